@@ -1,0 +1,226 @@
+// Private-profile ini files. The file is read whole for every call, as the system's files are small
+// and may be changed by other processes between calls.
+#include "compat/profile.h"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compat/gbk.h"
+#include "compat/paths.h"
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  const char* blanks = " \t\r\n";
+  size_t first = s.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return std::string_view();
+  size_t last = s.find_last_not_of(blanks);
+  return s.substr(first, last - first + 1);
+}
+
+struct IniLine {
+  std::string text;  // the line as stored, without its line end
+  enum Kind { kOther, kSection, kEntry } kind = kOther;
+  std::string name;   // section name or key
+  std::string value;  // for entries
+};
+
+std::vector<IniLine> ParseIni(const std::string& bytes) {
+  std::vector<IniLine> lines;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find('\n', pos);
+    if (end == std::string::npos) end = bytes.size();
+    IniLine line;
+    line.text = bytes.substr(pos, end - pos);
+    if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+    std::string_view t = Trim(line.text);
+    if (!t.empty() && t.front() == '[') {
+      size_t close = t.find(']');
+      if (close != std::string_view::npos) {
+        line.kind = IniLine::kSection;
+        line.name = std::string(Trim(t.substr(1, close - 1)));
+      }
+    } else if (!t.empty() && t.front() != ';') {
+      size_t eq = t.find('=');  // '=' (0x3D) is never a GBK trail byte
+      if (eq != std::string_view::npos) {
+        line.kind = IniLine::kEntry;
+        line.name = std::string(Trim(t.substr(0, eq)));
+        std::string_view v = Trim(t.substr(eq + 1));
+        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+          v = v.substr(1, v.size() - 2);
+        }
+        line.value = std::string(v);
+      }
+    }
+    lines.push_back(std::move(line));
+    pos = end + 1;
+  }
+  return lines;
+}
+
+bool LoadIni(LPCSTR file, std::vector<IniLine>& lines, bool& crlf) {
+  std::string bytes;
+  crlf = true;
+  if (file == nullptr || !compat::ReadWholeFile(file, bytes)) return false;
+  size_t nl = bytes.find('\n');
+  if (nl != std::string::npos) crlf = nl > 0 && bytes[nl - 1] == '\r';
+  lines = ParseIni(bytes);
+  return true;
+}
+
+// Copies a list of NUL-terminated names ending with a second NUL, cut to size as Win32 does.
+DWORD CopyNameList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) {
+  if (buffer == nullptr || size == 0) return 0;
+  if (size == 1) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  DWORD used = 0;
+  for (const std::string& name : names) {
+    if (used + name.size() + 2 > size) {
+      size_t room = size - used - 2;
+      size_t n = gbk::FitLength(name.data(), name.size(), room);
+      name.copy(buffer + used, n);
+      used += static_cast<DWORD>(n);
+      buffer[used] = '\0';
+      buffer[used + 1] = '\0';
+      return size - 2;
+    }
+    name.copy(buffer + used, name.size());
+    used += static_cast<DWORD>(name.size());
+    buffer[used++] = '\0';
+  }
+  buffer[used] = '\0';
+  return used;
+}
+
+// The value of key in section, or nullptr.
+const std::string* FindValue(const std::vector<IniLine>& lines, std::string_view section, std::string_view key) {
+  bool inSection = false;
+  for (const IniLine& line : lines) {
+    if (line.kind == IniLine::kSection) {
+      inSection = line.name == section;
+    } else if (inSection && line.kind == IniLine::kEntry && line.name == key) {
+      return &line.value;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, DWORD size, LPCSTR file) {
+  if (buffer == nullptr || size == 0) return 0;
+  std::vector<IniLine> lines;
+  bool crlf;
+  bool loaded = LoadIni(file, lines, crlf);
+  if (section == nullptr || key == nullptr) {
+    std::vector<std::string> names;
+    bool inSection = false;
+    for (const IniLine& line : lines) {
+      if (line.kind == IniLine::kSection) {
+        inSection = section != nullptr && line.name == section;
+        if (section == nullptr) names.push_back(line.name);
+      } else if (inSection && line.kind == IniLine::kEntry) {
+        names.push_back(line.name);
+      }
+    }
+    return CopyNameList(names, buffer, size);
+  }
+  const std::string* value = loaded ? FindValue(lines, Trim(section), Trim(key)) : nullptr;
+  std::string_view text = value ? std::string_view(*value) : Trim(def ? def : "");
+  return static_cast<DWORD>(gbk::CopyToField(buffer, size, text));
+}
+
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT def, LPCSTR file) {
+  std::vector<IniLine> lines;
+  bool crlf;
+  if (section == nullptr || key == nullptr || !LoadIni(file, lines, crlf)) return static_cast<UINT>(def);
+  const std::string* value = FindValue(lines, Trim(section), Trim(key));
+  if (value == nullptr) return static_cast<UINT>(def);
+  // The leading decimal number; a text that does not start with one reads as 0, as on Windows.
+  const char* p = value->c_str();
+  bool negative = *p == '-';
+  if (negative) ++p;
+  long long n = 0;
+  while (*p >= '0' && *p <= '9') {
+    n = n * 10 + (*p - '0');
+    if (n > 0xFFFFFFFFLL) n = 0xFFFFFFFFLL;
+    ++p;
+  }
+  return static_cast<UINT>(negative ? -n : n);
+}
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  if (section == nullptr || file == nullptr) return FALSE;
+  std::vector<IniLine> lines;
+  bool crlf = true;
+  LoadIni(file, lines, crlf);
+  std::string_view wantedSection = Trim(section);
+
+  // Locate the section's lines: [begin, end) where begin is the header.
+  size_t begin = lines.size(), end = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].kind != IniLine::kSection) continue;
+    if (begin == lines.size() && lines[i].name == wantedSection) {
+      begin = i;
+    } else if (begin != lines.size()) {
+      end = i;
+      break;
+    }
+  }
+
+  if (key == nullptr) {
+    if (begin == lines.size()) return TRUE;
+    lines.erase(lines.begin() + begin, lines.begin() + end);
+  } else {
+    std::string_view wantedKey = Trim(key);
+    std::string entryText = std::string(wantedKey) + "=" + (value ? value : "");
+    if (begin == lines.size()) {
+      if (value == nullptr) return TRUE;
+      IniLine header;
+      header.kind = IniLine::kSection;
+      header.name = std::string(wantedSection);
+      header.text = "[" + header.name + "]";
+      lines.push_back(header);
+      IniLine entry;
+      entry.kind = IniLine::kEntry;
+      entry.text = entryText;
+      lines.push_back(entry);
+    } else {
+      size_t found = end;
+      for (size_t i = begin + 1; i < end; ++i) {
+        if (lines[i].kind == IniLine::kEntry && lines[i].name == wantedKey) {
+          found = i;
+          break;
+        }
+      }
+      if (found != end) {
+        if (value == nullptr) {
+          lines.erase(lines.begin() + found);
+        } else {
+          lines[found].text = entryText;
+        }
+      } else if (value != nullptr) {
+        // Append after the section's last entry: trailing blank lines and comments belong to what follows.
+        size_t at = end;
+        while (at > begin + 1 && lines[at - 1].kind == IniLine::kOther) --at;
+        IniLine entry;
+        entry.kind = IniLine::kEntry;
+        entry.text = entryText;
+        lines.insert(lines.begin() + at, entry);
+      }
+    }
+  }
+
+  std::string out;
+  const char* eol = crlf ? "\r\n" : "\n";
+  for (const IniLine& line : lines) {
+    out += line.text;
+    out += eol;
+  }
+  return compat::WriteFileAtomically(file, out) ? TRUE : FALSE;
+}

@@ -1,0 +1,11 @@
+// Cadwin: the process log. Lines go to KVROOT/log/<program>.log in UTF-8 and to standard error.
+#pragma once
+
+// Opens the log of the named program (a bare name). Returns 1 on success, 0 when the log file
+// cannot be opened (lines then still go to standard error). Installs itself as the trace sink.
+int InitLog(const char* programName);
+void ExitLog();
+
+// One log line from a GBK format and its arguments. The format always comes from the code;
+// a text from data is passed as an argument of "%s". Safe from several threads.
+void kprintf(int module, int channel, int level, const char* format, ...) __attribute__((format(printf, 4, 5)));

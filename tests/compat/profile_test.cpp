@@ -1,0 +1,71 @@
+#include "compat/profile.h"
+
+#include <gtest/gtest.h>
+
+#include "TempRoot.h"
+#include "compat/paths.h"
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  TempRoot root;
+  std::string file = compat::KvPath("cfg\\Wardeckcfg.ini");
+
+  std::string Read(const char* section, const char* key, const char* def = "默认") {
+    char buffer[64];
+    GetPrivateProfileString(section, key, def, buffer, sizeof buffer, file.c_str());
+    return buffer;
+  }
+};
+
+TEST_F(ProfileTest, MissingFileAndKeysGiveDefaults) {
+  EXPECT_EQ(Read("全局定义", "个数"), "默认");
+  EXPECT_EQ(GetPrivateProfileInt("全局定义", "个数", -7, file.c_str()), static_cast<UINT>(-7));
+}
+
+TEST_F(ProfileTest, RoundTripWithGbkSectionsAndKeys) {
+  ASSERT_TRUE(compat::MakeDirectories(compat::KvPath("cfg")));
+  ASSERT_TRUE(WritePrivateProfileString("全局定义", "个数", "3", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("全局定义", "名称1", "主接线图", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("颜色", "背景", "0,0,0", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("全局定义", "个数", "4", file.c_str()));  // replaced in place
+  EXPECT_EQ(GetPrivateProfileInt("全局定义", "个数", 0, file.c_str()), 4u);
+  EXPECT_EQ(Read("全局定义", "名称1"), "主接线图");
+  EXPECT_EQ(Read("颜色", "背景"), "0,0,0");
+  EXPECT_EQ(Read("颜色", "前景"), "默认");
+  EXPECT_EQ(root.ReadFile("cfg/Wardeckcfg.ini"),
+            "[全局定义]\r\n个数=4\r\n名称1=主接线图\r\n[颜色]\r\n背景=0,0,0\r\n");
+}
+
+TEST_F(ProfileTest, WritingKeepsCommentsBlankLinesAndLineEnds) {
+  root.WriteFile("cfg/Wardeckcfg.ini", "; 说明\n[a]\nx = 1 \n\n; tail\n[b]\ny=2\n");
+  ASSERT_TRUE(WritePrivateProfileString("a", "z", "3", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("b", "y", nullptr, file.c_str()));  // delete a key
+  EXPECT_EQ(root.ReadFile("cfg/Wardeckcfg.ini"), "; 说明\n[a]\nx = 1 \nz=3\n\n; tail\n[b]\n");
+  EXPECT_EQ(Read("a", "x"), "1");  // blanks around keys and values are trimmed
+  ASSERT_TRUE(WritePrivateProfileString("a", nullptr, nullptr, file.c_str()));  // delete a section
+  EXPECT_EQ(root.ReadFile("cfg/Wardeckcfg.ini"), "; 说明\n[b]\n");
+}
+
+TEST_F(ProfileTest, MatchingIsByteExactAndValuesAreBounded) {
+  root.WriteFile("cfg/Wardeckcfg.ini", "[Sec]\nKey=\"quoted\"\nn=-12abc\nbad=x1\nlong=提示提示\n");
+  EXPECT_EQ(Read("sec", "Key"), "默认");
+  EXPECT_EQ(Read("Sec", "Key"), "quoted");
+  EXPECT_EQ(GetPrivateProfileInt("Sec", "n", 0, file.c_str()), static_cast<UINT>(-12));
+  EXPECT_EQ(GetPrivateProfileInt("Sec", "bad", 5, file.c_str()), 0u);
+  char small[6];
+  EXPECT_EQ(GetPrivateProfileString("Sec", "long", "", small, sizeof small, file.c_str()), 4u);
+  EXPECT_EQ(std::string(small), "提示");  // cut on a character boundary
+}
+
+TEST_F(ProfileTest, NullKeyListsTheKeysOfASection) {
+  root.WriteFile("cfg/Wardeckcfg.ini", "[a]\nx=1\ny=2\n[b]\nz=3\n");
+  char buffer[32];
+  DWORD n = GetPrivateProfileString("a", nullptr, "", buffer, sizeof buffer, file.c_str());
+  EXPECT_EQ(std::string(buffer, n), std::string("x\0y\0", 4));
+  n = GetPrivateProfileString(nullptr, nullptr, "", buffer, sizeof buffer, file.c_str());
+  EXPECT_EQ(std::string(buffer, n), std::string("a\0b\0", 4));
+}
+
+}  // namespace

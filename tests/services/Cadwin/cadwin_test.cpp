@@ -1,0 +1,57 @@
+#include "Cadwin.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempRoot.h"
+#include "compat/diag.h"
+
+namespace {
+
+TEST(CadwinTest, WritesUtf8LinesToTheProgramLog) {
+  TempRoot root;
+  ASSERT_EQ(InitLog("Trakkor"), 1);
+  kprintf(5, 6, 1, "%s:ATS服务器已启动，正常退出\r\n", "ATS_Initialize");
+  kprintf(1, 1, 3, "%s", "100% 数据");  // a text from data is an argument, never the format
+  TRACE("跟踪 %d\n", 7);
+  ExitLog();
+  std::string log = root.ReadFile("log/Trakkor.log");
+  EXPECT_NE(log.find("[5.6.1] ATS_Initialize:ATS\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8"), std::string::npos) << log;
+  EXPECT_NE(log.find("[1.1.3] 100% \xE6\x95\xB0\xE6\x8D\xAE\n"), std::string::npos);
+  EXPECT_NE(log.find("[trace] \xE8\xB7\x9F\xE8\xB8\xAA 7\n"), std::string::npos);
+  EXPECT_EQ(log.find('\r'), std::string::npos);
+}
+
+TEST(CadwinTest, RefusesANameThatIsNotBare) {
+  TempRoot root;
+  EXPECT_EQ(InitLog("../escape"), 0);
+  EXPECT_EQ(InitLog(nullptr), 0);
+}
+
+TEST(CadwinTest, LinesFromSeveralThreadsStayWhole) {
+  TempRoot root;
+  ASSERT_EQ(InitLog("threads"), 1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 200; ++i) kprintf(t, i, 0, "line-%d-%d-end", t, i);
+    });
+  }
+  for (auto& th : threads) th.join();
+  ExitLog();
+  std::string log = root.ReadFile("log/threads.log");
+  size_t lines = 0, pos = 0;
+  while ((pos = log.find('\n', pos)) != std::string::npos) {
+    size_t start = log.rfind('\n', pos - 1);
+    std::string line = log.substr(start == std::string::npos ? 0 : start + 1, pos - (start == std::string::npos ? 0 : start + 1));
+    EXPECT_NE(line.find("-end"), std::string::npos) << line;
+    ++lines;
+    ++pos;
+  }
+  EXPECT_EQ(lines, 800u);
+}
+
+}  // namespace
