@@ -1,0 +1,117 @@
+#include "Pallow.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "TempRoot.h"
+
+namespace {
+
+const char* kHostTable =
+    "[全局定义]\n主机个数=2\n"
+    "[主机1]\n名称=scada-a\n节点号=1\n地址=127.0.0.1\n角色=SCADA,FES\n"
+    "[主机2]\n名称=op-1\n节点号=7\n地址=127.0.0.2\n角色=MMI\n";
+
+TEST(PallowTest, HostTableGivesNodesAndRoles) {
+  TempRoot root;
+  root.WriteFile("cfg/nethost.ini", kHostTable);
+  CNetCtrl net;
+  struct Case {
+    const char* host;
+    int node;
+    const char* role;
+    int server;
+  } cases[] = {
+      {"scada-a", 1, "SCADA", 1}, {"scada-a", 1, "FES", 1}, {"op-1", 7, "SCADA", 0},
+      {"op-1", 7, "MMI", 1},      {"unknown", -1, "SCADA", 0},
+  };
+  for (const Case& c : cases) {
+    int node = net.GetHostNo(c.host);
+    EXPECT_EQ(node, c.node) << c.host;
+    EXPECT_EQ(net.IsServer(node, c.role), c.server) << c.host << " " << c.role;
+  }
+}
+
+TEST(PallowTest, HostNameComesFromTheSettingAndIsBounded) {
+  setenv("KVHOSTNAME", "a-very-long-host-name-beyond-24-bytes", 1);
+  char name[24 + 8];
+  std::memset(name, 'X', sizeof name);
+  EXPECT_EQ(get_host_name(name), 0);
+  EXPECT_EQ(std::string(name), "a-very-long-host-name-b");
+  EXPECT_EQ(name[24], 'X');
+  unsetenv("KVHOSTNAME");
+}
+
+// Reads one byte from fd, waiting at most the bound.
+char ReadByte(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, 10000) != 1) return '?';
+  char c = '?';
+  if (read(fd, &c, 1) != 1) return '?';
+  return c;
+}
+
+TEST(PallowTest, RegistrationLivesAsLongAsTheProcess) {
+  TempRoot root;
+  int toParent[2], toChild[2];
+  ASSERT_EQ(pipe(toParent), 0);
+  ASSERT_EQ(pipe(toChild), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    CProcessCtrl ctrl;
+    char ok = ctrl.StartProcess("Trakkor", "ATS服务器", "Gastrel", 0) ? '1' : '0';
+    (void)!write(toParent[1], &ok, 1);
+    char c;
+    (void)!read(toChild[0], &c, 1);  // hold the registration until told
+    _exit(0);
+  }
+  ASSERT_EQ(ReadByte(toParent[0]), '1');
+  CProcessCtrl ctrl;
+  EXPECT_EQ(ctrl.IsExistOfProc("Trakkor"), 1);
+  EXPECT_EQ(ctrl.StartProcess("Trakkor", "second", "Gastrel", 0), 0);  // a live holder keeps the name
+  EXPECT_EQ(ctrl.IsExistOfProc("../Trakkor"), 0);
+
+  (void)!write(toChild[1], "x", 1);
+  int status;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(ctrl.IsExistOfProc("Trakkor"), 0);  // the registration died with its process
+  EXPECT_EQ(ctrl.StartProcess("Trakkor", "ATS服务器", "Gastrel", 0), 1);
+  ctrl.EndProcess();
+  EXPECT_EQ(ctrl.IsExistOfProc("Trakkor"), 0);
+}
+
+TEST(PallowTest, SeesWhenTheParentEnds) {
+  TempRoot root;
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t middle = fork();
+  if (middle == 0) {
+    int ready[2];
+    if (pipe(ready) != 0) _exit(2);
+    if (fork() == 0) {
+      CProcessCtrl ctrl;
+      ctrl.StartProcess("child", "", "middle", 0);
+      char alive = ctrl.ISeeFather() ? '1' : '0';
+      (void)!write(report[1], &alive, 1);
+      (void)!write(ready[1], "r", 1);  // lets the parent end
+      for (int i = 0; i < 10000 && ctrl.ISeeFather(); ++i) usleep(1000);
+      char after = ctrl.ISeeFather() ? '1' : '0';
+      (void)!write(report[1], &after, 1);
+      _exit(0);
+    }
+    char c;
+    (void)!read(ready[0], &c, 1);
+    _exit(0);
+  }
+  EXPECT_EQ(ReadByte(report[0]), '1');
+  int status;
+  waitpid(middle, &status, 0);
+  EXPECT_EQ(ReadByte(report[0]), '0');
+}
+
+}  // namespace
