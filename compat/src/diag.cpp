@@ -37,7 +37,8 @@ void TraceV(const char* format, std::va_list args) {
 }
 
 void AssertFailed(const char* expression, const char* file, int line) {
-  std::fprintf(stderr, "assertion failed: %s at %s:%d\n", expression, file, line);
+  // Through the trace sink, so the line reaches the process log; then a failing end (SIGABRT).
+  AfxTrace("assertion failed: %s at %s:%d\n", expression, file, line);
   std::abort();
 }
 
