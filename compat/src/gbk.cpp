@@ -26,6 +26,10 @@ size_t FitLength(const char* s, size_t len, size_t maxBytes) {
 size_t CopyToField(char* field, size_t fieldSize, std::string_view src) {
   if (field == nullptr || fieldSize == 0) return 0;
   size_t textLen = src.size();
+  if (textLen == 0) {  // an empty view may have no data at all
+    std::memset(field, 0, fieldSize);
+    return 0;
+  }
   const void* nul = std::memchr(src.data(), '\0', textLen);
   if (nul != nullptr) textLen = static_cast<const char*>(nul) - src.data();
   size_t n = FitLength(src.data(), textLen, fieldSize - 1);

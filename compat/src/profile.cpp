@@ -38,8 +38,8 @@ std::vector<IniLine> ParseIni(const std::string& bytes) {
     if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
     std::string_view t = Trim(line.text);
     if (!t.empty() && t.front() == '[') {
-      size_t close = t.find(']');
-      if (close != std::string_view::npos) {
+      long close = gbk::Find(t, "]", 1);  // a trail byte 0x5D is not the closing bracket
+      if (close >= 0) {
         line.kind = IniLine::kSection;
         line.name = std::string(Trim(t.substr(1, close - 1)));
       }

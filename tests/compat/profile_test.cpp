@@ -69,3 +69,15 @@ TEST_F(ProfileTest, NullKeyListsTheKeysOfASection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProfileTest, SectionNamesWithTrailBracketsAndEmptyDefaults) {
+  // 0xB0 0x5D is one character whose trail byte is ']'.
+  root.WriteFile("cfg/Wardeckcfg.ini", "[\xB0\x5D" "a]\nk=v\n");
+  EXPECT_EQ(Read("\xB0\x5D" "a", "k"), "v");
+  EXPECT_EQ(Read("\xB0\x5D" "a", "missing", ""), "");
+  EXPECT_EQ(Read("\xB0\x5D" "a", "missing", "   "), "");
+}
+
+}  // namespace
