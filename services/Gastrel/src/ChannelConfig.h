@@ -1,0 +1,55 @@
+// The front end's configuration: its channels and the programs it starts, from
+// KVROOT\cfg\GastrelChannels.ini (GBK ini).
+//
+//   [Gastrel]
+//   ChannelCount=1          ; sections Channel1 .. ChannelN
+//   ProcessCount=1          ; keys Process1 .. ProcessN: a program beside Gastrel and its arguments
+//   Process1=Trakkor 0
+//   [Channel1]
+//   ChannelNo=1             ; 1..65535, unique
+//   UnitAddress=1           ; 0..255, sent in the replies
+//   Protocol=Quillet        ; plug-in: a bare name (libQuillet.so in the program's library folder)
+//                           ; or a path (absolute, or relative to KVROOT)
+//   Link=tcpserver          ; tcpserver | tcpclient | serial | file
+//   Host=0.0.0.0            ; tcpserver: address to listen on; tcpclient: peer to connect to
+//   Port=9100               ; tcpserver: 0 picks a free port
+//   Device=/dev/ttyS0       ; serial
+//   Baud=9600               ; serial
+//   File=data\ats_link.bin  ; file: recorded bytes to replay once (relative to KVROOT or absolute)
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "compat/wintypes.h"
+
+namespace gastrel {
+
+constexpr char kChannelConfigFile[] = "cfg\\GastrelChannels.ini";
+
+enum class LinkKind { kTcpServer, kTcpClient, kSerial, kReplayFile };
+
+struct ChannelConfig {
+  int channelNo = 0;
+  BYTE unitAddress = 0;
+  std::string protocol;
+  LinkKind link = LinkKind::kTcpServer;
+  std::string host;
+  int port = 0;
+  std::string device;
+  int baud = 9600;
+  std::string file;
+};
+
+struct FrontEndConfig {
+  std::vector<ChannelConfig> channels;
+  std::vector<std::string> processes;  // command lines: program name, then arguments
+};
+
+// Reads the configuration from an ini file (a system path). Channels with an error are left out
+// and each error is described in *errors; false only when the file does not exist.
+bool LoadFrontEndConfig(const std::string& iniPath, FrontEndConfig* config, std::vector<std::string>* errors);
+
+const char* LinkKindName(LinkKind kind);
+
+}  // namespace gastrel

@@ -1,0 +1,45 @@
+// The acquisition front end: the shared train buffer, one running channel per configured
+// channel with its protocol plug-in, and the programs it starts.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Channel.h"
+#include "ChannelConfig.h"
+#include "ChannelRunner.h"
+#include "ChildProcesses.h"
+#include "TrainBufferSink.h"
+
+namespace gastrel {
+
+class FrontEnd {
+ public:
+  ~FrontEnd() { Stop(); }
+
+  // Creates the train buffer, starts every channel whose plug-in loads and then the programs.
+  // A channel or program that cannot start is logged and left out. False only when the train
+  // buffer cannot be created.
+  bool Start(const FrontEndConfig& config, const std::string& programDir);
+  // Ends the programs, then the channels, then lets go of the train buffer.
+  void Stop();
+
+  size_t RunningChannels() const { return runners_.size(); }
+  ChannelRunner* Runner(int channelNo);
+  std::vector<pid_t> ChildPids() const { return children_.Pids(); }
+
+ private:
+  bool StartChannel(const ChannelConfig& config, const std::string& programDir);
+
+  bool started_ = false;
+  CChannelTable table_;
+  std::unique_ptr<CTrainBufferSink> sink_;
+  std::vector<std::unique_ptr<ChannelRunner>> runners_;
+  ChildProcesses children_;
+};
+
+// The folder of the running program (UTF-8).
+std::string ProgramFolder();
+
+}  // namespace gastrel

@@ -1,0 +1,51 @@
+// A channel's link to its peer: a TCP server or client socket, a serial device, or a recorded
+// byte file replayed once. One thread services a link: it waits on the link's descriptors, then
+// lets the link take its next step.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChannelConfig.h"
+#include "compat/wintypes.h"
+
+namespace gastrel {
+
+// What one step of a link brought: a peer that went away, a peer that came, bytes received.
+// A step may bring all three, in that order (a new peer replacing the old one).
+struct LinkStep {
+  bool dropped = false;
+  bool connected = false;
+  size_t received = 0;
+};
+
+class Link {
+ public:
+  virtual ~Link() = default;
+
+  // Descriptors to wait on for readability; may be empty (then the link waits for its timer).
+  virtual std::vector<int> WaitFds() const = 0;
+  // Milliseconds until the link wants a step even without readable data, or -1.
+  virtual int TimerMs() const { return -1; }
+  // Accepts, connects, opens or reads, whichever is due; received bytes go to buffer (up to max).
+  virtual LinkStep Step(BYTE* buffer, size_t max) = 0;
+  virtual bool IsUp() const = 0;
+  // Sends on the link; returns the bytes sent or -1 when the link is down or the send failed.
+  virtual int Send(const BYTE* bytes, size_t length) = 0;
+  // Closes everything the link holds.
+  virtual void Close() = 0;
+  virtual std::string Describe() const = 0;
+};
+
+// The link a channel's configuration asks for. Paths and names are resolved here; nothing is
+// opened until the first step.
+std::unique_ptr<Link> MakeLink(const ChannelConfig& config);
+
+// A configured file or device path (GBK): absolute as it stands, otherwise under KVROOT; UTF-8.
+std::string ConfiguredFilePath(const std::string& systemPath);
+
+// Writes all bytes to a descriptor, retrying on short writes; false when the peer is gone.
+bool WriteAll(int fd, const BYTE* bytes, size_t length);
+
+}  // namespace gastrel

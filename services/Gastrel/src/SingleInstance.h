@@ -1,0 +1,22 @@
+// One front end per KVROOT: a second one would replace the train buffer under the first.
+#pragma once
+
+#include <string>
+
+namespace gastrel {
+
+class SingleInstance {
+ public:
+  // Takes the front end's lock file (a UTF-8 path); Held() tells whether this process has it.
+  explicit SingleInstance(const std::string& lockPath);
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace gastrel

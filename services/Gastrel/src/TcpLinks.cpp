@@ -1,0 +1,201 @@
+#include "TcpLinks.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "LinkIo.h"
+
+namespace gastrel {
+
+namespace {
+constexpr int kRetryDelayMs = 1000;
+constexpr int kConnectTimeoutMs = 2000;
+
+bool ResolveAddress(const std::string& host, int port, sockaddr_storage* address, socklen_t* length) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  std::string service = std::to_string(port);
+  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 || found == nullptr) return false;
+  std::memcpy(address, found->ai_addr, found->ai_addrlen);
+  *length = found->ai_addrlen;
+  freeaddrinfo(found);
+  return true;
+}
+
+int RemainingMs(long long dueMs) {
+  long long left = dueMs - MonotonicMs();
+  return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+void KeepAlive(int fd) {
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+}  // namespace
+
+long long MonotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// ---- server ----
+
+bool TcpServerLink::Listen() {
+  if (listener_ >= 0) return true;
+  sockaddr_storage address{};
+  socklen_t length = 0;
+  if (!ResolveAddress(host_, port_, &address, &length)) return false;
+  int fd = socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 4) != 0) {
+    close(fd);
+    return false;
+  }
+  sockaddr_storage bound{};
+  socklen_t boundLength = sizeof bound;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &boundLength);
+  boundPort_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                                 : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+  listener_ = fd;
+  return true;
+}
+
+std::vector<int> TcpServerLink::WaitFds() const {
+  std::vector<int> fds;
+  if (listener_ >= 0) fds.push_back(listener_);
+  if (peer_ >= 0) fds.push_back(peer_);
+  return fds;
+}
+
+int TcpServerLink::TimerMs() const { return listener_ >= 0 ? -1 : RemainingMs(nextListenAttemptMs_); }
+
+LinkStep TcpServerLink::Step(BYTE* buffer, size_t max) {
+  LinkStep step;
+  if (listener_ < 0) {
+    if (MonotonicMs() < nextListenAttemptMs_) return step;
+    if (!Listen()) {
+      nextListenAttemptMs_ = MonotonicMs() + kRetryDelayMs;
+      return step;
+    }
+  }
+  int incoming = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  bool replacedOld = false;
+  if (incoming >= 0) {
+    if (peer_ >= 0) {
+      close(peer_);
+      replacedOld = true;
+    }
+    KeepAlive(incoming);
+    peer_ = incoming;
+    step.connected = true;
+  }
+  step.dropped = replacedOld;
+  if (peer_ >= 0) {
+    ReadResult r = ReadSome(peer_, buffer, max);
+    step.received = r.bytes;
+    if (r.closed) {
+      close(peer_);
+      peer_ = -1;
+      // A peer that came and went in the same step never counted as connected.
+      if (step.connected) {
+        step.connected = false;
+      } else {
+        step.dropped = true;
+      }
+    }
+  }
+  return step;
+}
+
+int TcpServerLink::Send(const BYTE* bytes, size_t length) {
+  if (peer_ < 0) return -1;
+  return WriteAll(peer_, bytes, length) ? static_cast<int>(length) : -1;
+}
+
+void TcpServerLink::Close() {
+  if (peer_ >= 0) close(peer_);
+  if (listener_ >= 0) close(listener_);
+  peer_ = listener_ = -1;
+}
+
+std::string TcpServerLink::Describe() const {
+  return "tcpserver " + host_ + ":" + std::to_string(boundPort_ ? boundPort_ : port_);
+}
+
+// ---- client ----
+
+bool TcpClientLink::Connect() {
+  sockaddr_storage address{};
+  socklen_t length = 0;
+  if (!ResolveAddress(host_, port_, &address, &length)) return false;
+  int fd = socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  // On Linux the send time-out also bounds connect.
+  timeval limit{kConnectTimeoutMs / 1000, (kConnectTimeoutMs % 1000) * 1000};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+    close(fd);
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  KeepAlive(fd);
+  socket_ = fd;
+  return true;
+}
+
+std::vector<int> TcpClientLink::WaitFds() const {
+  if (socket_ >= 0) return {socket_};
+  return {};
+}
+
+int TcpClientLink::TimerMs() const { return socket_ >= 0 ? -1 : RemainingMs(nextAttemptMs_); }
+
+LinkStep TcpClientLink::Step(BYTE* buffer, size_t max) {
+  LinkStep step;
+  if (socket_ < 0) {
+    if (MonotonicMs() < nextAttemptMs_) return step;
+    if (!Connect()) {
+      nextAttemptMs_ = MonotonicMs() + kRetryDelayMs;
+      return step;
+    }
+    step.connected = true;
+  }
+  ReadResult r = ReadSome(socket_, buffer, max);
+  step.received = r.bytes;
+  if (r.closed) {
+    close(socket_);
+    socket_ = -1;
+    nextAttemptMs_ = MonotonicMs() + kRetryDelayMs;
+    step.dropped = true;
+  }
+  return step;
+}
+
+int TcpClientLink::Send(const BYTE* bytes, size_t length) {
+  if (socket_ < 0) return -1;
+  return WriteAll(socket_, bytes, length) ? static_cast<int>(length) : -1;
+}
+
+void TcpClientLink::Close() {
+  if (socket_ >= 0) close(socket_);
+  socket_ = -1;
+}
+
+std::string TcpClientLink::Describe() const { return "tcpclient " + host_ + ":" + std::to_string(port_); }
+
+}  // namespace gastrel

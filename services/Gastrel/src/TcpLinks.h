@@ -1,0 +1,60 @@
+// TCP links: a server that takes one peer at a time (a new peer replaces the old one) and a
+// client that connects to its peer and reconnects after a drop.
+#pragma once
+
+#include "Link.h"
+
+namespace gastrel {
+
+class TcpServerLink final : public Link {
+ public:
+  TcpServerLink(std::string host, int port) : host_(std::move(host)), port_(port) {}
+  ~TcpServerLink() override { Close(); }
+
+  // Starts listening; false when the address cannot be bound. Done by the first step otherwise.
+  bool Listen();
+  // The port listened on (useful with port 0), or 0 before listening.
+  int BoundPort() const { return boundPort_; }
+
+  std::vector<int> WaitFds() const override;
+  int TimerMs() const override;
+  LinkStep Step(BYTE* buffer, size_t max) override;
+  bool IsUp() const override { return peer_ >= 0; }
+  int Send(const BYTE* bytes, size_t length) override;
+  void Close() override;
+  std::string Describe() const override;
+
+ private:
+  std::string host_;
+  int port_;
+  int listener_ = -1;
+  int peer_ = -1;
+  int boundPort_ = 0;
+  long long nextListenAttemptMs_ = 0;
+};
+
+class TcpClientLink final : public Link {
+ public:
+  TcpClientLink(std::string host, int port) : host_(std::move(host)), port_(port) {}
+  ~TcpClientLink() override { Close(); }
+
+  std::vector<int> WaitFds() const override;
+  int TimerMs() const override;
+  LinkStep Step(BYTE* buffer, size_t max) override;
+  bool IsUp() const override { return socket_ >= 0; }
+  int Send(const BYTE* bytes, size_t length) override;
+  void Close() override;
+  std::string Describe() const override;
+
+ private:
+  bool Connect();
+  std::string host_;
+  int port_;
+  int socket_ = -1;
+  long long nextAttemptMs_ = 0;
+};
+
+// Milliseconds of a monotonic clock.
+long long MonotonicMs();
+
+}  // namespace gastrel

@@ -1,0 +1,19 @@
+#include "TrainBufferSink.h"
+
+namespace gastrel {
+
+int CTrainBufferSink::PutData(ProtocolDataRecord record) {
+  if (record.kind != kProtocolDataTrain) {
+    ++recordsRefused_;
+    return 0;
+  }
+  if (record.count % wimbrel::kTrainItemSize != 0) ++recordsRefused_;
+  int items = record.count / static_cast<int>(wimbrel::kTrainItemSize);
+  for (int i = 0; i < items; ++i) {
+    buffer_->PutAtsTrain(wimbrel::DecodeTrain(record.data + i * wimbrel::kTrainItemSize));
+  }
+  itemsPut_ += static_cast<unsigned long>(items);
+  return items;
+}
+
+}  // namespace gastrel

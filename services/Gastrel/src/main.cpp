@@ -1,0 +1,69 @@
+// Gastrel: the acquisition front end. Reads KVROOT\cfg\GastrelChannels.ini (or the file named on
+// the command line), runs its channels and programs, and ends them on SIGTERM, SIGINT or SIGHUP.
+// Exit codes: 0 after a signal, 1 when the train buffer cannot be made, 2 without KVROOT or
+// configuration, 3 when a front end already runs for this KVROOT.
+#include <signal.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Cadwin.h"
+#include "ChannelConfig.h"
+#include "FrontEnd.h"
+#include "GastrelLog.h"
+#include "SingleInstance.h"
+#include "compat/gbk.h"
+#include "compat/paths.h"
+
+int main(int argc, char** argv) {
+  // Ending signals are taken by sigwait below; every thread started later inherits the mask.
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, sig);
+  pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  if (compat::KvRoot().empty()) {
+    std::fprintf(stderr, "Gastrel: KVROOT is not set\n");
+    return 2;
+  }
+  InitLog("Gastrel");
+  compat::MakeDirectories(compat::KvPath("data"));
+  gastrel::SingleInstance instance(compat::ResolvePath(compat::KvPath("data\\Gastrel.lock")));
+  if (!instance.Held()) {
+    kprintf(gastrel::kLogModule, 0, 2, "前置机已在运行,退出");
+    ExitLog();
+    return 3;
+  }
+  // A path from the command line comes in UTF-8; the system's paths are GBK.
+  std::string configPath = compat::KvPath(gastrel::kChannelConfigFile);
+  if (argc > 1 && !gbk::FromUtf8(argv[1], configPath)) {
+    kprintf(gastrel::kLogModule, 0, 2, "配置文件名不是有效的文本");
+    ExitLog();
+    return 2;
+  }
+
+  gastrel::FrontEndConfig config;
+  std::vector<std::string> errors;
+  bool found = gastrel::LoadFrontEndConfig(configPath, &config, &errors);
+  for (const std::string& error : errors) kprintf(gastrel::kLogModule, 0, 2, "配置错误: %s", error.c_str());
+  if (!found) {
+    ExitLog();
+    return 2;
+  }
+
+  gastrel::FrontEnd frontEnd;
+  if (!frontEnd.Start(config, gastrel::ProgramFolder())) {
+    ExitLog();
+    return 1;
+  }
+  kprintf(gastrel::kLogModule, 0, 1, "前置机启动, %d个通道运行", static_cast<int>(frontEnd.RunningChannels()));
+
+  int sig = 0;
+  sigwait(&ending, &sig);
+  kprintf(gastrel::kLogModule, 0, 1, "前置机退出(信号%d)", sig);
+  frontEnd.Stop();
+  ExitLog();
+  return 0;
+}

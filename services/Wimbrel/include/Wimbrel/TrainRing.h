@@ -1,0 +1,65 @@
+// A ring of S_TRAIN items in a named POSIX shared mapping, shared by the front end that writes
+// the items and the processes that take them.
+//
+// Overflow policy: the ring never blocks the writer. When it is full, putting an item drops the
+// oldest waiting item and counts it in DroppedCount(): a newer position of a train supersedes an
+// older one, so the freshest state survives a reader that falls behind.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Wimbrel/TrainItem.h"
+#include "compat/wintypes.h"
+
+namespace wimbrel {
+
+struct TrainRingHeader;
+
+class TrainRing {
+ public:
+  static constexpr UINT kDefaultCapacity = 4096;
+  static constexpr UINT kMaxCapacity = 1u << 20;
+
+  // Creates the mapping under name (a POSIX shared-memory name, "/..."), replacing any older
+  // mapping of that name. Null (with errno set) when it cannot be created or capacity is not
+  // within 1..kMaxCapacity.
+  static std::unique_ptr<TrainRing> Create(const std::string& name, UINT capacity = kDefaultCapacity);
+  // Opens an existing mapping. Null when there is none, it is not complete yet, or its header
+  // does not describe a ring that fits the mapping.
+  static std::unique_ptr<TrainRing> Open(const std::string& name);
+
+  ~TrainRing();
+  TrainRing(const TrainRing&) = delete;
+  TrainRing& operator=(const TrainRing&) = delete;
+
+  // Appends an item; when the ring is full the oldest waiting item is dropped first.
+  void Put(const S_TRAIN& train);
+  // Takes the oldest waiting item; false when none waits.
+  bool Take(S_TRAIN* train);
+  // Items waiting to be taken.
+  UINT Waiting();
+  ULONGLONG DroppedCount();
+  UINT Capacity() const { return capacity_; }
+
+  // The creator marks the ring closed when it ends; readers then let go of it.
+  void MarkClosed();
+  bool IsClosed() const;
+
+  const std::string& Name() const { return name_; }
+
+ private:
+  TrainRing(std::string name, void* base, size_t size, UINT capacity, bool owner);
+
+  class Lock;
+  BYTE* ItemAt(ULONGLONG position) const;
+
+  std::string name_;
+  void* base_;
+  size_t size_;
+  UINT capacity_;
+  bool owner_;
+  TrainRingHeader* header_;
+};
+
+}  // namespace wimbrel

@@ -1,0 +1,77 @@
+// The front end as a user runs it: Gastrel with Quillet loaded, the link simulator sending
+// frames over TCP on loopback, the trains arriving in the shared train buffer.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "TempRoot.h"
+#include "TestProcess.h"
+#include "Wimbrel/Wimbrel.h"
+
+namespace {
+
+TEST(GastrelEndToEnd, SimulatedFramesReachTheTrainBufferAndEveryFrameIsAnswered) {
+  TempRoot root;
+  std::string bin = TOOLS_BIN_DIR;
+  TestProcess simulator({bin + "/atssim", "--listen", "0", "--frames", "5", "--trains", "3", "--interval-ms", "0",
+                         "--wait-ms", "20000", "--edges", "101,102"});
+  ASSERT_TRUE(simulator.Started());
+  std::string line;
+  ASSERT_TRUE(simulator.ReadLine(&line));
+  ASSERT_EQ(line.rfind("listening on port ", 0), 0u) << line;
+  std::string port = line.substr(18);
+
+  // The front end also starts a long-running child (a second simulator waiting for a peer).
+  root.WriteFile("cfg/GastrelChannels.ini",
+                 "[Gastrel]\nChannelCount=1\nProcessCount=1\nProcess1=atssim --listen 0 --wait-ms 600000\n"
+                 "[Channel1]\nChannelNo=1\nUnitAddress=9\nProtocol=Quillet\nLink=tcpclient\nHost=127.0.0.1\nPort=" +
+                     port + "\n");
+  TestProcess gastrel({bin + "/Gastrel"});
+  ASSERT_TRUE(gastrel.Started());
+
+  EXPECT_EQ(simulator.WaitExit(), 0);
+  std::string output = simulator.ReadRest();
+  EXPECT_NE(output.find("reply counter=1 unit=9"), std::string::npos) << output;
+  EXPECT_NE(output.find("sent 5 frames, got 5 replies, 0 malformed"), std::string::npos) << output;
+
+  // Every train item was put before its frame was answered.
+  CDataWrapperFT* buffer = CDataWrapperFT::Instance();
+  ASSERT_NE(buffer, nullptr);
+  std::vector<S_TRAIN> items;
+  S_TRAIN t{};
+  while (buffer->GetAtsTrain(&t)) items.push_back(t);
+  ASSERT_GE(items.size(), 99u + 15u);
+  for (size_t i = 0; i < 99; ++i) EXPECT_EQ(items[i].index, i + 1);
+  for (size_t i = 99; i < 114; ++i) {
+    EXPECT_EQ(items[i].index, (i - 99) % 3 + 1);
+    EXPECT_TRUE(items[i].parentEdge == 101 || items[i].parentEdge == 102) << items[i].parentEdge;
+  }
+  // Train 1 moves on from frame to frame.
+  EXPECT_NE(items[99].offset, items[102].offset);
+  CDataWrapperFT::ReleaseInstance();
+
+  // One front end per root.
+  TestProcess second({bin + "/Gastrel"});
+  EXPECT_EQ(second.WaitExit(), 3);
+
+  std::string started = u8"启动进程 atssim --listen 0 --wait-ms 600000 (";
+  std::string log;
+  ASSERT_TRUE(WaitUntil([&] {
+    log = root.ReadFile("log/Gastrel.log");
+    return log.find(started) != std::string::npos;
+  }));
+  pid_t child = std::stoi(log.substr(log.find(started) + started.size()));
+  EXPECT_EQ(kill(child, 0), 0);
+
+  ASSERT_EQ(kill(gastrel.Pid(), SIGTERM), 0);
+  EXPECT_EQ(gastrel.WaitExit(), 0);
+  EXPECT_EQ(kill(child, 0), -1) << "the front end ended its child";
+  log = root.ReadFile("log/Gastrel.log");
+  EXPECT_NE(log.find("QUILLET.DLL Initializing!"), std::string::npos);
+  EXPECT_NE(log.find("QUILLET.DLL Terminating!"), std::string::npos);
+  EXPECT_NE(log.find(u8"收到列车数据序列号0:列车号:1"), std::string::npos);
+}
+
+}  // namespace

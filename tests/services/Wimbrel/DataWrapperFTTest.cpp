@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "TempRoot.h"
+#include "Wimbrel/Wimbrel.h"
+
+namespace {
+
+S_TRAIN Item(BYTE index) {
+  S_TRAIN t{};
+  t.index = index;
+  t.direction = 2;
+  t.offset = 100u * index;
+  return t;
+}
+
+class DataWrapperFTTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CDataWrapperFT::ReleaseInstance(); }
+};
+
+TEST_F(DataWrapperFTTest, InstanceIsNullUntilTheFrontEndCreatesTheBuffer) {
+  TempRoot root;
+  EXPECT_EQ(CDataWrapperFT::Instance(), nullptr);
+  CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance(32);
+  ASSERT_NE(frontEnd, nullptr);
+  EXPECT_EQ(CDataWrapperFT::Instance(), frontEnd);
+
+  frontEnd->PutAtsTrain(Item(1));
+  frontEnd->PutAtsTrain(Item(2));
+  EXPECT_EQ(frontEnd->GetAtsTrainNum(), 2);
+  S_TRAIN t{};
+  EXPECT_EQ(frontEnd->GetAtsTrain(&t), 1);
+  EXPECT_EQ(t.index, 1);
+  EXPECT_EQ(t.offset, 100u);
+  EXPECT_EQ(frontEnd->GetAtsTrain(nullptr), 0);
+  EXPECT_EQ(frontEnd->GetAtsTrain(&t), 1);
+  EXPECT_EQ(frontEnd->GetAtsTrain(&t), 0);
+}
+
+TEST_F(DataWrapperFTTest, EachRootHasItsOwnBuffer) {
+  TempRoot a(false);
+  TempRoot b(false);
+  EXPECT_NE(CDataWrapperFT::MappingNameFor(a.Path()), CDataWrapperFT::MappingNameFor(b.Path()));
+  // The same tree spelt another way is the same buffer.
+  EXPECT_EQ(CDataWrapperFT::MappingNameFor(a.Path()), CDataWrapperFT::MappingNameFor(a.Path() + "/."));
+}
+
+TEST_F(DataWrapperFTTest, AReaderFindsTheFrontEndsBufferAndLetsGoWhenItEnds) {
+  TempRoot root;
+  std::string name = CDataWrapperFT::MappingNameFor(root.Path());
+  // The front end runs in another mapping of the same name (as another process would).
+  auto frontEnd = wimbrel::TrainRing::Create(name, 8);
+  ASSERT_NE(frontEnd, nullptr);
+  frontEnd->Put(Item(5));
+
+  CDataWrapperFT* reader = CDataWrapperFT::Instance();
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->GetAtsTrainNum(), 1);
+  S_TRAIN t{};
+  EXPECT_EQ(reader->GetAtsTrain(&t), 1);
+  EXPECT_EQ(t.index, 5);
+
+  frontEnd.reset();
+  EXPECT_EQ(CDataWrapperFT::Instance(), nullptr);
+
+  // A restarted front end is found again.
+  frontEnd = wimbrel::TrainRing::Create(name, 8);
+  frontEnd->Put(Item(6));
+  reader = CDataWrapperFT::Instance();
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->GetAtsTrain(&t), 1);
+  EXPECT_EQ(t.index, 6);
+}
+
+}  // namespace
