@@ -1,0 +1,123 @@
+// Trakkor: copies train positions from the acquisition front end's train buffer into the
+// real-time table "ats"; records, replays and dumps them (mode from the command line).
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "AtsFile.h"
+#include "AtsPoll.h"
+#include "Cadwin.h"
+#include "KvThread.h"
+#include "Pallow.h"
+#include "Pellix.h"
+#include "Wimbrel/Wimbrel.h"
+#include "compat/paths.h"
+#include "compat/sys/lasterror.h"
+#include "compat/sys/named_mutex.h"
+
+namespace {
+
+// Held for the whole life of the process.
+[[maybe_unused]] CEH g_errorContext;
+[[maybe_unused]] CRawData g_rawData;
+
+int g_mode = kModeLive;  // set once before any thread starts
+
+[[noreturn]] void ExitOnSignal() {
+  kprintf(5, 6, 1, "ATS服务器退出");
+  ExitLog();
+  std::exit(1);
+}
+
+// SIGTERM and SIGABRT are blocked in every thread and taken here, where logging and exit are safe.
+void* SignalWatch(void* signals) {
+  int signal = 0;
+  sigwait(static_cast<sigset_t*>(signals), &signal);
+  ExitOnSignal();
+}
+
+bool InstallExitHandler() {
+  static sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGABRT);
+  if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return false;
+  pthread_t watcher;
+  if (pthread_create(&watcher, nullptr, SignalWatch, &signals) != 0) return false;
+  pthread_detach(watcher);
+  return true;
+}
+
+int ReadMode(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return std::atoi(line.c_str());
+}
+
+void AtsPollThread(void*) {
+  AtsPoll poll(g_mode);
+  if (!poll.Start()) {
+    ExitLog();
+    std::exit(1);
+  }
+  for (;;) {
+    if (CDataWrapperFT* wrapper = CDataWrapperFT::Instance()) poll.Pass(*wrapper);
+    KvMicroSleep(15000);
+  }
+}
+
+int ATS_Initialize() {
+  CNetCtrl net;
+  char host[24];
+  get_host_name(host);
+  if (!net.IsServer(net.GetHostNo(host), "SCADA")) {
+    kprintf(5, 6, 1, "%s:本地节点不是数据处理节点,正常退出\r\n", "ATS_Initialize");
+    ExitLog();
+    std::exit(0);
+  }
+  CProcessCtrl processes;
+  if (processes.IsExistOfProc("Trakkor")) {
+    kprintf(5, 6, 1, "%s:ATS服务器已启动，正常退出", "ATS_Initialize");
+    ExitLog();
+    std::exit(0);
+  }
+  if (KV_CreateThread(AtsPollThread, nullptr, 100) != 0) kprintf(2, 2, 1, "ATS服务器进程启动!");
+  return DAC__NORMAL;
+}
+
+void WatchParent() {
+  CProcessCtrl processes;
+  processes.StartProcess("Trakkor", "ATS服务器", "Gastrel", 0);
+  while (processes.ISeeFather()) KvMicroSleep(1000000);
+  processes.EndProcess();
+  ExitOnSignal();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_mode = ReadMode(argc, argv);
+  InitLog("Trakkor");
+  if (g_mode == kModeDump) {
+    if (!compat::KvRoot().empty()) DumpAtsFile(compat::KvPath("data\\Ats.dat"), compat::KvPath("data\\Ats.txt"));
+    ExitLog();
+    return 0;
+  }
+  // A crash ends the process without any dialog here, so mode 0 needs no error-mode settings.
+  HANDLE mutex = CreateMutex(nullptr, TRUE, "hTrakkorMutex");
+  if (mutex == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
+    ExitLog();
+    return 0;
+  }
+  if (!InstallExitHandler()) {
+    ExitLog();
+    return 1;
+  }
+  ATS_Initialize();
+  WatchParent();
+}

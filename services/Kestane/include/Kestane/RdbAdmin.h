@@ -1,0 +1,36 @@
+// Kestane: looking after the database of the current KVROOT (what the rtdb tool does), and the
+// account settings. Texts are GBK; messages for people are UTF-8.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rdb {
+
+// Creates the database file from the schema files (KVROOT/cfg/rtdb/*.tbl) and loads the initial
+// data (KVROOT/data/rtdb/<table>.csv). With replace, an existing database is replaced (programs
+// that have it open keep the old one); without it, an existing one is kept.
+int CreateDatabase(bool replace, std::string& message);
+// Opens the database and checks its header, directory and record counts.
+int CheckDatabase(std::string& message);
+// One line per table: name, record size, records in use and capacity, the key column, the
+// stored table of a view.
+int DescribeTables(std::vector<std::string>& lines, std::string& message);
+// Columns of a table: "name type offset width", the key marked.
+int DescribeColumns(const std::string& table, std::vector<std::string>& lines, std::string& message);
+// Loads comma-separated records (first row: column names) into a table; nothing is written when
+// any row is bad. rows gives how many rows were loaded.
+int LoadTable(const std::string& table, const std::string& csv, size_t& rows, std::string& message);
+// All records of a table as comma-separated text in the same form.
+int DumpTable(const std::string& table, std::string& csv, std::string& message);
+
+// Account settings (KVROOT/cfg/rtdb/accounts.ini): a salted hash per user, rights "read",
+// "write" or "read,write".
+int SetAccount(const std::string& user, const std::string& password, const std::string& rights,
+               std::string& message);
+// The password this workstation's programs use for the account user, from
+// KVROOT/cfg/rtdb/client.ini (kept at mode 0600); false when none is set.
+bool GetClientPassword(const std::string& user, std::string& password);
+bool SetClientPassword(const std::string& user, const std::string& password);
+
+}  // namespace rdb

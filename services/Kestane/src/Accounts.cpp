@@ -1,0 +1,169 @@
+#include "Accounts.h"
+
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "Kestane/RdbTypes.h"
+#include "Paths.h"
+#include "Sha256.h"
+#include "TextUtil.h"
+#include "compat/diag.h"
+#include "compat/gbk.h"
+#include "compat/paths.h"
+#include "compat/profile.h"
+
+namespace kestane {
+namespace {
+
+constexpr int kHashRounds = 1000;
+constexpr size_t kSaltBytes = 16;
+
+std::string HashPassword(std::string_view saltHex, std::string_view password, int rounds) {
+  std::string input = std::string(saltHex) + std::string(password);
+  Sha256Digest digest = Sha256(input);
+  for (int i = 1; i < rounds; ++i) {
+    std::string next(reinterpret_cast<const char*>(digest.data()), digest.size());
+    next += input;
+    digest = Sha256(next);
+  }
+  return ToHex(digest.data(), digest.size());
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+// A missing key reads as an empty text.
+std::string ReadSetting(const std::string& file, const std::string& section, const char* key) {
+  char buffer[256] = {};
+  const char* missing = "\x01";
+  GetPrivateProfileString(section.c_str(), key, missing, buffer, sizeof buffer, file.c_str());
+  return std::strcmp(buffer, missing) == 0 ? std::string() : std::string(buffer);
+}
+
+// The client settings hold a password: they must be readable by their owner only. A wider mode
+// (as a fresh checkout gives) is narrowed before the file is read.
+void KeepPrivate(const std::string& path) {
+  std::string osPath = compat::ResolvePath(path);
+  struct stat info {};
+  if (stat(osPath.c_str(), &info) != 0 || (info.st_mode & 077) == 0) return;
+  if (chmod(osPath.c_str(), 0600) != 0) {
+    TRACE("rtdb: %s is readable by others and cannot be narrowed to mode 0600\n", osPath.c_str());
+  }
+}
+
+}  // namespace
+
+std::string RightsText(unsigned rights) {
+  std::string text;
+  if (rights & kRightRead) text = "read";
+  if (rights & kRightWrite) text += text.empty() ? "write" : ",write";
+  return text;
+}
+
+bool ParseRights(std::string_view text, unsigned& rights) {
+  rights = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = Trim(text.substr(start, end - start));
+    if (gbk::CompareNoCase(word, "read") == 0) {
+      rights |= kRightRead;
+    } else if (gbk::CompareNoCase(word, "write") == 0) {
+      rights |= kRightWrite;
+    } else if (!word.empty()) {
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+int CheckAccount(std::string_view user, std::string_view password, unsigned& rights) {
+  rights = 0;
+  if (!IsFieldName(user) || compat::KvRoot().empty()) return RDB_ERR_LOGIN;
+  std::string file = AccountsFilePath();
+  std::string section(user);
+  std::string salt = ReadSetting(file, section, "salt");
+  std::string hash = ReadSetting(file, section, "hash");
+  std::string roundsText = ReadSetting(file, section, "rounds");
+  long long rounds = kHashRounds;
+  if (!roundsText.empty() && (!ParseInteger(roundsText, rounds) || rounds < 1 || rounds > 1000000)) {
+    return RDB_ERR_LOGIN;
+  }
+  if (salt.empty() || hash.size() != 64) return RDB_ERR_LOGIN;
+  if (!SameText(HashPassword(salt, password, static_cast<int>(rounds)), hash)) {
+    TRACE("rtdb: log-in refused for user %s\n", section.c_str());
+    return RDB_ERR_LOGIN;
+  }
+  if (!ParseRights(ReadSetting(file, section, "rights"), rights)) rights = 0;
+  return RDB_OK;
+}
+
+int SetAccount(std::string_view user, std::string_view password, unsigned rights, std::string& error) {
+  if (!IsFieldName(user)) {
+    error = "bad user name";
+    return RDB_ERR_PARAM;
+  }
+  if (compat::KvRoot().empty()) {
+    error = "KVROOT is not set";
+    return RDB_ERR_DATABASE;
+  }
+  std::uint8_t salt[kSaltBytes];
+  if (getrandom(salt, sizeof salt, 0) != static_cast<ssize_t>(sizeof salt)) {
+    error = "no random numbers for the salt";
+    return RDB_ERR_PARAM;
+  }
+  std::string saltHex = ToHex(salt, sizeof salt);
+  std::string file = AccountsFilePath();
+  std::string section(user);
+  compat::MakeDirectories(compat::KvPath("cfg\\rtdb"));
+  std::string rounds = std::to_string(kHashRounds);
+  bool ok = WritePrivateProfileString(section.c_str(), "salt", saltHex.c_str(), file.c_str()) &&
+            WritePrivateProfileString(section.c_str(), "hash", HashPassword(saltHex, password, kHashRounds).c_str(),
+                                      file.c_str()) &&
+            WritePrivateProfileString(section.c_str(), "rounds", rounds.c_str(), file.c_str()) &&
+            WritePrivateProfileString(section.c_str(), "rights", RightsText(rights).c_str(), file.c_str());
+  if (!ok) {
+    error = "cannot write the account file";
+    return RDB_ERR_DATABASE;
+  }
+  return RDB_OK;
+}
+
+bool ReadClientPassword(std::string_view user, std::string& password) {
+  password.clear();
+  if (!IsFieldName(user) || compat::KvRoot().empty()) return false;
+  std::string file = ClientSettingsPath();
+  if (!compat::FileExists(file)) return false;
+  KeepPrivate(file);
+  char buffer[256] = {};
+  const char* missing = "\x01";
+  GetPrivateProfileString(std::string(user).c_str(), "password", missing, buffer, sizeof buffer, file.c_str());
+  if (std::strcmp(buffer, missing) == 0) return false;
+  password = buffer;
+  return true;
+}
+
+bool WriteClientPassword(std::string_view user, std::string_view password) {
+  if (!IsFieldName(user) || compat::KvRoot().empty()) return false;
+  std::string file = ClientSettingsPath();
+  compat::MakeDirectories(compat::KvPath("cfg\\rtdb"));
+  if (!compat::FileExists(file)) {
+    int fd = open(compat::ResolvePath(file).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) close(fd);
+  }
+  KeepPrivate(file);
+  return WritePrivateProfileString(std::string(user).c_str(), "password", std::string(password).c_str(),
+                                   file.c_str()) != 0;
+}
+
+}  // namespace kestane

@@ -1,0 +1,134 @@
+#include "DataFile.h"
+
+#include <cstring>
+#include <map>
+
+#include "Csv.h"
+#include "ValueCodec.h"
+#include "compat/gbk.h"
+#include "compat/paths.h"
+
+namespace kestane {
+
+int LoadTableData(Database& db, const TableInfo& table, std::string_view text, std::string& error,
+                  size_t* rowsLoaded) {
+  if (!db.Writable()) return RDB_ERR_RIGHT;
+  std::vector<CsvRow> rows;
+  if (!ParseCsv(text, rows, error)) return RDB_ERR_PARAM;
+  if (rows.empty()) {
+    error = "no header row";
+    return RDB_ERR_PARAM;
+  }
+  std::vector<int> columns;
+  int keyAt = -1;
+  for (const std::string& name : rows[0].fields) {
+    int column = table.FindColumn(name);
+    if (column < 0) {
+      error = "line 1: unknown column " + gbk::ToUtf8Lossy(name);
+      return RDB_ERR_COLUMN;
+    }
+    if (static_cast<std::uint32_t>(column) == table.keyColumn) keyAt = static_cast<int>(columns.size());
+    columns.push_back(column);
+  }
+  if (keyAt < 0) {
+    error = "line 1: the key column " + gbk::ToUtf8Lossy(table.Key().name) + " is missing";
+    return RDB_ERR_COLUMN;
+  }
+
+  // Records to write, by key, in the order they first appear.
+  std::map<std::string, std::vector<std::uint8_t>> records;
+  std::vector<std::string> order;
+  std::uint32_t added = 0;
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const CsvRow& row = rows[r];
+    auto fail = [&](int code, const std::string& what) {
+      error = "line " + std::to_string(row.line) + ": " + what;
+      return code;
+    };
+    if (row.fields.size() != columns.size()) return fail(RDB_ERR_PARAM, "wrong number of fields");
+    const std::string& key = row.fields[keyAt];
+    if (key.empty() || key.size() >= table.Key().width) return fail(RDB_ERR_KEY, "empty or overlong key");
+    auto found = records.find(key);
+    if (found == records.end()) {
+      std::vector<std::uint8_t> record(table.recordSize, 0);
+      long slot = db.FindRecord(table, key);
+      if (slot >= 0) {
+        db.ReadRecord(table, static_cast<std::uint32_t>(slot), record.data());
+      } else {
+        ++added;
+      }
+      found = records.emplace(key, std::move(record)).first;
+      order.push_back(key);
+    }
+    for (size_t f = 0; f < columns.size(); ++f) {
+      const ColumnInfo& column = table.columns[columns[f]];
+      const std::string& cell = row.fields[f];
+      if (cell.empty() && column.type != RDB_TYPE_STRING) continue;  // an empty number keeps the field
+      SREALDB_VAR value;
+      int result = MakeValue(RDB_TYPE_STRING, cell.c_str(), 0, value);
+      if (result == RDB_OK) result = ConvertValue(value, column.type, column.width - 1, value);
+      if (result != RDB_OK) {
+        return fail(result, "bad value for column " + gbk::ToUtf8Lossy(column.name) + ": " + RdbResultText(result));
+      }
+      StoreFieldValue(value, column.type, column.width, found->second.data() + column.offset);
+    }
+  }
+  if (db.RecordCount(table) + added > table.capacity) {
+    error = "the table has room for " + std::to_string(table.capacity) + " records";
+    return RDB_ERR_FULL;
+  }
+  for (const std::string& key : order) {
+    const std::vector<std::uint8_t>& record = records[key];
+    long slot = db.FindRecord(table, key);
+    std::uint32_t newSlot = 0;
+    int result = slot >= 0 ? db.WriteRecord(table, static_cast<std::uint32_t>(slot), record.data())
+                           : db.AddRecord(table, record.data(), newSlot);
+    if (result != RDB_OK) {
+      error = "record " + gbk::ToUtf8Lossy(key) + ": " + RdbResultText(result);
+      return result;
+    }
+  }
+  if (rowsLoaded != nullptr) *rowsLoaded = rows.size() - 1;
+  return RDB_OK;
+}
+
+std::string DumpTableData(const Database& db, const TableInfo& table) {
+  std::string out;
+  for (size_t c = 0; c < table.columns.size(); ++c) {
+    if (c > 0) out.push_back(',');
+    out += CsvField(table.columns[c].name);
+  }
+  out += "\r\n";
+  std::uint32_t count = db.RecordCount(table);
+  for (std::uint32_t slot = 0; slot < count; ++slot) {
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+      if (c > 0) out.push_back(',');
+      SREALDB_VAR value;
+      db.ReadField(table, slot, table.columns[c], value);
+      out += CsvField(ValueAsText(value));
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+int LoadInitialData(Database& db, const std::string& folder, std::string& error) {
+  for (const TableInfo& table : db.Tables()) {
+    if (table.isView) continue;
+    std::string path = compat::JoinBareName(folder, table.name + ".csv");
+    if (path.empty() || !compat::FileExists(path)) continue;
+    std::string text;
+    if (!compat::ReadWholeFile(path, text)) {
+      error = gbk::ToUtf8Lossy(table.name) + ".csv: cannot be read";
+      return RDB_ERR_DATABASE;
+    }
+    int result = LoadTableData(db, table, text, error);
+    if (result != RDB_OK) {
+      error = gbk::ToUtf8Lossy(table.name) + ".csv: " + error;
+      return result;
+    }
+  }
+  return RDB_OK;
+}
+
+}  // namespace kestane

@@ -1,0 +1,107 @@
+// The shared real-time database of one workstation: the file KVROOT/data/rtdb.dat mapped into
+// every process that uses it. Opening checks the whole header and directory before anything is
+// used; records are read and written under their sequence locks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "FileLayout.h"
+#include "Kestane/RdbTypes.h"
+#include "Schema.h"
+
+namespace kestane {
+
+struct ColumnInfo {
+  std::string name;
+  std::uint8_t type = 0;
+  std::uint32_t offset = 0;
+  std::uint32_t width = 0;
+};
+
+struct TableInfo {
+  std::string name;
+  std::uint32_t index = 0;
+  std::uint32_t storageIndex = 0;  // the stored table whose records this one shows
+  bool isView = false;
+  std::uint32_t recordSize = 0;
+  std::uint32_t capacity = 0;
+  std::uint32_t stride = 0;
+  std::uint64_t slotsOffset = 0;
+  std::uint32_t keyColumn = 0;
+  std::vector<ColumnInfo> columns;
+
+  // Index of the column (names compare without regard to ASCII case), or -1.
+  int FindColumn(std::string_view name) const;
+  const ColumnInfo& Key() const { return columns[keyColumn]; }
+};
+
+class Database {
+ public:
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Maps an existing database file (GBK system path). RDB_ERR_DATABASE with a reason in error
+  // when it is missing, damaged or not a database of this layout.
+  static std::shared_ptr<Database> Open(const std::string& path, bool writable, int& result, std::string& error);
+  // Writes a new database file for the tables, with no records, replacing an old one.
+  static int Create(const std::string& path, const std::vector<TableDef>& tables, std::string& error);
+  // The database of the current KVROOT, shared by the whole process; created from the schema
+  // files and the initial data when the file does not exist yet.
+  static std::shared_ptr<Database> Shared(bool writable, int& result);
+
+  bool Writable() const { return writable_; }
+  // The header, directory and record counts are still as checked at open (the file may have
+  // been overwritten or cut meanwhile).
+  bool StillSound() const;
+  size_t MappedSize() const { return size_; }
+  const std::vector<TableInfo>& Tables() const { return tables_; }
+  const TableInfo* FindTable(std::string_view name) const;
+
+  std::uint32_t RecordCount(const TableInfo& table) const;
+  // Slot of the record whose key is key, or -1.
+  long FindRecord(const TableInfo& table, std::string_view key);
+  std::uint8_t* RecordAddress(const TableInfo& table, std::uint32_t slot) const;
+  SlotHeader& Slot(const TableInfo& table, std::uint32_t slot) const;
+  // Slot whose record starts at address, or -1.
+  long SlotOfAddress(const TableInfo& table, const void* address) const;
+
+  void ReadRecord(const TableInfo& table, std::uint32_t slot, void* out) const;
+  void ReadField(const TableInfo& table, std::uint32_t slot, const ColumnInfo& column, SREALDB_VAR& out) const;
+  // Converts value to the column's type and stores it under the record's lock.
+  int WriteField(const TableInfo& table, std::uint32_t slot, const ColumnInfo& column, const SREALDB_VAR& value);
+  // Replaces a whole record under its lock; its key must stay the same.
+  int WriteRecord(const TableInfo& table, std::uint32_t slot, const void* record);
+  // Adds a record (its key taken from the record) and gives its slot.
+  int AddRecord(const TableInfo& table, const void* record, std::uint32_t& slot);
+
+ private:
+  struct KeyIndex {
+    std::mutex mutex;
+    bool built = false;
+    std::uint32_t generation = 0;
+    std::uint32_t count = 0;
+    std::unordered_map<std::string, std::uint32_t> slots;
+  };
+
+  Database() = default;
+  bool Load(std::string& error);
+  TableState& State(const TableInfo& table) const;
+  std::string KeyOf(const TableInfo& table, std::uint32_t slot) const;
+  void RebuildIndex(const TableInfo& table, KeyIndex& index);
+
+  bool writable_ = false;
+  std::uint8_t* base_ = nullptr;
+  FileHeader header_{};
+  size_t size_ = 0;
+  std::vector<TableInfo> tables_;
+  std::vector<std::unique_ptr<KeyIndex>> indexes_;  // per stored table
+};
+
+}  // namespace kestane

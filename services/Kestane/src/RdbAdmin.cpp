@@ -1,0 +1,113 @@
+#include "Kestane/RdbAdmin.h"
+
+#include <cstdio>
+
+#include "Accounts.h"
+#include "DataFile.h"
+#include "Database.h"
+#include "Kestane/RdbTypes.h"
+#include "Paths.h"
+#include "Schema.h"
+#include "compat/gbk.h"
+
+namespace rdb {
+namespace {
+
+std::shared_ptr<kestane::Database> OpenForAdmin(int& result, std::string& message) {
+  std::shared_ptr<kestane::Database> db = kestane::Database::Shared(true, result);
+  if (!db) message = "the real-time database is missing or damaged (see the log)";
+  return db;
+}
+
+}  // namespace
+
+int CreateDatabase(bool replace, std::string& message) {
+  int result = kestane::CreateFromConfiguration(replace, message);
+  if (result == RDB_OK) message = "database ready";
+  return result;
+}
+
+int CheckDatabase(std::string& message) {
+  int result = RDB_OK;
+  std::shared_ptr<kestane::Database> db = kestane::Database::Open(kestane::DatabaseFilePath(), false, result, message);
+  if (db) message = "database sound: " + std::to_string(db->Tables().size()) + " tables";
+  return result;
+}
+
+int DescribeTables(std::vector<std::string>& lines, std::string& message) {
+  int result = RDB_OK;
+  std::shared_ptr<kestane::Database> db = OpenForAdmin(result, message);
+  if (!db) return result;
+  lines.clear();
+  for (const kestane::TableInfo& t : db->Tables()) {
+    std::string line = t.name + " record=" + std::to_string(t.recordSize) + " records=" +
+                       std::to_string(db->RecordCount(t)) + "/" + std::to_string(t.capacity) + " key=" + t.Key().name;
+    if (t.isView) line += " view-of=" + db->Tables()[t.storageIndex].name;
+    lines.push_back(line);
+  }
+  return RDB_OK;
+}
+
+int DescribeColumns(const std::string& table, std::vector<std::string>& lines, std::string& message) {
+  int result = RDB_OK;
+  std::shared_ptr<kestane::Database> db = OpenForAdmin(result, message);
+  if (!db) return result;
+  const kestane::TableInfo* t = db->FindTable(table);
+  if (t == nullptr) {
+    message = "unknown table";
+    return RDB_ERR_TABLE;
+  }
+  lines.clear();
+  for (size_t c = 0; c < t->columns.size(); ++c) {
+    const kestane::ColumnInfo& col = t->columns[c];
+    lines.push_back(col.name + " " + kestane::TypeName(col.type) + " " + std::to_string(col.offset) + " " +
+                    std::to_string(col.width) + (c == t->keyColumn ? " key" : ""));
+  }
+  return RDB_OK;
+}
+
+int LoadTable(const std::string& table, const std::string& csv, size_t& rows, std::string& message) {
+  rows = 0;
+  int result = RDB_OK;
+  std::shared_ptr<kestane::Database> db = OpenForAdmin(result, message);
+  if (!db) return result;
+  const kestane::TableInfo* t = db->FindTable(table);
+  if (t == nullptr) {
+    message = "unknown table";
+    return RDB_ERR_TABLE;
+  }
+  return kestane::LoadTableData(*db, *t, csv, message, &rows);
+}
+
+int DumpTable(const std::string& table, std::string& csv, std::string& message) {
+  int result = RDB_OK;
+  std::shared_ptr<kestane::Database> db = OpenForAdmin(result, message);
+  if (!db) return result;
+  const kestane::TableInfo* t = db->FindTable(table);
+  if (t == nullptr) {
+    message = "unknown table";
+    return RDB_ERR_TABLE;
+  }
+  csv = kestane::DumpTableData(*db, *t);
+  return RDB_OK;
+}
+
+int SetAccount(const std::string& user, const std::string& password, const std::string& rights,
+               std::string& message) {
+  unsigned mask = 0;
+  if (!kestane::ParseRights(rights, mask)) {
+    message = "rights are read, write or read,write";
+    return RDB_ERR_PARAM;
+  }
+  return kestane::SetAccount(user, password, mask, message);
+}
+
+bool GetClientPassword(const std::string& user, std::string& password) {
+  return kestane::ReadClientPassword(user, password);
+}
+
+bool SetClientPassword(const std::string& user, const std::string& password) {
+  return kestane::WriteClientPassword(user, password);
+}
+
+}  // namespace rdb

@@ -1,0 +1,47 @@
+#include "Session.h"
+
+#include <cstring>
+
+#include "Accounts.h"
+
+namespace kestane {
+
+Session::~Session() { ForgetPassword(); }
+
+void Session::ForgetPassword() {
+  // Overwritten so that the password does not linger in freed memory.
+  if (!password_.empty()) {
+    volatile char* p = &password_[0];
+    for (size_t i = 0; i < password_.size(); ++i) p[i] = 0;
+  }
+  password_.clear();
+}
+
+void Session::SetUser(const char* user, const char* password) {
+  ForgetPassword();
+  user_ = user ? user : "";
+  password_ = password ? password : "";
+  given_ = true;
+  checked_ = false;
+  rights_ = 0;
+}
+
+int Session::Login() {
+  if (!given_) return RDB_ERR_NOT_LOGGED;
+  if (!checked_) {
+    loginResult_ = CheckAccount(user_, password_, rights_);
+    checked_ = true;
+    ForgetPassword();  // no longer needed once checked
+  }
+  return loginResult_;
+}
+
+int Session::Require(unsigned right, std::shared_ptr<Database>& db) {
+  int result = Login();
+  if (result != RDB_OK) return result;
+  if ((rights_ & right) != right) return RDB_ERR_RIGHT;
+  db = Database::Shared((rights_ & kRightWrite) != 0, result);
+  return db ? RDB_OK : result;
+}
+
+}  // namespace kestane

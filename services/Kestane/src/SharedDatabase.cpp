@@ -1,0 +1,134 @@
+// The process-wide database of the current KVROOT: mapped once per process and mode, mapped
+// again when the file was replaced (a new database created), and created from the schema files
+// and the initial data the first time any program asks for it.
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include "DataFile.h"
+#include "Database.h"
+#include "Paths.h"
+#include "compat/diag.h"
+#include "compat/gbk.h"
+#include "compat/paths.h"
+
+namespace kestane {
+namespace {
+
+struct CachedDatabase {
+  std::shared_ptr<Database> db;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified {};
+};
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+// Serialises creation and replacement of the database between processes.
+class CreationLock {
+ public:
+  CreationLock() {
+    compat::MakeDirectories(DataFolderPath());
+    fd_ = open(compat::ResolvePath(LockFilePath()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~CreationLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  CreationLock(const CreationLock&) = delete;
+  CreationLock& operator=(const CreationLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+int CreateFromConfiguration(bool replace, std::string& error) {
+  if (compat::KvRoot().empty()) {
+    error = "KVROOT is not set";
+    return RDB_ERR_DATABASE;
+  }
+  CreationLock lock;
+  if (!replace && compat::FileExists(DatabaseFilePath())) return RDB_OK;
+  std::vector<TableDef> tables;
+  if (!LoadSchema(SchemaFolderPath(), tables, error)) {
+    error = "table definitions: " + error;
+    return RDB_ERR_DATABASE;
+  }
+  // Built under a temporary name and loaded before it replaces the database, so that no process
+  // ever maps a database without its initial records.
+  std::string building = DatabaseFilePath() + ".build";
+  int result = Database::Create(building, tables, error);
+  if (result != RDB_OK) return result;
+  std::shared_ptr<Database> db = Database::Open(building, true, result, error);
+  if (db) result = LoadInitialData(*db, InitialDataFolderPath(), error);
+  db.reset();
+  if (result == RDB_OK && !compat::RenameFile(building, DatabaseFilePath())) {
+    error = "cannot put the new database in place";
+    result = RDB_ERR_DATABASE;
+  }
+  if (result != RDB_OK) compat::RemoveFile(building);
+  return result;
+}
+
+std::shared_ptr<Database> Database::Shared(bool writable, int& result) {
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, bool>, CachedDatabase> cache;
+  std::lock_guard<std::mutex> guard(mutex);
+  result = RDB_ERR_DATABASE;
+  // Resolving the path is costly next to a field read: it is redone only when KVROOT changes.
+  static std::string lastRoot, path, osPath;
+  const char* root = std::getenv("KVROOT");
+  if (root == nullptr || *root == '\0') return nullptr;
+  if (lastRoot != root || osPath.empty()) {
+    lastRoot = root;
+    path = DatabaseFilePath();
+    osPath = compat::ResolvePath(path);
+  }
+  struct stat info {};
+  if (stat(osPath.c_str(), &info) != 0) {
+    std::string error;
+    if (CreateFromConfiguration(false, error) != RDB_OK) {
+      TRACE("rtdb: the real-time database cannot be created: %s\n", error.c_str());
+      return nullptr;
+    }
+    osPath = compat::ResolvePath(path);
+    if (stat(osPath.c_str(), &info) != 0) return nullptr;
+  }
+  CachedDatabase& cached = cache[{path, writable}];
+  // A file replaced, cut or overwritten is checked again, and dropped rather than used further
+  // when it is no longer sound. Unchanged metadata spares the check on every call.
+  bool changed = cached.db && (cached.device != info.st_dev || cached.inode != info.st_ino ||
+                               cached.size != info.st_size || !SameTime(cached.modified, info.st_mtim));
+  if (changed && cached.device == info.st_dev && cached.inode == info.st_ino &&
+      static_cast<size_t>(info.st_size) == cached.db->MappedSize() && cached.db->StillSound()) {
+    cached.modified = info.st_mtim;  // written through the mapping: still the same sound file
+    changed = false;
+  }
+  if (!cached.db || changed) {
+    cached.db.reset();
+    std::string error;
+    cached.db = Open(path, writable, result, error);
+    if (!cached.db) {
+      TRACE("rtdb: the real-time database is not usable: %s\n", error.c_str());
+      return nullptr;
+    }
+    cached.device = info.st_dev;
+    cached.inode = info.st_ino;
+    cached.size = info.st_size;
+    cached.modified = info.st_mtim;
+  }
+  result = RDB_OK;
+  return cached.db;
+}
+
+}  // namespace kestane

@@ -1,0 +1,270 @@
+// rtdb: looks inside the real-time database of KVROOT and changes it.
+// Arguments and output are UTF-8; inside, every text is GBK as the database keeps it.
+#include <signal.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Kestane.h"
+#include "Kestane/RdbAdmin.h"
+#include "compat/gbk.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: rtdb [-u USER] COMMAND ...\n"
+    "  create [--replace]            create the database from KVROOT/cfg/rtdb/*.tbl and load\n"
+    "                                KVROOT/data/rtdb/<table>.csv\n"
+    "  check                         check the database file\n"
+    "  tables                        list the tables\n"
+    "  columns TABLE                 list the columns of a table\n"
+    "  load TABLE FILE.csv           load records (first row: column names)\n"
+    "  dump TABLE                    print all records as comma-separated text\n"
+    "  get TABLE KEY COLUMN          print one field\n"
+    "  set TABLE KEY COLUMN VALUE    write one field\n"
+    "  watch [-p PERIOD] [-n COUNT] TABLE KEY COLUMN [TABLE KEY COLUMN ...]\n"
+    "                                print fields as they change (PERIOD in 100 ms ticks)\n"
+    "  account USER RIGHTS           set an account (RIGHTS read, write or read,write);\n"
+    "                                the password is read from standard input\n"
+    "  client-password USER          store the password programs use for USER (mode 0600);\n"
+    "                                read from standard input\n"
+    "get, set and watch act as USER (default sa) with the password of the client settings,\n"
+    "or one read from standard input when those hold none.\n";
+
+std::string Gbk(const std::string& utf8) {
+  std::string out;
+  if (!gbk::FromUtf8(utf8, out)) throw std::runtime_error("argument is not valid UTF-8 text: " + utf8);
+  return out;
+}
+
+std::string Utf8(const std::string& gbkText) { return gbk::ToUtf8Lossy(gbkText); }
+
+int Fail(int result, const std::string& message) {
+  std::fprintf(stderr, "rtdb: %s (%s)\n", message.c_str(), RdbResultText(result));
+  return 1;
+}
+
+std::string ReadPasswordLine() {
+  std::string line;
+  std::getline(std::cin, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return Gbk(line);
+}
+
+std::string PasswordFor(const std::string& user) {
+  std::string password;
+  if (rdb::GetClientPassword(user, password)) return password;
+  return ReadPasswordLine();
+}
+
+void MakeUnit(const std::string& table, const std::string& key, const std::string& column, SRDB_PARAINFO& unit) {
+  gbk::CopyToField(unit.TableName, sizeof unit.TableName, table);
+  gbk::CopyToField(unit.PointCode, sizeof unit.PointCode, key);
+  gbk::CopyToField(unit.FieldName, sizeof unit.FieldName, column);
+}
+
+std::string ValueText(const SREALDB_VAR& value) {
+  char buffer[RDB_VALUE_TEXT_LEN + 8] = {};
+  if (value.type == RDB_TYPE_STRING) return Utf8(std::string(value.value.strVal, strnlen(value.value.strVal, sizeof value.value.strVal)));
+  int decimals = value.type == RDB_TYPE_FLOAT || value.type == RDB_TYPE_DOUBLE ? 3 : 0;
+  if (CDTOperE::Vt_OutValByChar(value, buffer, sizeof buffer, decimals) != RDB_OK) return "?";
+  return buffer;
+}
+
+int Get(const std::string& user, const std::vector<std::string>& args) {
+  if (args.size() != 3) return Fail(RDB_ERR_PARAM, "get TABLE KEY COLUMN");
+  SRDB_PARAINFO unit;
+  MakeUnit(Gbk(args[0]), Gbk(args[1]), Gbk(args[2]), unit);
+  CRdbCltAccess access;
+  access.SetUserPwd(user.c_str(), PasswordFor(user).c_str());
+  int answered = access.SendGetDataPara(1, &unit, 0);
+  if (answered < 0) return Fail(answered, "cannot read");
+  SREALDB_VAR value;
+  if (answered == 0 || access.GetVal(0, value) != RDB_OK) return Fail(RDB_ERR_KEY, "no such field");
+  std::printf("%s\n", ValueText(value).c_str());
+  return 0;
+}
+
+int Set(const std::string& user, const std::vector<std::string>& args) {
+  if (args.size() != 4) return Fail(RDB_ERR_PARAM, "set TABLE KEY COLUMN VALUE");
+  std::string value = Gbk(args[3]);
+  CRdbCltAccess access;
+  access.SetUserPwd(user.c_str(), PasswordFor(user).c_str());
+  access.UpdateInit();
+  // Given as text: the database converts it to the column's type and refuses what does not fit.
+  int result = access.UpdateData(Gbk(args[0]).c_str(), Gbk(args[1]).c_str(), Gbk(args[2]).c_str(), RDB_TYPE_STRING,
+                                 value.c_str());
+  if (result == RDB_OK) result = access.UpdateExec(0);
+  if (result != RDB_OK) return Fail(result, "cannot write");
+  return 0;
+}
+
+// Collects posted news for the main thread.
+class WatchSink : public RdbNewsSink {
+ public:
+  void PostNews(HWND, UINT, WPARAM) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++posts_;
+    changed_.notify_all();
+  }
+  void Stop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+    changed_.notify_all();
+  }
+  // False when asked to stop.
+  bool WaitForPost() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return posts_ > 0 || stop_; });
+    if (stop_) return false;
+    posts_ = 0;
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int posts_ = 0;
+  bool stop_ = false;
+};
+
+int Watch(const std::string& user, std::vector<std::string> args) {
+  int period = 1;
+  long limit = -1;
+  while (args.size() >= 2 && (args[0] == "-p" || args[0] == "-n")) {
+    long number = std::strtol(args[1].c_str(), nullptr, 10);
+    if (args[0] == "-p") period = static_cast<int>(number);
+    else limit = number;
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.empty() || args.size() % 3 != 0) return Fail(RDB_ERR_PARAM, "watch TABLE KEY COLUMN ...");
+  std::vector<SRDB_PARAINFO> units(args.size() / 3);
+  for (size_t i = 0; i < units.size(); ++i) MakeUnit(Gbk(args[3 * i]), Gbk(args[3 * i + 1]), Gbk(args[3 * i + 2]), units[i]);
+
+  // The same account check as a read: nothing is watched for a user who may not read.
+  CRdbCltAccess access;
+  access.SetUserPwd(user.c_str(), PasswordFor(user).c_str());
+  int answered = access.SendGetDataPara(static_cast<int>(units.size()), units.data(), 0);
+  if (answered < 0) return Fail(answered, "cannot read");
+
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  WatchSink sink;
+  std::thread signalWaiter([&] {
+    int signal = 0;
+    sigwait(&signals, &signal);
+    sink.Stop();
+  });
+
+  CRdbSubScibe subscription;
+  subscription.SetNewsSink(&sink);
+  const int id = 1;
+  subscription.SetSubScibePara(period, static_cast<int>(units.size()), units.data(), id, nullptr, 0);
+  long printed = 0;
+  while ((limit < 0 || printed < limit) && sink.WaitForPost()) {
+    int news = subscription.GetNews(id);
+    for (int n = 0; n < news && (limit < 0 || printed < limit); ++n) {
+      SREALDB_VAR value;
+      int unit = subscription.GetVal(id, n, value);
+      if (unit < 0) continue;
+      const SRDB_PARAINFO& u = units[static_cast<size_t>(unit)];
+      std::printf("%s %s %s = %s\n", Utf8(u.TableName).c_str(), Utf8(u.PointCode).c_str(), Utf8(u.FieldName).c_str(),
+                  ValueText(value).c_str());
+      ++printed;
+    }
+    std::fflush(stdout);
+  }
+  subscription.CancelSubScibe(CRdbSubScibe::kCancelAllId);
+  // Wakes the signal thread when the watch ended by its count.
+  pthread_kill(signalWaiter.native_handle(), SIGTERM);
+  signalWaiter.join();
+  return 0;
+}
+
+int Run(std::vector<std::string> args) {
+  std::string user = "sa";
+  if (args.size() >= 2 && args[0] == "-u") {
+    user = Gbk(args[1]);
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::string command = args[0];
+  args.erase(args.begin());
+  std::string message;
+  int result = RDB_OK;
+  if (command == "create") {
+    result = rdb::CreateDatabase(!args.empty() && args[0] == "--replace", message);
+  } else if (command == "check") {
+    result = rdb::CheckDatabase(message);
+  } else if (command == "tables" || command == "columns") {
+    std::vector<std::string> lines;
+    if (command == "tables") {
+      result = rdb::DescribeTables(lines, message);
+    } else if (args.size() == 1) {
+      result = rdb::DescribeColumns(Gbk(args[0]), lines, message);
+    } else {
+      return Fail(RDB_ERR_PARAM, "columns TABLE");
+    }
+    for (const std::string& line : lines) std::printf("%s\n", Utf8(line).c_str());
+  } else if (command == "load") {
+    if (args.size() != 2) return Fail(RDB_ERR_PARAM, "load TABLE FILE.csv");
+    std::ifstream in(args[1], std::ios::binary);
+    if (!in) return Fail(RDB_ERR_PARAM, "cannot read " + args[1]);
+    std::stringstream text;
+    text << in.rdbuf();
+    size_t rows = 0;
+    result = rdb::LoadTable(Gbk(args[0]), text.str(), rows, message);
+    if (result == RDB_OK) message = std::to_string(rows) + " rows loaded";
+  } else if (command == "dump") {
+    if (args.size() != 1) return Fail(RDB_ERR_PARAM, "dump TABLE");
+    std::string csv;
+    result = rdb::DumpTable(Gbk(args[0]), csv, message);
+    if (result == RDB_OK) std::fputs(Utf8(csv).c_str(), stdout);
+    message.clear();
+  } else if (command == "get") {
+    return Get(user, args);
+  } else if (command == "set") {
+    return Set(user, args);
+  } else if (command == "watch") {
+    return Watch(user, args);
+  } else if (command == "account") {
+    if (args.size() != 2) return Fail(RDB_ERR_PARAM, "account USER RIGHTS");
+    result = rdb::SetAccount(Gbk(args[0]), ReadPasswordLine(), args[1], message);
+    if (result == RDB_OK) message = "account set";
+  } else if (command == "client-password") {
+    if (args.size() != 1) return Fail(RDB_ERR_PARAM, "client-password USER");
+    if (!rdb::SetClientPassword(Gbk(args[0]), ReadPasswordLine())) return Fail(RDB_ERR_DATABASE, "cannot write");
+    message = "client password set";
+  } else {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (result != RDB_OK) return Fail(result, message);
+  if (!message.empty()) std::printf("%s\n", message.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "rtdb: %s\n", e.what());
+    return 2;
+  }
+}

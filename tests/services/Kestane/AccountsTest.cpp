@@ -1,0 +1,98 @@
+// Accounts: salted hashes, the client's own password file and what reaches the log.
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include "Accounts.h"
+#include "KestaneFixture.h"
+#include "compat/diag.h"
+#include "compat/profile.h"
+
+namespace {
+
+std::mutex traceMutex;
+std::string traced;
+void CaptureTrace(const char* text) {
+  std::lock_guard<std::mutex> lock(traceMutex);
+  traced += text;
+}
+
+std::string Setting(const std::string& file, const char* section, const char* key) {
+  char buffer[128] = {};
+  GetPrivateProfileString(section, key, "-", buffer, sizeof buffer, file.c_str());
+  return buffer;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mode & 0777;
+}
+
+using KestaneAccounts = KestaneTest;
+
+TEST_F(KestaneAccounts, StoresSaltedHashesOnly) {
+  std::string message;
+  ASSERT_EQ(RDB_OK, rdb::SetAccount("op1", "same-secret", "read", message));
+  ASSERT_EQ(RDB_OK, rdb::SetAccount("op2", "same-secret", "read,write", message));
+  std::string file = root_.ReadFile("cfg/rtdb/accounts.ini");
+  EXPECT_EQ(std::string::npos, file.find("same-secret"));
+  EXPECT_EQ(std::string::npos, file.find(kWriterPassword));
+  std::string ini = root_.Join("cfg/rtdb/accounts.ini");
+  EXPECT_NE(Setting(ini, "op1", "hash"), Setting(ini, "op2", "hash")) << "each account has its own salt";
+
+  unsigned rights = 0;
+  EXPECT_EQ(RDB_OK, kestane::CheckAccount("op2", "same-secret", rights));
+  EXPECT_EQ(kestane::kRightRead | kestane::kRightWrite, rights);
+  EXPECT_EQ(RDB_ERR_LOGIN, kestane::CheckAccount("op1", "Same-secret", rights));
+  EXPECT_EQ(0u, rights);
+  EXPECT_EQ(RDB_ERR_LOGIN, kestane::CheckAccount("op3", "", rights));
+  EXPECT_EQ(RDB_ERR_LOGIN, kestane::CheckAccount("[op1]", "same-secret", rights));
+}
+
+TEST_F(KestaneAccounts, TheClientPasswordFileIsKeptPrivate) {
+  // As a fresh checkout leaves it: readable by everyone.
+  root_.WriteFile("cfg/rtdb/client.ini", "[sa]\r\npassword=qd_fenk\r\n");
+  std::string path = root_.Join("cfg/rtdb/client.ini");
+  chmod(path.c_str(), 0644);
+  std::string password;
+  ASSERT_TRUE(rdb::GetClientPassword("sa", password));
+  EXPECT_EQ("qd_fenk", password);
+  EXPECT_EQ(0600u, ModeOf(path));
+  EXPECT_FALSE(rdb::GetClientPassword("guest", password));
+
+  ASSERT_TRUE(rdb::SetClientPassword("op", "x1"));
+  EXPECT_EQ(0600u, ModeOf(path));
+  ASSERT_TRUE(rdb::GetClientPassword("op", password));
+  EXPECT_EQ("x1", password);
+}
+
+TEST_F(KestaneAccounts, TheShippedClientPasswordOpensTheShippedWriterAccount) {
+  std::filesystem::copy_file(SourcePath("sample/cfg/rtdb/accounts.ini"), root_.Join("cfg/rtdb/accounts.ini"),
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(SourcePath("sample/cfg/rtdb/client.ini"), root_.Join("cfg/rtdb/client.ini"),
+                             std::filesystem::copy_options::overwrite_existing);
+  std::string password;
+  ASSERT_TRUE(rdb::GetClientPassword("sa", password));
+  CRdbTable table;
+  EXPECT_EQ(RDB_OK, table.Login("sa", password.c_str()));
+  EXPECT_EQ(RDB_OK, table.Login("guest", ""));
+}
+
+TEST_F(KestaneAccounts, AFailedLogInIsLoggedWithoutThePassword) {
+  {
+    std::lock_guard<std::mutex> lock(traceMutex);
+    traced.clear();
+  }
+  compat::SetTraceSink(CaptureTrace);
+  CRdbTable table;
+  EXPECT_EQ(RDB_ERR_LOGIN, table.Login("sa", "Wrong-Guess-42"));
+  EXPECT_EQ(RDB_ERR_NOT_LOGGED, CRdbTable().OpenTableByName("ats", 0));
+  EXPECT_EQ(RDB_ERR_LOGIN, table.OpenTableByName("ats", 0));
+  compat::SetTraceSink(nullptr);
+  std::lock_guard<std::mutex> lock(traceMutex);
+  EXPECT_NE(std::string::npos, traced.find("sa"));
+  EXPECT_EQ(std::string::npos, traced.find("Wrong-Guess-42"));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The database file: a damaged or foreign file is found out at open and never used.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "Database.h"
+#include "FileLayout.h"
+#include "KestaneFixture.h"
+#include "Paths.h"
+
+namespace {
+
+struct Damage {
+  const char* name;
+  long offset;    // where to flip a bit; negative: spoil the record counts instead
+  bool truncate;  // cut the end of the file instead
+};
+
+class KestaneDamagedDatabase : public KestaneTest, public ::testing::WithParamInterface<Damage> {};
+
+// Makes the record count of every table absurd; counts live in the table states after the
+// header and the directory, outside the checksum.
+void SpoilRecordCounts(const std::string& path) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  kestane::FileHeader header;
+  file.read(reinterpret_cast<char*>(&header), sizeof header);
+  for (std::uint32_t t = 0; t < header.tableCount; ++t) {
+    file.seekp(header.stateOffset + t * sizeof(kestane::TableState) + offsetof(kestane::TableState, count) + 3);
+    file.put(0x7F);
+  }
+}
+
+TEST_P(KestaneDamagedDatabase, IsRefusedAtOpen) {
+  const Damage& d = GetParam();
+  std::string path = root_.Join("data/rtdb.dat");
+  if (d.truncate) {
+    ASSERT_EQ(0, truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) - 8)));
+  } else if (d.offset < 0) {
+    SpoilRecordCounts(path);
+  } else {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(d.offset);
+    char byte = 0;
+    file.read(&byte, 1);
+    file.seekp(d.offset);
+    file.put(static_cast<char>(byte ^ 0x20));
+  }
+  int result = RDB_OK;
+  std::string error;
+  EXPECT_EQ(nullptr, kestane::Database::Open(kestane::DatabaseFilePath(), false, result, error));
+  EXPECT_EQ(RDB_ERR_DATABASE, result);
+  EXPECT_FALSE(error.empty());
+
+  // Clients get the database error; nothing is read from the damaged file.
+  CRdbCltAccess access;
+  access.SetUserPwd("guest", "");
+  SRDB_PARAINFO unit = Unit("analog", "YC0001", "Value");
+  EXPECT_EQ(RDB_ERR_DATABASE, access.SendGetDataPara(1, &unit, 0));
+  std::string message;
+  EXPECT_EQ(RDB_ERR_DATABASE, rdb::CheckDatabase(message));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kestane, KestaneDamagedDatabase,
+                         ::testing::Values(Damage{"Magic", 0, false}, Damage{"Version", 8, false},
+                                           Damage{"HeaderChecksum", 20, false},
+                                           Damage{"TableName", sizeof(kestane::FileHeader) + 1, false},
+                                           Damage{"ColumnOffset", sizeof(kestane::FileHeader) + 8 * 64 + 28, false},
+                                           Damage{"RecordCount", -1, false}, Damage{"Truncated", 0, true}),
+                         [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+TEST_F(KestaneTest, AForeignFileIsNotADatabase) {
+  root_.WriteFile("data/rtdb.dat", std::string(4096, 'x'));
+  std::string message;
+  EXPECT_EQ(RDB_ERR_DATABASE, rdb::CheckDatabase(message));
+  EXPECT_EQ("not a real-time database file", message);
+}
+
+TEST_F(KestaneTest, ValuesSurviveTheProcessThatWroteThem) {
+  {
+    CRdbCltAccess access;
+    access.SetUserPwd("sa", kWriterPassword);
+    access.UpdateInit();
+    double value = 123456.75;
+    ASSERT_EQ(RDB_OK, access.UpdateData("analog", "YC0003", "Value", RDB_TYPE_DOUBLE, &value));
+    ASSERT_EQ(RDB_OK, access.UpdateExec(0));
+  }
+  // A fresh mapping of the file, as a program started later gets it.
+  int result = RDB_OK;
+  std::string error;
+  auto db = kestane::Database::Open(kestane::DatabaseFilePath(), false, result, error);
+  ASSERT_NE(nullptr, db) << error;
+  const kestane::TableInfo* analog = db->FindTable("ANALOG");
+  ASSERT_NE(nullptr, analog);
+  long slot = db->FindRecord(*analog, "YC0003");
+  ASSERT_GE(slot, 0);
+  SREALDB_VAR value;
+  db->ReadField(*analog, static_cast<std::uint32_t>(slot), analog->columns[analog->FindColumn("Value")], value);
+  EXPECT_EQ(123456.75f, value.value.fVal);
+}
+
+TEST_F(KestaneTest, AFullTableTakesNoMoreRecords) {
+  std::string csv = "TrainNo\r\n";
+  for (int i = 10; i < 107; ++i) csv += std::to_string(i) + "\r\n";  // 97 more than the 3 there: 100
+  Load("ats", csv);
+  std::string before = Dump("ats");
+  std::string message;
+  size_t rows = 0;
+  EXPECT_EQ(RDB_ERR_FULL, rdb::LoadTable("ats", "TrainNo\r\n07\r\n200\r\n", rows, message));
+  EXPECT_EQ(before, Dump("ats"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KestaneTest, TablesTooLargeTogetherAreRefusedBeforeAnyFileIsWritten) {
+  kestane::TableDef big;
+  std::string error;
+  ASSERT_TRUE(kestane::ParseTableDef("table big\nrecord 65536\ncapacity 100000\nkey K\ncolumn K text 0 24\n", big,
+                                     error));
+  std::string path = kestane::DatabaseFilePath() + ".big";
+  EXPECT_EQ(RDB_ERR_PARAM, kestane::Database::Create(path, {big}, error));
+  EXPECT_NE(std::string::npos, error.find("MiB"));
+  EXPECT_FALSE(std::filesystem::exists(root_.Join("data/rtdb.dat.big")));
+}
+
+}  // namespace

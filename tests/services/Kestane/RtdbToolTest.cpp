@@ -1,0 +1,76 @@
+// The rtdb tool end to end, on a KVROOT made from the project's sample tree.
+#include "KestaneFixture.h"
+#include "PeerProcess.h"
+
+namespace {
+
+class KestaneRtdbTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* folder : {"cfg/rtdb", "data/rtdb"}) {
+      std::filesystem::create_directories(root_.Join(folder));
+      std::filesystem::copy(SourcePath(std::string("sample/") + folder), root_.Join(folder));
+    }
+  }
+
+  // Runs rtdb; the exit code, the output in out.
+  int Run(const std::vector<std::string>& args, std::string& out, const std::string& input = "") {
+    PeerProcess tool(ProgramPath("rtdb"), args, input);
+    EXPECT_TRUE(tool.Started());
+    int code = tool.Wait();
+    out = tool.Output();
+    return code;
+  }
+
+  TempRoot root_;
+};
+
+TEST_F(KestaneRtdbTool, CreatesGetsSetsAndDumps) {
+  std::string out;
+  ASSERT_EQ(0, Run({"create"}, out)) << out;
+  ASSERT_EQ(0, Run({"get", "analog", "YC0002", "Value"}, out));
+  EXPECT_EQ("35.200\n", out);
+  ASSERT_EQ(0, Run({"set", "analog", "YC0002", "Value", "-7.25"}, out));
+  ASSERT_EQ(0, Run({"get", "analog", "YC0002", "Value"}, out));
+  EXPECT_EQ("-7.250\n", out);
+  ASSERT_EQ(0, Run({"get", "dacdevice", "DEV0003", "DeviceDesc"}, out));
+  std::string expected;
+  ASSERT_TRUE(gbk::ToUtf8("母联开关\n", expected));
+  EXPECT_EQ(expected, out) << "the terminal gets UTF-8";
+  ASSERT_EQ(0, Run({"dump", "digital"}, out));
+  EXPECT_EQ(0u, out.find("PointCode,Value,Status,Tag,RtuNo,PointNo1\r\nYX0001,1,0,0,1,1\r\n"));
+  ASSERT_EQ(0, Run({"tables"}, out));
+  EXPECT_NE(std::string::npos, out.find("TRAIN record=304 records=30/100 key=TrainNo view-of=ats"));
+}
+
+TEST_F(KestaneRtdbTool, RefusesBadInputWithAnErrorAndChangesNothing) {
+  std::string out;
+  ASSERT_EQ(0, Run({"create"}, out));
+  EXPECT_EQ(1, Run({"set", "analog", "YC0002", "Value", "abc"}, out));
+  EXPECT_EQ(1, Run({"set", "nosuch", "YC0002", "Value", "1"}, out));
+  EXPECT_EQ(1, Run({"-u", "guest", "set", "analog", "YC0002", "Value", "1"}, out, "\n"));
+  EXPECT_EQ(1, Run({"-u", "guest", "get", "analog", "YC0002", "Value"}, out, "wrong\n"));
+  ASSERT_EQ(0, Run({"get", "analog", "YC0002", "Value"}, out));
+  EXPECT_EQ("35.200\n", out);
+}
+
+TEST_F(KestaneRtdbTool, WatchPrintsTheValueThenEachChange) {
+  std::string out;
+  ASSERT_EQ(0, Run({"create"}, out));
+  PeerProcess watch(ProgramPath("rtdb"), {"watch", "-n", "2", "analog", "YC0001", "Value", "ats", "05", "TDN"});
+  std::string line;
+  ASSERT_TRUE(watch.ReadLine(line));
+  EXPECT_EQ("analog YC0001 Value = 10.500", line);
+  ASSERT_TRUE(watch.ReadLine(line));
+  EXPECT_EQ("ats 05 TDN = 0", line);
+  EXPECT_EQ(0, watch.Wait()) << "the watch ends after the lines it was asked for";
+
+  PeerProcess watchOne(ProgramPath("rtdb"), {"watch", "-n", "2", "analog", "YC0001", "Value"});
+  ASSERT_TRUE(watchOne.ReadLine(line));
+  ASSERT_EQ(0, Run({"set", "analog", "YC0001", "Value", "8"}, out));
+  ASSERT_TRUE(watchOne.ReadLine(line));
+  EXPECT_EQ("analog YC0001 Value = 8.000", line);
+  EXPECT_EQ(0, watchOne.Wait());
+}
+
+}  // namespace

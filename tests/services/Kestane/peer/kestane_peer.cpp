@@ -1,0 +1,84 @@
+// A second process for the real-time database tests. The password comes from the environment
+// variable KESTANE_PEER_PASSWORD, the database from KVROOT.
+//   kestane_peer read USER TABLE CODE FIELD     prints the field (numbers with 3 decimals)
+//   kestane_peer rewrite-ats KEY COUNT          rewrites the "ats" record COUNT times, each
+//                                               time consistently from one counter
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Kestane.h"
+#include "compat/gbk.h"
+
+namespace {
+
+struct AtsRecord {
+  char key[24];
+  INT TrainID;
+  BYTE Dir;
+  BYTE pad1[3];
+  INT ParentEdge;
+  FLOAT Offset;
+  BYTE State;
+  BYTE HeadCode;
+  BYTE pad2[2];
+  INT TDN;
+  char text[256];
+};
+static_assert(sizeof(AtsRecord) == 304, "ats record");
+
+const char* Password() {
+  const char* password = std::getenv("KESTANE_PEER_PASSWORD");
+  return password ? password : "";
+}
+
+int Read(const char* user, const char* table, const char* code, const char* field) {
+  SRDB_PARAINFO unit;
+  gbk::CopyToField(unit.TableName, sizeof unit.TableName, table);
+  gbk::CopyToField(unit.PointCode, sizeof unit.PointCode, code);
+  gbk::CopyToField(unit.FieldName, sizeof unit.FieldName, field);
+  CRdbCltAccess access;
+  access.SetUserPwd(user, Password());
+  int answered = access.SendGetDataPara(1, &unit, 0);
+  if (answered != 1) {
+    std::printf("error %d\n", answered);
+    return 3;
+  }
+  SREALDB_VAR value;
+  char text[300];
+  access.GetVal(0, value);
+  CDTOperE::Vt_OutValByChar(value, text, sizeof text, 3);
+  std::printf("%s\n", text);
+  return 0;
+}
+
+int RewriteAts(const char* key, long count) {
+  CRdbKeyTable ats;
+  if (ats.Login("sa", Password()) != RDB_OK || ats.OpenTableByName("ats", 0) != RDB_OK) return 3;
+  AtsRecord record;
+  void* address = ats.GetRcdByKey(key, &record);
+  if (address == nullptr) return 3;
+  for (long i = 1; i <= count; ++i) {
+    int n = static_cast<int>(i);
+    record.TrainID = n;
+    record.ParentEdge = n;
+    record.TDN = n;
+    record.Offset = static_cast<float>(n);
+    std::memset(record.text, 0, sizeof record.text);
+    // A text whose length changes with the counter, so that a torn copy shows in it too.
+    std::snprintf(record.text, sizeof record.text, "TrainID=%d\n%.*s", n, n % 200, std::string(200, '#').c_str());
+    if (ats.WriteRcd(address, &record) != RDB_OK) return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string command = argc > 1 ? argv[1] : "";
+  if (command == "read" && argc == 6) return Read(argv[2], argv[3], argv[4], argv[5]);
+  if (command == "rewrite-ats" && argc == 4) return RewriteAts(argv[2], std::atol(argv[3]));
+  std::fprintf(stderr, "usage: kestane_peer read USER TABLE CODE FIELD | rewrite-ats KEY COUNT\n");
+  return 2;
+}
