@@ -1,0 +1,66 @@
+// A rectangle of 32-bit pixels, 0x00RRGGBB each, row-major and top-down: what every window, memory
+// bitmap and the screen draws into. The pixels are either owned or lent by a DIB section (whose rows
+// may run bottom-up in memory, hence the signed stride).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace compat {
+
+class PixelSurface {
+ public:
+  // An owned surface of the given size (negative sizes count as 0), every pixel set to fill.
+  PixelSurface(int width, int height, std::uint32_t fill = 0);
+  // A view on pixels owned elsewhere: firstRow is the top row, strideInPixels the distance from one
+  // row to the next (negative for bottom-up memory).
+  PixelSurface(int width, int height, std::uint32_t* firstRow, std::ptrdiff_t strideInPixels);
+  // Copies always own their pixels.
+  PixelSurface(const PixelSurface& other);
+  PixelSurface& operator=(const PixelSurface& other);
+  ~PixelSurface() = default;
+
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+
+  // 0x00RRGGBB; 0 outside the surface.
+  std::uint32_t GetPixel(int x, int y) const { return Contains(x, y) ? Row(y)[x] & 0xFFFFFF : 0; }
+  // Ignored outside the surface.
+  void SetPixel(int x, int y, std::uint32_t rgb) {
+    if (Contains(x, y)) Row(y)[x] = rgb & 0xFFFFFF;
+  }
+  std::uint32_t* Row(int y) { return m_first + static_cast<std::ptrdiff_t>(y) * m_stride; }
+  const std::uint32_t* Row(int y) const { return m_first + static_cast<std::ptrdiff_t>(y) * m_stride; }
+
+  void Fill(std::uint32_t rgb);
+  // Changes the size of an owned surface, keeping the pixels of the common top-left part and
+  // filling the rest. A view on lent pixels keeps its size (returns false).
+  bool Resize(int width, int height, std::uint32_t fill = 0);
+  bool OwnsPixels() const { return m_owned; }
+
+  // Writes an RGB PNG: to a temporary file beside the target, then renamed over it, so a failed
+  // write leaves any earlier file intact. False when anything fails.
+  bool WritePng(const std::string& utf8Path) const;
+  // Reads an 8-bit PNG (any colour type; alpha is dropped) into a new owned surface. False, with
+  // the surface unchanged, when the file is missing or not a PNG this reader handles.
+  bool ReadPng(const std::string& utf8Path);
+
+ private:
+  int m_width = 0;
+  int m_height = 0;
+  std::vector<std::uint32_t> m_pixels;
+  std::uint32_t* m_first = nullptr;
+  std::ptrdiff_t m_stride = 0;
+  bool m_owned = true;
+};
+
+// COLORREF (0x00BBGGRR) and pixel (0x00RRGGBB) differ in their byte order.
+inline std::uint32_t ColorRefToPixel(std::uint32_t colorRef) {
+  return ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
+}
+inline std::uint32_t PixelToColorRef(std::uint32_t pixel) { return ColorRefToPixel(pixel); }
+
+}  // namespace compat

@@ -1,0 +1,270 @@
+// Block transfers: BitBlt, StretchBlt, PatBlt, TransparentBlt, AlphaBlend and the DIB-to-device
+// calls, all through one loop over the visible destination pixels.
+#include "bitmap_make.h"
+#include "paint.h"
+
+#include "compat/gdi/bitmap_functions.h"
+#include "compat/gdi/draw_functions.h"
+
+#include <algorithm>
+#include <memory>
+
+using namespace compat::gdi;
+using compat::PixelSurface;
+
+namespace {
+
+struct Source {
+  const PixelSurface* surface = nullptr;
+  int x = 0, y = 0, w = 0, h = 0;  // surface pixels; negative sizes mirror
+  bool mono = false;
+  std::uint32_t bk = 0;  // the source DC's background: the colour that turns white in a mono target
+};
+
+struct Options {
+  DWORD rop = SRCCOPY;
+  bool keyed = false;
+  std::uint32_t key = 0;
+  const BLENDFUNCTION* blend = nullptr;
+};
+
+std::uint32_t Blend(std::uint32_t src, std::uint32_t dst, const BLENDFUNCTION& bf) {
+  unsigned sca = bf.SourceConstantAlpha;
+  unsigned srcAlpha = (bf.AlphaFormat & AC_SRC_ALPHA) ? ((src >> 24) & 0xFF) * sca / 255 : sca;
+  std::uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    unsigned s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+    // With per-pixel alpha the source is premultiplied; scale it by the constant alpha as well.
+    unsigned v = (bf.AlphaFormat & AC_SRC_ALPHA) ? s * sca / 255 + d * (255 - srcAlpha) / 255
+                                                 : (s * sca + d * (255 - sca)) / 255;
+    out |= std::min(v, 255u) << shift;
+  }
+  return out;
+}
+
+// dx, dy, dw, dh: destination in device pixels (negative sizes mirror).
+void Transfer(DcObj& dst, int dx, int dy, int dw, int dh, const Source* src, const Options& opt) {
+  Painter painter(dst);
+  if (!painter.Ready() || dw == 0 || dh == 0) return;
+  bool mirrorX = dw < 0, mirrorY = dh < 0;
+  if (dw < 0) {
+    dx += dw;
+    dw = -dw;
+  }
+  if (dh < 0) {
+    dy += dh;
+    dh = -dh;
+  }
+  int x0 = dx + dst.origin.x, y0 = dy + dst.origin.y;
+  Source s;
+  std::unique_ptr<PixelSurface> copy;
+  if (src) {
+    s = *src;
+    if (s.w < 0) {
+      s.x += s.w;
+      s.w = -s.w;
+      mirrorX = !mirrorX;
+    }
+    if (s.h < 0) {
+      s.y += s.h;
+      s.h = -s.h;
+      mirrorY = !mirrorY;
+    }
+    if (s.w == 0 || s.h == 0) return;
+    if (s.surface == painter.Surface()) {
+      // Source and destination overlap on one surface: read from a copy of the source.
+      copy = std::make_unique<PixelSurface>(s.w, s.h, 0);
+      for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+          int sx = s.x + x, sy = s.y + y;
+          if (s.surface->Contains(sx, sy)) copy->Row(y)[x] = s.surface->Row(sy)[sx];
+        }
+      s.surface = copy.get();
+      s.x = s.y = 0;
+    }
+  }
+  bool usesPattern = !opt.blend && !opt.keyed && RopUsesPattern(opt.rop);
+  Ink brush;
+  bool hasBrush = usesPattern && BrushInk(dst, dst.st.brush, brush);
+  bool dstMono = painter.Mono();
+  std::uint32_t text = compat::ColorRefToPixel(dst.st.textColor), bk = compat::ColorRefToPixel(dst.st.bkColor);
+  PixelSurface& target = *painter.Surface();
+  for (const Band& band : painter.Clip().Bands()) {
+    int yStart = std::max(band.y0, y0), yEnd = std::min(band.y1, y0 + dh);
+    for (int y = yStart; y < yEnd; ++y) {
+      int i = y - y0;
+      int sy = 0;
+      if (src) {
+        int off = static_cast<int>(static_cast<long long>(i) * s.h / dh);
+        sy = s.y + (mirrorY ? s.h - 1 - off : off);
+        if (sy < 0 || sy >= s.surface->Height()) continue;
+      }
+      std::uint32_t* row = target.Row(y);
+      for (const Span& span : band.spans) {
+        int xStart = std::max(span.x0, x0), xEnd = std::min(span.x1, x0 + dw);
+        for (int x = xStart; x < xEnd; ++x) {
+          std::uint32_t sv = 0, raw = 0;
+          if (src) {
+            int j = x - x0;
+            int off = static_cast<int>(static_cast<long long>(j) * s.w / dw);
+            int sx = s.x + (mirrorX ? s.w - 1 - off : off);
+            if (sx < 0 || sx >= s.surface->Width()) continue;
+            raw = s.surface->Row(sy)[sx];
+            sv = raw & 0xFFFFFF;
+            if (opt.keyed && sv == opt.key) continue;
+            if (s.mono && !dstMono)
+              sv = sv ? bk : text;  // white bits take the background colour, black ones the text colour
+            else if (!s.mono && dstMono)
+              sv = sv == s.bk ? 0xFFFFFF : 0;  // the source background becomes white
+          }
+          std::uint32_t& d = row[x];
+          if (opt.blend) {
+            d = Blend(raw, d, *opt.blend) & 0xFFFFFF;
+            continue;
+          }
+          if (opt.keyed) {
+            d = dstMono ? ToMono(sv) : sv;
+            continue;
+          }
+          std::uint32_t p = 0;
+          if (hasBrush && !brush.At(x, y, p)) p = d;
+          std::uint32_t v = Rop3(opt.rop, p, sv, d) & 0xFFFFFF;
+          d = dstMono ? ToMono(v) : v;
+        }
+      }
+    }
+  }
+}
+
+bool DeviceRect(const DcObj& dc, int x, int y, int w, int h, int& dx, int& dy, int& dw, int& dh) {
+  POINT a = LogicalToDevicePoint(dc, x, y), b = LogicalToDevicePoint(dc, x + w, y + h);
+  dx = a.x;
+  dy = a.y;
+  dw = b.x - a.x;
+  dh = b.y - a.y;
+  return true;
+}
+
+bool SourceOf(HDC h, int x, int y, int w, int hgt, Source& s) {
+  DcObj* dc = FindDc(h);
+  if (!dc || !dc->Surface()) return false;
+  int dx, dy, dw, dh;
+  DeviceRect(*dc, x, y, w, hgt, dx, dy, dw, dh);
+  s.surface = dc->Surface();
+  s.x = dx + dc->origin.x;
+  s.y = dy + dc->origin.y;
+  s.w = dw;
+  s.h = dh;
+  s.mono = dc->Mono();
+  s.bk = compat::ColorRefToPixel(dc->st.bkColor);
+  return true;
+}
+
+BOOL DoBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, const Options& opt) {
+  DcObj* dst = FindDc(hdst);
+  if (!dst) return FALSE;
+  int dx, dy, dw, dh;
+  DeviceRect(*dst, x, y, w, h, dx, dy, dw, dh);
+  if (!RopUsesSource(opt.rop) && !opt.keyed && !opt.blend) {
+    Transfer(*dst, dx, dy, dw, dh, nullptr, opt);
+    return TRUE;
+  }
+  Source s;
+  if (!SourceOf(hsrc, xs, ys, ws, hs, s)) return FALSE;
+  Transfer(*dst, dx, dy, dw, dh, &s, opt);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD rop) {
+  Options opt;
+  opt.rop = rop;
+  return DoBlt(dst, x, y, w, h, src, xs, ys, w, h, opt);
+}
+
+BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop) {
+  Options opt;
+  opt.rop = rop;
+  return DoBlt(dst, x, y, w, h, src, xs, ys, ws, hs, opt);
+}
+
+BOOL PatBlt(HDC dst, int x, int y, int w, int h, DWORD rop) {
+  if (RopUsesSource(rop)) return FALSE;
+  Options opt;
+  opt.rop = rop;
+  return DoBlt(dst, x, y, w, h, nullptr, 0, 0, 0, 0, opt);
+}
+
+BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, UINT transparent) {
+  if (w < 0 || h < 0 || ws < 0 || hs < 0) return FALSE;
+  Options opt;
+  opt.keyed = true;
+  opt.key = compat::ColorRefToPixel(transparent & 0xFFFFFF);
+  return DoBlt(dst, x, y, w, h, src, xs, ys, ws, hs, opt);
+}
+
+BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, BLENDFUNCTION blend) {
+  if (w < 0 || h < 0 || ws < 0 || hs < 0 || blend.BlendOp != AC_SRC_OVER) return FALSE;
+  Options opt;
+  opt.blend = &blend;
+  return DoBlt(dst, x, y, w, h, src, xs, ys, ws, hs, opt);
+}
+
+namespace {
+
+constexpr size_t kInfoBytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) + 12;
+
+}  // namespace
+
+int StretchDIBits(HDC h, int x, int y, int dw, int dh, int xs, int ys, int ws, int hs, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop) {
+  DcObj* dc = FindDc(h);
+  DibFormat f;
+  if (!dc || !bits || !ParseDibHeader(info, kInfoBytes, f, usage == DIB_PAL_COLORS)) return 0;
+  std::unique_ptr<PixelSurface> image = DecodeDib(f, static_cast<const std::uint8_t*>(bits));
+  Source s;
+  s.surface = image.get();
+  // Source rectangles of bottom-up DIBs are measured from the bottom row.
+  s.x = xs;
+  s.y = f.topDown ? ys : f.height - ys - hs;
+  s.w = ws;
+  s.h = hs;
+  s.mono = false;
+  Options opt;
+  opt.rop = rop;
+  int ddx, ddy, ddw, ddh;
+  DeviceRect(*dc, x, y, dw, dh, ddx, ddy, ddw, ddh);
+  Transfer(*dc, ddx, ddy, ddw, ddh, &s, opt);
+  return static_cast<int>(hs < 0 ? -hs : hs);
+}
+
+int SetDIBitsToDevice(HDC h, int x, int y, DWORD w, DWORD hgt, int xs, int ys, UINT startScan, UINT scanLines,
+                      const void* bits, const BITMAPINFO* info, UINT usage) {
+  DcObj* dc = FindDc(h);
+  DibFormat f;
+  if (!dc || !bits || !ParseDibHeader(info, kInfoBytes, f, usage == DIB_PAL_COLORS)) return 0;
+  if (startScan >= static_cast<UINT>(f.height)) return 0;
+  // The bits hold scanLines rows from startScan; place them in a full-height image.
+  int lines = static_cast<int>(std::min<UINT>(scanLines, f.height - startScan));
+  DibFormat band = f;
+  band.height = lines;
+  std::unique_ptr<PixelSurface> part = DecodeDib(band, static_cast<const std::uint8_t*>(bits));
+  PixelSurface image(f.width, f.height, 0);
+  for (int i = 0; i < lines; ++i) {
+    int scan = static_cast<int>(startScan) + i;
+    int yImage = f.topDown ? scan : f.height - 1 - scan;
+    int yPart = f.topDown ? i : lines - 1 - i;
+    std::copy(part->Row(yPart), part->Row(yPart) + f.width, image.Row(yImage));
+  }
+  Source s;
+  s.surface = &image;
+  s.x = xs;
+  s.y = f.topDown ? ys : f.height - ys - static_cast<int>(hgt);
+  s.w = static_cast<int>(w);
+  s.h = static_cast<int>(hgt);
+  POINT p = LogicalToDevicePoint(*dc, x, y);
+  Options opt;
+  Transfer(*dc, p.x, p.y, static_cast<int>(w), static_cast<int>(hgt), &s, opt);
+  return lines;
+}

@@ -1,0 +1,91 @@
+// The device context behind an HDC: its target surface, visible area, selected objects and
+// attributes, saved states and the path being recorded.
+#pragma once
+
+#include "gdi_objects.h"
+#include "scanfill.h"
+
+#include <memory>
+#include <vector>
+
+namespace compat::gdi {
+
+struct DcState {
+  PenObj* pen = nullptr;
+  BrushObj* brush = nullptr;
+  FontObj* font = nullptr;
+  BitmapObj* bitmap = nullptr;  // memory DCs only
+  PaletteObj* palette = nullptr;
+  bool hasClip = false;
+  Region clip;  // device coordinates
+  int bkMode = OPAQUE;
+  COLORREF bkColor = RGB(255, 255, 255);
+  COLORREF textColor = RGB(0, 0, 0);
+  int rop2 = R2_COPYPEN;
+  POINT brushOrg{0, 0};
+  int stretchMode = BLACKONWHITE;
+  UINT textAlign = TA_LEFT | TA_TOP;
+  int mapMode = MM_TEXT;
+  POINT windowOrg{0, 0};
+  POINT viewportOrg{0, 0};
+  SIZE windowExt{1, 1};
+  SIZE viewportExt{1, 1};
+  POINT current{0, 0};  // logical
+  int polyFillMode = ALTERNATE;
+  int arcDirection = AD_COUNTERCLOCKWISE;
+  int textCharExtra = 0;
+};
+
+struct PathFigure {
+  PointList points;  // device coordinates
+  bool closed = false;
+};
+
+enum class DcKind { Surface, Memory, Printer };
+
+struct DcObj {
+  DcKind kind = DcKind::Surface;
+  PixelSurface* target = nullptr;                 // surface and printer DCs
+  std::unique_ptr<PixelSurface> ownedTarget;      // printer DCs
+  POINT origin{0, 0};                             // device (0,0) on the surface
+  RECT visible{0, 0, 0, 0};                       // surface pixels
+  bool printing = false;
+  int numColors = -1;
+  DcState st;
+  std::vector<DcState> saved;
+  std::vector<PathFigure> path;
+  bool pathOpen = false;
+  bool pathReady = false;  // EndPath was called on a path not yet used
+
+  PixelSurface* Surface() const {
+    return kind == DcKind::Memory ? (st.bitmap ? st.bitmap->surface.get() : nullptr) : target;
+  }
+  bool Mono() const { return kind == DcKind::Memory && st.bitmap && st.bitmap->Mono(); }
+  // What is drawable now, in surface pixels: visible area, surface and clip region together.
+  Region EffectiveClip() const;
+  // The device rectangle the DC can draw in before clipping (for ExcludeClipRect and GetClipBox).
+  RECT DeviceBounds() const;
+};
+
+DcObj* FindDc(HDC dc);
+HDC RegisterDc(DcObj* dc);
+void DestroyDc(DcObj* dc);
+
+// Selection bookkeeping: references for the current state and for each saved state.
+void HoldState(const DcState& s);
+void DropState(const DcState& s);
+
+// Logical -> device -> surface.
+PointF LogicalToDevice(const DcObj& dc, double x, double y);
+POINT LogicalToDevicePoint(const DcObj& dc, int x, int y);
+inline PointF DeviceToSurface(const DcObj& dc, PointF p) { return PointF{p.x + dc.origin.x, p.y + dc.origin.y}; }
+inline PointF LogicalToSurface(const DcObj& dc, double x, double y) {
+  return DeviceToSurface(dc, LogicalToDevice(dc, x, y));
+}
+POINT LogicalToSurfacePoint(const DcObj& dc, int x, int y);
+POINT DeviceToLogicalPoint(const DcObj& dc, int x, int y);
+// Logical lengths in device pixels (x and y scale).
+double ScaleX(const DcObj& dc);
+double ScaleY(const DcObj& dc);
+
+}  // namespace compat::gdi

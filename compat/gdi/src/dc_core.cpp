@@ -1,0 +1,243 @@
+#include "dc.h"
+
+#include "compat/gdi/dc_functions.h"
+#include "compat/gdi/device.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <strings.h>
+#include <unordered_set>
+
+namespace compat::gdi {
+
+namespace {
+
+std::mutex g_dcMutex;
+std::unordered_set<const void*>* g_dcs = new std::unordered_set<const void*>();  // never destroyed
+
+std::mutex g_screenMutex;
+PixelSurface* g_screenOverride = nullptr;
+std::unique_ptr<PixelSurface>* g_builtinScreen = new std::unique_ptr<PixelSurface>();
+int g_screenWidth = 1920, g_screenHeight = 1080;
+std::atomic<WindowDcProvider> g_windowDcProvider{nullptr};
+
+RECT Intersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.right <= r.left || r.bottom <= r.top) return RECT{0, 0, 0, 0};
+  return r;
+}
+
+}  // namespace
+
+DcObj* FindDc(HDC dc) {
+  if (!dc) return nullptr;
+  std::lock_guard<std::mutex> lock(g_dcMutex);
+  return g_dcs->count(dc) ? reinterpret_cast<DcObj*>(dc) : nullptr;
+}
+
+HDC RegisterDc(DcObj* dc) {
+  // Every DC starts with the default objects selected.
+  dc->st.pen = static_cast<PenObj*>(StockObject(BLACK_PEN));
+  dc->st.brush = static_cast<BrushObj*>(StockObject(WHITE_BRUSH));
+  dc->st.font = static_cast<FontObj*>(StockObject(SYSTEM_FONT));
+  dc->st.palette = static_cast<PaletteObj*>(StockObject(DEFAULT_PALETTE));
+  if (dc->kind == DcKind::Memory) {
+    dc->st.bitmap = StockBitmap();
+    dc->visible = RECT{0, 0, 1, 1};
+  }
+  HoldState(dc->st);
+  std::lock_guard<std::mutex> lock(g_dcMutex);
+  g_dcs->insert(dc);
+  return reinterpret_cast<HDC>(dc);
+}
+
+void HoldState(const DcState& s) {
+  AddRef(s.pen);
+  AddRef(s.brush);
+  AddRef(s.font);
+  AddRef(s.palette);
+  if (s.bitmap) {
+    AddRef(s.bitmap);
+    ++s.bitmap->selectedIn;
+  }
+}
+
+void DropState(const DcState& s) {
+  if (s.bitmap) {
+    --s.bitmap->selectedIn;
+    Release(s.bitmap);
+  }
+  Release(s.pen);
+  Release(s.brush);
+  Release(s.font);
+  Release(s.palette);
+}
+
+void DestroyDc(DcObj* dc) {
+  {
+    std::lock_guard<std::mutex> lock(g_dcMutex);
+    g_dcs->erase(dc);
+  }
+  DropState(dc->st);
+  for (const DcState& s : dc->saved) DropState(s);
+  delete dc;
+}
+
+RECT DcObj::DeviceBounds() const {
+  RECT v = visible;
+  if (const PixelSurface* s = Surface()) v = Intersect(v, RECT{0, 0, s->Width(), s->Height()});
+  return RECT{v.left - origin.x, v.top - origin.y, v.right - origin.x, v.bottom - origin.y};
+}
+
+Region DcObj::EffectiveClip() const {
+  const PixelSurface* s = Surface();
+  if (!s) return Region();
+  RECT v = Intersect(visible, RECT{0, 0, s->Width(), s->Height()});
+  Region r = Region::FromRect(v);
+  if (st.hasClip) {
+    Region c = st.clip;
+    c.Offset(origin.x, origin.y);
+    r = r.Intersect(c);
+  }
+  return r;
+}
+
+double ScaleX(const DcObj& dc) {
+  return dc.st.mapMode == MM_TEXT ? 1.0 : static_cast<double>(dc.st.viewportExt.cx) / dc.st.windowExt.cx;
+}
+double ScaleY(const DcObj& dc) {
+  return dc.st.mapMode == MM_TEXT ? 1.0 : static_cast<double>(dc.st.viewportExt.cy) / dc.st.windowExt.cy;
+}
+
+PointF LogicalToDevice(const DcObj& dc, double x, double y) {
+  const DcState& s = dc.st;
+  return PointF{(x - s.windowOrg.x) * ScaleX(dc) + s.viewportOrg.x, (y - s.windowOrg.y) * ScaleY(dc) + s.viewportOrg.y};
+}
+
+POINT LogicalToDevicePoint(const DcObj& dc, int x, int y) {
+  if (dc.st.mapMode == MM_TEXT)
+    return POINT{x - dc.st.windowOrg.x + dc.st.viewportOrg.x, y - dc.st.windowOrg.y + dc.st.viewportOrg.y};
+  PointF p = LogicalToDevice(dc, x, y);
+  return POINT{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
+}
+
+POINT LogicalToSurfacePoint(const DcObj& dc, int x, int y) {
+  POINT p = LogicalToDevicePoint(dc, x, y);
+  return POINT{p.x + dc.origin.x, p.y + dc.origin.y};
+}
+
+POINT DeviceToLogicalPoint(const DcObj& dc, int x, int y) {
+  const DcState& s = dc.st;
+  double lx = (x - s.viewportOrg.x) / ScaleX(dc) + s.windowOrg.x;
+  double ly = (y - s.viewportOrg.y) / ScaleY(dc) + s.windowOrg.y;
+  return POINT{static_cast<LONG>(std::lround(lx)), static_cast<LONG>(std::lround(ly))};
+}
+
+}  // namespace compat::gdi
+
+using namespace compat::gdi;
+
+namespace compat {
+
+HDC CreateSurfaceDC(PixelSurface* surface, POINT origin, RECT clip) {
+  if (!surface) return nullptr;
+  auto* dc = new DcObj();
+  dc->kind = DcKind::Surface;
+  dc->target = surface;
+  dc->origin = origin;
+  dc->visible = clip;
+  return RegisterDc(dc);
+}
+
+HDC CreatePrinterDC(int width, int height, int numColors) {
+  if (width <= 0 || height <= 0) return nullptr;
+  auto* dc = new DcObj();
+  dc->kind = DcKind::Printer;
+  dc->ownedTarget = std::make_unique<PixelSurface>(width, height, 0xFFFFFF);
+  dc->target = dc->ownedTarget.get();
+  dc->visible = RECT{0, 0, width, height};
+  dc->printing = true;
+  dc->numColors = numColors;
+  return RegisterDc(dc);
+}
+
+PixelSurface* SurfaceOfDC(HDC hdc) {
+  DcObj* dc = FindDc(hdc);
+  return dc ? dc->Surface() : nullptr;
+}
+
+void SetScreenSurface(PixelSurface* surface) {
+  std::lock_guard<std::mutex> lock(g_screenMutex);
+  g_screenOverride = surface;
+}
+
+PixelSurface* ScreenSurface() {
+  std::lock_guard<std::mutex> lock(g_screenMutex);
+  if (g_screenOverride) return g_screenOverride;
+  auto& builtin = *g_builtinScreen;
+  if (!builtin || builtin->Width() != g_screenWidth || builtin->Height() != g_screenHeight)
+    builtin = std::make_unique<PixelSurface>(g_screenWidth, g_screenHeight, 0xFFFFFF);
+  return builtin.get();
+}
+
+void SetScreenSize(int width, int height) {
+  std::lock_guard<std::mutex> lock(g_screenMutex);
+  g_screenWidth = std::max(width, 1);
+  g_screenHeight = std::max(height, 1);
+}
+
+void SetWindowDcProvider(WindowDcProvider provider) { g_windowDcProvider = provider; }
+
+size_t LiveDcCount() {
+  std::lock_guard<std::mutex> lock(g_dcMutex);
+  return g_dcs->size();
+}
+
+}  // namespace compat
+
+namespace {
+
+HDC ScreenDC() {
+  compat::PixelSurface* screen = compat::ScreenSurface();
+  return compat::CreateSurfaceDC(screen, POINT{0, 0}, RECT{0, 0, screen->Width(), screen->Height()});
+}
+
+HDC WindowDC(HWND window, bool whole) {
+  if (!window) return ScreenDC();
+  compat::WindowDcProvider provider = g_windowDcProvider.load();
+  return provider ? provider(window, whole) : nullptr;
+}
+
+}  // namespace
+
+HDC GetDC(HWND window) { return WindowDC(window, false); }
+HDC GetWindowDC(HWND window) { return WindowDC(window, true); }
+int ReleaseDC(HWND, HDC dc) { return DeleteDC(dc) ? 1 : 0; }
+
+HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
+  if (!driver || strcasecmp(driver, "DISPLAY") != 0) return nullptr;
+  return ScreenDC();
+}
+
+HDC CreateCompatibleDC(HDC reference) {
+  DcObj* ref = FindDc(reference);
+  if (reference && !ref) return nullptr;
+  auto* dc = new DcObj();
+  dc->kind = DcKind::Memory;
+  if (ref && ref->printing) {
+    dc->printing = false;  // a memory DC never prints, even when made from a printer DC
+  }
+  return RegisterDc(dc);
+}
+
+BOOL DeleteDC(HDC hdc) {
+  DcObj* dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  DestroyDc(dc);
+  return TRUE;
+}
+
+BOOL GdiFlush() { return TRUE; }

@@ -1,0 +1,22 @@
+// Output of figures built by the drawing calls: recorded into the open path, or filled with the
+// brush and outlined with the pen.
+#pragma once
+
+#include "dc.h"
+
+#include <vector>
+
+namespace compat::gdi {
+
+// figures in device coordinates. fill: closed figures are filled with the brush by fillMode.
+// curves: outlines that may revisit a pixel draw it once.
+void OutputFigures(DcObj& dc, std::vector<PathFigure> figures, bool fill, int fillMode, bool curves);
+
+// Points of an elliptic arc through the box (pixel centres) from the ray through start to the ray
+// through end, in the DC's arc direction; equal rays give the whole ellipse.
+PointList ArcPoints(const DcObj& dc, double left, double top, double right, double bottom, PointF start, PointF end);
+
+// Cubic Bezier pieces (1 + 3k points) as a polyline.
+PointList FlattenBeziers(const PointF* points, size_t count);
+
+}  // namespace compat::gdi

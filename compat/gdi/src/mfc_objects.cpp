@@ -1,0 +1,133 @@
+// CGdiObject and its kinds, and the temporary wrappers FromHandle hands out.
+#include "compat/gdi/cdc.h"
+
+#include "compat/gbk.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+IMPLEMENT_DYNAMIC(CGdiObject, CObject)
+IMPLEMENT_DYNAMIC(CPen, CGdiObject)
+IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
+IMPLEMENT_DYNAMIC(CFont, CGdiObject)
+IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
+IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
+IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
+
+namespace {
+
+// Temporary wrappers of one thread: they never own their handles.
+struct TempMaps {
+  std::map<HGDIOBJ, std::unique_ptr<CGdiObject>> objects;
+  std::map<HDC, std::unique_ptr<CDC>> dcs;
+  ~TempMaps() {
+    for (auto& entry : objects) entry.second->Detach();
+    for (auto& entry : dcs) entry.second->Detach();
+  }
+};
+
+TempMaps& Temps() {
+  thread_local TempMaps maps;
+  return maps;
+}
+
+std::unique_ptr<CGdiObject> WrapperFor(HGDIOBJ object) {
+  switch (GetObjectType(object)) {
+    case OBJ_PEN:
+    case OBJ_EXTPEN: return std::make_unique<CPen>();
+    case OBJ_BRUSH: return std::make_unique<CBrush>();
+    case OBJ_FONT: return std::make_unique<CFont>();
+    case OBJ_BITMAP: return std::make_unique<CBitmap>();
+    case OBJ_REGION: return std::make_unique<CRgn>();
+    case OBJ_PAL: return std::make_unique<CPalette>();
+    default: return std::make_unique<CGdiObject>();
+  }
+}
+
+}  // namespace
+
+namespace compat {
+
+void DeleteTempGdiObjects() {
+  TempMaps& maps = Temps();
+  for (auto& entry : maps.objects) entry.second->Detach();
+  for (auto& entry : maps.dcs) entry.second->Detach();
+  maps.objects.clear();
+  maps.dcs.clear();
+}
+
+}  // namespace compat
+
+CDC* TempDcFor(HDC dc);
+CDC* TempDcFor(HDC dc) {
+  auto& slot = Temps().dcs[dc];
+  if (!slot) {
+    slot = std::make_unique<CDC>();
+    slot->Attach(dc);
+  }
+  return slot.get();
+}
+
+CGdiObject::~CGdiObject() { DeleteObject(); }
+
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) {
+  if (!object) return nullptr;
+  auto& slot = Temps().objects[object];
+  if (!slot) {
+    slot = WrapperFor(object);
+    slot->m_hObject = object;
+  }
+  return slot.get();
+}
+
+BOOL CGdiObject::Attach(HGDIOBJ object) {
+  if (!object) return FALSE;
+  m_hObject = object;
+  return TRUE;
+}
+
+HGDIOBJ CGdiObject::Detach() {
+  HGDIOBJ h = m_hObject;
+  m_hObject = nullptr;
+  return h;
+}
+
+BOOL CGdiObject::DeleteObject() {
+  if (!m_hObject) return FALSE;
+  BOOL ok = ::DeleteObject(m_hObject);
+  m_hObject = nullptr;
+  return ok;
+}
+
+BOOL CGdiObject::CreateStockObject(int index) { return Attach(GetStockObject(index)); }
+
+CBrush::CBrush(CBitmap* bitmap) { CreatePatternBrush(bitmap); }
+
+BOOL CBrush::CreatePatternBrush(CBitmap* bitmap) {
+  return bitmap ? Attach(::CreatePatternBrush(static_cast<HBITMAP>(*bitmap))) : FALSE;
+}
+
+BOOL CFont::CreatePointFontIndirect(const LOGFONTA* font, CDC* dc) {
+  if (!font) return FALSE;
+  LOGFONTA lf = *font;
+  int dpi = dc ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
+  // lfHeight holds tenths of a point here.
+  lf.lfHeight = -MulDiv(std::abs(static_cast<int>(lf.lfHeight)), dpi, 720);
+  return CreateFontIndirect(&lf);
+}
+
+BOOL CFont::CreatePointFont(int pointSize, LPCSTR face, CDC* dc) {
+  LOGFONTA lf{};
+  lf.lfHeight = pointSize;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfWeight = FW_NORMAL;
+  gbk::CopyToField(lf.lfFaceName, sizeof lf.lfFaceName, face);
+  return CreatePointFontIndirect(&lf, dc);
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
+  return dc ? Attach(::CreateCompatibleBitmap(dc->m_hDC, width, height)) : FALSE;
+}
+
+BOOL CPalette::CreateHalftonePalette(CDC* dc) { return Attach(::CreateHalftonePalette(dc ? dc->m_hDC : nullptr)); }

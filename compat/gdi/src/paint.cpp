@@ -1,0 +1,147 @@
+#include "paint.h"
+
+#include <algorithm>
+
+namespace compat::gdi {
+
+namespace {
+
+// 8x8 hatch cells: whether (x, y) inside the cell lies on the hatch line.
+bool HatchBit(int hatch, int x, int y) {
+  switch (hatch) {
+    case HS_HORIZONTAL: return y == 7;
+    case HS_VERTICAL: return x == 7;
+    case HS_FDIAGONAL: return x == y;
+    case HS_BDIAGONAL: return x == 7 - y;
+    case HS_CROSS: return x == 7 || y == 7;
+    case HS_DIAGCROSS: return x == y || x == 7 - y;
+    default: return false;
+  }
+}
+
+int Mod(int a, int m) {
+  int r = a % m;
+  return r < 0 ? r + m : r;
+}
+
+}  // namespace
+
+bool Ink::At(int x, int y, std::uint32_t& out) const {
+  switch (kind) {
+    case Solid: out = fg; return true;
+    case Hatch:
+      if (HatchBit(hatch, Mod(x - anchorX, 8), Mod(y - anchorY, 8))) {
+        out = fg;
+        return true;
+      }
+      out = bg;
+      return bgOpaque;
+    case Pattern: {
+      int w = pattern->Width(), h = pattern->Height();
+      if (w <= 0 || h <= 0) return false;
+      std::uint32_t p = pattern->GetPixel(Mod(x - anchorX, w), Mod(y - anchorY, h));
+      out = patternMono ? (p ? bg : fg) : p;
+      return true;
+    }
+  }
+  return false;
+}
+
+Ink SolidInk(COLORREF color) {
+  Ink ink;
+  ink.fg = ColorRefToPixel(color);
+  return ink;
+}
+
+bool PenInk(const DcObj& dc, COLORREF color, Ink& ink) {
+  (void)dc;
+  ink = SolidInk(color);
+  return true;
+}
+
+bool BrushInk(const DcObj& dc, const BrushObj* brush, Ink& ink) {
+  if (!brush || brush->style == BS_NULL) return false;
+  ink = Ink();
+  ink.fg = ColorRefToPixel(brush->color);
+  ink.anchorX = dc.origin.x + dc.st.brushOrg.x;
+  ink.anchorY = dc.origin.y + dc.st.brushOrg.y;
+  if (brush->style == BS_HATCHED) {
+    ink.kind = Ink::Hatch;
+    ink.hatch = brush->hatch;
+    ink.bg = ColorRefToPixel(dc.st.bkColor);
+    ink.bgOpaque = dc.st.bkMode == OPAQUE;
+  } else if ((brush->style == BS_PATTERN || brush->style == BS_DIBPATTERN || brush->style == BS_DIBPATTERNPT) &&
+             brush->pattern) {
+    ink.kind = Ink::Pattern;
+    ink.pattern = brush->pattern.get();
+    ink.patternMono = brush->patternMono;
+    ink.fg = ColorRefToPixel(dc.st.textColor);
+    ink.bg = ColorRefToPixel(dc.st.bkColor);
+  }
+  return true;
+}
+
+Painter::Painter(const DcObj& dc) : m_surface(dc.Surface()), m_clip(dc.EffectiveClip()), m_mono(dc.Mono()) {}
+
+bool Painter::Visible(int x, int y) const { return m_clip.Contains(x, y); }
+
+void Painter::RawSpan(int y, int x0, int x1, const Ink& ink, int rop) {
+  std::uint32_t* row = m_surface->Row(y);
+  if (ink.kind == Ink::Solid) {
+    std::uint32_t src = m_mono ? ToMono(ink.fg) : ink.fg;
+    if (rop == R2_COPYPEN) {
+      std::fill(row + x0, row + x1, src);
+      return;
+    }
+    for (int x = x0; x < x1; ++x) row[x] = Rop2(rop, src, row[x]) & 0xFFFFFF;
+    return;
+  }
+  for (int x = x0; x < x1; ++x) {
+    std::uint32_t src;
+    if (!ink.At(x, y, src)) continue;
+    if (m_mono) src = ToMono(src);
+    row[x] = Rop2(rop, src, row[x]) & 0xFFFFFF;
+  }
+}
+
+void Painter::Span(int y, int x0, int x1, const Ink& ink, int rop) {
+  if (!m_surface || x1 <= x0) return;
+  const Band* band = m_clip.BandAt(y);
+  if (!band) return;
+  for (const gdi::Span& s : band->spans) {
+    if (s.x0 >= x1) break;
+    int a = std::max(x0, s.x0), b = std::min(x1, s.x1);
+    if (a < b) RawSpan(y, a, b, ink, rop);
+  }
+}
+
+void Painter::Pixel(int x, int y, std::uint32_t color, int rop) {
+  if (!m_surface || !m_clip.Contains(x, y)) return;
+  std::uint32_t& d = m_surface->Row(y)[x];
+  if (m_mono) color = ToMono(color);
+  d = Rop2(rop, color, d) & 0xFFFFFF;
+}
+
+void Painter::Fill(const Region& coverage, const Ink& ink, int rop) {
+  if (!m_surface) return;
+  const auto& clipBands = m_clip.Bands();
+  size_t ci = 0;
+  for (const Band& band : coverage.Bands()) {
+    for (int y = band.y0; y < band.y1; ++y) {
+      while (ci < clipBands.size() && clipBands[ci].y1 <= y) ++ci;
+      if (ci >= clipBands.size()) return;
+      if (clipBands[ci].y0 > y) continue;
+      const auto& clipSpans = clipBands[ci].spans;
+      size_t k = 0;
+      for (const gdi::Span& s : band.spans) {
+        while (k < clipSpans.size() && clipSpans[k].x1 <= s.x0) ++k;
+        for (size_t j = k; j < clipSpans.size() && clipSpans[j].x0 < s.x1; ++j) {
+          int a = std::max(s.x0, clipSpans[j].x0), b = std::min(s.x1, clipSpans[j].x1);
+          if (a < b) RawSpan(y, a, b, ink, rop);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace compat::gdi

@@ -1,0 +1,112 @@
+// Putting pixels on a DC's surface: the ink of a pen, brush or text (solid, hatched or patterned),
+// the sixteen binary raster operations, and clipping to the DC's drawable region.
+#pragma once
+
+#include "dc.h"
+
+#include <cstdint>
+
+namespace compat::gdi {
+
+struct Ink {
+  enum Kind { Solid, Hatch, Pattern } kind = Solid;
+  std::uint32_t fg = 0;  // pixel value
+  std::uint32_t bg = 0;
+  bool bgOpaque = false;
+  int hatch = 0;
+  const PixelSurface* pattern = nullptr;
+  bool patternMono = false;
+  int anchorX = 0;  // surface pixel where the pattern starts
+  int anchorY = 0;
+  // The colour of pixel (x, y); false where a transparent hatch background leaves it alone.
+  bool At(int x, int y, std::uint32_t& out) const;
+};
+
+inline std::uint32_t Rop2(int rop, std::uint32_t p, std::uint32_t d) {
+  switch (rop) {
+    case R2_BLACK: return 0;
+    case R2_NOTMERGEPEN: return ~(p | d);
+    case R2_MASKNOTPEN: return ~p & d;
+    case R2_NOTCOPYPEN: return ~p;
+    case R2_MASKPENNOT: return p & ~d;
+    case R2_NOT: return ~d;
+    case R2_XORPEN: return p ^ d;
+    case R2_NOTMASKPEN: return ~(p & d);
+    case R2_MASKPEN: return p & d;
+    case R2_NOTXORPEN: return ~(p ^ d);
+    case R2_NOP: return d;
+    case R2_MERGENOTPEN: return ~p | d;
+    case R2_MERGEPEN: return p | d;
+    case R2_MERGEPENNOT: return p | ~d;
+    case R2_WHITE: return 0xFFFFFF;
+    default: return p;  // R2_COPYPEN
+  }
+}
+
+// A ternary raster operation: bit (P << 2 | S << 1 | D) of the code's third byte gives the result.
+inline std::uint32_t Rop3(DWORD rop, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
+  unsigned table = (rop >> 16) & 0xFF;
+  switch (table) {
+    case 0xCC: return s;
+    case 0xF0: return p;
+    case 0xAA: return d;
+    case 0x00: return 0;
+    case 0xFF: return 0xFFFFFF;
+    case 0x88: return s & d;
+    case 0xEE: return s | d;
+    case 0x66: return s ^ d;
+    case 0x33: return ~s;
+    case 0x55: return ~d;
+    case 0x5A: return p ^ d;
+    default: break;
+  }
+  std::uint32_t r = 0;
+  for (unsigned i = 0; i < 8; ++i) {
+    if (!((table >> i) & 1)) continue;
+    r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  }
+  return r;
+}
+// Whether the operation reads the source or the pattern.
+inline bool RopUsesSource(DWORD rop) {
+  unsigned t = (rop >> 16) & 0xFF;
+  return (((t >> 2) ^ t) & 0x33) != 0;
+}
+inline bool RopUsesPattern(DWORD rop) {
+  unsigned t = (rop >> 16) & 0xFF;
+  return (((t >> 4) ^ t) & 0x0F) != 0;
+}
+
+// Black or white for monochrome targets, by brightness.
+inline std::uint32_t ToMono(std::uint32_t pixel) {
+  unsigned r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+  return (r * 30 + g * 59 + b * 11) >= 128 * 100 ? 0xFFFFFF : 0;
+}
+
+class Painter {
+ public:
+  explicit Painter(const DcObj& dc);
+  bool Ready() const { return m_surface != nullptr && !m_clip.Empty(); }
+  PixelSurface* Surface() const { return m_surface; }
+  const Region& Clip() const { return m_clip; }
+  bool Mono() const { return m_mono; }
+
+  void Span(int y, int x0, int x1, const Ink& ink, int rop);
+  void Pixel(int x, int y, std::uint32_t color, int rop);
+  void Fill(const Region& coverage, const Ink& ink, int rop);
+  // Writes one already computed pixel value where the clip allows (blits).
+  bool Visible(int x, int y) const;
+
+ private:
+  void RawSpan(int y, int x0, int x1, const Ink& ink, int rop);
+  PixelSurface* m_surface = nullptr;
+  Region m_clip;
+  bool m_mono = false;
+};
+
+// Inks of the DC's current objects; false for a null pen or brush.
+bool PenInk(const DcObj& dc, COLORREF color, Ink& ink);
+bool BrushInk(const DcObj& dc, const BrushObj* brush, Ink& ink);
+Ink SolidInk(COLORREF color);
+
+}  // namespace compat::gdi

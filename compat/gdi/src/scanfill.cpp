@@ -1,0 +1,98 @@
+#include "scanfill.h"
+
+#include "compat/gdi/constants.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace compat::gdi {
+
+namespace {
+
+// The sample point of pixel (x, y) is (x + kSample, y + kSample).
+constexpr double kSample = 1.0 / 512;
+
+struct Edge {
+  double x0, y0, x1, y1;
+  int dir;
+};
+
+struct Crossing {
+  double x;
+  int dir;
+};
+
+}  // namespace
+
+Region FillPolygons(const std::vector<PointList>& polygons, int fillMode) {
+  std::vector<Edge> edges;
+  double minY = 1e300, maxY = -1e300;
+  for (const PointList& poly : polygons) {
+    size_t n = poly.size();
+    if (n < 3) continue;
+    for (size_t i = 0; i < n; ++i) {
+      const PointF& a = poly[i];
+      const PointF& b = poly[(i + 1) % n];
+      if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) continue;
+      if (a.y == b.y) continue;
+      edges.push_back(a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1});
+      minY = std::min(minY, std::min(a.y, b.y));
+      maxY = std::max(maxY, std::max(a.y, b.y));
+    }
+  }
+  Region out;
+  if (edges.empty()) return out;
+  // Keep the work bounded for absurd coordinates: GDI's own range is 27 bits.
+  minY = std::max(minY, -(1 << 27) * 1.0);
+  maxY = std::min(maxY, (1 << 27) * 1.0);
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  int yFirst = static_cast<int>(std::ceil(minY - kSample));
+  int yLast = static_cast<int>(std::ceil(maxY - kSample)) - 1;
+  std::vector<Crossing> crossings;
+  std::vector<Span> spans;
+  for (int y = yFirst; y <= yLast; ++y) {
+    double sy = y + kSample;
+    crossings.clear();
+    for (size_t i = 0; i < edges.size(); ++i) {
+      const Edge& e = edges[i];
+      if (e.y0 > sy) break;
+      if (sy >= e.y1) continue;
+      double x = e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
+      crossings.push_back(Crossing{x, e.dir});
+    }
+    if (crossings.size() < 2) continue;
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    spans.clear();
+    int winding = 0;
+    for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+      winding += (fillMode == WINDING) ? crossings[i].dir : 1;
+      bool inside = (fillMode == WINDING) ? winding != 0 : (winding & 1) != 0;
+      if (!inside) continue;
+      int x0 = static_cast<int>(std::ceil(crossings[i].x - kSample));
+      int x1 = static_cast<int>(std::ceil(crossings[i + 1].x - kSample));
+      if (x1 <= x0) continue;
+      if (!spans.empty() && spans.back().x1 >= x0)
+        spans.back().x1 = std::max(spans.back().x1, x1);
+      else
+        spans.push_back(Span{x0, x1});
+    }
+    out.AppendRow(y, spans);
+  }
+  return out;
+}
+
+PointList EllipsePoints(double left, double top, double right, double bottom) {
+  double cx = (left + right) / 2, cy = (top + bottom) / 2;
+  double rx = std::fabs(right - left) / 2, ry = std::fabs(bottom - top) / 2;
+  int n = std::max(16, static_cast<int>(std::ceil((rx + ry) * 2)));
+  n = std::min(n, 1 << 16);
+  PointList pts;
+  pts.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    double a = 2 * M_PI * i / n;
+    pts.push_back(PointF{cx + rx * std::cos(a), cy - ry * std::sin(a)});
+  }
+  return pts;
+}
+
+}  // namespace compat::gdi

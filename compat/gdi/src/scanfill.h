@@ -1,0 +1,25 @@
+// Scan conversion of polygons with GDI's fill convention: a pixel (x, y) is inside when the point
+// just right of and below (x, y) is inside, so left and top edges are filled and right and bottom
+// edges are not, and two polygons sharing an edge never both fill it.
+#pragma once
+
+#include "region.h"
+
+#include <vector>
+
+namespace compat::gdi {
+
+struct PointF {
+  double x;
+  double y;
+};
+using PointList = std::vector<PointF>;
+
+// Every polygon is closed implicitly. fillMode is ALTERNATE or WINDING.
+Region FillPolygons(const std::vector<PointList>& polygons, int fillMode);
+
+// A closed ellipse outline through the box [left, right] x [top, bottom] (pixel centres), with
+// enough points that neighbours are at most about one pixel apart.
+PointList EllipsePoints(double left, double top, double right, double bottom);
+
+}  // namespace compat::gdi

@@ -1,0 +1,141 @@
+#include "compat/gdi/surface.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace compat {
+
+PixelSurface::PixelSurface(int width, int height, std::uint32_t fill)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)) {
+  m_pixels.assign(static_cast<size_t>(m_width) * m_height, fill & 0xFFFFFF);
+  m_first = m_pixels.data();
+  m_stride = m_width;
+}
+
+PixelSurface::PixelSurface(int width, int height, std::uint32_t* firstRow, std::ptrdiff_t strideInPixels)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_first(firstRow), m_stride(strideInPixels),
+      m_owned(false) {}
+
+PixelSurface::PixelSurface(const PixelSurface& other) : m_width(other.m_width), m_height(other.m_height) {
+  m_pixels.resize(static_cast<size_t>(m_width) * m_height);
+  m_first = m_pixels.data();
+  m_stride = m_width;
+  for (int y = 0; y < m_height; ++y) std::copy(other.Row(y), other.Row(y) + m_width, Row(y));
+}
+
+PixelSurface& PixelSurface::operator=(const PixelSurface& other) {
+  if (this != &other) {
+    PixelSurface copy(other);
+    m_width = copy.m_width;
+    m_height = copy.m_height;
+    m_pixels.swap(copy.m_pixels);
+    m_first = m_pixels.data();
+    m_stride = m_width;
+    m_owned = true;
+  }
+  return *this;
+}
+
+void PixelSurface::Fill(std::uint32_t rgb) {
+  for (int y = 0; y < m_height; ++y) std::fill(Row(y), Row(y) + m_width, rgb & 0xFFFFFF);
+}
+
+bool PixelSurface::Resize(int width, int height, std::uint32_t fill) {
+  if (!m_owned) return false;
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height, fill & 0xFFFFFF);
+  int keepW = std::min(width, m_width), keepH = std::min(height, m_height);
+  for (int y = 0; y < keepH; ++y) std::copy(Row(y), Row(y) + keepW, pixels.begin() + static_cast<size_t>(y) * width);
+  m_pixels.swap(pixels);
+  m_width = width;
+  m_height = height;
+  m_first = m_pixels.data();
+  m_stride = m_width;
+  return true;
+}
+
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+
+}  // namespace
+
+bool PixelSurface::WritePng(const std::string& utf8Path) const {
+  if (utf8Path.empty() || m_width <= 0 || m_height <= 0) return false;
+  std::string tempPath = utf8Path + ".tmp" + std::to_string(::getpid());
+  FILE* raw = std::fopen(tempPath.c_str(), "wb");
+  if (!raw) return false;
+  std::unique_ptr<FILE, FileCloser> file(raw);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, &info);
+    std::remove(tempPath.c_str());
+    return false;
+  }
+  std::vector<png_byte> row(static_cast<size_t>(m_width) * 3);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    file.reset();
+    std::remove(tempPath.c_str());
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, m_width, m_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < m_height; ++y) {
+    const std::uint32_t* src = Row(y);
+    for (int x = 0; x < m_width; ++x) {
+      row[x * 3] = static_cast<png_byte>(src[x] >> 16);
+      row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
+      row[x * 3 + 2] = static_cast<png_byte>(src[x]);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  bool ok = std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
+  ok = std::fclose(file.release()) == 0 && ok;
+  if (!ok || std::rename(tempPath.c_str(), utf8Path.c_str()) != 0) {
+    std::remove(tempPath.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool PixelSurface::ReadPng(const std::string& utf8Path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, utf8Path.c_str())) return false;
+  image.format = PNG_FORMAT_BGRA;
+  // Sane maximum: a few screens' worth; a larger header is treated as damaged.
+  if (image.width == 0 || image.height == 0 || image.width > 32768 || image.height > 32768) {
+    png_image_free(&image);
+    return false;
+  }
+  std::vector<std::uint32_t> pixels(static_cast<size_t>(image.width) * image.height);
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  for (auto& p : pixels) p &= 0xFFFFFF;  // BGRA bytes read little-endian are 0xAARRGGBB
+  m_width = static_cast<int>(image.width);
+  m_height = static_cast<int>(image.height);
+  m_pixels.swap(pixels);
+  m_first = m_pixels.data();
+  m_stride = m_width;
+  m_owned = true;
+  return true;
+}
+
+}  // namespace compat

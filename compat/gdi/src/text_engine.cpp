@@ -1,0 +1,399 @@
+// Text with FreeType font files through cairo: the CJK face stands in for the system's Chinese
+// faces and fills in glyphs the Latin faces lack. Glyphs are placed one after another by their
+// advances (no kerning), which is how the system's texts were laid out.
+#include "text_engine.h"
+
+#include "compat/gdi/constants.h"
+#include "compat/gbk.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace compat::gdi {
+
+namespace {
+
+enum class Family { Cjk, Sans, Serif, Mono };
+
+// Font files by family, the first that exists wins; every family falls back to the CJK face.
+const char* const kCjkFiles[] = {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+                                 "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
+const char* const kSansFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+const char* const kSerifFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"};
+const char* const kMonoFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
+
+bool Exists(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0;
+}
+
+// The system's Chinese faces (GBK names) and the usual Latin names of them.
+bool IsChineseFace(const std::string& face) {
+  static const char* const kFaces[] = {"宋体", "新宋体", "黑体", "楷体", "仿宋", "微软雅黑", "楷体_GB2312",
+                                       "仿宋_GB2312", "隶书", "幼圆", "华文宋体", "华文楷体", "SimSun", "NSimSun",
+                                       "SimHei", "KaiTi", "FangSong", "Microsoft YaHei", "System", "MS Shell Dlg",
+                                       "MS Sans Serif", "Fixedsys"};
+  if (face.empty()) return true;
+  for (const char* f : kFaces)
+    if (gbk::CompareNoCase(face, f) == 0) return true;
+  return false;
+}
+
+Family FamilyOf(const LOGFONTA& lf) {
+  std::string face = gbk::FieldText(lf.lfFaceName, sizeof lf.lfFaceName);
+  if (IsChineseFace(face)) return Family::Cjk;
+  std::string upper = gbk::ToUpper(face);
+  if (upper.find("COURIER") != std::string::npos || upper.find("MONO") != std::string::npos ||
+      (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH)
+    return Family::Mono;
+  if (upper.find("TIMES") != std::string::npos || upper.find("SERIF") != std::string::npos ||
+      upper.find("ROMAN") != std::string::npos || (lf.lfPitchAndFamily & 0xF0) == FF_ROMAN)
+    return upper.find("SANS") != std::string::npos ? Family::Sans : Family::Serif;
+  return Family::Sans;
+}
+
+// Faces are loaded once and kept for the life of the process.
+class FaceTable {
+ public:
+  static FaceTable& Instance() {
+    static FaceTable* table = new FaceTable();  // never destroyed: cairo may hold its faces at exit
+    return *table;
+  }
+  // The cairo face of a family and style; the CJK face when the family has no file; null when
+  // no font file at all is installed.
+  cairo_font_face_t* Face(Family family, bool bold, bool italic) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int key = static_cast<int>(family) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
+    auto it = m_faces.find(key);
+    if (it != m_faces.end()) return it->second;
+    FT_Face ft = LoadFile(family);
+    if (!ft && family != Family::Cjk) ft = LoadFile(Family::Cjk);
+    cairo_font_face_t* face = nullptr;
+    if (ft) {
+      face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+      unsigned synth = (bold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) | (italic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0);
+      if (synth) cairo_ft_font_face_set_synthesize(face, synth);
+    }
+    m_faces[key] = face;
+    return face;
+  }
+  FT_Face FtFace(Family family) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    FT_Face f = LoadFile(family);
+    return f ? f : LoadFile(Family::Cjk);
+  }
+
+ private:
+  FaceTable() {
+    if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
+  }
+  FT_Face LoadFile(Family family) {
+    auto it = m_ft.find(family);
+    if (it != m_ft.end()) return it->second;
+    FT_Face face = nullptr;
+    auto tryFiles = [&](const char* const* files, size_t n) {
+      for (size_t i = 0; i < n && !face; ++i)
+        if (m_library && Exists(files[i]) && FT_New_Face(m_library, files[i], 0, &face) != 0) face = nullptr;
+    };
+    switch (family) {
+      case Family::Cjk: tryFiles(kCjkFiles, std::size(kCjkFiles)); break;
+      case Family::Sans: tryFiles(kSansFiles, std::size(kSansFiles)); break;
+      case Family::Serif: tryFiles(kSerifFiles, std::size(kSerifFiles)); break;
+      case Family::Mono: tryFiles(kMonoFiles, std::size(kMonoFiles)); break;
+    }
+    m_ft[family] = face;
+    return face;
+  }
+
+  std::mutex m_mutex;
+  FT_Library m_library = nullptr;
+  std::map<Family, FT_Face> m_ft;
+  std::map<int, cairo_font_face_t*> m_faces;
+};
+
+struct ScaledFontDeleter {
+  void operator()(cairo_scaled_font_t* f) const { cairo_scaled_font_destroy(f); }
+};
+using ScaledFont = std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter>;
+
+ScaledFont MakeScaled(cairo_font_face_t* face, double em, double stretch) {
+  if (!face) return nullptr;
+  cairo_matrix_t fontMatrix, identity;
+  cairo_matrix_init_scale(&fontMatrix, em * stretch, em);
+  cairo_matrix_init_identity(&identity);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  ScaledFont f(cairo_scaled_font_create(face, &fontMatrix, &identity, options));
+  cairo_font_options_destroy(options);
+  if (cairo_scaled_font_status(f.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  return f;
+}
+
+// Cell height over em size of a face (for positive heights, which name the cell).
+double CellPerEm(cairo_font_face_t* face) {
+  ScaledFont f = MakeScaled(face, 100, 1);
+  if (!f) return 1;
+  cairo_font_extents_t e;
+  cairo_scaled_font_extents(f.get(), &e);
+  double cell = e.ascent + e.descent;
+  return cell > 0 ? cell / 100 : 1;
+}
+
+// The fonts a text is drawn with, sized for a LOGFONTA.
+struct Fonts {
+  Family family = Family::Cjk;
+  double em = 16;
+  ScaledFont primary;   // the face asked for
+  ScaledFont fallback;  // the CJK face, for glyphs the primary lacks
+  FT_Face primaryFt = nullptr;
+  double ascent = 0, descent = 0;
+};
+
+Fonts Open(const LOGFONTA& lf, double stretch) {
+  Fonts f;
+  FaceTable& table = FaceTable::Instance();
+  f.family = FamilyOf(lf);
+  bool bold = lf.lfWeight >= 600, italic = lf.lfItalic != 0;
+  cairo_font_face_t* face = table.Face(f.family, bold, italic);
+  cairo_font_face_t* cjk = table.Face(Family::Cjk, bold, italic);
+  if (lf.lfHeight < 0)
+    f.em = -static_cast<double>(lf.lfHeight);
+  else
+    f.em = (lf.lfHeight == 0 ? 16 : lf.lfHeight) / CellPerEm(face);
+  f.em = std::min(std::max(f.em, 1.0), 4096.0);
+  f.primary = MakeScaled(face, f.em, stretch);
+  if (face != cjk) f.fallback = MakeScaled(cjk, f.em, stretch);
+  f.primaryFt = table.FtFace(f.family);
+  if (f.primary) {
+    cairo_font_extents_t e;
+    cairo_scaled_font_extents(f.primary.get(), &e);
+    f.ascent = std::round(e.ascent);
+    f.descent = std::round(e.descent);
+  }
+  return f;
+}
+
+// UTF-8 -> code points (the text came from GBK through the converter, so it is well formed).
+std::vector<unsigned> CodePoints(const std::string& utf8) {
+  std::vector<unsigned> out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    unsigned cp = n == 1 ? c : c & (0xFF >> (n + 1));
+    for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+struct GlyphRun {
+  cairo_scaled_font_t* font;
+  std::vector<cairo_glyph_t> glyphs;
+};
+
+struct Laid {
+  std::vector<GlyphRun> runs;
+  double width = 0;
+};
+
+unsigned GlyphIndex(cairo_scaled_font_t* font, unsigned cp) {
+  FT_Face face = cairo_ft_scaled_font_lock_face(font);
+  unsigned index = face ? FT_Get_Char_Index(face, cp) : 0;
+  cairo_ft_scaled_font_unlock_face(font);
+  return index;
+}
+
+// Glyphs placed from (0, baseline) along x.
+Laid Layout(const Fonts& f, const std::string& gbkText, int charExtra, double baseline) {
+  Laid out;
+  if (!f.primary) return out;
+  double x = 0;
+  for (unsigned cp : CodePoints(gbk::ToUtf8Lossy(gbkText))) {
+    cairo_scaled_font_t* font = f.primary.get();
+    unsigned index = GlyphIndex(font, cp);
+    if (index == 0 && f.fallback) {
+      unsigned other = GlyphIndex(f.fallback.get(), cp);
+      if (other) {
+        font = f.fallback.get();
+        index = other;
+      }
+    }
+    cairo_glyph_t g{index, x, baseline};
+    cairo_text_extents_t e;
+    cairo_scaled_font_glyph_extents(font, &g, 1, &e);
+    if (out.runs.empty() || out.runs.back().font != font) out.runs.push_back(GlyphRun{font, {}});
+    out.runs.back().glyphs.push_back(g);
+    x += std::round(e.x_advance) + charExtra;
+  }
+  out.width = x;
+  return out;
+}
+
+double WidthScale(const LOGFONTA& lf) {
+  if (lf.lfWidth == 0) return 1;
+  LOGFONTA natural = lf;
+  natural.lfWidth = 0;
+  int ave = MeasureFont(natural).aveCharWidth;
+  return ave > 0 ? std::fabs(static_cast<double>(lf.lfWidth)) / ave : 1;
+}
+
+// Sets up a cairo context so that the cell's top-left lands where the placement says.
+void Place(cairo_t* cr, const TextPlacement& at, double originX, double originY) {
+  cairo_translate(cr, at.refX - originX, at.refY - originY);
+  cairo_rotate(cr, -at.escapement * M_PI / 1800.0);
+  cairo_translate(cr, at.offsetX, at.offsetY);
+}
+
+// Glyphs, underline and strike-out of a text as a cairo path in the current context.
+void TextPath(cairo_t* cr, const LOGFONTA& lf, const Fonts& f, const Laid& laid) {
+  for (const GlyphRun& run : laid.runs) {
+    cairo_set_scaled_font(cr, run.font);
+    cairo_glyph_path(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+  }
+  double thickness = std::max(1.0, std::round(f.em / 16));
+  if (lf.lfUnderline) cairo_rectangle(cr, 0, f.ascent + std::max(1.0, std::round(f.descent / 2)), laid.width, thickness);
+  if (lf.lfStrikeOut) cairo_rectangle(cr, 0, f.ascent - std::round(f.ascent / 3), laid.width, thickness);
+}
+
+}  // namespace
+
+FontMetricsPx MeasureFont(const LOGFONTA& lf) {
+  FontMetricsPx out;
+  Fonts f = Open(lf, 1);
+  if (!f.primary) return out;
+  out.ascent = static_cast<int>(f.ascent);
+  out.descent = static_cast<int>(f.descent);
+  out.height = out.ascent + out.descent;
+  if (lf.lfHeight > 0) {  // a positive height is the cell height itself
+    out.descent += lf.lfHeight - out.height;
+    out.height = lf.lfHeight;
+  }
+  out.internalLeading = std::max(0, out.height - static_cast<int>(std::lround(f.em)));
+  Laid x = Layout(f, "x", 0, 0);
+  out.aveCharWidth = lf.lfWidth ? std::abs(lf.lfWidth) : std::max(1, static_cast<int>(x.width));
+  out.maxCharWidth = std::max(out.aveCharWidth, static_cast<int>(std::lround(f.em)));
+  return out;
+}
+
+TextBox MeasureText(const LOGFONTA& lf, const std::string& gbkText, int charExtra) {
+  TextBox box;
+  FontMetricsPx fm = MeasureFont(lf);
+  box.height = fm.height;
+  box.baseline = fm.ascent;
+  if (gbkText.empty()) return box;
+  Fonts f = Open(lf, WidthScale(lf));
+  box.width = static_cast<int>(Layout(f, gbkText, charExtra, 0).width);
+  return box;
+}
+
+PointList CellCorners(const TextBox& box, const TextPlacement& at) {
+  double a = at.escapement * M_PI / 1800.0, c = std::cos(a), s = std::sin(a);
+  auto map = [&](double x, double y) {
+    x += at.offsetX;
+    y += at.offsetY;
+    return PointF{at.refX + x * c + y * s, at.refY - x * s + y * c};
+  };
+  return {map(0, 0), map(box.width, 0), map(box.width, box.height), map(0, box.height)};
+}
+
+Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtra, const TextPlacement& at) {
+  Region out;
+  if (gbkText.empty()) return out;
+  TextBox box = MeasureText(lf, gbkText, charExtra);
+  Fonts f = Open(lf, WidthScale(lf));
+  if (!f.primary) return out;
+  // Italic and overhanging glyphs may leave the cell a little: keep a margin of one cell.
+  double margin = box.height + 2;
+  PointList corners = CellCorners(box, at);
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  for (const PointF& p : corners) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  int bx = static_cast<int>(std::floor(minX - margin)), by = static_cast<int>(std::floor(minY - margin));
+  int bw = static_cast<int>(std::ceil(maxX + margin)) - bx, bh = static_cast<int>(std::ceil(maxY + margin)) - by;
+  if (bw <= 0 || bh <= 0 || static_cast<long long>(bw) * bh > (1LL << 26)) return out;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  Place(cr, at, bx, by);
+  Laid laid = Layout(f, gbkText, charExtra, box.baseline);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  for (const GlyphRun& run : laid.runs) {
+    cairo_set_scaled_font(cr, run.font);
+    cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+  }
+  if (lf.lfUnderline || lf.lfStrikeOut) {
+    LOGFONTA lines = lf;
+    Laid none;
+    none.width = laid.width;
+    TextPath(cr, lines, f, none);
+    cairo_fill(cr);
+  }
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  std::vector<Span> spans;
+  for (int y = 0; y < bh; ++y) {
+    spans.clear();
+    const unsigned char* row = data + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < bw;) {
+      if (row[x] < 128) {
+        ++x;
+        continue;
+      }
+      int start = x;
+      while (x < bw && row[x] >= 128) ++x;
+      spans.push_back(Span{bx + start, bx + x});
+    }
+    out.AppendRow(by + y, spans);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return out;
+}
+
+std::vector<PointList> TextOutlines(const LOGFONTA& lf, const std::string& gbkText, int charExtra,
+                                    const TextPlacement& at) {
+  std::vector<PointList> figures;
+  if (gbkText.empty()) return figures;
+  Fonts f = Open(lf, WidthScale(lf));
+  if (!f.primary) return figures;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  Place(cr, at, 0, 0);
+  TextPath(cr, lf, f, Layout(f, gbkText, charExtra, f.ascent));
+  cairo_identity_matrix(cr);
+  cairo_path_t* path = cairo_copy_path_flat(cr);
+  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t& d = path->data[i];
+    switch (d.header.type) {
+      case CAIRO_PATH_MOVE_TO: figures.push_back({PointF{path->data[i + 1].point.x, path->data[i + 1].point.y}}); break;
+      case CAIRO_PATH_LINE_TO:
+        if (figures.empty()) figures.emplace_back();
+        figures.back().push_back(PointF{path->data[i + 1].point.x, path->data[i + 1].point.y});
+        break;
+      default: break;  // flat paths hold no curves; every glyph figure is closed
+    }
+  }
+  cairo_path_destroy(path);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  figures.erase(std::remove_if(figures.begin(), figures.end(), [](const PointList& fig) { return fig.size() < 3; }),
+                figures.end());
+  return figures;
+}
+
+}  // namespace compat::gdi

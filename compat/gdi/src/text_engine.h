@@ -1,0 +1,50 @@
+// Text: fonts from LOGFONTA records on installed font files, measuring, and the glyphs of a text as a
+// coverage region or as outlines. Every text here is GBK; it is decoded only to find glyphs.
+#pragma once
+
+#include "region.h"
+#include "scanfill.h"
+
+#include "compat/gdi/records.h"
+
+#include <string>
+#include <vector>
+
+namespace compat::gdi {
+
+struct FontMetricsPx {
+  int height = 0;   // ascent + descent
+  int ascent = 0;
+  int descent = 0;
+  int internalLeading = 0;
+  int aveCharWidth = 0;
+  int maxCharWidth = 0;
+};
+
+FontMetricsPx MeasureFont(const LOGFONTA& font);
+
+struct TextBox {
+  int width = 0;     // advance of the whole text
+  int height = 0;    // the font's cell height
+  int baseline = 0;  // from the top of the cell
+};
+
+TextBox MeasureText(const LOGFONTA& font, const std::string& gbkText, int charExtra);
+
+// Where the text's cell goes: reference point (device or surface pixels), the offset of the cell's
+// top-left from it in the text's own frame, and the rotation (tenths of a degree, counter-clockwise).
+struct TextPlacement {
+  double refX = 0, refY = 0;
+  double offsetX = 0, offsetY = 0;
+  int escapement = 0;
+};
+
+// Pixels the glyphs cover.
+Region TextCoverage(const LOGFONTA& font, const std::string& gbkText, int charExtra, const TextPlacement& at);
+// The glyph outlines as closed figures.
+std::vector<PointList> TextOutlines(const LOGFONTA& font, const std::string& gbkText, int charExtra,
+                                    const TextPlacement& at);
+// The corners of the placed cell (for opaque backgrounds), in order.
+PointList CellCorners(const TextBox& box, const TextPlacement& at);
+
+}  // namespace compat::gdi

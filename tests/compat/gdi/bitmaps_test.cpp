@@ -1,0 +1,369 @@
+#include "gdi_test_support.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kMagenta = 0xFF00FF, kGreen = 0x00FF00, kYellow = 0xFFFF00;
+
+// A memory DC with a colour bitmap of its own, freed at the end of the scope.
+class MemoryDC {
+ public:
+  MemoryDC(HDC reference, HBITMAP bitmap) : dc(CreateCompatibleDC(reference)), m_bitmap(bitmap) {
+    m_old = SelectObject(dc, bitmap);
+  }
+  MemoryDC(HDC reference, int width, int height) : MemoryDC(reference, CreateCompatibleBitmap(reference, width, height)) {}
+  ~MemoryDC() {
+    SelectObject(dc, m_old);
+    DeleteObject(m_bitmap);
+    DeleteDC(dc);
+  }
+  MemoryDC(const MemoryDC&) = delete;
+  MemoryDC& operator=(const MemoryDC&) = delete;
+  void Fill(COLORREF color, RECT r) {
+    HBRUSH b = CreateSolidBrush(color);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  }
+  HDC dc;
+
+ private:
+  HBITMAP m_bitmap;
+  HGDIOBJ m_old;
+};
+
+using BitmapsTest = SurfaceTest;
+
+TEST_F(BitmapsTest, MemoryDcDrawsIntoItsBitmapAndBlitsOut) {
+  MemoryDC mem(dc, 16, 16);
+  mem.Fill(RGB(255, 255, 0), RECT{0, 0, 16, 16});
+  SetPixel(mem.dc, 3, 3, RGB(0, 255, 0));
+  ASSERT_TRUE(BitBlt(dc, 10, 20, 16, 16, mem.dc, 0, 0, SRCCOPY));
+  EXPECT_EQ(Px(10, 20), kYellow);
+  EXPECT_EQ(Px(13, 23), kGreen);
+  EXPECT_EQ(Px(26, 20), kBackground);
+  EXPECT_EQ(Px(9, 20), kBackground);
+}
+
+TEST_F(BitmapsTest, DrawingIntoAMonoBitmapGivesBlackOrWhite) {
+  MemoryDC mono(dc, CreateBitmap(8, 1, 1, 1, nullptr));
+  SetPixel(mono.dc, 0, 0, RGB(250, 240, 230));
+  SetPixel(mono.dc, 1, 0, RGB(20, 40, 10));
+  EXPECT_EQ(GetPixel(mono.dc, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(mono.dc, 1, 0), RGB(0, 0, 0));
+  // Mono -> colour: black bits take the destination's text colour, white bits its background.
+  SetTextColor(dc, RGB(255, 0, 0));
+  SetBkColor(dc, RGB(0, 0, 255));
+  BitBlt(dc, 0, 0, 2, 1, mono.dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(Px(0, 0), 0x0000FFu);
+  EXPECT_EQ(Px(1, 0), 0xFF0000u);
+}
+
+TEST_F(BitmapsTest, NewMemoryDcIsMonochromeAndCompatibleBitmapFollowsIt) {
+  HDC mem = CreateCompatibleDC(dc);
+  EXPECT_EQ(GetDeviceCaps(mem, NUMCOLORS), 2);
+  HBITMAP mono = CreateCompatibleBitmap(mem, 8, 8);
+  HBITMAP colour = CreateCompatibleBitmap(dc, 8, 8);
+  BITMAP bm{};
+  ASSERT_EQ(GetObject(mono, sizeof bm, &bm), static_cast<int>(sizeof bm));
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  GetObject(colour, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 32);
+  EXPECT_EQ(bm.bmWidth, 8);
+  DeleteObject(mono);
+  DeleteObject(colour);
+  DeleteDC(mem);
+}
+
+TEST_F(BitmapsTest, MonoMaskWithSrcAndThenSrcPaintGivesTheTransparentResult) {
+  const int w = 8, h = 4;
+  // The picture: magenta background (to be transparent) with a green bar in columns 2..5.
+  MemoryDC picture(dc, w, h);
+  picture.Fill(RGB(255, 0, 255), RECT{0, 0, w, h});
+  picture.Fill(RGB(0, 255, 0), RECT{2, 0, 6, h});
+  // The destination holds yellow.
+  surface.Fill(kYellow);
+  // Mask: colour -> mono makes the source's background colour white, the rest black.
+  MemoryDC mask(dc, CreateBitmap(w, h, 1, 1, nullptr));
+  SetBkColor(picture.dc, RGB(255, 0, 255));
+  BitBlt(mask.dc, 0, 0, w, h, picture.dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(mask.dc, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(mask.dc, 3, 0), RGB(0, 0, 0));
+  // Black out the transparent part of the picture: mono -> colour takes white bits to the
+  // background colour (black) and black bits to the text colour (white).
+  SetBkColor(picture.dc, RGB(0, 0, 0));
+  SetTextColor(picture.dc, RGB(255, 255, 255));
+  BitBlt(picture.dc, 0, 0, w, h, mask.dc, 0, 0, SRCAND);
+  // Cut the shape out of the destination, then paint the picture into the hole.
+  SetBkColor(dc, RGB(255, 255, 255));
+  SetTextColor(dc, RGB(0, 0, 0));
+  BitBlt(dc, 0, 0, w, h, mask.dc, 0, 0, SRCAND);
+  BitBlt(dc, 0, 0, w, h, picture.dc, 0, 0, SRCPAINT);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) EXPECT_EQ(Px(x, y), (x >= 2 && x < 6) ? kGreen : kYellow) << x << "," << y;
+}
+
+TEST_F(BitmapsTest, RasterOperationTable) {
+  const std::uint32_t src = 0x33CC0F, dst = 0x5AC3F0;
+  struct Case {
+    DWORD rop;
+    std::uint32_t want;
+  } cases[] = {
+      {SRCCOPY, src},          {SRCAND, src & dst},          {SRCPAINT, src | dst},
+      {SRCINVERT, src ^ dst},  {NOTSRCCOPY, ~src & 0xFFFFFF}, {DSTINVERT, ~dst & 0xFFFFFF},
+      {BLACKNESS, 0},          {WHITENESS, 0xFFFFFF},         {PATCOPY, 0x0000FF},
+      {PATINVERT, 0x0000FF ^ dst}, {SRCERASE, src & ~dst & 0xFFFFFF}, {MERGEPAINT, (~src | dst) & 0xFFFFFF},
+  };
+  MemoryDC source(dc, 4, 4);
+  source.Fill(compat::PixelToColorRef(src), RECT{0, 0, 4, 4});
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  HGDIOBJ old = SelectObject(dc, blue);
+  for (const Case& c : cases) {
+    surface.Fill(dst);
+    BitBlt(dc, 0, 0, 2, 2, source.dc, 0, 0, c.rop);
+    EXPECT_EQ(Px(1, 1), c.want) << std::hex << "rop " << c.rop;
+    EXPECT_EQ(Px(2, 2), dst);
+  }
+  SelectObject(dc, old);
+  DeleteObject(blue);
+}
+
+TEST_F(BitmapsTest, OverlappingBlitOnOneSurfaceScrolls) {
+  for (int x = 0; x < 10; ++x) surface.SetPixel(x, 0, static_cast<std::uint32_t>(x));
+  BitBlt(dc, 2, 0, 8, 1, dc, 0, 0, SRCCOPY);
+  for (int x = 2; x < 10; ++x) EXPECT_EQ(Px(x, 0), static_cast<std::uint32_t>(x - 2));
+}
+
+TEST_F(BitmapsTest, StretchBltScalesByNearestPixel) {
+  MemoryDC source(dc, 2, 2);
+  SetPixel(source.dc, 0, 0, RGB(255, 0, 0));
+  SetPixel(source.dc, 1, 0, RGB(0, 255, 0));
+  SetPixel(source.dc, 0, 1, RGB(0, 0, 255));
+  SetPixel(source.dc, 1, 1, RGB(255, 255, 0));
+  StretchBlt(dc, 0, 0, 8, 8, source.dc, 0, 0, 2, 2, SRCCOPY);
+  EXPECT_EQ(Px(0, 0), 0xFF0000u);
+  EXPECT_EQ(Px(3, 3), 0xFF0000u);
+  EXPECT_EQ(Px(4, 3), kGreen);
+  EXPECT_EQ(Px(3, 4), 0x0000FFu);
+  EXPECT_EQ(Px(7, 7), kYellow);
+  // A negative width mirrors.
+  StretchBlt(dc, 8, 0, -8, 8, source.dc, 0, 0, 2, 2, SRCCOPY);
+  EXPECT_EQ(Px(0, 0), kGreen);
+}
+
+TEST_F(BitmapsTest, TransparentBltSkipsTheColourKeyAndStretches) {
+  MemoryDC source(dc, 4, 4);
+  source.Fill(RGB(255, 0, 255), RECT{0, 0, 4, 4});
+  source.Fill(RGB(0, 255, 0), RECT{1, 1, 3, 3});
+  ASSERT_TRUE(TransparentBlt(dc, 0, 0, 8, 8, source.dc, 0, 0, 4, 4, RGB(255, 0, 255)));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      bool inner = x >= 2 && x < 6 && y >= 2 && y < 6;
+      EXPECT_EQ(Px(x, y), inner ? kGreen : kBackground) << x << "," << y;
+    }
+}
+
+TEST_F(BitmapsTest, GradientFillRectanglesStartAndEndOnTheVertexColours) {
+  TRIVERTEX v[2] = {{0, 0, 0xFF00, 0, 0, 0}, {20, 10, 0, 0, 0xFF00, 0}};
+  GRADIENT_RECT r{0, 1};
+  ASSERT_TRUE(GradientFill(dc, v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+  EXPECT_EQ(Px(0, 0), 0xFF0000u);
+  EXPECT_EQ(Px(19, 9), 0x0000FFu);
+  EXPECT_EQ(Px(20, 0), kBackground);
+  std::uint32_t mid = Px(10, 5);
+  EXPECT_GT(mid >> 16, 0x60u);
+  EXPECT_GT(mid & 0xFF, 0x60u);
+  ASSERT_TRUE(GradientFill(dc, v, 2, &r, 1, GRADIENT_FILL_RECT_V));
+  EXPECT_EQ(Px(19, 0), 0xFF0000u);
+  EXPECT_EQ(Px(0, 9), 0x0000FFu);
+}
+
+TEST_F(BitmapsTest, GradientFillTriangleHasItsCornerColours) {
+  TRIVERTEX v[3] = {{0, 0, 0xFF00, 0, 0, 0}, {40, 0, 0, 0xFF00, 0, 0}, {0, 40, 0, 0, 0xFF00, 0}};
+  GRADIENT_TRIANGLE t{0, 1, 2};
+  ASSERT_TRUE(GradientFill(dc, v, 3, &t, 1, GRADIENT_FILL_TRIANGLE));
+  EXPECT_EQ(Px(0, 0), 0xFF0000u);
+  EXPECT_EQ(Px(38, 0) >> 8 & 0xFF, 38u * 0xFF00 / 40 >> 8) << std::hex << Px(38, 0);
+  EXPECT_EQ(Px(0, 38) & 0xFF, 38u * 0xFF00 / 40 >> 8) << std::hex << Px(0, 38);
+  EXPECT_EQ(Px(30, 30), kBackground);
+  TRIVERTEX bad[1] = {{0, 0, 0, 0, 0, 0}};
+  EXPECT_FALSE(GradientFill(dc, bad, 1, &t, 1, GRADIENT_FILL_TRIANGLE)) << "vertex index out of range";
+}
+
+BITMAPINFO Info(int width, int height, int bits) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = static_cast<WORD>(bits);
+  bi.bmiHeader.biCompression = BI_RGB;
+  return bi;
+}
+
+TEST_F(BitmapsTest, DibSectionsOfBothOrientationsAndGetDIBits) {
+  for (int height : {4, -4}) {
+    void* bits = nullptr;
+    BITMAPINFO bi = Info(3, height, 32);
+    HBITMAP section = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(section, nullptr);
+    ASSERT_NE(bits, nullptr);
+    MemoryDC mem(dc, section);
+    SetPixel(mem.dc, 0, 0, RGB(255, 0, 0));  // top-left
+    auto* words = static_cast<std::uint32_t*>(bits);
+    size_t topRow = height > 0 ? 3 * 3 : 0;  // bottom-up memory starts with the bottom row
+    EXPECT_EQ(words[topRow], 0xFF0000u) << "height " << height;
+    words[topRow + 1] = 0x00FF00;  // writes to the memory are what the DC sees
+    EXPECT_EQ(GetPixel(mem.dc, 1, 0), RGB(0, 255, 0));
+    // Read back as a 24-bit bottom-up DIB: the last row in memory is the top row.
+    BITMAPINFO out = Info(3, 4, 24);
+    std::vector<std::uint8_t> rows(12 * 4, 0xEE);
+    EXPECT_EQ(GetDIBits(mem.dc, section, 0, 4, rows.data(), &out, DIB_RGB_COLORS), 4);
+    EXPECT_EQ(rows[12 * 3 + 2], 0xFF) << "red of the top-left pixel";
+    EXPECT_EQ(rows[12 * 3 + 0], 0x00);
+    EXPECT_EQ(rows[9], 0) << "row padding is zeroed";
+  }
+}
+
+TEST_F(BitmapsTest, TwentyFourBitSectionReportsItselfAndDrawsLikeAnyBitmap) {
+  BITMAPINFO bi = Info(5, 3, 24);
+  HBITMAP section = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, nullptr, nullptr, 0);
+  ASSERT_NE(section, nullptr);
+  DIBSECTION ds{};
+  ASSERT_EQ(GetObject(section, sizeof ds, &ds), static_cast<int>(sizeof ds));
+  EXPECT_EQ(ds.dsBm.bmBitsPixel, 24);
+  EXPECT_EQ(ds.dsBm.bmWidthBytes, 16);
+  EXPECT_EQ(ds.dsBmih.biHeight, 3);
+  {
+    MemoryDC mem(dc, section);
+    SetPixel(mem.dc, 4, 2, RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(mem.dc, 4, 2), RGB(1, 2, 3));
+    BITMAPINFO header = Info(0, 0, 0);
+    header.bmiHeader.biBitCount = 0;
+    EXPECT_EQ(GetDIBits(mem.dc, section, 0, 0, nullptr, &header, DIB_RGB_COLORS), 3);
+    EXPECT_EQ(header.bmiHeader.biWidth, 5);
+    EXPECT_EQ(header.bmiHeader.biBitCount, 24);
+  }
+  BITMAPINFO bad = Info(5, 3, 7);
+  EXPECT_EQ(CreateDIBSection(dc, &bad, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
+}
+
+TEST_F(BitmapsTest, SetDIBitsToDeviceAndStretchDIBitsPlaceBottomUpRows) {
+  // 2x2, bottom-up: first row in memory is the bottom row.
+  const std::uint32_t pixels[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00};
+  BITMAPINFO bi = Info(2, 2, 32);
+  EXPECT_EQ(SetDIBitsToDevice(dc, 5, 5, 2, 2, 0, 0, 0, 2, pixels, &bi, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(Px(5, 5), 0xFF0000u);
+  EXPECT_EQ(Px(6, 6), 0x00FF00u);
+  EXPECT_EQ(StretchDIBits(dc, 10, 10, 4, 4, 0, 0, 2, 2, pixels, &bi, DIB_RGB_COLORS, SRCCOPY), 2);
+  EXPECT_EQ(Px(10, 10), 0xFF0000u);
+  EXPECT_EQ(Px(13, 13), 0x00FF00u);
+}
+
+TEST_F(BitmapsTest, AlphaBlendWithConstantAlpha) {
+  MemoryDC source(dc, 2, 2);
+  source.Fill(RGB(255, 255, 255), RECT{0, 0, 2, 2});
+  surface.Fill(0);
+  BLENDFUNCTION bf{AC_SRC_OVER, 0, 128, 0};
+  ASSERT_TRUE(AlphaBlend(dc, 0, 0, 2, 2, source.dc, 0, 0, 2, 2, bf));
+  EXPECT_EQ(Px(0, 0), 0x808080u);
+}
+
+TEST_F(BitmapsTest, PatBltInvertTwiceRestores) {
+  HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(10, 200, 30));
+  HGDIOBJ old = SelectObject(dc, hatch);
+  compat::PixelSurface before = surface;
+  PatBlt(dc, 3, 3, 30, 20, PATINVERT);
+  EXPECT_NE(Px(4, 4), kBackground);
+  PatBlt(dc, 3, 3, 30, 20, PATINVERT);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(Px(x, y), before.GetPixel(x, y));
+  SelectObject(dc, old);
+  DeleteObject(hatch);
+}
+
+// A 24-bit BMP file of 3x2 pixels: red, green, blue on top; white, black, yellow below.
+std::string SmallBmp() {
+  const int w = 3, h = 2, rowBytes = 12;
+  BITMAPFILEHEADER fh{};
+  BITMAPINFOHEADER ih{};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof ih;
+  fh.bfSize = fh.bfOffBits + rowBytes * h;
+  ih.biSize = sizeof ih;
+  ih.biWidth = w;
+  ih.biHeight = h;
+  ih.biPlanes = 1;
+  ih.biBitCount = 24;
+  const std::uint8_t bottom[12] = {255, 255, 255, 0, 0, 0, 0, 255, 255, 0, 0, 0};
+  const std::uint8_t top[12] = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0};
+  std::string bytes(reinterpret_cast<const char*>(&fh), sizeof fh);
+  bytes.append(reinterpret_cast<const char*>(&ih), sizeof ih);
+  bytes.append(reinterpret_cast<const char*>(bottom), 12);
+  bytes.append(reinterpret_cast<const char*>(top), 12);
+  return bytes;
+}
+
+TEST_F(BitmapsTest, LoadImageReadsBmpFilesAndRegisteredBitmaps) {
+  std::string path = ::testing::TempDir() + "gdi_small.bmp";
+  std::string bytes = SmallBmp();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  auto bitmap = static_cast<HBITMAP>(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
+                                               LR_LOADFROMFILE | LR_CREATEDIBSECTION | LR_DEFAULTSIZE));
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP bm{};
+  GetObject(bitmap, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 3);
+  EXPECT_EQ(bm.bmHeight, 2);
+  EXPECT_EQ(bm.bmBitsPixel, 24);
+  {
+    MemoryDC mem(dc, bitmap);
+    BitBlt(dc, 0, 0, 3, 2, mem.dc, 0, 0, SRCCOPY);
+  }
+  EXPECT_EQ(Px(0, 0), 0xFF0000u);
+  EXPECT_EQ(Px(1, 0), 0x00FF00u);
+  EXPECT_EQ(Px(2, 0), 0x0000FFu);
+  EXPECT_EQ(Px(0, 1), 0xFFFFFFu);
+  EXPECT_EQ(Px(2, 1), kYellow);
+  // Scaled on loading.
+  auto big = static_cast<HBITMAP>(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 6, 4, LR_LOADFROMFILE));
+  GetObject(big, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 6);
+  DeleteObject(big);
+  // A cut file is refused.
+  f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size() - 5, f);
+  std::fclose(f);
+  EXPECT_EQ(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+  std::remove(path.c_str());
+  EXPECT_EQ(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+  // Registered in place of a resource.
+  compat::RegisterBitmapResource(197, bytes.data(), bytes.size());
+  HBITMAP resource = LoadBitmap(nullptr, MAKEINTRESOURCE(197));
+  ASSERT_NE(resource, nullptr);
+  EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(198)), nullptr);
+  DeleteObject(resource);
+}
+
+TEST_F(BitmapsTest, PatternBrushFromAMonoBitmapTakesTextAndBackgroundColours) {
+  const WORD rows[2] = {0x0080, 0x0000};  // 2x2 pattern: top-left white, the rest black (16-bit rows)
+  HBITMAP pattern = CreateBitmap(2, 2, 1, 1, rows);
+  HBRUSH brush = CreatePatternBrush(pattern);
+  DeleteObject(pattern);  // the brush keeps its own copy
+  SetTextColor(dc, RGB(255, 0, 0));
+  SetBkColor(dc, RGB(0, 0, 255));
+  RECT r{0, 0, 4, 4};
+  FillRect(dc, &r, brush);
+  EXPECT_EQ(Px(0, 0), 0x0000FFu) << "white bits take the background colour";
+  EXPECT_EQ(Px(1, 0), 0xFF0000u);
+  EXPECT_EQ(Px(2, 2), 0x0000FFu) << "the pattern repeats";
+  DeleteObject(brush);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "gdi_test_support.h"
+
+namespace {
+
+using CdcTest = SurfaceTest;
+
+TEST_F(CdcTest, ObjectsSelectAndComeBackThroughTheClassWrappers) {
+  CDC* cdc = CDC::FromHandle(dc);
+  ASSERT_NE(cdc, nullptr);
+  EXPECT_EQ(CDC::FromHandle(dc), cdc) << "one temporary wrapper per handle";
+  {
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CBrush blue(RGB(0, 0, 255));
+    CPen* oldPen = cdc->SelectObject(&red);
+    CBrush* oldBrush = cdc->SelectObject(&blue);
+    ASSERT_NE(oldPen, nullptr);
+    EXPECT_EQ(oldPen->m_hObject, GetStockObject(BLACK_PEN));
+    cdc->Rectangle(CRect(0, 0, 10, 10));
+    EXPECT_EQ(Px(0, 0), 0xFF0000u);
+    EXPECT_EQ(Px(5, 5), 0x0000FFu);
+    EXPECT_EQ(cdc->GetCurrentPen()->m_hObject, red.m_hObject);
+    cdc->SelectObject(oldPen);
+    cdc->SelectObject(oldBrush);
+  }
+  CDC::DeleteTempMap();
+}
+
+TEST_F(CdcTest, FillSolidRectAndDraw3dRect) {
+  CDC* cdc = CDC::FromHandle(dc);
+  cdc->FillSolidRect(CRect(2, 2, 12, 12), RGB(0, 255, 0));
+  EXPECT_EQ(Px(2, 2), 0x00FF00u);
+  EXPECT_EQ(Px(11, 11), 0x00FF00u);
+  EXPECT_EQ(Px(12, 12), kBackground);
+  cdc->Draw3dRect(CRect(20, 20, 30, 30), RGB(255, 255, 255), RGB(0, 0, 0));
+  EXPECT_EQ(Px(20, 20), 0xFFFFFFu);
+  EXPECT_EQ(Px(29, 29), 0u);
+  EXPECT_EQ(Px(29, 20), 0u) << "the top-right corner belongs to the bottom-right colour";
+  EXPECT_EQ(Px(25, 25), kBackground);
+  CDC::DeleteTempMap();
+}
+
+TEST_F(CdcTest, CompatibleDcWithABitmapAndTextExtent) {
+  CDC* window = CDC::FromHandle(dc);
+  CDC memory;
+  ASSERT_TRUE(memory.CreateCompatibleDC(window));
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(window, 20, 10));
+  CBitmap* old = memory.SelectObject(&bitmap);
+  memory.FillSolidRect(0, 0, 20, 10, RGB(255, 255, 0));
+  window->BitBlt(5, 5, 20, 10, &memory, 0, 0, SRCCOPY);
+  EXPECT_EQ(Px(5, 5), 0xFFFF00u);
+  EXPECT_EQ(Px(24, 14), 0xFFFF00u);
+  CFont font;
+  ASSERT_TRUE(font.CreatePointFont(90, "宋体"));
+  CFont* oldFont = memory.SelectObject(&font);
+  CSize one = memory.GetTextExtent("电");
+  CSize three = memory.GetTextExtent(CString("电力站"));
+  EXPECT_GT(one.cx, 0);
+  EXPECT_GT(three.cx, 2 * one.cx);
+  EXPECT_FALSE(memory.IsPrinting());
+  memory.SelectObject(oldFont);
+  memory.SelectObject(old);
+  CDC::DeleteTempMap();
+}
+
+TEST_F(CdcTest, PrinterDcIsPrinting) {
+  HDC printer = compat::CreatePrinterDC(50, 50, 2);
+  CDC cdc;
+  cdc.Attach(printer);
+  EXPECT_TRUE(cdc.IsPrinting());
+  EXPECT_EQ(cdc.GetDeviceCaps(NUMCOLORS), 2);
+  cdc.Detach();
+  DeleteDC(printer);
+}
+
+TEST_F(CdcTest, ScreenDcHasTheConfiguredSize) {
+  HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 1920);
+  EXPECT_EQ(GetDeviceCaps(screen, VERTRES), 1080);
+  compat::PixelSurface custom(800, 600, 0);
+  compat::SetScreenSurface(&custom);
+  HDC other = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  EXPECT_EQ(GetDeviceCaps(other, HORZRES), 800);
+  SetPixel(other, 1, 1, RGB(255, 0, 0));
+  EXPECT_EQ(custom.GetPixel(1, 1), 0xFF0000u);
+  DeleteDC(other);
+  compat::SetScreenSurface(nullptr);
+  ReleaseDC(nullptr, screen);
+}
+
+}  // namespace
