@@ -1,0 +1,30 @@
+// Everything of the window layer in one include, with the base layer and the drawing layer:
+// windows and messages, painting, input, timers, screen, modal answers, and the window classes
+// of the class library (CCmdTarget, CWnd, CWinThread, CWinApp).
+#pragma once
+
+#include "compat/afx.h"
+#include "afxgdi.h"
+#include "compat/sys/lasterror.h"
+#include "compat/sys/thread.h"
+#include "compat/wnd/messages.h"
+#include "compat/wnd/styles.h"
+#include "compat/wnd/virtual_keys.h"
+#include "compat/wnd/window_class.h"
+#include "compat/wnd/window_api.h"
+#include "compat/wnd/message_api.h"
+#include "compat/wnd/message_clock.h"
+#include "compat/wnd/timer_api.h"
+#include "compat/wnd/paint_api.h"
+#include "compat/wnd/scroll_api.h"
+#include "compat/wnd/input_api.h"
+#include "compat/wnd/cursor_api.h"
+#include "compat/wnd/input_driver.h"
+#include "compat/wnd/screen.h"
+#include "compat/wnd/modal.h"
+#include "compat/wnd/cmd_target.h"
+#include "compat/wnd/cmd_ui.h"
+#include "compat/wnd/message_map.h"
+#include "compat/wnd/wnd.h"
+#include "compat/wnd/win_app.h"
+#include "compat/wnd/window_dc.h"

@@ -1,0 +1,210 @@
+// The input driver: mouse and keys as a user gives them, queued to the windows they reach.
+#include "compat/wnd/input_driver.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "compat/wnd/cursor_api.h"
+#include "compat/wnd/input_api.h"
+#include "compat/wnd/message_api.h"
+#include "compat/wnd/message_clock.h"
+#include "compat/wnd/screen.h"
+#include "compat/wnd/window_api.h"
+#include "cursor_state.h"
+#include "input_state.h"
+
+namespace {
+
+struct LastClick {
+  bool valid = false;
+  HWND window = nullptr;
+  int button = 0;
+  std::uint64_t time = 0;
+  POINT point{};
+};
+
+std::mutex g_clickMutex;
+LastClick g_lastClick;
+
+struct ButtonMessages {
+  UINT down, up, doubleClick, ncDown, ncUp, ncDoubleClick;
+};
+
+ButtonMessages MessagesOf(int button) {
+  switch (button) {
+    case VK_RBUTTON:
+      return {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_NCRBUTTONDOWN, WM_NCRBUTTONUP, WM_NCRBUTTONDBLCLK};
+    case VK_MBUTTON:
+      return {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, WM_NCMBUTTONDOWN, WM_NCMBUTTONUP, WM_NCMBUTTONDBLCLK};
+    default:
+      return {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_NCLBUTTONDOWN, WM_NCLBUTTONUP, WM_NCLBUTTONDBLCLK};
+  }
+}
+
+LPARAM PointParam(POINT point) { return MAKELPARAM(point.x, point.y); }
+
+// The window a mouse message at that screen point goes to, and where in it the point is.
+HWND MouseTarget(POINT screen, UINT mouseMessage, LRESULT& hit) {
+  hit = HTCLIENT;
+  if (HWND capture = GetCapture()) return capture;
+  HWND target = WindowFromPoint(screen);
+  if (target == nullptr || !IsWindowEnabled(target)) return nullptr;
+  hit = SendMessage(target, WM_NCHITTEST, 0, PointParam(screen));
+  SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, mouseMessage));
+  return IsWindow(target) ? target : nullptr;
+}
+
+void PostMouse(HWND target, LRESULT hit, UINT clientMessage, UINT nonClientMessage, POINT screen) {
+  if (hit == HTCLIENT) {
+    POINT client = screen;
+    ScreenToClient(target, &client);
+    PostMessage(target, clientMessage, compat::wnd::MouseKeyFlags(), PointParam(client));
+  } else if (hit != HTNOWHERE && hit != HTERROR && hit != HTTRANSPARENT) {
+    PostMessage(target, nonClientMessage, static_cast<WPARAM>(hit), PointParam(screen));
+  }
+}
+
+// A press activates the top-level window it lands in, unless the window declines.
+bool ActivateOnPress(HWND target, LRESULT hit, UINT message) {
+  HWND root = GetAncestor(target, GA_ROOT);
+  if (root == nullptr || root == GetActiveWindow()) return true;
+  LRESULT answer = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), MAKELPARAM(hit, message));
+  if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT || answer == 0) SetActiveWindow(root);
+  return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
+}
+
+bool IsDoubleClick(HWND target, int button, POINT screen) {
+  std::lock_guard<std::mutex> lock(g_clickMutex);
+  std::uint64_t now = compat::MessageClockNow();
+  bool doubleClick = g_lastClick.valid && g_lastClick.window == target && g_lastClick.button == button &&
+                     now - g_lastClick.time <= GetDoubleClickTime() &&
+                     std::abs(screen.x - g_lastClick.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                     std::abs(screen.y - g_lastClick.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 &&
+                     (GetClassLongPtr(target, GCL_STYLE) & CS_DBLCLKS) != 0;
+  if (doubleClick) {
+    g_lastClick.valid = false;  // a third press starts over
+  } else {
+    g_lastClick = LastClick{true, target, button, now, screen};
+  }
+  return doubleClick;
+}
+
+HWND KeyTarget() {
+  HWND focus = GetFocus();
+  return focus != nullptr ? focus : GetActiveWindow();
+}
+
+LPARAM KeyParam(int virtualKey, bool up) {
+  LPARAM param = 1 | (static_cast<LPARAM>(virtualKey & 0xFF) << 16);
+  if (up) param |= static_cast<LPARAM>(0xC0000000u);
+  return param;
+}
+
+}  // namespace
+
+namespace compat::input {
+
+void MoveMouse(POINT screenPoint) {
+  POINT at = compat::wnd::SetCursorPosition(screenPoint);
+  LRESULT hit = HTCLIENT;
+  HWND target = MouseTarget(at, WM_MOUSEMOVE, hit);
+  compat::wnd::CheckMouseLeave(target);
+  if (target != nullptr) PostMouse(target, hit, WM_MOUSEMOVE, WM_NCMOUSEMOVE, at);
+}
+
+void PressButton(int button, POINT screenPoint) {
+  POINT at = compat::wnd::SetCursorPosition(screenPoint);
+  ButtonMessages messages = MessagesOf(button);
+  LRESULT hit = HTCLIENT;
+  HWND target = MouseTarget(at, messages.down, hit);
+  compat::wnd::CheckMouseLeave(target);
+  compat::wnd::SetKeyDown(button, true);
+  if (target == nullptr) {
+    compat::wnd::SetMessageKeyDown(button, true);
+    return;
+  }
+  if (!ActivateOnPress(target, hit, messages.down) || !IsWindow(target)) return;
+  bool doubleClick = IsDoubleClick(target, button, at);
+  PostMouse(target, hit, doubleClick ? messages.doubleClick : messages.down,
+            doubleClick ? messages.ncDoubleClick : messages.ncDown, at);
+}
+
+void ReleaseButton(int button, POINT screenPoint) {
+  POINT at = compat::wnd::SetCursorPosition(screenPoint);
+  ButtonMessages messages = MessagesOf(button);
+  compat::wnd::SetKeyDown(button, false);
+  LRESULT hit = HTCLIENT;
+  HWND target = MouseTarget(at, messages.up, hit);
+  if (target == nullptr) {
+    compat::wnd::SetMessageKeyDown(button, false);
+    return;
+  }
+  PostMouse(target, hit, messages.up, messages.ncUp, at);
+  if (button == VK_RBUTTON && hit == HTCLIENT) {
+    // The context menu request follows the right button's release, in screen coordinates.
+    PostMessage(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), PointParam(at));
+  }
+}
+
+void Click(POINT screenPoint, int button) {
+  PressButton(button, screenPoint);
+  ReleaseButton(button, screenPoint);
+}
+
+void DoubleClick(POINT screenPoint, int button) {
+  Click(screenPoint, button);
+  Click(screenPoint, button);
+}
+
+void Wheel(POINT screenPoint, int delta) {
+  POINT at = compat::wnd::SetCursorPosition(screenPoint);
+  HWND target = GetFocus();
+  if (target == nullptr) target = WindowFromPoint(at);
+  if (target == nullptr) return;
+  WPARAM param = MAKEWPARAM(compat::wnd::MouseKeyFlags(), static_cast<WORD>(static_cast<short>(delta)));
+  PostMessage(target, WM_MOUSEWHEEL, param, PointParam(at));
+}
+
+void KeyDown(int virtualKey) {
+  compat::wnd::SetKeyDown(virtualKey, true);
+  HWND target = KeyTarget();
+  if (target == nullptr) {
+    compat::wnd::SetMessageKeyDown(virtualKey, true);
+    return;
+  }
+  bool system = virtualKey == VK_F10 || virtualKey == VK_MENU || compat::wnd::IsKeyDown(VK_MENU);
+  PostMessage(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(virtualKey), KeyParam(virtualKey, false));
+}
+
+void KeyUp(int virtualKey) {
+  bool system = virtualKey == VK_F10 || virtualKey == VK_MENU || compat::wnd::IsKeyDown(VK_MENU);
+  compat::wnd::SetKeyDown(virtualKey, false);
+  HWND target = KeyTarget();
+  if (target == nullptr) {
+    compat::wnd::SetMessageKeyDown(virtualKey, false);
+    return;
+  }
+  PostMessage(target, system ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(virtualKey), KeyParam(virtualKey, true));
+}
+
+void PressKey(int virtualKey) {
+  KeyDown(virtualKey);
+  KeyUp(virtualKey);
+}
+
+void TypeText(const char* gbkText) {
+  HWND target = KeyTarget();
+  if (target == nullptr || gbkText == nullptr) return;
+  for (const char* p = gbkText; *p != '\0'; ++p) {
+    PostMessage(target, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(*p)), 1);
+  }
+}
+
+void Reset() {
+  compat::wnd::ResetKeyState();
+  compat::wnd::ResetCursorState();
+  std::lock_guard<std::mutex> lock(g_clickMutex);
+  g_lastClick = LastClick{};
+}
+
+}  // namespace compat::input

@@ -1,0 +1,382 @@
+// Update regions, WM_PAINT and WM_ERASEBKGND, window device contexts and what windows show.
+#include <algorithm>
+
+#include "compat/gdi/dc_functions.h"
+#include "compat/gdi/device.h"
+#include "compat/gdi/object_functions.h"
+#include "compat/gdi/region_functions.h"
+#include "compat/wnd/paint_api.h"
+#include "screen_state.h"
+#include "window_manager.h"
+
+using namespace compat::wnd;
+
+namespace {
+
+int Width(const RECT& rect) { return rect.right - rect.left; }
+int Height(const RECT& rect) { return rect.bottom - rect.top; }
+bool IsEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+
+RECT Intersect(const RECT& a, const RECT& b) {
+  RECT result{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+  if (IsEmpty(result)) return RECT{0, 0, 0, 0};
+  return result;
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+RECT Offset(RECT rect, int dx, int dy) {
+  rect.left += dx;
+  rect.right += dx;
+  rect.top += dy;
+  rect.bottom += dy;
+  return rect;
+}
+
+RECT ClientBounds(const Window* window) { return RECT{0, 0, Width(window->client), Height(window->client)}; }
+
+bool NeedsPaint(const Window* window) {
+  return window->updatePending || window->internalPaint || window->framePending;
+}
+
+HWND FindInTreeLocked(const std::vector<HWND>& handles, const ThreadQueue& queue, HWND filter) {
+  // Bottom of the z-order first, parents before their children: what lies below paints first.
+  for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
+    Window* window = FindLocked(*it);
+    if (window == nullptr || !IsVisibleLocked(window) || Shared().locked == *it) continue;
+    bool wanted = filter == nullptr || *it == filter || IsDescendantLocked(filter, *it);
+    if (wanted && window->queue.get() == &queue && NeedsPaint(window)) return *it;
+    if (HWND child = FindInTreeLocked(window->children, queue, filter)) return child;
+  }
+  return nullptr;
+}
+
+// Copies src onto out at (x, y), only inside clip (out's coordinates).
+void Blit(const compat::PixelSurface& src, compat::PixelSurface& out, int x, int y, const RECT& clip) {
+  RECT area = Intersect(RECT{x, y, x + src.Width(), y + src.Height()}, clip);
+  area = Intersect(area, RECT{0, 0, out.Width(), out.Height()});
+  for (int row = area.top; row < area.bottom; ++row) {
+    const std::uint32_t* from = src.Row(row - y);
+    std::uint32_t* to = out.Row(row);
+    for (int column = area.left; column < area.right; ++column) to[column] = from[column - x] & 0xFFFFFF;
+  }
+}
+
+// Draws the window and its visible children onto out; origin is the window's top-left corner on
+// out and clip bounds what it may cover.
+void ComposeLocked(const Window* window, compat::PixelSurface& out, POINT origin, const RECT& clip) {
+  if (window->surface) Blit(*window->surface, out, origin.x, origin.y, clip);
+  RECT clientClip = Intersect(clip, Offset(window->client, origin.x, origin.y));
+  for (auto it = window->children.rbegin(); it != window->children.rend(); ++it) {
+    const Window* child = FindLocked(*it);
+    if (child == nullptr || (child->style & WS_VISIBLE) == 0) continue;
+    POINT childOrigin{origin.x + window->client.left + child->rect.left,
+                      origin.y + window->client.top + child->rect.top};
+    ComposeLocked(child, out, childOrigin, clientClip);
+  }
+}
+
+// Makes a DC on the window's surface: the client area, or the whole window.
+HDC MakeWindowDc(HWND handle, bool wholeWindow, const RECT* clientClip) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  Window* window = FindLocked(handle);
+  if (window == nullptr) return nullptr;
+  FitSurfaceLocked(window);
+  if (wholeWindow) {
+    return compat::CreateSurfaceDC(window->surface.get(), POINT{0, 0},
+                                   RECT{0, 0, Width(window->rect), Height(window->rect)});
+  }
+  RECT clip = clientClip ? Intersect(*clientClip, ClientBounds(window)) : ClientBounds(window);
+  return compat::CreateSurfaceDC(window->surface.get(), POINT{window->client.left, window->client.top},
+                                 Offset(clip, window->client.left, window->client.top));
+}
+
+HDC ProvideWindowDc(HWND window, bool wholeWindow) { return MakeWindowDc(window, wholeWindow, nullptr); }
+
+// Registered when the library loads: GetDC of a window reaches its surface from then on.
+[[maybe_unused]] const bool g_providerRegistered = [] {
+  compat::SetWindowDcProvider(&ProvideWindowDc);
+  return true;
+}();
+
+void InvalidateTree(HWND handle, const RECT* rect, bool erase, bool children) {
+  std::vector<HWND> below;
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    Window* window = FindLocked(handle);
+    if (window == nullptr) return;
+    InvalidateLocked(window, rect, erase);
+    if (children) below = window->children;
+  }
+  for (HWND child : below) InvalidateTree(child, nullptr, erase, true);
+}
+
+void ValidateTree(HWND handle, const RECT* rect, bool children) {
+  std::vector<HWND> below;
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    Window* window = FindLocked(handle);
+    if (window == nullptr) return;
+    ++window->paintCount;
+    if (rect == nullptr || IsEmpty(window->update) ||
+        (rect->left <= window->update.left && rect->top <= window->update.top &&
+         rect->right >= window->update.right && rect->bottom >= window->update.bottom)) {
+      window->updatePending = false;
+      window->erasePending = false;
+      window->update = RECT{0, 0, 0, 0};
+    }
+    if (children) below = window->children;
+  }
+  for (HWND child : below) ValidateTree(child, nullptr, true);
+}
+
+}  // namespace
+
+namespace compat::wnd {
+
+void FitSurfaceLocked(Window* window) {
+  int width = std::max(Width(window->rect), 0);
+  int height = std::max(Height(window->rect), 0);
+  if (!window->surface) {
+    window->surface = std::make_unique<compat::PixelSurface>(width, height, 0xFFFFFF);
+  } else if (window->surface->Width() != width || window->surface->Height() != height) {
+    window->surface->Resize(width, height, 0xFFFFFF);
+  }
+}
+
+void InvalidateLocked(Window* window, const RECT* clientRect, bool erase) {
+  RECT area = clientRect ? Intersect(*clientRect, ClientBounds(window)) : ClientBounds(window);
+  if (IsEmpty(area)) return;
+  window->update = window->updatePending ? Union(window->update, area) : area;
+  window->updatePending = true;
+  window->erasePending = window->erasePending || erase;
+  window->queue->wake.notify_all();
+}
+
+HWND FindWindowToPaintLocked(const ThreadQueue& queue, HWND filter) {
+  return FindInTreeLocked(Shared().topLevels, queue, filter);
+}
+
+}  // namespace compat::wnd
+
+BOOL InvalidateRect(HWND window, LPCRECT rect, BOOL erase) {
+  if (window == nullptr) {
+    // Every window is to be repainted.
+    std::vector<HWND> tops;
+    {
+      std::lock_guard<std::mutex> lock(Mutex());
+      tops = Shared().topLevels;
+    }
+    for (HWND top : tops) InvalidateTree(top, nullptr, erase != FALSE, true);
+    return TRUE;
+  }
+  if (!IsWindow(window)) return FALSE;
+  InvalidateTree(window, rect, erase != FALSE, false);
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND window, LPCRECT rect) {
+  if (!IsWindow(window)) return FALSE;
+  ValidateTree(window, rect, false);
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL erase) {
+  bool pending = false;
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    Window* window = FindLocked(handle);
+    if (window == nullptr) return FALSE;
+    pending = window->updatePending && !IsEmpty(window->update);
+    if (rect) *rect = pending ? window->update : RECT{0, 0, 0, 0};
+  }
+  if (pending && erase) {
+    HDC dc = MakeWindowDc(handle, false, rect);
+    bool erased = SendMessage(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0;
+    ReleaseDC(handle, dc);
+    std::lock_guard<std::mutex> lock(Mutex());
+    if (Window* window = FindLocked(handle); window && erased) window->erasePending = false;
+  }
+  return pending ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND handle) {
+  unsigned paintsBefore = 0;
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    Window* window = FindLocked(handle);
+    if (window == nullptr) return FALSE;
+    if (!NeedsPaint(window) || !IsVisibleLocked(window) || Shared().locked == handle) return TRUE;
+    window->internalPaint = false;
+    paintsBefore = window->paintCount;
+  }
+  SendMessage(handle, WM_PAINT, 0, 0);
+  // A handler that did not paint leaves nothing pending, as after a dispatched WM_PAINT.
+  std::lock_guard<std::mutex> lock(Mutex());
+  if (Window* window = FindLocked(handle); window && window->paintCount == paintsBefore) {
+    window->updatePending = false;
+    window->erasePending = false;
+    window->framePending = false;
+  }
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND handle, LPCRECT rect, HRGN region, UINT flags) {
+  RECT regionBox{};
+  if (rect == nullptr && region != nullptr) {
+    // The update area is kept as a rectangle: a region counts with its bounding box.
+    if (GetRgnBox(region, &regionBox) == 0) return FALSE;
+    rect = &regionBox;
+  }
+  if (handle == nullptr) handle = GetDesktopWindow();
+  if (handle == GetDesktopWindow()) return InvalidateRect(nullptr, nullptr, (flags & RDW_ERASE) != 0);
+  if (!IsWindow(handle)) return FALSE;
+  bool children = (flags & RDW_ALLCHILDREN) != 0;
+  if (flags & RDW_INVALIDATE) InvalidateTree(handle, rect, (flags & RDW_ERASE) != 0, children);
+  if (flags & RDW_VALIDATE) ValidateTree(handle, rect, children);
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    if (Window* window = FindLocked(handle)) {
+      if (flags & RDW_INTERNALPAINT) window->internalPaint = true;
+      if (flags & RDW_NOINTERNALPAINT) window->internalPaint = false;
+      if (flags & RDW_FRAME) window->framePending = true;
+      if (flags & RDW_NOERASE) window->erasePending = false;
+      window->queue->wake.notify_all();
+    }
+  }
+  if (flags & RDW_UPDATENOW) {
+    UpdateWindow(handle);
+    if (children) {
+      std::vector<HWND> below;
+      {
+        std::lock_guard<std::mutex> lock(Mutex());
+        if (Window* window = FindLocked(handle)) below = window->children;
+      }
+      for (HWND child : below) RedrawWindow(child, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+  } else if (flags & RDW_ERASENOW) {
+    RECT ignored{};
+    GetUpdateRect(handle, &ignored, TRUE);
+  }
+  return TRUE;
+}
+
+BOOL LockWindowUpdate(HWND handle) {
+  HWND unlocked = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    State& state = Shared();
+    if (handle != nullptr) {
+      if (state.locked != nullptr || FindLocked(handle) == nullptr) return FALSE;
+      state.locked = handle;
+      return TRUE;
+    }
+    unlocked = state.locked;
+    state.locked = nullptr;
+    if (Window* window = FindLocked(unlocked)) window->queue->wake.notify_all();
+  }
+  // What changed while locked shows once unlocked.
+  if (unlocked != nullptr) InvalidateRect(unlocked, nullptr, TRUE);
+  return TRUE;
+}
+
+HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
+  if (paint == nullptr) return nullptr;
+  *paint = PAINTSTRUCT{};
+  bool erase = false;
+  bool frame = false;
+  RECT area{};
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    Window* window = FindLocked(handle);
+    if (window == nullptr) return nullptr;
+    area = window->updatePending ? window->update : RECT{0, 0, 0, 0};
+    erase = window->erasePending;
+    frame = window->framePending;
+    window->updatePending = false;
+    window->erasePending = false;
+    window->framePending = false;
+    window->internalPaint = false;
+    window->update = RECT{0, 0, 0, 0};
+    ++window->paintCount;
+  }
+  if (frame) SendMessage(handle, WM_NCPAINT, 1, 0);
+  HDC dc = MakeWindowDc(handle, false, &area);
+  paint->hdc = dc;
+  paint->rcPaint = area;
+  paint->fErase = FALSE;
+  if (erase && dc != nullptr) {
+    paint->fErase = SendMessage(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  }
+  return dc;
+}
+
+BOOL EndPaint(HWND /*handle*/, const PAINTSTRUCT* paint) {
+  if (paint == nullptr || paint->hdc == nullptr) return FALSE;
+  DeleteDC(paint->hdc);
+  return TRUE;
+}
+
+BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase) {
+  if (region == nullptr) return InvalidateRect(window, nullptr, erase);
+  RECT box{};
+  if (GetRgnBox(region, &box) == 0) return FALSE;
+  return InvalidateRect(window, &box, erase);
+}
+
+BOOL ValidateRgn(HWND window, HRGN region) {
+  if (region == nullptr) return ValidateRect(window, nullptr);
+  RECT box{};
+  if (GetRgnBox(region, &box) == 0) return FALSE;
+  return ValidateRect(window, &box);
+}
+
+HDC GetDCEx(HWND window, HRGN /*clip*/, DWORD flags) {
+  return (flags & DCX_WINDOW) ? GetWindowDC(window) : GetDC(window);
+}
+
+namespace compat {
+
+bool CaptureWindow(HWND handle, PixelSurface& out) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  Window* window = FindLocked(handle);
+  if (window == nullptr) return false;
+  out = PixelSurface(Width(window->rect), Height(window->rect), 0xFFFFFF);
+  ComposeLocked(window, out, POINT{0, 0}, RECT{0, 0, out.Width(), out.Height()});
+  return true;
+}
+
+void CaptureScreen(PixelSurface& out) {
+  RECT screen = compat::wnd::VirtualScreenRect();
+  std::uint32_t desktop = ColorRefToPixel(GetSysColor(COLOR_BACKGROUND));
+  std::lock_guard<std::mutex> lock(Mutex());
+  out = PixelSurface(Width(screen), Height(screen), desktop);
+  RECT all{0, 0, out.Width(), out.Height()};
+  const auto& tops = Shared().topLevels;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    const Window* window = FindLocked(*it);
+    if (window == nullptr || (window->style & WS_VISIBLE) == 0 || (window->style & WS_MINIMIZE) != 0) continue;
+    ComposeLocked(window, out, POINT{window->rect.left - screen.left, window->rect.top - screen.top}, all);
+  }
+}
+
+bool SaveWindowPng(HWND window, const char* utf8Path) {
+  PixelSurface picture(0, 0);
+  if (utf8Path == nullptr || !CaptureWindow(window, picture)) return false;
+  return picture.WritePng(utf8Path);
+}
+
+bool SaveScreenPng(const char* utf8Path) {
+  if (utf8Path == nullptr) return false;
+  PixelSurface picture(0, 0);
+  CaptureScreen(picture);
+  return picture.WritePng(utf8Path);
+}
+
+}  // namespace compat

@@ -1,0 +1,168 @@
+// The application object and its message loop.
+#include "compat/wnd/win_app.h"
+
+#include <atomic>
+
+#include "compat/gdi/cdc.h"
+#include "compat/sys/thread.h"
+#include "compat/wnd/message_map.h"
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+namespace {
+
+std::atomic<CWinApp*> g_app{nullptr};
+std::atomic<HINSTANCE> g_resourceHandle{nullptr};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWnd* CWinApp::GetMainWnd() {
+  if (m_pActiveWnd != nullptr) return m_pActiveWnd;
+  return m_pMainWnd;
+}
+
+BOOL CWinApp::PumpMessage() {
+  if (!::GetMessage(&m_msgCur, nullptr, 0, 0)) return FALSE;
+  if (!PreTranslateMessage(&m_msgCur)) {
+    ::TranslateMessage(&m_msgCur);
+    ::DispatchMessage(&m_msgCur);
+  }
+  return TRUE;
+}
+
+BOOL CWinApp::IsIdleMessage(MSG* pMsg) {
+  // Paint, timers' ticks and idle kicks do not start a new round of idle work.
+  return pMsg->message != WM_PAINT && pMsg->message != WM_TIMER && pMsg->message != WM_KICKIDLE &&
+         pMsg->message != WM_NULL;
+}
+
+BOOL CWinApp::OnIdle(LONG lCount) {
+  if (lCount <= 0) {
+    CDC::DeleteTempMap();
+    CWnd* main = GetMainWnd();
+    if (main != nullptr && main->m_hWnd != nullptr && main->IsWindowVisible()) {
+      AfxCallWndProc(main, main->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+      main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    }
+  }
+  return lCount < 1;
+}
+
+int CWinApp::Run() {
+  if (m_pMainWnd == nullptr) {
+    // Nothing to show: the application ends at once, as it would without a main window.
+    AfxPostQuitMessage(0);
+  }
+  bool idle = true;
+  LONG idleCount = 0;
+  for (;;) {
+    MSG msg{};
+    while (idle && !::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (!OnIdle(idleCount++)) idle = false;
+    }
+    do {
+      if (!PumpMessage()) return ExitInstance();
+      if (IsIdleMessage(&m_msgCur)) {
+        idle = true;
+        idleCount = 0;
+      }
+    } while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  }
+}
+
+BOOL CWinApp::DispatchThreadMessageEx(MSG* pMsg) {
+  const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), pMsg->message);
+  if (entry == nullptr) return FALSE;
+  compat::MessageCall call;
+  call.message = pMsg->message;
+  call.wParam = pMsg->wParam;
+  call.lParam = pMsg->lParam;
+  return entry->pfn(this, call);
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->hwnd == nullptr && DispatchThreadMessageEx(pMsg)) return TRUE;
+  CWnd* main = AfxGetMainWnd();
+  return CWnd::WalkPreTranslateTree(main ? main->m_hWnd : nullptr, pMsg);
+}
+
+CWinApp::CWinApp(LPCSTR lpszAppName) {
+  if (lpszAppName != nullptr) m_appName = lpszAppName;
+  m_pszAppName = lpszAppName ? m_appName.c_str() : nullptr;
+  m_nThreadID = GetCurrentThreadId();
+  m_bAutoDelete = FALSE;
+  CWinApp* expected = nullptr;
+  g_app.compare_exchange_strong(expected, this);
+}
+
+CWinApp::~CWinApp() {
+  CWinApp* self = this;
+  g_app.compare_exchange_strong(self, nullptr);
+}
+
+BOOL CWinApp::InitApplication() { return TRUE; }
+BOOL CWinApp::InitInstance() { return TRUE; }
+int CWinApp::ExitInstance() { return static_cast<int>(m_msgCur.wParam); }
+
+int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT /*nIDPrompt*/) {
+  CWnd* main = AfxGetMainWnd();
+  return ::MessageBox(main ? main->m_hWnd : nullptr, lpszPrompt, AfxGetAppName(), nType);
+}
+
+HCURSOR CWinApp::LoadCursor(LPCSTR lpszResourceName) const {
+  return ::LoadCursor(m_hInstance ? m_hInstance : reinterpret_cast<HINSTANCE>(1), lpszResourceName);
+}
+HCURSOR CWinApp::LoadCursor(UINT nIDResource) const { return LoadCursor(MAKEINTRESOURCE(nIDResource)); }
+HCURSOR CWinApp::LoadStandardCursor(LPCSTR lpszCursorName) const { return ::LoadCursor(nullptr, lpszCursorName); }
+HCURSOR CWinApp::LoadOEMCursor(UINT nIDCursor) const { return ::LoadCursor(nullptr, MAKEINTRESOURCE(nIDCursor)); }
+
+void CWinApp::SetRegistryKey(LPCSTR lpszRegistryKey) {
+  m_registryKey = lpszRegistryKey ? lpszRegistryKey : "";
+  m_pszRegistryKey = m_registryKey.c_str();
+}
+
+CWinApp* AfxGetApp() { return g_app.load(); }
+
+CWnd* AfxGetMainWnd() {
+  CWinApp* app = g_app.load();
+  if (app == nullptr) return nullptr;
+  return app->m_nThreadID == GetCurrentThreadId() ? app->GetMainWnd() : app->m_pMainWnd;
+}
+
+HINSTANCE AfxGetInstanceHandle() {
+  CWinApp* app = g_app.load();
+  return app ? app->m_hInstance : nullptr;
+}
+
+HINSTANCE AfxGetResourceHandle() {
+  HINSTANCE handle = g_resourceHandle.load();
+  return handle ? handle : AfxGetInstanceHandle();
+}
+
+void AfxSetResourceHandle(HINSTANCE hInstance) { g_resourceHandle.store(hInstance); }
+
+LPCSTR AfxGetAppName() {
+  CWinApp* app = g_app.load();
+  return app && app->m_pszAppName ? app->m_pszAppName : "";
+}
+
+void AfxPostQuitMessage(int nExitCode) { ::PostQuitMessage(nExitCode); }
+
+int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return -1;
+  app->m_hInstance = hInstance;
+  app->m_hPrevInstance = hPrevInstance;
+  app->m_lpCmdLine = lpCmdLine;
+  app->m_nCmdShow = nCmdShow;
+  app->m_nThreadID = GetCurrentThreadId();
+  if (!app->InitApplication()) return -1;
+  if (!app->InitInstance()) {
+    if (app->m_pMainWnd != nullptr && ::IsWindow(app->m_pMainWnd->m_hWnd)) app->m_pMainWnd->DestroyWindow();
+    return app->ExitInstance();
+  }
+  return app->Run();
+}

@@ -1,0 +1,190 @@
+// Input as a user gives it: clicks, double clicks, capture, focus, keys, cursors, mouse leave.
+#include "wnd_test_support.h"
+
+namespace wndtest {
+namespace {
+
+class InputTest : public WindowTest {};
+
+const std::vector<UINT> kButtons{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK};
+
+TEST_F(InputTest, AQuickSecondPressOnADoubleClickWindowIsADoubleClick) {
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0, true);
+  compat::PumpPendingMessages();
+  Recorder::Instance().Take();
+  compat::input::PressButton(VK_LBUTTON, POINT{10, 10});
+  compat::input::ReleaseButton(VK_LBUTTON, POINT{10, 10});
+  compat::AdvanceMessageClock(100);
+  compat::input::PressButton(VK_LBUTTON, POINT{11, 10});
+  compat::input::ReleaseButton(VK_LBUTTON, POINT{11, 10});
+  compat::PumpPendingMessages();
+  EXPECT_EQ(Recorder::Instance().MessagesOf(window, kButtons),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+}
+
+struct ClickCase {
+  const char* name;
+  bool doubleClickClass;
+  std::uint64_t pause;
+  POINT second;
+  std::vector<UINT> expected;
+};
+
+void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
+
+class DoubleClickRules : public InputTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(DoubleClickRules, SecondPress) {
+  const ClickCase& c = GetParam();
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0, c.doubleClickClass);
+  compat::PumpPendingMessages();
+  Recorder::Instance().Take();
+  compat::input::Click(POINT{10, 10});
+  compat::AdvanceMessageClock(c.pause);
+  compat::input::PressButton(VK_LBUTTON, c.second);
+  compat::PumpPendingMessages();
+  EXPECT_EQ(Recorder::Instance().MessagesOf(window, kButtons), c.expected);
+  compat::input::ReleaseButton(VK_LBUTTON, c.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DoubleClickRules,
+    ::testing::Values(
+        ClickCase{"quick", true, 0, POINT{10, 10}, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}},
+        ClickCase{"classWithoutDblClks", false, 0, POINT{10, 10}, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN}},
+        ClickCase{"tooSlow", true, 501, POINT{10, 10}, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN}},
+        ClickCase{"tooFar", true, 0, POINT{20, 10}, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN}}),
+    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+
+TEST_F(InputTest, WithCaptureAClickOutsideStillReachesTheWindow) {
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  HWND other = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{200, 200, 300, 300});
+  compat::PumpPendingMessages();
+  SetCapture(window);
+  EXPECT_EQ(GetCapture(), window);
+  Recorder::Instance().Take();
+  compat::input::Click(POINT{250, 260});
+  compat::PumpPendingMessages();
+  std::vector<Received> got = Recorder::Instance().Take();
+  bool downOutside = false;
+  for (const Received& r : got) {
+    if (r.message >= WM_MOUSEFIRST && r.message <= WM_MOUSELAST) {
+      EXPECT_NE(r.window, other);
+    }
+    if (r.window == window && r.message == WM_LBUTTONDOWN) {
+      downOutside = GET_X_LPARAM(r.lParam) == 250 && GET_Y_LPARAM(r.lParam) == 260;
+    }
+  }
+  EXPECT_TRUE(downOutside) << "client coordinates of the capture window, outside it";
+  Recorder::Instance().SetHandler(WM_CAPTURECHANGED, [&](HWND, WPARAM, LPARAM lParam) -> LRESULT {
+    EXPECT_EQ(lParam, 0);
+    return 0;
+  });
+  ReleaseCapture();
+  EXPECT_EQ(Recorder::Instance().MessagesOf(window, {WM_CAPTURECHANGED}), (std::vector<UINT>{WM_CAPTURECHANGED}));
+  compat::input::Click(POINT{250, 260});
+  compat::PumpPendingMessages();
+  EXPECT_EQ(Recorder::Instance().MessagesOf(other, {WM_LBUTTONDOWN}), (std::vector<UINT>{WM_LBUTTONDOWN}));
+}
+
+TEST_F(InputTest, FocusChangesSendKillThenSetBeforeReturning) {
+  HWND parent = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  HWND first = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, parent, 1);
+  HWND second = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{20, 0, 30, 10}, parent, 2);
+  SetFocus(first);
+  Recorder::Instance().Take();
+  EXPECT_EQ(SetFocus(second), first);
+  std::vector<Received> got = Recorder::Instance().Take();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].window, first);
+  EXPECT_EQ(got[0].message, static_cast<UINT>(WM_KILLFOCUS));
+  EXPECT_EQ(reinterpret_cast<HWND>(got[0].wParam), second);
+  EXPECT_EQ(got[1].window, second);
+  EXPECT_EQ(got[1].message, static_cast<UINT>(WM_SETFOCUS));
+  EXPECT_EQ(reinterpret_cast<HWND>(got[1].wParam), first);
+}
+
+TEST_F(InputTest, KeysGoToTheFocusWithStateAndCharacters) {
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  SetFocus(window);
+  Recorder::Instance().Take();
+  compat::input::KeyDown(VK_SHIFT);
+  EXPECT_TRUE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+  EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000) << "the program has not taken the key yet";
+  compat::input::PressKey('A');
+  compat::input::KeyUp(VK_SHIFT);
+  EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+  compat::input::PressKey('B');
+  compat::input::TypeText("中");
+  compat::PumpPendingMessages();
+  std::vector<WPARAM> chars;
+  for (const Received& r : Recorder::Instance().Take()) {
+    if (r.message == WM_CHAR) chars.push_back(r.wParam);
+  }
+  const char* gbk = "中";
+  EXPECT_EQ(chars, (std::vector<WPARAM>{'A', 'b', static_cast<unsigned char>(gbk[0]),
+                                        static_cast<unsigned char>(gbk[1])}));
+}
+
+TEST_F(InputTest, TheClassCursorIsSetOverTheClientArea) {
+  HCURSOR cross = LoadCursor(nullptr, IDC_CROSS);
+  ASSERT_NE(cross, nullptr);
+  EXPECT_EQ(LoadCursor(nullptr, IDC_CROSS), cross);
+  EXPECT_EQ(compat::CursorName(cross), "IDC_CROSS");
+  LPCSTR className = AfxRegisterWndClass(0, cross);
+  HWND window = CreateWindowEx(0, className, "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                               nullptr);
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  compat::input::MoveMouse(POINT{10, 10});
+  EXPECT_EQ(GetCursor(), cross);
+  POINT at{};
+  GetCursorPos(&at);
+  EXPECT_EQ(at.x, 10);
+  HCURSOR own = LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(130));
+  EXPECT_EQ(compat::CursorName(own), "#130");
+  DestroyWindow(window);
+}
+
+TEST_F(InputTest, ClipCursorKeepsThePointerInside) {
+  RECT clip{100, 100, 200, 200};
+  ClipCursor(&clip);
+  SetCursorPos(500, 50);
+  POINT at{};
+  GetCursorPos(&at);
+  EXPECT_EQ(at.x, 199);
+  EXPECT_EQ(at.y, 100);
+  RECT recorded{};
+  GetClipCursor(&recorded);
+  EXPECT_EQ(recorded.right, 200);
+  ClipCursor(nullptr);
+  SetCursorPos(500, 50);
+  GetCursorPos(&at);
+  EXPECT_EQ(at.x, 500);
+}
+
+TEST_F(InputTest, TrackedWindowHearsThePointerLeave) {
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  compat::input::MoveMouse(POINT{10, 10});
+  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, window, 0};
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  compat::input::MoveMouse(POINT{20, 20});
+  compat::PumpPendingMessages();
+  EXPECT_TRUE(Recorder::Instance().MessagesOf(window, {WM_MOUSELEAVE}).empty());
+  compat::input::MoveMouse(POINT{300, 300});
+  compat::input::MoveMouse(POINT{301, 300});
+  compat::PumpPendingMessages();
+  EXPECT_EQ(Recorder::Instance().MessagesOf(window, {WM_MOUSELEAVE}), (std::vector<UINT>{WM_MOUSELEAVE}));
+}
+
+TEST_F(InputTest, RightClickAsksForAContextMenuAndWheelGoesToTheFocus) {
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  SetFocus(window);
+  compat::input::Click(POINT{5, 5}, VK_RBUTTON);
+  compat::input::Wheel(POINT{5, 5}, -WHEEL_DELTA);
+  compat::PumpPendingMessages();
+  EXPECT_EQ(Recorder::Instance().MessagesOf(window, {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU, WM_MOUSEWHEEL}),
+            (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU, WM_MOUSEWHEEL}));
+}
+
+}  // namespace
+}  // namespace wndtest

@@ -1,0 +1,236 @@
+// Painting: update regions, WM_ERASEBKGND and WM_PAINT, synchronous updates, what windows show.
+#include "wnd_test_support.h"
+
+namespace wndtest {
+namespace {
+
+class PaintingTest : public WindowTest {
+ protected:
+  // Records each WM_PAINT's rectangle and fills it with the colour of `fill`.
+  void PaintWith(COLORREF colour) {
+    m_fill = colour;
+    Recorder::Instance().SetHandler(WM_PAINT, [this](HWND window, WPARAM, LPARAM) -> LRESULT {
+      PAINTSTRUCT paint{};
+      HDC dc = BeginPaint(window, &paint);
+      m_painted.push_back(paint.rcPaint);
+      m_erased.push_back(paint.fErase == FALSE);
+      HBRUSH brush = CreateSolidBrush(m_fill);
+      RECT client{};
+      GetClientRect(window, &client);
+      FillRect(dc, &client, brush);
+      DeleteObject(brush);
+      EndPaint(window, &paint);
+      return 0;
+    });
+  }
+  COLORREF m_fill = 0;
+  std::vector<RECT> m_painted;
+  std::vector<bool> m_erased;
+};
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(PaintingTest, TwoInvalidationsGiveOnePaintOfTheirUnion) {
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100});
+  compat::PumpPendingMessages();
+  PaintWith(RGB(0, 0, 255));
+  RECT first{10, 10, 20, 20};
+  RECT second{50, 30, 60, 90};
+  InvalidateRect(window, &first, FALSE);
+  InvalidateRect(window, &second, TRUE);
+  RECT pending{};
+  EXPECT_TRUE(GetUpdateRect(window, &pending, FALSE));
+  compat::PumpPendingMessages();
+  ASSERT_EQ(m_painted.size(), 1u);
+  EXPECT_TRUE(SameRect(m_painted[0], RECT{10, 10, 60, 90}));
+  EXPECT_TRUE(m_erased[0]) << "one of the two asked for the background to be erased";
+  EXPECT_FALSE(GetUpdateRect(window, &pending, FALSE));
+  compat::PumpPendingMessages();
+  EXPECT_EQ(m_painted.size(), 1u) << "nothing left to paint";
+}
+
+TEST_F(PaintingTest, PaintWaitsUntilPostedMessagesAreHandled) {
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+  compat::PumpPendingMessages();
+  Recorder::Instance().Take();
+  InvalidateRect(window, nullptr, TRUE);
+  PostMessage(window, WM_APP, 0, 0);
+  compat::PumpPendingMessages();
+  EXPECT_EQ(Recorder::Instance().MessagesOf(window, {WM_APP, WM_PAINT, WM_ERASEBKGND}),
+            (std::vector<UINT>{WM_APP, WM_PAINT, WM_ERASEBKGND}));
+}
+
+TEST_F(PaintingTest, UpdateWindowPaintsBeforeItReturns) {
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+  compat::PumpPendingMessages();
+  PaintWith(RGB(255, 0, 0));
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+  EXPECT_EQ(m_painted.size(), 1u);
+  UpdateWindow(window);
+  EXPECT_EQ(m_painted.size(), 1u) << "nothing invalid, nothing painted";
+}
+
+TEST_F(PaintingTest, InvalidatingWhilePaintingAsksForAnotherPaint) {
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+  compat::PumpPendingMessages();
+  int paints = 0;
+  Recorder::Instance().SetHandler(WM_PAINT, [&](HWND handle, WPARAM, LPARAM) -> LRESULT {
+    PAINTSTRUCT paint{};
+    BeginPaint(handle, &paint);
+    if (++paints == 1) InvalidateRect(handle, nullptr, FALSE);  // an animation's next frame
+    EndPaint(handle, &paint);
+    return 0;
+  });
+  InvalidateRect(window, nullptr, FALSE);
+  compat::PumpPendingMessages();
+  EXPECT_EQ(paints, 2);
+  // A handler that does not paint at all is not asked again and again.
+  Recorder::Instance().SetHandler(WM_PAINT, [&](HWND, WPARAM, LPARAM) -> LRESULT { return ++paints; });
+  InvalidateRect(window, nullptr, FALSE);
+  EXPECT_EQ(compat::PumpPendingMessages(), 1);
+}
+
+TEST_F(PaintingTest, HiddenAndLockedWindowsKeepTheirUpdateUntilShown) {
+  HWND window = CreateRecorder(WS_POPUP, RECT{0, 0, 50, 50});
+  PaintWith(RGB(0, 255, 0));
+  InvalidateRect(window, nullptr, TRUE);
+  compat::PumpPendingMessages();
+  EXPECT_TRUE(m_painted.empty());
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(LockWindowUpdate(window));
+  compat::PumpPendingMessages();
+  EXPECT_TRUE(m_painted.empty());
+  LockWindowUpdate(nullptr);
+  compat::PumpPendingMessages();
+  EXPECT_EQ(m_painted.size(), 1u);
+}
+
+TEST_F(PaintingTest, ValidatedPartsAreNotPainted) {
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 50});
+  compat::PumpPendingMessages();
+  PaintWith(RGB(0, 0, 0));
+  InvalidateRect(window, nullptr, FALSE);
+  ValidateRect(window, nullptr);
+  compat::PumpPendingMessages();
+  EXPECT_TRUE(m_painted.empty());
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(m_painted.size(), 1u);
+}
+
+TEST_F(PaintingTest, TheScreenShowsWindowsInZOrderAndChildrenOverParents) {
+  HWND below = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  HWND above = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{50, 50, 150, 150});
+  HWND child = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{10, 10, 30, 30}, below, 1);
+  std::map<HWND, COLORREF> colours{{below, RGB(255, 0, 0)}, {above, RGB(0, 0, 255)}, {child, RGB(0, 255, 0)}};
+  Recorder::Instance().SetHandler(WM_PAINT, [&](HWND window, WPARAM, LPARAM) -> LRESULT {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    HBRUSH brush = CreateSolidBrush(colours[window]);
+    RECT client{};
+    GetClientRect(window, &client);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    EndPaint(window, &paint);
+    return 0;
+  });
+  compat::PumpPendingMessages();
+  compat::PixelSurface screen(0, 0);
+  compat::CaptureScreen(screen);
+  EXPECT_EQ(screen.Width(), 1920);
+  EXPECT_EQ(screen.GetPixel(5, 5), 0xFF0000u);
+  EXPECT_EQ(screen.GetPixel(15, 15), 0x00FF00u);
+  EXPECT_EQ(screen.GetPixel(75, 75), 0x0000FFu) << "the window on top covers the one below";
+  compat::PixelSurface picture(0, 0);
+  ASSERT_TRUE(compat::CaptureWindow(below, picture));
+  EXPECT_EQ(picture.GetPixel(75, 75), 0xFF0000u) << "a window's own picture is not covered by others";
+  std::string path = ::testing::TempDir() + "wnd_screen.png";
+  EXPECT_TRUE(compat::SaveScreenPng(path.c_str()));
+  compat::PixelSurface reread(0, 0);
+  ASSERT_TRUE(reread.ReadPng(path));
+  EXPECT_EQ(reread.GetPixel(15, 15), 0x00FF00u);
+  EXPECT_TRUE(compat::SaveWindowPng(child, (::testing::TempDir() + "wnd_child.png").c_str()));
+}
+
+TEST_F(PaintingTest, DefaultPaintErasesWithTheClassBrush) {
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 40, 40});
+  compat::PumpPendingMessages();
+  compat::PixelSurface picture(0, 0);
+  ASSERT_TRUE(compat::CaptureWindow(window, picture));
+  EXPECT_EQ(picture.GetPixel(20, 20), compat::ColorRefToPixel(GetSysColor(COLOR_WINDOW)));
+}
+
+}  // namespace
+}  // namespace wndtest
+
+namespace wndtest {
+namespace {
+
+class Swatch : public CWnd {
+ public:
+  COLORREF colour = RGB(10, 20, 30);
+  int erases = 0;
+  int paints = 0;
+
+ protected:
+  afx_msg BOOL OnEraseBkgnd(CDC*) {
+    ++erases;
+    return TRUE;  // the paint covers everything
+  }
+  afx_msg void OnPaint() {
+    CPaintDC dc(this);
+    ++paints;
+    CRect client;
+    GetClientRect(&client);
+    CBrush brush(colour);
+    dc.FillRect(&client, &brush);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Swatch, CWnd)
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST_F(PaintingTest, WindowObjectsPaintThroughTheirDeviceContexts) {
+  Swatch swatch;
+  ASSERT_TRUE(swatch.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_BORDER, 100, 100, 120, 90,
+                              nullptr, nullptr));
+  compat::PumpPendingMessages();
+  EXPECT_EQ(swatch.paints, 1);
+  EXPECT_EQ(swatch.erases, 1);
+  CRect client;
+  swatch.GetClientRect(&client);
+  compat::PixelSurface picture(0, 0);
+  ASSERT_TRUE(compat::CaptureWindow(swatch.m_hWnd, picture));
+  POINT origin{0, 0};
+  swatch.ClientToScreen(&origin);
+  int insetX = origin.x - 100;
+  int insetY = origin.y - 100;
+  EXPECT_GT(insetY, insetX) << "the caption is above the client area";
+  EXPECT_EQ(picture.GetPixel(insetX + 5, insetY + 5), 0x0A141Eu);
+  EXPECT_NE(picture.GetPixel(insetX + 5, 2), 0x0A141Eu) << "the caption is the frame's";
+  {
+    // Drawing outside WM_PAINT shows at once.
+    CClientDC dc(&swatch);
+    CBrush red(RGB(255, 0, 0));
+    CRect corner(0, 0, 4, 4);
+    dc.FillRect(&corner, &red);
+  }
+  ASSERT_TRUE(compat::CaptureWindow(swatch.m_hWnd, picture));
+  EXPECT_EQ(picture.GetPixel(insetX + 1, insetY + 1), 0xFF0000u);
+  EXPECT_EQ(picture.GetPixel(insetX + 5, insetY + 5), 0x0A141Eu);
+  swatch.colour = RGB(0, 0, 0);
+  swatch.Invalidate(FALSE);
+  swatch.UpdateWindow();
+  EXPECT_EQ(swatch.paints, 2);
+  ASSERT_TRUE(compat::CaptureWindow(swatch.m_hWnd, picture));
+  EXPECT_EQ(picture.GetPixel(insetX + 1, insetY + 1), 0x000000u);
+  swatch.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace wndtest
