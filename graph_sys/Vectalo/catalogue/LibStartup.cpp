@@ -1,0 +1,43 @@
+// The library's start-up and shut-down. The library is loaded once per process, but a program and
+// each plug-in it loads start and stop it on their own: the catalogue is shared among them, so a
+// plug-in stopping must not close it under the program.
+#include <mutex>
+
+#include "graph/DraftonLib.h"
+#include "graph/FeatureManage.h"
+#include "graph/Global.h"
+#include "graph/ObjCursors.h"
+
+// The library's global objects live here, in the order they are built (and, reversed, destroyed):
+// the symbol library, when it comes, is defined above the catalogue.
+CFeatureManage g_FeatureMan;
+
+namespace {
+
+std::mutex g_startMutex;
+int g_startCount = 0;      // InitDraftonLib calls not yet ended by FreeDraftonLib
+int g_catalogueReady = 0;  // result of the last catalogue load
+
+}  // namespace
+
+int InitDraftonLib() {
+  int ready;
+  {
+    std::lock_guard<std::mutex> lock(g_startMutex);
+    ++g_startCount;
+    // Reloading a loaded catalogue would drop the kinds a host has added to it.
+    if (!g_catalogueReady) g_catalogueReady = g_FeatureMan.Load();
+    ready = g_catalogueReady;
+  }
+  LoadObjectCursors();
+  CGlobal::SetGammaIndex(3.8);
+  return ready;
+}
+
+int FreeDraftonLib() {
+  std::lock_guard<std::mutex> lock(g_startMutex);
+  if (g_startCount > 0) --g_startCount;
+  if (g_startCount > 0) return 1;
+  g_catalogueReady = 0;
+  return g_FeatureMan.Close();
+}
