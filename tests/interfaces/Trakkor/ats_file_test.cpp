@@ -55,6 +55,8 @@ TEST_F(AtsFileTest, RecordingAppendsToAValidFileAcrossRestarts) {
     ASSERT_TRUE(rec.Append(Record(3, 33), 102, 7000));
   }
   EXPECT_EQ(FileSize(root.Join("Ats.dat")), 20 + 60 * 3);
+  EXPECT_EQ(root.ReadFile("Ats.dat").substr(0, 20),
+            std::string("ATS\0\x14\0\0\0\x01\0\0\0\0\0\0\0\x3C\0\0\0", 20));
 
   AtsReader reader;
   ASSERT_TRUE(reader.Open(dat, true));

@@ -1,0 +1,105 @@
+// The whole train-position path as a user runs it: the link simulator sends frames, the front end
+// with the Quillet plug-in fills the train buffer and starts Trakkor, Trakkor writes table "ats",
+// and the rtdb tool shows the trains. Also: Trakkor ends when the front end that started it ends.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Kestane/RdbAdmin.h"
+#include "Pallow.h"
+#include "TempRoot.h"
+#include "TestProcess.h"
+
+namespace {
+
+class TrainPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy(std::string(PROJECT_SAMPLE_DIR) + "/cfg", root.Join("cfg"),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::string(PROJECT_SAMPLE_DIR) + "/data", root.Join("data"),
+                          std::filesystem::copy_options::recursive);
+    setenv("KVHOSTNAME", "localhost", 1);
+    std::string message;
+    ASSERT_EQ(rdb::CreateDatabase(true, message), 0) << message;
+  }
+  void TearDown() override { unsetenv("KVHOSTNAME"); }
+
+  // One field as the rtdb tool prints it.
+  std::string Get(const char* key, const char* column) {
+    TestProcess rtdb({bin + "/rtdb", "get", "ats", key, column});
+    std::string line;
+    rtdb.ReadLine(&line);
+    rtdb.WaitExit();
+    return line;
+  }
+
+  TempRoot root;
+  std::string bin = PROGRAMS_BIN_DIR;
+};
+
+TEST_F(TrainPathTest, SimulatedTrainsMoveInTheRealTimeTable) {
+  TestProcess simulator({bin + "/atssim", "--listen", "0", "--frames", "400", "--trains", "3", "--interval-ms", "50",
+                         "--wait-ms", "20000", "--edges", "101,102", "--quiet"});
+  std::string line;
+  ASSERT_TRUE(simulator.ReadLine(&line));
+  ASSERT_EQ(line.rfind("listening on port ", 0), 0u) << line;
+  root.WriteFile("cfg/GastrelChannels.ini",
+                 "[Gastrel]\nChannelCount=1\nProcessCount=1\nProcess1=Trakkor\n"
+                 "[Channel1]\nChannelNo=1\nUnitAddress=1\nProtocol=Quillet\nLink=tcpclient\nHost=127.0.0.1\nPort=" +
+                     line.substr(18) + "\n");
+  TestProcess gastrel({bin + "/Gastrel"});
+  ASSERT_TRUE(gastrel.Started());
+
+  std::string first;
+  ASSERT_TRUE(WaitUntil([&] {
+    first = Get("01", "Offset");
+    return !first.empty() && first != "0.000" && first != "0";
+  })) << "train 01 never arrived";
+  EXPECT_TRUE(WaitUntil([&] { return Get("01", "Offset") != first; })) << "train 01 does not move";
+
+  TestProcess dump({bin + "/rtdb", "dump", "ats"});
+  std::string table = dump.ReadRest();
+  EXPECT_EQ(dump.WaitExit(), 0);
+  for (const char* row : {"\n01,1301,", "\n02,1302,", "\n03,1303,"}) {
+    EXPECT_NE(table.find(row), std::string::npos) << row << table.substr(0, 400);
+  }
+  for (const char* key : {"01", "02", "03"}) {
+    std::string edge = Get(key, "ParentEdge");
+    EXPECT_TRUE(edge == "101" || edge == "102") << key << " on edge " << edge;
+  }
+}
+
+TEST_F(TrainPathTest, TrakkorEndsWhenTheFrontEndEnds) {
+  int pidPipe[2], goPipe[2];
+  ASSERT_EQ(pipe(pidPipe), 0);
+  ASSERT_EQ(pipe(goPipe), 0);
+  pid_t frontEnd = fork();
+  if (frontEnd == 0) {  // stands in for the front end: starts Trakkor, then ends when told
+    TestProcess trakkor({bin + "/Trakkor", "0"});
+    pid_t pid = trakkor.Pid();
+    (void)!write(pidPipe[1], &pid, sizeof pid);
+    char c;
+    (void)!read(goPipe[0], &c, 1);
+    _exit(0);  // leaves Trakkor running without its parent
+  }
+  pid_t trakkor = 0;
+  ASSERT_EQ(read(pidPipe[0], &trakkor, sizeof trakkor), static_cast<ssize_t>(sizeof trakkor));
+  CProcessCtrl registry;
+  ASSERT_TRUE(WaitUntil([&] { return registry.IsExistOfProc("Trakkor") != 0; }));
+
+  ASSERT_EQ(write(goPipe[1], "x", 1), 1);
+  waitpid(frontEnd, nullptr, 0);
+  EXPECT_TRUE(WaitUntil([&] { return registry.IsExistOfProc("Trakkor") == 0; }));
+  // "ATS服务器退出" in the UTF-8 log.
+  EXPECT_TRUE(WaitUntil([&] {
+    return root.ReadFile("log/Trakkor.log").find("ATS\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8\xE9\x80\x80\xE5\x87\xBA") !=
+           std::string::npos;
+  }));
+  kill(trakkor, SIGKILL);  // in case it did not end; its new parent reaps it
+}
+
+}  // namespace
