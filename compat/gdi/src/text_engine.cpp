@@ -8,6 +8,8 @@
 
 #include <cairo-ft.h>
 #include <cairo.h>
+
+#include "cairo_mask.h"
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -342,26 +344,7 @@ Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtr
     TextPath(cr, lines, f, none);
     cairo_fill(cr);
   }
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  int stride = cairo_image_surface_get_stride(surface);
-  std::vector<Span> spans;
-  for (int y = 0; y < bh; ++y) {
-    spans.clear();
-    const unsigned char* row = data + static_cast<size_t>(y) * stride;
-    for (int x = 0; x < bw;) {
-      if (row[x] < 128) {
-        ++x;
-        continue;
-      }
-      int start = x;
-      while (x < bw && row[x] >= 128) ++x;
-      spans.push_back(Span{bx + start, bx + x});
-    }
-    out.AppendRow(by + y, spans);
-  }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  TakeCoveredRows(cr, surface, bx, by, out);
   return out;
 }
 
