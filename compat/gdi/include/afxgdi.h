@@ -16,3 +16,4 @@
 #include "compat/gdi/gdi_objects.h"
 #include "compat/gdi/cdc.h"
 #include "compat/gdi/image_list.h"
+#include "compat/gdi/icons.h"

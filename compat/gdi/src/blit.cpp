@@ -42,6 +42,40 @@ std::uint32_t Blend(std::uint32_t src, std::uint32_t dst, const BLENDFUNCTION& b
   return out;
 }
 
+// Relative source indices [first, last) that fall on the surface (a caller's source rectangle may
+// reach far beyond it).
+void OnSurface(int start, int length, int extent, bool mirror, long long& first, long long& last) {
+  // Index k reads surface pixel start + k, or start + length - 1 - k when mirrored.
+  first = mirror ? static_cast<long long>(start) + length - extent : -static_cast<long long>(start);
+  last = first + extent;
+}
+
+// HALFTONE: the mean of the source pixels under destination pixel (j, i), each weighted by the
+// area it covers. Lengths are counted in 1/dw (1/dh) of a source pixel to stay in integers.
+bool AreaAverage(const Source& s, int j, int i, int dw, int dh, bool mirrorX, bool mirrorY, std::uint32_t& out) {
+  long long x0 = static_cast<long long>(j) * s.w, x1 = x0 + s.w;  // in 1/dw pixels
+  long long y0 = static_cast<long long>(i) * s.h, y1 = y0 + s.h;
+  long long kxFirst, kxLast, kyFirst, kyLast;
+  OnSurface(s.x, s.w, s.surface->Width(), mirrorX, kxFirst, kxLast);
+  OnSurface(s.y, s.h, s.surface->Height(), mirrorY, kyFirst, kyLast);
+  unsigned long long sum[3] = {0, 0, 0}, total = 0;
+  for (long long ky = std::max(y0 / dh, kyFirst); ky * dh < y1 && ky < kyLast; ++ky) {
+    long long wy = std::min(y1, (ky + 1) * dh) - std::max(y0, ky * dh);
+    const std::uint32_t* row = s.surface->Row(s.y + static_cast<int>(mirrorY ? s.h - 1 - ky : ky));
+    for (long long kx = std::max(x0 / dw, kxFirst); kx * dw < x1 && kx < kxLast; ++kx) {
+      long long wx = std::min(x1, (kx + 1) * dw) - std::max(x0, kx * dw);
+      std::uint32_t v = row[s.x + static_cast<int>(mirrorX ? s.w - 1 - kx : kx)];
+      auto weight = static_cast<unsigned long long>(wx * wy);
+      for (int c = 0; c < 3; ++c) sum[c] += ((v >> (8 * c)) & 0xFF) * weight;
+      total += weight;
+    }
+  }
+  if (!total) return false;
+  out = 0;
+  for (int c = 0; c < 3; ++c) out |= static_cast<std::uint32_t>((sum[c] + total / 2) / total) << (8 * c);
+  return true;
+}
+
 // dx, dy, dw, dh: destination in device pixels (negative sizes mirror).
 void Transfer(DcObj& dst, int dx, int dy, int dw, int dh, const Source* src, const Options& opt) {
   Painter painter(dst);
@@ -83,6 +117,9 @@ void Transfer(DcObj& dst, int dx, int dy, int dw, int dh, const Source* src, con
       s.x = s.y = 0;
     }
   }
+  // Area averaging applies to colour sources that are really stretched; keys and alpha stay exact.
+  bool halftone = src && dst.st.stretchMode == HALFTONE && !opt.blend && !opt.keyed && !s.mono &&
+                  (s.w != dw || s.h != dh);
   bool usesPattern = !opt.blend && !opt.keyed && RopUsesPattern(opt.rop);
   Ink brush;
   bool hasBrush = usesPattern && BrushInk(dst, dst.st.brush, brush);
@@ -106,10 +143,14 @@ void Transfer(DcObj& dst, int dx, int dy, int dw, int dh, const Source* src, con
           std::uint32_t sv = 0, raw = 0;
           if (src) {
             int j = x - x0;
-            int off = static_cast<int>(static_cast<long long>(j) * s.w / dw);
-            int sx = s.x + (mirrorX ? s.w - 1 - off : off);
-            if (sx < 0 || sx >= s.surface->Width()) continue;
-            raw = s.surface->Row(sy)[sx];
+            if (halftone) {
+              if (!AreaAverage(s, j, i, dw, dh, mirrorX, mirrorY, raw)) continue;
+            } else {
+              int off = static_cast<int>(static_cast<long long>(j) * s.w / dw);
+              int sx = s.x + (mirrorX ? s.w - 1 - off : off);
+              if (sx < 0 || sx >= s.surface->Width()) continue;
+              raw = s.surface->Row(sy)[sx];
+            }
             sv = raw & 0xFFFFFF;
             if (opt.keyed && sv == opt.key) continue;
             if (s.mono && !dstMono)

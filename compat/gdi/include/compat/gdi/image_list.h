@@ -57,6 +57,10 @@ class CImageList : public CObject {
   int Add(CBitmap* image, CBitmap* mask);
   int Add(CBitmap* image, COLORREF mask);
   BOOL Replace(int index, CBitmap* image, CBitmap* mask);
+  // Icons (see icons.h): added or replaced scaled to the list's size; ExtractIcon makes a new icon.
+  int Add(HICON icon);
+  int Replace(int index, HICON icon);
+  HICON ExtractIcon(int index);
   BOOL Remove(int index) { return ImageList_Remove(m_hImageList, index); }
   COLORREF SetBkColor(COLORREF color) { return ImageList_SetBkColor(m_hImageList, color); }
   COLORREF GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
