@@ -1,0 +1,161 @@
+// Selection handles of display objects on pixels: what each status draws, who shows no handles,
+// handle rectangles, and repainting an object's area.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "afxgdi.h"
+#include "compat/wnd/paint_api.h"
+#include "compat/wnd/window_api.h"
+#include "compat/wnd/window_class.h"
+#include "graph/BaseObj.h"
+#include "graph/BaseObjPeers.h"
+#include "graph/Global.h"
+#include "graph/PaintInfo.h"
+#include "graph/TransDriver.h"
+
+namespace {
+
+constexpr int kSize = 200;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+// The surface holds 0x00RRGGBB; COLORREF holds red in its low byte.
+std::uint32_t Rgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+// Handles at the given world points.
+class Shape : public CBaseObj {
+ public:
+  Shape(OBJECT_SHAPE shape, std::vector<CFPoint> handles) : m_handles(std::move(handles)) { m_nObjectShape = shape; }
+  UINT GetHandleCount() override { return static_cast<UINT>(m_handles.size()); }
+  CFPoint GetHandlePos(UINT i) override { return i < m_handles.size() ? m_handles[i] : GetNoPoint(); }
+  std::vector<CFPoint> m_handles;
+};
+
+// A 200x200 window whose world point (x, y) shows at client (x, 200 - y), and a pixel surface to
+// draw the handles on.
+class BaseObjHandlesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = CreateWindow(AfxRegisterWndClass(0), "handles", WS_POPUP, 0, 0, kSize, kSize, nullptr, nullptr,
+                           nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+    ASSERT_EQ(driver_.AttachWnd(window_), 1);
+    ASSERT_EQ(driver_.SetPage(nullptr), 1);
+    ASSERT_EQ(driver_.SetPara(CFPoint(100, 100), 1.0), 1);
+    dc_.Attach(compat::CreateSurfaceDC(&surface_, POINT{0, 0}, RECT{0, 0, kSize, kSize}));
+    paintFlag_ = CGlobal::m_IsPaintFlag;
+    CGlobal::m_IsPaintFlag = 1;
+  }
+  void TearDown() override {
+    CGlobal::m_IsPaintFlag = paintFlag_;
+    if (window_ && IsWindow(window_)) DestroyWindow(window_);
+  }
+  std::uint32_t Pixel(int x, int y) const { return surface_.GetPixel(x, y); }
+  bool Untouched() const {
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        if (surface_.GetPixel(x, y) != kWhite) return false;
+      }
+    }
+    return true;
+  }
+
+  HWND window_ = nullptr;
+  CTransDriver driver_;
+  compat::PixelSurface surface_{kSize, kSize, kWhite};
+  CDC dc_;
+  int paintFlag_ = 1;
+};
+
+const std::vector<CFPoint> kBoxHandles = {CFPoint(50, 150), CFPoint(150, 150), CFPoint(150, 50), CFPoint(50, 50),
+                                          CFPoint(100, 100)};
+
+TEST_F(BaseObjHandlesTest, HandleRectanglesAreHandleSizedAboutTheMappedPoint) {
+  Shape shape(SHAPE_RECT, kBoxHandles);
+  const CRect r = shape.GetHandleRect(0, &driver_);
+  EXPECT_EQ(r, CRect(46, 46, 54, 54));
+  EXPECT_EQ(shape.GetPointRect(CFPoint(10.5, 9.4)), CRect(7, 5, 15, 13));
+}
+
+TEST_F(BaseObjHandlesTest, SelectedBoxShowsSquaresAndTheMarkedRoundHandle) {
+  Shape shape(SHAPE_RECT, kBoxHandles);
+  shape.SetObjectStatus(OBJECT_STATUS_SELECTED);
+  const std::size_t gdiObjects = compat::LiveGdiObjectCount();
+  shape.DrawHandle(&dc_, &driver_);
+  EXPECT_EQ(compat::LiveGdiObjectCount(), gdiObjects) << "brushes released, old ones selected again";
+  EXPECT_EQ(Pixel(50, 50), Rgb(_objpaintinfo.crHandle));    // handle 0 at client (50, 50)
+  EXPECT_EQ(Pixel(51, 51), Rgb(_objpaintinfo.crHandle));    // square: corners are filled too
+  EXPECT_EQ(Pixel(52, 52), 0x000000u);
+  EXPECT_EQ(Pixel(47, 50), 0x000000u) << "outlined with the DC's pen";
+  EXPECT_EQ(Pixel(46, 50), kWhite) << "shrunk by a pixel on each side";
+  EXPECT_EQ(Pixel(150, 150), Rgb(_objpaintinfo.crHandle));  // handle 2
+  EXPECT_EQ(Pixel(100, 100), Rgb(_objpaintinfo.crMarkedHandle));
+  EXPECT_NE(Pixel(101, 101), Rgb(_objpaintinfo.crMarkedHandle)) << "handle 4 is round";
+}
+
+TEST_F(BaseObjHandlesTest, SelectedObjectWithoutHandlesShowsItsBox) {
+  Shape shape(SHAPE_TEXT, {});
+  shape.SetObjectRect(CFRect(50, 50, 150, 100));  // client x 50..150, y 100..150
+  shape.SetObjectStatus(OBJECT_STATUS_SELECTED);
+  shape.DrawHandle(&dc_, &driver_);
+  EXPECT_EQ(Pixel(49, 120), Rgb(_objpaintinfo.crHandle));
+  EXPECT_EQ(Pixel(150, 120), Rgb(_objpaintinfo.crHandle));
+  EXPECT_EQ(Pixel(100, 99), Rgb(_objpaintinfo.crHandle));
+  EXPECT_EQ(Pixel(100, 120), kWhite) << "hollow";
+}
+
+TEST_F(BaseObjHandlesTest, SingleHandleAndCircleStatusDrawRoundMarkedHandles) {
+  Shape single(SHAPE_TEXT, {CFPoint(100, 100)});
+  single.SetObjectStatus(OBJECT_STATUS_SELECTED);
+  single.DrawHandle(&dc_, &driver_);
+  EXPECT_EQ(Pixel(100, 100), Rgb(_objpaintinfo.crMarkedHandle));
+
+  Shape circles(SHAPE_RECT, kBoxHandles);
+  circles.SetObjectStatus(OBJECT_STATUS_CIRCLES);
+  circles.DrawHandle(&dc_, &driver_);
+  EXPECT_EQ(Pixel(50, 50), Rgb(_objpaintinfo.crMarkedHandle));
+  EXPECT_NE(Pixel(51, 51), Rgb(_objpaintinfo.crMarkedHandle));
+}
+
+TEST_F(BaseObjHandlesTest, LinesShowSquaresAndAFeederMarksItsEnds) {
+  RegisterFeederEndTest([](CBaseObj*, CFPoint p) { return p == CFPoint(50, 150) ? 1 : 0; });
+  Shape feeder(SHAPE_DEVLINE, {});
+  Shape powerLine(SHAPE_POWERLINE, {CFPoint(50, 150), CFPoint(100, 100), CFPoint(150, 150)});
+  powerLine.SetParent(&feeder);
+  powerLine.SetObjectStatus(OBJECT_STATUS_SELECTED);
+  powerLine.DrawHandle(&dc_, &driver_);
+  RegisterFeederEndTest(nullptr);
+  EXPECT_EQ(Pixel(50, 50), Rgb(_objpaintinfo.crMarkedHandle));
+  EXPECT_EQ(Pixel(100, 100), Rgb(_objpaintinfo.crHandle)) << "inner handles are never marked";
+  EXPECT_EQ(Pixel(150, 50), Rgb(_objpaintinfo.crHandle));
+  EXPECT_EQ(Pixel(101, 101), Rgb(_objpaintinfo.crHandle)) << "the line family has no round handle";
+}
+
+TEST_F(BaseObjHandlesTest, NothingForOtherStatusesMembersOfGroupsOrWhileRunning) {
+  Shape shape(SHAPE_RECT, kBoxHandles);
+  shape.DrawHandle(&dc_, &driver_);  // status 1
+  EXPECT_TRUE(Untouched());
+
+  Shape group(SHAPE_CONTAINER, {});
+  shape.SetParent(&group);
+  shape.SetObjectStatus(OBJECT_STATUS_SELECTED);
+  shape.DrawHandle(&dc_, &driver_);
+  EXPECT_TRUE(Untouched());
+
+  shape.SetParent(nullptr);
+  CGlobal::m_IsPaintFlag = 0;
+  shape.DrawHandle(&dc_, &driver_);
+  EXPECT_TRUE(Untouched());
+}
+
+TEST_F(BaseObjHandlesTest, RefreshInvalidatesTheObjectsAreaGrownByAHandle) {
+  Shape shape(SHAPE_RECT, {});
+  shape.SetObjectRect(CFRect(50, 50, 150, 100));
+  ValidateRect(window_, nullptr);
+  shape.Refresh(&driver_);
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(window_, &update, FALSE));
+  EXPECT_EQ(CRect(update), CRect(50 - 8, 100 - 8, 150 + 8, 150 + 8));
+}
+
+}  // namespace
