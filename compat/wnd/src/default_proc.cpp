@@ -208,6 +208,16 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       Window* window = FindLocked(handle);
       return window ? reinterpret_cast<LRESULT>(window->font) : 0;
     }
+    case WM_SETICON:
+    case WM_GETICON: {
+      std::lock_guard<std::mutex> lock(Mutex());
+      Window* window = FindLocked(handle);
+      if (window == nullptr) return 0;
+      HICON& icon = window->icons[wParam ? 1 : 0];
+      HICON previous = icon;
+      if (message == WM_SETICON) icon = reinterpret_cast<HICON>(lParam);
+      return reinterpret_cast<LRESULT>(previous);
+    }
     case WM_GETTEXTLENGTH: {
       std::lock_guard<std::mutex> lock(Mutex());
       Window* window = FindLocked(handle);

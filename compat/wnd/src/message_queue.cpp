@@ -1,10 +1,12 @@
 // Sending and posting messages, and the calls of the message loop.
 #include <chrono>
+#include <vector>
 
 #include "compat/sys/lasterror.h"
 #include "compat/sys/thread.h"
 #include "compat/wnd/message_clock.h"
 #include "compat/wnd/paint_api.h"
+#include "compat/wnd/styles.h"
 #include "cursor_state.h"
 #include "input_state.h"
 #include "window_manager.h"
@@ -85,11 +87,27 @@ bool QueueSend(std::unique_lock<std::mutex>& lock, HWND window, UINT message, WP
   return true;
 }
 
+// Waits for anything to arrive (or the next timer of the steady clock); the thread counts as idle
+// meanwhile.
+void WaitIdle(std::unique_lock<std::mutex>& lock, ThreadQueue& me) {
+  me.idle = true;
+  Shared().idleChanged.notify_all();
+  std::uint64_t due = 0;
+  if (!compat::IsMessageClockManual() && NextTimerDueLocked(me, due)) {
+    std::uint64_t now = compat::MessageClockNow();
+    me.wake.wait_for(lock, std::chrono::milliseconds(due > now ? due - now : 0));
+  } else {
+    me.wake.wait(lock);
+  }
+  me.idle = false;
+}
+
 // The next message for the calling thread, in the order the system keeps: sent messages are
 // handled first, then posted ones, then WM_QUIT, then WM_PAINT, then due timers.
 bool NextMessage(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove, bool wait) {
   std::unique_lock<std::mutex> lock(Mutex());
   auto me = CurrentQueueLocked();
+  if (ProcedureDepth() == 0) me->retiredSurfaces.clear();
   for (;;) {
     while (!me->incoming.empty()) HandleOneIncoming(lock, *me);
     for (auto it = me->posted.begin(); it != me->posted.end(); ++it) {
@@ -127,14 +145,7 @@ bool NextMessage(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool rem
       }
     }
     if (!wait) return false;
-    std::uint64_t due = 0;
-    if (!compat::IsMessageClockManual() && NextTimerDueLocked(*me, due)) {
-      std::uint64_t now = compat::MessageClockNow();
-      auto delay = std::chrono::milliseconds(due > now ? due - now : 0);
-      me->wake.wait_for(lock, delay);
-    } else {
-      me->wake.wait(lock);
-    }
+    WaitIdle(lock, *me);
   }
 }
 
@@ -149,7 +160,20 @@ void PostLocked(ThreadQueue& queue, HWND window, UINT message, WPARAM wParam, LP
 
 }  // namespace compat::wnd
 
+namespace {
+
+std::vector<HWND> TopLevelWindows() {
+  std::lock_guard<std::mutex> lock(Mutex());
+  return Shared().topLevels;
+}
+
+}  // namespace
+
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window == HWND_BROADCAST) {
+    for (HWND top : TopLevelWindows()) SendMessage(top, message, wParam, lParam);
+    return 0;
+  }
   std::unique_lock<std::mutex> lock(Mutex());
   Window* target = FindLocked(window);
   if (target == nullptr) {
@@ -209,6 +233,10 @@ BOOL SendNotifyMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window == HWND_BROADCAST) {
+    for (HWND top : TopLevelWindows()) PostMessage(top, message, wParam, lParam);
+    return TRUE;
+  }
   std::unique_lock<std::mutex> lock(Mutex());
   if (window == nullptr) {
     PostLocked(*CurrentQueueLocked(), nullptr, message, wParam, lParam);
@@ -268,13 +296,7 @@ BOOL WaitMessage() {
   lock.unlock();
   if (PeekMessage(&ignored, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
   lock.lock();
-  std::uint64_t due = 0;
-  if (!compat::IsMessageClockManual() && NextTimerDueLocked(*me, due)) {
-    std::uint64_t now = compat::MessageClockNow();
-    me->wake.wait_for(lock, std::chrono::milliseconds(due > now ? due - now : 0));
-  } else {
-    me->wake.wait(lock);
-  }
+  WaitIdle(lock, *me);
   return TRUE;
 }
 
@@ -368,6 +390,24 @@ bool PumpMessagesUntil(const std::function<bool()>& condition, unsigned timeoutM
     if (me->incoming.empty() && me->posted.empty()) {
       // Bounded, so a condition made true without any message to this thread is seen too.
       me->wake.wait_for(lock, std::chrono::milliseconds(5));
+    }
+  }
+}
+
+bool WaitForInputIdle(DWORD threadId, unsigned timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::unique_lock<std::mutex> lock(Mutex());
+  for (;;) {
+    auto found = Shared().queues.find(threadId);
+    std::shared_ptr<ThreadQueue> queue = found == Shared().queues.end() ? nullptr : found->second.lock();
+    if (!queue || !queue->alive) return false;
+    bool settled = queue->idle && queue->posted.empty() && queue->incoming.empty() && !queue->quitPending &&
+                   FindWindowToPaintLocked(*queue, nullptr) == nullptr;
+    if (settled) return true;
+    if (Shared().idleChanged.wait_until(lock, deadline) == std::cv_status::timeout) {
+      // One last look: the thread may have settled just as the time ran out.
+      return queue->idle && queue->posted.empty() && queue->incoming.empty() &&
+             FindWindowToPaintLocked(*queue, nullptr) == nullptr;
     }
   }
 }

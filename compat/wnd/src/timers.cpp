@@ -21,7 +21,11 @@ bool TakeDueTimerLocked(ThreadQueue& queue, HWND filter, bool remove, MSG& messa
   Timer* earliest = nullptr;
   for (Timer& timer : Shared().timers) {
     if (timer.queue.get() != &queue || timer.due > now) continue;
-    if (filter != nullptr && timer.window != filter && !IsDescendantLocked(filter, timer.window)) continue;
+    if (filter == reinterpret_cast<HWND>(-1)) {
+      if (timer.window != nullptr) continue;  // thread messages only
+    } else if (filter != nullptr && timer.window != filter && !IsDescendantLocked(filter, timer.window)) {
+      continue;
+    }
     if (earliest == nullptr || timer.due < earliest->due ||
         (timer.due == earliest->due && timer.order < earliest->order)) {
       earliest = &timer;

@@ -2,9 +2,11 @@
 #include "compat/wnd/win_app.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "compat/gdi/cdc.h"
 #include "compat/sys/thread.h"
+#include "compat/wnd/input_script.h"
 #include "compat/wnd/message_map.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -58,10 +60,18 @@ int CWinApp::Run() {
   }
   bool idle = true;
   LONG idleCount = 0;
+  const char* script = std::getenv("COMPAT_INPUT_SCRIPT");
+  bool scriptPending = script != nullptr && *script != '\0';
   for (;;) {
     MSG msg{};
     while (idle && !::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       if (!OnIdle(idleCount++)) idle = false;
+    }
+    if (scriptPending && !idle) {
+      // A headless run: the user's steps start once the program has settled.
+      scriptPending = false;
+      std::string error;
+      if (!compat::input::RunScriptFile(script, &error)) AfxTrace("input script: %s\n", error.c_str());
     }
     do {
       if (!PumpMessage()) return ExitInstance();

@@ -93,7 +93,6 @@ RECT DefaultClientInWindow(DWORD style, DWORD exStyle, int width, int height) {
   return client;
 }
 
-// Asks the window for its client area (WM_NCCALCSIZE) and keeps the answer.
 void RecalculateClientArea(HWND handle) {
   RECT rect{};
   {

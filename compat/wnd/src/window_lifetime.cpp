@@ -8,14 +8,10 @@
 
 using namespace compat::wnd;
 
-namespace compat::wnd {
-std::shared_ptr<WindowClassInfo> FindClassLocked(LPCSTR name);
-void RecalculateClientArea(HWND window);
-}  // namespace compat::wnd
-
 namespace {
 
 // Where a top-level window asked for CW_USEDEFAULT goes: cascaded from the screen's corner.
+// Lock held (the screen metrics have a lock of their own).
 void PlaceDefault(int& x, int& y, int& width, int& height) {
   static int cascade = 0;
   int screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -45,6 +41,7 @@ void RemoveWindow(HWND handle) {
     }
     permanent = window->object;
     temporary = window->temporary;
+    if (window->surface) window->queue->retiredSurfaces.push_back(std::move(window->surface));
     Shared().windows.erase(handle);
   }
   DetachObjects(permanent, temporary);
@@ -129,9 +126,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
       return nullptr;
     }
     if (parent == nullptr) {
-      lock.unlock();
       PlaceDefault(x, y, width, height);
-      lock.lock();
     } else {
       if (x == CW_USEDEFAULT) x = y = 0;
       if (width == CW_USEDEFAULT) width = height = 0;

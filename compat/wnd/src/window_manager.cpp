@@ -130,7 +130,21 @@ std::vector<HWND>& SiblingsLocked(Window* window) {
   return Shared().topLevels;
 }
 
+namespace {
+thread_local int t_procedureDepth = 0;
+
+struct DepthScope {
+  DepthScope() { ++t_procedureDepth; }
+  ~DepthScope() { --t_procedureDepth; }
+  DepthScope(const DepthScope&) = delete;
+  DepthScope& operator=(const DepthScope&) = delete;
+};
+}  // namespace
+
+int ProcedureDepth() { return t_procedureDepth; }
+
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DepthScope depth;
   WNDPROC proc = nullptr;
   {
     std::lock_guard<std::mutex> lock(Mutex());

@@ -45,6 +45,10 @@ struct ThreadQueue {
   int quitCode = 0;
   std::condition_variable wake;
   MSG last{};  // the last message retrieved, for GetMessageTime/GetMessagePos
+  bool idle = false;  // waiting in GetMessage/WaitMessage with nothing to do
+  // Pixels of windows destroyed during a handler: a device context made on them may still be in
+  // the handler's hands, so they are freed once the thread is back in its outermost loop.
+  std::vector<std::unique_ptr<compat::PixelSurface>> retiredSurfaces;
 };
 
 struct WindowClassInfo {
@@ -81,6 +85,7 @@ struct Window {
   bool destroying = false;
   LONG_PTR userData = 0;
   HFONT font = nullptr;  // WM_SETFONT
+  HICON icons[2] = {};   // WM_SETICON: small, big
   SCROLLINFO scroll[2] = {};  // SB_HORZ, SB_VERT
   std::map<int, LONG_PTR> extraBytes;
   CWnd* object = nullptr;     // the permanent CWnd attached to the window
@@ -113,6 +118,7 @@ struct State {
   HWND active = nullptr;
   HWND locked = nullptr;  // LockWindowUpdate
   HWND mouseTracked = nullptr;
+  std::condition_variable idleChanged;  // a thread started waiting for messages
 };
 
 // Never destroyed: thread-exit code may still reach it while the process ends.
@@ -137,6 +143,8 @@ std::vector<HWND>& SiblingsLocked(Window* window);
 // Calls the window's procedure on the calling thread; 0 for a handle that is not a window.
 // Lock not held.
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// How many window procedures the calling thread is inside of.
+int ProcedureDepth();
 
 // Handles one message sent from another thread to the calling thread. Expects the lock held
 // through `lock` and releases it while the procedure runs.
@@ -163,5 +171,11 @@ void DetachObjects(CWnd* permanent, CWnd* temporary);
 
 // Non-client insets of a window of that style.
 RECT DefaultClientInWindow(DWORD style, DWORD exStyle, int width, int height);
+// Asks the window for its client area (WM_NCCALCSIZE) and keeps the answer. Lock not held.
+void RecalculateClientArea(HWND window);
+// The registered class of that name (ASCII case ignored), or null. Lock held.
+std::shared_ptr<WindowClassInfo> FindClassLocked(LPCSTR name);
+// The handle GetDesktopWindow gives: no window of the table, it stands for the screen.
+bool IsDesktop(HWND window);
 
 }  // namespace compat::wnd

@@ -10,10 +10,6 @@
 
 using namespace compat::wnd;
 
-namespace compat::wnd {
-bool IsDesktop(HWND window);
-}
-
 namespace {
 
 int Width(const RECT& rect) { return rect.right - rect.left; }

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "compat/gdi/cdc.h"
+
 #include "compat/wnd/message_map.h"
 #include "compat/wnd/win_app.h"
 #include "window_manager.h"
@@ -50,6 +52,11 @@ void DetachObjects(CWnd* permanent, CWnd* temporary) {
 }
 
 }  // namespace compat::wnd
+
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 
 CWnd::CWnd() = default;
 
@@ -363,6 +370,12 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
   }
 }
 
+// The base handlers that reflect control messages back to the controls.
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 ON_WM_NCDESTROY()
+ON_WM_CTLCOLOR()
+ON_WM_DRAWITEM()
+ON_WM_MEASUREITEM()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
 END_MESSAGE_MAP()

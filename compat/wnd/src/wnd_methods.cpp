@@ -116,10 +116,7 @@ void CWnd::GetWindowText(CString& rString) const {
 int CWnd::GetWindowTextLength() const { return ::GetWindowTextLength(m_hWnd); }
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
-  // The special places (&CWnd::wndTop and the like) are passed as the HWND_ values themselves.
-  HWND after = reinterpret_cast<HWND>(const_cast<CWnd*>(pWndInsertAfter));
-  auto value = reinterpret_cast<std::intptr_t>(pWndInsertAfter);
-  if (value != 0 && value != 1 && value != -1 && value != -2) after = pWndInsertAfter->m_hWnd;
+  HWND after = pWndInsertAfter != nullptr ? pWndInsertAfter->m_hWnd : HWND_TOP;
   return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, nFlags);
 }
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
@@ -230,4 +227,50 @@ void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClip
 int CWnd::ScrollWindowEx(int dx, int dy, LPCRECT lpRectScroll, LPCRECT lpRectClip, CRgn* /*prgnUpdate*/,
                          LPRECT lpRectUpdate, UINT flags) {
   return ::ScrollWindowEx(m_hWnd, dx, dy, lpRectScroll, lpRectClip, nullptr, lpRectUpdate, flags);
+}
+
+CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const {
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (::GetDlgCtrlID(child) == nID) {
+      CWnd* found = bOnlyPerm ? FromHandlePermanent(child) : FromHandle(child);
+      if (found != nullptr) return found;
+    }
+  }
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    CWnd wrapper(child);
+    CWnd* found = wrapper.GetDescendantWindow(nID, bOnlyPerm);
+    wrapper.m_hWnd = nullptr;
+    if (found != nullptr) return found;
+  }
+  return nullptr;
+}
+
+LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::SendDlgItemMessage(m_hWnd, nID, message, wParam, lParam);
+}
+void CWnd::SetDlgItemText(int nID, LPCSTR lpszString) { ::SetDlgItemText(m_hWnd, nID, lpszString); }
+int CWnd::GetDlgItemText(int nID, LPSTR lpStr, int nMaxCount) const {
+  return static_cast<int>(::GetDlgItemText(m_hWnd, nID, lpStr, nMaxCount));
+}
+int CWnd::GetDlgItemText(int nID, CString& rString) const {
+  rString = "";
+  HWND item = ::GetDlgItem(m_hWnd, nID);
+  if (item == nullptr) return 0;
+  CWnd wrapper(item);
+  wrapper.GetWindowText(rString);
+  wrapper.m_hWnd = nullptr;
+  return rString.GetLength();
+}
+void CWnd::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned) { ::SetDlgItemInt(m_hWnd, nID, nValue, bSigned); }
+UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const {
+  return ::GetDlgItemInt(m_hWnd, nID, lpTrans, bSigned);
+}
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const { return ::GetWindowPlacement(m_hWnd, lpwndpl); }
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl) { return ::SetWindowPlacement(m_hWnd, lpwndpl); }
+BOOL CWnd::FlashWindow(BOOL bInvert) { return ::FlashWindow(m_hWnd, bInvert); }
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
+  return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_SETICON, bBigIcon, reinterpret_cast<LPARAM>(hIcon)));
+}
+HICON CWnd::GetIcon(BOOL bBigIcon) const {
+  return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_GETICON, bBigIcon, 0));
 }

@@ -188,3 +188,65 @@ TEST_F(InputTest, RightClickAsksForAContextMenuAndWheelGoesToTheFocus) {
 
 }  // namespace
 }  // namespace wndtest
+
+namespace wndtest {
+namespace {
+
+TEST_F(InputTest, ATestWaitsUntilAnotherUserInterfaceThreadHasHandledTheInput) {
+  std::atomic<HWND> window{nullptr};
+  std::atomic<DWORD> uiThread{0};
+  std::thread ui([&] {
+    HWND own = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0, true);
+    uiThread = GetCurrentThreadId();
+    window = own;
+    MSG msg{};
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    DestroyWindow(own);
+  });
+  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return window.load() != nullptr; }, 10000));
+  ASSERT_TRUE(compat::WaitForInputIdle(uiThread, 10000));
+  Recorder::Instance().Take();
+  compat::input::DoubleClick(POINT{20, 20});
+  ASSERT_TRUE(compat::WaitForInputIdle(uiThread, 10000));
+  EXPECT_EQ(Recorder::Instance().MessagesOf(window, kButtons),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+  PostThreadMessage(uiThread, WM_QUIT, 0, 0);
+  ui.join();
+  EXPECT_FALSE(compat::WaitForInputIdle(uiThread, 10)) << "the thread has ended";
+}
+
+}  // namespace
+}  // namespace wndtest
+
+namespace wndtest {
+namespace {
+
+TEST_F(InputTest, TheCaretShowsWhenShownAsOftenAsHidden) {
+  CWnd edit;
+  ASSERT_TRUE(edit.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 20, nullptr, nullptr));
+  edit.CreateSolidCaret(2, 16);
+  bool visible = true;
+  EXPECT_EQ(compat::CaretOwner(&visible, nullptr), edit.m_hWnd);
+  EXPECT_FALSE(visible) << "a new caret is hidden";
+  edit.ShowCaret();
+  CWnd::SetCaretPos(CPoint(7, 2));
+  RECT rect{};
+  compat::CaretOwner(&visible, &rect);
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(rect.left, 7);
+  EXPECT_EQ(rect.bottom, 18);
+  edit.HideCaret();
+  edit.HideCaret();
+  edit.ShowCaret();
+  compat::CaretOwner(&visible, nullptr);
+  EXPECT_FALSE(visible);
+  EXPECT_FALSE(ShowCaret(GetDesktopWindow())) << "only the owner shows it";
+  edit.DestroyWindow();
+  EXPECT_EQ(compat::CaretOwner(nullptr, nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace wndtest

@@ -229,3 +229,55 @@ TEST_F(MessageMapTest, AnObjectDeletedFirstTakesItsWindowAlong) {
 
 }  // namespace
 }  // namespace wndtest
+
+namespace wndtest {
+namespace {
+
+class OwnerDrawnControl : public CWnd {
+ public:
+  int drawn = 0;
+  UINT colourKind = 99;
+  CBrush brush{RGB(1, 2, 3)};
+
+  void DrawItem(LPDRAWITEMSTRUCT item) { drawn += static_cast<int>(item->itemID); }
+  HBRUSH CtlColor(CDC*, UINT kind) {
+    colourKind = kind;
+    return static_cast<HBRUSH>(brush.GetSafeHandle());
+  }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(OwnerDrawnControl, CWnd)
+ON_WM_DRAWITEM_REFLECT()
+ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+TEST_F(MessageMapTest, OwnerDrawingAndColoursGoBackToTheControl) {
+  OwnerDrawnControl control;
+  ASSERT_TRUE(control.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &canvas, 30));
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_BUTTON;
+  item.CtlID = 30;
+  item.itemID = 4;
+  item.hwndItem = control.m_hWnd;
+  EXPECT_EQ(canvas.SendMessage(WM_DRAWITEM, 30, reinterpret_cast<LPARAM>(&item)), 1);
+  EXPECT_EQ(control.drawn, 4);
+  HDC dc = GetDC(control.m_hWnd);
+  LRESULT brush = canvas.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                     reinterpret_cast<LPARAM>(control.m_hWnd));
+  ReleaseDC(control.m_hWnd, dc);
+  EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), static_cast<HBRUSH>(control.brush.GetSafeHandle()));
+  EXPECT_EQ(control.colourKind, static_cast<UINT>(CTLCOLOR_STATIC));
+  // A control without its own colours gets the system's.
+  CWnd plain;
+  ASSERT_TRUE(plain.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), &canvas, 31));
+  dc = GetDC(plain.m_hWnd);
+  brush = canvas.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(plain.m_hWnd));
+  ReleaseDC(plain.m_hWnd, dc);
+  EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(COLOR_BTNFACE));
+}
+
+}  // namespace
+}  // namespace wndtest

@@ -163,6 +163,20 @@ TEST_F(MessagesTest, NestedLoopInsideAHandlerRunsAndReturns) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 100}));
 }
 
+TEST_F(MessagesTest, BroadcastsReachEveryTopLevelWindow) {
+  HWND first = CreateRecorder(WS_OVERLAPPED, RECT{0, 0, 10, 10});
+  HWND second = CreateRecorder(WS_POPUP, RECT{0, 0, 10, 10});
+  HWND child = CreateRecorder(WS_CHILD, RECT{0, 0, 5, 5}, first, 1);
+  UINT note = RegisterWindowMessage("wnd-test-broadcast");
+  ASSERT_TRUE(PostMessage(HWND_BROADCAST, note, 1, 0));
+  SendMessage(HWND_BROADCAST, note, 2, 0);
+  compat::PumpPendingMessages();
+  for (HWND window : {first, second}) {
+    EXPECT_EQ(Recorder::Instance().MessagesOf(window, {note}).size(), 2u);
+  }
+  EXPECT_TRUE(Recorder::Instance().MessagesOf(child, {note}).empty());
+}
+
 TEST_F(MessagesTest, RegisteredMessagesAreStablePerName) {
   UINT first = RegisterWindowMessage("compat-test-message");
   EXPECT_GE(first, 0xC000u);

@@ -234,3 +234,24 @@ TEST_F(PaintingTest, WindowObjectsPaintThroughTheirDeviceContexts) {
 
 }  // namespace
 }  // namespace wndtest
+
+namespace wndtest {
+namespace {
+
+TEST_F(PaintingTest, ADeviceContextOutlivingItsWindowInAHandlerStaysSafe) {
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 40, 40});
+  Recorder::Instance().SetHandler(WM_APP, [](HWND handle, WPARAM, LPARAM) -> LRESULT {
+    HDC dc = GetDC(handle);
+    DestroyWindow(handle);  // the window closes itself while drawing
+    RECT rect{0, 0, 10, 10};
+    FillRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWTEXT));
+    ReleaseDC(handle, dc);
+    return 0;
+  });
+  PostMessage(window, WM_APP, 0, 0);
+  compat::PumpPendingMessages();
+  EXPECT_FALSE(IsWindow(window));
+}
+
+}  // namespace
+}  // namespace wndtest

@@ -190,3 +190,111 @@ TEST_F(WindowsTest, DisabledWindowsLoseTheFocus) {
 
 }  // namespace
 }  // namespace wndtest
+
+namespace wndtest {
+namespace {
+
+TEST_F(WindowsTest, ChildrenByIdCarryTextAndNumbers) {
+  HWND dialog = CreateRecorder(WS_POPUP, RECT{0, 0, 100, 100});
+  CreateRecorder(WS_CHILD, RECT{0, 0, 10, 10}, dialog, 11);
+  struct Case {
+    const char* text;
+    BOOL isSigned;
+    BOOL translated;
+    UINT value;
+  };
+  for (Case c : {Case{"42", TRUE, TRUE, 42}, Case{" -7 ", TRUE, TRUE, static_cast<UINT>(-7)}, Case{"-7", FALSE, FALSE, 0},
+                 Case{"12a", TRUE, FALSE, 0}, Case{"", TRUE, FALSE, 0}, Case{"99999999999", TRUE, FALSE, 0}}) {
+    SetDlgItemText(dialog, 11, c.text);
+    BOOL translated = !c.translated;
+    EXPECT_EQ(GetDlgItemInt(dialog, 11, &translated, c.isSigned), c.value) << c.text;
+    EXPECT_EQ(translated, c.translated) << c.text;
+  }
+  SetDlgItemInt(dialog, 11, static_cast<UINT>(-3), TRUE);
+  char text[8] = {};
+  GetDlgItemText(dialog, 11, text, sizeof text);
+  EXPECT_STREQ(text, "-3");
+  EXPECT_EQ(GetDlgItemText(dialog, 99, text, sizeof text), 0u);
+  EXPECT_STREQ(text, "");
+}
+
+TEST_F(WindowsTest, PlacementRemembersTheNormalPlaceOfAMaximizedWindow) {
+  HWND window = CreateRecorder(WS_OVERLAPPED | WS_VISIBLE, RECT{30, 40, 230, 240});
+  ShowWindow(window, SW_SHOWMAXIMIZED);
+  WINDOWPLACEMENT placement{};
+  ASSERT_TRUE(GetWindowPlacement(window, &placement));
+  EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(placement.rcNormalPosition.left, 30);
+  placement.showCmd = SW_SHOWNORMAL;
+  placement.rcNormalPosition = RECT{5, 5, 55, 65};
+  ASSERT_TRUE(SetWindowPlacement(window, &placement));
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.right, 55);
+  EXPECT_FALSE(IsZoomed(window));
+}
+
+}  // namespace
+}  // namespace wndtest
+
+namespace wndtest {
+namespace {
+
+TEST_F(WindowsTest, TopmostWindowsStayAboveTheOthers) {
+  CWnd below, above;
+  ASSERT_TRUE(below.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr));
+  ASSERT_TRUE(above.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr));
+  EXPECT_EQ(WindowFromPoint(POINT{10, 10}), above.m_hWnd);
+  below.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(WindowFromPoint(POINT{10, 10}), below.m_hWnd);
+  above.BringWindowToTop();
+  EXPECT_EQ(WindowFromPoint(POINT{10, 10}), below.m_hWnd) << "an ordinary window stays below a topmost one";
+  below.SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  above.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(WindowFromPoint(POINT{10, 10}), above.m_hWnd);
+  above.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(WindowFromPoint(POINT{10, 10}), below.m_hWnd);
+}
+
+}  // namespace
+}  // namespace wndtest
+
+namespace wndtest {
+namespace {
+
+class FrameLike : public CWnd {
+ public:
+  BOOL IsFrameWnd() const override { return TRUE; }
+};
+
+TEST_F(WindowsTest, ParentFrameIsTheNearestFrameAbove) {
+  FrameLike outer;
+  ASSERT_TRUE(outer.CreateEx(0, nullptr, "", WS_OVERLAPPED, 0, 0, 200, 200, nullptr, nullptr));
+  FrameLike inner;
+  ASSERT_TRUE(inner.Create(nullptr, "", WS_CHILD, CRect(0, 0, 100, 100), &outer, 1));
+  CWnd view;
+  ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD, CRect(0, 0, 50, 50), &inner, 2));
+  EXPECT_EQ(reinterpret_cast<CWnd*>(view.GetParentFrame()), &inner);
+  EXPECT_EQ(reinterpret_cast<CWnd*>(view.GetTopLevelFrame()), &outer);
+  EXPECT_EQ(reinterpret_cast<CWnd*>(outer.GetParentFrame()), nullptr);
+  EXPECT_EQ(view.GetTopLevelParent(), &outer);
+}
+
+TEST_F(WindowsTest, APressActivatesTheTopLevelWindowUnlessItDeclines) {
+  HWND first = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  HWND second = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{200, 0, 300, 100});
+  EXPECT_EQ(GetActiveWindow(), second);
+  compat::input::Click(POINT{50, 50});
+  EXPECT_EQ(GetActiveWindow(), first);
+  EXPECT_EQ(GetFocus(), first);
+  Recorder::Instance().SetHandler(WM_MOUSEACTIVATE, [](HWND, WPARAM, LPARAM) -> LRESULT { return MA_NOACTIVATEANDEAT; });
+  Recorder::Instance().Take();
+  compat::input::Click(POINT{250, 50});
+  compat::PumpPendingMessages();
+  EXPECT_EQ(GetActiveWindow(), first);
+  EXPECT_TRUE(Recorder::Instance().MessagesOf(second, {WM_LBUTTONDOWN}).empty()) << "the press was eaten";
+  EXPECT_EQ(Recorder::Instance().MessagesOf(second, {WM_LBUTTONUP}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace wndtest

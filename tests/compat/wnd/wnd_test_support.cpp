@@ -1,3 +1,4 @@
+// The recording window class and the fixture shared by the window tests.
 #include "wnd_test_support.h"
 
 namespace wndtest {
@@ -105,6 +106,10 @@ void WindowTest::TearDown() {
       reinterpret_cast<LPARAM>(&left));
   for (HWND window : left) DestroyWindow(window);
   compat::PumpPendingMessages();
+  // A main window that went away asked the loop to end; the next test starts without that.
+  MSG quit{};
+  while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
   ReleaseCapture();
   Recorder::Instance().Clear();
   compat::modal::ClearAnswers();

@@ -1,9 +1,12 @@
 // Input as a user gives it: a press at a screen point goes to the window there (or to the
 // capture window), keys go to the focus window. Messages are queued to the windows' threads, as
-// the hardware's would be; the thread's message loop delivers them.
+// the hardware's would be; the thread's message loop delivers them. The window under the pointer
+// is asked where the point lies and which cursor to show (WM_NCHITTEST, WM_SETCURSOR) at once,
+// so its thread must be answering messages.
 #pragma once
 
 #include "compat/wnd/messages.h"
+#include "compat/wnd/virtual_keys.h"
 
 namespace compat::input {
 
@@ -11,8 +14,8 @@ namespace compat::input {
 void MoveMouse(POINT screenPoint);
 void PressButton(int button, POINT screenPoint);
 void ReleaseButton(int button, POINT screenPoint);
-void Click(POINT screenPoint, int button = 0x01);
-void DoubleClick(POINT screenPoint, int button = 0x01);
+void Click(POINT screenPoint, int button = VK_LBUTTON);
+void DoubleClick(POINT screenPoint, int button = VK_LBUTTON);
 // delta in multiples of WHEEL_DELTA; goes to the focus window like the hardware's wheel.
 void Wheel(POINT screenPoint, int delta);
 

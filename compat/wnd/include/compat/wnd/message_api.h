@@ -37,7 +37,8 @@ LRESULT SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lPar
                            PDWORD_PTR result);
 // Does not wait for a window of another thread.
 BOOL SendNotifyMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Thread-safe; false for a handle that is not a window. A null window posts to the calling thread.
+// Thread-safe; false for a handle that is not a window. A null window posts to the calling thread;
+// HWND_BROADCAST (for SendMessage too) reaches every top-level window of the process.
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
@@ -66,4 +67,7 @@ int PumpPendingMessages();
 // Pumps until condition() holds or timeoutMs passes on the steady clock; true when it held.
 // For tests that wait on another thread without sleeping.
 bool PumpMessagesUntil(const std::function<bool()>& condition, unsigned timeoutMs);
+// Waits until the thread (with a message queue) has handled everything queued for it, painted,
+// and waits for more. False when timeoutMs passes first or the thread has no queue.
+bool WaitForInputIdle(DWORD threadId, unsigned timeoutMs);
 }  // namespace compat

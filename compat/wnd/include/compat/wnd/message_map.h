@@ -176,10 +176,12 @@
   COMPAT_CTLCOLOR_ENTRY(WM_CTLCOLORSTATIC, CTLCOLOR_STATIC)
 #define ON_WM_DRAWITEM()                                                            \
   COMPAT_MSG_ENTRY(WM_DRAWITEM, self->OnDrawItem(static_cast<int>(call.wParam),     \
-                                                 reinterpret_cast<LPDRAWITEMSTRUCT>(call.lParam)))
+                                                 reinterpret_cast<LPDRAWITEMSTRUCT>(call.lParam)); \
+                   call.result = TRUE)
 #define ON_WM_MEASUREITEM()                                                         \
   COMPAT_MSG_ENTRY(WM_MEASUREITEM, self->OnMeasureItem(static_cast<int>(call.wParam), \
-                                                       reinterpret_cast<LPMEASUREITEMSTRUCT>(call.lParam)))
+                                                       reinterpret_cast<LPMEASUREITEMSTRUCT>(call.lParam)); \
+                   call.result = TRUE)
 #define ON_WM_WINDOWPOSCHANGING() \
   COMPAT_MSG_ENTRY(WM_WINDOWPOSCHANGING, self->OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(call.lParam)))
 #define ON_WM_WINDOWPOSCHANGED() \
@@ -220,3 +222,31 @@
                                                          reinterpret_cast<STYLESTRUCT*>(call.lParam)))
 #define ON_WM_PALETTECHANGED() \
   COMPAT_MSG_ENTRY(WM_PALETTECHANGED, self->OnPaletteChanged(COMPAT_WPARAM_WND(call.wParam)))
+
+// ---- Messages a parent hands back to the child control they concern (reflection) -------------
+// The control's own handler runs first; what it leaves (a null brush) goes on to the parent.
+#define COMPAT_CTLCOLOR_REFLECT_ENTRY(message)                                                      \
+  {static_cast<UINT>(WM_REFLECT_BASE + message), 0, 0, 0,                                           \
+   [](CCmdTarget* target, compat::MessageCall& call) -> BOOL {                                     \
+     HBRUSH brush = static_cast<ThisClass*>(target)->CtlColor(                                     \
+         CDC::FromHandle(reinterpret_cast<HDC>(call.wParam)), static_cast<UINT>(message - WM_CTLCOLORMSGBOX)); \
+     call.result = reinterpret_cast<LRESULT>(brush);                                                \
+     return brush != nullptr;                                                                       \
+   },                                                                                               \
+   nullptr},
+#define ON_WM_CTLCOLOR_REFLECT()                           \
+  COMPAT_CTLCOLOR_REFLECT_ENTRY(WM_CTLCOLORMSGBOX)         \
+  COMPAT_CTLCOLOR_REFLECT_ENTRY(WM_CTLCOLOREDIT)           \
+  COMPAT_CTLCOLOR_REFLECT_ENTRY(WM_CTLCOLORLISTBOX)        \
+  COMPAT_CTLCOLOR_REFLECT_ENTRY(WM_CTLCOLORBTN)            \
+  COMPAT_CTLCOLOR_REFLECT_ENTRY(WM_CTLCOLORDLG)            \
+  COMPAT_CTLCOLOR_REFLECT_ENTRY(WM_CTLCOLORSCROLLBAR)      \
+  COMPAT_CTLCOLOR_REFLECT_ENTRY(WM_CTLCOLORSTATIC)
+#define ON_WM_DRAWITEM_REFLECT() \
+  COMPAT_MSG_ENTRY(WM_REFLECT_BASE + WM_DRAWITEM, self->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(call.lParam)); call.result = TRUE)
+#define ON_WM_MEASUREITEM_REFLECT() \
+  COMPAT_MSG_ENTRY(WM_REFLECT_BASE + WM_MEASUREITEM, self->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(call.lParam)); call.result = TRUE)
+#define ON_WM_HSCROLL_REFLECT() \
+  COMPAT_MSG_ENTRY(WM_REFLECT_BASE + WM_HSCROLL, self->HScroll(LOWORD(call.wParam), static_cast<short>(HIWORD(call.wParam))))
+#define ON_WM_VSCROLL_REFLECT() \
+  COMPAT_MSG_ENTRY(WM_REFLECT_BASE + WM_VSCROLL, self->VScroll(LOWORD(call.wParam), static_cast<short>(HIWORD(call.wParam))))

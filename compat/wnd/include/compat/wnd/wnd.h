@@ -5,6 +5,7 @@
 
 #include "compat/cstring.h"
 #include "compat/geometry.h"
+#include "compat/wnd/caret_api.h"
 #include "compat/wnd/cmd_target.h"
 #include "compat/wnd/cursor_api.h"
 #include "compat/wnd/input_api.h"
@@ -43,6 +44,11 @@ class CWnd : public CCmdTarget {
   CWnd& operator=(const CWnd&) = delete;
 
   HWND m_hWnd = nullptr;
+  // Places in the z-order for SetWindowPos(&CWnd::wndTop, ...).
+  static const CWnd wndTop;
+  static const CWnd wndBottom;
+  static const CWnd wndTopMost;
+  static const CWnd wndNoTopMost;
   // Both answer null when called through a null CWnd pointer, as programs rely on.
   operator HWND() const { return GetSafeHwnd(); }
   HWND GetSafeHwnd() const;
@@ -111,6 +117,14 @@ class CWnd : public CCmdTarget {
   static CWnd* GetDesktopWindow();
   static CWnd* FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName);
 
+  CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
+  LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  void SetDlgItemText(int nID, LPCSTR lpszString);
+  int GetDlgItemText(int nID, LPSTR lpStr, int nMaxCount) const;
+  int GetDlgItemText(int nID, CString& rString) const;
+  void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
+  UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+
   // ---- Styles, state ----
   DWORD GetStyle() const;
   DWORD GetExStyle() const;
@@ -133,6 +147,11 @@ class CWnd : public CCmdTarget {
   void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
   void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
   void BringWindowToTop();
+  BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
+  BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
+  BOOL FlashWindow(BOOL bInvert);
+  HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+  HICON GetIcon(BOOL bBigIcon) const;
   void CenterWindow(CWnd* pAlternateOwner = nullptr);
   void GetClientRect(LPRECT lpRect) const;
   void GetWindowRect(LPRECT lpRect) const;
@@ -152,6 +171,17 @@ class CWnd : public CCmdTarget {
   static CWnd* GetActiveWindow();
   BOOL SetForegroundWindow();
   static CWnd* GetForegroundWindow();
+
+  // ---- Caret ----
+  void CreateSolidCaret(int nWidth, int nHeight) { ::CreateCaret(m_hWnd, nullptr, nWidth, nHeight); }
+  void ShowCaret() { ::ShowCaret(m_hWnd); }
+  void HideCaret() { ::HideCaret(m_hWnd); }
+  static void SetCaretPos(POINT point) { ::SetCaretPos(point.x, point.y); }
+  static CPoint GetCaretPos() {
+    POINT point{0, 0};
+    ::GetCaretPos(&point);
+    return point;
+  }
 
   // ---- Painting ----
   void Invalidate(BOOL bErase = TRUE);

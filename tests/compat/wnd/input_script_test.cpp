@@ -1,0 +1,107 @@
+// Input scripts for headless runs.
+#include <cstdlib>
+#include <fstream>
+
+#include "wnd_test_support.h"
+
+namespace wndtest {
+namespace {
+
+class InputScriptTest : public WindowTest {};
+
+TEST_F(InputScriptTest, StepsReachTheWindowsAsUserInput) {
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  SetFocus(window);
+  compat::PumpPendingMessages();
+  Recorder::Instance().Take();
+  std::string error;
+  // Script files are UTF-8 (u8: the build makes other literals GBK).
+  ASSERT_TRUE(compat::input::RunScript(u8"# a comment\n"
+                                       u8"click 10 10\n"
+                                       u8"\n"
+                                       u8"key RETURN\n"
+                                       u8"type 中A\n"
+                                       u8"answer 6\n"
+                                       u8"wait 100\n",
+                                       &error))
+      << error;
+  EXPECT_EQ(Recorder::Instance().MessagesOf(window, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_CHAR}),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_CHAR, WM_CHAR, WM_CHAR, WM_CHAR}));
+  EXPECT_EQ(compat::modal::PendingAnswers(), 1u);
+}
+
+struct BadScript {
+  const char* text;
+  const char* error;
+};
+
+void PrintTo(const BadScript& c, std::ostream* out) { *out << c.error; }
+
+class BadScripts : public InputScriptTest, public ::testing::WithParamInterface<BadScript> {};
+
+TEST_P(BadScripts, AreRefusedWholeWithTheLine) {
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  compat::PumpPendingMessages();
+  Recorder::Instance().Take();
+  std::string error;
+  EXPECT_FALSE(compat::input::RunScript(GetParam().text, &error));
+  EXPECT_EQ(error, GetParam().error);
+  EXPECT_TRUE(Recorder::Instance().MessagesOf(window, {WM_LBUTTONDOWN}).empty()) << "nothing ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadScripts,
+                         ::testing::Values(BadScript{"click 1 1\nclick 5\n", "line 2: \"click\" expects 2 numbers"},
+                                           BadScript{"click 1 1\nkey NOSUCHKEY\n", "line 2: \"key\" names no key"},
+                                           BadScript{"fly 1 2\n", "line 1: \"fly\" is not a known step"},
+                                           BadScript{"click 1 2 3\n", "line 1: \"click\" has more than 2 numbers"},
+                                           BadScript{"wait -5\n", "line 1: \"wait\" expects a number"}),
+                         [](const ::testing::TestParamInfo<BadScript>& info) {
+                           return "case" + std::to_string(info.index);
+                         });
+
+class ScriptedWindow : public CWnd {
+ public:
+  static int clicks;
+
+ protected:
+  afx_msg void OnLButtonDown(UINT, CPoint) { ++clicks; }
+  void PostNcDestroy() override { delete this; }
+  DECLARE_MESSAGE_MAP()
+};
+int ScriptedWindow::clicks = 0;
+
+BEGIN_MESSAGE_MAP(ScriptedWindow, CWnd)
+ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+class ScriptedApp : public CWinApp {
+ public:
+  BOOL InitInstance() override {
+    auto* main = new ScriptedWindow;
+    main->CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr);
+    m_pMainWnd = main;
+    return TRUE;
+  }
+};
+
+TEST_F(InputScriptTest, AHeadlessRunFollowsTheScriptNamedInTheEnvironment) {
+  std::string path = ::testing::TempDir() + "wnd_input_script.txt";
+  std::string shot = ::testing::TempDir() + "wnd_script_screen.png";
+  {
+    std::ofstream script(path);
+    script << "click 50 50\nclick 60 60\nscreenshot " << shot << "\nquit 4\n";
+  }
+  ScriptedWindow::clicks = 0;
+  setenv("COMPAT_INPUT_SCRIPT", path.c_str(), 1);
+  ScriptedApp app;
+  int code = AfxWinMain(nullptr, nullptr, const_cast<LPSTR>(""), SW_SHOW);
+  unsetenv("COMPAT_INPUT_SCRIPT");
+  EXPECT_EQ(code, 4);
+  EXPECT_EQ(ScriptedWindow::clicks, 2);
+  compat::PixelSurface picture(0, 0);
+  EXPECT_TRUE(picture.ReadPng(shot));
+  if (app.m_pMainWnd != nullptr) app.m_pMainWnd->DestroyWindow();
+}
+
+}  // namespace
+}  // namespace wndtest
