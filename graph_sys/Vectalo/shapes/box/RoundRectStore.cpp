@@ -1,0 +1,50 @@
+// The rounded rectangle's corner size in display files and data blocks, after the rectangle level.
+#include <cstring>
+
+#include "graph/ClassVersion.h"
+#include "graph/RoundRect.h"
+
+const STRUCT_FILECOLINFO CRoundRect::m_CurFileColInfo[CRoundRect::kCornerColumnCount] = {
+    {"圆角度", 16, 0, 4},
+};
+
+STRUCT_FILECOLBASEINFO CRoundRect::m_FileColBaseInfo = {0, 0};
+STRUCT_FILECOLINFO* CRoundRect::m_FileColInfo = nullptr;
+
+int CRoundRect::RWPicColInfo(FILE* file, unsigned char write) {
+  const STRUCT_FILECOLBASEINFO current = {kCornerRecordSize, kCornerColumnCount};
+  return RWColInfo(file, write, &current, m_CurFileColInfo, &m_FileColBaseInfo, &m_FileColInfo);
+}
+
+int CRoundRect::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
+
+namespace {
+const int g_registered = RegisterClassVersion("CRoundRect", &CRoundRect::RWPicColInfo, &CRoundRect::FreeColInfo);
+}  // namespace
+
+int CRoundRect::RWPicFile(FILE* file, unsigned char write) {
+  CRectObj::RWPicFile(file, write);
+  // Nothing is reset first: a file without the column keeps the corner size as constructed.
+  FPOINT corner = m_ptRound;
+  const int r = RWColRecord(file, write, kCornerRecordSize, kCornerColumnCount, m_CurFileColInfo,
+                            m_FileColBaseInfo.nRecordSize, m_FileColBaseInfo.nColCount, m_FileColInfo, &corner);
+  m_ptRound = corner;
+  return r;
+}
+
+int CRoundRect::GetObjectData(char** data) {
+  CRectObj::GetObjectData(data);
+  const FPOINT corner = m_ptRound;
+  std::memcpy(*data + CRectObj::GetObjLength(), &corner, kCornerRecordSize);
+  return 1;
+}
+
+int CRoundRect::SetObjectData(char* data, int& used) {
+  int rectUsed = 0;
+  CRectObj::SetObjectData(data, rectUsed);
+  FPOINT corner;
+  std::memcpy(&corner, data + rectUsed, kCornerRecordSize);
+  m_ptRound = corner;
+  used = rectUsed + kCornerRecordSize;
+  return 1;
+}

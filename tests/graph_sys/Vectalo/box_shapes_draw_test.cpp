@@ -1,0 +1,161 @@
+// Drawing rounded rectangles, ellipses, arcs and pies on pixels.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "afxgdi.h"
+#include "compat/wnd/window_api.h"
+#include "compat/wnd/window_class.h"
+#include "graph/Ellipse.h"
+#include "graph/EllipseArc.h"
+#include "graph/Global.h"
+#include "graph/PaintInfo.h"
+#include "graph/Pie.h"
+#include "graph/RoundRect.h"
+#include "graph/TransDriver.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// World (x, y) shows at client (x, 200 - y); objects are drawn while running unless a test says.
+class ShapesDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = CreateWindow(AfxRegisterWndClass(0), "shapes", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr,
+                           nullptr);
+    ASSERT_NE(window_, nullptr);
+    ASSERT_EQ(driver_.AttachWnd(window_), 1);
+    ASSERT_EQ(driver_.SetPage(nullptr), 1);
+    ASSERT_EQ(driver_.SetPara(CFPoint(100, 100), 1.0), 1);
+    dc_.Attach(compat::CreateSurfaceDC(&surface_, POINT{0, 0}, RECT{0, 0, 200, 200}));
+    CGlobal::m_IsPaintFlag = 0;
+  }
+  void TearDown() override {
+    CGlobal::m_IsPaintFlag = paint_;
+    DeleteDC(dc_.Detach());
+    if (window_ && IsWindow(window_)) DestroyWindow(window_);
+  }
+  COLORREF At(int x, int y) { return compat::PixelToColorRef(surface_.GetPixel(x, y)); }
+  int Count(COLORREF colour) {
+    int n = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 200; ++x) n += At(x, y) == colour ? 1 : 0;
+    }
+    return n;
+  }
+  void Draw(CBaseObj& object) {
+    const std::size_t objects = compat::LiveGdiObjectCount();
+    object.Draw(&dc_, &driver_);
+    EXPECT_EQ(compat::LiveGdiObjectCount(), objects) << "every GDI object made is released";
+  }
+  template <typename Shape>
+  static void Style(Shape& shape, COLORREF line, int width, COLORREF fill, bool filled) {
+    shape.SetObjectStatus(OBJECT_STATUS_NORMAL);
+    shape.GetLineStyle() = CLineStyle(PS_SOLID, line, static_cast<short>(width));
+    shape.GetBrushStyle().m_color = fill;
+    shape.GetBrushStyle().m_hollowFlag = filled ? 0 : 1;
+  }
+
+  int paint_ = CGlobal::m_IsPaintFlag;
+  HWND window_ = nullptr;
+  CTransDriver driver_;
+  compat::PixelSurface surface_{200, 200, 0xFFFFFF};
+  CDC dc_;
+};
+
+TEST_F(ShapesDrawTest, ANewEllipseDrawsItsOutlineOnly) {
+  CEllipse ellipse(CFRect(20, 40, 180, 160));
+  Style(ellipse, kRed, 1, kGreen, false);
+  Draw(ellipse);
+  EXPECT_EQ(At(100, 100), kWhite);
+  EXPECT_EQ(At(21, 41), kWhite);  // the box's corner is outside the ellipse
+  EXPECT_GT(Count(kRed), 300);
+}
+
+TEST_F(ShapesDrawTest, EllipseGradientIsRadialWhateverTypeAndDirection) {
+  auto picture = [&](int type, int direction, COLORREF c3) {
+    surface_.Fill(0xFFFFFF);
+    CEllipse ellipse(CFRect(20, 40, 180, 160));
+    Style(ellipse, kBlue, 0, kGreen, true);
+    ellipse.SetShadowType(static_cast<unsigned char>(type));
+    ellipse.SetShadowDirection(static_cast<unsigned char>(direction));
+    ellipse.SetShadowColor1(kRed);
+    ellipse.SetShadowColor2(kWhite);
+    ellipse.SetShadowColor3(c3);
+    Draw(ellipse);
+    return surface_;
+  };
+  const compat::PixelSurface reference = picture(1, 0, kBlue);
+  EXPECT_EQ(At(100, 100), kRed);
+  EXPECT_GT(GetGValue(At(178, 100)), 230);  // near the rim: almost colour 2
+  EXPECT_EQ(Count(kBlue), 0) << "a width of 0 draws no outline around the gradient";
+  const compat::PixelSurface other = picture(2, 3, kGreen);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(other.GetPixel(x, y), reference.GetPixel(x, y)) << x << "," << y;
+  }
+}
+
+TEST_F(ShapesDrawTest, RoundedRectanglesFillPlainlyAndRoundTheirCorners) {
+  CRoundRect round(CFRect(20, 40, 180, 160));
+  Style(round, kRed, 1, kGreen, true);
+  round.SetRoundCorner(CFPoint(20, 20));
+  round.SetShadowType(1);  // stored, not drawn
+  Draw(round);
+  EXPECT_EQ(At(100, 100), kGreen);
+  EXPECT_EQ(At(100, 41), kGreen);
+  EXPECT_EQ(At(21, 41), kWhite);  // cut off by the rounded corner
+  EXPECT_EQ(At(100, 40), kRed);
+
+  surface_.Fill(0xFFFFFF);
+  CRoundRect big(CFRect(20, 40, 180, 160));
+  Style(big, kRed, 0, kGreen, true);
+  big.SetRoundCorner(CFPoint(500, 500));  // limited to the box, kept limited
+  Draw(big);
+  EXPECT_EQ(big.GetRoundCorner().x, 160);
+  EXPECT_EQ(Count(kRed), 0);
+  EXPECT_EQ(At(100, 100), kGreen);
+}
+
+TEST_F(ShapesDrawTest, ArcsDrawTheirPointsAsALine) {
+  CEllipseArc arc(CFRect(20, 20, 180, 180));  // 45..135 degrees: the upper part in client pixels
+  Style(arc, kRed, 1, kGreen, true);
+  Draw(arc);
+  EXPECT_EQ(At(100, 20), kRed);  // angle 90: (100, 180) in the world
+  EXPECT_EQ(Count(kGreen), 0) << "arcs use no brush";
+  EXPECT_EQ(At(100, 179), kWhite);
+
+  surface_.Fill(0xFFFFFF);
+  CGlobal::m_IsPaintFlag = 1;
+  CEllipseArc hidden(CFRect(20, 20, 180, 180));
+  Style(hidden, kRed, 0, kGreen, true);
+  hidden.SetObjectStatus(OBJECT_STATUS_SELECTED);
+  Draw(hidden);
+  EXPECT_EQ(Count(kRed), 0) << "width 0: only the handles";
+  EXPECT_GT(Count(_objpaintinfo.crHandle), 0);
+}
+
+TEST_F(ShapesDrawTest, PiesFillTheirSector) {
+  CPie pie(CFRect(20, 20, 180, 180));
+  Style(pie, kRed, 1, kGreen, true);
+  pie.SetStartDegree(0);
+  pie.SetEndDegree(90);  // the quadrant toward the world's +x and +y: upper right on the screen
+  Draw(pie);
+  EXPECT_EQ(At(130, 70), kGreen);
+  EXPECT_EQ(At(70, 130), kWhite);
+  EXPECT_EQ(At(70, 70), kWhite);
+
+  surface_.Fill(0xFFFFFF);
+  CPie bare(CFRect(20, 20, 180, 180));
+  Style(bare, kRed, 0, kGreen, true);
+  bare.SetStartDegree(0);
+  bare.SetEndDegree(90);
+  Draw(bare);
+  EXPECT_EQ(At(130, 70), kGreen);
+  EXPECT_EQ(Count(kRed), 0);
+}
+
+}  // namespace

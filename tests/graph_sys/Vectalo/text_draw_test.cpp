@@ -1,0 +1,199 @@
+// Drawing text objects on pixels: glyph angles from the object and its groups, the styles where they put their copies
+// and colours, the box's frame, and boxes too small for text.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+
+#include "afxgdi.h"
+#include "compat/wnd/window_api.h"
+#include "compat/wnd/window_class.h"
+#include "graph/Global.h"
+#include "graph/PaintInfo.h"
+#include "graph/TextObj.h"
+#include "graph/TransDriver.h"
+
+namespace {
+
+constexpr int kSize = 200;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+std::uint32_t Rgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+struct Bounds {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN, count = 0;
+  bool operator==(const Bounds& o) const {
+    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+  }
+};
+
+// A 200x200 window whose world point (x, y) shows at client (x, 200 - y).
+class TextDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ =
+        CreateWindow(AfxRegisterWndClass(0), "text", WS_POPUP, 0, 0, kSize, kSize, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+    ASSERT_EQ(driver_.AttachWnd(window_), 1);
+    ASSERT_EQ(driver_.SetPage(nullptr), 1);
+    ASSERT_EQ(driver_.SetPara(CFPoint(100, 100), 1.0), 1);
+    paintFlag_ = CGlobal::m_IsPaintFlag;
+    CGlobal::m_IsPaintFlag = 1;
+  }
+  void TearDown() override {
+    CGlobal::m_IsPaintFlag = paintFlag_;
+    if (window_ && IsWindow(window_)) DestroyWindow(window_);
+  }
+
+  // Draws obj on a fresh white surface and returns the bounds of the pixels in colour.
+  void DrawFresh(CTextObj& obj) {
+    surface_ = compat::PixelSurface(kSize, kSize, kWhite);
+    CDC dc;
+    dc.Attach(compat::CreateSurfaceDC(&surface_, POINT{0, 0}, RECT{0, 0, kSize, kSize}));
+    obj.Draw(&dc, &driver_);
+    ::DeleteDC(dc.Detach());
+  }
+  Bounds Where(COLORREF colour) const {
+    Bounds b;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        if (surface_.GetPixel(x, y) != Rgb(colour)) continue;
+        b.left = std::min(b.left, x);
+        b.top = std::min(b.top, y);
+        b.right = std::max(b.right, x);
+        b.bottom = std::max(b.bottom, y);
+        ++b.count;
+      }
+    }
+    return b;
+  }
+
+  static CTextObj Text(unsigned style) {
+    CTextObj obj(CFRect(20, 60, 180, 100));  // client x 20..180, y 100..140
+    obj.SetTextColor(kBlue);
+    obj.SetTextStyle(style);
+    obj.SetTextShadowColor(kRed);
+    return obj;
+  }
+
+  HWND window_ = nullptr;
+  CTransDriver driver_;
+  compat::PixelSurface surface_{kSize, kSize, kWhite};
+  int paintFlag_ = 1;
+};
+
+TEST_F(TextDrawTest, AnglesOfTheObjectAndItsGroupsGoToTheFont) {
+  struct Case {
+    short own, group;
+    bool flip;
+    LONG escapement, orientation;
+  } cases[] = {
+      {350, 30, false, 200, 0},    // 380 - 360
+      {180, 180, false, 3600, 0},  // 360 is not reduced
+      {30, 0, true, 300, 2100},
+      {200, 0, true, 2000, 200},
+  };
+  for (const Case& c : cases) {
+    CRectObj group(CFRect(0, 0, 200, 200));
+    group.SetRotateAngle(c.group);
+    CTextObj obj = Text(0);
+    obj.SetRotateAngle(c.own);
+    obj.SetParent(&group);
+    if (c.flip) obj.VertFlip();
+    DrawFresh(obj);
+    EXPECT_EQ(obj.GetLogFont().lfEscapement, c.escapement) << c.own << "+" << c.group;
+    EXPECT_EQ(obj.GetLogFont().lfOrientation, c.orientation) << c.own << "+" << c.group;
+  }
+}
+
+TEST_F(TextDrawTest, PlainTextFillsItsBoxInItsColourAndReleasesWhatItMade) {
+  CTextObj obj = Text(0);
+  const std::size_t objects = compat::LiveGdiObjectCount();
+  DrawFresh(obj);
+  EXPECT_EQ(compat::LiveGdiObjectCount(), objects);
+  const Bounds text = Where(kBlue);
+  ASSERT_GT(text.count, 50);
+  // Format 1 centres the text on the box; how wide it runs is the font's business.
+  EXPECT_NEAR((text.left + text.right) / 2.0, 100, 3);
+  EXPECT_GE(text.top, 100);
+  EXPECT_LE(text.bottom, 140 + 2);
+  EXPECT_GT(text.bottom - text.top, 20);  // the glyphs are sized to the box's 40 pixels
+}
+
+TEST_F(TextDrawTest, RefreshAndRunTimeColoursTakeOverTheText) {
+  const COLORREF fresh = CGlobal::m_FreshColor;
+  CGlobal::m_FreshColor = RGB(0, 200, 0);
+  CTextObj refreshed = Text(0);
+  refreshed.SetFreshFlag(1);
+  DrawFresh(refreshed);
+  EXPECT_GT(Where(RGB(0, 200, 0)).count, 50);
+  EXPECT_EQ(Where(kBlue).count, 0);
+  CGlobal::m_FreshColor = fresh;
+
+  CTextObj overridden = Text(0);
+  overridden.SetRealSetColor(1, RGB(200, 0, 200));
+  DrawFresh(overridden);
+  EXPECT_GT(Where(RGB(200, 0, 200)).count, 50);
+  EXPECT_EQ(Where(kBlue).count, 0);
+}
+
+TEST_F(TextDrawTest, SteppedShadowRunsDownRightFromTheShadowColourToTheTextColour) {
+  CTextObj plain = Text(0);
+  DrawFresh(plain);
+  const Bounds reference = Where(kBlue);
+  ASSERT_GT(reference.count, 0);
+
+  CTextObj shadowed = Text(4);
+  shadowed.SetTextShadowWidth(3);
+  shadowed.SetTextDir(2);
+  DrawFresh(shadowed);
+  Bounds top = Where(kBlue);
+  // The last copy, in the text colour, lies at (x + 6, y + 6).
+  EXPECT_EQ(top.left, reference.left + 6);
+  EXPECT_EQ(top.top, reference.top + 6);
+  EXPECT_EQ(top.right, reference.right + 6);
+  EXPECT_EQ(top.bottom, reference.bottom + 6);
+  // The first, in the shadow colour, at (x + 4, y + 4), partly covered by the later copies.
+  const Bounds shadow = Where(kRed);
+  ASSERT_GT(shadow.count, 0);
+  EXPECT_GE(shadow.left, reference.left + 4);
+  EXPECT_GE(shadow.top, reference.top + 4);
+  EXPECT_LE(shadow.right, reference.right + 4);
+  EXPECT_GT(Where(RGB(170, 0, 85)).count, 0);  // the middle copy in the blend B(1)
+}
+
+TEST_F(TextDrawTest, OutlineGlowShowsTheBlendAroundTheText) {
+  CTextObj glow = Text(3);
+  glow.SetTextColor(RGB(0, 0, 0));
+  glow.SetTextShadowColor(0xC0C0C0);
+  glow.SetTextShadowWidth(2);
+  DrawFresh(glow);
+  EXPECT_GT(Where(0x606060).count, 10);
+  EXPECT_GT(Where(0x000000).count, 10);
+  EXPECT_EQ(Where(0xC0C0C0).count, 0);
+}
+
+TEST_F(TextDrawTest, BoxTooLowForGlyphsDrawsItsFrameOnly) {
+  CTextObj obj(CFRect(20, 100, 180, 104.9));  // 4.9 pixels high
+  obj.SetTextColor(kBlue);
+  obj.GetLineStyle().m_width = 1;
+  obj.GetLineStyle().m_color = RGB(0, 255, 0);
+  obj.SetObjectStatus(OBJECT_STATUS_SELECTED);
+  DrawFresh(obj);
+  EXPECT_GT(Where(RGB(0, 255, 0)).count, 100);
+  EXPECT_EQ(Where(kBlue).count, 0);
+  EXPECT_EQ(Where(_objpaintinfo.crMarkedHandle).count, 0);
+  EXPECT_EQ(Where(_objpaintinfo.crHandle).count, 0);
+}
+
+TEST_F(TextDrawTest, SelectedTextShowsItsHandle) {
+  CTextObj obj = Text(0);
+  obj.SetObjectStatus(OBJECT_STATUS_SELECTED);
+  DrawFresh(obj);
+  // Handle 0 at world (160, 80): client (160, 120).
+  EXPECT_EQ(surface_.GetPixel(160, 120), Rgb(_objpaintinfo.crMarkedHandle));
+}
+
+}  // namespace
