@@ -6,11 +6,29 @@
 #include "graph/DraftonLib.h"
 #include "graph/FeatureManage.h"
 #include "graph/Global.h"
+#include "graph/LibGlobals.h"
 #include "graph/ObjCursors.h"
+#include "graph/SymbolLib.h"
 
-// The library's global objects live here, in the order they are built (and, reversed, destroyed):
-// the symbol library, when it comes, is defined above the catalogue.
+namespace {
+
+// The selection styles of CGlobal are defined in settings/Global.cpp, which the library's build
+// links ahead of this file so that its statics are built first. A style still zero here means
+// they are not, and the objects below would outlive them at unload.
+bool SettingsBuiltFirst() {
+  return CGlobal::slctLineStyle.m_color == 0x00FFFF && CGlobal::slctBrushStyle.m_color == 0x00FFFF;
+}
+
+const bool g_settingsBuiltFirst = SettingsBuiltFirst();
+
+}  // namespace
+
+// The library's global objects, built in this order after the selection styles and destroyed in
+// the reverse one: the symbol library's pictures and the catalogue's mapping go first at unload.
+CSymbolLib g_SymLib;
 CFeatureManage g_FeatureMan;
+
+int DraftonLibGlobalsInOrder() { return g_settingsBuiltFirst ? 1 : 0; }
 
 namespace {
 

@@ -1,0 +1,96 @@
+// The object factory. Each class enters the table only when its header is part of the library, so
+// the factory builds with whichever classes the library holds and answers null for the rest.
+#include "graph/ObjFactory.h"
+
+#include "graph/BaseObj.h"
+
+#if __has_include("graph/PolyLine.h")
+#include "graph/PolyLine.h"
+#define VECTALO_HAS_POLYLINE 1
+#endif
+#if __has_include("graph/Polygon.h")
+#include "graph/Polygon.h"
+#define VECTALO_HAS_POLYGON 1
+#endif
+#if __has_include("graph/RectObj.h")
+#include "graph/RectObj.h"
+#define VECTALO_HAS_RECTOBJ 1
+#endif
+#if __has_include("graph/RoundRect.h")
+#include "graph/RoundRect.h"
+#define VECTALO_HAS_ROUNDRECT 1
+#endif
+#if __has_include("graph/Ellipse.h")
+#include "graph/Ellipse.h"
+#define VECTALO_HAS_ELLIPSE 1
+#endif
+#if __has_include("graph/EllipseArc.h")
+#include "graph/EllipseArc.h"
+#define VECTALO_HAS_ELLIPSEARC 1
+#endif
+#if __has_include("graph/Pie.h")
+#include "graph/Pie.h"
+#define VECTALO_HAS_PIE 1
+#endif
+#if __has_include("graph/TextObj.h")
+#include "graph/TextObj.h"
+#define VECTALO_HAS_TEXTOBJ 1
+#endif
+#if __has_include("graph/ImageObj.h")
+#include "graph/ImageObj.h"
+#define VECTALO_HAS_IMAGEOBJ 1
+#endif
+#if __has_include("graph/ObjContainer.h")
+#include "graph/ObjContainer.h"
+#define VECTALO_HAS_OBJCONTAINER 1
+#endif
+
+CBaseObj* NewPlenwickShape(int shape) {
+  switch (shape) {
+#ifdef VECTALO_HAS_POLYLINE
+    case SHAPE_POLYLINE:
+      return new CPolyLine();
+#endif
+#ifdef VECTALO_HAS_POLYGON
+    case SHAPE_POLYGON:
+      return new CPolygon();
+#endif
+#ifdef VECTALO_HAS_RECTOBJ
+    case SHAPE_RECT:
+      return new CRectObj();
+#endif
+#ifdef VECTALO_HAS_ROUNDRECT
+    case SHAPE_ROUNDRECT:
+      return new CRoundRect();
+#endif
+#ifdef VECTALO_HAS_ELLIPSE
+    case SHAPE_ELLIPSE:
+      return new CEllipse();
+#endif
+#ifdef VECTALO_HAS_ELLIPSEARC
+    case SHAPE_ELLIPSEARC:
+      return new CEllipseArc();
+#endif
+#ifdef VECTALO_HAS_PIE
+    case SHAPE_PIE:
+      return new CPie();
+#endif
+#ifdef VECTALO_HAS_TEXTOBJ
+    case SHAPE_TEXT:
+      return new CTextObj();
+#endif
+#ifdef VECTALO_HAS_IMAGEOBJ
+    case SHAPE_IMAGE:
+      return new CImageObj();
+#endif
+#ifdef VECTALO_HAS_OBJCONTAINER
+    case SHAPE_CONTAINER:
+      return new CObjContainer();
+#endif
+    default:
+      // Train markers (33) are made only with their train overview; plain special lines have no
+      // code of their own (their subclasses do); the live-data and instrument classes join this
+      // table as they come.
+      return nullptr;
+  }
+}

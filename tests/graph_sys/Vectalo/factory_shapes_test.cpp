@@ -1,0 +1,77 @@
+// The object factory: every shape code of a class this library holds gives an object of that class
+// with that shape code; every other code gives none.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <typeinfo>
+
+#include "graph/Ellipse.h"
+#include "graph/EllipseArc.h"
+#include "graph/ImageObj.h"
+#include "graph/ObjContainer.h"
+#include "graph/ObjFactory.h"
+#include "graph/Pie.h"
+#include "graph/PolyLine.h"
+#include "graph/Polygon.h"
+#include "graph/RectObj.h"
+#include "graph/RoundRect.h"
+#include "graph/TextObj.h"
+
+namespace {
+
+template <class T>
+bool IsExactly(CBaseObj* object) {
+  return object && typeid(*object) == typeid(T);
+}
+
+struct Made {
+  int shape;
+  const char* className;
+  bool (*isClass)(CBaseObj*);
+};
+
+const Made kMade[] = {
+    {SHAPE_POLYLINE, "CPolyLine", IsExactly<CPolyLine>},
+    {SHAPE_POLYGON, "CPolygon", IsExactly<CPolygon>},
+    {SHAPE_RECT, "CRectObj", IsExactly<CRectObj>},
+    {SHAPE_ROUNDRECT, "CRoundRect", IsExactly<CRoundRect>},
+    {SHAPE_ELLIPSE, "CEllipse", IsExactly<CEllipse>},
+    {SHAPE_ELLIPSEARC, "CEllipseArc", IsExactly<CEllipseArc>},
+    {SHAPE_PIE, "CPie", IsExactly<CPie>},
+    {SHAPE_TEXT, "CTextObj", IsExactly<CTextObj>},
+    {SHAPE_IMAGE, "CImageObj", IsExactly<CImageObj>},
+    {SHAPE_CONTAINER, "CObjContainer", IsExactly<CObjContainer>},
+};
+
+// Codes with no class at all, the train marker (made only with its train overview), and the codes
+// of the live-data and instrument classes, which this library does not hold yet.
+const int kNone[] = {0,   1,   7,   16,  33,  262, 512, -1,  9,   10,  20,  26,  31,  35,  256, 514, 65536,
+                     14,  15,  17,  18,  19,  21,  22,  23,  24,  25,  32,  34,  258, 259, 260, 261, 263,
+                     264, 265, 266, 267, 268, 269, 270, 271, 272, 513};
+
+}  // namespace
+
+TEST(ObjectFactory, EachShapeCodeGivesItsClass) {
+  for (const Made& m : kMade) {
+    std::unique_ptr<CBaseObj> object(NewPlenwickShape(m.shape));
+    ASSERT_NE(object, nullptr) << m.className;
+    EXPECT_TRUE(m.isClass(object.get())) << m.shape << " gives " << typeid(*object).name() << ", not " << m.className;
+    EXPECT_EQ(object->GetObjectShape(), m.shape) << m.className;
+    EXPECT_EQ(object->GetParent(), nullptr) << m.className;
+  }
+}
+
+TEST(ObjectFactory, OtherCodesGiveNoObject) {
+  for (int shape : kNone) EXPECT_EQ(NewPlenwickShape(shape), nullptr) << "shape " << shape;
+}
+
+TEST(ObjectFactory, EveryCodeFrom0To600IsAnsweredByTheTableOnly) {
+  std::set<int> made;
+  for (const Made& m : kMade) made.insert(m.shape);
+  for (int shape = -2; shape <= 600; ++shape) {
+    std::unique_ptr<CBaseObj> object(NewPlenwickShape(shape));
+    EXPECT_EQ(object != nullptr, made.count(shape) == 1) << "shape " << shape;
+  }
+}
