@@ -6,8 +6,7 @@
 
 #include "afxgdi.h"
 #include "compat/wnd/paint_api.h"
-#include "compat/wnd/window_api.h"
-#include "compat/wnd/window_class.h"
+#include "WorldCanvas.h"
 #include "graph/BaseObj.h"
 #include "graph/BaseObjPeers.h"
 #include "graph/Global.h"
@@ -35,21 +34,7 @@ class Shape : public CBaseObj {
 // draw the handles on.
 class BaseObjHandlesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    window_ = CreateWindow(AfxRegisterWndClass(0), "handles", WS_POPUP, 0, 0, kSize, kSize, nullptr, nullptr,
-                           nullptr, nullptr);
-    ASSERT_NE(window_, nullptr);
-    ASSERT_EQ(driver_.AttachWnd(window_), 1);
-    ASSERT_EQ(driver_.SetPage(nullptr), 1);
-    ASSERT_EQ(driver_.SetPara(CFPoint(100, 100), 1.0), 1);
-    dc_.Attach(compat::CreateSurfaceDC(&surface_, POINT{0, 0}, RECT{0, 0, kSize, kSize}));
-    paintFlag_ = CGlobal::m_IsPaintFlag;
-    CGlobal::m_IsPaintFlag = 1;
-  }
-  void TearDown() override {
-    CGlobal::m_IsPaintFlag = paintFlag_;
-    if (window_ && IsWindow(window_)) DestroyWindow(window_);
-  }
+  void SetUp() override { ASSERT_TRUE(canvas_.Ready()); }
   std::uint32_t Pixel(int x, int y) const { return surface_.GetPixel(x, y); }
   bool Untouched() const {
     for (int y = 0; y < kSize; ++y) {
@@ -60,11 +45,11 @@ class BaseObjHandlesTest : public ::testing::Test {
     return true;
   }
 
-  HWND window_ = nullptr;
-  CTransDriver driver_;
-  compat::PixelSurface surface_{kSize, kSize, kWhite};
-  CDC dc_;
-  int paintFlag_ = 1;
+  WorldCanvas canvas_{kSize, 1};
+  HWND& window_ = canvas_.window;
+  CTransDriver& driver_ = canvas_.driver;
+  compat::PixelSurface& surface_ = canvas_.surface;
+  CDC& dc_ = canvas_.dc;
 };
 
 const std::vector<CFPoint> kBoxHandles = {CFPoint(50, 150), CFPoint(150, 150), CFPoint(150, 50), CFPoint(50, 50),

@@ -4,8 +4,7 @@
 #include <memory>
 
 #include "afxgdi.h"
-#include "compat/wnd/window_api.h"
-#include "compat/wnd/window_class.h"
+#include "WorldCanvas.h"
 #include "graph/Ellipse.h"
 #include "graph/EllipseArc.h"
 #include "graph/Global.h"
@@ -24,21 +23,7 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 // World (x, y) shows at client (x, 200 - y); objects are drawn while running unless a test says.
 class ShapesDrawTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    window_ = CreateWindow(AfxRegisterWndClass(0), "shapes", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr,
-                           nullptr);
-    ASSERT_NE(window_, nullptr);
-    ASSERT_EQ(driver_.AttachWnd(window_), 1);
-    ASSERT_EQ(driver_.SetPage(nullptr), 1);
-    ASSERT_EQ(driver_.SetPara(CFPoint(100, 100), 1.0), 1);
-    dc_.Attach(compat::CreateSurfaceDC(&surface_, POINT{0, 0}, RECT{0, 0, 200, 200}));
-    CGlobal::m_IsPaintFlag = 0;
-  }
-  void TearDown() override {
-    CGlobal::m_IsPaintFlag = paint_;
-    DeleteDC(dc_.Detach());
-    if (window_ && IsWindow(window_)) DestroyWindow(window_);
-  }
+  void SetUp() override { ASSERT_TRUE(canvas_.Ready()); }
   COLORREF At(int x, int y) { return compat::PixelToColorRef(surface_.GetPixel(x, y)); }
   int Count(COLORREF colour) {
     int n = 0;
@@ -60,11 +45,11 @@ class ShapesDrawTest : public ::testing::Test {
     shape.GetBrushStyle().m_hollowFlag = filled ? 0 : 1;
   }
 
-  int paint_ = CGlobal::m_IsPaintFlag;
-  HWND window_ = nullptr;
-  CTransDriver driver_;
-  compat::PixelSurface surface_{200, 200, 0xFFFFFF};
-  CDC dc_;
+  WorldCanvas canvas_{200, 0};
+  HWND& window_ = canvas_.window;
+  CTransDriver& driver_ = canvas_.driver;
+  compat::PixelSurface& surface_ = canvas_.surface;
+  CDC& dc_ = canvas_.dc;
 };
 
 TEST_F(ShapesDrawTest, ANewEllipseDrawsItsOutlineOnly) {

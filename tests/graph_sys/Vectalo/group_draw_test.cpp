@@ -4,8 +4,7 @@
 #include <memory>
 
 #include "afxgdi.h"
-#include "compat/wnd/window_api.h"
-#include "compat/wnd/window_class.h"
+#include "WorldCanvas.h"
 #include "graph/Global.h"
 #include "graph/ObjContainer.h"
 #include "graph/TransDriver.h"
@@ -20,21 +19,7 @@ constexpr int kSize = 200;
 // World point (x, y) shows at client (x, 200 - y).
 class GroupDrawTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    window_ = CreateWindow(AfxRegisterWndClass(0), "group", WS_POPUP, 0, 0, kSize, kSize, nullptr, nullptr, nullptr,
-                           nullptr);
-    ASSERT_NE(window_, nullptr);
-    ASSERT_EQ(driver_.AttachWnd(window_), 1);
-    RECT page{0, 0, kSize, kSize};
-    ASSERT_EQ(driver_.SetPage(&page), 1);
-    ASSERT_EQ(driver_.SetPara(CFPoint(kSize / 2.0, kSize / 2.0), 1.0), 1);
-    dc_.Attach(compat::CreateSurfaceDC(&surface_, POINT{0, 0}, RECT{0, 0, kSize, kSize}));
-  }
-  void TearDown() override {
-    DeleteDC(dc_.Detach());
-    if (IsWindow(window_)) DestroyWindow(window_);
-    CGlobal::m_IsPaintFlag = paintFlag_;
-  }
+  void SetUp() override { ASSERT_TRUE(canvas_.Ready()); }
   COLORREF At(int x, int y) { return compat::PixelToColorRef(surface_.GetPixel(x, y)); }
 
   static CRectObj* Filled(const FRECT& rect, COLORREF colour) {
@@ -46,11 +31,11 @@ class GroupDrawTest : public ::testing::Test {
     return box;
   }
 
-  int paintFlag_ = CGlobal::m_IsPaintFlag;
-  HWND window_ = nullptr;
-  CTransDriver driver_;
-  compat::PixelSurface surface_{kSize, kSize, 0xFFFFFF};
-  CDC dc_;
+  WorldCanvas canvas_{kSize, CGlobal::m_IsPaintFlag};
+  HWND& window_ = canvas_.window;
+  CTransDriver& driver_ = canvas_.driver;
+  compat::PixelSurface& surface_ = canvas_.surface;
+  CDC& dc_ = canvas_.dc;
 };
 
 }  // namespace

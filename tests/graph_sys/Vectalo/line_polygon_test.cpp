@@ -14,8 +14,7 @@
 #include <unistd.h>
 
 #include "afxgdi.h"
-#include "compat/wnd/window_api.h"
-#include "compat/wnd/window_class.h"
+#include "WorldCanvas.h"
 #include <cmath>
 
 #include "compat/wnd/cursor_api.h"
@@ -44,23 +43,11 @@ void SetVertices(CBaseLine& line, std::vector<CFPoint> pts) { line.SetLineData(p
 // A 200x200 window whose world point (x, y) shows at client (x, 200 - y), and a surface to draw on.
 class LinePolygonTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    window_ = CreateWindow(AfxRegisterWndClass(0), "polygon", WS_POPUP, 0, 0, kSize, kSize, nullptr, nullptr, nullptr,
-                           nullptr);
-    ASSERT_NE(window_, nullptr);
-    ASSERT_EQ(driver_.AttachWnd(window_), 1);
-    ASSERT_EQ(driver_.SetPage(nullptr), 1);
-    ASSERT_EQ(driver_.SetPara(CFPoint(100, 100), 1.0), 1);
-    dc_.Attach(compat::CreateSurfaceDC(&surface_, POINT{0, 0}, RECT{0, 0, kSize, kSize}));
-    paintFlag_ = CGlobal::m_IsPaintFlag;
-    CGlobal::m_IsPaintFlag = 0;
-  }
+  void SetUp() override { ASSERT_TRUE(canvas_.Ready()); }
   void TearDown() override {
-    CGlobal::m_IsPaintFlag = paintFlag_;
     CBaseObj::FreeColInfo();
     CBaseLine::FreeColInfo();
     CPolygon::FreeColInfo();
-    if (window_ && IsWindow(window_)) DestroyWindow(window_);
   }
   std::uint32_t Pixel(int x, int y) const { return surface_.GetPixel(x, y); }
   // Rows of the surface that hold a pixel of the colour.
@@ -77,11 +64,11 @@ class LinePolygonTest : public ::testing::Test {
     return rows;
   }
 
-  HWND window_ = nullptr;
-  CTransDriver driver_;
-  compat::PixelSurface surface_{kSize, kSize, kWhite};
-  CDC dc_;
-  int paintFlag_ = 0;
+  WorldCanvas canvas_{kSize, 0};
+  HWND& window_ = canvas_.window;
+  CTransDriver& driver_ = canvas_.driver;
+  compat::PixelSurface& surface_ = canvas_.surface;
+  CDC& dc_ = canvas_.dc;
 };
 
 TEST_F(LinePolygonTest, GradientSettersRefuseValuesOutOfRange) {
