@@ -8,25 +8,15 @@
 #include <filesystem>
 #include <string>
 
-#include "Kestane/RdbAdmin.h"
 #include "Pallow.h"
-#include "TempRoot.h"
+#include "SampleRoot.h"
 #include "TestProcess.h"
 
 namespace {
 
 class TrainPathTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::filesystem::copy(std::string(PROJECT_SAMPLE_DIR) + "/cfg", root.Join("cfg"),
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::copy(std::string(PROJECT_SAMPLE_DIR) + "/data", root.Join("data"),
-                          std::filesystem::copy_options::recursive);
-    setenv("KVHOSTNAME", "localhost", 1);
-    std::string message;
-    ASSERT_EQ(rdb::CreateDatabase(true, message), 0) << message;
-  }
-  void TearDown() override { unsetenv("KVHOSTNAME"); }
+  void SetUp() override { ASSERT_TRUE(root.Ready()) << root.Message(); }
 
   // One field as the rtdb tool prints it.
   std::string Get(const char* key, const char* column) {
@@ -37,7 +27,7 @@ class TrainPathTest : public ::testing::Test {
     return line;
   }
 
-  TempRoot root;
+  SampleRoot root;
   std::string bin = PROGRAMS_BIN_DIR;
 };
 

@@ -18,7 +18,7 @@
 #include "AtsRecord.h"
 #include "Kestane/RdbAdmin.h"
 #include "Kestane/RdbTable.h"
-#include "TempRoot.h"
+#include "SampleRoot.h"
 #include "Wimbrel/Wimbrel.h"
 #include "compat/paths.h"
 
@@ -29,14 +29,7 @@ namespace {
 class TrakkorProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The sample tree's table definitions, our host as the SCADA node, and the client password.
-    std::filesystem::copy(std::string(PROJECT_SAMPLE_DIR) + "/cfg", root.Join("cfg"),
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::copy(std::string(PROJECT_SAMPLE_DIR) + "/data", root.Join("data"),
-                          std::filesystem::copy_options::recursive);
-    setenv("KVHOSTNAME", "localhost", 1);
-    std::string message;
-    ASSERT_EQ(rdb::CreateDatabase(true, message), 0) << message;
+    ASSERT_TRUE(root.Ready()) << root.Message();
     ASSERT_TRUE(rdb::GetClientPassword("sa", password));  // the sample tree's setting
   }
   void TearDown() override {
@@ -45,7 +38,6 @@ class TrakkorProcessTest : public ::testing::Test {
       waitpid(pid, nullptr, 0);
     }
     CDataWrapperFT::ReleaseInstance();
-    unsetenv("KVHOSTNAME");
   }
 
   pid_t Start(const char* mode) {
@@ -74,7 +66,7 @@ class TrakkorProcessTest : public ::testing::Test {
     return false;
   }
 
-  TempRoot root;
+  SampleRoot root;
   std::string password;
   std::vector<pid_t> children;
 };
