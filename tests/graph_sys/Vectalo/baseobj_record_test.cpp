@@ -2,6 +2,8 @@
 // block, deep copies, scripts whose length and text stay together, and crafted input.
 #include <gtest/gtest.h>
 
+#include "RecordFiles.h"
+
 #include <ostream>
 #include <cstdint>
 #include <cstdio>
@@ -16,32 +18,6 @@
 #include "graph/RecordReader.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-void PutLE(Bytes& out, std::uint64_t value, int size) {
-  for (int i = 0; i < size; ++i) out.push_back(static_cast<unsigned char>((value >> (8 * i)) & 0xFF));
-}
-
-File FileWith(const Bytes& bytes) {
-  File file(std::tmpfile());
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-  std::rewind(file.get());
-  return file;
-}
-
-long FileSize(FILE* f) {
-  const long at = std::ftell(f);
-  std::fseek(f, 0, SEEK_END);
-  const long size = std::ftell(f);
-  std::fseek(f, at, SEEK_SET);
-  return size;
-}
 
 class Shape : public CBaseObj {
  public:

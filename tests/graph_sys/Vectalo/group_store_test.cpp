@@ -2,6 +2,8 @@
 // no class answers, a damaged count or a nesting without end fails the read cleanly.
 #include <gtest/gtest.h>
 
+#include "RecordFiles.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,11 +17,6 @@
 #include "graph/TextObj.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 class NestingGroup : public CObjContainer {
  public:

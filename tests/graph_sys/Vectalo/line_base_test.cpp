@@ -2,6 +2,8 @@
 // resizing and flipping, saved end points, the file part with damaged counts, and the data block.
 #include <gtest/gtest.h>
 
+#include "RecordFiles.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,11 +19,6 @@
 #include "graph/RecordReader.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 std::vector<CFPoint> Vertices(CBaseLine& line) {
   std::vector<CFPoint> out;

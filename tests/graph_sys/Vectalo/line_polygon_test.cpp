@@ -3,6 +3,8 @@
 // the label shrunk to its box).
 #include <gtest/gtest.h>
 
+#include "RecordFiles.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -32,11 +34,6 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 // The surface holds 0x00RRGGBB; COLORREF holds red in its low byte.
 std::uint32_t Rgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 void SetVertices(CBaseLine& line, std::vector<CFPoint> pts) { line.SetLineData(pts.data(), static_cast<int>(pts.size())); }
 

@@ -3,6 +3,8 @@
 // with the original column table and with ours, data blocks, copies and labels along visible runs.
 #include <gtest/gtest.h>
 
+#include "RecordFiles.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,11 +24,6 @@ constexpr int kSize = 200;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 std::uint32_t Rgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 void SetVertices(CBaseLine& line, std::vector<CFPoint> pts) { line.SetLineData(pts.data(), static_cast<int>(pts.size())); }
 

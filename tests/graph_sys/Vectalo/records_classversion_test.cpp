@@ -2,6 +2,8 @@
 // subset, with classes it does not know skipped by their stored sizes and corrupt blocks refused.
 #include <gtest/gtest.h>
 
+#include "RecordFiles.h"
+
 #include <ostream>
 #include <cstdint>
 #include <cstdio>
@@ -15,17 +17,6 @@
 #include "graph/RecordReader.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-void PutLE(Bytes& out, std::uint64_t value, int size) {
-  for (int i = 0; i < size; ++i) out.push_back(static_cast<unsigned char>((value >> (8 * i)) & 0xFF));
-}
 
 void PutField(Bytes& out, const std::string& text, std::size_t size) {
   Bytes field(size, 0);
@@ -49,21 +40,6 @@ void PutClass(Bytes& out, const std::string& className, int recordSize, const st
     PutLE(out, static_cast<std::uint16_t>(c.offset), 2);
     PutLE(out, static_cast<std::uint32_t>(c.width), 4);
   }
-}
-
-File FileWith(const Bytes& bytes) {
-  File file(std::tmpfile());
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-  std::rewind(file.get());
-  return file;
-}
-
-long FileSize(FILE* f) {
-  const long at = std::ftell(f);
-  std::fseek(f, 0, SEEK_END);
-  const long size = std::ftell(f);
-  std::fseek(f, at, SEEK_SET);
-  return size;
 }
 
 const CLASS_VERSION_ENTRY& Entry(const char* name) {

@@ -2,6 +2,8 @@
 // the reader refuses stored tables and records that are out of step with the file.
 #include <gtest/gtest.h>
 
+#include "RecordFiles.h"
+
 #include <unistd.h>
 
 #include <ostream>
@@ -16,17 +18,6 @@
 #include "graph/RecordReader.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-void PutLE(Bytes& out, std::uint64_t value, int size) {
-  for (int i = 0; i < size; ++i) out.push_back(static_cast<unsigned char>((value >> (8 * i)) & 0xFF));
-}
 
 struct Column {
   std::string name;
@@ -49,13 +40,6 @@ Bytes TableBytes(int recordSize, const std::vector<Column>& columns, int count =
     PutLE(out, static_cast<std::uint32_t>(c.width), 4);
   }
   return out;
-}
-
-File FileWith(const Bytes& bytes) {
-  File file(std::tmpfile());
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-  std::rewind(file.get());
-  return file;
 }
 
 long Position(const File& file) { return std::ftell(file.get()); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "RecordFiles.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,13 +12,6 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
 template <typename Style>
 Bytes WrittenBytes(Style& style) {
   File file(std::tmpfile());
@@ -25,13 +20,6 @@ Bytes WrittenBytes(Style& style) {
   std::rewind(file.get());
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
   return bytes;
-}
-
-File FileWith(const Bytes& bytes) {
-  File file(std::tmpfile());
-  std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-  std::rewind(file.get());
-  return file;
 }
 
 TEST(CLineStyleTest, ConstructionClampsNegatives) {

@@ -2,6 +2,8 @@
 // character counts, and failures of the levels below reported, not hidden.
 #include <gtest/gtest.h>
 
+#include "RecordFiles.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,19 +14,6 @@
 #include "graph/TextObj.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-long FileSize(FILE* f) {
-  const long at = std::ftell(f);
-  std::fseek(f, 0, SEEK_END);
-  const long size = std::ftell(f);
-  std::fseek(f, at, SEEK_SET);
-  return size;
-}
 
 std::string TextOf(const CTextObj& obj) { return std::string(static_cast<const char*>(obj.GetText())); }
 
