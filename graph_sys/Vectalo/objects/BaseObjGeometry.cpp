@@ -3,6 +3,8 @@
 
 #include "compat/diag.h"
 #include "graph/BaseObj.h"
+
+#include "common/ResizedBox.h"
 #include "graph/GeoFunctions.h"
 #include "graph/Global.h"
 #include "graph/PaintInfo.h"
@@ -124,25 +126,7 @@ int CBaseObj::MoveObject(CFSize d) {
 
 CFSize CBaseObj::ChangeSize(CFSize size) {
   ASSERT(m_nObjectShape != SHAPE_NONE);
-  CFRect r = GetObjectRect();
-  const CFPoint c = r.CenterPoint();
-  const bool rotated = m_BaseInfo.nRotateAngle != 0;
-  if (size.cx > 0) {
-    if (rotated) {
-      r.left = c.x - size.cx / 2;
-      r.right = c.x + size.cx / 2;
-    } else {
-      r.right = r.left + size.cx;
-    }
-  }
-  if (size.cy > 0) {
-    if (rotated) {
-      r.top = c.y - size.cy / 2;
-      r.bottom = c.y + size.cy / 2;
-    } else {
-      r.bottom = r.top + size.cy;
-    }
-  }
+  CFRect r = ResizedBox(GetObjectRect(), size, m_BaseInfo.nRotateAngle != 0);
   if (m_nObjectShape == SHAPE_LINKNODE) {
     const CFPoint centre = r.CenterPoint();
     const double half = std::min(size.cx, size.cy) / 2;

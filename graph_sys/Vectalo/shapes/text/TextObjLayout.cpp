@@ -4,6 +4,8 @@
 #include "graph/Global.h"
 #include "graph/TextLayout.h"
 #include "graph/TextObj.h"
+
+#include "common/ResizedBox.h"
 #include "shapes/text/TextMeasure.h"
 
 namespace {
@@ -37,25 +39,7 @@ void CTextObj::ResetFont() {
 }
 
 CFSize CTextObj::ChangeSize(CFSize size) {
-  CFRect box(m_BaseInfo.rcPosition);
-  const CFPoint centre = box.CenterPoint();
-  const bool rotated = GetRotateAngle() != 0;
-  if (size.cx > 0) {
-    if (rotated) {
-      box.left = centre.x - size.cx / 2;
-      box.right = centre.x + size.cx / 2;
-    } else {
-      box.right = box.left + size.cx;
-    }
-  }
-  if (size.cy > 0) {
-    if (rotated) {
-      box.top = centre.y - size.cy / 2;
-      box.bottom = centre.y + size.cy / 2;
-    } else {
-      box.bottom = box.top + size.cy;
-    }
-  }
+  CFRect box = ResizedBox(CFRect(m_BaseInfo.rcPosition), size, GetRotateAngle() != 0);
   m_BaseInfo.rcPosition = box;
   ResetFont();
   box = CFRect(m_BaseInfo.rcPosition);
