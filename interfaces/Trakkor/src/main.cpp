@@ -23,12 +23,20 @@ namespace {
 [[maybe_unused]] CEH g_errorContext;
 [[maybe_unused]] CRawData g_rawData;
 
-int g_mode = kModeLive;  // set once before any thread starts
+int g_mode = kModeLive;            // set once before any thread starts
+HANDLE g_instanceMutex = nullptr;  // "hTrakkorMutex", held for the life of the process
+
+// Every end of the process goes through here, so the single-instance mutex is let go and its name
+// does not outlive the last process that holds it.
+[[noreturn]] void EndProcessWith(int code) {
+  if (g_instanceMutex != nullptr) CloseHandle(g_instanceMutex);
+  ExitLog();
+  std::exit(code);
+}
 
 [[noreturn]] void ExitOnSignal() {
   kprintf(5, 6, 1, "ATS服务器退出");
-  ExitLog();
-  std::exit(1);
+  EndProcessWith(1);
 }
 
 // SIGTERM and SIGABRT are blocked in every thread and taken here, where logging and exit are safe.
@@ -61,10 +69,7 @@ int ReadMode(int argc, char** argv) {
 
 void AtsPollThread(void*) {
   AtsPoll poll(g_mode);
-  if (!poll.Start()) {
-    ExitLog();
-    std::exit(1);
-  }
+  if (!poll.Start()) EndProcessWith(1);
   for (;;) {
     if (CDataWrapperFT* wrapper = CDataWrapperFT::Instance()) poll.Pass(*wrapper);
     KvMicroSleep(15000);
@@ -77,14 +82,12 @@ int ATS_Initialize() {
   get_host_name(host);
   if (!net.IsServer(net.GetHostNo(host), "SCADA")) {
     kprintf(5, 6, 1, "%s:本地节点不是数据处理节点,正常退出\r\n", "ATS_Initialize");
-    ExitLog();
-    std::exit(0);
+    EndProcessWith(0);
   }
   CProcessCtrl processes;
   if (processes.IsExistOfProc("Trakkor")) {
     kprintf(5, 6, 1, "%s:ATS服务器已启动，正常退出", "ATS_Initialize");
-    ExitLog();
-    std::exit(0);
+    EndProcessWith(0);
   }
   if (KV_CreateThread(AtsPollThread, nullptr, 100) != 0) kprintf(2, 2, 1, "ATS服务器进程启动!");
   return DAC__NORMAL;
@@ -109,15 +112,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   // A crash ends the process without any dialog here, so mode 0 needs no error-mode settings.
-  HANDLE mutex = CreateMutex(nullptr, TRUE, "hTrakkorMutex");
-  if (mutex == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
-    ExitLog();
-    return 0;
-  }
-  if (!InstallExitHandler()) {
-    ExitLog();
-    return 1;
-  }
+  g_instanceMutex = CreateMutex(nullptr, TRUE, "hTrakkorMutex");
+  if (g_instanceMutex == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) EndProcessWith(0);
+  if (!InstallExitHandler()) EndProcessWith(1);
   ATS_Initialize();
   WatchParent();
 }

@@ -61,6 +61,12 @@ TEST_F(TrainPathTest, SimulatedTrainsMoveInTheRealTimeTable) {
     std::string edge = Get(key, "ParentEdge");
     EXPECT_TRUE(edge == "101" || edge == "102") << key << " on edge " << edge;
   }
+
+  // The front end ends its children (Trakkor) when it ends.
+  ASSERT_EQ(kill(gastrel.Pid(), SIGTERM), 0);
+  EXPECT_EQ(gastrel.WaitExit(), 0);
+  CProcessCtrl registry;
+  EXPECT_EQ(registry.IsExistOfProc("Trakkor"), 0);
 }
 
 TEST_F(TrainPathTest, TrakkorEndsWhenTheFrontEndEnds) {
