@@ -168,8 +168,9 @@ TEST_F(GifWindowTest, DisposalRestoresOrKeepsWhatTheFrameCovered) {
     gif.GraphicControl(1, false, 0, 1).ImageFromPixels(Box(0, 0, 2, 1), {2, 2});
     gif.GraphicControl(c.disposal, false, 0, 1).ImageFromPixels(Box(0, 0, 1, 1), {0});
     gif.GraphicControl(1, false, 0, 1).ImageFromPixels(Box(1, 0, 1, 1), {1}).Trailer();
-    Open(gif);
+    // Counted before the new thread can begin its first wait (the previous window's thread has ended).
     const size_t base = m_clock.WaitCount();
+    Open(gif);
     Step(base + 1);
     m_clock.AwaitWait(base + 2);
     EXPECT_EQ(Pixel(0, 0), RGB(255, 0, 0)) << c.disposal;
