@@ -11,6 +11,7 @@
 #include "Kestane/RdbAdmin.h"
 #include "TempRoot.h"
 #include "compat/gbk.h"
+#include "AtsTestRecord.h"
 
 constexpr char kWriterPassword[] = "w-Secret7";
 
@@ -25,22 +26,6 @@ inline SRDB_PARAINFO Unit(const char* table, const char* code, const char* field
   gbk::CopyToField(unit.FieldName, sizeof unit.FieldName, field);
   return unit;
 }
-
-// The "ats" record of the train-position process.
-struct AtsRecord {
-  char key[24];
-  INT TrainID;
-  BYTE Dir;
-  BYTE pad1[3];
-  INT ParentEdge;
-  FLOAT Offset;
-  BYTE State;
-  BYTE HeadCode;
-  BYTE pad2[2];
-  INT TDN;
-  char text[256];
-};
-static_assert(sizeof(AtsRecord) == 304, "ats record");
 
 class KestaneTest : public ::testing::Test {
  protected:

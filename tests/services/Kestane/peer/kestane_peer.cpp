@@ -10,23 +10,9 @@
 
 #include "Kestane.h"
 #include "compat/gbk.h"
+#include "../AtsTestRecord.h"
 
 namespace {
-
-struct AtsRecord {
-  char key[24];
-  INT TrainID;
-  BYTE Dir;
-  BYTE pad1[3];
-  INT ParentEdge;
-  FLOAT Offset;
-  BYTE State;
-  BYTE HeadCode;
-  BYTE pad2[2];
-  INT TDN;
-  char text[256];
-};
-static_assert(sizeof(AtsRecord) == 304, "ats record");
 
 const char* Password() {
   const char* password = std::getenv("KESTANE_PEER_PASSWORD");
