@@ -154,8 +154,20 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT def, LPCSTR file) {
   return static_cast<UINT>(negative ? -n : n);
 }
 
+// True when the text's last character is a lead byte whose trail byte is missing. Such a name
+// would be written, but its lead byte would swallow the ']' or '=' after it on reading.
+static bool EndsInHalfCharacter(std::string_view text) {
+  size_t at = 0, last = 0;
+  while (at < text.size()) {
+    last = gbk::CharLength(text.data() + at, text.size() - at);
+    at += last;
+  }
+  return last == 1 && gbk::IsLeadByte(static_cast<unsigned char>(text.back()));
+}
+
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   if (section == nullptr || file == nullptr) return FALSE;
+  if (EndsInHalfCharacter(Trim(section)) || (key != nullptr && EndsInHalfCharacter(Trim(key)))) return FALSE;
   std::vector<IniLine> lines;
   bool crlf = true;
   LoadIni(file, lines, crlf);

@@ -80,4 +80,17 @@ TEST_F(ProfileTest, SectionNamesWithTrailBracketsAndEmptyDefaults) {
   EXPECT_EQ(Read("\xB0\x5D" "a", "missing", "   "), "");
 }
 
+TEST_F(ProfileTest, NamesEndingInHalfACharacterAreRefusedAndNothingIsWritten) {
+  ASSERT_TRUE(compat::MakeDirectories(compat::KvPath("cfg")));
+  ASSERT_TRUE(WritePrivateProfileString("全局定义", "个数", "1", file.c_str()));
+  std::string before = root.ReadFile("cfg/Wardeckcfg.ini");
+  const char halfSection[] = {'\xC8', '\xAB', '\xBE', 0};  // "全" and a lone lead byte
+  EXPECT_FALSE(WritePrivateProfileString(halfSection, "k", "v", file.c_str()));
+  EXPECT_FALSE(WritePrivateProfileString("全局定义", halfSection, "v", file.c_str()));
+  EXPECT_EQ(before, root.ReadFile("cfg/Wardeckcfg.ini"));
+  // A whole character whose trail byte is ']' or '=' stays a good name.
+  const char trailBracket[] = {'\x81', ']', 0};
+  EXPECT_TRUE(WritePrivateProfileString(trailBracket, "k", "v", file.c_str()));
+}
+
 }  // namespace

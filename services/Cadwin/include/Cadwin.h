@@ -1,8 +1,11 @@
 // Cadwin: the process log. Lines go to KVROOT/log/<program>.log in UTF-8 and to standard error.
+// A log file is capped (KVROOT/cfg/log.ini, section "log": MaxBytes, default 20 MiB; KeepFiles,
+// default 3): a full log becomes <program>.log.1, older ones move up, the oldest is dropped.
 #pragma once
 
 // Opens the log of the named program (a bare name). Returns 1 on success, 0 when the log file
-// cannot be opened (lines then still go to standard error). Installs itself as the trace sink.
+// cannot be opened (lines then still go to standard error, which is told so once). Installs
+// itself as the trace sink.
 int InitLog(const char* programName);
 void ExitLog();
 

@@ -1,19 +1,59 @@
 #include "Cadwin.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 
 #include "compat/diag.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
+#include "compat/profile.h"
 #include "compat/timeutil.h"
 
 namespace {
 
+// Defaults of the cap: a noisy link must not fill the disk.
+constexpr long kDefaultMaxBytes = 20L * 1024 * 1024;
+constexpr int kDefaultKeptFiles = 3;
+constexpr long kSmallestMaxBytes = 4096;
+constexpr int kMostKeptFiles = 20;
+
 std::mutex g_logMutex;
 std::FILE* g_logFile = nullptr;
+std::string g_logPath;  // system path of the open log
+long g_logBytes = 0;    // bytes in the open log
+long g_maxBytes = kDefaultMaxBytes;
+int g_keptFiles = kDefaultKeptFiles;
+
+// KVROOT/cfg/log.ini, section "log": MaxBytes (per file) and KeepFiles (older files kept as
+// <program>.log.1 ... .N, the newest first).
+void ReadLimits(long& maxBytes, int& kept) {
+  std::string settings = compat::KvPath("cfg\\log.ini");
+  maxBytes = static_cast<long>(GetPrivateProfileInt("log", "MaxBytes", kDefaultMaxBytes, settings.c_str()));
+  kept = static_cast<int>(GetPrivateProfileInt("log", "KeepFiles", kDefaultKeptFiles, settings.c_str()));
+  if (maxBytes < kSmallestMaxBytes) maxBytes = kSmallestMaxBytes;
+  kept = kept < 0 ? 0 : (kept > kMostKeptFiles ? kMostKeptFiles : kept);
+}
+
+// Moves <log>.1 .. <log>.N-1 one up, the full log to <log>.1, and starts an empty log. Called
+// with the log mutex held.
+void RotateLocked() {
+  std::fclose(g_logFile);
+  g_logFile = nullptr;
+  if (g_keptFiles == 0) {
+    std::remove(g_logPath.c_str());
+  } else {
+    for (int i = g_keptFiles - 1; i >= 1; --i) {
+      std::rename((g_logPath + "." + std::to_string(i)).c_str(), (g_logPath + "." + std::to_string(i + 1)).c_str());
+    }
+    std::rename(g_logPath.c_str(), (g_logPath + ".1").c_str());
+  }
+  g_logFile = std::fopen(g_logPath.c_str(), "ab");
+  g_logBytes = 0;
+}
 
 std::string Timestamp() {
   SYSTEMTIME t;
@@ -27,9 +67,13 @@ std::string Timestamp() {
 // Writes one finished UTF-8 line to the log file and standard error.
 void WriteLine(const std::string& line) {
   std::lock_guard<std::mutex> lock(g_logMutex);
+  if (g_logFile != nullptr && g_logBytes > 0 && g_logBytes + static_cast<long>(line.size()) > g_maxBytes) {
+    RotateLocked();
+  }
   if (g_logFile != nullptr) {
     std::fputs(line.c_str(), g_logFile);
     std::fflush(g_logFile);
+    g_logBytes += static_cast<long>(line.size());
   }
   std::fputs(line.c_str(), stderr);
 }
@@ -48,13 +92,30 @@ int InitLog(const char* programName) {
   std::string root = compat::KvRoot();
   if (root.empty()) return 0;
   std::string folder = compat::KvPath("log");
-  if (!compat::MakeDirectories(folder)) return 0;
-  std::FILE* file = compat::OpenFile(compat::JoinBareName(folder, std::string(programName) + ".log"), "ab");
-  if (file == nullptr) return 0;
+  std::string path = compat::JoinBareName(folder, std::string(programName) + ".log");
+  std::FILE* file = compat::MakeDirectories(folder) ? compat::OpenFile(path, "ab") : nullptr;
+  if (file == nullptr) {
+    // The program goes on without a log file; people must still learn why there is none.
+    int error = errno;
+    std::fprintf(stderr, "%s: cannot write the log %s (%s); lines go to standard error only\n",
+                 gbk::ToUtf8Lossy(programName).c_str(), gbk::ToUtf8Lossy(path).c_str(),
+                 error != 0 ? std::strerror(error) : "the folder cannot be made");
+    return 0;
+  }
+  long maxBytes = kDefaultMaxBytes;
+  int kept = kDefaultKeptFiles;
+  ReadLimits(maxBytes, kept);
+  std::string osPath = compat::ResolvePath(path);
+  std::fseek(file, 0, SEEK_END);
+  long size = std::ftell(file);
   {
     std::lock_guard<std::mutex> lock(g_logMutex);
     if (g_logFile != nullptr) std::fclose(g_logFile);
     g_logFile = file;
+    g_logPath = osPath;
+    g_logBytes = size < 0 ? 0 : size;
+    g_maxBytes = maxBytes;
+    g_keptFiles = kept;
   }
   compat::SetTraceSink(TraceToLog);
   return 1;

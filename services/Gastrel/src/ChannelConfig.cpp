@@ -1,5 +1,7 @@
 #include "ChannelConfig.h"
 
+#include <arpa/inet.h>
+
 #include <cctype>
 #include <cstdio>
 #include <set>
@@ -62,6 +64,22 @@ bool ParseLinkKind(const std::string& text, LinkKind* kind) {
   return false;
 }
 
+// "a, b c" -> canonical address texts; false when one is not an IPv4 or IPv6 address.
+bool ParsePeers(const std::string& text, std::vector<std::string>* peers) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find_first_of(", \t", at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    std::string canonical;
+    if (!CanonicalAddress(word, &canonical)) return false;
+    peers->push_back(canonical);
+  }
+  return !peers->empty();
+}
+
 std::string ErrorText(const std::string& section, const std::string& what) { return "[" + section + "] " + what; }
 
 bool ReadChannel(const std::string& section, const std::string& file, ChannelConfig* ch, std::string* error) {
@@ -99,6 +117,21 @@ bool ReadChannel(const std::string& section, const std::string& file, ChannelCon
         return false;
       }
       ch->port = static_cast<int>(n);
+      if (server) {
+        std::string peers = ReadText(section, "Peers", file);
+        if (peers.empty()) {
+          ch->peers = {"127.0.0.1", "::1"};
+        } else if (!ParsePeers(peers, &ch->peers)) {
+          *error = ErrorText(section, "Peers must list IPv4 or IPv6 addresses");
+          return false;
+        }
+        const long defaultTimeout = 20;
+        if (!ReadNumber(section, "PeerTimeout", file, 1, 3600, &n, &defaultTimeout)) {
+          *error = ErrorText(section, "PeerTimeout not within 1..3600");
+          return false;
+        }
+        ch->peerTimeoutSeconds = static_cast<int>(n);
+      }
       break;
     }
     case LinkKind::kSerial: {
@@ -123,6 +156,21 @@ bool ReadChannel(const std::string& section, const std::string& file, ChannelCon
 }
 
 }  // namespace
+
+bool CanonicalAddress(const std::string& text, std::string* canonical) {
+  char out[INET6_ADDRSTRLEN];
+  in_addr v4{};
+  in6_addr v6{};
+  if (inet_pton(AF_INET, text.c_str(), &v4) == 1) {
+    *canonical = inet_ntop(AF_INET, &v4, out, sizeof out);
+    return true;
+  }
+  if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
+    *canonical = inet_ntop(AF_INET6, &v6, out, sizeof out);
+    return true;
+  }
+  return false;
+}
 
 bool LoadFrontEndConfig(const std::string& iniPath, FrontEndConfig* config, std::vector<std::string>* errors) {
   *config = FrontEndConfig();

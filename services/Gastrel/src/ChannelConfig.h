@@ -13,6 +13,10 @@
 //   Link=tcpserver          ; tcpserver | tcpclient | serial | file
 //   Host=0.0.0.0            ; tcpserver: address to listen on; tcpclient: peer to connect to
 //   Port=9100               ; tcpserver: 0 picks a free port
+//   Peers=127.0.0.1         ; tcpserver: the peer addresses accepted (IPv4 or IPv6, separated by
+//                           ; commas or spaces); loopback only when missing
+//   PeerTimeout=20          ; tcpserver: seconds a peer may stay silent before another peer may
+//                           ; take the link over (1..3600); while it is not silent, others are refused
 //   Device=/dev/ttyS0       ; serial
 //   Baud=9600               ; serial
 //   File=data\ats_link.bin  ; file: recorded bytes to replay once (relative to KVROOT or absolute)
@@ -36,6 +40,8 @@ struct ChannelConfig {
   LinkKind link = LinkKind::kTcpServer;
   std::string host;
   int port = 0;
+  std::vector<std::string> peers;  // tcpserver: accepted peer addresses, in canonical text
+  int peerTimeoutSeconds = 20;
   std::string device;
   int baud = 9600;
   std::string file;
@@ -51,5 +57,8 @@ struct FrontEndConfig {
 bool LoadFrontEndConfig(const std::string& iniPath, FrontEndConfig* config, std::vector<std::string>* errors);
 
 const char* LinkKindName(LinkKind kind);
+
+// The canonical text of an IPv4 or IPv6 address ("127.000.0.1" is no address); false otherwise.
+bool CanonicalAddress(const std::string& text, std::string* canonical);
 
 }  // namespace gastrel

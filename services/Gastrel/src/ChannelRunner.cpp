@@ -9,6 +9,7 @@
 
 #include "Cadwin.h"
 #include "GastrelLog.h"
+#include "TcpLinks.h"
 
 namespace gastrel {
 
@@ -73,6 +74,21 @@ void ChannelRunner::OnStep(const LinkStep& step) {
     protocol_->OnLinkEvent(kLinkEventConnected);
   }
   if (step.received > 0) recvBuffer_.Append(chunk_.data(), step.received);
+  if (step.refused) LogRefusal(step);
+}
+
+void ChannelRunner::LogRefusal(const LinkStep& step) {
+  long long now = MonotonicMs();
+  if (now - lastRefusalLogMs_ < 1000) {
+    ++unloggedRefusals_;
+    return;
+  }
+  int no = channel_.GetChannelNo();
+  kprintf(kLogModule, no, 2, step.refusedBusy ? "通道%d拒绝连接 %s: 链路正在使用(另有%d次未记录)"
+                                              : "通道%d拒绝连接 %s: 地址未配置(另有%d次未记录)",
+          no, step.refusedPeer.c_str(), unloggedRefusals_);
+  lastRefusalLogMs_ = now;
+  unloggedRefusals_ = 0;
 }
 
 void ChannelRunner::Run() {

@@ -39,6 +39,7 @@ class ChannelRunner {
  private:
   void Run();
   void OnStep(const LinkStep& step);
+  void LogRefusal(const LinkStep& step);
 
   // The plug-in outlives its protocol object: members are destroyed in reverse order.
   std::shared_ptr<ProtocolPlugin> plugin_;
@@ -51,6 +52,9 @@ class ChannelRunner {
   std::atomic<bool> stopping_{false};
   int wakeFd_ = -1;
   std::thread thread_;
+  // Refused connections are logged at most once a second, with how many were not.
+  long long lastRefusalLogMs_ = -1000000;
+  int unloggedRefusals_ = 0;
 };
 
 }  // namespace gastrel

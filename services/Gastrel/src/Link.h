@@ -18,6 +18,10 @@ struct LinkStep {
   bool dropped = false;
   bool connected = false;
   size_t received = 0;
+  // A connection turned away, and why (the address, and whether the link was taken).
+  bool refused = false;
+  bool refusedBusy = false;
+  std::string refusedPeer;
 };
 
 class Link {

@@ -13,7 +13,8 @@ std::string ConfiguredFilePath(const std::string& systemPath) {
 
 std::unique_ptr<Link> MakeLink(const ChannelConfig& config) {
   switch (config.link) {
-    case LinkKind::kTcpServer: return std::make_unique<TcpServerLink>(config.host, config.port);
+    case LinkKind::kTcpServer:
+      return std::make_unique<TcpServerLink>(config.host, config.port, config.peers, config.peerTimeoutSeconds * 1000);
     case LinkKind::kTcpClient: return std::make_unique<TcpClientLink>(config.host, config.port);
     case LinkKind::kSerial: return std::make_unique<SerialLink>(compat::ResolvePath(config.device), config.baud);
     case LinkKind::kReplayFile: return std::make_unique<ReplayFileLink>(ConfiguredFilePath(config.file));

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -36,6 +37,22 @@ bool ResolveAddress(const std::string& host, int port, sockaddr_storage* address
 int RemainingMs(long long dueMs) {
   long long left = dueMs - MonotonicMs();
   return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+// The canonical text of a connected peer's address; an IPv4 peer on an IPv6 socket as IPv4.
+std::string PeerAddressText(const sockaddr_storage& address) {
+  char text[INET6_ADDRSTRLEN] = "";
+  if (address.ss_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&address)->sin_addr, text, sizeof text);
+  } else if (address.ss_family == AF_INET6) {
+    const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(&address)->sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+      inet_ntop(AF_INET, &v6.s6_addr[12], text, sizeof text);
+    } else {
+      inet_ntop(AF_INET6, &v6, text, sizeof text);
+    }
+  }
+  return text;
 }
 
 void KeepAlive(int fd) {
@@ -93,21 +110,11 @@ LinkStep TcpServerLink::Step(BYTE* buffer, size_t max) {
       return step;
     }
   }
-  int incoming = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-  bool replacedOld = false;
-  if (incoming >= 0) {
-    if (peer_ >= 0) {
-      close(peer_);
-      replacedOld = true;
-    }
-    KeepAlive(incoming);
-    peer_ = incoming;
-    step.connected = true;
-  }
-  step.dropped = replacedOld;
+  TakeIncoming(step);
   if (peer_ >= 0) {
     ReadResult r = ReadSome(peer_, buffer, max);
     step.received = r.bytes;
+    if (r.bytes > 0) lastPeerDataMs_ = MonotonicMs();
     if (r.closed) {
       close(peer_);
       peer_ = -1;
@@ -122,6 +129,32 @@ LinkStep TcpServerLink::Step(BYTE* buffer, size_t max) {
   return step;
 }
 
+void TcpServerLink::TakeIncoming(LinkStep& step) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  int incoming = accept4(listener_, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (incoming < 0) return;
+  std::string from = PeerAddressText(address);
+  bool listed = std::find(peers_.begin(), peers_.end(), from) != peers_.end();
+  bool busy = peer_ >= 0 && MonotonicMs() - lastPeerDataMs_ < peerTimeoutMs_;
+  if (!listed || busy) {
+    close(incoming);
+    step.refused = true;
+    step.refusedBusy = listed;
+    step.refusedPeer = from;
+    return;
+  }
+  if (peer_ >= 0) {
+    close(peer_);  // silent for the whole time-out: the new peer takes over
+    step.dropped = true;
+  }
+  KeepAlive(incoming);
+  peer_ = incoming;
+  peerAddress_ = from;
+  lastPeerDataMs_ = MonotonicMs();
+  step.connected = true;
+}
+
 int TcpServerLink::Send(const BYTE* bytes, size_t length) {
   if (peer_ < 0) return -1;
   return WriteAll(peer_, bytes, length) ? static_cast<int>(length) : -1;
@@ -134,7 +167,9 @@ void TcpServerLink::Close() {
 }
 
 std::string TcpServerLink::Describe() const {
-  return "tcpserver " + host_ + ":" + std::to_string(boundPort_ ? boundPort_ : port_);
+  std::string text = "tcpserver " + host_ + ":" + std::to_string(boundPort_ ? boundPort_ : port_);
+  if (peer_ >= 0) text += " <- " + peerAddress_;
+  return text;
 }
 
 // ---- client ----

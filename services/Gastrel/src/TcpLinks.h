@@ -1,5 +1,7 @@
-// TCP links: a server that takes one peer at a time (a new peer replaces the old one) and a
-// client that connects to its peer and reconnects after a drop.
+// TCP links: a server that takes one peer at a time and a client that connects to its peer and
+// reconnects after a drop. The server accepts only the peer addresses it was given, and while
+// its peer keeps sending, nobody else: a connection that anyone can open must not be able to cut
+// the real peer off. A peer silent for the time-out may be replaced by a new one.
 #pragma once
 
 #include "Link.h"
@@ -8,7 +10,9 @@ namespace gastrel {
 
 class TcpServerLink final : public Link {
  public:
-  TcpServerLink(std::string host, int port) : host_(std::move(host)), port_(port) {}
+  // peers: accepted addresses in canonical text (CanonicalAddress).
+  TcpServerLink(std::string host, int port, std::vector<std::string> peers, int peerTimeoutMs)
+      : host_(std::move(host)), port_(port), peers_(std::move(peers)), peerTimeoutMs_(peerTimeoutMs) {}
   ~TcpServerLink() override { Close(); }
 
   // Starts listening; false when the address cannot be bound. Done by the first step otherwise.
@@ -25,10 +29,16 @@ class TcpServerLink final : public Link {
   std::string Describe() const override;
 
  private:
+  void TakeIncoming(LinkStep& step);
+
   std::string host_;
   int port_;
+  std::vector<std::string> peers_;
+  int peerTimeoutMs_;
   int listener_ = -1;
   int peer_ = -1;
+  std::string peerAddress_;
+  long long lastPeerDataMs_ = 0;
   int boundPort_ = 0;
   long long nextListenAttemptMs_ = 0;
 };

@@ -52,8 +52,10 @@ int LoadTableData(Database& db, const TableInfo& table, std::string_view text, s
     if (found == records.end()) {
       std::vector<std::uint8_t> record(table.recordSize, 0);
       long slot = db.FindRecord(table, key);
+      if (slot == Database::kBusy) return fail(RDB_ERR_BUSY, "record held by another writer too long");
       if (slot >= 0) {
-        db.ReadRecord(table, static_cast<std::uint32_t>(slot), record.data());
+        int read = db.ReadRecord(table, static_cast<std::uint32_t>(slot), record.data());
+        if (read != RDB_OK) return fail(read, RdbResultText(read));
       } else {
         ++added;
       }
@@ -81,7 +83,8 @@ int LoadTableData(Database& db, const TableInfo& table, std::string_view text, s
     const std::vector<std::uint8_t>& record = records[key];
     long slot = db.FindRecord(table, key);
     std::uint32_t newSlot = 0;
-    int result = slot >= 0 ? db.WriteRecord(table, static_cast<std::uint32_t>(slot), record.data())
+    int result = slot == Database::kBusy ? RDB_ERR_BUSY
+                 : slot >= 0 ? db.WriteRecord(table, static_cast<std::uint32_t>(slot), record.data())
                            : db.AddRecord(table, record.data(), newSlot);
     if (result != RDB_OK) {
       error = "record " + gbk::ToUtf8Lossy(key) + ": " + RdbResultText(result);
@@ -92,8 +95,8 @@ int LoadTableData(Database& db, const TableInfo& table, std::string_view text, s
   return RDB_OK;
 }
 
-std::string DumpTableData(const Database& db, const TableInfo& table) {
-  std::string out;
+int DumpTableData(const Database& db, const TableInfo& table, std::string& out) {
+  out.clear();
   for (size_t c = 0; c < table.columns.size(); ++c) {
     if (c > 0) out.push_back(',');
     out += CsvField(table.columns[c].name);
@@ -104,12 +107,13 @@ std::string DumpTableData(const Database& db, const TableInfo& table) {
     for (size_t c = 0; c < table.columns.size(); ++c) {
       if (c > 0) out.push_back(',');
       SREALDB_VAR value;
-      db.ReadField(table, slot, table.columns[c], value);
+      int result = db.ReadField(table, slot, table.columns[c], value);
+      if (result != RDB_OK) return result;
       out += CsvField(ValueAsText(value));
     }
     out += "\r\n";
   }
-  return out;
+  return RDB_OK;
 }
 
 int LoadInitialData(Database& db, const std::string& folder, std::string& error) {

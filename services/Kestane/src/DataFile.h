@@ -12,7 +12,8 @@ namespace kestane {
 
 int LoadTableData(Database& db, const TableInfo& table, std::string_view text, std::string& error,
                   size_t* rowsLoaded = nullptr);
-std::string DumpTableData(const Database& db, const TableInfo& table);
+// RDB_ERR_BUSY when a record stayed held by a writer too long.
+int DumpTableData(const Database& db, const TableInfo& table, std::string& out);
 // Loads <folder>\<table>.csv for every stored table that has such a file.
 int LoadInitialData(Database& db, const std::string& folder, std::string& error);
 

@@ -10,6 +10,7 @@
 #include "Crc32.h"
 #include "RecordLock.h"
 #include "ValueCodec.h"
+#include "compat/diag.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
 
@@ -50,25 +51,35 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool writable,
     error = "cannot open the database file";
     return nullptr;
   }
+  std::shared_ptr<Database> db = Map(fd, writable, error);
+  // Held as long as the mapping: `rtdb check --repair` touches nothing while a process has it.
+  if (db && !db->locks_->Attach()) {
+    error = "cannot lock the database file";
+    return nullptr;
+  }
+  if (db) result = RDB_OK;
+  return db;
+}
+
+// Maps the file behind fd, which the database keeps for its locks.
+std::shared_ptr<Database> Database::Map(int fd, bool writable, std::string& error) {
+  std::shared_ptr<Database> db(new Database());
+  db->locks_ = std::make_unique<FileLocks>(fd);
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < static_cast<off_t>(sizeof(FileHeader))) {
-    close(fd);
     error = "not a database file";
     return nullptr;
   }
   void* map = mmap(nullptr, static_cast<size_t>(info.st_size), writable ? PROT_READ | PROT_WRITE : PROT_READ,
                    MAP_SHARED, fd, 0);
-  close(fd);
   if (map == MAP_FAILED) {
     error = "cannot map the database file";
     return nullptr;
   }
-  std::shared_ptr<Database> db(new Database());
   db->writable_ = writable;
   db->base_ = static_cast<std::uint8_t*>(map);
   db->size_ = static_cast<size_t>(info.st_size);
   if (!db->Load(error)) return nullptr;
-  result = RDB_OK;
   return db;
 }
 
@@ -280,7 +291,15 @@ const TableInfo* Database::FindTable(std::string_view name) const {
 }
 
 TableState& Database::State(const TableInfo& table) const {
-  return reinterpret_cast<TableState*>(base_ + header_.stateOffset)[table.storageIndex];
+  return *reinterpret_cast<TableState*>(base_ + StateOffset(table));
+}
+
+std::uint64_t Database::StateOffset(const TableInfo& table) const {
+  return header_.stateOffset + std::uint64_t(table.storageIndex) * sizeof(TableState);
+}
+
+std::uint64_t Database::SlotOffset(const TableInfo& table, std::uint32_t slot) const {
+  return table.slotsOffset + std::uint64_t(slot) * table.stride;
 }
 
 std::uint32_t Database::RecordCount(const TableInfo& table) const {
@@ -289,11 +308,11 @@ std::uint32_t Database::RecordCount(const TableInfo& table) const {
 }
 
 std::uint8_t* Database::RecordAddress(const TableInfo& table, std::uint32_t slot) const {
-  return base_ + table.slotsOffset + std::uint64_t(slot) * table.stride + sizeof(SlotHeader);
+  return base_ + SlotOffset(table, slot) + sizeof(SlotHeader);
 }
 
 SlotHeader& Database::Slot(const TableInfo& table, std::uint32_t slot) const {
-  return *reinterpret_cast<SlotHeader*>(base_ + table.slotsOffset + std::uint64_t(slot) * table.stride);
+  return *reinterpret_cast<SlotHeader*>(base_ + SlotOffset(table, slot));
 }
 
 long Database::SlotOfAddress(const TableInfo& table, const void* address) const {
@@ -306,20 +325,31 @@ long Database::SlotOfAddress(const TableInfo& table, const void* address) const 
   return slot < RecordCount(table) ? static_cast<long>(slot) : -1;
 }
 
-std::string Database::KeyOf(const TableInfo& table, std::uint32_t slot) const {
-  const ColumnInfo& key = table.Key();
+bool Database::KeyOf(const TableInfo& table, std::uint32_t slot, std::string& key) const {
+  const ColumnInfo& column = table.Key();
   char buffer[RDB_VALUE_TEXT_LEN];
-  ReadSlot(Slot(table, slot), RecordAddress(table, slot), key.offset, key.width, buffer);
-  return gbk::FieldText(buffer, key.width);
+  if (!locks_->ReadSlot(Slot(table, slot), SlotOffset(table, slot), RecordAddress(table, slot), column.offset,
+                        column.width, buffer)) {
+    TRACE("rtdb: record %u of table %s held by another writer too long\n", slot, table.name.c_str());
+    return false;
+  }
+  key = gbk::FieldText(buffer, column.width);
+  return true;
 }
 
-void Database::RebuildIndex(const TableInfo& table, KeyIndex& index) {
+bool Database::RebuildIndex(const TableInfo& table, KeyIndex& index) {
   const TableInfo& stored = tables_[table.storageIndex];
+  index.built = false;
   index.generation = LoadAcquire(State(stored).generation);
   index.count = RecordCount(stored);
   index.slots.clear();
-  for (std::uint32_t slot = 0; slot < index.count; ++slot) index.slots.emplace(KeyOf(stored, slot), slot);
+  std::string key;
+  for (std::uint32_t slot = 0; slot < index.count; ++slot) {
+    if (!KeyOf(stored, slot, key)) return false;
+    index.slots.emplace(key, slot);
+  }
   index.built = true;
+  return true;
 }
 
 long Database::FindRecord(const TableInfo& table, std::string_view key) {
@@ -328,27 +358,39 @@ long Database::FindRecord(const TableInfo& table, std::string_view key) {
   std::lock_guard<std::mutex> lock(index.mutex);
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!index.built || index.generation != LoadAcquire(State(stored).generation) || attempt > 0) {
-      RebuildIndex(stored, index);
+      if (!RebuildIndex(stored, index)) return kBusy;
     }
     auto it = index.slots.find(std::string(key));
     if (it == index.slots.end()) {
       if (attempt == 0 && index.count != RecordCount(stored)) continue;
-      return -1;
+      return kNoRecord;
     }
     // A writer in place may have changed a key: then the index is stale and is built again.
-    if (KeyOf(stored, it->second) == key) return static_cast<long>(it->second);
+    std::string current;
+    if (!KeyOf(stored, it->second, current)) return kBusy;
+    if (current == key) return static_cast<long>(it->second);
   }
-  return -1;
+  return kNoRecord;
 }
 
-void Database::ReadRecord(const TableInfo& table, std::uint32_t slot, void* out) const {
-  ReadSlot(Slot(table, slot), RecordAddress(table, slot), 0, table.recordSize, out);
+int Database::ReadRecord(const TableInfo& table, std::uint32_t slot, void* out) const {
+  if (locks_->ReadSlot(Slot(table, slot), SlotOffset(table, slot), RecordAddress(table, slot), 0, table.recordSize,
+                       out)) {
+    return RDB_OK;
+  }
+  TRACE("rtdb: record %u of table %s held by another writer too long\n", slot, table.name.c_str());
+  return RDB_ERR_BUSY;
 }
 
-void Database::ReadField(const TableInfo& table, std::uint32_t slot, const ColumnInfo& column, SREALDB_VAR& out) const {
+int Database::ReadField(const TableInfo& table, std::uint32_t slot, const ColumnInfo& column, SREALDB_VAR& out) const {
   std::uint8_t buffer[RDB_VALUE_TEXT_LEN];
-  ReadSlot(Slot(table, slot), RecordAddress(table, slot), column.offset, column.width, buffer);
+  if (!locks_->ReadSlot(Slot(table, slot), SlotOffset(table, slot), RecordAddress(table, slot), column.offset,
+                        column.width, buffer)) {
+    TRACE("rtdb: record %u of table %s held by another writer too long\n", slot, table.name.c_str());
+    return RDB_ERR_BUSY;
+  }
   ReadFieldValue(column.type, buffer, column.width, out);
+  return RDB_OK;
 }
 
 int Database::WriteField(const TableInfo& table, std::uint32_t slot, const ColumnInfo& column, const SREALDB_VAR& value) {
@@ -358,9 +400,12 @@ int Database::WriteField(const TableInfo& table, std::uint32_t slot, const Colum
   int result = ConvertValue(value, column.type, column.width - 1, converted);
   if (result != RDB_OK) return result;
   SlotHeader& header = Slot(table, slot);
-  LockSlot(header);
+  if (!locks_->LockSlot(header, SlotOffset(table, slot))) {
+    TRACE("rtdb: record %u of table %s not had in time for writing\n", slot, table.name.c_str());
+    return RDB_ERR_BUSY;
+  }
   StoreFieldValue(converted, column.type, column.width, RecordAddress(table, slot) + column.offset);
-  UnlockSlot(header);
+  locks_->UnlockSlot(header, SlotOffset(table, slot));
   return RDB_OK;
 }
 
@@ -368,11 +413,16 @@ int Database::WriteRecord(const TableInfo& table, std::uint32_t slot, const void
   if (!writable_) return RDB_ERR_RIGHT;
   const ColumnInfo& key = table.Key();
   std::string newKey = gbk::FieldText(static_cast<const char*>(record) + key.offset, key.width);
-  if (newKey != KeyOf(table, slot)) return RDB_ERR_KEY;
+  std::string oldKey;
+  if (!KeyOf(table, slot, oldKey)) return RDB_ERR_BUSY;
+  if (newKey != oldKey) return RDB_ERR_KEY;
   SlotHeader& header = Slot(table, slot);
-  LockSlot(header);
+  if (!locks_->LockSlot(header, SlotOffset(table, slot))) {
+    TRACE("rtdb: record %u of table %s not had in time for writing\n", slot, table.name.c_str());
+    return RDB_ERR_BUSY;
+  }
   std::memcpy(RecordAddress(table, slot), record, table.recordSize);
-  UnlockSlot(header);
+  locks_->UnlockSlot(header, SlotOffset(table, slot));
   return RDB_OK;
 }
 
@@ -384,24 +434,92 @@ int Database::AddRecord(const TableInfo& table, const void* record, std::uint32_
   size_t keyLength = gbk::FieldLength(keyField, key.width);
   if (keyLength == 0 || keyLength >= key.width) return RDB_ERR_KEY;
   TableState& state = State(stored);
-  LockTable(state);
+  if (!locks_->LockTable(state, StateOffset(stored))) {
+    TRACE("rtdb: table %s not had in time for adding a record\n", stored.name.c_str());
+    return RDB_ERR_BUSY;
+  }
   int result = RDB_OK;
   std::uint32_t count = RecordCount(stored);
-  if (FindRecord(stored, std::string_view(keyField, keyLength)) >= 0) {
+  long existing = FindRecord(stored, std::string_view(keyField, keyLength));
+  if (existing == kBusy) {
+    result = RDB_ERR_BUSY;
+  } else if (existing >= 0) {
     result = RDB_ERR_KEY;
   } else if (count >= stored.capacity) {
     result = RDB_ERR_FULL;
   } else {
     SlotHeader& header = Slot(stored, count);
-    LockSlot(header);
-    std::memcpy(RecordAddress(stored, count), record, stored.recordSize);
-    UnlockSlot(header);
-    StoreRelease(state.count, count + 1);
-    StoreRelease(state.generation, LoadAcquire(state.generation) + 1);
-    slot = count;
+    if (!locks_->LockSlot(header, SlotOffset(stored, count))) {
+      result = RDB_ERR_BUSY;
+    } else {
+      std::memcpy(RecordAddress(stored, count), record, stored.recordSize);
+      locks_->UnlockSlot(header, SlotOffset(stored, count));
+      StoreRelease(state.count, count + 1);
+      StoreRelease(state.generation, LoadAcquire(state.generation) + 1);
+      slot = count;
+    }
   }
-  UnlockTable(state);
+  locks_->UnlockTable(state, StateOffset(stored));
   return result;
+}
+
+std::vector<std::string> Database::UnfinishedWrites() const {
+  std::vector<std::string> lines;
+  for (const TableInfo& t : tables_) {
+    if (t.isView) continue;
+    const TableState& state = State(t);
+    if (LoadAcquire(state.lock) != 0 && !locks_->WriterInside(StateOffset(t), true)) {
+      lines.push_back("table " + gbk::ToUtf8Lossy(t.name) + ": an addition never finished (process " +
+                      std::to_string(__atomic_load_n(&state.lockOwner, __ATOMIC_RELAXED)) + ")");
+    }
+    std::uint32_t count = RecordCount(t);
+    for (std::uint32_t slot = 0; slot < count; ++slot) {
+      const SlotHeader& header = Slot(t, slot);
+      if ((LoadAcquire(header.sequence) & 1u) == 0 || locks_->WriterInside(SlotOffset(t, slot), false)) continue;
+      std::string key;
+      const ColumnInfo& column = t.Key();
+      key = gbk::FieldText(reinterpret_cast<const char*>(RecordAddress(t, slot)) + column.offset, column.width);
+      lines.push_back("table " + gbk::ToUtf8Lossy(t.name) + " record " + gbk::ToUtf8Lossy(key) +
+                      ": a write never finished (process " +
+                      std::to_string(__atomic_load_n(&header.owner, __ATOMIC_RELAXED)) + ")");
+    }
+  }
+  return lines;
+}
+
+int Database::Repair(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+  std::string osPath = compat::ResolvePath(path);
+  int fd = open(osPath.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open the database file";
+    return RDB_ERR_DATABASE;
+  }
+  if (!NoProcessAttached(fd)) {
+    close(fd);
+    error = "programs have the database open: stop them first";
+    return RDB_ERR_BUSY;
+  }
+  // The exclusive attach lock lives on fd, which the database now owns until it is dropped.
+  std::shared_ptr<Database> db = Map(fd, true, error);
+  if (!db) return RDB_ERR_DATABASE;
+  lines = db->UnfinishedWrites();
+  for (const TableInfo& t : db->tables_) {
+    if (t.isView) continue;
+    TableState& state = db->State(t);
+    state.lock = 0;
+    state.lockOwner = 0;
+    std::uint32_t count = db->RecordCount(t);
+    for (std::uint32_t slot = 0; slot < count; ++slot) {
+      SlotHeader& header = db->Slot(t, slot);
+      if (header.sequence & 1u) ++header.sequence;
+      header.owner = 0;
+    }
+  }
+  if (msync(db->base_, db->size_, MS_SYNC) != 0) {
+    error = "cannot write the database file";
+    return RDB_ERR_DATABASE;
+  }
+  return RDB_OK;
 }
 
 }  // namespace kestane

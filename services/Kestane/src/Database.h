@@ -1,6 +1,7 @@
 // The shared real-time database of one workstation: the file KVROOT/data/rtdb.dat mapped into
 // every process that uses it. Opening checks the whole header and directory before anything is
-// used; records are read and written under their sequence locks.
+// used; records are read and written under their sequence locks (RecordLock.h), and every wait
+// for a lock is bounded: a record that another writer holds too long gives RDB_ERR_BUSY.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "FileLayout.h"
 #include "Kestane/RdbTypes.h"
+#include "RecordLock.h"
 #include "Schema.h"
 
 namespace kestane {
@@ -65,21 +67,31 @@ class Database {
   const TableInfo* FindTable(std::string_view name) const;
 
   std::uint32_t RecordCount(const TableInfo& table) const;
-  // Slot of the record whose key is key, or -1.
+  // Slot of the record whose key is key, kNoRecord, or kBusy when a key could not be read in time.
+  static constexpr long kNoRecord = -1;
+  static constexpr long kBusy = -2;
   long FindRecord(const TableInfo& table, std::string_view key);
   std::uint8_t* RecordAddress(const TableInfo& table, std::uint32_t slot) const;
   SlotHeader& Slot(const TableInfo& table, std::uint32_t slot) const;
   // Slot whose record starts at address, or -1.
   long SlotOfAddress(const TableInfo& table, const void* address) const;
 
-  void ReadRecord(const TableInfo& table, std::uint32_t slot, void* out) const;
-  void ReadField(const TableInfo& table, std::uint32_t slot, const ColumnInfo& column, SREALDB_VAR& out) const;
+  // RDB_OK, or RDB_ERR_BUSY when a writer kept the record longer than the bound.
+  int ReadRecord(const TableInfo& table, std::uint32_t slot, void* out) const;
+  int ReadField(const TableInfo& table, std::uint32_t slot, const ColumnInfo& column, SREALDB_VAR& out) const;
   // Converts value to the column's type and stores it under the record's lock.
   int WriteField(const TableInfo& table, std::uint32_t slot, const ColumnInfo& column, const SREALDB_VAR& value);
   // Replaces a whole record under its lock; its key must stay the same.
   int WriteRecord(const TableInfo& table, std::uint32_t slot, const void* record);
   // Adds a record (its key taken from the record) and gives its slot.
   int AddRecord(const TableInfo& table, const void* record, std::uint32_t& slot);
+
+  // Records whose write never finished (the writer died inside) and tables whose addition never
+  // finished, one line each for `rtdb check`.
+  std::vector<std::string> UnfinishedWrites() const;
+  // Marks every unfinished write finished. Only when no process has the file open: otherwise
+  // RDB_ERR_BUSY and nothing changes. lines tells what was repaired.
+  static int Repair(const std::string& path, std::vector<std::string>& lines, std::string& error);
 
  private:
   struct KeyIndex {
@@ -91,10 +103,13 @@ class Database {
   };
 
   Database() = default;
+  static std::shared_ptr<Database> Map(int fd, bool writable, std::string& error);
   bool Load(std::string& error);
+  std::uint64_t SlotOffset(const TableInfo& table, std::uint32_t slot) const;
+  std::uint64_t StateOffset(const TableInfo& table) const;
   TableState& State(const TableInfo& table) const;
-  std::string KeyOf(const TableInfo& table, std::uint32_t slot) const;
-  void RebuildIndex(const TableInfo& table, KeyIndex& index);
+  bool KeyOf(const TableInfo& table, std::uint32_t slot, std::string& key) const;
+  bool RebuildIndex(const TableInfo& table, KeyIndex& index);
 
   bool writable_ = false;
   std::uint8_t* base_ = nullptr;
@@ -102,6 +117,7 @@ class Database {
   size_t size_ = 0;
   std::vector<TableInfo> tables_;
   std::vector<std::unique_ptr<KeyIndex>> indexes_;  // per stored table
+  std::unique_ptr<FileLocks> locks_;
 };
 
 }  // namespace kestane

@@ -22,6 +22,7 @@ int ResolveField(Database& db, const char* table, const char* code, const char* 
   int c = t->FindColumn(Text(column, fieldSize));
   if (c < 0) return RDB_ERR_COLUMN;
   long slot = db.FindRecord(*t, Text(code, fieldSize));
+  if (slot == Database::kBusy) return RDB_ERR_BUSY;
   if (slot < 0) return RDB_ERR_KEY;
   ref.table = t;
   ref.slot = static_cast<std::uint32_t>(slot);

@@ -30,8 +30,26 @@ int CreateDatabase(bool replace, std::string& message) {
 int CheckDatabase(std::string& message) {
   int result = RDB_OK;
   std::shared_ptr<kestane::Database> db = kestane::Database::Open(kestane::DatabaseFilePath(), false, result, message);
-  if (db) message = "database sound: " + std::to_string(db->Tables().size()) + " tables";
-  return result;
+  if (!db) return result;
+  std::vector<std::string> unfinished = db->UnfinishedWrites();
+  if (unfinished.empty()) {
+    message = "database sound: " + std::to_string(db->Tables().size()) + " tables";
+    return RDB_OK;
+  }
+  message.clear();
+  for (const std::string& line : unfinished) message += line + "\n";
+  message += "run 'rtdb check --repair' once no program has the database open";
+  return RDB_ERR_DATABASE;
+}
+
+int RepairDatabase(std::string& message) {
+  std::vector<std::string> repaired;
+  int result = kestane::Database::Repair(kestane::DatabaseFilePath(), repaired, message);
+  if (result != RDB_OK) return result;
+  message.clear();
+  for (const std::string& line : repaired) message += "repaired " + line + "\n";
+  message += "database sound";
+  return RDB_OK;
 }
 
 int DescribeTables(std::vector<std::string>& lines, std::string& message) {
@@ -88,8 +106,9 @@ int DumpTable(const std::string& table, std::string& csv, std::string& message) 
     message = "unknown table";
     return RDB_ERR_TABLE;
   }
-  csv = kestane::DumpTableData(*db, *t);
-  return RDB_OK;
+  result = kestane::DumpTableData(*db, *t, csv);
+  if (result != RDB_OK) message = RdbResultText(result);
+  return result;
 }
 
 int SetAccount(const std::string& user, const std::string& password, const std::string& rights,

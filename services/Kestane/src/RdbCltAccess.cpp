@@ -50,7 +50,11 @@ int CRdbCltAccess::SendGetDataPara(int count, const SRDB_PARAINFO* units, int /*
       answer.type = kNoAnswer;
       continue;
     }
-    db->ReadField(*ref.table, ref.slot, *ref.column, answer);
+    if (db->ReadField(*ref.table, ref.slot, *ref.column, answer) != RDB_OK) {
+      std::memset(&answer, 0, sizeof answer);
+      answer.type = kNoAnswer;
+      continue;
+    }
     ++answered;
   }
   return answered;

@@ -14,6 +14,7 @@ const char* RdbResultText(int result) {
     case RDB_ERR_DATABASE: return "the real-time database is missing or damaged";
     case RDB_ERR_PARAM: return "bad argument";
     case RDB_ERR_NOT_LOGGED: return "no user given";
+    case RDB_ERR_BUSY: return "in use by another program";
     default: return result > 0 ? "success" : "unknown error";
   }
 }

@@ -152,7 +152,8 @@ int CRdbSqlAccess::ExecSelect() {
   size_t rows = 0;
   std::uint32_t count = db->RecordCount(*table);
   for (std::uint32_t slot = 0; slot < count; ++slot) {
-    db->ReadRecord(*table, slot, record.data());  // one consistent copy per row
+    result = db->ReadRecord(*table, slot, record.data());  // one consistent copy per row
+    if (result != RDB_OK) return result;
     bool match = true;
     for (const auto& cond : conditions) {
       SREALDB_VAR stored;

@@ -84,7 +84,7 @@ void CRdbSubScibe::Impl::Scan(Subscription& sub, const std::shared_ptr<kestane::
       state.resolved = true;
     }
     SREALDB_VAR value;
-    db.ReadField(*state.ref.table, state.ref.slot, *state.ref.column, value);
+    if (db.ReadField(*state.ref.table, state.ref.slot, *state.ref.column, value) != RDB_OK) continue;  // next tick
     if (state.seen && !CDTOperE::Vt_Compare(value, state.last)) continue;
     state.last = value;
     state.seen = true;

@@ -52,7 +52,9 @@ void* CRdbKeyTable::GetRcdByKey(const char* key, void* copy) {
   if (impl_->table == nullptr || key == nullptr) return nullptr;
   long slot = impl_->db->FindRecord(*impl_->table, key);
   if (slot < 0) return nullptr;
-  if (copy != nullptr) impl_->db->ReadRecord(*impl_->table, static_cast<std::uint32_t>(slot), copy);
+  if (copy != nullptr && impl_->db->ReadRecord(*impl_->table, static_cast<std::uint32_t>(slot), copy) != RDB_OK) {
+    return nullptr;
+  }
   return impl_->db->RecordAddress(*impl_->table, static_cast<std::uint32_t>(slot));
 }
 
@@ -61,8 +63,7 @@ int CRdbKeyTable::ReadRcd(const void* address, void* out) const {
   if (out == nullptr) return RDB_ERR_PARAM;
   long slot = impl_->db->SlotOfAddress(*impl_->table, address);
   if (slot < 0) return RDB_ERR_PARAM;
-  impl_->db->ReadRecord(*impl_->table, static_cast<std::uint32_t>(slot), out);
-  return RDB_OK;
+  return impl_->db->ReadRecord(*impl_->table, static_cast<std::uint32_t>(slot), out);
 }
 
 int CRdbKeyTable::WriteRcd(void* address, const void* record) {

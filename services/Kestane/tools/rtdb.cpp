@@ -23,7 +23,8 @@ const char kUsage[] =
     "usage: rtdb [-u USER] COMMAND ...\n"
     "  create [--replace]            create the database from KVROOT/cfg/rtdb/*.tbl and load\n"
     "                                KVROOT/data/rtdb/<table>.csv\n"
-    "  check                         check the database file\n"
+    "  check [--repair]              check the database file; --repair finishes the writes that\n"
+    "                                writers left when they died (only with no program attached)\n"
     "  tables                        list the tables\n"
     "  columns TABLE                 list the columns of a table\n"
     "  load TABLE FILE.csv           load records (first row: column names)\n"
@@ -209,7 +210,8 @@ int Run(std::vector<std::string> args) {
   if (command == "create") {
     result = rdb::CreateDatabase(!args.empty() && args[0] == "--replace", message);
   } else if (command == "check") {
-    result = rdb::CheckDatabase(message);
+    if (args.size() > 1 || (args.size() == 1 && args[0] != "--repair")) return Fail(RDB_ERR_PARAM, "check [--repair]");
+    result = args.empty() ? rdb::CheckDatabase(message) : rdb::RepairDatabase(message);
   } else if (command == "tables" || command == "columns") {
     std::vector<std::string> lines;
     if (command == "tables") {

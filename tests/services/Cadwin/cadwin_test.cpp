@@ -54,4 +54,32 @@ TEST(CadwinTest, LinesFromSeveralThreadsStayWhole) {
   EXPECT_EQ(lines, 800u);
 }
 
+TEST(CadwinTest, AFullLogMovesToTheOlderFilesAndTheOldestIsDropped) {
+  TempRoot root;
+  root.WriteFile("cfg/log.ini", "[log]\r\nMaxBytes=4096\r\nKeepFiles=2\r\n");
+  ASSERT_EQ(InitLog("noisy"), 1);
+  for (int i = 0; i < 400; ++i) kprintf(1, 1, 1, "line %04d %s", i, std::string(60, 'x').c_str());
+  ExitLog();
+  for (const char* name : {"log/noisy.log", "log/noisy.log.1", "log/noisy.log.2"}) {
+    std::string text = root.ReadFile(name);
+    EXPECT_GT(text.size(), 0u) << name;
+    EXPECT_LE(text.size(), 4096u) << name;
+    EXPECT_EQ('\n', text.back()) << name << ": lines stay whole";
+  }
+  EXPECT_FALSE(std::filesystem::exists(root.Join("log/noisy.log.3")));
+  EXPECT_NE(root.ReadFile("log/noisy.log").find("line 0399"), std::string::npos) << "the newest lines are current";
+  EXPECT_EQ(root.ReadFile("log/noisy.log.2").find("line 0000"), std::string::npos) << "the oldest were dropped";
+}
+
+TEST(CadwinTest, ALogFolderThatCannotBeMadeIsToldOnStandardErrorAndLinesStillGoThere) {
+  TempRoot root;
+  root.WriteFile("log", "a file where the folder should be");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(InitLog("nolog"), 0);
+  kprintf(1, 2, 3, "still %s", "here");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("cannot write the log"), std::string::npos) << err;
+  EXPECT_NE(err.find("still here"), std::string::npos) << err;
+}
+
 }  // namespace

@@ -58,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"PortTooBig", "ChannelNo=1\nProtocol=Q\nLink=tcpserver\nPort=70000\n", false, "Port"},
         ConfigCase{"ClientPortZero", "ChannelNo=1\nProtocol=Q\nLink=tcpclient\nPort=0\n", false, "Port"},
         ConfigCase{"SerialNoDevice", "ChannelNo=1\nProtocol=Q\nLink=serial\n", false, "Device"},
-        ConfigCase{"FileNoFile", "ChannelNo=1\nProtocol=Q\nLink=file\n", false, "File"}),
+        ConfigCase{"FileNoFile", "ChannelNo=1\nProtocol=Q\nLink=file\n", false, "File"},
+        ConfigCase{"Peers", "ChannelNo=1\nProtocol=Q\nLink=tcpserver\nPort=1\nPeers=10.0.0.5, ::1 127.0.0.1\n", true, ""},
+        ConfigCase{"PeerNotAnAddress", "ChannelNo=1\nProtocol=Q\nLink=tcpserver\nPort=1\nPeers=atshost\n", false,
+                   "Peers"},
+        ConfigCase{"PeerTimeoutZero", "ChannelNo=1\nProtocol=Q\nLink=tcpserver\nPort=1\nPeerTimeout=0\n", false,
+                   "PeerTimeout"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChannelConfig, ReadsEveryFieldAndThePrograms) {
@@ -86,6 +91,22 @@ TEST(ChannelConfig, ReadsEveryFieldAndThePrograms) {
   EXPECT_EQ(b.device, "/dev/ttyUSB0");
   EXPECT_EQ(b.baud, 19200);
   EXPECT_EQ(config.processes, std::vector<std::string>{"Trakkor 1"});
+}
+
+TEST(ChannelConfig, AServerTakesOnlyLoopbackPeersUnlessItsPeersAreNamed) {
+  TempRoot root;
+  root.WriteFile("cfg/GastrelChannels.ini",
+                 "[Gastrel]\nChannelCount=2\n"
+                 "[Channel1]\nChannelNo=1\nProtocol=Q\nLink=tcpserver\nPort=9100\n"
+                 "[Channel2]\nChannelNo=2\nProtocol=Q\nLink=tcpserver\nPort=9101\nPeers=10.0.0.5,0:0::1\nPeerTimeout=5\n");
+  FrontEndConfig config;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(gastrel::LoadFrontEndConfig(compat::KvPath(gastrel::kChannelConfigFile), &config, &errors));
+  ASSERT_EQ(config.channels.size(), 2u);
+  EXPECT_EQ(config.channels[0].peers, (std::vector<std::string>{"127.0.0.1", "::1"}));
+  EXPECT_EQ(config.channels[0].peerTimeoutSeconds, 20);
+  EXPECT_EQ(config.channels[1].peers, (std::vector<std::string>{"10.0.0.5", "::1"}));
+  EXPECT_EQ(config.channels[1].peerTimeoutSeconds, 5);
 }
 
 TEST(ChannelConfig, ATwiceUsedChannelNumberKeepsTheFirstChannel) {

@@ -160,8 +160,16 @@ TEST_F(ChannelRunnerTest, ASerialDeviceCarriesFramesAndReplies) {
   close(master);
 }
 
-int ConnectTo(int port) {
+// Connects from the loopback address from (host order) to 127.0.0.1:port.
+int ConnectTo(int port, in_addr_t from = INADDR_LOOPBACK) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  source.sin_addr.s_addr = htonl(from);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+    close(fd);
+    return -1;
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -173,8 +181,42 @@ int ConnectTo(int port) {
   return fd;
 }
 
+constexpr in_addr_t kStranger = 0x7F000009;  // 127.0.0.9, not among the peers
+
+TEST_F(ChannelRunnerTest, ATcpServerChannelKeepsItsLivePeerAndRefusesOthersAndStrangers) {
+  auto link = std::make_unique<gastrel::TcpServerLink>("127.0.0.1", 0, std::vector<std::string>{"127.0.0.1"}, 600000);
+  ASSERT_TRUE(link->Listen());
+  int port = link->BoundPort();
+  Run(std::move(link));
+  ASSERT_EQ(Collect(99).size(), 99u);
+
+  int peer = ConnectTo(port);
+  ASSERT_GE(peer, 0);
+  WriteAllBytes(peer, Frame(1, {Train(1, 1, 1, 1)}));
+  EXPECT_EQ(ReadExactly(peer, 11), Reply(1));
+  EXPECT_EQ(Collect(1).size(), 1u);
+
+  // A second connection, even from a listed address, cannot cut the live peer off.
+  int second = ConnectTo(port);
+  ASSERT_GE(second, 0);
+  EXPECT_TRUE(ClosedByPeer(second));
+  int stranger = ConnectTo(port, kStranger);
+  ASSERT_GE(stranger, 0);
+  EXPECT_TRUE(ClosedByPeer(stranger));
+  WriteAllBytes(peer, Frame(2, {Train(1, 1, 1, 2)}));
+  EXPECT_EQ(ReadExactly(peer, 11), Reply(2));
+  std::vector<S_TRAIN> after = Collect(1);
+  ASSERT_EQ(after.size(), 1u) << "no reset: the link never dropped";
+  EXPECT_EQ(after[0].offset, 2u);
+  EXPECT_EQ(runner->Channel().GetLinkStatus(), kLinkStatusConnected);
+  close(second);
+  close(stranger);
+  close(peer);
+}
+
 TEST_F(ChannelRunnerTest, ATcpServerChannelAnswersItsPeerAndResetsTheTrainsWhenThePeerGoes) {
-  auto link = std::make_unique<gastrel::TcpServerLink>("127.0.0.1", 0);
+  // No silence is allowed here, so a new peer takes the link over at once.
+  auto link = std::make_unique<gastrel::TcpServerLink>("127.0.0.1", 0, std::vector<std::string>{"127.0.0.1"}, 0);
   ASSERT_TRUE(link->Listen());
   int port = link->BoundPort();
   Run(std::move(link));
@@ -187,7 +229,7 @@ TEST_F(ChannelRunnerTest, ATcpServerChannelAnswersItsPeerAndResetsTheTrainsWhenT
   EXPECT_EQ(Collect(2).size(), 2u);
   EXPECT_EQ(runner->Channel().GetLinkStatus(), kLinkStatusConnected);
 
-  // A new peer replaces the old one, which is closed; the dropped link resets the trains.
+  // A new peer replaces the silent one, which is closed; the dropped link resets the trains.
   int next = ConnectTo(port);
   ASSERT_GE(next, 0);
   EXPECT_TRUE(ClosedByPeer(peer));

@@ -54,6 +54,15 @@ int CTrainProtocol::RecvProc() {
     return -1;
   }
 
+  size_t skipped = 0;
+  int result = TakeFrames(count, skipped);
+  // One line for a whole run of bytes that start no frame, however long.
+  if (skipped > 0) LogInput(1, "收到非列车数据,移除数据长度%zu", skipped);
+  return result;
+}
+
+int CTrainProtocol::TakeFrames(UINT count, size_t& skipped) {
+  IRecvBuffer* in = interfaces_.recvBuffer;
   std::vector<BYTE>& buffer = frameBuffer_;
   while (count >= 1) {
     int wanted = static_cast<int>(std::min<size_t>(count, kMaxFrameSize));
@@ -68,11 +77,15 @@ int CTrainProtocol::RecvProc() {
         HandleFrame(buffer.data());
         count = in->GetCount();
         break;
-      case FrameCheck::kNotAFrame:
-        Log(1, "收到非列车数据,移除数据长度%d", wanted);
-        in->Remove(1);
+      case FrameCheck::kNotAFrame: {
+        // No frame starts before the next sync byte: all of those go at once.
+        const BYTE* next = static_cast<const BYTE*>(std::memchr(buffer.data() + 1, kSync0, static_cast<size_t>(copied - 1)));
+        int drop = next ? static_cast<int>(next - buffer.data()) : copied;
+        in->Remove(drop);
+        skipped += static_cast<size_t>(drop);
         count = in->GetCount();
         break;
+      }
     }
   }
   return 1;
@@ -95,7 +108,7 @@ void CTrainProtocol::HandleFrame(const BYTE* frame) {
   IRecvBuffer* in = interfaces_.recvBuffer;
 
   if (kFrameHeaderSize + n > size) {
-    Log(1, "列车数据长度%d超出帧长%d,丢弃该帧", static_cast<int>(n), static_cast<int>(size));
+    LogInput(1, "列车数据长度%d超出帧长%d,丢弃该帧", static_cast<int>(n), static_cast<int>(size));
     in->Remove(static_cast<int>(size));
     return;
   }
@@ -111,12 +124,12 @@ void CTrainProtocol::HandleFrame(const BYTE* frame) {
 
   if (whole >= wimbrel::kTrainItemSize) {
     S_TRAIN first = wimbrel::DecodeTrain(record.data);
-    Log(1, "收到列车数据序列号%d:列车号:%d,方向:%d,边线号:%d,偏移量:%dCM,终点站号:%d,描述码%d,阻塞%d",
+    LogInput(1, "收到列车数据序列号%d:列车号:%d,方向:%d,边线号:%d,偏移量:%dCM,终点站号:%d,描述码%d,阻塞%d",
         static_cast<int>(FrameSequence(frame)), first.index, first.direction, first.parentEdge,
         static_cast<int>(first.offset), first.headCode, first.tdn, first.state);
   }
   if (whole != n) {
-    Log(1, "列车数据长度%d不是12的整数倍,舍弃末尾%d字节", static_cast<int>(n), static_cast<int>(n - whole));
+    LogInput(1, "列车数据长度%d不是12的整数倍,舍弃末尾%d字节", static_cast<int>(n), static_cast<int>(n - whole));
   }
 
   in->Remove(static_cast<int>(size));
@@ -149,11 +162,36 @@ void CTrainProtocol::SendReply() {
 }
 
 void CTrainProtocol::Log(int level, const char* format, ...) {
-  char text[4096];
   std::va_list args;
   va_start(args, format);
-  int written = std::vsnprintf(text, sizeof text, format, args);
+  WriteLog(level, format, args);
   va_end(args);
+}
+
+void CTrainProtocol::LogInput(int level, const char* format, ...) {
+  DWORD now = hooks_.nowSeconds();
+  if (now != inputLogSecond_) {
+    inputLogSecond_ = now;
+    inputLinesThisSecond_ = 0;
+    if (suppressedInputLines_ > 0) {
+      Log(1, "略去%d条接收日志", suppressedInputLines_);
+      suppressedInputLines_ = 0;
+    }
+  }
+  if (inputLinesThisSecond_ >= kInputLogLinesPerSecond) {
+    ++suppressedInputLines_;
+    return;
+  }
+  ++inputLinesThisSecond_;
+  std::va_list args;
+  va_start(args, format);
+  WriteLog(level, format, args);
+  va_end(args);
+}
+
+void CTrainProtocol::WriteLog(int level, const char* format, std::va_list args) {
+  char text[4096];
+  int written = std::vsnprintf(text, sizeof text, format, args);
   if (written <= 0 || text[0] == '\0') return;
   hooks_.log(ChannelNo(), level, text);
 }

@@ -4,6 +4,7 @@
 // when the link is up and no frame has been answered for 20 seconds.
 #pragma once
 
+#include <cstdarg>
 #include <vector>
 
 #include "Gastrel/ProtocolBase.h"
@@ -20,6 +21,9 @@ struct ProtocolHooks {
 ProtocolHooks DefaultHooks();
 
 constexpr DWORD kSilenceLimitSeconds = 20;
+// Lines about what arrives on the link, per channel and second; the rest are counted and the
+// count is logged in the next second that logs.
+constexpr int kInputLogLinesPerSecond = 5;
 constexpr int kTrainSlots = 99;
 
 class CTrainProtocol : public CProtocolBase {
@@ -36,12 +40,17 @@ class CTrainProtocol : public CProtocolBase {
  private:
   enum class FrameCheck { kNotAFrame, kIncomplete, kComplete };
   FrameCheck CheckFrame(const BYTE* bytes, size_t copied) const;
+  int TakeFrames(UINT count, size_t& skipped);
   void HandleFrame(const BYTE* frame);
   void ResetTrains();
   void SendReply();
   int ChannelNo();
   BYTE UnitAddress();
   void Log(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  // A line caused by what arrived on the link: limited per second, as a noisy link may send
+  // anything at any rate.
+  void LogInput(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void WriteLog(int level, const char* format, std::va_list args);
 
   ProtocolHooks hooks_;
   ProtocolInterfaces interfaces_{};
@@ -54,6 +63,9 @@ class CTrainProtocol : public CProtocolBase {
   static constexpr BYTE kMarkTrainsReset = 1;
   BYTE linkEventMark_ = kMarkResetDue;
   std::vector<BYTE> frameBuffer_;  // one pass's look at the receive buffer
+  DWORD inputLogSecond_ = 0;
+  int inputLinesThisSecond_ = 0;
+  int suppressedInputLines_ = 0;
 };
 
 }  // namespace quillet

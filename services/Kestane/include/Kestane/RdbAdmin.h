@@ -11,8 +11,12 @@ namespace rdb {
 // data (KVROOT/data/rtdb/<table>.csv). With replace, an existing database is replaced (programs
 // that have it open keep the old one); without it, an existing one is kept.
 int CreateDatabase(bool replace, std::string& message);
-// Opens the database and checks its header, directory and record counts.
+// Opens the database and checks its header, directory and record counts, and that no record or
+// table was left by a writer that died inside (each such one is named in message).
 int CheckDatabase(std::string& message);
+// Marks the writes that writers left unfinished as finished. Refused (RDB_ERR_BUSY) while any
+// process has the database open.
+int RepairDatabase(std::string& message);
 // One line per table: name, record size, records in use and capacity, the key column, the
 // stored table of a view.
 int DescribeTables(std::vector<std::string>& lines, std::string& message);

@@ -58,6 +58,8 @@ enum RdbResult : int {
   RDB_ERR_DATABASE = -9,     // database missing, damaged or foreign
   RDB_ERR_PARAM = -10,       // bad argument (null pointer, bad index, unsupported operator)
   RDB_ERR_NOT_LOGGED = -11,  // no user given yet
+  RDB_ERR_BUSY = -12,        // a record or table held by another writer longer than the bound, or
+                             // the database in use where no program may have it open
 };
 
 // Text of a result code, for logs and the command-line tool.

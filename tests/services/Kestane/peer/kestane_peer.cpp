@@ -3,12 +3,18 @@
 //   kestane_peer read USER TABLE CODE FIELD     prints the field (numbers with 3 decimals)
 //   kestane_peer rewrite-ats KEY COUNT          rewrites the "ats" record COUNT times, each
 //                                               time consistently from one counter
+//   kestane_peer die-while-writing TABLE CODE FIELD VALUE
+//                                               writes one field as "sa" (client settings) and is
+//                                               killed while it holds the record
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "Kestane.h"
+#include "Kestane/RdbAdmin.h"
+#include "RecordLock.h"
 #include "compat/gbk.h"
 #include "../AtsTestRecord.h"
 
@@ -59,12 +65,25 @@ int RewriteAts(const char* key, long count) {
   return 0;
 }
 
+int DieWhileWriting(const char* table, const char* code, const char* field, const char* value) {
+  std::string password;
+  if (!rdb::GetClientPassword("sa", password)) return 3;
+  kestane::SetInsideWriteHook([] { std::raise(SIGKILL); });
+  CRdbCltAccess access;
+  access.SetUserPwd("sa", password.c_str());
+  access.UpdateInit();
+  if (access.UpdateData(table, code, field, RDB_TYPE_STRING, value) != RDB_OK) return 3;
+  access.UpdateExec(0);
+  return 4;  // not reached when the write took the record
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
   if (command == "read" && argc == 6) return Read(argv[2], argv[3], argv[4], argv[5]);
   if (command == "rewrite-ats" && argc == 4) return RewriteAts(argv[2], std::atol(argv[3]));
+  if (command == "die-while-writing" && argc == 6) return DieWhileWriting(argv[2], argv[3], argv[4], argv[5]);
   std::fprintf(stderr, "usage: kestane_peer read USER TABLE CODE FIELD | rewrite-ats KEY COUNT\n");
   return 2;
 }

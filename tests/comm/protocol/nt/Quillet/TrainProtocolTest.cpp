@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Channel.h"
 #include "RecvBuffer.h"
 #include "TrainFrameBuilder.h"
+#include "TrainFrame.h"
 #include "TrainProtocol.h"
 
 using namespace testframes;
@@ -136,15 +138,14 @@ TEST_F(TrainProtocolTest, OnlyLinkEventTwoMakesTheNextPassResetAgain) {
   EXPECT_TRUE(sink.records.empty());
 }
 
-TEST_F(TrainProtocolTest, JunkBeforeAFrameIsDroppedByteByByteWithTheWaitingCounts) {
+TEST_F(TrainProtocolTest, JunkBeforeAFrameIsDroppedWithOneLineGivingItsLength) {
   RunResetPass();
-  Feed(Concat({{0x01, 0x02}, Frame(9, {Train(4, 2, 100, 2500)})}));
+  Feed(Concat({{0x01, 0x02, quillet::kSync0, 0x03}, Frame(9, {Train(4, 2, 100, 2500)})}));
   EXPECT_EQ(protocol.RecvProc(), 1);
 
   std::vector<std::string> drops = LogLinesStartingWith("收到非列车数据");
-  ASSERT_EQ(drops.size(), 2u);
-  EXPECT_EQ(drops[0], "收到非列车数据,移除数据长度23");
-  EXPECT_EQ(drops[1], "收到非列车数据,移除数据长度22");
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops[0], "收到非列车数据,移除数据长度4");
   ASSERT_EQ(sink.records.size(), 1u);
   EXPECT_EQ(sink.records[0].count, 12);
   EXPECT_EQ(sender.replies.size(), 1u);
@@ -279,7 +280,9 @@ TEST_P(BadLengthTest, IsNotAFrameOneByteIsDroppedAndTheNextFrameFound) {
   Bytes bad = RawFrame(1, GetParam().lengthL, 12, ItemBytes({Train(1, 1, 1, 1)}));
   Feed(Concat({bad, Frame(2, {Train(2, 1, 2, 2)})}));
   EXPECT_EQ(protocol.RecvProc(), 1);
-  EXPECT_EQ(LogLinesStartingWith("收到非列车数据").size(), bad.size());
+  std::vector<std::string> drops = LogLinesStartingWith("收到非列车数据");
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops[0], "收到非列车数据,移除数据长度" + std::to_string(bad.size()));
   ASSERT_EQ(sink.records.size(), 1u);
   EXPECT_EQ(FirstItem(sink.records[0]).index, 2);
   EXPECT_EQ(sender.replies.size(), 1u);
@@ -354,6 +357,35 @@ TEST_F(TrainProtocolTest, ANegativeOrZeroPeekIsNotReadAsData) {
     EXPECT_EQ(empty.removed, 0);
     EXPECT_TRUE(sender.replies.empty());
   }
+}
+
+TEST_F(TrainProtocolTest, TenMegabytesOfGarbageGiveABoundedLogAndTheFramesAfterThemAreAnswered) {
+  RunResetPass();
+  std::mt19937 random(53);
+  Bytes chunk(gastrel::CRecvBuffer::kDefaultCapacity / 2);
+  size_t fed = 0;
+  int passes = 0;
+  const DWORD start = g_now;
+  while (fed < 10u * 1024 * 1024) {
+    // Garbage in which no frame can start, so that nothing of it waits for the frames after it.
+    for (BYTE& b : chunk) {
+      BYTE value = static_cast<BYTE>(random());
+      b = value == quillet::kSync0 ? 0 : value;
+    }
+    Feed(chunk);
+    fed += chunk.size();
+    ASSERT_EQ(protocol.RecvProc(), 1);
+    if (++passes % 40 == 0) ++g_now;  // many passes a second, never a silent link
+  }
+  DWORD seconds = g_now - start + 1;
+  EXPECT_LE(g_log.size(), static_cast<size_t>(seconds) * (quillet::kInputLogLinesPerSecond + 1));
+  EXPECT_FALSE(LogLinesStartingWith("略去").empty()) << "what was left out is counted";
+
+  ++g_now;
+  Feed(Concat({Frame(1, {Train(1, 1, 10, 100)}), Frame(2, {Train(2, 1, 11, 200)}), Frame(3, {Train(3, 1, 12, 300)})}));
+  ASSERT_EQ(protocol.RecvProc(), 1);
+  EXPECT_EQ(sink.records.size(), 3u);
+  EXPECT_EQ(sender.replies.size(), 3u);
 }
 
 }  // namespace
