@@ -168,6 +168,8 @@ LoginResult Lock() {
   if (CurrentSettings() == nullptr) return LoginResult::kNotInitialized;
   WorkstationLogin login;
   if (!ReadWorkstation(login) || !login.loggedIn) return LoginResult::kNobodyLoggedIn;
+  // Locking a locked workstation (the idle lock asks every second) is no change.
+  if (login.locked) return LoginResult::kAccepted;
   if (!WorkstationLock()) return LoginResult::kUnavailable;
   TRACE("rbac: the workstation of user %s is locked\n", login.user.c_str());
   return LoginResult::kAccepted;

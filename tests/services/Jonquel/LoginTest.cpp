@@ -94,6 +94,8 @@ TEST_F(JonquelLogin, EveryChangeRaisesTheChangeCount) {
   EXPECT_EQ(count + 2, Who().changeCount);
   EXPECT_EQ(0, RBAC_LoginLock());  // nothing queued: stays locked
   EXPECT_EQ(count + 3, Who().changeCount);
+  EXPECT_EQ(0, RBAC_LoginLock());  // locking again changes nothing
+  EXPECT_EQ(count + 3, Who().changeCount);
   EXPECT_EQ(1, RBAC_Logout(0));
   EXPECT_EQ(count + 4, Who().changeCount);
   EXPECT_EQ(0, RBAC_Logout(0));  // nobody logged in: nothing happens
