@@ -1,6 +1,5 @@
 #include "Accounts.h"
 
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,36 +8,15 @@
 
 #include "Kestane/RdbTypes.h"
 #include "Paths.h"
-#include "Sha256.h"
 #include "TextUtil.h"
 #include "compat/diag.h"
 #include "compat/gbk.h"
+#include "compat/password_hash.h"
 #include "compat/paths.h"
 #include "compat/profile.h"
 
 namespace kestane {
 namespace {
-
-constexpr int kHashRounds = 1000;
-constexpr size_t kSaltBytes = 16;
-
-std::string HashPassword(std::string_view saltHex, std::string_view password, int rounds) {
-  std::string input = std::string(saltHex) + std::string(password);
-  Sha256Digest digest = Sha256(input);
-  for (int i = 1; i < rounds; ++i) {
-    std::string next(reinterpret_cast<const char*>(digest.data()), digest.size());
-    next += input;
-    digest = Sha256(next);
-  }
-  return ToHex(digest.data(), digest.size());
-}
-
-bool SameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  unsigned char diff = 0;
-  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
-}
 
 // A missing key reads as an empty text.
 std::string ReadSetting(const std::string& file, const std::string& section, const char* key) {
@@ -95,12 +73,13 @@ int CheckAccount(std::string_view user, std::string_view password, unsigned& rig
   std::string salt = ReadSetting(file, section, "salt");
   std::string hash = ReadSetting(file, section, "hash");
   std::string roundsText = ReadSetting(file, section, "rounds");
-  long long rounds = kHashRounds;
-  if (!roundsText.empty() && (!ParseInteger(roundsText, rounds) || rounds < 1 || rounds > 1000000)) {
+  long long rounds = compat::kPasswordHashRounds;
+  if (!roundsText.empty() &&
+      (!ParseInteger(roundsText, rounds) || rounds < 1 || rounds > compat::kMaxPasswordHashRounds)) {
     return RDB_ERR_LOGIN;
   }
   if (salt.empty() || hash.size() != 64) return RDB_ERR_LOGIN;
-  if (!SameText(HashPassword(salt, password, static_cast<int>(rounds)), hash)) {
+  if (!compat::SameHash(compat::HashPassword(salt, password, static_cast<int>(rounds)), hash)) {
     TRACE("rtdb: log-in refused for user %s\n", section.c_str());
     return RDB_ERR_LOGIN;
   }
@@ -117,19 +96,18 @@ int SetAccount(std::string_view user, std::string_view password, unsigned rights
     error = "KVROOT is not set";
     return RDB_ERR_DATABASE;
   }
-  std::uint8_t salt[kSaltBytes];
-  if (getrandom(salt, sizeof salt, 0) != static_cast<ssize_t>(sizeof salt)) {
+  std::string saltHex;
+  if (!compat::NewPasswordSalt(saltHex)) {
     error = "no random numbers for the salt";
     return RDB_ERR_PARAM;
   }
-  std::string saltHex = ToHex(salt, sizeof salt);
   std::string file = AccountsFilePath();
   std::string section(user);
   compat::MakeDirectories(compat::KvPath("cfg\\rtdb"));
-  std::string rounds = std::to_string(kHashRounds);
+  std::string rounds = std::to_string(compat::kPasswordHashRounds);
+  std::string hash = compat::HashPassword(saltHex, password, compat::kPasswordHashRounds);
   bool ok = WritePrivateProfileString(section.c_str(), "salt", saltHex.c_str(), file.c_str()) &&
-            WritePrivateProfileString(section.c_str(), "hash", HashPassword(saltHex, password, kHashRounds).c_str(),
-                                      file.c_str()) &&
+            WritePrivateProfileString(section.c_str(), "hash", hash.c_str(), file.c_str()) &&
             WritePrivateProfileString(section.c_str(), "rounds", rounds.c_str(), file.c_str()) &&
             WritePrivateProfileString(section.c_str(), "rights", RightsText(rights).c_str(), file.c_str());
   if (!ok) {

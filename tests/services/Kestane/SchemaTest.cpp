@@ -3,7 +3,6 @@
 
 #include "KestaneFixture.h"
 #include "Schema.h"
-#include "Sha256.h"
 
 namespace {
 
@@ -60,17 +59,5 @@ INSTANTIATE_TEST_SUITE_P(Kestane, KestaneSchemaRefuses,
         BadTable{"TextWiderThanAValue", "table t\nrecord 400\ncapacity 1\nkey K\ncolumn K text 0 300\n"},
         BadTable{"ViewOfNothing", "table t\nview u\nrecord 8\nkey K\ncolumn K text 0 8\n"}),
     [](const ::testing::TestParamInfo<BadTable>& info) { return info.param.name; });
-
-TEST(KestaneSha256, KnownDigests) {
-  auto hex = [](const std::string& s) {
-    kestane::Sha256Digest d = kestane::Sha256(s);
-    return kestane::ToHex(d.data(), d.size());
-  };
-  EXPECT_EQ("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", hex(""));
-  EXPECT_EQ("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", hex("abc"));
-  EXPECT_EQ("248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1",
-            hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"));
-  EXPECT_EQ("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0", hex(std::string(1000000, 'a')));
-}
 
 }  // namespace

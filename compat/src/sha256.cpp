@@ -1,8 +1,9 @@
-#include "Sha256.h"
+// SHA-256 (FIPS 180-4) for the salted password hashes of the account files.
+#include "compat/password_hash.h"
 
 #include <cstring>
 
-namespace kestane {
+namespace compat {
 namespace {
 
 constexpr std::uint32_t kRound[64] = {
@@ -96,4 +97,4 @@ std::string ToHex(const std::uint8_t* bytes, size_t count) {
   return hex;
 }
 
-}  // namespace kestane
+}  // namespace compat

@@ -1,0 +1,106 @@
+// The operators' settings: privileges (function codes such as "operator"), areas of
+// jurisdiction, roles (privileges, a level and areas per right letter) and accounts (a role, area
+// additions and a salted, iterated password hash). Two files under KVROOT/cfg/rbac, both mode 0600:
+// roles.ini (shipped with the site's roles, no password) and accounts.ini (made by kvuser).
+//
+// Both files are this service's own strict format: ini-like sections that repeat ([role], [user],
+// ...), each naming its entity with a key. Anything the reader does not understand fails the whole
+// file with the line and the check that failed, so a damaged or foreign file is never half used.
+// Texts are GBK.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jonquel {
+
+// Limits that the callers' fixed buffers rely on: a user name fits 24 bytes with its NUL, a role
+// description 255.
+constexpr size_t kMaxUserName = 23;
+constexpr size_t kMaxRoleName = 254;
+constexpr size_t kMaxCodeName = 31;
+constexpr size_t kMaxDescription = 254;
+constexpr int kMaxRoleLevel = 255;
+// Areas are numbered 1 to 32; area n is bit n - 1 of an area value.
+constexpr int kAreaCount = 32;
+// The rights an area assignment is kept for: set values, control, maintenance, display.
+constexpr char kRightLetters[] = "SCMD";
+
+inline bool IsRightLetter(char c) { return c == 'S' || c == 'C' || c == 'M' || c == 'D'; }
+inline int RightIndex(char c) { return c == 'S' ? 0 : c == 'C' ? 1 : c == 'M' ? 2 : c == 'D' ? 3 : -1; }
+
+struct Privilege {
+  std::string code;
+  std::string description;
+};
+
+struct Area {
+  int number = 0;  // 1..32
+  std::string name;
+};
+
+struct Role {
+  std::string name;  // also the role description the callers see
+  int level = 0;
+  std::vector<std::string> privileges;
+  std::uint32_t areas[4] = {0, 0, 0, 0};  // per right letter, in the order of kRightLetters
+};
+
+struct Account {
+  std::string name;
+  std::string role;
+  std::uint32_t areas[4] = {0, 0, 0, 0};  // added to the role's
+  int rounds = 0;
+  std::string salt;  // hex
+  std::string hash;  // hex
+};
+
+struct Settings {
+  std::vector<Privilege> privileges;
+  std::vector<Area> areas;
+  std::vector<Role> roles;
+  std::vector<Account> accounts;
+
+  const Privilege* FindPrivilege(std::string_view code) const;
+  const Area* FindArea(int number) const;
+  const Role* FindRole(std::string_view name) const;
+  const Account* FindAccount(std::string_view name) const;
+  Role* FindRole(std::string_view name);
+  Account* FindAccount(std::string_view name);
+
+  // Checks names, limits and every reference; an empty text when all is well.
+  std::string Check() const;
+};
+
+// Names a user may give: not empty, within the limit, no control characters, none of the
+// characters the files use to separate ("[]=,;#"), no blank at either end, valid GBK.
+bool IsValidName(std::string_view name, size_t maxBytes);
+
+// Area lists as written in the files and by kvuser: "1,3,5" (or empty) and back.
+bool ParseAreaList(std::string_view text, std::uint32_t& mask);
+std::string AreaListText(std::uint32_t mask);
+
+// Parsing and writing the two files. Parse fails with the line and the reason in error.
+bool ParseRolesFile(std::string_view bytes, Settings& settings, std::string& error);
+bool ParseAccountsFile(std::string_view bytes, Settings& settings, std::string& error);
+std::string RolesFileText(const Settings& settings);
+std::string AccountsFileText(const Settings& settings);
+
+// KVROOT/cfg/rbac/roles.ini and accounts.ini as system paths.
+std::string RolesFilePath();
+std::string AccountsFilePath();
+
+// Reads both files and checks them; false with a message naming the file and the check.
+bool LoadSettings(Settings& settings, std::string& error);
+// Writes both files, each atomically and with mode 0600. A failure leaves the old files intact.
+bool SaveSettings(const Settings& settings, std::string& error);
+
+// Sets the account's password: a fresh salt and the hash. False when there are no random bytes.
+bool SetPassword(Account& account, std::string_view password);
+// True when password matches the account's hash.
+bool PasswordMatches(const Account& account, std::string_view password);
+
+}  // namespace jonquel

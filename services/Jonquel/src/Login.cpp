@@ -1,0 +1,246 @@
+// Credential checks and the changes of the workstation's log-in.
+#include "Jonquel/Login.h"
+
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include "compat/diag.h"
+#include "compat/paths.h"
+#include "compat/password_hash.h"
+#include "compat/wnd/modal.h"
+
+namespace jonquel {
+namespace {
+
+// What a settings file looked like when it was read; a change of any of these reads it again.
+struct Stamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+  long long modified = 0;
+  bool operator==(const Stamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modified == o.modified;
+  }
+};
+
+Stamp StampOf(const std::string& path) {
+  Stamp stamp;
+  struct stat info {};
+  if (stat(compat::ResolvePath(path).c_str(), &info) == 0) {
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+  }
+  return stamp;
+}
+
+struct Cache {
+  std::mutex mutex;
+  std::shared_ptr<const Settings> settings;
+  std::string root;
+  Stamp roles, accounts;
+  Stamp refusedRoles, refusedAccounts;  // files that failed to read, logged once
+};
+
+Cache& TheCache() {
+  static Cache* cache = new Cache;
+  return *cache;
+}
+
+// Reads the files under the cache's lock. With force false a failure for files already refused
+// is not logged again.
+bool ReadLocked(Cache& cache, bool force, std::string& error) {
+  Stamp roles = StampOf(RolesFilePath()), accounts = StampOf(AccountsFilePath());
+  auto settings = std::make_shared<Settings>();
+  if (!LoadSettings(*settings, error)) {
+    if (force || !(roles == cache.refusedRoles && accounts == cache.refusedAccounts)) {
+      TRACE("rbac: the account settings are not used: %s\n", error.c_str());
+    }
+    cache.refusedRoles = roles;
+    cache.refusedAccounts = accounts;
+    return false;
+  }
+  cache.settings = std::move(settings);
+  cache.root = compat::KvRoot();
+  cache.roles = roles;
+  cache.accounts = accounts;
+  return true;
+}
+
+// Takes the same time for an unknown user as for a known one, so that names cannot be probed.
+void HashForNothing(std::string_view password) {
+  compat::HashPassword("00000000000000000000000000000000", password, compat::kPasswordHashRounds);
+}
+
+const Account* CheckPair(const Settings& settings, std::string_view user, std::string_view password) {
+  if (!IsValidName(user, kMaxUserName)) {
+    HashForNothing(password);
+    return nullptr;
+  }
+  const Account* account = settings.FindAccount(user);
+  if (account == nullptr) {
+    HashForNothing(password);
+    return nullptr;
+  }
+  return PasswordMatches(*account, password) ? account : nullptr;
+}
+
+void LogRefusal(const char* what, std::string_view user) {
+  if (IsValidName(user, kMaxUserName)) {
+    TRACE("rbac: %s refused for user %s\n", what, std::string(user).c_str());
+  } else {
+    TRACE("rbac: %s refused for a user name that is not valid\n", what);
+  }
+}
+
+bool HasPrivilege(const Role& role, std::string_view code) {
+  for (const std::string& p : role.privileges)
+    if (p == code) return true;
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<const Settings> CurrentSettings() {
+  Cache& cache = TheCache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  if (cache.settings == nullptr) return nullptr;
+  // Settings belong to the KVROOT they were read from: another root needs RBAC_Initialize again.
+  if (compat::KvRoot() != cache.root) {
+    cache.settings = nullptr;
+    return nullptr;
+  }
+  if (!(StampOf(RolesFilePath()) == cache.roles) ||
+      !(StampOf(AccountsFilePath()) == cache.accounts)) {
+    std::string error;
+    ReadLocked(cache, false, error);  // a failed read keeps the settings read before
+  }
+  return cache.settings;
+}
+
+bool ReloadSettings(std::string& error) {
+  Cache& cache = TheCache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  return ReadLocked(cache, true, error);
+}
+
+LoginResult LogIn(std::string_view user, std::string_view password) {
+  std::shared_ptr<const Settings> settings = CurrentSettings();
+  if (settings == nullptr) return LoginResult::kNotInitialized;
+  const Account* account = CheckPair(*settings, user, password);
+  if (account == nullptr) {
+    LogRefusal("log-in", user);
+    return LoginResult::kRefused;
+  }
+  if (!WorkstationLogIn(account->name, account->role)) return LoginResult::kUnavailable;
+  TRACE("rbac: user %s logged in as %s\n", account->name.c_str(), account->role.c_str());
+  return LoginResult::kAccepted;
+}
+
+LoginResult CheckSupervisor(std::string_view privilege, std::string_view user, std::string_view password) {
+  std::shared_ptr<const Settings> settings = CurrentSettings();
+  if (settings == nullptr) return LoginResult::kNotInitialized;
+  WorkstationLogin login;
+  if (!ReadWorkstation(login) || !login.loggedIn) return LoginResult::kNobodyLoggedIn;
+  if (login.locked) return LoginResult::kLocked;
+  const Account* account = CheckPair(*settings, user, password);
+  if (account == nullptr) {
+    LogRefusal("supervisor confirmation", user);
+    return LoginResult::kRefused;
+  }
+  if (account->name == login.user) {
+    TRACE("rbac: user %s cannot confirm as his own supervisor\n", account->name.c_str());
+    return LoginResult::kSameUser;
+  }
+  const Role* role = settings->FindRole(account->role);
+  if (role == nullptr || !HasPrivilege(*role, privilege)) {
+    TRACE("rbac: user %s does not hold %s to confirm as supervisor\n", account->name.c_str(),
+          std::string(privilege).c_str());
+    return LoginResult::kNoPrivilege;
+  }
+  TRACE("rbac: user %s confirmed for %s as supervisor\n", account->name.c_str(), login.user.c_str());
+  return LoginResult::kAccepted;
+}
+
+LoginResult Lock() {
+  if (CurrentSettings() == nullptr) return LoginResult::kNotInitialized;
+  WorkstationLogin login;
+  if (!ReadWorkstation(login) || !login.loggedIn) return LoginResult::kNobodyLoggedIn;
+  // Locking a locked workstation (the idle lock asks every second) is no change.
+  if (login.locked) return LoginResult::kAccepted;
+  if (!WorkstationLock()) return LoginResult::kUnavailable;
+  TRACE("rbac: the workstation of user %s is locked\n", login.user.c_str());
+  return LoginResult::kAccepted;
+}
+
+LoginResult LogOut() {
+  if (CurrentSettings() == nullptr) return LoginResult::kNotInitialized;
+  WorkstationLogin login;
+  if (!ReadWorkstation(login) || !login.loggedIn) return LoginResult::kNobodyLoggedIn;
+  if (!WorkstationLogOut()) return LoginResult::kUnavailable;
+  TRACE("rbac: user %s logged out\n", login.user.c_str());
+  return LoginResult::kAccepted;
+}
+
+std::uint32_t ActiveUser::Areas(char right) const {
+  int index = RightIndex(right);
+  if (index < 0 || account == nullptr || role == nullptr) return 0;
+  return role->areas[index] | account->areas[index];
+}
+
+bool GetActiveUser(ActiveUser& active) {
+  active = ActiveUser();
+  active.settings = CurrentSettings();
+  if (active.settings == nullptr) return false;
+  if (!ReadWorkstation(active.login) || !active.login.loggedIn || active.login.locked) return false;
+  // An account removed, or given another role, since the log-in holds nothing until it logs in again.
+  active.account = active.settings->FindAccount(active.login.user);
+  if (active.account == nullptr || active.account->role != active.login.role) return false;
+  active.role = active.settings->FindRole(active.login.role);
+  return active.role != nullptr;
+}
+
+int AskCredentials(const DialogRequest& request, std::string& user, std::string& password) {
+  user.clear();
+  Wipe(password);
+  const char* what = request.kind == DialogKind::kLock         ? "the lock dialog"
+                     : request.kind == DialogKind::kSupervisor ? "the supervisor dialog"
+                                                               : "the log-in dialog";
+  compat::modal::Answer answer;
+  // Actions may queue the answers that follow them; a bound keeps a faulty script from looping.
+  for (int step = 0; step < 100; ++step) {
+    if (!compat::modal::TakeAnswer(answer)) {
+      compat::modal::LogDefaultAnswer(what, IDCANCEL);
+      return IDCANCEL;
+    }
+    if (answer.action) {
+      answer.action(nullptr);
+      answer.action = nullptr;
+      continue;
+    }
+    break;
+  }
+  if (answer.result != IDOK) {
+    Wipe(answer.text);
+    return IDCANCEL;
+  }
+  size_t newline = answer.text.find('\n');
+  if (newline == std::string::npos) {
+    user = answer.text;
+  } else {
+    user = answer.text.substr(0, newline);
+    password = answer.text.substr(newline + 1);
+  }
+  Wipe(answer.text);
+  return IDOK;
+}
+
+void Wipe(std::string& secret) {
+  volatile char* bytes = secret.data();
+  for (size_t i = 0; i < secret.size(); ++i) bytes[i] = 0;
+  secret.clear();
+}
+
+}  // namespace jonquel

@@ -1,0 +1,494 @@
+// Reading, checking and writing the roles and accounts files.
+#include "Jonquel/Settings.h"
+
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "compat/diag.h"
+#include "compat/gbk.h"
+#include "compat/password_hash.h"
+#include "compat/paths.h"
+
+namespace jonquel {
+namespace {
+
+constexpr char kFormatSection[] = "rbac";
+constexpr char kRolesKind[] = "roles";
+constexpr char kAccountsKind[] = "accounts";
+constexpr char kVersion[] = "1";
+
+std::string_view Trim(std::string_view s) {
+  const char* blanks = " \t\r";
+  size_t first = s.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return std::string_view();
+  size_t last = s.find_last_not_of(blanks);
+  return s.substr(first, last - first + 1);
+}
+
+// One section of a file: its kind, the line it starts on and its keys in order.
+struct Section {
+  std::string kind;
+  int line = 0;
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::map<std::string, int> lines;  // key -> line, for messages
+};
+
+std::string At(int line, const std::string& why) { return "line " + std::to_string(line) + ": " + why; }
+
+bool SplitSections(std::string_view bytes, std::vector<Section>& sections, std::string& error) {
+  int lineNumber = 0;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find('\n', pos);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = Trim(bytes.substr(pos, end - pos));
+    pos = end + 1;
+    ++lineNumber;
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    if (line.find('\0') != std::string_view::npos) {
+      error = At(lineNumber, "a NUL byte");
+      return false;
+    }
+    if (line.front() == '[') {
+      // Section kinds are ASCII words, so the closing bracket cannot be a GBK trail byte.
+      if (line.back() != ']' || line.size() < 3) {
+        error = At(lineNumber, "a section header without its closing bracket");
+        return false;
+      }
+      Section section;
+      section.kind = std::string(Trim(line.substr(1, line.size() - 2)));
+      section.line = lineNumber;
+      sections.push_back(std::move(section));
+      continue;
+    }
+    size_t eq = line.find('=');  // '=' is never a GBK trail byte
+    if (eq == std::string_view::npos) {
+      error = At(lineNumber, "a line that is neither a section nor key=value");
+      return false;
+    }
+    if (sections.empty()) {
+      error = At(lineNumber, "a value before the first section");
+      return false;
+    }
+    std::string key(Trim(line.substr(0, eq)));
+    Section& section = sections.back();
+    if (section.lines.count(key) != 0) {
+      error = At(lineNumber, "the key \"" + key + "\" twice in one section");
+      return false;
+    }
+    section.lines[key] = lineNumber;
+    section.entries.emplace_back(key, std::string(Trim(line.substr(eq + 1))));
+  }
+  return true;
+}
+
+bool ParseInt(std::string_view text, long long low, long long high, long long& value) {
+  if (text.empty() || text.size() > 12) return false;
+  std::string s(text);
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (end == s.c_str() || *end != '\0' || v < low || v > high) return false;
+  value = v;
+  return true;
+}
+
+// The section kinds and keys a file may hold; the format section must come first.
+bool CheckFormat(const std::vector<Section>& sections, const char* kind, std::string& error) {
+  if (sections.empty() || sections.front().kind != kFormatSection) {
+    error = "not a settings file of the operators' accounts (no [rbac] section first)";
+    return false;
+  }
+  const Section& format = sections.front();
+  std::string fileKind, version;
+  for (const auto& [key, value] : format.entries) {
+    if (key == "file") fileKind = value;
+    else if (key == "version") version = value;
+    else {
+      error = At(format.lines.at(key), "unknown key \"" + key + "\"");
+      return false;
+    }
+  }
+  if (fileKind != kind) {
+    error = At(format.line, std::string("this is not the ") + kind + " file (file=" + fileKind + ")");
+    return false;
+  }
+  if (version != kVersion) {
+    error = At(format.line, "unknown version \"" + version + "\"");
+    return false;
+  }
+  return true;
+}
+
+bool IsAreaKey(const std::string& key, int& right) {
+  if (key.size() != 7 || key.compare(0, 6, "areas.") != 0) return false;
+  right = RightIndex(key[6]);
+  return right >= 0;
+}
+
+void AppendAreas(std::string& text, const std::uint32_t areas[4]) {
+  for (int r = 0; r < 4; ++r) {
+    if (areas[r] == 0) continue;
+    text += "areas.";
+    text += kRightLetters[r];
+    text += "=" + AreaListText(areas[r]) + "\n";
+  }
+}
+
+bool ReadFileOf(const std::string& path, std::string& bytes, std::string& error) {
+  std::string osPath = compat::ResolvePath(path);
+  struct stat info {};
+  if (stat(osPath.c_str(), &info) != 0) {
+    error = osPath + ": missing";
+    return false;
+  }
+  if (!S_ISREG(info.st_mode) || info.st_size > 4 * 1024 * 1024) {
+    error = osPath + ": not a settings file (not a regular file, or too large)";
+    return false;
+  }
+  // The files describe who may act; nobody but their owner reads or changes them.
+  if ((info.st_mode & 077) != 0 && chmod(osPath.c_str(), 0600) != 0) {
+    TRACE("rbac: %s is open to others and cannot be narrowed to mode 0600\n", osPath.c_str());
+  }
+  if (!compat::ReadWholeFile(path, bytes)) {
+    error = osPath + ": cannot be read";
+    return false;
+  }
+  return true;
+}
+
+bool WritePrivateFile(const std::string& path, const std::string& bytes, std::string& error) {
+  std::string osPath = compat::ResolvePath(path);
+  // The atomic write keeps the mode of the file it replaces: make sure there is one, private.
+  int fd = open(osPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = osPath + ": cannot be created";
+    return false;
+  }
+  bool narrowed = fchmod(fd, 0600) == 0;
+  close(fd);
+  if (!narrowed || !compat::WriteFileAtomically(path, bytes)) {
+    error = osPath + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const Privilege* Settings::FindPrivilege(std::string_view code) const {
+  for (const Privilege& p : privileges)
+    if (p.code == code) return &p;
+  return nullptr;
+}
+const Area* Settings::FindArea(int number) const {
+  for (const Area& a : areas)
+    if (a.number == number) return &a;
+  return nullptr;
+}
+const Role* Settings::FindRole(std::string_view name) const {
+  for (const Role& r : roles)
+    if (r.name == name) return &r;
+  return nullptr;
+}
+const Account* Settings::FindAccount(std::string_view name) const {
+  for (const Account& a : accounts)
+    if (a.name == name) return &a;
+  return nullptr;
+}
+Role* Settings::FindRole(std::string_view name) {
+  return const_cast<Role*>(static_cast<const Settings*>(this)->FindRole(name));
+}
+Account* Settings::FindAccount(std::string_view name) {
+  return const_cast<Account*>(static_cast<const Settings*>(this)->FindAccount(name));
+}
+
+bool IsValidName(std::string_view name, size_t maxBytes) {
+  if (name.empty() || name.size() > maxBytes) return false;
+  if (name.front() == ' ' || name.back() == ' ') return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (gbk::IsLeadByte(c)) {
+      if (i + 1 >= name.size()) return false;
+      unsigned char trail = static_cast<unsigned char>(name[i + 1]);
+      if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c >= 0x7F) return false;
+    if (std::string_view("[]=,;#").find(static_cast<char>(c)) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+bool ParseAreaList(std::string_view text, std::uint32_t& mask) {
+  mask = 0;
+  text = Trim(text);
+  if (text.empty()) return true;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string_view::npos) end = text.size();
+    long long n = 0;
+    if (!ParseInt(Trim(text.substr(start, end - start)), 1, kAreaCount, n)) return false;
+    mask |= 1u << (n - 1);
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string AreaListText(std::uint32_t mask) {
+  std::string text;
+  for (int n = 1; n <= kAreaCount; ++n) {
+    if ((mask & (1u << (n - 1))) == 0) continue;
+    if (!text.empty()) text += ",";
+    text += std::to_string(n);
+  }
+  return text;
+}
+
+std::string Settings::Check() const {
+  std::set<std::string> seen;
+  for (const Privilege& p : privileges) {
+    if (!IsValidName(p.code, kMaxCodeName)) return "bad privilege code \"" + p.code + "\"";
+    if (p.description.size() > kMaxDescription) return "privilege \"" + p.code + "\": description too long";
+    if (!seen.insert(p.code).second) return "privilege \"" + p.code + "\" twice";
+  }
+  std::set<int> numbers;
+  for (const Area& a : areas) {
+    if (a.number < 1 || a.number > kAreaCount) return "area number " + std::to_string(a.number) + " outside 1-32";
+    if (!a.name.empty() && !IsValidName(a.name, kMaxDescription)) return "bad area name \"" + a.name + "\"";
+    if (!numbers.insert(a.number).second) return "area " + std::to_string(a.number) + " twice";
+  }
+  std::uint32_t known = 0;
+  for (int n : numbers) known |= 1u << (n - 1);
+  seen.clear();
+  for (const Role& r : roles) {
+    if (!IsValidName(r.name, kMaxRoleName)) return "bad role name \"" + r.name + "\"";
+    if (!seen.insert(r.name).second) return "role \"" + r.name + "\" twice";
+    if (r.level < 0 || r.level > kMaxRoleLevel) return "role \"" + r.name + "\": level outside 0-255";
+    for (const std::string& p : r.privileges)
+      if (FindPrivilege(p) == nullptr) return "role \"" + r.name + "\": unknown privilege \"" + p + "\"";
+    for (std::uint32_t mask : r.areas)
+      if ((mask & ~known) != 0) return "role \"" + r.name + "\": an area that is not defined";
+  }
+  seen.clear();
+  for (const Account& a : accounts) {
+    if (!IsValidName(a.name, kMaxUserName)) return "bad user name \"" + a.name + "\"";
+    if (!seen.insert(a.name).second) return "user \"" + a.name + "\" twice";
+    if (FindRole(a.role) == nullptr) return "user \"" + a.name + "\": unknown role \"" + a.role + "\"";
+    for (std::uint32_t mask : a.areas)
+      if ((mask & ~known) != 0) return "user \"" + a.name + "\": an area that is not defined";
+    if (a.rounds < 1 || a.rounds > compat::kMaxPasswordHashRounds || !compat::IsHexText(a.salt, 16) ||
+        !compat::IsHexText(a.hash, 32)) {
+      return "user \"" + a.name + "\": no valid password hash";
+    }
+  }
+  return std::string();
+}
+
+bool ParseRolesFile(std::string_view bytes, Settings& settings, std::string& error) {
+  std::vector<Section> sections;
+  if (!SplitSections(bytes, sections, error) || !CheckFormat(sections, kRolesKind, error)) return false;
+  Settings parsed;
+  for (size_t i = 1; i < sections.size(); ++i) {
+    const Section& s = sections[i];
+    if (s.kind == "privilege") {
+      Privilege p;
+      for (const auto& [key, value] : s.entries) {
+        if (key == "code") p.code = value;
+        else if (key == "description") p.description = value;
+        else return error = At(s.lines.at(key), "unknown key \"" + key + "\""), false;
+      }
+      parsed.privileges.push_back(p);
+    } else if (s.kind == "area") {
+      Area a;
+      for (const auto& [key, value] : s.entries) {
+        long long n = 0;
+        if (key == "number") {
+          if (!ParseInt(value, 1, kAreaCount, n)) return error = At(s.lines.at(key), "area number outside 1-32"), false;
+          a.number = static_cast<int>(n);
+        } else if (key == "name") {
+          a.name = value;
+        } else {
+          return error = At(s.lines.at(key), "unknown key \"" + key + "\""), false;
+        }
+      }
+      parsed.areas.push_back(a);
+    } else if (s.kind == "role") {
+      Role r;
+      for (const auto& [key, value] : s.entries) {
+        int right = -1;
+        long long n = 0;
+        if (key == "name") {
+          r.name = value;
+        } else if (key == "level") {
+          if (!ParseInt(value, 0, kMaxRoleLevel, n)) return error = At(s.lines.at(key), "level outside 0-255"), false;
+          r.level = static_cast<int>(n);
+        } else if (key == "privileges") {
+          std::string_view list = value;
+          size_t start = 0;
+          while (!list.empty() && start <= list.size()) {
+            size_t end = list.find(',', start);
+            if (end == std::string_view::npos) end = list.size();
+            std::string_view code = Trim(list.substr(start, end - start));
+            if (code.empty()) return error = At(s.lines.at(key), "an empty privilege in the list"), false;
+            r.privileges.emplace_back(code);
+            start = end + 1;
+          }
+        } else if (IsAreaKey(key, right)) {
+          if (!ParseAreaList(value, r.areas[right])) return error = At(s.lines.at(key), "bad area list"), false;
+        } else {
+          return error = At(s.lines.at(key), "unknown key \"" + key + "\""), false;
+        }
+      }
+      parsed.roles.push_back(r);
+    } else {
+      error = At(s.line, "unknown section [" + s.kind + "]");
+      return false;
+    }
+  }
+  parsed.accounts = settings.accounts;
+  std::string why = parsed.Check();
+  if (!why.empty()) {
+    error = why;
+    return false;
+  }
+  settings = std::move(parsed);
+  return true;
+}
+
+bool ParseAccountsFile(std::string_view bytes, Settings& settings, std::string& error) {
+  std::vector<Section> sections;
+  if (!SplitSections(bytes, sections, error) || !CheckFormat(sections, kAccountsKind, error)) return false;
+  Settings parsed = settings;
+  parsed.accounts.clear();
+  for (size_t i = 1; i < sections.size(); ++i) {
+    const Section& s = sections[i];
+    if (s.kind != "user") {
+      error = At(s.line, "unknown section [" + s.kind + "]");
+      return false;
+    }
+    Account a;
+    for (const auto& [key, value] : s.entries) {
+      int right = -1;
+      long long n = 0;
+      if (key == "name") a.name = value;
+      else if (key == "role") a.role = value;
+      else if (key == "salt") a.salt = value;
+      else if (key == "hash") a.hash = gbk::ToLower(value);
+      else if (key == "rounds") {
+        if (!ParseInt(value, 1, compat::kMaxPasswordHashRounds, n)) {
+          return error = At(s.lines.at(key), "rounds outside 1-1000000"), false;
+        }
+        a.rounds = static_cast<int>(n);
+      } else if (IsAreaKey(key, right)) {
+        if (!ParseAreaList(value, a.areas[right])) return error = At(s.lines.at(key), "bad area list"), false;
+      } else {
+        return error = At(s.lines.at(key), "unknown key \"" + key + "\""), false;
+      }
+    }
+    parsed.accounts.push_back(a);
+  }
+  std::string why = parsed.Check();
+  if (!why.empty()) {
+    error = why;
+    return false;
+  }
+  settings = std::move(parsed);
+  return true;
+}
+
+std::string RolesFileText(const Settings& settings) {
+  std::string text =
+      "; Roles of the operators: privileges, level and areas of jurisdiction per right letter\n"
+      "; (S set values, C control, M maintenance, D display). Managed with kvuser.\n"
+      "[rbac]\nfile=roles\nversion=1\n";
+  for (const Privilege& p : settings.privileges) {
+    text += "\n[privilege]\ncode=" + p.code + "\n";
+    if (!p.description.empty()) text += "description=" + p.description + "\n";
+  }
+  for (const Area& a : settings.areas) {
+    text += "\n[area]\nnumber=" + std::to_string(a.number) + "\n";
+    if (!a.name.empty()) text += "name=" + a.name + "\n";
+  }
+  for (const Role& r : settings.roles) {
+    text += "\n[role]\nname=" + r.name + "\nlevel=" + std::to_string(r.level) + "\n";
+    std::string list;
+    for (const std::string& p : r.privileges) list += (list.empty() ? "" : ",") + p;
+    text += "privileges=" + list + "\n";
+    AppendAreas(text, r.areas);
+  }
+  return text;
+}
+
+std::string AccountsFileText(const Settings& settings) {
+  std::string text =
+      "; Operator accounts: salted, iterated password hashes only. Managed with kvuser.\n"
+      "[rbac]\nfile=accounts\nversion=1\n";
+  for (const Account& a : settings.accounts) {
+    text += "\n[user]\nname=" + a.name + "\nrole=" + a.role + "\nrounds=" + std::to_string(a.rounds) +
+            "\nsalt=" + a.salt + "\nhash=" + a.hash + "\n";
+    AppendAreas(text, a.areas);
+  }
+  return text;
+}
+
+std::string RolesFilePath() { return compat::KvPath("cfg\\rbac\\roles.ini"); }
+std::string AccountsFilePath() { return compat::KvPath("cfg\\rbac\\accounts.ini"); }
+
+bool LoadSettings(Settings& settings, std::string& error) {
+  if (compat::KvRoot().empty()) {
+    error = "KVROOT is not set";
+    return false;
+  }
+  Settings loaded;
+  std::string bytes, why;
+  std::string roles = RolesFilePath(), accounts = AccountsFilePath();
+  if (!ReadFileOf(roles, bytes, error)) return false;
+  if (!ParseRolesFile(bytes, loaded, why)) {
+    error = compat::ResolvePath(roles) + ": " + why;
+    return false;
+  }
+  if (!ReadFileOf(accounts, bytes, error)) return false;
+  if (!ParseAccountsFile(bytes, loaded, why)) {
+    error = compat::ResolvePath(accounts) + ": " + why;
+    return false;
+  }
+  settings = std::move(loaded);
+  return true;
+}
+
+bool SaveSettings(const Settings& settings, std::string& error) {
+  if (compat::KvRoot().empty()) {
+    error = "KVROOT is not set";
+    return false;
+  }
+  std::string why = settings.Check();
+  if (!why.empty()) {
+    error = why;
+    return false;
+  }
+  compat::MakeDirectories(compat::KvPath("cfg\\rbac"));
+  return WritePrivateFile(RolesFilePath(), RolesFileText(settings), error) &&
+         WritePrivateFile(AccountsFilePath(), AccountsFileText(settings), error);
+}
+
+bool SetPassword(Account& account, std::string_view password) {
+  std::string salt;
+  if (!compat::NewPasswordSalt(salt)) return false;
+  account.salt = salt;
+  account.rounds = compat::kPasswordHashRounds;
+  account.hash = compat::HashPassword(salt, password, account.rounds);
+  return true;
+}
+
+bool PasswordMatches(const Account& account, std::string_view password) {
+  if (account.rounds < 1 || account.rounds > compat::kMaxPasswordHashRounds || account.salt.empty()) return false;
+  return compat::SameHash(compat::HashPassword(account.salt, password, account.rounds), account.hash);
+}
+
+}  // namespace jonquel

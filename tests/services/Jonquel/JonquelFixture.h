@@ -1,0 +1,145 @@
+// A temporary KVROOT with the sample roles and a few accounts made by the kvuser tool (made once
+// per test program, then copied into each test's root), the log-in dialog driven through compat's
+// modal answers, and the programs of the build started as peers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Jonquel/Rbac.h"
+#include "Jonquel/Workstation.h"
+#include "TempRoot.h"
+#include "compat/gbk.h"
+#include "compat/wnd/modal.h"
+
+extern char** environ;
+
+inline std::string SourcePath(const std::string& relative) { return std::string(JONQUEL_SOURCE_DIR) + "/" + relative; }
+inline std::string ProgramPath(const std::string& name) { return std::string(JONQUEL_PROGRAM_DIR) + "/" + name; }
+
+// A program run to its end with text on its standard input; what it printed and its exit code.
+struct ToolRun {
+  int exitCode = -1;
+  std::string out;
+};
+
+inline ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& input = "") {
+  ToolRun run;
+  int out[2], in[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return run;
+  if (pipe2(in, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(in[0]);
+  if (started && !input.empty()) {
+    ssize_t ignored = write(in[1], input.data(), input.size());
+    (void)ignored;
+  }
+  close(in[1]);
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(out[0], chunk, sizeof chunk)) > 0) run.out.append(chunk, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (started && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  return run;
+}
+
+// kvuser with GBK arguments (given to it in UTF-8, as a terminal would).
+inline ToolRun KvUser(std::vector<std::string> gbkArgs, const std::string& input = "") {
+  for (std::string& a : gbkArgs) a = gbk::ToUtf8Lossy(a);
+  return RunProgram(ProgramPath("kvuser"), gbkArgs, input);
+}
+
+inline std::string Utf8(const std::string& gbkText) { return gbk::ToUtf8Lossy(gbkText); }
+
+// The accounts of the tests. The long name is 23 bytes, the longest a user name may be.
+struct TestAccount {
+  const char* user;
+  const char* role;
+  const char* password;
+};
+constexpr char kLongUser[] = "一二三四五六七八九十甲A";
+inline const std::vector<TestAccount>& TestAccounts() {
+  static const std::vector<TestAccount> accounts = {
+      {"张三", "调度员", "zs-Pass1"},    {"李四", "调度员", "ls-Pass2"}, {"王老师", "教员", "wl-Pass3"},
+      {"小赵", "维护员", "xz-Pass4"},     {kLongUser, "调度员", "long-Pass5"},
+  };
+  return accounts;
+}
+inline const char* PasswordOf(const std::string& user) {
+  for (const TestAccount& a : TestAccounts())
+    if (user == a.user) return a.password;
+  return "";
+}
+
+// The answer a log-in dialog takes: user and password.
+inline void QueueLogin(const std::string& user, const std::string& password) {
+  compat::modal::QueueAnswer(IDOK, user + "\n" + password);
+}
+inline void QueueCancel() { compat::modal::QueueAnswer(IDCANCEL); }
+
+class JonquelTest : public ::testing::Test {
+ protected:
+  // The roles and accounts, made once with kvuser in a root of their own.
+  static void SetUpTestSuite() {
+    if (templateRoot_ != nullptr) return;
+    templateRoot_ = new TempRoot(true);
+    std::filesystem::create_directories(templateRoot_->Join("cfg/rbac"));
+    std::filesystem::copy_file(SourcePath("sample/cfg/rbac/roles.ini"), templateRoot_->Join("cfg/rbac/roles.ini"));
+    for (const TestAccount& a : TestAccounts()) {
+      ToolRun run = KvUser({"user", "add", a.user, a.role}, std::string(a.password) + "\n");
+      ASSERT_EQ(0, run.exitCode) << run.out;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete templateRoot_;
+    templateRoot_ = nullptr;
+  }
+
+  void SetUp() override {
+    root_ = std::make_unique<TempRoot>(true);
+    std::filesystem::copy(templateRoot_->Join("cfg"), root_->Join("cfg"), std::filesystem::copy_options::recursive);
+    compat::modal::ClearAnswers();
+    ASSERT_NE(0, RBAC_Initialize());
+  }
+  void TearDown() override {
+    compat::modal::ClearAnswers();
+    root_.reset();
+  }
+
+  void LogIn(const std::string& user) { ASSERT_EQ(1, RBAC_InitUserInfo(0, user.c_str(), PasswordOf(user))); }
+
+  jonquel::WorkstationLogin Who() {
+    jonquel::WorkstationLogin login;
+    EXPECT_TRUE(jonquel::ReadWorkstation(login));
+    return login;
+  }
+
+  std::unique_ptr<TempRoot> root_;
+  static inline TempRoot* templateRoot_ = nullptr;
+};
