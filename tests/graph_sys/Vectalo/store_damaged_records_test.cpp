@@ -327,3 +327,24 @@ TEST(DamagedBlockTest, ADamagedVertexCountLeavesTheObjectAsItWas) {
     }
   }
 }
+
+// A write that falls short anywhere inside an object is reported, and no level goes on writing
+// after one that failed.
+TEST(ShortWriteTest, AFullStreamFailsTheWriteWithItsReason) {
+  for (const ClassCase& c : Classes()) {
+    ObjectPtr source = Own(c.populated());
+    File whole(std::tmpfile());
+    ASSERT_EQ(source->RWPicFile(whole.get(), 1), 1) << c.name;
+    const long size = std::ftell(whole.get());
+    for (long room = 1; room < size; room += 7) {
+      std::vector<char> buffer(static_cast<std::size_t>(room));
+      FILE* f = fmemopen(buffer.data(), buffer.size(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::setvbuf(f, nullptr, _IONBF, 0);
+      vectalo::ClearRecordFault();
+      EXPECT_EQ(source->RWPicFile(f, 1), 0) << c.name << " room " << room;
+      EXPECT_EQ(vectalo::LastRecordFault(), vectalo::RecordFault::kWriteFailed) << c.name << " room " << room;
+      std::fclose(f);
+    }
+  }
+}
