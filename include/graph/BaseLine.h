@@ -47,7 +47,8 @@ class AFX_EXT_CLASS CBaseLine : public CBaseObj {
 
   ~CBaseLine() override;
   // Reads or writes the root part, the line record and the vertices. Reading a count that is
-  // negative, above LINE_MAX_VERTICES or more than the file holds fails (0) with no vertices.
+  // negative, above LINE_MAX_VERTICES or more than the file holds fails (0); a failed read leaves
+  // the root part at its reading defaults and no vertices.
   int RWPicFile(FILE* file, unsigned char write) override;
   void Draw(CDC* dc, CTransDriver* td) override;
   // The position becomes the bounding box of the vertices; a line without vertices keeps it.
@@ -77,7 +78,7 @@ class AFX_EXT_CLASS CBaseLine : public CBaseObj {
   int SearchByPolygon(int n, CFPoint* poly, int mode) override;
   int GetObjLength() override;
   // Reads the block GetObjectData wrote; used is the base part + 8 + 16 x count. A negative or
-  // absurd count takes no vertices.
+  // absurd count fails (0) and leaves the line as it was.
   int SetObjectData(char* data, int& used) override;
   int GetObjectData(char** buffer) override;
   void SaveObjectInfo() override;
@@ -117,6 +118,8 @@ class AFX_EXT_CLASS CBaseLine : public CBaseObj {
   static int FreeColInfo();
 
  protected:
+  // The root level's reset and no vertices.
+  void ResetLevelsAfterFailedRead();
   int PointCount() const { return m_LineInfo.nPointCount; }
   // BasLineClone that tells whether dst survived (false: dst was destroyed or not usable).
   bool LineCloneInto(CBaseLine* dst);
@@ -136,5 +139,6 @@ class AFX_EXT_CLASS CBaseLine : public CBaseObj {
 
  private:
   void InitLine();
+  bool ReadLineLevel(FILE* file);
   void ParentCalcLayout();
 };

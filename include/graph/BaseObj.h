@@ -86,7 +86,11 @@ class AFX_EXT_CLASS CBaseObj {
   /* 10 */ virtual long OnMouseLeave(UINT flags, long param);
   // Reads (write 0) or writes the base part: the record in column form, the three script texts,
   // and the 10-byte line style when display-mode bit 0 is set. Reading resets the record to its
-  // defaults first. 0 when the record, a script or the line style could not be read or written.
+  // defaults first. 0 when the record, a script or the line style could not be read or written:
+  // nothing after the failed part is read or written, the reason is in graph/RecordReader.h, and
+  // a failed read leaves the part at its reading defaults (no field and no script of the damaged
+  // record kept). Every class's reading does the same for its own levels, so an object whose read
+  // failed holds nothing of the damaged record; the stream stays where the failure left it.
   /* 11 */ virtual int RWPicFile(FILE* file, unsigned char write);
   /* 12 */ virtual void Draw(CDC*, CTransDriver*) {}
   // Invalidates (with erasing) the client area of rect, grown by the handle size.
@@ -286,9 +290,16 @@ class AFX_EXT_CLASS CBaseObj {
   int m_bPressed;
   CFRect m_rcKeep;              // the position before pressing
 
+  // What a failed read leaves: the base part at its reading defaults. Each class with a level of
+  // its own in files hides this with one that resets that level too and then calls its base's.
+  void ResetLevelsAfterFailedRead() { ResetRecordForReading(); }
+  // Bytes of the base part of the block at data (128, or 138 with its own line style).
+  static int BaseBlockLength(const char* data);
+
  private:
   void InitDefaults();
   void ResetRecordForReading();
+  bool ReadBasePart(FILE* file);
   void FreeOwned();
   void CopyOwnedFrom(const CBaseObj& other);
   void KeepScriptLengths(const STRUCT_BASEOBJINFO& own);

@@ -54,6 +54,7 @@ class AFX_EXT_CLASS CEllipseArc : public CRectObj {
   static int FreeColInfo();
 
  protected:
+  void ResetLevelsAfterFailedRead();
   virtual void HoriFlipShadow();
   virtual void VertFlipShadow();
 

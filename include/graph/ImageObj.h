@@ -70,6 +70,10 @@ class AFX_EXT_CLASS CImageObj : public CRectObj {
   static int RWPicColInfo(FILE* file, unsigned char write);
   static int FreeColInfo();
 
+ protected:
+  // The rectangle levels' reset, the record's defaults and no picture.
+  void ResetLevelsAfterFailedRead();
+
  private:
   void InitImageInfo();
   // Texts read from a file or a data block end inside their fields.

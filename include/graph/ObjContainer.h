@@ -7,9 +7,10 @@
 // of children and in FreeList. Copies (copy construction, assignment, Clone, SetObjectProp) are
 // deep: every child is cloned, none is shared.
 //
-// Reading (file or data block) is all or nothing for the children: a child that cannot be made
-// (a shape code no class answers) or read, a damaged count or a nesting deeper than
-// GROUP_MAX_DEPTH fails the read with 0, and the group keeps the children it had.
+// Reading (file or data block) is all or nothing: a child that cannot be made (a shape code no
+// class answers) or read, a damaged count or a nesting deeper than GROUP_MAX_DEPTH fails the read
+// with 0. A failed file read leaves the group as a new one (its levels at their reading defaults,
+// no children); a failed block read leaves the group, children included, as it was.
 //
 // The class keeps CBaseObj's 72 virtual operations and appends four (slots 72 to 75).
 #pragma once
@@ -87,6 +88,8 @@ class AFX_EXT_CLASS CObjContainer : public CRectObj {
   int ResetObject(CBaseObj* source);
 
  protected:
+  // The rectangle levels' reset and no children.
+  void ResetLevelsAfterFailedRead();
   // Deletes every child (through Delete) and empties the list.
   void FreeList();
   // Appends a child the group now owns, whatever its kind (reading and copying).
@@ -97,6 +100,7 @@ class AFX_EXT_CLASS CObjContainer : public CRectObj {
   CEasyList m_ObjectList;  // CBaseObj*, owned, in drawing order
 
  private:
+  bool ReadGroup(FILE* file);
   CBaseObj* ChildAt(int index) { return static_cast<CBaseObj*>(m_ObjectList.GetNth(index)); }
   // Replaces the children with those of list (now owned by the group).
   void TakeChildren(CEasyList& list);

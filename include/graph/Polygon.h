@@ -65,6 +65,7 @@ class AFX_EXT_CLASS CPolygon : public CBaseLine {
   static int FreeColInfo();
 
  protected:
+  void ResetLevelsAfterFailedRead();
   STRUCT_SHADOWINFO m_ShadowInfo;
   CBrushStyle m_BrushStyle;
   COLORREF m_SaveBKColor;

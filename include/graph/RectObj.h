@@ -80,6 +80,13 @@ class AFX_EXT_CLASS CRectObj : public CBaseObj {
   static int FreeColInfo();
 
  protected:
+  // A failed read leaves the root level at its reading defaults and the gradient and brush as a
+  // new rectangle has them.
+  void ResetLevelsAfterFailedRead() {
+    CBaseObj::ResetLevelsAfterFailedRead();
+    InitRectInfo();
+    m_BrushStyle = CBrushStyle();
+  }
   // The four rotated corners in corner order.
   void GetRotatedCorners(CFPoint corners[4]);
   // The position of handle 0..4 of the box before rotation; any other index the far point.

@@ -8,6 +8,9 @@
 
 class AFX_EXT_CLASS CRoundRect : public CRectObj {
  public:
+  // Width and height of the corner ellipse of a new rounded rectangle.
+  static constexpr double kDefaultCorner = 10.0;
+
   static constexpr int kCornerRecordSize = 16;
   static constexpr int kCornerColumnCount = 1;
 
@@ -47,6 +50,8 @@ class AFX_EXT_CLASS CRoundRect : public CRectObj {
   static int FreeColInfo();
 
  protected:
+  // The rectangle levels' reset and the corner size of a new rounded rectangle.
+  void ResetLevelsAfterFailedRead();
   // Lines through the points and back to the first, with the current pen.
   void DrawRoundRectOutline(CDC* dc, CTransDriver* driver, CPoint* points, int count);
 

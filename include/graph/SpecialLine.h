@@ -116,6 +116,7 @@ class AFX_EXT_CLASS CSpecialLine : public CBaseLine {
   static int FreeColInfo();
 
  protected:
+  void ResetLevelsAfterFailedRead();
   STRUCT_SPECIALLINEINFO m_SpecialInfo;
   int m_nFlowDirect;  // 1 forward, 0 reverse
   int m_nFlowPhase;

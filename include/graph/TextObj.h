@@ -105,6 +105,8 @@ class AFX_EXT_CLASS CTextObj : public CRectObj {
   static int FreeColInfo();
 
  protected:
+  // The rectangle levels' reset, the record's defaults and an empty text without frame.
+  void ResetLevelsAfterFailedRead();
   STRUCT_TEXTINFO m_TextInfo;
   CString m_strText;
 

@@ -27,21 +27,34 @@ void CBaseObj::ResetRecordForReading() {
 
 int CBaseObj::RWPicFile(FILE* file, unsigned char write) {
   if (write) {
-    int r = RWColRecord(file, 1, kRecordSize, kColumnCount, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
-                        m_FileColBaseInfo.nColCount, m_FileColInfo, &m_BaseInfo);
+    // Each part is written only after the one before it: a reader could not find its place again.
+    if (!RWColRecord(file, 1, kRecordSize, kColumnCount, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
+                     m_FileColBaseInfo.nColCount, m_FileColInfo, &m_BaseInfo)) {
+      return 0;
+    }
     if (!vectalo::WriteScript(file, m_pScriptData, m_BaseInfo.nScriptLen) ||
         !vectalo::WriteScript(file, m_pScriptDataRun, m_BaseInfo.nScriptLenRun) ||
         !vectalo::WriteScript(file, m_pScriptDataPoint, m_BaseInfo.nScriptLenPoint)) {
-      vectalo::SetRecordFault(vectalo::RecordFault::kWriteFailed, "CBaseObj scripts");
-      r = 0;
+      return vectalo::SetRecordFault(vectalo::RecordFault::kWriteFailed, "CBaseObj scripts"), 0;
     }
-    if (!IsSelfDispMode()) return r;
-    return r ? m_LineStyle.RWPicFile(file, 1) : 0;
+    if (!IsSelfDispMode()) return 1;
+    return m_LineStyle.RWPicFile(file, 1);
   }
 
   ResetRecordForReading();
-  const int r = RWColRecord(file, 0, kRecordSize, kColumnCount, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
-                            m_FileColBaseInfo.nColCount, m_FileColInfo, &m_BaseInfo);
+  if (!ReadBasePart(file)) {
+    // Nothing of a damaged part is kept: the texts read so far go with the record.
+    ResetRecordForReading();
+    return 0;
+  }
+  return 1;
+}
+
+bool CBaseObj::ReadBasePart(FILE* file) {
+  if (!RWColRecord(file, 0, kRecordSize, kColumnCount, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
+                   m_FileColBaseInfo.nColCount, m_FileColInfo, &m_BaseInfo)) {
+    return false;
+  }
   // A stored name may fill its field; keep it a C string without cutting a character.
   if (!std::memchr(m_BaseInfo.szObjectName, '\0', OBJECT_NAME_SIZE)) {
     const std::string name(m_BaseInfo.szObjectName, OBJECT_NAME_SIZE);
@@ -49,23 +62,12 @@ int CBaseObj::RWPicFile(FILE* file, unsigned char write) {
   }
   m_dwStyle = (m_BaseInfo.bVisible ? kStyleVisible : 0) | (m_BaseInfo.bValid ? kStyleEnabled : 0);
 
-  // Each length is checked against what the file still holds before anything is allocated; once
-  // one script fails, the ones after it are not read and have no text.
+  // Each length is checked against what the file still holds before anything is allocated.
   vectalo::RecordReader reader(file);
-  bool scriptsRead = vectalo::ReadScript(reader, m_pScriptData, m_BaseInfo.nScriptLen, "CBaseObj event script");
-  if (scriptsRead) {
-    scriptsRead = vectalo::ReadScript(reader, m_pScriptDataRun, m_BaseInfo.nScriptLenRun, "CBaseObj timed-run script");
-  } else {
-    m_BaseInfo.nScriptLenRun = 0;
+  if (!vectalo::ReadScript(reader, m_pScriptData, m_BaseInfo.nScriptLen, "CBaseObj event script") ||
+      !vectalo::ReadScript(reader, m_pScriptDataRun, m_BaseInfo.nScriptLenRun, "CBaseObj timed-run script") ||
+      !vectalo::ReadScript(reader, m_pScriptDataPoint, m_BaseInfo.nScriptLenPoint, "CBaseObj script point list")) {
+    return false;
   }
-  if (scriptsRead) {
-    scriptsRead =
-        vectalo::ReadScript(reader, m_pScriptDataPoint, m_BaseInfo.nScriptLenPoint, "CBaseObj script point list");
-  } else {
-    m_BaseInfo.nScriptLenPoint = 0;
-  }
-  if (!r || !scriptsRead) return 0;
-  if (!IsSelfDispMode()) return r;
-  if (!m_LineStyle.RWPicFile(file, 0)) return vectalo::SetRecordFault(vectalo::RecordFault::kShortRead, "CBaseObj line style"), 0;
-  return 1;
+  return !IsSelfDispMode() || m_LineStyle.RWPicFile(file, 0);
 }

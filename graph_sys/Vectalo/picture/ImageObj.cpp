@@ -161,17 +161,29 @@ CFSize CImageObj::ChangeSize(CFSize size) {
   return GetObjectRect().Size();
 }
 
+void CImageObj::ResetLevelsAfterFailedRead() {
+  CRectObj::ResetLevelsAfterFailedRead();
+  InitImageInfo();
+  // No picture of an earlier file stays behind the reset record.
+  m_Picture.SetImageFile(m_ImageInfo.szFileName);
+}
+
 int CImageObj::RWPicFile(FILE* file, unsigned char write) {
-  CRectObj::RWPicFile(file, write);
+  auto fail = [&]() {
+    if (!write) ResetLevelsAfterFailedRead();
+    return 0;
+  };
+  if (!CRectObj::RWPicFile(file, write)) return fail();
   if (!write) InitImageInfo();
-  const int result = RWColRecord(file, write, IMAGE_INFO_BASE.nRecordSize, IMAGE_INFO_BASE.nColCount,
-                                 IMAGE_INFO_COLUMNS, m_FileColBaseInfo.nRecordSize, m_FileColBaseInfo.nColCount,
-                                 m_FileColInfo, &m_ImageInfo);
-  if (!write && result) {
+  if (!RWColRecord(file, write, IMAGE_INFO_BASE.nRecordSize, IMAGE_INFO_BASE.nColCount, IMAGE_INFO_COLUMNS,
+                   m_FileColBaseInfo.nRecordSize, m_FileColBaseInfo.nColCount, m_FileColInfo, &m_ImageInfo)) {
+    return fail();
+  }
+  if (!write) {
     TerminateTexts();
     SetImageFile(m_ImageInfo.szFileName);
   }
-  return result;
+  return 1;
 }
 
 int CImageObj::RWPicColInfo(FILE* file, unsigned char write) {
@@ -195,7 +207,7 @@ int CImageObj::GetObjectData(char** data) {
 int CImageObj::SetObjectData(char* data, int& used) {
   if (data == nullptr) return 0;
   int rectUsed = 0;
-  CRectObj::SetObjectData(data, rectUsed);
+  if (!CRectObj::SetObjectData(data, rectUsed)) return 0;
   std::memcpy(&m_ImageInfo, data + rectUsed, sizeof m_ImageInfo);
   TerminateTexts();
   used = rectUsed + static_cast<int>(sizeof m_ImageInfo);

@@ -6,6 +6,7 @@
 #include "common/LittleEndian.h"
 #include "compat/diag.h"
 #include "compat/gbk.h"
+#include "graph/RecordReader.h"
 
 namespace {
 
@@ -96,18 +97,23 @@ int CBrushStyle::SetData(char* data, int& used) {
 }
 
 int CBrushStyle::RWPicFile(FILE* file, unsigned char write) {
-  if (file == nullptr) return 0;
+  using vectalo::RecordFault;
+  if (file == nullptr) return vectalo::SetRecordFault(RecordFault::kNoStream, "brush"), 0;
   unsigned char bytes[kFullSize];
   if (write) {
     char* out = reinterpret_cast<char*>(bytes);
     GetData(&out);
     const size_t length = static_cast<size_t>(GetBufLen());
-    return std::fwrite(bytes, 1, length, file) == length;
+    if (std::fwrite(bytes, 1, length, file) != length) {
+      return vectalo::SetRecordFault(RecordFault::kWriteFailed, "brush"), 0;
+    }
+    return 1;
   }
-  if (std::fread(bytes, 1, kBaseSize, file) != static_cast<size_t>(kBaseSize)) return 0;
-  if (bytes[kBackImageFlagOffset] != 0 &&
-      std::fread(bytes + kBaseSize, 1, kNameFieldSize, file) != static_cast<size_t>(kNameFieldSize)) {
-    return 0;
+  // The brush changes only when all of it was read.
+  if (std::fread(bytes, 1, kBaseSize, file) != static_cast<size_t>(kBaseSize) ||
+      (bytes[kBackImageFlagOffset] != 0 &&
+       std::fread(bytes + kBaseSize, 1, kNameFieldSize, file) != static_cast<size_t>(kNameFieldSize))) {
+    return vectalo::SetRecordFault(RecordFault::kShortRead, "brush"), 0;
   }
   int used = 0;
   return SetData(reinterpret_cast<char*>(bytes), used);

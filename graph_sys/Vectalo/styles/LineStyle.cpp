@@ -2,6 +2,7 @@
 
 #include "common/GdiCalls.h"
 #include "common/LittleEndian.h"
+#include "graph/RecordReader.h"
 
 namespace {
 const int kDashKindMask = 0xF;
@@ -49,13 +50,20 @@ void CLineStyle::FromBytes(const unsigned char* bytes) {
 }
 
 int CLineStyle::RWPicFile(FILE* file, unsigned char write) {
-  if (file == nullptr) return 0;
+  using vectalo::RecordFault;
+  if (file == nullptr) return vectalo::SetRecordFault(RecordFault::kNoStream, "line style"), 0;
   unsigned char bytes[kFileSize];
   if (write) {
     ToBytes(bytes);
-    return std::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
+    if (std::fwrite(bytes, 1, sizeof bytes, file) != sizeof bytes) {
+      return vectalo::SetRecordFault(RecordFault::kWriteFailed, "line style"), 0;
+    }
+    return 1;
   }
-  if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) return 0;
+  // The style changes only when all of it was read.
+  if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) {
+    return vectalo::SetRecordFault(RecordFault::kShortRead, "line style"), 0;
+  }
   FromBytes(bytes);
   return 1;
 }

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <vector>
 
 #include "graph/BaseObj.h"
-#include "graph/BaseObjPeers.h"
 #include "graph/BrushStyle.h"
 
 namespace {
@@ -23,20 +21,6 @@ class FilledShape : public Shape {
   void SetBrushStyle(CBrushStyle brush) override { m_brush = brush; }
   CBrushStyle m_brush;
 };
-
-// A line with points and saved end points, entered like the line classes enter themselves.
-class Line : public Shape {
- public:
-  Line() : Shape(SHAPE_POLYLINE) {}
-  CFPoint GetStartPoint() override { return m_start; }
-  CFPoint GetEndPoint() override { return m_end; }
-  std::vector<CFPoint> m_points;
-  CFPoint m_start{0, 0};
-  CFPoint m_end{0, 0};
-};
-
-int LinePoints(CBaseObj* line) { return static_cast<int>(static_cast<Line*>(line)->m_points.size()); }
-void SetLinePoint(CBaseObj* line, int i, CFPoint& p) { static_cast<Line*>(line)->m_points[static_cast<size_t>(i)] = p; }
 
 void ExpectRect(const CFRect& actual, double l, double t, double r, double b) {
   EXPECT_NEAR(actual.left, l, 1e-9);
@@ -117,28 +101,15 @@ TEST(BaseObjActionTest, AngleAboutCentreOrCorner) {
   ExpectRect(shape.GetObjectRect(), -15, -5, -5, 15);
 }
 
-TEST(BaseObjActionTest, LengthOfAPolyline) {
-  RegisterLinePointCalls(&LinePoints, &SetLinePoint);
-  struct Case {
-    int mode;
-    CFPoint first, last;
-  };
-  for (const Case& c : {Case{0, CFPoint(0, 0), CFPoint(50, 0)}, Case{1, CFPoint(25, 0), CFPoint(75, 0)},
-                        Case{2, CFPoint(50, 0), CFPoint(100, 0)}}) {
-    Line line;
-    line.m_points = {CFPoint(0, 0), CFPoint(40, 7), CFPoint(100, 0)};
-    line.m_end = CFPoint(100, 0);
-    line.ACT_ChangeLength(c.mode, 0.5);
-    EXPECT_TRUE(line.m_points[0] == c.first) << c.mode;
-    EXPECT_TRUE(line.m_points[2] == c.last) << c.mode;
-    EXPECT_TRUE(line.m_points[1] == CFPoint(40, 7)) << "inner points stay";
+// The length action itself is tested on the library's real lines (line_length_action_test.cpp).
+TEST(BaseObjActionTest, LengthLeavesObjectsThatAreNotLinesAlone) {
+  for (OBJECT_SHAPE shape : {SHAPE_POLYLINE, SHAPE_RECT}) {
+    Shape notALine(shape);
+    notALine.SetObjectRect(CFRect(0, 0, 100, 10));
+    notALine.SaveObjectInfo();
+    notALine.ACT_ChangeLength(0, 0.5);
+    ExpectRect(notALine.GetObjectRect(), 0, 0, 100, 10);
   }
-  Line wrongShape;
-  wrongShape.m_points = {CFPoint(0, 0), CFPoint(100, 0)};
-  wrongShape.m_end = CFPoint(100, 0);
-  wrongShape.ACT_ChangeLength(0, 1.5);
-  EXPECT_TRUE(wrongShape.m_points[1] == CFPoint(100, 0));
-  RegisterLinePointCalls(nullptr, nullptr);
 }
 
 TEST(BaseObjPositionActionTest, IntegerMovesRatioAndCentre) {

@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "graph/BaseObj.h"
+#include "graph/BrushStyle.h"
 #include "graph/ClassVersion.h"
+#include "graph/ImageObj.h"
 #include "graph/PaintInfo.h"
 #include "graph/RecordReader.h"
 
@@ -363,15 +366,53 @@ TEST(BaseObjScriptTest, BaseCloneGivesTheCopyItsOwnScripts) {
   EXPECT_EQ(copy.m_pScriptDataPoint, nullptr);
 }
 
-TEST(BaseObjNameTest, SetObjectNameCutsAtACharacterBoundary) {
+// Every setter of a fixed text field keeps a double-byte character whole or not at all.
+TEST(FixedFieldTest, ACharacterAtTheCutIsDroppedWhole) {
   Shape shape;
-  std::string name;
-  for (int i = 0; i < 40; ++i) name += "名";
-  shape.SetObjectName(name.c_str());
-  EXPECT_EQ(std::string(shape.GetObjectName()), name.substr(0, 62));
-  const std::string mixed = std::string(62, 'a') + "名";
-  shape.SetObjectName(mixed.c_str());
-  EXPECT_EQ(std::string(shape.GetObjectName()), std::string(62, 'a'));
+  CBrushStyle brush;
+  CImageObj image;
+  STRUCT_IMAGEINFO info;
+  InitImageInfo(info);
+  struct Field {
+    const char* name;
+    std::size_t maxBytes;
+    std::function<std::string(const char*)> setAndGet;
+  };
+  const Field fields[] = {
+      {"object name", OBJECT_NAME_SIZE - 1,
+       [&](const char* s) {
+         shape.SetObjectName(s);
+         return std::string(shape.GetObjectName());
+       }},
+      {"back image name", CBrushStyle::kNameFieldSize - 1,
+       [&](const char* s) {
+         brush.SetBackImageName(s);
+         return std::string(brush.GetBackImageName());
+       }},
+      {"image file", IMAGE_FILE_NAME_SIZE - 1,
+       [&](const char* s) {
+         image.SetImageFile(s);
+         return std::string(image.GetImageFile());
+       }},
+      {"image binding code", IMAGE_CODE_SIZE - 1,
+       [&](const char* s) {
+         SetImageCode(info.szDevCode, s);
+         return std::string(info.szDevCode);
+       }},
+  };
+  for (const Field& f : fields) {
+    // The character's second byte would be the first beyond the room: both go.
+    const std::string straddling = std::string(f.maxBytes - 1, 'a') + "名";
+    EXPECT_EQ(f.setAndGet(straddling.c_str()), std::string(f.maxBytes - 1, 'a')) << f.name;
+    // Exactly filling the room: kept.
+    const std::string filling = std::string(f.maxBytes - 2, 'a') + "名";
+    EXPECT_EQ(f.setAndGet(filling.c_str()), filling) << f.name;
+    // Only double-byte characters: as many whole ones as fit.
+    std::string wide;
+    for (std::size_t i = 0; i < f.maxBytes; ++i) wide += "名";
+    EXPECT_EQ(f.setAndGet(wide.c_str()), wide.substr(0, f.maxBytes / 2 * 2)) << f.name;
+    EXPECT_EQ(f.setAndGet(""), "") << f.name << ": nothing of the longer text stays";
+  }
   shape.SetObjectName(nullptr);
   EXPECT_STREQ(shape.GetObjectName(), "");
 }

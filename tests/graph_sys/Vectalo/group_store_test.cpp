@@ -124,8 +124,9 @@ TEST_F(GroupStoreTest, NestedGroupsRoundTripThroughFilesAndBlocks) {
 }
 
 // The original skipped an unknown shape code and read the next child from the wrong place (file),
-// or had no object to read the child's bytes (block).
-TEST_F(GroupStoreTest, AChildOfAnUnknownShapeFailsTheFileReadAndKeepsTheChildren) {
+// or had no object to read the child's bytes (block). A failed file read leaves the group as a new
+// one: nothing of the damaged group, and none of the children it had, stays.
+TEST_F(GroupStoreTest, AChildOfAnUnknownShapeFailsTheFileReadAsAWhole) {
   for (std::int32_t shape : {0, 1, 7, 16, 33, 262, 512, -1}) {
     CObjContainer writer(CFRect(0, 0, 0, 0));
     CRectObj first(FRECT{0, 0, 10, 10});
@@ -140,13 +141,12 @@ TEST_F(GroupStoreTest, AChildOfAnUnknownShapeFailsTheFileReadAndKeepsTheChildren
     StartReading(f.get());
 
     CObjContainer read(CFRect(0, 0, 0, 0));
-    CRectObj* kept = new CRectObj(FRECT{5, 5, 6, 6});
-    ASSERT_EQ(read.AddObj(kept, ""), 1);
+    ASSERT_EQ(read.AddObj(new CRectObj(FRECT{5, 5, 6, 6}), ""), 1);
     vectalo::ClearRecordFault();
     EXPECT_EQ(read.RWPicFile(f.get(), 0), 0) << "shape " << shape;
     EXPECT_NE(vectalo::LastRecordFault(), vectalo::RecordFault::kNone);
-    ASSERT_EQ(read.GetObjectList()->GetListLen(), 1) << "shape " << shape;
-    EXPECT_EQ(Child(read, 0), kept);
+    EXPECT_EQ(read.GetObjectList()->GetListLen(), 0) << "shape " << shape;
+    EXPECT_DOUBLE_EQ(read.GetObjectRect().right, 0) << "shape " << shape;
   }
 }
 
@@ -168,11 +168,13 @@ TEST_F(GroupStoreTest, AChildOfAnUnknownShapeFailsTheBlockRead) {
     CObjContainer read(CFRect(0, 0, 0, 0));
     CRectObj* kept = new CRectObj(FRECT{5, 5, 6, 6});
     ASSERT_EQ(read.AddObj(kept, ""), 1);
+    read.SetObjectID(41);
     int used = -1;
     EXPECT_EQ(read.SetObjectData(block.data(), used), 0) << "shape " << shape;
     EXPECT_EQ(used, static_cast<int>(secondShapeAt) + 4) << "stops right after the code it cannot read";
     ASSERT_EQ(read.GetObjectList()->GetListLen(), 1);
     EXPECT_EQ(Child(read, 0), kept);
+    EXPECT_EQ(read.GetObjectID(), 41u) << "the group's own levels are not taken either";
   }
 
   const std::size_t countAt = static_cast<std::size_t>(writer.CRectObj::GetObjLength());

@@ -23,15 +23,26 @@ namespace {
 const int g_registered = RegisterClassVersion("CEllipseArc", &CEllipseArc::RWPicColInfo, &CEllipseArc::FreeColInfo);
 }  // namespace
 
+void CEllipseArc::ResetLevelsAfterFailedRead() {
+  CRectObj::ResetLevelsAfterFailedRead();
+  InitEArcInfo();
+}
+
 int CEllipseArc::RWPicFile(FILE* file, unsigned char write) {
-  CRectObj::RWPicFile(file, write);
+  auto fail = [&]() {
+    if (!write) ResetLevelsAfterFailedRead();
+    return 0;
+  };
+  if (!CRectObj::RWPicFile(file, write)) return fail();
   if (!write) InitEArcInfo();
   int angles[2] = {m_nStartDegree, m_nEndDegree};
-  const int r = RWColRecord(file, write, kAngleRecordSize, kAngleColumnCount, m_CurFileColInfo,
-                            m_FileColBaseInfo.nRecordSize, m_FileColBaseInfo.nColCount, m_FileColInfo, angles);
+  if (!RWColRecord(file, write, kAngleRecordSize, kAngleColumnCount, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
+                   m_FileColBaseInfo.nColCount, m_FileColInfo, angles)) {
+    return fail();
+  }
   m_nStartDegree = angles[0];
   m_nEndDegree = angles[1];
-  return r;
+  return 1;
 }
 
 int CEllipseArc::GetObjectData(char** data) {
@@ -43,7 +54,7 @@ int CEllipseArc::GetObjectData(char** data) {
 
 int CEllipseArc::SetObjectData(char* data, int& used) {
   int rectUsed = 0;
-  CRectObj::SetObjectData(data, rectUsed);
+  if (!CRectObj::SetObjectData(data, rectUsed)) return 0;
   int angles[2];
   std::memcpy(angles, data + rectUsed, kAngleRecordSize);
   m_nStartDegree = angles[0];

@@ -25,13 +25,20 @@ const int g_registered = RegisterClassVersion("CRectObj", &CRectObj::RWPicColInf
 }  // namespace
 
 int CRectObj::RWPicFile(FILE* file, unsigned char write) {
-  CBaseObj::RWPicFile(file, write);
+  // A level that failed leaves the stream out of step: nothing after it is read or written.
+  auto fail = [&]() {
+    if (!write) ResetLevelsAfterFailedRead();
+    return 0;
+  };
+  if (!CBaseObj::RWPicFile(file, write)) return fail();
   // Columns a file does not have keep their defaults.
   if (!write) InitRectInfo();
-  const int r = RWColRecord(file, write, kShadowRecordSize, kShadowColumnCount, m_CurFileColInfo,
-                            m_FileColBaseInfo.nRecordSize, m_FileColBaseInfo.nColCount, m_FileColInfo, &m_ShadowInfo);
-  if (!IsSelfDispMode()) return r;
-  return r ? m_BrushStyle.RWPicFile(file, write) : 0;
+  if (!RWColRecord(file, write, kShadowRecordSize, kShadowColumnCount, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
+                   m_FileColBaseInfo.nColCount, m_FileColInfo, &m_ShadowInfo)) {
+    return fail();
+  }
+  if (IsSelfDispMode() && !m_BrushStyle.RWPicFile(file, write)) return fail();
+  return 1;
 }
 
 int CRectObj::GetObjLength() {
@@ -53,7 +60,7 @@ int CRectObj::GetObjectData(char** data) {
 int CRectObj::SetObjectData(char* data, int& used) {
   ASSERT(data != nullptr);
   int baseUsed = 0;
-  CBaseObj::SetObjectData(data, baseUsed);
+  if (!CBaseObj::SetObjectData(data, baseUsed)) return 0;
   std::memcpy(&m_ShadowInfo, data + baseUsed, kShadowRecordSize);
   used = baseUsed + kShadowRecordSize;
   if (IsSelfDispMode()) {

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kDefaultCorner = 10.0;
-
 int RoundRectCursorEntry(int handle) {
   if (handle >= 0 && handle <= 3) return handle;
   if (handle == 4) return 5;

@@ -22,14 +22,25 @@ namespace {
 const int g_registered = RegisterClassVersion("CRoundRect", &CRoundRect::RWPicColInfo, &CRoundRect::FreeColInfo);
 }  // namespace
 
+void CRoundRect::ResetLevelsAfterFailedRead() {
+  CRectObj::ResetLevelsAfterFailedRead();
+  m_ptRound = CFPoint(kDefaultCorner, kDefaultCorner);
+}
+
 int CRoundRect::RWPicFile(FILE* file, unsigned char write) {
-  CRectObj::RWPicFile(file, write);
+  if (!CRectObj::RWPicFile(file, write)) {
+    if (!write) ResetLevelsAfterFailedRead();
+    return 0;
+  }
   // Nothing is reset first: a file without the column keeps the corner size as constructed.
   FPOINT corner = m_ptRound;
-  const int r = RWColRecord(file, write, kCornerRecordSize, kCornerColumnCount, m_CurFileColInfo,
-                            m_FileColBaseInfo.nRecordSize, m_FileColBaseInfo.nColCount, m_FileColInfo, &corner);
+  if (!RWColRecord(file, write, kCornerRecordSize, kCornerColumnCount, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
+                   m_FileColBaseInfo.nColCount, m_FileColInfo, &corner)) {
+    if (!write) ResetLevelsAfterFailedRead();
+    return 0;
+  }
   m_ptRound = corner;
-  return r;
+  return 1;
 }
 
 int CRoundRect::GetObjectData(char** data) {
@@ -41,7 +52,7 @@ int CRoundRect::GetObjectData(char** data) {
 
 int CRoundRect::SetObjectData(char* data, int& used) {
   int rectUsed = 0;
-  CRectObj::SetObjectData(data, rectUsed);
+  if (!CRectObj::SetObjectData(data, rectUsed)) return 0;
   FPOINT corner;
   std::memcpy(&corner, data + rectUsed, kCornerRecordSize);
   m_ptRound = corner;

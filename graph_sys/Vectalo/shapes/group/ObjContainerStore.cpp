@@ -2,7 +2,9 @@
 // child its shape code and the child's own levels (file) or block (data block).
 //
 // Files carry no length per child, so a child that cannot be made or read leaves the rest of the
-// stream unreadable: the read stops there and fails, and the group keeps the children it had.
+// stream unreadable: the read stops there and fails as a whole, and the group is left as a new one
+// (rectangle levels at their reading defaults, no children). A block is checked whole before any
+// of it is taken, so a damaged block leaves the group as it was.
 #include <cstdint>
 #include <cstring>
 
@@ -48,43 +50,61 @@ CBaseObj* NewChild(int shape) {
 
 }  // namespace
 
+void CObjContainer::ResetLevelsAfterFailedRead() {
+  CRectObj::ResetLevelsAfterFailedRead();
+  FreeList();
+}
+
 int CObjContainer::RWPicFile(FILE* file, unsigned char write) {
   if (write) {
-    int ok = CRectObj::RWPicFile(file, 1);
-    if (!WriteInt32(file, m_ObjectList.GetListLen())) ok = 0;
+    // A level that failed leaves the stream out of step: nothing after it is written.
+    if (!CRectObj::RWPicFile(file, 1)) return 0;
+    if (!WriteInt32(file, m_ObjectList.GetListLen())) {
+      return vectalo::SetRecordFault(vectalo::RecordFault::kWriteFailed, "CObjContainer child count"), 0;
+    }
     for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
       CBaseObj* child = ChildAt(i);
-      if (!WriteInt32(file, static_cast<int>(child->GetObjectShape())) || !child->RWPicFile(file, 1)) ok = 0;
+      if (!WriteInt32(file, static_cast<int>(child->GetObjectShape()))) {
+        return vectalo::SetRecordFault(vectalo::RecordFault::kWriteFailed, "CObjContainer child shape code"), 0;
+      }
+      if (!child->RWPicFile(file, 1)) return 0;
     }
-    if (!ok) vectalo::SetRecordFault(vectalo::RecordFault::kWriteFailed, "CObjContainer");
-    return ok;
+    return 1;
   }
 
+  if (!ReadGroup(file)) {
+    ResetLevelsAfterFailedRead();
+    return 0;
+  }
+  return 1;
+}
+
+bool CObjContainer::ReadGroup(FILE* file) {
   ReadDepthGuard depth;
   if (depth.TooDeep()) {
-    return vectalo::SetRecordFault(vectalo::RecordFault::kCountOutOfRange, "CObjContainer nesting depth"), 0;
+    return vectalo::SetRecordFault(vectalo::RecordFault::kCountOutOfRange, "CObjContainer nesting depth");
   }
-  if (!CRectObj::RWPicFile(file, 0)) return 0;
+  if (!CRectObj::RWPicFile(file, 0)) return false;
   vectalo::RecordReader reader(file);
   std::int32_t count = 0;
-  if (!reader.ReadInt32(count, "CObjContainer child count")) return 0;
-  if (!reader.CheckCount(count, 0, GROUP_MAX_CHILDREN, kShapeBytes, "CObjContainer child count")) return 0;
+  if (!reader.ReadInt32(count, "CObjContainer child count")) return false;
+  if (!reader.CheckCount(count, 0, GROUP_MAX_CHILDREN, kShapeBytes, "CObjContainer child count")) return false;
   CEasyList children;
   for (std::int32_t i = 0; i < count; ++i) {
     std::int32_t shape = 0;
     CBaseObj* child = reader.ReadInt32(shape, "CObjContainer child shape code") ? NewChild(shape) : nullptr;
     if (!child) {
       children.DelAll(DeleteChild);
-      return 0;
+      return false;
     }
     children.AddLast(child);
     if (!child->RWPicFile(file, 0)) {
       children.DelAll(DeleteChild);
-      return 0;
+      return false;
     }
   }
   TakeChildren(children);
-  return 1;
+  return true;
 }
 
 int CObjContainer::GetObjLength() {
@@ -118,8 +138,10 @@ int CObjContainer::SetObjectData(char* data, int& used) {
   if (depth.TooDeep()) {
     return vectalo::SetRecordFault(vectalo::RecordFault::kCountOutOfRange, "CObjContainer nesting depth"), 0;
   }
+  // The group's own levels are measured on a stand-in and taken only once every child has read.
+  CRectObj ownLevels;
   int rectUsed = 0;
-  if (!CRectObj::SetObjectData(data, rectUsed)) return 0;
+  if (!ownLevels.CRectObj::SetObjectData(data, rectUsed)) return 0;
   used = rectUsed;
   std::int32_t count = 0;
   std::memcpy(&count, data + used, kCountBytes);
@@ -146,6 +168,7 @@ int CObjContainer::SetObjectData(char* data, int& used) {
     }
     used += childUsed;
   }
+  CRectObj::SetObjectData(data, rectUsed);
   TakeChildren(children);
   return 1;
 }

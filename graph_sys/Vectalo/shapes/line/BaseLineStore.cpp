@@ -40,9 +40,16 @@ bool WriteVertices(FILE* file, const CFPoint* points, int n) {
 
 }  // namespace
 
+void CBaseLine::ResetLevelsAfterFailedRead() {
+  CBaseObj::ResetLevelsAfterFailedRead();
+  ReleaseVertices();
+  std::memset(m_LineInfo.reserved, 0, sizeof m_LineInfo.reserved);
+}
+
 int CBaseLine::RWPicFile(FILE* file, unsigned char write) {
-  CBaseObj::RWPicFile(file, write);
+  // A level that failed leaves the stream out of step: nothing after it is read or written.
   if (write) {
+    if (!CBaseObj::RWPicFile(file, 1)) return 0;
     if (!RWColRecord(file, 1, kRecordSize, kColumnCount, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
                      m_FileColBaseInfo.nColCount, m_FileColInfo, &m_LineInfo)) {
       return 0;
@@ -53,26 +60,34 @@ int CBaseLine::RWPicFile(FILE* file, unsigned char write) {
     return 1;
   }
 
+  if (!CBaseObj::RWPicFile(file, 0) || !ReadLineLevel(file)) {
+    ResetLevelsAfterFailedRead();
+    return 0;
+  }
+  return 1;
+}
+
+bool CBaseLine::ReadLineLevel(FILE* file) {
   ReleaseVertices();
   STRUCT_LINEINFO record = m_LineInfo;
   if (!RWColRecord(file, 0, kRecordSize, kColumnCount, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
                    m_FileColBaseInfo.nColCount, m_FileColInfo, &record)) {
-    return 0;
+    return false;
   }
   const int count = record.nPointCount;
   vectalo::RecordReader reader(file);
   // The count is checked against the maximum and what the file still holds before anything is
-  // allocated; a damaged count leaves the line without vertices and stops the read.
-  if (!reader.CheckCount(count, 0, LINE_MAX_VERTICES, kVertexBytes, "CBaseLine vertices")) return 0;
+  // allocated.
+  if (!reader.CheckCount(count, 0, LINE_MAX_VERTICES, kVertexBytes, "CBaseLine vertices")) return false;
   std::memcpy(m_LineInfo.reserved, record.reserved, sizeof m_LineInfo.reserved);
-  if (count == 0) return 1;
+  if (count == 0) return true;
   CFPoint* points = new (std::nothrow) CFPoint[count + kGrowBy]();
-  if (!points) return vectalo::SetRecordFault(vectalo::RecordFault::kNoMemory, "CBaseLine vertices"), 0;
+  if (!points) return vectalo::SetRecordFault(vectalo::RecordFault::kNoMemory, "CBaseLine vertices");
   for (int i = 0; i < count; ++i) {
     FPOINT stored;
     if (!reader.Read(&stored, kVertexBytes, "CBaseLine vertices")) {
       delete[] points;
-      return 0;
+      return false;
     }
     SwapFPoint(&stored);
     points[i] = stored;
@@ -80,7 +95,7 @@ int CBaseLine::RWPicFile(FILE* file, unsigned char write) {
   m_pPoints = points;
   m_nCapacity = count + kGrowBy;
   m_LineInfo.nPointCount = count;
-  return 1;
+  return true;
 }
 
 int CBaseLine::GetObjLength() { return CBaseObj::GetObjLength() + kRecordSize + kVertexBytes * PointCount(); }
@@ -96,19 +111,31 @@ int CBaseLine::GetObjectData(char** buffer) {
 
 int CBaseLine::SetObjectData(char* data, int& used) {
   ASSERT(data != nullptr);
-  int baseUsed = 0;
-  CBaseObj::SetObjectData(data, baseUsed);
+  // The count is checked and the vertices copied before anything changes, so a damaged block
+  // leaves the line as it was.
+  const int baseUsed = BaseBlockLength(data);
   const char* at = data + baseUsed;
   STRUCT_LINEINFO record;
   std::memcpy(&record, at, kRecordSize);
   used = baseUsed + kRecordSize;
-  ReleaseVertices();
-  std::memcpy(m_LineInfo.reserved, record.reserved, sizeof m_LineInfo.reserved);
-  if (record.nPointCount <= 0 || record.nPointCount > LINE_MAX_VERTICES) return record.nPointCount == 0 ? 1 : 0;
   const int count = record.nPointCount;
-  std::vector<CFPoint> points(static_cast<std::size_t>(count));
-  std::memcpy(points.data(), at + kRecordSize, static_cast<std::size_t>(kVertexBytes) * count);
-  if (!TakeVertices(points.data(), count, count + kGrowBy)) return 0;
+  if (count < 0 || count > LINE_MAX_VERTICES) {
+    return vectalo::SetRecordFault(vectalo::RecordFault::kCountOutOfRange, "CBaseLine vertices in a block"), 0;
+  }
+  std::vector<CFPoint> points;
+  try {
+    points.resize(static_cast<std::size_t>(count));
+  } catch (const std::bad_alloc&) {
+    return vectalo::SetRecordFault(vectalo::RecordFault::kNoMemory, "CBaseLine vertices in a block"), 0;
+  }
+  if (count > 0) std::memcpy(points.data(), at + kRecordSize, static_cast<std::size_t>(kVertexBytes) * count);
+  if (count > 0 && !TakeVertices(points.data(), count, count + kGrowBy)) {
+    return vectalo::SetRecordFault(vectalo::RecordFault::kNoMemory, "CBaseLine vertices in a block"), 0;
+  }
+  if (count == 0) ReleaseVertices();
+  int base = 0;
+  CBaseObj::SetObjectData(data, base);
+  std::memcpy(m_LineInfo.reserved, record.reserved, sizeof m_LineInfo.reserved);
   used += kVertexBytes * count;
   return 1;
 }

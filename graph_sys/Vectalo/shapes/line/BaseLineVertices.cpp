@@ -6,6 +6,7 @@
 
 #include "compat/diag.h"
 #include "graph/BaseLine.h"
+#include "graph/BaseObjPeers.h"
 #include "graph/PaintInfo.h"
 
 namespace {
@@ -15,6 +16,21 @@ CFPoint* NewVertexArray(int capacity) {
   if (capacity < 1 || capacity > LINE_MAX_VERTICES + CBaseLine::kGrowBy) return nullptr;
   return new (std::nothrow) CFPoint[capacity];
 }
+
+// The root object's length action reaches a line's vertices through these. An object that is not
+// a line has no points to move.
+int LinePointCount(CBaseObj* object) {
+  auto* line = dynamic_cast<CBaseLine*>(object);
+  return line ? static_cast<int>(line->GetPointCount()) : 0;
+}
+
+void SetLinePoint(CBaseObj* object, int index, CFPoint& point) {
+  if (auto* line = dynamic_cast<CBaseLine*>(object)) line->SetPointPos(index, point);
+}
+
+// Entered when the library loads, beside the constructors every line runs, so that any program
+// linking the library has them before its first line exists.
+const bool g_linePointCallsRegistered = (RegisterLinePointCalls(&LinePointCount, &SetLinePoint), true);
 
 }  // namespace
 

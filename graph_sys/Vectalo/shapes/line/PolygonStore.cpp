@@ -24,13 +24,26 @@ namespace {
 const int g_registered = RegisterClassVersion("CPolygon", &CPolygon::RWPicColInfo, &CPolygon::FreeColInfo);
 }  // namespace
 
+void CPolygon::ResetLevelsAfterFailedRead() {
+  CBaseLine::ResetLevelsAfterFailedRead();
+  InitRectInfo();
+  m_BrushStyle = CBrushStyle();
+}
+
 int CPolygon::RWPicFile(FILE* file, unsigned char write) {
-  int r = CBaseLine::RWPicFile(file, write);
-  if (r && IsSelfDispMode()) r = m_BrushStyle.RWPicFile(file, write);
-  if (!r) return 0;
+  // A level that failed leaves the stream out of step: nothing after it is read or written.
+  auto fail = [&]() {
+    if (!write) ResetLevelsAfterFailedRead();
+    return 0;
+  };
+  if (!CBaseLine::RWPicFile(file, write)) return fail();
+  if (IsSelfDispMode() && !m_BrushStyle.RWPicFile(file, write)) return fail();
   if (!write) InitRectInfo();
-  return RWColRecord(file, write, SHADOWINFO_SIZE, SHADOWINFO_COLUMNS, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
-                     m_FileColBaseInfo.nColCount, m_FileColInfo, &m_ShadowInfo);
+  if (!RWColRecord(file, write, SHADOWINFO_SIZE, SHADOWINFO_COLUMNS, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
+                   m_FileColBaseInfo.nColCount, m_FileColInfo, &m_ShadowInfo)) {
+    return fail();
+  }
+  return 1;
 }
 
 int CPolygon::GetObjLength() { return CBaseLine::GetObjLength() + (IsSelfDispMode() ? m_BrushStyle.GetBufLen() : 0); }

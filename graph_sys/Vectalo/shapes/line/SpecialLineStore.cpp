@@ -33,12 +33,21 @@ const int g_registered =
     RegisterClassVersion("CSpecialLine", &CSpecialLine::RWPicColInfo, &CSpecialLine::FreeColInfo);
 }  // namespace
 
+void CSpecialLine::ResetLevelsAfterFailedRead() {
+  CBaseLine::ResetLevelsAfterFailedRead();
+  InitSpecialLineInfo();
+}
+
 int CSpecialLine::RWPicFile(FILE* file, unsigned char write) {
   if (!write) InitSpecialLineInfo();
   // A line base that failed leaves the stream out of step: the record after it would be garbage.
-  if (!CBaseLine::RWPicFile(file, write)) return 0;
-  return RWColRecord(file, write, kRecordSize, kColumnCount, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
-                     m_FileColBaseInfo.nColCount, m_FileColInfo, &m_SpecialInfo);
+  if (!CBaseLine::RWPicFile(file, write) ||
+      !RWColRecord(file, write, kRecordSize, kColumnCount, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
+                   m_FileColBaseInfo.nColCount, m_FileColInfo, &m_SpecialInfo)) {
+    if (!write) ResetLevelsAfterFailedRead();
+    return 0;
+  }
+  return 1;
 }
 
 int CSpecialLine::GetObjLength() { return CBaseLine::GetObjLength() + kRecordSize; }

@@ -28,9 +28,20 @@ namespace {
 const int g_registered = RegisterClassVersion("CTextObj", &CTextObj::RWPicColInfo, &CTextObj::FreeColInfo);
 }  // namespace
 
+void CTextObj::ResetLevelsAfterFailedRead() {
+  CRectObj::ResetLevelsAfterFailedRead();
+  InitTextInfo();
+  m_strText.Empty();
+  m_TextInfo.nCharCount = 1;
+}
+
 int CTextObj::RWPicFile(FILE* file, unsigned char write) {
+  auto fail = [&]() {
+    if (!write) ResetLevelsAfterFailedRead();
+    return 0;
+  };
   // A level that failed leaves the stream out of step: nothing after it can be trusted.
-  if (!CRectObj::RWPicFile(file, write)) return 0;
+  if (!CRectObj::RWPicFile(file, write)) return fail();
   if (write) {
     m_TextInfo.nCharCount = static_cast<unsigned short>(m_strText.GetLength() + 1);
   } else {
@@ -41,7 +52,7 @@ int CTextObj::RWPicFile(FILE* file, unsigned char write) {
   }
   if (!RWColRecord(file, write, kRecordSize, kColumnCount, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
                    m_FileColBaseInfo.nColCount, m_FileColInfo, &m_TextInfo)) {
-    return 0;
+    return fail();
   }
 
   if (write) {
@@ -56,9 +67,9 @@ int CTextObj::RWPicFile(FILE* file, unsigned char write) {
   // A damaged count of 0 holds not even the zero byte: the text is empty.
   const unsigned count = m_TextInfo.nCharCount;
   vectalo::RecordReader reader(file);
-  if (!reader.CheckLength(count, vectalo::kMaxStoredTextBytes, "CTextObj text")) return 0;
+  if (!reader.CheckLength(count, vectalo::kMaxStoredTextBytes, "CTextObj text")) return fail();
   std::vector<char> bytes(count + 1, '\0');
-  if (count > 0 && !reader.Read(bytes.data(), count, "CTextObj text")) return 0;
+  if (count > 0 && !reader.Read(bytes.data(), count, "CTextObj text")) return fail();
   if (count > 0) bytes[count - 1] = '\0';
   m_strText = CString(bytes.data());
   m_TextInfo.nCharCount = static_cast<unsigned short>(m_strText.GetLength() + 1);
@@ -80,7 +91,7 @@ int CTextObj::GetObjectData(char** data) {
 int CTextObj::SetObjectData(char* data, int& used) {
   ASSERT(data != nullptr);
   int rectUsed = 0;
-  CRectObj::SetObjectData(data, rectUsed);
+  if (!CRectObj::SetObjectData(data, rectUsed)) return 0;
   std::memcpy(&m_TextInfo, data + rectUsed, kRecordSize);
   const int count = m_TextInfo.nCharCount;
   const char* text = data + rectUsed + kRecordSize;
