@@ -184,7 +184,11 @@ int CSymbol::RWLibFile(FILE* file, unsigned char write) {
     CBaseObj* picture = NewPlenwickShape(shape);
     // Nothing tells how long an unknown picture is: the rest of the file cannot be read in step.
     if (!picture) return vectalo::SetRecordFault(vectalo::RecordFault::kSizeOutOfRange, "status shape code"), 0;
-    if (!picture->RWPicFile(file, 0) || std::ferror(file)) {
+    // A level that fails inside a picture whose outer level reads on regardless still leaves its
+    // fault behind: the picture is out of step then, whatever the outer level answers.
+    vectalo::ClearRecordFault();
+    const int read = picture->RWPicFile(file, 0);
+    if (!read || std::ferror(file) || vectalo::LastRecordFault() != vectalo::RecordFault::kNone) {
       picture->Delete();
       if (vectalo::LastRecordFault() == vectalo::RecordFault::kNone) {
         vectalo::SetRecordFault(vectalo::RecordFault::kShortRead, "status picture");
