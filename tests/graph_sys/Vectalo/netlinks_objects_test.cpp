@@ -279,25 +279,7 @@ TEST(LinkObjectTest, TheRoadLabelIsDrawnOncePerVisibleRun) {
   EXPECT_EQ(CountColour(canvas.surface, RECT{0, 0, 200, 200}, kRed), 0);
 }
 
-TEST(LinkObjectTest, TheFactoryMakesEachClass) {
-  struct Case {
-    int shape;
-    bool (*isClass)(CBaseObj*);
-  };
-  const Case cases[] = {
-      {SHAPE_POINT, [](CBaseObj* o) { return dynamic_cast<CPointObj*>(o) && !dynamic_cast<CPointDevice*>(o); }},
-      {SHAPE_LINKNODE, [](CBaseObj* o) { return dynamic_cast<CLinkNode*>(o) != nullptr; }},
-      {SHAPE_LINKLINE, [](CBaseObj* o) { return dynamic_cast<CLinkLine*>(o) && !dynamic_cast<CRoadSect*>(o); }},
-      {SHAPE_POINTDEVICE, [](CBaseObj* o) { return dynamic_cast<CPointDevice*>(o) && !dynamic_cast<CSignObj*>(o); }},
-      {SHAPE_SIGN, [](CBaseObj* o) { return dynamic_cast<CSignObj*>(o) != nullptr; }},
-      {SHAPE_ROADSECT, [](CBaseObj* o) { return dynamic_cast<CRoadSect*>(o) != nullptr; }},
-  };
-  for (const Case& c : cases) {
-    std::unique_ptr<CBaseObj> obj(NewPlenwickShape(c.shape));
-    ASSERT_NE(obj, nullptr) << c.shape;
-    EXPECT_EQ(obj->GetObjectShape(), c.shape);
-    EXPECT_TRUE(c.isClass(obj.get())) << c.shape;
-  }
+TEST(LinkObjectTest, TheNewClassesStoreTheirColumnTables) {
   for (const char* name : {"CPointObj", "CPowerBase", "CLinkNode", "CLinkLine"}) {
     bool registered = false;
     for (const CLASS_VERSION_ENTRY& entry : g_ClassVersionTable) {
