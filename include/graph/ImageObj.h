@@ -57,6 +57,9 @@ class AFX_EXT_CLASS CImageObj : public CRectObj {
   char* GetGifYxCode();
   void SetGifDevType(short type);
   short GetGifDevType() { return static_cast<short>(m_ImageInfo.nDevType & 0xFFFF); }
+  // An animated picture's device type, device code and status-point code into info (its other
+  // fields untouched) and 1; 0 and nothing written for any other picture.
+  int GetDevInfo(STRUCT_DEVBASEINFO& info);
 
   // Non-zero removes the animation window; the next drawing makes a new one.
   void SetGifVisible(int visible);

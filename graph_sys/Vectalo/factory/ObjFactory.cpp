@@ -44,6 +44,14 @@
 #include "graph/ObjContainer.h"
 #define VECTALO_HAS_OBJCONTAINER 1
 #endif
+#if __has_include("graph/PointDevice.h")
+#include "graph/PointDevice.h"
+#define VECTALO_HAS_POINTDEVICE 1
+#endif
+#if __has_include("graph/LinkLine.h")
+#include "graph/LinkLine.h"
+#define VECTALO_HAS_LINKLINE 1
+#endif
 
 CBaseObj* NewPlenwickShape(int shape) {
   switch (shape) {
@@ -86,6 +94,22 @@ CBaseObj* NewPlenwickShape(int shape) {
 #ifdef VECTALO_HAS_OBJCONTAINER
     case SHAPE_CONTAINER:
       return new CObjContainer();
+#endif
+#ifdef VECTALO_HAS_POINTDEVICE
+    case SHAPE_POINT:
+      return new CPointObj();
+    case SHAPE_POINTDEVICE:
+      return new CPointDevice();
+    case SHAPE_SIGN:
+      return new CSignObj();
+#endif
+#ifdef VECTALO_HAS_LINKLINE
+    case SHAPE_LINKNODE:
+      return new CLinkNode();
+    case SHAPE_LINKLINE:
+      return new CLinkLine();
+    case SHAPE_ROADSECT:
+      return new CRoadSect();
 #endif
     default:
       // Train markers (33) are made only with their train overview; plain special lines have no

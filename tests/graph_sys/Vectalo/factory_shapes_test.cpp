@@ -10,9 +10,11 @@
 #include "graph/Ellipse.h"
 #include "graph/EllipseArc.h"
 #include "graph/ImageObj.h"
+#include "graph/LinkLine.h"
 #include "graph/ObjContainer.h"
 #include "graph/ObjFactory.h"
 #include "graph/Pie.h"
+#include "graph/PointDevice.h"
 #include "graph/PolyLine.h"
 #include "graph/Polygon.h"
 #include "graph/RectObj.h"
@@ -43,13 +45,19 @@ const Made kMade[] = {
     {SHAPE_TEXT, "CTextObj", IsExactly<CTextObj>},
     {SHAPE_IMAGE, "CImageObj", IsExactly<CImageObj>},
     {SHAPE_CONTAINER, "CObjContainer", IsExactly<CObjContainer>},
+    {SHAPE_POINT, "CPointObj", IsExactly<CPointObj>},
+    {SHAPE_LINKNODE, "CLinkNode", IsExactly<CLinkNode>},
+    {SHAPE_LINKLINE, "CLinkLine", IsExactly<CLinkLine>},
+    {SHAPE_POINTDEVICE, "CPointDevice", IsExactly<CPointDevice>},
+    {SHAPE_SIGN, "CSignObj", IsExactly<CSignObj>},
+    {SHAPE_ROADSECT, "CRoadSect", IsExactly<CRoadSect>},
 };
 
 // Codes with no class at all, the train marker (made only with its train overview), and the codes
 // of the live-data and instrument classes, which this library does not hold yet.
-const int kNone[] = {0,   1,   7,   16,  33,  262, 512, -1,  9,   10,  20,  26,  31,  35,  256, 514, 65536,
-                     14,  15,  17,  18,  19,  21,  22,  23,  24,  25,  32,  34,  258, 259, 260, 261, 263,
-                     264, 265, 266, 267, 268, 269, 270, 271, 272, 513};
+const int kNone[] = {0,  1,  7,  16, 33, 262, 512, -1,  9,   10,  20,  26,  31,  35,  256, 514, 65536,
+                     14, 15, 21, 22, 23, 24,  25,  32, 34,  259, 260, 261, 263, 264, 265, 266, 268,
+                     269, 270, 271, 272};
 
 }  // namespace
 
