@@ -157,7 +157,7 @@ class PostgresBackend : public Backend {
  private:
   bool Connect(std::string& reason) {
     std::string timeout = std::to_string(settings_.connectTimeoutSeconds);
-    std::string options = "-c search_path=kvmodel,kvdatum";
+    std::string options = "-c search_path=kvmodel,kvdatum -c client_min_messages=warning";
     if (!writable_) options += " -c default_transaction_read_only=on";
     std::vector<const char*> keys = {"host", "port", "dbname", "user", "connect_timeout", "client_encoding",
                                      "application_name", "options"};
