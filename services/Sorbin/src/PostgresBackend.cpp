@@ -158,7 +158,11 @@ class PostgresBackend : public Backend {
   bool Connect(std::string& reason) {
     std::string timeout = std::to_string(settings_.connectTimeoutSeconds);
     std::string options = "-c search_path=kvmodel,kvdatum -c client_min_messages=warning";
-    if (!writable_) options += " -c default_transaction_read_only=on";
+    // Readers: the server refuses writes too, and a select never holds the shared lock for long.
+    if (!writable_) {
+      options += " -c default_transaction_read_only=on -c statement_timeout=" +
+                 std::to_string(settings_.statementTimeoutMs > 0 ? settings_.statementTimeoutMs : 30000);
+    }
     std::vector<const char*> keys = {"host", "port", "dbname", "user", "connect_timeout", "client_encoding",
                                      "application_name", "options"};
     std::vector<const char*> values = {settings_.host.c_str(), settings_.port.c_str(), settings_.database.c_str(),

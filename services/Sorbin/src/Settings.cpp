@@ -44,6 +44,8 @@ bool LoadSettings(Settings& settings, std::string& error) {
   settings.user = ReadText("postgresql", "user", "kvsys", file);
   settings.connectTimeoutSeconds =
       static_cast<int>(GetPrivateProfileInt("postgresql", "connect_timeout_s", 5, file.c_str()));
+  settings.statementTimeoutMs =
+      static_cast<int>(GetPrivateProfileInt("postgresql", "statement_timeout_ms", 30000, file.c_str()));
 
   const std::string secret = compat::KvPath("cfg\\sorbin_password.ini");
   const std::string secretPath = compat::ResolvePath(secret);

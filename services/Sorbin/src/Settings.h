@@ -19,6 +19,7 @@ struct Settings {
   std::string user = "kvsys";
   std::string password;  // never logged
   int connectTimeoutSeconds = 5;
+  int statementTimeoutMs = 30000;  // a select the server has not answered by then fails
 };
 
 // False (with the reason) when KVROOT is unset or the settings name an unknown backend.
