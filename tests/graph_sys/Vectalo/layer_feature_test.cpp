@@ -14,6 +14,7 @@
 #include "graph/HotLink.h"
 #include "graph/QuadTree.h"
 #include "graph/ScriptLink.h"
+#include "graph/VGFeature.h"
 
 namespace {
 
@@ -241,6 +242,20 @@ TEST_F(FeatureLayerTest, DefaultStylesReachOnlyObjectsWithoutTheirOwn) {
   late->SetDispMode(0);
   layer_.AddAObject(late);
   EXPECT_EQ(late->GetBrushStyle().m_color, RGB(4, 5, 6)) << "an object takes the defaults when it is added";
+}
+
+TEST(VGFeature, CountsIdsAndLeavesItsObjectsToTheirOwner) {
+  CRectObj* obj = FilledBox(FRECT{0, 0, 1, 1}, RGB(0, 0, 0));
+  {
+    CVGFeature feature;
+    feature.SetMaxID(5);
+    EXPECT_EQ(feature.GenNewID(), 5u);
+    EXPECT_EQ(feature.GetMaxID(), 6u);
+    feature.AddObject(obj);
+    EXPECT_EQ(feature.RWPicFile(nullptr, 1), 0);
+  }
+  EXPECT_EQ(obj->GetObjectRect(), CFRect(0, 0, 1, 1)) << "still alive";
+  delete obj;
 }
 
 }  // namespace
