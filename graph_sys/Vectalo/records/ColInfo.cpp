@@ -72,9 +72,13 @@ int ReadColInfo(FILE* file, const STRUCT_FILECOLBASEINFO* current, const STRUCT_
   std::int32_t columnCount = 0;
   if (!reader.ReadInt32(recordSize, "column table") || !reader.ReadInt32(columnCount, "column table")) return 0;
   if (columnCount < 1) return 0;  // a class stored without columns: its records read nothing
-  if (!reader.CheckCount(columnCount, 1, vectalo::kMaxStoredColumns, COL_DESCRIPTOR_FILE_SIZE, "column count") ||
-      !reader.CheckLength(recordSize, vectalo::kMaxStoredRecordSize, "stored record size")) {
+  if (!reader.CheckCount(columnCount, 1, vectalo::kMaxStoredColumns, COL_DESCRIPTOR_FILE_SIZE, "column count")) {
     return 0;
+  }
+  // The records come later in the file, if at all (a display without hot links still describes
+  // them), so only the maxima bound the size here; each record read checks it against the stream.
+  if (recordSize < 0 || recordSize > vectalo::kMaxStoredRecordSize) {
+    return vectalo::SetRecordFault(RecordFault::kSizeOutOfRange, "stored record size"), 0;
   }
   auto* table = new (std::nothrow) STRUCT_FILECOLINFO[static_cast<std::size_t>(columnCount)];
   if (!table) return vectalo::SetRecordFault(RecordFault::kNoMemory, "column table"), 0;

@@ -1,0 +1,315 @@
+// The feature layer's objects, ids, index and default styles.
+#include "graph/FeatureLayer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "compat/diag.h"
+#include "compat/wnd/modal.h"
+#include "graph/BaseObj.h"
+#include "graph/HotLink.h"
+#include "graph/ObjContainer.h"
+#include "graph/QuadTree.h"
+#include "graph/ScriptLink.h"
+
+namespace {
+
+constexpr double kFlat = 1e-12;
+
+void* IdEntry(unsigned id) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)); }
+unsigned EntryId(void* entry) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(entry)); }
+
+// Widens r to take in other.
+void Widen(CFRect& r, const CFRect& other) {
+  if (other.left < r.left) r.left = other.left;
+  if (other.top < r.top) r.top = other.top;
+  if (other.right > r.right) r.right = other.right;
+  if (other.bottom > r.bottom) r.bottom = other.bottom;
+}
+
+}  // namespace
+
+CFeatureLayer::CFeatureLayer() : CVGLayer(LAYER_TYPE_FEATURE) {
+  std::memset(&m_LabelInfo, 0, sizeof m_LabelInfo);
+  InitFeatureLayer();
+}
+
+CFeatureLayer::CFeatureLayer(const char* name, FT_TYPE featureType) : CFeatureLayer() {
+  if (name) SetLayerName(name);
+  SetFeatureInfo(featureType);
+}
+
+CFeatureLayer::~CFeatureLayer() {
+  FreeQuadTree();
+  DeleteObjects();
+  DeleteLinks();
+}
+
+void CFeatureLayer::InitFeatureLayer() {
+  FreeQuadTree();
+  DeleteObjects();
+  InitLabelInfo();
+  m_bEditable = 1;
+  m_LayerInfo.bSelectable = 1;
+  std::memset(&m_FeatureLayerInfo, 0, sizeof m_FeatureLayerInfo);
+  std::memset(&m_FeatureInfo, 0, sizeof m_FeatureInfo);
+  DeleteLinks();
+  m_bLabelFlag = 1;
+  m_nIndexType = 0;
+}
+
+void CFeatureLayer::DeleteObjects() {
+  for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
+    if (CBaseObj* obj = ObjectAt(i)) obj->Delete();
+  }
+  m_ObjectList.DelAll(nullptr);
+  m_IdList.DelAll(nullptr);
+}
+
+void CFeatureLayer::DeleteLinks() {
+  for (int i = 0; i < m_HotLinkList.GetListLen(); ++i) delete static_cast<CHotLink*>(m_HotLinkList.GetNth(i));
+  m_HotLinkList.DelAll(nullptr);
+  for (int i = 0; i < m_ScriptList.GetListLen(); ++i) delete static_cast<CScriptLink*>(m_ScriptList.GetNth(i));
+  m_ScriptList.DelAll(nullptr);
+}
+
+int CFeatureLayer::getObjectCount() { return m_ObjectList.GetListLen(); }
+
+int CFeatureLayer::AddAObject(CBaseObj* obj) {
+  if (!obj) return 0;
+  if (!IsEditable()) {
+    TRACE("%s\n", "CFeatureLayer::AddAObject:图层不可编辑!");
+    return 0;
+  }
+  if (IsFrozen()) {
+    AfxMessageBox("当前图层冻结!", MB_OK);
+    TRACE("%s\n", "CFeatureLayer::AddAObject:图层不可编辑 冻结!");
+    return 0;
+  }
+  if (IsObjectExist(obj)) return 1;
+  // Only the object list is held here; a layer naming a file-backed index has none to take it.
+  if (m_nIndexType != 0) return 0;
+
+  obj->SetObjectID(GenNewID());
+  if (!obj->IsSelfDispMode()) {
+    obj->SetBrushStyle(m_BrushStyle);
+    obj->SetLineStyle(m_LineStyle);
+  }
+  if (m_bLabelFlag) {
+    obj->SetLabelColor(m_LabelInfo.crLabelColor);
+    obj->SetLabelFont(m_LabelInfo.lfLabelFont);
+  }
+  obj->SetDrawLabelFlag(m_bLabelFlag);
+
+  m_ObjectList.AddLast(obj);
+  m_IdList.AddLast(IdEntry(obj->GetObjectID()));
+  FreeQuadTree();
+  const CFRect position = obj->GetPosition(1);
+  CFRect extent(m_LayerInfo.rcExtent);
+  if (extent.IsRectEmpty() || extent.IsRectNull()) {
+    extent = position;
+  } else {
+    Widen(extent, position);
+  }
+  m_LayerInfo.rcExtent = extent;
+  return 1;
+}
+
+int CFeatureLayer::RemoveAObject(CBaseObj* obj) {
+  if (!IsEditable()) {
+    TRACE("%s\n", "CFeatureLayer::RemoveAObject:图层不可编辑!");
+    return 0;
+  }
+  if (!obj) return 0;
+  if (m_nIndexType != 0) return 0;
+  const unsigned id = obj->GetObjectID();
+  const FT_TYPE featureType = obj->GetFeatureType();
+  for (int i = m_ObjectList.GetListLen() - 1; i >= 0; --i) {
+    CBaseObj* each = ObjectAt(i);
+    if (!each || each->GetObjectID() != id) continue;
+    RemoveHotLink(featureType, id);
+    RemoveScriptLink(featureType, id);
+    m_ObjectList.DeleteNth(i, 1, nullptr);
+    m_IdList.DeleteNth(i, 1, nullptr);
+  }
+  FreeQuadTree();
+  return 1;
+}
+
+int CFeatureLayer::RemoveAObject(unsigned int id) {
+  if (!IsEditable()) {
+    TRACE("%s\n", "CFeatureLayer::RemoveAObject:图层不可编辑!");
+    return 0;
+  }
+  if (m_nIndexType != 0) return 0;
+  for (int i = m_ObjectList.GetListLen() - 1; i >= 0; --i) {
+    CBaseObj* each = ObjectAt(i);
+    if (!each || each->GetObjectID() != id) continue;
+    RemoveHotLink(each->GetFeatureType(), id);
+    RemoveScriptLink(each->GetFeatureType(), id);
+    m_ObjectList.DeleteNth(i, 1, nullptr);
+    m_IdList.DeleteNth(i, 1, nullptr);
+  }
+  FreeQuadTree();
+  return 1;
+}
+
+int CFeatureLayer::MoveObject(CBaseObj* obj, CFRect&, CFRect&) {
+  if (!IsEditable()) {
+    TRACE("%s\n", "CFeatureLayer::MoveObject:图层不可编辑!");
+    return 0;
+  }
+  if (!obj || obj->GetFeatureType() != GetFeatureType()) {
+    TRACE("%s\n", "CFeatureLayer::MoveObject:特征类型不匹配!");
+    return 0;
+  }
+  if (m_nIndexType != 0) return 0;
+  FreeQuadTree();
+  return 1;
+}
+
+int CFeatureLayer::IsObjectExist(CBaseObj* obj) {
+  return m_nIndexType == 0 && obj && m_ObjectList.Find(obj) >= 0;
+}
+
+CBaseObj* CFeatureLayer::FindObject(unsigned int id) {
+  if (m_nIndexType != 0) return nullptr;
+  for (int i = 0; i < m_IdList.GetListLen(); ++i) {
+    if (EntryId(m_IdList.GetNth(i)) != id) continue;
+    ASSERT(i < m_ObjectList.GetListLen());
+    return ObjectAt(i);
+  }
+  return nullptr;
+}
+
+int CFeatureLayer::CopyFrom(CFeatureLayer* src, CEasyList* added) {
+  if (!src || src == this || src->GetFeatureType() != GetFeatureType()) return 0;
+  const int editable = m_bEditable;
+  m_bEditable = 1;
+  int count = 0;
+  CEasyList* objects = src->GetObjects();
+  for (int i = 0; i < objects->GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
+    CBaseObj* clone = obj ? obj->Clone() : nullptr;
+    if (!clone) continue;
+    if (AddAObject(clone) && IsObjectExist(clone)) {
+      if (added) added->AddLast(clone);
+      ++count;
+    } else {
+      clone->Delete();  // the layer refused it and nobody else holds it
+    }
+  }
+  m_bEditable = editable;
+  return count;
+}
+
+void CFeatureLayer::SetEditable(int editable) {
+  m_bEditable = editable;
+  if (editable) {
+    FreeQuadTree();
+  } else {
+    BuildQuadTree();
+  }
+}
+
+void CFeatureLayer::FreeQuadTree() {
+  delete m_pQuadTree;
+  m_pQuadTree = nullptr;
+}
+
+void CFeatureLayer::BuildQuadTree() {
+  FreeQuadTree();
+  ReCalcBoundary();
+  CFRect boundary = GetLayerBoundary();
+  if (boundary.IsRectNull()) return;
+  m_pQuadTree = new QuadTree(boundary);
+  for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
+    CBaseObj* obj = ObjectAt(i);
+    if (!obj) continue;
+    CFRect position = obj->GetPosition(1);
+    m_pQuadTree->AddObject(position, QuadEntry(i));
+  }
+}
+
+void CFeatureLayer::ReCalcBoundary() {
+  CFRect extent(0, 0, 0, 0);
+  bool first = true;
+  for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
+    CBaseObj* obj = ObjectAt(i);
+    if (!obj) continue;
+    const CFRect position = obj->GetPosition(1);
+    if (position.IsRectNull()) continue;
+    if (first) {
+      extent = position;
+      first = false;
+    } else {
+      Widen(extent, position);
+    }
+  }
+  if (std::fabs(extent.Width()) < kFlat) {
+    const double d = extent.Height() / 10;
+    extent.left -= d;
+    extent.right += d;
+  }
+  if (std::fabs(extent.Height()) < kFlat) {
+    const double d = extent.Width() / 10;
+    extent.top -= d;
+    extent.bottom += d;
+  }
+  m_LayerInfo.rcExtent = extent;
+}
+
+void CFeatureLayer::ChangePosition(CFRect from, CFRect to) {
+  // A rectangle without width or height has no mapping onto the other: dividing by it would write
+  // infinite or NaN coordinates into every object.
+  if (std::fabs(from.Width()) < kFlat || std::fabs(from.Height()) < kFlat || std::fabs(to.Width()) < kFlat ||
+      std::fabs(to.Height()) < kFlat) {
+    return;
+  }
+  from.NormalizeRect();
+  to.NormalizeRect();
+  const double sx = to.Width() / from.Width();
+  const double sy = to.Height() / from.Height();
+  for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
+    CBaseObj* obj = ObjectAt(i);
+    if (!obj) continue;
+    const CFRect r = obj->GetObjectRect();
+    const CFSize move((r.left - from.left) * sx + to.left - r.left, (r.top - from.top) * sy + to.top - r.top);
+    const CFSize size(r.Width() * sx, r.Height() * sy);
+    obj->MoveObject(move);
+    if (obj->GetObjectShape() == SHAPE_CONTAINER) {
+      const CFRect moved = obj->GetObjectRect();
+      const CFRect target(moved.left, moved.top, moved.left + size.cx, moved.top + size.cy);
+      static_cast<CObjContainer*>(obj)->ChangeSize(moved, target);
+    } else {
+      obj->ChangeSize(size);
+    }
+  }
+}
+
+void CFeatureLayer::SetLineStyle(CLineStyle style) {
+  m_LineStyle = style;
+  for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
+    CBaseObj* obj = ObjectAt(i);
+    if (obj && !(obj->GetDispMode() & 1)) obj->SetLineStyle(m_LineStyle);
+  }
+}
+
+void CFeatureLayer::SetBrushStyle(CBrushStyle style) {
+  m_BrushStyle = style;
+  for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
+    CBaseObj* obj = ObjectAt(i);
+    if (obj && !(obj->GetDispMode() & 1)) obj->SetBrushStyle(m_BrushStyle);
+  }
+}
+
+void CFeatureLayer::SetPenColor(COLORREF colour) {
+  m_LineStyle.m_color = colour;
+  for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
+    CBaseObj* obj = ObjectAt(i);
+    if (!obj || obj->GetLineStyle().m_color == colour) continue;
+    CLineStyle style(obj->GetLineStyle());
+    style.m_color = colour;
+    obj->SetLineStyle(style);
+  }
+}

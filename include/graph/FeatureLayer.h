@@ -1,0 +1,192 @@
+// A feature layer (layer type 1): the display objects of one feature kind, numbered by the layer's
+// own id counter (never lowered, so ids survive removals), with the layer's default styles and
+// labels, its hot links and script links, and an in-memory quad tree while it is not being edited.
+//
+// Ownership: the layer owns its objects, hot links and script links and deletes them with itself;
+// selections return new lists owned by the caller whose entries stay the layer's. Layers are never
+// copied (the lists would be shared).
+//
+// Index: objects live in the object list (index type 0). While the layer is not editable it keeps
+// a quad tree whose entries are list positions; every change of the list drops the tree, and the
+// layer scans its list until the tree is built again. A layer whose index type names a file-backed
+// index it does not hold answers as such an index that is missing: no objects, refusals.
+//
+// The layer keeps CVGLayer's 36 virtual operations and appends DrawObjOutLine and CopyFrom.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "EasyList.h"
+#include "graph/FeatureManage.h"
+#include "graph/ObjectTypes.h"
+#include "graph/VGLayer.h"
+
+class CBaseObj;
+class CHotLink;
+class CScriptLink;
+class QuadTree;
+
+struct STRUCT_FEATURELAYERINFO {
+  short nFeatureType;  // "特征类型号"
+  BYTE pad1[2];
+  UINT nMaxID;         // "MaxID": the id handed out next
+  int nIndexType;      // "索引类型"
+  int nObjectCount;    // "对象个数"
+  short nHotLinkCount; // "热连接个数"
+  short nScriptCount;  // "脚本连接个数"
+  BYTE pad2[4];
+};
+static_assert(sizeof(STRUCT_FEATURELAYERINFO) == 24 && offsetof(STRUCT_FEATURELAYERINFO, nMaxID) == 4 &&
+                  offsetof(STRUCT_FEATURELAYERINFO, nIndexType) == 8 &&
+                  offsetof(STRUCT_FEATURELAYERINFO, nObjectCount) == 12 &&
+                  offsetof(STRUCT_FEATURELAYERINFO, nHotLinkCount) == 16 &&
+                  offsetof(STRUCT_FEATURELAYERINFO, nScriptCount) == 18,
+              "files rely on the feature-layer record");
+
+class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
+ public:
+  static constexpr int kRecordSize = 24;
+  static constexpr int kColumnCount = 6;
+
+  CFeatureLayer();
+  // The name keeps at most 39 bytes, never half a double-byte character.
+  CFeatureLayer(const char* name, FT_TYPE featureType);
+  CFeatureLayer(const CFeatureLayer&) = delete;
+  CFeatureLayer& operator=(const CFeatureLayer&) = delete;
+  ~CFeatureLayer() override;
+
+  // Slots of CVGLayer -------------------------------------------------------------------------------
+  // Maps every object from one world rectangle onto the other. Nothing changes when either has
+  // (near) zero width or height.
+  void ChangePosition(CFRect from, CFRect to) override;
+  // Editable drops the quad tree; not editable builds it.
+  void SetEditable(int editable) override;
+  int IsEditable() override { return m_bEditable; }
+  void BuildQuadTree() override;
+  void OnDraw(CDC* dc, CTransDriver* map, CRgn& rgn) override;
+  void DrawDynaLabel(CDC* dc, CTransDriver* map, CRect rect, int flag) override;
+  void DrawSketch(CDC* dc, CTransDriver* map, CRgn& rgn) override;
+  // The union of the objects' positions; a flat result is widened by a tenth of its other side.
+  void ReCalcBoundary() override;
+  void SetLabelFlag(int flag) override;
+  int GetLabelFlag() override { return m_bLabelFlag; }
+  // At most 31 bytes, never half a double-byte character.
+  void SetLabelField(const char* field) override;
+  char* GetLabelField() override { return m_LabelInfo.szLabelField; }
+  void SetLabelInfo(_labelinfo info) override { m_LabelInfo = info; }
+  void GetLabelInfo(_labelinfo& info) override { info = m_LabelInfo; }
+  void SetLabelColor(COLORREF colour) override { m_LabelInfo.crLabelColor = colour; }
+  COLORREF GetLabelColor() override { return m_LabelInfo.crLabelColor; }
+  void SetLabelFont(LOGFONTA font) override { m_LabelInfo.lfLabelFont = font; }
+  LOGFONTA GetLabelFont() override { return m_LabelInfo.lfLabelFont; }
+  // Fills the objects' label texts by the label field's key.
+  void SetLabelContent() override;
+  void SetPenColor(COLORREF colour) override;
+  void SetBrushStyle(CBrushStyle style) override;
+  void SetLineStyle(CLineStyle style) override;
+  CBrushStyle GetBrushStyle() override { return m_BrushStyle; }
+  CLineStyle GetLineStyle() override { return m_LineStyle; }
+  COLORREF GetPenColor() override { return m_LineStyle.m_color; }
+  // Road sections (feature type 102) whose road name contains text, by characters, case-sensitive.
+  void SearchByName(const char* text, CEasyList& positions, CStringArray& names) override;
+  int GetObjectPos(int index, CFRect& rect) override;
+
+  // Appended operations --------------------------------------------------------------------------
+  virtual void DrawObjOutLine(CDC* dc, CBaseObj* obj, CTransDriver* map);
+  // Adds clones of src's objects (same feature type only); the clones added are listed in added.
+  virtual int CopyFrom(CFeatureLayer* src, CEasyList* added);
+
+  // Feature kind and ids ------------------------------------------------------------------------------
+  void SetFeatureInfo(FT_TYPE featureType) { m_FeatureInfo.nFID = featureType; }
+  FT_TYPE GetFeatureType() { return m_FeatureInfo.nFID; }
+  _featureinfo& GetFeatureInfo() { return m_FeatureInfo; }
+  int IsPower() { return m_FeatureInfo.nPower; }
+  int IsTopo() { return m_FeatureInfo.nLink; }
+  const char* GetTableName() { return m_FeatureInfo.szTable; }
+  const char* GetKeyField() { return m_FeatureInfo.szKeyField; }
+  unsigned int GetMaxID() { return m_FeatureInfo.nFreeID; }
+  void SetMaxID(unsigned int id) { m_FeatureInfo.nFreeID = id; }
+  unsigned int GenNewID() { return m_FeatureInfo.nFreeID++; }
+  int GetIndexType() { return m_nIndexType; }
+
+  CEasyList* GetObjects() { return &m_ObjectList; }
+  CEasyList* GetHotLinkList() { return &m_HotLinkList; }
+  CEasyList* GetScriptList() { return &m_ScriptList; }
+  CEasyList* GetIdList() { return &m_IdList; }
+  QuadTree* GetQuadTree() { return m_pQuadTree; }
+  int getObjectCount();
+
+  // Objects -------------------------------------------------------------------------------------------
+  int AddAObject(CBaseObj* obj);
+  int RemoveAObject(CBaseObj* obj);
+  int RemoveAObject(unsigned int id);
+  int MoveObject(CBaseObj* obj, CFRect& oldPos, CFRect& newPos);
+  int IsObjectExist(CBaseObj* obj);
+  CBaseObj* FindObject(unsigned int id);
+  void FreeQuadTree();
+
+  // Hot links ------------------------------------------------------------------------------------------
+  int AddHotLink(short featureType, unsigned int id, unsigned char type, const char* target, const char* note);
+  int RemoveHotLink(short featureType, unsigned int id);
+  int RemoveOneHotLink(short featureType, unsigned int id, unsigned char type);
+  CHotLink* GetOneHotLink(short featureType, unsigned int id, unsigned char type);
+  int GetObjHotLinks(short featureType, unsigned int id, CEasyList& out);
+
+  // Script links: 1 added, 0 already present (nothing added), -1 refused.
+  int AddScriptLink(CScriptLink& link);
+  int RemoveScriptLink(short featureType, unsigned int id);
+  CScriptLink* GetOneScriptLink(int index);
+  CScriptLink* GetOneScriptLink(short featureType, unsigned int id);
+
+  // Labels -------------------------------------------------------------------------------------------
+  void InitLabelInfo();
+
+  // Selection and lookup: new lists owned by the caller, or null when nothing is found.
+  CEasyList* BoxSelect(CFRect box, int mode, int intoGroups);
+  CEasyList* PolySelect(CFPoint* points, int count, int mode, int intoGroups);
+  CEasyList* CircleSelect(CFPoint centre, double radius, int mode, int intoGroups);
+  // The first object whose device or point code equals code (power layers and kinds 53, 252, 253).
+  CBaseObj* FindObject(const char* code);
+
+  // The record that heads the layer's file section, through the table of "CFeatureLayer". Reading
+  // fills the record only; columns the stored table lacks keep their values.
+  STRUCT_FEATURELAYERINFO& GetFeatureLayerInfo() { return m_FeatureLayerInfo; }
+  int RWFeatureLayerInfo(FILE* file, unsigned char write);
+
+  static const STRUCT_FILECOLINFO m_CurFileColInfo[kColumnCount];
+  static STRUCT_FILECOLBASEINFO m_FileColBaseInfo;
+  static STRUCT_FILECOLINFO* m_FileColInfo;
+  static int RWPicColInfo(FILE* file, unsigned char write);
+  static int FreeColInfo();
+
+ protected:
+  void InitFeatureLayer();
+
+ private:
+  CBaseObj* ObjectAt(int position) { return static_cast<CBaseObj*>(m_ObjectList.GetNth(position)); }
+  void DeleteObjects();
+  void DeleteLinks();
+  // Positions of the candidates for an area: the tree's entries, sorted, or the whole list.
+  CEasyList* Candidates(CFRect area, bool visibleOnly);
+  COLORREF GrayColour();
+  void DrawList(CDC* dc, CTransDriver* map, CRgn& rgn, bool sketch);
+  bool DrawThroughTree(CDC* dc, CTransDriver* map, CRgn& rgn);
+  bool BeginPass(CTransDriver* map);
+  template <class Test>
+  CEasyList* Select(CFRect bounds, int mode, int intoGroups, bool topFirst, Test test);
+
+  STRUCT_FEATURELAYERINFO m_FeatureLayerInfo;
+  _featureinfo m_FeatureInfo;
+  int m_bEditable = 1;
+  int m_bLabelFlag = 1;
+  _labelinfo m_LabelInfo;
+  CLineStyle m_LineStyle;
+  CBrushStyle m_BrushStyle;
+  CEasyList m_ObjectList;    // CBaseObj*, owned, in drawing order
+  QuadTree* m_pQuadTree = nullptr;
+  CEasyList m_HotLinkList;   // CHotLink*, owned
+  CEasyList m_ScriptList;    // CScriptLink*, owned
+  CEasyList m_IdList;        // ids, in the order of the object list
+  int m_nIndexType = 0;
+};
