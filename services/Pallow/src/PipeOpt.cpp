@@ -343,8 +343,16 @@ int CPipeOpt::Receive(bool service, PIPE_LABLE* source, PIPE_LABLE* target, char
   length = 0;
   current_.clear();
   if (!receiver_) {
+    // The receiver is asked every tick; a host that cannot listen is told so once per try.
+    std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    if (now < retryAtMs_) return 0;
     auto r = std::make_unique<Receiver>();
-    if (!r->Start(service, service_)) return 0;
+    if (!r->Start(service, service_)) {
+      retryAtMs_ = now + 30000;
+      return 0;
+    }
     receiver_ = std::move(r);
   }
   Receiver::Request request;

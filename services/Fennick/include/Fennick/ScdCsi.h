@@ -119,6 +119,12 @@ class CScdCsi {
   // Takes the next reply of the process: its type, or 0 when none waits (record null, length 0).
   // The record stays valid until this thread's next call.
   int ScadaReply(const char* filter, char** record, int* length);
+  int ScadaReply(const char* filter, void** record, int* length) {
+    char* bytes = nullptr;
+    int type = ScadaReply(filter, &bytes, length);
+    if (record) *record = bytes;
+    return type;
+  }
 
  private:
   struct Impl;

@@ -51,7 +51,8 @@ class CPipeOpt {
   // Sends a record for user to the host serving the set service. timeoutMs as above; flags 0.
   int CRequest(const char* user, const void* record, int size, int timeoutMs, int flags);
 
-  // The next waiting host request for the local host (listening starts with the first call):
+  // The next waiting host request for the local host (listening starts with the first call; when
+  // it cannot start, the next try is 30 s later):
   // non-zero with the labels, block and length filled; 0 when none came within timeoutMs. The
   // block stays this object's until the next call on it.
   int SRequestHost(PIPE_LABLE* source, PIPE_LABLE* target, char*& block, int& length, int timeoutMs);
@@ -72,5 +73,6 @@ class CPipeOpt {
 
   std::string service_;
   std::unique_ptr<Receiver> receiver_;
+  std::int64_t retryAtMs_ = 0;  // a receiver that could not start is tried again from then on
   std::string current_;  // the block handed out last
 };
