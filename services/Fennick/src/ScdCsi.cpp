@@ -454,4 +454,60 @@ int CScdCsi::ClearChangeCount(const char* user, const char* pointCode) {
   return 1;
 }
 
+namespace {
+
+// A device command that only needs checking, logging and an answer.
+int DeviceCommand(const std::string& credentialUser, std::uint16_t type, const char* name, const char* user,
+                  const char* deviceCode, const std::string& value, char right, bool valueOk, const char* answer) {
+  Request r{type, name, Text(user), Text(deviceCode), value};
+  if (!CheckTexts(r, user, {{deviceCode, kCodeField}})) return 0;
+  if (!valueOk) {
+    Refuse(r, "参数超出范围");
+    return 0;
+  }
+  Actor actor;
+  if (!CheckActor(r, credentialUser, actor) || !CheckArea(r, actor, ModelKind::Device, deviceCode, right)) return 0;
+  std::string text = answer;
+  Submit(MakeJob(r, [text] { return Outcome{true, text}; }));
+  return 1;
+}
+
+}  // namespace
+
+int CScdCsi::ProtectionRead(const char* user, const char* deviceCode, int group) {
+  return DeviceCommand(impl_->credentialUser, SCD_PROTECTION, "保护定值召唤", user, deviceCode,
+                       "group=" + std::to_string(group), 'S', group >= 0 && group <= 255, "已召唤");
+}
+
+int CScdCsi::ProtectionSet(const char* user, const char* deviceCode, int group, int item, float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "group=%d item=%d value=%g", group, item, static_cast<double>(value));
+  bool ok = group >= 0 && group <= 255 && item >= 0 && item <= 255 && std::isfinite(value) &&
+            std::fabs(value) <= 1e9f;
+  return DeviceCommand(impl_->credentialUser, SCD_PROTECTION, "保护定值修改", user, deviceCode, text, 'C', ok,
+                       "已下发");
+}
+
+int CScdCsi::ProtectionReset(const char* user, const char* deviceCode) {
+  return DeviceCommand(impl_->credentialUser, SCD_PROTECTION, "保护复归", user, deviceCode, "", 'C', true, "已复归");
+}
+
+int CScdCsi::SetChannelMode(const char* user, int rtuNo, int mode) {
+  std::string rtu = "RTU" + std::to_string(rtuNo);
+  Request r{SCD_CHANNEL, "切换通道", Text(user), rtu, std::to_string(mode)};
+  if (!CheckTexts(r, user, {})) return 0;
+  if (rtuNo < 0 || rtuNo > 65535 || mode < 0 || mode > 2) {
+    Refuse(r, "参数超出范围");
+    return 0;
+  }
+  Actor actor;
+  if (!CheckActor(r, impl_->credentialUser, actor)) return 0;
+  if (!actor.anyArea('C')) {
+    Refuse(r, "用户没有权限区域");
+    return 0;
+  }
+  Submit(MakeJob(r, [] { return Outcome{true, "已切换"}; }));
+  return 1;
+}
+
 int CScdCsi::ScadaReply(const char*, char** record, int* length) { return PopReply(record, length); }

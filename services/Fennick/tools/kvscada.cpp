@@ -29,7 +29,8 @@ void Usage() {
                "         activate TABLE CODE | clearflash TABLE CODE | station CODE 1|20|21 |\n"
                "         group CODE MODE | train TEXT | pdr GROUP | tagon DEVICE TYPE ORIENTATION |\n"
                "         tagoff DEVICE TYPE | bypass|endbypass|inhibit|release TABLE CODE |\n"
-               "         cleartrips CODE | clearchanges CODE\n"
+               "         cleartrips CODE | clearchanges CODE | protread DEVICE GROUP |\n"
+               "         protset DEVICE GROUP ITEM VALUE | protreset DEVICE | channel RTU MODE\n"
                "       kvscada log\n"
                "       kvscada status TABLE CODE\n");
 }
@@ -93,6 +94,11 @@ int Send(int argc, char** argv) {
   else if (command == "release" && need(2)) csi.ReleaseAlarm(u, at(0), at(1));
   else if (command == "cleartrips" && need(1)) csi.ClearTripCount(u, at(0));
   else if (command == "clearchanges" && need(1)) csi.ClearChangeCount(u, at(0));
+  else if (command == "protread" && need(2)) csi.ProtectionRead(u, at(0), std::atoi(at(1)));
+  else if (command == "protset" && a.size() == 4)
+    csi.ProtectionSet(u, at(0), std::atoi(at(1)), std::atoi(at(2)), std::strtof(at(3), nullptr));
+  else if (command == "protreset" && need(1)) csi.ProtectionReset(u, at(0));
+  else if (command == "channel" && need(2)) csi.SetChannelMode(u, std::atoi(at(0)), std::atoi(at(1)));
   else return Usage(), 2;
 
   // The answer comes after the command delay; wait for the type-255 reply, bounded.

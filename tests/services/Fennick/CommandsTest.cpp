@@ -84,6 +84,17 @@ TEST_F(FennickTest, EveryCommandChangesTheDatabaseAnswersAndLogs) {
        "SS01", "组模式设置", nullptr},
       {"recall start", nullptr, [](CScdCsi& c, const char* u) { return c.StartPdr(u, "", 3); }, SCD_START_PDR, "",
        "启动事故追忆", nullptr},
+      {"protection read", nullptr, [](CScdCsi& c, const char* u) { return c.ProtectionRead(u, "DEV0004", 1); },
+       SCD_PROTECTION, "DEV0004", "保护定值召唤", nullptr},
+      {"protection set", nullptr,
+       [](CScdCsi& c, const char* u) { return c.ProtectionSet(u, "DEV0004", 1, 3, 0.5f); }, SCD_PROTECTION,
+       "DEV0004", "保护定值修改", nullptr},
+      {"protection reset", nullptr, [](CScdCsi& c, const char* u) { return c.ProtectionReset(u, "DEV0004"); },
+       SCD_PROTECTION, "DEV0004", "保护复归", nullptr},
+      {"channel mode", nullptr, [](CScdCsi& c, const char* u) { return c.SetChannelMode(u, 1, 2); }, SCD_CHANNEL,
+       "RTU1", "切换通道", nullptr},
+      {"trip-counter clear", nullptr, [](CScdCsi& c, const char* u) { return c.ClearTripCount(u, "YX0001"); },
+       SCD_CLEAR_TRIPS, "YX0001", "清开关事故跳闸次数", nullptr},
       {"change-counter clear", nullptr, [](CScdCsi& c, const char* u) { return c.ClearChangeCount(u, "YX0001"); },
        SCD_CLEAR_CHANGES, "YX0001", "清设备变位次数", nullptr},
   };
@@ -197,6 +208,8 @@ TEST_F(FennickTest, BadInputIsRefusedLoggedAndChangesNothing) {
        [&](CScdCsi& c) { return c.DiscreteControl("张三", tooLong.c_str(), 5, 1, nullptr, nullptr); }},
       {"tag type out of range", [](CScdCsi& c) { return c.TagOn("张三", "DEV0001", 31, 1); }},
       {"unknown device", [](CScdCsi& c) { return c.TagOn("张三", "DEV9999", 1, 1); }},
+      {"protection of an unknown device", [](CScdCsi& c) { return c.ProtectionReset("张三", "DEV9999"); }},
+      {"channel mode out of range", [](CScdCsi& c) { return c.SetChannelMode("张三", 1, 3); }},
       {"tag that is not there", [](CScdCsi& c) { return c.TagOff("张三", "DEV0001", 5); }},
   };
   std::string digital = Dump("digital"), analog = Dump("analog");

@@ -28,6 +28,8 @@ enum ScadaCommandType : std::uint16_t {
   SCD_CLEAR_FLASHING = 14,
   SCD_INHIBIT_ALARM = 15,
   SCD_RELEASE_ALARM = 16,
+  SCD_CHANNEL = 17,
+  SCD_PROTECTION = 18,
   SCD_START_PDR = 20,
   SCD_CLEAR_TRIPS = 22,
   SCD_CLEAR_CHANGES = 23,
@@ -115,6 +117,15 @@ class CScdCsi {
   // Clears a breaker's trip counter, or a device's change counter (right "M").
   int ClearTripCount(const char* user, const char* pointCode);
   int ClearChangeCount(const char* user, const char* pointCode);
+  // Protection of a device: read a setting group (right "S"), set a value of it or reset the
+  // relay (right "C"). The real-time tables hold no protection settings: these are checked,
+  // logged and answered.
+  int ProtectionRead(const char* user, const char* deviceCode, int group);
+  int ProtectionSet(const char* user, const char* deviceCode, int group, int item, float value);
+  int ProtectionReset(const char* user, const char* deviceCode);
+  // Switches an outstation's channel (mode 0 automatic, 1 main, 2 standby). Outstations carry no
+  // area in the model: the user needs a control area of some kind.
+  int SetChannelMode(const char* user, int rtuNo, int mode);
 
   // Takes the next reply of the process: its type, or 0 when none waits (record null, length 0).
   // The record stays valid until this thread's next call.
