@@ -5,9 +5,10 @@
 
 #include <cctype>
 #include <cstring>
+#include <unordered_map>
 
 #include "Backend.h"
-#include "compat/gbk.h"
+#include "TextEdge.h"
 
 namespace sorbin {
 namespace {
@@ -101,6 +102,7 @@ class SqliteBackend : public Backend {
   }
 
   void Close() override {
+    ClearCache();
     if (db_ != nullptr) sqlite3_close_v2(db_);
     db_ = nullptr;
   }
@@ -112,29 +114,17 @@ class SqliteBackend : public Backend {
       error = "the databases are not open";
       return false;
     }
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, &tail);
-    if (rc != SQLITE_OK || st == nullptr) {
-      lastCode_ = rc;
-      error = rc == SQLITE_OK ? "empty statement" : sqlite3_errmsg(db_);
-      sqlite3_finalize(st);
-      return false;
-    }
-    for (const char* p = tail; p != nullptr && *p; ++p) {
-      if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') {
+    sqlite3_stmt* st = Prepare(sql, error);
+    if (st == nullptr) return false;
+    // A cached statement goes back to the cache reset; a writer's statement is finalized.
+    auto release = [&] {
+      if (writable_) {
         sqlite3_finalize(st);
-        lastCode_ = SQLITE_MISUSE;
-        error = "more than one statement";
-        return false;
+      } else {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
       }
-    }
-    if (!writable_ && !sqlite3_stmt_readonly(st)) {
-      sqlite3_finalize(st);
-      lastCode_ = SQLITE_READONLY;
-      error = "not a read-only statement";
-      return false;
-    }
+    };
     for (size_t i = 0; i < values.size(); ++i) {
       const BoundValue& v = values[i];
       int index = static_cast<int>(i + 1);
@@ -147,13 +137,14 @@ class SqliteBackend : public Backend {
         case BoundValue::Kind::Double: sqlite3_bind_double(st, index, v.number); break;
       }
     }
+    int rc = SQLITE_OK;
     const int columns = sqlite3_column_count(st);
     std::vector<ColumnType> types(columns);
     if (rows != nullptr) {
       std::vector<std::string> names(columns);
       for (int c = 0; c < columns; ++c) {
         const char* name = sqlite3_column_name(st, c);
-        if (!gbk::FromUtf8(name ? name : "", names[c])) names[c] = "?";
+        if (!Utf8ToGbk(name ? name : "", names[c])) names[c] = "?";
         types[c] = ColumnTypeFromDeclaration(sqlite3_column_decltype(st, c));
       }
       rows->SetColumns(std::move(names), types);
@@ -176,13 +167,13 @@ class SqliteBackend : public Backend {
         }
       }
       if (!rows->EndRow()) {
-        sqlite3_finalize(st);
+        release();
         lastCode_ = SQLITE_TOOBIG;
         error = "the result is larger than the set limit";
         return false;
       }
     }
-    sqlite3_finalize(st);
+    release();
     if (rc != SQLITE_DONE) {
       lastCode_ = rc;
       error = rc == SQLITE_BUSY ? std::string("locked past the busy time-out: ") + sqlite3_errmsg(db_)
@@ -190,6 +181,47 @@ class SqliteBackend : public Backend {
       return false;
     }
     return true;
+  }
+
+  // Readers keep their prepared statements: the system runs the same texts again and again.
+  sqlite3_stmt* Prepare(const std::string& sql, std::string& error) {
+    if (!writable_) {
+      auto found = cache_.find(sql);
+      if (found != cache_.end()) return found->second;
+    }
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, &tail);
+    if (rc != SQLITE_OK || st == nullptr) {
+      lastCode_ = rc;
+      error = rc == SQLITE_OK ? "empty statement" : sqlite3_errmsg(db_);
+      sqlite3_finalize(st);
+      return nullptr;
+    }
+    for (const char* p = tail; p != nullptr && *p; ++p) {
+      if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') {
+        sqlite3_finalize(st);
+        lastCode_ = SQLITE_MISUSE;
+        error = "more than one statement";
+        return nullptr;
+      }
+    }
+    if (!writable_ && !sqlite3_stmt_readonly(st)) {
+      sqlite3_finalize(st);
+      lastCode_ = SQLITE_READONLY;
+      error = "not a read-only statement";
+      return nullptr;
+    }
+    if (!writable_) {
+      if (cache_.size() >= kCachedStatements) ClearCache();
+      cache_.emplace(sql, st);
+    }
+    return st;
+  }
+
+  void ClearCache() {
+    for (auto& entry : cache_) sqlite3_finalize(entry.second);
+    cache_.clear();
   }
 
   Failure LastFailure() const override {
@@ -206,6 +238,8 @@ class SqliteBackend : public Backend {
   bool createFiles_;
   sqlite3* db_ = nullptr;
   int lastCode_ = SQLITE_OK;
+  static constexpr size_t kCachedStatements = 64;
+  std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
 }  // namespace

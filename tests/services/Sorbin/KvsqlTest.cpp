@@ -40,6 +40,8 @@ TEST(Kvsql, CreateQueryLoadMonthTablesAndCheck) {
   root.Root().WriteFile("short.csv", "F1060_VGID,F1060_DESC\n4,10kV\n5\n");
   EXPECT_EQ(1, Kvsql({"load", "TB1060_VOLTGRADE", root.Root().Join("short.csv")}).code);
   EXPECT_EQ(1, Kvsql({"load", "TB1060_VOLTGRADE;drop", root.Root().Join("short.csv")}).code);
+  root.Root().WriteFile("duplicate.csv", "F1060_VGID,F1060_DESC\n4,10kV\n1,35kV again\n");
+  EXPECT_EQ(1, Kvsql({"load", "TB1060_VOLTGRADE", root.Root().Join("duplicate.csv")}).code);
   EXPECT_EQ("count(*)\n3\n", Kvsql({"query", "select count(*) from TB1060_VOLTGRADE"}).out);
   root.Root().WriteFile("good.csv", u8"F1060_VGID,F1060_DESC\n4,10kV\n5,\"0,4kV \"\"低压\"\"\"\n");
   EXPECT_EQ(0, Kvsql({"load", "KVMODEL.TB1060_VOLTGRADE", root.Root().Join("good.csv")}).code);
@@ -60,6 +62,27 @@ TEST(Kvsql, CreateQueryLoadMonthTablesAndCheck) {
   o = Kvsql({"check"});
   EXPECT_EQ(2, o.code);
   EXPECT_EQ(0u, o.out.find("damaged or foreign")) << o.out;
+}
+
+// The same commands against a PostgreSQL server, chosen by the setting alone.
+TEST(Kvsql, OnAServer) {
+  SORBIN_REQUIRE_BACKEND(Backend::Postgres);
+  SorbinRoot root(Backend::Postgres);
+  ASSERT_EQ(0, Kvsql({"create", "--replace"}).code);
+  EXPECT_EQ(1, Kvsql({"create"}).code);
+  Outcome o = Kvsql({"check"});
+  EXPECT_EQ(0, o.code) << o.out;
+  o = Kvsql({"query", "select F4009_POINTCODE from TB4009_DIGPOINT where F4009_POINTDESC = ?", u8"东站火灾报警"});
+  // The server folds unquoted names to lower case; programs find columns by name without regard to case.
+  EXPECT_EQ("f4009_pointcode\nYX0008\n", o.out);
+  root.Root().WriteFile("duplicate.csv", "F1060_VGID,F1060_DESC\n4,10kV\n1,35kV again\n");
+  EXPECT_EQ(1, Kvsql({"load", "TB1060_VOLTGRADE", root.Root().Join("duplicate.csv")}).code);
+  EXPECT_EQ("count\n3\n", Kvsql({"query", "select count(*) from TB1060_VOLTGRADE"}).out);
+  EXPECT_EQ(0, Kvsql({"month", "201001"}).code);
+  EXPECT_EQ(0, Kvsql({"month", "201001"}).code);  // again: nothing to do
+  o = Kvsql({"tables"});
+  EXPECT_NE(std::string::npos, o.out.find("KVDATUM.kv_datum201001 table")) << o.out;
+  EXPECT_NE(std::string::npos, o.out.find("KVMODEL.tb4009_digpoint table")) << o.out;
 }
 
 }  // namespace

@@ -183,6 +183,11 @@ std::vector<StatementCase> Cases() {
        true},
       {"select F4009_POINTCODE, F4009_POINTDESC from KVMODEL.TB4009_DIGPOINT where F4009_POINTDESC = ?",
        text({"西站火灾报警"}), {"YX0009|西站火灾报警"}, true},
+      {"select KVDATUM,KV_T from KVDATUM.dbo.kv_datum200903 where KVCODE='YC0001' and KV_T>=1236672000 and "
+       "KV_T<=1236672300 and FLAG=1 order by KV_T",
+       none, {"35|1236672000", "35.25|1236672300"}, true},
+      {"select t.f4009_pointcode from kvmodel.tb4009_digpoint t where t.f4009_pointcode in ('YX0001','VP0002','')", none,
+       {"VP0002", "YX0001"}, false},
       {"select count(*) from kvmodel.tb4009_digpoint -- every digital point\n", none, {"14"}, true},
   };
 }
