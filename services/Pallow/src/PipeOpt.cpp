@@ -265,7 +265,7 @@ CPipeOpt::~CPipeOpt() = default;
 void CPipeOpt::SetSrvType(const char* name) { service_ = name ? name : ""; }
 
 int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void* data, int length,
-                   const char* targetHost, const char* targetName, int port, int timeoutMs) {
+                   const char* targetHost, const char* targetName, int port, int timeoutMs, bool awaitAnswer) {
   CNetCtrl table;
   const NetHostInfo* self = FindByName(table, localHost ? localHost : "");
   const NetHostInfo* to = FindByName(table, targetHost ? targetHost : "");
@@ -297,9 +297,9 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
   gbk::CopyToField(h.target, sizeof h.target, targetName ? targetName : "");
   gbk::CopyToField(h.user, sizeof h.user, user ? user : "");
   h.length = static_cast<std::uint32_t>(length);
-  std::uint8_t answer = 0;
+  std::uint8_t answer = awaitAnswer ? 0 : 1;
   ok = ok && SendAll(fd, &h, sizeof h, deadline) && SendAll(fd, data, static_cast<size_t>(length), deadline) &&
-       ReadAll(fd, &answer, 1, deadline);
+       (!awaitAnswer || ReadAll(fd, &answer, 1, deadline));
   close(fd);
   if (!ok || answer != 1) {
     kprintf(0, 0, 0, "Pallow: request of %d bytes from %s to %s (%s:%d) failed: %s", length, self->name.c_str(),
@@ -315,10 +315,11 @@ int CPipeOpt::CRequestHost(const char* localHost, const char* message, int lengt
     kprintf(0, 0, 0, "Pallow: host request of %d bytes not sent: at most %zu bytes", length, pallow::kMaxHostRequest);
     return 0;
   }
-  return Send(kKindHost, localHost, "", message, length, serverHost, serverHost, RequestPort(), timeoutMs);
+  return Send(kKindHost, localHost, "", message, length, serverHost, serverHost, RequestPort(),
+              timeoutMs < 1000 ? 1000 : timeoutMs, true);
 }
 
-int CPipeOpt::CRequest(const char* user, const void* record, int size, int timeoutMs, int flags) {
+int CPipeOpt::CRequest(const char* user, const void* record, int size, int wait, int flags) {
   (void)flags;
   if (record == nullptr || size < 0 || static_cast<size_t>(size) > pallow::kMaxServiceRequest) {
     kprintf(0, 0, 0, "Pallow: service request of %d bytes not sent: at most %zu bytes", size,
@@ -334,7 +335,7 @@ int CPipeOpt::CRequest(const char* user, const void* record, int size, int timeo
   char local[24] = {};
   get_host_name(local);
   return Send(kKindService, local, user, record, size, server->name.c_str(), service_.c_str(), ServicePort(service_),
-              timeoutMs);
+              2000, wait != 0);
 }
 
 int CPipeOpt::Receive(bool service, PIPE_LABLE* source, PIPE_LABLE* target, char*& block, int& length,

@@ -112,7 +112,7 @@ int Request(const char* service, const char* file, const char* user) {
   }
   CPipeOpt pipe;
   pipe.SetSrvType(Gbk(service).c_str());
-  int ok = pipe.CRequest(Gbk(user).c_str(), bytes.data(), static_cast<int>(bytes.size()), 2000, 0);
+  int ok = pipe.CRequest(Gbk(user).c_str(), bytes.data(), static_cast<int>(bytes.size()), 1, 0);
   std::printf("%s\n", ok ? "sent" : "failed");
   return ok ? 0 : 1;
 }

@@ -211,7 +211,7 @@ TEST_F(PipeTest, KvpipeServeReceivesTheExactCameraRequest) {
   CPipeOpt pipe;
   pipe.SetSrvType("RTU");
   // The receiver starts listening on its own time; each refused attempt queues nothing.
-  ASSERT_TRUE(WaitUntil([&] { return pipe.CRequest("张三", record.data(), 570, 1000, 0) == 1; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return pipe.CRequest("张三", record.data(), 570, 1, 0) == 1; }, 20000));
   std::string received = serve.ReadRest();
   EXPECT_EQ(0, serve.WaitExit());
   ASSERT_EQ(570u, received.size());
@@ -219,7 +219,7 @@ TEST_F(PipeTest, KvpipeServeReceivesTheExactCameraRequest) {
 
   // No host serves a service that the table does not name.
   pipe.SetSrvType("PA");
-  EXPECT_EQ(0, pipe.CRequest("张三", record.data(), 570, 1000, 0));
+  EXPECT_EQ(0, pipe.CRequest("张三", record.data(), 570, 1, 0));
 }
 
 }  // namespace

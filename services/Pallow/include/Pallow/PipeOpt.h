@@ -46,10 +46,12 @@ class CPipeOpt {
   void SetSrvType(const char* name);
 
   // Sends length bytes to serverHost, as localHost. timeoutMs bounds the connection and the
-  // answer. 1 when the receiver took the message, 0 otherwise.
+  // answer; bounds below a second are raised to a second, so that a receiver busy with another
+  // peer still answers. 1 when the receiver took the message, 0 otherwise.
   int CRequestHost(const char* localHost, const char* message, int length, const char* serverHost, int timeoutMs);
-  // Sends a record for user to the host serving the set service. timeoutMs as above; flags 0.
-  int CRequest(const char* user, const void* record, int size, int timeoutMs, int flags);
+  // Sends a record for user to the host serving the set service, within 2 s. wait non-zero: 1
+  // only when the receiver took it; 0: 1 once it is sent. flags: 0.
+  int CRequest(const char* user, const void* record, int size, int wait, int flags);
 
   // The next waiting host request for the local host (listening starts with the first call; when
   // it cannot start, the next try is 30 s later):
@@ -69,7 +71,7 @@ class CPipeOpt {
   struct Receiver;
   int Receive(bool service, PIPE_LABLE* source, PIPE_LABLE* target, char*& block, int& length, int timeoutMs);
   int Send(int kind, const char* localHost, const char* user, const void* data, int length, const char* targetHost,
-           const char* targetName, int port, int timeoutMs);
+           const char* targetName, int port, int timeoutMs, bool awaitAnswer);
 
   std::string service_;
   std::unique_ptr<Receiver> receiver_;
