@@ -135,15 +135,20 @@ TEST_F(FennickTest, RightsDecideBeforeAnythingChanges) {
     const char* named;
     char right;
     bool accepted;
+    bool locked = false;
   } cases[] = {
       {nullptr, "张三", 'C', false}, {"张三", "李四", 'C', false}, {"小赵", "小赵", 'S', false},
       {"s1", "s1", 'C', false},     {"c1", "c1", 'S', false},     {"s1", "s1", 'M', false},
+      {"张三", "张三", 'S', false, true},
       {"c1", "c1", 'C', true},      {"s1", "s1", 'S', true},      {"m1", "m1", 'M', true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.loggedIn ? c.loggedIn : "-") + " as " + c.named + " right " + c.right);
     RBAC_Logout(0);
     if (c.loggedIn) LogIn(c.loggedIn);
+    if (c.locked) {
+      EXPECT_EQ(0, RBAC_LoginLock());  // headless: no answer queued, it stays locked
+    }
     SetStatus("digital", "YX0001", PT_FLASHING);
     std::string before = Dump("digital");
     size_t logged = Log().size();
