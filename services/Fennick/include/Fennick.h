@@ -1,0 +1,6 @@
+// Fennick, the SCADA command interface: everything a program includes to use it.
+#pragma once
+
+#include "Fennick/CommandLog.h"
+#include "Fennick/PointStatus.h"
+#include "Fennick/ScdCsi.h"

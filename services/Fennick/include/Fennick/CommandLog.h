@@ -1,0 +1,32 @@
+// The command log: one line per SCADA command, in KVROOT/log/scada_commands.log (UTF-8, fields
+// separated by tabs): time, user, command, object, value, outcome. No password ever reaches it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fennick {
+
+struct CommandLogEntry {
+  std::string time;     // "YYYY-MM-DD HH:MM:SS.mmm"
+  std::string user;     // GBK
+  std::string command;  // GBK
+  std::string object;   // GBK
+  std::string value;    // GBK
+  std::string outcome;  // GBK
+};
+
+std::string CommandLogPath();
+// Appends one line (each field cleaned of tabs and line breaks). False when it cannot be written.
+bool WriteCommandLog(const CommandLogEntry& entry);
+// Every entry of the log, oldest first; false when the log cannot be read (an absent log is empty).
+bool ReadCommandLog(std::vector<CommandLogEntry>& entries);
+
+}  // namespace fennick
+
+namespace fennick {
+// The value (as a float) and status word of a point, read as the SCADA side; false with a reason
+// (GBK) for an unknown table or point or an unreadable database.
+bool ReadPoint(const std::string& table, const std::string& code, float& value, unsigned& status,
+               std::string& reason);
+}  // namespace fennick

@@ -1,0 +1,143 @@
+// Fennick: the SCADA command interface of one workstation. A command is checked when it is sent
+// (who sends it, the privilege "operator", the area of jurisdiction of every object it acts on,
+// and its arguments), then carried out on the real-time database after a short delay (setting
+// KVROOT/cfg/fennick.ini [命令执行] 延时毫秒, default 500) and answered through ScadaReply. Every
+// command writes one line to the command log (Fennick/CommandLog.h). A refused command changes
+// nothing and is answered at once with a type-255 reply whose result is 0 and whose text says why.
+//
+// The user named first must be the workstation's logged-in user, unless the interface was given
+// a user and password with SetCredentials (a command-line tool proves its user that way).
+// Replies of every interface of the process go to one queue: a temporary interface may send and
+// another read the answer. Texts are GBK.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// SCADA command types, as the runtime's command-type table names them.
+enum ScadaCommandType : std::uint16_t {
+  SCD_DISCRETE = 1,
+  SCD_TAP = 2,
+  SCD_MANUAL = 7,
+  SCD_ACTIVATE = 9,
+  SCD_TAG_ON = 10,
+  SCD_TAG_OFF = 11,
+  SCD_BYPASS = 12,
+  SCD_BYPASS_END = 13,
+  SCD_CLEAR_FLASHING = 14,
+  SCD_INHIBIT_ALARM = 15,
+  SCD_RELEASE_ALARM = 16,
+  SCD_CHANNEL = 17,
+  SCD_PROTECTION = 18,
+  SCD_START_PDR = 20,
+  SCD_CLEAR_TRIPS = 22,
+  SCD_CLEAR_CHANGES = 23,
+  SCD_STATION = 25,
+};
+
+// Reply types of ScadaReply.
+constexpr int SCADA_REPLY_CONTROL = 4;    // SCADA_CTRL_REPLY
+constexpr int SCADA_REPLY_GENERAL = 255;  // SCADA_GENERAL_REPLY
+
+#pragma pack(push, 1)
+// Type 255: the outcome of any command.
+struct SCADA_GENERAL_REPLY {
+  std::uint16_t result;       // 1 success, 0 refused or failed
+  std::uint16_t reserved;
+  std::uint16_t commandType;  // ScadaCommandType
+  char text[80];              // what happened, or why not
+  char object[42];            // the point, device, station or text the command named
+};
+// Type 4: the outcome of a discrete control, before its type-255 reply.
+struct SCADA_CTRL_REPLY {
+  char pointCode[24];
+  std::uint8_t result;  // 3 success, 0 failure
+  std::uint8_t reserved[3];
+};
+// One item of the list form of ClearFlashing.
+struct SCADA_FLASH_ITEM {
+  char table[24];
+  char pointCode[24];
+};
+#pragma pack(pop)
+static_assert(sizeof(SCADA_GENERAL_REPLY) == 128, "type-255 reply is 128 bytes");
+static_assert(offsetof(SCADA_GENERAL_REPLY, commandType) == 4 && offsetof(SCADA_GENERAL_REPLY, text) == 6 &&
+                  offsetof(SCADA_GENERAL_REPLY, object) == 86,
+              "type-255 reply offsets");
+static_assert(sizeof(SCADA_CTRL_REPLY) == 28 && offsetof(SCADA_CTRL_REPLY, result) == 24, "type-4 reply");
+static_assert(sizeof(SCADA_FLASH_ITEM) == 48, "flash item is 48 bytes");
+
+class CScdCsi {
+ public:
+  CScdCsi();
+  ~CScdCsi();
+  CScdCsi(const CScdCsi&) = delete;
+  CScdCsi& operator=(const CScdCsi&) = delete;
+
+  // Acts as this account from now on instead of the workstation's user; the password is checked
+  // against the account at once and not kept. 1 when it matches, 0 otherwise.
+  int SetCredentials(const char* user, const char* password);
+
+  // Every command returns 1 when it was accepted for execution, 0 when it was refused; the
+  // outcome comes back through ScadaReply.
+
+  // On/off control of a digital point: type 4 or 5, value the target state 0 or 1.
+  int DiscreteControl(const char* user, const char* pointCode, int type, int value, void* reserved1,
+                      void* reserved2);
+  // Set-point (types 4 and 5: the value is set) or raise/lower (type 1 raises, 2 lowers the
+  // value by the amount) of an analog point.
+  int TapControl(const char* user, const char* pointCode, int type, float value, void* reserved1, void* reserved2);
+  // Sequence control named by a text.
+  int TrainControl(const char* user, const char* text, int reserved1, int reserved2);
+  // Station command on the digital points of a station ("SYSSTATION": every station) that the
+  // user's area covers: 1 stops their flashing, 20 inhibits their alarms, 21 releases them.
+  int SubstControl(const char* user, const char* stationCode, int operation);
+  int SetGroupMode(const char* user, const char* groupCode, std::uint8_t mode);
+  int ClearFlashing(const char* user, const char* table, const char* pointCode);
+  // The items are copied; the caller frees them after the call.
+  int ClearFlashing(const char* user, int count, const void* items);
+  // Ends a manual value.
+  int Activate(const char* user, const char* table, const char* pointCode);
+  // Enters a value by hand: valueType 0, value the address of one byte 0 or 1 (a position);
+  // valueType 8, the address of a float (an analog value).
+  int ManualEntry(const char* user, const char* table, const char* pointCode, int valueType, const void* value,
+                  int flags);
+  // Starts the disturbance recall of a group.
+  int StartPdr(const char* user, const char* text, std::uint8_t group);
+
+  // The commands of the control dialogs.
+  // Hangs a tag (type 1 to 31, orientation 1 to 8) on a device, or takes it off.
+  int TagOn(const char* user, const char* deviceCode, int tagType, int orientation);
+  int TagOff(const char* user, const char* deviceCode, int tagType);
+  int Bypass(const char* user, const char* table, const char* pointCode);
+  int EndBypass(const char* user, const char* table, const char* pointCode);
+  int InhibitAlarm(const char* user, const char* table, const char* pointCode);
+  int ReleaseAlarm(const char* user, const char* table, const char* pointCode);
+  // Clears a breaker's trip counter, or a device's change counter (right "M").
+  int ClearTripCount(const char* user, const char* pointCode);
+  int ClearChangeCount(const char* user, const char* pointCode);
+  // Protection of a device: read a setting group (right "S"), set a value of it or reset the
+  // relay (right "C"). The real-time tables hold no protection settings: these are checked,
+  // logged and answered.
+  int ProtectionRead(const char* user, const char* deviceCode, int group);
+  int ProtectionSet(const char* user, const char* deviceCode, int group, int item, float value);
+  int ProtectionReset(const char* user, const char* deviceCode);
+  // Switches an outstation's channel (mode 0 automatic, 1 main, 2 standby). Outstations carry no
+  // area in the model: the user needs a control area of some kind.
+  int SetChannelMode(const char* user, int rtuNo, int mode);
+
+  // Takes the next reply of the process: its type, or 0 when none waits (record null, length 0).
+  // The record stays valid until this thread's next call.
+  int ScadaReply(const char* filter, char** record, int* length);
+  int ScadaReply(const char* filter, void** record, int* length) {
+    char* bytes = nullptr;
+    int type = ScadaReply(filter, &bytes, length);
+    if (record) *record = bytes;
+    return type;
+  }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,86 @@
+// The command log is appended under a file lock, so lines of several processes never mix.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "Fennick/CommandLog.h"
+#include "compat/gbk.h"
+#include "compat/paths.h"
+
+namespace fennick {
+
+namespace {
+
+std::string Clean(const std::string& gbkText) {
+  std::string text = gbk::ToUtf8Lossy(gbkText);
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+std::string Now() {
+  auto now = std::chrono::system_clock::now();
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  int ms = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms);
+  return text;
+}
+
+std::string FromLog(const std::string& utf8) {
+  std::string gbkText;
+  return gbk::FromUtf8(utf8, gbkText) ? gbkText : utf8;
+}
+
+}  // namespace
+
+std::string CommandLogPath() { return compat::KvPath("log\\scada_commands.log"); }
+
+bool WriteCommandLog(const CommandLogEntry& entry) {
+  compat::MakeDirectories(compat::KvPath("log"));
+  std::string line = (entry.time.empty() ? Now() : entry.time) + "\t" + Clean(entry.user) + "\t" +
+                     Clean(entry.command) + "\t" + Clean(entry.object) + "\t" + Clean(entry.value) + "\t" +
+                     Clean(entry.outcome) + "\n";
+  int fd = open(compat::ResolvePath(CommandLogPath()).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+  if (fd < 0) return false;
+  flock(fd, LOCK_EX);
+  bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  flock(fd, LOCK_UN);
+  return close(fd) == 0 && ok;
+}
+
+bool ReadCommandLog(std::vector<CommandLogEntry>& entries) {
+  entries.clear();
+  std::string path = CommandLogPath();
+  if (!compat::FileExists(path)) return true;
+  std::string bytes;
+  if (!compat::ReadWholeFile(path, bytes)) return false;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    start = end + 1;
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (;;) {
+      size_t tab = line.find('\t', from);
+      fields.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+      if (tab == std::string::npos) break;
+      from = tab + 1;
+    }
+    if (fields.size() != 6) continue;
+    entries.push_back({fields[0], FromLog(fields[1]), FromLog(fields[2]), FromLog(fields[3]), FromLog(fields[4]),
+                       FromLog(fields[5])});
+  }
+  return true;
+}
+
+}  // namespace fennick

@@ -1,0 +1,77 @@
+// What the parts of Fennick share: the reply queue, the delayed execution, the model lookups, the
+// real-time database access and the rights of the acting user.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fennick {
+
+// ---- replies (Replies.cpp)
+void PushReply(int type, const void* record, int length);
+void PushGeneralReply(std::uint16_t commandType, bool success, const std::string& text, const std::string& object);
+void PushControlReply(const std::string& pointCode, bool success);
+int PopReply(char** record, int* length);
+
+// ---- delayed execution (Execution.cpp)
+struct Outcome {
+  bool ok = false;
+  std::string text;  // GBK
+};
+struct Job {
+  std::uint16_t type = 0;
+  std::string command;  // GBK name for the log
+  std::string user, object, value;
+  bool controlReply = false;  // a discrete control answers type 4 before type 255
+  std::function<Outcome()> run;
+};
+// Runs the job after the configured delay on the execution thread, then logs and answers it.
+void Submit(Job job);
+int CommandDelayMs();
+
+// ---- real-time database (Rtdb.cpp), as the SCADA side's own account
+bool IsPointTable(const std::string& table);
+// The point's status word; false when the table or point is unknown (reason says which).
+bool ReadStatus(const std::string& table, const std::string& code, std::uint32_t& status, std::string& reason);
+bool ReadFloat(const std::string& table, const std::string& code, const char* column, float& value,
+               std::string& reason);
+// Sets and clears status bits in one write; false with a reason.
+Outcome ChangeStatus(const std::string& table, const std::string& code, std::uint32_t set, std::uint32_t clear);
+Outcome WriteInt(const std::string& table, const std::string& code, const char* column, int value,
+                 std::uint32_t setStatus = 0, std::uint32_t clearStatus = 0);
+Outcome WriteFloat(const std::string& table, const std::string& code, const char* column, float value,
+                   std::uint32_t setStatus = 0, std::uint32_t clearStatus = 0);
+struct TagRecord {
+  std::string tagNo, devCode;
+  int tagType = 0, orientation = 0;
+};
+bool ReadTags(std::vector<TagRecord>& tags, std::string& reason);
+Outcome PutTag(const std::string& devCode, int tagType, int orientation);
+Outcome RemoveTag(const std::string& devCode, int tagType);
+
+// ---- model (Model.cpp)
+enum class ModelKind { AnalogPoint, AnalogOutput, DigitalPoint, DigitalOutput, Device };
+// The object's area value; false with a reason when the model cannot be read or lacks the object.
+bool ModelArea(ModelKind kind, const std::string& code, int& area, std::string& reason);
+struct ModelPoint {
+  std::string code;
+  int area = 0;
+};
+// The digital points of a station and the groups below it ("SYSSTATION": every point); false
+// with a reason for an unknown station or an unreadable model.
+bool StationPoints(const std::string& station, std::vector<ModelPoint>& points, std::string& reason);
+
+// ---- the acting user (Rights.cpp)
+struct Actor {
+  bool ok = false;
+  std::string reason;  // GBK, when not ok
+  std::function<bool(char right, int area)> covers;
+  std::function<bool(char right)> anyArea;
+};
+// credentialUser: the account proven with SetCredentials, or empty for the workstation's user.
+Actor ResolveActor(const std::string& namedUser, const std::string& credentialUser);
+bool CheckAccountPassword(const std::string& user, const std::string& password);
+
+}  // namespace fennick

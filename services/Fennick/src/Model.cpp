@@ -1,0 +1,121 @@
+// Lookups in the model database: the area value of a point or device, the points of a station.
+// Every value from a caller is a bound parameter.
+#include <map>
+#include <set>
+
+#include "Internal.h"
+#include "Sorbin.h"
+
+namespace fennick {
+
+namespace {
+
+struct KindRow {
+  const char* column;
+  const char* table;
+  const char* codeColumn;
+};
+
+KindRow RowOf(ModelKind kind) {
+  switch (kind) {
+    case ModelKind::AnalogPoint: return {"F4007_AOJ", "TB4007_ANAPOINT", "F4007_POINTCODE"};
+    case ModelKind::AnalogOutput: return {"F4008_AOJ", "TB4008_AO", "F4007_POINTCODE"};
+    case ModelKind::DigitalPoint: return {"F4009_AOJ", "TB4009_DIGPOINT", "F4009_POINTCODE"};
+    case ModelKind::DigitalOutput: return {"F4011_AOJ", "TB4011_DO", "F4011_POINTCODE"};
+    case ModelKind::Device: break;
+  }
+  return {"F1000_AOJ", "TB1004_DEVICE", "F1004_DEVCODE"};
+}
+
+// Holds the model open for one lookup.
+class ModelSession {
+ public:
+  ModelSession() : open_(KVDB_StartDB() == 1) {}
+  ~ModelSession() {
+    if (open_) KVDB_EndDB();
+  }
+  bool Open() const { return open_; }
+
+ private:
+  bool open_;
+};
+
+}  // namespace
+
+bool ModelArea(ModelKind kind, const std::string& code, int& area, std::string& reason) {
+  ModelSession session;
+  if (!session.Open()) {
+    reason = "模型库不可用";
+    return false;
+  }
+  KindRow row = RowOf(kind);
+  std::string sql = std::string("select ") + row.column + " from KVMODEL." + row.table + " where " + row.codeColumn +
+                    " = ?";
+  CKV_DBOption db;
+  CKV_DBParams params;
+  params.AddText(code);
+  if (db.BeginSelectRcdSet(sql.c_str(), KVDB_MODEL_SELECTOR, params) != 1) {
+    reason = "模型库查询失败";
+    return false;
+  }
+  if (db.GetRcdCount() < 1) {
+    reason = std::string("模型中没有该") + (kind == ModelKind::Device ? "设备" : "点");
+    return false;
+  }
+  area = db.GetIntVal(0, 0);
+  db.EndSelectRcdSet();
+  return true;
+}
+
+bool StationPoints(const std::string& station, std::vector<ModelPoint>& points, std::string& reason) {
+  points.clear();
+  ModelSession session;
+  if (!session.Open()) {
+    reason = "模型库不可用";
+    return false;
+  }
+  CKV_DBOption db;
+  bool all = station == "SYSSTATION";
+  std::set<std::string> groups;
+  if (!all) {
+    if (db.BeginSelectRcdSet("select F1001_GROUPCODE, F1001_PARENTGROUPCODE from KVMODEL.TB1001_GROUP",
+                             KVDB_MODEL_SELECTOR) != 1) {
+      reason = "模型库查询失败";
+      return false;
+    }
+    std::multimap<std::string, std::string> children;
+    bool known = false;
+    for (int i = 0; i < db.GetRcdCount(); ++i) {
+      std::string code = db.GetStringVal(i, 0, "");
+      std::string parent = db.GetStringVal(i, 1, "");
+      if (code == station) known = true;
+      children.emplace(parent, code);
+    }
+    db.EndSelectRcdSet();
+    if (!known) {
+      reason = "模型中没有该厂站";
+      return false;
+    }
+    std::vector<std::string> open{station};
+    while (!open.empty()) {
+      std::string g = open.back();
+      open.pop_back();
+      if (!groups.insert(g).second) continue;  // a loop in the tree ends here
+      auto range = children.equal_range(g);
+      for (auto it = range.first; it != range.second; ++it) open.push_back(it->second);
+    }
+  }
+  if (db.BeginSelectRcdSet("select F4009_POINTCODE, F1001_GROUPCODE, F4009_AOJ from KVMODEL.TB4009_DIGPOINT",
+                           KVDB_MODEL_SELECTOR) != 1) {
+    reason = "模型库查询失败";
+    return false;
+  }
+  for (int i = 0; i < db.GetRcdCount(); ++i) {
+    std::string group = db.GetStringVal(i, 1, "");
+    if (all || groups.count(group) != 0) points.push_back({db.GetStringVal(i, 0, ""), db.GetIntVal(i, 2)});
+  }
+  db.EndSelectRcdSet();
+  return true;
+}
+
+}  // namespace fennick

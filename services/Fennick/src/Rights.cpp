@@ -1,0 +1,90 @@
+// Who acts: the workstation's logged-in user (areas through Yarrick), or an account proven by
+// its password. Either way the user named by the command must be that user and hold "operator".
+#include <algorithm>
+
+#include "Internal.h"
+#include "Jonquel/Login.h"
+#include "Jonquel/Rbac.h"
+#include "Jonquel/Settings.h"
+#include "Jonquel/Workstation.h"
+#include "Yarrick/Aoj.h"
+
+namespace fennick {
+
+namespace {
+
+std::shared_ptr<const jonquel::Settings> Settings() {
+  std::shared_ptr<const jonquel::Settings> s = jonquel::CurrentSettings();
+  if (!s && RBAC_Initialize() != 0) s = jonquel::CurrentSettings();
+  return s;
+}
+
+}  // namespace
+
+bool CheckAccountPassword(const std::string& user, const std::string& password) {
+  std::shared_ptr<const jonquel::Settings> settings = Settings();
+  const jonquel::Account* account = settings ? settings->FindAccount(user) : nullptr;
+  return account != nullptr && jonquel::PasswordMatches(*account, password);
+}
+
+Actor ResolveActor(const std::string& namedUser, const std::string& credentialUser) {
+  Actor actor;
+  std::shared_ptr<const jonquel::Settings> settings = Settings();
+  if (!settings) {
+    actor.reason = "用户权限设置不可用";
+    return actor;
+  }
+  if (!credentialUser.empty()) {
+    const jonquel::Account* account = settings->FindAccount(credentialUser);
+    const jonquel::Role* role = account ? settings->FindRole(account->role) : nullptr;
+    if (namedUser != credentialUser) {
+      actor.reason = "命令用户不是已验证的用户";
+    } else if (role == nullptr) {
+      actor.reason = "用户不存在";
+    } else if (std::find(role->privileges.begin(), role->privileges.end(), "operator") == role->privileges.end()) {
+      actor.reason = "用户没有调度操作(operator)权限";
+    } else {
+      std::uint32_t masks[4];
+      for (int i = 0; i < 4; ++i) masks[i] = role->areas[i] | account->areas[i];
+      actor.ok = true;
+      actor.covers = [masks](char right, int area) {
+        int i = jonquel::RightIndex(right);
+        return i >= 0 && (static_cast<std::uint32_t>(area) & masks[i]) != 0;
+      };
+      actor.anyArea = [masks](char right) {
+        int i = jonquel::RightIndex(right);
+        return i >= 0 && masks[i] != 0;
+      };
+    }
+    return actor;
+  }
+  jonquel::WorkstationLogin login;
+  if (!jonquel::ReadWorkstation(login) || !login.loggedIn) {
+    actor.reason = "没有用户登录";
+  } else if (login.locked) {
+    actor.reason = "工作站已锁定";
+  } else if (login.user != namedUser) {
+    actor.reason = "命令用户不是本机登录用户";
+  } else if ((RBAC_CheckPrivilege("operator") & 0xFF) == 0) {
+    actor.reason = "用户没有调度操作(operator)权限";
+  } else {
+    actor.ok = true;
+    actor.covers = [](char right, int area) {
+      char block[AOJ_BLOCK_SIZE];
+      char letter[2] = {right, 0};
+      return AOJ_GetAssignment(0, block, letter) > 0 && AOJ_Validate(area, block) != 0;
+    };
+    actor.anyArea = [](char right) {
+      char block[AOJ_BLOCK_SIZE];
+      char letter[2] = {right, 0};
+      // An assignment covers some area when any of the 32 areas validates.
+      if (AOJ_GetAssignment(0, block, letter) <= 0) return false;
+      for (int bit = 0; bit < 32; ++bit)
+        if (AOJ_Validate(static_cast<int>(1u << bit), block) != 0) return true;
+      return false;
+    };
+  }
+  return actor;
+}
+
+}  // namespace fennick

@@ -1,0 +1,80 @@
+// Requests between the hosts of the host table (KVROOT/cfg/nethost.ini), over TCP on the
+// addresses the table gives. Two kinds:
+//   - host requests: CRequestHost sends a message to a named host; the receiving host's program
+//     takes it with SRequestHost (port: [全局定义] 请求端口, default 27450);
+//   - service requests: CRequest sends a record to the host whose roles hold the service set with
+//     SetSrvType; the service's program takes it with SRequest (port: [服务端口] <service>).
+// A receiver fills the source label from the host table entry of the peer's address, never from
+// what the sender claims, and refuses peers that the table does not list. Messages longer than
+// their bound (8192 bytes for host requests, 4096 for service records) are refused. Waiting
+// requests are kept up to 64 per receiver; more are dropped, counted and logged. Every failure
+// (unknown host or service, refused connection, time-out) gives a failed result and a log line,
+// and nothing is sent twice.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#pragma pack(push, 1)
+struct PIPE_LABLE {
+  char HostName[24];
+  std::int32_t NodeNo;
+  char Service[24];  // the service of a service request; empty for host requests
+  char User[24];     // the user a service request was sent for
+};
+#pragma pack(pop)
+static_assert(sizeof(PIPE_LABLE) == 76, "PIPE_LABLE is 76 bytes");
+
+namespace pallow {
+constexpr std::size_t kMaxHostRequest = 8192;
+constexpr std::size_t kMaxServiceRequest = 4096;
+constexpr std::size_t kMaxWaitingRequests = 64;
+constexpr int kDefaultRequestPort = 27450;
+}  // namespace pallow
+
+class CPipeOpt {
+ public:
+  CPipeOpt();
+  ~CPipeOpt();
+  CPipeOpt(const CPipeOpt&) = delete;
+  CPipeOpt& operator=(const CPipeOpt&) = delete;
+
+  // The service of CRequest and SRequest (also given the big-screen host's name by its sender,
+  // where it is not used).
+  void SetSrvType(const char* name);
+
+  // Sends length bytes to serverHost, as localHost. timeoutMs bounds the connection and the
+  // answer; bounds below a second are raised to a second, so that a receiver busy with another
+  // peer still answers. 1 when the receiver took the message, 0 otherwise.
+  int CRequestHost(const char* localHost, const char* message, int length, const char* serverHost, int timeoutMs);
+  // Sends a record for user to the host serving the set service, within 2 s. wait non-zero: 1
+  // only when the receiver took it; 0: 1 once it is sent. flags: 0.
+  int CRequest(const char* user, const void* record, int size, int wait, int flags);
+
+  // The next waiting host request for the local host (listening starts with the first call; when
+  // it cannot start, the next try is 30 s later):
+  // non-zero with the labels, block and length filled; 0 when none came within timeoutMs. The
+  // block stays this object's until the next call on it.
+  int SRequestHost(PIPE_LABLE* source, PIPE_LABLE* target, char*& block, int& length, int timeoutMs);
+  // The same for requests of the set service on the local host.
+  int SRequest(PIPE_LABLE* source, char*& block, int& length, int timeoutMs);
+
+  // Counters of this object's receiver: peers refused, messages refused (bad frame, too long),
+  // requests dropped because too many were waiting.
+  std::uint64_t RefusedPeers() const;
+  std::uint64_t RefusedMessages() const;
+  std::uint64_t DroppedRequests() const;
+
+ private:
+  struct Receiver;
+  int Receive(bool service, PIPE_LABLE* source, PIPE_LABLE* target, char*& block, int& length, int timeoutMs);
+  int Send(int kind, const char* localHost, const char* user, const void* data, int length, const char* targetHost,
+           const char* targetName, int port, int timeoutMs, bool awaitAnswer);
+
+  std::string service_;
+  std::unique_ptr<Receiver> receiver_;
+  std::int64_t retryAtMs_ = 0;  // a receiver that could not start is tried again from then on
+  std::string current_;  // the block handed out last
+};

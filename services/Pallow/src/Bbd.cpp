@@ -1,0 +1,187 @@
+// The bulletin board file: a 64-byte header (magic, version, capacity, next sequence number) and a
+// ring of records. Posting takes the file lock exclusively, reading takes it shared, so a reader
+// never sees half a record.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "Cadwin.h"
+#include "Pallow.h"
+#include "Pallow/Bbd.h"
+#include "Yarrick/Aoj.h"
+#include "compat/paths.h"
+
+namespace {
+
+constexpr std::uint32_t kMagic = 0x4242564B;  // "KVBB"
+constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kCapacity = 256;
+constexpr off_t kHeaderSize = 64;
+
+struct BoardHeader {
+  std::uint32_t magic;
+  std::uint32_t version;
+  std::uint32_t capacity;
+  std::uint32_t reserved;
+  std::uint64_t next;  // sequence number the next record gets; the first is 1
+  std::uint8_t pad[40];
+};
+static_assert(sizeof(BoardHeader) == kHeaderSize, "board header is 64 bytes");
+
+// The open board with its lock held; closed and unlocked when it goes.
+class Board {
+ public:
+  explicit Board(bool exclusive) {
+    std::string dir = compat::ResolvePath(compat::KvPath("data"));
+    compat::MakeDirectories(compat::KvPath("data"));
+    std::string path = compat::ResolvePath(compat::KvPath("data\\bbd.dat"));
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    if (flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+      close(fd_);
+      fd_ = -1;
+      return;
+    }
+    struct stat st {};
+    if (fstat(fd_, &st) == 0 && st.st_size == 0 && exclusive) {
+      BoardHeader h{};
+      h.magic = kMagic;
+      h.version = kVersion;
+      h.capacity = kCapacity;
+      h.next = 1;
+      if (pwrite(fd_, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h) ||
+          ftruncate(fd_, kHeaderSize + static_cast<off_t>(kCapacity) * 512) != 0) {
+        Close();
+        return;
+      }
+    }
+    if (pread(fd_, &header_, sizeof header_, 0) != static_cast<ssize_t>(sizeof header_) ||
+        header_.magic != kMagic || header_.version != kVersion || header_.capacity != kCapacity ||
+        header_.next == 0) {
+      // An empty board that a reader found before any post is simply empty.
+      empty_ = fstat(fd_, &st) == 0 && st.st_size == 0;
+      if (!empty_) kprintf(0, 0, 0, "Pallow: the bulletin board %s is damaged or foreign", path.c_str());
+      Close();
+    }
+  }
+  ~Board() { Close(); }
+  bool Open() const { return fd_ >= 0; }
+  bool Empty() const { return empty_; }
+  BoardHeader& Header() { return header_; }
+  bool ReadSlot(std::uint64_t seq, SBBD& out) const {
+    off_t at = kHeaderSize + static_cast<off_t>(seq % kCapacity) * 512;
+    return pread(fd_, &out, sizeof out, at) == static_cast<ssize_t>(sizeof out);
+  }
+  bool WriteSlot(std::uint64_t seq, const SBBD& record) {
+    off_t at = kHeaderSize + static_cast<off_t>(seq % kCapacity) * 512;
+    return pwrite(fd_, &record, sizeof record, at) == static_cast<ssize_t>(sizeof record);
+  }
+  bool WriteHeader() { return pwrite(fd_, &header_, sizeof header_, 0) == static_cast<ssize_t>(sizeof header_); }
+
+ private:
+  void Close() {
+    if (fd_ >= 0) {
+      flock(fd_, LOCK_UN);
+      close(fd_);
+    }
+    fd_ = -1;
+  }
+  int fd_ = -1;
+  bool empty_ = false;
+  BoardHeader header_{};
+};
+
+bool EndsWithin(const char* field, size_t size) { return std::memchr(field, 0, size) != nullptr; }
+
+}  // namespace
+
+namespace pallow {
+
+std::string CheckBbdTexts(const SBBD& r) {
+  struct Field {
+    const char* name;
+    const char* text;
+    size_t size;
+  };
+  const Field fields[] = {
+      {"szHost", r.szHost, sizeof r.szHost},       {"szKind", r.szKind, sizeof r.szKind},
+      {"szUser", r.szUser, sizeof r.szUser},       {"szGroup", r.szGroup, sizeof r.szGroup},
+      {"szKey", r.szKey, sizeof r.szKey},          {"szDevCode", r.szDevCode, sizeof r.szDevCode},
+      {"szDesc", r.szDesc, sizeof r.szDesc},       {"szTagType", r.szTagType, sizeof r.szTagType},
+      {"szTagValue", r.szTagValue, sizeof r.szTagValue}, {"szText", r.szText, sizeof r.szText},
+  };
+  for (const Field& f : fields)
+    if (!EndsWithin(f.text, f.size)) return f.name;
+  return std::string();
+}
+
+}  // namespace pallow
+
+CBbdCtrl::CBbdCtrl() {
+  Board board(false);
+  next_ = board.Open() ? board.Header().next : 1;
+}
+CBbdCtrl::~CBbdCtrl() = default;
+
+void CBbdCtrl::AddListenAoj(const void* block) {
+  if (block == nullptr) return;
+  const auto* bytes = static_cast<const std::uint8_t*>(block);
+  listen_.emplace_back(bytes, bytes + AOJ_BLOCK_SIZE);
+}
+
+void CBbdCtrl::ClearListenAoj() { listen_.clear(); }
+
+int CBbdCtrl::GetBbd(SBBD* records, int max) {
+  if (records == nullptr || max <= 0) return 0;
+  Board board(false);
+  if (!board.Open()) return 0;
+  std::uint64_t end = board.Header().next;
+  if (end > next_ + kCapacity) {
+    std::uint64_t skipped = end - kCapacity - next_;
+    lost_ += skipped;
+    kprintf(0, 0, 0, "Pallow: %llu bulletin-board records were overwritten before this reader read them",
+            static_cast<unsigned long long>(skipped));
+    next_ = end - kCapacity;
+  }
+  int count = 0;
+  while (next_ < end && count < max) {
+    SBBD record;
+    std::uint64_t seq = next_++;
+    if (!board.ReadSlot(seq, record) || record.dwSeq != static_cast<std::uint32_t>(seq)) continue;
+    if (!pallow::CheckBbdTexts(record).empty()) continue;  // never hand out an unterminated text
+    bool covered = false;
+    for (const std::vector<std::uint8_t>& block : listen_)
+      if (AOJ_Validate(static_cast<int>(record.dwAoj), block.data()) != 0) covered = true;
+    if (covered) records[count++] = record;
+  }
+  return count;
+}
+
+int CBbdCtrl::PostBbd(const SBBD& record) {
+  std::string bad = pallow::CheckBbdTexts(record);
+  if (!bad.empty()) {
+    kprintf(0, 0, 0, "Pallow: bulletin-board record refused: the text %s does not end within its field",
+            bad.c_str());
+    return 0;
+  }
+  Board board(true);
+  if (!board.Open()) {
+    kprintf(0, 0, 0, "Pallow: the bulletin board cannot be opened for posting");
+    return 0;
+  }
+  SBBD copy = record;
+  std::uint64_t seq = board.Header().next;
+  copy.dwSeq = static_cast<std::uint32_t>(seq);
+  copy.dwTime = static_cast<std::uint32_t>(std::time(nullptr));
+  if (copy.szHost[0] == '\0') get_host_name(copy.szHost);
+  board.Header().next = seq + 1;
+  if (!board.WriteSlot(seq, copy) || !board.WriteHeader()) {
+    kprintf(0, 0, 0, "Pallow: the bulletin board cannot be written");
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,247 @@
+// A temporary KVROOT with the shipped real-time tables and model, operators with chosen areas,
+// and a short command delay; helpers to wait for replies and to read the real-time database
+// directly through Kestane.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Fennick.h"
+#include "Jonquel/Rbac.h"
+#include "Jonquel/Settings.h"
+#include "Jonquel/Workstation.h"
+#include "Kestane.h"
+#include "Kestane/RdbAdmin.h"
+#include "Sorbin/Admin.h"
+#include "TempRoot.h"
+#include "TestProcess.h"
+#include "compat/gbk.h"
+
+inline std::string SamplePath(const std::string& relative) { return std::string(FENNICK_SAMPLE_DIR) + "/" + relative; }
+inline std::string ProgramPath(const std::string& name) { return std::string(FENNICK_PROGRAM_DIR) + "/" + name; }
+
+// Operators of the tests: model area values are 1 (area 1, station SS01) and 2 (area 2, SS02).
+struct Operator {
+  const char* user;
+  const char* role;
+  const char* password;
+};
+inline const std::vector<Operator>& Operators() {
+  static const std::vector<Operator> list = {
+      {"张三", "调度员", "zs-Pass1"},  // every area for every right
+      {"李四", "调度员", "ls-Pass2"},
+      {"小赵", "维护员", "xz-Pass4"},  // no "operator"
+      {"s1", "S1", "s1-Pass"},       // area 1 only for S
+      {"c1", "C1", "c1-Pass"},       // area 1 only for C
+      {"m1", "M1", "m1-Pass"},       // area 1 only for M
+      {"s2", "S2", "s2-Pass"},       // area 2 for S, C and M
+  };
+  return list;
+}
+inline const char* PasswordOf(const std::string& user) {
+  for (const Operator& o : Operators())
+    if (user == o.user) return o.password;
+  return "";
+}
+
+inline std::string Utf8Lossy(const std::string& gbkText) { return gbk::ToUtf8Lossy(gbkText); }
+
+// Replies taken from the process's queue.
+struct TakenReply {
+  int type = 0;
+  std::string bytes;
+  std::uint16_t Result() const { std::uint16_t v; std::memcpy(&v, bytes.data(), 2); return v; }
+  std::uint16_t CommandType() const { std::uint16_t v; std::memcpy(&v, bytes.data() + 4, 2); return v; }
+  std::string Text() const { return std::string(bytes.data() + 6, strnlen(bytes.data() + 6, 80)); }
+  std::string Object() const { return std::string(bytes.data() + 86, strnlen(bytes.data() + 86, 42)); }
+  std::string PointCode() const { return std::string(bytes.data(), strnlen(bytes.data(), 24)); }
+  int ControlResult() const { return static_cast<unsigned char>(bytes[24]); }
+};
+
+class FennickTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (templateRoot_ != nullptr) return;
+    templateRoot_ = new TempRoot(true);
+    std::filesystem::copy(SamplePath("cfg"), templateRoot_->Join("cfg"), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(SamplePath("data"), templateRoot_->Join("data"), std::filesystem::copy_options::recursive);
+    std::string message;
+    ASSERT_TRUE(sorbin::CreateDatabases(true, message)) << message;
+    jonquel::Settings settings;
+    std::string roles = templateRoot_->ReadFile("cfg/rbac/roles.ini");
+    ASSERT_TRUE(jonquel::ParseRolesFile(roles, settings, message)) << message;
+    auto role = [&](const char* name, std::uint32_t s, std::uint32_t c, std::uint32_t m) {
+      jonquel::Role r;
+      r.name = name;
+      r.level = 1;
+      r.privileges = {"operator"};
+      r.areas[0] = s;
+      r.areas[1] = c;
+      r.areas[2] = m;
+      r.areas[3] = s | c | m;
+      settings.roles.push_back(r);
+    };
+    role("S1", 1, 2, 2);
+    role("C1", 2, 1, 2);
+    role("M1", 2, 2, 1);
+    role("S2", 2, 2, 2);
+    for (const Operator& o : Operators()) {
+      jonquel::Account a;
+      a.name = o.user;
+      a.role = o.role;
+      ASSERT_TRUE(jonquel::SetPassword(a, o.password));
+      settings.accounts.push_back(a);
+    }
+    ASSERT_TRUE(jonquel::SaveSettings(settings, message)) << message;
+    templateRoot_->WriteFile("cfg/fennick.ini", "[命令执行]\n延时毫秒=20\n");
+  }
+  static void TearDownTestSuite() {
+    delete templateRoot_;
+    templateRoot_ = nullptr;
+  }
+
+  void SetUp() override {
+    DrainReplies();
+    root_ = std::make_unique<TempRoot>(true);
+    std::filesystem::copy(templateRoot_->Join("cfg"), root_->Join("cfg"), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(templateRoot_->Join("data"), root_->Join("data"), std::filesystem::copy_options::recursive);
+    std::string message;
+    ASSERT_EQ(RDB_OK, rdb::CreateDatabase(true, message)) << message;
+    ASSERT_NE(0, RBAC_Initialize());
+  }
+  void TearDown() override {
+    RBAC_Logout(0);
+    DrainReplies();
+    root_.reset();
+  }
+
+  void LogIn(const std::string& user) { ASSERT_EQ(1, RBAC_InitUserInfo(0, user.c_str(), PasswordOf(user))); }
+
+  static void DrainReplies() {
+    CScdCsi csi;
+    char* record = nullptr;
+    int length = 0;
+    while (csi.ScadaReply("", &record, &length) != 0) {
+    }
+  }
+
+  // The next reply, waiting up to timeoutMs; type 0 when none came.
+  static TakenReply NextReply(int timeoutMs = 10000) {
+    CScdCsi csi;
+    TakenReply taken;
+    WaitUntil(
+        [&] {
+          char* record = nullptr;
+          int length = 0;
+          taken.type = csi.ScadaReply("", &record, &length);
+          if (taken.type != 0 && record != nullptr && length > 0) taken.bytes.assign(record, length);
+          return taken.type != 0;
+        },
+        timeoutMs);
+    return taken;
+  }
+
+  // The type-255 reply of the command just sent (a type-4 reply before it goes to control).
+  TakenReply GeneralReply(TakenReply* control = nullptr) {
+    TakenReply r = NextReply();
+    if (r.type == SCADA_REPLY_CONTROL) {
+      if (control) *control = r;
+      r = NextReply();
+    }
+    return r;
+  }
+
+  static std::string Sa() {
+    std::string password;
+    rdb::GetClientPassword("sa", password);
+    return password;
+  }
+  // A field read straight from the real-time database.
+  static SREALDB_VAR Field(const char* table, const char* code, const char* column) {
+    CRdbCltAccess access;
+    access.SetUserPwd("sa", Sa().c_str());
+    SRDB_PARAINFO unit{};
+    gbk::CopyToField(unit.TableName, 24, table);
+    gbk::CopyToField(unit.PointCode, 24, code);
+    gbk::CopyToField(unit.FieldName, 24, column);
+    SREALDB_VAR value{};
+    EXPECT_EQ(1, access.SendGetDataPara(1, &unit, 0)) << table << " " << code;
+    access.GetVal(0, &value);
+    return value;
+  }
+  static std::uint32_t Status(const char* table, const char* code) {
+    return static_cast<std::uint32_t>(Field(table, code, "Status").value.lVal);
+  }
+  static void SetStatus(const char* table, const char* code, std::uint32_t status) {
+    CRdbCltAccess access;
+    access.SetUserPwd("sa", Sa().c_str());
+    access.UpdateInit();
+    int word = static_cast<int>(status);
+    ASSERT_EQ(RDB_OK, access.UpdateData(table, code, "Status", 5, &word));
+    ASSERT_EQ(RDB_OK, access.UpdateExec(0));
+  }
+  static std::string Dump(const char* table) {
+    std::string csv, message;
+    EXPECT_EQ(RDB_OK, rdb::DumpTable(table, csv, message)) << message;
+    return csv;
+  }
+  static std::vector<fennick::CommandLogEntry> Log() {
+    std::vector<fennick::CommandLogEntry> entries;
+    EXPECT_TRUE(fennick::ReadCommandLog(entries));
+    return entries;
+  }
+
+  std::unique_ptr<TempRoot> root_;
+  static inline TempRoot* templateRoot_ = nullptr;
+};
+
+// A program run to its end with text on its standard input; its output and exit code.
+struct ToolRun {
+  int exitCode = -1;
+  std::string out;
+};
+inline ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input) {
+  ToolRun run;
+  int out[2], in[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return run;
+  if (pipe2(in, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(in[0]);
+  if (started && !input.empty()) {
+    ssize_t ignored = write(in[1], input.data(), input.size());
+    (void)ignored;
+  }
+  close(in[1]);
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(out[0], chunk, sizeof chunk)) > 0) run.out.append(chunk, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (started && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  return run;
+}

@@ -1,0 +1,69 @@
+// The command-line tool as a second process: a tag it places reaches this process's bulletin
+// board readers that listen to a covering area; its status and log views.
+#include "FennickFixture.h"
+#include "Pallow/Bbd.h"
+#include "Yarrick/Aoj.h"
+
+namespace {
+
+// An assignment block for a mask of areas, in the form Yarrick fills.
+std::vector<unsigned char> Block(std::uint32_t mask) {
+  std::vector<unsigned char> block(AOJ_BLOCK_SIZE, 0);
+  std::memcpy(block.data(), "AOJ1", 4);
+  block[4] = 'D';
+  std::memcpy(block.data() + 8, &mask, 4);
+  return block;
+}
+
+ToolRun Kvscada(const std::vector<std::string>& gbkArgs, const std::string& input = "") {
+  std::vector<std::string> args;
+  for (const std::string& a : gbkArgs) args.push_back(gbk::ToUtf8Lossy(a));
+  return RunProgram(ProgramPath("kvscada"), args, input);
+}
+
+TEST_F(FennickTest, TagFromAnotherProcessReachesCoveringReadersOnly) {
+  CBbdCtrl covering, other, deaf;
+  std::vector<unsigned char> area1 = Block(1), area2 = Block(2);
+  covering.AddListenAoj(area1.data());
+  other.AddListenAoj(area2.data());
+
+  ToolRun run = Kvscada({"send", "张三", "tagon", "DEV0001", "4", "5"}, "zs-Pass1\n");
+  ASSERT_EQ(0, run.exitCode) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("reply 255: OK command 10 object DEV0001")) << run.out;
+
+  SBBD records[30];
+  int n = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (n = covering.GetBbd(records, 30)) > 0; }, 10000));
+  ASSERT_EQ(1, n);
+  EXPECT_STREQ("Tag", records[0].szKind);
+  EXPECT_EQ(1, records[0].bValid);
+  EXPECT_EQ(1, records[0].bTagAction);
+  EXPECT_EQ(1u, records[0].dwAoj);
+  EXPECT_STREQ("DEV0001", records[0].szDevCode);
+  EXPECT_STREQ("16", records[0].szTagType);
+  EXPECT_STREQ("5", records[0].szTagValue);
+  EXPECT_STREQ("张三", records[0].szUser);
+  EXPECT_EQ(0, other.GetBbd(records, 30));
+  EXPECT_EQ(0, deaf.GetBbd(records, 30));
+  EXPECT_EQ(0, covering.GetBbd(records, 30));  // read once
+
+  EXPECT_NE(std::string::npos, Dump("tagged").find(",4,DEV0001,5"));
+  ToolRun log = Kvscada({"log"});
+  EXPECT_NE(std::string::npos, log.out.find(gbk::ToUtf8Lossy("张三\t标志牌操作\tDEV0001\ttype=4 orientation=5\t成功")))
+      << log.out;
+}
+
+TEST_F(FennickTest, ToolRefusesAWrongPasswordAndShowsStatusWords) {
+  ToolRun refused = Kvscada({"send", "张三", "control", "YX0002", "1"}, "wrong\n");
+  EXPECT_EQ(1, refused.exitCode);
+  EXPECT_EQ(0, Field("digital", "YX0002", "Value").value.lVal);
+
+  ToolRun status = Kvscada({"status", "digital", "YX0007"});
+  EXPECT_EQ(0, status.exitCode);
+  EXPECT_NE(std::string::npos, status.out.find("status 0x00001000 FLASHING")) << status.out;
+  status = Kvscada({"status", "analog", "YC0004"});
+  EXPECT_NE(std::string::npos, status.out.find("HNL_ALM")) << status.out;
+  EXPECT_EQ(1, Kvscada({"status", "digital", "NOPE"}).exitCode);
+}
+
+}  // namespace

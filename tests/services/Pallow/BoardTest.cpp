@@ -1,0 +1,148 @@
+// The alarm bulletin board shared by the processes of a workstation: records reach the readers
+// whose listened areas cover them, once each; records with unterminated texts never come out.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Pallow/Bbd.h"
+#include "TempRoot.h"
+#include "TestProcess.h"
+#include "Yarrick/Aoj.h"
+
+namespace {
+
+std::vector<unsigned char> Block(std::uint32_t mask) {
+  std::vector<unsigned char> block(AOJ_BLOCK_SIZE, 0);
+  std::memcpy(block.data(), "AOJ1", 4);
+  block[4] = 'D';
+  std::memcpy(block.data() + 8, &mask, 4);
+  return block;
+}
+
+SBBD TagRecord(std::uint32_t areas, const char* device) {
+  SBBD r{};
+  std::strcpy(r.szKind, "Tag");
+  r.bValid = 1;
+  r.bTagAction = 1;
+  r.dwAoj = areas;
+  std::strcpy(r.szDevCode, device);
+  std::strcpy(r.szTagType, "4");
+  std::strcpy(r.szTagValue, "2");
+  return r;
+}
+
+int ReadAll(CBbdCtrl& reader, std::vector<SBBD>& out) {
+  SBBD records[30];
+  int total = 0, n;
+  while ((n = reader.GetBbd(records, 30)) > 0) {
+    out.insert(out.end(), records, records + n);
+    total += n;
+  }
+  return total;
+}
+
+TEST(BoardTest, RecordsReachCoveringListenersOnceEach) {
+  TempRoot root;
+  CBbdCtrl early;  // made before the board exists
+  CBbdCtrl poster;
+  std::vector<unsigned char> area1 = Block(1), area2 = Block(2), both = Block(3);
+  early.AddListenAoj(area1.data());
+  ASSERT_EQ(1, poster.PostBbd(TagRecord(1, "DEV0001")));
+  CBbdCtrl late;  // starts after the first record
+  late.AddListenAoj(both.data());
+  ASSERT_EQ(1, poster.PostBbd(TagRecord(2, "DEV0004")));
+  ASSERT_EQ(1, poster.PostBbd(TagRecord(1, "DEV0002")));
+
+  std::vector<SBBD> got;
+  EXPECT_EQ(2, ReadAll(early, got));
+  EXPECT_STREQ("DEV0001", got[0].szDevCode);
+  EXPECT_STREQ("DEV0002", got[1].szDevCode);
+  EXPECT_LT(got[0].dwSeq, got[1].dwSeq);
+  got.clear();
+  EXPECT_EQ(2, ReadAll(late, got));
+  EXPECT_STREQ("DEV0004", got[0].szDevCode);
+
+  early.ClearListenAoj();
+  early.AddListenAoj(area2.data());
+  ASSERT_EQ(1, poster.PostBbd(TagRecord(1, "DEV0003")));
+  EXPECT_EQ(0, ReadAll(early, got));  // no longer listening to area 1
+  CBbdCtrl deaf;
+  ASSERT_EQ(1, poster.PostBbd(TagRecord(3, "DEV0005")));
+  EXPECT_EQ(0, ReadAll(deaf, got));
+}
+
+TEST(BoardTest, UnterminatedTextsAreNeverPostedNorHandedOut) {
+  TempRoot root;
+  std::vector<unsigned char> all = Block(0xFFFFFFFF);
+  CBbdCtrl reader;
+  reader.AddListenAoj(all.data());
+  struct Case {
+    const char* field;
+    std::function<void(SBBD&)> spoil;
+  } cases[] = {
+      {"szKind", [](SBBD& r) { std::memset(r.szKind, 'K', sizeof r.szKind); }},
+      {"szGroup", [](SBBD& r) { std::memset(r.szGroup, 'G', sizeof r.szGroup); }},
+      {"szKey", [](SBBD& r) { std::memset(r.szKey, 'k', sizeof r.szKey); }},
+      {"szDevCode", [](SBBD& r) { std::memset(r.szDevCode, 'D', sizeof r.szDevCode); }},
+      {"szTagType", [](SBBD& r) { std::memset(r.szTagType, '1', sizeof r.szTagType); }},
+      {"szTagValue", [](SBBD& r) { std::memset(r.szTagValue, '2', sizeof r.szTagValue); }},
+      {"szText", [](SBBD& r) { std::memset(r.szText, 't', sizeof r.szText); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    SBBD r = TagRecord(1, "DEV0001");
+    c.spoil(r);
+    EXPECT_EQ(c.field, pallow::CheckBbdTexts(r));
+    EXPECT_EQ(0, reader.PostBbd(r));
+  }
+  std::vector<SBBD> got;
+  EXPECT_EQ(0, ReadAll(reader, got));
+
+  // A record spoiled in the file behind the board's back stays unread; the next one comes.
+  ASSERT_EQ(1, reader.PostBbd(TagRecord(1, "DEV0001")));
+  int fd = open(root.Join("data/bbd.dat").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  std::string key(40, 'k');
+  ASSERT_EQ(40, pwrite(fd, key.data(), 40, 64 + 1 * 512 + 116));  // the first record lies in slot 1
+  close(fd);
+  ASSERT_EQ(1, reader.PostBbd(TagRecord(1, "DEV0002")));
+  EXPECT_EQ(1, ReadAll(reader, got));
+  EXPECT_STREQ("DEV0002", got[0].szDevCode);
+}
+
+TEST(BoardTest, ReaderThatFallsBehindCountsWhatTheRingDropped) {
+  TempRoot root;
+  std::vector<unsigned char> all = Block(1);
+  CBbdCtrl reader;
+  reader.AddListenAoj(all.data());
+  CBbdCtrl poster;
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(1, poster.PostBbd(TagRecord(1, ("D" + std::to_string(i)).c_str())));
+  std::vector<SBBD> got;
+  EXPECT_EQ(256, ReadAll(reader, got));
+  EXPECT_EQ(44u, reader.LostCount());
+  EXPECT_STREQ("D44", got.front().szDevCode);
+  EXPECT_STREQ("D299", got.back().szDevCode);
+}
+
+TEST(BoardTest, KvpipePostFromAnotherProcessIsRead) {
+  TempRoot root;
+  std::vector<unsigned char> area = Block(1);
+  CBbdCtrl reader;
+  reader.AddListenAoj(area.data());
+  TestProcess post({PALLOW_PROGRAM_DIR "/kvpipe", "post", "Tag", "1", "DEV0001", "16", "5"});
+  ASSERT_TRUE(post.Started());
+  EXPECT_EQ(0, post.WaitExit());
+  std::vector<SBBD> got;
+  ASSERT_EQ(1, ReadAll(reader, got));
+  EXPECT_STREQ("Tag", got[0].szKind);
+  EXPECT_STREQ("16", got[0].szTagType);
+  EXPECT_STREQ("5", got[0].szTagValue);
+}
+
+}  // namespace
