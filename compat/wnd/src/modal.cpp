@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "compat/diag.h"
+#include "compat/res/resources.h"
 #include "compat/wnd/win_app.h"
 
 namespace compat::modal {
@@ -113,7 +114,10 @@ int AfxMessageBox(LPCSTR text, UINT type, UINT helpId) {
 }
 
 int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
-  std::string prompt = "#" + std::to_string(promptId);
+  // The prompt comes from the string tables; a missing one still shows, as its number.
+  const std::string* text = compat::res::FindString(promptId);
+  std::string prompt = text ? *text : "#" + std::to_string(promptId);
+  if (!text) AfxTrace("AfxMessageBox: no string %u\n", promptId);
   if (helpId == static_cast<UINT>(-1)) helpId = promptId;
   return AfxMessageBox(prompt.c_str(), type, helpId);
 }

@@ -45,7 +45,7 @@
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
-// Without string resources the prompt is "#<id>".
+// The prompt is string `promptId` of the resource chain ("#<id>" and a log line when missing).
 int AfxMessageBox(UINT promptId, UINT type = MB_OK, UINT helpId = (UINT)-1);
 
 namespace compat::modal {
