@@ -1,6 +1,7 @@
 // The queue of scripted modal answers and message boxes.
 #include "compat/wnd/modal.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -21,6 +22,9 @@ Queue& Answers() {
   static Queue* queue = new Queue;
   return *queue;
 }
+
+std::atomic<bool> g_interactive{false};
+std::atomic<MessageBoxRunner> g_runner{nullptr};
 
 }  // namespace
 
@@ -78,20 +82,28 @@ int SafeMessageBoxAnswer(UINT type) {
   }
 }
 
+void SetInteractive(bool interactive) { g_interactive.store(interactive); }
+bool IsInteractive() { return g_interactive.load(); }
+void SetMessageBoxRunner(MessageBoxRunner runner) { g_runner.store(runner); }
+
 void LogDefaultAnswer(const char* what, int result) {
   AfxTrace("no scripted answer for %s: taking %d\n", what ? what : "modal run", result);
 }
 
 }  // namespace compat::modal
 
-int MessageBox(HWND /*owner*/, LPCSTR text, LPCSTR caption, UINT type) {
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   using namespace compat::modal;
   Shown shown;
   shown.caption = caption ? caption : "";
   shown.text = text ? text : "";
   shown.type = type;
   Answer answer;
-  if (TakeAnswer(answer)) {
+  if (MessageBoxRunner runner = g_runner.load()) {
+    MessageBoxRun run = runner(owner, text, caption, type);
+    shown.result = run.result;
+    shown.fromQueue = run.fromQueue;
+  } else if (TakeAnswer(answer)) {
     // An action queued for a modal window has nothing to act on in a message box: it answers
     // with its result.
     shown.result = answer.result;
