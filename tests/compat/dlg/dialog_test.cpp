@@ -1,5 +1,8 @@
 // CDialog from templates: modal runs driven by queued actions through the input driver,
 // ownership, modeless and child templates, dialog units.
+#include <cstdlib>
+
+#include "compat/sys/library.h"
 #include "dlg_test_support.h"
 #include "res/resource.h"
 
@@ -201,6 +204,30 @@ TEST_F(CDialogTest, ResourceHandleAndAfxMessageBoxUseTheChain) {
   auto shown = compat::modal::ShownMessageBoxes();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "请输入一个整数。");
+}
+
+TEST_F(CDialogTest, APluginsTemplateIsChosenByTheResourceHandle) {
+  const char* binary = std::getenv("PROJECT_BINARY_DIR");
+  ASSERT_NE(binary, nullptr);
+  HMODULE plugin = LoadLibrary((std::string(binary) + "/lib/libres_test_plugin.so").c_str());
+  ASSERT_NE(plugin, nullptr);
+  auto captionOf = [this]() {
+    std::string caption;
+    CDialog dialog(IDD_SETTINGS, Owner());  // 262 in both modules
+    compat::modal::QueueAction([&](HWND d) {
+      char text[64] = {};
+      GetWindowText(d, text, sizeof text);
+      caption = text;
+      EndDialog(d, IDCANCEL);
+    });
+    dialog.DoModal();
+    return caption;
+  };
+  AfxSetResourceHandle(plugin);
+  EXPECT_EQ(captionOf(), "插件对话框");
+  AfxSetResourceHandle(nullptr);
+  EXPECT_EQ(captionOf(), "运行参数");
+  FreeLibrary(plugin);
 }
 
 }  // namespace
