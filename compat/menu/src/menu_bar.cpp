@@ -133,6 +133,22 @@ void KeyMenu(HWND window, UINT key) {
   }
 }
 
+void TrackSystemMenu(HWND window, POINT screen) {
+  HMENU menu = GetSystemMenu(window, FALSE);
+  if (menu == nullptr) return;
+  if (screen.x == -1 && screen.y == -1) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    screen = POINT{rect.left + GetSystemMetrics(SM_CXFRAME), rect.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION)};
+  }
+  // What the window cannot do now is grayed: restore unless maximized or minimized, and the rest when it is.
+  bool zoomedOrIconic = IsZoomed(window) || IsIconic(window);
+  EnableMenuItem(menu, SC_RESTORE, MF_BYCOMMAND | (zoomedOrIconic ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menu, SC_MAXIMIZE, MF_BYCOMMAND | (IsZoomed(window) ? MF_GRAYED : MF_ENABLED));
+  UINT command = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, screen.x, screen.y, 0, window, nullptr));
+  if (command != 0 && IsWindow(window)) SendMessage(window, WM_SYSCOMMAND, command, MAKELPARAM(screen.x, screen.y));
+}
+
 bool DrawMenuItem(DRAWITEMSTRUCT* item) {
   CMenu* menu = CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(item->hwndItem));
   if (menu == nullptr) return false;
@@ -183,6 +199,7 @@ void InstallWindowHooks() {
   hooks.paintBar = PaintBar;
   hooks.pressBar = PressBar;
   hooks.keyMenu = KeyMenu;
+  hooks.systemMenu = TrackSystemMenu;
   hooks.drawItem = DrawMenuItem;
   hooks.measureItem = MeasureMenuItem;
   compat::wnd::SetMenuHooks(hooks);

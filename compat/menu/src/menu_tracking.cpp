@@ -552,6 +552,10 @@ bool Track(Tracking& tracking, int x, int y, const RECT* barItem) {
       // Idle: the user's next step comes from the scripted answers.
       compat::modal::Answer answer;
       if (!compat::modal::TakeAnswer(answer)) {
+        if (compat::modal::IsInteractive()) {
+          WaitMessage();  // a person at the screen chooses
+          continue;
+        }
         compat::modal::LogDefaultAnswer("pop-up menu", 0);
         tracking.done = true;
       } else if (answer.action) {

@@ -13,6 +13,7 @@
 #include "compat/wnd/input_api.h"
 #include "compat/wnd/paint_api.h"
 #include "compat/wnd/screen.h"
+#include "frame_tracking.h"
 #include "window_manager.h"
 
 using namespace compat::wnd;
@@ -60,11 +61,22 @@ LRESULT HitTest(HWND handle, POINT screen) {
   RECT bar = compat::wnd::MenuBarRect(handle);
   POINT inWindow{screen.x - windowRect.left, screen.y - windowRect.top};
   if (PtInRect(&bar, inWindow)) return HTMENU;
+  RECT closeBox = compat::wnd::CloseBoxRect(handle);
+  if (PtInRect(&closeBox, inWindow)) return HTCLOSE;
+  RECT verticalBar = compat::wnd::ScrollBarRect(handle, true);
+  if (PtInRect(&verticalBar, inWindow)) return HTVSCROLL;
+  RECT horizontalBar = compat::wnd::ScrollBarRect(handle, false);
+  if (PtInRect(&horizontalBar, inWindow)) return HTHSCROLL;
   if ((style & WS_CAPTION) == WS_CAPTION) {
     POINT clientOrigin{0, 0};
     ClientToScreen(handle, &clientOrigin);
     int captionBottom = clientOrigin.y - (bar.bottom > bar.top ? bar.bottom - bar.top : 0);
-    if (screen.y < captionBottom && screen.y >= captionBottom - GetSystemMetrics(SM_CYCAPTION)) return HTCAPTION;
+    if (screen.y < captionBottom && screen.y >= captionBottom - GetSystemMetrics(SM_CYCAPTION)) {
+      // The system menu sits at the caption's left end.
+      int frame = (style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
+      if ((style & WS_SYSMENU) && inWindow.x < frame + GetSystemMetrics(SM_CXSMICON) + 2) return HTSYSMENU;
+      return HTCAPTION;
+    }
   }
   if ((style & WS_VSCROLL) && client.x >= clientRect.right) return HTVSCROLL;
   if ((style & WS_HSCROLL) && client.y >= clientRect.bottom) return HTHSCROLL;
@@ -118,6 +130,8 @@ void PaintFrame(HWND handle) {
     RECT edge{client.left - 2, client.top - 2, client.right + 2, client.bottom + 2};
     DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
   }
+  compat::wnd::PaintScrollBars(handle, dc);
+  compat::wnd::PaintCloseBox(handle, dc);
   RECT bar = compat::wnd::MenuBarRect(handle);
   if (bar.bottom > bar.top) {
     FillRect(dc, &bar, GetSysColorBrush(COLOR_MENU));
@@ -280,11 +294,22 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         default: break;
       }
       return 0;
-    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDOWN: {
+      POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       if (wParam == HTMENU) {
-        if (auto pressBar = compat::wnd::CurrentMenuHooks().pressBar) {
-          pressBar(handle, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        }
+        if (auto pressBar = compat::wnd::CurrentMenuHooks().pressBar) pressBar(handle, screen);
+      } else if (wParam == HTSYSMENU) {
+        if (auto systemMenu = compat::wnd::CurrentMenuHooks().systemMenu) systemMenu(handle, screen);
+      } else {
+        compat::wnd::StartFrameTracking(handle, static_cast<LRESULT>(wParam), screen);
+      }
+      return 0;
+    }
+    case WM_NCLBUTTONDBLCLK:
+      if (wParam == HTCAPTION && (GetWindowLongPtr(handle, GWL_STYLE) & WS_MAXIMIZEBOX)) {
+        SendMessage(handle, WM_SYSCOMMAND, IsZoomed(handle) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+      } else if (wParam == HTSYSMENU) {
+        SendMessage(handle, WM_SYSCOMMAND, SC_CLOSE, lParam);
       }
       return 0;
     case WM_SYSKEYDOWN:
@@ -295,6 +320,8 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessage(root, WM_SYSCOMMAND, SC_KEYMENU, 0);
       } else if (message == WM_SYSKEYDOWN && wParam == VK_F4 && handle == root) {
         SendMessage(root, WM_SYSCOMMAND, SC_CLOSE, 0);
+      } else if (message == WM_SYSKEYDOWN && wParam == VK_SPACE) {
+        if (auto systemMenu = compat::wnd::CurrentMenuHooks().systemMenu) systemMenu(root, POINT{-1, -1});
       } else if (message == WM_SYSKEYDOWN && ((wParam >= 'A' && wParam <= 'Z') || (wParam >= '0' && wParam <= '9'))) {
         SendMessage(root, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
       }

@@ -13,6 +13,9 @@ struct MenuHooks {
   // A press on the bar (HTMENU) at a screen point; SC_KEYMENU with the key (0: F10 or Alt alone).
   void (*pressBar)(HWND window, POINT screen) = nullptr;
   void (*keyMenu)(HWND window, UINT key) = nullptr;
+  // The window's system menu at a screen point (-1,-1: under the caption's left end); the choice
+  // comes back as WM_SYSCOMMAND.
+  void (*systemMenu)(HWND window, POINT screen) = nullptr;
   // ODT_MENU items for CWnd::OnDrawItem/OnMeasureItem: true when a menu object took them.
   bool (*drawItem)(DRAWITEMSTRUCT* item) = nullptr;
   bool (*measureItem)(MEASUREITEMSTRUCT* item) = nullptr;

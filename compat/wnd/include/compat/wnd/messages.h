@@ -170,6 +170,8 @@
 #define HTCLIENT 1
 #define HTCAPTION 2
 #define HTSYSMENU 3
+#define HTGROWBOX 4
+#define HTSIZE HTGROWBOX
 #define HTMENU 5
 #define HTHSCROLL 6
 #define HTVSCROLL 7
@@ -181,7 +183,12 @@
 #define HTBOTTOM 15
 #define HTBOTTOMLEFT 16
 #define HTBOTTOMRIGHT 17
+#define HTMINBUTTON 8
+#define HTMAXBUTTON 9
+#define HTREDUCE HTMINBUTTON
+#define HTZOOM HTMAXBUTTON
 #define HTBORDER 18
+#define HTCLOSE 20
 
 // WM_SYSCOMMAND codes.
 #define SC_SIZE 0xF000
