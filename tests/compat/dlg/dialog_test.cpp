@@ -207,9 +207,7 @@ TEST_F(CDialogTest, ResourceHandleAndAfxMessageBoxUseTheChain) {
 }
 
 TEST_F(CDialogTest, APluginsTemplateIsChosenByTheResourceHandle) {
-  const char* binary = std::getenv("PROJECT_BINARY_DIR");
-  ASSERT_NE(binary, nullptr);
-  HMODULE plugin = LoadLibrary((std::string(binary) + "/lib/libres_test_plugin.so").c_str());
+  HMODULE plugin = LoadLibrary((compat::ProgramFolder() + "/../lib/libres_test_plugin.so").c_str());
   ASSERT_NE(plugin, nullptr);
   auto captionOf = [this]() {
     std::string caption;

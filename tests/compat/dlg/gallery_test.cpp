@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "compat/gdi/surface.h"
+#include "compat/sys/library.h"
 #include "dlg_test_support.h"
 #include "res/resource.h"
 
@@ -35,11 +36,9 @@ class GalleryTest : public DialogTest {
     Pump(d);
     dialog_.UpdateWindow();
     ASSERT_TRUE(compat::CaptureWindow(d, shot_));
-    const char* binary = std::getenv("PROJECT_BINARY_DIR");
-    if (binary != nullptr) {
-      std::string path = std::string(binary) + "/tests/compat/dlg/dialog_gallery.png";
-      EXPECT_TRUE(compat::SaveWindowPng(d, path.c_str()));
-    }
+    // For people to look at: beside the test programs.
+    std::string path = compat::ProgramFolder() + "/dialog_gallery.png";
+    EXPECT_TRUE(compat::SaveWindowPng(d, path.c_str()));
   }
   void TearDown() override {
     dialog_.DestroyWindow();

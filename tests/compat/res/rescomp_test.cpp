@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TempRoot.h"
+#include "compat/sys/library.h"
 
 namespace {
 
@@ -18,10 +19,9 @@ struct Outcome {
 };
 
 Outcome Rescomp(const std::string& script, const std::string& out) {
-  const char* binary = std::getenv("PROJECT_BINARY_DIR");
   Outcome run;
-  if (binary == nullptr) return run;
-  std::string command = std::string(binary) + "/bin/rescomp '" + script + "' -o '" + out + "' 2>&1";
+  // The compiler is built beside the test program.
+  std::string command = compat::ProgramFolder() + "/rescomp '" + script + "' -o '" + out + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[512];

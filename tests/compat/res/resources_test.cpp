@@ -176,9 +176,8 @@ TEST(ScriptResources, ProgramComesBeforeCompatsOwnTable) {
 
 // The plug-in holds dialog 262 too: the resource handle decides which one is found.
 TEST(ScriptResources, ResourceHandleChoosesThePluginsTemplate) {
-  const char* binary = std::getenv("PROJECT_BINARY_DIR");
-  ASSERT_NE(binary, nullptr);
-  std::string path = std::string(binary) + "/lib/libres_test_plugin.so";
+  // Libraries are built in lib/ beside the programs' bin/.
+  std::string path = compat::ProgramFolder() + "/../lib/libres_test_plugin.so";
   HMODULE plugin = LoadLibrary(path.c_str());
   ASSERT_NE(plugin, nullptr);
   auto anchor = reinterpret_cast<const void* (*)()>(GetProcAddress(plugin, "ResTestPluginAnchor"));
