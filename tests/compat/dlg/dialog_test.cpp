@@ -1,6 +1,8 @@
 // CDialog from templates: modal runs driven by queued actions through the input driver,
 // ownership, modeless and child templates, dialog units.
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "compat/sys/library.h"
 #include "dlg_test_support.h"
@@ -226,6 +228,29 @@ TEST_F(CDialogTest, APluginsTemplateIsChosenByTheResourceHandle) {
   AfxSetResourceHandle(nullptr);
   EXPECT_EQ(captionOf(), "运行参数");
   FreeLibrary(plugin);
+}
+
+TEST_F(CDialogTest, InteractiveModeWaitsForTheUserInsteadOfCancelling) {
+  compat::modal::SetInteractive(true);
+  // The "user" answers from another thread once the dialog shows.
+  std::thread user([] {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      HWND shown = FindWindow(nullptr, "运行参数");
+      if (shown != nullptr && IsWindowVisible(shown)) {
+        PostMessage(shown, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return;
+      }
+      std::this_thread::yield();
+    }
+  });
+  SettingsDialog dialog(Owner());
+  INT_PTR result = 0;
+  auto lines = Traced([&] { result = dialog.DoModal(); });
+  user.join();
+  compat::modal::SetInteractive(false);
+  EXPECT_EQ(result, IDOK);
+  for (const std::string& line : lines) EXPECT_EQ(line.find("no scripted answer"), std::string::npos) << line;
 }
 
 }  // namespace
