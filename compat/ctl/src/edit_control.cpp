@@ -136,6 +136,26 @@ void ShowCaretPlace(HWND window, EditState& state) {
                             : (client.bottom - height) / 2;
     ::SetCaretPos(kMargin + x - state.scrollX, top);
   }
+  if (Multi(window) && (StyleOf(window) & WS_VSCROLL)) {
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, static_cast<int>(lines.size()) - 1,
+                    static_cast<UINT>(std::max(1, static_cast<int>(client.bottom) / height)), state.firstLine, 0};
+    ::SetScrollInfo(window, SB_VERT, &info, TRUE);
+  }
+}
+
+// Moves the first line shown (multi-line), keeping it within the text.
+void ScrollLines(HWND window, EditState& state, int first) {
+  int count = static_cast<int>(LinesOf(state.text, true).size());
+  state.firstLine = std::clamp(first, 0, std::max(0, count - 1));
+  if (StyleOf(window) & WS_VSCROLL) ::SetScrollPos(window, SB_VERT, state.firstLine, TRUE);
+  Invalidate(window);
+}
+
+int VisibleLines(HWND window) {
+  MeasureDc measure(window);
+  RECT client{};
+  ::GetClientRect(window, &client);
+  return std::max(1, static_cast<int>(client.bottom) / FontHeight(measure.dc()));
 }
 
 void Changed(HWND window, EditState& state, bool notify) {
@@ -633,14 +653,34 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       std::memcpy(buffer, state->text.data() + line.start, count);
       return static_cast<LRESULT>(count);
     }
+    case WM_VSCROLL: {
+      if (!Multi(window)) return 0;
+      int first = state->firstLine;
+      int page = VisibleLines(window);
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: --first; break;
+        case SB_LINEDOWN: ++first; break;
+        case SB_PAGEUP: first -= page; break;
+        case SB_PAGEDOWN: first += page; break;
+        case SB_TOP: first = 0; break;
+        case SB_BOTTOM: first = 1 << 30; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: first = static_cast<short>(HIWORD(wParam)); break;
+        default: return 0;
+      }
+      ScrollLines(window, *state, first);
+      if (LOWORD(wParam) != SB_THUMBTRACK) Notify(window, EN_VSCROLL);
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      if (!Multi(window)) return ::DefWindowProc(window, message, wParam, lParam);
+      ScrollLines(window, *state, state->firstLine - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
+      return 0;
     case EM_GETFIRSTVISIBLELINE:
       return state->firstLine;
-    case EM_LINESCROLL: {
-      auto lines = LinesOf(state->text, Multi(window));
-      state->firstLine = std::clamp(state->firstLine + static_cast<int>(lParam), 0, static_cast<int>(lines.size()) - 1);
-      Invalidate(window);
+    case EM_LINESCROLL:
+      if (Multi(window)) ScrollLines(window, *state, state->firstLine + static_cast<int>(lParam));
       return TRUE;
-    }
     case EM_SCROLLCARET:
       ShowCaretPlace(window, *state);
       Invalidate(window);

@@ -102,7 +102,10 @@ void EraseMenuLocked(HMENU menu, std::vector<CMenu*>& temporaries) {
   if (found == Menus().menus.end()) return;
   std::unique_ptr<Menu> data = std::move(found->second);
   Menus().menus.erase(found);
-  if (data->temporary) temporaries.push_back(data->temporary);
+  if (data->temporary) {
+    data->temporary->m_hMenu = nullptr;  // the wrapper goes without touching the table again
+    temporaries.push_back(data->temporary);
+  }
   if (data->object) data->object->m_hMenu = nullptr;
   for (const Item& item : data->items) {
     if (item.flags & MF_POPUP) EraseMenuLocked(item.popup, temporaries);

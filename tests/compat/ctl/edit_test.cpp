@@ -169,6 +169,26 @@ TEST_F(EditTest, MultiLineKeepsLinesAndMovesBetweenThem) {
   EXPECT_EQ(TextOf(multi), "中文ab");
 }
 
+TEST_F(EditTest, MultiLineScrollsByWheelAndItsScrollBar) {
+  HWND multi = CreateControl(WC_EDIT, "", ES_MULTILINE | WS_VSCROLL, RECT{10, 40, 210, 140}, parent, 107);
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "行" + std::to_string(i) + "\r\n";
+  SetWindowText(multi, text.c_str());
+  EXPECT_EQ(SendMessage(multi, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  compat::input::Wheel(ScreenPoint(multi, 20, 20), -WHEEL_DELTA);
+  SetFocus(multi);
+  compat::input::Wheel(ScreenPoint(multi, 20, 20), -WHEEL_DELTA);
+  Pump();
+  EXPECT_EQ(SendMessage(multi, EM_GETFIRSTVISIBLELINE, 0, 0), 3);
+  // The down arrow of the edit's own bar, at the bottom of its right edge.
+  RECT rect{};
+  GetWindowRect(multi, &rect);
+  compat::input::Click(POINT{rect.right - 3, rect.bottom - 3});
+  Pump();
+  EXPECT_EQ(SendMessage(multi, EM_GETFIRSTVISIBLELINE, 0, 0), 4);
+  EXPECT_EQ(GetScrollPos(multi, SB_VERT), 4);
+}
+
 TEST_F(EditTest, FocusLossIsAnnounced) {
   HWND other = CreateControl(WC_EDIT, "", 0, RECT{10, 40, 110, 60}, parent, 106);
   SetFocus(other);

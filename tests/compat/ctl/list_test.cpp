@@ -133,7 +133,7 @@ TEST_F(ListTest, TheWheelAndArrowsStepAClosedDropDownList) {
   SetFocus(combo);
   Pump();
   Received().Clear();
-  compat::input::Wheel(ScreenPoint(combo, 20, 8), -1);
+  compat::input::Wheel(ScreenPoint(combo, 20, 8), -WHEEL_DELTA);
   Pump();
   EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
   EXPECT_EQ(Received().Count(kComboId, CBN_SELCHANGE), 1);
