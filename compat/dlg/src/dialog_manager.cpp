@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "afxwin.h"
+#include "compat/menu/menu_api.h"
 #include "compat/diag.h"
 #include "compat/gbk.h"
 
@@ -114,15 +115,14 @@ HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t, HWND p
     if (x < 0) x = 0;
     if (y < 0) y = 0;
   }
-  HMENU menu = nullptr;  // menu bars of dialogs come from compat_menu when a template names one
   HWND dialog = nullptr;
   if (object != nullptr) {
-    if (object->CreateEx(exStyle, WC_DIALOG, t.caption.c_str(), style, x, y, width, height, owner, menu,
+    if (object->CreateEx(exStyle, WC_DIALOG, t.caption.c_str(), style, x, y, width, height, owner, nullptr,
                          reinterpret_cast<LPVOID>(param)))
       dialog = object->m_hWnd;
   } else {
-    dialog = CreateWindowEx(exStyle, WC_DIALOG, t.caption.c_str(), style, x, y, width, height, owner, menu, instance,
-                            reinterpret_cast<LPVOID>(param));
+    dialog = CreateWindowEx(exStyle, WC_DIALOG, t.caption.c_str(), style, x, y, width, height, owner, nullptr,
+                            instance, reinterpret_cast<LPVOID>(param));
   }
   if (dialog == nullptr) {
     if (font) DeleteObject(font);
@@ -133,6 +133,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t, HWND p
     object->m_pfnSuper = DefDlgProc;
   } else {
     SetWindowLongPtr(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefDlgProc));
+  }
+  // The template's menu bar; the frame above was sized with it, so the client keeps its size.
+  if (!child && (!t.menu.IsNumber() || t.menu.id != 0)) {
+    LPCSTR menuName = t.menu.IsNumber() ? MAKEINTRESOURCE(t.menu.id) : t.menu.name.c_str();
+    if (HMENU bar = LoadMenu(instance, menuName)) SetMenu(dialog, bar);
   }
   {
     std::lock_guard<std::mutex> lock(StateMutex());

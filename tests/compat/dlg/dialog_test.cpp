@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "compat/menu/menu_api.h"
 #include "compat/sys/library.h"
 #include "dlg_test_support.h"
 #include "res/resource.h"
@@ -228,6 +229,20 @@ TEST_F(CDialogTest, APluginsTemplateIsChosenByTheResourceHandle) {
   AfxSetResourceHandle(nullptr);
   EXPECT_EQ(captionOf(), "运行参数");
   FreeLibrary(plugin);
+}
+
+TEST_F(CDialogTest, ATemplatesMenuBecomesItsMenuBarAndTheClientKeepsItsSize) {
+  CDialog dialog;
+  ASSERT_TRUE(dialog.Create(IDD_WITH_MENU, Owner()));
+  HMENU bar = GetMenu(dialog.m_hWnd);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(GetMenuItemCount(bar), 1);
+  RECT client{}, expected{0, 0, 120, 60};
+  dialog.GetClientRect(&client);
+  dialog.MapDialogRect(&expected);
+  EXPECT_EQ(client.right, expected.right);
+  EXPECT_EQ(client.bottom, expected.bottom);
+  dialog.DestroyWindow();
 }
 
 TEST_F(CDialogTest, InteractiveModeWaitsForTheUserInsteadOfCancelling) {
