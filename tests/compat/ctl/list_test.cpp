@@ -183,6 +183,18 @@ TEST_F(ListTest, DropDownComboEditsItsOwnField) {
   EXPECT_EQ(Received().Count(kComboId, CBN_EDITCHANGE), 2);
   SendMessage(combo, CB_SETCURSEL, 0, 0);
   EXPECT_EQ(TextOf(combo), "first");
+  // The list keys typed in the field work the list: F4 drops it, Down and Enter choose.
+  SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("second"));
+  Received().Clear();
+  compat::input::PressKey(VK_F4);
+  Pump();
+  EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  compat::input::PressKey(VK_DOWN);
+  compat::input::PressKey(VK_RETURN);
+  Pump();
+  EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(TextOf(combo), "second");
+  EXPECT_EQ(Received().Count(kComboId, CBN_CLOSEUP), 1);
 }
 
 TEST_F(ListTest, OwnerDrawnItemsAreDrawnByTheParentAnEmptyFieldAsItemMinusOne) {
