@@ -243,6 +243,10 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   switch (message) {
     case WM_NCCREATE:
       SetState(window, std::make_unique<ButtonState>());
+      // A group box frames the controls inside it and never covers them, whatever their order.
+      if (TypeOf(window) == BS_GROUPBOX) {
+        ::SetWindowLongPtr(window, GWL_EXSTYLE, ::GetWindowLongPtr(window, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
+      }
       return ::DefWindowProc(window, message, wParam, lParam);
     case WM_NCDESTROY:
       DropState(window);

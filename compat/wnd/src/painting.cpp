@@ -69,16 +69,20 @@ void Blit(const compat::PixelSurface& src, compat::PixelSurface& out, int x, int
 }
 
 // Draws the window and its visible children onto out; origin is the window's top-left corner on
-// out and clip bounds what it may cover.
+// out and clip bounds what it may cover. Children marked WS_EX_TRANSPARENT (group boxes) go beneath
+// their siblings, so that a frame made before the controls it holds never hides them.
 void ComposeLocked(const Window* window, compat::PixelSurface& out, POINT origin, const RECT& clip) {
   if (window->surface) Blit(*window->surface, out, origin.x, origin.y, clip);
   RECT clientClip = Intersect(clip, Offset(window->client, origin.x, origin.y));
-  for (auto it = window->children.rbegin(); it != window->children.rend(); ++it) {
-    const Window* child = FindLocked(*it);
-    if (child == nullptr || (child->style & WS_VISIBLE) == 0) continue;
-    POINT childOrigin{origin.x + window->client.left + child->rect.left,
-                      origin.y + window->client.top + child->rect.top};
-    ComposeLocked(child, out, childOrigin, clientClip);
+  for (bool transparentPass : {true, false}) {
+    for (auto it = window->children.rbegin(); it != window->children.rend(); ++it) {
+      const Window* child = FindLocked(*it);
+      if (child == nullptr || (child->style & WS_VISIBLE) == 0) continue;
+      if (((child->exStyle & WS_EX_TRANSPARENT) != 0) != transparentPass) continue;
+      POINT childOrigin{origin.x + window->client.left + child->rect.left,
+                        origin.y + window->client.top + child->rect.top};
+      ComposeLocked(child, out, childOrigin, clientClip);
+    }
   }
 }
 
