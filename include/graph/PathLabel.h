@@ -1,5 +1,5 @@
 // The dynamic label drawn along a path: the label text follows each run of the path that lies in
-// the visible area, once per run. Shared by the objects that label a chain of points (road
+// the visible area, once per run. Shared by the objects that label a chain of points (special lines, road
 // sections, feeder lines).
 #pragma once
 
