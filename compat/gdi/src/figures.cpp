@@ -20,7 +20,7 @@ void OutputFigures(DcObj& dc, std::vector<PathFigure> figures, bool fill, int fi
     std::vector<PointList> polygons;
     for (const PathFigure& f : figures)
       if (f.closed) polygons.push_back(f.points);
-    painter.Fill(FillPolygons(polygons, fillMode), ink, dc.st.rop2);
+    painter.Fill(FillPolygons(polygons, fillMode, painter.Bounds()), ink, dc.st.rop2);
   }
   StrokeFigures(dc, painter, ResolvePen(dc), figures, curves);
 }

@@ -176,7 +176,7 @@ BOOL RoundRect(HDC h, int l, int t, int r, int b, int width, int height) {
     f.closed = true;
     const double cxs[4] = {box.right - rx, box.left + rx, box.left + rx, box.right - rx};
     const double cys[4] = {box.top + ry, box.top + ry, box.bottom - ry, box.bottom - ry};
-    int steps = std::max(2, static_cast<int>(std::ceil((rx + ry) * M_PI / 4)));
+    int steps = std::clamp(static_cast<int>(std::ceil((rx + ry) * M_PI / 4)), 2, 1 << 14);
     for (int corner = 0; corner < 4; ++corner) {
       for (int i = 0; i <= steps; ++i) {
         double a = (corner + static_cast<double>(i) / steps) * M_PI / 2;
