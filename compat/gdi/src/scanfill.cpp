@@ -32,6 +32,8 @@ RECT DeviceRangeBox() { return RECT{kDeviceMin, kDeviceMin, kDeviceMax, kDeviceM
 Region FillPolygons(const std::vector<PointList>& polygons, int fillMode, const RECT& box) {
   std::vector<Edge> edges;
   double minY = 1e300, maxY = -1e300;
+  // Edges wholly above or below the box's rows never cross a scanned row.
+  const double top = static_cast<double>(box.top), bottom = static_cast<double>(box.bottom) + 1;
   for (const PointList& poly : polygons) {
     size_t n = poly.size();
     if (n < 3) continue;
@@ -39,7 +41,7 @@ Region FillPolygons(const std::vector<PointList>& polygons, int fillMode, const 
       const PointF& a = poly[i];
       const PointF& b = poly[(i + 1) % n];
       if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) continue;
-      if (a.y == b.y) continue;
+      if (a.y == b.y || std::max(a.y, b.y) < top || std::min(a.y, b.y) > bottom) continue;
       edges.push_back(a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1});
       minY = std::min(minY, std::min(a.y, b.y));
       maxY = std::max(maxY, std::max(a.y, b.y));
@@ -50,13 +52,19 @@ Region FillPolygons(const std::vector<PointList>& polygons, int fillMode, const 
   minY = std::max(minY, static_cast<double>(box.top));
   maxY = std::min(maxY, static_cast<double>(box.bottom) + 1);
   if (minY > maxY) return out;
-  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
   int yFirst = std::max(static_cast<int>(std::ceil(minY - kSample)), static_cast<int>(box.top));
   int yLast = std::min(static_cast<int>(std::ceil(maxY - kSample)) - 1, static_cast<int>(box.bottom) - 1);
   // Crossings beyond the box are pinned just outside it: the order of crossings, and so the
   // inside test, is kept, and no pixel column is computed from a coordinate out of range.
   const double xLow = static_cast<double>(box.left) - 1, xHigh = static_cast<double>(box.right) + 1;
-  CountRasterWork(yLast >= yFirst ? static_cast<unsigned long long>(yLast - yFirst) + 1 : 0);
+  if (yLast < yFirst) return out;
+  CountRasterWork(static_cast<unsigned long long>(yLast - yFirst) + 1);
+  // Only edges that cross the rows scanned take part.
+  const double rowsTop = yFirst + kSample, rowsBottom = yLast + kSample;
+  edges.erase(std::remove_if(edges.begin(), edges.end(),
+                             [&](const Edge& e) { return e.y1 <= rowsTop || e.y0 > rowsBottom; }),
+              edges.end());
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
   std::vector<Crossing> crossings;
   std::vector<Span> spans;
   for (int y = yFirst; y <= yLast; ++y) {

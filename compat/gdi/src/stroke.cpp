@@ -120,8 +120,8 @@ void ClippedLine(int x0, int y0, int x1, int y1, const RECT& clip, Plot plot, Sk
     long long room = 2 * dMajor * (std::min(mHi, dMinor + 1) + 1) - dMajor;
     kHi = std::min(kHi, room < 0 ? -1 : room / (2 * dMinor));
   }
-  kLo = std::max(kLo - 1, 0LL);  // a step of slack either side; plot checks the clip itself
-  kHi = std::min(kHi + 1, n - 1);
+  kLo = std::max(kLo, 0LL);
+  kHi = std::min(kHi, n - 1);
   if (kHi < kLo) {
     skip(static_cast<unsigned long long>(n));
     return;
