@@ -13,6 +13,7 @@
 #include "afxgdi.h"
 #include "graph/BaseLine.h"
 #include "graph/Ellipse.h"
+#include "graph/FlowLine.h"
 #include "graph/EllipseArc.h"
 #include "graph/Global.h"
 #include "graph/ImageObj.h"
@@ -172,6 +173,27 @@ TEST_F(ExtremeDrawTest, PartlyVisibleShapesShowTheirVisiblePart) {
     for (int x = kClip.left; x < kClip.right; ++x) ASSERT_EQ(At(x, 60), kBlue) << far << " at x " << x;
     EXPECT_EQ(At(50, 59), kWhite);
     EXPECT_EQ(At(50, 61), kWhite);
+  }
+}
+
+TEST_F(ExtremeDrawTest, FlowLineToAFarPointLaysOutOnlyTheVisibleDashes) {
+  // Client points as the mapping gives them at its limit: a dash of 4 pixels over 2^28 pixels.
+  for (int far : {1 << 27, (1 << 27) - 1}) {
+    canvas_.surface.Fill(0xFFFFFF);
+    CPoint points[] = {CPoint(-far, 50), CPoint(far, 50), CPoint(far, far)};
+    const unsigned long long before = compat::RasterWorkCount();
+    DrawFlowLine(&clipped_, points, 3, 0, 4, kRed, kBlue, 1);
+    EXPECT_LE(compat::RasterWorkCount() - before, kWorkBound);
+    int red = 0, blue = 0;
+    for (int x = 0; x < kSize; ++x) {
+      red += At(x, 50) == kRed;
+      blue += At(x, 50) == kBlue;
+      if (x < kClip.left || x >= kClip.right) {
+        EXPECT_EQ(At(x, 50), kWhite) << x;
+      }
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(blue, 20);
   }
 }
 
