@@ -9,6 +9,7 @@
 // Reads the BMP file "name" of the picture folder. The block is as large as the file and holds
 // everything after the 14-byte file header (bitmap header, colour table, pixels), followed by 14
 // zero bytes. Null when the name is not a bare file name, the file is missing or short, does not
-// start with "BM", its header size is not 12 or at least 16, or its header, colour table or pixel
-// rows do not fit in the file. Free the block with DibBlockFree.
+// start with "BM", its header size is not 12 or at least 16, its header, colour table, colour masks
+// or pixel rows do not fit in the file, or its colour masks are not usable (each one non-zero run of
+// bits within a 16- or 32-bit pixel, apart from the others). Free the block with DibBlockFree.
 AFX_EXT_API HGLOBAL ReadDIBFile(CString name);

@@ -43,6 +43,8 @@ class CFRect;
 // up and negative values move toward zero (-1.6 gives -1). Values beyond the int range are held at
 // its ends, and NaN gives 0, so a wild coordinate never turns into a pixel on the opposite side.
 AFX_EXT_API int RoundHalfUpToInt(double value);
+// value truncated toward zero, held at the ends of the int range; NaN gives 0.
+AFX_EXT_API int TruncateToInt(double value);
 
 class AFX_EXT_CLASS CFSize : public FSIZE {
  public:

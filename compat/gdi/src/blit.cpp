@@ -7,6 +7,7 @@
 #include "compat/gdi/draw_functions.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 using namespace compat::gdi;
@@ -106,15 +107,15 @@ void Transfer(DcObj& dst, int dx, int dy, int dw, int dh, const Source* src, con
     }
     if (s.w == 0 || s.h == 0) return;
     if (s.surface == painter.Surface()) {
-      // Source and destination overlap on one surface: read from a copy of the source.
-      copy = std::make_unique<PixelSurface>(s.w, s.h, 0);
-      for (int y = 0; y < s.h; ++y)
-        for (int x = 0; x < s.w; ++x) {
-          int sx = s.x + x, sy = s.y + y;
-          if (s.surface->Contains(sx, sy)) copy->Row(y)[x] = s.surface->Row(sy)[sx];
-        }
+      // Source and destination overlap on one surface: read from a copy of the part of the source
+      // that lies on it (the rectangle itself may reach far beyond the surface).
+      const PixelSurface& from = *s.surface;
+      copy = std::make_unique<PixelSurface>(from.Width(), from.Height(), 0);
+      long long cx0 = std::max<long long>(s.x, 0), cx1 = std::min<long long>(static_cast<long long>(s.x) + s.w, from.Width());
+      long long cy0 = std::max<long long>(s.y, 0), cy1 = std::min<long long>(static_cast<long long>(s.y) + s.h, from.Height());
+      for (long long y = cy0; y < cy1 && cx0 < cx1; ++y)
+        std::copy(from.Row(static_cast<int>(y)) + cx0, from.Row(static_cast<int>(y)) + cx1, copy->Row(static_cast<int>(y)) + cx0);
       s.surface = copy.get();
-      s.x = s.y = 0;
     }
   }
   // Area averaging applies to colour sources that are really stretched; keys and alpha stay exact.
@@ -178,7 +179,11 @@ void Transfer(DcObj& dst, int dx, int dy, int dw, int dh, const Source* src, con
 }
 
 bool DeviceRect(const DcObj& dc, int x, int y, int w, int h, int& dx, int& dy, int& dw, int& dh) {
-  POINT a = LogicalToDevicePoint(dc, x, y), b = LogicalToDevicePoint(dc, x + w, y + h);
+  // The far corner is worked out in 64 bits and brought back into int range before mapping.
+  auto far = [](int v, int size) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) + size, INT_MIN, INT_MAX));
+  };
+  POINT a = LogicalToDevicePoint(dc, x, y), b = LogicalToDevicePoint(dc, far(x, w), far(y, h));
   dx = a.x;
   dy = a.y;
   dw = b.x - a.x;
@@ -267,10 +272,10 @@ int StretchDIBits(HDC h, int x, int y, int dw, int dh, int xs, int ys, int ws, i
   Source s;
   s.surface = image.get();
   // Source rectangles of bottom-up DIBs are measured from the bottom row.
-  s.x = xs;
-  s.y = f.topDown ? ys : f.height - ys - hs;
-  s.w = ws;
-  s.h = hs;
+  s.x = ClampDeviceInt(xs);
+  s.y = ClampDeviceInt(f.topDown ? ys : static_cast<long long>(f.height) - ys - hs);
+  s.w = ClampDeviceInt(ws);
+  s.h = ClampDeviceInt(hs);
   s.mono = false;
   Options opt;
   opt.rop = rop;
@@ -300,12 +305,12 @@ int SetDIBitsToDevice(HDC h, int x, int y, DWORD w, DWORD hgt, int xs, int ys, U
   }
   Source s;
   s.surface = &image;
-  s.x = xs;
-  s.y = f.topDown ? ys : f.height - ys - static_cast<int>(hgt);
-  s.w = static_cast<int>(w);
-  s.h = static_cast<int>(hgt);
+  s.x = ClampDeviceInt(xs);
+  s.y = ClampDeviceInt(f.topDown ? ys : static_cast<long long>(f.height) - ys - hgt);
+  s.w = ClampDeviceInt(w);
+  s.h = ClampDeviceInt(hgt);
   POINT p = LogicalToDevicePoint(*dc, x, y);
   Options opt;
-  Transfer(*dc, p.x, p.y, static_cast<int>(w), static_cast<int>(hgt), &s, opt);
+  Transfer(*dc, p.x, p.y, s.w, s.h, &s, opt);
   return lines;
 }

@@ -75,6 +75,13 @@ void DestroyDc(DcObj* dc);
 void HoldState(const DcState& s);
 void DropState(const DcState& s);
 
+// Device coordinates are kept within 27 bits, as GDI does: a hostile or damaged coordinate never
+// reaches the rasterisers beyond that, so sums and differences of two of them fit in an int.
+constexpr int kDeviceMin = -(1 << 27);
+constexpr int kDeviceMax = (1 << 27) - 1;
+double ClampDevice(double v);  // NaN becomes 0
+int ClampDeviceInt(long long v);
+
 // Logical -> device -> surface.
 PointF LogicalToDevice(const DcObj& dc, double x, double y);
 POINT LogicalToDevicePoint(const DcObj& dc, int x, int y);

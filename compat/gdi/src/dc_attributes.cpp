@@ -320,7 +320,7 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ object) {
     case ObjKind::Region: {
       auto* region = static_cast<RegionObj*>(o);
       dc->st.hasClip = true;
-      dc->st.clip = region->rgn;
+      dc->st.clip = RegionWithin(*region, dc->DeviceBounds());
       return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(dc->EffectiveClip().Kind()));
     }
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -112,28 +113,45 @@ double ScaleY(const DcObj& dc) {
   return dc.st.mapMode == MM_TEXT ? 1.0 : static_cast<double>(dc.st.viewportExt.cy) / dc.st.windowExt.cy;
 }
 
+double ClampDevice(double v) {
+  if (std::isnan(v)) return 0;
+  return std::clamp(v, static_cast<double>(kDeviceMin), static_cast<double>(kDeviceMax));
+}
+
+int ClampDeviceInt(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, kDeviceMin, kDeviceMax));
+}
+
 PointF LogicalToDevice(const DcObj& dc, double x, double y) {
   const DcState& s = dc.st;
-  return PointF{(x - s.windowOrg.x) * ScaleX(dc) + s.viewportOrg.x, (y - s.windowOrg.y) * ScaleY(dc) + s.viewportOrg.y};
+  return PointF{ClampDevice((x - s.windowOrg.x) * ScaleX(dc) + s.viewportOrg.x),
+                ClampDevice((y - s.windowOrg.y) * ScaleY(dc) + s.viewportOrg.y)};
 }
 
 POINT LogicalToDevicePoint(const DcObj& dc, int x, int y) {
-  if (dc.st.mapMode == MM_TEXT)
-    return POINT{x - dc.st.windowOrg.x + dc.st.viewportOrg.x, y - dc.st.windowOrg.y + dc.st.viewportOrg.y};
+  const DcState& s = dc.st;
+  if (s.mapMode == MM_TEXT)
+    return POINT{ClampDeviceInt(static_cast<long long>(x) - s.windowOrg.x + s.viewportOrg.x),
+                 ClampDeviceInt(static_cast<long long>(y) - s.windowOrg.y + s.viewportOrg.y)};
   PointF p = LogicalToDevice(dc, x, y);
   return POINT{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
 }
 
 POINT LogicalToSurfacePoint(const DcObj& dc, int x, int y) {
   POINT p = LogicalToDevicePoint(dc, x, y);
-  return POINT{p.x + dc.origin.x, p.y + dc.origin.y};
+  return POINT{ClampDeviceInt(static_cast<long long>(p.x) + dc.origin.x),
+               ClampDeviceInt(static_cast<long long>(p.y) + dc.origin.y)};
 }
 
 POINT DeviceToLogicalPoint(const DcObj& dc, int x, int y) {
   const DcState& s = dc.st;
-  double lx = (x - s.viewportOrg.x) / ScaleX(dc) + s.windowOrg.x;
-  double ly = (y - s.viewportOrg.y) / ScaleY(dc) + s.windowOrg.y;
-  return POINT{static_cast<LONG>(std::lround(lx)), static_cast<LONG>(std::lround(ly))};
+  auto toInt = [](double v) {
+    if (std::isnan(v)) return 0L;
+    return std::lround(std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+  };
+  double lx = (static_cast<double>(x) - s.viewportOrg.x) / ScaleX(dc) + s.windowOrg.x;
+  double ly = (static_cast<double>(y) - s.viewportOrg.y) / ScaleY(dc) + s.windowOrg.y;
+  return POINT{static_cast<LONG>(toInt(lx)), static_cast<LONG>(toInt(ly))};
 }
 
 }  // namespace compat::gdi

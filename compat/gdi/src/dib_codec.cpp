@@ -45,6 +45,23 @@ std::uint32_t Channel(DWORD value, DWORD mask) {
   return w ? (v * 255 + ((1u << w) - 1) / 2) / ((1u << w) - 1) : 0;
 }
 
+}  // namespace
+
+bool ValidColorMasks(const DWORD masks[3], int bitCount) {
+  const DWORD pixelBits = bitCount >= 32 ? 0xFFFFFFFFu : ((1u << bitCount) - 1);
+  DWORD seen = 0;
+  for (int i = 0; i < 3; ++i) {
+    DWORD m = masks[i];
+    if (m == 0 || (m & ~pixelBits) || (m & seen)) return false;
+    DWORD run = m >> ShiftOf(m);
+    if (run & (run + 1)) return false;  // not one run of bits
+    seen |= m;
+  }
+  return true;
+}
+
+namespace {
+
 std::uint32_t Quad(const RGBQUAD& q) { return (q.rgbRed << 16) | (q.rgbGreen << 8) | q.rgbBlue; }
 
 }  // namespace
@@ -105,6 +122,8 @@ bool ParseDibHeader(const void* info, size_t available, DibFormat& f, bool palet
       for (int i = 0; i < 3; ++i) f.masks[i] = Read<DWORD>(p + at + 4 * i);
       at += 12;
     }
+    // Each channel must be one run of bits within the pixel, apart from the others.
+    if (!ValidColorMasks(f.masks, f.bitCount)) return false;
   } else if (f.bitCount == 16) {
     f.masks[0] = 0x7C00;
     f.masks[1] = 0x03E0;

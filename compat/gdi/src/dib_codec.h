@@ -31,6 +31,10 @@ struct DibFormat {
 // this code reads or when it claims more than is there. paletteIndices: DIB_PAL_COLORS colour tables.
 bool ParseDibHeader(const void* info, size_t available, DibFormat& format, bool paletteIndices = false);
 
+// Whether BI_BITFIELDS masks are usable: each non-zero, one run of bits, within the pixel's bits and
+// apart from the other two.
+bool ValidColorMasks(const DWORD masks[3], int bitCount);
+
 // Decodes rows of pixels; bits must hold format.ImageBytes() bytes.
 std::unique_ptr<PixelSurface> DecodeDib(const DibFormat& format, const std::uint8_t* bits);
 // Encodes a surface's rows [firstRow, firstRow + rows) (counted from the bottom for bottom-up

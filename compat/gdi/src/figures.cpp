@@ -18,9 +18,15 @@ void OutputFigures(DcObj& dc, std::vector<PathFigure> figures, bool fill, int fi
   Ink ink;
   if (fill && BrushInk(dc, dc.st.brush, ink)) {
     std::vector<PointList> polygons;
-    for (const PathFigure& f : figures)
-      if (f.closed) polygons.push_back(f.points);
-    painter.Fill(FillPolygons(polygons, fillMode), ink, dc.st.rop2);
+    PenSpec pen = ResolvePen(dc);
+    for (PathFigure& f : figures)
+      if (f.closed) {
+        // Without an outline to draw, the points move rather than copy.
+        if (pen.null) polygons.push_back(std::move(f.points));
+        else polygons.push_back(f.points);
+      }
+    painter.Fill(FillPolygons(polygons, fillMode, painter.Bounds()), ink, dc.st.rop2);
+    if (pen.null) return;
   }
   StrokeFigures(dc, painter, ResolvePen(dc), figures, curves);
 }
@@ -38,6 +44,7 @@ PointList ArcPoints(const DcObj& dc, double left, double top, double right, doub
   while (sweep <= 1e-9) sweep += 2 * M_PI;
   int n = std::max(4, static_cast<int>(std::ceil((rx + ry) * sweep)));
   n = std::min(n, 1 << 16);
+  pts.reserve(static_cast<size_t>(n) + 1);
   for (int i = 0; i <= n; ++i) {
     double t = t1 + (ccw ? 1 : -1) * sweep * i / n;
     pts.push_back(PointF{cx + rx * std::cos(t), cy - ry * std::sin(t)});

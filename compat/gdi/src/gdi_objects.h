@@ -7,7 +7,7 @@
 #include "compat/gdi/constants.h"
 #include "compat/gdi/records.h"
 #include "compat/gdi/surface.h"
-#include "region.h"
+#include "scanfill.h"
 
 #include <memory>
 #include <string>
@@ -66,7 +66,19 @@ struct BitmapObj : GdiObject {
 struct RegionObj : GdiObject {
   RegionObj() : GdiObject(ObjKind::Region) {}
   Region rgn;
+  // A polygon or ellipse region reaching beyond a sane drawing area (a damaged or hostile
+  // coordinate) is kept as its outline, in device pixels, and turned into rows only where it is
+  // used: the drawable area of a DC, a point, a rectangle. rgn stays empty while outline is set.
+  std::vector<PointList> outline;
+  int outlineMode = ALTERNATE;
 };
+
+// Sets o to the polygons filled by mode, held as rows or as an outline by their extent.
+void SetPolygonRegion(RegionObj& o, std::vector<PointList> polygons, int mode);
+// The rows of o within box (device pixels); all of its rows when it holds rows.
+Region RegionWithin(const RegionObj& o, const RECT& box);
+// The rows of o: an outline is turned into rows within +-32768 pixels, more than any surface here.
+const Region& WholeRegion(RegionObj& o);
 
 struct PaletteObj : GdiObject {
   PaletteObj() : GdiObject(ObjKind::Palette) {}

@@ -38,7 +38,7 @@ BOOL GradientFill(HDC h, const TRIVERTEX* v, ULONG count, const void* mesh, ULON
       PointF p[3] = {at(idx[0]), at(idx[1]), at(idx[2])};
       double area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
       if (area == 0) continue;
-      Region cover = FillPolygons({PointList{p[0], p[1], p[2]}}, ALTERNATE);
+      Region cover = FillPolygons({PointList{p[0], p[1], p[2]}}, ALTERNATE, painter.Bounds());
       for (const Band& band : cover.Bands())
         for (int y = band.y0; y < band.y1; ++y)
           for (const Span& s : band.spans)
@@ -68,8 +68,13 @@ BOOL GradientFill(HDC h, const TRIVERTEX* v, ULONG count, const void* mesh, ULON
     if ((horizontal && pa.x > pb.x) || (!horizontal && pa.y > pb.y)) std::swap(a, b);
     int length = horizontal ? x1 - x0 : y1 - y0;
     if (length <= 0) continue;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
+    // Only the part within the clip is visited; the colour still runs over the whole rectangle.
+    const RECT& clip = painter.Bounds();
+    int yFrom = std::max(y0, static_cast<int>(clip.top)), yTo = std::min(y1, static_cast<int>(clip.bottom));
+    int xFrom = std::max(x0, static_cast<int>(clip.left)), xTo = std::min(x1, static_cast<int>(clip.right));
+    if (yFrom < yTo) CountRasterWork(static_cast<unsigned long long>(yTo - yFrom));
+    for (int y = yFrom; y < yTo; ++y)
+      for (int x = xFrom; x < xTo; ++x) {
         // The first and the last pixel take the two vertex colours exactly.
         double t = length > 1 ? static_cast<double>(horizontal ? x - x0 : y - y0) / (length - 1) : 0;
         PutPixel(painter, x, y,

@@ -7,6 +7,7 @@
 #include "compat/gdi/icons.h"
 
 #include <algorithm>
+#include <climits>
 
 using namespace compat::gdi;
 using compat::PixelSurface;
@@ -44,12 +45,15 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int width, int height, UINT
   const PixelSurface& mask = icon->Mask();
   if (width == 0) width = (flags & DI_DEFAULTSIZE) ? kDefaultIconSize : color.Width();
   if (height == 0) height = (flags & DI_DEFAULTSIZE) ? kDefaultIconSize : color.Height();
+  // The far corner saturates at the end of the int range instead of wrapping.
+  const int right = static_cast<int>(std::min<long long>(static_cast<long long>(x) + width, INT_MAX));
+  const int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(y) + height, INT_MAX));
   if (flickerFreeBrush) {
-    RECT whole{x, y, x + width, y + height};
+    RECT whole{x, y, right, bottom};
     FillRect(hdc, &whole, flickerFreeBrush);
   }
   if (!(flags & DI_NORMAL)) return TRUE;
-  POINT a = LogicalToSurfacePoint(*dc, x, y), b = LogicalToSurfacePoint(*dc, x + width, y + height);
+  POINT a = LogicalToSurfacePoint(*dc, x, y), b = LogicalToSurfacePoint(*dc, right, bottom);
   int dw = b.x - a.x, dh = b.y - a.y;
   Painter painter(*dc);
   if (!painter.Ready() || dw <= 0 || dh <= 0) return TRUE;

@@ -89,6 +89,18 @@ HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
   return static_cast<HBRUSH>(Handle(b));
 }
 
+namespace compat {
+
+HBRUSH CreateDIBPatternBrushFromBlock(const void* packedDib, std::size_t size, UINT usage) {
+  DibFormat f;
+  if (!packedDib || !ParseDibHeader(packedDib, size, f, usage == DIB_PAL_COLORS)) return nullptr;
+  // The rows must lie within the block as well as the header, colour table and masks.
+  if (f.headerBytes > size || size - f.headerBytes < f.ImageBytes()) return nullptr;
+  return ::CreateDIBPatternBrushPt(packedDib, usage);
+}
+
+}  // namespace compat
+
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
   if (!lb) return nullptr;
   switch (lb->lbStyle) {

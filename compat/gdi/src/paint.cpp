@@ -1,8 +1,13 @@
 #include "paint.h"
 
+#include "compat/gdi/device.h"
+
 #include <algorithm>
+#include <atomic>
 
 namespace compat::gdi {
+
+std::atomic<unsigned long long> g_rasterWork{0};
 
 namespace {
 
@@ -47,6 +52,8 @@ bool Ink::At(int x, int y, std::uint32_t& out) const {
   return false;
 }
 
+void CountRasterWork(unsigned long long n) { g_rasterWork.fetch_add(n, std::memory_order_relaxed); }
+
 Ink SolidInk(COLORREF color) {
   Ink ink;
   ink.fg = ColorRefToPixel(color);
@@ -81,11 +88,13 @@ bool BrushInk(const DcObj& dc, const BrushObj* brush, Ink& ink) {
   return true;
 }
 
-Painter::Painter(const DcObj& dc) : m_surface(dc.Surface()), m_clip(dc.EffectiveClip()), m_mono(dc.Mono()) {}
+Painter::Painter(const DcObj& dc)
+    : m_surface(dc.Surface()), m_clip(dc.EffectiveClip()), m_bounds(m_clip.Bounds()), m_mono(dc.Mono()) {}
 
 bool Painter::Visible(int x, int y) const { return m_clip.Contains(x, y); }
 
 void Painter::RawSpan(int y, int x0, int x1, const Ink& ink, int rop) {
+  CountRasterWork(1);
   std::uint32_t* row = m_surface->Row(y);
   if (ink.kind == Ink::Solid) {
     std::uint32_t src = m_mono ? ToMono(ink.fg) : ink.fg;
@@ -127,10 +136,16 @@ void Painter::Fill(const Region& coverage, const Ink& ink, int rop) {
   const auto& clipBands = m_clip.Bands();
   size_t ci = 0;
   for (const Band& band : coverage.Bands()) {
-    for (int y = band.y0; y < band.y1; ++y) {
+    // Rows are visited only where the band and the clip overlap: a band may reach far off the surface.
+    int y = std::max(band.y0, m_bounds.top);
+    int yEnd = std::min(band.y1, m_bounds.bottom);
+    while (y < yEnd) {
       while (ci < clipBands.size() && clipBands[ci].y1 <= y) ++ci;
       if (ci >= clipBands.size()) return;
-      if (clipBands[ci].y0 > y) continue;
+      if (clipBands[ci].y0 > y) {
+        y = clipBands[ci].y0;
+        continue;
+      }
       const auto& clipSpans = clipBands[ci].spans;
       size_t k = 0;
       for (const gdi::Span& s : band.spans) {
@@ -140,8 +155,15 @@ void Painter::Fill(const Region& coverage, const Ink& ink, int rop) {
           if (a < b) RawSpan(y, a, b, ink, rop);
         }
       }
+      ++y;
     }
   }
 }
 
 }  // namespace compat::gdi
+
+namespace compat {
+
+unsigned long long RasterWorkCount() { return gdi::g_rasterWork.load(std::memory_order_relaxed); }
+
+}  // namespace compat

@@ -83,12 +83,17 @@ inline std::uint32_t ToMono(std::uint32_t pixel) {
   return (r * 30 + g * 59 + b * 11) >= 128 * 100 ? 0xFFFFFF : 0;
 }
 
+// Adds to the count behind compat::RasterWorkCount.
+void CountRasterWork(unsigned long long n);
+
 class Painter {
  public:
   explicit Painter(const DcObj& dc);
   bool Ready() const { return m_surface != nullptr && !m_clip.Empty(); }
   PixelSurface* Surface() const { return m_surface; }
   const Region& Clip() const { return m_clip; }
+  // The clip's bounding box (surface pixels); empty when nothing is drawable.
+  const RECT& Bounds() const { return m_bounds; }
   bool Mono() const { return m_mono; }
 
   void Span(int y, int x0, int x1, const Ink& ink, int rop);
@@ -101,6 +106,7 @@ class Painter {
   void RawSpan(int y, int x0, int x1, const Ink& ink, int rop);
   PixelSurface* m_surface = nullptr;
   Region m_clip;
+  RECT m_bounds{0, 0, 0, 0};
   bool m_mono = false;
 };
 

@@ -36,7 +36,7 @@ void Fill(DcObj& dc) {
   Painter painter(dc);
   Ink ink;
   if (painter.Ready() && BrushInk(dc, dc.st.brush, ink))
-    painter.Fill(FillPolygons(ClosedPolygons(dc), dc.st.polyFillMode), ink, dc.st.rop2);
+    painter.Fill(FillPolygons(ClosedPolygons(dc), dc.st.polyFillMode, painter.Bounds()), ink, dc.st.rop2);
 }
 
 void Stroke(DcObj& dc) {
@@ -116,7 +116,7 @@ HRGN PathToRegion(HDC h) {
     for (const PathFigure& f : dc.path)
       if (f.points.size() >= 3) polys.push_back(f.points);
     auto* o = new RegionObj();
-    o->rgn = FillPolygons(polys, dc.st.polyFillMode);
+    SetPolygonRegion(*o, std::move(polys), dc.st.polyFillMode);
     result = static_cast<HRGN>(RegisterObject(o));
     return TRUE;
   });

@@ -55,12 +55,17 @@ bool Region::IntersectsRect(const RECT& r) const {
 }
 
 void Region::Offset(int dx, int dy) {
+  // Saturating: a far offset pins the region at the end of the int range rather than wrapping it.
+  auto add = [](int v, int d) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) + d, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+  };
   for (Band& b : m_bands) {
-    b.y0 += dy;
-    b.y1 += dy;
+    b.y0 = add(b.y0, dy);
+    b.y1 = add(b.y1, dy);
     for (Span& s : b.spans) {
-      s.x0 += dx;
-      s.x1 += dx;
+      s.x0 = add(s.x0, dx);
+      s.x1 = add(s.x1, dx);
     }
   }
 }

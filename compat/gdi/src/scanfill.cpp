@@ -1,5 +1,8 @@
 #include "scanfill.h"
 
+#include "dc.h"
+#include "paint.h"
+
 #include "compat/gdi/constants.h"
 
 #include <algorithm>
@@ -24,9 +27,13 @@ struct Crossing {
 
 }  // namespace
 
-Region FillPolygons(const std::vector<PointList>& polygons, int fillMode) {
+RECT DeviceRangeBox() { return RECT{kDeviceMin, kDeviceMin, kDeviceMax, kDeviceMax}; }
+
+Region FillPolygons(const std::vector<PointList>& polygons, int fillMode, const RECT& box) {
   std::vector<Edge> edges;
   double minY = 1e300, maxY = -1e300;
+  // Edges wholly above or below the box's rows never cross a scanned row.
+  const double top = static_cast<double>(box.top), bottom = static_cast<double>(box.bottom) + 1;
   for (const PointList& poly : polygons) {
     size_t n = poly.size();
     if (n < 3) continue;
@@ -34,20 +41,30 @@ Region FillPolygons(const std::vector<PointList>& polygons, int fillMode) {
       const PointF& a = poly[i];
       const PointF& b = poly[(i + 1) % n];
       if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) continue;
-      if (a.y == b.y) continue;
+      if (a.y == b.y || std::max(a.y, b.y) < top || std::min(a.y, b.y) > bottom) continue;
       edges.push_back(a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1});
       minY = std::min(minY, std::min(a.y, b.y));
       maxY = std::max(maxY, std::max(a.y, b.y));
     }
   }
   Region out;
-  if (edges.empty()) return out;
-  // Keep the work bounded for absurd coordinates: GDI's own range is 27 bits.
-  minY = std::max(minY, -(1 << 27) * 1.0);
-  maxY = std::min(maxY, (1 << 27) * 1.0);
+  if (edges.empty() || box.right <= box.left || box.bottom <= box.top) return out;
+  minY = std::max(minY, static_cast<double>(box.top));
+  maxY = std::min(maxY, static_cast<double>(box.bottom) + 1);
+  if (minY > maxY) return out;
+  int yFirst = std::max(static_cast<int>(std::ceil(minY - kSample)), static_cast<int>(box.top));
+  int yLast = std::min(static_cast<int>(std::ceil(maxY - kSample)) - 1, static_cast<int>(box.bottom) - 1);
+  // Crossings beyond the box are pinned just outside it: the order of crossings, and so the
+  // inside test, is kept, and no pixel column is computed from a coordinate out of range.
+  const double xLow = static_cast<double>(box.left) - 1, xHigh = static_cast<double>(box.right) + 1;
+  if (yLast < yFirst) return out;
+  CountRasterWork(static_cast<unsigned long long>(yLast - yFirst) + 1);
+  // Only edges that cross the rows scanned take part.
+  const double rowsTop = yFirst + kSample, rowsBottom = yLast + kSample;
+  edges.erase(std::remove_if(edges.begin(), edges.end(),
+                             [&](const Edge& e) { return e.y1 <= rowsTop || e.y0 > rowsBottom; }),
+              edges.end());
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-  int yFirst = static_cast<int>(std::ceil(minY - kSample));
-  int yLast = static_cast<int>(std::ceil(maxY - kSample)) - 1;
   std::vector<Crossing> crossings;
   std::vector<Span> spans;
   for (int y = yFirst; y <= yLast; ++y) {
@@ -58,7 +75,7 @@ Region FillPolygons(const std::vector<PointList>& polygons, int fillMode) {
       if (e.y0 > sy) break;
       if (sy >= e.y1) continue;
       double x = e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
-      crossings.push_back(Crossing{x, e.dir});
+      crossings.push_back(Crossing{std::clamp(x, xLow, xHigh), e.dir});
     }
     if (crossings.size() < 2) continue;
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
@@ -68,8 +85,8 @@ Region FillPolygons(const std::vector<PointList>& polygons, int fillMode) {
       winding += (fillMode == WINDING) ? crossings[i].dir : 1;
       bool inside = (fillMode == WINDING) ? winding != 0 : (winding & 1) != 0;
       if (!inside) continue;
-      int x0 = static_cast<int>(std::ceil(crossings[i].x - kSample));
-      int x1 = static_cast<int>(std::ceil(crossings[i + 1].x - kSample));
+      int x0 = std::max(static_cast<int>(std::ceil(crossings[i].x - kSample)), static_cast<int>(box.left));
+      int x1 = std::min(static_cast<int>(std::ceil(crossings[i + 1].x - kSample)), static_cast<int>(box.right));
       if (x1 <= x0) continue;
       if (!spans.empty() && spans.back().x1 >= x0)
         spans.back().x1 = std::max(spans.back().x1, x1);

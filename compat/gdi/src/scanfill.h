@@ -15,8 +15,13 @@ struct PointF {
 };
 using PointList = std::vector<PointF>;
 
-// Every polygon is closed implicitly. fillMode is ALTERNATE or WINDING.
-Region FillPolygons(const std::vector<PointList>& polygons, int fillMode);
+// Every polygon is closed implicitly. fillMode is ALTERNATE or WINDING. Only the pixels within box
+// are produced, and only its rows are scanned, so the work follows what can show, not the size of
+// the polygon.
+Region FillPolygons(const std::vector<PointList>& polygons, int fillMode, const RECT& box);
+
+// The whole device range: for regions not tied to a drawing surface.
+RECT DeviceRangeBox();
 
 // A closed ellipse outline through the box [left, right] x [top, bottom] (pixel centres), with
 // enough points that neighbours are at most about one pixel apart.

@@ -19,6 +19,13 @@ PointList DevicePoints(const DcObj& dc, const POINT* pts, size_t count) {
   return out;
 }
 
+// A figure handed on without copying its points (curves far out have many).
+std::vector<PathFigure> One(PathFigure f) {
+  std::vector<PathFigure> figures;
+  figures.push_back(std::move(f));
+  return figures;
+}
+
 // The device box of a shape with right and bottom made exclusive, normalised; false when empty.
 struct Box {
   double left, top, right, bottom;  // inclusive pixel centres of the outline
@@ -70,7 +77,7 @@ BOOL ArcShape(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye,
                                         static_cast<int>(std::lround(pts.back().y)));
       dc.st.current = last;
     }
-    OutputFigures(dc, {f}, kind != 1, ALTERNATE, true);
+    OutputFigures(dc, One(std::move(f)), kind != 1, ALTERNATE, true);
   });
 }
 
@@ -84,13 +91,13 @@ BOOL LineTo(HDC h, int x, int y) {
       dc.path.back().points.push_back(f.points[1]);
       return;
     }
-    OutputFigures(dc, {f}, false, ALTERNATE, false);
+    OutputFigures(dc, One(std::move(f)), false, ALTERNATE, false);
   });
 }
 
 BOOL Polyline(HDC h, const POINT* pts, int count) {
   if (!pts || count < 2) return FALSE;
-  return WithDc(h, [&](DcObj& dc) { OutputFigures(dc, {PathFigure{DevicePoints(dc, pts, count), false}}, false, ALTERNATE, false); });
+  return WithDc(h, [&](DcObj& dc) { OutputFigures(dc, One(PathFigure{DevicePoints(dc, pts, count), false}), false, ALTERNATE, false); });
 }
 
 BOOL PolylineTo(HDC h, const POINT* pts, DWORD count) {
@@ -100,7 +107,7 @@ BOOL PolylineTo(HDC h, const POINT* pts, DWORD count) {
     PointList rest = DevicePoints(dc, pts, count);
     f.points.insert(f.points.end(), rest.begin(), rest.end());
     dc.st.current = pts[count - 1];
-    OutputFigures(dc, {f}, false, ALTERNATE, false);
+    OutputFigures(dc, One(std::move(f)), false, ALTERNATE, false);
   });
 }
 
@@ -120,7 +127,7 @@ BOOL PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD polylines)
 BOOL Polygon(HDC h, const POINT* pts, int count) {
   if (!pts || count < 2) return FALSE;
   return WithDc(h, [&](DcObj& dc) {
-    OutputFigures(dc, {PathFigure{DevicePoints(dc, pts, count), true}}, true, dc.st.polyFillMode, false);
+    OutputFigures(dc, One(PathFigure{DevicePoints(dc, pts, count), true}), true, dc.st.polyFillMode, false);
   });
 }
 
@@ -142,7 +149,7 @@ BOOL PolyBezier(HDC h, const POINT* pts, DWORD count) {
   if (!pts || count < 4 || (count - 1) % 3 != 0) return FALSE;
   return WithDc(h, [&](DcObj& dc) {
     PointList control = DevicePoints(dc, pts, count);
-    OutputFigures(dc, {PathFigure{FlattenBeziers(control.data(), control.size()), false}}, false, ALTERNATE, true);
+    OutputFigures(dc, One(PathFigure{FlattenBeziers(control.data(), control.size()), false}), false, ALTERNATE, true);
   });
 }
 
@@ -153,7 +160,7 @@ BOOL PolyBezierTo(HDC h, const POINT* pts, DWORD count) {
     PointList rest = DevicePoints(dc, pts, count);
     control.insert(control.end(), rest.begin(), rest.end());
     dc.st.current = pts[count - 1];
-    OutputFigures(dc, {PathFigure{FlattenBeziers(control.data(), control.size()), false}}, false, ALTERNATE, true);
+    OutputFigures(dc, One(PathFigure{FlattenBeziers(control.data(), control.size()), false}), false, ALTERNATE, true);
   });
 }
 
@@ -162,7 +169,7 @@ BOOL Rectangle(HDC h, int l, int t, int r, int b) {
     Box box;
     if (!DeviceBox(dc, l, t, r, b, box)) return;
     PathFigure f{{{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}}, true};
-    OutputFigures(dc, {f}, true, ALTERNATE, false);
+    OutputFigures(dc, One(std::move(f)), true, ALTERNATE, false);
   });
 }
 
@@ -176,14 +183,14 @@ BOOL RoundRect(HDC h, int l, int t, int r, int b, int width, int height) {
     f.closed = true;
     const double cxs[4] = {box.right - rx, box.left + rx, box.left + rx, box.right - rx};
     const double cys[4] = {box.top + ry, box.top + ry, box.bottom - ry, box.bottom - ry};
-    int steps = std::max(2, static_cast<int>(std::ceil((rx + ry) * M_PI / 4)));
+    int steps = std::clamp(static_cast<int>(std::ceil((rx + ry) * M_PI / 4)), 2, 1 << 14);
     for (int corner = 0; corner < 4; ++corner) {
       for (int i = 0; i <= steps; ++i) {
         double a = (corner + static_cast<double>(i) / steps) * M_PI / 2;
         f.points.push_back(PointF{cxs[corner] + rx * std::cos(a), cys[corner] - ry * std::sin(a)});
       }
     }
-    OutputFigures(dc, {f}, true, ALTERNATE, true);
+    OutputFigures(dc, One(std::move(f)), true, ALTERNATE, true);
   });
 }
 
@@ -191,7 +198,7 @@ BOOL Ellipse(HDC h, int l, int t, int r, int b) {
   return WithDc(h, [&](DcObj& dc) {
     Box box;
     if (!DeviceBox(dc, l, t, r, b, box)) return;
-    OutputFigures(dc, {PathFigure{EllipsePoints(box.left, box.top, box.right, box.bottom), true}}, true, ALTERNATE,
+    OutputFigures(dc, One(PathFigure{EllipsePoints(box.left, box.top, box.right, box.bottom), true}), true, ALTERNATE,
                   true);
   });
 }

@@ -46,8 +46,9 @@ class DashWalker {
  public:
   explicit DashWalker(const std::vector<double>& dashes) : m_dashes(dashes) {
     double total = 0;
-    for (double d : m_dashes) total += d;
+    for (double d : m_dashes) total += std::ceil(std::max(d, 0.0));
     if (total <= 0) m_dashes.clear();
+    m_period = total > 0 ? static_cast<unsigned long long>(total) : 1;
   }
   // True for a pixel of a dash, false for a gap; then moves one pixel on.
   bool Next() {
@@ -61,34 +62,89 @@ class DashWalker {
     return on;
   }
 
+  // Moves n pixels on without drawing them (the part of a line outside the clip).
+  void Skip(unsigned long long n) {
+    if (m_dashes.empty() || n == 0) return;
+    n %= m_period;
+    while (n > 0) {
+      while (m_left <= 0) {
+        m_index = (m_index + 1) % m_dashes.size();
+        m_left = m_dashes[m_index];
+      }
+      double take = std::min(static_cast<double>(n), std::ceil(m_left));
+      m_left -= take;
+      n -= static_cast<unsigned long long>(take);
+    }
+  }
+
  private:
   std::vector<double> m_dashes;
   size_t m_index = 0;
+  unsigned long long m_period = 1;  // pixels in one round of the pattern
   double m_left = m_dashes.empty() ? 0 : m_dashes[0];
 };
 
-template <class Plot>
-void Bresenham(int x0, int y0, int x1, int y1, Plot plot) {
-  int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx - dy;
-  int x = x0, y = y0;
-  while (x != x1 || y != y1) {  // the end pixel is left out
-    plot(x, y);
-    int e2 = 2 * err;
-    if (e2 > -dy) {
-      err -= dy;
-      x += sx;
-    }
-    if (e2 < dx) {
-      err += dx;
-      y += sy;
-    }
+// A one-pixel line from (x0, y0) towards (x1, y1), the end pixel left out. Step k of the
+// max(dx, dy) steps stands on the major axis at k and on the minor axis at
+// floor((2 k dminor + dmajor - 1) / (2 dmajor)), which is what the classic error-stepping walk
+// gives; with it only the steps whose pixels can fall in clip are visited. skip(n) is told about
+// the steps passed over so that dash patterns keep their phase. All arithmetic is 64-bit: the
+// ends may lie anywhere in the int range.
+template <class Plot, class Skip>
+void ClippedLine(int x0, int y0, int x1, int y1, const RECT& clip, Plot plot, Skip skip) {
+  const long long dx = std::llabs(static_cast<long long>(x1) - x0), dy = std::llabs(static_cast<long long>(y1) - y0);
+  const long long n = std::max(dx, dy);
+  if (n == 0) return;
+  const bool xMajor = dx >= dy;
+  const long long major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+  const int majorStep = (xMajor ? x0 < x1 : y0 < y1) ? 1 : -1;
+  const int minorStep = (xMajor ? y0 < y1 : x0 < x1) ? 1 : -1;
+  const long long dMajor = n, dMinor = xMajor ? dy : dx;
+  const long long lowMajor = xMajor ? clip.left : clip.top, highMajor = (xMajor ? clip.right : clip.bottom) - 1LL;
+  const long long lowMinor = xMajor ? clip.top : clip.left, highMinor = (xMajor ? clip.bottom : clip.right) - 1LL;
+  // Steps whose major coordinate lies within the clip.
+  long long kLo = majorStep > 0 ? lowMajor - major0 : major0 - highMajor;
+  long long kHi = majorStep > 0 ? highMajor - major0 : major0 - lowMajor;
+  // Minor offsets m within the clip, then the steps with such an m (m grows with k).
+  long long mLo = minorStep > 0 ? lowMinor - minor0 : minor0 - highMinor;
+  long long mHi = minorStep > 0 ? highMinor - minor0 : minor0 - lowMinor;
+  if (mHi < 0) mHi = -1;
+  if (dMinor == 0) {
+    if (mLo > 0 || mHi < 0) kHi = -1;
+  } else {
+    mLo = std::max(mLo, 0LL);
+    // m(k) >= mLo  <=>  2 k dMinor >= 2 dMajor mLo - dMajor + 1
+    long long need = 2 * dMajor * std::min(mLo, dMinor + 1) - dMajor + 1;
+    kLo = std::max(kLo, need <= 0 ? 0 : (need + 2 * dMinor - 1) / (2 * dMinor));
+    // m(k) <= mHi  <=>  2 k dMinor <= 2 dMajor (mHi + 1) - dMajor
+    long long room = 2 * dMajor * (std::min(mHi, dMinor + 1) + 1) - dMajor;
+    kHi = std::min(kHi, room < 0 ? -1 : room / (2 * dMinor));
   }
+  kLo = std::max(kLo, 0LL);
+  kHi = std::min(kHi, n - 1);
+  if (kHi < kLo) {
+    skip(static_cast<unsigned long long>(n));
+    return;
+  }
+  skip(static_cast<unsigned long long>(kLo));
+  CountRasterWork(static_cast<unsigned long long>(kHi - kLo + 1));
+  for (long long k = kLo; k <= kHi; ++k) {
+    long long m = dMinor == 0 ? 0 : (2 * k * dMinor + dMajor - 1) / (2 * dMajor);
+    long long major = major0 + majorStep * k, minor = minor0 + minorStep * m;
+    if (xMajor)
+      plot(static_cast<int>(major), static_cast<int>(minor));
+    else
+      plot(static_cast<int>(minor), static_cast<int>(major));
+  }
+  skip(static_cast<unsigned long long>(n - 1 - kHi));
 }
 
 POINT Round(const PointF& p) {
-  return POINT{static_cast<LONG>(std::floor(p.x + 0.5)), static_cast<LONG>(std::floor(p.y + 0.5))};
+  auto r = [](double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(std::floor(v + 0.5), -536870912.0, 536870912.0));
+  };
+  return POINT{r(p.x), r(p.y)};
 }
 
 }  // namespace
@@ -117,42 +173,159 @@ PenSpec ResolvePen(const DcObj& dc) {
   return spec;
 }
 
-Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figures) {
+namespace {
+
+struct BoxF {
+  double left, top, right, bottom;
+};
+
+// Liang-Barsky: the part [t0, t1] of a + t (b - a) inside box; false when none.
+bool ClipSegment(const PointF& a, const PointF& b, const BoxF& box, double& t0, double& t1) {
+  t0 = 0;
+  t1 = 1;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+struct SubPath {
+  PointList points;
+  bool closed = false;
+  double offset = 0;  // distance along the figure where it starts (dash phase)
+};
+
+// The parts of a figure within box, joined where the figure runs on inside it, so that joins
+// near the visible area stay joins and only ends far outside become caps.
+std::vector<SubPath> ClipFigure(const PathFigure& f, const BoxF& box) {
+  std::vector<SubPath> out;
+  const size_t n = f.points.size();
+  if (n == 0) return out;
+  if (n == 1) {
+    const PointF& p = f.points[0];
+    if (p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom) out.push_back({{p}, false, 0});
+    return out;
+  }
+  const size_t segments = f.closed ? n : n - 1;
+  struct Piece {
+    bool visible;
+    double t0, t1, start, length;
+  };
+  std::vector<Piece> pieces(segments);
+  double along = 0;
+  bool whole = true;
+  for (size_t i = 0; i < segments; ++i) {
+    const PointF &a = f.points[i], &b = f.points[(i + 1) % n];
+    Piece& pc = pieces[i];
+    pc.visible = ClipSegment(a, b, box, pc.t0, pc.t1);
+    pc.start = along;
+    pc.length = std::hypot(b.x - a.x, b.y - a.y);
+    along += pc.length;
+    if (!pc.visible || pc.t0 > 0 || pc.t1 < 1) whole = false;
+  }
+  if (whole) {
+    out.push_back({f.points, f.closed, 0});
+    return out;
+  }
+  // A closed figure is walked from a segment that follows a cut, so no run is split at point 0.
+  size_t first = 0;
+  if (f.closed) {
+    for (size_t i = 0; i < segments; ++i) {
+      const Piece& prev = pieces[(i + segments - 1) % segments];
+      if (!prev.visible || prev.t1 < 1) {
+        first = i;
+        break;
+      }
+    }
+  }
+  bool open = false;
+  for (size_t j = 0; j < segments; ++j) {
+    size_t i = (first + j) % segments;
+    const Piece& pc = pieces[i];
+    if (!pc.visible) {
+      open = false;
+      continue;
+    }
+    const PointF &a = f.points[i], &b = f.points[(i + 1) % n];
+    PointF p{a.x + pc.t0 * (b.x - a.x), a.y + pc.t0 * (b.y - a.y)};
+    PointF q{a.x + pc.t1 * (b.x - a.x), a.y + pc.t1 * (b.y - a.y)};
+    if (!open || pc.t0 > 0) {
+      out.push_back({{p}, false, pc.start + pc.t0 * pc.length});
+      open = true;
+    }
+    out.back().points.push_back(q);
+    if (pc.t1 < 1) open = false;
+  }
+  return out;
+}
+
+}  // namespace
+
+Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figures, const RECT& clip) {
+  Region out;
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return out;
+  // Absurd widths cover everything near the line anyway; the cap keeps cairo's coordinates small.
+  const double width = std::min(pen.width, 65536.0);
+  const double margin = width * 6 + 4;  // room for caps and mitred corners (cairo's mitre limit is 10)
+  const BoxF box{clip.left - margin, clip.top - margin, clip.right + margin, clip.bottom + margin};
+  std::vector<SubPath> parts;
   double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
   for (const PathFigure& f : figures)
-    for (const PointF& p : f.points) {
-      minX = std::min(minX, p.x);
-      minY = std::min(minY, p.y);
-      maxX = std::max(maxX, p.x);
-      maxY = std::max(maxY, p.y);
+    for (SubPath& part : ClipFigure(f, box)) {
+      for (const PointF& p : part.points) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+      }
+      parts.push_back(std::move(part));
     }
-  Region out;
-  if (minX > maxX) return out;
-  double margin = pen.width * 2 + 2;  // room for mitred corners
-  int bx = static_cast<int>(std::floor(minX - margin)), by = static_cast<int>(std::floor(minY - margin));
-  int bw = static_cast<int>(std::ceil(maxX + margin)) - bx, bh = static_cast<int>(std::ceil(maxY + margin)) - by;
+  if (parts.empty()) return out;
+  // Only the pixels within the clip are rendered.
+  const double reach = width + 2;
+  int bx = static_cast<int>(std::max<double>(clip.left, std::floor(minX - reach)));
+  int by = static_cast<int>(std::max<double>(clip.top, std::floor(minY - reach)));
+  int ex = static_cast<int>(std::min<double>(clip.right, std::ceil(maxX + reach)));
+  int ey = static_cast<int>(std::min<double>(clip.bottom, std::ceil(maxY + reach)));
+  int bw = ex - bx, bh = ey - by;
   if (bw <= 0 || bh <= 0 || static_cast<long long>(bw) * bh > (1LL << 28)) return out;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   // Pixel (x, y) is sampled at its centre, with a nudge so that ties fall one way.
   cairo_translate(cr, -bx + 0.5 - 1.0 / 512, -by + 0.5 - 1.0 / 512);
-  cairo_set_line_width(cr, pen.width);
+  cairo_set_line_width(cr, width);
   cairo_set_line_cap(cr, pen.cap == PS_ENDCAP_FLAT     ? CAIRO_LINE_CAP_BUTT
                          : pen.cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
                                                        : CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, pen.join == PS_JOIN_BEVEL   ? CAIRO_LINE_JOIN_BEVEL
                           : pen.join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
                                                       : CAIRO_LINE_JOIN_ROUND);
-  if (!pen.dashes.empty()) cairo_set_dash(cr, pen.dashes.data(), static_cast<int>(pen.dashes.size()), 0);
-  for (const PathFigure& f : figures) {
-    if (f.points.empty()) continue;
-    cairo_move_to(cr, f.points[0].x, f.points[0].y);
-    for (size_t i = 1; i < f.points.size(); ++i) cairo_line_to(cr, f.points[i].x, f.points[i].y);
-    if (f.closed) cairo_close_path(cr);
-  }
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  cairo_stroke(cr);
+  double period = 0;
+  for (double d : pen.dashes) period += d;
+  for (const SubPath& part : parts) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, part.points[0].x, part.points[0].y);
+    for (size_t i = 1; i < part.points.size(); ++i) cairo_line_to(cr, part.points[i].x, part.points[i].y);
+    if (part.closed) cairo_close_path(cr);
+    if (!pen.dashes.empty() && period > 0)
+      cairo_set_dash(cr, pen.dashes.data(), static_cast<int>(pen.dashes.size()), std::fmod(part.offset, period));
+    cairo_stroke(cr);
+  }
+  CountRasterWork(static_cast<unsigned long long>(bh));
   TakeCoveredRows(cr, surface, bx, by, out);
   return out;
 }
@@ -162,7 +335,7 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
   if (pen.null || !painter.Ready()) return;
   int rop = dc.st.rop2;
   if (pen.wide) {
-    painter.Fill(WideStrokeRegion(pen, figures), SolidInk(pen.color), rop);
+    painter.Fill(WideStrokeRegion(pen, figures, painter.Bounds()), SolidInk(pen.color), rop);
     return;
   }
   std::uint32_t on = ColorRefToPixel(pen.color);
@@ -189,7 +362,7 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
     for (size_t i = 0; i < segments; ++i) {
       POINT a = Round(f.points[i]);
       POINT b = Round(f.points[(i + 1) % n]);
-      Bresenham(a.x, a.y, b.x, b.y, plot);
+      ClippedLine(a.x, a.y, b.x, b.y, painter.Bounds(), plot, [&](unsigned long long skipped) { dash.Skip(skipped); });
     }
   }
 }

@@ -29,7 +29,8 @@ PenSpec ResolvePen(const DcObj& dc);
 void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const std::vector<PathFigure>& figures,
                    bool curves);
 
-// The pixels of a wide stroke (also used for paths widened by the pen).
-Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figures);
+// The pixels of a wide stroke within clip (surface pixels): figures are cut to the clip first, so
+// the work follows the visible part whatever the coordinates.
+Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figures, const RECT& clip);
 
 }  // namespace compat::gdi

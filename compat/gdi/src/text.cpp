@@ -64,7 +64,7 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
   if (cellBackground && dc.st.bkMode == OPAQUE && !text.empty()) {
     PointList cell = CellCorners(box, at);
     for (PointF& p : cell) p = DeviceToSurface(dc, p);
-    Region background = FillPolygons({cell}, ALTERNATE);
+    Region background = FillPolygons({cell}, ALTERNATE, painter.Bounds());
     if (limited) background = background.Intersect(limit);
     Ink ink;
     ink.fg = bk;
@@ -73,6 +73,17 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
   TextPlacement onSurface = at;
   onSurface.refX += dc.origin.x;
   onSurface.refY += dc.origin.y;
+  // Text that lies wholly outside the clip (a far-off position) is not laid out at all.
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  for (const PointF& p : CellCorners(box, onSurface)) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  const double margin = box.height + 2.0;
+  const RECT& clip = painter.Bounds();
+  if (maxX + margin < clip.left || minX - margin > clip.right || maxY + margin < clip.top ||
+      minY - margin > clip.bottom)
+    return box.width;
   Region glyphs = TextCoverage(lf, text, dc.st.textCharExtra, onSurface);
   if (limited) glyphs = glyphs.Intersect(limit);
   painter.Fill(glyphs, SolidInk(dc.st.textColor), R2_COPYPEN);  // text ignores the raster operation

@@ -83,11 +83,13 @@ BOOL DrawFocusRect(HDC h, const RECT* rect) {
   auto dot = [&](int x, int y) {
     if (((x + y) & 1) == 0) painter.Pixel(x, y, 0xFFFFFF, R2_XORPEN);
   };
-  for (int x = r.left; x < r.right; ++x) {
+  // Only the stretch of each side within the clip is walked.
+  const RECT& clip = painter.Bounds();
+  for (int x = std::max(r.left, clip.left); x < std::min(r.right, clip.right); ++x) {
     dot(x, r.top);
     if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
   }
-  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+  for (int y = std::max(r.top + 1, clip.top); y < std::min(r.bottom - 1, clip.bottom); ++y) {
     dot(r.left, y);
     if (r.right - 1 > r.left) dot(r.right - 1, y);
   }

@@ -36,10 +36,10 @@ std::vector<FlowPoint> CutIntoDashes(const CPoint* points, int count, int phase,
   flow.reserve(static_cast<size_t>(std::min(estimate, 65536.0)));
   int remainder = 0;  // distance still to go to the next dash boundary
   for (int s = 0; s + 1 < count; ++s) {
-    const int dx = points[s + 1].x - points[s].x;
-    const int dy = points[s + 1].y - points[s].y;
-    const double angle = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
-    const double length = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+    const double dx = static_cast<double>(points[s + 1].x) - points[s].x;
+    const double dy = static_cast<double>(points[s + 1].y) - points[s].y;
+    const double angle = std::atan2(dy, dx);
+    const double length = std::sqrt(dx * dx + dy * dy);
     const double cosine = std::cos(angle);
     const double sine = std::sin(angle);
     auto pointAt = [&](double distance, int firstColour) {
@@ -83,11 +83,29 @@ void DrawDash(CDC* dc, const std::vector<POINT>& dash) {
   }
 }
 
-}  // namespace
+// Liang-Barsky: the part [t0, t1] of a + t (b - a) inside box; false when none.
+bool ClipSegment(double ax, double ay, double bx, double by, const double box[4], double& t0, double& t1) {
+  t0 = 0;
+  t1 = 1;
+  const double p[4] = {-(bx - ax), bx - ax, -(by - ay), by - ay};
+  const double q[4] = {ax - box[0], box[2] - ax, ay - box[1], box[3] - ay};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
 
-void DrawFlowLine(CDC* dc, CPoint* points, int count, int phase, int dashLength, COLORREF firstColour,
-                  COLORREF secondColour, int penWidth) {
-  if (dc == nullptr || points == nullptr || count < 2 || dashLength < 1) return;
+void DrawFlowPiece(CDC* dc, CPoint* points, int count, int phase, int dashLength, COLORREF firstColour,
+                   COLORREF secondColour, int penWidth) {
   const std::vector<FlowPoint> flow = CutIntoDashes(points, count, phase, dashLength);
   const int k = static_cast<int>(flow.size());
 
@@ -111,4 +129,58 @@ void DrawFlowLine(CDC* dc, CPoint* points, int count, int phase, int dashLength,
   dc->SelectObject(penFor(flow[k - 2]));
   DrawDash(dc, pending);
   dc->SelectObject(previous);
+}
+
+}  // namespace
+
+void DrawFlowLine(CDC* dc, CPoint* points, int count, int phase, int dashLength, COLORREF firstColour,
+                  COLORREF secondColour, int penWidth) {
+  if (dc == nullptr || points == nullptr || count < 2 || dashLength < 1) return;
+  // A line reaching far outside the clip is cut to the clip (with room for a dash and the pen)
+  // first, each visible piece starting at its own place in the pattern: otherwise the dashes of the
+  // whole length would be laid out, millions of them for a far-off point.
+  RECT clip{};
+  const bool hasClip = dc->GetClipBox(&clip) != ERROR;
+  const double margin = 2.0 * dashLength + std::max(penWidth, 1) + 2;
+  const double box[4] = {clip.left - margin, clip.top - margin, clip.right + margin, clip.bottom + margin};
+  bool inside = true;
+  for (int i = 0; i < count && hasClip; ++i)
+    if (points[i].x < box[0] || points[i].x > box[2] || points[i].y < box[1] || points[i].y > box[3]) inside = false;
+  if (!hasClip || inside) {
+    DrawFlowPiece(dc, points, count, phase, dashLength, firstColour, secondColour, penWidth);
+    return;
+  }
+  const long long period = 2LL * dashLength;
+  std::vector<CPoint> piece;
+  double along = 0;
+  double pieceStart = 0;
+  auto flush = [&] {
+    if (piece.size() >= 2) {
+      long long at = (phase + static_cast<long long>(std::llround(pieceStart))) % period;
+      if (at < 0) at += period;
+      DrawFlowPiece(dc, piece.data(), static_cast<int>(piece.size()), static_cast<int>(at), dashLength, firstColour,
+                    secondColour, penWidth);
+    }
+    piece.clear();
+  };
+  for (int s = 0; s + 1 < count; ++s) {
+    const double ax = points[s].x, ay = points[s].y, bx = points[s + 1].x, by = points[s + 1].y;
+    const double length = std::hypot(bx - ax, by - ay);
+    double t0 = 0, t1 = 0;
+    if (ClipSegment(ax, ay, bx, by, box, t0, t1)) {
+      const CPoint from(Round(ax + t0 * (bx - ax)), Round(ay + t0 * (by - ay)));
+      const CPoint to(Round(ax + t1 * (bx - ax)), Round(ay + t1 * (by - ay)));
+      if (piece.empty() || t0 > 0) {
+        flush();
+        pieceStart = along + t0 * length;
+        piece.push_back(from);
+      }
+      piece.push_back(to);
+      if (t1 < 1) flush();
+    } else {
+      flush();
+    }
+    along += length;
+  }
+  flush();
 }

@@ -23,14 +23,15 @@ EllipseFrame FrameOf(const CFRect& rc) {
 }
 
 EllipseFrame FrameOf(const CRect& rc) {
-  const int hw = rc.Width() / 2;
-  const int hh = rc.Height() / 2;
+  // In 64 bits: the sides of a damaged rectangle may lie at opposite ends of the int range.
+  const long long hw = (static_cast<long long>(rc.right) - rc.left) / 2;
+  const long long hh = (static_cast<long long>(rc.bottom) - rc.top) / 2;
   return {static_cast<double>(rc.left + hw), static_cast<double>(rc.top + hh), static_cast<double>(hw),
           static_cast<double>(hh)};
 }
 
 void Store(CFPoint& to, double x, double y) { to = CFPoint(x, y); }
-void Store(CPoint& to, double x, double y) { to = CPoint(static_cast<int>(x), static_cast<int>(y)); }
+void Store(CPoint& to, double x, double y) { to = CPoint(TruncateToInt(x), TruncateToInt(y)); }
 
 template <typename Point>
 int FillEllipse(const EllipseFrame& frame, int start, int sweep, int step, Point* pts, int capacity) {
@@ -80,8 +81,8 @@ void SpreadCorners(const Point* e, Offset dx, Offset dy, Point* pts) {
 CPoint EllipsePoint(CRect rc, int angle) {
   const EllipseFrame frame = FrameOf(rc);
   const double radians = vectalo::DegreesToRadians(angle);
-  return CPoint(static_cast<int>(std::cos(radians) * frame.halfWidth + frame.centerX),
-                static_cast<int>(std::sin(radians) * frame.halfHeight + frame.centerY));
+  return CPoint(TruncateToInt(std::cos(radians) * frame.halfWidth + frame.centerX),
+                TruncateToInt(std::sin(radians) * frame.halfHeight + frame.centerY));
 }
 
 CFPoint EllipsePoint(CFRect rc, int angle) {

@@ -15,6 +15,13 @@ int RoundHalfUpToInt(double value) {
   return static_cast<int>(shifted);  // truncation toward zero
 }
 
+int TruncateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
+
 CFRect::CFRect(RECT*& rect) { SetRect(rect->left, rect->top, rect->right, rect->bottom); }
 
 void CFRect::SwapLeftRight(FRECT* rect) { std::swap(rect->left, rect->right); }

@@ -8,7 +8,7 @@
 namespace {
 
 void Store(CFPoint& to, double x, double y) { to = CFPoint(x, y); }
-void Store(CPoint& to, double x, double y) { to = CPoint(static_cast<int>(x), static_cast<int>(y)); }
+void Store(CPoint& to, double x, double y) { to = CPoint(TruncateToInt(x), TruncateToInt(y)); }
 
 template <typename Point>
 int RotateAll(Point* src, Point* dst, int n, int angle, const Point& centre) {

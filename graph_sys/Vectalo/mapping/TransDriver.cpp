@@ -12,6 +12,17 @@ const double kNearZeroScale = 1e-12;
 const double kMinScale = 1e-30;
 const double kMaxScale = 1e30;
 
+// Client coordinates are device coordinates: like GDI, they are kept within 27 bits, so a world
+// point far outside the view never reaches drawing as a value whose sums or differences overflow.
+// NaN is left for the callers, which drop such points.
+constexpr double kDeviceLimit = 1 << 27;
+
+double ToDeviceRange(double v) {
+  if (v < -kDeviceLimit) return -kDeviceLimit;
+  if (v > kDeviceLimit - 1) return kDeviceLimit - 1;
+  return v;
+}
+
 void NormalizeIntRect(RECT* rect) {
   if (rect->left > rect->right) std::swap(rect->left, rect->right);
   if (rect->top > rect->bottom) std::swap(rect->top, rect->bottom);
@@ -181,8 +192,8 @@ int CTransDriver::MapToClient(CPoint* points, CPoint* out, int count) {
   const double halfHeight = (page.bottom - page.top) / 2.0;
   CPoint* target = out != nullptr ? out : points;
   for (int i = 0; i < count; ++i) {
-    const double u = halfWidth + (points[i].x - m_center.x) / m_dXScale;
-    const double v = halfHeight - (points[i].y - m_center.y) / m_dYScale;
+    const double u = ToDeviceRange(halfWidth + (points[i].x - m_center.x) / m_dXScale);
+    const double v = ToDeviceRange(halfHeight - (points[i].y - m_center.y) / m_dYScale);
     target[i].x = RoundHalfUpToInt(u);
     target[i].y = RoundHalfUpToInt(v);
   }
@@ -198,8 +209,8 @@ int CTransDriver::MapToClient(CFPoint* points, CPoint* out, int count) {
   const double halfWidth = (page.right - page.left) / 2.0;
   const double halfHeight = (page.bottom - page.top) / 2.0;
   for (int i = 0; i < count; ++i) {
-    const double u = halfWidth + (points[i].x - m_center.x) / m_dXScale;
-    const double v = halfHeight - (points[i].y - m_center.y) / m_dYScale;
+    const double u = ToDeviceRange(halfWidth + (points[i].x - m_center.x) / m_dXScale);
+    const double v = ToDeviceRange(halfHeight - (points[i].y - m_center.y) / m_dYScale);
     if (out != nullptr) {
       out[i].x = RoundHalfUpToInt(u);
       out[i].y = RoundHalfUpToInt(v);

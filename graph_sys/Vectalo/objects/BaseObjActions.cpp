@@ -122,9 +122,9 @@ void CBaseObj::MoveObjPos(int dx, int dy) {
 
 void CBaseObj::MoveObjToPos(int x, int y) {
   FRECT& r = m_BaseInfo.rcPosition;
-  const int cx = static_cast<int>(r.left + r.right) / 2;
-  const int cy = static_cast<int>(r.top + r.bottom) / 2;
-  MoveObjPos(x - cx, y - cy);
+  const int cx = TruncateToInt(r.left + r.right) / 2;
+  const int cy = TruncateToInt(r.top + r.bottom) / 2;
+  MoveObjPos(TruncateToInt(static_cast<double>(x) - cx), TruncateToInt(static_cast<double>(y) - cy));
 }
 
 void CBaseObj::ChangeObjPos(int dx, int dy) {

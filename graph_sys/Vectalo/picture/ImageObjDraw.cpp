@@ -10,8 +10,7 @@ namespace {
 
 // Each side truncated toward zero, as the box is drawn.
 CRect Truncated(const CFRect& box) {
-  return CRect(static_cast<int>(box.left), static_cast<int>(box.top), static_cast<int>(box.right),
-               static_cast<int>(box.bottom));
+  return CRect(TruncateToInt(box.left), TruncateToInt(box.top), TruncateToInt(box.right), TruncateToInt(box.bottom));
 }
 
 }  // namespace

@@ -125,6 +125,75 @@ TEST_F(DibFileTest, DamagedOrForeignFilesAreRefused) {
   EXPECT_EQ(ReadDIBFile("missing.bmp"), nullptr);
 }
 
+// A BI_BITFIELDS BMP file: a bitmap header of headerSize bytes (masks inside it from 52 bytes on,
+// after it below), maskBytes of the three masks written (12 for all of them), then rowBytes of pixels.
+std::vector<unsigned char> MakeFieldsBmp(unsigned headerSize, unsigned bitCount, int width, int height,
+                                         const unsigned masks[3], size_t maskBytes, size_t rowBytes) {
+  const bool inHeader = headerSize >= 52;
+  const size_t masksAt = 14 + (inHeader ? 40 : headerSize);
+  std::vector<unsigned char> b(14 + headerSize + (inHeader ? 0 : maskBytes) + rowBytes, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  PutU32(b, 2, static_cast<unsigned>(b.size()));
+  PutU32(b, 10, static_cast<unsigned>(14 + headerSize + (inHeader ? 0 : maskBytes)));
+  PutU32(b, 14, headerSize);
+  PutU32(b, 18, static_cast<unsigned>(width));
+  PutU32(b, 22, static_cast<unsigned>(height));
+  PutU16(b, 26, 1);
+  PutU16(b, 28, bitCount);
+  PutU32(b, 30, 3);  // BI_BITFIELDS
+  std::vector<unsigned char> all(12, 0);
+  for (int i = 0; i < 3; ++i) PutU32(all, 4 * i, masks[i]);
+  for (size_t i = 0; i < maskBytes && masksAt + i < b.size(); ++i) b[masksAt + i] = all[i];
+  for (size_t i = 14 + headerSize + (inHeader ? 0 : maskBytes); i < b.size(); ++i) b[i] = 0xFF;
+  return b;
+}
+
+TEST_F(DibFileTest, ColourMasksRowsAndStridesOfFieldPicturesAreChecked) {
+  const unsigned rgb565[3] = {0xF800, 0x07E0, 0x001F};
+  const unsigned rgb888[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+  const unsigned zero[3] = {0xF800, 0, 0x001F};
+  const unsigned overlapping[3] = {0xF800, 0x0FE0, 0x001F};
+  const unsigned split[3] = {0xF000, 0x0810, 0x0007};
+  const unsigned wide[3] = {0xF8000, 0x07E0, 0x001F};  // red beyond a 16-bit pixel
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> file;
+    bool read;
+  } cases[] = {
+      {"16-bit 565, all rows", MakeFieldsBmp(40, 16, 4, 3, rgb565, 12, 8 * 3), true},
+      {"32-bit masks in a 108-byte header", MakeFieldsBmp(108, 32, 2, 2, rgb888, 12, 8 * 2), true},
+      {"54-byte file: no masks, no rows", MakeFieldsBmp(40, 32, 1, 1, rgb888, 0, 0), false},
+      {"short masks", MakeFieldsBmp(40, 16, 1, 1, rgb565, 6, 0), false},
+      {"masks but no rows", MakeFieldsBmp(40, 32, 4, 4, rgb888, 12, 0), false},
+      {"rows beyond the file", MakeFieldsBmp(40, 16, 4, 3, rgb565, 12, 8 * 3 - 1), false},
+      {"rows beyond, top-down", MakeFieldsBmp(40, 16, 4, -3, rgb565, 12, 8 * 2), false},
+      {"absurd stride", MakeFieldsBmp(40, 32, 0x7FFFFFFF, 1, rgb888, 12, 64), false},
+      {"absurd height", MakeFieldsBmp(40, 16, 1, -0x7FFFFFFF, rgb565, 12, 64), false},
+      {"a zero mask", MakeFieldsBmp(40, 16, 1, 1, zero, 12, 4), false},
+      {"overlapping masks", MakeFieldsBmp(40, 16, 1, 1, overlapping, 12, 4), false},
+      {"a mask in two runs", MakeFieldsBmp(40, 16, 1, 1, split, 12, 4), false},
+      {"a mask beyond the pixel", MakeFieldsBmp(40, 16, 1, 1, wide, 12, 4), false},
+      {"masks on 24-bit pixels", MakeFieldsBmp(40, 24, 1, 1, rgb888, 12, 4), false},
+  };
+  for (const Case& c : cases) {
+    WritePicture("fields.bmp", c.file);
+    HGLOBAL block = ReadDIBFile("fields.bmp");
+    EXPECT_EQ(block != nullptr, c.read) << c.what;
+    if (block == nullptr) continue;
+    // What is read makes a pattern brush that paints the picture's colour.
+    CBrush brush;
+    ASSERT_TRUE(brush.CreateDIBPatternBrush(DibBlockLock(block), DibBlockSize(block), DIB_RGB_COLORS)) << c.what;
+    compat::PixelSurface surface(4, 4, 0);
+    HDC dc = compat::CreateSurfaceDC(&surface, POINT{0, 0}, RECT{0, 0, 4, 4});
+    RECT all{0, 0, 4, 4};
+    FillRect(dc, &all, static_cast<HBRUSH>(brush.GetSafeHandle()));
+    EXPECT_EQ(surface.GetPixel(1, 1) & 0xFF0000, 0xFF0000u) << c.what;
+    DeleteDC(dc);
+    DibBlockFree(block);
+  }
+}
+
 TEST_F(DibFileTest, NamesAreBareAndResolvedUnderThePictureFolderOnly) {
   Write(root_ / "outside.bmp", MakeBmp(40, 2, 2));
   fs::create_directories(root_ / "bmp" / "sub");

@@ -94,7 +94,13 @@ TEST_F(CTransDriverWindowTest, PointsMapBothWaysAndBackAtManyScales) {
       CFPoint mapped = world;
       ASSERT_EQ(driver.MapToClient(&mapped, nullptr, 1), 1);  // in place, unrounded
       const double width = page.right - page.left;
-      EXPECT_NEAR(mapped.x, width / 2 + (world.x - c.centerX) / c.scale, 1e-6 * std::fabs(mapped.x) + 1e-9);
+      const double expected = width / 2 + (world.x - c.centerX) / c.scale;
+      if (std::fabs(expected) >= (1 << 27)) {
+        // Beyond the device range the client point is held at its edge, as GDI holds device points.
+        EXPECT_EQ(mapped.x, expected < 0 ? -(1 << 27) : (1 << 27) - 1);
+        continue;
+      }
+      EXPECT_NEAR(mapped.x, expected, 1e-6 * std::fabs(mapped.x) + 1e-9);
       CFPoint back;
       ASSERT_EQ(driver.ClientToMap(&mapped, &back, 1), 1);
       EXPECT_NEAR(back.x, world.x, 1e-9 * (std::fabs(world.x) + std::fabs(c.centerX) + 1));

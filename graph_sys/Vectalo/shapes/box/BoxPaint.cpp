@@ -53,7 +53,8 @@ ShapeBrush::~ShapeBrush() {
 bool ShapeBrush::Make(CDC* dc, const CBrushStyle& style, COLORREF fill) {
   if (style.m_backImageFlag && (!dc->IsPrinting() || CGlobal::m_PrintImageFlag)) {
     m_picture = ReadDIBFile(CString(style.GetBackImageName()));
-    if (m_picture != nullptr) return m_brush.CreateDIBPatternBrush(DibBlockLock(m_picture), DIB_RGB_COLORS) != 0;
+    if (m_picture != nullptr)
+      return m_brush.CreateDIBPatternBrush(DibBlockLock(m_picture), DibBlockSize(m_picture), DIB_RGB_COLORS) != 0;
   }
   LOGBRUSH logical{BS_SOLID, fill, 0};
   if (style.m_hollowFlag) {

@@ -9,7 +9,11 @@
 
 namespace {
 
-POINT Mid(POINT a, POINT b) { return POINT{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+// The sum is taken in 64 bits: corners far out would overflow an int.
+POINT Mid(POINT a, POINT b) {
+  return POINT{static_cast<LONG>((static_cast<long long>(a.x) + b.x) / 2),
+               static_cast<LONG>((static_cast<long long>(a.y) + b.y) / 2)};
+}
 
 COLORREF MeanColour(COLORREF a, COLORREF b) {
   return RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2, (GetBValue(a) + GetBValue(b)) / 2);

@@ -27,7 +27,7 @@ bool MakeFillBrush(CDC* dc, const CBrushStyle& style, COLORREF fill, FillBrush& 
   if (style.m_backImageFlag && (!dc->IsPrinting() || CGlobal::m_PrintImageFlag)) {
     out.picture = ReadDIBFile(CString(style.GetBackImageName()));
     if (!out.picture) return true;  // no picture: the area stays unfilled
-    return out.brush.CreateDIBPatternBrush(DibBlockLock(out.picture), DIB_RGB_COLORS) != 0;
+    return out.brush.CreateDIBPatternBrush(DibBlockLock(out.picture), DibBlockSize(out.picture), DIB_RGB_COLORS) != 0;
   }
   LOGBRUSH logical{};
   logical.lbColor = fill;

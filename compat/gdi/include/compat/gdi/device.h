@@ -36,4 +36,9 @@ void SetWindowDcProvider(WindowDcProvider provider);
 std::size_t LiveGdiObjectCount();
 std::size_t LiveDcCount();
 
+// Work done by the rasterisers since the process started: scan rows, spans and line steps visited.
+// Tests compare it before and after a call to show that drawing far outside a surface costs
+// nothing more than drawing the part that shows.
+unsigned long long RasterWorkCount();
+
 }  // namespace compat

@@ -71,6 +71,10 @@ class CBrush : public CGdiObject {
   BOOL CreateDIBPatternBrush(const void* packedDib, UINT usage) {
     return Attach(::CreateDIBPatternBrushPt(packedDib, usage));
   }
+  // A packed DIB of size bytes from outside: refused unless it fits (see CreateDIBPatternBrushFromBlock).
+  BOOL CreateDIBPatternBrush(const void* packedDib, std::size_t size, UINT usage) {
+    return Attach(compat::CreateDIBPatternBrushFromBlock(packedDib, size, usage));
+  }
   // The system colour brushes are shared: this object only refers to one and never deletes it.
   BOOL CreateSysColorBrush(int index) { return Attach(::GetSysColorBrush(index)); }
   int GetLogBrush(LOGBRUSH* brush) { return ::GetObject(m_hObject, sizeof(LOGBRUSH), brush); }

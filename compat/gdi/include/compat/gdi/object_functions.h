@@ -5,6 +5,8 @@
 #include "compat/gdi/constants.h"
 #include "compat/gdi/records.h"
 
+#include <cstddef>
+
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
@@ -13,7 +15,13 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 // packedDib: a BITMAPINFO followed by its colour table and pixels.
+// The caller vouches for a whole packed DIB, as GDI's own call does.
 HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage);
+namespace compat {
+// The same for a packed DIB read from outside: null unless the header, colour table, masks and
+// every pixel row lie within the size bytes of the block.
+HBRUSH CreateDIBPatternBrushFromBlock(const void* packedDib, std::size_t size, UINT usage);
+}  // namespace compat
 HGDIOBJ GetStockObject(int index);
 BOOL DeleteObject(HGDIOBJ object);
 BOOL UnrealizeObject(HGDIOBJ object);

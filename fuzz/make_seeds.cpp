@@ -1,0 +1,177 @@
+// Writes the seed corpus with the project's own writers (bitmaps, ini files, display objects) and
+// adds the inputs of faults once found: fuzz_make_seeds <corpus folder>. The corpus is kept in the
+// tree; run this again when a writer's format changes.
+#include "afxgdi.h"
+#include "compat/profile.h"
+#include "graph/BaseLine.h"
+#include "graph/ClassVersion.h"
+#include "graph/Ellipse.h"
+#include "graph/GraphUtil.h"
+#include "graph/ObjContainer.h"
+#include "graph/Pie.h"
+#include "graph/Polygon.h"
+#include "graph/RectObj.h"
+#include "graph/TextObj.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_root;
+
+fs::path Folder(const char* target) {
+  fs::path dir = g_root / target;
+  fs::create_directories(dir);
+  return dir;
+}
+
+void WriteBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<unsigned char> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Put32(std::vector<unsigned char>& b, size_t at, unsigned v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// A small bitmap of the given depth written as a BMP file by the library's DIB writer.
+void BmpSeed(const fs::path& path, int bitCount) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = VGCreateBitmap(screen, 5, 3, 1, static_cast<unsigned>(bitCount));
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) SetPixel(memory, x, y, RGB(x * 50, y * 100, 200));
+  SelectObject(memory, old);
+  int headerSize = 0;
+  HGLOBAL dib = DDBToDIB(bitmap, nullptr, &headerSize, nullptr, nullptr);
+  std::string name = path.string();
+  if (dib) WriteDIB(name.data(), dib, headerSize);
+  DibBlockFree(dib);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  ReleaseDC(nullptr, screen);
+}
+
+// A display file: the class-version block, then each object as its shape code and its part.
+void DisplaySeed(const fs::path& path, const std::vector<CBaseObj*>& objects) {
+  std::FILE* file = std::fopen(path.string().c_str(), "wb");
+  if (!file) return;
+  RWClassVersionInfo(file, 1);
+  for (CBaseObj* object : objects) {
+    std::int32_t shape = static_cast<std::int32_t>(object->GetObjectShape());
+    std::fwrite(&shape, sizeof shape, 1, file);
+    object->RWPicFile(file, 1);
+    delete object;
+  }
+  std::fclose(file);
+}
+
+CPolygon* Polygon(std::vector<CFPoint> points) {
+  auto* polygon = new CPolygon();
+  polygon->SetLineData(points.data(), static_cast<int>(points.size()));
+  polygon->GetBrushStyle().m_hollowFlag = 0;
+  return polygon;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  g_root = argv[1];
+
+  // DIB files, and the same files for the picture loader.
+  for (int depth : {1, 8, 24, 32}) BmpSeed(Folder("dib") / ("depth" + std::to_string(depth) + ".bmp"), depth);
+  // A BI_BITFIELDS picture whose 54 bytes hold neither masks nor rows.
+  std::vector<unsigned char> fields(54, 0);
+  fields[0] = 'B';
+  fields[1] = 'M';
+  Put32(fields, 2, 54);
+  Put32(fields, 10, 54);
+  Put32(fields, 14, 40);
+  Put32(fields, 18, 1);
+  Put32(fields, 22, 1);
+  fields[26] = 1;
+  fields[28] = 32;
+  Put32(fields, 30, 3);
+  WriteBytes(Folder("dib") / "bitfields-without-masks.bmp", fields);
+  fs::copy_file(Folder("dib") / "depth24.bmp", Folder("picture") / "depth24.bmp", fs::copy_options::overwrite_existing);
+
+  // A PNG from the surface writer.
+  compat::PixelSurface png(6, 4, 0x336699);
+  png.SetPixel(1, 1, 0xFF0000);
+  png.WritePng((Folder("picture") / "small.png").string());
+
+  // An icon: the 32-bit DIB of the writer with its height doubled and a mask, under an icon directory.
+  BmpSeed(Folder("ico") / "image.bmp", 32);
+  std::vector<unsigned char> bmp = ReadBytes(Folder("ico") / "image.bmp");
+  fs::remove(Folder("ico") / "image.bmp");
+  if (bmp.size() > 14) {
+    std::vector<unsigned char> dib(bmp.begin() + 14, bmp.end());
+    Put32(dib, 8, 6);                                   // image and mask rows
+    dib.insert(dib.end(), 4 * 3, 0);                    // the AND mask: 3 rows of 4 bytes
+    std::vector<unsigned char> ico(6 + 16, 0);
+    ico[2] = 1;                                         // type: icon
+    ico[4] = 1;                                         // one image
+    ico[6] = 5;                                         // width
+    ico[7] = 3;                                         // height
+    ico[10] = 1;                                        // planes
+    ico[12] = 32;                                       // bits
+    Put32(ico, 14, static_cast<unsigned>(dib.size()));  // bytes of the image
+    Put32(ico, 18, 22);                                 // where it starts
+    ico.insert(ico.end(), dib.begin(), dib.end());
+    WriteBytes(Folder("ico") / "one-image.ico", ico);
+  }
+
+  // GIF: a 1x1 picture with a graphic control extension, also as the picture loader's input.
+  const std::vector<unsigned char> gif = {'G',  'I',  'F',  '8',  '9',  'a',  1,    0,    1,    0,    0x80, 0,
+                                          0,    0xFF, 0xFF, 0xFF, 0,    0,    0,    0x21, 0xF9, 4,    1,    0,
+                                          0,    0,    0,    0x2C, 0,    0,    0,    0,    1,    0,    1,    0,
+                                          0,    2,    2,    0x44, 1,    0,    0x3B};
+  WriteBytes(Folder("gif") / "one-pixel.gif", gif);
+  WriteBytes(Folder("picture") / "one-pixel.gif", gif);
+
+  // An ini file from the profile writer, with GBK names and values.
+  const std::string ini = (Folder("ini") / "settings.ini").string();
+  fs::remove(ini);
+  WritePrivateProfileString("通道", "端口", "5001", ini.c_str());
+  WritePrivateProfileString("通道", "地址", "127.0.0.1", ini.c_str());
+  WritePrivateProfileString("log", "size", "20", ini.c_str());
+
+  // The class-version block alone.
+  if (std::FILE* f = std::fopen((Folder("class_version") / "block.bin").string().c_str(), "wb")) {
+    RWClassVersionInfo(f, 1);
+    std::fclose(f);
+  }
+
+  // Display files: ordinary shapes, and shapes whose world coordinates are extreme.
+  {
+    auto* rect = new CRectObj(FRECT{5, 5, 40, 30});
+    rect->GetBrushStyle().m_hollowFlag = 0;
+    auto* text = new CTextObj(CFRect(10, 10, 60, 30));
+    text->SetText("母线电压");
+    auto* group = new CObjContainer();
+    DisplaySeed(Folder("display_file") / "shapes.dsp",
+                {rect, new CEllipse(CFRect(0, 0, 30, 20)), Polygon({{1, 1}, {30, 5}, {10, 40}}), text, group});
+  }
+  DisplaySeed(Folder("display_file") / "extreme-coordinates.dsp",
+              {new CRectObj(FRECT{-1e9, 1e9, 1e9, 20}), new CPie(CFRect(-2147483648.0, 2147483648.0, 30, 30)),
+               Polygon({{-1e9, -1e9}, {32, 32}, {1e15, -1e12}})});
+  return 0;
+}
