@@ -82,6 +82,8 @@ class AFX_EXT_CLASS CDevLine : public CObjContainer, public CPowerBase {
 
  private:
   void InitDevLine();
+  // As a new feeder line (device type 1 as before reading): no segments, record, entries or name.
+  void ResetAfterFailedRead();
   CDevPowerLine* SegmentAt(int index);
   void ReverseChain();
 

@@ -95,6 +95,10 @@ class AFX_EXT_CLASS CDevPowerLine : public CSpecialLine, public CPowerBase {
 
  protected:
   unsigned char m_nLayMode;
+
+ private:
+  // As a new power line: no vertices, record, entries or laying mode of a damaged file.
+  void ResetAfterFailedRead();
 };
 
 namespace vectalo {

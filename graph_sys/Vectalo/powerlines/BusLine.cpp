@@ -15,7 +15,14 @@ CDevBusLine::~CDevBusLine() = default;
 
 int CDevBusLine::RWPicFile(FILE* file, unsigned char write) {
   if (!CBaseLine::RWPicFile(file, write)) return 0;
-  return CPowerBase::RWPicFile(file, write);
+  if (CPowerBase::RWPicFile(file, write)) return 1;
+  // A damaged device part leaves nothing of the record: the line's levels go back too.
+  if (!write) {
+    CBaseLine::ResetLevelsAfterFailedRead();
+    std::memset(&m_DevInfo, 0, sizeof m_DevInfo);
+    m_LinkArray.RemoveAll();
+  }
+  return 0;
 }
 
 int CDevBusLine::GetObjLength() { return CBaseLine::GetObjLength() + CPowerBase::GetObjLength(); }

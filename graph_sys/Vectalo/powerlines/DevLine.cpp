@@ -53,6 +53,13 @@ void CDevLine::InitDevLine() {
   std::memset(m_szLineName, 0, sizeof m_szLineName);
 }
 
+void CDevLine::ResetAfterFailedRead() {
+  ResetLevelsAfterFailedRead();
+  std::memset(&m_DevInfo, 0, sizeof m_DevInfo);
+  m_LinkArray.RemoveAll();
+  InitDevLine();
+}
+
 CDevPowerLine* CDevLine::SegmentAt(int index) {
   return dynamic_cast<CDevPowerLine*>(static_cast<CBaseObj*>(m_ObjectList.GetNth(index)));
 }
@@ -65,8 +72,12 @@ void CDevLine::SetLineName(const char* name) {
 int CDevLine::RWPicFile(FILE* file, unsigned char write) {
   if (!write) InitDevLine();
   if (!CObjContainer::RWPicFile(file, write)) return 0;
-  // A part that failed leaves the stream out of step: nothing after it is read or written.
-  if (!CPowerBase::RWPicFile(file, write)) return 0;
+  // A part that failed leaves the stream out of step: nothing after it is read or written, and a
+  // failed read keeps nothing of the damaged record.
+  if (!CPowerBase::RWPicFile(file, write)) {
+    if (!write) ResetAfterFailedRead();
+    return 0;
+  }
   if (write) {
     if (std::fwrite(m_szLineName, 1, DEVLINE_NAME_SIZE, file) != static_cast<size_t>(DEVLINE_NAME_SIZE)) {
       return vectalo::SetRecordFault(vectalo::RecordFault::kWriteFailed, "CDevLine name"), 0;
@@ -75,11 +86,7 @@ int CDevLine::RWPicFile(FILE* file, unsigned char write) {
   }
   vectalo::RecordReader reader(file);
   if (!reader.ReadTextField(m_szLineName, DEVLINE_NAME_SIZE, "CDevLine name")) {
-    // As a new object: nothing of the damaged record is kept.
-    ResetLevelsAfterFailedRead();
-    std::memset(&m_DevInfo, 0, sizeof m_DevInfo);
-    m_LinkArray.RemoveAll();
-    InitDevLine();
+    ResetAfterFailedRead();
     return 0;
   }
   return 1;

@@ -28,7 +28,14 @@ void CDevStation::SetJxtName(const char* name) {
 
 int CDevStation::RWPicFile(FILE* file, unsigned char write) {
   if (!CRectObj::RWPicFile(file, write)) return 0;
-  return CPowerBase::RWPicFile(file, write);
+  if (CPowerBase::RWPicFile(file, write)) return 1;
+  // A damaged device part leaves nothing of the record: the box's levels go back too.
+  if (!write) {
+    ResetLevelsAfterFailedRead();
+    std::memset(&m_DevInfo, 0, sizeof m_DevInfo);
+    m_LinkArray.RemoveAll();
+  }
+  return 0;
 }
 
 int CDevStation::GetObjLength() { return CRectObj::GetObjLength() + CPowerBase::GetObjLength(); }

@@ -28,11 +28,23 @@ CDevPowerLine::CDevPowerLine(const CFRect& rect, unsigned char mode) : CSpecialL
 
 CDevPowerLine::~CDevPowerLine() = default;
 
+void CDevPowerLine::ResetAfterFailedRead() {
+  CSpecialLine::ResetLevelsAfterFailedRead();
+  std::memset(&m_DevInfo, 0, sizeof m_DevInfo);
+  m_LinkArray.RemoveAll();
+  SetDeviceType(1);
+  m_nLayMode = LAYMODE_MARKER;
+}
+
 int CDevPowerLine::RWPicFile(FILE* file, unsigned char write) {
   if (!write) SetDeviceType(1);
   if (!CSpecialLine::RWPicFile(file, write)) return 0;
-  // A part that failed leaves the stream out of step: nothing after it is read or written.
-  if (!CPowerBase::RWPicFile(file, write)) return 0;
+  // A part that failed leaves the stream out of step: nothing after it is read or written, and a
+  // failed read keeps nothing of the damaged record.
+  if (!CPowerBase::RWPicFile(file, write)) {
+    if (!write) ResetAfterFailedRead();
+    return 0;
+  }
   if (write) {
     if (std::fwrite(&m_nLayMode, 1, 1, file) != 1) {
       return vectalo::SetRecordFault(vectalo::RecordFault::kWriteFailed, "CDevPowerLine laying mode"), 0;
@@ -42,14 +54,7 @@ int CDevPowerLine::RWPicFile(FILE* file, unsigned char write) {
   unsigned char mode = 0;
   vectalo::RecordReader reader(file);
   if (!reader.Read(&mode, 1, "CDevPowerLine laying mode")) {
-    // As a new object: no part of a damaged record is kept.
-    ResetLevelsAfterFailedRead();
-    CPowerBase fresh;
-    m_DevInfo = STRUCT_DEVBASEINFO();
-    fresh.GetDevInfo(m_DevInfo);
-    m_LinkArray.RemoveAll();
-    SetDeviceType(1);
-    m_nLayMode = LAYMODE_MARKER;
+    ResetAfterFailedRead();
     return 0;
   }
   m_nLayMode = mode;

@@ -598,3 +598,60 @@ TEST(PowerLineStoreTest, TheFactoryMakesTheLineDevices) {
   std::unique_ptr<CBaseObj> station(NewPlenwickShape(SHAPE_STATION));
   EXPECT_EQ(station->Link(), nullptr) << "a station box offers no connection array";
 }
+
+TEST(PowerLineStoreTest, AConnectionCountBeyondTheFileLeavesANewObject) {
+  // Each device with two entries, its file cut inside the second entry.
+  auto withEntries = [](CBaseObj* obj) {
+    // Through the device part: a station box offers no array as a display object.
+    for (WORD p : {0, 1}) {
+      STRUCT_LINKINFO link{p, 4, static_cast<DWORD>(p + 1)};
+      dynamic_cast<CPowerBase*>(obj)->Link()->Add(link);
+    }
+    return std::unique_ptr<CBaseObj>(obj);
+  };
+  auto* feeder = new CDevLine();
+  feeder->AddObj(Points(new CDevPowerLine(), {CFPoint(0, 0), CFPoint(10, 0)}));
+  feeder->SetLineName("线");
+  const struct {
+    std::unique_ptr<CBaseObj> obj;
+    long tail;  // bytes stored after the entries
+  } cases[] = {
+      {withEntries(Points(new CDevBusLine(CFRect(0, 0, 10, 0)), {CFPoint(0, 0), CFPoint(10, 0)})), 0},
+      {withEntries(Points(new CDevPowerLine(LAYMODE_CABLE), {CFPoint(0, 0), CFPoint(10, 0)})), 1},
+      {withEntries(feeder), DEVLINE_NAME_SIZE},
+      {withEntries(new CDevStation(CFRect(5, 5, 50, 50))), 0},
+  };
+  for (const auto& c : cases) {
+    const int shape = c.obj->GetObjectShape();
+    File file(std::tmpfile());
+    ASSERT_EQ(RWClassVersionInfo(file.get(), 1), 1);
+    const long start = std::ftell(file.get());
+    ASSERT_EQ(c.obj->RWPicFile(file.get(), 1), 1);
+    const long end = std::ftell(file.get());
+    FreeClassVersionInfo();
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(end));
+    std::rewind(file.get());
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file.get()), bytes.size());
+    bytes.resize(static_cast<std::size_t>(end - c.tail - 4));
+    File cut = FileWith(bytes);
+    ASSERT_EQ(RWClassVersionInfo(cut.get(), 0), 1);
+    ASSERT_EQ(std::ftell(cut.get()), start);
+    std::unique_ptr<CBaseObj> read(NewPlenwickShape(shape));
+    std::unique_ptr<CBaseObj> fresh(NewPlenwickShape(shape));
+    EXPECT_EQ(read->RWPicFile(cut.get(), 0), 0) << shape;
+    FreeClassVersionInfo();
+    EXPECT_NE(vectalo::LastRecordFault(), vectalo::RecordFault::kNone) << shape;
+    auto* device = dynamic_cast<CPowerBase*>(read.get());
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->Link()->GetSize(), 0) << shape;
+    EXPECT_EQ(device->GetDevCode(), CString("")) << shape;
+    EXPECT_EQ(read->GetObjectRect(), fresh->GetObjectRect()) << shape;
+    if (auto* line = dynamic_cast<CBaseLine*>(read.get())) {
+      EXPECT_EQ(line->GetPointCount(), 0u) << shape;
+    }
+    if (auto* chain = dynamic_cast<CDevLine*>(read.get())) {
+      EXPECT_EQ(chain->GetObjectList()->GetListLen(), 0);
+      EXPECT_STREQ(chain->GetLineName(), "");
+    }
+  }
+}
