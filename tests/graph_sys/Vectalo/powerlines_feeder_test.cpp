@@ -398,3 +398,20 @@ TEST(FeederLineTest, LayersFindLineDevicesByCodeAndLabelFeedersByName) {
   EXPECT_STREQ(feeder->GetLabelContent(), "二号线");
   EXPECT_EQ(bar->GetLabelContent() == nullptr || std::string(bar->GetLabelContent()).empty(), true);
 }
+
+TEST(FeederLineTest, CopiesDropSegmentsTheChainRefuses) {
+  // As a file may hold it: a second segment that does not join the first.
+  CDevLine feeder;
+  feeder.SetObjectID(3);
+  ASSERT_EQ(feeder.AddObj(Segment({CFPoint(0, 0), CFPoint(10, 0)})), 1);
+  CDevPowerLine* apart = Segment({CFPoint(50, 50), CFPoint(60, 60)});
+  apart->SetParent(&feeder);
+  feeder.GetObjectList()->AddLast(apart);
+  std::unique_ptr<CBaseObj> clone(feeder.Clone());
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(static_cast<CDevLine*>(clone.get())->GetObjectList()->GetListLen(), 1) << "the refused copy is deleted";
+
+  CDevLine target;
+  EXPECT_EQ(target.SetObjectProp(&feeder), 1);
+  EXPECT_EQ(target.GetObjectList()->GetListLen(), 1);
+}

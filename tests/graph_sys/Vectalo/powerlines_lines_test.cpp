@@ -655,3 +655,24 @@ TEST(PowerLineStoreTest, AConnectionCountBeyondTheFileLeavesANewObject) {
     }
   }
 }
+
+TEST(PowerLineDrawTest, APowerLinesPositionGrowsWithItsPen) {
+  const double saved = CGlobal::basescale;
+  CGlobal::basescale = 2.0;
+  const struct {
+    unsigned char mode;
+    short width;
+    int flag;
+    double grow;
+  } cases[] = {
+      {LAYMODE_CABLE, 2, 0, 12}, {LAYMODE_MARKER, 2, 0, 4}, {LAYMODE_CABLE, 1, 0, 0}, {LAYMODE_CABLE, 3, 1, 0},
+  };
+  for (const auto& c : cases) {
+    CDevPowerLine line(c.mode);
+    Points(&line, {CFPoint(10, 20), CFPoint(110, 70)});
+    line.GetLineStyle().m_width = c.width;
+    EXPECT_EQ(line.GetPosition(c.flag), CFRect(10 - c.grow, 20 - c.grow, 110 + c.grow, 70 + c.grow))
+        << int(c.mode) << " " << c.width << " " << c.flag;
+  }
+  CGlobal::basescale = saved;
+}
