@@ -107,7 +107,8 @@ void CDevStation::DrawDynaLabel(CDC* dc, CTransDriver* td, int clip) {
   font.lfHeight = static_cast<int>(size + 0.5);
 
   CFont made;
-  CFont* previousFont = made.CreateFontIndirect(&font) ? dc->SelectObject(&made) : nullptr;
+  HGDIOBJ previousFont =
+      made.CreateFontIndirect(&font) ? ::SelectObject(dc->GetSafeHdc(), made.GetSafeHandle()) : nullptr;
   const CSize extent = dc->GetTextExtent(m_pLabelText, length);
   // A box two pixels wide or less has no room to wrap in: one line.
   int lines = width > 2 ? static_cast<int>(extent.cx / (width - 2)) + 1 : 1;
@@ -121,5 +122,5 @@ void CDevStation::DrawDynaLabel(CDC* dc, CTransDriver* td, int clip) {
   dc->DrawText(m_pLabelText, length, &text, DT_CENTER | DT_WORDBREAK);
   dc->SetTextColor(previousColour);
   dc->SetBkMode(previousMode);
-  if (previousFont) dc->SelectObject(previousFont);
+  if (previousFont) ::SelectObject(dc->GetSafeHdc(), previousFont);
 }

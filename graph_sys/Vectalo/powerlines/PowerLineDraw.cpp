@@ -78,8 +78,9 @@ void CDevBusLine::Draw(CDC* dc, CTransDriver* td) {
       }
       CPen pen(PS_SOLID, 1, colour);
       CBrush brush(colour);
-      CPen* oldPen = dc->SelectObject(&pen);
-      CBrush* oldBrush = dc->SelectObject(&brush);
+      // By handle: the previous objects need no wrappers of their own.
+      HGDIOBJ oldPen = ::SelectObject(dc->GetSafeHdc(), pen.GetSafeHandle());
+      HGDIOBJ oldBrush = ::SelectObject(dc->GetSafeHdc(), brush.GetSafeHandle());
       // From the outside in: each polygon spans i pixels on one side of the centre line and i, or
       // i - 1 for an even width, on the other.
       for (int i = w / 2; i >= 1; --i) {
@@ -93,8 +94,8 @@ void CDevBusLine::Draw(CDC* dc, CTransDriver* td) {
       }
       dc->MoveTo(p[0]);
       dc->LineTo(p[1]);
-      dc->SelectObject(oldBrush);
-      dc->SelectObject(oldPen);
+      ::SelectObject(dc->GetSafeHdc(), oldBrush);
+      ::SelectObject(dc->GetSafeHdc(), oldPen);
     }
   }
   DrawHandle(dc, td);
