@@ -52,6 +52,12 @@
 #include "graph/LinkLine.h"
 #define VECTALO_HAS_LINKLINE 1
 #endif
+#if __has_include("graph/DevPowerLine.h")
+#include "graph/DevLine.h"
+#include "graph/DevPowerLine.h"
+#include "graph/DevStation.h"
+#define VECTALO_HAS_POWERLINES 1
+#endif
 
 CBaseObj* NewPlenwickShape(int shape) {
   switch (shape) {
@@ -110,6 +116,16 @@ CBaseObj* NewPlenwickShape(int shape) {
       return new CLinkLine();
     case SHAPE_ROADSECT:
       return new CRoadSect();
+#endif
+#ifdef VECTALO_HAS_POWERLINES
+    case SHAPE_BUSLINE:
+      return new CDevBusLine();
+    case SHAPE_POWERLINE:
+      return new CDevPowerLine(LAYMODE_MARKER);
+    case SHAPE_DEVLINE:
+      return new CDevLine();
+    case SHAPE_STATION:
+      return new CDevStation();
 #endif
     default:
       // Train markers (33) are made only with their train overview; plain special lines have no

@@ -103,13 +103,15 @@ TEST_F(BaseObjHandlesTest, SingleHandleAndCircleStatusDrawRoundMarkedHandles) {
 }
 
 TEST_F(BaseObjHandlesTest, LinesShowSquaresAndAFeederMarksItsEnds) {
+  // The library's own end test comes back afterwards: later tests rely on it.
+  const FeederEndTestCall previous = vectalo::RegisteredFeederEndTest();
   RegisterFeederEndTest([](CBaseObj*, CFPoint p) { return p == CFPoint(50, 150) ? 1 : 0; });
   Shape feeder(SHAPE_DEVLINE, {});
   Shape powerLine(SHAPE_POWERLINE, {CFPoint(50, 150), CFPoint(100, 100), CFPoint(150, 150)});
   powerLine.SetParent(&feeder);
   powerLine.SetObjectStatus(OBJECT_STATUS_SELECTED);
   powerLine.DrawHandle(&dc_, &driver_);
-  RegisterFeederEndTest(nullptr);
+  RegisterFeederEndTest(previous);
   EXPECT_EQ(Pixel(50, 50), Rgb(_objpaintinfo.crMarkedHandle));
   EXPECT_EQ(Pixel(100, 100), Rgb(_objpaintinfo.crHandle)) << "inner handles are never marked";
   EXPECT_EQ(Pixel(150, 50), Rgb(_objpaintinfo.crHandle));

@@ -7,6 +7,9 @@
 #include <set>
 #include <typeinfo>
 
+#include "graph/DevLine.h"
+#include "graph/DevPowerLine.h"
+#include "graph/DevStation.h"
 #include "graph/Ellipse.h"
 #include "graph/EllipseArc.h"
 #include "graph/ImageObj.h"
@@ -51,13 +54,17 @@ const Made kMade[] = {
     {SHAPE_POINTDEVICE, "CPointDevice", IsExactly<CPointDevice>},
     {SHAPE_SIGN, "CSignObj", IsExactly<CSignObj>},
     {SHAPE_ROADSECT, "CRoadSect", IsExactly<CRoadSect>},
+    {SHAPE_BUSLINE, "CDevBusLine", IsExactly<CDevBusLine>},
+    {SHAPE_POWERLINE, "CDevPowerLine", IsExactly<CDevPowerLine>},
+    {SHAPE_DEVLINE, "CDevLine", IsExactly<CDevLine>},
+    {SHAPE_STATION, "CDevStation", IsExactly<CDevStation>},
 };
 
 // Codes with no class at all, the train marker (made only with its train overview), and the codes
 // of the live-data and instrument classes, which this library does not hold yet.
 const int kNone[] = {0,  1,  7,  16, 33, 262, 512, -1,  9,   10,  20,  26,  31,  35,  256, 514, 65536,
-                     14, 15, 21, 22, 23, 24,  25,  32, 34,  259, 260, 261, 263, 264, 265, 266, 268,
-                     269, 270, 271, 272};
+                     14, 15, 21, 22, 23, 24,  25,  32, 34,  263, 264, 265, 266, 268,
+                     270, 271, 272};
 
 }  // namespace
 
