@@ -285,8 +285,8 @@ bool ReadCodedName(CBaseObj* obj, CString& text) {
 }
 
 TEST_F(LayerDrawTest, LabelKeysAsATable) {
-  vectalo::SetLiveTextReader(vectalo::LiveText::kRoadName, ReadCodedName);
-  vectalo::SetLiveTextReader(vectalo::LiveText::kLineName, ReadCodedName);
+  const vectalo::LiveTextReader roadReader = vectalo::SetLiveTextReader(vectalo::LiveText::kRoadName, ReadCodedName);
+  const vectalo::LiveTextReader lineReader = vectalo::SetLiveTextReader(vectalo::LiveText::kLineName, ReadCodedName);
   struct Case {
     const char* key;
     FT_TYPE feature;
@@ -325,8 +325,9 @@ TEST_F(LayerDrawTest, LabelKeysAsATable) {
     const std::string label = obj->GetLabelContent() ? obj->GetLabelContent() : "";
     EXPECT_EQ(label, c.want ? c.want : "old") << c.key << " on feature " << c.feature;
   }
-  vectalo::SetLiveTextReader(vectalo::LiveText::kRoadName, nullptr);
-  vectalo::SetLiveTextReader(vectalo::LiveText::kLineName, nullptr);
+  // The library's own readers come back for the tests that follow in this process.
+  vectalo::SetLiveTextReader(vectalo::LiveText::kRoadName, roadReader);
+  vectalo::SetLiveTextReader(vectalo::LiveText::kLineName, lineReader);
 
   CFeatureLayer layer("l", 7);
   layer.SetLabelField(std::string(40, 'k').c_str());
