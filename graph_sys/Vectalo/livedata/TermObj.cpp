@@ -331,7 +331,9 @@ int CTermObj::SetObjectData(char* data, int& used) {
   if (count < 0 || count > kMaxItems) count = 0;
   m_TermInfo.nYCCount = count;
   m_YCItems.resize(static_cast<std::size_t>(count));
-  if (count > 0) std::memcpy(m_YCItems.data(), data + rectUsed + kRecordSize, static_cast<std::size_t>(count) * kItemSize);
+  if (count > 0) {
+    std::memcpy(m_YCItems.data(), data + rectUsed + kRecordSize, static_cast<std::size_t>(count) * kItemSize);
+  }
   used = rectUsed + kRecordSize + kItemSize * count;
   return 1;
 }

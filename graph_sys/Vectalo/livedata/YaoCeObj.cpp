@@ -44,8 +44,9 @@ bool StaysInCfg(std::string name) {
 }  // namespace
 
 const STRUCT_FILECOLINFO CYaoCeObj::m_CurFileColInfo[CYaoCeObj::kColumnCount] = {
-    {"库表ID", 40, 0, 1},     {"域ID", 40, 40, 1},       {"YC代码", 24, 80, 1},     {"遥测类型", 2, 104, 2},
-    {"电度类型", 2, 106, 2},  {"小数点个数", 1, 108, 1}, {"使用字符串", 1, 109, 1}, {"字符串", 256, 110, 1},
+    {"库表ID", 40, 0, 1},       {"域ID", 40, 40, 1},        {"YC代码", 24, 80, 1},
+    {"遥测类型", 2, 104, 2},    {"电度类型", 2, 106, 2},    {"小数点个数", 1, 108, 1},
+    {"使用字符串", 1, 109, 1},  {"字符串", 256, 110, 1},
 };
 STRUCT_FILECOLBASEINFO CYaoCeObj::m_FileColBaseInfo = {0, 0};
 STRUCT_FILECOLINFO* CYaoCeObj::m_FileColInfo = nullptr;
