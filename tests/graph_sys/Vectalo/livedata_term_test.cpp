@@ -7,6 +7,8 @@
 #include <string>
 
 #include "LiveDataFixtures.h"
+#include "compat/wnd/cursor_api.h"
+#include "graph/ObjCursors.h"
 #include "graph/PointObj.h"
 #include "graph/TermObj.h"
 
@@ -168,4 +170,21 @@ TEST_F(TermTableTest, RowTextsAreBoundedToTheirField) {
   EXPECT_EQ(table.GetTextItem(0)->bTransparent, 0);
   EXPECT_EQ(table.GetTextItem(0)->crBack, RGB(4, 5, 6));
   EXPECT_EQ(table.SetItemStyle(9, 0, 0, 0), 0);
+}
+
+TEST_F(TermTableTest, TheMoveCursorShowsOverASelectedTable) {
+  LoadObjectCursors();
+  PaintFlag editor(1);
+  CTermObj table(CFRect(0, 0, 1, 1));
+  table.AddTextItem("1.00", 1, 0, 1, 0);
+  const CFRect r = table.GetObjectRect();
+  const CFPoint inside((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ::SetCursor(nullptr);
+  table.SetObjectStatus(OBJECT_STATUS_NORMAL);
+  EXPECT_EQ(table.SetCursor(inside, nullptr), 0) << "status 1 changes no cursor";
+  table.SetObjectStatus(OBJECT_STATUS_SELECTED);
+  EXPECT_EQ(table.SetCursor(CFPoint(r.right + 5, r.bottom + 5), nullptr), 0) << "off the table";
+  EXPECT_EQ(::GetCursor(), nullptr);
+  EXPECT_EQ(table.SetCursor(inside, nullptr), 1);
+  EXPECT_EQ(::GetCursor(), _objCursors[4]);
 }
