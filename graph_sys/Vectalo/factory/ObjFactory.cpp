@@ -58,6 +58,13 @@
 #include "graph/DevStation.h"
 #define VECTALO_HAS_POWERLINES 1
 #endif
+#if __has_include("graph/StatusObj.h")
+#include "graph/StatusObj.h"
+#include "graph/TermObj.h"
+#include "graph/YaoCeObj.h"
+#include "graph/YaokongObj.h"
+#define VECTALO_HAS_LIVEDATA 1
+#endif
 
 CBaseObj* NewPlenwickShape(int shape) {
   switch (shape) {
@@ -126,6 +133,18 @@ CBaseObj* NewPlenwickShape(int shape) {
       return new CDevLine();
     case SHAPE_STATION:
       return new CDevStation();
+#endif
+#ifdef VECTALO_HAS_LIVEDATA
+    case SHAPE_YAOCE:
+      return new CYaoCeObj();
+    case SHAPE_STATUS:
+      return new CStatusObj();
+    case SHAPE_TERM:
+      return new CTermObj();
+    case SHAPE_REALSTRING:
+      return new CRealStringObj();
+    case SHAPE_YAOKONG:
+      return new CYaokongObj();
 #endif
     default:
       // Train markers (33) are made only with their train overview; plain special lines have no

@@ -22,7 +22,11 @@
 #include "graph/Polygon.h"
 #include "graph/RectObj.h"
 #include "graph/RoundRect.h"
+#include "graph/StatusObj.h"
+#include "graph/TermObj.h"
 #include "graph/TextObj.h"
+#include "graph/YaoCeObj.h"
+#include "graph/YaokongObj.h"
 
 namespace {
 
@@ -58,13 +62,17 @@ const Made kMade[] = {
     {SHAPE_POWERLINE, "CDevPowerLine", IsExactly<CDevPowerLine>},
     {SHAPE_DEVLINE, "CDevLine", IsExactly<CDevLine>},
     {SHAPE_STATION, "CDevStation", IsExactly<CDevStation>},
+    {SHAPE_YAOCE, "CYaoCeObj", IsExactly<CYaoCeObj>},
+    {SHAPE_STATUS, "CStatusObj", IsExactly<CStatusObj>},
+    {SHAPE_TERM, "CTermObj", IsExactly<CTermObj>},
+    {SHAPE_REALSTRING, "CRealStringObj", IsExactly<CRealStringObj>},
+    {SHAPE_YAOKONG, "CYaokongObj", IsExactly<CYaokongObj>},
 };
 
 // Codes with no class at all, the train marker (made only with its train overview), and the codes
-// of the live-data and instrument classes, which this library does not hold yet.
+// of the classes this library does not hold yet.
 const int kNone[] = {0,  1,  7,  16, 33, 262, 512, -1,  9,   10,  20,  26,  31,  35,  256, 514, 65536,
-                     14, 15, 21, 22, 23, 24,  25,  32, 34,  263, 264, 265, 266, 268,
-                     270, 271, 272};
+                     14, 15, 21, 22, 23, 24,  25,  32, 34,  264, 265, 268};
 
 }  // namespace
 
