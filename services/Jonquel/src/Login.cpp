@@ -8,7 +8,6 @@
 #include "compat/diag.h"
 #include "compat/paths.h"
 #include "compat/password_hash.h"
-#include "compat/wnd/modal.h"
 
 namespace jonquel {
 namespace {
@@ -200,41 +199,6 @@ bool GetActiveUser(ActiveUser& active) {
   if (active.account == nullptr || active.account->role != active.login.role) return false;
   active.role = active.settings->FindRole(active.login.role);
   return active.role != nullptr;
-}
-
-int AskCredentials(const DialogRequest& request, std::string& user, std::string& password) {
-  user.clear();
-  Wipe(password);
-  const char* what = request.kind == DialogKind::kLock         ? "the lock dialog"
-                     : request.kind == DialogKind::kSupervisor ? "the supervisor dialog"
-                                                               : "the log-in dialog";
-  compat::modal::Answer answer;
-  // Actions may queue the answers that follow them; a bound keeps a faulty script from looping.
-  for (int step = 0; step < 100; ++step) {
-    if (!compat::modal::TakeAnswer(answer)) {
-      compat::modal::LogDefaultAnswer(what, IDCANCEL);
-      return IDCANCEL;
-    }
-    if (answer.action) {
-      answer.action(nullptr);
-      answer.action = nullptr;
-      continue;
-    }
-    break;
-  }
-  if (answer.result != IDOK) {
-    Wipe(answer.text);
-    return IDCANCEL;
-  }
-  size_t newline = answer.text.find('\n');
-  if (newline == std::string::npos) {
-    user = answer.text;
-  } else {
-    user = answer.text.substr(0, newline);
-    password = answer.text.substr(newline + 1);
-  }
-  Wipe(answer.text);
-  return IDOK;
 }
 
 void Wipe(std::string& secret) {

@@ -40,17 +40,8 @@ int RBAC_Login(const char* functionCode, int tries, int offerUser, int startUp, 
     WorkstationLogin login;
     if (ReadWorkstation(login) && login.loggedIn) request.userName = login.user;
   }
-  tries = std::clamp(tries, 1, 10);
-  std::string user, password;
-  for (int attempt = 0; attempt < tries; ++attempt) {
-    if (AskCredentials(request, user, password) != IDOK) return 0;
-    LoginResult result = LogIn(user, password);
-    Wipe(password);
-    if (result == LoginResult::kAccepted) return 1;
-    if (result != LoginResult::kRefused) return 0;
-    request.userName = user;
-  }
-  return 0;
+  request.tries = std::clamp(tries, 1, 10);
+  return RunCredentialDialog(request).result == IDOK ? 1 : 0;
 }
 
 int RBAC_InitUserInfo(int /*flags*/, const char* user, const char* password) {
@@ -68,15 +59,13 @@ int RBAC_SpecLogin(const char* functionCode, char* name, char* text) {
   DialogRequest request;
   request.kind = DialogKind::kSupervisor;
   request.functionCode = functionCode;
-  std::string user, password;
-  if (AskCredentials(request, user, password) != IDOK) return 0;
-  LoginResult result = CheckSupervisor(functionCode, user, password);
-  Wipe(password);
-  if (result != LoginResult::kAccepted) {
-    if (text != nullptr && !user.empty()) gbk::CopyToField(text, kTextField, user);
+  DialogOutcome outcome = RunCredentialDialog(request);
+  if (outcome.result != IDOK) {
+    // The message names whoever was refused last; "你" when nobody was checked.
+    if (text != nullptr && !outcome.user.empty()) gbk::CopyToField(text, kTextField, outcome.user);
     return 0;
   }
-  if (name != nullptr) gbk::CopyToField(name, kUserField, user);
+  if (name != nullptr) gbk::CopyToField(name, kUserField, outcome.user);
   if (text != nullptr) gbk::CopyToField(text, kTextField, "");
   return 1;
 }
@@ -118,15 +107,12 @@ int RBAC_LoginLock() {
   if (Lock() != LoginResult::kAccepted) return 0;
   DialogRequest request;
   request.kind = DialogKind::kLock;
-  std::string user, password;
-  // The lock has no way out but a valid log-in: cancels and refusals ask again. Headless, the run
-  // ends when the queued answers do, and the workstation stays locked.
-  while (compat::modal::PendingAnswers() > 0) {
-    if (AskCredentials(request, user, password) != IDOK) continue;
-    LoginResult result = LogIn(user, password);
-    Wipe(password);
-    if (result == LoginResult::kAccepted) return 1;
-    if (result != LoginResult::kRefused) return 0;
+  // The lock has no way out but a valid log-in: a dialog ended otherwise comes back. Headless, the
+  // run ends when the queued answers do, and the workstation stays locked.
+  while (compat::modal::PendingAnswers() > 0 || compat::modal::IsInteractive()) {
+    DialogOutcome outcome = RunCredentialDialog(request);
+    if (outcome.result == IDOK) return 1;
+    if (outcome.check != LoginResult::kRefused) return 0;
   }
   TRACE("rbac: no answer for the lock dialog: the workstation stays locked\n");
   return 0;

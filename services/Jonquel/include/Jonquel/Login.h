@@ -1,6 +1,5 @@
 // The work behind the log-in, supervisor and lock dialogs: credential checks and the changes of
-// the workstation's log-in, callable without any window. The RBAC_ entry points ask for user and
-// password (AskCredentials) and hand them to these functions.
+// the workstation's log-in, callable without any window, and the dialogs that ask for them.
 #pragma once
 
 #include <cstdint>
@@ -52,17 +51,29 @@ bool GetActiveUser(ActiveUser& active);
 enum class DialogKind { kLogin, kSupervisor, kLock };
 struct DialogRequest {
   DialogKind kind = DialogKind::kLogin;
-  std::string functionCode;  // named in the caption when not empty
+  std::string functionCode;  // named in the prompt when not empty
   std::string userName;      // pre-filled name
   bool startUp = false;
   bool beforeExit = false;
+  int tries = 3;             // refusals a log-in or supervisor dialog takes before it gives up
+};
+struct DialogOutcome {
+  int result = 2;                                  // IDOK once accepted, IDCANCEL otherwise
+  LoginResult check = LoginResult::kRefused;       // the last check made (kRefused when none)
+  std::string user;                                // the last user name checked ("" when none)
 };
 
-// Asks for user and password. Headless (the only form so far), the next answer of compat's modal
-// queue is taken: result IDOK with the text "user\npassword", or IDCANCEL. An answer with an action
-// runs it (it may queue further answers) and the next answer is taken. With nothing queued the
-// answer is IDCANCEL and a log line says so. Returns IDOK or IDCANCEL.
-int AskCredentials(const DialogRequest& request, std::string& user, std::string& password);
+// Runs the dialog of the request modally. OK checks what was typed: LogIn for the log-in and lock
+// dialogs, CheckSupervisor (privilege functionCode) for the supervisor's. A wrong password or an
+// unknown user shows a message box (which takes a modal answer of its own) and the dialog stays
+// open with the password emptied; the log-in and supervisor dialogs give up after `tries`
+// refusals. A supervisor refused for his privilege or for being the logged-in user ends the
+// dialog. The lock dialog has no cancel. The password is wiped from the dialog once checked.
+//
+// Headless, the dialog takes compat's modal answers: actions run on the dialog (type into its
+// controls, press its buttons); a plain answer IDOK with the text "user\npassword" fills both
+// fields and presses OK (its refusal box then answers itself); IDCANCEL, or an empty queue, cancels.
+DialogOutcome RunCredentialDialog(const DialogRequest& request);
 
 // Overwrites a text that held a password before it is freed.
 void Wipe(std::string& secret);

@@ -6,9 +6,10 @@
 // cut on a character boundary and always NUL-terminated: user names take at most 24 bytes with
 // the NUL, role descriptions at most 255 (kvuser keeps names within those limits).
 //
-// The log-in, supervisor and lock dialogs take their answers from compat's modal answer queue
-// when answers are queued (see Jonquel/Login.h for the form of an answer); with none queued a
-// log-in is cancelled and a lock stays locked.
+// The log-in, supervisor and lock dialogs are modal dialogs of this module's resources (see
+// RunCredentialDialog in Jonquel/Login.h). Headless they take compat's modal answers: actions on
+// their fields and buttons, or a plain IDOK "user\npassword" that fills both and presses OK; with
+// nothing queued a log-in is cancelled and a lock stays locked.
 #pragma once
 
 // Reads the settings files. Non-zero once they are read and sound; 0 for a missing, damaged or
