@@ -116,6 +116,7 @@ TEST_F(DocumentDraw, LayerOrderScaleRangeAndSettings) {
   CFeatureLayer* b = LayerWithBox(graph, "B", FRECT{40, 40, 90, 90}, RGB(0, 0, 255));
   graph.SetNominalScale(2.5);
   graph.SetBKGColor(RGB(1, 1, 1));
+  const double savedScale = CGlobal::basescale;
   CGlobal::basescale = 7;
   const COLORREF savedBack = CGlobal::m_GrpBackColor;
 
@@ -129,6 +130,7 @@ TEST_F(DocumentDraw, LayerOrderScaleRangeAndSettings) {
   EXPECT_EQ(canvas.surface.GetPixel(80, 20), kBlue);
   EXPECT_EQ(CGlobal::basescale, 7);
   EXPECT_EQ(CGlobal::m_GrpBackColor, savedBack);
+  CGlobal::basescale = savedScale;
 
   // B is drawn only inside its scale range.
   b->SetDispDetail(0);

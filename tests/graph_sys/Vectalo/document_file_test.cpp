@@ -372,3 +372,19 @@ TEST_F(DocumentFile, HeadColumnsMovedAndExtra) {
   EXPECT_EQ(graph.GetBKGColor(), RGB(9, 8, 7));
   EXPECT_EQ(graph.GetNominalScale(), 3.0);
 }
+
+TEST_F(DocumentFile, ScriptLengthBeyondItsBlockWritesOnlyTheBlock) {
+  CVGGraph graph;
+  graph.NewPic(99, nullptr);
+  graph.AddLayer("a", LAYER_TYPE_FEATURE, 0, 0);
+  graph.SetScriptLenclose(3);
+  graph.SetScriptDataclose("end");
+  // A length set ahead of its data must not make the writer read past the block.
+  graph.SetScriptLenclose(100000);
+  ASSERT_EQ(graph.SavePic(PathOf("script.svm").c_str()), 1);
+  CVGGraph read;
+  ASSERT_EQ(read.OpenPic(PathOf("script.svm").c_str()), 1) << vectalo::LastRecordFaultText();
+  EXPECT_EQ(read.GetScriptLenclose(), 3u);
+  EXPECT_EQ(std::string(read.m_ScriptDataclose), "end");
+  EXPECT_EQ(read.m_ScriptDataclose[3], '\0') << "a script read from a file ends with a NUL inside its block";
+}
