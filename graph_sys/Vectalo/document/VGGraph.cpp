@@ -211,7 +211,7 @@ int CVGGraph::AddLayer(const char* name, LAYER_TYPE type, int featureType, int s
     auto* layer = static_cast<CVGLayer*>(m_LayerList.GetNth(i));
     if (!layer) continue;
     if (SameName(layer->GetLayerName(), name)) return i;
-    if (i == 0 || layer->GetLayerId() > greatest) greatest = layer->GetLayerId();
+    if (layer->GetLayerId() > greatest) greatest = layer->GetLayerId();
   }
   CVGLayer* layer;
   if (type == LAYER_TYPE_FEATURE) {
@@ -242,7 +242,7 @@ int CVGGraph::AddLayer(CVGLayer* layer) {
         present->GetLayerId() == layer->GetLayerId()) {
       return i;
     }
-    if (i == 0 || present->GetLayerId() > greatest) greatest = present->GetLayerId();
+    if (present->GetLayerId() > greatest) greatest = present->GetLayerId();
   }
   layer->AttachMap(this);
   layer->SetLayerId(static_cast<short>(greatest + 1));

@@ -108,6 +108,9 @@ TEST(DocumentModel, WorkLayerChosenAndFoundAgain) {
   EXPECT_STREQ(graph->GetWorkLayer()->GetLayerName(), "c");
   EXPECT_EQ(graph->SetWorkLayer("nope"), 1);
   EXPECT_STREQ(graph->GetWorkLayer()->GetLayerName(), "a") << "an unknown name falls back to the first layer";
+  // The work layer's marker is negative: new layers are numbered from the greatest other id.
+  graph->AddLayer("d", LAYER_TYPE_FEATURE, 0, 0);
+  EXPECT_EQ(graph->GetLayer("d")->GetLayerId(), 3);
   EXPECT_EQ(graph->SetWorkLayer(nullptr), 0);
   CVGGraph empty;
   EXPECT_EQ(empty.GetWorkLayer(), nullptr);
