@@ -64,6 +64,10 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
   void SetEditable(int editable) override;
   int IsEditable() override { return m_bEditable; }
   void BuildQuadTree() override;
+  // The layer's section of a display file: layer record, feature-layer record, objects (shape code
+  // + section), hot links, script links; the fixed old layout when the document's version text is
+  // "sca_vec_map_002.00". 1 when the section was written or read whole, else 0.
+  int RWPicFile(FILE* file, unsigned char write) override;
   void OnDraw(CDC* dc, CTransDriver* map, CRgn& rgn) override;
   void DrawDynaLabel(CDC* dc, CTransDriver* map, CRect rect, int flag) override;
   void DrawSketch(CDC* dc, CTransDriver* map, CRgn& rgn) override;
@@ -162,6 +166,9 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
 
  protected:
   void InitFeatureLayer();
+  int WriteSection(FILE* file);
+  int ReadSection(FILE* file);
+  int ReadObjectsAndLinks(FILE* file, bool oldLayout);
 
  private:
   CBaseObj* ObjectAt(int position) { return static_cast<CBaseObj*>(m_ObjectList.GetNth(position)); }

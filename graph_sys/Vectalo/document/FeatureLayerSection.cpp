@@ -1,0 +1,150 @@
+// A feature layer's section of the display file. Nothing in the section gives its length, so every
+// count is checked against what the file still holds before the loop that trusts it, and an object
+// whose shape code the factory does not know fails the read: its bytes cannot be skipped.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "common/LittleEndian.h"
+#include "graph/BaseObj.h"
+#include "graph/FeatureLayer.h"
+#include "graph/HotLink.h"
+#include "graph/ObjFactory.h"
+#include "graph/RecordReader.h"
+#include "graph/ScriptLink.h"
+#include "graph/VGGraph.h"
+
+namespace {
+
+bool WriteWord(FILE* file, std::uint32_t value, const char* what) {
+  unsigned char word[4];
+  vectalo::PutLE32(word, value);
+  if (std::fwrite(word, 1, 4, file) != 4) return vectalo::SetRecordFault(vectalo::RecordFault::kWriteFailed, what);
+  return true;
+}
+
+void* IdEntry(unsigned id) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)); }
+
+// Smallest stored hot link: the 55-byte layout of files without a "CHotLink" table.
+constexpr int kMinHotLinkBytes = 55;
+// Smallest stored script link: its record and two entry counts.
+constexpr int kMinScriptLinkBytes = 4;
+
+}  // namespace
+
+int CFeatureLayer::RWPicFile(FILE* file, unsigned char write) {
+  if (!file) return vectalo::SetRecordFault(vectalo::RecordFault::kNoStream, "feature layer"), 0;
+  return write ? WriteSection(file) : ReadSection(file);
+}
+
+int CFeatureLayer::WriteSection(FILE* file) {
+  if (!CVGLayer::RWPicFile(file, 1)) return 0;
+  m_FeatureLayerInfo.nFeatureType = GetFeatureType();
+  m_FeatureLayerInfo.nMaxID = GetMaxID();
+  m_FeatureLayerInfo.nIndexType = m_nIndexType;
+  m_FeatureLayerInfo.nObjectCount = m_ObjectList.GetListLen();
+  m_FeatureLayerInfo.nHotLinkCount = static_cast<short>(m_HotLinkList.GetListLen());
+  m_FeatureLayerInfo.nScriptCount = static_cast<short>(m_ScriptList.GetListLen());
+  if (!RWFeatureLayerInfo(file, 1)) return 0;
+  for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
+    CBaseObj* obj = ObjectAt(i);
+    if (!obj) return vectalo::SetRecordFault(vectalo::RecordFault::kWriteFailed, "feature layer object"), 0;
+    if (!WriteWord(file, static_cast<std::uint32_t>(obj->GetObjectShape()), "object shape code")) return 0;
+    if (!obj->RWPicFile(file, 1)) return 0;
+  }
+  for (int i = 0; i < m_HotLinkList.GetListLen(); ++i) {
+    auto* link = static_cast<CHotLink*>(m_HotLinkList.GetNth(i));
+    if (!link || !link->RWPicFile(file, 1)) return 0;
+  }
+  for (int i = 0; i < m_ScriptList.GetListLen(); ++i) {
+    auto* link = static_cast<CScriptLink*>(m_ScriptList.GetNth(i));
+    if (!link || !link->RWPicFile(file, 1)) return 0;
+  }
+  return 1;
+}
+
+int CFeatureLayer::ReadSection(FILE* file) {
+  FreeQuadTree();
+  DeleteObjects();
+  DeleteLinks();
+  if (!CVGLayer::RWPicFile(file, 0)) return 0;
+  const bool oldLayout = m_pGraph && std::strcmp(m_pGraph->GetMapVersion(), kOldLayoutMapVersion) == 0;
+  if (!oldLayout) {
+    if (!RWFeatureLayerInfo(file, 0)) return 0;
+    return ReadObjectsAndLinks(file, false);
+  }
+  vectalo::RecordReader reader(file);
+  unsigned char head[14];
+  if (!reader.Read(head, sizeof head, "feature layer head (old layout)")) return 0;
+  const short featureType = static_cast<short>(vectalo::GetLE16(head));
+  const std::uint32_t maxId = vectalo::GetLE32(head + 2);
+  const std::int32_t objectCount = static_cast<std::int32_t>(vectalo::GetLE32(head + 6));
+  const std::int32_t indexType = static_cast<std::int32_t>(vectalo::GetLE32(head + 10));
+  m_nIndexType = indexType;
+  // Layers of index types 1 and 2 keep their objects in index files of their own.
+  if (indexType == 1 || indexType == 2) return 1;
+  m_FeatureLayerInfo.nFeatureType = featureType;
+  m_FeatureLayerInfo.nMaxID = maxId;
+  m_FeatureLayerInfo.nObjectCount = objectCount;
+  m_FeatureLayerInfo.nIndexType = indexType;
+  return ReadObjectsAndLinks(file, true);
+}
+
+int CFeatureLayer::ReadObjectsAndLinks(FILE* file, bool oldLayout) {
+  vectalo::RecordReader reader(file);
+  SetFeatureInfo(m_FeatureLayerInfo.nFeatureType);
+  SetMaxID(m_FeatureLayerInfo.nMaxID);
+  DeleteObjects();
+  const std::int32_t objectCount = m_FeatureLayerInfo.nObjectCount;
+  if (!reader.CheckCount(objectCount, 0, INT32_MAX, 4, "object count")) return 0;
+  CFRect extent(0, 0, 0, 0);
+  for (std::int32_t i = 0; i < objectCount; ++i) {
+    std::int32_t shape = 0;
+    if (!reader.ReadInt32(shape, "object shape code")) return 0;
+    CBaseObj* obj = NewPlenwickShape(shape);
+    if (!obj) {
+      const std::string what = "unknown object shape code " + std::to_string(shape);
+      return vectalo::SetRecordFault(vectalo::RecordFault::kSizeOutOfRange, what.c_str()), 0;
+    }
+    if (!obj->RWPicFile(file, 0)) {
+      obj->Delete();
+      return 0;
+    }
+    m_ObjectList.AddLast(obj);
+    m_IdList.AddLast(IdEntry(obj->GetObjectID()));
+    const CFRect position = obj->GetPosition(1);
+    if (extent.IsRectNull()) {
+      extent = position;
+    } else {
+      extent.left = std::min(extent.left, position.left);
+      extent.top = std::min(extent.top, position.top);
+      extent.right = std::max(extent.right, position.right);
+      extent.bottom = std::max(extent.bottom, position.bottom);
+    }
+  }
+  m_LayerInfo.rcExtent = extent;
+
+  std::int32_t hotLinkCount = m_FeatureLayerInfo.nHotLinkCount;
+  if (oldLayout) {
+    if (!reader.ReadInt32(hotLinkCount, "hot link count")) return 0;
+    m_FeatureLayerInfo.nHotLinkCount = static_cast<short>(hotLinkCount);
+    hotLinkCount = m_FeatureLayerInfo.nHotLinkCount;
+  }
+  DeleteLinks();
+  if (!reader.CheckCount(hotLinkCount, 0, INT16_MAX, kMinHotLinkBytes, "hot link count")) return 0;
+  for (std::int32_t i = 0; i < hotLinkCount; ++i) {
+    auto* link = new CHotLink;
+    m_HotLinkList.AddLast(link);
+    if (!link->RWPicFile(file, 0)) return 0;
+    link->SetAttachObj(FindObject(link->GetObjectID()));
+  }
+  const std::int32_t scriptCount = oldLayout ? 0 : m_FeatureLayerInfo.nScriptCount;
+  if (!reader.CheckCount(scriptCount, 0, INT16_MAX, kMinScriptLinkBytes, "script link count")) return 0;
+  for (std::int32_t i = 0; i < scriptCount; ++i) {
+    auto* link = new CScriptLink;
+    m_ScriptList.AddLast(link);
+    if (!link->RWPicFile(file, 0)) return 0;
+    link->SetAttachObj(FindObject(link->GetObjectID()));
+  }
+  return 1;
+}
