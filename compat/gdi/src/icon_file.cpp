@@ -5,6 +5,7 @@
 
 #include "compat/gdi/icons.h"
 #include "compat/paths.h"
+#include "compat/res/resources.h"
 
 #include <cstdio>
 #include <cstring>
@@ -123,5 +124,29 @@ HICON ExtractIcon(HINSTANCE, LPCSTR file, UINT index) {
   }
   IconPixels pixels;
   if (!DecodeIcoImage(data, bytes.size(), index, pixels)) return nullptr;
+  return MakeIcon(std::move(pixels));
+}
+
+HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
+  const compat::res::ImageResource* icon = compat::res::FindIcon(compat::res::ResName(name), instance);
+  if (icon == nullptr) icon = compat::res::FindCursor(compat::res::ResName(name), instance);
+  if (icon == nullptr || icon->bytes.size() < kDirectoryHeader) return nullptr;
+  std::string bytes = icon->bytes;
+  bytes[2] = 1;  // a cursor file differs only in its type word and the hot spot fields
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  int count = IcoImageCount(data, bytes.size());
+  unsigned best = 0;
+  int bestDistance = 1 << 30;
+  for (int k = 0; k < count; ++k) {
+    const std::uint8_t* entry = data + kDirectoryHeader + kDirectoryEntry * k;
+    int side = entry[0] ? entry[0] : 256;
+    int distance = side > 32 ? side - 32 : 32 - side;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = static_cast<unsigned>(k);
+    }
+  }
+  IconPixels pixels;
+  if (count <= 0 || !DecodeIcoImage(data, bytes.size(), best, pixels)) return nullptr;
   return MakeIcon(std::move(pixels));
 }

@@ -6,6 +6,8 @@
 #include "compat/gdi/bitmap_functions.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
+#include "compat/gdi/icons.h"
+#include "compat/res/resources.h"
 
 #include <cstring>
 #include <map>
@@ -65,11 +67,17 @@ void RegisterBitmapResource(const char* name, const void* bmpBytes, std::size_t 
 
 }  // namespace compat
 
-HANDLE LoadImage(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
-  if (type != IMAGE_BITMAP || !name) return nullptr;
+HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
+  if (!name) return nullptr;
+  if ((type == IMAGE_ICON || type == IMAGE_CURSOR) && !(flags & LR_LOADFROMFILE)) return LoadIcon(instance, name);
+  if (type != IMAGE_BITMAP) return nullptr;
   std::string bytes;
+  // Module resources first (compat/res's chain), then what RegisterBitmapResource holds.
+  const compat::res::ImageResource* resource = nullptr;
   if (flags & LR_LOADFROMFILE) {
     if (IS_INTRESOURCE(name) || !compat::ReadWholeFile(name, bytes)) return nullptr;
+  } else if ((resource = compat::res::FindBitmap(compat::res::ResName(name), instance)) != nullptr) {
+    bytes = resource->bytes;
   } else {
     std::lock_guard<std::mutex> lock(g_resourceMutex);
     auto it = Resources().find(ResourceKey(name));

@@ -7,10 +7,13 @@
 #include "compat/gdi/draw_functions.h"
 #include "compat/gdi/object_functions.h"
 #include "compat/gdi/text_functions.h"
+#include "compat/geometry.h"
 #include "compat/wnd/cursor_api.h"
+#include "compat/wnd/menu_hooks.h"
 #include "compat/wnd/input_api.h"
 #include "compat/wnd/paint_api.h"
 #include "compat/wnd/screen.h"
+#include "frame_tracking.h"
 #include "window_manager.h"
 
 using namespace compat::wnd;
@@ -55,10 +58,25 @@ LRESULT HitTest(HWND handle, POINT screen) {
     if (top) return HTTOP;
     if (bottom) return HTBOTTOM;
   }
+  RECT bar = compat::wnd::MenuBarRect(handle);
+  POINT inWindow{screen.x - windowRect.left, screen.y - windowRect.top};
+  if (PtInRect(&bar, inWindow)) return HTMENU;
+  RECT closeBox = compat::wnd::CloseBoxRect(handle);
+  if (PtInRect(&closeBox, inWindow)) return HTCLOSE;
+  RECT verticalBar = compat::wnd::ScrollBarRect(handle, true);
+  if (PtInRect(&verticalBar, inWindow)) return HTVSCROLL;
+  RECT horizontalBar = compat::wnd::ScrollBarRect(handle, false);
+  if (PtInRect(&horizontalBar, inWindow)) return HTHSCROLL;
   if ((style & WS_CAPTION) == WS_CAPTION) {
     POINT clientOrigin{0, 0};
     ClientToScreen(handle, &clientOrigin);
-    if (screen.y < clientOrigin.y && screen.y >= clientOrigin.y - GetSystemMetrics(SM_CYCAPTION)) return HTCAPTION;
+    int captionBottom = clientOrigin.y - (bar.bottom > bar.top ? bar.bottom - bar.top : 0);
+    if (screen.y < captionBottom && screen.y >= captionBottom - GetSystemMetrics(SM_CYCAPTION)) {
+      // The system menu sits at the caption's left end.
+      int frame = (style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
+      if ((style & WS_SYSMENU) && inWindow.x < frame + GetSystemMetrics(SM_CXSMICON) + 2) return HTSYSMENU;
+      return HTCAPTION;
+    }
   }
   if ((style & WS_VSCROLL) && client.x >= clientRect.right) return HTVSCROLL;
   if ((style & WS_HSCROLL) && client.y >= clientRect.bottom) return HTHSCROLL;
@@ -112,6 +130,13 @@ void PaintFrame(HWND handle) {
     RECT edge{client.left - 2, client.top - 2, client.right + 2, client.bottom + 2};
     DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
   }
+  compat::wnd::PaintScrollBars(handle, dc);
+  compat::wnd::PaintCloseBox(handle, dc);
+  RECT bar = compat::wnd::MenuBarRect(handle);
+  if (bar.bottom > bar.top) {
+    FillRect(dc, &bar, GetSysColorBrush(COLOR_MENU));
+    if (auto paintBar = compat::wnd::CurrentMenuHooks().paintBar) paintBar(handle, dc, bar);
+  }
   ReleaseDC(handle, dc);
 }
 
@@ -130,6 +155,9 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       DWORD style = static_cast<DWORD>(GetWindowLongPtr(handle, GWL_STYLE));
       DWORD exStyle = static_cast<DWORD>(GetWindowLongPtr(handle, GWL_EXSTYLE));
       RECT client = DefaultClientInWindow(style, exStyle, Width(*rect), Height(*rect));
+      if ((style & WS_CHILD) == 0 && GetMenu(handle) != nullptr) {
+        client.top = std::min<LONG>(client.top + GetSystemMetrics(SM_CYMENU), client.bottom);
+      }
       *rect = RECT{rect->left + client.left, rect->top + client.top, rect->left + client.right,
                    rect->top + client.bottom};
       return 0;
@@ -260,9 +288,45 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_MAXIMIZE: ShowWindow(handle, SW_MAXIMIZE); break;
         case SC_MINIMIZE: ShowWindow(handle, SW_MINIMIZE); break;
         case SC_RESTORE: ShowWindow(handle, SW_RESTORE); break;
+        case SC_KEYMENU:
+          if (auto keyMenu = compat::wnd::CurrentMenuHooks().keyMenu) keyMenu(handle, static_cast<UINT>(lParam));
+          break;
         default: break;
       }
       return 0;
+    case WM_NCLBUTTONDOWN: {
+      POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (wParam == HTMENU) {
+        if (auto pressBar = compat::wnd::CurrentMenuHooks().pressBar) pressBar(handle, screen);
+      } else if (wParam == HTSYSMENU) {
+        if (auto systemMenu = compat::wnd::CurrentMenuHooks().systemMenu) systemMenu(handle, screen);
+      } else {
+        compat::wnd::StartFrameTracking(handle, static_cast<LRESULT>(wParam), screen);
+      }
+      return 0;
+    }
+    case WM_NCLBUTTONDBLCLK:
+      if (wParam == HTCAPTION && (GetWindowLongPtr(handle, GWL_STYLE) & WS_MAXIMIZEBOX)) {
+        SendMessage(handle, WM_SYSCOMMAND, IsZoomed(handle) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+      } else if (wParam == HTSYSMENU) {
+        SendMessage(handle, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      }
+      return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR: {
+      // F10, or Alt with a letter, opens the menu bar of the top-level window.
+      HWND root = GetAncestor(handle, GA_ROOT);
+      if (message == WM_SYSKEYDOWN && wParam == VK_F10) {
+        SendMessage(root, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      } else if (message == WM_SYSKEYDOWN && wParam == VK_F4 && handle == root) {
+        SendMessage(root, WM_SYSCOMMAND, SC_CLOSE, 0);
+      } else if (message == WM_SYSKEYDOWN && wParam == VK_SPACE) {
+        if (auto systemMenu = compat::wnd::CurrentMenuHooks().systemMenu) systemMenu(root, POINT{-1, -1});
+      } else if (message == WM_SYSKEYDOWN && ((wParam >= 'A' && wParam <= 'Z') || (wParam >= '0' && wParam <= '9'))) {
+        SendMessage(root, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+      }
+      return 0;
+    }
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
       // Unhandled, these go up to the parent.

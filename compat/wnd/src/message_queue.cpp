@@ -9,6 +9,7 @@
 #include "compat/wnd/styles.h"
 #include "cursor_state.h"
 #include "input_state.h"
+#include "frame_tracking.h"
 #include "window_manager.h"
 
 using namespace compat::wnd;
@@ -309,6 +310,7 @@ LRESULT DispatchMessage(const MSG* message) {
     return 0;
   }
   if (message->hwnd == nullptr) return 0;
+  if (compat::wnd::DispatchToFrameTracker(*message)) return 0;
   if (message->message != WM_PAINT) {
     return CallProcedure(message->hwnd, message->message, message->wParam, message->lParam);
   }

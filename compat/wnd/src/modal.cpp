@@ -1,10 +1,12 @@
 // The queue of scripted modal answers and message boxes.
 #include "compat/wnd/modal.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
 #include "compat/diag.h"
+#include "compat/res/resources.h"
 #include "compat/wnd/win_app.h"
 
 namespace compat::modal {
@@ -20,6 +22,9 @@ Queue& Answers() {
   static Queue* queue = new Queue;
   return *queue;
 }
+
+std::atomic<bool> g_interactive{false};
+std::atomic<MessageBoxRunner> g_runner{nullptr};
 
 }  // namespace
 
@@ -77,20 +82,28 @@ int SafeMessageBoxAnswer(UINT type) {
   }
 }
 
+void SetInteractive(bool interactive) { g_interactive.store(interactive); }
+bool IsInteractive() { return g_interactive.load(); }
+void SetMessageBoxRunner(MessageBoxRunner runner) { g_runner.store(runner); }
+
 void LogDefaultAnswer(const char* what, int result) {
   AfxTrace("no scripted answer for %s: taking %d\n", what ? what : "modal run", result);
 }
 
 }  // namespace compat::modal
 
-int MessageBox(HWND /*owner*/, LPCSTR text, LPCSTR caption, UINT type) {
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   using namespace compat::modal;
   Shown shown;
   shown.caption = caption ? caption : "";
   shown.text = text ? text : "";
   shown.type = type;
   Answer answer;
-  if (TakeAnswer(answer)) {
+  if (MessageBoxRunner runner = g_runner.load()) {
+    MessageBoxRun run = runner(owner, text, caption, type);
+    shown.result = run.result;
+    shown.fromQueue = run.fromQueue;
+  } else if (TakeAnswer(answer)) {
     // An action queued for a modal window has nothing to act on in a message box: it answers
     // with its result.
     shown.result = answer.result;
@@ -113,7 +126,10 @@ int AfxMessageBox(LPCSTR text, UINT type, UINT helpId) {
 }
 
 int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
-  std::string prompt = "#" + std::to_string(promptId);
+  // The prompt comes from the string tables; a missing one still shows, as its number.
+  const std::string* text = compat::res::FindString(promptId);
+  std::string prompt = text ? *text : "#" + std::to_string(promptId);
+  if (!text) AfxTrace("AfxMessageBox: no string %u\n", promptId);
   if (helpId == static_cast<UINT>(-1)) helpId = promptId;
   return AfxMessageBox(prompt.c_str(), type, helpId);
 }

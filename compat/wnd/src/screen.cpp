@@ -275,5 +275,35 @@ BOOL SystemParametersInfo(UINT action, UINT /*uiParam*/, LPVOID pvParam, UINT /*
     *static_cast<RECT*>(pvParam) = compat::wnd::PrimaryMonitorRect();
     return TRUE;
   }
+  auto systemFont = [](LOGFONTA& font, LONG weight) {
+    font = LOGFONTA{};
+    font.lfHeight = -12;
+    font.lfWeight = weight;
+    font.lfCharSet = 134;  // GB2312_CHARSET
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "宋体");
+  };
+  if (action == SPI_GETNONCLIENTMETRICS && pvParam != nullptr) {
+    auto* metrics = static_cast<NONCLIENTMETRICS*>(pvParam);
+    if (metrics->cbSize != sizeof(NONCLIENTMETRICS)) return FALSE;
+    metrics->iBorderWidth = 1;
+    metrics->iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+    metrics->iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+    metrics->iCaptionWidth = GetSystemMetrics(SM_CXSIZE);
+    metrics->iCaptionHeight = GetSystemMetrics(SM_CYCAPTION) - 1;
+    systemFont(metrics->lfCaptionFont, 700);
+    metrics->iSmCaptionWidth = 12;
+    metrics->iSmCaptionHeight = 15;
+    systemFont(metrics->lfSmCaptionFont, 400);
+    metrics->iMenuWidth = GetSystemMetrics(SM_CYMENU) - 1;
+    metrics->iMenuHeight = GetSystemMetrics(SM_CYMENU) - 1;
+    systemFont(metrics->lfMenuFont, 400);
+    systemFont(metrics->lfStatusFont, 400);
+    systemFont(metrics->lfMessageFont, 400);
+    return TRUE;
+  }
+  if (action == SPI_GETICONTITLELOGFONT && pvParam != nullptr) {
+    systemFont(*static_cast<LOGFONTA*>(pvParam), 400);
+    return TRUE;
+  }
   return FALSE;
 }

@@ -18,16 +18,42 @@ void Clamp(SCROLLINFO& info) {
   info.nTrackPos = std::clamp(info.nTrackPos, info.nMin, std::max(highest, info.nMin));
 }
 
-bool ValidBar(int bar) { return bar == SB_HORZ || bar == SB_VERT; }
+// A scroll bar control (SB_CTL) keeps its state in the first slot of its own window.
+bool ValidBar(int bar) { return bar == SB_HORZ || bar == SB_VERT || bar == SB_CTL; }
+int Slot(int bar) { return bar == SB_CTL ? 0 : bar; }
+
+// The bar shows the new state: the control repaints, a window's bar is part of its frame.
+void RedrawBar(HWND handle, int bar) {
+  if (bar == SB_CTL) {
+    InvalidateRect(handle, nullptr, FALSE);
+  } else {
+    RedrawWindow(handle, nullptr, nullptr, RDW_FRAME);
+  }
+}
 
 }  // namespace
 
-int SetScrollInfo(HWND handle, int bar, LPCSCROLLINFO info, BOOL /*redraw*/) {
+int SetScrollInfo(HWND handle, int bar, LPCSCROLLINFO info, BOOL redraw) {
   if (info == nullptr || !ValidBar(bar)) return 0;
-  std::lock_guard<std::mutex> lock(Mutex());
-  Window* window = FindLocked(handle);
-  if (window == nullptr) return 0;
-  SCROLLINFO& kept = window->scroll[bar];
+  int position = 0;
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    Window* window = FindLocked(handle);
+    if (window == nullptr) return 0;
+    SCROLLINFO before = window->scroll[Slot(bar)];
+    position = SetScrollInfoLocked(window->scroll[Slot(bar)], info);
+    const SCROLLINFO& after = window->scroll[Slot(bar)];
+    if (before.nMin == after.nMin && before.nMax == after.nMax && before.nPage == after.nPage &&
+        before.nPos == after.nPos) {
+      redraw = FALSE;
+    }
+  }
+  if (redraw) RedrawBar(handle, bar);
+  return position;
+}
+
+namespace compat::wnd {
+int SetScrollInfoLocked(SCROLLINFO& kept, LPCSCROLLINFO info) {
   if (info->fMask & SIF_RANGE) {
     kept.nMin = info->nMin;
     kept.nMax = info->nMax;
@@ -38,13 +64,14 @@ int SetScrollInfo(HWND handle, int bar, LPCSCROLLINFO info, BOOL /*redraw*/) {
   Clamp(kept);
   return kept.nPos;
 }
+}  // namespace compat::wnd
 
 BOOL GetScrollInfo(HWND handle, int bar, LPSCROLLINFO info) {
   if (info == nullptr || !ValidBar(bar)) return FALSE;
   std::lock_guard<std::mutex> lock(Mutex());
   Window* window = FindLocked(handle);
   if (window == nullptr) return FALSE;
-  const SCROLLINFO& kept = window->scroll[bar];
+  const SCROLLINFO& kept = window->scroll[Slot(bar)];
   if (info->fMask & SIF_RANGE) {
     info->nMin = kept.nMin;
     info->nMax = kept.nMax;

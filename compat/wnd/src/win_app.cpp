@@ -1,5 +1,6 @@
 // The application object and its message loop.
 #include "compat/wnd/win_app.h"
+#include "compat/res/resources.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -152,7 +153,10 @@ HINSTANCE AfxGetResourceHandle() {
   return handle ? handle : AfxGetInstanceHandle();
 }
 
-void AfxSetResourceHandle(HINSTANCE hInstance) { g_resourceHandle.store(hInstance); }
+void AfxSetResourceHandle(HINSTANCE hInstance) {
+  g_resourceHandle.store(hInstance);
+  compat::res::SetResourceHandle(hInstance);  // where every resource lookup starts
+}
 
 LPCSTR AfxGetAppName() {
   CWinApp* app = g_app.load();

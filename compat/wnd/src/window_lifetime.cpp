@@ -237,6 +237,16 @@ BOOL DestroyWindow(HWND handle) {
   if (notifyParent) {
     SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, id), reinterpret_cast<LPARAM>(handle));
   }
+  // The focus window hears that it loses the focus before it goes, so that an editor in it can
+  // take its text; the focus then belongs to nobody.
+  HWND focus = GetFocus();
+  if (focus != nullptr && (focus == handle || IsChild(handle, focus))) {
+    {
+      std::lock_guard<std::mutex> lock(Mutex());
+      if (Shared().focus == focus) Shared().focus = nullptr;
+    }
+    SendMessage(focus, WM_KILLFOCUS, 0, 0);
+  }
   bool wasActive = GetActiveWindow() == handle;
   HWND owner = GetWindow(handle, GW_OWNER);
   DestroyTree(handle);

@@ -173,6 +173,8 @@ void DetachObjects(CWnd* permanent, CWnd* temporary);
 RECT DefaultClientInWindow(DWORD style, DWORD exStyle, int width, int height);
 // Asks the window for its client area (WM_NCCALCSIZE) and keeps the answer. Lock not held.
 void RecalculateClientArea(HWND window);
+// Applies what info's mask names to a bar's state and keeps the position in range.
+int SetScrollInfoLocked(SCROLLINFO& kept, LPCSCROLLINFO info);
 // The registered class of that name (ASCII case ignored), or null. Lock held.
 std::shared_ptr<WindowClassInfo> FindClassLocked(LPCSTR name);
 // The handle GetDesktopWindow gives: no window of the table, it stands for the screen.

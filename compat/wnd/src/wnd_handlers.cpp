@@ -1,4 +1,5 @@
 // CWnd's default message handlers: each passes its message on to the window's own procedure.
+#include "compat/wnd/menu_hooks.h"
 #include "compat/wnd/win_app.h"
 #include "compat/wnd/wnd.h"
 
@@ -60,15 +61,21 @@ HBRUSH CWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT) {
 }
 
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct) {
-  if (lpDrawItemStruct != nullptr && lpDrawItemStruct->CtlType != ODT_MENU &&
-      ReflectLastMsg(lpDrawItemStruct->hwndItem)) {
+  if (lpDrawItemStruct != nullptr && lpDrawItemStruct->CtlType == ODT_MENU) {
+    // An owner-drawn menu item goes to the menu's own object.
+    auto drawItem = compat::wnd::CurrentMenuHooks().drawItem;
+    if (drawItem != nullptr && drawItem(lpDrawItemStruct)) return;
+  } else if (lpDrawItemStruct != nullptr && ReflectLastMsg(lpDrawItemStruct->hwndItem)) {
     return;
   }
   Default();
 }
 
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
-  if (lpMeasureItemStruct != nullptr && lpMeasureItemStruct->CtlType != ODT_MENU) {
+  if (lpMeasureItemStruct != nullptr && lpMeasureItemStruct->CtlType == ODT_MENU) {
+    auto measureItem = compat::wnd::CurrentMenuHooks().measureItem;
+    if (measureItem != nullptr && measureItem(lpMeasureItemStruct)) return;
+  } else if (lpMeasureItemStruct != nullptr) {
     HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(lpMeasureItemStruct->CtlID));
     if (control != nullptr && ReflectLastMsg(control)) return;
   }
@@ -103,3 +110,8 @@ void CWnd::OnCancelMode() { Default(); }
 UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
 void CWnd::OnStyleChanged(int, LPSTYLESTRUCT) { Default(); }
 void CWnd::OnPaletteChanged(CWnd*) { Default(); }
+void CWnd::OnInitMenu(CMenu*) { Default(); }
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
+void CWnd::OnEnterMenuLoop(BOOL) { Default(); }
+void CWnd::OnExitMenuLoop(BOOL) { Default(); }

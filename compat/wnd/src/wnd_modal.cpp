@@ -45,7 +45,10 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
     }
     // Idle: what the user would do next comes from the scripted answers.
     compat::modal::Answer answer;
-    if (!compat::modal::TakeAnswer(answer)) {
+    bool answered = compat::modal::TakeAnswer(answer);
+    if (!answered && compat::modal::IsInteractive()) {
+      ::WaitMessage();  // the user answers
+    } else if (!answered) {
       compat::modal::LogDefaultAnswer("modal window", IDCANCEL);
       EndModalLoop(IDCANCEL);
     } else if (answer.action) {

@@ -296,5 +296,19 @@ TEST_F(WindowsTest, APressActivatesTheTopLevelWindowUnlessItDeclines) {
   EXPECT_EQ(Recorder::Instance().MessagesOf(second, {WM_LBUTTONUP}).size(), 1u);
 }
 
+TEST_F(WindowsTest, DestroyingTheFocusWindowTellsItFirst) {
+  HWND top = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200});
+  HWND child = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{10, 10, 100, 100}, top, 5);
+  HWND inner = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{1, 1, 50, 50}, child, 6);
+  SetFocus(inner);
+  Recorder::Instance().Clear();
+  // Destroying an ancestor of the focus window reaches the focus window too.
+  DestroyWindow(child);
+  std::vector<UINT> got = Recorder::Instance().MessagesOf(inner, {WM_KILLFOCUS, WM_DESTROY});
+  EXPECT_EQ(got, (std::vector<UINT>{WM_KILLFOCUS, WM_DESTROY}));
+  EXPECT_EQ(GetFocus(), nullptr);
+  DestroyWindow(top);
+}
+
 }  // namespace
 }  // namespace wndtest

@@ -29,6 +29,10 @@ typedef ICONINFO* PICONINFO;
 // icon file, has no such image or is damaged. Index -1 (as UINT) gives the number of images.
 HICON ExtractIcon(HINSTANCE instance, LPCSTR file, UINT index);
 #define ExtractIconA ExtractIcon
+// An icon of the module resources (compat/res chain, `instance` first when given): the image
+// closest to 32 x 32; null when there is none or it is damaged.
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+#define LoadIconA LoadIcon
 
 // The icon copies the bitmaps; the caller still owns them.
 HICON CreateIconIndirect(const ICONINFO* info);

@@ -223,6 +223,18 @@
 #define ON_WM_PALETTECHANGED() \
   COMPAT_MSG_ENTRY(WM_PALETTECHANGED, self->OnPaletteChanged(COMPAT_WPARAM_WND(call.wParam)))
 
+// The menu messages; the handlers' CMenu is the menu library's (include compat/menu/cmenu.h).
+#define ON_WM_INITMENU() \
+  COMPAT_MSG_ENTRY(WM_INITMENU, self->OnInitMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(call.wParam))))
+#define ON_WM_INITMENUPOPUP()                                                                     \
+  COMPAT_MSG_ENTRY(WM_INITMENUPOPUP, self->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(call.wParam)), \
+                                                           LOWORD(call.lParam), static_cast<BOOL>(HIWORD(call.lParam))))
+#define ON_WM_MENUSELECT()                                                                        \
+  COMPAT_MSG_ENTRY(WM_MENUSELECT, self->OnMenuSelect(LOWORD(call.wParam), HIWORD(call.wParam),       \
+                                                     reinterpret_cast<HMENU>(call.lParam)))
+#define ON_WM_ENTERMENULOOP() COMPAT_MSG_ENTRY(WM_ENTERMENULOOP, self->OnEnterMenuLoop(static_cast<BOOL>(call.wParam)))
+#define ON_WM_EXITMENULOOP() COMPAT_MSG_ENTRY(WM_EXITMENULOOP, self->OnExitMenuLoop(static_cast<BOOL>(call.wParam)))
+
 // ---- Messages a parent hands back to the child control they concern (reflection) -------------
 // The control's own handler runs first; what it leaves (a null brush) goes on to the parent.
 #define COMPAT_CTLCOLOR_REFLECT_ENTRY(message)                                                      \

@@ -1,6 +1,7 @@
 // Modal answers: message boxes and modal loops take their answers from a queue that tests and
 // headless runs fill. With nothing queued they end at once with the safe answer (the choice
-// that does nothing) and write a log line, so nothing ever blocks waiting for a user.
+// that does nothing) and write a log line, so nothing ever blocks waiting for a user (unless the
+// interactive mode is on).
 #pragma once
 
 #include <functional>
@@ -45,7 +46,7 @@
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
-// Without string resources the prompt is "#<id>".
+// The prompt is string `promptId` of the resource chain ("#<id>" and a log line when missing).
 int AfxMessageBox(UINT promptId, UINT type = MB_OK, UINT helpId = (UINT)-1);
 
 namespace compat::modal {
@@ -83,5 +84,19 @@ int SafeMessageBoxAnswer(UINT type);
 
 // Writes the log line of a modal run that found no queued answer.
 void LogDefaultAnswer(const char* what, int result);
+
+// Interactive mode (a real display): a modal run whose queue is empty waits for the user instead
+// of taking the safe answer. Off by default, so headless runs never block.
+void SetInteractive(bool interactive);
+bool IsInteractive();
+
+// Message boxes as windows: the dialog layer installs the runner that shows one and takes its
+// answer (the queue, the user, or the safe answer). Without one, answers come from the queue alone.
+struct MessageBoxRun {
+  int result = 0;
+  bool fromQueue = false;
+};
+typedef MessageBoxRun (*MessageBoxRunner)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+void SetMessageBoxRunner(MessageBoxRunner runner);
 
 }  // namespace compat::modal

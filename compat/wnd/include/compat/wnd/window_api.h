@@ -106,6 +106,12 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 BOOL FlashWindow(HWND window, BOOL invert);
 
+// The menu bar of a top-level window; changing it changes the client area (SetMenu answers FALSE
+// for a child window). DrawMenuBar repaints it.
+HMENU GetMenu(HWND window);
+BOOL SetMenu(HWND window, HMENU menu);
+BOOL DrawMenuBar(HWND window);
+
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND window);
 HWND GetForegroundWindow();

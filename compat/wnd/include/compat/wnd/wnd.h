@@ -162,6 +162,12 @@ class CWnd : public CCmdTarget {
   void MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const;
   void MapWindowPoints(CWnd* pwndTo, LPRECT lpRect) const;
 
+  // ---- Menus (defined by the menu library, compat_menu) ----
+  CMenu* GetMenu() const;
+  BOOL SetMenu(CMenu* pMenu);
+  void DrawMenuBar();
+  CMenu* GetSystemMenu(BOOL bRevert) const;
+
   // ---- Focus, capture, activation ----
   CWnd* SetFocus();
   static CWnd* GetFocus();
@@ -302,6 +308,11 @@ class CWnd : public CCmdTarget {
   afx_msg UINT OnGetDlgCode();
   afx_msg void OnStyleChanged(int nStyleType, LPSTYLESTRUCT lpStyleStruct);
   afx_msg void OnPaletteChanged(CWnd* pFocusWnd);
+  afx_msg void OnInitMenu(CMenu* pMenu);
+  afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+  afx_msg void OnEnterMenuLoop(BOOL bIsTrackPopupMenu);
+  afx_msg void OnExitMenuLoop(BOOL bIsTrackPopupMenu);
 
   DECLARE_MESSAGE_MAP()
 };

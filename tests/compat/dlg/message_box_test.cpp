@@ -1,0 +1,104 @@
+// Message boxes as windows: the buttons of each type, the default button, Esc, timers meanwhile.
+#include <algorithm>
+#include <vector>
+
+#include "dlg_test_support.h"
+
+namespace dlgtest {
+namespace {
+
+class MessageBoxTest : public DialogTest {};
+
+struct TypeCase {
+  UINT type;
+  std::vector<int> buttons;
+};
+
+TEST_F(MessageBoxTest, EachTypeShowsItsButtonsAndEnterTakesTheDefault) {
+  const TypeCase cases[] = {
+      {MB_OK, {IDOK}},
+      {MB_OKCANCEL, {IDOK, IDCANCEL}},
+      {MB_YESNO, {IDYES, IDNO}},
+      {MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}},
+      {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}},
+      {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}},
+  };
+  for (const TypeCase& c : cases) {
+    for (UINT defButton : {MB_DEFBUTTON1, MB_DEFBUTTON2}) {
+      SCOPED_TRACE("type " + std::to_string(c.type) + " default " + std::to_string(defButton));
+      std::vector<int> present;
+      bool ownerDisabled = false, hasIcon = false;
+      std::string text;
+      compat::modal::QueueAction([&](HWND box) {
+        for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO})
+          if (GetDlgItem(box, id) != nullptr) present.push_back(id);
+        ownerDisabled = !IsWindowEnabled(owner_);
+        hasIcon = GetDlgItem(box, 20) != nullptr;
+        char buffer[64] = {};
+        GetWindowText(GetDlgItem(box, 0xFFFF), buffer, sizeof buffer);
+        text = buffer;
+        compat::input::PressKey(VK_RETURN);
+      });
+      int result = MessageBox(owner_, "要删除吗？", "提示", c.type | defButton | MB_ICONQUESTION);
+      std::vector<int> expected = c.buttons;
+      std::sort(expected.begin(), expected.end());
+      std::sort(present.begin(), present.end());
+      EXPECT_EQ(present, expected);
+      size_t index = defButton == MB_DEFBUTTON2 && c.buttons.size() > 1 ? 1 : 0;
+      EXPECT_EQ(result, c.buttons[index]);
+      EXPECT_TRUE(ownerDisabled);
+      EXPECT_TRUE(hasIcon);
+      EXPECT_EQ(text, "要删除吗？");
+      EXPECT_TRUE(IsWindowEnabled(owner_));
+    }
+  }
+  auto shown = compat::modal::ShownMessageBoxes();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(shown.back().fromQueue);
+  EXPECT_EQ(shown.back().caption, "提示");
+}
+
+TEST_F(MessageBoxTest, EscapeCancelsOnlyWhereSomethingCan) {
+  bool stillOpen = false;
+  compat::modal::QueueAction([](HWND) { compat::input::PressKey(VK_ESCAPE); });
+  compat::modal::QueueAction([&](HWND box) {
+    stillOpen = IsWindowVisible(box);
+    compat::input::PressKey(VK_RETURN);
+  });
+  EXPECT_EQ(MessageBox(owner_, "继续？", "提示", MB_YESNO), IDYES);
+  EXPECT_TRUE(stillOpen);
+  compat::modal::QueueAction([](HWND) { compat::input::PressKey(VK_ESCAPE); });
+  EXPECT_EQ(MessageBox(owner_, "继续？", "提示", MB_YESNOCANCEL), IDCANCEL);
+  compat::modal::QueueAction([](HWND) { compat::input::PressKey(VK_ESCAPE); });
+  EXPECT_EQ(MessageBox(owner_, "好", nullptr, MB_OK), IDOK);
+  EXPECT_EQ(compat::modal::ShownMessageBoxes().back().caption, "");
+}
+
+TEST_F(MessageBoxTest, QueuedNumbersAndTheSafeAnswerStillWork) {
+  compat::modal::QueueAnswer(IDRETRY);
+  EXPECT_EQ(MessageBox(owner_, "重试？", "提示", MB_RETRYCANCEL), IDRETRY);
+  EXPECT_EQ(MessageBox(owner_, "删除？", "提示", MB_YESNO), IDNO);  // empty queue: the answer that does nothing
+  EXPECT_FALSE(compat::modal::ShownMessageBoxes().back().fromQueue);
+}
+
+int g_ticks = 0;
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) { ++g_ticks; }
+
+TEST_F(MessageBoxTest, TimersAndPostedMessagesRunWhileABoxIsOpen) {
+  g_ticks = 0;
+  ASSERT_NE(SetTimer(owner_, 5, 100, CountTick), 0u);
+  bool posted = false;
+  static bool* flag = nullptr;
+  flag = &posted;
+  compat::modal::QueueAction([](HWND) {
+    compat::AdvanceMessageClock(350);
+  });
+  compat::modal::QueueAction([](HWND) { *flag = g_ticks >= 1; });
+  compat::modal::QueueAnswer(IDOK);
+  EXPECT_EQ(MessageBox(owner_, "等待", "提示", MB_OK), IDOK);
+  EXPECT_TRUE(posted) << "the owner's timer fired " << g_ticks << " times while the box was open";
+  KillTimer(owner_, 5);
+}
+
+}  // namespace
+}  // namespace dlgtest
