@@ -1,0 +1,6 @@
+// The window layer with the standard and the common controls and their class-library wrappers.
+#pragma once
+
+#include "afxcontrols.h"
+#include "compat/cmn/common_defs.h"
+#include "compat/cmn/list_ctrl.h"
