@@ -4,3 +4,4 @@
 #include "afxcontrols.h"
 #include "compat/cmn/common_defs.h"
 #include "compat/cmn/list_ctrl.h"
+#include "compat/cmn/tree_ctrl.h"

@@ -85,6 +85,7 @@ void RegisterCommonClasses() {
   static const Entry entries[] = {
       {WC_HEADER, HeaderProc},
       {WC_LISTVIEW, ListViewProc},
+      {WC_TREEVIEW, TreeViewProc},
   };
   for (const Entry& entry : entries) {
     WNDCLASS existing{};

@@ -36,5 +36,6 @@ void DrawCellText(HDC dc, const std::string& text, RECT rect, UINT align);
 
 LRESULT CALLBACK HeaderProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 
 }  // namespace compat::cmn

@@ -23,6 +23,7 @@ void Log::Clear() {
   notices.clear();
   drawn.clear();
   customDraw = nullptr;
+  onNotify = nullptr;
   measuredHeight = 0;
 }
 
@@ -33,19 +34,27 @@ Log& Received() {
 
 namespace {
 
+// Only a report list's clicks carry the item activated.
+bool FromList(const NMHDR* header) {
+  char name[64] = {};
+  GetClassName(header->hwndFrom, name, sizeof name);
+  return std::string(name) == WC_LISTVIEW;
+}
+
 LRESULT OnNotify(NMHDR* header) {
   Notice notice;
   notice.id = header->idFrom;
   notice.code = header->code;
   notice.from = header->hwndFrom;
   LRESULT answer = 0;
+  if (Received().onNotify) Received().onNotify(header);
   if (header->code == NM_CUSTOMDRAW) {
     auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
     notice.stage = draw->nmcd.dwDrawStage;
     notice.item = static_cast<int>(draw->nmcd.dwItemSpec);
     notice.subItem = draw->iSubItem;
     if (Received().customDraw) answer = Received().customDraw(*draw);
-  } else if (header->code == NM_CLICK || header->code == NM_DBLCLK || header->code == NM_RCLICK) {
+  } else if ((header->code == NM_CLICK || header->code == NM_DBLCLK || header->code == NM_RCLICK) && FromList(header)) {
     auto* activate = reinterpret_cast<NMITEMACTIVATE*>(header);
     notice.item = activate->iItem;
     notice.subItem = activate->iSubItem;
@@ -58,6 +67,12 @@ LRESULT OnNotify(NMHDR* header) {
     notice.newState = list->uNewState;
     notice.oldState = list->uOldState;
     notice.changed = list->uChanged;
+  } else if (header->code == TVN_SELCHANGED || header->code == TVN_SELCHANGING || header->code == TVN_BEGINDRAG ||
+             header->code == TVN_ITEMEXPANDED || header->code == TVN_ITEMEXPANDING ||
+             header->code == TVN_DELETEITEM) {
+    auto* tree = reinterpret_cast<NMTREEVIEW*>(header);
+    notice.treeItem = header->code == TVN_DELETEITEM ? tree->itemOld.hItem : tree->itemNew.hItem;
+    notice.action = tree->action;
   } else if (header->code <= HDN_FIRST && header->code > HDN_FIRST - 100) {
     notice.item = reinterpret_cast<NMHEADER*>(header)->iItem;
   }

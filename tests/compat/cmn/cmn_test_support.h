@@ -24,6 +24,8 @@ struct Notice {
   UINT oldState = 0;
   UINT changed = 0;
   DWORD stage = 0;  // custom-draw stage
+  HTREEITEM treeItem = nullptr;  // itemNew of tree records
+  UINT action = 0;
 };
 
 struct Log {
@@ -32,6 +34,8 @@ struct Log {
   // Answers NM_CUSTOMDRAW; the record may be changed (colours, item state).
   std::function<LRESULT(NMLVCUSTOMDRAW&)> customDraw;
   int measuredHeight = 0;  // answered to WM_MEASUREITEM when not 0
+  // Called for every WM_NOTIFY before it is recorded.
+  std::function<void(NMHDR*)> onNotify;
   std::vector<Notice> Of(UINT code) const;
   std::vector<UINT> Codes() const;  // every code but custom draw, in order
   void Clear();
