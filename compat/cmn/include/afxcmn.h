@@ -4,4 +4,6 @@
 #include "afxcontrols.h"
 #include "compat/cmn/common_defs.h"
 #include "compat/cmn/list_ctrl.h"
+#include "compat/cmn/range_ctrls.h"
+#include "compat/cmn/tab_ctrl.h"
 #include "compat/cmn/tree_ctrl.h"

@@ -86,6 +86,9 @@ void RegisterCommonClasses() {
       {WC_HEADER, HeaderProc},
       {WC_LISTVIEW, ListViewProc},
       {WC_TREEVIEW, TreeViewProc},
+      {WC_TABCONTROL, TabControlProc},
+      {UPDOWN_CLASS, UpDownProc},
+      {TRACKBAR_CLASS, TrackBarProc},
   };
   for (const Entry& entry : entries) {
     WNDCLASS existing{};

@@ -22,6 +22,7 @@ std::vector<UINT> Log::Codes() const {
 void Log::Clear() {
   notices.clear();
   drawn.clear();
+  scrolls.clear();
   customDraw = nullptr;
   onNotify = nullptr;
   measuredHeight = 0;
@@ -84,6 +85,11 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   switch (message) {
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<NMHDR*>(lParam));
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      Received().scrolls.push_back(Log::Scroll{message, LOWORD(wParam), static_cast<short>(HIWORD(wParam)),
+                                               reinterpret_cast<HWND>(lParam)});
+      return 0;
     case WM_DRAWITEM:
       Received().drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
       return TRUE;

@@ -31,6 +31,13 @@ struct Notice {
 struct Log {
   std::vector<Notice> notices;
   std::vector<DRAWITEMSTRUCT> drawn;
+  struct Scroll {
+    UINT message;  // WM_HSCROLL or WM_VSCROLL
+    int code;
+    int position;
+    HWND from;
+  };
+  std::vector<Scroll> scrolls;
   // Answers NM_CUSTOMDRAW; the record may be changed (colours, item state).
   std::function<LRESULT(NMLVCUSTOMDRAW&)> customDraw;
   int measuredHeight = 0;  // answered to WM_MEASUREITEM when not 0
