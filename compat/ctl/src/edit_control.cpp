@@ -298,6 +298,12 @@ void KeyDown(HWND window, EditState& state, WPARAM key) {
   }
 }
 
+bool IsComboField(HWND window) {
+  char name[16] = {};
+  ::GetClassName(::GetParent(window), name, sizeof name);
+  return gbk::CompareNoCase(name, WC_COMBOBOX) == 0;
+}
+
 void Char(HWND window, EditState& state, unsigned char c) {
   if (state.pendingLead != 0) {
     std::string pair{static_cast<char>(state.pendingLead), static_cast<char>(c)};
@@ -465,6 +471,9 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      if (::GetDlgCtrlID(window) == COMBO_EDIT_ID && IsComboField(window)) {
+        code |= ::SendMessage(::GetParent(window), WM_GETDLGCODE, wParam, lParam) & DLGC_WANTALLKEYS;
+      }
       if (Multi(window)) {
         const MSG* asked = reinterpret_cast<const MSG*>(lParam);
         bool wanted = (StyleOf(window) & ES_WANTRETURN) != 0;
@@ -494,6 +503,14 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       Notify(window, EN_KILLFOCUS);
       return 0;
     case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      // The field of a combo box leaves the list keys to its combo box.
+      if (::GetDlgCtrlID(window) == COMBO_EDIT_ID && IsComboField(window) &&
+          (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_F4 || wParam == VK_PRIOR || wParam == VK_NEXT ||
+           ((wParam == VK_RETURN || wParam == VK_ESCAPE) && ::SendMessage(::GetParent(window), CB_GETDROPPEDSTATE, 0, 0)))) {
+        return ::SendMessage(::GetParent(window), message, wParam, lParam);
+      }
+      if (message == WM_SYSKEYDOWN) return ::DefWindowProc(window, message, wParam, lParam);
       KeyDown(window, *state, wParam);
       return 0;
     case WM_CHAR:

@@ -183,11 +183,14 @@ HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t, HWND p
   HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
   LRESULT setFocus = SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
   if (!IsWindow(dialog)) return nullptr;  // WM_INITDIALOG may end it all
-  if (setFocus && first != nullptr && (t.style & WS_VISIBLE || !child)) {
-    if (DialogState* state = FindState(dialog)) state->lastFocus = first;
-  } else if (DialogState* state = FindState(dialog)) {
+  // TRUE from WM_INITDIALOG: the first tab stop gets the focus; otherwise the dialog chose one.
+  if (DialogState* state = FindState(dialog)) {
     HWND focus = GetFocus();
-    if (focus != nullptr && IsChild(dialog, focus)) state->lastFocus = focus;
+    if (setFocus) {
+      state->lastFocus = first;
+    } else if (focus != nullptr && IsChild(dialog, focus)) {
+      state->lastFocus = focus;
+    }
   }
   if (t.style & WS_VISIBLE) {
     ShowWindow(dialog, child ? SW_SHOWNA : SW_SHOW);

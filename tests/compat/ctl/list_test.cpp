@@ -93,6 +93,31 @@ TEST_F(ListTest, ProgramChoicesAreSilentAUsersClickIsAnnounced) {
   EXPECT_EQ(Received().Count(kListId, LBN_SELCHANGE), 1);
 }
 
+TEST_F(ListTest, ExtendedSelectionTakesShiftAndCtrlClicks) {
+  HWND parent = CreateParent();
+  HWND list = CreateControl(WC_LISTBOX, "", LBS_NOTIFY | LBS_EXTENDEDSEL, RECT{10, 10, 150, 200}, parent, kListId);
+  for (const char* item : {"a", "b", "c", "d"}) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  auto clickItem = [&](int index, int key) {
+    RECT item{};
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    if (key) compat::input::KeyDown(key);
+    compat::input::Click(ScreenPoint(list, 5, (item.top + item.bottom) / 2));
+    if (key) compat::input::KeyUp(key);
+    Pump();
+  };
+  clickItem(0, 0);
+  clickItem(2, VK_SHIFT);
+  EXPECT_EQ(SendMessage(list, LB_GETSELCOUNT, 0, 0), 3);
+  clickItem(1, VK_CONTROL);
+  int chosen[4] = {};
+  ASSERT_EQ(SendMessage(list, LB_GETSELITEMS, 4, reinterpret_cast<LPARAM>(chosen)), 2);
+  EXPECT_EQ(chosen[0], 0);
+  EXPECT_EQ(chosen[1], 2);
+  EXPECT_EQ(SendMessage(list, LB_SETCURSEL, 1, 0), LB_ERR);  // not for a multiple-selection list
+  EXPECT_EQ(SendMessage(list, LB_SETSEL, TRUE, -1), LB_OKAY);
+  EXPECT_EQ(SendMessage(list, LB_GETSELCOUNT, 0, 0), 4);
+}
+
 TEST_F(ListTest, AClickChoiceInADropDownListGivesSelChangeThenCloseUp) {
   HWND parent = CreateParent();
   HWND combo = CreateControl(WC_COMBOBOX, "", CBS_DROPDOWNLIST, RECT{10, 10, 150, 150}, parent, kComboId);
@@ -158,6 +183,18 @@ TEST_F(ListTest, DropDownComboEditsItsOwnField) {
   EXPECT_EQ(Received().Count(kComboId, CBN_EDITCHANGE), 2);
   SendMessage(combo, CB_SETCURSEL, 0, 0);
   EXPECT_EQ(TextOf(combo), "first");
+  // The list keys typed in the field work the list: F4 drops it, Down and Enter choose.
+  SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("second"));
+  Received().Clear();
+  compat::input::PressKey(VK_F4);
+  Pump();
+  EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  compat::input::PressKey(VK_DOWN);
+  compat::input::PressKey(VK_RETURN);
+  Pump();
+  EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(TextOf(combo), "second");
+  EXPECT_EQ(Received().Count(kComboId, CBN_CLOSEUP), 1);
 }
 
 TEST_F(ListTest, OwnerDrawnItemsAreDrawnByTheParentAnEmptyFieldAsItemMinusOne) {

@@ -81,6 +81,31 @@ TEST_F(MessageBoxTest, QueuedNumbersAndTheSafeAnswerStillWork) {
   EXPECT_FALSE(compat::modal::ShownMessageBoxes().back().fromQueue);
 }
 
+TEST_F(MessageBoxTest, LongTextWrapsInsideABoxOfBoundedWidth) {
+  std::string text;
+  for (int k = 0; k < 40; ++k) text += "遥控操作失败，请检查设备状态。";
+  int lines = 0, width = 0;
+  compat::modal::QueueAction([&](HWND box) {
+    HWND label = GetDlgItem(box, 0xFFFF);
+    RECT r{};
+    GetClientRect(label, &r);
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(label, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics{};
+    GetTextMetrics(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    lines = metrics.tmHeight > 0 ? (r.bottom - r.top) / metrics.tmHeight : 0;
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    width = frame.right - frame.left;
+    compat::input::PressKey(VK_RETURN);
+  });
+  EXPECT_EQ(MessageBox(owner_, text.c_str(), "提示", MB_OK | MB_ICONERROR), IDOK);
+  EXPECT_GE(lines, 3);
+  EXPECT_LE(width, GetSystemMetrics(SM_CXSCREEN) / 2);
+}
+
 int g_ticks = 0;
 void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) { ++g_ticks; }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,52 @@ TEST_F(MenuTest, MouseAndKeysWorkAnOpenMenu) {
   compat::modal::ClearAnswers();
   EXPECT_FALSE(std::find(owner.menuMessages.begin(), owner.menuMessages.end(), WM_MENUSELECT) ==
                owner.menuMessages.end());
+}
+
+TEST_F(MenuTest, PictureOfAnOpenMenuShowsCheckGrayAndHighlight) {
+  Owner owner;
+  ASSERT_TRUE(owner.Make());
+  CMenu menu;
+  menu.Attach(MakePopup());
+  menu.CheckMenuItem(kOpen, MF_BYCOMMAND | MF_CHECKED);
+  menu.EnableMenuItem(kClose, MF_BYCOMMAND | MF_GRAYED);
+  compat::PixelSurface picture(0, 0);
+  RECT placed{};
+  compat::modal::QueueAction([](HWND) {
+    compat::input::PressKey(VK_DOWN);
+    compat::input::PressKey(VK_DOWN);  // Save is hot
+  });
+  // Once the menu has taken the keys, its picture.
+  compat::modal::QueueAction([&](HWND menuWindow) {
+    GetWindowRect(menuWindow, &placed);
+    UpdateWindow(menuWindow);
+    compat::CaptureWindow(menuWindow, picture);
+    if (const char* folder = std::getenv("COMPAT_TEST_PNG_DIR")) {
+      compat::SaveScreenPng((std::string(folder) + "/menu.png").c_str());
+    }
+    EndMenu();
+  });
+  menu.TrackPopupMenu(TPM_RETURNCMD, 40, 40, &owner);
+  ASSERT_GT(picture.Width(), 0);
+  int itemHeight = GetSystemMetrics(SM_CYMENU);
+  auto count = [&](int row, std::uint32_t wanted, int fromX, int toX) {
+    int found = 0;
+    for (int y = 3 + row * itemHeight; y < 3 + (row + 1) * itemHeight; ++y) {
+      for (int x = fromX; x < toX; ++x) found += picture.GetPixel(x, y) == wanted ? 1 : 0;
+    }
+    return found;
+  };
+  const std::uint32_t text = compat::ColorRefToPixel(GetSysColor(COLOR_MENUTEXT));
+  const std::uint32_t gray = compat::ColorRefToPixel(GetSysColor(COLOR_GRAYTEXT));
+  const std::uint32_t highlight = compat::ColorRefToPixel(GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_GE(count(0, text, 3, 20), 15);                 // the tick of the checked item
+  EXPECT_EQ(count(1, text, 3, 20), 0);                  // no tick on the next one
+  EXPECT_GT(count(1, highlight, 3, 60), 100);           // the hot item
+  int grayInk = 0;
+  for (int y = picture.Height() - 3 - itemHeight; y < picture.Height() - 3; ++y) {
+    for (int x = 20; x < 80; ++x) grayInk += picture.GetPixel(x, y) == gray ? 1 : 0;
+  }
+  EXPECT_GT(grayInk, 10);                               // the grayed last item
 }
 
 TEST_F(MenuTest, PopupStaysOnTheScreenAndFollowsItsAlignment) {
