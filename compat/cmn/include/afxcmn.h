@@ -6,4 +6,5 @@
 #include "compat/cmn/list_ctrl.h"
 #include "compat/cmn/range_ctrls.h"
 #include "compat/cmn/tab_ctrl.h"
+#include "compat/cmn/tooltip_ctrl.h"
 #include "compat/cmn/tree_ctrl.h"

@@ -89,6 +89,7 @@ void RegisterCommonClasses() {
       {WC_TABCONTROL, TabControlProc},
       {UPDOWN_CLASS, UpDownProc},
       {TRACKBAR_CLASS, TrackBarProc},
+      {TOOLTIPS_CLASS, ToolTipProc},
   };
   for (const Entry& entry : entries) {
     WNDCLASS existing{};
