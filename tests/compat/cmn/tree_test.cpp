@@ -221,8 +221,28 @@ TEST_F(TreeTest, DragWithItsImageEndsOnADropTarget) {
   ImageList_GetIconSize(image->GetSafeHandle(), &cx, &cy);
   EXPECT_GT(cx, 10);
   EXPECT_EQ(cy, tree_.GetItemHeight());
+  // The picture follows the pointer as a topmost window that takes no input.
+  ASSERT_TRUE(image->BeginDrag(0, CPoint(4, 4)));
   POINT over = LabelPoint(power_);
   ScreenToClient(tree_.GetSafeHwnd(), &over);
+  ASSERT_TRUE(CImageList::DragEnter(&tree_, CPoint(over.x, over.y - 20)));
+  ASSERT_TRUE(CImageList::DragMove(CPoint(over)));
+  HWND shown = WindowFromPoint(ScreenPoint(tree_.GetSafeHwnd(), over.x, over.y));
+  ASSERT_NE(shown, tree_.GetSafeHwnd());
+  EXPECT_TRUE(GetWindowLongPtr(shown, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(SendMessage(shown, WM_NCHITTEST, 0, 0), HTTRANSPARENT);  // the pointer goes through
+  Pump();
+  compat::PixelSurface screen(0, 0);
+  compat::CaptureScreen(screen);
+  POINT corner = ScreenPoint(tree_.GetSafeHwnd(), over.x - 4, over.y - 4);
+  int ink = 0;
+  for (int x = 0; x < cx; ++x)
+    for (int y = 0; y < cy; ++y) ink += screen.GetPixel(corner.x + x, corner.y + y) == SysPixel(COLOR_WINDOWTEXT);
+  EXPECT_GT(ink, 10);  // the label's text, black on the window colour even over the highlight
+  EXPECT_TRUE(CImageList::DragShowNolock(FALSE));
+  EXPECT_TRUE(CImageList::DragLeave(&tree_));
+  CImageList::EndDrag();
+  EXPECT_FALSE(CImageList::DragMove(CPoint(0, 0)));
   UINT flags = 0;
   HTREEITEM target = tree_.HitTest(CPoint(over), &flags);
   EXPECT_EQ(target, power_);
