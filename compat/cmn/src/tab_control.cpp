@@ -213,7 +213,8 @@ LRESULT CALLBACK TabControlProc(HWND window, UINT message, WPARAM wParam, LPARAM
       state->focused = message == WM_SETFOCUS;
       ::InvalidateRect(window, nullptr, TRUE);
       return 0;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {  // a quick second click chooses as the first did
       int index = HitTest(window, *state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, nullptr);
       if (index >= 0 && !(StyleOf(window) & TCS_FOCUSNEVER) && ::GetFocus() != window) ::SetFocus(window);
       if (!::IsWindow(window)) return 0;
