@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "afxfiledlg.h"
+#include "afxcdlg.h"
 #include "compat/gdi/surface.h"
 #include "compat/paths.h"
 #include "compat/sys/library.h"
