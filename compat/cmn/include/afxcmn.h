@@ -3,6 +3,7 @@
 
 #include "afxcontrols.h"
 #include "compat/cmn/common_defs.h"
+#include "compat/cmn/date_ctrl.h"
 #include "compat/cmn/list_ctrl.h"
 #include "compat/cmn/range_ctrls.h"
 #include "compat/cmn/tab_ctrl.h"

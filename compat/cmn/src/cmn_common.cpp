@@ -90,6 +90,8 @@ void RegisterCommonClasses() {
       {UPDOWN_CLASS, UpDownProc},
       {TRACKBAR_CLASS, TrackBarProc},
       {TOOLTIPS_CLASS, ToolTipProc},
+      {DATETIMEPICK_CLASS, DateTimePickProc},
+      {MONTHCAL_CLASS, MonthCalProc},
   };
   for (const Entry& entry : entries) {
     WNDCLASS existing{};

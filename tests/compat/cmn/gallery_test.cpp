@@ -1,4 +1,4 @@
-// One window with a report list, a check-box tree, tabs, a spin box and a slider, saved as PNG
+// One window with a report list, a check-box tree, tabs, a spin box, a slider and a date picker, saved as PNG
 // beside the test programs for people to look at, and checked at computed points.
 #include "cmn_test_support.h"
 #include "compat/sys/library.h"
@@ -50,6 +50,13 @@ TEST_F(GalleryTest, CommonControlsTogether) {
   slider.SetRange(-10, 10);
   slider.SetTicFreq(5);
   slider.SetPos(5);
+  CDateTimeCtrl date;
+  ASSERT_TRUE(date.Create(WS_VISIBLE | WS_BORDER, CRect(420, 270, 560, 292), owner, 7));
+  SYSTEMTIME day{};
+  day.wYear = 2024;
+  day.wMonth = 3;
+  day.wDay = 20;
+  date.SetTime(&day);
   // The pages' controls lie over the tab control, as a dialog that lists the tab last has them.
   SetWindowPos(tabs.GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   UpdateWindow(parent);
@@ -62,6 +69,8 @@ TEST_F(GalleryTest, CommonControlsTogether) {
   char text[16] = {};
   edit.GetWindowText(text, sizeof text);
   EXPECT_STREQ(text, "1,000");
+  date.GetWindowText(text, sizeof text);
+  EXPECT_STREQ(text, "2024-03-20");
   // The selected row without focus in the face colour, the tree's tick ink, the tab frame.
   CRect row;
   list.GetItemRect(1, &row, LVIR_BOUNDS);

@@ -719,3 +719,35 @@ struct NMTTDISPINFO {
 };
 typedef NMTTDISPINFO* LPNMTTDISPINFO;
 typedef NMTTDISPINFO TOOLTIPTEXT;
+
+// ---- date picker ------------------------------------------------------------------------------
+#define DATETIMEPICK_CLASS "SysDateTimePick32"
+#define MONTHCAL_CLASS "SysMonthCal32"
+
+#define DTS_SHORTDATEFORMAT 0x0000
+#define DTS_UPDOWN 0x0001
+#define DTS_SHOWNONE 0x0002
+#define DTS_LONGDATEFORMAT 0x0004
+#define DTS_TIMEFORMAT 0x0009
+
+#define GDT_ERROR (-1)
+#define GDT_VALID 0
+#define GDT_NONE 1
+
+#define DTM_FIRST 0x1000
+#define DTM_GETSYSTEMTIME (DTM_FIRST + 1)
+#define DTM_SETSYSTEMTIME (DTM_FIRST + 2)
+#define DTM_SETFORMAT (DTM_FIRST + 5)
+#define DTM_GETMONTHCAL (DTM_FIRST + 8)
+
+#define DTN_FIRST2 (0U - 753U)
+#define DTN_CLOSEUP (DTN_FIRST2 - 0)
+#define DTN_DROPDOWN (DTN_FIRST2 - 1)
+#define DTN_DATETIMECHANGE (DTN_FIRST2 - 6)
+
+struct NMDATETIMECHANGE {
+  NMHDR nmhdr;
+  DWORD dwFlags;
+  SYSTEMTIME st;
+};
+typedef NMDATETIMECHANGE* LPNMDATETIMECHANGE;
