@@ -34,6 +34,8 @@ namespace compat {
 std::size_t LiveImageListCount();
 }  // namespace compat
 
+class CWnd;
+
 class CImageList : public CObject {
  public:
   CImageList() = default;
@@ -68,4 +70,13 @@ class CImageList : public CObject {
   BOOL Draw(CDC* dc, int index, POINT at, UINT style) {
     return dc ? ImageList_Draw(m_hImageList, index, dc->m_hDC, at.x, at.y, style) : FALSE;
   }
+
+  // Dragging a picture over windows. It is shown by a window, so these live with the common
+  // controls (library compat_cmn): a program that drags links it.
+  BOOL BeginDrag(int nImage, CPoint ptHotSpot);
+  static void PASCAL EndDrag();
+  static BOOL PASCAL DragMove(CPoint pt);
+  static BOOL PASCAL DragShowNolock(BOOL bShow);
+  static BOOL PASCAL DragEnter(CWnd* pWndLock, CPoint point);
+  static BOOL PASCAL DragLeave(CWnd* pWndLock);
 };

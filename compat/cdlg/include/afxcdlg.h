@@ -1,0 +1,7 @@
+// The common dialogs (file, colour and font) with the dialogs they stand on.
+#pragma once
+
+#include "afxdlg.h"
+#include "compat/cdlg/color_dialog.h"
+#include "compat/cdlg/file_dialog.h"
+#include "compat/cdlg/font_dialog.h"
