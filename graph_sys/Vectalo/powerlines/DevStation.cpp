@@ -1,25 +1,123 @@
-// The station box: storage, data blocks, copies and the label fitted into the box.
+// The station box: storage, data blocks, copies, the label fitted into the box and the station's
+// own display shown inside it.
 #include "graph/DevStation.h"
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "afxgdi.h"
+#include "compat/diag.h"
 #include "compat/gbk.h"
 #include "compat/wnd/window_api.h"
+#include "graph/RunPath.h"
 #include "graph/TransDriver.h"
+#include "graph/VGGraph.h"
 
-CDevStation::CDevStation() {
+CDevStation::CDevStation() : m_pStationGraph(std::make_unique<CVGGraph>()) {
   m_nObjectShape = SHAPE_STATION;
   std::memset(m_szJxtName, 0, sizeof m_szJxtName);
 }
 
-CDevStation::CDevStation(const CFRect& rect) : CRectObj(rect) {
+CDevStation::CDevStation(const CFRect& rect) : CRectObj(rect), m_pStationGraph(std::make_unique<CVGGraph>()) {
   m_nObjectShape = SHAPE_STATION;
   std::memset(m_szJxtName, 0, sizeof m_szJxtName);
+}
+
+CDevStation::CDevStation(const CDevStation& other)
+    : CRectObj(other), CPowerBase(other), m_pStationGraph(std::make_unique<CVGGraph>()) {
+  m_nObjectShape = SHAPE_STATION;
+  std::memset(m_szJxtName, 0, sizeof m_szJxtName);
+}
+
+CDevStation& CDevStation::operator=(const CDevStation& other) {
+  if (this == &other) return *this;
+  CRectObj::operator=(other);
+  CPowerBase::operator=(other);
+  std::memset(m_szJxtName, 0, sizeof m_szJxtName);
+  m_pStationGraph = std::make_unique<CVGGraph>();
+  return *this;
 }
 
 CDevStation::~CDevStation() = default;
+
+int CDevStation::ShowsStation() { return m_pStationGraph && m_pStationGraph->hasOpened() ? 1 : 0; }
+
+int CDevStation::OpenStation(int) {
+  if (!m_szJxtName[0]) return 0;
+  // Names that are not bare could reach outside the displays folder: they give no path.
+  const std::string path = RunPathFile("graph", m_szJxtName);
+  if (path.empty()) {
+    TRACE("CDevStation::OpenStation: %s 不是文件名\n", m_szJxtName);
+    return 0;
+  }
+  // Read into a document of its own, so that a file that cannot be read leaves the shown one.
+  auto opened = std::make_unique<CVGGraph>();
+  const int result = opened->OpenPic(path.c_str());
+  if (result != OPENPIC_OK) {
+    TRACE("CDevStation::OpenStation: %s (%d)\n", path.c_str(), result);
+    return 0;
+  }
+  m_pStationGraph = std::move(opened);
+  FitStation();
+  return 1;
+}
+
+void CDevStation::FitStation() {
+  if (!ShowsStation()) return;
+  // The bounds of what the display holds now, not the extents its layers were stored with.
+  m_pStationGraph->ReCalcMapBound();
+  CFRect from = m_pStationGraph->GetMapBound();
+  from.NormalizeRect();
+  from.InflateRect(0.1 * from.Width(), 0.1 * from.Height());
+  m_pStationGraph->ChangeGraphPos(from, GetPosition(1));
+  m_pStationGraph->ReCalcMapBound();
+}
+
+int CDevStation::MoveObject(CFSize d) {
+  const int r = CRectObj::MoveObject(d);
+  FitStation();
+  return r;
+}
+
+CFSize CDevStation::ChangeSize(CFSize size) {
+  const CFSize r = CRectObj::ChangeSize(size);
+  FitStation();
+  return r;
+}
+
+int CDevStation::ZoomObject(double sx, double sy) {
+  const int r = CRectObj::ZoomObject(sx, sy);
+  FitStation();
+  return r;
+}
+
+void CDevStation::Draw(CDC* dc, CTransDriver* td) {
+  if (!ShowsStation()) {
+    CRectObj::Draw(dc, td);
+    return;
+  }
+  if (!dc || !td || !CanDrawNow()) return;
+  // Filled behind the station display from the first drawing on; the stored brush stays hollow
+  // or not as it was, so saving after a draw writes the same bytes.
+  const unsigned char hollow = m_BrushStyle.m_hollowFlag;
+  m_BrushStyle.m_hollowFlag = 0;
+  CRectObj::Draw(dc, td);
+  m_BrushStyle.m_hollowFlag = hollow;
+
+  CFRect position = GetPosition(1);
+  CRect box;
+  td->MapToClient(&position, &box);
+  box.NormalizeRect();
+  CRgn region;
+  if (!region.CreateRectRgnIndirect(&box)) return;
+  const int saved = dc->SaveDC();
+  dc->IntersectClipRect(&box);
+  m_pStationGraph->DrawPic(dc, td, region);
+  dc->RestoreDC(saved);
+  // The display covers the box: a selected box shows its handles on top of it.
+  DrawHandle(dc, td);
+}
 
 void CDevStation::SetJxtName(const char* name) {
   if (!name) return;
