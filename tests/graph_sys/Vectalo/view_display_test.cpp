@@ -255,3 +255,30 @@ TEST_F(ViewDisplay, HistoryKeepsTheLastNineteenViews) {
   EXPECT_EQ(view.GetHistoryRecord(17).scale, 24);
   EXPECT_FALSE(view.CanRedo());
 }
+
+TEST_F(ViewDisplay, DirectModeAndSecondInitMemDC) {
+  auto graph = SavedSample(false);
+  ViewWindow window(400, 300);
+  CGraphGUI& view = window.m_view;
+  window.Show(graph.get());
+  view.DrawMapExtent(CFRect(0, 0, 400, 300));
+  const compat::PixelSurface composed = window.Shot();
+  const HDC main = view.GetMainDC()->GetSafeHdc();
+  EXPECT_NE(view.GetPopupDC(), view.GetMainDC());
+  view.InitMemDC(nullptr);
+  EXPECT_EQ(view.GetMainDC()->GetSafeHdc(), main) << "a second call keeps the images";
+  EXPECT_EQ(view.GetImageSize(), CSize(1920, 1080)) << "the screen's size";
+
+  // Direct mode draws into the window itself, with the same picture.
+  view.SetDrawModel(1);
+  EXPECT_EQ(view.GetPopupDC(), view.GetMainDC());
+  ASSERT_NE(view.GetClientDC(), nullptr);
+  view.GetClientDC()->FillSolidRect(0, 0, 400, 300, RGB(0, 0, 0));
+  view.DrawZoom();
+  compat::PixelSurface direct(1, 1);
+  ASSERT_TRUE(compat::CaptureWindow(window.m_hWnd, direct)) << "captured before any paint";
+  EXPECT_EQ(DifferentPixels(composed, direct), 0);
+  view.SetDrawModel(0);
+  view.ReDraw(0);
+  EXPECT_EQ(DifferentPixels(composed, window.Shot()), 0);
+}
