@@ -149,6 +149,7 @@ void RedrawAgainstCairo(benchmark::State& state) {
   HWND window = CreateWindow(AfxRegisterWndClass(0), "bench", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
                              nullptr, nullptr);
   CGraphGUI view;
+  graph.BuildQuadTree();  // as an opened display has
   view.AttachWnd(window);
   view.AttachMap(&graph);
   view.InitMemDC(nullptr);
