@@ -29,6 +29,7 @@
 class CBaseObj;
 class CDC;
 class CFeatureLayer;
+class CGraphGUI;
 class CHotLink;
 class CRgn;
 class CScriptLink;
@@ -251,6 +252,18 @@ class AFX_EXT_CLASS CVGGraph {
   void InitUpdateRgn() { m_UpdateRgn.Init(); }
   void AddUpdateRect(CFRect& rect) { m_UpdateRgn.Add(rect); }
   void AddUpdateObject(CBaseObj* obj) { m_UpdateRgn.Add(obj); }
+  // Redraws the collected rectangles in every view; the region is kept until InitUpdateRgn.
+  void ApplyUpdateRgn();
+  // In the given view only, or in every registered view in order.
+  void RefreshRegion(CVGRegion& rgn, CGraphGUI* gui);
+
+  // View controllers showing the document (not owned) --------------------------------------------
+  int AddGUI(CGraphGUI* gui);
+  int RemoveGUI(CGraphGUI* gui);
+  // Detaches every view from the document and forgets them.
+  void RemoveAllGUI();
+  void RefreshAllGUI(CGraphGUI* except);
+  CEasyList* GetGUIList() { return &m_GUIList; }
 
   // Scripts are public: the editor replaces script bytes directly.
   unsigned m_ScriptLenload = 0;

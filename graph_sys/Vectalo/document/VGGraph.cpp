@@ -75,9 +75,10 @@ void CVGGraph::FreeScripts() {
 }
 
 void CVGGraph::FreeGraph() {
+  // Views go first, so that nothing shows objects that are being deleted.
+  RemoveAllGUI();
   RemoveAllLayer();
   RemoveAllVWMarks();
-  m_GUIList.DelAll(nullptr);
   if (m_hBackBmp) {
     DeleteObject(m_hBackBmp);
     m_hBackBmp = nullptr;
