@@ -493,3 +493,22 @@ TEST(ButtonCopies, CloneIsUpInactiveWithItsOwnPicture) {
   EXPECT_EQ(clone->GetHandleCount(), 4u);
   EXPECT_EQ(clone->CanRotate(), 0);
 }
+
+TEST(ButtonPicture, PngFromTheBmpFolderAndAMissingPictureDrawsWithoutOne) {
+  TempKvRoot root("button-png");
+  compat::PixelSurface picture(6, 4, 0x0000FF);
+  ASSERT_TRUE(picture.WritePng((root.dir() / "bmp" / "face.png").string()));
+  CButtonObj button;
+  STRUCT_BUTTONOBJINFO info = button.GetObjectInfo();
+  std::strcpy(info.szBmpFile, "face.png");
+  button.SetObjectInfo(info);
+  EXPECT_EQ(button.GetImageSize(), CSize(6, 4));
+
+  std::strcpy(info.szBmpFile, "missing.png");
+  button.SetObjectInfo(info);
+  EXPECT_FALSE(button.HasPicture());
+  WorldCanvas canvas(200, 0);
+  button.SetObjectRect(CFRect(20, 20, 80, 60));
+  button.Draw(&canvas.dc, &canvas.driver);
+  EXPECT_NE(symbol_test::At(canvas.surface, 50, 160), RGB(255, 255, 255)) << "the face is drawn";
+}
