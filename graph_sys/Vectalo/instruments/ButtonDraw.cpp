@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kMaxSpot = 1000;
+
 bool IsEmptySize(CSize s) { return s.cx <= 0 || s.cy <= 0; }
 
 // Borrows a device context handle as a CDC for one scope.
@@ -75,8 +77,8 @@ void CButtonObj::DrawItem(DRAWITEMSTRUCT* item) {
     TRACE0("CButtonObj::DrawItem:Failed to create compatible bitmap\n");
     return;
   }
-  CBitmap* oldBitmap = memory.SelectObject(&bitmap);
-  CFont* oldFont = memory.SelectObject(dc->GetCurrentFont());
+  HGDIOBJ oldBitmap = ::SelectObject(memory.m_hDC, bitmap.m_hObject);
+  HGDIOBJ oldFont = ::SelectObject(memory.m_hDC, ::GetCurrentObject(dc->m_hDC, OBJ_FONT));
 
   const COLORREF transparent = m_BrushStyle.m_color;
   rect = CRect(0, 0, w, h);
@@ -101,8 +103,8 @@ void CButtonObj::DrawItem(DRAWITEMSTRUCT* item) {
   if (GetStyle() & kStyleMarked) DrawInsideBorder(dc, itemRect, 1);
 
   RestorePalette(&memory, state, frame, oldPalette);
-  memory.SelectObject(oldBitmap);
-  memory.SelectObject(oldFont);
+  ::SelectObject(memory.m_hDC, oldBitmap);
+  ::SelectObject(memory.m_hDC, oldFont);
   if (dcPalette) dc->SelectPalette(dcPalette, FALSE);
 }
 
@@ -116,10 +118,10 @@ CSize CButtonObj::GetTextSize(CDC* dc, CRect area, int) {
     BorrowedDC measure(measureDc);
     CFont font;
     font.CreateFontIndirect(&m_Info.lfText);
-    CFont* old = measure.Get()->SelectObject(&font);
+    HGDIOBJ old = ::SelectObject(measure.Get()->m_hDC, font.m_hObject);
     CRect bounds(0, 0, 0, 0);
     measure.Get()->DrawText(m_Info.szText, -1, &bounds, DT_CALCRECT | DT_SINGLELINE);
-    measure.Get()->SelectObject(old);
+    ::SelectObject(measure.Get()->m_hDC, old);
     measured = CSize(bounds.Width(), bounds.Height());
   }
   if (windowDc) ::ReleaseDC(m_hTarget, windowDc);
@@ -272,17 +274,20 @@ void CButtonObj::DrawButtonBackground(CDC* dc, CRect rect, UINT state, CPalette*
     pressed = m_nActive != 0;
   }
   CKVGraphics graphics;
+  // The highlight's exponent costs a multiplication per unit at every pixel: a value from a file
+  // beyond any visible difference would stall the drawing.
+  const int spot = std::min(m_Info.nSpot, kMaxSpot);
   const int outer = static_cast<int>(radius.cx);
   const int inner = static_cast<int>(radius.cy);
   if (!pressed) {
     graphics.DrawRoundedButton(dc, rect.left, rect.top, rect.Width(), rect.Height(), outer, inner, palette, face,
-                               m_Info.crLight, m_Info.fVertAngle, m_Info.fHorzAngle, m_Info.fIntensity, m_Info.nSpot,
+                               m_Info.crLight, m_Info.fVertAngle, m_Info.fHorzAngle, m_Info.fIntensity, spot,
                                m_Info.fSpotBright, m_Info.fDiffuse, m_Info.fAmbient, back);
   } else {
     // Held down: a wider flat top, the light from the other side and no highlight.
     graphics.DrawRoundedButton(dc, rect.left, rect.top, rect.Width(), rect.Height(), outer,
                                inner + (outer - inner) / 3, palette, face, m_Info.crLight, m_Info.fVertAngle,
-                               m_Info.fHorzAngle + 180.0f, m_Info.fIntensity, m_Info.nSpot, 0.0f, m_Info.fDiffuse,
+                               m_Info.fHorzAngle + 180.0f, m_Info.fIntensity, spot, 0.0f, m_Info.fDiffuse,
                                m_Info.fAmbient, back);
   }
 }
@@ -317,14 +322,14 @@ void CButtonObj::DrawTextA(CDC* dc, UINT, const char* text, CRect rect) {
   if (text == nullptr || *text == '\0' || rect.Width() <= 0 || rect.Height() <= 0) return;
   CFont font;
   font.CreateFontIndirect(&m_Info.lfText);
-  CFont* oldFont = dc->SelectObject(&font);
+  HGDIOBJ oldFont = ::SelectObject(dc->m_hDC, font.m_hObject);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldColour =
       dc->SetTextColor((GetStyle() & kStyleEnabled) ? m_Info.crText : RGB(128, 128, 128));
   dc->DrawText(text, -1, &rect, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);
-  dc->SelectObject(oldFont);
+  ::SelectObject(dc->m_hDC, oldFont);
 }
 
 void CButtonObj::DrawInsideBorder(CDC* dc, CRect rect, int marked) {
@@ -339,13 +344,13 @@ void CButtonObj::DrawInsideBorder(CDC* dc, CRect rect, int marked) {
       {{rect.left + 2, rect.top}, {rect.right - 2, rect.top}, 2, RGB(0xFC, 0xD2, 0x79)},
       {{rect.left + 2, rect.bottom}, {rect.right - 2, rect.bottom}, 2, RGB(0xE5, 0x97, 0x00)},
   };
-  CPen* oldPen = nullptr;
+  HGDIOBJ oldPen = nullptr;
   for (const Edge& e : edges) {
     CPen pen(PS_INSIDEFRAME, e.width, marked ? m_Info.crActive : e.hover);
-    CPen* previous = dc->SelectObject(&pen);
+    HGDIOBJ previous = ::SelectObject(dc->m_hDC, pen.m_hObject);
     if (oldPen == nullptr) oldPen = previous;
     dc->MoveTo(e.from);
     dc->LineTo(e.to);
-    dc->SelectObject(oldPen);
+    ::SelectObject(dc->m_hDC, oldPen);
   }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -37,16 +38,16 @@ class FontScope {
     lf.lfPitchAndFamily = 32;
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Arial");
     m_font.CreateFontIndirect(&lf);
-    m_old = dc->SelectObject(&m_font);
+    m_old = ::SelectObject(dc->m_hDC, m_font.m_hObject);
   }
-  ~FontScope() { m_dc->SelectObject(m_old); }
+  ~FontScope() { ::SelectObject(m_dc->m_hDC, m_old); }
   FontScope(const FontScope&) = delete;
   FontScope& operator=(const FontScope&) = delete;
 
  private:
   CDC* m_dc;
   CFont m_font;
-  CFont* m_old;
+  HGDIOBJ m_old;
 };
 
 }  // namespace
@@ -61,13 +62,19 @@ void CMeterObj::Draw(CDC* dc, CTransDriver* driver) {
 
 void CMeterObj::DrawItem(DRAWITEMSTRUCT* item) {
   if (item == nullptr || item->hDC == nullptr) return;
-  CDC dc;
-  dc.Attach(item->hDC);
   CRect rect(item->rcItem);
+  // Dials whose pixels would not fit the drawing's integer arithmetic are not drawn.
+  constexpr long long kLimit = 1 << 24;
+  if (std::llabs(rect.left) > kLimit || std::llabs(rect.right) > kLimit || std::llabs(rect.top) > kLimit ||
+      std::llabs(rect.bottom) > kLimit) {
+    return;
+  }
   m_rcDial = rect;
   m_nRadius = std::min(rect.Width(), rect.Height()) * 9 / 21;
   const CPoint centre = rect.CenterPoint();
   m_ptCentre = CPoint(centre.x, centre.y + m_nRadius / 10);
+  CDC dc;
+  dc.Attach(item->hDC);
   DrawMeterBackground(&dc, rect);
   DrawNeedle(&dc);
   DrawNode(&dc);
@@ -102,9 +109,9 @@ void CMeterObj::DrawMeterBackground(CDC* dc, CRect& rect) {
 
   {
     CBrush back(m_Info.crBack);
-    CBrush* oldBrush = dc->SelectObject(&back);
+    HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, back.m_hObject);
     dc->Rectangle(&rect);
-    dc->SelectObject(oldBrush);
+    ::SelectObject(dc->m_hDC, oldBrush);
   }
 
   auto at = [&](double degrees, double distance) {
@@ -117,16 +124,16 @@ void CMeterObj::DrawMeterBackground(CDC* dc, CRect& rect) {
     const int green = (96 - 255) * k / B + 255;
     const COLORREF colour = RGB(red, green, 255);
     CPen pen(PS_SOLID, 2 * k, colour);
-    CPen* old = dc->SelectObject(&pen);
+    HGDIOBJ old = ::SelectObject(dc->m_hDC, pen.m_hObject);
     dc->Arc(&circle, at(end, R), at(start, R));
-    dc->SelectObject(old);
+    ::SelectObject(dc->m_hDC, old);
   }
   {
     CPen pen(PS_SOLID, 1, RGB(255, 255, 0));
-    CPen* old = dc->SelectObject(&pen);
+    HGDIOBJ old = ::SelectObject(dc->m_hDC, pen.m_hObject);
     const CRect inner(cx - rIn, cy - rIn, cx + rIn, cy + rIn);
     dc->Arc(&inner, at(end, rIn), at(start, rIn));
-    dc->SelectObject(old);
+    ::SelectObject(dc->m_hDC, old);
   }
   if (m_Info.bColorTick) {
     for (int i = 0; i < 5; ++i) {
@@ -135,11 +142,11 @@ void CMeterObj::DrawMeterBackground(CDC* dc, CRect& rect) {
       for (int j = 0; j <= 50; ++j) band[51 + j] = innerArc[50 * i + 50 - j];
       CPen pen(PS_SOLID, 1, m_Info.crBands[i]);
       CBrush brush(m_Info.crBands[i]);
-      CPen* oldPen = dc->SelectObject(&pen);
-      CBrush* oldBrush = dc->SelectObject(&brush);
+      HGDIOBJ oldPen = ::SelectObject(dc->m_hDC, pen.m_hObject);
+      HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, brush.m_hObject);
       dc->Polygon(band, 102);
-      dc->SelectObject(oldBrush);
-      dc->SelectObject(oldPen);
+      ::SelectObject(dc->m_hDC, oldBrush);
+      ::SelectObject(dc->m_hDC, oldPen);
     }
   }
 
@@ -161,12 +168,12 @@ void CMeterObj::DrawMeterBackground(CDC* dc, CRect& rect) {
   }
   {
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-    CPen* old = dc->SelectObject(&pen);
+    HGDIOBJ old = ::SelectObject(dc->m_hDC, pen.m_hObject);
     for (int i = 0; i < m_nTickCount; ++i) {
       dc->MoveTo(m_Ticks[i]);
       dc->LineTo(inners[i]);
     }
-    dc->SelectObject(old);
+    ::SelectObject(dc->m_hDC, old);
   }
 
   const int J = R / 6;
@@ -251,11 +258,11 @@ void CMeterObj::DrawNeedle(CDC* dc) {
     const POINT needle[4] = {base1, tip, base2, tail};
     CPen pen(PS_SOLID, 1, m_Info.crNeedle);
     CBrush brush(m_Info.crNeedle);
-    CPen* oldPen = dc->SelectObject(&pen);
-    CBrush* oldBrush = dc->SelectObject(&brush);
+    HGDIOBJ oldPen = ::SelectObject(dc->m_hDC, pen.m_hObject);
+    HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, brush.m_hObject);
     dc->Polygon(needle, 4);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
+    ::SelectObject(dc->m_hDC, oldBrush);
+    ::SelectObject(dc->m_hDC, oldPen);
   }
   if (clipped) dc->SelectClipRgn(nullptr);
 
@@ -264,30 +271,30 @@ void CMeterObj::DrawNeedle(CDC* dc) {
   const POINT lightVia = upper ? base1 : base2;
   CPen shadow(PS_SOLID, 2, m_crShadow);
   CPen light(PS_SOLID, 1, m_crHighlight);
-  CPen* old = dc->SelectObject(&shadow);
+  HGDIOBJ old = ::SelectObject(dc->m_hDC, shadow.m_hObject);
   dc->MoveTo(tip);
   dc->LineTo(shadowVia);
   dc->LineTo(tail);
-  dc->SelectObject(&light);
+  ::SelectObject(dc->m_hDC, light.m_hObject);
   dc->MoveTo(tip);
   dc->LineTo(lightVia);
   dc->LineTo(tail);
-  dc->SelectObject(old);
+  ::SelectObject(dc->m_hDC, old);
 }
 
 void CMeterObj::DrawNode(CDC* dc) {
   const int unit = m_nNeedleUnit;
   if (unit <= 0) return;  // too small a dial for a hub
   const int n = unit * 3 / 4;
-  CBrush* oldBrush = static_cast<CBrush*>(dc->SelectStockObject(NULL_BRUSH));
+  HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, ::GetStockObject(NULL_BRUSH));
   for (int q = n; q >= 0; --q) {
     const int g = 255 - 255 * 4 * q / (3 * unit);
     CPen pen(PS_SOLID, 1, RGB(g, g, g));
-    CPen* old = dc->SelectObject(&pen);
+    HGDIOBJ old = ::SelectObject(dc->m_hDC, pen.m_hObject);
     dc->Ellipse(m_ptCentre.x - q, m_ptCentre.y - q, m_ptCentre.x + q, m_ptCentre.y + q);
-    dc->SelectObject(old);
+    ::SelectObject(dc->m_hDC, old);
   }
-  dc->SelectObject(oldBrush);
+  ::SelectObject(dc->m_hDC, oldBrush);
 }
 
 void CMeterObj::DrawValue(CDC* dc) {
