@@ -4,9 +4,11 @@
 #include "afxgdi.h"
 #include "compat/profile.h"
 #include "graph/BaseLine.h"
+#include "graph/ButtonObj.h"
 #include "graph/ClassVersion.h"
 #include "graph/Ellipse.h"
 #include "graph/GraphUtil.h"
+#include "graph/MeterObj.h"
 #include "graph/ObjContainer.h"
 #include "graph/Pie.h"
 #include "graph/Polygon.h"
@@ -173,5 +175,26 @@ int main(int argc, char** argv) {
   DisplaySeed(Folder("display_file") / "extreme-coordinates.dsp",
               {new CRectObj(FRECT{-1e9, 1e9, 1e9, 20}), new CPie(CFRect(-2147483648.0, 2147483648.0, 30, 30)),
                Polygon({{-1e9, -1e9}, {32, 32}, {1e15, -1e12}})});
+  // Instruments: a button with a caption and a picture name, a meter, and a meter whose settings
+  // the drawing has to keep within limits.
+  {
+    auto* button = new CButtonObj(FRECT{5, 5, 125, 45});
+    STRUCT_BUTTONOBJINFO info = button->GetObjectInfo();
+    std::snprintf(info.szText, sizeof info.szText, "%s", "合闸");
+    std::snprintf(info.szBmpFile, sizeof info.szBmpFile, "%s", "face.png");
+    info.bCheck = 1;
+    info.bDefault = 1;
+    info.bRect = 0;
+    button->SetObjectInfo(info);
+    auto* meter = new CMeterObj(FRECT{0, 0, 120, 120});
+    meter->SetColorTick(1);
+    meter->SetRange(-10, 10);
+    auto* odd = new CMeterObj(FRECT{0, 0, 80, 60});
+    odd->SetTicks(0);
+    odd->SetSubTicks(100000);
+    odd->SetRange(5, 5);
+    odd->SetAngleRange(0, 720);
+    DisplaySeed(Folder("display_file") / "instruments.dsp", {button, meter, odd});
+  }
   return 0;
 }

@@ -65,6 +65,14 @@
 #include "graph/YaokongObj.h"
 #define VECTALO_HAS_LIVEDATA 1
 #endif
+#if __has_include("graph/ButtonObj.h")
+#include "graph/ButtonObj.h"
+#define VECTALO_HAS_BUTTON 1
+#endif
+#if __has_include("graph/MeterObj.h")
+#include "graph/MeterObj.h"
+#define VECTALO_HAS_METER 1
+#endif
 
 CBaseObj* NewPlenwickShape(int shape) {
   switch (shape) {
@@ -145,6 +153,14 @@ CBaseObj* NewPlenwickShape(int shape) {
       return new CRealStringObj();
     case SHAPE_YAOKONG:
       return new CYaokongObj();
+#endif
+#ifdef VECTALO_HAS_BUTTON
+    case SHAPE_BUTTON:
+      return new CButtonObj();
+#endif
+#ifdef VECTALO_HAS_METER
+    case SHAPE_METER:
+      return new CMeterObj();
 #endif
     default:
       // Train markers (33) are made only with their train overview; plain special lines have no

@@ -7,6 +7,7 @@
 #include <set>
 #include <typeinfo>
 
+#include "graph/ButtonObj.h"
 #include "graph/DevLine.h"
 #include "graph/DevPowerLine.h"
 #include "graph/DevStation.h"
@@ -14,6 +15,7 @@
 #include "graph/EllipseArc.h"
 #include "graph/ImageObj.h"
 #include "graph/LinkLine.h"
+#include "graph/MeterObj.h"
 #include "graph/ObjContainer.h"
 #include "graph/ObjFactory.h"
 #include "graph/Pie.h"
@@ -67,12 +69,14 @@ const Made kMade[] = {
     {SHAPE_TERM, "CTermObj", IsExactly<CTermObj>},
     {SHAPE_REALSTRING, "CRealStringObj", IsExactly<CRealStringObj>},
     {SHAPE_YAOKONG, "CYaokongObj", IsExactly<CYaokongObj>},
+    {SHAPE_BUTTON, "CButtonObj", IsExactly<CButtonObj>},
+    {SHAPE_METER, "CMeterObj", IsExactly<CMeterObj>},
 };
 
 // Codes with no class at all, the train marker (made only with its train overview), and the codes
 // of the classes this library does not hold yet.
 const int kNone[] = {0,  1,  7,  16, 33, 262, 512, -1,  9,   10,  20,  26,  31,  35,  256, 514, 65536,
-                     14, 15, 21, 22, 23, 24,  25,  32, 34,  264, 265, 268};
+                     14, 15, 21, 22, 25,  32, 34,  264, 265, 268};
 
 }  // namespace
 
