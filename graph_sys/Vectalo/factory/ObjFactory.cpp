@@ -65,6 +65,11 @@
 #include "graph/YaokongObj.h"
 #define VECTALO_HAS_LIVEDATA 1
 #endif
+#if __has_include("graph/AtsObj.h")
+#include "graph/AtsEdge.h"
+#include "graph/AtsObj.h"
+#define VECTALO_HAS_TRAINS 1
+#endif
 
 CBaseObj* NewPlenwickShape(int shape) {
   switch (shape) {
@@ -145,6 +150,17 @@ CBaseObj* NewPlenwickShape(int shape) {
       return new CRealStringObj();
     case SHAPE_YAOKONG:
       return new CYaokongObj();
+#endif
+#ifdef VECTALO_HAS_TRAINS
+    case SHAPE_ATS:
+      return new CAtsObj();
+    case SHAPE_ATSNODE:
+      return new CAtsNode();
+    case SHAPE_ATSEDGE: {
+      auto* edge = new CAtsEdge();
+      edge->SetDrawType(1);
+      return edge;
+    }
 #endif
     default:
       // Train markers (33) are made only with their train overview; plain special lines have no
