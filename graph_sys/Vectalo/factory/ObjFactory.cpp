@@ -73,6 +73,11 @@
 #include "graph/MeterObj.h"
 #define VECTALO_HAS_METER 1
 #endif
+#if __has_include("graph/AtsObj.h")
+#include "graph/AtsEdge.h"
+#include "graph/AtsObj.h"
+#define VECTALO_HAS_TRAINS 1
+#endif
 
 CBaseObj* NewPlenwickShape(int shape) {
   switch (shape) {
@@ -161,6 +166,17 @@ CBaseObj* NewPlenwickShape(int shape) {
 #ifdef VECTALO_HAS_METER
     case SHAPE_METER:
       return new CMeterObj();
+#endif
+#ifdef VECTALO_HAS_TRAINS
+    case SHAPE_ATS:
+      return new CAtsObj();
+    case SHAPE_ATSNODE:
+      return new CAtsNode();
+    case SHAPE_ATSEDGE: {
+      auto* edge = new CAtsEdge();
+      edge->SetDrawType(1);
+      return edge;
+    }
 #endif
     default:
       // Train markers (33) are made only with their train overview; plain special lines have no

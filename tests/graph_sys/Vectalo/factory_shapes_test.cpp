@@ -8,6 +8,8 @@
 #include <typeinfo>
 
 #include "graph/ButtonObj.h"
+#include "graph/AtsEdge.h"
+#include "graph/AtsObj.h"
 #include "graph/DevLine.h"
 #include "graph/DevPowerLine.h"
 #include "graph/DevStation.h"
@@ -71,12 +73,15 @@ const Made kMade[] = {
     {SHAPE_YAOKONG, "CYaokongObj", IsExactly<CYaokongObj>},
     {SHAPE_BUTTON, "CButtonObj", IsExactly<CButtonObj>},
     {SHAPE_METER, "CMeterObj", IsExactly<CMeterObj>},
+    {SHAPE_ATS, "CAtsObj", IsExactly<CAtsObj>},
+    {SHAPE_ATSNODE, "CAtsNode", IsExactly<CAtsNode>},
+    {SHAPE_ATSEDGE, "CAtsEdge", IsExactly<CAtsEdge>},
 };
 
 // Codes with no class at all, the train marker (made only with its train overview), and the codes
 // of the classes this library does not hold yet.
 const int kNone[] = {0,  1,  7,  16, 33, 262, 512, -1,  9,   10,  20,  26,  31,  35,  256, 514, 65536,
-                     14, 15, 21, 22, 25,  32, 34,  264, 265, 268};
+                     14, 15, 21, 34, 264, 265, 268};
 
 }  // namespace
 
