@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,7 +84,8 @@ class TempKvRoot {
     const char* old = std::getenv("KVROOT");
     hadOld_ = old != nullptr;
     if (hadOld_) old_ = old;
-    dir_ = std::filesystem::path(::testing::TempDir()) / ("kvroot-" + name);
+    // The process id keeps two runs of the same test (two build trees) out of each other's folder.
+    dir_ = std::filesystem::path(::testing::TempDir()) / ("kvroot-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "cfg");
     std::filesystem::create_directories(dir_ / "bmp");
