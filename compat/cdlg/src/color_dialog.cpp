@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compat/res/resources.h"
+#include "compat/dlg/template_items.h"
 
 IMPLEMENT_DYNAMIC(CColorDialog, CDialog)
 
@@ -19,20 +20,6 @@ const COLORREF kBasic[16] = {RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),
                              RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0),   RGB(255, 255, 0),
                              RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
 
-compat::res::DialogItem Item(const char* className, const char* text, UINT id, DWORD style, short x, short y, short cx,
-                             short cy) {
-  compat::res::DialogItem item;
-  item.className = className;
-  item.text = text;
-  item.id = id;
-  item.style = WS_CHILD | WS_VISIBLE | style;
-  item.x = x;
-  item.y = y;
-  item.cx = cx;
-  item.cy = cy;
-  return item;
-}
-
 const compat::res::ModuleResources& Resources() {
   static const compat::res::ModuleResources* table = [] {
     auto* made = new compat::res::ModuleResources;
@@ -45,20 +32,20 @@ const compat::res::ModuleResources& Resources() {
     dialog.cy = 130;
     dialog.fontFace = "宋体";
     dialog.fontPointSize = 9;
-    dialog.items.push_back(Item("STATIC", "基本颜色(&B):", 0xFFFF, 0, 7, 5, 100, 10));
+    dialog.items.push_back(compat::res::ChildItem("STATIC", "基本颜色(&B):", 0xFFFF, 0, 7, 5, 100, 10));
     for (int i = 0; i < 16; ++i) {
-      dialog.items.push_back(Item("STATIC", "", static_cast<UINT>(IDC_COLOR_BASIC_FIRST + i), SS_NOTIFY | SS_SUNKEN,
+      dialog.items.push_back(compat::res::ChildItem("STATIC", "", static_cast<UINT>(IDC_COLOR_BASIC_FIRST + i), SS_NOTIFY | SS_SUNKEN,
                                   static_cast<short>(7 + (i % 8) * 20), static_cast<short>(17 + (i / 8) * 16), 16, 12));
     }
-    dialog.items.push_back(Item("STATIC", "红(&R):", 0xFFFF, 0, 7, 56, 30, 10));
-    dialog.items.push_back(Item("EDIT", "", IDC_COLOR_RED, WS_BORDER | WS_TABSTOP | ES_NUMBER, 40, 54, 30, 13));
-    dialog.items.push_back(Item("STATIC", "绿(&G):", 0xFFFF, 0, 7, 74, 30, 10));
-    dialog.items.push_back(Item("EDIT", "", IDC_COLOR_GREEN, WS_BORDER | WS_TABSTOP | ES_NUMBER, 40, 72, 30, 13));
-    dialog.items.push_back(Item("STATIC", "蓝(&U):", 0xFFFF, 0, 7, 92, 30, 10));
-    dialog.items.push_back(Item("EDIT", "", IDC_COLOR_BLUE, WS_BORDER | WS_TABSTOP | ES_NUMBER, 40, 90, 30, 13));
-    dialog.items.push_back(Item("STATIC", "", IDC_COLOR_SAMPLE, SS_SUNKEN, 85, 54, 78, 49));
-    dialog.items.push_back(Item("BUTTON", "确定", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 53, 110, 50, 14));
-    dialog.items.push_back(Item("BUTTON", "取消", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 113, 110, 50, 14));
+    dialog.items.push_back(compat::res::ChildItem("STATIC", "红(&R):", 0xFFFF, 0, 7, 56, 30, 10));
+    dialog.items.push_back(compat::res::ChildItem("EDIT", "", IDC_COLOR_RED, WS_BORDER | WS_TABSTOP | ES_NUMBER, 40, 54, 30, 13));
+    dialog.items.push_back(compat::res::ChildItem("STATIC", "绿(&G):", 0xFFFF, 0, 7, 74, 30, 10));
+    dialog.items.push_back(compat::res::ChildItem("EDIT", "", IDC_COLOR_GREEN, WS_BORDER | WS_TABSTOP | ES_NUMBER, 40, 72, 30, 13));
+    dialog.items.push_back(compat::res::ChildItem("STATIC", "蓝(&U):", 0xFFFF, 0, 7, 92, 30, 10));
+    dialog.items.push_back(compat::res::ChildItem("EDIT", "", IDC_COLOR_BLUE, WS_BORDER | WS_TABSTOP | ES_NUMBER, 40, 90, 30, 13));
+    dialog.items.push_back(compat::res::ChildItem("STATIC", "", IDC_COLOR_SAMPLE, SS_SUNKEN, 85, 54, 78, 49));
+    dialog.items.push_back(compat::res::ChildItem("BUTTON", "确定", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 53, 110, 50, 14));
+    dialog.items.push_back(compat::res::ChildItem("BUTTON", "取消", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 113, 110, 50, 14));
     made->dialogs.push_back(dialog);
     return made;
   }();

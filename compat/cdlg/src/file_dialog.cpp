@@ -13,6 +13,7 @@
 #include "compat/gbk.h"
 #include "compat/paths.h"
 #include "compat/res/resources.h"
+#include "compat/dlg/template_items.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 
@@ -20,20 +21,6 @@ namespace {
 
 constexpr char kTemplate[] = "COMPAT_FILEDLG";
 constexpr UINT kRunAction = WM_APP + 0x3A1;
-
-compat::res::DialogItem Item(const char* className, const char* text, UINT id, DWORD style, short x, short y, short cx,
-                             short cy) {
-  compat::res::DialogItem item;
-  item.className = className;
-  item.text = text;
-  item.id = id;
-  item.style = WS_CHILD | WS_VISIBLE | style;
-  item.x = x;
-  item.y = y;
-  item.cx = cx;
-  item.cy = cy;
-  return item;
-}
 
 const compat::res::ModuleResources& Resources() {
   static const compat::res::ModuleResources* table = [] {
@@ -47,18 +34,18 @@ const compat::res::ModuleResources& Resources() {
     dialog.caption = "打开";
     dialog.fontFace = "宋体";
     dialog.fontPointSize = 9;
-    dialog.items.push_back(Item("STATIC", "查找范围:", 0xFFFF, 0, 7, 9, 40, 10));
-    dialog.items.push_back(Item("STATIC", "", IDC_FILE_FOLDER, SS_LEFTNOWORDWRAP, 50, 9, 223, 10));
-    dialog.items.push_back(Item("LISTBOX", "", IDC_FILE_LIST,
+    dialog.items.push_back(compat::res::ChildItem("STATIC", "查找范围:", 0xFFFF, 0, 7, 9, 40, 10));
+    dialog.items.push_back(compat::res::ChildItem("STATIC", "", IDC_FILE_FOLDER, SS_LEFTNOWORDWRAP, 50, 9, 223, 10));
+    dialog.items.push_back(compat::res::ChildItem("LISTBOX", "", IDC_FILE_LIST,
                                 WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 7, 22, 266,
                                 110));
-    dialog.items.push_back(Item("STATIC", "文件名(&N):", 0xFFFF, 0, 7, 140, 50, 10));
-    dialog.items.push_back(Item("EDIT", "", IDC_FILE_NAME, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 138, 150, 13));
-    dialog.items.push_back(Item("STATIC", "文件类型(&T):", 0xFFFF, 0, 7, 158, 50, 10));
-    dialog.items.push_back(Item("COMBOBOX", "", IDC_FILE_TYPES, CBS_DROPDOWNLIST | WS_TABSTOP, 60, 156,
+    dialog.items.push_back(compat::res::ChildItem("STATIC", "文件名(&N):", 0xFFFF, 0, 7, 140, 50, 10));
+    dialog.items.push_back(compat::res::ChildItem("EDIT", "", IDC_FILE_NAME, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 138, 150, 13));
+    dialog.items.push_back(compat::res::ChildItem("STATIC", "文件类型(&T):", 0xFFFF, 0, 7, 158, 50, 10));
+    dialog.items.push_back(compat::res::ChildItem("COMBOBOX", "", IDC_FILE_TYPES, CBS_DROPDOWNLIST | WS_TABSTOP, 60, 156,
                                 150, 80));
-    dialog.items.push_back(Item("BUTTON", "打开(&O)", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 220, 137, 53, 14));
-    dialog.items.push_back(Item("BUTTON", "取消", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 220, 156, 53, 14));
+    dialog.items.push_back(compat::res::ChildItem("BUTTON", "打开(&O)", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 220, 137, 53, 14));
+    dialog.items.push_back(compat::res::ChildItem("BUTTON", "取消", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 220, 156, 53, 14));
     made->dialogs.push_back(dialog);
     return made;
   }();

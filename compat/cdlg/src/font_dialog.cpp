@@ -7,6 +7,7 @@
 
 #include "compat/gbk.h"
 #include "compat/res/resources.h"
+#include "compat/dlg/template_items.h"
 
 IMPLEMENT_DYNAMIC(CFontDialog, CDialog)
 
@@ -23,20 +24,6 @@ const struct {
                {"灰色", RGB(128, 128, 128)}, {"红色", RGB(255, 0, 0)},   {"蓝色", RGB(0, 0, 255)},
                {"白色", RGB(255, 255, 255)}};
 
-compat::res::DialogItem Item(const char* className, const char* text, UINT id, DWORD style, short x, short y, short cx,
-                             short cy) {
-  compat::res::DialogItem item;
-  item.className = className;
-  item.text = text;
-  item.id = id;
-  item.style = WS_CHILD | WS_VISIBLE | style;
-  item.x = x;
-  item.y = y;
-  item.cx = cx;
-  item.cy = cy;
-  return item;
-}
-
 const compat::res::ModuleResources& Resources() {
   static const compat::res::ModuleResources* table = [] {
     auto* made = new compat::res::ModuleResources;
@@ -49,18 +36,18 @@ const compat::res::ModuleResources& Resources() {
     dialog.cy = 130;
     dialog.fontFace = "宋体";
     dialog.fontPointSize = 9;
-    dialog.items.push_back(Item("STATIC", "字体(&F):", 0xFFFF, 0, 7, 7, 100, 10));
-    dialog.items.push_back(Item("COMBOBOX", "", IDC_FONT_FACE, CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP, 7, 18, 120, 120));
-    dialog.items.push_back(Item("STATIC", "大小(&S):", 0xFFFF, 0, 135, 7, 40, 10));
-    dialog.items.push_back(Item("COMBOBOX", "", IDC_FONT_SIZE, CBS_DROPDOWN | WS_TABSTOP, 135, 18, 40, 120));
-    dialog.items.push_back(Item("BUTTON", "粗体(&B)", IDC_FONT_BOLD, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 40, 60, 12));
-    dialog.items.push_back(Item("BUTTON", "斜体(&I)", IDC_FONT_ITALIC, BS_AUTOCHECKBOX | WS_TABSTOP, 70, 40, 60, 12));
-    dialog.items.push_back(Item("BUTTON", "下划线(&U)", IDC_FONT_UNDERLINE, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 58, 60, 12));
-    dialog.items.push_back(Item("BUTTON", "删除线(&K)", IDC_FONT_STRIKEOUT, BS_AUTOCHECKBOX | WS_TABSTOP, 70, 58, 60, 12));
-    dialog.items.push_back(Item("STATIC", "颜色(&C):", 0xFFFF, 0, 7, 78, 40, 10));
-    dialog.items.push_back(Item("COMBOBOX", "", IDC_FONT_COLOR, CBS_DROPDOWNLIST | WS_TABSTOP, 50, 76, 77, 120));
-    dialog.items.push_back(Item("BUTTON", "确定", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 113, 108, 50, 14));
-    dialog.items.push_back(Item("BUTTON", "取消", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 173, 108, 50, 14));
+    dialog.items.push_back(compat::res::ChildItem("STATIC", "字体(&F):", 0xFFFF, 0, 7, 7, 100, 10));
+    dialog.items.push_back(compat::res::ChildItem("COMBOBOX", "", IDC_FONT_FACE, CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP, 7, 18, 120, 120));
+    dialog.items.push_back(compat::res::ChildItem("STATIC", "大小(&S):", 0xFFFF, 0, 135, 7, 40, 10));
+    dialog.items.push_back(compat::res::ChildItem("COMBOBOX", "", IDC_FONT_SIZE, CBS_DROPDOWN | WS_TABSTOP, 135, 18, 40, 120));
+    dialog.items.push_back(compat::res::ChildItem("BUTTON", "粗体(&B)", IDC_FONT_BOLD, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 40, 60, 12));
+    dialog.items.push_back(compat::res::ChildItem("BUTTON", "斜体(&I)", IDC_FONT_ITALIC, BS_AUTOCHECKBOX | WS_TABSTOP, 70, 40, 60, 12));
+    dialog.items.push_back(compat::res::ChildItem("BUTTON", "下划线(&U)", IDC_FONT_UNDERLINE, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 58, 60, 12));
+    dialog.items.push_back(compat::res::ChildItem("BUTTON", "删除线(&K)", IDC_FONT_STRIKEOUT, BS_AUTOCHECKBOX | WS_TABSTOP, 70, 58, 60, 12));
+    dialog.items.push_back(compat::res::ChildItem("STATIC", "颜色(&C):", 0xFFFF, 0, 7, 78, 40, 10));
+    dialog.items.push_back(compat::res::ChildItem("COMBOBOX", "", IDC_FONT_COLOR, CBS_DROPDOWNLIST | WS_TABSTOP, 50, 76, 77, 120));
+    dialog.items.push_back(compat::res::ChildItem("BUTTON", "确定", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 113, 108, 50, 14));
+    dialog.items.push_back(compat::res::ChildItem("BUTTON", "取消", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 173, 108, 50, 14));
     made->dialogs.push_back(dialog);
     return made;
   }();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "compat/res/resources.h"
+#include "compat/dlg/template_items.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CDialog)
@@ -17,15 +18,9 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
 
+// A button of the sheet's own template, placed when the sheet lays itself out.
 compat::res::DialogItem Item(const char* className, const char* text, UINT id, DWORD style) {
-  compat::res::DialogItem item;
-  item.className = className;
-  item.text = text;
-  item.id = id;
-  item.style = WS_CHILD | WS_VISIBLE | style;
-  item.cx = 50;
-  item.cy = 14;
-  return item;
+  return compat::res::ChildItem(className, text, id, style, 0, 0, 50, 14);
 }
 
 const compat::res::ModuleResources& SheetResources() {
