@@ -6,6 +6,7 @@
 #include <new>
 
 #include "PictureLoader.h"
+#include "InstrumentBlock.h"
 #include "afxgdi.h"
 #include "compat/diag.h"
 #include "compat/gbk.h"
@@ -207,34 +208,18 @@ int CButtonObj::RWPicFile(FILE* file, unsigned char write) {
   return 1;
 }
 
-int CButtonObj::GetObjLength() {
-  return CBaseObj::GetObjLength() + kRecordSize + (IsSelfDispMode() ? m_BrushStyle.GetBufLen() : 0);
-}
+int CButtonObj::GetObjLength() { return vectalo::InstrumentBlockLength(*this, kRecordSize, m_BrushStyle); }
 
 int CButtonObj::GetObjectData(char** data) {
   ASSERT(data != nullptr && *data != nullptr);
-  CBaseObj::GetObjectData(data);
-  char* at = *data + CBaseObj::GetObjLength();
-  std::memcpy(at, &m_Info, kRecordSize);
-  if (IsSelfDispMode()) {
-    char* brush = at + kRecordSize;
-    m_BrushStyle.GetData(&brush);
-  }
+  vectalo::WriteInstrumentBlock(*this, data, &m_Info, kRecordSize, m_BrushStyle);
   return 1;
 }
 
 int CButtonObj::SetObjectData(char* data, int& used) {
   ASSERT(data != nullptr);
-  int baseUsed = 0;
-  if (!CBaseObj::SetObjectData(data, baseUsed)) return 0;
-  std::memcpy(&m_Info, data + baseUsed, kRecordSize);
+  if (!vectalo::ReadInstrumentBlock(*this, data, used, &m_Info, kRecordSize, m_BrushStyle)) return 0;
   EndTexts();
-  used = baseUsed + kRecordSize;
-  if (IsSelfDispMode()) {
-    int brushUsed = 0;
-    m_BrushStyle.SetData(data + used, brushUsed);
-    used += brushUsed;
-  }
   LoadPicture();
   return 1;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "InstrumentBlock.h"
 #include "afxgdi.h"
 #include "compat/diag.h"
 #include "compat/gbk.h"
@@ -187,34 +188,18 @@ int CMeterObj::RWPicFile(FILE* file, unsigned char write) {
   return 1;
 }
 
-int CMeterObj::GetObjLength() {
-  return CBaseObj::GetObjLength() + kRecordSize + (IsSelfDispMode() ? m_BrushStyle.GetBufLen() : 0);
-}
+int CMeterObj::GetObjLength() { return vectalo::InstrumentBlockLength(*this, kRecordSize, m_BrushStyle); }
 
 int CMeterObj::GetObjectData(char** data) {
   ASSERT(data != nullptr && *data != nullptr);
-  CBaseObj::GetObjectData(data);
-  char* at = *data + CBaseObj::GetObjLength();
-  std::memcpy(at, &m_Info, kRecordSize);
-  if (IsSelfDispMode()) {
-    char* brush = at + kRecordSize;
-    m_BrushStyle.GetData(&brush);
-  }
+  vectalo::WriteInstrumentBlock(*this, data, &m_Info, kRecordSize, m_BrushStyle);
   return 1;
 }
 
 int CMeterObj::SetObjectData(char* data, int& used) {
   ASSERT(data != nullptr);
-  int baseUsed = 0;
-  if (!CBaseObj::SetObjectData(data, baseUsed)) return 0;
-  std::memcpy(&m_Info, data + baseUsed, kRecordSize);
+  if (!vectalo::ReadInstrumentBlock(*this, data, used, &m_Info, kRecordSize, m_BrushStyle)) return 0;
   EndTexts();
-  used = baseUsed + kRecordSize;
-  if (IsSelfDispMode()) {
-    int brushUsed = 0;
-    m_BrushStyle.SetData(data + used, brushUsed);
-    used += brushUsed;
-  }
   return 1;
 }
 
