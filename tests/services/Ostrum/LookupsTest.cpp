@@ -107,6 +107,28 @@ TEST_F(Lookups, ModelTextsLimitsAndStateTexts) {
   EXPECT_STREQ("", texts[1]);
 }
 
+TEST_F(Lookups, StateTextsLongerThanTheirFieldsAreCutOnACharacterBoundary) {
+  // 25 characters, 50 bytes in GBK: more than a 40-byte field holds.
+  const std::string longText = u8"一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰";
+  std::string message;
+  root_->WriteFile("long/desc.csv", u8"F4025_DESCVALUE,F4025_STATEDESC\n90," + longText + "\n91,x" + longText + "\n");
+  root_->WriteFile("long/type.csv", "F4004_MEASTYPEID,F4004_MEASTYPEDESC,F4004_TBLNAME\n900,long,digital\n");
+  root_->WriteFile("long/state.csv", "F4004_MEASTYPEID,F4005_STATEVALUE,F4025_DESCVALUE\n900,0,90\n900,1,91\n");
+  root_->WriteFile("long/point.csv", "F4009_POINTCODE,F4004_MEASTYPEID,F4009_AOJ\nYX0099,900,1\n");
+  ASSERT_TRUE(sorbin::LoadCsv("KVMODEL.TB4025_STATEDESC", root_->Join("long/desc.csv"), message)) << message;
+  ASSERT_TRUE(sorbin::LoadCsv("KVMODEL.TB4004_MEASTYPE", root_->Join("long/type.csv"), message)) << message;
+  ASSERT_TRUE(sorbin::LoadCsv("KVMODEL.TB4005_MEASTYPESTATE", root_->Join("long/state.csv"), message)) << message;
+  ASSERT_TRUE(sorbin::LoadCsv("KVMODEL.TB4009_DIGPOINT", root_->Join("long/point.csv"), message)) << message;
+  char texts[2][40];
+  std::memset(texts, 'x', sizeof texts);
+  ASSERT_EQ(2, GetYxOfRgzwDesc("YX0099", texts));
+  // Whole characters only: 19 of them (38 bytes), then the NUL, inside each field.
+  EXPECT_EQ(38u, strnlen(texts[0], 40));
+  EXPECT_EQ(u8"一二三四五六七八九十甲乙丙丁戊己庚辛壬", U8(texts[0]));
+  EXPECT_EQ(39u, strnlen(texts[1], 40));  // "x" and 19 characters
+  EXPECT_EQ(std::string(u8"x") + u8"一二三四五六七八九十甲乙丙丁戊己庚辛壬", U8(texts[1]));
+}
+
 TEST_F(Lookups, TheTagDatabaseReadsItsTypesAndTheCurrentTags) {
   CTagDb tags;
   ASSERT_EQ(1, tags.InitTagDb());
@@ -196,23 +218,18 @@ TEST_F(Lookups, SnapshotsOfTheDialogsAndTheSnapshotDialog) {
   LogIn("张三");
   CMMIYKDlg* remote = Make<CMMIYKDlg>(IDD_OSTRUM_REMOTE);
   ASSERT_EQ(1, remote->SetPara("YX0003", nullptr));
-  remote->ShowWindow(SW_SHOW);
-  remote->UpdateWindow();
   std::string folder = compat::ProgramFolder();
-  ASSERT_TRUE(compat::SaveWindowPng(remote->m_hWnd, (folder + "/ostrum_remote_before.png").c_str()));
+  Snapshot(remote, folder + "/ostrum_remote_before.png");
   Check(remote, IDC_OSTRUM_STATE0);
   Click(remote, IDC_OSTRUM_EXECUTE);
   ASSERT_TRUE(AwaitReply(remote));
-  remote->UpdateWindow();
-  ASSERT_TRUE(compat::SaveWindowPng(remote->m_hWnd, (folder + "/ostrum_remote_after.png").c_str()));
+  Snapshot(remote, folder + "/ostrum_remote_after.png");
   EXPECT_NE(std::string::npos, Text(remote, IDC_OSTRUM_VALUE).find("当前状态: 分"));
 
   CMMIYTAODlg* setPoint = Make<CMMIYTAODlg>(IDD_OSTRUM_SET_POINT);
   ASSERT_EQ(1, setPoint->SetPara("YC0008", nullptr));
   Type(setPoint, IDC_OSTRUM_EDIT, "49.5");
-  setPoint->ShowWindow(SW_SHOW);
-  setPoint->UpdateWindow();
-  ASSERT_TRUE(compat::SaveWindowPng(setPoint->m_hWnd, (folder + "/ostrum_set_point.png").c_str()));
+  Snapshot(setPoint, folder + "/ostrum_set_point.png");
 
   // The snapshot dialog saves the screen under KVROOT/data and lists what it saved.
   compat::modal::QueueAction([](HWND window) {

@@ -27,6 +27,7 @@
 #include "compat/gbk.h"
 #include "compat/wnd/message_clock.h"
 #include "compat/wnd/modal.h"
+#include "compat/wnd/paint_api.h"
 
 inline std::string SamplePath(const std::string& relative) { return std::string(OSTRUM_SAMPLE_DIR) + "/" + relative; }
 
@@ -151,6 +152,23 @@ class OstrumTest : public ::testing::Test {
       dialog->TimerProc();
       return !dialog->IsWaiting();
     });
+  }
+
+  // Lets the windows handle what is queued for them (painting of the controls included).
+  static void Pump() {
+    MSG msg{};
+    for (int guard = 0; guard < 10000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
+      if (msg.message == WM_QUIT) break;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  static void Snapshot(CBaseOstrum* dialog, const std::string& path) {
+    dialog->ShowWindow(SW_SHOW);
+    Pump();
+    dialog->UpdateWindow();
+    Pump();
+    ASSERT_TRUE(compat::SaveWindowPng(dialog->m_hWnd, path.c_str()));
   }
 
   static void DrainReplies() {
