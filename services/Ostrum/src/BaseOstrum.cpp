@@ -6,8 +6,8 @@
 
 #include "Cadwin.h"
 #include "Internal.h"
-#include "Ostrum/Ids.h"
 #include "Jonquel/Rbac.h"
+#include "Ostrum/Ids.h"
 #include "afxcontrols.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"

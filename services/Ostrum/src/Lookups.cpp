@@ -53,8 +53,7 @@ int GetYCValue(const char* code, float& value, DWORD& status, char* table, char*
   Fill(table, 24, "analog");
   if (description != nullptr) {
     Rows rows;
-    if (ostrum::Select("select F4007_POINTDESC from KVMODEL.TB4007_ANAPOINT where F4007_POINTCODE = ?", {code},
-                       rows) &&
+    if (ostrum::Select("select F4007_POINTDESC from KVMODEL.TB4007_ANAPOINT where F4007_POINTCODE = ?", {code}, rows) &&
         !rows.empty())
       Fill(description, 64, rows[0][0]);
   }
@@ -114,8 +113,7 @@ int GetYxOfRgzwDesc(const char* code, char texts[2][40]) {
 int GetDevType(const char* deviceCode) {
   Rows rows;
   if (!Usable(deviceCode) ||
-      !ostrum::Select("select F1010_APPSYSID from KVMODEL.TB1004_DEVICE where F1004_DEVCODE = ?", {deviceCode},
-                      rows) ||
+      !ostrum::Select("select F1010_APPSYSID from KVMODEL.TB1004_DEVICE where F1004_DEVCODE = ?", {deviceCode}, rows) ||
       rows.empty())
     return 0;
   int type = std::atoi(rows[0][0].c_str());

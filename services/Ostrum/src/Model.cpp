@@ -18,12 +18,17 @@ struct KindRow {
 // The area column, table and code column of each kind, as the runtime's area check names them.
 KindRow RowOf(PointKind kind) {
   switch (kind) {
-    case PointKind::Analog: return {"F4007_AOJ", "TB4007_ANAPOINT", "F4007_POINTCODE"};
-    case PointKind::AnalogOutput: return {"F4008_AOJ", "TB4008_AO", "F4007_POINTCODE"};
-    case PointKind::Digital: return {"F4009_AOJ", "TB4009_DIGPOINT", "F4009_POINTCODE"};
-    case PointKind::DigitalOutput: return {"F4011_AOJ", "TB4011_DO", "F4011_POINTCODE"};
+    case PointKind::Analog:
+      return {"F4007_AOJ", "TB4007_ANAPOINT", "F4007_POINTCODE"};
+    case PointKind::AnalogOutput:
+      return {"F4008_AOJ", "TB4008_AO", "F4007_POINTCODE"};
+    case PointKind::Digital:
+      return {"F4009_AOJ", "TB4009_DIGPOINT", "F4009_POINTCODE"};
+    case PointKind::DigitalOutput:
+      return {"F4011_AOJ", "TB4011_DO", "F4011_POINTCODE"};
     case PointKind::Device:
-    case PointKind::None: break;
+    case PointKind::None:
+      break;
   }
   return {"F1000_AOJ", "TB1004_DEVICE", "F1004_DEVCODE"};
 }

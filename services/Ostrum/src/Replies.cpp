@@ -63,8 +63,7 @@ void PumpReplies() {
       {
         std::lock_guard<std::mutex> hold(Lock());
         for (CBaseOstrum* d : Waiting()) {
-          if (d->WaitedType() == reply.commandType &&
-              (d->WaitedObject().empty() || d->WaitedObject() == seen.object)) {
+          if (d->WaitedType() == reply.commandType && (d->WaitedObject().empty() || d->WaitedObject() == seen.object)) {
             target = d;
             break;
           }

@@ -32,15 +32,18 @@ DialogTemplate Begin(UINT id, const char* caption, short height, bool modal = fa
 void Finish(DialogTemplate& t) {
   short y = static_cast<short>(t.cy - 42);
   t.items.push_back(ChildItem("STATIC", "", IDC_OSTRUM_STATUS, SS_SUNKEN, 7, y, 186, 20));
-  t.items.push_back(ChildItem("BUTTON", "确定", IDOK, BS_PUSHBUTTON | WS_TABSTOP, 80, static_cast<short>(t.cy - 18), 50, 14));
-  t.items.push_back(ChildItem("BUTTON", "关闭", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 143, static_cast<short>(t.cy - 18), 50, 14));
+  t.items.push_back(
+      ChildItem("BUTTON", "确定", IDOK, BS_PUSHBUTTON | WS_TABSTOP, 80, static_cast<short>(t.cy - 18), 50, 14));
+  t.items.push_back(
+      ChildItem("BUTTON", "关闭", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 143, static_cast<short>(t.cy - 18), 50, 14));
 }
 
 void Button(DialogTemplate& t, const char* text, UINT id, short x, short y, short cx = 50) {
   t.items.push_back(ChildItem("BUTTON", text, id, BS_PUSHBUTTON | WS_TABSTOP, x, y, cx, 14));
 }
 void Radio(DialogTemplate& t, const char* text, UINT id, short x, short y, bool first) {
-  t.items.push_back(ChildItem("BUTTON", text, id, BS_AUTORADIOBUTTON | WS_TABSTOP | (first ? WS_GROUP : 0), x, y, 60, 12));
+  t.items.push_back(
+      ChildItem("BUTTON", text, id, BS_AUTORADIOBUTTON | WS_TABSTOP | (first ? WS_GROUP : 0), x, y, 60, 12));
 }
 void Label(DialogTemplate& t, const char* text, short x, short y, short cx = 40) {
   t.items.push_back(ChildItem("STATIC", text, 0xFFFF, 0, x, static_cast<short>(y + 2), cx, 10));
@@ -49,7 +52,8 @@ void Edit(DialogTemplate& t, UINT id, short x, short y, short cx = 70) {
   t.items.push_back(ChildItem("EDIT", "", id, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, x, y, cx, 13));
 }
 void List(DialogTemplate& t, UINT id, short x, short y, short cx, short cy, DWORD extra = 0) {
-  t.items.push_back(ChildItem("LISTBOX", "", id, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | extra, x, y, cx, cy));
+  t.items.push_back(
+      ChildItem("LISTBOX", "", id, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | extra, x, y, cx, cy));
 }
 
 // The control part and the manual-set part of the remote-control and digital-output dialogs.

@@ -31,34 +31,41 @@ class CommandDialogs : public OstrumTest {
 TEST_F(CommandDialogs, EveryDialogSendsWaitsAndShowsTheReply) {
   LogIn("张三");
   const std::vector<DialogCase> cases = {
-      {"remote control off", [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIYKDlg>(IDD_OSTRUM_REMOTE, "YX0003"); },
+      {"remote control off",
+       [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIYKDlg>(IDD_OSTRUM_REMOTE, "YX0003"); },
        [](CBaseOstrum* d) {
          Check(d, IDC_OSTRUM_STATE0);
          Click(d, IDC_OSTRUM_EXECUTE);
        },
        "离散控制", "YX0003", OSTRUM_STATE_REMOTE, [] { EXPECT_EQ(0, Field("digital", "YX0003", "Value").value.lVal); }},
-      {"digital output on", [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIYKDODlg>(IDD_OSTRUM_DIGITAL_OUT, "YX0006"); },
+      {"digital output on",
+       [](OstrumTest& t) {
+         return static_cast<CommandDialogs&>(t).Open<CMMIYKDODlg>(IDD_OSTRUM_DIGITAL_OUT, "YX0006");
+       },
        [](CBaseOstrum* d) {
          Check(d, IDC_OSTRUM_STATE1);
          Click(d, IDC_OSTRUM_EXECUTE);
        },
        "离散控制", "YX0006", OSTRUM_STATE_DIGITAL_OUTPUT,
        [] { EXPECT_EQ(1, Field("digital", "YX0006", "Value").value.lVal); }},
-      {"raise by the amount typed", [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIYTDlg>(IDD_OSTRUM_RAISE_LOWER, "YC0007"); },
+      {"raise by the amount typed",
+       [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIYTDlg>(IDD_OSTRUM_RAISE_LOWER, "YC0007"); },
        [](CBaseOstrum* d) {
          Type(d, IDC_OSTRUM_EDIT, "0.5");
          Click(d, IDC_OSTRUM_STATE0);
        },
        "升降控制", "YC0007", OSTRUM_STATE_RAISE_LOWER,
        [] { EXPECT_FLOAT_EQ(1.45f, Field("analog", "YC0007", "Value").value.fVal); }},
-      {"set-point", [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIYTAODlg>(IDD_OSTRUM_SET_POINT, "YC0008"); },
+      {"set-point",
+       [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIYTAODlg>(IDD_OSTRUM_SET_POINT, "YC0008"); },
        [](CBaseOstrum* d) {
          Type(d, IDC_OSTRUM_EDIT, "49.5");
          Click(d, IDC_OSTRUM_EXECUTE);
        },
        "升降控制", "YC0008", OSTRUM_STATE_SET_POINT,
        [] { EXPECT_FLOAT_EQ(49.5f, Field("analog", "YC0008", "Value").value.fVal); }},
-      {"digital substitution", [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIYXZRDlg>(IDD_OSTRUM_SUBST, "YX0004"); },
+      {"digital substitution",
+       [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIYXZRDlg>(IDD_OSTRUM_SUBST, "YX0004"); },
        [](CBaseOstrum* d) {
          Check(d, IDC_OSTRUM_STATE1);
          Click(d, IDC_OSTRUM_ACTION);
@@ -68,7 +75,8 @@ TEST_F(CommandDialogs, EveryDialogSendsWaitsAndShowsTheReply) {
          EXPECT_EQ(1, Field("digital", "YX0004", "Value").value.lVal);
          EXPECT_TRUE(PT_IS_MAN_VAL(Status("digital", "YX0004")));
        }},
-      {"manual set with the state texts", [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIRGZWDlg>(IDD_OSTRUM_MANUAL_SET, "YX0001"); },
+      {"manual set with the state texts",
+       [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIRGZWDlg>(IDD_OSTRUM_MANUAL_SET, "YX0001"); },
        [](CBaseOstrum* d) {
          EXPECT_EQ("分", Text(d, IDC_OSTRUM_STATE0));
          EXPECT_EQ("合", Text(d, IDC_OSTRUM_STATE1));
@@ -80,7 +88,10 @@ TEST_F(CommandDialogs, EveryDialogSendsWaitsAndShowsTheReply) {
          EXPECT_EQ(0, Field("digital", "YX0001", "Value").value.lVal);
          EXPECT_TRUE(PT_IS_MAN_VAL(Status("digital", "YX0001")));
        }},
-      {"lock a measured value", [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIYCZRDlg>(IDD_OSTRUM_LOCK_ANALOG, "YC0001"); },
+      {"lock a measured value",
+       [](OstrumTest& t) {
+         return static_cast<CommandDialogs&>(t).Open<CMMIYCZRDlg>(IDD_OSTRUM_LOCK_ANALOG, "YC0001");
+       },
        [](CBaseOstrum* d) {
          Type(d, IDC_OSTRUM_EDIT, "12.25");
          Click(d, IDC_OSTRUM_ACTION);
@@ -90,7 +101,8 @@ TEST_F(CommandDialogs, EveryDialogSendsWaitsAndShowsTheReply) {
          EXPECT_FLOAT_EQ(12.25f, Field("analog", "YC0001", "Value").value.fVal);
          EXPECT_TRUE(PT_IS_MAN_VAL(Status("analog", "YC0001")));
        }},
-      {"bypass", [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIPLDlg>(IDD_OSTRUM_BYPASS, "YX0002"); },
+      {"bypass",
+       [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIPLDlg>(IDD_OSTRUM_BYPASS, "YX0002"); },
        [](CBaseOstrum* d) { Click(d, IDC_OSTRUM_ACTION); }, "旁路替代", "YX0002", OSTRUM_STATE_IDLE,
        [] { EXPECT_TRUE(PT_IS_REPLACED(Status("digital", "YX0002"))); }},
       {"alarm inhibit",
@@ -145,8 +157,8 @@ TEST_F(CommandDialogs, UnknownPointsAndPointsOfAnotherKindLeaveTheDialogNotReady
     const char* point;
   };
   for (const Refused& r : std::vector<Refused>{{remote, "NOPE"},
-                                               {remote, "YC0001"},   // analog, not a digital output
-                                               {remote, "YX0002"},   // digital without an output
+                                               {remote, "YC0001"},  // analog, not a digital output
+                                               {remote, "YX0002"},  // digital without an output
                                                {remote, ""},
                                                {remote, nullptr},
                                                {setPoint, "YX0001"},

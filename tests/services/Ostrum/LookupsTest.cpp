@@ -15,7 +15,7 @@ class Lookups : public OstrumTest {};
 TEST_F(Lookups, ValuesAndTextsOfSampleCodesAndOfAnUnknownOne) {
   struct Case {
     const char* code;
-    bool analog;        // GetYCValue, else GetYXValue
+    bool analog;  // GetYCValue, else GetYXValue
     int found;
     float value;
     std::uint32_t status;
@@ -179,7 +179,8 @@ TEST_F(Lookups, TheSelectionDialogWritesNoFlagPastItsCount) {
   compat::modal::QueueAction([](HWND window) {
     HWND list = ::GetDlgItem(window, IDC_OSTRUM_LIST);
     for (int i : {0, 2, 4}) ::SendMessage(list, LB_SETSEL, TRUE, i);  // item 4 does not exist
-    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(window, IDOK)));
+    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(window, IDOK)));
   });
   CDlgSelectItem select(3, texts, flags);
   EXPECT_EQ(IDOK, select.DoModal());
@@ -200,7 +201,8 @@ TEST_F(Lookups, TheChannelModeDialogSwitchesTheChosenChannel) {
   compat::modal::QueueAction([](HWND window) {
     EXPECT_EQ(1, ::SendDlgItemMessage(window, IDC_OSTRUM_LIST, LB_GETCOUNT, 0, 0));
     EXPECT_EQ(BST_CHECKED, ::SendDlgItemMessage(window, IDC_OSTRUM_STATE1, BM_GETCHECK, 0, 0));  // main channel
-    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(window, IDOK)));
+    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(window, IDOK)));
   });
   UniqueModeDlg unique;
   EXPECT_EQ(IDOK, unique.DoModal());
@@ -236,7 +238,8 @@ TEST_F(Lookups, SnapshotsOfTheDialogsAndTheSnapshotDialog) {
     ::SendMessage(window, WM_COMMAND, MAKEWPARAM(IDC_OSTRUM_ACTION, BN_CLICKED),
                   reinterpret_cast<LPARAM>(::GetDlgItem(window, IDC_OSTRUM_ACTION)));
     EXPECT_EQ(1, ::SendDlgItemMessage(window, IDC_OSTRUM_LIST, LB_GETCOUNT, 0, 0));
-    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(window, IDCANCEL)));
+    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(window, IDCANCEL)));
   });
   SnapOstrum snap;
   snap.DoModal();

@@ -18,10 +18,10 @@
 #include "Kestane/RdbAdmin.h"
 #include "Ostrum.h"
 #include "Pallow/Bbd.h"
-#include "Yarrick/Aoj.h"
 #include "Sorbin/Admin.h"
 #include "TempRoot.h"
 #include "TestProcess.h"
+#include "Yarrick/Aoj.h"
 #include "afxcontrols.h"
 #include "afxdlg.h"
 #include "compat/gbk.h"
@@ -41,7 +41,7 @@ inline const std::vector<Operator>& Operators() {
   static const std::vector<Operator> list = {
       {"张三", "调度员", "zs-Pass1"},  // every area for every right
       {"小赵", "维护员", "xz-Pass4"},  // no "operator"
-      {"c1", "C1", "c1-Pass"},       // control in area 1 only
+      {"c1", "C1", "c1-Pass"},         // control in area 1 only
   };
   return list;
 }

@@ -9,9 +9,9 @@
 #include <vector>
 
 struct TAGTYPEINFO {
-  int type = 0;          // 1 to 31
-  std::string name;      // GBK
-  std::string picture;   // file name under KVROOT/bmp, may be empty
+  int type = 0;         // 1 to 31
+  std::string name;     // GBK
+  std::string picture;  // file name under KVROOT/bmp, may be empty
 };
 
 struct TAGSIGN {

@@ -13,7 +13,6 @@ bool CDlgGetPreValue::SendFor(const std::string& device) {
     ShowStatus("定值组应为1到255！");
     return false;
   }
-  return Send(ostrum::PointKind::Device, 'S', device, SCD_PROTECTION, device, [device, group](CScdCsi& c, const char* user) {
-    return c.ProtectionRead(user, device.c_str(), group);
-  });
+  return Send(ostrum::PointKind::Device, 'S', device, SCD_PROTECTION, device,
+              [device, group](CScdCsi& c, const char* user) { return c.ProtectionRead(user, device.c_str(), group); });
 }

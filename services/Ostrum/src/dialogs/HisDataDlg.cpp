@@ -59,8 +59,8 @@ void CHisDataDlg::Query() {
     ShowStatus("月份应为YYYYMM！");
     return;
   }
-  std::string sql = "select KVCODE, KV_T, KVDATUM from KVDATUM.kv_datum" + month +
-                    " where KVCODE in (?) order by KV_T, KVCODE";
+  std::string sql =
+      "select KVCODE, KV_T, KVDATUM from KVDATUM.kv_datum" + month + " where KVCODE in (?) order by KV_T, KVCODE";
   std::vector<std::vector<std::string>> rows;
   if (!ostrum::Select(sql.c_str(), CKV_DBParams().AddTextList(codes_), rows)) {
     ShowStatus("该月没有历史数据！");
@@ -77,5 +77,6 @@ void CHisDataDlg::Query() {
     ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     ++rows_;
   }
-  ShowStatus("共 " + std::to_string(rows_) + " 条记录" + (rows.size() > static_cast<size_t>(kMaxRows) ? "(只显示前面部分)" : ""));
+  ShowStatus("共 " + std::to_string(rows_) + " 条记录" +
+             (rows.size() > static_cast<size_t>(kMaxRows) ? "(只显示前面部分)" : ""));
 }

@@ -66,7 +66,8 @@ void CMMIYKDlg::UpdateDlgShowState() {
   }
   SetItemText(IDC_OSTRUM_VALUE, line);
   EnableItem(IDC_OSTRUM_EXECUTE, !IsWaiting() && !hideControls_);
-  for (int id : {IDC_OSTRUM_MANSET0, IDC_OSTRUM_MANSET1, IDC_OSTRUM_MANEND}) EnableItem(id, !IsWaiting() && !rgzwDisabled_);
+  for (int id : {IDC_OSTRUM_MANSET0, IDC_OSTRUM_MANSET1, IDC_OSTRUM_MANEND})
+    EnableItem(id, !IsWaiting() && !rgzwDisabled_);
 }
 
 void CMMIYKDlg::OnButton(UINT id) {
@@ -96,9 +97,8 @@ void CMMIYKDlg::OnButton(UINT id) {
     });
   } else if (id == IDC_OSTRUM_MANEND) {
     if (rgzwDisabled_ || point_.empty()) return;
-    Send(PointKind::Digital, 'S', code, SCD_ACTIVATE, code, [code, table](CScdCsi& c, const char* user) {
-      return c.Activate(user, table.c_str(), code.c_str());
-    });
+    Send(PointKind::Digital, 'S', code, SCD_ACTIVATE, code,
+         [code, table](CScdCsi& c, const char* user) { return c.Activate(user, table.c_str(), code.c_str()); });
   }
 }
 

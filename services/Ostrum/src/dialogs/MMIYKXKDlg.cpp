@@ -18,8 +18,8 @@ void CMMIYKXKDlg::TimerProc() {
     ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
   for (const ostrum::SeenReply& r : ostrum::RecentReplies()) {
-    std::string text = std::string(r.success ? "成功: " : "失败: ") + "命令" + std::to_string(r.type) + " " + r.object +
-                       " " + r.text;
+    std::string text =
+        std::string(r.success ? "成功: " : "失败: ") + "命令" + std::to_string(r.type) + " " + r.object + " " + r.text;
     ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
   SetItemText(IDC_OSTRUM_VALUE, "等待返校的命令: " + std::to_string(waiting.size()));

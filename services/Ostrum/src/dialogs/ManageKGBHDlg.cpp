@@ -12,8 +12,8 @@ BYTE ManageKGBHDlg::setpara(const char* user, const char* code, const char* tabl
   if (CBaseOstrum::SetPara(code, nullptr) == 0) return 0;
   const char* description = GetYXDescByCode(point_.c_str());
   SetItemText(IDC_OSTRUM_POINT, point_ + "  " + (description != nullptr ? description : ""));
-  SetItemText(IDC_OSTRUM_VALUE, std::string("实时表: ") + (table != nullptr ? table : "") + "  操作员: " +
-                                    (user != nullptr ? user : ""));
+  SetItemText(IDC_OSTRUM_VALUE,
+              std::string("实时表: ") + (table != nullptr ? table : "") + "  操作员: " + (user != nullptr ? user : ""));
   return 1;
 }
 

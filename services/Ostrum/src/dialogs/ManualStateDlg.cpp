@@ -45,8 +45,7 @@ void CManualStateDlg::OnButton(UINT id) {
       return c.ManualEntry(user, table.c_str(), code.c_str(), 0, &v, 0);
     });
   } else if (id == IDC_OSTRUM_UNDO) {
-    Send(PointKind::Digital, 'S', code, SCD_ACTIVATE, code, [code, table](CScdCsi& c, const char* user) {
-      return c.Activate(user, table.c_str(), code.c_str());
-    });
+    Send(PointKind::Digital, 'S', code, SCD_ACTIVATE, code,
+         [code, table](CScdCsi& c, const char* user) { return c.Activate(user, table.c_str(), code.c_str()); });
   }
 }

@@ -70,9 +70,10 @@ void CSeqYkDlg::SendNext() {
   int at = running_;
   std::string code = items_[static_cast<size_t>(at)].code;
   int value = items_[static_cast<size_t>(at)].flag;
-  bool sent = Send(PointKind::DigitalOutput, 'C', code, SCD_DISCRETE, code, [code, value](CScdCsi& c, const char* user) {
-    return c.DiscreteControl(user, code.c_str(), 5, value, nullptr, nullptr);
-  });
+  bool sent =
+      Send(PointKind::DigitalOutput, 'C', code, SCD_DISCRETE, code, [code, value](CScdCsi& c, const char* user) {
+        return c.DiscreteControl(user, code.c_str(), 5, value, nullptr, nullptr);
+      });
   // Refused before sending: the wait never started, so stop here.
   if (!sent && running_ == at) {
     std::string why = StatusText();

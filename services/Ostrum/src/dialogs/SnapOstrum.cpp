@@ -31,7 +31,8 @@ std::string SnapOstrum::TakeSnapshot() {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "snap_%Y%m%d_%H%M%S", &local);
   std::string path = folder + "\\" + stamp + ".png";
-  for (int n = 2; compat::FileExists(path) && n < 100; ++n) path = folder + "\\" + stamp + "_" + std::to_string(n) + ".png";
+  for (int n = 2; compat::FileExists(path) && n < 100; ++n)
+    path = folder + "\\" + stamp + "_" + std::to_string(n) + ".png";
   if (!compat::SaveScreenPng(compat::ResolvePath(path).c_str())) {
     kprintf(0, 0, 0, "Ostrum: the snapshot %s cannot be written", compat::ResolvePath(path).c_str());
     return std::string();
