@@ -146,7 +146,10 @@ bool CBaseOstrum::Send(ostrum::PointKind areaKind, char right, const std::string
 
 void CBaseOstrum::DeliverReply(const SCADA_GENERAL_REPLY& reply) {
   std::string text = gbk::FieldText(reply.text, sizeof reply.text);
-  EndWait(std::string(reply.result == 1 ? "执行成功：" : "执行失败：") + text, true, reply.result == 1);
+  bool success = reply.result == 1;
+  std::string shown = success ? "执行成功" : "执行失败";
+  if (!text.empty() && text != shown) shown += "：" + text;
+  EndWait(shown, true, success);
 }
 
 void CBaseOstrum::DeliverTimeout() { EndWait("返校超时，命令结果未知！", false, false); }

@@ -420,3 +420,44 @@ TEST_F(CommandDialogs, ThePollOfAnotherDialogHandsEachReplyToTheDialogThatWaits)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandDialogs, HistoryProtectionAndBypassListsComeFromTheModel) {
+  LogIn("张三");
+  CHisDataDlg* history = Make<CHisDataDlg>(IDD_OSTRUM_HISTORY);
+  ASSERT_EQ(1, history->SetPara("YC0001", nullptr));
+  Type(history, IDC_OSTRUM_EDIT, "200903");
+  Click(history, IDC_OSTRUM_ACTION);
+  int onePoint = history->RowCount();
+  EXPECT_GT(onePoint, 0) << U8(history->StatusText());
+  ASSERT_EQ(1, history->SetPara(nullptr, "DEV0001"));  // YC0001 and YC0002
+  Type(history, IDC_OSTRUM_EDIT, "200903");
+  Click(history, IDC_OSTRUM_ACTION);
+  EXPECT_GT(history->RowCount(), onePoint);
+  // The month names a table: anything but six digits is refused before a statement is made.
+  Type(history, IDC_OSTRUM_EDIT, "200903 union select 1,2,3");
+  Click(history, IDC_OSTRUM_ACTION);
+  EXPECT_EQ(0, history->RowCount());
+  EXPECT_NE(std::string::npos, history->StatusText().find("月份应为YYYYMM"));
+  EXPECT_EQ(0, history->SetPara("YX0001", nullptr));  // no analog point
+  EXPECT_EQ(0, history->SetPara(nullptr, "DEV9"));
+
+  CDlgGetPreValue* protection = Make<CDlgGetPreValue>(IDD_OSTRUM_PROT_GET);
+  EXPECT_NE(0, protection->CreateDlgAccordingDev(nullptr));  // the operator picks from the list
+  EXPECT_EQ(1, ::SendDlgItemMessage(protection->m_hWnd, IDC_OSTRUM_LIST2, LB_GETCOUNT, 0, 0));
+  EXPECT_EQ(0, protection->CreateDlgAccordingDev("YX0001"));  // its device has no protection
+
+  CMMIPLDlg* bypass = Make<CMMIPLDlg>(IDD_OSTRUM_BYPASS);
+  ASSERT_EQ(1, bypass->SetPara("YX0002", nullptr));
+  EXPECT_EQ(1, bypass->AddPlBreak("YX0004"));
+  EXPECT_EQ(0, bypass->AddPlBreak("YX0004"));  // listed already
+  EXPECT_EQ(0, bypass->AddPlBreak("YC0001"));  // not a digital point
+  EXPECT_EQ(2, ::SendDlgItemMessage(bypass->m_hWnd, IDC_OSTRUM_LIST, LB_GETCOUNT, 0, 0));
+  Click(bypass, IDC_OSTRUM_ACTION);  // the point added last is chosen
+  ASSERT_TRUE(AwaitReply(bypass));
+  EXPECT_TRUE(PT_IS_REPLACED(Status("digital", "YX0004")));
+  EXPECT_FALSE(PT_IS_REPLACED(Status("digital", "YX0002")));
+}
+
+}  // namespace
