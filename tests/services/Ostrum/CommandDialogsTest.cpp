@@ -461,3 +461,24 @@ TEST_F(CommandDialogs, HistoryProtectionAndBypassListsComeFromTheModel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandDialogs, ARaiseThatWouldLeaveTheLimitsIsRefused) {
+  LogIn("张三");
+  CMMIYTDlg* raise = Make<CMMIYTDlg>(IDD_OSTRUM_RAISE_LOWER);
+  ASSERT_EQ(1, raise->SetPara("YC0008", nullptr));  // 50.0 within 48 to 52
+  for (const char* amount : {"2.5", "-1", "abc"}) {
+    SCOPED_TRACE(amount);
+    Type(raise, IDC_OSTRUM_EDIT, amount);
+    Click(raise, IDC_OSTRUM_STATE0);
+    EXPECT_FALSE(raise->IsWaiting());
+  }
+  EXPECT_TRUE(Log().empty());
+  Type(raise, IDC_OSTRUM_EDIT, "1.5");
+  Click(raise, IDC_OSTRUM_STATE1);  // lower to 48.5
+  ASSERT_TRUE(AwaitReply(raise));
+  EXPECT_FLOAT_EQ(48.5f, Field("analog", "YC0008", "Value").value.fVal);
+}
+
+}  // namespace

@@ -77,6 +77,19 @@ void CMMIYTDlg::OnButton(UINT id) {
   }
   std::string code = point_;
   int type = id == IDC_OSTRUM_STATE0 ? 1 : 2;
+  // The value the step leads to must stay within the point's limits.
+  double limits[4];
+  float current = 0;
+  DWORD status = 0;
+  if (GetYcLimit(code.c_str(), limits) && GetYCValue(code.c_str(), current, status, nullptr, nullptr)) {
+    double target = current + (type == 1 ? amount : -amount);
+    if (target < limits[3] || target > limits[2]) {
+      char text[96];
+      std::snprintf(text, sizeof text, "调节后超限！控制值范围:[%g--%g],请重新输入!", limits[3], limits[2]);
+      ShowStatus(text);
+      return;
+    }
+  }
   Send(PointKind::AnalogOutput, 'C', code, SCD_TAP, code, [code, type, amount](CScdCsi& c, const char* user) {
     return c.TapControl(user, code.c_str(), type, amount, nullptr, nullptr);
   });
