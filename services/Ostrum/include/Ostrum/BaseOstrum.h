@@ -20,8 +20,6 @@
 #include "Fennick/ScdCsi.h"
 #include "afxdlg.h"
 
-class CScdCsi;
-
 // Values of the control-state word, as the main frame's one-second poll reads them.
 enum OstrumControlState : int {
   OSTRUM_STATE_IDLE = 0,            // the watch dialog (slot 5) polls
