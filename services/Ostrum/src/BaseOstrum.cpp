@@ -1,0 +1,222 @@
+// The base dialog: targeting, the check before sending, the wait for the reply and the control
+// state word; and the command interface and state word every dialog of the process shares.
+#include "Ostrum/BaseOstrum.h"
+
+#include <atomic>
+
+#include "Cadwin.h"
+#include "Internal.h"
+#include "Jonquel/Rbac.h"
+#include "Ostrum/Ids.h"
+#include "afxcontrols.h"
+#include "compat/gbk.h"
+#include "compat/paths.h"
+#include "compat/profile.h"
+#include "compat/wnd/message_clock.h"
+
+IMPLEMENT_DYNAMIC(CBaseOstrum, CDialog)
+
+namespace {
+
+std::atomic<CScdCsi*> g_commandInterface{nullptr};
+std::atomic<int*> g_controlState{nullptr};
+
+}  // namespace
+
+void SetSysCtrlPara(CScdCsi* commandInterface, int* controlState) {
+  if (commandInterface != nullptr) g_commandInterface = commandInterface;
+  if (controlState != nullptr) g_controlState = controlState;
+}
+
+namespace ostrum {
+
+CScdCsi* CommandInterface() { return g_commandInterface; }
+int* ControlState() { return g_controlState; }
+void ClearSysCtrlPara() {
+  g_commandInterface = nullptr;
+  g_controlState = nullptr;
+}
+
+std::uint64_t ReplyTimeoutMs() {
+  std::string ini = compat::KvPath("cfg\\ostrum.ini");
+  int seconds = static_cast<int>(GetPrivateProfileInt("控制", "返校超时秒", 30, ini.c_str()));
+  if (seconds < 1) seconds = 1;
+  if (seconds > 600) seconds = 600;
+  return static_cast<std::uint64_t>(seconds) * 1000;
+}
+
+}  // namespace ostrum
+
+CBaseOstrum::CBaseOstrum(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
+
+CBaseOstrum::~CBaseOstrum() {
+  if (waiting_) {
+    ostrum::RemoveWaiting(this);
+    int* state = ostrum::ControlState();
+    if (state != nullptr && stateWritten_ != 0 && *state == stateWritten_) *state = OSTRUM_STATE_IDLE;
+  }
+}
+
+bool CBaseOstrum::Alive() const { return m_hWnd != nullptr && ::IsWindow(m_hWnd); }
+
+std::string CBaseOstrum::UserName() {
+  char user[32] = {};
+  if (RBAC_GetUserRoleDescription(user, nullptr, nullptr, nullptr) != 1) return std::string();
+  return user;
+}
+
+bool CBaseOstrum::Accepts(const std::string& point, const std::string&, std::string& why) {
+  if (point.empty() || point.size() >= 24) {
+    why = "没有选择对象，或对象代码过长！";
+    return false;
+  }
+  if (!ostrum::InModel(Kind(), point)) {
+    why = "对象" + point + "在模型中不存在，或不能用此对话框操作！";
+    return false;
+  }
+  return true;
+}
+
+BYTE CBaseOstrum::SetPara(const char* point, const char* device) {
+  m_bReady = 0;
+  if (!Alive() || waiting_) return 0;
+  std::string p = point != nullptr ? point : "";
+  std::string d = device != nullptr ? device : "";
+  std::string why;
+  if (!Accepts(p, d, why)) {
+    ShowStatus(why);
+    kprintf(0, 0, 0, "Ostrum: dialog %u refuses point [%s] device [%s]", m_nIDHelp, p.c_str(), d.c_str());
+    return 0;
+  }
+  point_ = p;
+  device_ = d;
+  supervisor_.clear();
+  ShowStatus("");
+  OnPrepared();
+  m_bReady = 1;
+  return 1;
+}
+
+void CBaseOstrum::TimerProc() {
+  if (!Alive()) {
+    // Nothing is shown any more: a wait left behind must not hold the control state.
+    if (waiting_) EndWait("", false, false);
+    return;
+  }
+  ostrum::PumpReplies();
+}
+
+bool CBaseOstrum::Send(ostrum::PointKind areaKind, char right, const std::string& code, std::uint16_t commandType,
+                       const std::string& object, const std::function<int(CScdCsi&, const char*)>& send) {
+  if (!Alive()) return false;
+  if (waiting_) {
+    ShowStatus("上一个命令尚未返校，请稍候！");
+    return false;
+  }
+  CScdCsi* csi = ostrum::CommandInterface();
+  if (csi == nullptr) {
+    ShowStatus("控制对话框没有初始化");
+    return false;
+  }
+  std::string why;
+  if (!ostrum::CheckOperatorAndArea(areaKind, code, right, why)) {
+    ShowStatus(why);
+    kprintf(0, 0, 0, "Ostrum: command %u on %s refused before sending: %s", commandType, code.c_str(), why.c_str());
+    return false;
+  }
+  std::string user = UserName();
+  waiting_ = true;
+  waitedType_ = commandType;
+  waitedObject_ = object;
+  deadline_ = compat::MessageClockNow() + ostrum::ReplyTimeoutMs();
+  stateWritten_ = StateValue();
+  int* state = ostrum::ControlState();
+  if (state != nullptr && stateWritten_ != 0) *state = stateWritten_;
+  EnableItem(IDC_OSTRUM_EXECUTE, false);
+  ShowStatus(supervisor_.empty() ? "命令已发出，等待返校..." : "命令已发出(监护人: " + supervisor_ + ")，等待返校...");
+  ostrum::AddWaiting(this);
+  kprintf(0, 0, 0, "Ostrum: %s sends command %u on %s%s%s", user.c_str(), commandType, object.c_str(),
+          supervisor_.empty() ? "" : ", supervised by ", supervisor_.c_str());
+  int sent = send(*csi, user.c_str());
+  // A refusal is answered at once: take it now, so it shows in place of "waiting".
+  if (sent == 0) ostrum::PumpReplies();
+  if (sent == 0 && waiting_) EndWait("命令未被接受！", true, false);
+  return sent != 0;
+}
+
+void CBaseOstrum::DeliverReply(const SCADA_GENERAL_REPLY& reply) {
+  std::string text = gbk::FieldText(reply.text, sizeof reply.text);
+  bool success = reply.result == 1;
+  std::string shown = success ? "执行成功" : "执行失败";
+  if (!text.empty() && text != shown) shown += "：" + text;
+  EndWait(shown, true, success);
+}
+
+void CBaseOstrum::DeliverTimeout() { EndWait("返校超时，命令结果未知！", false, false); }
+
+void CBaseOstrum::EndWait(const std::string& text, bool replied, bool success) {
+  if (!waiting_) return;
+  waiting_ = false;
+  ostrum::RemoveWaiting(this);
+  int* state = ostrum::ControlState();
+  if (state != nullptr && stateWritten_ != 0 && *state == stateWritten_) *state = OSTRUM_STATE_IDLE;
+  stateWritten_ = 0;
+  if (!Alive()) return;
+  EnableItem(IDC_OSTRUM_EXECUTE, true);
+  ShowStatus(text);
+  kprintf(0, 0, 0, "Ostrum: command %u on %s: %s", waitedType_, waitedObject_.c_str(), text.c_str());
+  OnWaitEnded(replied, success);
+}
+
+std::string CBaseOstrum::StatusText() const { return ItemText(IDC_OSTRUM_STATUS); }
+
+void CBaseOstrum::ShowStatus(const std::string& text) { SetItemText(IDC_OSTRUM_STATUS, text); }
+
+std::string CBaseOstrum::ItemText(int id) const {
+  if (!Alive()) return std::string();
+  HWND item = ::GetDlgItem(m_hWnd, id);
+  if (item == nullptr) return std::string();
+  std::vector<char> buffer(static_cast<size_t>(::GetWindowTextLength(item)) + 1, '\0');
+  ::GetWindowText(item, buffer.data(), static_cast<int>(buffer.size()));
+  return buffer.data();
+}
+
+void CBaseOstrum::SetItemText(int id, const std::string& text) {
+  if (Alive()) ::SetDlgItemText(m_hWnd, id, text.c_str());
+}
+
+void CBaseOstrum::EnableItem(int id, bool enable) {
+  if (!Alive()) return;
+  HWND item = ::GetDlgItem(m_hWnd, id);
+  if (item != nullptr) ::EnableWindow(item, enable ? TRUE : FALSE);
+}
+
+void CBaseOstrum::ShowItem(int id, bool show) {
+  if (!Alive()) return;
+  HWND item = ::GetDlgItem(m_hWnd, id);
+  if (item != nullptr) ::ShowWindow(item, show ? SW_SHOW : SW_HIDE);
+}
+
+bool CBaseOstrum::IsChecked(int id) const {
+  return Alive() && ::SendDlgItemMessage(m_hWnd, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void CBaseOstrum::SetChecked(int id, bool checked) {
+  if (Alive()) ::SendDlgItemMessage(m_hWnd, id, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+BOOL CBaseOstrum::OnInitDialog() {
+  CDialog::OnInitDialog();
+  return TRUE;
+}
+
+BOOL CBaseOstrum::OnCommand(WPARAM wParam, LPARAM lParam) {
+  UINT id = LOWORD(wParam);
+  if (HIWORD(wParam) == BN_CLICKED && id != IDOK && id != IDCANCEL && lParam != 0) {
+    if (Alive()) OnButton(id);
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+void CBaseOstrum::OnOK() { CDialog::OnOK(); }

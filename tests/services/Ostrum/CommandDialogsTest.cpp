@@ -1,0 +1,484 @@
+// The command dialogs end to end: prepared for a sample point, driven through their controls,
+// the command reaching Fennick, the real-time database changing, the reply shown and the control
+// state word while waiting and after; and what they refuse.
+#include <functional>
+
+#include "OstrumFixture.h"
+
+namespace {
+
+struct DialogCase {
+  const char* name;
+  std::function<CBaseOstrum*(OstrumTest&)> open;  // made, created and targeted
+  std::function<void(CBaseOstrum*)> act;
+  const char* logCommand;
+  const char* object;
+  int stateWhileWaiting;
+  std::function<void()> check;
+};
+
+class CommandDialogs : public OstrumTest {
+ public:
+  template <class Dialog>
+  CBaseOstrum* Open(UINT templateId, const char* point) {
+    Dialog* d = Make<Dialog>(templateId);
+    EXPECT_EQ(1, d->SetPara(point, nullptr)) << U8(d->StatusText());
+    EXPECT_EQ(1, d->m_bReady);
+    return d;
+  }
+};
+
+TEST_F(CommandDialogs, EveryDialogSendsWaitsAndShowsTheReply) {
+  LogIn("张三");
+  const std::vector<DialogCase> cases = {
+      {"remote control off",
+       [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIYKDlg>(IDD_OSTRUM_REMOTE, "YX0003"); },
+       [](CBaseOstrum* d) {
+         Check(d, IDC_OSTRUM_STATE0);
+         Click(d, IDC_OSTRUM_EXECUTE);
+       },
+       "离散控制", "YX0003", OSTRUM_STATE_REMOTE, [] { EXPECT_EQ(0, Field("digital", "YX0003", "Value").value.lVal); }},
+      {"digital output on",
+       [](OstrumTest& t) {
+         return static_cast<CommandDialogs&>(t).Open<CMMIYKDODlg>(IDD_OSTRUM_DIGITAL_OUT, "YX0006");
+       },
+       [](CBaseOstrum* d) {
+         Check(d, IDC_OSTRUM_STATE1);
+         Click(d, IDC_OSTRUM_EXECUTE);
+       },
+       "离散控制", "YX0006", OSTRUM_STATE_DIGITAL_OUTPUT,
+       [] { EXPECT_EQ(1, Field("digital", "YX0006", "Value").value.lVal); }},
+      {"raise by the amount typed",
+       [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIYTDlg>(IDD_OSTRUM_RAISE_LOWER, "YC0007"); },
+       [](CBaseOstrum* d) {
+         Type(d, IDC_OSTRUM_EDIT, "0.5");
+         Click(d, IDC_OSTRUM_STATE0);
+       },
+       "升降控制", "YC0007", OSTRUM_STATE_RAISE_LOWER,
+       [] { EXPECT_FLOAT_EQ(1.45f, Field("analog", "YC0007", "Value").value.fVal); }},
+      {"set-point",
+       [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIYTAODlg>(IDD_OSTRUM_SET_POINT, "YC0008"); },
+       [](CBaseOstrum* d) {
+         Type(d, IDC_OSTRUM_EDIT, "49.5");
+         Click(d, IDC_OSTRUM_EXECUTE);
+       },
+       "升降控制", "YC0008", OSTRUM_STATE_SET_POINT,
+       [] { EXPECT_FLOAT_EQ(49.5f, Field("analog", "YC0008", "Value").value.fVal); }},
+      {"digital substitution",
+       [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIYXZRDlg>(IDD_OSTRUM_SUBST, "YX0004"); },
+       [](CBaseOstrum* d) {
+         Check(d, IDC_OSTRUM_STATE1);
+         Click(d, IDC_OSTRUM_ACTION);
+       },
+       "人工置入", "YX0004", OSTRUM_STATE_IDLE,
+       [] {
+         EXPECT_EQ(1, Field("digital", "YX0004", "Value").value.lVal);
+         EXPECT_TRUE(PT_IS_MAN_VAL(Status("digital", "YX0004")));
+       }},
+      {"manual set with the state texts",
+       [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIRGZWDlg>(IDD_OSTRUM_MANUAL_SET, "YX0001"); },
+       [](CBaseOstrum* d) {
+         EXPECT_EQ("分", Text(d, IDC_OSTRUM_STATE0));
+         EXPECT_EQ("合", Text(d, IDC_OSTRUM_STATE1));
+         Check(d, IDC_OSTRUM_STATE0);
+         Click(d, IDC_OSTRUM_ACTION);
+       },
+       "人工置入", "YX0001", OSTRUM_STATE_MANUAL_SET,
+       [] {
+         EXPECT_EQ(0, Field("digital", "YX0001", "Value").value.lVal);
+         EXPECT_TRUE(PT_IS_MAN_VAL(Status("digital", "YX0001")));
+       }},
+      {"lock a measured value",
+       [](OstrumTest& t) {
+         return static_cast<CommandDialogs&>(t).Open<CMMIYCZRDlg>(IDD_OSTRUM_LOCK_ANALOG, "YC0001");
+       },
+       [](CBaseOstrum* d) {
+         Type(d, IDC_OSTRUM_EDIT, "12.25");
+         Click(d, IDC_OSTRUM_ACTION);
+       },
+       "人工置入", "YC0001", OSTRUM_STATE_IDLE,
+       [] {
+         EXPECT_FLOAT_EQ(12.25f, Field("analog", "YC0001", "Value").value.fVal);
+         EXPECT_TRUE(PT_IS_MAN_VAL(Status("analog", "YC0001")));
+       }},
+      {"bypass",
+       [](OstrumTest& t) { return static_cast<CommandDialogs&>(t).Open<CMMIPLDlg>(IDD_OSTRUM_BYPASS, "YX0002"); },
+       [](CBaseOstrum* d) { Click(d, IDC_OSTRUM_ACTION); }, "旁路替代", "YX0002", OSTRUM_STATE_IDLE,
+       [] { EXPECT_TRUE(PT_IS_REPLACED(Status("digital", "YX0002"))); }},
+      {"alarm inhibit",
+       [](OstrumTest& t) {
+         CAlarmCtrl* d = t.Make<CAlarmCtrl>(IDD_OSTRUM_ALARM);
+         BYTE inhibit = 1;
+         EXPECT_EQ(1, d->SetPara("YX0004", inhibit));
+         return static_cast<CBaseOstrum*>(d);
+       },
+       [](CBaseOstrum* d) { Click(d, IDC_OSTRUM_ACTION); }, "禁止报警", "YX0004", OSTRUM_STATE_IDLE,
+       [] { EXPECT_TRUE(PT_IS_INHIB_ALM(Status("digital", "YX0004"))); }},
+      {"change-counter clear",
+       [](OstrumTest& t) {
+         ManageKGBHDlg* d = t.Make<ManageKGBHDlg>(IDD_OSTRUM_CHANGE_COUNT);
+         EXPECT_EQ(1, d->setpara("张三", "YX0001", "digital"));
+         return static_cast<CBaseOstrum*>(d);
+       },
+       [](CBaseOstrum* d) { Click(d, IDC_OSTRUM_ACTION); }, "清设备变位次数", "YX0001", OSTRUM_STATE_IDLE, nullptr},
+      {"protection reset",
+       [](OstrumTest& t) {
+         CDlgProtReset* d = t.Make<CDlgProtReset>(IDD_OSTRUM_PROT_RESET);
+         EXPECT_NE(0, d->CreateDlgAccordingDev("YX0007"));
+         return static_cast<CBaseOstrum*>(d);
+       },
+       [](CBaseOstrum* d) { Click(d, IDC_OSTRUM_EXECUTE); }, "保护复归", "DEV0004", OSTRUM_STATE_PROTECTION, nullptr},
+  };
+  for (const DialogCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    size_t logged = Log().size();
+    CBaseOstrum* dialog = c.open(*this);
+    c.act(dialog);
+    EXPECT_TRUE(dialog->IsWaiting()) << U8(dialog->StatusText());
+    EXPECT_EQ(c.stateWhileWaiting, state_);
+    ASSERT_TRUE(AwaitReply(dialog));
+    EXPECT_EQ(0, state_);
+    EXPECT_EQ(0u, dialog->StatusText().find("执行成功")) << U8(dialog->StatusText());
+    std::vector<fennick::CommandLogEntry> log = Log();
+    ASSERT_EQ(logged + 1, log.size());
+    EXPECT_EQ(c.logCommand, log.back().command);
+    EXPECT_EQ(c.object, log.back().object);
+    EXPECT_EQ("张三", log.back().user);
+    if (c.check) c.check();
+  }
+}
+
+TEST_F(CommandDialogs, UnknownPointsAndPointsOfAnotherKindLeaveTheDialogNotReady) {
+  LogIn("张三");
+  CMMIYKDlg* remote = Make<CMMIYKDlg>(IDD_OSTRUM_REMOTE);
+  CMMIYTAODlg* setPoint = Make<CMMIYTAODlg>(IDD_OSTRUM_SET_POINT);
+  struct Refused {
+    CBaseOstrum* dialog;
+    const char* point;
+  };
+  for (const Refused& r : std::vector<Refused>{{remote, "NOPE"},
+                                               {remote, "YC0001"},  // analog, not a digital output
+                                               {remote, "YX0002"},  // digital without an output
+                                               {remote, ""},
+                                               {remote, nullptr},
+                                               {setPoint, "YX0001"},
+                                               {setPoint, "YC0001"},  // measured, not an output
+                                               {remote, "YX00010000000000000000000000000"}}) {
+    SCOPED_TRACE(r.point ? r.point : "(null)");
+    EXPECT_EQ(0, r.dialog->SetPara(r.point, nullptr));
+    EXPECT_EQ(0, r.dialog->m_bReady);
+    EXPECT_FALSE(r.dialog->StatusText().empty());
+  }
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(CommandDialogs, AUserOutsideThePointsAreaIsRefusedByTheDialogAndNothingIsSent) {
+  LogIn("c1");  // control in area 1 only; YX0006 lies in area 2
+  CMMIYKDODlg* output = Make<CMMIYKDODlg>(IDD_OSTRUM_DIGITAL_OUT);
+  ASSERT_EQ(1, output->SetPara("YX0006", nullptr));
+  Check(output, IDC_OSTRUM_STATE1);
+  Click(output, IDC_OSTRUM_EXECUTE);
+  EXPECT_FALSE(output->IsWaiting());
+  EXPECT_EQ(0, state_);
+  EXPECT_NE(std::string::npos, output->StatusText().find("当前用户不在点：YX0006 的权限区域中！"))
+      << U8(output->StatusText());
+  EXPECT_EQ(0, Field("digital", "YX0006", "Value").value.lVal);
+  EXPECT_TRUE(Log().empty());
+
+  LogIn("小赵");  // no "operator"
+  Click(output, IDC_OSTRUM_EXECUTE);
+  EXPECT_NE(std::string::npos, output->StatusText().find("没有操作权限")) << U8(output->StatusText());
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(CommandDialogs, FennicksOwnRefusalIsShownAndChangesNothing) {
+  LogIn("张三");
+  // The interface proven as another account than the one logged in: the dialog's check passes,
+  // Fennick refuses.
+  ASSERT_EQ(1, csi_->SetCredentials("c1", PasswordOf("c1")));
+  CMMIYKDlg* remote = Make<CMMIYKDlg>(IDD_OSTRUM_REMOTE);
+  ASSERT_EQ(1, remote->SetPara("YX0003", nullptr));
+  Check(remote, IDC_OSTRUM_STATE0);
+  Click(remote, IDC_OSTRUM_EXECUTE);
+  EXPECT_FALSE(remote->GetCurrentYKStatus());
+  EXPECT_EQ(0, state_);
+  EXPECT_EQ(0u, remote->StatusText().find("执行失败：")) << U8(remote->StatusText());
+  EXPECT_NE(std::string::npos, remote->StatusText().find("命令用户不是已验证的用户"));
+  EXPECT_EQ(1, Field("digital", "YX0003", "Value").value.lVal);
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(remote->m_hWnd, IDC_OSTRUM_EXECUTE)));
+}
+
+TEST_F(CommandDialogs, ASecondExecuteWhileAControlWaitsSendsNothing) {
+  LogIn("张三");
+  CMMIYKDlg* remote = Make<CMMIYKDlg>(IDD_OSTRUM_REMOTE);
+  ASSERT_EQ(1, remote->SetPara("YX0003", nullptr));
+  Check(remote, IDC_OSTRUM_STATE0);
+  Click(remote, IDC_OSTRUM_EXECUTE);
+  ASSERT_TRUE(remote->GetCurrentYKStatus());
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(remote->m_hWnd, IDC_OSTRUM_EXECUTE)));
+  Click(remote, IDC_OSTRUM_EXECUTE);
+  EXPECT_EQ(0, remote->SetPara("YX0001", nullptr));  // nor is it re-targeted meanwhile
+  ASSERT_TRUE(AwaitReply(remote));
+  EXPECT_FALSE(remote->GetCurrentYKStatus());
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(remote->m_hWnd, IDC_OSTRUM_EXECUTE)));
+  EXPECT_EQ(1u, Log().size());
+}
+
+TEST_F(CommandDialogs, TheSupervisedPointAsksForASupervisor) {
+  LogIn("张三");
+  CMMIYKDlg* remote = Make<CMMIYKDlg>(IDD_OSTRUM_REMOTE);
+  ASSERT_EQ(1, remote->SetPara("YX0005", nullptr));
+  EXPECT_EQ(2, remote->GetSuperviseFlag());
+  Check(remote, IDC_OSTRUM_STATE0);
+  Click(remote, IDC_OSTRUM_EXECUTE);  // no supervisor named yet
+  EXPECT_FALSE(remote->GetCurrentYKStatus());
+  EXPECT_TRUE(Log().empty());
+  remote->SetSuperviseMan("李四");
+  Click(remote, IDC_OSTRUM_EXECUTE);
+  ASSERT_TRUE(AwaitReply(remote));
+  EXPECT_EQ(0, Field("digital", "YX0005", "Value").value.lVal);
+
+  ASSERT_EQ(1, remote->SetPara("YX0001", nullptr));  // confirmation only
+  EXPECT_EQ(1, remote->GetSuperviseFlag());
+  ASSERT_EQ(1, remote->SetPara("YX0003", nullptr));
+  EXPECT_EQ(0, remote->GetSuperviseFlag());
+}
+
+TEST_F(CommandDialogs, TheSetPointDialogTakesOnlyADecimalNumberWithinTheLimits) {
+  LogIn("张三");
+  CMMIYTAODlg* setPoint = Make<CMMIYTAODlg>(IDD_OSTRUM_SET_POINT);
+  ASSERT_EQ(1, setPoint->SetPara("YC0008", nullptr));  // limits 48 to 52
+  struct Entry {
+    const char* typed;
+    const char* shown;
+  };
+  for (const Entry& e : std::vector<Entry>{{"49.5x", "不是有效数字"},
+                                           {"", "不能空"},
+                                           {"0x31", "不是有效数字"},
+                                           {"nan", "不是有效数字"},
+                                           {"52.5", "输入超限！控制值范围:[48--52]"},
+                                           {"47", "输入超限！"},
+                                           {"1e30", "不是有效数字"}}) {
+    SCOPED_TRACE(e.typed);
+    Type(setPoint, IDC_OSTRUM_EDIT, e.typed);
+    Click(setPoint, IDC_OSTRUM_EXECUTE);
+    EXPECT_FALSE(setPoint->IsWaiting());
+    EXPECT_NE(std::string::npos, setPoint->StatusText().find(e.shown)) << U8(setPoint->StatusText());
+  }
+  EXPECT_TRUE(Log().empty());
+  EXPECT_FLOAT_EQ(50.0f, Field("analog", "YC0008", "Value").value.fVal);
+}
+
+TEST_F(CommandDialogs, TheSequenceRunsItsControlsInOrderEachAfterItsReply) {
+  LogIn("张三");
+  CSeqYkDlg* sequence = Make<CSeqYkDlg>(IDD_OSTRUM_SEQUENCE);
+  YKOBJNAME entries[3] = {};
+  const char* codes[3] = {"YX0003", "YX0001", "YX0006"};
+  const std::uint8_t flags[3] = {0, 0, 1};
+  for (int i = 0; i < 3; ++i) {
+    gbk::CopyToField(entries[i].code, sizeof entries[i].code, codes[i]);
+    entries[i].flag = flags[i];
+  }
+  ASSERT_EQ(3, sequence->AddObjs(entries, 3));
+  Click(sequence, IDC_OSTRUM_EXECUTE);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(codes[i]);
+    // Only the entry running has been sent: the next waits for this one's reply.
+    EXPECT_EQ(i, sequence->Running());
+    EXPECT_EQ(static_cast<size_t>(i), Log().size());
+    ASSERT_TRUE(WaitUntil([&] {
+      sequence->TimerProc();
+      return sequence->Running() != i;
+    }));
+    std::vector<fennick::CommandLogEntry> log = Log();
+    ASSERT_EQ(static_cast<size_t>(i + 1), log.size());
+    EXPECT_EQ(codes[i], log.back().object);
+    EXPECT_EQ(flags[i], Field("digital", codes[i], "Value").value.lVal);
+  }
+  EXPECT_EQ(-1, sequence->Running());
+  EXPECT_NE(std::string::npos, sequence->StatusText().find("序列执行完毕"));
+}
+
+TEST_F(CommandDialogs, ARefusedEntryStopsTheRestOfTheSequence) {
+  LogIn("c1");  // YX0006 lies outside c1's control area
+  CSeqYkDlg* sequence = Make<CSeqYkDlg>(IDD_OSTRUM_SEQUENCE);
+  YKOBJNAME entries[3] = {};
+  const char* codes[3] = {"YX0003", "YX0006", "YX0001"};
+  for (int i = 0; i < 3; ++i) gbk::CopyToField(entries[i].code, sizeof entries[i].code, codes[i]);
+  ASSERT_EQ(3, sequence->AddObjs(entries, 3));
+  Click(sequence, IDC_OSTRUM_EXECUTE);
+  ASSERT_TRUE(WaitUntil([&] {
+    sequence->TimerProc();
+    return sequence->Running() == -1;
+  }));
+  std::vector<fennick::CommandLogEntry> log = Log();
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ("YX0003", log[0].object);
+  EXPECT_NE(std::string::npos, sequence->StatusText().find("第2项未执行，序列中止")) << U8(sequence->StatusText());
+  EXPECT_EQ(1, Field("digital", "YX0001", "Value").value.lVal);
+}
+
+TEST_F(CommandDialogs, TagOnWritesTheTaggedRecordAndTheBulletinBoard) {
+  LogIn("张三");
+  CTagDb tags;
+  EXPECT_EQ(1, tags.InitTagDb());
+  CMMITagDlg* dialog = new CMMITagDlg(CWnd::FromHandle(owner_));
+  dialogs_.emplace_back(dialog);
+  dialog->SetTagPara(&tags);
+  ASSERT_TRUE(dialog->Create(IDD_OSTRUM_TAG, CWnd::FromHandle(owner_)));
+  dialog->SetPowerFlag(0);
+  dialog->SetGroundFlag(0);
+  ASSERT_EQ(1, dialog->SetPara("DEV0003"));
+  dialog->SetWnd(CWnd::FromHandle(owner_));
+  CBbdCtrl board;
+  unsigned char block[AOJ_BLOCK_SIZE] = {};
+  ASSERT_EQ(1, AOJ_GetAssignment(0, block, "S"));
+  board.AddListenAoj(block);
+  ::SendDlgItemMessage(dialog->m_hWnd, IDC_OSTRUM_LIST2, LB_SETCURSEL, 2, 0);  // "禁止合闸", type 3
+  Type(dialog, IDC_OSTRUM_EDIT, "2");
+  Click(dialog, IDC_OSTRUM_ACTION);
+  ASSERT_TRUE(AwaitReply(dialog));
+  EXPECT_EQ(0u, dialog->StatusText().find("执行成功")) << U8(dialog->StatusText());
+  EXPECT_NE(std::string::npos, Dump("tagged").find(",3,DEV0003,2")) << Dump("tagged");
+  SBBD records[4] = {};
+  ASSERT_EQ(1, board.GetBbd(records, 4));
+  EXPECT_STREQ("Tag", records[0].szKind);
+  EXPECT_STREQ("DEV0003", records[0].szDevCode);
+  EXPECT_EQ(1, records[0].bTagAction);
+  EXPECT_STREQ("8", records[0].szTagType);
+  // The dialog lists the new tag; taking it off empties the list again.
+  EXPECT_EQ(1, ::SendDlgItemMessage(dialog->m_hWnd, IDC_OSTRUM_LIST, LB_GETCOUNT, 0, 0));
+  ::SendDlgItemMessage(dialog->m_hWnd, IDC_OSTRUM_LIST, LB_SETCURSEL, 0, 0);
+  Click(dialog, IDC_OSTRUM_UNDO);
+  ASSERT_TRUE(AwaitReply(dialog));
+  EXPECT_EQ(0, ::SendDlgItemMessage(dialog->m_hWnd, IDC_OSTRUM_LIST, LB_GETCOUNT, 0, 0));
+  EXPECT_EQ(std::string::npos, Dump("tagged").find("DEV0003")) << Dump("tagged");
+}
+
+TEST_F(CommandDialogs, AReplyThatNeverComesEndsTheWaitAfterTheSetTime) {
+  LogIn("张三");
+  root_->WriteFile("cfg/ostrum.ini", "[控制]\r\n返校超时秒=5\r\n");
+  compat::UseManualMessageClock();
+  CMMIYKDlg* remote = Make<CMMIYKDlg>(IDD_OSTRUM_REMOTE);
+  ASSERT_EQ(1, remote->SetPara("YX0003", nullptr));
+  Check(remote, IDC_OSTRUM_STATE0);
+  Click(remote, IDC_OSTRUM_EXECUTE);
+  ASSERT_EQ(OSTRUM_STATE_REMOTE, state_);
+  // Another reader of the process's reply queue takes the answer first.
+  ASSERT_TRUE(WaitUntil([] {
+    CScdCsi other;
+    char* record = nullptr;
+    int length = 0;
+    return other.ScadaReply("", &record, &length) == SCADA_REPLY_GENERAL;
+  }));
+  compat::AdvanceMessageClock(4000);
+  remote->TimerProc();
+  EXPECT_TRUE(remote->GetCurrentYKStatus());
+  compat::AdvanceMessageClock(1500);
+  remote->TimerProc();
+  EXPECT_FALSE(remote->GetCurrentYKStatus());
+  EXPECT_EQ(0, state_);
+  EXPECT_NE(std::string::npos, remote->StatusText().find("返校超时"));
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(remote->m_hWnd, IDC_OSTRUM_EXECUTE)));
+}
+
+TEST_F(CommandDialogs, ADialogWhoseDisplayClosedDoesNothing) {
+  LogIn("张三");
+  CMMIYKDlg* remote = Make<CMMIYKDlg>(IDD_OSTRUM_REMOTE);
+  ASSERT_EQ(1, remote->SetPara("YX0003", nullptr));
+  Check(remote, IDC_OSTRUM_STATE0);
+  Click(remote, IDC_OSTRUM_EXECUTE);
+  ASSERT_EQ(OSTRUM_STATE_REMOTE, state_);
+  DestroyWindow(owner_);
+  ASSERT_FALSE(::IsWindow(remote->m_hWnd));
+  EXPECT_EQ(0, remote->SetPara("YX0001", nullptr));
+  EXPECT_EQ(0, remote->m_bReady);
+  remote->TimerProc();  // the wait left behind lets the control state go
+  EXPECT_EQ(0, state_);
+  EXPECT_FALSE(remote->GetCurrentYKStatus());
+  remote->UpdateDlgShowState();
+  remote->SetHideControls();
+}
+
+TEST_F(CommandDialogs, ThePollOfAnotherDialogHandsEachReplyToTheDialogThatWaits) {
+  LogIn("张三");
+  CMMIYKXKDlg* watch = Make<CMMIYKXKDlg>(IDD_OSTRUM_WATCH);
+  CMMIYXZRDlg* subst = Make<CMMIYXZRDlg>(IDD_OSTRUM_SUBST);
+  CMMIPLDlg* bypass = Make<CMMIPLDlg>(IDD_OSTRUM_BYPASS);
+  ASSERT_EQ(1, subst->SetPara("YX0004", nullptr));
+  ASSERT_EQ(1, bypass->SetPara("YX0002", nullptr));
+  Check(subst, IDC_OSTRUM_STATE1);
+  Click(subst, IDC_OSTRUM_ACTION);
+  Click(bypass, IDC_OSTRUM_ACTION);
+  ASSERT_TRUE(WaitUntil([&] {
+    watch->TimerProc();  // state 0: only the watch is polled
+    return !subst->IsWaiting() && !bypass->IsWaiting();
+  }));
+  EXPECT_EQ(0u, subst->StatusText().find("执行成功"));
+  EXPECT_EQ(0u, bypass->StatusText().find("执行成功"));
+  EXPECT_GE(::SendDlgItemMessage(watch->m_hWnd, IDC_OSTRUM_LIST, LB_GETCOUNT, 0, 0), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandDialogs, HistoryProtectionAndBypassListsComeFromTheModel) {
+  LogIn("张三");
+  CHisDataDlg* history = Make<CHisDataDlg>(IDD_OSTRUM_HISTORY);
+  ASSERT_EQ(1, history->SetPara("YC0001", nullptr));
+  Type(history, IDC_OSTRUM_EDIT, "200903");
+  Click(history, IDC_OSTRUM_ACTION);
+  int onePoint = history->RowCount();
+  EXPECT_GT(onePoint, 0) << U8(history->StatusText());
+  ASSERT_EQ(1, history->SetPara(nullptr, "DEV0001"));  // YC0001 and YC0002
+  Type(history, IDC_OSTRUM_EDIT, "200903");
+  Click(history, IDC_OSTRUM_ACTION);
+  EXPECT_GT(history->RowCount(), onePoint);
+  // The month names a table: anything but six digits is refused before a statement is made.
+  Type(history, IDC_OSTRUM_EDIT, "200903 union select 1,2,3");
+  Click(history, IDC_OSTRUM_ACTION);
+  EXPECT_EQ(0, history->RowCount());
+  EXPECT_NE(std::string::npos, history->StatusText().find("月份应为YYYYMM"));
+  EXPECT_EQ(0, history->SetPara("YX0001", nullptr));  // no analog point
+  EXPECT_EQ(0, history->SetPara(nullptr, "DEV9"));
+
+  CDlgGetPreValue* protection = Make<CDlgGetPreValue>(IDD_OSTRUM_PROT_GET);
+  EXPECT_NE(0, protection->CreateDlgAccordingDev(nullptr));  // the operator picks from the list
+  EXPECT_EQ(1, ::SendDlgItemMessage(protection->m_hWnd, IDC_OSTRUM_LIST2, LB_GETCOUNT, 0, 0));
+  EXPECT_EQ(0, protection->CreateDlgAccordingDev("YX0001"));  // its device has no protection
+
+  CMMIPLDlg* bypass = Make<CMMIPLDlg>(IDD_OSTRUM_BYPASS);
+  ASSERT_EQ(1, bypass->SetPara("YX0002", nullptr));
+  EXPECT_EQ(1, bypass->AddPlBreak("YX0004"));
+  EXPECT_EQ(0, bypass->AddPlBreak("YX0004"));  // listed already
+  EXPECT_EQ(0, bypass->AddPlBreak("YC0001"));  // not a digital point
+  EXPECT_EQ(2, ::SendDlgItemMessage(bypass->m_hWnd, IDC_OSTRUM_LIST, LB_GETCOUNT, 0, 0));
+  Click(bypass, IDC_OSTRUM_ACTION);  // the point added last is chosen
+  ASSERT_TRUE(AwaitReply(bypass));
+  EXPECT_TRUE(PT_IS_REPLACED(Status("digital", "YX0004")));
+  EXPECT_FALSE(PT_IS_REPLACED(Status("digital", "YX0002")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandDialogs, ARaiseThatWouldLeaveTheLimitsIsRefused) {
+  LogIn("张三");
+  CMMIYTDlg* raise = Make<CMMIYTDlg>(IDD_OSTRUM_RAISE_LOWER);
+  ASSERT_EQ(1, raise->SetPara("YC0008", nullptr));  // 50.0 within 48 to 52
+  for (const char* amount : {"2.5", "-1", "abc"}) {
+    SCOPED_TRACE(amount);
+    Type(raise, IDC_OSTRUM_EDIT, amount);
+    Click(raise, IDC_OSTRUM_STATE0);
+    EXPECT_FALSE(raise->IsWaiting());
+  }
+  EXPECT_TRUE(Log().empty());
+  Type(raise, IDC_OSTRUM_EDIT, "1.5");
+  Click(raise, IDC_OSTRUM_STATE1);  // lower to 48.5
+  ASSERT_TRUE(AwaitReply(raise));
+  EXPECT_FLOAT_EQ(48.5f, Field("analog", "YC0008", "Value").value.fVal);
+}
+
+}  // namespace
