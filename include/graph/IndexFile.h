@@ -8,7 +8,9 @@
 // process's current directory; a base name that is not a bare file name names no file at all.
 //
 // Object file and tile: the class-version block at offset 0; object records (int32 shape code, then
-// the object's own record) found by their offsets. A tile's records start at kTileHeaderSize.
+// the object's own record) found by their offsets. A tile's record offsets count from
+// kTileHeaderSize; the class-version block of this library outgrows that header, so its first
+// record may lie further out.
 #pragma once
 
 #include <cstdint>
@@ -132,7 +134,8 @@ bool ReadEntryObject(IndexFileReader& file, long long base, long long limit, Ind
 // Writes shape code and record of object at the file's position; the bytes written, or -1.
 long long WriteObjectRecord(FILE* file, CBaseObj* object);
 
-// Creates a tile file anew: the class-version block and zeros up to kTileHeaderSize. Null on failure.
+// Creates a tile file anew: the class-version block and zeros up to kTileHeaderSize (when the block
+// is shorter). Null on failure.
 FILE* CreateTileFile(const std::string& path);
 
 // Shows the application's wait cursor while it lives, when there is an application.

@@ -209,10 +209,12 @@ FILE* CreateTileFile(const std::string& path) {
   if (!file) return nullptr;
   bool ok = RWClassVersionInfo(file, 1) != 0;
   const long long at = ftello(file);
-  if (ok && (at < 0 || at > kTileHeaderSize)) ok = false;  // the block must fit the header
-  if (ok) {
+  if (at < 0) ok = false;
+  // A block longer than the header pushes the first record further out; offsets still count from
+  // the header's end, so the bytes in between are only never referenced.
+  if (ok && at < kTileHeaderSize) {
     std::string zeros(static_cast<std::size_t>(kTileHeaderSize - at), '\0');
-    ok = zeros.empty() || std::fwrite(zeros.data(), 1, zeros.size(), file) == zeros.size();
+    ok = std::fwrite(zeros.data(), 1, zeros.size(), file) == zeros.size();
   }
   if (!ok) {
     std::fclose(file);
