@@ -172,6 +172,8 @@ class AFX_EXT_CLASS Grid {
   // 1 when obj's cell and the bucket of its span exist (obj belongs to the caller again), else 0.
   int RemoveObject(CBaseObj* obj);
   int MoveObject(CBaseObj* obj, CFRect& oldRect, CFRect& newRect);
+  // Whether obj itself is a loaded object of the grid (looked for in the cell of its position).
+  bool HoldsObject(CBaseObj* obj);
   void Draw(CDC* dc, CTransDriver* map, CRgn& rgn);
   // 1 when cells were read and linked; 0 when the index is missing, holds no cell or is damaged
   // (LoadFault says why; the rows stay as they were).

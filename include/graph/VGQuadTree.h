@@ -159,6 +159,8 @@ class AFX_EXT_CLASS VGQuadTree {
   // 1 when the node reached has entries (obj, when found, belongs to the caller again), else 0.
   int RemoveObject(CBaseObj* obj);
   int MoveObject(CBaseObj* obj, CFRect& oldRect, CFRect& newRect);
+  // Whether obj itself is a loaded object of the tree.
+  bool HoldsObject(CBaseObj* obj);
   // Reads the index file: 1 read; 0 when it is missing (the tree keeps its root) or damaged (the
   // tree keeps its root; LoadFault says why).
   int Load();

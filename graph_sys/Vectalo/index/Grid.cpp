@@ -289,6 +289,20 @@ int Grid::RemoveObject(CBaseObj* obj) {
   return 1;
 }
 
+bool Grid::HoldsObject(CBaseObj* obj) {
+  std::int32_t row = 0, column = 0;
+  std::uint32_t span = 1;
+  if (!ObjectCell(obj, row, column, span)) return false;
+  GridRow* gridRow = FindRow(row);
+  GridCell* cell = gridRow ? gridRow->FindCell(column) : nullptr;
+  GridBucket* bucket = cell ? cell->GetBucket(span) : nullptr;
+  if (!bucket) return false;
+  for (IndexEntry* entry : bucket->entries) {
+    if (entry->object == obj) return true;
+  }
+  return false;
+}
+
 int Grid::MoveObject(CBaseObj*, CFRect&, CFRect&) {
   TRACE("%s\n", "在GRID中移动对象的程序尚未完成!");
   return 0;

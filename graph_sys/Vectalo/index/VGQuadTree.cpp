@@ -325,6 +325,14 @@ int VGQuadTree::GetObjectCount() {
   return total > INT32_MAX ? INT32_MAX : static_cast<int>(total);
 }
 
+bool VGQuadTree::HoldsObject(CBaseObj* obj) {
+  bool found = false;
+  Walk(m_root, [&](VGQuad* node) {
+    for (IndexEntry* entry : node->m_entries) found = found || (obj && entry->object == obj);
+  });
+  return found;
+}
+
 void VGQuadTree::CollectObjects(std::vector<CBaseObj*>& out) {
   Walk(m_root, [&](VGQuad* node) {
     node->EnsureLoaded();

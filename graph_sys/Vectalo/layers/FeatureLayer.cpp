@@ -106,6 +106,9 @@ int CFeatureLayer::AddAObject(CBaseObj* obj) {
     return 0;
   }
   if (IsObjectExist(obj)) return 1;
+  // An object a file-backed index already holds must not get a second owner.
+  if (m_nIndexType == 1 && m_pGrid && m_pGrid->HoldsObject(obj)) return 1;
+  if (m_nIndexType == 2 && m_pVGQuadTree && m_pVGQuadTree->HoldsObject(obj)) return 1;
 
   obj->SetObjectID(GenNewID());
   if (!obj->IsSelfDispMode()) {

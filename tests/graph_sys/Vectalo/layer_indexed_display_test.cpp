@@ -218,10 +218,15 @@ TEST_F(IndexedDisplay, OpensFromItsFolderDrawsSelectsAndChangesInMemory) {
     ASSERT_EQ(gridLayer->AddAObject(taken), 1);
     EXPECT_EQ(taken->GetObjectID(), 50u);
     EXPECT_EQ(gridLayer->getObjectCount(), 10);
+    EXPECT_EQ(gridLayer->AddAObject(taken), 1) << "already held: nothing changes";
+    EXPECT_EQ(gridLayer->getObjectCount(), 10);
+    EXPECT_EQ(gridLayer->GetMaxID(), 51u);
 
     auto* added = IdBox({200, 200, 230, 230}, kRed, 3);
     ASSERT_EQ(treeLayer->AddAObject(added), 1);
     EXPECT_EQ(added->GetObjectID(), 60u);
+    EXPECT_EQ(treeLayer->getObjectCount(), 6);
+    EXPECT_EQ(treeLayer->AddAObject(added), 1);
     EXPECT_EQ(treeLayer->getObjectCount(), 6);
     ASSERT_EQ(treeLayer->RemoveAObject(added), 1);
     EXPECT_EQ(treeLayer->getObjectCount(), 5);
