@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -266,6 +267,33 @@ TEST_F(IndexedDisplay, SavedAsACurrentDisplayKeepsEveryObject) {
   const compat::PixelSurface after = Drawn(reopened);
   EXPECT_EQ(Differing(before, after), 0);
   EXPECT_EQ(PixelAt(after, 140, 240 - 25), kGreen);
+}
+
+TEST(IndexedLayer, InitTreeTakesTheObjectsOverAndTheGridRefusesPositionsWithoutACell) {
+  CFeatureLayer layer("plain", 5);
+  for (unsigned i = 0; i < 3; ++i) ASSERT_EQ(layer.AddAObject(IdBox({10.0 * i, 0, 10.0 * i + 5, 5}, kRed, 0)), 1);
+  CFRect extent(0, 0, 100, 100);
+  layer.InitTree(extent);
+  EXPECT_EQ(layer.GetIndexType(), 2);
+  EXPECT_EQ(layer.GetObjects()->GetListLen(), 0) << "one owner: the tree";
+  EXPECT_EQ(layer.getObjectCount(), 3);
+  ASSERT_EQ(layer.AddAObject(IdBox({50, 50, 60, 60}, kRed, 0)), 1);
+  EXPECT_EQ(layer.getObjectCount(), 4);
+  EXPECT_EQ(layer.GetMaxID(), 4u);
+  std::vector<CBaseObj*> all;
+  layer.CollectIndexedObjects(all);
+  EXPECT_EQ(IdsOf(all), (std::multiset<unsigned>{0, 1, 2, 3}));
+
+  CFeatureLayer gridded("gridded", 6);
+  CFPoint origin(0, 0);
+  double width = 10, height = 10;
+  gridded.InitGrid(origin, width, height);
+  EXPECT_EQ(gridded.GetIndexType(), 1);
+  ASSERT_EQ(gridded.AddAObject(IdBox({1, 1, 5, 5}, kRed, 0)), 1);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::unique_ptr<CRectObj> lost(IdBox({nan, 0, 5, 5}, kRed, 0));
+  EXPECT_EQ(gridded.AddAObject(lost.get()), 0) << "no cell for a NaN position";
+  EXPECT_EQ(gridded.getObjectCount(), 1);
 }
 
 }  // namespace
