@@ -142,14 +142,14 @@ void GridCell::LoadObjects(std::uint32_t span) {
     return;
   }
   vectalo::WaitCursor wait;
-  if (RWClassVersionInfo(file.File(), 0)) {
-    for (GridBucket* bucket : m_buckets) {
-      if (!Wanted(bucket, span) || bucket->objectsLoaded) continue;
-      for (IndexEntry* entry : bucket->entries) {
-        if (entry->offset != -1) vectalo::ReadEntryObject(file, m_blockPos, m_blockLength, *entry, false);
-      }
-      bucket->objectsLoaded = true;
+  // A file whose class block does not read shows nothing, and is not read again.
+  const bool readable = RWClassVersionInfo(file.File(), 0) != 0;
+  for (GridBucket* bucket : m_buckets) {
+    if (!Wanted(bucket, span) || bucket->objectsLoaded) continue;
+    for (IndexEntry* entry : bucket->entries) {
+      if (readable && entry->offset != -1) vectalo::ReadEntryObject(file, m_blockPos, m_blockLength, *entry, false);
     }
+    bucket->objectsLoaded = true;
   }
   FreeClassVersionInfo();
   m_flags |= kObjectsLoaded;
@@ -161,14 +161,13 @@ int GridCell::LoadObjectsFromTile(std::uint32_t span) {
   vectalo::IndexFileReader file(TileName());
   if (!file.IsOpen()) return 0;
   vectalo::WaitCursor wait;
-  if (RWClassVersionInfo(file.File(), 0)) {
-    for (GridBucket* bucket : m_buckets) {
-      if (!Wanted(bucket, span) || bucket->objectsLoaded) continue;
-      for (IndexEntry* entry : bucket->entries) {
-        if (entry->offset != -1) vectalo::ReadEntryObject(file, vectalo::kTileHeaderSize, -1, *entry, true);
-      }
-      bucket->objectsLoaded = true;
+  const bool readable = RWClassVersionInfo(file.File(), 0) != 0;
+  for (GridBucket* bucket : m_buckets) {
+    if (!Wanted(bucket, span) || bucket->objectsLoaded) continue;
+    for (IndexEntry* entry : bucket->entries) {
+      if (readable && entry->offset != -1) vectalo::ReadEntryObject(file, vectalo::kTileHeaderSize, -1, *entry, true);
     }
+    bucket->objectsLoaded = true;
   }
   FreeClassVersionInfo();
   m_flags |= kObjectsLoaded;
