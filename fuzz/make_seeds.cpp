@@ -8,12 +8,14 @@
 #include "graph/ClassVersion.h"
 #include "graph/Ellipse.h"
 #include "graph/GraphUtil.h"
+#include "graph/Grid.h"
 #include "graph/MeterObj.h"
 #include "graph/ObjContainer.h"
 #include "graph/Pie.h"
 #include "graph/Polygon.h"
 #include "graph/RectObj.h"
 #include "graph/TextObj.h"
+#include "graph/VGQuadTree.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -80,6 +82,17 @@ void DisplaySeed(const fs::path& path, const std::vector<CBaseObj*>& objects) {
     delete object;
   }
   std::fclose(file);
+}
+
+// An input of the index_file target: the length of the index file, the index file, the object file.
+void IndexSeed(const fs::path& path, const fs::path& folder, const std::string& base) {
+  const std::vector<unsigned char> index = ReadBytes(folder / (base + ".vx"));
+  const std::vector<unsigned char> objects = ReadBytes(folder / (base + ".blk"));
+  std::vector<unsigned char> seed(4, 0);
+  Put32(seed, 0, static_cast<unsigned>(index.size()));
+  seed.insert(seed.end(), index.begin(), index.end());
+  seed.insert(seed.end(), objects.begin(), objects.end());
+  WriteBytes(path, seed);
 }
 
 CPolygon* Polygon(std::vector<CFPoint> points) {
@@ -195,6 +208,51 @@ int main(int argc, char** argv) {
     odd->SetRange(5, 5);
     odd->SetAngleRange(0, 720);
     DisplaySeed(Folder("display_file") / "instruments.dsp", {button, meter, odd});
+  }
+
+  // File-backed indexes of old displays, saved by the grid and the quad tree themselves.
+  {
+    const fs::path scratch = Folder("index_file") / "scratch";
+    fs::create_directories(scratch);
+    {
+      Grid grid;
+      grid.SetName("seed");
+      grid.SetFolder(scratch.string());
+      grid.Init(CFPoint(0, 0), 8, 8);
+      for (int i = 0; i < 12; ++i) {
+        auto* rect = new CRectObj(FRECT{i * 5.0, i * 3.0, i * 5.0 + 4 + i % 3 * 9, i * 3.0 + 6});
+        rect->SetObjectID(static_cast<unsigned>(i));
+        grid.AddObject(rect);
+      }
+      auto* ellipse = new CEllipse(CFRect(-20, -20, 30, 10));
+      ellipse->SetObjectID(40);
+      grid.AddObject(ellipse);
+      grid.Save();
+    }
+    IndexSeed(Folder("index_file") / "grid.seed", scratch, "seed");
+    {
+      VGQuadTree tree;
+      tree.SetName("seed");
+      tree.SetFolder(scratch.string());
+      CFRect extent(0, 0, 64, 64);
+      tree.Init(extent);
+      for (int i = 0; i < 12; ++i) {
+        auto* rect = new CRectObj(FRECT{i * 5.0, i * 5.0, i * 5.0 + 2 + i % 4, i * 5.0 + 3});
+        rect->SetObjectID(static_cast<unsigned>(i));
+        tree.AddObject(rect, nullptr);
+      }
+      tree.AddObject(Polygon({{1, 1}, {60, 5}, {30, 60}}), nullptr);
+      tree.Save();
+    }
+    IndexSeed(Folder("index_file") / "tree.seed", scratch, "seed");
+    fs::remove_all(scratch);
+    // The same files with a largest span of 0xFFFFFFFF, and with a node count of 2^31 - 1.
+    std::vector<unsigned char> wide = ReadBytes(Folder("index_file") / "grid.seed");
+    if (wide.size() > 72) Put32(wide, 4 + 64, 0xFFFFFFFFu);
+    WriteBytes(Folder("index_file") / "grid-widest-span.seed", wide);
+    std::vector<unsigned char> many = ReadBytes(Folder("index_file") / "tree.seed");
+    if (many.size() > 40) Put32(many, 4 + 32, 0x7FFFFFFFu);
+    WriteBytes(Folder("index_file") / "tree-node-count.seed", many);
   }
   return 0;
 }

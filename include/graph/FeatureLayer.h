@@ -8,14 +8,20 @@
 //
 // Index: objects live in the object list (index type 0). While the layer is not editable it keeps
 // a quad tree whose entries are list positions; every change of the list drops the tree, and the
-// layer scans its list until the tree is built again. A layer whose index type names a file-backed
-// index it does not hold answers as such an index that is missing: no objects, refusals.
+// layer scans its list until the tree is built again. Layers of the oldest layout may keep their
+// objects in a file-backed grid (index type 1) or quad tree (index type 2) instead, named after the
+// layer and read from the folder of the display; the layer then delegates adding, removing,
+// counting, drawing and box selection to that index, and its object list stays empty. A layer whose
+// index type names a file-backed index it does not hold answers as such an index that is missing:
+// no objects, refusals.
 //
 // The layer keeps CVGLayer's 36 virtual operations and appends DrawObjOutLine and CopyFrom.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "EasyList.h"
 #include "graph/FeatureManage.h"
@@ -25,7 +31,9 @@
 class CBaseObj;
 class CHotLink;
 class CScriptLink;
+class Grid;
 class QuadTree;
+class VGQuadTree;
 
 struct STRUCT_FEATURELAYERINFO {
   short nFeatureType;  // "特征类型号"
@@ -119,7 +127,17 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
   CEasyList* GetScriptList() { return &m_ScriptList; }
   CEasyList* GetIdList() { return &m_IdList; }
   QuadTree* GetQuadTree() { return m_pQuadTree; }
+  VGQuadTree* GetVGQuadTree() { return m_pVGQuadTree; }
+  Grid* GetGrid() { return m_pGrid; }
+  // Why the file-backed index could not be read (empty when it was, or when there is none).
+  const std::string& GetIndexFault() const { return m_strIndexFault; }
   int getObjectCount();
+  // Switches to a file-backed quad tree over extent holding the layer's objects (nothing for an
+  // empty extent), or to a new, empty grid. The files are looked for in the document's folder.
+  void InitTree(CFRect& extent);
+  void InitGrid(CFPoint& origin, double& cellWidth, double& cellHeight);
+  // Every object of a file-backed index (all of it read), in index order; the index keeps them.
+  void CollectIndexedObjects(std::vector<CBaseObj*>& out);
 
   // Objects -------------------------------------------------------------------------------------------
   int AddAObject(CBaseObj* obj);
@@ -169,6 +187,10 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
   int WriteSection(FILE* file);
   int ReadSection(FILE* file);
   int ReadObjectsAndLinks(FILE* file, bool oldLayout);
+  int ReadIndexedSection(int indexType);
+  std::string IndexFolder();
+  void FreeFileIndexes();
+  int AddToGrid(CBaseObj* obj);
 
  private:
   CBaseObj* ObjectAt(int position) { return static_cast<CBaseObj*>(m_ObjectList.GetNth(position)); }
@@ -179,6 +201,7 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
   COLORREF GrayColour();
   void DrawList(CDC* dc, CTransDriver* map, CRgn& rgn, bool sketch);
   bool DrawThroughTree(CDC* dc, CTransDriver* map, CRgn& rgn);
+  bool DrawThroughFileIndex(CDC* dc, CTransDriver* map, CRgn& rgn);
   bool BeginPass(CTransDriver* map);
   template <class Test>
   CEasyList* Select(CFRect bounds, int mode, int intoGroups, bool topFirst, Test test);
@@ -196,4 +219,7 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
   CEasyList m_ScriptList;    // CScriptLink*, owned
   CEasyList m_IdList;        // ids, in the order of the object list
   int m_nIndexType = 0;
+  VGQuadTree* m_pVGQuadTree = nullptr;  // owned; index type 2
+  Grid* m_pGrid = nullptr;              // owned; index type 1
+  std::string m_strIndexFault;
 };

@@ -17,6 +17,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include "EasyList.h"
 #include "compat/cstring.h"
 #include "compat/wintypes.h"
@@ -113,6 +114,9 @@ class AFX_EXT_CLASS CVGGraph {
   int RWPicFile(FILE* file, unsigned char write);
   int RWPicFileHead(FILE* file, unsigned char write);
   CString GetFileName() { return m_strFileName; }
+  // The folder of the display being opened or last opened (GBK system path): layers of the oldest
+  // layout find their index files there.
+  const std::string& GetFileFolder() const { return m_strFileFolder; }
 
   static const STRUCT_FILECOLINFO m_CurFileColInfo[kColumnCount];
   static STRUCT_FILECOLBASEINFO m_FileColBaseInfo;
@@ -281,6 +285,7 @@ class AFX_EXT_CLASS CVGGraph {
   BYTE m_Reserved[GRAPH_RESERVED_SIZE];
   CRect m_rcClient;
   CString m_strFileName;
+  std::string m_strFileFolder;
   CEasyList m_LayerList;         // CVGLayer*, owned
   CEasyList m_FeatureLayerList;  // not owning
   CEasyList m_VectorLayerList;   // not owning

@@ -4,15 +4,19 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/LittleEndian.h"
+#include "compat/diag.h"
 #include "graph/BaseObj.h"
 #include "graph/FeatureLayer.h"
+#include "graph/Grid.h"
 #include "graph/HotLink.h"
 #include "graph/ObjFactory.h"
 #include "graph/RecordReader.h"
 #include "graph/ScriptLink.h"
 #include "graph/VGGraph.h"
+#include "graph/VGQuadTree.h"
 
 namespace {
 
@@ -39,15 +43,19 @@ int CFeatureLayer::RWPicFile(FILE* file, unsigned char write) {
 
 int CFeatureLayer::WriteSection(FILE* file) {
   if (!CVGLayer::RWPicFile(file, 1)) return 0;
+  // A layer whose objects live in a file-backed index is written whole, as a layer of its own
+  // objects: every node or cell is read, and the section names no index.
+  std::vector<CBaseObj*> objects;
+  CollectIndexedObjects(objects);
+  for (int i = 0; i < m_ObjectList.GetListLen(); ++i) objects.push_back(ObjectAt(i));
   m_FeatureLayerInfo.nFeatureType = GetFeatureType();
   m_FeatureLayerInfo.nMaxID = GetMaxID();
-  m_FeatureLayerInfo.nIndexType = m_nIndexType;
-  m_FeatureLayerInfo.nObjectCount = m_ObjectList.GetListLen();
+  m_FeatureLayerInfo.nIndexType = 0;
+  m_FeatureLayerInfo.nObjectCount = static_cast<int>(objects.size());
   m_FeatureLayerInfo.nHotLinkCount = static_cast<short>(m_HotLinkList.GetListLen());
   m_FeatureLayerInfo.nScriptCount = static_cast<short>(m_ScriptList.GetListLen());
   if (!RWFeatureLayerInfo(file, 1)) return 0;
-  for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
-    CBaseObj* obj = ObjectAt(i);
+  for (CBaseObj* obj : objects) {
     if (!obj) return vectalo::SetRecordFault(vectalo::RecordFault::kWriteFailed, "feature layer object"), 0;
     if (!WriteWord(file, static_cast<std::uint32_t>(obj->GetObjectShape()), "object shape code")) return 0;
     if (!obj->RWPicFile(file, 1)) return 0;
@@ -81,8 +89,16 @@ int CFeatureLayer::ReadSection(FILE* file) {
   const std::int32_t objectCount = static_cast<std::int32_t>(vectalo::GetLE32(head + 6));
   const std::int32_t indexType = static_cast<std::int32_t>(vectalo::GetLE32(head + 10));
   m_nIndexType = indexType;
-  // Layers of index types 1 and 2 keep their objects in index files of their own.
-  if (indexType == 1 || indexType == 2) return 1;
+  if (indexType == 1 || indexType == 2) {
+    // The objects live in index files of their own; the layer still routes and numbers them.
+    m_FeatureLayerInfo.nFeatureType = featureType;
+    m_FeatureLayerInfo.nMaxID = maxId;
+    m_FeatureLayerInfo.nObjectCount = objectCount;
+    m_FeatureLayerInfo.nIndexType = indexType;
+    SetFeatureInfo(featureType);
+    SetMaxID(maxId);
+    return ReadIndexedSection(indexType);
+  }
   m_FeatureLayerInfo.nFeatureType = featureType;
   m_FeatureLayerInfo.nMaxID = maxId;
   m_FeatureLayerInfo.nObjectCount = objectCount;
@@ -145,6 +161,35 @@ int CFeatureLayer::ReadObjectsAndLinks(FILE* file, bool oldLayout) {
     m_ScriptList.AddLast(link);
     if (!link->RWPicFile(file, 0)) return 0;
     link->SetAttachObj(FindObject(link->GetObjectID()));
+  }
+  return 1;
+}
+
+int CFeatureLayer::ReadIndexedSection(int indexType) {
+  FreeFileIndexes();
+  m_nIndexType = indexType;
+  std::string fault;
+  if (indexType == 2) {
+    CFRect extent(m_LayerInfo.rcExtent);
+    InitTree(extent);
+    if (m_pVGQuadTree) {
+      if (m_pVGQuadTree->Load()) m_LayerInfo.rcExtent = m_pVGQuadTree->GetExtent();
+      fault = m_pVGQuadTree->LoadFault();
+    }
+  } else {
+    m_pGrid = new Grid;
+    m_pGrid->SetLayer(this);
+    m_pGrid->SetFolder(IndexFolder());
+    m_pGrid->Load();
+    fault = m_pGrid->LoadFault();
+    if (!m_pGrid->_mapRect.IsRectNull()) m_LayerInfo.rcExtent = m_pGrid->_mapRect;
+  }
+  if (!fault.empty()) {
+    // The display still opens; this layer shows nothing of its index.
+    m_strIndexFault = fault;
+    const std::string what = std::string("layer \"") + GetLayerName() + "\": " + fault;
+    vectalo::SetRecordFault(vectalo::RecordFault::kNoStream, what.c_str());
+    TRACE("CFeatureLayer::RWPicFile: %s\n", what.c_str());
   }
   return 1;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/LittleEndian.h"
 #include "compat/diag.h"
@@ -13,6 +14,7 @@
 #include "graph/FeatureLayer.h"
 #include "graph/Global.h"
 #include "graph/GroupLayer.h"
+#include "graph/IndexFile.h"
 #include "graph/RecordReader.h"
 #include "graph/RunPath.h"
 #include "graph/VGGraph.h"
@@ -82,6 +84,14 @@ int CVGGraph::RWPicFile(FILE* file, unsigned char write) {
 
 int CVGGraph::WriteFile(FILE* file) {
   vectalo::ClearRecordFault();
+  // Layers kept in file-backed indexes are read whole first: reading their object files uses the
+  // stored column tables, which must not change while this file is being written.
+  CEasyList* features = GetAllFeatureLayers();
+  std::vector<CBaseObj*> scratch;
+  for (int i = 0; i < features->GetListLen(); ++i) {
+    auto* layer = static_cast<CFeatureLayer*>(features->GetNth(i));
+    if (layer && layer->GetIndexType() != 0) layer->CollectIndexedObjects(scratch);
+  }
   ReCalcMapBound();
   CGlobal::MajorVersion = 3;
   CGlobal::MinorVersion = 10;
@@ -272,6 +282,7 @@ int CVGGraph::OpenPic(const char* path) {
     EmptyDocument();
     return 0;
   }
+  m_strFileFolder = vectalo::FolderOfPath(path);
   const int result = RWPicFile(file, 0);
   std::fclose(file);
   if (result != 1) return result;

@@ -7,10 +7,13 @@
 #include "compat/diag.h"
 #include "compat/wnd/modal.h"
 #include "graph/BaseObj.h"
+#include "graph/Grid.h"
 #include "graph/HotLink.h"
 #include "graph/ObjContainer.h"
 #include "graph/QuadTree.h"
 #include "graph/ScriptLink.h"
+#include "graph/VGGraph.h"
+#include "graph/VGQuadTree.h"
 
 namespace {
 
@@ -43,7 +46,18 @@ CFeatureLayer::~CFeatureLayer() {
   FreeQuadTree();
   DeleteObjects();
   DeleteLinks();
+  FreeFileIndexes();
 }
+
+void CFeatureLayer::FreeFileIndexes() {
+  delete m_pVGQuadTree;
+  m_pVGQuadTree = nullptr;
+  delete m_pGrid;
+  m_pGrid = nullptr;
+  m_strIndexFault.clear();
+}
+
+std::string CFeatureLayer::IndexFolder() { return m_pGraph ? m_pGraph->GetFileFolder() : std::string(); }
 
 void CFeatureLayer::InitFeatureLayer() {
   FreeQuadTree();
@@ -56,6 +70,7 @@ void CFeatureLayer::InitFeatureLayer() {
   DeleteLinks();
   m_bLabelFlag = 1;
   m_nIndexType = 0;
+  FreeFileIndexes();
 }
 
 void CFeatureLayer::DeleteObjects() {
@@ -73,7 +88,11 @@ void CFeatureLayer::DeleteLinks() {
   m_ScriptList.DelAll(nullptr);
 }
 
-int CFeatureLayer::getObjectCount() { return m_ObjectList.GetListLen(); }
+int CFeatureLayer::getObjectCount() {
+  if (m_nIndexType == 2 && m_pVGQuadTree) return m_pVGQuadTree->GetObjectCount();
+  if (m_nIndexType == 1 && m_pGrid) return m_pGrid->GetObjectCount();
+  return m_ObjectList.GetListLen();
+}
 
 int CFeatureLayer::AddAObject(CBaseObj* obj) {
   if (!obj) return 0;
@@ -87,8 +106,9 @@ int CFeatureLayer::AddAObject(CBaseObj* obj) {
     return 0;
   }
   if (IsObjectExist(obj)) return 1;
-  // Only the object list is held here; a layer naming a file-backed index has none to take it.
-  if (m_nIndexType != 0) return 0;
+  // An object a file-backed index already holds must not get a second owner.
+  if (m_nIndexType == 1 && m_pGrid && m_pGrid->HoldsObject(obj)) return 1;
+  if (m_nIndexType == 2 && m_pVGQuadTree && m_pVGQuadTree->HoldsObject(obj)) return 1;
 
   obj->SetObjectID(GenNewID());
   if (!obj->IsSelfDispMode()) {
@@ -100,6 +120,17 @@ int CFeatureLayer::AddAObject(CBaseObj* obj) {
     obj->SetLabelFont(m_LabelInfo.lfLabelFont);
   }
   obj->SetDrawLabelFlag(m_bLabelFlag);
+  if (m_nIndexType == 1) return AddToGrid(obj);
+  if (m_nIndexType == 2) {
+    if (!m_pVGQuadTree) {
+      CFRect extent(m_LayerInfo.rcExtent);
+      InitTree(extent);
+    }
+    if (!m_pVGQuadTree) return 0;
+    CFRect position = obj->GetPosition(1);
+    m_pVGQuadTree->AddObject(obj, &position);
+    return 1;
+  }
 
   m_ObjectList.AddLast(obj);
   m_IdList.AddLast(IdEntry(obj->GetObjectID()));
@@ -121,7 +152,8 @@ int CFeatureLayer::RemoveAObject(CBaseObj* obj) {
     return 0;
   }
   if (!obj) return 0;
-  if (m_nIndexType != 0) return 0;
+  if (m_nIndexType == 1) return m_pGrid ? m_pGrid->RemoveObject(obj) : 0;
+  if (m_nIndexType == 2) return m_pVGQuadTree ? m_pVGQuadTree->RemoveObject(obj) : 0;
   const unsigned id = obj->GetObjectID();
   const FT_TYPE featureType = obj->GetFeatureType();
   for (int i = m_ObjectList.GetListLen() - 1; i >= 0; --i) {
@@ -154,7 +186,7 @@ int CFeatureLayer::RemoveAObject(unsigned int id) {
   return 1;
 }
 
-int CFeatureLayer::MoveObject(CBaseObj* obj, CFRect&, CFRect&) {
+int CFeatureLayer::MoveObject(CBaseObj* obj, CFRect& oldPos, CFRect& newPos) {
   if (!IsEditable()) {
     TRACE("%s\n", "CFeatureLayer::MoveObject:图层不可编辑!");
     return 0;
@@ -163,6 +195,8 @@ int CFeatureLayer::MoveObject(CBaseObj* obj, CFRect&, CFRect&) {
     TRACE("%s\n", "CFeatureLayer::MoveObject:特征类型不匹配!");
     return 0;
   }
+  if (m_nIndexType == 1) return m_pGrid ? m_pGrid->MoveObject(obj, oldPos, newPos) : 0;
+  if (m_nIndexType == 2) return m_pVGQuadTree ? m_pVGQuadTree->MoveObject(obj, oldPos, newPos) : 0;
   if (m_nIndexType != 0) return 0;
   FreeQuadTree();
   return 1;
@@ -232,6 +266,15 @@ void CFeatureLayer::BuildQuadTree() {
 }
 
 void CFeatureLayer::ReCalcBoundary() {
+  // The file-backed indexes keep their own extent; without one the layer keeps its extent.
+  if (m_nIndexType == 1) {
+    if (m_pGrid) m_LayerInfo.rcExtent = m_pGrid->_mapRect;
+    return;
+  }
+  if (m_nIndexType == 2) {
+    if (m_pVGQuadTree) m_LayerInfo.rcExtent = m_pVGQuadTree->GetExtent();
+    return;
+  }
   CFRect extent(0, 0, 0, 0);
   bool first = true;
   for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
@@ -312,4 +355,57 @@ void CFeatureLayer::SetPenColor(COLORREF colour) {
     style.m_color = colour;
     obj->SetLineStyle(style);
   }
+}
+
+int CFeatureLayer::AddToGrid(CBaseObj* obj) {
+  if (!m_pGrid) {
+    CFRect extent(m_LayerInfo.rcExtent);
+    extent.NormalizeRect();
+    if (extent.IsRectEmpty()) extent = obj->GetPosition(1);
+    extent.NormalizeRect();
+    // A grid needs cells of some size: a flat extent borrows the other side, a point gets 1.
+    double width = extent.Width() / 50, height = extent.Height() / 50;
+    if (!(width > 0) || !std::isfinite(width)) width = height;
+    if (!(height > 0) || !std::isfinite(height)) height = width;
+    if (!(width > 0) || !std::isfinite(width)) width = height = 1.0;
+    CFPoint origin = extent.CenterPoint();
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) origin = CFPoint(0, 0);
+    InitGrid(origin, width, height);
+  }
+  return m_pGrid->AddObject(obj);
+}
+
+void CFeatureLayer::InitTree(CFRect& extent) {
+  if (extent.IsRectEmpty()) return;
+  delete m_pVGQuadTree;
+  m_pVGQuadTree = new VGQuadTree;
+  m_pVGQuadTree->SetName(GetLayerName());
+  m_pVGQuadTree->SetFolder(IndexFolder());
+  m_pVGQuadTree->Init(extent);
+  m_pVGQuadTree->SetLayer(this);
+  // The tree takes the objects over: they leave the list, so that one owner deletes them.
+  FreeQuadTree();
+  for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
+    CBaseObj* obj = ObjectAt(i);
+    if (!obj) continue;
+    CFRect position = obj->GetPosition(1);
+    m_pVGQuadTree->AddObject(obj, &position);
+  }
+  m_ObjectList.DelAll(nullptr);
+  m_IdList.DelAll(nullptr);
+  m_nIndexType = 2;
+}
+
+void CFeatureLayer::InitGrid(CFPoint& origin, double& cellWidth, double& cellHeight) {
+  delete m_pGrid;
+  m_pGrid = new Grid;
+  m_pGrid->Init(origin, cellWidth, cellHeight);
+  m_pGrid->SetLayer(this);
+  m_pGrid->SetFolder(IndexFolder());
+  m_nIndexType = 1;
+}
+
+void CFeatureLayer::CollectIndexedObjects(std::vector<CBaseObj*>& out) {
+  if (m_nIndexType == 1 && m_pGrid) m_pGrid->CollectObjects(out);
+  if (m_nIndexType == 2 && m_pVGQuadTree) m_pVGQuadTree->CollectObjects(out);
 }

@@ -8,9 +8,11 @@
 #include "graph/BaseObj.h"
 #include "graph/FeatureLayer.h"
 #include "graph/Global.h"
+#include "graph/Grid.h"
 #include "graph/ImageObj.h"
 #include "graph/QuadTree.h"
 #include "graph/TransDriver.h"
+#include "graph/VGQuadTree.h"
 
 namespace {
 
@@ -75,8 +77,15 @@ bool CFeatureLayer::BeginPass(CTransDriver* map) {
   double scale = 1.0;
   if (!map || !map->GetCurScale(&scale)) scale = 1.0;
   CGlobal::dispMinDistance = CGlobal::dispMinPix * scale;
+  return true;
+}
+
+bool CFeatureLayer::DrawThroughFileIndex(CDC* dc, CTransDriver* map, CRgn& rgn) {
+  if (m_nIndexType == 0) return false;
   // A layer naming a file-backed index it does not hold has nothing to draw.
-  return m_nIndexType == 0;
+  if (m_nIndexType == 1 && m_pGrid) m_pGrid->Draw(dc, map, rgn);
+  if (m_nIndexType == 2 && m_pVGQuadTree) m_pVGQuadTree->Draw(dc, map, rgn);
+  return true;
 }
 
 CEasyList* CFeatureLayer::Candidates(CFRect area, bool visibleOnly) {
@@ -106,13 +115,13 @@ bool CFeatureLayer::DrawThroughTree(CDC* dc, CTransDriver* map, CRgn& rgn) {
 
 void CFeatureLayer::OnDraw(CDC* dc, CTransDriver* map, CRgn& rgn) {
   if (!dc || !map || !BeginPass(map)) return;
-  if (DrawThroughTree(dc, map, rgn)) return;
+  if (DrawThroughFileIndex(dc, map, rgn) || DrawThroughTree(dc, map, rgn)) return;
   DrawList(dc, map, rgn, false);
 }
 
 void CFeatureLayer::DrawSketch(CDC* dc, CTransDriver* map, CRgn& rgn) {
   if (!dc || !map || !BeginPass(map)) return;
-  if (DrawThroughTree(dc, map, rgn)) return;
+  if (DrawThroughFileIndex(dc, map, rgn) || DrawThroughTree(dc, map, rgn)) return;
   DrawList(dc, map, rgn, true);
 }
 

@@ -5,9 +5,11 @@
 #include "compat/gbk.h"
 #include "graph/BaseObj.h"
 #include "graph/FeatureLayer.h"
+#include "graph/Grid.h"
 #include "graph/LiveDataText.h"
 #include "graph/ObjContainer.h"
 #include "graph/QuadTree.h"
+#include "graph/VGQuadTree.h"
 
 namespace {
 
@@ -64,6 +66,8 @@ CEasyList* CFeatureLayer::Select(CFRect bounds, int mode, int intoGroups, bool t
 }
 
 CEasyList* CFeatureLayer::BoxSelect(CFRect box, int mode, int intoGroups) {
+  if (m_nIndexType == 1) return m_pGrid ? m_pGrid->BoxSelect(box, mode) : nullptr;
+  if (m_nIndexType == 2) return m_pVGQuadTree ? m_pVGQuadTree->BoxSelect(box, mode) : nullptr;
   box.NormalizeRect();
   return Select(box, mode, intoGroups, false, [&](CBaseObj* obj) { return obj->SearchByBox(box, mode) != 0; });
 }
