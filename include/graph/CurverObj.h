@@ -78,7 +78,13 @@ class AFX_EXT_CLASS CCurverObj : public CRectObj {
   int CanRotate() override { return 0; }
   CBaseObj* Clone() override;
   int SetObjectProp(CBaseObj* source) override;
+  // The four corners only: the object cannot be rotated, so it has no rotation handle.
   UINT GetHandleCount() override { return 4; }
+  CFPoint GetHandlePos(UINT index) override { return CRectObj::GetHandlePos(index < 4 ? index : 5); }
+  int HitTestHandles(CFPoint point, CTransDriver* driver) override {
+    static const UINT kCorners[] = {0, 1, 2, 3};
+    return HitTestHandlesInOrder(point, driver, kCorners, 4);
+  }
   int GetObjLength() override;
   int SetObjectData(char* data, int& used) override;
   int GetObjectData(char** data) override;

@@ -1,14 +1,15 @@
+// The clock's reading of the local time goes through CTime, which reads compat's wall clock: tests
+// fix that clock to check what the clock object shows.
 #include "instruments/LocalClock.h"
 
-#include <ctime>
+#include "compat/time_class.h"
 
 namespace vectalo {
 
 LocalTime ReadLocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return LocalTime{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday, t.tm_hour, t.tm_min, t.tm_sec};
+  const CTime now = CTime::GetCurrentTime();
+  return LocalTime{now.GetYear(),   now.GetMonth(),  now.GetDay(),   now.GetDayOfWeek() - 1,
+                   now.GetHour(),   now.GetMinute(), now.GetSecond()};
 }
 
 }  // namespace vectalo

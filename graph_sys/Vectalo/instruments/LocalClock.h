@@ -1,4 +1,4 @@
-// The local date and time the clock shows, read from the workstation's wall clock.
+// The local date and time the clock shows, read through CTime from compat's wall clock.
 #pragma once
 
 namespace vectalo {

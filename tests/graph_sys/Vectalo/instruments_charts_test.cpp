@@ -485,6 +485,10 @@ TEST(BarRecord, ScaleSettersResetTheLiveValuesAndTheRecordTravels) {
   ASSERT_NE(clone, nullptr);
   EXPECT_EQ(clone->GetBarValue(), 33.0f);
   EXPECT_EQ(clone->GetBarUpLimit(), 80.0f) << "a clone's limits are the constructor's";
+  EXPECT_EQ(bar.GetHandleCount(), 4u);
+  const CFPoint none = bar.GetHandlePos(9);
+  EXPECT_EQ(bar.GetHandlePos(4).x, none.x) << "no rotation handle";
+  EXPECT_EQ(bar.GetHandlePos(4).y, none.y);
 }
 
 // --- pie chart ---------------------------------------------------------------------------------
