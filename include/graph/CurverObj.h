@@ -114,7 +114,8 @@ class AFX_EXT_CLASS CCurverObj : public CRectObj {
   double GetRealValue(unsigned int index);
   void SetRealValue(unsigned int index, double value);
   // Stores the samples whose minute is a multiple of the curve's save interval and whose slot lies
-  // in 0..1439; raises the sample count to the highest slot filled + 1.
+  // in 0..1439; raises the sample count to the highest slot filled + 1. Nothing while the interval
+  // is not positive.
   void InputOneCurveData(unsigned int index, int count, STRUCT_CURDATVAL* items);
   void SetOneCurvePointNum(unsigned int index, int count);
   void SetOneCurverSaveSpace(unsigned int index, int minutes);

@@ -84,7 +84,9 @@ void CCurverObj::InputOneCurveData(unsigned int index, int count, STRUCT_CURDATV
   if (index >= m_Curves.size() || items == nullptr) return;
   STRUCT_ONECUR_INFO& curve = m_Curves[index];
   const int space = curve.nSaveSpace;
-  if (space == 0) return;
+  // A curve without a positive interval is never drawn; a negative one would also let the
+  // remainder below overflow on the lowest minute.
+  if (space <= 0) return;
   for (int i = 0; i < count; ++i) {
     const int minute = items[i].nMinute;
     if (minute % space != 0) continue;

@@ -1,6 +1,7 @@
 // The trend curve, the bar graph and the pie chart: samples and ranges, statistics, the plot's
 // layout, bars and wedges on pixels, live values that are NaN or far off the scale, and their
-// records through files and data blocks (a damaged count refused, blocks as long as they say).
+// records through files and data blocks (a damaged count refused, blocks as long as they say);
+// the column tables of these and of the clock.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "WorldCanvas.h"
 #include "afxgdi.h"
 #include "graph/BarObj.h"
+#include "graph/ClockObj.h"
 #include "graph/CurverObj.h"
 #include "graph/PieGrp.h"
 #include "graph/RecordReader.h"
@@ -64,6 +66,13 @@ TEST(CurveSamples, SlotsFollowTheSaveInterval) {
   EXPECT_EQ(c->nSaveSpace, 5);
   EXPECT_EQ(c->nPointNum, 0);
   EXPECT_EQ(c->dValues[7], 0.0) << "samples start empty, whatever the handed record held";
+  STRUCT_ONECUR_INFO unterminated = def;
+  std::memset(unterminated.szPointCode, 'Y', sizeof unterminated.szPointCode);
+  curve.AddOneCurverInfo(&unterminated);
+  EXPECT_EQ(std::strlen(curve.GetOneCurveInfo(1)->szPointCode), 23u) << "the code ends within its field";
+  curve.RemoveAllCurverInfo();
+  curve.AddOneCurverInfo(&def);
+  c = curve.GetOneCurveInfo(0);
 
   struct Case {
     int minute;
@@ -86,6 +95,9 @@ TEST(CurveSamples, SlotsFollowTheSaveInterval) {
   curve.SetOneCurverSaveSpace(0, 0);
   Feed(curve, 0, {{20, 9.0}});
   EXPECT_EQ(c->dValues[4], 0.0) << "interval 0 takes nothing";
+  curve.SetOneCurverSaveSpace(0, -1);
+  Feed(curve, 0, {{std::numeric_limits<int>::min(), 9.0}, {-20, 9.0}});
+  EXPECT_EQ(c->dValues[20], 0.0) << "nor does a negative interval";
   // Indices out of range are ignored.
   Feed(curve, 1, {{0, 1.0}});
   curve.SetRealValue(7, 3.0);
@@ -149,6 +161,31 @@ TEST(CurveStatistics, ExampleRowAndTheRowOfACurveWithoutSamples) {
   EXPECT_EQ(texts[1], "最大值发生时:23:59");
   EXPECT_EQ(texts[3], "最小值发生时:16:40");
   EXPECT_EQ(texts[4], "平均值:3.00");
+}
+
+TEST(ChartColumns, EachClassWritesItsColumnTable) {
+  struct Case {
+    const char* name;
+    int (*write)(FILE*, unsigned char);
+    int size, columns;
+    const char* last;
+  } const cases[] = {
+      {"CCurverObj", &CCurverObj::RWPicColInfo, 20, 8, "曲线个数"},
+      {"CBarObj", &CBarObj::RWPicColInfo, 40, 5, "显示当前值"},
+      {"CPieGrp", &CPieGrp::RWPicColInfo, 4, 4, "数据个数"},
+      {"CClockObj", &CClockObj::RWPicColInfo, 8, 7, "水平显示"},
+  };
+  for (const Case& c : cases) {
+    File file(std::tmpfile());
+    ASSERT_EQ(c.write(file.get(), 1), 1) << c.name;
+    std::rewind(file.get());
+    Bytes bytes(static_cast<size_t>(FileSize(file.get())));
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file.get()), bytes.size());
+    ASSERT_EQ(bytes.size(), 8u + 48u * static_cast<size_t>(c.columns)) << c.name;
+    EXPECT_EQ(bytes[0] | bytes[1] << 8, c.size) << c.name;
+    EXPECT_EQ(bytes[4], c.columns) << c.name;
+    EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[8 + 48 * (c.columns - 1)]), c.last) << c.name;
+  }
 }
 
 // --- trend curve: drawing ----------------------------------------------------------------------
