@@ -3,15 +3,19 @@
 // tree; run this again when a writer's format changes.
 #include "afxgdi.h"
 #include "compat/profile.h"
+#include "graph/BarObj.h"
 #include "graph/BaseLine.h"
 #include "graph/ButtonObj.h"
 #include "graph/ClassVersion.h"
+#include "graph/ClockObj.h"
+#include "graph/CurverObj.h"
 #include "graph/Ellipse.h"
 #include "graph/GraphUtil.h"
 #include "graph/Grid.h"
 #include "graph/MeterObj.h"
 #include "graph/ObjContainer.h"
 #include "graph/Pie.h"
+#include "graph/PieGrp.h"
 #include "graph/Polygon.h"
 #include "graph/RectObj.h"
 #include "graph/TextObj.h"
@@ -253,6 +257,32 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> many = ReadBytes(Folder("index_file") / "tree.seed");
     if (many.size() > 40) Put32(many, 4 + 32, 0x7FFFFFFFu);
     WriteBytes(Folder("index_file") / "tree-node-count.seed", many);
+  }
+
+  // Charts: a trend curve with two curves, a three-dimensional bar, a pie with three slices and
+  // a clock on one line.
+  {
+    auto* curve = new CCurverObj(CFRect(0, 0, 60, 40));
+    STRUCT_ONECUR_INFO today{};
+    std::snprintf(today.szPointCode, sizeof today.szPointCode, "%s", "YC-0001");
+    today.crColor = RGB(255, 0, 0);
+    STRUCT_ONECUR_INFO yesterday = today;
+    yesterday.nKind = 2;
+    curve->AddOneCurverInfo(&today);
+    curve->AddOneCurverInfo(&yesterday);
+    auto* bar = new CBarObj(CFRect(0, 0, 20, 60));
+    bar->SetBarType(2);
+    bar->SetBarCode("YC-0002");
+    auto* pie = new CPieGrp(CFRect(0, 0, 60, 40));
+    pie->SetDispRatio(1);
+    STRUCT_ONEPIE_INFO slice{};
+    for (COLORREF colour : {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)}) {
+      slice.crColor = colour;
+      pie->AddOnePieInfo(&slice);
+    }
+    auto* clock = new CClockObj(CFRect(0, 0, 60, 20));
+    clock->SetIsHorizental(1);
+    DisplaySeed(Folder("display_file") / "charts.dsp", {curve, bar, pie, clock});
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <typeinfo>
 
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
 IMPLEMENT_DYNAMIC(CPen, CGdiObject)
@@ -45,6 +46,20 @@ std::unique_ptr<CGdiObject> WrapperFor(HGDIOBJ object) {
   }
 }
 
+// Whether a kept wrapper is of the class the handle's object has now.
+bool WrapperFits(const CGdiObject& wrapper, HGDIOBJ object) {
+  switch (GetObjectType(object)) {
+    case OBJ_PEN:
+    case OBJ_EXTPEN: return typeid(wrapper) == typeid(CPen);
+    case OBJ_BRUSH: return typeid(wrapper) == typeid(CBrush);
+    case OBJ_FONT: return typeid(wrapper) == typeid(CFont);
+    case OBJ_BITMAP: return typeid(wrapper) == typeid(CBitmap);
+    case OBJ_REGION: return typeid(wrapper) == typeid(CRgn);
+    case OBJ_PAL: return typeid(wrapper) == typeid(CPalette);
+    default: return typeid(wrapper) == typeid(CGdiObject);
+  }
+}
+
 }  // namespace
 
 namespace compat {
@@ -74,6 +89,12 @@ CGdiObject::~CGdiObject() { DeleteObject(); }
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) {
   if (!object) return nullptr;
   auto& slot = Temps().objects[object];
+  // A deleted object's handle value can come back for an object of another kind; the wrapper
+  // kept for the old one must not be handed out as the new one's class.
+  if (slot && !WrapperFits(*slot, object)) {
+    slot->Detach();
+    slot.reset();
+  }
   if (!slot) {
     slot = WrapperFor(object);
     slot->m_hObject = object;

@@ -73,6 +73,13 @@
 #include "graph/MeterObj.h"
 #define VECTALO_HAS_METER 1
 #endif
+#if __has_include("graph/CurverObj.h")
+#include "graph/BarObj.h"
+#include "graph/ClockObj.h"
+#include "graph/CurverObj.h"
+#include "graph/PieGrp.h"
+#define VECTALO_HAS_CHARTS 1
+#endif
 #if __has_include("graph/AtsObj.h")
 #include "graph/AtsEdge.h"
 #include "graph/AtsObj.h"
@@ -166,6 +173,16 @@ CBaseObj* NewPlenwickShape(int shape) {
 #ifdef VECTALO_HAS_METER
     case SHAPE_METER:
       return new CMeterObj();
+#endif
+#ifdef VECTALO_HAS_CHARTS
+    case SHAPE_CURVE:
+      return new CCurverObj();
+    case SHAPE_BAR:
+      return new CBarObj();
+    case SHAPE_PIEGRP:
+      return new CPieGrp();
+    case SHAPE_CLOCK:
+      return new CClockObj();
 #endif
 #ifdef VECTALO_HAS_TRAINS
     case SHAPE_ATS:

@@ -25,6 +25,19 @@ TEST_F(CdcTest, ObjectsSelectAndComeBackThroughTheClassWrappers) {
   CDC::DeleteTempMap();
 }
 
+TEST_F(CdcTest, ATemporaryWrapperFollowsTheKindOfItsHandle) {
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  CGdiObject* wrapper = CGdiObject::FromHandle(brush);
+  ASSERT_NE(dynamic_cast<CBrush*>(wrapper), nullptr);
+  EXPECT_EQ(CGdiObject::FromHandle(brush), wrapper) << "one wrapper while the brush lives";
+  ASSERT_TRUE(DeleteObject(brush));
+  // The handle value may come back for a pen: the brush's wrapper is not handed out for it.
+  CGdiObject* after = CGdiObject::FromHandle(brush);
+  EXPECT_EQ(dynamic_cast<CBrush*>(after), nullptr);
+  EXPECT_EQ(after->m_hObject, static_cast<HGDIOBJ>(brush));
+  CDC::DeleteTempMap();
+}
+
 TEST_F(CdcTest, FillSolidRectAndDraw3dRect) {
   CDC* cdc = CDC::FromHandle(dc);
   cdc->FillSolidRect(CRect(2, 2, 12, 12), RGB(0, 255, 0));

@@ -7,7 +7,10 @@
 #include <set>
 #include <typeinfo>
 
+#include "graph/BarObj.h"
 #include "graph/ButtonObj.h"
+#include "graph/ClockObj.h"
+#include "graph/CurverObj.h"
 #include "graph/AtsEdge.h"
 #include "graph/AtsObj.h"
 #include "graph/DevLine.h"
@@ -21,6 +24,7 @@
 #include "graph/ObjContainer.h"
 #include "graph/ObjFactory.h"
 #include "graph/Pie.h"
+#include "graph/PieGrp.h"
 #include "graph/PointDevice.h"
 #include "graph/PolyLine.h"
 #include "graph/Polygon.h"
@@ -73,6 +77,10 @@ const Made kMade[] = {
     {SHAPE_YAOKONG, "CYaokongObj", IsExactly<CYaokongObj>},
     {SHAPE_BUTTON, "CButtonObj", IsExactly<CButtonObj>},
     {SHAPE_METER, "CMeterObj", IsExactly<CMeterObj>},
+    {SHAPE_CURVE, "CCurverObj", IsExactly<CCurverObj>},
+    {SHAPE_BAR, "CBarObj", IsExactly<CBarObj>},
+    {SHAPE_PIEGRP, "CPieGrp", IsExactly<CPieGrp>},
+    {SHAPE_CLOCK, "CClockObj", IsExactly<CClockObj>},
     {SHAPE_ATS, "CAtsObj", IsExactly<CAtsObj>},
     {SHAPE_ATSNODE, "CAtsNode", IsExactly<CAtsNode>},
     {SHAPE_ATSEDGE, "CAtsEdge", IsExactly<CAtsEdge>},
@@ -81,7 +89,7 @@ const Made kMade[] = {
 // Codes with no class at all, the train marker (made only with its train overview), and the codes
 // of the classes this library does not hold yet.
 const int kNone[] = {0,  1,  7,  16, 33, 262, 512, -1,  9,   10,  20,  26,  31,  35,  256, 514, 65536,
-                     14, 15, 21, 34, 264, 265, 268};
+                     15, 21, 34};
 
 }  // namespace
 
