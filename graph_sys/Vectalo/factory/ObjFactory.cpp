@@ -73,6 +73,18 @@
 #include "graph/MeterObj.h"
 #define VECTALO_HAS_METER 1
 #endif
+#if __has_include("graph/CounterObj.h")
+#include "graph/CounterObj.h"
+#define VECTALO_HAS_COUNTER 1
+#endif
+#if __has_include("graph/GridObj.h")
+#include "graph/GridObj.h"
+#define VECTALO_HAS_GRID 1
+#endif
+#if __has_include("graph/PlugObj.h")
+#include "graph/PlugObj.h"
+#define VECTALO_HAS_PLUGIN 1
+#endif
 #if __has_include("graph/AtsObj.h")
 #include "graph/AtsEdge.h"
 #include "graph/AtsObj.h"
@@ -166,6 +178,18 @@ CBaseObj* NewPlenwickShape(int shape) {
 #ifdef VECTALO_HAS_METER
     case SHAPE_METER:
       return new CMeterObj();
+#endif
+#ifdef VECTALO_HAS_COUNTER
+    case SHAPE_COUNTER:
+      return new CCounterObj();
+#endif
+#ifdef VECTALO_HAS_GRID
+    case SHAPE_GRID:
+      return new CGridObj();
+#endif
+#ifdef VECTALO_HAS_PLUGIN
+    case SHAPE_PLUGIN:
+      return new CPlugObj();
 #endif
 #ifdef VECTALO_HAS_TRAINS
     case SHAPE_ATS:

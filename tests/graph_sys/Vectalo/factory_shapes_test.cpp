@@ -8,6 +8,9 @@
 #include <typeinfo>
 
 #include "graph/ButtonObj.h"
+#include "graph/CounterObj.h"
+#include "graph/GridObj.h"
+#include "graph/PlugObj.h"
 #include "graph/AtsEdge.h"
 #include "graph/AtsObj.h"
 #include "graph/DevLine.h"
@@ -76,12 +79,15 @@ const Made kMade[] = {
     {SHAPE_ATS, "CAtsObj", IsExactly<CAtsObj>},
     {SHAPE_ATSNODE, "CAtsNode", IsExactly<CAtsNode>},
     {SHAPE_ATSEDGE, "CAtsEdge", IsExactly<CAtsEdge>},
+    {SHAPE_COUNTER, "CCounterObj", IsExactly<CCounterObj>},
+    {SHAPE_GRID, "CGridObj", IsExactly<CGridObj>},
+    {SHAPE_PLUGIN, "CPlugObj", IsExactly<CPlugObj>},
 };
 
 // Codes with no class at all, the train marker (made only with its train overview), and the codes
 // of the classes this library does not hold yet.
 const int kNone[] = {0,  1,  7,  16, 33, 262, 512, -1,  9,   10,  20,  26,  31,  35,  256, 514, 65536,
-                     14, 15, 21, 34, 264, 265, 268};
+                     14, 264, 265, 268};
 
 }  // namespace
 
