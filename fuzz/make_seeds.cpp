@@ -6,11 +6,14 @@
 #include "graph/BaseLine.h"
 #include "graph/ButtonObj.h"
 #include "graph/ClassVersion.h"
+#include "graph/CounterObj.h"
 #include "graph/Ellipse.h"
 #include "graph/GraphUtil.h"
+#include "graph/GridObj.h"
 #include "graph/MeterObj.h"
 #include "graph/ObjContainer.h"
 #include "graph/Pie.h"
+#include "graph/PlugObj.h"
 #include "graph/Polygon.h"
 #include "graph/RectObj.h"
 #include "graph/TextObj.h"
@@ -195,6 +198,22 @@ int main(int argc, char** argv) {
     odd->SetRange(5, 5);
     odd->SetAngleRange(0, 720);
     DisplaySeed(Folder("display_file") / "instruments.dsp", {button, meter, odd});
+  }
+  // A countdown with ghost segments, a table with counts no drawing can follow line by line, and a
+  // plug-in object with a name and a configuration block.
+  {
+    auto* counter = new CCounterObj(FRECT{0, 0, 200, 40});
+    STRUCT_COUNTER_INFO info = counter->GetObjectInfo();
+    info.bScratch = 1;
+    std::snprintf(info.szPointCode, sizeof info.szPointCode, "%s", "DJS-01");
+    counter->SetObjectInfo(info);
+    auto* grid = new CGridObj(FRECT{0, 0, 100, 80});
+    grid->SetRowNum(2147483647);
+    grid->SetColNum(-3);
+    auto* plug = new CPlugObj(FRECT{10, 10, 90, 70});
+    plug->SetPlugObjName("报表插件");
+    plug->SetExData("\x01\x02\x03\x04", 4);
+    DisplaySeed(Folder("display_file") / "counter-table-plugin.dsp", {counter, grid, plug});
   }
   return 0;
 }
