@@ -1,12 +1,9 @@
-// The countdown counter: its record and column table, storage, the target moment and the tick.
+// The countdown counter: its record and column table, storage, copies and handles.
 #include "graph/CounterObj.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <new>
 
-#include "compat/gbk.h"
 #include "graph/ClassVersion.h"
 
 const STRUCT_FILECOLINFO CCounterObj::m_CurFileColInfo[CCounterObj::kColumnCount] = {
@@ -28,8 +25,6 @@ int CCounterObj::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m
 namespace {
 const int g_registered =
     RegisterClassVersion("CCounterObj", &CCounterObj::RWPicColInfo, &CCounterObj::FreeColInfo);
-
-constexpr int kSecondsPerDay = 86400;
 }  // namespace
 
 CCounterObj::CCounterObj() { InitInfo(); }

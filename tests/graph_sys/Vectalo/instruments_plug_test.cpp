@@ -63,6 +63,8 @@ class PlugTest : public ::testing::Test {
   void TearDown() override {
     compat::SetTraceSink(nullptr);
     unsetenv("VG_TEST_PLUG_LOG");
+    unsetenv("VG_TEST_PLUG_EDIT");
+    unsetenv("VG_TEST_PLUG_THROW_CREATE");
     std::remove(log_.c_str());
   }
 
