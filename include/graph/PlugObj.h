@@ -84,8 +84,9 @@ class AFX_EXT_CLASS CPlugObj : public CRectObj {
   // Why the last load gave no core, with the loader's message; empty after a good load.
   const std::string& LoadFault() const { return m_LoadFault; }
 
-  // Lets the plug-in edit the configuration (loading it first when needed). *len goes in as the
-  // current length and comes back as the new one when the plug-in changed the block.
+  // Lets the plug-in edit the configuration (loading it first when needed); the plug-in is given the
+  // block held and its length. *len receives the length held afterwards (left alone when no
+  // plug-in could be loaded).
   void ShowEditPage(int* len);
   // A copy of the first "插件长度" bytes of data, when data is given and the length is not 0.
   void SetExData(const char* data);
