@@ -8,14 +8,17 @@
 #include "graph/ButtonObj.h"
 #include "graph/ClassVersion.h"
 #include "graph/ClockObj.h"
+#include "graph/CounterObj.h"
 #include "graph/CurverObj.h"
 #include "graph/Ellipse.h"
 #include "graph/GraphUtil.h"
 #include "graph/Grid.h"
+#include "graph/GridObj.h"
 #include "graph/MeterObj.h"
 #include "graph/ObjContainer.h"
 #include "graph/Pie.h"
 #include "graph/PieGrp.h"
+#include "graph/PlugObj.h"
 #include "graph/Polygon.h"
 #include "graph/RectObj.h"
 #include "graph/TextObj.h"
@@ -283,6 +286,23 @@ int main(int argc, char** argv) {
     auto* clock = new CClockObj(CFRect(0, 0, 60, 20));
     clock->SetIsHorizental(1);
     DisplaySeed(Folder("display_file") / "charts.dsp", {curve, bar, pie, clock});
+  }
+
+  // A countdown with ghost segments, a table with counts no drawing can follow line by line, and a
+  // plug-in object with a name and a configuration block.
+  {
+    auto* counter = new CCounterObj(FRECT{0, 0, 200, 40});
+    STRUCT_COUNTER_INFO info = counter->GetObjectInfo();
+    info.bScratch = 1;
+    std::snprintf(info.szPointCode, sizeof info.szPointCode, "%s", "DJS-01");
+    counter->SetObjectInfo(info);
+    auto* grid = new CGridObj(FRECT{0, 0, 100, 80});
+    grid->SetRowNum(2147483647);
+    grid->SetColNum(-3);
+    auto* plug = new CPlugObj(FRECT{10, 10, 90, 70});
+    plug->SetPlugObjName("报表插件");
+    plug->SetExData("\x01\x02\x03\x04", 4);
+    DisplaySeed(Folder("display_file") / "counter-table-plugin.dsp", {counter, grid, plug});
   }
   return 0;
 }

@@ -23,6 +23,8 @@ namespace {
 std::mutex modulesMutex;
 std::map<void*, int> modules;
 
+thread_local std::string lastLoaderMessage;
+
 bool EndsWithNoCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && gbk::CompareNoCase(text.substr(text.size() - tail.size()), tail) == 0;
 }
@@ -103,6 +105,8 @@ std::string FindLibrary(std::string_view name) {
   return std::string();
 }
 
+std::string LastLoaderMessage() { return lastLoaderMessage; }
+
 }  // namespace compat
 
 HMODULE LoadLibrary(LPCSTR fileName) {
@@ -110,6 +114,7 @@ HMODULE LoadLibrary(LPCSTR fileName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  lastLoaderMessage.clear();
   std::vector<std::string> candidates;
   std::string found = compat::FindLibrary(fileName);
   if (!found.empty()) {
@@ -124,7 +129,11 @@ HMODULE LoadLibrary(LPCSTR fileName) {
   for (const std::string& candidate : candidates) {
     void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-      if (!found.empty()) TRACE("LoadLibrary: %s\n", dlerror());  // the file exists but does not load
+      const char* message = dlerror();
+      if (!found.empty()) {  // the file exists but does not load
+        lastLoaderMessage = message != nullptr ? message : "not loadable";
+        TRACE("LoadLibrary: %s\n", lastLoaderMessage.c_str());
+      }
       continue;
     }
     {

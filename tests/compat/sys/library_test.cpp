@@ -1,6 +1,11 @@
 // Loading a library built for the tests.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
 #include "compat/sys/all.h"
 
 namespace {
@@ -48,6 +53,24 @@ TEST(SysLibraries, MissingLibrariesAndEntriesFailCleanly) {
   FreeLibrary(module);
   EXPECT_EQ(GetProcAddress(reinterpret_cast<HMODULE>(&module), "ProbeAdd"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST(SysLibraries, AFileThatDoesNotLoadKeepsTheLoadersMessage) {
+  const std::string path = ::testing::TempDir() + "NotALibrary" + std::to_string(::getpid()) + ".so";
+  FILE* file = std::fopen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("not a shared object\n", file);
+  std::fclose(file);
+  EXPECT_EQ(LoadLibrary(path.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  EXPECT_NE(compat::LastLoaderMessage().find("NotALibrary"), std::string::npos) << compat::LastLoaderMessage();
+  EXPECT_EQ(LoadLibrary("NoSuchProbe.dll"), nullptr);
+  EXPECT_EQ(compat::LastLoaderMessage(), "") << "no file was found: nothing from the loader";
+  HMODULE module = LoadLibrary(SYS_PROBE_PATH);
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(compat::LastLoaderMessage(), "");
+  FreeLibrary(module);
+  std::remove(path.c_str());
 }
 
 TEST(SysLibraries, ModuleFileNameIsTheLoadedPathCutToTheBuffer) {

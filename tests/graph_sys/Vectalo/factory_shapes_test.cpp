@@ -7,17 +7,19 @@
 #include <set>
 #include <typeinfo>
 
+#include "graph/AtsEdge.h"
+#include "graph/AtsObj.h"
 #include "graph/BarObj.h"
 #include "graph/ButtonObj.h"
 #include "graph/ClockObj.h"
+#include "graph/CounterObj.h"
 #include "graph/CurverObj.h"
-#include "graph/AtsEdge.h"
-#include "graph/AtsObj.h"
 #include "graph/DevLine.h"
 #include "graph/DevPowerLine.h"
 #include "graph/DevStation.h"
 #include "graph/Ellipse.h"
 #include "graph/EllipseArc.h"
+#include "graph/GridObj.h"
 #include "graph/ImageObj.h"
 #include "graph/LinkLine.h"
 #include "graph/MeterObj.h"
@@ -25,6 +27,7 @@
 #include "graph/ObjFactory.h"
 #include "graph/Pie.h"
 #include "graph/PieGrp.h"
+#include "graph/PlugObj.h"
 #include "graph/PointDevice.h"
 #include "graph/PolyLine.h"
 #include "graph/Polygon.h"
@@ -84,12 +87,13 @@ const Made kMade[] = {
     {SHAPE_ATS, "CAtsObj", IsExactly<CAtsObj>},
     {SHAPE_ATSNODE, "CAtsNode", IsExactly<CAtsNode>},
     {SHAPE_ATSEDGE, "CAtsEdge", IsExactly<CAtsEdge>},
+    {SHAPE_COUNTER, "CCounterObj", IsExactly<CCounterObj>},
+    {SHAPE_GRID, "CGridObj", IsExactly<CGridObj>},
+    {SHAPE_PLUGIN, "CPlugObj", IsExactly<CPlugObj>},
 };
 
-// Codes with no class at all, the train marker (made only with its train overview), and the codes
-// of the classes this library does not hold yet.
-const int kNone[] = {0,  1,  7,  16, 33, 262, 512, -1,  9,   10,  20,  26,  31,  35,  256, 514, 65536,
-                     15, 21, 34};
+// Codes with no class at all, and the train marker (made only with its train overview).
+const int kNone[] = {0,  1,  7,  16, 33, 262, 512, -1,  9,   10,  20,  26,  31,  35,  256, 514, 65536};
 
 }  // namespace
 

@@ -31,4 +31,7 @@ namespace compat {
 std::string FindLibrary(std::string_view name);
 // The running program's folder as a Linux path.
 std::string ProgramFolder();
+// The dynamic loader's message (UTF-8) for the calling thread's last LoadLibrary that found a file
+// but could not load it; empty after a load that succeeded or found no file.
+std::string LastLoaderMessage();
 }  // namespace compat
