@@ -1,7 +1,8 @@
 // camsim: a camera server on one TCP port (loopback unless told otherwise). It keeps each
 // camera's pan, tilt, zoom and presets and prints every request with its reply, one line each.
 //   camsim [--port N] [--bind ADDRESS] [--cameras N] [--preset CAMERA:PRESET:PAN:TILT:ZOOM]...
-// The first line printed is "camsim listening on ADDRESS:PORT" (port 0 picks a free one).
+// Default port 37001 (as the sample cfg\cctvdisp.ini); the first line printed is
+// "camsim listening on ADDRESS:PORT" (port 0 picks a free one).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -45,7 +46,7 @@ bool ParseInt(const char* text, int low, int high, int& out) {
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
-  int port = 0, cameraCount = 16;
+  int port = 37001, cameraCount = 16;
   std::string bindAddress = "127.0.0.1";
   std::vector<std::string> presets;
   for (int i = 1; i < argc; ++i) {
