@@ -50,7 +50,8 @@ int CFileOpt::SaveFile(const char* localPath, const void* bytes, long length, in
     std::string destination = target + "\\" + relative;
     const std::string& shownDestination = destination;
     std::string folder = ParentOf(destination);
-    bool written = (folder.empty() || compat::MakeDirectories(folder)) &&
+    // The target itself must be there: an unmounted share is not quietly filled on this host.
+    bool written = compat::DirectoryExists(target) && (folder.empty() || compat::MakeDirectories(folder)) &&
                    compat::WriteFileAtomically(destination, content);
     if (written) {
       kprintf(kLogModule, kLogChannel, kLogInfo, "published %s to %s (%ld bytes)", shown.c_str(),

@@ -11,6 +11,7 @@
 #include "graph/ClassVersion.h"
 #include "graph/Ellipse.h"
 #include "graph/Global.h"
+#include "graph/ObjContainer.h"
 #include "graph/PolyLine.h"
 #include "graph/RectObj.h"
 #include "graph/TextObj.h"
@@ -45,7 +46,8 @@ inline void PutLE32(std::string& out, unsigned v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-// A box, an ellipse, a polyline and a text inside the world area (0, 0)-(200, 100).
+// A box, an ellipse, a polyline, a text and a group of two boxes inside the world area
+// (0, 0)-(200, 100).
 inline std::vector<std::unique_ptr<CBaseObj>> SampleObjects() {
   std::vector<std::unique_ptr<CBaseObj>> objects;
   auto box = std::make_unique<CRectObj>(FRECT{10, 10, 60, 40});
@@ -63,5 +65,10 @@ inline std::vector<std::unique_ptr<CBaseObj>> SampleObjects() {
   auto text = std::make_unique<CTextObj>(CFRect(20, 60, 180, 90));
   text->SetText("一号主变");
   objects.push_back(std::move(text));
+  auto group = std::make_unique<CObjContainer>(CFRect(0, 0, 0, 0));
+  group->AddObj(new CRectObj(FRECT{150, 60, 170, 70}), "");
+  group->AddObj(new CRectObj(FRECT{175, 75, 195, 95}), "");
+  group->FinishAdd();
+  objects.push_back(std::move(group));
   return objects;
 }

@@ -94,6 +94,13 @@ TEST_F(PublishTest, UnwritableTargetGivesZeroAndLeavesTheLocalFile) {
   EXPECT_FALSE(std::filesystem::exists(targetB_ + "/graph/a.pic"));
 }
 
+TEST_F(PublishTest, AMissingTargetIsNotMade) {
+  std::string missing = share_.Join("unmounted");
+  root_.WriteFile("cfg/gresko.ini", "[Publish]\r\nCount=1\r\nTarget1=" + missing + "\r\n");
+  EXPECT_EQ(0, Publish(Local("graph\\a.pic"), "x"));
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 TEST_F(PublishTest, NoTargetsGivesZero) {
   root_.WriteFile("cfg/gresko.ini", "[Publish]\r\nCount=0\r\n");
   EXPECT_TRUE(gresko::PublishTargets().empty());

@@ -2,7 +2,8 @@
 //
 // The targets are the folders listed in KVROOT\cfg\gresko.ini (see Gresko/PublishTargets.h),
 // typically mounted shares that other hosts read. A file KVROOT\<relative path> is written to
-// <target>\<relative path> in every target, each through a temporary file renamed into place.
+// <target>\<relative path> in every target, each through a temporary file renamed into place;
+// the folders below a target are made as needed, the target itself must exist.
 // Only files lying under KVROOT are published: a path outside it, or one whose parts climb out
 // with "..", is refused before anything is written.
 #pragma once
