@@ -52,17 +52,19 @@ std::string CBrumid::ProgramName() {
 }
 
 BOOL CBrumid::Create() {
-  if (window_ != nullptr && IsWindow(window_)) return TRUE;
+  HWND open = window_;
+  if (open != nullptr && IsWindow(open)) return TRUE;
   if (!EnsureWindowClass(WindowProc)) return FALSE;
   int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2);
   int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2);
-  window_ = CreateWindowEx(WS_EX_TOPMOST, kClassName, "", WS_POPUP | WS_BORDER | WS_VISIBLE, x, y, kWidth, kHeight,
-                           nullptr, nullptr, nullptr, this);
-  if (window_ == nullptr) {
+  HWND window = CreateWindowEx(WS_EX_TOPMOST, kClassName, "", WS_POPUP | WS_BORDER | WS_VISIBLE, x, y, kWidth,
+                               kHeight, nullptr, nullptr, nullptr, this);
+  if (window == nullptr) {
     TRACE("splash: the window cannot be made\n");
     return FALSE;
   }
-  UpdateWindow(window_);
+  window_ = window;
+  UpdateWindow(window);
   return TRUE;
 }
 
@@ -76,18 +78,19 @@ void CBrumid::ShowText(const char* text) {
     std::lock_guard<std::mutex> lock(textLock_);
     text_ = text ? text : "";
   }
-  if (window_ == nullptr || !IsWindow(window_)) return;
+  HWND window = window_;
+  if (window == nullptr || !IsWindow(window)) return;
   // On another thread the window's owner repaints; a busy owner does not hold the caller long.
-  if (OwnedHere(window_)) SendMessage(window_, kTextChanged, 0, 0);
-  else SendMessageTimeout(window_, kTextChanged, 0, 0, 0, 2000, nullptr);
+  if (OwnedHere(window)) SendMessage(window, kTextChanged, 0, 0);
+  else SendMessageTimeout(window, kTextChanged, 0, 0, 0, 2000, nullptr);
 }
 
 void CBrumid::Close(CWnd* mainWindow) {
-  if (window_ != nullptr && IsWindow(window_)) {
-    if (OwnedHere(window_)) DestroyWindow(window_);
-    else SendMessageTimeout(window_, WM_CLOSE, 0, 0, 0, 5000, nullptr);
+  HWND window = window_.exchange(nullptr);
+  if (window != nullptr && IsWindow(window)) {
+    if (OwnedHere(window)) DestroyWindow(window);
+    else SendMessageTimeout(window, WM_CLOSE, 0, 0, 0, 5000, nullptr);
   }
-  window_ = nullptr;
   if (mainWindow != nullptr && mainWindow->GetSafeHwnd() != nullptr) ::SetForegroundWindow(mainWindow->GetSafeHwnd());
 }
 

@@ -2,6 +2,8 @@
 #include "Chooser.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "Havrel/Select.h"
 #include "afxcmn.h"
@@ -130,16 +132,19 @@ class ChooserDialog : public CDialog {
     if (depth < 64) {
       for (size_t c : group.children) AddGroup(c, item, depth + 1);
     }
-    if (request_.mode == ChooserMode::kPoint) {
-      for (const Device& d : model_.devices) {
-        if (d.group != group.code) continue;
-        HTREEITEM device = AddNode(Node{false, "", d.code}, d.desc.empty() ? d.code : d.desc, item);
-        deviceItems_.emplace_back(d.code, device);
-      }
+    auto range = devicesByGroup_.equal_range(group.code);
+    for (auto at = range.first; at != range.second; ++at) {
+      const Device& d = *at->second;
+      HTREEITEM device = AddNode(Node{false, "", d.code}, d.desc.empty() ? d.code : d.desc, item);
+      deviceItems_.emplace_back(d.code, device);
     }
   }
 
   void BuildTree() {
+    // Point picks can narrow the list to one device, so devices hang under their groups.
+    if (request_.mode == ChooserMode::kPoint) {
+      for (const Device& d : model_.devices) devicesByGroup_.emplace(d.group, &d);
+    }
     root_ = AddNode(Node{true, "", ""}, "全系统", TVI_ROOT);
     for (size_t g : model_.roots) AddGroup(g, root_, 0);
     tree_.Expand(root_, TVE_EXPAND);
@@ -161,8 +166,10 @@ class ChooserDialog : public CDialog {
     list_.DeleteAllItems();
     HTREEITEM at = tree_.GetSelectedItem();
     const Node* node = at != nullptr ? &nodes_[tree_.GetItemData(at)] : nullptr;
-    std::vector<std::string> groups;
-    if (node != nullptr && !node->group.empty()) groups = model_.Subtree(node->group);
+    std::set<std::string> groups;
+    if (node != nullptr && !node->group.empty()) {
+      for (std::string& code : model_.Subtree(node->group)) groups.insert(std::move(code));
+    }
     char search[128] = {};
     ::GetDlgItemText(m_hWnd, kSearchId, search, sizeof search);
     std::string needle = gbk::ToUpper(search);
@@ -171,7 +178,7 @@ class ChooserDialog : public CDialog {
       const Entry& e = request_.entries[i];
       if (node != nullptr && !node->all) {
         if (!node->device.empty() && e.device != node->device) continue;
-        if (!node->group.empty() && std::find(groups.begin(), groups.end(), e.group) == groups.end()) continue;
+        if (!node->group.empty() && groups.count(e.group) == 0) continue;
       }
       if (!needle.empty() && !Contains(e.code, needle) && !Contains(e.desc, needle)) continue;
       list_.InsertItem(row, e.code.c_str());
@@ -229,6 +236,7 @@ class ChooserDialog : public CDialog {
   CListCtrl list_;
   std::vector<Node> nodes_;
   std::vector<std::pair<std::string, HTREEITEM>> groupItems_, deviceItems_;
+  std::multimap<std::string, const Device*> devicesByGroup_;
   HTREEITEM root_ = nullptr;
   std::string message_;
   bool ready_ = false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Lunnet/CurveCtrl.h"
+#include "compat/gbk.h"
 
 namespace {
 
@@ -166,8 +167,8 @@ void CCurveCtrl::Draw(HDC dc) {
   int y = plot.bottom + 30;
   for (size_t i = 0; i < curves_.size(); ++i) {
     const Curve& c = curves_[i];
-    if (!c.data.bVisible) continue;
     std::string name(c.data.szName, gbk::FieldLength(c.data.szName, sizeof c.data.szName));
+    if (!c.data.bVisible || name.empty()) continue;
     COLORREF colour = c.data.crColor != 0 ? c.data.crColor : DefaultColor(static_cast<int>(i));
     HPEN pen = CreatePen(PS_SOLID, 2, colour);
     HGDIOBJ before = SelectObject(dc, pen);

@@ -200,6 +200,7 @@ TEST_F(SelectTest, APickFillsThePointRecordAtItsOffsets) {
   EXPECT_EQ("DEV0001", TextAt(&point, 88, 24));
   EXPECT_EQ(3, ValueAt<std::int32_t>(&point, 128));
   EXPECT_EQ(1, ValueAt<std::int32_t>(&point, 132));  // 35 kV, the voltage level of DEV0001
+  EXPECT_EQ(1, ValueAt<std::int16_t>(&point, 132));  // the same to a reader of 16 bits
   EXPECT_EQ(1, ValueAt<std::uint8_t>(&point, 136));
   EXPECT_EQ("合", TextAt(&point, 137, 27));
 

@@ -3,6 +3,7 @@
 // window); ShowText and Close may come from any thread and reach the window through messages.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -38,7 +39,7 @@ class CBrumid {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint(HWND window);
 
-  HWND window_ = nullptr;
+  std::atomic<HWND> window_{nullptr};
   mutable std::mutex textLock_;
   std::string text_;
 };

@@ -44,7 +44,7 @@ class CSelect {
 
   // Non-zero when the user chose; the record is then filled whole. 0 leaves it untouched.
   // text1 and text2: a device code and a point code to start from (either may be empty, and a
-  // point code given as text1 is taken as well).
+  // point code given as text1 is taken as well). style and flag are kept for callers.
   int GetPntValue(_PNT& record, int style, const char* text1, const char* text2, int flag);
   int GetDevValue(_DEV& record, const char* deviceCode, const char* text2);
   // Stations; the first entry "SYS" is the whole system. A filter text starts the search box.
