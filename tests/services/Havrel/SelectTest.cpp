@@ -157,7 +157,8 @@ TEST_F(SelectTest, EachFilterOffersItsPoints) {
   const std::vector<std::string> status = {"VP0001", "VP0002", "VP0003", "VP0004", "YX0001", "YX0002", "YX0003",
                                            "YX0004", "YX0005", "YX0006", "YX0007", "YX0008", "YX0009", "YX0010"};
   const std::vector<std::string> energy = {"DD0001", "DD0002", "DD0003", "DD0004"};
-  const std::vector<std::string> control = {"YC0008", "YX0001", "YX0001", "YX0003", "YX0003", "YX0006", "YX0006"};
+  const std::vector<std::string> control = {"YC0007", "YC0008", "YX0001", "YX0001", "YX0003",
+                                            "YX0003", "YX0005", "YX0005", "YX0006", "YX0006"};
   const std::vector<std::string> positions = {"VP0001", "VP0002", "VP0003", "VP0004",
                                               "YX0001", "YX0003", "YX0005", "YX0006"};
   const std::vector<std::string> ofDevices = {"VP0001", "VP0002", "VP0003", "VP0004", "YX0001", "YX0002",
