@@ -128,6 +128,9 @@ class CFrameWnd : public CWnd {
   friend class CDocTemplate;
 
   DECLARE_MESSAGE_MAP()
+
+ private:
+  bool m_ownsAccelTable = false;  // loaded by LoadFrame (a template's table stays the template's)
 };
 
 class CMDIFrameWnd : public CFrameWnd {
@@ -144,6 +147,7 @@ class CMDIFrameWnd : public CFrameWnd {
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   CFrameWnd* GetActiveFrame() override;
+  CDocument* GetActiveDocument() override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   // The "Window" pop-up of a menu: the last pop-up holding ID_WINDOW_NEW or an arrange command.
   virtual HMENU GetWindowMenuPopup(HMENU hMenuBar);
