@@ -9,6 +9,7 @@
 #include "compat/frame/doc_template.h"
 #include "compat/frame/frame_wnd.h"
 #include "compat/gbk.h"
+#include "compat/wnd/app_hooks.h"
 #include "compat/wnd/message_map.h"
 #include "frame_strings.h"
 
@@ -156,12 +157,14 @@ void CWinApp::OnFileNew() {
   docTemplate->OpenDocumentFile(nullptr);
 }
 
-CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName) {
+namespace {
+
+CDocument* OpenDocumentFileOf(CWinApp* app, LPCSTR lpszFileName) {
   if (lpszFileName == nullptr || *lpszFileName == '\0') return nullptr;
   CDocTemplate* best = nullptr;
   CDocument* open = nullptr;
-  for (POSITION pos = GetFirstDocTemplatePosition(); pos != nullptr;) {
-    CDocTemplate* docTemplate = GetNextDocTemplate(pos);
+  for (POSITION pos = app->GetFirstDocTemplatePosition(); pos != nullptr;) {
+    CDocTemplate* docTemplate = app->GetNextDocTemplate(pos);
     CDocument* match = nullptr;
     CDocTemplate::Confidence confidence = docTemplate->MatchDocType(lpszFileName, match);
     if (confidence == CDocTemplate::yesAlreadyOpen) {
@@ -181,6 +184,26 @@ CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName) {
   if (best == nullptr) return nullptr;
   return best->OpenDocumentFile(lpszFileName);
 }
+
+void AddToRecentFileListOf(CWinApp* app, LPCSTR lpszPathName) {
+  if (app->m_pRecentFileList != nullptr && lpszPathName != nullptr) app->m_pRecentFileList->Add(lpszPathName);
+}
+
+BOOL SaveAllModifiedOf(CWinApp* app) {
+  for (POSITION pos = app->GetFirstDocTemplatePosition(); pos != nullptr;) {
+    if (!app->GetNextDocTemplate(pos)->SaveAllModified()) return FALSE;
+  }
+  return TRUE;
+}
+
+// The window layer's application object reaches the work above through its hooks.
+const compat::wnd::AppDocumentHooks kDocumentHooks = {OpenDocumentFileOf, AddToRecentFileListOf, SaveAllModifiedOf};
+struct InstallDocumentHooks {
+  InstallDocumentHooks() { compat::wnd::SetAppDocumentHooks(&kDocumentHooks); }
+  ~InstallDocumentHooks() { compat::wnd::SetAppDocumentHooks(nullptr); }
+} g_installDocumentHooks;
+
+}  // namespace
 
 BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                CDocTemplate* pTemplate) {
@@ -229,13 +252,6 @@ void CWinApp::OnAppExit() {
   if (m_pMainWnd != nullptr) m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
-BOOL CWinApp::SaveAllModified() {
-  for (POSITION pos = GetFirstDocTemplatePosition(); pos != nullptr;) {
-    if (!GetNextDocTemplate(pos)->SaveAllModified()) return FALSE;
-  }
-  return TRUE;
-}
-
 void CWinApp::CloseAllDocuments(BOOL bEndSession) {
   for (POSITION pos = GetFirstDocTemplatePosition(); pos != nullptr;) {
     GetNextDocTemplate(pos)->CloseAllDocuments(bEndSession);
@@ -271,10 +287,6 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
 
 void CWinApp::SaveStdProfileSettings() {
   if (m_pRecentFileList != nullptr) m_pRecentFileList->WriteList();
-}
-
-void CWinApp::AddToRecentFileList(LPCSTR lpszPathName) {
-  if (m_pRecentFileList != nullptr && lpszPathName != nullptr) m_pRecentFileList->Add(lpszPathName);
 }
 
 BOOL CWinApp::OnOpenRecentFile(UINT nID) {
