@@ -19,6 +19,7 @@ namespace {
 struct FrameState {
   std::vector<CDocTemplate*> templates;
   std::unique_ptr<CRecentFileList> recent;
+  unsigned failedNew = 0;  // File New runs that made no document
 
   ~FrameState() {
     for (auto it = templates.rbegin(); it != templates.rend(); ++it) delete *it;
@@ -109,10 +110,13 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
   switch (rCmdInfo.m_nShellCommand) {
-    case CCommandLineInfo::FileNew:
-      // A File New that makes nothing (no template) counts as failed start-up.
-      OnFileNew();
-      return m_pMainWnd != nullptr ? TRUE : FALSE;
+    case CCommandLineInfo::FileNew: {
+      // The program's own File New handler when it maps one, else the framework's. A run that
+      // made no document fails the start-up, as does ending without a main window.
+      unsigned failedBefore = StateOf(this).failedNew;
+      if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr)) OnFileNew();
+      return m_pMainWnd != nullptr && StateOf(this).failedNew == failedBefore ? TRUE : FALSE;
+    }
     case CCommandLineInfo::FileOpen:
       return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr ? TRUE : FALSE;
     case CCommandLineInfo::FileNothing:
@@ -152,9 +156,8 @@ CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const {
 void CWinApp::OnFileNew() {
   POSITION pos = GetFirstDocTemplatePosition();
   CDocTemplate* docTemplate = pos != nullptr ? GetNextDocTemplate(pos) : nullptr;
-  if (docTemplate == nullptr) return;
-  // With several templates the first one serves: no Part needs the choice dialog.
-  docTemplate->OpenDocumentFile(nullptr);
+  // With several templates the first one serves (no program here offers the choice).
+  if (docTemplate == nullptr || docTemplate->OpenDocumentFile(nullptr) == nullptr) ++StateOf(this).failedNew;
 }
 
 namespace {

@@ -86,6 +86,22 @@ BEGIN_MESSAGE_MAP(RtChild, CMDIChildWnd)
 ON_WM_CREATE()
 END_MESSAGE_MAP()
 
+// A view whose window cannot be made: File New makes nothing.
+class BrokenView : public CView {
+  DECLARE_DYNCREATE(BrokenView)
+
+ public:
+  void OnDraw(CDC*) override {}
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT) { return -1; }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(BrokenView, CView)
+BEGIN_MESSAGE_MAP(BrokenView, CView)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
 class RtMain : public CMDIFrameWnd {
   DECLARE_DYNAMIC(RtMain)
 };
@@ -219,6 +235,19 @@ TEST_F(RuntimeShapeTest, SendMessageOfACommandAnswersOneWhenHandledElseZero) {
   // The application's own route answers when called directly.
   EXPECT_FALSE(app_->OnCmdMsg(41999, CN_COMMAND, nullptr, nullptr));
   EXPECT_TRUE(app_->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr));
+}
+
+TEST_F(RuntimeShapeTest, AFileNewThatMakesNothingFailsTheShellCommand) {
+  app_->AddDocTemplate(
+      new CMultiDocTemplate(129, RUNTIME_CLASS(RtDoc), RUNTIME_CLASS(RtChild), RUNTIME_CLASS(BrokenView)));
+  auto* main = new RtMain;
+  ASSERT_TRUE(main->LoadFrame(128, WS_POPUP));
+  app_->m_pMainWnd = main;
+  compat::modal::QueueAnswer(IDOK);  // the framework's "could not create" message
+  CCommandLineInfo info;
+  EXPECT_FALSE(app_->ProcessShellCommand(info));
+  EXPECT_EQ(main->MDIGetActive(), nullptr);
+  EXPECT_EQ(app_->GetOpenDocumentCount(), 0);  // the half-made document went away
 }
 
 // A broadcast of the first update reaches every window even when a receiver closes itself.
