@@ -184,12 +184,17 @@ void CAtsTrain::Draw(CDC* dc, CTransDriver* driver) {
   if (!std::isfinite(m_Data.Offset)) return;
   const double scale = driver->GetCurScale();
   m_dZoom = scale > 0 ? CGlobal::basescale / scale : 1.0;
+  // A zoom at which the body itself would not fit the window's integers draws nothing.
+  const double reach = (m_AtsInfo.nWidth * 1.25 + m_AtsInfo.nHeight + 4) * m_dZoom;
+  if (!std::isfinite(reach) || reach > kMaxClient) return;
   CAtsEdge* edge = InEdge(m_Data.Offset);
   if (!edge) return;
   CFPoint ends[2] = {m_Start, m_End};
   driver->MapToClient(ends, nullptr, 2);
   const double theta = std::atan2(ends[1].y - ends[0].y, ends[1].x - ends[0].x) / kDegree;
-  const int length = T(std::hypot(ends[1].x - ends[0].x, ends[1].y - ends[0].y));
+  const double span = std::hypot(ends[1].x - ends[0].x, ends[1].y - ends[0].y);
+  if (!std::isfinite(span) || span > kMaxClient) return;
+  const int length = T(span);
   const float pieceLength = edge->GetObjectInfo().fLength;
   if (pieceLength == 0) return;
   const double d = (m_fPieceOffset / pieceLength) * length;
