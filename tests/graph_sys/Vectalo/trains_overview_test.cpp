@@ -126,3 +126,24 @@ TEST(TrainsOverview, PlatformAtATrainComparesEndOrStartWithinOne) {
         << "dir " << c.dir << " edge " << c.edge << " offset " << c.offset;
   }
 }
+
+TEST(TrainsOverview, ColourTextsWithoutThreeNumbersKeepTheKeysDefault) {
+  struct Case {
+    const char* text;
+    COLORREF arrival;
+  };
+  const Case cases[] = {
+      {"1,2,3", RGB(1, 2, 3)},          {"300,-1,256", RGB(44, 255, 0)},  // each part cut to 8 bits
+      {"1,2", RGB(255, 0, 0)},          {"red", RGB(255, 0, 0)},
+      {"", RGB(255, 0, 0)},             {"7,,9", RGB(255, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    TempKvRoot root("ats-colours");
+    root.Put("cfg/ats.ini", std::string("[PlatForm]\r\nARRIVAL=") + c.text + "\r\nDISARRIVAL=" + c.text + "\r\n");
+    std::unique_ptr<CAtsObj> overview = OverviewNaming("ats.ini");
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->GetArrivalColor(), c.arrival) << c.text;
+    const COLORREF departure = c.arrival == RGB(255, 0, 0) ? RGB(0, 0, 255) : c.arrival;
+    EXPECT_EQ(overview->GetDisArrivalColor(), departure) << c.text;
+  }
+}
