@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "afxgdi.h"
@@ -24,6 +25,13 @@ constexpr double kDegree = 0.017453292519943295;
 constexpr double kMaxClient = 1.0e8;
 
 int T(double v) { return static_cast<int>(v); }
+
+// A real as a float; one beyond the float range becomes an infinity rather than undefined.
+float ToFloat(double v) {
+  if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
 int R(double v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
@@ -104,7 +112,7 @@ void CAtsTrain::ParseDescriptor(const char* text, std::size_t size) {
       case 1: m_Data.TrainID = static_cast<DWORD>(std::atoi(v)); break;
       case 2: m_Data.Dir = static_cast<BYTE>(std::atoi(v) & 0xFF); break;
       case 3: m_Data.ParentEdge = static_cast<DWORD>(std::atoi(v)); break;
-      case 4: m_Data.Offset = static_cast<float>(std::atof(v)); break;
+      case 4: m_Data.Offset = ToFloat(std::atof(v)); break;
       case 5: m_Data.State = static_cast<BYTE>(std::atoi(v) & 0xFF); break;
       case 6: m_Data.HeadCode = static_cast<BYTE>(std::atoi(v) & 0xFF); break;
       default: m_Data.TDN = static_cast<DWORD>(std::atoi(v)); break;

@@ -458,3 +458,33 @@ TEST(TrainsMarker, ZoomsBeyondTheWindowsIntegersDrawNothing) {
   }
   CGlobal::basescale = saved;
 }
+
+TEST(TrainsMarker, HostileDescriptorValuesNeverMakeTheMarkerFault) {
+  struct Case {
+    const char* text;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"TrainID=1\nDir=1\nParentEdge=7\nOffset=nan\n", false},
+      {"TrainID=1\nDir=1\nParentEdge=7\nOffset=inf\n", false},
+      {"TrainID=1\nDir=1\nParentEdge=7\nOffset=1e39\n", false},  // beyond a float
+      {"TrainID=1\nDir=1\nParentEdge=7\nOffset=-1e30\n", false},
+      {"TrainID=1\nDir=1\nParentEdge=4294967295\nOffset=10\n", false},
+      {"TrainID=99999999999999999999\nDir=-7\nParentEdge=7\nOffset=10\nState=300\nHeadCode=-1\nTDN=-5\n", true},
+      {"TrainID=1\nDir=1\nParentEdge=7\nOffset=0x1p4\n", true},
+      {"TrainID=1\nDir=1\nParentEdge=7\nOffset=   20garbage\n", true},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CAtsObj> overview = SmallOverview();
+    Track track(*overview);
+    track.Piece(7, 1, 300, CFPoint(50, 200), 0, CFPoint(350, 200), 300);
+    WorldCanvas canvas(400, 0);
+    ASSERT_TRUE(canvas.Ready());
+    CAtsTrain train(overview.get(), Data(0, 0, 0));
+    train.SetValue(TRAIN_DESCRIPTOR, Text(c.text));
+    train.Draw(&canvas.dc, &canvas.driver);
+    unsigned long colour = 0;
+    train.CheckArrivalPlatForm(colour);
+    EXPECT_EQ(!AllWhite(canvas, 400), c.drawn) << c.text;
+  }
+}
