@@ -10,15 +10,18 @@
 #include "graph/ClockObj.h"
 #include "graph/CounterObj.h"
 #include "graph/CurverObj.h"
+#include "graph/DevPowerLine.h"
 #include "graph/Ellipse.h"
 #include "graph/GraphUtil.h"
 #include "graph/Grid.h"
 #include "graph/GridObj.h"
 #include "graph/MeterObj.h"
 #include "graph/ObjContainer.h"
+#include "graph/ObjectBlock.h"
 #include "graph/Pie.h"
 #include "graph/PieGrp.h"
 #include "graph/PlugObj.h"
+#include "graph/PolyLine.h"
 #include "graph/Polygon.h"
 #include "graph/RectObj.h"
 #include "graph/TextObj.h"
@@ -26,6 +29,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -100,6 +104,28 @@ void IndexSeed(const fs::path& path, const fs::path& folder, const std::string& 
   seed.insert(seed.end(), index.begin(), index.end());
   seed.insert(seed.end(), objects.begin(), objects.end());
   WriteBytes(path, seed);
+}
+
+// A data block as a paste buffer holds it: the shape code, then the object's block. damage may
+// change the block and returns how many bytes of it to keep.
+void BlockSeed(const fs::path& path, CBaseObj* object,
+               const std::function<size_t(std::vector<char>&)>& damage = nullptr) {
+  std::vector<char> block(static_cast<size_t>(object->GetObjLength()));
+  char* at = block.data();
+  object->GetObjectData(&at);
+  if (damage) block.resize(damage(block));
+  const std::int32_t shape = static_cast<std::int32_t>(object->GetObjectShape());
+  std::vector<unsigned char> bytes(sizeof shape);
+  std::memcpy(bytes.data(), &shape, sizeof shape);
+  bytes.insert(bytes.end(), block.begin(), block.end());
+  WriteBytes(path, bytes);
+  delete object;
+}
+
+CPolyLine* PolyLine(std::vector<FPOINT> points) {
+  auto* line = new CPolyLine();
+  line->SetLineData(points.data(), static_cast<int>(points.size()));
+  return line;
 }
 
 CPolygon* Polygon(std::vector<CFPoint> points) {
@@ -303,6 +329,67 @@ int main(int argc, char** argv) {
     plug->SetPlugObjName("报表插件");
     plug->SetExData("\x01\x02\x03\x04", 4);
     DisplaySeed(Folder("display_file") / "counter-table-plugin.dsp", {counter, grid, plug});
+  }
+
+  // Data blocks of display objects, and blocks whose counts promise more than they hold.
+  {
+    const fs::path blocks = Folder("object_block");
+    auto* rect = new CRectObj(FRECT{5, 5, 40, 30});
+    rect->GetBrushStyle().m_hollowFlag = 0;
+    BlockSeed(blocks / "rectangle.blk", rect);
+    BlockSeed(blocks / "ellipse.blk", new CEllipse(CFRect(0, 0, 30, 20)));
+    BlockSeed(blocks / "polygon.blk", Polygon({{1, 1}, {30, 5}, {10, 40}}));
+    BlockSeed(blocks / "polyline.blk", PolyLine({{1, 60}, {30, 5}, {60, 40}}));
+    auto* text = new CTextObj(CFRect(10, 10, 60, 30));
+    text->SetText("母线电压");
+    BlockSeed(blocks / "text.blk", text);
+    auto* group = new CObjContainer();
+    group->AddObj(new CEllipse(CFRect(0, 0, 10, 10)), "");
+    group->AddObj(PolyLine({{0, 0}, {20, 20}}), "");
+    auto* label = new CTextObj(CFRect(0, 20, 40, 30));
+    label->SetText("开关");
+    group->AddObj(label, "");
+    group->FinishAdd();
+    BlockSeed(blocks / "group.blk", group);
+    auto* bus = new CDevBusLine();
+    FPOINT ends[2] = {{2, 30}, {60, 30}};
+    bus->SetLineData(ends, 2);
+    STRUCT_LINKINFO link{};
+    link.nObjectID = 7;
+    bus->Link()->Add(link);
+    BlockSeed(blocks / "bus-line.blk", bus);
+    auto* button = new CButtonObj(FRECT{5, 5, 60, 30});
+    BlockSeed(blocks / "button.blk", button);
+    BlockSeed(blocks / "meter.blk", new CMeterObj(FRECT{0, 0, 60, 60}));
+    // A line counting a million vertices in a block that holds none.
+    BlockSeed(blocks / "line-vertices-beyond-block.blk", PolyLine({{1, 1}, {2, 2}}), [](std::vector<char>& b) {
+      const std::int32_t count = 1000000;
+      std::memcpy(b.data() + CBaseObj::kRecordSize, &count, sizeof count);
+      return static_cast<size_t>(CBaseObj::kRecordSize + CBaseLine::kRecordSize);
+    });
+    // A text counting 60,000 bytes, and a bus line 65,535 connections, in blocks that end early.
+    auto* longText = new CTextObj(CFRect(0, 0, 10, 10));
+    const size_t textAt = static_cast<size_t>(longText->CRectObj::GetObjLength());
+    BlockSeed(blocks / "text-beyond-block.blk", longText, [textAt](std::vector<char>& b) {
+      const std::uint16_t count = 60000;
+      std::memcpy(b.data() + textAt + 10, &count, sizeof count);
+      return b.size();
+    });
+    // A text whose font is a million pixels wide: the font engine once left part of it behind.
+    auto* wide = new CTextObj(CFRect(0, 0, 60, 20));
+    wide->SetText("母线");
+    LOGFONT font = wide->GetLogFont();
+    font.lfWidth = 1000000;
+    wide->SetLogFont(font);
+    BlockSeed(blocks / "text-font-a-million-wide.blk", wide);
+    auto* links = new CDevBusLine();
+    links->SetLineData(ends, 2);
+    const size_t linksAt = static_cast<size_t>(links->CBaseLine::GetObjLength());
+    BlockSeed(blocks / "bus-links-beyond-block.blk", links, [linksAt](std::vector<char>& b) {
+      const std::uint16_t count = 65535;
+      std::memcpy(b.data() + linksAt + 4, &count, sizeof count);
+      return b.size();
+    });
   }
   return 0;
 }

@@ -123,6 +123,10 @@ class FaceTable {
   std::map<int, cairo_font_face_t*> m_faces;
 };
 
+// The widest glyph cell asked of cairo, in pixels (4 times the tallest em), well inside what the
+// font engine scales.
+constexpr double kMaxScaledWidth = 16384;
+
 struct ScaledFontDeleter {
   void operator()(cairo_scaled_font_t* f) const { cairo_scaled_font_destroy(f); }
 };
@@ -130,6 +134,10 @@ using ScaledFont = std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter>;
 
 ScaledFont MakeScaled(cairo_font_face_t* face, double em, double stretch) {
   if (!face) return nullptr;
+  // A size the font engine refuses puts the shared face in error for the rest of the process (and
+  // leaks): such widths are never asked for.
+  const double across = em * stretch;
+  if (!std::isfinite(across) || across <= 0 || across > kMaxScaledWidth) return nullptr;
   cairo_matrix_t fontMatrix, identity;
   cairo_matrix_init_scale(&fontMatrix, em * stretch, em);
   cairo_matrix_init_identity(&identity);

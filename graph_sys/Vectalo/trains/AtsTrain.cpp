@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "afxgdi.h"
@@ -24,6 +25,13 @@ constexpr double kDegree = 0.017453292519943295;
 constexpr double kMaxClient = 1.0e8;
 
 int T(double v) { return static_cast<int>(v); }
+
+// A real as a float; one beyond the float range becomes an infinity rather than undefined.
+float ToFloat(double v) {
+  if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
 int R(double v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
@@ -104,7 +112,7 @@ void CAtsTrain::ParseDescriptor(const char* text, std::size_t size) {
       case 1: m_Data.TrainID = static_cast<DWORD>(std::atoi(v)); break;
       case 2: m_Data.Dir = static_cast<BYTE>(std::atoi(v) & 0xFF); break;
       case 3: m_Data.ParentEdge = static_cast<DWORD>(std::atoi(v)); break;
-      case 4: m_Data.Offset = static_cast<float>(std::atof(v)); break;
+      case 4: m_Data.Offset = ToFloat(std::atof(v)); break;
       case 5: m_Data.State = static_cast<BYTE>(std::atoi(v) & 0xFF); break;
       case 6: m_Data.HeadCode = static_cast<BYTE>(std::atoi(v) & 0xFF); break;
       default: m_Data.TDN = static_cast<DWORD>(std::atoi(v)); break;
@@ -184,12 +192,17 @@ void CAtsTrain::Draw(CDC* dc, CTransDriver* driver) {
   if (!std::isfinite(m_Data.Offset)) return;
   const double scale = driver->GetCurScale();
   m_dZoom = scale > 0 ? CGlobal::basescale / scale : 1.0;
+  // A zoom at which the body itself would not fit the window's integers draws nothing.
+  const double reach = (m_AtsInfo.nWidth * 1.25 + m_AtsInfo.nHeight + 4) * m_dZoom;
+  if (!std::isfinite(reach) || reach > kMaxClient) return;
   CAtsEdge* edge = InEdge(m_Data.Offset);
   if (!edge) return;
   CFPoint ends[2] = {m_Start, m_End};
   driver->MapToClient(ends, nullptr, 2);
   const double theta = std::atan2(ends[1].y - ends[0].y, ends[1].x - ends[0].x) / kDegree;
-  const int length = T(std::hypot(ends[1].x - ends[0].x, ends[1].y - ends[0].y));
+  const double span = std::hypot(ends[1].x - ends[0].x, ends[1].y - ends[0].y);
+  if (!std::isfinite(span) || span > kMaxClient) return;
+  const int length = T(span);
   const float pieceLength = edge->GetObjectInfo().fLength;
   if (pieceLength == 0) return;
   const double d = (m_fPieceOffset / pieceLength) * length;

@@ -213,3 +213,27 @@ TEST_F(TextTest, EnumFontFamiliesListsTheChineseFaces) {
 }
 
 }  // namespace
+
+// A damaged display can ask for fonts no glyph could have; they draw nothing, leave nothing behind
+// (the leak check of the test run would report it) and do not spoil the faces for later text.
+TEST_F(TextTest, AbsurdFontWidthsDrawNothingAndSpoilNothing) {
+  for (LONG width : {1000000L, 2147483647L, -2147483647L, 20000L}) {
+    LOGFONTA lf{};
+    lf.lfHeight = -16;
+    lf.lfWidth = width;
+    lf.lfCharSet = GB2312_CHARSET;
+    std::strcpy(lf.lfFaceName, "宋体");
+    HFONT font = CreateFontIndirect(&lf);
+    ASSERT_NE(font, nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32(dc, "母线", 4, &size);
+    TextOut(dc, 10, 10, "母线", 4);
+    EXPECT_EQ(Ink().count, 0) << width;
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  UseFont(-16);
+  TextOut(dc, 10, 10, "母线", 4);
+  EXPECT_GT(Ink().count, 20) << "ordinary text still draws";
+}

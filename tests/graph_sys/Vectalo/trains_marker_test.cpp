@@ -2,6 +2,7 @@
 // outline, label and position rectangle on pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "graph/AtsEdge.h"
 #include "graph/AtsObj.h"
 #include "graph/AtsTrain.h"
+#include "graph/Global.h"
 #include "graph/RectObj.h"
 
 using namespace livedata_test;
@@ -211,10 +213,16 @@ TEST(TrainsMarker, BodiesOnPixels) {
     POINT framePixel;
   };
   // Anchor at client (150, 200); height 20, length 40, zoom 1.
+  // Dir 1 runs from x - 50 to x - 10 with its tip at the anchor, Dir 2 mirrors it, Dir 0 is a
+  // 40 x 20 rectangle centred on the anchor; the tracked train's outline is blue in every shape.
   const Case cases[] = {
-      {1, 0, {{110, 200}, {138, 200}, {146, 200}}, {{95, 200}, {155, 200}, {146, 193}}, RGB(0, 0, 0), {120, 190}},
-      {2, 0, {{162, 200}, {190, 200}, {154, 200}}, {{145, 200}, {205, 200}, {154, 193}}, RGB(0, 0, 0), {180, 190}},
+      {1, 0, {{101, 200}, {110, 200}, {138, 200}, {146, 200}}, {{98, 200}, {153, 200}, {146, 193}}, RGB(0, 0, 0),
+       {120, 190}},
+      {2, 0, {{162, 200}, {190, 200}, {199, 200}, {154, 200}}, {{147, 200}, {202, 200}, {154, 193}}, RGB(0, 0, 0),
+       {180, 190}},
       {0, 0, {{133, 200}, {167, 200}}, {{127, 200}, {173, 200}}, RGB(0, 0, 0), {140, 190}},
+      {1, 1, {{110, 200}, {130, 200}}, {{95, 200}, {156, 200}}, RGB(0, 0, 255), {120, 190}},
+      {2, 1, {{170, 200}, {190, 200}}, {{144, 200}, {205, 200}}, RGB(0, 0, 255), {180, 190}},
       {0, 1, {{133, 200}, {167, 200}}, {{125, 200}, {175, 200}}, RGB(0, 0, 255), {140, 190}},
   };
   for (const Case& c : cases) {
@@ -232,11 +240,11 @@ TEST(TrainsMarker, BodiesOnPixels) {
     for (POINT p : c.body) EXPECT_EQ(canvas.dc.GetPixel(p.x, p.y), RGB(0, 200, 0)) << int(c.dir) << " " << p.x;
     for (POINT p : c.outside) EXPECT_EQ(canvas.dc.GetPixel(p.x, p.y), RGB(255, 255, 255)) << int(c.dir) << " " << p.x;
     EXPECT_EQ(canvas.dc.GetPixel(c.framePixel.x, c.framePixel.y), c.frame) << int(c.dir);
-    if (c.flag) {
-      int wide = 0;
-      for (int y = 185; y <= 195; ++y) wide += canvas.dc.GetPixel(140, y) == RGB(0, 0, 255);
-      EXPECT_EQ(wide, 4) << "the tracked train's outline is 4 pixels wide";
-    }
+    int wide = 0;
+    for (int y = 185; y <= 195; ++y) wide += canvas.dc.GetPixel(c.framePixel.x, y) == c.frame;
+    EXPECT_EQ(wide, c.flag ? 4 : 1) << int(c.dir) << ": the tracked train's outline is 4 pixels wide";
+    EXPECT_TRUE(canvas.surface.WritePng(::testing::TempDir() + "vectalo-trains-marker-dir" + std::to_string(c.dir) +
+                                        (c.flag ? "-tracked" : "") + ".png"));
   }
 }
 
@@ -296,5 +304,187 @@ TEST(TrainsMarker, OffsetsThatCannotBePlacedDrawNothing) {
     CAtsTrain train(overview.get(), Data(1, 7, offset));
     train.Draw(&canvas.dc, &canvas.driver);
     EXPECT_TRUE(AllWhite(canvas, 400)) << offset;
+  }
+}
+
+TEST(TrainsMarker, SelectorsTakeTheirPartOfTheValue) {
+  TempKvRoot root("ats-marker-selectors");
+  root.Put("cfg/ats.ini", kConfig);
+  CAtsObj stored;
+  STRUCT_ATSINFO info = stored.GetAtsInfo();
+  std::strcpy(info.szHeadFile, "ats.ini");
+  stored.SetAtsInfo(&info);
+  std::unique_ptr<CAtsObj> overview = FileRoundTrip(stored);
+  ASSERT_NE(overview, nullptr);
+
+  struct Case {
+    int selector;
+    INT integer;
+    float real;
+    void (*expect)(STRUCT_ATSDATA&);
+  };
+  const Case cases[] = {
+      {0, 77, 0, [](STRUCT_ATSDATA& d) { d.TrainID = 77; }},
+      {1, 54321, 0, [](STRUCT_ATSDATA& d) { d.TDN = 54321; }},
+      {2, 0x102, 0, [](STRUCT_ATSDATA& d) { d.Dir = 2; }},  // the low byte only
+      {3, 9, 0, [](STRUCT_ATSDATA& d) { d.ParentEdge = 9; }},
+      {4, 0, 33.5f, [](STRUCT_ATSDATA& d) { d.Offset = 33.5f; }},
+      {5, 0x305, 0, [](STRUCT_ATSDATA& d) { d.State = 5; }},
+      {6, 0x101, 0, [](STRUCT_ATSDATA& d) { d.HeadCode = 1; }},
+      {8, 12, 12.0f, [](STRUCT_ATSDATA&) {}},
+      {-1, 12, 12.0f, [](STRUCT_ATSDATA&) {}},
+  };
+  for (const Case& c : cases) {
+    STRUCT_ATSDATA data = Data(1, 7, 10.0f);
+    data.TrainID = 3;
+    CAtsTrain train(overview.get(), data);
+    SREALDB_VAR value{};
+    if (c.selector == 4) {
+      value.type = RDB_TYPE_FLOAT;
+      value.value.fVal = c.real;
+    } else {
+      value.type = RDB_TYPE_INT;
+      value.value.lVal = c.integer;
+    }
+    train.SetValue(static_cast<TRAIN_VALUE>(c.selector), value);
+    STRUCT_ATSDATA expected = data;
+    c.expect(expected);
+    EXPECT_EQ(std::memcmp(&train.GetData(), &expected, sizeof expected), 0) << "selector " << c.selector;
+    // Only the head code rebuilds the label, and then from its text alone.
+    EXPECT_EQ(std::string(train.GetHeadCode()), c.selector == 6 ? "快车" : "") << "selector " << c.selector;
+  }
+}
+
+TEST(TrainsMarker, SearchByCircleUsesTheTurnedRectangle) {
+  std::unique_ptr<CAtsObj> overview = SmallOverview();
+  CAtsTrain train(overview.get(), Data(1, 7, 0));
+  ASSERT_EQ(train.GetObjectRect(), CFRect(0, 0, 250, 150));
+  struct Case {
+    int angle;
+    CFPoint centre;
+    double radius;
+    int mode;
+    int hit;
+  };
+  const Case cases[] = {
+      {0, CFPoint(125, 75), 146, 1, 1},   // every corner within 145.8
+      {0, CFPoint(125, 75), 145, 1, 0},
+      {0, CFPoint(125, 75), 1, 0, 1},     // inside
+      {0, CFPoint(260, 75), 9, 0, 0},     // 10 beyond the right side
+      {0, CFPoint(260, 75), 11, 0, 1},    // reaches the right side
+      {0, CFPoint(60, 190), 1, 0, 0},     // below the unturned rectangle
+      {90, CFPoint(60, 190), 1, 0, 1},    // turned, it spans y -50..200 and x 50..200
+      {90, CFPoint(10, 75), 1, 0, 0},
+      {90, CFPoint(125, 75), 146, 1, 1},  // the corners keep their distance from the centre
+  };
+  for (const Case& c : cases) {
+    train.SetRotateAngle(static_cast<short>(c.angle));
+    EXPECT_EQ(train.SearchByCircle(c.centre, c.radius, c.mode), c.hit)
+        << c.angle << " (" << c.centre.x << ", " << c.centre.y << ") r " << c.radius << " mode " << c.mode;
+  }
+}
+
+TEST(TrainsMarker, BodyAndLabelTurnWithThePiece) {
+  struct Case {
+    CFPoint from;
+    CFPoint to;
+    int angle;
+    bool upright;  // the body and its label run up and down the window
+  };
+  // World (x, y) shows at client (x, 400 - y): a piece drawn upwards on screen runs at -90 degrees.
+  const Case cases[] = {
+      {CFPoint(50, 200), CFPoint(350, 200), 0, false},
+      {CFPoint(200, 50), CFPoint(200, 350), 270, true},
+      {CFPoint(200, 350), CFPoint(200, 50), 90, true},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CAtsObj> overview = SmallOverview();
+    STRUCT_ATSINFO info = overview->GetAtsInfo();
+    info.nHeight = 30;
+    info.nWidth = 90;
+    overview->SetAtsInfo(&info);
+    Track track(*overview);
+    track.Piece(7, 1, 300, c.from, 0, c.to, 300);
+    WorldCanvas canvas(400, 0);
+    ASSERT_TRUE(canvas.Ready());
+    CAtsTrain train(overview.get(), Data(0, 7, 150));
+    train.Draw(&canvas.dc, &canvas.driver);
+    EXPECT_TRUE(canvas.surface.WritePng(::testing::TempDir() + "vectalo-trains-marker-turned-" +
+                                        std::to_string(c.angle) + ".png"));
+    EXPECT_EQ(train.GetRotateAngle(), c.angle);
+    RECT body{400, 400, 0, 0}, text{400, 400, 0, 0};
+    auto grow = [](RECT& r, int x, int y) {
+      r.left = std::min<LONG>(r.left, x);
+      r.top = std::min<LONG>(r.top, y);
+      r.right = std::max<LONG>(r.right, x + 1);
+      r.bottom = std::max<LONG>(r.bottom, y + 1);
+    };
+    for (int y = 100; y < 300; ++y) {
+      for (int x = 100; x < 300; ++x) {
+        const COLORREF pixel = canvas.dc.GetPixel(x, y);
+        if (pixel == RGB(0, 200, 0)) grow(body, x, y);
+        if (pixel == RGB(255, 0, 0)) grow(text, x, y);
+      }
+    }
+    ASSERT_LT(body.left, body.right) << c.angle;
+    ASSERT_LT(text.left, text.right) << c.angle << ": a label is written";
+    const int bodyAlong = c.upright ? body.bottom - body.top : body.right - body.left;
+    const int bodyAcross = c.upright ? body.right - body.left : body.bottom - body.top;
+    EXPECT_NEAR(bodyAlong, 90, 2) << c.angle;
+    EXPECT_NEAR(bodyAcross, 30, 2) << c.angle;
+    const int textAlong = c.upright ? text.bottom - text.top : text.right - text.left;
+    const int textAcross = c.upright ? text.right - text.left : text.bottom - text.top;
+    EXPECT_GT(textAlong, textAcross) << c.angle << ": the number runs along the body";
+    // The label stays inside the body.
+    EXPECT_GE(text.left, body.left - 1) << c.angle;
+    EXPECT_LE(text.right, body.right + 1) << c.angle;
+    EXPECT_GE(text.top, body.top - 1) << c.angle;
+    EXPECT_LE(text.bottom, body.bottom + 1) << c.angle;
+  }
+}
+
+TEST(TrainsMarker, ZoomsBeyondTheWindowsIntegersDrawNothing) {
+  const double saved = CGlobal::basescale;
+  for (double base : {1e12, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    CGlobal::basescale = base;
+    std::unique_ptr<CAtsObj> overview = SmallOverview();
+    Track track(*overview);
+    track.Piece(7, 1, 300, CFPoint(50, 200), 0, CFPoint(350, 200), 300);
+    WorldCanvas canvas(400, 0);
+    ASSERT_TRUE(canvas.Ready());
+    CAtsTrain train(overview.get(), Data(1, 7, 100));
+    train.Draw(&canvas.dc, &canvas.driver);
+    EXPECT_TRUE(AllWhite(canvas, 400)) << base;
+  }
+  CGlobal::basescale = saved;
+}
+
+TEST(TrainsMarker, HostileDescriptorValuesNeverMakeTheMarkerFault) {
+  struct Case {
+    const char* text;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"TrainID=1\nDir=1\nParentEdge=7\nOffset=nan\n", false},
+      {"TrainID=1\nDir=1\nParentEdge=7\nOffset=inf\n", false},
+      {"TrainID=1\nDir=1\nParentEdge=7\nOffset=1e39\n", false},  // beyond a float
+      {"TrainID=1\nDir=1\nParentEdge=7\nOffset=-1e30\n", false},
+      {"TrainID=1\nDir=1\nParentEdge=4294967295\nOffset=10\n", false},
+      {"TrainID=99999999999999999999\nDir=-7\nParentEdge=7\nOffset=10\nState=300\nHeadCode=-1\nTDN=-5\n", true},
+      {"TrainID=1\nDir=1\nParentEdge=7\nOffset=0x1p4\n", true},
+      {"TrainID=1\nDir=1\nParentEdge=7\nOffset=   20garbage\n", true},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CAtsObj> overview = SmallOverview();
+    Track track(*overview);
+    track.Piece(7, 1, 300, CFPoint(50, 200), 0, CFPoint(350, 200), 300);
+    WorldCanvas canvas(400, 0);
+    ASSERT_TRUE(canvas.Ready());
+    CAtsTrain train(overview.get(), Data(0, 0, 0));
+    train.SetValue(TRAIN_DESCRIPTOR, Text(c.text));
+    train.Draw(&canvas.dc, &canvas.driver);
+    unsigned long colour = 0;
+    train.CheckArrivalPlatForm(colour);
+    EXPECT_EQ(!AllWhite(canvas, 400), c.drawn) << c.text;
   }
 }

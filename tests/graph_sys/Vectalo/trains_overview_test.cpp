@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "LiveDataFixtures.h"
+#include "compat/wnd/cursor_api.h"
+#include "graph/ObjCursors.h"
 #include "graph/AtsEdge.h"
 #include "graph/AtsObj.h"
 #include "graph/RectObj.h"
@@ -125,4 +127,50 @@ TEST(TrainsOverview, PlatformAtATrainComparesEndOrStartWithinOne) {
     EXPECT_EQ(overview->GetPlatFormObj(c.dir, c.edge, c.offset), c.expected)
         << "dir " << c.dir << " edge " << c.edge << " offset " << c.offset;
   }
+}
+
+TEST(TrainsOverview, ColourTextsWithoutThreeNumbersKeepTheKeysDefault) {
+  struct Case {
+    const char* text;
+    COLORREF arrival;
+  };
+  const Case cases[] = {
+      {"1,2,3", RGB(1, 2, 3)},          {"300,-1,256", RGB(44, 255, 0)},  // each part cut to 8 bits
+      {"1,2", RGB(255, 0, 0)},          {"red", RGB(255, 0, 0)},
+      {"", RGB(255, 0, 0)},             {"7,,9", RGB(255, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    TempKvRoot root("ats-colours");
+    root.Put("cfg/ats.ini", std::string("[PlatForm]\r\nARRIVAL=") + c.text + "\r\nDISARRIVAL=" + c.text + "\r\n");
+    std::unique_ptr<CAtsObj> overview = OverviewNaming("ats.ini");
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->GetArrivalColor(), c.arrival) << c.text;
+    const COLORREF departure = c.arrival == RGB(255, 0, 0) ? RGB(0, 0, 255) : c.arrival;
+    EXPECT_EQ(overview->GetDisArrivalColor(), departure) << c.text;
+  }
+}
+
+TEST(TrainsOverview, FourCornerHandlesWithTheirCursorsAndNoRotationHandle) {
+  LoadObjectCursors();
+  PaintFlag editor(1);
+  CAtsObj overview(CFRect(0, 0, 100, 100));
+  CRectObj rect(CFRect(0, 0, 100, 100));
+  EXPECT_EQ(overview.GetHandleCount(), 4u);
+  for (UINT i = 0; i < 4; ++i) EXPECT_EQ(overview.HitTestHandles(overview.GetHandlePos(i), nullptr), static_cast<int>(i));
+  ASSERT_EQ(rect.HitTestHandles(rect.GetHandlePos(4), nullptr), 4) << "a rectangle has a rotation handle";
+  EXPECT_EQ(overview.HitTestHandles(rect.GetHandlePos(4), nullptr), -1) << "the overview has none";
+  CAtsObj tiny(CFRect(0, 0, 5, 5));
+  EXPECT_EQ(tiny.HitTestHandles(tiny.GetHandlePos(0), nullptr), -1) << "no handles on an object smaller than one";
+
+  ::SetCursor(nullptr);
+  overview.SetObjectStatus(OBJECT_STATUS_NORMAL);
+  EXPECT_EQ(overview.SetCursor(CFPoint(50, 50), nullptr), 0) << "status 1 changes no cursor";
+  EXPECT_EQ(::GetCursor(), nullptr);
+  overview.SetObjectStatus(OBJECT_STATUS_SELECTED);
+  for (UINT i = 0; i < 4; ++i) {
+    EXPECT_EQ(overview.SetCursor(overview.GetHandlePos(i), nullptr), 1) << i;
+    EXPECT_EQ(::GetCursor(), _objCursors[i]) << i;
+  }
+  EXPECT_EQ(overview.SetCursor(CFPoint(50, 50), nullptr), 1);
+  EXPECT_EQ(::GetCursor(), _objCursors[4]) << "the move cursor inside";
 }

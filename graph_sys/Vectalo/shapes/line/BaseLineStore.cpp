@@ -7,6 +7,7 @@
 #include "compat/diag.h"
 #include "graph/BaseLine.h"
 #include "graph/ClassVersion.h"
+#include "graph/ObjectBlock.h"
 #include "graph/RecordReader.h"
 
 const STRUCT_FILECOLINFO CBaseLine::m_CurFileColInfo[CBaseLine::kColumnCount] = {
@@ -121,6 +122,10 @@ int CBaseLine::SetObjectData(char* data, int& used) {
   const int count = record.nPointCount;
   if (count < 0 || count > LINE_MAX_VERTICES) {
     return vectalo::SetRecordFault(vectalo::RecordFault::kCountOutOfRange, "CBaseLine vertices in a block"), 0;
+  }
+  // A block from outside must hold the vertices its count promises.
+  if (!vectalo::BlockHolds(at + kRecordSize, static_cast<std::size_t>(kVertexBytes) * count)) {
+    return vectalo::SetRecordFault(vectalo::RecordFault::kCountOutOfRange, "CBaseLine vertices beyond the block"), 0;
   }
   std::vector<CFPoint> points;
   try {
