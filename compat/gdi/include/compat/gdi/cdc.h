@@ -23,6 +23,8 @@ class CDC : public CObject {
   operator HDC() const { return m_hDC; }
   HDC GetSafeHdc() const { return m_hDC; }
   static CDC* FromHandle(HDC dc);
+  // A brush of alternating pixels for drag bands drawn with PATINVERT; shared, never deleted.
+  static CBrush* GetHalftoneBrush();
   static void DeleteTempMap() { compat::DeleteTempGdiObjects(); }
   BOOL Attach(HDC dc);
   HDC Detach();
