@@ -5,4 +5,5 @@
 #include "compat/frame/dock_bar.h"
 #include "compat/frame/mini_dock_frame.h"
 #include "compat/frame/status_bar.h"
+#include "compat/frame/splitter.h"
 #include "compat/frame/toolbar.h"
