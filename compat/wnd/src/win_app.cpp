@@ -3,7 +3,13 @@
 #include "compat/res/resources.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
+
+#include "compat/paths.h"
+#include "compat/profile.h"
 
 #include "compat/gdi/cdc.h"
 #include "compat/sys/thread.h"
@@ -179,4 +185,73 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, in
     return app->ExitInstance();
   }
   return app->Run();
+}
+
+// ---- Profile settings ----
+
+namespace {
+
+// A key or program name as part of a file name: separators and control characters become '_'.
+std::string BareProfilePart(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) {
+      out += text[i];
+      out += text[++i];
+      continue;
+    }
+    out += (c < 0x20 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
+            c == '>' || c == '|')
+               ? '_'
+               : static_cast<char>(c);
+  }
+  if (out.empty() || out == "." || out == "..") out = "_";
+  return out;
+}
+
+std::string ProgramName(const CWinApp* app) {
+  if (app->m_pszExeName != nullptr && *app->m_pszExeName != '\0') return app->m_pszExeName;
+  if (app->m_pszAppName != nullptr && *app->m_pszAppName != '\0') return app->m_pszAppName;
+  return program_invocation_short_name;
+}
+
+}  // namespace
+
+void CWinApp::SetRegistryKey(UINT nIDRegistryKey) {
+  char text[256] = {};
+  ::LoadString(nullptr, nIDRegistryKey, text, sizeof text);
+  SetRegistryKey(text);
+}
+
+CString CWinApp::GetProfilePath() const {
+  std::string name = BareProfilePart(ProgramName(this));
+  if (!m_registryKey.empty()) name = BareProfilePart(m_registryKey) + "-" + name;
+  return CString(compat::KvPath("cfg\\" + name + ".ini").c_str());
+}
+
+CString CWinApp::GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault) {
+  if (lpszSection == nullptr || lpszEntry == nullptr) return CString(lpszDefault ? lpszDefault : "");
+  std::vector<char> buffer(4096);
+  ::GetPrivateProfileString(lpszSection, lpszEntry, lpszDefault ? lpszDefault : "", buffer.data(),
+                            static_cast<DWORD>(buffer.size()), GetProfilePath());
+  return CString(buffer.data());
+}
+
+UINT CWinApp::GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault) {
+  if (lpszSection == nullptr || lpszEntry == nullptr) return static_cast<UINT>(nDefault);
+  return ::GetPrivateProfileInt(lpszSection, lpszEntry, nDefault, GetProfilePath());
+}
+
+BOOL CWinApp::WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue) {
+  if (lpszSection == nullptr) return FALSE;
+  CString path = GetProfilePath();
+  compat::MakeDirectories(compat::KvPath("cfg"));
+  return ::WritePrivateProfileString(lpszSection, lpszEntry, lpszValue, path);
+}
+
+BOOL CWinApp::WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", nValue);
+  return WriteProfileString(lpszSection, lpszEntry, text);
 }

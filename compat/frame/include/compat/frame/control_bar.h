@@ -6,7 +6,8 @@
 // its client width. The base answer is CalcFixedLayout(LM_STRETCH, LM_HORZ).
 #pragma once
 
-#include "compat/frame/frame_stub_tmp.h"
+#include "compat/frame/frame_wnd.h"
+#include "compat/frame/framework_ids.h"
 #include "compat/gdi/cdc.h"
 #include "compat/wnd/cmd_ui.h"
 #include "compat/wnd/message_map.h"
@@ -50,31 +51,6 @@
 #define LM_VERTDOCK 0x10
 #define LM_LENGTHY 0x20
 #define LM_COMMIT 0x40
-
-// Control ids of the framework's own windows.
-#define AFX_IDW_CONTROLBAR_FIRST 0xE800
-#define AFX_IDW_CONTROLBAR_LAST 0xE8FF
-#define AFX_IDW_TOOLBAR 0xE800
-#define AFX_IDW_STATUS_BAR 0xE801
-#define AFX_IDW_PREVIEW_BAR 0xE802
-#define AFX_IDW_RESIZE_BAR 0xE803
-#define AFX_IDW_DOCKBAR_TOP 0xE81B
-#define AFX_IDW_DOCKBAR_LEFT 0xE81C
-#define AFX_IDW_DOCKBAR_RIGHT 0xE81D
-#define AFX_IDW_DOCKBAR_BOTTOM 0xE81E
-#define AFX_IDW_DOCKBAR_FLOAT 0xE81F
-#ifndef AFX_IDW_PANE_FIRST
-#define AFX_IDW_PANE_FIRST 0xE900
-#define AFX_IDW_PANE_LAST 0xE9FF
-#endif
-#ifndef ID_SEPARATOR
-#define ID_SEPARATOR 0
-#endif
-#ifndef ID_VIEW_TOOLBAR
-#define ID_VIEW_TOOLBAR 0xE800
-#define ID_VIEW_STATUS_BAR 0xE801
-#endif
-
 
 class CDockBar;
 

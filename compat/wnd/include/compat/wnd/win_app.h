@@ -3,10 +3,17 @@
 // AfxGetThread) is the base layer's; the application adds a message map, as commands reach it.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "compat/collections.h"
 #include "compat/sys/winthread.h"
 #include "compat/wnd/wnd.h"
+
+class CCommandLineInfo;
+class CDocTemplate;
+class CDocument;
+class CRecentFileList;
 
 class CWinApp : public CWinThread, public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
@@ -51,6 +58,49 @@ class CWinApp : public CWinThread, public CCmdTarget {
   HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const;
   HCURSOR LoadOEMCursor(UINT nIDCursor) const;
   void SetRegistryKey(LPCSTR lpszRegistryKey);
+  void SetRegistryKey(UINT nIDRegistryKey);
+
+  // ---- Profile settings: a private-profile file KVROOT\cfg\<key>-<program>.ini (or
+  // KVROOT\cfg\<program>.ini without a registry key) ----
+  CString GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault = nullptr);
+  UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
+  BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue);
+  BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
+  // The system path of that file.
+  CString GetProfilePath() const;
+
+  // The look of dialogs is always three-dimensional here: both succeed and change nothing.
+  BOOL Enable3dControls() { return TRUE; }
+  BOOL Enable3dControlsStatic() { return TRUE; }
+
+  // ---- Documents (defined by the framework library, compat_frame) ----
+  // Loads the recent-file list (nMaxMRU entries) from the profile.
+  void LoadStdProfileSettings(UINT nMaxMRU = 4);
+  void SaveStdProfileSettings();
+  void AddDocTemplate(CDocTemplate* pTemplate);  // the application owns it from now on
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+  virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
+  virtual void AddToRecentFileList(LPCSTR lpszPathName);
+  void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+  // Carries out what the command line asked (a default record: File New). FALSE when it failed.
+  BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+  virtual BOOL SaveAllModified();
+  void CloseAllDocuments(BOOL bEndSession);
+  int GetOpenDocumentCount();
+  // The file dialog of File Open and Save As; FALSE when cancelled.
+  BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                        CDocTemplate* pTemplate);
+
+  afx_msg void OnFileNew();
+  afx_msg void OnFileOpen();
+  afx_msg void OnFilePrintSetup();
+  afx_msg void OnAppExit();
+  afx_msg BOOL OnOpenRecentFile(UINT nID);
+
+  CRecentFileList* m_pRecentFileList = nullptr;
+  // The framework library's state (templates, recent list); owned here, shaped there.
+  std::shared_ptr<void> m_frameState;
 
   DECLARE_MESSAGE_MAP()
 

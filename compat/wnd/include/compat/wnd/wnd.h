@@ -13,6 +13,7 @@
 #include "compat/wnd/modal.h"
 #include "compat/wnd/paint_api.h"
 #include "compat/wnd/scroll_api.h"
+#include "compat/wnd/size_parent.h"
 #include "compat/wnd/timer_api.h"
 #include "compat/wnd/window_api.h"
 
@@ -161,6 +162,15 @@ class CWnd : public CCmdTarget {
   void ScreenToClient(LPRECT lpRect) const;
   void MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const;
   void MapWindowPoints(CWnd* pwndTo, LPRECT lpRect) const;
+
+  // ---- Layout of bars and client ----
+  enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
+  // Sends WM_SIZEPARENT to the children with ids nIDFirst..nIDLast (bars take their strips from
+  // the client rectangle, or from lpRectClient) and places the child nIDLeftOver in what is left.
+  // reposQuery moves nothing and gives the left-over rectangle in lpRectParam; reposExtra first
+  // shrinks the area by the margins lpRectParam holds.
+  void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
+                      LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
 
   // ---- Menus (defined by the menu library, compat_menu) ----
   CMenu* GetMenu() const;
