@@ -187,7 +187,7 @@ int CControlBar::OnCreate(LPCREATESTRUCT lpcs) {
   if (CWnd::OnCreate(lpcs) == -1) return -1;
   CWnd* parent = GetParent();
   if (m_pDockSite == nullptr && parent != nullptr && parent->IsFrameWnd()) {
-    m_pDockSite = reinterpret_cast<CFrameWnd*>(parent);
+    m_pDockSite = static_cast<CFrameWnd*>(parent);
     m_pDockSite->AddControlBar(this);
   }
   return 0;
@@ -260,8 +260,8 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
 
 LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
   if (!(GetStyle() & WS_VISIBLE)) return 0;
-  CFrameWnd* target = reinterpret_cast<CFrameWnd*>(GetOwner());
-  if (target == nullptr || !target->IsFrameWnd()) target = GetParentFrame();
+  CWnd* owner = GetOwner();
+  CFrameWnd* target = (owner != nullptr && owner->IsFrameWnd()) ? static_cast<CFrameWnd*>(owner) : GetParentFrame();
   if (m_pDockSite != nullptr && (target == nullptr || IsFloating())) target = m_pDockSite;
   if (target != nullptr) OnUpdateCmdUI(target, static_cast<BOOL>(wParam));
   return 0;

@@ -172,7 +172,7 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
     state.m_nID = pane.id;
     state.m_nIndex = static_cast<UINT>(i);
     state.m_pOther = this;
-    if (!state.DoUpdate(reinterpret_cast<CCmdTarget*>(pTarget), FALSE)) continue;
+    if (!state.DoUpdate(pTarget, FALSE)) continue;
     UINT style = pane.style & ~SBPS_DISABLED;
     if (!state.m_bEnabled) style |= SBPS_DISABLED;
     if (style != pane.style) SetPaneStyle(i, style);

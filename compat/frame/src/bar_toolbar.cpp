@@ -190,11 +190,12 @@ CSize CToolBar::CalcSize(BOOL bHorz) const {
   }
   CRect inside(0, 0, 0, 0);
   CalcInsideRect(inside, bHorz);
-  // inside is now negative by the borders and the gripper on each side.
-  int extraAlong = bHorz ? (-inside.left + inside.right) : (-inside.top + inside.bottom);
-  int extraAcross = bHorz ? (-inside.top + inside.bottom) : (-inside.left + inside.right);
+  // The empty rectangle, shrunk by the borders and the gripper, tells what they take.
+  int extraAlong = bHorz ? (inside.left - inside.right) : (inside.top - inside.bottom);
+  int extraAcross = bHorz ? (inside.top - inside.bottom) : (inside.left - inside.right);
   int thickness = (bHorz ? m_sizeButton.cy : m_sizeButton.cx) + extraAcross;
-  if (m_cyForcedHeight > 0 && bHorz) thickness = std::max(thickness, m_cyForcedHeight);
+  // SetHeight fixes the bar's height; the buttons are centred in it.
+  if (m_cyForcedHeight > 0 && bHorz) thickness = m_cyForcedHeight;
   CSize size = bHorz ? CSize(length + extraAlong, thickness) : CSize(thickness, length + extraAlong);
   return size;
 }
@@ -258,7 +259,7 @@ int CToolBar::HitTest(CPoint point) const {
 CString CToolBar::GetButtonTip(int nIndex) const {
   UINT id = GetItemID(nIndex);
   if (id == 0) return CString();
-  CWnd* owner = GetOwner();
+  CWnd* owner = m_pDockSite != nullptr ? static_cast<CWnd*>(m_pDockSite) : GetOwner();
   if (owner != nullptr && owner->m_hWnd != nullptr) {
     NMTTDISPINFO info{};
     info.hdr.hwndFrom = m_hWnd;
@@ -286,9 +287,9 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
     state.m_nIndex = static_cast<UINT>(i);
     state.m_nID = button.id;
     // A handler that is not found leaves the button enabled unless asked otherwise.
-    state.DoUpdate(reinterpret_cast<CCmdTarget*>(pTarget), bDisableIfNoHndler);
+    state.DoUpdate(pTarget, bDisableIfNoHndler);
   }
-  UpdateDialogControls(reinterpret_cast<CCmdTarget*>(pTarget), bDisableIfNoHndler);
+  UpdateDialogControls(pTarget, bDisableIfNoHndler);
 }
 
 void CToolBar::DoPaint(CDC* pDC) {
@@ -352,7 +353,7 @@ void CToolBar::OnLButtonUp(UINT, CPoint point) {
   Invalidate();
   if (HitTest(point) != pressed || (GetButtonStyle(pressed) & TBBS_DISABLED)) return;
   UINT id = GetItemID(pressed);
-  CWnd* target = m_pDockSite != nullptr ? reinterpret_cast<CWnd*>(m_pDockSite) : GetOwner();
+  CWnd* target = m_pDockSite != nullptr ? static_cast<CWnd*>(m_pDockSite) : GetOwner();
   if (target == nullptr) target = GetParent();
   if (target != nullptr) target->SendMessage(WM_COMMAND, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(m_hWnd));
 }
@@ -367,7 +368,7 @@ void CToolBar::OnMouseMove(UINT, CPoint point) {
   track.hwndTrack = m_hWnd;
   ::TrackMouseEvent(&track);
   Invalidate();
-  CWnd* frame = m_pDockSite != nullptr ? reinterpret_cast<CWnd*>(m_pDockSite) : GetOwner();
+  CWnd* frame = m_pDockSite != nullptr ? static_cast<CWnd*>(m_pDockSite) : GetOwner();
   if ((m_dwStyle & CBRS_FLYBY) && frame != nullptr) {
     // The hovered command's prompt, or the idle text once no button is under the pointer.
     frame->SendMessage(WM_SETMESSAGESTRING, hit >= 0 ? GetItemID(hit) : 0xE001 /* AFX_IDS_IDLEMESSAGE */);
@@ -378,7 +379,7 @@ void CToolBar::OnMouseLeave() {
   if (m_nHot < 0) return;
   m_nHot = -1;
   Invalidate();
-  CWnd* frame = m_pDockSite != nullptr ? reinterpret_cast<CWnd*>(m_pDockSite) : GetOwner();
+  CWnd* frame = m_pDockSite != nullptr ? static_cast<CWnd*>(m_pDockSite) : GetOwner();
   if ((m_dwStyle & CBRS_FLYBY) && frame != nullptr) frame->SendMessage(WM_SETMESSAGESTRING, 0xE001);
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "compat/frame/splitter.h"
+#include "compat/frame/view.h"
 #include "compat/gdi/object_functions.h"
 #include "compat/wnd/window_dc.h"
 
@@ -151,7 +152,13 @@ void CSplitterWnd::SetActivePane(int row, int col, CWnd* pWnd) {
   if (pWnd != nullptr) IsChildPane(pWnd, &row, &col);
   m_nActiveRow = row;
   m_nActiveCol = col;
-  pane->SetFocus();
+  // A view pane becomes the frame's active view, so commands reach it first.
+  CFrameWnd* frame = GetParentFrame();
+  if (frame != nullptr && pane->IsKindOf(RUNTIME_CLASS(CView))) {
+    frame->SetActiveView(static_cast<CView*>(pane));
+  } else {
+    pane->SetFocus();
+  }
 }
 
 CWnd* CSplitterWnd::GetActivePane(int* pRow, int* pCol) {

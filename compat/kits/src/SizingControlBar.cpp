@@ -102,7 +102,7 @@ CSize CSizingControlBar::CalcDynamicLayout(int nLength, DWORD nMode) {
 }
 
 void CSizingControlBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
-  UpdateDialogControls(reinterpret_cast<CCmdTarget*>(pTarget), bDisableIfNoHndler);
+  UpdateDialogControls(pTarget, bDisableIfNoHndler);
 }
 
 CRect CSizingControlBar::GetSizingEdge() const {
@@ -214,7 +214,7 @@ BOOL CSizingControlBar::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
 
 void CSizingControlBar::DrawBand(const CRect& rect) {
   if (m_pDockSite == nullptr || rect.IsRectEmpty()) return;
-  CWnd* site = reinterpret_cast<CWnd*>(m_pDockSite);
+  CWnd* site = static_cast<CWnd*>(m_pDockSite);
   HDC dc = ::GetDCEx(site->m_hWnd, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
   if (dc == nullptr) return;
   CRect siteRect;
@@ -241,7 +241,7 @@ void CSizingControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point) {
   m_rcBand = GetSizingEdge();
   m_rcBand.OffsetRect(screen.left, screen.top);
   SetCapture();
-  if (m_pDockSite != nullptr) reinterpret_cast<CWnd*>(m_pDockSite)->LockWindowUpdate();
+  if (m_pDockSite != nullptr) static_cast<CWnd*>(m_pDockSite)->LockWindowUpdate();
   DrawBand(m_rcBand);
 }
 
@@ -273,7 +273,7 @@ void CSizingControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
   ClientToScreen(&point);
   DrawBand(m_rcBand);
   m_bTracking = FALSE;
-  if (m_pDockSite != nullptr) reinterpret_cast<CWnd*>(m_pDockSite)->UnlockWindowUpdate();
+  if (m_pDockSite != nullptr) static_cast<CWnd*>(m_pDockSite)->UnlockWindowUpdate();
   ::ReleaseCapture();
   Side side = SideOf(this);
   int delta = 0;
@@ -306,7 +306,7 @@ void CSizingControlBar::OnCaptureChanged(CWnd* pWnd) {
   if (m_bTracking && pWnd != this) {
     DrawBand(m_rcBand);
     m_bTracking = FALSE;
-    if (m_pDockSite != nullptr) reinterpret_cast<CWnd*>(m_pDockSite)->UnlockWindowUpdate();
+    if (m_pDockSite != nullptr) static_cast<CWnd*>(m_pDockSite)->UnlockWindowUpdate();
   }
   CControlBar::OnCaptureChanged(pWnd);
 }
