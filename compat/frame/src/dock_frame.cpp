@@ -146,6 +146,16 @@ void CFrameWnd::UpdateControlBarsAtIdle() {
   }
 }
 
+void CFrameWnd::UpdateFloatingControlBars() {
+  std::vector<CControlBar*> bars = m_listControlBars;
+  for (CControlBar* bar : bars) {
+    if (std::find(m_listControlBars.begin(), m_listControlBars.end(), bar) == m_listControlBars.end()) continue;
+    if (bar->m_hWnd == nullptr || !bar->IsVisible() || !bar->IsFloating()) continue;
+    bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    bar->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+  }
+}
+
 BOOL CFrameWnd::OnBarCheck(UINT nID) {
   CControlBar* bar = GetControlBar(nID);
   if (bar == nullptr) return FALSE;

@@ -25,6 +25,11 @@ CView::~CView() {
 BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
   if (cs.lpszClass == nullptr) cs.lpszClass = AFX_WNDFRAMEORVIEW_CLASS;
   cs.style |= WS_CLIPSIBLINGS;
+  // A view's border is drawn as the sunken client edge (its frame then drops its own).
+  if (cs.style & WS_BORDER) {
+    cs.dwExStyle |= WS_EX_CLIENTEDGE;
+    cs.style &= ~static_cast<LONG>(WS_BORDER);
+  }
   return CWnd::PreCreateWindow(cs);
 }
 

@@ -353,7 +353,14 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg) {
 }
 
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm) {
+  // The children as they are now: a receiver may create or destroy windows (a view's first
+  // update opening its displays), which must neither cut the walk short nor lead it astray.
+  std::vector<HWND> children;
   for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    children.push_back(child);
+  }
+  for (HWND child : children) {
+    if (!::IsWindow(child)) continue;
     CWnd* object = bOnlyPerm ? FromHandlePermanent(child) : FromHandle(child);
     if (object != nullptr) {
       if (bOnlyPerm) {
@@ -362,7 +369,7 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
         ::SendMessage(child, message, wParam, lParam);
       }
     }
-    if (bDeep && ::GetWindow(child, GW_CHILD) != nullptr) {
+    if (bDeep && ::IsWindow(child) && ::GetWindow(child, GW_CHILD) != nullptr) {
       CWnd wrapper(child);
       wrapper.SendMessageToDescendants(message, wParam, lParam, bDeep, bOnlyPerm);
       wrapper.m_hWnd = nullptr;

@@ -143,13 +143,18 @@ BEGIN_MESSAGE_MAP(EditorFrame, CFrameWnd)
   ON_NOTIFY_EX_RANGE(TTN_NEEDTEXT, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
-class EditorShapeTest : public ::testing::Test {
+class EditorBarsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     compat::UseManualMessageClock();
     frame_ = new EditorFrame;
     ASSERT_TRUE(frame_->Create(nullptr, "图形编辑工具", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
                                CRect(0, 0, kFrameWidth, kFrameHeight)));
+    // The frame's sunken client edge takes its share: bars lie in the client area.
+    CRect area;
+    frame_->GetClientRect(&area);
+    cw_ = area.Width();
+    ch_ = area.Height();
     MakeToolBar(standard_, kStandard, "标准");
     MakeToolBar(view_, kView, "视图");
     MakeToolBar(layout_, kLayout, "布局");
@@ -215,6 +220,8 @@ class EditorShapeTest : public ::testing::Test {
       {SBPS_STRETCH, 50},  {SBPS_STRETCH, 50},   {SBPS_STRETCH, 120}};
 
   EditorFrame* frame_ = nullptr;
+  int cw_ = 0;
+  int ch_ = 0;
   CToolBar standard_;
   CToolBar view_;
   CToolBar layout_;
@@ -222,7 +229,7 @@ class EditorShapeTest : public ::testing::Test {
   CSizingControlBarG layers_;
 };
 
-TEST_F(EditorShapeTest, ThreeToolBarsShareOneRowLeftToRight) {
+TEST_F(EditorBarsTest, ThreeToolBarsShareOneRowLeftToRight) {
   int standardWidth = ToolBarWidth(kStandard);
   int viewWidth = ToolBarWidth(kView);
   int layoutWidth = ToolBarWidth(kLayout);
@@ -240,12 +247,12 @@ TEST_F(EditorShapeTest, ThreeToolBarsShareOneRowLeftToRight) {
   EXPECT_EQ(top->Rows()[0].size(), 3u);
 }
 
-TEST_F(EditorShapeTest, ElevenStatusPanesKeepTheirWidthsAndStretchPanesShareTheRest) {
+TEST_F(EditorBarsTest, ElevenStatusPanesKeepTheirWidthsAndStretchPanesShareTheRest) {
   ASSERT_EQ(status_.GetCount(), 11);
-  EXPECT_EQ(RectInFrame(frame_, &status_), CRect(0, kFrameHeight - 22, kFrameWidth, kFrameHeight));
+  EXPECT_EQ(RectInFrame(frame_, &status_), CRect(0, ch_ - 22, cw_, ch_));
   int fixed = 2 * 2 + 2 * 10;
   for (const PaneSpec& pane : kPanes) fixed += pane.width + 4;
-  int extra = kFrameWidth - fixed;
+  int extra = cw_ - fixed;
   int share = extra / 4;
   int left = 2;
   for (int i = 0; i < 11; ++i) {
@@ -264,30 +271,30 @@ TEST_F(EditorShapeTest, ElevenStatusPanesKeepTheirWidthsAndStretchPanesShareTheR
     EXPECT_EQ(cx, kPanes[i].width);
     left += width + 2;
   }
-  EXPECT_EQ(left - 2, kFrameWidth - 2);
+  EXPECT_EQ(left - 2, cw_ - 2);
   // The window text is the message pane's.
   status_.SetWindowText("就绪");
   EXPECT_EQ(status_.GetPaneText(0), CString("就绪"));
   EXPECT_EQ(status_.GetPaneText(1), CString("选中对象:"));
 }
 
-TEST_F(EditorShapeTest, SizingPanelDocksRightAtItsSetSizeAndTheClientTakesTheRest) {
+TEST_F(EditorBarsTest, SizingPanelDocksRightAtItsSetSizeAndTheClientTakesTheRest) {
   CRect client;
   frame_->GetClientRect(&client);
   int width = 2 * client.Width() / 9;
   EXPECT_EQ(layers_.m_szVert, CSize(width, 2 * client.Height() / 3 - 30));
   EXPECT_EQ(layers_.m_szHorz, layers_.m_szVert);
-  EXPECT_EQ(RectInFrame(frame_, &layers_), CRect(kFrameWidth - width, 26, kFrameWidth, kFrameHeight - 22));
+  EXPECT_EQ(RectInFrame(frame_, &layers_), CRect(cw_ - width, 26, cw_, ch_ - 22));
   EXPECT_EQ(layers_.GetDockBarID(), static_cast<UINT>(AFX_IDW_DOCKBAR_RIGHT));
   // Its sizing edge is the inner (left) side; the caption strip sits above the client area.
-  EXPECT_EQ(layers_.GetSizingEdge(), CRect(0, 0, layers_.m_cxEdge, kFrameHeight - 22 - 26));
+  EXPECT_EQ(layers_.GetSizingEdge(), CRect(0, 0, layers_.m_cxEdge, ch_ - 22 - 26));
   CRect inner;
   layers_.GetClientRect(&inner);
   EXPECT_EQ(inner.Width(), width - layers_.m_cxEdge);
-  EXPECT_EQ(inner.Height(), kFrameHeight - 48 - CSizingControlBarG::kCaptionHeight);
+  EXPECT_EQ(inner.Height(), ch_ - 48 - CSizingControlBarG::kCaptionHeight);
 }
 
-TEST_F(EditorShapeTest, DraggingTheInnerEdgeResizesWithinLimits) {
+TEST_F(EditorBarsTest, DraggingTheInnerEdgeResizesWithinLimits) {
   CRect before;
   layers_.GetWindowRect(&before);
   int width = before.Width();
@@ -306,18 +313,27 @@ TEST_F(EditorShapeTest, DraggingTheInnerEdgeResizesWithinLimits) {
   EXPECT_EQ(layers_.m_szVert.cx, layers_.m_szMinVert.cx);
 }
 
-TEST_F(EditorShapeTest, ShowControlBarLaysTheFrameOutAgain) {
+TEST_F(EditorBarsTest, ShowControlBarLaysTheFrameOutAgain) {
   int width = layers_.m_szVert.cx;
   frame_->ShowControlBar(&status_, FALSE, FALSE);
-  EXPECT_EQ(RectInFrame(frame_, &layers_), CRect(kFrameWidth - width, 26, kFrameWidth, kFrameHeight));
+  EXPECT_EQ(RectInFrame(frame_, &layers_), CRect(cw_ - width, 26, cw_, ch_));
   for (CToolBar* bar : {&standard_, &view_, &layout_}) frame_->ShowControlBar(bar, FALSE, FALSE);
-  EXPECT_EQ(RectInFrame(frame_, &layers_), CRect(kFrameWidth - width, 0, kFrameWidth, kFrameHeight));
+  EXPECT_EQ(RectInFrame(frame_, &layers_), CRect(cw_ - width, 0, cw_, ch_));
   frame_->ShowControlBar(&status_, TRUE, FALSE);
   frame_->ShowControlBar(&view_, TRUE, FALSE);
   // The view bar keeps its place in the row; the row comes back.
   EXPECT_EQ(RectInFrame(frame_, &view_).top, 0);
   EXPECT_EQ(RectInFrame(frame_, &view_).left, ToolBarWidth(kStandard));
-  EXPECT_EQ(RectInFrame(frame_, &layers_), CRect(kFrameWidth - width, 26, kFrameWidth, kFrameHeight - 22));
+  EXPECT_EQ(RectInFrame(frame_, &layers_), CRect(cw_ - width, 26, cw_, ch_ - 22));
+  // The View menu's status-bar command toggles the bar by its id; its update handler checks it.
+  EXPECT_EQ(frame_->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR), 1);
+  EXPECT_FALSE(status_.IsWindowVisible());
+  CCmdUI state;
+  state.m_nID = ID_VIEW_STATUS_BAR;
+  EXPECT_TRUE(state.DoUpdate(frame_, FALSE));
+  EXPECT_EQ(state.m_nCheck, 0);
+  frame_->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR);
+  EXPECT_TRUE(status_.IsWindowVisible());
   // The close box hides the panel at once.
   CRect box = layers_.GetCloseButtonRect();
   CRect window;
@@ -327,10 +343,10 @@ TEST_F(EditorShapeTest, ShowControlBarLaysTheFrameOutAgain) {
   ASSERT_EQ(hit, HTCLOSE);
   layers_.SendMessage(WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(at.x, at.y));
   EXPECT_FALSE(layers_.IsWindowVisible());
-  EXPECT_EQ(RectInFrame(frame_, &status_).Width(), kFrameWidth);
+  EXPECT_EQ(RectInFrame(frame_, &status_).Width(), cw_);
 }
 
-TEST_F(EditorShapeTest, ButtonsTakeTheirStateFromHandlersAndSendTheirCommand) {
+TEST_F(EditorBarsTest, ButtonsTakeTheirStateFromHandlersAndSendTheirCommand) {
   frame_->UpdateControlBarsAtIdle();
   EXPECT_TRUE(standard_.GetButtonStyle(standard_.CommandToIndex(33045)) & TBBS_DISABLED);
   EXPECT_TRUE(standard_.GetButtonStyle(standard_.CommandToIndex(33035)) & TBBS_CHECKED);
@@ -360,7 +376,7 @@ TEST_F(EditorShapeTest, ButtonsTakeTheirStateFromHandlersAndSendTheirCommand) {
   EXPECT_EQ(RectInFrame(frame_, &standard_), place);
 }
 
-TEST_F(EditorShapeTest, PanelFloatsAtAPointInAFrameOfItsOwn) {
+TEST_F(EditorBarsTest, PanelFloatsAtAPointInAFrameOfItsOwn) {
   auto* overview = new CSizingControlBarG;
   ASSERT_TRUE(overview->Create("导航图", frame_, 0x400, WS_CHILD | WS_VISIBLE | CBRS_TOP));
   overview->m_bAutoDelete = TRUE;
@@ -401,7 +417,7 @@ TEST_F(EditorShapeTest, PanelFloatsAtAPointInAFrameOfItsOwn) {
   EXPECT_EQ(RectInFrame(frame_, overview).Width(), overview->m_szVert.cx);
 }
 
-TEST_F(EditorShapeTest, AProgramsOwnBarAnswersTheLayoutProtocol) {
+TEST_F(EditorBarsTest, AProgramsOwnBarAnswersTheLayoutProtocol) {
   ProtocolBar bar;
   ASSERT_TRUE(bar.Make(frame_, 0xF00F));
   bar.EnableDocking(CBRS_ALIGN_ANY);
@@ -409,12 +425,12 @@ TEST_F(EditorShapeTest, AProgramsOwnBarAnswersTheLayoutProtocol) {
   ASSERT_FALSE(bar.asked.empty());
   EXPECT_EQ(bar.asked.back(), std::make_pair(-1, static_cast<DWORD>(LM_VERTDOCK)));
   CRect left = RectInFrame(frame_, &bar);
-  EXPECT_EQ(left, CRect(0, 26, 120, kFrameHeight - 22));
+  EXPECT_EQ(left, CRect(0, 26, 120, ch_ - 22));
 
   bar.asked.clear();
   frame_->DockControlBar(&bar, AFX_IDW_DOCKBAR_BOTTOM);
   EXPECT_EQ(bar.asked.back(), std::make_pair(-1, static_cast<DWORD>(LM_HORZ | LM_HORZDOCK)));
-  EXPECT_EQ(RectInFrame(frame_, &bar), CRect(0, kFrameHeight - 22 - 90, kFrameWidth, kFrameHeight - 22));
+  EXPECT_EQ(RectInFrame(frame_, &bar), CRect(0, ch_ - 22 - 90, cw_, ch_ - 22));
 
   bar.asked.clear();
   frame_->FloatControlBar(&bar, CPoint(300, 200));
@@ -440,7 +456,7 @@ TEST_F(EditorShapeTest, AProgramsOwnBarAnswersTheLayoutProtocol) {
   bar.DestroyWindow();
 }
 
-TEST_F(EditorShapeTest, ThePictureOfTheFrameShowsItsBars) {
+TEST_F(EditorBarsTest, ThePictureOfTheFrameShowsItsBars) {
   status_.SetPaneText(9, "Drafton");
   ::UpdateWindow(frame_->m_hWnd);
   frame_->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
@@ -449,20 +465,26 @@ TEST_F(EditorShapeTest, ThePictureOfTheFrameShowsItsBars) {
   ASSERT_TRUE(compat::CaptureWindow(frame_->m_hWnd, picture));
   std::string path = compat::ProgramFolder() + "/editor_frame_bars.png";
   EXPECT_TRUE(compat::SaveWindowPng(frame_->m_hWnd, path.c_str()));
+  // Pixels of the capture count from the window's corner, outside the frame's client edge.
+  CPoint o(0, 0);
+  frame_->ClientToScreen(&o);
+  CRect outer;
+  frame_->GetWindowRect(&outer);
+  o -= outer.TopLeft();
   // The sunken edge of the message pane: shadow on its top line.
   CRect pane;
   status_.GetItemRect(0, &pane);
-  EXPECT_EQ(picture.GetPixel(pane.left + 5, kFrameHeight - 22 + pane.top), compat::ColorRefToPixel(::GetSysColor(COLOR_BTNSHADOW)));
+  EXPECT_EQ(picture.GetPixel(o.x + pane.left + 5, o.y + ch_ - 22 + pane.top), compat::ColorRefToPixel(::GetSysColor(COLOR_BTNSHADOW)));
   // The first button's picture sits centred in its button.
   CRect button;
   standard_.GetItemRect(0, &button);
   CRect bar = RectInFrame(frame_, &standard_);
   int x = bar.left + button.left + (button.Width() - 16) / 2 + 8;
   int y = bar.top + button.top + (button.Height() - 15) / 2 + 7;
-  EXPECT_EQ(picture.GetPixel(x, y), compat::ColorRefToPixel(RGB(0, 60, 200)));
+  EXPECT_EQ(picture.GetPixel(o.x + x, o.y + y), compat::ColorRefToPixel(RGB(0, 60, 200)));
   // The sizing panel's caption strip is the face colour where nothing is drawn.
   CRect panel = RectInFrame(frame_, &layers_);
-  EXPECT_EQ(picture.GetPixel(panel.left + 8, panel.top + 1), compat::ColorRefToPixel(::GetSysColor(COLOR_BTNFACE)));
+  EXPECT_EQ(picture.GetPixel(o.x + panel.left + 8, o.y + panel.top + 1), compat::ColorRefToPixel(::GetSysColor(COLOR_BTNFACE)));
 }
 
 }  // namespace

@@ -89,11 +89,16 @@ TEST(SplitterTest, StaticTwoByTwoLaysOutRulersAndTheWorkingPane) {
 
   EXPECT_EQ(splitter.GetPane(1, 1)->GetDlgCtrlID(), AFX_IDW_PANE_FIRST + 17);
   EXPECT_TRUE(splitter.GetPane(1, 1)->IsKindOf(RUNTIME_CLASS(WorkPane)));
+  // The splitter fills the frame's client area.
   CRect client;
   splitter.GetClientRect(&client);
-  EXPECT_EQ(client, CRect(0, 0, 600, 400));
+  CRect frameClient;
+  frame->GetClientRect(&frameClient);
+  EXPECT_EQ(client, frameClient);
+  const int w = client.Width();
+  const int h = client.Height();
   // Rulers hidden: the working pane starts past the 1-pixel gap.
-  EXPECT_EQ(PaneRect(splitter, 1, 1), CRect(1, 1, 600, 400));
+  EXPECT_EQ(PaneRect(splitter, 1, 1), CRect(1, 1, w, h));
   EXPECT_FALSE(splitter.GetPane(0, 1)->IsWindowVisible());
   int size = -1;
   int minimum = -1;
@@ -102,14 +107,14 @@ TEST(SplitterTest, StaticTwoByTwoLaysOutRulersAndTheWorkingPane) {
 
   splitter.ShowRulers(TRUE);
   EXPECT_EQ(PaneRect(splitter, 0, 0), CRect(0, 0, 16, 16));
-  EXPECT_EQ(PaneRect(splitter, 0, 1), CRect(19, 0, 600, 16));
-  EXPECT_EQ(PaneRect(splitter, 1, 0), CRect(0, 19, 16, 400));
-  EXPECT_EQ(PaneRect(splitter, 1, 1), CRect(19, 19, 600, 400));
+  EXPECT_EQ(PaneRect(splitter, 0, 1), CRect(19, 0, w, 16));
+  EXPECT_EQ(PaneRect(splitter, 1, 0), CRect(0, 19, 16, h));
+  EXPECT_EQ(PaneRect(splitter, 1, 1), CRect(19, 19, w, h));
   EXPECT_TRUE(splitter.GetPane(0, 1)->IsWindowVisible());
 
   // The frame's size change reaches the panes.
   frame->SetWindowPos(nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER);
-  EXPECT_EQ(PaneRect(splitter, 1, 1), CRect(19, 19, 500, 300));
+  EXPECT_EQ(PaneRect(splitter, 1, 1), CRect(19, 19, w - 100, h - 100));
 
   // The active pane is the working one; a press on a gap goes to the program's own handler.
   int row = -1;
@@ -119,10 +124,10 @@ TEST(SplitterTest, StaticTwoByTwoLaysOutRulersAndTheWorkingPane) {
   EXPECT_EQ(col, 1);
   splitter.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(17, 100));
   EXPECT_EQ(splitter.presses, 1);
-  EXPECT_EQ(PaneRect(splitter, 1, 1), CRect(19, 19, 500, 300));
+  EXPECT_EQ(PaneRect(splitter, 1, 1), CRect(19, 19, w - 100, h - 100));
 
   splitter.ShowRulers(FALSE);
-  EXPECT_EQ(PaneRect(splitter, 1, 1), CRect(1, 1, 500, 300));
+  EXPECT_EQ(PaneRect(splitter, 1, 1), CRect(1, 1, w - 100, h - 100));
   frame->DestroyWindow();
   compat::PumpPendingMessages();
 }

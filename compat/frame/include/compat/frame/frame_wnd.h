@@ -96,6 +96,8 @@ class CFrameWnd : public CWnd {
   void RemoveControlBar(CControlBar* pBar);
   // WM_IDLEUPDATECMDUI to every visible bar and its children, floating ones included.
   void UpdateControlBarsAtIdle();
+  // The same for the bars in floating frames only (docked ones are the frame's descendants).
+  void UpdateFloatingControlBars();
   // The View menu's bar commands (ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR): show or hide by id.
   afx_msg BOOL OnBarCheck(UINT nID);
   afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
@@ -154,6 +156,9 @@ class CFrameWnd : public CWnd {
   friend class CDocTemplate;
 
   DECLARE_MESSAGE_MAP()
+
+ private:
+  bool m_ownsAccelTable = false;  // loaded by LoadFrame (a template's table stays the template's)
 };
 
 class CMDIFrameWnd : public CFrameWnd {
@@ -170,6 +175,7 @@ class CMDIFrameWnd : public CFrameWnd {
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   CFrameWnd* GetActiveFrame() override;
+  CDocument* GetActiveDocument() override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   // The "Window" pop-up of a menu: the last pop-up holding ID_WINDOW_NEW or an arrange command.
   virtual HMENU GetWindowMenuPopup(HMENU hMenuBar);
