@@ -27,7 +27,7 @@ compat::res::DialogTemplate Frame(const char* name, const char* caption, short h
   dialog.fontPointSize = 9;
   dialog.items.push_back(compat::res::ChildItem("STATIC", "名称(&N):", 0xFFFF, 0, 7, 9, 40, 10));
   dialog.items.push_back(compat::res::ChildItem("COMBOBOX", "", IDC_PRINT_PRINTER,
-                                                CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 50, 7, 203, 100));
+                                                CBS_DROPDOWNLIST | WS_TABSTOP, 50, 7, 203, 100));
   dialog.items.push_back(compat::res::ChildItem("STATIC", "", IDC_PRINT_DETAILS, 0, 7, 26, 246, 20));
   return dialog;
 }

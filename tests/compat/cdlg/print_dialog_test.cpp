@@ -8,6 +8,7 @@
 #include "TempRoot.h"
 #include "afxcdlg.h"
 #include "compat/diag.h"
+#include "compat/sys/library.h"
 
 namespace {
 
@@ -196,6 +197,9 @@ TEST_F(PrintDialogTest, ControlsChoosePrinterRangeAndCopies) {
     char text[256] = {};
     GetDlgItemText(dialog, IDC_PRINT_DETAILS, text, sizeof text);
     details = text;
+    compat::PumpPendingMessages();
+    std::string path = compat::ProgramFolder() + "/print_dialog.png";
+    EXPECT_TRUE(compat::SaveWindowPng(dialog, path.c_str()));
     CheckRadioButton(dialog, IDC_PRINT_ALL, IDC_PRINT_RANGE, IDC_PRINT_RANGE);
     SetDlgItemText(dialog, IDC_PRINT_FROM, "4");
     SetDlgItemText(dialog, IDC_PRINT_TO, "2");
