@@ -1,5 +1,5 @@
 // Everything of compat's base layer in one include: the Win32 types, diagnostics, CString and the
-// collections, geometry, run-time classes, GBK helpers, paths, ini files and time.
+// collections, geometry, run-time classes, GBK helpers, paths, ini files, the wall clock, CTime and CTimeSpan.
 #pragma once
 
 #include "compat/wintypes.h"
@@ -12,3 +12,4 @@
 #include "compat/paths.h"
 #include "compat/profile.h"
 #include "compat/timeutil.h"
+#include "compat/time_class.h"
