@@ -488,3 +488,65 @@ TEST_F(EditorBarsTest, ThePictureOfTheFrameShowsItsBars) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tool bar in a window that is not a frame, as the script dialogs hold one: placed by
+// RepositionBars, its clicks and tip questions going to that window.
+class ScriptWindow : public CWnd {
+ public:
+  std::vector<UINT> commands;
+  void OnCompile() { commands.push_back(33053); }
+  void OnSave() { commands.push_back(33054); }
+  BOOL OnToolTipText(UINT, NMHDR* header, LRESULT* result) {
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(header);
+    const char* tips[] = {"编译", "保存", "退出", "帮助"};
+    UINT id = static_cast<UINT>(header->idFrom);
+    if (id >= 33053 && id <= 33056) std::snprintf(info->szText, sizeof(info->szText), "%s", tips[id - 33053]);
+    *result = 0;
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ScriptWindow, CWnd)
+  ON_COMMAND(33053, OnCompile)
+  ON_COMMAND(33054, OnSave)
+  ON_NOTIFY_EX_RANGE(TTN_NEEDTEXT, 0, 0xFFFF, OnToolTipText)
+END_MESSAGE_MAP()
+
+TEST(DialogToolBarTest, RepositionBarsPlacesItAndItsOwnerAnswersClicksAndTips) {
+  compat::UseManualMessageClock();
+  ScriptWindow window;
+  ASSERT_TRUE(window.CreateEx(0, AFX_WND_CLASS, "脚本", WS_POPUP | WS_VISIBLE, CRect(100, 100, 500, 400), nullptr, 0));
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(&window, TBSTYLE_FLAT,
+                           WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY |
+                               CBRS_SIZE_DYNAMIC,
+                           CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR));
+  const UINT ids[] = {33053, 33054, 33055, 33056};
+  ASSERT_TRUE(bar.SetButtons(ids, 4));
+  window.RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, 0);
+  CRect place;
+  bar.GetWindowRect(&place);
+  window.ScreenToClient(&place);
+  CRect client;
+  window.GetClientRect(&client);
+  EXPECT_EQ(place, CRect(0, 0, client.Width(), 22 + 4 + 1));
+  EXPECT_EQ(bar.m_pDockSite, nullptr);
+
+  for (UINT id : {33053u, 33054u}) {
+    CRect button;
+    bar.GetItemRect(bar.CommandToIndex(id), &button);
+    CPoint at = button.CenterPoint();
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  }
+  EXPECT_EQ(window.commands, (std::vector<UINT>{33053, 33054}));
+  EXPECT_EQ(bar.GetButtonTip(2), CString("退出"));
+  bar.DestroyWindow();
+  window.DestroyWindow();
+  compat::PumpPendingMessages();
+}
+
+}  // namespace

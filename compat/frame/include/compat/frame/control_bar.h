@@ -52,6 +52,12 @@
 #define LM_LENGTHY 0x20
 #define LM_COMMIT 0x40
 
+// The id range of a frame's bars, for RepositionBars.
+#ifndef AFX_IDW_CONTROLBAR_FIRST
+#define AFX_IDW_CONTROLBAR_FIRST 0xE800
+#define AFX_IDW_CONTROLBAR_LAST 0xE8FF
+#endif
+
 class CDockBar;
 
 class CControlBar : public CWnd {
