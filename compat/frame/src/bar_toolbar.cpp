@@ -18,6 +18,8 @@ BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
   ON_WM_MOUSEMOVE()
   ON_WM_MOUSELEAVE()
   ON_MESSAGE(WM_SETTEXT, OnSetTextMessage)
+  ON_WM_WINDOWPOSCHANGED()
+  ON_NOTIFY_EX_RANGE(TTN_NEEDTEXT, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 namespace {
@@ -59,6 +61,7 @@ CToolBar::CToolBar() {
 
 CToolBar::~CToolBar() {
   DestroyWindow();
+  delete m_pTips;
   if (m_hbmImages != nullptr) ::DeleteObject(m_hbmImages);
 }
 
@@ -78,7 +81,64 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD /*dwCtrlStyle*/, DWORD dwStyle, 
   CRect empty(0, 0, 0, 0);
   if (!CWnd::Create(AFX_WNDCONTROLBAR_CLASS, nullptr, windowStyle, empty, pParentWnd, nID)) return FALSE;
   SetOwner(pParentWnd);
+  if (m_dwStyle & CBRS_TOOLTIPS) {
+    m_pTips = new CToolTipCtrl;
+    if (m_pTips->Create(this)) {
+      m_pTips->Activate(TRUE);
+    } else {
+      delete m_pTips;
+      m_pTips = nullptr;
+    }
+  }
   return TRUE;
+}
+
+void CToolBar::UpdateTools() {
+  if (m_pTips == nullptr || m_pTips->m_hWnd == nullptr) return;
+  for (int i = 0; i < m_nTools; ++i) m_pTips->DelTool(this, static_cast<UINT_PTR>(i + 1));
+  m_nTools = 0;
+  for (int i = 0; i < GetCount(); ++i) {
+    const Button& button = m_buttons[static_cast<size_t>(i)];
+    if (button.style & (TBBS_SEPARATOR | TBBS_HIDDEN)) continue;
+    CRect rect;
+    GetItemRect(i, &rect);
+    // Tools are numbered by index + 1; the text is asked when the tip shows.
+    m_pTips->AddTool(this, LPSTR_TEXTCALLBACK, &rect, static_cast<UINT_PTR>(i + 1));
+    m_nTools = i + 1;
+  }
+}
+
+void CToolBar::RelayToTips() {
+  if (m_pTips == nullptr || m_pTips->m_hWnd == nullptr) return;
+  const MSG* current = GetCurrentMessage();
+  if (current == nullptr) return;
+  MSG relay = *current;
+  relay.hwnd = m_hWnd;
+  m_pTips->RelayEvent(&relay);
+}
+
+BOOL CToolBar::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
+  *pResult = 0;
+  if (m_pTips == nullptr || pNMHDR->hwndFrom != m_pTips->m_hWnd) return FALSE;
+  auto* info = reinterpret_cast<NMTTDISPINFO*>(pNMHDR);
+  CString tip = GetButtonTip(static_cast<int>(pNMHDR->idFrom) - 1);
+  // The tip field holds 79 characters; a longer tip is cut without splitting a character.
+  int length = 0;
+  while (length < tip.GetLength()) {
+    unsigned char lead = static_cast<unsigned char>(tip[length]);
+    int step = (lead >= 0x81 && lead <= 0xFE) ? 2 : 1;
+    if (length + step > static_cast<int>(sizeof(info->szText)) - 1) break;
+    length += step;
+  }
+  std::memcpy(info->szText, static_cast<LPCSTR>(tip), static_cast<size_t>(length));
+  info->szText[length] = '\0';
+  info->lpszText = info->szText;
+  return TRUE;
+}
+
+void CToolBar::OnWindowPosChanged(WINDOWPOS* lpwndpos) {
+  CControlBar::OnWindowPosChanged(lpwndpos);
+  UpdateTools();
 }
 
 BOOL CToolBar::LoadToolBar(UINT nIDResource) { return LoadToolBar(MAKEINTRESOURCE(nIDResource)); }
@@ -128,6 +188,7 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
     m_buttons.push_back(button);
   }
   if (m_hWnd != nullptr) Invalidate();
+  UpdateTools();
   return TRUE;
 }
 
@@ -338,6 +399,7 @@ void CToolBar::DoPaint(CDC* pDC) {
 }
 
 void CToolBar::OnLButtonDown(UINT, CPoint point) {
+  RelayToTips();
   int hit = HitTest(point);
   if (hit < 0 || (GetButtonStyle(hit) & TBBS_DISABLED)) return;
   m_nPressed = hit;
@@ -359,6 +421,7 @@ void CToolBar::OnLButtonUp(UINT, CPoint point) {
 }
 
 void CToolBar::OnMouseMove(UINT, CPoint point) {
+  RelayToTips();
   int hit = HitTest(point);
   if (hit == m_nHot) return;
   m_nHot = hit;

@@ -123,13 +123,17 @@ class ProtocolBar : public CControlBar {
 class EditorFrame : public CFrameWnd {
  public:
   int newFileClicks = 0;
+  int tipsAsked = 0;
   BOOL gridChecked = TRUE;
   void OnNewFile() { ++newFileClicks; }
   void OnUpdateOpenProject(CCmdUI* ui) { ui->Enable(FALSE); }
   void OnUpdateGrid(CCmdUI* ui) { ui->SetCheck(gridChecked ? 1 : 0); }
   BOOL OnToolTipText(UINT, NMHDR* header, LRESULT* result) {
     auto* info = reinterpret_cast<NMTTDISPINFO*>(header);
-    if (header->idFrom == 33067) std::snprintf(info->szText, sizeof(info->szText), "%s", "刷新窗口");
+    if (header->idFrom == 33067) {
+      ++tipsAsked;
+      std::snprintf(info->szText, sizeof(info->szText), "%s", "刷新窗口");
+    }
     *result = 0;
     return TRUE;
   }
@@ -367,8 +371,18 @@ TEST_F(EditorBarsTest, ButtonsTakeTheirStateFromHandlersAndSendTheirCommand) {
   standard_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
   standard_.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
   EXPECT_EQ(frame_->newFileClicks, 1);
-  // The owner's TTN_NEEDTEXT answer is the tip.
+  // The owner's TTN_NEEDTEXT answer is the tip, shown after the delay over the button.
   EXPECT_EQ(standard_.GetButtonTip(standard_.CommandToIndex(33067)), CString("刷新窗口"));
+  CToolTipCtrl* tips = standard_.GetToolTips();
+  ASSERT_NE(tips, nullptr);
+  standard_.GetItemRect(standard_.CommandToIndex(33067), &button);
+  at = button.CenterPoint();
+  standard_.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+  compat::AdvanceMessageClock(2000);
+  compat::PumpPendingMessages();
+  EXPECT_TRUE(tips->IsWindowVisible());
+  // The tip window shows only a text it got: the owner was asked once more for it.
+  EXPECT_EQ(frame_->tipsAsked, 2);
   // A gripper press does not start a drag: the bar stays where it is.
   CRect place = RectInFrame(frame_, &standard_);
   standard_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 10));

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "compat/cmn/tooltip_ctrl.h"
 #include "compat/frame/control_bar.h"
 
 #define TBSTYLE_BUTTON 0x0000
@@ -54,6 +55,8 @@ class CToolBar : public CControlBar {
   // The tip of a button: the owner's TTN_NEEDTEXT answer, else the command string after "\n".
   CString GetButtonTip(int nIndex) const;
   int HitTest(CPoint point) const;
+  // The tip window of a bar with CBRS_TOOLTIPS (one rectangle tool per button), or null.
+  CToolTipCtrl* GetToolTips() const { return m_pTips; }
 
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
@@ -77,10 +80,17 @@ class CToolBar : public CControlBar {
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnMouseLeave();
   afx_msg LRESULT OnSetTextMessage(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+  afx_msg BOOL OnToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+  // One tool per button at its current place.
+  void UpdateTools();
+  void RelayToTips();
   DECLARE_MESSAGE_MAP()
 
   std::vector<Button> m_buttons;
   HBITMAP m_hbmImages = nullptr;
   int m_nPressed = -1;
   int m_nHot = -1;
+  CToolTipCtrl* m_pTips = nullptr;
+  int m_nTools = 0;
 };
