@@ -9,6 +9,7 @@
 #include "compat/frame/doc_template.h"
 #include "compat/frame/frame_wnd.h"
 #include "compat/gbk.h"
+#include "compat/wnd/app_hooks.h"
 #include "compat/wnd/message_map.h"
 #include "frame_strings.h"
 
@@ -18,6 +19,7 @@ namespace {
 struct FrameState {
   std::vector<CDocTemplate*> templates;
   std::unique_ptr<CRecentFileList> recent;
+  unsigned failedNew = 0;  // File New runs that made no document
 
   ~FrameState() {
     for (auto it = templates.rbegin(); it != templates.rend(); ++it) delete *it;
@@ -108,10 +110,13 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
   switch (rCmdInfo.m_nShellCommand) {
-    case CCommandLineInfo::FileNew:
-      // A File New that makes nothing (no template) counts as failed start-up.
-      OnFileNew();
-      return m_pMainWnd != nullptr ? TRUE : FALSE;
+    case CCommandLineInfo::FileNew: {
+      // The program's own File New handler when it maps one, else the framework's. A run that
+      // made no document fails the start-up, as does ending without a main window.
+      unsigned failedBefore = StateOf(this).failedNew;
+      if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr)) OnFileNew();
+      return m_pMainWnd != nullptr && StateOf(this).failedNew == failedBefore ? TRUE : FALSE;
+    }
     case CCommandLineInfo::FileOpen:
       return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr ? TRUE : FALSE;
     case CCommandLineInfo::FileNothing:
@@ -151,17 +156,18 @@ CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const {
 void CWinApp::OnFileNew() {
   POSITION pos = GetFirstDocTemplatePosition();
   CDocTemplate* docTemplate = pos != nullptr ? GetNextDocTemplate(pos) : nullptr;
-  if (docTemplate == nullptr) return;
-  // With several templates the first one serves: no Part needs the choice dialog.
-  docTemplate->OpenDocumentFile(nullptr);
+  // With several templates the first one serves (no program here offers the choice).
+  if (docTemplate == nullptr || docTemplate->OpenDocumentFile(nullptr) == nullptr) ++StateOf(this).failedNew;
 }
 
-CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName) {
+namespace {
+
+CDocument* OpenDocumentFileOf(CWinApp* app, LPCSTR lpszFileName) {
   if (lpszFileName == nullptr || *lpszFileName == '\0') return nullptr;
   CDocTemplate* best = nullptr;
   CDocument* open = nullptr;
-  for (POSITION pos = GetFirstDocTemplatePosition(); pos != nullptr;) {
-    CDocTemplate* docTemplate = GetNextDocTemplate(pos);
+  for (POSITION pos = app->GetFirstDocTemplatePosition(); pos != nullptr;) {
+    CDocTemplate* docTemplate = app->GetNextDocTemplate(pos);
     CDocument* match = nullptr;
     CDocTemplate::Confidence confidence = docTemplate->MatchDocType(lpszFileName, match);
     if (confidence == CDocTemplate::yesAlreadyOpen) {
@@ -181,6 +187,26 @@ CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName) {
   if (best == nullptr) return nullptr;
   return best->OpenDocumentFile(lpszFileName);
 }
+
+void AddToRecentFileListOf(CWinApp* app, LPCSTR lpszPathName) {
+  if (app->m_pRecentFileList != nullptr && lpszPathName != nullptr) app->m_pRecentFileList->Add(lpszPathName);
+}
+
+BOOL SaveAllModifiedOf(CWinApp* app) {
+  for (POSITION pos = app->GetFirstDocTemplatePosition(); pos != nullptr;) {
+    if (!app->GetNextDocTemplate(pos)->SaveAllModified()) return FALSE;
+  }
+  return TRUE;
+}
+
+// The window layer's application object reaches the work above through its hooks.
+const compat::wnd::AppDocumentHooks kDocumentHooks = {OpenDocumentFileOf, AddToRecentFileListOf, SaveAllModifiedOf};
+struct InstallDocumentHooks {
+  InstallDocumentHooks() { compat::wnd::SetAppDocumentHooks(&kDocumentHooks); }
+  ~InstallDocumentHooks() { compat::wnd::SetAppDocumentHooks(nullptr); }
+} g_installDocumentHooks;
+
+}  // namespace
 
 BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                CDocTemplate* pTemplate) {
@@ -229,13 +255,6 @@ void CWinApp::OnAppExit() {
   if (m_pMainWnd != nullptr) m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
-BOOL CWinApp::SaveAllModified() {
-  for (POSITION pos = GetFirstDocTemplatePosition(); pos != nullptr;) {
-    if (!GetNextDocTemplate(pos)->SaveAllModified()) return FALSE;
-  }
-  return TRUE;
-}
-
 void CWinApp::CloseAllDocuments(BOOL bEndSession) {
   for (POSITION pos = GetFirstDocTemplatePosition(); pos != nullptr;) {
     GetNextDocTemplate(pos)->CloseAllDocuments(bEndSession);
@@ -271,10 +290,6 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
 
 void CWinApp::SaveStdProfileSettings() {
   if (m_pRecentFileList != nullptr) m_pRecentFileList->WriteList();
-}
-
-void CWinApp::AddToRecentFileList(LPCSTR lpszPathName) {
-  if (m_pRecentFileList != nullptr && lpszPathName != nullptr) m_pRecentFileList->Add(lpszPathName);
 }
 
 BOOL CWinApp::OnOpenRecentFile(UINT nID) {

@@ -104,6 +104,8 @@ CArchive& CArchive::operator>>(CString& str) {
   if (shortLength == 0xFF) {
     WORD wordLength = 0;
     *this >> wordLength;
+    // 0xFFFE marks a wide-character text, which this program never stores.
+    if (wordLength == 0xFFFE) AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
     length = wordLength;
     if (wordLength == 0xFFFF) *this >> length;
   }

@@ -2,6 +2,7 @@
 #include "compat/frame/file.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,21 +131,29 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     return FALSE;
   }
   UINT access = nOpenFlags & 3;
-  const char* mode = "rb";
-  if (access == modeWrite || access == modeReadWrite) {
-    if (nOpenFlags & modeCreate) {
-      mode = (nOpenFlags & modeNoTruncate) ? "ab+" : (access == modeWrite ? "wb" : "wb+");
-    } else {
-      mode = "rb+";
-    }
-  }
-  std::FILE* file = compat::OpenFile(static_cast<LPCSTR>(m_strFileName), mode);
-  if (file == nullptr) {
+  int flags = access == modeWrite ? O_WRONLY : access == modeReadWrite ? O_RDWR : O_RDONLY;
+  if (nOpenFlags & modeCreate) flags |= O_CREAT | ((nOpenFlags & modeNoTruncate) ? 0 : O_TRUNC);
+  std::string path = compat::ResolvePath(static_cast<LPCSTR>(m_strFileName));
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) {
     int err = errno;
     if (pError) *pError = CFileException(CFileException::OsErrorToException(err), err, lpszFileName);
     return FALSE;
   }
-  if ((nOpenFlags & modeNoTruncate) != 0) std::fseek(file, 0, SEEK_SET);
+  // A folder opens on Linux but is no file to read or write.
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    if (pError) *pError = CFileException(CFileException::accessDenied, EISDIR, lpszFileName);
+    return FALSE;
+  }
+  std::FILE* file = ::fdopen(fd, access == modeWrite ? "wb" : access == modeReadWrite ? "r+b" : "rb");
+  if (file == nullptr) {
+    int err = errno;
+    ::close(fd);
+    if (pError) *pError = CFileException(CFileException::OsErrorToException(err), err, lpszFileName);
+    return FALSE;
+  }
   m_file = file;
   m_hFile = reinterpret_cast<UINT_PTR>(file);
   return TRUE;

@@ -388,6 +388,12 @@ void CFrameWnd::OnClose() {
 
 void CFrameWnd::OnDestroy() {
   m_pViewActive = nullptr;
+  // The frame's own menu goes with it; a template's shared menu stays with the template.
+  if (m_hMenuDefault != nullptr) {
+    if (::GetMenu(m_hWnd) == m_hMenuDefault) ::SetMenu(m_hWnd, nullptr);
+    ::DestroyMenu(m_hMenuDefault);
+    m_hMenuDefault = nullptr;
+  }
   CWnd::OnDestroy();
 }
 

@@ -4,6 +4,7 @@
 #include "compat/frame/frame_wnd.h"
 #include "compat/gdi/cdc.h"
 #include "compat/wnd/message_map.h"
+#include "compat/wnd/win_app.h"
 #include "compat/wnd/window_dc.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -41,8 +42,15 @@ int CView::OnCreate(LPCREATESTRUCT lpcs) {
 }
 
 void CView::OnDestroy() {
+  // No frame keeps a view that is going: its own, and the main frame (a view in a bar can be the
+  // main frame's active view while its window lies in a floating frame).
   CFrameWnd* frame = GetParentFrame();
   if (frame != nullptr && frame->GetActiveView() == this) frame->SetActiveView(nullptr, FALSE);
+  CWnd* main = AfxGetMainWnd();
+  if (main != nullptr && main != frame && main->IsFrameWnd()) {
+    auto* mainFrame = reinterpret_cast<CFrameWnd*>(main);
+    if (mainFrame->GetActiveView() == this) mainFrame->SetActiveView(nullptr, FALSE);
+  }
   CWnd::OnDestroy();
 }
 

@@ -13,6 +13,7 @@
 
 #include "compat/gdi/cdc.h"
 #include "compat/sys/thread.h"
+#include "compat/wnd/app_hooks.h"
 #include "compat/wnd/input_script.h"
 #include "compat/wnd/message_map.h"
 
@@ -254,4 +255,30 @@ BOOL CWinApp::WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue) 
   char text[16];
   std::snprintf(text, sizeof text, "%d", nValue);
   return WriteProfileString(lpszSection, lpszEntry, text);
+}
+
+// ---- Document entry points (the work is compat_frame's) ----
+
+namespace {
+std::atomic<const compat::wnd::AppDocumentHooks*> g_documentHooks{nullptr};
+}  // namespace
+
+namespace compat::wnd {
+void SetAppDocumentHooks(const AppDocumentHooks* hooks) { g_documentHooks.store(hooks); }
+const AppDocumentHooks* GetAppDocumentHooks() { return g_documentHooks.load(); }
+}  // namespace compat::wnd
+
+CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName) {
+  const compat::wnd::AppDocumentHooks* hooks = compat::wnd::GetAppDocumentHooks();
+  return hooks != nullptr ? hooks->openDocumentFile(this, lpszFileName) : nullptr;
+}
+
+void CWinApp::AddToRecentFileList(LPCSTR lpszPathName) {
+  const compat::wnd::AppDocumentHooks* hooks = compat::wnd::GetAppDocumentHooks();
+  if (hooks != nullptr) hooks->addToRecentFileList(this, lpszPathName);
+}
+
+BOOL CWinApp::SaveAllModified() {
+  const compat::wnd::AppDocumentHooks* hooks = compat::wnd::GetAppDocumentHooks();
+  return hooks != nullptr ? hooks->saveAllModified(this) : TRUE;
 }

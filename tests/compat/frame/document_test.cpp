@@ -123,6 +123,58 @@ TEST_F(DocumentTest, ArchiveRoundTripKeepsEveryTypeLittleEndian) {
   EXPECT_TRUE(threw);
 }
 
+TEST_F(DocumentTest, FilesOpenSeekGrowAndReportWhyTheyFail) {
+  std::string path = Path("数据.bin");
+  {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    file.Write("abcdef", 6);
+    file.Close();
+  }
+  {
+    // Opening without truncating keeps the bytes, and writes go where the position is.
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite));
+    EXPECT_EQ(file.GetLength(), 6u);
+    file.Seek(2, CFile::begin);
+    file.Write("XY", 2);
+    EXPECT_EQ(file.GetPosition(), 4u);
+    file.SeekToEnd();
+    file.Write("!", 1);
+    file.Close();
+  }
+  // The GBK name is a UTF-8 name on disk.
+  EXPECT_EQ(ReadBytes(compat::ResolvePath(path)), "abXYef!");
+  CFile::Rename(path.c_str(), Path("b.bin").c_str());
+  EXPECT_EQ(ReadBytes(Path("b.bin")), "abXYef!");
+  CFile::Remove(Path("b.bin").c_str());
+
+  struct Case {
+    std::string path;
+    int cause;
+  };
+  const Case cases[] = {{Path("missing.bin"), CFileException::fileNotFound},
+                        {Path("no-folder/x.bin"), CFileException::fileNotFound},
+                        {root_->Path(), CFileException::accessDenied}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    CFile file;
+    CFileException error;
+    EXPECT_FALSE(file.Open(c.path.c_str(), CFile::modeRead, &error));
+    EXPECT_EQ(error.m_cause, c.cause);
+    char text[256] = {};
+    EXPECT_TRUE(error.GetErrorMessage(text, sizeof text));
+    EXPECT_NE(std::string(text).find(c.path), std::string::npos);
+  }
+  bool threw = false;
+  try {
+    CFile file(Path("missing.bin").c_str(), CFile::modeRead);
+  } catch (CFileException* e) {
+    threw = e->m_cause == CFileException::fileNotFound;
+    e->Delete();
+  }
+  EXPECT_TRUE(threw);
+}
+
 TEST_F(DocumentTest, SaveThenOpenGivesTheSameRecordsThroughTheFile) {
   auto doc = MakeDoc(3);
   std::string path = Path("plan.prj");

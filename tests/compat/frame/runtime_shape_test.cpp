@@ -86,6 +86,22 @@ BEGIN_MESSAGE_MAP(RtChild, CMDIChildWnd)
 ON_WM_CREATE()
 END_MESSAGE_MAP()
 
+// A view whose window cannot be made: File New makes nothing.
+class BrokenView : public CView {
+  DECLARE_DYNCREATE(BrokenView)
+
+ public:
+  void OnDraw(CDC*) override {}
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT) { return -1; }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(BrokenView, CView)
+BEGIN_MESSAGE_MAP(BrokenView, CView)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
 class RtMain : public CMDIFrameWnd {
   DECLARE_DYNAMIC(RtMain)
 };
@@ -219,6 +235,54 @@ TEST_F(RuntimeShapeTest, SendMessageOfACommandAnswersOneWhenHandledElseZero) {
   // The application's own route answers when called directly.
   EXPECT_FALSE(app_->OnCmdMsg(41999, CN_COMMAND, nullptr, nullptr));
   EXPECT_TRUE(app_->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr));
+}
+
+TEST_F(RuntimeShapeTest, ANewWindowSharesTheDocumentWhichClosesWithItsLastFrame) {
+  RtMain* main = Start();
+  ASSERT_NE(main, nullptr);
+  CMDIChildWnd* first = main->MDIGetActive();
+  CDocument* doc = first->GetActiveDocument();
+  int documents = app_->GetOpenDocumentCount();
+  EXPECT_EQ(main->SendMessage(WM_COMMAND, ID_WINDOW_NEW), 1);
+  CMDIChildWnd* second = main->MDIGetActive();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(second->GetActiveDocument(), doc);
+  EXPECT_EQ(app_->GetOpenDocumentCount(), documents);
+  int views = 0;
+  for (POSITION pos = doc->GetFirstViewPosition(); pos != nullptr; doc->GetNextView(pos)) ++views;
+  EXPECT_EQ(views, 2);
+
+  // Closing one of the two frames keeps the document without asking, even when it is modified.
+  doc->SetModifiedFlag(TRUE);
+  HWND secondHandle = second->m_hWnd;
+  second->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(IsWindow(secondHandle));
+  EXPECT_TRUE(compat::modal::ShownMessageBoxes().empty());
+  EXPECT_EQ(main->MDIGetActive(), first);  // the activation went back to the other frame
+  EXPECT_EQ(app_->GetOpenDocumentCount(), documents);
+
+  // The last frame asks, and No closes frame and document.
+  doc->SetModifiedFlag(TRUE);
+  HWND firstHandle = first->m_hWnd;
+  compat::modal::QueueAnswer(IDNO);
+  first->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(IsWindow(firstHandle));
+  EXPECT_EQ(compat::modal::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(app_->GetOpenDocumentCount(), documents - 1);
+  EXPECT_NE(main->MDIGetActive(), nullptr);  // another child took over
+}
+
+TEST_F(RuntimeShapeTest, AFileNewThatMakesNothingFailsTheShellCommand) {
+  app_->AddDocTemplate(
+      new CMultiDocTemplate(129, RUNTIME_CLASS(RtDoc), RUNTIME_CLASS(RtChild), RUNTIME_CLASS(BrokenView)));
+  auto* main = new RtMain;
+  ASSERT_TRUE(main->LoadFrame(128, WS_POPUP));
+  app_->m_pMainWnd = main;
+  compat::modal::QueueAnswer(IDOK);  // the framework's "could not create" message
+  CCommandLineInfo info;
+  EXPECT_FALSE(app_->ProcessShellCommand(info));
+  EXPECT_EQ(main->MDIGetActive(), nullptr);
+  EXPECT_EQ(app_->GetOpenDocumentCount(), 0);  // the half-made document went away
 }
 
 // A broadcast of the first update reaches every window even when a receiver closes itself.
