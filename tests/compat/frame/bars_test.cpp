@@ -564,3 +564,43 @@ TEST(DialogToolBarTest, RepositionBarsPlacesItAndItsOwnerAnswersClicksAndTips) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drag band of a sizing edge: the halftone brush inverted onto a window whose updates are
+// locked, through a DC asked with DCX_LOCKWINDOWUPDATE; a second pass puts every pixel back.
+TEST(DragBandTest, HalftoneInvertOnALockedWindowDrawsAndErases) {
+  compat::UseManualMessageClock();
+  CWnd window;
+  ASSERT_TRUE(window.CreateEx(0, AFX_WND_CLASS, "band", WS_POPUP | WS_VISIBLE, CRect(0, 0, 64, 32), nullptr, 0));
+  window.UpdateWindow();
+  compat::PixelSurface before(0, 0);
+  ASSERT_TRUE(compat::CaptureWindow(window.m_hWnd, before));
+  ASSERT_TRUE(window.LockWindowUpdate());
+  auto band = [&window] {
+    HDC dc = ::GetDCEx(window.m_hWnd, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
+    ASSERT_NE(dc, nullptr);
+    HGDIOBJ old = ::SelectObject(dc, CDC::GetHalftoneBrush()->m_hObject);
+    ::PatBlt(dc, 8, 4, 16, 8, PATINVERT);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(window.m_hWnd, dc);
+  };
+  band();
+  compat::PixelSurface drawn(0, 0);
+  ASSERT_TRUE(compat::CaptureWindow(window.m_hWnd, drawn));
+  // Alternate pixels inverted inside the band, none outside it.
+  EXPECT_NE(drawn.GetPixel(8, 4) == before.GetPixel(8, 4), drawn.GetPixel(9, 4) == before.GetPixel(9, 4));
+  EXPECT_NE(drawn.GetPixel(8, 4) == before.GetPixel(8, 4), drawn.GetPixel(8, 5) == before.GetPixel(8, 5));
+  EXPECT_EQ(drawn.GetPixel(30, 20), before.GetPixel(30, 20));
+  band();
+  window.UnlockWindowUpdate();
+  compat::PixelSurface after(0, 0);
+  ASSERT_TRUE(compat::CaptureWindow(window.m_hWnd, after));
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(after.GetPixel(x, y), before.GetPixel(x, y)) << x << "," << y;
+  }
+  window.DestroyWindow();
+  compat::PumpPendingMessages();
+}
+
+}  // namespace
