@@ -252,9 +252,8 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
   }
   rect.right = rect.left + size.cx;
   rect.bottom = rect.top + size.cy;
-  if (layout->hDWP != nullptr) {
-    SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  // A bar already in place is left alone, so a layout asked from a paint does not paint again.
+  if (layout->hDWP != nullptr) AfxRepositionWindow(layout, m_hWnd, &rect);
   return 0;
 }
 

@@ -148,7 +148,13 @@ CSize CDockBar::LayoutBars(int length, BOOL bMove) {
       CRect rect = horz ? CRect(pos, across, pos + barLength, across + barThick)
                         : CRect(across, pos, across + barThick, pos + barLength);
       if (bMove) {
-        bar->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        // Unchanged places are not set again: a layout asked from a paint must not paint anew.
+        CRect now;
+        bar->GetWindowRect(&now);
+        ScreenToClient(&now);
+        if (now != rect) {
+          bar->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         // The place it got is the place it keeps when others come and go.
         if (horz) {
           bar->m_ptDockRequest.x = pos;

@@ -249,6 +249,13 @@ TEST_F(EditorBarsTest, ThreeToolBarsShareOneRowLeftToRight) {
   auto* top = static_cast<CDockBar*>(standard_.GetParent());
   ASSERT_EQ(top->Rows().size(), 1u);
   EXPECT_EQ(top->Rows()[0].size(), 3u);
+  // A layout that changes nothing leaves nothing to paint (bars that lay out from their paint
+  // handler would otherwise never stop).
+  frame_->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  frame_->RecalcLayout();
+  CRect pending;
+  for (CToolBar* bar : {&standard_, &view_, &layout_}) EXPECT_FALSE(bar->GetUpdateRect(&pending));
+  EXPECT_FALSE(layers_.GetUpdateRect(&pending));
 }
 
 TEST_F(EditorBarsTest, ElevenStatusPanesKeepTheirWidthsAndStretchPanesShareTheRest) {
