@@ -186,7 +186,8 @@ void CControlBar::PostNcDestroy() {
 int CControlBar::OnCreate(LPCREATESTRUCT lpcs) {
   if (CWnd::OnCreate(lpcs) == -1) return -1;
   CWnd* parent = GetParent();
-  if (m_pDockSite == nullptr && parent != nullptr && parent->IsFrameWnd()) {
+  // The frame knows its dock bars by id; only the bars they hold enter its list.
+  if (m_pDockSite == nullptr && parent != nullptr && parent->IsFrameWnd() && !IsKindOf(RUNTIME_CLASS(CDockBar))) {
     m_pDockSite = static_cast<CFrameWnd*>(parent);
     m_pDockSite->AddControlBar(this);
   }

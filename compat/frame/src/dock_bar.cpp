@@ -28,7 +28,6 @@ CDockBar::~CDockBar() {
 
 BOOL CDockBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   m_dwStyle = dwStyle & CBRS_ALL;
-  // The frame knows its dock bars by id; they are not entries of its bar list.
   CRect empty(0, 0, 0, 0);
   DWORD windowStyle = (dwStyle & ~CBRS_ALL) | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
   return CWnd::Create(AFX_WNDCONTROLBAR_CLASS, nullptr, windowStyle, empty, pParentWnd, nID);

@@ -246,6 +246,10 @@ TEST_F(EditorBarsTest, ThreeToolBarsShareOneRowLeftToRight) {
     EXPECT_EQ(bar->GetDockBarID(), static_cast<UINT>(AFX_IDW_DOCKBAR_TOP));
     EXPECT_EQ(bar->GetParent()->GetDlgCtrlID(), AFX_IDW_DOCKBAR_TOP);
   }
+  // The frame's list holds its bars, not the dock bars that carry them.
+  EXPECT_EQ(frame_->m_listControlBars.size(), 5u);
+  EXPECT_EQ(frame_->GetControlBar(AFX_IDW_STATUS_BAR), &status_);
+  EXPECT_EQ(frame_->GetControlBar(AFX_IDW_DOCKBAR_TOP), nullptr);
   auto* top = static_cast<CDockBar*>(standard_.GetParent());
   ASSERT_EQ(top->Rows().size(), 1u);
   EXPECT_EQ(top->Rows()[0].size(), 3u);
