@@ -74,6 +74,8 @@ struct DcObj {
 };
 
 DcObj* FindDc(HDC dc);
+// HORZRES x VERTRES of the display (the primary monitor once the window layer says so).
+SIZE DisplaySize();
 HDC RegisterDc(DcObj* dc);
 void DestroyDc(DcObj* dc);
 

@@ -234,9 +234,9 @@ BOOL RestoreDC(HDC h, int savedDc) {
 
 int GetDeviceCaps(HDC h, int index) {
   return Update(h, 0, [&](DcObj& dc) -> int {
-    const compat::PixelSurface* screen = compat::ScreenSurface();
-    int width = dc.printing ? dc.target->Width() : screen->Width();
-    int height = dc.printing ? dc.target->Height() : screen->Height();
+    SIZE display = dc.printing ? SIZE{dc.target->Width(), dc.target->Height()} : DisplaySize();
+    int width = display.cx;
+    int height = display.cy;
     int dpi = dc.printing ? dc.dpi : 96;
     switch (index) {
       case DRIVERVERSION: return 0x4000;

@@ -244,4 +244,47 @@ TEST_F(PrintDialogTest, ControlsChoosePrinterRangeAndCopies) {
   DeleteDC(dc);
 }
 
+// The runtime's centring hook: the first window activated while the flag is set is moved to the
+// middle of the monitor under the cursor, as the screen device measures a monitor.
+bool g_centre = false;
+HHOOK g_centring = nullptr;
+LRESULT CALLBACK CentreDialogHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && g_centre) {
+    HDC screen = GetDC(nullptr);
+    int cx = GetDeviceCaps(screen, HORZRES);
+    int cy = GetDeviceCaps(screen, VERTRES);
+    ReleaseDC(nullptr, screen);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    int k = (cursor.x + cx - 1) / cx - 1;
+    int left = static_cast<int>(cx * k + cx / 2.0 - 305.0);
+    int top = cy / 2 - 215;
+    SetWindowPos(reinterpret_cast<HWND>(wParam), nullptr, left > 0 ? left : 0, top > 0 ? top : 0, 0, 0, SWP_NOSIZE);
+    g_centre = false;
+  }
+  return CallNextHookEx(g_centring, code, wParam, lParam);
+}
+
+TEST_F(PrintDialogTest, ACbtHookMovesThePrintDialogOnTheSecondMonitor) {
+  compat::SetMonitorLayout({RECT{0, 0, 1280, 1024}, RECT{1280, 0, 2560, 1024}});
+  compat::input::MoveMouse(POINT{1500, 400});
+  g_centre = true;
+  g_centring = SetWindowsHookEx(WH_CBT, CentreDialogHook, nullptr, GetCurrentThreadId());
+  ASSERT_NE(g_centring, nullptr);
+  RECT placed{};
+  compat::modal::QueueAction([&](HWND dialog) {
+    GetWindowRect(dialog, &placed);
+    // A message box from the dialog is not moved: only the first window is.
+    ::MessageBox(dialog, "提示", "打印", MB_OK);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  CPrintDialog dialog(FALSE);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(UnhookWindowsHookEx(g_centring));
+  compat::SetMonitorLayout({});
+  EXPECT_EQ(placed.left, 1615);  // 1280 + 640 - 305
+  EXPECT_EQ(placed.top, 297);    // 512 - 215
+  EXPECT_FALSE(g_centre);
+}
+
 }  // namespace
