@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "compat/file_find.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
 #include "compat/res/resources.h"
@@ -72,28 +73,6 @@ std::vector<std::string> SplitGbk(const std::string& text, char separator) {
   return parts;
 }
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// '*' any run, '?' one character; ASCII letters match without case.
-bool Matches(const char* pattern, const char* name) {
-  if (*pattern == '\0') return *name == '\0';
-  if (*pattern == '*') {
-    for (const char* at = name;; ++at) {
-      if (Matches(pattern + 1, at)) return true;
-      if (*at == '\0') return false;
-    }
-  }
-  if (*name == '\0') return false;
-  size_t length = gbk::CharLength(name, std::strlen(name));
-  if (*pattern == '?') return Matches(pattern + 1, name + length);
-  size_t patternLength = gbk::CharLength(pattern, std::strlen(pattern));
-  if (patternLength != length) return false;
-  for (size_t i = 0; i < length; ++i) {
-    if (length == 1 ? Fold(pattern[i]) != Fold(name[i]) : pattern[i] != name[i]) return false;
-  }
-  return Matches(pattern + length, name + length);
-}
-
 bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
 bool IsAbsolute(const std::string& path) { return !path.empty() && (path[0] == '/' || path[0] == '\\'); }
@@ -149,8 +128,7 @@ std::string Canonical(const std::string& path) {
     std::vector<std::string> entries = compat::ListDirectory(at);
     if (std::find(entries.begin(), entries.end(), part) == entries.end()) {
       for (const std::string& entry : entries) {
-        if (entry.size() == part.size() && std::equal(entry.begin(), entry.end(), part.begin(),
-                                                      [](char a, char b) { return Fold(a) == Fold(b); })) {
+        if (gbk::CompareNoCase(entry, part) == 0) {
           named = entry;
           break;
         }
@@ -320,7 +298,9 @@ void CFileDialog::Refresh() {
       m_entries.push_back(name + "\\");
     } else {
       bool matches = m_patterns.empty();
-      for (const std::string& pattern : m_patterns) matches = matches || Matches(pattern.c_str(), name.c_str());
+      for (const std::string& pattern : m_patterns) {
+        matches = matches || compat::MatchesFilePattern(pattern.c_str(), name.c_str());
+      }
       if (matches) files.push_back(name);
     }
   }

@@ -22,6 +22,27 @@ BOOL CDateTimeCtrl::SetTime(const SYSTEMTIME* pTimeNew) {
                                          reinterpret_cast<LPARAM>(pTimeNew)));
 }
 
+DWORD CDateTimeCtrl::GetTime(CTime& timeDest) const {
+  SYSTEMTIME fields{};
+  DWORD result = GetTime(&fields);
+  if (result == static_cast<DWORD>(GDT_VALID)) {
+    fields.wMilliseconds = 0;
+    timeDest = CTime(fields);
+  }
+  return result;
+}
+
+BOOL CDateTimeCtrl::SetTime(const CTime& timeNew) {
+  SYSTEMTIME fields{};
+  if (!timeNew.GetAsSystemTime(fields)) return FALSE;
+  return SetTime(&fields);
+}
+
+BOOL CDateTimeCtrl::SetTime(const CTime* pTimeNew) {
+  if (pTimeNew == nullptr) return SetTime(static_cast<const SYSTEMTIME*>(nullptr));
+  return SetTime(*pTimeNew);
+}
+
 BOOL CDateTimeCtrl::SetFormat(LPCSTR pstrFormat) {
   HWND window = GetSafeHwnd();
   return window ? static_cast<BOOL>(::SendMessage(window, DTM_SETFORMAT, 0, reinterpret_cast<LPARAM>(pstrFormat)))

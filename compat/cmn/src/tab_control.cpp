@@ -27,6 +27,8 @@ struct TabState : CommonState {
   int focus = -1;
   HIMAGELIST images = nullptr;
   HWND tips = nullptr;
+  HWND ownTips = nullptr;  // made for TCS_TOOLTIPS, destroyed with the control
+  int tipTools = 0;        // tools this control keeps in tips: ids 0 .. tipTools - 1
   bool focused = false;
 };
 
@@ -182,15 +184,100 @@ void ApplyItem(const TCITEM& from, TabItem& to) {
   if (from.mask & TCIF_STATE) to.state = (to.state & ~from.dwStateMask) | (from.dwState & from.dwStateMask);
 }
 
+void DropTipTools(HWND window, TabState& state) {
+  if (state.tips && ::IsWindow(state.tips)) {
+    TOOLINFO info{};
+    info.cbSize = sizeof info;
+    info.hwnd = window;
+    for (int i = 0; i < state.tipTools; ++i) {
+      info.uId = static_cast<UINT_PTR>(i);
+      ::SendMessage(state.tips, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&info));
+    }
+  }
+  state.tipTools = 0;
+}
+
+// One rectangle tool per tab, its id the tab's index; the tip asks the text with TTN_NEEDTEXT, which
+// the control passes on to its parent.
+void SyncTipTools(HWND window, TabState& state) {
+  if (!(StyleOf(window) & TCS_TOOLTIPS) || !state.tips || !::IsWindow(state.tips)) return;
+  DropTipTools(window, state);
+  std::vector<RECT> rects = TabRects(window, state);
+  for (size_t i = 0; i < rects.size(); ++i) {
+    TOOLINFO info{};
+    info.cbSize = sizeof info;
+    info.hwnd = window;
+    info.uId = i;
+    info.rect = rects[i];
+    info.lpszText = LPSTR_TEXTCALLBACK;
+    ::SendMessage(state.tips, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&info));
+  }
+  state.tipTools = static_cast<int>(rects.size());
+}
+
+LRESULT TabControlCore(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TabState* state);
+
 }  // namespace
 
 LRESULT CALLBACK TabControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = StateOf<TabState>(window);
   if (state == nullptr && message != WM_NCCREATE) return ::DefWindowProc(window, message, wParam, lParam);
+  bool mouse = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
+               message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_MBUTTONDOWN ||
+               message == WM_MBUTTONUP;
+  if (mouse && state->tips && ::IsWindow(state->tips)) {
+    MSG relayed{window, message, wParam, lParam, 0, {}};
+    ::SendMessage(state->tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    if (!::IsWindow(window)) return 0;
+  }
+  LRESULT result = TabControlCore(window, message, wParam, lParam, state);
+  switch (message) {
+    case WM_CREATE:
+    case WM_SETFONT:
+    case WM_SIZE:
+    case TCM_INSERTITEM:
+    case TCM_DELETEITEM:
+    case TCM_DELETEALLITEMS:
+    case TCM_SETITEM:
+    case TCM_SETIMAGELIST:
+    case TCM_SETTOOLTIPS:
+      if (::IsWindow(window)) {
+        if (auto* now = StateOf<TabState>(window)) SyncTipTools(window, *now);
+      }
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+namespace {
+
+LRESULT TabControlCore(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TabState* state) {
   switch (message) {
     case WM_NCCREATE:
       SetState(window, std::make_unique<TabState>());
       return ::DefWindowProc(window, message, wParam, lParam);
+    case WM_CREATE:
+      if (StyleOf(window) & TCS_TOOLTIPS) {
+        state->ownTips = ::CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0,
+                                          window, nullptr, nullptr, nullptr);
+        state->tips = state->ownTips;
+      }
+      return 0;
+    case WM_DESTROY:
+      DropTipTools(window, *state);
+      if (state->ownTips && ::IsWindow(state->ownTips)) ::DestroyWindow(state->ownTips);
+      state->ownTips = state->tips = nullptr;
+      return 0;
+    case WM_NOTIFY: {
+      // The tip's questions about tabs go to the parent, which knows what to say.
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header && header->hwndFrom == state->tips) {
+        return ::SendMessage(::GetParent(window), WM_NOTIFY, wParam, lParam);
+      }
+      return 0;
+    }
     case WM_NCDESTROY:
       DropState(window);
       return 0;
@@ -353,11 +440,14 @@ LRESULT CALLBACK TabControlProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case TCM_GETTOOLTIPS:
       return reinterpret_cast<LRESULT>(state->tips);
     case TCM_SETTOOLTIPS:
+      DropTipTools(window, *state);
       state->tips = reinterpret_cast<HWND>(wParam);
       return 0;
     default:
       return ::DefWindowProc(window, message, wParam, lParam);
   }
 }
+
+}  // namespace
 
 }  // namespace compat::cmn

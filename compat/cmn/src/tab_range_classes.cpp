@@ -79,6 +79,22 @@ CImageList* CTabCtrl::SetImageList(CImageList* pImageList) {
   m_imageList = pImageList;
   return old;
 }
+CTabCtrl::~CTabCtrl() {
+  if (m_tipsWrapper.GetSafeHwnd()) m_tipsWrapper.Detach();
+}
+
+CToolTipCtrl* CTabCtrl::GetToolTips() const {
+  HWND tips = GetToolTipsHandle();
+  if (tips == nullptr || !::IsWindow(tips)) return nullptr;
+  if (auto* known = dynamic_cast<CToolTipCtrl*>(CWnd::FromHandlePermanent(tips))) return known;
+  if (CWnd::FromHandlePermanent(tips) != nullptr) return nullptr;  // wrapped as something else
+  if (m_tipsWrapper.GetSafeHwnd()) m_tipsWrapper.Detach();
+  m_tipsWrapper.Attach(tips);
+  return &m_tipsWrapper;
+}
+
+void CTabCtrl::SetToolTips(CToolTipCtrl* pWndTip) { SetToolTipsHandle(pWndTip ? pWndTip->GetSafeHwnd() : nullptr); }
+
 HWND CTabCtrl::GetToolTipsHandle() const { return reinterpret_cast<HWND>(Ask(this, TCM_GETTOOLTIPS, 0, 0)); }
 void CTabCtrl::SetToolTipsHandle(HWND hTips) { Ask(this, TCM_SETTOOLTIPS, reinterpret_cast<WPARAM>(hTips), 0); }
 void CTabCtrl::DrawItem(LPDRAWITEMSTRUCT) {}

@@ -17,3 +17,4 @@
 #include "compat/gdi/cdc.h"
 #include "compat/gdi/image_list.h"
 #include "compat/gdi/icons.h"
+#include "compat/gdi/printing.h"

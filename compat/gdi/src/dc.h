@@ -4,6 +4,7 @@
 
 #include "gdi_objects.h"
 #include "scanfill.h"
+#include "compat/gdi/printing.h"
 
 #include <memory>
 #include <vector>
@@ -43,6 +44,8 @@ struct PathFigure {
 
 enum class DcKind { Surface, Memory, Printer };
 
+struct PrintJob;  // print_job.cpp: the document being written
+
 struct DcObj {
   DcKind kind = DcKind::Surface;
   PixelSurface* target = nullptr;                 // surface and printer DCs
@@ -51,6 +54,9 @@ struct DcObj {
   RECT visible{0, 0, 0, 0};                       // surface pixels
   bool printing = false;
   int numColors = -1;
+  int dpi = 96;                                   // LOGPIXELSX/Y
+  std::shared_ptr<compat::PrinterSetup> printer;       // printer DCs made for a configured printer
+  std::shared_ptr<PrintJob> job;                 // between StartDoc and EndDoc/AbortDoc
   DcState st;
   std::vector<DcState> saved;
   std::vector<PathFigure> path;
@@ -68,6 +74,8 @@ struct DcObj {
 };
 
 DcObj* FindDc(HDC dc);
+// HORZRES x VERTRES of the display (the primary monitor once the window layer says so).
+SIZE DisplaySize();
 HDC RegisterDc(DcObj* dc);
 void DestroyDc(DcObj* dc);
 

@@ -101,7 +101,7 @@ int SetMapMode(HDC h, int mode) {
   return Update(h, 0, [&](DcObj& dc) {
     int old = Exchange(dc.st.mapMode, mode);
     DcState& s = dc.st;
-    // Units per inch of the metric and English modes on a 96 dpi device; y grows upward there.
+    // Units per inch of the metric and English modes, at the device's pixels per inch; y grows upward there.
     int perInch = 0;
     switch (mode) {
       case MM_TEXT: s.windowExt = SIZE{1, 1}; s.viewportExt = SIZE{1, 1}; break;
@@ -120,7 +120,8 @@ int SetMapMode(HDC h, int mode) {
     }
     if (perInch) {
       s.windowExt = SIZE{perInch, perInch};
-      s.viewportExt = SIZE{96, -96};
+      int dpi = dc.printing ? dc.dpi : 96;
+      s.viewportExt = SIZE{dpi, -dpi};
     }
     return old;
   });
@@ -233,10 +234,10 @@ BOOL RestoreDC(HDC h, int savedDc) {
 
 int GetDeviceCaps(HDC h, int index) {
   return Update(h, 0, [&](DcObj& dc) -> int {
-    const compat::PixelSurface* screen = compat::ScreenSurface();
-    int width = dc.printing ? dc.target->Width() : screen->Width();
-    int height = dc.printing ? dc.target->Height() : screen->Height();
-    int dpi = 96;
+    SIZE display = dc.printing ? SIZE{dc.target->Width(), dc.target->Height()} : DisplaySize();
+    int width = display.cx;
+    int height = display.cy;
+    int dpi = dc.printing ? dc.dpi : 96;
     switch (index) {
       case DRIVERVERSION: return 0x4000;
       case TECHNOLOGY: return dc.printing ? DT_RASPRINTER : DT_RASDISPLAY;

@@ -209,6 +209,18 @@ void SetScreenSize(int width, int height) {
 
 void SetWindowDcProvider(WindowDcProvider provider) { g_windowDcProvider = provider; }
 
+namespace {
+std::atomic<DisplaySizeProvider> g_displaySizeProvider{nullptr};
+}  // namespace
+
+void SetDisplaySizeProvider(DisplaySizeProvider provider) { g_displaySizeProvider = provider; }
+
+SIZE gdi::DisplaySize() {
+  if (DisplaySizeProvider provider = g_displaySizeProvider.load()) return provider();
+  const PixelSurface* screen = ScreenSurface();
+  return SIZE{screen->Width(), screen->Height()};
+}
+
 size_t LiveDcCount() {
   std::lock_guard<std::mutex> lock(g_dcMutex);
   return g_dcs->size();

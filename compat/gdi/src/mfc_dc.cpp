@@ -94,3 +94,17 @@ CSize CDC::GetOutputTextExtent(LPCSTR text, int length) const {
   ::GetTextExtentPoint32(m_hDC, text, length, &s);
   return s;
 }
+
+CBrush* CDC::GetHalftoneBrush() {
+  // Made once for the process: every drag band shares it, so it is never deleted.
+  static CBrush* brush = [] {
+    WORD rows[8];
+    for (int i = 0; i < 8; ++i) rows[i] = static_cast<WORD>((i % 2) != 0 ? 0x55 : 0xAA);
+    HBITMAP pattern = ::CreateBitmap(8, 8, 1, 1, rows);
+    auto* made = new CBrush;
+    made->Attach(::CreatePatternBrush(pattern));
+    ::DeleteObject(pattern);
+    return made;
+  }();
+  return brush;
+}

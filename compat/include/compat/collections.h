@@ -1,5 +1,7 @@
 // The MFC collections the system uses: the array template CArray with its fixed kinds
-// CStringArray, CPtrArray and CWordArray, and the object list CObList walked with POSITION.
+// CStringArray, CPtrArray, CWordArray, CDWordArray, CUIntArray and CByteArray, the list template
+// CList with CPtrList and CStringList, and the object list CObList, lists walked with POSITION.
+// The maps are in compat/maps.h.
 // An index or position that is not in the collection throws std::out_of_range instead of
 // reading or writing outside it.
 #pragma once
@@ -71,6 +73,9 @@ class CArray {
 class CStringArray : public CArray<CString, const CString&> {};
 class CPtrArray : public CArray<void*, void*> {};
 class CWordArray : public CArray<WORD, WORD> {};
+class CDWordArray : public CArray<DWORD, DWORD> {};
+class CUIntArray : public CArray<UINT, UINT> {};
+class CByteArray : public CArray<BYTE, BYTE> {};
 
 // A place in a list, handed out by the list and valid until its element is removed.
 struct CompatListPosition {};
@@ -115,4 +120,151 @@ class CObList {
   Node* m_head = nullptr;
   Node* m_tail = nullptr;
   INT_PTR m_count = 0;
+};
+
+// A doubly linked list of values. Positions stay valid until their own element is removed, so an
+// element can be removed while walking (take the next position first, as GetNext does).
+template <typename TYPE, typename ARG_TYPE = const TYPE&>
+class CList {
+  struct Node : CompatListPosition {
+    explicit Node(ARG_TYPE value) : element(value) {}
+    TYPE element;
+    Node* prev = nullptr;
+    Node* next = nullptr;
+  };
+
+ public:
+  // The block size of the original allocator is accepted for compatibility.
+  explicit CList(INT_PTR blockSize = 10) { (void)blockSize; }
+  ~CList() { RemoveAll(); }
+  CList(const CList&) = delete;
+  CList& operator=(const CList&) = delete;
+
+  INT_PTR GetCount() const { return m_count; }
+  INT_PTR GetSize() const { return m_count; }
+  BOOL IsEmpty() const { return m_count == 0 ? TRUE : FALSE; }
+
+  // The list must not be empty.
+  TYPE& GetHead() { return NonEmpty(m_head, "CList::GetHead")->element; }
+  const TYPE& GetHead() const { return NonEmpty(m_head, "CList::GetHead")->element; }
+  TYPE& GetTail() { return NonEmpty(m_tail, "CList::GetTail")->element; }
+  const TYPE& GetTail() const { return NonEmpty(m_tail, "CList::GetTail")->element; }
+  TYPE RemoveHead() {
+    Node* node = NonEmpty(m_head, "CList::RemoveHead");
+    TYPE value = node->element;
+    Unlink(node);
+    return value;
+  }
+  TYPE RemoveTail() {
+    Node* node = NonEmpty(m_tail, "CList::RemoveTail");
+    TYPE value = node->element;
+    Unlink(node);
+    return value;
+  }
+
+  POSITION AddHead(ARG_TYPE element) { return InsertBefore(m_head, element); }
+  POSITION AddTail(ARG_TYPE element) { return InsertAfter(m_tail, element); }
+  void AddTail(const CList& other) {
+    for (Node* node = other.m_head; node != nullptr; node = node->next) AddTail(node->element);
+  }
+
+  POSITION GetHeadPosition() const { return m_head; }
+  POSITION GetTailPosition() const { return m_tail; }
+  // The element at pos; pos moves on (null after the last, or before the first).
+  TYPE& GetNext(POSITION& pos) {
+    Node* node = At(pos, "CList::GetNext");
+    pos = node->next;
+    return node->element;
+  }
+  const TYPE& GetNext(POSITION& pos) const { return const_cast<CList*>(this)->GetNext(pos); }
+  TYPE& GetPrev(POSITION& pos) {
+    Node* node = At(pos, "CList::GetPrev");
+    pos = node->prev;
+    return node->element;
+  }
+  const TYPE& GetPrev(POSITION& pos) const { return const_cast<CList*>(this)->GetPrev(pos); }
+  TYPE& GetAt(POSITION pos) { return At(pos, "CList::GetAt")->element; }
+  const TYPE& GetAt(POSITION pos) const { return At(pos, "CList::GetAt")->element; }
+  void SetAt(POSITION pos, ARG_TYPE element) { At(pos, "CList::SetAt")->element = element; }
+
+  // A null position inserts at the head (InsertBefore) or the tail (InsertAfter).
+  POSITION InsertBefore(POSITION pos, ARG_TYPE element) {
+    Node* before = pos ? At(pos, "CList::InsertBefore") : nullptr;
+    Node* node = new Node(element);
+    node->next = before ? before : m_head;
+    node->prev = node->next ? node->next->prev : nullptr;
+    Link(node);
+    return node;
+  }
+  POSITION InsertAfter(POSITION pos, ARG_TYPE element) {
+    Node* after = pos ? At(pos, "CList::InsertAfter") : nullptr;
+    Node* node = new Node(element);
+    node->prev = after ? after : m_tail;
+    node->next = node->prev ? node->prev->next : nullptr;
+    Link(node);
+    return node;
+  }
+
+  void RemoveAt(POSITION pos) { Unlink(At(pos, "CList::RemoveAt")); }
+  void RemoveAll() {
+    for (Node* node = m_head; node != nullptr;) {
+      Node* next = node->next;
+      delete node;
+      node = next;
+    }
+    m_head = m_tail = nullptr;
+    m_count = 0;
+  }
+
+  // Position of the first element equal to value after startAfter (from the head when null).
+  POSITION Find(ARG_TYPE value, POSITION startAfter = nullptr) const {
+    Node* node = startAfter ? At(startAfter, "CList::Find")->next : m_head;
+    for (; node != nullptr; node = node->next) {
+      if (node->element == value) return node;
+    }
+    return nullptr;
+  }
+  // Position of the index-th element, or null when there is none.
+  POSITION FindIndex(INT_PTR index) const {
+    if (index < 0 || index >= m_count) return nullptr;
+    Node* node = m_head;
+    while (index-- > 0) node = node->next;
+    return node;
+  }
+
+ private:
+  static Node* At(POSITION pos, const char* what) {
+    if (pos == nullptr) compat::ThrowCollectionError(what, -1, 0);
+    return static_cast<Node*>(pos);
+  }
+  static Node* NonEmpty(Node* node, const char* what) {
+    if (node == nullptr) compat::ThrowCollectionError(what, 0, 0);
+    return node;
+  }
+  void Link(Node* node) {
+    (node->prev ? node->prev->next : m_head) = node;
+    (node->next ? node->next->prev : m_tail) = node;
+    ++m_count;
+  }
+  void Unlink(Node* node) {
+    (node->prev ? node->prev->next : m_head) = node->next;
+    (node->next ? node->next->prev : m_tail) = node->prev;
+    delete node;
+    --m_count;
+  }
+
+  Node* m_head = nullptr;
+  Node* m_tail = nullptr;
+  INT_PTR m_count = 0;
+};
+
+class CPtrList : public CList<void*, void*> {
+ public:
+  explicit CPtrList(INT_PTR blockSize = 10) : CList<void*, void*>(blockSize) {}
+};
+
+// Takes both CString and const char* elements.
+class CStringList : public CList<CString, const CString&> {
+ public:
+  explicit CStringList(INT_PTR blockSize = 10) : CList<CString, const CString&>(blockSize) {}
 };

@@ -7,6 +7,7 @@
 #include "afxwin.h"
 #include "compat/diag.h"
 #include "compat/gbk.h"
+#include "compat/sys/library.h"
 
 namespace compat::menu {
 namespace {
@@ -617,3 +618,9 @@ BOOL EndMenu() {
   CloseTrackedMenu();
   return tracking ? TRUE : FALSE;
 }
+
+namespace {
+// Programs look the call up by name, as newer systems' libraries hold it.
+[[maybe_unused]] const bool g_endMenuRegistered =
+    (compat::RegisterBuiltInProc("User32.dll", "EndMenu", reinterpret_cast<FARPROC>(&EndMenu)), true);
+}  // namespace

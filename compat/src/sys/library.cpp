@@ -69,6 +69,40 @@ bool IsLoadedModule(void* handle) {
   return modules.count(handle) != 0;
 }
 
+struct BuiltInModule {
+  std::string name;  // as first registered
+  std::map<std::string, FARPROC> procs;
+};
+
+std::mutex builtInMutex;
+// Filled while libraries load, so made on first use; never freed (handles may outlive statics).
+std::map<std::string, BuiltInModule*>& BuiltIns() {
+  static auto* table = new std::map<std::string, BuiltInModule*>;
+  return *table;
+}
+
+// "C:\WINDOWS\system32\USER32.DLL" and "user32" name the same module.
+std::string BuiltInKey(std::string_view name) {
+  std::string_view file = name.substr(LastSeparator(name));
+  if (EndsWithNoCase(file, ".dll")) file.remove_suffix(4);
+  return gbk::ToLower(file);
+}
+
+BuiltInModule* FindBuiltIn(const char* name) {
+  if (name == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(builtInMutex);
+  auto found = BuiltIns().find(BuiltInKey(name));
+  return found == BuiltIns().end() ? nullptr : found->second;
+}
+
+BuiltInModule* BuiltInOf(void* handle) {
+  std::lock_guard<std::mutex> lock(builtInMutex);
+  for (const auto& entry : BuiltIns()) {
+    if (entry.second == handle) return entry.second;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 namespace compat {
@@ -80,6 +114,17 @@ std::string ProgramFolder() {
   std::string program(path, static_cast<size_t>(length));
   size_t slash = program.rfind('/');
   return slash == 0 ? "/" : program.substr(0, slash);
+}
+
+void RegisterBuiltInProc(const char* moduleName, const char* procName, FARPROC proc) {
+  if (moduleName == nullptr || procName == nullptr || proc == nullptr) return;
+  std::lock_guard<std::mutex> lock(builtInMutex);
+  BuiltInModule*& module = BuiltIns()[BuiltInKey(moduleName)];
+  if (module == nullptr) {
+    module = new BuiltInModule;
+    module->name = moduleName;
+  }
+  module->procs[procName] = proc;
 }
 
 std::string FindLibrary(std::string_view name) {
@@ -115,6 +160,10 @@ HMODULE LoadLibrary(LPCSTR fileName) {
     return nullptr;
   }
   lastLoaderMessage.clear();
+  if (BuiltInModule* builtIn = FindBuiltIn(fileName)) {
+    SetLastError(ERROR_SUCCESS);
+    return reinterpret_cast<HMODULE>(builtIn);
+  }
   std::vector<std::string> candidates;
   std::string found = compat::FindLibrary(fileName);
   if (!found.empty()) {
@@ -147,7 +196,39 @@ HMODULE LoadLibrary(LPCSTR fileName) {
   return nullptr;
 }
 
+HMODULE GetModuleHandle(LPCSTR moduleName) {
+  if (moduleName == nullptr) {
+    // The program itself, held for the whole run.
+    static void* program = [] {
+      void* handle = dlopen(nullptr, RTLD_LAZY);
+      std::lock_guard<std::mutex> lock(modulesMutex);
+      if (handle != nullptr) ++modules[handle];
+      return handle;
+    }();
+    return static_cast<HMODULE>(program);
+  }
+  if (BuiltInModule* builtIn = FindBuiltIn(moduleName)) return reinterpret_cast<HMODULE>(builtIn);
+  std::string found = compat::FindLibrary(moduleName);
+  void* handle = found.empty() ? nullptr : dlopen(found.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) {
+    dlclose(handle);  // NOLOAD counted one more use of a library that stays loaded
+    if (IsLoadedModule(handle)) return static_cast<HMODULE>(handle);
+  }
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
+
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
+  if (BuiltInModule* builtIn = BuiltInOf(module)) {
+    std::lock_guard<std::mutex> lock(builtInMutex);
+    auto found = reinterpret_cast<std::uintptr_t>(procName) < 0x10000 ? builtIn->procs.end()
+                                                                        : builtIn->procs.find(procName);
+    if (found == builtIn->procs.end()) {
+      SetLastError(ERROR_PROC_NOT_FOUND);
+      return nullptr;
+    }
+    return found->second;
+  }
   if (!IsLoadedModule(module)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
@@ -167,6 +248,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
+  if (BuiltInOf(module) != nullptr) return TRUE;  // built in: never unloaded
   {
     std::lock_guard<std::mutex> lock(modulesMutex);
     auto entry = modules.find(module);
@@ -186,6 +268,8 @@ DWORD GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size) {
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     if (length > 0) utf8.assign(path, static_cast<size_t>(length));
+  } else if (BuiltInModule* builtIn = BuiltInOf(module)) {
+    gbk::ToUtf8(builtIn->name, utf8);
   } else if (IsLoadedModule(module)) {
     link_map* map = nullptr;
     if (dlinfo(module, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr)

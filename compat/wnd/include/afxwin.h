@@ -30,3 +30,4 @@
 #include "compat/wnd/wnd.h"
 #include "compat/wnd/win_app.h"
 #include "compat/wnd/window_dc.h"
+#include "compat/wnd/hook_api.h"

@@ -58,3 +58,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 void CCmdTarget::BeginWaitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
 void CCmdTarget::EndWaitCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
 void CCmdTarget::RestoreWaitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
+
+CWaitCursor::CWaitCursor() : m_previous(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+CWaitCursor::~CWaitCursor() { SetCursor(m_previous ? m_previous : LoadCursor(nullptr, IDC_ARROW)); }
+void CWaitCursor::Restore() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }

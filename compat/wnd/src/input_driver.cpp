@@ -1,6 +1,7 @@
 // The input driver: mouse and keys as a user gives them, queued to the windows they reach.
 #include "compat/wnd/input_driver.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -11,6 +12,8 @@
 #include "compat/wnd/screen.h"
 #include "compat/wnd/window_api.h"
 #include "cursor_state.h"
+#include "compat/sys/lasterror.h"
+#include "compat/sys/library.h"
 #include "input_state.h"
 
 namespace {
@@ -100,11 +103,31 @@ LPARAM KeyParam(int virtualKey, bool up) {
   return param;
 }
 
+std::atomic<std::uint64_t> g_lastInput{0};
+
+// Every way in of the user's input passes here: GetLastInputInfo reads the time.
+void NoteInput() { g_lastInput.store(compat::MessageClockNow()); }
+
+// Programs look the call up by name, as newer systems' libraries hold it.
+[[maybe_unused]] const bool g_registered = (compat::RegisterBuiltInProc("User32.dll", "GetLastInputInfo",
+                                                                        reinterpret_cast<FARPROC>(&GetLastInputInfo)),
+                                            true);
+
 }  // namespace
+
+BOOL GetLastInputInfo(PLASTINPUTINFO info) {
+  if (info == nullptr || info->cbSize != sizeof(LASTINPUTINFO)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  info->dwTime = static_cast<DWORD>(g_lastInput.load());
+  return TRUE;
+}
 
 namespace compat::input {
 
 void MoveMouse(POINT screenPoint) {
+  NoteInput();
   POINT at = compat::wnd::SetCursorPosition(screenPoint);
   LRESULT hit = HTCLIENT;
   HWND target = MouseTarget(at, WM_MOUSEMOVE, hit);
@@ -113,6 +136,7 @@ void MoveMouse(POINT screenPoint) {
 }
 
 void PressButton(int button, POINT screenPoint) {
+  NoteInput();
   POINT at = compat::wnd::SetCursorPosition(screenPoint);
   ButtonMessages messages = MessagesOf(button);
   LRESULT hit = HTCLIENT;
@@ -130,6 +154,7 @@ void PressButton(int button, POINT screenPoint) {
 }
 
 void ReleaseButton(int button, POINT screenPoint) {
+  NoteInput();
   POINT at = compat::wnd::SetCursorPosition(screenPoint);
   ButtonMessages messages = MessagesOf(button);
   compat::wnd::SetKeyDown(button, false);
@@ -157,6 +182,7 @@ void DoubleClick(POINT screenPoint, int button) {
 }
 
 void Wheel(POINT screenPoint, int delta) {
+  NoteInput();
   POINT at = compat::wnd::SetCursorPosition(screenPoint);
   HWND target = GetFocus();
   if (target == nullptr) target = WindowFromPoint(at);
@@ -166,6 +192,7 @@ void Wheel(POINT screenPoint, int delta) {
 }
 
 void KeyDown(int virtualKey) {
+  NoteInput();
   compat::wnd::SetKeyDown(virtualKey, true);
   HWND target = KeyTarget();
   if (target == nullptr) {
@@ -177,6 +204,7 @@ void KeyDown(int virtualKey) {
 }
 
 void KeyUp(int virtualKey) {
+  NoteInput();
   bool system = virtualKey == VK_F10 || virtualKey == VK_MENU || compat::wnd::IsKeyDown(VK_MENU);
   compat::wnd::SetKeyDown(virtualKey, false);
   HWND target = KeyTarget();
@@ -193,6 +221,7 @@ void PressKey(int virtualKey) {
 }
 
 void TypeText(const char* gbkText) {
+  NoteInput();
   HWND target = KeyTarget();
   if (target == nullptr || gbkText == nullptr) return;
   for (const char* p = gbkText; *p != '\0'; ++p) {

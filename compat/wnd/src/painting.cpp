@@ -6,6 +6,7 @@
 #include "compat/gdi/object_functions.h"
 #include "compat/gdi/region_functions.h"
 #include "compat/wnd/paint_api.h"
+#include "compat/wnd/screen.h"
 #include "screen_state.h"
 #include "window_manager.h"
 
@@ -103,9 +104,13 @@ HDC MakeWindowDc(HWND handle, bool wholeWindow, const RECT* clientClip) {
 
 HDC ProvideWindowDc(HWND window, bool wholeWindow) { return MakeWindowDc(window, wholeWindow, nullptr); }
 
+// The display device measures the primary monitor, as GetSystemMetrics does.
+SIZE PrimaryMonitorSize() { return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
 // Registered when the library loads: GetDC of a window reaches its surface from then on.
 [[maybe_unused]] const bool g_providerRegistered = [] {
   compat::SetWindowDcProvider(&ProvideWindowDc);
+  compat::SetDisplaySizeProvider(&PrimaryMonitorSize);
   return true;
 }();
 

@@ -6,6 +6,7 @@
 #include "compat/sys/lasterror.h"
 #include "compat/wnd/input_api.h"
 #include "compat/wnd/screen.h"
+#include "compat/wnd/hook_api.h"
 #include "window_manager.h"
 
 using namespace compat::wnd;
@@ -423,6 +424,20 @@ HWND SetActiveWindow(HWND handle) {
       handle = RootLocked(handle);
       if (handle == nullptr) return nullptr;
     }
+    previous = Shared().active;
+    if (previous == handle) return previous;
+  }
+  if (handle != nullptr) {
+    // The thread's CBT hooks see the window first (and may move it, or refuse the activation).
+    CBTACTIVATESTRUCT activating{FALSE, previous};
+    if (compat::wnd::CallCbtHooks(HCBT_ACTIVATE, reinterpret_cast<WPARAM>(handle),
+                                  reinterpret_cast<LPARAM>(&activating)) != 0 ||
+        !IsWindow(handle)) {
+      return nullptr;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
     previous = Shared().active;
     if (previous == handle) return previous;
     Shared().active = handle;

@@ -66,6 +66,34 @@ TEST_F(DatePickerTest, KeysStepTheChosenFieldAndTellTheParent) {
   EXPECT_EQ(now.wDayOfWeek, 2);  // a Tuesday
 }
 
+TEST_F(DatePickerTest, CTimeFormsAndTheWallClock) {
+  SYSTEMTIME fixed = Date(2024, 3, 5);
+  fixed.wHour = 9;
+  fixed.wMinute = 7;
+  ASSERT_TRUE(compat::SetWallClock(fixed));
+  HWND parent = CreateParent();
+  CDateTimeCtrl picker;
+  ASSERT_TRUE(picker.Create(WS_VISIBLE | WS_BORDER | DTS_SHOWNONE, CRect(10, 10, 150, 32), CWnd::FromHandle(parent),
+                            kPickerId));
+  compat::ClearWallClock();
+  EXPECT_EQ(TextOf(picker.GetSafeHwnd()), "2024-03-05");  // a new picker shows today by the wall clock
+
+  ASSERT_TRUE(picker.SetTime(CTime(2023, 12, 31, 23, 59, 58)));
+  EXPECT_EQ(TextOf(picker.GetSafeHwnd()), "2023-12-31");
+  CTime read;
+  ASSERT_EQ(picker.GetTime(read), static_cast<DWORD>(GDT_VALID));
+  EXPECT_EQ(read.Format("%Y-%m-%d"), "2023-12-31");
+  EXPECT_FALSE(picker.SetTime(CTime(static_cast<std::time_t>(-1))));  // no date at all
+  EXPECT_EQ(TextOf(picker.GetSafeHwnd()), "2023-12-31");
+
+  const CTime* none = nullptr;
+  ASSERT_TRUE(picker.SetTime(none));  // DTS_SHOWNONE: no date
+  CTime untouched(2000, 1, 1, 0, 0, 0);
+  EXPECT_EQ(picker.GetTime(untouched), static_cast<DWORD>(GDT_NONE));
+  EXPECT_EQ(untouched.GetYear(), 2000);
+  EXPECT_TRUE(Received().Of(DTN_DATETIMECHANGE).empty());  // the program's changes are silent
+}
+
 TEST_F(DatePickerTest, ADayClickedInTheCalendarChangesThenCloses) {
   HWND parent = CreateParent();
   CDateTimeCtrl picker;

@@ -2,6 +2,9 @@
 // the selection mark, custom draw, owner-drawn rows, the header's sizing and double click, and
 // what out-of-range calls answer.
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "cmn_test_support.h"
 #include "compat/sys/library.h"
@@ -367,6 +370,57 @@ TEST_F(ListTest, HeaderDoubleClickAndDividerDragReachTheParentUnderTheListsId) {
   item.mask = HDI_WIDTH;
   ASSERT_TRUE(header->GetItem(2, &item));
   EXPECT_EQ(item.cxy, 60);
+}
+
+// A list that takes back the end of an in-place edit, as cell editors built by programs send it.
+class EditableList : public CListCtrl {
+ public:
+  std::vector<std::string> ended;
+
+ protected:
+  afx_msg void OnEndLabelEdit(NMHDR* header, LRESULT* result) {
+    auto* info = reinterpret_cast<NMLVDISPINFO*>(header);
+    ended.push_back(info->item.pszText ? info->item.pszText : "(cancelled)");
+    if (info->item.pszText) SetItemText(info->item.iItem, info->item.iSubItem, info->item.pszText);
+    *result = 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(EditableList, CListCtrl)
+ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
+END_MESSAGE_MAP()
+
+TEST_F(ListTest, EndOfALabelEditBuiltByTheProgramIsReflectedToTheList) {
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+  EditableList list;
+  ASSERT_TRUE(list.Create(LVS_REPORT | WS_VISIBLE, CRect(10, 10, 300, 200), &host, kListId));
+  list.InsertColumn(0, "图层", LVCFMT_LEFT, 100);
+  list.InsertColumn(1, "名称", LVCFMT_LEFT, 100);
+  for (int i = 0; i < 3; ++i) {
+    list.InsertItem(i, "层");
+    list.SetItemText(i, 1, "旧名称");
+  }
+  auto commit = [&](int row, int column, const char* text) {
+    NMLVDISPINFO info{};
+    info.hdr.hwndFrom = list.GetSafeHwnd();
+    info.hdr.idFrom = 4097;  // the edit box's own id
+    info.hdr.code = LVN_ENDLABELEDIT;
+    info.item.mask = LVIF_TEXT;
+    info.item.iItem = row;
+    info.item.iSubItem = column;
+    info.item.pszText = const_cast<LPSTR>(text);
+    info.item.cchTextMax = text ? static_cast<int>(std::strlen(text)) : 0;
+    return host.SendMessage(WM_NOTIFY, kListId, reinterpret_cast<LPARAM>(&info));
+  };
+  commit(1, 1, "新名称");
+  commit(2, 1, nullptr);  // Escape: nothing is written
+  EXPECT_EQ(list.ended, (std::vector<std::string>{"新名称", "(cancelled)"}));
+  EXPECT_EQ(std::string(list.GetItemText(1, 1)), "新名称");
+  EXPECT_EQ(std::string(list.GetItemText(2, 1)), "旧名称");
+  EXPECT_EQ(std::string(list.GetItemText(0, 1)), "旧名称");
+  host.DestroyWindow();
 }
 
 TEST_F(ListTest, OutOfRangeCallsAnswerFailureAndChangeNothing) {

@@ -1,5 +1,9 @@
 // Tabs chosen by click and arrow key versus the program's silent choice, owner-drawn tabs, spin
 // buddies and their text, and sliders over a negative range.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "cmn_test_support.h"
 
 namespace cmntest {
@@ -59,6 +63,58 @@ TEST_F(TabTest, ClickAndArrowKeyAnnounceTheChoiceSetCurSelDoesNot) {
   hit.pt = second.CenterPoint();
   EXPECT_EQ(tabs.HitTest(&hit), 1);
   EXPECT_EQ(hit.flags, static_cast<UINT>(TCHT_ONITEMLABEL));
+}
+
+TEST_F(TabTest, TipsNameTheTabUnderThePointerAskingTheParent) {
+  HWND parent = CreateParent();
+  CTabCtrl tabs;
+  ASSERT_TRUE(tabs.Create(WS_VISIBLE | TCS_TOOLTIPS, CRect(10, 10, 400, 200), CWnd::FromHandle(parent), kTabId));
+  for (const char* name : {"数字量", "保护", "模拟量"}) tabs.InsertItem(tabs.GetItemCount(), name);
+  CToolTipCtrl* tips = tabs.GetToolTips();
+  ASSERT_NE(tips, nullptr);
+  EXPECT_EQ(tips, tabs.GetToolTips());
+  EXPECT_EQ(tips->GetToolCount(), 3);
+  std::vector<UINT_PTR> asked;
+  Received().onNotify = [&](NMHDR* header) {
+    if (header->code != TTN_NEEDTEXT) return;
+    asked.push_back(header->idFrom);
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(header);
+    std::snprintf(info->szText, sizeof info->szText, "第%d页", static_cast<int>(header->idFrom) + 1);
+    info->lpszText = info->szText;
+  };
+  CRect second;
+  ASSERT_TRUE(tabs.GetItemRect(1, &second));
+  compat::input::MoveMouse(ScreenPoint(tabs.GetSafeHwnd(), second.CenterPoint().x, second.CenterPoint().y));
+  Pump();
+  compat::AdvanceMessageClock(500);
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(tips->GetSafeHwnd()));
+  EXPECT_EQ(asked, std::vector<UINT_PTR>{1});
+  // A press on the tab takes the tip away.
+  compat::input::Click(ScreenPoint(tabs.GetSafeHwnd(), second.CenterPoint().x, second.CenterPoint().y));
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(tips->GetSafeHwnd()));
+  EXPECT_EQ(tabs.GetCurSel(), 1);
+
+  // A tab removed takes its tool along; tips set by the program replace the control's own.
+  tabs.DeleteItem(2);
+  EXPECT_EQ(tips->GetToolCount(), 2);
+  CToolTipCtrl own;
+  ASSERT_TRUE(own.Create(CWnd::FromHandle(parent)));
+  HWND made = tips->GetSafeHwnd();
+  tabs.SetToolTips(&own);
+  EXPECT_EQ(tabs.GetToolTips(), &own);
+  EXPECT_EQ(own.GetToolCount(), 2);
+  EXPECT_EQ(SendMessage(made, TTM_GETTOOLCOUNT, 0, 0), 0);
+  tabs.DestroyWindow();
+  EXPECT_FALSE(IsWindow(made));  // the control's own tip goes with it
+  EXPECT_TRUE(IsWindow(own.GetSafeHwnd()));
+  own.DestroyWindow();
+
+  // Without TCS_TOOLTIPS there is no tip.
+  CTabCtrl plain;
+  ASSERT_TRUE(plain.Create(WS_VISIBLE, CRect(10, 210, 400, 300), CWnd::FromHandle(parent), kTabId + 1));
+  EXPECT_EQ(plain.GetToolTips(), nullptr);
 }
 
 TEST_F(TabTest, OwnerDrawnTabsComeToTheParentWithTheCurrentOneSelected) {

@@ -9,6 +9,7 @@
 
 #include "afxmenu.h"
 #include "compat/res/resources.h"
+#include "compat/sys/library.h"
 #include "compat/wnd/menu_hooks.h"
 
 namespace {
@@ -286,6 +287,26 @@ TEST_F(MenuTest, MouseAndKeysWorkAnOpenMenu) {
   compat::modal::ClearAnswers();
   EXPECT_FALSE(std::find(owner.menuMessages.begin(), owner.menuMessages.end(), WM_MENUSELECT) ==
                owner.menuMessages.end());
+}
+
+TEST_F(MenuTest, EndMenuLookedUpByNameInUser32ClosesTheMenu) {
+  HMODULE user32 = LoadLibrary("User32.dll");
+  ASSERT_NE(user32, nullptr);
+  using EndMenuProc = BOOL (*)();
+  auto endMenu = reinterpret_cast<EndMenuProc>(GetProcAddress(user32, "EndMenu"));
+  ASSERT_NE(endMenu, nullptr);
+  EXPECT_FALSE(endMenu());  // no menu open
+  Owner owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, kOpen, "打开");
+  BOOL closed = FALSE;
+  compat::modal::QueueAction([&](HWND) { closed = endMenu(); });
+  EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner), 0);
+  EXPECT_TRUE(closed);
+  compat::modal::ClearAnswers();
+  FreeLibrary(user32);
 }
 
 TEST_F(MenuTest, PictureOfAnOpenMenuShowsCheckGrayAndHighlight) {

@@ -12,5 +12,6 @@
 #include "compat/sys/library.h"
 #include "compat/sys/named_mutex.h"
 #include "compat/sys/process.h"
+#include "compat/sys/system_info.h"
 #include "compat/sys/thread.h"
 #include "compat/sys/winthread.h"

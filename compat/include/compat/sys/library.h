@@ -16,7 +16,11 @@ typedef void (*FARPROC)();
 
 // Null with ERROR_MOD_NOT_FOUND when no file is found or it does not load (the loader's message
 // goes to the trace). Loading a library twice gives the same module; each load needs a free.
+// A built-in module's name ("User32.dll") gives that module, whatever files exist.
 HMODULE LoadLibrary(LPCSTR fileName);
+// A module already loaded (by LoadLibrary, or built in), without loading or counting; the running
+// program for null. Null with ERROR_MOD_NOT_FOUND otherwise.
+HMODULE GetModuleHandle(LPCSTR moduleName);
 // Null with ERROR_PROC_NOT_FOUND for a missing name, ERROR_INVALID_HANDLE for a bad module.
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 BOOL FreeLibrary(HMODULE module);
@@ -26,6 +30,11 @@ BOOL FreeLibrary(HMODULE module);
 DWORD GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size);
 
 namespace compat {
+// Built-in modules: Win32 libraries whose calls compat's own libraries provide. Each registration
+// adds one function to the module of that name (made on first use; the name is matched without
+// case and without ".dll"); LoadLibrary and GetModuleHandle answer the module, GetProcAddress its
+// functions, FreeLibrary keeps it.
+void RegisterBuiltInProc(const char* moduleName, const char* procName, FARPROC proc);
 // The Linux file a library name stands for, as LoadLibrary finds it; empty when there is none.
 // A bare name that only the dynamic loader may find is returned unchanged.
 std::string FindLibrary(std::string_view name);

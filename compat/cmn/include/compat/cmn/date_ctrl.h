@@ -2,6 +2,9 @@
 #pragma once
 
 #include "compat/cmn/common_defs.h"
+#include "compat/time_class.h"
+
+#include <cstddef>
 #include "compat/wnd/wnd.h"
 
 class CDateTimeCtrl : public CWnd {
@@ -14,6 +17,11 @@ class CDateTimeCtrl : public CWnd {
   DWORD GetTime(LPSYSTEMTIME pTimeDest) const;
   // Null (with DTS_SHOWNONE) shows no date; FALSE for a date that does not exist.
   BOOL SetTime(const SYSTEMTIME* pTimeNew = nullptr);
+  // The same with a CTime (local time, whole seconds); a null pointer shows no date.
+  DWORD GetTime(CTime& timeDest) const;
+  BOOL SetTime(const CTime& timeNew);
+  BOOL SetTime(const CTime* pTimeNew);
+  BOOL SetTime(std::nullptr_t) { return SetTime(static_cast<const SYSTEMTIME*>(nullptr)); }
   BOOL SetFormat(LPCSTR pstrFormat);
   // The drop-down calendar while it is open.
   HWND GetMonthCalHandle() const;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "compat/cmn/common_defs.h"
+#include "compat/cmn/tooltip_ctrl.h"
 #include "compat/wnd/wnd.h"
 
 class CTabCtrl : public CWnd {
@@ -11,6 +12,7 @@ class CTabCtrl : public CWnd {
 
  public:
   CTabCtrl() = default;
+  ~CTabCtrl() override;
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   LONG InsertItem(int nItem, TCITEM* pTabCtrlItem);
   LONG InsertItem(int nItem, LPCSTR lpszItem);
@@ -31,7 +33,10 @@ class CTabCtrl : public CWnd {
   int HitTest(TCHITTESTINFO* pHitTestInfo) const;
   CImageList* GetImageList() const;
   CImageList* SetImageList(CImageList* pImageList);
-  // The tip window of TCS_TOOLTIPS, as a handle (the tip wrapper lives with the tool tips).
+  // The tip window of TCS_TOOLTIPS (made with the control), or one the program set. Each tab is a
+  // tool whose id is the tab's index; its text is asked from the parent with TTN_NEEDTEXT.
+  CToolTipCtrl* GetToolTips() const;
+  void SetToolTips(CToolTipCtrl* pWndTip);
   HWND GetToolTipsHandle() const;
   void SetToolTipsHandle(HWND hTips);
 
@@ -40,4 +45,6 @@ class CTabCtrl : public CWnd {
 
  private:
   CImageList* m_imageList = nullptr;
+  // Wraps a tip window that no other object wraps, so GetToolTips can answer with a real object.
+  mutable CToolTipCtrl m_tipsWrapper;
 };

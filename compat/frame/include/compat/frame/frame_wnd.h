@@ -5,6 +5,8 @@
 // CMDIFrameWnd adds the MDI client and the active child frame, which comes first on the route.
 #pragma once
 
+#include <vector>
+
 #include "compat/frame/doc_template.h"
 #include "compat/frame/framework_ids.h"
 #include "compat/frame/view.h"
@@ -12,6 +14,8 @@
 
 class CMenu;
 class CMDIChildWnd;
+class CControlBar;
+class CDockBar;
 
 #ifndef WM_MDICREATE
 #define WM_MDICREATE 0x0220
@@ -76,6 +80,30 @@ class CFrameWnd : public CWnd {
   void DelayRecalcLayout(BOOL bNotify = TRUE);
   BOOL m_bInRecalcLayout = FALSE;
   CRect m_rectBorder;
+
+  // ==== Docking of control bars (dock_frame.cpp) ====
+  // Dock bars along the sides asked for (CBRS_ALIGN_*), made in the order top, bottom, left, right.
+  void EnableDocking(DWORD dwDockStyle);
+  // Docks at the dock bar of that id (0: the first side both the bar and the frame accept), at
+  // lpRect (screen coordinates): in the row that rectangle starts in, else in a new last row.
+  void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+  void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+  // Moves the bar into a floating frame of its own whose top-left corner is at point (screen).
+  void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000L /* CBRS_ALIGN_TOP */);
+  void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+  CControlBar* GetControlBar(UINT nID);
+  void AddControlBar(CControlBar* pBar);
+  void RemoveControlBar(CControlBar* pBar);
+  // WM_IDLEUPDATECMDUI to every visible bar and its children, floating ones included.
+  void UpdateControlBarsAtIdle();
+  // The same for the bars in floating frames only (docked ones are the frame's descendants).
+  void UpdateFloatingControlBars();
+  // The View menu's bar commands (ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR): show or hide by id.
+  afx_msg BOOL OnBarCheck(UINT nID);
+  afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+  std::vector<CControlBar*> m_listControlBars;
+  DWORD m_dwDockStyle = 0;
+  // ==== end of docking ====
 
   // ---- Title ----
   virtual void OnUpdateFrameTitle(BOOL bAddToTitle);

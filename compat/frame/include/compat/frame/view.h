@@ -10,6 +10,7 @@
 class CBrush;
 class CDC;
 class CFrameWnd;
+class CPreviewView;
 struct CPrintInfo;
 
 class CView : public CWnd {
@@ -34,6 +35,21 @@ class CView : public CWnd {
   virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
   virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd);
   virtual BOOL IsSelected(const CObject* pDocItem) const;
+
+  // ==== Printing (print_view.cpp, print_preview.cpp) ====
+  // The print dialog for the job (none for a preview or a direct print); FALSE: print nothing.
+  BOOL DoPreparePrinting(CPrintInfo* pInfo);
+  virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+  virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+  // One page; the default draws OnDraw.
+  virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+  // The default ends the job (OnEndPrinting) and gives the frame its client and bars back.
+  virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView);
+  // ID_FILE_PRINT and ID_FILE_PRINT_DIRECT: the page loop; ID_FILE_PRINT_PREVIEW: the preview.
+  afx_msg void OnFilePrint();
+  afx_msg void OnFilePrintPreview();
+  // ==== end of printing ====
 
  protected:
   CView();

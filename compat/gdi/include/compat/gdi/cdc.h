@@ -6,6 +6,7 @@
 #include "compat/gdi/draw_functions.h"
 #include "compat/gdi/gdi_objects.h"
 #include "compat/gdi/path_functions.h"
+#include "compat/gdi/printing.h"
 #include "compat/cstring.h"
 
 class CDC : public CObject {
@@ -23,6 +24,8 @@ class CDC : public CObject {
   operator HDC() const { return m_hDC; }
   HDC GetSafeHdc() const { return m_hDC; }
   static CDC* FromHandle(HDC dc);
+  // A brush of alternating pixels for drag bands drawn with PATINVERT; shared, never deleted.
+  static CBrush* GetHalftoneBrush();
   static void DeleteTempMap() { compat::DeleteTempGdiObjects(); }
   BOOL Attach(HDC dc);
   HDC Detach();
@@ -35,6 +38,17 @@ class CDC : public CObject {
   BOOL CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData);
   BOOL DeleteDC();
   BOOL IsPrinting() const { return m_bPrinting; }
+  // The print job on a printer DC (compat/gdi/printing.h).
+  int StartDoc(LPDOCINFO info) { return ::StartDoc(m_hDC, info); }
+  int StartDoc(LPCSTR documentName) {
+    DOCINFO info;
+    info.lpszDocName = documentName;
+    return ::StartDoc(m_hDC, &info);
+  }
+  int StartPage() { return ::StartPage(m_hDC); }
+  int EndPage() { return ::EndPage(m_hDC); }
+  int EndDoc() { return ::EndDoc(m_hDC); }
+  int AbortDoc() { return ::AbortDoc(m_hDC); }
   int SaveDC() { return ::SaveDC(m_hDC); }
   BOOL RestoreDC(int saved) { return ::RestoreDC(m_hDC, saved); }
   int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hAttribDC ? m_hAttribDC : m_hDC, index); }

@@ -32,6 +32,11 @@ void SetScreenSize(int width, int height);
 using WindowDcProvider = HDC (*)(HWND window, bool wholeWindow);
 void SetWindowDcProvider(WindowDcProvider provider);
 
+// The display's size as HORZRES and VERTRES of screen and memory DCs answer it: the primary monitor,
+// which the window layer knows. Without a provider, the screen surface's size.
+using DisplaySizeProvider = SIZE (*)();
+void SetDisplaySizeProvider(DisplaySizeProvider provider);
+
 // Live pens, brushes, fonts, bitmaps, regions and palettes (stock objects not counted), and live DCs.
 std::size_t LiveGdiObjectCount();
 std::size_t LiveDcCount();

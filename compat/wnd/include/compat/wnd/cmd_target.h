@@ -86,3 +86,17 @@ class CCmdTarget : public CObject {
   // The entry of the map chain for a window message, or null.
   static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message);
 };
+
+// The wait cursor for as long as the object lives; the cursor before it comes back at the end.
+// Restore shows the wait cursor again after something (a message box) changed it.
+class CWaitCursor {
+ public:
+  CWaitCursor();
+  ~CWaitCursor();
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+  void Restore();
+
+ private:
+  HCURSOR m_previous = nullptr;
+};

@@ -46,3 +46,14 @@ UINT GetDoubleClickTime();
 BOOL SetDoubleClickTime(UINT milliseconds);
 BOOL SwapMouseButton(BOOL swap);
 void MessageBeep(UINT type);
+
+struct LASTINPUTINFO {
+  UINT cbSize;
+  DWORD dwTime;
+};
+typedef LASTINPUTINFO* PLASTINPUTINFO;
+
+// The time of the user's last mouse or key input on the message clock (which runs with
+// GetTickCount while it is not driven by hand); cbSize must be set. Also found by name in the
+// built-in "User32.dll".
+BOOL GetLastInputInfo(PLASTINPUTINFO info);

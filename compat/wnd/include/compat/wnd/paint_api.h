@@ -32,6 +32,8 @@ typedef PAINTSTRUCT* LPPAINTSTRUCT;
 #define DCX_CLIPCHILDREN 0x00000008L
 #define DCX_CLIPSIBLINGS 0x00000010L
 #define DCX_PARENTCLIP 0x00000020L
+// Drawing through a window whose updates are locked (drag bands over a locked frame).
+#define DCX_LOCKWINDOWUPDATE 0x00000400L
 
 // The update region is kept as the smallest rectangle holding every invalidated part.
 BOOL InvalidateRect(HWND window, LPCRECT rect, BOOL erase);
