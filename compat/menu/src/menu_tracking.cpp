@@ -18,6 +18,9 @@ constexpr int kSeparatorHeight = 8;
 const char kMenuClass[] = "#32768";
 
 thread_local Tracking* t_tracking = nullptr;
+// The menu whose items are being measured: its sub-menu levels are not open yet while they are
+// laid out, so WM_MEASUREITEM cannot find them among the open levels.
+thread_local HMENU t_measuring = nullptr;
 
 Level* LevelOf(HWND window) {
   if (t_tracking == nullptr) return nullptr;
@@ -52,13 +55,17 @@ SIZE Layout(Tracking& tracking, Level& level) {
   std::vector<int> ownerWidths(items.size(), 0);
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
-    if (item.flags & MF_SEPARATOR) {
+    // An owner-drawn separator is sized and drawn by its owner like any owner-drawn item.
+    if ((item.flags & MF_SEPARATOR) && !(item.flags & MF_OWNERDRAW)) {
       heights.push_back(kSeparatorHeight);
       continue;
     }
     if (item.flags & MF_OWNERDRAW) {
       MEASUREITEMSTRUCT measure{ODT_MENU, 0, item.id, 0, static_cast<UINT>(height), item.data};
+      HMENU outer = t_measuring;
+      t_measuring = level.menu;
       SendMessage(tracking.owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+      t_measuring = outer;
       heights.push_back(static_cast<int>(measure.itemHeight));
       ownerWidths[i] = static_cast<int>(measure.itemWidth);
       continue;
@@ -381,7 +388,7 @@ void PaintLevel(HWND window) {
     RECT rect = level->rects[i];
     OffsetRect(&rect, kBorder, kBorder);
     bool hot = static_cast<int>(i) == level->hot;
-    if (item.flags & MF_SEPARATOR) {
+    if ((item.flags & MF_SEPARATOR) && !(item.flags & MF_OWNERDRAW)) {
       RECT line{rect.left + 1, (rect.top + rect.bottom) / 2 - 1, rect.right - 1, (rect.top + rect.bottom) / 2 + 1};
       DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
       continue;
@@ -583,6 +590,8 @@ void CloseTrackedMenu() {
 }
 
 // The level menus and the root, for finding the menu of an owner-drawn item being measured.
+HMENU MeasuringMenu() { return t_measuring; }
+
 std::vector<HMENU> TrackedMenus() {
   std::vector<HMENU> menus;
   if (t_tracking == nullptr) return menus;
