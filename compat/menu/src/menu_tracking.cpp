@@ -310,8 +310,11 @@ void KeyMessage(Tracking& tracking, const MSG& msg) {
     switch (msg.wParam) {
       case VK_UP:
       case VK_DOWN:
-        SetHot(tracking, deepest, NextSelectable(items, level.hot < 0 && msg.wParam == VK_DOWN ? -1 : level.hot,
-                                                  msg.wParam == VK_UP ? -1 : 1),
+        // With nothing hot, Down takes the first item and Up the last.
+        SetHot(tracking, deepest,
+               NextSelectable(items,
+                              level.hot >= 0 ? level.hot : (msg.wParam == VK_DOWN ? -1 : static_cast<int>(items.size())),
+                              msg.wParam == VK_UP ? -1 : 1),
                false);
         break;
       case VK_RIGHT:
