@@ -369,6 +369,15 @@ bool IsMouse(UINT message) {
 
 bool IsKey(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
+// The arrow that says a sub-menu opens here.
+void DrawSubMenuArrow(HDC dc, const RECT& rect, COLORREF ink) {
+  int cx = rect.right - 10;
+  int cy = (rect.top + rect.bottom) / 2;
+  for (int k = 0; k < 4; ++k) {
+    for (int j = -(3 - k); j <= 3 - k; ++j) SetPixelV(dc, cx + k, cy + j, ink);
+  }
+}
+
 void PaintLevel(HWND window) {
   Level* level = LevelOf(window);
   PAINTSTRUCT paint{};
@@ -405,6 +414,8 @@ void PaintLevel(HWND window) {
       DRAWITEMSTRUCT draw{ODT_MENU, 0, item.id, ODA_DRAWENTIRE, state, reinterpret_cast<HWND>(level->menu), dc, rect,
                           item.data};
       SendMessage(tracking.owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+      // The owner draws the item; the sub-menu arrow is still the menu's.
+      if (item.flags & MF_POPUP) DrawSubMenuArrow(dc, rect, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
       continue;
     }
     bool enabled = IsEnabled(item);
@@ -448,14 +459,7 @@ void PaintLevel(HWND window) {
         }
       }
     }
-    if (item.flags & MF_POPUP) {
-      // The arrow that says a sub-menu opens here.
-      int cx = rect.right - 10;
-      int cy = (rect.top + rect.bottom) / 2;
-      for (int k = 0; k < 4; ++k) {
-        for (int j = -(3 - k); j <= 3 - k; ++j) SetPixelV(dc, cx + k, cy + j, ink);
-      }
-    }
+    if (item.flags & MF_POPUP) DrawSubMenuArrow(dc, rect, ink);
   }
   SelectObject(dc, oldFont);
   EndPaint(window, &paint);

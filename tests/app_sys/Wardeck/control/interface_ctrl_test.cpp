@@ -290,6 +290,13 @@ TEST_F(InterfaceCtrlTest, RightClickShowsTheSampleMenuWithPicturesAndDeliversThe
   const RECT exitText{exitRect.left + 18, exitRect.top, exitRect.right, exitRect.bottom};
   EXPECT_GT(CountIn(picture, GetSysColor(COLOR_3DHILIGHT), exitText), 5);
   EXPECT_GT(CountIn(picture, GetSysColor(COLOR_GRAYTEXT), exitText), 5);
+  // "打印" opens a sub-menu: the menu draws its arrow beside the owner's drawing.
+  ASSERT_EQ(rootRects.count(0), 1u);
+  const RECT print = rootRects[0];
+  EXPECT_GT(CountIn(picture, GetSysColor(COLOR_MENUTEXT), RECT{print.right - 12, print.top, print.right - 4, print.bottom}),
+            8);
+  EXPECT_EQ(CountIn(picture, GetSysColor(COLOR_MENUTEXT), RECT{login.right - 12, login.top, login.right - 4, login.bottom}),
+            0);
   // The etched separator between "注销" and "事故返演": a shadow line over a highlight line.
   ASSERT_EQ(rootRects.count(32780), 1u);
   ASSERT_EQ(rootRects.count(32878), 1u);
