@@ -158,6 +158,12 @@ bool DrawMenuItem(DRAWITEMSTRUCT* item) {
 
 // The item being measured belongs to one of the tracked menus: that menu's object measures it.
 bool MeasureMenuItem(MEASUREITEMSTRUCT* item) {
+  // While a level is laid out its own menu is known: sub-menu entries and items sharing an id
+  // with another level reach the right object.
+  if (CMenu* object = CMenu::FromHandlePermanent(MeasuringMenu())) {
+    object->MeasureItem(item);
+    return true;
+  }
   for (HMENU menu : TrackedMenus()) {
     std::vector<Item> items = ItemsOf(menu);
     bool holds = std::any_of(items.begin(), items.end(),

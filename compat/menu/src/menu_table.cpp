@@ -32,6 +32,8 @@ Item MakeItem(UINT flags, UINT_PTR idOrPopup, LPCSTR newItem) {
   }
   if (flags & MF_SEPARATOR) {
     item.id = 0;
+    // An owner-drawn separator keeps its data for the owner that measures and draws it.
+    if (flags & MF_OWNERDRAW) item.data = reinterpret_cast<ULONG_PTR>(newItem);
   } else if (flags & MF_OWNERDRAW) {
     item.data = reinterpret_cast<ULONG_PTR>(newItem);
   } else if (flags & MF_BITMAP) {

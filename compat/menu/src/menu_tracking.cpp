@@ -19,6 +19,9 @@ constexpr int kSeparatorHeight = 8;
 const char kMenuClass[] = "#32768";
 
 thread_local Tracking* t_tracking = nullptr;
+// The menu whose items are being measured: its sub-menu levels are not open yet while they are
+// laid out, so WM_MEASUREITEM cannot find them among the open levels.
+thread_local HMENU t_measuring = nullptr;
 
 Level* LevelOf(HWND window) {
   if (t_tracking == nullptr) return nullptr;
@@ -53,13 +56,17 @@ SIZE Layout(Tracking& tracking, Level& level) {
   std::vector<int> ownerWidths(items.size(), 0);
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
-    if (item.flags & MF_SEPARATOR) {
+    // An owner-drawn separator is sized and drawn by its owner like any owner-drawn item.
+    if ((item.flags & MF_SEPARATOR) && !(item.flags & MF_OWNERDRAW)) {
       heights.push_back(kSeparatorHeight);
       continue;
     }
     if (item.flags & MF_OWNERDRAW) {
       MEASUREITEMSTRUCT measure{ODT_MENU, 0, item.id, 0, static_cast<UINT>(height), item.data};
+      HMENU outer = t_measuring;
+      t_measuring = level.menu;
       SendMessage(tracking.owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+      t_measuring = outer;
       heights.push_back(static_cast<int>(measure.itemHeight));
       ownerWidths[i] = static_cast<int>(measure.itemWidth);
       continue;
@@ -304,8 +311,11 @@ void KeyMessage(Tracking& tracking, const MSG& msg) {
     switch (msg.wParam) {
       case VK_UP:
       case VK_DOWN:
-        SetHot(tracking, deepest, NextSelectable(items, level.hot < 0 && msg.wParam == VK_DOWN ? -1 : level.hot,
-                                                  msg.wParam == VK_UP ? -1 : 1),
+        // With nothing hot, Down takes the first item and Up the last.
+        SetHot(tracking, deepest,
+               NextSelectable(items,
+                              level.hot >= 0 ? level.hot : (msg.wParam == VK_DOWN ? -1 : static_cast<int>(items.size())),
+                              msg.wParam == VK_UP ? -1 : 1),
                false);
         break;
       case VK_RIGHT:
@@ -360,6 +370,15 @@ bool IsMouse(UINT message) {
 
 bool IsKey(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
+// The arrow that says a sub-menu opens here.
+void DrawSubMenuArrow(HDC dc, const RECT& rect, COLORREF ink) {
+  int cx = rect.right - 10;
+  int cy = (rect.top + rect.bottom) / 2;
+  for (int k = 0; k < 4; ++k) {
+    for (int j = -(3 - k); j <= 3 - k; ++j) SetPixelV(dc, cx + k, cy + j, ink);
+  }
+}
+
 void PaintLevel(HWND window) {
   Level* level = LevelOf(window);
   PAINTSTRUCT paint{};
@@ -382,7 +401,7 @@ void PaintLevel(HWND window) {
     RECT rect = level->rects[i];
     OffsetRect(&rect, kBorder, kBorder);
     bool hot = static_cast<int>(i) == level->hot;
-    if (item.flags & MF_SEPARATOR) {
+    if ((item.flags & MF_SEPARATOR) && !(item.flags & MF_OWNERDRAW)) {
       RECT line{rect.left + 1, (rect.top + rect.bottom) / 2 - 1, rect.right - 1, (rect.top + rect.bottom) / 2 + 1};
       DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
       continue;
@@ -396,6 +415,8 @@ void PaintLevel(HWND window) {
       DRAWITEMSTRUCT draw{ODT_MENU, 0, item.id, ODA_DRAWENTIRE, state, reinterpret_cast<HWND>(level->menu), dc, rect,
                           item.data};
       SendMessage(tracking.owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+      // The owner draws the item; the sub-menu arrow is still the menu's.
+      if (item.flags & MF_POPUP) DrawSubMenuArrow(dc, rect, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
       continue;
     }
     bool enabled = IsEnabled(item);
@@ -439,14 +460,7 @@ void PaintLevel(HWND window) {
         }
       }
     }
-    if (item.flags & MF_POPUP) {
-      // The arrow that says a sub-menu opens here.
-      int cx = rect.right - 10;
-      int cy = (rect.top + rect.bottom) / 2;
-      for (int k = 0; k < 4; ++k) {
-        for (int j = -(3 - k); j <= 3 - k; ++j) SetPixelV(dc, cx + k, cy + j, ink);
-      }
-    }
+    if (item.flags & MF_POPUP) DrawSubMenuArrow(dc, rect, ink);
   }
   SelectObject(dc, oldFont);
   EndPaint(window, &paint);
@@ -584,6 +598,8 @@ void CloseTrackedMenu() {
 }
 
 // The level menus and the root, for finding the menu of an owner-drawn item being measured.
+HMENU MeasuringMenu() { return t_measuring; }
+
 std::vector<HMENU> TrackedMenus() {
   std::vector<HMENU> menus;
   if (t_tracking == nullptr) return menus;

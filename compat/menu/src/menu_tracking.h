@@ -34,6 +34,8 @@ bool Track(Tracking& tracking, int x, int y, const RECT* barItem);
 
 // EndMenu: the calling thread's menu closes without a choice.
 void CloseTrackedMenu();
+// The menu whose owner-drawn items are being measured on this thread; null outside a measure.
+HMENU MeasuringMenu();
 // The tracked root and the menus of its open levels.
 std::vector<HMENU> TrackedMenus();
 

@@ -412,6 +412,31 @@ TEST_F(MenuTest, CWndDefaultOwnerDrawHandlersReachTheMenuObject) {
   EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner), 8);
   EXPECT_EQ(menu.measured, 2);
   EXPECT_EQ(menu.drawn, 2);
+
+  // An owner-drawn separator is measured and drawn by the object too, and a sub-menu's items
+  // reach the sub-menu's object while its level is laid out, though they share ids with the top.
+  PictureMenu sub;
+  ASSERT_TRUE(sub.CreatePopupMenu());
+  sub.AppendMenu(MF_OWNERDRAW, 7, reinterpret_cast<LPCSTR>(0x9abc));
+  menu.AppendMenu(MF_SEPARATOR | MF_OWNERDRAW, 0, reinterpret_cast<LPCSTR>(0x4321));
+  menu.AppendMenu(MF_POPUP | MF_OWNERDRAW, reinterpret_cast<UINT_PTR>(sub.m_hMenu), reinterpret_cast<LPCSTR>(0x1111));
+  MENUITEMINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_DATA;
+  ASSERT_TRUE(menu.GetMenuItemInfo(2, &info, TRUE));
+  EXPECT_EQ(info.dwItemData, 0x4321u);
+  menu.measured = menu.drawn = 0;
+  compat::modal::QueueAction([](HWND) {
+    compat::input::PressKey(VK_UP);  // the last item: the sub-menu
+    compat::input::PressKey(VK_RIGHT);
+  });
+  compat::modal::QueueAction([](HWND) { EndMenu(); });
+  menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner);
+  EXPECT_EQ(menu.measured, 4);
+  EXPECT_GE(menu.drawn, 4);
+  EXPECT_EQ(sub.measured, 1);
+  EXPECT_GE(sub.drawn, 1);
+  menu.DestroyMenu();
   owner.DestroyWindow();
 }
 

@@ -1,0 +1,90 @@
+// The sample tree's cfg/tbarmenu.Wardeck: every menu name the runtime shows is defined, its
+// entries carry the command numbers of the handlers that act on them, and every picture it names
+// is a file of cfg/icon that compat/gdi reads.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+
+#include "VGInterfaceCtrl.h"
+#include "compat/gdi/icons.h"
+#include "compat/paths.h"
+
+namespace {
+
+class SampleMenusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* source = std::getenv("PROJECT_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const char* old = std::getenv("KVROOT");
+    if (old != nullptr) saved_ = old;
+    hadOld_ = old != nullptr;
+    setenv("KVROOT", (std::string(source) + "/sample").c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadOld_) setenv("KVROOT", saved_.c_str(), 1);
+    else unsetenv("KVROOT");
+  }
+  std::string saved_;
+  bool hadOld_ = false;
+};
+
+TEST_F(SampleMenusTest, EveryRuntimeMenuIsDefinedWithCommandsAndReadablePictures) {
+  const char* const names[] = {
+      "普通右键菜单",       "普通右键菜单_教员",      "遥测右键菜单",         "遥测右键菜单_NOUSER",
+      "电度右键菜单",       "保护设备右键菜单",       "保护设备右键菜单_NOUSER", "遥信右键菜单",
+      "遥信右键菜单_NOUSER", "遥信右键菜单_无控制",     "遥信右键菜单_无设备",    "遥信右键菜单_无控制无设备",
+      "设备右键菜单",       "设备右键菜单_控制"};
+  std::set<std::string> pictures;
+  std::map<std::string, int> commands;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    CToolbarMenuConfig config(name);
+    config.SelectDefinition();
+    ASSERT_FALSE(config.GetMenuItems().empty());
+    CSize size;
+    config.GetMenuImageSize(&size);
+    EXPECT_EQ(size.cx, 16);
+    auto note = [&](const CToolbarMenuItem& item) {
+      if (std::string(item.DESC) == "SEPARATOR") return;
+      for (const CString* picture : {&item.NORMALIMG, &item.HOTIMG, &item.DISABLEDIMG}) {
+        if (picture->GetLength() > 0) pictures.insert(static_cast<const char*>(*picture));
+      }
+      commands[static_cast<const char*>(item.DESC)] = config.GetCommandId(item.ID);
+    };
+    for (const CToolbarMenuItem& item : config.GetMenuItems()) note(item);
+    for (const CToolbarMenuItem& item : config.GetSubMenuItems()) note(item);
+    CVGInterfaceCtrl ctrl(name, nullptr);
+    EXPECT_EQ(ctrl.BuildFromConfig(), 1);
+  }
+  const std::map<std::string, int> expected = {
+      {"登录", 32774},     {"注销", 32780},     {"退出系统", 32781},   {"事故返演", 32878},
+      {"启动追忆", 32866}, {"打印预览", 57609}, {"数据维护", 33150},   {"解除锁定", 33047},
+      {"遥控操作", 33060}, {"锁定遥测", 33061}, {"遥信停闪", 33063},   {"变位次数清除", 33066},
+      {"取保护定值", 33200}, {"保护复归", 33202}, {"设备实时数据", 33243}, {"选择教案", 33238}};
+  for (const auto& [text, id] : expected) EXPECT_EQ(commands[text], id) << text;
+  for (const auto& [text, id] : commands) {
+    if (text != "培训") {  // the parent of a sub-menu sends nothing
+      EXPECT_GT(id, 0) << text;
+    }
+  }
+  pictures.insert("nothing.ico");
+  for (const std::string& picture : pictures) {
+    std::string path = WardeckRootFolder() + "\\cfg\\icon\\" + picture;
+    ASSERT_TRUE(compat::FileExists(path)) << picture;
+    if (picture.find(".ico") != std::string::npos) {
+      HICON icon = ExtractIconA(nullptr, path.c_str(), 0);
+      EXPECT_NE(icon, nullptr) << picture;
+      if (icon != nullptr) DestroyIcon(icon);
+    } else {
+      auto bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 16, 16, LR_LOADFROMFILE));
+      EXPECT_NE(bitmap, nullptr) << picture;
+      if (bitmap != nullptr) DeleteObject(bitmap);
+    }
+  }
+}
+
+}  // namespace
