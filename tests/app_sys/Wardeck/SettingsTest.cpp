@@ -286,3 +286,41 @@ TEST_F(SettingsTest, OtherIniLayouts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped sample tree reads whole: every file is GBK and every section where the runtime
+// looks for it.
+TEST(SampleSettings, TheSampleTreeLoads) {
+  TempRoot root;
+  for (const char* folder : {"cfg", "data"}) {
+    std::filesystem::copy(std::string(WARDECK_SAMPLE_DIR) + "/" + folder, root.Join(folder),
+                          std::filesystem::copy_options::recursive);
+  }
+  std::string message;
+  ASSERT_TRUE(sorbin::CreateDatabases(true, message)) << message;
+  RuntimeSettings s;
+  s.LoadModelLists(nullptr);
+  EXPECT_FALSE(s.containers.empty());
+  EXPECT_FALSE(s.measStateTexts.empty());
+  ASSERT_EQ(1, s.LoadIniSettings(1920, 1080));
+  EXPECT_EQ(0, s.scaleDisplays);
+  EXPECT_EQ(4, s.ui.refreshInterval);
+  EXPECT_EQ(RGB(255, 0, 0), s.ui.analogQualityBack[0]);
+  EXPECT_EQ(RGB(0, 0, 255), s.ui.deviceStateColor[5]);
+  ASSERT_EQ(4u, s.ui.voltColors.size());
+  EXPECT_EQ(RGB(255, 255, 0), s.ui.voltColors[0].color);
+  EXPECT_STREQ("OCC/列车", s.trainPropertyDisplay);
+  EXPECT_EQ(1, s.LoadTermMeasTypes());
+  ASSERT_EQ(3u, s.termMeasTypes.size());
+  EXPECT_STREQ("电压", s.termMeasTypes[1].desc);
+  EXPECT_EQ(RGB(0, 255, 0), s.termMeasTypes[2].color);
+  EXPECT_TRUE(wardeck::ReadLogicConfig(s.RootPath()).empty());
+  EXPECT_EQ("OCC", wardeck::ReadViewIniSettings(s.IniPath()).groupCode);
+  STRUCT_CCTVCONFIG cctv;
+  s.ReadCctvConfig(&cctv);
+  EXPECT_STREQ("127.0.0.1", cctv.ip);
+  EXPECT_EQ(500, cctv.ptzMilliseconds);
+}
+
+}  // namespace
