@@ -25,6 +25,8 @@ class BenchRoot {
     std::string pattern = (std::filesystem::temp_directory_path() / "wardeck-bench-XXXXXX").string();
     root_ = mkdtemp(pattern.data());
     setenv("KVROOT", root_.c_str(), 1);
+    std::filesystem::create_directories(root_ + "/cfg");
+    std::filesystem::create_directories(root_ + "/data");
     std::filesystem::copy(std::string(WARDECK_SAMPLE_DIR) + "/cfg/rtdb", root_ + "/cfg/rtdb",
                           std::filesystem::copy_options::recursive);
     std::filesystem::copy(std::string(WARDECK_SAMPLE_DIR) + "/data/rtdb", root_ + "/data/rtdb",

@@ -25,6 +25,19 @@ bool AccountPassword(const char* user, std::string& password) {
   return false;
 }
 
+// A client logged in as "sa", made on first use.
+CRdbCltAccess* SaAccess(std::unique_ptr<CRdbCltAccess>& slot) {
+  if (!slot) {
+    std::string password;
+    if (!AccountPassword("sa", password)) return nullptr;
+    slot = std::make_unique<CRdbCltAccess>();
+    slot->SetUserPwd("sa", password.c_str());
+  }
+  return slot.get();
+}
+
+bool IsLogInRefusal(int result) { return result == RDB_ERR_LOGIN || result == RDB_ERR_NOT_LOGGED; }
+
 SRDB_PARAINFO MakeUnit(const char* table, const char* code, const char* column) {
   SRDB_PARAINFO unit{};
   gbk::CopyToField(unit.TableName, sizeof unit.TableName, table != nullptr ? table : "");
@@ -42,6 +55,22 @@ CRdbWriter::CRdbWriter() : CRdbWriter([] { return std::time(nullptr); }) {}
 CRdbWriter::CRdbWriter(Clock clock) : clock_(std::move(clock)) { Start(); }
 
 CRdbWriter::~CRdbWriter() { Stop(); }
+
+bool CRdbWriter::ReadFromDatabase(const SRDB_PARAINFO& unit, SREALDB_VAR* value, float* number, bool* isNumber) {
+  *isNumber = false;
+  std::lock_guard<std::mutex> lock(accessLock_);
+  CRdbCltAccess* access = SaAccess(readAccess_);
+  if (access == nullptr) return false;
+  int answered = access->SendGetDataPara(1, &unit, 0);
+  if (IsLogInRefusal(answered)) {
+    kprintf(kWardeckLogModule, 0, 2, "实时库拒绝sa登录: %s", RdbResultText(answered));
+    readAccess_.reset();
+    return false;
+  }
+  if (answered <= 0 || access->GetVal(0, value) != RDB_OK) return false;
+  *isNumber = access->GetFloatVal(0, number) == RDB_OK;
+  return true;
+}
 
 void CRdbWriter::Start() {
   if (thread_.joinable()) return;
@@ -135,13 +164,12 @@ void CRdbWriter::FlushValueWrites() {
   }
   if (flushObserver_) flushObserver_(items.size());
 
-  std::string password;
-  if (!AccountPassword("sa", password)) {
+  CRdbCltAccess* client = SaAccess(flushAccess_);
+  if (client == nullptr) {
     kprintf(kWardeckLogModule, 0, 2, "实时库写入失败, 丢弃%d个写入", static_cast<int>(items.size()));
     return;
   }
-  CRdbCltAccess access;
-  access.SetUserPwd("sa", password.c_str());
+  CRdbCltAccess& access = *client;
   access.UpdateInit();
   // Integer values live until the batch is sent, since the batch may keep their addresses.
   std::vector<int> integers;
@@ -175,6 +203,7 @@ void CRdbWriter::FlushValueWrites() {
     } else {
       result = access.UpdateData(table.c_str(), code.c_str(), column.c_str(), RDB_TYPE_FLOAT, &item.value);
     }
+    if (IsLogInRefusal(result)) flushAccess_.reset();
     if (result != RDB_OK) {
       kprintf(kWardeckLogModule, 0, 2, "实时库写入 %s.%s.%s 被拒绝: %s", table.c_str(), code.c_str(), column.c_str(),
               RdbResultText(result));
@@ -184,6 +213,7 @@ void CRdbWriter::FlushValueWrites() {
   }
   if (batched.empty()) return;
   int result = access.UpdateExec(0);
+  if (IsLogInRefusal(result)) flushAccess_.reset();
   if (result != RDB_OK) {
     for (const STRUCT_RDBWRITEITEM* item : batched) {
       kprintf(kWardeckLogModule, 0, 2, "实时库写入 %s.%s.%s 失败: %s", Field(item->table).c_str(),
@@ -214,15 +244,12 @@ float CRdbWriter::ReadField(const char* table, const char* code, const char* col
   }
 
   CachedValue read;
-  std::string password;
-  if (AccountPassword("sa", password)) {
-    CRdbCltAccess access;
-    access.SetUserPwd("sa", password.c_str());
-    float value = 0;
-    if (access.SendGetDataPara(1, &unit, 0) > 0 && access.GetFloatVal(0, &value) == RDB_OK) {
-      read.value = value;
-      read.answered = true;
-    }
+  SREALDB_VAR value{};
+  float number = 0;
+  bool isNumber = false;
+  if (ReadFromDatabase(unit, &value, &number, &isNumber) && isNumber) {
+    read.value = number;
+    read.answered = true;
   }
 
   std::lock_guard<std::mutex> lock(cacheLock_);
@@ -264,18 +291,14 @@ CString CRdbWriter::GetDeviceDesc(const char* devCode) {
     if (hit != descCache_.end()) return CString(hit->second.c_str());
   }
   SRDB_PARAINFO unit = MakeUnit("dacdevice", code.c_str(), "DeviceDesc");
-  std::string password;
-  if (AccountPassword("sa", password)) {
-    CRdbCltAccess access;
-    access.SetUserPwd("sa", password.c_str());
-    SREALDB_VAR value{};
-    if (access.SendGetDataPara(1, &unit, 0) > 0 && access.GetVal(0, &value) == RDB_OK && value.type == RDB_TYPE_STRING &&
-        value.value.strVal[0] != '\0') {
-      std::string text = gbk::FieldText(value.value.strVal, sizeof value.value.strVal);
-      std::lock_guard<std::mutex> lock(descLock_);
-      descCache_[code] = text;
-      return CString(text.c_str());
-    }
+  SREALDB_VAR value{};
+  float number = 0;
+  bool isNumber = false;
+  if (ReadFromDatabase(unit, &value, &number, &isNumber) && value.type == RDB_TYPE_STRING && value.value.strVal[0] != '\0') {
+    std::string text = gbk::FieldText(value.value.strVal, sizeof value.value.strVal);
+    std::lock_guard<std::mutex> lock(descLock_);
+    descCache_[code] = text;
+    return CString(text.c_str());
   }
   return CString(code.c_str());
 }

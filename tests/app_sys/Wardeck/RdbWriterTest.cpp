@@ -160,9 +160,10 @@ TEST_F(RdbWriterTest, VirtualPointsGoThroughTheFrontEndAndComeBackIntoTheirTable
     CRdbWriter writer;
     // An unknown point has no RTU or point number: dropped, never sent as RTU 0 point 0.
     writer.QueueWrite("DIGITAL_VP", "NOSUCH", "Value", 1.0f);
-    writer.QueueWrite("DIGITAL_VP", "VP0002", "Value", 1.9f);
+    // YX0012 is addressed as RTU 2 point 2, the front end's virtual point VP0002.
+    writer.QueueWrite("DIGITAL_VP", "YX0012", "Value", 1.9f);
     ASSERT_TRUE(WaitUntil([] { return Field("digital_vp", "VP0002", "Value").value.lVal == 1; }));
-    EXPECT_EQ(0, Field("digital", "VP0002", "Value").value.lVal);
+    EXPECT_EQ(0, Field("digital", "YX0012", "Value").value.lVal);
     EXPECT_EQ(0, Field("digital_vp", "VP0001", "Value").value.lVal);
   }
   kill(gastrel.Pid(), SIGTERM);
@@ -221,15 +222,18 @@ TEST_F(RdbWriterNewsTest, AValueSetByAnotherProcessReachesTheCache) {
 }
 
 TEST_F(RdbWriterNewsTest, OneCodeAndColumnOfTwoTablesStayApart) {
-  int five = 5;
-  Set("digital_vp", "VP0003", "Value", RDB_TYPE_INT, &five);
-  EXPECT_EQ(0.0f, writer_->ReadValue("digital", "VP0003", "Value"));
-  EXPECT_EQ(5.0f, writer_->ReadValue("DIGITAL_VP", "VP0003", "Value"));
-  EXPECT_EQ(5.0f, writer_->ReadValue("digital_vp", "VP0003", "Value"));
-  int nine = 9;
-  Set("digital_vp", "VP0003", "Value", RDB_TYPE_INT, &nine);
-  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return writer_->ReadValue("digital_vp", "VP0003", "Value") == 9.0f; }, 10000));
-  EXPECT_EQ(0.0f, writer_->ReadValue("digital", "VP0003", "Value"));
+  // The same code in two tables: a status point and an analog value both called "P1".
+  std::string message;
+  size_t rows = 0;
+  ASSERT_EQ(RDB_OK, rdb::LoadTable("digital", "PointCode,Value\nP1,1\n", rows, message)) << message;
+  ASSERT_EQ(RDB_OK, rdb::LoadTable("analog", "PointCode,Value\nP1,5.5\n", rows, message)) << message;
+  EXPECT_EQ(1.0f, writer_->ReadValue("digital", "P1", "Value"));
+  EXPECT_EQ(5.5f, writer_->ReadValue("ANALOG", "P1", "Value"));
+  EXPECT_EQ(5.5f, writer_->ReadValue("analog", "P1", "Value"));
+  float nine = 9;
+  Set("analog", "P1", "Value", RDB_TYPE_FLOAT, &nine);
+  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return writer_->ReadValue("analog", "P1", "Value") == 9.0f; }, 10000));
+  EXPECT_EQ(1.0f, writer_->ReadValue("digital", "P1", "Value"));
 }
 
 TEST_F(RdbWriterTest, ADeviceWithoutDescriptionShowsItsCodeAndIsAskedAgain) {

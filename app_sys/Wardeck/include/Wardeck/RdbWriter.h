@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "compat/cstring.h"
 #include "compat/wintypes.h"
 
+class CRdbCltAccess;
 class CRdbSubScibe;
 
 struct STRUCT_RDBWRITEITEM {
@@ -91,8 +93,18 @@ class CRdbWriter {
   void ReloadTags();
   // The value, and whether the database (or its news) ever answered for the field.
   float ReadField(const char* table, const char* code, const char* column, bool* answered);
+  // One field read as "sa": true with the value when the database answered; number tells
+  // whether it reads as a float (a text holding a number does).
+  bool ReadFromDatabase(const SRDB_PARAINFO& unit, SREALDB_VAR* value, float* number, bool* isNumber);
 
   Clock clock_;
+
+  // Client objects kept logged in as "sa" (checking the password costs a salted, iterated hash):
+  // one for reads under its own lock, held alone and only for the read; one for the worker's
+  // batches. Dropped when the database refuses the log-in, so a changed password is read again.
+  std::mutex accessLock_;
+  std::unique_ptr<CRdbCltAccess> readAccess_;
+  std::unique_ptr<CRdbCltAccess> flushAccess_;
 
   std::mutex cacheLock_;
   std::map<FieldKey, CachedValue> readCache_;
