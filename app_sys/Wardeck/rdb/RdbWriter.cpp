@@ -46,6 +46,15 @@ SRDB_PARAINFO MakeUnit(const char* table, const char* code, const char* column) 
   return unit;
 }
 
+// A float cut toward zero to an int; false for NaN and values outside the int range, which
+// would have no defined integer.
+bool TruncToInt(float value, int* out) {
+  double d = value;
+  if (!(d >= -2147483648.0 && d < 2147483648.0)) return false;
+  *out = static_cast<int>(std::trunc(d));
+  return true;
+}
+
 std::string Field(const char* text) { return gbk::FieldText(text, RDB_NAME_LEN); }
 
 }  // namespace
@@ -180,25 +189,31 @@ void CRdbWriter::FlushValueWrites() {
     std::string code = Field(item.code);
     std::string column = Field(item.column);
     int result;
-    if (gbk::CompareNoCase(table, "digital") == 0) {
-      integers.push_back(static_cast<int>(std::trunc(item.value)));
+    bool isDigital = gbk::CompareNoCase(table, "digital") == 0;
+    bool isVirtual = gbk::CompareNoCase(table, "digital_vp") == 0;
+    int integer = 0;
+    if ((isDigital || isVirtual) && !TruncToInt(item.value, &integer)) {
+      kprintf(kWardeckLogModule, 0, 2, "实时库写入 %s.%s.%s 的值不是整数范围内的数, 丢弃", table.c_str(), code.c_str(),
+              column.c_str());
+      continue;
+    }
+    if (isDigital) {
+      integers.push_back(integer);
       result = access.UpdateData(table.c_str(), code.c_str(), column.c_str(), RDB_TYPE_INT, &integers.back());
-    } else if (gbk::CompareNoCase(table, "digital_vp") == 0) {
+    } else if (isVirtual) {
       bool rtuKnown = false, pointKnown = false;
-      float rtu = ReadField("digital", code.c_str(), "RtuNo", &rtuKnown);
-      float point = ReadField("digital", code.c_str(), "PointNo1", &pointKnown);
-      if (!rtuKnown || !pointKnown) {
+      int rtu = 0, point = 0;
+      float rtuValue = ReadField("digital", code.c_str(), "RtuNo", &rtuKnown);
+      float pointValue = ReadField("digital", code.c_str(), "PointNo1", &pointKnown);
+      if (!rtuKnown || !pointKnown || !TruncToInt(rtuValue, &rtu) || !TruncToInt(pointValue, &point)) {
         kprintf(kWardeckLogModule, 0, 2, "虚遥信点 %s 无RTU号或点号, 丢弃写入", code.c_str());
         continue;
       }
       CDataWrapperFT* frontEnd = CDataWrapperFT::Instance();
-      if (frontEnd == nullptr) {
+      if (frontEnd == nullptr ||
+          frontEnd->PutAYx(static_cast<WORD>(rtu), static_cast<WORD>(point), static_cast<BYTE>(integer)) == 0) {
         kprintf(kWardeckLogModule, 0, 2, "前置机未运行, 虚遥信点 %s 的写入丢弃", code.c_str());
-        continue;
       }
-      frontEnd->PutAYx(static_cast<WORD>(static_cast<int>(std::trunc(rtu))),
-                       static_cast<WORD>(static_cast<int>(std::trunc(point))),
-                       static_cast<BYTE>(static_cast<int>(std::trunc(item.value))));
       continue;
     } else {
       result = access.UpdateData(table.c_str(), code.c_str(), column.c_str(), RDB_TYPE_FLOAT, &item.value);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -133,7 +134,12 @@ TEST_F(RdbWriterTest, DigitalValuesAreCutTowardZeroEachKeepingItsOwn) {
   writer.QueueWrite("DIGITAL", "YX0002", "Value", -1.5f);
   writer.QueueWrite("analog", "YC0001", "Value", 3.7f);
   writer.QueueWrite("analog", "YC0002", "Value", -1.5f);
+  // No integer: refused with a log line, the rest of the batch goes on.
+  writer.QueueWrite("digital", "YX0003", "Value", 1e20f);
+  writer.QueueWrite("digital", "YX0004", "Value", std::nanf(""));
   ASSERT_TRUE(writer.WaitForCycles(cycles + 1, 10000));
+  EXPECT_EQ(1, Field("digital", "YX0003", "Value").value.lVal);
+  EXPECT_EQ(0, Field("digital", "YX0004", "Value").value.lVal);
   EXPECT_EQ(3, Field("digital", "YX0001", "Value").value.lVal);
   EXPECT_EQ(-1, Field("digital", "YX0002", "Value").value.lVal);
   EXPECT_FLOAT_EQ(3.7f, Field("analog", "YC0001", "Value").value.fVal);
