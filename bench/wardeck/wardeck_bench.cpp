@@ -1,6 +1,7 @@
 // Script-style reads through the writer's cache against a client read of the same field, and
-// 1,000 queued writes flushed as one batch against 1,000 one-field batches. Compare the pairs:
-// the cache should answer far faster than a read, and one batch far faster than many.
+// 1,000 queued writes flushed as one batch against 1,000 one-field batches. Compare the pairs: the
+// cache answers without touching the database; one batch saves the per-batch cost, but each
+// field's own check in the database stays, so BM_OneBatchOf1000 shows the best a flush can do.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
