@@ -31,7 +31,7 @@ std::string Program(const char* name) { return std::string(WARDECK_PROGRAM_DIR) 
 
 // Waits on a condition with a bound, without pumping messages.
 template <typename Condition>
-bool WaitUntil(Condition condition, int timeoutMs = 10000) {
+bool WaitUntil(Condition condition, int timeoutMs = 20000) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

@@ -52,7 +52,8 @@ TEST(Registries, ALongTextKeeps255BytesOnWholeCharactersAndLeavesItsNeighbour) {
 }
 
 TEST(Registries, SubscriptionSlotsRunFrom2To127AndAFreedSlotIsReused) {
-  Registries r;
+  auto owner = std::make_unique<Registries>();
+  Registries& r = *owner;
   for (int i = 0; i < 126; ++i) ASSERT_EQ(i + 2, r.AllocSubscriptionSlot());
   EXPECT_EQ(-1, r.AllocSubscriptionSlot());
   r.FreeSubscriptionSlot(57);
@@ -63,7 +64,8 @@ TEST(Registries, SubscriptionSlotsRunFrom2To127AndAFreedSlotIsReused) {
 }
 
 TEST(Registries, AKindHoldsFiveWindowsAndRefusesASixth) {
-  Registries r;
+  auto owner = std::make_unique<Registries>();
+  Registries& r = *owner;
   CWnd windows[6];
   for (int i = 0; i < 5; ++i) EXPECT_EQ(5 * 2 + i, r.RegisterWnd(&windows[i], 2));
   EXPECT_EQ(-1, r.RegisterWnd(&windows[5], 2));
@@ -79,7 +81,8 @@ TEST(Registries, AKindHoldsFiveWindowsAndRefusesASixth) {
 }
 
 TEST(Registries, ControlDialogsPlatformValuesAndTheClickedScreen) {
-  Registries r;
+  auto owner = std::make_unique<Registries>();
+  Registries& r = *owner;
   CWnd* dialog = new CWnd;
   r.SetControlDlg(3, dialog);
   r.SetControlDlg(20, dialog);
