@@ -184,6 +184,8 @@ void CRdbWriter::FlushValueWrites() {
   std::vector<int> integers;
   integers.reserve(items.size());
   std::vector<const STRUCT_RDBWRITEITEM*> batched;
+  // The client is dropped only after its last use here, so that the next flush logs in anew.
+  bool loginRefused = false;
   for (const STRUCT_RDBWRITEITEM& item : items) {
     std::string table = Field(item.table);
     std::string code = Field(item.code);
@@ -218,7 +220,7 @@ void CRdbWriter::FlushValueWrites() {
     } else {
       result = access.UpdateData(table.c_str(), code.c_str(), column.c_str(), RDB_TYPE_FLOAT, &item.value);
     }
-    if (IsLogInRefusal(result)) flushAccess_.reset();
+    loginRefused = loginRefused || IsLogInRefusal(result);
     if (result != RDB_OK) {
       kprintf(kWardeckLogModule, 0, 2, "实时库写入 %s.%s.%s 被拒绝: %s", table.c_str(), code.c_str(), column.c_str(),
               RdbResultText(result));
@@ -226,15 +228,17 @@ void CRdbWriter::FlushValueWrites() {
       batched.push_back(&item);
     }
   }
-  if (batched.empty()) return;
-  int result = access.UpdateExec(0);
-  if (IsLogInRefusal(result)) flushAccess_.reset();
-  if (result != RDB_OK) {
-    for (const STRUCT_RDBWRITEITEM* item : batched) {
-      kprintf(kWardeckLogModule, 0, 2, "实时库写入 %s.%s.%s 失败: %s", Field(item->table).c_str(),
-              Field(item->code).c_str(), Field(item->column).c_str(), RdbResultText(result));
+  if (!batched.empty()) {
+    int result = access.UpdateExec(0);
+    loginRefused = loginRefused || IsLogInRefusal(result);
+    if (result != RDB_OK) {
+      for (const STRUCT_RDBWRITEITEM* item : batched) {
+        kprintf(kWardeckLogModule, 0, 2, "实时库写入 %s.%s.%s 失败: %s", Field(item->table).c_str(),
+                Field(item->code).c_str(), Field(item->column).c_str(), RdbResultText(result));
+      }
     }
   }
+  if (loginRefused) flushAccess_.reset();
 }
 
 CRdbWriter::FieldKey CRdbWriter::KeyOf(const char* table, const char* code, const char* column) {

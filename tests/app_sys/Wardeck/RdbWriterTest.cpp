@@ -156,6 +156,23 @@ TEST_F(RdbWriterTest, ARefusedItemDoesNotStopTheOthers) {
   EXPECT_FLOAT_EQ(77.0f, Field("analog", "YC0004", "Value").value.fVal);
 }
 
+TEST_F(RdbWriterTest, ARefusedLogInIsLoggedAndTheNextFlushLogsInAnew) {
+  std::string password;
+  ASSERT_TRUE(rdb::GetClientPassword("sa", password));
+  ASSERT_TRUE(rdb::SetClientPassword("sa", "not-the-password"));
+  CRdbWriter writer;
+  unsigned cycles = writer.CycleCount();
+  writer.QueueWrite("analog", "YC0001", "Value", 1.0f);
+  writer.QueueWrite("analog", "YC0002", "Value", 2.0f);
+  ASSERT_TRUE(writer.WaitForCycles(cycles + 1, 10000));
+  ASSERT_TRUE(rdb::SetClientPassword("sa", password));
+  EXPECT_FLOAT_EQ(10.5f, Field("analog", "YC0001", "Value").value.fVal);
+  cycles = writer.CycleCount();
+  writer.QueueWrite("analog", "YC0001", "Value", 3.0f);
+  ASSERT_TRUE(writer.WaitForCycles(cycles + 1, 10000));
+  EXPECT_FLOAT_EQ(3.0f, Field("analog", "YC0001", "Value").value.fVal);
+}
+
 TEST_F(RdbWriterTest, VirtualPointsGoThroughTheFrontEndAndComeBackIntoTheirTable) {
   root_.WriteFile("cfg/GastrelChannels.ini", "[Gastrel]\nChannelCount=0\nProcessCount=0\n");
   CDataWrapperFT::ReleaseInstance();
