@@ -19,6 +19,7 @@ bool FrontEnd::Start(const FrontEndConfig& config, const std::string& programDir
   }
   started_ = true;
   sink_ = std::make_unique<CTrainBufferSink>(buffer);
+  setPoints_.Start(buffer);
   for (const ChannelConfig& ch : config.channels) table_.Add(ch.channelNo, ch.unitAddress);
   for (const ChannelConfig& ch : config.channels) StartChannel(ch, programDir);
 
@@ -78,6 +79,7 @@ void FrontEnd::Stop() {
   for (auto& runner : runners_) runner->Stop();
   runners_.clear();
   sink_.reset();
+  setPoints_.Stop();
   CDataWrapperFT::ReleaseInstance();
 }
 

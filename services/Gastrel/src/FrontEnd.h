@@ -1,5 +1,6 @@
 // The acquisition front end: the shared train buffer, one running channel per configured
-// channel with its protocol plug-in, and the programs it starts.
+// channel with its protocol plug-in, the programs it starts, and the set points that operators
+// write to virtual status points.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "ChannelConfig.h"
 #include "ChannelRunner.h"
 #include "ChildProcesses.h"
+#include "SetPointWriter.h"
 #include "TrainBufferSink.h"
 
 namespace gastrel {
@@ -35,6 +37,7 @@ class FrontEnd {
   bool started_ = false;
   CChannelTable table_;
   std::unique_ptr<CTrainBufferSink> sink_;
+  SetPointWriter setPoints_;
   std::vector<std::unique_ptr<ChannelRunner>> runners_;
   ChildProcesses children_;
 };

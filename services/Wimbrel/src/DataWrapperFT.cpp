@@ -29,6 +29,27 @@ std::string CanonicalRoot(const std::string& kvRoot) {
 
 }  // namespace
 
+namespace {
+
+// A set point: RTU number and point number (16-bit little-endian each), the value, 3 spare bytes.
+constexpr UINT kSetPointItemSize = 8;
+constexpr UINT kSetPointCapacity = 1024;
+
+std::string NameWithSuffix(const std::string& trainName, const char* suffix) {
+  std::string name = trainName;
+  const std::string trains = ".trains";
+  if (name.size() > trains.size() && name.compare(name.size() - trains.size(), trains.size(), trains) == 0) {
+    name.resize(name.size() - trains.size());
+  }
+  return name + suffix;
+}
+
+}  // namespace
+
+std::string CDataWrapperFT::SetPointMappingNameFor(const std::string& kvRoot) {
+  return NameWithSuffix(MappingNameFor(kvRoot), ".setpoints");
+}
+
 std::string CDataWrapperFT::MappingNameFor(const std::string& kvRoot) {
   // FNV-1a over the canonical root: different roots give different names, and the same tree
   // reached through another spelling gives the same one.
@@ -43,7 +64,8 @@ std::string CDataWrapperFT::MappingNameFor(const std::string& kvRoot) {
   return name;
 }
 
-CDataWrapperFT::CDataWrapperFT(std::unique_ptr<wimbrel::TrainRing> ring) : ring_(std::move(ring)) {}
+CDataWrapperFT::CDataWrapperFT(std::unique_ptr<wimbrel::TrainRing> ring, std::unique_ptr<wimbrel::TrainRing> setPoints)
+    : ring_(std::move(ring)), setPoints_(std::move(setPoints)) {}
 
 CDataWrapperFT* CDataWrapperFT::Instance() {
   std::lock_guard<std::mutex> lock(g_instanceMutex);
@@ -53,7 +75,8 @@ CDataWrapperFT* CDataWrapperFT::Instance() {
   if (!g_instance) {
     auto ring = wimbrel::TrainRing::Open(MappingNameFor(compat::KvRoot()));
     if (!ring || ring->IsClosed()) return nullptr;
-    g_instance.reset(new CDataWrapperFT(std::move(ring)));
+    auto setPoints = wimbrel::TrainRing::OpenSized(SetPointMappingNameFor(compat::KvRoot()), kSetPointItemSize);
+    g_instance.reset(new CDataWrapperFT(std::move(ring), std::move(setPoints)));
     g_instanceIsCreator = false;
   }
   return g_instance.get();
@@ -68,7 +91,10 @@ CDataWrapperFT* CDataWrapperFT::CreateInstance(UINT capacity) {
     TRACE("Wimbrel: cannot create the train buffer %s\n", name.c_str());
     return nullptr;
   }
-  g_instance.reset(new CDataWrapperFT(std::move(ring)));
+  std::string setPointName = SetPointMappingNameFor(compat::KvRoot());
+  auto setPoints = wimbrel::TrainRing::CreateSized(setPointName, kSetPointCapacity, kSetPointItemSize);
+  if (!setPoints) TRACE("Wimbrel: cannot create the set-point buffer %s\n", setPointName.c_str());
+  g_instance.reset(new CDataWrapperFT(std::move(ring), std::move(setPoints)));
   g_instanceIsCreator = true;
   return g_instance.get();
 }
@@ -90,3 +116,32 @@ int CDataWrapperFT::GetAtsTrain(S_TRAIN* train) {
 void CDataWrapperFT::PutAtsTrain(const S_TRAIN& train) { ring_->Put(train); }
 
 ULONGLONG CDataWrapperFT::GetDroppedCount() { return ring_->DroppedCount(); }
+
+wimbrel::TrainRing* CDataWrapperFT::SetPoints() {
+  std::lock_guard<std::mutex> lock(setPointLock_);
+  // A front end that started its set-point buffer after this wrapper was opened is found later.
+  if (!setPoints_) {
+    setPoints_ = wimbrel::TrainRing::OpenSized(SetPointMappingNameFor(compat::KvRoot()), kSetPointItemSize);
+  }
+  return setPoints_.get();
+}
+
+int CDataWrapperFT::PutAYx(WORD rtu, WORD point, BYTE value) {
+  wimbrel::TrainRing* ring = SetPoints();
+  if (ring == nullptr || ring->IsClosed()) return 0;
+  BYTE item[kSetPointItemSize] = {static_cast<BYTE>(rtu & 0xFF), static_cast<BYTE>(rtu >> 8),
+                                  static_cast<BYTE>(point & 0xFF), static_cast<BYTE>(point >> 8), value};
+  ring->PutBytes(item);
+  return 1;
+}
+
+int CDataWrapperFT::GetAYx(WORD* rtu, WORD* point, BYTE* value) {
+  if (rtu == nullptr || point == nullptr || value == nullptr) return 0;
+  wimbrel::TrainRing* ring = SetPoints();
+  BYTE item[kSetPointItemSize];
+  if (ring == nullptr || !ring->TakeBytes(item)) return 0;
+  *rtu = static_cast<WORD>(item[0] | (item[1] << 8));
+  *point = static_cast<WORD>(item[2] | (item[3] << 8));
+  *value = item[4];
+  return 1;
+}

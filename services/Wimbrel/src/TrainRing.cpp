@@ -59,7 +59,7 @@ class TrainRing::Lock {
 
 namespace {
 
-size_t MappingSize(UINT capacity) { return kHeaderSize + static_cast<size_t>(capacity) * kTrainItemSize; }
+size_t MappingSize(UINT capacity, UINT itemSize) { return kHeaderSize + static_cast<size_t>(capacity) * itemSize; }
 
 // Keeps the counters within what the ring can hold even if the mapping was written by something
 // else: at most capacity items wait.
@@ -77,14 +77,18 @@ void RepairCounters(TrainRingHeader* h) {
 }  // namespace
 
 std::unique_ptr<TrainRing> TrainRing::Create(const std::string& name, UINT capacity) {
-  if (capacity == 0 || capacity > kMaxCapacity) {
+  return CreateSized(name, capacity, kTrainItemSize);
+}
+
+std::unique_ptr<TrainRing> TrainRing::CreateSized(const std::string& name, UINT capacity, UINT itemSize) {
+  if (capacity == 0 || capacity > kMaxCapacity || itemSize == 0 || itemSize > kMaxItemSize) {
     errno = EINVAL;
     return nullptr;
   }
   shm_unlink(name.c_str());
   int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
   if (fd < 0) return nullptr;
-  size_t size = MappingSize(capacity);
+  size_t size = MappingSize(capacity, itemSize);
   if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
     int saved = errno;
     close(fd);
@@ -104,7 +108,7 @@ std::unique_ptr<TrainRing> TrainRing::Create(const std::string& name, UINT capac
   auto* h = static_cast<TrainRingHeader*>(base);
   h->version = kVersion;
   h->headerSize = kHeaderSize;
-  h->itemSize = kTrainItemSize;
+  h->itemSize = itemSize;
   h->capacity = capacity;
   h->written = h->taken = h->dropped = 0;
   h->state = kStateOpen;
@@ -117,10 +121,12 @@ std::unique_ptr<TrainRing> TrainRing::Create(const std::string& name, UINT capac
   pthread_mutex_init(&h->lock, &attr);
   pthread_mutexattr_destroy(&attr);
   __atomic_store_n(&h->magic, kMagic, __ATOMIC_RELEASE);
-  return std::unique_ptr<TrainRing>(new TrainRing(name, base, size, capacity, true));
+  return std::unique_ptr<TrainRing>(new TrainRing(name, base, size, capacity, itemSize, true));
 }
 
-std::unique_ptr<TrainRing> TrainRing::Open(const std::string& name) {
+std::unique_ptr<TrainRing> TrainRing::Open(const std::string& name) { return OpenSized(name, kTrainItemSize); }
+
+std::unique_ptr<TrainRing> TrainRing::OpenSized(const std::string& name, UINT itemSize) {
   int fd = shm_open(name.c_str(), O_RDWR, 0);
   if (fd < 0) return nullptr;
   struct stat st;
@@ -135,20 +141,21 @@ std::unique_ptr<TrainRing> TrainRing::Open(const std::string& name) {
 
   auto* h = static_cast<TrainRingHeader*>(base);
   bool valid = __atomic_load_n(&h->magic, __ATOMIC_ACQUIRE) == kMagic && h->version == kVersion &&
-               h->headerSize == kHeaderSize && h->itemSize == kTrainItemSize && h->capacity > 0 &&
-               h->capacity <= kMaxCapacity && MappingSize(h->capacity) <= size;
+               h->headerSize == kHeaderSize && h->itemSize == itemSize && h->capacity > 0 &&
+               h->capacity <= kMaxCapacity && MappingSize(h->capacity, itemSize) <= size;
   if (!valid) {
     munmap(base, size);
     return nullptr;
   }
-  return std::unique_ptr<TrainRing>(new TrainRing(name, base, size, h->capacity, false));
+  return std::unique_ptr<TrainRing>(new TrainRing(name, base, size, h->capacity, itemSize, false));
 }
 
-TrainRing::TrainRing(std::string name, void* base, size_t size, UINT capacity, bool owner)
+TrainRing::TrainRing(std::string name, void* base, size_t size, UINT capacity, UINT itemSize, bool owner)
     : name_(std::move(name)),
       base_(base),
       size_(size),
       capacity_(capacity),
+      itemSize_(itemSize),
       owner_(owner),
       header_(static_cast<TrainRingHeader*>(base)) {}
 
@@ -174,25 +181,38 @@ TrainRing::~TrainRing() {
 }
 
 BYTE* TrainRing::ItemAt(ULONGLONG position) const {
-  return static_cast<BYTE*>(base_) + kHeaderSize + (position % capacity_) * kTrainItemSize;
+  return static_cast<BYTE*>(base_) + kHeaderSize + (position % capacity_) * itemSize_;
 }
 
 void TrainRing::Put(const S_TRAIN& train) {
+  BYTE bytes[kTrainItemSize];
+  EncodeTrain(train, bytes);
+  PutBytes(bytes);
+}
+
+bool TrainRing::Take(S_TRAIN* train) {
+  BYTE bytes[kTrainItemSize];
+  if (!TakeBytes(bytes)) return false;
+  *train = DecodeTrain(bytes);
+  return true;
+}
+
+void TrainRing::PutBytes(const BYTE* item) {
   Lock lock(header_);
   RepairCounters(header_);
   if (header_->written - header_->taken >= capacity_) {
     ++header_->taken;
     ++header_->dropped;
   }
-  EncodeTrain(train, ItemAt(header_->written));
+  std::memcpy(ItemAt(header_->written), item, itemSize_);
   ++header_->written;
 }
 
-bool TrainRing::Take(S_TRAIN* train) {
+bool TrainRing::TakeBytes(BYTE* item) {
   Lock lock(header_);
   RepairCounters(header_);
   if (header_->written == header_->taken) return false;
-  *train = DecodeTrain(ItemAt(header_->taken));
+  std::memcpy(item, ItemAt(header_->taken), itemSize_);
   ++header_->taken;
   return true;
 }

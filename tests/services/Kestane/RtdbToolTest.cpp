@@ -49,7 +49,9 @@ TEST_F(KestaneRtdbTool, RefusesBadInputWithAnErrorAndChangesNothing) {
   EXPECT_EQ(1, Run({"set", "analog", "YC0002", "Value", "abc"}, out));
   EXPECT_EQ(1, Run({"set", "nosuch", "YC0002", "Value", "1"}, out));
   EXPECT_EQ(1, Run({"-u", "guest", "set", "analog", "YC0002", "Value", "1"}, out, "\n"));
-  EXPECT_EQ(1, Run({"-u", "guest", "get", "analog", "YC0002", "Value"}, out, "wrong\n"));
+  // The sample's client settings hold guest's password; a wrong one there is refused.
+  ASSERT_TRUE(rdb::SetClientPassword("guest", "wrong"));
+  EXPECT_EQ(1, Run({"-u", "guest", "get", "analog", "YC0002", "Value"}, out));
   ASSERT_EQ(0, Run({"get", "analog", "YC0002", "Value"}, out));
   EXPECT_EQ("35.200\n", out);
 }

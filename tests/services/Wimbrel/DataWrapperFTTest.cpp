@@ -73,3 +73,37 @@ TEST_F(DataWrapperFTTest, AReaderFindsTheFrontEndsBufferAndLetsGoWhenItEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataWrapperFTTest, SetPointsPutByAnyProcessReachTheFrontEndInOrder) {
+  TempRoot root;
+  CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance(32);
+  ASSERT_NE(frontEnd, nullptr);
+  // Another process's wrapper: the buffers opened by name.
+  auto other = wimbrel::TrainRing::OpenSized(CDataWrapperFT::SetPointMappingNameFor(root.Path()), 8);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(wimbrel::TrainRing::OpenSized(CDataWrapperFT::SetPointMappingNameFor(root.Path()), 12), nullptr);
+  EXPECT_EQ(frontEnd->PutAYx(2, 300, 1), 1);
+  EXPECT_EQ(frontEnd->PutAYx(0x1234, 0xFFFF, 255), 1);
+  struct Expected {
+    WORD rtu, point;
+    BYTE value;
+  } const expected[] = {{2, 300, 1}, {0x1234, 0xFFFF, 255}};
+  for (const Expected& e : expected) {
+    WORD rtu = 0, point = 0;
+    BYTE value = 0;
+    ASSERT_EQ(frontEnd->GetAYx(&rtu, &point, &value), 1);
+    EXPECT_EQ(rtu, e.rtu);
+    EXPECT_EQ(point, e.point);
+    EXPECT_EQ(value, e.value);
+  }
+  WORD rtu = 0, point = 0;
+  BYTE value = 0;
+  EXPECT_EQ(frontEnd->GetAYx(&rtu, &point, &value), 0);
+  EXPECT_EQ(frontEnd->GetAYx(nullptr, &point, &value), 0);
+  // The train buffer is not touched by set points.
+  EXPECT_EQ(frontEnd->GetAtsTrainNum(), 0);
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-// A ring of S_TRAIN items in a named POSIX shared mapping, shared by the front end that writes
+// A ring of S_TRAIN items (or of other fixed-size items) in a named POSIX shared mapping, shared by the front end that writes
 // the items and the processes that take them.
 //
 // Overflow policy: the ring never blocks the writer. When it is full, putting an item drops the
@@ -28,6 +28,11 @@ class TrainRing {
   // Opens an existing mapping. Null when there is none, it is not complete yet, or its header
   // does not describe a ring that fits the mapping.
   static std::unique_ptr<TrainRing> Open(const std::string& name);
+  // The same ring for items of another fixed size (1..kMaxItemSize bytes), moved as raw bytes;
+  // Open refuses a ring whose items have another size.
+  static constexpr UINT kMaxItemSize = 256;
+  static std::unique_ptr<TrainRing> CreateSized(const std::string& name, UINT capacity, UINT itemSize);
+  static std::unique_ptr<TrainRing> OpenSized(const std::string& name, UINT itemSize);
 
   ~TrainRing();
   TrainRing(const TrainRing&) = delete;
@@ -37,6 +42,10 @@ class TrainRing {
   void Put(const S_TRAIN& train);
   // Takes the oldest waiting item; false when none waits.
   bool Take(S_TRAIN* train);
+  // Raw items of ItemSize() bytes.
+  void PutBytes(const BYTE* item);
+  bool TakeBytes(BYTE* item);
+  UINT ItemSize() const { return itemSize_; }
   // Items waiting to be taken.
   UINT Waiting();
   ULONGLONG DroppedCount();
@@ -49,7 +58,7 @@ class TrainRing {
   const std::string& Name() const { return name_; }
 
  private:
-  TrainRing(std::string name, void* base, size_t size, UINT capacity, bool owner);
+  TrainRing(std::string name, void* base, size_t size, UINT capacity, UINT itemSize, bool owner);
 
   class Lock;
   BYTE* ItemAt(ULONGLONG position) const;
@@ -58,6 +67,7 @@ class TrainRing {
   void* base_;
   size_t size_;
   UINT capacity_;
+  UINT itemSize_;
   bool owner_;
   TrainRingHeader* header_;
 };

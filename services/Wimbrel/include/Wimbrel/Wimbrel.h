@@ -5,9 +5,14 @@
 // (the train-position interface process) take them. The buffer is a ring in a named shared
 // mapping whose name is derived from KVROOT, so that trees under different roots never meet.
 // When the ring is full, the oldest waiting item is dropped (see Wimbrel/TrainRing.h).
+//
+// Beside it the front end keeps the set-point buffer: values that operators write to virtual
+// status points ("digital_vp"), addressed by RTU and point number, which any process puts
+// (PutAYx) and the front end takes and carries out.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "Wimbrel/TrainItem.h"
@@ -28,8 +33,10 @@ class AFX_EXT_CLASS CDataWrapperFT {
   // removed. Wrappers returned before must not be used afterwards.
   static void ReleaseInstance();
 
-  // The shared-mapping name of the train buffer for a KVROOT (GBK text, may be empty).
+  // The shared-mapping name of the train buffer for a KVROOT (GBK text, may be empty), and of
+  // its set-point buffer.
   static std::string MappingNameFor(const std::string& kvRoot);
+  static std::string SetPointMappingNameFor(const std::string& kvRoot);
 
   // How many train items wait.
   int GetAtsTrainNum();
@@ -40,9 +47,19 @@ class AFX_EXT_CLASS CDataWrapperFT {
   // Items dropped by overflow since the buffer was created.
   ULONGLONG GetDroppedCount();
 
+  // Hands a virtual status point's value to the front end. Non-zero when it was put; 0 when the
+  // front end has no set-point buffer.
+  int PutAYx(WORD rtu, WORD point, BYTE value);
+  // Front end: takes the next set point; non-zero when it filled the three values.
+  int GetAYx(WORD* rtu, WORD* point, BYTE* value);
+
  private:
-  explicit CDataWrapperFT(std::unique_ptr<wimbrel::TrainRing> ring);
+  CDataWrapperFT(std::unique_ptr<wimbrel::TrainRing> ring, std::unique_ptr<wimbrel::TrainRing> setPoints);
+  wimbrel::TrainRing* SetPoints();
+
   std::unique_ptr<wimbrel::TrainRing> ring_;
+  std::mutex setPointLock_;
+  std::unique_ptr<wimbrel::TrainRing> setPoints_;
 };
 
 // The front end's raw-data buffer handle that a process holds for its whole life. It opens
