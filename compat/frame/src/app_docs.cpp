@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "compat/cdlg/file_dialog.h"
+#include "compat/cdlg/print_dialog.h"
 #include "compat/frame/app_support.h"
 #include "compat/frame/doc_template.h"
 #include "compat/frame/frame_wnd.h"
@@ -33,8 +34,6 @@ FrameState& StateOf(CWinApp* app) {
 
 const FrameState* StateOf(const CWinApp* app) { return static_cast<const FrameState*>(app->m_frameState.get()); }
 
-compat::frame::PrintSetupRunner g_printSetup = nullptr;
-
 POSITION IndexToPosition(size_t index) { return reinterpret_cast<POSITION>(index + 1); }
 size_t PositionToIndex(POSITION pos) { return reinterpret_cast<size_t>(pos) - 1; }
 
@@ -42,10 +41,6 @@ size_t PositionToIndex(POSITION pos) { return reinterpret_cast<size_t>(pos) - 1;
 
 void AfxEnableControlContainer() {}
 BOOL AfxOleInit() { return TRUE; }
-
-namespace compat::frame {
-void SetPrintSetupRunner(PrintSetupRunner runner) { g_printSetup = runner; }
-}  // namespace compat::frame
 
 // ---- Command line ----
 
@@ -247,8 +242,11 @@ void CWinApp::OnFileOpen() {
   OpenDocumentFile(name);
 }
 
+// The printer chosen here stays the process's printer for later print jobs.
 void CWinApp::OnFilePrintSetup() {
-  if (g_printSetup != nullptr) g_printSetup(this);
+  CPrintDialog dialog(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                      m_pMainWnd);
+  dialog.DoModal();
 }
 
 void CWinApp::OnAppExit() {

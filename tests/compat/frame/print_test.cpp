@@ -219,3 +219,20 @@ TEST_F(PrintTest, PreviewShowsPagesStepsToTheNextAndCloses) {
 }
 
 }  // namespace
+
+TEST_F(PrintTest, PrintSetupChoosesThePrinterOfLaterJobs) {
+  compat::modal::QueueAnswer(IDOK, "Snap");
+  AfxGetApp()->OnFilePrintSetup();
+  CPrintDialog defaults(FALSE, PD_RETURNDC);
+  ASSERT_TRUE(defaults.GetDefaults());
+  EXPECT_EQ(std::string(defaults.GetDeviceName()), "Snap");
+  DeleteDC(defaults.GetPrinterDC());
+
+  // Cancel keeps the printer chosen before.
+  compat::modal::QueueAnswer(IDCANCEL);
+  AfxGetApp()->OnFilePrintSetup();
+  CPrintDialog again(FALSE, PD_RETURNDC);
+  ASSERT_TRUE(again.GetDefaults());
+  EXPECT_EQ(std::string(again.GetDeviceName()), "Snap");
+  DeleteDC(again.GetPrinterDC());
+}

@@ -53,10 +53,3 @@ class CRecentFileList {
 // Controls hosted in dialogs and OLE need no start-up here: both succeed.
 void AfxEnableControlContainer();
 BOOL AfxOleInit();
-
-namespace compat::frame {
-// The Print Setup command (ID_FILE_PRINT_SETUP) runs what the printing layer installs here; with
-// nothing installed it shows nothing and does nothing.
-typedef void (*PrintSetupRunner)(CWinApp* app);
-void SetPrintSetupRunner(PrintSetupRunner runner);
-}  // namespace compat::frame
