@@ -11,32 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "afxgdi.h"
-#include "compat/wnd/window_api.h"
-#include "compat/wnd/window_class.h"
+#include "display_canvas.h"
 #include "fuzz_support.h"
 #include "graph/Grid.h"
-#include "graph/TransDriver.h"
 #include "graph/VGQuadTree.h"
 
 namespace {
-
-constexpr int kSize = 64;
-
-struct Canvas {
-  Canvas() : surface(kSize, kSize, 0xFFFFFF) {
-    window = CreateWindow(AfxRegisterWndClass(0), "fuzz", WS_POPUP, 0, 0, kSize, kSize, nullptr, nullptr, nullptr,
-                          nullptr);
-    ready = window != nullptr && driver.AttachWnd(window) == 1 && driver.SetPage(nullptr) == 1 &&
-            driver.SetPara(CFPoint(kSize / 2.0, kSize / 2.0), 1.0) == 1;
-    dc.Attach(compat::CreateSurfaceDC(&surface, POINT{0, 0}, RECT{0, 0, kSize, kSize}));
-  }
-  HWND window = nullptr;
-  CTransDriver driver;
-  compat::PixelSurface surface;
-  CDC dc;
-  bool ready = false;
-};
 
 // A folder of this process for the two files, removed when the process ends.
 struct InputFolder {
@@ -64,7 +44,7 @@ void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Canvas* canvas = new Canvas();  // kept for the life of the process
+  fuzz::DisplayCanvas* canvas = &fuzz::DisplayCanvas::Get();
   if (size < 4) return 0;
   std::size_t indexSize = data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<std::size_t>(data[3]) << 24);
   if (indexSize > size - 4) indexSize = size - 4;
@@ -73,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteFile(objects, data + 4 + indexSize, size - 4 - indexSize);
 
   CRgn rgn;
-  rgn.CreateRectRgn(0, 0, kSize, kSize);
+  rgn.CreateRectRgn(0, 0, fuzz::DisplayCanvas::kSize, fuzz::DisplayCanvas::kSize);
   {
     Grid grid;
     grid.SetName("fz");
@@ -89,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VGQuadTree tree;
     tree.SetName("fz");
     tree.SetFolder(Folder());
-    CFRect extent(0, 0, kSize, kSize);
+    CFRect extent(0, 0, fuzz::DisplayCanvas::kSize, fuzz::DisplayCanvas::kSize);
     tree.Init(extent);
     if (tree.Load()) {
       if (canvas->ready) tree.Draw(&canvas->dc, &canvas->driver, rgn);

@@ -1,12 +1,9 @@
 // Display objects from a data block (a paste buffer, an undo store): a 4-byte shape code, then the
 // block. An object the block yields must give back a block of its own that reads whole again, take
 // the same block through the bounded entry point, and draw once on a small canvas.
-#include "afxgdi.h"
-#include "compat/wnd/window_api.h"
-#include "compat/wnd/window_class.h"
+#include "display_canvas.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectBlock.h"
-#include "graph/TransDriver.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,23 +14,6 @@
 
 namespace {
 
-constexpr int kSize = 64;
-
-struct Canvas {
-  Canvas() : surface(kSize, kSize, 0xFFFFFF) {
-    window = CreateWindow(AfxRegisterWndClass(0), "fuzz", WS_POPUP, 0, 0, kSize, kSize, nullptr, nullptr, nullptr,
-                          nullptr);
-    ready = window != nullptr && driver.AttachWnd(window) == 1 && driver.SetPage(nullptr) == 1 &&
-            driver.SetPara(CFPoint(kSize / 2.0, kSize / 2.0), 1.0) == 1;
-    dc.Attach(compat::CreateSurfaceDC(&surface, POINT{0, 0}, RECT{0, 0, kSize, kSize}));
-  }
-  HWND window = nullptr;
-  CTransDriver driver;
-  compat::PixelSurface surface;
-  CDC dc;
-  bool ready = false;
-};
-
 [[noreturn]] void Fail(const char* what, int shape) {
   std::fprintf(stderr, "object_block: %s (shape %d)\n", what, shape);
   std::abort();
@@ -42,7 +22,7 @@ struct Canvas {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Canvas* canvas = new Canvas();  // kept for the life of the process
+  fuzz::DisplayCanvas* canvas = &fuzz::DisplayCanvas::Get();
   std::int32_t shape = 0;
   if (size < sizeof shape) return 0;
   std::memcpy(&shape, data, sizeof shape);
