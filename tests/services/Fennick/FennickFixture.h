@@ -24,6 +24,7 @@
 #include "Kestane.h"
 #include "Kestane/RdbAdmin.h"
 #include "Sorbin/Admin.h"
+#include "RealtimeFields.h"
 #include "TempRoot.h"
 #include "TestProcess.h"
 #include "compat/gbk.h"
@@ -69,7 +70,7 @@ struct TakenReply {
   int ControlResult() const { return static_cast<unsigned char>(bytes[24]); }
 };
 
-class FennickTest : public ::testing::Test {
+class FennickTest : public ::testing::Test, protected RealtimeFields {
  protected:
   static void SetUpTestSuite() {
     if (templateRoot_ != nullptr) return;
@@ -162,40 +163,6 @@ class FennickTest : public ::testing::Test {
     return r;
   }
 
-  static std::string Sa() {
-    std::string password;
-    rdb::GetClientPassword("sa", password);
-    return password;
-  }
-  // A field read straight from the real-time database.
-  static SREALDB_VAR Field(const char* table, const char* code, const char* column) {
-    CRdbCltAccess access;
-    access.SetUserPwd("sa", Sa().c_str());
-    SRDB_PARAINFO unit{};
-    gbk::CopyToField(unit.TableName, 24, table);
-    gbk::CopyToField(unit.PointCode, 24, code);
-    gbk::CopyToField(unit.FieldName, 24, column);
-    SREALDB_VAR value{};
-    EXPECT_EQ(1, access.SendGetDataPara(1, &unit, 0)) << table << " " << code;
-    access.GetVal(0, &value);
-    return value;
-  }
-  static std::uint32_t Status(const char* table, const char* code) {
-    return static_cast<std::uint32_t>(Field(table, code, "Status").value.lVal);
-  }
-  static void SetStatus(const char* table, const char* code, std::uint32_t status) {
-    CRdbCltAccess access;
-    access.SetUserPwd("sa", Sa().c_str());
-    access.UpdateInit();
-    int word = static_cast<int>(status);
-    ASSERT_EQ(RDB_OK, access.UpdateData(table, code, "Status", 5, &word));
-    ASSERT_EQ(RDB_OK, access.UpdateExec(0));
-  }
-  static std::string Dump(const char* table) {
-    std::string csv, message;
-    EXPECT_EQ(RDB_OK, rdb::DumpTable(table, csv, message)) << message;
-    return csv;
-  }
   static std::vector<fennick::CommandLogEntry> Log() {
     std::vector<fennick::CommandLogEntry> entries;
     EXPECT_TRUE(fennick::ReadCommandLog(entries));

@@ -19,6 +19,7 @@
 #include "Ostrum.h"
 #include "Pallow/Bbd.h"
 #include "Sorbin/Admin.h"
+#include "RealtimeFields.h"
 #include "TempRoot.h"
 #include "TestProcess.h"
 #include "Yarrick/Aoj.h"
@@ -53,7 +54,7 @@ inline const char* PasswordOf(const std::string& user) {
 
 inline std::string U8(const std::string& gbkText) { return gbk::ToUtf8Lossy(gbkText); }
 
-class OstrumTest : public ::testing::Test {
+class OstrumTest : public ::testing::Test, protected RealtimeFields {
  public:
   static void SetUpTestSuite() {
     if (templateRoot_ != nullptr) return;
@@ -179,31 +180,6 @@ class OstrumTest : public ::testing::Test {
     }
   }
 
-  static std::string Sa() {
-    std::string password;
-    rdb::GetClientPassword("sa", password);
-    return password;
-  }
-  static SREALDB_VAR Field(const char* table, const char* code, const char* column) {
-    CRdbCltAccess access;
-    access.SetUserPwd("sa", Sa().c_str());
-    SRDB_PARAINFO unit{};
-    gbk::CopyToField(unit.TableName, 24, table);
-    gbk::CopyToField(unit.PointCode, 24, code);
-    gbk::CopyToField(unit.FieldName, 24, column);
-    SREALDB_VAR value{};
-    EXPECT_EQ(1, access.SendGetDataPara(1, &unit, 0)) << table << " " << code;
-    access.GetVal(0, &value);
-    return value;
-  }
-  static std::uint32_t Status(const char* table, const char* code) {
-    return static_cast<std::uint32_t>(Field(table, code, "Status").value.lVal);
-  }
-  static std::string Dump(const char* table) {
-    std::string csv, message;
-    EXPECT_EQ(RDB_OK, rdb::DumpTable(table, csv, message)) << message;
-    return csv;
-  }
   static std::vector<fennick::CommandLogEntry> Log() {
     std::vector<fennick::CommandLogEntry> entries;
     EXPECT_TRUE(fennick::ReadCommandLog(entries));
