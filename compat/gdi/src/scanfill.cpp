@@ -27,6 +27,34 @@ struct Crossing {
 
 }  // namespace
 
+bool AxisRectangleFill(const PointList& p, const RECT& box, RECT& out) {
+  if (p.size() != 4) return false;
+  for (const PointF& q : p)
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+  bool across = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+  bool down = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+  if (!across && !down) return false;
+  const double minX = std::min(p[0].x, p[2].x), maxX = std::max(p[0].x, p[2].x);
+  const double minY = std::min(p[0].y, p[2].y), maxY = std::max(p[0].y, p[2].y);
+  if (!(minX < maxX) || !(minY < maxY)) return false;
+  out = RECT{0, 0, 0, 0};
+  if (box.right <= box.left || box.bottom <= box.top) return true;
+  // The same rows and columns the scan finds: two vertical edges crossing every sampled row.
+  const double top = static_cast<double>(box.top), bottom = static_cast<double>(box.bottom) + 1;
+  if (maxY < top || minY > bottom) return true;
+  const double rowsFrom = std::max(minY, top), rowsTo = std::min(maxY, bottom);
+  if (rowsFrom > rowsTo) return true;
+  int yFirst = std::max(static_cast<int>(std::ceil(rowsFrom - kSample)), static_cast<int>(box.top));
+  int yLast = std::min(static_cast<int>(std::ceil(rowsTo - kSample)) - 1, static_cast<int>(box.bottom) - 1);
+  if (yLast < yFirst) return true;
+  const double xLow = static_cast<double>(box.left) - 1, xHigh = static_cast<double>(box.right) + 1;
+  int x0 = std::max(static_cast<int>(std::ceil(std::clamp(minX, xLow, xHigh) - kSample)), static_cast<int>(box.left));
+  int x1 = std::min(static_cast<int>(std::ceil(std::clamp(maxX, xLow, xHigh) - kSample)), static_cast<int>(box.right));
+  if (x1 <= x0) return true;
+  out = RECT{x0, yFirst, x1, yLast + 1};
+  return true;
+}
+
 RECT DeviceRangeBox() { return RECT{kDeviceMin, kDeviceMin, kDeviceMax, kDeviceMax}; }
 
 Region FillPolygons(const std::vector<PointList>& polygons, int fillMode, const RECT& box) {

@@ -41,6 +41,58 @@ std::vector<double> GeometricDashes(UINT style, double width, const std::vector<
   return unit;
 }
 
+// A set of pixels kept between calls: cleared by moving to a new generation, so a stroke pays for
+// the pixels it visits, not for the table.
+class PixelSet {
+ public:
+  void Clear() {
+    if (++m_generation == 0) {
+      std::fill(m_stamps.begin(), m_stamps.end(), 0u);
+      m_generation = 1;
+    }
+    m_count = 0;
+  }
+  // True when key was not in the set yet.
+  bool Insert(std::uint64_t key) {
+    if ((m_count + 1) * 2 > m_keys.size()) Grow();
+    size_t mask = m_keys.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      if (m_stamps[i] != m_generation) {
+        m_stamps[i] = m_generation;
+        m_keys[i] = key;
+        ++m_count;
+        return true;
+      }
+      if (m_keys[i] == key) return false;
+    }
+  }
+
+ private:
+  static size_t Hash(std::uint64_t k) {
+    k ^= k >> 29;
+    k *= 0xBF58476D1CE4E5B9ULL;
+    k ^= k >> 32;
+    return static_cast<size_t>(k);
+  }
+  void Grow() {
+    std::vector<std::uint64_t> keys;
+    keys.swap(m_keys);
+    std::vector<std::uint32_t> stamps;
+    stamps.swap(m_stamps);
+    size_t size = std::max<size_t>(1024, keys.size() * 2);
+    m_keys.assign(size, 0);
+    m_stamps.assign(size, 0);
+    const std::uint32_t generation = m_generation;
+    m_count = 0;
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (stamps[i] == generation) Insert(keys[i]);
+  }
+  std::vector<std::uint64_t> m_keys;
+  std::vector<std::uint32_t> m_stamps;
+  std::uint32_t m_generation = 1;
+  size_t m_count = 0;
+};
+
 // Walks a dash pattern pixel by pixel.
 class DashWalker {
  public:
@@ -341,7 +393,13 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
   std::uint32_t on = ColorRefToPixel(pen.color);
   std::uint32_t off = ColorRefToPixel(dc.st.bkColor);
   bool opaqueGaps = dc.st.bkMode == OPAQUE && !pen.dashes.empty();
+  const bool fast = FastPaths();
   std::unordered_set<std::uint64_t> seen;
+  static thread_local PixelSet seenFast;
+  if (curves && fast) seenFast.Clear();
+  // A solid pen's level runs are whole spans: each of their pixels is drawn once either way.
+  const bool levelSpans = fast && !curves && pen.dashes.empty();
+  const Ink onInk = SolidInk(pen.color);
   for (const PathFigure& f : figures) {
     DashWalker dash(pen.dashes);
     size_t n = f.points.size();
@@ -350,7 +408,7 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
       if (curves) {
         std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
                             static_cast<std::uint32_t>(y);
-        if (!seen.insert(key).second) return;
+        if (fast ? !seenFast.Insert(key) : !seen.insert(key).second) return;
       }
       bool isOn = dash.Next();
       if (isOn)
@@ -362,6 +420,14 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
     for (size_t i = 0; i < segments; ++i) {
       POINT a = Round(f.points[i]);
       POINT b = Round(f.points[(i + 1) % n]);
+      if (levelSpans && a.y == b.y && a.x != b.x) {
+        // The end pixel is left out, as for every segment.
+        if (a.x < b.x)
+          painter.Span(a.y, a.x, b.x, onInk, rop);
+        else
+          painter.Span(a.y, b.x + 1, a.x + 1, onInk, rop);
+        continue;
+      }
       ClippedLine(a.x, a.y, b.x, b.y, painter.Bounds(), plot, [&](unsigned long long skipped) { dash.Skip(skipped); });
     }
   }

@@ -78,8 +78,10 @@ class FaceTable {
     int key = static_cast<int>(family) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
     auto it = m_faces.find(key);
     if (it != m_faces.end()) return it->second;
-    FT_Face ft = LoadFile(family);
-    if (!ft && family != Family::Cjk) ft = LoadFile(Family::Cjk);
+    // Every cairo face gets an FT_Face of its own: cairo remembers the size it last set on a face,
+    // so two cairo faces sharing one would render at each other's sizes.
+    FT_Face ft = LoadFile(family, key);
+    if (!ft && family != Family::Cjk) ft = LoadFile(Family::Cjk, key);
     cairo_font_face_t* face = nullptr;
     if (ft) {
       face = cairo_ft_font_face_create_for_ft_face(ft, 0);
@@ -89,18 +91,14 @@ class FaceTable {
     m_faces[key] = face;
     return face;
   }
-  FT_Face FtFace(Family family) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    FT_Face f = LoadFile(family);
-    return f ? f : LoadFile(Family::Cjk);
-  }
 
  private:
   FaceTable() {
     if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
   }
-  FT_Face LoadFile(Family family) {
-    auto it = m_ft.find(family);
+  // The face of a family's file for one cairo face (key); null when no file loads.
+  FT_Face LoadFile(Family family, int key) {
+    auto it = m_ft.find(std::make_pair(family, key));
     if (it != m_ft.end()) return it->second;
     FT_Face face = nullptr;
     auto tryFiles = [&](const char* const* files, size_t n) {
@@ -113,13 +111,13 @@ class FaceTable {
       case Family::Serif: tryFiles(kSerifFiles, std::size(kSerifFiles)); break;
       case Family::Mono: tryFiles(kMonoFiles, std::size(kMonoFiles)); break;
     }
-    m_ft[family] = face;
+    m_ft[std::make_pair(family, key)] = face;
     return face;
   }
 
   std::mutex m_mutex;
   FT_Library m_library = nullptr;
-  std::map<Family, FT_Face> m_ft;
+  std::map<std::pair<Family, int>, FT_Face> m_ft;
   std::map<int, cairo_font_face_t*> m_faces;
 };
 
@@ -158,7 +156,6 @@ struct Fonts {
   double em = 16;
   ScaledFont primary;   // the face asked for
   ScaledFont fallback;  // the CJK face, for glyphs the primary lacks
-  FT_Face primaryFt = nullptr;
   double ascent = 0, descent = 0;
 };
 
@@ -176,7 +173,6 @@ Fonts Open(const LOGFONTA& lf, double stretch) {
   f.em = std::min(std::max(f.em, 1.0), 4096.0);
   f.primary = MakeScaled(face, f.em, stretch);
   if (face != cjk) f.fallback = MakeScaled(cjk, f.em, stretch);
-  f.primaryFt = table.FtFace(f.family);
   if (f.primary) {
     cairo_font_extents_t e;
     cairo_scaled_font_extents(f.primary.get(), &e);

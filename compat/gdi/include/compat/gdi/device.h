@@ -41,4 +41,10 @@ std::size_t LiveDcCount();
 // nothing more than drawing the part that shows.
 unsigned long long RasterWorkCount();
 
+// The rasterisers' shortcuts (straight row fills, span-wise lines, cached glyphs, plain copies) are
+// on by default. Turned off, every primitive takes the general per-pixel route; the pixels are the
+// same either way, which is what the tests that turn it off check.
+void SetDrawingFastPaths(bool on);
+bool DrawingFastPaths();
+
 }  // namespace compat
