@@ -13,13 +13,20 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "paint.h"
+
+#include "compat/gdi/device.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <tuple>
+#include <unordered_map>
 
 namespace compat::gdi {
 
@@ -150,6 +157,13 @@ double CellPerEm(cairo_font_face_t* face) {
   return cell > 0 ? cell / 100 : 1;
 }
 
+// Where a character's glyph comes from and how far it moves the pen.
+struct GlyphInfo {
+  bool fallback = false;
+  unsigned index = 0;
+  double advance = 0;  // rounded
+};
+
 // The fonts a text is drawn with, sized for a LOGFONTA.
 struct Fonts {
   Family family = Family::Cjk;
@@ -157,10 +171,51 @@ struct Fonts {
   ScaledFont primary;   // the face asked for
   ScaledFont fallback;  // the CJK face, for glyphs the primary lacks
   double ascent = 0, descent = 0;
+  unsigned long long id = 0;  // never reused: keys the glyph masks of these fonts
+  // Characters looked up so far (bounded: cleared when full).
+  mutable std::mutex mutex;
+  mutable std::unordered_map<unsigned, GlyphInfo> glyphs;
 };
+using FontsPtr = std::shared_ptr<const Fonts>;
 
-Fonts Open(const LOGFONTA& lf, double stretch) {
-  Fonts f;
+constexpr size_t kGlyphInfoLimit = 4096;
+constexpr size_t kOpenFontsLimit = 64;
+
+FontsPtr OpenUncached(const LOGFONTA& lf, double stretch);
+
+// Opened fonts by what sizes them: opening (and measuring the cell of positive heights) costs far
+// more than drawing a label. Bounded: cleared when full; fonts in use stay alive with their users.
+FontsPtr Open(const LOGFONTA& lf, double stretch) {
+  if (!FastPaths()) return OpenUncached(lf, stretch);
+  struct Key {
+    Family family;
+    bool bold, italic;
+    LONG height;
+    double stretch;
+    bool operator<(const Key& o) const {
+      return std::tie(family, bold, italic, height, stretch) < std::tie(o.family, o.bold, o.italic, o.height, o.stretch);
+    }
+  };
+  static std::mutex mutex;
+  static std::map<Key, FontsPtr>* cache = new std::map<Key, FontsPtr>();  // never destroyed, as the faces
+  Key key{FamilyOf(lf), lf.lfWeight >= 600, lf.lfItalic != 0, lf.lfHeight, stretch};
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cache->find(key);
+    if (it != cache->end()) return it->second;
+  }
+  FontsPtr fonts = OpenUncached(lf, stretch);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (cache->size() >= kOpenFontsLimit) cache->clear();
+  (*cache)[key] = fonts;
+  return fonts;
+}
+
+FontsPtr OpenUncached(const LOGFONTA& lf, double stretch) {
+  static std::atomic<unsigned long long> nextId{1};
+  auto made = std::make_shared<Fonts>();
+  Fonts& f = *made;
+  f.id = nextId.fetch_add(1);
   FaceTable& table = FaceTable::Instance();
   f.family = FamilyOf(lf);
   bool bold = lf.lfWeight >= 600, italic = lf.lfItalic != 0;
@@ -179,7 +234,7 @@ Fonts Open(const LOGFONTA& lf, double stretch) {
     f.ascent = std::round(e.ascent);
     f.descent = std::round(e.descent);
   }
-  return f;
+  return made;
 }
 
 // UTF-8 -> code points (the text came from GBK through the converter, so it is well formed).
@@ -218,22 +273,42 @@ Laid Layout(const Fonts& f, const std::string& gbkText, int charExtra, double ba
   Laid out;
   if (!f.primary) return out;
   double x = 0;
+  const bool cached = FastPaths();
   for (unsigned cp : CodePoints(gbk::ToUtf8Lossy(gbkText))) {
-    cairo_scaled_font_t* font = f.primary.get();
-    unsigned index = GlyphIndex(font, cp);
-    if (index == 0 && f.fallback) {
-      unsigned other = GlyphIndex(f.fallback.get(), cp);
-      if (other) {
-        font = f.fallback.get();
-        index = other;
+    GlyphInfo info;
+    bool known = false;
+    if (cached) {
+      std::lock_guard<std::mutex> lock(f.mutex);
+      auto it = f.glyphs.find(cp);
+      if (it != f.glyphs.end()) {
+        info = it->second;
+        known = true;
       }
     }
-    cairo_glyph_t g{index, x, baseline};
-    cairo_text_extents_t e;
-    cairo_scaled_font_glyph_extents(font, &g, 1, &e);
+    if (!known) {
+      info.index = GlyphIndex(f.primary.get(), cp);
+      if (info.index == 0 && f.fallback) {
+        unsigned other = GlyphIndex(f.fallback.get(), cp);
+        if (other) {
+          info.fallback = true;
+          info.index = other;
+        }
+      }
+      cairo_glyph_t g{info.index, 0, 0};
+      cairo_text_extents_t e;
+      cairo_scaled_font_glyph_extents(info.fallback ? f.fallback.get() : f.primary.get(), &g, 1, &e);
+      info.advance = std::round(e.x_advance);
+      if (cached) {
+        std::lock_guard<std::mutex> lock(f.mutex);
+        if (f.glyphs.size() >= kGlyphInfoLimit) f.glyphs.clear();
+        f.glyphs.emplace(cp, info);
+      }
+    }
+    cairo_scaled_font_t* font = info.fallback ? f.fallback.get() : f.primary.get();
+    cairo_glyph_t g{info.index, x, baseline};
     if (out.runs.empty() || out.runs.back().font != font) out.runs.push_back(GlyphRun{font, {}});
     out.runs.back().glyphs.push_back(g);
-    x += std::round(e.x_advance) + charExtra;
+    x += info.advance + charExtra;
   }
   out.width = x;
   return out;
@@ -269,7 +344,8 @@ void TextPath(cairo_t* cr, const LOGFONTA& lf, const Fonts& f, const Laid& laid)
 
 FontMetricsPx MeasureFont(const LOGFONTA& lf) {
   FontMetricsPx out;
-  Fonts f = Open(lf, 1);
+  FontsPtr opened = Open(lf, 1);
+  const Fonts& f = *opened;
   if (!f.primary) return out;
   out.ascent = static_cast<int>(f.ascent);
   out.descent = static_cast<int>(f.descent);
@@ -291,8 +367,8 @@ TextBox MeasureText(const LOGFONTA& lf, const std::string& gbkText, int charExtr
   box.height = fm.height;
   box.baseline = fm.ascent;
   if (gbkText.empty()) return box;
-  Fonts f = Open(lf, WidthScale(lf));
-  box.width = static_cast<int>(Layout(f, gbkText, charExtra, 0).width);
+  FontsPtr opened = Open(lf, WidthScale(lf));
+  box.width = static_cast<int>(Layout(*opened, gbkText, charExtra, 0).width);
   return box;
 }
 
@@ -306,11 +382,196 @@ PointList CellCorners(const TextBox& box, const TextPlacement& at) {
   return {map(0, 0), map(box.width, 0), map(box.width, box.height), map(0, box.height)};
 }
 
+namespace {
+
+// The pixels one glyph covers, drawn alone with its origin on a pixel: a glyph drawn at any other
+// whole-pixel origin covers the same pixels moved by the difference.
+struct GlyphMask {
+  bool usable = false;  // false when the glyph did not fit the surface it was drawn on
+  int left = 0, top = 0;  // of the mask, from the glyph origin
+  int width = 0, height = 0;
+  std::vector<unsigned char> covered;  // width * height, 0 or 1
+  size_t Bytes() const { return sizeof(GlyphMask) + covered.capacity(); }
+};
+using GlyphMaskPtr = std::shared_ptr<const GlyphMask>;
+
+GlyphMaskPtr DrawGlyphMask(cairo_scaled_font_t* font, unsigned index) {
+  auto mask = std::make_shared<GlyphMask>();
+  cairo_glyph_t g{index, 0, 0};
+  cairo_text_extents_t e;
+  cairo_scaled_font_glyph_extents(font, &g, 1, &e);
+  cairo_font_extents_t fe;
+  cairo_scaled_font_extents(font, &fe);
+  // Room beyond the ink extents for hinting and synthetic bold; a glyph touching the border is
+  // not trusted and its texts are drawn the long way.
+  const int pad = 4 + static_cast<int>(std::ceil(fe.max_x_advance / 4 + fe.height / 4));
+  if (!std::isfinite(e.x_bearing) || !std::isfinite(e.width) || e.width > 8192 || e.height > 8192) return mask;
+  const int originX = pad - static_cast<int>(std::floor(e.x_bearing));
+  const int originY = pad - static_cast<int>(std::floor(e.y_bearing));
+  const int w = static_cast<int>(std::ceil(e.width)) + 2 * pad + 1, h = static_cast<int>(std::ceil(e.height)) + 2 * pad + 1;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_set_scaled_font(cr, font);
+  g.x = originX;
+  g.y = originY;
+  cairo_show_glyphs(cr, &g, 1);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (data[static_cast<size_t>(y) * stride + x] >= 128) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  bool fits = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+              (x1 < 0 || (x0 > 0 && y0 > 0 && x1 < w - 1 && y1 < h - 1));
+  if (fits) {
+    mask->usable = true;
+    if (x1 >= 0) {
+      mask->left = x0 - originX;
+      mask->top = y0 - originY;
+      mask->width = x1 - x0 + 1;
+      mask->height = y1 - y0 + 1;
+      mask->covered.resize(static_cast<size_t>(mask->width) * mask->height);
+      for (int y = 0; y < mask->height; ++y)
+        for (int x = 0; x < mask->width; ++x)
+          mask->covered[static_cast<size_t>(y) * mask->width + x] = data[static_cast<size_t>(y0 + y) * stride + x0 + x] >= 128;
+    }
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return mask;
+}
+
+// Glyph masks by font and glyph, bounded in bytes: when a new mask would pass the bound the cache
+// starts again empty (masks in use stay alive with their users).
+class GlyphCache {
+ public:
+  static GlyphCache& Instance() {
+    static GlyphCache* cache = new GlyphCache();
+    return *cache;
+  }
+  GlyphMaskPtr Get(unsigned long long fontId, bool fallback, cairo_scaled_font_t* font, unsigned index) {
+    const Key key{fontId * 2 + (fallback ? 1 : 0), index};
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      auto it = m_masks.find(key);
+      if (it != m_masks.end()) return it->second;
+    }
+    GlyphMaskPtr mask = DrawGlyphMask(font, index);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const size_t bytes = mask->Bytes() + kEntryBytes;
+    if (m_bytes + bytes > m_limit) {
+      m_masks.clear();
+      m_bytes = 0;
+    }
+    if (bytes <= m_limit && m_masks.emplace(key, mask).second) m_bytes += bytes;
+    return mask;
+  }
+  size_t Bytes() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bytes;
+  }
+  size_t Limit() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_limit;
+  }
+  void SetLimit(size_t bytes) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_limit = bytes;
+    m_masks.clear();
+    m_bytes = 0;
+  }
+
+ private:
+  struct Key {
+    unsigned long long font;
+    unsigned index;
+    bool operator==(const Key& o) const { return font == o.font && index == o.index; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return std::hash<unsigned long long>()(k.font * 0x9E3779B97F4A7C15ULL ^ k.index); }
+  };
+  // What one entry of the table costs beyond its mask, counted against the bound.
+  static constexpr size_t kEntryBytes = 64;
+  std::mutex m_mutex;
+  std::unordered_map<Key, GlyphMaskPtr, KeyHash> m_masks;
+  size_t m_bytes = 0;
+  size_t m_limit = 8u << 20;
+};
+
+// The coverage of laid-out glyphs from their cached masks, within box; false (out untouched) when
+// the text's origin is not on a whole pixel or a glyph has no usable mask.
+bool CoverageFromMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, const RECT& box, Region& out) {
+  const double ox = at.refX + at.offsetX, oy = at.refY + at.offsetY;
+  if (!(std::fabs(ox) < 1e9) || !(std::fabs(oy) < 1e9) || ox != std::floor(ox) || oy != std::floor(oy)) return false;
+  struct Placed {
+    GlyphMaskPtr mask;
+    long long x, y;  // top-left of the mask on the surface
+  };
+  std::vector<Placed> placed;
+  long long left = box.right, top = box.bottom, right = box.left, bottom = box.top;
+  GlyphCache& cache = GlyphCache::Instance();
+  for (const GlyphRun& run : laid.runs) {
+    const bool fallback = run.font != f.primary.get();
+    for (const cairo_glyph_t& g : run.glyphs) {
+      if (g.x != std::floor(g.x) || g.y != std::floor(g.y) || !(std::fabs(g.x) < 1e9)) return false;
+      GlyphMaskPtr mask = cache.Get(f.id, fallback, run.font, static_cast<unsigned>(g.index));
+      if (!mask->usable) return false;
+      if (mask->covered.empty()) continue;
+      long long x = static_cast<long long>(ox + g.x) + mask->left, y = static_cast<long long>(oy + g.y) + mask->top;
+      left = std::min(left, x), top = std::min(top, y);
+      right = std::max(right, x + mask->width), bottom = std::max(bottom, y + mask->height);
+      placed.push_back(Placed{std::move(mask), x, y});
+    }
+  }
+  left = std::max<long long>(left, box.left), top = std::max<long long>(top, box.top);
+  right = std::min<long long>(right, box.right), bottom = std::min<long long>(bottom, box.bottom);
+  if (left >= right || top >= bottom) return true;
+  const int w = static_cast<int>(right - left), h = static_cast<int>(bottom - top);
+  static thread_local std::vector<unsigned char> canvas;
+  canvas.assign(static_cast<size_t>(w) * h, 0);
+  for (const Placed& p : placed) {
+    const GlyphMask& m = *p.mask;
+    for (int my = 0; my < m.height; ++my) {
+      long long y = p.y + my;
+      if (y < top || y >= bottom) continue;
+      long long from = std::max<long long>(p.x, left), to = std::min<long long>(p.x + m.width, right);
+      const unsigned char* src = &m.covered[static_cast<size_t>(my) * m.width];
+      unsigned char* dst = &canvas[static_cast<size_t>(y - top) * w];
+      for (long long x = from; x < to; ++x) dst[x - left] |= src[x - p.x];
+    }
+  }
+  std::vector<Span> spans;
+  for (int y = 0; y < h; ++y) {
+    spans.clear();
+    const unsigned char* row = &canvas[static_cast<size_t>(y) * w];
+    for (int x = 0; x < w;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      int start = x;
+      while (x < w && row[x]) ++x;
+      spans.push_back(Span{static_cast<int>(left) + start, static_cast<int>(left) + x});
+    }
+    out.AppendRow(static_cast<int>(top) + y, spans);
+  }
+  return true;
+}
+
+}  // namespace
+
 Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtra, const TextPlacement& at) {
   Region out;
   if (gbkText.empty()) return out;
   TextBox box = MeasureText(lf, gbkText, charExtra);
-  Fonts f = Open(lf, WidthScale(lf));
+  FontsPtr opened = Open(lf, WidthScale(lf));
+  const Fonts& f = *opened;
   if (!f.primary) return out;
   // Italic and overhanging glyphs may leave the cell a little: keep a margin of one cell.
   double margin = box.height + 2;
@@ -323,11 +584,14 @@ Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtr
   int bx = static_cast<int>(std::floor(minX - margin)), by = static_cast<int>(std::floor(minY - margin));
   int bw = static_cast<int>(std::ceil(maxX + margin)) - bx, bh = static_cast<int>(std::ceil(maxY + margin)) - by;
   if (bw <= 0 || bh <= 0 || static_cast<long long>(bw) * bh > (1LL << 26)) return out;
+  Laid laid = Layout(f, gbkText, charExtra, box.baseline);
+  if (FastPaths() && !lf.lfUnderline && !lf.lfStrikeOut && at.escapement == 0 &&
+      CoverageFromMasks(f, laid, at, RECT{bx, by, bx + bw, by + bh}, out))
+    return out;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   Place(cr, at, bx, by);
-  Laid laid = Layout(f, gbkText, charExtra, box.baseline);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
   for (const GlyphRun& run : laid.runs) {
     cairo_set_scaled_font(cr, run.font);
@@ -348,7 +612,8 @@ std::vector<PointList> TextOutlines(const LOGFONTA& lf, const std::string& gbkTe
                                     const TextPlacement& at) {
   std::vector<PointList> figures;
   if (gbkText.empty()) return figures;
-  Fonts f = Open(lf, WidthScale(lf));
+  FontsPtr opened = Open(lf, WidthScale(lf));
+  const Fonts& f = *opened;
   if (!f.primary) return figures;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(surface);
@@ -376,3 +641,11 @@ std::vector<PointList> TextOutlines(const LOGFONTA& lf, const std::string& gbkTe
 }
 
 }  // namespace compat::gdi
+
+namespace compat {
+
+std::size_t GlyphCacheBytes() { return gdi::GlyphCache::Instance().Bytes(); }
+std::size_t GlyphCacheLimit() { return gdi::GlyphCache::Instance().Limit(); }
+void SetGlyphCacheLimit(std::size_t bytes) { gdi::GlyphCache::Instance().SetLimit(bytes); }
+
+}  // namespace compat

@@ -47,4 +47,10 @@ unsigned long long RasterWorkCount();
 void SetDrawingFastPaths(bool on);
 bool DrawingFastPaths();
 
+// Glyphs are drawn once per font, size and character and kept for reuse, up to a bound in bytes
+// (8 MiB unless set); past it the cache starts again. Setting the bound empties the cache.
+std::size_t GlyphCacheBytes();
+std::size_t GlyphCacheLimit();
+void SetGlyphCacheLimit(std::size_t bytes);
+
 }  // namespace compat
