@@ -175,6 +175,7 @@ struct Fonts {
   // Characters looked up so far (bounded: cleared when full).
   mutable std::mutex mutex;
   mutable std::unordered_map<unsigned, GlyphInfo> glyphs;
+  mutable double xWidth = -1;  // advance of "x", once measured
 };
 using FontsPtr = std::shared_ptr<const Fonts>;
 
@@ -355,8 +356,17 @@ FontMetricsPx MeasureFont(const LOGFONTA& lf) {
     out.height = lf.lfHeight;
   }
   out.internalLeading = std::max(0, out.height - static_cast<int>(std::lround(f.em)));
-  Laid x = Layout(f, "x", 0, 0);
-  out.aveCharWidth = lf.lfWidth ? std::abs(lf.lfWidth) : std::max(1, static_cast<int>(x.width));
+  double xWidth;
+  {
+    std::lock_guard<std::mutex> lock(f.mutex);
+    xWidth = f.xWidth;
+  }
+  if (xWidth < 0) {
+    xWidth = Layout(f, "x", 0, 0).width;
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.xWidth = xWidth;
+  }
+  out.aveCharWidth = lf.lfWidth ? std::abs(lf.lfWidth) : std::max(1, static_cast<int>(xWidth));
   out.maxCharWidth = std::max(out.aveCharWidth, static_cast<int>(std::lround(f.em)));
   return out;
 }
@@ -504,17 +514,11 @@ class GlyphCache {
   size_t m_limit = 8u << 20;
 };
 
-// The coverage of laid-out glyphs from their cached masks, within box; false (out untouched) when
-// the text's origin is not on a whole pixel or a glyph has no usable mask.
-bool CoverageFromMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, const RECT& box, Region& out) {
+// The cached masks of laid-out glyphs placed for the text; false when the text's origin is not on
+// a whole pixel or a glyph has no usable mask.
+bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, std::vector<PlacedGlyph>& placed) {
   const double ox = at.refX + at.offsetX, oy = at.refY + at.offsetY;
   if (!(std::fabs(ox) < 1e9) || !(std::fabs(oy) < 1e9) || ox != std::floor(ox) || oy != std::floor(oy)) return false;
-  struct Placed {
-    GlyphMaskPtr mask;
-    long long x, y;  // top-left of the mask on the surface
-  };
-  std::vector<Placed> placed;
-  long long left = box.right, top = box.bottom, right = box.left, bottom = box.top;
   GlyphCache& cache = GlyphCache::Instance();
   for (const GlyphRun& run : laid.runs) {
     const bool fallback = run.font != f.primary.get();
@@ -524,10 +528,21 @@ bool CoverageFromMasks(const Fonts& f, const Laid& laid, const TextPlacement& at
       if (!mask->usable) return false;
       if (mask->covered.empty()) continue;
       long long x = static_cast<long long>(ox + g.x) + mask->left, y = static_cast<long long>(oy + g.y) + mask->top;
-      left = std::min(left, x), top = std::min(top, y);
-      right = std::max(right, x + mask->width), bottom = std::max(bottom, y + mask->height);
-      placed.push_back(Placed{std::move(mask), x, y});
+      placed.push_back(PlacedGlyph{mask, mask->covered.data(), mask->width, mask->height, x, y});
     }
+  }
+  return true;
+}
+
+// The coverage of laid-out glyphs from their cached masks, within box; false (out untouched) when
+// PlaceMasks refuses the text.
+bool CoverageFromMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, const RECT& box, Region& out) {
+  std::vector<PlacedGlyph> placed;
+  if (!PlaceMasks(f, laid, at, placed)) return false;
+  long long left = box.right, top = box.bottom, right = box.left, bottom = box.top;
+  for (const PlacedGlyph& p : placed) {
+    left = std::min(left, p.x), top = std::min(top, p.y);
+    right = std::max(right, p.x + p.width), bottom = std::max(bottom, p.y + p.height);
   }
   left = std::max<long long>(left, box.left), top = std::max<long long>(top, box.top);
   right = std::min<long long>(right, box.right), bottom = std::min<long long>(bottom, box.bottom);
@@ -535,13 +550,12 @@ bool CoverageFromMasks(const Fonts& f, const Laid& laid, const TextPlacement& at
   const int w = static_cast<int>(right - left), h = static_cast<int>(bottom - top);
   static thread_local std::vector<unsigned char> canvas;
   canvas.assign(static_cast<size_t>(w) * h, 0);
-  for (const Placed& p : placed) {
-    const GlyphMask& m = *p.mask;
-    for (int my = 0; my < m.height; ++my) {
+  for (const PlacedGlyph& p : placed) {
+    for (int my = 0; my < p.height; ++my) {
       long long y = p.y + my;
       if (y < top || y >= bottom) continue;
-      long long from = std::max<long long>(p.x, left), to = std::min<long long>(p.x + m.width, right);
-      const unsigned char* src = &m.covered[static_cast<size_t>(my) * m.width];
+      long long from = std::max<long long>(p.x, left), to = std::min<long long>(p.x + p.width, right);
+      const unsigned char* src = &p.covered[static_cast<size_t>(my) * p.width];
       unsigned char* dst = &canvas[static_cast<size_t>(y - top) * w];
       for (long long x = from; x < to; ++x) dst[x - left] |= src[x - p.x];
     }
@@ -564,15 +578,8 @@ bool CoverageFromMasks(const Fonts& f, const Laid& laid, const TextPlacement& at
   return true;
 }
 
-}  // namespace
-
-Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtra, const TextPlacement& at) {
-  Region out;
-  if (gbkText.empty()) return out;
-  TextBox box = MeasureText(lf, gbkText, charExtra);
-  FontsPtr opened = Open(lf, WidthScale(lf));
-  const Fonts& f = *opened;
-  if (!f.primary) return out;
+// The placement box TextCoverage draws within; false when the text is too large to draw.
+bool CoverageBox(const TextBox& box, const TextPlacement& at, RECT& out) {
   // Italic and overhanging glyphs may leave the cell a little: keep a margin of one cell.
   double margin = box.height + 2;
   PointList corners = CellCorners(box, at);
@@ -583,7 +590,40 @@ Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtr
   }
   int bx = static_cast<int>(std::floor(minX - margin)), by = static_cast<int>(std::floor(minY - margin));
   int bw = static_cast<int>(std::ceil(maxX + margin)) - bx, bh = static_cast<int>(std::ceil(maxY + margin)) - by;
-  if (bw <= 0 || bh <= 0 || static_cast<long long>(bw) * bh > (1LL << 26)) return out;
+  if (bw <= 0 || bh <= 0 || static_cast<long long>(bw) * bh > (1LL << 26)) return false;
+  out = RECT{bx, by, bx + bw, by + bh};
+  return true;
+}
+
+}  // namespace
+
+bool TextGlyphMasks(const LOGFONTA& lf, const std::string& gbkText, int charExtra, const TextBox& box,
+                    const TextPlacement& at, std::vector<PlacedGlyph>& placed, RECT& within) {
+  placed.clear();
+  within = RECT{0, 0, 0, 0};
+  if (!FastPaths() || lf.lfUnderline || lf.lfStrikeOut || at.escapement != 0) return false;
+  if (gbkText.empty()) return true;
+  FontsPtr opened = Open(lf, WidthScale(lf));
+  const Fonts& f = *opened;
+  if (!f.primary) return true;
+  if (!CoverageBox(box, at, within)) return true;
+  if (!PlaceMasks(f, Layout(f, gbkText, charExtra, box.baseline), at, placed)) {
+    placed.clear();
+    return false;
+  }
+  return true;
+}
+
+Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtra, const TextPlacement& at) {
+  Region out;
+  if (gbkText.empty()) return out;
+  TextBox box = MeasureText(lf, gbkText, charExtra);
+  FontsPtr opened = Open(lf, WidthScale(lf));
+  const Fonts& f = *opened;
+  if (!f.primary) return out;
+  RECT within;
+  if (!CoverageBox(box, at, within)) return out;
+  const int bx = within.left, by = within.top, bw = within.right - within.left, bh = within.bottom - within.top;
   Laid laid = Layout(f, gbkText, charExtra, box.baseline);
   if (FastPaths() && !lf.lfUnderline && !lf.lfStrikeOut && at.escapement == 0 &&
       CoverageFromMasks(f, laid, at, RECT{bx, by, bx + bw, by + bh}, out))
