@@ -287,3 +287,53 @@ TEST(FastPathsTest, AFullDisplayOfBoxesLinesAndLabelsMatches) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many characters at several sizes drawn through a glyph cache far smaller than they need: the
+// cache stays within its bound all along and the pixels are those of the uncached route.
+TEST(GlyphCacheTest, StaysWithinItsBoundAndDrawsTheSame) {
+  const size_t limitBefore = compat::GlyphCacheLimit();
+  constexpr size_t kLimit = 48 * 1024;
+  compat::SetGlyphCacheLimit(kLimit);
+  // Every GBK character of the first rows of level-one hanzi: far more glyphs than the bound holds.
+  std::string text;
+  for (int lead = 0xB0; lead <= 0xB7; ++lead)
+    for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+      text += static_cast<char>(lead);
+      text += static_cast<char>(trail);
+    }
+  auto draw = [&](compat::PixelSurface& surface, size_t& peak) {
+    HDC dc = compat::CreateSurfaceDC(&surface, POINT{0, 0}, RECT{0, 0, surface.Width(), surface.Height()});
+    SetBkMode(dc, TRANSPARENT);
+    for (int size = 10; size <= 22; size += 4) {
+      LOGFONTA lf{};
+      lf.lfHeight = -size;
+      std::strcpy(lf.lfFaceName, "宋体");
+      HFONT font = CreateFontIndirect(&lf);
+      HGDIOBJ old = SelectObject(dc, font);
+      for (size_t at = 0; at < text.size(); at += 40) {
+        int row = static_cast<int>(at / 40);
+        TextOut(dc, (row % 3) * 7, (row * size) % (surface.Height() - size), text.c_str() + at,
+                static_cast<int>(std::min<size_t>(40, text.size() - at)));
+        peak = std::max(peak, compat::GlyphCacheBytes());
+      }
+      SelectObject(dc, old);
+      DeleteObject(font);
+    }
+    DeleteDC(dc);
+  };
+  compat::PixelSurface cached(460, 300, 0xFFFFFF), general(460, 300, 0xFFFFFF);
+  size_t peak = 0, unused = 0;
+  draw(cached, peak);
+  {
+    FastPathsSetting off(false);
+    draw(general, unused);
+  }
+  compat::SetGlyphCacheLimit(limitBefore);
+  EXPECT_GT(peak, kLimit / 2) << "the cache was used";
+  EXPECT_LE(peak, kLimit);
+  EXPECT_EQ(FirstDifference(cached, general), "");
+}
+
+}  // namespace
