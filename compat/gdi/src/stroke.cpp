@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <unordered_set>
 
 namespace compat::gdi {
@@ -323,6 +325,82 @@ std::vector<SubPath> ClipFigure(const PathFigure& f, const BoxF& box) {
   return out;
 }
 
+// An A8 surface and context kept for the thread's strokes. Begin hands out the context with its
+// state reset and drawing clipped to [0, w) x [0, h); Take reads those pixels and clears them.
+class ScratchMask {
+ public:
+  static constexpr long long kMaxPixels = 1 << 22;
+  ~ScratchMask() { Release(); }
+  cairo_t* Begin(int w, int h) {
+    if (w > m_width || h > m_height) {
+      Release();
+      m_width = std::max(w, m_width);
+      m_height = std::max(h, m_height);
+      if (static_cast<long long>(m_width) * m_height > kMaxPixels) {
+        m_width = w;
+        m_height = h;
+      }
+      m_surface = cairo_image_surface_create(CAIRO_FORMAT_A8, m_width, m_height);
+      m_cr = cairo_create(m_surface);
+      if (cairo_status(m_cr) != CAIRO_STATUS_SUCCESS) {
+        Release();
+        return nullptr;
+      }
+    }
+    if (m_saved) cairo_restore(m_cr);  // back to the state before the previous stroke
+    cairo_save(m_cr);
+    m_saved = true;
+    cairo_new_path(m_cr);
+    cairo_rectangle(m_cr, 0, 0, w, h);
+    cairo_clip(m_cr);
+    return m_cr;
+  }
+  void Take(int w, int h, int left, int top, Region& out) {
+    cairo_new_path(m_cr);
+    cairo_surface_flush(m_surface);
+    unsigned char* data = cairo_image_surface_get_data(m_surface);
+    const int stride = cairo_image_surface_get_stride(m_surface);
+    std::vector<Span>& spans = m_spans;
+    for (int y = 0; y < h; ++y) {
+      spans.clear();
+      unsigned char* row = data + static_cast<size_t>(y) * stride;
+      for (int x = 0; x < w;) {
+        // Eight empty pixels at a time: most of a stroke's box is empty.
+        std::uint64_t word;
+        if (x + 8 <= w && (std::memcpy(&word, row + x, 8), word == 0)) {
+          x += 8;
+          continue;
+        }
+        if (row[x] < 128) {
+          ++x;
+          continue;
+        }
+        int start = x;
+        while (x < w && row[x] >= 128) ++x;
+        spans.push_back(Span{left + start, left + x});
+      }
+      if (!spans.empty()) out.AppendRow(top + y, spans);
+      std::memset(row, 0, static_cast<size_t>(w));
+    }
+    cairo_surface_mark_dirty(m_surface);
+  }
+
+ private:
+  void Release() {
+    if (m_cr) cairo_destroy(m_cr);
+    if (m_surface) cairo_surface_destroy(m_surface);
+    m_cr = nullptr;
+    m_surface = nullptr;
+    m_width = m_height = 0;
+    m_saved = false;
+  }
+  cairo_surface_t* m_surface = nullptr;
+  cairo_t* m_cr = nullptr;
+  int m_width = 0, m_height = 0;
+  bool m_saved = false;
+  std::vector<Span> m_spans;
+};
+
 }  // namespace
 
 Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figures, const RECT& clip) {
@@ -353,8 +431,16 @@ Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figur
   int ey = static_cast<int>(std::min<double>(clip.bottom, std::ceil(maxY + reach)));
   int bw = ex - bx, bh = ey - by;
   if (bw <= 0 || bh <= 0 || static_cast<long long>(bw) * bh > (1LL << 28)) return out;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
-  cairo_t* cr = cairo_create(surface);
+  // Small strokes (the usual case) are drawn on a scratch mask kept between calls, clipped to
+  // their box: the pixels inside a pixel-aligned clip are the same as on a mask of that size.
+  static thread_local ScratchMask scratch;
+  const bool reuse = FastPaths() && static_cast<long long>(bw) * bh <= ScratchMask::kMaxPixels;
+  cairo_t* cr = reuse ? scratch.Begin(bw, bh) : nullptr;
+  cairo_surface_t* surface = nullptr;
+  if (!cr) {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
+    cr = cairo_create(surface);
+  }
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   // Pixel (x, y) is sampled at its centre, with a nudge so that ties fall one way.
   cairo_translate(cr, -bx + 0.5 - 1.0 / 512, -by + 0.5 - 1.0 / 512);
@@ -378,7 +464,11 @@ Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figur
     cairo_stroke(cr);
   }
   CountRasterWork(static_cast<unsigned long long>(bh));
-  TakeCoveredRows(cr, surface, bx, by, out);
+  if (surface) {
+    TakeCoveredRows(cr, surface, bx, by, out);
+  } else {
+    scratch.Take(bw, bh, bx, by, out);
+  }
   return out;
 }
 
