@@ -1,6 +1,7 @@
 #include "paint.h"
 
 #include "compat/gdi/device.h"
+#include "compat/gdi/drawing_speed.h"
 
 #include <algorithm>
 #include <atomic>

@@ -355,7 +355,8 @@ class ScratchMask {
     cairo_clip(m_cr);
     return m_cr;
   }
-  void Take(int w, int h, int left, int top, Region& out) {
+  template <class Row>
+  void Take(int w, int h, int left, int top, Row out) {
     cairo_new_path(m_cr);
     cairo_surface_flush(m_surface);
     unsigned char* data = cairo_image_surface_get_data(m_surface);
@@ -379,7 +380,7 @@ class ScratchMask {
         while (x < w && row[x] >= 128) ++x;
         spans.push_back(Span{left + start, left + x});
       }
-      if (!spans.empty()) out.AppendRow(top + y, spans);
+      if (!spans.empty()) out(top + y, spans);
       std::memset(row, 0, static_cast<size_t>(w));
     }
     cairo_surface_mark_dirty(m_surface);
@@ -403,9 +404,12 @@ class ScratchMask {
 
 }  // namespace
 
-Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figures, const RECT& clip) {
-  Region out;
-  if (clip.right <= clip.left || clip.bottom <= clip.top) return out;
+namespace {
+
+// The rows of a wide stroke within clip, handed to row(y, spans) top to bottom.
+template <class Row>
+void WideStrokeRows(const PenSpec& pen, const std::vector<PathFigure>& figures, const RECT& clip, Row row) {
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return;
   // Absurd widths cover everything near the line anyway; the cap keeps cairo's coordinates small.
   const double width = std::min(pen.width, 65536.0);
   const double margin = width * 6 + 4;  // room for caps and mitred corners (cairo's mitre limit is 10)
@@ -422,7 +426,7 @@ Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figur
       }
       parts.push_back(std::move(part));
     }
-  if (parts.empty()) return out;
+  if (parts.empty()) return;
   // Only the pixels within the clip are rendered.
   const double reach = width + 2;
   int bx = static_cast<int>(std::max<double>(clip.left, std::floor(minX - reach)));
@@ -430,7 +434,7 @@ Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figur
   int ex = static_cast<int>(std::min<double>(clip.right, std::ceil(maxX + reach)));
   int ey = static_cast<int>(std::min<double>(clip.bottom, std::ceil(maxY + reach)));
   int bw = ex - bx, bh = ey - by;
-  if (bw <= 0 || bh <= 0 || static_cast<long long>(bw) * bh > (1LL << 28)) return out;
+  if (bw <= 0 || bh <= 0 || static_cast<long long>(bw) * bh > (1LL << 28)) return;
   // Small strokes (the usual case) are drawn on a scratch mask kept between calls, clipped to
   // their box: the pixels inside a pixel-aligned clip are the same as on a mask of that size.
   static thread_local ScratchMask scratch;
@@ -465,10 +469,20 @@ Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figur
   }
   CountRasterWork(static_cast<unsigned long long>(bh));
   if (surface) {
-    TakeCoveredRows(cr, surface, bx, by, out);
+    Region covered;
+    TakeCoveredRows(cr, surface, bx, by, covered);
+    for (const Band& band : covered.Bands())
+      for (int y = band.y0; y < band.y1; ++y) row(y, band.spans);
   } else {
-    scratch.Take(bw, bh, bx, by, out);
+    scratch.Take(bw, bh, bx, by, row);
   }
+}
+
+}  // namespace
+
+Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figures, const RECT& clip) {
+  Region out;
+  WideStrokeRows(pen, figures, clip, [&out](int y, const std::vector<Span>& spans) { out.AppendRow(y, spans); });
   return out;
 }
 
@@ -477,7 +491,15 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
   if (pen.null || !painter.Ready()) return;
   int rop = dc.st.rop2;
   if (pen.wide) {
-    painter.Fill(WideStrokeRegion(pen, figures, painter.Bounds()), SolidInk(pen.color), rop);
+    const Ink ink = SolidInk(pen.color);
+    if (FastPaths()) {
+      // Each row's pixels straight to the surface: every pixel of the stroke is still drawn once.
+      WideStrokeRows(pen, figures, painter.Bounds(), [&](int y, const std::vector<Span>& spans) {
+        for (const Span& span : spans) painter.Span(y, span.x0, span.x1, ink, rop);
+      });
+      return;
+    }
+    painter.Fill(WideStrokeRegion(pen, figures, painter.Bounds()), ink, rop);
     return;
   }
   std::uint32_t on = ColorRefToPixel(pen.color);

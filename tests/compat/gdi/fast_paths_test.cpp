@@ -2,6 +2,8 @@
 // shortcuts on and once with them off must leave identical pixels.
 #include "gdi_test_support.h"
 
+#include "compat/gdi/drawing_speed.h"
+
 #include <cstring>
 #include <random>
 #include <vector>
