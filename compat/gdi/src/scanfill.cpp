@@ -95,15 +95,30 @@ Region FillPolygons(const std::vector<PointList>& polygons, int fillMode, const 
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
   std::vector<Crossing> crossings;
   std::vector<Span> spans;
+  // The edges a row crosses, in the order of the sorted list: kept from row to row rather than
+  // found again among all the edges above the row.
+  const bool fast = FastPaths();
+  std::vector<size_t> active;
+  size_t nextEdge = 0;
+  auto cross = [&](const Edge& e, double sy) {
+    double x = e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
+    crossings.push_back(Crossing{std::clamp(x, xLow, xHigh), e.dir});
+  };
   for (int y = yFirst; y <= yLast; ++y) {
     double sy = y + kSample;
     crossings.clear();
-    for (size_t i = 0; i < edges.size(); ++i) {
-      const Edge& e = edges[i];
-      if (e.y0 > sy) break;
-      if (sy >= e.y1) continue;
-      double x = e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
-      crossings.push_back(Crossing{std::clamp(x, xLow, xHigh), e.dir});
+    if (fast) {
+      while (nextEdge < edges.size() && edges[nextEdge].y0 <= sy) active.push_back(nextEdge++);
+      active.erase(std::remove_if(active.begin(), active.end(), [&](size_t i) { return sy >= edges[i].y1; }),
+                   active.end());
+      for (size_t i : active) cross(edges[i], sy);
+    } else {
+      for (size_t i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        if (e.y0 > sy) break;
+        if (sy >= e.y1) continue;
+        cross(e, sy);
+      }
     }
     if (crossings.size() < 2) continue;
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
