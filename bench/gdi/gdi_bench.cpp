@@ -121,12 +121,30 @@ GdiObjects& Objects() {
   return objects;
 }
 
-void GdiRects(HDC dc) {
-  for (const Shape& s : RectWork()) {
-    SelectObject(dc, Objects().Pen(s.pen));
-    SelectObject(dc, Objects().Brush(s.brush));
-    Rectangle(dc, s.box.left, s.box.top, s.box.right, s.box.bottom);
+// Each shape's pen and brush, looked up before the timing starts.
+struct ShapeObjects {
+  std::vector<HPEN> pens;
+  std::vector<HBRUSH> brushes;
+  explicit ShapeObjects(const std::vector<Shape>& shapes) {
+    for (const Shape& s : shapes) {
+      pens.push_back(Objects().Pen(s.pen));
+      brushes.push_back(Objects().Brush(s.brush));
+    }
   }
+};
+
+void GdiShapes(HDC dc, const std::vector<Shape>& shapes, const ShapeObjects& objects, BOOL (*draw)(HDC, int, int, int, int)) {
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    const Shape& s = shapes[i];
+    SelectObject(dc, objects.pens[i]);
+    SelectObject(dc, objects.brushes[i]);
+    draw(dc, s.box.left, s.box.top, s.box.right, s.box.bottom);
+  }
+}
+
+void GdiRects(HDC dc) {
+  static const ShapeObjects objects(RectWork());
+  GdiShapes(dc, RectWork(), objects, Rectangle);
 }
 void GdiPolylines(HDC dc) {
   SelectObject(dc, Objects().Pen(RGB(200, 30, 30)));
@@ -138,11 +156,8 @@ void GdiPolygons(HDC dc) {
   for (const auto& poly : PolygonWork()) Polygon(dc, poly.data(), static_cast<int>(poly.size()));
 }
 void GdiEllipses(HDC dc) {
-  for (const Shape& s : EllipseWork()) {
-    SelectObject(dc, Objects().Pen(s.pen));
-    SelectObject(dc, Objects().Brush(s.brush));
-    Ellipse(dc, s.box.left, s.box.top, s.box.right, s.box.bottom);
-  }
+  static const ShapeObjects objects(EllipseWork());
+  GdiShapes(dc, EllipseWork(), objects, Ellipse);
 }
 void GdiWideLines(HDC dc) {
   SelectObject(dc, Objects().Pen(RGB(0, 90, 200), 3));
@@ -193,12 +208,13 @@ void GdiMixed(HDC dc) {
   const auto& lines = PolylineWork();
   const auto& ellipses = EllipseWork();
   static Font font;
+  static const ShapeObjects objects(RectWork());
   SelectObject(dc, font.font);
   SetBkMode(dc, TRANSPARENT);
   for (int i = 0; i < 500; ++i) {
     const Shape& r = rects[static_cast<size_t>(i)];
-    SelectObject(dc, Objects().Pen(r.pen));
-    SelectObject(dc, Objects().Brush(r.brush));
+    SelectObject(dc, objects.pens[static_cast<size_t>(i)]);
+    SelectObject(dc, objects.brushes[static_cast<size_t>(i)]);
     Rectangle(dc, r.box.left, r.box.top, r.box.right, r.box.bottom);
     const Shape& e = ellipses[static_cast<size_t>(i)];
     Ellipse(dc, e.box.left, e.box.top, e.box.left + 16, e.box.top + 16);

@@ -209,6 +209,23 @@ void Painter::Fill(const Region& coverage, const Ink& ink, int rop) {
   CountRasterWork(spans);
 }
 
+void Painter::Column(int x, int y0, int y1, std::uint32_t color, int rop) {
+  if (!m_surface) return;
+  y0 = std::max(y0, static_cast<int>(m_bounds.top));
+  y1 = std::min(y1, static_cast<int>(m_bounds.bottom));
+  if (y0 >= y1 || x < m_bounds.left || x >= m_bounds.right) return;
+  CountRasterWork(static_cast<unsigned long long>(y1 - y0));
+  if (!m_simple) {
+    for (int y = y0; y < y1; ++y) Pixel(x, y, color, rop);
+    return;
+  }
+  if (m_mono) color = ToMono(color);
+  for (int y = y0; y < y1; ++y) {
+    std::uint32_t& d = m_surface->Row(y)[x];
+    d = Rop2(rop, color, d) & 0xFFFFFF;
+  }
+}
+
 void Painter::FillRect(int left, int top, int right, int bottom, const Ink& ink, int rop) {
   if (!m_surface || right <= left || bottom <= top) return;
   if (!m_simple) {

@@ -108,6 +108,8 @@ class Painter {
 
   void Span(int y, int x0, int x1, const Ink& ink, int rop);
   void Pixel(int x, int y, std::uint32_t color, int rop);
+  // Pixels (x, y0) .. (x, y1 - 1), as Pixel of each.
+  void Column(int x, int y0, int y1, std::uint32_t color, int rop);
   void Fill(const Region& coverage, const Ink& ink, int rop);
   // The rectangle [left, right) x [top, bottom) within the clip: as Fill of that region.
   void FillRect(int left, int top, int right, int bottom, const Ink& ink, int rop);

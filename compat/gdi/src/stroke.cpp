@@ -540,6 +540,13 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
           painter.Span(a.y, b.x + 1, a.x + 1, onInk, rop);
         continue;
       }
+      if (levelSpans && a.x == b.x && a.y != b.y) {
+        if (a.y < b.y)
+          painter.Column(a.x, a.y, b.y, on, rop);
+        else
+          painter.Column(a.x, b.y + 1, a.y + 1, on, rop);
+        continue;
+      }
       ClippedLine(a.x, a.y, b.x, b.y, painter.Bounds(), plot, [&](unsigned long long skipped) { dash.Skip(skipped); });
     }
   }
