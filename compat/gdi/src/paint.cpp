@@ -150,7 +150,7 @@ void Painter::Span(int y, int x0, int x1, const Ink& ink, int rop) {
     if (y < m_bounds.top || y >= m_bounds.bottom) return;
     int a = std::max(x0, static_cast<int>(m_bounds.left)), b = std::min(x1, static_cast<int>(m_bounds.right));
     if (a < b) {
-      CountRasterWork(1);
+      ++m_work;
       RawSpan(y, a, b, ink, rop);
     }
     return;
@@ -161,7 +161,7 @@ void Painter::Span(int y, int x0, int x1, const Ink& ink, int rop) {
     if (s.x0 >= x1) break;
     int a = std::max(x0, s.x0), b = std::min(x1, s.x1);
     if (a < b) {
-      CountRasterWork(1);
+      ++m_work;
       RawSpan(y, a, b, ink, rop);
     }
   }
@@ -206,7 +206,7 @@ void Painter::Fill(const Region& coverage, const Ink& ink, int rop) {
     }
     if (ci >= clipBands.size()) break;
   }
-  CountRasterWork(spans);
+  m_work += spans;
 }
 
 void Painter::Column(int x, int y0, int y1, std::uint32_t color, int rop) {
@@ -214,7 +214,7 @@ void Painter::Column(int x, int y0, int y1, std::uint32_t color, int rop) {
   y0 = std::max(y0, static_cast<int>(m_bounds.top));
   y1 = std::min(y1, static_cast<int>(m_bounds.bottom));
   if (y0 >= y1 || x < m_bounds.left || x >= m_bounds.right) return;
-  CountRasterWork(static_cast<unsigned long long>(y1 - y0));
+  m_work += static_cast<unsigned long long>(y1 - y0);
   if (!m_simple) {
     for (int y = y0; y < y1; ++y) Pixel(x, y, color, rop);
     return;
@@ -235,7 +235,7 @@ void Painter::FillRect(int left, int top, int right, int bottom, const Ink& ink,
   int x0 = std::max(left, static_cast<int>(m_bounds.left)), x1 = std::min(right, static_cast<int>(m_bounds.right));
   int y0 = std::max(top, static_cast<int>(m_bounds.top)), y1 = std::min(bottom, static_cast<int>(m_bounds.bottom));
   if (x0 >= x1 || y0 >= y1) return;
-  CountRasterWork(static_cast<unsigned long long>(y1 - y0));
+  m_work += static_cast<unsigned long long>(y1 - y0);
   for (int y = y0; y < y1; ++y) RawSpan(y, x0, x1, ink, rop);
 }
 

@@ -96,6 +96,9 @@ void Rop2Row(int rop, std::uint32_t src, std::uint32_t* row, int count);
 class Painter {
  public:
   explicit Painter(const DcObj& dc);
+  ~Painter() { CountRasterWork(m_work); }
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
   bool Ready() const { return m_surface != nullptr && !m_clip.Empty(); }
   PixelSurface* Surface() const { return m_surface; }
   const Region& Clip() const { return m_clip; }
@@ -126,6 +129,7 @@ class Painter {
   RECT m_bounds{0, 0, 0, 0};
   bool m_mono = false;
   bool m_simple = false;
+  unsigned long long m_work = 0;  // spans and rows drawn, added to the shared count once
 };
 
 // Inks of the DC's current objects; false for a null pen or brush.

@@ -331,7 +331,8 @@ class ScratchMask {
  public:
   static constexpr long long kMaxPixels = 1 << 22;
   ~ScratchMask() { Release(); }
-  cairo_t* Begin(int w, int h) {
+  // clipped: false when the caller knows nothing is drawn outside [0, w) x [0, h).
+  cairo_t* Begin(int w, int h, bool clipped) {
     if (w > m_width || h > m_height) {
       Release();
       m_width = std::max(w, m_width);
@@ -351,8 +352,10 @@ class ScratchMask {
     cairo_save(m_cr);
     m_saved = true;
     cairo_new_path(m_cr);
-    cairo_rectangle(m_cr, 0, 0, w, h);
-    cairo_clip(m_cr);
+    if (clipped) {
+      cairo_rectangle(m_cr, 0, 0, w, h);
+      cairo_clip(m_cr);
+    }
     return m_cr;
   }
   template <class Row>
@@ -439,7 +442,11 @@ void WideStrokeRows(const PenSpec& pen, const std::vector<PathFigure>& figures, 
   // their box: the pixels inside a pixel-aligned clip are the same as on a mask of that size.
   static thread_local ScratchMask scratch;
   const bool reuse = FastPaths() && static_cast<long long>(bw) * bh <= ScratchMask::kMaxPixels;
-  cairo_t* cr = reuse ? scratch.Begin(bw, bh) : nullptr;
+  // Without mitres a stroke stays within reach of its points (caps and joins reach at most
+  // width / 2 times the square root of 2), so a box that was not cut by the clip holds all of it.
+  const bool cut = std::floor(minX - reach) < clip.left || std::floor(minY - reach) < clip.top ||
+                   std::ceil(maxX + reach) > clip.right || std::ceil(maxY + reach) > clip.bottom;
+  cairo_t* cr = reuse ? scratch.Begin(bw, bh, cut || pen.join == PS_JOIN_MITER) : nullptr;
   cairo_surface_t* surface = nullptr;
   if (!cr) {
     surface = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
