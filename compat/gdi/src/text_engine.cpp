@@ -253,6 +253,21 @@ std::vector<unsigned> CodePoints(const std::string& utf8) {
   return out;
 }
 
+// The code points of a GBK text. Plain ASCII needs no converter, and a text is usually measured
+// and drawn in turn, so the last one converted on the thread is kept.
+std::vector<unsigned> TextCodePoints(const std::string& gbkText) {
+  if (!FastPaths()) return CodePoints(gbk::ToUtf8Lossy(gbkText));
+  if (std::all_of(gbkText.begin(), gbkText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::vector<unsigned>(gbkText.begin(), gbkText.end());
+  static thread_local std::string lastText;
+  static thread_local std::vector<unsigned> lastPoints;
+  if (gbkText != lastText) {
+    lastPoints = CodePoints(gbk::ToUtf8Lossy(gbkText));
+    lastText = gbkText;
+  }
+  return lastPoints;
+}
+
 struct GlyphRun {
   cairo_scaled_font_t* font;
   std::vector<cairo_glyph_t> glyphs;
@@ -276,7 +291,7 @@ Laid Layout(const Fonts& f, const std::string& gbkText, int charExtra, double ba
   if (!f.primary) return out;
   double x = 0;
   const bool cached = FastPaths();
-  for (unsigned cp : CodePoints(gbk::ToUtf8Lossy(gbkText))) {
+  for (unsigned cp : TextCodePoints(gbkText)) {
     GlyphInfo info;
     bool known = false;
     if (cached) {
