@@ -4,8 +4,11 @@
 
 #include "compat/gdi/drawing_speed.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
