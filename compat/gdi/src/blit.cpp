@@ -77,6 +77,33 @@ bool AreaAverage(const Source& s, int j, int i, int dw, int dh, bool mirrorX, bo
   return true;
 }
 
+// An unscaled, unmirrored colour copy: whole rows of the source, clipped, with no raster step.
+void PlainCopy(Painter& painter, int x0, int y0, int w, int h, const Source& s) {
+  PixelSurface& target = *painter.Surface();
+  // Destination columns and rows whose source pixel lies on the source surface.
+  const long long colLo = std::max<long long>(x0, static_cast<long long>(x0) - s.x);
+  const long long colHi = std::min<long long>(static_cast<long long>(x0) + w, static_cast<long long>(x0) - s.x + s.surface->Width());
+  const long long rowLo = std::max<long long>(y0, static_cast<long long>(y0) - s.y);
+  const long long rowHi = std::min<long long>(static_cast<long long>(y0) + h, static_cast<long long>(y0) - s.y + s.surface->Height());
+  unsigned long long spans = 0;
+  for (const Band& band : painter.Clip().Bands()) {
+    const long long yStart = std::max<long long>(band.y0, rowLo), yEnd = std::min<long long>(band.y1, rowHi);
+    for (long long y = yStart; y < yEnd; ++y) {
+      std::uint32_t* row = target.Row(static_cast<int>(y));
+      const std::uint32_t* from = s.surface->Row(static_cast<int>(s.y + (y - y0)));
+      for (const Span& span : band.spans) {
+        const long long xStart = std::max<long long>(span.x0, colLo), xEnd = std::min<long long>(span.x1, colHi);
+        if (xStart >= xEnd) continue;
+        ++spans;
+        const std::uint32_t* src = from + (s.x + (xStart - x0));
+        std::uint32_t* dst = row + xStart;
+        for (long long k = 0; k < xEnd - xStart; ++k) dst[k] = src[k] & 0xFFFFFF;
+      }
+    }
+  }
+  CountRasterWork(spans);
+}
+
 // dx, dy, dw, dh: destination in device pixels (negative sizes mirror).
 void Transfer(DcObj& dst, int dx, int dy, int dw, int dh, const Source* src, const Options& opt) {
   Painter painter(dst);
@@ -106,6 +133,11 @@ void Transfer(DcObj& dst, int dx, int dy, int dw, int dh, const Source* src, con
       mirrorY = !mirrorY;
     }
     if (s.w == 0 || s.h == 0) return;
+    if (FastPaths() && !opt.blend && !opt.keyed && ((opt.rop >> 16) & 0xFF) == 0xCC && s.w == dw && s.h == dh &&
+        !mirrorX && !mirrorY && !s.mono && !painter.Mono() && s.surface != painter.Surface()) {
+      PlainCopy(painter, x0, y0, dw, dh, s);
+      return;
+    }
     if (s.surface == painter.Surface()) {
       // Source and destination overlap on one surface: read from a copy of the part of the source
       // that lies on it (the rectangle itself may reach far beyond the surface).

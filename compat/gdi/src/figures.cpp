@@ -17,8 +17,16 @@ void OutputFigures(DcObj& dc, std::vector<PathFigure> figures, bool fill, int fi
   if (!painter.Ready()) return;
   Ink ink;
   if (fill && BrushInk(dc, dc.st.brush, ink)) {
-    std::vector<PointList> polygons;
     PenSpec pen = ResolvePen(dc);
+    RECT rect;
+    if (FastPaths() && figures.size() == 1 && figures[0].closed &&
+        AxisRectangleFill(figures[0].points, painter.Bounds(), rect)) {
+      // A plain box: its rows are filled straight, with no scan.
+      painter.FillRect(rect.left, rect.top, rect.right, rect.bottom, ink, dc.st.rop2);
+      if (!pen.null) StrokeFigures(dc, painter, pen, figures, curves);
+      return;
+    }
+    std::vector<PointList> polygons;
     for (PathFigure& f : figures)
       if (f.closed) {
         // Without an outline to draw, the points move rather than copy.

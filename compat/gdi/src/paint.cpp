@@ -1,6 +1,7 @@
 #include "paint.h"
 
 #include "compat/gdi/device.h"
+#include "compat/gdi/drawing_speed.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +9,7 @@
 namespace compat::gdi {
 
 std::atomic<unsigned long long> g_rasterWork{0};
+std::atomic<bool> g_fastPaths{true};
 
 namespace {
 
@@ -54,6 +56,33 @@ bool Ink::At(int x, int y, std::uint32_t& out) const {
 
 void CountRasterWork(unsigned long long n) { g_rasterWork.fetch_add(n, std::memory_order_relaxed); }
 
+bool FastPaths() { return g_fastPaths.load(std::memory_order_relaxed); }
+
+namespace {
+
+template <class Op>
+void RowLoop(std::uint32_t* row, int count, Op op) {
+  for (int i = 0; i < count; ++i) row[i] = op(row[i]) & 0xFFFFFF;
+}
+
+}  // namespace
+
+void Rop2Row(int rop, std::uint32_t p, std::uint32_t* row, int count) {
+  switch (rop) {
+    case R2_BLACK: std::fill(row, row + count, 0u); return;
+    case R2_WHITE: std::fill(row, row + count, 0xFFFFFFu); return;
+    case R2_NOP: return;
+    case R2_COPYPEN: std::fill(row, row + count, p & 0xFFFFFF); return;
+    case R2_NOTCOPYPEN: std::fill(row, row + count, ~p & 0xFFFFFF); return;
+    case R2_XORPEN: RowLoop(row, count, [p](std::uint32_t d) { return p ^ d; }); return;
+    case R2_NOT: RowLoop(row, count, [](std::uint32_t d) { return ~d; }); return;
+    case R2_NOTXORPEN: RowLoop(row, count, [p](std::uint32_t d) { return ~(p ^ d); }); return;
+    case R2_MASKPEN: RowLoop(row, count, [p](std::uint32_t d) { return p & d; }); return;
+    case R2_MERGEPEN: RowLoop(row, count, [p](std::uint32_t d) { return p | d; }); return;
+    default: RowLoop(row, count, [rop, p](std::uint32_t d) { return Rop2(rop, p, d); }); return;
+  }
+}
+
 Ink SolidInk(COLORREF color) {
   Ink ink;
   ink.fg = ColorRefToPixel(color);
@@ -89,17 +118,19 @@ bool BrushInk(const DcObj& dc, const BrushObj* brush, Ink& ink) {
 }
 
 Painter::Painter(const DcObj& dc)
-    : m_surface(dc.Surface()), m_clip(dc.EffectiveClip()), m_bounds(m_clip.Bounds()), m_mono(dc.Mono()) {}
-
-bool Painter::Visible(int x, int y) const { return m_clip.Contains(x, y); }
+    : m_surface(dc.Surface()), m_clip(dc.EffectiveClip()), m_bounds(m_clip.Bounds()), m_mono(dc.Mono()),
+      m_simple(FastPaths() && m_clip.Kind() == SIMPLEREGION) {}
 
 void Painter::RawSpan(int y, int x0, int x1, const Ink& ink, int rop) {
-  CountRasterWork(1);
   std::uint32_t* row = m_surface->Row(y);
   if (ink.kind == Ink::Solid) {
     std::uint32_t src = m_mono ? ToMono(ink.fg) : ink.fg;
     if (rop == R2_COPYPEN) {
       std::fill(row + x0, row + x1, src);
+      return;
+    }
+    if (FastPaths()) {
+      Rop2Row(rop, src, row + x0, x1 - x0);
       return;
     }
     for (int x = x0; x < x1; ++x) row[x] = Rop2(rop, src, row[x]) & 0xFFFFFF;
@@ -115,17 +146,29 @@ void Painter::RawSpan(int y, int x0, int x1, const Ink& ink, int rop) {
 
 void Painter::Span(int y, int x0, int x1, const Ink& ink, int rop) {
   if (!m_surface || x1 <= x0) return;
+  if (m_simple) {
+    if (y < m_bounds.top || y >= m_bounds.bottom) return;
+    int a = std::max(x0, static_cast<int>(m_bounds.left)), b = std::min(x1, static_cast<int>(m_bounds.right));
+    if (a < b) {
+      ++m_work;
+      RawSpan(y, a, b, ink, rop);
+    }
+    return;
+  }
   const Band* band = m_clip.BandAt(y);
   if (!band) return;
   for (const gdi::Span& s : band->spans) {
     if (s.x0 >= x1) break;
     int a = std::max(x0, s.x0), b = std::min(x1, s.x1);
-    if (a < b) RawSpan(y, a, b, ink, rop);
+    if (a < b) {
+      ++m_work;
+      RawSpan(y, a, b, ink, rop);
+    }
   }
 }
 
 void Painter::Pixel(int x, int y, std::uint32_t color, int rop) {
-  if (!m_surface || !m_clip.Contains(x, y)) return;
+  if (!m_surface || !Visible(x, y)) return;
   std::uint32_t& d = m_surface->Row(y)[x];
   if (m_mono) color = ToMono(color);
   d = Rop2(rop, color, d) & 0xFFFFFF;
@@ -135,13 +178,14 @@ void Painter::Fill(const Region& coverage, const Ink& ink, int rop) {
   if (!m_surface) return;
   const auto& clipBands = m_clip.Bands();
   size_t ci = 0;
+  unsigned long long spans = 0;
   for (const Band& band : coverage.Bands()) {
     // Rows are visited only where the band and the clip overlap: a band may reach far off the surface.
     int y = std::max(band.y0, m_bounds.top);
     int yEnd = std::min(band.y1, m_bounds.bottom);
     while (y < yEnd) {
       while (ci < clipBands.size() && clipBands[ci].y1 <= y) ++ci;
-      if (ci >= clipBands.size()) return;
+      if (ci >= clipBands.size()) break;
       if (clipBands[ci].y0 > y) {
         y = clipBands[ci].y0;
         continue;
@@ -152,17 +196,55 @@ void Painter::Fill(const Region& coverage, const Ink& ink, int rop) {
         while (k < clipSpans.size() && clipSpans[k].x1 <= s.x0) ++k;
         for (size_t j = k; j < clipSpans.size() && clipSpans[j].x0 < s.x1; ++j) {
           int a = std::max(s.x0, clipSpans[j].x0), b = std::min(s.x1, clipSpans[j].x1);
-          if (a < b) RawSpan(y, a, b, ink, rop);
+          if (a < b) {
+            ++spans;
+            RawSpan(y, a, b, ink, rop);
+          }
         }
       }
       ++y;
     }
+    if (ci >= clipBands.size()) break;
   }
+  m_work += spans;
+}
+
+void Painter::Column(int x, int y0, int y1, std::uint32_t color, int rop) {
+  if (!m_surface) return;
+  y0 = std::max(y0, static_cast<int>(m_bounds.top));
+  y1 = std::min(y1, static_cast<int>(m_bounds.bottom));
+  if (y0 >= y1 || x < m_bounds.left || x >= m_bounds.right) return;
+  m_work += static_cast<unsigned long long>(y1 - y0);
+  if (!m_simple) {
+    for (int y = y0; y < y1; ++y) Pixel(x, y, color, rop);
+    return;
+  }
+  if (m_mono) color = ToMono(color);
+  for (int y = y0; y < y1; ++y) {
+    std::uint32_t& d = m_surface->Row(y)[x];
+    d = Rop2(rop, color, d) & 0xFFFFFF;
+  }
+}
+
+void Painter::FillRect(int left, int top, int right, int bottom, const Ink& ink, int rop) {
+  if (!m_surface || right <= left || bottom <= top) return;
+  if (!m_simple) {
+    Fill(Region::FromRect(left, top, right, bottom), ink, rop);
+    return;
+  }
+  int x0 = std::max(left, static_cast<int>(m_bounds.left)), x1 = std::min(right, static_cast<int>(m_bounds.right));
+  int y0 = std::max(top, static_cast<int>(m_bounds.top)), y1 = std::min(bottom, static_cast<int>(m_bounds.bottom));
+  if (x0 >= x1 || y0 >= y1) return;
+  m_work += static_cast<unsigned long long>(y1 - y0);
+  for (int y = y0; y < y1; ++y) RawSpan(y, x0, x1, ink, rop);
 }
 
 }  // namespace compat::gdi
 
 namespace compat {
+
+void SetDrawingFastPaths(bool on) { gdi::g_fastPaths.store(on, std::memory_order_relaxed); }
+bool DrawingFastPaths() { return gdi::g_fastPaths.load(std::memory_order_relaxed); }
 
 unsigned long long RasterWorkCount() { return gdi::g_rasterWork.load(std::memory_order_relaxed); }
 

@@ -86,9 +86,19 @@ inline std::uint32_t ToMono(std::uint32_t pixel) {
 // Adds to the count behind compat::RasterWorkCount.
 void CountRasterWork(unsigned long long n);
 
+// Whether the shortcuts are on (compat::SetDrawingFastPaths).
+bool FastPaths();
+
+// One row of pixels through a raster operation with a solid source; the operation is chosen once
+// per row, not per pixel.
+void Rop2Row(int rop, std::uint32_t src, std::uint32_t* row, int count);
+
 class Painter {
  public:
   explicit Painter(const DcObj& dc);
+  ~Painter() { CountRasterWork(m_work); }
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
   bool Ready() const { return m_surface != nullptr && !m_clip.Empty(); }
   PixelSurface* Surface() const { return m_surface; }
   const Region& Clip() const { return m_clip; }
@@ -96,11 +106,21 @@ class Painter {
   const RECT& Bounds() const { return m_bounds; }
   bool Mono() const { return m_mono; }
 
+  // Whether the clip is one rectangle (then Bounds() is the whole of it).
+  bool SimpleClip() const { return m_simple; }
+
   void Span(int y, int x0, int x1, const Ink& ink, int rop);
   void Pixel(int x, int y, std::uint32_t color, int rop);
+  // Pixels (x, y0) .. (x, y1 - 1), as Pixel of each.
+  void Column(int x, int y0, int y1, std::uint32_t color, int rop);
   void Fill(const Region& coverage, const Ink& ink, int rop);
-  // Writes one already computed pixel value where the clip allows (blits).
-  bool Visible(int x, int y) const;
+  // The rectangle [left, right) x [top, bottom) within the clip: as Fill of that region.
+  void FillRect(int left, int top, int right, int bottom, const Ink& ink, int rop);
+  // Whether (x, y) is within the clip.
+  bool Visible(int x, int y) const {
+    if (m_simple) return x >= m_bounds.left && x < m_bounds.right && y >= m_bounds.top && y < m_bounds.bottom;
+    return m_clip.Contains(x, y);
+  }
 
  private:
   void RawSpan(int y, int x0, int x1, const Ink& ink, int rop);
@@ -108,6 +128,8 @@ class Painter {
   Region m_clip;
   RECT m_bounds{0, 0, 0, 0};
   bool m_mono = false;
+  bool m_simple = false;
+  unsigned long long m_work = 0;  // spans and rows drawn, added to the shared count once
 };
 
 // Inks of the DC's current objects; false for a null pen or brush.

@@ -27,6 +27,34 @@ struct Crossing {
 
 }  // namespace
 
+bool AxisRectangleFill(const PointList& p, const RECT& box, RECT& out) {
+  if (p.size() != 4) return false;
+  for (const PointF& q : p)
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+  bool across = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+  bool down = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+  if (!across && !down) return false;
+  const double minX = std::min(p[0].x, p[2].x), maxX = std::max(p[0].x, p[2].x);
+  const double minY = std::min(p[0].y, p[2].y), maxY = std::max(p[0].y, p[2].y);
+  if (!(minX < maxX) || !(minY < maxY)) return false;
+  out = RECT{0, 0, 0, 0};
+  if (box.right <= box.left || box.bottom <= box.top) return true;
+  // The same rows and columns the scan finds: two vertical edges crossing every sampled row.
+  const double top = static_cast<double>(box.top), bottom = static_cast<double>(box.bottom) + 1;
+  if (maxY < top || minY > bottom) return true;
+  const double rowsFrom = std::max(minY, top), rowsTo = std::min(maxY, bottom);
+  if (rowsFrom > rowsTo) return true;
+  int yFirst = std::max(static_cast<int>(std::ceil(rowsFrom - kSample)), static_cast<int>(box.top));
+  int yLast = std::min(static_cast<int>(std::ceil(rowsTo - kSample)) - 1, static_cast<int>(box.bottom) - 1);
+  if (yLast < yFirst) return true;
+  const double xLow = static_cast<double>(box.left) - 1, xHigh = static_cast<double>(box.right) + 1;
+  int x0 = std::max(static_cast<int>(std::ceil(std::clamp(minX, xLow, xHigh) - kSample)), static_cast<int>(box.left));
+  int x1 = std::min(static_cast<int>(std::ceil(std::clamp(maxX, xLow, xHigh) - kSample)), static_cast<int>(box.right));
+  if (x1 <= x0) return true;
+  out = RECT{x0, yFirst, x1, yLast + 1};
+  return true;
+}
+
 RECT DeviceRangeBox() { return RECT{kDeviceMin, kDeviceMin, kDeviceMax, kDeviceMax}; }
 
 Region FillPolygons(const std::vector<PointList>& polygons, int fillMode, const RECT& box) {
@@ -67,15 +95,30 @@ Region FillPolygons(const std::vector<PointList>& polygons, int fillMode, const 
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
   std::vector<Crossing> crossings;
   std::vector<Span> spans;
+  // The edges a row crosses, in the order of the sorted list: kept from row to row rather than
+  // found again among all the edges above the row.
+  const bool fast = FastPaths();
+  std::vector<size_t> active;
+  size_t nextEdge = 0;
+  auto cross = [&](const Edge& e, double sy) {
+    double x = e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
+    crossings.push_back(Crossing{std::clamp(x, xLow, xHigh), e.dir});
+  };
   for (int y = yFirst; y <= yLast; ++y) {
     double sy = y + kSample;
     crossings.clear();
-    for (size_t i = 0; i < edges.size(); ++i) {
-      const Edge& e = edges[i];
-      if (e.y0 > sy) break;
-      if (sy >= e.y1) continue;
-      double x = e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
-      crossings.push_back(Crossing{std::clamp(x, xLow, xHigh), e.dir});
+    if (fast) {
+      while (nextEdge < edges.size() && edges[nextEdge].y0 <= sy) active.push_back(nextEdge++);
+      active.erase(std::remove_if(active.begin(), active.end(), [&](size_t i) { return sy >= edges[i].y1; }),
+                   active.end());
+      for (size_t i : active) cross(edges[i], sy);
+    } else {
+      for (size_t i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        if (e.y0 > sy) break;
+        if (sy >= e.y1) continue;
+        cross(e, sy);
+      }
     }
     if (crossings.size() < 2) continue;
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });

@@ -20,6 +20,10 @@ using PointList = std::vector<PointF>;
 // the polygon.
 Region FillPolygons(const std::vector<PointList>& polygons, int fillMode, const RECT& box);
 
+// When poly is an axis-aligned rectangle: the pixels FillPolygons would give for it alone within
+// box, as the rectangle out (possibly empty), without scanning; false for any other shape.
+bool AxisRectangleFill(const PointList& poly, const RECT& box, RECT& out);
+
 // The whole device range: for regions not tied to a drawing surface.
 RECT DeviceRangeBox();
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <unordered_set>
 
 namespace compat::gdi {
@@ -40,6 +42,58 @@ std::vector<double> GeometricDashes(UINT style, double width, const std::vector<
   for (double& d : unit) d *= width;
   return unit;
 }
+
+// A set of pixels kept between calls: cleared by moving to a new generation, so a stroke pays for
+// the pixels it visits, not for the table.
+class PixelSet {
+ public:
+  void Clear() {
+    if (++m_generation == 0) {
+      std::fill(m_stamps.begin(), m_stamps.end(), 0u);
+      m_generation = 1;
+    }
+    m_count = 0;
+  }
+  // True when key was not in the set yet.
+  bool Insert(std::uint64_t key) {
+    if ((m_count + 1) * 2 > m_keys.size()) Grow();
+    size_t mask = m_keys.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      if (m_stamps[i] != m_generation) {
+        m_stamps[i] = m_generation;
+        m_keys[i] = key;
+        ++m_count;
+        return true;
+      }
+      if (m_keys[i] == key) return false;
+    }
+  }
+
+ private:
+  static size_t Hash(std::uint64_t k) {
+    k ^= k >> 29;
+    k *= 0xBF58476D1CE4E5B9ULL;
+    k ^= k >> 32;
+    return static_cast<size_t>(k);
+  }
+  void Grow() {
+    std::vector<std::uint64_t> keys;
+    keys.swap(m_keys);
+    std::vector<std::uint32_t> stamps;
+    stamps.swap(m_stamps);
+    size_t size = std::max<size_t>(1024, keys.size() * 2);
+    m_keys.assign(size, 0);
+    m_stamps.assign(size, 0);
+    const std::uint32_t generation = m_generation;
+    m_count = 0;
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (stamps[i] == generation) Insert(keys[i]);
+  }
+  std::vector<std::uint64_t> m_keys;
+  std::vector<std::uint32_t> m_stamps;
+  std::uint32_t m_generation = 1;
+  size_t m_count = 0;
+};
 
 // Walks a dash pattern pixel by pixel.
 class DashWalker {
@@ -271,11 +325,94 @@ std::vector<SubPath> ClipFigure(const PathFigure& f, const BoxF& box) {
   return out;
 }
 
+// An A8 surface and context kept for the thread's strokes. Begin hands out the context with its
+// state reset and drawing clipped to [0, w) x [0, h); Take reads those pixels and clears them.
+class ScratchMask {
+ public:
+  static constexpr long long kMaxPixels = 1 << 22;
+  ~ScratchMask() { Release(); }
+  // clipped: false when the caller knows nothing is drawn outside [0, w) x [0, h).
+  cairo_t* Begin(int w, int h, bool clipped) {
+    if (w > m_width || h > m_height) {
+      Release();
+      m_width = std::max(w, m_width);
+      m_height = std::max(h, m_height);
+      if (static_cast<long long>(m_width) * m_height > kMaxPixels) {
+        m_width = w;
+        m_height = h;
+      }
+      m_surface = cairo_image_surface_create(CAIRO_FORMAT_A8, m_width, m_height);
+      m_cr = cairo_create(m_surface);
+      if (cairo_status(m_cr) != CAIRO_STATUS_SUCCESS) {
+        Release();
+        return nullptr;
+      }
+    }
+    if (m_saved) cairo_restore(m_cr);  // back to the state before the previous stroke
+    cairo_save(m_cr);
+    m_saved = true;
+    cairo_new_path(m_cr);
+    if (clipped) {
+      cairo_rectangle(m_cr, 0, 0, w, h);
+      cairo_clip(m_cr);
+    }
+    return m_cr;
+  }
+  template <class Row>
+  void Take(int w, int h, int left, int top, Row out) {
+    cairo_new_path(m_cr);
+    cairo_surface_flush(m_surface);
+    unsigned char* data = cairo_image_surface_get_data(m_surface);
+    const int stride = cairo_image_surface_get_stride(m_surface);
+    std::vector<Span>& spans = m_spans;
+    for (int y = 0; y < h; ++y) {
+      spans.clear();
+      unsigned char* row = data + static_cast<size_t>(y) * stride;
+      for (int x = 0; x < w;) {
+        // Eight empty pixels at a time: most of a stroke's box is empty.
+        std::uint64_t word;
+        if (x + 8 <= w && (std::memcpy(&word, row + x, 8), word == 0)) {
+          x += 8;
+          continue;
+        }
+        if (row[x] < 128) {
+          ++x;
+          continue;
+        }
+        int start = x;
+        while (x < w && row[x] >= 128) ++x;
+        spans.push_back(Span{left + start, left + x});
+      }
+      if (!spans.empty()) out(top + y, spans);
+      std::memset(row, 0, static_cast<size_t>(w));
+    }
+    cairo_surface_mark_dirty(m_surface);
+  }
+
+ private:
+  void Release() {
+    if (m_cr) cairo_destroy(m_cr);
+    if (m_surface) cairo_surface_destroy(m_surface);
+    m_cr = nullptr;
+    m_surface = nullptr;
+    m_width = m_height = 0;
+    m_saved = false;
+  }
+  cairo_surface_t* m_surface = nullptr;
+  cairo_t* m_cr = nullptr;
+  int m_width = 0, m_height = 0;
+  bool m_saved = false;
+  std::vector<Span> m_spans;
+};
+
 }  // namespace
 
-Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figures, const RECT& clip) {
-  Region out;
-  if (clip.right <= clip.left || clip.bottom <= clip.top) return out;
+namespace {
+
+// The rows of a wide stroke within clip, handed to row(y, spans) top to bottom.
+template <class Row>
+void WideStrokeRows(const PenSpec& pen, const std::vector<PathFigure>& figures, const RECT& clip, Row row) {
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return;
   // Absurd widths cover everything near the line anyway; the cap keeps cairo's coordinates small.
   const double width = std::min(pen.width, 65536.0);
   const double margin = width * 6 + 4;  // room for caps and mitred corners (cairo's mitre limit is 10)
@@ -292,7 +429,7 @@ Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figur
       }
       parts.push_back(std::move(part));
     }
-  if (parts.empty()) return out;
+  if (parts.empty()) return;
   // Only the pixels within the clip are rendered.
   const double reach = width + 2;
   int bx = static_cast<int>(std::max<double>(clip.left, std::floor(minX - reach)));
@@ -300,9 +437,21 @@ Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figur
   int ex = static_cast<int>(std::min<double>(clip.right, std::ceil(maxX + reach)));
   int ey = static_cast<int>(std::min<double>(clip.bottom, std::ceil(maxY + reach)));
   int bw = ex - bx, bh = ey - by;
-  if (bw <= 0 || bh <= 0 || static_cast<long long>(bw) * bh > (1LL << 28)) return out;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
-  cairo_t* cr = cairo_create(surface);
+  if (bw <= 0 || bh <= 0 || static_cast<long long>(bw) * bh > (1LL << 28)) return;
+  // Small strokes (the usual case) are drawn on a scratch mask kept between calls, clipped to
+  // their box: the pixels inside a pixel-aligned clip are the same as on a mask of that size.
+  static thread_local ScratchMask scratch;
+  const bool reuse = FastPaths() && static_cast<long long>(bw) * bh <= ScratchMask::kMaxPixels;
+  // Without mitres a stroke stays within reach of its points (caps and joins reach at most
+  // width / 2 times the square root of 2), so a box that was not cut by the clip holds all of it.
+  const bool cut = std::floor(minX - reach) < clip.left || std::floor(minY - reach) < clip.top ||
+                   std::ceil(maxX + reach) > clip.right || std::ceil(maxY + reach) > clip.bottom;
+  cairo_t* cr = reuse ? scratch.Begin(bw, bh, cut || pen.join == PS_JOIN_MITER) : nullptr;
+  cairo_surface_t* surface = nullptr;
+  if (!cr) {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
+    cr = cairo_create(surface);
+  }
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   // Pixel (x, y) is sampled at its centre, with a nudge so that ties fall one way.
   cairo_translate(cr, -bx + 0.5 - 1.0 / 512, -by + 0.5 - 1.0 / 512);
@@ -326,7 +475,21 @@ Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figur
     cairo_stroke(cr);
   }
   CountRasterWork(static_cast<unsigned long long>(bh));
-  TakeCoveredRows(cr, surface, bx, by, out);
+  if (surface) {
+    Region covered;
+    TakeCoveredRows(cr, surface, bx, by, covered);
+    for (const Band& band : covered.Bands())
+      for (int y = band.y0; y < band.y1; ++y) row(y, band.spans);
+  } else {
+    scratch.Take(bw, bh, bx, by, row);
+  }
+}
+
+}  // namespace
+
+Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figures, const RECT& clip) {
+  Region out;
+  WideStrokeRows(pen, figures, clip, [&out](int y, const std::vector<Span>& spans) { out.AppendRow(y, spans); });
   return out;
 }
 
@@ -335,13 +498,27 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
   if (pen.null || !painter.Ready()) return;
   int rop = dc.st.rop2;
   if (pen.wide) {
-    painter.Fill(WideStrokeRegion(pen, figures, painter.Bounds()), SolidInk(pen.color), rop);
+    const Ink ink = SolidInk(pen.color);
+    if (FastPaths()) {
+      // Each row's pixels straight to the surface: every pixel of the stroke is still drawn once.
+      WideStrokeRows(pen, figures, painter.Bounds(), [&](int y, const std::vector<Span>& spans) {
+        for (const Span& span : spans) painter.Span(y, span.x0, span.x1, ink, rop);
+      });
+      return;
+    }
+    painter.Fill(WideStrokeRegion(pen, figures, painter.Bounds()), ink, rop);
     return;
   }
   std::uint32_t on = ColorRefToPixel(pen.color);
   std::uint32_t off = ColorRefToPixel(dc.st.bkColor);
   bool opaqueGaps = dc.st.bkMode == OPAQUE && !pen.dashes.empty();
+  const bool fast = FastPaths();
   std::unordered_set<std::uint64_t> seen;
+  static thread_local PixelSet seenFast;
+  if (curves && fast) seenFast.Clear();
+  // A solid pen's level runs are whole spans: each of their pixels is drawn once either way.
+  const bool levelSpans = fast && !curves && pen.dashes.empty();
+  const Ink onInk = SolidInk(pen.color);
   for (const PathFigure& f : figures) {
     DashWalker dash(pen.dashes);
     size_t n = f.points.size();
@@ -350,7 +527,7 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
       if (curves) {
         std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
                             static_cast<std::uint32_t>(y);
-        if (!seen.insert(key).second) return;
+        if (fast ? !seenFast.Insert(key) : !seen.insert(key).second) return;
       }
       bool isOn = dash.Next();
       if (isOn)
@@ -362,6 +539,21 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
     for (size_t i = 0; i < segments; ++i) {
       POINT a = Round(f.points[i]);
       POINT b = Round(f.points[(i + 1) % n]);
+      if (levelSpans && a.y == b.y && a.x != b.x) {
+        // The end pixel is left out, as for every segment.
+        if (a.x < b.x)
+          painter.Span(a.y, a.x, b.x, onInk, rop);
+        else
+          painter.Span(a.y, b.x + 1, a.x + 1, onInk, rop);
+        continue;
+      }
+      if (levelSpans && a.x == b.x && a.y != b.y) {
+        if (a.y < b.y)
+          painter.Column(a.x, a.y, b.y, on, rop);
+        else
+          painter.Column(a.x, b.y + 1, a.y + 1, on, rop);
+        continue;
+      }
       ClippedLine(a.x, a.y, b.x, b.y, painter.Bounds(), plot, [&](unsigned long long skipped) { dash.Skip(skipped); });
     }
   }

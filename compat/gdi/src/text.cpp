@@ -84,6 +84,30 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
   if (maxX + margin < clip.left || minX - margin > clip.right || maxY + margin < clip.top ||
       minY - margin > clip.bottom)
     return box.width;
+  std::vector<PlacedGlyph> placed;
+  RECT within;
+  if (!limited && painter.SimpleClip() &&
+      TextGlyphMasks(lf, text, dc.st.textCharExtra, box, onSurface, placed, within)) {
+    // Copy mode: painting each glyph's pixels is the same as painting their union once.
+    std::uint32_t ink = compat::ColorRefToPixel(dc.st.textColor);
+    if (painter.Mono()) ink = ToMono(ink);
+    const long long left = std::max<long long>(within.left, clip.left), right = std::min<long long>(within.right, clip.right);
+    const long long top = std::max<long long>(within.top, clip.top), bottom = std::min<long long>(within.bottom, clip.bottom);
+    PixelSurface& surface = *painter.Surface();
+    for (const PlacedGlyph& g : placed) {
+      const long long x0 = std::max(left, g.x), x1 = std::min(right, g.x + g.width);
+      const long long y0 = std::max(top, g.y), y1 = std::min(bottom, g.y + g.height);
+      if (x0 >= x1 || y0 >= y1) continue;
+      CountRasterWork(static_cast<unsigned long long>(y1 - y0));
+      for (long long y = y0; y < y1; ++y) {
+        const unsigned char* covered = g.covered + static_cast<size_t>(y - g.y) * g.width + (x0 - g.x);
+        std::uint32_t* row = surface.Row(static_cast<int>(y)) + x0;
+        for (long long i = 0; i < x1 - x0; ++i)
+          if (covered[i]) row[i] = ink;
+      }
+    }
+    return box.width;
+  }
   Region glyphs = TextCoverage(lf, text, dc.st.textCharExtra, onSurface);
   if (limited) glyphs = glyphs.Intersect(limit);
   painter.Fill(glyphs, SolidInk(dc.st.textColor), R2_COPYPEN);  // text ignores the raster operation

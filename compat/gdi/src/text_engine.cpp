@@ -13,13 +13,21 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "paint.h"
+
+#include "compat/gdi/device.h"
+#include "compat/gdi/drawing_speed.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <tuple>
+#include <unordered_map>
 
 namespace compat::gdi {
 
@@ -78,8 +86,10 @@ class FaceTable {
     int key = static_cast<int>(family) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
     auto it = m_faces.find(key);
     if (it != m_faces.end()) return it->second;
-    FT_Face ft = LoadFile(family);
-    if (!ft && family != Family::Cjk) ft = LoadFile(Family::Cjk);
+    // Every cairo face gets an FT_Face of its own: cairo remembers the size it last set on a face,
+    // so two cairo faces sharing one would render at each other's sizes.
+    FT_Face ft = LoadFile(family, key);
+    if (!ft && family != Family::Cjk) ft = LoadFile(Family::Cjk, key);
     cairo_font_face_t* face = nullptr;
     if (ft) {
       face = cairo_ft_font_face_create_for_ft_face(ft, 0);
@@ -89,18 +99,14 @@ class FaceTable {
     m_faces[key] = face;
     return face;
   }
-  FT_Face FtFace(Family family) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    FT_Face f = LoadFile(family);
-    return f ? f : LoadFile(Family::Cjk);
-  }
 
  private:
   FaceTable() {
     if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
   }
-  FT_Face LoadFile(Family family) {
-    auto it = m_ft.find(family);
+  // The face of a family's file for one cairo face (key); null when no file loads.
+  FT_Face LoadFile(Family family, int key) {
+    auto it = m_ft.find(std::make_pair(family, key));
     if (it != m_ft.end()) return it->second;
     FT_Face face = nullptr;
     auto tryFiles = [&](const char* const* files, size_t n) {
@@ -113,13 +119,13 @@ class FaceTable {
       case Family::Serif: tryFiles(kSerifFiles, std::size(kSerifFiles)); break;
       case Family::Mono: tryFiles(kMonoFiles, std::size(kMonoFiles)); break;
     }
-    m_ft[family] = face;
+    m_ft[std::make_pair(family, key)] = face;
     return face;
   }
 
   std::mutex m_mutex;
   FT_Library m_library = nullptr;
-  std::map<Family, FT_Face> m_ft;
+  std::map<std::pair<Family, int>, FT_Face> m_ft;
   std::map<int, cairo_font_face_t*> m_faces;
 };
 
@@ -160,18 +166,66 @@ double CellPerEm(cairo_font_face_t* face) {
   return cell > 0 ? cell / 100 : 1;
 }
 
+// Where a character's glyph comes from and how far it moves the pen.
+struct GlyphInfo {
+  bool fallback = false;
+  unsigned index = 0;
+  double advance = 0;  // rounded
+};
+
 // The fonts a text is drawn with, sized for a LOGFONTA.
 struct Fonts {
   Family family = Family::Cjk;
   double em = 16;
   ScaledFont primary;   // the face asked for
   ScaledFont fallback;  // the CJK face, for glyphs the primary lacks
-  FT_Face primaryFt = nullptr;
   double ascent = 0, descent = 0;
+  unsigned long long id = 0;  // never reused: keys the glyph masks of these fonts
+  // Characters looked up so far (bounded: cleared when full).
+  mutable std::mutex mutex;
+  mutable std::unordered_map<unsigned, GlyphInfo> glyphs;
+  mutable double xWidth = -1;  // advance of "x", once measured
 };
+using FontsPtr = std::shared_ptr<const Fonts>;
 
-Fonts Open(const LOGFONTA& lf, double stretch) {
-  Fonts f;
+constexpr size_t kGlyphInfoLimit = 4096;
+constexpr size_t kOpenFontsLimit = 64;
+
+FontsPtr OpenUncached(const LOGFONTA& lf, double stretch);
+
+// Opened fonts by what sizes them: opening (and measuring the cell of positive heights) costs far
+// more than drawing a label. Bounded: cleared when full; fonts in use stay alive with their users.
+FontsPtr Open(const LOGFONTA& lf, double stretch) {
+  if (!FastPaths()) return OpenUncached(lf, stretch);
+  struct Key {
+    Family family;
+    bool bold, italic;
+    LONG height;
+    double stretch;
+    bool operator<(const Key& o) const {
+      return std::tie(family, bold, italic, height, stretch) < std::tie(o.family, o.bold, o.italic, o.height, o.stretch);
+    }
+  };
+  static std::mutex mutex;
+  static std::map<Key, FontsPtr>* cache = new std::map<Key, FontsPtr>();  // never destroyed, as the faces
+  Key key{FamilyOf(lf), lf.lfWeight >= 600, lf.lfItalic != 0, lf.lfHeight, stretch};
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cache->find(key);
+    if (it != cache->end()) return it->second;
+  }
+  FontsPtr fonts = OpenUncached(lf, stretch);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (cache->size() >= kOpenFontsLimit) cache->clear();
+  (*cache)[key] = fonts;
+  return fonts;
+}
+
+FontsPtr OpenUncached(const LOGFONTA& lf, double stretch) {
+  static std::atomic<unsigned long long> nextId{1};
+  auto made = std::make_shared<Fonts>();
+  Fonts& f = *made;
+  f.id = nextId.fetch_add(1);
   FaceTable& table = FaceTable::Instance();
   f.family = FamilyOf(lf);
   bool bold = lf.lfWeight >= 600, italic = lf.lfItalic != 0;
@@ -184,14 +238,13 @@ Fonts Open(const LOGFONTA& lf, double stretch) {
   f.em = std::min(std::max(f.em, 1.0), 4096.0);
   f.primary = MakeScaled(face, f.em, stretch);
   if (face != cjk) f.fallback = MakeScaled(cjk, f.em, stretch);
-  f.primaryFt = table.FtFace(f.family);
   if (f.primary) {
     cairo_font_extents_t e;
     cairo_scaled_font_extents(f.primary.get(), &e);
     f.ascent = std::round(e.ascent);
     f.descent = std::round(e.descent);
   }
-  return f;
+  return made;
 }
 
 // UTF-8 -> code points (the text came from GBK through the converter, so it is well formed).
@@ -206,6 +259,21 @@ std::vector<unsigned> CodePoints(const std::string& utf8) {
     i += n;
   }
   return out;
+}
+
+// The code points of a GBK text. Plain ASCII needs no converter, and a text is usually measured
+// and drawn in turn, so the last one converted on the thread is kept.
+std::vector<unsigned> TextCodePoints(const std::string& gbkText) {
+  if (!FastPaths()) return CodePoints(gbk::ToUtf8Lossy(gbkText));
+  if (std::all_of(gbkText.begin(), gbkText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::vector<unsigned>(gbkText.begin(), gbkText.end());
+  static thread_local std::string lastText;
+  static thread_local std::vector<unsigned> lastPoints;
+  if (gbkText != lastText) {
+    lastPoints = CodePoints(gbk::ToUtf8Lossy(gbkText));
+    lastText = gbkText;
+  }
+  return lastPoints;
 }
 
 struct GlyphRun {
@@ -230,22 +298,42 @@ Laid Layout(const Fonts& f, const std::string& gbkText, int charExtra, double ba
   Laid out;
   if (!f.primary) return out;
   double x = 0;
-  for (unsigned cp : CodePoints(gbk::ToUtf8Lossy(gbkText))) {
-    cairo_scaled_font_t* font = f.primary.get();
-    unsigned index = GlyphIndex(font, cp);
-    if (index == 0 && f.fallback) {
-      unsigned other = GlyphIndex(f.fallback.get(), cp);
-      if (other) {
-        font = f.fallback.get();
-        index = other;
+  const bool cached = FastPaths();
+  for (unsigned cp : TextCodePoints(gbkText)) {
+    GlyphInfo info;
+    bool known = false;
+    if (cached) {
+      std::lock_guard<std::mutex> lock(f.mutex);
+      auto it = f.glyphs.find(cp);
+      if (it != f.glyphs.end()) {
+        info = it->second;
+        known = true;
       }
     }
-    cairo_glyph_t g{index, x, baseline};
-    cairo_text_extents_t e;
-    cairo_scaled_font_glyph_extents(font, &g, 1, &e);
+    if (!known) {
+      info.index = GlyphIndex(f.primary.get(), cp);
+      if (info.index == 0 && f.fallback) {
+        unsigned other = GlyphIndex(f.fallback.get(), cp);
+        if (other) {
+          info.fallback = true;
+          info.index = other;
+        }
+      }
+      cairo_glyph_t g{info.index, 0, 0};
+      cairo_text_extents_t e;
+      cairo_scaled_font_glyph_extents(info.fallback ? f.fallback.get() : f.primary.get(), &g, 1, &e);
+      info.advance = std::round(e.x_advance);
+      if (cached) {
+        std::lock_guard<std::mutex> lock(f.mutex);
+        if (f.glyphs.size() >= kGlyphInfoLimit) f.glyphs.clear();
+        f.glyphs.emplace(cp, info);
+      }
+    }
+    cairo_scaled_font_t* font = info.fallback ? f.fallback.get() : f.primary.get();
+    cairo_glyph_t g{info.index, x, baseline};
     if (out.runs.empty() || out.runs.back().font != font) out.runs.push_back(GlyphRun{font, {}});
     out.runs.back().glyphs.push_back(g);
-    x += std::round(e.x_advance) + charExtra;
+    x += info.advance + charExtra;
   }
   out.width = x;
   return out;
@@ -281,7 +369,8 @@ void TextPath(cairo_t* cr, const LOGFONTA& lf, const Fonts& f, const Laid& laid)
 
 FontMetricsPx MeasureFont(const LOGFONTA& lf) {
   FontMetricsPx out;
-  Fonts f = Open(lf, 1);
+  FontsPtr opened = Open(lf, 1);
+  const Fonts& f = *opened;
   if (!f.primary) return out;
   out.ascent = static_cast<int>(f.ascent);
   out.descent = static_cast<int>(f.descent);
@@ -291,8 +380,17 @@ FontMetricsPx MeasureFont(const LOGFONTA& lf) {
     out.height = lf.lfHeight;
   }
   out.internalLeading = std::max(0, out.height - static_cast<int>(std::lround(f.em)));
-  Laid x = Layout(f, "x", 0, 0);
-  out.aveCharWidth = lf.lfWidth ? std::abs(lf.lfWidth) : std::max(1, static_cast<int>(x.width));
+  double xWidth;
+  {
+    std::lock_guard<std::mutex> lock(f.mutex);
+    xWidth = f.xWidth;
+  }
+  if (xWidth < 0) {
+    xWidth = Layout(f, "x", 0, 0).width;
+    std::lock_guard<std::mutex> lock(f.mutex);
+    f.xWidth = xWidth;
+  }
+  out.aveCharWidth = lf.lfWidth ? std::abs(lf.lfWidth) : std::max(1, static_cast<int>(xWidth));
   out.maxCharWidth = std::max(out.aveCharWidth, static_cast<int>(std::lround(f.em)));
   return out;
 }
@@ -303,8 +401,8 @@ TextBox MeasureText(const LOGFONTA& lf, const std::string& gbkText, int charExtr
   box.height = fm.height;
   box.baseline = fm.ascent;
   if (gbkText.empty()) return box;
-  Fonts f = Open(lf, WidthScale(lf));
-  box.width = static_cast<int>(Layout(f, gbkText, charExtra, 0).width);
+  FontsPtr opened = Open(lf, WidthScale(lf));
+  box.width = static_cast<int>(Layout(*opened, gbkText, charExtra, 0).width);
   return box;
 }
 
@@ -318,12 +416,194 @@ PointList CellCorners(const TextBox& box, const TextPlacement& at) {
   return {map(0, 0), map(box.width, 0), map(box.width, box.height), map(0, box.height)};
 }
 
-Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtra, const TextPlacement& at) {
-  Region out;
-  if (gbkText.empty()) return out;
-  TextBox box = MeasureText(lf, gbkText, charExtra);
-  Fonts f = Open(lf, WidthScale(lf));
-  if (!f.primary) return out;
+namespace {
+
+// The pixels one glyph covers, drawn alone with its origin on a pixel: a glyph drawn at any other
+// whole-pixel origin covers the same pixels moved by the difference.
+struct GlyphMask {
+  bool usable = false;  // false when the glyph did not fit the surface it was drawn on
+  int left = 0, top = 0;  // of the mask, from the glyph origin
+  int width = 0, height = 0;
+  std::vector<unsigned char> covered;  // width * height, 0 or 1
+  size_t Bytes() const { return sizeof(GlyphMask) + covered.capacity(); }
+};
+using GlyphMaskPtr = std::shared_ptr<const GlyphMask>;
+
+GlyphMaskPtr DrawGlyphMask(cairo_scaled_font_t* font, unsigned index) {
+  auto mask = std::make_shared<GlyphMask>();
+  cairo_glyph_t g{index, 0, 0};
+  cairo_text_extents_t e;
+  cairo_scaled_font_glyph_extents(font, &g, 1, &e);
+  cairo_font_extents_t fe;
+  cairo_scaled_font_extents(font, &fe);
+  // Room beyond the ink extents for hinting and synthetic bold; a glyph touching the border is
+  // not trusted and its texts are drawn the long way.
+  const int pad = 4 + static_cast<int>(std::ceil(fe.max_x_advance / 4 + fe.height / 4));
+  if (!std::isfinite(e.x_bearing) || !std::isfinite(e.width) || e.width > 8192 || e.height > 8192) return mask;
+  const int originX = pad - static_cast<int>(std::floor(e.x_bearing));
+  const int originY = pad - static_cast<int>(std::floor(e.y_bearing));
+  const int w = static_cast<int>(std::ceil(e.width)) + 2 * pad + 1, h = static_cast<int>(std::ceil(e.height)) + 2 * pad + 1;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_set_scaled_font(cr, font);
+  g.x = originX;
+  g.y = originY;
+  cairo_show_glyphs(cr, &g, 1);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (data[static_cast<size_t>(y) * stride + x] >= 128) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  bool fits = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+              (x1 < 0 || (x0 > 0 && y0 > 0 && x1 < w - 1 && y1 < h - 1));
+  if (fits) {
+    mask->usable = true;
+    if (x1 >= 0) {
+      mask->left = x0 - originX;
+      mask->top = y0 - originY;
+      mask->width = x1 - x0 + 1;
+      mask->height = y1 - y0 + 1;
+      mask->covered.resize(static_cast<size_t>(mask->width) * mask->height);
+      for (int y = 0; y < mask->height; ++y)
+        for (int x = 0; x < mask->width; ++x)
+          mask->covered[static_cast<size_t>(y) * mask->width + x] = data[static_cast<size_t>(y0 + y) * stride + x0 + x] >= 128;
+    }
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return mask;
+}
+
+// Glyph masks by font and glyph, bounded in bytes: when a new mask would pass the bound the cache
+// starts again empty (masks in use stay alive with their users).
+class GlyphCache {
+ public:
+  static GlyphCache& Instance() {
+    static GlyphCache* cache = new GlyphCache();
+    return *cache;
+  }
+  GlyphMaskPtr Get(unsigned long long fontId, bool fallback, cairo_scaled_font_t* font, unsigned index) {
+    const Key key{fontId * 2 + (fallback ? 1 : 0), index};
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      auto it = m_masks.find(key);
+      if (it != m_masks.end()) return it->second;
+    }
+    GlyphMaskPtr mask = DrawGlyphMask(font, index);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const size_t bytes = mask->Bytes() + kEntryBytes;
+    if (m_bytes + bytes > m_limit) {
+      m_masks.clear();
+      m_bytes = 0;
+    }
+    if (bytes <= m_limit && m_masks.emplace(key, mask).second) m_bytes += bytes;
+    return mask;
+  }
+  size_t Bytes() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bytes;
+  }
+  size_t Limit() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_limit;
+  }
+  void SetLimit(size_t bytes) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_limit = bytes;
+    m_masks.clear();
+    m_bytes = 0;
+  }
+
+ private:
+  struct Key {
+    unsigned long long font;
+    unsigned index;
+    bool operator==(const Key& o) const { return font == o.font && index == o.index; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return std::hash<unsigned long long>()(k.font * 0x9E3779B97F4A7C15ULL ^ k.index); }
+  };
+  // What one entry of the table costs beyond its mask, counted against the bound.
+  static constexpr size_t kEntryBytes = 64;
+  std::mutex m_mutex;
+  std::unordered_map<Key, GlyphMaskPtr, KeyHash> m_masks;
+  size_t m_bytes = 0;
+  size_t m_limit = 8u << 20;
+};
+
+// The cached masks of laid-out glyphs placed for the text; false when the text's origin is not on
+// a whole pixel or a glyph has no usable mask.
+bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, std::vector<PlacedGlyph>& placed) {
+  const double ox = at.refX + at.offsetX, oy = at.refY + at.offsetY;
+  if (!(std::fabs(ox) < 1e9) || !(std::fabs(oy) < 1e9) || ox != std::floor(ox) || oy != std::floor(oy)) return false;
+  GlyphCache& cache = GlyphCache::Instance();
+  for (const GlyphRun& run : laid.runs) {
+    const bool fallback = run.font != f.primary.get();
+    for (const cairo_glyph_t& g : run.glyphs) {
+      if (g.x != std::floor(g.x) || g.y != std::floor(g.y) || !(std::fabs(g.x) < 1e9)) return false;
+      GlyphMaskPtr mask = cache.Get(f.id, fallback, run.font, static_cast<unsigned>(g.index));
+      if (!mask->usable) return false;
+      if (mask->covered.empty()) continue;
+      long long x = static_cast<long long>(ox + g.x) + mask->left, y = static_cast<long long>(oy + g.y) + mask->top;
+      placed.push_back(PlacedGlyph{mask, mask->covered.data(), mask->width, mask->height, x, y});
+    }
+  }
+  return true;
+}
+
+// The coverage of laid-out glyphs from their cached masks, within box; false (out untouched) when
+// PlaceMasks refuses the text.
+bool CoverageFromMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, const RECT& box, Region& out) {
+  std::vector<PlacedGlyph> placed;
+  if (!PlaceMasks(f, laid, at, placed)) return false;
+  long long left = box.right, top = box.bottom, right = box.left, bottom = box.top;
+  for (const PlacedGlyph& p : placed) {
+    left = std::min(left, p.x), top = std::min(top, p.y);
+    right = std::max(right, p.x + p.width), bottom = std::max(bottom, p.y + p.height);
+  }
+  left = std::max<long long>(left, box.left), top = std::max<long long>(top, box.top);
+  right = std::min<long long>(right, box.right), bottom = std::min<long long>(bottom, box.bottom);
+  if (left >= right || top >= bottom) return true;
+  const int w = static_cast<int>(right - left), h = static_cast<int>(bottom - top);
+  static thread_local std::vector<unsigned char> canvas;
+  canvas.assign(static_cast<size_t>(w) * h, 0);
+  for (const PlacedGlyph& p : placed) {
+    for (int my = 0; my < p.height; ++my) {
+      long long y = p.y + my;
+      if (y < top || y >= bottom) continue;
+      long long from = std::max<long long>(p.x, left), to = std::min<long long>(p.x + p.width, right);
+      const unsigned char* src = &p.covered[static_cast<size_t>(my) * p.width];
+      unsigned char* dst = &canvas[static_cast<size_t>(y - top) * w];
+      for (long long x = from; x < to; ++x) dst[x - left] |= src[x - p.x];
+    }
+  }
+  std::vector<Span> spans;
+  for (int y = 0; y < h; ++y) {
+    spans.clear();
+    const unsigned char* row = &canvas[static_cast<size_t>(y) * w];
+    for (int x = 0; x < w;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      int start = x;
+      while (x < w && row[x]) ++x;
+      spans.push_back(Span{static_cast<int>(left) + start, static_cast<int>(left) + x});
+    }
+    out.AppendRow(static_cast<int>(top) + y, spans);
+  }
+  return true;
+}
+
+// The placement box TextCoverage draws within; false when the text is too large to draw.
+bool CoverageBox(const TextBox& box, const TextPlacement& at, RECT& out) {
   // Italic and overhanging glyphs may leave the cell a little: keep a margin of one cell.
   double margin = box.height + 2;
   PointList corners = CellCorners(box, at);
@@ -334,12 +614,48 @@ Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtr
   }
   int bx = static_cast<int>(std::floor(minX - margin)), by = static_cast<int>(std::floor(minY - margin));
   int bw = static_cast<int>(std::ceil(maxX + margin)) - bx, bh = static_cast<int>(std::ceil(maxY + margin)) - by;
-  if (bw <= 0 || bh <= 0 || static_cast<long long>(bw) * bh > (1LL << 26)) return out;
+  if (bw <= 0 || bh <= 0 || static_cast<long long>(bw) * bh > (1LL << 26)) return false;
+  out = RECT{bx, by, bx + bw, by + bh};
+  return true;
+}
+
+}  // namespace
+
+bool TextGlyphMasks(const LOGFONTA& lf, const std::string& gbkText, int charExtra, const TextBox& box,
+                    const TextPlacement& at, std::vector<PlacedGlyph>& placed, RECT& within) {
+  placed.clear();
+  within = RECT{0, 0, 0, 0};
+  if (!FastPaths() || lf.lfUnderline || lf.lfStrikeOut || at.escapement != 0) return false;
+  if (gbkText.empty()) return true;
+  FontsPtr opened = Open(lf, WidthScale(lf));
+  const Fonts& f = *opened;
+  if (!f.primary) return true;
+  if (!CoverageBox(box, at, within)) return true;
+  if (!PlaceMasks(f, Layout(f, gbkText, charExtra, box.baseline), at, placed)) {
+    placed.clear();
+    return false;
+  }
+  return true;
+}
+
+Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtra, const TextPlacement& at) {
+  Region out;
+  if (gbkText.empty()) return out;
+  TextBox box = MeasureText(lf, gbkText, charExtra);
+  FontsPtr opened = Open(lf, WidthScale(lf));
+  const Fonts& f = *opened;
+  if (!f.primary) return out;
+  RECT within;
+  if (!CoverageBox(box, at, within)) return out;
+  const int bx = within.left, by = within.top, bw = within.right - within.left, bh = within.bottom - within.top;
+  Laid laid = Layout(f, gbkText, charExtra, box.baseline);
+  if (FastPaths() && !lf.lfUnderline && !lf.lfStrikeOut && at.escapement == 0 &&
+      CoverageFromMasks(f, laid, at, RECT{bx, by, bx + bw, by + bh}, out))
+    return out;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   Place(cr, at, bx, by);
-  Laid laid = Layout(f, gbkText, charExtra, box.baseline);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
   for (const GlyphRun& run : laid.runs) {
     cairo_set_scaled_font(cr, run.font);
@@ -360,7 +676,8 @@ std::vector<PointList> TextOutlines(const LOGFONTA& lf, const std::string& gbkTe
                                     const TextPlacement& at) {
   std::vector<PointList> figures;
   if (gbkText.empty()) return figures;
-  Fonts f = Open(lf, WidthScale(lf));
+  FontsPtr opened = Open(lf, WidthScale(lf));
+  const Fonts& f = *opened;
   if (!f.primary) return figures;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(surface);
@@ -388,3 +705,11 @@ std::vector<PointList> TextOutlines(const LOGFONTA& lf, const std::string& gbkTe
 }
 
 }  // namespace compat::gdi
+
+namespace compat {
+
+std::size_t GlyphCacheBytes() { return gdi::GlyphCache::Instance().Bytes(); }
+std::size_t GlyphCacheLimit() { return gdi::GlyphCache::Instance().Limit(); }
+void SetGlyphCacheLimit(std::size_t bytes) { gdi::GlyphCache::Instance().SetLimit(bytes); }
+
+}  // namespace compat

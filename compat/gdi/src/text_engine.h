@@ -7,6 +7,7 @@
 
 #include "compat/gdi/records.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,19 @@ struct TextPlacement {
 
 // Pixels the glyphs cover.
 Region TextCoverage(const LOGFONTA& font, const std::string& gbkText, int charExtra, const TextPlacement& at);
+// A glyph's covered pixels (width x height bytes, 0 or 1) with its top-left on the surface.
+struct PlacedGlyph {
+  std::shared_ptr<const void> keep;  // holds the cached mask
+  const unsigned char* covered;
+  int width, height;
+  long long x, y;
+};
+// The pixels TextCoverage would give, as the glyph masks that make them up (each within the
+// placement; pixels outside within are not covered): a text in copy mode is drawn by painting
+// each mask. box is MeasureText of the same text. False when the text must take TextCoverage
+// (rotated, underlined or struck out, or off the whole-pixel grid).
+bool TextGlyphMasks(const LOGFONTA& font, const std::string& gbkText, int charExtra, const TextBox& box,
+                    const TextPlacement& at, std::vector<PlacedGlyph>& placed, RECT& within);
 // The glyph outlines as closed figures.
 std::vector<PointList> TextOutlines(const LOGFONTA& font, const std::string& gbkText, int charExtra,
                                     const TextPlacement& at);

@@ -1,0 +1,344 @@
+// The drawing shortcuts against the general route: random scenes (seeded) drawn once with the
+// shortcuts on and once with them off must leave identical pixels.
+#include "gdi_test_support.h"
+
+#include "compat/gdi/drawing_speed.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 56, kH = 44;
+
+// Turns the shortcuts to a setting for a scope and back on afterwards.
+class FastPathsSetting {
+ public:
+  explicit FastPathsSetting(bool on) { compat::SetDrawingFastPaths(on); }
+  ~FastPathsSetting() { compat::SetDrawingFastPaths(true); }
+};
+
+const char* const kTexts[] = {"110kV 变电站", "1#主变 35kV", "Ig", "母线 A 段", "开关分闸", "W", "iiiiil", "电"};
+const char* const kFaces[] = {"宋体", "Arial", "黑体", "Courier New"};
+
+class Scene {
+ public:
+  explicit Scene(unsigned seed) : m_random(seed) {}
+
+  // Draws the scene on a fresh DC over surface; source is the surface blits read from.
+  void Draw(compat::PixelSurface& surface, compat::PixelSurface& source) {
+    HDC dc = compat::CreateSurfaceDC(&surface, POINT{Int(-3, 3), Int(-3, 3)}, VisibleRect());
+    HDC from = compat::CreateSurfaceDC(&source, POINT{0, 0}, RECT{0, 0, source.Width(), source.Height()});
+    std::vector<HGDIOBJ> made;
+    auto keep = [&](HGDIOBJ object) {
+      made.push_back(object);
+      return object;
+    };
+    Mapping(dc);
+    Clip(dc);
+    SetROP2(dc, Chance(40) ? R2_COPYPEN : Int(1, 16));
+    SetBkMode(dc, Chance(50) ? OPAQUE : TRANSPARENT);
+    SetBkColor(dc, Color());
+    SetTextColor(dc, Color());
+    SetPolyFillMode(dc, Chance(50) ? ALTERNATE : WINDING);
+    SelectObject(dc, keep(MakePen()));
+    HGDIOBJ brush = MakeBrush();
+    if (brush) SelectObject(dc, keep(brush));
+    else SelectObject(dc, GetStockObject(NULL_BRUSH));
+    int count = Int(1, 4);
+    for (int i = 0; i < count; ++i) Primitive(dc, from, keep);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    for (HGDIOBJ object : made) DeleteObject(object);
+    DeleteDC(from);
+    DeleteDC(dc);
+  }
+
+ private:
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_random); }
+  bool Chance(int percent) { return Int(0, 99) < percent; }
+  COLORREF Color() {
+    static const COLORREF kColors[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 128, 255)};
+    return Chance(50) ? kColors[Int(0, 3)] : RGB(Int(0, 255), Int(0, 255), Int(0, 255));
+  }
+  int X() { return Int(-20, kW + 20); }
+  int Y() { return Int(-20, kH + 20); }
+  POINT Point() { return POINT{X(), Y()}; }
+
+  RECT VisibleRect() {
+    if (Chance(60)) return RECT{0, 0, kW, kH};
+    return RECT{Int(-5, 20), Int(-5, 15), Int(30, kW + 5), Int(25, kH + 5)};
+  }
+
+  void Mapping(HDC dc) {
+    int kind = Int(0, 9);
+    if (kind < 6) return;
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, Int(1, 4) * (Chance(20) ? -1 : 1), Int(1, 4), nullptr);
+    SetViewportExtEx(dc, Int(1, 4), Int(1, 4) * (Chance(20) ? -1 : 1), nullptr);
+    SetWindowOrgEx(dc, Int(-5, 5), Int(-5, 5), nullptr);
+    SetViewportOrgEx(dc, Int(-5, 5), Int(-5, 5), nullptr);
+  }
+
+  void Clip(HDC dc) {
+    int kind = Int(0, 3);
+    if (kind == 0) return;
+    HRGN region = CreateRectRgn(Int(-5, 25), Int(-5, 20), Int(20, kW + 5), Int(15, kH + 5));
+    if (kind >= 2) {
+      HRGN other = kind == 2 ? CreateRectRgn(X(), Y(), X(), Y()) : CreateEllipticRgn(X(), Y(), X(), Y());
+      CombineRgn(region, region, other, Int(RGN_AND, RGN_DIFF));
+      DeleteObject(other);
+    }
+    SelectClipRgn(dc, region);
+    DeleteObject(region);
+  }
+
+  HGDIOBJ MakePen() {
+    static const int kStyles[] = {PS_SOLID, PS_SOLID, PS_SOLID, PS_DASH, PS_DOT, PS_INSIDEFRAME, PS_NULL};
+    int style = kStyles[Int(0, 6)];
+    int width = Chance(60) ? Int(0, 1) : Int(2, 5);
+    if (Chance(15)) {
+      LOGBRUSH lb{BS_SOLID, Color(), 0};
+      UINT caps[] = {PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE, PS_ENDCAP_FLAT};
+      UINT joins[] = {PS_JOIN_ROUND, PS_JOIN_BEVEL, PS_JOIN_MITER};
+      return ExtCreatePen(PS_GEOMETRIC | static_cast<UINT>(style == PS_NULL ? PS_SOLID : style) | caps[Int(0, 2)] |
+                              joins[Int(0, 2)],
+                          static_cast<DWORD>(Int(1, 5)), &lb, 0, nullptr);
+    }
+    return CreatePen(style, width, Color());
+  }
+
+  HGDIOBJ MakeBrush() {
+    int kind = Int(0, 9);
+    if (kind < 5) return CreateSolidBrush(Color());
+    if (kind < 8) return CreateHatchBrush(Int(HS_HORIZONTAL, HS_DIAGCROSS), Color());
+    return nullptr;
+  }
+
+  // An axis-aligned box as four points, in any of the orders a caller may give them.
+  std::vector<POINT> Box() {
+    int l = X(), t = Y(), r = X(), b = Y();
+    std::vector<POINT> p = {{l, t}, {r, t}, {r, b}, {l, b}};
+    if (Chance(50)) p = {{l, t}, {l, b}, {r, b}, {r, t}};
+    std::rotate(p.begin(), p.begin() + Int(0, 3), p.end());
+    return p;
+  }
+
+  template <class Keep>
+  void Primitive(HDC dc, HDC from, Keep keep) {
+    switch (Int(0, 12)) {
+      case 0:
+      case 1: Rectangle(dc, X(), Y(), X(), Y()); break;
+      case 2: Ellipse(dc, X(), Y(), X(), Y()); break;
+      case 3: {
+        std::vector<POINT> p = Chance(50) ? Box() : std::vector<POINT>();
+        for (int i = Int(3, 9); p.empty() && i > 0; --i) p.push_back(Point());
+        Polygon(dc, p.data(), static_cast<int>(p.size()));
+        break;
+      }
+      case 4: {
+        // Mostly level and upright runs, the way schematic lines are drawn.
+        std::vector<POINT> p{Point()};
+        for (int i = Int(1, 8); i > 0; --i) {
+          POINT last = p.back();
+          int kind = Int(0, 2);
+          p.push_back(kind == 0 ? POINT{X(), last.y} : kind == 1 ? POINT{last.x, Y()} : Point());
+        }
+        Polyline(dc, p.data(), static_cast<int>(p.size()));
+        break;
+      }
+      case 5: RoundRect(dc, X(), Y(), X(), Y(), Int(0, 20), Int(0, 20)); break;
+      case 6: Pie(dc, X(), Y(), X(), Y(), X(), Y(), X(), Y()); break;
+      case 7: {
+        MoveToEx(dc, X(), Y(), nullptr);
+        LineTo(dc, X(), Y());
+        break;
+      }
+      case 8:
+      case 9: Text(dc, keep); break;
+      case 10: {
+        static const DWORD kRops[] = {SRCCOPY, SRCCOPY, SRCCOPY, SRCAND, SRCINVERT, NOTSRCCOPY, MERGECOPY};
+        int w = Int(-10, 40), h = Int(-10, 40);
+        if (Chance(70)) BitBlt(dc, X(), Y(), w, h, from, Int(-10, 50), Int(-10, 50), kRops[Int(0, 6)]);
+        else StretchBlt(dc, X(), Y(), w, h, from, Int(-10, 50), Int(-10, 50), w + Int(-1, 1), h, SRCCOPY);
+        break;
+      }
+      case 11: {
+        RECT r{X(), Y(), X(), Y()};
+        HBRUSH b = CreateSolidBrush(Color());
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+        break;
+      }
+      default: {
+        static const DWORD kRops[] = {PATCOPY, PATINVERT, DSTINVERT, BLACKNESS, WHITENESS};
+        PatBlt(dc, X(), Y(), Int(-10, 40), Int(-10, 40), kRops[Int(0, 4)]);
+        break;
+      }
+    }
+  }
+
+  template <class Keep>
+  void Text(HDC dc, Keep keep) {
+    LOGFONTA lf{};
+    lf.lfHeight = Chance(80) ? -Int(9, 20) : Int(10, 24);
+    if (Chance(10)) lf.lfWidth = Int(4, 10);
+    if (Chance(15)) lf.lfEscapement = Int(0, 3) * 300;
+    lf.lfWeight = Chance(20) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = Chance(10);
+    lf.lfUnderline = Chance(10);
+    lf.lfStrikeOut = Chance(5);
+    std::strcpy(lf.lfFaceName, kFaces[Int(0, 3)]);
+    SelectObject(dc, keep(CreateFontIndirect(&lf)));
+    static const UINT kAligns[] = {TA_LEFT | TA_TOP, TA_CENTER | TA_BASELINE, TA_RIGHT | TA_BOTTOM};
+    SetTextAlign(dc, kAligns[Int(0, 2)]);
+    SetTextCharacterExtra(dc, Chance(80) ? 0 : Int(-1, 3));
+    const char* text = kTexts[Int(0, 7)];
+    int x = X(), y = Y();
+    if (Chance(70)) {
+      TextOut(dc, x, y, text, static_cast<int>(std::strlen(text)));
+    } else {
+      RECT r{X(), Y(), X(), Y()};
+      ExtTextOut(dc, x, y, Chance(50) ? ETO_CLIPPED : ETO_OPAQUE, &r, text, static_cast<UINT>(std::strlen(text)), nullptr);
+    }
+  }
+
+  std::mt19937 m_random;
+};
+
+compat::PixelSurface Backdrop(unsigned seed) {
+  compat::PixelSurface s(kW, kH);
+  std::mt19937 random(seed);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) s.SetPixel(x, y, (x / 8 + y / 8) % 2 ? 0x808080 : static_cast<std::uint32_t>(random()));
+  return s;
+}
+
+// The first pixel where two surfaces differ, as text; empty when they are the same.
+std::string FirstDifference(const compat::PixelSurface& a, const compat::PixelSurface& b) {
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.GetPixel(x, y) != b.GetPixel(x, y)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "(%d, %d): fast %06X, general %06X", x, y, a.GetPixel(x, y), b.GetPixel(x, y));
+        return text;
+      }
+  return std::string();
+}
+
+TEST(FastPathsTest, RandomScenesMatchTheGeneralRoutePixelForPixel) {
+  const size_t objectsBefore = compat::LiveGdiObjectCount();
+  constexpr unsigned kScenes = 3000;
+  int failures = 0;
+  for (unsigned seed = 1; seed <= kScenes && failures < 5; ++seed) {
+    compat::PixelSurface source = Backdrop(seed * 7919u);
+    compat::PixelSurface fast = Backdrop(seed), general = Backdrop(seed);
+    {
+      FastPathsSetting on(true);
+      Scene(seed).Draw(fast, source);
+    }
+    {
+      FastPathsSetting off(false);
+      Scene(seed).Draw(general, source);
+    }
+    std::string difference = FirstDifference(fast, general);
+    if (!difference.empty()) {
+      ++failures;
+      ADD_FAILURE() << "scene " << seed << " differs at " << difference;
+    }
+  }
+  EXPECT_EQ(compat::LiveGdiObjectCount(), objectsBefore) << "a GDI object leaked";
+}
+
+// The same screen-sized work the displays do: many boxes and labels on one surface, where the
+// shortcuts take the whole rows.
+TEST(FastPathsTest, AFullDisplayOfBoxesLinesAndLabelsMatches) {
+  auto draw = [](compat::PixelSurface& surface) {
+    HDC dc = compat::CreateSurfaceDC(&surface, POINT{0, 0}, RECT{0, 0, surface.Width(), surface.Height()});
+    LOGFONTA lf{};
+    lf.lfHeight = -14;
+    std::strcpy(lf.lfFaceName, "宋体");
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    std::mt19937 random(99);
+    for (int i = 0; i < 300; ++i) {
+      int x = static_cast<int>(random() % 600) - 20, y = static_cast<int>(random() % 400) - 20;
+      SetROP2(dc, i % 7 == 0 ? R2_XORPEN : R2_COPYPEN);
+      Rectangle(dc, x, y, x + static_cast<int>(random() % 90), y + static_cast<int>(random() % 60));
+      POINT line[] = {{x, y}, {x + 50, y}, {x + 50, y + 30}, {x + 80, y + 45}};
+      Polyline(dc, line, 4);
+      TextOut(dc, x, y + 5, "110kV 变电站 1#主变", 19);
+    }
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    DeleteDC(dc);
+  };
+  compat::PixelSurface fast(580, 380, 0xFFFFFF), general(580, 380, 0xFFFFFF);
+  {
+    FastPathsSetting on(true);
+    draw(fast);
+  }
+  {
+    FastPathsSetting off(false);
+    draw(general);
+  }
+  EXPECT_EQ(FirstDifference(fast, general), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Many characters at several sizes drawn through a glyph cache far smaller than they need: the
+// cache stays within its bound all along and the pixels are those of the uncached route.
+TEST(GlyphCacheTest, StaysWithinItsBoundAndDrawsTheSame) {
+  const size_t limitBefore = compat::GlyphCacheLimit();
+  constexpr size_t kLimit = 48 * 1024;
+  compat::SetGlyphCacheLimit(kLimit);
+  // Every GBK character of the first rows of level-one hanzi: far more glyphs than the bound holds.
+  std::string text;
+  for (int lead = 0xB0; lead <= 0xB7; ++lead)
+    for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+      text += static_cast<char>(lead);
+      text += static_cast<char>(trail);
+    }
+  auto draw = [&](compat::PixelSurface& surface, size_t& peak) {
+    HDC dc = compat::CreateSurfaceDC(&surface, POINT{0, 0}, RECT{0, 0, surface.Width(), surface.Height()});
+    SetBkMode(dc, TRANSPARENT);
+    for (int size = 10; size <= 22; size += 4) {
+      LOGFONTA lf{};
+      lf.lfHeight = -size;
+      std::strcpy(lf.lfFaceName, "宋体");
+      HFONT font = CreateFontIndirect(&lf);
+      HGDIOBJ old = SelectObject(dc, font);
+      for (size_t at = 0; at < text.size(); at += 40) {
+        int row = static_cast<int>(at / 40);
+        TextOut(dc, (row % 3) * 7, (row * size) % (surface.Height() - size), text.c_str() + at,
+                static_cast<int>(std::min<size_t>(40, text.size() - at)));
+        peak = std::max(peak, compat::GlyphCacheBytes());
+      }
+      SelectObject(dc, old);
+      DeleteObject(font);
+    }
+    DeleteDC(dc);
+  };
+  compat::PixelSurface cached(460, 300, 0xFFFFFF), general(460, 300, 0xFFFFFF);
+  size_t peak = 0, unused = 0;
+  draw(cached, peak);
+  {
+    FastPathsSetting off(false);
+    draw(general, unused);
+  }
+  compat::SetGlyphCacheLimit(limitBefore);
+  EXPECT_GT(peak, kLimit / 2) << "the cache was used";
+  EXPECT_LE(peak, kLimit);
+  EXPECT_EQ(FirstDifference(cached, general), "");
+}
+
+}  // namespace
