@@ -109,6 +109,8 @@ class AFX_EXT_CLASS CMeterObj : public CRectObj {
   CPoint Centre() const { return m_ptCentre; }
   int TickCount() const { return m_nTickCount; }
   CPoint NeedleTip() const { return m_ptTip; }
+  // Rings of the shaded rim and of the hub the last drawing handed to the DC.
+  int RingsDrawn() const { return m_nRingsDrawn; }
 
   static const STRUCT_FILECOLINFO m_CurFileColInfo[kColumnCount];
   static STRUCT_FILECOLBASEINFO m_FileColBaseInfo;
@@ -142,4 +144,5 @@ class AFX_EXT_CLASS CMeterObj : public CRectObj {
   POINT m_Ticks[kMaxTicks] = {};
   int m_nTickCount = 0;
   CPoint m_ptTip;
+  int m_nRingsDrawn = 0;
 };

@@ -21,10 +21,14 @@ constexpr double kPi = 3.14159265358979323846;
 
 double Rad(double degrees) { return degrees * kPi / 180.0; }
 
+// Every double's decimal expansion ends within this many places, so a longer precision only adds
+// zeros (no rounding changes) while the formatter still makes every one of them.
+constexpr int kMaxDecimals = 1074;
+
 // "%.*lf" into a bounded text.
 std::string Format(int decimals, double value) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.*lf", decimals, value);
+  std::snprintf(text, sizeof text, "%.*lf", std::min(decimals, kMaxDecimals), value);
   return text;
 }
 
@@ -50,6 +54,30 @@ class FontScope {
   HGDIOBJ m_old;
 };
 
+// How near to and how far from a point the pixels the DC can still change lie (logical units),
+// widened by a few device pixels for rounding and pen ends. Nearest above farthest: none.
+struct Reach {
+  double nearest;
+  double farthest;
+};
+
+Reach VisibleReach(CDC* dc, POINT centre) {
+  RECT box{};
+  const int kind = dc->GetClipBox(&box);
+  if (kind == ERROR || kind == NULLREGION) return Reach{1, 0};
+  POINT unit[3] = {{0, 0}, {4, 0}, {0, 4}};
+  dc->DPtoLP(unit, 3);
+  const double margin =
+      2 + std::max(std::hypot(static_cast<double>(unit[1].x) - unit[0].x, static_cast<double>(unit[1].y) - unit[0].y),
+                   std::hypot(static_cast<double>(unit[2].x) - unit[0].x, static_cast<double>(unit[2].y) - unit[0].y));
+  const double x = centre.x, y = centre.y;
+  const double dx = std::max({static_cast<double>(box.left) - x, 0.0, x - box.right});
+  const double dy = std::max({static_cast<double>(box.top) - y, 0.0, y - box.bottom});
+  const double fx = std::max(std::fabs(x - box.left), std::fabs(x - box.right));
+  const double fy = std::max(std::fabs(y - box.top), std::fabs(y - box.bottom));
+  return Reach{std::hypot(dx, dy) - margin, std::hypot(fx, fy) + margin};
+}
+
 }  // namespace
 
 void CMeterObj::Draw(CDC* dc, CTransDriver* driver) {
@@ -70,6 +98,7 @@ void CMeterObj::DrawItem(DRAWITEMSTRUCT* item) {
     return;
   }
   m_rcDial = rect;
+  m_nRingsDrawn = 0;
   m_nRadius = std::min(rect.Width(), rect.Height()) * 9 / 21;
   const CPoint centre = rect.CenterPoint();
   m_ptCentre = CPoint(centre.x, centre.y + m_nRadius / 10);
@@ -119,10 +148,18 @@ void CMeterObj::DrawMeterBackground(CDC* dc, CRect& rect) {
                  cy - static_cast<LONG>(std::sin(Rad(degrees)) * distance)};
   };
   const CRect circle(cx - R, cy - R, cx + R, cy + R);
+  // The rim: ever narrower pens in ever lighter shades over one another. Of pens with one shade only
+  // the widest shows, and a pen whose band [R - k, R + k] misses the visible pixels shows nothing;
+  // so a rim of any size takes at most one arc per shade.
+  const Reach reach = VisibleReach(dc, POINT{cx, cy});
+  auto shade = [B](int k) { return (96 - 255) * k / B + 255; };
   for (int k = B; k >= 1; --k) {
-    const int red = (96 - 255) * k / B + 255;
-    const int green = (96 - 255) * k / B + 255;
+    if (k < B && shade(k) == shade(k + 1)) continue;
+    if (static_cast<double>(R) + k < reach.nearest || static_cast<double>(R) - k > reach.farthest) continue;
+    const int red = shade(k);
+    const int green = shade(k);
     const COLORREF colour = RGB(red, green, 255);
+    ++m_nRingsDrawn;
     CPen pen(PS_SOLID, 2 * k, colour);
     HGDIOBJ old = ::SelectObject(dc->m_hDC, pen.m_hObject);
     dc->Arc(&circle, at(end, R), at(start, R));
@@ -286,8 +323,14 @@ void CMeterObj::DrawNode(CDC* dc) {
   const int unit = m_nNeedleUnit;
   if (unit <= 0) return;  // too small a dial for a hub
   const int n = unit * 3 / 4;
+  // Only circles that cross the visible pixels are drawn: a hub of any size costs what shows of it.
+  const Reach reach = VisibleReach(dc, m_ptCentre);
+  if (reach.nearest > reach.farthest || reach.farthest < 0 || reach.nearest > n) return;
+  const int high = static_cast<int>(std::min<double>(n, std::ceil(reach.farthest)));
+  const int low = static_cast<int>(std::max<double>(0, std::floor(reach.nearest)));
   HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, ::GetStockObject(NULL_BRUSH));
-  for (int q = n; q >= 0; --q) {
+  for (int q = high; q >= low; --q) {
+    ++m_nRingsDrawn;
     const int g = 255 - 255 * 4 * q / (3 * unit);
     CPen pen(PS_SOLID, 1, RGB(g, g, g));
     HGDIOBJ old = ::SelectObject(dc->m_hDC, pen.m_hObject);
