@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "afxgdi.h"
+#include "graph/QualityFrame.h"
 #include "compat/wnd/window_api.h"
 #include "graph/PointDevice.h"
 #include "graph/TransDriver.h"
@@ -9,21 +10,7 @@
 void CPointDevice::Draw(CDC* dc, CTransDriver* driver) {
   CPointObj::Draw(dc, driver);
   if (!dc || !driver || !m_bUserColor || dc->IsPrinting()) return;
-  CFRect position = GetPosition(0);
-  driver->MapToClient(&position);
-  position.InflateRect(2, 2);
-  const int left = static_cast<int>(position.left + 0.5);
-  const int top = static_cast<int>(position.top + 0.5);
-  const int bottom = static_cast<int>(position.bottom + 0.5);
-  const int right = static_cast<int>(position.right + 1);
-  CPen pen(PS_SOLID, 2, m_UserColor);
-  CPen* previous = dc->SelectObject(&pen);
-  dc->MoveTo(left, top);
-  dc->LineTo(right, top);
-  dc->LineTo(right, bottom);
-  dc->LineTo(left, bottom);
-  dc->LineTo(left, top);
-  dc->SelectObject(previous);
+  vectalo::DrawQualityFrame(dc, driver, GetPosition(0), 2, m_UserColor, vectalo::FrameRightEdge::Beyond);
 }
 
 void CPointDevice::DrawDynaLabel(CDC* dc, CTransDriver* driver, int) {

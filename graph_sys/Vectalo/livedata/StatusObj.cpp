@@ -6,6 +6,7 @@
 #include <string>
 
 #include "afxgdi.h"
+#include "graph/QualityFrame.h"
 #include "compat/gbk.h"
 #include "graph/ClassVersion.h"
 #include "graph/Global.h"
@@ -89,21 +90,7 @@ int CStatusObj::RWPicFile(FILE* file, unsigned char write) {
 void CStatusObj::Draw(CDC* dc, CTransDriver* driver) {
   CPointObj::Draw(dc, driver);
   if (!dc || !driver || !m_bUserColor || dc->IsPrinting()) return;
-  CFRect position = GetPosition(0);
-  driver->MapToClient(&position);
-  position.InflateRect(2, 2);
-  const int left = static_cast<int>(position.left + 0.5);
-  const int top = static_cast<int>(position.top + 0.5);
-  const int right = static_cast<int>(position.right + 0.5);
-  const int bottom = static_cast<int>(position.bottom + 0.5);
-  CPen pen(PS_SOLID, 1, m_UserColor);
-  CPen* previous = dc->SelectObject(&pen);
-  dc->MoveTo(left, top);
-  dc->LineTo(right, top);
-  dc->LineTo(right, bottom);
-  dc->LineTo(left, bottom);
-  dc->LineTo(left, top);
-  dc->SelectObject(previous);
+  vectalo::DrawQualityFrame(dc, driver, GetPosition(0), 1, m_UserColor, vectalo::FrameRightEdge::Nearest);
 }
 
 CBaseObj* CStatusObj::Clone() {

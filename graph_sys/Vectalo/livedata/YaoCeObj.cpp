@@ -8,6 +8,7 @@
 #include <new>
 
 #include "afxgdi.h"
+#include "graph/QualityFrame.h"
 #include "compat/diag.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
@@ -240,21 +241,7 @@ void CYaoCeObj::SetRealForeColor(COLORREF colour) {
 void CYaoCeObj::Draw(CDC* dc, CTransDriver* driver) {
   CTextObj::Draw(dc, driver);
   if (!dc || !driver || !m_bFrame || dc->IsPrinting()) return;
-  CFRect position = GetPosition(0);
-  driver->MapToClient(&position);
-  position.InflateRect(2, 2);
-  const int left = static_cast<int>(position.left + 0.5);
-  const int top = static_cast<int>(position.top + 0.5);
-  const int bottom = static_cast<int>(position.bottom + 0.5);
-  const int right = static_cast<int>(position.right + 1);
-  CPen pen(PS_SOLID, 2, m_FrameColor);
-  CPen* previous = dc->SelectObject(&pen);
-  dc->MoveTo(left, top);
-  dc->LineTo(right, top);
-  dc->LineTo(right, bottom);
-  dc->LineTo(left, bottom);
-  dc->LineTo(left, top);
-  dc->SelectObject(previous);
+  vectalo::DrawQualityFrame(dc, driver, GetPosition(0), 2, m_FrameColor, vectalo::FrameRightEdge::Beyond);
 }
 
 int CYaoCeObj::RWPicFile(FILE* file, unsigned char write) {
