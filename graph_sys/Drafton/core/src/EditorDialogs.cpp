@@ -215,8 +215,9 @@ BOOL COptionDlg::OnInitDialog() {
 }
 
 void COptionDlg::OnOK() {
-  // A field that is not a number has told the user; the checks go on with the values kept.
-  UpdateData(TRUE);
+  // A field that is not a number has told the user so; the dialog stays open on it rather than
+  // storing the value it had before as if it had been accepted.
+  if (!UpdateData(TRUE)) return;
   const char* refusal = nullptr;
   if (m_nUndoDepth <= 0)
     refusal = "UR次数必需大于0";
