@@ -273,8 +273,17 @@ TEST_F(CopyBuffer, ListOperationsOwnership) {
   ASSERT_EQ(3, shared.GetListLen());
   for (int i = 0; i < 3; ++i) EXPECT_EQ(source.GetNth(i), shared.GetNth(i));
   delete kept;
-  CCopyBuffer::DeleteObjList(shared);
+  CCopyBuffer::DeleteObjList(&shared);
   source.DelAll(nullptr);
+
+  // Null lists, for callers holding pointers, do nothing.
+  CCopyBuffer::DeleteObjList(nullptr);
+  CCopyBuffer::CloneObjList(nullptr, &shared);
+  CCopyBuffer::CopyObjList(&source, nullptr);
+  CCopyBuffer::RemoveFromList(nullptr, &source);
+  EXPECT_EQ(0, g_CopyBuffer.Paste(nullptr, &shared, &shared));
+  EXPECT_EQ(0, g_CopyBuffer.Copy(static_cast<CEasyList*>(nullptr), nullptr));
+  EXPECT_FALSE(g_CopyBuffer.CanPaste());
 }
 
 }  // namespace

@@ -54,6 +54,32 @@ class CCopyBuffer {
   static void CopyScriptLinkEntries(CScriptLink* src, CScriptLink* dst);
   static void CopyLinkRecords(CBaseObj* src, CBaseObj* dst);
 
+  // The same operations for callers holding list pointers; a null list is an empty one, and a
+  // null output list makes nothing.
+  int Copy(CEasyList* selection, CVGGraph* graph) {
+    CEasyList none;
+    return Copy(selection != nullptr ? *selection : none, graph);
+  }
+  int Paste(CEasyList* objects, CEasyList* hotLinks, CEasyList* scriptLinks) {
+    if (objects == nullptr || hotLinks == nullptr || scriptLinks == nullptr) return 0;
+    return Paste(*objects, *hotLinks, *scriptLinks);
+  }
+  void RelinkPasted(CEasyList* pasted) {
+    if (pasted != nullptr) RelinkPasted(*pasted);
+  }
+  static void DeleteObjList(CEasyList* list) {
+    if (list != nullptr) DeleteObjList(*list);
+  }
+  static void CloneObjList(CEasyList* src, CEasyList* dst) {
+    if (src != nullptr && dst != nullptr) CloneObjList(*src, *dst);
+  }
+  static void CopyObjList(CEasyList* src, CEasyList* dst) {
+    if (src != nullptr && dst != nullptr) CopyObjList(*src, *dst);
+  }
+  static void RemoveFromList(CEasyList* list, CEasyList* removals) {
+    if (list != nullptr && removals != nullptr) RemoveFromList(*list, *removals);
+  }
+
  private:
   CEasyList m_ObjList;
   CEasyList m_HotLinkList;
