@@ -1,0 +1,11 @@
+// Gives a newly created display object the editor defaults of g_EditorDefaults that fit its
+// shape: display mode, line and fill style, and by shape the arc angles, rounded corner, text
+// font and colour, terminal font or picture. The defaults themselves are never changed.
+#pragma once
+
+class CBaseObj;
+class CTransDriver;
+
+// driver: the canvas's view, which turns the corner length from pixels into map units.
+// Nothing happens when either is null.
+void SetNewObjectDefaults(CTransDriver* driver, CBaseObj* object);
