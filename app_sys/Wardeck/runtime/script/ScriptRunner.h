@@ -8,6 +8,7 @@
 // waiting for that script.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -95,13 +96,14 @@ class CScriptRunner {
  private:
   struct Request {
     std::string text;
-    CGWnd* window;
+    CGWnd* window = nullptr;
   };
 
   void WorkerMain();
   void Queue(const char* text, CGWnd* window);
   void DropRequests(CGWnd* window, bool all);
   int RunLocked(const char* text, CGWnd* window);
+  bool OnWorker() const;
 
   lua_State* m_lua = nullptr;
   wardeck::script::PumpingLock m_batchLock;
@@ -110,11 +112,13 @@ class CScriptRunner {
   std::condition_variable m_queueChanged;
   std::deque<Request> m_queue;
   std::deque<Request> m_batch;
+  bool m_hasCurrent = false;
+  CGWnd* m_currentWindow = nullptr;
   bool m_currentCancelled = false;
   bool m_batchRunning = false;
   bool m_paused = false;
   bool m_stop = false;
   bool m_workerEnded = true;
   std::thread m_worker;
-  DWORD m_busyLimitMs = kDefaultScriptBusyLimitMs;
+  std::atomic<DWORD> m_busyLimitMs{kDefaultScriptBusyLimitMs};
 };
