@@ -115,14 +115,26 @@ class ViewTest : public ::testing::Test {
     graph.AddAObject(box);
     graph.GetMapPara()->nPaperLength = spec.map.cx;
     graph.GetMapPara()->nPaperWidth = spec.map.cy;
-    graph.SetMapMovable(spec.movable);
     graph.SetClientRect(spec.rect);
-    graph.SetDisplayStyle(static_cast<DWORD>(spec.type));
+    // The zoom-move word (movable and zoomable) has no setter: it is written into the saved
+    // bytes, just before the flags word, which is saved with a marker to find it.
+    constexpr DWORD kMarker = 0x7E5A3D1B;  // bit 8 set: kept whole
+    graph.SetDisplayStyle(kMarker);
     for (size_t i = 0; i < spec.links.size(); ++i) graph.SetLinkedPicName(static_cast<int>(i), spec.links[i].c_str());
     const std::string path = GraphPath(relative);
     const size_t slash = path.find_last_of('\\');
     compat::MakeDirectories(path.substr(0, slash));
     ASSERT_EQ(graph.SavePic(path.c_str()), 1) << relative;
+    std::string bytes;
+    ASSERT_TRUE(compat::ReadWholeFile(path, bytes));
+    const std::string marker("\x1B\x3D\x5A\x7E", 4);
+    const size_t at = bytes.find(marker);
+    ASSERT_TRUE(at != std::string::npos && at >= 4 && bytes.find(marker, at + 1) == std::string::npos);
+    const DWORD words[2] = {static_cast<DWORD>(spec.movable), static_cast<DWORD>(spec.type)};
+    for (int w = 0; w < 2; ++w) {
+      for (int k = 0; k < 4; ++k) bytes[at - 4 + 4 * w + k] = static_cast<char>((words[w] >> (8 * k)) & 0xFF);
+    }
+    ASSERT_TRUE(compat::WriteFileAtomically(path, bytes));
   }
   std::string GraphPath(const std::string& relative) const { return root_.Path() + "\\graph\\" + relative; }
   // What ResolveDisplayPath gives for a name under the graph folder: upper case, '\' separators.
