@@ -64,6 +64,7 @@ struct DisplaySpec {
   int movable = 1;
   CSize map{1180, 850};
   std::vector<std::string> links;
+  std::map<std::string, CFRect> marks;  // view marks by name
 };
 
 class ViewTest : public ::testing::Test {
@@ -120,6 +121,10 @@ class ViewTest : public ::testing::Test {
     // bytes, just before the flags word, which is saved with a marker to find it.
     constexpr DWORD kMarker = 0x7E5A3D1B;  // bit 8 set: kept whole
     graph.SetDisplayStyle(kMarker);
+    for (const auto& [name, world] : spec.marks) {
+      CFRect area = world;
+      graph.AddVWMark(name.c_str(), area);
+    }
     for (size_t i = 0; i < spec.links.size(); ++i) graph.SetLinkedPicName(static_cast<int>(i), spec.links[i].c_str());
     const std::string path = GraphPath(relative);
     const size_t slash = path.find_last_of('\\');
