@@ -111,8 +111,7 @@ inline std::string WriteDisplay(const std::string& path, const DisplaySpec& spec
   }
   graph.SetDisplayStyle(spec.style);
   graph.SetClientRect(spec.client);
-  graph.SetMapZoomable(spec.zoomMove);
-  graph.SetMapMovable(spec.zoomMove);
+  graph.SetZoomMoveFlag(spec.zoomMove);
   if (!spec.loadScript.empty()) {
     graph.SetScriptLenload(static_cast<unsigned>(spec.loadScript.size()));
     graph.SetScriptDataload(spec.loadScript.c_str());
