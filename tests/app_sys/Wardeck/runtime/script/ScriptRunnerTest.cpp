@@ -448,3 +448,28 @@ TEST_F(ScriptFileTest, ResultsOfTwoViewsNeverMix) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptRunnerSetting, BusyLimitComesFromTheRuntimeIni) {
+  Root();
+  struct Case {
+    const char* line;
+    DWORD expected;
+  };
+  const Case cases[] = {
+      {"脚本运行限时=250", 250},
+      {"脚本运行限时=0", 0},  // off
+      {"脚本运行限时=-5", kDefaultScriptBusyLimitMs},
+      {"其他=1", kDefaultScriptBusyLimitMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Root().WriteFile("cfg/Wardeckcfg.ini", std::string("[全局定义]\n") + c.line + "\n");
+    CScriptRunner runner;
+    EXPECT_EQ(c.expected, runner.GetBusyLimitMs());
+  }
+  std::remove(Root().Join("cfg/Wardeckcfg.ini").c_str());
+}
+
+}  // namespace
