@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "compat/menu/cmenu.h"
+#include "compat/menu/menu_api.h"
+
 namespace {
 std::atomic<int> g_childFrames{0};
 }  // namespace
@@ -27,6 +30,15 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Owner-drawn image menus size their items themselves; the request goes no further.
+  if (message == WM_MEASUREITEM) {
+    if (HMENU tracked = compat::menu::TrackedMenu()) {
+      if (CMenu* menu = CMenu::FromHandlePermanent(tracked)) {
+        menu->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+      }
+    }
+    return 0;
+  }
   return CMDIChildWnd::WindowProc(message, wParam, lParam);
 }
 

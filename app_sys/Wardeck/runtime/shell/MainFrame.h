@@ -37,7 +37,8 @@ struct TrainingEntries {
   int (*IsStart)() = nullptr;
 };
 typedef int (*LogicFunction)(int* values, int count);
-typedef int (*DiagnoseFunction)(const char* deviceCode);
+// Opens the diagnosis window of a device (the window, or null).
+typedef HWND (*DiagnoseFunction)(const char* deviceCode);
 
 class CMainFrame : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)

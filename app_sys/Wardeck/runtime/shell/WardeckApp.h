@@ -11,6 +11,8 @@
 
 #include "afxframe.h"
 
+class CMainFrame;
+
 class CWardeckApp : public CWinApp {
  public:
   static constexpr size_t kArgumentField = 24;
@@ -40,6 +42,8 @@ class CWardeckApp : public CWinApp {
   // 1 when the arguments fit their fields (and were copied), 0 after the refusal message.
   int TakeArguments();
   void LoadStartupPlugins();
+  // One log line with the frame's place, and one per child frame.
+  void LogLayout(CMainFrame* frame, int screens);
 
   std::vector<std::string> plugins_;
   int argumentCount_ = 0;
@@ -48,6 +52,9 @@ class CWardeckApp : public CWinApp {
   char password_[kArgumentField] = {};
   void* instanceMutex_ = nullptr;
 };
+
+// A message box for the operator, its text also written to the log.
+int ShowMessage(const char* text, UINT type);
 
 // Shows a start-up progress text in the splash window (created on first use); null closes it.
 void ShowSplashText(const char* text);

@@ -16,7 +16,7 @@
 
 class RuntimeRoot {
  public:
-  // Operators made in every root (user names and role names are UTF-8 here).
+  // Operators made in every root (UTF-8 as the tools take them; the programs see GBK).
   struct Operator {
     const char* user;
     const char* role;
@@ -24,8 +24,8 @@ class RuntimeRoot {
   };
   static const std::vector<Operator>& Operators() {
     static const std::vector<Operator> list = {
-        {"dispatcher", "调度员", "dp-Pass1"},
-        {"教员甲", "教员", "jy-Pass2"},
+        {"dispatcher", u8"调度员", "dp-Pass1"},
+        {u8"教员甲", u8"教员", "jy-Pass2"},
     };
     return list;
   }
