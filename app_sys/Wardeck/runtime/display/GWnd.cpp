@@ -26,6 +26,7 @@
 #include "graph/ViewMark.h"
 
 CLiveWndMap g_LiveWndMap;
+BYTE g_bDeviceWndBusy = 0;
 
 void CLiveWndMap::SetMark(const CGWnd* wnd, WORD mark) {
   std::lock_guard<std::recursive_mutex> hold(m_Lock);

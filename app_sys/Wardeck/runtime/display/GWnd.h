@@ -41,6 +41,9 @@ constexpr int kDisplayWndIdBase = 4000;
 constexpr UINT_PTR kSecondTimer = 1;
 constexpr UINT_PTR kAnimationTimer = 2;
 
+// While the device window shows a device, display windows leave it alone.
+extern BYTE g_bDeviceWndBusy;
+
 // The record of WM_USER+20 (lParam).
 #pragma pack(push, 4)
 struct STRUCT_OBJNOTIFY {
