@@ -237,4 +237,36 @@ TEST_F(MainFrameTest, ChildFramesAreBareScreensSideBySideAndAnswerMeasureItemWit
   EXPECT_EQ(first + 2, CChildFrame::CreatedCount());
 }
 
+// A menu object that sizes its own items, as the image menus do.
+class MeasuringMenu : public CMenu {
+ public:
+  void MeasureItem(LPMEASUREITEMSTRUCT item) override {
+    item->itemWidth = 44;
+    item->itemHeight = 33;
+  }
+};
+
+TEST_F(MainFrameTest, WhileAMenuIsTrackedItsObjectMeasuresTheItemsForBothFrames) {
+  CMainFrame* frame = Create();
+  ASSERT_NE(nullptr, frame);
+  auto* child = new CChildFrame;
+  ASSERT_TRUE(child->LoadFrame(IDR_WARDECKTYPE, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, frame));
+  MeasuringMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  ASSERT_TRUE(menu.AppendMenu(MF_STRING, 1, "遥控"));
+  for (HWND target : {child->m_hWnd, frameWindow_}) {
+    MEASUREITEMSTRUCT item{};
+    item.CtlType = ODT_MENU;
+    LRESULT result = -1;
+    compat::modal::QueueAction(
+        [&](HWND) { result = ::SendMessage(target, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item)); });
+    menu.TrackPopupMenu(TPM_LEFTALIGN, 10, 10, frame);
+    EXPECT_EQ(33u, item.itemHeight);
+    EXPECT_EQ(44u, item.itemWidth);
+    if (target == child->m_hWnd) {
+      EXPECT_EQ(0, result);
+    }
+  }
+}
+
 }  // namespace
