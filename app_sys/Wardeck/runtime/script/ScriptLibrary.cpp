@@ -2,6 +2,7 @@
 // and the helpers the display library's functions share.
 #include "script/ScriptLibrary.h"
 #include "script/ScriptRunner.h"
+#include "shell/MainFrame.h"
 
 #include <chrono>
 #include <climits>
@@ -25,13 +26,7 @@ constexpr int kGuardInstructions = 1000;
 
 struct ScriptContext {
   int result;
-  DWORD limitMs;
-  bool running;
-  bool expired;
-  int waitDepth;
-  int64_t startNs;
-  int64_t waitStartNs;
-  int64_t waitedNs;
+  RunGuard guard;
 };
 
 int64_t NowNs() {
@@ -50,16 +45,17 @@ ScriptContext* Context(lua_State* L) {
 
 void BusyHook(lua_State* L, lua_Debug*) {
   ScriptContext* context = Context(L);
-  if (context == nullptr || !context->running) return;
-  if (!context->expired) {
-    if (context->limitMs == 0 || context->waitDepth > 0) return;
-    int64_t busyNs = NowNs() - context->startNs - context->waitedNs;
-    if (busyNs <= static_cast<int64_t>(context->limitMs) * 1000000) return;
-    context->expired = true;
+  if (context == nullptr || !context->guard.running) return;
+  RunGuard& guard = context->guard;
+  if (!guard.expired) {
+    if (guard.limitMs == 0 || guard.waitDepth > 0) return;
+    int64_t busyNs = NowNs() - guard.startNs - guard.waitedNs;
+    if (busyNs <= static_cast<int64_t>(guard.limitMs) * 1000000) return;
+    guard.expired = true;
   }
   // From now on every instruction fails, so a script catching the error with pcall cannot go on.
   lua_sethook(L, BusyHook, LUA_MASKCOUNT, 1);
-  luaL_error(L, "脚本运行超过%u毫秒，已被停止", static_cast<unsigned>(context->limitMs));
+  luaL_error(L, "脚本运行超过%d毫秒，已被停止", static_cast<int>(guard.limitMs));
 }
 
 void RemoveFields(lua_State* L, const char* table, const char* const* names) {
@@ -77,21 +73,45 @@ void RemoveFields(lua_State* L, const char* table, const char* const* names) {
 // functions; the table is empty until then.
 const luaL_Reg kDisplayFunctions[] = {{nullptr, nullptr}};
 
+// Whole part of a number as an int, held within int's range (NaN gives 0).
+int ClampToInt(lua_Number value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<lua_Number>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<lua_Number>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// The real-time value of code in table "digital" or "analog", column "Value", from the main
+// frame's reader; false without a code or a main frame (the function then returns nothing).
+bool ReadRdbValue(lua_State* L, const char* table, float* value) {
+  if (lua_gettop(L) < 1) return false;
+  const char* code = lua_tostring(L, 1);
+  if (code == nullptr || g_pMainFrame == nullptr) return false;
+  *value = g_pMainFrame->GetRdbValue(table, code, "Value");
+  return true;
+}
+
+// dac.getdval(code): the digital value, truncated.
+int DacGetDval(lua_State* L) {
+  float value = 0;
+  if (!ReadRdbValue(L, "digital", &value)) return 0;
+  lua_pushinteger(L, ClampToInt(value));
+  return 1;
+}
+
+// dac.getaval(code): the analog value.
+int DacGetAval(lua_State* L) {
+  float value = 0;
+  if (!ReadRdbValue(L, "analog", &value)) return 0;
+  lua_pushnumber(L, value);
+  return 1;
+}
+
 // dac.setresult(number, text): the number's integer part becomes the script result.
 int DacSetResult(lua_State* L) {
   lua_Number value = luaL_checknumber(L, 1);
   luaL_checklstring(L, 2, nullptr);
-  int result = 0;
-  if (std::isnan(value)) {
-    result = 0;
-  } else if (value >= static_cast<lua_Number>(INT_MAX)) {
-    result = INT_MAX;
-  } else if (value <= static_cast<lua_Number>(INT_MIN)) {
-    result = INT_MIN;
-  } else {
-    result = static_cast<int>(value);
-  }
-  SetScriptResult(L, result);
+  SetScriptResult(L, ClampToInt(value));
   return 0;
 }
 
@@ -151,7 +171,10 @@ int RegisterDisplayLibrary(lua_State* L) {
   lua_pop(L, 1);
   luaL_register(L, "graph", kDisplayFunctions);
   lua_pop(L, 1);
-  static const luaL_Reg kDac[] = {{"setresult", Guarded<DacSetResult>}, {nullptr, nullptr}};
+  static const luaL_Reg kDac[] = {{"getdval", Guarded<DacGetDval>},
+                                  {"getaval", Guarded<DacGetAval>},
+                                  {"setresult", Guarded<DacSetResult>},
+                                  {nullptr, nullptr}};
   luaL_register(L, "dac", kDac);
   lua_pop(L, 1);
   return 0;
@@ -174,35 +197,37 @@ CGWnd* CurrentWindow(lua_State* L) {
   return static_cast<CGWnd*>(window);
 }
 
-void BeginRun(lua_State* L, DWORD limitMs) {
+RunGuard BeginRun(lua_State* L, DWORD limitMs) {
+  RunGuard enclosing{};
   ScriptContext* context = Context(L);
-  if (context == nullptr) return;
-  context->limitMs = limitMs;
-  context->running = true;
-  context->expired = false;
-  context->waitDepth = 0;
-  context->waitedNs = 0;
-  context->startNs = NowNs();
+  if (context == nullptr) return enclosing;
+  enclosing = context->guard;
+  context->guard = RunGuard{};
+  context->guard.limitMs = limitMs;
+  context->guard.running = true;
+  context->guard.startNs = NowNs();
   lua_sethook(L, BusyHook, LUA_MASKCOUNT, kGuardInstructions);
+  return enclosing;
 }
 
-bool EndRun(lua_State* L) {
+bool EndRun(lua_State* L, const RunGuard& enclosing) {
   ScriptContext* context = Context(L);
   if (context == nullptr) return false;
-  context->running = false;
-  lua_sethook(L, BusyHook, LUA_MASKCOUNT, kGuardInstructions);
-  return context->expired;
+  bool expired = context->guard.expired;
+  context->guard = enclosing;
+  lua_sethook(L, BusyHook, LUA_MASKCOUNT, enclosing.expired ? 1 : kGuardInstructions);
+  return expired;
 }
 
 ScriptWaitScope::ScriptWaitScope(lua_State* L) : L_(L) {
   ScriptContext* context = Context(L_);
-  if (context != nullptr && context->waitDepth++ == 0) context->waitStartNs = NowNs();
+  if (context != nullptr && context->guard.waitDepth++ == 0) context->guard.waitStartNs = NowNs();
 }
 
 ScriptWaitScope::~ScriptWaitScope() {
   ScriptContext* context = Context(L_);
-  if (context != nullptr && context->waitDepth > 0 && --context->waitDepth == 0) {
-    context->waitedNs += NowNs() - context->waitStartNs;
+  if (context != nullptr && context->guard.waitDepth > 0 && --context->guard.waitDepth == 0) {
+    context->guard.waitedNs += NowNs() - context->guard.waitStartNs;
   }
 }
 

@@ -33,10 +33,21 @@ void SetScriptResult(lua_State* L, int result);
 CGWnd* CurrentWindow(lua_State* L);
 
 // Per-state run guard. A run's own work is measured from BeginRun; the count hook stops the
-// script once it exceeds the limit. Time inside a ScriptWaitScope is not counted.
-void BeginRun(lua_State* L, DWORD limitMs);
-// True when the last run was stopped by the guard.
-bool EndRun(lua_State* L);
+// script once it exceeds the limit. Time inside a ScriptWaitScope is not counted. A run started
+// inside another (a message handled while a script waits) has its own clock; the enclosing
+// run's guard comes back with EndRun.
+struct RunGuard {
+  DWORD limitMs;
+  bool running;
+  bool expired;
+  int waitDepth;
+  int64_t startNs;
+  int64_t waitStartNs;
+  int64_t waitedNs;
+};
+RunGuard BeginRun(lua_State* L, DWORD limitMs);
+// True when this run was stopped by the guard.
+bool EndRun(lua_State* L, const RunGuard& enclosing);
 
 // Marks a library function's blocking wait (pause, sleep, a confirmation box) so that it does
 // not count as busy time. Nesting is allowed.

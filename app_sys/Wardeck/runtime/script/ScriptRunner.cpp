@@ -140,9 +140,9 @@ int ProtectedRun(lua_State* L) {
 // Runs frame under the run guard; false when Lua could not even start it (no memory).
 bool RunFrameGuarded(lua_State* L, RunFrame* frame, DWORD limitMs) {
   int top = lua_gettop(L);
-  wardeck::script::BeginRun(L, limitMs);
+  wardeck::script::RunGuard enclosing = wardeck::script::BeginRun(L, limitMs);
   int status = lua_cpcall(L, ProtectedRun, frame);
-  wardeck::script::EndRun(L);
+  wardeck::script::EndRun(L, enclosing);
   if (status != 0) {
     CopyMessage(L, frame);
     if (frame->loadStatus == 0 && frame->runStatus == 0) frame->runStatus = status;

@@ -265,13 +265,32 @@ TEST_F(RunnerTest, AScriptBusyTooLongIsStopped) {
     EXPECT_EQ(1, runner_.RunScript(text, FakeWindow(1), FALSE));
     EXPECT_EQ(0, runner_.RunScript("note(1)", FakeWindow(1), FALSE));
   }
-  EXPECT_NE(std::string::npos, LogText().find(u8"毫秒"));
+  EXPECT_NE(std::string::npos, LogText().find(u8"超过150毫秒"));
 
   // On the worker too: the batch ends and a removal returns.
   runner_.RunScript("while true do end", FakeWindow(1), TRUE);
   runner_.RunScript("note(2)", FakeWindow(1), TRUE);
   ASSERT_TRUE(WaitFor([&] { return notes_.Has(2); }));
   runner_.RemoveRequests(FakeWindow(1));
+}
+
+CScriptRunner* g_nestingRunner = nullptr;
+
+// What a message handled while a script waits does: run another script on the same thread.
+int RunNested(lua_State* L) {
+  wardeck::script::ScriptWaitScope waiting(L);
+  lua_pushinteger(L, g_nestingRunner->RunScript(lua_tostring(L, 1), FakeWindow(6), FALSE));
+  return 1;
+}
+
+TEST_F(RunnerTest, ARunInsideAWaitingRunHasItsOwnGuard) {
+  runner_.SetBusyLimitMs(150);
+  g_nestingRunner = &runner_;
+  runner_.WithState([](lua_State* L) { lua_register(L, "run_nested", RunNested); });
+  EXPECT_EQ(0, runner_.RunScript("note(run_nested('while true do end')) note(run_nested('note(5)'))", FakeWindow(1),
+                                 FALSE));
+  EXPECT_EQ((std::vector<int>{1, 5, 0}), notes_.Get());
+  EXPECT_EQ(&kAbsent, GWnd());
 }
 
 TEST_F(RunnerTest, TimeInTheLibrarysWaitsIsNotBusyTime) {
@@ -426,6 +445,31 @@ TEST_F(ScriptFileTest, ResultsOfTwoViewsNeverMix) {
   first.join();
   second.join();
   EXPECT_EQ(0, mixed.load());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptRunnerSetting, BusyLimitComesFromTheRuntimeIni) {
+  Root();
+  struct Case {
+    const char* line;
+    DWORD expected;
+  };
+  const Case cases[] = {
+      {"脚本运行限时=250", 250},
+      {"脚本运行限时=0", 0},  // off
+      {"脚本运行限时=-5", kDefaultScriptBusyLimitMs},
+      {"其他=1", kDefaultScriptBusyLimitMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Root().WriteFile("cfg/Wardeckcfg.ini", std::string("[全局定义]\n") + c.line + "\n");
+    CScriptRunner runner;
+    EXPECT_EQ(c.expected, runner.GetBusyLimitMs());
+  }
+  std::remove(Root().Join("cfg/Wardeckcfg.ini").c_str());
 }
 
 }  // namespace
