@@ -8,7 +8,7 @@
 
 namespace {
 
-class Navi : public ViewTest {
+class NaviWindow : public ViewTest {
  protected:
   // The display window deletes its navigation window before its document goes.
   void TearDown() override {
@@ -72,7 +72,7 @@ class Navi : public ViewTest {
   std::unique_ptr<CNaviDialog> navi_;
 };
 
-TEST_F(Navi, SizeFollowsTheDisplaysProportions) {
+TEST_F(NaviWindow, SizeFollowsTheDisplaysProportions) {
   auto none = MakeNavi(nullptr);
   const CSize templateSize = OuterSize(*none);
   struct Case {
@@ -97,7 +97,7 @@ TEST_F(Navi, SizeFollowsTheDisplaysProportions) {
   }
 }
 
-TEST_F(Navi, ClickBesideTheMarkCentresItAndPansTheBaseByTheSameWorldVector) {
+TEST_F(NaviWindow, ClickBesideTheMarkCentresItAndPansTheBaseByTheSameWorldVector) {
   OpenBase();
   const CRect mark = navi_->GetExtentRect();
   ASSERT_FALSE(mark.IsRectEmpty());
@@ -120,7 +120,7 @@ TEST_F(Navi, ClickBesideTheMarkCentresItAndPansTheBaseByTheSameWorldVector) {
   EXPECT_NEAR(after.y - before.y, world[1].y - world[0].y, tolerance);
 }
 
-TEST_F(Navi, DragPansByTheDragsWorldLengthAndTheMarkShowsOnce) {
+TEST_F(NaviWindow, DragPansByTheDragsWorldLengthAndTheMarkShowsOnce) {
   OpenBase();
   const CRect mark = navi_->GetExtentRect();
   const CFRect before = base_->GetMapExtent();
@@ -156,7 +156,7 @@ TEST_F(Navi, DragPansByTheDragsWorldLengthAndTheMarkShowsOnce) {
   EXPECT_TRUE(Same(Shot(*navi_), released));  // drawn twice: gone again
 }
 
-TEST_F(Navi, WithoutABaseDisplayNoMarkAndNoPan) {
+TEST_F(NaviWindow, WithoutABaseDisplayNoMarkAndNoPan) {
   DisplaySpec spec;
   spec.rect = CRect(1200, 990, 1920, 1080);  // outside the main area: no base
   spec.map = CSize(1600, 800);

@@ -29,7 +29,7 @@ std::string SolidBmp(int w, int h, COLORREF colour) {
   return out;
 }
 
-class Popup : public ViewTest {
+class PopupWindow : public ViewTest {
  protected:
   CPopWndDlg* HostOf(CGWnd* wnd) { return static_cast<CPopWndDlg*>(wnd->GetParent()); }
   CGWnd* OpenOn(CWardeckView* view, const char* name) {
@@ -39,7 +39,7 @@ class Popup : public ViewTest {
   }
 };
 
-TEST_F(Popup, PlacedOnTheViewsScreenAndSizedAroundTheDisplay) {
+TEST_F(PopupWindow, PlacedOnTheViewsScreenAndSizedAroundTheDisplay) {
   const int frameX = ::GetSystemMetrics(SM_CXDLGFRAME), frameY = ::GetSystemMetrics(SM_CYDLGFRAME);
   const int caption = ::GetSystemMetrics(SM_CYCAPTION);
   struct Case {
@@ -84,7 +84,7 @@ TEST_F(Popup, PlacedOnTheViewsScreenAndSizedAroundTheDisplay) {
   }
 }
 
-TEST_F(Popup, EnterAndEscapeKeepItOpenDataSourceKeysGoToTheDisplay) {
+TEST_F(PopupWindow, EnterAndEscapeKeepItOpenDataSourceKeysGoToTheDisplay) {
   DisplaySpec spec;
   spec.rect = CRect(100, 50, 400, 250);
   spec.type = 2;
@@ -116,7 +116,7 @@ TEST_F(Popup, EnterAndEscapeKeepItOpenDataSourceKeysGoToTheDisplay) {
   EXPECT_EQ(view->GetDisplayWndCount(), 0);
 }
 
-TEST_F(Popup, TypeOneShowsItsOwnCaption) {
+TEST_F(PopupWindow, TypeOneShowsItsOwnCaption) {
   const COLORREF closeColour = RGB(220, 30, 30), stripColour = RGB(20, 60, 20);
   root_.WriteFile("bmp/close.bmp", SolidBmp(24, 24, closeColour));
   root_.WriteFile("bmp/strip.bmp", SolidBmp(8, 8, stripColour));

@@ -6,7 +6,7 @@
 
 namespace {
 
-class Resolve : public ViewTest {
+class DisplayNames : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
@@ -25,7 +25,7 @@ class Resolve : public ViewTest {
   CWardeckView* view_ = nullptr;
 };
 
-TEST_F(Resolve, NamesAsTheOperatorWritesThem) {
+TEST_F(DisplayNames, NamesAsTheOperatorWritesThem) {
   services_.recursive = 1;
   const std::string absolute = root_.Path() + "/graph/OCC/主接线.SVM";
   struct Case {
@@ -54,20 +54,20 @@ TEST_F(Resolve, NamesAsTheOperatorWritesThem) {
   }
 }
 
-TEST_F(Resolve, SearchOnlyWhenSwitchedOn) {
+TEST_F(DisplayNames, SearchOnlyWhenSwitchedOn) {
   EXPECT_EQ(Resolve1("WRONG\\深"), "<none>");
   services_.recursive = 1;
   EXPECT_NE(Resolve1("WRONG\\深"), "<none>");
 }
 
-TEST_F(Resolve, LongResolvedPathIsRefused) {
+TEST_F(DisplayNames, LongResolvedPathIsRefused) {
   // A name that fits but whose resolved path would not fit the callers' 260-byte buffers.
   const std::string folder(260 - root_.Path().size() - 8, 'L');
   std::filesystem::create_directories(root_.Path() + "/graph/" + folder.substr(0, 200));
   EXPECT_EQ(Resolve1(folder + "\\X"), "<none>");
 }
 
-TEST_F(Resolve, FolderLinksAreNotFollowed) {
+TEST_F(DisplayNames, FolderLinksAreNotFollowed) {
   services_.recursive = 1;
   std::filesystem::create_directory_symlink(root_.Path() + "/graph", root_.Path() + "/graph/B/LOOP");
   std::filesystem::create_directories(root_.Path() + "/elsewhere");

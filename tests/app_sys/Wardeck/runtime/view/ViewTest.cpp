@@ -10,6 +10,8 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+class PerMonitorView : public ViewTest {};
+
 DisplaySpec At(int l, int t, int r, int b) {
   DisplaySpec s;
   s.rect = CRect(l, t, r, b);
@@ -22,7 +24,7 @@ std::vector<std::string> Titles(CWardeckView* view) {
   return titles;
 }
 
-TEST_F(ViewTest, InitialDisplaysByRoleAndScreen) {
+TEST_F(PerMonitorView, InitialDisplaysByRoleAndScreen) {
   for (const char* name : {"R1", "D1", "D2", "E1", "R1B"}) WriteDisplay(std::string(name) + ".SVM", At(0, 135, 600, 985));
   WriteDisplay("R1B.SVM", At(700, 135, 1180, 985));
   WriteIni(
@@ -64,7 +66,7 @@ TEST_F(ViewTest, InitialDisplaysByRoleAndScreen) {
   }
 }
 
-TEST_F(ViewTest, InitialUpdateReadsColoursAndGroupCode) {
+TEST_F(PerMonitorView, InitialUpdateReadsColoursAndGroupCode) {
   WriteIni("[全局定义]\n画面背景色=1,2,300\n选中文字变色=0\n文字选中色=bad\n[画面变量定义]\n%Group%=BAK\n");
   CWardeckView* view = MakeView();
   EXPECT_EQ(view->GetBackgroundColor(), RGB(1, 2, 300 & 0xFF));
@@ -73,7 +75,7 @@ TEST_F(ViewTest, InitialUpdateReadsColoursAndGroupCode) {
   EXPECT_EQ(std::string(view->GetGroupCode()), "BAK");
 }
 
-TEST_F(ViewTest, SlotsRunOutAt126WindowsAndComeBack) {
+TEST_F(PerMonitorView, SlotsRunOutAt126WindowsAndComeBack) {
   CWardeckView* first = MakeView(false);
   CWardeckView* second = MakeView(false);
   std::vector<CGWnd*> made;
@@ -95,7 +97,7 @@ TEST_F(ViewTest, SlotsRunOutAt126WindowsAndComeBack) {
   EXPECT_EQ(again->GetWndId(), freed);
 }
 
-TEST_F(ViewTest, FindDisplayWndNewestFirstInAnyCase) {
+TEST_F(PerMonitorView, FindDisplayWndNewestFirstInAnyCase) {
   WriteDisplay("OCC\\A.SVM", At(0, 135, 100, 200));
   CWardeckView* view = MakeView(false);
   CRect left(0, 135, 100, 200), right(200, 135, 300, 200);
@@ -126,7 +128,7 @@ class RecordingPlugIn : public CVGPlugInCore {
   std::vector<std::string> heard;
 };
 
-TEST_F(ViewTest, PlugInRegistry) {
+TEST_F(PerMonitorView, PlugInRegistry) {
   CWardeckView* view = MakeView(false);
   CGWnd* owners[2];
   for (CGWnd*& owner : owners) {
@@ -166,7 +168,7 @@ TEST_F(ViewTest, PlugInRegistry) {
   withWindow.DestroyWindow();
 }
 
-TEST_F(ViewTest, DataSourceKeysNeedABaseDisplay) {
+TEST_F(PerMonitorView, DataSourceKeysNeedABaseDisplay) {
   WriteDisplay("A.SVM", At(0, 135, 1180, 985));
   CWardeckView* view = MakeView(false);
   auto keyMsg = [&](WPARAM key) {
@@ -190,7 +192,7 @@ TEST_F(ViewTest, DataSourceKeysNeedABaseDisplay) {
   compat::input::Reset();
 }
 
-TEST_F(ViewTest, ArrowsPanOnlyAMovableBaseAndSingleKeysAlwaysOpen) {
+TEST_F(PerMonitorView, ArrowsPanOnlyAMovableBaseAndSingleKeysAlwaysOpen) {
   DisplaySpec fixed = At(0, 135, 1180, 985);
   fixed.movable = 0;
   WriteDisplay("MOVE.SVM", At(0, 135, 1180, 985));
