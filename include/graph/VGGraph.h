@@ -154,8 +154,20 @@ class AFX_EXT_CLASS CVGGraph {
 
   // Flags, client rectangle, linked displays --------------------------------------------------------
   int GetZoomMoveFlag() { return m_nZoomMoveFlag; }
+  // The stored zoom-move word; the head's zoom and move flags follow it.
+  void SetZoomMoveFlag(int flag) {
+    m_nZoomMoveFlag = flag;
+    m_MapPara.bZoomable = m_MapPara.bMovable = static_cast<BYTE>(flag);
+  }
   int IsNoVertPan() { return m_bNoVertPan; }
   void SetNoVertPan(int flag) { m_bNoVertPan = flag ? 1 : 0; }
+  // The flags word of the file: the display style (the runtime's window type) in the low byte,
+  // the no-vertical-pan flag in bit 8.
+  DWORD GetDisplayStyle() { return m_dwFileFlags; }
+  void SetDisplayStyle(DWORD word) {
+    m_dwFileFlags = word;
+    m_bNoVertPan = (word & 0x100) ? 1 : 0;
+  }
   CRect GetClientRect() { return m_rcClient; }
   void SetClientRect(const CRect& rect) { m_rcClient = rect; }
   // The six display names kept in the reserved bytes: a copy of at most 63 bytes; "" outside 0..5.

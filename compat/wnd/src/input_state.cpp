@@ -210,4 +210,13 @@ BOOL SetDoubleClickTime(UINT milliseconds) {
 
 BOOL SwapMouseButton(BOOL /*swap*/) { return FALSE; }
 
-void MessageBeep(UINT /*type*/) {}
+namespace {
+std::atomic<unsigned> g_beeps{0};
+}  // namespace
+
+// Headless: a beep is only counted, so that tests can see that one was given.
+void MessageBeep(UINT /*type*/) { g_beeps.fetch_add(1); }
+
+namespace compat {
+unsigned BeepCount() { return g_beeps.load(); }
+}  // namespace compat

@@ -46,6 +46,10 @@ UINT GetDoubleClickTime();
 BOOL SetDoubleClickTime(UINT milliseconds);
 BOOL SwapMouseButton(BOOL swap);
 void MessageBeep(UINT type);
+namespace compat {
+// Beeps given since the process started (MessageBeep makes no sound headless).
+unsigned BeepCount();
+}  // namespace compat
 
 struct LASTINPUTINFO {
   UINT cbSize;

@@ -1,0 +1,226 @@
+// The runtime's window for one open display. The view of a monitor creates one per display, hands
+// it a subscription slot and asks it to load a display file; the window owns the document and the
+// view controller that draws it, the tables that bind its objects to the real-time database and
+// the companion dialogs. It lives on the user-interface thread; script threads reach it only
+// through GetLiveView and FindScriptObject, which ask g_LiveWndMap whether it is still live.
+//
+// The view owns and deletes the window (RemoveDisplayWnd, called from PostNcDestroy); nothing
+// else deletes it.
+#pragma once
+
+#include "AutoMalloc.h"
+#include "afxwin.h"
+#include "compat/collections.h"
+#include "compat/cstring.h"
+#include "compat/geometry.h"
+#include "compat/maps.h"
+#include "compat/sys/critical_section.h"
+#include "display/LiveData.h"
+#include "display/LiveWndMap.h"
+#include "graph/GraphGUI.h"
+#include "graph/PowerBase.h"
+#include "graph/VGGraph.h"
+#include "VGInterfaceCtrl.h"
+
+class CBaseObj;
+class CDlgLayerControl;
+class CNaviDialog;
+class CPopWndDlg;
+class CVGPlugInCore;
+class CWardeckView;
+
+// WM_USER+20: an object notification from a script function or another window.
+constexpr UINT WM_GWND_OBJECT_NOTIFY = WM_USER + 20;
+// WM_USER+500: the subscription has new values for the window.
+constexpr UINT WM_GWND_REALDATA_NEWS = WM_USER + 500;
+// First view-mark command: command 33071 + n shows view mark n.
+constexpr UINT ID_VIEWMARK_FIRST = 33071;
+// Window id = subscription slot + this.
+constexpr int kDisplayWndIdBase = 4000;
+// Timer 1 ticks every second; timer 2 drives animation at the configured interval.
+constexpr UINT_PTR kSecondTimer = 1;
+constexpr UINT_PTR kAnimationTimer = 2;
+
+// While the device window shows a device, display windows leave it alone.
+extern BYTE g_bDeviceWndBusy;
+
+// The record of WM_USER+20 (lParam).
+#pragma pack(push, 4)
+struct STRUCT_OBJNOTIFY {
+  uint8_t kind;   // 1 gif run, 2 object flash, 3 redraw two world rectangles, 4 train ids
+  int32_t value;
+};
+#pragma pack(pop)
+
+class CGWnd : public CWnd {
+ public:
+  CGWnd(int id, CWardeckView* view);
+  ~CGWnd() override;
+  CGWnd(const CGWnd&) = delete;
+  CGWnd& operator=(const CGWnd&) = delete;
+
+  // Loading ---------------------------------------------------------------------------------------
+  // Loads the display at path into the window and creates or moves the window. rect is in the
+  // parent's coordinates ((0,0,0,0) or null: the document's), point a screen point for pop-ups,
+  // viewMark the initial view. 1 when loaded and the window exists, else 0.
+  int LoadDisplay(const char* path, LPRECT rect = nullptr, POINT* point = nullptr, const char* viewMark = nullptr);
+  // The window rectangle of a load.
+  CRect CalcWindowRect(LPRECT rect, POINT* point);
+  // Creates the window (inside a new pop-up dialog for types 1 and 2) or moves it.
+  BOOL CreateOrMoveWindow(const CRect& rect);
+  void CreatePlugIns();
+  void ShowNaturalScale(BOOL redraw);
+  void ShowNaviDialog(BOOL show);
+  void ShowLayerDialog(BOOL show);
+
+  // Lookups and accessors -------------------------------------------------------------------------
+  CVGGraph* GetGraph() { return &m_Graph; }
+  CGraphGUI* GetGraphGUI() { return &m_GraphGUI; }
+  int GetWndType() const { return m_nWndType; }
+  const char* GetDisplayName() const { return m_szDisplayName; }
+  const char* GetFilePath() const { return m_szFilePath; }
+  int GetWndId() const { return m_nWndId; }
+  void GetWndRect(LPRECT rect) const;
+  int GetMouseMode() const { return m_nMouseMode; }
+  CWardeckView* GetView() const { return m_pView; }
+  CDlgLayerControl* GetLayerDialog() const { return m_pLayerDlg; }
+  CNaviDialog* GetNaviDialog() const { return m_pNaviDlg; }
+  void SetDataMode(int mode) { m_nDataMode = mode; }
+  int GetDataMode() const { return m_nDataMode; }
+  void SetAnalogFormat(int format) { m_nAnalogFormat = format; }
+  // The view's close mark: set before the view sends WM_CLOSE.
+  int IsClosing() const { return m_bClosing; }
+  void SetClosing(int closing) { m_bClosing = closing; }
+
+  // The owning view while this window is live, else null. Safe from any thread.
+  CWardeckView* GetLiveView();
+  // The object a script names: null name gives this window's script object; "display.object"
+  // looks in another live window of the view. wnd receives the window searched (null on failure).
+  CBaseObj* FindScriptObject(const char* name, CGWnd** wnd);
+  CArray<CBaseObj*, CBaseObj*>& GetObjectsByShape(int shape);
+  // Shows a view mark by name, or by position when name is null; 1 when found.
+  int GotoViewMark(const char* name, int index);
+  void OnViewMarkCommand(UINT id);
+  void MarkScriptFrame(CBaseObj* obj, BOOL on);
+  void ClearCheckMarks();
+  COLORREF GetTipBorderColor();
+  COLORREF GetTipTextColor();
+  static LRESULT CALLBACK CenterOnCursorScreenHook(int code, WPARAM wParam, LPARAM lParam);
+
+  // Redraws the window area covering a world rectangle, or the union of two.
+  void InvalidateMapRect(CFRect* rect, CFRect* second = nullptr);
+
+  // Hooks of the live-data, tag, flash, recall and data-source parts ----------------------------------
+  void BuildSubscription();
+  void ResetLiveData();
+  void StartFlash(CBaseObj* obj);
+  void StopFlash(CBaseObj* obj);
+  void AddTagSign(const char* code, int type, int value);
+  void RemoveTagSign(const char* code, int type);
+  void CheckDataSource(int flag);
+  void ApplyRecallValues(void* values, int count);
+
+  // The plug-in cores this window created, for the view's registry.
+  int GetPlugInCount() const { return static_cast<int>(m_PlugIns.GetSize()); }
+
+ protected:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PostNcDestroy() override;
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnDestroy();
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg LRESULT OnRealDataNews(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnObjectNotify(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Empties everything an earlier display left bound to the window before another is read.
+  void ResetBeforeLoad();
+  void DeleteTagSigns();
+  void UnregisterPlugIns();
+
+ public:
+  // Members, in the order the window keeps them --------------------------------------------------
+  CPoint m_ptLast;                         // client point of the last tip or right click
+  CVGGraph m_Graph;                        // the loaded display
+  CGraphGUI m_GraphGUI;                    // draws m_Graph into this window
+  CNaviDialog* m_pNaviDlg = nullptr;       // owned
+  CDlgLayerControl* m_pLayerDlg = nullptr; // owned
+  int m_bHitScript = 0;                    // an object with a script was hit
+  CBaseObj* m_pScriptObj = nullptr;        // set only while an object script runs
+  CBaseObj* m_pPressedObj = nullptr;       // press and hover state: not owned
+  CBaseObj* m_pHoverButton = nullptr;
+  CBaseObj* m_pHoverText = nullptr;
+  CBaseObj* m_pHotDevice = nullptr;
+  COLORREF m_crHoverText = 0;
+  CWardeckView* m_pView;                   // not owned
+  int m_nWndId;                            // slot + 4000
+  CRect m_rcWnd{0, 0, 600, 600};           // in the parent's coordinates
+  int m_nWndType = 0;                      // 0 child, 1 pop-up with own caption, 2 pop-up
+  CAutoMalloc m_ObjTable;                  // SRDB_PARAINFO units
+  CAutoMalloc m_ValueCache;                // STRUCT_LIVEVALUE records, same index
+  // Hot object: what the last mouse hit found.
+  int m_nHotShape = 0;
+  int m_nHotDevType = 0;
+  int m_nHotStatus = 0;
+  STRUCT_DEVBASEINFO m_HotDevInfo{};
+  char m_szHotAnalogCode[24] = {};
+  int m_nHotLinkType = 0;
+  CString m_strHotLinkTarget;
+  CString m_strHotLinkNote;
+  CString m_strHotTable;
+  CString m_strHotField;
+  CString m_strHotStatusCode;
+  int m_nMouseMode = 0;                    // 3 zoom box
+  int m_nPrevMouseMode = 0;
+  char m_szFilePath[260] = {};
+  char m_szDisplayName[260] = {};
+  CArray<STRUCT_TAGSIGN, const STRUCT_TAGSIGN&> m_TagSigns;
+  CArray<CBaseObj*, CBaseObj*> m_ShapeList;
+  CCriticalSection m_RegionLock;
+  CArray<CBaseObj*, CBaseObj*> m_FlashList;
+  int m_nDataMode = 0;                     // 0 live, 9 accident recall
+  int m_nLastDataMode = 0;
+  int m_bButtonHeld = 0;                   // drag state
+  CPoint m_ptPress;
+  CPoint m_ptCurrent;
+  int m_bTracking = 0;
+  CVGInterfaceCtrl m_TeacherMenu;          // "普通右键菜单_教员"
+  CVGInterfaceCtrl m_GeneralMenu;          // "普通右键菜单"
+  int m_nTickCount = 0;
+  int m_nTagReloadTicks = 0;
+  CStringArray m_MenuCommands;
+  CBaseObj* m_pLinkedObj = nullptr;
+  CMap<CBaseObj*, CBaseObj*, int, int> m_ExprLinkMap;
+  CWordArray m_ExprLinkIndexes;
+  CMap<CBaseObj*, CBaseObj*, int, int> m_ScriptLinkMap;
+  CStringArray m_ScriptLinkNames;
+  CWordArray m_ScriptLinkIndexes;
+  CMap<CBaseObj*, CBaseObj*, int, int> m_MetaLinkMap;
+  CArray<STRUCT_METALINK, const STRUCT_METALINK&> m_MetaLinks;
+  int m_bClosing = 0;                      // close mark
+  BYTE m_nHotFlashType = 0;
+  int m_nBlinkPhase = 0;
+  CMap<CBaseObj*, CBaseObj*, int, int> m_ScriptFrames;
+  // Data-source check.
+  int m_bCheckMode = 0;
+  int m_nCheckBlink = 0;
+  CPtrArray m_CheckObjects;
+  CStringArray m_CheckCodes;
+  CDWordArray m_CheckKinds;
+  CDWordArray m_CheckResults;
+  CPtrArray m_CheckTips;
+  CString m_strCheckResult;
+  int m_nAnalogFormat = 0;
+
+ private:
+  // Plug-in cores created by CreatePlugIns; the objects own them.
+  CPtrArray m_PlugIns;
+};

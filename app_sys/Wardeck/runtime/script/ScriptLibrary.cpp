@@ -1,0 +1,246 @@
+// The sandboxed standard libraries, the per-state context (script result, run guard), table dac
+// and the helpers the display library's functions share.
+#include "script/ScriptLibrary.h"
+#include "script/ScriptRunner.h"
+#include "shell/MainFrame.h"
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lualib.h>
+}
+
+namespace wardeck::script {
+
+namespace {
+
+// Registry key of the state's context (its address is the key).
+const char kContextKey = 0;
+// Instructions between two looks of the run guard.
+constexpr int kGuardInstructions = 1000;
+
+struct ScriptContext {
+  int result;
+  RunGuard guard;
+};
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Neither call allocates, so this never raises.
+ScriptContext* Context(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kContextKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* context = static_cast<ScriptContext*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return context;
+}
+
+void BusyHook(lua_State* L, lua_Debug*) {
+  ScriptContext* context = Context(L);
+  if (context == nullptr || !context->guard.running) return;
+  RunGuard& guard = context->guard;
+  if (!guard.expired) {
+    if (guard.limitMs == 0 || guard.waitDepth > 0) return;
+    int64_t busyNs = NowNs() - guard.startNs - guard.waitedNs;
+    if (busyNs <= static_cast<int64_t>(guard.limitMs) * 1000000) return;
+    guard.expired = true;
+  }
+  // From now on every instruction fails, so a script catching the error with pcall cannot go on.
+  lua_sethook(L, BusyHook, LUA_MASKCOUNT, 1);
+  luaL_error(L, "脚本运行超过%d毫秒，已被停止", static_cast<int>(guard.limitMs));
+}
+
+void RemoveFields(lua_State* L, const char* table, const char* const* names) {
+  lua_getglobal(L, table);
+  if (lua_istable(L, -1)) {
+    for (; *names != nullptr; ++names) {
+      lua_pushnil(L);
+      lua_setfield(L, -2, *names);
+    }
+  }
+  lua_pop(L, 1);
+}
+
+// The display library's functions, globals and table graph. They come with the display
+// functions; the table is empty until then.
+const luaL_Reg kDisplayFunctions[] = {{nullptr, nullptr}};
+
+// Whole part of a number as an int, held within int's range (NaN gives 0).
+int ClampToInt(lua_Number value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<lua_Number>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<lua_Number>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// The real-time value of code in table "digital" or "analog", column "Value", from the main
+// frame's reader; false without a code or a main frame (the function then returns nothing).
+bool ReadRdbValue(lua_State* L, const char* table, float* value) {
+  if (lua_gettop(L) < 1) return false;
+  const char* code = lua_tostring(L, 1);
+  if (code == nullptr || g_pMainFrame == nullptr) return false;
+  *value = g_pMainFrame->GetRdbValue(table, code, "Value");
+  return true;
+}
+
+// dac.getdval(code): the digital value, truncated.
+int DacGetDval(lua_State* L) {
+  float value = 0;
+  if (!ReadRdbValue(L, "digital", &value)) return 0;
+  lua_pushinteger(L, ClampToInt(value));
+  return 1;
+}
+
+// dac.getaval(code): the analog value.
+int DacGetAval(lua_State* L) {
+  float value = 0;
+  if (!ReadRdbValue(L, "analog", &value)) return 0;
+  lua_pushnumber(L, value);
+  return 1;
+}
+
+// dac.setresult(number, text): the number's integer part becomes the script result.
+int DacSetResult(lua_State* L) {
+  lua_Number value = luaL_checknumber(L, 1);
+  luaL_checklstring(L, 2, nullptr);
+  SetScriptResult(L, ClampToInt(value));
+  return 0;
+}
+
+}  // namespace
+
+int OpenSandboxedLibraries(lua_State* L) {
+  luaL_openlibs(L);
+  static const char* const kOsRemoved[] = {"execute", "exit", "remove", "rename", "tmpname", "getenv", nullptr};
+  RemoveFields(L, "os", kOsRemoved);
+  lua_pushnil(L);
+  lua_setglobal(L, "io");
+  lua_pushnil(L);
+  lua_setglobal(L, "debug");
+  lua_getglobal(L, "package");
+  if (lua_istable(L, -1)) {
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
+    // require must not hand out what was taken away.
+    lua_getfield(L, -1, "loaded");
+    if (lua_istable(L, -1)) {
+      lua_pushnil(L);
+      lua_setfield(L, -2, "io");
+      lua_pushnil(L);
+      lua_setfield(L, -2, "debug");
+    }
+    lua_pop(L, 1);
+    // The searchers are preload, Lua files, C libraries and C library roots: keep the first two.
+    lua_getfield(L, -1, "loaders");
+    if (lua_istable(L, -1)) {
+      for (int i = static_cast<int>(lua_objlen(L, -1)); i > 2; --i) {
+        lua_pushnil(L);
+        lua_rawseti(L, -2, i);
+      }
+    }
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  return 0;
+}
+
+int PrepareState(lua_State* L) {
+  OpenSandboxedLibraries(L);
+  // The state's context lives in the registry, owned by Lua.
+  lua_pushlightuserdata(L, const_cast<char*>(&kContextKey));
+  auto* context = static_cast<ScriptContext*>(lua_newuserdata(L, sizeof(ScriptContext)));
+  std::memset(context, 0, sizeof(ScriptContext));
+  context->result = 0;
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_sethook(L, BusyHook, LUA_MASKCOUNT, kGuardInstructions);
+  RegisterDisplayLibrary(L);
+  return 0;
+}
+
+int RegisterDisplayLibrary(lua_State* L) {
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  luaL_register(L, nullptr, kDisplayFunctions);
+  lua_pop(L, 1);
+  luaL_register(L, "graph", kDisplayFunctions);
+  lua_pop(L, 1);
+  static const luaL_Reg kDac[] = {{"getdval", Guarded<DacGetDval>},
+                                  {"getaval", Guarded<DacGetAval>},
+                                  {"setresult", Guarded<DacSetResult>},
+                                  {nullptr, nullptr}};
+  luaL_register(L, "dac", kDac);
+  lua_pop(L, 1);
+  return 0;
+}
+
+int GetScriptResult(lua_State* L) {
+  ScriptContext* context = Context(L);
+  return context == nullptr ? kNoScriptResult : context->result;
+}
+
+void SetScriptResult(lua_State* L, int result) {
+  if (ScriptContext* context = Context(L)) context->result = result;
+}
+
+CGWnd* CurrentWindow(lua_State* L) {
+  lua_pushliteral(L, "GWnd");
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  void* window = lua_islightuserdata(L, -1) ? lua_touserdata(L, -1) : nullptr;
+  lua_pop(L, 1);
+  return static_cast<CGWnd*>(window);
+}
+
+RunGuard BeginRun(lua_State* L, DWORD limitMs) {
+  RunGuard enclosing{};
+  ScriptContext* context = Context(L);
+  if (context == nullptr) return enclosing;
+  enclosing = context->guard;
+  context->guard = RunGuard{};
+  context->guard.limitMs = limitMs;
+  context->guard.running = true;
+  context->guard.startNs = NowNs();
+  lua_sethook(L, BusyHook, LUA_MASKCOUNT, kGuardInstructions);
+  return enclosing;
+}
+
+bool EndRun(lua_State* L, const RunGuard& enclosing) {
+  ScriptContext* context = Context(L);
+  if (context == nullptr) return false;
+  bool expired = context->guard.expired;
+  context->guard = enclosing;
+  lua_sethook(L, BusyHook, LUA_MASKCOUNT, enclosing.expired ? 1 : kGuardInstructions);
+  return expired;
+}
+
+ScriptWaitScope::ScriptWaitScope(lua_State* L) : L_(L) {
+  ScriptContext* context = Context(L_);
+  if (context != nullptr && context->guard.waitDepth++ == 0) context->guard.waitStartNs = NowNs();
+}
+
+ScriptWaitScope::~ScriptWaitScope() {
+  ScriptContext* context = Context(L_);
+  if (context != nullptr && context->guard.waitDepth > 0 && --context->guard.waitDepth == 0) {
+    context->guard.waitedNs += NowNs() - context->guard.waitStartNs;
+  }
+}
+
+int CallGuarded(lua_State* L, lua_CFunction function) {
+  char message[256] = "unknown exception";
+  try {
+    return function(L);
+  } catch (const std::exception& e) {
+    std::strncpy(message, e.what(), sizeof(message) - 1);
+  } catch (...) {
+  }
+  // Raised outside the handler: Lua's error leaves by a long jump.
+  return luaL_error(L, "%s", message);
+}
+
+}  // namespace wardeck::script

@@ -1,0 +1,380 @@
+// The per-view script runner.
+#include "script/ScriptRunner.h"
+
+#include <chrono>
+#include <cstring>
+#include <exception>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "Cadwin.h"
+#include "compat/paths.h"
+#include "compat/profile.h"
+#include "compat/wnd/message_api.h"
+#include "script/ScriptLibrary.h"
+
+namespace wardeck::script {
+
+namespace {
+
+// Longest path of a script file that is run.
+constexpr size_t kMaxScriptPath = 299;
+// A waiting user-interface thread looks for sent messages at least this often.
+constexpr auto kPumpInterval = std::chrono::milliseconds(2);
+
+// Answers the messages other threads have sent to the calling thread's windows, and nothing else:
+// no message range matches, so posted messages, paint and timers stay where they are.
+void AnswerSentMessages() {
+  MSG ignored{};
+  ::PeekMessage(&ignored, reinterpret_cast<HWND>(-1), 0xFFFFFFF0u, 0xFFFFFFF0u, PM_NOREMOVE);
+}
+
+// The runner whose worker is the calling thread.
+thread_local const CScriptRunner* t_workerOf = nullptr;
+
+}  // namespace
+
+void PumpingLock::Lock(bool pumpSent) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const std::thread::id me = std::this_thread::get_id();
+  for (;;) {
+    if (depth_ == 0 || owner_ == me) {
+      owner_ = me;
+      ++depth_;
+      return;
+    }
+    if (!pumpSent) {
+      freed_.wait(lock);
+      continue;
+    }
+    freed_.wait_for(lock, kPumpInterval);
+    lock.unlock();
+    AnswerSentMessages();
+    lock.lock();
+  }
+}
+
+void PumpingLock::Unlock() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (depth_ == 0 || owner_ != std::this_thread::get_id()) return;
+  if (--depth_ == 0) {
+    owner_ = std::thread::id();
+    freed_.notify_all();
+  }
+}
+
+bool PumpingLock::HeldByCaller() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return depth_ > 0 && owner_ == std::this_thread::get_id();
+}
+
+}  // namespace wardeck::script
+
+using wardeck::script::PumpingLock;
+
+namespace {
+
+// The runtime's module number in the process log.
+constexpr int kLogModule = 11;
+
+class LockHolder {
+ public:
+  LockHolder(PumpingLock& lock, bool pumpSent) : lock_(lock) { lock_.Lock(pumpSent); }
+  ~LockHolder() { lock_.Unlock(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+ private:
+  PumpingLock& lock_;
+};
+
+// One protected run inside lua_cpcall: nothing here may have a destructor, as Lua's errors leave
+// by a long jump. GWnd is read and written raw, so a script's metatable on the globals cannot
+// turn the runner's own steps into errors.
+struct RunFrame {
+  const char* text;
+  size_t length;
+  const char* chunkName;
+  CGWnd* window;
+  bool setWindow;
+  int loadStatus;
+  int runStatus;
+  char message[512];
+};
+
+void CopyMessage(lua_State* L, RunFrame* frame) {
+  const char* text = lua_tostring(L, -1);
+  if (text == nullptr) text = "(错误对象不是文本)";
+  std::strncpy(frame->message, text, sizeof(frame->message) - 1);
+  frame->message[sizeof(frame->message) - 1] = '\0';
+}
+
+int ProtectedRun(lua_State* L) {
+  auto* frame = static_cast<RunFrame*>(lua_touserdata(L, 1));
+  lua_settop(L, 0);
+  if (frame->setWindow) {
+    lua_pushliteral(L, "GWnd");
+    lua_rawget(L, LUA_GLOBALSINDEX);  // index 1: the previous value, put back afterwards
+    lua_pushliteral(L, "GWnd");
+    lua_pushlightuserdata(L, frame->window);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+  }
+  frame->loadStatus = luaL_loadbuffer(L, frame->text, frame->length, frame->chunkName);
+  if (frame->loadStatus != 0) {
+    CopyMessage(L, frame);
+  } else {
+    frame->runStatus = lua_pcall(L, 0, 0, 0);
+    if (frame->runStatus != 0) CopyMessage(L, frame);
+  }
+  if (frame->setWindow) {
+    lua_pushliteral(L, "GWnd");
+    lua_pushvalue(L, 1);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+  }
+  return 0;
+}
+
+// Runs frame under the run guard; false when Lua could not even start it (no memory).
+bool RunFrameGuarded(lua_State* L, RunFrame* frame, DWORD limitMs) {
+  int top = lua_gettop(L);
+  wardeck::script::RunGuard enclosing = wardeck::script::BeginRun(L, limitMs);
+  int status = lua_cpcall(L, ProtectedRun, frame);
+  wardeck::script::EndRun(L, enclosing);
+  if (status != 0) {
+    CopyMessage(L, frame);
+    if (frame->loadStatus == 0 && frame->runStatus == 0) frame->runStatus = status;
+  }
+  lua_settop(L, top);
+  return status == 0;
+}
+
+DWORD ReadBusyLimit() {
+  std::string ini = compat::KvPath("cfg\\Wardeckcfg.ini");
+  int value = static_cast<int>(GetPrivateProfileInt("全局定义", "脚本运行限时", static_cast<INT>(kDefaultScriptBusyLimitMs),
+                                                    ini.c_str()));
+  return value < 0 ? kDefaultScriptBusyLimitMs : static_cast<DWORD>(value);
+}
+
+}  // namespace
+
+CScriptRunner::CScriptRunner() {
+  m_busyLimitMs = ReadBusyLimit();
+  m_lua = luaL_newstate();
+  if (m_lua != nullptr && lua_cpcall(m_lua, wardeck::script::PrepareState, nullptr) != 0) {
+    kprintf(kLogModule, 0, 2, "脚本环境建立失败: %s", lua_tostring(m_lua, -1));
+    lua_close(m_lua);
+    m_lua = nullptr;
+  }
+  if (m_lua == nullptr) kprintf(kLogModule, 0, 2, "%s", "脚本环境建立失败, 本视图不运行脚本");
+  m_workerEnded = false;
+  m_worker = std::thread(&CScriptRunner::WorkerMain, this);
+}
+
+CScriptRunner::~CScriptRunner() {
+  StopThread();
+  LockHolder state(m_stateLock, true);
+  if (m_lua != nullptr) lua_close(m_lua);
+  m_lua = nullptr;
+}
+
+bool CScriptRunner::OnWorker() const { return wardeck::script::t_workerOf == this; }
+
+int CScriptRunner::RunScript(const char* text, CGWnd* window, BOOL queued) {
+  if (text == nullptr) text = "";
+  if (queued || std::strstr(text, "--async") != nullptr) {
+    Queue(text, window);
+    return 0;
+  }
+  return RunNow(text, window);
+}
+
+int CScriptRunner::RunCloseScript(const char* text, CGWnd* window) { return RunNow(text, window); }
+
+int CScriptRunner::RunNow(const char* text, CGWnd* window) {
+  if (text == nullptr || *text == '\0') return 0;
+  try {
+    LockHolder state(m_stateLock, !OnWorker());
+    return RunLocked(text, window);
+  } catch (const std::exception& e) {
+    kprintf(kLogModule, 0, 2, "显示脚本运行失败: %s", e.what());
+  }
+  return 1;
+}
+
+int CScriptRunner::RunLocked(const char* text, CGWnd* window) {
+  if (text == nullptr || *text == '\0') return 0;
+  if (m_lua == nullptr) return 1;
+  RunFrame frame{};
+  frame.text = text;
+  frame.length = std::strlen(text);
+  frame.chunkName = text;  // as luaL_loadstring names it
+  frame.window = window;
+  frame.setWindow = true;
+  RunFrameGuarded(m_lua, &frame, m_busyLimitMs);
+  if (frame.loadStatus == 0 && frame.runStatus == 0) return 0;
+  kprintf(kLogModule, 0, 2, "显示脚本出错 [%s]: %s", wardeck::script::WindowName(window), frame.message);
+  return 1;
+}
+
+int CScriptRunner::RunScriptFile(const char* name, char* message) {
+  if (name == nullptr || message == nullptr) return kScriptFileBadArgument;
+  std::string root = compat::KvRoot();
+  if (root.empty()) return kScriptFileNoRoot;
+  // The name comes from the model database: only a bare file name in the script folder is run.
+  if (!compat::IsBareName(name) || std::strstr(name, "..") != nullptr) return kScriptFileNotRun;
+  std::string path = root + "\\data\\script\\" + name;
+  if (path.size() > wardeck::script::kMaxScriptPath) return kScriptFileNotRun;
+  std::string bytes;
+  if (!compat::ReadWholeFile(path, bytes)) return kScriptFileNotRun;
+  std::string chunkName = std::string("@") + name;
+  try {
+    LockHolder state(m_stateLock, !OnWorker());
+    if (m_lua == nullptr) return kScriptFileRunError;
+    wardeck::script::SetScriptResult(m_lua, kNoScriptResult);
+    RunFrame frame{};
+    frame.text = bytes.data();
+    frame.length = bytes.size();
+    frame.chunkName = chunkName.c_str();
+    frame.setWindow = false;
+    RunFrameGuarded(m_lua, &frame, m_busyLimitMs);
+    if (frame.loadStatus != 0 || frame.runStatus != 0) {
+      kprintf(kLogModule, 0, 2, "联锁脚本出错 [%s]: %s", name, frame.message);
+      return frame.loadStatus != 0 ? kScriptFileLoadError : kScriptFileRunError;
+    }
+    return wardeck::script::GetScriptResult(m_lua);
+  } catch (const std::exception& e) {
+    kprintf(kLogModule, 0, 2, "联锁脚本运行失败 [%s]: %s", name, e.what());
+  }
+  return kScriptFileRunError;
+}
+
+void CScriptRunner::Queue(const char* text, CGWnd* window) {
+  {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (m_stop) return;
+    m_queue.push_back(Request{text, window});
+  }
+  m_queueChanged.notify_all();
+}
+
+void CScriptRunner::RemoveRequests() { DropRequests(nullptr, true); }
+
+void CScriptRunner::RemoveRequests(CGWnd* window) { DropRequests(window, false); }
+
+void CScriptRunner::DropRequests(CGWnd* window, bool all) {
+  auto matches = [&](const Request& request) { return all || request.window == window; };
+  {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    for (auto* list : {&m_queue, &m_batch}) {
+      for (auto it = list->begin(); it != list->end();) {
+        it = matches(*it) ? list->erase(it) : it + 1;
+      }
+    }
+    // The worker may have taken a request and be waiting for the state lock.
+    if (m_hasCurrent && (all || m_currentWindow == window)) m_currentCancelled = true;
+  }
+  // Holding the state lock, this thread must not wait for the worker, which may be waiting for
+  // it; the worker cannot be running a script now and skips what was cancelled.
+  if (m_stateLock.HeldByCaller()) return;
+  LockHolder batch(m_batchLock, !OnWorker());
+}
+
+void CScriptRunner::PauseThread(BOOL pause) {
+  {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_paused = pause != FALSE;
+  }
+  m_queueChanged.notify_all();
+}
+
+void CScriptRunner::StopThread() {
+  {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_stop = true;
+    m_paused = false;
+  }
+  m_queueChanged.notify_all();
+  if (!m_worker.joinable() || OnWorker()) return;
+  // A script on the worker may be waiting for this thread's windows: keep answering them.
+  std::unique_lock<std::mutex> lock(m_queueMutex);
+  while (!m_workerEnded) {
+    m_queueChanged.wait_for(lock, wardeck::script::kPumpInterval);
+    lock.unlock();
+    wardeck::script::AnswerSentMessages();
+    lock.lock();
+  }
+  lock.unlock();
+  m_worker.join();
+}
+
+void CScriptRunner::WorkerMain() {
+  wardeck::script::t_workerOf = this;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(m_queueMutex);
+      m_queueChanged.wait(lock, [this] { return m_stop || (!m_paused && !m_queue.empty()); });
+      if (m_stop) break;
+    }
+    LockHolder batch(m_batchLock, false);
+    {
+      std::lock_guard<std::mutex> lock(m_queueMutex);
+      while (!m_queue.empty()) {
+        m_batch.push_back(std::move(m_queue.front()));
+        m_queue.pop_front();
+      }
+    }
+    for (;;) {
+      Request request;
+      {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (m_stop || m_batch.empty()) {
+          m_batch.clear();
+          break;
+        }
+        request = std::move(m_batch.front());
+        m_batch.pop_front();
+        m_hasCurrent = true;
+        m_currentWindow = request.window;
+        m_currentCancelled = false;
+      }
+      {
+        LockHolder state(m_stateLock, false);
+        bool cancelled;
+        {
+          std::lock_guard<std::mutex> lock(m_queueMutex);
+          cancelled = m_currentCancelled;
+        }
+        if (!cancelled) {
+          try {
+            RunLocked(request.text.c_str(), request.window);
+          } catch (const std::exception& e) {
+            kprintf(kLogModule, 0, 2, "显示脚本运行失败: %s", e.what());
+          }
+        }
+      }
+      std::lock_guard<std::mutex> lock(m_queueMutex);
+      m_hasCurrent = false;
+      m_currentWindow = nullptr;
+    }
+  }
+  std::lock_guard<std::mutex> lock(m_queueMutex);
+  m_workerEnded = true;
+  m_queueChanged.notify_all();
+}
+
+void CScriptRunner::SetBusyLimitMs(DWORD milliseconds) { m_busyLimitMs = milliseconds; }
+
+DWORD CScriptRunner::GetBusyLimitMs() const { return m_busyLimitMs; }
+
+void CScriptRunner::WithState(const std::function<void(lua_State*)>& action) {
+  LockHolder state(m_stateLock, !OnWorker());
+  if (m_lua != nullptr) action(m_lua);
+}
+
+int CScriptRunner::PendingRequests() {
+  std::lock_guard<std::mutex> lock(m_queueMutex);
+  return static_cast<int>(m_queue.size() + m_batch.size());
+}

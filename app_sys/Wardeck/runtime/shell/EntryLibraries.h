@@ -1,0 +1,18 @@
+// Libraries the runtime loads by name at start-up (training, diagnosis, logic, start-up plug-ins).
+// A name without a full path is looked for only in the program's folder and in ../lib beside it,
+// never in the current folder or the loader's search path, so a library planted elsewhere never
+// runs. A full path is loaded as given.
+#pragma once
+
+#include <string>
+
+#include "compat/sys/library.h"
+
+namespace wardeck {
+
+// The file a library name stands for under those rules; empty when there is none.
+std::string FindEntryLibrary(const std::string& name);
+// Loads it; null (and a log line naming it) when there is no such file or it does not load.
+HMODULE LoadEntryLibrary(const std::string& name);
+
+}  // namespace wardeck

@@ -1,0 +1,201 @@
+// CMainFrame: the runtime's one top-level window and its process-wide context. A borderless pop-up
+// MDI frame spanning the monitors, holding one child frame and view per monitor; every other part
+// of the runtime reaches the settings, the logged-in user, the service objects, the display
+// variables, the registries and the real-time reader and writer through g_pMainFrame.
+//
+// g_pMainFrame is set only after LoadFrame returns: everything OnCreate starts uses the frame
+// itself. The frame closes only after the exit command allowed it (SetExitAllowed).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Pallow/Bbd.h"
+#include "Wardeck/RdbWriter.h"
+#include "Wardeck/Registries.h"
+#include "Wardeck/Settings.h"
+#include "afxframe.h"
+#include "compat/kits/XInfoTip.h"
+
+class CDeviceWnd;
+class CQMPropertyDlg;
+class CRdbSubScibe;
+class CScdCsi;
+class CSelect;
+class CTagDb;
+class CWardeckView;
+
+// Entry points of the training library; null while unbound.
+struct TrainingEntries {
+  int (*Lesson)() = nullptr;
+  int (*Manage)() = nullptr;
+  int (*Report)() = nullptr;
+  int (*Result)() = nullptr;
+  int (*Login)() = nullptr;
+  int (*Logout)(const char* user) = nullptr;
+  int (*End)() = nullptr;
+  int (*IsStart)() = nullptr;
+};
+typedef int (*LogicFunction)(int* values, int count);
+// Opens the diagnosis window of a device (the window, or null).
+typedef HWND (*DiagnoseFunction)(const char* deviceCode);
+
+class CMainFrame : public CMDIFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Paths and service objects.
+  const char* GetRootPath() const { return settings_.RootPath().c_str(); }
+  const char* GetIniPath() const { return settings_.IniPath().c_str(); }
+  const char* GetAlarmPopupIniPath() const { return settings_.AlarmPopupIniPath().c_str(); }
+  const char* GetBigScreenServerName() const { return settings_.bigScreenServer; }
+  int IsBigScreenServer() const { return isBigScreenServer_; }
+  CScdCsi* GetScdCsi() const { return scdCsi_; }
+  CRdbSubScibe* GetSubscription() const { return subscription_; }
+  CTagDb* GetTagDb() const { return tagDb_; }
+  CQMPropertyDlg* GetPropertyDlg() const { return propertyDlg_; }
+  // The device window comes with a later part of the runtime: null until then.
+  CDeviceWnd* GetDeviceWnd() const { return deviceWnd_; }
+  // The selector is created by its first user (CSelect::Init(1)) and released by the frame.
+  CSelect* GetSelector() const { return selector_; }
+  void SetSelector(CSelect* selector) { selector_ = selector; }
+  CXInfoTip& GetInfoTip() { return infoTip_; }
+  CXInfoTip& GetMessageTip() { return messageTip_; }
+  CRdbWriter& GetRdbWriter() { return writer_; }
+  CBbdCtrl& GetBulletinBoard() { return bulletinBoard_; }
+
+  // Settings and the lists read at start-up.
+  wardeck::RuntimeSettings& GetSettings() { return settings_; }
+  const wardeck::RuntimeSettings& GetSettings() const { return settings_; }
+  int GetGlobalSwitch(int index) const;
+  const char* FindHotKeyDisplay(int virtualKey) const { return settings_.FindHotKeyDisplay(virtualKey); }
+  // [命令消息]: the message number of a command text, 0 when none.
+  int FindCommandMessage(const char* command) const;
+  // Text of a measurement state (key: wardeck::MeasStateKey), null when none.
+  const char* FindMeasStateText(uint32_t key) const;
+
+  // The logged-in user.
+  const CString& GetUserName() const { return userName_; }
+  const CString& GetRoleDescription() const { return roleDescription_; }
+  void SetUser(const char* user, const char* role);
+  const BYTE* GetAojAssignment() const { return aojAssignment_; }
+
+  // Entry points of the outside libraries (null where unbound).
+  const TrainingEntries& GetTraining() const { return training_; }
+  LogicFunction GetLogicFunction(int index) const;
+  int GetLogicCount() const { return static_cast<int>(logicFunctions_.size()); }
+  DiagnoseFunction GetDiagnose() const { return diagnose_; }
+
+  // Views, one per screen in screen order (not owned).
+  int AddView(CWardeckView* view);
+  CWardeckView* GetScreenView(int n) const;
+  int GetViewCount() const { return static_cast<int>(views_.size()); }
+
+  // Registries (display variables, window registry, control dialogs, subscription slots).
+  wardeck::Registries& GetRegistries() { return registries_; }
+  void SetVarInt(int n, int value) { registries_.SetVarInt(n, value); }
+  int GetVarInt(int n) const { return registries_.GetVarInt(n); }
+  void SetVarStr(int n, const char* text) { registries_.SetVarStr(n, text); }
+  const char* GetVarStr(int n) const { return registries_.GetVarStr(n); }
+  int RegisterWnd(CWnd* window, int kind) { return registries_.RegisterWnd(window, kind); }
+  void UnregisterWnd(CWnd* window, int kind) { registries_.UnregisterWnd(window, kind); }
+  int GetWndCount(int kind) const { return registries_.GetWndCount(kind); }
+  CWnd* GetControlDlg(int n) const { return registries_.GetControlDlg(n); }
+  void SetControlDlg(int n, CWnd* dialog) { registries_.SetControlDlg(n, dialog); }
+  int AllocSubscriptionSlot() { return registries_.AllocSubscriptionSlot(); }
+  void FreeSubscriptionSlot(int n) { registries_.FreeSubscriptionSlot(n); }
+  int GetPlatformValue(int n) const { return registries_.GetPlatformValue(n); }
+  static CString GetCommandTypeName(int type) { return wardeck::Registries::GetCommandTypeName(type); }
+
+  // Where the last click in a display window was, and on which screen (start: (0,0) and 0).
+  void SetClickPoint(CPoint point) { clickPoint_ = point; }
+  CPoint GetClickPoint() const { return clickPoint_; }
+  void SetClickScreen(int screen) { registries_.SetClickScreen(screen); }
+  int GetClickScreen() { return registries_.GetClickScreen(); }
+
+  // The control-state word shared with the control dialogs.
+  void SetSysCtrlState(int state) { controlState_ = state; }
+  int GetSysCtrlState() const { return controlState_; }
+  int* GetSysCtrlStateWord() { return &controlState_; }
+
+  // The train a display script selected, -1 for none.
+  void SetSelectedTrain(int train) { selectedTrain_ = train; }
+  int GetSelectedTrain() const { return selectedTrain_; }
+
+  // The real-time reader and writer.
+  float GetRdbValue(const char* table, const char* code, const char* column);
+  void PutRdbValue(const char* table, const char* code, const char* column, float value);
+  void GetTagList(std::vector<STRUCT_TAGINFO>& list) { writer_.GetTagList(list); }
+  void RequestTagReload() { writer_.RequestTagReload(); }
+
+  // Tips: with a point, the device description at that point (info tips on, not alarm-only);
+  // without, the message tip 40 pixels below the previous one.
+  void ShowTip(const char* text, const POINT* point = nullptr);
+  static bool IsAlarmOnlyCode(const char* code);
+
+  // Start-up steps (OnCreate runs them in order).
+  int LoadSymbolLib();
+  void LoadTrainingDll();
+  void LoadLogicDlls();
+  void LoadDiagnoseDll();
+  void InitTips();
+
+  // Set by the exit command right before it closes the frame.
+  void SetExitAllowed(int allowed) { exitAllowed_ = allowed; }
+  int IsExitAllowed() const { return exitAllowed_; }
+
+  // For tests: what OnCreate did, in order, and whether g_pMainFrame was set meanwhile.
+  const std::vector<std::string>& StartupSteps() const { return startupSteps_; }
+  bool MainFramePointerSetDuringCreate() const { return pointerSeenDuringCreate_; }
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnClose();
+  afx_msg void OnTimer(UINT_PTR id);
+  afx_msg LRESULT OnRealDataNews(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void Step(const char* name);
+  // Stops the worker before the subscription object it calls goes away.
+  void ReleaseSubscription();
+
+  int selectedTrain_ = -1;
+  wardeck::RuntimeSettings settings_;
+  CXInfoTip infoTip_;
+  CXInfoTip messageTip_;
+  CPoint clickPoint_{0, 0};
+  CFont tipFont_;
+  CString userName_;
+  CString roleDescription_;
+  BYTE aojAssignment_[128] = {};
+  CScdCsi* scdCsi_ = nullptr;
+  CRdbSubScibe* subscription_ = nullptr;
+  CQMPropertyDlg* propertyDlg_ = nullptr;
+  CSelect* selector_ = nullptr;
+  CTagDb* tagDb_ = nullptr;
+  int exitAllowed_ = 0;
+  TrainingEntries training_;
+  std::vector<LogicFunction> logicFunctions_;
+  DiagnoseFunction diagnose_ = nullptr;
+  int controlState_ = 0;
+  wardeck::Registries registries_;
+  CBbdCtrl bulletinBoard_;
+  std::vector<CWardeckView*> views_;
+  CRdbWriter writer_;
+  int isBigScreenServer_ = 0;
+  CDeviceWnd* deviceWnd_ = nullptr;
+
+  std::vector<std::string> startupSteps_;
+  bool pointerSeenDuringCreate_ = false;
+};
+
+// The runtime's main frame; null until the start-up has loaded it.
+extern CMainFrame* g_pMainFrame;

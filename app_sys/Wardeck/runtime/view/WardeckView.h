@@ -1,0 +1,148 @@
+// The per-monitor view: one per screen, in its own child frame. It draws only its background; every
+// display on the screen is a display window (CGWnd) that the view creates, lists and deletes. It
+// keeps the screen's base display, current display set and navigation history (at most 16
+// entries), the screen's group code, the registry of plug-in windows its display windows made,
+// the selected dispatch operation and one script runner.
+//
+// Display names resolve under KVROOT\graph (upper case, "%GROUP%" replaced, ".SVM" added); the
+// resolved path is the key of an open display, compared without regard to case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "afxframe.h"
+#include "compat/collections.h"
+#include "compat/cstring.h"
+#include "compat/maps.h"
+#include "script/ScriptRunner.h"
+
+class CGWnd;
+class CGraphGUI;
+class CVGGraph;
+class CVGPlugInCore;
+class CViewServices;
+
+// One entry of the plug-in registry: the owning display window's handle and the plug-in's name.
+struct STRUCT_PLUGINREG {
+  HWND hOwner;
+  char name[40];
+};
+
+class CWardeckView : public CView {
+  DECLARE_DYNCREATE(CWardeckView)
+
+ public:
+  static constexpr int kHistoryCapacity = 16;
+  static constexpr int kDisplayWndIdBase = 4000;
+
+  CWardeckView();
+  ~CWardeckView() override;
+
+  // The program's services (the main frame's by default); null restores the default.
+  static void SetServices(CViewServices* services);
+  static CViewServices* Services();
+
+  // ---- display windows ----
+  CGWnd* CreateDisplayWnd();
+  void RemoveDisplayWnd(CGWnd* wnd);
+  CGWnd* FindDisplayWnd(const char* name, int byTitle);
+  CVGGraph* GetBaseGraph();
+  CGraphGUI* GetBaseGraphGUI();
+  CGWnd* GetBaseWnd() const { return m_pBaseWnd; }
+  // A display window that goes away clears the base pointer when it is the base.
+  void ClearBaseWnd(CGWnd* wnd) {
+    if (m_pBaseWnd == wnd) m_pBaseWnd = nullptr;
+  }
+  // Display windows in creation order.
+  int GetDisplayWndCount() const { return static_cast<int>(m_DisplayWnds.GetCount()); }
+  CGWnd* GetDisplayWnd(int index) const;
+
+  // ---- group code, plug-ins, tags ----
+  CString GetGroupCode() const { return m_strGroupCode; }
+  void SetGroupCode(const char* code);
+  void RegisterPlugIn(CGWnd* ownerWnd, CVGPlugInCore* plugin, const char* name);
+  void UnregisterPlugIns(CGWnd* ownerWnd);
+  void NotifyPlugIns(int code, const char* text);
+  void SetPlugInParam(const char* name, int code, const char* text, int ignored);
+  int GetPlugInCount() const { return static_cast<int>(m_PlugIns.GetCount()); }
+  BOOL LookupPlugIn(CVGPlugInCore* plugin, STRUCT_PLUGINREG& entry) const { return m_PlugIns.Lookup(plugin, entry); }
+  void AddTagSign(const char* code, int type, int value);
+  void RemoveTagSign(const char* code, int type);
+
+  // ---- opening, closing, navigating ----
+  int ResolveDisplayPath(const char* name, char* out);
+  static CString SearchDisplayFile(const char* folder, const char* file);
+  int OpenDisplay(const char* name, int ignored, int reuse, LPRECT rect, POINT* point, const char* viewMark);
+  int OpenDisplayCommand(const char* text, int record);
+  void CloseDisplay(const char* name);
+  void RecordDisplayHistory(const CStringArray& names);
+  void ClearHistory();
+  void GoHomeDisplay();
+  void GoBackDisplay();
+  void GoForwardDisplay();
+  int GetHistoryCount() const { return static_cast<int>(m_History.GetCount()); }
+  int GetHistoryIndex() const { return m_nHistoryIndex; }
+  // A copy of history entry i (empty outside the history).
+  std::vector<CString> GetHistoryEntry(int i) const;
+  const CStringArray& GetCurDisplays() const { return m_CurDisplays; }
+
+  // Sends the current display set and its button states to the big-screen host.
+  void PublishBigScreenState();
+
+  // ---- state read by display windows ----
+  int GetScreen() const { return m_nScreen; }
+  int GetOperMode() const { return m_nOperMode; }
+  void SetOperMode(int mode) { m_nOperMode = mode; }
+  int GetCurOperation() const { return m_nCurOperation; }
+  void SetCurOperation(int operation) { m_nCurOperation = operation; }
+  CScriptRunner& GetScriptRunner() { return m_ScriptRunner; }
+  COLORREF GetBackgroundColor() const { return m_crBackground; }
+  int IsSelTextColor() const { return m_bSelTextColor; }
+  COLORREF GetSelTextColor() const { return m_crSelText; }
+
+  void OnDraw(CDC* pDC) override;
+  void OnInitialUpdate() override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  // Members read (and m_nOperMode, m_nCurOperation written) by the display windows.
+  int m_nOperMode = 0;
+  int m_nCurOperation = 0;
+  CScriptRunner m_ScriptRunner;
+  int m_bSelTextColor = 1;
+  COLORREF m_crSelText = RGB(107, 32, 49);
+  int m_nScreen = 0;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnDestroy();
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnClearOperMode(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnToolbarDropDown(NMHDR* pNotify, LRESULT* pResult);
+  afx_msg void OnToolbarRClick(NMHDR* pNotify, LRESULT* pResult);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void PushHistory();
+  void OpenHistoryEntry(int index);
+  void ApplyDisplaySettings();
+  // One OpenDisplay request with the paths already opening in it (the guard against link loops).
+  int OpenDisplayGuarded(const char* name, int reuse, LPRECT rect, POINT* point, const char* viewMark,
+                         std::vector<std::string>& opening);
+  void CloseDisplayWnd(CGWnd* wnd);
+  bool HasDisplayWnd(CGWnd* wnd) const;
+  std::vector<CGWnd*> DisplayWndsNewestFirst() const;
+
+  CPtrList m_DisplayWnds{10};
+  CPtrList m_History{10};
+  CStringArray m_CurDisplays;
+  int m_nHistoryIndex = -1;
+  CString m_strGroupCode;
+  CMap<CVGPlugInCore*, CVGPlugInCore*, STRUCT_PLUGINREG, const STRUCT_PLUGINREG&> m_PlugIns;
+  COLORREF m_crBackground = RGB(192, 192, 192);
+  CGWnd* m_pBaseWnd = nullptr;
+};
