@@ -5,6 +5,7 @@
 #include "DisplayFixture.h"
 #include "compat/wnd/input_driver.h"
 #include "display/DlgLayerControl.h"
+#include "view/NaviDialog.h"
 #include "res/display_ids.h"
 
 using namespace display_test;
@@ -252,4 +253,26 @@ TEST_F(LayerDialogTest, ExitHidesAndASecondLoadReplacesTheDialog) {
   EXPECT_EQ(replaced->Tree().GetItemText(replaced->Tree().GetChildItem(replaced->Tree().GetRootItem())), "丙");
   wnd_->ShowLayerDialog(FALSE);
   EXPECT_FALSE(replaced->IsWindowVisible());
+}
+
+TEST_F(LayerDialogTest, NavigationWindowComesBackForTheNextDisplay) {
+  wnd_->ShowNaviDialog(TRUE);
+  CNaviDialog* navi = wnd_->GetNaviDialog();
+  ASSERT_NE(navi, nullptr);
+  EXPECT_TRUE(navi->IsWindowVisible());
+  // Placed beside the cursor: left edge 25 pixels left of it, bottom 30 pixels above it.
+  CPoint cursor;
+  ::GetCursorPos(&cursor);
+  CRect placed;
+  navi->GetWindowRect(&placed);
+  EXPECT_EQ(placed.left, cursor.x - 25);
+  EXPECT_EQ(placed.bottom, cursor.y - 30);
+  const bool open = !navi->IsClosed();
+  DisplaySpec spec;
+  spec.boxes = {{20, 20, 80, 80, kRed, "", "丙"}};
+  ASSERT_EQ(wnd_->LoadDisplay(Display("OTHER.SVM", spec).c_str()), 1);
+  ASSERT_NE(wnd_->GetNaviDialog(), nullptr);
+  EXPECT_EQ(wnd_->GetNaviDialog()->IsWindowVisible() != FALSE, open);
+  wnd_->ShowNaviDialog(FALSE);
+  EXPECT_FALSE(wnd_->GetNaviDialog()->IsWindowVisible());
 }

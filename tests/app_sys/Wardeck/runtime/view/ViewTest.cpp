@@ -25,7 +25,7 @@ std::vector<std::string> Titles(CWardeckView* view) {
 }
 
 TEST_F(PerMonitorView, InitialDisplaysByRoleAndScreen) {
-  for (const char* name : {"R1", "D1", "D2", "E1", "R1B"}) WriteDisplay(std::string(name) + ".SVM", At(0, 135, 600, 985));
+  for (const char* name : {"R1", "D1", "D2", "E1"}) WriteDisplay(std::string(name) + ".SVM", At(0, 135, 600, 985));
   WriteDisplay("R1B.SVM", At(700, 135, 1180, 985));
   WriteIni(
       "[全局定义]\n显示等待窗口=1\n"
