@@ -154,6 +154,11 @@ class AFX_EXT_CLASS CVGGraph {
 
   // Flags, client rectangle, linked displays --------------------------------------------------------
   int GetZoomMoveFlag() { return m_nZoomMoveFlag; }
+  // The stored zoom-move word; the head's zoom and move flags follow it.
+  void SetZoomMoveFlag(int flag) {
+    m_nZoomMoveFlag = flag;
+    m_MapPara.bZoomable = m_MapPara.bMovable = static_cast<BYTE>(flag);
+  }
   int IsNoVertPan() { return m_bNoVertPan; }
   void SetNoVertPan(int flag) { m_bNoVertPan = flag ? 1 : 0; }
   // The flags word of the file: the display style (the runtime's window type) in the low byte,

@@ -86,9 +86,7 @@ CGWnd::CGWnd(int id, CWardeckView* view)
 }
 
 CGWnd::~CGWnd() {
-  if (CRdbSubScibe* subscription = wardeck_display::Subscription()) {
-    subscription->CancelSubScibe(m_nWndId - kDisplayWndIdBase);
-  }
+  CancelSubscription();
   DeleteTagSigns();
   m_ShapeList.RemoveAll();
   m_FlashList.RemoveAll();
@@ -458,10 +456,15 @@ void CGWnd::UnregisterPlugIns() {
   m_PlugIns.RemoveAll();
 }
 
+void CGWnd::CancelSubscription() {
+  // Only a display window's own slot: another id may stand for other holders, or for all of them.
+  const int slot = m_nWndId - kDisplayWndIdBase;
+  if (slot < 2 || slot > 127) return;
+  if (CRdbSubScibe* subscription = wardeck_display::Subscription()) subscription->CancelSubScibe(slot);
+}
+
 void CGWnd::ResetBeforeLoad() {
-  if (CRdbSubScibe* subscription = wardeck_display::Subscription()) {
-    subscription->CancelSubScibe(m_nWndId - kDisplayWndIdBase);
-  }
+  CancelSubscription();
   DeleteTagSigns();
   m_ObjTable.Empty();
   m_ValueCache.Empty();

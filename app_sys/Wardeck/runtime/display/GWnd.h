@@ -143,6 +143,7 @@ class CGWnd : public CWnd {
  private:
   // Empties everything an earlier display left bound to the window before another is read.
   void ResetBeforeLoad();
+  void CancelSubscription();
   void DeleteTagSigns();
   void UnregisterPlugIns();
 

@@ -60,9 +60,14 @@ int CGWnd::LoadDisplay(const char* path, LPRECT rect, POINT* point, const char* 
       return 0;
     }
   }
-  // Everything of the earlier display goes before its objects are freed.
+  // Script threads keep out while the document is replaced (the mark is taken under the lock
+  // they hold while they look inside); everything of the earlier display goes before its objects
+  // are freed.
+  const WORD mark = g_LiveWndMap.GetMark(this);
+  if (mark != 0) g_LiveWndMap.SetMark(this, 0);
   ResetBeforeLoad();
   if (m_Graph.OpenPic(path) != OPENPIC_OK) {
+    if (mark != 0) g_LiveWndMap.SetMark(this, mark);
     if (m_GraphGUI.hasInitMem()) m_GraphGUI.ZoomAll();
     if (GetSafeHwnd()) InvalidateRect(nullptr, TRUE);
     return 0;
@@ -80,7 +85,10 @@ int CGWnd::LoadDisplay(const char* path, LPRECT rect, POINT* point, const char* 
   m_nWndType = (style >= 0 && style <= 2) ? style : 0;
 
   m_rcWnd = CalcWindowRect(rect, point);
-  if (!CreateOrMoveWindow(m_rcWnd)) return 0;
+  if (!CreateOrMoveWindow(m_rcWnd)) {
+    if (mark != 0) g_LiveWndMap.SetMark(this, mark);
+    return 0;
+  }
 
   if (!m_GraphGUI.hasInitMem()) {
     m_GraphGUI.AttachWnd(m_hWnd);

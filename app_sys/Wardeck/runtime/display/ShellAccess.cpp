@@ -7,6 +7,7 @@
 #include "shell/MainFrame.h"
 #include "view/NaviDialog.h"
 #include "view/PopWndDlg.h"
+#include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
 namespace wardeck_display {
@@ -28,10 +29,8 @@ bool ProportionalRoaming() {
   const wardeck::RuntimeSettings* settings = Settings();
   return settings && settings->globalSwitch[wardeck::kProportionalRoaming] != 0;
 }
-int MoveStep() {
-  const wardeck::RuntimeSettings* settings = Settings();
-  return settings ? settings->ui.moveStep : 0;
-}
+// The move step and the single-key table come through the view's services, as the view reads them.
+int MoveStep() { return CWardeckView::Services()->GetMoveStep(); }
 bool AdaptiveScaling(double* xScale, double* yScale) {
   const wardeck::RuntimeSettings* settings = Settings();
   const bool on = settings && settings->scaleDisplays;
@@ -40,7 +39,7 @@ bool AdaptiveScaling(double* xScale, double* yScale) {
   return on;
 }
 std::string FindHotKeyDisplay(UINT virtualKey) {
-  const char* bound = g_pMainFrame ? g_pMainFrame->FindHotKeyDisplay(static_cast<int>(virtualKey)) : nullptr;
+  const char* bound = CWardeckView::Services()->FindHotKeyDisplay(static_cast<int>(virtualKey));
   return bound ? std::string(bound) : std::string();
 }
 CRdbSubScibe* Subscription() { return g_pMainFrame ? g_pMainFrame->GetSubscription() : nullptr; }

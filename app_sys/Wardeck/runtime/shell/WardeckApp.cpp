@@ -19,17 +19,7 @@
 #include "shell/EntryLibraries.h"
 #include "shell/MainFrame.h"
 #include "shell/WardeckDoc.h"
-#if __has_include("view/WardeckView.h")
 #include "view/WardeckView.h"
-#else
-// TEMPORARY until the view lands.
-class CWardeckView : public CView {
-  DECLARE_DYNCREATE(CWardeckView)
- public:
-  void OnDraw(CDC*) override {}
-};
-IMPLEMENT_DYNCREATE(CWardeckView, CView)
-#endif
 
 CWardeckApp theApp;
 

@@ -81,7 +81,7 @@ void CPopWndDlg::SetDisplayWnd(CGWnd* wnd, LPRECT rect, int screen) {
   int height = rect->bottom - rect->top;
   // Type 1 draws its own caption in the room type 2's caption takes, so both are placed alike.
   const int type = wnd->GetWndType();
-  if (type != 2 && !(type == 1 && m_bCustomCaption)) return;
+  if (type != 1 && type != 2) return;
   width += 2 * ::GetSystemMetrics(SM_CXDLGFRAME);
   height += 2 * ::GetSystemMetrics(SM_CYDLGFRAME) + ::GetSystemMetrics(SM_CYCAPTION);
   SetWindowPos(&CWnd::wndTop, x, y, width, height, SWP_SHOWWINDOW | SWP_FRAMECHANGED);

@@ -23,8 +23,8 @@ namespace {
 constexpr size_t kPathSize = 260;  // callers hold resolved paths in buffers of this size
 constexpr int kLinkedDisplays = 6;
 
-// On Linux a name "with a drive" is an absolute path.
-bool IsAbsoluteName(const char* name) { return name[0] == '/'; }
+// On Linux a name "with a drive" is an absolute path; resolved paths keep '\' separators.
+bool IsAbsoluteName(const char* name) { return name[0] == '/' || name[0] == '\\'; }
 
 void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
   if (what.empty()) return;

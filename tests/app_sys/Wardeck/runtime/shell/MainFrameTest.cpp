@@ -16,6 +16,7 @@
 #include "compat/wnd/modal.h"
 #include "res/shell_ids.h"
 #include "shell/ChildFrame.h"
+#include "Dravel/PropertyDlg.h"
 #include "shell/MainFrame.h"
 
 namespace {
@@ -77,7 +78,10 @@ TEST_F(MainFrameTest, CreationRunsItsStepsInOrderWithoutTheFramePointer) {
   EXPECT_STREQ("dispatcher", frame->GetUserName());
   EXPECT_NE(nullptr, frame->GetScdCsi());
   EXPECT_NE(nullptr, frame->GetSubscription());
-  EXPECT_NE(nullptr, frame->GetControlDlg(5));
+  ASSERT_NE(nullptr, frame->GetControlDlg(5));
+  EXPECT_TRUE(::IsWindow(frame->GetControlDlg(5)->m_hWnd));
+  ASSERT_NE(nullptr, frame->GetPropertyDlg());
+  EXPECT_TRUE(::IsWindow(frame->GetPropertyDlg()->m_hWnd));
   EXPECT_EQ(nullptr, frame->GetDeviceWnd());
   // The sample's logic.ini binds four entries of the sample logic library beside the program.
   ASSERT_EQ(4, frame->GetLogicCount());
@@ -176,6 +180,39 @@ TEST_F(MainFrameTest, MessagesAfterOneClickStackDownBelowIt) {
   }
 }
 
+TEST_F(MainFrameTest, InfoTipsShowTheDeviceDescriptionExceptForAlarmOnlyCodes) {
+  CMainFrame* frame = Create();
+  ASSERT_NE(nullptr, frame);
+  struct Case {
+    const char* code;
+    bool shown;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"DEV0002", true, "2#进线开关"},
+      {"NOSUCHDEV", true, "NOSUCHDEV"},  // no description: the code itself
+      {"di_alm_fire", false, nullptr},
+      {"DI_ALM_OUTAGE", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    frame->GetInfoTip().Hide();
+    POINT at{500, 600};
+    frame->ShowTip(c.code, &at);
+    PumpMessages();
+    EXPECT_EQ(c.shown, frame->GetInfoTip().IsShowing());
+    if (c.shown) {
+      EXPECT_STREQ(c.text, frame->GetInfoTip().GetText());
+    }
+  }
+  frame->GetSettings().globalSwitch[wardeck::kShowInfoTips] = 0;
+  frame->GetInfoTip().Hide();
+  POINT at{500, 600};
+  frame->ShowTip("DEV0002", &at);
+  PumpMessages();
+  EXPECT_FALSE(frame->GetInfoTip().IsShowing());
+}
+
 TEST_F(MainFrameTest, ChildFramesAreBareScreensSideBySideAndAnswerMeasureItemWithZero) {
   CMainFrame* frame = Create();
   ASSERT_NE(nullptr, frame);
@@ -198,6 +235,38 @@ TEST_F(MainFrameTest, ChildFramesAreBareScreensSideBySideAndAnswerMeasureItemWit
     EXPECT_EQ(77u, item.itemHeight);
   }
   EXPECT_EQ(first + 2, CChildFrame::CreatedCount());
+}
+
+// A menu object that sizes its own items, as the image menus do.
+class MeasuringMenu : public CMenu {
+ public:
+  void MeasureItem(LPMEASUREITEMSTRUCT item) override {
+    item->itemWidth = 44;
+    item->itemHeight = 33;
+  }
+};
+
+TEST_F(MainFrameTest, WhileAMenuIsTrackedItsObjectMeasuresTheItemsForBothFrames) {
+  CMainFrame* frame = Create();
+  ASSERT_NE(nullptr, frame);
+  auto* child = new CChildFrame;
+  ASSERT_TRUE(child->LoadFrame(IDR_WARDECKTYPE, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, frame));
+  MeasuringMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  ASSERT_TRUE(menu.AppendMenu(MF_STRING, 1, "遥控"));
+  for (HWND target : {child->m_hWnd, frameWindow_}) {
+    MEASUREITEMSTRUCT item{};
+    item.CtlType = ODT_MENU;
+    LRESULT result = -1;
+    compat::modal::QueueAction(
+        [&](HWND) { result = ::SendMessage(target, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item)); });
+    menu.TrackPopupMenu(TPM_LEFTALIGN, 10, 10, frame);
+    EXPECT_EQ(33u, item.itemHeight);
+    EXPECT_EQ(44u, item.itemWidth);
+    if (target == child->m_hWnd) {
+      EXPECT_EQ(0, result);
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "RuntimeRoot.h"
 #include "WardeckProcess.h"
 #include "compat/profile.h"
+#include "shell/WardeckApp.h"
 
 namespace {
 
@@ -55,13 +56,14 @@ TEST_F(StartupTest, CommandLineLogInDropsOneFlagAndRefusesOverlongFields) {
   const std::vector<Case> cases = {
       {{"-dispatcher", "/dp-Pass1"}, true, nullptr},
       {{"dispatcher", "dp-Pass1", "third"}, true, nullptr},
+      {{}, false, nullptr},              // the log-in dialog, cancelled: nothing is queued for it
       {{"dispatcher"}, false, nullptr},  // an empty password is refused for this operator
       {{"/" + user23, "x"}, false, nullptr},
       {{"-" + user24, "dp-Pass1"}, false, u8"用户名过长"},
       {{"dispatcher", "/" + secret24}, false, u8"密码过长"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[0]);
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
     std::filesystem::remove(root_.Join("log/Wardeck.log"));
     WardeckProcess run(Program(), Options(c.args));
     ASSERT_TRUE(run.Started());
@@ -156,6 +158,22 @@ TEST_F(StartupTest, StartUpPluginsLoadInKeyOrderFromTheProgramsFoldersOnly) {
   EXPECT_NE(std::string::npos, log.find(u8"库 missing_plugin.dll 不在程序目录")) << log;
   EXPECT_NE(std::string::npos, log.find(u8"库 planted.dll 不在程序目录")) << log;
   EXPECT_NE(std::string::npos, log.find(u8"提前加载插件 " + overlong + u8" 超过39字节")) << log;
+}
+
+TEST_F(StartupTest, PluginListNeedsKvRootAndSkipsEmptyAndOverlongEntries) {
+  SetIni("提前加载插件", "插件个数", "4");
+  SetIni("提前加载插件", "插件1", "first.dll");
+  SetIni("提前加载插件", "插件2", "");
+  SetIni("提前加载插件", "插件3", std::string(39, 'n'));
+  SetIni("提前加载插件", "插件4", std::string(40, 'n'));
+  theApp.ReadPluginList();
+  EXPECT_EQ((std::vector<std::string>{"first.dll", std::string(39, 'n')}), theApp.GetPluginList());
+
+  std::string root = root_.Path();
+  unsetenv("KVROOT");
+  theApp.ReadPluginList();
+  EXPECT_TRUE(theApp.GetPluginList().empty());
+  setenv("KVROOT", root.c_str(), 1);
 }
 
 }  // namespace
