@@ -2,11 +2,16 @@
 // pausing, script files and their result, the sandbox, the run guard and cross-thread calls.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <lauxlib.h>
