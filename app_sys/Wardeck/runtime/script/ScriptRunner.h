@@ -52,8 +52,8 @@ class PumpingLock {
 class CScriptRunner {
  public:
   // Opens the Lua state (standard libraries less the unsafe ones, the display library, table
-  // dac) and starts the worker. The busy limit comes from [全局定义] 脚本运行限时毫秒 of the
-  // runtime ini (default 10000).
+  // dac) and starts the worker. The busy limit comes from [全局定义] 脚本运行限时 of the
+  // runtime ini, in milliseconds (default 10000, 0 for none).
   CScriptRunner();
   // Stops the worker (any pause released, the rest of a batch dropped) and closes the state.
   ~CScriptRunner();
@@ -106,16 +106,16 @@ class CScriptRunner {
   bool OnWorker() const;
 
   lua_State* m_lua = nullptr;
-  wardeck::script::PumpingLock m_batchLock;
-  wardeck::script::PumpingLock m_stateLock;
+  wardeck::script::PumpingLock m_batchLock;  // held by the worker for one batch
+  wardeck::script::PumpingLock m_stateLock;  // held by every use of the Lua state
+  // The queue lock guards everything down to m_workerEnded; it is never held while a script runs.
   std::mutex m_queueMutex;
   std::condition_variable m_queueChanged;
   std::deque<Request> m_queue;
-  std::deque<Request> m_batch;
-  bool m_hasCurrent = false;
+  std::deque<Request> m_batch;     // moved out of the queue for the running batch, not yet taken
+  bool m_hasCurrent = false;       // the worker has taken a request and waits for or holds the state
   CGWnd* m_currentWindow = nullptr;
-  bool m_currentCancelled = false;
-  bool m_batchRunning = false;
+  bool m_currentCancelled = false;  // removed while the worker waited for the state lock: skipped
   bool m_paused = false;
   bool m_stop = false;
   bool m_workerEnded = true;

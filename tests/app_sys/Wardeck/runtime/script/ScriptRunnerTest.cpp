@@ -191,6 +191,27 @@ TEST_F(RunnerTest, RemoveRequestsWaitsForTheRunningBatchAndDropsTheWindowsRest) 
   EXPECT_EQ((std::vector<int>{1, 3, 99}), notes_.Get()) << "1 ran before the removal returned, 2 never ran";
 }
 
+// A synchronous script that closes a window: the removal happens while this thread holds the
+// state lock, so it must not wait for the worker, which may have taken the window's request.
+CScriptRunner* g_removingRunner = nullptr;
+int ReleaseAndRemove(lua_State*) {
+  g_removingRunner->PauseThread(FALSE);
+  EXPECT_TRUE(WaitFor([] { return g_removingRunner->PendingRequests() == 0; }));
+  g_removingRunner->RemoveRequests(FakeWindow(1));
+  return 0;
+}
+
+TEST_F(RunnerTest, ARemovalInsideASynchronousRunSkipsTheTakenRequestWithoutWaiting) {
+  g_removingRunner = &runner_;
+  runner_.WithState([](lua_State* L) { lua_register(L, "release_and_remove", ReleaseAndRemove); });
+  runner_.PauseThread(TRUE);
+  runner_.RunScript("note(1)", FakeWindow(1), TRUE);
+  EXPECT_EQ(0, runner_.RunScript("release_and_remove() note(3)", FakeWindow(2), FALSE));
+  runner_.RunScript("note(2)", FakeWindow(2), TRUE);
+  ASSERT_TRUE(WaitFor([&] { return notes_.Has(2); }));
+  EXPECT_EQ((std::vector<int>{3, 2}), notes_.Get());
+}
+
 TEST_F(RunnerTest, PauseHoldsTheWorkerOnlyBetweenBatches) {
   runner_.PauseThread(TRUE);
   runner_.RunScript("gate_wait() note(1)", FakeWindow(1), TRUE);
