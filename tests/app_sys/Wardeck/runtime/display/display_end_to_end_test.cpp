@@ -2,6 +2,10 @@
 // screen shows both; the child's close script runs, while its window is still live, when it closes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
 
 #include "Cadwin.h"
@@ -21,6 +25,19 @@ CPoint ScreenPointOf(CGWnd* wnd, double x, double y) {
   return point;
 }
 
+// Waits up to ten seconds for a condition another thread makes true.
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::mutex mutex;
+  std::condition_variable never;
+  std::unique_lock<std::mutex> lock(mutex);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    never.wait_for(lock, std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
 }  // namespace
 
 TEST_F(DisplayTest, ViewShowsAChildAndAPopupAndRunsTheCloseScript) {
@@ -29,12 +46,13 @@ TEST_F(DisplayTest, ViewShowsAChildAndAPopupAndRunsTheCloseScript) {
   main.client = CRect(0, 0, 400, 300);
   main.boxes = {{40, 40, 120, 120, kRed, "甲"}};
   // An error in the close script is logged with the name of its display: the name is only known
-  // while the window is live.
-  main.closeScript = "local closing = GWnd ~= nil\nerror('收尾 ' .. tostring(closing))";
+  // while the window is live. "--async" does not defer a close script.
+  main.closeScript = "--async\nlocal closing = GWnd ~= nil\nerror('收尾 ' .. tostring(closing))";
   DisplaySpec popup;
   popup.style = 2;
   popup.client = CRect(500, 100, 700, 300);
   popup.boxes = {{60, 60, 140, 140, kBlue, "乙"}};
+  popup.loadScript = "error('载入')";
   Display("MAIN.SVM", main);
   Display("POP.SVM", popup);
 
@@ -63,6 +81,11 @@ TEST_F(DisplayTest, ViewShowsAChildAndAPopupAndRunsTheCloseScript) {
   hosted->GetWindowRect(&popupRect);
   EXPECT_TRUE(popupRect.PtInRect(blue));
   EXPECT_FALSE(popupRect.PtInRect(red));
+
+  // The pop-up's load script was queued: the worker runs it while the window is live.
+  std::string loaded;
+  ASSERT_TRUE(gbk::ToUtf8("[POP]", loaded));
+  EXPECT_TRUE(WaitFor([&] { return root_.ReadFile("log/wardeck_display_tests.log").find(loaded) != std::string::npos; }));
 
   const std::string before = root_.ReadFile("log/wardeck_display_tests.log");
   child->DestroyWindow();
