@@ -163,6 +163,16 @@ LoginResult CheckSupervisor(std::string_view privilege, std::string_view user, s
   return LoginResult::kAccepted;
 }
 
+LoginResult CheckPassword(std::string_view user, std::string_view password) {
+  std::shared_ptr<const Settings> settings = CurrentSettings();
+  if (settings == nullptr) return LoginResult::kNotInitialized;
+  if (CheckPair(*settings, user, password) == nullptr) {
+    LogRefusal("password confirmation", user);
+    return LoginResult::kRefused;
+  }
+  return LoginResult::kAccepted;
+}
+
 LoginResult Lock() {
   if (CurrentSettings() == nullptr) return LoginResult::kNotInitialized;
   WorkstationLogin login;

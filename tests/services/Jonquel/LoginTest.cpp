@@ -6,6 +6,7 @@
 
 #include "Cadwin.h"
 #include "JonquelFixture.h"
+#include "Jonquel/Login.h"
 
 namespace {
 
@@ -176,6 +177,36 @@ TEST_F(JonquelLogin, Supervisor) {
   QueueLogin("李四", "ls-Pass2");
   char name[25], text[40];
   EXPECT_EQ(0, RBAC_SpecLogin("operator", name, text));  // nobody to supervise
+}
+
+TEST_F(JonquelLogin, PasswordCheckChangesNoLogIn) {
+  LogIn("张三");
+  std::uint32_t count = Who().changeCount;
+  struct Case {
+    const char* user;
+    const char* password;
+    jonquel::LoginResult expected;
+  } cases[] = {
+      {"李四", "ls-Pass2", jonquel::LoginResult::kAccepted},
+      {"张三", "zs-Pass1", jonquel::LoginResult::kAccepted},
+      {"李四", "LS-PASS2", jonquel::LoginResult::kRefused},
+      {"李四", "ls-Pass2 ", jonquel::LoginResult::kRefused},
+      {"李四", "", jonquel::LoginResult::kRefused},
+      {"赵六", "ls-Pass2", jonquel::LoginResult::kRefused},
+      {"", "", jonquel::LoginResult::kRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+    EXPECT_EQ(c.expected, jonquel::CheckPassword(c.user, c.password));
+  }
+  jonquel::WorkstationLogin login = Who();
+  EXPECT_EQ("张三", login.user);
+  EXPECT_EQ(count, login.changeCount);
+
+  // A locked workstation stays locked whatever is checked.
+  EXPECT_EQ(0, RBAC_LoginLock());
+  EXPECT_EQ(jonquel::LoginResult::kAccepted, jonquel::CheckPassword("张三", "zs-Pass1"));
+  EXPECT_TRUE(Who().locked);
 }
 
 TEST_F(JonquelLogin, AFailedLogInLogsTheNameButNotThePassword) {

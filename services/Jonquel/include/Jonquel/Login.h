@@ -33,6 +33,9 @@ bool ReloadSettings(std::string& error);
 LoginResult LogIn(std::string_view user, std::string_view password);
 // Checks a supervisor for an action with the privilege; nothing changes.
 LoginResult CheckSupervisor(std::string_view privilege, std::string_view user, std::string_view password);
+// Checks a user's password as the log-in does (same hashing, same refusal log) and changes
+// nothing: the workstation's log-in and lock stay as they are. For confirmations by password.
+LoginResult CheckPassword(std::string_view user, std::string_view password);
 LoginResult Lock();
 LoginResult LogOut();
 
