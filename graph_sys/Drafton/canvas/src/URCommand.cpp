@@ -16,15 +16,14 @@ namespace {
 
 CBaseObj* ObjAt(CEasyList& list, int i) { return static_cast<CBaseObj*>(list.GetNth(i)); }
 
-// Runs work; a C++ exception from below is traced with what and the result is 1.
+// Runs work; an exception from below (memory running out, say) is traced with what and the result
+// is 1. Only C++ exceptions are caught: a bad pointer is a fault to fix, not to trace.
 template <class Work>
 int Guarded(const char* what, Work work) {
   try {
     return work();
   } catch (const std::exception& e) {
     TRACE("%s(%s)\n", what, e.what());
-  } catch (...) {
-    TRACE("%s", what);
   }
   return 1;
 }

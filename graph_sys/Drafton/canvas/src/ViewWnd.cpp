@@ -170,17 +170,20 @@ BOOL CViewWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CViewWnd::OnPaint() {
   CPaintDC dc(this);
+  GetClientRect(&m_ClientRect);
+  CRect clip;
+  dc.GetClipBox(&clip);
+  {
+    CMemDC memory(&dc, &m_ClientRect);
+    m_GraphGUI.BitBlt2DC(&memory, clip);
+    if (m_ShowGrid) DrawGrid(&memory);
+  }
+  // The frame goes on top of the copied picture, which would otherwise cover it.
   if (m_TemplateMode) {
     CRect frame(m_TemplateClient1, m_TemplateClient2);
     frame.NormalizeRect();
     DrawTemplateFrame(frame);
   }
-  GetClientRect(&m_ClientRect);
-  CRect clip;
-  dc.GetClipBox(&clip);
-  CMemDC memory(&dc, &m_ClientRect);
-  m_GraphGUI.BitBlt2DC(&memory, clip);
-  if (m_ShowGrid) DrawGrid(&memory);
 }
 
 void CViewWnd::DrawGrid(CDC* dc) {

@@ -151,3 +151,24 @@ TEST_F(PixelTest, BoundsOfAZeroSizeObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PixelTest, TheTemplateFrameShowsOverThePicture) {
+  canvas_->m_ShowGrid = 0;
+  canvas_->SetTemplateMode(1);
+  canvas_->m_TemplateClient1 = CPoint(300, 250);
+  canvas_->m_TemplateClient2 = CPoint(40, 30);
+  const compat::PixelSurface shot = Painted();
+  KeepPng(shot, "template");
+  int red = 0;
+  for (int x = 40; x <= 300; ++x) red += shot.GetPixel(x, 30) == 0xFF0000;
+  EXPECT_GT(red, 60) << "a dashed red top edge";
+  EXPECT_LT(red, 250);
+  EXPECT_NE(shot.GetPixel(170, 140), 0xFF0000u);
+  canvas_->SetTemplateMode(0);
+  const compat::PixelSurface plain = Painted();
+  EXPECT_NE(plain.GetPixel(41, 30), 0xFF0000u);
+}
+
+}  // namespace
