@@ -110,6 +110,8 @@ class Painter {
   bool SimpleClip() const { return m_simple; }
 
   void Span(int y, int x0, int x1, const Ink& ink, int rop);
+  // Sorted, disjoint spans of row y, as Span of each.
+  void Spans(int y, const gdi::Span* spans, size_t count, const Ink& ink, int rop);
   void Pixel(int x, int y, std::uint32_t color, int rop);
   // Pixels (x, y0) .. (x, y1 - 1), as Pixel of each.
   void Column(int x, int y0, int y1, std::uint32_t color, int rop);
