@@ -26,6 +26,18 @@ void OutputFigures(DcObj& dc, std::vector<PathFigure> figures, bool fill, int fi
       if (!pen.null) StrokeFigures(dc, painter, pen, figures, curves);
       return;
     }
+    if (FastPaths()) {
+      // Rows straight to the surface as they are scanned: each pixel is still painted once.
+      std::vector<const PointList*> polygons;
+      for (const PathFigure& f : figures)
+        if (f.closed) polygons.push_back(&f.points);
+      const int rop = dc.st.rop2;
+      ScanPolygons(polygons, fillMode, painter.Bounds(), [&](int y, const std::vector<Span>& spans) {
+        painter.Spans(y, spans.data(), spans.size(), ink, rop);
+      });
+      if (!pen.null) StrokeFigures(dc, painter, pen, figures, curves);
+      return;
+    }
     std::vector<PointList> polygons;
     for (PathFigure& f : figures)
       if (f.closed) {

@@ -187,13 +187,6 @@ void Painter::Spans(int y, const gdi::Span* spans, size_t count, const Ink& ink,
   for (size_t i = 0; i < count; ++i) Span(y, spans[i].x0, spans[i].x1, ink, rop);
 }
 
-void Painter::Pixel(int x, int y, std::uint32_t color, int rop) {
-  if (!m_surface || !Visible(x, y)) return;
-  std::uint32_t& d = m_surface->Row(y)[x];
-  if (m_mono) color = ToMono(color);
-  d = Rop2(rop, color, d) & 0xFFFFFF;
-}
-
 void Painter::Fill(const Region& coverage, const Ink& ink, int rop) {
   if (!m_surface) return;
   const auto& clipBands = m_clip.Bands();

@@ -143,12 +143,12 @@ class DashWalker {
 // floor((2 k dminor + dmajor - 1) / (2 dmajor)), which is what the classic error-stepping walk
 // gives; with it only the steps whose pixels can fall in clip are visited. skip(n) is told about
 // the steps passed over so that dash patterns keep their phase. All arithmetic is 64-bit: the
-// ends may lie anywhere in the int range.
+// ends may lie anywhere in the int range. Returns the number of steps visited.
 template <class Plot, class Skip>
-void ClippedLine(int x0, int y0, int x1, int y1, const RECT& clip, Plot plot, Skip skip) {
+unsigned long long ClippedLine(int x0, int y0, int x1, int y1, const RECT& clip, Plot plot, Skip skip) {
   const long long dx = std::llabs(static_cast<long long>(x1) - x0), dy = std::llabs(static_cast<long long>(y1) - y0);
   const long long n = std::max(dx, dy);
-  if (n == 0) return;
+  if (n == 0) return 0;
   const bool xMajor = dx >= dy;
   const long long major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
   const int majorStep = (xMajor ? x0 < x1 : y0 < y1) ? 1 : -1;
@@ -178,10 +178,9 @@ void ClippedLine(int x0, int y0, int x1, int y1, const RECT& clip, Plot plot, Sk
   kHi = std::min(kHi, n - 1);
   if (kHi < kLo) {
     skip(static_cast<unsigned long long>(n));
-    return;
+    return 0;
   }
   skip(static_cast<unsigned long long>(kLo));
-  CountRasterWork(static_cast<unsigned long long>(kHi - kLo + 1));
   for (long long k = kLo; k <= kHi; ++k) {
     long long m = dMinor == 0 ? 0 : (2 * k * dMinor + dMajor - 1) / (2 * dMajor);
     long long major = major0 + majorStep * k, minor = minor0 + minorStep * m;
@@ -191,6 +190,7 @@ void ClippedLine(int x0, int y0, int x1, int y1, const RECT& clip, Plot plot, Sk
       plot(static_cast<int>(minor), static_cast<int>(major));
   }
   skip(static_cast<unsigned long long>(n - 1 - kHi));
+  return static_cast<unsigned long long>(kHi - kLo + 1);
 }
 
 POINT Round(const PointF& p) {
@@ -573,9 +573,14 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
   std::uint32_t off = ColorRefToPixel(dc.st.bkColor);
   bool opaqueGaps = dc.st.bkMode == OPAQUE && !pen.dashes.empty();
   const bool fast = FastPaths();
+  // A solid pen in a mode where painting a pixel twice leaves what painting it once does needs no
+  // record of the pixels drawn.
+  const bool idempotent = rop == R2_COPYPEN || rop == R2_NOTCOPYPEN || rop == R2_BLACK || rop == R2_WHITE ||
+                          rop == R2_NOP || rop == R2_MASKPEN || rop == R2_MERGEPEN;
+  const bool once = curves && !(fast && idempotent && pen.dashes.empty());
   std::unordered_set<std::uint64_t> seen;
   static thread_local PixelSet seenFast;
-  if (curves && fast) seenFast.Clear();
+  if (once && fast) seenFast.Clear();
   // A solid pen's level runs are whole spans: each of their pixels is drawn once either way.
   const bool levelSpans = fast && !curves && pen.dashes.empty();
   const Ink onInk = SolidInk(pen.color);
@@ -584,7 +589,7 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
     size_t n = f.points.size();
     if (n == 0) continue;
     auto plot = [&](int x, int y) {
-      if (curves) {
+      if (once) {
         std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
                             static_cast<std::uint32_t>(y);
         if (fast ? !seenFast.Insert(key) : !seen.insert(key).second) return;
@@ -614,7 +619,8 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
           painter.Column(a.x, b.y + 1, a.y + 1, on, rop);
         continue;
       }
-      ClippedLine(a.x, a.y, b.x, b.y, painter.Bounds(), plot, [&](unsigned long long skipped) { dash.Skip(skipped); });
+      painter.AddWork(
+          ClippedLine(a.x, a.y, b.x, b.y, painter.Bounds(), plot, [&](unsigned long long skipped) { dash.Skip(skipped); }));
     }
   }
 }
