@@ -417,6 +417,129 @@ PointList CellCorners(const TextBox& box, const TextPlacement& at) {
 }
 
 namespace {
+// Thin strokes a glyph's own hinting leaves out. Some faces' instructions switch the rasteriser's
+// dropout control off, and at small sizes a stroke thinner than a pixel that falls between pixel
+// centres then vanishes (a '-' at 12 px, the hanzi for one). Along every pixel-centre line across
+// the glyph, a stretch of its inside that holds no pixel centre gets the pixel at its middle.
+// Everything is worked out relative to a whole-pixel origin, so a glyph drawn at two whole-pixel
+// places gets the same pixels moved.
+class Dropouts {
+ public:
+  // Marks the pixels for the glyph outline in cr's current path (then cleared) on an A8 surface
+  // whose data is flushed; origin is a whole-pixel point of the surface near the glyph.
+  void Fill(cairo_t* cr, unsigned char* data, int stride, int w, int h, int originX, int originY) {
+    cairo_matrix_t saved;
+    cairo_get_matrix(cr, &saved);
+    cairo_identity_matrix(cr);
+    cairo_path_t* path = cairo_copy_path_flat(cr);
+    cairo_set_matrix(cr, &saved);
+    cairo_new_path(cr);
+    m_edges.clear();
+    PointF first{0, 0}, last{0, 0};
+    bool open = false;
+    auto close = [&] {
+      if (open) AddEdge(last, first);
+      open = false;
+    };
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+      const cairo_path_data_t& d = path->data[i];
+      if (d.header.type == CAIRO_PATH_CLOSE_PATH) {
+        close();
+        continue;
+      }
+      if (d.header.length < 2) continue;
+      const PointF p{path->data[i + 1].point.x - originX, path->data[i + 1].point.y - originY};
+      if (d.header.type == CAIRO_PATH_MOVE_TO) {
+        close();
+        first = last = p;
+        open = true;
+      } else if (d.header.type == CAIRO_PATH_LINE_TO && open) {
+        AddEdge(last, p);
+        last = p;
+      }
+    }
+    close();
+    cairo_path_destroy(path);
+    // Down each pixel column, then along each row.
+    Scan(false, [&](int column, int row) { Set(data, stride, w, h, originX + column, originY + row); });
+    Scan(true, [&](int row, int column) { Set(data, stride, w, h, originX + column, originY + row); });
+  }
+
+ private:
+  struct Edge {
+    double x0, y0, x1, y1;
+  };
+  struct Crossing {
+    long long line;
+    double at;
+    int dir;
+    bool operator<(const Crossing& o) const { return line != o.line ? line < o.line : at < o.at; }
+  };
+  void AddEdge(const PointF& a, const PointF& b) {
+    if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))
+      m_edges.push_back(Edge{a.x, a.y, b.x, b.y});
+  }
+  static void Set(unsigned char* data, int stride, int w, int h, long long x, long long y) {
+    if (x >= 0 && y >= 0 && x < w && y < h) data[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = 255;
+  }
+  // Crossings of the edges with the lines through pixel centres (x = line + 0.5, or y when across),
+  // then the inside stretches of each line by the non-zero rule.
+  template <class Mark>
+  void Scan(bool across, Mark mark) {
+    m_crossings.clear();
+    for (const Edge& e : m_edges) {
+      const double u0 = across ? e.y0 : e.x0, u1 = across ? e.y1 : e.x1;
+      const double v0 = across ? e.x0 : e.y0, v1 = across ? e.x1 : e.y1;
+      if (u0 == u1) continue;
+      const double lo = std::min(u0, u1), hi = std::max(u0, u1);
+      if (hi - lo > 1 << 16) continue;  // no glyph is that large
+      const int dir = u1 > u0 ? 1 : -1;
+      // Lines whose centre c + 0.5 lies in [lo, hi).
+      for (long long c = static_cast<long long>(std::ceil(lo - 0.5)); c + 0.5 < hi; ++c)
+        m_crossings.push_back(Crossing{c, v0 + (c + 0.5 - u0) * (v1 - v0) / (u1 - u0), dir});
+    }
+    std::sort(m_crossings.begin(), m_crossings.end());
+    int winding = 0;
+    for (size_t i = 0; i < m_crossings.size(); ++i) {
+      const Crossing& c = m_crossings[i];
+      if (i > 0 && m_crossings[i - 1].line != c.line) winding = 0;
+      const int before = winding;
+      winding += c.dir;
+      if (before != 0 || winding == 0 || i + 1 >= m_crossings.size() || m_crossings[i + 1].line != c.line) continue;
+      // An inside stretch starts at c: find where it ends.
+      int inside = winding;
+      size_t j = i + 1;
+      for (; j < m_crossings.size() && m_crossings[j].line == c.line; ++j) {
+        inside += m_crossings[j].dir;
+        if (inside == 0) break;
+      }
+      if (j >= m_crossings.size() || m_crossings[j].line != c.line) continue;
+      const double from = c.at, to = m_crossings[j].at;
+      // No pixel centre p + 0.5 with from <= p + 0.5 < to: the rasteriser drew nothing there.
+      if (std::ceil(from - 0.5) + 0.5 >= to) mark(c.line, static_cast<long long>(std::floor((from + to) / 2)));
+    }
+  }
+  std::vector<Edge> m_edges;
+  std::vector<Crossing> m_crossings;
+};
+
+// The pixels a glyph drawn at (x, y) with cr's font leaves out by its hinting, marked on the
+// flushed A8 surface (see Dropouts).
+void FillDropouts(cairo_t* cr, cairo_surface_t* surface, const cairo_glyph_t& glyph) {
+  static thread_local Dropouts dropouts;
+  double ox = glyph.x, oy = glyph.y;
+  cairo_user_to_device(cr, &ox, &oy);
+  if (!(std::fabs(ox) < 1e9) || !(std::fabs(oy) < 1e9)) return;
+  cairo_new_path(cr);
+  cairo_glyph_path(cr, &glyph, 1);
+  dropouts.Fill(cr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
+                cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                static_cast<int>(std::floor(ox)), static_cast<int>(std::floor(oy)));
+}
+
+}  // namespace
+
+namespace {
 
 // The pixels one glyph covers, drawn alone with its origin on a pixel: a glyph drawn at any other
 // whole-pixel origin covers the same pixels moved by the difference.
@@ -452,6 +575,7 @@ GlyphMaskPtr DrawGlyphMask(cairo_scaled_font_t* font, unsigned index) {
   g.y = originY;
   cairo_show_glyphs(cr, &g, 1);
   cairo_surface_flush(surface);
+  FillDropouts(cr, surface, g);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   int x0 = w, y0 = h, x1 = -1, y1 = -1;
@@ -661,6 +785,12 @@ Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtr
     cairo_set_scaled_font(cr, run.font);
     cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
   }
+  cairo_surface_flush(surface);
+  for (const GlyphRun& run : laid.runs) {
+    cairo_set_scaled_font(cr, run.font);
+    for (const cairo_glyph_t& g : run.glyphs) FillDropouts(cr, surface, g);
+  }
+  cairo_surface_mark_dirty(surface);
   if (lf.lfUnderline || lf.lfStrikeOut) {
     LOGFONTA lines = lf;
     Laid none;
