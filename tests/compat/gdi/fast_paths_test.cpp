@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kW = 56, kH = 44;
+constexpr int kW = 56, kH = 44;  // the usual scene: small, so that every shape meets the edges
 
 // Turns the shortcuts to a setting for a scope and back on afterwards.
 class FastPathsSetting {
@@ -22,12 +22,13 @@ class FastPathsSetting {
   ~FastPathsSetting() { compat::SetDrawingFastPaths(true); }
 };
 
-const char* const kTexts[] = {"110kV 变电站", "1#主变 35kV", "Ig", "母线 A 段", "开关分闸", "W", "iiiiil", "电"};
+const char* const kTexts[] = {"110kV 变电站", "1#主变 35kV", "Ig", "母线 A 段", "开关分闸", "W", "iiiiil", "电",
+                              "1-2 一=_", "-"};
 const char* const kFaces[] = {"宋体", "Arial", "黑体", "Courier New"};
 
 class Scene {
  public:
-  explicit Scene(unsigned seed) : m_random(seed) {}
+  explicit Scene(unsigned seed, int width = kW, int height = kH) : m_random(seed), m_w(width), m_h(height) {}
 
   // Draws the scene on a fresh DC over surface; source is the surface blits read from.
   void Draw(compat::PixelSurface& surface, compat::PixelSurface& source) {
@@ -66,13 +67,13 @@ class Scene {
     static const COLORREF kColors[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 128, 255)};
     return Chance(50) ? kColors[Int(0, 3)] : RGB(Int(0, 255), Int(0, 255), Int(0, 255));
   }
-  int X() { return Int(-20, kW + 20); }
-  int Y() { return Int(-20, kH + 20); }
+  int X() { return Int(-20, m_w + 20); }
+  int Y() { return Int(-20, m_h + 20); }
   POINT Point() { return POINT{X(), Y()}; }
 
   RECT VisibleRect() {
-    if (Chance(60)) return RECT{0, 0, kW, kH};
-    return RECT{Int(-5, 20), Int(-5, 15), Int(30, kW + 5), Int(25, kH + 5)};
+    if (Chance(60)) return RECT{0, 0, m_w, m_h};
+    return RECT{Int(-5, 20), Int(-5, 15), Int(30, m_w + 5), Int(25, m_h + 5)};
   }
 
   void Mapping(HDC dc) {
@@ -88,7 +89,7 @@ class Scene {
   void Clip(HDC dc) {
     int kind = Int(0, 3);
     if (kind == 0) return;
-    HRGN region = CreateRectRgn(Int(-5, 25), Int(-5, 20), Int(20, kW + 5), Int(15, kH + 5));
+    HRGN region = CreateRectRgn(Int(-5, 25), Int(-5, 20), Int(20, m_w + 5), Int(15, m_h + 5));
     if (kind >= 2) {
       HRGN other = kind == 2 ? CreateRectRgn(X(), Y(), X(), Y()) : CreateEllipticRgn(X(), Y(), X(), Y());
       CombineRgn(region, region, other, Int(RGN_AND, RGN_DIFF));
@@ -131,7 +132,7 @@ class Scene {
 
   template <class Keep>
   void Primitive(HDC dc, HDC from, Keep keep) {
-    switch (Int(0, 12)) {
+    switch (Int(0, 14)) {
       case 0:
       case 1: Rectangle(dc, X(), Y(), X(), Y()); break;
       case 2: Ellipse(dc, X(), Y(), X(), Y()); break;
@@ -175,6 +176,12 @@ class Scene {
         DeleteObject(b);
         break;
       }
+      case 13: Chord(dc, X(), Y(), X(), Y(), X(), Y(), X(), Y()); break;
+      case 14: {
+        SetArcDirection(dc, Chance(50) ? AD_COUNTERCLOCKWISE : AD_CLOCKWISE);
+        Arc(dc, X(), Y(), X(), Y(), X(), Y(), X(), Y());
+        break;
+      }
       default: {
         static const DWORD kRops[] = {PATCOPY, PATINVERT, DSTINVERT, BLACKNESS, WHITENESS};
         PatBlt(dc, X(), Y(), Int(-10, 40), Int(-10, 40), kRops[Int(0, 4)]);
@@ -186,7 +193,7 @@ class Scene {
   template <class Keep>
   void Text(HDC dc, Keep keep) {
     LOGFONTA lf{};
-    lf.lfHeight = Chance(80) ? -Int(9, 20) : Int(10, 24);
+    lf.lfHeight = Chance(80) ? -Int(6, 20) : Int(7, 24);
     if (Chance(10)) lf.lfWidth = Int(4, 10);
     if (Chance(15)) lf.lfEscapement = Int(0, 3) * 300;
     lf.lfWeight = Chance(20) ? FW_BOLD : FW_NORMAL;
@@ -198,7 +205,7 @@ class Scene {
     static const UINT kAligns[] = {TA_LEFT | TA_TOP, TA_CENTER | TA_BASELINE, TA_RIGHT | TA_BOTTOM};
     SetTextAlign(dc, kAligns[Int(0, 2)]);
     SetTextCharacterExtra(dc, Chance(80) ? 0 : Int(-1, 3));
-    const char* text = kTexts[Int(0, 7)];
+    const char* text = kTexts[Int(0, 9)];
     int x = X(), y = Y();
     if (Chance(70)) {
       TextOut(dc, x, y, text, static_cast<int>(std::strlen(text)));
@@ -209,13 +216,14 @@ class Scene {
   }
 
   std::mt19937 m_random;
+  int m_w, m_h;
 };
 
-compat::PixelSurface Backdrop(unsigned seed) {
-  compat::PixelSurface s(kW, kH);
+compat::PixelSurface Backdrop(unsigned seed, int width = kW, int height = kH) {
+  compat::PixelSurface s(width, height);
   std::mt19937 random(seed);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) s.SetPixel(x, y, (x / 8 + y / 8) % 2 ? 0x808080 : static_cast<std::uint32_t>(random()));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) s.SetPixel(x, y, (x / 8 + y / 8) % 2 ? 0x808080 : static_cast<std::uint32_t>(random()));
   return s;
 }
 
@@ -253,6 +261,30 @@ TEST(FastPathsTest, RandomScenesMatchTheGeneralRoutePixelForPixel) {
     }
   }
   EXPECT_EQ(compat::LiveGdiObjectCount(), objectsBefore) << "a GDI object leaked";
+}
+
+// Larger scenes, where shapes and wide strokes reach well across the surface and not only over its
+// edges.
+TEST(FastPathsTest, LargerScenesMatchTheGeneralRoutePixelForPixel) {
+  constexpr int kWide = 230, kTall = 150;
+  int failures = 0;
+  for (unsigned seed = 1; seed <= 300 && failures < 5; ++seed) {
+    compat::PixelSurface source = Backdrop(seed * 7919u, kWide, kTall);
+    compat::PixelSurface fast = Backdrop(seed, kWide, kTall), general = Backdrop(seed, kWide, kTall);
+    {
+      FastPathsSetting on(true);
+      Scene(seed, kWide, kTall).Draw(fast, source);
+    }
+    {
+      FastPathsSetting off(false);
+      Scene(seed, kWide, kTall).Draw(general, source);
+    }
+    std::string difference = FirstDifference(fast, general);
+    if (!difference.empty()) {
+      ++failures;
+      ADD_FAILURE() << "scene " << seed << " differs at " << difference;
+    }
+  }
 }
 
 // The same screen-sized work the displays do: many boxes and labels on one surface, where the
