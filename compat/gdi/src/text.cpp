@@ -85,9 +85,10 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
       minY - margin > clip.bottom)
     return box.width;
   std::vector<PlacedGlyph> placed;
+  Region lines;
   RECT within;
   if (!limited && painter.SimpleClip() &&
-      TextGlyphMasks(lf, text, dc.st.textCharExtra, box, onSurface, placed, within)) {
+      TextGlyphMasks(lf, text, dc.st.textCharExtra, box, onSurface, placed, lines, within)) {
     // Copy mode: painting each glyph's pixels is the same as painting their union once.
     std::uint32_t ink = compat::ColorRefToPixel(dc.st.textColor);
     if (painter.Mono()) ink = ToMono(ink);
@@ -106,6 +107,7 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
           if (covered[i]) row[i] = ink;
       }
     }
+    if (!lines.Empty()) painter.Fill(lines, SolidInk(dc.st.textColor), R2_COPYPEN);
     return box.width;
   }
   Region glyphs = TextCoverage(lf, text, dc.st.textCharExtra, onSurface);

@@ -421,13 +421,14 @@ namespace {
 // dropout control off, and at small sizes a stroke thinner than a pixel that falls between pixel
 // centres then vanishes (a '-' at 12 px, the hanzi for one). Along every pixel-centre line across
 // the glyph, a stretch of its inside that holds no pixel centre gets the pixel at its middle.
-// Everything is worked out relative to a whole-pixel origin, so a glyph drawn at two whole-pixel
-// places gets the same pixels moved.
+// Everything is worked out from the glyph's outline about its own origin, so a glyph drawn at two
+// places gets the same pixels moved, as its image is.
 class Dropouts {
  public:
-  // Marks the pixels for the glyph outline in cr's current path (then cleared) on an A8 surface
-  // whose data is flushed; origin is a whole-pixel point of the surface near the glyph.
-  void Fill(cairo_t* cr, unsigned char* data, int stride, int w, int h, int originX, int originY) {
+  // Marks the pixels for the glyph outline in cr's current path (then cleared), given in device
+  // pixels from the glyph's origin, on an A8 surface whose data is flushed, with the origin at
+  // whole pixel (originX, originY).
+  void Fill(cairo_t* cr, unsigned char* data, int stride, int w, int h, long long originX, long long originY) {
     cairo_matrix_t saved;
     cairo_get_matrix(cr, &saved);
     cairo_identity_matrix(cr);
@@ -448,7 +449,7 @@ class Dropouts {
         continue;
       }
       if (d.header.length < 2) continue;
-      const PointF p{path->data[i + 1].point.x - originX, path->data[i + 1].point.y - originY};
+      const PointF p{path->data[i + 1].point.x, path->data[i + 1].point.y};
       if (d.header.type == CAIRO_PATH_MOVE_TO) {
         close();
         first = last = p;
@@ -461,8 +462,8 @@ class Dropouts {
     close();
     cairo_path_destroy(path);
     // Down each pixel column, then along each row.
-    Scan(false, [&](int column, int row) { Set(data, stride, w, h, originX + column, originY + row); });
-    Scan(true, [&](int row, int column) { Set(data, stride, w, h, originX + column, originY + row); });
+    Scan(false, [&](long long column, long long row) { Set(data, stride, w, h, originX + column, originY + row); });
+    Scan(true, [&](long long row, long long column) { Set(data, stride, w, h, originX + column, originY + row); });
   }
 
  private:
@@ -479,7 +480,7 @@ class Dropouts {
     if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))
       m_edges.push_back(Edge{a.x, a.y, b.x, b.y});
   }
-  static void Set(unsigned char* data, int stride, int w, int h, long long x, long long y) {
+  static void Set(unsigned char* data, long long stride, long long w, long long h, long long x, long long y) {
     if (x >= 0 && y >= 0 && x < w && y < h) data[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = 255;
   }
   // Crossings of the edges with the lines through pixel centres (x = line + 0.5, or y when across),
@@ -523,26 +524,40 @@ class Dropouts {
   std::vector<Crossing> m_crossings;
 };
 
-// The pixels a glyph drawn at (x, y) with cr's font leaves out by its hinting, marked on the
-// flushed A8 surface (see Dropouts).
+// Where cairo puts the image of a glyph whose origin falls at device point v: the origin rounded
+// to a whole pixel, halves upward; the image itself is the same wherever it goes.
+long long GlyphPixel(double v) { return static_cast<long long>(std::floor(v + 0.5)); }
+
+// The pixels a glyph at user point (glyph.x, glyph.y) of cr leaves out by its hinting, marked on
+// the flushed A8 surface (see Dropouts).
 void FillDropouts(cairo_t* cr, cairo_surface_t* surface, const cairo_glyph_t& glyph) {
   static thread_local Dropouts dropouts;
   double ox = glyph.x, oy = glyph.y;
   cairo_user_to_device(cr, &ox, &oy);
   if (!(std::fabs(ox) < 1e9) || !(std::fabs(oy) < 1e9)) return;
+  // The outline about the glyph's own origin, turned as the context turns it.
+  cairo_matrix_t saved, turn;
+  cairo_get_matrix(cr, &saved);
+  turn = saved;
+  turn.x0 = turn.y0 = 0;
+  cairo_set_matrix(cr, &turn);
+  const cairo_glyph_t atOrigin{glyph.index, 0, 0};
   cairo_new_path(cr);
-  cairo_glyph_path(cr, &glyph, 1);
+  cairo_glyph_path(cr, &atOrigin, 1);
   dropouts.Fill(cr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
-                cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
-                static_cast<int>(std::floor(ox)), static_cast<int>(std::floor(oy)));
+                cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface), GlyphPixel(ox),
+                GlyphPixel(oy));
+  cairo_set_matrix(cr, &saved);
 }
 
 }  // namespace
 
 namespace {
 
-// The pixels one glyph covers, drawn alone with its origin on a pixel: a glyph drawn at any other
-// whole-pixel origin covers the same pixels moved by the difference.
+// The pixels one glyph covers, drawn alone with its origin on a pixel and turned by escapement
+// (tenths of a degree, counter-clockwise) as text placed that way turns it: cairo draws a glyph's
+// image once and puts it at its origin rounded to a whole pixel, so the glyph drawn anywhere
+// covers the same pixels moved to that rounded origin.
 struct GlyphMask {
   bool usable = false;  // false when the glyph did not fit the surface it was drawn on
   int left = 0, top = 0;  // of the mask, from the glyph origin
@@ -552,7 +567,10 @@ struct GlyphMask {
 };
 using GlyphMaskPtr = std::shared_ptr<const GlyphMask>;
 
-GlyphMaskPtr DrawGlyphMask(cairo_scaled_font_t* font, unsigned index) {
+// The turn of text placed with escapement, as Place sets it.
+double TurnAngle(int escapement) { return -escapement * M_PI / 1800.0; }
+
+GlyphMaskPtr DrawGlyphMask(cairo_scaled_font_t* font, unsigned index, int escapement) {
   auto mask = std::make_shared<GlyphMask>();
   cairo_glyph_t g{index, 0, 0};
   cairo_text_extents_t e;
@@ -562,17 +580,29 @@ GlyphMaskPtr DrawGlyphMask(cairo_scaled_font_t* font, unsigned index) {
   // Room beyond the ink extents for hinting and synthetic bold; a glyph touching the border is
   // not trusted and its texts are drawn the long way.
   const int pad = 4 + static_cast<int>(std::ceil(fe.max_x_advance / 4 + fe.height / 4));
-  if (!std::isfinite(e.x_bearing) || !std::isfinite(e.width) || e.width > 8192 || e.height > 8192) return mask;
-  const int originX = pad - static_cast<int>(std::floor(e.x_bearing));
-  const int originY = pad - static_cast<int>(std::floor(e.y_bearing));
-  const int w = static_cast<int>(std::ceil(e.width)) + 2 * pad + 1, h = static_cast<int>(std::ceil(e.height)) + 2 * pad + 1;
+  if (!std::isfinite(e.x_bearing) || !std::isfinite(e.y_bearing) || !std::isfinite(e.width) ||
+      !std::isfinite(e.height) || e.width > 8192 || e.height > 8192)
+    return mask;
+  // The ink box turned about the origin.
+  const double angle = TurnAngle(escapement), c = std::cos(angle), sn = std::sin(angle);
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  for (double x : {e.x_bearing, e.x_bearing + e.width})
+    for (double y : {e.y_bearing, e.y_bearing + e.height}) {
+      const double tx = x * c - y * sn, ty = x * sn + y * c;
+      minX = std::min(minX, tx), maxX = std::max(maxX, tx);
+      minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+    }
+  const int originX = pad - static_cast<int>(std::floor(minX));
+  const int originY = pad - static_cast<int>(std::floor(minY));
+  const int w = static_cast<int>(std::ceil(maxX - minX)) + 2 * pad + 1;
+  const int h = static_cast<int>(std::ceil(maxY - minY)) + 2 * pad + 1;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_translate(cr, originX, originY);
+  if (escapement != 0) cairo_rotate(cr, angle);
   cairo_set_scaled_font(cr, font);
-  g.x = originX;
-  g.y = originY;
   cairo_show_glyphs(cr, &g, 1);
   cairo_surface_flush(surface);
   FillDropouts(cr, surface, g);
@@ -613,14 +643,15 @@ class GlyphCache {
     static GlyphCache* cache = new GlyphCache();
     return *cache;
   }
-  GlyphMaskPtr Get(unsigned long long fontId, bool fallback, cairo_scaled_font_t* font, unsigned index) {
-    const Key key{fontId * 2 + (fallback ? 1 : 0), index};
+  GlyphMaskPtr Get(unsigned long long fontId, bool fallback, cairo_scaled_font_t* font, unsigned index,
+                   int escapement) {
+    const Key key{fontId * 2 + (fallback ? 1 : 0), index, escapement};
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       auto it = m_masks.find(key);
       if (it != m_masks.end()) return it->second;
     }
-    GlyphMaskPtr mask = DrawGlyphMask(font, index);
+    GlyphMaskPtr mask = DrawGlyphMask(font, index, escapement);
     std::lock_guard<std::mutex> lock(m_mutex);
     const size_t bytes = mask->Bytes() + kEntryBytes;
     if (m_bytes + bytes > m_limit) {
@@ -649,10 +680,14 @@ class GlyphCache {
   struct Key {
     unsigned long long font;
     unsigned index;
-    bool operator==(const Key& o) const { return font == o.font && index == o.index; }
+    int escapement;
+    bool operator==(const Key& o) const { return font == o.font && index == o.index && escapement == o.escapement; }
   };
   struct KeyHash {
-    size_t operator()(const Key& k) const { return std::hash<unsigned long long>()(k.font * 0x9E3779B97F4A7C15ULL ^ k.index); }
+    size_t operator()(const Key& k) const {
+      return std::hash<unsigned long long>()(k.font * 0x9E3779B97F4A7C15ULL ^ k.index ^
+                                             (static_cast<unsigned long long>(static_cast<unsigned>(k.escapement)) << 32));
+    }
   };
   // What one entry of the table costs beyond its mask, counted against the bound.
   static constexpr size_t kEntryBytes = 64;
@@ -662,21 +697,27 @@ class GlyphCache {
   size_t m_limit = 8u << 20;
 };
 
-// The cached masks of laid-out glyphs placed for the text; false when the text's origin is not on
-// a whole pixel or a glyph has no usable mask.
-bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, std::vector<PlacedGlyph>& placed) {
-  const double ox = at.refX + at.offsetX, oy = at.refY + at.offsetY;
-  if (!(std::fabs(ox) < 1e9) || !(std::fabs(oy) < 1e9) || ox != std::floor(ox) || oy != std::floor(oy)) return false;
+// The cached masks of laid-out glyphs placed for the text drawn the way TextCoverage draws it on
+// a surface whose top-left is (left, top); false when a glyph has no usable mask.
+bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, int left, int top,
+                std::vector<PlacedGlyph>& placed) {
+  // The context's matrix as Place sets it, so that every glyph origin comes out as cairo finds it.
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, at.refX - left, at.refY - top);
+  if (at.escapement != 0) cairo_matrix_rotate(&m, TurnAngle(at.escapement));
+  cairo_matrix_translate(&m, at.offsetX, at.offsetY);
   GlyphCache& cache = GlyphCache::Instance();
   for (const GlyphRun& run : laid.runs) {
     const bool fallback = run.font != f.primary.get();
     for (const cairo_glyph_t& g : run.glyphs) {
-      if (g.x != std::floor(g.x) || g.y != std::floor(g.y) || !(std::fabs(g.x) < 1e9)) return false;
-      GlyphMaskPtr mask = cache.Get(f.id, fallback, run.font, static_cast<unsigned>(g.index));
+      double x = g.x, y = g.y;
+      cairo_matrix_transform_point(&m, &x, &y);
+      if (!(std::fabs(x) < 1e9) || !(std::fabs(y) < 1e9)) return false;
+      GlyphMaskPtr mask = cache.Get(f.id, fallback, run.font, static_cast<unsigned>(g.index), at.escapement);
       if (!mask->usable) return false;
       if (mask->covered.empty()) continue;
-      long long x = static_cast<long long>(ox + g.x) + mask->left, y = static_cast<long long>(oy + g.y) + mask->top;
-      placed.push_back(PlacedGlyph{mask, mask->covered.data(), mask->width, mask->height, x, y});
+      placed.push_back(PlacedGlyph{mask, mask->covered.data(), mask->width, mask->height,
+                                   left + GlyphPixel(x) + mask->left, top + GlyphPixel(y) + mask->top});
     }
   }
   return true;
@@ -686,7 +727,7 @@ bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, std::
 // PlaceMasks refuses the text.
 bool CoverageFromMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, const RECT& box, Region& out) {
   std::vector<PlacedGlyph> placed;
-  if (!PlaceMasks(f, laid, at, placed)) return false;
+  if (!PlaceMasks(f, laid, at, box.left, box.top, placed)) return false;
   long long left = box.right, top = box.bottom, right = box.left, bottom = box.top;
   for (const PlacedGlyph& p : placed) {
     left = std::min(left, p.x), top = std::min(top, p.y);
@@ -745,20 +786,45 @@ bool CoverageBox(const TextBox& box, const TextPlacement& at, RECT& out) {
 
 }  // namespace
 
+namespace {
+
+// The underline and strike-out of a text as TextCoverage draws them within its box.
+Region LinesCoverage(const LOGFONTA& lf, const Fonts& f, const Laid& laid, const TextPlacement& at, const RECT& within) {
+  Region out;
+  if (!lf.lfUnderline && !lf.lfStrikeOut) return out;
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_A8, within.right - within.left, within.bottom - within.top);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  Place(cr, at, within.left, within.top);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  Laid none;
+  none.width = laid.width;
+  TextPath(cr, lf, f, none);
+  cairo_fill(cr);
+  TakeCoveredRows(cr, surface, within.left, within.top, out);
+  return out;
+}
+
+}  // namespace
+
 bool TextGlyphMasks(const LOGFONTA& lf, const std::string& gbkText, int charExtra, const TextBox& box,
-                    const TextPlacement& at, std::vector<PlacedGlyph>& placed, RECT& within) {
+                    const TextPlacement& at, std::vector<PlacedGlyph>& placed, Region& lines, RECT& within) {
   placed.clear();
+  lines = Region();
   within = RECT{0, 0, 0, 0};
-  if (!FastPaths() || lf.lfUnderline || lf.lfStrikeOut || at.escapement != 0) return false;
+  if (!FastPaths()) return false;
   if (gbkText.empty()) return true;
   FontsPtr opened = Open(lf, WidthScale(lf));
   const Fonts& f = *opened;
   if (!f.primary) return true;
   if (!CoverageBox(box, at, within)) return true;
-  if (!PlaceMasks(f, Layout(f, gbkText, charExtra, box.baseline), at, placed)) {
+  Laid laid = Layout(f, gbkText, charExtra, box.baseline);
+  if (!PlaceMasks(f, laid, at, within.left, within.top, placed)) {
     placed.clear();
     return false;
   }
+  lines = LinesCoverage(lf, f, laid, at, within);
   return true;
 }
 
@@ -773,9 +839,10 @@ Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtr
   if (!CoverageBox(box, at, within)) return out;
   const int bx = within.left, by = within.top, bw = within.right - within.left, bh = within.bottom - within.top;
   Laid laid = Layout(f, gbkText, charExtra, box.baseline);
-  if (FastPaths() && !lf.lfUnderline && !lf.lfStrikeOut && at.escapement == 0 &&
-      CoverageFromMasks(f, laid, at, RECT{bx, by, bx + bw, by + bh}, out))
+  if (FastPaths() && CoverageFromMasks(f, laid, at, within, out)) {
+    if (lf.lfUnderline || lf.lfStrikeOut) out = Region::Combine(out, LinesCoverage(lf, f, laid, at, within), RGN_OR);
     return out;
+  }
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
