@@ -788,21 +788,79 @@ bool CoverageBox(const TextBox& box, const TextPlacement& at, RECT& out) {
 
 namespace {
 
-// The underline and strike-out of a text as TextCoverage draws them within its box.
+// The underline and strike-out of a text as TextCoverage draws them within its box: on an A8
+// surface kept for the thread, clipped to the box and with the same matrix, so the pixels are those
+// of a surface the size of the box; only the rows the lines can reach are read (and cleared).
 Region LinesCoverage(const LOGFONTA& lf, const Fonts& f, const Laid& laid, const TextPlacement& at, const RECT& within) {
   Region out;
   if (!lf.lfUnderline && !lf.lfStrikeOut) return out;
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_A8, within.right - within.left, within.bottom - within.top);
+  const int w = within.right - within.left, h = within.bottom - within.top;
+  struct Scratch {
+    cairo_surface_t* surface = nullptr;
+    int width = 0, height = 0;
+    ~Scratch() {
+      if (surface) cairo_surface_destroy(surface);
+    }
+  };
+  static thread_local Scratch scratch;
+  constexpr long long kKeptPixels = 1 << 22;
+  cairo_surface_t* surface = scratch.surface;
+  const bool kept = static_cast<long long>(w) * h <= kKeptPixels;
+  if (kept && (w > scratch.width || h > scratch.height)) {
+    if (scratch.surface) cairo_surface_destroy(scratch.surface);
+    scratch.width = std::max(w, scratch.width);
+    scratch.height = std::max(h, scratch.height);
+    if (static_cast<long long>(scratch.width) * scratch.height > kKeptPixels) scratch.width = w, scratch.height = h;
+    scratch.surface = surface = cairo_image_surface_create(CAIRO_FORMAT_A8, scratch.width, scratch.height);
+  }
+  if (!kept) surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
   cairo_t* cr = cairo_create(surface);
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_clip(cr);
+  cairo_new_path(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   Place(cr, at, within.left, within.top);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
   Laid none;
   none.width = laid.width;
   TextPath(cr, lf, f, none);
+  double x0, y0, x1, y1;
+  cairo_fill_extents(cr, &x0, &y0, &x1, &y1);  // device box of the lines (the matrix turns them)
+  {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    y0 = 1e300, y1 = -1e300;
+    for (int i = 0; i < 4; ++i) {
+      cairo_matrix_transform_point(&m, &xs[i], &ys[i]);
+      y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
+    }
+  }
   cairo_fill(cr);
-  TakeCoveredRows(cr, surface, within.left, within.top, out);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const int rowFrom = std::isfinite(y0) ? static_cast<int>(std::clamp(std::floor(y0) - 2, 0.0, static_cast<double>(h))) : 0;
+  const int rowTo = std::isfinite(y1) ? static_cast<int>(std::clamp(std::ceil(y1) + 2, 0.0, static_cast<double>(h))) : h;
+  std::vector<Span> spans;
+  for (int y = kept ? rowFrom : 0; y < (kept ? rowTo : h); ++y) {
+    unsigned char* row = data + static_cast<size_t>(y) * stride;
+    spans.clear();
+    for (int x = 0; x < w;) {
+      if (row[x] < 128) {
+        ++x;
+        continue;
+      }
+      int start = x;
+      while (x < w && row[x] >= 128) ++x;
+      spans.push_back(Span{within.left + start, within.left + x});
+    }
+    out.AppendRow(within.top + y, spans);
+    std::memset(row, 0, static_cast<size_t>(w));
+  }
+  cairo_surface_mark_dirty(surface);
+  if (!kept) cairo_surface_destroy(surface);
   return out;
 }
 
