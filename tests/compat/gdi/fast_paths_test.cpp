@@ -374,3 +374,66 @@ TEST(GlyphCacheTest, StaysWithinItsBoundAndDrawsTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arcs, chords and pies of ellipses far larger than the surface, which make only the points that
+// can show: the same pixels as the general route, in every mode and with every kind of pen.
+TEST(FastPathsTest, ArcsFarLargerThanTheSurfaceMatch) {
+  struct Case {
+    RECT box;
+    POINT start, end;
+    int kind;  // 0 arc, 1 chord, 2 pie
+  };
+  const Case cases[] = {
+      {{-3000, -3000, 60, 45}, {60, 0}, {0, 45}, 0},                   // the quarter through the surface
+      {{-50000, 40, 50000, 300000}, {50000, 100}, {-50000, 100}, 1},  // a nearly level top edge
+      {{-100000, -100000, 100000, 100000}, {100000, 10}, {10, -100000}, 2},
+      {{-100000, -100000, 100000, 100000}, {10, -100000}, {100000, 10}, 2},
+      {{20, -400000, 400040, 400000}, {0, 0}, {0, 60}, 1},             // the left end just inside
+      {{-7000, -7000, 7000, 7000}, {1, 0}, {1, 0}, 0},                 // the whole ellipse, nothing shows
+      {{-70, -80, 7000, 9000}, {-70, 40}, {3000, -80}, 2},
+  };
+  struct Pen {
+    int style, width;
+  };
+  const Pen pens[] = {{PS_SOLID, 1}, {PS_SOLID, 5}, {PS_NULL, 1}, {PS_DOT, 1}};
+  const int rops[] = {R2_COPYPEN, R2_XORPEN};
+  int drawn = 0;
+  for (const Case& c : cases)
+    for (const Pen& p : pens)
+      for (int rop : rops) {
+        // Both arc directions, taken in turn.
+        const int direction = (&c - cases + &p - pens) % 2 ? AD_COUNTERCLOCKWISE : AD_CLOCKWISE;
+        {
+          auto draw = [&](compat::PixelSurface& surface, bool fast) {
+            FastPathsSetting setting(fast);
+            HDC dc = compat::CreateSurfaceDC(&surface, POINT{0, 0}, RECT{0, 0, surface.Width(), surface.Height()});
+            HPEN pen = CreatePen(p.style, p.width, RGB(200, 0, 40));
+            HBRUSH brush = CreateSolidBrush(RGB(20, 90, 200));
+            HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
+            SetROP2(dc, rop);
+            SetArcDirection(dc, direction);
+            const RECT& b = c.box;
+            if (c.kind == 0) Arc(dc, b.left, b.top, b.right, b.bottom, c.start.x, c.start.y, c.end.x, c.end.y);
+            if (c.kind == 1) Chord(dc, b.left, b.top, b.right, b.bottom, c.start.x, c.start.y, c.end.x, c.end.y);
+            if (c.kind == 2) Pie(dc, b.left, b.top, b.right, b.bottom, c.start.x, c.start.y, c.end.x, c.end.y);
+            SelectObject(dc, oldPen);
+            SelectObject(dc, oldBrush);
+            DeleteObject(pen);
+            DeleteObject(brush);
+            DeleteDC(dc);
+          };
+          compat::PixelSurface fast = Backdrop(7, 60, 45), general = Backdrop(7, 60, 45);
+          draw(fast, true);
+          draw(general, false);
+          SCOPED_TRACE("case " + std::to_string(&c - cases) + " pen " + std::to_string(&p - pens) + " rop " +
+                       std::to_string(rop) + " direction " + std::to_string(direction));
+          EXPECT_EQ(FirstDifference(fast, general), "");
+          if (!FirstDifference(fast, Backdrop(7, 60, 45)).empty()) ++drawn;
+        }
+      }
+  EXPECT_GT(drawn, 20) << "the arcs reach the surface";
+}
+
+}  // namespace
