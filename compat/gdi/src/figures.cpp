@@ -164,6 +164,23 @@ PointList ArcPoints(const DcObj& dc, double left, double top, double right, doub
   return pts;
 }
 
+PointList EllipseOutline(const DcObj& dc, double left, double top, double right, double bottom) {
+  double cx = (left + right) / 2, cy = (top + bottom) / 2;
+  double rx = std::fabs(right - left) / 2, ry = std::fabs(bottom - top) / 2;
+  int n = std::max(16, static_cast<int>(std::ceil((rx + ry) * 2)));
+  n = std::min(n, 1 << 16);
+  double boxLeft, boxTop, boxRight, boxBottom;
+  if (n <= 64 || !ThinningBox(dc, boxLeft, boxTop, boxRight, boxBottom))
+    return EllipsePoints(left, top, right, bottom);
+  // The points EllipsePoints makes, only those that can show; x and y turn at the quarters.
+  auto point = [&](int i) {
+    double a = 2 * M_PI * i / n;
+    return PointF{cx + rx * std::cos(a), cy - ry * std::sin(a)};
+  };
+  const std::vector<double> turns{n / 4.0, n / 2.0, n * 3 / 4.0};
+  return ThinnedPoints(n - 1, turns, boxLeft, boxTop, boxRight, boxBottom, point);
+}
+
 PointList FlattenBeziers(const PointF* p, size_t count) {
   PointList out;
   if (count == 0) return out;

@@ -377,13 +377,13 @@ TEST(GlyphCacheTest, StaysWithinItsBoundAndDrawsTheSame) {
 
 namespace {
 
-// Arcs, chords and pies of ellipses far larger than the surface, which make only the points that
-// can show: the same pixels as the general route, in every mode and with every kind of pen.
-TEST(FastPathsTest, ArcsFarLargerThanTheSurfaceMatch) {
+// Arcs, chords, pies and ellipses far larger than the surface, which make only the points that can
+// show: the same pixels as the general route, in every mode and with every kind of pen.
+TEST(FastPathsTest, CurvesFarLargerThanTheSurfaceMatch) {
   struct Case {
     RECT box;
     POINT start, end;
-    int kind;  // 0 arc, 1 chord, 2 pie
+    int kind;  // 0 arc, 1 chord, 2 pie, 3 ellipse
   };
   const Case cases[] = {
       {{-3000, -3000, 60, 45}, {60, 0}, {0, 45}, 0},                   // the quarter through the surface
@@ -393,6 +393,8 @@ TEST(FastPathsTest, ArcsFarLargerThanTheSurfaceMatch) {
       {{20, -400000, 400040, 400000}, {0, 0}, {0, 60}, 1},             // the left end just inside
       {{-7000, -7000, 7000, 7000}, {1, 0}, {1, 0}, 0},                 // the whole ellipse, nothing shows
       {{-70, -80, 7000, 9000}, {-70, 40}, {3000, -80}, 2},
+      {{-100000, 20, 100000, 300000}, {0, 0}, {0, 0}, 3},
+      {{30, -9000, 9000, 9000}, {0, 0}, {0, 0}, 3},
   };
   struct Pen {
     int style, width;
@@ -418,6 +420,7 @@ TEST(FastPathsTest, ArcsFarLargerThanTheSurfaceMatch) {
             if (c.kind == 0) Arc(dc, b.left, b.top, b.right, b.bottom, c.start.x, c.start.y, c.end.x, c.end.y);
             if (c.kind == 1) Chord(dc, b.left, b.top, b.right, b.bottom, c.start.x, c.start.y, c.end.x, c.end.y);
             if (c.kind == 2) Pie(dc, b.left, b.top, b.right, b.bottom, c.start.x, c.start.y, c.end.x, c.end.y);
+            if (c.kind == 3) Ellipse(dc, b.left, b.top, b.right, b.bottom);
             SelectObject(dc, oldPen);
             SelectObject(dc, oldBrush);
             DeleteObject(pen);
