@@ -99,7 +99,7 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
       const long long x0 = std::max(left, g.x), x1 = std::min(right, g.x + g.width);
       const long long y0 = std::max(top, g.y), y1 = std::min(bottom, g.y + g.height);
       if (x0 >= x1 || y0 >= y1) continue;
-      CountRasterWork(static_cast<unsigned long long>(y1 - y0));
+      painter.AddWork(static_cast<unsigned long long>(y1 - y0));
       for (long long y = y0; y < y1; ++y) {
         const unsigned char* covered = g.covered + static_cast<size_t>(y - g.y) * g.width + (x0 - g.x);
         std::uint32_t* row = surface.Row(static_cast<int>(y)) + x0;

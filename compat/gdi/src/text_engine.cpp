@@ -790,7 +790,7 @@ namespace {
 
 // The underline and strike-out of a text as TextCoverage draws them within its box: on an A8
 // surface kept for the thread, clipped to the box and with the same matrix, so the pixels are those
-// of a surface the size of the box; only the rows the lines can reach are read (and cleared).
+// of a surface the size of the box; only the part the lines can reach is read (and cleared).
 Region LinesCoverage(const LOGFONTA& lf, const Fonts& f, const Laid& laid, const TextPlacement& at, const RECT& within) {
   Region out;
   if (!lf.lfUnderline && !lf.lfStrikeOut) return out;
@@ -830,9 +830,10 @@ Region LinesCoverage(const LOGFONTA& lf, const Fonts& f, const Laid& laid, const
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-    y0 = 1e300, y1 = -1e300;
+    x0 = y0 = 1e300, x1 = y1 = -1e300;
     for (int i = 0; i < 4; ++i) {
       cairo_matrix_transform_point(&m, &xs[i], &ys[i]);
+      x0 = std::min(x0, xs[i]), x1 = std::max(x1, xs[i]);
       y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
     }
   }
@@ -843,21 +844,24 @@ Region LinesCoverage(const LOGFONTA& lf, const Fonts& f, const Laid& laid, const
   const int stride = cairo_image_surface_get_stride(surface);
   const int rowFrom = std::isfinite(y0) ? static_cast<int>(std::clamp(std::floor(y0) - 2, 0.0, static_cast<double>(h))) : 0;
   const int rowTo = std::isfinite(y1) ? static_cast<int>(std::clamp(std::ceil(y1) + 2, 0.0, static_cast<double>(h))) : h;
+  const int columnFrom = std::isfinite(x0) ? static_cast<int>(std::clamp(std::floor(x0) - 2, 0.0, static_cast<double>(w))) : 0;
+  const int columnTo = std::isfinite(x1) ? static_cast<int>(std::clamp(std::ceil(x1) + 2, 0.0, static_cast<double>(w))) : w;
   std::vector<Span> spans;
+  const int xFrom = kept ? columnFrom : 0, xTo = kept ? columnTo : w;
   for (int y = kept ? rowFrom : 0; y < (kept ? rowTo : h); ++y) {
     unsigned char* row = data + static_cast<size_t>(y) * stride;
     spans.clear();
-    for (int x = 0; x < w;) {
+    for (int x = xFrom; x < xTo;) {
       if (row[x] < 128) {
         ++x;
         continue;
       }
       int start = x;
-      while (x < w && row[x] >= 128) ++x;
+      while (x < xTo && row[x] >= 128) ++x;
       spans.push_back(Span{within.left + start, within.left + x});
     }
     out.AppendRow(within.top + y, spans);
-    std::memset(row, 0, static_cast<size_t>(w));
+    if (xTo > xFrom) std::memset(row + xFrom, 0, static_cast<size_t>(xTo - xFrom));
   }
   cairo_surface_mark_dirty(surface);
   if (!kept) cairo_surface_destroy(surface);
