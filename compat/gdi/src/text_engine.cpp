@@ -661,6 +661,24 @@ class GlyphCache {
     if (bytes <= m_limit && m_masks.emplace(key, mask).second) m_bytes += bytes;
     return mask;
   }
+  // The masks of a run's glyphs (out[i] for glyphs[i]), found under one lock; those missing are
+  // drawn as Get draws them.
+  void GetRun(unsigned long long fontId, bool fallback, cairo_scaled_font_t* font,
+              const std::vector<cairo_glyph_t>& glyphs, int escapement, std::vector<GlyphMaskPtr>& out) {
+    out.assign(glyphs.size(), nullptr);
+    bool missing = false;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      for (size_t i = 0; i < glyphs.size(); ++i) {
+        auto it = m_masks.find(Key{fontId * 2 + (fallback ? 1 : 0), static_cast<unsigned>(glyphs[i].index), escapement});
+        if (it != m_masks.end()) out[i] = it->second;
+        else missing = true;
+      }
+    }
+    if (missing)
+      for (size_t i = 0; i < glyphs.size(); ++i)
+        if (!out[i]) out[i] = Get(fontId, fallback, font, static_cast<unsigned>(glyphs[i].index), escapement);
+  }
   size_t Bytes() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_bytes;
@@ -707,19 +725,26 @@ bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, int l
   if (at.escapement != 0) cairo_matrix_rotate(&m, TurnAngle(at.escapement));
   cairo_matrix_translate(&m, at.offsetX, at.offsetY);
   GlyphCache& cache = GlyphCache::Instance();
+  // Kept between texts: no allocation per text.
+  static thread_local std::vector<GlyphMaskPtr> masks;
   for (const GlyphRun& run : laid.runs) {
     const bool fallback = run.font != f.primary.get();
-    for (const cairo_glyph_t& g : run.glyphs) {
-      double x = g.x, y = g.y;
+    cache.GetRun(f.id, fallback, run.font, run.glyphs, at.escapement, masks);
+    for (size_t i = 0; i < run.glyphs.size(); ++i) {
+      double x = run.glyphs[i].x, y = run.glyphs[i].y;
       cairo_matrix_transform_point(&m, &x, &y);
-      if (!(std::fabs(x) < 1e9) || !(std::fabs(y) < 1e9)) return false;
-      GlyphMaskPtr mask = cache.Get(f.id, fallback, run.font, static_cast<unsigned>(g.index), at.escapement);
-      if (!mask->usable) return false;
+      GlyphMaskPtr& mask = masks[i];
+      if (!(std::fabs(x) < 1e9) || !(std::fabs(y) < 1e9) || !mask->usable) {
+        masks.clear();
+        return false;
+      }
       if (mask->covered.empty()) continue;
-      placed.push_back(PlacedGlyph{mask, mask->covered.data(), mask->width, mask->height,
-                                   left + GlyphPixel(x) + mask->left, top + GlyphPixel(y) + mask->top});
+      const GlyphMask& g = *mask;
+      placed.push_back(PlacedGlyph{std::move(mask), g.covered.data(), g.width, g.height,
+                                   left + GlyphPixel(x) + g.left, top + GlyphPixel(y) + g.top});
     }
   }
+  masks.clear();
   return true;
 }
 
