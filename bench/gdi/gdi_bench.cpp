@@ -491,7 +491,9 @@ const Workload kWorkloads[] = {
     {"bitblt64", GdiBlits, CairoBlits, false},    {"mixed", GdiMixed, CairoMixed, false},
 };
 
-// Collects each run's time per iteration (the median when repeated) and prints the ratios at the end.
+// Collects each run's CPU time per iteration (the median when repeated) and prints the ratios at the
+// end. CPU time rather than wall time: on a shared machine the wall clock also counts the waits for
+// a core, which swing far more than the drawing does.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -499,9 +501,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       std::string name = run.run_name.str();
       if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") m_times[name] = run.GetAdjustedRealTime();
+        if (run.aggregate_name == "median") m_times[name] = run.GetAdjustedCPUTime();
       } else if (run.repetitions <= 1) {
-        m_times[name] = run.GetAdjustedRealTime();
+        m_times[name] = run.GetAdjustedCPUTime();
       }
     }
   }
