@@ -166,9 +166,11 @@ void GdiWideLines(HDC dc) {
 
 struct Font {
   HFONT font;
-  Font() {
+  explicit Font(int escapement = 0, bool underline = false) {
     LOGFONTA lf{};
     lf.lfHeight = -14;
+    lf.lfEscapement = lf.lfOrientation = escapement;
+    lf.lfUnderline = underline;
     std::strcpy(lf.lfFaceName, "宋体");
     font = CreateFontIndirect(&lf);
   }
@@ -177,6 +179,30 @@ struct Font {
 
 void GdiText(HDC dc) {
   static Font font;
+  SelectObject(dc, font.font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  int length = static_cast<int>(std::strlen(kLabel));
+  for (int i = 0; i < kLabels; ++i) {
+    POINT at = LabelAt(i);
+    TextOut(dc, at.x, at.y, kLabel, length);
+  }
+}
+
+// Upright labels turned a quarter (read from below) and underlined ones.
+void GdiTurnedText(HDC dc) {
+  static Font font(900);
+  SelectObject(dc, font.font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  int length = static_cast<int>(std::strlen(kLabel));
+  for (int i = 0; i < kLabels; ++i) {
+    POINT at = LabelAt(i);
+    TextOut(dc, at.y % (kWidth - 24), 200 + at.x % (kHeight - 200), kLabel, length);
+  }
+}
+void GdiUnderlinedText(HDC dc) {
+  static Font font(0, true);
   SelectObject(dc, font.font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 0));
@@ -357,6 +383,33 @@ void CairoLabels(cairo_t* cr) {
   for (int i = 0; i < kLabels; ++i) text.Show(cr, text.glyphs, LabelAt(i));
 }
 
+void CairoTurnedLabels(cairo_t* cr) {
+  const CairoText& text = TextFace();
+  cairo_set_scaled_font(cr, text.font);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (int i = 0; i < kLabels; ++i) {
+    POINT at = LabelAt(i);
+    cairo_save(cr);
+    cairo_translate(cr, at.y % (kWidth - 24), 200 + at.x % (kHeight - 200));
+    cairo_rotate(cr, -M_PI / 2);
+    cairo_show_glyphs(cr, text.glyphs.data(), static_cast<int>(text.glyphs.size()));
+    cairo_restore(cr);
+  }
+}
+void CairoUnderlinedLabels(cairo_t* cr) {
+  const CairoText& text = TextFace();
+  cairo_set_scaled_font(cr, text.font);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_text_extents_t e;
+  cairo_scaled_font_glyph_extents(text.font, text.glyphs.data(), static_cast<int>(text.glyphs.size()), &e);
+  for (int i = 0; i < kLabels; ++i) {
+    POINT at = LabelAt(i);
+    text.Show(cr, text.glyphs, at);
+    cairo_rectangle(cr, at.x, at.y + 2, e.x_advance, 1);
+    cairo_fill(cr);
+  }
+}
+
 void CairoBlits(cairo_t* cr) {
   static Tile tile;
   static cairo_surface_t* source = cairo_image_surface_create_for_data(
@@ -433,10 +486,14 @@ const Workload kWorkloads[] = {
     {"rectangles", GdiRects, CairoRects, true},   {"polylines50", GdiPolylines, CairoPolylines, true},
     {"polygons", GdiPolygons, CairoPolygons, true}, {"ellipses", GdiEllipses, CairoEllipses, true},
     {"widelines3", GdiWideLines, CairoWideLines, true}, {"text14", GdiText, CairoLabels, false},
+    {"text14turned", GdiTurnedText, CairoTurnedLabels, false},
+    {"text14under", GdiUnderlinedText, CairoUnderlinedLabels, false},
     {"bitblt64", GdiBlits, CairoBlits, false},    {"mixed", GdiMixed, CairoMixed, false},
 };
 
-// Collects each run's time per iteration (the median when repeated) and prints the ratios at the end.
+// Collects each run's CPU time per iteration (the median when repeated) and prints the ratios at the
+// end. CPU time rather than wall time: on a shared machine the wall clock also counts the waits for
+// a core, which swing far more than the drawing does.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -444,9 +501,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       std::string name = run.run_name.str();
       if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") m_times[name] = run.GetAdjustedRealTime();
+        if (run.aggregate_name == "median") m_times[name] = run.GetAdjustedCPUTime();
       } else if (run.repetitions <= 1) {
-        m_times[name] = run.GetAdjustedRealTime();
+        m_times[name] = run.GetAdjustedCPUTime();
       }
     }
   }

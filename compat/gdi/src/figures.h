@@ -16,6 +16,10 @@ void OutputFigures(DcObj& dc, std::vector<PathFigure> figures, bool fill, int fi
 // through end, in the DC's arc direction; equal rays give the whole ellipse.
 PointList ArcPoints(const DcObj& dc, double left, double top, double right, double bottom, PointF start, PointF end);
 
+// The points of EllipsePoints for an outline drawn on dc, less those that cannot show (as
+// ArcPoints leaves them out).
+PointList EllipseOutline(const DcObj& dc, double left, double top, double right, double bottom);
+
 // Cubic Bezier pieces (1 + 3k points) as a polyline.
 PointList FlattenBeziers(const PointF* points, size_t count);
 

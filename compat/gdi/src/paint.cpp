@@ -167,11 +167,24 @@ void Painter::Span(int y, int x0, int x1, const Ink& ink, int rop) {
   }
 }
 
-void Painter::Pixel(int x, int y, std::uint32_t color, int rop) {
-  if (!m_surface || !Visible(x, y)) return;
-  std::uint32_t& d = m_surface->Row(y)[x];
-  if (m_mono) color = ToMono(color);
-  d = Rop2(rop, color, d) & 0xFFFFFF;
+void Painter::Spans(int y, const gdi::Span* spans, size_t count, const Ink& ink, int rop) {
+  if (!m_surface) return;
+  if (m_simple && ink.kind == Ink::Solid && rop == R2_COPYPEN) {
+    // The common case without a call per span: one row, one colour, one rectangle of clip.
+    if (y < m_bounds.top || y >= m_bounds.bottom) return;
+    std::uint32_t* row = m_surface->Row(y);
+    const std::uint32_t src = m_mono ? ToMono(ink.fg) : ink.fg;
+    for (size_t i = 0; i < count; ++i) {
+      const gdi::Span& s = spans[i];
+      int a = std::max(s.x0, static_cast<int>(m_bounds.left)), b = std::min(s.x1, static_cast<int>(m_bounds.right));
+      if (a < b) {
+        ++m_work;
+        std::fill(row + a, row + b, src);
+      }
+    }
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) Span(y, spans[i].x0, spans[i].x1, ink, rop);
 }
 
 void Painter::Fill(const Region& coverage, const Ink& ink, int rop) {

@@ -110,7 +110,16 @@ class Painter {
   bool SimpleClip() const { return m_simple; }
 
   void Span(int y, int x0, int x1, const Ink& ink, int rop);
-  void Pixel(int x, int y, std::uint32_t color, int rop);
+  // Sorted, disjoint spans of row y, as Span of each.
+  void Spans(int y, const gdi::Span* spans, size_t count, const Ink& ink, int rop);
+  void Pixel(int x, int y, std::uint32_t color, int rop) {
+    if (!m_surface || !Visible(x, y)) return;
+    std::uint32_t& d = m_surface->Row(y)[x];
+    if (m_mono) color = ToMono(color);
+    d = Rop2(rop, color, d) & 0xFFFFFF;
+  }
+  // Adds to the work this painter reports.
+  void AddWork(unsigned long long n) { m_work += n; }
   // Pixels (x, y0) .. (x, y1 - 1), as Pixel of each.
   void Column(int x, int y0, int y1, std::uint32_t color, int rop);
   void Fill(const Region& coverage, const Ink& ink, int rop);

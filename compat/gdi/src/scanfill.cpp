@@ -58,11 +58,22 @@ bool AxisRectangleFill(const PointList& p, const RECT& box, RECT& out) {
 RECT DeviceRangeBox() { return RECT{kDeviceMin, kDeviceMin, kDeviceMax, kDeviceMax}; }
 
 Region FillPolygons(const std::vector<PointList>& polygons, int fillMode, const RECT& box) {
+  std::vector<const PointList*> list;
+  list.reserve(polygons.size());
+  for (const PointList& poly : polygons) list.push_back(&poly);
+  Region out;
+  ScanPolygons(list, fillMode, box, [&out](int y, const std::vector<Span>& spans) { out.AppendRow(y, spans); });
+  return out;
+}
+
+void ScanPolygons(const std::vector<const PointList*>& polygons, int fillMode, const RECT& box,
+                  const std::function<void(int, const std::vector<Span>&)>& row) {
   std::vector<Edge> edges;
   double minY = 1e300, maxY = -1e300;
   // Edges wholly above or below the box's rows never cross a scanned row.
   const double top = static_cast<double>(box.top), bottom = static_cast<double>(box.bottom) + 1;
-  for (const PointList& poly : polygons) {
+  for (const PointList* list : polygons) {
+    const PointList& poly = *list;
     size_t n = poly.size();
     if (n < 3) continue;
     for (size_t i = 0; i < n; ++i) {
@@ -75,17 +86,16 @@ Region FillPolygons(const std::vector<PointList>& polygons, int fillMode, const 
       maxY = std::max(maxY, std::max(a.y, b.y));
     }
   }
-  Region out;
-  if (edges.empty() || box.right <= box.left || box.bottom <= box.top) return out;
+  if (edges.empty() || box.right <= box.left || box.bottom <= box.top) return;
   minY = std::max(minY, static_cast<double>(box.top));
   maxY = std::min(maxY, static_cast<double>(box.bottom) + 1);
-  if (minY > maxY) return out;
+  if (minY > maxY) return;
   int yFirst = std::max(static_cast<int>(std::ceil(minY - kSample)), static_cast<int>(box.top));
   int yLast = std::min(static_cast<int>(std::ceil(maxY - kSample)) - 1, static_cast<int>(box.bottom) - 1);
   // Crossings beyond the box are pinned just outside it: the order of crossings, and so the
   // inside test, is kept, and no pixel column is computed from a coordinate out of range.
   const double xLow = static_cast<double>(box.left) - 1, xHigh = static_cast<double>(box.right) + 1;
-  if (yLast < yFirst) return out;
+  if (yLast < yFirst) return;
   CountRasterWork(static_cast<unsigned long long>(yLast - yFirst) + 1);
   // Only edges that cross the rows scanned take part.
   const double rowsTop = yFirst + kSample, rowsBottom = yLast + kSample;
@@ -136,9 +146,8 @@ Region FillPolygons(const std::vector<PointList>& polygons, int fillMode, const 
       else
         spans.push_back(Span{x0, x1});
     }
-    out.AppendRow(y, spans);
+    if (!spans.empty()) row(y, spans);
   }
-  return out;
 }
 
 PointList EllipsePoints(double left, double top, double right, double bottom) {

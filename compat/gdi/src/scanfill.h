@@ -5,6 +5,7 @@
 
 #include "region.h"
 
+#include <functional>
 #include <vector>
 
 namespace compat::gdi {
@@ -19,6 +20,10 @@ using PointList = std::vector<PointF>;
 // are produced, and only its rows are scanned, so the work follows what can show, not the size of
 // the polygon.
 Region FillPolygons(const std::vector<PointList>& polygons, int fillMode, const RECT& box);
+
+// The same pixels handed to row(y, spans) a row at a time, top to bottom, without building a region.
+void ScanPolygons(const std::vector<const PointList*>& polygons, int fillMode, const RECT& box,
+                  const std::function<void(int, const std::vector<Span>&)>& row);
 
 // When poly is an axis-aligned rectangle: the pixels FillPolygons would give for it alone within
 // box, as the rectangle out (possibly empty), without scanning; false for any other shape.

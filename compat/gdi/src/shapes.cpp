@@ -198,8 +198,8 @@ BOOL Ellipse(HDC h, int l, int t, int r, int b) {
   return WithDc(h, [&](DcObj& dc) {
     Box box;
     if (!DeviceBox(dc, l, t, r, b, box)) return;
-    OutputFigures(dc, One(PathFigure{EllipsePoints(box.left, box.top, box.right, box.bottom), true}), true, ALTERNATE,
-                  true);
+    OutputFigures(dc, One(PathFigure{EllipseOutline(dc, box.left, box.top, box.right, box.bottom), true}), true,
+                  ALTERNATE, true);
   });
 }
 

@@ -143,12 +143,12 @@ class DashWalker {
 // floor((2 k dminor + dmajor - 1) / (2 dmajor)), which is what the classic error-stepping walk
 // gives; with it only the steps whose pixels can fall in clip are visited. skip(n) is told about
 // the steps passed over so that dash patterns keep their phase. All arithmetic is 64-bit: the
-// ends may lie anywhere in the int range.
+// ends may lie anywhere in the int range. Returns the number of steps visited.
 template <class Plot, class Skip>
-void ClippedLine(int x0, int y0, int x1, int y1, const RECT& clip, Plot plot, Skip skip) {
+unsigned long long ClippedLine(int x0, int y0, int x1, int y1, const RECT& clip, Plot plot, Skip skip) {
   const long long dx = std::llabs(static_cast<long long>(x1) - x0), dy = std::llabs(static_cast<long long>(y1) - y0);
   const long long n = std::max(dx, dy);
-  if (n == 0) return;
+  if (n == 0) return 0;
   const bool xMajor = dx >= dy;
   const long long major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
   const int majorStep = (xMajor ? x0 < x1 : y0 < y1) ? 1 : -1;
@@ -178,10 +178,9 @@ void ClippedLine(int x0, int y0, int x1, int y1, const RECT& clip, Plot plot, Sk
   kHi = std::min(kHi, n - 1);
   if (kHi < kLo) {
     skip(static_cast<unsigned long long>(n));
-    return;
+    return 0;
   }
   skip(static_cast<unsigned long long>(kLo));
-  CountRasterWork(static_cast<unsigned long long>(kHi - kLo + 1));
   for (long long k = kLo; k <= kHi; ++k) {
     long long m = dMinor == 0 ? 0 : (2 * k * dMinor + dMajor - 1) / (2 * dMajor);
     long long major = major0 + majorStep * k, minor = minor0 + minorStep * m;
@@ -191,6 +190,7 @@ void ClippedLine(int x0, int y0, int x1, int y1, const RECT& clip, Plot plot, Sk
       plot(static_cast<int>(minor), static_cast<int>(major));
   }
   skip(static_cast<unsigned long long>(n - 1 - kHi));
+  return static_cast<unsigned long long>(kHi - kLo + 1);
 }
 
 POINT Round(const PointF& p) {
@@ -262,8 +262,9 @@ struct SubPath {
 };
 
 // The parts of a figure within box, joined where the figure runs on inside it, so that joins
-// near the visible area stay joins and only ends far outside become caps.
-std::vector<SubPath> ClipFigure(const PathFigure& f, const BoxF& box) {
+// near the visible area stay joins and only ends far outside become caps. measure: the parts' dash
+// phases are wanted (lengths along the figure cost a square root per segment).
+std::vector<SubPath> ClipFigure(const PathFigure& f, const BoxF& box, bool measure) {
   std::vector<SubPath> out;
   const size_t n = f.points.size();
   if (n == 0) return out;
@@ -285,7 +286,7 @@ std::vector<SubPath> ClipFigure(const PathFigure& f, const BoxF& box) {
     Piece& pc = pieces[i];
     pc.visible = ClipSegment(a, b, box, pc.t0, pc.t1);
     pc.start = along;
-    pc.length = std::hypot(b.x - a.x, b.y - a.y);
+    pc.length = measure ? std::hypot(b.x - a.x, b.y - a.y) : 0;
     along += pc.length;
     if (!pc.visible || pc.t0 > 0 || pc.t1 < 1) whole = false;
   }
@@ -325,6 +326,34 @@ std::vector<SubPath> ClipFigure(const PathFigure& f, const BoxF& box) {
   return out;
 }
 
+// Pixels [0, n) (n <= 64) of an A8 row as bits, set where covered at least half; the pixels are
+// cleared for the next stroke, and runs of eight empty ones are left alone.
+std::uint64_t TakeCoveredBits(unsigned char* pixels, int n) {
+  constexpr std::uint64_t kHalf = 0x8080808080808080ULL;
+  std::uint64_t bits = 0;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, pixels + i, 8);
+    if (word == 0) continue;
+    std::memset(pixels + i, 0, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Each byte's top bit gathered into one byte, first pixel lowest.
+    bits |= ((((word & kHalf) >> 7) * 0x0102040810204080ULL) >> 56) << i;
+#else
+    unsigned char bytes[8];
+    std::memcpy(bytes, &word, 8);
+    for (int k = 0; k < 8; ++k)
+      if (bytes[k] >= 128) bits |= 1ULL << (i + k);
+#endif
+  }
+  for (; i < n; ++i) {
+    if (pixels[i] >= 128) bits |= 1ULL << i;
+    pixels[i] = 0;
+  }
+  return bits;
+}
+
 // An A8 surface and context kept for the thread's strokes. Begin hands out the context with its
 // state reset and drawing clipped to [0, w) x [0, h); Take reads those pixels and clears them.
 class ScratchMask {
@@ -334,9 +363,11 @@ class ScratchMask {
   // clipped: false when the caller knows nothing is drawn outside [0, w) x [0, h).
   cairo_t* Begin(int w, int h, bool clipped) {
     if (w > m_width || h > m_height) {
+      // Grown to hold this stroke and every earlier one, so that strokes of mixed shapes settle on one.
+      const int width = std::max(w, m_width), height = std::max(h, m_height);
       Release();
-      m_width = std::max(w, m_width);
-      m_height = std::max(h, m_height);
+      m_width = width;
+      m_height = height;
       if (static_cast<long long>(m_width) * m_height > kMaxPixels) {
         m_width = w;
         m_height = h;
@@ -347,6 +378,9 @@ class ScratchMask {
         Release();
         return nullptr;
       }
+      // Kept by every stroke: set once, beneath the state each stroke saves and restores.
+      cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
+      cairo_set_source_rgba(m_cr, 0, 0, 0, 1);
     }
     if (m_saved) cairo_restore(m_cr);  // back to the state before the previous stroke
     cairo_save(m_cr);
@@ -358,33 +392,50 @@ class ScratchMask {
     }
     return m_cr;
   }
+  // Hands out(y, spans, count) the covered runs of each row, top to bottom.
   template <class Row>
   void Take(int w, int h, int left, int top, Row out) {
     cairo_new_path(m_cr);
     cairo_surface_flush(m_surface);
     unsigned char* data = cairo_image_surface_get_data(m_surface);
     const int stride = cairo_image_surface_get_stride(m_surface);
-    std::vector<Span>& spans = m_spans;
+    // A row has at most one run per two pixels. Runs are written field by field: a whole Span built
+    // on the stack and copied in stalls on the store.
+    if (m_spans.size() < static_cast<size_t>(w) / 2 + 1) m_spans.resize(static_cast<size_t>(w) / 2 + 1);
+    Span* spans = m_spans.data();
     for (int y = 0; y < h; ++y) {
-      spans.clear();
+      const int end = w;
+      size_t count = 0;
       unsigned char* row = data + static_cast<size_t>(y) * stride;
-      for (int x = 0; x < w;) {
-        // Eight empty pixels at a time: most of a stroke's box is empty.
-        std::uint64_t word;
-        if (x + 8 <= w && (std::memcpy(&word, row + x, 8), word == 0)) {
-          x += 8;
-          continue;
+      int start = -1;  // where the run being read began, or -1
+      // 64 pixels at a time as bits: the runs come from bit scans, with no branch per pixel.
+      for (int x = 0; x < end; x += 64) {
+        const int n = std::min(64, end - x);
+        const std::uint64_t on = TakeCoveredBits(row + x, n);
+        int i = 0;
+        while (i < n) {
+          if (start < 0) {
+            const std::uint64_t rest = on >> i;
+            if (rest == 0) break;
+            i += __builtin_ctzll(rest);
+            start = x + i;
+          }
+          // Bits past n read as uncovered, so a run still open at the row's end closes there.
+          const std::uint64_t gaps = ~on >> i;
+          if (gaps == 0) break;  // the run goes on into the next 64
+          i += __builtin_ctzll(gaps);
+          spans[count].x0 = left + start;
+          spans[count].x1 = left + x + i;
+          ++count;
+          start = -1;
         }
-        if (row[x] < 128) {
-          ++x;
-          continue;
-        }
-        int start = x;
-        while (x < w && row[x] >= 128) ++x;
-        spans.push_back(Span{left + start, left + x});
       }
-      if (!spans.empty()) out(top + y, spans);
-      std::memset(row, 0, static_cast<size_t>(w));
+      if (start >= 0) {
+        spans[count].x0 = left + start;
+        spans[count].x1 = left + end;
+        ++count;
+      }
+      if (count > 0) out(top + y, spans, count);
     }
     cairo_surface_mark_dirty(m_surface);
   }
@@ -405,11 +456,17 @@ class ScratchMask {
   std::vector<Span> m_spans;
 };
 
+// Out of line, so that the thread's mask is looked up once per stroke, not at every use.
+[[gnu::noinline]] ScratchMask& ThreadScratch() {
+  static thread_local ScratchMask scratch;
+  return scratch;
+}
+
 }  // namespace
 
 namespace {
 
-// The rows of a wide stroke within clip, handed to row(y, spans) top to bottom.
+// The rows of a wide stroke within clip, handed to row(y, spans, count) top to bottom.
 template <class Row>
 void WideStrokeRows(const PenSpec& pen, const std::vector<PathFigure>& figures, const RECT& clip, Row row) {
   if (clip.right <= clip.left || clip.bottom <= clip.top) return;
@@ -420,7 +477,7 @@ void WideStrokeRows(const PenSpec& pen, const std::vector<PathFigure>& figures, 
   std::vector<SubPath> parts;
   double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
   for (const PathFigure& f : figures)
-    for (SubPath& part : ClipFigure(f, box)) {
+    for (SubPath& part : ClipFigure(f, box, !pen.dashes.empty())) {
       for (const PointF& p : part.points) {
         minX = std::min(minX, p.x);
         minY = std::min(minY, p.y);
@@ -440,7 +497,7 @@ void WideStrokeRows(const PenSpec& pen, const std::vector<PathFigure>& figures, 
   if (bw <= 0 || bh <= 0 || static_cast<long long>(bw) * bh > (1LL << 28)) return;
   // Small strokes (the usual case) are drawn on a scratch mask kept between calls, clipped to
   // their box: the pixels inside a pixel-aligned clip are the same as on a mask of that size.
-  static thread_local ScratchMask scratch;
+  ScratchMask& scratch = ThreadScratch();
   const bool reuse = FastPaths() && static_cast<long long>(bw) * bh <= ScratchMask::kMaxPixels;
   // Without mitres a stroke stays within reach of its points (caps and joins reach at most
   // width / 2 times the square root of 2), so a box that was not cut by the clip holds all of it.
@@ -451,8 +508,9 @@ void WideStrokeRows(const PenSpec& pen, const std::vector<PathFigure>& figures, 
   if (!cr) {
     surface = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
     cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
   }
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   // Pixel (x, y) is sampled at its centre, with a nudge so that ties fall one way.
   cairo_translate(cr, -bx + 0.5 - 1.0 / 512, -by + 0.5 - 1.0 / 512);
   cairo_set_line_width(cr, width);
@@ -462,7 +520,6 @@ void WideStrokeRows(const PenSpec& pen, const std::vector<PathFigure>& figures, 
   cairo_set_line_join(cr, pen.join == PS_JOIN_BEVEL   ? CAIRO_LINE_JOIN_BEVEL
                           : pen.join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
                                                       : CAIRO_LINE_JOIN_ROUND);
-  cairo_set_source_rgba(cr, 0, 0, 0, 1);
   double period = 0;
   for (double d : pen.dashes) period += d;
   for (const SubPath& part : parts) {
@@ -479,7 +536,7 @@ void WideStrokeRows(const PenSpec& pen, const std::vector<PathFigure>& figures, 
     Region covered;
     TakeCoveredRows(cr, surface, bx, by, covered);
     for (const Band& band : covered.Bands())
-      for (int y = band.y0; y < band.y1; ++y) row(y, band.spans);
+      for (int y = band.y0; y < band.y1; ++y) row(y, band.spans.data(), band.spans.size());
   } else {
     scratch.Take(bw, bh, bx, by, row);
   }
@@ -489,7 +546,11 @@ void WideStrokeRows(const PenSpec& pen, const std::vector<PathFigure>& figures, 
 
 Region WideStrokeRegion(const PenSpec& pen, const std::vector<PathFigure>& figures, const RECT& clip) {
   Region out;
-  WideStrokeRows(pen, figures, clip, [&out](int y, const std::vector<Span>& spans) { out.AppendRow(y, spans); });
+  std::vector<Span> row;
+  WideStrokeRows(pen, figures, clip, [&](int y, const Span* spans, size_t count) {
+    row.assign(spans, spans + count);
+    out.AppendRow(y, row);
+  });
   return out;
 }
 
@@ -501,9 +562,8 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
     const Ink ink = SolidInk(pen.color);
     if (FastPaths()) {
       // Each row's pixels straight to the surface: every pixel of the stroke is still drawn once.
-      WideStrokeRows(pen, figures, painter.Bounds(), [&](int y, const std::vector<Span>& spans) {
-        for (const Span& span : spans) painter.Span(y, span.x0, span.x1, ink, rop);
-      });
+      WideStrokeRows(pen, figures, painter.Bounds(),
+                     [&](int y, const Span* spans, size_t count) { painter.Spans(y, spans, count, ink, rop); });
       return;
     }
     painter.Fill(WideStrokeRegion(pen, figures, painter.Bounds()), ink, rop);
@@ -513,9 +573,14 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
   std::uint32_t off = ColorRefToPixel(dc.st.bkColor);
   bool opaqueGaps = dc.st.bkMode == OPAQUE && !pen.dashes.empty();
   const bool fast = FastPaths();
+  // A solid pen in a mode where painting a pixel twice leaves what painting it once does needs no
+  // record of the pixels drawn.
+  const bool idempotent = rop == R2_COPYPEN || rop == R2_NOTCOPYPEN || rop == R2_BLACK || rop == R2_WHITE ||
+                          rop == R2_NOP || rop == R2_MASKPEN || rop == R2_MERGEPEN;
+  const bool once = curves && !(fast && idempotent && pen.dashes.empty());
   std::unordered_set<std::uint64_t> seen;
   static thread_local PixelSet seenFast;
-  if (curves && fast) seenFast.Clear();
+  if (once && fast) seenFast.Clear();
   // A solid pen's level runs are whole spans: each of their pixels is drawn once either way.
   const bool levelSpans = fast && !curves && pen.dashes.empty();
   const Ink onInk = SolidInk(pen.color);
@@ -524,7 +589,7 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
     size_t n = f.points.size();
     if (n == 0) continue;
     auto plot = [&](int x, int y) {
-      if (curves) {
+      if (once) {
         std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
                             static_cast<std::uint32_t>(y);
         if (fast ? !seenFast.Insert(key) : !seen.insert(key).second) return;
@@ -554,7 +619,8 @@ void StrokeFigures(const DcObj& dc, Painter& painter, const PenSpec& pen, const 
           painter.Column(a.x, b.y + 1, a.y + 1, on, rop);
         continue;
       }
-      ClippedLine(a.x, a.y, b.x, b.y, painter.Bounds(), plot, [&](unsigned long long skipped) { dash.Skip(skipped); });
+      painter.AddWork(
+          ClippedLine(a.x, a.y, b.x, b.y, painter.Bounds(), plot, [&](unsigned long long skipped) { dash.Skip(skipped); }));
     }
   }
 }

@@ -85,9 +85,10 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
       minY - margin > clip.bottom)
     return box.width;
   std::vector<PlacedGlyph> placed;
+  Region lines;
   RECT within;
   if (!limited && painter.SimpleClip() &&
-      TextGlyphMasks(lf, text, dc.st.textCharExtra, box, onSurface, placed, within)) {
+      TextGlyphMasks(lf, text, dc.st.textCharExtra, box, onSurface, placed, lines, within)) {
     // Copy mode: painting each glyph's pixels is the same as painting their union once.
     std::uint32_t ink = compat::ColorRefToPixel(dc.st.textColor);
     if (painter.Mono()) ink = ToMono(ink);
@@ -98,14 +99,15 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
       const long long x0 = std::max(left, g.x), x1 = std::min(right, g.x + g.width);
       const long long y0 = std::max(top, g.y), y1 = std::min(bottom, g.y + g.height);
       if (x0 >= x1 || y0 >= y1) continue;
-      CountRasterWork(static_cast<unsigned long long>(y1 - y0));
+      painter.AddWork(static_cast<unsigned long long>(y1 - y0));
       for (long long y = y0; y < y1; ++y) {
         const unsigned char* covered = g.covered + static_cast<size_t>(y - g.y) * g.width + (x0 - g.x);
         std::uint32_t* row = surface.Row(static_cast<int>(y)) + x0;
-        for (long long i = 0; i < x1 - x0; ++i)
-          if (covered[i]) row[i] = ink;
+        // Without a branch per pixel: covered is 0 or 1, so -covered keeps all of ink or none.
+        for (long long i = 0; i < x1 - x0; ++i) row[i] ^= (row[i] ^ ink) & (0u - covered[i]);
       }
     }
+    if (!lines.Empty()) painter.Fill(lines, SolidInk(dc.st.textColor), R2_COPYPEN);
     return box.width;
   }
   Region glyphs = TextCoverage(lf, text, dc.st.textCharExtra, onSurface);

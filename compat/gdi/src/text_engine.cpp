@@ -417,9 +417,147 @@ PointList CellCorners(const TextBox& box, const TextPlacement& at) {
 }
 
 namespace {
+// Thin strokes a glyph's own hinting leaves out. Some faces' instructions switch the rasteriser's
+// dropout control off, and at small sizes a stroke thinner than a pixel that falls between pixel
+// centres then vanishes (a '-' at 12 px, the hanzi for one). Along every pixel-centre line across
+// the glyph, a stretch of its inside that holds no pixel centre gets the pixel at its middle.
+// Everything is worked out from the glyph's outline about its own origin, so a glyph drawn at two
+// places gets the same pixels moved, as its image is.
+class Dropouts {
+ public:
+  // Marks the pixels for the glyph outline in cr's current path (then cleared), given in device
+  // pixels from the glyph's origin, on an A8 surface whose data is flushed, with the origin at
+  // whole pixel (originX, originY).
+  void Fill(cairo_t* cr, unsigned char* data, int stride, int w, int h, long long originX, long long originY) {
+    cairo_matrix_t saved;
+    cairo_get_matrix(cr, &saved);
+    cairo_identity_matrix(cr);
+    cairo_path_t* path = cairo_copy_path_flat(cr);
+    cairo_set_matrix(cr, &saved);
+    cairo_new_path(cr);
+    m_edges.clear();
+    PointF first{0, 0}, last{0, 0};
+    bool open = false;
+    auto close = [&] {
+      if (open) AddEdge(last, first);
+      open = false;
+    };
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+      const cairo_path_data_t& d = path->data[i];
+      if (d.header.type == CAIRO_PATH_CLOSE_PATH) {
+        close();
+        continue;
+      }
+      if (d.header.length < 2) continue;
+      const PointF p{path->data[i + 1].point.x, path->data[i + 1].point.y};
+      if (d.header.type == CAIRO_PATH_MOVE_TO) {
+        close();
+        first = last = p;
+        open = true;
+      } else if (d.header.type == CAIRO_PATH_LINE_TO && open) {
+        AddEdge(last, p);
+        last = p;
+      }
+    }
+    close();
+    cairo_path_destroy(path);
+    // Down each pixel column, then along each row.
+    Scan(false, [&](long long column, long long row) { Set(data, stride, w, h, originX + column, originY + row); });
+    Scan(true, [&](long long row, long long column) { Set(data, stride, w, h, originX + column, originY + row); });
+  }
 
-// The pixels one glyph covers, drawn alone with its origin on a pixel: a glyph drawn at any other
-// whole-pixel origin covers the same pixels moved by the difference.
+ private:
+  struct Edge {
+    double x0, y0, x1, y1;
+  };
+  struct Crossing {
+    long long line;
+    double at;
+    int dir;
+    bool operator<(const Crossing& o) const { return line != o.line ? line < o.line : at < o.at; }
+  };
+  void AddEdge(const PointF& a, const PointF& b) {
+    if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))
+      m_edges.push_back(Edge{a.x, a.y, b.x, b.y});
+  }
+  static void Set(unsigned char* data, long long stride, long long w, long long h, long long x, long long y) {
+    if (x >= 0 && y >= 0 && x < w && y < h) data[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = 255;
+  }
+  // Crossings of the edges with the lines through pixel centres (x = line + 0.5, or y when across),
+  // then the inside stretches of each line by the non-zero rule.
+  template <class Mark>
+  void Scan(bool across, Mark mark) {
+    m_crossings.clear();
+    for (const Edge& e : m_edges) {
+      const double u0 = across ? e.y0 : e.x0, u1 = across ? e.y1 : e.x1;
+      const double v0 = across ? e.x0 : e.y0, v1 = across ? e.x1 : e.y1;
+      if (u0 == u1) continue;
+      const double lo = std::min(u0, u1), hi = std::max(u0, u1);
+      if (hi - lo > 1 << 16) continue;  // no glyph is that large
+      const int dir = u1 > u0 ? 1 : -1;
+      // Lines whose centre c + 0.5 lies in [lo, hi).
+      for (long long c = static_cast<long long>(std::ceil(lo - 0.5)); c + 0.5 < hi; ++c)
+        m_crossings.push_back(Crossing{c, v0 + (c + 0.5 - u0) * (v1 - v0) / (u1 - u0), dir});
+    }
+    std::sort(m_crossings.begin(), m_crossings.end());
+    int winding = 0;
+    for (size_t i = 0; i < m_crossings.size(); ++i) {
+      const Crossing& c = m_crossings[i];
+      if (i > 0 && m_crossings[i - 1].line != c.line) winding = 0;
+      const int before = winding;
+      winding += c.dir;
+      if (before != 0 || winding == 0 || i + 1 >= m_crossings.size() || m_crossings[i + 1].line != c.line) continue;
+      // An inside stretch starts at c: find where it ends.
+      int inside = winding;
+      size_t j = i + 1;
+      for (; j < m_crossings.size() && m_crossings[j].line == c.line; ++j) {
+        inside += m_crossings[j].dir;
+        if (inside == 0) break;
+      }
+      if (j >= m_crossings.size() || m_crossings[j].line != c.line) continue;
+      const double from = c.at, to = m_crossings[j].at;
+      // No pixel centre p + 0.5 with from <= p + 0.5 < to: the rasteriser drew nothing there.
+      if (std::ceil(from - 0.5) + 0.5 >= to) mark(c.line, static_cast<long long>(std::floor((from + to) / 2)));
+    }
+  }
+  std::vector<Edge> m_edges;
+  std::vector<Crossing> m_crossings;
+};
+
+// Where cairo puts the image of a glyph whose origin falls at device point v: the origin rounded
+// to a whole pixel, halves upward; the image itself is the same wherever it goes.
+long long GlyphPixel(double v) { return static_cast<long long>(std::floor(v + 0.5)); }
+
+// The pixels a glyph at user point (glyph.x, glyph.y) of cr leaves out by its hinting, marked on
+// the flushed A8 surface (see Dropouts).
+void FillDropouts(cairo_t* cr, cairo_surface_t* surface, const cairo_glyph_t& glyph) {
+  static thread_local Dropouts dropouts;
+  double ox = glyph.x, oy = glyph.y;
+  cairo_user_to_device(cr, &ox, &oy);
+  if (!(std::fabs(ox) < 1e9) || !(std::fabs(oy) < 1e9)) return;
+  // The outline about the glyph's own origin, turned as the context turns it.
+  cairo_matrix_t saved, turn;
+  cairo_get_matrix(cr, &saved);
+  turn = saved;
+  turn.x0 = turn.y0 = 0;
+  cairo_set_matrix(cr, &turn);
+  const cairo_glyph_t atOrigin{glyph.index, 0, 0};
+  cairo_new_path(cr);
+  cairo_glyph_path(cr, &atOrigin, 1);
+  dropouts.Fill(cr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
+                cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface), GlyphPixel(ox),
+                GlyphPixel(oy));
+  cairo_set_matrix(cr, &saved);
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels one glyph covers, drawn alone with its origin on a pixel and turned by escapement
+// (tenths of a degree, counter-clockwise) as text placed that way turns it: cairo draws a glyph's
+// image once and puts it at its origin rounded to a whole pixel, so the glyph drawn anywhere
+// covers the same pixels moved to that rounded origin.
 struct GlyphMask {
   bool usable = false;  // false when the glyph did not fit the surface it was drawn on
   int left = 0, top = 0;  // of the mask, from the glyph origin
@@ -429,7 +567,10 @@ struct GlyphMask {
 };
 using GlyphMaskPtr = std::shared_ptr<const GlyphMask>;
 
-GlyphMaskPtr DrawGlyphMask(cairo_scaled_font_t* font, unsigned index) {
+// The turn of text placed with escapement, as Place sets it.
+double TurnAngle(int escapement) { return -escapement * M_PI / 1800.0; }
+
+GlyphMaskPtr DrawGlyphMask(cairo_scaled_font_t* font, unsigned index, int escapement) {
   auto mask = std::make_shared<GlyphMask>();
   cairo_glyph_t g{index, 0, 0};
   cairo_text_extents_t e;
@@ -439,19 +580,32 @@ GlyphMaskPtr DrawGlyphMask(cairo_scaled_font_t* font, unsigned index) {
   // Room beyond the ink extents for hinting and synthetic bold; a glyph touching the border is
   // not trusted and its texts are drawn the long way.
   const int pad = 4 + static_cast<int>(std::ceil(fe.max_x_advance / 4 + fe.height / 4));
-  if (!std::isfinite(e.x_bearing) || !std::isfinite(e.width) || e.width > 8192 || e.height > 8192) return mask;
-  const int originX = pad - static_cast<int>(std::floor(e.x_bearing));
-  const int originY = pad - static_cast<int>(std::floor(e.y_bearing));
-  const int w = static_cast<int>(std::ceil(e.width)) + 2 * pad + 1, h = static_cast<int>(std::ceil(e.height)) + 2 * pad + 1;
+  if (!std::isfinite(e.x_bearing) || !std::isfinite(e.y_bearing) || !std::isfinite(e.width) ||
+      !std::isfinite(e.height) || e.width > 8192 || e.height > 8192)
+    return mask;
+  // The ink box turned about the origin.
+  const double angle = TurnAngle(escapement), c = std::cos(angle), sn = std::sin(angle);
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  for (double x : {e.x_bearing, e.x_bearing + e.width})
+    for (double y : {e.y_bearing, e.y_bearing + e.height}) {
+      const double tx = x * c - y * sn, ty = x * sn + y * c;
+      minX = std::min(minX, tx), maxX = std::max(maxX, tx);
+      minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+    }
+  const int originX = pad - static_cast<int>(std::floor(minX));
+  const int originY = pad - static_cast<int>(std::floor(minY));
+  const int w = static_cast<int>(std::ceil(maxX - minX)) + 2 * pad + 1;
+  const int h = static_cast<int>(std::ceil(maxY - minY)) + 2 * pad + 1;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_translate(cr, originX, originY);
+  if (escapement != 0) cairo_rotate(cr, angle);
   cairo_set_scaled_font(cr, font);
-  g.x = originX;
-  g.y = originY;
   cairo_show_glyphs(cr, &g, 1);
   cairo_surface_flush(surface);
+  FillDropouts(cr, surface, g);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   int x0 = w, y0 = h, x1 = -1, y1 = -1;
@@ -489,14 +643,15 @@ class GlyphCache {
     static GlyphCache* cache = new GlyphCache();
     return *cache;
   }
-  GlyphMaskPtr Get(unsigned long long fontId, bool fallback, cairo_scaled_font_t* font, unsigned index) {
-    const Key key{fontId * 2 + (fallback ? 1 : 0), index};
+  GlyphMaskPtr Get(unsigned long long fontId, bool fallback, cairo_scaled_font_t* font, unsigned index,
+                   int escapement) {
+    const Key key{fontId * 2 + (fallback ? 1 : 0), index, escapement};
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       auto it = m_masks.find(key);
       if (it != m_masks.end()) return it->second;
     }
-    GlyphMaskPtr mask = DrawGlyphMask(font, index);
+    GlyphMaskPtr mask = DrawGlyphMask(font, index, escapement);
     std::lock_guard<std::mutex> lock(m_mutex);
     const size_t bytes = mask->Bytes() + kEntryBytes;
     if (m_bytes + bytes > m_limit) {
@@ -505,6 +660,24 @@ class GlyphCache {
     }
     if (bytes <= m_limit && m_masks.emplace(key, mask).second) m_bytes += bytes;
     return mask;
+  }
+  // The masks of a run's glyphs (out[i] for glyphs[i]), found under one lock; those missing are
+  // drawn as Get draws them.
+  void GetRun(unsigned long long fontId, bool fallback, cairo_scaled_font_t* font,
+              const std::vector<cairo_glyph_t>& glyphs, int escapement, std::vector<GlyphMaskPtr>& out) {
+    out.assign(glyphs.size(), nullptr);
+    bool missing = false;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      for (size_t i = 0; i < glyphs.size(); ++i) {
+        auto it = m_masks.find(Key{fontId * 2 + (fallback ? 1 : 0), static_cast<unsigned>(glyphs[i].index), escapement});
+        if (it != m_masks.end()) out[i] = it->second;
+        else missing = true;
+      }
+    }
+    if (missing)
+      for (size_t i = 0; i < glyphs.size(); ++i)
+        if (!out[i]) out[i] = Get(fontId, fallback, font, static_cast<unsigned>(glyphs[i].index), escapement);
   }
   size_t Bytes() {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -525,10 +698,14 @@ class GlyphCache {
   struct Key {
     unsigned long long font;
     unsigned index;
-    bool operator==(const Key& o) const { return font == o.font && index == o.index; }
+    int escapement;
+    bool operator==(const Key& o) const { return font == o.font && index == o.index && escapement == o.escapement; }
   };
   struct KeyHash {
-    size_t operator()(const Key& k) const { return std::hash<unsigned long long>()(k.font * 0x9E3779B97F4A7C15ULL ^ k.index); }
+    size_t operator()(const Key& k) const {
+      return std::hash<unsigned long long>()(k.font * 0x9E3779B97F4A7C15ULL ^ k.index ^
+                                             (static_cast<unsigned long long>(static_cast<unsigned>(k.escapement)) << 32));
+    }
   };
   // What one entry of the table costs beyond its mask, counted against the bound.
   static constexpr size_t kEntryBytes = 64;
@@ -538,23 +715,36 @@ class GlyphCache {
   size_t m_limit = 8u << 20;
 };
 
-// The cached masks of laid-out glyphs placed for the text; false when the text's origin is not on
-// a whole pixel or a glyph has no usable mask.
-bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, std::vector<PlacedGlyph>& placed) {
-  const double ox = at.refX + at.offsetX, oy = at.refY + at.offsetY;
-  if (!(std::fabs(ox) < 1e9) || !(std::fabs(oy) < 1e9) || ox != std::floor(ox) || oy != std::floor(oy)) return false;
+// The cached masks of laid-out glyphs placed for the text drawn the way TextCoverage draws it on
+// a surface whose top-left is (left, top); false when a glyph has no usable mask.
+bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, int left, int top,
+                std::vector<PlacedGlyph>& placed) {
+  // The context's matrix as Place sets it, so that every glyph origin comes out as cairo finds it.
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, at.refX - left, at.refY - top);
+  if (at.escapement != 0) cairo_matrix_rotate(&m, TurnAngle(at.escapement));
+  cairo_matrix_translate(&m, at.offsetX, at.offsetY);
   GlyphCache& cache = GlyphCache::Instance();
+  // Kept between texts: no allocation per text.
+  static thread_local std::vector<GlyphMaskPtr> masks;
   for (const GlyphRun& run : laid.runs) {
     const bool fallback = run.font != f.primary.get();
-    for (const cairo_glyph_t& g : run.glyphs) {
-      if (g.x != std::floor(g.x) || g.y != std::floor(g.y) || !(std::fabs(g.x) < 1e9)) return false;
-      GlyphMaskPtr mask = cache.Get(f.id, fallback, run.font, static_cast<unsigned>(g.index));
-      if (!mask->usable) return false;
+    cache.GetRun(f.id, fallback, run.font, run.glyphs, at.escapement, masks);
+    for (size_t i = 0; i < run.glyphs.size(); ++i) {
+      double x = run.glyphs[i].x, y = run.glyphs[i].y;
+      cairo_matrix_transform_point(&m, &x, &y);
+      GlyphMaskPtr& mask = masks[i];
+      if (!(std::fabs(x) < 1e9) || !(std::fabs(y) < 1e9) || !mask->usable) {
+        masks.clear();
+        return false;
+      }
       if (mask->covered.empty()) continue;
-      long long x = static_cast<long long>(ox + g.x) + mask->left, y = static_cast<long long>(oy + g.y) + mask->top;
-      placed.push_back(PlacedGlyph{mask, mask->covered.data(), mask->width, mask->height, x, y});
+      const GlyphMask& g = *mask;
+      placed.push_back(PlacedGlyph{std::move(mask), g.covered.data(), g.width, g.height,
+                                   left + GlyphPixel(x) + g.left, top + GlyphPixel(y) + g.top});
     }
   }
+  masks.clear();
   return true;
 }
 
@@ -562,7 +752,7 @@ bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, std::
 // PlaceMasks refuses the text.
 bool CoverageFromMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, const RECT& box, Region& out) {
   std::vector<PlacedGlyph> placed;
-  if (!PlaceMasks(f, laid, at, placed)) return false;
+  if (!PlaceMasks(f, laid, at, box.left, box.top, placed)) return false;
   long long left = box.right, top = box.bottom, right = box.left, bottom = box.top;
   for (const PlacedGlyph& p : placed) {
     left = std::min(left, p.x), top = std::min(top, p.y);
@@ -621,20 +811,107 @@ bool CoverageBox(const TextBox& box, const TextPlacement& at, RECT& out) {
 
 }  // namespace
 
+namespace {
+
+// The underline and strike-out of a text as TextCoverage draws them within its box: on an A8
+// surface kept for the thread, clipped to the box and with the same matrix, so the pixels are those
+// of a surface the size of the box; only the part the lines can reach is read (and cleared).
+Region LinesCoverage(const LOGFONTA& lf, const Fonts& f, const Laid& laid, const TextPlacement& at, const RECT& within) {
+  Region out;
+  if (!lf.lfUnderline && !lf.lfStrikeOut) return out;
+  const int w = within.right - within.left, h = within.bottom - within.top;
+  struct Scratch {
+    cairo_surface_t* surface = nullptr;
+    int width = 0, height = 0;
+    ~Scratch() {
+      if (surface) cairo_surface_destroy(surface);
+    }
+  };
+  static thread_local Scratch scratch;
+  constexpr long long kKeptPixels = 1 << 22;
+  cairo_surface_t* surface = scratch.surface;
+  const bool kept = static_cast<long long>(w) * h <= kKeptPixels;
+  if (kept && (w > scratch.width || h > scratch.height)) {
+    if (scratch.surface) cairo_surface_destroy(scratch.surface);
+    scratch.width = std::max(w, scratch.width);
+    scratch.height = std::max(h, scratch.height);
+    if (static_cast<long long>(scratch.width) * scratch.height > kKeptPixels) scratch.width = w, scratch.height = h;
+    scratch.surface = surface = cairo_image_surface_create(CAIRO_FORMAT_A8, scratch.width, scratch.height);
+  }
+  if (!kept) surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  cairo_t* cr = cairo_create(surface);
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_clip(cr);
+  cairo_new_path(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  Place(cr, at, within.left, within.top);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  Laid none;
+  none.width = laid.width;
+  TextPath(cr, lf, f, none);
+  double x0, y0, x1, y1;
+  cairo_fill_extents(cr, &x0, &y0, &x1, &y1);  // device box of the lines (the matrix turns them)
+  {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    x0 = y0 = 1e300, x1 = y1 = -1e300;
+    for (int i = 0; i < 4; ++i) {
+      cairo_matrix_transform_point(&m, &xs[i], &ys[i]);
+      x0 = std::min(x0, xs[i]), x1 = std::max(x1, xs[i]);
+      y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
+    }
+  }
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const int rowFrom = std::isfinite(y0) ? static_cast<int>(std::clamp(std::floor(y0) - 2, 0.0, static_cast<double>(h))) : 0;
+  const int rowTo = std::isfinite(y1) ? static_cast<int>(std::clamp(std::ceil(y1) + 2, 0.0, static_cast<double>(h))) : h;
+  const int columnFrom = std::isfinite(x0) ? static_cast<int>(std::clamp(std::floor(x0) - 2, 0.0, static_cast<double>(w))) : 0;
+  const int columnTo = std::isfinite(x1) ? static_cast<int>(std::clamp(std::ceil(x1) + 2, 0.0, static_cast<double>(w))) : w;
+  std::vector<Span> spans;
+  const int xFrom = kept ? columnFrom : 0, xTo = kept ? columnTo : w;
+  for (int y = kept ? rowFrom : 0; y < (kept ? rowTo : h); ++y) {
+    unsigned char* row = data + static_cast<size_t>(y) * stride;
+    spans.clear();
+    for (int x = xFrom; x < xTo;) {
+      if (row[x] < 128) {
+        ++x;
+        continue;
+      }
+      int start = x;
+      while (x < xTo && row[x] >= 128) ++x;
+      spans.push_back(Span{within.left + start, within.left + x});
+    }
+    out.AppendRow(within.top + y, spans);
+    if (xTo > xFrom) std::memset(row + xFrom, 0, static_cast<size_t>(xTo - xFrom));
+  }
+  cairo_surface_mark_dirty(surface);
+  if (!kept) cairo_surface_destroy(surface);
+  return out;
+}
+
+}  // namespace
+
 bool TextGlyphMasks(const LOGFONTA& lf, const std::string& gbkText, int charExtra, const TextBox& box,
-                    const TextPlacement& at, std::vector<PlacedGlyph>& placed, RECT& within) {
+                    const TextPlacement& at, std::vector<PlacedGlyph>& placed, Region& lines, RECT& within) {
   placed.clear();
+  lines = Region();
   within = RECT{0, 0, 0, 0};
-  if (!FastPaths() || lf.lfUnderline || lf.lfStrikeOut || at.escapement != 0) return false;
+  if (!FastPaths()) return false;
   if (gbkText.empty()) return true;
   FontsPtr opened = Open(lf, WidthScale(lf));
   const Fonts& f = *opened;
   if (!f.primary) return true;
   if (!CoverageBox(box, at, within)) return true;
-  if (!PlaceMasks(f, Layout(f, gbkText, charExtra, box.baseline), at, placed)) {
+  Laid laid = Layout(f, gbkText, charExtra, box.baseline);
+  if (!PlaceMasks(f, laid, at, within.left, within.top, placed)) {
     placed.clear();
     return false;
   }
+  lines = LinesCoverage(lf, f, laid, at, within);
   return true;
 }
 
@@ -649,9 +926,10 @@ Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtr
   if (!CoverageBox(box, at, within)) return out;
   const int bx = within.left, by = within.top, bw = within.right - within.left, bh = within.bottom - within.top;
   Laid laid = Layout(f, gbkText, charExtra, box.baseline);
-  if (FastPaths() && !lf.lfUnderline && !lf.lfStrikeOut && at.escapement == 0 &&
-      CoverageFromMasks(f, laid, at, RECT{bx, by, bx + bw, by + bh}, out))
+  if (FastPaths() && CoverageFromMasks(f, laid, at, within, out)) {
+    if (lf.lfUnderline || lf.lfStrikeOut) out = Region::Combine(out, LinesCoverage(lf, f, laid, at, within), RGN_OR);
     return out;
+  }
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -661,6 +939,12 @@ Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtr
     cairo_set_scaled_font(cr, run.font);
     cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
   }
+  cairo_surface_flush(surface);
+  for (const GlyphRun& run : laid.runs) {
+    cairo_set_scaled_font(cr, run.font);
+    for (const cairo_glyph_t& g : run.glyphs) FillDropouts(cr, surface, g);
+  }
+  cairo_surface_mark_dirty(surface);
   if (lf.lfUnderline || lf.lfStrikeOut) {
     LOGFONTA lines = lf;
     Laid none;

@@ -49,12 +49,12 @@ struct PlacedGlyph {
   int width, height;
   long long x, y;
 };
-// The pixels TextCoverage would give, as the glyph masks that make them up (each within the
-// placement; pixels outside within are not covered): a text in copy mode is drawn by painting
-// each mask. box is MeasureText of the same text. False when the text must take TextCoverage
-// (rotated, underlined or struck out, or off the whole-pixel grid).
+// The pixels TextCoverage would give, as the glyph masks and the underline and strike-out pixels
+// (lines) that make them up (pixels outside within are not covered): a text in copy mode is drawn
+// by painting each. box is MeasureText of the same text. False when the text must take
+// TextCoverage (the shortcuts are off, or a glyph has no usable mask).
 bool TextGlyphMasks(const LOGFONTA& font, const std::string& gbkText, int charExtra, const TextBox& box,
-                    const TextPlacement& at, std::vector<PlacedGlyph>& placed, RECT& within);
+                    const TextPlacement& at, std::vector<PlacedGlyph>& placed, Region& lines, RECT& within);
 // The glyph outlines as closed figures.
 std::vector<PointList> TextOutlines(const LOGFONTA& font, const std::string& gbkText, int charExtra,
                                     const TextPlacement& at);

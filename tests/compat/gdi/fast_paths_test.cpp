@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kW = 56, kH = 44;
+constexpr int kW = 56, kH = 44;  // the usual scene: small, so that every shape meets the edges
 
 // Turns the shortcuts to a setting for a scope and back on afterwards.
 class FastPathsSetting {
@@ -22,12 +22,13 @@ class FastPathsSetting {
   ~FastPathsSetting() { compat::SetDrawingFastPaths(true); }
 };
 
-const char* const kTexts[] = {"110kV 变电站", "1#主变 35kV", "Ig", "母线 A 段", "开关分闸", "W", "iiiiil", "电"};
+const char* const kTexts[] = {"110kV 变电站", "1#主变 35kV", "Ig", "母线 A 段", "开关分闸", "W", "iiiiil", "电",
+                              "1-2 一=_", "-"};
 const char* const kFaces[] = {"宋体", "Arial", "黑体", "Courier New"};
 
 class Scene {
  public:
-  explicit Scene(unsigned seed) : m_random(seed) {}
+  explicit Scene(unsigned seed, int width = kW, int height = kH) : m_random(seed), m_w(width), m_h(height) {}
 
   // Draws the scene on a fresh DC over surface; source is the surface blits read from.
   void Draw(compat::PixelSurface& surface, compat::PixelSurface& source) {
@@ -66,13 +67,13 @@ class Scene {
     static const COLORREF kColors[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 128, 255)};
     return Chance(50) ? kColors[Int(0, 3)] : RGB(Int(0, 255), Int(0, 255), Int(0, 255));
   }
-  int X() { return Int(-20, kW + 20); }
-  int Y() { return Int(-20, kH + 20); }
+  int X() { return Int(-20, m_w + 20); }
+  int Y() { return Int(-20, m_h + 20); }
   POINT Point() { return POINT{X(), Y()}; }
 
   RECT VisibleRect() {
-    if (Chance(60)) return RECT{0, 0, kW, kH};
-    return RECT{Int(-5, 20), Int(-5, 15), Int(30, kW + 5), Int(25, kH + 5)};
+    if (Chance(60)) return RECT{0, 0, m_w, m_h};
+    return RECT{Int(-5, 20), Int(-5, 15), Int(30, m_w + 5), Int(25, m_h + 5)};
   }
 
   void Mapping(HDC dc) {
@@ -88,7 +89,7 @@ class Scene {
   void Clip(HDC dc) {
     int kind = Int(0, 3);
     if (kind == 0) return;
-    HRGN region = CreateRectRgn(Int(-5, 25), Int(-5, 20), Int(20, kW + 5), Int(15, kH + 5));
+    HRGN region = CreateRectRgn(Int(-5, 25), Int(-5, 20), Int(20, m_w + 5), Int(15, m_h + 5));
     if (kind >= 2) {
       HRGN other = kind == 2 ? CreateRectRgn(X(), Y(), X(), Y()) : CreateEllipticRgn(X(), Y(), X(), Y());
       CombineRgn(region, region, other, Int(RGN_AND, RGN_DIFF));
@@ -131,7 +132,7 @@ class Scene {
 
   template <class Keep>
   void Primitive(HDC dc, HDC from, Keep keep) {
-    switch (Int(0, 12)) {
+    switch (Int(0, 14)) {
       case 0:
       case 1: Rectangle(dc, X(), Y(), X(), Y()); break;
       case 2: Ellipse(dc, X(), Y(), X(), Y()); break;
@@ -175,6 +176,12 @@ class Scene {
         DeleteObject(b);
         break;
       }
+      case 13: Chord(dc, X(), Y(), X(), Y(), X(), Y(), X(), Y()); break;
+      case 14: {
+        SetArcDirection(dc, Chance(50) ? AD_COUNTERCLOCKWISE : AD_CLOCKWISE);
+        Arc(dc, X(), Y(), X(), Y(), X(), Y(), X(), Y());
+        break;
+      }
       default: {
         static const DWORD kRops[] = {PATCOPY, PATINVERT, DSTINVERT, BLACKNESS, WHITENESS};
         PatBlt(dc, X(), Y(), Int(-10, 40), Int(-10, 40), kRops[Int(0, 4)]);
@@ -186,7 +193,7 @@ class Scene {
   template <class Keep>
   void Text(HDC dc, Keep keep) {
     LOGFONTA lf{};
-    lf.lfHeight = Chance(80) ? -Int(9, 20) : Int(10, 24);
+    lf.lfHeight = Chance(80) ? -Int(6, 20) : Int(7, 24);
     if (Chance(10)) lf.lfWidth = Int(4, 10);
     if (Chance(15)) lf.lfEscapement = Int(0, 3) * 300;
     lf.lfWeight = Chance(20) ? FW_BOLD : FW_NORMAL;
@@ -198,7 +205,7 @@ class Scene {
     static const UINT kAligns[] = {TA_LEFT | TA_TOP, TA_CENTER | TA_BASELINE, TA_RIGHT | TA_BOTTOM};
     SetTextAlign(dc, kAligns[Int(0, 2)]);
     SetTextCharacterExtra(dc, Chance(80) ? 0 : Int(-1, 3));
-    const char* text = kTexts[Int(0, 7)];
+    const char* text = kTexts[Int(0, 9)];
     int x = X(), y = Y();
     if (Chance(70)) {
       TextOut(dc, x, y, text, static_cast<int>(std::strlen(text)));
@@ -209,13 +216,14 @@ class Scene {
   }
 
   std::mt19937 m_random;
+  int m_w, m_h;
 };
 
-compat::PixelSurface Backdrop(unsigned seed) {
-  compat::PixelSurface s(kW, kH);
+compat::PixelSurface Backdrop(unsigned seed, int width = kW, int height = kH) {
+  compat::PixelSurface s(width, height);
   std::mt19937 random(seed);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) s.SetPixel(x, y, (x / 8 + y / 8) % 2 ? 0x808080 : static_cast<std::uint32_t>(random()));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) s.SetPixel(x, y, (x / 8 + y / 8) % 2 ? 0x808080 : static_cast<std::uint32_t>(random()));
   return s;
 }
 
@@ -253,6 +261,30 @@ TEST(FastPathsTest, RandomScenesMatchTheGeneralRoutePixelForPixel) {
     }
   }
   EXPECT_EQ(compat::LiveGdiObjectCount(), objectsBefore) << "a GDI object leaked";
+}
+
+// Larger scenes, where shapes and wide strokes reach well across the surface and not only over its
+// edges.
+TEST(FastPathsTest, LargerScenesMatchTheGeneralRoutePixelForPixel) {
+  constexpr int kWide = 230, kTall = 150;
+  int failures = 0;
+  for (unsigned seed = 1; seed <= 300 && failures < 5; ++seed) {
+    compat::PixelSurface source = Backdrop(seed * 7919u, kWide, kTall);
+    compat::PixelSurface fast = Backdrop(seed, kWide, kTall), general = Backdrop(seed, kWide, kTall);
+    {
+      FastPathsSetting on(true);
+      Scene(seed, kWide, kTall).Draw(fast, source);
+    }
+    {
+      FastPathsSetting off(false);
+      Scene(seed, kWide, kTall).Draw(general, source);
+    }
+    std::string difference = FirstDifference(fast, general);
+    if (!difference.empty()) {
+      ++failures;
+      ADD_FAILURE() << "scene " << seed << " differs at " << difference;
+    }
+  }
 }
 
 // The same screen-sized work the displays do: many boxes and labels on one surface, where the
@@ -339,6 +371,72 @@ TEST(GlyphCacheTest, StaysWithinItsBoundAndDrawsTheSame) {
   EXPECT_GT(peak, kLimit / 2) << "the cache was used";
   EXPECT_LE(peak, kLimit);
   EXPECT_EQ(FirstDifference(cached, general), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Arcs, chords, pies and ellipses far larger than the surface, which make only the points that can
+// show: the same pixels as the general route, in every mode and with every kind of pen.
+TEST(FastPathsTest, CurvesFarLargerThanTheSurfaceMatch) {
+  struct Case {
+    RECT box;
+    POINT start, end;
+    int kind;  // 0 arc, 1 chord, 2 pie, 3 ellipse
+  };
+  const Case cases[] = {
+      {{-3000, -3000, 60, 45}, {60, 0}, {0, 45}, 0},                   // the quarter through the surface
+      {{-50000, 40, 50000, 300000}, {50000, 100}, {-50000, 100}, 1},  // a nearly level top edge
+      {{-100000, -100000, 100000, 100000}, {100000, 10}, {10, -100000}, 2},
+      {{-100000, -100000, 100000, 100000}, {10, -100000}, {100000, 10}, 2},
+      {{20, -400000, 400040, 400000}, {0, 0}, {0, 60}, 1},             // the left end just inside
+      {{-7000, -7000, 7000, 7000}, {1, 0}, {1, 0}, 0},                 // the whole ellipse, nothing shows
+      {{-70, -80, 7000, 9000}, {-70, 40}, {3000, -80}, 2},
+      {{-100000, 20, 100000, 300000}, {0, 0}, {0, 0}, 3},
+      {{30, -9000, 9000, 9000}, {0, 0}, {0, 0}, 3},
+  };
+  struct Pen {
+    int style, width;
+  };
+  const Pen pens[] = {{PS_SOLID, 1}, {PS_SOLID, 5}, {PS_NULL, 1}, {PS_DOT, 1}};
+  const int rops[] = {R2_COPYPEN, R2_XORPEN};
+  int drawn = 0;
+  for (const Case& c : cases)
+    for (const Pen& p : pens)
+      for (int rop : rops) {
+        // Both arc directions, taken in turn.
+        const int direction = (&c - cases + &p - pens) % 2 ? AD_COUNTERCLOCKWISE : AD_CLOCKWISE;
+        {
+          auto draw = [&](compat::PixelSurface& surface, bool fast) {
+            FastPathsSetting setting(fast);
+            HDC dc = compat::CreateSurfaceDC(&surface, POINT{0, 0}, RECT{0, 0, surface.Width(), surface.Height()});
+            HPEN pen = CreatePen(p.style, p.width, RGB(200, 0, 40));
+            HBRUSH brush = CreateSolidBrush(RGB(20, 90, 200));
+            HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
+            SetROP2(dc, rop);
+            SetArcDirection(dc, direction);
+            const RECT& b = c.box;
+            if (c.kind == 0) Arc(dc, b.left, b.top, b.right, b.bottom, c.start.x, c.start.y, c.end.x, c.end.y);
+            if (c.kind == 1) Chord(dc, b.left, b.top, b.right, b.bottom, c.start.x, c.start.y, c.end.x, c.end.y);
+            if (c.kind == 2) Pie(dc, b.left, b.top, b.right, b.bottom, c.start.x, c.start.y, c.end.x, c.end.y);
+            if (c.kind == 3) Ellipse(dc, b.left, b.top, b.right, b.bottom);
+            SelectObject(dc, oldPen);
+            SelectObject(dc, oldBrush);
+            DeleteObject(pen);
+            DeleteObject(brush);
+            DeleteDC(dc);
+          };
+          compat::PixelSurface fast = Backdrop(7, 60, 45), general = Backdrop(7, 60, 45);
+          draw(fast, true);
+          draw(general, false);
+          SCOPED_TRACE("case " + std::to_string(&c - cases) + " pen " + std::to_string(&p - pens) + " rop " +
+                       std::to_string(rop) + " direction " + std::to_string(direction));
+          EXPECT_EQ(FirstDifference(fast, general), "");
+          if (!FirstDifference(fast, Backdrop(7, 60, 45)).empty()) ++drawn;
+        }
+      }
+  EXPECT_GT(drawn, 20) << "the arcs reach the surface";
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "gdi_test_support.h"
 
+#include "compat/gdi/drawing_speed.h"
+
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,6 +73,53 @@ TEST_F(TextTest, GbkTextDrawsGlyphsInsideItsMeasuredBox) {
   EXPECT_LT(ink.right, 20 + size.cx + 1);
   EXPECT_LT(ink.bottom, 30 + size.cy);
   EXPECT_GT(ink.Width(), size.cx / 2);
+}
+
+// Strokes thinner than a pixel that fall between pixel centres at small sizes (the face's own
+// hinting turns the rasteriser's dropout control off) still leave a line of pixels: across the
+// glyph for level bars, in the measured box, the same with the shortcuts on and off, and upright
+// or turned.
+TEST_F(TextTest, ThinStrokesAtSmallSizesAreNotLost) {
+  struct Case {
+    const char* text;
+    int height;
+    int escapement;
+    int minRun;  // the longest level run of ink at least this long
+  };
+  const Case cases[] = {
+      {"-", -12, 0, 3}, {"-", -7, 0, 1},  {"-", -8, 0, 2},  {"_", -9, 0, 3},   {"一", -8, 0, 6},
+      {"一", -13, 0, 8}, {"—", -10, 0, 8}, {"=", -10, 0, 3}, {"+", -10, 0, 3},  {"-", -12, 900, 1},
+  };
+  for (const Case& c : cases) {
+    for (bool fast : {true, false}) {
+      SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.height) + (fast ? " fast" : " general"));
+      compat::SetDrawingFastPaths(fast);
+      surface.Fill(kBackground);
+      UseFont(c.height, c.escapement);
+      SIZE size{};
+      ASSERT_TRUE(GetTextExtentPoint32(dc, c.text, static_cast<int>(std::strlen(c.text)), &size));
+      ASSERT_TRUE(TextOut(dc, 40, 60, c.text, static_cast<int>(std::strlen(c.text))));
+      compat::SetDrawingFastPaths(true);
+      SelectObject(dc, m_oldFont);
+      DeleteObject(m_font);
+      m_font = nullptr;
+      InkBox ink = Ink();
+      ASSERT_GT(ink.count, 0) << "the glyph vanished";
+      if (c.escapement == 0) {
+        EXPECT_GE(ink.left, 40);
+        EXPECT_GE(ink.top, 60);
+        EXPECT_LE(ink.right, 40 + size.cx);
+        EXPECT_LT(ink.bottom, 60 + size.cy);
+      }
+      int longest = 0;
+      for (int y = ink.top; y <= ink.bottom; ++y)
+        for (int x = ink.left, run = 0; x <= ink.right; ++x) {
+          run = Px(x, y) != kBackground ? run + 1 : 0;
+          longest = std::max(longest, run);
+        }
+      EXPECT_GE(longest, c.minRun) << Picture(80, 80);
+    }
+  }
 }
 
 TEST_F(TextTest, AlignmentMovesTheTextAroundTheReferencePoint) {
