@@ -124,6 +124,8 @@ void Report(const char* text) {
 }  // namespace
 
 BOOL CWardeckView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  // A message-map entry (of a class derived from the view) comes before the table.
+  if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   if (pHandlerInfo == nullptr && FindCommand(nID) != nullptr) {
     if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && pExtra != nullptr) {
       if (UpdateViewCommand(nID, static_cast<CCmdUI*>(pExtra))) return TRUE;

@@ -306,8 +306,15 @@ TEST_F(CommandsTest, ProgramsStartFromBesideTheProgramWithoutAShell) {
   std::snprintf(entry.name, sizeof entry.name, "维护");
   std::snprintf(entry.commandLine, sizeof entry.commandLine, "Sondrel.exe a;touch \"b c\"");
   programs.push_back(entry);
+  STRUCT_EMBEDPROG missing{};
+  std::snprintf(missing.name, sizeof missing.name, "报表");
+  std::snprintf(missing.commandLine, sizeof missing.commandLine, "NoSuchReportTool -x");
+  programs.push_back(missing);
 
-  Command(32911 + 1);  // beyond the list
+  Command(32911 + 1);  // a program that is not there: said, not silently dropped
+  EXPECT_EQ("报表程序启动失败：NoSuchReportTool -x", Tip());
+  EXPECT_NE(std::string::npos, Log().find("NoSuchReportTool"));
+  Command(32911 + 2);  // beyond the list
   Command(33150);
   Command(32911);
   std::vector<std::string> runs = SondrelRunsWhen(root_, 2);
