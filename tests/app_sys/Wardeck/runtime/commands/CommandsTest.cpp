@@ -253,8 +253,32 @@ TEST_F(CommandsTest, EmptyRecallTableIsReported) {
   EXPECT_TRUE(Sent().empty());
 }
 
+// Every line of the training records under data/training.
+std::string TrainingRecords(const RuntimeRoot& root) {
+  std::string all;
+  const std::filesystem::path folder = root.Join("data/training");
+  if (!std::filesystem::exists(folder)) return all;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);) all += line + "\n";
+  }
+  return all;
+}
+
 TEST_F(CommandsTest, ExitNeedsTheOperatorRightOfWhoeverLogsIn) {
+  // With the training library: a run begun from the menu ends its trainee's log-in on exit.
+  std::string ini = root_.ReadFile("cfg/Wardeckcfg.ini");
+  const size_t at = ini.find("EnableDTS=0");
+  ASSERT_NE(std::string::npos, at);
+  ini.replace(at, 11, "EnableDTS=1");
+  root_.WriteFile("cfg/Wardeckcfg.ini", ini);
   Start(kDispatcher);
+  ASSERT_NE(nullptr, frame_->GetTraining().Lesson);
+  EXPECT_FALSE(MenuStates(view_, {33240})[33240].enabled);
+  Command(33238);
+  EXPECT_TRUE(MenuStates(view_, {33240})[33240].enabled);
+  EXPECT_NE(std::string::npos, TrainingRecords(root_).find(" begin dispatcher"));
+
   compat::modal::QueueAnswer(IDOK, std::string(kMaint.name) + "\n" + kMaint.password);
   Command(32781);
   std::vector<compat::modal::Shown> shown = compat::modal::ShownMessageBoxes();
@@ -272,6 +296,7 @@ TEST_F(CommandsTest, ExitNeedsTheOperatorRightOfWhoeverLogsIn) {
   compat::PumpPendingMessages();
   EXPECT_FALSE(::IsWindow(frameWindow_));
   frame_ = nullptr;
+  EXPECT_NE(std::string::npos, TrainingRecords(root_).find(" logout dispatcher")) << TrainingRecords(root_);
 }
 
 std::vector<std::string> SondrelRuns(const RuntimeRoot& root) {
