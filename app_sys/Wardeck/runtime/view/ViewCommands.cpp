@@ -271,7 +271,12 @@ void CWardeckView::ProtectionCommand(UINT id) {
   CMainFrame* frame = g_pMainFrame;
   if (frame == nullptr) return;
   const int slot = 12 + static_cast<int>(id - 33200);
-  auto* dlg = static_cast<CProtectionDlg*>(frame->GetControlDlg(slot));
+  CWnd* held = frame->GetControlDlg(slot);
+  auto* dlg = dynamic_cast<CProtectionDlg*>(held);
+  if (held != nullptr && dlg == nullptr) {
+    kprintf(wardeck::kWardeckLogModule, 0, 2, "控制窗口槽 %d 不是保护窗口", slot);
+    return;
+  }
   if (dlg == nullptr) {
     UINT templateId = 0;
     switch (id) {
