@@ -147,6 +147,16 @@ class CMainFrame : public CMDIFrameWnd {
   void LoadDiagnoseDll();
   void InitTips();
 
+  // Camera control for display scripts (CameraControl.cpp). Each request finds the camera of a
+  // point in the model, loads the camera library from beside the program and drives it; every
+  // failure ends the request with a log line and nothing shown.
+  void FindCameraNo(char* text, int cameraType, const char* pointCode);
+  void CctvPtzByCode(const char* pointCode, int command, int parameter);
+  void CctvPresetByCode(const char* pointCode, int preset);
+  void CctvMultiPreset(const char* code1, int preset1, const char* code2, int preset2, const char* code3, int preset3,
+                       const char* code4, int preset4);
+  void CctvGotoDevice(const char* deviceCode);
+
   // Set by the exit command right before it closes the frame.
   void SetExitAllowed(int allowed) { exitAllowed_ = allowed; }
   int IsExitAllowed() const { return exitAllowed_; }

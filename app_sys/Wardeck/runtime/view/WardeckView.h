@@ -101,6 +101,22 @@ class CWardeckView : public CView {
   int IsSelTextColor() const { return m_bSelTextColor; }
   COLORREF GetSelTextColor() const { return m_crSelText; }
 
+  // ---- operator commands (ViewCommands*.cpp) ----
+  // The commands of the context menus: their rules enable the menu items, and a command with a
+  // rule checks it again when it runs; a refused one is logged and shown as the message tip.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  // Disturbance-recall groups still to start, paced by a timer of the view: group number and the
+  // seconds to wait after it.
+  struct PendingRecallGroup {
+    int group;
+    int period;
+  };
+  int GetPendingRecallCount() const { return static_cast<int>(m_PendingRecall.size()); }
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+
   void OnDraw(CDC* pDC) override;
   void OnInitialUpdate() override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -136,6 +152,21 @@ class CWardeckView : public CView {
   void CloseDisplayWnd(CGWnd* wnd);
   bool HasDisplayWnd(CGWnd* wnd) const;
   std::vector<CGWnd*> DisplayWndsNewestFirst() const;
+
+  // ---- operator commands ----
+  bool RunViewCommand(UINT id);
+  bool UpdateViewCommand(UINT id, CCmdUI* ui);
+  void OpenDisplayFileCommand();
+  void ExitCommand();
+  void SequenceControlCommand();
+  void ProtectionCommand(UINT id);
+  void StationCommand(int code);
+  void DisturbanceRecallCommand();
+  void StartNextRecallGroup();
+  static void CALLBACK RecallTimerProc(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
+  void StartProgram(const char* commandLine, const char* what);
+  void PrintCommand(UINT id);
+  std::vector<PendingRecallGroup> m_PendingRecall;
 
   CPtrList m_DisplayWnds{10};
   CPtrList m_History{10};

@@ -1,0 +1,423 @@
+// The view's operator commands: the command table with its enabling rules, and the handlers. A
+// command with a rule checks it again when it runs (a command can reach the view without its menu
+// item), so a refused command is logged and shown as the main frame's message tip, never sent.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Cadwin.h"
+#include "Fennick/ScdCsi.h"
+#include "Havrel/Select.h"
+#include "Jonquel/Rbac.h"
+#include "Ostrum/Dialogs.h"
+#include "Ostrum/Ids.h"
+#include "Sorbin/DBOption.h"
+#include "../../WardeckLog.h"
+#include "afxcdlg.h"
+#include "compat/gbk.h"
+#include "compat/sys/library.h"
+#include "compat/sys/process.h"
+#include "compat/wnd/modal.h"
+#include "compat/wnd/timer_api.h"
+#include "display/GWnd.h"
+#include "shell/MainFrame.h"
+#include "view/StationArea.h"
+#include "view/ViewServices.h"
+#include "view/WardeckView.h"
+
+#ifndef OFN_ENABLEHOOK
+#define OFN_ENABLEHOOK 0x00000020
+#endif
+
+namespace {
+
+enum class Rule { None, Operator, TrainingEnd };
+
+struct ViewCommand {
+  UINT first;
+  UINT last;
+  Rule rule;
+  const char* name;  // for the log and the refusal
+};
+
+constexpr UINT kFilePrint = 57607;
+constexpr UINT kFilePrintDirect = 57608;
+constexpr UINT kFilePrintPreview = 57609;
+constexpr UINT kEmbeddedFirst = 32911;
+constexpr UINT kViewMarkFirst = 33071;
+constexpr UINT_PTR kRecallTimer = 42001;
+
+// Every command the view answers, with its rule. The protection commands and the release of a
+// station's alarm inhibition need "operator" as their counterparts in the display window do.
+const ViewCommand kCommands[] = {
+    {32771, 32771, Rule::None, "打开图形"},
+    {32772, 32772, Rule::None, "报警消音"},
+    {32774, 32774, Rule::None, "登录"},
+    {32780, 32780, Rule::None, "注销"},
+    {32781, 32781, Rule::Operator, "退出系统"},
+    {32866, 32866, Rule::Operator, "启动追忆"},
+    {32878, 32878, Rule::Operator, "事故返演"},
+    {33007, 33007, Rule::Operator, "停闪某站遥信"},
+    {33022, 33030, Rule::Operator, "调度操作"},
+    {33031, 33034, Rule::None, "调度操作"},
+    {33035, 33035, Rule::Operator, "抑制告警"},
+    {33036, 33036, Rule::None, "实时数据"},
+    {33071, 33130, Rule::None, "视图标记"},
+    {32911, 32950, Rule::None, "嵌入程序"},
+    {33150, 33150, Rule::None, "数据维护"},
+    {33165, 33165, Rule::Operator, "解除厂站告警"},
+    {33168, 33168, Rule::Operator, "抑制厂站告警"},
+    {33174, 33174, Rule::Operator, "独占通道抄收数据"},
+    {33175, 33175, Rule::Operator, "手工抄收通道数据"},
+    {33176, 33176, Rule::Operator, "重点抄收通道数据"},
+    {33192, 33192, Rule::None, "快照"},
+    {33200, 33200, Rule::Operator, "取保护定值"},
+    {33201, 33201, Rule::Operator, "设定保护定值"},
+    {33202, 33202, Rule::Operator, "保护复归"},
+    {33238, 33239, Rule::None, "培训"},
+    {33240, 33240, Rule::TrainingEnd, "结束培训"},
+    {33241, 33241, Rule::Operator, "培训结果"},
+    {33242, 33242, Rule::None, "培训报告"},
+    {kFilePrint, kFilePrintPreview, Rule::None, "打印"},
+};
+
+const ViewCommand* FindCommand(UINT id) {
+  for (const ViewCommand& c : kCommands) {
+    if (id >= c.first && id <= c.last) return &c;
+  }
+  return nullptr;
+}
+
+bool HasOperator() { return (RBAC_CheckPrivilege("operator") & 0xFF) != 0; }
+
+bool RuleHolds(Rule rule) {
+  switch (rule) {
+    case Rule::None: return true;
+    case Rule::Operator: return HasOperator();
+    case Rule::TrainingEnd: {
+      const TrainingEntries* t = g_pMainFrame != nullptr ? &g_pMainFrame->GetTraining() : nullptr;
+      return t != nullptr && t->IsStart != nullptr && t->IsStart() != 0 && HasOperator();
+    }
+  }
+  return false;
+}
+
+// The workstation's user as the access-control library has it now (the frame takes changes over
+// on its own time).
+std::string UserName() {
+  char user[64] = {};
+  RBAC_GetUserRoleDescription(user, nullptr, nullptr, nullptr);
+  return user;
+}
+
+void Tip(const char* text) {
+  if (g_pMainFrame != nullptr) g_pMainFrame->ShowTip(text);
+}
+
+// A command that did not go out: a log line and the message tip.
+void Report(const char* text) {
+  kprintf(wardeck::kWardeckLogModule, 0, 2, "用户 %s: %s", UserName().c_str(), text);
+  Tip(text);
+}
+
+}  // namespace
+
+BOOL CWardeckView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  // A message-map entry (of a class derived from the view) comes before the table.
+  if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (pHandlerInfo == nullptr && FindCommand(nID) != nullptr) {
+    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && pExtra != nullptr) {
+      if (UpdateViewCommand(nID, static_cast<CCmdUI*>(pExtra))) return TRUE;
+    } else if (nCode == CN_COMMAND) {
+      if (RunViewCommand(nID)) return TRUE;
+    }
+  }
+  return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+bool CWardeckView::UpdateViewCommand(UINT id, CCmdUI* ui) {
+  const ViewCommand* command = FindCommand(id);
+  if (command == nullptr) return false;
+  ui->Enable(RuleHolds(command->rule));
+  if (id >= 33022 && id <= 33036) ui->SetCheck(m_nOperMode == static_cast<int>(id) ? 1 : 0);
+  return true;
+}
+
+bool CWardeckView::RunViewCommand(UINT id) {
+  const ViewCommand* command = FindCommand(id);
+  if (command == nullptr) return false;
+  // Exit asks for a fresh log-in first and checks the right of whoever logged in.
+  if (id != 32781 && !RuleHolds(command->rule)) {
+    char text[160];
+    std::snprintf(text, sizeof text, "账号没有操作权限，命令“%s”未执行！", command->name);
+    kprintf(wardeck::kWardeckLogModule, 0, 2, "用户 %s 的命令 %u (%s) 被拒绝: 没有权限", UserName().c_str(), id,
+            command->name);
+    Tip(text);
+    return true;
+  }
+  CMainFrame* frame = g_pMainFrame;
+  const TrainingEntries* training = frame != nullptr ? &frame->GetTraining() : nullptr;
+  switch (id) {
+    case 32771: OpenDisplayFileCommand(); return true;
+    case 32772: NotifyPlugIns(2, nullptr); return true;
+    case 32774:
+      RBAC_Login(nullptr, 3, 1, 0, 0);
+      // The full change check (role, area, views) belongs to the frame's periodic duties; the
+      // user and role the commands name are taken over here.
+      if (frame != nullptr) {
+        char user[64] = {}, role[256] = {};
+        RBAC_GetUserRoleDescription(user, nullptr, nullptr, role);
+        if (frame->GetUserName() != user || frame->GetRoleDescription() != role) frame->SetUser(user, role);
+      }
+      ClearHistory();
+      return true;
+    case 32780: RBAC_LoginLock(); return true;
+    case 32781: ExitCommand(); return true;
+    case 32866: DisturbanceRecallCommand(); return true;
+    case 32878:
+      // The accident recall dialog comes with the trend and recall windows.
+      m_nOperMode = 0;
+      return true;
+    case 33007: StationCommand(1); return true;
+    case 33168: StationCommand(20); return true;
+    case 33165: StationCommand(21); return true;
+    case 33030: SequenceControlCommand(); return true;
+    case 33150: StartProgram("Sondrel.exe", "数据维护"); return true;
+    case 33174: { UniqueModeDlg dlg; dlg.DoModal(); return true; }
+    case 33175: { MenualModeDlg dlg; dlg.DoModal(); return true; }
+    case 33176: { FocusModeDlg dlg; dlg.DoModal(); return true; }
+    case 33192: { SnapOstrum dlg; dlg.DoModal(); return true; }
+    case 33200:
+    case 33201:
+    case 33202: ProtectionCommand(id); return true;
+    case 33238: if (training != nullptr && training->Lesson != nullptr) training->Lesson(); return true;
+    case 33239: if (training != nullptr && training->Manage != nullptr) training->Manage(); return true;
+    case 33240: if (training != nullptr && training->End != nullptr) training->End(); return true;
+    case 33241: if (training != nullptr && training->Result != nullptr) training->Result(); return true;
+    case 33242: if (training != nullptr && training->Report != nullptr) training->Report(); return true;
+    case kFilePrint:
+    case kFilePrintDirect:
+    case kFilePrintPreview: PrintCommand(id); return true;
+    default: break;
+  }
+  if (id >= 33022 && id <= 33036) {
+    m_nOperMode = m_nOperMode == static_cast<int>(id) ? 0 : static_cast<int>(id);
+    return true;
+  }
+  if (id >= kViewMarkFirst && id <= 33130) {
+    if (m_pBaseWnd != nullptr) m_pBaseWnd->OnViewMarkCommand(id);
+    return true;
+  }
+  if (id >= kEmbeddedFirst && id <= 32950) {
+    const size_t index = id - kEmbeddedFirst;
+    if (frame != nullptr && index < frame->GetSettings().embeddedPrograms.size()) {
+      const STRUCT_EMBEDPROG& program = frame->GetSettings().embeddedPrograms[index];
+      char line[sizeof program.commandLine + 1] = {};
+      std::memcpy(line, program.commandLine, sizeof program.commandLine);
+      StartProgram(line, program.name);
+    }
+    return true;
+  }
+  return true;
+}
+
+void CWardeckView::OpenDisplayFileCommand() {
+  char all[128] = {};
+  if (::LoadString(nullptr, AFX_IDS_ALLFILTER, all, sizeof all) <= 0) std::snprintf(all, sizeof all, "*.*");
+  std::string filter = std::string("图形文件(*.svm)|*.svm|") + all + "|*.*||";
+  CFileDialog dlg(TRUE, nullptr, nullptr,
+                  OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLEHOOK | OFN_HIDEREADONLY,
+                  filter.c_str(), this);
+  CString folder = Services()->GetRootPath() + "\\graph";
+  dlg.m_ofn.lpstrTitle = "读图形文件";
+  dlg.m_ofn.lpstrInitialDir = folder;
+  if (dlg.DoModal() != IDOK) return;
+  OpenDisplay(dlg.GetPathName(), 1, 0, nullptr, nullptr, nullptr);
+}
+
+void CWardeckView::ExitCommand() {
+  if (!RBAC_Login(nullptr, 3, 1, 0, 1)) return;
+  if (!HasOperator()) {
+    kprintf(wardeck::kWardeckLogModule, 0, 2, "用户 %s 的命令 32781 (退出系统) 被拒绝: 没有权限", UserName().c_str());
+    AfxMessageBox("账号没有退出权限！", MB_OK);
+    return;
+  }
+  CMainFrame* frame = g_pMainFrame;
+  if (frame == nullptr) return;
+  if (frame->GetTraining().Logout != nullptr) frame->GetTraining().Logout(nullptr);
+  frame->SetExitAllowed(1);
+  frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void CWardeckView::SequenceControlCommand() {
+  m_nOperMode = 33030;
+  CMainFrame* frame = g_pMainFrame;
+  if (frame == nullptr) return;
+  constexpr int kSlot = 9;
+  if (frame->GetControlDlg(kSlot) == nullptr) {
+    auto* dlg = new CSeqYkDlg(this);
+    if (!dlg->Create(IDD_OSTRUM_SEQUENCE, this)) {
+      delete dlg;
+      Report("序列遥控窗口创建失败");
+      return;
+    }
+    frame->SetControlDlg(kSlot, dlg);
+  }
+  frame->GetControlDlg(kSlot)->ShowWindow(SW_SHOW);
+}
+
+void CWardeckView::ProtectionCommand(UINT id) {
+  CMainFrame* frame = g_pMainFrame;
+  if (frame == nullptr) return;
+  const int slot = 12 + static_cast<int>(id - 33200);
+  CWnd* held = frame->GetControlDlg(slot);
+  auto* dlg = dynamic_cast<CProtectionDlg*>(held);
+  if (held != nullptr && dlg == nullptr) {
+    kprintf(wardeck::kWardeckLogModule, 0, 2, "控制窗口槽 %d 不是保护窗口", slot);
+    return;
+  }
+  if (dlg == nullptr) {
+    UINT templateId = 0;
+    switch (id) {
+      case 33200: dlg = new CDlgGetPreValue(); templateId = IDD_OSTRUM_PROT_GET; break;
+      case 33201: dlg = new CDlgSetPreValue(); templateId = IDD_OSTRUM_PROT_SET; break;
+      default: dlg = new CDlgProtReset(); templateId = IDD_OSTRUM_PROT_RESET; break;
+    }
+    if (!dlg->Create(templateId, this)) {
+      delete dlg;
+      Report("保护窗口创建失败");
+      return;
+    }
+    frame->SetControlDlg(slot, dlg);
+  }
+  if (dlg->CreateDlgAccordingDev(nullptr)) dlg->ShowWindow(SW_SHOW);
+}
+
+void CWardeckView::StationCommand(int code) {
+  m_nOperMode = 0;
+  CMainFrame* frame = g_pMainFrame;
+  if (frame == nullptr) return;
+  CSelect* selector = frame->GetSelector();
+  if (selector == nullptr) {
+    selector = new CSelect;
+    selector->Init(1);
+    frame->SetSelector(selector);
+  }
+  _CON record{};
+  if (!selector->GetConValue("", record)) return;
+  char chosen[sizeof record.szCode + 1] = {};
+  std::memcpy(chosen, record.szCode, sizeof record.szCode);
+  const char* station = std::strcmp(chosen, "SYS") == 0 ? "SYSSTATION" : chosen;
+  std::string refusal;
+  if (!wardeck::StationInUserArea(station, refusal)) {
+    kprintf(wardeck::kWardeckLogModule, 0, 2, "用户 %s 的厂站命令 %d (%s) 被拒绝", UserName().c_str(), code, station);
+    Report(refusal.c_str());
+    return;
+  }
+  CScdCsi* csi = frame->GetScdCsi();
+  if (csi == nullptr) return;
+  if (!csi->SubstControl(frame->GetUserName(), station, code)) {
+    char text[160];
+    std::snprintf(text, sizeof text, "厂站 %s 的命令 %d 发送失败！", station, code);
+    Report(text);
+  }
+}
+
+void CWardeckView::DisturbanceRecallCommand() {
+  m_nOperMode = 0;
+  CKV_DBOption db;
+  char sql[256];
+  std::snprintf(sql, sizeof sql,
+                "select F4039_DISTURBGROUPCODE,F4039_DISTURBGROUPNO,F4039_PERIOD from %s.dbo.%s order by "
+                "F4039_DISTURBGROUPNO",
+                "KVMODEL", "TB4039_DISTURBGROUP");
+  if (db.BeginSelectRcdSet(sql, KVDB_MODEL_SELECTOR) != 1) {
+    Report("读追忆参数表失败");
+    return;
+  }
+  const int count = db.GetRcdCount();
+  if (count < 1) {
+    db.EndSelectRcdSet();
+    AfxMessageBox("追忆参数表为空");
+    return;
+  }
+  std::vector<CString> texts(static_cast<size_t>(count));
+  std::vector<int> groups(static_cast<size_t>(count)), periods(static_cast<size_t>(count));
+  std::vector<int> flags(static_cast<size_t>(count), 0);
+  for (int i = 0; i < count; ++i) {
+    groups[i] = db.GetIntVal(i, 1);
+    periods[i] = db.GetIntVal(i, 2);
+    texts[i].Format("%s(%d号追忆组)", db.GetStringVal(i, 0, ""), groups[i]);
+  }
+  db.EndSelectRcdSet();
+  CDlgSelectItem dlg(count, texts.data(), flags.data());
+  if (dlg.DoModal() != IDOK) return;
+  // Groups start in order, each (period + 1) s after the one before, paced by a timer so the
+  // screen keeps working meanwhile. A new recall replaces what an earlier one still had queued.
+  KillTimer(kRecallTimer);
+  m_PendingRecall.clear();
+  for (int i = 0; i < count; ++i) {
+    if (flags[i] > 0) m_PendingRecall.push_back({groups[i], periods[i]});
+  }
+  StartNextRecallGroup();
+}
+
+void CWardeckView::StartNextRecallGroup() {
+  if (m_PendingRecall.empty()) return;
+  const PendingRecallGroup next = m_PendingRecall.front();
+  m_PendingRecall.erase(m_PendingRecall.begin());
+  CMainFrame* frame = g_pMainFrame;
+  CScdCsi* csi = frame != nullptr ? frame->GetScdCsi() : nullptr;
+  if (csi != nullptr && !csi->StartPdr(frame->GetUserName(), "", static_cast<std::uint8_t>(next.group))) {
+    char text[120];
+    std::snprintf(text, sizeof text, "%d号追忆组启动失败！", next.group);
+    Report(text);
+  }
+  if (m_PendingRecall.empty() || m_hWnd == nullptr) return;
+  const long long wait = (static_cast<long long>(next.period) + 1) * 1000;
+  const UINT elapse = static_cast<UINT>(wait < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM
+                                        : wait > 0x7FFFFFFF     ? 0x7FFFFFFF
+                                                                : wait);
+  ::SetTimer(m_hWnd, kRecallTimer, elapse, &CWardeckView::RecallTimerProc);
+}
+
+void CALLBACK CWardeckView::RecallTimerProc(HWND hwnd, UINT message, UINT_PTR id, DWORD time) {
+  (void)message;
+  (void)time;
+  ::KillTimer(hwnd, id);
+  auto* view = dynamic_cast<CWardeckView*>(CWnd::FromHandlePermanent(hwnd));
+  if (view != nullptr) view->StartNextRecallGroup();
+}
+
+void CWardeckView::StartProgram(const char* commandLine, const char* what) {
+  if (commandLine == nullptr || *commandLine == '\0') return;
+  std::string line = commandLine;
+  // The data maintenance tool is taken only from beside the program, never from the current
+  // folder or the search path.
+  if (std::strcmp(commandLine, "Sondrel.exe") == 0) {
+    std::string folder;
+    if (!gbk::FromUtf8(compat::ProgramFolder(), folder)) folder.clear();
+    const std::string path = folder + "/Sondrel.exe";
+    if (folder.empty() || compat::FindProgram(path).empty()) {
+      char text[200];
+      std::snprintf(text, sizeof text, "%s程序 Sondrel 不在程序目录中", what);
+      Report(text);
+      return;
+    }
+    line = "\"" + path + "\"";
+  }
+  STARTUPINFO startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  std::vector<char> buffer(line.begin(), line.end());
+  buffer.push_back('\0');
+  if (!CreateProcess(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    char text[200];
+    std::snprintf(text, sizeof text, "%s程序启动失败：%.100s", what, commandLine);
+    Report(text);
+    return;
+  }
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+}
