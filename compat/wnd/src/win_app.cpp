@@ -188,11 +188,15 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, in
     return 1;
   }
   if (!app->InitApplication()) return -1;
+  int code = 0;
   if (!app->InitInstance()) {
     if (app->m_pMainWnd != nullptr && ::IsWindow(app->m_pMainWnd->m_hWnd)) app->m_pMainWnd->DestroyWindow();
-    return app->ExitInstance();
+    code = app->ExitInstance();
+  } else {
+    code = app->Run();
   }
-  return app->Run();
+  compat::display::Stop();
+  return code;
 }
 
 // ---- Profile settings ----

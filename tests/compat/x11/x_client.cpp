@@ -1,0 +1,33 @@
+// Xlib's names clash with the test framework's and compat's: they stay in this file.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <string>
+
+#include "x_client.h"
+
+namespace x11test {
+
+XClient::XClient(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
+
+XClient::~XClient() {
+  if (m_display) XCloseDisplay(static_cast<::Display*>(m_display));
+}
+
+std::string XClient::CursorName() {
+  XFixesCursorImage* image = XFixesGetCursorImage(static_cast<::Display*>(m_display));
+  std::string name = image && image->name ? image->name : "";
+  if (image) XFree(image);
+  return name;
+}
+
+POINT XClient::Pointer() {
+  auto* display = static_cast<::Display*>(m_display);
+  ::Window root = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+  return POINT{x, y};
+}
+
+}  // namespace x11test

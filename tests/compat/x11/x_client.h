@@ -1,0 +1,27 @@
+// The test's own connection to the X server, kept apart from Xlib's names.
+#pragma once
+
+#include <string>
+
+#include "compat/wintypes.h"
+
+namespace x11test {
+
+// A connection of the test's own to the server (closed before the server goes): what the
+// pointer shows and where it is.
+class XClient {
+ public:
+  explicit XClient(const std::string& display);
+  ~XClient();
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+  bool Connected() const { return m_display != nullptr; }
+  // The name the current cursor was given (XFixes), empty when it has none.
+  std::string CursorName();
+  POINT Pointer();
+
+ private:
+  void* m_display;
+};
+
+}  // namespace x11test
