@@ -768,6 +768,11 @@ void X11Presenter::HandleKey(XEvent& event, Monitor& monitor) {
   }
   std::string gbk = text.empty() ? std::string() : compat::x11::TypedTextToGbk(text);
   int virtualKey = keysym != NoSymbol ? compat::x11::VirtualKeyFromKeysym(keysym) : 0;
+  // Control characters (Return, Tab, Ctrl+letter) come from TranslateMessage, as on the hardware:
+  // a key that an accelerator takes then gives no character.
+  if (virtualKey != 0 && std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+    gbk.clear();
+  }
   bool repeat = m_keysDown.count(keycode) != 0;
   m_keysDown[keycode] = virtualKey;
   if (virtualKey != 0) {

@@ -1,5 +1,7 @@
 // The composed screen on a real X server, and the server's input back into the program.
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <thread>
 
@@ -128,7 +130,7 @@ TEST_F(Presenting, ADragWithCaptureFollowsThePointerOntoTheNextMonitor) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(Presenting, ControlSRunsTheAcceleratorOnce) {
+TEST_F(Presenting, ControlSRunsTheAcceleratorOnceAndTypesNothing) {
   HWND window = CreateRecorder(RECT{100, 100, 400, 400}, RGB(240, 240, 240));
   SetFocus(window);
   ACCEL entry{};
@@ -143,22 +145,39 @@ TEST_F(Presenting, ControlSRunsTheAcceleratorOnce) {
     for (const Received& r : Recorder::Instance().Of(window, WM_COMMAND)) count += LOWORD(r.wParam) == 4001;
     return count;
   };
+  // The program's own loop: accelerators first. A watchdog's message bounds the wait.
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    finished.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
+    PostMessage(window, WM_NULL, 0, 0);
+  });
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   bool released = false;
   while (!released && std::chrono::steady_clock::now() < deadline) {
     MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_KEYUP && msg.wParam == VK_CONTROL) released = true;
-      if (TranslateAccelerator(window, table, &msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      WaitMessage();
+      continue;
     }
-    compat::PumpMessagesUntil([&] { return released; }, 20);
+    if (msg.message == WM_KEYUP && msg.wParam == VK_CONTROL) released = true;
+    if (TranslateAccelerator(window, table, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
   }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+  }
+  finished.notify_all();
+  watchdog.join();
+  compat::PumpPendingMessages();
   EXPECT_TRUE(released);
   EXPECT_EQ(commands(), 1u);
-  auto downs = Recorder::Instance().Of(window, WM_KEYDOWN);
-  ASSERT_FALSE(downs.empty());
+  // The accelerator took the key: no control character follows it.
+  EXPECT_TRUE(Recorder::Instance().Of(window, WM_CHAR).empty());
   DestroyAcceleratorTable(table);
 }
 
