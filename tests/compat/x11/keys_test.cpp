@@ -117,15 +117,13 @@ class DisplaySetting : public ::testing::TestWithParam<SettingCase> {};
 
 TEST_P(DisplaySetting, DecidesHowTheProgramStarts) {
   const SettingCase& c = GetParam();
-  const char* binary = std::getenv("PROJECT_BINARY_DIR");
-  ASSERT_NE(binary, nullptr);
   setenv("COMPAT_DISPLAY", c.setting, 1);
   if (c.display) {
     setenv("DISPLAY", c.display, 1);
   } else {
     unsetenv("DISPLAY");
   }
-  ToolRun run = RunProgram(std::string(binary) + "/bin/x11_probe", {});
+  ToolRun run = RunProgram(X11_PROBE_PATH, {});
   unsetenv("COMPAT_DISPLAY");
   unsetenv("DISPLAY");
   EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
