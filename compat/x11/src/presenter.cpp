@@ -651,6 +651,11 @@ void X11Presenter::HandleEvent(XEvent& event) {
   }
   // The input method sees every event first and may keep it.
   if (XFilterEvent(&event, None)) return;
+  if (event.type == MappingNotify) {
+    // The keyboard's layout changed: keys are looked up in the new one.
+    XRefreshKeyboardMapping(&event.xmapping);
+    return;
+  }
   Monitor* monitor = MonitorOf(event.xany.window);
   if (monitor == nullptr) return;
   auto at = [&](int x, int y) { return POINT{monitor->area.left + x, monitor->area.top + y}; };

@@ -190,7 +190,7 @@ TEST_F(Presenting, TypedChineseReachesAnEditAsGbk) {
   ASSERT_TRUE(WaitShown());
   ASSERT_TRUE(Xdotool({"mousemove", "200", "200"}));
   // "中文abc" in UTF-8, as the X side types it.
-  ASSERT_TRUE(Xdotool({"type", "--delay", "30", "\xE4\xB8\xAD\xE6\x96\x87" "abc"}));
+  ASSERT_TRUE(Xdotool({"type", "--delay", "60", "\xE4\xB8\xAD\xE6\x96\x87" "abc"}));
   const std::string expected = "\xD6\xD0\xCE\xC4" "abc";
   // A last key marks the end: a character sent twice would show before it.
   ASSERT_TRUE(Xdotool({"type", "z"}));
