@@ -32,10 +32,13 @@
 #include <vector>
 
 #include "compat/diag.h"
+#include "compat/paths.h"
+#include "compat/res/resources.h"
 #include "compat/wnd/cursor_api.h"
 #include "compat/wnd/display.h"
 #include "compat/wnd/input_driver.h"
 #include "compat/wnd/screen.h"
+#include "compat/x11/cursor_image.h"
 #include "compat/x11/keys.h"
 
 namespace {
@@ -171,6 +174,8 @@ class X11Presenter : public compat::display::Presenter {
   void PresentFrame();
   void PutRect(Monitor& monitor, const RECT& rect);
   void ApplyCursor();
+  // A cursor of the program's resources or a cursor file; 0 when it cannot be read.
+  Cursor ProgramCursor(const std::string& name);
   void ApplyWarp();
   Monitor* MonitorOf(Window window);
   void Queue(InputEvent event);
@@ -815,21 +820,55 @@ void X11Presenter::ApplyCursor() {
     for (const auto& known : kCursorShapes) {
       if (name == known[0]) shape = known[1];
     }
-    if (shape.empty()) {
-      // The program's own cursors show as the arrow.
-      name = "IDC_ARROW";
-      shape = "left_ptr";
-    }
     auto found = m_cursors.find(name);
-    if (found == m_cursors.end()) {
-      cursor = XCreateFontCursor(m_display, CursorFontShape(shape));
+    if (found != m_cursors.end()) {
+      cursor = found->second;
+    } else {
+      cursor = shape.empty() ? ProgramCursor(name) : XCreateFontCursor(m_display, CursorFontShape(shape));
+      if (cursor == 0) {
+        AfxTrace("display: cursor %s cannot be shown; the arrow stands in\n", name.c_str());
+        cursor = XCreateFontCursor(m_display, XC_left_ptr);
+      }
       XFixesSetCursorName(m_display, cursor, name.c_str());
       m_cursors[name] = cursor;
-    } else {
-      cursor = found->second;
     }
   }
   for (Monitor& monitor : m_monitors) XDefineCursor(m_display, monitor.window, cursor);
+}
+
+Cursor X11Presenter::ProgramCursor(const std::string& name) {
+  std::string bytes;
+  if (const compat::res::ImageResource* resource = compat::res::FindCursor(compat::res::ResName(name.c_str()))) {
+    bytes = resource->bytes;
+  } else if (!compat::ReadWholeFile(name, bytes)) {
+    return 0;
+  }
+  compat::x11::TwoColourCursor image;
+  if (!compat::x11::DecodeCursorFile(bytes, image)) return 0;
+  // Bitmaps in X's order: rows padded to bytes, the leftmost pixel in the lowest bit.
+  int rowBytes = (image.width + 7) / 8;
+  std::vector<char> source(static_cast<std::size_t>(rowBytes) * image.height, 0);
+  std::vector<char> mask(source.size(), 0);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      std::size_t pixel = static_cast<std::size_t>(y) * image.width + x;
+      std::size_t at = static_cast<std::size_t>(y) * rowBytes + x / 8;
+      if (image.dark[pixel]) source[at] = static_cast<char>(source[at] | (1 << (x % 8)));
+      if (image.shown[pixel]) mask[at] = static_cast<char>(mask[at] | (1 << (x % 8)));
+    }
+  }
+  Window root = RootWindow(m_display, m_screen);
+  Pixmap sourceMap = XCreateBitmapFromData(m_display, root, source.data(), static_cast<unsigned>(image.width),
+                                           static_cast<unsigned>(image.height));
+  Pixmap maskMap = XCreateBitmapFromData(m_display, root, mask.data(), static_cast<unsigned>(image.width),
+                                         static_cast<unsigned>(image.height));
+  XColor dark{}, light{};
+  light.red = light.green = light.blue = 0xFFFF;
+  Cursor cursor = XCreatePixmapCursor(m_display, sourceMap, maskMap, &dark, &light, static_cast<unsigned>(image.hotX),
+                                      static_cast<unsigned>(image.hotY));
+  XFreePixmap(m_display, sourceMap);
+  XFreePixmap(m_display, maskMap);
+  return cursor;
 }
 
 void X11Presenter::ApplyWarp() {

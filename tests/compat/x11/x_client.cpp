@@ -21,6 +21,20 @@ std::string XClient::CursorName() {
   return name;
 }
 
+XClient::CursorImage XClient::Cursor() {
+  CursorImage shape;
+  XFixesCursorImage* image = XFixesGetCursorImage(static_cast<::Display*>(m_display));
+  if (image == nullptr) return shape;
+  shape.name = image->name ? image->name : "";
+  shape.width = image->width;
+  shape.height = image->height;
+  shape.hotX = image->xhot;
+  shape.hotY = image->yhot;
+  for (int i = 0; i < image->width * image->height; ++i) shape.argb.push_back(static_cast<std::uint32_t>(image->pixels[i]));
+  XFree(image);
+  return shape;
+}
+
 POINT XClient::Pointer() {
   auto* display = static_cast<::Display*>(m_display);
   ::Window root = 0, child = 0;

@@ -1,7 +1,9 @@
 // The test's own connection to the X server, kept apart from Xlib's names.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "compat/wintypes.h"
 
@@ -18,6 +20,13 @@ class XClient {
   bool Connected() const { return m_display != nullptr; }
   // The name the current cursor was given (XFixes), empty when it has none.
   std::string CursorName();
+  // The cursor's image: ARGB pixels, rows top-down.
+  struct CursorImage {
+    std::string name;
+    int width = 0, height = 0, hotX = 0, hotY = 0;
+    std::vector<std::uint32_t> argb;
+  };
+  CursorImage Cursor();
   POINT Pointer();
 
  private:
