@@ -178,6 +178,13 @@ void* OpenPresenterLibrary(std::string& reason) {
   return nullptr;
 }
 
+// Shuts a presenter down and keeps the object: other threads may still be inside Wake.
+void Retire(compat::display::Presenter* presenter) {
+  static std::vector<compat::display::Presenter*>* retired = new std::vector<compat::display::Presenter*>;
+  presenter->Shutdown();
+  retired->push_back(presenter);
+}
+
 bool StartX11(std::string& error) {
   void* library = OpenPresenterLibrary(error);
   if (library == nullptr) return false;
@@ -193,7 +200,8 @@ bool StartX11(std::string& error) {
   }
   compat::display::Presenter* presenter = create(&error);
   if (presenter == nullptr) return false;
-  g_presenter.store(presenter);
+  // One that lost its server before is done with.
+  if (compat::display::Presenter* old = g_presenter.exchange(presenter)) Retire(old);
   g_presenting.store(true);
   compat::SetSurfaceWatch(&g_watch);
   compat::modal::SetInteractive(true);
@@ -249,11 +257,8 @@ void Stop() {
   g_presenting.store(false);
   compat::SetSurfaceWatch(nullptr);
   compat::modal::SetInteractive(false);
-  presenter->Shutdown();
-  // Other threads may still be inside Wake: the shut-down object is kept, it is small.
-  static std::vector<Presenter*>* retired = new std::vector<Presenter*>;
-  retired->push_back(presenter);
   g_presenter.store(nullptr);
+  Retire(presenter);
   std::lock_guard<std::mutex> changes(Pending().mutex);
   Pending().presentedChanged.notify_all();
 }

@@ -144,12 +144,18 @@ class X11Presenter : public compat::display::Presenter {
     } else {
       Close();
     }
-    {
-      std::lock_guard<std::mutex> lock(m_inputMutex);
-      m_inputStop = true;
-    }
+    std::unique_lock<std::mutex> lock(m_inputMutex);
+    m_inputStop = true;
     m_inputReady.notify_all();
-    if (m_inputThread.joinable()) m_inputThread.join();
+    if (!m_inputThread.joinable()) return;
+    // The input thread may be waiting for a window's thread to answer, and that may be this one:
+    // it is let go then, and ends by itself (the object is never freed once started).
+    if (m_inputReady.wait_for(lock, std::chrono::seconds(2), [this] { return m_inputEnded; })) {
+      lock.unlock();
+      m_inputThread.join();
+    } else {
+      m_inputThread.detach();
+    }
   }
 
   void ConnectionLost() { m_lost.store(true); }
@@ -222,6 +228,7 @@ class X11Presenter : public compat::display::Presenter {
   std::condition_variable m_inputReady;
   std::deque<InputEvent> m_input;
   bool m_inputStop = false;
+  bool m_inputEnded = false;
   std::thread m_inputThread;
 };
 
@@ -520,7 +527,11 @@ void X11Presenter::RunInput() {
     {
       std::unique_lock<std::mutex> lock(m_inputMutex);
       m_inputReady.wait(lock, [this] { return m_inputStop || !m_input.empty(); });
-      if (m_inputStop) return;
+      if (m_inputStop) {
+        m_inputEnded = true;
+        m_inputReady.notify_all();
+        return;
+      }
       event = std::move(m_input.front());
       m_input.pop_front();
     }

@@ -231,6 +231,20 @@ TEST_F(Presenting, TheXCursorFollowsSetCursor) {
   }
 }
 
+TEST_F(Presenting, ACloseRequestFromTheXSideIsIgnored) {
+  HWND window = CreateRecorder(RECT{100, 100, 400, 400}, RGB(240, 240, 240));
+  ASSERT_TRUE(WaitShown());
+  XClient client(m_server->Display());
+  ASSERT_TRUE(client.Connected());
+  ASSERT_TRUE(client.RequestClose("monitor 1"));
+  // Events arrive in order: once a later click is in, the request has been handled.
+  ASSERT_TRUE(Xdotool({"mousemove", "200", "200", "click", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return !Recorder::Instance().Of(window, WM_LBUTTONUP).empty(); }));
+  EXPECT_TRUE(compat::display::IsPresenting());
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_TRUE(client.RequestClose("monitor 1")) << "the monitor's window is still there";
+}
+
 TEST_F(Presenting, ClipCursorKeepsTheRealPointerInside) {
   CreateRecorder(RECT{0, 0, 600, 600}, RGB(240, 240, 240));
   ASSERT_TRUE(WaitShown());

@@ -35,6 +35,33 @@ XClient::CursorImage XClient::Cursor() {
   return shape;
 }
 
+bool XClient::RequestClose(const std::string& title) {
+  auto* display = static_cast<::Display*>(m_display);
+  ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return false;
+  ::Window found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name != nullptr) {
+      if (title == name) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  if (found == 0) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = found;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, found, False, NoEventMask, &event);
+  XSync(display, False);
+  return true;
+}
+
 POINT XClient::Pointer() {
   auto* display = static_cast<::Display*>(m_display);
   ::Window root = 0, child = 0;

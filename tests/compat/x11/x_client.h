@@ -28,6 +28,9 @@ class XClient {
   };
   CursorImage Cursor();
   POINT Pointer();
+  // Asks the top-level window of that title to close, as a window manager's close button does;
+  // false when there is no such window.
+  bool RequestClose(const std::string& title);
 
  private:
   void* m_display;
