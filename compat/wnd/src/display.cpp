@@ -49,6 +49,9 @@ Changes& Pending() {
   return *changes;
 }
 
+constexpr std::size_t kMaxPendingChanges = 256;
+constexpr std::size_t kMaxFrameRects = 16;
+
 std::mutex g_startMutex;                       // Start and Stop
 std::atomic<compat::display::Presenter*> g_presenter{nullptr};
 std::atomic<bool> g_presenting{false};
@@ -83,6 +86,15 @@ bool RecordSurfaceChange(const compat::PixelSurface* surface, const RECT& rect) 
         break;
       }
     }
+    if (!known && changes.surfaces.size() >= kMaxPendingChanges) {
+      // Many scattered changes: each surface's are kept as one box, so drawing stays cheap.
+      for (SurfaceChange& change : changes.surfaces) {
+        if (change.surface != surface) continue;
+        change.rect = Union(change.rect, rect);
+        known = true;
+        break;
+      }
+    }
     if (!known) changes.surfaces.push_back(SurfaceChange{surface, rect});
     ++changes.number;
   }
@@ -108,7 +120,8 @@ void PlaceLocked(HWND handle, POINT origin, const RECT& clip, std::unordered_map
   if (window == nullptr) return;
   RECT whole{origin.x, origin.y, origin.x + (window->rect.right - window->rect.left),
              origin.y + (window->rect.bottom - window->rect.top)};
-  placed[handle] = Placed{window->surface.get(), origin, Intersect(whole, clip), placed.size()};
+  std::size_t order = placed.size();
+  placed[handle] = Placed{window->surface.get(), origin, Intersect(whole, clip), order};
   RECT clientClip = Intersect(clip, Offset(window->client, origin.x, origin.y));
   for (bool transparentPass : {true, false}) {
     for (auto it = window->children.rbegin(); it != window->children.rend(); ++it) {
@@ -130,6 +143,12 @@ bool SamePlace(const Placed& a, const Placed& b) {
 // many, so a frame puts few rectangles and never a pixel twice.
 std::vector<RECT> Coalesce(std::vector<RECT> rects) {
   rects.erase(std::remove_if(rects.begin(), rects.end(), IsEmpty), rects.end());
+  if (rects.size() > kMaxFrameRects * 4) {
+    // Joining pairs costs the cube of the count: that many is one box at once.
+    RECT all{};
+    for (const RECT& r : rects) all = Union(all, r);
+    rects.assign(1, all);
+  }
   bool merged = true;
   while (merged) {
     merged = false;
@@ -148,7 +167,7 @@ std::vector<RECT> Coalesce(std::vector<RECT> rects) {
       }
     }
   }
-  if (rects.size() > 16) {
+  if (rects.size() > kMaxFrameRects) {
     RECT all{};
     for (const RECT& r : rects) all = Union(all, r);
     rects.assign(1, all);
