@@ -108,7 +108,7 @@ struct SettingCase {
   const char* setting;
   const char* display;  // null: unset
   int exitCode;
-  const char* output;  // a part of what the program writes
+  std::vector<std::string> output;  // parts of what the program writes
 };
 
 void PrintTo(const SettingCase& c, std::ostream* out) { *out << c.name; }
@@ -127,17 +127,18 @@ TEST_P(DisplaySetting, DecidesHowTheProgramStarts) {
   unsetenv("COMPAT_DISPLAY");
   unsetenv("DISPLAY");
   EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
-  EXPECT_NE(run.out.find(c.output), std::string::npos) << run.out;
+  for (const std::string& part : c.output) EXPECT_NE(run.out.find(part), std::string::npos) << part << " in " << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplaySetting,
-    ::testing::Values(SettingCase{"headlessByDefault", "", nullptr, 0, "presenting=0"},
-                      SettingCase{"autoWithoutDisplay", "auto", nullptr, 0, "presenting=0"},
-                      SettingCase{"autoWithADeadServer", "auto", ":4093", 0, "presenting=0"},
-                      SettingCase{"x11WithADeadServer", "x11", ":4093", 1, "cannot show the screen on X display :4093"},
-                      SettingCase{"x11WithoutDisplay", "x11", nullptr, 1, "DISPLAY is not set"},
-                      SettingCase{"unknownSetting", "wayland", nullptr, 1, "COMPAT_DISPLAY must be"}),
+    ::testing::Values(
+        SettingCase{"headlessByDefault", "", nullptr, 0, {"presenting=0"}},
+        SettingCase{"autoWithoutDisplay", "auto", nullptr, 0, {"presenting=0"}},
+        SettingCase{"autoWithADeadServer", "auto", ":4093", 0, {"going on headless", "presenting=0"}},
+        SettingCase{"x11WithADeadServer", "x11", ":4093", 1, {"cannot show the screen on X display :4093"}},
+        SettingCase{"x11WithoutDisplay", "x11", nullptr, 1, {"DISPLAY is not set"}},
+        SettingCase{"unknownSetting", "wayland", nullptr, 1, {"COMPAT_DISPLAY must be"}}),
     [](const ::testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
