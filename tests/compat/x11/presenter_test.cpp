@@ -9,6 +9,7 @@
 #include "afxdlg.h"
 #include "afxmenu.h"
 #include "compat/wnd/display.h"
+#include "compat/wnd/message_clock.h"
 #include "compat/wnd/modal.h"
 #include "x11_test_support.h"
 
@@ -86,8 +87,14 @@ TEST_P(PointerInput, ReachesTheWindowUnderThePointer) {
   HWND window = CreateRecorder(c.window, RGB(240, 240, 240), c.doubleClicks);
   SetFocus(window);
   ASSERT_TRUE(WaitShown());
+  // Idle time counts from real input: a clock run by hand shows when it came.
+  compat::UseManualMessageClock();
+  compat::AdvanceMessageClock(60000);
   for (const auto& step : c.steps) ASSERT_TRUE(Xdotool(step));
   ASSERT_TRUE(PumpUntil([&] { return !Recorder::Instance().Of(window, c.message).empty(); }));
+  LASTINPUTINFO idle{sizeof(LASTINPUTINFO), 0};
+  ASSERT_TRUE(GetLastInputInfo(&idle));
+  EXPECT_EQ(idle.dwTime, static_cast<DWORD>(compat::MessageClockNow()));
   Received got = Recorder::Instance().Of(window, c.message).front();
   EXPECT_EQ(got.lParam, c.lParam);
   if (c.wParamHigh != 0) {

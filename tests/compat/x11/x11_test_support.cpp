@@ -8,6 +8,7 @@
 #include "RunProgram.h"
 #include "compat/wnd/display.h"
 #include "compat/wnd/input_driver.h"
+#include "compat/wnd/message_clock.h"
 #include "compat/wnd/paint_api.h"
 #include "compat/wnd/screen.h"
 
@@ -195,6 +196,7 @@ void PresentingTest::TearDown() {
   Recorder::Instance().handler = nullptr;
   Recorder::Instance().Clear();
   compat::input::Reset();
+  compat::UseSteadyMessageClock();
   ClipCursor(nullptr);
   unsetenv("COMPAT_DISPLAY");
   unsetenv("COMPAT_MONITORS");
