@@ -68,6 +68,21 @@ TEST_F(Presenting, EachMonitorShowsItsPartOfTheScreenAndASmallRedrawPutsOneRecta
   ExpectScreenMatches();
 }
 
+class SmallScreen : public PresentingTest {
+ protected:
+  void SetUp() override { StartPresenting("640x480", "640x480+0+0"); }
+};
+
+TEST_F(SmallScreen, WhatAnotherWindowUncoversIsPutAgain) {
+  CreateRecorder(RECT{50, 50, 400, 350}, RGB(30, 120, 200));
+  ASSERT_TRUE(WaitShown());
+  ASSERT_TRUE(ScreenMatches());
+  XClient client(m_server->Display());
+  ASSERT_TRUE(client.Connected());
+  client.CoverAndUncover(100, 100, 200, 150);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenMatches(); }, 10000));
+}
+
 struct PointerCase {
   const char* name;
   RECT window;

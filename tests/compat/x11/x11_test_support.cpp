@@ -209,6 +209,21 @@ bool PresentingTest::WaitShown(unsigned timeoutMs) {
   return compat::display::WaitPresented(compat::display::DamageCount(), timeoutMs);
 }
 
+bool PresentingTest::ScreenMatches() {
+  Screenshot shot;
+  std::string error;
+  if (!ReadRootWindow(shot, error)) return false;
+  compat::PixelSurface composed(0, 0);
+  compat::CaptureScreen(composed);
+  if (shot.width != composed.Width() || shot.height != composed.Height()) return false;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.At(x, y) != composed.GetPixel(x, y)) return false;
+    }
+  }
+  return true;
+}
+
 void PresentingTest::ExpectScreenMatches() {
   Screenshot shot;
   std::string error;

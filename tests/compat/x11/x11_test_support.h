@@ -82,6 +82,8 @@ class PresentingTest : public ::testing::Test {
   bool WaitShown(unsigned timeoutMs = 10000);
   // Compares the server's root window with the composed screen, pixel by pixel.
   void ExpectScreenMatches();
+  // Whether the server's root window shows the composed screen now.
+  bool ScreenMatches();
 
   std::unique_ptr<XServer> m_server;
 };

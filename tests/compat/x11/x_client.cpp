@@ -62,6 +62,20 @@ bool XClient::RequestClose(const std::string& title) {
   return true;
 }
 
+void XClient::CoverAndUncover(int x, int y, int width, int height) {
+  auto* display = static_cast<::Display*>(m_display);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0x00FF00FF;
+  ::Window cover = XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                 CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(display, cover);
+  XSync(display, False);
+  XDestroyWindow(display, cover);
+  XSync(display, False);
+}
+
 POINT XClient::Pointer() {
   auto* display = static_cast<::Display*>(m_display);
   ::Window root = 0, child = 0;

@@ -31,6 +31,8 @@ class XClient {
   // Asks the top-level window of that title to close, as a window manager's close button does;
   // false when there is no such window.
   bool RequestClose(const std::string& title);
+  // Lays a window of another colour over that part of the screen, then takes it away again.
+  void CoverAndUncover(int x, int y, int width, int height);
 
  private:
   void* m_display;
