@@ -1,4 +1,5 @@
 #include "paint.h"
+#include "surface_watch.h"
 
 #include "compat/gdi/device.h"
 #include "compat/gdi/drawing_speed.h"
@@ -119,7 +120,12 @@ bool BrushInk(const DcObj& dc, const BrushObj* brush, Ink& ink) {
 
 Painter::Painter(const DcObj& dc)
     : m_surface(dc.Surface()), m_clip(dc.EffectiveClip()), m_bounds(m_clip.Bounds()), m_mono(dc.Mono()),
-      m_simple(FastPaths() && m_clip.Kind() == SIMPLEREGION) {}
+      m_simple(FastPaths() && m_clip.Kind() == SIMPLEREGION), m_watched(BeginWatchedDraw(dc)) {}
+
+Painter::~Painter() {
+  CountRasterWork(m_work);
+  if (m_watched) EndWatchedDraw(m_surface, m_bounds);
+}
 
 void Painter::RawSpan(int y, int x0, int x1, const Ink& ink, int rop) {
   std::uint32_t* row = m_surface->Row(y);

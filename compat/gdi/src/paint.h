@@ -96,7 +96,7 @@ void Rop2Row(int rop, std::uint32_t src, std::uint32_t* row, int count);
 class Painter {
  public:
   explicit Painter(const DcObj& dc);
-  ~Painter() { CountRasterWork(m_work); }
+  ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
   bool Ready() const { return m_surface != nullptr && !m_clip.Empty(); }
@@ -139,6 +139,7 @@ class Painter {
   bool m_mono = false;
   bool m_simple = false;
   unsigned long long m_work = 0;  // spans and rows drawn, added to the shared count once
+  bool m_watched = false;         // the window layer hears of this drawing (surface_watch.h)
 };
 
 // Inks of the DC's current objects; false for a null pen or brush.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <list>
 
+#include "compat/wnd/display.h"
 #include "compat/wnd/cursor_api.h"
 #include "compat/wnd/input_driver.h"
 #include "cursor_state.h"
@@ -136,9 +137,13 @@ BOOL DestroyCursor(HCURSOR cursor) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  std::lock_guard<std::mutex> lock(g_cursorMutex);
-  HCURSOR previous = Cursors().current;
-  Cursors().current = cursor;
+  HCURSOR previous = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_cursorMutex);
+    previous = Cursors().current;
+    Cursors().current = cursor;
+  }
+  if (previous != cursor) compat::display::CursorChanged();
   return previous;
 }
 
@@ -161,17 +166,22 @@ BOOL GetCursorPos(LPPOINT point) {
 
 BOOL SetCursorPos(int x, int y) {
   compat::input::MoveMouse(POINT{x, y});
+  compat::display::PointerMoved(compat::wnd::CursorPosition());
   return TRUE;
 }
 
 BOOL ClipCursor(LPCRECT rect) {
-  std::lock_guard<std::mutex> lock(g_cursorMutex);
-  CursorTable& table = Cursors();
-  table.clipped = rect != nullptr;
-  if (rect) {
+  POINT at{};
+  {
+    std::lock_guard<std::mutex> lock(g_cursorMutex);
+    CursorTable& table = Cursors();
+    table.clipped = rect != nullptr;
+    if (rect == nullptr) return TRUE;
     table.clip = *rect;
-    compat::wnd::ClampAndSetLocked(table.position);
+    at = compat::wnd::ClampAndSetLocked(table.position);
   }
+  // The real pointer is brought inside too.
+  compat::display::PointerMoved(at);
   return TRUE;
 }
 

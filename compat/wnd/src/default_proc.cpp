@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <map>
 
+#include "compat/wnd/input_driver.h"
 #include "compat/gbk.h"
 #include "compat/gdi/dc_functions.h"
 #include "compat/gdi/draw_functions.h"
@@ -387,6 +388,8 @@ UINT RegisterWindowMessage(LPCSTR name) {
 // Keys that type a character: WM_CHAR follows their WM_KEYDOWN.
 BOOL TranslateMessage(const MSG* message) {
   if (message == nullptr || message->message != WM_KEYDOWN) return FALSE;
+  // A keyboard whose own text follows as WM_CHAR needs no second character made here.
+  if ((message->lParam & compat::input::kKeyTextFollows) != 0) return FALSE;
   int key = static_cast<int>(message->wParam);
   bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;

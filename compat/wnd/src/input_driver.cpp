@@ -203,6 +203,21 @@ void KeyDown(int virtualKey) {
   PostMessage(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(virtualKey), KeyParam(virtualKey, false));
 }
 
+void DeviceKeyDown(int virtualKey, bool repeat, bool textFollows) {
+  NoteInput();
+  compat::wnd::SetKeyDown(virtualKey, true);
+  HWND target = KeyTarget();
+  if (target == nullptr) {
+    compat::wnd::SetMessageKeyDown(virtualKey, true);
+    return;
+  }
+  bool system = virtualKey == VK_F10 || virtualKey == VK_MENU || compat::wnd::IsKeyDown(VK_MENU);
+  LPARAM param = KeyParam(virtualKey, false);
+  if (repeat) param |= static_cast<LPARAM>(0x40000000);
+  if (textFollows) param |= kKeyTextFollows;
+  PostMessage(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(virtualKey), param);
+}
+
 void KeyUp(int virtualKey) {
   NoteInput();
   bool system = virtualKey == VK_F10 || virtualKey == VK_MENU || compat::wnd::IsKeyDown(VK_MENU);

@@ -172,6 +172,18 @@ HWND FindWindowToPaintLocked(const ThreadQueue& queue, HWND filter) {
   return FindInTreeLocked(Shared().topLevels, queue, filter);
 }
 
+void ComposeScreenLocked(compat::PixelSurface& out, POINT outOrigin, const RECT& clip) {
+  std::uint32_t desktop = compat::ColorRefToPixel(GetSysColor(COLOR_BACKGROUND));
+  RECT area = Intersect(clip, RECT{0, 0, out.Width(), out.Height()});
+  for (int row = area.top; row < area.bottom; ++row) std::fill(out.Row(row) + area.left, out.Row(row) + area.right, desktop);
+  const auto& tops = Shared().topLevels;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    const Window* window = FindLocked(*it);
+    if (window == nullptr || (window->style & WS_VISIBLE) == 0 || (window->style & WS_MINIMIZE) != 0) continue;
+    ComposeLocked(window, out, POINT{window->rect.left - outOrigin.x, window->rect.top - outOrigin.y}, area);
+  }
+}
+
 }  // namespace compat::wnd
 
 BOOL InvalidateRect(HWND window, LPCRECT rect, BOOL erase) {
@@ -363,16 +375,10 @@ bool CaptureWindow(HWND handle, PixelSurface& out) {
 
 void CaptureScreen(PixelSurface& out) {
   RECT screen = compat::wnd::VirtualScreenRect();
-  std::uint32_t desktop = ColorRefToPixel(GetSysColor(COLOR_BACKGROUND));
   std::lock_guard<std::mutex> lock(Mutex());
-  out = PixelSurface(Width(screen), Height(screen), desktop);
-  RECT all{0, 0, out.Width(), out.Height()};
-  const auto& tops = Shared().topLevels;
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-    const Window* window = FindLocked(*it);
-    if (window == nullptr || (window->style & WS_VISIBLE) == 0 || (window->style & WS_MINIMIZE) != 0) continue;
-    ComposeLocked(window, out, POINT{window->rect.left - screen.left, window->rect.top - screen.top}, all);
-  }
+  std::lock_guard<std::mutex> drawing(compat::wnd::DrawLock());
+  out = PixelSurface(Width(screen), Height(screen), 0);
+  compat::wnd::ComposeScreenLocked(out, POINT{screen.left, screen.top}, RECT{0, 0, out.Width(), out.Height()});
 }
 
 bool SaveWindowPng(HWND window, const char* utf8Path) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "compat/wnd/display.h"
 #include "compat/wnd/paint_api.h"
 #include "window_manager.h"
 
@@ -165,6 +166,7 @@ int ScrollWindowEx(HWND handle, int dx, int dy, LPCRECT scroll, LPCRECT clip, HR
       else if (dy < 0) uncovered.top = std::max(area.top, area.bottom + dy);
       if (dx != 0 && dy != 0) uncovered = area;
       if (dx == 0 && dy == 0) uncovered = RECT{0, 0, 0, 0};
+      compat::display::NoteSurfaceChanged(&surface, RECT{ox + area.left, oy + area.top, ox + area.right, oy + area.bottom});
     }
     if (flags & SW_SCROLLCHILDREN) children = window->children;
   }

@@ -1,4 +1,5 @@
 // The application object and its message loop.
+#include "compat/wnd/display.h"
 #include "compat/wnd/win_app.h"
 #include "compat/res/resources.h"
 
@@ -180,12 +181,22 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, in
   app->m_lpCmdLine = lpCmdLine;
   app->m_nCmdShow = nCmdShow;
   app->m_nThreadID = GetCurrentThreadId();
+  std::string displayError;
+  if (!compat::display::Start(displayError)) {
+    std::fprintf(stderr, "%s\n", displayError.c_str());
+    AfxTrace("%s\n", displayError.c_str());
+    return 1;
+  }
   if (!app->InitApplication()) return -1;
+  int code = 0;
   if (!app->InitInstance()) {
     if (app->m_pMainWnd != nullptr && ::IsWindow(app->m_pMainWnd->m_hWnd)) app->m_pMainWnd->DestroyWindow();
-    return app->ExitInstance();
+    code = app->ExitInstance();
+  } else {
+    code = app->Run();
   }
-  return app->Run();
+  compat::display::Stop();
+  return code;
 }
 
 // ---- Profile settings ----

@@ -1,6 +1,7 @@
 // Position, size and z-order of windows, and coordinates between them.
 #include <algorithm>
 
+#include "compat/wnd/display.h"
 #include "compat/sys/lasterror.h"
 #include "compat/wnd/paint_api.h"
 #include "compat/wnd/screen.h"
@@ -275,6 +276,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     Window* window = FindLocked(handle);
     if (window == nullptr) return FALSE;
     FitSurfaceLocked(window);
+    compat::display::NoteWindowsChanged();
     if (shown || redrawWhole || (position.flags & SWP_FRAMECHANGED)) {
       InvalidateLocked(window, nullptr, true);
       window->framePending = true;

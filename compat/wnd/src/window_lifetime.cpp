@@ -1,6 +1,7 @@
 // Creating and destroying windows.
 #include <algorithm>
 
+#include "compat/wnd/display.h"
 #include "compat/sys/lasterror.h"
 #include "compat/wnd/input_api.h"
 #include "compat/wnd/screen.h"
@@ -43,6 +44,7 @@ void RemoveWindow(HWND handle) {
     temporary = window->temporary;
     if (window->surface) window->queue->retiredSurfaces.push_back(std::move(window->surface));
     Shared().windows.erase(handle);
+    compat::display::NoteWindowsChanged();
   }
   DetachObjects(permanent, temporary);
 }

@@ -161,6 +161,14 @@ void InvalidateLocked(Window* window, const RECT* clientRect, bool erase);
 // Makes the window's surface fit its size, keeping what it held.
 void FitSurfaceLocked(Window* window);
 
+// Composes what the screen shows inside clip (out's pixels) onto out, whose top-left pixel is the
+// screen point outOrigin: the desktop colour, then the visible top-level windows bottom first.
+// Lock and DrawLock() held.
+void ComposeScreenLocked(compat::PixelSurface& out, POINT outOrigin, const RECT& clip);
+// Taken by drawing into window surfaces while a display presents them (display.cpp), and by
+// whatever reads those surfaces whole; always after Mutex() when both are held.
+std::mutex& DrawLock();
+
 // Forgets the window in focus, capture, activation and tracking. Lock held.
 void ForgetInputStateLocked(HWND window);
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include "compat/wnd/display.h"
 #include "compat/gbk.h"
 #include "compat/sys/lasterror.h"
 #include "compat/wnd/input_api.h"
@@ -85,6 +86,7 @@ HWND SetParent(HWND child, HWND newParent) {
     window->style &= ~static_cast<DWORD>(WS_CHILD);
     Shared().topLevels.insert(Shared().topLevels.begin(), child);
   }
+  compat::display::NoteWindowsChanged();
   return previous;
 }
 
@@ -248,6 +250,7 @@ LONG_PTR SetWindowLongPtr(HWND handle, int index, LONG_PTR value) {
       Window* window = FindLocked(handle);
       if (window == nullptr) return 0;
       (index == GWL_STYLE ? window->style : window->exStyle) = change.styleNew;
+      compat::display::NoteWindowsChanged();
     }
     SendMessage(handle, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
     return static_cast<LONG_PTR>(change.styleOld);

@@ -21,6 +21,11 @@ void Wheel(POINT screenPoint, int delta);
 
 void KeyDown(int virtualKey);
 void KeyUp(int virtualKey);
+// A key of a real keyboard: repeat for the keyboard's auto-repeat (the key was down already);
+// textFollows when the keyboard's own text comes after it as WM_CHAR (TypeText), which marks the
+// WM_KEYDOWN with kKeyTextFollows so that TranslateMessage makes no character of its own.
+void DeviceKeyDown(int virtualKey, bool repeat, bool textFollows);
+constexpr LPARAM kKeyTextFollows = 0x02000000;
 void PressKey(int virtualKey);
 // Each byte as WM_CHAR to the focus window: a GBK double-byte character as its two bytes, as an
 // input method delivers them.

@@ -1,0 +1,328 @@
+// The composed screen on a real X server, and the server's input back into the program.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <cstring>
+#include <thread>
+
+#include "afxcontrols.h"
+#include "afxdlg.h"
+#include "afxmenu.h"
+#include "compat/wnd/display.h"
+#include "compat/wnd/message_clock.h"
+#include "compat/wnd/modal.h"
+#include "x11_test_support.h"
+
+namespace x11test {
+namespace {
+
+// Keeps the dialog library (message boxes as windows) loaded.
+[[maybe_unused]] const auto g_keepDialogs = &CDialog::DoModal;
+
+const char* const kTwoMonitors = "1920x1080+0+0;1920x1080+1920+0";
+
+class Presenting : public PresentingTest {
+ protected:
+  void SetUp() override { StartPresenting("3840x1080", kTwoMonitors); }
+};
+
+LPARAM ClientPoint(int x, int y) { return MAKELPARAM(x, y); }
+
+TEST_F(Presenting, EachMonitorShowsItsPartOfTheScreenAndASmallRedrawPutsOneRectangle) {
+  HWND window = CreateRecorder(RECT{1000, 100, 2900, 900}, RGB(255, 255, 255));
+  // A pattern that an offset or a swapped channel would break, crossing the monitors' seam.
+  Recorder::Instance().handler = [window](HWND target, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    if (target != window || message != WM_PAINT) return false;
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(target, &paint);
+    const struct {
+      RECT rect;
+      COLORREF colour;
+    } parts[] = {{{0, 0, 1900, 800}, static_cast<COLORREF>(GetWindowLongPtr(target, GWL_USERDATA))},
+                 {{10, 10, 200, 200}, RGB(200, 30, 40)},
+                 {{880, 300, 960, 700}, RGB(20, 180, 60)},
+                 {{1700, 600, 1899, 799}, RGB(10, 20, 230)}};
+    for (const auto& part : parts) {
+      HBRUSH brush = CreateSolidBrush(part.colour);
+      FillRect(dc, &part.rect, brush);
+      DeleteObject(brush);
+    }
+    EndPaint(target, &paint);
+    result = 0;
+    return true;
+  };
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+  ASSERT_TRUE(WaitShown());
+  ExpectScreenMatches();
+
+  // One drawing call into a small update area: one small rectangle goes to the server.
+  Recorder::Instance().handler = nullptr;
+  std::uint64_t putBefore = compat::display::PutRectangleCount();
+  SetWindowLongPtr(window, GWL_USERDATA, RGB(90, 160, 250));
+  RECT small{300, 300, 340, 330};
+  InvalidateRect(window, &small, FALSE);
+  UpdateWindow(window);
+  ASSERT_TRUE(WaitShown());
+  EXPECT_EQ(compat::display::PutRectangleCount() - putBefore, 1u);
+  ExpectScreenMatches();
+}
+
+class SmallScreen : public PresentingTest {
+ protected:
+  void SetUp() override { StartPresenting("640x480", "640x480+0+0"); }
+};
+
+TEST_F(SmallScreen, WhatAnotherWindowUncoversIsPutAgain) {
+  CreateRecorder(RECT{50, 50, 400, 350}, RGB(30, 120, 200));
+  ASSERT_TRUE(WaitShown());
+  ASSERT_TRUE(ScreenMatches());
+  XClient client(m_server->Display());
+  ASSERT_TRUE(client.Connected());
+  client.CoverAndUncover(100, 100, 200, 150);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenMatches(); }, 10000));
+}
+
+struct PointerCase {
+  const char* name;
+  RECT window;
+  bool doubleClicks;
+  std::vector<std::vector<std::string>> steps;  // xdotool runs
+  UINT message;
+  WPARAM wParamHigh;  // the high word of wParam where it matters (wheel), else 0
+  LPARAM lParam;      // client point
+};
+
+void PrintTo(const PointerCase& c, std::ostream* out) { *out << c.name; }
+
+class PointerInput : public Presenting, public ::testing::WithParamInterface<PointerCase> {};
+
+TEST_P(PointerInput, ReachesTheWindowUnderThePointer) {
+  const PointerCase& c = GetParam();
+  HWND window = CreateRecorder(c.window, RGB(240, 240, 240), c.doubleClicks);
+  SetFocus(window);
+  ASSERT_TRUE(WaitShown());
+  // Idle time counts from real input: a clock run by hand shows when it came.
+  compat::UseManualMessageClock();
+  compat::AdvanceMessageClock(60000);
+  for (const auto& step : c.steps) ASSERT_TRUE(Xdotool(step));
+  ASSERT_TRUE(PumpUntil([&] { return !Recorder::Instance().Of(window, c.message).empty(); }));
+  LASTINPUTINFO idle{sizeof(LASTINPUTINFO), 0};
+  ASSERT_TRUE(GetLastInputInfo(&idle));
+  EXPECT_EQ(idle.dwTime, static_cast<DWORD>(compat::MessageClockNow()));
+  Received got = Recorder::Instance().Of(window, c.message).front();
+  EXPECT_EQ(got.lParam, c.lParam);
+  if (c.wParamHigh != 0) {
+    EXPECT_EQ(HIWORD(got.wParam), c.wParamHigh);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PointerInput,
+    ::testing::Values(
+        PointerCase{"clickOnSecondMonitor", RECT{1950, 400, 2250, 700}, false,
+                    {{"mousemove", "2000", "500"}, {"click", "1"}}, WM_LBUTTONDOWN, 0, ClientPoint(50, 100)},
+        PointerCase{"rightClick", RECT{100, 100, 400, 400}, false, {{"mousemove", "130", "140"}, {"click", "3"}},
+                    WM_RBUTTONUP, 0, ClientPoint(30, 40)},
+        PointerCase{"doubleClick", RECT{100, 100, 400, 400}, true,
+                    {{"mousemove", "200", "210"}, {"click", "--repeat", "2", "--delay", "40", "1"}}, WM_LBUTTONDBLCLK,
+                    0, ClientPoint(100, 110)},
+        PointerCase{"wheelUp", RECT{100, 100, 400, 400}, false, {{"mousemove", "150", "150"}, {"click", "4"}},
+                    WM_MOUSEWHEEL, static_cast<WORD>(WHEEL_DELTA), MAKELPARAM(150, 150)},
+        PointerCase{"wheelDown", RECT{2100, 100, 2400, 400}, false, {{"mousemove", "2150", "150"}, {"click", "5"}},
+                    WM_MOUSEWHEEL, static_cast<WORD>(-WHEEL_DELTA), MAKELPARAM(2150, 150)}),
+    [](const ::testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Presenting, ADragWithCaptureFollowsThePointerOntoTheNextMonitor) {
+  HWND window = CreateRecorder(RECT{1700, 400, 1900, 600}, RGB(200, 200, 200));
+  Recorder::Instance().handler = [window](HWND target, UINT message, WPARAM, LPARAM, LRESULT&) {
+    if (target == window && message == WM_LBUTTONDOWN) SetCapture(window);
+    if (target == window && message == WM_LBUTTONUP) ReleaseCapture();
+    return false;
+  };
+  ASSERT_TRUE(WaitShown());
+  ASSERT_TRUE(Xdotool({"mousemove", "1800", "500", "mousedown", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return GetCapture() == window; }));
+  ASSERT_TRUE(Xdotool({"mousemove", "2100", "520", "mouseup", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return !Recorder::Instance().Of(window, WM_LBUTTONUP).empty(); }));
+  EXPECT_EQ(Recorder::Instance().Of(window, WM_LBUTTONUP).front().lParam, ClientPoint(400, 120));
+  bool movedBeyond = false;
+  for (const Received& r : Recorder::Instance().Of(window, WM_MOUSEMOVE)) movedBeyond |= r.lParam == ClientPoint(400, 120);
+  EXPECT_TRUE(movedBeyond);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Presenting, ControlSRunsTheAcceleratorOnceAndTypesNothing) {
+  HWND window = CreateRecorder(RECT{100, 100, 400, 400}, RGB(240, 240, 240));
+  SetFocus(window);
+  ACCEL entry{};
+  entry.fVirt = FVIRTKEY | FCONTROL;
+  entry.key = 'S';
+  entry.cmd = 4001;
+  HACCEL table = CreateAcceleratorTable(&entry, 1);
+  ASSERT_TRUE(WaitShown());
+  ASSERT_TRUE(Xdotool({"mousemove", "200", "200", "key", "ctrl+s"}));
+  auto commands = [&] {
+    std::size_t count = 0;
+    for (const Received& r : Recorder::Instance().Of(window, WM_COMMAND)) count += LOWORD(r.wParam) == 4001;
+    return count;
+  };
+  // The program's own loop: accelerators first. A watchdog's message bounds the wait.
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    finished.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
+    PostMessage(window, WM_NULL, 0, 0);
+  });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool released = false;
+  while (!released && std::chrono::steady_clock::now() < deadline) {
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      WaitMessage();
+      continue;
+    }
+    if (msg.message == WM_KEYUP && msg.wParam == VK_CONTROL) released = true;
+    if (TranslateAccelerator(window, table, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+  }
+  finished.notify_all();
+  watchdog.join();
+  compat::PumpPendingMessages();
+  EXPECT_TRUE(released);
+  EXPECT_EQ(commands(), 1u);
+  // The accelerator took the key: no control character follows it.
+  EXPECT_TRUE(Recorder::Instance().Of(window, WM_CHAR).empty());
+  DestroyAcceleratorTable(table);
+}
+
+TEST_F(Presenting, TypedChineseReachesAnEditAsGbk) {
+  HWND parent = CreateRecorder(RECT{100, 100, 500, 300}, RGB(240, 240, 240));
+  HWND edit = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 300, 24, parent,
+                             reinterpret_cast<HMENU>(100), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  ASSERT_TRUE(WaitShown());
+  ASSERT_TRUE(Xdotool({"mousemove", "200", "200"}));
+  // "中文abc" in UTF-8, as the X side types it.
+  ASSERT_TRUE(Xdotool({"type", "--delay", "60", "\xE4\xB8\xAD\xE6\x96\x87" "abc"}));
+  const std::string expected = "\xD6\xD0\xCE\xC4" "abc";
+  // A last key marks the end: a character sent twice would show before it.
+  ASSERT_TRUE(Xdotool({"type", "z"}));
+  char text[64] = {};
+  ASSERT_TRUE(PumpUntil([&] {
+    int length = GetWindowText(edit, text, sizeof text);
+    return length > 0 && text[length - 1] == 'z';
+  }));
+  EXPECT_EQ(std::string(text), expected + "z");
+}
+
+TEST_F(Presenting, ReturnAnswersAWaitingMessageBox) {
+  std::atomic<bool> pressed{false};
+  std::thread user([&] {
+    if (WaitUntil([] { return FindWindow(nullptr, "x11 question") != nullptr; }, 20000)) {
+      pressed = Xdotool({"mousemove", "960", "540", "key", "Return"});
+    }
+  });
+  int answer = MessageBox(nullptr, "Go on?", "x11 question", MB_OKCANCEL);
+  user.join();
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(answer, IDOK);
+}
+
+TEST_F(Presenting, TheXCursorFollowsSetCursor) {
+  HWND window = CreateRecorder(RECT{100, 100, 400, 400}, RGB(240, 240, 240));
+  ASSERT_TRUE(WaitShown());
+  XClient client(m_server->Display());
+  ASSERT_TRUE(client.Connected());
+  ASSERT_TRUE(Xdotool({"mousemove", "200", "200"}));
+  ASSERT_TRUE(PumpUntil([&] { return !Recorder::Instance().Of(window, WM_MOUSEMOVE).empty(); }));
+  for (const char* shape : {"IDC_IBEAM", "IDC_WAIT", "IDC_ARROW"}) {
+    LPCSTR id = std::strcmp(shape, "IDC_IBEAM") == 0 ? IDC_IBEAM : std::strcmp(shape, "IDC_WAIT") == 0 ? IDC_WAIT
+                                                                                                        : IDC_ARROW;
+    SetCursor(LoadCursor(nullptr, id));
+    EXPECT_TRUE(WaitUntil([&] { return client.CursorName() == shape; }, 10000)) << shape << " shows as "
+                                                                                << client.CursorName();
+  }
+}
+
+TEST_F(Presenting, ACloseRequestFromTheXSideIsIgnored) {
+  HWND window = CreateRecorder(RECT{100, 100, 400, 400}, RGB(240, 240, 240));
+  ASSERT_TRUE(WaitShown());
+  XClient client(m_server->Display());
+  ASSERT_TRUE(client.Connected());
+  ASSERT_TRUE(client.RequestClose("monitor 1"));
+  // Events arrive in order: once a later click is in, the request has been handled.
+  ASSERT_TRUE(Xdotool({"mousemove", "200", "200", "click", "1"}));
+  ASSERT_TRUE(PumpUntil([&] { return !Recorder::Instance().Of(window, WM_LBUTTONUP).empty(); }));
+  EXPECT_TRUE(compat::display::IsPresenting());
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_TRUE(client.RequestClose("monitor 1")) << "the monitor's window is still there";
+}
+
+TEST_F(Presenting, ClipCursorKeepsTheRealPointerInside) {
+  CreateRecorder(RECT{0, 0, 600, 600}, RGB(240, 240, 240));
+  ASSERT_TRUE(WaitShown());
+  XClient client(m_server->Display());
+  ASSERT_TRUE(client.Connected());
+  RECT clip{100, 100, 200, 200};
+  ClipCursor(&clip);
+  ASSERT_TRUE(Xdotool({"mousemove", "500", "450"}));
+  auto inside = [&] {
+    compat::PumpPendingMessages();
+    POINT p = client.Pointer();
+    return p.x >= 100 && p.x < 200 && p.y >= 100 && p.y < 200;
+  };
+  EXPECT_TRUE(WaitUntil(inside, 10000)) << client.Pointer().x << "," << client.Pointer().y;
+  POINT compatPointer{};
+  GetCursorPos(&compatPointer);
+  EXPECT_EQ(compatPointer.x, 199);
+  EXPECT_EQ(compatPointer.y, 199);
+  SetCursorPos(150, 160);
+  EXPECT_TRUE(WaitUntil([&] { return client.Pointer().x == 150 && client.Pointer().y == 160; }, 10000));
+  ClipCursor(nullptr);
+}
+
+TEST_F(Presenting, ALostServerLeavesTheProgramRunningHeadless) {
+  HWND window = CreateRecorder(RECT{100, 100, 400, 400}, RGB(10, 200, 10));
+  ASSERT_TRUE(WaitShown());
+  m_server->Kill();
+  ASSERT_TRUE(WaitUntil([] { return !compat::display::IsPresenting(); }, 10000));
+  EXPECT_FALSE(compat::modal::IsInteractive());
+  SetWindowLongPtr(window, GWL_USERDATA, RGB(200, 10, 10));
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+  compat::PixelSurface screen(0, 0);
+  compat::CaptureScreen(screen);
+  EXPECT_EQ(screen.GetPixel(150, 150), 0xC80A0Au);
+  // A message box no longer waits for a user who cannot see it.
+  EXPECT_EQ(MessageBox(nullptr, "Go on?", "after the server", MB_OKCANCEL), IDCANCEL);
+}
+
+TEST_F(Presenting, DrawingFromAnotherThreadWhilePresentingEndsInTheSameFrame) {
+  HWND window = CreateRecorder(RECT{1800, 200, 2100, 500}, RGB(255, 255, 255));
+  ASSERT_TRUE(WaitShown());
+  std::thread painter([window] {
+    for (int i = 0; i < 300; ++i) {
+      HDC dc = GetDC(window);
+      HBRUSH brush = CreateSolidBrush(RGB(i % 256, (i * 7) % 256, (i * 13) % 256));
+      RECT band{0, (i * 3) % 300, 300, (i * 3) % 300 + 40};
+      FillRect(dc, &band, brush);
+      DeleteObject(brush);
+      ReleaseDC(window, dc);
+    }
+  });
+  painter.join();
+  ASSERT_TRUE(WaitShown());
+  ExpectScreenMatches();
+}
+
+}  // namespace
+}  // namespace x11test

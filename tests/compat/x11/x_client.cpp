@@ -1,0 +1,88 @@
+// Xlib's names clash with the test framework's and compat's: they stay in this file.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <string>
+
+#include "x_client.h"
+
+namespace x11test {
+
+XClient::XClient(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
+
+XClient::~XClient() {
+  if (m_display) XCloseDisplay(static_cast<::Display*>(m_display));
+}
+
+std::string XClient::CursorName() {
+  XFixesCursorImage* image = XFixesGetCursorImage(static_cast<::Display*>(m_display));
+  std::string name = image && image->name ? image->name : "";
+  if (image) XFree(image);
+  return name;
+}
+
+XClient::CursorImage XClient::Cursor() {
+  CursorImage shape;
+  XFixesCursorImage* image = XFixesGetCursorImage(static_cast<::Display*>(m_display));
+  if (image == nullptr) return shape;
+  shape.name = image->name ? image->name : "";
+  shape.width = image->width;
+  shape.height = image->height;
+  shape.hotX = image->xhot;
+  shape.hotY = image->yhot;
+  for (int i = 0; i < image->width * image->height; ++i) shape.argb.push_back(static_cast<std::uint32_t>(image->pixels[i]));
+  XFree(image);
+  return shape;
+}
+
+bool XClient::RequestClose(const std::string& title) {
+  auto* display = static_cast<::Display*>(m_display);
+  ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return false;
+  ::Window found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name != nullptr) {
+      if (title == name) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  if (found == 0) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = found;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, found, False, NoEventMask, &event);
+  XSync(display, False);
+  return true;
+}
+
+void XClient::CoverAndUncover(int x, int y, int width, int height) {
+  auto* display = static_cast<::Display*>(m_display);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0x00FF00FF;
+  ::Window cover = XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                 CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(display, cover);
+  XSync(display, False);
+  XDestroyWindow(display, cover);
+  XSync(display, False);
+}
+
+POINT XClient::Pointer() {
+  auto* display = static_cast<::Display*>(m_display);
+  ::Window root = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+  return POINT{x, y};
+}
+
+}  // namespace x11test

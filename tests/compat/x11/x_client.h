@@ -1,0 +1,41 @@
+// The test's own connection to the X server, kept apart from Xlib's names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compat/wintypes.h"
+
+namespace x11test {
+
+// A connection of the test's own to the server (closed before the server goes): what the
+// pointer shows and where it is.
+class XClient {
+ public:
+  explicit XClient(const std::string& display);
+  ~XClient();
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+  bool Connected() const { return m_display != nullptr; }
+  // The name the current cursor was given (XFixes), empty when it has none.
+  std::string CursorName();
+  // The cursor's image: ARGB pixels, rows top-down.
+  struct CursorImage {
+    std::string name;
+    int width = 0, height = 0, hotX = 0, hotY = 0;
+    std::vector<std::uint32_t> argb;
+  };
+  CursorImage Cursor();
+  POINT Pointer();
+  // Asks the top-level window of that title to close, as a window manager's close button does;
+  // false when there is no such window.
+  bool RequestClose(const std::string& title);
+  // Lays a window of another colour over that part of the screen, then takes it away again.
+  void CoverAndUncover(int x, int y, int width, int height);
+
+ private:
+  void* m_display;
+};
+
+}  // namespace x11test
