@@ -30,6 +30,7 @@
 
 class CBaseObj;
 class CHotLink;
+class CObjectPlace;
 class CScriptLink;
 class Grid;
 class QuadTree;
@@ -146,6 +147,17 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
   int MoveObject(CBaseObj* obj, CFRect& oldPos, CFRect& newPos);
   int IsObjectExist(CBaseObj* obj);
   CBaseObj* FindObject(unsigned int id);
+  // Takes obj out of the object list with its hot links and script links, recording where each
+  // stood in place (emptied first); nothing is deleted and the id counter stays. Unlike
+  // RemoveAObject it takes this object only, whatever other object bears its id. 0 when the layer
+  // keeps a file-backed index or does not hold obj.
+  int TakeOutObject(CBaseObj* obj, CObjectPlace& place);
+  // Puts obj back where place says, with its id and the links place holds, at their positions
+  // (a position past the end appends); the id counter is raised above the id when it is not
+  // already. Objects are put back in the reverse order of their taking. 0, and nothing changed,
+  // when place belongs to another layer, the layer keeps a file-backed index, or holds obj
+  // already.
+  int PutBackObject(CBaseObj* obj, CObjectPlace& place);
   void FreeQuadTree();
 
   // Hot links ------------------------------------------------------------------------------------------

@@ -32,6 +32,7 @@ class CDC;
 class CFeatureLayer;
 class CGraphGUI;
 class CHotLink;
+class CObjectPlace;
 class CRgn;
 class CScriptLink;
 class CTransDriver;
@@ -211,6 +212,12 @@ class AFX_EXT_CLASS CVGGraph {
   int RemoveAObject(short featureType, unsigned id);
   CBaseObj* FindObject(short featureType, unsigned id);
   CBaseObj* GetObjectbyname(const char* name);
+  // The feature layer whose object list holds obj (groups' inner layers included), or null.
+  CFeatureLayer* FindObjectLayer(CBaseObj* obj);
+  // CFeatureLayer::TakeOutObject on the layer that holds obj, whichever it is; 0 when none does.
+  int TakeOutObject(CBaseObj* obj, CObjectPlace& place);
+  // CFeatureLayer::PutBackObject on the place's layer when it is a layer of this document.
+  int PutBackObject(CBaseObj* obj, CObjectPlace& place);
 
   // Hot links and script links -------------------------------------------------------------------
   int AddHotLink(CBaseObj* obj, unsigned char type, const char* target, const char* note);

@@ -1,0 +1,39 @@
+// What a canvas asks of the editor around it: the editing view that keeps the displays and the
+// canvas list, the project document's modified mark, and the main frame's panes, overview and
+// property view. The program installs one host; without it (or for what a host leaves out) the
+// canvas skips the call, and a canvas shows the display its creator handed it.
+#pragma once
+
+#include "compat/wintypes.h"
+#include "graph/FGeometry.h"
+
+class CVGGraph;
+class CViewWnd;
+
+class CCanvasHost {
+ public:
+  virtual ~CCanvasHost() = default;
+  // The editing view's display of a window index (the view makes one for a new index), or null
+  // when the view keeps none for the canvas: the canvas then shows the display handed to it.
+  virtual CVGGraph* GetGraph(int /*windowIndex*/) { return nullptr; }
+  // The canvas's position in the editing view's canvas list, -1 when it is not listed.
+  virtual int CanvasIndex(CViewWnd* /*canvas*/) { return -1; }
+  // The project document's modified mark.
+  virtual void SetModifiedFlag() {}
+  // Main frame.
+  virtual void AttachGraph(CViewWnd* /*canvas*/) {}
+  virtual void SetCoordText(const CFPoint& /*mapPoint*/) {}
+  virtual void SetZoomText(double /*scale*/) {}
+  virtual void SetSelCountText(int /*count*/) {}
+  // colour -1: redraw the overview with its own background.
+  virtual void UpdateOverview(COLORREF /*colour*/) {}
+  virtual void RefreshPropertyView() {}
+};
+
+// The host in force (null: none).
+void SetCanvasHost(CCanvasHost* host);
+CCanvasHost* GetCanvasHost();
+
+// Index of the current display window in the editing view's canvas list; the canvas with the
+// focus writes it.
+extern int g_nCurWnd;

@@ -1,0 +1,202 @@
+// The canvas: the child window in which one display window of the project is drawn and edited.
+// It owns its renderer, its undo history and the lists from which undo steps are built; the
+// display is the editing view's (CCanvasHost), or the one its creator handed it.
+//
+// Painting only copies the renderer's picture (and the grid); the redraw operations re-render the
+// changed rectangle. Every change of the display that can be taken back is recorded as one step:
+// the canvas keeps, from the first change of an action on, what the step needs to give back the
+// display exactly (NoteChange, the pending lists and the places of removed objects), and turns it
+// into one command at PushAddRmCommand or RecordModifyAttr.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Drafton/ObjectImage.h"
+#include "Drafton/URCmdStack.h"
+#include "EasyList.h"
+#include "afxwin.h"
+#include "compat/collections.h"
+#include "graph/FGeometry.h"
+#include "graph/GraphGUI.h"
+#include "graph/ObjectPlace.h"
+
+class CBaseObj;
+class CFeatureLayer;
+class CVGGraph;
+class CVGLayer;
+
+struct POLYPOINTNODE {
+  CFPoint pt;
+  POLYPOINTNODE* next = nullptr;
+};
+
+class CViewWnd : public CWnd {
+  DECLARE_DYNCREATE(CViewWnd)
+
+ public:
+  static constexpr int kWndNameSize = 64;
+  static constexpr int kMinGridWidth = 5;
+  static constexpr int kMinGridPixels = 2;
+
+  CViewWnd();
+  ~CViewWnd() override;
+
+  // Life and binding ---------------------------------------------------------------------------
+  BOOL Create(const char* name, const RECT& rect, CWnd* parent, int windowIndex);
+  void Init(CVGGraph*) {}
+  // The display shown while no editing view keeps one for this canvas (not owned).
+  void SetDisplay(CVGGraph* graph) { m_pDisplay = graph; }
+  int AttachWndMap(int index);
+  CVGGraph* GetWndMap();
+  CGraphGUI* GetGraphGUI() { return &m_GraphGUI; }
+  void SetWndName(const char* name);
+  const char* GetWndName() const { return m_szWndName; }
+  void SetWndIndex(int index) { m_WndIndex = index; }
+  int GetWndIndex() const { return m_WndIndex; }
+  void ShowWnd(BOOL show);
+  void SetTemplateMode(int mode);
+  void EnableTopoCheckPick(BOOL on) { m_TopoPick = on; }
+  void UpdateOverview();
+
+  // Painting and the grid -------------------------------------------------------------------------
+  void DrawGrid(CDC* dc);
+  void SnapToGrid(CPoint* pt);
+  void DrawTemplateFrame(CRect rect);
+
+  // Redraws ------------------------------------------------------------------------------------------
+  void RedrawRect(CRect* rect, BOOL erase);
+  void RedrawAll();
+  void RedrawObject(CBaseObj* obj, BOOL erase);
+  void RedrawObjects(CEasyList* objects, BOOL erase);
+  void RedrawSelection(CRect rect);
+  CRect GetObjectBound(CBaseObj* obj);
+  CRect GetObjListBound(CEasyList* objects);
+  // An object's position in client pixels: mapped, truncated toward zero, normalised.
+  CRect DeviceRect(CBaseObj* obj, bool widenThin = false);
+
+  // Selection -----------------------------------------------------------------------------------------
+  void AddToSelection(CBaseObj* obj);
+  void AddListToSelection(CEasyList* objects);
+  CRect RemoveFromSelection(CBaseObj* obj);
+  CRect ClearSelection();
+  CRect RemoveListFromSelection(CEasyList* objects);
+  void SelectionChanged();
+  CRect GetSelectionBound();
+  void SelectSingleObject(CBaseObj* obj);
+  void SelectObjectList(CEasyList* objects);
+  void DeselectAll();
+  CEasyList* GetSelection() { return m_SelList.GetListLen() > 0 ? &m_SelList : nullptr; }
+
+  // Adding and removing --------------------------------------------------------------------------------
+  int CanAddObject(CBaseObj* obj);
+  int AddObjectToMap(CBaseObj* obj);
+  int CanRemoveObject(CBaseObj* obj);
+  int RemoveObjectFromMap(CBaseObj* obj);
+  int RemoveObject(CBaseObj* obj, BOOL keep);
+  int RemoveObjectsFromMap(CEasyList* objects);
+  BOOL AddNewObject(CBaseObj* obj);
+  void AddNewObjects(CEasyList* objects, BOOL redraw);
+  void GetFeatureLayers(int firstOnly, CEasyList* out, BOOL all, int ignored);
+  static int GetShapeFeatureType(int shape, int deviceFeatureType);
+  void PushAddRmCommand();
+  void UpdateMapBound(CFRect* rect);
+  // Before an object that stays in the display changes within the current action (a partner whose
+  // connection entries change, a line that is cut): keeps its image for the step.
+  void NoteChange(CBaseObj* obj);
+  // For the attribute protocol: appends obj to m_ChangedList and its clone to m_AttrCopyList, and
+  // keeps its exact image for the step.
+  void NoteAttrChange(CBaseObj* obj);
+
+  // Services for the property view, the overview and the layer tree ------------------------------------
+  void RecordModifyAttr(const char* name);
+  void NotifySelectionChanged() { SelectionChanged(); }
+  void RefreshPropertyView();
+  void ZoomToExtent(CFRect rect);
+  void UpdateOverviewBkColor(COLORREF colour);
+  void EnableLayer(CVGLayer* layer);
+  int IsObjectNameUnique(CBaseObj* self, const char* name);
+  // A layer is about to be deleted: the undo history, the pending, hit and cycle lists and the
+  // selection forget every object (objects the canvas owns are freed).
+  void ForgetObjects();
+
+  // Undo history (the editing view's undo and redo reach it directly).
+  CURCmdStack m_URCmdStack;
+
+  // Members of the canvas, in their order ----------------------------------------------------------------
+  CRect m_ClientRect;
+  int m_WndIndex = 0;
+  BOOL m_ShowGrid = 1;
+  CGraphGUI m_GraphGUI;
+  CEasyList m_SelList;
+  CEasyList m_AttrCopyList;
+  CEasyList m_ChangedList;
+  CEasyList m_PendingRemoveList;
+  CEasyList m_PendingAddList;
+  int m_DrawTool = 0;
+  int m_ZoomMode = 0;
+  BOOL m_AddVertexMode = 0;
+  BOOL m_DelVertexMode = 0;
+  BOOL m_MapZoomable = 0;
+  BOOL m_MapPanOnly = 0;
+  int m_MenuTermId = 0;
+  CFPoint m_MenuPoint;
+  int m_ZoomClicks = 0;
+  CPoint m_ZoomStart, m_ZoomEnd;
+  BOOL m_DeviceLine = 0;
+  int m_RubberMax = 0;
+  int m_CreateStep = 0;
+  CFPoint* m_RubberPts = nullptr;
+  CFPoint m_RubberPrev, m_RubberCur;
+  COLORREF m_RubberColor;
+  POLYPOINTNODE* m_PolyHead = nullptr;
+  POLYPOINTNODE* m_PolyTail = nullptr;
+  double m_RubberSize = 32.0;
+  double m_SnapHalf = 3.2;
+  int m_DragKind = 0;
+  int m_DragHandle = -1, m_DragIndex = -1;
+  CFPoint m_DragStart, m_DragLast, m_DragRef;
+  BOOL m_DragShown = 0;
+  int m_SelectMode = 1;
+  int m_RubberCount = 0;
+  CEasyList m_HitList;
+  CEasyList m_CycleList;
+  int m_SelectRule = 1;
+  int m_CreateState = 0;
+  int m_OrthoMode = 0;
+  BOOL m_SnapLinks = 1;
+  CBaseObj* m_HitObject = nullptr;
+  BOOL m_SnapMarkShown = 0;
+  CFPoint m_SnapMarkPoint;
+  int m_BreakLinkMode = 0;
+  BOOL m_TopoPick = 0;
+  CWnd* m_TopoDlg = nullptr;
+  BOOL m_TemplateMode = 0;
+  BOOL m_TemplateDone = 0;
+  CFPoint m_TemplateMap1, m_TemplateMap2;
+  CPoint m_TemplateClient1, m_TemplateClient2;
+  CUIntArray m_NoSelectShapes;
+  int m_SavedSelectMode = 1;
+  BOOL m_bShown = 0;
+  char m_szWndName[kWndNameSize] = {};
+  BOOL m_bTextPending = 0;  // an in-place text is being typed
+
+ protected:
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  afx_msg void OnSetFocus(CWnd* oldWnd);
+  afx_msg void OnKillFocus(CWnd* newWnd);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // The step under way: begun at the first change of an action, ended when it is recorded.
+  CStepContext& Step();
+  void DropStep();
+  void ShowInfo(const char* text);
+  CVGGraph* m_pDisplay = nullptr;  // handed by the creator, not owned
+  std::shared_ptr<CStepContext> m_pStep;
+  std::map<CBaseObj*, CObjectPlace> m_PendingPlaces;  // where pending removed objects stood
+  std::vector<CBaseObj*> m_Dropped;  // added and removed again within the action: freed at its end
+  std::map<CBaseObj*, CObjectImage> m_AttrImages;    // exact images for the attribute protocol
+};

@@ -1,0 +1,197 @@
+// Exact images of objects and of the document marks a step changes.
+#include "Drafton/ObjectImage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graph/BaseObj.h"
+#include "graph/FeatureLayer.h"
+#include "graph/GroupLayer.h"
+#include "graph/VGGraph.h"
+
+namespace {
+
+std::string ScriptText(const char* text, int length) {
+  return text && length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
+}
+
+void PutScript(CBaseObj* obj, void (CBaseObj::*setLength)(int), void (CBaseObj::*setText)(const char*),
+               const std::string& text) {
+  (obj->*setLength)(static_cast<int>(text.size()));
+  if (!text.empty()) (obj->*setText)(text.data());
+}
+
+bool SameRect(const FRECT& a, const FRECT& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Every layer of the document, group layers before their children.
+void CollectLayers(CEasyList* list, std::vector<CVGLayer*>& out) {
+  if (!list) return;
+  for (int i = 0; i < list->GetListLen(); ++i) {
+    auto* layer = static_cast<CVGLayer*>(list->GetNth(i));
+    if (!layer) continue;
+    out.push_back(layer);
+    if (layer->GetLayerType() == LAYER_TYPE_GROUP) CollectLayers(static_cast<CGroupLayer*>(layer)->GetAllLayers(), out);
+  }
+}
+
+}  // namespace
+
+bool CObjectImage::Take(CBaseObj* obj) {
+  m_bTaken = false;
+  if (!obj) return false;
+  const int length = obj->GetObjLength();
+  if (length <= 0) return false;
+  m_Block.assign(static_cast<std::size_t>(length), 0);
+  char* at = m_Block.data();
+  if (!obj->GetObjectData(&at)) return false;
+  LINKINFO_ARRAY* links = obj->Link();
+  m_bHasLinks = links != nullptr;
+  m_Links.clear();
+  if (links) {
+    for (int i = 0; i < links->GetSize(); ++i) m_Links.push_back(links->GetAt(i));
+  }
+  m_Script = ScriptText(obj->m_pScriptData, obj->GetScriptLen());
+  m_ScriptRun = ScriptText(obj->m_pScriptDataRun, obj->GetScriptLenRun());
+  m_ScriptPoint = ScriptText(obj->m_pScriptDataPoint, obj->GetScriptLenPoint());
+  m_bTaken = true;
+  return true;
+}
+
+void CObjectImage::TakeLinksFrom(CBaseObj* live) {
+  LINKINFO_ARRAY* links = live ? live->Link() : nullptr;
+  m_bHasLinks = links != nullptr;
+  m_Links.clear();
+  if (links) {
+    for (int i = 0; i < links->GetSize(); ++i) m_Links.push_back(links->GetAt(i));
+  }
+}
+
+bool CObjectImage::ApplyTo(CBaseObj* obj) const {
+  if (!obj || !m_bTaken) return false;
+  std::vector<char> block(m_Block);
+  int used = 0;
+  if (!obj->SetObjectData(block.data(), used)) return false;
+  if (LINKINFO_ARRAY* links = obj->Link()) {
+    links->RemoveAll();
+    if (m_bHasLinks) {
+      for (STRUCT_LINKINFO entry : m_Links) links->Add(entry);
+    }
+  }
+  PutScript(obj, &CBaseObj::SetScriptLen, &CBaseObj::SetScriptData, m_Script);
+  PutScript(obj, &CBaseObj::SetScriptLenRun, &CBaseObj::SetScriptDataRun, m_ScriptRun);
+  PutScript(obj, &CBaseObj::SetScriptLenPoint, &CBaseObj::SetScriptDataPoint, m_ScriptPoint);
+  return true;
+}
+
+bool CObjectImage::operator==(const CObjectImage& other) const {
+  if (m_bTaken != other.m_bTaken || m_Block != other.m_Block || m_bHasLinks != other.m_bHasLinks) return false;
+  if (m_Links.size() != other.m_Links.size()) return false;
+  for (std::size_t i = 0; i < m_Links.size(); ++i) {
+    if (std::memcmp(&m_Links[i], &other.m_Links[i], sizeof(STRUCT_LINKINFO)) != 0) return false;
+  }
+  return m_Script == other.m_Script && m_ScriptRun == other.m_ScriptRun && m_ScriptPoint == other.m_ScriptPoint;
+}
+
+void CDocumentMarks::Take(CVGGraph* graph) {
+  m_Layers.clear();
+  m_bTaken = graph != nullptr;
+  if (!graph) return;
+  m_Bound = graph->GetMapPara()->rcBound;
+  std::vector<CVGLayer*> layers;
+  CollectLayers(graph->GetAllLayers(), layers);
+  for (CVGLayer* layer : layers) {
+    LayerMark mark;
+    mark.layer = layer;
+    mark.extent = layer->GetLayerInfo().rcExtent;
+    mark.feature = layer->GetLayerType() == LAYER_TYPE_FEATURE;
+    if (mark.feature) mark.maxId = static_cast<CFeatureLayer*>(layer)->GetMaxID();
+    m_Layers.push_back(mark);
+  }
+}
+
+const CDocumentMarks::LayerMark* CDocumentMarks::Find(CVGLayer* layer) const {
+  for (const LayerMark& mark : m_Layers) {
+    if (mark.layer == layer) return &mark;
+  }
+  return nullptr;
+}
+
+void CDocumentMarks::KeepChanged(const CDocumentMarks& other) {
+  std::vector<LayerMark> kept;
+  for (const LayerMark& mark : m_Layers) {
+    const LayerMark* there = other.Find(mark.layer);
+    if (!there || !SameRect(there->extent, mark.extent) || there->maxId != mark.maxId) kept.push_back(mark);
+  }
+  m_Layers.swap(kept);
+}
+
+void CDocumentMarks::ApplyChanged(CVGGraph* graph, const CDocumentMarks& other) const {
+  if (!graph || !m_bTaken || !other.m_bTaken) return;
+  if (!SameRect(m_Bound, other.m_Bound)) graph->GetMapPara()->rcBound = m_Bound;
+  std::vector<CVGLayer*> present;
+  CollectLayers(graph->GetAllLayers(), present);
+  for (const LayerMark& mark : m_Layers) {
+    const LayerMark* there = other.Find(mark.layer);
+    if (there && SameRect(there->extent, mark.extent) && there->maxId == mark.maxId) continue;
+    if (std::find(present.begin(), present.end(), mark.layer) == present.end()) continue;
+    mark.layer->GetLayerInfo().rcExtent = mark.extent;
+    if (mark.feature) static_cast<CFeatureLayer*>(mark.layer)->SetMaxID(mark.maxId);
+  }
+}
+
+void CStepContext::Begin(CVGGraph* graph) {
+  if (!m_Before.IsTaken()) m_Before.Take(graph);
+}
+
+bool CStepContext::HasNoted(CBaseObj* obj) const {
+  return std::any_of(m_Edited.begin(), m_Edited.end(), [obj](const Edited& e) { return e.obj == obj; });
+}
+
+void CStepContext::NoteBefore(CBaseObj* obj) {
+  if (!obj || HasNoted(obj)) return;
+  NoteBefore(obj, CObjectImage(obj));
+}
+
+void CStepContext::NoteBefore(CBaseObj* obj, CObjectImage image) {
+  if (!obj || HasNoted(obj) || !image.IsTaken()) return;
+  Edited edited;
+  edited.obj = obj;
+  edited.before = std::move(image);
+  m_Edited.push_back(std::move(edited));
+}
+
+void CStepContext::Finish(CVGGraph* graph, const std::vector<CBaseObj*>& dropped) {
+  std::vector<Edited> kept;
+  for (Edited& e : m_Edited) {
+    if (std::find(dropped.begin(), dropped.end(), e.obj) != dropped.end()) continue;
+    e.after.Take(e.obj);
+    if (e.after.IsTaken() && e.after != e.before) kept.push_back(std::move(e));
+  }
+  m_Edited.swap(kept);
+  m_After.Take(graph);
+  if (m_Before.IsTaken()) {
+    CDocumentMarks before = m_Before;
+    m_Before.KeepChanged(m_After);
+    m_After.KeepChanged(before);
+  }
+}
+
+bool CStepContext::IsEmpty() const {
+  return m_Edited.empty() && (!m_Before.IsTaken() || !m_After.IsTaken());
+}
+
+void CStepContext::ApplyBefore(CVGGraph* graph) const {
+  for (auto it = m_Edited.rbegin(); it != m_Edited.rend(); ++it) it->before.ApplyTo(it->obj);
+  m_Before.ApplyChanged(graph, m_After);
+}
+
+void CStepContext::ApplyAfter(CVGGraph* graph) const {
+  for (const Edited& e : m_Edited) e.after.ApplyTo(e.obj);
+  m_After.ApplyChanged(graph, m_Before);
+}
+
+std::vector<CBaseObj*> CStepContext::Objects() const {
+  std::vector<CBaseObj*> out;
+  for (const Edited& e : m_Edited) out.push_back(e.obj);
+  return out;
+}

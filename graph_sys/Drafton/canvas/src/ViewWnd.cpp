@@ -1,0 +1,267 @@
+// The canvas window: construction, binding to a display, painting with the editing grid, grid
+// snap and focus.
+#include "Drafton/ViewWnd.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Drafton/CanvasHost.h"
+#include "Drafton/EditorDefaults.h"
+#include "Drafton/URCommand.h"
+#include "compat/gbk.h"
+#include "graph/BaseObj.h"
+#include "graph/Global.h"
+#include "graph/VGGraph.h"
+#include "memdc.h"
+
+namespace {
+
+CCanvasHost* g_pCanvasHost = nullptr;
+
+// The multiple of width at or toward zero from v: the integer part, divided with truncation.
+double GridMultiple(double v, int width) {
+  const double whole = std::trunc(v);
+  if (!(std::fabs(whole) < 9.0e18)) return whole;
+  const long long w = width;
+  return static_cast<double>(static_cast<long long>(whole) / w * w);
+}
+
+int GridWidth() {
+  if (g_EditorDefaults.m_nGridWidth < CViewWnd::kMinGridWidth) g_EditorDefaults.m_nGridWidth = CViewWnd::kMinGridWidth;
+  return g_EditorDefaults.m_nGridWidth;
+}
+
+}  // namespace
+
+int g_nCurWnd = -1;
+
+void SetCanvasHost(CCanvasHost* host) { g_pCanvasHost = host; }
+CCanvasHost* GetCanvasHost() { return g_pCanvasHost; }
+
+IMPLEMENT_DYNCREATE(CViewWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CViewWnd, CWnd)
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
+END_MESSAGE_MAP()
+
+CViewWnd::CViewWnd() : m_URCmdStack(50), m_RubberColor(::GetSysColor(COLOR_WINDOW)) {
+  CGlobal::scaleStep = 1.25;
+  g_EditorDefaults.m_nNudgeStep = 1;
+  g_EditorDefaults.m_bContinuousCreate = 0;
+  g_EditorDefaults.m_bLinkDataDirect = 0;
+  SetTemplateMode(0);
+}
+
+CViewWnd::~CViewWnd() {
+  m_SelList.DelAll(nullptr);
+  if (m_TopoPick) {
+    delete m_TopoDlg;
+    m_TopoDlg = nullptr;
+    m_TopoPick = 0;
+  }
+  // Objects the canvas still owns: copies of an unrecorded attribute change, removals not yet
+  // recorded and objects dropped within the action.
+  for (int i = 0; i < m_AttrCopyList.GetListLen(); ++i) static_cast<CBaseObj*>(m_AttrCopyList.GetNth(i))->Delete();
+  for (int i = 0; i < m_PendingRemoveList.GetListLen(); ++i) {
+    static_cast<CBaseObj*>(m_PendingRemoveList.GetNth(i))->Delete();
+  }
+  for (CBaseObj* obj : m_Dropped) obj->Delete();
+  m_Dropped.clear();
+  m_PendingPlaces.clear();
+  m_AttrCopyList.DelAll(nullptr);
+  m_ChangedList.DelAll(nullptr);
+  m_PendingRemoveList.DelAll(nullptr);
+  m_PendingAddList.DelAll(nullptr);
+  m_HitList.DelAll(nullptr);
+  m_CycleList.DelAll(nullptr);
+  delete[] m_RubberPts;
+  m_RubberPts = nullptr;
+  while (m_PolyHead) {
+    POLYPOINTNODE* next = m_PolyHead->next;
+    delete m_PolyHead;
+    m_PolyHead = next;
+  }
+  m_GraphGUI.Close();
+  if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
+}
+
+BOOL CViewWnd::Create(const char* name, const RECT& rect, CWnd* parent, int windowIndex) {
+  return CWnd::Create(nullptr, name, WS_CHILD | WS_VISIBLE, rect, parent, 1000 + windowIndex);
+}
+
+CVGGraph* CViewWnd::GetWndMap() {
+  if (g_pCanvasHost) {
+    if (CVGGraph* graph = g_pCanvasHost->GetGraph(m_WndIndex)) return graph;
+  }
+  return m_pDisplay;
+}
+
+int CViewWnd::AttachWndMap(int index) {
+  m_WndIndex = index;
+  CVGGraph* graph = GetWndMap();
+  {
+    CClientDC dc(this);
+    m_GraphGUI.InitMemDC(&dc);
+  }
+  m_GraphGUI.AttachMap(graph);
+  m_GraphGUI.AttachWnd(m_hWnd);
+  m_GraphGUI.SetPage(nullptr);
+  CRect client;
+  GetClientRect(&client);
+  m_GraphGUI.SetPara(CFPoint(client.Width() / 2.0, client.Height() / 2.0), 1.0);
+  m_GraphGUI.SetScale(1.0);
+  CRgn region;
+  region.CreateRectRgnIndirect(&client);
+  m_GraphGUI.Draw(region);
+  if (graph) {
+    m_MapZoomable = graph->GetZoomMoveFlag();
+    m_MapPanOnly = graph->IsNoVertPan();
+  }
+  if (g_pCanvasHost) g_pCanvasHost->SetZoomText(m_GraphGUI.GetCurScale());
+  m_RubberColor = RGB(255, 255, 255);
+  return 1;
+}
+
+void CViewWnd::SetWndName(const char* name) {
+  if (!name) return;
+  std::memset(m_szWndName, 0, sizeof m_szWndName);
+  gbk::CopyToField(m_szWndName, kWndNameSize, name);
+}
+
+void CViewWnd::ShowWnd(BOOL show) {
+  m_bShown = show;
+  if (!m_hWnd) return;
+  if (!show) {
+    ShowWindow(SW_HIDE);
+    return;
+  }
+  ShowWindow(SW_SHOW);
+  SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetFocus();
+}
+
+void CViewWnd::SetTemplateMode(int mode) {
+  m_TemplateMode = mode;
+  m_TemplateDone = 0;
+  m_TemplateMap1 = m_TemplateMap2 = CFPoint(0, 0);
+  m_TemplateClient1 = m_TemplateClient2 = CPoint(0, 0);
+}
+
+void CViewWnd::UpdateOverview() {
+  if (g_pCanvasHost) g_pCanvasHost->UpdateOverview(static_cast<COLORREF>(-1));
+}
+
+void CViewWnd::RefreshPropertyView() {
+  if (g_pCanvasHost) g_pCanvasHost->RefreshPropertyView();
+}
+
+void CViewWnd::UpdateOverviewBkColor(COLORREF colour) {
+  if (g_pCanvasHost) g_pCanvasHost->UpdateOverview(colour);
+}
+
+void CViewWnd::ShowInfo(const char* text) { AfxMessageBox(text, MB_OK | MB_ICONINFORMATION); }
+
+// Painting -------------------------------------------------------------------------------------------
+
+BOOL CViewWnd::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CViewWnd::OnPaint() {
+  CPaintDC dc(this);
+  GetClientRect(&m_ClientRect);
+  CRect clip;
+  dc.GetClipBox(&clip);
+  {
+    CMemDC memory(&dc, &m_ClientRect);
+    m_GraphGUI.BitBlt2DC(&memory, clip);
+    if (m_ShowGrid) DrawGrid(&memory);
+  }
+  // The frame goes on top of the copied picture, which would otherwise cover it.
+  if (m_TemplateMode) {
+    CRect frame(m_TemplateClient1, m_TemplateClient2);
+    frame.NormalizeRect();
+    DrawTemplateFrame(frame);
+  }
+}
+
+void CViewWnd::DrawGrid(CDC* dc) {
+  if (!m_ShowGrid || !dc || !m_GraphGUI.GetAttachedMap()) return;
+  const int width = GridWidth();
+  // A step under two pixels would set every pixel of the window and more: no grid then.
+  double step = width;
+  m_GraphGUI.MapToClient(&step);
+  if (!(std::fabs(step) >= kMinGridPixels)) return;
+  CRect client;
+  GetClientRect(&client);
+  CFRect map;
+  m_GraphGUI.ClientToMap(&client, &map);
+  map.NormalizeRect();
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  if (!g_EditorDefaults.m_bGridLines) {
+    for (double x = map.left; x < map.right + width; x += width) {
+      for (double y = map.top; y < map.bottom + width; y += width) {
+        CFPoint p(GridMultiple(x, width), GridMultiple(y, width));
+        CPoint at;
+        m_GraphGUI.MapToClient(&p, &at);
+        dc->SetPixel(at.x, at.y, RGB(0, 0, 0));
+      }
+    }
+  } else {
+    auto line = [&](CFPoint a, CFPoint b) {
+      CPoint ends[2];
+      CFPoint points[2] = {a, b};
+      m_GraphGUI.MapToClient(points, ends, 2);
+      CPen pen(PS_DOT, 1, RGB(192, 192, 192));
+      CPen* old = dc->SelectObject(&pen);
+      dc->MoveTo(ends[0]);
+      dc->LineTo(ends[1]);
+      dc->SelectObject(old);
+    };
+    const double top = GridMultiple(map.top - width, width), bottom = GridMultiple(map.bottom + width, width);
+    const double left = GridMultiple(map.left - width, width), right = GridMultiple(map.right + width, width);
+    for (double x = map.left; x < map.right + width; x += width) line(CFPoint(GridMultiple(x, width), top), CFPoint(GridMultiple(x, width), bottom));
+    for (double y = map.top; y < map.bottom + width; y += width) line(CFPoint(left, GridMultiple(y, width)), CFPoint(right, GridMultiple(y, width)));
+  }
+  dc->SetBkMode(oldMode);
+}
+
+void CViewWnd::SnapToGrid(CPoint* pt) {
+  if (!pt || !m_ShowGrid || !g_EditorDefaults.m_bGridSnap || !m_GraphGUI.GetAttachedMap()) return;
+  const int width = GridWidth();
+  CFPoint map;
+  m_GraphGUI.ClientToMap(pt, &map);
+  map = CFPoint(GridMultiple(map.x, width), GridMultiple(map.y, width));
+  m_GraphGUI.MapToClient(&map, pt);
+}
+
+void CViewWnd::DrawTemplateFrame(CRect rect) {
+  if (!m_hWnd) return;
+  CDC* dc = GetDC();
+  if (!dc) return;
+  CPen pen(PS_DASH, 1, RGB(255, 0, 0));
+  CPen* oldPen = dc->SelectObject(&pen);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  CGdiObject* oldBrush = dc->SelectStockObject(HOLLOW_BRUSH);
+  dc->Rectangle(&rect);
+  dc->SelectObject(oldBrush);
+  dc->SetBkMode(oldMode);
+  dc->SelectObject(oldPen);
+  pen.DeleteObject();
+  ReleaseDC(dc);
+}
+
+// Focus ----------------------------------------------------------------------------------------------
+
+void CViewWnd::OnSetFocus(CWnd* oldWnd) {
+  CWnd::OnSetFocus(oldWnd);
+  SetActiveWindow();
+  const int index = g_pCanvasHost ? g_pCanvasHost->CanvasIndex(this) : -1;
+  g_nCurWnd = index < 0 ? 0 : index;
+}
+
+void CViewWnd::OnKillFocus(CWnd* newWnd) {
+  CWnd::OnKillFocus(newWnd);
+  RedrawAll();
+}

@@ -1,0 +1,143 @@
+// Adding and removing on the canvas: the work-layer checks with their messages, the names of new
+// objects, what one action records, and who frees the objects of a recorded step.
+#include "CanvasFixture.h"
+
+namespace {
+
+// A rectangle that counts its deletions.
+int g_Deleted = 0;
+class CountedRect : public CRectObj {
+ public:
+  explicit CountedRect(FRECT r) : CRectObj(r) {}
+  ~CountedRect() override { ++g_Deleted; }
+};
+
+using AddRemoveTest = CanvasTest;
+
+TEST_F(AddRemoveTest, RefusalsShowTheirMessageAndChangeNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(CVGGraph&)> arrange;
+    bool add;  // else remove
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"no work layer", nullptr, true, "添加对象失败,对象所属图层不存在!"},
+      {"no work layer", nullptr, false, "删除对象失败,对象所属图层非当前层!"},
+      {"feature type 33", [](CVGGraph& g) { g.GetWorkLayer()->SetFeatureInfo(33); }, true,
+       "添加对象失败,对象所属图层不存在!"},
+      {"feature type 33", [](CVGGraph& g) { g.GetWorkLayer()->SetFeatureInfo(33); }, false,
+       "删除对象失败,对象所属图层非当前层!"},
+      {"layer not editable", [](CVGGraph& g) { g.GetWorkLayer()->SetEditable(0); }, true,
+       "添加对象失败,对象所属图层不可编辑!"},
+      {"object of another layer", [](CVGGraph&) {}, false, "删除对象失败!"},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    // A display without feature layers has no work layer.
+    CVGGraph bare;
+    bare.NewPic(99, "bare");
+    if (c.arrange) c.arrange(*graph_);
+    else canvas_->SetDisplay(&bare);
+    const int count = WorkObjects()->GetListLen();
+    ShownTexts();
+    if (c.add) {
+      auto* obj = new CRectObj(FRECT{1, 1, 5, 5});
+      EXPECT_FALSE(canvas_->AddNewObject(obj)) << c.what;
+      obj->Delete();
+    } else {
+      CBaseObj* target = std::string(c.what) == "object of another layer"
+                             ? static_cast<CBaseObj*>(graph_->GetFeatureLayer(kSecondFeature)->GetObjects()->GetNth(0))
+                             : Work(0);
+      EXPECT_EQ(canvas_->RemoveObject(target, TRUE), 0) << c.what;
+    }
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.message}) << c.what;
+    EXPECT_EQ(WorkObjects()->GetListLen(), count) << c.what;
+    EXPECT_EQ(canvas_->m_PendingAddList.GetListLen() + canvas_->m_PendingRemoveList.GetListLen(), 0) << c.what;
+    canvas_->SetDisplay(graph_.get());
+  }
+}
+
+TEST_F(AddRemoveTest, NewObjectsAreNamedByWindowLayerKindAndId) {
+  graph_->AddLayer("第二层", LAYER_TYPE_FEATURE, 0, 0);
+  graph_->AddLayer("第三层", LAYER_TYPE_FEATURE, 0, 0);
+  graph_->SetWorkLayer("第三层");
+  auto canvas = MakeCanvas(graph_.get(), 1);
+  auto* rect = new CRectObj(FRECT{1, 1, 5, 5});
+  ASSERT_TRUE(canvas->AddNewObject(rect));
+  EXPECT_EQ(std::string(rect->GetObjectName()), "1_3_矩形_" + std::to_string(rect->GetObjectID()));
+  EXPECT_EQ(rect->GetDispMode(), 1);
+  graph_->SetWorkLayer("基本层");
+  auto* node = new CLinkNode(CFRect(1, 1, 4, 4));
+  ASSERT_TRUE(canvas_->AddNewObject(node));
+  EXPECT_EQ(std::string(node->GetObjectName()).rfind("0_0_", 0), 0u);
+  canvas->PushAddRmCommand();
+  canvas_->PushAddRmCommand();
+}
+
+TEST_F(AddRemoveTest, BothListsEmptyPushNothingAndARemovalForGoodCannotBeUndone) {
+  canvas_->PushAddRmCommand();
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+  ASSERT_TRUE(canvas_->AddNewObject(new CEllipse(CFRect(1, 1, 9, 9))));
+  canvas_->PushAddRmCommand();
+  ASSERT_EQ(canvas_->m_URCmdStack.GetCount(), 1);
+  const int count = WorkObjects()->GetListLen();
+  CBaseObj* gone = Work(0);
+  canvas_->AddToSelection(gone);
+  ASSERT_EQ(canvas_->RemoveObject(gone, FALSE), 1);
+  EXPECT_EQ(WorkObjects()->GetListLen(), count - 1);
+  EXPECT_EQ(WorkObjects()->Find(gone), -1);
+  EXPECT_EQ(canvas_->GetSelection(), nullptr) << "the selection forgets it";
+  EXPECT_EQ(canvas_->m_PendingRemoveList.GetListLen(), 0);
+  EXPECT_EQ(canvas_->m_URCmdStack.Undo(), 0) << "no step can bring it back";
+}
+
+TEST_F(AddRemoveTest, AnUndoneAdditionIsFreedWithItsCommandAnUndoneRemovalIsNot) {
+  struct Case {
+    const char* what;
+    bool add;
+    bool undo;
+    int freed;
+  };
+  const std::vector<Case> cases = {
+      {"ADD applied", true, false, 0},
+      {"ADD undone", true, true, 1},
+      {"DEL applied", false, false, 1},
+      {"DEL undone", false, true, 0},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    auto* rect = new CountedRect(FRECT{2, 2, 8, 8});
+    if (c.add) {
+      ASSERT_TRUE(canvas_->AddNewObject(rect));
+    } else {
+      ASSERT_EQ(graph_->AddAObject(rect), 1);
+      ASSERT_EQ(canvas_->RemoveObject(rect, TRUE), 1);
+    }
+    canvas_->PushAddRmCommand();
+    if (c.undo) {
+      ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    }
+    g_Deleted = 0;
+    canvas_->m_URCmdStack.Clear();
+    EXPECT_EQ(g_Deleted, c.freed) << c.what;
+  }
+}
+
+TEST_F(AddRemoveTest, ShapesGiveTheirFeatureTypesAndLayersAreListedAsAsked) {
+  const std::vector<std::pair<int, int>> table = {{17, 77}, {258, 77}, {18, 51}, {19, 52}, {259, 2},
+                                                  {260, 21}, {263, 53}, {266, 253}, {267, 252}, {4, 0}};
+  for (auto [shape, type] : table) EXPECT_EQ(CViewWnd::GetShapeFeatureType(shape, 77), type) << shape;
+  CEasyList out;
+  out.AddLast(nullptr);
+  canvas_->GetFeatureLayers(5, &out, FALSE, 0);
+  EXPECT_EQ(out.GetListLen(), 1);
+  canvas_->GetFeatureLayers(0, &out, FALSE, 0);
+  EXPECT_EQ(out.GetListLen(), 2);
+  canvas_->GetFeatureLayers(1, &out, TRUE, 0);
+  EXPECT_EQ(out.GetListLen(), 2);
+}
+
+}  // namespace

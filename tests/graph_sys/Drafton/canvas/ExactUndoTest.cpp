@@ -1,0 +1,241 @@
+// Undo and redo give back the display down to the saved file: every step is done, the display
+// saved, then undone and redone many times, each save compared with the one before or after.
+#include <functional>
+
+#include "CanvasFixture.h"
+#include "graph/GraphGUI.h"
+
+namespace {
+
+// Removes from holder's connection entries every one naming other.
+void Unlink(CBaseObj* holder, CBaseObj* other) {
+  LINKINFO_ARRAY* links = holder->Link();
+  for (int i = links->GetSize() - 1; i >= 0; --i) {
+    if (links->GetAt(i).nObjectID == other->GetObjectID() && links->GetAt(i).nFeatureType == other->GetFeatureType()) {
+      links->RemoveAt(i);
+    }
+  }
+}
+
+class ExactUndoTest : public CanvasTest {
+ protected:
+  // Does the step, then alternates undo and redo, comparing each save with the first or second.
+  void CheckExact(const std::function<void()>& step) {
+    const Bytes before = Saved();
+    const int count = canvas_->m_URCmdStack.GetCount();
+    step();
+    ASSERT_EQ(canvas_->m_URCmdStack.GetCount(), count + 1) << "the step is one command";
+    const Bytes after = Saved();
+    ASSERT_NE(after, before) << "the step changed the display";
+    for (int round = 0; round < 4; ++round) {
+      ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+      const Bytes undone = Saved();
+      ASSERT_TRUE(undone == before) << "undo, round " << round << ": " << Differ(undone, before);
+      ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+      const Bytes redone = Saved();
+      ASSERT_TRUE(redone == after) << "redo, round " << round << ": " << Differ(redone, after);
+    }
+  }
+
+  // What deleting an object with its connections does: partners lose the entries naming it.
+  void DeleteWithLinks(CBaseObj* obj) {
+    for (int i = 0; i < WorkObjects()->GetListLen(); ++i) {
+      CBaseObj* other = Work(i);
+      if (other == obj || !other->Link()) continue;
+      canvas_->NoteChange(other);
+      Unlink(other, obj);
+    }
+    ASSERT_EQ(canvas_->RemoveObject(obj, TRUE), 1);
+  }
+};
+
+TEST_F(ExactUndoTest, AddingBeyondTheBounds) {
+  CheckExact([&]() {
+    auto* far = Own(new CRectObj(FRECT{900, 700, 980, 760}), RGB(0, 0, 255));
+    ASSERT_TRUE(canvas_->AddNewObject(far));
+    CFRect where = far->GetPosition(0);
+    canvas_->UpdateMapBound(&where);
+    canvas_->PushAddRmCommand();
+  });
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCurrent()->GetName(), CString("ADD_Macro"));
+}
+
+TEST_F(ExactUndoTest, DeletingADeviceWithItsConnections) {
+  CheckExact([&]() {
+    DeleteWithLinks(FirstOfShape(SHAPE_POINTDEVICE));
+    canvas_->PushAddRmCommand();
+  });
+  CBaseObj* line = FirstOfShape(SHAPE_LINKLINE);
+  ASSERT_EQ(line->Link()->GetSize(), 1) << "redone: the link line keeps only its node";
+  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  EXPECT_EQ(line->Link()->GetSize(), 2) << "undone: both sides come back";
+}
+
+TEST_F(ExactUndoTest, DeletingAnObjectWithHotLinkAndScriptLinkInTheMiddleOfTheLayer) {
+  CheckExact([&]() {
+    ASSERT_EQ(canvas_->RemoveObject(Work(2), TRUE), 1);
+    ASSERT_EQ(canvas_->RemoveObject(Work(0), TRUE), 1);
+    canvas_->PushAddRmCommand();
+  });
+}
+
+TEST_F(ExactUndoTest, RemovingAndAddingInOneAction) {
+  CheckExact([&]() {
+    DeleteWithLinks(FirstOfShape(SHAPE_LINKNODE));
+    auto* node = Own(new CLinkNode(CFRect(320, 260, 326, 266)), RGB(0, 0, 0));
+    node->SetFeatureType(51);
+    ASSERT_TRUE(canvas_->AddNewObject(node));
+    canvas_->RedrawObject(node, FALSE);  // as a creation does (a drawn node keeps a solid fill)
+    ASSERT_EQ(canvas_->RemoveObject(Work(4), TRUE), 1);
+    canvas_->NoteChange(FirstOfShape(SHAPE_LINKLINE));
+    Connect(FirstOfShape(SHAPE_LINKLINE), 1, node);
+    Connect(node, 0, FirstOfShape(SHAPE_LINKLINE));
+    canvas_->PushAddRmCommand();
+  });
+  auto* macro = static_cast<CURCommandList*>(canvas_->m_URCmdStack.GetCurrent());
+  ASSERT_EQ(macro->GetCount(), 2);
+  EXPECT_EQ(macro->GetAt(0)->GetName(), CString("DEL"));
+  EXPECT_EQ(macro->GetAt(1)->GetName(), CString("ADD"));
+}
+
+TEST_F(ExactUndoTest, AttributeStepsThroughBothProtocolForms) {
+  // The canvas's own call keeps exact images; the plain form hands clones.
+  CheckExact([&]() {
+    CBaseObj* power = FirstOfShape(SHAPE_POWERLINE);
+    CBaseObj* text = FirstOfShape(SHAPE_TEXT);
+    canvas_->NoteAttrChange(power);
+    canvas_->NoteAttrChange(text);
+    power->GetLineStyle().m_color = RGB(1, 2, 3);
+    power->MoveObject(CFSize(400, 300));
+    CFRect where = power->GetPosition(0);
+    canvas_->UpdateMapBound(&where);
+    static_cast<CTextObj*>(text)->SetText("改过");
+    canvas_->RecordModifyAttr("线颜色");
+    EXPECT_EQ(canvas_->m_ChangedList.GetListLen(), 0);
+    EXPECT_EQ(canvas_->m_AttrCopyList.GetListLen(), 0);
+  });
+  CheckExact([&]() {
+    CBaseObj* device = FirstOfShape(SHAPE_POINTDEVICE);
+    canvas_->m_ChangedList.AddLast(device);
+    canvas_->m_AttrCopyList.AddLast(device->Clone());
+    device->SetObjectName("开关1");
+    device->SetLock(1);
+    canvas_->RecordModifyAttr("名称");
+  });
+  EXPECT_EQ(FirstOfShape(SHAPE_POINTDEVICE)->Link()->GetSize(), 2) << "a clone's missing entries are not taken";
+}
+
+TEST_F(ExactUndoTest, MoveMacroOfGeometricSteps) {
+  CheckExact([&]() {
+    auto* macro = new CURCommandList("Macro");
+    for (int i : {0, 5, 9}) {
+      CEasyList objects, copies;
+      objects.AddLast(Work(i));
+      copies.AddLast(Work(i)->Clone());
+      Work(i)->MoveObject(CFSize(15, -7));
+      macro->Add(new CURModifyAttrCommand(&objects, &copies, canvas_.get(), 1, "MV"));
+      static_cast<CBaseObj*>(copies.GetNth(0))->Delete();
+    }
+    canvas_->m_URCmdStack.Add(macro, 1);
+  });
+}
+
+TEST_F(ExactUndoTest, DisplayHeadStep) {
+  CheckExact([&]() {
+    const _mappara before = *graph_->GetMapPara();
+    _mappara* head = graph_->GetMapPara();
+    head->bShowBkColor = 1;
+    head->crBkColor = RGB(10, 20, 30);
+    head->bLineWidthVar = 1;
+    std::snprintf(head->szBkBmpName, sizeof head->szBkBmpName, "back.bmp");
+    canvas_->m_URCmdStack.Add(new CURMapParaCommand(before, canvas_.get(), "背景颜色"), 1);
+  });
+}
+
+TEST_F(ExactUndoTest, UngroupingAGroupThatHoldsAPicture) {
+  auto* group = static_cast<CObjContainer*>(FirstOfShape(SHAPE_CONTAINER));
+  ASSERT_NE(group, nullptr);
+  CheckExact([&]() {
+    CURGroupCommand* cmd = CURGroupCommand::Ungroup(group, canvas_.get());
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->GetName(), CString("DeComposite"));
+    canvas_->m_URCmdStack.Add(cmd, 1);
+  });
+  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  EXPECT_EQ(group->GetObjectList()->GetListLen(), 3) << "the picture goes back too";
+  EXPECT_EQ(graph_->FindObjectLayer(group), graph_->GetWorkLayer());
+}
+
+TEST_F(ExactUndoTest, LongAlternationsOverSeveralSteps) {
+  std::vector<Bytes> states{Saved()};
+  DeleteWithLinks(FirstOfShape(SHAPE_POINTDEVICE));
+  canvas_->PushAddRmCommand();
+  states.push_back(Saved());
+  CBaseObj* text = FirstOfShape(SHAPE_TEXT);
+  canvas_->NoteAttrChange(text);
+  text->MoveObject(CFSize(-5, 5));
+  canvas_->RecordModifyAttr("微移");
+  states.push_back(Saved());
+  ASSERT_TRUE(canvas_->AddNewObject(Own(new CEllipse(CFRect(5, 5, 15, 15)), RGB(0, 0, 0))));
+  canvas_->PushAddRmCommand();
+  states.push_back(Saved());
+  canvas_->m_URCmdStack.Add(CURGroupCommand::Ungroup(static_cast<CObjContainer*>(FirstOfShape(SHAPE_CONTAINER)),
+                                                     canvas_.get()), 1);
+  states.push_back(Saved());
+  for (int round = 0; round < 3; ++round) {
+    for (int i = static_cast<int>(states.size()) - 2; i >= 0; --i) {
+      ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+      ASSERT_TRUE(Saved() == states[static_cast<std::size_t>(i)]) << "undo to state " << i;
+    }
+    EXPECT_EQ(canvas_->m_URCmdStack.Undo(), 0);
+    for (std::size_t i = 1; i < states.size(); ++i) {
+      ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+      ASSERT_TRUE(Saved() == states[i]) << "redo to state " << i;
+    }
+  }
+}
+
+TEST_F(ExactUndoTest, AnObjectAddedAndRemovedInOneActionIsInNeitherCommand) {
+  // A link line drawn between two points of one line splits it, then splits a piece again.
+  CheckExact([&]() {
+    auto* piece = Own(new CPolyLine(), RGB(0, 0, 0));
+    FPOINT a[2] = {{10, 250}, {60, 250}};
+    piece->SetLineData(a, 2);
+    auto* rest = Own(new CPolyLine(), RGB(0, 0, 0));
+    FPOINT b[2] = {{60, 250}, {110, 250}};
+    rest->SetLineData(b, 2);
+    ASSERT_TRUE(canvas_->AddNewObject(piece));
+    ASSERT_TRUE(canvas_->AddNewObject(rest));
+    ASSERT_EQ(canvas_->RemoveObject(FirstOfShape(SHAPE_POLYLINE), TRUE), 1);
+    ASSERT_EQ(canvas_->RemoveObject(piece, TRUE), 1);
+    canvas_->PushAddRmCommand();
+    auto* macro = static_cast<CURCommandList*>(canvas_->m_URCmdStack.GetCurrent());
+    ASSERT_EQ(macro->GetCount(), 2);
+    EXPECT_EQ(static_cast<CURAddRmCommand*>(macro->GetAt(0))->GetObjects()->GetListLen(), 1);
+    EXPECT_EQ(static_cast<CURAddRmCommand*>(macro->GetAt(1))->GetObjects()->Find(rest), 0);
+    EXPECT_EQ(static_cast<CURAddRmCommand*>(macro->GetAt(1))->GetObjects()->GetListLen(), 1);
+  });
+  canvas_->m_URCmdStack.Undo();
+  canvas_->m_URCmdStack.Clear();  // "DEL" undone and "ADD" undone: only the added piece is freed
+}
+
+TEST_F(ExactUndoTest, ALayerDeletedByTheLayerTreeIsForgottenFirst) {
+  ASSERT_EQ(canvas_->RemoveObject(Work(1), TRUE), 1);
+  canvas_->AddToSelection(Work(3));
+  canvas_->m_HitList.AddLast(Work(3));
+  canvas_->m_CycleList.AddLast(Work(4));
+  ASSERT_TRUE(canvas_->AddNewObject(Own(new CEllipse(CFRect(5, 5, 15, 15)), RGB(0, 0, 0))));
+  canvas_->PushAddRmCommand();
+  ASSERT_EQ(canvas_->RemoveObject(Work(0), TRUE), 1);
+  canvas_->ForgetObjects();
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+  EXPECT_EQ(canvas_->GetSelection(), nullptr);
+  EXPECT_EQ(canvas_->m_PendingRemoveList.GetListLen() + canvas_->m_HitList.GetListLen() +
+                canvas_->m_CycleList.GetListLen(),
+            0);
+  graph_->RemoveLayer("基本层");  // nothing of it is left anywhere in the canvas
+  canvas_->PushAddRmCommand();
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+}
+
+}  // namespace
