@@ -112,6 +112,9 @@ int CMainFrame::LoadSymbolLibrary() {
     if (std::FILE* file = compat::OpenFile(path, "wb")) std::fclose(file);
   }
   g_SymLib.SetLoadPath(path.c_str());
+  // An empty file is a library without symbols yet.
+  std::string bytes;
+  if (compat::ReadWholeFile(path, bytes) && bytes.empty()) return 1;
   if (g_SymLib.Load() == 0) {
     AfxMessageBox("初始化常用图元库失败!", MB_ICONSTOP);
     return 0;
