@@ -20,6 +20,7 @@
 #include "compat/gbk.h"
 #include "compat/paths.h"
 #include "compat/timeutil.h"
+#include "compat/wnd/message_api.h"
 #include "graph/DraftonLib.h"
 #include "graph/Global.h"
 #include "graph/RunPath.h"
@@ -378,6 +379,7 @@ void CDraftonApp::DiscardOpening() {
 void CDraftonApp::StartProgress() {
   EndProgress();
   m_bProgressStop = 0;
+  m_bProgressDone = 0;
   m_Progress = std::thread([this] {
     CBrumid progress;
     progress.Create();
@@ -391,15 +393,21 @@ void CDraftonApp::StartProgress() {
         progress.ShowText(name.c_str());
         shown = name;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      // Its window answers what other threads send it (activation, the text) while it waits.
+      compat::PumpMessagesUntil([this] { return m_bProjectOpen != 0 || m_bProgressStop != 0; }, 3);
     }
     progress.Close(nullptr);
+    m_bProgressDone = 1;
   });
 }
 
 void CDraftonApp::EndProgress() {
   m_bProgressStop = 1;
-  if (m_Progress.joinable()) m_Progress.join();
+  if (!m_Progress.joinable()) return;
+  // The progress window's thread may be waiting on this thread (its window's activation): this
+  // thread keeps answering until it has ended.
+  compat::PumpMessagesUntil([this] { return m_bProgressDone.load() != 0; }, 10000);
+  m_Progress.join();
 }
 
 int CDraftonApp::DoSaveProject() {

@@ -61,16 +61,15 @@ BOOL CMultiWndProDlg::OnInitDialog() {
   m_nStyle = 0;
   m_nZoom = 0;
   m_nPanOnly = 0;
-  auto* templates = static_cast<CComboBox*>(GetDlgItem(IDC_WP_TEMPLATES));
   const std::string file = TemplateFile();
   const int n = static_cast<int>(GetPrivateProfileInt(kSection, "窗口个数", 0, file.c_str()));
   for (int i = 1; i <= n && i <= 1000; ++i) {
     char key[32], value[64] = {};
     std::snprintf(key, sizeof key, "窗口%d", i);
     GetPrivateProfileString(kSection, key, "", value, sizeof value, file.c_str());
-    templates->AddString(value);
+    SendDlgItemMessage(IDC_WP_TEMPLATES, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(value));
   }
-  if (templates->GetCount() > 0) templates->SetCurSel(0);
+  if (SendDlgItemMessage(IDC_WP_TEMPLATES, CB_GETCOUNT) > 0) SendDlgItemMessage(IDC_WP_TEMPLATES, CB_SETCURSEL, 0);
   return TRUE;
 }
 
@@ -92,11 +91,12 @@ void CMultiWndProDlg::WriteControls() {
 
 void CMultiWndProDlg::OnTemplateChosen() {
   ReadControls();
-  auto* templates = static_cast<CComboBox*>(GetDlgItem(IDC_WP_TEMPLATES));
-  int chosen = templates->GetCurSel();
+  const int chosen = static_cast<int>(SendDlgItemMessage(IDC_WP_TEMPLATES, CB_GETCURSEL));
   if (chosen < 0) return;
-  CString text;
-  templates->GetLBText(chosen, text);
+  char value[256] = {};
+  if (SendDlgItemMessage(IDC_WP_TEMPLATES, CB_GETLBTEXTLEN, chosen) >= static_cast<LRESULT>(sizeof value)) return;
+  SendDlgItemMessage(IDC_WP_TEMPLATES, CB_GETLBTEXT, chosen, reinterpret_cast<LPARAM>(value));
+  CString text(value);
   int x = 0, y = 0, w = 0, h = 0;
   // A value without its three commas is no template.
   if (!drafton::ParseRectTemplate(text.operator LPCTSTR(), x, y, w, h)) return;

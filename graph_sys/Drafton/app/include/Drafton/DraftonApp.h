@@ -84,6 +84,7 @@ class CDraftonApp : public CWinApp {
   void ResetProjectPaths();
   void StartProgress();
   std::atomic<int> m_bProgressStop{0};
+  std::atomic<int> m_bProgressDone{1};
   void EndProgress();
   // Discards what a failed opening made: canvases, displays, records; not open.
   void DiscardOpening();

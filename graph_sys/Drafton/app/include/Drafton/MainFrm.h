@@ -29,6 +29,8 @@ class CMainFrame : public CMDIFrameWnd {
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void OnUpdateFrameTitle(BOOL) override {}
+  // The editing view fills the client area (the rulers' splitter takes its place once it exists).
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
 
   void SetCoordText(double x, double y);
   void SetSelCountText(int count);
