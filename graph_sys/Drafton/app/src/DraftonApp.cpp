@@ -135,11 +135,14 @@ BOOL CDraftonApp::InitInstance() {
   m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
   m_pMainWnd->UpdateWindow();
   if (m_bCommandLineProject) OpenDocumentFile(m_strCommandLineProject.operator LPCTSTR());
+  m_bStarted = true;
   return TRUE;
 }
 
 int CDraftonApp::ExitInstance() {
   EndProgress();
+  // A run ended without closing the frame (a script's quit) still takes its windows down.
+  if (m_pMainWnd != nullptr && m_pMainWnd->GetSafeHwnd() != nullptr) m_pMainWnd->DestroyWindow();
   if (m_bLibReady) FreeDraftonLib();
   m_bLibReady = false;
   if (m_bSelectReady) g_Select.UnInit();
@@ -147,7 +150,9 @@ int CDraftonApp::ExitInstance() {
   if (m_bDbStarted) KVDB_EndDB();
   m_bDbStarted = false;
   FreeRecords();
-  return CWinApp::ExitInstance();
+  const int code = CWinApp::ExitInstance();
+  // A start that failed ends the program with a failure.
+  return m_bStarted ? code : 1;
 }
 
 CDocument* CDraftonApp::OpenDocumentFile(LPCSTR lpszFileName) {

@@ -95,6 +95,7 @@ void CDraftonView::OnSize(UINT nType, int cx, int cy) {
   // Sizes beyond the screen are ignored: the renderer and the bars keep their size.
   if (cx > m_sizeScreen.cx || cy > m_sizeScreen.cy) return;
   CScrollView::OnSize(nType, cx, cy);
+  m_sizeAccepted = CSize(cx, cy);
   m_GraphGUI.ReSize(cx, cy);
   NotifyOverview();
 }

@@ -49,6 +49,8 @@ constexpr PaneSpec kPanes[11] = {
 
 }  // namespace
 
+CMainFrame::~CMainFrame() { CRWCfgService().SaveEditorSet(); }
+
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
   if (!CMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
   cs.style &= ~static_cast<LONG>(FWS_ADDTOTITLE);
@@ -60,6 +62,8 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  // The defaults are read before the editing view exists: the view resets some of them.
+  CRWCfgService().LoadEditorSet();
   if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
   MoveWindow(0, 0, GetSystemMetrics(SM_CXSCREEN) - 20, GetSystemMetrics(SM_CYSCREEN) - 40, TRUE);
   const DWORD barStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY;
@@ -98,7 +102,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   DockControlBar(&m_wndViewBar);
   DockControlBar(&m_wndLayoutBar);
   LoadSymbolLibrary();
-  CRWCfgService().LoadEditorSet();
   RecalcLayout();
   return 0;
 }

@@ -97,6 +97,7 @@ class CDraftonApp : public CWinApp {
   bool m_bSelectReady = false;
   bool m_bDbStarted = false;
   bool m_bLibReady = false;
+  bool m_bStarted = false;
 };
 
 extern CDraftonApp* g_pApp;

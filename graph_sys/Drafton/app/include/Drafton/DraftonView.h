@@ -79,6 +79,7 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   int m_nHScrollPos = 0;
   int m_nVScrollPos = 0;
   int m_bTemplateMode = 0;
+  CSize m_sizeAccepted{0, 0};  // the last size the view took
 
  protected:
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);

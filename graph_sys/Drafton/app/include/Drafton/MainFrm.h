@@ -25,7 +25,8 @@ class CMainFrame : public CMDIFrameWnd {
 
  public:
   CMainFrame() = default;
-  ~CMainFrame() override = default;
+  // The editor defaults are written when the frame goes.
+  ~CMainFrame() override;
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void OnUpdateFrameTitle(BOOL) override {}
