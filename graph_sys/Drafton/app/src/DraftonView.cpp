@@ -369,18 +369,22 @@ void CDraftonView::MoveCanvases() {
   }
 }
 
+// The canvases are placed from the position after the scroll, in both directions, so that each
+// stays at its record's rectangle however the scrolls follow one another.
 void CDraftonView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
+  m_nHScrollPos = GetScrollPosition().x;
   m_nVScrollPos = GetScrollPosition().y;
   MoveCanvases();
   UpdateRulers(1, GetScrollPosition(), CPoint(0, 0));
-  CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
 }
 
 void CDraftonView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  CScrollView::OnHScroll(nSBCode, nPos, pScrollBar);
   m_nHScrollPos = GetScrollPosition().x;
+  m_nVScrollPos = GetScrollPosition().y;
   MoveCanvases();
   UpdateRulers(2, GetScrollPosition(), CPoint(0, 0));
-  CScrollView::OnHScroll(nSBCode, nPos, pScrollBar);
 }
 
 // Commands of the view ---------------------------------------------------------------------------------

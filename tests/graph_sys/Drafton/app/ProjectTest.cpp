@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "Drafton/ProjectFile.h"
 #include "graph/FeatureLayer.h"
 #include "graph/RectObj.h"
@@ -285,6 +290,53 @@ TEST_F(ProjectTest, SavingNeedsTheRightAndClosingKeepsARefusedSave) {
   Command(IDM_CLOSE_PROJECT, "answer 6\n");
   EXPECT_EQ(app_->m_bProjectOpen, 0);
   EXPECT_NE(Bytes("graph/A/A_1.SVM"), display);
+}
+
+TEST_F(ProjectTest, ScrollingKeepsEveryCanvasAtItsRecordsPlace) {
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  CDraftonView* view = View();
+  view->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(400, 300));
+  for (UINT code : {SB_LINEDOWN, SB_PAGEDOWN, SB_LINEUP}) {
+    view->SendMessage(WM_VSCROLL, MAKEWPARAM(code, 0), 0);
+    view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
+    Pump();
+    CRect shown;
+    view->GetCanvas(0)->GetWindowRect(&shown);
+    view->ScreenToClient(&shown);
+    CRect expected(Records()[0]->rect);
+    expected.OffsetRect(-view->GetScrollPosition().x, -view->GetScrollPosition().y);
+    EXPECT_EQ(shown, expected) << code;
+  }
+}
+
+// A save whose writes fail (a file-size limit in a child process) leaves every file as it was.
+TEST_F(ProjectTest, ASaveWhoseWritesFailLeavesTheFilesByteForByte) {
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  Command(IDM_NEW_FILE, NewWindow("A_2", true));
+  Command(IDM_SAVE_PROJECT);
+  Draw(0);
+  Command(IDM_NEW_FILE, NewWindow("A_3", true));
+  const std::string project = Bytes("graph/A.Prj");
+  const std::string display = Bytes("graph/A/A_1.SVM");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Frame()->SendMessage(WM_COMMAND, IDM_SAVE_PROJECT, 0);
+    _exit(g_pDoc->IsModified() ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Bytes("graph/A.Prj"), project);
+  EXPECT_EQ(Bytes("graph/A/A_1.SVM"), display);
+  EXPECT_FALSE(fs::exists(root_->Join("graph/A/A_3.SVM")));
 }
 
 }  // namespace
