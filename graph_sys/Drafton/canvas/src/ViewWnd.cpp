@@ -26,6 +26,13 @@ double GridMultiple(double v, int width) {
   return static_cast<double>(static_cast<long long>(whole) / w * w);
 }
 
+// Grid positions from low while below high + width; at most a screen's worth, whatever the range.
+long long GridSteps(double low, double high, int width) {
+  const double steps = std::ceil((high + width - low) / width);
+  if (!(steps > 0)) return 0;
+  return steps > 100000 ? 100000 : static_cast<long long>(steps);
+}
+
 int GridWidth() {
   if (g_EditorDefaults.m_nGridWidth < CViewWnd::kMinGridWidth) g_EditorDefaults.m_nGridWidth = CViewWnd::kMinGridWidth;
   return g_EditorDefaults.m_nGridWidth;
@@ -198,11 +205,15 @@ void CViewWnd::DrawGrid(CDC* dc) {
   CFRect map;
   m_GraphGUI.ClientToMap(&client, &map);
   map.NormalizeRect();
+  // Positions are counted, not summed: far from the origin adding a width may not move a double.
+  const long long columns = GridSteps(map.left, map.right, width);
+  const long long rows = GridSteps(map.top, map.bottom, width);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   if (!g_EditorDefaults.m_bGridLines) {
-    for (double x = map.left; x < map.right + width; x += width) {
-      for (double y = map.top; y < map.bottom + width; y += width) {
-        CFPoint p(GridMultiple(x, width), GridMultiple(y, width));
+    for (long long i = 0; i < columns; ++i) {
+      const double x = GridMultiple(map.left + static_cast<double>(i) * width, width);
+      for (long long j = 0; j < rows; ++j) {
+        CFPoint p(x, GridMultiple(map.top + static_cast<double>(j) * width, width));
         CPoint at;
         m_GraphGUI.MapToClient(&p, &at);
         dc->SetPixel(at.x, at.y, RGB(0, 0, 0));
@@ -221,8 +232,14 @@ void CViewWnd::DrawGrid(CDC* dc) {
     };
     const double top = GridMultiple(map.top - width, width), bottom = GridMultiple(map.bottom + width, width);
     const double left = GridMultiple(map.left - width, width), right = GridMultiple(map.right + width, width);
-    for (double x = map.left; x < map.right + width; x += width) line(CFPoint(GridMultiple(x, width), top), CFPoint(GridMultiple(x, width), bottom));
-    for (double y = map.top; y < map.bottom + width; y += width) line(CFPoint(left, GridMultiple(y, width)), CFPoint(right, GridMultiple(y, width)));
+    for (long long i = 0; i < columns; ++i) {
+      const double x = GridMultiple(map.left + static_cast<double>(i) * width, width);
+      line(CFPoint(x, top), CFPoint(x, bottom));
+    }
+    for (long long j = 0; j < rows; ++j) {
+      const double y = GridMultiple(map.top + static_cast<double>(j) * width, width);
+      line(CFPoint(left, y), CFPoint(right, y));
+    }
   }
   dc->SetBkMode(oldMode);
 }

@@ -27,10 +27,12 @@ class ExactUndoTest : public CanvasTest {
     ASSERT_EQ(canvas_->m_URCmdStack.GetCount(), count + 1) << "the step is one command";
     const Bytes after = Saved();
     ASSERT_NE(after, before) << "the step changed the display";
+    KeepPng(Shot(), "done");
     for (int round = 0; round < 4; ++round) {
       ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
       const Bytes undone = Saved();
       ASSERT_TRUE(undone == before) << "undo, round " << round << ": " << Differ(undone, before);
+      if (round == 0) KeepPng(Shot(), "undone");
       ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
       const Bytes redone = Saved();
       ASSERT_TRUE(redone == after) << "redo, round " << round << ": " << Differ(redone, after);

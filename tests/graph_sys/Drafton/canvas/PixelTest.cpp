@@ -154,6 +154,20 @@ TEST_F(PixelTest, BoundsOfAZeroSizeObject) {
 
 namespace {
 
+TEST_F(PixelTest, AViewFarFromTheOriginPaintsItsGridAndEnds) {
+  // There adding a grid width to a coordinate does not change it.
+  g_EditorDefaults.m_nGridWidth = 5;
+  g_EditorDefaults.m_bGridLines = 0;
+  canvas_->m_GraphGUI.SetPara(CFPoint(1.0e17, -1.0e17), 1.0);
+  canvas_->RedrawAll();
+  const compat::PixelSurface shot = Painted();
+  int black = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) black += shot.GetPixel(x, y) == kBlack;
+  }
+  EXPECT_GT(black, 0);
+}
+
 TEST_F(PixelTest, TheTemplateFrameShowsOverThePicture) {
   canvas_->m_ShowGrid = 0;
   canvas_->SetTemplateMode(1);
