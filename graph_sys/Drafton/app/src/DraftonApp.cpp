@@ -33,6 +33,20 @@ namespace {
 
 constexpr char kFrameTitle[] = "图形编辑工具";
 
+// An absolute path on this system begins with '/', which the standard parsing takes for a
+// switch: a switch that names an existing file is the file.
+class CProjectCommandLine : public CCommandLineInfo {
+ public:
+  void ParseParam(LPCSTR pszParam, BOOL bFlag, BOOL bLast) override {
+    const std::string asPath = std::string("/") + (pszParam != nullptr ? pszParam : "");
+    if (bFlag && compat::FileExists(asPath)) {
+      CCommandLineInfo::ParseParam(asPath.c_str(), FALSE, bLast);
+      return;
+    }
+    CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
+  }
+};
+
 void TooLong(const char* what) {
   AfxMessageBox((CString("名称或路径过长,无法使用:") + what).operator LPCTSTR(), MB_ICONEXCLAMATION);
 }
@@ -115,7 +129,7 @@ BOOL CDraftonApp::InitInstance() {
   SetRunPath(m_strRoot.c_str());
   AddDocTemplate(new CSingleDocTemplate(IDR_DRAFTONTYPE, RUNTIME_CLASS(CDraftonDoc), RUNTIME_CLASS(CMainFrame),
                                         RUNTIME_CLASS(CDraftonView)));
-  CCommandLineInfo cmdInfo;
+  CProjectCommandLine cmdInfo;
   ParseCommandLine(cmdInfo);
   // A project named on the command line opens once the empty document, the frame and g_pDoc exist.
   if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {

@@ -171,8 +171,11 @@ TEST_F(ProjectTest, SaveAsMovesTheProjectAndAFailedCopyKeepsTheOldOne) {
   Command(IDM_SAVE_PROJECT);
   const std::string savedA1 = Bytes("graph/A/A_1.SVM");
   Draw(0);
+  EXPECT_GT(View()->GetCanvas(0)->m_URCmdStack.GetCount(), 0);
 
   Command(IDM_SAVE_PROJECT_AS, Answer("graph\\B.Prj"));
+  // Saving a display clears every canvas's undo history (WM_APP+20).
+  EXPECT_EQ(View()->GetCanvas(0)->m_URCmdStack.GetCount(), 0);
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
   EXPECT_STREQ(app_->m_szProjectName, "B");
   EXPECT_EQ(Title(), Sys("graph\\B.Prj"));
@@ -290,6 +293,19 @@ TEST_F(ProjectTest, SavingNeedsTheRightAndClosingKeepsARefusedSave) {
   Command(IDM_CLOSE_PROJECT, "answer 6\n");
   EXPECT_EQ(app_->m_bProjectOpen, 0);
   EXPECT_NE(Bytes("graph/A/A_1.SVM"), display);
+}
+
+TEST_F(ProjectTest, AProjectNamedOnTheCommandLineOpensOnceTheFrameExists) {
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  Command(IDM_SAVE_PROJECT);
+  Stop();
+  cmdLine_ = "\"" + Sys("graph\\A.Prj") + "\"";
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(app_->m_bProjectOpen, 1);
+  EXPECT_EQ(CanvasNames(), std::vector<std::string>{"A_1"});
+  EXPECT_EQ(Title(), Sys("graph\\A.Prj"));
 }
 
 TEST_F(ProjectTest, ScrollingKeepsEveryCanvasAtItsRecordsPlace) {
