@@ -13,6 +13,7 @@
 #include "compat/wnd/modal.h"
 #include "compat/wnd/paint_api.h"
 #include "compat/wnd/virtual_keys.h"
+#include "compat/wnd/window_api.h"
 
 namespace compat::input {
 namespace {
@@ -107,6 +108,51 @@ bool ParseLine(const std::string& line, Step& step, std::string& reason) {
       reason = "expects a number";
       return false;
     }
+    // An answer may carry a text (the name a file dialog takes).
+    std::string rest;
+    if (step.command == "answer" && std::getline(words >> std::ws, rest) && !rest.empty() &&
+        !gbk::FromUtf8(rest, step.text)) {
+      reason = "has text that is not UTF-8 or has no GBK form";
+      return false;
+    }
+    if (step.command == "wait" && (words >> rest)) {
+      reason = "has more than a number";
+      return false;
+    }
+    return true;
+  }
+  if (step.command == "modal") {
+    // modal set ID TEXT | modal press ID | modal select ID INDEX: acts on the next modal window.
+    std::string verb;
+    words >> verb;
+    step.text.clear();
+    if (verb != "set" && verb != "press" && verb != "select") {
+      reason = "expects set, press or select";
+      return false;
+    }
+    if (!(words >> step.numbers[1]) || step.numbers[1] < 0) {
+      reason = "expects a control number";
+      return false;
+    }
+    step.numbers[0] = verb == "set" ? 0 : verb == "press" ? 1 : 2;
+    std::string rest;
+    std::getline(words >> std::ws, rest);
+    if (verb == "set" && !gbk::FromUtf8(rest, step.text)) {
+      reason = "has text that is not UTF-8 or has no GBK form";
+      return false;
+    }
+    if (verb == "select") {
+      char* end = nullptr;
+      step.numbers[2] = std::strtol(rest.c_str(), &end, 10);
+      if (rest.empty() || *end != '\0' || step.numbers[2] < 0) {
+        reason = "expects an item number";
+        return false;
+      }
+    }
+    if (verb == "press" && !rest.empty()) {
+      reason = "has more than a control number";
+      return false;
+    }
     return true;
   }
   if (step.command == "quit") {
@@ -127,6 +173,30 @@ void Wait(std::uint64_t milliseconds) {
   PumpMessagesUntil([until] { return MessageClockNow() >= until; }, static_cast<unsigned>(milliseconds) + 1000);
 }
 
+// Acts on a control of the modal window that runs when the queued entry is taken.
+void QueueModalAction(const Step& step) {
+  const int kind = static_cast<int>(step.numbers[0]);
+  const int id = static_cast<int>(step.numbers[1]);
+  const long item = step.numbers[2];
+  const std::string text = step.text;
+  compat::modal::QueueAction([kind, id, item, text](HWND modal) {
+    if (modal == nullptr) return;
+    HWND control = GetDlgItem(modal, id);
+    constexpr UINT kButtonClick = 0x00F5;      // BM_CLICK
+    constexpr UINT kComboSetSelection = 0x014E;  // CB_SETCURSEL
+    constexpr WORD kComboSelectionChanged = 1;  // CBN_SELCHANGE
+    if (kind == 0) {
+      SetDlgItemText(modal, id, text.c_str());
+    } else if (kind == 1) {
+      if (control != nullptr) SendMessage(control, kButtonClick, 0, 0);
+      else SendMessage(modal, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    } else if (control != nullptr) {
+      SendMessage(control, kComboSetSelection, static_cast<WPARAM>(item), 0);
+      SendMessage(modal, WM_COMMAND, MAKEWPARAM(id, kComboSelectionChanged), reinterpret_cast<LPARAM>(control));
+    }
+  });
+}
+
 void RunStep(const Step& step) {
   POINT at{static_cast<LONG>(step.numbers[0]), static_cast<LONG>(step.numbers[1])};
   const std::string& c = step.command;
@@ -141,7 +211,8 @@ void RunStep(const Step& step) {
   else if (c == "keydown") KeyDown(static_cast<int>(step.numbers[0]));
   else if (c == "keyup") KeyUp(static_cast<int>(step.numbers[0]));
   else if (c == "type") TypeText(step.text.c_str());
-  else if (c == "answer") compat::modal::QueueAnswer(static_cast<int>(step.numbers[0]));
+  else if (c == "answer") compat::modal::QueueAnswer(static_cast<int>(step.numbers[0]), step.text);
+  else if (c == "modal") QueueModalAction(step);
   else if (c == "wait") Wait(static_cast<std::uint64_t>(step.numbers[0]));
   else if (c == "screenshot") SaveScreenPng(step.text.c_str());
   else if (c == "quit") PostQuitMessage(static_cast<int>(step.numbers[0]));

@@ -30,6 +30,34 @@ TEST_F(InputScriptTest, StepsReachTheWindowsAsUserInput) {
   EXPECT_EQ(compat::modal::PendingAnswers(), 1u);
 }
 
+TEST_F(InputScriptTest, AnswersCarryATextAndModalStepsActOnTheModalWindowsControls) {
+  HWND dialog = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  HWND field = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 20}, dialog, 1098);
+  ASSERT_NE(field, nullptr);
+  compat::PumpPendingMessages();
+  Recorder::Instance().Take();
+  std::string error;
+  ASSERT_TRUE(compat::input::RunScript(u8"answer 1 /kv\\graph\\甲.Prj\n"
+                                       u8"modal set 1098 窗口 1\n"
+                                       u8"modal press 4321\n",
+                                       &error))
+      << error;
+  ASSERT_EQ(compat::modal::PendingAnswers(), 3u);
+  compat::modal::Answer answer;
+  ASSERT_TRUE(compat::modal::TakeAnswer(answer));
+  EXPECT_EQ(answer.result, 1);
+  EXPECT_EQ(answer.text, "/kv\\graph\\甲.Prj");
+  ASSERT_TRUE(compat::modal::TakeAnswer(answer));
+  answer.action(dialog);
+  char text[32] = {};
+  GetWindowText(field, text, sizeof text);
+  EXPECT_STREQ(text, "窗口 1");
+  // A button the window lacks still reaches it as its command.
+  ASSERT_TRUE(compat::modal::TakeAnswer(answer));
+  answer.action(dialog);
+  EXPECT_EQ(Recorder::Instance().MessagesOf(dialog, {WM_COMMAND}), std::vector<UINT>{WM_COMMAND});
+}
+
 struct BadScript {
   const char* text;
   const char* error;
@@ -54,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadScripts,
                                            BadScript{"click 1 1\nkey NOSUCHKEY\n", "line 2: \"key\" names no key"},
                                            BadScript{"fly 1 2\n", "line 1: \"fly\" is not a known step"},
                                            BadScript{"click 1 2 3\n", "line 1: \"click\" has more than 2 numbers"},
-                                           BadScript{"wait -5\n", "line 1: \"wait\" expects a number"}),
+                                           BadScript{"wait -5\n", "line 1: \"wait\" expects a number"},
+                                           BadScript{"modal tap 5\n", "line 1: \"modal\" expects set, press or select"},
+                                           BadScript{"modal select 5 x\n", "line 1: \"modal\" expects an item number"},
+                                           BadScript{"modal press\n", "line 1: \"modal\" expects a control number"}),
                          [](const ::testing::TestParamInfo<BadScript>& info) {
                            return "case" + std::to_string(info.index);
                          });

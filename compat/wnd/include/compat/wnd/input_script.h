@@ -4,7 +4,11 @@
 //   move X Y | click X Y | rclick X Y | dblclick X Y | press X Y | release X Y | wheel X Y DELTA
 //   key NAME | keydown NAME | keyup NAME        (NAME: RETURN, ESCAPE, F1..F12, A..Z, 0..9, a number)
 //   type TEXT                                   (the rest of the line, GBK after the UTF-8 file)
-//   answer N                                    (queues a modal answer: 1 OK, 2 Cancel, 6 Yes, 7 No)
+//   answer N [TEXT]                             (queues a modal answer: 1 OK, 2 Cancel, 6 Yes, 7 No;
+//                                                TEXT: the name a file dialog takes, GBK after UTF-8)
+//   modal set ID TEXT | modal press ID | modal select ID INDEX
+//                                               (queues an action on the next modal window: a
+//                                                control's text, a button click, a combo item)
 //   wait MS                                     (handles messages while MS pass on the message clock)
 //   screenshot PATH                             (the screen as PNG, UTF-8 path)
 //   quit [CODE]

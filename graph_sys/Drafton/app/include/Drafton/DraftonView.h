@@ -1,0 +1,106 @@
+// The editing view: the grey pane that holds one canvas per open display window of the project
+// and one display document per window index (both lists indexed alike). It creates, opens,
+// saves and closes the project's windows and keeps the canvases in place while it scrolls.
+#pragma once
+
+#include <vector>
+
+#include "Drafton/CanvasHost.h"
+#include "Drafton/ProjectFile.h"
+#include "EasyList.h"
+#include "afxframe.h"
+#include "graph/GraphGUI.h"
+
+class CDraftonDoc;
+class CProjectGraph;
+class CViewWnd;
+class CVGGraph;
+
+struct STRUCT_RULERINFO {
+  int32_t nKind = 0;
+  CPoint ptScroll;
+  CPoint ptPos;
+  CSize sizeScroll;
+  float fScale = 1.0f;
+};
+
+class CDraftonView : public CScrollView, public CCanvasHost {
+  DECLARE_DYNCREATE(CDraftonView)
+
+ public:
+  CDraftonView();
+  ~CDraftonView() override;
+
+  CDraftonDoc* GetDocument();
+  void OnDraw(CDC* pDC) override;
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrinting(CDC*, CPrintInfo*) override {}
+
+  // Windows of the project.
+  CVGGraph* GetGraph(int n) override;
+  CViewWnd* GetCanvas(int n);
+  int CanvasCount() { return m_WndList.GetListLen(); }
+  int CreateViewWnd(int n, CRect rect, STRUCT_WNDINFO* record, int initShow, int zoom, short panOnly, short style);
+  void NewWndFile();
+  void OnAddFiles();
+  int AddWndFile(const char* relativePath);
+  void SaveCurWnd();
+  // 0 when the user chose to save and the save failed or was refused: the project stays open.
+  int CloseProject();
+  void ToggleRulers();
+  void OpenWindowManager() {}
+  void NotifyOverview();
+  void UpdateRulers(int kind, CPoint scroll, CPoint pos);
+  // Removes window n: its canvas (destroyed) and its display document.
+  void RemoveWindow(int n);
+  // Removes every canvas and display document.
+  void RemoveAllWindows();
+  CViewWnd* CurrentCanvas();
+
+  // CCanvasHost: what the canvases ask of the editor.
+  int CanvasIndex(CViewWnd* canvas) override;
+  void SetModifiedFlag() override;
+  void AttachGraph(CViewWnd* canvas) override;
+  void SetCoordText(const CFPoint& mapPoint) override;
+  void SetZoomText(double scale) override;
+  void SetSelCountText(int count) override;
+  void UpdateOverview(COLORREF colour) override;
+
+  CSize m_sizeScreen{0, 0};
+  float m_fRulerScale = 1.0f;
+  int m_bShowRuler = 1;
+  int m_nWndCount = 0;
+  CGraphGUI m_GraphGUI;
+  CEasyList m_WndList;    // CViewWnd*, owned
+  CEasyList m_GraphList;  // CProjectGraph*, owned
+  int m_nHScrollPos = 0;
+  int m_nVScrollPos = 0;
+  int m_bTemplateMode = 0;
+  CSize m_sizeAccepted{0, 0};  // the last size the view took
+
+ protected:
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnAddFilesCmd() { OnAddFiles(); }
+  afx_msg void OnSaveFileCmd() { SaveCurWnd(); }
+  afx_msg void OnGrid();
+  afx_msg void OnGridSnap();
+  afx_msg void OnFullScreen();
+  afx_msg void OnCtrlN() {}
+  afx_msg void OnUpdateAddFiles(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateSaveFile(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateGrid(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateGridSnap(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateRulers(CCmdUI* pCmdUI);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void MoveCanvases();
+  void MeasureScreen();
+  CCanvasHost* m_pOldHost = nullptr;
+};

@@ -1,0 +1,85 @@
+// The editor's main window: three toolbars, the status bar with eleven panes, full-screen mode
+// and the user messages through which the palette, the layer bar and the document reach the
+// canvases. The palette, layer, overview bars and the rulers are added by their own parts; until
+// then the frame works without them.
+#pragma once
+
+#include <string>
+
+#include "afxext.h"
+#include "afxframe.h"
+
+class CViewWnd;
+class CDraftonView;
+struct STRUCT_RULERINFO;
+
+#define WM_SET_DRAW_TOOL (WM_APP + 14)
+#define WM_SET_DRAW_TOOL_ALL (WM_APP + 15)
+#define WM_LOCATE_VIEW (WM_APP + 16)
+#define WM_WORK_LAYER_CHANGED (WM_APP + 19)
+#define WM_CLEAR_UNDO (WM_APP + 20)
+#define WM_LAYER_STYLE_CHANGED (WM_USER + 1001)
+
+class CMainFrame : public CMDIFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+
+ public:
+  CMainFrame() = default;
+  // The editor defaults are written when the frame goes.
+  ~CMainFrame() override;
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnUpdateFrameTitle(BOOL) override {}
+  // The editing view fills the client area (the rulers' splitter takes its place once it exists).
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+
+  void SetCoordText(double x, double y);
+  void SetSelCountText(int count);
+  void SetZoomText(double scale);
+  int AttachGraph(CViewWnd* canvas);
+  void UpdateGraphBars(BOOL attach);
+  void UpdateOverview(LPARAM) {}
+  void ToggleFullScreen();
+  void ExitFullScreen();
+  void ShowRulers(BOOL show) { m_bRulersShown = show; }
+  void UpdateRulersInfo(STRUCT_RULERINFO info);
+  BOOL IsOverviewBarVisible() { return FALSE; }
+  BOOL IsLayerBarVisible() { return FALSE; }
+  // A canvas about to be destroyed: the frame forgets it.
+  void ForgetCanvas(CViewWnd* canvas);
+  CViewWnd* CurrentCanvas() { return m_pCurCanvas; }
+  BOOL IsFullScreen() const { return m_bFullScreen; }
+  // The common symbol library: loaded, or made empty when the file does not exist.
+  static int LoadSymbolLibrary();
+
+  CStatusBar m_wndStatusBar;
+  CToolBar m_wndToolBar;
+  CToolBar m_wndViewBar;
+  CToolBar m_wndLayoutBar;
+  int m_bSavedLayoutBar = 1;
+  int m_bSavedViewBar = 1;
+  int m_bViewBar = 1;
+  int m_bLayoutBar = 1;
+  BOOL m_bFullScreen = FALSE;
+  BOOL m_bRulersShown = FALSE;
+  int m_nRulerUpdates = 0;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnClose();
+  afx_msg LRESULT OnSetDrawTool(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSetDrawToolAll(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnLocateView(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnWorkLayerChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnClearUndo(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnLayerStyleChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnLayoutToolbar();
+  afx_msg void OnViewToolbar();
+  afx_msg void OnUpdateLayoutToolbar(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateViewToolbar(CCmdUI* pCmdUI);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CDraftonView* EditingView();
+  CViewWnd* m_pCurCanvas = nullptr;
+};

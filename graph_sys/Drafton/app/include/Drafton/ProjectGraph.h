@@ -1,0 +1,17 @@
+// The display document of one project window, with its window settings (zoom flag, pan-only
+// flag, display style and window rectangle) reachable by the editor.
+#pragma once
+
+#include "graph/VGGraph.h"
+
+class CProjectGraph : public CVGGraph {
+ public:
+  int GetZoomFlag() const { return m_nZoomMoveFlag; }
+  void SetZoomFlag(int zoom) { m_nZoomMoveFlag = zoom; }
+  int GetPanOnly() const { return m_bNoVertPan; }
+  void SetPanOnly(int panOnly) { m_bNoVertPan = panOnly != 0 ? 1 : 0; }
+  // The display style word; bit 0x100 is the pan-only flag as the file stores it.
+  int GetDisplayStyle() const { return static_cast<int>(m_dwFileFlags); }
+  void SetDisplayStyle(int style) { m_dwFileFlags = static_cast<DWORD>(style); }
+  void SetOpened(int opened) { m_bOpened = opened; }
+};

@@ -1,0 +1,192 @@
+// The project document: the *.Prj through the framework's archive, the title mark, the display
+// of one window and publishing.
+#include "Drafton/DraftonDoc.h"
+
+#include <memory>
+
+#include "Drafton/DraftonApp.h"
+#include "Drafton/DraftonView.h"
+#include "Drafton/EditorDefaults.h"
+#include "Drafton/MainFrm.h"
+#include "Drafton/ProjectFile.h"
+#include "Drafton/ProjectGraph.h"
+#include "Gresko/FileOpt.h"
+#include "app_ids.h"
+#include "compat/paths.h"
+#include "graph/FeatureLayer.h"
+#include "graph/Global.h"
+#include "graph/GroupLayer.h"
+
+IMPLEMENT_DYNCREATE(CDraftonDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CDraftonDoc, CDocument)
+ON_COMMAND(IDM_NET_SAVE, OnNetSave)
+END_MESSAGE_MAP()
+
+namespace {
+
+// The largest project the reader takes: far beyond any real one, small enough to hold in memory.
+constexpr size_t kMaxProjectBytes = 4 + drafton::kPrjRecordSize * 65536;
+
+std::string Root() { return drafton::TrimmedRoot(std::getenv("KVROOT")); }
+
+void SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
+  CWnd* main = AfxGetMainWnd();
+  if (main != nullptr && main->GetSafeHwnd() != nullptr) main->SendMessage(message, wParam, lParam);
+}
+
+}  // namespace
+
+void CDraftonDoc::Serialize(CArchive& ar) {
+  CDraftonApp* app = static_cast<CDraftonApp*>(AfxGetApp());
+  if (ar.IsStoring()) {
+    std::string bytes = drafton::EncodeProject(app->Records());
+    ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    return;
+  }
+  std::string bytes;
+  char chunk[4096];
+  while (true) {
+    UINT got = ar.Read(chunk, sizeof chunk);
+    if (got == 0) break;
+    bytes.append(chunk, got);
+    if (bytes.size() > kMaxProjectBytes) AfxThrowArchiveException(CArchiveException::badIndex);
+  }
+  std::vector<STRUCT_WNDINFO*> records;
+  std::vector<std::string> dropped;
+  if (drafton::DecodeProject(bytes, records, &dropped) != drafton::PrjFault::None) {
+    AfxThrowArchiveException(CArchiveException::endOfFile);
+  }
+  // Only a whole read reaches the project.
+  app->FreeRecords();
+  for (STRUCT_WNDINFO* record : records) app->m_WndList.AddLast(record);
+  if (CDraftonView* view = GetDraftonView()) view->m_nWndCount = static_cast<int>(records.size());
+  for (const std::string& path : dropped) {
+    AfxMessageBox((CString("无法打开:") + (Root() + path).c_str()).operator LPCTSTR(), MB_ICONEXCLAMATION);
+  }
+}
+
+BOOL CDraftonDoc::OnOpenDocument(LPCSTR lpszPathName) { return CDocument::OnOpenDocument(lpszPathName); }
+
+void CDraftonDoc::SetModifiedFlag(BOOL bModified) {
+  CDocument::SetModifiedFlag(bModified);
+  SetTitle(drafton::TitleWithMark(GetTitle().operator LPCTSTR(), bModified != FALSE).c_str());
+  // The main window's title carries the same mark.
+  CWnd* main = AfxGetMainWnd();
+  if (main != nullptr && main->GetSafeHwnd() != nullptr) {
+    CString title;
+    main->GetWindowText(title);
+    std::string marked = drafton::TitleWithMark(title.operator LPCTSTR(), bModified != FALSE);
+    if (marked != title.operator LPCTSTR()) main->SetWindowText(marked.c_str());
+  }
+}
+
+CDraftonView* CDraftonDoc::GetDraftonView() {
+  POSITION pos = GetFirstViewPosition();
+  while (pos != nullptr) {
+    CView* view = GetNextView(pos);
+    if (view != nullptr && view->IsKindOf(RUNTIME_CLASS(CDraftonView))) return static_cast<CDraftonView*>(view);
+  }
+  return nullptr;
+}
+
+CVGGraph* CDraftonDoc::GetGraph(int n) {
+  CDraftonView* view = GetDraftonView();
+  return view != nullptr ? view->GetGraph(n) : nullptr;
+}
+
+int CDraftonDoc::OpenWndGraph(const char* path, int n) {
+  auto* graph = static_cast<CProjectGraph*>(GetGraph(n));
+  if (graph == nullptr) return 0;
+  bool opened = false;
+  if (path == nullptr || path[0] == '\0') {
+    graph->NewPic(99, "");
+    graph->AddLayer("基本层", LAYER_TYPE_FEATURE, 0, 0);
+    if (CVGLayer* layer = graph->GetLayer("基本层")) {
+      layer->SetSelectable(1);
+      layer->SetEditable(1);
+    }
+    graph->SetWorkLayer("基本层");
+    SendToMainWindow(WM_WORK_LAYER_CHANGED, 0, reinterpret_cast<LPARAM>(graph->GetLayer("基本层")));
+    graph->SetOpened(1);
+    graph->SetBKGColor(g_EditorDefaults.m_clrBackground);
+    opened = true;
+  } else {
+    const std::string full = Root() + path;
+    if (drafton::IsSafeRelativePath(path) && graph->OpenPic(full.c_str()) > 0) {
+      opened = true;
+      CEasyList* layers = graph->GetAllFeatureLayers();
+      for (int i = 0; layers != nullptr && i < layers->GetListLen(); ++i) {
+        auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(i));
+        if (layer != nullptr && layer->GetFeatureType() == 0) {
+          graph->SetWorkLayer(layer->GetLayerName());
+          SendToMainWindow(WM_WORK_LAYER_CHANGED, 0, reinterpret_cast<LPARAM>(layer));
+          break;
+        }
+      }
+    } else {
+      AfxMessageBox((CString("无法打开:") + full.c_str()).operator LPCTSTR(), MB_ICONEXCLAMATION);
+    }
+  }
+  if (opened) CGlobal::m_FreshColor = RGB(255, 255, 0);
+  return opened ? 1 : 0;
+}
+
+int CDraftonDoc::SaveWndGraph(const char* path, int i, int k) {
+  if (path == nullptr || path[0] == '\0') return 0;
+  const std::string full = Root() + path;
+  CDraftonView* view = GetDraftonView();
+  auto* graph = view != nullptr ? static_cast<CProjectGraph*>(view->m_GraphList.GetNth(i)) : nullptr;
+  if (graph == nullptr) return 0;
+  CDraftonApp* app = static_cast<CDraftonApp*>(AfxGetApp());
+  if (auto* record = static_cast<STRUCT_WNDINFO*>(app->m_WndList.GetNth(k))) {
+    graph->SetZoomFlag(record->nZoom);
+    graph->SetDisplayStyle(record->nStyle);
+    graph->SetClientRect(CRect(record->rect));
+  }
+  int saved = drafton::IsSafeRelativePath(path) ? graph->SavePic(full.c_str()) : 0;
+  if (saved == 0) AfxMessageBox((CString(full.c_str()) + "保存失败!").operator LPCTSTR(), MB_ICONEXCLAMATION);
+  SendToMainWindow(WM_CLEAR_UNDO, 0, 0);
+  return saved;
+}
+
+void CDraftonDoc::EnableGroupLayers(CEasyList* layers) {
+  if (layers == nullptr) return;
+  for (int i = 0; i < layers->GetListLen(); ++i) {
+    auto* layer = static_cast<CVGLayer*>(layers->GetNth(i));
+    if (layer == nullptr || layer->GetLayerType() != LAYER_TYPE_GROUP) continue;
+    auto* group = static_cast<CGroupLayer*>(layer);
+    for (int m = 0; m < group->Count(); ++m) {
+      if (CVGLayer* member = group->Layer(m)) {
+        member->SetEditable(1);
+        member->SetSelectable(1);
+      }
+    }
+  }
+}
+
+void CDraftonDoc::OnNetSave() {
+  if (!g_EditorDefaults.CheckEditRight(0)) {
+    AfxMessageBox("您无权限保存编辑过的图形画面!", MB_ICONEXCLAMATION);
+    return;
+  }
+  CDraftonApp* app = static_cast<CDraftonApp*>(AfxGetApp());
+  if (IsModified()) app->SaveProject();
+  std::vector<std::string> files{app->m_szProjectPath};
+  for (STRUCT_WNDINFO* record : app->Records()) files.push_back(Root() + record->szPath);
+  for (const std::string& file : files) {
+    std::string bytes;
+    if (!compat::ReadWholeFile(file, bytes)) continue;
+    int published = 0;
+    try {
+      CFileOpt publisher;
+      published = publisher.SaveFile(file.c_str(), bytes.data(), static_cast<long>(bytes.size()), 0);
+    } catch (const std::exception&) {
+      published = 0;
+    }
+    if (published == 0) {
+      TRACE("文件发布失败\n");
+      AfxMessageBox((CString("文件发布失败:") + file.c_str()).operator LPCTSTR(), MB_ICONINFORMATION);
+    }
+  }
+}

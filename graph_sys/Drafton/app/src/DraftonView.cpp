@@ -1,0 +1,442 @@
+// The editing view: display windows of the project, their canvases and display documents.
+#include "Drafton/DraftonView.h"
+
+#include <memory>
+
+#include "Drafton/DraftonApp.h"
+#include "Drafton/DraftonDoc.h"
+#include "Drafton/EditorDefaults.h"
+#include "Drafton/MainFrm.h"
+#include "Drafton/ProjectGraph.h"
+#include "Drafton/ViewWnd.h"
+#include "Drafton/WndPropertyDlg.h"
+#include "afxcdlg.h"
+#include "compat/frame/print_info.h"
+#include "app_ids.h"
+#include "compat/gbk.h"
+#include "graph/Global.h"
+
+IMPLEMENT_DYNCREATE(CDraftonView, CScrollView)
+
+BEGIN_MESSAGE_MAP(CDraftonView, CScrollView)
+ON_WM_ERASEBKGND()
+ON_WM_SIZE()
+ON_WM_VSCROLL()
+ON_WM_HSCROLL()
+ON_COMMAND(IDM_ADD_FILES, OnAddFilesCmd)
+ON_UPDATE_COMMAND_UI(IDM_ADD_FILES, OnUpdateAddFiles)
+ON_COMMAND(IDM_SAVE_FILE, OnSaveFileCmd)
+ON_UPDATE_COMMAND_UI(IDM_SAVE_FILE, OnUpdateSaveFile)
+ON_COMMAND(IDM_SAVE_FILE_TB, OnSaveFileCmd)
+ON_UPDATE_COMMAND_UI(IDM_SAVE_FILE_TB, OnUpdateSaveFile)
+ON_UPDATE_COMMAND_UI(IDM_SAVE_PROJECT_TB, OnUpdateAddFiles)
+ON_COMMAND(IDM_GRID, OnGrid)
+ON_UPDATE_COMMAND_UI(IDM_GRID, OnUpdateGrid)
+ON_COMMAND(IDM_GRID_SNAP, OnGridSnap)
+ON_UPDATE_COMMAND_UI(IDM_GRID_SNAP, OnUpdateGridSnap)
+ON_UPDATE_COMMAND_UI(IDM_TOGGLE_RULERS, OnUpdateRulers)
+ON_COMMAND(IDM_FULL_SCREEN, OnFullScreen)
+ON_COMMAND(ID_FILE_NEW, OnCtrlN)
+ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateAddFiles)
+ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+END_MESSAGE_MAP()
+
+namespace {
+
+CMainFrame* MainFrame() {
+  CWnd* main = AfxGetMainWnd();
+  return main != nullptr && main->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? static_cast<CMainFrame*>(main) : nullptr;
+}
+
+CDraftonApp* App() { return static_cast<CDraftonApp*>(AfxGetApp()); }
+
+}  // namespace
+
+CDraftonView::CDraftonView() {
+  CGlobal::scaleStep = 1.25;
+  g_EditorDefaults.m_nNudgeStep = 1;
+  g_EditorDefaults.m_bLinkDataDirect = 0;
+  g_EditorDefaults.m_bContinuousCreate = 0;
+  m_pOldHost = GetCanvasHost();
+  SetCanvasHost(this);
+}
+
+CDraftonView::~CDraftonView() {
+  RemoveAllWindows();
+  if (GetCanvasHost() == this) SetCanvasHost(m_pOldHost);
+}
+
+CDraftonDoc* CDraftonView::GetDocument() { return static_cast<CDraftonDoc*>(m_pDocument); }
+
+void CDraftonView::MeasureScreen() {
+  CClientDC dc(this);
+  m_sizeScreen = CSize(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+}
+
+void CDraftonView::OnInitialUpdate() {
+  CScrollView::OnInitialUpdate();
+  MeasureScreen();
+  SetScrollSizes(MM_TEXT, m_sizeScreen);
+  CMainFrame* frame = MainFrame();
+  if (frame == nullptr) return;
+  frame->ShowRulers(1);
+  OnUpdate(nullptr, 0, nullptr);
+}
+
+void CDraftonView::OnDraw(CDC* pDC) {
+  CBrush grey(RGB(128, 128, 128));
+  pDC->FillRect(CRect(0, 0, pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES)), &grey);
+}
+
+BOOL CDraftonView::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CDraftonView::OnSize(UINT nType, int cx, int cy) {
+  MeasureScreen();
+  // Sizes beyond the screen are ignored: the renderer and the bars keep their size.
+  if (cx > m_sizeScreen.cx || cy > m_sizeScreen.cy) return;
+  CScrollView::OnSize(nType, cx, cy);
+  m_sizeAccepted = CSize(cx, cy);
+  m_GraphGUI.ReSize(cx, cy);
+  NotifyOverview();
+}
+
+BOOL CDraftonView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+
+void CDraftonView::OnBeginPrinting(CDC*, CPrintInfo* pInfo) { pInfo->SetMaxPage(1); }
+
+void CDraftonView::OnUpdate(CView*, LPARAM, CObject*) {
+  UpdateRulers(3, CPoint(0, 0), CPoint(0, 0));
+  if (GetSafeHwnd() != nullptr) Invalidate(TRUE);
+}
+
+void CDraftonView::NotifyOverview() {
+  if (CMainFrame* frame = MainFrame()) frame->UpdateOverview(-1);
+}
+
+void CDraftonView::UpdateRulers(int kind, CPoint scroll, CPoint pos) {
+  CMainFrame* frame = MainFrame();
+  if (frame == nullptr) return;
+  STRUCT_RULERINFO info;
+  info.nKind = kind;
+  info.ptScroll = scroll;
+  info.ptPos = pos;
+  info.sizeScroll = m_sizeScreen;
+  info.fScale = m_fRulerScale;
+  frame->UpdateRulersInfo(info);
+}
+
+void CDraftonView::ToggleRulers() {
+  m_bShowRuler = !m_bShowRuler;
+  if (CMainFrame* frame = MainFrame()) frame->ShowRulers(m_bShowRuler);
+}
+
+// Windows ----------------------------------------------------------------------------------------
+
+CVGGraph* CDraftonView::GetGraph(int n) {
+  if (n < 0) return nullptr;
+  if (n + 1 > m_GraphList.GetListLen()) {
+    auto* graph = new CProjectGraph();
+    if (!m_GraphList.AddNth(std::min(n, m_GraphList.GetListLen()), graph)) {
+      delete graph;
+      return nullptr;
+    }
+  }
+  return static_cast<CVGGraph*>(m_GraphList.GetNth(n));
+}
+
+CViewWnd* CDraftonView::GetCanvas(int n) { return static_cast<CViewWnd*>(m_WndList.GetNth(n)); }
+
+CViewWnd* CDraftonView::CurrentCanvas() { return g_nCurWnd >= 0 ? GetCanvas(g_nCurWnd) : nullptr; }
+
+int CDraftonView::CanvasIndex(CViewWnd* canvas) { return m_WndList.Find(canvas); }
+
+void CDraftonView::RemoveWindow(int n) {
+  if (auto* canvas = GetCanvas(n)) {
+    if (CMainFrame* frame = MainFrame()) frame->ForgetCanvas(canvas);
+    if (canvas->GetSafeHwnd() != nullptr) canvas->DestroyWindow();
+    delete canvas;
+    m_WndList.DeleteNth(n, 1, nullptr);
+    for (int i = n; i < m_WndList.GetListLen(); ++i) GetCanvas(i)->SetWndIndex(i);
+  }
+  if (auto* graph = static_cast<CProjectGraph*>(m_GraphList.GetNth(n))) {
+    delete graph;
+    m_GraphList.DeleteNth(n, 1, nullptr);
+  }
+  // The current index never names a missing canvas.
+  if (g_nCurWnd >= m_WndList.GetListLen()) g_nCurWnd = m_WndList.GetListLen() - 1;
+}
+
+void CDraftonView::RemoveAllWindows() {
+  CMainFrame* frame = MainFrame();
+  for (int i = m_WndList.GetListLen() - 1; i >= 0; --i) {
+    auto* canvas = GetCanvas(i);
+    if (canvas == nullptr) continue;
+    if (frame != nullptr) frame->ForgetCanvas(canvas);
+    if (canvas->GetSafeHwnd() != nullptr) {
+      canvas->ShowWindow(SW_HIDE);
+      canvas->DestroyWindow();
+    }
+    delete canvas;
+  }
+  m_WndList.DelAll(nullptr);
+  for (int i = m_GraphList.GetListLen() - 1; i >= 0; --i) delete static_cast<CProjectGraph*>(m_GraphList.GetNth(i));
+  m_GraphList.DelAll(nullptr);
+  g_nCurWnd = -1;
+}
+
+int CDraftonView::CreateViewWnd(int n, CRect rect, STRUCT_WNDINFO* record, int, int zoom, short panOnly, short style) {
+  auto* graph = static_cast<CProjectGraph*>(GetDocument()->GetGraph(n));
+  if (graph == nullptr || record == nullptr) return 0;
+  CDraftonDoc::EnableGroupLayers(graph->GetAllLayers());
+  auto canvas = std::make_unique<CViewWnd>();
+  CRect shown = rect;
+  shown.OffsetRect(-m_nHScrollPos, -m_nVScrollPos);
+  if (!canvas->Create(record->szName, shown, this, n)) return 0;
+  graph->SetZoomFlag(zoom);
+  graph->SetDisplayStyle(style);
+  graph->SetPanOnly(panOnly);
+  graph->SetClientRect(rect);
+  canvas->Init(graph);
+  canvas->SetWndName(record->szName);
+  canvas->AttachWndMap(n);
+  canvas->ShowWnd(1);
+  m_WndList.AddLast(canvas.release());
+  return 1;
+}
+
+void CDraftonView::NewWndFile() {
+  if (!g_EditorDefaults.CheckEditRight(0)) {
+    MessageBox("您无权限编辑过图形画面!", "提示", MB_ICONEXCLAMATION);
+    return;
+  }
+  CDraftonApp* app = App();
+  if (!app->m_bProjectOpen) return;
+  CMultiWndProDlg dialog(this);
+  if (dialog.DoModal() != IDOK) return;
+  const std::string path = dialog.m_strPath.operator LPCTSTR();
+  const std::string name = drafton::FileTitleOf(path, 0);
+  if (path.size() >= drafton::kWndPathField || name.size() >= drafton::kWndNameField) {
+    AfxMessageBox((CString("名称或路径过长,无法使用:") + path.c_str()).operator LPCTSTR(), MB_ICONEXCLAMATION);
+    return;
+  }
+  // The name is checked before anything is prepared, so a refusal leaves nothing behind.
+  if (drafton::FindWndIndex(app->Records(), name, 0) >= 0) {
+    AfxMessageBox("新窗口文件名重复,请重新设置!", MB_ICONEXCLAMATION);
+    return;
+  }
+  const int n = m_WndList.GetListLen();
+  // A display left beyond the canvases (a window without a canvas) never carries into this one.
+  while (m_GraphList.GetListLen() > n) {
+    delete static_cast<CProjectGraph*>(m_GraphList.GetNth(n));
+    m_GraphList.DeleteNth(n, 1, nullptr);
+  }
+  if (!GetDocument()->OpenWndGraph(dialog.m_nNewFile ? "" : path.c_str(), n)) {
+    RemoveWindow(n);
+    return;
+  }
+  auto record = std::make_unique<STRUCT_WNDINFO>();
+  gbk::CopyToField(record->szName, sizeof record->szName, name);
+  record->nInitShow = dialog.m_nInitShow;
+  record->nZoom = dialog.m_nZoom;
+  record->nPanOnly = static_cast<int16_t>(dialog.m_nPanOnly);
+  record->nStyle = static_cast<int16_t>(dialog.m_nStyle);
+  const int x = std::atoi(dialog.m_strX.operator LPCTSTR());
+  const int y = std::atoi(dialog.m_strY.operator LPCTSTR());
+  record->rect = CRect(x, y, x + std::atoi(dialog.m_strWidth.operator LPCTSTR()), y + std::atoi(dialog.m_strHeight.operator LPCTSTR()));
+  gbk::CopyToField(record->szPath, sizeof record->szPath, path);
+  if (!CreateViewWnd(n, CRect(record->rect), record.get(), record->nInitShow, record->nZoom, record->nPanOnly,
+                     record->nStyle)) {
+    AfxMessageBox("创建新窗口失败", MB_ICONEXCLAMATION);
+    RemoveWindow(n);
+    return;
+  }
+  STRUCT_WNDINFO* kept = record.release();
+  app->m_WndList.AddNth(std::min(m_nWndCount, app->m_WndList.GetListLen()), kept);
+  ++m_nWndCount;
+  GetDocument()->SetModifiedFlag(TRUE);
+  if (kept->nInitShow == 0 && GetCanvas(n) != nullptr) {
+    GetDocument()->SaveWndGraph(kept->szPath, n, app->m_WndList.Find(kept));
+    RemoveWindow(n);
+  }
+}
+
+void CDraftonView::OnAddFiles() {
+  CDraftonApp* app = App();
+  if (!app->m_bProjectOpen) return;
+  const std::string root = drafton::RootWithoutSeparators(std::getenv("KVROOT"));
+  const std::string start = root + "\\graph\\*.SVM";
+  CFileDialog dialog(TRUE, nullptr, start.c_str(), OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_OVERWRITEPROMPT,
+                     "图形文件 (*.Svm)||");
+  if (dialog.DoModal() != IDOK) return;
+  POSITION pos = dialog.GetStartPosition();
+  while (pos != nullptr) {
+    std::string chosen = dialog.GetNextPathName(pos).operator LPCTSTR();
+    std::string relative = drafton::RelativeToRoot(chosen, root, false);
+    if (relative.empty() || !drafton::IsSafeRelativePath(relative)) {
+      AfxMessageBox((CString(chosen.c_str()) + "文件不在指定目录下，请重新选择!").operator LPCTSTR(), MB_ICONEXCLAMATION);
+      continue;
+    }
+    AddWndFile(relative.c_str());
+  }
+}
+
+int CDraftonView::AddWndFile(const char* relativePath) {
+  CDraftonApp* app = App();
+  const std::string path = relativePath != nullptr ? relativePath : "";
+  const std::string name = drafton::FileTitleOf(path, 0);
+  if (path.size() >= drafton::kWndPathField || name.size() >= drafton::kWndNameField) {
+    AfxMessageBox((CString("名称或路径过长,无法使用:") + path.c_str()).operator LPCTSTR(), MB_ICONEXCLAMATION);
+    return 0;
+  }
+  const int n = m_WndList.GetListLen();
+  if (!GetDocument()->OpenWndGraph(path.c_str(), n)) {
+    RemoveWindow(n);
+    return 0;
+  }
+  auto* graph = static_cast<CProjectGraph*>(GetGraph(n));
+  if (graph == nullptr) return 0;
+  auto record = std::make_unique<STRUCT_WNDINFO>();
+  record->nInitShow = 0;
+  record->nZoom = graph->GetZoomFlag();
+  record->nPanOnly = static_cast<int16_t>(graph->GetPanOnly());
+  record->nStyle = static_cast<int16_t>(graph->GetDisplayStyle());
+  record->rect = graph->GetClientRect();
+  gbk::CopyToField(record->szPath, sizeof record->szPath, path);
+  gbk::CopyToField(record->szName, sizeof record->szName, name);
+  // The added window is not opened: its display goes again.
+  delete graph;
+  m_GraphList.DeleteNth(n, 1, nullptr);
+  if (drafton::FindWndIndex(app->Records(), name, 0) >= 0) {
+    AfxMessageBox((CString(name.c_str()) + "文件名重复,不能加入!").operator LPCTSTR(), MB_ICONEXCLAMATION);
+    return 0;
+  }
+  app->m_WndList.AddNth(std::min(m_nWndCount, app->m_WndList.GetListLen()), record.release());
+  ++m_nWndCount;
+  GetDocument()->SetModifiedFlag(TRUE);
+  return 1;
+}
+
+void CDraftonView::SaveCurWnd() {
+  if (!g_EditorDefaults.CheckEditRight(0)) {
+    AfxMessageBox("您无权限保存编辑过的图形画面!", MB_ICONEXCLAMATION);
+    return;
+  }
+  CViewWnd* canvas = CurrentCanvas();
+  if (canvas == nullptr) return;
+  CDraftonApp* app = App();
+  int k = app->FindWndIndex(canvas->GetWndName(), 0);
+  if (k < 0) {
+    AfxMessageBox((CString("窗口没有对应的工程记录,未保存:") + canvas->GetWndName()).operator LPCTSTR(), MB_ICONEXCLAMATION);
+    return;
+  }
+  auto* record = static_cast<STRUCT_WNDINFO*>(app->m_WndList.GetNth(k));
+  if (GetDocument()->SaveWndGraph(record->szPath, g_nCurWnd, k)) {
+    app->SetMainTitle(app->m_szSingleFile[0] != '\0' ? app->m_szSingleFile : app->m_szProjectPath);
+  }
+}
+
+int CDraftonView::CloseProject() {
+  CDraftonApp* app = App();
+  if (GetDocument()->IsModified()) {
+    if (AfxMessageBox("图形已修改，是否保存?", MB_YESNO) == IDYES && !app->DoSaveProject()) {
+      // The save said why it did not happen; the project stays open with its edits.
+      return 0;
+    }
+  }
+  RemoveAllWindows();
+  app->FreeRecords();
+  app->ClearSingleFile();
+  app->m_bProjectOpen = 0;
+  GetDocument()->SetModifiedFlag(FALSE);
+  app->SetMainTitle("图形编辑工具");
+  g_nCurWnd = -1;
+  m_nWndCount = 0;
+  m_bTemplateMode = 0;
+  return 1;
+}
+
+// Scrolling ----------------------------------------------------------------------------------------
+
+void CDraftonView::MoveCanvases() {
+  CDraftonApp* app = App();
+  for (int i = 0; i < m_WndList.GetListLen(); ++i) {
+    CViewWnd* canvas = GetCanvas(i);
+    int k = canvas != nullptr ? app->FindWndIndex(canvas->GetWndName(), 0) : -1;
+    if (k < 0) continue;
+    CRect rect(static_cast<STRUCT_WNDINFO*>(app->m_WndList.GetNth(k))->rect);
+    rect.OffsetRect(-m_nHScrollPos, -m_nVScrollPos);
+    canvas->MoveWindow(rect, TRUE);
+  }
+}
+
+// The canvases are placed from the position after the scroll, in both directions, so that each
+// stays at its record's rectangle however the scrolls follow one another.
+void CDraftonView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
+  m_nHScrollPos = GetScrollPosition().x;
+  m_nVScrollPos = GetScrollPosition().y;
+  MoveCanvases();
+  UpdateRulers(1, GetScrollPosition(), CPoint(0, 0));
+}
+
+void CDraftonView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  CScrollView::OnHScroll(nSBCode, nPos, pScrollBar);
+  m_nHScrollPos = GetScrollPosition().x;
+  m_nVScrollPos = GetScrollPosition().y;
+  MoveCanvases();
+  UpdateRulers(2, GetScrollPosition(), CPoint(0, 0));
+}
+
+// Commands of the view ---------------------------------------------------------------------------------
+
+void CDraftonView::OnGrid() {
+  if (CViewWnd* canvas = CurrentCanvas()) {
+    canvas->m_ShowGrid = !canvas->m_ShowGrid;
+    canvas->Invalidate(TRUE);
+  }
+}
+
+void CDraftonView::OnGridSnap() { g_EditorDefaults.m_bGridSnap = !g_EditorDefaults.m_bGridSnap; }
+
+void CDraftonView::OnFullScreen() {
+  if (CMainFrame* frame = MainFrame()) frame->ToggleFullScreen();
+}
+
+void CDraftonView::OnUpdateAddFiles(CCmdUI* pCmdUI) { pCmdUI->Enable(App()->m_bProjectOpen != 0); }
+
+void CDraftonView::OnUpdateSaveFile(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(CurrentCanvas() != nullptr && GetDocument()->IsModified());
+}
+
+void CDraftonView::OnUpdateGrid(CCmdUI* pCmdUI) {
+  CViewWnd* canvas = CurrentCanvas();
+  pCmdUI->SetCheck(canvas != nullptr && canvas->m_ShowGrid ? 1 : 0);
+}
+
+void CDraftonView::OnUpdateGridSnap(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_EditorDefaults.m_bGridSnap ? 1 : 0); }
+
+void CDraftonView::OnUpdateRulers(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bShowRuler ? 1 : 0); }
+
+// What the canvases ask ----------------------------------------------------------------------------------
+
+void CDraftonView::SetModifiedFlag() { GetDocument()->SetModifiedFlag(TRUE); }
+
+void CDraftonView::AttachGraph(CViewWnd* canvas) {
+  if (CMainFrame* frame = MainFrame()) frame->AttachGraph(canvas);
+}
+
+void CDraftonView::SetCoordText(const CFPoint& p) {
+  if (CMainFrame* frame = MainFrame()) frame->SetCoordText(p.x, p.y);
+}
+
+void CDraftonView::SetZoomText(double scale) {
+  if (CMainFrame* frame = MainFrame()) frame->SetZoomText(scale);
+}
+
+void CDraftonView::SetSelCountText(int count) {
+  if (CMainFrame* frame = MainFrame()) frame->SetSelCountText(count);
+}
+
+void CDraftonView::UpdateOverview(COLORREF colour) {
+  if (CMainFrame* frame = MainFrame()) frame->UpdateOverview(static_cast<LPARAM>(static_cast<int>(colour)));
+}

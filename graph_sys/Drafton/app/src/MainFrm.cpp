@@ -1,0 +1,267 @@
+// The editor's main window.
+#include "Drafton/MainFrm.h"
+
+#include <cstdio>
+
+#include "Drafton/DraftonApp.h"
+#include "Drafton/DraftonDoc.h"
+#include "Drafton/DraftonView.h"
+#include "Drafton/EditorDefaults.h"
+#include "Drafton/ProjectFile.h"
+#include "Drafton/URCmdStack.h"
+#include "Drafton/ViewWnd.h"
+#include "app_ids.h"
+#include "compat/paths.h"
+#include "graph/LibGlobals.h"
+#include "graph/SymbolLib.h"
+#include "graph/VGLayer.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+ON_WM_CREATE()
+ON_WM_CLOSE()
+ON_MESSAGE(WM_SET_DRAW_TOOL, OnSetDrawTool)
+ON_MESSAGE(WM_SET_DRAW_TOOL_ALL, OnSetDrawToolAll)
+ON_MESSAGE(WM_LOCATE_VIEW, OnLocateView)
+ON_MESSAGE(WM_WORK_LAYER_CHANGED, OnWorkLayerChanged)
+ON_MESSAGE(WM_CLEAR_UNDO, OnClearUndo)
+ON_MESSAGE(WM_LAYER_STYLE_CHANGED, OnLayerStyleChanged)
+ON_COMMAND(IDM_LAYOUT_TOOLBAR, OnLayoutToolbar)
+ON_UPDATE_COMMAND_UI(IDM_LAYOUT_TOOLBAR, OnUpdateLayoutToolbar)
+ON_COMMAND(IDM_VIEW_TOOLBAR, OnViewToolbar)
+ON_UPDATE_COMMAND_UI(IDM_VIEW_TOOLBAR, OnUpdateViewToolbar)
+END_MESSAGE_MAP()
+
+namespace {
+
+struct PaneSpec {
+  UINT style;
+  int width;
+  const char* text;
+};
+
+constexpr PaneSpec kPanes[11] = {
+    {SBPS_NORMAL, 150, ""},          {SBPS_NOBORDERS, 50, "选中对象:"}, {SBPS_NORMAL, 80, ""},
+    {SBPS_NOBORDERS, 50, "缩放系数:"}, {SBPS_NORMAL, 50, ""},          {SBPS_NOBORDERS, 50, "当前坐标:"},
+    {SBPS_STRETCH, 100, ""},         {SBPS_NOBORDERS, 50, "工作图层:"}, {SBPS_STRETCH, 50, ""},
+    {SBPS_STRETCH, 50, "Drafton"},   {SBPS_STRETCH, 120, "电力监控图形编辑"}};
+
+}  // namespace
+
+CMainFrame::~CMainFrame() { CRWCfgService().SaveEditorSet(); }
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!CMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
+  cs.style &= ~static_cast<LONG>(FWS_ADDTOTITLE);
+  return TRUE;
+}
+
+BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+  return pContext != nullptr && CreateView(pContext) != nullptr;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  // The defaults are read before the editing view exists: the view resets some of them.
+  CRWCfgService().LoadEditorSet();
+  if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
+  MoveWindow(0, 0, GetSystemMetrics(SM_CXSCREEN) - 20, GetSystemMetrics(SM_CYSCREEN) - 40, TRUE);
+  const DWORD barStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY;
+  struct {
+    CToolBar* bar;
+    UINT resource;
+    const char* caption;
+    const char* failure;
+  } bars[] = {{&m_wndToolBar, IDR_MAINFRAME, "标准", "Failed to create toolbar\n"},
+              {&m_wndViewBar, IDR_VIEW_BAR, "视图", "Failed to create View toolbar\n"},
+              {&m_wndLayoutBar, IDR_LAYOUT_BAR, "布局", "Failed to create Layout toolbar\n"}};
+  for (auto& b : bars) {
+    if (!b.bar->CreateEx(this, TBSTYLE_FLAT, barStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
+        !b.bar->LoadToolBar(b.resource)) {
+      TRACE(b.failure);
+      return -1;
+    }
+    b.bar->SetHeight(26);
+    b.bar->SetWindowText(b.caption);
+  }
+  static const UINT kIndicators[11] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+      !m_wndStatusBar.SetIndicators(kIndicators, 11)) {
+    TRACE("Failed to create status bar\n");
+    return -1;
+  }
+  for (int i = 0; i < 11; ++i) {
+    m_wndStatusBar.SetPaneInfo(i, 0, kPanes[i].style, kPanes[i].width);
+    if (kPanes[i].text[0] != '\0') m_wndStatusBar.SetPaneText(i, kPanes[i].text);
+  }
+  m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+  m_wndViewBar.EnableDocking(CBRS_ALIGN_ANY);
+  m_wndLayoutBar.EnableDocking(CBRS_ALIGN_ANY);
+  EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_wndToolBar);
+  DockControlBar(&m_wndViewBar);
+  DockControlBar(&m_wndLayoutBar);
+  LoadSymbolLibrary();
+  RecalcLayout();
+  return 0;
+}
+
+int CMainFrame::LoadSymbolLibrary() {
+  std::string root = std::getenv("KVROOT") != nullptr ? std::getenv("KVROOT") : "";
+  while (!root.empty() && (root.back() == ' ' || root.back() == '\t')) root.pop_back();
+  while (!root.empty() && (root.front() == ' ' || root.front() == '\t')) root.erase(0, 1);
+  if (root.empty() || root.back() != '\\') root += '\\';
+  const std::string path = root + "cfg\\graphset\\symbolset.dat";
+  // Only a missing library is made (empty); one that exists but cannot be read is kept as it is.
+  if (!compat::FileExists(path)) {
+    long slash = static_cast<long>(path.rfind('\\'));
+    compat::MakeDirectories(path.substr(0, static_cast<size_t>(slash)));
+    if (std::FILE* file = compat::OpenFile(path, "wb")) std::fclose(file);
+  }
+  g_SymLib.SetLoadPath(path.c_str());
+  // An empty file is a library without symbols yet.
+  std::string bytes;
+  if (compat::ReadWholeFile(path, bytes) && bytes.empty()) return 1;
+  if (g_SymLib.Load() == 0) {
+    AfxMessageBox("初始化常用图元库失败!", MB_ICONSTOP);
+    return 0;
+  }
+  return 1;
+}
+
+void CMainFrame::OnClose() {
+  CDraftonApp* app = static_cast<CDraftonApp*>(AfxGetApp());
+  if (g_pDoc != nullptr && g_pDoc->IsModified()) {
+    if (AfxMessageBox("图形已修改，是否保存?", MB_YESNO) == IDYES && !app->DoSaveProject()) {
+      // The save said why it did not happen: the editor stays open with the edits.
+      return;
+    }
+  }
+  if (CDraftonView* view = EditingView()) {
+    view->RemoveAllWindows();
+    view->m_nWndCount = 0;
+  }
+  app->FreeRecords();
+  app->m_bProjectOpen = 0;
+  SetWindowText("图形编辑工具");
+  if (g_pDoc != nullptr) g_pDoc->CDocument::SetModifiedFlag(FALSE);
+  CMDIFrameWnd::OnClose();
+}
+
+CDraftonView* CMainFrame::EditingView() { return g_pDoc != nullptr ? g_pDoc->GetDraftonView() : nullptr; }
+
+void CMainFrame::SetCoordText(double x, double y) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%1.4f, %1.4f", x, y);
+  m_wndStatusBar.SetPaneText(6, text);
+}
+
+void CMainFrame::SetSelCountText(int count) {
+  m_wndStatusBar.SetPaneText(2, drafton::SelCountPaneText(count).c_str());
+}
+
+void CMainFrame::SetZoomText(double scale) { m_wndStatusBar.SetPaneText(4, drafton::ZoomPaneText(scale).c_str()); }
+
+int CMainFrame::AttachGraph(CViewWnd* canvas) {
+  m_pCurCanvas = canvas;
+  return 1;
+}
+
+void CMainFrame::UpdateGraphBars(BOOL attach) {
+  if (attach && m_pCurCanvas != nullptr) AttachGraph(m_pCurCanvas);
+}
+
+void CMainFrame::ForgetCanvas(CViewWnd* canvas) {
+  if (m_pCurCanvas == canvas) m_pCurCanvas = nullptr;
+}
+
+void CMainFrame::UpdateRulersInfo(STRUCT_RULERINFO) { ++m_nRulerUpdates; }
+
+void CMainFrame::ToggleFullScreen() {
+  m_bFullScreen = !m_bFullScreen;
+  if (m_bFullScreen) {
+    ShowControlBar(&m_wndToolBar, FALSE, TRUE);
+    ShowControlBar(&m_wndStatusBar, FALSE, TRUE);
+    ShowControlBar(&m_wndLayoutBar, FALSE, TRUE);
+    ShowControlBar(&m_wndViewBar, FALSE, TRUE);
+    m_bSavedLayoutBar = m_bLayoutBar;
+    m_bSavedViewBar = m_bViewBar;
+  } else {
+    m_bLayoutBar = m_bSavedLayoutBar;
+    m_bViewBar = m_bSavedViewBar;
+    ShowControlBar(&m_wndToolBar, TRUE, TRUE);
+    ShowControlBar(&m_wndStatusBar, TRUE, TRUE);
+    ShowControlBar(&m_wndLayoutBar, m_bLayoutBar, TRUE);
+    ShowControlBar(&m_wndViewBar, m_bViewBar, TRUE);
+  }
+}
+
+void CMainFrame::ExitFullScreen() {
+  if (m_bFullScreen) ToggleFullScreen();
+}
+
+LRESULT CMainFrame::OnSetDrawTool(WPARAM wParam, LPARAM) {
+  CDraftonView* view = EditingView();
+  if (view == nullptr || g_nCurWnd < 0) return 0;
+  if (CViewWnd* canvas = view->GetCanvas(g_nCurWnd)) {
+    canvas->m_DrawTool = static_cast<int>(wParam);
+    view->SetFocus();
+  }
+  return 0;
+}
+
+LRESULT CMainFrame::OnSetDrawToolAll(WPARAM wParam, LPARAM) {
+  CDraftonView* view = EditingView();
+  if (view == nullptr) return 0;
+  for (int i = 0; i < view->m_nWndCount; ++i) {
+    if (CViewWnd* canvas = view->GetCanvas(i)) {
+      canvas->m_DrawTool = static_cast<int>(wParam);
+      view->SetFocus();
+    }
+  }
+  return 0;
+}
+
+LRESULT CMainFrame::OnLocateView(WPARAM, LPARAM) {
+  EditingView();
+  return 0;
+}
+
+LRESULT CMainFrame::OnWorkLayerChanged(WPARAM, LPARAM lParam) {
+  if (lParam != 0) m_wndStatusBar.SetPaneText(8, reinterpret_cast<CVGLayer*>(lParam)->GetLayerName());
+  return 0;
+}
+
+LRESULT CMainFrame::OnClearUndo(WPARAM, LPARAM) {
+  CDraftonView* view = EditingView();
+  if (view == nullptr) return 0;
+  for (int i = 0; i < view->CanvasCount(); ++i) {
+    if (CViewWnd* canvas = view->GetCanvas(i)) canvas->m_URCmdStack.Clear();
+  }
+  return 0;
+}
+
+LRESULT CMainFrame::OnLayerStyleChanged(WPARAM, LPARAM) {
+  if (m_pCurCanvas != nullptr) m_pCurCanvas->RedrawAll();
+  return 0;
+}
+
+void CMainFrame::OnLayoutToolbar() {
+  m_bLayoutBar = !m_bLayoutBar;
+  ShowControlBar(&m_wndLayoutBar, m_bLayoutBar, TRUE);
+}
+
+void CMainFrame::OnViewToolbar() {
+  m_bViewBar = !m_bViewBar;
+  ShowControlBar(&m_wndViewBar, m_bViewBar, TRUE);
+}
+
+void CMainFrame::OnUpdateLayoutToolbar(CCmdUI* pCmdUI) {
+  m_bLayoutBar = (m_wndLayoutBar.GetStyle() & WS_VISIBLE) != 0;
+  pCmdUI->SetCheck(m_bLayoutBar ? 1 : 0);
+}
+
+void CMainFrame::OnUpdateViewToolbar(CCmdUI* pCmdUI) {
+  m_bViewBar = (m_wndViewBar.GetStyle() & WS_VISIBLE) != 0;
+  pCmdUI->SetCheck(m_bViewBar ? 1 : 0);
+}

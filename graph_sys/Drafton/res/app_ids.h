@@ -1,0 +1,91 @@
+// Resource and command numbers of the editor program (its menu, accelerators, toolbars, strings
+// and the window-property dialog). The numbers are the ones the editor's files and peers know.
+#pragma once
+
+#define IDS_APP_TITLE 57344  // the application title, "Drafton"
+#define IDR_MAINFRAME 128
+#define IDR_DRAFTONTYPE 129
+#define IDR_VIEW_BAR 146
+#define IDR_LAYOUT_BAR 142
+
+#define IDD_WND_PROPERTY 208
+
+#define IDM_FULL_SCREEN 32780
+#define IDM_LAYER_BAR 32857
+#define IDM_WINDOW_MANAGE 32866
+#define IDM_LAYOUT_TOOLBAR 32883
+#define IDM_LOGIN 32912
+#define IDM_VIEW_TOOLBAR 32926
+#define IDM_GRID 33035
+#define IDM_GRID_SNAP 33037
+#define IDM_PALETTE_BAR 33039
+#define IDM_OVERVIEW_BAR 33041
+#define IDM_NEW_PROJECT 33043
+#define IDM_NEW_FILE 33044
+#define IDM_OPEN_PROJECT 33045
+#define IDM_SAVE_FILE 33047
+#define IDM_SAVE_PROJECT_TB 33048
+#define IDM_SAVE_PROJECT 33049
+#define IDM_SAVE_FILE_TB 33050
+#define IDM_OPEN_FILE 33073
+#define IDM_TOGGLE_RULERS 33090
+#define IDM_NET_SAVE 33091
+#define IDM_ADD_FILES 33092
+#define IDM_SAVE_PROJECT_AS 33100
+#define IDM_CLOSE_PROJECT 33104
+
+// Buttons of the toolbars whose commands other parts of the editor handle.
+#define IDM_CONTINUOUS 32942
+#define IDM_ORTHO 32933
+#define IDM_REFRESH 33067
+#define IDM_SELECT_SET 32944
+#define IDM_SELECT 32927
+#define IDM_POLY_SELECT 32924
+#define IDM_CYCLE_SELECT 32935
+#define IDM_DESELECT 33068
+#define IDM_PAN 33078
+#define IDM_ZOOM_WINDOW 33079
+#define IDM_ZOOM_IN 33080
+#define IDM_ZOOM_OUT 33081
+#define IDM_ZOOM_NATURAL 33082
+#define IDM_ZOOM_ALL 33083
+#define IDM_ALIGN_LEFT 32803
+#define IDM_ALIGN_RIGHT 32804
+#define IDM_ALIGN_TOP 32805
+#define IDM_ALIGN_BOTTOM 32806
+#define IDM_ALIGN_HCENTER 32807
+#define IDM_ALIGN_VCENTER 32808
+#define IDM_ALIGN_MIDDLE 32809
+#define IDM_SPACE_H 32810
+#define IDM_SPACE_V 32811
+#define IDM_SAME_WIDTH 32812
+#define IDM_SAME_HEIGHT 32813
+#define IDM_SAME_SIZE 32814
+#define IDM_TO_TOP 32815
+#define IDM_TO_BOTTOM 32816
+#define IDM_FLIP_H 32824
+#define IDM_FLIP_V 32825
+#define IDM_GROUP 32826
+#define IDM_UNGROUP 32827
+#define IDM_ADD_SYMBOL 103
+#define IDM_TEMPLATE_AREA 33095
+
+// Window-property dialog controls.
+#define IDC_WP_TEMPLATES 1113
+#define IDC_WP_NAME 1098
+#define IDC_WP_X 1213
+#define IDC_WP_Y 1214
+#define IDC_WP_WIDTH 1215
+#define IDC_WP_HEIGHT 1216
+#define IDC_WP_REPLACE 1099
+#define IDC_WP_OVERLAY 1100
+#define IDC_WP_POPUP 1101
+#define IDC_WP_INIT_NO 1103
+#define IDC_WP_INIT_YES 1104
+#define IDC_WP_NEW_FILE 1105
+#define IDC_WP_OLD_FILE 1106
+#define IDC_WP_NO_ZOOM 1107
+#define IDC_WP_ZOOM 1108
+#define IDC_WP_PAN_ONLY 1116
+#define IDC_WP_STORE 1114
+#define IDC_WP_BROWSE 1014

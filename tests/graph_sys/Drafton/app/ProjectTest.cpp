@@ -1,0 +1,359 @@
+// A project worked as an engineer works it: commands from the menu, file dialogs answered with a
+// path and the window-property dialog filled in through compat's input scripts.
+#include "EditorFixture.h"
+
+#include <cstring>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Drafton/ProjectFile.h"
+#include "graph/FeatureLayer.h"
+#include "graph/RectObj.h"
+#include "graph/VGGraph.h"
+#include "app_ids.h"
+
+namespace editortest {
+namespace {
+
+class ProjectTest : public EditorTest {
+ protected:
+  // The window-property dialog filled in and confirmed: a name, a rectangle or a template,
+  // initial display yes or no.
+  static std::string NewWindow(const std::string& name, bool initShow, int templateIndex = -1) {
+    std::string script;
+    if (templateIndex >= 0) {
+      script += "modal select 1113 " + std::to_string(templateIndex) + "\n";
+    } else {
+      script += "modal set 1213 10\nmodal set 1214 20\nmodal set 1215 300\nmodal set 1216 200\n";
+    }
+    script += "modal set 1098 " + name + "\n";
+    if (initShow) script += "modal press 1104\n";
+    return script + "modal press 1\n";
+  }
+  std::string Answer(const std::string& relative) { return "answer 1 " + Sys(relative) + "\n"; }
+  std::vector<STRUCT_WNDINFO*> Records() { return app_->Records(); }
+  std::vector<std::string> CanvasNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < View()->CanvasCount(); ++i) names.push_back(View()->GetCanvas(i)->GetWndName());
+    return names;
+  }
+  std::string ViewPicture(const std::string& name) {
+    Pump();
+    View()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    const std::string path = Picture(name);
+    EXPECT_TRUE(compat::SaveWindowPng(View()->GetSafeHwnd(), path.c_str()));
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Adds a rectangle to the display of canvas n, as drawing does.
+  void Draw(int n) {
+    CViewWnd* canvas = View()->GetCanvas(n);
+    ASSERT_NE(canvas, nullptr);
+    auto* rect = new CRectObj(FRECT{-40, -30, 40, 30});
+    rect->GetLineStyle().m_color = RGB(200, 0, 0);
+    ASSERT_TRUE(canvas->AddNewObject(rect));
+    canvas->PushAddRmCommand();
+    canvas->RedrawAll();
+  }
+};
+
+TEST_F(ProjectTest, NewProjectsInsideTheGraphFolderOnly) {
+  ASSERT_TRUE(Start());
+  root_->WriteFile("graph/D.Prj", "");
+  fs::create_directories(root_->Join("other"));
+  struct Case {
+    const char* what;
+    std::string path;
+    std::vector<std::string> boxes;
+    int open;
+  } cases[] = {
+      {"outside the graph folder", "other\\X.Prj", {"路径设置不对!"}, 0},
+      {"a root that only begins like it", "graphics\\X.Prj", {"路径设置不对!"}, 0},
+      {"an existing project", "graph\\D.Prj", {"工程重名请重试!"}, 0},
+      {"a new project", "graph\\A.Prj", {}, 1},
+  };
+  fs::create_directories(root_->Join("graphics"));
+  for (const Case& c : cases) {
+    Command(IDM_NEW_PROJECT, Answer(c.path));
+    EXPECT_EQ(Boxes(), c.boxes) << c.what;
+    EXPECT_EQ(app_->m_bProjectOpen, c.open) << c.what;
+  }
+  // No windows: the count 0, which opens again; the project folder beside it.
+  EXPECT_EQ(Bytes("graph/A.Prj"), std::string(4, '\0'));
+  EXPECT_TRUE(fs::is_directory(root_->Join("graph/A")));
+  EXPECT_STREQ(app_->m_szProjectName, "A");
+}
+
+TEST_F(ProjectTest, WindowsAreMadeSavedReopenedAndPublished) {
+  root_->WriteFile("cfg/graphset/GraphWnddef.ini",
+                   "[全局定义]\n窗口个数=2\n窗口1=100,50,320,240\n窗口2=no commas here\n");
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));
+  ASSERT_EQ(app_->m_bProjectOpen, 1);
+
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  Command(IDM_NEW_FILE, NewWindow("A_2", true, 0));
+  Command(IDM_NEW_FILE, NewWindow("A_3", false));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  // A template value without its commas leaves the typed rectangle empty: refused.
+  Command(IDM_NEW_FILE, "modal select 1113 1\nmodal set 1098 bad\nmodal press 1\n");
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"窗口长宽必须大于0!"});
+  // A duplicate name leaves nothing behind: the next new window starts from an empty display.
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"新窗口文件名重复,请重新设置!"});
+  Command(IDM_NEW_FILE, NewWindow("sub\\..\\x", true));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"窗口名称输入有误!"});
+  Command(IDM_NEW_FILE, NewWindow("A_4", true));
+
+  ASSERT_EQ(Records().size(), 4u);
+  EXPECT_EQ(View()->m_nWndCount, 4);
+  EXPECT_EQ(CanvasNames(), (std::vector<std::string>{"A_1", "A_2", "A_4"}));
+  EXPECT_STREQ(Records()[0]->szPath, "\\graph\\A\\A_1.SVM");
+  EXPECT_EQ(CRect(Records()[1]->rect), CRect(100, 50, 420, 290));
+  EXPECT_EQ(Records()[2]->nInitShow, 0);
+  EXPECT_TRUE(fs::exists(root_->Join("graph/A/A_3.SVM")));  // saved, and no canvas
+  EXPECT_EQ(View()->GetGraph(2)->GetAllLayers()->GetListLen(), 1);
+  EXPECT_TRUE(g_pDoc->IsModified());
+
+  Draw(0);
+  Draw(1);
+  const std::string before = ViewPicture("two-canvases-before.png");
+  Command(IDM_SAVE_PROJECT);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_EQ(Bytes("graph/A.Prj").size(), 4u + 4u * 346u);
+  EXPECT_EQ(Title(), Sys("graph\\A.Prj"));
+  EXPECT_FALSE(g_pDoc->IsModified());
+  Command(IDM_CLOSE_PROJECT);
+  EXPECT_EQ(app_->m_bProjectOpen, 0);
+  EXPECT_EQ(View()->CanvasCount(), 0);
+  EXPECT_EQ(g_nCurWnd, -1);
+  EXPECT_EQ(Title(), "图形编辑工具");
+
+  // Reopened: the same two canvases show the same pixels.
+  Command(IDM_OPEN_PROJECT, Answer("graph\\A.Prj"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_EQ(CanvasNames(), (std::vector<std::string>{"A_1", "A_2", "A_4"}));
+  EXPECT_EQ(ViewPicture("two-canvases-after.png"), before);
+  Command(IDM_CLOSE_PROJECT);
+
+  // A missing second display: one message, the rest opens and the record drops out.
+  fs::remove(root_->Join("graph/A/A_2.SVM"));
+  Command(IDM_OPEN_PROJECT, Answer("graph\\A.Prj"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"无法打开:" + Sys("graph\\A\\A_2.SVM").substr(0, Root().size()) +
+                                              "\\graph\\A\\A_2.SVM"});
+  EXPECT_EQ(CanvasNames(), (std::vector<std::string>{"A_1", "A_4"}));
+  EXPECT_EQ(Records().size(), 3u);
+  EXPECT_EQ(app_->m_bProjectOpen, 1);
+
+  // Publishing: the project file and every display that can be read.
+  fs::create_directories(root_->Join("published"));
+  root_->WriteFile("cfg/gresko.ini", "[Publish]\nCount=1\nTarget1=" + root_->Join("published") + "\n");
+  Command(IDM_NET_SAVE);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_EQ(root_->ReadFile("published/graph/A.Prj"), Bytes("graph/A.Prj"));
+  EXPECT_TRUE(fs::exists(root_->Join("published/graph/A/A_1.SVM")));
+  EXPECT_TRUE(fs::exists(root_->Join("published/graph/A/A_3.SVM")));
+  // A refused publication is shown with its path, and the rest goes on.
+  fs::remove_all(root_->Join("published"));
+  Command(IDM_NET_SAVE);
+  EXPECT_EQ(Boxes().size(), 4u);
+}
+
+TEST_F(ProjectTest, SaveAsMovesTheProjectAndAFailedCopyKeepsTheOldOne) {
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  Command(IDM_NEW_FILE, NewWindow("A_2", false));
+  Command(IDM_SAVE_PROJECT);
+  const std::string savedA1 = Bytes("graph/A/A_1.SVM");
+  Draw(0);
+  EXPECT_GT(View()->GetCanvas(0)->m_URCmdStack.GetCount(), 0);
+
+  Command(IDM_SAVE_PROJECT_AS, Answer("graph\\B.Prj"));
+  // Saving a display clears every canvas's undo history (WM_APP+20).
+  EXPECT_EQ(View()->GetCanvas(0)->m_URCmdStack.GetCount(), 0);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_STREQ(app_->m_szProjectName, "B");
+  EXPECT_EQ(Title(), Sys("graph\\B.Prj"));
+  ASSERT_EQ(Records().size(), 2u);
+  EXPECT_STREQ(Records()[0]->szPath, "\\graph\\B\\B_1.SVM");
+  EXPECT_STREQ(Records()[1]->szName, "B_2");
+  EXPECT_EQ(CanvasNames(), std::vector<std::string>{"B_1"});
+  // The edited canvas went to its new file; the old project is untouched.
+  EXPECT_EQ(Bytes("graph/A/A_1.SVM"), savedA1);
+  EXPECT_NE(Bytes("graph/B/B_1.SVM"), savedA1);
+  EXPECT_EQ(Bytes("graph/B/B_2.SVM"), Bytes("graph/A/A_2.SVM"));
+  const std::string projectB = Bytes("graph/B.Prj");
+  EXPECT_EQ(projectB.size(), 4u + 2u * 346u);
+
+  // A display that cannot be copied: named in a message, B stays open as it was.
+  fs::remove(root_->Join("graph/B/B_2.SVM"));
+  Command(IDM_SAVE_PROJECT_AS, Answer("graph\\C.Prj"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"文件复制失败:" + Root() + "\\graph\\B\\B_2.SVM"});
+  EXPECT_STREQ(app_->m_szProjectName, "B");
+  EXPECT_STREQ(Records()[0]->szPath, "\\graph\\B\\B_1.SVM");
+  EXPECT_FALSE(fs::exists(root_->Join("graph/C.Prj")));
+  EXPECT_EQ(Bytes("graph/B.Prj"), projectB);
+}
+
+TEST_F(ProjectTest, AddedFilesSingleFilesAndDamagedProjects) {
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  Command(IDM_SAVE_PROJECT);
+  fs::create_directories(root_->Join("graph/other"));
+  fs::copy_file(root_->Join("graph/A/A_1.SVM"), root_->Join("graph/other/x1.SVM"));
+  fs::copy_file(root_->Join("graph/A/A_1.SVM"), root_->Join("graph/other/A_1.SVM"));
+  fs::copy_file(root_->Join("graph/A/A_1.SVM"), root_->Join("graph/other/x2.SVM"));
+  const std::string chosen = "answer 1 \"" + Sys("graph\\other\\x1.SVM") + "\" \"" + Sys("graph\\other\\A_1.SVM") +
+                             "\" \"" + Sys("graph\\other\\x2.SVM") + "\"\n";
+  Command(IDM_ADD_FILES, chosen);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"A_1文件名重复,不能加入!"});
+  ASSERT_EQ(Records().size(), 3u);
+  EXPECT_STREQ(Records()[1]->szPath, "\\graph\\other\\x1.SVM");
+  EXPECT_EQ(Records()[1]->nInitShow, 0);
+  EXPECT_EQ(CRect(Records()[1]->rect), CRect(Records()[0]->rect));
+  EXPECT_EQ(View()->CanvasCount(), 1);
+  Command(IDM_SAVE_PROJECT);
+  Command(IDM_CLOSE_PROJECT);
+
+  // A single display: outside the graph folder refused, inside opened and saved to its own path.
+  root_->WriteFile("elsewhere/y.SVM", Bytes("graph/other/x1.SVM"));
+  Command(IDM_OPEN_FILE, Answer("elsewhere\\y.SVM"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"文件位置选择不对!"});
+  EXPECT_EQ(app_->m_bProjectOpen, 0);
+  Command(IDM_OPEN_FILE, Answer("graph\\other\\x2.SVM"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_STREQ(app_->m_szSingleFile, "\\GRAPH\\OTHER\\X2.SVM");
+  EXPECT_EQ(CanvasNames(), std::vector<std::string>{"x2"});
+  const std::string projectA = Bytes("graph/A.Prj");
+  Draw(0);
+  Command(IDM_SAVE_PROJECT);
+  EXPECT_NE(Bytes("graph/other/x2.SVM"), Bytes("graph/other/x1.SVM"));
+  EXPECT_EQ(Bytes("graph/A.Prj"), projectA);
+  Command(IDM_CLOSE_PROJECT);
+  EXPECT_STREQ(app_->m_szSingleFile, "");
+
+  // A damaged project: the framework's message, nothing kept, the next new project empty.
+  root_->WriteFile("graph/cut.Prj", projectA.substr(0, projectA.size() - 10));
+  Command(IDM_OPEN_PROJECT, Answer("graph\\cut.Prj"));
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(app_->m_bProjectOpen, 0);
+  EXPECT_EQ(Records().size(), 0u);
+  EXPECT_EQ(View()->CanvasCount(), 0);
+  Command(IDM_NEW_PROJECT, Answer("graph\\N.Prj"));
+  Command(IDM_SAVE_PROJECT);
+  EXPECT_EQ(Bytes("graph/N.Prj"), std::string(4, '\0'));
+  Command(IDM_CLOSE_PROJECT);
+  // An empty file (an older editor's project without windows) opens empty.
+  root_->WriteFile("graph/E.Prj", "");
+  Command(IDM_OPEN_PROJECT, Answer("graph\\E.Prj"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_EQ(app_->m_bProjectOpen, 1);
+}
+
+TEST_F(ProjectTest, SavingNeedsTheRightAndClosingKeepsARefusedSave) {
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  Command(IDM_SAVE_PROJECT);
+  Draw(0);
+  const std::string project = Bytes("graph/A.Prj");
+  const std::string display = Bytes("graph/A/A_1.SVM");
+
+  // The operator without "graphedt": the log-in appears and is cancelled.
+  RBAC_Logout(0);
+  AnswerLogin(kOperator, kOperatorPassword);
+  ASSERT_NE(RBAC_Login("operator", 1, 0, 0, 0), 0);
+  g_EditorDefaults.m_nEditRight = 0;
+  Command(IDM_SAVE_PROJECT, "answer 2\n");
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"您无权限保存编辑过的图形画面!"});
+  EXPECT_EQ(Bytes("graph/A.Prj"), project);
+  EXPECT_EQ(Bytes("graph/A/A_1.SVM"), display);
+
+  // Close, Yes, and the save refused: project and edits stay.
+  Command(IDM_CLOSE_PROJECT, "answer 6\nanswer 2\n");
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"图形已修改，是否保存?", "您无权限保存编辑过的图形画面!"}));
+  EXPECT_EQ(app_->m_bProjectOpen, 1);
+  EXPECT_EQ(View()->CanvasCount(), 1);
+  // Close, No: everything closes and nothing is written.
+  Command(IDM_CLOSE_PROJECT, "answer 7\n");
+  EXPECT_EQ(app_->m_bProjectOpen, 0);
+  EXPECT_EQ(Bytes("graph/A/A_1.SVM"), display);
+  // Close, Yes, with the right: saved, then closed.
+  RBAC_Logout(0);
+  AnswerLogin(kDrawer, kDrawerPassword);
+  ASSERT_NE(RBAC_Login("operator", 1, 0, 0, 0), 0);
+  Command(IDM_OPEN_PROJECT, Answer("graph\\A.Prj"));
+  Draw(0);
+  Command(IDM_CLOSE_PROJECT, "answer 6\n");
+  EXPECT_EQ(app_->m_bProjectOpen, 0);
+  EXPECT_NE(Bytes("graph/A/A_1.SVM"), display);
+}
+
+TEST_F(ProjectTest, AProjectNamedOnTheCommandLineOpensOnceTheFrameExists) {
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  Command(IDM_SAVE_PROJECT);
+  Stop();
+  cmdLine_ = "\"" + Sys("graph\\A.Prj") + "\"";
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(app_->m_bProjectOpen, 1);
+  EXPECT_EQ(CanvasNames(), std::vector<std::string>{"A_1"});
+  EXPECT_EQ(Title(), Sys("graph\\A.Prj"));
+}
+
+TEST_F(ProjectTest, ScrollingKeepsEveryCanvasAtItsRecordsPlace) {
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  CDraftonView* view = View();
+  view->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(400, 300));
+  for (UINT code : {SB_LINEDOWN, SB_PAGEDOWN, SB_LINEUP}) {
+    view->SendMessage(WM_VSCROLL, MAKEWPARAM(code, 0), 0);
+    view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
+    Pump();
+    CRect shown;
+    view->GetCanvas(0)->GetWindowRect(&shown);
+    view->ScreenToClient(&shown);
+    CRect expected(Records()[0]->rect);
+    expected.OffsetRect(-view->GetScrollPosition().x, -view->GetScrollPosition().y);
+    EXPECT_EQ(shown, expected) << code;
+  }
+}
+
+// A save whose writes fail (a file-size limit in a child process) leaves every file as it was.
+TEST_F(ProjectTest, ASaveWhoseWritesFailLeavesTheFilesByteForByte) {
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  Command(IDM_NEW_FILE, NewWindow("A_2", true));
+  Command(IDM_SAVE_PROJECT);
+  Draw(0);
+  Command(IDM_NEW_FILE, NewWindow("A_3", true));
+  const std::string project = Bytes("graph/A.Prj");
+  const std::string display = Bytes("graph/A/A_1.SVM");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Frame()->SendMessage(WM_COMMAND, IDM_SAVE_PROJECT, 0);
+    _exit(g_pDoc->IsModified() ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Bytes("graph/A.Prj"), project);
+  EXPECT_EQ(Bytes("graph/A/A_1.SVM"), display);
+  EXPECT_FALSE(fs::exists(root_->Join("graph/A/A_3.SVM")));
+}
+
+}  // namespace
+}  // namespace editortest
