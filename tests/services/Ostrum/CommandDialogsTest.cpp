@@ -283,16 +283,19 @@ TEST_F(CommandDialogs, TheSequenceRunsItsControlsInOrderEachAfterItsReply) {
   Click(sequence, IDC_OSTRUM_EXECUTE);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(codes[i]);
-    // Only the entry running has been sent: the next waits for this one's reply.
+    // Nothing beyond the running entry has been sent: the next waits for this one's reply. The
+    // SCADA side may log the running entry at any moment, so it may or may not be there yet.
     EXPECT_EQ(i, sequence->Running());
-    EXPECT_EQ(static_cast<size_t>(i), Log().size());
+    EXPECT_LE(Log().size(), static_cast<size_t>(i + 1));
     ASSERT_TRUE(WaitUntil([&] {
       sequence->TimerProc();
       return sequence->Running() != i;
     }));
+    // The reply came; the next entry may already be on its way.
     std::vector<fennick::CommandLogEntry> log = Log();
-    ASSERT_EQ(static_cast<size_t>(i + 1), log.size());
-    EXPECT_EQ(codes[i], log.back().object);
+    ASSERT_GE(log.size(), static_cast<size_t>(i + 1));
+    ASSERT_LE(log.size(), static_cast<size_t>(i + 2));
+    EXPECT_EQ(codes[i], log[i].object);
     EXPECT_EQ(flags[i], Field("digital", codes[i], "Value").value.lVal);
   }
   EXPECT_EQ(-1, sequence->Running());
