@@ -453,20 +453,20 @@ void CGWnd::ApplyExpression(CBaseObj* obj) {
   }
   const int result = logic(values.data(), static_cast<int>(values.size()));
   if (result < 0) return;
+  STRUCT_POINTOBJINFO info{};
+  symbol->GetPointInfo(info);
+  CSymbol* found = g_SymLib.GetSymbol(info.nClassID, info.nSymbolID);
+  // Without a symbol there is no state to show, and a state the symbol does not have is not shown.
+  if (!found) return;
+  const int states = found->GetStatusNum();
   int state = result;
   int animation = 0;
   if (n == 0) {
-    STRUCT_POINTOBJINFO info{};
-    symbol->GetPointInfo(info);
-    CSymbol* found = g_SymLib.GetSymbol(info.nClassID, info.nSymbolID);
-    // Without a symbol there is no state to show: the symbol is left alone.
-    if (!found) return;
-    const int states = found->GetStatusNum();
     const int limit = symbol->GetMotionType() >= 2 ? 3 : 2;
     state = result < limit ? result : (states >= 8 ? 7 : states - 1);
     animation = static_cast<BYTE>(states - 2);
   }
-  if (state < 0) return;
+  if (state < 0 || state >= states) return;
   symbol->SetSymbolStatus(static_cast<unsigned char>(state), static_cast<unsigned char>(animation > 6 ? 6 : animation));
   FlashByState(this, symbol);
 }

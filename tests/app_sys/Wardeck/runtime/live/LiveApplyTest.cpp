@@ -187,7 +187,9 @@ TEST_F(LiveTest, ExpressionsThroughTheLogicLibrary) {
       {1, true, {5}, 1},       // at or past it: the last state (2 states)
       {1, true, {-1}, 7},      // a negative result changes nothing
       {1, false, {5}, 7},      // no symbol: the state is left alone
-      {2, true, {2, 3}, 5},    // other entries: the result itself
+      {2, true, {1, 0}, 1},    // other entries: the result itself
+      {2, true, {2, 3}, 7},    // a state the symbol does not have changes nothing
+      {2, false, {1, 0}, 7},   // nor does a missing symbol
       {3, true, {1}, 7},       // no such entry
   };
   for (const Case& c : cases) {
