@@ -90,7 +90,9 @@ TEST_F(LiveTest, AnalogQualityRulesInOrder) {
     for (int i = 0; i < 5; ++i) services_.ui.analogQualityBackOn[i] = i == c.switchedOff ? 0 : 1;
     wnd_->ApplyAnalogQuality(text, Word(c.word));
     EXPECT_EQ(text->IsUserControled(), c.colour >= 0 ? 1 : 0);
-    if (c.colour >= 0) EXPECT_EQ(text->GetBrushStyle().m_color, services_.ui.analogQualityBack[c.colour]);
+    if (c.colour >= 0) {
+      EXPECT_EQ(text->GetBrushStyle().m_color, services_.ui.analogQualityBack[c.colour]);
+    }
   }
 }
 
@@ -117,7 +119,9 @@ TEST_F(LiveTest, DigitalQualityOfDevicesAndFlashTypes) {
     wnd_->ApplyDigitalQuality(device, Word(c.word));
     EXPECT_EQ(Flashing(wnd_, device), c.flashing);
     EXPECT_EQ(device->GetUserControl(), c.frame >= 0 ? 1 : 0);
-    if (c.frame >= 0) EXPECT_EQ(device->GetUserColor(), services_.ui.digitalQualityFrame[c.frame]);
+    if (c.frame >= 0) {
+      EXPECT_EQ(device->GetUserColor(), services_.ui.digitalQualityFrame[c.frame]);
+    }
   }
   // A frame a script has set stays when the word is normal.
   device->SetUserColor(RGB(1, 1, 1));
