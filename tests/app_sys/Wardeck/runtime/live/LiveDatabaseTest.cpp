@@ -87,6 +87,26 @@ TEST_F(LiveDatabaseTest, ValuesWrittenByAnotherProcessReachTheObjects) {
   EXPECT_EQ(record.changed, 0);
 }
 
+TEST_F(LiveDatabaseTest, NewsForUnitsBeyondTheTableAreIgnored) {
+  services_.subscription = subscription_.get();
+  auto* text = Add(new CYaoCeObj(kBox));
+  text->SetYCCode("YC0001");
+  for (int i = 0; i < 5; ++i) services_.ui.analogQualityBackOn[i] = 0;
+  wnd_->BuildSubscription();
+  ASSERT_EQ(wnd_->m_ObjTable.GetUnitCount(), 1);
+  // The subscription holds one unit more than the window's table knows.
+  SRDB_PARAINFO units[2] = {*static_cast<const SRDB_PARAINFO*>(wnd_->m_ObjTable.GetUnit(0)), {}};
+  std::strcpy(units[1].TableName, "analog");
+  std::strcpy(units[1].PointCode, "YC0002");
+  std::strcpy(units[1].FieldName, "Value");
+  const int id = wnd_->GetWndId() - kDisplayWndIdBase;
+  subscription_->SetSubScibePara(1, 2, units, id, wnd_->GetSafeHwnd(), 0);
+  Deliver();
+  EXPECT_EQ(wnd_->m_ValueCache.GetUnitCount(), 1);
+  EXPECT_FLOAT_EQ(Record(wnd_, 0).value.value.fVal, 10.5f);
+  EXPECT_EQ(Record(wnd_, 0).changed, 0);
+}
+
 TEST_F(LiveDatabaseTest, OneMarkerPerTrainAlsoAfterARecall) {
   Add(new CAtsObj(kBox));
   Add(new CAtsObj(kBox));  // a second overview shows nothing
