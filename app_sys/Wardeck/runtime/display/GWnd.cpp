@@ -409,31 +409,9 @@ void CGWnd::InvalidateMapRect(CFRect* rect, CFRect* second) {
 
 // Hooks of the live-data, tag, recall and data-source parts ------------------------------------------
 
-void CGWnd::BuildSubscription() {}
-void CGWnd::ResetLiveData() {}
-
-void CGWnd::StartFlash(CBaseObj* obj) {
-  if (!obj) return;
-  for (INT_PTR i = 0; i < m_FlashList.GetSize(); ++i) {
-    if (m_FlashList[i] == obj) return;
-  }
-  m_FlashList.Add(obj);
-}
-
-void CGWnd::StopFlash(CBaseObj* obj) {
-  for (INT_PTR i = m_FlashList.GetSize() - 1; i >= 0; --i) {
-    if (m_FlashList[i] == obj) m_FlashList.RemoveAt(i);
-  }
-}
-
-void CGWnd::AddTagSign(const char*, int, int) {}
-void CGWnd::RemoveTagSign(const char*, int) {}
+// Live data, tag signs, flashing, timers and recall are in LiveSubscription.cpp, LiveAppliers.cpp,
+// WndTimers.cpp and TagSigns.cpp.
 void CGWnd::CheckDataSource(int) {}
-void CGWnd::ApplyRecallValues(void*, int) {}
-
-void CGWnd::OnTimer(UINT_PTR nIDEvent) { CWnd::OnTimer(nIDEvent); }
-
-LRESULT CGWnd::OnRealDataNews(WPARAM, LPARAM) { return 0; }
 
 // Resetting before another display is read -----------------------------------------------------------
 

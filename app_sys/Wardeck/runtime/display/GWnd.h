@@ -23,6 +23,10 @@
 #include "VGInterfaceCtrl.h"
 
 class CBaseObj;
+class CCurverObj;
+class CSignObj;
+class CVGRegion;
+struct STRUCT_ONECUR_INFO;
 class CDlgLayerControl;
 class CNaviDialog;
 class CPopWndDlg;
@@ -119,6 +123,56 @@ class CGWnd : public CWnd {
   void RemoveTagSign(const char* code, int type);
   void CheckDataSource(int flag);
   void ApplyRecallValues(void* values, int count);
+
+  // Live values: subscription, appliers, timers, tag signs, trains and trend curves ----------------
+  // Reads one point list of obj (script 1: its script links, 0: its expression links); the number
+  // of points it counted.
+  int ParsePointLinks(const char* text, int length, CBaseObj* obj, int script);
+  // Applies the value cache to the objects: full applies every record and recomposes the view
+  // once, otherwise only the changed ones, redrawn by region.
+  void ApplyChangedValues(int full);
+  // The applier of one record.
+  void ApplyRecord(STRUCT_LIVEVALUE& record, int index);
+  void ApplyAnalogValue(CBaseObj* obj, const SREALDB_VAR& value);
+  void ApplyAnalogQuality(CBaseObj* obj, const SREALDB_VAR& value);
+  void ApplyStatus(CBaseObj* obj, const SREALDB_VAR& value);
+  void ApplyDigitalQuality(CBaseObj* obj, const SREALDB_VAR& value);
+  void ApplyDeviceColor(CBaseObj* obj, const SREALDB_VAR& value);
+  void ApplyTagChange(CBaseObj* obj, const SREALDB_VAR& value);
+  void ApplyBarValue(CBaseObj* obj, const SREALDB_VAR& value);
+  void ApplyCurveValue(CBaseObj* obj, const SREALDB_VAR& value, int curve);
+  void ApplyPieValue(CBaseObj* obj, const SREALDB_VAR& value, int slice);
+  void ApplyTermValue(CBaseObj* obj, const SREALDB_VAR& value, int item);
+  void ApplyTermQuality(CBaseObj* obj, const SREALDB_VAR& value, int item);
+  void ApplyMeterValue(CBaseObj* obj, const SREALDB_VAR& value);
+  void ApplyButtonEvent(CBaseObj* obj, const SREALDB_VAR& value);
+  void ApplyExpression(CBaseObj* obj);
+  void ApplyCounterValue(CBaseObj* obj, const SREALDB_VAR& value);
+  void ApplyTrain(CBaseObj* obj, const SREALDB_VAR& value, int index);
+  // The script of obj with its linked values in front; false when it has no run script or a
+  // linked record is missing.
+  bool BuildObjectScript(CBaseObj* obj, CString& text);
+  void RunObjectScript(CBaseObj* obj);
+  // The quality and colouring switches of the runtime settings.
+  static bool IsAnalogQualityOn();
+  static bool IsDigitalQualityOn();
+  static bool IsColorSchemeOn();
+  // Timer steps.
+  void OnSecondTick();
+  void OnAnimationTick();
+  void RefreshClocksAndLines(CVGRegion& region);
+  void BlinkFrames(CVGRegion& region);
+  void CheckMetaLinks(CVGRegion& region);
+  void TickCounters(CVGRegion& region);
+  // Tag signs.
+  void ReloadTagSigns();
+  CBaseObj* FindObjectByCode(const char* code, CFeatureLayer** layer);
+  CSignObj* CreateTagSign(STRUCT_TAGSIGN& record, CBaseObj* device);
+  // Trains and trend curves.
+  void BuildTrainLayer();
+  void LoadCurveInterval(STRUCT_ONECUR_INFO* info, int curve, CCurverObj* obj);
+  void LoadCurveHistory(STRUCT_ONECUR_INFO* info, int curve, CCurverObj* obj);
+  void SampleCurves(CVGRegion& region);
 
   // The plug-in cores this window created, for the view's registry.
   int GetPlugInCount() const { return static_cast<int>(m_PlugIns.GetSize()); }
@@ -220,6 +274,11 @@ class CGWnd : public CWnd {
   CPtrArray m_CheckTips;
   CString m_strCheckResult;
   int m_nAnalogFormat = 0;
+
+ // Live values.
+  int m_bAnimationStopped = 0;             // timer 2 found nothing to move
+  int m_nFullRedraws = 0;                  // whole-view recompositions by news
+  int m_nRegionRects = 0;                  // rectangles of the last redraw by region
 
  private:
   // Plug-in cores created by CreatePlugIns; the objects own them.

@@ -18,7 +18,7 @@ struct STRUCT_LIVEVALUE {
   SREALDB_VAR value;     // last value received
   uint8_t changed;       // 1 until the value has been applied
   uint8_t kind;          // record kind, selects the applier
-  int8_t subIndex;       // curve, slice, item or list position; -1 (255) when not applicable
+  int16_t subIndex;      // curve, slice, item or list position; -1 when not applicable
 };
 
 // A tag sign shown in a display window: the main frame's tag record with the sign object that
@@ -38,3 +38,12 @@ struct STRUCT_METALINK {
   int lastRealSet;
   int changed;
 };
+
+// One recorded value of an accident recall.
+struct STRUCT_PDRVALUE {
+  char pointCode[24];
+  float value;
+  int32_t measType;      // 1..199 analog, 300..699 digital
+  int32_t status;        // status word
+};
+static_assert(sizeof(STRUCT_PDRVALUE) == 36, "recorded values are 36 bytes");

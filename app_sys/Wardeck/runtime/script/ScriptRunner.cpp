@@ -378,3 +378,11 @@ int CScriptRunner::PendingRequests() {
   std::lock_guard<std::mutex> lock(m_queueMutex);
   return static_cast<int>(m_queue.size() + m_batch.size());
 }
+
+int CScriptRunner::PendingRequests(CGWnd* window) {
+  std::lock_guard<std::mutex> lock(m_queueMutex);
+  int count = 0;
+  for (const Request& request : m_queue) count += request.window == window ? 1 : 0;
+  for (const Request& request : m_batch) count += request.window == window ? 1 : 0;
+  return count;
+}

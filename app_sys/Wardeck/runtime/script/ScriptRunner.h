@@ -92,6 +92,8 @@ class CScriptRunner {
   void WithState(const std::function<void(lua_State*)>& action);
   // Requests waiting for the worker (queued, or moved into the running batch and not yet run).
   int PendingRequests();
+  // The same, of one window only.
+  int PendingRequests(CGWnd* window);
 
  private:
   struct Request {

@@ -1,0 +1,130 @@
+// A display window on a view (temporary KVROOT) with live objects added by the test, and the live
+// services of the test: settings, logic table, tag table, selected train, limits and clock.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DisplayFixture.h"
+#include "display/LiveServices.h"
+#include "graph/FeatureLayer.h"
+#include "graph/VGGraph.h"
+
+namespace live_test {
+
+class TestLiveServices : public CLiveServices {
+ public:
+  TestLiveServices() {
+    for (int i = 0; i < 5; ++i) {
+      ui.analogQualityBack[i] = RGB(10 + i, 0, 0);
+      ui.analogQualityBackOn[i] = 1;
+      ui.digitalQualityFrame[i] = RGB(0, 20 + i, 0);
+      ui.digitalQualityFrameOn[i] = 1;
+    }
+    for (int i = 0; i < 8; ++i) {
+      ui.deviceStateColor[i] = RGB(0, 0, 30 + i);
+      ui.deviceStateColorOn[i] = 1;
+    }
+    clock = SKV_CLOCK{2026, 3, 2, 10, 15, 0, 0, 0};
+  }
+  const STRUCT_UISETTING& Ui() override { return ui; }
+  int RefreshPeriod() override { return 1; }
+  bool RunDisplayScripts() override { return true; }
+  CRdbSubScibe* Subscription() override { return subscription; }
+  LogicFunction GetLogicFunction(int index) override {
+    return index >= 0 && index < static_cast<int>(logic.size()) ? logic[index] : nullptr;
+  }
+  int GetLogicCount() override { return static_cast<int>(logic.size()); }
+  void GetTagList(std::vector<STRUCT_TAGINFO>& list) override {
+    list = tags;
+    ++tagReads;
+  }
+  void RequestTagReload() override { ++reloadRequests; }
+  int GetSelectedTrain() override { return selectedTrain; }
+  int GetYcLimit(const char* code, double limits[4]) override {
+    auto found = limitsByCode.find(code);
+    if (found == limitsByCode.end()) return 0;
+    for (int i = 0; i < 4; ++i) limits[i] = found->second[i];
+    return 1;
+  }
+  void GetClock(SKV_CLOCK& now) override { now = clock; }
+  long GetSeconds() override {
+    long seconds = 0;
+    CKvTime::CovertClock(clock, seconds);
+    return seconds;
+  }
+  bool GetYesterday(SKV_DATE& date) override {
+    date = SKV_DATE{clock.year, clock.month, clock.day};
+    return CKvTime::GetLastDay(date);
+  }
+
+  STRUCT_UISETTING ui;
+  CRdbSubScibe* subscription = nullptr;
+  std::vector<LogicFunction> logic;
+  std::vector<STRUCT_TAGINFO> tags;
+  int tagReads = 0;
+  int reloadRequests = 0;
+  int selectedTrain = -1;
+  std::map<std::string, std::vector<double>> limitsByCode;
+  SKV_CLOCK clock;
+};
+
+inline STRUCT_TAGINFO Tag(const char* code, unsigned type, unsigned orientation) {
+  STRUCT_TAGINFO tag{};
+  tag.tagType = type;
+  std::strncpy(tag.devCode, code, sizeof tag.devCode - 1);
+  tag.orientation = orientation;
+  return tag;
+}
+
+// The window's unit n as "table/code/field".
+inline std::string Unit(CGWnd* wnd, int n) {
+  const auto* unit = static_cast<const SRDB_PARAINFO*>(wnd->m_ObjTable.GetUnit(n));
+  if (!unit) return "";
+  return std::string(unit->TableName) + "/" + unit->PointCode + "/" + unit->FieldName;
+}
+
+inline STRUCT_LIVEVALUE& Record(CGWnd* wnd, int n) { return *static_cast<STRUCT_LIVEVALUE*>(wnd->m_ValueCache.GetUnit(n)); }
+
+class LiveTest : public display_test::DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    CLiveServices::Set(&services_);
+    display_test::DisplaySpec spec;
+    spec.boxes.push_back({0, 0, 10, 10, display_test::kBlue, "base"});
+    spec.client = CRect(0, 0, 400, 400);
+    wnd_ = Open(Display("live.gsv", spec));
+    ASSERT_NE(wnd_, nullptr);
+  }
+  void TearDown() override {
+    DisplayTest::TearDown();
+    CLiveServices::Set(nullptr);
+    if (logicLibrary_) dlclose(logicLibrary_);
+  }
+  // Adds an object to the display's loaded layer (the document owns it).
+  template <typename T>
+  T* Add(T* obj, const char* name = nullptr) {
+    CVGGraph* graph = wnd_->GetGraph();
+    graph->SetWorkLayer("底图");
+    if (name) obj->SetObjectName(name);
+    EXPECT_EQ(graph->AddAObject(obj), 1);
+    return obj;
+  }
+  LogicFunction LoadLogic(const char* name) {
+    if (!logicLibrary_) logicLibrary_ = dlopen(LIVE_TEST_LOGIC, RTLD_NOW);
+    EXPECT_NE(logicLibrary_, nullptr) << dlerror();
+    return logicLibrary_ ? reinterpret_cast<LogicFunction>(dlsym(logicLibrary_, name)) : nullptr;
+  }
+
+  TestLiveServices services_;
+  CGWnd* wnd_ = nullptr;
+  void* logicLibrary_ = nullptr;
+};
+
+}  // namespace live_test
