@@ -31,7 +31,7 @@
 
 namespace {
 
-bool IsEnabled(CBaseObj* obj) { return (obj->GetStyle() & 1) != 0; }
+bool IsEnabled(CBaseObj* obj) { return (obj->GetStyle() & CBaseObj::kStyleEnabled) != 0; }
 
 // Every privilege check here is on the workstation's log-in.
 bool HasPrivilege(const char* function) { return (RBAC_CheckPrivilege(function) & 0xFF) != 0; }
