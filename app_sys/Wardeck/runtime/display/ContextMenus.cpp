@@ -246,6 +246,8 @@ void CGWnd::OnConfigMenuCommand(UINT id) {
       break;
     }
   }
+  // Opening a display may have replaced this window; nothing of it is touched then.
+  if (!g_LiveWndMap.IsLive(this)) return;
   if (m_pLinkedObj && m_pLinkedObj->GetObjectShape() == SHAPE_BUTTON) {
     ActivateButtonInGroup(m_pLinkedObj->GetObjectName(), static_cast<CButtonObj*>(m_pLinkedObj)->GetGroups());
     m_pLinkedObj->OnLButtonUp(1, CPoint(0, 0));
