@@ -85,11 +85,8 @@ const char* CGWnd::ChooseContextMenu(bool hasUser) const {
 
 void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnRButtonDown(nFlags, point);
-  // A right press only ends a pick mode.
-  if (m_pView && m_pView->GetCurOperation() != 0) {
-    m_pView->SetCurOperation(0);
-    return;
-  }
+  // A right press only ends a mouse mode or a pick mode.
+  if (CancelModes()) return;
   ProcessHit(nFlags, point.x, point.y, 2);
   if (CMainFrame::IsAlarmOnlyCode(m_HotDevInfo.szYxCode)) return;
   m_ptLast = point;

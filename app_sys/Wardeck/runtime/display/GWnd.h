@@ -137,6 +137,14 @@ class CGWnd : public CWnd {
   void ShowHotLinkMenu(int x, int y);
   void TrackConfigMenu(int x, int y);
   void OnConfigMenuCommand(UINT id);
+  // Mouse modes: 0 normal, 1 zoom-out click, 2 zoom-in click, 3 zoom box, 4 pan.
+  void OnViewCommand(UINT id);
+  void OnUpdateViewCommand(CCmdUI* pCmdUI);
+  void SetZoomBoxMode();
+  void SetPanMode();
+  void SetNormalMode();
+  // Draws the box outline so that drawing it again erases it.
+  void DrawZoomBox(CRect box);
   // Data-source check: one blink step, called by the window's second timer while the check is on.
   void BlinkDataSourceMarks();
   void CollectObjectsOfShape(int shape, CArray<CBaseObj*, CBaseObj*>& list);
@@ -170,6 +178,15 @@ class CGWnd : public CWnd {
   afx_msg void OnUpdateProtectionCommand(CCmdUI* pCmdUI);
   afx_msg void OnProtectionQuery();
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  // The mode part of the mouse handlers; true when the mode took the event.
+  bool ModePress(CPoint point);
+  void ModeMove(CPoint point);
+  void ModeRelease();
+  void ModeDoubleClick();
+  bool CancelModes();
+  void SetMouseMode(int mode);
   DECLARE_MESSAGE_MAP()
 
  private:

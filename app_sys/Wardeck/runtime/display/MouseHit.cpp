@@ -372,6 +372,7 @@ void CGWnd::OnMouseMove(UINT nFlags, CPoint point) {
     InvalidateMapRect(&rect);
     m_pHoverText = nullptr;
   }
+  ModeMove(point);
   CWnd::OnMouseMove(nFlags, point);
 }
 
@@ -401,6 +402,10 @@ int CGWnd::IsClickAllowed(int, int) {
 
 void CGWnd::OnLButtonDown(UINT nFlags, CPoint point) {
   if (!IsClickAllowed(point.x, point.y)) return;
+  if (ModePress(point)) {
+    CWnd::OnLButtonDown(nFlags, point);
+    return;
+  }
   ProcessHit(nFlags, point.x, point.y, 0);
   CPoint screen = point;
   ClientToScreen(&screen);
@@ -415,11 +420,13 @@ void CGWnd::OnLButtonDown(UINT nFlags, CPoint point) {
 void CGWnd::OnLButtonUp(UINT nFlags, CPoint point) {
   if (!IsClickAllowed(point.x, point.y)) return;
   CWnd::OnLButtonUp(nFlags, point);
+  ModeRelease();
   ProcessHit(nFlags, point.x, point.y, 1);
   // Direct control and the hot-link actions of a release come with the operator commands.
 }
 
 void CGWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  ModeDoubleClick();
   ProcessHit(nFlags, point.x, point.y, 5);
   CWnd::OnLButtonDblClk(nFlags, point);
 }
