@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DisplayFixture.h"
+#include "RuntimeRoot.h"
 #include "graph/ButtonObj.h"
 #include "graph/DevPowerLine.h"
 #include "graph/HotLink.h"
@@ -194,6 +195,29 @@ TEST_F(HitTest, ButtonsOfAGroupAreActivatedByName) {
   EXPECT_EQ(c->GetActiveSate(), 0);
   wnd_->ActivateButtonInGroup(nullptr, 3);
   EXPECT_EQ(a->GetActiveSate(), 0);
+}
+
+TEST_F(HitTest, StatusObjectTakesItsDeviceFromTheRealTimeTable) {
+  RuntimeRoot rdb;
+  ASSERT_TRUE(rdb.Ok()) << rdb.Error();
+  Add(Device(CFRect(10, 10, 40, 40), "DEV9", "YX9", 5), "设备");
+  auto* withDevice = Add(new CStatusObj(CFRect(60, 60, 90, 90)), "有设备");
+  withDevice->SetStatusBaseAttr("digital", "Value", "YX0003");
+  auto* withoutDevice = Add(new CStatusObj(CFRect(110, 60, 140, 90)), "无设备");
+  withoutDevice->SetStatusBaseAttr("digital", "Value", "YX0009");
+  auto* unknown = Add(new CStatusObj(CFRect(10, 110, 40, 140)), "无记录");
+  unknown->SetStatusBaseAttr("digital", "Value", "YXNONE");
+  struct Case {
+    double x, y;
+    const char* device;
+  } cases[] = {{75, 75, "DEV0002"}, {125, 75, ""}, {25, 125, ""}};
+  for (const Case& c : cases) {
+    Hit(25, 25, 2);
+    ASSERT_STREQ(wnd_->m_HotDevInfo.szDevCode, "DEV9");
+    Hit(c.x, c.y, 2);
+    EXPECT_EQ(wnd_->m_nHotShape, SHAPE_STATUS);
+    EXPECT_STREQ(wnd_->m_HotDevInfo.szDevCode, c.device) << c.x;
+  }
 }
 
 }  // namespace
