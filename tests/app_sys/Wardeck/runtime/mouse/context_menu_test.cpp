@@ -200,4 +200,33 @@ TEST_F(ContextMenuTest, ConfiguredCommandsRunAsWritten) {
   unsetenv("RECORD_FILE");
 }
 
+TEST_F(ContextMenuTest, ConfiguredMenuIsDrawnInItsColours) {
+  root_.WriteFile("cfg/menucfg.ini",
+                  "[菜单属性]\r\n默认色=0\r\n背景色=10,200,30\r\n文字色=0,0,0\r\n"
+                  "[工具]\r\n菜单个数=3\r\n菜单1=记事本\r\n命令1=Tool.EXE /A\r\n菜单2=分隔符\r\n"
+                  "菜单3=总图\r\n命令3=OCC/总图.svm\r\n");
+  wnd_->m_strHotLinkNote = "工具";
+  wnd_->m_strHotLinkTarget = "-12,0,0,0,400,0,0,0,134,3,2,1,2,宋体";
+  int items = -1;
+  int background = 0;
+  compat::modal::QueueAction([&](HWND menuWindow) {
+    HMENU menu = compat::menu::TrackedMenu();
+    items = menu ? GetMenuItemCount(menu) : -1;
+    compat::PumpPendingMessages();
+    compat::PixelSurface shot(1, 1);
+    if (menuWindow && compat::CaptureWindow(menuWindow, shot)) {
+      for (int y = 0; y < shot.Height(); ++y) {
+        for (int x = 0; x < shot.Width(); ++x) background += ColourAt(shot, x, y) == RGB(10, 200, 30);
+      }
+    }
+    EndMenu();
+  });
+  wnd_->TrackConfigMenu(300, 300);
+  compat::modal::ClearAnswers();
+  EXPECT_EQ(items, 3);
+  EXPECT_GT(background, 100);
+  EXPECT_EQ(std::string(wnd_->m_MenuCommands[0]), "Tool.EXE /A");
+  EXPECT_EQ(std::string(wnd_->m_MenuCommands[1]), "OCC/总图.svm");
+}
+
 }  // namespace
