@@ -209,8 +209,14 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
             HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
             m_pScriptObj = obj;
             m_pView->GetScriptRunner().RunScript(obj->m_pScriptData, this, 0);
-            m_pScriptObj = nullptr;
             ::SetCursor(previous);
+            // A script may have closed this window or loaded another display into it (which
+            // clears the running-script object): the objects of the walk are gone then.
+            if (!g_LiveWndMap.IsLive(this) || m_pScriptObj != obj) {
+              delete list;
+              return 0;
+            }
+            m_pScriptObj = nullptr;
           }
           m_bHitScript = 1;
         } else if (kind == 4) {
@@ -407,6 +413,8 @@ void CGWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     return;
   }
   ProcessHit(nFlags, point.x, point.y, 0);
+  // A train marker may have opened a display in place of this one.
+  if (!g_LiveWndMap.IsLive(this)) return;
   CPoint screen = point;
   ClientToScreen(&screen);
   if (g_pMainFrame) {
@@ -422,6 +430,7 @@ void CGWnd::OnLButtonUp(UINT nFlags, CPoint point) {
   CWnd::OnLButtonUp(nFlags, point);
   ModeRelease();
   ProcessHit(nFlags, point.x, point.y, 1);
+  if (!g_LiveWndMap.IsLive(this)) return;
   // Direct control and the hot-link actions of a release come with the operator commands.
 }
 
