@@ -9,6 +9,7 @@
 
 #include "DisplayFixture.h"
 #include "RuntimeRoot.h"
+#include "shell/MainFrame.h"
 #include "graph/ButtonObj.h"
 #include "graph/DevPowerLine.h"
 #include "graph/HotLink.h"
@@ -218,6 +219,30 @@ TEST_F(HitTest, StatusObjectTakesItsDeviceFromTheRealTimeTable) {
     EXPECT_EQ(wnd_->m_nHotShape, SHAPE_STATUS);
     EXPECT_STREQ(wnd_->m_HotDevInfo.szDevCode, c.device) << c.x;
   }
+}
+
+TEST_F(HitTest, ButtonTakesTheMouseAndShowsItsTip) {
+  CMainFrame frame;
+  ASSERT_TRUE(frame.GetInfoTip().Create(&host_));
+  g_pMainFrame = &frame;
+  struct Unset {
+    ~Unset() { g_pMainFrame = nullptr; }
+  } unset;
+  auto* button = Add(new CButtonObj(FRECT{10, 10, 60, 40}), "按钮");
+  std::strcpy(button->GetToolTip(), "合闸");
+  auto* other = Add(new CButtonObj(FRECT{100, 10, 150, 40}), "另一个");
+  Hit(35, 25, 4);  // becomes the mouse-in button
+  EXPECT_EQ(wnd_->m_pHoverButton, button);
+  EXPECT_EQ(button->IsObjectMouseIn(), 1);
+  Hit(36, 25, 4);  // over it again: its tip
+  EXPECT_EQ(std::string(frame.GetInfoTip().GetText()), "合闸");
+  Hit(125, 25, 4);  // another button takes over
+  EXPECT_EQ(wnd_->m_pHoverButton, other);
+  EXPECT_EQ(button->IsObjectMouseIn(), 0);
+  wnd_->SendMessage(WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(wnd_->m_pHoverButton, nullptr);
+  EXPECT_FALSE(frame.GetInfoTip().IsShowing());
+  frame.GetInfoTip().DestroyWindow();
 }
 
 }  // namespace
