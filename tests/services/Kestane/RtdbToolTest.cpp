@@ -38,7 +38,7 @@ TEST_F(KestaneRtdbTool, CreatesGetsSetsAndDumps) {
   ASSERT_TRUE(gbk::ToUtf8("母联开关\n", expected));
   EXPECT_EQ(expected, out) << "the terminal gets UTF-8";
   ASSERT_EQ(0, Run({"dump", "digital"}, out));
-  EXPECT_EQ(0u, out.find("PointCode,Value,Status,Tag,RtuNo,PointNo1\r\nYX0001,1,0,0,1,1\r\n"));
+  EXPECT_EQ(0u, out.find("PointCode,Value,Status,Tag,RtuNo,PointNo1,DeviceCode\r\nYX0001,1,0,0,1,1,DEV0001\r\n"));
   ASSERT_EQ(0, Run({"tables"}, out));
   EXPECT_NE(std::string::npos, out.find("TRAIN record=304 records=30/100 key=TrainNo view-of=ats"));
 }

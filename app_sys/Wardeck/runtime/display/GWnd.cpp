@@ -16,6 +16,7 @@
 #include "compat/wnd/hook_api.h"
 #include "compat/wnd/screen.h"
 #include "display/DlgLayerControl.h"
+#include "display/MouseSupport.h"
 #include "display/ShellAccess.h"
 #include "graph/AtsTrain.h"
 #include "graph/FeatureLayer.h"
@@ -77,6 +78,22 @@ BEGIN_MESSAGE_MAP(CGWnd, CWnd)
   ON_WM_TIMER()
   ON_MESSAGE(WM_GWND_REALDATA_NEWS, OnRealDataNews)
   ON_MESSAGE(WM_GWND_OBJECT_NOTIFY, OnObjectNotify)
+  // Mouse, hit and context menus.
+  ON_WM_MOUSEMOVE()
+  ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_RBUTTONDOWN()
+  ON_UPDATE_COMMAND_UI_RANGE(33047, 33066, OnUpdatePointCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(33200, 33203, OnUpdateProtectionCommand)
+  ON_COMMAND(33203, OnProtectionQuery)
+  ON_COMMAND_RANGE(40960, 41983, OnConfigMenuCommand)
+  ON_WM_INITMENUPOPUP()
+  ON_WM_RBUTTONUP()
+  ON_WM_SETCURSOR()
+  ON_COMMAND_RANGE(32782, 32798, OnViewCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(32782, 32798, OnUpdateViewCommand)
 END_MESSAGE_MAP()
 
 CGWnd::CGWnd(int id, CWardeckView* view)
@@ -379,7 +396,7 @@ LRESULT CALLBACK CGWnd::CenterOnCursorScreenHook(int code, WPARAM wParam, LPARAM
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     POINT cursor{};
     ::GetCursorPos(&cursor);
-    const int monitor = screenWidth > 0 ? (cursor.x + screenWidth - 1) / screenWidth - 1 : 0;
+    const int monitor = wardeck_display::ScreenIndexAt(cursor, GetSystemMetrics(SM_CMONITORS));
     int x = screenWidth * monitor + (screenWidth / 2 - 305);
     int y = screenHeight / 2 - 215;
     if (x <= 0) x = 0;
@@ -410,8 +427,7 @@ void CGWnd::InvalidateMapRect(CFRect* rect, CFRect* second) {
 // Hooks of the live-data, tag, recall and data-source parts ------------------------------------------
 
 // Live data, tag signs, flashing, timers and recall are in LiveSubscription.cpp, LiveAppliers.cpp,
-// WndTimers.cpp and TagSigns.cpp.
-void CGWnd::CheckDataSource(int) {}
+// WndTimers.cpp and TagSigns.cpp; the data-source check in DataSourceCheck.cpp.
 
 // Resetting before another display is read -----------------------------------------------------------
 

@@ -174,6 +174,35 @@ class CGWnd : public CWnd {
   void LoadCurveHistory(STRUCT_ONECUR_INFO* info, int curve, CCurverObj* obj);
   void SampleCurves(CVGRegion& region);
 
+  // Mouse, hit and context menus --------------------------------------------------------------------
+  // Fills the hot record from the objects under a client point and gives them their feedback.
+  // kind: 0 left press, 1 left release, 2 right press, 4 move, 5 left double click. 1 when a move
+  // is over a text the highlight applies to.
+  int ProcessHit(UINT flags, int x, int y, int kind);
+  // Empties every field of the hot record.
+  void ResetHotRecord();
+  int IsClickAllowed(int x, int y);
+  // Description of a model point into a 40-byte buffer; 1 found, 0 not ("查无此点").
+  BYTE LookupPointDesc(const char* code, char* desc, int digital);
+  void ActivateButtonInGroup(const char* name, int group);
+  void EnableObjectsOfShape(int shape, int enable);
+  // The context-menu definition a right click on the hot record opens; null for the general menu.
+  const char* ChooseContextMenu(bool hasUser) const;
+  void ShowHotLinkMenu(int x, int y);
+  void TrackConfigMenu(int x, int y);
+  void OnConfigMenuCommand(UINT id);
+  // Mouse modes: 0 normal, 1 zoom-out click, 2 zoom-in click, 3 zoom box, 4 pan.
+  void OnViewCommand(UINT id);
+  void OnUpdateViewCommand(CCmdUI* pCmdUI);
+  void SetZoomBoxMode();
+  void SetPanMode();
+  void SetNormalMode();
+  // Draws the box outline so that drawing it again erases it.
+  void DrawZoomBox(CRect box);
+  // Data-source check: one blink step, called by the window's second timer while the check is on.
+  void BlinkDataSourceMarks();
+  void CollectObjectsOfShape(int shape, CArray<CBaseObj*, CBaseObj*>& list);
+
   // The plug-in cores this window created, for the view's registry.
   int GetPlugInCount() const { return static_cast<int>(m_PlugIns.GetSize()); }
 
@@ -192,6 +221,26 @@ class CGWnd : public CWnd {
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg LRESULT OnRealDataNews(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnObjectNotify(WPARAM wParam, LPARAM lParam);
+  // Mouse, hit and context menus.
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnUpdatePointCommand(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateProtectionCommand(CCmdUI* pCmdUI);
+  afx_msg void OnProtectionQuery();
+  afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  // The mode part of the mouse handlers; true when the mode took the event.
+  bool ModePress(CPoint point);
+  void ModeMove(CPoint point);
+  void ModeRelease();
+  void ModeDoubleClick();
+  bool CancelModes();
+  void SetMouseMode(int mode);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -274,6 +323,12 @@ class CGWnd : public CWnd {
   CPtrArray m_CheckTips;
   CString m_strCheckResult;
   int m_nAnalogFormat = 0;
+  // Mouse, hit and context menus: the rest of the hot record.
+  CString m_strHotGifCode;                 // digital point of a hit GIF image
+  short m_nHotTypeId = 0;                  // 0 measured value, else an energy counter
+  int m_nHotConType = 0;
+  int m_nHotDllType = 0;
+  int m_nUncheckedCount = 0;               // data-source check: objects whose select failed
 
  // Live values.
   int m_bAnimationStopped = 0;             // timer 2 found nothing to move

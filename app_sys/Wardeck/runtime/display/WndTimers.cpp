@@ -77,7 +77,7 @@ void CGWnd::OnSecondTick() {
       runner->RunScript(CString(m_Graph.m_ScriptDatarun, static_cast<int>(m_Graph.GetScriptLenrun())), this, TRUE);
     }
   }
-  // The data-source check's blink step comes with that check.
+  if (m_bCheckMode) BlinkDataSourceMarks();
 }
 
 void CGWnd::OnAnimationTick() {

@@ -1,0 +1,492 @@
+// The display window's mouse: the hit walk that fills the hot record and gives objects their
+// feedback, the mouse handlers around it, button groups, enabling by shape and point lookups.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Jonquel/Rbac.h"
+#include "Kestane/RdbAdmin.h"
+#include "Kestane/RdbSqlAccess.h"
+#include "Sorbin/DBOption.h"
+#include "compat/gbk.h"
+#include "compat/wnd/input_api.h"
+#include "display/GWnd.h"
+#include "display/MouseSupport.h"
+#include "display/ShellAccess.h"
+#include "compat/wnd/cursor_api.h"
+#include "graph/AtsTrain.h"
+#include "graph/ButtonObj.h"
+#include "graph/HotLink.h"
+#include "graph/ImageObj.h"
+#include "graph/ObjectTypes.h"
+#include "graph/PointDevice.h"
+#include "graph/StatusObj.h"
+#include "graph/TermObj.h"
+#include "graph/TextObj.h"
+#include "graph/VGRegion.h"
+#include "graph/YaoCeObj.h"
+#include "graph/YaokongObj.h"
+#include "shell/MainFrame.h"
+#include "view/WardeckView.h"
+
+namespace {
+
+bool IsEnabled(CBaseObj* obj) { return (obj->GetStyle() & CBaseObj::kStyleEnabled) != 0; }
+
+// Every privilege check here is on the workstation's log-in.
+bool HasPrivilege(const char* function) { return (RBAC_CheckPrivilege(function) & 0xFF) != 0; }
+
+CPoint CursorScreenPoint() {
+  POINT p{};
+  ::GetCursorPos(&p);
+  return CPoint(p.x, p.y);
+}
+
+void ShowInfoTip(const char* text, CPoint at) {
+  if (g_pMainFrame && g_pMainFrame->GetInfoTip().GetSafeHwnd()) g_pMainFrame->GetInfoTip().Show(text, &at);
+}
+
+void HideInfoTip() {
+  if (g_pMainFrame && g_pMainFrame->GetInfoTip().GetSafeHwnd()) g_pMainFrame->GetInfoTip().Hide();
+}
+
+// The device of a status object's point, read as "guest" like every other real-time read here.
+bool ReadStatusDevice(const CString& table, const CString& code, char* device, size_t size) {
+  char tableName[41] = {};
+  char pointCode[41] = {};
+  gbk::CopyToField(tableName, sizeof tableName, table);
+  gbk::CopyToField(pointCode, sizeof pointCode, code);
+  if (!tableName[0]) return false;
+  std::string password;
+  rdb::GetClientPassword("guest", password);
+  CRdbSqlAccess select;
+  select.OptTbl(tableName);
+  select.SelectCol("DeviceCode");
+  select.SetCond("PointCode", 10, pointCode, 0, 0);
+  select.SetUserPwd("guest", password.c_str());
+  if (select.ExecSelect() != RDB_OK || select.GetRcdCount() < 1) return false;
+  gbk::CopyToField(device, size, select.GetString(0, 0));
+  return true;
+}
+
+}  // namespace
+
+void CGWnd::ResetHotRecord() {
+  m_bHitScript = 0;
+  m_nHotShape = 0;
+  m_nHotDevType = 0;
+  m_nHotStatus = 0;
+  std::memset(&m_HotDevInfo, 0, sizeof m_HotDevInfo);
+  std::memset(m_szHotAnalogCode, 0, sizeof m_szHotAnalogCode);
+  m_nHotLinkType = 0;
+  m_strHotLinkTarget.Empty();
+  m_strHotLinkNote.Empty();
+  m_strHotTable.Empty();
+  m_strHotField.Empty();
+  m_strHotStatusCode.Empty();
+  m_strHotGifCode.Empty();
+  m_nHotTypeId = 0;
+  m_nHotConType = 0;
+  m_nHotDllType = 0;
+  m_nHotFlashType = 0;
+  m_pLinkedObj = nullptr;
+}
+
+int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
+  // Every field, so that no menu or command acts on a code of an earlier hit.
+  ResetHotRecord();
+  int result = 0;
+  if (!m_GraphGUI.hasInitMem()) return 0;
+  CPoint client(x, y);
+  CFPoint world;
+  m_GraphGUI.ClientToMap(&client, &world, 1);
+  CEasyList* list = m_GraphGUI.PointSelect(world, 0, 0, 0);
+  if (!list || list->GetListLen() == 0) {
+    delete list;
+    if (m_pPressedObj) {
+      CFRect before = m_pPressedObj->GetObjectRect();
+      m_pPressedObj->SetObjPressed(0, -2);
+      m_pPressedObj->OnLButtonUp(flags, client);
+      CFRect after = m_pPressedObj->GetObjectRect();
+      InvalidateMapRect(&before, &after);
+      m_pPressedObj = nullptr;
+    }
+    if (m_pHoverButton) {
+      m_pHoverButton->OnMouseLeave(flags, 0);
+      CFRect rect = m_pHoverButton->GetObjectRect();
+      InvalidateMapRect(&rect);
+      m_pHoverButton = nullptr;
+    }
+    return 0;
+  }
+  m_pHotDevice = nullptr;
+  CHotLink* link = m_Graph.GetHotLink(world);
+  for (int i = 0; i < list->GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(list->GetNth(i));
+    if (!obj) continue;
+    const int shape = obj->GetObjectShape();
+    m_nHotShape = shape;
+    bool stop = false;
+    if (shape == SHAPE_BUTTON && IsEnabled(obj)) {
+      auto* button = static_cast<CButtonObj*>(obj);
+      if (kind == 0) {
+        if (obj->IsObjectMouseIn()) obj->OnLButtonDown(flags, client);
+      } else if (kind == 1) {
+        obj->OnLButtonUp(flags, client);
+        ActivateButtonInGroup(obj->GetObjectName(), button->GetGroups());
+      } else if (kind == 4) {
+        if (obj == m_pHoverButton) {
+          if (obj->IsObjectMouseIn()) {
+            const char* tip = button->GetToolTip();
+            if (tip && tip[0]) ShowInfoTip(tip, CursorScreenPoint());
+          } else {
+            HideInfoTip();
+          }
+        } else {
+          if (m_pHoverButton) {
+            m_pHoverButton->OnMouseLeave(flags, 0);
+            CFRect rect = m_pHoverButton->GetObjectRect();
+            InvalidateMapRect(&rect);
+          }
+          obj->OnMouseMove(flags, client);
+          m_pHoverButton = obj;
+        }
+      }
+      CFRect rect = obj->GetObjectRect();
+      InvalidateMapRect(&rect);
+    } else {
+      const bool click = kind == 0 || kind == 1 || kind == 5;
+      const bool skip = click && obj->GetScriptLen() <= 0 && shape != SHAPE_YAOKONG && !link;
+      if (!skip) {
+        if (kind == 0) {
+          if (IsEnabled(obj)) {
+            CFRect before = obj->GetObjectRect();
+            obj->SetObjPressed(1, -2);
+            CFRect after = obj->GetObjectRect();
+            InvalidateMapRect(&before, &after);
+            m_pPressedObj = obj;
+          }
+        } else if (kind == 1) {
+          if (obj == m_pPressedObj) {
+            CFRect before = obj->GetObjectRect();
+            obj->SetObjPressed(0, -2);
+            CFRect after = obj->GetObjectRect();
+            InvalidateMapRect(&before, &after);
+            m_pPressedObj = nullptr;
+          }
+        } else if (kind == 4) {
+          if (m_pPressedObj) {
+            CFRect before = m_pPressedObj->GetObjectRect();
+            m_pPressedObj->SetObjPressed(obj == m_pPressedObj ? 1 : 0, -2);
+            CFRect after = m_pPressedObj->GetObjectRect();
+            InvalidateMapRect(&before, &after);
+          }
+          if (m_pView && m_pView->IsSelTextColor() && shape == SHAPE_TEXT) {
+            result = 1;
+            if (m_pHoverText && m_pHoverText != obj) {
+              static_cast<CTextObj*>(m_pHoverText)->SetTextColor(m_crHoverText);
+              CFRect rect = m_pHoverText->GetObjectRect();
+              rect.InflateRect(8.0, 2.0);
+              InvalidateMapRect(&rect);
+              m_pHoverText = nullptr;
+            }
+            if (!m_pHoverText) {
+              m_crHoverText = static_cast<COLORREF>(static_cast<CTextObj*>(obj)->SetTextColor(m_pView->GetSelTextColor()));
+              CFRect rect = obj->GetObjectRect();
+              rect.InflateRect(8.0, 2.0);
+              InvalidateMapRect(&rect);
+              m_pHoverText = obj;
+            }
+          }
+        }
+      }
+    }
+    // The object's event script.
+    if (wardeck_display::RunDisplayScripts()) {
+      if (obj->GetScriptLen() > 0 && obj->m_pScriptData && IsEnabled(obj)) {
+        if (kind == 1) {
+          if (HasPrivilege("operator") && m_pView && (shape != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
+            HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+            m_pScriptObj = obj;
+            m_pView->GetScriptRunner().RunScript(obj->m_pScriptData, this, 0);
+            ::SetCursor(previous);
+            // A script may have closed this window or loaded another display into it (which
+            // clears the running-script object): the objects of the walk are gone then.
+            if (!g_LiveWndMap.IsLive(this) || m_pScriptObj != obj) {
+              delete list;
+              return 0;
+            }
+            m_pScriptObj = nullptr;
+          }
+          m_bHitScript = 1;
+        } else if (kind == 4) {
+          m_bHitScript = 1;
+        }
+      }
+    }
+    switch (shape) {
+      case SHAPE_POINTDEVICE: {
+        auto* device = static_cast<CPointDevice*>(obj);
+        m_pHotDevice = obj;
+        device->GetDevInfo(m_HotDevInfo);
+        m_nHotDevType = m_HotDevInfo.nDevType;
+        m_nHotStatus = obj->GetObjectStatus();
+        m_nHotFlashType = static_cast<BYTE>(device->GetFlashType());
+        m_nHotConType = device->GetConType();
+        m_nHotDllType = device->GetDllType();
+        m_HotDevInfo.szDevCode[sizeof m_HotDevInfo.szDevCode - 1] = '\0';
+        m_HotDevInfo.szYxCode[sizeof m_HotDevInfo.szYxCode - 1] = '\0';
+        if (kind == 0 || kind == 2) {
+          if (m_pView) m_pView->NotifyPlugIns(0, m_HotDevInfo.szYxCode);
+          // The point property window and the sequence control of a double click come with the
+          // operator commands.
+        } else if (kind == 4 && m_HotDevInfo.szDevCode[0]) {
+          CPoint at = CursorScreenPoint();
+          if (at != m_ptLast) {
+            m_ptLast = at;
+            if (g_pMainFrame) g_pMainFrame->ShowTip(m_HotDevInfo.szDevCode, &at);
+          }
+        }
+        stop = true;
+        break;
+      }
+      case SHAPE_BUSLINE:
+        obj->GetDeviceInfo(m_HotDevInfo);
+        m_nHotDevType = m_HotDevInfo.nDevType;
+        m_nHotStatus = obj->GetObjectStatus();
+        stop = true;
+        break;
+      case SHAPE_POWERLINE:
+      case SHAPE_DEVLINE:
+        obj->GetDeviceInfo(m_HotDevInfo);
+        m_nHotDevType = m_HotDevInfo.nDevType;
+        m_nHotStatus = obj->GetObjectStatus();
+        link = nullptr;
+        i = list->GetListLen();
+        continue;
+      case SHAPE_YAOCE: {
+        auto* value = static_cast<CYaoCeObj*>(obj);
+        gbk::CopyToField(m_szHotAnalogCode, sizeof m_szHotAnalogCode, value->GetYCCode());
+        m_nHotTypeId = value->GetTypeID();
+        stop = true;
+        break;
+      }
+      case SHAPE_STATUS: {
+        auto* status = static_cast<CStatusObj*>(obj);
+        m_strHotTable = status->GetTableID();
+        m_strHotStatusCode = status->GetStatusCode();
+        m_strHotField = status->GetFieldID();
+        ReadStatusDevice(m_strHotTable, m_strHotStatusCode, m_HotDevInfo.szDevCode, sizeof m_HotDevInfo.szDevCode);
+        gbk::CopyToField(m_HotDevInfo.szYxCode, sizeof m_HotDevInfo.szYxCode, m_strHotStatusCode);
+        m_nHotFlashType = static_cast<BYTE>(status->GetFlashType());
+        stop = true;
+        break;
+      }
+      case SHAPE_TERM: {
+        m_szHotAnalogCode[0] = '\0';
+        const int row = obj->PtInObject(world);
+        DynaField item{};
+        if (row > 0 && static_cast<CTermObj*>(obj)->GetYCItem(row - 1, item)) {
+          item.szYCCode[sizeof item.szYCCode - 1] = '\0';
+          if (item.szYCCode[0]) {
+            gbk::CopyToField(m_szHotAnalogCode, sizeof m_szHotAnalogCode, item.szYCCode);
+            m_nHotTypeId = 0;
+            link = nullptr;
+            i = list->GetListLen();
+            continue;
+          }
+        }
+        break;
+      }
+      case SHAPE_YAOKONG: {
+        auto* control = static_cast<CYaokongObj*>(obj);
+        gbk::CopyToField(m_HotDevInfo.szYxCode, sizeof m_HotDevInfo.szYxCode, control->GetYKCode());
+        m_nHotStatus = control->GetYKStatusValue();
+        link = nullptr;
+        i = list->GetListLen();
+        continue;
+      }
+      case SHAPE_IMAGE: {
+        auto* image = static_cast<CImageObj*>(obj);
+        if (image->IsGif()) {
+          image->GetDevInfo(m_HotDevInfo);
+          m_nHotDevType = m_HotDevInfo.nDevType;
+          m_nHotStatus = obj->GetObjectStatus();
+          m_strHotGifCode = image->GetGifYxCode();
+          link = nullptr;
+          i = list->GetListLen();
+          continue;
+        }
+        break;
+      }
+      case SHAPE_ATSTRAIN:
+        if (IsEnabled(obj)) {
+          auto* train = static_cast<CAtsTrain*>(obj);
+          if (kind == 4) {
+            CString head = train->GetHeadCode();
+            if (!head.IsEmpty() && g_pMainFrame) {
+              CPoint at = CursorScreenPoint();
+              g_pMainFrame->ShowTip(head, &at);
+            }
+          } else if (kind == 0 && m_pView) {
+            CString prefix = g_pMainFrame ? CString(g_pMainFrame->GetSettings().trainPropertyDisplay) : CString("OCC/列车");
+            CString name = prefix + train->GetTrianNo() + ".SVM";
+            m_pView->OpenDisplay(name, 1, 0, nullptr, nullptr, "");
+            // The window may have been replaced: the list and the objects are gone with it.
+            delete list;
+            return result;
+          }
+        }
+        break;
+      default:
+        break;
+    }
+    if (link) {
+      m_nHotLinkType = link->LinkType();
+      m_strHotLinkTarget = link->LinkString();
+      m_strHotLinkNote = link->LinkNote();
+      m_pLinkedObj = link->GetAttachObj();
+      if (m_nHotLinkType != 0) {
+        if (!IsEnabled(obj)) m_nHotLinkType = 0;
+        break;
+      }
+    }
+    if (stop) break;
+  }
+  m_HotDevInfo.szDevCode[sizeof m_HotDevInfo.szDevCode - 1] = '\0';
+  m_HotDevInfo.szYxCode[sizeof m_HotDevInfo.szYxCode - 1] = '\0';
+  delete list;
+  return result;
+}
+
+// Mouse handlers --------------------------------------------------------------------------------------
+
+void CGWnd::OnMouseMove(UINT nFlags, CPoint point) {
+  if (!m_bTracking) {
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = GetSafeHwnd();
+    ::TrackMouseEvent(&track);
+    m_bTracking = 1;
+  }
+  const int overText = ProcessHit(nFlags, point.x, point.y, 4);
+  if (m_pHoverText && overText == 0) {
+    static_cast<CTextObj*>(m_pHoverText)->SetTextColor(m_crHoverText);
+    CFRect rect = m_pHoverText->GetObjectRect();
+    rect.InflateRect(8.0, 2.0);
+    InvalidateMapRect(&rect);
+    m_pHoverText = nullptr;
+  }
+  ModeMove(point);
+  CWnd::OnMouseMove(nFlags, point);
+}
+
+LRESULT CGWnd::OnMouseLeave(WPARAM wParam, LPARAM lParam) {
+  m_bTracking = 0;
+  if (m_pPressedObj) {
+    CFRect before = m_pPressedObj->GetObjectRect();
+    m_pPressedObj->SetObjPressed(0, -2);
+    CFRect after = m_pPressedObj->GetObjectRect();
+    InvalidateMapRect(&before, &after);
+    m_pPressedObj = nullptr;
+  }
+  if (m_pHoverButton) {
+    m_pHoverButton->OnMouseLeave(static_cast<UINT>(wParam), static_cast<long>(lParam));
+    CFRect rect = m_pHoverButton->GetObjectRect();
+    InvalidateMapRect(&rect);
+    m_pHoverButton = nullptr;
+  }
+  HideInfoTip();
+  return 0;
+}
+
+int CGWnd::IsClickAllowed(int, int) {
+  // The device window comes later; without it every click is allowed.
+  return 1;
+}
+
+void CGWnd::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (!IsClickAllowed(point.x, point.y)) return;
+  if (ModePress(point)) {
+    CWnd::OnLButtonDown(nFlags, point);
+    return;
+  }
+  ProcessHit(nFlags, point.x, point.y, 0);
+  // A train marker may have opened a display in place of this one.
+  if (!g_LiveWndMap.IsLive(this)) return;
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  if (g_pMainFrame) {
+    const int index = wardeck_display::ScreenIndexAt(screen, g_pMainFrame->GetViewCount());
+    if (index != g_pMainFrame->GetClickScreen()) g_pMainFrame->SetClickScreen(index);
+  }
+  // Pick-mode operations and hot links of a press come with the operator commands.
+  CWnd::OnLButtonDown(nFlags, point);
+}
+
+void CGWnd::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (!IsClickAllowed(point.x, point.y)) return;
+  CWnd::OnLButtonUp(nFlags, point);
+  ModeRelease();
+  ProcessHit(nFlags, point.x, point.y, 1);
+  if (!g_LiveWndMap.IsLive(this)) return;
+  // Direct control and the hot-link actions of a release come with the operator commands.
+}
+
+void CGWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  ModeDoubleClick();
+  ProcessHit(nFlags, point.x, point.y, 5);
+  CWnd::OnLButtonDblClk(nFlags, point);
+}
+
+// Services on the hot record and on objects by shape -------------------------------------------------
+
+BYTE CGWnd::LookupPointDesc(const char* code, char* desc, int digital) {
+  if (!code || !code[0] || !desc) return 0;
+  const char* sql = digital ? "select F4009_POINTDESC from KVMODEL.dbo.TB4009_DIGPOINT where F4009_POINTCODE=?"
+                            : "select F4007_POINTDESC from KVMODEL.dbo.TB4007_ANAPOINT where F4007_POINTCODE=?";
+  CKV_DBParams params;
+  params.AddText(code);
+  CKV_DBOption db;
+  if (db.BeginSelectRcdSet(sql, KVDB_MODEL_SELECTOR, params) != 1 || db.GetRcdCount() < 1) {
+    gbk::CopyToField(desc, 40, "查无此点");
+    return 0;
+  }
+  gbk::CopyToField(desc, 40, db.GetStringVal(0, 0, ""));
+  db.EndSelectRcdSet();
+  return 1;
+}
+
+void CGWnd::ActivateButtonInGroup(const char* name, int group) {
+  m_RegionLock.Lock();
+  CVGRegion region;
+  CArray<CBaseObj*, CBaseObj*>& buttons = GetObjectsByShape(SHAPE_BUTTON);
+  for (INT_PTR i = 0; i < buttons.GetSize(); ++i) {
+    auto* button = static_cast<CButtonObj*>(buttons[i]);
+    if (group > 0 && button->GetGroups() == group) {
+      if (name && std::strcmp(button->GetObjectName(), name) == 0) {
+        if (!button->GetActiveSate()) button->SetActiveSate(1);
+        button->ModifyStyle(0, 8, 0);
+      } else {
+        if (button->GetActiveSate()) button->SetActiveSate(0);
+        button->ModifyStyle(8, 0, 0);
+      }
+    }
+    CFRect rect = button->GetObjectRect();
+    region.Add(rect);
+  }
+  if (region.GetRectCount() > 0 && m_GraphGUI.hasInitMem()) m_Graph.RefreshRegion(region, &m_GraphGUI);
+  m_RegionLock.Unlock();
+}
+
+void CGWnd::EnableObjectsOfShape(int shape, int enable) {
+  CVGRegion region;
+  CArray<CBaseObj*, CBaseObj*>& objects = GetObjectsByShape(shape);
+  for (INT_PTR i = 0; i < objects.GetSize(); ++i) {
+    objects[i]->EnableObject(enable);
+    CFRect rect = objects[i]->GetObjectRect();
+    region.Add(rect);
+  }
+  if (region.GetRectCount() > 0 && m_GraphGUI.hasInitMem()) m_Graph.RefreshRegion(region, &m_GraphGUI);
+}

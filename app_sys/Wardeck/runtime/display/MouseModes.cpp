@@ -1,0 +1,202 @@
+// Mouse modes of a display window: zoom by click, zoom by box, pan by drag, the view commands
+// that choose them or move the display, and the right button as the way out of any of them.
+#include "afxgdi.h"
+#include "compat/wnd/cursor_api.h"
+#include "display/GWnd.h"
+#include "display/ShellAccess.h"
+#include "view/WardeckView.h"
+
+namespace {
+
+// The mode cursors: the program's own pictures when it has them, else distinct system ones.
+HCURSOR ModeCursor(int mode) {
+  static const struct {
+    UINT resource;
+    LPCSTR fallback;
+  } cursors[] = {{0, nullptr}, {283, IDC_UPARROW}, {282, IDC_IBEAM}, {134, IDC_CROSS}, {132, IDC_SIZEALL}};
+  if (mode < 1 || mode > 4) return nullptr;
+  HCURSOR cursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(cursors[mode].resource));
+  return cursor ? cursor : ::LoadCursor(nullptr, cursors[mode].fallback);
+}
+
+}  // namespace
+
+void CGWnd::SetMouseMode(int mode) {
+  m_nPrevMouseMode = m_nMouseMode;
+  m_nMouseMode = mode;
+}
+
+void CGWnd::SetZoomBoxMode() { SetMouseMode(3); }
+void CGWnd::SetPanMode() { SetMouseMode(4); }
+
+void CGWnd::SetNormalMode() {
+  SetMouseMode(0);
+  if (GetSafeHwnd()) OnSetCursor(this, HTCLIENT, 0);
+}
+
+void CGWnd::OnViewCommand(UINT id) {
+  if (m_pView) m_pView->SetCurOperation(0);
+  if (id != 32786 && id != 32790) SetNormalMode();
+  if (!m_szFilePath[0] || !m_GraphGUI.hasInitMem()) return;
+  const int step = wardeck_display::MoveStep();
+  CPoint origin(0, 0);
+  CPoint to(0, 0);
+  switch (id) {
+    case 32782: to = CPoint(0, -step); m_GraphGUI.Pan(origin, to, 1); break;
+    case 32783: to = CPoint(0, step); m_GraphGUI.Pan(origin, to, 1); break;
+    case 32784: to = CPoint(-step, 0); m_GraphGUI.Pan(origin, to, 1); break;
+    case 32785: to = CPoint(step, 0); m_GraphGUI.Pan(origin, to, 1); break;
+    case 32786:
+      if (m_nMouseMode == 4) {
+        SetNormalMode();
+      } else {
+        SetPanMode();
+      }
+      break;
+    case 32787:  // "图形放大": ZoomOut enlarges
+      m_nMouseMode = 1;
+      m_GraphGUI.ZoomOut(nullptr);
+      break;
+    case 32788:
+      m_nMouseMode = 2;
+      m_GraphGUI.ZoomIn(nullptr);
+      break;
+    case 32789: m_GraphGUI.ZoomAll(); break;
+    case 32790:
+      if (m_nMouseMode == 3) {
+        SetNormalMode();
+      } else {
+        SetZoomBoxMode();
+      }
+      break;
+    case 32791: ShowNaviDialog(TRUE); break;
+    case 32792: ShowLayerDialog(TRUE); break;
+    case 32793: m_GraphGUI.Undo(); break;
+    case 32794: m_GraphGUI.Redo(); break;
+    case 32795: if (m_pView) m_pView->GoHomeDisplay(); break;
+    case 32796: if (m_pView) m_pView->GoBackDisplay(); break;
+    case 32797: if (m_pView) m_pView->GoForwardDisplay(); break;
+    case 32798: ShowNaturalScale(FALSE); break;
+    default: break;
+  }
+}
+
+void CGWnd::OnUpdateViewCommand(CCmdUI* pCmdUI) {
+  if (!m_szFilePath[0]) return;
+  const UINT id = pCmdUI->m_nID;
+  if (id == 32786) pCmdUI->SetCheck(m_nMouseMode == 4);
+  if (id == 32790) pCmdUI->SetCheck(m_nMouseMode == 3);
+  if ((id >= 32782 && id <= 32790) || id == 32792 || id == 32795 || id == 32798) {
+    pCmdUI->Enable(TRUE);
+  } else if (id == 32793) {
+    pCmdUI->Enable(m_GraphGUI.hasInitMem() && m_GraphGUI.CanUndo());
+  } else if (id == 32794) {
+    pCmdUI->Enable(m_GraphGUI.hasInitMem() && m_GraphGUI.CanRedo());
+  }
+}
+
+void CGWnd::DrawZoomBox(CRect box) {
+  if (!GetSafeHwnd()) return;
+  CClientDC dc(this);
+  CPen pen(PS_DASH, 1, RGB(0, 0, 0));
+  CPen* oldPen = dc.SelectObject(&pen);
+  CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+  const int oldMode = dc.SetROP2(R2_NOTXORPEN);
+  dc.Rectangle(&box);
+  dc.SetROP2(oldMode);
+  dc.SelectObject(oldBrush);
+  dc.SelectObject(oldPen);
+}
+
+bool CGWnd::ModePress(CPoint point) {
+  switch (m_nMouseMode) {
+    case 1: if (m_GraphGUI.hasInitMem()) m_GraphGUI.ZoomOut(nullptr); return true;
+    case 2: if (m_GraphGUI.hasInitMem()) m_GraphGUI.ZoomIn(nullptr); return true;
+    case 3:
+    case 4:
+      m_bButtonHeld = 1;
+      m_ptPress = point;
+      m_ptCurrent = point;
+      SetCapture();
+      if (m_pView) m_pView->GetScriptRunner().PauseThread(TRUE);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CGWnd::ModeMove(CPoint point) {
+  if (!m_bButtonHeld) return;
+  if (m_nMouseMode == 3) {
+    CRect old(m_ptPress, m_ptCurrent);
+    old.NormalizeRect();
+    DrawZoomBox(old);
+    m_ptCurrent = point;
+    CRect box(m_ptPress, m_ptCurrent);
+    box.NormalizeRect();
+    DrawZoomBox(box);
+  } else if (m_nMouseMode == 4 && m_GraphGUI.hasInitMem()) {
+    m_GraphGUI.Pan(m_ptCurrent, point, 1);
+    m_ptCurrent = point;
+  }
+}
+
+void CGWnd::ModeRelease() {
+  if (m_bButtonHeld && m_nMouseMode == 3) {
+    CRect box(m_ptPress, m_ptCurrent);
+    box.NormalizeRect();
+    DrawZoomBox(box);
+    if (box.Width() > 30 && box.Height() > 30 && m_GraphGUI.hasInitMem()) {
+      m_GraphGUI.ZoomBox(box, m_ptPress.x <= m_ptCurrent.x);
+    }
+  } else if (m_bButtonHeld && m_nMouseMode == 4 && m_GraphGUI.hasInitMem()) {
+    m_GraphGUI.ReDraw(0);
+  }
+  if (m_bButtonHeld) {
+    m_bButtonHeld = 0;
+    ::ReleaseCapture();
+    if (m_pView) m_pView->GetScriptRunner().PauseThread(FALSE);
+  }
+}
+
+void CGWnd::ModeDoubleClick() {
+  if (!m_GraphGUI.hasInitMem()) return;
+  if (m_nMouseMode == 1) {
+    m_GraphGUI.ZoomOut(nullptr);
+  } else if (m_nMouseMode == 2) {
+    m_GraphGUI.ZoomIn(nullptr);
+  } else if (m_nMouseMode == 4) {
+    SetNormalMode();
+  }
+}
+
+bool CGWnd::CancelModes() {
+  const bool pick = m_pView && m_pView->GetCurOperation() != 0;
+  if (m_nMouseMode == 0 && !pick) return false;
+  m_nMouseMode = 0;
+  m_nPrevMouseMode = 0;
+  if (m_pView) m_pView->SetCurOperation(0);
+  if (m_bButtonHeld) {
+    m_bButtonHeld = 0;
+    ::ReleaseCapture();
+    if (m_pView) m_pView->GetScriptRunner().PauseThread(FALSE);
+  }
+  return true;
+}
+
+void CGWnd::OnRButtonUp(UINT nFlags, CPoint point) {
+  const int mode = m_nMouseMode;
+  m_nMouseMode = m_nPrevMouseMode;
+  m_nPrevMouseMode = mode;
+  OnSetCursor(this, HTCLIENT, 0);
+  CWnd::OnRButtonUp(nFlags, point);
+}
+
+BOOL CGWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+  if (HCURSOR cursor = ModeCursor(m_nMouseMode)) {
+    ::SetCursor(cursor);
+    return TRUE;
+  }
+  // The pick-mode cursor of mode 0 comes with the operator commands.
+  return CWnd::OnSetCursor(pWnd, nHitTest, message);
+}
