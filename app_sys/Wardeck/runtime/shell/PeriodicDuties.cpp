@@ -12,7 +12,6 @@
 #include "Pallow.h"
 #include "Pallow/PipeOpt.h"
 #include "Yarrick/Aoj.h"
-#include "compat/profile.h"
 #include "compat/sys/library.h"
 #include "compat/wnd/input_api.h"
 #include "display/GWnd.h"
@@ -28,7 +27,6 @@
 namespace {
 
 constexpr UINT kDutyTimer = 1;
-constexpr int kMaxPopupScreens = 6;
 constexpr int kBulletinBatch = 30;
 constexpr int kButtonShape = 23;
 
@@ -134,32 +132,15 @@ void CMainFrame::HandleBulletinRecords(const SBBD* records, int count) {
 }
 
 void CMainFrame::OpenPopupDisplays(const wardeck::duties::BulletinRecord& record) {
-  const int screens = GetViewCount() < kMaxPopupScreens ? GetViewCount() : kMaxPopupScreens;
-  const bool direct = record.key.find('.') != std::string::npos;
-  if (direct && !wardeck::duties::IsRelativeDisplayName(record.key)) {
+  if (record.key.find('.') != std::string::npos && !wardeck::duties::IsRelativeDisplayName(record.key)) {
     kprintf(wardeck::kWardeckLogModule, 0, 2, "告警推图 %s: 只打开图形目录下的相对名称", record.key.c_str());
     return;
   }
-  std::vector<std::string> commands(static_cast<size_t>(screens > 0 ? screens : 0));
-  bool any = false;
-  for (int j = 0; j < screens; ++j) {
-    std::string command;
-    if (direct) {
-      command = record.key;
-    } else {
-      std::string key = record.key;
-      if (j > 0) key += "P" + std::to_string(j);
-      char value[260] = {};
-      GetPrivateProfileString(record.group.c_str(), key.c_str(), "", value, sizeof value, GetAlarmPopupIniPath());
-      if (value[0] != ';') command = value;
-    }
-    if (!command.empty()) any = true;
-    commands[static_cast<size_t>(j)] = command;
-  }
-  if (!any) return;
-  for (int j = 0; j < screens; ++j) {
-    if (commands[static_cast<size_t>(j)].empty()) continue;
-    if (CWardeckView* view = GetScreenView(j)) view->OpenDisplayCommand(commands[static_cast<size_t>(j)].c_str(), 0);
+  const std::vector<std::string> commands =
+      wardeck::duties::PopupCommands(record, GetViewCount(), GetAlarmPopupIniPath());
+  for (size_t j = 0; j < commands.size(); ++j) {
+    if (commands[j].empty()) continue;
+    if (CWardeckView* view = GetScreenView(static_cast<int>(j))) view->OpenDisplayCommand(commands[j].c_str(), 0);
   }
 }
 

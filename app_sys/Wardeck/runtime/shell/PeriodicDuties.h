@@ -38,6 +38,12 @@ BulletinRecord ReadBulletinRecord(const SBBD& record);
 // without a ".." part.
 bool IsRelativeDisplayName(const std::string& name);
 
+// The display command of each of screens screens (at most six looked at) for a pop-up record:
+// from iniPath, section group, key K on screen 0 and K"P<j>" on screen j; or the key itself when
+// it holds '.'. Empty commands where nothing opens; all empty when nothing opens anywhere, also
+// when a key with '.' is not a plain relative name.
+std::vector<std::string> PopupCommands(const BulletinRecord& record, int screens, const char* iniPath);
+
 // What the control state polls each second.
 enum class ControlPoll { kNone, kSlot, kFirstVisibleOf12To14, kDeviceWindow };
 struct ControlPollTarget {

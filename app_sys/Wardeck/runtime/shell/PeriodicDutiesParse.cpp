@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compat/paths.h"
+#include "compat/profile.h"
 #include "shell/PeriodicDuties.h"
 
 namespace wardeck {
@@ -79,6 +80,26 @@ bool IsRelativeDisplayName(const std::string& name) {
   if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
   if (name.find(':') != std::string::npos) return false;
   return !HasParentPart(name);
+}
+
+std::vector<std::string> PopupCommands(const BulletinRecord& record, int screens, const char* iniPath) {
+  constexpr int kMaxPopupScreens = 6;
+  if (screens > kMaxPopupScreens) screens = kMaxPopupScreens;
+  std::vector<std::string> commands(static_cast<size_t>(screens > 0 ? screens : 0));
+  const bool direct = record.key.find('.') != std::string::npos;
+  if (record.key.empty() || (direct && !IsRelativeDisplayName(record.key))) return commands;
+  for (int j = 0; j < screens; ++j) {
+    if (direct) {
+      commands[static_cast<size_t>(j)] = record.key;
+      continue;
+    }
+    std::string key = record.key;
+    if (j > 0) key += "P" + std::to_string(j);
+    char value[260] = {};
+    GetPrivateProfileString(record.group.c_str(), key.c_str(), "", value, sizeof value, iniPath);
+    if (value[0] != ';') commands[static_cast<size_t>(j)] = value;
+  }
+  return commands;
 }
 
 ControlPollTarget ControlPollFor(int state) {

@@ -190,3 +190,35 @@ TEST(GraphFolderTest, OnlyFilesInsideTheGraphFolderOpen) {
   for (const auto& c : cases) EXPECT_EQ(c.ok, duties::IsInsideGraphFolder(c.path, graph)) << c.path;
   std::system(("rm -rf " + root).c_str());
 }
+
+TEST(PopupCommandsTest, ScreensTakeTheirOwnKeys) {
+  char pattern[] = "/tmp/popup-XXXXXX";
+  ASSERT_NE(nullptr, ::mkdtemp(pattern));
+  const std::string ini = std::string(pattern) + "/alarmpopup.ini";
+  std::ofstream(ini) << "[G1]\nK=A\nKP2=Z\nKP6=SEVEN\nE=;comment\n";
+  auto record = [](const char* group, const char* key) {
+    duties::BulletinRecord r;
+    r.group = group;
+    r.key = key;
+    return r;
+  };
+  using Commands = std::vector<std::string>;
+  const struct {
+    duties::BulletinRecord record;
+    int screens;
+    Commands expected;
+  } cases[] = {
+      {record("G1", "K"), 3, {"A", "", "Z"}},
+      {record("G1", "K"), 7, {"A", "", "Z", "", "", ""}},  // only six screens looked at
+      {record("G2", "K"), 2, {"", ""}},                    // unknown group
+      {record("G1", "NOKEY"), 1, {""}},
+      {record("G1", "E"), 1, {""}},  // a value starting with ';' counts as empty
+      {record("G1", "SUB\\X.SVM"), 2, {"SUB\\X.SVM", "SUB\\X.SVM"}},
+      {record("G1", "..\\x"), 2, {"", ""}},
+      {record("G1", "\\etc\\x.svm"), 1, {""}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.expected, duties::PopupCommands(c.record, c.screens, ini.c_str())) << c.record.key;
+  }
+  std::system(("rm -rf " + std::string(pattern)).c_str());
+}
