@@ -14,6 +14,7 @@
 #include "Yarrick/Aoj.h"
 #include "compat/sys/library.h"
 #include "compat/wnd/input_api.h"
+#include "compat/wnd/message_clock.h"
 #include "display/GWnd.h"
 #include "graph/ButtonObj.h"
 #include "graph/GraphGUI.h"
@@ -178,7 +179,8 @@ void CMainFrame::CheckIdleLock() {
   LASTINPUTINFO info{};
   info.cbSize = sizeof info;
   if (!lastInput(&info)) return;
-  const DWORD idle = static_cast<DWORD>(GetTickCount() - info.dwTime);
+  // Input times are on the message clock, so the idle time is taken on it too.
+  const DWORD idle = static_cast<DWORD>(compat::MessageClockNow()) - info.dwTime;
   if (idle < static_cast<DWORD>(idleSeconds) * 1000u) return;
   if (endMenu != nullptr) endMenu();
   RBAC_LoginLock();
