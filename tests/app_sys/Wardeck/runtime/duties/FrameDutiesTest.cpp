@@ -9,6 +9,8 @@
 #include "CommandsFixture.h"
 #include "Ostrum/BaseOstrum.h"
 #include "compat/wnd/input_driver.h"
+#include "display/GWnd.h"
+#include "graph/VGGraph.h"
 
 namespace {
 
@@ -127,6 +129,52 @@ TEST_F(DutiesTest, IdleLockComesOnlyAfterTheIdleTime) {
   compat::AdvanceMessageClock(1000);
   frame_->CheckIdleLock();
   EXPECT_EQ(0, RBAC_CheckPrivilege("operator") & 0xFF);  // locked, no answer queued
+}
+
+TEST_F(DutiesTest, BulletinRecordsOpenPopupDisplaysOnlyWhenAsked) {
+  // The dispatcher's role sees area 1 for displays.
+  End();
+  ToolRun areas = RunProgram(RuntimeRoot::Program("kvuser"), {"role", "areas", u8"调度员", "D", "1"});
+  ASSERT_EQ(0, areas.exitCode) << areas.out;
+  Begin();
+  root_.WriteFile("cfg/alarmpopup.ini", "[G1]\nK=A\nKP1=B\n");
+  for (const char* name : {"A", "B", "C"}) {
+    CVGGraph graph;
+    graph.NewPic(99, "t");
+    graph.SetClientRect(CRect(0, 135, 400, 435));
+    ASSERT_EQ(1, graph.SavePic((root_.Path() + "\\graph\\" + name + ".SVM").c_str()));
+  }
+  Start(kDispatcher);
+  auto record = [](std::uint8_t valid, std::uint32_t aoj, std::uint16_t flags, const char* key) {
+    SBBD r;
+    std::memset(&r, 0, sizeof r);
+    r.bValid = valid;
+    r.dwAoj = aoj;
+    r.wFlags = flags;
+    std::memcpy(r.szGroup, "G1", 2);
+    std::memcpy(r.szKey, key, std::strlen(key));
+    return r;
+  };
+  const struct {
+    SBBD record;
+    std::vector<std::string> opened;  // titles on screen 0
+  } cases[] = {
+      {record(0, 1, 8, "K"), {}},         // byte 58 not 1
+      {record(1, 2, 8, "K"), {}},         // another area
+      {record(1, 1, 0, "K"), {}},         // no pop-up flag
+      {record(1, 1, 8, "K"), {"A"}},      // screen 0 takes K; KP1 would be screen 1, which has no view
+      {record(1, 1, 8, "C.SVM"), {"C"}},  // a key with '.' is the display itself
+      {record(1, 1, 8, "..\\C.SVM"), {}},
+  };
+  for (const auto& c : cases) {
+    for (int i = view_->GetDisplayWndCount() - 1; i >= 0; --i) {
+      view_->CloseDisplay(view_->GetDisplayWnd(i)->GetFilePath());
+    }
+    frame_->HandleBulletinRecords(&c.record, 1);
+    std::vector<std::string> titles;
+    for (int i = 0; i < view_->GetDisplayWndCount(); ++i) titles.push_back(view_->GetDisplayWnd(i)->GetDisplayName());
+    EXPECT_EQ(c.opened, titles) << c.record.szKey;
+  }
 }
 
 }  // namespace
