@@ -1,4 +1,5 @@
 // Bounded readers of bulletin-board records and big-screen messages.
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
