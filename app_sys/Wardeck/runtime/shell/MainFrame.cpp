@@ -26,7 +26,7 @@ CMainFrame* g_pMainFrame = nullptr;
 
 namespace {
 
-constexpr UINT kDutyTimer = 1;
+constexpr UINT kDutyTimer = 1;  // its duties: PeriodicDuties.cpp
 constexpr int kWorkerSubscription = 1;
 constexpr int kPropertySelector = 101;
 constexpr UINT kControlPanelTemplate = 4504;
@@ -185,9 +185,6 @@ void CMainFrame::OnClose() {
   deviceWnd_ = nullptr;
   CMDIFrameWnd::OnClose();
 }
-
-// The once-a-second duties come with their own part of the runtime.
-void CMainFrame::OnTimer(UINT_PTR id) { CMDIFrameWnd::OnTimer(id); }
 
 LRESULT CMainFrame::OnRealDataNews(WPARAM wParam, LPARAM) {
   if (static_cast<int>(wParam) == kWorkerSubscription) writer_.OnNews();

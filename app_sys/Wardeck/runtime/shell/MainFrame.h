@@ -7,10 +7,13 @@
 // itself. The frame closes only after the exit command allowed it (SetExitAllowed).
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Pallow/Bbd.h"
+#include "Pallow/PipeOpt.h"
 #include "Wardeck/RdbWriter.h"
 #include "Wardeck/Registries.h"
 #include "Wardeck/Settings.h"
@@ -24,6 +27,11 @@ class CScdCsi;
 class CSelect;
 class CTagDb;
 class CWardeckView;
+namespace wardeck {
+namespace duties {
+struct BulletinRecord;
+}
+}  // namespace wardeck
 
 // Entry points of the training library; null while unbound.
 struct TrainingEntries {
@@ -161,6 +169,25 @@ class CMainFrame : public CMDIFrameWnd {
   void SetExitAllowed(int allowed) { exitAllowed_ = allowed; }
   int IsExitAllowed() const { return exitAllowed_; }
 
+  // ---- once-a-second duties (PeriodicDuties.cpp) ----
+  // One tick of timer 1: user and role, bulletin board, control dialogs, idle lock, big-screen
+  // receiver (on the big-screen server only), training prompt.
+  void RunDuties();
+  // Also called by the log-in and log-out commands right after they change the user.
+  void CheckUserChange();
+  BOOL IsAojChanged();
+  void PollBulletinBoard();
+  // Pop-up displays and tag changes of records read from the board.
+  void HandleBulletinRecords(const SBBD* records, int count);
+  void PollControlDialogs();
+  void CheckIdleLock();
+  void SyncBigScreen();
+  // Opens the displays of a big-screen message from sender and takes over its button colours;
+  // returns how many displays are open. Senders outside the host table and display files
+  // outside the graph folder are dropped with a log line.
+  int ApplyBigScreenMessage(const char* sender, const char* block, int length);
+  static int GetBitIndex(std::uint32_t mask);
+
   // For tests: what OnCreate did, in order, and whether g_pMainFrame was set meanwhile.
   const std::vector<std::string>& StartupSteps() const { return startupSteps_; }
   bool MainFramePointerSetDuringCreate() const { return pointerSeenDuringCreate_; }
@@ -202,6 +229,11 @@ class CMainFrame : public CMDIFrameWnd {
   CRdbWriter writer_;
   int isBigScreenServer_ = 0;
   CDeviceWnd* deviceWnd_ = nullptr;
+
+  // ---- once-a-second duties ----
+  void OpenPopupDisplays(const wardeck::duties::BulletinRecord& record);
+  void CheckTrainingStart();
+  std::unique_ptr<CPipeOpt> bigScreenPipe_;  // listens from the first big-screen poll on
 
   std::vector<std::string> startupSteps_;
   bool pointerSeenDuringCreate_ = false;

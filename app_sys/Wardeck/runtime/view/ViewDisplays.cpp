@@ -305,7 +305,3 @@ void CWardeckView::GoForwardDisplay() {
   ++m_nHistoryIndex;
   OpenHistoryEntry(m_nHistoryIndex);
 }
-
-void CWardeckView::PublishBigScreenState() {
-  // The big-screen message comes with the big-screen duty of the main frame.
-}

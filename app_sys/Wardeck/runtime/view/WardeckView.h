@@ -17,6 +17,7 @@
 #include "compat/maps.h"
 #include "script/ScriptRunner.h"
 
+class CEasyList;
 class CGWnd;
 class CGraphGUI;
 class CVGGraph;
@@ -87,8 +88,14 @@ class CWardeckView : public CView {
   std::vector<CString> GetHistoryEntry(int i) const;
   const CStringArray& GetCurDisplays() const { return m_CurDisplays; }
 
+  // ---- big-screen publication (BigScreen.cpp) ----
   // Sends the current display set and its button states to the big-screen host.
   void PublishBigScreenState();
+  // The message it sends: whole entries only, at most 2048 bytes with the NUL.
+  std::string BuildBigScreenMessage();
+  // The button entries of one display at position index: buttons whose event script holds both
+  // "setlayervisible" and "setbtncolor", in layer order.
+  static CString CollectButtonStates(CEasyList* layers, int index);
 
   // ---- state read by display windows ----
   int GetScreen() const { return m_nScreen; }
