@@ -3,6 +3,7 @@
 // The password is read from the first line of standard input, never from the command line; the
 // program gets standard input closed. The exit code is the program's, 1 for a refused log-in.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,13 @@
 extern char** environ;
 
 namespace {
+
+volatile sig_atomic_t g_child = 0;
+
+// An end asked of kvlogin is passed on: the program must not outlive the log-in it runs under.
+void PassOn(int sig) {
+  if (g_child > 0) kill(static_cast<pid_t>(g_child), sig);
+}
 
 void Wipe(std::string& text) {
   volatile char* p = text.data();
@@ -55,6 +63,10 @@ int main(int argc, char** argv) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  struct sigaction pass = {};
+  pass.sa_handler = PassOn;
+  sigemptyset(&pass.sa_mask);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &pass, nullptr);
   pid_t child = -1;
   const int spawned = posix_spawnp(&child, argv[3], &actions, nullptr, argv + 3, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -62,6 +74,7 @@ int main(int argc, char** argv) {
   if (spawned != 0) {
     std::fprintf(stderr, "kvlogin: %s cannot be started\n", argv[3]);
   } else {
+    g_child = child;
     int status = 0;
     pid_t waited;
     do {
