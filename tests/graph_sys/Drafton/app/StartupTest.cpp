@@ -2,6 +2,7 @@
 #include "EditorFixture.h"
 
 #include "Drafton/ProjectFile.h"
+#include "compat/gdi/surface.h"
 #include "graph/SymbolLib.h"
 #include "graph/VGLayer.h"
 
@@ -29,6 +30,29 @@ TEST_F(EditorTest, AGoodStartShowsTheFrameWithItsBarsAndPanes) {
   EXPECT_EQ(frame->m_wndToolBar.GetCount(), 20);
   EXPECT_EQ(frame->m_wndViewBar.GetCount(), 12);
   EXPECT_EQ(frame->m_wndLayoutBar.GetCount(), 22);
+  // Every button shows a picture: some pixel of its face is none of the button colours.
+  compat::PixelSurface screen(0, 0);
+  compat::CaptureScreen(screen);
+  auto rgb = [](COLORREF c) { return static_cast<uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)); };
+  const uint32_t plain[3] = {rgb(GetSysColor(COLOR_BTNFACE)), rgb(GetSysColor(COLOR_BTNSHADOW)),
+                             rgb(GetSysColor(COLOR_BTNHIGHLIGHT))};
+  for (CToolBar* bar : {&frame->m_wndToolBar, &frame->m_wndViewBar, &frame->m_wndLayoutBar}) {
+    for (int i = 0; i < bar->GetCount(); ++i) {
+      if (bar->GetButtonStyle(i) & TBBS_SEPARATOR) continue;
+      CRect face;
+      bar->GetItemRect(i, &face);
+      bar->ClientToScreen(&face);
+      face.DeflateRect(3, 3);
+      bool drawn = false;
+      for (int y = face.top; y < face.bottom && !drawn; ++y) {
+        for (int x = face.left; x < face.right && !drawn; ++x) {
+          const uint32_t pixel = screen.GetPixel(x, y);
+          drawn = pixel != plain[0] && pixel != plain[1] && pixel != plain[2];
+        }
+      }
+      EXPECT_TRUE(drawn) << "button " << i << " of bar " << bar->GetDlgCtrlID();
+    }
+  }
   // The editing view resets the three creation settings whatever the defaults file held.
   EXPECT_EQ(g_EditorDefaults.m_nNudgeStep, 1);
   EXPECT_EQ(g_EditorDefaults.m_bContinuousCreate, 0);

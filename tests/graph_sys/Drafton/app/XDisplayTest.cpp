@@ -1,0 +1,83 @@
+// The editor on a real X server of its own: the frame shows there pixel for pixel, and a click on
+// the server reaches a toolbar button.
+#include <cstdlib>
+
+#include "EditorFixture.h"
+#include "app_ids.h"
+#include "compat/gdi/surface.h"
+#include "compat/wnd/display.h"
+#include "compat/wnd/screen.h"
+#include "x11_test_support.h"
+
+namespace editortest {
+namespace {
+
+class XDisplayTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    server_ = std::make_unique<x11test::XServer>("1024x768");
+    ASSERT_TRUE(server_->Running()) << "Xvfb did not start";
+    setenv("DISPLAY", server_->Display().c_str(), 1);
+    setenv("COMPAT_DISPLAY", "x11", 1);
+    setenv("COMPAT_MONITORS", "1024x768+0+0", 1);
+    compat::SetMonitorLayout({});
+    std::string error;
+    ASSERT_TRUE(compat::display::Start(error)) << error;
+  }
+  void TearDown() override {
+    EditorTest::TearDown();
+    compat::PumpPendingMessages();
+    compat::display::Stop();
+    if (server_) server_->Kill();
+    unsetenv("COMPAT_DISPLAY");
+    unsetenv("COMPAT_MONITORS");
+    unsetenv("DISPLAY");
+    compat::SetMonitorLayout({});
+  }
+
+  bool Presented() {
+    Pump();
+    return compat::display::WaitPresented(compat::display::DamageCount(), 10000);
+  }
+  // Pixels of the server's root window that differ from the composed screen (-1: no picture).
+  long Differences() {
+    x11test::Screenshot shot;
+    std::string error;
+    if (!x11test::ReadRootWindow(shot, error)) return -1;
+    compat::PixelSurface composed(0, 0);
+    compat::CaptureScreen(composed);
+    if (shot.width != composed.Width() || shot.height != composed.Height()) return -1;
+    long differ = 0;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) differ += shot.At(x, y) != composed.GetPixel(x, y);
+    }
+    return differ;
+  }
+
+  std::unique_ptr<x11test::XServer> server_;
+};
+
+TEST_F(XDisplayTest, TheFrameShowsOnTheServerAndAClickThereReachesTheToolbar) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Frame()->IsWindowVisible());
+  ASSERT_TRUE(Presented());
+  EXPECT_EQ(Differences(), 0);
+
+  // The grid-snap button of the standard toolbar, clicked on the server.
+  CToolBar& bar = Frame()->m_wndToolBar;
+  const int index = bar.CommandToIndex(IDM_GRID_SNAP);
+  ASSERT_GE(index, 0);
+  CRect button;
+  bar.GetItemRect(index, &button);
+  bar.ClientToScreen(&button);
+  const int before = g_EditorDefaults.m_bGridSnap;
+  ASSERT_TRUE(x11test::Xdotool({"mousemove", std::to_string(button.CenterPoint().x),
+                                std::to_string(button.CenterPoint().y), "click", "1"}));
+  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return g_EditorDefaults.m_bGridSnap != before; }, 10000));
+  ASSERT_TRUE(Presented());
+  EXPECT_EQ(Differences(), 0);
+}
+
+}  // namespace
+}  // namespace editortest

@@ -1,0 +1,66 @@
+// kvlogin holds a workstation log-in while the program it runs is alive: the program sees the
+// user logged in, the program's exit code comes back, and a refused log-in runs nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "RunProgram.h"
+#include "TempRoot.h"
+
+namespace {
+
+class KvloginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ifstream in(SAMPLE_ROLES, std::ios::binary);
+    root_.WriteFile("cfg/rbac/roles.ini", std::string(std::istreambuf_iterator<char>(in), {}));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"role", "add", "drawer", "1"},
+          std::vector<std::string>{"role", "privileges", "drawer", "operator,graphedt"}}) {
+      ASSERT_EQ(RunProgram(KVUSER_TOOL, args, "").exitCode, 0);
+    }
+    ToolRun added = RunProgram(KVUSER_TOOL, {"user", "add", "demo", "drawer"}, "demo-Pass1\n");
+    ASSERT_EQ(added.exitCode, 0) << added.out;
+  }
+  TempRoot root_;
+};
+
+TEST_F(KvloginTest, TheProgramRunsLoggedInAndItsExitCodeComesBack) {
+  struct Case {
+    const char* name;
+    std::string password;
+    std::vector<std::string> program;
+    int exitCode;
+    const char* shown;     // in the program's output, or null
+    const char* notShown;  // never in it, or null
+  } cases[] = {
+      {"logged in while it runs", "demo-Pass1\n", {KVUSER_TOOL, "who"}, 0, "user\tdemo", nullptr},
+      {"its exit code", "demo-Pass1\n", {"/bin/sh", "-c", "exit 7"}, 7, nullptr, nullptr},
+      {"a wrong password runs nothing", "wrong\n", {"/bin/echo", "ran"}, 1, nullptr, "ran"},
+      {"no password runs nothing", "", {"/bin/echo", "ran"}, 1, nullptr, "ran"},
+      {"a program that is not there", "demo-Pass1\n", {"/nonexistent/program"}, 1, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"demo", "--"};
+    args.insert(args.end(), c.program.begin(), c.program.end());
+    ToolRun run = RunProgram(KVLOGIN_TOOL, args, c.password);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+    if (c.shown != nullptr) {
+      EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
+    }
+    if (c.notShown != nullptr) {
+      EXPECT_EQ(run.out.find(c.notShown), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(run.out.find("demo-Pass1"), std::string::npos);
+  }
+  // The log-in ends with kvlogin.
+  ToolRun who = RunProgram(KVUSER_TOOL, {"who"}, "");
+  EXPECT_EQ(who.out.find("user\tdemo"), std::string::npos) << who.out;
+  EXPECT_EQ(RunProgram(KVLOGIN_TOOL, {"demo", "kvuser"}, "").exitCode, 2);
+}
+
+}  // namespace

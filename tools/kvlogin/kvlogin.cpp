@@ -1,0 +1,87 @@
+// kvlogin USER -- PROGRAM [ARG...]: logs USER in at the workstation of KVROOT, runs PROGRAM and
+// keeps the log-in while it runs (the log-in lives as long as a process of the KVROOT holds it).
+// The password is read from the first line of standard input, never from the command line; the
+// program gets standard input closed. The exit code is the program's, 1 for a refused log-in.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Jonquel/Rbac.h"
+#include "compat/gbk.h"
+
+extern char** environ;
+
+namespace {
+
+volatile sig_atomic_t g_child = 0;
+
+// An end asked of kvlogin is passed on: the program must not outlive the log-in it runs under.
+void PassOn(int sig) {
+  if (g_child > 0) kill(static_cast<pid_t>(g_child), sig);
+}
+
+void Wipe(std::string& text) {
+  volatile char* p = text.data();
+  for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
+  text.clear();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4 || std::string(argv[2]) != "--") {
+    std::fprintf(stderr, "usage: kvlogin USER -- PROGRAM [ARG...]   (password on standard input)\n");
+    return 2;
+  }
+  std::string user;
+  if (!gbk::FromUtf8(argv[1], user)) {
+    std::fprintf(stderr, "kvlogin: the user name is not valid UTF-8\n");
+    return 2;
+  }
+  std::string password;
+  std::getline(std::cin, password);
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  if (RBAC_Initialize() == 0) {
+    Wipe(password);
+    std::fprintf(stderr, "kvlogin: the account settings of KVROOT cannot be read\n");
+    return 1;
+  }
+  const int loggedIn = RBAC_InitUserInfo(0, user.c_str(), password.c_str());
+  Wipe(password);
+  if (loggedIn != 1) {
+    std::fprintf(stderr, "kvlogin: log-in refused for %s\n", argv[1]);
+    return 1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  struct sigaction pass = {};
+  pass.sa_handler = PassOn;
+  sigemptyset(&pass.sa_mask);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &pass, nullptr);
+  pid_t child = -1;
+  const int spawned = posix_spawnp(&child, argv[3], &actions, nullptr, argv + 3, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int code = 1;
+  if (spawned != 0) {
+    std::fprintf(stderr, "kvlogin: %s cannot be started\n", argv[3]);
+  } else {
+    g_child = child;
+    int status = 0;
+    pid_t waited;
+    do {
+      waited = waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited == child) code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  RBAC_Logout(0);
+  return code;
+}
