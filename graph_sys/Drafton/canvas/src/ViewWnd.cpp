@@ -191,6 +191,8 @@ void CViewWnd::OnPaint() {
     frame.NormalizeRect();
     DrawTemplateFrame(frame);
   }
+  // The copy wiped the XOR feedback inside clip: put it back, so the next erase finds it.
+  RedrawFeedback(clip);
 }
 
 void CViewWnd::DrawGrid(CDC* dc) {
