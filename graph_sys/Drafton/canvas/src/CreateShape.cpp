@@ -149,6 +149,39 @@ void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
   FinishCreation(TRUE, FALSE);
 }
 
+void CViewWnd::PlaceDeviceAtLineEnd() {
+  if (!m_RubberPts || m_RubberMax < 2) return;
+  const CFPoint last = m_RubberPts[m_RubberMax - 1];
+  const CFPoint before = m_RubberPts[m_RubberMax - 2];
+  SymbolChoice choice;
+  if (!ReadChoice(&choice)) return;
+  auto* device = new CPointDevice(CentredOn(choice.rect, last));
+  device->SetDrawingAttr(choice.classId, choice.symbolId, choice.status);
+  device->SetFeatureType(static_cast<FT_TYPE>(choice.classFeature));
+  const int count = device->GetLinkNum();
+  if (count <= 0) {
+    device->Delete();
+    return;
+  }
+  // The connection point facing the last segment; the lower index wins a tie.
+  const bool steep = std::fabs(last.x - before.x) < std::fabs(last.y - before.y);
+  CFPoint chosen = device->GetLinkPoint(0);
+  for (int i = 1; i < count; ++i) {
+    const CFPoint at = device->GetLinkPoint(i);
+    bool better;
+    if (steep) {
+      better = last.y > before.y ? at.y < chosen.y : at.y > chosen.y;
+    } else {
+      better = last.x > before.x ? at.x < chosen.x : at.x > chosen.x;
+    }
+    if (better) chosen = at;
+  }
+  device->MoveObject(CFSize(last.x - chosen.x, last.y - chosen.y));
+  // Joining the line's ends to the device and to what lies at its first point is the connection
+  // operations' part.
+  NewShapeObject(device, TRUE);
+}
+
 void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
   if (obj) {
     if (defaults) SetNewObjectDefaults(&m_GraphGUI, obj);
@@ -232,6 +265,7 @@ void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
       SelectSingleObject(made);
       if (tool == 34) static_cast<CCounterObj*>(made)->SetDrawType(1);
       // The connections of a new link line or power line are made by the connection operations.
+      if (tool == 19 && m_CreateState == 2) PlaceDeviceAtLineEnd();
     } else {
       made->Delete();
     }

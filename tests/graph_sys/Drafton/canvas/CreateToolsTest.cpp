@@ -412,6 +412,63 @@ TEST_F(CreateToolsTest, SymbolsFromThePalette) {
   EXPECT_EQ(canvas_->m_DrawTool, 0);
 }
 
+TEST_F(CreateToolsTest, DeviceThenLinkPlacesTheDeviceFacingTheLastSegment) {
+  // A device with five connection points: two on the left (a tie), top, bottom, right.
+  auto* picture = new CObjContainer(CFRect(0, 0, 0, 0));
+  picture->AddObj(Own(new CRectObj(FRECT{0, 0, 20, 10}), RGB(0, 0, 200)), "");
+  const double centres[5][2] = {{0, 2}, {0, 8}, {10, 0}, {10, 10}, {20, 5}};
+  for (const auto& c : centres) {
+    picture->AddObj(Own(new CLinkNode(CFRect(c[0] - 1, c[1] - 1, c[0] + 1, c[1] + 1)), RGB(0, 0, 0)), "");
+  }
+  picture->FinishAdd();
+  g_SymLib.AddSymbolObject("开关", "刀闸", picture);
+  g_SymLib.GetSymbol("开关", "刀闸")->GetSymbolID(host_.classId_, host_.symbolId_);
+  host_.classFeature_ = 100;
+  struct Case {
+    const char* what;
+    CFPoint before, last;
+    int point;  // the connection point placed on the line's end
+  };
+  const std::vector<Case> cases = {
+      {"rightward: the leftmost, lower index of the tie", CFPoint(100, 150), CFPoint(160, 160), 0},
+      {"leftward: the rightmost", CFPoint(160, 150), CFPoint(100, 160), 4},
+      {"steep toward larger y: the smallest y", CFPoint(100, 100), CFPoint(110, 160), 2},
+      {"steep toward smaller y: the largest y", CFPoint(100, 160), CFPoint(110, 100), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes before = Saved();
+    const int count = Count();
+    const int steps = canvas_->m_URCmdStack.GetCount();
+    canvas_->m_DrawTool = 19;
+    canvas_->m_CreateState = 2;
+    Click(c.before.x, c.before.y);
+    Click(c.last.x, c.last.y);
+    Right();
+    ASSERT_EQ(Count(), count + 2) << "the line and the device";
+    auto* line = dynamic_cast<CLinkLine*>(Work(count));
+    auto* device = dynamic_cast<CPointDevice*>(Work(count + 1));
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(device, nullptr);
+    const CFPoint at = device->GetLinkPoint(c.point);
+    EXPECT_NEAR(at.x, c.last.x, 1e-9);
+    EXPECT_NEAR(at.y, c.last.y, 1e-9);
+    EXPECT_EQ(canvas_->m_DrawTool, 0) << "258 again, then dropped without continuous creation";
+    EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps + 1) << "one step for all of it";
+    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    EXPECT_EQ(Saved(), before);
+    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+  }
+  g_EditorDefaults.m_bContinuousCreate = TRUE;
+  canvas_->m_DrawTool = 19;
+  canvas_->m_CreateState = 2;
+  Click(100, 150);
+  Click(160, 150);
+  Right();
+  EXPECT_EQ(canvas_->m_DrawTool, 258);
+  EXPECT_EQ(canvas_->m_CreateState, 1);
+}
+
 TEST_F(CreateToolsTest, ResizingASymbolSetsTheDefaultSizeOfItsClass) {
   host_.classFeature_ = 100;
   canvas_->SetDrawTool(258);

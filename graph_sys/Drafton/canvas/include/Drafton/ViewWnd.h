@@ -230,6 +230,7 @@ class CViewWnd : public CWnd {
   void FreeMouse();
   BOOL CreateSnap(CFPoint* p);
   void PlaceSymbolTool(int tool, const CFPoint& p);
+  void PlaceDeviceAtLineEnd();
   CWnd* m_pTextBox = nullptr;  // the in-place text box while a text is typed
   CVGGraph* m_pDisplay = nullptr;  // handed by the creator, not owned
   std::shared_ptr<CStepContext> m_pStep;
