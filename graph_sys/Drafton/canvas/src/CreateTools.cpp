@@ -151,6 +151,9 @@ void CViewWnd::CreatePointObject(UINT flags, int x, int y) {
     NewShapeObject(nullptr, TRUE);
     FinishCreation(TRUE, FALSE);
     FreeEntryPoints();
+  } else if (tool == 12) {
+    StartTextEntry(x, y, p);
+    FinishCreation(FALSE, FALSE);
   } else if (tool == 263 || tool == 271) {
     CTextObj* text = tool == 263 ? static_cast<CTextObj*>(new CYaoCeObj(CFRect(p.x, p.y, p.x, p.y)))
                                  : static_cast<CTextObj*>(new CRealStringObj(CFRect(p.x, p.y, p.x, p.y)));
@@ -319,7 +322,6 @@ void CViewWnd::EndCreation() {
 
 void CViewWnd::OnTextEditEnd(CBaseObj* obj) {
   m_bTextPending = FALSE;
-  m_pTextBox = nullptr;
   if (!obj) return;
   NewShapeObject(obj, TRUE);
   FreeMouse();

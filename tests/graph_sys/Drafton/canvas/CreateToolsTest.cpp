@@ -482,15 +482,55 @@ TEST_F(CreateToolsTest, ResizingASymbolSetsTheDefaultSizeOfItsClass) {
 }
 
 TEST_F(CreateToolsTest, TypedTextIsAddedWhenTheTextBoxEnds) {
-  const int before = Count();
-  const int steps = canvas_->m_URCmdStack.GetCount();
-  canvas_->OnTextEditEnd(nullptr);
-  EXPECT_EQ(Count(), before) << "abandoned";
-  auto* text = new CTextObj(CFRect(50, 250, 50, 250));
-  text->SetText("进线");
-  canvas_->OnTextEditEnd(text);
-  EXPECT_EQ(Count(), before + 1);
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps + 1);
+  struct Case {
+    const char* what;
+    const char* typed;
+    int ending;  // 0 Enter, 1 Escape, 2 focus lost
+    bool added;
+  };
+  const std::vector<Case> cases = {
+      {"Enter", "进线", 0, true},      {"Escape", "进线", 1, false},
+      {"empty", "", 0, false},        {"focus lost", "出线", 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes before = Saved();
+    const int count = Count();
+    const int steps = canvas_->m_URCmdStack.GetCount();
+    canvas_->SetDrawTool(12);
+    Click(60, 250);
+    CWnd* box = canvas_->GetTextBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetDlgCtrlID(), 102);
+    EXPECT_EQ(Count(), count) << "nothing before the box ends";
+    box->SetWindowText(c.typed);
+    compat::PumpPendingMessages();
+    EXPECT_EQ(Count(), count);
+    if (c.ending == 2) {
+      canvas_->SetFocus();
+    } else {
+      box->SendMessage(WM_KEYDOWN, c.ending == 0 ? VK_RETURN : VK_ESCAPE, 0);
+    }
+    compat::PumpPendingMessages();
+    EXPECT_EQ(canvas_->GetTextBox(), nullptr);
+    if (!c.added) {
+      EXPECT_EQ(Count(), count);
+      EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps);
+      continue;
+    }
+    ASSERT_EQ(Count(), count + 1);
+    EXPECT_STREQ(static_cast<CTextObj*>(Last())->GetText(), c.typed);
+    ASSERT_EQ(canvas_->m_URCmdStack.GetCount(), steps + 1) << "one step";
+    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    EXPECT_EQ(Saved(), before);
+    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+  }
+  // A text still being typed when the canvas goes is dropped with its box.
+  canvas_->SetDrawTool(12);
+  Click(60, 250);
+  ASSERT_NE(canvas_->GetTextBox(), nullptr);
+  canvas_->GetTextBox()->SetWindowText("未完");
+  canvas_.reset();
 }
 
 TEST_F(CreateToolsTest, EveryCreationUndoneGivesTheBytesBack) {

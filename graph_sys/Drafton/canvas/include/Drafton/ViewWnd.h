@@ -134,6 +134,7 @@ class CViewWnd : public CWnd {
   void EndCreation();
   // The in-place text box ended (WM_APP+12): obj is the typed text object, or null when abandoned.
   void OnTextEditEnd(CBaseObj* obj);
+  CWnd* GetTextBox() { return m_pTextBox; }
   void UpdateSymbolDefaultRect(CBaseObj* obj, CFRect* rect);
   // XOR feedback: the figure of the tool or selection mode from m_RubberPrev to the cursor, drawn
   // once (a second draw at the same place erases it).
@@ -231,6 +232,8 @@ class CViewWnd : public CWnd {
   BOOL CreateSnap(CFPoint* p);
   void PlaceSymbolTool(int tool, const CFPoint& p);
   void PlaceDeviceAtLineEnd();
+  void StartTextEntry(int x, int y, CFPoint p);
+  afx_msg LRESULT OnTextBoxEnded(WPARAM box, LPARAM obj);
   CWnd* m_pTextBox = nullptr;  // the in-place text box while a text is typed
   CVGGraph* m_pDisplay = nullptr;  // handed by the creator, not owned
   std::shared_ptr<CStepContext> m_pStep;
