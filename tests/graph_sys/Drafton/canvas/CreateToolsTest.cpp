@@ -469,6 +469,33 @@ TEST_F(CreateToolsTest, DeviceThenLinkPlacesTheDeviceFacingTheLastSegment) {
   EXPECT_EQ(canvas_->m_CreateState, 1);
 }
 
+TEST_F(CreateToolsTest, BadInputCreatesNothing) {
+  // A click outside the client rectangle (the mouse is captured) does nothing at all.
+  canvas_->SetDrawTool(4);
+  canvas_->CreatePointObject(0, kWidth, 10);
+  canvas_->CreatePointObject(0, -1, 10);
+  EXPECT_EQ(canvas_->m_CreateStep, 0);
+  EXPECT_EQ(canvas_->m_RubberPts, nullptr);
+  // A device layer as work layer refuses new objects: its message, the object deleted, nothing
+  // recorded, and the entry reset as after an object.
+  graph_->SetWorkLayer("设备层");
+  const Bytes before = Saved();
+  const int steps = canvas_->m_URCmdStack.GetCount();
+  for (int tool : {4, 263, 17}) {
+    SCOPED_TRACE(tool);
+    host_.classFeature_ = 100;
+    canvas_->SetDrawTool(tool);
+    ShownTexts();
+    Click(20, 220);
+    if (tool == 4) Click(60, 250);
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"添加对象失败,对象所属图层不存在!"});
+    EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps);
+    EXPECT_EQ(canvas_->m_RubberPts, nullptr);
+    EXPECT_EQ(canvas_->GetSelection(), nullptr);
+  }
+  EXPECT_EQ(Saved(), before);
+}
+
 TEST_F(CreateToolsTest, ResizingASymbolSetsTheDefaultSizeOfItsClass) {
   host_.classFeature_ = 100;
   canvas_->SetDrawTool(258);
