@@ -52,6 +52,7 @@ BEGIN_MESSAGE_MAP(CViewWnd, CWnd)
   ON_WM_ERASEBKGND()
   ON_WM_SETFOCUS()
   ON_WM_KILLFOCUS()
+  ON_MESSAGE(WM_APP + 12, OnTextBoxEnded)
 END_MESSAGE_MAP()
 
 CViewWnd::CViewWnd() : m_URCmdStack(50), m_RubberColor(::GetSysColor(COLOR_WINDOW)) {
@@ -91,6 +92,8 @@ CViewWnd::~CViewWnd() {
     delete m_PolyHead;
     m_PolyHead = next;
   }
+  delete m_pTextBox;  // a text still being typed is dropped with its box
+  m_pTextBox = nullptr;
   m_GraphGUI.Close();
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
 }
@@ -191,6 +194,8 @@ void CViewWnd::OnPaint() {
     frame.NormalizeRect();
     DrawTemplateFrame(frame);
   }
+  // The copy wiped the XOR feedback inside clip: put it back, so the next erase finds it.
+  RedrawFeedback(clip);
 }
 
 void CViewWnd::DrawGrid(CDC* dc) {

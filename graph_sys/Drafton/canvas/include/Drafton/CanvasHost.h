@@ -28,6 +28,10 @@ class CCanvasHost {
   // colour -1: redraw the overview with its own background.
   virtual void UpdateOverview(COLORREF /*colour*/) {}
   virtual void RefreshPropertyView() {}
+  // The palette's current symbol: class id, symbol id and status, written only when all three are
+  // 0 or more (the caller's values stay otherwise); and the feature code of its symbol class.
+  virtual void GetCurSymbol(short* /*classId*/, short* /*symbolId*/, short* /*status*/) {}
+  virtual short GetCurSymbolClass() { return 0; }
 };
 
 // The host in force (null: none).

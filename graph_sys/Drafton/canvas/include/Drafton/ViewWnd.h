@@ -121,6 +121,35 @@ class CViewWnd : public CWnd {
   // selection forget every object (objects the canvas owns are freed).
   void ForgetObjects();
 
+  // Creating objects: tools, point entry, rubber bands, ending an operation ---------------------------
+  void SetDrawTool(int code);
+  void CreatePointObject(UINT flags, int x, int y);
+  void AddEntryPoint(UINT flags, CFPoint* p);
+  void TrackRubberBand(UINT flags, int x, int y);
+  void EndPointEntry(UINT flags, int x, int y);
+  void FinishCreation(BOOL record, BOOL dropTool);
+  void FinishPointPlacement();
+  void NewShapeObject(CBaseObj* obj, BOOL defaults);
+  void EndOperation();
+  void EndCreation();
+  // The in-place text box ended (WM_APP+12): obj is the typed text object, or null when abandoned.
+  void OnTextEditEnd(CBaseObj* obj);
+  CWnd* GetTextBox() { return m_pTextBox; }
+  void UpdateSymbolDefaultRect(CBaseObj* obj, CFRect* rect);
+  // XOR feedback: the figure of the tool or selection mode from m_RubberPrev to the cursor, drawn
+  // once (a second draw at the same place erases it).
+  void DrawRubberBand(CFPoint cursor);
+  // Erases the figure shown and shows it at p (p becomes m_RubberCur).
+  void MoveRubberBand(CFPoint p);
+  // Erases the figure shown and forgets the points entered (every choice of a tool runs it).
+  void ClearRubberBand();
+  void DrawZoomBox(CPoint corner);
+  void MoveZoomBox(CPoint corner);
+  // After a paint: draws again, inside clip, the feedback the window showed before it.
+  void RedrawFeedback(const CRect& clip);
+  BOOL m_RubberShown = 0;   // the figure for m_RubberCur is on the window
+  BOOL m_ZoomBoxShown = 0;  // the zoom box to m_ZoomEnd is on the window
+
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
 
@@ -194,6 +223,18 @@ class CViewWnd : public CWnd {
   CStepContext& Step();
   void DropStep();
   void ShowInfo(const char* text);
+  // Creating objects.
+  void DrawRubberFigure(CDC* dc, CFPoint cursor);
+  void HideRubberBand();
+  void FreeEntryPoints();
+  void ConfineMouse();
+  void FreeMouse();
+  BOOL CreateSnap(CFPoint* p);
+  void PlaceSymbolTool(int tool, const CFPoint& p);
+  void PlaceDeviceAtLineEnd();
+  void StartTextEntry(int x, int y, CFPoint p);
+  afx_msg LRESULT OnTextBoxEnded(WPARAM box, LPARAM obj);
+  CWnd* m_pTextBox = nullptr;  // the in-place text box while a text is typed
   CVGGraph* m_pDisplay = nullptr;  // handed by the creator, not owned
   std::shared_ptr<CStepContext> m_pStep;
   std::map<CBaseObj*, CObjectPlace> m_PendingPlaces;  // where pending removed objects stood

@@ -1,0 +1,306 @@
+// Building new objects: the object of the current tool from the entered points, symbol-based
+// objects from the palette's choice, and the hand-over of every new object to the display.
+#include <cmath>
+
+#include "Drafton/CanvasHost.h"
+#include "Drafton/EditorDefaults.h"
+#include "Drafton/NewObjectDefaults.h"
+#include "Drafton/ViewWnd.h"
+#include "graph/AtsEdge.h"
+#include "graph/AtsObj.h"
+#include "graph/BarObj.h"
+#include "graph/ButtonObj.h"
+#include "graph/ClockObj.h"
+#include "graph/CounterObj.h"
+#include "graph/CurverObj.h"
+#include "graph/DevPowerLine.h"
+#include "graph/Ellipse.h"
+#include "graph/EllipseArc.h"
+#include "graph/GridObj.h"
+#include "graph/ImageObj.h"
+#include "graph/LinkLine.h"
+#include "graph/LinkNode.h"
+#include "graph/MeterObj.h"
+#include "graph/ObjContainer.h"
+#include "graph/Pie.h"
+#include "graph/PieGrp.h"
+#include "graph/PlugObj.h"
+#include "graph/PointDevice.h"
+#include "graph/PolyLine.h"
+#include "graph/Polygon.h"
+#include "graph/RectObj.h"
+#include "graph/RoundRect.h"
+#include "graph/StatusObj.h"
+#include "graph/SymbolLib.h"
+#include "graph/VGGraph.h"
+#include "graph/YaokongObj.h"
+
+namespace {
+
+void Trace() { TRACE("%s", "object have been created!\n"); }
+
+template <class Line>
+Line* WithVertices(Line* line, CFPoint* points, int count) {
+  line->SetLineData(points, count);
+  return line;
+}
+
+// The palette's choice, or false when there is none or it no longer names a symbol status of the
+// library (a symbol renamed, deleted or replaced since it was chosen).
+struct SymbolChoice {
+  short classId = -1, symbolId = -1, status = -1;
+  short classFeature = 0;
+  CSymbol* symbol = nullptr;
+  CFRect rect;
+};
+
+bool ReadChoice(SymbolChoice* choice) {
+  if (CCanvasHost* host = GetCanvasHost()) {
+    host->GetCurSymbol(&choice->classId, &choice->symbolId, &choice->status);
+    choice->classFeature = host->GetCurSymbolClass();
+  }
+  if (choice->classId + choice->symbolId + choice->status < 0) return false;
+  if (choice->classId < 0 || choice->symbolId < 0 || choice->status < 0) return false;
+  choice->symbol = g_SymLib.GetSymbol(choice->classId, choice->symbolId);
+  if (!choice->symbol || choice->status >= choice->symbol->GetStatusNum()) return false;
+  CFRect r;
+  if (!choice->symbol->GetStatusDefaultRect(choice->status, r)) return false;
+  r.NormalizeRect();
+  choice->rect = r;
+  return true;
+}
+
+// A rectangle of the size of r centred on p.
+CFRect CentredOn(const CFRect& r, const CFPoint& p) {
+  const double width = r.right - r.left, height = r.bottom - r.top;
+  const double left = p.x - width / 2, top = p.y - height / 2;
+  return CFRect(left, top, left + width, top + height);
+}
+
+}  // namespace
+
+void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
+  SymbolChoice choice;
+  const bool chosen = ReadChoice(&choice);
+  if ((tool == 17 || tool == 258) && choice.classFeature > 1000) {
+    m_DrawTool = tool = 257;
+  }
+  if (tool == 257) {
+    CBaseObj* picture = chosen ? choice.symbol->GetStatusObject(choice.status) : nullptr;
+    if (!chosen) {
+      AfxMessageBox("没有选择的图符!", MB_OK | MB_ICONWARNING);
+      return;
+    }
+    if (picture) {
+      if (CBaseObj* copy = picture->Clone()) {
+        const CFRect to = CentredOn(choice.rect, p);
+        copy->SetFeatureType(0);
+        if (auto* group = dynamic_cast<CObjContainer*>(copy)) group->ChangeSize(copy->GetObjectRect(), to);
+        NewShapeObject(copy, TRUE);
+      }
+    }
+    FinishCreation(TRUE, FALSE);
+    return;
+  }
+  if (!chosen) {
+    FinishPointPlacement();
+    AfxMessageBox("没有选择设备对象!", MB_OK | MB_ICONWARNING);
+    if (tool != 17) FinishCreation(FALSE, FALSE);
+    return;
+  }
+  const CFRect rect = CentredOn(choice.rect, p);
+  CBaseObj* obj = nullptr;
+  switch (tool) {
+    case 17: {
+      auto* symbol = new CPointObj(rect);
+      symbol->SetSymbolInfo(choice.classId, choice.symbolId, choice.status);
+      obj = symbol;
+      break;
+    }
+    case 258: {
+      if (m_CreateState == 2) {
+        // Starting a connection from the object under the click: the link line is drawn first.
+        m_DrawTool = 19;
+        CFPoint start = p;
+        AddEntryPoint(0, &start);
+        return;
+      }
+      if (m_CreateState != 1) return;
+      auto* device = new CPointDevice(rect);
+      device->SetDrawingAttr(choice.classId, choice.symbolId, choice.status);
+      obj = device;
+      break;
+    }
+    case 266: {
+      auto* status = new CStatusObj(rect);
+      status->SetSymbolInfo(choice.classId, choice.symbolId, choice.status);
+      obj = status;
+      break;
+    }
+    default: {
+      auto* sign = new CSignObj(rect);
+      sign->SetDrawingAttr(choice.classId, choice.symbolId, choice.status);
+      obj = sign;
+      break;
+    }
+  }
+  obj->SetFeatureType(static_cast<FT_TYPE>(choice.classFeature));
+  NewShapeObject(obj, TRUE);
+  FinishCreation(TRUE, FALSE);
+}
+
+void CViewWnd::PlaceDeviceAtLineEnd() {
+  if (!m_RubberPts || m_RubberMax < 2) return;
+  const CFPoint last = m_RubberPts[m_RubberMax - 1];
+  const CFPoint before = m_RubberPts[m_RubberMax - 2];
+  SymbolChoice choice;
+  if (!ReadChoice(&choice)) return;
+  auto* device = new CPointDevice(CentredOn(choice.rect, last));
+  device->SetDrawingAttr(choice.classId, choice.symbolId, choice.status);
+  device->SetFeatureType(static_cast<FT_TYPE>(choice.classFeature));
+  const int count = device->GetLinkNum();
+  if (count <= 0) {
+    device->Delete();
+    return;
+  }
+  // The connection point facing the last segment; the lower index wins a tie.
+  const bool steep = std::fabs(last.x - before.x) < std::fabs(last.y - before.y);
+  CFPoint chosen = device->GetLinkPoint(0);
+  for (int i = 1; i < count; ++i) {
+    const CFPoint at = device->GetLinkPoint(i);
+    bool better;
+    if (steep) {
+      better = last.y > before.y ? at.y < chosen.y : at.y > chosen.y;
+    } else {
+      better = last.x > before.x ? at.x < chosen.x : at.x > chosen.x;
+    }
+    if (better) chosen = at;
+  }
+  device->MoveObject(CFSize(last.x - chosen.x, last.y - chosen.y));
+  // Joining the line's ends to the device and to what lies at its first point is the connection
+  // operations' part.
+  NewShapeObject(device, TRUE);
+}
+
+void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
+  if (obj) {
+    if (defaults) SetNewObjectDefaults(&m_GraphGUI, obj);
+    // The data binding of new objects goes here; a new canvas binds nothing.
+    if (AddNewObject(obj)) {
+      SelectSingleObject(obj);
+    } else {
+      obj->Delete();
+    }
+    return;
+  }
+  if (!m_RubberPts || m_RubberMax < 1) return;
+  CFRect bound(m_RubberPts[0].x, m_RubberPts[0].y, m_RubberPts[0].x, m_RubberPts[0].y);
+  for (int i = 1; i < m_RubberMax; ++i) {
+    bound.left = std::fmin(bound.left, m_RubberPts[i].x);
+    bound.right = std::fmax(bound.right, m_RubberPts[i].x);
+    bound.top = std::fmin(bound.top, m_RubberPts[i].y);
+    bound.bottom = std::fmax(bound.bottom, m_RubberPts[i].y);
+  }
+  CFPoint corners[2] = {CFPoint(bound.left, bound.top), CFPoint(bound.right, bound.bottom)};
+  CPoint dirtyCorners[2];
+  m_GraphGUI.MapToClient(corners, dirtyCorners, 2);
+  CRect dirty(dirtyCorners[0], dirtyCorners[1]);
+  dirty.NormalizeRect();
+  dirty.InflateRect(8, 8);
+
+  CBaseObj* made = nullptr;
+  const int tool = m_DrawTool;
+  switch (tool) {
+    case 1:
+    case 2: made = WithVertices(new CPolyLine(bound), m_RubberPts, m_RubberMax); break;
+    case 3: made = WithVertices(new CPolygon(bound), m_RubberPts, m_RubberMax); break;
+    case 4: made = new CRectObj(bound); Trace(); break;
+    case 5: made = new CRoundRect(bound); break;
+    case 6: made = new CEllipse(bound); break;
+    case 8: made = new CEllipseArc(bound); break;
+    case 11: made = new CPie(bound); break;
+    case 13: made = new CImageObj(bound); break;
+    case 14: made = new CClockObj(bound); break;
+    case 15: made = new CGridObj(bound); Trace(); break;
+    case 18: made = new CLinkNode(bound); break;
+    case 19: made = WithVertices(new CLinkLine(bound), m_RubberPts, m_RubberMax); break;
+    case 21: {
+      auto* plug = new CPlugObj(bound);
+      plug->SetParentWnd(this);
+      plug->CreatePlug(nullptr);
+      made = plug;
+      break;
+    }
+    case 22: {
+      auto* ats = new CAtsObj(bound);
+      ats->SetDrawType(1);
+      made = ats;
+      break;
+    }
+    case 23: made = new CButtonObj(bound); Trace(); break;
+    case 24: made = new CMeterObj(bound); Trace(); break;
+    case 25: made = new CAtsNode(bound); break;
+    case 32: {
+      auto* edge = WithVertices(new CAtsEdge(bound), m_RubberPts, m_RubberMax);
+      edge->SetDrawType(1);
+      made = edge;
+      break;
+    }
+    case 34: made = new CCounterObj(bound); Trace(); break;
+    case 259: made = WithVertices(new CDevBusLine(bound), m_RubberPts, m_RubberMax); break;
+    case 260:
+      made = WithVertices(new CDevPowerLine(bound, m_DeviceLine ? LAYMODE_CABLE : LAYMODE_MARKER), m_RubberPts,
+                          m_RubberMax);
+      break;
+    case 264: made = new CCurverObj(bound); break;
+    case 265: made = new CBarObj(bound); break;
+    case 268: made = new CPieGrp(bound); break;
+    case 272: made = new CYaokongObj(bound); break;
+    default: break;
+  }
+  if (made) {
+    made->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(tool, 0)));
+    SetNewObjectDefaults(&m_GraphGUI, made);
+    if (AddNewObject(made)) {
+      SelectSingleObject(made);
+      if (tool == 34) static_cast<CCounterObj*>(made)->SetDrawType(1);
+      // The connections of a new link line or power line are made by the connection operations.
+      if (tool == 19 && m_CreateState == 2) PlaceDeviceAtLineEnd();
+    } else {
+      made->Delete();
+    }
+  }
+  RedrawRect(&dirty, FALSE);
+}
+
+void CViewWnd::UpdateSymbolDefaultRect(CBaseObj* obj, CFRect* rect) {
+  if (!obj || !rect) return;
+  switch (obj->GetObjectShape()) {
+    case 17: case 258: case 266: case 267: break;
+    default: return;
+  }
+  auto* point = static_cast<CPointObj*>(obj);
+  STRUCT_POINTOBJINFO info;
+  point->GetPointInfo(info);
+  _symclass* symbolClass = g_SymLib.GetSymByClass(info.nClassID);
+  if (!symbolClass) return;
+  CFRect square = *rect;
+  if (square.bottom - square.top <= square.right - square.left) {
+    square.bottom = square.top + (square.right - square.left);
+  } else {
+    square.right = square.left + (square.bottom - square.top);
+  }
+  // Every symbol of the class: the square's width, its own proportions, for every status.
+  const double side = square.right - square.left;
+  for (int i = 0; i < symbolClass->lstSymbol.GetListLen(); ++i) {
+    auto* symbol = static_cast<CSymbol*>(symbolClass->lstSymbol.GetNth(i));
+    CBaseObj* picture = symbol ? symbol->GetStatusObject(0) : nullptr;
+    if (!picture) continue;
+    CFRect own = picture->GetObjectRect();
+    own.NormalizeRect();
+    const double width = own.right - own.left;
+    const double ratio = width > 0 ? (own.bottom - own.top) / width : 1.0;
+    CFRect r(square.left, square.top, square.left + side, square.top + side * ratio);
+    for (short status = 0; status < symbol->GetStatusNum(); ++status) symbol->SetStatusDefaultRect(status, r);
+  }
+}
