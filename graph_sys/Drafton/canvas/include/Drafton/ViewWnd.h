@@ -121,6 +121,25 @@ class CViewWnd : public CWnd {
   // selection forget every object (objects the canvas owns are freed).
   void ForgetObjects();
 
+  // Selecting and editing the selection ------------------------------------------------------------
+  // Box and polygon searches: m_HitList gets what the display finds, less the barred kinds.
+  void SearchInBox(CFRect box);
+  void SearchInPolygon(CFPoint* points, int count);
+  void FilterUnselectable(CEasyList* list);
+  int AreAllUnlocked(CEasyList* list);
+  int CanHandleDrag(CEasyList* selection);
+  void PrepareMoveSelection(CEasyList* selection, CEasyList* out);
+  int BeginDragAt(UINT flags, CFPoint point);
+  // A press in selection mode 1 (client point). 1 when it starts a box instead (mode 2).
+  int OnSelectClick(UINT flags, int x, int y);
+  // Applies m_HitList after a box or polygon completes; a polygon of fewer than 3 vertices selects
+  // nothing.
+  void ApplyAreaHits(UINT flags);
+  void SelectByPolygonPoints(UINT flags, CFPoint* points, int count);
+  void RemoveObjectList(CEasyList* list, BOOL redraw);
+  void DeleteSelection();
+  void NudgeSelection(UINT key, int repeat);
+
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
 
@@ -199,4 +218,9 @@ class CViewWnd : public CWnd {
   std::map<CBaseObj*, CObjectPlace> m_PendingPlaces;  // where pending removed objects stood
   std::vector<CBaseObj*> m_Dropped;  // added and removed again within the action: freed at its end
   std::map<CBaseObj*, CObjectImage> m_AttrImages;    // exact images for the attribute protocol
+  // Selecting and editing the selection.
+  int LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out);
+  bool AllLinkedIn(CEasyList* list, CBaseObj* obj);
+  void DetachFromPartners(CBaseObj* obj);
+  void RecordPendingSteps();
 };

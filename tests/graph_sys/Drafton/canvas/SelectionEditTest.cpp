@@ -1,0 +1,331 @@
+// Selecting by click, box and polygon, the begin-drag test, deleting and nudging the selection:
+// the rules as tables, and every edit taken back to the same saved bytes with the connections
+// intact on both ends.
+#include <functional>
+#include <string>
+
+#include "CanvasFixture.h"
+#include "compat/wnd/messages.h"
+#include "compat/wnd/virtual_keys.h"
+#include "graph/GraphGUI.h"
+
+namespace {
+
+int PixelsDiffering(const compat::PixelSurface& a, const compat::PixelSurface& b) {
+  int n = 0;
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 400; ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
+  }
+  return n;
+}
+
+class SelectionEditTest : public CanvasTest {
+ protected:
+  CPoint ClientOf(CFPoint map) {
+    CPoint out;
+    canvas_->m_GraphGUI.MapToClient(&map, &out);
+    return out;
+  }
+  static CFPoint Centre(CBaseObj* obj) {
+    CFRect r = obj->GetPosition(0);
+    return CFPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  // A point on the left edge: a click finds an object by its outline.
+  static CFPoint Edge(CBaseObj* obj) {
+    CFRect r = obj->GetPosition(0);
+    return CFPoint(r.left, (r.top + r.bottom) / 2);
+  }
+  std::vector<CBaseObj*> Selected() {
+    std::vector<CBaseObj*> out;
+    for (int i = 0; i < canvas_->m_SelList.GetListLen(); ++i) {
+      out.push_back(static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(i)));
+    }
+    return out;
+  }
+  void Select(const std::vector<CBaseObj*>& objects) {
+    canvas_->ClearSelection();
+    for (CBaseObj* obj : objects) canvas_->AddToSelection(obj);
+  }
+  void Box(UINT flags, CFRect box) {
+    canvas_->SearchInBox(box);
+    canvas_->ApplyAreaHits(flags);
+  }
+  // Every connection entry names an object of the display that names the holder back.
+  std::string Inconsistency() {
+    CEasyList* layers = graph_->GetAllFeatureLayers();
+    for (int l = 0; layers && l < layers->GetListLen(); ++l) {
+      CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects();
+      for (int i = 0; i < objects->GetListLen(); ++i) {
+        auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
+        auto* links = obj->Link();
+        for (INT_PTR k = 0; links && k < links->GetSize(); ++k) {
+          const STRUCT_LINKINFO& e = (*links)[k];
+          CBaseObj* other = nullptr;
+          for (int m = 0; !other && m < layers->GetListLen(); ++m) {
+            CBaseObj* found = static_cast<CFeatureLayer*>(layers->GetNth(m))->FindObject(e.nObjectID);
+            if (found && found->GetFeatureType() == static_cast<short>(e.nFeatureType)) other = found;
+          }
+          if (!other) return "object " + std::to_string(obj->GetObjectID()) + " names a missing object";
+          bool back = false;
+          for (INT_PTR j = 0; other->Link() && j < other->Link()->GetSize(); ++j) {
+            back |= (*other->Link())[j].nObjectID == obj->GetObjectID();
+          }
+          if (!back) return "object " + std::to_string(other->GetObjectID()) + " does not name its partner back";
+        }
+      }
+    }
+    return "";
+  }
+  void ExpectUndoneTo(const Bytes& before, const Bytes& after) {
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+      const Bytes undone = Saved();
+      ASSERT_TRUE(undone == before) << Differ(undone, before);
+      EXPECT_EQ(Inconsistency(), "");
+      ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+      const Bytes redone = Saved();
+      ASSERT_TRUE(redone == after) << Differ(redone, after);
+      EXPECT_EQ(Inconsistency(), "");
+    }
+  }
+};
+
+TEST_F(SelectionEditTest, SelectionRules) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  CBaseObj* round = FirstOfShape(SHAPE_ROUNDRECT);
+  CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
+  const CFRect aroundRect(10, 10, 110, 80);
+  const CFRect aroundTwo(10, 10, 210, 80);
+  const CFRect nothing(500, 500, 520, 520);
+  CFPoint tri[4] = {{0, 0}, {115, 0}, {115, 90}, {0, 90}};
+  struct Case {
+    const char* what;
+    std::vector<CBaseObj*> before;
+    std::function<void()> act;
+    std::vector<CBaseObj*> after;
+  };
+  const std::vector<Case> cases = {
+      {"click selects one", {}, [&] { canvas_->OnSelectClick(0, ClientOf(Edge(rect)).x, ClientOf(Edge(rect)).y); }, {rect}},
+      {"click replaces", {ellipse},
+       [&] { canvas_->OnSelectClick(0, ClientOf(Edge(rect)).x, ClientOf(Edge(rect)).y); }, {rect}},
+      {"shift click adds", {ellipse},
+       [&] { canvas_->OnSelectClick(MK_SHIFT, ClientOf(Edge(rect)).x, ClientOf(Edge(rect)).y); }, {ellipse, rect}},
+      {"shift click on a selected one removes it", {ellipse, rect},
+       [&] { canvas_->OnSelectClick(MK_SHIFT, ClientOf(Edge(rect)).x, ClientOf(Edge(rect)).y); }, {ellipse}},
+      {"box selects all found", {ellipse}, [&] { Box(0, aroundTwo); }, {rect, round}},
+      {"shift box of one selected removes it", {rect, ellipse}, [&] { Box(MK_SHIFT, aroundRect); }, {ellipse}},
+      {"shift box of several adds, removes none", {rect}, [&] { Box(MK_SHIFT, aroundTwo); }, {rect, round}},
+      {"empty box clears", {rect, ellipse}, [&] { Box(0, nothing); }, {}},
+      {"empty shift box keeps", {rect}, [&] { Box(MK_SHIFT, nothing); }, {rect}},
+      {"polygon selects", {}, [&] { canvas_->SelectByPolygonPoints(0, tri, 4); }, {rect}},
+      {"polygon of two vertices selects nothing", {ellipse}, [&] { canvas_->SelectByPolygonPoints(0, tri, 2); },
+       {ellipse}},
+      {"press on empty canvas starts a box, selection kept", {ellipse},
+       [&] {
+         CPoint p = ClientOf(CFPoint(390, 290));
+         EXPECT_EQ(canvas_->OnSelectClick(0, p.x, p.y), 1);
+         EXPECT_EQ(canvas_->m_SelectMode, 2);
+       },
+       {ellipse}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    canvas_->m_SelectMode = 1;
+    Select(c.before);
+    c.act();
+    EXPECT_EQ(Selected(), c.after);
+    for (CBaseObj* obj : c.after) EXPECT_EQ(obj->GetObjectStatus(), OBJECT_STATUS_SELECTED);
+    ::ReleaseCapture();
+    ::ClipCursor(nullptr);
+  }
+}
+
+TEST_F(SelectionEditTest, BarredKindsAndLockedObjects) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  canvas_->m_NoSelectShapes.Add(SHAPE_RECT);
+  Box(0, CFRect(10, 10, 110, 80));
+  EXPECT_TRUE(Selected().empty()) << "a barred kind is never found";
+  CPoint p = ClientOf(Edge(rect));
+  EXPECT_EQ(canvas_->OnSelectClick(0, p.x, p.y), 1) << "the click finds nothing and starts a box";
+  canvas_->m_NoSelectShapes.RemoveAll();
+  canvas_->m_SelectMode = 1;
+
+  CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
+  Select({rect, ellipse});
+  ellipse->SetLock(1);
+  EXPECT_EQ(canvas_->BeginDragAt(0, Centre(rect)), 1) << "the hit is reported";
+  EXPECT_EQ(canvas_->m_DragKind, 0) << "no drag while a selected object is locked";
+  EXPECT_EQ(Selected(), (std::vector<CBaseObj*>{rect, ellipse}));
+}
+
+TEST_F(SelectionEditTest, BeginDragKinds) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  CBaseObj* text = FirstOfShape(SHAPE_TEXT);
+  CBaseObj* poly = FirstOfShape(SHAPE_POLYLINE);
+  struct Case {
+    const char* what;
+    std::vector<CBaseObj*> selection;
+    CFPoint at;
+    int result, kind;
+  };
+  const std::vector<Case> cases = {
+      {"inside a rectangle moves", {rect}, Centre(rect), 1, 1},
+      {"a rectangle's corner resizes", {rect}, rect->GetHandlePos(0), 1, 2},
+      {"a rectangle's handle 4 turns", {rect}, rect->GetHandlePos(4), 1, 3},
+      {"a text's handle turns", {text}, text->GetHandlePos(0), 1, 3},
+      {"a polyline off its stroke is passed over", {poly}, CFPoint(140, 100), 0, 0},
+      {"a polyline's vertex resizes", {poly}, poly->GetHandlePos(1), 1, 2},
+      {"a rectangle's corner with a polyline selected", {rect, poly}, rect->GetHandlePos(0), 1, 0},
+      {"inside a rectangle with a polyline selected moves", {rect, poly}, Centre(rect), 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select(c.selection);
+    EXPECT_EQ(canvas_->BeginDragAt(0, c.at), c.result);
+    EXPECT_EQ(canvas_->m_DragKind, c.kind);
+    ::ReleaseCapture();
+    ::ClipCursor(nullptr);
+  }
+}
+
+TEST_F(SelectionEditTest, MoveSetFollowsConnections) {
+  CBaseObj* link = FirstOfShape(SHAPE_LINKLINE);
+  CBaseObj* power = FirstOfShape(SHAPE_POWERLINE);
+  CBaseObj* device = FirstOfShape(SHAPE_POINTDEVICE);
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  Select({rect, link});
+  CEasyList out;
+  canvas_->PrepareMoveSelection(&canvas_->m_SelList, &out);
+  ASSERT_EQ(out.GetListLen(), 1) << "a link line with an outside partner stays behind";
+  EXPECT_EQ(out.GetNth(0), rect);
+  EXPECT_EQ(link->GetObjectStatus(), OBJECT_STATUS_NORMAL);
+
+  Select({power});
+  canvas_->PrepareMoveSelection(&canvas_->m_SelList, nullptr);
+  EXPECT_EQ(Selected(), (std::vector<CBaseObj*>{power, device})) << "a power line pulls its device in";
+}
+
+TEST_F(SelectionEditTest, DeleteRefusals) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
+  const Bytes before = Saved();
+  struct Case {
+    const char* what;
+    std::function<void()> set, reset;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases = {
+      {"a locked object blocks silently", [&] { ellipse->SetLock(1); }, [&] { ellipse->SetLock(0); }, {}},
+      {"during a drag", [&] { canvas_->m_DragKind = 1; }, [&] { canvas_->m_DragKind = 0; },
+       {"在操作图形时不能删除对象!"}},
+      {"while adding vertices", [&] { canvas_->m_AddVertexMode = 1; }, [&] { canvas_->m_AddVertexMode = 0; },
+       {"编辑顶点时不能删除对象!"}},
+      {"in vertex mode", [&] { canvas_->m_SelectMode = 0; }, [&] { canvas_->m_SelectMode = 1; },
+       {"编辑顶点时不能删除对象!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select({rect, ellipse});
+    c.set();
+    canvas_->DeleteSelection();
+    c.reset();
+    EXPECT_EQ(ShownTexts(), c.shown);
+    EXPECT_EQ(Selected().size(), 2u);
+    EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+  }
+  EXPECT_TRUE(Saved() == before);
+}
+
+TEST_F(SelectionEditTest, DeleteWithConnectionsUndoneToTheSameBytes) {
+  CBaseObj* device = FirstOfShape(SHAPE_POINTDEVICE);
+  CBaseObj* link = FirstOfShape(SHAPE_LINKLINE);
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  const Bytes before = Saved();
+  const compat::PixelSurface shownBefore = Shot();
+  Select({link});
+  canvas_->DeleteSelection();
+  EXPECT_TRUE(Selected().empty()) << "a link line held at both ends by objects that stay is kept";
+  EXPECT_EQ(FirstOfShape(SHAPE_LINKLINE), link);
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+
+  Select({device, link, rect});
+  canvas_->m_CycleList.AddLast(device);
+  canvas_->m_HitList.AddLast(rect);
+  canvas_->DeleteSelection();
+  EXPECT_TRUE(ShownTexts().empty());
+  EXPECT_EQ(FirstOfShape(SHAPE_POINTDEVICE), nullptr);
+  EXPECT_EQ(canvas_->m_CycleList.GetListLen(), 0);
+  EXPECT_EQ(canvas_->m_HitList.GetListLen(), 0);
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 1) << "one step";
+  EXPECT_EQ(Inconsistency(), "");
+  const Bytes after = Saved();
+  ExpectUndoneTo(before, after);
+  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  canvas_->RedrawAll();
+  EXPECT_EQ(PixelsDiffering(Shot(), shownBefore), 0) << "the window shows what it showed before";
+}
+
+TEST_F(SelectionEditTest, PendingRemovalsOfAnEarlierActionAreRecordedNotDropped) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
+  const Bytes before = Saved();
+  ASSERT_EQ(canvas_->RemoveObject(rect, TRUE), 1);  // left unrecorded by its action
+  const Bytes middle = Saved();
+  Select({ellipse});
+  canvas_->DeleteSelection();
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 2);
+  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  EXPECT_TRUE(Saved() == middle);
+  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  EXPECT_TRUE(Saved() == before);
+}
+
+TEST_F(SelectionEditTest, NudgeByThePixelStep) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
+  canvas_->m_GraphGUI.SetScale(0.5);  // 200 %
+  struct Case {
+    UINT key;
+    double dx, dy;
+  };
+  for (const Case& c : std::vector<Case>{{VK_RIGHT, 0.5, 0}, {VK_LEFT, -0.5, 0}, {VK_UP, 0, 0.5}, {VK_DOWN, 0, -0.5}}) {
+    SCOPED_TRACE(c.key);
+    Select({rect, ellipse});
+    const CFRect was = rect->GetPosition(0);
+    const Bytes before = Saved();
+    canvas_->NudgeSelection(c.key, 1);
+    const CFRect now = rect->GetPosition(0);
+    EXPECT_DOUBLE_EQ(now.left - was.left, c.dx);
+    EXPECT_DOUBLE_EQ(now.top - was.top, c.dy);
+    EXPECT_STREQ(canvas_->m_URCmdStack.GetCurrent()->GetName(), "微移");
+    ExpectUndoneTo(before, Saved());
+  }
+}
+
+TEST_F(SelectionEditTest, NudgePageLimitAllOrNothing) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
+  rect->MoveObject(CFSize(-20, 0));  // left edge on the page's
+  Select({rect, ellipse});
+  graph_->SetZoomMoveFlag(0);
+  const Bytes before = Saved();
+  canvas_->NudgeSelection(VK_LEFT, 1);
+  EXPECT_TRUE(Saved() == before) << "the one at the edge holds the other back";
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+  canvas_->NudgeSelection(VK_RIGHT, 1);
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 1);
+  graph_->SetZoomMoveFlag(1);
+  canvas_->NudgeSelection(VK_LEFT, 1);
+  canvas_->NudgeSelection(VK_LEFT, 1);
+  EXPECT_LT(rect->GetPosition(0).left, 0) << "a zoomable display has no page limit";
+}
+
+TEST_F(SelectionEditTest, BoxSelectionShowsTheHandles) {
+  const compat::PixelSurface plain = Shot();
+  Box(0, CFRect(10, 10, 210, 80));
+  const compat::PixelSurface selected = Shot();
+  KeepPng(selected, "handles");
+  EXPECT_GT(PixelsDiffering(selected, plain), 0);
+}
+
+}  // namespace
