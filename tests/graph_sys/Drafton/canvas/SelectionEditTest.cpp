@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CanvasFixture.h"
+#include "Drafton/CopyBuffer.h"
 #include "compat/wnd/messages.h"
 #include "compat/wnd/virtual_keys.h"
 #include "graph/GraphGUI.h"
@@ -326,6 +327,157 @@ TEST_F(SelectionEditTest, BoxSelectionShowsTheHandles) {
   const compat::PixelSurface selected = Shot();
   KeepPng(selected, "handles");
   EXPECT_GT(PixelsDiffering(selected, plain), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class PasteOrderTest : public SelectionEditTest {
+ protected:
+  void TearDown() override {
+    g_CopyBuffer.Clear();
+    SelectionEditTest::TearDown();
+  }
+  CPoint At(double x, double y) { return ClientOf(CFPoint(x, y)); }
+  int CountHotLinks() {
+    int n = 0;
+    for (int i = 0; i < WorkObjects()->GetListLen(); ++i) {
+      for (unsigned char type : {1, 2}) n += graph_->GetOneHotLink(Work(i)->GetFeatureType(), Work(i)->GetObjectID(), type) ? 1 : 0;
+    }
+    return n;
+  }
+};
+
+TEST_F(PasteOrderTest, PastedAtThePointWithNewIdsAndLinks) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);  // carries a hot link
+  Select({rect});
+  g_CopyBuffer.Copy(&canvas_->m_SelList, graph_.get());
+  const int before = WorkObjects()->GetListLen();
+  const int links = CountHotLinks();
+  const Bytes saved = Saved();
+  std::vector<unsigned> ids;
+  for (int round = 0; round < 2; ++round) {
+    CPoint p = At(200 + 100 * round, 280);
+    CFPoint exact;
+    canvas_->m_GraphGUI.ClientToMap(&p, &exact);
+    canvas_->PasteObjects(p.x, p.y);
+    canvas_->PushAddRmCommand();
+    ASSERT_EQ(Selected().size(), 1u);
+    CBaseObj* copy = Selected()[0];
+    EXPECT_NE(copy, rect);
+    CFRect r = copy->GetPosition(0);
+    r.NormalizeRect();
+    EXPECT_DOUBLE_EQ(r.left, exact.x);
+    EXPECT_DOUBLE_EQ(r.bottom, exact.y);
+    ids.push_back(copy->GetObjectID());
+    EXPECT_NE(graph_->GetOneHotLink(copy->GetFeatureType(), copy->GetObjectID(), 2), nullptr) << "its own hot link";
+  }
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_NE(ids[0], rect->GetObjectID());
+  EXPECT_EQ(WorkObjects()->GetListLen(), before + 2);
+  EXPECT_EQ(CountHotLinks(), links + 2);
+  EXPECT_STREQ(canvas_->m_URCmdStack.GetCurrent()->GetName(), "ADD_Macro");
+  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  EXPECT_TRUE(Saved() == saved);
+}
+
+TEST_F(PasteOrderTest, ZeroHeightLineWidenedUpward) {
+  auto* flat = Own(new CPolyLine(), RGB(0, 0, 0));
+  FPOINT pts[2] = {{10, 50}, {90, 50}};
+  flat->SetLineData(pts, 2);
+  CEasyList one;
+  one.AddLast(flat);
+  g_CopyBuffer.Copy(&one, nullptr);
+  delete flat;
+  CPoint p = At(200, 250);
+  CFPoint exact;
+  canvas_->m_GraphGUI.ClientToMap(&p, &exact);
+  canvas_->PasteObjects(p.x, p.y);
+  canvas_->PushAddRmCommand();
+  ASSERT_EQ(Selected().size(), 1u);
+  CFRect r = Selected()[0]->GetPosition(0);
+  EXPECT_DOUBLE_EQ(r.left, exact.x);
+  EXPECT_DOUBLE_EQ(r.top, exact.y - 2.0);
+}
+
+TEST_F(PasteOrderTest, ConnectedCopiesJoinEachOtherOnly) {
+  CBaseObj* device = FirstOfShape(SHAPE_POINTDEVICE);
+  CBaseObj* link = FirstOfShape(SHAPE_LINKLINE);
+  CBaseObj* node = FirstOfShape(SHAPE_LINKNODE);
+  Select({device, link, node});
+  g_CopyBuffer.Copy(&canvas_->m_SelList, graph_.get());
+  const Bytes before = Saved();
+  CPoint p = At(20, 280);
+  canvas_->PasteObjects(p.x, p.y);
+  canvas_->PushAddRmCommand();
+  EXPECT_EQ(Inconsistency(), "");
+  const std::vector<CBaseObj*> copies = Selected();
+  ASSERT_EQ(copies.size(), 3u);
+  for (CBaseObj* copy : copies) {
+    auto* links = copy->Link();
+    ASSERT_NE(links, nullptr);
+    for (INT_PTR k = 0; k < links->GetSize(); ++k) {
+      const unsigned id = (*links)[k].nObjectID;
+      bool amongCopies = false;
+      for (CBaseObj* other : copies) amongCopies |= other->GetObjectID() == id;
+      EXPECT_TRUE(amongCopies) << "copy " << copy->GetObjectID() << " names " << id;
+    }
+  }
+  const Bytes after = Saved();
+  ExpectUndoneTo(before, after);
+}
+
+TEST_F(PasteOrderTest, RefusedPasteLeavesNothing) {
+  const std::vector<CBaseObj*> originals = {FirstOfShape(SHAPE_RECT), FirstOfShape(SHAPE_ELLIPSE)};
+  Select(originals);
+  g_CopyBuffer.Copy(&canvas_->m_SelList, graph_.get());
+  graph_->GetWorkLayer()->SetEditable(0);
+  const Bytes before = Saved();
+  canvas_->PasteObjects(100, 100);
+  canvas_->PushAddRmCommand();
+  EXPECT_FALSE(ShownTexts().empty());
+  EXPECT_EQ(Selected(), originals) << "no refused copy is selected";
+  EXPECT_EQ(canvas_->m_PendingAddList.GetListLen(), 0);
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+  EXPECT_TRUE(Saved() == before);
+}
+
+TEST_F(PasteOrderTest, DrawOrderCollectAndSelectAll) {
+  CBaseObj* second = static_cast<CBaseObj*>(graph_->GetFeatureLayer(kSecondFeature)->GetObjects()->GetNth(0));
+  CEasyList list;
+  for (CBaseObj* obj : {second, Work(5), Work(1), Work(3)}) list.AddLast(obj);
+  canvas_->SortByDrawOrder(&list);
+  std::vector<void*> order;
+  for (int i = 0; i < list.GetListLen(); ++i) order.push_back(list.GetNth(i));
+  CEasyList* layers = graph_->GetAllFeatureLayers();
+  const bool workFirst = layers->Find(graph_->GetWorkLayer()) < layers->Find(graph_->GetFeatureLayer(kSecondFeature));
+  std::vector<void*> expected = {Work(1), Work(3), Work(5)};
+  expected.insert(workFirst ? expected.end() : expected.begin(), second);
+  EXPECT_EQ(order, expected);
+
+  struct Case {
+    int shape, selector;
+    int count;
+  };
+  for (const Case& c : std::vector<Case>{{SHAPE_RECT, -1, 2}, {SHAPE_POINTDEVICE, -1, 1}, {SHAPE_POINTDEVICE, -2, 0},
+                                          {SHAPE_ELLIPSE, -2, 1}}) {
+    SCOPED_TRACE(c.shape * 10 + c.selector);
+    CEasyList out;
+    out.AddLast(second);
+    canvas_->CollectObjectsByShape(c.shape, c.selector, &out);
+    EXPECT_EQ(out.GetListLen(), c.count);
+  }
+
+  canvas_->m_NoSelectShapes.Add(SHAPE_TEXT);
+  graph_->GetFeatureLayer(kSecondFeature)->SetSelectable(0);
+  canvas_->SelectAll();
+  EXPECT_EQ(static_cast<int>(Selected().size()), WorkObjects()->GetListLen() - 1);
+  for (CBaseObj* obj : Selected()) {
+    EXPECT_NE(obj->GetObjectShape(), SHAPE_TEXT);
+    EXPECT_NE(obj, second);
+  }
 }
 
 }  // namespace

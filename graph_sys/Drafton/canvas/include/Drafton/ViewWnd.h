@@ -139,6 +139,13 @@ class CViewWnd : public CWnd {
   void RemoveObjectList(CEasyList* list, BOOL redraw);
   void DeleteSelection();
   void NudgeSelection(UINT key, int repeat);
+  // The copy buffer's objects with their left and upper edge at the client point, recorded in
+  // m_PendingAddList for the caller's step.
+  void PasteObjects(int x, int y);
+  void SortByDrawOrder(CEasyList* list);
+  // layerSelector, for symbols and devices only: -1 or 0 all layers, positive the first, else none.
+  void CollectObjectsByShape(int shape, int layerSelector, CEasyList* out);
+  void SelectAll();
 
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
