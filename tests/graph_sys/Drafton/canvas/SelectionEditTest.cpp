@@ -481,3 +481,145 @@ TEST_F(PasteOrderTest, DrawOrderCollectAndSelectAll) {
 }
 
 }  // namespace
+
+namespace {
+
+class ArrangeTest : public SelectionEditTest {
+ protected:
+  void SetUp() override {
+    SelectionEditTest::SetUp();
+    SetCanvasHost(&host_);
+  }
+  void TearDown() override {
+    SetCanvasHost(nullptr);
+    SelectionEditTest::TearDown();
+  }
+  // The sample as it was saved, on a fresh canvas.
+  void Reload() {
+    canvas_.reset();
+    graph_ = std::make_unique<CVGGraph>();
+    ASSERT_EQ(graph_->OpenPic(root_.Join("sample.svm").c_str()), 1);
+    graph_->SetWorkLayer("基本层");
+    canvas_ = MakeCanvas(graph_.get(), 0);
+    host_.modified = 0;
+  }
+  struct CountingHost : CCanvasHost {
+    int modified = 0;
+    void SetModifiedFlag() override { ++modified; }
+  } host_;
+};
+
+double Left(CBaseObj* o) { return o->GetObjectRect().left; }
+double Upper(CBaseObj* o) { CFRect r = o->GetObjectRect(); r.NormalizeRect(); return r.bottom; }
+double Lower(CBaseObj* o) { CFRect r = o->GetObjectRect(); r.NormalizeRect(); return r.top; }
+double CentreX(CBaseObj* o) { return o->GetObjectRect().CenterPoint().x; }
+double Width(CBaseObj* o) { CFRect r = o->GetObjectRect(); r.NormalizeRect(); return r.Width(); }
+
+TEST_F(ArrangeTest, AlignmentAndSizeToTheLastSelected) {
+  struct Case {
+    const char* what;
+    std::vector<int> order;  // shapes, in selection order
+    void (CViewWnd::*act)();
+    double (*measure)(CBaseObj*);
+  };
+  const std::vector<Case> cases = {
+      {"left to S", {SHAPE_RECT, SHAPE_PIE, SHAPE_TEXT}, &CViewWnd::AlignLeft, Left},
+      {"left to P", {SHAPE_TEXT, SHAPE_PIE, SHAPE_RECT}, &CViewWnd::AlignLeft, Left},
+      {"upper edges are the larger y", {SHAPE_RECT, SHAPE_PIE, SHAPE_TEXT}, &CViewWnd::AlignTop, Upper},
+      {"lower edges are the smaller y", {SHAPE_RECT, SHAPE_PIE, SHAPE_TEXT}, &CViewWnd::AlignBottom, Lower},
+      {"vertical centres", {SHAPE_RECT, SHAPE_PIE, SHAPE_TEXT}, &CViewWnd::AlignVertical, CentreX},
+      {"link lines take no part", {SHAPE_RECT, SHAPE_LINKLINE, SHAPE_TEXT}, &CViewWnd::AlignLeft, Left},
+      {"same width", {SHAPE_RECT, SHAPE_TEXT}, &CViewWnd::SameWidth, Width},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reload();
+    std::vector<CBaseObj*> order;
+    for (int shape : c.order) order.push_back(FirstOfShape(shape));
+    Select(order);
+    CBaseObj* link = FirstOfShape(SHAPE_LINKLINE);
+    const CFRect linkWas = link->GetObjectRect();
+    const CFRect refWas = order.back()->GetObjectRect();
+    (canvas_.get()->*c.act)();
+    for (CBaseObj* obj : order) {
+      if (obj != link) {
+        EXPECT_DOUBLE_EQ(c.measure(obj), c.measure(order.back()));
+      }
+    }
+    EXPECT_TRUE(order.back()->GetObjectRect() == refWas) << "the reference stays";
+    EXPECT_TRUE(link->GetObjectRect() == linkWas);
+    EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0) << "no step of its own";
+    EXPECT_GT(host_.modified, 0) << "marked modified";
+  }
+}
+
+TEST_F(ArrangeTest, SpacingSizeRefusalGroupsAndOrder) {
+  // Three objects wider together than their span: the gap is negative.
+  CBaseObj* a = FirstOfShape(SHAPE_RECT);      // 20..100
+  CBaseObj* b = FirstOfShape(SHAPE_ROUNDRECT);  // 120..200
+  CBaseObj* c = FirstOfShape(SHAPE_PIE);        // 20..80
+  c->MoveObject(CFSize(40, 0));                 // 60..120, centre between a and b
+  Select({a, b, c});
+  canvas_->SpaceEvenlyHorz();
+  const double gap = (200 - 20 - 80 - 80 - 60) / 2.0;
+  EXPECT_DOUBLE_EQ(Left(c), 100 + gap);
+  EXPECT_LT(gap, 0);
+
+  Reload();
+  auto* thin = Own(new CRectObj(FRECT{10, 10, 11, 40}), RGB(0, 0, 0));
+  ASSERT_TRUE(canvas_->AddNewObject(thin));
+  canvas_->PushAddRmCommand();
+  const Bytes before = Saved();
+  Select({FirstOfShape(SHAPE_RECT), thin});
+  canvas_->SameSize();
+  EXPECT_EQ(ShownTexts(), std::vector<std::string>{"对象尺寸（ X 尺寸和 Y 尺寸）过小，无法设置"});
+  EXPECT_TRUE(Saved() == before);
+
+  CBaseObj* group = FirstOfShape(SHAPE_CONTAINER);
+  const CFRect was = group->GetObjectRect();
+  Select({group, FirstOfShape(SHAPE_RECT)});
+  canvas_->SameWidth();
+  CFRect now = group->GetObjectRect();
+  EXPECT_DOUBLE_EQ(now.left, std::min(was.left, was.right));
+  EXPECT_DOUBLE_EQ(std::min(now.top, now.bottom), std::min(was.top, was.bottom)) << "the lower edge stays";
+  EXPECT_DOUBLE_EQ(Width(group), 80);
+
+  struct Order {
+    void (CViewWnd::*act)();
+    bool last;
+  };
+  for (const Order& o : std::vector<Order>{{&CViewWnd::BringToTop, true}, {&CViewWnd::BringToTop, true},
+                                           {&CViewWnd::SendToBottom, false}, {&CViewWnd::SendToBottom, false}}) {
+    host_.modified = 0;
+    Select({a = FirstOfShape(SHAPE_ELLIPSE)});
+    (canvas_.get()->*o.act)();
+    const int at = WorkObjects()->Find(a);
+    EXPECT_EQ(at, o.last ? WorkObjects()->GetListLen() - 1 : 0);
+    EXPECT_EQ(graph_->GetWorkLayer()->FindObject(a->GetObjectID()), a) << "ids kept in step";
+    EXPECT_GT(host_.modified, 0) << "modified also when already at that end";
+  }
+  host_.modified = 0;
+  Select({FirstOfShape(SHAPE_RECT)});
+  canvas_->FlipHorizontal();
+  EXPECT_GT(host_.modified, 0) << "a flip is marked";
+}
+
+TEST_F(ArrangeTest, EarlierStepsStayExactAroundAnArrangement) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  CBaseObj* text = FirstOfShape(SHAPE_TEXT);
+  CBaseObj* device = FirstOfShape(SHAPE_POINTDEVICE);
+  Select({device, FirstOfShape(SHAPE_LINKLINE)});
+  canvas_->DeleteSelection();
+  Select({rect, text});
+  canvas_->AlignLeft();
+  canvas_->BringToTop();
+  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  EXPECT_EQ(Inconsistency(), "");
+
+  ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+  EXPECT_EQ(Inconsistency(), "");
+  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  EXPECT_EQ(Inconsistency(), "");
+}
+
+}  // namespace

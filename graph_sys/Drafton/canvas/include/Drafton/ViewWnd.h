@@ -146,6 +146,36 @@ class CViewWnd : public CWnd {
   // layerSelector, for symbols and devices only: -1 or 0 all layers, positive the first, else none.
   void CollectObjectsByShape(int shape, int layerSelector, CEasyList* out);
   void SelectAll();
+  // Arranging the selection; the object selected last is the reference.
+  enum { kAlignLeft, kAlignRight, kAlignTop, kAlignBottom, kAlignHorizontal, kAlignVertical, kAlignCenter };
+  enum { kSameWidth, kSameHeight, kSameBoth };
+  enum { kToTop, kToBottom, kUpOne, kDownOne };
+  void GetArrangeList(CEasyList* out, int minimum);
+  void Align(int how);
+  void AlignLeft() { Align(kAlignLeft); }
+  void AlignRight() { Align(kAlignRight); }
+  void AlignTop() { Align(kAlignTop); }
+  void AlignBottom() { Align(kAlignBottom); }
+  void AlignHorizontal() { Align(kAlignHorizontal); }
+  void AlignVertical() { Align(kAlignVertical); }
+  void AlignCenter() { Align(kAlignCenter); }
+  void SortByCentre(CEasyList* list, int byX);
+  void SpaceEvenly(int horizontal);
+  void SpaceEvenlyHorz() { SpaceEvenly(1); }
+  void SpaceEvenlyVert() { SpaceEvenly(0); }
+  void ResizeToReference(int which);
+  void SameWidth() { ResizeToReference(kSameWidth); }
+  void SameHeight() { ResizeToReference(kSameHeight); }
+  void SameSize() { ResizeToReference(kSameBoth); }
+  int FindInLayer(CEasyList** out, CBaseObj* obj);
+  void Restack(int how);
+  void BringToTop() { Restack(kToTop); }
+  void SendToBottom() { Restack(kToBottom); }
+  void MoveUpOne() { Restack(kUpOne); }
+  void MoveDownOne() { Restack(kDownOne); }
+  void Flip(int horizontal);
+  void FlipHorizontal() { Flip(1); }
+  void FlipVertical() { Flip(0); }
 
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
