@@ -623,3 +623,87 @@ TEST_F(ArrangeTest, EarlierStepsStayExactAroundAnArrangement) {
 }
 
 }  // namespace
+
+namespace {
+
+using GroupTest = SelectionEditTest;
+
+TEST_F(GroupTest, RefusalsLeaveNoChange) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  struct Case {
+    const char* what;
+    std::function<std::vector<CBaseObj*>()> pick;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a device", [&] { return std::vector<CBaseObj*>{rect, FirstOfShape(SHAPE_POINTDEVICE)}; }, "存在不能组合的图元!"},
+      {"a connected link node", [&] { return std::vector<CBaseObj*>{rect, FirstOfShape(SHAPE_LINKNODE)}; },
+       "存在不能组合的图元!"},
+      {"a turned rectangle",
+       [&] {
+         CBaseObj* round = FirstOfShape(SHAPE_ROUNDRECT);
+         round->SetRotateAngle(30);
+         return std::vector<CBaseObj*>{rect, round};
+       },
+       "对象经过旋转处理,无法加入!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<CBaseObj*> picked = c.pick();
+    const Bytes before = Saved();
+    Select(picked);
+    canvas_->GroupSelection();
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(Saved() == before);
+    EXPECT_EQ(Selected(), picked);
+    EXPECT_EQ(canvas_->m_PendingAddList.GetListLen(), 0);
+  }
+}
+
+TEST_F(GroupTest, GroupKeepsStackingAndUngroupStepsGiveTheBytesBack) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
+  CBaseObj* text = FirstOfShape(SHAPE_TEXT);
+  const int count = WorkObjects()->GetListLen();
+  Select({text, ellipse, rect});
+  ASSERT_EQ(canvas_->CanGroup(&canvas_->m_SelList), 1);
+  canvas_->GroupSelection();
+  EXPECT_TRUE(ShownTexts().empty());
+  ASSERT_EQ(Selected().size(), 1u);
+  auto* group = static_cast<CObjContainer*>(Selected()[0]);
+  ASSERT_EQ(group->GetObjectShape(), SHAPE_CONTAINER);
+  CEasyList* members = group->GetObjectList();
+  ASSERT_EQ(members->GetListLen(), 3);
+  EXPECT_EQ(members->GetNth(0), rect) << "members keep the display's stacking order";
+  EXPECT_EQ(members->GetNth(1), ellipse);
+  EXPECT_EQ(members->GetNth(2), text);
+  EXPECT_EQ(WorkObjects()->GetListLen(), count - 2);
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0) << "grouping waits for the next add/remove step";
+  canvas_->PushAddRmCommand();
+  EXPECT_EQ(Inconsistency(), "");
+
+  // Two groups dissolved: two steps, each given back exactly.
+  std::vector<CBaseObj*> groups;
+  for (int i = 0; i < WorkObjects()->GetListLen(); ++i) {
+    if (Work(i)->GetObjectShape() == SHAPE_CONTAINER) groups.push_back(Work(i));
+  }
+  ASSERT_EQ(groups.size(), 2u);
+  Select(groups);
+  const Bytes before = Saved();
+  const int steps = canvas_->m_URCmdStack.GetCount();
+  canvas_->UngroupSelection();
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps + 2);
+  EXPECT_STREQ(canvas_->m_URCmdStack.GetCurrent()->GetName(), "DeComposite");
+  EXPECT_EQ(Selected().size(), 6u) << "the members become the selection";
+  const Bytes after = Saved();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    EXPECT_TRUE(Saved() == before);
+    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    EXPECT_TRUE(Saved() == after);
+  }
+}
+
+}  // namespace

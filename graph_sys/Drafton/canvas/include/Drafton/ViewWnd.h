@@ -176,6 +176,12 @@ class CViewWnd : public CWnd {
   void Flip(int horizontal);
   void FlipHorizontal() { Flip(1); }
   void FlipVertical() { Flip(0); }
+  // Grouping: basic shapes and unconnected link nodes, not turned. The new group waits in
+  // m_PendingAddList for the next add/remove step; each dissolved group is one "DeComposite" step.
+  int CanGroup(CEasyList* selection);
+  void GroupSelection();
+  void UngroupSelection();
+  void Ungroup() { UngroupSelection(); }
 
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
