@@ -1,4 +1,5 @@
 // Grouping the selection into one group object and dissolving selected groups.
+#include <cstdio>
 #include <vector>
 
 #include "Drafton/CanvasHost.h"
@@ -7,6 +8,7 @@
 #include "afxwin.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjContainer.h"
+#include "graph/SymbolLib.h"
 #include "graph/VGGraph.h"
 
 namespace {
@@ -107,4 +109,63 @@ void CViewWnd::UngroupSelection() {
   RedrawRect(&area, FALSE);
   SelectObjectList(&freed);
   MarkDocumentModified();
+}
+
+// Adding a group to the common symbol library ------------------------------------------------------
+
+namespace {
+
+// The common-symbol dialog arrives with its own window; until it is installed the command answers
+// as a cancel.
+SymbolBoxRunner g_SymbolBoxRunner = nullptr;
+
+}  // namespace
+
+void SetSymbolBoxRunner(SymbolBoxRunner runner) { g_SymbolBoxRunner = runner; }
+
+BOOL RunSymbolBox(CSymbolBoxChoice& choice) { return g_SymbolBoxRunner ? g_SymbolBoxRunner(choice) : FALSE; }
+
+void CViewWnd::AddToSymbolLib() {
+  auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(0));
+  if (m_SelList.GetListLen() == 0 || !obj) return;
+  CFRect r = obj->GetObjectRect();
+  r.NormalizeRect();
+  if (r.Height() < 2.0) {
+    ::MessageBox(m_hWnd, "组合图形高度太小,不能加入!", "提示", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (r.Width() < 2.0) {
+    ::MessageBox(m_hWnd, "组合图形宽度太小,不能加入!", "提示", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CSymbolBoxChoice choice;
+  if (!RunSymbolBox(choice)) return;
+  if (choice.className.IsEmpty()) {
+    AfxMessageBox("常用符号的种类名称不能为空！", MB_OK | MB_ICONSTOP);
+    return;
+  }
+  if (choice.typeName.IsEmpty()) {
+    AfxMessageBox("常用符号的类型名称不能为空！", MB_OK | MB_ICONSTOP);
+    return;
+  }
+  const bool replace = choice.state >= 0 && choice.state <= choice.highestState;
+  if (replace) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", choice.state);
+    CString ask = choice.typeName;
+    ask += " 的状态数：";
+    ask += number;
+    ask += " 已经存在。\n\n  要替换吗？";
+    if (AfxMessageBox(ask, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+  }
+  // Saving a library that is not open would write an empty one over the file.
+  if (!g_SymLib.IsOpenOk()) {
+    AfxMessageBox("图元保存失败!");
+    return;
+  }
+  CBaseObj* copy = obj->Clone();
+  if (!copy) return;
+  if (replace) g_SymLib.ReplaceObject(choice.className, choice.typeName, static_cast<short>(choice.state), copy);
+  else g_SymLib.AddSymbolObject(choice.className, choice.typeName, copy);
+  g_SymLib.Save();
 }

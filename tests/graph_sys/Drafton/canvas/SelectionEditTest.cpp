@@ -9,6 +9,7 @@
 #include "compat/wnd/messages.h"
 #include "compat/wnd/virtual_keys.h"
 #include "graph/GraphGUI.h"
+#include "graph/SymbolLib.h"
 
 namespace {
 
@@ -704,6 +705,125 @@ TEST_F(GroupTest, GroupKeepsStackingAndUngroupStepsGiveTheBytesBack) {
     ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
     EXPECT_TRUE(Saved() == after);
   }
+}
+
+}  // namespace
+
+namespace {
+
+CSymbolBoxChoice g_Choice;
+BOOL ChosenInTest(CSymbolBoxChoice& choice) {
+  choice = g_Choice;
+  return TRUE;
+}
+
+class SymbolLibTest : public SelectionEditTest {
+ protected:
+  void SetUp() override {
+    SelectionEditTest::SetUp();
+    path_ = root_.Join("symbolset.dat");
+    g_SymLib.Empty();
+    g_SymLib.SetLoadPath(path_.c_str());
+    auto* one = new CRectObj(FRECT{0, 0, 10, 10});
+    g_SymLib.AddSymbolObject("开关", "断路器", one);
+    g_SymLib.AddSymbolObject("开关", "断路器", one->Clone());
+    ASSERT_EQ(g_SymLib.Save(), 1);
+    SetSymbolBoxRunner(ChosenInTest);
+  }
+  void TearDown() override {
+    SetSymbolBoxRunner(nullptr);
+    g_SymLib.Empty();
+    g_SymLib.SetLoadPath("");
+    SelectionEditTest::TearDown();
+  }
+  std::string FileBytes() {
+    std::string out;
+    if (FILE* f = std::fopen(path_.c_str(), "rb")) {
+      int c;
+      while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<char>(c));
+      std::fclose(f);
+    }
+    return out;
+  }
+  int States() {
+    CSymbol* symbol = g_SymLib.GetSymbol("开关", "断路器");
+    return symbol ? symbol->GetStatusNum() : -1;
+  }
+  std::string path_;
+};
+
+TEST_F(SymbolLibTest, StoringAGroupAsASymbolState) {
+  CBaseObj* group = FirstOfShape(SHAPE_CONTAINER);
+  struct Case {
+    const char* what;
+    int state;
+    std::vector<int> answers;
+    std::vector<std::string> shown;
+    int states;
+    bool saved;
+  };
+  const std::vector<Case> cases = {
+      {"state 0 of two asks, no keeps", 0, {IDNO}, {"断路器 的状态数：0 已经存在。\n\n  要替换吗？"}, 2, false},
+      {"state 0 of two asks, yes replaces", 0, {IDYES}, {"断路器 的状态数：0 已经存在。\n\n  要替换吗？"}, 2, true},
+      {"state 2 appends", 2, {}, {}, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(g_SymLib.Load(), 1);
+    const std::string before = FileBytes();
+    g_Choice = CSymbolBoxChoice{"开关", "断路器", c.state, 1};
+    for (int a : c.answers) compat::modal::QueueAnswer(a);
+    Select({group});
+    canvas_->AddToSymbolLib();
+    EXPECT_EQ(ShownTexts(), c.shown);
+    EXPECT_EQ(States(), c.states);
+    EXPECT_EQ(FileBytes() != before, c.saved);
+    // Back to the file with two states.
+    g_SymLib.Empty();
+    g_SymLib.AddSymbolObject("开关", "断路器", new CRectObj(FRECT{0, 0, 10, 10}));
+    g_SymLib.AddSymbolObject("开关", "断路器", new CRectObj(FRECT{0, 0, 10, 10}));
+    ASSERT_EQ(g_SymLib.Save(), 1);
+  }
+}
+
+TEST_F(SymbolLibTest, RefusalsChangeNothing) {
+  CBaseObj* group = FirstOfShape(SHAPE_CONTAINER);
+  auto* flat = Own(new CRectObj(FRECT{10, 10, 11, 11.5}), RGB(0, 0, 0));  // too low and too narrow
+  ASSERT_TRUE(canvas_->AddNewObject(flat));
+  canvas_->PushAddRmCommand();
+  const std::string before = FileBytes();
+  struct Case {
+    const char* what;
+    CBaseObj* obj;
+    CSymbolBoxChoice choice;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"height tested first", flat, {"开关", "x", 5, 1}, "组合图形高度太小,不能加入!"},
+      {"no class name", group, {"", "x", 5, 1}, "常用符号的种类名称不能为空！"},
+      {"no type name", group, {"开关", "", 5, 1}, "常用符号的类型名称不能为空！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_Choice = c.choice;
+    Select({c.obj});
+    canvas_->AddToSymbolLib();
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.shown});
+    EXPECT_EQ(States(), 2);
+  }
+  SetSymbolBoxRunner(nullptr);
+  Select({group});
+  canvas_->AddToSymbolLib();
+  EXPECT_TRUE(ShownTexts().empty()) << "without the dialog the command is a cancel";
+
+  SetSymbolBoxRunner(ChosenInTest);
+  const std::string elsewhere = root_.Join("missing.dat");
+  g_SymLib.SetLoadPath(elsewhere.c_str());
+  g_Choice = CSymbolBoxChoice{"开关", "新", 0, -1};
+  canvas_->AddToSymbolLib();
+  EXPECT_EQ(ShownTexts(), std::vector<std::string>{"图元保存失败!"});
+  EXPECT_EQ(std::fopen(elsewhere.c_str(), "rb"), nullptr) << "nothing written over a library not open";
+  EXPECT_EQ(FileBytes(), before);
 }
 
 }  // namespace

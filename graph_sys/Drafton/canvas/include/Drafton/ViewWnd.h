@@ -32,6 +32,19 @@ struct POLYPOINTNODE {
   POLYPOINTNODE* next = nullptr;
 };
 
+// What the common-symbol dialog answers: class and type names, the state chosen and the highest
+// state the symbol has (-1 for none).
+struct CSymbolBoxChoice {
+  CString className;
+  CString typeName;
+  int state = 0;
+  int highestState = -1;
+};
+// Runs the dialog; FALSE for a cancel. Until a dialog is installed every run is a cancel.
+using SymbolBoxRunner = BOOL (*)(CSymbolBoxChoice& choice);
+void SetSymbolBoxRunner(SymbolBoxRunner runner);
+BOOL RunSymbolBox(CSymbolBoxChoice& choice);
+
 class CViewWnd : public CWnd {
   DECLARE_DYNCREATE(CViewWnd)
 
@@ -182,6 +195,8 @@ class CViewWnd : public CWnd {
   void GroupSelection();
   void UngroupSelection();
   void Ungroup() { UngroupSelection(); }
+  // Stores a copy of the selected group as a symbol state of the common library and saves it.
+  void AddToSymbolLib();
 
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
