@@ -259,6 +259,36 @@ int CViewWnd::BeginDragAt(UINT flags, CFPoint point) {
   return result;
 }
 
+// The points the drag feedback and the commit start from.
+void CViewWnd::RecordDragStart(CFPoint point) {
+  if (m_DragKind == 1) {
+    m_DragStart = m_DragLast = point;
+    return;
+  }
+  auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
+  if (!g || (m_DragKind != 2 && m_DragKind != 3) || m_DragHandle < 0) return;
+  const UINT h = static_cast<UINT>(m_DragHandle);
+  m_DragLast = g->GetHandlePos(h);
+  if (m_DragKind == 3) return;
+  const int shape = g->GetObjectShape();
+  const UINT last = g->GetHandleCount() > 0 ? g->GetHandleCount() - 1 : 0;
+  if (OneOf(shape, {2, 19, 32, 259, 260})) {
+    if (h == 0) {
+      m_DragStart = g->GetHandlePos(1);
+    } else {
+      m_DragStart = g->GetHandlePos(h - 1);
+      if (h != last) m_DragRef = g->GetHandlePos(h + 1);
+    }
+  } else if (shape == 3) {
+    m_DragStart = g->GetHandlePos(h == 0 ? last : h - 1);
+    m_DragRef = g->GetHandlePos(h == last ? 0 : h + 1);
+  } else if ((shape == 5 && h == 5) || (OneOf(shape, {8, 11}) && (h == 5 || h == 6))) {
+    m_DragStart = m_DragLast;
+  } else {
+    m_DragStart = g->GetHandlePos((h + 2) % 4);
+  }
+}
+
 // Click, box and polygon ---------------------------------------------------------------------------------
 
 int CViewWnd::OnSelectClick(UINT flags, int x, int y) {
@@ -267,7 +297,7 @@ int CViewWnd::OnSelectClick(UINT flags, int x, int y) {
   m_GraphGUI.ClientToMap(&client, &point);
   if (BeginDragAt(flags, point)) {
     m_DragShown = 1;
-    m_DragStart = m_DragLast = point;
+    RecordDragStart(point);
     return 0;
   }
   // The click search: the top object within the pick tolerance, the last layer first.

@@ -827,3 +827,59 @@ TEST_F(SymbolLibTest, RefusalsChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelectionEditTest, StartPointsAtPickUp) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  CBaseObj* poly = FirstOfShape(SHAPE_POLYLINE);     // 3 vertices
+  CBaseObj* polygon = FirstOfShape(SHAPE_POLYGON);   // 4 vertices
+  CBaseObj* round = FirstOfShape(SHAPE_ROUNDRECT);
+  struct Case {
+    const char* what;
+    CBaseObj* obj;
+    int kind, handle;
+    CFPoint start, last, ref;
+  };
+  const CFPoint none(-1, -1);
+  const std::vector<Case> cases = {
+      {"move", rect, 1, -1, CFPoint(5, 6), CFPoint(5, 6), none},
+      {"line, first vertex", poly, 2, 0, poly->GetHandlePos(1), poly->GetHandlePos(0), none},
+      {"line, last vertex", poly, 2, 2, poly->GetHandlePos(1), poly->GetHandlePos(2), none},
+      {"line, inner vertex", poly, 2, 1, poly->GetHandlePos(0), poly->GetHandlePos(1), poly->GetHandlePos(2)},
+      {"polygon, first vertex", polygon, 2, 0, polygon->GetHandlePos(3), polygon->GetHandlePos(0),
+       polygon->GetHandlePos(1)},
+      {"polygon, last vertex", polygon, 2, 3, polygon->GetHandlePos(2), polygon->GetHandlePos(3),
+       polygon->GetHandlePos(0)},
+      {"corner radius", round, 2, 5, round->GetHandlePos(5), round->GetHandlePos(5), none},
+      {"corner 0 from corner 2", rect, 2, 0, rect->GetHandlePos(2), rect->GetHandlePos(0), none},
+      {"corner 3 from corner 1", rect, 2, 3, rect->GetHandlePos(1), rect->GetHandlePos(3), none},
+      {"rotation", rect, 3, 4, none, rect->GetHandlePos(4), none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select({c.obj});
+    canvas_->m_DragKind = c.kind;
+    canvas_->m_DragHandle = c.handle;
+    canvas_->m_DragIndex = 0;
+    canvas_->m_DragStart = canvas_->m_DragLast = canvas_->m_DragRef = none;
+    canvas_->RecordDragStart(CFPoint(5, 6));
+    EXPECT_TRUE(canvas_->m_DragStart == c.start);
+    EXPECT_TRUE(canvas_->m_DragLast == c.last);
+    EXPECT_TRUE(canvas_->m_DragRef == c.ref);
+  }
+}
+
+TEST_F(SelectionEditTest, DeleteSkipsWhatAlreadyLeftTheDisplay) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
+  Select({rect, ellipse});
+  ASSERT_EQ(canvas_->RemoveObject(ellipse, TRUE), 1);  // gone within the same action
+  canvas_->m_SelList.AddLast(ellipse);
+  canvas_->DeleteSelection();
+  EXPECT_TRUE(ShownTexts().empty()) << "no failure message for it";
+  EXPECT_EQ(FirstOfShape(SHAPE_RECT), nullptr);
+  EXPECT_EQ(Inconsistency(), "");
+}
+
+}  // namespace

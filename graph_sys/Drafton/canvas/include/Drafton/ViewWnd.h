@@ -143,6 +143,7 @@ class CViewWnd : public CWnd {
   int CanHandleDrag(CEasyList* selection);
   void PrepareMoveSelection(CEasyList* selection, CEasyList* out);
   int BeginDragAt(UINT flags, CFPoint point);
+  void RecordDragStart(CFPoint point);
   // A press in selection mode 1 (client point). 1 when it starts a box instead (mode 2).
   int OnSelectClick(UINT flags, int x, int y);
   // Applies m_HitList after a box or polygon completes; a polygon of fewer than 3 vertices selects
