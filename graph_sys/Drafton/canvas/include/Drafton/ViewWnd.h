@@ -32,6 +32,19 @@ struct POLYPOINTNODE {
   POLYPOINTNODE* next = nullptr;
 };
 
+// What the common-symbol dialog answers: class and type names, the state chosen and the highest
+// state the symbol has (-1 for none).
+struct CSymbolBoxChoice {
+  CString className;
+  CString typeName;
+  int state = 0;
+  int highestState = -1;
+};
+// Runs the dialog; FALSE for a cancel. Until a dialog is installed every run is a cancel.
+using SymbolBoxRunner = BOOL (*)(CSymbolBoxChoice& choice);
+void SetSymbolBoxRunner(SymbolBoxRunner runner);
+BOOL RunSymbolBox(CSymbolBoxChoice& choice);
+
 class CViewWnd : public CWnd {
   DECLARE_DYNCREATE(CViewWnd)
 
@@ -150,6 +163,71 @@ class CViewWnd : public CWnd {
   BOOL m_RubberShown = 0;   // the figure for m_RubberCur is on the window
   BOOL m_ZoomBoxShown = 0;  // the zoom box to m_ZoomEnd is on the window
 
+  // Selecting and editing the selection ------------------------------------------------------------
+  // Box and polygon searches: m_HitList gets what the display finds, less the barred kinds.
+  void SearchInBox(CFRect box);
+  void SearchInPolygon(CFPoint* points, int count);
+  void FilterUnselectable(CEasyList* list);
+  int AreAllUnlocked(CEasyList* list);
+  int CanHandleDrag(CEasyList* selection);
+  void PrepareMoveSelection(CEasyList* selection, CEasyList* out);
+  int BeginDragAt(UINT flags, CFPoint point);
+  void RecordDragStart(CFPoint point);
+  // A press in selection mode 1 (client point). 1 when it starts a box instead (mode 2).
+  int OnSelectClick(UINT flags, int x, int y);
+  // Applies m_HitList after a box or polygon completes; a polygon of fewer than 3 vertices selects
+  // nothing.
+  void ApplyAreaHits(UINT flags);
+  void SelectByPolygonPoints(UINT flags, CFPoint* points, int count);
+  void RemoveObjectList(CEasyList* list, BOOL redraw);
+  void DeleteSelection();
+  void NudgeSelection(UINT key, int repeat);
+  // The copy buffer's objects with their left and upper edge at the client point, recorded in
+  // m_PendingAddList for the caller's step.
+  void PasteObjects(int x, int y);
+  void SortByDrawOrder(CEasyList* list);
+  // layerSelector, for symbols and devices only: -1 or 0 all layers, positive the first, else none.
+  void CollectObjectsByShape(int shape, int layerSelector, CEasyList* out);
+  void SelectAll();
+  // Arranging the selection; the object selected last is the reference.
+  enum { kAlignLeft, kAlignRight, kAlignTop, kAlignBottom, kAlignHorizontal, kAlignVertical, kAlignCenter };
+  enum { kSameWidth, kSameHeight, kSameBoth };
+  enum { kToTop, kToBottom, kUpOne, kDownOne };
+  void GetArrangeList(CEasyList* out, int minimum);
+  void Align(int how);
+  void AlignLeft() { Align(kAlignLeft); }
+  void AlignRight() { Align(kAlignRight); }
+  void AlignTop() { Align(kAlignTop); }
+  void AlignBottom() { Align(kAlignBottom); }
+  void AlignHorizontal() { Align(kAlignHorizontal); }
+  void AlignVertical() { Align(kAlignVertical); }
+  void AlignCenter() { Align(kAlignCenter); }
+  void SortByCentre(CEasyList* list, int byX);
+  void SpaceEvenly(int horizontal);
+  void SpaceEvenlyHorz() { SpaceEvenly(1); }
+  void SpaceEvenlyVert() { SpaceEvenly(0); }
+  void ResizeToReference(int which);
+  void SameWidth() { ResizeToReference(kSameWidth); }
+  void SameHeight() { ResizeToReference(kSameHeight); }
+  void SameSize() { ResizeToReference(kSameBoth); }
+  int FindInLayer(CEasyList** out, CBaseObj* obj);
+  void Restack(int how);
+  void BringToTop() { Restack(kToTop); }
+  void SendToBottom() { Restack(kToBottom); }
+  void MoveUpOne() { Restack(kUpOne); }
+  void MoveDownOne() { Restack(kDownOne); }
+  void Flip(int horizontal);
+  void FlipHorizontal() { Flip(1); }
+  void FlipVertical() { Flip(0); }
+  // Grouping: basic shapes and unconnected link nodes, not turned. The new group waits in
+  // m_PendingAddList for the next add/remove step; each dissolved group is one "DeComposite" step.
+  int CanGroup(CEasyList* selection);
+  void GroupSelection();
+  void UngroupSelection();
+  void Ungroup() { UngroupSelection(); }
+  // Stores a copy of the selected group as a symbol state of the common library and saves it.
+  void AddToSymbolLib();
+
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
 
@@ -240,4 +318,9 @@ class CViewWnd : public CWnd {
   std::map<CBaseObj*, CObjectPlace> m_PendingPlaces;  // where pending removed objects stood
   std::vector<CBaseObj*> m_Dropped;  // added and removed again within the action: freed at its end
   std::map<CBaseObj*, CObjectImage> m_AttrImages;    // exact images for the attribute protocol
+  // Selecting and editing the selection.
+  int LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out);
+  bool AllLinkedIn(CEasyList* list, CBaseObj* obj);
+  void DetachFromPartners(CBaseObj* obj);
+  void RecordPendingSteps();
 };

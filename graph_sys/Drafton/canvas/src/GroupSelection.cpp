@@ -1,0 +1,171 @@
+// Grouping the selection into one group object and dissolving selected groups.
+#include <cstdio>
+#include <vector>
+
+#include "Drafton/CanvasHost.h"
+#include "Drafton/URCommand.h"
+#include "Drafton/ViewWnd.h"
+#include "afxwin.h"
+#include "graph/BaseObj.h"
+#include "graph/ObjContainer.h"
+#include "graph/SymbolLib.h"
+#include "graph/VGGraph.h"
+
+namespace {
+
+void MarkDocumentModified() {
+  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
+}
+
+bool GroupableShape(int shape) { return (shape >= 1 && shape <= 15) || shape == 18; }
+
+}  // namespace
+
+int CViewWnd::CanGroup(CEasyList* selection) {
+  ASSERT(selection != nullptr);
+  if (!selection || selection->GetListLen() == 0) return 0;
+  for (int i = 0; i < selection->GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(selection->GetNth(i));
+    if (!obj || !GroupableShape(obj->GetObjectShape())) return 0;
+  }
+  return 1;
+}
+
+void CViewWnd::GroupSelection() {
+  if (m_SelList.GetListLen() == 0) return;
+  CEasyList members;
+  members.AddList(&m_SelList);
+  SortByDrawOrder(&members);
+  for (int i = 0; i < members.GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(members.GetNth(i));
+    // A connected link node would leave its partners naming an object gone from the display.
+    const bool connectedNode = obj->GetObjectShape() == 18 && obj->Link() && obj->Link()->GetSize() > 0;
+    if (!GroupableShape(obj->GetObjectShape()) || connectedNode) {
+      AfxMessageBox("存在不能组合的图元!");
+      return;
+    }
+    if (obj->GetRotateAngle() != 0) {
+      AfxMessageBox("对象经过旋转处理,无法加入!");
+      return;
+    }
+  }
+  RecordPendingSteps();
+  auto* group = new CObjContainer(CFRect(0, 0, 0, 0));
+  CEasyList taken;
+  for (int i = 0; i < members.GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(members.GetNth(i));
+    if (group->AddObj(obj, "")) {
+      taken.AddLast(obj);
+    } else {
+      AfxMessageBox("对象经过旋转处理,无法加入!");
+    }
+  }
+  group->FinishAdd();
+  if (taken.GetListLen() == 0 || !AddNewObject(group)) {
+    while (group->RemoveAObj()) {
+    }
+    group->Delete();
+    return;
+  }
+  CRect area = ClearSelection();
+  // Only the members the group took leave the display; a refused one stays where it was.
+  RemoveObjectsFromMap(&taken);
+  m_HitList.DelAll(nullptr);
+  m_CycleList.DelAll(nullptr);
+  RedrawRect(&area, FALSE);
+  SelectSingleObject(group);
+}
+
+void CViewWnd::UngroupSelection() {
+  if (m_SelList.GetListLen() == 0) return;
+  std::vector<CObjContainer*> groups;
+  for (int i = 0; i < m_SelList.GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
+    if (!obj) continue;
+    obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
+    if (obj->GetObjectShape() == 257) groups.push_back(static_cast<CObjContainer*>(obj));
+  }
+  if (groups.empty()) return;
+  RecordPendingSteps();
+  CRect area = GetSelectionBound();
+  m_SelList.DelAll(nullptr);
+  m_CycleList.DelAll(nullptr);
+  m_HitList.DelAll(nullptr);
+  CEasyList freed;
+  for (CObjContainer* group : groups) {
+    if (!CanRemoveObject(group)) continue;
+    CEasyList* inside = group->GetObjectList();
+    for (int i = 0; i < inside->GetListLen(); ++i) {
+      auto* member = static_cast<CBaseObj*>(inside->GetNth(i));
+      if (member) member->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(member->GetObjectShape(), 0)));
+    }
+    CEasyList members;
+    members.AddList(inside);
+    if (CURGroupCommand* cmd = CURGroupCommand::Ungroup(group, this)) {
+      m_URCmdStack.Add(cmd, 1);
+      freed.AddList(&members);
+    }
+  }
+  RedrawRect(&area, FALSE);
+  SelectObjectList(&freed);
+  MarkDocumentModified();
+}
+
+// Adding a group to the common symbol library ------------------------------------------------------
+
+namespace {
+
+// The common-symbol dialog arrives with its own window; until it is installed the command answers
+// as a cancel.
+SymbolBoxRunner g_SymbolBoxRunner = nullptr;
+
+}  // namespace
+
+void SetSymbolBoxRunner(SymbolBoxRunner runner) { g_SymbolBoxRunner = runner; }
+
+BOOL RunSymbolBox(CSymbolBoxChoice& choice) { return g_SymbolBoxRunner ? g_SymbolBoxRunner(choice) : FALSE; }
+
+void CViewWnd::AddToSymbolLib() {
+  auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(0));
+  if (m_SelList.GetListLen() == 0 || !obj) return;
+  CFRect r = obj->GetObjectRect();
+  r.NormalizeRect();
+  if (r.Height() < 2.0) {
+    ::MessageBox(m_hWnd, "组合图形高度太小,不能加入!", "提示", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (r.Width() < 2.0) {
+    ::MessageBox(m_hWnd, "组合图形宽度太小,不能加入!", "提示", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CSymbolBoxChoice choice;
+  if (!RunSymbolBox(choice)) return;
+  if (choice.className.IsEmpty()) {
+    AfxMessageBox("常用符号的种类名称不能为空！", MB_OK | MB_ICONSTOP);
+    return;
+  }
+  if (choice.typeName.IsEmpty()) {
+    AfxMessageBox("常用符号的类型名称不能为空！", MB_OK | MB_ICONSTOP);
+    return;
+  }
+  const bool replace = choice.state >= 0 && choice.state <= choice.highestState;
+  if (replace) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", choice.state);
+    CString ask = choice.typeName;
+    ask += " 的状态数：";
+    ask += number;
+    ask += " 已经存在。\n\n  要替换吗？";
+    if (AfxMessageBox(ask, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+  }
+  // Saving a library that is not open would write an empty one over the file.
+  if (!g_SymLib.IsOpenOk()) {
+    AfxMessageBox("图元保存失败!");
+    return;
+  }
+  CBaseObj* copy = obj->Clone();
+  if (!copy) return;
+  if (replace) g_SymLib.ReplaceObject(choice.className, choice.typeName, static_cast<short>(choice.state), copy);
+  else g_SymLib.AddSymbolObject(choice.className, choice.typeName, copy);
+  g_SymLib.Save();
+}

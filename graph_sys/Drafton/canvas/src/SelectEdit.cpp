@@ -1,0 +1,514 @@
+// Selecting by click, box and polygon, the begin-drag test, deleting and nudging the selection.
+// Every change goes through the canvas's step recording, so that one undo gives back what was
+// there; objects leaving the display leave the selection, the hit list and the cycle list too.
+#include <algorithm>
+#include <vector>
+
+#include "Drafton/CanvasHost.h"
+#include "Drafton/CopyBuffer.h"
+#include "Drafton/EditorDefaults.h"
+#include "Drafton/ViewWnd.h"
+#include "compat/wnd/messages.h"
+#include "compat/wnd/virtual_keys.h"
+#include "graph/BaseObj.h"
+#include "graph/FeatureLayer.h"
+#include "graph/PowerBase.h"
+#include "graph/VGGraph.h"
+
+namespace {
+
+bool OneOf(int shape, std::initializer_list<int> codes) {
+  return std::find(codes.begin(), codes.end(), shape) != codes.end();
+}
+
+bool IsLineKind(int shape) { return OneOf(shape, {2, 3, 19, 259, 260}); }
+
+// Objects that may not be resized or turned while the selection also holds a line.
+bool IsRectLike(int shape) {
+  return OneOf(shape, {4, 5, 6, 13, 14, 15, 18, 21, 22, 23, 24, 25, 32, 34, 257, 258, 264, 265, 266, 267, 268, 272});
+}
+
+bool IsConnectedKind(int shape) { return OneOf(shape, {18, 19, 258, 259, 260}); }
+
+// Drag kind of a selected object pressed at a point: 0 when it offers none.
+int DragKindFor(CBaseObj* obj, int handle, CFPoint point) {
+  const int shape = obj->GetObjectShape();
+  if (handle >= 0) {
+    if (OneOf(shape, {2, 3, 19, 259, 260, 13, 14, 21, 22, 25, 32})) return 2;
+    if (OneOf(shape, {4, 5, 6, 8, 11, 15, 17, 18, 23, 24, 34, 257, 258, 264, 265, 266, 267, 268, 272})) {
+      return handle == 4 ? 3 : 2;
+    }
+    if (OneOf(shape, {12, 263, 271})) return 3;
+    return 0;
+  }
+  if (IsLineKind(shape)) return obj->PtInObject(point) ? 1 : 0;
+  return 1;
+}
+
+void Unite(CRect& into, const CRect& r) {
+  if (r.IsRectEmpty()) return;
+  if (into.IsRectEmpty()) into = r;
+  else into.UnionRect(&into, &r);
+}
+
+// The object a connection entry names. Kinds without a layer of their own live in the work layer,
+// so the layers are searched for the id with that feature type.
+CBaseObj* FindPartner(CVGGraph* graph, const STRUCT_LINKINFO& entry) {
+  if (!graph) return nullptr;
+  const auto type = static_cast<short>(entry.nFeatureType);
+  if (CBaseObj* obj = graph->FindObject(type, entry.nObjectID)) {
+    if (obj->GetFeatureType() == type) return obj;
+  }
+  CEasyList* layers = graph->GetAllFeatureLayers();
+  for (int l = 0; layers && l < layers->GetListLen(); ++l) {
+    auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(l));
+    CBaseObj* obj = layer ? layer->FindObject(entry.nObjectID) : nullptr;
+    if (obj && obj->GetFeatureType() == type) return obj;
+  }
+  return nullptr;
+}
+
+void MarkDocumentModified() {
+  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
+}
+
+}  // namespace
+
+// Searches -------------------------------------------------------------------------------------------
+
+void CViewWnd::FilterUnselectable(CEasyList* list) {
+  if (!list) return;
+  for (int i = list->GetListLen() - 1; i >= 0; --i) {
+    auto* obj = static_cast<CBaseObj*>(list->GetNth(i));
+    if (!obj) continue;
+    const auto shape = static_cast<UINT>(obj->GetObjectShape());
+    for (INT_PTR k = 0; k < m_NoSelectShapes.GetSize(); ++k) {
+      if (m_NoSelectShapes[k] == shape) {
+        list->DeleteNth(i, 1, nullptr);
+        break;
+      }
+    }
+  }
+}
+
+void CViewWnd::SearchInBox(CFRect box) {
+  m_HitList.DelAll(nullptr);
+  CVGGraph* graph = GetWndMap();
+  if (!graph) return;
+  box.NormalizeRect();
+  CEasyList* found = graph->BoxSelect(box, m_SelectRule, 0);
+  if (!found) return;
+  FilterUnselectable(found);
+  m_HitList.AddList(found);
+  found->DelAll(nullptr);
+  delete found;
+}
+
+void CViewWnd::SearchInPolygon(CFPoint* points, int count) {
+  m_HitList.DelAll(nullptr);
+  CVGGraph* graph = GetWndMap();
+  if (!graph || !points || count < 3) return;
+  CEasyList* found = graph->PolySelect(points, count, m_SelectRule, 0);
+  if (!found) return;
+  FilterUnselectable(found);
+  m_HitList.AddList(found);
+  found->DelAll(nullptr);
+  delete found;
+}
+
+// Tests before a drag ----------------------------------------------------------------------------------
+
+int CViewWnd::AreAllUnlocked(CEasyList* list) {
+  ASSERT(list != nullptr);
+  if (!list || list->GetListLen() == 0) return 0;
+  for (int i = 0; i < list->GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(list->GetNth(i));
+    if (obj && obj->IsLock()) return 0;
+  }
+  return 1;
+}
+
+int CViewWnd::CanHandleDrag(CEasyList* selection) {
+  if (!selection || m_DragIndex < 0 || m_DragIndex >= selection->GetListLen()) return 1;
+  auto* grabbed = static_cast<CBaseObj*>(selection->GetNth(m_DragIndex));
+  if (!grabbed || !IsRectLike(grabbed->GetObjectShape())) return 1;
+  for (int i = 0; i < selection->GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(selection->GetNth(i));
+    if (obj && OneOf(obj->GetObjectShape(), {2, 19, 259, 260})) return 0;
+  }
+  return 1;
+}
+
+int CViewWnd::LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out) {
+  out.clear();
+  CVGGraph* graph = GetWndMap();
+  auto* links = obj ? obj->Link() : nullptr;
+  if (!graph || !links) return -1;
+  for (INT_PTR i = 0; i < links->GetSize(); ++i) {
+    const STRUCT_LINKINFO& entry = (*links)[i];
+    CBaseObj* other = FindPartner(graph, entry);
+    if (other && std::find(out.begin(), out.end(), other) == out.end()) out.push_back(other);
+  }
+  return static_cast<int>(out.size());
+}
+
+bool CViewWnd::AllLinkedIn(CEasyList* list, CBaseObj* obj) {
+  std::vector<CBaseObj*> linked;
+  LinkedObjects(obj, linked);
+  for (CBaseObj* other : linked) {
+    if (list->Find(other) < 0) return false;
+  }
+  return true;
+}
+
+void CViewWnd::PrepareMoveSelection(CEasyList* selection, CEasyList* out) {
+  if (!selection) return;
+  CEasyList moving;
+  CEasyList leftOut;
+  for (int i = 0; i < selection->GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(selection->GetNth(i));
+    if (!obj) continue;
+    if (obj->GetObjectShape() == 19 && !AllLinkedIn(selection, obj)) {
+      obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
+      leftOut.AddLast(obj);
+      continue;
+    }
+    moving.AddLast(obj);
+  }
+  for (int i = 0; i < selection->GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(selection->GetNth(i));
+    if (!obj || obj->GetObjectShape() != 260) continue;
+    std::vector<CBaseObj*> linked;
+    LinkedObjects(obj, linked);
+    for (CBaseObj* other : linked) {
+      const int shape = other->GetObjectShape();
+      if ((shape == 259 || shape == 258) && selection->Find(other) < 0 && moving.Find(other) < 0) {
+        moving.AddLast(other);
+      }
+    }
+  }
+  CEasyList* target = out ? out : selection;
+  if (target == selection && target->GetListLen() != moving.GetListLen()) target->DelAll(nullptr);
+  if (target->GetListLen() != moving.GetListLen()) target->AddList(&moving);
+  if (target == &m_SelList) {
+    // Objects that joined the selection are shown selected.
+    for (int i = 0; i < moving.GetListLen(); ++i) {
+      static_cast<CBaseObj*>(moving.GetNth(i))->SetObjectStatus(OBJECT_STATUS_SELECTED);
+    }
+    m_CycleList.DelAll(nullptr);
+  }
+  RedrawObjects(&leftOut, FALSE);
+}
+
+int CViewWnd::BeginDragAt(UINT flags, CFPoint point) {
+  m_DragKind = 0;
+  if (m_SelList.GetListLen() == 0) {
+    m_DragIndex = -1;
+    return 0;
+  }
+  int result = 0;
+  CBaseObj* grabbed = nullptr;
+  for (int i = 0; i < m_SelList.GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
+    if (!obj || !obj->PtInPosition(point)) continue;
+    if (flags & MK_SHIFT) {
+      CRect r = RemoveFromSelection(obj);
+      if (!r.IsRectEmpty()) {
+        RedrawRect(&r, FALSE);
+        UpdateOverview();
+      }
+      m_DragKind = 0;
+      m_DragIndex = -1;
+      return 1;
+    }
+    m_DragHandle = obj->HitTestHandles(point, &m_GraphGUI);
+    const int kind = DragKindFor(obj, m_DragHandle, point);
+    if (kind == 0) continue;
+    m_DragKind = kind;
+    m_DragIndex = i;
+    grabbed = obj;
+    result = 1;
+    break;
+  }
+  if (!grabbed || !AreAllUnlocked(&m_SelList)) {
+    m_DragKind = 0;
+    m_DragIndex = -1;
+    return result;
+  }
+  if ((m_DragKind == 2 || m_DragKind == 3) && !CanHandleDrag(&m_SelList)) {
+    m_DragKind = 0;
+    m_DragIndex = -1;
+  }
+  if (m_DragKind == 1) {
+    PrepareMoveSelection(&m_SelList, nullptr);
+    const int index = m_SelList.Find(grabbed);
+    if (index < 0) {
+      m_DragKind = 0;
+      m_DragIndex = -1;
+    } else {
+      m_DragIndex = index;
+    }
+  }
+  if (m_DragKind != 0 && m_hWnd) {
+    CRect client;
+    GetClientRect(&client);
+    ClientToScreen(&client);
+    ::ClipCursor(&client);
+    SetCapture();
+  }
+  return result;
+}
+
+// The points the drag feedback and the commit start from.
+void CViewWnd::RecordDragStart(CFPoint point) {
+  if (m_DragKind == 1) {
+    m_DragStart = m_DragLast = point;
+    return;
+  }
+  auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
+  if (!g || (m_DragKind != 2 && m_DragKind != 3) || m_DragHandle < 0) return;
+  const UINT h = static_cast<UINT>(m_DragHandle);
+  m_DragLast = g->GetHandlePos(h);
+  if (m_DragKind == 3) return;
+  const int shape = g->GetObjectShape();
+  const UINT last = g->GetHandleCount() > 0 ? g->GetHandleCount() - 1 : 0;
+  if (OneOf(shape, {2, 19, 32, 259, 260})) {
+    if (h == 0) {
+      m_DragStart = g->GetHandlePos(1);
+    } else {
+      m_DragStart = g->GetHandlePos(h - 1);
+      if (h != last) m_DragRef = g->GetHandlePos(h + 1);
+    }
+  } else if (shape == 3) {
+    m_DragStart = g->GetHandlePos(h == 0 ? last : h - 1);
+    m_DragRef = g->GetHandlePos(h == last ? 0 : h + 1);
+  } else if ((shape == 5 && h == 5) || (OneOf(shape, {8, 11}) && (h == 5 || h == 6))) {
+    m_DragStart = m_DragLast;
+  } else {
+    m_DragStart = g->GetHandlePos((h + 2) % 4);
+  }
+}
+
+// Click, box and polygon ---------------------------------------------------------------------------------
+
+int CViewWnd::OnSelectClick(UINT flags, int x, int y) {
+  CPoint client(x, y);
+  CFPoint point;
+  m_GraphGUI.ClientToMap(&client, &point);
+  if (BeginDragAt(flags, point)) {
+    m_DragShown = 1;
+    RecordDragStart(point);
+    return 0;
+  }
+  // The click search: the top object within the pick tolerance, the last layer first.
+  m_HitList.DelAll(nullptr);
+  if (CVGGraph* graph = GetWndMap()) {
+    double radius = 3.0;
+    m_GraphGUI.ClientToMap(&radius);
+    // Touching, not containing: the pick circle is smaller than most objects. The display lists
+    // the top object first.
+    if (CEasyList* found = graph->CircleSelect(point, radius, 0, 0)) {
+      FilterUnselectable(found);
+      if (found->GetListLen() > 0) m_HitList.AddLast(found->GetNth(0));
+      found->DelAll(nullptr);
+      delete found;
+    }
+  }
+  if (m_HitList.GetListLen() == 0) {
+    // A press on empty canvas starts a box; the selection changes when it completes.
+    m_SelectMode = 2;
+    m_RubberMax = 2;
+    m_RubberCount = 1;
+    m_RubberPrev = m_RubberCur = point;
+    return 1;
+  }
+  if (flags & MK_SHIFT) {
+    if (m_HitList.GetListLen() == 1 && m_SelList.Find(m_HitList.GetNth(0)) >= 0) {
+      CRect r = RemoveListFromSelection(&m_HitList);
+      if (!r.IsRectEmpty()) RedrawRect(&r, FALSE);
+    } else {
+      AddListToSelection(&m_HitList);
+    }
+    SelectionChanged();
+  } else {
+    SelectObjectList(&m_HitList);
+  }
+  m_HitList.DelAll(nullptr);
+  return 0;
+}
+
+void CViewWnd::ApplyAreaHits(UINT flags) {
+  if (m_HitList.GetListLen() == 0 && !(flags & MK_SHIFT)) {
+    CRect r = ClearSelection();
+    if (!r.IsRectEmpty()) RedrawRect(&r, FALSE);
+    UpdateOverview();
+  } else if (flags & MK_SHIFT) {
+    if (m_HitList.GetListLen() == 1 && m_SelList.Find(m_HitList.GetNth(0)) >= 0) {
+      CRect r = RemoveListFromSelection(&m_HitList);
+      if (!r.IsRectEmpty()) RedrawRect(&r, FALSE);
+      UpdateOverview();
+    } else {
+      AddListToSelection(&m_HitList);
+    }
+    SelectionChanged();
+  } else {
+    SelectObjectList(&m_HitList);
+  }
+  m_HitList.DelAll(nullptr);
+  m_SelectMode = 1;
+  m_RubberCount = 0;
+}
+
+void CViewWnd::SelectByPolygonPoints(UINT flags, CFPoint* points, int count) {
+  if (!points || count < 3) {
+    m_HitList.DelAll(nullptr);
+    m_SelectMode = 1;
+    m_RubberCount = 0;
+    return;
+  }
+  SearchInPolygon(points, count);
+  ApplyAreaHits(flags);
+}
+
+// Deleting --------------------------------------------------------------------------------------------
+
+void CViewWnd::RecordPendingSteps() {
+  // An action starts with empty pending lists; entries left by an earlier one are recorded as its
+  // own step, never dropped.
+  if (m_AttrCopyList.GetListLen() > 0) RecordModifyAttr("MV");
+  if (m_PendingRemoveList.GetListLen() > 0 || m_PendingAddList.GetListLen() > 0) PushAddRmCommand();
+}
+
+void CViewWnd::DetachFromPartners(CBaseObj* obj) {
+  std::vector<CBaseObj*> partners;
+  if (LinkedObjects(obj, partners) <= 0) return;
+  for (CBaseObj* other : partners) {
+    auto* links = other->Link();
+    if (!links) continue;
+    bool noted = false;
+    for (INT_PTR i = links->GetSize() - 1; i >= 0; --i) {
+      const STRUCT_LINKINFO& entry = (*links)[i];
+      if (entry.nObjectID != obj->GetObjectID() || entry.nFeatureType != static_cast<WORD>(obj->GetFeatureType())) {
+        continue;
+      }
+      if (!noted) {
+        NoteChange(other);
+        noted = true;
+      }
+      links->RemoveAt(i);
+    }
+  }
+}
+
+void CViewWnd::RemoveObjectList(CEasyList* list, BOOL redraw) {
+  if (!list) return;
+  CRect bound = GetObjListBound(list);
+  RecordPendingSteps();
+  CVGGraph* graph = GetWndMap();
+  while (list->GetListLen() > 0) {
+    auto* obj = static_cast<CBaseObj*>(list->GetNth(0));
+    list->DeleteNth(0, 1, nullptr);
+    if (!obj) continue;
+    // An object that already left the display within this delete (a line taken with its device)
+    // is passed over without a message.
+    if (!graph || !graph->FindObjectLayer(obj)) continue;
+    // Partners keep no entry naming a removed object; undo gives the entries back with it.
+    if (IsConnectedKind(obj->GetObjectShape()) && CanRemoveObject(obj)) DetachFromPartners(obj);
+    if (!RemoveObject(obj, TRUE)) obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
+  }
+  if (redraw) RedrawRect(&bound, FALSE);
+  RefreshPropertyView();
+}
+
+void CViewWnd::DeleteSelection() {
+  if (!AreAllUnlocked(&m_SelList)) return;
+  if (m_DragKind != 0) {
+    ShowInfo("在操作图形时不能删除对象!");
+    return;
+  }
+  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) {
+    ShowInfo("编辑顶点时不能删除对象!");
+    return;
+  }
+  CRect bound = GetSelectionBound();
+  // A link line joined at both ends to objects that stay is left in place.
+  for (int i = m_SelList.GetListLen() - 1; i >= 0; --i) {
+    auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
+    auto* links = obj ? obj->Link() : nullptr;
+    if (!links || obj->GetObjectShape() != 19) continue;
+    bool first = false, last = false;
+    CVGGraph* graph = GetWndMap();
+    for (INT_PTR k = 0; k < links->GetSize(); ++k) {
+      const STRUCT_LINKINFO& entry = (*links)[k];
+      CBaseObj* other = FindPartner(graph, entry);
+      if (!other || m_SelList.Find(other) >= 0) continue;
+      (entry.nPointIndex == 0 ? first : last) = true;
+    }
+    if (first && last) {
+      obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
+      m_SelList.DeleteNth(i, 1, nullptr);
+    }
+  }
+  if (m_SelList.GetListLen() > 0) {
+    RecordPendingSteps();
+    CEasyList doomed;
+    doomed.AddList(&m_SelList);
+    RemoveObjectList(&doomed, TRUE);
+    ClearSelection();
+    MarkDocumentModified();
+    if (m_PendingRemoveList.GetListLen() > 0 || m_PendingAddList.GetListLen() > 0) PushAddRmCommand();
+  }
+  m_HitList.DelAll(nullptr);
+  m_CycleList.DelAll(nullptr);
+  m_HitObject = nullptr;
+  RedrawRect(&bound, FALSE);
+  UpdateOverview();
+}
+
+// Nudging -----------------------------------------------------------------------------------------------
+
+void CViewWnd::NudgeSelection(UINT key, int repeat) {
+  (void)repeat;
+  if (m_SelList.GetListLen() == 0) return;
+  RecordPendingSteps();
+  const double step = g_EditorDefaults.m_nNudgeStep;
+  CFSize d(0, 0);
+  switch (key) {
+    case VK_UP: d = CFSize(0, step); break;
+    case VK_DOWN: d = CFSize(0, -step); break;
+    case VK_LEFT: d = CFSize(-step, 0); break;
+    case VK_RIGHT: d = CFSize(step, 0); break;
+    default: return;
+  }
+  m_GraphGUI.ClientToMap(&d);
+  d.cx = key == VK_LEFT ? -std::abs(d.cx) : key == VK_RIGHT ? std::abs(d.cx) : 0;
+  d.cy = key == VK_DOWN ? -std::abs(d.cy) : key == VK_UP ? std::abs(d.cy) : 0;
+  CEasyList moving;
+  PrepareMoveSelection(&m_SelList, &moving);
+  if (moving.GetListLen() == 0) return;
+  CRect area = GetSelectionBound();
+  CVGGraph* graph = GetWndMap();
+  if (graph && graph->GetZoomMoveFlag() == 0) {
+    const CSize page = graph->GetMapSize();
+    for (int i = 0; i < moving.GetListLen(); ++i) {
+      CFRect r = static_cast<CBaseObj*>(moving.GetNth(i))->GetPosition(0);
+      r.NormalizeRect();
+      // y grows upwards: top is the smaller y here.
+      const bool refused = (key == VK_LEFT && r.left <= 0) || (key == VK_DOWN && r.top <= 0) ||
+                           (key == VK_RIGHT && r.right >= page.cx) || (key == VK_UP && r.bottom >= page.cy);
+      if (refused) return;
+    }
+  }
+  for (int i = 0; i < moving.GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(moving.GetNth(i));
+    if (obj->IsLock()) continue;
+    NoteAttrChange(obj);
+    Unite(area, GetObjectBound(obj));
+    obj->MoveObject(d);
+    Unite(area, GetObjectBound(obj));
+  }
+  if (m_AttrCopyList.GetListLen() > 0) RecordModifyAttr("微移");
+  MarkDocumentModified();
+  RedrawSelection(area);
+  UpdateOverview();
+}
