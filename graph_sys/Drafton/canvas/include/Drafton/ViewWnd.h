@@ -121,6 +121,43 @@ class CViewWnd : public CWnd {
   // selection forget every object (objects the canvas owns are freed).
   void ForgetObjects();
 
+  // Power-network connections: link records on both partners, joins, hit search and snapping ------
+  // Arrays handed out by the two queries are allocated with new[] and freed by the caller (delete[]).
+  int GetLinkedObjectsAt(CBaseObj* obj, CBaseObj**& out, int point);
+  int GetLinkedObjects(CBaseObj* obj, CBaseObj**& out);
+  void AddLinkRecord(CBaseObj* obj, CBaseObj* partner, int point);
+  void RemoveLinksTo(CBaseObj** objects, int count, CBaseObj* partner);
+  void RemoveLinksAtPoint(CBaseObj* obj, int point);
+  int IsLinkPointFree(int point, CBaseObj* obj);
+  int AreLineEndsOnSameObject(CBaseObj* line);
+  int IsLinkedToDeviceSymbol(CBaseObj* obj);
+  int AllLinkedInList(CEasyList* list, CBaseObj* obj);
+  int HasLinkOutside(CEasyList* list, CBaseObj* obj);
+  void InitLinkRecords(CBaseObj* obj);
+  static int IsLinkableShape(int shape);
+  static int GetNearerLineEnd(CFPoint* point, CBaseObj* line);
+  BYTE IsLineEndFreeAt(CBaseObj* line, CFPoint* point);
+  int FindLinkIndexAt(CFPoint* point, CBaseObj* obj);
+  int NearestLinkPoint(CFPoint* point, CBaseObj* device);
+  int FindPowerLinePoint(CFPoint* point, CBaseObj* line, BOOL segments);
+  void MoveLineEnd(CBaseObj* line, CFPoint* point, int k, BYTE whole);
+  void MoveSymbolToLinkPoint(CBaseObj* obj, int k, CFPoint* point);
+  void GetLinkPosition(CBaseObj* line, CFPoint* point, int end, CBaseObj* obj, int index, BOOL moveEnd);
+  BYTE LinkLinkLineToObject(CBaseObj* line, CFPoint* point, CBaseObj* obj, BOOL moveEnd);
+  static void ClampToSegmentEnds(CFPoint* a, CFPoint* b, CFPoint* p);
+  // Where segments a-b and c-d meet (ends included); parallel segments never meet.
+  static int IntersectLineSegment(const CFPoint& a, const CFPoint& b, const CFPoint& c, const CFPoint& d,
+                                  CFPoint* out);
+  static void ApplyOrtho(CFPoint* p0, CFPoint* p1);
+  static int IsNearLineEnd(CBaseObj* line, CFPoint* point);
+  int SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclude);
+  void CircleSearch(CFPoint point, double radius);
+  void RemoveUnselectable(CEasyList* list);
+  int IsFilteredShape(int shape);
+  void ShowSnapMark(BOOL show, CFPoint* point);
+  void DrawSnapMark(CFPoint point);
+  double SnapRadius();
+
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
 
