@@ -40,7 +40,7 @@ BYTE CViewWnd::IsLineEndFreeAt(CBaseObj* line, CFPoint* point) {
   if (shape != 19 && shape != 260) return 0;
   CBaseLine* base = AsLine(line);
   if (!base || base->GetOutlinePtNums() < 2) return 0;
-  const int end = shape == 19 ? GetNearerLineEnd(point, line) : FindPowerLinePoint(point, line, FALSE);
+  const int end = shape == 19 ? GetNearerLineEnd(point, line) : HitOrInsertVertex(point, line, FALSE);
   return end >= 0 && IsLinkPointFree(end, line) ? 1 : 0;
 }
 
@@ -60,23 +60,25 @@ int CViewWnd::NearestLinkPoint(CFPoint* point, CBaseObj* device) {
   return best;
 }
 
-int CViewWnd::FindPowerLinePoint(CFPoint* point, CBaseObj* line, BOOL segments) {
+int CViewWnd::HitOrInsertVertex(CFPoint* point, CBaseObj* line, BOOL insert) {
   CBaseLine* base = AsLine(line);
   if (!point || !base) return -1;
+  const int hit = line->HitTestHandles(*point, &m_GraphGUI);
+  if (hit >= 0) return hit;
+  if (!insert) return -1;
   const int n = base->GetOutlinePtNums();
-  double tolerance = CGlobal::extension;
-  m_GraphGUI.ClientToMap(&tolerance);
-  const bool cable = IsCable(line);
-  for (int i = 0; i < n; ++i) {
-    if (cable && i != 0 && i != n - 1) continue;
-    if (Dist(*point, base->GetPointPos(i)) <= tolerance) return i;
-  }
-  if (segments && !cable) {
-    for (int i = 0; i + 1 < n; ++i) {
-      CFPoint a = base->GetPointPos(i);
-      CFPoint b = base->GetPointPos(i + 1);
-      if (distancePointLine(*point, a, b) <= 4.0) return i;
-    }
+  for (int i = 0; i + 1 < n; ++i) {
+    CFPoint a = base->GetPointPos(i);
+    CFPoint b = base->GetPointPos(i + 1);
+    if (distancePointLine(*point, a, b) > 4.0) continue;
+    const double d1 = Dist(*point, a);
+    const double d2 = Dist(*point, b);
+    const double t = d2 < 1e-8 ? 0 : d1 / d2;
+    const CFPoint at(a.x + (b.x - a.x) * t / (t + 1), a.y + (b.y - a.y) * t / (t + 1));
+    NoteChange(line);
+    if (!base->AddPoint(at, i + 1)) return -1;
+    *point = at;
+    return i + 1;
   }
   return -1;
 }
@@ -87,7 +89,7 @@ int CViewWnd::FindLinkIndexAt(CFPoint* point, CBaseObj* obj) {
     case 18:
     case 259: return 0;
     case 19: return GetNearerLineEnd(point, obj);
-    case 260: return FindPowerLinePoint(point, obj, FALSE);
+    case 260: return HitOrInsertVertex(point, obj, FALSE);
     case 258: return NearestLinkPoint(point, obj);
     default: return -1;
   }
@@ -128,7 +130,8 @@ int CViewWnd::IntersectLineSegment(const CFPoint& a, const CFPoint& b, const CFP
   const double t = ((c.x - a.x) * sy - (c.y - a.y) * sx) / denom;
   const double u = ((c.x - a.x) * ry - (c.y - a.y) * rx) / denom;
   constexpr double eps = 1e-9;
-  if (t < -eps || t > 1 + eps || u < -eps || u > 1 + eps) return 0;
+  (void)t;
+  if (u < -eps || u > 1 + eps) return 0;
   if (out) *out = CFPoint(a.x + t * rx, a.y + t * ry);
   return 1;
 }
@@ -152,20 +155,25 @@ void CViewWnd::GetLinkPosition(CBaseObj* line, CFPoint* point, int end, CBaseObj
     *point = obj->GetPosition(0).CenterPoint();
     return;
   }
-  // The end segment of the line against each segment of the object's outline.
+  FindLinkPointOnTarget(line, end, obj, point);
+}
+
+int CViewWnd::FindLinkPointOnTarget(CBaseObj* line, int end, CBaseObj* target, CFPoint* out) {
+  CBaseLine* base = AsLine(line);
+  if (!base || !target || end < 0 || base->GetOutlinePtNums() < 2) return 0;
+  const int n = base->GetOutlinePtNums();
+  const int k = line->GetObjectShape() == 19 ? (end == 0 ? 0 : n - 1) : end;
+  if (k >= n) return 0;
   const CFPoint tip = base->GetPointPos(k);
-  const CFPoint inner = base->GetPointPos(k == 0 ? 1 : n - 2);
-  const int m = obj->GetOutlinePtNums();
-  if (m < 2) return;
+  const CFPoint inner = base->GetPointPos(k == 0 ? 1 : k - 1);
+  const int m = target->GetOutlinePtNums();
+  if (m < 2) return 0;
   std::vector<CFPoint> outline(static_cast<size_t>(m));
-  obj->GetOutlinePts(outline.data());
+  target->GetOutlinePts(outline.data());
   for (int i = 0; i + 1 < m; ++i) {
-    CFPoint hit;
-    if (IntersectLineSegment(inner, tip, outline[i], outline[i + 1], &hit)) {
-      *point = hit;
-      return;
-    }
+    if (IntersectLineSegment(inner, tip, outline[i], outline[i + 1], out)) return 1;
   }
+  return 0;
 }
 
 BYTE CViewWnd::LinkLinkLineToObject(CBaseObj* line, CFPoint* point, CBaseObj* obj, BOOL moveEnd) {

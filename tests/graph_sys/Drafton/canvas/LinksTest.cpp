@@ -152,7 +152,8 @@ TEST(LinkGeometry, SegmentsMeet) {
       {{0, 0}, {10, 10}, {0, 10}, {10, 0}, 1, {5, 5}},       // crossing
       {{0, 0}, {10, 0}, {0, 1}, {10, 1}, 0, {0, 0}},         // parallel
       {{0, 0}, {10, 0}, {10, 0}, {10, 5}, 1, {10, 0}},       // touching at an end
-      {{0, 0}, {10, 0}, {20, -5}, {20, 5}, 0, {0, 0}},       // on the line, outside the box
+      {{0, 0}, {10, 0}, {20, -5}, {20, 5}, 1, {20, 0}},      // beyond the line's points: lengthened
+      {{0, 0}, {10, 0}, {5, 1}, {5, 5}, 0, {0, 0}},          // the meeting point outside the segment's box
       {{0, 0}, {10, 0}, {0, 0}, {10, 0}, 0, {0, 0}},         // the same segment
   };
   for (const Case& c : cases) {

@@ -139,7 +139,25 @@ class CViewWnd : public CWnd {
   BYTE IsLineEndFreeAt(CBaseObj* line, CFPoint* point);
   int FindLinkIndexAt(CFPoint* point, CBaseObj* obj);
   int NearestLinkPoint(CFPoint* point, CBaseObj* device);
-  int FindPowerLinePoint(CFPoint* point, CBaseObj* line, BOOL segments);
+  // The line's vertex under the point; with insert, a vertex put into the first segment within
+  // 4.0 units of it (the point moves onto it). -1 when there is none.
+  int HitOrInsertVertex(CFPoint* point, CBaseObj* line, BOOL insert);
+  int FindLinkPointOnTarget(CBaseObj* line, int end, CBaseObj* target, CFPoint* out);
+  int LinkPointNearLineEnd(CBaseObj* line, CBaseObj* device, BOOL second);
+  int CanLinkAt(CBaseObj* obj, CFPoint* point);
+  int CanLinkPowerLineTo(CBaseObj* line, CBaseObj* target, CFPoint* point, BOOL atEnd);
+  BYTE LinkPowerLineTo(CBaseObj* line, CFPoint* point, CBaseObj* target, BOOL moveLine);
+  BYTE LinkLineEndTo(CBaseObj* line, CFPoint* point, CBaseObj* target);
+  void InsertLinkNodeAt(CBaseObj* line, CFPoint* point, int end, CBaseObj* target);
+  BYTE UnlinkAtPoint(CFPoint* point, CBaseObj* obj);
+  void LinkLinkLineEndAt(CBaseObj* line, CFPoint* point);
+  void LinkPowerLineEndAt(CBaseObj* line, CFPoint* point);
+  void LinkNewLinkLine(CBaseObj* line);
+  void LinkNewPowerLine(CBaseObj* line);
+  // Cuts a link line at the point into two new pieces handed to the display (pending adds).
+  BOOL SplitLinkLine(CBaseObj* line, CFPoint* point, CBaseObj** first, CBaseObj** second);
+  // Splits the line, carries its end connections to the pieces' outer ends and takes it out.
+  BOOL BreakLinkLine(CBaseObj* line, CFPoint* point, CBaseObj** first, CBaseObj** second);
   void MoveLineEnd(CBaseObj* line, CFPoint* point, int k, BYTE whole);
   void MoveSymbolToLinkPoint(CBaseObj* obj, int k, CFPoint* point);
   void GetLinkPosition(CBaseObj* line, CFPoint* point, int end, CBaseObj* obj, int index, BOOL moveEnd);
