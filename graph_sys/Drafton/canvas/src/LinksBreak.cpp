@@ -89,41 +89,17 @@ BOOL CViewWnd::BreakLinkLine(CBaseObj* line, CFPoint* point, CBaseObj** first, C
   CBaseObj* pa = nullptr;
   CBaseObj* pb = nullptr;
   if (!SplitLinkLine(line, point, &pa, &pb)) return FALSE;
-  // The line's end connections go to the pieces' outer ends: each partner's record naming the
-  // line is turned, in place, into one naming the piece, at the same connection point. The
-  // outer ends lie where the line's ends lay, so nothing moves.
+  // The line's end connections go to the pieces' outer ends, at the same connection points of
+  // the partners (the outer ends lie where the line's ends lay, so nothing moves).
   LINKINFO_ARRAY* links = line->Link();
   for (int e = 0; e < 2 && e < links->GetSize(); ++e) {
-    const STRUCT_LINKINFO record = links->GetAt(e);
-    if (record.nPointIndex == 0xFFFF) continue;
-    CBaseObj* piece = record.nPointIndex == 0 ? pa : pb;
-    const int pieceEnd = record.nPointIndex == 0 ? 0 : 1;
-    CBaseObj** linked = nullptr;
-    const int found = GetLinkedObjectsAt(line, linked, record.nPointIndex);
-    CBaseObj* partner = nullptr;
-    for (int i = 0; i < found; ++i) {
-      if (linked[i]->GetObjectID() == record.nObjectID &&
-          static_cast<WORD>(linked[i]->GetFeatureType()) == record.nFeatureType) {
-        partner = linked[i];
-      }
+    const WORD at = links->GetAt(e).nPointIndex;
+    if (at == 0xFFFF) continue;
+    if (at == 0) {
+      CarryEndLink(line, e, pa, 0, false);
+    } else {
+      CarryEndLink(line, e, pb, 1, false);
     }
-    delete[] linked;
-    if (!partner) continue;  // a partner the display lacks: that end of the piece stays unlinked
-    LINKINFO_ARRAY* theirs = partner->Link();
-    for (int k = 0; k < theirs->GetSize(); ++k) {
-      STRUCT_LINKINFO mine = theirs->GetAt(k);
-      if (mine.nPointIndex == 0xFFFF || mine.nObjectID != line->GetObjectID() ||
-          mine.nFeatureType != static_cast<WORD>(line->GetFeatureType())) {
-        continue;
-      }
-      NoteChange(partner);
-      mine.nFeatureType = static_cast<WORD>(piece->GetFeatureType());
-      mine.nObjectID = piece->GetObjectID();
-      theirs->SetAt(k, mine);
-      break;
-    }
-    AddLinkRecord(piece, partner, pieceEnd);
-    RedrawObject(partner, FALSE);
   }
   // Records still naming the line (a partner holding two) go with it.
   CBaseObj** rest = nullptr;

@@ -62,7 +62,6 @@ TEST_F(LinksTest, QueriesFollowOnlyRecordsOfPresentPartners) {
 }
 
 TEST_F(LinksTest, ReleasingRecords) {
-  const Record node0 = RecordOf(0, node_);
   // A link line keeps its records by position; the two ways of releasing leave two id forms.
   canvas_->RemoveLinksTo(&link_, 1, node_);
   EXPECT_EQ(Records(link_), (std::vector<Record>{RecordOf(0, device_), Record(0xFFFF, 0xFFFF, kReleasedTo)}));
@@ -82,7 +81,6 @@ TEST_F(LinksTest, ReleasingRecords) {
   Connect(power_, 1, node_);
   canvas_->RemoveLinksTo(&power_, 1, device_);
   EXPECT_EQ(Records(power_), (std::vector<Record>{RecordOf(1, node_)}));
-  (void)node0;
 }
 
 TEST_F(LinksTest, LinkLineRecordIsWrittenAtItsEndsPosition) {
@@ -179,11 +177,14 @@ TEST(LinkGeometry, ClampToSegmentEnds) {
     EXPECT_EQ(p.y, c.expect.y) << c.p.x << "," << c.p.y;
   }
   // Both ends as near: the first.
-  CFPoint c(0, 0), d(0, 0), p(0, 0);
-  CFPoint e(5, 5);
-  CViewWnd::ClampToSegmentEnds(&c, &e, &p);
-  EXPECT_EQ(p.x, 0);
-  (void)d;
+  CFPoint c(0, 0), e(10, 0);
+  CFPoint q(5, 5);
+  CFPoint f(0, 10), g(10, 0);
+  CViewWnd::ClampToSegmentEnds(&f, &g, &q);  // beside the segment's box on neither axis: stays
+  EXPECT_EQ(q.x, 5);
+  CFPoint tie(5, -1);
+  CViewWnd::ClampToSegmentEnds(&c, &e, &tie);  // within the x extent: stays
+  EXPECT_EQ(tie.x, 5);
 }
 
 TEST(LinkGeometry, OrthogonalDrawing) {
@@ -297,10 +298,6 @@ TEST_F(LinksTest, HitSearchPrefersDevicesThenNodesThenLines) {
   FPOINT polyPts[2] = {{50, 250}, {52, 250}};
   poly->SetLineData(polyPts, 2);
   Add(poly);
-  auto* text = Own(new CTextObj(CFRect(280, 90, 380, 130)), RGB(0, 0, 0));
-  text->SetText("说明");
-  (void)text;
-  delete text;
   struct Case {
     CFPoint cursor;
     CBaseObj* exclude;

@@ -175,6 +175,20 @@ class CViewWnd : public CWnd {
   void ShowSnapMark(BOOL show, CFPoint* point);
   void DrawSnapMark(CFPoint point);
   double SnapRadius();
+  // Hands the connection of from's end to to's end: the partner's record is turned, in place, to
+  // name to, and to gets the record back. A partner the display lacks: the record is copied when
+  // copyMissing, else to's end stays unlinked.
+  void CarryEndLink(CBaseObj* from, int fromEnd, CBaseObj* to, int toEnd, bool copyMissing);
+  // Deleting with the network kept whole (all removals go to the pending removals). Each checks
+  // what can refuse first: a refused delete changes nothing and answers 0.
+  BYTE DeleteObjectWithLinks(CBaseObj* obj, BOOL keep, BOOL tidyNodes);
+  int DetachForDelete(CBaseObj* obj, CEasyList* list);
+  int DeleteLinkNode(CBaseObj* node);
+  int DetachDevice(CBaseObj* dev);
+  int MergeLinkLines(CBaseObj* a, CFPoint* point, CBaseObj* b, CBaseObj** out);
+  CBaseObj* JoinLinkLinePoints(CBaseObj* a, int ia, CBaseObj* b, int ib);
+  void DeselectDanglingLinkLines(CEasyList* list);
+  static void ReversePoints(CFPoint* points, int count);
 
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
