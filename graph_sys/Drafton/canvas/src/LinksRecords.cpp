@@ -211,3 +211,7 @@ void CViewWnd::InitLinkRecords(CBaseObj* obj) {
   STRUCT_LINKINFO empty = EmptyRecord(0xFFFFFFFF);
   while (links->GetSize() < want) links->Add(empty);
 }
+
+CBaseObj* CViewWnd::FindLinkPartner(const STRUCT_LINKINFO& record) {
+  return record.nPointIndex == kEmptyPoint ? nullptr : FindPartner(GetWndMap(), record);
+}

@@ -189,6 +189,11 @@ class CViewWnd : public CWnd {
   CBaseObj* JoinLinkLinePoints(CBaseObj* a, int ia, CBaseObj* b, int ib);
   void DeselectDanglingLinkLines(CEasyList* list);
   static void ReversePoints(CFPoint* points, int count);
+  // Connected ends follow moved or reshaped objects (records are neither made nor broken).
+  CBaseObj* FindLinkPartner(const STRUCT_LINKINFO& record);
+  void AdjustLinkedObjects(CEasyList* moved, CBaseObj* obj);
+  void AdjustLinksAfterReshape(CEasyList* selection, CBaseObj* obj);
+  void FollowLinkedPoints(CBaseObj* line);
 
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
