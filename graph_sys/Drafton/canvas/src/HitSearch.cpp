@@ -8,6 +8,7 @@
 #include "graph/DevPowerLine.h"
 #include "graph/FeatureLayer.h"
 #include "graph/GeoFunctions.h"
+#include "graph/Global.h"
 #include "graph/PointObj.h"
 #include "graph/VGGraph.h"
 
@@ -179,4 +180,22 @@ int CViewWnd::SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclud
   *point = snap;
   m_HitObject = target;
   return 1;
+}
+
+void CViewWnd::PickTopObject(CFPoint point) {
+  m_HitList.DelAll(nullptr);
+  CVGGraph* graph = GetWndMap();
+  if (!graph) return;
+  double radius = CGlobal::extension;
+  m_GraphGUI.ClientToMap(&radius);
+  CEasyList* found = graph->CircleSelect(point, radius, 0, 0);
+  if (!found) return;
+  RemoveUnselectable(found);
+  for (int i = 0; i < found->GetListLen(); ++i) {
+    if (void* obj = found->GetNth(i)) {
+      m_HitList.AddLast(obj);
+      break;
+    }
+  }
+  delete found;
 }

@@ -218,3 +218,62 @@ void CViewWnd::LinkNewPowerLine(CBaseObj* line) {
   LinkPowerLineEndAt(line, &last);
   if (AreLineEndsOnSameObject(line)) AfxMessageBox("线路的两端连接在同一个对象上。!", MB_OK | MB_ICONEXCLAMATION);
 }
+
+BYTE CViewWnd::LinkLineToObject(CBaseObj* obj, CBaseObj* line, CFPoint* point) {
+  if (!obj || !line || !point) return 0;
+  if (line->GetObjectShape() == 19) return LinkLinkLineToObject(line, point, obj, FALSE);
+  if (line->GetObjectShape() == 260) return LinkPowerLineTo(line, point, obj, FALSE);
+  return 0;
+}
+
+void CViewWnd::LinkDeviceToCutLinkLine(CBaseObj* device, CBaseObj* line) {
+  if (!device || !line || line->GetObjectShape() != 19) return;
+  CFPoint centre = device->GetPosition(0).CenterPoint();
+  // Only a device that offers a link point to each half is placed on the line: otherwise the
+  // line would be cut and its halves left hanging.
+  if (NearestLinkPoint(&centre, device) < 0) return;
+  CBaseObj* a = nullptr;
+  CBaseObj* b = nullptr;
+  if (!BreakLinkLine(line, &centre, &a, &b)) return;
+  const int ka = LinkPointNearLineEnd(a, device, FALSE);
+  const int kb = LinkPointNearLineEnd(b, device, TRUE);
+  auto* symbol = dynamic_cast<CPointObj*>(device);
+  if (ka >= 0) {
+    CFPoint at = symbol->GetLinkPoint(ka);
+    LinkLinkLineToObject(a, &at, device, TRUE);
+  }
+  if (kb >= 0) {
+    CFPoint at = symbol->GetLinkPoint(kb);
+    LinkLinkLineToObject(b, &at, device, TRUE);
+  }
+}
+
+void CViewWnd::LinkMovedDevice(CBaseObj* device) {
+  if (device && m_HitObject) {
+    CFPoint at = m_SnapMarkPoint;
+    LinkLineToObject(device, m_HitObject, &at);
+  }
+}
+
+void CViewWnd::RelinkDraggedVertex(CBaseObj* line, int vertex) {
+  auto* base = dynamic_cast<CBaseLine*>(line);
+  if (!base || vertex < 0 || vertex >= line->GetOutlinePtNums()) return;
+  const int n = line->GetOutlinePtNums();
+  int end = vertex;
+  if (line->GetObjectShape() == 19) {
+    if (vertex != 0 && vertex != n - 1) return;
+    end = vertex == 0 ? 0 : 1;
+  } else if (line->GetObjectShape() != 260) {
+    return;
+  }
+  CFPoint p = base->GetPointPos(vertex);
+  if (!IsLinkPointFree(end, line)) {
+    // The end's connections go on both sides.
+    CBaseObj** linked = nullptr;
+    const int count = GetLinkedObjectsAt(line, linked, end);
+    if (count > 0) RemoveLinksTo(linked, count, line);
+    delete[] linked;
+    RemoveLinksAtPoint(line, end);
+  }
+  SearchSnapTarget(&p, line->GetFeatureType(), line);
+}

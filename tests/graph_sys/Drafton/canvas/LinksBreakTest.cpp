@@ -1,4 +1,6 @@
 // Breaking link lines, a link line ending on the middle of another, and power-line joins.
+#include <cmath>
+
 #include "LinksFixture.h"
 #include "graph/DevPowerLine.h"
 
@@ -181,6 +183,65 @@ TEST_F(LinksEditTest, NewPowerLineJoinsWhatItsEndsLieOnAndWarnsOnceForOneObject)
   EXPECT_NEAR(line->GetPointPos(2).y, 250, 1e-9);
   EXPECT_EQ(CheckLinks(graph_.get()), "");
   CheckUndo(before);
+}
+
+TEST_F(LinksEditTest, DraggingAConnectedEndAwayUnlinksBothSides) {
+  CBaseObj* power = FirstOfShape(260);
+  auto* line = static_cast<CDevPowerLine*>(power);
+  CFPoint away(215, 215);
+  line->SetPointPos(0, away);
+  canvas_->RelinkDraggedVertex(power, 0);
+  EXPECT_TRUE(Records(power).empty());
+  EXPECT_EQ(Records(device_), (std::vector<Record>{RecordOf(0, link_)}));
+  EXPECT_EQ(CheckLinks(graph_.get()), "");
+  // A middle vertex of a link line carries nothing.
+  canvas_->RelinkDraggedVertex(link_, 5);
+  EXPECT_EQ(Records(link_).size(), 2u);
+}
+
+TEST_F(LinksEditTest, VertexHitOrInserted) {
+  auto line = std::unique_ptr<CDevPowerLine>(new CDevPowerLine());
+  FPOINT lp[3] = {{0, 0}, {100, 0}, {100, 100}};
+  struct Case {
+    CFPoint at;
+    BOOL insert;
+    int index;
+    CFPoint placed;
+    int count;
+  };
+  for (const Case& c : {Case{{100, 0.5}, FALSE, 1, {100, 0.5}, 3}, Case{{30, 3}, FALSE, -1, {30, 3}, 3},
+                        Case{{25, 3}, TRUE, 1, {25, 0}, 4}, Case{{50, 10}, TRUE, -1, {50, 10}, 3}}) {
+    line->SetLineData(lp, 3);
+    CFPoint at = c.at;
+    EXPECT_EQ(canvas_->HitOrInsertVertex(&at, line.get(), c.insert), c.index) << c.at.x;
+    EXPECT_EQ(line->GetOutlinePtNums(), c.count) << c.at.x;
+    if (c.count == 4) {
+      // Placed at the ratio of the distances to the segment's ends.
+      const double d1 = std::hypot(25.0, 3.0), d2 = std::hypot(75.0, 3.0);
+      const double t = d1 / d2;
+      EXPECT_NEAR(at.x, 100 * t / (t + 1), 1e-9);
+      EXPECT_NEAR(at.y, 0, 1e-9);
+      EXPECT_NEAR(line->GetPointPos(1).x, at.x, 1e-9);
+    } else {
+      EXPECT_EQ(at.x, c.placed.x);
+    }
+  }
+}
+
+TEST_F(LinksEditTest, LinkLineEndLengthenedOntoTheTarget) {
+  std::unique_ptr<CLinkLine> line(NewLinkLine({{0, 0}, {10, 10}}));
+  auto bar = std::unique_ptr<CDevBusLine>(new CDevBusLine());
+  FPOINT bp[2] = {{20, -50}, {20, 50}};
+  bar->SetLineData(bp, 2);
+  CFPoint out(-1, -1);
+  ASSERT_EQ(canvas_->FindLinkPointOnTarget(line.get(), 1, bar.get(), &out), 1);
+  EXPECT_NEAR(out.x, 20, 1e-9);
+  EXPECT_NEAR(out.y, 20, 1e-9);
+  // Shortened the same way when the end lies beyond the target.
+  FPOINT longer[2] = {{0, 0}, {40, 40}};
+  line->SetLineData(longer, 2);
+  ASSERT_EQ(canvas_->FindLinkPointOnTarget(line.get(), 1, bar.get(), &out), 1);
+  EXPECT_NEAR(out.y, 20, 1e-9);
 }
 
 }  // namespace

@@ -153,6 +153,11 @@ class CViewWnd : public CWnd {
   void LinkLinkLineEndAt(CBaseObj* line, CFPoint* point);
   void LinkPowerLineEndAt(CBaseObj* line, CFPoint* point);
   void LinkNewLinkLine(CBaseObj* line);
+  BYTE LinkLineToObject(CBaseObj* obj, CBaseObj* line, CFPoint* point);
+  void LinkDeviceToCutLinkLine(CBaseObj* device, CBaseObj* line);
+  void LinkMovedDevice(CBaseObj* device);
+  void RelinkDraggedVertex(CBaseObj* line, int vertex);
+  void PickTopObject(CFPoint point);
   void LinkNewPowerLine(CBaseObj* line);
   // Cuts a link line at the point into two new pieces handed to the display (pending adds).
   BOOL SplitLinkLine(CBaseObj* line, CFPoint* point, CBaseObj** first, CBaseObj** second);
