@@ -228,6 +228,85 @@ class CViewWnd : public CWnd {
   // Stores a copy of the selected group as a symbol state of the common library and saves it.
   void AddToSymbolLib();
 
+  // Power-network connections: link records on both partners, joins, hit search and snapping ------
+  // Arrays handed out by the two queries are allocated with new[] and freed by the caller (delete[]).
+  int GetLinkedObjectsAt(CBaseObj* obj, CBaseObj**& out, int point);
+  int GetLinkedObjects(CBaseObj* obj, CBaseObj**& out);
+  void AddLinkRecord(CBaseObj* obj, CBaseObj* partner, int point);
+  void RemoveLinksTo(CBaseObj** objects, int count, CBaseObj* partner);
+  void RemoveLinksAtPoint(CBaseObj* obj, int point);
+  int IsLinkPointFree(int point, CBaseObj* obj);
+  int AreLineEndsOnSameObject(CBaseObj* line);
+  int IsLinkedToDeviceSymbol(CBaseObj* obj);
+  int AllLinkedInList(CEasyList* list, CBaseObj* obj);
+  int HasLinkOutside(CEasyList* list, CBaseObj* obj);
+  void InitLinkRecords(CBaseObj* obj);
+  static int IsLinkableShape(int shape);
+  static int GetNearerLineEnd(CFPoint* point, CBaseObj* line);
+  BYTE IsLineEndFreeAt(CBaseObj* line, CFPoint* point);
+  int FindLinkIndexAt(CFPoint* point, CBaseObj* obj);
+  int NearestLinkPoint(CFPoint* point, CBaseObj* device);
+  // The line's vertex under the point; with insert, a vertex put into the first segment within
+  // 4.0 units of it (the point moves onto it). -1 when there is none.
+  int HitOrInsertVertex(CFPoint* point, CBaseObj* line, BOOL insert);
+  int FindLinkPointOnTarget(CBaseObj* line, int end, CBaseObj* target, CFPoint* out);
+  int LinkPointNearLineEnd(CBaseObj* line, CBaseObj* device, BOOL second);
+  int CanLinkAt(CBaseObj* obj, CFPoint* point);
+  int CanLinkPowerLineTo(CBaseObj* line, CBaseObj* target, CFPoint* point, BOOL atEnd);
+  BYTE LinkPowerLineTo(CBaseObj* line, CFPoint* point, CBaseObj* target, BOOL moveLine);
+  BYTE LinkLineEndTo(CBaseObj* line, CFPoint* point, CBaseObj* target);
+  void InsertLinkNodeAt(CBaseObj* line, CFPoint* point, int end, CBaseObj* target);
+  BYTE UnlinkAtPoint(CFPoint* point, CBaseObj* obj);
+  void LinkLinkLineEndAt(CBaseObj* line, CFPoint* point);
+  void LinkPowerLineEndAt(CBaseObj* line, CFPoint* point);
+  void LinkNewLinkLine(CBaseObj* line);
+  BYTE LinkLineToObject(CBaseObj* obj, CBaseObj* line, CFPoint* point);
+  void LinkDeviceToCutLinkLine(CBaseObj* device, CBaseObj* line);
+  void LinkMovedDevice(CBaseObj* device);
+  void RelinkDraggedVertex(CBaseObj* line, int vertex);
+  void PickTopObject(CFPoint point);
+  void LinkNewPowerLine(CBaseObj* line);
+  // Cuts a link line at the point into two new pieces handed to the display (pending adds).
+  BOOL SplitLinkLine(CBaseObj* line, CFPoint* point, CBaseObj** first, CBaseObj** second);
+  // Splits the line, carries its end connections to the pieces' outer ends and takes it out.
+  BOOL BreakLinkLine(CBaseObj* line, CFPoint* point, CBaseObj** first, CBaseObj** second);
+  void MoveLineEnd(CBaseObj* line, CFPoint* point, int k, BYTE whole);
+  void MoveSymbolToLinkPoint(CBaseObj* obj, int k, CFPoint* point);
+  void GetLinkPosition(CBaseObj* line, CFPoint* point, int end, CBaseObj* obj, int index, BOOL moveEnd);
+  BYTE LinkLinkLineToObject(CBaseObj* line, CFPoint* point, CBaseObj* obj, BOOL moveEnd);
+  static void ClampToSegmentEnds(CFPoint* a, CFPoint* b, CFPoint* p);
+  // Where segments a-b and c-d meet (ends included); parallel segments never meet.
+  static int IntersectLineSegment(const CFPoint& a, const CFPoint& b, const CFPoint& c, const CFPoint& d,
+                                  CFPoint* out);
+  static void ApplyOrtho(CFPoint* p0, CFPoint* p1);
+  static int IsNearLineEnd(CBaseObj* line, CFPoint* point);
+  int SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclude);
+  void CircleSearch(CFPoint point, double radius);
+  void RemoveUnselectable(CEasyList* list);
+  int IsFilteredShape(int shape);
+  void ShowSnapMark(BOOL show, CFPoint* point);
+  void DrawSnapMark(CFPoint point);
+  double SnapRadius();
+  // Hands the connection of from's end to to's end: the partner's record is turned, in place, to
+  // name to, and to gets the record back. A partner the display lacks: the record is copied when
+  // copyMissing, else to's end stays unlinked.
+  void CarryEndLink(CBaseObj* from, int fromEnd, CBaseObj* to, int toEnd, bool copyMissing);
+  // Deleting with the network kept whole (all removals go to the pending removals). Each checks
+  // what can refuse first: a refused delete changes nothing and answers 0.
+  BYTE DeleteObjectWithLinks(CBaseObj* obj, BOOL keep, BOOL tidyNodes);
+  int DetachForDelete(CBaseObj* obj, CEasyList* list);
+  int DeleteLinkNode(CBaseObj* node);
+  int DetachDevice(CBaseObj* dev);
+  int MergeLinkLines(CBaseObj* a, CFPoint* point, CBaseObj* b, CBaseObj** out);
+  CBaseObj* JoinLinkLinePoints(CBaseObj* a, int ia, CBaseObj* b, int ib);
+  void DeselectDanglingLinkLines(CEasyList* list);
+  static void ReversePoints(CFPoint* points, int count);
+  // Connected ends follow moved or reshaped objects (records are neither made nor broken).
+  CBaseObj* FindLinkPartner(const STRUCT_LINKINFO& record);
+  void AdjustLinkedObjects(CEasyList* moved, CBaseObj* obj);
+  void AdjustLinksAfterReshape(CEasyList* selection, CBaseObj* obj);
+  void FollowLinkedPoints(CBaseObj* line);
+
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
 
