@@ -1,0 +1,244 @@
+// The running program's path for live values, whole: the main frame (its subscription, settings
+// and slots) and a view open a display from a temporary KVROOT; another process writes the
+// real-time database; the screen snapshot shows the news.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DisplayFixture.h"
+#include "Jonquel/Rbac.h"
+#include "Kestane/RdbSubScibe.h"
+#include "RuntimeRoot.h"
+#include "Sorbin/DBOption.h"
+#include "compat/wnd/modal.h"
+#include "display/LiveData.h"
+#include "display/LiveServices.h"
+#include "graph/AtsEdge.h"
+#include "graph/AtsObj.h"
+#include "graph/AtsTrain.h"
+#include "graph/ObjContainer.h"
+#include "graph/PointDevice.h"
+#include "graph/RectObj.h"
+#include "graph/SymbolLib.h"
+#include "graph/YaoCeObj.h"
+#include "res/shell_ids.h"
+#include "shell/ChildFrame.h"
+#include "shell/MainFrame.h"
+
+namespace {
+
+using display_test::ColourAt;
+
+constexpr COLORREF kStateZero = RGB(0, 160, 0);
+constexpr COLORREF kStateOne = RGB(200, 0, 0);
+const CFRect kDevice(200, 200, 260, 260);
+const CFRect kValue(20, 300, 160, 330);
+// The track: one edge (id 1) from world (50, 100) to (350, 100) over offsets 0..300.
+const CFPoint kTrackStart(50, 100);
+const CFPoint kTrackEnd(350, 100);
+
+std::string Descriptor(int offset) {
+  return "TrainID=7\nDir=0\nParentEdge=1\nOffset=" + std::to_string(offset) + "\nState=0\nHeadCode=0\nTDN=1\n";
+}
+
+// A symbol of two states, each picture a filled square in its own colour.
+void MakeSymbol(short& classId, short& symbolId) {
+  if (!g_SymLib.GetSymbol("live", "e2e")) {
+    for (COLORREF colour : {kStateZero, kStateOne}) {
+      auto* square = new CRectObj(FRECT{0, 0, 10, 10});
+      square->GetBrushStyle().m_color = colour;
+      square->GetBrushStyle().m_hollowFlag = 0;
+      square->GetLineStyle() = CLineStyle(PS_SOLID, colour, 1);
+      square->SetDispMode(1);
+      auto* picture = new CObjContainer(CFRect(0, 0, 0, 0));
+      picture->AddObj(square, "");
+      picture->FinishAdd();
+      g_SymLib.AddSymbolObject("live", "e2e", picture);
+    }
+  }
+  g_SymLib.GetSymbol("live", "e2e")->GetSymbolID(classId, symbolId);
+}
+
+// Writes the display: a measured value, a device on YX0002, and a train overview over one edge.
+void WriteLiveDisplay(const std::string& path, short classId, short symbolId) {
+  CVGGraph graph;
+  graph.NewPic(99, nullptr);
+  graph.AddLayer("底图", LAYER_TYPE_FEATURE, 0, 0);
+  graph.SetWorkLayer("底图");
+  auto* text = new CYaoCeObj(kValue);
+  text->SetYCCode("YC0001");
+  ASSERT_EQ(graph.AddAObject(text), 1);
+  auto* device = new CPointDevice(kDevice);
+  device->SetSymbolInfo(classId, symbolId, 0);
+  STRUCT_DEVBASEINFO info{};
+  std::strcpy(info.szYxCode, "YX0002");
+  device->SetDevInfo(info);
+  ASSERT_EQ(graph.AddAObject(device), 1);
+  ASSERT_EQ(graph.AddAObject(new CAtsObj(CFRect(10, 360, 42, 392))), 1);
+  CAtsNode* nodes[2];
+  const CFPoint at[2] = {kTrackStart, kTrackEnd};
+  for (int i = 0; i < 2; ++i) {
+    nodes[i] = new CAtsNode(CFRect(at[i].x - 6, at[i].y - 6, at[i].x + 6, at[i].y + 6));
+    nodes[i]->SetObjectInfo(STRUCT_ATSNODEINFO{i + 1, i == 0 ? 0.0f : 300.0f});
+    ASSERT_EQ(graph.AddAObject(nodes[i]), 1);
+  }
+  auto* edge = new CAtsEdge(CFRect(kTrackStart.x, kTrackStart.y, kTrackEnd.x, kTrackEnd.y));
+  edge->AddPoint(kTrackStart, 0);
+  edge->AddPoint(kTrackEnd, 1);
+  STRUCT_ATSEDGEINFO record{};
+  record.nEdgeId = 1;
+  record.nKey = 1;
+  record.fLength = 300;
+  for (CAtsNode* node : nodes) {
+    STRUCT_LINKINFO link{0, static_cast<WORD>(node->GetFeatureType()), node->GetObjectID()};
+    edge->Link()->Add(link);
+  }
+  record.nLinkNum = 2;
+  edge->SetObjectInfo(record);
+  ASSERT_EQ(graph.AddAObject(edge), 1);
+  graph.SetClientRect(CRect(0, 0, 400, 400));
+  ASSERT_EQ(graph.SavePic(path.c_str()), 1);
+}
+
+// The client point showing a world point of a display window.
+CPoint ClientPointOf(CGWnd* wnd, const CFPoint& world) {
+  CFPoint at = world;
+  CPoint point;
+  wnd->GetGraphGUI()->MapToClient(&at, &point);
+  return point;
+}
+
+// The first x of a row of a snapshot that is not the white background; the width when none.
+int LeftmostMark(const compat::PixelSurface& shot, int y) {
+  for (int x = 0; x < shot.Width(); ++x) {
+    if (ColourAt(shot, x, y) != RGB(255, 255, 255)) return x;
+  }
+  return shot.Width();
+}
+
+class LiveEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.Ok()) << root_.Error();
+    compat::modal::ClearAnswers();
+    ASSERT_EQ(1, KVDB_StartDB());
+    ASSERT_NE(0, RBAC_Initialize());
+    ASSERT_EQ(1, RBAC_InitUserInfo(0, "dispatcher", "dp-Pass1"));
+    // The program's own services: the main frame answers the view and its display windows.
+    CLiveServices::Set(nullptr);
+    CWardeckView::SetServices(nullptr);
+    frame_ = new CMainFrame;
+    ASSERT_TRUE(frame_->LoadFrame(IDR_MAINFRAME, WS_POPUP | WS_VISIBLE));
+    frameWindow_ = frame_->m_hWnd;
+    // Set once the frame is made, as the application does.
+    g_pMainFrame = frame_;
+    child_ = new CChildFrame;
+    ASSERT_TRUE(child_->LoadFrame(IDR_WARDECKTYPE, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, frame_));
+    view_ = new CWardeckView;
+    ASSERT_TRUE(view_->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 800), child_, 0xE900));
+    // Shown as the application shows its screens once they are made.
+    frame_->ShowWindow(SW_SHOW);
+    child_->ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    if (frame_ != nullptr && ::IsWindow(frameWindow_)) {
+      frame_->SetExitAllowed(1);
+      ::SendMessage(frameWindow_, WM_CLOSE, 0, 0);
+    }
+    RBAC_Logout(0);
+    KVDB_EndDB();
+  }
+
+  // Waits until the subscription has scanned past this moment (one whole period), then lets the
+  // windows take the news they were posted and paint it.
+  void OnePeriod() {
+    CRdbSubScibe* subscription = frame_->GetSubscription();
+    ASSERT_NE(subscription, nullptr);
+    const unsigned scans = subscription->GetScanCount();
+    ASSERT_TRUE(subscription->WaitForScans(scans + 2, 10000));
+    compat::PumpPendingMessages();
+  }
+  void Rtdb(const std::vector<std::string>& args) {
+    const ToolRun run = RunProgram(RuntimeRoot::Program("rtdb"), args);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+  }
+  // The display window as a PNG file, read back: what the operator sees of it, in client pixels.
+  compat::PixelSurface Snapshot(CGWnd* wnd, const char* name) {
+    const std::string png = root_.Join(std::string("log/") + name);
+    EXPECT_TRUE(display_test::Shot(wnd).WritePng(png));
+    compat::PixelSurface shot(1, 1);
+    EXPECT_TRUE(shot.ReadPng(png));
+    return shot;
+  }
+
+  RuntimeRoot root_;
+  CMainFrame* frame_ = nullptr;
+  HWND frameWindow_ = nullptr;
+  CChildFrame* child_ = nullptr;
+  CWardeckView* view_ = nullptr;
+};
+
+TEST_F(LiveEndToEndTest, AnotherProcessWritesAndTheScreenShowsItWithinOnePeriod) {
+  short classId = 0;
+  short symbolId = 0;
+  MakeSymbol(classId, symbolId);
+  WriteLiveDisplay(root_.Join("graph/LIVE.SVM"), classId, symbolId);
+  Rtdb({"set", "ats", "00", "ATS", Descriptor(50)});
+  ASSERT_EQ(view_->OpenDisplay("LIVE", 0, 0, nullptr, nullptr, nullptr), 1);
+  CGWnd* wnd = view_->FindDisplayWnd("LIVE", 1);
+  ASSERT_NE(wnd, nullptr);
+  CPointDevice* device = nullptr;
+  CYaoCeObj* text = nullptr;
+  const STRUCT_LIVEVALUE* textRecord = nullptr;
+  CAtsTrain* marker = nullptr;
+  for (int n = 0; n < wnd->m_ValueCache.GetUnitCount(); ++n) {
+    const auto* record = static_cast<STRUCT_LIVEVALUE*>(wnd->m_ValueCache.GetUnit(n));
+    CBaseObj* obj = record->object;
+    if (obj->GetObjectShape() == SHAPE_POINTDEVICE) device = static_cast<CPointDevice*>(obj);
+    if (obj->GetObjectShape() == SHAPE_YAOCE && !text) {
+      text = static_cast<CYaoCeObj*>(obj);
+      textRecord = record;
+    }
+    if (obj->GetObjectShape() == SHAPE_ATSTRAIN && !marker) marker = static_cast<CAtsTrain*>(obj);
+  }
+  ASSERT_NE(device, nullptr);
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(marker, nullptr);
+  OnePeriod();
+
+  const CPoint centre = ClientPointOf(wnd, kDevice.CenterPoint());
+  const compat::PixelSurface before = Snapshot(wnd, "before.png");
+  EXPECT_EQ(ColourAt(before, centre.x, centre.y), kStateZero);
+  const std::string oldText(static_cast<const char*>(text->GetText()));
+  EXPECT_EQ(oldText.find("99.5"), std::string::npos) << oldText;
+  ASSERT_EQ(marker->GetData().Offset, 50.0f);
+  const CPoint firstAnchor(static_cast<int>(marker->GetAnchorX()), static_cast<int>(marker->GetAnchorY()));
+
+  Rtdb({"set", "analog", "YC0001", "Value", "99.5"});
+  Rtdb({"set", "digital", "YX0002", "Value", "1"});
+  OnePeriod();
+  const compat::PixelSurface after = Snapshot(wnd, "after.png");
+  EXPECT_EQ(ColourAt(after, centre.x, centre.y), kStateOne);
+  EXPECT_NE(std::string(static_cast<const char*>(text->GetText())), oldText);
+  EXPECT_NE(std::string(text->GetText()).find("99.5"), std::string::npos) << text->GetText();
+  EXPECT_FLOAT_EQ(textRecord->value.value.fVal, 99.5f);
+  EXPECT_EQ(textRecord->changed, 0);
+  short state = -1;
+  device->GetSymbolStatus(state);
+  EXPECT_EQ(state, 1);
+
+  // The train moves on: its marker is drawn further along the edge in the next snapshot.
+  Rtdb({"set", "ats", "00", "ATS", Descriptor(250)});
+  OnePeriod();
+  const compat::PixelSurface moved = Snapshot(wnd, "moved.png");
+  EXPECT_EQ(marker->GetData().Offset, 250.0f);
+  const CPoint secondAnchor(static_cast<int>(marker->GetAnchorX()), static_cast<int>(marker->GetAnchorY()));
+  EXPECT_GT(secondAnchor.x, firstAnchor.x + 100);
+  // The marker's body, just below the track, starts further right.
+  const int row = ClientPointOf(wnd, kTrackStart).y + 40;
+  EXPECT_GT(LeftmostMark(moved, row), LeftmostMark(after, row) + 100);
+}
+
+}  // namespace
