@@ -230,8 +230,9 @@ TEST_F(DutiesTest, RoleChangeReopensTheNewRolesInitialDisplaysOnEveryScreen) {
 
 TEST_F(DutiesTest, NewAreaReplacesTheBulletinBoardsListening) {
   End();
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"role", "areas", u8"调度员", "D", "1"}, {"role", "areas", "area1op", "D", "2"}}) {
+  // Displays: the dispatcher's role sees area 1, area1's role area 2.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"role", "areas", u8"调度员", "D", "1"}, {"role", "areas", "area1op", "D", "2"}}) {
     ToolRun run = RunProgram(RuntimeRoot::Program("kvuser"), args);
     ASSERT_EQ(0, run.exitCode) << run.out;
   }
