@@ -5,8 +5,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <cstring>
 
 #include "CommandsFixture.h"
+#include "Pallow/Bbd.h"
+#include "compat/profile.h"
 #include "Ostrum/BaseOstrum.h"
 #include "compat/wnd/input_driver.h"
 #include "display/GWnd.h"
@@ -175,6 +178,87 @@ TEST_F(DutiesTest, BulletinRecordsOpenPopupDisplaysOnlyWhenAsked) {
     for (int i = 0; i < view_->GetDisplayWndCount(); ++i) titles.push_back(view_->GetDisplayWnd(i)->GetDisplayName());
     EXPECT_EQ(c.opened, titles) << c.record.szKey;
   }
+}
+
+std::vector<std::string> Titles(CWardeckView* view) {
+  std::vector<std::string> titles;
+  for (int i = 0; i < view->GetDisplayWndCount(); ++i) titles.push_back(view->GetDisplayWnd(i)->GetDisplayName());
+  return titles;
+}
+
+TEST_F(DutiesTest, RoleChangeReopensTheNewRolesInitialDisplaysOnEveryScreen) {
+  for (const char* name : {"A", "B", "C", "D"}) {
+    CVGGraph graph;
+    graph.NewPic(99, "t");
+    graph.SetClientRect(CRect(0, 135, 400, 435));
+    ASSERT_EQ(1, graph.SavePic((root_.Path() + "\\graph\\" + name + ".SVM").c_str()));
+  }
+  const struct {
+    const char* section;
+    const char* display;
+  } initial[] = {{"调度员_屏1_初始画面", "A"},
+                 {"调度员_屏2_初始画面", "B"},
+                 {"维护员_屏1_初始画面", "C"},
+                 {"维护员_屏2_初始画面", "D"}};
+  for (const auto& i : initial) {
+    ASSERT_TRUE(WritePrivateProfileString(i.section, "画面个数", "1", root_.IniPath().c_str()));
+    ASSERT_TRUE(WritePrivateProfileString(i.section, "画面1", i.display, root_.IniPath().c_str()));
+  }
+  Start(kDispatcher);
+  frame_->GetSettings().globalSwitch[wardeck::kIdleLockSeconds] = 0;
+  // Both screens' views inside the frame, where its initial update reaches them.
+  view_->SetParent(frame_);
+  auto* second = new CWardeckView;
+  ASSERT_TRUE(second->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1280, 1024), frame_,
+                             AFX_IDW_PANE_FIRST + 1, nullptr));
+  ASSERT_EQ(second, frame_->GetScreenView(1));
+
+  frame_->RunDuties();  // the same role: nothing opens
+  EXPECT_TRUE(Titles(view_).empty());
+  EXPECT_TRUE(Titles(second).empty());
+
+  ASSERT_EQ(1, RBAC_InitUserInfo(0, kMaint.name, kMaint.password));
+  frame_->RunDuties();
+  EXPECT_EQ(std::vector<std::string>{"C"}, Titles(view_)) << frame_->GetRoleDescription();
+  EXPECT_EQ(std::vector<std::string>{"D"}, Titles(second));
+
+  ASSERT_EQ(1, RBAC_InitUserInfo(0, kDispatcher.name, kDispatcher.password));
+  frame_->RunDuties();
+  EXPECT_EQ(std::vector<std::string>{"A"}, Titles(view_));
+  EXPECT_EQ(std::vector<std::string>{"B"}, Titles(second));
+}
+
+TEST_F(DutiesTest, NewAreaReplacesTheBulletinBoardsListening) {
+  End();
+  // Displays: the dispatcher's role sees area 1, area1's role area 2.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"role", "areas", u8"调度员", "D", "1"}, {"role", "areas", "area1op", "D", "2"}}) {
+    ToolRun run = RunProgram(RuntimeRoot::Program("kvuser"), args);
+    ASSERT_EQ(0, run.exitCode) << run.out;
+  }
+  Begin();
+  Start(kDispatcher);
+  frame_->GetSettings().globalSwitch[wardeck::kIdleLockSeconds] = 0;
+  CBbdCtrl poster;
+  auto postAndRead = [&]() {
+    for (std::uint32_t aoj : {1u, 2u, 3u}) {
+      SBBD record;
+      std::memset(&record, 0, sizeof record);
+      std::memcpy(record.szKind, "Alarm", 5);
+      record.dwAoj = aoj;
+      EXPECT_EQ(1, poster.PostBbd(record));
+    }
+    std::vector<SBBD> got(8);
+    const int count = frame_->GetBulletinBoard().GetBbd(got.data(), 8);
+    std::vector<std::uint32_t> areas;
+    for (int i = 0; i < count; ++i) areas.push_back(got[static_cast<size_t>(i)].dwAoj);
+    return areas;
+  };
+  EXPECT_EQ((std::vector<std::uint32_t>{1, 3}), postAndRead());
+
+  ASSERT_EQ(1, RBAC_InitUserInfo(0, kArea1.name, kArea1.password));
+  frame_->RunDuties();
+  EXPECT_EQ((std::vector<std::uint32_t>{2, 3}), postAndRead());  // area 1 no longer listened to
 }
 
 }  // namespace
