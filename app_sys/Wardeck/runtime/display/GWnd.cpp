@@ -473,26 +473,13 @@ void CGWnd::ResetBeforeLoad() {
   m_MetaLinks.RemoveAll();
   m_ScriptFrames.RemoveAll();
   // The hot record and every pointer into the old document.
-  m_bHitScript = 0;
+  ResetHotRecord();
   m_pScriptObj = nullptr;
   m_pPressedObj = nullptr;
   m_pHoverButton = nullptr;
   m_pHoverText = nullptr;
   m_pHotDevice = nullptr;
   m_crHoverText = 0;
-  m_pLinkedObj = nullptr;
-  m_nHotShape = 0;
-  m_nHotDevType = 0;
-  m_nHotStatus = 0;
-  std::memset(&m_HotDevInfo, 0, sizeof m_HotDevInfo);
-  std::memset(m_szHotAnalogCode, 0, sizeof m_szHotAnalogCode);
-  m_nHotLinkType = 0;
-  m_strHotLinkTarget.Empty();
-  m_strHotLinkNote.Empty();
-  m_strHotTable.Empty();
-  m_strHotField.Empty();
-  m_strHotStatusCode.Empty();
-  m_nHotFlashType = 0;
   m_bButtonHeld = 0;
   UnregisterPlugIns();
   ClearCheckMarks();

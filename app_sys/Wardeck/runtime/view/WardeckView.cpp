@@ -223,8 +223,10 @@ void CWardeckView::UnregisterPlugIns(CGWnd* ownerWnd) {
   for (CVGPlugInCore* plugin : gone) m_PlugIns.RemoveKey(plugin);
 }
 
-void CWardeckView::NotifyPlugIns(int code, const char* text) {
-  // A plug-in may call back into the view: walk a copy and look each entry up again.
+template <typename Visit>
+void CWardeckView::ForEachLivePlugIn(Visit visit) {
+  // A plug-in may call back into the view: walk a copy and look each entry up again; entries whose
+  // owner window is gone are dropped.
   std::vector<CVGPlugInCore*> keys;
   POSITION pos = m_PlugIns.GetStartPosition();
   while (pos != nullptr) {
@@ -240,29 +242,21 @@ void CWardeckView::NotifyPlugIns(int code, const char* text) {
       m_PlugIns.RemoveKey(plugin);
       continue;
     }
-    if (plugin->GetSafeHwnd() != nullptr) plugin->HostNotify(code, text);
+    visit(plugin, entry);
   }
+}
+
+void CWardeckView::NotifyPlugIns(int code, const char* text) {
+  ForEachLivePlugIn([&](CVGPlugInCore* plugin, const STRUCT_PLUGINREG&) {
+    if (plugin->GetSafeHwnd() != nullptr) plugin->HostNotify(code, text);
+  });
 }
 
 void CWardeckView::SetPlugInParam(const char* name, int code, const char* text, int ignored) {
   (void)ignored;
-  std::vector<CVGPlugInCore*> keys;
-  POSITION pos = m_PlugIns.GetStartPosition();
-  while (pos != nullptr) {
-    CVGPlugInCore* plugin = nullptr;
-    STRUCT_PLUGINREG entry{};
-    m_PlugIns.GetNextAssoc(pos, plugin, entry);
-    keys.push_back(plugin);
-  }
-  for (CVGPlugInCore* plugin : keys) {
-    STRUCT_PLUGINREG entry{};
-    if (!m_PlugIns.Lookup(plugin, entry)) continue;
-    if (!::IsWindow(entry.hOwner)) {
-      m_PlugIns.RemoveKey(plugin);
-      continue;
-    }
+  ForEachLivePlugIn([&](CVGPlugInCore* plugin, const STRUCT_PLUGINREG& entry) {
     if (name != nullptr && std::strcmp(entry.name, name) == 0) plugin->HostNotify(code, text);
-  }
+  });
 }
 
 // ---- messages ----

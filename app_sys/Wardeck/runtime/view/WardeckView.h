@@ -150,6 +150,10 @@ class CWardeckView : public CView {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Calls visit(plugin, entry) for each registered plug-in whose owner window still lives.
+  template <typename Visit>
+  void ForEachLivePlugIn(Visit visit);
+
   void PushHistory();
   void OpenHistoryEntry(int index);
   void ApplyDisplaySettings();
