@@ -19,11 +19,6 @@ constexpr int kCameraType = 2;
 constexpr int kCameraNoSize = 40;
 constexpr const char* kCameraLibrary = "Camlet.dll";
 
-template <typename F>
-void BindEntry(HMODULE module, const char* name, F& entry) {
-  entry = reinterpret_cast<F>(GetProcAddress(module, name));
-}
-
 // A camera number as the text of the model: decimal, above 0; 0 for anything else.
 int ParseCameraNo(const char* text) {
   if (text == nullptr || *text == '\0') return 0;
@@ -44,15 +39,15 @@ class CameraSession {
       return;
     }
     std::memset(&funcs_, 0, sizeof funcs_);
-    BindEntry(module_, "DLL_GetHandle", funcs_.DLL_GetHandle);
-    BindEntry(module_, "DLL_CloseHandle", funcs_.DLL_CloseHandle);
-    BindEntry(module_, "DLL_StartPreview", funcs_.DLL_StartPreview);
-    BindEntry(module_, "DLL_StopPreview", funcs_.DLL_StopPreview);
-    BindEntry(module_, "DLL_SwitchPreview", funcs_.DLL_SwitchPreview);
-    BindEntry(module_, "DLL_PTZControl", funcs_.DLL_PTZControl);
-    BindEntry(module_, "DLL_PTZControlNoPreview", funcs_.DLL_PTZControlNoPreview);
-    BindEntry(module_, "DLL_SetPresetOther", funcs_.DLL_SetPresetOther);
-    BindEntry(module_, "DLL_GoToPresetOther", funcs_.DLL_GoToPresetOther);
+    wardeck::BindEntry(module_, "DLL_GetHandle", funcs_.DLL_GetHandle);
+    wardeck::BindEntry(module_, "DLL_CloseHandle", funcs_.DLL_CloseHandle);
+    wardeck::BindEntry(module_, "DLL_StartPreview", funcs_.DLL_StartPreview);
+    wardeck::BindEntry(module_, "DLL_StopPreview", funcs_.DLL_StopPreview);
+    wardeck::BindEntry(module_, "DLL_SwitchPreview", funcs_.DLL_SwitchPreview);
+    wardeck::BindEntry(module_, "DLL_PTZControl", funcs_.DLL_PTZControl);
+    wardeck::BindEntry(module_, "DLL_PTZControlNoPreview", funcs_.DLL_PTZControlNoPreview);
+    wardeck::BindEntry(module_, "DLL_SetPresetOther", funcs_.DLL_SetPresetOther);
+    wardeck::BindEntry(module_, "DLL_GoToPresetOther", funcs_.DLL_GoToPresetOther);
     STRUCT_CCTVCONFIG config{};
     settings.ReadCctvConfig(&config);
     if (funcs_.DLL_GetHandle != nullptr) funcs_.DLL_GetHandle(&config, &handle_);

@@ -15,4 +15,10 @@ std::string FindEntryLibrary(const std::string& name);
 // Loads it; null (and a log line naming it) when there is no such file or it does not load.
 HMODULE LoadEntryLibrary(const std::string& name);
 
+// Sets entry to the library's export of that name (null when it has none).
+template <typename Entry>
+void BindEntry(HMODULE module, const char* name, Entry& entry) {
+  entry = reinterpret_cast<Entry>(GetProcAddress(module, name));
+}
+
 }  // namespace wardeck

@@ -35,11 +35,6 @@ constexpr int kControlPanelSlot = 5;
 // Messages shown without a tip point stack this far below the previous one.
 constexpr int kTipStep = 40;
 
-template <typename Entry>
-void Bind(HMODULE module, const char* name, Entry& entry) {
-  entry = reinterpret_cast<Entry>(GetProcAddress(module, name));
-}
-
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
@@ -282,14 +277,14 @@ void CMainFrame::InitTips() {
 void CMainFrame::LoadTrainingDll() {
   HMODULE module = wardeck::LoadEntryLibrary("Tessaly");
   if (module == nullptr) return;
-  Bind(module, "Lesson", training_.Lesson);
-  Bind(module, "Manage", training_.Manage);
-  Bind(module, "Report", training_.Report);
-  Bind(module, "Result", training_.Result);
-  Bind(module, "Login", training_.Login);
-  Bind(module, "Logout", training_.Logout);
-  Bind(module, "End", training_.End);
-  Bind(module, "IsStart", training_.IsStart);
+  wardeck::BindEntry(module, "Lesson", training_.Lesson);
+  wardeck::BindEntry(module, "Manage", training_.Manage);
+  wardeck::BindEntry(module, "Report", training_.Report);
+  wardeck::BindEntry(module, "Result", training_.Result);
+  wardeck::BindEntry(module, "Login", training_.Login);
+  wardeck::BindEntry(module, "Logout", training_.Logout);
+  wardeck::BindEntry(module, "End", training_.End);
+  wardeck::BindEntry(module, "IsStart", training_.IsStart);
 }
 
 void CMainFrame::LoadLogicDlls() {
@@ -298,11 +293,11 @@ void CMainFrame::LoadLogicDlls() {
   for (size_t i = 0; i < logics.size(); ++i) {
     if (logics[i].file.empty() || logics[i].entry.empty()) continue;
     if (HMODULE module = wardeck::LoadEntryLibrary(logics[i].file)) {
-      Bind(module, logics[i].entry.c_str(), logicFunctions_[i]);
+      wardeck::BindEntry(module, logics[i].entry.c_str(), logicFunctions_[i]);
     }
   }
 }
 
 void CMainFrame::LoadDiagnoseDll() {
-  if (HMODULE module = wardeck::LoadEntryLibrary("Morrin")) Bind(module, "Diagnose", diagnose_);
+  if (HMODULE module = wardeck::LoadEntryLibrary("Morrin")) wardeck::BindEntry(module, "Diagnose", diagnose_);
 }
