@@ -116,10 +116,11 @@ int CGWnd::LoadDisplay(const char* path, LPRECT rect, POINT* point, const char* 
   BuildSubscription();
   if (m_pNaviDlg && !wardeck_display::NaviClosed(m_pNaviDlg)) ShowNaviDialog(TRUE);
   if (m_pLayerDlg && !m_pLayerDlg->m_bClosed) ShowLayerDialog(TRUE);
+  // Live before the load script is queued: the worker may run it at once and must find the window.
+  g_LiveWndMap.SetMark(this, 1);
   if (wardeck_display::RunDisplayScripts() && m_Graph.m_ScriptLenload > 0 && m_Graph.m_ScriptDataload) {
     wardeck_display::RunScriptQueued(m_pView, m_Graph.m_ScriptDataload, this);
   }
-  g_LiveWndMap.SetMark(this, 1);
   return 1;
 }
 
