@@ -181,6 +181,30 @@ PointList EllipseOutline(const DcObj& dc, double left, double top, double right,
   return ThinnedPoints(n - 1, turns, boxLeft, boxTop, boxRight, boxBottom, point);
 }
 
+PointList RoundRectOutline(const DcObj& dc, double left, double top, double right, double bottom, double rx,
+                           double ry) {
+  const double cxs[4] = {right - rx, left + rx, left + rx, right - rx};
+  const double cys[4] = {top + ry, top + ry, bottom - ry, bottom - ry};
+  const int steps = std::clamp(static_cast<int>(std::ceil((rx + ry) * M_PI / 4)), 2, 1 << 14);
+  double boxLeft, boxTop, boxRight, boxBottom;
+  const bool thin = steps > 16 && ThinningBox(dc, boxLeft, boxTop, boxRight, boxBottom);
+  PointList pts;
+  for (int corner = 0; corner < 4; ++corner) {
+    auto point = [&](int i) {
+      double a = (corner + static_cast<double>(i) / steps) * M_PI / 2;
+      return PointF{cxs[corner] + rx * std::cos(a), cys[corner] - ry * std::sin(a)};
+    };
+    if (thin) {
+      // Within a quarter x and y only grow or only shrink: no turns.
+      PointList quarter = ThinnedPoints(steps, {}, boxLeft, boxTop, boxRight, boxBottom, point);
+      pts.insert(pts.end(), quarter.begin(), quarter.end());
+      continue;
+    }
+    for (int i = 0; i <= steps; ++i) pts.push_back(point(i));
+  }
+  return pts;
+}
+
 PointList FlattenBeziers(const PointF* p, size_t count) {
   PointList out;
   if (count == 0) return out;

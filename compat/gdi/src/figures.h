@@ -20,6 +20,11 @@ PointList ArcPoints(const DcObj& dc, double left, double top, double right, doub
 // ArcPoints leaves them out).
 PointList EllipseOutline(const DcObj& dc, double left, double top, double right, double bottom);
 
+// The outline of a rectangle with elliptic corners of radii rx, ry (a quarter each, counter-clockwise
+// from the top right), less the points that cannot show.
+PointList RoundRectOutline(const DcObj& dc, double left, double top, double right, double bottom, double rx,
+                           double ry);
+
 // Cubic Bezier pieces (1 + 3k points) as a polyline.
 PointList FlattenBeziers(const PointF* points, size_t count);
 

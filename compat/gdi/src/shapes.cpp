@@ -179,17 +179,7 @@ BOOL RoundRect(HDC h, int l, int t, int r, int b, int width, int height) {
     if (!DeviceBox(dc, l, t, r, b, box)) return;
     double rx = std::min(std::fabs(width * ScaleX(dc)) / 2, (box.right - box.left) / 2);
     double ry = std::min(std::fabs(height * ScaleY(dc)) / 2, (box.bottom - box.top) / 2);
-    PathFigure f;
-    f.closed = true;
-    const double cxs[4] = {box.right - rx, box.left + rx, box.left + rx, box.right - rx};
-    const double cys[4] = {box.top + ry, box.top + ry, box.bottom - ry, box.bottom - ry};
-    int steps = std::clamp(static_cast<int>(std::ceil((rx + ry) * M_PI / 4)), 2, 1 << 14);
-    for (int corner = 0; corner < 4; ++corner) {
-      for (int i = 0; i <= steps; ++i) {
-        double a = (corner + static_cast<double>(i) / steps) * M_PI / 2;
-        f.points.push_back(PointF{cxs[corner] + rx * std::cos(a), cys[corner] - ry * std::sin(a)});
-      }
-    }
+    PathFigure f{RoundRectOutline(dc, box.left, box.top, box.right, box.bottom, rx, ry), true};
     OutputFigures(dc, One(std::move(f)), true, ALTERNATE, true);
   });
 }

@@ -377,13 +377,13 @@ TEST(GlyphCacheTest, StaysWithinItsBoundAndDrawsTheSame) {
 
 namespace {
 
-// Arcs, chords, pies and ellipses far larger than the surface, which make only the points that can
-// show: the same pixels as the general route, in every mode and with every kind of pen.
+// Arcs, chords, pies, ellipses and rounded rectangles far larger than the surface, which make only the
+// points that can show: the same pixels as the general route, in every mode and with every kind of pen.
 TEST(FastPathsTest, CurvesFarLargerThanTheSurfaceMatch) {
   struct Case {
     RECT box;
     POINT start, end;
-    int kind;  // 0 arc, 1 chord, 2 pie, 3 ellipse
+    int kind;  // 0 arc, 1 chord, 2 pie, 3 ellipse, 4 rounded rectangle (start: the corner's width and height)
   };
   const Case cases[] = {
       {{-3000, -3000, 60, 45}, {60, 0}, {0, 45}, 0},                   // the quarter through the surface
@@ -395,6 +395,9 @@ TEST(FastPathsTest, CurvesFarLargerThanTheSurfaceMatch) {
       {{-70, -80, 7000, 9000}, {-70, 40}, {3000, -80}, 2},
       {{-100000, 20, 100000, 300000}, {0, 0}, {0, 0}, 3},
       {{30, -9000, 9000, 9000}, {0, 0}, {0, 0}, 3},
+      {{-20000, -20000, 50, 40}, {40000, 40000}, {0, 0}, 4},          // one corner's curve through the surface
+      {{-9000, 10, 9000, 90000}, {6000, 300}, {0, 0}, 4},             // a nearly level top edge with its corners off
+      {{-100000, -100000, 100000, 100000}, {30000, 30000}, {0, 0}, 4},  // nothing shows
   };
   struct Pen {
     int style, width;
@@ -421,6 +424,7 @@ TEST(FastPathsTest, CurvesFarLargerThanTheSurfaceMatch) {
             if (c.kind == 1) Chord(dc, b.left, b.top, b.right, b.bottom, c.start.x, c.start.y, c.end.x, c.end.y);
             if (c.kind == 2) Pie(dc, b.left, b.top, b.right, b.bottom, c.start.x, c.start.y, c.end.x, c.end.y);
             if (c.kind == 3) Ellipse(dc, b.left, b.top, b.right, b.bottom);
+            if (c.kind == 4) RoundRect(dc, b.left, b.top, b.right, b.bottom, c.start.x, c.start.y);
             SelectObject(dc, oldPen);
             SelectObject(dc, oldBrush);
             DeleteObject(pen);
