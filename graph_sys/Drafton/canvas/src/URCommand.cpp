@@ -151,6 +151,9 @@ int CURModifyAttrCommand::Exchange(bool undo) {
     for (int i = 0; i < m_ObjList.GetListLen() && i < static_cast<int>(m_Before.size()); ++i) {
       (undo ? m_Before : m_After)[static_cast<std::size_t>(i)].ApplyTo(ObjAt(m_ObjList, i));
     }
+    // A geometric change: connected ends are put on their objects again. The lines the step holds
+    // are then given back exactly as they were, so the adjustment changes none of them.
+    if (m_nMode == 1 && m_pCanvas) m_pCanvas->ReadjustLinkedObjects(&m_ObjList);
     if (m_Context && m_pCanvas) {
       if (undo) m_Context->ApplyBefore(m_pCanvas->GetWndMap());
       else m_Context->ApplyAfter(m_pCanvas->GetWndMap());
