@@ -365,6 +365,24 @@ CURGroupCommand* CURGroupCommand::Ungroup(CObjContainer* group, CViewWnd* canvas
   return cmd;
 }
 
+CURGroupCommand* CURGroupCommand::Grouped(CEasyList* members, std::vector<CObjectImage> alone,
+                                          std::map<CBaseObj*, CObjectPlace> places, const CDocumentMarks& before,
+                                          CObjContainer* group, CViewWnd* canvas) {
+  CVGGraph* graph = canvas ? canvas->GetWndMap() : nullptr;
+  if (!graph || !group || !members || !graph->FindObjectLayer(group)) return nullptr;
+  auto* cmd = new CURGroupCommand(members, group, canvas, 1, "Composite");
+  cmd->m_bApplied = 1;
+  cmd->m_Alone = std::move(alone);
+  cmd->m_MemberPlaces = std::move(places);
+  for (int i = 0; i < cmd->m_Members.GetListLen(); ++i) cmd->m_InGroup.emplace_back(ObjAt(cmd->m_Members, i));
+  cmd->m_GroupedMarks.Take(graph);
+  cmd->m_UngroupedMarks = before;
+  CDocumentMarks grouped = cmd->m_GroupedMarks;
+  cmd->m_GroupedMarks.KeepChanged(cmd->m_UngroupedMarks);
+  cmd->m_UngroupedMarks.KeepChanged(grouped);
+  return cmd;
+}
+
 int CURGroupCommand::DoUngroup() {
   CVGGraph* graph = m_pCanvas ? m_pCanvas->GetWndMap() : nullptr;
   if (!graph || !m_pGroup) return 0;
