@@ -399,11 +399,10 @@ class CViewWnd : public CWnd {
   void FreeMouse();
   BOOL CreateSnap(CFPoint* p);
   void PlaceSymbolTool(int tool, const CFPoint& p);
-  void PlaceDeviceAtLineEnd();
+  void PlaceDeviceAtLineEnd(CBaseObj* line);
   void StartTextEntry(int x, int y, CFPoint p);
-  // Snapping and connecting new objects.
+  // Snapping new objects.
   void DrawSnapFigure(CDC* dc, CFPoint point);
-  void ConnectNewLine(CBaseObj* line);
   afx_msg LRESULT OnTextBoxEnded(WPARAM box, LPARAM obj);
   CWnd* m_pTextBox = nullptr;  // the in-place text box while a text is typed
   CVGGraph* m_pDisplay = nullptr;  // handed by the creator, not owned
