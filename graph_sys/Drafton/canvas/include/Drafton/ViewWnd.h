@@ -123,7 +123,9 @@ class CViewWnd : public CWnd {
   void NoteAttrChange(CBaseObj* obj);
 
   // Services for the property view, the overview and the layer tree ------------------------------------
-  void RecordModifyAttr(const char* name);
+  // mode 1 for geometric changes (moves, nudges, arrangement): undo and redo run the link
+  // adjustment again for the objects; 2 for attribute edits.
+  void RecordModifyAttr(const char* name, int mode = 2);
   void NotifySelectionChanged() { SelectionChanged(); }
   void RefreshPropertyView();
   void ZoomToExtent(CFRect rect);
@@ -189,7 +191,8 @@ class CViewWnd : public CWnd {
   // layerSelector, for symbols and devices only: -1 or 0 all layers, positive the first, else none.
   void CollectObjectsByShape(int shape, int layerSelector, CEasyList* out);
   void SelectAll();
-  // Arranging the selection; the object selected last is the reference.
+  // Arranging the selection; the object selected last is the reference. Each arrangement is one
+  // step; the line ends joined to what moves follow it.
   enum { kAlignLeft, kAlignRight, kAlignTop, kAlignBottom, kAlignHorizontal, kAlignVertical, kAlignCenter };
   enum { kSameWidth, kSameHeight, kSameBoth };
   enum { kToTop, kToBottom, kUpOne, kDownOne };
@@ -219,8 +222,8 @@ class CViewWnd : public CWnd {
   void Flip(int horizontal);
   void FlipHorizontal() { Flip(1); }
   void FlipVertical() { Flip(0); }
-  // Grouping: basic shapes and unconnected link nodes, not turned. The new group waits in
-  // m_PendingAddList for the next add/remove step; each dissolved group is one "DeComposite" step.
+  // Grouping: basic shapes and unconnected link nodes, not turned. A grouping is one "Composite"
+  // step; each dissolved group is one "DeComposite" step.
   int CanGroup(CEasyList* selection);
   void GroupSelection();
   void UngroupSelection();
@@ -306,6 +309,15 @@ class CViewWnd : public CWnd {
   void AdjustLinkedObjects(CEasyList* moved, CBaseObj* obj);
   void AdjustLinksAfterReshape(CEasyList* selection, CBaseObj* obj);
   void FollowLinkedPoints(CBaseObj* line);
+  // Moving, nudging and arranging with the network kept joined ----------------------------------------
+  // Runs the link adjustment for every object of the list after a geometric command's exchange;
+  // nothing is recorded (the command already gave back every line that followed).
+  void ReadjustLinkedObjects(CEasyList* objects);
+  // Moves the objects of moving by d, each noted for the pending attribute step, with the lines
+  // connected to them following; the area touched (client pixels) grows to cover them.
+  void MoveWithLinks(CEasyList* moving, CFSize d, CRect* area);
+  // The client rectangle of the objects connected to obj, widened by 8 pixels; empty for none.
+  CRect GetLinkedObjectsBound(CBaseObj* obj);
 
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
@@ -388,8 +400,10 @@ class CViewWnd : public CWnd {
   void FreeMouse();
   BOOL CreateSnap(CFPoint* p);
   void PlaceSymbolTool(int tool, const CFPoint& p);
-  void PlaceDeviceAtLineEnd();
+  void PlaceDeviceAtLineEnd(CBaseObj* line);
   void StartTextEntry(int x, int y, CFPoint p);
+  // Snapping new objects.
+  void DrawSnapFigure(CDC* dc, CFPoint point);
   afx_msg LRESULT OnTextBoxEnded(WPARAM box, LPARAM obj);
   CWnd* m_pTextBox = nullptr;  // the in-place text box while a text is typed
   CVGGraph* m_pDisplay = nullptr;  // handed by the creator, not owned
@@ -400,6 +414,5 @@ class CViewWnd : public CWnd {
   // Selecting and editing the selection.
   int LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out);
   bool AllLinkedIn(CEasyList* list, CBaseObj* obj);
-  void DetachFromPartners(CBaseObj* obj);
   void RecordPendingSteps();
 };
