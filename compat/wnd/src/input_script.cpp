@@ -103,6 +103,15 @@ bool ParseLine(const std::string& line, Step& step, std::string& reason) {
     if (step.command == "screenshot") step.text = rest;
     return true;
   }
+  if (step.command == "monitorshot") {
+    std::string rest;
+    if (!(words >> step.numbers[0]) || step.numbers[0] < 0 || !std::getline(words >> std::ws, rest) || rest.empty()) {
+      reason = "expects a monitor number and a file";
+      return false;
+    }
+    step.text = rest;
+    return true;
+  }
   if (step.command == "answer" || step.command == "wait") {
     if (!(words >> step.numbers[0]) || step.numbers[0] < 0) {
       reason = "expects a number";
@@ -215,6 +224,7 @@ void RunStep(const Step& step) {
   else if (c == "modal") QueueModalAction(step);
   else if (c == "wait") Wait(static_cast<std::uint64_t>(step.numbers[0]));
   else if (c == "screenshot") SaveScreenPng(step.text.c_str());
+  else if (c == "monitorshot") SaveMonitorPng(static_cast<int>(step.numbers[0]), step.text.c_str());
   else if (c == "quit") PostQuitMessage(static_cast<int>(step.numbers[0]));
 }
 

@@ -394,4 +394,23 @@ bool SaveScreenPng(const char* utf8Path) {
   return picture.WritePng(utf8Path);
 }
 
+bool SaveMonitorPng(int monitor, const char* utf8Path) {
+  const std::vector<RECT> monitors = MonitorLayout();
+  if (utf8Path == nullptr || monitor < 0 || static_cast<size_t>(monitor) >= monitors.size()) return false;
+  PixelSurface screen(0, 0);
+  CaptureScreen(screen);
+  const RECT whole = compat::wnd::VirtualScreenRect();
+  const RECT& part = monitors[static_cast<size_t>(monitor)];
+  PixelSurface picture(part.right - part.left, part.bottom - part.top, 0);
+  for (int y = 0; y < picture.Height(); ++y) {
+    const int sy = part.top - whole.top + y;
+    if (sy < 0 || sy >= screen.Height()) continue;
+    for (int x = 0; x < picture.Width(); ++x) {
+      const int sx = part.left - whole.left + x;
+      if (sx >= 0 && sx < screen.Width()) picture.Row(y)[x] = screen.Row(sy)[sx];
+    }
+  }
+  return picture.WritePng(utf8Path);
+}
+
 }  // namespace compat

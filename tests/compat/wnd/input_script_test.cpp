@@ -1,4 +1,5 @@
 // Input scripts for headless runs.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -58,6 +59,33 @@ TEST_F(InputScriptTest, AnswersCarryATextAndModalStepsActOnTheModalWindowsContro
   EXPECT_EQ(Recorder::Instance().MessagesOf(dialog, {WM_COMMAND}), std::vector<UINT>{WM_COMMAND});
 }
 
+// A monitor's shot is its part of the screen: a window on the second monitor shows at its own
+// place there, and a monitor outside the layout writes nothing.
+TEST_F(InputScriptTest, AMonitorShotHoldsThatMonitorsPartOfTheScreen) {
+  compat::SetMonitorLayout({RECT{0, 0, 200, 100}, RECT{200, 0, 360, 120}});
+  HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{220, 10, 260, 40});
+  HDC dc = GetDC(window);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT all{0, 0, 40, 30};
+  FillRect(dc, &all, red);
+  DeleteObject(red);
+  ReleaseDC(window, dc);
+  const std::string second = ::testing::TempDir() + "wnd_monitor_1.png";
+  const std::string outside = ::testing::TempDir() + "wnd_monitor_2.png";
+  std::remove(outside.c_str());
+  std::string error;
+  ASSERT_TRUE(compat::input::RunScript("monitorshot 1 " + second + "\nmonitorshot 2 " + outside + "\n", &error)) << error;
+  compat::SetMonitorLayout({});
+  compat::PixelSurface shot(0, 0);
+  ASSERT_TRUE(shot.ReadPng(second));
+  EXPECT_EQ(shot.Width(), 160);
+  EXPECT_EQ(shot.Height(), 120);
+  EXPECT_EQ(shot.Row(10)[20], 0xFF0000u) << "the window's corner at its place on the monitor";
+  EXPECT_NE(shot.Row(9)[19], 0xFF0000u);
+  EXPECT_FALSE(std::ifstream(outside).good());
+  DestroyWindow(window);
+}
+
 struct BadScript {
   const char* text;
   const char* error;
@@ -85,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadScripts,
                                            BadScript{"wait -5\n", "line 1: \"wait\" expects a number"},
                                            BadScript{"modal tap 5\n", "line 1: \"modal\" expects set, press or select"},
                                            BadScript{"modal select 5 x\n", "line 1: \"modal\" expects an item number"},
-                                           BadScript{"modal press\n", "line 1: \"modal\" expects a control number"}),
+                                           BadScript{"modal press\n", "line 1: \"modal\" expects a control number"},
+                                           BadScript{"monitorshot 1\n", "line 1: \"monitorshot\" expects a monitor number and a file"},
+                                           BadScript{"monitorshot x.png\n", "line 1: \"monitorshot\" expects a monitor number and a file"}),
                          [](const ::testing::TestParamInfo<BadScript>& info) {
                            return "case" + std::to_string(info.index);
                          });

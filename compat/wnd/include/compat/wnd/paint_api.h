@@ -65,4 +65,7 @@ void CaptureScreen(PixelSurface& out);
 bool SaveWindowPng(HWND window, const char* utf8Path);
 // The screen composed from the visible top-level windows in z-order, as PNG.
 bool SaveScreenPng(const char* utf8Path);
+// One monitor's part of that screen (index into the monitor layout, 0 the primary), as PNG; false
+// for an index outside the layout.
+bool SaveMonitorPng(int monitor, const char* utf8Path);
 }  // namespace compat

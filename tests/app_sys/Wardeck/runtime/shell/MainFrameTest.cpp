@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -68,6 +69,7 @@ class MainFrameTest : public ::testing::Test {
 
 TEST_F(MainFrameTest, CreationRunsItsStepsInOrderWithoutTheFramePointer) {
   ASSERT_EQ(nullptr, g_pMainFrame);
+  std::filesystem::remove(root_.Join("cfg/graphset/symbolset.dat"));  // the sample's library
   CMainFrame* frame = Create();
   ASSERT_NE(nullptr, frame);
   const std::vector<std::string> expected = {"frame",    "symbols", "assignment", "model lists", "settings",

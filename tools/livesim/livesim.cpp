@@ -1,0 +1,207 @@
+// livesim: keeps the sample station's real-time values moving, as a live plant would. Measured
+// values follow slow sine curves around the value each point held at the start; now and then a
+// switch changes its position; optionally trains run along a track edge of the "ats" table.
+// Writes go through the real-time database's client as account USER (its password from the
+// workstation's client password file).
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Kestane.h"
+#include "Kestane/RdbAdmin.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: livesim [--analog CODES] [--digital CODES] [--trains N] [--edge ID LENGTH] [--interval-ms M]\n"
+    "               [--ticks K] [--seed S] [--user USER]\n"
+    "Moves live values in the real-time database of KVROOT until stopped (or for K ticks):\n"
+    "  --analog CODES      \"analog\" points (comma-separated) to move along slow curves\n"
+    "                      (default YC0001,YC0002,YC0005,YC0006,YC0007,YC0008)\n"
+    "  --digital CODES     \"digital\" points whose \"Value\" toggles now and then (default YX0003,YX0005,YX0006)\n"
+    "  --trains N          trains 01..N run along one track edge in the \"ats\" table (default 0)\n"
+    "  --edge ID LENGTH    the edge the trains run on and its length in metres (default 1 300)\n"
+    "  --interval-ms M     time between two changes (default 300)\n"
+    "  --ticks K           stop after K changes (default 0: until SIGINT or SIGTERM)\n"
+    "  --seed S            seed of the switch changes (default 1)\n"
+    "  --user USER         real-time database account (default sa)\n";
+
+volatile std::sig_atomic_t g_stop = 0;
+void Stop(int) { g_stop = 1; }
+
+std::vector<std::string> SplitCodes(const char* text) {
+  std::vector<std::string> codes;
+  std::string current;
+  for (const char* p = text;; ++p) {
+    if (*p == ',' || *p == '\0') {
+      if (!current.empty()) codes.push_back(current);
+      current.clear();
+      if (*p == '\0') break;
+    } else {
+      current += *p;
+    }
+  }
+  return codes;
+}
+
+bool ParseNumber(const char* text, long minimum, long& out) {
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < minimum) return false;
+  out = value;
+  return true;
+}
+
+struct Options {
+  std::vector<std::string> analog{"YC0001", "YC0002", "YC0005", "YC0006", "YC0007", "YC0008"};
+  std::vector<std::string> digital{"YX0003", "YX0005", "YX0006"};
+  long trains = 0, edge = 1, edgeLength = 300, intervalMs = 300, ticks = 0, seed = 1;
+  std::string user = "sa";
+};
+
+// false (and a message) on a bad command line.
+bool ParseOptions(int argc, char** argv, Options& o, bool& help) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&](const char*& value) {
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      return true;
+    };
+    const char* v = nullptr;
+    if (a == "--help" || a == "-h") {
+      help = true;
+      return true;
+    } else if (a == "--analog" && next(v)) {
+      o.analog = SplitCodes(v);
+    } else if (a == "--digital" && next(v)) {
+      o.digital = SplitCodes(v);
+    } else if (a == "--trains" && next(v) && ParseNumber(v, 0, o.trains) && o.trains <= 99) {
+    } else if (a == "--edge" && next(v) && ParseNumber(v, 0, o.edge) && next(v) && ParseNumber(v, 1, o.edgeLength)) {
+    } else if (a == "--interval-ms" && next(v) && ParseNumber(v, 10, o.intervalMs)) {
+    } else if (a == "--ticks" && next(v) && ParseNumber(v, 0, o.ticks)) {
+    } else if (a == "--seed" && next(v) && ParseNumber(v, 0, o.seed)) {
+    } else if (a == "--user" && next(v) && *v != '\0') {
+      o.user = v;
+    } else {
+      std::fprintf(stderr, "livesim: bad or incomplete option \"%s\"\n%s", a.c_str(), kUsage);
+      return false;
+    }
+  }
+  return true;
+}
+
+// One curve per measured value: around the value it held at the start, 5 % of it (at least 1)
+// up and down, each point with its own period and phase so that they do not move in step.
+struct Curve {
+  std::string code;
+  double base = 0, amplitude = 1, periodSeconds = 20, phase = 0;
+  double At(double seconds) const { return base + amplitude * std::sin(2 * M_PI * seconds / periodSeconds + phase); }
+};
+
+std::string TrainDescriptor(int trainId, long edge, double offset) {
+  char text[160];
+  std::snprintf(text, sizeof text, "TrainID=%d\nDir=0\nParentEdge=%ld\nOffset=%0.3f\nState=0\nHeadCode=0\nTDN=%d\n",
+                trainId, edge, offset, trainId);
+  return text;
+}
+
+int Fail(const char* what, int result) {
+  std::fprintf(stderr, "livesim: %s (result %d)\n", what, result);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  bool help = false;
+  if (!ParseOptions(argc, argv, o, help)) return 2;
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  std::string password;
+  rdb::GetClientPassword(o.user, password);
+  CRdbCltAccess access;
+  access.SetUserPwd(o.user.c_str(), password.c_str());
+
+  // The starting values, read once: each curve swings around its own.
+  std::vector<Curve> curves;
+  for (size_t i = 0; i < o.analog.size(); ++i) {
+    SRDB_PARAINFO unit{};
+    std::snprintf(unit.TableName, sizeof unit.TableName, "analog");
+    std::snprintf(unit.PointCode, sizeof unit.PointCode, "%s", o.analog[i].c_str());
+    std::snprintf(unit.FieldName, sizeof unit.FieldName, "Value");
+    const int answered = access.SendGetDataPara(1, &unit, 0);
+    if (answered < 0) return Fail("cannot read the real-time database", answered);
+    float value = 0;
+    if (answered != 1 || access.GetFloatVal(0, &value) != RDB_OK) {
+      std::fprintf(stderr, "livesim: analog point %s not found\n", o.analog[i].c_str());
+      return 1;
+    }
+    Curve c;
+    c.code = o.analog[i];
+    c.base = value;
+    c.amplitude = std::max(1.0, std::fabs(value) * 0.05);
+    c.periodSeconds = 12.0 + 5.0 * static_cast<double>(i);
+    c.phase = 0.7 * static_cast<double>(i);
+    curves.push_back(c);
+  }
+
+  std::signal(SIGINT, Stop);
+  std::signal(SIGTERM, Stop);
+  std::mt19937 random(static_cast<std::mt19937::result_type>(o.seed));
+  std::vector<long> positions(o.digital.size(), -1);  // -1: not read yet
+  const auto start = std::chrono::steady_clock::now();
+  for (long tick = 1; !g_stop && (o.ticks == 0 || tick <= o.ticks); ++tick) {
+    const double seconds = static_cast<double>(tick) * static_cast<double>(o.intervalMs) / 1000.0;
+    access.UpdateInit();
+    for (const Curve& c : curves) {
+      const double value = c.At(seconds);
+      int result = access.UpdateData("analog", c.code.c_str(), "Value", RDB_TYPE_DOUBLE, &value);
+      if (result != RDB_OK) return Fail(("cannot write analog " + c.code).c_str(), result);
+    }
+    // About every tenth change a switch moves.
+    if (!o.digital.empty() && random() % 10 == 0) {
+      const size_t which = random() % o.digital.size();
+      if (positions[which] < 0) {
+        SRDB_PARAINFO unit{};
+        std::snprintf(unit.TableName, sizeof unit.TableName, "digital");
+        std::snprintf(unit.PointCode, sizeof unit.PointCode, "%s", o.digital[which].c_str());
+        std::snprintf(unit.FieldName, sizeof unit.FieldName, "Value");
+        float value = 0;
+        if (access.SendGetDataPara(1, &unit, 0) == 1 && access.GetFloatVal(0, &value) == RDB_OK)
+          positions[which] = value != 0 ? 1 : 0;
+        else
+          positions[which] = 0;
+      }
+      positions[which] = 1 - positions[which];
+      const int value = static_cast<int>(positions[which]);
+      int result = access.UpdateData("digital", o.digital[which].c_str(), "Value", RDB_TYPE_INT, &value);
+      if (result != RDB_OK) return Fail(("cannot write digital " + o.digital[which]).c_str(), result);
+    }
+    // Trains spread along the edge, each moving 8 m per change and starting over at its end.
+    for (long t = 1; t <= o.trains; ++t) {
+      char key[24];
+      std::snprintf(key, sizeof key, "%02ld", t);
+      const double span = static_cast<double>(o.edgeLength);
+      const double offset = std::fmod(span * static_cast<double>(t - 1) / static_cast<double>(o.trains) + 8.0 * static_cast<double>(tick), span);
+      const std::string text = TrainDescriptor(static_cast<int>(t), o.edge, offset);
+      int result = access.UpdateData("ats", key, "ATS", RDB_TYPE_STRING, text.c_str());
+      if (result != RDB_OK) return Fail("cannot write the \"ats\" table", result);
+    }
+    int result = access.UpdateExec(0);
+    if (result != RDB_OK) return Fail("cannot write the real-time database", result);
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(o.intervalMs * tick));
+  }
+  return 0;
+}

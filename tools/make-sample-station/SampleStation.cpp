@@ -1,0 +1,482 @@
+#include "SampleStation.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "compat/gdi/constants.h"
+#include "graph/AtsEdge.h"
+#include "graph/AtsObj.h"
+#include "graph/BarObj.h"
+#include "graph/ButtonObj.h"
+#include "graph/ClockObj.h"
+#include "graph/CounterObj.h"
+#include "graph/CurverObj.h"
+#include "graph/DevLine.h"
+#include "graph/DevPowerLine.h"
+#include "graph/DevStation.h"
+#include "graph/Ellipse.h"
+#include "graph/EllipseArc.h"
+#include "graph/GridObj.h"
+#include "graph/ImageObj.h"
+#include "graph/LinkLine.h"
+#include "graph/LinkNode.h"
+#include "graph/MeterObj.h"
+#include "graph/ObjContainer.h"
+#include "graph/Pie.h"
+#include "graph/PieGrp.h"
+#include "graph/PlugObj.h"
+#include "graph/PointDevice.h"
+#include "graph/PolyLine.h"
+#include "graph/Polygon.h"
+#include "graph/RectObj.h"
+#include "graph/RoundRect.h"
+#include "graph/StatusObj.h"
+#include "graph/SymbolLib.h"
+#include "graph/TermObj.h"
+#include "graph/TextObj.h"
+#include "graph/VGGraph.h"
+#include "graph/YaoCeObj.h"
+#include "graph/YaokongObj.h"
+
+namespace fs = std::filesystem;
+
+namespace sample_station {
+namespace {
+
+constexpr COLORREF kBusColour = RGB(255, 215, 0);
+constexpr COLORREF kLineColour = RGB(0, 200, 255);
+constexpr COLORREF kClosed = RGB(230, 0, 0);
+constexpr COLORREF kOpen = RGB(0, 200, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kValueColour = RGB(255, 255, 0);
+constexpr COLORREF kBackground = RGB(0, 0, 0);
+
+const char kSwitchClass[] = "开关";
+const char kBreaker[] = "断路器";
+const char kDisconnector[] = "隔离开关";
+
+// Positions are given as on the screen, y downwards from the top of the page; display
+// coordinates grow upwards.
+double Up(double y) { return kPageHeight - y; }
+CFRect Area(double left, double top, double right, double bottom) {
+  return CFRect(left, Up(bottom), right, Up(top));
+}
+FRECT Frect(double left, double top, double right, double bottom) { return FRECT{left, Up(bottom), right, Up(top)}; }
+
+// One display being laid out, with the live areas it collects on the way.
+class Page {
+ public:
+  Page(const char* file, const char* title, std::vector<LiveArea>* areas) : file_(file), areas_(areas) {
+    graph_.NewPic(99, title);
+    graph_.AddLayer("基本层", LAYER_TYPE_FEATURE, 0, 0);
+    graph_.SetWorkLayer("基本层");
+    graph_.GetMapPara()->crBkColor = kBackground;
+    graph_.SetDispBackColorFlag(1);
+    // The page corners, marked so that a picture of the screen shows where the page lies.
+    Box(0, 0, kCornerMarkSize, kCornerMarkSize, kCornerMarkColour, kCornerMarkColour);
+    Box(kPageWidth - kCornerMarkSize, kPageHeight - kCornerMarkSize, kPageWidth, kPageHeight, kCornerMarkColour,
+        kCornerMarkColour);
+  }
+
+  CVGGraph& Graph() { return graph_; }
+
+  template <class T>
+  T* Add(T* obj, COLORREF line = kWhite, short width = 1) {
+    obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
+    obj->SetDispMode(1);
+    obj->GetLineStyle().m_color = line;
+    obj->GetLineStyle().m_width = width;
+    graph_.AddAObject(obj);
+    return obj;
+  }
+  // An object whose drawing follows the database: its area is recorded.
+  template <class T>
+  T* Live(T* obj, const CFRect& area, COLORREF line = kWhite) {
+    if (areas_) areas_->push_back(LiveArea{file_, area, false});
+    return Add(obj, line);
+  }
+
+  CTextObj* Text(double left, double top, double right, double bottom, const char* text, COLORREF colour = kWhite,
+                 int height = 16) {
+    auto* obj = Lettered(Add(new CTextObj(Area(left, top, right, bottom)), colour), colour, height);
+    obj->SetText(text);
+    return obj;
+  }
+  CRectObj* Box(double left, double top, double right, double bottom, COLORREF line, COLORREF fill) {
+    auto* obj = Add(new CRectObj(Frect(left, top, right, bottom)), line);
+    obj->GetBrushStyle().m_color = fill;
+    obj->GetBrushStyle().m_style = BS_SOLID;
+    obj->GetBrushStyle().m_hollowFlag = 0;
+    return obj;
+  }
+  template <class T>
+  T* Line(T* obj, std::vector<FPOINT> points, COLORREF colour, short width) {
+    for (FPOINT& p : points) p.y = Up(p.y);
+    obj->SetLineData(points.data(), static_cast<int>(points.size()));
+    return Add(obj, colour, width);
+  }
+  // Words drawn in the value colour without a frame (values follow the database).
+  template <class T>
+  T* Lettered(T* obj, COLORREF colour, int height) {
+    obj->GetLineStyle().m_style = PS_NULL;
+    obj->SetTextColor(colour);
+    LOGFONT font = obj->GetLogFont();
+    font.lfHeight = height;
+    obj->SetLogFont(font);
+    return obj;
+  }
+  // A measured value written as a number, bound to an "analog" point.
+  CYaoCeObj* Value(double left, double top, const char* code) {
+    const CFRect area = Area(left, top, left + 90, top + 22);
+    auto* obj = Lettered(Live(new CYaoCeObj(area), area, kValueColour), kValueColour, 16);
+    obj->SetYCCode(code);
+    return obj;
+  }
+  // A switching device drawn by the library's symbol, bound to its "digital" point.
+  CPointDevice* Switch(double x, double y, const char* symbol, const char* device, const char* point, short type) {
+    const CFRect area = Area(x - 12, y - 15, x + 12, y + 15);
+    auto* obj = Live(new CPointDevice(area), area);
+    CSymbol* found = g_SymLib.GetSymbol(kSwitchClass, symbol);
+    short classId = 0, symbolId = 0;
+    if (found) found->GetSymbolID(classId, symbolId);
+    obj->SetSymbolInfo(classId, symbolId, 0);
+    STRUCT_DEVBASEINFO info{};
+    info.nDevType = type;
+    std::snprintf(info.szDevCode, sizeof info.szDevCode, "%s", device);
+    std::snprintf(info.szYxCode, sizeof info.szYxCode, "%s", point);
+    obj->SetDevInfo(info);
+    return obj;
+  }
+  // A button that opens another display (hot link 1).
+  CButtonObj* OpenButton(double left, double top, const char* caption, const char* target) {
+    auto* button = Add(new CButtonObj(Frect(left, top, left + 110, top + 34)));
+    STRUCT_BUTTONOBJINFO info = button->GetObjectInfo();
+    std::snprintf(info.szText, sizeof info.szText, "%s", caption);
+    button->SetObjectInfo(info);
+    graph_.AddHotLink(button, 1, target, "");
+    return button;
+  }
+  CClockObj* Clock(double left, double top) {
+    const CFRect area = Area(left, top, left + 260, top + 30);
+    auto* clock = Add(new CClockObj(area), kWhite);
+    clock->SetIsHorizental(1);
+    clock->SetDispDateFlag(1);
+    clock->SetDispYearFlag(1);
+    clock->SetDispTimeFlag(1);
+    if (areas_) areas_->push_back(LiveArea{file_, area, true});
+    return clock;
+  }
+
+  bool Save(const fs::path& folder, std::string& error) {
+    graph_.ReCalcMapBound();
+    graph_.SetClientRect(CRect(0, 0, static_cast<int>(kPageWidth), static_cast<int>(kPageHeight)));
+    const fs::path path = folder / (file_ + ".SVM");
+    if (graph_.SavePic(path.c_str()) != 1) {
+      error = "cannot write " + path.string();
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  std::string file_;
+  std::vector<LiveArea>* areas_;
+  CVGGraph graph_;
+};
+
+// The symbol library: a breaker and a disconnector, each with its open (0) and closed (1) picture.
+void MakeSymbols() {
+  g_SymLib.Empty();
+  auto picture = [](COLORREF colour, bool filled, bool slanted) {
+    auto* box = new CObjContainer(CFRect(0, 0, 0, 0));
+    if (slanted) {
+      auto* blade = new CPolyLine();
+      FPOINT ends[2] = {{5, 0}, {filled ? 5.0 : 10.0, 20}};
+      blade->SetLineData(ends, 2);
+      blade->GetLineStyle() = CLineStyle(PS_SOLID, colour, 2);
+      blade->SetDispMode(1);
+      box->AddObj(blade, "");
+    } else {
+      auto* square = new CRectObj(FRECT{0, 0, 10, 20});
+      square->GetBrushStyle().m_color = colour;
+      square->GetBrushStyle().m_style = BS_SOLID;
+      square->GetBrushStyle().m_hollowFlag = filled ? 0 : 1;
+      square->GetLineStyle() = CLineStyle(PS_SOLID, colour, 2);
+      square->SetDispMode(1);
+      box->AddObj(square, "");
+    }
+    box->FinishAdd();
+    return box;
+  };
+  g_SymLib.AddSymbolObject(kSwitchClass, kBreaker, picture(kOpen, false, false));
+  g_SymLib.AddSymbolObject(kSwitchClass, kBreaker, picture(kClosed, true, false));
+  g_SymLib.AddSymbolObject(kSwitchClass, kDisconnector, picture(kOpen, false, true));
+  g_SymLib.AddSymbolObject(kSwitchClass, kDisconnector, picture(kClosed, true, true));
+}
+
+// A feeder bay below a bus: power line, breaker, disconnector, feeder line, current value.
+void Bay(Page& page, double x, double busY, const char* name, const char* device, const char* breakerPoint,
+        const char* disconnectorPoint, const char* current) {
+  page.Line(new CDevPowerLine(LAYMODE_MARKER), {{x, busY}, {x, busY + 45}}, kLineColour, 2);
+  page.Switch(x, busY + 60, kBreaker, device, breakerPoint, 4);
+  page.Line(new CDevPowerLine(LAYMODE_MARKER), {{x, busY + 75}, {x, busY + 115}}, kLineColour, 2);
+  page.Switch(x, busY + 130, kDisconnector, device, disconnectorPoint, 5);
+  auto* feeder = new CDevLine(Area(x - 2, busY + 145, x + 2, busY + 260));
+  auto* piece = new CDevPowerLine(LAYMODE_MARKER);
+  FPOINT ends[2] = {{x, Up(busY + 145)}, {x, Up(busY + 260)}};
+  piece->SetLineData(ends, 2);
+  piece->GetLineStyle() = CLineStyle(PS_SOLID, kLineColour, 2);
+  feeder->AddObj(piece, "");
+  feeder->FinishAdd();
+  feeder->SetLineName(name);
+  page.Add(feeder, kLineColour, 2);
+  page.Text(x + 18, busY + 50, x + 110, busY + 72, name);
+  page.Value(x - 40, busY + 268, current);
+}
+
+// Screen 1: the traction substation's single-line diagram.
+void MainDiagram(Page& page) {
+  page.Text(40, 20, 700, 56, "一号牵引降压所 主接线", kWhite, 28);
+  page.Clock(1300, 24);
+  auto* station = page.Add(new CDevStation(Frect(20, 80, 1580, 720)), RGB(80, 80, 80));
+  station->SetJxtName("一号所");
+  // Two bus sections joined by a coupler.
+  page.Line(new CDevBusLine(), {{80, 160}, {720, 160}}, kBusColour, 6);
+  page.Line(new CDevBusLine(), {{880, 160}, {1520, 160}}, kBusColour, 6);
+  page.Text(80, 124, 240, 148, "I段母线");
+  page.Value(250, 124, "YC0001");
+  page.Text(880, 124, 1040, 148, "II段母线");
+  page.Value(1050, 124, "YC0003");
+  page.Line(new CDevPowerLine(LAYMODE_MARKER), {{720, 160}, {788, 160}}, kBusColour, 2);
+  page.Switch(800, 160, kBreaker, "DEV0003", "YX0005", 4);
+  page.Line(new CDevPowerLine(LAYMODE_MARKER), {{812, 160}, {880, 160}}, kBusColour, 2);
+  page.Text(770, 184, 860, 206, "母联300");
+  Bay(page, 200, 160, "1#进线", "DEV0001", "YX0001", "YX0002", "YC0002");
+  Bay(page, 450, 160, "2#进线", "DEV0002", "YX0003", "YX0004", "YC0004");
+  Bay(page, 1000, 160, "整流机组", "DEV0004", "YX0006", "YX0007", "YC0005");
+  // A measurement terminal, a status text, a value text and a remote-control object.
+  auto* term = page.Live(new CTermObj(Area(1200, 420, 1380, 480)), Area(1200, 420, 1380, 480));
+  term->AddYCItem("YC0006", 1, "直流", kValueColour, kWhite);
+  term->AddYCItem("YC0007", 2, "功率因数", kValueColour, kWhite);
+  auto* status = page.Live(new CStatusObj(Area(1200, 500, 1240, 530)), Area(1200, 500, 1240, 530));
+  status->SetStatusBaseAttr("digital", "Value", "YX0008");
+  {
+    short classId = 0, symbolId = 0;
+    if (CSymbol* found = g_SymLib.GetSymbol(kSwitchClass, kDisconnector)) found->GetSymbolID(classId, symbolId);
+    status->SetSymbolInfo(classId, symbolId, 0);
+  }
+  page.Text(1250, 504, 1400, 528, "门禁信号");
+  auto* real = page.Lettered(
+      page.Live(new CRealStringObj(Area(1200, 550, 1330, 574)), Area(1200, 550, 1330, 574), kValueColour),
+      kValueColour, 16);
+  real->SetRealStringBaseAttr("analog", "Value", "YC0008");
+  page.Text(1340, 550, 1480, 574, "频率");
+  auto* control = page.Live(new CYaokongObj(Area(1200, 600, 1290, 630)), Area(1200, 600, 1290, 630));
+  control->SetAttchYx("YX0009");
+  page.Text(1300, 604, 1480, 628, "遥控把手");
+  // The network joins: a node on the first bay's feeder and a link line on to a tag sign.
+  page.Add(new CLinkNode(Area(194, 440, 206, 452)), kLineColour);
+  page.Line(new CLinkLine(), {{206, 446}, {320, 446}}, kLineColour, 1);
+  auto* sign = page.Add(new CSignObj(Area(320, 432, 348, 460)));
+  sign->SetSignType(1);
+  // A track section name beside the station.
+  auto* road = page.Line(new CRoadSect(), {{60, 780}, {700, 780}}, RGB(160, 160, 160), 3);
+  road->SetRoadName("上行区间");
+  page.Text(60, 790, 300, 812, "上行区间");
+  // Buttons to the other displays; named views of the two sections.
+  page.OpenButton(800, 760, "测量", "SS01_MEAS");
+  page.OpenButton(930, 760, "列车运行", "TRAINS");
+  page.OpenButton(1060, 760, "遥测详情", "POP_SS01");
+  page.OpenButton(1190, 760, "所用电", "SS01_AUX");
+  CFRect first = Area(40, 100, 780, 700), second = Area(840, 100, 1560, 700);
+  page.Graph().AddVWMark("I段", first);
+  page.Graph().AddVWMark("II段", second);
+}
+
+// Screen 2: the measurements in instruments.
+void Measurements(Page& page) {
+  page.Text(40, 20, 700, 56, "一号所 测量", kWhite, 28);
+  page.Clock(1300, 24);
+  const CFRect curveArea = Area(40, 90, 760, 420);
+  auto* curves = page.Live(new CCurverObj(curveArea), curveArea, RGB(0, 160, 0));
+  curves->SetHaveGrid(1);
+  curves->SetDispValFlag(1);
+  curves->SetCurMinValue(0);
+  curves->SetCurMaxValue(40);
+  for (const auto& [code, colour] : {std::pair{"YC0001", RGB(255, 255, 0)}, std::pair{"YC0002", RGB(0, 255, 255)}}) {
+    STRUCT_ONECUR_INFO curve{};
+    std::snprintf(curve.szPointCode, sizeof curve.szPointCode, "%s", code);
+    curve.crColor = colour;
+    curves->AddOneCurverInfo(&curve);
+  }
+  const CFRect barArea = Area(820, 90, 900, 420);
+  auto* bar = page.Live(new CBarObj(barArea), barArea, kWhite);
+  bar->SetBarCode("YC0005");
+  bar->SetBarMinValue(0);
+  bar->SetBarMaxValue(400);
+  bar->SetDispValFlag(1);
+  page.Text(800, 430, 940, 452, "整流电压");
+  const CFRect meterArea = Area(980, 90, 1280, 390);
+  auto* meter = page.Live(new CMeterObj(Frect(980, 90, 1280, 390)), meterArea, kWhite);
+  meter->SetRange(45, 55);
+  meter->SetUnits("Hz");
+  STRUCT_METEROBJINFO meterInfo = meter->GetObjectInfo();
+  std::snprintf(meterInfo.szPointCode, sizeof meterInfo.szPointCode, "%s", "YC0008");
+  meter->SetObjectInfo(meterInfo);
+  const CFRect pieArea = Area(1320, 90, 1560, 330);
+  auto* pie = page.Live(new CPieGrp(pieArea), pieArea, kWhite);
+  pie->SetDispRatio(1);
+  for (const auto& [code, colour] : {std::pair{"YC0002", RGB(255, 128, 0)}, std::pair{"YC0004", RGB(0, 128, 255)}}) {
+    STRUCT_ONEPIE_INFO slice{};
+    std::snprintf(slice.szPointCode, sizeof slice.szPointCode, "%s", code);
+    slice.crColor = colour;
+    pie->AddOnePieInfo(&slice);
+  }
+  const CFRect counterArea = Area(40, 470, 360, 530);
+  auto* counter = page.Live(new CCounterObj(Frect(40, 470, 360, 530)), counterArea, kWhite);
+  STRUCT_COUNTER_INFO counterInfo = counter->GetObjectInfo();
+  std::snprintf(counterInfo.szPointCode, sizeof counterInfo.szPointCode, "%s", "YC0006");
+  counterInfo.crFore = RGB(255, 64, 64);
+  counter->SetObjectInfo(counterInfo);
+  auto* grid = page.Add(new CGridObj(Frect(420, 470, 760, 590)), RGB(128, 128, 128));
+  grid->SetRowNum(3);
+  grid->SetColNum(3);
+  // The drawing primitives, as an engineer uses them for legends and frames.
+  page.Line(new CPolyLine(), {{820, 480}, {880, 520}, {940, 480}, {1000, 520}}, RGB(0, 255, 0), 2);
+  auto* polygon = page.Add(new CPolygon(), RGB(255, 0, 255));
+  FPOINT corners[3] = {{1040, Up(530)}, {1100, Up(470)}, {1160, Up(530)}};
+  polygon->SetLineData(corners, 3);
+  auto* rounded = page.Add(new CRoundRect(Area(1200, 470, 1300, 530)), RGB(0, 200, 255));
+  rounded->SetRoundCorner(CFPoint(12, 12));
+  page.Add(new CEllipse(Area(1320, 470, 1420, 530)), RGB(255, 200, 0));
+  auto* arc = page.Add(new CEllipseArc(Area(1440, 470, 1540, 530)), RGB(255, 255, 255));
+  arc->SetStartDegree(0);
+  arc->SetEndDegree(180);
+  auto* slice = page.Add(new CPie(Area(40, 600, 140, 700)), RGB(255, 100, 100));
+  slice->SetStartDegree(30);
+  slice->SetEndDegree(300);
+  auto* group = new CObjContainer(Area(180, 600, 300, 700));
+  auto* inner = new CRectObj(Frect(180, 600, 300, 700));
+  inner->GetLineStyle() = CLineStyle(PS_SOLID, RGB(100, 100, 255), 1);
+  inner->SetDispMode(1);
+  group->AddObj(inner, "");
+  group->FinishAdd();
+  page.Add(group, RGB(100, 100, 255));
+  page.Add(new CPointObj(Area(340, 640, 352, 652)), RGB(255, 255, 255));
+  auto* image = page.Add(new CImageObj(Area(400, 600, 500, 700)));
+  image->SetImageFile("logo.bmp");
+  auto* plug = page.Add(new CPlugObj(Frect(540, 600, 760, 700)), RGB(128, 128, 128));
+  plug->SetPlugObjName("示例插件");
+  page.OpenButton(40, 760, "主接线", "SS01");
+}
+
+// The train overview: one track edge between two nodes, trains from the "ats" table.
+void Trains(Page& page) {
+  page.Text(40, 20, 700, 56, "列车运行", kWhite, 28);
+  page.Clock(1300, 24);
+  const CFRect overview = Area(40, 380, 1560, 520);
+  page.Live(new CAtsObj(Area(40, 80, 72, 112)), overview);
+  const CFPoint start(100, Up(450)), end(1500, Up(450));
+  CAtsNode* nodes[2];
+  const CFPoint at[2] = {start, end};
+  for (int i = 0; i < 2; ++i) {
+    nodes[i] = page.Add(new CAtsNode(CFRect(at[i].x - 8, at[i].y - 8, at[i].x + 8, at[i].y + 8)), kWhite);
+    nodes[i]->SetObjectInfo(STRUCT_ATSNODEINFO{i + 1, i == 0 ? 0.0f : 300.0f});
+  }
+  auto* edge = new CAtsEdge(CFRect(start.x, start.y, end.x, end.y));
+  edge->AddPoint(start, 0);
+  edge->AddPoint(end, 1);
+  STRUCT_ATSEDGEINFO record{};
+  record.nEdgeId = 1;
+  record.nKey = 1;
+  record.fLength = 300;
+  for (CAtsNode* node : nodes) {
+    STRUCT_LINKINFO link{0, static_cast<WORD>(node->GetFeatureType()), node->GetObjectID()};
+    edge->Link()->Add(link);
+  }
+  record.nLinkNum = 2;
+  edge->SetObjectInfo(record);
+  page.Add(edge, RGB(0, 200, 0), 3);
+  page.Text(100, 470, 200, 492, "一号所站");
+  page.Text(1400, 470, 1500, 492, "二号所站");
+  page.OpenButton(40, 760, "主接线", "SS01");
+}
+
+// A pop-up with the incoming line's values.
+void Popup(Page& page) {
+  page.Graph().SetDisplayStyle(1);
+  page.Text(40, 20, 700, 56, "1#进线 遥测", kWhite, 28);
+  page.Text(60, 120, 300, 146, "进线电压");
+  page.Value(320, 120, "YC0001");
+  page.Text(60, 180, 300, 206, "进线电流");
+  page.Value(320, 180, "YC0002");
+}
+
+// The display linked from the main diagram: the station's auxiliary supply.
+void Auxiliary(Page& page) {
+  page.Text(40, 20, 700, 56, "一号所 所用电", kWhite, 28);
+  page.Line(new CDevBusLine(), {{100, 200}, {900, 200}}, kBusColour, 4);
+  page.Switch(300, 260, kBreaker, "DEV0001", "YX0010", 4);
+  page.Text(320, 250, 500, 272, "所用变");
+  page.Value(600, 250, "YC0007");
+  page.OpenButton(40, 760, "主接线", "SS01");
+}
+
+using Layout = void (*)(Page&);
+struct Display {
+  const char* file;
+  const char* title;
+  Layout layout;
+};
+const Display kDisplays[] = {
+    {"SS01", "一号所主接线", MainDiagram},      {"SS01_MEAS", "一号所测量", Measurements},
+    {"TRAINS", "列车运行", Trains},             {"POP_SS01", "1#进线遥测", Popup},
+    {"SS01_AUX", "一号所所用电", Auxiliary},
+};
+
+}  // namespace
+
+std::vector<std::string> DisplayNames() {
+  std::vector<std::string> names;
+  for (const Display& d : kDisplays) names.push_back(d.file);
+  return names;
+}
+
+bool WriteStation(const std::string& root, std::string& error) {
+  const fs::path graphFolder = fs::path(root) / "graph";
+  const fs::path symbolFolder = fs::path(root) / "cfg" / "graphset";
+  std::error_code ec;
+  fs::create_directories(graphFolder, ec);
+  if (!ec) fs::create_directories(symbolFolder, ec);
+  if (ec) {
+    error = "cannot make the folders under " + root + ": " + ec.message();
+    return false;
+  }
+  MakeSymbols();
+  const fs::path library = symbolFolder / "symbolset.dat";
+  g_SymLib.SetLoadPath(library.c_str());
+  if (g_SymLib.Save() != 1) {
+    error = "cannot write " + library.string();
+    return false;
+  }
+  for (const Display& d : kDisplays) {
+    Page page(d.file, d.title, nullptr);
+    d.layout(page);
+    if (!page.Save(graphFolder, error)) return false;
+  }
+  return true;
+}
+
+std::vector<LiveArea> LiveAreas() {
+  MakeSymbols();
+  std::vector<LiveArea> areas;
+  for (const Display& d : kDisplays) {
+    Page page(d.file, d.title, &areas);
+    d.layout(page);
+  }
+  return areas;
+}
+
+}  // namespace sample_station

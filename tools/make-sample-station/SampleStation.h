@@ -1,0 +1,39 @@
+// The live sample station: the displays a newcomer sees when running the operator runtime on the
+// sample tree, and the symbol library their switching devices draw with. Every object is bound to
+// a point of the sample model where its kind takes a binding.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "graph/FGeometry.h"
+
+namespace sample_station {
+
+// Where a display's live values are drawn: each object that changes with the real-time
+// database (or the clock), as a world rectangle.
+struct LiveArea {
+  std::string display;  // file name without ".SVM"
+  CFRect world;
+  bool clock = false;   // changes by the time, not the database
+};
+
+// The displays, by file name without ".SVM" (ASCII names; titles inside are Chinese).
+std::vector<std::string> DisplayNames();
+
+// Writes graph/<name>.SVM for every display and cfg/graphset/symbolset.dat under root (a KVROOT
+// folder). False with a message naming the file that could not be written.
+bool WriteStation(const std::string& root, std::string& error);
+
+// The live areas of every display, as WriteStation lays them out.
+std::vector<LiveArea> LiveAreas();
+
+// Markers in two corners of every display: filled squares of this colour, one with its top-left
+// world corner at (0, kPageHeight), one with its bottom-right at (kPageWidth, 0), so that a
+// picture of the screen shows where and how large the display's page is drawn.
+constexpr unsigned long kCornerMarkColour = 0x00FE01FE;  // RGB(254, 1, 254)
+constexpr double kCornerMarkSize = 6;
+constexpr double kPageWidth = 1600;
+constexpr double kPageHeight = 900;
+
+}  // namespace sample_station
