@@ -196,6 +196,7 @@ void CViewWnd::OnPaint() {
   }
   // The copy wiped the XOR feedback inside clip: put it back, so the next erase finds it.
   RedrawFeedback(clip);
+  RedrawDragFeedback(clip);
 }
 
 void CViewWnd::DrawGrid(CDC* dc) {

@@ -380,6 +380,45 @@ class CViewWnd : public CWnd {
   // Track-edge queries of the property pages (WM_USER+0x1F5): code in wParam, record or id in lParam.
   afx_msg LRESULT OnAtsLinkMessage(WPARAM code, LPARAM data);
 
+  // Dragging: outlines while the selection is carried, the drop, vertex and break tools, locating ----
+  // One mouse move of a drag (client point): erases the outline shown and draws the one for the
+  // pointer. The outline always shows what CommitDrag would do with the same point and keys.
+  void DragFeedback(UINT flags, CPoint point);
+  // Pans by 10 pixels while the pointer is in a 20-pixel strip at the window's edge (moves only).
+  void AutoPan();
+  // The dropping press (client point, already snapped): applies the drag as one "Macro" step.
+  void CommitDrag(UINT flags, int x, int y);
+  // Esc or another operation: erases the outline and the snap mark, forgets the drag.
+  void CancelDrag();
+  // Draws, once, the outline of the drag with its pointer at p (world); XOR, so twice erases.
+  void DrawDragOutline(CDC* dc, CFPoint p);
+  // The outline a move draws for one object shifted by offset pixels (nothing for kinds without).
+  void DrawMoveOutline(CDC* dc, CBaseObj* obj, CSize offset);
+  // After a paint: draws again, inside clip, the drag outline and the snap mark the window showed.
+  void RedrawDragFeedback(const CRect& clip);
+  // The drag's point for the pointer p (world) under the keys: the constraint of its kind.
+  CFPoint ConstrainDragPoint(UINT flags, CFPoint p);
+  // Snapping while one object is dragged; each answers 1 when it showed the mark.
+  void SetSnapMark(BOOL show, CFPoint* point);
+  BYTE SnapDeviceLinkPoints(CBaseObj* obj, CFPoint* pointer);
+  BYTE snapOnEdgeMove(CBaseObj* edge, CFPoint first, CFPoint last);
+  BYTE snapOnNodeMove(CBaseObj* node, CFPoint* pointer);
+  BYTE SnapLineVertex(CBaseObj* line, CFPoint* point, int handle);
+  // Track-edge records the drop would write: per edge, the records it would hold.
+  const std::map<CBaseObj*, std::vector<STRUCT_LINKINFO>>& PlannedTrackLinks() const { return m_PlannedTrack; }
+  // Vertex and break tools (commands arm them with one object selected; clicks are client points).
+  void BeginVertexMode(BOOL add);
+  void ArmBreakLink();
+  void AddVertexClick(CPoint point);
+  void DeleteVertexClick(CPoint point);
+  void BreakLinkClick(UINT flags, CPoint point);
+  // A terminal measurement object for the selected device at m_MenuPoint.
+  void OnTermMeasure();
+  // Pans the objects' centre to the view's centre and flashes them (the list stays the caller's).
+  void LocateObject(CEasyList* objects, UINT count);
+  void StopLocate();
+  BOOL IsLinkedToDevice(CBaseObj* obj, const char* code);
+
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
 
@@ -470,6 +509,10 @@ class CViewWnd : public CWnd {
   std::map<CBaseObj*, CObjectPlace> m_PendingPlaces;  // where pending removed objects stood
   std::vector<CBaseObj*> m_Dropped;  // added and removed again within the action: freed at its end
   std::map<CBaseObj*, CObjectImage> m_AttrImages;    // exact images for the attribute protocol
+  // Dragging.
+  std::map<CBaseObj*, std::vector<STRUCT_LINKINFO>> m_PlannedTrack;
+  BOOL m_DragOutlineShown = 0;  // the outline for m_DragLast is on the window
+  BOOL m_LocateRunning = 0;     // a flash of LocateObject may still run on this view
   // Selecting and editing the selection.
   int LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out);
   bool AllLinkedIn(CEasyList* list, CBaseObj* obj);
