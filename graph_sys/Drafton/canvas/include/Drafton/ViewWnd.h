@@ -45,6 +45,12 @@ using SymbolBoxRunner = BOOL (*)(CSymbolBoxChoice& choice);
 void SetSymbolBoxRunner(SymbolBoxRunner runner);
 BOOL RunSymbolBox(CSymbolBoxChoice& choice);
 
+// The terminal measurement dialog for a new terminal object: non-zero keeps it. Until a dialog is
+// installed every run is a cancel.
+class CViewWnd;
+using TerminalDialogRunner = int (*)(CViewWnd* canvas, CBaseObj* term);
+void SetTerminalDialogRunner(TerminalDialogRunner runner);
+
 class CViewWnd : public CWnd {
   DECLARE_DYNCREATE(CViewWnd)
 
@@ -392,8 +398,13 @@ class CViewWnd : public CWnd {
   void CancelDrag();
   // Draws, once, the outline of the drag with its pointer at p (world); XOR, so twice erases.
   void DrawDragOutline(CDC* dc, CFPoint p);
-  // The outline a move draws for one object shifted by offset pixels (nothing for kinds without).
-  void DrawMoveOutline(CDC* dc, CBaseObj* obj, CSize offset);
+  // The outline a move draws for one object shifted by offset (world units; nothing for kinds
+  // without one).
+  void DrawMoveOutline(CDC* dc, CBaseObj* obj, CFSize offset);
+  // The outline the feedback draws for obj as it stands: its rectangle turned for a rotation or a
+  // corner resize (handle -1, 0 to 4), a rounded rectangle's outline (5), an arc with the radius to
+  // its handle (5 or 6 of an arc or pie). Drawing it after a drop erases the drag's last outline.
+  void DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle);
   // After a paint: draws again, inside clip, the drag outline and the snap mark the window showed.
   void RedrawDragFeedback(const CRect& clip);
   // The drag's point for the pointer p (world) under the keys: the constraint of its kind.
@@ -412,8 +423,10 @@ class CViewWnd : public CWnd {
   void AddVertexClick(CPoint point);
   void DeleteVertexClick(CPoint point);
   void BreakLinkClick(UINT flags, CPoint point);
-  // A terminal measurement object for the selected device at m_MenuPoint.
+  // A terminal measurement object for the selected device at m_MenuPoint, kept when the terminal
+  // dialog answers OK.
   void OnTermMeasure();
+  int EditTerminalMeasurements(CBaseObj* term);
   // Pans the objects' centre to the view's centre and flashes them (the list stays the caller's).
   void LocateObject(CEasyList* objects, UINT count);
   void StopLocate();
@@ -513,6 +526,14 @@ class CViewWnd : public CWnd {
   std::map<CBaseObj*, std::vector<STRUCT_LINKINFO>> m_PlannedTrack;
   BOOL m_DragOutlineShown = 0;  // the outline for m_DragLast is on the window
   BOOL m_LocateRunning = 0;     // a flash of LocateObject may still run on this view
+  CPoint m_AutoPanCursor{-100000, -100000};  // where the pointer was at the last pan
+  // Shared by the feedback and the drop, so the outline shows what the drop does.
+  void ApplyHandleDrag(CBaseObj* obj, int handle, CFPoint pt);
+  void PlanTrackLinks(CBaseObj* obj, CFSize offset);
+  CBaseObj* FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at);
+  void EraseDragOutline();
+  bool IsConnectedVertex(CBaseObj* obj, int index);
+  void RecordVertexStep();
   // Selecting and editing the selection.
   int LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out);
   bool AllLinkedIn(CEasyList* list, CBaseObj* obj);
