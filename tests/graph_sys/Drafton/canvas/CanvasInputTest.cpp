@@ -75,7 +75,7 @@ TEST_F(CanvasInputTest, LeftPressGoesToTheFirstModeInOrder) {
   };
   for (const PressCase& row : cases) {
     SCOPED_TRACE(row.what);
-    const CPoint at = EdgeOf(polyline);
+    const CPoint at = ClientOf(CFPoint(120, 115));  // on the polyline's first segment
     canvas_->EndOperation();
     canvas_->DeselectAll();
     canvas_->m_SelectMode = 1;
