@@ -47,7 +47,7 @@ class CanvasInputTest : public CanvasTest {
     Pump();
   }
   void TearDown() override {
-    canvas_->EndOperation();
+    if (canvas_) canvas_->EndOperation();
     SetCanvasHost(nullptr);
     SetCanvasDialogs(CCanvasDialogs());
     compat::input::Reset();
