@@ -32,11 +32,14 @@ class CanvasScenarioTest : public CanvasInputTest {
     EXPECT_EQ("", CheckLinks(graph_.get()));
     EXPECT_EQ(0, DifferenceFromFresh(step));
   }
-  void UndoAll() {
-    for (int guard = 0; canvas_->m_URCmdStack.CanUndo() && guard < 2000; ++guard) Key('Z');
+  // The number of steps undone.
+  int UndoAll() {
+    int steps = 0;
+    for (; canvas_->m_URCmdStack.CanUndo() && steps < 2000; ++steps) Key('Z');
+    return steps;
   }
-  void RedoAll() {
-    for (int guard = 0; canvas_->m_URCmdStack.CanRedo() && guard < 2000; ++guard) Key('D');
+  void Redo(int steps) {
+    for (int i = 0; i < steps && canvas_->m_URCmdStack.CanRedo(); ++i) Key('D');
   }
 };
 
@@ -142,7 +145,7 @@ TEST_F(CanvasScenarioTest, SeededRandomSession) {
   const Bytes first = Saved();
   const int kActions = 60;
   for (int action = 0; action < kActions; ++action) {
-    const int kind = pick(16);
+    const int kind = pick(17);
     std::string what = std::to_string(action) + ":" + std::to_string(kind);
     const CPoint a = anywhere();
     switch (kind) {
@@ -228,20 +231,40 @@ TEST_F(CanvasScenarioTest, SeededRandomSession) {
       case 14:
         Key('Z');
         break;
-      default:
+      case 15:
         Key('D');
+        break;
+      default:  // a handle of the one selected object: resize, rotate or a vertex
+        if (canvas_->m_SelList.GetListLen() == 1) {
+          CBaseObj* obj = Selected()[0];
+          const UINT handles = obj->GetHandleCount();
+          if (handles > 0) {
+            const CPoint grip = ClientOf(obj->GetHandlePos(static_cast<UINT>(pick(static_cast<int>(handles)))));
+            Click(grip);
+            Move(grip + CPoint(6, 4));
+            Click(grip + CPoint(pick(40) - 20, pick(40) - 20));
+          }
+        }
         break;
     }
     Key(VK_ESCAPE);
     SCOPED_TRACE(what);
     ASSERT_EQ("", CheckLinks(graph_.get()));
+    // The step just recorded goes and comes back exactly.
+    if (action % 4 == 3) {
+      const Bytes now = Saved();
+      Key('Z');
+      Key('D');
+      ASSERT_EQ(now, Saved()) << Differ(now, Saved());
+    }
   }
   canvas_->DeselectAll();
   const Bytes last = Saved();
   EXPECT_NE(first, last) << "the session changed the display";
-  UndoAll();
+  // Steps the session undid last stay undone: redoing the steps undone here gives the last bytes.
+  const int steps = UndoAll();
   EXPECT_EQ(first, Saved()) << Differ(first, Saved());
-  RedoAll();
+  Redo(steps);
   EXPECT_EQ(last, Saved()) << Differ(last, Saved());
   EXPECT_EQ(0, DifferenceFromFresh("random-end"));
 }
