@@ -129,7 +129,9 @@ class CViewWnd : public CWnd {
   void NoteAttrChange(CBaseObj* obj);
 
   // Services for the property view, the overview and the layer tree ------------------------------------
-  void RecordModifyAttr(const char* name);
+  // mode 1 for geometric changes (moves, nudges, arrangement): undo and redo run the link
+  // adjustment again for the objects; 2 for attribute edits.
+  void RecordModifyAttr(const char* name, int mode = 2);
   void NotifySelectionChanged() { SelectionChanged(); }
   void RefreshPropertyView();
   void ZoomToExtent(CFRect rect);
@@ -312,6 +314,15 @@ class CViewWnd : public CWnd {
   void AdjustLinkedObjects(CEasyList* moved, CBaseObj* obj);
   void AdjustLinksAfterReshape(CEasyList* selection, CBaseObj* obj);
   void FollowLinkedPoints(CBaseObj* line);
+  // Moving, nudging and arranging with the network kept joined ----------------------------------------
+  // Runs the link adjustment for every object of the list after a geometric command's exchange;
+  // nothing is recorded (the command already gave back every line that followed).
+  void ReadjustLinkedObjects(CEasyList* objects);
+  // Moves the objects of moving by d, each noted for the pending attribute step, with the lines
+  // connected to them following; the area touched (client pixels) grows to cover them.
+  void MoveWithLinks(CEasyList* moving, CFSize d, CRect* area);
+  // The client rectangle of the objects connected to obj, widened by 8 pixels; empty for none.
+  CRect GetLinkedObjectsBound(CBaseObj* obj);
 
   // Dragging: outlines while the selection is carried, the drop, vertex and break tools, locating ----
   // One mouse move of a drag (client point): erases the outline shown and draws the one for the
@@ -443,8 +454,10 @@ class CViewWnd : public CWnd {
   void FreeMouse();
   BOOL CreateSnap(CFPoint* p);
   void PlaceSymbolTool(int tool, const CFPoint& p);
-  void PlaceDeviceAtLineEnd();
+  void PlaceDeviceAtLineEnd(CBaseObj* line);
   void StartTextEntry(int x, int y, CFPoint p);
+  // Snapping new objects.
+  void DrawSnapFigure(CDC* dc, CFPoint point);
   afx_msg LRESULT OnTextBoxEnded(WPARAM box, LPARAM obj);
   CWnd* m_pTextBox = nullptr;  // the in-place text box while a text is typed
   CVGGraph* m_pDisplay = nullptr;  // handed by the creator, not owned
@@ -466,6 +479,5 @@ class CViewWnd : public CWnd {
   // Selecting and editing the selection.
   int LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out);
   bool AllLinkedIn(CEasyList* list, CBaseObj* obj);
-  void DetachFromPartners(CBaseObj* obj);
   void RecordPendingSteps();
 };
