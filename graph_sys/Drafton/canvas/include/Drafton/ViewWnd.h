@@ -324,6 +324,79 @@ class CViewWnd : public CWnd {
   // The client rectangle of the objects connected to obj, widened by 8 pixels; empty for none.
   CRect GetLinkedObjectsBound(CBaseObj* obj);
 
+  // Mouse and keys, zoom and pan, the context menu and view commands ---------------------------------
+  // The handlers test the canvas's modes in a fixed order; the order decides what a press means.
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  // Box and polygon selection by the mouse (client points).
+  void BeginBoxSelect(CPoint point);
+  void AddPolygonSelectPoint(CPoint point);
+  // Zoom and pan modes: 0 none, 1 pan, 2 zoom window, 3 zoom in, 4 zoom out. A command sets its
+  // mode, or 0 when that mode is already on.
+  void ToggleZoomMode(int mode);
+  void ZoomModeClick(CPoint* point);
+  void OnZoomWindow() { ToggleZoomMode(2); }
+  void OnZoomIn() { ToggleZoomMode(3); }
+  void OnZoomOut() { ToggleZoomMode(4); }
+  void OnPanMode() { ToggleZoomMode(1); }
+  void OnZoomAll();
+  void OnZoomActual();
+  void ZoomAll() { OnZoomAll(); }
+  void ZoomActualSize() { OnZoomActual(); }
+  void OnPanStep(UINT id);
+  void OnUpdateZoomWindow(CCmdUI* ui);
+  void OnUpdateZoomIn(CCmdUI* ui);
+  void OnUpdateZoomOut(CCmdUI* ui);
+  void OnUpdatePanMode(CCmdUI* ui);
+  // The context menu (menu 168, popup 0) at a client point; none over a selected object.
+  void ShowContextMenu(CPoint point);
+  void OnEditOptions();
+  void OnSubDisplays();
+  void OnDrawStyle();
+  void OnNamedViews();
+  void OnFullScreen();
+  void OnPropertyBar();
+  // id: 33060 load, 33062 run, 33061 close script of the display.
+  void OnEditWindowScript(UINT id);
+  void OnFind();
+  void ShowViewExtent(CFRect* rect);
+  void SetSelectableTypes();
+  // Selection tools and their button states.
+  void SelectTool();
+  void TogglePolySelect();
+  int IsSelectTool();
+  int IsPolySelect();
+  void ToggleOrthoDraw();
+  bool IsOrthoDraw() { return m_OrthoMode == 2; }
+  void CycleSelect();
+  int CanCycleSelect();
+  void OnNewGroup() { GroupSelection(); }
+  void OnUpdateNewGroup(CCmdUI* ui);
+  // The terminal tool's click: an ordinary selection click, then a terminal object for the one
+  // device it selected.
+  void TerminalToolClick(UINT flags, int x, int y);
+
+  // Drawing checks --------------------------------------------------------------------------------
+  void CheckConnections();
+  void CheckDuplicateDevices();
+  void CheckDeviceData();
+  // With the pick on and one device selected, the connection-check dialog shows its connections: 1.
+  int PickForTopoCheck(UINT flags, int x, int y);
+  int IsTopoCheckPickOn() const { return m_TopoPick ? 1 : 0; }
+  // The connection-check dialog tells the canvas it is going (the canvas forgets it).
+  void TopoCheckDialogGone(CWnd* dialog);
+  // Closes the connection-check dialog if one is open (the canvas going, too).
+  void CloseTopoCheckDialog();
+
+  // Track-edge queries of the property pages (WM_USER+0x1F5): code in wParam, record or id in lParam.
+  afx_msg LRESULT OnAtsLinkMessage(WPARAM code, LPARAM data);
+
   // Dragging: outlines while the selection is carried, the drop, vertex and break tools, locating ----
   // One mouse move of a drag (client point): erases the outline shown and draws the one for the
   // pointer. The outline always shows what CommitDrag would do with the same point and keys.
