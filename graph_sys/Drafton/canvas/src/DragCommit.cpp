@@ -60,9 +60,9 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
     // Where the one dragged device connects, found for the drop's own place.
     CFPoint snapAt;
     CBaseObj* target = single ? FindDeviceSnap(single, offset, &snapAt) : nullptr;
-    for (int i = 0; i < m_SelList.GetListLen(); ++i) NoteAttrChange(static_cast<CBaseObj*>(m_SelList.GetNth(i)));
     if (single) {
-      // Track records as the outline planned them, written inside the step.
+      // Track records as the outline planned them, written inside the step before the move, so
+      // that a moved edge puts its ends on the nodes it now names.
       PlanTrackLinks(single, offset);
       for (auto& plan : m_PlannedTrack) {
         LINKINFO_ARRAY* links = plan.first->Link();
@@ -72,12 +72,9 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
         for (STRUCT_LINKINFO k : plan.second) links->Add(k);
       }
     }
-    for (int i = 0; i < m_SelList.GetListLen(); ++i) {
-      auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
-      if (!obj || obj->IsLock()) continue;
-      obj->MoveObject(offset);
-      AdjustLinkedObjects(&m_SelList, obj);
-    }
+    CRect area(0, 0, 0, 0);
+    MoveWithLinks(&m_SelList, offset, &area);
+    Unite(old, area);
     if (single && target) {
       m_HitObject = target;
       m_SnapMarkPoint = snapAt;

@@ -228,31 +228,13 @@ void CViewWnd::EraseDragOutline() {
 }
 
 void CViewWnd::RedrawDragFeedback(const CRect& clip) {
-  const bool outline = m_DragOutlineShown && m_DragKind;
-  if (!m_hWnd || (!outline && !m_SnapMarkShown)) return;
+  // The snap mark is put back with the other feedback (RedrawFeedback); here the drag's outline.
+  if (!m_hWnd || !m_DragOutlineShown || !m_DragKind) return;
   CClientDC dc(this);
   CRgn region;
   region.CreateRectRgnIndirect(&clip);
   dc.SelectClipRgn(&region);
-  if (outline) DrawDragOutline(&dc, m_DragLast);
-  if (m_SnapMarkShown) {
-    // The snap mark as DrawSnapMark draws it, clipped: outside clip the window still shows it.
-    CPoint at;
-    CFPoint p = m_SnapMarkPoint;
-    m_GraphGUI.MapToClient(&p, &at);
-    const int saved = dc.SaveDC();
-    dc.SetROP2(R2_XORPEN);
-    CPen pen(PS_SOLID, 2, RGB(0, 255, 255));
-    dc.SelectObject(&pen);
-    dc.SelectStockObject(HOLLOW_BRUSH);
-    constexpr int k = 7;
-    dc.Ellipse(at.x - k, at.y - k, at.x + k, at.y + k);
-    dc.MoveTo(at.x - k, at.y);
-    dc.LineTo(at.x + k, at.y);
-    dc.MoveTo(at.x, at.y - k);
-    dc.LineTo(at.x, at.y + k);
-    dc.RestoreDC(saved);
-  }
+  DrawDragOutline(&dc, m_DragLast);
   dc.SelectClipRgn(nullptr);
 }
 

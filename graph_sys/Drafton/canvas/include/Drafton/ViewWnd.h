@@ -420,6 +420,9 @@ class CViewWnd : public CWnd {
   void RedrawDragFeedback(const CRect& clip);
   // The drag's point for the pointer p (world) under the keys: the constraint of its kind.
   CFPoint ConstrainDragPoint(UINT flags, CFPoint p);
+  // A handle drag's change for the constrained point, made to obj (the grabbed object at the drop,
+  // a copy of it for the outline).
+  void ApplyHandleDrag(CBaseObj* obj, int handle, CFPoint pt);
   // Snapping while one object is dragged; each answers 1 when it showed the mark.
   void SetSnapMark(BOOL show, CFPoint* point);
   BYTE SnapDeviceLinkPoints(CBaseObj* obj, CFPoint* pointer);
@@ -524,11 +527,10 @@ class CViewWnd : public CWnd {
   void FreeMouse();
   BOOL CreateSnap(CFPoint* p);
   void PlaceSymbolTool(int tool, const CFPoint& p);
-  void PlaceDeviceAtLineEnd();
+  void PlaceDeviceAtLineEnd(CBaseObj* line);
   void StartTextEntry(int x, int y, CFPoint p);
-  // Snapping and connecting new objects.
+  // Snapping new objects.
   void DrawSnapFigure(CDC* dc, CFPoint point);
-  void ConnectNewLine(CBaseObj* line);
   afx_msg LRESULT OnTextBoxEnded(WPARAM box, LPARAM obj);
   CWnd* m_pTextBox = nullptr;  // the in-place text box while a text is typed
   CVGGraph* m_pDisplay = nullptr;  // handed by the creator, not owned
@@ -542,7 +544,6 @@ class CViewWnd : public CWnd {
   BOOL m_LocateRunning = 0;     // a flash of LocateObject may still run on this view
   CPoint m_AutoPanCursor{-100000, -100000};  // where the pointer was at the last pan
   // Shared by the feedback and the drop, so the outline shows what the drop does.
-  void ApplyHandleDrag(CBaseObj* obj, int handle, CFPoint pt);
   void PlanTrackLinks(CBaseObj* obj, CFSize offset);
   CBaseObj* FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at);
   void EraseDragOutline();
