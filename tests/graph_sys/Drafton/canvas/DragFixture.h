@@ -55,6 +55,8 @@ class DragTest : public CanvasTest {
     CPoint screen = c;
     canvas_->ClientToScreen(&screen);
     ::SetCursorPos(screen.x, screen.y);
+    // The pointer's own move reaches the canvas first (without the keys): this call, with them, is the last.
+    compat::PumpPendingMessages();
     canvas_->DragFeedback(flags, c);
   }
 

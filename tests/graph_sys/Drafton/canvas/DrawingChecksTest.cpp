@@ -120,7 +120,9 @@ TEST_F(DrawingChecksTest, CanvasClosedWithTheDialogOpen) {
   window = Dialog()->m_hWnd;
   canvas_->DestroyWindow();
   Pump();
-  if (!::IsWindow(window)) EXPECT_EQ(nullptr, Dialog());
+  if (!::IsWindow(window)) {
+    EXPECT_EQ(nullptr, Dialog());
+  }
   canvas_.reset();
   Pump();
   EXPECT_FALSE(::IsWindow(window));
