@@ -50,12 +50,12 @@ class DragTest : public CanvasTest {
     Clean();
   }
 
-  // A mouse move: the cursor goes there (client and screen agree here), then the feedback runs.
+  // A mouse move: the cursor goes there, then the feedback runs with the keys given.
   void Move(CPoint c, UINT flags = 0) {
     CPoint screen = c;
     canvas_->ClientToScreen(&screen);
     ::SetCursorPos(screen.x, screen.y);
-    // The pointer's own move reaches the canvas first (without the keys): this call, with them, is the last.
+    // The window hears the pointer move (without keys held) first; then the move with the keys.
     compat::PumpPendingMessages();
     canvas_->DragFeedback(flags, c);
   }
