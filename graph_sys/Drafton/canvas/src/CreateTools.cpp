@@ -292,9 +292,7 @@ void CViewWnd::EndOperation() {
   } else if (m_DrawTool) {
     EndCreation();
   } else if (m_DragKind) {
-    // The drag outlines are erased by the move operations; here the drag only stops.
-    m_DragKind = 0;
-    FreeMouse();
+    CancelDrag();
   } else if (m_SelectMode == 3) {
     HideRubberBand();
     FreeEntryPoints();

@@ -73,6 +73,7 @@ int CViewWnd::IsObjectNameUnique(CBaseObj* self, const char* name) {
 }
 
 void CViewWnd::ForgetObjects() {
+  StopLocate();
   m_URCmdStack.Clear();
   for (int i = 0; i < m_PendingRemoveList.GetListLen(); ++i) {
     static_cast<CBaseObj*>(m_PendingRemoveList.GetNth(i))->Delete();
