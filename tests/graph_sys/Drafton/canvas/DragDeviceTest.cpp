@@ -71,6 +71,27 @@ TEST_P(DragDevice, MarkAtTheFirstConnectionPointThatFindsALineAndTheDropConnects
   }
 }
 
+// A bus bar dropped elsewhere: the link line joined to it keeps its end on the bar, in the step.
+TEST_F(DragTest, ALineFollowsAMovedBusBar) {
+  CDevBusLine* bar = NewBusBar({100, 280}, {200, 280});
+  ASSERT_TRUE(canvas_->AddNewObject(bar));
+  CLinkLine* line = NewLinkLine({{150, 330}, {150, 280}});
+  ASSERT_TRUE(canvas_->AddNewObject(line));
+  canvas_->InitLinkRecords(line);
+  CFPoint end(150, 280);
+  ASSERT_EQ(canvas_->LinkLinkLineToObject(line, &end, bar, FALSE), 1);
+  canvas_->PushAddRmCommand();
+  ASSERT_EQ(CheckLinks(graph_.get()), "");
+  StartDrag({bar}, 0, 1, -1, CFPoint(150, 280));
+  const Bytes before = Saved();
+  const CPoint at = Client(CFPoint(160, 300));
+  Move(at);
+  canvas_->CommitDrag(0, at.x, at.y);
+  EXPECT_NEAR(line->GetPointPos(1).y, 300, 1e-9) << "the end stays on the bar";
+  EXPECT_NEAR(line->GetPointPos(0).y, 330, 1e-9) << "the free end stays";
+  ExpectExactUndo(before, "Macro");
+}
+
 INSTANTIATE_TEST_SUITE_P(Ends, DragDevice, ::testing::Values(Row{true, true, 0}, Row{false, true, 1}, Row{false, false, -1}));
 
 }  // namespace
