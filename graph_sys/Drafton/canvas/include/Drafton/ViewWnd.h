@@ -197,7 +197,8 @@ class CViewWnd : public CWnd {
   // layerSelector, for symbols and devices only: -1 or 0 all layers, positive the first, else none.
   void CollectObjectsByShape(int shape, int layerSelector, CEasyList* out);
   void SelectAll();
-  // Arranging the selection; the object selected last is the reference.
+  // Arranging the selection; the object selected last is the reference. Each arrangement is one
+  // step; the line ends joined to what moves follow it.
   enum { kAlignLeft, kAlignRight, kAlignTop, kAlignBottom, kAlignHorizontal, kAlignVertical, kAlignCenter };
   enum { kSameWidth, kSameHeight, kSameBoth };
   enum { kToTop, kToBottom, kUpOne, kDownOne };
@@ -227,8 +228,8 @@ class CViewWnd : public CWnd {
   void Flip(int horizontal);
   void FlipHorizontal() { Flip(1); }
   void FlipVertical() { Flip(0); }
-  // Grouping: basic shapes and unconnected link nodes, not turned. The new group waits in
-  // m_PendingAddList for the next add/remove step; each dissolved group is one "DeComposite" step.
+  // Grouping: basic shapes and unconnected link nodes, not turned. A grouping is one "Composite"
+  // step; each dissolved group is one "DeComposite" step.
   int CanGroup(CEasyList* selection);
   void GroupSelection();
   void UngroupSelection();
