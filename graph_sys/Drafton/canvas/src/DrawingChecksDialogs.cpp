@@ -111,8 +111,16 @@ void CDlgCheckTopo::CanvasGone() {
   DestroyWindow();
 }
 
-// Modeless: the dialog owns itself once its window exists.
-void CDlgCheckTopo::PostNcDestroy() { delete this; }
+// Modeless: the dialog owns itself once its window exists. However its window went (closed, or
+// taken down with the window that owns it), the canvas is told first.
+void CDlgCheckTopo::PostNcDestroy() {
+  if (CViewWnd* canvas = m_pCanvas) {
+    m_pCanvas = nullptr;
+    canvas->EnableTopoCheckPick(FALSE);
+    canvas->TopoCheckDialogGone(this);
+  }
+  delete this;
+}
 
 // The duplicate devices ------------------------------------------------------------------------------
 

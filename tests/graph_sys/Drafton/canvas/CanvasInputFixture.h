@@ -135,6 +135,7 @@ class CanvasInputTest : public CanvasTest {
   // The canvas without a selection against the display saved and opened afresh in a plain canvas at
   // the same view: the number of pixels that differ (0: no feedback left behind).
   int DifferenceFromFresh(const std::string& what) {
+    const std::vector<CBaseObj*> selection = Selected();
     canvas_->DeselectAll();
     canvas_->RedrawAll();
     Pump();
@@ -163,6 +164,8 @@ class CanvasInputTest : public CanvasTest {
       KeepPng(theirs, what + ".fresh");
     }
     plain.reset();
+    for (CBaseObj* obj : selection) canvas_->AddToSelection(obj);
+    canvas_->RedrawAll();
     canvas_->SetFocus();
     Pump();
     return differing;

@@ -368,3 +368,28 @@ TEST_F(CanvasInputTest, DoubleClick) {
   canvas_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(390, 290));
   EXPECT_EQ(2, runs);
 }
+
+TEST_F(CanvasInputTest, TerminalToolMakesATerminalForTheDeviceClicked) {
+  SetTerminalDialogRunner([](CViewWnd*, CBaseObj*) { return 1; });
+  g_EditorDefaults.m_bContinuousCreate = 1;  // the tool stays for the next device
+  const Bytes first = Saved();
+  const int before = WorkObjects()->GetListLen();
+  auto* power = FirstOfShape(260);
+  ASSERT_NE(nullptr, power);
+  // A rectangle carries no device data: the click only selects it.
+  canvas_->SetDrawTool(270);
+  Click(EdgeOf(Work(0)));
+  EXPECT_EQ(before, WorkObjects()->GetListLen());
+  EXPECT_EQ(270, canvas_->m_DrawTool);
+  // The power line's far end: the terminal number is that end.
+  const CPoint farEnd = ClientOf(CFPoint(325, 240));
+  Click(farEnd);
+  ASSERT_EQ(before + 1, WorkObjects()->GetListLen());
+  EXPECT_EQ(270, Work(before)->GetObjectShape());
+  EXPECT_EQ(1, canvas_->m_MenuTermId);
+  EXPECT_EQ(270, canvas_->m_DrawTool) << "the tool stays for the next device";
+  canvas_->m_DrawTool = 0;
+  Key('Z');
+  EXPECT_EQ(first, Saved());
+  SetTerminalDialogRunner(nullptr);
+}

@@ -111,6 +111,21 @@ TEST_F(DrawingChecksTest, CanvasClosedWithTheDialogOpen) {
   canvas_.reset();
   Pump();
   EXPECT_FALSE(::IsWindow(window)) << "the dialog goes with its canvas";
+
+  // The canvas's window taken down first (its owned dialog with it): the canvas is told, and
+  // deleting the canvas afterwards touches no freed dialog.
+  canvas_ = MakeCanvas(graph_.get(), 0);
+  canvas_->CheckConnections();
+  ASSERT_NE(nullptr, Dialog());
+  window = Dialog()->m_hWnd;
+  canvas_->DestroyWindow();
+  Pump();
+  if (!::IsWindow(window)) {
+    EXPECT_EQ(nullptr, Dialog());
+  }
+  canvas_.reset();
+  Pump();
+  EXPECT_FALSE(::IsWindow(window));
 }
 
 TEST_F(DrawingChecksTest, DevicesWithoutData) {
