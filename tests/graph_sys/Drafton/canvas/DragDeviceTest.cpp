@@ -1,0 +1,97 @@
+// A device symbol dragged over free link-line ends: the snap mark at the first of its connection
+// points, in order, that finds one, and the drop connecting it there in one exact step.
+#include "DragFixture.h"
+#include "NetworkFixture.h"
+
+namespace {
+
+struct Row {
+  bool left, right;  // free line ends waiting at the two points
+  int point;         // the connection point marked, -1 none
+};
+
+class DragDevice : public DragTest, public ::testing::WithParamInterface<Row> {
+ protected:
+  void SetUp() override {
+    DragTest::SetUp();
+    // A power layer as the work layer: a device's snap search looks in the power layers.
+    graph_->AddLayer("电力层", LAYER_TYPE_FEATURE, 21, 0);
+    graph_->SetWorkLayer("电力层");
+    symbol_.Install();
+    ASSERT_GE(symbol_.classId, 0);
+    device_ = symbol_.At(100, 250);
+    ASSERT_TRUE(canvas_->AddNewObject(device_));
+    canvas_->PushAddRmCommand();
+    ASSERT_EQ(device_->GetLinkNum(), 2);
+  }
+  void TearDown() override {
+    DragTest::TearDown();
+    g_SymLib.Empty();
+  }
+  CLinkLine* AddLine(std::initializer_list<FPOINT> points) {
+    CLinkLine* line = NewLinkLine(points);
+    EXPECT_TRUE(canvas_->AddNewObject(line));
+    canvas_->InitLinkRecords(line);
+    canvas_->PushAddRmCommand();
+    return line;
+  }
+  DeviceSymbol symbol_;
+  CPointDevice* device_ = nullptr;
+};
+
+// Dropped centred on (150, 300), the device's points lie at (140, 300) and (160, 300).
+TEST_P(DragDevice, MarkAtTheFirstConnectionPointThatFindsALineAndTheDropConnects) {
+  const Row row = GetParam();
+  {
+    CLinkLine* left = row.left ? AddLine({{60, 330}, {140, 300}}) : nullptr;
+    CLinkLine* right = row.right ? AddLine({{240, 330}, {160, 300}}) : nullptr;
+    StartDrag({device_}, 0, 1, -1, CFPoint(100, 250));
+    const Bytes before = Saved();
+    const CPoint at = Client(CFPoint(150, 300));
+    Move(at);
+    if (row.point < 0) {
+      EXPECT_FALSE(canvas_->m_SnapMarkShown);
+    } else {
+      ASSERT_TRUE(canvas_->m_SnapMarkShown);
+      EXPECT_NEAR(canvas_->m_SnapMarkPoint.x, row.point == 0 ? 140 : 160, 1e-6);
+      EXPECT_NEAR(canvas_->m_SnapMarkPoint.y, 300, 1e-6);
+    }
+    canvas_->CommitDrag(0, at.x, at.y);
+    EXPECT_FALSE(canvas_->m_SnapMarkShown);
+    CLinkLine* joined = row.point == 0 ? left : row.point == 1 ? right : nullptr;
+    if (joined) {
+      EXPECT_EQ(Records(joined)[1], RecordOf(1, device_)) << "the line's end names the device";
+    }
+    for (CLinkLine* other : {left, right}) {
+      if (other && other != joined) {
+        for (const Record& r : Records(device_)) EXPECT_NE(std::get<2>(r), other->GetObjectID());
+      }
+    }
+    ExpectExactUndo(before, "Macro");
+  }
+}
+
+// A bus bar dropped elsewhere: the link line joined to it keeps its end on the bar, in the step.
+TEST_F(DragTest, ALineFollowsAMovedBusBar) {
+  CDevBusLine* bar = NewBusBar({100, 280}, {200, 280});
+  ASSERT_TRUE(canvas_->AddNewObject(bar));
+  CLinkLine* line = NewLinkLine({{150, 330}, {150, 280}});
+  ASSERT_TRUE(canvas_->AddNewObject(line));
+  canvas_->InitLinkRecords(line);
+  CFPoint end(150, 280);
+  ASSERT_EQ(canvas_->LinkLinkLineToObject(line, &end, bar, FALSE), 1);
+  canvas_->PushAddRmCommand();
+  ASSERT_EQ(CheckLinks(graph_.get()), "");
+  StartDrag({bar}, 0, 1, -1, CFPoint(150, 280));
+  const Bytes before = Saved();
+  const CPoint at = Client(CFPoint(160, 300));
+  Move(at);
+  canvas_->CommitDrag(0, at.x, at.y);
+  EXPECT_NEAR(line->GetPointPos(1).y, 300, 1e-9) << "the end stays on the bar";
+  EXPECT_NEAR(line->GetPointPos(0).y, 330, 1e-9) << "the free end stays";
+  ExpectExactUndo(before, "Macro");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, DragDevice, ::testing::Values(Row{true, true, 0}, Row{false, true, 1}, Row{false, false, -1}));
+
+}  // namespace
