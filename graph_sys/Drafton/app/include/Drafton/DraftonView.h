@@ -68,6 +68,9 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   void SetZoomText(double scale) override;
   void SetSelCountText(int count) override;
   void UpdateOverview(COLORREF colour) override;
+  // The palette host view's current symbol and its class's feature code.
+  void GetCurSymbol(short* classId, short* symbolId, short* status) override;
+  short GetCurSymbolClass() override;
 
   CSize m_sizeScreen{0, 0};
   float m_fRulerScale = 1.0f;
