@@ -145,8 +145,8 @@ CSize ZqControlBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
 
 CSize ZqControlBar::CalcDynamicLayout(int length, DWORD mode) {
   if (mode & (LM_HORZDOCK | LM_VERTDOCK)) {
-    if (length == -1 && m_pDockSite != nullptr) m_pDockSite->DelayRecalcLayout(TRUE);
-    return CControlBar::CalcDynamicLayout(length, mode);
+    // Docked: the whole side long (the dock bar cuts it to its own length), the kept thickness.
+    return CalcFixedLayout(TRUE, (mode & LM_HORZDOCK) != 0);
   }
   if (mode & LM_MRUWIDTH) return m_szFloating;
   if (mode & LM_COMMIT) {
@@ -349,8 +349,7 @@ void ZqControlBar::BeginEdgeDrag() {
   if (m_pDockSite != nullptr) static_cast<CWnd*>(m_pDockSite)->LockWindowUpdate();
   m_ptDragStart = m_rcSizingEdge.CenterPoint();
   m_bDragging = TRUE;
-  m_rcDragBand = m_rcSizingEdge;
-  if (!IsDockedHorizontally()) m_rcDragBand.bottom -= 4;
+  m_rcDragBand = DragBandAt(CPoint(0, 0));
   InvertDragBand(m_rcDragBand);
 }
 
@@ -359,17 +358,17 @@ void ZqControlBar::OnMouseMove(UINT flags, CPoint point) {
     CControlBar::OnMouseMove(flags, point);
     return;
   }
-  const CPoint c = m_rcDragBand.CenterPoint();
+  // The band follows the pointer along one axis only, by whole pixels from where the drag began.
   const CPoint at = ClientToBarWindow(point);
+  CRect next = DragBandAt(CPoint(0, 0));
   if (IsDockedHorizontally()) {
-    if (c.y == at.y) return;
-    InvertDragBand(m_rcDragBand);
-    m_rcDragBand.OffsetRect(0, at.y - c.y);
+    next.OffsetRect(0, at.y - m_ptDragStart.y);
   } else {
-    if (c.x == at.x) return;
-    InvertDragBand(m_rcDragBand);
-    m_rcDragBand.OffsetRect(at.x - c.x, 0);
+    next.OffsetRect(at.x - m_ptDragStart.x, 0);
   }
+  if (next == m_rcDragBand) return;
+  InvertDragBand(m_rcDragBand);
+  m_rcDragBand = next;
   InvertDragBand(m_rcDragBand);
 }
 
@@ -398,25 +397,33 @@ void ZqControlBar::EndEdgeDrag(BOOL accept) {
   int size = horz ? m_szDockedH.cy : m_szDockedV.cx;
   const int most = size + (horz ? site.Height() : site.Width());
   const int least = horz ? m_szMinimum.cy : m_szMinimum.cx;
-  const CPoint p = m_rcDragBand.CenterPoint();
+  const CRect start = DragBandAt(CPoint(0, 0));
+  const CSize moved(m_rcDragBand.left - start.left, m_rcDragBand.top - start.top);
   switch (m_nDockSide) {
     case AFX_IDW_DOCKBAR_TOP:
-      size += p.y - m_ptDragStart.y;
+      size += moved.cy;
       break;
     case AFX_IDW_DOCKBAR_BOTTOM:
-      size += m_ptDragStart.y - p.y;
+      size -= moved.cy;
       break;
     case AFX_IDW_DOCKBAR_LEFT:
-      size += p.x - m_ptDragStart.x;
+      size += moved.cx;
       break;
     default:
-      size += m_ptDragStart.x - p.x;
+      size -= moved.cx;
       break;
   }
   size = std::max(least, std::min(most, size));
   if (horz) m_szDockedH.cy = size;
   else m_szDockedV.cx = size;
   if (m_pDockSite != nullptr) m_pDockSite->DelayRecalcLayout(TRUE);
+}
+
+CRect ZqControlBar::DragBandAt(CPoint offset) const {
+  CRect band = m_rcSizingEdge;
+  if (!IsDockedHorizontally()) band.bottom -= 4;
+  band.OffsetRect(offset);
+  return band;
 }
 
 void ZqControlBar::InvertDragBand(const CRect& rect) {

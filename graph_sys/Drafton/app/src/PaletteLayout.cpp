@@ -63,7 +63,8 @@ CGfxOutBarCtrl::~CGfxOutBarCtrl() {
 
 BOOL CGfxOutBarCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id, DWORD flags) {
   m_dwFlags = flags;
-  return CWnd::CreateEx(WS_EX_STATICEDGE, AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW)), "",
+  // Every press counts as a press: quick clicks on an arrow scroll a row each.
+  return CWnd::CreateEx(WS_EX_STATICEDGE, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "",
                         style | WS_CHILD, rect, parent, id);
 }
 

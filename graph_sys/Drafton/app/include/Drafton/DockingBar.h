@@ -105,5 +105,7 @@ class ZqControlBar : public CControlBar {
   void BeginEdgeDrag();
   void EndEdgeDrag(BOOL accept);
   void InvertDragBand(const CRect& rect);
+  // The band at the sizing edge, moved by offset (bar window coordinates).
+  CRect DragBandAt(CPoint offset) const;
   CPoint ClientToBarWindow(CPoint point) const;
 };
