@@ -115,12 +115,20 @@ bool CMainFrame::CreatePaletteBar() {
     TRACE("Failed to create dialog bar m_MixedBar\n");
     return false;
   }
+  // Showing the tab makes the palette view the frame's active view; the editing view takes that
+  // place back afterwards, or the project's commands would no longer reach the document.
+  CView* editing = GetActiveView();
+  if (editing == nullptr) {
+    CWnd* pane = GetDlgItem(AFX_IDW_PANE_FIRST);
+    if (pane != nullptr && pane->IsKindOf(RUNTIME_CLASS(CView))) editing = static_cast<CView*>(pane);
+  }
   m_MixedBar.AddTabView("图元", RUNTIME_CLASS(CMetaBoxView));
   m_MixedBar.ShowTabView(RUNTIME_CLASS(CMetaBoxView));
   CWnd* shown = m_MixedBar.GetShownView();
   m_pMetaBoxView = shown != nullptr && shown->IsKindOf(RUNTIME_CLASS(CMetaBoxView)) ? static_cast<CMetaBoxView*>(shown)
                                                                                      : nullptr;
   m_MixedBar.ShowTabView(RUNTIME_CLASS(CMetaBoxView));
+  SetActiveView(editing, FALSE);
   m_ilPaletteTabs.Create(IDB_PALETTE_TAB, 16, 1, RGB(0, 255, 0));
   m_MixedBar.SetTabImages(&m_ilPaletteTabs);
   m_MixedBar.SetBarStyle(m_MixedBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC | CBRS_FLOAT_MULTI);
