@@ -7,7 +7,6 @@
 #include "Drafton/DraftonDoc.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/MainFrm.h"
-#include "Drafton/MetaBoxView.h"
 #include "Drafton/ProjectGraph.h"
 #include "Drafton/ViewWnd.h"
 #include "Drafton/WndPropertyDlg.h"
@@ -440,20 +439,4 @@ void CDraftonView::SetSelCountText(int count) {
 
 void CDraftonView::UpdateOverview(COLORREF colour) {
   if (CMainFrame* frame = MainFrame()) frame->UpdateOverview(static_cast<LPARAM>(static_cast<int>(colour)));
-}
-
-void CDraftonView::GetCurSymbol(short* classId, short* symbolId, short* status) {
-  CMainFrame* frame = MainFrame();
-  CMetaBoxView* palette = frame != nullptr ? frame->GetMetaBoxView() : nullptr;
-  short c = -1, s = -1, t = -1;
-  if (palette == nullptr || !palette->GetCurSymbol(c, s, t)) return;
-  *classId = c;
-  *symbolId = s;
-  *status = t;
-}
-
-short CDraftonView::GetCurSymbolClass() {
-  CMainFrame* frame = MainFrame();
-  CMetaBoxView* palette = frame != nullptr ? frame->GetMetaBoxView() : nullptr;
-  return palette != nullptr ? static_cast<short>(palette->GetCurSymbolClass()) : 0;
 }

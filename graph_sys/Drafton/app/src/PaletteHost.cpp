@@ -1,6 +1,9 @@
 // The palette's host view.
 #include "Drafton/MetaBoxView.h"
 
+#include "Drafton/DraftonView.h"
+#include "Drafton/MainFrm.h"
+
 #include "graph/FeatureManage.h"
 
 IMPLEMENT_DYNCREATE(CMetaBoxView, CView)
@@ -33,3 +36,28 @@ int CMetaBoxView::GetCurSymbol(short& symClass, short& symId, short& state) {
 }
 
 int CMetaBoxView::GetCurSymbolClass() { return m_wndPalette.GetCurSymbolClass(); }
+
+namespace {
+
+CMetaBoxView* FramePalette() {
+  CWnd* main = AfxGetMainWnd();
+  if (main == nullptr || !main->IsKindOf(RUNTIME_CLASS(CMainFrame))) return nullptr;
+  return static_cast<CMainFrame*>(main)->GetMetaBoxView();
+}
+
+}  // namespace
+
+// The canvases reach the palette through the editing view, their host, and the main frame.
+void CDraftonView::GetCurSymbol(short* classId, short* symbolId, short* status) {
+  CMetaBoxView* palette = FramePalette();
+  short c = -1, s = -1, t = -1;
+  if (palette == nullptr || !palette->GetCurSymbol(c, s, t)) return;
+  *classId = c;
+  *symbolId = s;
+  *status = t;
+}
+
+short CDraftonView::GetCurSymbolClass() {
+  CMetaBoxView* palette = FramePalette();
+  return palette != nullptr ? static_cast<short>(palette->GetCurSymbolClass()) : 0;
+}
