@@ -18,6 +18,7 @@
 #include "Drafton/Palette.h"
 #include "compat/gdi/surface.h"
 #include "compat/sys/library.h"
+#include "compat/timeutil.h"
 #include "compat/wnd/message_clock.h"
 #include "compat/wnd/paint_api.h"
 #include "graph/FeatureManage.h"
@@ -91,6 +92,8 @@ class PaletteTest : public CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     compat::UseManualMessageClock();
+    // The clock sample shows the time of day: a fixed one keeps the pictures the same.
+    compat::SetWallClock(1765000000);
     ASSERT_TRUE(g_FeatureMan.Load());
     g_SymLib.Empty();
     main_ = std::make_unique<palettetest::ToolReceiver>();
@@ -107,6 +110,7 @@ class PaletteTest : public CoreTest {
     g_SymLib.Empty();
     g_FeatureMan.Close();
     compat::UseSteadyMessageClock();
+    compat::ClearWallClock();
     CoreTest::TearDown();
   }
 

@@ -86,6 +86,22 @@ TEST_F(SymbolEditTest, RightClickChoosesTheSymbolAndOffersTheTwoCommands) {
   main_->tools.clear();
   // The menu's first entry: the rename dialog opens with the name, and is cancelled.
   std::string shown;
+  // The menu draws its own entries: two rows of text on the menu face.
+  int inkRows = 0;
+  compat::modal::QueueAction([&](HWND menu) {
+    UpdateWindow(menu);
+    compat::PixelSurface pixels(1, 1);
+    ASSERT_TRUE(compat::CaptureWindow(menu, pixels));
+    pixels.WritePng(compat::ProgramFolder() + "/palette_menu.png");
+    const std::uint32_t face = pixels.GetPixel(pixels.Width() - 3, pixels.Height() / 2);
+    bool previous = false;
+    for (int y = 3; y < pixels.Height() - 3; ++y) {  // inside the menu's border
+      bool ink = false;
+      for (int x = 30; x < pixels.Width() - 4; ++x) ink = ink || pixels.GetPixel(x, y) != face;
+      if (ink && !previous) ++inkRows;
+      previous = ink;
+    }
+  });
   compat::modal::QueueAnswer(ID_SYMBOL_RENAME);
   compat::modal::QueueAction([&](HWND d) {
     char text[64] = {};
@@ -96,6 +112,7 @@ TEST_F(SymbolEditTest, RightClickChoosesTheSymbolAndOffersTheTwoCommands) {
   RightClick(1);
   EXPECT_EQ(std::vector<int>{266}, main_->tools);
   EXPECT_EQ("合闸", shown);
+  EXPECT_EQ(2, inkRows);
   EXPECT_EQ(0u, compat::modal::PendingAnswers());
 
   // On a fixed item no menu opens: the queued answer stays.
