@@ -440,3 +440,32 @@ void CDraftonView::SetSelCountText(int count) {
 void CDraftonView::UpdateOverview(COLORREF colour) {
   if (CMainFrame* frame = MainFrame()) frame->UpdateOverview(static_cast<LPARAM>(static_cast<int>(colour)));
 }
+
+BOOL CDraftonView::IsFullScreen() {
+  CMainFrame* frame = MainFrame();
+  return frame && frame->IsFullScreen();
+}
+
+void CDraftonView::ToggleFullScreen() {
+  if (CMainFrame* frame = MainFrame()) frame->ToggleFullScreen();
+}
+
+void CDraftonView::ExitFullScreen() {
+  CMainFrame* frame = MainFrame();
+  if (frame && frame->IsFullScreen()) frame->ExitFullScreen();
+}
+
+BOOL CDraftonView::IsPropertyBarVisible() {
+  CMainFrame* frame = MainFrame();
+  return frame && frame->IsLayerBarVisible();
+}
+
+void CDraftonView::UpdateGraphBars(int mode) {
+  if (CMainFrame* frame = MainFrame()) frame->UpdateGraphBars(mode);
+}
+
+void CDraftonView::RedrawAllCanvases() {
+  for (int i = 0; i < m_WndList.GetListLen(); ++i) {
+    if (auto* canvas = static_cast<CViewWnd*>(m_WndList.GetNth(i))) canvas->RedrawAll();
+  }
+}

@@ -1,10 +1,12 @@
 // Arranging the selection: alignment to the object selected last, equal spacing, same size, the
-// stacking order inside a layer, and flips. Link lines and power lines take no part. These edits
-// record no undo step of their own; they only mark the document modified.
+// stacking order inside a layer, and flips. Link lines and power lines take no part, but the ends
+// joined to what moves follow it. Each arrangement is one undo step that gives back exactly what
+// was there, the lines that followed included.
 #include <algorithm>
 #include <cmath>
 
 #include "Drafton/CanvasHost.h"
+#include "Drafton/URCommand.h"
 #include "Drafton/ViewWnd.h"
 #include "afxwin.h"
 #include "graph/BaseObj.h"
@@ -19,6 +21,53 @@ void MarkDocumentModified() {
 }
 
 CBaseObj* At(CEasyList& list, int i) { return static_cast<CBaseObj*>(list.GetNth(i)); }
+
+// One object of an arrangement moves by d, noted for the step; the lines joined to it follow
+// unless they are arranged too.
+void MoveArranged(CViewWnd* canvas, CEasyList* list, CBaseObj* obj, CFSize d) {
+  if (d.cx == 0 && d.cy == 0) return;
+  canvas->NoteAttrChange(obj);
+  obj->MoveObject(d);
+  canvas->AdjustLinkedObjects(list, obj);
+}
+
+// A change of stacking: the object moved from one place of its layer's lists to another. Undo and
+// redo move it back and forth; the ids move with the objects.
+class CURRestackCommand : public CURCommand {
+ public:
+  CURRestackCommand(CViewWnd* canvas, CEasyList* objects, CEasyList* ids, CBaseObj* obj, int from, int to)
+      : CURCommand(1, "层次"), m_pCanvas(canvas), m_pObjects(objects), m_pIds(ids), m_pObj(obj), m_nFrom(from),
+        m_nTo(to) {}
+  int Undo() override { return Move(m_nTo, m_nFrom); }
+  int Redo() override { return Move(m_nFrom, m_nTo); }
+  static void MoveEntry(CEasyList* objects, CEasyList* ids, int from, int to) {
+    const int n = objects->GetListLen();
+    for (CEasyList* l : {objects, ids}) {
+      if (!l || l->GetListLen() != n) continue;
+      void* entry = l->GetNth(from);
+      l->DeleteNth(from, 1, nullptr);
+      if (to >= l->GetListLen()) l->AddLast(entry);
+      else l->AddNth(to, entry);
+    }
+  }
+
+ private:
+  int Move(int from, int to) {
+    // Only while the object stands where this step left it.
+    if (!m_pObjects || m_pObjects->Find(m_pObj) != from) return 0;
+    MoveEntry(m_pObjects, m_pIds, from, to);
+    if (m_pCanvas) {
+      m_pCanvas->RedrawObject(m_pObj, FALSE);
+      m_pCanvas->UpdateOverview();
+    }
+    return 1;
+  }
+  CViewWnd* m_pCanvas;
+  CEasyList* m_pObjects;
+  CEasyList* m_pIds;
+  CBaseObj* m_pObj;
+  int m_nFrom, m_nTo;
+};
 
 }  // namespace
 
@@ -36,6 +85,7 @@ void CViewWnd::Align(int how) {
   CEasyList list;
   GetArrangeList(&list, 2);
   if (list.GetListLen() < 2) return;
+  RecordPendingSteps();
   CRect before = GetObjListBound(&list);
   const int n = list.GetListLen();
   const CFRect r = At(list, n - 1)->GetObjectRect();
@@ -55,8 +105,9 @@ void CViewWnd::Align(int how) {
         d.cy = r.CenterPoint().y - o.CenterPoint().y;
         break;
     }
-    obj->MoveObject(d);
+    MoveArranged(this, &list, obj, d);
   }
+  RecordModifyAttr("对齐", 1);
   MarkDocumentModified();
   RedrawRect(&before, TRUE);
   RedrawObjects(&list, TRUE);
@@ -80,6 +131,7 @@ void CViewWnd::SpaceEvenly(int horizontal) {
   CEasyList list;
   GetArrangeList(&list, 3);
   if (list.GetListLen() < 3) return;
+  RecordPendingSteps();
   CRect before = GetObjListBound(&list);
   SortByCentre(&list, horizontal);
   const int n = list.GetListLen();
@@ -97,9 +149,10 @@ void CViewWnd::SpaceEvenly(int horizontal) {
     CBaseObj* obj = At(list, i);
     const CFRect r = obj->GetObjectRect();
     const double d = at - lo(r);
-    obj->MoveObject(horizontal ? CFSize(d, 0) : CFSize(0, d));
+    MoveArranged(this, &list, obj, horizontal ? CFSize(d, 0) : CFSize(0, d));
     at += size(r) + gap;
   }
+  RecordModifyAttr("等间距", 1);
   MarkDocumentModified();
   RedrawRect(&before, TRUE);
   RedrawObjects(&list, TRUE);
@@ -119,10 +172,12 @@ void CViewWnd::ResizeToReference(int which) {
     AfxMessageBox("对象尺寸（ X 尺寸和 Y 尺寸）过小，无法设置", MB_OK | MB_ICONINFORMATION);
     return;
   }
+  RecordPendingSteps();
   CRect before = GetObjListBound(&list);
   for (int i = 0; i < n - 1; ++i) {
     CBaseObj* obj = At(list, i);
     const CFRect r = obj->GetObjectRect();
+    NoteAttrChange(obj);
     if (obj->GetObjectShape() == 257) {
       CFRect to = r;
       if (width) to.right = to.left + w;
@@ -131,7 +186,9 @@ void CViewWnd::ResizeToReference(int which) {
     } else {
       obj->ChangeSize(CFSize(width ? w : std::fabs(r.right - r.left), height ? h : std::fabs(r.bottom - r.top)));
     }
+    AdjustLinksAfterReshape(&list, obj);
   }
+  RecordModifyAttr("等大小", 1);
   // Marked, so that closing the display offers to save the change.
   MarkDocumentModified();
   RedrawRect(&before, TRUE);
@@ -160,29 +217,18 @@ void CViewWnd::Restack(int how) {
   CFeatureLayer* layer = GetWndMap()->FindObjectLayer(obj);
   CEasyList* ids = layer && layer->GetObjects() == list ? layer->GetIdList() : nullptr;
   const int n = list->GetListLen();
-  // The layer keeps its ids in the order of its objects: both lists change alike.
-  auto move = [&](int from, int to) {
-    for (CEasyList* l : {list, ids}) {
-      if (!l || l->GetListLen() != n) continue;
-      void* entry = l->GetNth(from);
-      l->DeleteNth(from, 1, nullptr);
-      if (to >= l->GetListLen()) l->AddLast(entry);
-      else l->AddNth(to, entry);
-    }
-  };
+  int to = at;
   switch (how) {
-    case kToTop:
-      if (at != n - 1) move(at, n - 1);
-      break;
-    case kToBottom:
-      if (at != 0) move(at, 0);
-      break;
-    case kUpOne:
-      if (n > 1 && at + 1 < n) move(at, at + 1);
-      break;
-    default:
-      if (n > 1 && at > 0) move(at, at - 1);
-      break;
+    case kToTop: to = n - 1; break;
+    case kToBottom: to = 0; break;
+    case kUpOne: to = at + 1 < n ? at + 1 : at; break;
+    default: to = at > 0 ? at - 1 : at; break;
+  }
+  if (to != at) {
+    RecordPendingSteps();
+    // The layer keeps its ids in the order of its objects: both lists change alike.
+    CURRestackCommand::MoveEntry(list, ids, at, to);
+    m_URCmdStack.Add(new CURRestackCommand(this, list, ids, obj, at, to), 1);
   }
   MarkDocumentModified();
   SelectionChanged();
@@ -193,11 +239,16 @@ void CViewWnd::Flip(int horizontal) {
   CEasyList list;
   GetArrangeList(&list, 1);
   if (list.GetListLen() == 0) return;
+  RecordPendingSteps();
   CRect before = GetObjListBound(&list);
   for (int i = 0; i < list.GetListLen(); ++i) {
-    if (horizontal) At(list, i)->HoriFlip();
-    else At(list, i)->VertFlip();
+    CBaseObj* obj = At(list, i);
+    NoteAttrChange(obj);
+    if (horizontal) obj->HoriFlip();
+    else obj->VertFlip();
+    AdjustLinksAfterReshape(&list, obj);
   }
+  RecordModifyAttr("翻转", 1);
   // Marked, so that closing the display offers to save the change.
   MarkDocumentModified();
   RedrawRect(&before, TRUE);

@@ -118,6 +118,13 @@ void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
       break;
     }
     case 258: {
+      // A click snapped to a device, node, bus bar or a taken line point starts a connection from
+      // it; a click on a free line end places the device there.
+      CFPoint at = p;
+      const int hitShape = m_HitObject ? m_HitObject->GetObjectShape() : 0;
+      const bool linkable = hitShape == 258 || hitShape == 19 || hitShape == 18 || hitShape == 259 || hitShape == 260;
+      const bool freeEnd = m_HitObject && IsLineEndFreeAt(m_HitObject, &at);
+      if (m_CreateState == 1 && linkable && !freeEnd) m_CreateState = 2;
       if (m_CreateState == 2) {
         // Starting a connection from the object under the click: the link line is drawn first.
         m_DrawTool = 19;
@@ -145,12 +152,17 @@ void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
     }
   }
   obj->SetFeatureType(static_cast<FT_TYPE>(choice.classFeature));
+  CBaseObj* line = tool == 258 ? m_HitObject : nullptr;
   NewShapeObject(obj, TRUE);
+  // A device placed on a line's free end is joined to it.
+  CVGGraph* graph = GetWndMap();
+  CFPoint at = p;
+  if (line && graph && graph->FindObjectLayer(obj) && IsLineEndFreeAt(line, &at)) LinkLineToObject(obj, line, &at);
   FinishCreation(TRUE, FALSE);
 }
 
-void CViewWnd::PlaceDeviceAtLineEnd() {
-  if (!m_RubberPts || m_RubberMax < 2) return;
+void CViewWnd::PlaceDeviceAtLineEnd(CBaseObj* line) {
+  if (!line || !m_RubberPts || m_RubberMax < 2) return;
   const CFPoint last = m_RubberPts[m_RubberMax - 1];
   const CFPoint before = m_RubberPts[m_RubberMax - 2];
   SymbolChoice choice;
@@ -177,12 +189,25 @@ void CViewWnd::PlaceDeviceAtLineEnd() {
     if (better) chosen = at;
   }
   device->MoveObject(CFSize(last.x - chosen.x, last.y - chosen.y));
-  // Joining the line's ends to the device and to what lies at its first point is the connection
-  // operations' part.
   NewShapeObject(device, TRUE);
+  CVGGraph* graph = GetWndMap();
+  if (!graph || !graph->FindObjectLayer(device)) return;  // refused and deleted
+  // The line's end joins the device, its first point what the sequence started from.
+  CFPoint end = last;
+  LinkLinkLineToObject(line, &end, device, TRUE);
+  auto* base = dynamic_cast<CBaseLine*>(line);
+  if (!base || line->GetOutlinePtNums() < 2) return;
+  CFPoint first = base->GetPointPos(0);
+  if (!SearchSnapTarget(&first, 52, line)) return;
+  if (m_HitObject->GetObjectShape() == 19) {
+    LinkLineEndTo(line, &first, m_HitObject);
+  } else {
+    LinkLinkLineToObject(line, &first, m_HitObject, TRUE);
+  }
 }
 
 void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
+  ShowSnapMark(FALSE, nullptr);
   if (obj) {
     if (defaults) SetNewObjectDefaults(&m_GraphGUI, obj);
     // The data binding of new objects goes here; a new canvas binds nothing.
@@ -264,8 +289,15 @@ void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
     if (AddNewObject(made)) {
       SelectSingleObject(made);
       if (tool == 34) static_cast<CCounterObj*>(made)->SetDrawType(1);
-      // The connections of a new link line or power line are made by the connection operations.
-      if (tool == 19 && m_CreateState == 2) PlaceDeviceAtLineEnd();
+      // A new link line joins what lies at its ends (or, started from a device, gets a device at
+      // its end); a new power line joins at its first and last vertex.
+      if (tool == 19) {
+        InitLinkRecords(made);
+        if (m_CreateState == 2) PlaceDeviceAtLineEnd(made);
+        else if (m_CreateState == 0) LinkNewLinkLine(made);
+      } else if (tool == 260) {
+        LinkNewPowerLine(made);
+      }
     } else {
       made->Delete();
     }

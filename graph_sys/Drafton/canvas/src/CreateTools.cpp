@@ -69,16 +69,19 @@ void CViewWnd::FreeMouse() {
   ::ClipCursor(nullptr);
 }
 
-// The snap search of the connection tools fills this in; until it is there no creation click snaps.
-BOOL CViewWnd::CreateSnap(CFPoint*) {
+// Every creation point snaps to the nearest connection point, handle or line within reach; the
+// target found stays in m_HitObject for the tools that connect to it.
+BOOL CViewWnd::CreateSnap(CFPoint* p) {
   m_HitObject = nullptr;
-  return FALSE;
+  if (!p) return FALSE;
+  return SearchSnapTarget(p, GetShapeFeatureType(m_DrawTool, 0), nullptr) ? TRUE : FALSE;
 }
 
 void CViewWnd::SetDrawTool(int code) {
   if (m_DrawTool == 257) return;
-  // The figure of the mode that ends goes first, drawn as it was shown.
+  // The figure of the mode that ends goes first, drawn as it was shown, and the snap mark with it.
   HideRubberBand();
+  ShowSnapMark(FALSE, nullptr);
   m_DrawTool = code;
   if (code == 258 && m_CreateState == 0) m_CreateState = 1;
   if (code == 260) m_DeviceLine = FALSE;
@@ -193,7 +196,9 @@ void CViewWnd::TrackRubberBand(UINT flags, int x, int y) {
   CPoint at(x, y);
   CFPoint p;
   m_GraphGUI.ClientToMap(&at, &p);
-  CreateSnap(&p);
+  // The mark shows where the point will snap; without a target the old one only goes.
+  const BOOL snapped = CreateSnap(&p);
+  ShowSnapMark(snapped, snapped ? &p : nullptr);
   const int tool = m_DrawTool;
   const bool line = (IsPolyline(tool) && m_CreateStep > 0) || (IsTwoPointLine(tool) && m_CreateStep == 1);
   const bool box = IsBox(tool) && m_CreateStep == 1;
@@ -211,9 +216,11 @@ void CViewWnd::EndPointEntry(UINT flags, int x, int y) {
   if (m_CreateStep < 1) {
     FinishCreation(FALSE, TRUE);
     m_CreateState = 0;
+    ShowSnapMark(FALSE, nullptr);
     FreeMouse();
     return;
   }
+  ShowSnapMark(FALSE, nullptr);
   const int tool = m_DrawTool;
   // The right button's point is never part of the figure: the band goes where it was drawn, before
   // the entered points are taken.
@@ -267,6 +274,7 @@ void CViewWnd::EndPointEntry(UINT flags, int x, int y) {
 }
 
 void CViewWnd::EndOperation() {
+  ShowSnapMark(FALSE, nullptr);
   if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) {
     m_AddVertexMode = FALSE;
     m_DelVertexMode = FALSE;
@@ -284,9 +292,7 @@ void CViewWnd::EndOperation() {
   } else if (m_DrawTool) {
     EndCreation();
   } else if (m_DragKind) {
-    // The drag outlines are erased by the move operations; here the drag only stops.
-    m_DragKind = 0;
-    FreeMouse();
+    CancelDrag();
   } else if (m_SelectMode == 3) {
     HideRubberBand();
     FreeEntryPoints();

@@ -1,5 +1,7 @@
 // Grouping the selection into one group object and dissolving selected groups.
 #include <cstdio>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "Drafton/CanvasHost.h"
@@ -8,6 +10,7 @@
 #include "afxwin.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjContainer.h"
+#include "graph/ObjectPlace.h"
 #include "graph/SymbolLib.h"
 #include "graph/VGGraph.h"
 
@@ -50,12 +53,20 @@ void CViewWnd::GroupSelection() {
     }
   }
   RecordPendingSteps();
+  CVGGraph* graph = GetWndMap();
+  if (!graph) return;
+  // What undo gives back: the document's marks and each member's image from before.
+  CDocumentMarks before;
+  before.Take(graph);
   auto* group = new CObjContainer(CFRect(0, 0, 0, 0));
   CEasyList taken;
+  std::vector<CObjectImage> alone;
   for (int i = 0; i < members.GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(members.GetNth(i));
+    CObjectImage image(obj);
     if (group->AddObj(obj, "")) {
       taken.AddLast(obj);
+      alone.push_back(std::move(image));
     } else {
       AfxMessageBox("对象经过旋转处理,无法加入!");
     }
@@ -64,12 +75,26 @@ void CViewWnd::GroupSelection() {
   if (taken.GetListLen() == 0 || !AddNewObject(group)) {
     while (group->RemoveAObj()) {
     }
+    for (int i = 0; i < taken.GetListLen(); ++i) alone[static_cast<std::size_t>(i)].ApplyTo(static_cast<CBaseObj*>(taken.GetNth(i)));
     group->Delete();
     return;
   }
+  // The grouping is a step of its own, not a pending addition.
+  m_PendingAddList.Del(group, nullptr);
+  DropStep();
   CRect area = ClearSelection();
-  // Only the members the group took leave the display; a refused one stays where it was.
-  RemoveObjectsFromMap(&taken);
+  // Only the members the group took leave the display (a refused one stays where it was), each
+  // with its place, last first, so that undo puts every one back where it stood.
+  std::map<CBaseObj*, CObjectPlace> places;
+  for (int i = taken.GetListLen() - 1; i >= 0; --i) {
+    auto* obj = static_cast<CBaseObj*>(taken.GetNth(i));
+    CObjectPlace place;
+    if (graph->TakeOutObject(obj, place)) places[obj] = std::move(place);
+  }
+  if (CURGroupCommand* cmd =
+          CURGroupCommand::Grouped(group->GetObjectList(), std::move(alone), std::move(places), before, group, this)) {
+    m_URCmdStack.Add(cmd, 1);
+  }
   m_HitList.DelAll(nullptr);
   m_CycleList.DelAll(nullptr);
   RedrawRect(&area, FALSE);

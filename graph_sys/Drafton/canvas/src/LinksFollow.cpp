@@ -1,5 +1,6 @@
 // Connected ends follow objects that moved or changed shape, so that the drawing stays joined on
 // screen. Every line touched is noted first: the step of the move gives it back.
+#include <memory>
 #include <vector>
 
 #include "Drafton/ViewWnd.h"
@@ -152,4 +153,62 @@ void CViewWnd::AdjustLinksAfterReshape(CEasyList* selection, CBaseObj* obj) {
   // Node, device and bus bar: the connected ends follow as after a move, the selection standing
   // for the objects that moved along.
   AdjustLinkedObjects(selection, obj);
+}
+
+// Moving with the network kept joined ------------------------------------------------------------------
+
+void CViewWnd::ReadjustLinkedObjects(CEasyList* objects) {
+  if (!objects) return;
+  // Undo and redo record nothing and give back exactly what their step held: the adjustment notes
+  // what it touches in a step of its own, which then puts every line back as it found it (the
+  // command's images are exact; a line the step did not hold must not move either). The step of an
+  // action under way is left as it was.
+  std::shared_ptr<CStepContext> current = std::move(m_pStep);
+  for (int i = 0; i < objects->GetListLen(); ++i) {
+    if (auto* obj = static_cast<CBaseObj*>(objects->GetNth(i))) AdjustLinkedObjects(objects, obj);
+  }
+  if (m_pStep) {
+    m_pStep->Finish(GetWndMap());
+    m_pStep->ApplyBefore(GetWndMap());
+  }
+  m_pStep = std::move(current);
+}
+
+CRect CViewWnd::GetLinkedObjectsBound(CBaseObj* obj) {
+  CRect out(0, 0, 0, 0);
+  if (!obj) return out;
+  switch (obj->GetObjectShape()) {
+    case 18: case 19: case 258: case 259: case 260: break;
+    default: return out;
+  }
+  CBaseObj** linked = nullptr;
+  const int n = GetLinkedObjects(obj, linked);
+  for (int i = 0; i < n; ++i) {
+    const CRect r = DeviceRect(linked[i]);
+    if (out.IsRectEmpty()) out = r;
+    else out.UnionRect(&out, &r);
+  }
+  delete[] linked;
+  if (n > 0) out.InflateRect(8, 8);
+  return out;
+}
+
+void CViewWnd::MoveWithLinks(CEasyList* moving, CFSize d, CRect* area) {
+  if (!moving) return;
+  const auto unite = [area](const CRect& r) {
+    if (!area || r.IsRectEmpty()) return;
+    if (area->IsRectEmpty()) *area = r;
+    else area->UnionRect(area, &r);
+  };
+  for (int i = 0; i < moving->GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(moving->GetNth(i));
+    if (!obj || obj->IsLock()) continue;
+    NoteAttrChange(obj);
+    unite(GetObjectBound(obj));
+    unite(GetLinkedObjectsBound(obj));
+    obj->MoveObject(d);
+    AdjustLinkedObjects(moving, obj);
+    unite(GetObjectBound(obj));
+    unite(GetLinkedObjectsBound(obj));
+  }
 }

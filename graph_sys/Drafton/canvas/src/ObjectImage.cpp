@@ -40,10 +40,17 @@ bool CObjectImage::Take(CBaseObj* obj) {
   m_bTaken = false;
   if (!obj) return false;
   const int length = obj->GetObjLength();
-  if (length <= 0) return false;
-  m_Block.assign(static_cast<std::size_t>(length), 0);
-  char* at = m_Block.data();
-  if (!obj->GetObjectData(&at)) return false;
+  m_bBlockless = length <= 0;
+  m_Block.clear();
+  if (m_bBlockless) {
+    const CFRect r = obj->GetObjectRect();
+    m_Rect = FRECT{r.left, r.top, r.right, r.bottom};
+    m_nAngle = static_cast<short>(obj->GetRotateAngle());
+  } else {
+    m_Block.assign(static_cast<std::size_t>(length), 0);
+    char* at = m_Block.data();
+    if (!obj->GetObjectData(&at)) return false;
+  }
   LINKINFO_ARRAY* links = obj->Link();
   m_bHasLinks = links != nullptr;
   m_Links.clear();
@@ -68,9 +75,14 @@ void CObjectImage::TakeLinksFrom(CBaseObj* live) {
 
 bool CObjectImage::ApplyTo(CBaseObj* obj) const {
   if (!obj || !m_bTaken) return false;
-  std::vector<char> block(m_Block);
-  int used = 0;
-  if (!obj->SetObjectData(block.data(), used)) return false;
+  if (m_bBlockless) {
+    obj->SetObjectRect(CFRect(m_Rect.left, m_Rect.top, m_Rect.right, m_Rect.bottom));
+    obj->SetRotateAngle(m_nAngle);
+  } else {
+    std::vector<char> block(m_Block);
+    int used = 0;
+    if (!obj->SetObjectData(block.data(), used)) return false;
+  }
   if (LINKINFO_ARRAY* links = obj->Link()) {
     links->RemoveAll();
     if (m_bHasLinks) {
@@ -85,6 +97,7 @@ bool CObjectImage::ApplyTo(CBaseObj* obj) const {
 
 bool CObjectImage::operator==(const CObjectImage& other) const {
   if (m_bTaken != other.m_bTaken || m_Block != other.m_Block || m_bHasLinks != other.m_bHasLinks) return false;
+  if (m_bBlockless != other.m_bBlockless || m_nAngle != other.m_nAngle || !SameRect(m_Rect, other.m_Rect)) return false;
   if (m_Links.size() != other.m_Links.size()) return false;
   for (std::size_t i = 0; i < m_Links.size(); ++i) {
     if (std::memcmp(&m_Links[i], &other.m_Links[i], sizeof(STRUCT_LINKINFO)) != 0) return false;

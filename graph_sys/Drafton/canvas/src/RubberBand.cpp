@@ -188,7 +188,7 @@ void CViewWnd::MoveZoomBox(CPoint corner) {
 }
 
 void CViewWnd::RedrawFeedback(const CRect& clip) {
-  if (!m_hWnd || (!m_RubberShown && !m_ZoomBoxShown)) return;
+  if (!m_hWnd || (!m_RubberShown && !m_ZoomBoxShown && !m_SnapMarkShown)) return;
   CClientDC dc(this);
   CRgn region;
   region.CreateRectRgnIndirect(&clip);
@@ -198,5 +198,6 @@ void CViewWnd::RedrawFeedback(const CRect& clip) {
     XorPen xorPen(&dc, m_RubberColor);
     Outline(&dc, m_ZoomStart, m_ZoomEnd);
   }
+  if (m_SnapMarkShown && m_GraphGUI.GetAttachedMap()) DrawSnapFigure(&dc, m_SnapMarkPoint);
   dc.SelectClipRgn(nullptr);
 }

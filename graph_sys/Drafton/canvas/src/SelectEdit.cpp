@@ -45,12 +45,6 @@ int DragKindFor(CBaseObj* obj, int handle, CFPoint point) {
   return 1;
 }
 
-void Unite(CRect& into, const CRect& r) {
-  if (r.IsRectEmpty()) return;
-  if (into.IsRectEmpty()) into = r;
-  else into.UnionRect(&into, &r);
-}
-
 // The object a connection entry names. Kinds without a layer of their own live in the work layer,
 // so the layers are searched for the id with that feature type.
 CBaseObj* FindPartner(CVGGraph* graph, const STRUCT_LINKINFO& entry) {
@@ -379,27 +373,6 @@ void CViewWnd::RecordPendingSteps() {
   if (m_PendingRemoveList.GetListLen() > 0 || m_PendingAddList.GetListLen() > 0) PushAddRmCommand();
 }
 
-void CViewWnd::DetachFromPartners(CBaseObj* obj) {
-  std::vector<CBaseObj*> partners;
-  if (LinkedObjects(obj, partners) <= 0) return;
-  for (CBaseObj* other : partners) {
-    auto* links = other->Link();
-    if (!links) continue;
-    bool noted = false;
-    for (INT_PTR i = links->GetSize() - 1; i >= 0; --i) {
-      const STRUCT_LINKINFO& entry = (*links)[i];
-      if (entry.nObjectID != obj->GetObjectID() || entry.nFeatureType != static_cast<WORD>(obj->GetFeatureType())) {
-        continue;
-      }
-      if (!noted) {
-        NoteChange(other);
-        noted = true;
-      }
-      links->RemoveAt(i);
-    }
-  }
-}
-
 void CViewWnd::RemoveObjectList(CEasyList* list, BOOL redraw) {
   if (!list) return;
   CRect bound = GetObjListBound(list);
@@ -412,9 +385,17 @@ void CViewWnd::RemoveObjectList(CEasyList* list, BOOL redraw) {
     // An object that already left the display within this delete (a line taken with its device)
     // is passed over without a message.
     if (!graph || !graph->FindObjectLayer(obj)) continue;
-    // Partners keep no entry naming a removed object; undo gives the entries back with it.
-    if (IsConnectedKind(obj->GetObjectShape()) && CanRemoveObject(obj)) DetachFromPartners(obj);
-    if (!RemoveObject(obj, TRUE)) obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
+    // Network objects go through the link family: nodes give way to merged lines, lines hanging
+    // on a device go with it or meet at a new node.
+    if (DetachForDelete(obj, list)) {
+      list->Del(obj, nullptr);
+      continue;
+    }
+    // A connected object removed the ordinary way: partners release their records first, so that
+    // none names an object gone; undo gives both sides back.
+    const BOOL removed = IsConnectedKind(obj->GetObjectShape()) ? DeleteObjectWithLinks(obj, TRUE, FALSE)
+                                                                 : RemoveObject(obj, TRUE);
+    if (!removed) obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
   }
   if (redraw) RedrawRect(&bound, FALSE);
   RefreshPropertyView();
@@ -499,15 +480,9 @@ void CViewWnd::NudgeSelection(UINT key, int repeat) {
       if (refused) return;
     }
   }
-  for (int i = 0; i < moving.GetListLen(); ++i) {
-    auto* obj = static_cast<CBaseObj*>(moving.GetNth(i));
-    if (obj->IsLock()) continue;
-    NoteAttrChange(obj);
-    Unite(area, GetObjectBound(obj));
-    obj->MoveObject(d);
-    Unite(area, GetObjectBound(obj));
-  }
-  if (m_AttrCopyList.GetListLen() > 0) RecordModifyAttr("微移");
+  // Lines joined to what moves follow it, in the same step.
+  MoveWithLinks(&moving, d, &area);
+  if (m_AttrCopyList.GetListLen() > 0) RecordModifyAttr("微移", 1);
   MarkDocumentModified();
   RedrawSelection(area);
   UpdateOverview();

@@ -18,22 +18,26 @@ double CViewWnd::SnapRadius() {
   return radius;
 }
 
+void CViewWnd::DrawSnapFigure(CDC* dc, CFPoint point) {
+  CPoint at;
+  m_GraphGUI.MapToClient(&point, &at);
+  const int saved = dc->SaveDC();
+  dc->SetROP2(R2_XORPEN);
+  CPen pen(PS_SOLID, 2, 0xFFFF00);
+  dc->SelectObject(&pen);
+  dc->SelectStockObject(HOLLOW_BRUSH);
+  dc->Ellipse(at.x - kSnapPixels, at.y - kSnapPixels, at.x + kSnapPixels, at.y + kSnapPixels);
+  dc->MoveTo(at.x - kSnapPixels, at.y);
+  dc->LineTo(at.x + kSnapPixels, at.y);
+  dc->MoveTo(at.x, at.y - kSnapPixels);
+  dc->LineTo(at.x, at.y + kSnapPixels);
+  dc->RestoreDC(saved);
+}
+
 void CViewWnd::DrawSnapMark(CFPoint point) {
   if (!m_hWnd) return;
   CClientDC dc(this);
-  CPoint at;
-  m_GraphGUI.MapToClient(&point, &at);
-  const int saved = dc.SaveDC();
-  dc.SetROP2(R2_XORPEN);
-  CPen pen(PS_SOLID, 2, 0xFFFF00);
-  dc.SelectObject(&pen);
-  dc.SelectStockObject(HOLLOW_BRUSH);
-  dc.Ellipse(at.x - kSnapPixels, at.y - kSnapPixels, at.x + kSnapPixels, at.y + kSnapPixels);
-  dc.MoveTo(at.x - kSnapPixels, at.y);
-  dc.LineTo(at.x + kSnapPixels, at.y);
-  dc.MoveTo(at.x, at.y - kSnapPixels);
-  dc.LineTo(at.x, at.y + kSnapPixels);
-  dc.RestoreDC(saved);
+  DrawSnapFigure(&dc, point);
 }
 
 void CViewWnd::ShowSnapMark(BOOL show, CFPoint* point) {

@@ -151,6 +151,9 @@ int CURModifyAttrCommand::Exchange(bool undo) {
     for (int i = 0; i < m_ObjList.GetListLen() && i < static_cast<int>(m_Before.size()); ++i) {
       (undo ? m_Before : m_After)[static_cast<std::size_t>(i)].ApplyTo(ObjAt(m_ObjList, i));
     }
+    // A geometric change: connected ends are put on their objects again. The lines the step holds
+    // are then given back exactly as they were, so the adjustment changes none of them.
+    if (m_nMode == 1 && m_pCanvas) m_pCanvas->ReadjustLinkedObjects(&m_ObjList);
     if (m_Context && m_pCanvas) {
       if (undo) m_Context->ApplyBefore(m_pCanvas->GetWndMap());
       else m_Context->ApplyAfter(m_pCanvas->GetWndMap());
@@ -359,6 +362,24 @@ CURGroupCommand* CURGroupCommand::Ungroup(CObjContainer* group, CViewWnd* canvas
     return nullptr;
   }
   cmd->m_bApplied = 1;
+  return cmd;
+}
+
+CURGroupCommand* CURGroupCommand::Grouped(CEasyList* members, std::vector<CObjectImage> alone,
+                                          std::map<CBaseObj*, CObjectPlace> places, const CDocumentMarks& before,
+                                          CObjContainer* group, CViewWnd* canvas) {
+  CVGGraph* graph = canvas ? canvas->GetWndMap() : nullptr;
+  if (!graph || !group || !members || !graph->FindObjectLayer(group)) return nullptr;
+  auto* cmd = new CURGroupCommand(members, group, canvas, 1, "Composite");
+  cmd->m_bApplied = 1;
+  cmd->m_Alone = std::move(alone);
+  cmd->m_MemberPlaces = std::move(places);
+  for (int i = 0; i < cmd->m_Members.GetListLen(); ++i) cmd->m_InGroup.emplace_back(ObjAt(cmd->m_Members, i));
+  cmd->m_GroupedMarks.Take(graph);
+  cmd->m_UngroupedMarks = before;
+  CDocumentMarks grouped = cmd->m_GroupedMarks;
+  cmd->m_GroupedMarks.KeepChanged(cmd->m_UngroupedMarks);
+  cmd->m_UngroupedMarks.KeepChanged(grouped);
   return cmd;
 }
 

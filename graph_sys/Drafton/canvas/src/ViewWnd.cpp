@@ -53,6 +53,37 @@ BEGIN_MESSAGE_MAP(CViewWnd, CWnd)
   ON_WM_SETFOCUS()
   ON_WM_KILLFOCUS()
   ON_MESSAGE(WM_APP + 12, OnTextBoxEnded)
+  // Mouse, keys, the context menu and the view commands.
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_MOUSEWHEEL()
+  ON_WM_KEYDOWN()
+  ON_WM_SETCURSOR()
+  ON_COMMAND(32999, OnEditOptions)
+  ON_COMMAND(33105, OnNamedViews)
+  ON_COMMAND(32943, OnDrawStyle)
+  ON_COMMAND(33071, OnSubDisplays)
+  ON_COMMAND(32774, OnZoomWindow)
+  ON_UPDATE_COMMAND_UI(32774, OnUpdateZoomWindow)
+  ON_COMMAND(32775, OnZoomIn)
+  ON_UPDATE_COMMAND_UI(32775, OnUpdateZoomIn)
+  ON_COMMAND(32776, OnZoomOut)
+  ON_UPDATE_COMMAND_UI(32776, OnUpdateZoomOut)
+  ON_COMMAND(32777, OnZoomAll)
+  ON_COMMAND(32778, OnZoomActual)
+  ON_COMMAND_RANGE(32858, 32861, OnPanStep)
+  ON_COMMAND(32779, OnPanMode)
+  ON_UPDATE_COMMAND_UI(32779, OnUpdatePanMode)
+  ON_COMMAND(32780, OnFullScreen)
+  ON_COMMAND(32857, OnPropertyBar)
+  ON_COMMAND_RANGE(33060, 33062, OnEditWindowScript)
+  ON_COMMAND(57636, OnFind)
+  ON_COMMAND(32826, OnNewGroup)
+  ON_UPDATE_COMMAND_UI(32826, OnUpdateNewGroup)
+  ON_MESSAGE(WM_USER + 0x1F5, OnAtsLinkMessage)
 END_MESSAGE_MAP()
 
 CViewWnd::CViewWnd() : m_URCmdStack(50), m_RubberColor(::GetSysColor(COLOR_WINDOW)) {
@@ -65,11 +96,8 @@ CViewWnd::CViewWnd() : m_URCmdStack(50), m_RubberColor(::GetSysColor(COLOR_WINDO
 
 CViewWnd::~CViewWnd() {
   m_SelList.DelAll(nullptr);
-  if (m_TopoPick) {
-    delete m_TopoDlg;
-    m_TopoDlg = nullptr;
-    m_TopoPick = 0;
-  }
+  // The connection-check dialog is told and closes, whether or not its pick is on.
+  CloseTopoCheckDialog();
   // Objects the canvas still owns: copies of an unrecorded attribute change, removals not yet
   // recorded and objects dropped within the action.
   for (int i = 0; i < m_AttrCopyList.GetListLen(); ++i) static_cast<CBaseObj*>(m_AttrCopyList.GetNth(i))->Delete();
@@ -196,6 +224,7 @@ void CViewWnd::OnPaint() {
   }
   // The copy wiped the XOR feedback inside clip: put it back, so the next erase finds it.
   RedrawFeedback(clip);
+  RedrawDragFeedback(clip);
 }
 
 void CViewWnd::DrawGrid(CDC* dc) {

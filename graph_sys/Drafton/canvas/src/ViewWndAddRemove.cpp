@@ -28,6 +28,7 @@ void MarkModified() {
 }  // namespace
 
 CStepContext& CViewWnd::Step() {
+  StopLocate();  // the flash may not outlive an object this action frees
   if (!m_pStep) m_pStep = std::make_shared<CStepContext>();
   if (!m_pStep->HasBegun()) m_pStep->Begin(GetWndMap());
   return *m_pStep;
@@ -132,6 +133,7 @@ int CViewWnd::RemoveObject(CBaseObj* obj, BOOL keep) {
     // A removal for good leaves no record; the recorded steps could no longer give back the
     // display as it was (and one of them may hold the object), so the history ends here.
     m_PendingAddList.Del(obj, nullptr);
+    StopLocate();
     m_URCmdStack.Clear();
     obj->Delete();
   }

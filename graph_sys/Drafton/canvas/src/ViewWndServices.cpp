@@ -13,7 +13,7 @@
 #include "graph/FeatureLayer.h"
 #include "graph/VGGraph.h"
 
-void CViewWnd::RecordModifyAttr(const char* name) {
+void CViewWnd::RecordModifyAttr(const char* name, int mode) {
   if (m_AttrCopyList.GetListLen() == 0) return;
   if (m_AttrCopyList.GetListLen() != m_ChangedList.GetListLen()) {
     // Lists out of step cannot be paired: nothing is recorded rather than something wrong.
@@ -25,7 +25,7 @@ void CViewWnd::RecordModifyAttr(const char* name) {
   }
   std::shared_ptr<CStepContext> step = m_pStep ? m_pStep : std::make_shared<CStepContext>();
   step->Finish(GetWndMap(), m_Dropped);
-  auto* cmd = new CURModifyAttrCommand(&m_ChangedList, &m_AttrCopyList, this, 2, name, step);
+  auto* cmd = new CURModifyAttrCommand(&m_ChangedList, &m_AttrCopyList, this, mode == 1 ? 1 : 2, name, step);
   m_URCmdStack.Add(cmd, 1);
   m_ChangedList.DelAll(nullptr);
   CCopyBuffer::DeleteObjList(m_AttrCopyList);
@@ -73,6 +73,7 @@ int CViewWnd::IsObjectNameUnique(CBaseObj* self, const char* name) {
 }
 
 void CViewWnd::ForgetObjects() {
+  StopLocate();
   m_URCmdStack.Clear();
   for (int i = 0; i < m_PendingRemoveList.GetListLen(); ++i) {
     static_cast<CBaseObj*>(m_PendingRemoveList.GetNth(i))->Delete();

@@ -218,6 +218,8 @@ TEST_F(CreateToolsTest, PointsOfBoxesAndLines) {
        {{0, 200}, {0, 230}, {40, 230}}},
       {"exact polyline", 2, 0, 0, {{0, 200}, {10, 203}, {20, 200}}, {}, {{0, 200}, {10, 203}, {20, 200}}},
   };
+  // The points as entered: the cases' objects lie close together and would snap to each other.
+  canvas_->m_SnapLinks = FALSE;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     canvas_->m_OrthoMode = c.ortho;
@@ -566,7 +568,9 @@ TEST_F(CreateToolsTest, EveryCreationUndoneGivesTheBytesBack) {
     host_.classFeature_ = 100;
     const Bytes before = Saved();
     canvas_->SetDrawTool(tool);
-    Click(20, 220);
+    // The device away from the node made before, which it would start a connection from.
+    if (tool == 258) Click(150, 280);
+    else Click(20, 220);
     if (tool == 4 || tool == 2 || tool == 19 || tool == 260) Click(60, 250);
     if (tool == 2 || tool == 19 || tool == 260) {
       Click(90, 230);

@@ -42,8 +42,9 @@ inline CLinkNode* NewNode(double x, double y) {
   return node;
 }
 
-// Every non-empty record names an object of the display that names this one back, with a point
-// index that fits the holder's kind, and no record repeats. Returns the breaches, one a line.
+// Every non-empty record names an object of the display that names this one back (a track edge's
+// nodes need only exist), with a point index that fits the holder's kind, and no record repeats.
+// Returns the breaches, one a line.
 inline std::string CheckLinks(CVGGraph* graph) {
   std::ostringstream out;
   CEasyList* layers = graph->GetAllFeatureLayers();
@@ -78,6 +79,7 @@ inline std::string CheckLinks(CVGGraph* graph) {
           out << who << ": partner missing\n";
           continue;
         }
+        if (shape == 32) continue;  // a track edge names its nodes one way
         bool back = false;
         LINKINFO_ARRAY* theirs = other->Link();
         for (int j = 0; theirs && j < theirs->GetSize(); ++j) {

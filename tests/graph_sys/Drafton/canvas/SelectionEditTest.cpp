@@ -549,7 +549,7 @@ TEST_F(ArrangeTest, AlignmentAndSizeToTheLastSelected) {
     }
     EXPECT_TRUE(order.back()->GetObjectRect() == refWas) << "the reference stays";
     EXPECT_TRUE(link->GetObjectRect() == linkWas);
-    EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0) << "no step of its own";
+    EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 1) << "one step of its own";
     EXPECT_GT(host_.modified, 0) << "marked modified";
   }
 }
@@ -666,6 +666,7 @@ TEST_F(GroupTest, GroupKeepsStackingAndUngroupStepsGiveTheBytesBack) {
   CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
   CBaseObj* text = FirstOfShape(SHAPE_TEXT);
   const int count = WorkObjects()->GetListLen();
+  const Bytes ungrouped = Saved();
   Select({text, ellipse, rect});
   ASSERT_EQ(canvas_->CanGroup(&canvas_->m_SelList), 1);
   canvas_->GroupSelection();
@@ -679,9 +680,18 @@ TEST_F(GroupTest, GroupKeepsStackingAndUngroupStepsGiveTheBytesBack) {
   EXPECT_EQ(members->GetNth(1), ellipse);
   EXPECT_EQ(members->GetNth(2), text);
   EXPECT_EQ(WorkObjects()->GetListLen(), count - 2);
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0) << "grouping waits for the next add/remove step";
-  canvas_->PushAddRmCommand();
+  ASSERT_EQ(canvas_->m_URCmdStack.GetCount(), 1) << "grouping is one step";
+  EXPECT_EQ(canvas_->m_PendingAddList.GetListLen(), 0);
   EXPECT_EQ(Inconsistency(), "");
+  // Undone: every member back where it stood, with its hot link and script link; redone: the group.
+  const Bytes grouped = Saved();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    const Bytes undone = Saved();
+    EXPECT_TRUE(undone == ungrouped) << round << ": " << Differ(undone, ungrouped);
+    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    EXPECT_TRUE(Saved() == grouped) << round;
+  }
 
   // Two groups dissolved: two steps, each given back exactly.
   std::vector<CBaseObj*> groups;

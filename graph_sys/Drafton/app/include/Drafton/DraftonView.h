@@ -71,6 +71,12 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   void SetZoomText(double scale) override;
   void SetSelCountText(int count) override;
   void UpdateOverview(COLORREF colour) override;
+  BOOL IsFullScreen() override;
+  void ToggleFullScreen() override;
+  void ExitFullScreen() override;
+  BOOL IsPropertyBarVisible() override;
+  void UpdateGraphBars(int mode) override;
+  void RedrawAllCanvases() override;
 
   CSize m_sizeScreen{0, 0};
   float m_fRulerScale = 1.0f;

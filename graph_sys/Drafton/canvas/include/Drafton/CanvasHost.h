@@ -28,6 +28,17 @@ class CCanvasHost {
   // colour -1: redraw the overview with its own background.
   virtual void UpdateOverview(COLORREF /*colour*/) {}
   virtual void RefreshPropertyView() {}
+  // Full screen, the property bar, the graph bars and the main window's title (canvas input).
+  virtual BOOL IsFullScreen() { return FALSE; }
+  virtual void ToggleFullScreen() {}
+  virtual void ExitFullScreen() {}
+  virtual BOOL IsPropertyBarVisible() { return FALSE; }
+  virtual void TogglePropertyBar() {}
+  virtual void UpdateGraphBars(int /*mode*/) {}
+  // The main window's title back to the project path (after a drop).
+  virtual void RestoreTitle() {}
+  // Every canvas of the editing view redrawn whole.
+  virtual void RedrawAllCanvases() {}
   // The palette's current symbol: class id, symbol id and status, written only when all three are
   // 0 or more (the caller's values stay otherwise); and the feature code of its symbol class.
   virtual void GetCurSymbol(short* /*classId*/, short* /*symbolId*/, short* /*status*/) {}

@@ -33,6 +33,10 @@ class CObjectImage {
  private:
   bool m_bTaken = false;
   std::vector<char> m_Block;
+  // An object without a data block (a track node) is given back by its rectangle and angle.
+  bool m_bBlockless = false;
+  FRECT m_Rect{};
+  short m_nAngle = 0;
   bool m_bHasLinks = false;
   std::vector<STRUCT_LINKINFO> m_Links;
   std::string m_Script, m_ScriptRun, m_ScriptPoint;

@@ -156,6 +156,12 @@ class CURGroupCommand : public CURCommand {
   // Dissolves group (in canvas's display) and returns the applied command; null when the group is
   // not in the display or empty.
   static CURGroupCommand* Ungroup(CObjContainer* group, CViewWnd* canvas);
+  // A grouping just made: the members, in the group's order, left the display from places (taken
+  // out last to first), alone holds their images from before and before the document's marks.
+  // Returns the applied command.
+  static CURGroupCommand* Grouped(CEasyList* members, std::vector<CObjectImage> alone,
+                                  std::map<CBaseObj*, CObjectPlace> places, const CDocumentMarks& before,
+                                  CObjContainer* group, CViewWnd* canvas);
   int Undo() override;
   int Redo() override;
   void Clear() override;

@@ -45,6 +45,12 @@ using SymbolBoxRunner = BOOL (*)(CSymbolBoxChoice& choice);
 void SetSymbolBoxRunner(SymbolBoxRunner runner);
 BOOL RunSymbolBox(CSymbolBoxChoice& choice);
 
+// The terminal measurement dialog for a new terminal object: non-zero keeps it. Until a dialog is
+// installed every run is a cancel.
+class CViewWnd;
+using TerminalDialogRunner = int (*)(CViewWnd* canvas, CBaseObj* term);
+void SetTerminalDialogRunner(TerminalDialogRunner runner);
+
 class CViewWnd : public CWnd {
   DECLARE_DYNCREATE(CViewWnd)
 
@@ -123,7 +129,9 @@ class CViewWnd : public CWnd {
   void NoteAttrChange(CBaseObj* obj);
 
   // Services for the property view, the overview and the layer tree ------------------------------------
-  void RecordModifyAttr(const char* name);
+  // mode 1 for geometric changes (moves, nudges, arrangement): undo and redo run the link
+  // adjustment again for the objects; 2 for attribute edits.
+  void RecordModifyAttr(const char* name, int mode = 2);
   void NotifySelectionChanged() { SelectionChanged(); }
   void RefreshPropertyView();
   void ZoomToExtent(CFRect rect);
@@ -306,6 +314,137 @@ class CViewWnd : public CWnd {
   void AdjustLinkedObjects(CEasyList* moved, CBaseObj* obj);
   void AdjustLinksAfterReshape(CEasyList* selection, CBaseObj* obj);
   void FollowLinkedPoints(CBaseObj* line);
+  // Moving, nudging and arranging with the network kept joined ----------------------------------------
+  // Runs the link adjustment for every object of the list after a geometric command's exchange;
+  // nothing is recorded (the command already gave back every line that followed).
+  void ReadjustLinkedObjects(CEasyList* objects);
+  // Moves the objects of moving by d, each noted for the pending attribute step, with the lines
+  // connected to them following; the area touched (client pixels) grows to cover them.
+  void MoveWithLinks(CEasyList* moving, CFSize d, CRect* area);
+  // The client rectangle of the objects connected to obj, widened by 8 pixels; empty for none.
+  CRect GetLinkedObjectsBound(CBaseObj* obj);
+
+  // Mouse and keys, zoom and pan, the context menu and view commands ---------------------------------
+  // The handlers test the canvas's modes in a fixed order; the order decides what a press means.
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  // Box and polygon selection by the mouse (client points).
+  void BeginBoxSelect(CPoint point);
+  void AddPolygonSelectPoint(CPoint point);
+  // Zoom and pan modes: 0 none, 1 pan, 2 zoom window, 3 zoom in, 4 zoom out. A command sets its
+  // mode, or 0 when that mode is already on.
+  void ToggleZoomMode(int mode);
+  void ZoomModeClick(CPoint* point);
+  void OnZoomWindow() { ToggleZoomMode(2); }
+  void OnZoomIn() { ToggleZoomMode(3); }
+  void OnZoomOut() { ToggleZoomMode(4); }
+  void OnPanMode() { ToggleZoomMode(1); }
+  void OnZoomAll();
+  void OnZoomActual();
+  void ZoomAll() { OnZoomAll(); }
+  void ZoomActualSize() { OnZoomActual(); }
+  void OnPanStep(UINT id);
+  void OnUpdateZoomWindow(CCmdUI* ui);
+  void OnUpdateZoomIn(CCmdUI* ui);
+  void OnUpdateZoomOut(CCmdUI* ui);
+  void OnUpdatePanMode(CCmdUI* ui);
+  // The context menu (menu 168, popup 0) at a client point; none over a selected object.
+  void ShowContextMenu(CPoint point);
+  void OnEditOptions();
+  void OnSubDisplays();
+  void OnDrawStyle();
+  void OnNamedViews();
+  void OnFullScreen();
+  void OnPropertyBar();
+  // id: 33060 load, 33062 run, 33061 close script of the display.
+  void OnEditWindowScript(UINT id);
+  void OnFind();
+  void ShowViewExtent(CFRect* rect);
+  void SetSelectableTypes();
+  // Selection tools and their button states.
+  void SelectTool();
+  void TogglePolySelect();
+  int IsSelectTool();
+  int IsPolySelect();
+  void ToggleOrthoDraw();
+  bool IsOrthoDraw() { return m_OrthoMode == 2; }
+  void CycleSelect();
+  int CanCycleSelect();
+  void OnNewGroup() { GroupSelection(); }
+  void OnUpdateNewGroup(CCmdUI* ui);
+  // The terminal tool's click: an ordinary selection click, then a terminal object for the one
+  // device it selected.
+  void TerminalToolClick(UINT flags, int x, int y);
+
+  // Drawing checks --------------------------------------------------------------------------------
+  void CheckConnections();
+  void CheckDuplicateDevices();
+  void CheckDeviceData();
+  // With the pick on and one device selected, the connection-check dialog shows its connections: 1.
+  int PickForTopoCheck(UINT flags, int x, int y);
+  int IsTopoCheckPickOn() const { return m_TopoPick ? 1 : 0; }
+  // The connection-check dialog tells the canvas it is going (the canvas forgets it).
+  void TopoCheckDialogGone(CWnd* dialog);
+  // Closes the connection-check dialog if one is open (the canvas going, too).
+  void CloseTopoCheckDialog();
+
+  // Track-edge queries of the property pages (WM_USER+0x1F5): code in wParam, record or id in lParam.
+  afx_msg LRESULT OnAtsLinkMessage(WPARAM code, LPARAM data);
+
+  // Dragging: outlines while the selection is carried, the drop, vertex and break tools, locating ----
+  // One mouse move of a drag (client point): erases the outline shown and draws the one for the
+  // pointer. The outline always shows what CommitDrag would do with the same point and keys.
+  void DragFeedback(UINT flags, CPoint point);
+  // Pans by 10 pixels while the pointer is in a 20-pixel strip at the window's edge (moves only).
+  void AutoPan();
+  // The dropping press (client point, already snapped): applies the drag as one "Macro" step.
+  void CommitDrag(UINT flags, int x, int y);
+  // Esc or another operation: erases the outline and the snap mark, forgets the drag.
+  void CancelDrag();
+  // Draws, once, the outline of the drag with its pointer at p (world); XOR, so twice erases.
+  void DrawDragOutline(CDC* dc, CFPoint p);
+  // The outline a move draws for one object shifted by offset (world units; nothing for kinds
+  // without one).
+  void DrawMoveOutline(CDC* dc, CBaseObj* obj, CFSize offset);
+  // The outline the feedback draws for obj as it stands: its rectangle turned for a rotation or a
+  // corner resize (handle -1, 0 to 4), a rounded rectangle's outline (5), an arc with the radius to
+  // its handle (5 or 6 of an arc or pie). Drawing it after a drop erases the drag's last outline.
+  void DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle);
+  // After a paint: draws again, inside clip, the drag outline and the snap mark the window showed.
+  void RedrawDragFeedback(const CRect& clip);
+  // The drag's point for the pointer p (world) under the keys: the constraint of its kind.
+  CFPoint ConstrainDragPoint(UINT flags, CFPoint p);
+  // A handle drag's change for the constrained point, made to obj (the grabbed object at the drop,
+  // a copy of it for the outline).
+  void ApplyHandleDrag(CBaseObj* obj, int handle, CFPoint pt);
+  // Snapping while one object is dragged; each answers 1 when it showed the mark.
+  void SetSnapMark(BOOL show, CFPoint* point);
+  BYTE SnapDeviceLinkPoints(CBaseObj* obj, CFPoint* pointer);
+  BYTE snapOnEdgeMove(CBaseObj* edge, CFPoint first, CFPoint last);
+  BYTE snapOnNodeMove(CBaseObj* node, CFPoint* pointer);
+  BYTE SnapLineVertex(CBaseObj* line, CFPoint* point, int handle);
+  // Track-edge records the drop would write: per edge, the records it would hold.
+  const std::map<CBaseObj*, std::vector<STRUCT_LINKINFO>>& PlannedTrackLinks() const { return m_PlannedTrack; }
+  // Vertex and break tools (commands arm them with one object selected; clicks are client points).
+  void BeginVertexMode(BOOL add);
+  void ArmBreakLink();
+  void AddVertexClick(CPoint point);
+  void DeleteVertexClick(CPoint point);
+  void BreakLinkClick(UINT flags, CPoint point);
+  // A terminal measurement object for the selected device at m_MenuPoint, kept when the terminal
+  // dialog answers OK.
+  void OnTermMeasure();
+  int EditTerminalMeasurements(CBaseObj* term);
+  // Pans the objects' centre to the view's centre and flashes them (the list stays the caller's).
+  void LocateObject(CEasyList* objects, UINT count);
+  void StopLocate();
+  BOOL IsLinkedToDevice(CBaseObj* obj, const char* code);
 
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
@@ -388,8 +527,10 @@ class CViewWnd : public CWnd {
   void FreeMouse();
   BOOL CreateSnap(CFPoint* p);
   void PlaceSymbolTool(int tool, const CFPoint& p);
-  void PlaceDeviceAtLineEnd();
+  void PlaceDeviceAtLineEnd(CBaseObj* line);
   void StartTextEntry(int x, int y, CFPoint p);
+  // Snapping new objects.
+  void DrawSnapFigure(CDC* dc, CFPoint point);
   afx_msg LRESULT OnTextBoxEnded(WPARAM box, LPARAM obj);
   CWnd* m_pTextBox = nullptr;  // the in-place text box while a text is typed
   CVGGraph* m_pDisplay = nullptr;  // handed by the creator, not owned
@@ -397,9 +538,19 @@ class CViewWnd : public CWnd {
   std::map<CBaseObj*, CObjectPlace> m_PendingPlaces;  // where pending removed objects stood
   std::vector<CBaseObj*> m_Dropped;  // added and removed again within the action: freed at its end
   std::map<CBaseObj*, CObjectImage> m_AttrImages;    // exact images for the attribute protocol
+  // Dragging.
+  std::map<CBaseObj*, std::vector<STRUCT_LINKINFO>> m_PlannedTrack;
+  BOOL m_DragOutlineShown = 0;  // the outline for m_DragLast is on the window
+  BOOL m_LocateRunning = 0;     // a flash of LocateObject may still run on this view
+  CPoint m_AutoPanCursor{-100000, -100000};  // where the pointer was at the last pan
+  // Shared by the feedback and the drop, so the outline shows what the drop does.
+  void PlanTrackLinks(CBaseObj* obj, CFSize offset);
+  CBaseObj* FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at);
+  void EraseDragOutline();
+  bool IsConnectedVertex(CBaseObj* obj, int index);
+  void RecordVertexStep();
   // Selecting and editing the selection.
   int LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out);
   bool AllLinkedIn(CEasyList* list, CBaseObj* obj);
-  void DetachFromPartners(CBaseObj* obj);
   void RecordPendingSteps();
 };

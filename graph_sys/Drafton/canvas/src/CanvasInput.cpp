@@ -1,0 +1,408 @@
+// The canvas under the mouse and keys: which mode a press, release, move, wheel turn or key goes
+// to. Each handler tests the modes in a fixed order (vertex editing, zoom, break, creation, drag,
+// selection for a left press); the order decides what a click means when several modes could apply.
+#include <cmath>
+#include <vector>
+
+#include "Drafton/CanvasDialogs.h"
+#include "Drafton/CanvasHost.h"
+#include "Drafton/CopyBuffer.h"
+#include "Drafton/EditorDefaults.h"
+#include "Drafton/ViewWnd.h"
+#include "graph/BaseObj.h"
+
+namespace {
+
+CCanvasDialogs g_CanvasDialogs;
+
+bool CtrlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+}  // namespace
+
+void SetCanvasDialogs(const CCanvasDialogs& dialogs) { g_CanvasDialogs = dialogs; }
+const CCanvasDialogs& GetCanvasDialogs() { return g_CanvasDialogs; }
+
+// Left press ------------------------------------------------------------------------------------------
+
+void CViewWnd::OnLButtonDown(UINT flags, CPoint point) {
+  if (CCanvasHost* host = GetCanvasHost()) host->AttachGraph(this);
+  CWnd::OnLButtonDown(flags, point);
+  if (m_hWnd && ::GetFocus() != m_hWnd) SetFocus();
+  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) {
+    if (m_AddVertexMode) {
+      AddVertexClick(point);
+    } else if (m_DelVertexMode) {
+      DeleteVertexClick(point);
+    }
+    UpdateOverview();
+    return;
+  }
+  if (m_ZoomMode) {
+    ZoomModeClick(&point);
+    UpdateOverview();
+    return;
+  }
+  if (m_BreakLinkMode) {
+    BreakLinkClick(flags, point);
+    return;
+  }
+  if (m_DrawTool) {
+    SnapToGrid(&point);
+    if (m_DrawTool == 270) {
+      TerminalToolClick(flags, point.x, point.y);
+    } else {
+      CreatePointObject(flags, point.x, point.y);
+    }
+    return;
+  }
+  if (m_DragKind) {
+    // The press after the pick-up drops what was picked up.
+    SnapToGrid(&point);
+    CommitDrag(flags, point.x, point.y);
+    UpdateOverview();
+    m_DragKind = 0;
+    if (CCanvasHost* host = GetCanvasHost()) host->RestoreTitle();
+    return;
+  }
+  switch (m_SelectMode) {
+    case 1:
+      // A press on empty canvas starts a box at the same point.
+      if (OnSelectClick(flags, point.x, point.y)) {
+        m_RubberCount = 0;
+        BeginBoxSelect(point);
+      }
+      break;
+    case 2: BeginBoxSelect(point); break;
+    case 3: AddPolygonSelectPoint(point); break;
+    default: break;
+  }
+  PickForTopoCheck(flags, point.x, point.y);
+}
+
+void CViewWnd::BeginBoxSelect(CPoint point) {
+  CFPoint p;
+  m_GraphGUI.ClientToMap(&point, &p);
+  if (m_RubberCount <= 0 || !m_RubberPts) {
+    delete[] m_RubberPts;
+    m_RubberMax = 2;
+    m_RubberPts = new CFPoint[2];
+    m_RubberCount = 0;
+  }
+  if (m_RubberCount >= m_RubberMax) return;
+  m_SelectMode = 2;
+  m_RubberPts[m_RubberCount] = p;
+  m_RubberPrev = m_RubberCur = p;
+  if (m_TemplateMode && !m_TemplateDone) {
+    m_TemplateMap1 = p;
+    m_TemplateClient1 = point;
+  }
+  ++m_RubberCount;
+  ConfineMouse();
+}
+
+void CViewWnd::AddPolygonSelectPoint(CPoint point) {
+  CFPoint p;
+  m_GraphGUI.ClientToMap(&point, &p);
+  HideRubberBand();
+  auto* node = new POLYPOINTNODE;
+  node->pt = p;
+  if (!m_PolyHead) {
+    m_PolyHead = m_PolyTail = node;
+    ConfineMouse();
+  } else {
+    m_PolyTail->next = node;
+    m_PolyTail = node;
+  }
+  m_RubberPrev = m_RubberCur = p;
+  ++m_RubberCount;
+  MoveRubberBand(p);
+}
+
+// Left release ----------------------------------------------------------------------------------------
+
+void CViewWnd::OnLButtonUp(UINT flags, CPoint point) {
+  SnapToGrid(&point);
+  CWnd::OnLButtonUp(flags, point);
+  if (m_ZoomMode) {
+    if (m_ZoomMode == 1) {
+      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+      UpdateOverview();
+    }
+    return;
+  }
+  if (m_SelectMode == 2) {
+    CFPoint p;
+    m_GraphGUI.ClientToMap(&point, &p);
+    if (m_RubberPts && m_RubberMax >= 2 && m_RubberCount >= 1) {
+      HideRubberBand();
+      m_RubberPts[1] = p;
+      m_RubberPrev = m_RubberCur = p;
+      if (m_TemplateMode && !m_TemplateDone) {
+        m_TemplateMap2 = p;
+        m_TemplateClient2 = point;
+        m_TemplateDone = TRUE;
+      }
+      CFRect box(m_RubberPts[0].x, m_RubberPts[0].y, m_RubberPts[1].x, m_RubberPts[1].y);
+      box.NormalizeRect();
+      SearchInBox(box);
+      ApplyAreaHits(flags);
+    }
+    m_SelectMode = 1;
+    m_RubberMax = 0;
+    m_RubberCount = 0;
+    delete[] m_RubberPts;
+    m_RubberPts = nullptr;
+    FreeMouse();
+  }
+  RefreshPropertyView();
+}
+
+// Right press -----------------------------------------------------------------------------------------
+
+void CViewWnd::OnRButtonDown(UINT flags, CPoint point) {
+  CWnd::OnRButtonDown(flags, point);
+  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) {
+    m_AddVertexMode = FALSE;
+    m_DelVertexMode = FALSE;
+    m_SelectMode = m_SavedSelectMode;
+    m_SavedSelectMode = 0;
+    return;
+  }
+  if (m_ZoomMode) {
+    // Only leaves the mode; a zoom box still shown goes with it.
+    if (m_ZoomBoxShown) DrawZoomBox(m_ZoomEnd);
+    m_ZoomBoxShown = FALSE;
+    m_ZoomClicks = 0;
+    m_ZoomMode = 0;
+    return;
+  }
+  if (m_BreakLinkMode) {
+    m_BreakLinkMode = 0;
+    return;
+  }
+  if (m_DrawTool) {
+    EndPointEntry(flags, point.x, point.y);
+    return;
+  }
+  if (m_SelectMode == 1) {
+    if (!m_DragKind) ShowContextMenu(point);
+    return;
+  }
+  if (m_SelectMode == 3) {
+    HideRubberBand();
+    std::vector<CFPoint> points;
+    for (POLYPOINTNODE* node = m_PolyHead; node; node = node->next) points.push_back(node->pt);
+    FreeEntryPoints();
+    m_RubberCount = 0;
+    // Fewer than three vertices select nothing and are dropped.
+    SelectByPolygonPoints(flags, points.data(), static_cast<int>(points.size()));
+    m_SelectMode = 1;
+    m_RubberMax = 0;
+    m_RubberCount = 0;
+    FreeMouse();
+  }
+}
+
+// Mouse move ------------------------------------------------------------------------------------------
+
+void CViewWnd::OnMouseMove(UINT flags, CPoint point) {
+  SnapToGrid(&point);
+  if (CCanvasHost* host = GetCanvasHost()) {
+    CFPoint map;
+    m_GraphGUI.ClientToMap(&point, &map);
+    host->SetCoordText(map);
+  }
+  CWnd::OnMouseMove(flags, point);
+  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) return;
+  if (m_ZoomMode) {
+    if (m_ZoomMode == 1 && (flags & MK_LBUTTON)) {
+      CPoint from = m_ZoomEnd;
+      m_GraphGUI.Pan(from, point, 0);
+      m_ZoomEnd = point;
+    } else if (m_ZoomMode == 2 && m_ZoomClicks == 1) {
+      MoveZoomBox(point);
+    }
+    return;
+  }
+  if (m_DrawTool) {
+    ::SetCursor(::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(167)));
+    TrackRubberBand(flags, point.x, point.y);
+    return;
+  }
+  if (m_DragKind) {
+    DragFeedback(flags, point);
+    return;
+  }
+  if ((m_SelectMode == 2 && m_RubberCount == 1 && m_RubberPts) || (m_SelectMode == 3 && m_RubberCount > 0)) {
+    CFPoint p;
+    m_GraphGUI.ClientToMap(&point, &p);
+    MoveRubberBand(p);
+  }
+}
+
+// Wheel -----------------------------------------------------------------------------------------------
+
+BOOL CViewWnd::OnMouseWheel(UINT flags, short delta, CPoint point) {
+  if (m_ZoomMode == 3 || m_ZoomMode == 4) {
+    // The wheel zooms about the view's centre, unlimited and unrecorded.
+    if (delta > 0) {
+      m_GraphGUI.ZoomIn(nullptr);
+    } else if (delta < 0) {
+      m_GraphGUI.ZoomOut(nullptr);
+    }
+    if (delta != 0) {
+      if (CCanvasHost* host = GetCanvasHost()) host->SetZoomText(m_GraphGUI.GetCurScale());
+      UpdateOverview();
+    }
+  } else if (m_ZoomMode == 1 && delta != 0) {
+    CPoint from(0, 0);
+    CPoint to = (flags & MK_SHIFT) ? CPoint(delta, 0) : CPoint(0, delta);
+    m_GraphGUI.Pan(from, to, 0);
+    UpdateOverview();
+  }
+  return CWnd::OnMouseWheel(flags, delta, point);
+}
+
+// Keys ------------------------------------------------------------------------------------------------
+
+void CViewWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  switch (key) {
+    case VK_ESCAPE:
+      if (CCanvasHost* host = GetCanvasHost()) host->ExitFullScreen();
+      // The operation under way ends first: with the tool already dropped a half-drawn figure,
+      // its points and the capture would stay behind.
+      EndOperation();
+      m_DrawTool = 0;
+      m_CreateState = 0;
+      return;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: NudgeSelection(key, g_EditorDefaults.m_nNudgeStep); return;
+    case VK_DELETE: DeleteSelection(); return;
+    case VK_F3:
+      if (g_EditorDefaults.m_bContinuousCreate) {
+        if (m_DrawTool) EndOperation();
+        m_DrawTool = 0;
+        m_CreateState = 0;
+      }
+      g_EditorDefaults.m_bContinuousCreate = !g_EditorDefaults.m_bContinuousCreate;
+      return;
+    case VK_F4: ToggleOrthoDraw(); return;
+    case VK_F5:
+      m_ShowGrid = !m_ShowGrid;
+      Invalidate(TRUE);
+      return;
+    case VK_F6: g_EditorDefaults.m_bGridSnap = !g_EditorDefaults.m_bGridSnap; return;
+    case VK_F7: RedrawAll(); return;
+    case VK_F8:
+      if (GetCanvasDialogs().windowManager) GetCanvasDialogs().windowManager(this);
+      return;
+    case 'C':
+    case 'X':
+      if (!CtrlHeld()) return;
+      if (m_SelList.GetListLen() > 0) {
+        SortByDrawOrder(&m_SelList);
+        g_CopyBuffer.Copy(m_SelList, GetWndMap());
+      } else {
+        g_CopyBuffer.Clear();
+      }
+      if (key == 'X') DeleteSelection();
+      return;
+    case 'V': {
+      if (!CtrlHeld()) return;
+      CPoint at(0, 0);
+      if (g_CopyBuffer.CanPaste()) {
+        const CRect bound = m_SelList.GetListLen() > 0 ? GetSelectionBound() : CRect(0, 0, 0, 0);
+        at = CPoint(bound.left + 30, bound.top + 30);
+      }
+      // Entries an earlier action left pending are its own step, not lost.
+      RecordPendingSteps();
+      PasteObjects(at.x, at.y);
+      if (m_PendingAddList.GetListLen() > 0) PushAddRmCommand();
+      return;
+    }
+    case 'Z': m_URCmdStack.Undo(); return;
+    case 'D': m_URCmdStack.Redo(); return;
+    case 'F': OnFind(); return;
+    case 'A': SelectAll(); return;
+    default: break;
+  }
+  CWnd::OnKeyDown(key, repeat, flags);
+}
+
+// Double click ----------------------------------------------------------------------------------------
+
+void CViewWnd::OnLButtonDblClk(UINT flags, CPoint point) {
+  const int count = m_SelList.GetListLen();
+  if (count == 0) return;
+  auto* first = static_cast<CBaseObj*>(m_SelList.GetNth(0));
+  CEasyList objects;
+  if (count > 1) {
+    const char* refusal = nullptr;
+    if (first->GetObjectShape() == 21) {
+      refusal = "插件不能一起修改!";
+    } else {
+      for (int i = 1; i < count && !refusal; ++i) {
+        if (static_cast<CBaseObj*>(m_SelList.GetNth(i))->GetObjectShape() != first->GetObjectShape()) {
+          refusal = "所选对象类型不一致!";
+        }
+      }
+    }
+    if (refusal) {
+      MessageBox(refusal, "提示", MB_OK | MB_ICONINFORMATION);
+      DeselectAll();
+      FreeMouse();
+      RedrawAll();
+      return;
+    }
+    for (int i = 0; i < count; ++i) objects.AddLast(m_SelList.GetNth(i));
+  }
+  DeselectAll();
+  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+  FreeMouse();
+  m_DragKind = 0;
+  m_SelectMode = 1;
+  if (GetCanvasDialogs().objectProperties) {
+    GetCanvasDialogs().objectProperties(this, first, count > 1 ? &objects : nullptr);
+  }
+  objects.DelAll(nullptr);
+  if (CCanvasHost* host = GetCanvasHost()) host->UpdateGraphBars(1);
+  RedrawAll();
+  if (m_hWnd) SetFocus();
+  CWnd::OnLButtonDblClk(flags, point);
+}
+
+// The terminal tool -----------------------------------------------------------------------------------
+
+void CViewWnd::TerminalToolClick(UINT flags, int x, int y) {
+  if (!m_hWnd || !m_GraphGUI.GetAttachedMap()) return;
+  CRect client;
+  GetClientRect(&client);
+  if (!client.PtInRect(CPoint(x, y))) return;
+  m_DrawTool = 0;
+  if (m_SelList.GetListLen() > 0) {
+    CEasyList all;
+    for (int i = 0; i < m_SelList.GetListLen(); ++i) all.AddLast(m_SelList.GetNth(i));
+    CRect r = RemoveListFromSelection(&all);
+    if (!r.IsRectEmpty()) RedrawRect(&r, FALSE);
+    all.DelAll(nullptr);
+  }
+  OnLButtonDown(flags, CPoint(x, y));
+  if (m_SelList.GetListLen() == 1) {
+    auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(0));
+    const int shape = obj->GetObjectShape();
+    if (shape == 258 || shape == 259 || shape == 260 || shape == 267) {
+      CPoint at(x, y);
+      m_GraphGUI.ClientToMap(&at, &m_MenuPoint);
+      m_MenuTermId = 0;
+      if (shape == 260) {
+        const int end = GetNearerLineEnd(&m_MenuPoint, obj);
+        m_MenuTermId = end < 0 ? 0 : end;
+      }
+      OnTermMeasure();
+    }
+  }
+  m_DrawTool = 270;
+  FinishCreation(FALSE, FALSE);
+}

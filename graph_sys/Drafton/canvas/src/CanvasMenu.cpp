@@ -1,0 +1,263 @@
+// The canvas's context menu (popup 0 of menu 168) and its view commands, the cursor by mode, and
+// the selection tools with their button states.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Drafton/CanvasDialogs.h"
+#include "Drafton/CanvasHost.h"
+#include "Drafton/EditorDefaults.h"
+#include "Drafton/EditorDialogs.h"
+#include "Drafton/ViewWnd.h"
+#include "afxmenu.h"
+#include "graph/BaseObj.h"
+#include "graph/VGGraph.h"
+
+namespace {
+
+constexpr UINT kContextMenu = 168;
+constexpr UINT kFullScreen = 32780;
+constexpr UINT kPropertyBar = 32857;
+
+HCURSOR CanvasCursor(int id) { return ::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(id)); }
+
+void MarkModified() {
+  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
+}
+
+}  // namespace
+
+// The context menu ------------------------------------------------------------------------------------
+
+void CViewWnd::ShowContextMenu(CPoint point) {
+  if (m_DragKind || !m_hWnd) return;
+  m_bTextPending = FALSE;
+  m_GraphGUI.ClientToMap(&point, &m_MenuPoint);
+  m_MenuTermId = 0;
+  for (int i = 0; i < m_SelList.GetListLen(); ++i) {
+    if (static_cast<CBaseObj*>(m_SelList.GetNth(i))->PtInObject(m_MenuPoint)) return;
+  }
+  HMENU menu = ::LoadMenu(AfxGetInstanceHandle(), MAKEINTRESOURCE(kContextMenu));
+  if (!menu) return;
+  HMENU popup = ::GetSubMenu(menu, 0);
+  if (popup) {
+    CCanvasHost* host = GetCanvasHost();
+    ::CheckMenuItem(popup, kFullScreen, MF_BYCOMMAND | (host && host->IsFullScreen() ? MF_CHECKED : MF_UNCHECKED));
+    ::CheckMenuItem(popup, kPropertyBar,
+                    MF_BYCOMMAND | (host && host->IsPropertyBarVisible() ? MF_CHECKED : MF_UNCHECKED));
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    const UINT chosen = static_cast<UINT>(
+        ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RETURNCMD, screen.x, screen.y, 0, m_hWnd, nullptr));
+    ::DestroyMenu(menu);
+    if (chosen) SendMessage(WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    return;
+  }
+  ::DestroyMenu(menu);
+}
+
+void CViewWnd::OnEditOptions() {
+  const int capacity = m_URCmdStack.GetCapacity();
+  COptionDlg dialog(capacity, m_SelectRule, this);
+  if (dialog.DoModal() != IDOK) return;
+  if (dialog.m_nUndoDepth != capacity) m_URCmdStack.SetCapacity(std::max(1, dialog.m_nUndoDepth));
+  m_SelectRule = dialog.m_nSelectMode;
+  CRWCfgService().SaveEditorSet();
+  CCanvasHost* host = GetCanvasHost();
+  if (host) host->RedrawAllCanvases();
+  RedrawAll();
+}
+
+void CViewWnd::OnSubDisplays() {
+  CVGGraph* graph = GetWndMap();
+  if (!graph) return;
+  CChildGraphDlg dialog(this);
+  for (int k = 0; k < 4; ++k) dialog.m_strChild[k] = graph->GetLinkedPicName(k);
+  if (dialog.DoModal() != IDOK) return;
+  bool changed = false;
+  for (int k = 0; k < 4; ++k) {
+    const CString before = graph->GetLinkedPicName(k);
+    // Each field keeps at most 63 bytes and never half a double-byte character.
+    graph->SetLinkedPicName(k, dialog.m_strChild[k]);
+    if (graph->GetLinkedPicName(k) != before) changed = true;
+  }
+  // The entries are stored with the display: unmarked, they were lost at close.
+  if (changed) MarkModified();
+}
+
+void CViewWnd::OnDrawStyle() {
+  const CCanvasDialogs& dialogs = GetCanvasDialogs();
+  if (!dialogs.drawStyle || dialogs.drawStyle(&g_EditorDefaults) != IDOK) return;
+  CRWCfgService().SaveEditorSet();
+}
+
+void CViewWnd::OnNamedViews() {
+  const CCanvasDialogs& dialogs = GetCanvasDialogs();
+  if (!dialogs.namedViews) return;
+  BOOL changed = FALSE;
+  CFRect view(0, 0, 0, 0);
+  const int result = dialogs.namedViews(this, &changed, &view);
+  if (changed) {
+    MarkModified();
+    RefreshPropertyView();
+  }
+  if (result == IDOK) ShowViewExtent(&view);
+}
+
+void CViewWnd::OnFullScreen() {
+  if (CCanvasHost* host = GetCanvasHost()) host->ToggleFullScreen();
+}
+
+void CViewWnd::OnPropertyBar() {
+  if (CCanvasHost* host = GetCanvasHost()) host->TogglePropertyBar();
+}
+
+void CViewWnd::OnEditWindowScript(UINT id) {
+  CVGGraph* graph = GetWndMap();
+  const CCanvasDialogs& dialogs = GetCanvasDialogs();
+  if (!graph || !dialogs.script) return;
+  unsigned length = 0;
+  const char* data = nullptr;
+  switch (id) {
+    case 33060: length = graph->GetScriptLenload(); data = graph->m_ScriptDataload; break;
+    case 33062: length = graph->GetScriptLenrun(); data = graph->m_ScriptDatarun; break;
+    case 33061: length = graph->GetScriptLenclose(); data = graph->m_ScriptDataclose; break;
+    default: return;
+  }
+  CString text;
+  if (length && data) text = CString(data, static_cast<int>(strnlen(data, length)));
+  if (dialogs.script(&text) != IDOK) return;
+  const unsigned n = static_cast<unsigned>(text.GetLength());
+  // Rounded up to whole 8-byte blocks with room for the terminating zero.
+  const unsigned size = n == 0 ? 0 : n / 8 * 8 + 8;
+  std::vector<char> buffer(size + 1, 0);
+  if (n) std::memcpy(buffer.data(), static_cast<const char*>(text), n);
+  switch (id) {
+    case 33060:
+      graph->SetScriptLenload(size);
+      if (size) graph->SetScriptDataload(buffer.data());
+      break;
+    case 33062:
+      graph->SetScriptLenrun(size);
+      if (size) graph->SetScriptDatarun(buffer.data());
+      break;
+    default:
+      graph->SetScriptLenclose(size);
+      if (size) graph->SetScriptDataclose(buffer.data());
+      break;
+  }
+  MarkModified();
+}
+
+void CViewWnd::OnFind() {
+  const CCanvasDialogs& dialogs = GetCanvasDialogs();
+  if (dialogs.find) dialogs.find(this, GetWndMap());
+}
+
+void CViewWnd::ShowViewExtent(CFRect* rect) {
+  if (!rect || !m_GraphGUI.GetAttachedMap()) return;
+  CFRect view = *rect;
+  view.NormalizeRect();
+  if (!(view.Width() > 0) || !(view.Height() > 0)) return;
+  m_GraphGUI.DrawMapExtent(view);
+  Invalidate(FALSE);
+  UpdateOverview();
+}
+
+void CViewWnd::SetSelectableTypes() {
+  CRect area = ClearSelection();
+  if (!area.IsRectEmpty()) RedrawRect(&area, FALSE);
+  UpdateOverview();
+  const CCanvasDialogs& dialogs = GetCanvasDialogs();
+  if (dialogs.selectableKinds) dialogs.selectableKinds(&m_NoSelectShapes);
+}
+
+// The cursor ------------------------------------------------------------------------------------------
+
+BOOL CViewWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0 || m_BreakLinkMode == 4) {
+    ::SetCursor(CanvasCursor(167));
+    return TRUE;
+  }
+  if (m_ZoomMode >= 1 && m_ZoomMode <= 4) {
+    static const int kZoomCursors[] = {161, 164, 165, 166};
+    ::SetCursor(CanvasCursor(kZoomCursors[m_ZoomMode - 1]));
+    return TRUE;
+  }
+  if (!m_DrawTool && m_SelectMode == 1 && m_SelList.GetListLen() > 0) {
+    if (m_DragKind) return TRUE;
+    CPoint at;
+    ::GetCursorPos(&at);
+    ScreenToClient(&at);
+    CFPoint p;
+    m_GraphGUI.ClientToMap(&at, &p);
+    for (int i = 0; i < m_SelList.GetListLen(); ++i) {
+      if (static_cast<CBaseObj*>(m_SelList.GetNth(i))->SetCursor(p, &m_GraphGUI)) return TRUE;
+    }
+  }
+  return CWnd::OnSetCursor(wnd, hitTest, message);
+}
+
+// Selection tools -------------------------------------------------------------------------------------
+
+void CViewWnd::SelectTool() {
+  if (!m_DrawTool && (m_SelectMode == 2 || m_SelectMode == 3)) {
+    HideRubberBand();
+    FreeEntryPoints();
+    m_RubberCount = 0;
+    FreeMouse();
+  }
+  m_SelectMode = 1;
+}
+
+void CViewWnd::TogglePolySelect() {
+  if (!m_DrawTool && (m_SelectMode == 2 || m_SelectMode == 3)) {
+    HideRubberBand();
+    FreeEntryPoints();
+    m_RubberCount = 0;
+    FreeMouse();
+  }
+  m_SelectMode = m_SelectMode == 3 ? 0 : 3;
+}
+
+int CViewWnd::IsSelectTool() {
+  return (m_SelectMode == 1 || m_SelectMode == 2) && m_DrawTool == 0 && m_ZoomMode == 0 ? 1 : 0;
+}
+
+int CViewWnd::IsPolySelect() { return m_SelectMode == 3 && m_DrawTool == 0 && m_ZoomMode == 0 ? 1 : 0; }
+
+void CViewWnd::ToggleOrthoDraw() { m_OrthoMode = m_OrthoMode == 2 ? 0 : 2; }
+
+void CViewWnd::CycleSelect() {
+  const int n = m_SelList.GetListLen();
+  if (n == 0) return;
+  CRect area(0, 0, 0, 0);
+  for (int i = 0; i < n; ++i) area.UnionRect(&area, DeviceRect(static_cast<CBaseObj*>(m_SelList.GetNth(i))));
+  int current = -1;
+  if (n == 1) current = m_CycleList.Find(m_SelList.GetNth(0));
+  else current = 0;
+  for (int i = 0; i < n; ++i) {
+    if (m_CycleList.Find(m_SelList.GetNth(i)) < 0) m_CycleList.AddLast(m_SelList.GetNth(i));
+  }
+  const int m = m_CycleList.GetListLen();
+  if (m < 2) {
+    m_CycleList.DelAll(nullptr);
+    return;
+  }
+  m_SelList.DelAll(nullptr);
+  for (int i = 0; i < m; ++i) static_cast<CBaseObj*>(m_CycleList.GetNth(i))->SetObjectStatus(OBJECT_STATUS_NORMAL);
+  current = current + 1 >= m ? 0 : current + 1;
+  auto* chosen = static_cast<CBaseObj*>(m_CycleList.GetNth(current));
+  chosen->SetObjectStatus(OBJECT_STATUS_SELECTED);
+  m_SelList.AddLast(chosen);
+  CRect mine = DeviceRect(chosen);
+  area.UnionRect(&area, &mine);
+  area.InflateRect(8, 8);
+  RedrawRect(&area, FALSE);
+  UpdateOverview();
+  RefreshPropertyView();
+}
+
+int CViewWnd::CanCycleSelect() { return m_SelList.GetListLen() > 1 || m_CycleList.GetListLen() > 1 ? 1 : 0; }
+
+void CViewWnd::OnUpdateNewGroup(CCmdUI* ui) { ui->Enable(CanGroup(&m_SelList) ? TRUE : FALSE); }

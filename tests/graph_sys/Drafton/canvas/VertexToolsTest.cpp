@@ -1,0 +1,236 @@
+// The vertex and break tools, the terminal object of a device, locating objects with a flash, and
+// the linked-device test: every change one undo step back to the file's bytes.
+#include <cstring>
+
+#include "DragFixture.h"
+#include "Drafton/PublicEdit.h"
+#include "compat/wnd/message_clock.h"
+#include "graph/PowerBase.h"
+#include "graph/TermObj.h"
+
+namespace {
+
+class VertexTools : public DragTest {
+ protected:
+  CBaseLine* Line(int shape) { return dynamic_cast<CBaseLine*>(FirstOfShape(shape)); }
+  void SelectOnly(CBaseObj* obj) {
+    canvas_->SelectSingleObject(obj);
+    canvas_->m_URCmdStack.Clear();
+  }
+  int Steps() { return canvas_->m_URCmdStack.GetCount(); }
+};
+
+TEST_F(VertexTools, AddingAVertex) {
+  struct Row {
+    int shape;
+    CFPoint click;
+    int index;  // where the new vertex goes, -1 for none
+    CFPoint at;
+    const char* what;
+  };
+  const Row rows[] = {
+      {3, {205, 115}, 4, {205, 115}, "near the closing edge: appended"},
+      {2, {140, 140}, 1, {140, 140}, "a click on B puts the vertex on B"},
+      {2, {120, 115}, 1, {120, 115}, "on the first segment"},
+      {2, {160, 70}, -1, {}, "farther than 4.0 from every segment"},
+      {260, {215, 220}, 1, {215, 220}, "a power line"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CBaseLine* line = Line(row.shape);
+    SelectOnly(line);
+    canvas_->BeginVertexMode(TRUE);
+    ASSERT_TRUE(canvas_->m_AddVertexMode);
+    const int n = static_cast<int>(line->GetPointCount());
+    const Bytes before = Saved();
+    ModifiedHost host;
+    SetCanvasHost(&host);
+    canvas_->AddVertexClick(Client(row.click));
+    SetCanvasHost(nullptr);
+    if (row.index < 0) {
+      EXPECT_EQ(static_cast<int>(line->GetPointCount()), n);
+      EXPECT_EQ(Steps(), 0);
+      EXPECT_EQ(host.marks, 0);
+    } else {
+      ASSERT_EQ(static_cast<int>(line->GetPointCount()), n + 1);
+      EXPECT_NEAR(line->GetPointPos(row.index).x, row.at.x, 1e-6);
+      EXPECT_NEAR(line->GetPointPos(row.index).y, row.at.y, 1e-6);
+      EXPECT_GE(host.marks, 1);
+      ExpectExactUndo(before, "Macro");
+      canvas_->m_URCmdStack.Undo();
+    }
+    canvas_->EndOperation();
+    EXPECT_FALSE(canvas_->m_AddVertexMode);
+  }
+}
+
+TEST_F(VertexTools, DeletingStopsAtTwoOrThreePointsAndKeepsConnectedVertices) {
+  CBaseLine* poly = Line(2);  // (100,90) (140,140) (180,90)
+  SelectOnly(poly);
+  canvas_->BeginVertexMode(FALSE);
+  Bytes before = Saved();
+  canvas_->DeleteVertexClick(Client(CFPoint(141, 139)));
+  EXPECT_EQ(poly->GetPointCount(), 2u);
+  ExpectExactUndo(before, "Macro");
+  canvas_->DeleteVertexClick(Client(CFPoint(100, 90)));
+  EXPECT_EQ(poly->GetPointCount(), 2u) << "two points stay";
+  EXPECT_FALSE(canvas_->m_DelVertexMode) << "and the mode ends";
+  EXPECT_EQ(canvas_->m_SelectMode, 1);
+
+  CBaseLine* polygon = Line(3);
+  SelectOnly(polygon);
+  canvas_->BeginVertexMode(FALSE);
+  canvas_->DeleteVertexClick(Client(CFPoint(260, 90)));
+  EXPECT_EQ(polygon->GetPointCount(), 3u);
+  canvas_->DeleteVertexClick(Client(CFPoint(200, 90)));
+  EXPECT_EQ(polygon->GetPointCount(), 3u);
+  EXPECT_FALSE(canvas_->m_DelVertexMode);
+
+  // The power line's first vertex holds the device's connection: it stays, the bend goes.
+  CBaseLine* power = Line(260);
+  SelectOnly(power);
+  canvas_->BeginVertexMode(FALSE);
+  canvas_->DeleteVertexClick(Client(CFPoint(215, 200)));
+  EXPECT_EQ(power->GetPointCount(), 3u);
+  EXPECT_EQ(Steps(), 0);
+  before = Saved();
+  canvas_->DeleteVertexClick(Client(CFPoint(215, 240)));
+  EXPECT_EQ(power->GetPointCount(), 2u);
+  ExpectExactUndo(before, "Macro");
+}
+
+TEST_F(VertexTools, BreakingALinkLine) {
+  CBaseObj* link = FirstOfShape(19);  // (230,185) to (300,183)
+  SelectOnly(link);
+  canvas_->ArmBreakLink();
+  ASSERT_EQ(canvas_->m_BreakLinkMode, 4);
+  const Bytes before = Saved();
+  canvas_->BreakLinkClick(0, Client(CFPoint(231, 185)));
+  EXPECT_EQ(canvas_->m_BreakLinkMode, 4) << "refused near the end, still armed";
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_TRUE(Saved() == before);
+  canvas_->BreakLinkClick(0, Client(CFPoint(265, 190)));
+  EXPECT_EQ(canvas_->m_BreakLinkMode, 4) << "nothing within 4.0";
+  canvas_->BreakLinkClick(0, Client(CFPoint(265, 184)));
+  EXPECT_EQ(canvas_->m_BreakLinkMode, 0);
+  ASSERT_EQ(canvas_->m_SelList.GetListLen(), 1);
+  auto* first = static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(0));
+  EXPECT_EQ(first->GetObjectShape(), 19);
+  EXPECT_NEAR(dynamic_cast<CBaseLine*>(first)->GetPointPos(0).x, 230, 1e-9) << "the first piece is selected";
+  ExpectExactUndo(before, "ADD_Macro");
+
+  SelectOnly(FirstOfShape(4));
+  canvas_->ArmBreakLink();
+  EXPECT_EQ(canvas_->m_BreakLinkMode, 0) << "only a link line arms it";
+}
+
+int AnswerOk(CViewWnd*, CBaseObj*) { return 1; }
+int AnswerCancel(CViewWnd*, CBaseObj*) { return 0; }
+
+TEST_F(VertexTools, TerminalObjectOfADevice) {
+  CBaseObj* device = FirstOfShape(258);
+  CPowerBase* power = GetPowerBase(device);
+  ASSERT_NE(power, nullptr);
+  const char* code = "ABCDEFGHIJKLMNOPQRSTUVW";  // 23 bytes, the most the field holds
+  power->SetDevCode(code);
+  power->SetDeviceType(7);
+  SelectOnly(device);
+  canvas_->m_MenuPoint = CFPoint(50, 250);
+  canvas_->m_MenuTermId = 2;
+  const int count = WorkObjects()->GetListLen();
+  SetTerminalDialogRunner(&AnswerCancel);
+  canvas_->OnTermMeasure();
+  EXPECT_EQ(WorkObjects()->GetListLen(), count) << "a cancelled dialog adds nothing";
+  EXPECT_EQ(Steps(), 0);
+  SetTerminalDialogRunner(&AnswerOk);
+  const Bytes before = Saved();
+  canvas_->OnTermMeasure();
+  SetTerminalDialogRunner(nullptr);
+  auto* term = dynamic_cast<CTermObj*>(FirstOfShape(SHAPE_TERM));
+  ASSERT_NE(term, nullptr);
+  EXPECT_STREQ(term->GetDevCode(), code);
+  EXPECT_EQ(term->GetDevType(), 7);
+  EXPECT_EQ(term->GetTermId(), 2);
+  EXPECT_NEAR(term->GetObjectRect().left, 50, 1e-9);
+  ExpectExactUndo(before, "ADD_Macro");
+}
+
+TEST_F(VertexTools, LocatingPansToTheCentreAndFlashesEightTimesFromItsOwnCopy) {
+  compat::UseManualMessageClock();
+  CBaseObj* a = FirstOfShape(4);
+  CBaseObj* b = FirstOfShape(260);
+  auto* list = new CEasyList;
+  list->AddLast(a);
+  list->AddLast(b);
+  const CRect bound = canvas_->GetObjListBound(list);
+  canvas_->LocateObject(list, 8);
+  delete list;  // the caller frees its list at once
+  const CRect moved = [&]() {
+    CEasyList again;
+    again.AddLast(a);
+    again.AddLast(b);
+    CRect r = canvas_->GetObjListBound(&again);
+    again.DelAll(nullptr);
+    return r;
+  }();
+  EXPECT_EQ(moved.CenterPoint(), CPoint(kWidth / 2, kHeight / 2)) << bound.CenterPoint().x;
+  EXPECT_TRUE(CGraphGUI::IsHighLightRunning());
+  // Eight flashes of 500 ms, 500 ms apart: the eighth ends the run.
+  for (int half = 1; half < 15; ++half) {
+    compat::AdvanceMessageClock(500);
+    Shot();
+    ASSERT_TRUE(CGraphGUI::IsHighLightRunning()) << half;
+  }
+  compat::AdvanceMessageClock(500);
+  Shot();
+  EXPECT_FALSE(CGraphGUI::IsHighLightRunning());
+  const compat::PixelSurface shown = Shot();
+  EXPECT_EQ(DifferentPixels(shown, Clean()), 0);
+
+  // Objects leaving for good and the canvas closing stop the flash first.
+  CEasyList again;
+  again.AddLast(a);
+  canvas_->LocateObject(&again, 8);
+  again.DelAll(nullptr);
+  compat::AdvanceMessageClock(700);
+  Shot();
+  ASSERT_TRUE(CGraphGUI::IsHighLightRunning());
+  canvas_->RemoveObject(a, TRUE);
+  EXPECT_FALSE(CGraphGUI::IsHighLightRunning());
+  canvas_->PushAddRmCommand();
+  canvas_->m_URCmdStack.Clear();  // frees the removed object
+  compat::AdvanceMessageClock(3000);
+  Shot();
+  CEasyList last;
+  last.AddLast(b);
+  canvas_->LocateObject(&last, 8);
+  last.DelAll(nullptr);
+  compat::AdvanceMessageClock(700);
+  canvas_.reset();
+  EXPECT_FALSE(CGraphGUI::IsHighLightRunning());
+  compat::AdvanceMessageClock(3000);
+  compat::PumpPendingMessages();
+  compat::UseSteadyMessageClock();
+}
+
+TEST_F(VertexTools, IsLinkedToDeviceAsATable) {
+  CBaseObj* device = FirstOfShape(258);
+  GetPowerBase(device)->SetDevCode("D1");
+  CBaseObj* link = FirstOfShape(19);
+  struct Row {
+    CBaseObj* obj;
+    const char* code;
+    BOOL want;
+  };
+  const Row rows[] = {
+      {link, "D1", TRUE},    {link, "D2", FALSE},          {link, "d1", FALSE}, {link, "", FALSE},
+      {link, nullptr, FALSE}, {nullptr, "D1", FALSE},      {FirstOfShape(4), "D1", FALSE},
+      {FirstOfShape(260), "D1", TRUE}, {device, "D1", FALSE},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(canvas_->IsLinkedToDevice(row.obj, row.code), row.want)
+        << (row.obj ? row.obj->GetObjectShape() : 0) << " " << (row.code ? row.code : "null");
+  }
+}
+
+}  // namespace
