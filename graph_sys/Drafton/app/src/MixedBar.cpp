@@ -16,7 +16,7 @@ CMixedBar::~CMixedBar() {
 
 int CMixedBar::OnCreate(LPCREATESTRUCT lpcs) {
   if (ZqControlBar::OnCreate(lpcs) == -1) return -1;
-  if (!m_tabs.Create(WS_CHILD | WS_VISIBLE | TCS_TOOLTIPS | TCS_BOTTOM, CRect(0, 0, 0, 0), this, IDC_BAR_TABS)) {
+  if (!m_tabs.Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_TOOLTIPS | TCS_BOTTOM, CRect(0, 0, 0, 0), this, IDC_BAR_TABS)) {
     TRACE("Unable to create tab control bar\n");
     return -1;
   }
@@ -56,6 +56,8 @@ BOOL CMixedBar::AddTabView(LPCSTR label, CRuntimeClass* viewClass, CCreateContex
     TRACE("Warning: couldn't create client pane for view.\n");
     return FALSE;
   }
+  // The tab control spans the client area under the views: each view lies above it.
+  view->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   auto* entry = new TabViewEntry{view, {}};
   gbk::CopyToField(entry->szLabel, sizeof entry->szLabel, label);
   m_tabList.push_back(entry);
