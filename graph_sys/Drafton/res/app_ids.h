@@ -8,6 +8,12 @@
 #define IDR_VIEW_BAR 146
 #define IDR_LAYOUT_BAR 142
 
+// The palette bar: the folder icon, the caption glyphs of the docking bars, the tab image.
+#define IDB_PALETTE_FOLDER 197
+#define IDB_BAR_CAPTION 160
+#define IDB_PALETTE_TAB 180
+#define IDW_PALETTE_BAR 0xF00F
+
 #define IDD_WND_PROPERTY 208
 
 #define IDM_FULL_SCREEN 32780

@@ -7,6 +7,7 @@
 #include "Drafton/DraftonDoc.h"
 #include "Drafton/DraftonView.h"
 #include "Drafton/EditorDefaults.h"
+#include "Drafton/MetaBoxView.h"
 #include "Drafton/ProjectFile.h"
 #include "Drafton/URCmdStack.h"
 #include "Drafton/ViewWnd.h"
@@ -31,6 +32,8 @@ ON_COMMAND(IDM_LAYOUT_TOOLBAR, OnLayoutToolbar)
 ON_UPDATE_COMMAND_UI(IDM_LAYOUT_TOOLBAR, OnUpdateLayoutToolbar)
 ON_COMMAND(IDM_VIEW_TOOLBAR, OnViewToolbar)
 ON_UPDATE_COMMAND_UI(IDM_VIEW_TOOLBAR, OnUpdateViewToolbar)
+ON_COMMAND(IDM_PALETTE_BAR, OnPaletteBar)
+ON_UPDATE_COMMAND_UI(IDM_PALETTE_BAR, OnUpdatePaletteBar)
 END_MESSAGE_MAP()
 
 namespace {
@@ -101,10 +104,44 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   DockControlBar(&m_wndToolBar);
   DockControlBar(&m_wndViewBar);
   DockControlBar(&m_wndLayoutBar);
+  if (!CreatePaletteBar()) return -1;
   LoadSymbolLibrary();
   RecalcLayout();
   return 0;
 }
+
+bool CMainFrame::CreatePaletteBar() {
+  if (!m_MixedBar.Create(this, IDW_PALETTE_BAR, "图元选择", CSize(200, 200), CBRS_RIGHT)) {
+    TRACE("Failed to create dialog bar m_MixedBar\n");
+    return false;
+  }
+  // Showing the tab makes the palette view the frame's active view; the editing view takes that
+  // place back afterwards, or the project's commands would no longer reach the document.
+  CView* editing = GetActiveView();
+  if (editing == nullptr) {
+    CWnd* pane = GetDlgItem(AFX_IDW_PANE_FIRST);
+    if (pane != nullptr && pane->IsKindOf(RUNTIME_CLASS(CView))) editing = static_cast<CView*>(pane);
+  }
+  m_MixedBar.AddTabView("图元", RUNTIME_CLASS(CMetaBoxView));
+  m_MixedBar.ShowTabView(RUNTIME_CLASS(CMetaBoxView));
+  CWnd* shown = m_MixedBar.GetShownView();
+  m_pMetaBoxView = shown != nullptr && shown->IsKindOf(RUNTIME_CLASS(CMetaBoxView)) ? static_cast<CMetaBoxView*>(shown)
+                                                                                     : nullptr;
+  m_MixedBar.ShowTabView(RUNTIME_CLASS(CMetaBoxView));
+  SetActiveView(editing, FALSE);
+  m_ilPaletteTabs.Create(IDB_PALETTE_TAB, 16, 1, RGB(0, 255, 0));
+  m_MixedBar.SetTabImages(&m_ilPaletteTabs);
+  m_MixedBar.SetBarStyle(m_MixedBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC | CBRS_FLOAT_MULTI);
+  m_MixedBar.EnableDocking(CBRS_ALIGN_ANY);
+  EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_MixedBar, AFX_IDW_DOCKBAR_LEFT);
+  ShowControlBar(&m_MixedBar, TRUE, TRUE);
+  return true;
+}
+
+void CMainFrame::OnPaletteBar() { ShowControlBar(&m_MixedBar, !m_MixedBar.IsWindowVisible(), FALSE); }
+
+void CMainFrame::OnUpdatePaletteBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_MixedBar.IsWindowVisible() ? 1 : 0); }
 
 int CMainFrame::LoadSymbolLibrary() {
   std::string root = std::getenv("KVROOT") != nullptr ? std::getenv("KVROOT") : "";
@@ -184,6 +221,7 @@ void CMainFrame::ToggleFullScreen() {
     ShowControlBar(&m_wndStatusBar, FALSE, TRUE);
     ShowControlBar(&m_wndLayoutBar, FALSE, TRUE);
     ShowControlBar(&m_wndViewBar, FALSE, TRUE);
+    ShowControlBar(&m_MixedBar, FALSE, TRUE);
     m_bSavedLayoutBar = m_bLayoutBar;
     m_bSavedViewBar = m_bViewBar;
   } else {
@@ -193,6 +231,7 @@ void CMainFrame::ToggleFullScreen() {
     ShowControlBar(&m_wndStatusBar, TRUE, TRUE);
     ShowControlBar(&m_wndLayoutBar, m_bLayoutBar, TRUE);
     ShowControlBar(&m_wndViewBar, m_bViewBar, TRUE);
+    ShowControlBar(&m_MixedBar, TRUE, TRUE);
   }
 }
 

@@ -61,6 +61,9 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   CViewWnd* CurrentCanvas();
 
   // CCanvasHost: what the canvases ask of the editor.
+  // The palette host view's current symbol and its class's feature code (PaletteHost.cpp).
+  void GetCurSymbol(short* classId, short* symbolId, short* status) override;
+  short GetCurSymbolClass() override;
   int CanvasIndex(CViewWnd* canvas) override;
   void SetModifiedFlag() override;
   void AttachGraph(CViewWnd* canvas) override;

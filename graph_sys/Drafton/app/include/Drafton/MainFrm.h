@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "Drafton/MixedBar.h"
 #include "afxext.h"
 #include "afxframe.h"
 
 class CViewWnd;
 class CDraftonView;
+class CMetaBoxView;
 struct STRUCT_RULERINFO;
 
 #define WM_SET_DRAW_TOOL (WM_APP + 14)
@@ -56,6 +58,10 @@ class CMainFrame : public CMDIFrameWnd {
   CToolBar m_wndToolBar;
   CToolBar m_wndViewBar;
   CToolBar m_wndLayoutBar;
+  // The palette bar "图元选择" and its tab images; the palette host view lives in its one tab.
+  CMixedBar m_MixedBar;
+  CImageList m_ilPaletteTabs;
+  CMetaBoxView* GetMetaBoxView() { return m_pMetaBoxView; }
   int m_bSavedLayoutBar = 1;
   int m_bSavedViewBar = 1;
   int m_bViewBar = 1;
@@ -77,9 +83,14 @@ class CMainFrame : public CMDIFrameWnd {
   afx_msg void OnViewToolbar();
   afx_msg void OnUpdateLayoutToolbar(CCmdUI* pCmdUI);
   afx_msg void OnUpdateViewToolbar(CCmdUI* pCmdUI);
+  afx_msg void OnPaletteBar();
+  afx_msg void OnUpdatePaletteBar(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:
   CDraftonView* EditingView();
   CViewWnd* m_pCurCanvas = nullptr;
+  CMetaBoxView* m_pMetaBoxView = nullptr;
+  // Step of creation: the palette bar with its one tab, docked on the left.
+  bool CreatePaletteBar();
 };

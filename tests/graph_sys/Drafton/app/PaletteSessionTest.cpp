@@ -1,0 +1,143 @@
+// Drawing a display as an engineer draws it, with the editor started as the program starts it:
+// a new project and window from the menu commands, "矩形" chosen in the palette and two corners
+// clicked on the canvas, a toolbox symbol chosen and placed with one click, the project saved and
+// closed, then opened again: the same pixels, the project file as written, the objects as drawn.
+#include "Drafton/MetaBoxView.h"
+#include "Drafton/ProjectFile.h"
+#include "EditorFixture.h"
+#include "app_ids.h"
+#include "compat/wnd/input_driver.h"
+#include "graph/FeatureLayer.h"
+#include "graph/ObjContainer.h"
+#include "graph/PointObj.h"
+#include "graph/RectObj.h"
+#include "graph/StatusObj.h"
+#include "graph/SymbolLib.h"
+#include "graph/VGGraph.h"
+
+namespace editortest {
+namespace {
+
+class PaletteSessionTest : public EditorTest {
+ protected:
+  // The common library: two classes with GBK names, the status class holding a 2:1 picture.
+  void WriteLibrary() {
+    // Class ids come from the catalogue's kind names, so the catalogue of this root is loaded first.
+    ASSERT_TRUE(g_FeatureMan.Load());
+    g_SymLib.Empty();
+    for (const char* cls : {"状态量", "标志牌"}) {
+      auto* group = new CObjContainer(CFRect(0, 0, 0, 0));
+      auto* rect = new CRectObj(FRECT{0, 0, 40, 20});
+      rect->SetObjectStatus(OBJECT_STATUS_NORMAL);
+      rect->SetDispMode(1);
+      rect->GetLineStyle().m_color = RGB(0, 0, 200);
+      group->AddObj(rect, "");
+      group->FinishAdd();
+      g_SymLib.AddSymbolObject(cls, "开关", group);
+    }
+    g_SymLib.SetLoadPath(root_->Join("cfg/graphset/symbolset.dat").c_str());
+    ASSERT_EQ(1, g_SymLib.Save());
+    g_SymLib.Empty();
+    root_->WriteFile("cfg/graphset/Draftonbox.ini",
+                     "[全局定义]\n自定义工具箱个数=1\n[工具箱]\n箱0=开关量\n[开关量]\n种类数=2\n种类0=253\n种类1=252\n");
+    g_FeatureMan.ResetToolBox();
+  }
+
+  CGfxOutBarCtrl& Palette() { return Frame()->GetMetaBoxView()->Palette(); }
+
+  POINT OnScreen(CWnd* window, CPoint client) {
+    POINT p = client;
+    ::ClientToScreen(window->m_hWnd, &p);
+    return p;
+  }
+  void ClickPalette(CPoint client) {
+    compat::input::Click(OnScreen(&Palette(), client));
+    Pump();
+  }
+  void ClickCanvas(CPoint client) {
+    compat::input::Click(OnScreen(View()->GetCanvas(0), client));
+    Pump();
+  }
+
+  std::string CanvasPicture(const std::string& name) {
+    CViewWnd* canvas = View()->GetCanvas(0);
+    canvas->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    const std::string path = Picture(name);
+    EXPECT_TRUE(compat::SaveWindowPng(canvas->GetSafeHwnd(), path.c_str()));
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+};
+
+TEST_F(PaletteSessionTest, ChooseDrawSaveAndReopen) {
+  WriteLibrary();
+  ASSERT_TRUE(Start());
+  ASSERT_NE(nullptr, Frame()->GetMetaBoxView());
+  EXPECT_EQ(3, Palette().GetFolderCount());
+
+  Command(IDM_NEW_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
+  Command(IDM_NEW_FILE,
+          "modal set 1213 10\nmodal set 1214 20\nmodal set 1215 400\nmodal set 1216 300\n"
+          "modal set 1098 P_1\nmodal press 1104\nmodal press 1\n");
+  ASSERT_EQ(1, View()->CanvasCount());
+  CViewWnd* canvas = View()->GetCanvas(0);
+  compat::input::Click(OnScreen(canvas, CPoint(5, 5)));
+  Pump();
+
+  // "矩形" from the general folder, then its two corners.
+  ClickPalette(Palette().GetItemRect(3).CenterPoint());
+  EXPECT_EQ(4, canvas->m_DrawTool);
+  ClickCanvas(CPoint(40, 30));
+  compat::input::MoveMouse(OnScreen(canvas, CPoint(100, 70)));
+  Pump();
+  ClickCanvas(CPoint(120, 80));
+
+  // The status symbol from the toolbox folder, placed with one click.
+  ClickPalette(Palette().GetFolderRect(2).CenterPoint());
+  ASSERT_EQ(2, Palette().m_nCurFolder);
+  ClickPalette(Palette().GetItemRect(0).CenterPoint());
+  EXPECT_EQ(266, canvas->m_DrawTool);
+  ClickCanvas(CPoint(220, 150));
+
+  CVGGraph* graph = View()->GetGraph(0);
+  ASSERT_NE(nullptr, graph);
+  // A click on empty canvas leaves nothing selected, as the display opens.
+  ClickCanvas(CPoint(350, 260));
+  const std::string drawn = CanvasPicture("palette-session-drawn.png");
+  Command(IDM_SAVE_PROJECT);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  const std::string project = Bytes("graph/P.Prj");
+  ASSERT_EQ(4u + 346u, project.size());
+  Command(IDM_CLOSE_PROJECT);
+  Stop();
+
+  // The editor again, with the project.
+  ASSERT_TRUE(Start());
+  Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
+  ASSERT_EQ(1, View()->CanvasCount());
+  EXPECT_EQ(project, Bytes("graph/P.Prj"));
+  EXPECT_EQ(drawn, CanvasPicture("palette-session-reopened.png"));
+
+  std::vector<CBaseObj*> objects;
+  graph = View()->GetGraph(0);
+  ASSERT_NE(nullptr, graph);
+  CEasyList* work = graph->GetWorkLayer()->GetObjects();
+  for (int i = 0; i < work->GetListLen(); ++i) objects.push_back(static_cast<CBaseObj*>(work->GetNth(i)));
+  ASSERT_EQ(2u, objects.size());
+  auto* rect = dynamic_cast<CRectObj*>(objects[0]);
+  ASSERT_NE(nullptr, rect);
+  EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_color, rect->GetLineStyle().m_color);
+  auto* status = dynamic_cast<CStatusObj*>(objects[1]);
+  ASSERT_NE(nullptr, status);
+  CSymbol* symbol = g_SymLib.GetSymbol("状态量", "开关");
+  ASSERT_NE(nullptr, symbol);
+  short classId = -1, symbolId = -1, state = -1;
+  status->GetSymbolInfo(classId, symbolId, state);
+  EXPECT_EQ(symbol->m_nClassID, classId);
+  EXPECT_EQ(symbol->m_nSymbolID, symbolId);
+  EXPECT_EQ(0, state);
+}
+
+}  // namespace
+}  // namespace editortest
