@@ -17,6 +17,9 @@ BOOL CDeviceWnd::OnInitDialog() { return CDevPageBase::OnInitDialog(); }
 void CDeviceWnd::OnCancel() { g_bDeviceWndBusy = 0; }
 void CDeviceWnd::SetDevice(int, const char*, int, const char*, const char*, const char*, int, int, short) {}
 void CDeviceWnd::ShowPage(int) {}
+void CDeviceWnd::ShowBeside(const CRect&, CPoint) {}
+bool CDeviceWnd::IsBusy() { return false; }
+void CDeviceWnd::OnShowWindow(BOOL, UINT) {}
 void CDeviceWnd::UpdateCtrlDlgState() {}
 void CDeviceWnd::ShowScadaReply() {}
 CWnd* CDeviceWnd::OpenControlDialog(const char*, int) { return nullptr; }

@@ -30,6 +30,14 @@ class CDeviceWnd : public CDevPageBase {
                  short measTypeId);
   // Shows tab 0 (control), 1 (status) or 2 (information) for the current device.
   void ShowPage(int tab);
+  // Moves the window beside a click in a display window and shows it, without resizing:
+  // vertically centred on the display window (its screen rectangle), 25 pixels right of the click
+  // (display client x), or left of it when the window would pass the display's right edge.
+  void ShowBeside(const CRect& displayScreenRect, CPoint clickClientPoint);
+  // True while the window is shown on a device: display windows then leave it alone. The flag
+  // g_bDeviceWndBusy says the same; it is cleared whenever the window is hidden.
+  static bool IsBusy();
+
   // Once a second from the main frame: local/remote state or the control dialog's state.
   void UpdateCtrlDlgState();
   // Once a second from the main frame while the control state is 8: the last reply on the page.
@@ -67,6 +75,7 @@ class CDeviceWnd : public CDevPageBase {
   afx_msg void OnSelChangeTab(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnClose();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   DECLARE_MESSAGE_MAP()
 
  private:

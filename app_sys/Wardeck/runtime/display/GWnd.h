@@ -96,11 +96,6 @@ class CGWnd : public CWnd {
   int IsClosing() const { return m_bClosing; }
   void SetClosing(int closing) { m_bClosing = closing; }
 
-  // Device window ---------------------------------------------------------------------------------
-  // Hands the device (NULL: the hot device) to the device window, on tab, and shows it beside the
-  // last click; nothing while the device window is open on another device.
-  void ShowDeviceWindow(int tab, const char* deviceCode);
-
   // The owning view while this window is live, else null. Safe from any thread.
   CWardeckView* GetLiveView();
   // The object a script names: null name gives this window's script object; "display.object"
