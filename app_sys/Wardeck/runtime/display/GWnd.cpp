@@ -93,6 +93,8 @@ BEGIN_MESSAGE_MAP(CGWnd, CWnd)
   ON_WM_RBUTTONUP()
   ON_WM_SETCURSOR()
   ON_COMMAND_RANGE(32782, 32798, OnViewCommand)
+  // Curve and device data windows.
+  ON_COMMAND(33243, OnDeviceRealData)
   ON_UPDATE_COMMAND_UI_RANGE(32782, 32798, OnUpdateViewCommand)
 END_MESSAGE_MAP()
 
