@@ -98,6 +98,8 @@ BEGIN_MESSAGE_MAP(CGWnd, CWnd)
   ON_COMMAND_RANGE(33200, 33202, OnProtectionCommand)
   ON_COMMAND(33210, OnQueryDevicePoints)
   ON_COMMAND(33211, OnQueryHistory)
+  // Curve and device data windows.
+  ON_COMMAND(33243, OnDeviceRealData)
   ON_UPDATE_COMMAND_UI_RANGE(32782, 32798, OnUpdateViewCommand)
 END_MESSAGE_MAP()
 
