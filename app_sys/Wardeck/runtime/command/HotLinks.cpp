@@ -191,7 +191,7 @@ void CGWnd::RunPickMode(CPoint point) {
         break;
       case 33036:
         if (m_nHotDevType != 0) {
-          ShowDeviceDataOf(m_HotDevInfo.szDevCode);
+          ShowDeviceData(m_HotDevInfo.szDevCode);
         } else if (measuredObj) {
           if (CheckAOJ(m_szHotAnalogCode, kAojAnalogOutput, "C")) DoSetpoint(m_szHotAnalogCode);
         } else if (measuredOrEnergy && m_nHotTypeId != 0) {

@@ -109,8 +109,8 @@ void CGWnd::OnPointCommand(UINT id) {
       break;
     case 33053:
     case 33055:
-      // The trend and day curve windows open from the curve part of the runtime.
-      if (measured) OpenCurveWindow(id, analog);
+      if (measured && id == 33053) OpenTrendCurve(analog);
+      if (measured && id == 33055) OpenDayCurve(analog);
       break;
     case 33054:
       if (measured) QueryPointParams(analog, 1);
@@ -240,7 +240,7 @@ void CGWnd::ShowDeviceOfEnergyPoint(const char* code) {
   std::string device;
   if (DeviceOfPoint(this, "select F1004_DEVCODE from KVMODEL.TB4014_ACCPOINT where F4014_POINTCODE = ?", code,
                     device)) {
-    ShowDeviceDataOf(device.c_str());
+    ShowDeviceData(device.c_str());
   }
 }
 
@@ -248,7 +248,7 @@ void CGWnd::ShowDeviceOfDigitalPoint(const char* code) {
   std::string device;
   if (DeviceOfPoint(this, "select F1004_DEVCODE from KVMODEL.TB4009_DIGPOINT where F4009_POINTCODE = ?", code,
                     device)) {
-    ShowDeviceDataOf(device.c_str());
+    ShowDeviceData(device.c_str());
   }
 }
 

@@ -253,10 +253,6 @@ class CGWnd : public CWnd {
   static void ArmCentreOnCursor();
   // Command 33060 routed by the unified control interface setting.
   void RemoteControlCommand();
-  // The trend (33053) or day (33055) curve window of an analog point, and the device data of a
-  // device: the curve part's openers.
-  void OpenCurveWindow(UINT id, const char* code);
-  void ShowDeviceDataOf(const char* deviceCode);
   // The manual-entry dialog over the hot device's points.
   void RunManualEntryDialog(CArray<tagPOINTITEM, tagPOINTITEM&>& list);
   // The action of a hot link of the hot record on a release.
