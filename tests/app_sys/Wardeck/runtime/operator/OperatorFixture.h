@@ -48,6 +48,7 @@ class OperatorTest : public CommandsTest {
     Start(user);
     display_test::DisplaySpec spec;
     spec.boxes = {{0, 0, 400, 400, RGB(0, 0, 0)}};
+    spec.client = CRect(0, 0, 400, 400);
     root_.WriteFile("graph/.keep", "");
     const std::string path = display_test::WriteDisplay(root_.Join("graph/operator.svm"), spec);
     wnd_ = view_->CreateDisplayWnd();
