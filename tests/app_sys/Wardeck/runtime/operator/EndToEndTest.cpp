@@ -1,7 +1,9 @@
 // A remote control as an operator gives it: a right click on a device symbol, "遥控操作" from its
 // menu, the confirmation of a supervised point, execute in the dialog; the SCADA side changes the
 // point in the real-time database and the display shows the new state within one refresh period.
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 #include "Kestane/RdbSubScibe.h"
@@ -75,9 +77,18 @@ TEST_F(OperatorTest, RightClickRemoteControlChangesThePointAndTheScreen) {
 
   CRdbSubScibe* subscription = frame_->GetSubscription();
   ASSERT_NE(subscription, nullptr);
-  auto onePeriod = [subscription] {
+  // One refresh period: a whole scan after this moment, then the news it posts taken and painted
+  // (the news may trail the scan's count by a little, so the window's queue is waited on too).
+  auto onePeriod = [this, subscription] {
     const unsigned scans = subscription->GetScanCount();
     EXPECT_TRUE(subscription->WaitForScans(scans + 2, 10000));
+    compat::PumpPendingMessages();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    MSG msg;
+    while (!::PeekMessage(&msg, wnd_->GetSafeHwnd(), WM_GWND_REALDATA_NEWS, WM_GWND_REALDATA_NEWS, PM_NOREMOVE) &&
+           subscription->GetScanCount() < scans + 3 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
     compat::PumpPendingMessages();
   };
   onePeriod();
