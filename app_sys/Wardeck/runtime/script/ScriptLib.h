@@ -38,9 +38,12 @@ const char* ArgText(lua_State* L, int n);
 // longer live when the hop arrives, or the thread does not answer in time. Work runs while the
 // window is known to be live, and must not keep pointers past its return.
 bool OnWindowThread(CGWnd* window, const std::function<void()>& work, unsigned timeoutMs = 10000);
-// Runs work on the main frame's thread (boxes, tips, the view and main-frame setters); false
-// without a main frame or in time.
-bool OnFrameThread(const std::function<void()>& work, unsigned timeoutMs = 10000);
+// Runs work on the main frame's thread (boxes, tips, main-frame setters), or without a main
+// frame on the thread of window; false when there is neither or no answer comes in time.
+bool OnFrameThread(CGWnd* window, const std::function<void()>& work, unsigned timeoutMs = 10000);
+// Gives the calling thread the hidden window that answers other threads' hops. Called by every
+// runner on the thread that creates it (the thread owning the windows its scripts act on).
+void EnsureCallWindow();
 
 // ---- script commands ----
 // Who stands behind a script command: an operator action (click, menu) or the runtime itself
