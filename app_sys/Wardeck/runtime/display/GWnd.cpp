@@ -93,6 +93,11 @@ BEGIN_MESSAGE_MAP(CGWnd, CWnd)
   ON_WM_RBUTTONUP()
   ON_WM_SETCURSOR()
   ON_COMMAND_RANGE(32782, 32798, OnViewCommand)
+  // Operator commands (command/).
+  ON_COMMAND_RANGE(33047, 33066, OnPointCommand)
+  ON_COMMAND_RANGE(33200, 33202, OnProtectionCommand)
+  ON_COMMAND(33210, OnQueryDevicePoints)
+  ON_COMMAND(33211, OnQueryHistory)
   ON_UPDATE_COMMAND_UI_RANGE(32782, 32798, OnUpdateViewCommand)
 END_MESSAGE_MAP()
 
