@@ -63,6 +63,34 @@ class OperatorActionScope {
   bool previous_;
 };
 
+// The text and outcome getctrlresult returns for a reply of the command interface: type 255 the
+// object text and result 1, type 4 the point code and result byte 3. False for other types and
+// for records too short for the fields read.
+bool ReadControlReply(int type, const char* record, int length, std::string* text, bool* ok);
+
+// ---- waits of synchronous scripts ----
+// Set while pause runs; display windows ignore mouse moves meanwhile.
+bool IsScriptPaused();
+// While a script of window waits on the window's own thread (pause, a confirmation box) and so
+// pumps that thread's messages, the window holds back what would re-enter or destroy it under
+// the running script: its close, its timer ticks and its news passes. A close or news held back
+// is posted again when the last hold of the window ends, to run once the script has returned to
+// the message loop. A hold on another thread than the window's does nothing.
+class SyncWaitHold {
+ public:
+  explicit SyncWaitHold(CGWnd* window);
+  ~SyncWaitHold();
+  SyncWaitHold(const SyncWaitHold&) = delete;
+  SyncWaitHold& operator=(const SyncWaitHold&) = delete;
+
+ private:
+  CGWnd* window_;
+};
+// Called by a display window for each message: true when it is held back (not to be handled).
+bool HoldWhileScriptWaits(CGWnd* window, UINT message);
+// The same for the pop-up host of a held window: true for its close.
+bool HoldHostClose(HWND host, UINT message);
+
 // ---- station-service records ----
 // The records of cctv, pa, pis and screen, byte for byte. args holds the script's arguments as
 // Lua passed them (integers already rounded, texts as GBK bytes); roleLevel the user's level.

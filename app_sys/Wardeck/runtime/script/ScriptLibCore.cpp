@@ -14,6 +14,8 @@
 #include "compat/wnd/message_api.h"
 #include "compat/wnd/window_api.h"
 #include "display/GWnd.h"
+#include "script/ScriptLibFunctions.h"
+#include "script/ScriptLibrary.h"
 #include "shell/MainFrame.h"
 
 namespace wardeck::script {
@@ -34,6 +36,44 @@ const char* ArgText(lua_State* L, int n) {
   if (n > lua_gettop(L)) return nullptr;
   return lua_tolstring(L, n, nullptr);
 }
+
+// ---- the function table ----
+
+namespace {
+
+#define LIB(name) {#name, Guarded<L_##name>}
+const luaL_Reg kDisplayFunctionTable[] = {
+    // Objects.
+    LIB(getmetacolor), {"getrealsetcolor", Guarded<L_getmetacolor>}, LIB(setmetacolor),
+    {"setrealsetcolor", Guarded<L_setmetacolor>}, LIB(setframecolor), LIB(getfreshflag), LIB(setfreshflag),
+    LIB(getsymbolstatus), LIB(setsymbolstatus), LIB(moveobj), LIB(moveobjto), LIB(setobjcolor), LIB(changeobjsize),
+    LIB(changeobjratio), LIB(changeobjangle), LIB(getobjvisible), LIB(setobjvisible), LIB(setgifrun), LIB(setobjtext),
+    LIB(setobjflash), LIB(enableobj), LIB(setbtnsel), LIB(setbtncolor), LIB(setbarcolor),
+    // Layers.
+    LIB(getlayervisible), LIB(setlayervisible),
+    // Windows and views.
+    LIB(openwnd), LIB(openwnds), LIB(closewnd), LIB(setwndbkcolor), LIB(getgwndvisible), LIB(setgwndvisible),
+    LIB(graphprenext), LIB(getgroupcode), LIB(setgroupcode), LIB(setwndanalogf), LIB(getscreenno), LIB(setseltrainno),
+    LIB(setplugpara),
+    // Real-time values and variables.
+    LIB(getdval), LIB(setdval), LIB(getaval), LIB(setaval), LIB(getavaland), LIB(getavalor), LIB(setvdval),
+    LIB(getplatformval), LIB(setvdataint), LIB(getvdataint), LIB(setvdatastr), LIB(getvdatastr),
+    // Time, flow and log.
+    LIB(getcurtime), LIB(getdifftime), LIB(pause), LIB(sleep), LIB(printlog), LIB(getaojname),
+    // Control commands.
+    LIB(yk), LIB(yt), LIB(yk2), LIB(yt2), LIB(yk0), LIB(yt0), LIB(setdval0), LIB(setaval0), LIB(trainctrl),
+    LIB(modectrl), LIB(getctrlresult),
+    // Station services.
+    LIB(cctv), LIB(pa), LIB(pis), LIB(screen), LIB(cctvptzbyhk), LIB(cctvpresetbyhk), LIB(cctvmpresethk),
+    LIB(cctvgotodevice),
+    {nullptr, nullptr}};
+#undef LIB
+static_assert(sizeof(kDisplayFunctionTable) / sizeof(kDisplayFunctionTable[0]) == kDisplayFunctionCount + 1,
+              "the display library has 76 functions");
+
+}  // namespace
+
+const luaL_Reg* DisplayFunctions() { return kDisplayFunctionTable; }
 
 // ---- the user-interface thread ----
 
