@@ -99,6 +99,8 @@ BEGIN_MESSAGE_MAP(CGWnd, CWnd)
   ON_COMMAND_RANGE(33200, 33202, OnProtectionCommand)
   ON_COMMAND(33210, OnQueryDevicePoints)
   ON_COMMAND(33211, OnQueryHistory)
+  // Curve and device data windows.
+  ON_COMMAND(33243, OnDeviceRealData)
   ON_UPDATE_COMMAND_UI_RANGE(32782, 32798, OnUpdateViewCommand)
 END_MESSAGE_MAP()
 
@@ -391,6 +393,9 @@ COLORREF ReadTipColour(const char* key, const char* fallback) {
 }
 bool g_centreNextActivation = false;
 }  // namespace
+
+// Operator commands: RunAppCommandCentred arms the hook for the next activation.
+void CGWnd::ArmCentreOnCursor() { g_centreNextActivation = true; }
 
 COLORREF CGWnd::GetTipBorderColor() { return ReadTipColour("Tip边框颜色", "255,255,255"); }
 COLORREF CGWnd::GetTipTextColor() { return ReadTipColour("Tip文字颜色", "0,0,0"); }
