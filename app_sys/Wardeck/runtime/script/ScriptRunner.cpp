@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 extern "C" {
 #include <lauxlib.h>
@@ -14,6 +15,7 @@ extern "C" {
 #include "compat/paths.h"
 #include "compat/profile.h"
 #include "compat/wnd/message_api.h"
+#include "script/ScriptLib.h"
 #include "script/ScriptLibrary.h"
 
 namespace wardeck::script {
@@ -255,7 +257,8 @@ void CScriptRunner::Queue(const char* text, CGWnd* window) {
   {
     std::lock_guard<std::mutex> lock(m_queueMutex);
     if (m_stop) return;
-    m_queue.push_back(Request{text, window});
+    m_queue.push_back(
+        Request{text, window, wardeck::script::CurrentAuthor() == wardeck::script::ScriptAuthor::Operator});
   }
   m_queueChanged.notify_all();
 }
@@ -279,6 +282,9 @@ void CScriptRunner::DropRequests(CGWnd* window, bool all) {
   // Holding the state lock, this thread must not wait for the worker, which may be waiting for
   // it; the worker cannot be running a script now and skips what was cancelled.
   if (m_stateLock.HeldByCaller()) return;
+  // Answering a worker script's call into a window (which closed one), this thread must not wait
+  // for that worker either: it waits for the answer. Its script reaches only live windows.
+  if (wardeck::script::AnsweringScriptCall()) return;
   LockHolder batch(m_batchLock, !OnWorker());
 }
 
@@ -349,6 +355,9 @@ void CScriptRunner::WorkerMain() {
         }
         if (!cancelled) {
           try {
+            // A request queued for an operator action runs for that operator.
+            std::unique_ptr<wardeck::script::OperatorActionScope> author;
+            if (request.operatorAction) author.reset(new wardeck::script::OperatorActionScope);
             RunLocked(request.text.c_str(), request.window);
           } catch (const std::exception& e) {
             kprintf(kLogModule, 0, 2, "显示脚本运行失败: %s", e.what());
