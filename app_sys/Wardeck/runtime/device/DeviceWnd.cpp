@@ -34,7 +34,7 @@ constexpr int kTabHeaderHeight = 28;
 
 BEGIN_MESSAGE_MAP(CDeviceWnd, CDevPageBase)
   ON_WM_PAINT()
-  ON_NOTIFY(TCN_SELCHANGE, IDC_DEV_TAB, OnSelChangeTab)
+  ON_NOTIFY(TCN_SELCHANGE, IDC_DEVWND_TAB, OnSelChangeTab)
   ON_WM_CLOSE()
   ON_WM_ERASEBKGND()
   ON_WM_SHOWWINDOW()
@@ -58,7 +58,7 @@ CDeviceWnd* CreateDeviceWindow(CWnd* mainFrame) {
 
 void CDeviceWnd::DoDataExchange(CDataExchange* pDX) {
   CDevPageBase::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_DEV_TAB, m_TabCtrl);
+  DDX_Control(pDX, IDC_DEVWND_TAB, m_TabCtrl);
 }
 
 BOOL CDeviceWnd::OnInitDialog() {
@@ -327,7 +327,7 @@ void CDeviceWnd::ShowPage(int tab) {
         m_pStatusPage->SetDevCode(m_strDevCode);
         m_nCtrlState = 8;
       }
-      if (CWnd* edit = GetDlgItem(IDC_DEV_STATE_EDIT)) edit->ShowWindow(SW_HIDE);
+      if (CWnd* edit = GetDlgItem(IDC_DEVWND_STATE_EDIT)) edit->ShowWindow(SW_HIDE);
       break;
     case 2:
       if (m_pInfoPage == nullptr) {
@@ -386,7 +386,7 @@ CWnd* CDeviceWnd::ShowControlTab() {
       if (m_pCtrlDlg == nullptr) return nullptr;
       g_bDeviceWndBusy = 1;
       m_nCtrlState = m_nCtrlAction == 0 ? 6 : 1;
-      if (CWnd* edit = GetDlgItem(IDC_DEV_STATE_EDIT)) edit->ShowWindow(SW_HIDE);
+      if (CWnd* edit = GetDlgItem(IDC_DEVWND_STATE_EDIT)) edit->ShowWindow(SW_HIDE);
       return m_pCtrlDlg;
     }
     case 2: {
