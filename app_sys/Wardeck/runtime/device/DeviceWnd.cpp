@@ -135,12 +135,6 @@ bool VisibleSlot(int n) {
   return dialog != nullptr && dialog->GetSafeHwnd() != nullptr && dialog->IsWindowVisible();
 }
 
-// [界面设置] of the runtime ini.
-int IniInt(const char* key) {
-  if (Frame() == nullptr) return 0;
-  return static_cast<int>(::GetPrivateProfileInt("界面设置", key, 0, Frame()->GetIniPath()));
-}
-
 }  // namespace
 
 void CDeviceWnd::EmbedControlDialog(CWnd* dialog) {
@@ -224,7 +218,7 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
     Frame()->SetControlDlg(slot, dialog);
   }
   if (!dialog->SetPara(code.c_str(), m_strDevCode)) return nullptr;
-  dialog->SetRelYxFlag(static_cast<BYTE>(IniInt("遥控关联开关")));
+  dialog->SetRelYxFlag(static_cast<BYTE>(Frame()->GetSettings().ui.remoteControlRelatedFlag));
   if (remote) {
     dialog->SetPara1(m_strDevCode);
     dialog->SetTagPara(Frame()->GetTagDb());
@@ -253,7 +247,7 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
       return nullptr;
     }
     dialog->SetSuperviseMan(name);
-  } else if (IniInt("遥控登录") != 0 && RBAC_Login(nullptr, 3, 1, 0, 0) == 0) {
+  } else if (Frame()->GetSettings().ui.remoteControlRelogin != 0 && RBAC_Login(nullptr, 3, 1, 0, 0) == 0) {
     return nullptr;
   }
   // The operator's own privilege counts whether or not a fresh log-in was asked for.

@@ -113,7 +113,7 @@ class DeviceTest : public ::testing::Test {
     for (int i = 1; i <= 6; ++i) {
       digital += "DK000" + std::to_string(i) + u8",开关" + std::to_string(i) + ",DEVT1,1," + std::to_string(i) + ",1\n";
     }
-    digital += u8"DK0007,远方就地,DEVT1,150,7,1\nDK0008,保护动作,DEVT1,610,8,1\nDK0009,二号开关,DEVT2,1,1,2\n";
+    digital += u8"DK0007,远方就地,DEVT1,150,7,1\nDK0008,保护动作,DEVT1,610,8,1\nDK0009,二号开关,DEVT2,1,1,2\nDK0010,三号开关,DEVT2,1,2,2\n";
     LoadRows("TB4009_DIGPOINT", digital);
     std::string outputs =
         "F4011_POINTCODE,F4011_CTRLVALUE,F4025_DESCVALUE,F4011_SUPERVISE,F4011_CTRLACTION,F4011_AOJ,F4011_CTLPERMSVPT\n";
@@ -123,7 +123,7 @@ class DeviceTest : public ::testing::Test {
       outputs += "DK000" + std::to_string(i) + ",0,1,0,1," + tail;
       outputs += "DK000" + std::to_string(i) + ",1,2,0,1," + tail;
     }
-    outputs += "DK0009,1,2,0,1,2,\n";
+    outputs += "DK0009,1,2,0,1,2,\nDK0010,1,2,0,1,1,\n";
     LoadRows("TB4011_DO", outputs);
     LoadRows("TB4007_ANAPOINT",
              u8"F4007_POINTCODE,F4007_POINTDESC,F1004_DEVCODE,F4004_MEASTYPEID,F4007_POINTNO,F4007_HIREASON,"
@@ -146,8 +146,8 @@ class DeviceTest : public ::testing::Test {
   // The real-time "digital" rows of the device (others as given), every one present.
   void SetDigital(const std::vector<Digital>& changes) {
     std::string csv = "PointCode,Value,Status\n";
-    for (int i = 1; i <= 9; ++i) {
-      std::string code = "DK000" + std::to_string(i);
+    for (int i = 1; i <= 10; ++i) {
+      std::string code = (i < 10 ? "DK000" : "DK00") + std::to_string(i);
       int value = 0, status = 0;
       for (const Digital& d : changes) {
         if (code == d.code) {
@@ -186,6 +186,10 @@ class DeviceTest : public ::testing::Test {
     ASSERT_TRUE(view_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1280, 1024),
                               CWnd::FromHandle(host_), AFX_IDW_PANE_FIRST, nullptr));
     device_ = frame_->GetDeviceWnd();
+    // No fresh log-in before a control dialog unless a test asks for one.
+    frame_->GetSettings().ui.remoteControlRelogin = 0;
+    // The idle lock of the once-a-second duties would log the user out in the middle of a test.
+    frame_->GetSettings().globalSwitch[wardeck::kIdleLockSeconds] = 0;
     ASSERT_NE(nullptr, device_);
     compat::modal::ClearShownMessageBoxes();
   }
