@@ -38,6 +38,7 @@ class CPdrDataDlg : public CDialog {
   int m_nCols = 0;
   int m_nRows = 0;
   CGridCtrl m_Grid;
+  CPdrRecallDlg* m_pRecall;        // the parent, not owned
 };
 
 class CPdrCurveDlg : public CDialog {
@@ -70,4 +71,5 @@ class CPdrCurveDlg : public CDialog {
   CCurveCtrl m_Curve;
   std::vector<std::string> m_Points;  // analog point codes, as the point list shows them
   CString m_strTitle;
+  CPdrRecallDlg* m_pRecall;        // the parent, not owned
 };

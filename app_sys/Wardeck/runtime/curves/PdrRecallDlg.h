@@ -77,6 +77,7 @@ class CPdrRecallDlg : public CDialog {
   afx_msg void OnSelChange();
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnClose();
+  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -97,5 +98,6 @@ class CPdrRecallDlg : public CDialog {
   CDateTimeCtrl m_Picker;
   CListBox m_List;
   CGWnd* m_pRecallWnd = nullptr;   // not owned
+  HWND m_hRecallWnd = nullptr;     // its handle, to tell it from a later window at the same address
   int m_bTimer = 0;
 };

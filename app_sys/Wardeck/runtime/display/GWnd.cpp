@@ -392,6 +392,9 @@ COLORREF ReadTipColour(const char* key, const char* fallback) {
 bool g_centreNextActivation = false;
 }  // namespace
 
+// Operator commands: RunAppCommandCentred arms the hook for the next activation.
+void CGWnd::ArmCentreOnCursor() { g_centreNextActivation = true; }
+
 COLORREF CGWnd::GetTipBorderColor() { return ReadTipColour("Tip边框颜色", "255,255,255"); }
 COLORREF CGWnd::GetTipTextColor() { return ReadTipColour("Tip文字颜色", "0,0,0"); }
 

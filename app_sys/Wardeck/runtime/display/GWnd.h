@@ -249,6 +249,14 @@ class CGWnd : public CWnd {
   void RunDoubleClickAction();
   // Whether the pick mode would act on the hot record (the hand cursor).
   bool PickModeApplies(int mode) const;
+  // Arms CenterOnCursorScreenHook for the next top-level activation.
+  static void ArmCentreOnCursor();
+  // Command 33060 routed by the unified control interface setting.
+  void RemoteControlCommand();
+  // The manual-entry dialog over the hot device's points.
+  void RunManualEntryDialog(CArray<tagPOINTITEM, tagPOINTITEM&>& list);
+  // The action of a hot link of the hot record on a release.
+  void RunHotLink(CPoint point);
   // Curve and device data windows (curves/) --------------------------------------------------------
   // Trend curve (at most five) and day curve (at most five) of an analog point, and the device
   // real-time data dialog of a device; a further request, or a point or device the model lacks,

@@ -1,0 +1,26 @@
+// Pieces the curve, recall and device data windows share: qualified table names, the curve
+// record every window starts from, bounded field copies and the runtime log.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "Lunnet/CurveCtrl.h"
+
+namespace wardeck_curves {
+
+// "schema.dbo.table" of a model or history select.
+std::string QualifiedTable(const char* schema, const char* table);
+// A curve record with the defaults and the fields the windows set: step, visible, name and
+// description (cut to their fields), line style 0, not editable, x origin.
+SCV_Data CurveRecord(float step, const char* name, const char* description, float xOrigin);
+// Copies a GBK text into a fixed field, cut on a character boundary; null gives an empty field.
+void CopyField(char* field, size_t size, const char* text);
+template <size_t N>
+void CopyField(char (&field)[N], const char* text) {
+  CopyField(field, N, text);
+}
+// One line of the runtime's log.
+void LogLine(int level, const char* format, ...);
+
+}  // namespace wardeck_curves
