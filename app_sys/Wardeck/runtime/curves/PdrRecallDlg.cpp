@@ -76,8 +76,7 @@ void CPdrRecallDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CPdrRecallDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  SKV_DATE today{};
-  CKvTime::GetNow(today);
+  const SKV_DATE today = wardeck_curves::Today();
   SYSTEMTIME time{};
   time.wYear = today.year;
   time.wMonth = today.month;
