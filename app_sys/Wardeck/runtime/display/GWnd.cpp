@@ -94,6 +94,11 @@ BEGIN_MESSAGE_MAP(CGWnd, CWnd)
   ON_WM_RBUTTONUP()
   ON_WM_SETCURSOR()
   ON_COMMAND_RANGE(32782, 32798, OnViewCommand)
+  // Operator commands (command/).
+  ON_COMMAND_RANGE(33047, 33066, OnPointCommand)
+  ON_COMMAND_RANGE(33200, 33202, OnProtectionCommand)
+  ON_COMMAND(33210, OnQueryDevicePoints)
+  ON_COMMAND(33211, OnQueryHistory)
   // Curve and device data windows.
   ON_COMMAND(33243, OnDeviceRealData)
   ON_UPDATE_COMMAND_UI_RANGE(32782, 32798, OnUpdateViewCommand)
@@ -388,6 +393,9 @@ COLORREF ReadTipColour(const char* key, const char* fallback) {
 }
 bool g_centreNextActivation = false;
 }  // namespace
+
+// Operator commands: RunAppCommandCentred arms the hook for the next activation.
+void CGWnd::ArmCentreOnCursor() { g_centreNextActivation = true; }
 
 COLORREF CGWnd::GetTipBorderColor() { return ReadTipColour("Tip边框颜色", "255,255,255"); }
 COLORREF CGWnd::GetTipTextColor() { return ReadTipColour("Tip文字颜色", "0,0,0"); }

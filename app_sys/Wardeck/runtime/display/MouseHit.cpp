@@ -421,7 +421,8 @@ void CGWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     const int index = wardeck_display::ScreenIndexAt(screen, g_pMainFrame->GetViewCount());
     if (index != g_pMainFrame->GetClickScreen()) g_pMainFrame->SetClickScreen(index);
   }
-  // Pick-mode operations and hot links of a press come with the operator commands.
+  RunPickMode(point);
+  if (!g_LiveWndMap.IsLive(this)) return;
   CWnd::OnLButtonDown(nFlags, point);
 }
 
@@ -431,12 +432,14 @@ void CGWnd::OnLButtonUp(UINT nFlags, CPoint point) {
   ModeRelease();
   ProcessHit(nFlags, point.x, point.y, 1);
   if (!g_LiveWndMap.IsLive(this)) return;
-  // Direct control and the hot-link actions of a release come with the operator commands.
+  RunReleaseAction(point);
 }
 
 void CGWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
   ModeDoubleClick();
   ProcessHit(nFlags, point.x, point.y, 5);
+  RunDoubleClickAction();
+  if (!g_LiveWndMap.IsLive(this)) return;
   CWnd::OnLButtonDblClk(nFlags, point);
 }
 
