@@ -135,7 +135,8 @@ int CGWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
   SetTimer(kSecondTimer, 1000, nullptr);
   SetTimer(kAnimationTimer, static_cast<UINT>(wardeck_display::AnimationInterval()), nullptr);
-  wardeck_display::SetDeviceWndIdle();
+  // The device window alone sets and clears its busy flag: a display opened meanwhile (by a
+  // script or by navigation) must not let the next click take an open device window.
   return 0;
 }
 
