@@ -26,6 +26,7 @@
 #include "graph/PointObj.h"
 #include "graph/PointDevice.h"
 #include "graph/ViewMark.h"
+#include "script/ScriptLib.h"
 
 CLiveWndMap g_LiveWndMap;
 BYTE g_bDeviceWndBusy = 0;
@@ -231,6 +232,8 @@ BOOL CGWnd::PreTranslateMessage(MSG* pMsg) {
 }
 
 LRESULT CGWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Display scripts: a synchronous script of this window waiting in pause or a box.
+  if (wardeck::script::HoldWhileScriptWaits(this, message)) return 0;
   if (message == WM_MEASUREITEM) {
     // Owner-drawn context menus are measured by the menu the thread is tracking.
     if (HMENU tracked = compat::menu::TrackedMenu()) {

@@ -26,6 +26,7 @@
 #include "graph/VGRegion.h"
 #include "graph/YaoCeObj.h"
 #include "graph/YaokongObj.h"
+#include "script/ScriptLib.h"
 #include "shell/MainFrame.h"
 #include "view/WardeckView.h"
 
@@ -208,7 +209,11 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
           if (HasPrivilege("operator") && m_pView && (shape != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
             HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
             m_pScriptObj = obj;
-            m_pView->GetScriptRunner().RunScript(obj->m_pScriptData, this, 0);
+            {
+              // Display scripts: a click script acts for the operator who clicked.
+              wardeck::script::OperatorActionScope operatorAction;
+              m_pView->GetScriptRunner().RunScript(obj->m_pScriptData, this, 0);
+            }
             ::SetCursor(previous);
             // A script may have closed this window or loaded another display into it (which
             // clears the running-script object): the objects of the walk are gone then.
@@ -362,6 +367,8 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
 // Mouse handlers --------------------------------------------------------------------------------------
 
 void CGWnd::OnMouseMove(UINT nFlags, CPoint point) {
+  // Display scripts: moves are ignored while a script pauses.
+  if (wardeck::script::IsScriptPaused()) return;
   if (!m_bTracking) {
     TRACKMOUSEEVENT track{};
     track.cbSize = sizeof track;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 extern "C" {
 #include <lauxlib.h>
@@ -15,6 +16,7 @@ extern "C" {
 #include "compat/paths.h"
 #include "compat/profile.h"
 #include "compat/wnd/message_api.h"
+#include "script/ScriptLib.h"
 #include "script/ScriptLibrary.h"
 
 namespace wardeck::script {
@@ -275,7 +277,8 @@ void CScriptRunner::Queue(const char* text, CGWnd* window) {
   {
     std::lock_guard<std::mutex> lock(m_queueMutex);
     if (m_stop) return;
-    m_queue.push_back(Request{text, window});
+    m_queue.push_back(
+        Request{text, window, wardeck::script::CurrentAuthor() == wardeck::script::ScriptAuthor::Operator});
   }
   m_queueChanged.notify_all();
 }
@@ -369,6 +372,9 @@ void CScriptRunner::WorkerMain() {
         }
         if (!cancelled) {
           try {
+            // A request queued for an operator action runs for that operator.
+            std::unique_ptr<wardeck::script::OperatorActionScope> author;
+            if (request.operatorAction) author.reset(new wardeck::script::OperatorActionScope);
             RunLocked(request.text.c_str(), request.window);
           } catch (const std::exception& e) {
             kprintf(kLogModule, 0, 2, "显示脚本运行失败: %s", e.what());

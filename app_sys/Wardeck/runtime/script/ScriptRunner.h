@@ -102,6 +102,7 @@ class CScriptRunner {
   struct Request {
     std::string text;
     CGWnd* window = nullptr;
+    bool operatorAction = false;  // queued by a script run for an operator action
   };
 
   void WorkerMain();
