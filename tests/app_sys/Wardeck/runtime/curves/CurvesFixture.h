@@ -50,6 +50,15 @@ class TestCurveServices : public wardeck_curves::CCurveServices {
   DiagnoseFunction diagnose = nullptr;
 };
 
+// The view's services with display windows taking their subscription slots from the same table
+// as the curve windows, as the main frame hands them out.
+class SharedSlotServices : public display_test::TestServices {
+ public:
+  int AllocSubscriptionSlot() override { return registries->AllocSubscriptionSlot(); }
+  void FreeSubscriptionSlot(int slot) override { registries->FreeSubscriptionSlot(slot); }
+  wardeck::Registries* registries = nullptr;
+};
+
 // Local midnight of a date, in the history tables' seconds.
 inline long Midnight(int year, int month, int day) {
   long seconds = 0;
@@ -73,6 +82,10 @@ class CurvesTest : public display_test::DisplayTest {
     // The model of this test's root (the process keeps one connection until its last user ends).
     ASSERT_EQ(KVDB_StartDB(), 1);
     DisplayTest::SetUp();
+    slots_.root = services_.root;
+    slots_.ini = services_.ini;
+    slots_.registries = services_curves_.registries.get();
+    CWardeckView::SetServices(&slots_);
     services_curves_.subscription = subscription_.get();
     services_curves_.view = view_;
     wardeck_curves::CCurveServices::Set(&services_curves_);
@@ -122,6 +135,7 @@ class CurvesTest : public display_test::DisplayTest {
   RuntimeRoot runtime_;
   std::unique_ptr<CRdbSubScibe> subscription_ = std::make_unique<CRdbSubScibe>();
   TestCurveServices services_curves_;
+  SharedSlotServices slots_;
   int loads_ = 0;
 };
 
