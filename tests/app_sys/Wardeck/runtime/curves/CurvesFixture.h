@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ class TestCurveServices : public wardeck_curves::CCurveServices {
   void SetSelector(CSelect* s) override { selector.reset(s); }
   CWardeckView* GetScreenView(int n) override { return n == 0 ? view : nullptr; }
   DiagnoseFunction GetDiagnose() override { return diagnose; }
+  bool UnifiedControl() override { return unified; }
 
   std::unique_ptr<wardeck::Registries> registries = std::make_unique<wardeck::Registries>();
   CRdbSubScibe* subscription = nullptr;
@@ -48,6 +50,7 @@ class TestCurveServices : public wardeck_curves::CCurveServices {
   std::unique_ptr<CSelect> selector;
   CWardeckView* view = nullptr;
   DiagnoseFunction diagnose = nullptr;
+  bool unified = false;
 };
 
 // The view's services with display windows taking their subscription slots from the same table
@@ -121,6 +124,16 @@ class CurvesTest : public display_test::DisplayTest {
     const unsigned scans = subscription_->GetScanCount();
     ASSERT_TRUE(subscription_->WaitForScans(scans + 2, 10000));
     compat::PumpPendingMessages();
+  }
+  // Whether the slot table would hand out id now.
+  bool SlotFree(int id) {
+    std::vector<int> taken;
+    for (int slot = services_curves_.registries->AllocSubscriptionSlot(); slot >= 0;
+         slot = services_curves_.registries->AllocSubscriptionSlot()) {
+      taken.push_back(slot);
+    }
+    for (int slot : taken) services_curves_.registries->FreeSubscriptionSlot(slot);
+    return std::find(taken.begin(), taken.end(), id) != taken.end();
   }
   // A display window that is the view's base, over rect.
   CGWnd* OpenBase(const char* name, CRect rect) {

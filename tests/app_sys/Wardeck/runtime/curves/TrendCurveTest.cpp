@@ -98,8 +98,8 @@ TEST_F(TrendCurveTest, MissingOrCraftedCodesOpenNothing) {
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{"该对象在数据库中不存在,请检查数据库中的记录"});
     EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kTrendKind), 0);
   }
-  // The refused windows gave their subscription ids back.
-  EXPECT_EQ(services_curves_.registries->AllocSubscriptionSlot(), 2);
+  // The refused windows gave their subscription ids back: the next is the one after the display's.
+  EXPECT_EQ(services_curves_.registries->AllocSubscriptionSlot(), 3);
 }
 
 TEST_F(TrendCurveTest, FiveAtMostWithIdsNoDisplayWindowHolds) {
@@ -154,10 +154,7 @@ TEST_F(TrendCurveTest, EveryWayOfClosingReleasesEverything) {
     const unsigned scans = subscription_->GetScanCount();
     ASSERT_TRUE(subscription_->WaitForScans(scans + 2, 10000));
     EXPECT_EQ(subscription_->GetNews(id), 0);
-    // The slot is free again.
-    const int slot = services_curves_.registries->AllocSubscriptionSlot();
-    EXPECT_EQ(slot, id);
-    services_curves_.registries->FreeSubscriptionSlot(slot);
+    EXPECT_TRUE(SlotFree(id));
   }
 }
 
