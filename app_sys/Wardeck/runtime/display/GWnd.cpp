@@ -10,6 +10,7 @@
 #include "Wardeck/Settings.h"
 #include "afxgdi.h"
 #include "compat/gbk.h"
+#include "curves/CurveSupport.h"
 #include "compat/menu/cmenu.h"
 #include "compat/menu/menu_api.h"
 #include "compat/profile.h"
@@ -142,6 +143,8 @@ int CGWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void CGWnd::OnDestroy() {
   CWnd::OnDestroy();
+  // Curve and device data windows opened from this window close with it.
+  wardeck_curves::CloseWindowsOpenedBy(GetSafeHwnd());
   KillTimer(kSecondTimer);
   KillTimer(kAnimationTimer);
   wardeck_display::ViewForgetBase(m_pView, this);
