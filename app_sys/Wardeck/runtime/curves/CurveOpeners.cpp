@@ -1,11 +1,13 @@
 // The display window's openers of the curve and device data windows, and command 33243.
+#include "Sorbin/DBOption.h"
 #include "curves/CurveServices.h"
 #include "curves/CurveSupport.h"
 #include "curves/DayCurveDlg.h"
 #include "curves/DevRealDataDlg.h"
 #include "curves/TrendCurveDlg.h"
 #include "display/GWnd.h"
-#include "shell/MainFrame.h"
+
+using wardeck_curves::CCurveServices;
 
 void CGWnd::OpenTrendCurve(const char* pointCode) { CTrendCurveDlg::Open(this, pointCode); }
 
@@ -13,21 +15,31 @@ void CGWnd::OpenDayCurve(const char* pointCode) { CDayCurveDlg::Open(this, point
 
 void CGWnd::ShowDeviceData(const char* deviceCode) {
   if (deviceCode == nullptr || deviceCode[0] == '\0') return;
-  if (g_pMainFrame != nullptr && g_pMainFrame->GetGlobalSwitch(wardeck::kUnifiedControl) != 0) {
-    // With the unified control interface the device window shows devices; until it is built the
-    // request ends here.
-    if (g_pMainFrame->GetDeviceWnd() == nullptr) {
-      wardeck_curves::LogLine(2, "设备窗口不存在, 设备 %s 未显示", deviceCode);
-      return;
-    }
-    wardeck_curves::LogLine(2, "设备窗口尚不能显示设备 %s", deviceCode);
+  if (!CCurveServices::Get().UnifiedControl()) {
+    CDevRealDataDlg::Open(this, deviceCode);
     return;
   }
-  CDevRealDataDlg::Open(this, deviceCode);
+  // The device window: its control page where the user may control the hot point or device,
+  // else its status page for a device the model knows.
+  if (m_HotDevInfo.szYxCode[0] == '\0' && m_HotDevInfo.szDevCode[0] == '\0') return;
+  if ((m_nHotConType == 1 && CheckAOJ(m_HotDevInfo.szYxCode, 3, "C")) ||
+      (m_nHotConType == 2 && CheckAOJ(m_HotDevInfo.szDevCode, 4, "C"))) {
+    ShowDeviceWindow(0, deviceCode);
+    return;
+  }
+  CKV_DBParams params;
+  params.AddText(deviceCode);
+  CKV_DBOption db;
+  const bool known =
+      db.BeginSelectRcdSet("select F1004_DEVDESC from KVMODEL.dbo.TB1004_DEVICE where F1004_DEVCODE = ?",
+                           KVDB_MODEL_SELECTOR, params) == 1 &&
+      db.GetRcdCount() > 0;
+  db.EndSelectRcdSet();
+  if (known) ShowDeviceWindow(1, deviceCode);
 }
 
 void CGWnd::OnDeviceRealData() {
-  DiagnoseFunction diagnose = wardeck_curves::CCurveServices::Get().GetDiagnose();
+  DiagnoseFunction diagnose = CCurveServices::Get().GetDiagnose();
   if (diagnose == nullptr) return;
   const char* deviceCode = m_HotDevInfo.szDevCode;
   HWND owner = diagnose(deviceCode);

@@ -31,6 +31,10 @@ void CCurveServices::SetSelector(CSelect* selector) {
 CWardeckView* CCurveServices::GetScreenView(int n) { return g_pMainFrame ? g_pMainFrame->GetScreenView(n) : nullptr; }
 DiagnoseFunction CCurveServices::GetDiagnose() { return g_pMainFrame ? g_pMainFrame->GetDiagnose() : nullptr; }
 
+bool CCurveServices::UnifiedControl() {
+  return g_pMainFrame == nullptr || g_pMainFrame->GetGlobalSwitch(wardeck::kUnifiedControl) != 0;
+}
+
 CCurveServices& CCurveServices::Get() { return g_pInstalled ? *g_pInstalled : g_FrameServices; }
 void CCurveServices::Set(CCurveServices* services) { g_pInstalled = services; }
 

@@ -40,6 +40,9 @@ class CCurveServices {
   virtual void SetSelector(CSelect* selector);
   virtual CWardeckView* GetScreenView(int n);
   virtual DiagnoseFunction GetDiagnose();
+  // [全局定义] 统一控制界面: devices go to the device window instead of the data dialog (on by
+  // default, as without a frame).
+  virtual bool UnifiedControl();
 
   // The installed services (the main frame's when none was installed).
   static CCurveServices& Get();

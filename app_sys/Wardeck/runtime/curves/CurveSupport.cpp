@@ -2,10 +2,13 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "../../WardeckLog.h"
 #include "Cadwin.h"
 #include "compat/gbk.h"
+#include "compat/timeutil.h"
 
 namespace wardeck_curves {
 
@@ -30,6 +33,48 @@ SCV_Data CurveRecord(float step, const char* name, const char* description, floa
 void CopyField(char* field, size_t size, const char* text) {
   if (size == 0) return;
   gbk::CopyToField(field, size, text != nullptr ? text : "");
+}
+
+SKV_DATE Today() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return SKV_DATE{now.wYear, static_cast<uint8_t>(now.wMonth), static_cast<uint8_t>(now.wDay)};
+}
+
+namespace {
+// Windows of the user-interface thread and the handle of the window each was opened from.
+std::vector<std::pair<CWnd*, HWND>>& Opened() {
+  static std::vector<std::pair<CWnd*, HWND>> opened;
+  return opened;
+}
+}  // namespace
+
+void NoteOpener(CWnd* window, CWnd* opener) {
+  if (window == nullptr || opener == nullptr || opener->GetSafeHwnd() == nullptr) return;
+  Opened().emplace_back(window, opener->GetSafeHwnd());
+}
+
+void ForgetOpened(CWnd* window) {
+  auto& opened = Opened();
+  for (auto it = opened.begin(); it != opened.end();) {
+    it = it->first == window ? opened.erase(it) : it + 1;
+  }
+}
+
+void CloseWindowsOpenedBy(HWND opener) {
+  if (opener == nullptr) return;
+  for (;;) {
+    CWnd* window = nullptr;
+    for (const auto& entry : Opened()) {
+      if (entry.second == opener) {
+        window = entry.first;
+        break;
+      }
+    }
+    if (window == nullptr) return;
+    ForgetOpened(window);
+    window->DestroyWindow();
+  }
 }
 
 void LogLine(int level, const char* format, ...) {

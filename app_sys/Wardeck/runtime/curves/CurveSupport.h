@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <string>
 
+#include "KvTime.h"
 #include "Lunnet/CurveCtrl.h"
+#include "afxwin.h"
 
 namespace wardeck_curves {
 
@@ -20,6 +22,15 @@ template <size_t N>
 void CopyField(char (&field)[N], const char* text) {
   CopyField(field, N, text);
 }
+// Today's local date by the process's wall clock (which tests may set).
+SKV_DATE Today();
+
+// Windows opened from another window (a display window or one of these dialogs) close with it:
+// the opener's destruction closes them, whichever thread or route destroyed it.
+void NoteOpener(CWnd* window, CWnd* opener);
+void ForgetOpened(CWnd* window);
+void CloseWindowsOpenedBy(HWND opener);
+
 // One line of the runtime's log.
 void LogLine(int level, const char* format, ...);
 

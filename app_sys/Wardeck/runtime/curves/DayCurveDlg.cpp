@@ -44,6 +44,7 @@ CDayCurveDlg* CDayCurveDlg::Open(CWnd* parent, const char* pointCode) {
     dlg->DestroyWindow();  // unregisters and deletes it
     return nullptr;
   }
+  wardeck_curves::NoteOpener(dlg, parent);
   dlg->ShowWindow(SW_SHOW);
   return dlg;
 }
@@ -66,7 +67,7 @@ BOOL CDayCurveDlg::OnInitDialog() {
     m_Curve.Create(rect, frame, IDC_CURVE_CTRL, WS_CHILD | WS_VISIBLE);
     m_Curve.SetXScaleCB(&CDayCurveDlg::FormatTimeLabel, nullptr);
   }
-  CKvTime::GetNow(m_Date);
+  m_Date = wardeck_curves::Today();
   SetPickerToDate();
   return TRUE;
 }
@@ -192,6 +193,8 @@ void CDayCurveDlg::OnClose() { OnCancel(); }
 void CDayCurveDlg::OnCancel() { DestroyWindow(); }
 
 void CDayCurveDlg::OnDestroy() {
+  wardeck_curves::CloseWindowsOpenedBy(GetSafeHwnd());
+  wardeck_curves::ForgetOpened(this);
   if (m_nIndex >= 0) CCurveServices::Get().UnregisterWnd(this, wardeck_curves::kDayCurveKind);
   m_nIndex = -1;
   CDialog::OnDestroy();

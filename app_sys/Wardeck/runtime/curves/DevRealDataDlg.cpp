@@ -74,6 +74,7 @@ CDevRealDataDlg* CDevRealDataDlg::Open(CWnd* parent, const char* deviceCode) {
     dlg->DestroyWindow();  // unregisters and deletes it
     return nullptr;
   }
+  wardeck_curves::NoteOpener(dlg, parent);
   dlg->ShowWindow(SW_SHOW);
   return dlg;
 }
@@ -265,6 +266,8 @@ void CDevRealDataDlg::Unsubscribe() {
 void CDevRealDataDlg::OnCancel() { DestroyWindow(); }
 
 void CDevRealDataDlg::OnDestroy() {
+  wardeck_curves::CloseWindowsOpenedBy(GetSafeHwnd());
+  wardeck_curves::ForgetOpened(this);
   Unsubscribe();
   if (m_nIndex >= 0) CCurveServices::Get().UnregisterWnd(this, wardeck_curves::kDeviceDataKind);
   m_nIndex = -1;

@@ -148,7 +148,10 @@ CPdrCurveDlg::CPdrCurveDlg(CWnd* parent) : CDialog(IDD, parent), m_pRecall(dynam
 
 CPdrCurveDlg::~CPdrCurveDlg() = default;
 
-void CPdrCurveDlg::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
+void CPdrCurveDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_PDR_POINTS, m_PointList);
+}
 
 BOOL CPdrCurveDlg::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -183,13 +186,12 @@ BYTE CPdrCurveDlg::LoadRecallPoints() {
     m_Db.EndSelectRcdSet();
     return 0;
   }
-  CComboBox* list = static_cast<CComboBox*>(GetDlgItem(IDC_PDR_POINTS));
   m_Points.clear();
   for (int i = 0; i < points; ++i) {
     m_Points.emplace_back(m_Db.GetStringVal(i, 0, ""));
-    if (list != nullptr) list->AddString(m_Points.back().c_str());
+    if (m_PointList.GetSafeHwnd()) m_PointList.AddString(m_Points.back().c_str());
   }
-  if (list != nullptr) list->SetCurSel(0);
+  if (m_PointList.GetSafeHwnd()) m_PointList.SetCurSel(0);
   m_Db.EndSelectRcdSet();
 
   const std::string sectionSql = "select SECTIONNO, DISTURBPT, VALUE from " + RecallTable() +
@@ -226,12 +228,11 @@ void CPdrCurveDlg::ShowPointCurve(int index) {
 }
 
 void CPdrCurveDlg::OnPointChange() {
-  CComboBox* list = static_cast<CComboBox*>(GetDlgItem(IDC_PDR_POINTS));
-  if (list == nullptr) return;
-  const int index = list->GetCurSel();
+  if (!m_PointList.GetSafeHwnd()) return;
+  const int index = m_PointList.GetCurSel();
   if (index < 0) return;
   CString text;
-  list->GetLBText(index, text);
+  m_PointList.GetLBText(index, text);
   if (!text.IsEmpty()) ShowPointCurve(index);
 }
 

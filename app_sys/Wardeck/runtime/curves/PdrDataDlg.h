@@ -56,6 +56,7 @@ class CPdrCurveDlg : public CDialog {
   CCurveCtrl& GetCurve() { return m_Curve; }
   const CString& GetTitle() const { return m_strTitle; }
   int GetPointCount() const { return static_cast<int>(m_Points.size()); }
+  CComboBox& GetPointList() { return m_PointList; }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -69,6 +70,7 @@ class CPdrCurveDlg : public CDialog {
   int m_bResultOpen = 0;
   CKV_DBOption m_Db;
   CCurveCtrl m_Curve;
+  CComboBox m_PointList;
   std::vector<std::string> m_Points;  // analog point codes, as the point list shows them
   CString m_strTitle;
   CPdrRecallDlg* m_pRecall;        // the parent, not owned

@@ -76,18 +76,18 @@ void CPdrRecallDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CPdrRecallDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  SKV_DATE today{};
-  CKvTime::GetNow(today);
+  const SKV_DATE today = wardeck_curves::Today();
   SYSTEMTIME time{};
   time.wYear = today.year;
   time.wMonth = today.month;
   time.wDay = today.day;
   m_Picker.SetTime(&time);
-  LoadRecallList();
   m_bPlaying = 0;
   m_nPosition = 0;
-  m_Slider.SetPos(0);
   m_nCurrent = 0;
+  // The list's first event sets the position to its first section, where the first play starts.
+  LoadRecallList();
+  m_Slider.SetPos(m_nPosition);
   m_Slider.EnableWindow(FALSE);
   SetTimer(kReplayTimer, 1000, nullptr);
   m_bTimer = 1;
@@ -112,7 +112,7 @@ void CPdrRecallDlg::LoadRecallList() {
 
   const std::string sql = "select BREAKERCODE,TIMESTAMP,PERIOD,PRESECTION,POSTSECTION,DISTURBGROUPNO,REASON from " +
                           wardeck_curves::QualifiedTable("KVDATUM", "rk_pdrDESCRIPTION") +
-                          " where TIMESTAMP>=? and TIMESTAMP<=? ";
+                          " where TIMESTAMP>=? and TIMESTAMP<=? order by TIMESTAMP";
   CKV_DBParams params;
   params.AddInt(t0).AddInt(t1);
   CKV_DBOption db;

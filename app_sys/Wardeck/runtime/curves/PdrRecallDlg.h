@@ -58,6 +58,8 @@ class CPdrRecallDlg : public CDialog {
   int IsPlaying() const { return m_bPlaying; }
   int GetPosition() const { return m_nPosition; }
   int GetState() const { return m_nState; }
+  CListBox& GetListBox() { return m_List; }
+  CSliderCtrl& GetSlider() { return m_Slider; }
   // The display window put into data mode 9 by this replay (null before the first play).
   CGWnd* GetRecallWnd() const { return m_pRecallWnd; }
 

@@ -44,6 +44,7 @@ CTrendCurveDlg* CTrendCurveDlg::Open(CWnd* parent, const char* pointCode) {
     dlg->DestroyWindow();  // unregisters and deletes it
     return nullptr;
   }
+  wardeck_curves::NoteOpener(dlg, parent);
   dlg->ShowWindow(SW_SHOW);
   return dlg;
 }
@@ -154,6 +155,8 @@ void CTrendCurveDlg::Unsubscribe() {
 }
 
 void CTrendCurveDlg::OnDestroy() {
+  wardeck_curves::CloseWindowsOpenedBy(GetSafeHwnd());
+  wardeck_curves::ForgetOpened(this);
   KillTimer(kSampleTimer);
   Unsubscribe();
   if (m_nIndex >= 0) CCurveServices::Get().UnregisterWnd(this, wardeck_curves::kTrendKind);

@@ -76,6 +76,7 @@ class CDeviceWnd : public CDevPageBase {
   afx_msg void OnClose();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -83,6 +84,8 @@ class CDeviceWnd : public CDevPageBase {
   void ReleaseControlDialog();
   void EmbedControlDialog(CWnd* dialog);
   void DestroyControlPage();
+  // The control tab's part of ShowPage; the control dialog to embed, if one was opened.
+  CWnd* ShowControlTab();
   void FillInfoPage();
   void PlacePages(int tab);
 
@@ -111,6 +114,7 @@ class CDeviceWnd : public CDevPageBase {
   int m_nOperatorRight = 0;
   CString m_strTitle;
   CWnd* m_pEmbedded = nullptr;  // the control dialog made a child of this window, if any
+  DWORD m_nEmbeddedStyle = 0;   // its style before it was embedded
 };
 
 // Creates the hidden device window of the main frame (null and a log line when it cannot).

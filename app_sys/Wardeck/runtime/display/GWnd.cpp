@@ -10,6 +10,7 @@
 #include "Wardeck/Settings.h"
 #include "afxgdi.h"
 #include "compat/gbk.h"
+#include "curves/CurveSupport.h"
 #include "compat/menu/cmenu.h"
 #include "compat/menu/menu_api.h"
 #include "compat/profile.h"
@@ -135,12 +136,15 @@ int CGWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
   SetTimer(kSecondTimer, 1000, nullptr);
   SetTimer(kAnimationTimer, static_cast<UINT>(wardeck_display::AnimationInterval()), nullptr);
-  wardeck_display::SetDeviceWndIdle();
+  // The device window alone sets and clears its busy flag: a display opened meanwhile (by a
+  // script or by navigation) must not let the next click take an open device window.
   return 0;
 }
 
 void CGWnd::OnDestroy() {
   CWnd::OnDestroy();
+  // Curve and device data windows opened from this window close with it.
+  wardeck_curves::CloseWindowsOpenedBy(GetSafeHwnd());
   KillTimer(kSecondTimer);
   KillTimer(kAnimationTimer);
   wardeck_display::ViewForgetBase(m_pView, this);

@@ -2,6 +2,7 @@
 #include "script/ScriptRunner.h"
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -221,8 +222,22 @@ int CScriptRunner::RunLocked(const char* text, CGWnd* window) {
   return 1;
 }
 
+namespace {
+// Put in place of the result before a run: no script can leave it there by chance, since
+// dac.setresult keeps the integer part and a result this far down reads as "not met" anyway.
+constexpr int kResultNotSet = INT_MIN;
+}  // namespace
+
 int CScriptRunner::RunScriptFile(const char* name, char* message) {
-  if (name == nullptr || message == nullptr) return kScriptFileBadArgument;
+  if (message == nullptr) return kScriptFileBadArgument;
+  int result = kNoScriptResult;
+  const int ran = RunScriptFileForResult(name, &result);
+  if (ran < 0) return ran;
+  return ran == 1 ? result : kNoScriptResult;
+}
+
+int CScriptRunner::RunScriptFileForResult(const char* name, int* result) {
+  if (name == nullptr || result == nullptr) return kScriptFileBadArgument;
   std::string root = compat::KvRoot();
   if (root.empty()) return kScriptFileNoRoot;
   // The name comes from the model database: only a bare file name in the script folder is run.
@@ -235,18 +250,23 @@ int CScriptRunner::RunScriptFile(const char* name, char* message) {
   try {
     LockHolder state(m_stateLock, !OnWorker());
     if (m_lua == nullptr) return kScriptFileRunError;
-    wardeck::script::SetScriptResult(m_lua, kNoScriptResult);
+    wardeck::script::SetScriptResult(m_lua, kResultNotSet);
     RunFrame frame{};
     frame.text = bytes.data();
     frame.length = bytes.size();
     frame.chunkName = chunkName.c_str();
     frame.setWindow = false;
     RunFrameGuarded(m_lua, &frame, m_busyLimitMs);
+    const int value = wardeck::script::GetScriptResult(m_lua);
+    // The next run of a display script must not see this run's marker.
+    wardeck::script::SetScriptResult(m_lua, kNoScriptResult);
     if (frame.loadStatus != 0 || frame.runStatus != 0) {
       kprintf(kLogModule, 0, 2, "联锁脚本出错 [%s]: %s", name, frame.message);
       return frame.loadStatus != 0 ? kScriptFileLoadError : kScriptFileRunError;
     }
-    return wardeck::script::GetScriptResult(m_lua);
+    if (value == kResultNotSet) return 0;
+    *result = value;
+    return 1;
   } catch (const std::exception& e) {
     kprintf(kLogModule, 0, 2, "联锁脚本运行失败 [%s]: %s", name, e.what());
   }
