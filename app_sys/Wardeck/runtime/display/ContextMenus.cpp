@@ -127,9 +127,7 @@ void CGWnd::OnUpdateProtectionCommand(CCmdUI* pCmdUI) {
   pCmdUI->Enable(pCmdUI->m_nID == 33203 ? TRUE : HasPrivilege("operator"));
 }
 
-void CGWnd::OnProtectionQuery() {
-  // 33203: the point property window answers it once the operator commands are there.
-}
+void CGWnd::OnProtectionQuery() { OnProtectionCommand(33203); }
 
 void CGWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
   // The update handlers above decide which items of a context or configured menu are enabled.

@@ -10,6 +10,7 @@
 #include "Wardeck/Settings.h"
 #include "afxgdi.h"
 #include "compat/gbk.h"
+#include "curves/CurveSupport.h"
 #include "compat/menu/cmenu.h"
 #include "compat/menu/menu_api.h"
 #include "compat/profile.h"
@@ -25,6 +26,7 @@
 #include "graph/PointObj.h"
 #include "graph/PointDevice.h"
 #include "graph/ViewMark.h"
+#include "script/ScriptLib.h"
 
 CLiveWndMap g_LiveWndMap;
 BYTE g_bDeviceWndBusy = 0;
@@ -93,6 +95,13 @@ BEGIN_MESSAGE_MAP(CGWnd, CWnd)
   ON_WM_RBUTTONUP()
   ON_WM_SETCURSOR()
   ON_COMMAND_RANGE(32782, 32798, OnViewCommand)
+  // Operator commands (command/).
+  ON_COMMAND_RANGE(33047, 33066, OnPointCommand)
+  ON_COMMAND_RANGE(33200, 33202, OnProtectionCommand)
+  ON_COMMAND(33210, OnQueryDevicePoints)
+  ON_COMMAND(33211, OnQueryHistory)
+  // Curve and device data windows.
+  ON_COMMAND(33243, OnDeviceRealData)
   ON_UPDATE_COMMAND_UI_RANGE(32782, 32798, OnUpdateViewCommand)
 END_MESSAGE_MAP()
 
@@ -127,12 +136,15 @@ int CGWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
   SetTimer(kSecondTimer, 1000, nullptr);
   SetTimer(kAnimationTimer, static_cast<UINT>(wardeck_display::AnimationInterval()), nullptr);
-  wardeck_display::SetDeviceWndIdle();
+  // The device window alone sets and clears its busy flag: a display opened meanwhile (by a
+  // script or by navigation) must not let the next click take an open device window.
   return 0;
 }
 
 void CGWnd::OnDestroy() {
   CWnd::OnDestroy();
+  // Curve and device data windows opened from this window close with it.
+  wardeck_curves::CloseWindowsOpenedBy(GetSafeHwnd());
   KillTimer(kSecondTimer);
   KillTimer(kAnimationTimer);
   wardeck_display::ViewForgetBase(m_pView, this);
@@ -220,6 +232,8 @@ BOOL CGWnd::PreTranslateMessage(MSG* pMsg) {
 }
 
 LRESULT CGWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Display scripts: a synchronous script of this window waiting in pause or a box.
+  if (wardeck::script::HoldWhileScriptWaits(this, message)) return 0;
   if (message == WM_MEASUREITEM) {
     // Owner-drawn context menus are measured by the menu the thread is tracking.
     if (HMENU tracked = compat::menu::TrackedMenu()) {
@@ -383,6 +397,9 @@ COLORREF ReadTipColour(const char* key, const char* fallback) {
 }
 bool g_centreNextActivation = false;
 }  // namespace
+
+// Operator commands: RunAppCommandCentred arms the hook for the next activation.
+void CGWnd::ArmCentreOnCursor() { g_centreNextActivation = true; }
 
 COLORREF CGWnd::GetTipBorderColor() { return ReadTipColour("Tip边框颜色", "255,255,255"); }
 COLORREF CGWnd::GetTipTextColor() { return ReadTipColour("Tip文字颜色", "0,0,0"); }

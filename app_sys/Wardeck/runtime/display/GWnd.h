@@ -32,6 +32,7 @@ class CNaviDialog;
 class CPopWndDlg;
 class CVGPlugInCore;
 class CWardeckView;
+struct tagPOINTITEM;
 
 // WM_USER+20: an object notification from a script function or another window.
 constexpr UINT WM_GWND_OBJECT_NOTIFY = WM_USER + 20;
@@ -202,6 +203,69 @@ class CGWnd : public CWnd {
   // Data-source check: one blink step, called by the window's second timer while the check is on.
   void BlinkDataSourceMarks();
   void CollectObjectsOfShape(int shape, CArray<CBaseObj*, CBaseObj*>& list);
+
+  // Operator commands and their gate (command/) ------------------------------------------------------
+  // 1 when the logged-in user's area for right ("S", "C", "M") covers code of kind 0-4 (analog,
+  // analog output, digital, digital output, device); else the refusal tip is shown and 0.
+  int CheckAOJ(const char* code, int kind, const char* right);
+  // The points of the hot device, with descriptions; the found flag of the last lookup.
+  int ListHotDevicePoints(CArray<tagPOINTITEM, tagPOINTITEM&>& list);
+  void OnPointCommand(UINT id);
+  void OnProtectionCommand(UINT id);
+  void OnQueryDevicePoints();
+  void OnQueryHistory();
+  void QueryPointParams(const char* code, int type);
+  void QueryDeviceParams(const char* deviceCode);
+  void QueryStatusDeviceParams(const char* code);
+  void ShowDeviceOfEnergyPoint(const char* code);
+  void ShowDeviceOfDigitalPoint(const char* code);
+  void OpenPointHistory(const char* code);
+  void OpenDeviceHistory(const char* deviceCode);
+  void LockMeasuredValue(const char* code, int flag);
+  void ClearManualValue(const char* code, int analog);
+  void ClearAnalogFlashing(const char* code);
+  void ClearDigitalFlashing(const char* code);
+  void ClearDisplayFlashing();
+  void ClearChangeCount(const char* code);
+  void ManualSetDigital(STRUCT_DEVBASEINFO record);
+  void OpenBypass(const char* code);
+  void OpenTagDialog(const char* deviceCode);
+  void OpenDigitalSubstitution(STRUCT_DEVBASEINFO record, int busy);
+  void AddSequenceControl(STRUCT_DEVBASEINFO record, BYTE flag);
+  void OpenAlarmInhibit(const char* code, BYTE flag);
+  // Remote control, digital output and set-point paths.
+  void DoDigitalOutput();
+  void DoRemoteControl(STRUCT_DEVBASEINFO record);
+  void DoSetpoint(const char* code);
+  // Hands the hot device (code null) or code to the device window on tab 0 control, 1 status,
+  // 2 information; does nothing while the device window is busy or absent (logged).
+  void ShowDeviceWindow(int tab, const char* code);
+  // Lets the application handle id while a dialog it opens is centred on the cursor's monitor.
+  void RunAppCommandCentred(UINT id);
+  // The pick-mode action of a press, the direct control or hot link of a release, the sequence
+  // control of a double click: each on the hot record this click filled.
+  void RunPickMode(CPoint point);
+  void RunReleaseAction(CPoint point);
+  void RunDoubleClickAction();
+  // Whether the pick mode would act on the hot record (the hand cursor).
+  bool PickModeApplies(int mode) const;
+  // Arms CenterOnCursorScreenHook for the next top-level activation.
+  static void ArmCentreOnCursor();
+  // Command 33060 routed by the unified control interface setting.
+  void RemoteControlCommand();
+  // The manual-entry dialog over the hot device's points.
+  void RunManualEntryDialog(CArray<tagPOINTITEM, tagPOINTITEM&>& list);
+  // The action of a hot link of the hot record on a release.
+  void RunHotLink(CPoint point);
+  // Curve and device data windows (curves/) --------------------------------------------------------
+  // Trend curve (at most five) and day curve (at most five) of an analog point, and the device
+  // real-time data dialog of a device; a further request, or a point or device the model lacks,
+  // opens nothing.
+  void OpenTrendCurve(const char* pointCode);
+  void OpenDayCurve(const char* pointCode);
+  void ShowDeviceData(const char* deviceCode);
+  // Command 33243: the device data dialog under the window the diagnosis library returns.
+  afx_msg void OnDeviceRealData();
 
   // The plug-in cores this window created, for the view's registry.
   int GetPlugInCount() const { return static_cast<int>(m_PlugIns.GetSize()); }

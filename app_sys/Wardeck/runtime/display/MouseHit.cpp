@@ -26,6 +26,7 @@
 #include "graph/VGRegion.h"
 #include "graph/YaoCeObj.h"
 #include "graph/YaokongObj.h"
+#include "script/ScriptLib.h"
 #include "shell/MainFrame.h"
 #include "view/WardeckView.h"
 
@@ -208,7 +209,11 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
           if (HasPrivilege("operator") && m_pView && (shape != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
             HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
             m_pScriptObj = obj;
-            m_pView->GetScriptRunner().RunScript(obj->m_pScriptData, this, 0);
+            {
+              // Display scripts: a click script acts for the operator who clicked.
+              wardeck::script::OperatorActionScope operatorAction;
+              m_pView->GetScriptRunner().RunScript(obj->m_pScriptData, this, 0);
+            }
             ::SetCursor(previous);
             // A script may have closed this window or loaded another display into it (which
             // clears the running-script object): the objects of the walk are gone then.
@@ -362,6 +367,8 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
 // Mouse handlers --------------------------------------------------------------------------------------
 
 void CGWnd::OnMouseMove(UINT nFlags, CPoint point) {
+  // Display scripts: moves are ignored while a script pauses.
+  if (wardeck::script::IsScriptPaused()) return;
   if (!m_bTracking) {
     TRACKMOUSEEVENT track{};
     track.cbSize = sizeof track;
@@ -421,7 +428,8 @@ void CGWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     const int index = wardeck_display::ScreenIndexAt(screen, g_pMainFrame->GetViewCount());
     if (index != g_pMainFrame->GetClickScreen()) g_pMainFrame->SetClickScreen(index);
   }
-  // Pick-mode operations and hot links of a press come with the operator commands.
+  RunPickMode(point);
+  if (!g_LiveWndMap.IsLive(this)) return;
   CWnd::OnLButtonDown(nFlags, point);
 }
 
@@ -431,12 +439,14 @@ void CGWnd::OnLButtonUp(UINT nFlags, CPoint point) {
   ModeRelease();
   ProcessHit(nFlags, point.x, point.y, 1);
   if (!g_LiveWndMap.IsLive(this)) return;
-  // Direct control and the hot-link actions of a release come with the operator commands.
+  RunReleaseAction(point);
 }
 
 void CGWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
   ModeDoubleClick();
   ProcessHit(nFlags, point.x, point.y, 5);
+  RunDoubleClickAction();
+  if (!g_LiveWndMap.IsLive(this)) return;
   CWnd::OnLButtonDblClk(nFlags, point);
 }
 

@@ -197,6 +197,14 @@ BOOL CGWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     ::SetCursor(cursor);
     return TRUE;
   }
-  // The pick-mode cursor of mode 0 comes with the operator commands.
+  if (m_nMouseMode == 0 && PickModeApplies(m_pView ? m_pView->GetOperMode() : 0)) {
+    // The program's hand cursor (135) when it carries one, else the system's.
+    HCURSOR hand = AfxGetApp() ? AfxGetApp()->LoadCursor(135) : nullptr;
+    if (!hand) hand = ::LoadCursor(nullptr, IDC_HAND);
+    if (hand) {
+      ::SetCursor(hand);
+      return TRUE;
+    }
+  }
   return CWnd::OnSetCursor(pWnd, nHitTest, message);
 }

@@ -48,7 +48,6 @@ std::string IniPath() { return g_pMainFrame ? std::string(g_pMainFrame->GetIniPa
 void RelayToTip(MSG* msg) {
   if (g_pMainFrame && g_pMainFrame->GetInfoTip().GetSafeHwnd()) g_pMainFrame->GetInfoTip().RelayEvent(msg);
 }
-void SetDeviceWndIdle() { g_bDeviceWndBusy = 0; }
 
 CWnd* ViewWnd(CWardeckView* view) { return view; }
 int ViewScreenIndex(CWardeckView* view) { return view ? view->GetScreen() : 0; }

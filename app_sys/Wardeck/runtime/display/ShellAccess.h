@@ -34,7 +34,6 @@ CWnd* MainFrameWnd();
 std::string IniPath();
 // Hands a message to the main frame's tip window before dispatch.
 void RelayToTip(MSG* msg);
-void SetDeviceWndIdle();
 
 // The view.
 CWnd* ViewWnd(CWardeckView* view);

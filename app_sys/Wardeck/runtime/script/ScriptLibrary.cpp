@@ -1,6 +1,7 @@
 // The sandboxed standard libraries, the per-state context (script result, run guard), table dac
 // and the helpers the display library's functions share.
 #include "script/ScriptLibrary.h"
+#include "script/ScriptLib.h"
 #include "script/ScriptRunner.h"
 #include "shell/MainFrame.h"
 
@@ -69,9 +70,6 @@ void RemoveFields(lua_State* L, const char* table, const char* const* names) {
   lua_pop(L, 1);
 }
 
-// The display library's functions, globals and table graph. They come with the display
-// functions; the table is empty until then.
-const luaL_Reg kDisplayFunctions[] = {{nullptr, nullptr}};
 
 // Whole part of a number as an int, held within int's range (NaN gives 0).
 int ClampToInt(lua_Number value) {
@@ -166,11 +164,26 @@ int PrepareState(lua_State* L) {
 }
 
 int RegisterDisplayLibrary(lua_State* L) {
-  lua_pushvalue(L, LUA_GLOBALSINDEX);
-  luaL_register(L, nullptr, kDisplayFunctions);
-  lua_pop(L, 1);
-  luaL_register(L, "graph", kDisplayFunctions);
-  lua_pop(L, 1);
+  // Scripts on the runner's worker reach this thread's windows through its call window.
+  EnsureCallWindow();
+  // One closure per function, shared by its global, its field of graph and its other name, so
+  // that graph.f == f.
+  lua_newtable(L);
+  for (const luaL_Reg* entry = DisplayFunctions(); entry->name != nullptr; ++entry) {
+    bool alias = false;
+    for (const luaL_Reg* earlier = DisplayFunctions(); earlier != entry; ++earlier) {
+      if (earlier->func == entry->func) {
+        lua_getfield(L, -1, earlier->name);
+        alias = true;
+        break;
+      }
+    }
+    if (!alias) lua_pushcfunction(L, entry->func);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, -3, entry->name);
+    lua_setfield(L, LUA_GLOBALSINDEX, entry->name);
+  }
+  lua_setfield(L, LUA_GLOBALSINDEX, "graph");
   static const luaL_Reg kDac[] = {{"getdval", Guarded<DacGetDval>},
                                   {"getaval", Guarded<DacGetAval>},
                                   {"setresult", Guarded<DacSetResult>},

@@ -2,8 +2,10 @@
 #include "script/ScriptRunner.h"
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 extern "C" {
 #include <lauxlib.h>
@@ -14,6 +16,7 @@ extern "C" {
 #include "compat/paths.h"
 #include "compat/profile.h"
 #include "compat/wnd/message_api.h"
+#include "script/ScriptLib.h"
 #include "script/ScriptLibrary.h"
 
 namespace wardeck::script {
@@ -219,8 +222,22 @@ int CScriptRunner::RunLocked(const char* text, CGWnd* window) {
   return 1;
 }
 
+namespace {
+// Put in place of the result before a run: no script can leave it there by chance, since
+// dac.setresult keeps the integer part and a result this far down reads as "not met" anyway.
+constexpr int kResultNotSet = INT_MIN;
+}  // namespace
+
 int CScriptRunner::RunScriptFile(const char* name, char* message) {
-  if (name == nullptr || message == nullptr) return kScriptFileBadArgument;
+  if (message == nullptr) return kScriptFileBadArgument;
+  int result = kNoScriptResult;
+  const int ran = RunScriptFileForResult(name, &result);
+  if (ran < 0) return ran;
+  return ran == 1 ? result : kNoScriptResult;
+}
+
+int CScriptRunner::RunScriptFileForResult(const char* name, int* result) {
+  if (name == nullptr || result == nullptr) return kScriptFileBadArgument;
   std::string root = compat::KvRoot();
   if (root.empty()) return kScriptFileNoRoot;
   // The name comes from the model database: only a bare file name in the script folder is run.
@@ -233,18 +250,23 @@ int CScriptRunner::RunScriptFile(const char* name, char* message) {
   try {
     LockHolder state(m_stateLock, !OnWorker());
     if (m_lua == nullptr) return kScriptFileRunError;
-    wardeck::script::SetScriptResult(m_lua, kNoScriptResult);
+    wardeck::script::SetScriptResult(m_lua, kResultNotSet);
     RunFrame frame{};
     frame.text = bytes.data();
     frame.length = bytes.size();
     frame.chunkName = chunkName.c_str();
     frame.setWindow = false;
     RunFrameGuarded(m_lua, &frame, m_busyLimitMs);
+    const int value = wardeck::script::GetScriptResult(m_lua);
+    // The next run of a display script must not see this run's marker.
+    wardeck::script::SetScriptResult(m_lua, kNoScriptResult);
     if (frame.loadStatus != 0 || frame.runStatus != 0) {
       kprintf(kLogModule, 0, 2, "联锁脚本出错 [%s]: %s", name, frame.message);
       return frame.loadStatus != 0 ? kScriptFileLoadError : kScriptFileRunError;
     }
-    return wardeck::script::GetScriptResult(m_lua);
+    if (value == kResultNotSet) return 0;
+    *result = value;
+    return 1;
   } catch (const std::exception& e) {
     kprintf(kLogModule, 0, 2, "联锁脚本运行失败 [%s]: %s", name, e.what());
   }
@@ -255,7 +277,8 @@ void CScriptRunner::Queue(const char* text, CGWnd* window) {
   {
     std::lock_guard<std::mutex> lock(m_queueMutex);
     if (m_stop) return;
-    m_queue.push_back(Request{text, window});
+    m_queue.push_back(
+        Request{text, window, wardeck::script::CurrentAuthor() == wardeck::script::ScriptAuthor::Operator});
   }
   m_queueChanged.notify_all();
 }
@@ -279,6 +302,9 @@ void CScriptRunner::DropRequests(CGWnd* window, bool all) {
   // Holding the state lock, this thread must not wait for the worker, which may be waiting for
   // it; the worker cannot be running a script now and skips what was cancelled.
   if (m_stateLock.HeldByCaller()) return;
+  // Answering a worker script's call into a window (which closed one), this thread must not wait
+  // for that worker either: it waits for the answer. Its script reaches only live windows.
+  if (wardeck::script::AnsweringScriptCall()) return;
   LockHolder batch(m_batchLock, !OnWorker());
 }
 
@@ -349,6 +375,9 @@ void CScriptRunner::WorkerMain() {
         }
         if (!cancelled) {
           try {
+            // A request queued for an operator action runs for that operator.
+            std::unique_ptr<wardeck::script::OperatorActionScope> author;
+            if (request.operatorAction) author.reset(new wardeck::script::OperatorActionScope);
             RunLocked(request.text.c_str(), request.window);
           } catch (const std::exception& e) {
             kprintf(kLogModule, 0, 2, "显示脚本运行失败: %s", e.what());

@@ -70,6 +70,9 @@ class CScriptRunner {
   // value the script passed to dac.setresult (kNoScriptResult when it passed none), or one of
   // the kScriptFile codes. The message buffer is not written.
   int RunScriptFile(const char* name, char* message);
+  // The same run for a check that must fail closed: 1 with *result when the script passed a
+  // result to dac.setresult in this run, 0 when it passed none, or one of the kScriptFile codes.
+  int RunScriptFileForResult(const char* name, int* result);
 
   // Drops every queued request (of every window), then waits for a running batch.
   void RemoveRequests();
@@ -99,6 +102,7 @@ class CScriptRunner {
   struct Request {
     std::string text;
     CGWnd* window = nullptr;
+    bool operatorAction = false;  // queued by a script run for an operator action
   };
 
   void WorkerMain();

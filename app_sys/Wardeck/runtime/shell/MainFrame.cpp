@@ -4,6 +4,7 @@
 
 #include "Cadwin.h"
 #include "Dravel/PropertyDlg.h"
+#include "device/DeviceWnd.h"
 #include "Fennick/ScdCsi.h"
 #include "Havrel/Select.h"
 #include "Jonquel/Rbac.h"
@@ -163,7 +164,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   Step("diagnosis");
   LoadDiagnoseDll();
   ShowSplashText("系统设置完成");
-  // The device window comes with a later part of the runtime.
+  // Device window: made once, hidden until a display window hands it a device.
+  Step("device window");
+  deviceWnd_ = CreateDeviceWindow(this);
   return 0;
 }
 
@@ -177,6 +180,8 @@ void CMainFrame::OnClose() {
   if (propertyDlg_ != nullptr && ::IsWindow(propertyDlg_->m_hWnd)) propertyDlg_->DestroyWindow();
   if (::IsWindow(infoTip_.m_hWnd)) infoTip_.DestroyWindow();
   if (::IsWindow(messageTip_.m_hWnd)) messageTip_.DestroyWindow();
+  // Device window: it deletes itself with its window.
+  if (deviceWnd_ != nullptr && ::IsWindow(deviceWnd_->m_hWnd)) deviceWnd_->DestroyWindow();
   deviceWnd_ = nullptr;
   CMDIFrameWnd::OnClose();
 }

@@ -15,6 +15,7 @@
 #include "compat/sys/library.h"
 #include "compat/wnd/input_api.h"
 #include "compat/wnd/message_clock.h"
+#include "device/DeviceWnd.h"
 #include "display/GWnd.h"
 #include "graph/ButtonObj.h"
 #include "graph/GraphGUI.h"
@@ -54,7 +55,8 @@ void CMainFrame::RunDuties() {
   CheckUserChange();
   PollBulletinBoard();
   PollControlDialogs();
-  // The device window's refresh of its control dialogs: no device window is built yet.
+  // Device window: the refresh of its local/remote state or control dialog.
+  if (deviceWnd_ != nullptr && ::IsWindow(deviceWnd_->m_hWnd)) deviceWnd_->UpdateCtrlDlgState();
   CheckIdleLock();
   if (isBigScreenServer_) SyncBigScreen();
   CheckTrainingStart();
@@ -162,7 +164,8 @@ void CMainFrame::PollControlDialogs() {
       }
       break;
     case ControlPoll::kDeviceWindow:
-      // The device window's reply poll: no device window is built yet.
+      // Device window: the reply of its control page.
+      if (deviceWnd_ != nullptr && ::IsWindow(deviceWnd_->m_hWnd)) deviceWnd_->ShowScadaReply();
       break;
     case ControlPoll::kNone:
       break;

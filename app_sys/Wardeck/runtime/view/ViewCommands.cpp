@@ -20,6 +20,7 @@
 #include "compat/sys/process.h"
 #include "compat/wnd/modal.h"
 #include "compat/wnd/timer_api.h"
+#include "curves/PdrRecallDlg.h"
 #include "display/GWnd.h"
 #include "shell/MainFrame.h"
 #include "view/StationArea.h"
@@ -176,8 +177,8 @@ bool CWardeckView::RunViewCommand(UINT id) {
     case 32781: ExitCommand(); return true;
     case 32866: DisturbanceRecallCommand(); return true;
     case 32878:
-      // The accident recall dialog comes with the trend and recall windows.
       m_nOperMode = 0;
+      CPdrRecallDlg::Run();
       return true;
     case 33007: StationCommand(1); return true;
     case 33168: StationCommand(20); return true;

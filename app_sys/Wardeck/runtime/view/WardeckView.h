@@ -105,6 +105,8 @@ class CWardeckView : public CView {
   void SetCurOperation(int operation) { m_nCurOperation = operation; }
   CScriptRunner& GetScriptRunner() { return m_ScriptRunner; }
   COLORREF GetBackgroundColor() const { return m_crBackground; }
+  // Display scripts: the background colour setwndbkcolor sets (no redraw).
+  void SetBackgroundColor(COLORREF colour) { m_crBackground = colour; }
   int IsSelTextColor() const { return m_bSelTextColor; }
   COLORREF GetSelTextColor() const { return m_crSelText; }
 

@@ -1,0 +1,198 @@
+// The command gate: user, privilege and area checks at the moment of sending, the refusal shown
+// and logged, and one log line per command let through.
+#include "command/CommandGate.h"
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include "../../WardeckLog.h"
+#include "Cadwin.h"
+#include "Fennick/ScdCsi.h"
+#include "Jonquel/Rbac.h"
+#include "Jonquel/Workstation.h"
+#include "Sorbin/DBOption.h"
+#include "Yarrick/Aoj.h"
+#include "afxdlg.h"
+#include "shell/MainFrame.h"
+
+namespace wardeck {
+namespace command {
+
+namespace {
+
+struct KindRow {
+  const char* areaColumn;
+  const char* table;
+  const char* codeColumn;
+};
+
+// The device row's area column is F1000_AOJ although the table's other columns start with F1004.
+constexpr KindRow kKinds[] = {
+    {"F4007_AOJ", "TB4007_ANAPOINT", "F4007_POINTCODE"}, {"F4008_AOJ", "TB4008_AO", "F4007_POINTCODE"},
+    {"F4009_AOJ", "TB4009_DIGPOINT", "F4009_POINTCODE"}, {"F4011_AOJ", "TB4011_DO", "F4011_POINTCODE"},
+    {"F1000_AOJ", "TB1004_DEVICE", "F1004_DEVCODE"},
+};
+
+const char* Label(int kind) { return kind == kAojDevice ? "设备" : "点"; }
+
+std::mutex g_recentLock;
+std::deque<std::string> g_recent;
+
+void Record(const std::string& line) {
+  kprintf(kWardeckLogModule, 0, 2, "%s", line.c_str());
+  std::lock_guard<std::mutex> hold(g_recentLock);
+  g_recent.push_back(line);
+  while (g_recent.size() > 64) g_recent.pop_front();
+}
+
+std::string Objects(const GateRequest& request) {
+  std::string text;
+  for (const GateTarget& target : request.targets) {
+    if (!text.empty()) text += ",";
+    text += target.code;
+  }
+  return text.empty() ? "-" : text;
+}
+
+std::string Line(const GateRequest& request, const char* outcome, const std::string& reason) {
+  std::string user = CurrentUser();
+  std::string line = "操作命令 ";
+  line += outcome;
+  line += ": 用户=" + (user.empty() ? std::string("-") : user);
+  line += " 路径=" + request.path;
+  line += " 功能=" + request.function;
+  line += " 表=" + (request.table.empty() ? std::string("-") : request.table);
+  line += " 代码=" + Objects(request);
+  line += " 值=" + (request.value.empty() ? std::string("-") : request.value);
+  if (!reason.empty()) line += " 原因=" + reason;
+  // The log takes one line per command.
+  for (char& c : line) {
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  }
+  return line;
+}
+
+void ShowRightsRefusal(const GateRequest& request) {
+  if (request.show == GateShow::Quiet || request.rightsRefusal.empty()) return;
+  CWnd* owner = request.owner;
+  if (owner == nullptr || owner->GetSafeHwnd() == nullptr) owner = g_pMainFrame;
+  if (owner != nullptr && owner->GetSafeHwnd() != nullptr) {
+    owner->MessageBox(request.rightsRefusal.c_str(), "提示", MB_OK);
+  } else {
+    ::MessageBox(nullptr, request.rightsRefusal.c_str(), "提示", MB_OK);
+  }
+}
+
+}  // namespace
+
+std::string CurrentUser() {
+  char user[64] = {};
+  if (RBAC_GetUserRoleDescription(user, nullptr, nullptr, nullptr) != 1) return std::string();
+  return user;
+}
+
+bool AreaCovers(const char* code, int kind, const char* right, std::string& message) {
+  message = "取当前用户的权限区域失败！";
+  if (code == nullptr || code[0] == '\0') {
+    message = "当前设备未关联到任何点！";
+    return false;
+  }
+  if (kind < kAojAnalog || kind > kAojDevice || right == nullptr) return false;
+  char block[AOJ_BLOCK_SIZE] = {};
+  if (AOJ_GetAssignment(0, block, right) <= 0) return false;
+  const KindRow& row = kKinds[kind];
+  // The code is bound: a quote in it is part of the code, never of the statement.
+  std::string sql = std::string("select ") + row.areaColumn + " from KVMODEL." + row.table + " where " +
+                    row.codeColumn + " = ?";
+  CKV_DBParams params;
+  params.AddText(code);
+  CKV_DBOption db;
+  const bool found = db.BeginSelectRcdSet(sql.c_str(), KVDB_MODEL_SELECTOR, params) == 1 && db.GetRcdCount() > 0;
+  const int area = found ? db.GetIntVal(0, 0) : 0;
+  db.EndSelectRcdSet();
+  if (found && AOJ_Validate(area, block) != 0) return true;
+  char text[256];
+  if (found) {
+    std::snprintf(text, sizeof text, "当前用户不在%s：%s 的权限区域中！", Label(kind), code);
+  } else {
+    std::snprintf(text, sizeof text, "取%s表中的%s：%s 的权限区域失败！", row.table, Label(kind), code);
+  }
+  message = text;
+  return false;
+}
+
+std::string AreaRefusalText(int kind, const std::string& message) {
+  return std::string("调度员对该") + Label(kind) + "无控制权限！\n" + message;
+}
+
+void ShowAreaRefusal(const std::string& text) {
+  if (g_pMainFrame != nullptr && g_pMainFrame->GetSafeHwnd() != nullptr) {
+    g_pMainFrame->ShowTip(text.c_str());
+  } else {
+    kprintf(kWardeckLogModule, 0, 2, "%s", text.c_str());
+  }
+}
+
+GateResult Check(const GateRequest& request) {
+  GateResult result;
+  jonquel::WorkstationLogin login;
+  if (CurrentUser().empty() || (jonquel::ReadWorkstation(login) && login.locked)) {
+    result.verdict = GateVerdict::NoUser;
+    result.reason = "没有用户登录";
+  } else if (!request.privilege.empty() && (RBAC_CheckPrivilege(request.privilege.c_str()) & 0xFF) == 0) {
+    result.verdict = GateVerdict::NoPrivilege;
+    result.reason = "没有" + request.privilege + "权限";
+  }
+  if (!result.reason.empty()) {
+    Record(Line(request, "拒绝", result.reason));
+    ShowRightsRefusal(request);
+    return result;
+  }
+  for (const GateTarget& target : request.targets) {
+    std::string message;
+    const char right[2] = {target.right, '\0'};
+    if (!AreaCovers(target.code.c_str(), target.kind, right, message)) {
+      result.verdict = GateVerdict::OutsideArea;
+      result.reason = AreaRefusalText(target.kind, message);
+      Record(Line(request, "拒绝", result.reason));
+      if (request.show != GateShow::Quiet) ShowAreaRefusal(result.reason);
+      return result;
+    }
+  }
+  result.verdict = GateVerdict::Allowed;
+  result.reason.clear();
+  return result;
+}
+
+void LogSent(const GateRequest& request) { Record(Line(request, "发送", std::string())); }
+
+void LogOpened(const GateRequest& request) { Record(Line(request, "打开", std::string())); }
+
+void LogRefused(const GateRequest& request, const std::string& reason) { Record(Line(request, "拒绝", reason)); }
+
+bool Send(const GateRequest& request, const std::function<int(CScdCsi&, const char* user)>& send) {
+  CScdCsi* csi = g_pMainFrame != nullptr ? g_pMainFrame->GetScdCsi() : nullptr;
+  if (csi == nullptr) {
+    LogRefused(request, "没有SCADA命令接口");
+    return false;
+  }
+  if (!Check(request).allowed()) return false;
+  const std::string user = CurrentUser();
+  send(*csi, user.c_str());
+  LogSent(request);
+  return true;
+}
+
+std::vector<std::string> RecentLines() {
+  std::lock_guard<std::mutex> hold(g_recentLock);
+  return std::vector<std::string>(g_recent.begin(), g_recent.end());
+}
+
+void ClearRecentLines() {
+  std::lock_guard<std::mutex> hold(g_recentLock);
+  g_recent.clear();
+}
+
+}  // namespace command
+}  // namespace wardeck

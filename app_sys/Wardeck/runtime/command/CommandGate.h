@@ -1,0 +1,100 @@
+// The gate every plant-changing path of the runtime passes before it sends: display-window menus,
+// pick modes and hot links, the display script library and the device window. It checks, at the
+// moment of sending, that a user is logged in and holds the privilege (normally "operator"), and
+// that the user's area of jurisdiction covers every point or device the command acts on. A refusal
+// sends nothing: it is shown (the path's own box for rights, the message tip for areas) and gives
+// one log line; a command let through gives one log line when it is sent (or its dialog opened).
+//
+// Menu enabling elsewhere is a convenience only; this is the check that counts. Fennick checks
+// again on its side, and the control dialogs again when they send.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CScdCsi;
+class CWnd;
+
+namespace wardeck {
+namespace command {
+
+// Area-of-jurisdiction kinds: which model table holds the code and its area.
+enum AojKind : int {
+  kAojAnalog = 0,         // TB4007_ANAPOINT.F4007_AOJ
+  kAojAnalogOutput = 1,   // TB4008_AO.F4008_AOJ
+  kAojDigital = 2,        // TB4009_DIGPOINT.F4009_AOJ
+  kAojDigitalOutput = 3,  // TB4011_DO.F4011_AOJ
+  kAojDevice = 4,         // TB1004_DEVICE.F1000_AOJ
+};
+
+// One object a command acts on, with the right letter the area is checked for ('S', 'C', 'M').
+struct GateTarget {
+  std::string code;
+  int kind = kAojDigital;
+  char right = 'S';
+};
+
+// How a refusal reaches the operator.
+enum class GateShow {
+  Normal,  // rights: the request's box (when it has one); areas: the message tip
+  Quiet,   // log only (script calls, whose result the script sees)
+};
+
+// One command as a path asks for it. Texts are GBK.
+struct GateRequest {
+  std::string path;      // who asks: "33060 遥控操作", "热点 4", "脚本 yk", "设备窗口 控制"
+  std::string function;  // the SCADA function or dialog: "DiscreteControl", "遥控对话框"
+  std::string table;     // real-time table named in the log ("digital", "analog"), may be empty
+  std::string value;     // the value sent, as text for the log, may be empty
+  std::vector<GateTarget> targets;     // every point or device acted on; empty: no area check
+  std::string privilege = "operator";  // checked on the workstation's log-in at send time
+  std::string rightsRefusal;           // the box shown when the privilege is missing; empty: none
+  GateShow show = GateShow::Normal;
+  CWnd* owner = nullptr;                // owner of the box (null: the main frame)
+};
+
+enum class GateVerdict {
+  Allowed,
+  NoUser,       // nobody logged in (or the workstation is locked)
+  NoPrivilege,  // the user lacks the request's privilege
+  OutsideArea,  // a target is not covered (or its area cannot be read)
+};
+
+struct GateResult {
+  GateVerdict verdict = GateVerdict::NoUser;
+  std::string reason;  // GBK; for OutsideArea the tip text as shown
+  bool allowed() const { return verdict == GateVerdict::Allowed; }
+};
+
+// The workstation's logged-in user (GBK), empty when none. Commands name this user first.
+std::string CurrentUser();
+
+// Whether the user's area for right covers code of kind, read from the model with the code bound.
+// False with the detail message (the second line of the tip) when it does not or cannot be read.
+bool AreaCovers(const char* code, int kind, const char* right, std::string& message);
+// The tip of an area refusal: "调度员对该<点|设备>无控制权限！\n<message>".
+std::string AreaRefusalText(int kind, const std::string& message);
+// Shows the tip of an area refusal (the main frame's message tip; the log when there is none).
+void ShowAreaRefusal(const std::string& text);
+
+// Checks the user, the privilege and every target; shows and logs a refusal. Nothing is logged
+// for a request let through: the caller sends and then calls LogSent (or LogOpened).
+GateResult Check(const GateRequest& request);
+// The log line of a command sent, and of a control dialog opened for the operator to send from.
+void LogSent(const GateRequest& request);
+void LogOpened(const GateRequest& request);
+// Logs a refusal decided by the caller (a parse error, a cancelled confirmation is not one).
+void LogRefused(const GateRequest& request, const std::string& reason);
+
+// Check, then send through the main frame's command interface with the current user's name, then
+// LogSent. False when refused or when there is no command interface (logged).
+bool Send(const GateRequest& request, const std::function<int(CScdCsi&, const char* user)>& send);
+
+// The last lines the gate logged (GBK, oldest first, at most 64), for the shell's diagnostics
+// and tests; each line is also in the process log.
+std::vector<std::string> RecentLines();
+void ClearRecentLines();
+
+}  // namespace command
+}  // namespace wardeck

@@ -1,0 +1,82 @@
+// Helpers the display window's command files share: the control-dialog slots of the main frame,
+// the settings the paths read, the model selects with bound codes, and gate requests.
+#pragma once
+
+#include <string>
+
+#include "command/CommandGate.h"
+#include "shell/MainFrame.h"
+
+class CBaseOstrum;
+class CScdCsi;
+
+namespace wardeck {
+namespace command {
+
+// The dialog held in slot, created on first use by make() from templateId and owned by the main
+// frame: a display window that closes takes no control dialog with it. A held dialog whose window
+// is gone is replaced. Null without a main frame, when the slot holds another class, or when the
+// window cannot be created (logged).
+template <class T, class Make>
+T* SlotDialog(int slot, unsigned templateId, Make make) {
+  CMainFrame* frame = g_pMainFrame;
+  if (frame == nullptr) return nullptr;
+  CWnd* held = frame->GetControlDlg(slot);
+  if (held != nullptr && held->GetSafeHwnd() == nullptr) {
+    frame->SetControlDlg(slot, nullptr);
+    delete held;
+    held = nullptr;
+  }
+  if (held != nullptr) return dynamic_cast<T*>(held);
+  T* dialog = make();
+  if (dialog == nullptr || !dialog->Create(templateId, frame)) {
+    delete dialog;
+    GateRequest request;
+    request.path = "控制窗口 " + std::to_string(slot);
+    request.function = "创建";
+    LogRefused(request, "控制窗口创建失败");
+    return nullptr;
+  }
+  frame->SetControlDlg(slot, dialog);
+  return dialog;
+}
+
+// True when the dialog of slot exists and shows.
+bool SlotVisible(int slot);
+
+// Settings of the runtime ini.
+bool UnifiedControl();         // [全局定义] 统一控制界面, default on
+bool FreshLoginForControl();   // [界面设置] 遥控登录, default on
+BYTE RelatedStatusFlag();      // [界面设置] 遥控关联开关, default 0
+
+// The main frame's command interface; null without one.
+CScdCsi* Interface();
+
+// A request for one command path with one target.
+GateRequest Request(const std::string& path, const std::string& function, const std::string& table,
+                    const char* code, int kind, char right, const std::string& refusal = std::string());
+
+// The rights refusal of the point-menu paths: "对不起，你没有<text>的权利".
+std::string NoRightText(const char* text);
+
+// The first column of a one-row model select with one bound code; false without a row.
+bool SelectOne(const char* sql, const char* code, std::string& value);
+
+// Supervise flag (first byte of the column) and control action of a digital or analog output,
+// with the point's description; false when the model has no row.
+struct OutputParams {
+  int supervise = 0;
+  int action = 0;
+  std::string description;
+};
+bool ReadDigitalOutput(const char* code, OutputParams& params);
+bool ReadAnalogOutput(const char* code, OutputParams& params);
+
+// The modal OK/Cancel confirmation of a supervised point; true only for OK.
+bool Confirm(CWnd* owner, const char* format, const std::string& description, const char* title);
+
+// A plain message box with OK.
+void Box(CWnd* owner, const char* text);
+
+}  // namespace command
+}  // namespace wardeck

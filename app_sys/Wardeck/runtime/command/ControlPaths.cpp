@@ -1,0 +1,131 @@
+// Remote control, digital output and set-point: the paths from a display window to the control
+// dialogs. The runtime reads the point's control parameters, asks for confirmation where the model
+// demands it, keeps remote control and raise/lower apart, chooses the dialog, and checks the user
+// every time: "遥控登录" only decides whether a fresh log-in comes first, and a supervisor, when
+// the dialog asks for one, is checked besides the user, not instead.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Jonquel/Rbac.h"
+#include "Ostrum/Dialogs.h"
+#include "Ostrum/Ids.h"
+#include "command/CommandGate.h"
+#include "command/CommandSupport.h"
+#include "display/GWnd.h"
+
+using namespace wardeck::command;
+
+namespace {
+
+// The fresh log-in of "遥控登录"; false when it was cancelled or refused.
+bool FreshLogin() { return !FreshLoginForControl() || RBAC_Login(nullptr, 3, 1, 0, 0) != 0; }
+
+// The supervisor of a dialog that asks for one: true with the name given to the dialog.
+template <class Dialog>
+bool Supervised(CWnd* owner, Dialog* dialog, const char* refusalFormat, const GateRequest& request) {
+  if (dialog->GetSuperviseFlag() != 2) return true;
+  char name[64] = {};
+  char text[64] = {};
+  if (RBAC_SpecLogin("operator", name, text) == 0) {
+    char message[160];
+    std::snprintf(message, sizeof message, refusalFormat, text);
+    LogRefused(request, message);
+    // A dialog already shown for another point does not stay up retargeted and unsupervised.
+    dialog->ShowWindow(SW_HIDE);
+    Box(owner, message);
+    return false;
+  }
+  dialog->SetSuperviseMan(name);
+  return true;
+}
+
+}  // namespace
+
+void CGWnd::DoDigitalOutput() {
+  const char* point = m_HotDevInfo.szYxCode;
+  OutputParams params;
+  if (!ReadDigitalOutput(point, params)) {
+    Box(this, "对象在DO参数表中不存在!");
+    return;
+  }
+  if (params.supervise == 1 && !Confirm(this, "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) return;
+  if (params.action == 1) {
+    DoRemoteControl(m_HotDevInfo);
+    return;
+  }
+  if (params.action != 0) return;
+  if (SlotVisible(8) || SlotVisible(18)) {
+    Box(this, "不能同时进行遥控和遥调操作");
+    return;
+  }
+  if (!FreshLogin()) return;
+  GateRequest request = Request("DO", "DO对话框", "", point, kAojDigitalOutput, 'C', "对不起，你没有DO的操作权限");
+  if (!Check(request).allowed()) return;
+  auto* dialog = SlotDialog<CMMIYKDODlg>(17, IDD_OSTRUM_DIGITAL_OUT, [] { return new CMMIYKDODlg(); });
+  if (dialog == nullptr) return;
+  dialog->SetPara(point, nullptr);
+  dialog->SetRelYxFlag(RelatedStatusFlag());
+  if (dialog->m_bReady) {
+    dialog->ShowWindow(SW_SHOW);
+    LogOpened(request);
+  }
+}
+
+void CGWnd::DoRemoteControl(STRUCT_DEVBASEINFO record) {
+  record.szYxCode[sizeof record.szYxCode - 1] = '\0';
+  const char* point = record.szYxCode;
+  if (SlotVisible(8) || SlotVisible(18)) {
+    Box(this, "不能同时进行遥控和遥调操作");
+    return;
+  }
+  CWnd* held = g_pMainFrame != nullptr ? g_pMainFrame->GetControlDlg(3) : nullptr;
+  if (held != nullptr && held->GetSafeHwnd() != nullptr && held->IsWindowVisible()) {
+    CWnd* execute = held->GetDlgItem(IDC_OSTRUM_EXECUTE);
+    // A control still waits for its reply: the open dialog keeps its point.
+    if (execute != nullptr && !execute->IsWindowEnabled()) return;
+  }
+  if (!FreshLogin()) return;
+  GateRequest request = Request("遥控", "遥控对话框", "", point, kAojDigitalOutput, 'C', "对不起，你没有遥控的权利");
+  if (!Check(request).allowed()) return;
+  auto* dialog = SlotDialog<CMMIYKDlg>(3, IDD_OSTRUM_REMOTE, [] { return new CMMIYKDlg(nullptr, nullptr); });
+  if (dialog == nullptr) return;
+  dialog->SetPara(point, nullptr);
+  dialog->SetRelYxFlag(RelatedStatusFlag());
+  if (!Supervised(this, dialog, "对不起，%s没有遥控监督的权利", request)) return;
+  if (dialog->m_bReady) {
+    dialog->ShowWindow(SW_SHOW);
+    LogOpened(request);
+  }
+}
+
+void CGWnd::DoSetpoint(const char* code) {
+  OutputParams params;
+  if (!ReadAnalogOutput(code, params)) {
+    Box(this, "对象在AO参数表中不存在!");
+    return;
+  }
+  if (params.supervise == 1 && !Confirm(this, "请您确认是否要对“%s”进行调节？", params.description, "调节确认")) return;
+  if (params.action != 0 && params.action != 1) return;
+  if (SlotVisible(3) || SlotVisible(17)) {
+    Box(this, "不能同时进行遥控和遥调操作");
+    return;
+  }
+  if (!FreshLogin()) return;
+  GateRequest request = Request("遥调", params.action == 1 ? "升降对话框" : "设点对话框", "analog", code,
+                                kAojAnalogOutput, 'C', "对不起，你没有遥调的权利");
+  if (!Check(request).allowed()) return;
+  CMMIYTDlg* dialog = nullptr;
+  if (params.action == 1) {
+    dialog = SlotDialog<CMMIYTDlg>(8, IDD_OSTRUM_RAISE_LOWER, [] { return new CMMIYTDlg(); });
+  } else {
+    dialog = SlotDialog<CMMIYTAODlg>(18, IDD_OSTRUM_SET_POINT, [] { return new CMMIYTAODlg(); });
+  }
+  if (dialog == nullptr) return;
+  dialog->SetPara(code, nullptr);
+  if (!Supervised(this, dialog, "对不起，%s没有遥调监督的权利", request)) return;
+  if (dialog->m_bReady) {
+    dialog->ShowWindow(SW_SHOW);
+    LogOpened(request);
+  }
+}

@@ -1,0 +1,22 @@
+// The display window's hand-over of its hot device to the device window.
+#include "../../WardeckLog.h"
+#include "Cadwin.h"
+#include "device/DeviceWnd.h"
+#include "display/GWnd.h"
+#include "shell/MainFrame.h"
+
+void CGWnd::ShowDeviceWindow(int tab, const char* code) {
+  // An open device window keeps its device until the operator closes it.
+  if (g_bDeviceWndBusy || CDeviceWnd::IsBusy()) return;
+  const char* device = code != nullptr ? code : m_HotDevInfo.szDevCode;
+  CDeviceWnd* window = g_pMainFrame != nullptr ? g_pMainFrame->GetDeviceWnd() : nullptr;
+  if (window == nullptr || window->GetSafeHwnd() == nullptr) {
+    kprintf(wardeck::kWardeckLogModule, 0, 2, "设备窗口不存在, 设备 %.23s 的页 %d 未显示", device, tab);
+    return;
+  }
+  window->SetDevice(tab, device, m_nHotConType, m_HotDevInfo.szYxCode, m_HotDevInfo.szAttchCode, m_szHotAnalogCode,
+                    m_nHotShape, m_nHotDevType, m_nHotTypeId);
+  CRect screen;
+  GetWindowRect(&screen);
+  window->ShowBeside(screen, m_ptLast);
+}

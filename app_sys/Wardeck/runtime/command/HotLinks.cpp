@@ -1,0 +1,435 @@
+// Left clicks on a display window: the view's pick mode applied to what this press hit, the direct
+// control of a remote-control object and the hot-link actions of a release, the sequence control
+// of a double click, and application commands centred on the cursor's monitor.
+//
+// A pick mode acts only when this hit found an object of the kind its hand cursor promises: a
+// click on empty space never acts on codes an earlier hit left behind.
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Fennick/ScdCsi.h"
+#include "Jonquel/Rbac.h"
+#include "Kestane/RdbAdmin.h"
+#include "Kestane/RdbSqlAccess.h"
+#include "Ostrum/Dialogs.h"
+#include "Sorbin/DBOption.h"
+#include "command/CommandGate.h"
+#include "command/CommandSupport.h"
+#include "compat/profile.h"
+#include "compat/sys/process.h"
+#include "compat/wnd/cursor_api.h"
+#include "compat/wnd/hook_api.h"
+#include "display/GWnd.h"
+#include "graph/BaseObj.h"
+#include "graph/ObjectTypes.h"
+#include "shell/MainFrame.h"
+#include "view/ViewServices.h"
+#include "view/WardeckView.h"
+
+using namespace wardeck::command;
+
+namespace wardeck {
+namespace command {
+
+// "12" and " 12 " are whole numbers; "12.5", "", "abc" and "12abc" are not.
+bool ParseWholeNumber(const char* text, int& value) {
+  if (text == nullptr) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long parsed = std::strtol(text, &end, 10);
+  if (end == text || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+  while (*end == ' ') ++end;
+  if (*end != '\0') return false;
+  value = static_cast<int>(parsed);
+  return true;
+}
+
+// "12.5", "-3" and "1e2" are decimal numbers; "", "abc", "1.5x", "nan" and "inf" are not.
+bool ParseDecimalNumber(const char* text, float& value) {
+  if (text == nullptr) return false;
+  errno = 0;
+  char* end = nullptr;
+  const float parsed = std::strtof(text, &end);
+  if (end == text || errno != 0 || !std::isfinite(parsed)) return false;
+  while (*end == ' ') ++end;
+  if (*end != '\0') return false;
+  value = parsed;
+  return true;
+}
+
+}  // namespace command
+}  // namespace wardeck
+
+namespace {
+
+bool HasOperator() { return (RBAC_CheckPrivilege("operator") & 0xFF) != 0; }
+
+// The devices of a station in the model ("SYSSTATION": every device); false when it has none.
+bool StationDevices(const std::string& station, std::vector<std::string>& devices) {
+  CKV_DBOption db;
+  int opened = 0;
+  if (station == "SYSSTATION") {
+    opened = db.BeginSelectRcdSet("select F1004_DEVCODE from KVMODEL.TB1004_DEVICE order by F1004_DEVCODE",
+                                  KVDB_MODEL_SELECTOR);
+  } else {
+    CKV_DBParams params;
+    params.AddText(station).AddText(station);
+    opened = db.BeginSelectRcdSet("select F1004_DEVCODE from KVMODEL.TB1004_DEVICE where F1001_CONCODE = ? or "
+                                  "F1001_GROUPCODE = ? order by F1004_DEVCODE",
+                                  KVDB_MODEL_SELECTOR, params);
+  }
+  if (opened == 1) {
+    for (int i = 0; i < db.GetRcdCount(); ++i) devices.emplace_back(db.GetStringVal(i, 0, ""));
+  }
+  db.EndSelectRcdSet();
+  return !devices.empty();
+}
+
+// The current value of a digital point as "guest"; -1 when there is no such record.
+int ReadDigitalValue(const char* code) {
+  std::string password;
+  rdb::GetClientPassword("guest", password);
+  CRdbSqlAccess select;
+  select.OptTbl("digital");
+  select.SelectCol("Value");
+  select.SetCond("PointCode", 10, code, 0, 0);
+  select.SetUserPwd("guest", password.c_str());
+  if (select.ExecSelect() != RDB_OK || select.GetRcdCount() < 1) return -1;
+  return std::atoi(select.GetString(0, 0));
+}
+
+}  // namespace
+
+bool CGWnd::PickModeApplies(int mode) const {
+  const bool valueShape = m_nHotShape == SHAPE_YAOCE || m_nHotShape == SHAPE_TERM;
+  const bool measuredObj = valueShape && m_nHotDevType == 0 && m_nHotTypeId == 0;
+  const bool measuredOrEnergy = valueShape && m_nHotDevType == 0;
+  const bool switching = m_nHotDevType == 4 || m_nHotDevType == 5;
+  const bool status = m_nHotShape == SHAPE_STATUS;
+  switch (mode) {
+    case 33022: case 33023: case 33025: case 33030: return switching || status;
+    case 33024: case 33033: case 33034: return measuredObj;
+    case 33026: case 33027: return measuredObj || switching || status;
+    case 33028: return m_nHotDevType != 0;
+    case 33029: return switching;
+    case 33031: case 33035: return measuredOrEnergy || switching || status;
+    case 33032: return m_nHotDevType != 0 || status;
+    case 33036: return m_nHotDevType != 0 || status || valueShape;
+    default:
+      return (m_nHotShape == SHAPE_YAOKONG && HasOperator()) || m_nHotLinkType != 0 || m_bHitScript != 0;
+  }
+}
+
+void CGWnd::RunPickMode(CPoint point) {
+  if (m_pView == nullptr) return;
+  const int saved = m_pView->GetOperMode();
+  const bool replaced = m_nHotShape == SHAPE_POINTDEVICE || m_nHotShape == SHAPE_YAOCE;
+  if (replaced) {
+    m_pView->SetOperMode(33036);
+    m_ptLast = point;
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    if (g_pMainFrame) g_pMainFrame->SetClickPoint(screen);
+  }
+  const int mode = m_pView->GetOperMode();
+  if (PickModeApplies(mode)) {
+    const bool valueShape = m_nHotShape == SHAPE_YAOCE || m_nHotShape == SHAPE_TERM;
+    const bool measuredObj = valueShape && m_nHotDevType == 0 && m_nHotTypeId == 0;
+    const bool measuredOrEnergy = valueShape && m_nHotDevType == 0;
+    const bool switching = m_nHotDevType == 4 || m_nHotDevType == 5;
+    const char* pointCode = m_HotDevInfo.szYxCode;
+    switch (mode) {
+      case 33022: OnPointCommand(33063); break;
+      case 33023: OnPointCommand(33060); break;
+      case 33024: OnPointCommand(33062); break;
+      case 33025: OnPointCommand(33059); break;
+      case 33026:
+        if (measuredObj) {
+          OnPointCommand(33061);
+        } else {
+          OpenDigitalSubstitution(m_HotDevInfo, 0);
+        }
+        break;
+      case 33027: OnPointCommand(measuredObj ? 33047 : 33050); break;
+      case 33028: OnPointCommand(33058); break;
+      case 33029:
+        if (!switching) break;
+        if (SlotVisible(7)) {
+          GateRequest request = Request("33029 旁路替代", "AddPlBreak", "", pointCode, kAojDigital, 'S',
+                                        NoRightText("旁路替代"));
+          auto* bypass = dynamic_cast<CMMIPLDlg*>(g_pMainFrame->GetControlDlg(7));
+          if (bypass != nullptr && Check(request).allowed()) {
+            bypass->AddPlBreak(pointCode);
+            LogOpened(request);
+          }
+        } else {
+          OpenBypass(pointCode);
+        }
+        break;
+      case 33030: AddSequenceControl(m_HotDevInfo, m_nHotStatus == 0 ? 1 : 0); break;
+      case 33031:
+        if (measuredOrEnergy) {
+          QueryPointParams(m_szHotAnalogCode, m_nHotTypeId != 0 ? 2 : 1);
+        } else {
+          QueryPointParams(pointCode, 0);
+        }
+        break;
+      case 33032: OnPointCommand(33057); break;
+      case 33033: OnPointCommand(33055); break;
+      case 33034: OnPointCommand(33053); break;
+      case 33035:
+        if (measuredOrEnergy) {
+          OpenAlarmInhibit(m_szHotAnalogCode, 0);
+        } else {
+          OpenAlarmInhibit(pointCode, 1);
+        }
+        break;
+      case 33036:
+        if (m_nHotDevType != 0) {
+          ShowDeviceData(m_HotDevInfo.szDevCode);
+        } else if (measuredObj) {
+          if (Check(Request("33036 遥调", "升降对话框", "analog", m_szHotAnalogCode, kAojAnalogOutput, 'C',
+                            "对不起，你没有遥调的权利"))
+                  .allowed()) {
+            DoSetpoint(m_szHotAnalogCode);
+          }
+        } else if (measuredOrEnergy && m_nHotTypeId != 0) {
+          ShowDeviceOfEnergyPoint(m_szHotAnalogCode);
+        } else if (m_nHotShape == SHAPE_STATUS) {
+          ShowDeviceOfDigitalPoint(pointCode);
+        }
+        break;
+      default:
+        if (m_nHotLinkType == 6) ShowHotLinkMenu(point.x, point.y);
+        break;
+    }
+  }
+  // A dialog or display opened above may have closed this window.
+  if (replaced && g_LiveWndMap.IsLive(this) && m_pView) m_pView->SetOperMode(saved);
+}
+
+void CGWnd::RunDoubleClickAction() {
+  if (m_pView == nullptr || m_pView->GetOperMode() != 33030 || m_nHotShape != SHAPE_POINTDEVICE) return;
+  const int value = ReadDigitalValue(m_HotDevInfo.szYxCode);
+  AddSequenceControl(m_HotDevInfo, value <= 0 ? 1 : 0);
+}
+
+void CGWnd::RunReleaseAction(CPoint point) {
+  if (m_nHotShape == SHAPE_YAOKONG) {
+    // Direct control, and nothing else on this release.
+    const char* code = m_HotDevInfo.szYxCode;
+    const int value = m_nHotStatus == 0 ? 1 : 0;
+    GateRequest request = Request("遥控对象", "DiscreteControl", "digital", code, kAojDigitalOutput, 'C',
+                                  "对不起，你没有遥控的权利");
+    request.value = std::to_string(value);
+    CScdCsi* csi = Interface();
+    if (csi == nullptr || !Check(request).allowed()) return;
+    OutputParams params;
+    if (ReadDigitalOutput(code, params) && params.supervise == 1 &&
+        !Confirm(this, "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) {
+      return;
+    }
+    const std::string user = CurrentUser();
+    csi->DiscreteControl(user.c_str(), code, 5, value, nullptr, nullptr);
+    LogSent(request);
+    return;
+  }
+  CWaitCursor wait;
+  RunHotLink(point);
+}
+
+void CGWnd::RunHotLink(CPoint point) {
+  const int type = m_nHotLinkType;
+  const CString target = m_strHotLinkTarget;
+  const CString note = m_strHotLinkNote;
+  const std::string path = "热点 " + std::to_string(type);
+  switch (type) {
+    case 1:
+      if (m_pView) m_pView->OpenDisplay(target, 1, 0, nullptr, nullptr, note);
+      break;
+    case 2: {
+      char line[1100];
+      std::snprintf(line, sizeof line, "\"%s\" %s", static_cast<const char*>(target), static_cast<const char*>(note));
+      POINT cursor{};
+      ::GetCursorPos(&cursor);
+      const int width = GetSystemMetrics(SM_CXSCREEN);
+      STARTUPINFO startup{};
+      startup.cb = sizeof startup;
+      startup.dwFlags = 0x00000004;  // the start-up position below
+      startup.dwX = static_cast<DWORD>(width > 0 ? (cursor.x / width) * width : 0);
+      startup.dwY = 120;
+      PROCESS_INFORMATION process{};
+      if (::CreateProcess(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+      }
+      break;
+    }
+    case 3: {
+      const char* ini = g_pMainFrame != nullptr ? g_pMainFrame->GetIniPath()
+                        : CWardeckView::Services() ? static_cast<const char*>(CWardeckView::Services()->GetIniPath())
+                                                   : "";
+      const unsigned n = static_cast<unsigned>(std::atoi(target) + 1);
+      const unsigned count = static_cast<unsigned>(GetPrivateProfileInt("命令消息", "命令个数", 0, ini));
+      if (n > count) break;
+      char key[32];
+      std::snprintf(key, sizeof key, "消息%u", n);
+      const UINT id = static_cast<UINT>(GetPrivateProfileInt("命令消息", key, 0, ini));
+      if (id == 57606) {
+        RunAppCommandCentred(id);
+        break;
+      }
+      if (m_pView == nullptr) break;
+      CGWnd* base = m_pView->GetBaseWnd();
+      LRESULT handled = 0;
+      if (base != nullptr && base->GetSafeHwnd()) handled = base->SendMessage(WM_COMMAND, id, 0);
+      if (!handled && m_pView->GetSafeHwnd()) m_pView->SendMessage(WM_COMMAND, id, 0);
+      break;
+    }
+    case 4: {
+      GateRequest request = Request(path, "DiscreteControl", "digital", target, kAojDigitalOutput, 'C',
+                                    "对不起，你没有热点遥控的权利");
+      request.value = static_cast<const char*>(note);
+      int value = 0;
+      if (!ParseWholeNumber(note, value)) {
+        LogRefused(request, "热点的控制值不是整数");
+        Box(this, "热点的控制值不是整数，命令未发送！");
+        break;
+      }
+      CScdCsi* csi = Interface();
+      if (csi == nullptr || !Check(request).allowed()) break;
+      OutputParams params;
+      if (ReadDigitalOutput(target, params) && params.supervise == 1 &&
+          !Confirm(this, "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) {
+        break;
+      }
+      CPoint screen = point;
+      ClientToScreen(&screen);
+      if (g_pMainFrame) g_pMainFrame->SetClickPoint(screen);
+      const std::string user = CurrentUser();
+      csi->DiscreteControl(user.c_str(), target, 5, value, nullptr, nullptr);
+      LogSent(request);
+      break;
+    }
+    case 8: {
+      GateRequest request = Request(path, "TapControl", "analog", target, kAojAnalogOutput, 'C',
+                                    "对不起，你没有热点遥控的权利");
+      request.value = static_cast<const char*>(note);
+      float value = 0;
+      if (!ParseDecimalNumber(note, value)) {
+        LogRefused(request, "热点的设定值不是数值");
+        Box(this, "热点的设定值不是数值，命令未发送！");
+        break;
+      }
+      CScdCsi* csi = Interface();
+      if (csi == nullptr || !Check(request).allowed()) break;
+      OutputParams params;
+      if (ReadAnalogOutput(target, params) && params.supervise == 1 &&
+          !Confirm(this, "请您确认是否要对“%s”进行调节？", params.description, "调节确认")) {
+        break;
+      }
+      CPoint screen = point;
+      ClientToScreen(&screen);
+      if (g_pMainFrame) g_pMainFrame->SetClickPoint(screen);
+      const std::string user = CurrentUser();
+      csi->TapControl(user.c_str(), target, 5, value, nullptr, nullptr);
+      LogSent(request);
+      break;
+    }
+    case 5: {
+      GateRequest request;
+      request.path = path;
+      request.function = "TrainControl";
+      request.value = static_cast<const char*>(note);
+      request.rightsRefusal = "对不起，你没有热点序控的权利";
+      if (m_pLinkedObj != nullptr) {
+        STRUCT_DEVBASEINFO info{};
+        m_pLinkedObj->GetDeviceInfo(info);
+        info.szDevCode[sizeof info.szDevCode - 1] = '\0';
+        info.szYxCode[sizeof info.szYxCode - 1] = '\0';
+        GateTarget object;
+        if (info.szDevCode[0]) {
+          object.code = info.szDevCode;
+          object.kind = kAojDevice;
+        } else if (info.szYxCode[0]) {
+          object.code = info.szYxCode;
+          object.kind = kAojDigitalOutput;
+        }
+        object.right = 'C';
+        if (!object.code.empty()) request.targets.push_back(object);
+      }
+      // A sequence named only by its text carries no object whose area could be checked.
+      if (request.targets.empty()) request.path += " (无区域对象)";
+      Send(request, [&note](CScdCsi& c, const char* user) { return c.TrainControl(user, note, 0, 0); });
+      break;
+    }
+    case 9: {
+      GateRequest request;
+      request.path = path;
+      request.function = "SubstControl";
+      request.value = "1";
+      request.rightsRefusal = "对不起，你没有热点遥控的权利";
+      std::vector<std::string> devices;
+      const std::string station = static_cast<const char*>(target);
+      if (!StationDevices(station, devices)) {
+        // Nothing to check the area against: nothing is sent.
+        if (Check(request).allowed()) {
+          const std::string text = AreaRefusalText(kAojDevice, "取TB1004_DEVICE表中的设备：" + station + " 的权限区域失败！");
+          LogRefused(request, text);
+          ShowAreaRefusal(text);
+        }
+        break;
+      }
+      for (const std::string& device : devices) {
+        GateTarget one;
+        one.code = device;
+        one.kind = kAojDevice;
+        one.right = 'C';
+        request.targets.push_back(one);
+      }
+      Send(request, [&station](CScdCsi& c, const char* user) { return c.SubstControl(user, station.c_str(), 1); });
+      // The log names the station, not each of its devices.
+      break;
+    }
+    case 10: {
+      CGWnd* base = m_pView != nullptr ? m_pView->GetBaseWnd() : nullptr;
+      if (base == nullptr) {
+        GateRequest request;
+        request.path = path;
+        request.function = "ClearFlashing";
+        LogRefused(request, "没有基础画面");
+        break;
+      }
+      base->ClearDisplayFlashing();
+      break;
+    }
+    case 11: {
+      GateRequest request;
+      request.path = path;
+      request.function = "大屏调图";
+      request.rightsRefusal = "对不起，你没有热点遥控的权利";
+      if (m_pView != nullptr && Check(request).allowed()) {
+        m_pView->PublishBigScreenState();
+        LogSent(request);
+      }
+      break;
+    }
+    case 7:
+      GotoViewMark(target, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void CGWnd::RunAppCommandCentred(UINT id) {
+  ArmCentreOnCursor();
+  HHOOK hook = ::SetWindowsHookEx(WH_CBT, &CGWnd::CenterOnCursorScreenHook, nullptr, ::GetCurrentThreadId());
+  if (CWinApp* app = AfxGetApp()) app->OnCmdMsg(id, 0, nullptr, nullptr);
+  if (hook != nullptr) ::UnhookWindowsHookEx(hook);
+}

@@ -1,0 +1,576 @@
+// The display window's point commands: the area check, the commands of the point menus (also
+// run by the view's pick modes) and the protection commands. Every row that changes the plant
+// asks the gate first, with the privilege "operator" and the area of what it acts on; the value
+// commands and dialog openers below ask again for each point they act on, since pick modes and
+// hot links call them directly.
+#include <cstring>
+#include <string>
+
+#include "../../WardeckLog.h"
+#include "Cadwin.h"
+#include "Dravel/PropertyDlg.h"
+#include "Fennick/PointStatus.h"
+#include "Fennick/ScdCsi.h"
+#include "Ostrum/Dialogs.h"
+#include "Ostrum/Ids.h"
+#include "Ostrum/Lookups.h"
+#include "command/CommandGate.h"
+#include "command/CommandSupport.h"
+#include "display/GWnd.h"
+#include "graph/BaseObj.h"
+#include "graph/ObjectTypes.h"
+#include "shell/MainFrame.h"
+#include "view/WardeckView.h"
+
+using namespace wardeck::command;
+
+namespace {
+
+const char* MenuText(UINT id) {
+  switch (id) {
+    case 33047: return "解除锁定";
+    case 33049: return "旁路替代";
+    case 33050: return "置数清除";
+    case 33058: return "挂牌操作";
+    case 33059: return "设置变位";
+    case 33060: return "遥控操作";
+    case 33061: return "锁定遥测";
+    case 33062: return "升降操作";
+    case 33063: return "遥信停闪";
+    case 33065: return "遥测停闪";
+    case 33066: return "变位次数清除";
+    case 33200: return "取保护定值";
+    case 33201: return "设定保护定值";
+    case 33202: return "保护复归";
+    default: return "";
+  }
+}
+
+std::string PathOf(UINT id) { return std::to_string(id) + " " + MenuText(id); }
+
+// The gate of one point-menu row: "operator" with the row's own refusal, then the area.
+bool RowAllowed(UINT id, const char* function, const char* table, const char* code, int kind, char right) {
+  return Check(Request(PathOf(id), function, table, code, kind, right, NoRightText(MenuText(id)))).allowed();
+}
+
+}  // namespace
+
+int CGWnd::CheckAOJ(const char* code, int kind, const char* right) {
+  std::string message;
+  if (AreaCovers(code, kind, right, message)) return 1;
+  ShowAreaRefusal(AreaRefusalText(kind, message));
+  return 0;
+}
+
+int CGWnd::ListHotDevicePoints(CArray<tagPOINTITEM, tagPOINTITEM&>& list) {
+  if (m_pHotDevice == nullptr || m_nHotDllType <= 0) return 0;
+  int found = 0;
+  const int count = m_ValueCache.GetUnitCount();
+  for (int i = 0; i < count; ++i) {
+    const auto* record = static_cast<const STRUCT_LIVEVALUE*>(m_ValueCache.GetUnit(i));
+    const auto* unit = static_cast<const SRDB_PARAINFO*>(m_ObjTable.GetUnit(i));
+    if (record == nullptr || unit == nullptr || record->object != m_pHotDevice) continue;
+    tagPOINTITEM item{};
+    const bool analog = std::strcmp(unit->TableName, "analog") == 0;
+    const bool digital = std::strcmp(unit->TableName, "digital") == 0;
+    item.nKind = analog ? 101 : (digital ? 102 : 0);
+    std::strncpy(item.szCode, unit->PointCode, sizeof item.szCode - 1);
+    // One entry per point, whichever of its fields the window watches.
+    bool listed = false;
+    for (INT_PTR k = 0; k < list.GetSize(); ++k) listed = listed || std::strcmp(list[k].szCode, item.szCode) == 0;
+    if (listed) continue;
+    if (analog || digital) found = LookupPointDesc(item.szCode, item.szDesc, digital ? 1 : 0);
+    list.Add(item);
+  }
+  return found;
+}
+
+void CGWnd::OnPointCommand(UINT id) {
+  const bool measured = (m_nHotShape == SHAPE_YAOCE || m_nHotShape == SHAPE_TERM) && m_nHotDevType == 0 &&
+                        m_nHotTypeId == 0;
+  const char* point = m_HotDevInfo.szYxCode;
+  const char* analog = m_szHotAnalogCode;
+  const char* device = m_HotDevInfo.szDevCode;
+  switch (id) {
+    case 33047:
+      if (measured && RowAllowed(id, "Activate", "analog", analog, kAojAnalog, 'S')) ClearManualValue(analog, 1);
+      break;
+    case 33048:
+      if (m_nHotShape == SHAPE_YAOCE && m_nHotDevType == 0) QueryPointParams(analog, 2);
+      break;
+    case 33049:
+      if ((m_nHotDevType == 4 || m_nHotDevType == 5) && RowAllowed(id, "旁路对话框", "", point, kAojDigital, 'S')) {
+        OpenBypass(point);
+        if (m_pView) m_pView->SetCurOperation(33029);
+      }
+      break;
+    case 33050:
+      if (RowAllowed(id, "Activate", "", point, kAojDigital, 'S')) ClearManualValue(point, 0);
+      break;
+    case 33053:
+    case 33055:
+      if (measured && id == 33053) OpenTrendCurve(analog);
+      if (measured && id == 33055) OpenDayCurve(analog);
+      break;
+    case 33054:
+      if (measured) QueryPointParams(analog, 1);
+      break;
+    case 33056:
+      QueryPointParams(point, 0);
+      break;
+    case 33057:
+      if (m_nHotShape == SHAPE_STATUS) {
+        QueryStatusDeviceParams(point);
+      } else if (m_nHotDevType != 0) {
+        QueryDeviceParams(device);
+      }
+      break;
+    case 33058:
+      if (m_nHotDevType == 0) break;
+      if (point[0] ? RowAllowed(id, "挂牌对话框", "", point, kAojDigital, 'S')
+                   : RowAllowed(id, "挂牌对话框", "", device, kAojDevice, 'S')) {
+        OpenTagDialog(device);
+      }
+      break;
+    case 33059:
+      if (RowAllowed(id, "ManualEntry", "", point, kAojDigital, 'S')) ManualSetDigital(m_HotDevInfo);
+      break;
+    case 33060:
+      RemoteControlCommand();
+      break;
+    case 33061:
+      if (measured && RowAllowed(id, "锁定对话框", "analog", analog, kAojAnalog, 'S')) LockMeasuredValue(analog, 1);
+      break;
+    case 33062:
+      if (measured && RowAllowed(id, "升降对话框", "analog", analog, kAojAnalogOutput, 'C')) DoSetpoint(analog);
+      break;
+    case 33063:
+      if (RowAllowed(id, "ClearFlashing", "", point, kAojDigital, 'S')) ClearDigitalFlashing(point);
+      break;
+    case 33065:
+      if (RowAllowed(id, "ClearFlashing", "analog", analog, kAojAnalog, 'S')) ClearAnalogFlashing(analog);
+      break;
+    case 33066:
+      if (RowAllowed(id, "变位次数对话框", "", point, kAojDigital, 'M')) ClearChangeCount(point);
+      break;
+    default:
+      // 33051, 33052 and 33064 do nothing.
+      break;
+  }
+}
+
+void CGWnd::RemoteControlCommand() {
+  const UINT id = 33060;
+  const char* point = m_HotDevInfo.szYxCode;
+  const char* device = m_HotDevInfo.szDevCode;
+  const std::string refusal = NoRightText("遥控");
+  if (UnifiedControl()) {
+    if (device[0]) {
+      if (m_nHotConType == 1 &&
+          Check(Request(PathOf(id), "设备窗口", "", point, kAojDigitalOutput, 'C', refusal)).allowed()) {
+        ShowDeviceWindow(0, nullptr);
+      } else if (m_nHotConType == 2 &&
+                 Check(Request(PathOf(id), "设备窗口", "", device, kAojDevice, 'C', refusal)).allowed()) {
+        ShowDeviceWindow(0, nullptr);
+      }
+    } else if (m_nHotConType == 1 &&
+               Check(Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal)).allowed()) {
+      DoDigitalOutput();
+    }
+    return;
+  }
+  if (std::strcmp(m_HotDevInfo.szAttchCode, "默认") != 0) {
+    if (!Check(Request(PathOf(id), "关联画面", "", device, kAojDevice, 'C', refusal)).allowed()) return;
+    if (m_pView == nullptr) return;
+    POINT at = g_pMainFrame != nullptr ? static_cast<POINT>(g_pMainFrame->GetClickPoint()) : POINT{0, 0};
+    GateRequest opened = Request(PathOf(id), "关联画面", "", device, kAojDevice, 'C');
+    opened.value = m_HotDevInfo.szAttchCode;
+    LogOpened(opened);
+    m_pView->OpenDisplay(m_HotDevInfo.szAttchCode, 1, 0, nullptr, &at, nullptr);
+  } else if (Check(Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal)).allowed()) {
+    DoDigitalOutput();
+  }
+}
+
+// Queries ------------------------------------------------------------------------------------------
+
+void CGWnd::QueryPointParams(const char* code, int type) {
+  CQMPropertyDlg* property = g_pMainFrame != nullptr ? g_pMainFrame->GetPropertyDlg() : nullptr;
+  if (property == nullptr || property->GetSafeHwnd() == nullptr) return;
+  CArray<tagPOINTITEM, tagPOINTITEM&> list;
+  ListHotDevicePoints(list);
+  if (list.GetSize() > 0) {
+    property->AnotherQuery(list);
+  } else {
+    const int kind = type == 1 ? 101 : type == 2 ? 103 : type == 3 ? 104 : 102;
+    property->AnotherQuery(kind, code);
+  }
+  property->ShowWindow(SW_SHOWNORMAL);
+}
+
+void CGWnd::QueryDeviceParams(const char* deviceCode) {
+  CQMPropertyDlg* property = g_pMainFrame != nullptr ? g_pMainFrame->GetPropertyDlg() : nullptr;
+  if (property == nullptr || property->GetSafeHwnd() == nullptr) return;
+  property->AnotherQuery(GetDevType(deviceCode), deviceCode);
+  property->ShowWindow(SW_SHOWNORMAL);
+}
+
+namespace {
+
+// The device of a point in a model table; false (with the box) when the point has none.
+bool DeviceOfPoint(CWnd* owner, const char* sql, const char* code, std::string& device) {
+  if (!SelectOne(sql, code, device)) {
+    Box(owner, "对象不存在相关联的设备代码!");
+    return false;
+  }
+  return !device.empty();
+}
+
+}  // namespace
+
+void CGWnd::QueryStatusDeviceParams(const char* code) {
+  std::string device;
+  if (DeviceOfPoint(this, "select F1004_DEVCODE from KVMODEL.TB4009_DIGPOINT where F4009_POINTCODE = ?", code,
+                    device)) {
+    QueryDeviceParams(device.c_str());
+  }
+}
+
+void CGWnd::ShowDeviceOfEnergyPoint(const char* code) {
+  std::string device;
+  if (DeviceOfPoint(this, "select F1004_DEVCODE from KVMODEL.TB4014_ACCPOINT where F4014_POINTCODE = ?", code,
+                    device)) {
+    ShowDeviceData(device.c_str());
+  }
+}
+
+void CGWnd::ShowDeviceOfDigitalPoint(const char* code) {
+  std::string device;
+  if (DeviceOfPoint(this, "select F1004_DEVCODE from KVMODEL.TB4009_DIGPOINT where F4009_POINTCODE = ?", code,
+                    device)) {
+    ShowDeviceData(device.c_str());
+  }
+}
+
+void CGWnd::OnQueryDevicePoints() {
+  if (!m_HotDevInfo.szDevCode[0]) {
+    Box(this, "没有选点");
+  } else if (m_nHotDevType != 0) {
+    ShowDeviceWindow(1, m_HotDevInfo.szDevCode);
+  } else if (m_nHotShape == SHAPE_STATUS) {
+    ShowDeviceOfDigitalPoint(m_HotDevInfo.szYxCode);
+  }
+}
+
+void CGWnd::OnQueryHistory() {
+  const bool measured = (m_nHotShape == SHAPE_YAOCE || m_nHotShape == SHAPE_TERM) && m_nHotDevType == 0 &&
+                        m_nHotTypeId == 0;
+  if (UnifiedControl()) {
+    ShowDeviceWindow(1, nullptr);
+  } else if (measured) {
+    OpenPointHistory(m_szHotAnalogCode);
+  } else if (m_nHotShape == SHAPE_STATUS || m_nHotDevType != 0) {
+    OpenDeviceHistory(m_HotDevInfo.szDevCode);
+  }
+}
+
+void CGWnd::OpenPointHistory(const char* code) {
+  auto* dialog = SlotDialog<CHisDataDlg>(15, IDD_OSTRUM_HISTORY, [] { return new CHisDataDlg(); });
+  if (dialog == nullptr) return;
+  dialog->SetPara(code, nullptr);
+  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+}
+
+void CGWnd::OpenDeviceHistory(const char* deviceCode) {
+  auto* dialog = SlotDialog<CHisDataDlg>(15, IDD_OSTRUM_HISTORY, [] { return new CHisDataDlg(); });
+  if (dialog == nullptr) return;
+  dialog->SetPara(nullptr, deviceCode);
+  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+}
+
+// Value commands -----------------------------------------------------------------------------------
+
+void CGWnd::ClearManualValue(const char* code, int analog) {
+  CScdCsi* csi = Interface();
+  if (csi == nullptr || code == nullptr) return;
+  if (analog) {
+    float value = 0;
+    DWORD status = 0;
+    if (!GetYCValue(code, value, status, nullptr, nullptr) || !PT_IS_MAN_VAL(status)) return;
+    Send(Request("解除锁定", "Activate", "analog", code, kAojAnalog, 'S', NoRightText("解除锁定")),
+         [code](CScdCsi& c, const char* user) { return c.Activate(user, "analog", code); });
+    return;
+  }
+  // Every point acted on is checked, not only the record's: the whole command or nothing.
+  CArray<tagPOINTITEM, tagPOINTITEM&> list;
+  ListHotDevicePoints(list);
+  if (list.GetSize() == 0) {
+    tagPOINTITEM single{};
+    std::strncpy(single.szCode, code, sizeof single.szCode - 1);
+    list.Add(single);
+  }
+  GateRequest request;
+  request.path = "置数清除";
+  request.function = "Activate";
+  request.rightsRefusal = NoRightText("置数清除");
+  std::vector<std::pair<std::string, std::string>> acted;  // code, table
+  for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+    int value = 0;
+    DWORD status = 0;
+    char table[24] = {};
+    if (!GetYXValue(list[i].szCode, value, status, table, nullptr, nullptr) || !PT_IS_MAN_VAL(status)) continue;
+    acted.emplace_back(list[i].szCode, table);
+    GateTarget target;
+    target.code = list[i].szCode;
+    target.kind = kAojDigital;
+    request.targets.push_back(target);
+  }
+  if (acted.empty() || !Check(request).allowed()) return;
+  const std::string user = CurrentUser();
+  for (const auto& one : acted) {
+    csi->Activate(user.c_str(), one.second.c_str(), one.first.c_str());
+    GateRequest sent = Request("置数清除", "Activate", one.second, one.first.c_str(), kAojDigital, 'S');
+    LogSent(sent);
+  }
+}
+
+void CGWnd::ClearDigitalFlashing(const char* code) {
+  int value = 0;
+  DWORD status = 0;
+  char table[24] = {};
+  if (Interface() == nullptr || !GetYXValue(code, value, status, table, nullptr, nullptr) || !PT_IS_FLASHING(status))
+    return;
+  const std::string tableName = table;
+  Send(Request("遥信停闪", "ClearFlashing", tableName, code, kAojDigital, 'S', NoRightText("遥信停闪")),
+       [&](CScdCsi& c, const char* user) { return c.ClearFlashing(user, tableName.c_str(), code); });
+}
+
+void CGWnd::ClearAnalogFlashing(const char* code) {
+  float value = 0;
+  DWORD status = 0;
+  if (Interface() == nullptr || !GetYCValue(code, value, status, nullptr, nullptr) || !PT_IS_FLASHING(status)) return;
+  Send(Request("遥测停闪", "ClearFlashing", "analog", code, kAojAnalog, 'S', NoRightText("遥测停闪")),
+       [&](CScdCsi& c, const char* user) { return c.ClearFlashing(user, "analog", code); });
+}
+
+void CGWnd::ClearDisplayFlashing() {
+  CScdCsi* csi = Interface();
+  if (csi == nullptr) return;
+  // The privilege once for the whole display; then each item's area, as a single command would.
+  GateRequest user;
+  user.path = "画面停闪";
+  user.function = "ClearFlashing";
+  user.rightsRefusal = "对不起，你没有热点遥控的权利";
+  if (!Check(user).allowed()) return;
+  std::vector<SCADA_FLASH_ITEM> items;
+  const int count = m_ValueCache.GetUnitCount();
+  for (int i = 0; i < count; ++i) {
+    const auto* record = static_cast<const STRUCT_LIVEVALUE*>(m_ValueCache.GetUnit(i));
+    if (record == nullptr || record->object == nullptr) continue;
+    if (record->kind != 2 && record->kind != 4) continue;
+    if (!PT_IS_FLASHING(static_cast<std::uint32_t>(record->value.value.lVal))) continue;
+    SCADA_FLASH_ITEM item{};
+    int kind = kAojAnalog;
+    if (record->kind == 2) {
+      if (record->object->GetObjectShape() != SHAPE_YAOCE) continue;
+      const auto* unit = static_cast<const SRDB_PARAINFO*>(m_ObjTable.GetUnit(i));
+      if (unit == nullptr) continue;
+      std::strncpy(item.table, "analog", sizeof item.table - 1);
+      std::strncpy(item.pointCode, unit->PointCode, sizeof item.pointCode - 1);
+    } else {
+      if (record->object->GetObjectShape() != SHAPE_POINTDEVICE) continue;
+      STRUCT_DEVBASEINFO info{};
+      record->object->GetDeviceInfo(info);
+      std::strncpy(item.table, "digital", sizeof item.table - 1);
+      std::strncpy(item.pointCode, info.szYxCode, sizeof item.pointCode - 1);
+      kind = kAojDigital;
+    }
+    bool listed = false;
+    for (const SCADA_FLASH_ITEM& other : items) listed = listed || std::strcmp(other.pointCode, item.pointCode) == 0;
+    if (listed) continue;
+    // An item outside the area is left out (its tip and log line shown); the rest go.
+    if (!Check(Request("画面停闪", "ClearFlashing", item.table, item.pointCode, kind, 'S')).allowed()) continue;
+    items.push_back(item);
+  }
+  if (items.empty()) return;
+  const std::string name = CurrentUser();
+  csi->ClearFlashing(name.c_str(), static_cast<int>(items.size()), items.data());
+  for (const SCADA_FLASH_ITEM& item : items) {
+    LogSent(Request("画面停闪", "ClearFlashing", item.table, item.pointCode,
+                    std::strcmp(item.table, "analog") == 0 ? kAojAnalog : kAojDigital, 'S'));
+  }
+}
+
+void CGWnd::ClearChangeCount(const char* code) {
+  int value = 0;
+  DWORD status = 0;
+  char table[24] = {};
+  if (Interface() == nullptr) return;
+  if (!GetYXValue(code, value, status, table, nullptr, nullptr)) {
+    Box(this, "对象在实时库中不存在!");
+    return;
+  }
+  GateRequest request = Request("变位次数清除", "变位次数对话框", table, code, kAojDigital, 'M', NoRightText("变位次数清除"));
+  if (!Check(request).allowed()) return;
+  auto* dialog = SlotDialog<ManageKGBHDlg>(11, IDD_OSTRUM_CHANGE_COUNT, [] { return new ManageKGBHDlg(); });
+  if (dialog == nullptr) return;
+  const std::string user = CurrentUser();
+  dialog->setpara(user.c_str(), code, table);
+  dialog->ShowWindow(SW_SHOW);
+  LogOpened(request);
+}
+
+void CGWnd::ManualSetDigital(STRUCT_DEVBASEINFO record) {
+  CScdCsi* csi = Interface();
+  if (csi == nullptr) return;
+  record.szYxCode[sizeof record.szYxCode - 1] = '\0';
+  CArray<tagPOINTITEM, tagPOINTITEM&> list;
+  ListHotDevicePoints(list);
+  if (list.GetSize() > 0) {
+    RunManualEntryDialog(list);
+    return;
+  }
+  const char* code = record.szYxCode;
+  int value = 0;
+  DWORD status = 0;
+  char table[24] = {};
+  // A point that cannot be read gets no value guessed for it.
+  if (!GetYXValue(code, value, status, table, nullptr, nullptr)) {
+    Box(this, "对象在实时库中不存在!");
+    return;
+  }
+  const BYTE state = value == 0 ? 1 : 0;
+  GateRequest request = Request("设置变位", "ManualEntry", table, code, kAojDigital, 'S', NoRightText("设置变位"));
+  request.value = std::to_string(state);
+  const std::string tableName = table;
+  Send(request, [&](CScdCsi& c, const char* user) {
+    return c.ManualEntry(user, tableName.c_str(), code, 0, &state, 0);
+  });
+}
+
+// Dialog openers -----------------------------------------------------------------------------------
+
+void CGWnd::LockMeasuredValue(const char* code, int flag) {
+  if (flag == 0) return;
+  GateRequest request = Request("锁定遥测", "锁定对话框", "analog", code, kAojAnalog, 'S', NoRightText("锁定遥测"));
+  if (!Check(request).allowed()) return;
+  auto* dialog = SlotDialog<CMMIYCZRDlg>(2, IDD_OSTRUM_LOCK_ANALOG, [] { return new CMMIYCZRDlg(); });
+  if (dialog == nullptr) return;
+  dialog->SetPara(code, nullptr);
+  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  LogOpened(request);
+}
+
+void CGWnd::OpenBypass(const char* code) {
+  GateRequest request = Request("旁路替代", "旁路对话框", "", code, kAojDigital, 'S', NoRightText("旁路替代"));
+  if (!Check(request).allowed()) return;
+  auto* dialog = SlotDialog<CMMIPLDlg>(7, IDD_OSTRUM_BYPASS, [] { return new CMMIPLDlg(); });
+  if (dialog == nullptr) return;
+  dialog->SetPara(code, nullptr);
+  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  LogOpened(request);
+}
+
+void CGWnd::OpenTagDialog(const char* deviceCode) {
+  const char* point = m_HotDevInfo.szYxCode;
+  GateRequest request = point[0] ? Request("挂牌操作", "挂牌对话框", "", point, kAojDigital, 'S', NoRightText("挂牌操作"))
+                                 : Request("挂牌操作", "挂牌对话框", "", deviceCode, kAojDevice, 'S', NoRightText("挂牌操作"));
+  if (!Check(request).allowed()) return;
+  if (UnifiedControl()) {
+    ShowDeviceWindow(0, nullptr);
+    return;
+  }
+  CTagDb* tags = g_pMainFrame != nullptr ? g_pMainFrame->GetTagDb() : nullptr;
+  auto* dialog = SlotDialog<CMMITagDlg>(4, IDD_OSTRUM_TAG, [tags] {
+    auto* made = new CMMITagDlg();
+    made->SetTagPara(tags);
+    return made;
+  });
+  if (dialog == nullptr) return;
+  dialog->SetPowerFlag(0);
+  dialog->SetGroundFlag(0);
+  dialog->SetPara(deviceCode);
+  // The dialog outlives display windows: it is told of the main frame, which stays.
+  dialog->SetWnd(g_pMainFrame);
+  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  LogOpened(request);
+}
+
+void CGWnd::OpenDigitalSubstitution(STRUCT_DEVBASEINFO record, int busy) {
+  if (busy != 0) return;
+  record.szYxCode[sizeof record.szYxCode - 1] = '\0';
+  GateRequest request = Request("人工置数", "置数对话框", "", record.szYxCode, kAojDigital, 'S', NoRightText("人工置数"));
+  if (!Check(request).allowed()) return;
+  auto* dialog = SlotDialog<CMMIYXZRDlg>(1, IDD_OSTRUM_SUBST, [] { return new CMMIYXZRDlg(); });
+  if (dialog == nullptr) return;
+  SetSysCtrlPara(nullptr, nullptr);
+  dialog->SetPara(record.szYxCode, nullptr);
+  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  LogOpened(request);
+}
+
+void CGWnd::AddSequenceControl(STRUCT_DEVBASEINFO record, BYTE flag) {
+  record.szYxCode[sizeof record.szYxCode - 1] = '\0';
+  GateRequest request = Request("序列遥控", "序控对话框", "", record.szYxCode, kAojDigital, 'S', NoRightText("序列遥控"));
+  request.value = std::to_string(flag);
+  if (!Check(request).allowed()) return;
+  auto* dialog = SlotDialog<CSeqYkDlg>(9, IDD_OSTRUM_SEQUENCE, [] { return new CSeqYkDlg(); });
+  if (dialog == nullptr) return;
+  if (!dialog->IsWindowVisible()) dialog->ShowWindow(SW_SHOW);
+  YKOBJNAME entry{};
+  std::strncpy(entry.code, record.szYxCode, sizeof entry.code - 1);
+  entry.flag = flag;
+  dialog->AddObjs(&entry, 1);
+  LogOpened(request);
+}
+
+void CGWnd::OpenAlarmInhibit(const char* code, BYTE flag) {
+  GateRequest request = Request("抑制告警", "告警对话框", "", code, flag ? kAojDigital : kAojAnalog, 'S',
+                                NoRightText("抑制告警"));
+  if (!Check(request).allowed()) return;
+  auto* dialog = SlotDialog<CAlarmCtrl>(10, IDD_OSTRUM_ALARM, [] { return new CAlarmCtrl(); });
+  if (dialog == nullptr) return;
+  dialog->SetPara(code, flag);
+  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  LogOpened(request);
+}
+
+// Protection commands ----------------------------------------------------------------------------
+
+void CGWnd::OnProtectionCommand(UINT id) {
+  if (id == 33203) {
+    CQMPropertyDlg* property = g_pMainFrame != nullptr ? g_pMainFrame->GetPropertyDlg() : nullptr;
+    if (m_nHotShape == SHAPE_STATUS && property != nullptr && property->GetSafeHwnd() != nullptr) {
+      property->AnotherQuery(CQMPropertyDlg::kProtection, m_HotDevInfo.szYxCode);
+    }
+    return;
+  }
+  if (id < 33200 || id > 33202) return;
+  const bool withPoint = m_nHotShape == SHAPE_STATUS && m_strHotTable == "digital";
+  const char* point = withPoint ? m_HotDevInfo.szYxCode : nullptr;
+  // Without a point the dialog lists the protection devices and checks the one picked when it sends.
+  GateRequest request;
+  request.path = PathOf(id);
+  request.function = "保护对话框";
+  request.rightsRefusal = NoRightText(MenuText(id));
+  if (point != nullptr) request = Request(PathOf(id), "保护对话框", "", point, kAojDigital, 'S', NoRightText(MenuText(id)));
+  if (!Check(request).allowed()) return;
+  CProtectionDlg* dialog = nullptr;
+  const int slot = 12 + static_cast<int>(id - 33200);
+  switch (id) {
+    case 33200:
+      dialog = SlotDialog<CDlgGetPreValue>(slot, IDD_OSTRUM_PROT_GET, [] { return new CDlgGetPreValue(); });
+      break;
+    case 33201:
+      dialog = SlotDialog<CDlgSetPreValue>(slot, IDD_OSTRUM_PROT_SET, [] { return new CDlgSetPreValue(); });
+      break;
+    default:
+      dialog = SlotDialog<CDlgProtReset>(slot, IDD_OSTRUM_PROT_RESET, [] { return new CDlgProtReset(); });
+      break;
+  }
+  if (dialog == nullptr) return;
+  if (dialog->CreateDlgAccordingDev(point) != 0) {
+    dialog->ShowWindow(SW_SHOW);
+    LogOpened(request);
+  }
+}

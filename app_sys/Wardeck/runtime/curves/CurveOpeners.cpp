@@ -1,0 +1,47 @@
+// The display window's openers of the curve and device data windows, and command 33243.
+#include "Sorbin/DBOption.h"
+#include "curves/CurveServices.h"
+#include "curves/CurveSupport.h"
+#include "curves/DayCurveDlg.h"
+#include "curves/DevRealDataDlg.h"
+#include "curves/TrendCurveDlg.h"
+#include "display/GWnd.h"
+
+using wardeck_curves::CCurveServices;
+
+void CGWnd::OpenTrendCurve(const char* pointCode) { CTrendCurveDlg::Open(this, pointCode); }
+
+void CGWnd::OpenDayCurve(const char* pointCode) { CDayCurveDlg::Open(this, pointCode); }
+
+void CGWnd::ShowDeviceData(const char* deviceCode) {
+  if (deviceCode == nullptr || deviceCode[0] == '\0') return;
+  if (!CCurveServices::Get().UnifiedControl()) {
+    CDevRealDataDlg::Open(this, deviceCode);
+    return;
+  }
+  // The device window: its control page where the user may control the hot point or device,
+  // else its status page for a device the model knows.
+  if (m_HotDevInfo.szYxCode[0] == '\0' && m_HotDevInfo.szDevCode[0] == '\0') return;
+  if ((m_nHotConType == 1 && CheckAOJ(m_HotDevInfo.szYxCode, 3, "C")) ||
+      (m_nHotConType == 2 && CheckAOJ(m_HotDevInfo.szDevCode, 4, "C"))) {
+    ShowDeviceWindow(0, deviceCode);
+    return;
+  }
+  CKV_DBParams params;
+  params.AddText(deviceCode);
+  CKV_DBOption db;
+  const bool known =
+      db.BeginSelectRcdSet("select F1004_DEVDESC from KVMODEL.dbo.TB1004_DEVICE where F1004_DEVCODE = ?",
+                           KVDB_MODEL_SELECTOR, params) == 1 &&
+      db.GetRcdCount() > 0;
+  db.EndSelectRcdSet();
+  if (known) ShowDeviceWindow(1, deviceCode);
+}
+
+void CGWnd::OnDeviceRealData() {
+  DiagnoseFunction diagnose = CCurveServices::Get().GetDiagnose();
+  if (diagnose == nullptr) return;
+  const char* deviceCode = m_HotDevInfo.szDevCode;
+  HWND owner = diagnose(deviceCode);
+  CDevRealDataDlg::Open(owner != nullptr ? CWnd::FromHandle(owner) : nullptr, deviceCode);
+}

@@ -1,0 +1,50 @@
+// Resource numbers of the runtime's device window and its pages.
+#pragma once
+
+#define IDD_DEVICE_INFO 162
+#define IDD_DEVICE_WND 1179
+#define IDD_DEVICE_STATUS 1180
+#define IDD_DEVICE_CONTROL 1181
+// The tab pictures are the strip of the display part's layer tree (resource 273).
+#define IDB_DEVICE_TABS 273
+#define IDB_DEVICE_GREEN 285
+#define IDB_DEVICE_RED 1007
+
+// The device window.
+#define IDC_DEVWND_TAB 1187
+#define IDC_DEVWND_STATE_EDIT 1186
+#define IDC_DEVWND_STATE_GROUP 46001
+
+// Shared by the pages: the hidden picture pattern.
+#define IDC_DEVWND_PICTURE_PATTERN 1190
+
+// The control page.
+#define IDC_DEVCTL_HEADER 40164
+#define IDC_DEVCTL_STATE_LABEL 1208
+#define IDC_DEVCTL_STATE 1209
+#define IDC_DEVCTL_ITEM_PATTERN 1196
+#define IDC_DEVCTL_BUTTON_PATTERN 1197
+#define IDC_DEVCTL_MANUAL_LABEL 1223
+#define IDC_DEVCTL_MANUAL_OFF 1221
+#define IDC_DEVCTL_MANUAL_ON 1222
+#define IDC_DEVCTL_FREQ_LABEL 1204
+#define IDC_DEVCTL_FREQ_EDIT 1205
+#define IDC_DEVCTL_FREQ_UNIT 1207
+#define IDC_DEVCTL_FREQ_SET 1206
+#define IDC_DEVCTL_REPLY 1220
+#define IDC_DEVCTL_SPARE_STATE 1192
+
+// The status page.
+#define IDC_DEVSTAT_HEADER 1218
+#define IDC_DEVSTAT_NAME_PATTERN 1188
+#define IDC_DEVSTAT_VALUE_PATTERN 1189
+#define IDC_DEVSTAT_UNIT_PATTERN 1191
+
+// The information page.
+#define IDC_DEVINFO_HEADER 1066
+#define IDC_DEVINFO_NAME_LABEL 1211
+#define IDC_DEVINFO_NAME 1213
+#define IDC_DEVINFO_CODE_LABEL 1214
+#define IDC_DEVINFO_CODE 1215
+#define IDC_DEVINFO_PLACE_LABEL 1216
+#define IDC_DEVINFO_PLACE 1217

@@ -1,0 +1,443 @@
+// Display-library control commands: yk, yt and their confirmed forms, the confirmed writes, train
+// and mode control, and the reply of the last command. Every command passes the operator-command
+// gate on the thread that owns the main frame, at the moment it is sent; boxes and tips show
+// there too, owned by the main frame.
+#include <cstring>
+#include <string>
+
+#include "Cadwin.h"
+#include "Fennick/ScdCsi.h"
+#include "Jonquel/Rbac.h"
+#include "Sorbin/DBOption.h"
+#include "../../WardeckLog.h"
+#include "command/CommandGate.h"
+#include "compat/wnd/hook_api.h"
+#include "compat/wnd/modal.h"
+#include "compat/wnd/window_api.h"
+#include "display/GWnd.h"
+#include "display/MouseSupport.h"
+#include "graph/BaseObj.h"
+#include "script/ScriptLib.h"
+#include "script/ScriptLibFunctions.h"
+#include "script/ScriptLibrary.h"
+#include "shell/MainFrame.h"
+
+namespace wardeck::script {
+
+namespace gate = wardeck::command;
+
+namespace {
+
+constexpr const char* kConfirmTitle = "控制二次确认";
+
+// Runs work where the main frame lives; without a main frame on the calling thread (nothing
+// there can be shown or sent then).
+void OnFrame(lua_State* L, const std::function<void()>& work) {
+  if (g_pMainFrame == nullptr) {
+    work();
+    return;
+  }
+  OnFrameThread(CurrentWindow(L), work);
+}
+
+std::string ScriptName(lua_State* L) {
+  const char* name = WindowName(CurrentWindow(L));
+  return *name != '\0' ? name : "(无画面)";
+}
+
+gate::GateRequest Request(lua_State* L, const char* function, const char* scada, const char* table, const char* code,
+                          int kind, char right, const std::string& value) {
+  gate::GateRequest request;
+  request.path = std::string("脚本 ") + function + " [" + ScriptName(L) + "]";
+  request.function = scada;
+  request.table = table;
+  request.value = value;
+  if (code != nullptr) request.targets.push_back(gate::GateTarget{code, kind, right});
+  return request;
+}
+
+// Checks on the frame's thread. A missing privilege gets the script library's own tip; an area
+// refusal the gate's tip, which also goes to the process log as text, never as a format.
+bool CheckOnFrame(const gate::GateRequest& request, int kind) {
+  gate::GateResult result = gate::Check(request);
+  if (result.allowed()) return true;
+  if (result.verdict == gate::GateVerdict::OutsideArea) {
+    kprintf(1, 1, 3, "%s", result.reason.c_str());
+    return false;
+  }
+  char tip[128];
+  std::snprintf(tip, sizeof tip, "调度员对该%s无控制权限！\n", kind == gate::kAojDevice ? "设备" : "点");
+  if (g_pMainFrame != nullptr) {
+    g_pMainFrame->ShowTip(tip);
+  } else {
+    kprintf(kWardeckLogModule, 0, 2, "%s", tip);
+  }
+  return false;
+}
+
+// ---- the confirmation box ----
+
+HHOOK g_boxHook = nullptr;
+
+LRESULT CALLBACK PlaceBox(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    const HWND box = reinterpret_cast<HWND>(wParam);
+    RECT rect{};
+    ::GetWindowRect(box, &rect);
+    const int w = GetSystemMetrics(SM_CXSCREEN);
+    const int h = GetSystemMetrics(SM_CYSCREEN);
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    // The monitor under the cursor, counted from 0 (a cursor at x = 0 is on the first one).
+    const int monitor = wardeck_display::ScreenIndexAt(cursor, GetSystemMetrics(SM_CMONITORS));
+    int x = w * monitor + (w / 2 - 140);
+    int y = h / 2 - 90;
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    ::MoveWindow(box, x, y, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+    ::UnhookWindowsHookEx(g_boxHook);
+    g_boxHook = nullptr;
+    return 0;
+  }
+  return CallNextHookEx(g_boxHook, code, wParam, lParam);
+}
+
+// Asks on the frame's thread; true for Yes. A synchronous script's window holds back its close
+// and news passes while the box waits.
+bool Confirm(lua_State* L, const std::string& text) {
+  bool yes = false;
+  CGWnd* self = CurrentWindow(L);
+  ScriptWaitScope waiting(L);
+  OnFrame(L, [&] {
+    SyncWaitHold hold(self);
+    HWND owner = g_pMainFrame != nullptr ? g_pMainFrame->GetSafeHwnd() : nullptr;
+    g_boxHook = ::SetWindowsHookEx(WH_CBT, PlaceBox, nullptr, ::GetCurrentThreadId());
+    const int answer = ::MessageBox(owner, text.c_str(), kConfirmTitle, MB_YESNO | MB_ICONINFORMATION);
+    if (g_boxHook != nullptr) {
+      ::UnhookWindowsHookEx(g_boxHook);
+      g_boxHook = nullptr;
+    }
+    yes = answer == IDYES;
+  });
+  return yes;
+}
+
+void SetConfirmVariable(int value) {
+  if (g_pMainFrame != nullptr) g_pMainFrame->SetVarInt(0, value);
+}
+
+// ---- yk / yt ----
+
+enum class Control { Discrete, Tap };
+
+// Sends a control through the gate; the mode argument at modeAt selects type 4 (0) or 5.
+bool SendControl(lua_State* L, const char* function, Control control, const std::string& code, lua_Number value,
+                 int type) {
+  const int kind = control == Control::Discrete ? gate::kAojDigitalOutput : gate::kAojAnalogOutput;
+  char text[64];
+  if (control == Control::Discrete) {
+    std::snprintf(text, sizeof text, "%d 类型%d", static_cast<int>(value), type);
+  } else {
+    std::snprintf(text, sizeof text, "%g 类型%d", static_cast<double>(value), type);
+  }
+  gate::GateRequest request =
+      Request(L, function, control == Control::Discrete ? "DiscreteControl" : "TapControl",
+              control == Control::Discrete ? "digital" : "analog", code.c_str(), kind, 'C', text);
+  bool sent = false;
+  OnFrame(L, [&] {
+    if (!CheckOnFrame(request, kind)) return;
+    CScdCsi* csi = g_pMainFrame != nullptr ? g_pMainFrame->GetScdCsi() : nullptr;
+    if (csi == nullptr) {
+      gate::LogRefused(request, "没有SCADA命令接口");
+      return;
+    }
+    const std::string user = gate::CurrentUser();
+    if (control == Control::Discrete) {
+      csi->DiscreteControl(user.c_str(), code.c_str(), type, static_cast<int>(value), nullptr, nullptr);
+    } else {
+      csi->TapControl(user.c_str(), code.c_str(), type, static_cast<float>(value), nullptr, nullptr);
+    }
+    gate::LogSent(request);
+    sent = true;
+  });
+  return sent;
+}
+
+int ModeType(lua_State* L, int at) {
+  if (lua_gettop(L) < at) return 5;
+  return ArgInt(L, at) == 0 ? 4 : 5;
+}
+
+lua_Number ControlValue(lua_State* L, Control control, int at) {
+  return control == Control::Discrete ? static_cast<lua_Number>(ArgInt(L, at)) : lua_tonumber(L, at);
+}
+
+int Direct(lua_State* L, const char* function, Control control) {
+  if (lua_gettop(L) < 2) return 0;
+  const char* code = ArgText(L, 1);
+  if (code == nullptr || *code == '\0') return 0;
+  SendControl(L, function, control, code, ControlValue(L, control, 2), ModeType(L, 3));
+  return 0;
+}
+
+// Whether the privilege and area let the command through, asked before a box so that nobody
+// confirms what will be refused; the gate asks again at send time.
+bool MayAsk(lua_State* L, const char* function, Control control, const std::string& code) {
+  const int kind = control == Control::Discrete ? gate::kAojDigitalOutput : gate::kAojAnalogOutput;
+  gate::GateRequest request = Request(L, function, control == Control::Discrete ? "DiscreteControl" : "TapControl",
+                                      "", code.c_str(), kind, 'C', "");
+  bool allowed = false;
+  OnFrame(L, [&] { allowed = CheckOnFrame(request, kind); });
+  return allowed;
+}
+
+// The group description of a point from the model; false when a select fails or finds no row.
+bool PointGroupDesc(Control control, const std::string& code, std::string* desc) {
+  CKV_DBOption db;
+  CKV_DBParams params;
+  params.AddText(code);
+  const char* sql = control == Control::Discrete
+                        ? "select F1001_GROUPCODE, F4009_POINTDESC from KVMODEL.TB4009_DIGPOINT where F4009_POINTCODE = ?"
+                        : "select F1001_GROUPCODE, F4007_POINTDESC from KVMODEL.TB4007_ANAPOINT where F4007_POINTCODE = ?";
+  const bool started = KVDB_StartDB() == 1;
+  bool found = false;
+  if (db.BeginSelectRcdSet(sql, KVDB_MODEL_SELECTOR, params) == 1 && db.GetRcdCount() > 0) {
+    char group[24] = {};
+    CopyGbkField(group, sizeof group, db.GetStringVal(0, 0, ""));
+    db.EndSelectRcdSet();
+    CKV_DBParams groupParams;
+    groupParams.AddText(group);
+    if (db.BeginSelectRcdSet("select F1001_GROUPDESC from KVMODEL.TB1001_GROUP where F1001_GROUPCODE = ?",
+                             KVDB_MODEL_SELECTOR, groupParams) == 1 &&
+        db.GetRcdCount() > 0) {
+      char text[40] = {};
+      CopyGbkField(text, sizeof text, db.GetStringVal(0, 0, ""));
+      *desc = text;
+      found = true;
+    }
+  }
+  db.EndSelectRcdSet();
+  if (started) KVDB_EndDB();
+  return found;
+}
+
+// yk2, yt2: code, text, value [, mode].
+int FromModel(lua_State* L, const char* function, Control control) {
+  if (lua_gettop(L) < 3) return 0;
+  const char* given = ArgText(L, 1);
+  if (given == nullptr || *given == '\0') return 0;
+  const std::string code = given;
+  const char* note = ArgText(L, 2);
+  const lua_Number value = ControlValue(L, control, 3);
+  const int type = ModeType(L, 4);
+  std::string group;
+  if (!PointGroupDesc(control, code, &group)) return 0;
+  if (!MayAsk(L, function, control, code)) return 0;
+  char text[256] = {};
+  std::string full = "是否执行 " + group + " " + (note != nullptr ? note : "") + "?";
+  CopyGbkField(text, sizeof text, full.c_str());
+  if (!Confirm(L, text)) {
+    SetConfirmVariable(0);
+    return 0;
+  }
+  SetConfirmVariable(1);
+  SendControl(L, function, control, code, value, type);
+  return 0;
+}
+
+// yk0, yt0: code, text, value [, mode].
+int WithText(lua_State* L, const char* function, Control control) {
+  if (lua_gettop(L) < 3) return 0;
+  const char* given = ArgText(L, 1);
+  if (given == nullptr || *given == '\0') return 0;
+  const std::string code = given;
+  const char* note = ArgText(L, 2);
+  const std::string text = note != nullptr ? note : "";
+  const lua_Number value = ControlValue(L, control, 3);
+  const int type = ModeType(L, 4);
+  if (!MayAsk(L, function, control, code)) return 0;
+  if (!Confirm(L, text)) {
+    SetConfirmVariable(0);
+    return 0;
+  }
+  SetConfirmVariable(1);
+  SendControl(L, function, control, code, value, type);
+  return 0;
+}
+
+// setdval0, setaval0: code, text, value.
+int WriteWithText(lua_State* L, const char* function, const char* table, int kind, bool integer) {
+  if (lua_gettop(L) < 3) return 0;
+  const char* given = ArgText(L, 1);
+  if (given == nullptr || *given == '\0') return 0;
+  const std::string code = given;
+  const char* note = ArgText(L, 2);
+  const std::string text = note != nullptr ? note : "";
+  const float value = integer ? static_cast<float>(ArgInt(L, 3)) : static_cast<float>(lua_tonumber(L, 3));
+  if (CurrentAuthor() == ScriptAuthor::Operator) {
+    // Nobody confirms what will be refused; the write is checked again when it goes.
+    gate::GateRequest request = Request(L, function, "PutRdbValue", table, code.c_str(), kind, 'S', "");
+    bool allowed = false;
+    OnFrame(L, [&] { allowed = CheckOnFrame(request, kind); });
+    if (!allowed) return 0;
+  }
+  if (!Confirm(L, text)) return 0;
+  if (!WriteAllowed(L, function, code.c_str(), kind, "S")) return 0;
+  PutValue(table, code.c_str(), "Value", value);
+  return 0;
+}
+
+}  // namespace
+
+bool WriteAllowed(lua_State* L, const char* function, const char* code, int kind, const char* right) {
+  char value[32] = "";
+  gate::GateRequest request = Request(L, function, "PutRdbValue", kind == gate::kAojAnalog ? "analog" : "digital",
+                                      code, kind, right != nullptr ? right[0] : 'S', value);
+  if (CurrentAuthor() == ScriptAuthor::Runtime) {
+    // Display logic the engineer wrote, run with no operator action behind it: the runtime writes.
+    kprintf(kWardeckLogModule, 0, 1, "%s", (request.path + " 写 " + request.table + " " + code + " 作者: no operator").c_str());
+    return true;
+  }
+  bool allowed = false;
+  OnFrame(L, [&] {
+    allowed = CheckOnFrame(request, kind);
+    if (allowed) gate::LogSent(request);
+  });
+  return allowed;
+}
+
+bool CommandAllowed(lua_State* L, const char* function, const char* code, int kind) {
+  gate::GateRequest request = Request(L, function, function, "", code, kind, 'C', "");
+  bool allowed = false;
+  OnFrame(L, [&] { allowed = CheckOnFrame(request, kind); });
+  return allowed;
+}
+
+int L_yk(lua_State* L) { return Direct(L, "yk", Control::Discrete); }
+int L_yt(lua_State* L) { return Direct(L, "yt", Control::Tap); }
+int L_yk2(lua_State* L) { return FromModel(L, "yk2", Control::Discrete); }
+int L_yt2(lua_State* L) { return FromModel(L, "yt2", Control::Tap); }
+int L_yk0(lua_State* L) { return WithText(L, "yk0", Control::Discrete); }
+int L_yt0(lua_State* L) { return WithText(L, "yt0", Control::Tap); }
+int L_setdval0(lua_State* L) { return WriteWithText(L, "setdval0", "digital", gate::kAojDigital, true); }
+int L_setaval0(lua_State* L) { return WriteWithText(L, "setaval0", "analog", gate::kAojAnalog, false); }
+
+int L_trainctrl(lua_State* L) {
+  if (lua_gettop(L) < 1) return 0;
+  const char* given = ArgText(L, 1);
+  if (given == nullptr) return 0;
+  const std::string text = given;
+  // The area is that of the running object: its device, else its point.
+  std::string code;
+  int kind = gate::kAojDevice;
+  CGWnd* self = CurrentWindow(L);
+  OnWindowThread(self, [&] {
+    CBaseObj* obj = self->FindScriptObject(nullptr, nullptr);
+    auto* device = dynamic_cast<CPowerBase*>(obj);
+    if (device == nullptr) return;
+    STRUCT_DEVBASEINFO info{};
+    device->GetDevInfo(info);
+    if (info.szDevCode[0] != '\0') {
+      code.assign(info.szDevCode, strnlen(info.szDevCode, sizeof info.szDevCode));
+    } else if (info.szYxCode[0] != '\0') {
+      code.assign(info.szYxCode, strnlen(info.szYxCode, sizeof info.szYxCode));
+      kind = gate::kAojDigitalOutput;
+    }
+  });
+  gate::GateRequest request = Request(L, "trainctrl", "TrainControl", "", code.empty() ? nullptr : code.c_str(), kind,
+                                      'C', text);
+  OnFrame(L, [&] {
+    if (code.empty()) {
+      gate::LogRefused(request, "no area");
+      return;
+    }
+    if (!CheckOnFrame(request, kind)) return;
+    CScdCsi* csi = g_pMainFrame != nullptr ? g_pMainFrame->GetScdCsi() : nullptr;
+    if (csi == nullptr) {
+      gate::LogRefused(request, "没有SCADA命令接口");
+      return;
+    }
+    csi->TrainControl(gate::CurrentUser().c_str(), text.c_str(), 0, 0);
+    gate::LogSent(request);
+  });
+  return 0;
+}
+
+int L_modectrl(lua_State* L) {
+  if (lua_gettop(L) < 2) return 0;
+  const char* given = ArgText(L, 1);
+  if (given == nullptr || *given == '\0') return 0;
+  const std::string group = given;
+  const int mode = ArgInt(L, 2);
+  // Every device of the group must lie in the user's control area.
+  gate::GateRequest request = Request(L, "modectrl", "SetGroupMode", "", nullptr, gate::kAojDevice, 'C',
+                                      group + " " + std::to_string(mode & 0xFF));
+  {
+    CKV_DBOption db;
+    CKV_DBParams params;
+    params.AddText(group);
+    const bool started = KVDB_StartDB() == 1;
+    if (db.BeginSelectRcdSet("select F1004_DEVCODE from KVMODEL.TB1004_DEVICE where F1001_GROUPCODE = ?",
+                             KVDB_MODEL_SELECTOR, params) == 1) {
+      for (int row = 0; row < db.GetRcdCount(); ++row) {
+        request.targets.push_back(gate::GateTarget{db.GetStringVal(row, 0, ""), gate::kAojDevice, 'C'});
+      }
+    }
+    db.EndSelectRcdSet();
+    if (started) KVDB_EndDB();
+  }
+  OnFrame(L, [&] {
+    if (request.targets.empty()) {
+      gate::LogRefused(request, "no area");
+      return;
+    }
+    if (!CheckOnFrame(request, gate::kAojDevice)) return;
+    CScdCsi* csi = g_pMainFrame != nullptr ? g_pMainFrame->GetScdCsi() : nullptr;
+    if (csi == nullptr) {
+      gate::LogRefused(request, "没有SCADA命令接口");
+      return;
+    }
+    csi->SetGroupMode(gate::CurrentUser().c_str(), group.c_str(), static_cast<uint8_t>(mode));
+    gate::LogSent(request);
+  });
+  return 0;
+}
+
+int L_getctrlresult(lua_State* L) {
+  std::string first;
+  bool ok = false;
+  bool found = false;
+  OnFrame(L, [&] {
+    CScdCsi* csi = g_pMainFrame != nullptr ? g_pMainFrame->GetScdCsi() : nullptr;
+    if (csi == nullptr) return;
+    char* record = nullptr;
+    int length = 0;
+    const int type = csi->ScadaReply("", &record, &length);
+    found = ReadControlReply(type, record, length, &first, &ok);
+  });
+  if (!found) return 0;
+  lua_pushlstring(L, first.data(), first.size());
+  lua_pushstring(L, ok ? "OK" : "FAIL");
+  return 2;
+}
+
+bool ReadControlReply(int type, const char* record, int length, std::string* text, bool* ok) {
+  if (type == 0 || record == nullptr || length <= 0) return false;
+  if (type == SCADA_REPLY_GENERAL) {
+    if (length < static_cast<int>(sizeof(SCADA_GENERAL_REPLY))) return false;
+    const auto* reply = reinterpret_cast<const SCADA_GENERAL_REPLY*>(record);
+    text->assign(reply->object, strnlen(reply->object, sizeof reply->object));
+    *ok = reply->result == 1;
+    return true;
+  }
+  if (type == SCADA_REPLY_CONTROL) {
+    if (length < static_cast<int>(offsetof(SCADA_CTRL_REPLY, result) + 1)) return false;
+    const auto* reply = reinterpret_cast<const SCADA_CTRL_REPLY*>(record);
+    text->assign(reply->pointCode, strnlen(reply->pointCode, sizeof reply->pointCode));
+    *ok = reply->result == 3;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace wardeck::script

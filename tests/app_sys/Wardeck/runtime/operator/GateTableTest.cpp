@@ -1,0 +1,145 @@
+// Every plant-changing path of a display window, each run three times: by a user who may (the
+// command goes out once, naming that user first, with one log line), by a user without "operator"
+// (nothing sent, the path's box, one log line) and by a user whose area does not cover the object
+// (nothing sent, the area tip, one log line).
+#include <functional>
+#include <memory>
+
+#include "OperatorFixture.h"
+#include "Fennick/PointStatus.h"
+#include "graph/PointDevice.h"
+
+namespace {
+
+struct Row {
+  const char* name;
+  std::function<void()> prepare;  // hot record, database state, modal answers
+  std::function<void(CGWnd*)> act;
+  const char* command;  // the command Fennick records when allowed, or null
+  const char* object;   // its object
+  int slot;             // the control dialog shown when allowed (0: none)
+  const char* rightsBox;
+};
+
+}  // namespace
+
+TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
+  StartWithWindow(kDispatcher);
+  auto linked = std::make_unique<CPointDevice>(CFRect(0, 0, 10, 10));
+  STRUCT_DEVBASEINFO linkedInfo{};
+  std::snprintf(linkedInfo.szDevCode, sizeof linkedInfo.szDevCode, "DEV0004");
+  linked->SetDevInfo(linkedInfo);
+  CPointDevice* linkedObj = linked.get();
+
+  const int manual = PT_MAN_VAL, flashing = PT_FLASHING, zero = 0;
+  const std::vector<Row> rows = {
+      {"33047 unlock", [&]() { Hot(SHAPE_YAOCE, 0, "", "", "YC0005"); SetPoint("analog", "YC0005", manual); },
+       [](CGWnd* w) { w->OnPointCommand(33047); }, "激活", "YC0005", 0, "对不起，你没有解除锁定的权利"},
+      {"33049 bypass", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
+       [](CGWnd* w) { w->OnPointCommand(33049); }, nullptr, nullptr, 7, "对不起，你没有旁路替代的权利"},
+      {"33050 clear manual", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); SetPoint("digital", "YX0006", manual); },
+       [](CGWnd* w) { w->OnPointCommand(33050); }, "激活", "YX0006", 0, "对不起，你没有置数清除的权利"},
+      {"33058 tag", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
+       [](CGWnd* w) { w->OnPointCommand(33058); }, nullptr, nullptr, 4, "对不起，你没有挂牌操作的权利"},
+      {"33059 manual set", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); SetPoint("digital", "YX0006", 0, &zero); },
+       [](CGWnd* w) { w->OnPointCommand(33059); }, "人工置入", "YX0006", 0, "对不起，你没有设置变位的权利"},
+      {"33060 remote control", [&]() {
+         Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
+         std::snprintf(wnd_->m_HotDevInfo.szAttchCode, sizeof wnd_->m_HotDevInfo.szAttchCode, "默认"); },
+       [](CGWnd* w) { w->OnPointCommand(33060); }, nullptr, nullptr, 3, "对不起，你没有遥控的权利"},
+      {"33061 lock", [&]() { Hot(SHAPE_YAOCE, 0, "", "", "YC0005"); },
+       [](CGWnd* w) { w->OnPointCommand(33061); }, nullptr, nullptr, 2, "对不起，你没有锁定遥测的权利"},
+      {"33062 set-point", [&]() { Hot(SHAPE_YAOCE, 0, "", "", "YC0008"); compat::modal::QueueAnswer(IDOK); },
+       [](CGWnd* w) { w->OnPointCommand(33062); }, nullptr, nullptr, 18, "对不起，你没有升降操作的权利"},
+      {"33063 flash stop", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004"); SetPoint("digital", "YX0007", flashing); },
+       [](CGWnd* w) { w->OnPointCommand(33063); }, "停止闪烁", "YX0007", 0, "对不起，你没有遥信停闪的权利"},
+      {"33065 analog flash stop", [&]() { Hot(SHAPE_YAOCE, 0, "", "", "YC0005"); SetPoint("analog", "YC0005", flashing); },
+       [](CGWnd* w) { w->OnPointCommand(33065); }, "停止闪烁", "YC0005", 0, "对不起，你没有遥测停闪的权利"},
+      {"33066 change counter", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0001", "DEV0001"); },
+       [](CGWnd* w) { w->OnPointCommand(33066); }, nullptr, nullptr, 11, "对不起，你没有变位次数清除的权利"},
+      {"33200 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); wnd_->m_strHotTable = "digital"; },
+       [](CGWnd* w) { w->OnProtectionCommand(33200); }, nullptr, nullptr, 12, "对不起，你没有取保护定值的权利"},
+      {"pick 33026 substitution", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
+       [](CGWnd* w) { w->OpenDigitalSubstitution(w->m_HotDevInfo, 0); }, nullptr, nullptr, 1, "对不起，你没有人工置数的权利"},
+      {"pick 33030 sequence", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004"); },
+       [](CGWnd* w) { w->AddSequenceControl(w->m_HotDevInfo, 1); }, nullptr, nullptr, 9, "对不起，你没有序列遥控的权利"},
+      {"pick 33035 alarm inhibit", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
+       [](CGWnd* w) { w->OpenAlarmInhibit("YX0006", 1); }, nullptr, nullptr, 10, "对不起，你没有抑制告警的权利"},
+      {"digital output", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
+       [](CGWnd* w) { w->DoDigitalOutput(); }, nullptr, nullptr, 17, "对不起，你没有DO的操作权限"},
+      {"remote-control object", [&]() { Hot(SHAPE_YAOKONG, 0, "YX0007"); },
+       [](CGWnd* w) { w->RunReleaseAction(CPoint(5, 5)); }, "离散控制", "YX0007", 0, "对不起，你没有遥控的权利"},
+      {"hot link 4", [&]() {
+         Hot(0, 0, ""); wnd_->m_nHotLinkType = 4; wnd_->m_strHotLinkTarget = "YX0007"; wnd_->m_strHotLinkNote = "1"; },
+       [](CGWnd* w) { w->RunReleaseAction(CPoint(5, 5)); }, "离散控制", "YX0007", 0, "对不起，你没有热点遥控的权利"},
+      {"hot link 8", [&]() {
+         Hot(0, 0, ""); wnd_->m_nHotLinkType = 8; wnd_->m_strHotLinkTarget = "YC0008"; wnd_->m_strHotLinkNote = "12.5";
+         compat::modal::QueueAnswer(IDOK); },
+       [](CGWnd* w) { w->RunReleaseAction(CPoint(5, 5)); }, "升降控制", "YC0008", 0, "对不起，你没有热点遥控的权利"},
+      {"hot link 5", [&]() {
+         Hot(0, 0, ""); wnd_->m_nHotLinkType = 5; wnd_->m_strHotLinkNote = "SEQ1"; wnd_->m_pLinkedObj = linkedObj; },
+       [](CGWnd* w) { w->RunReleaseAction(CPoint(5, 5)); }, "序列控制", "SEQ1", 0, "对不起，你没有热点序控的权利"},
+      {"hot link 9", [&]() {
+         Hot(0, 0, ""); wnd_->m_nHotLinkType = 9; wnd_->m_strHotLinkTarget = "SS02"; },
+       [](CGWnd* w) { w->RunReleaseAction(CPoint(5, 5)); }, "厂站操作", "SS02", 0, "对不起，你没有热点遥控的权利"},
+  };
+
+  struct Who {
+    const TestUser* user;
+    const char* outcome;
+  };
+  const Who cases[] = {{&kDispatcher, "allowed"}, {&kMaint, "no operator"}, {&kArea1, "outside area"}};
+  for (const Row& row : rows) {
+    for (const Who& who : cases) {
+      SCOPED_TRACE(std::string(row.name) + " / " + who.outcome);
+      SwitchUser(*who.user);
+      HideDialogs();
+      compat::modal::ClearAnswers();
+      compat::modal::ClearShownMessageBoxes();
+      wardeck::command::ClearRecentLines();
+      frame_->ShowTip("-");
+      row.prepare();
+      const size_t before = Sent().size();
+
+      row.act(wnd_);
+      compat::PumpPendingMessages();
+
+      const std::vector<std::string> lines = wardeck::command::RecentLines();
+      ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.back());
+      EXPECT_NE(lines[0].find(std::string("用户=") + who.user->name), std::string::npos) << lines[0];
+      if (who.user == &kDispatcher) {
+        if (row.command != nullptr) {
+          const auto sent = SentWhen(before + 1);
+          ASSERT_EQ(sent.size(), before + 1);
+          EXPECT_EQ(sent.back().user, kDispatcher.name);
+          EXPECT_EQ(sent.back().command, row.command);
+          EXPECT_EQ(sent.back().object, row.object);
+          EXPECT_NE(lines[0].find("发送"), std::string::npos) << lines[0];
+        } else {
+          EXPECT_TRUE(SlotShown(row.slot));
+          EXPECT_NE(lines[0].find("打开"), std::string::npos) << lines[0];
+        }
+        // A supervised point asks for confirmation; nothing else is shown.
+        for (const auto& shown : compat::modal::ShownMessageBoxes()) {
+          EXPECT_NE(shown.caption.find("确认"), std::string::npos) << shown.text;
+        }
+        continue;
+      }
+      EXPECT_EQ(Sent().size(), before);
+      if (row.slot != 0) {
+        EXPECT_FALSE(SlotShown(row.slot));
+      }
+      EXPECT_NE(lines[0].find("拒绝"), std::string::npos) << lines[0];
+      if (who.user == &kMaint) {
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], row.rightsBox);
+        EXPECT_EQ(Tip(), "-");
+      } else {
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+        EXPECT_NE(Tip().find("无控制权限"), std::string::npos) << Tip();
+        EXPECT_NE(lines[0].find("无控制权限"), std::string::npos) << lines[0];
+      }
+    }
+  }
+  wnd_->m_pLinkedObj = nullptr;
+}
