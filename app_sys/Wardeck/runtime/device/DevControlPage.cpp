@@ -174,7 +174,7 @@ void CDevControlPage::BuildControls() {
 
   const CRect buttonPattern = ChildRect(this, IDC_DEVCTL_BUTTON_PATTERN);
   const CRect itemPattern = ChildRect(this, IDC_DEVCTL_ITEM_PATTERN);
-  const CRect picturePattern = ChildRect(this, IDC_DEV_PICTURE_PATTERN);
+  const CRect picturePattern = ChildRect(this, IDC_DEVWND_PICTURE_PATTERN);
   DWORD buttonStyle = BS_PUSHBUTTON | WS_TABSTOP;
   DWORD buttonExStyle = 0;
   DWORD pictureStyle = SS_BITMAP;
@@ -182,8 +182,8 @@ void CDevControlPage::BuildControls() {
     buttonStyle = pattern->GetStyle() | WS_VISIBLE;
     buttonExStyle = pattern->GetExStyle();
   }
-  if (CWnd* pattern = GetDlgItem(IDC_DEV_PICTURE_PATTERN)) pictureStyle = pattern->GetStyle() | WS_VISIBLE;
-  for (int id : {IDC_DEVCTL_BUTTON_PATTERN, IDC_DEVCTL_ITEM_PATTERN, IDC_DEV_PICTURE_PATTERN}) ShowChild(this, id, false);
+  if (CWnd* pattern = GetDlgItem(IDC_DEVWND_PICTURE_PATTERN)) pictureStyle = pattern->GetStyle() | WS_VISIBLE;
+  for (int id : {IDC_DEVCTL_BUTTON_PATTERN, IDC_DEVCTL_ITEM_PATTERN, IDC_DEVWND_PICTURE_PATTERN}) ShowChild(this, id, false);
   const int pitch = buttonPattern.Height() + 10;
 
   for (CButton* button : m_Buttons) {
@@ -263,7 +263,7 @@ void CDevControlPage::BuildControls() {
     }
     EnableChild(this, IDC_DEVCTL_FREQ_EDIT, true);
     EnableChild(this, IDC_DEVCTL_FREQ_SET, true);
-    if (auto* edit = static_cast<CEdit*>(GetDlgItem(IDC_DEVCTL_FREQ_EDIT))) edit->SetLimitText(10);
+    SendDlgItemMessage(IDC_DEVCTL_FREQ_EDIT, EM_LIMITTEXT, 10, 0);
     float value = 0;
     DWORD status = 0;
     if (!GetYCValue(code.c_str(), value, status, nullptr, nullptr)) {

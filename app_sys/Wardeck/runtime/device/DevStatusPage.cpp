@@ -107,7 +107,7 @@ void CDevStatusPage::BuildControls() {
   ScrollToTop();
   const CRect name = ChildRect(this, IDC_DEVSTAT_NAME_PATTERN);
   const CRect value = ChildRect(this, IDC_DEVSTAT_VALUE_PATTERN);
-  const CRect picture = ChildRect(this, IDC_DEV_PICTURE_PATTERN);
+  const CRect picture = ChildRect(this, IDC_DEVWND_PICTURE_PATTERN);
   const CRect unit = ChildRect(this, IDC_DEVSTAT_UNIT_PATTERN);
   DWORD nameStyle = SS_LEFT | WS_VISIBLE, valueStyle = SS_CENTER | WS_VISIBLE, pictureStyle = SS_BITMAP;
   DWORD valueExStyle = 0;
@@ -116,8 +116,8 @@ void CDevStatusPage::BuildControls() {
     valueStyle = p->GetStyle() | WS_VISIBLE;
     valueExStyle = p->GetExStyle();
   }
-  if (CWnd* p = GetDlgItem(IDC_DEV_PICTURE_PATTERN)) pictureStyle = p->GetStyle() & ~WS_VISIBLE;
-  for (int id : {IDC_DEVSTAT_NAME_PATTERN, IDC_DEVSTAT_VALUE_PATTERN, IDC_DEV_PICTURE_PATTERN,
+  if (CWnd* p = GetDlgItem(IDC_DEVWND_PICTURE_PATTERN)) pictureStyle = p->GetStyle() & ~WS_VISIBLE;
+  for (int id : {IDC_DEVSTAT_NAME_PATTERN, IDC_DEVSTAT_VALUE_PATTERN, IDC_DEVWND_PICTURE_PATTERN,
                  IDC_DEVSTAT_UNIT_PATTERN}) {
     if (CWnd* p = GetDlgItem(id)) p->ShowWindow(SW_HIDE);
   }

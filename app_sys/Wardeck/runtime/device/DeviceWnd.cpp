@@ -2,6 +2,7 @@
 // dialogs of the main frame's table, the periodic refresh and reply, closing.
 #include "device/DeviceWnd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,7 @@ constexpr int kTabHeaderHeight = 28;
 
 BEGIN_MESSAGE_MAP(CDeviceWnd, CDevPageBase)
   ON_WM_PAINT()
-  ON_NOTIFY(TCN_SELCHANGE, IDC_DEV_TAB, OnSelChangeTab)
+  ON_NOTIFY(TCN_SELCHANGE, IDC_DEVWND_TAB, OnSelChangeTab)
   ON_WM_CLOSE()
   ON_WM_ERASEBKGND()
   ON_WM_SHOWWINDOW()
@@ -58,7 +59,7 @@ CDeviceWnd* CreateDeviceWindow(CWnd* mainFrame) {
 
 void CDeviceWnd::DoDataExchange(CDataExchange* pDX) {
   CDevPageBase::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_DEV_TAB, m_TabCtrl);
+  DDX_Control(pDX, IDC_DEVWND_TAB, m_TabCtrl);
 }
 
 BOOL CDeviceWnd::OnInitDialog() {
@@ -133,12 +134,6 @@ void DeleteSlot(int n) {
 bool VisibleSlot(int n) {
   CWnd* dialog = Slot(n);
   return dialog != nullptr && dialog->GetSafeHwnd() != nullptr && dialog->IsWindowVisible();
-}
-
-// [界面设置] of the runtime ini.
-int IniInt(const char* key) {
-  if (Frame() == nullptr) return 0;
-  return static_cast<int>(::GetPrivateProfileInt("界面设置", key, 0, Frame()->GetIniPath()));
 }
 
 }  // namespace
@@ -224,7 +219,7 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
     Frame()->SetControlDlg(slot, dialog);
   }
   if (!dialog->SetPara(code.c_str(), m_strDevCode)) return nullptr;
-  dialog->SetRelYxFlag(static_cast<BYTE>(IniInt("遥控关联开关")));
+  dialog->SetRelYxFlag(static_cast<BYTE>(Frame()->GetSettings().ui.remoteControlRelatedFlag));
   if (remote) {
     dialog->SetPara1(m_strDevCode);
     dialog->SetTagPara(Frame()->GetTagDb());
@@ -253,7 +248,7 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
       return nullptr;
     }
     dialog->SetSuperviseMan(name);
-  } else if (IniInt("遥控登录") != 0 && RBAC_Login(nullptr, 3, 1, 0, 0) == 0) {
+  } else if (Frame()->GetSettings().ui.remoteControlRelogin != 0 && RBAC_Login(nullptr, 3, 1, 0, 0) == 0) {
     return nullptr;
   }
   // The operator's own privilege counts whether or not a fresh log-in was asked for.
@@ -327,7 +322,7 @@ void CDeviceWnd::ShowPage(int tab) {
         m_pStatusPage->SetDevCode(m_strDevCode);
         m_nCtrlState = 8;
       }
-      if (CWnd* edit = GetDlgItem(IDC_DEV_STATE_EDIT)) edit->ShowWindow(SW_HIDE);
+      if (CWnd* edit = GetDlgItem(IDC_DEVWND_STATE_EDIT)) edit->ShowWindow(SW_HIDE);
       break;
     case 2:
       if (m_pInfoPage == nullptr) {
@@ -386,7 +381,7 @@ CWnd* CDeviceWnd::ShowControlTab() {
       if (m_pCtrlDlg == nullptr) return nullptr;
       g_bDeviceWndBusy = 1;
       m_nCtrlState = m_nCtrlAction == 0 ? 6 : 1;
-      if (CWnd* edit = GetDlgItem(IDC_DEV_STATE_EDIT)) edit->ShowWindow(SW_HIDE);
+      if (CWnd* edit = GetDlgItem(IDC_DEVWND_STATE_EDIT)) edit->ShowWindow(SW_HIDE);
       return m_pCtrlDlg;
     }
     case 2: {
@@ -469,7 +464,17 @@ void CDeviceWnd::ShowBeside(const CRect& displayScreenRect, CPoint click) {
   const int top = displayScreenRect.top + (displayScreenRect.Height() - own.Height()) / 2;
   int x = click.x + 25;
   if (x + own.Width() > displayScreenRect.Width()) x = click.x - (own.Width() + 50);
-  SetWindowPos(nullptr, displayScreenRect.left + x, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  CPoint at(displayScreenRect.left + x, top);
+  // Beside a click near the edge of a narrow display the rule above can leave the window off its
+  // monitor, out of the operator's reach: it is kept on the monitor of the display.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfo(::MonitorFromRect(&displayScreenRect, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const CRect work(monitor.rcMonitor);
+    at.x = std::max(work.left, std::min(at.x, work.right - own.Width()));
+    at.y = std::max(work.top, std::min(at.y, work.bottom - own.Height()));
+  }
+  SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
 bool CDeviceWnd::IsBusy() {

@@ -11,12 +11,12 @@
 #define IDB_DEVICE_RED 1007
 
 // The device window.
-#define IDC_DEV_TAB 1187
-#define IDC_DEV_STATE_EDIT 1186
-#define IDC_DEV_STATE_GROUP 46001
+#define IDC_DEVWND_TAB 1187
+#define IDC_DEVWND_STATE_EDIT 1186
+#define IDC_DEVWND_STATE_GROUP 46001
 
 // Shared by the pages: the hidden picture pattern.
-#define IDC_DEV_PICTURE_PATTERN 1190
+#define IDC_DEVWND_PICTURE_PATTERN 1190
 
 // The control page.
 #define IDC_DEVCTL_HEADER 40164

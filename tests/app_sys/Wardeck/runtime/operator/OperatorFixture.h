@@ -2,7 +2,7 @@
 // model adds a remote-controlled point of area 2 (YX0007) and a protection device (DEV0004 through
 // YX0012). Users: "dispatcher" (operator, every area), "maint" (no operator), "area1" (operator,
 // areas 1 for S and C only, no M). Settings: unified control interface off, no fresh log-in for
-// controls, unless a test writes others before Start.
+// controls, no idle lock, unless a test writes others before Start.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,6 +31,8 @@ class OperatorTest : public CommandsTest {
                                      u8"YX0012,保护动作,DEV0004,610,SS02,SS02,1,12,2\n");
     Setting("全局定义", "统一控制界面", "0");
     Setting("界面设置", "遥控登录", "0");
+    // No idle lock: its dialog would take the answers the tests queue.
+    Setting("全局定义", "空闲锁定时间", "0");
   }
   void TearDown() override {
     wardeck::command::ClearRecentLines();
@@ -46,6 +48,7 @@ class OperatorTest : public CommandsTest {
     Start(user);
     display_test::DisplaySpec spec;
     spec.boxes = {{0, 0, 400, 400, RGB(0, 0, 0)}};
+    spec.client = CRect(0, 0, 400, 400);
     root_.WriteFile("graph/.keep", "");
     const std::string path = display_test::WriteDisplay(root_.Join("graph/operator.svm"), spec);
     wnd_ = view_->CreateDisplayWnd();

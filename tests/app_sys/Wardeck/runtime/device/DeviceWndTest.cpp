@@ -1,0 +1,290 @@
+// The device window: which tab a device opens on, the control dialogs it borrows (rights, reuse,
+// embedding and giving back), the busy flag, closing, placement, tab colours and scrolling.
+#include "DeviceFixture.h"
+#include "Ostrum/Dialogs.h"
+#include "Ostrum/Ids.h"
+#include "compat/gdi/surface.h"
+#include "compat/wnd/paint_api.h"
+
+namespace {
+
+int SelectedTab(CDeviceWnd* device) { return device->GetTabCtrl().GetCurSel(); }
+
+// A page whose content height the test sets, on the information page's template.
+class TallPage : public CDevPageBase {
+ public:
+  TallPage() : CDevPageBase(IDD_DEVICE_INFO, nullptr) {}
+  void SetContentHeight(int height) {
+    m_nContentHeight = height;
+    UpdateScrollInfo();
+  }
+};
+
+}  // namespace
+
+TEST_F(DeviceTest, TabChoice) {
+  struct Case {
+    const TestUser* user;
+    int requested;
+    const char* statusPoint;
+    int tab;
+  } cases[] = {
+      {&kDispatcher, 2, "DK0001", 0},  // a status point forces the control tab
+      {&kDispatcher, 2, "", 2},
+      {&kDispatcher, 1, "", 1},
+      {&kMaint, 0, "DK0001", 1},       // without "operator": the status tab
+      {&kMaint, 2, "", 1},
+  };
+  Start(kDispatcher);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.user->name) + " " + std::to_string(c.requested) + " " + c.statusPoint);
+    SwitchUser(*c.user);
+    ShowDevice(c.requested, 2, c.statusPoint, "");
+    EXPECT_EQ(c.tab, SelectedTab(device_));
+    EXPECT_TRUE(device_->IsWindowVisible());
+    EXPECT_STREQ("一号变电所 - 1#进线开关", device_->GetTitle());
+    if (c.tab == 1) {
+      ASSERT_NE(nullptr, device_->GetStatusPage());
+      EXPECT_TRUE(device_->GetStatusPage()->IsWindowVisible());
+    }
+    device_->SendMessage(WM_CLOSE);
+  }
+}
+
+TEST_F(DeviceTest, UnknownDeviceKeepsTheUnknownTitleAndEmptyInformation) {
+  Start(kDispatcher);
+  device_->SetDevice(2, "NODEV", 2, "", "", "", 0, 0, 0);
+  EXPECT_STREQ("未知组 - 未知设备", device_->GetTitle());
+  ASSERT_NE(nullptr, device_->GetInfoPage());
+  CString text;
+  device_->GetInfoPage()->GetDlgItemText(IDC_DEVINFO_NAME, text);
+  EXPECT_STREQ("", text);
+
+  device_->SetDevice(2, "DEVT1", 2, "", "", "", 0, 0, 0);
+  const struct {
+    int id;
+    const char* text;
+  } fields[] = {{IDC_DEVINFO_NAME, "1#进线开关"}, {IDC_DEVINFO_CODE, "DEVT1"}, {IDC_DEVINFO_PLACE, "一号变电所"}};
+  for (const auto& f : fields) {
+    device_->GetInfoPage()->GetDlgItemText(f.id, text);
+    EXPECT_STREQ(f.text, text);
+  }
+  EXPECT_EQ(8, device_->GetControlState());
+  EXPECT_EQ(8, frame_->GetSysCtrlState());
+}
+
+TEST_F(DeviceTest, RemoteControlWithoutOutputRecordBecomesManualSet) {
+  Start(kDispatcher);
+  // DK0007 has no output record: the manual-set dialog of slot 19 instead.
+  ShowDevice(0, 1, "DK0007", "");
+  EXPECT_EQ(0, device_->GetControlType());
+  ASSERT_NE(nullptr, device_->GetManualSetDlg());
+  EXPECT_EQ(frame_->GetControlDlg(19), device_->GetManualSetDlg());
+  EXPECT_TRUE(device_->GetManualSetDlg()->IsWindowVisible());
+  EXPECT_EQ(9, device_->GetControlState());
+  EXPECT_EQ(1, g_bDeviceWndBusy);
+}
+
+// Control right (C on the output) by set right (S on the point) decide what the dialog offers.
+TEST_F(DeviceTest, RightsMatrixOfTheRemoteControlDialog) {
+  struct Case {
+    const char* device;
+    const char* point;
+    int controlRight, setRight;
+    bool dialog;
+    int reduced;
+  } cases[] = {
+      {"DEVT1", "DK0001", 2, 2, true, 0},   // both: full dialog
+      {"DEVT1", "DK0002", 1, 2, true, 1},   // set only: controls hidden
+      {"DEVT2", "DK0010", 2, 1, true, 0},   // control only: manual set disabled, re-created
+      {"DEVT2", "DK0009", 1, 1, false, 0},  // neither: no dialog
+  };
+  Start(kArea1);
+  CWnd* previous = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    device_->SetDevice(0, c.device, 1, c.point, "", "", 0, 0, 0);
+    EXPECT_EQ(c.controlRight, device_->GetControlRight());
+    EXPECT_EQ(c.setRight, device_->GetSetRight());
+    EXPECT_EQ(c.dialog, device_->GetControlDlg() != nullptr);
+    if (c.dialog) {
+      EXPECT_EQ(c.reduced, device_->IsControlDlgReduced());
+      EXPECT_EQ(frame_->GetControlDlg(3), device_->GetControlDlg());
+      EXPECT_EQ(1, device_->GetControlState());
+      // A dialog prepared with its controls hidden is not reused for control without set.
+      if (std::string(c.point) == "DK0010") {
+        EXPECT_NE(previous, device_->GetControlDlg());
+      }
+      previous = device_->GetControlDlg();
+    }
+    device_->SendMessage(WM_CLOSE);
+  }
+}
+
+TEST_F(DeviceTest, EmbeddedDialogIsGivenBackAsAPopupOfTheMainFrame) {
+  Start(kDispatcher);
+  ShowDevice(0, 1, "DK0001", "");
+  CWnd* dialog = device_->GetControlDlg();
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_TRUE(dialog->GetStyle() & WS_CHILD);
+  EXPECT_FALSE(dialog->GetStyle() & WS_POPUP);
+  EXPECT_EQ(device_->m_hWnd, ::GetParent(dialog->m_hWnd));
+  EXPECT_FALSE(dialog->GetDlgItem(IDOK)->GetStyle() & WS_VISIBLE);
+  EXPECT_FALSE(dialog->GetDlgItem(IDCANCEL)->GetStyle() & WS_VISIBLE);
+  EXPECT_TRUE(dialog->IsWindowVisible());
+
+  struct Release {
+    const char* how;
+    std::function<void()> act;
+  } releases[] = {
+      {"tab change", [&] { device_->ShowPage(1); }},
+      {"closing", [&] { device_->SendMessage(WM_CLOSE); }},
+      {"another device", [&] { ShowDevice(0, 2, "", ""); }},
+  };
+  for (const Release& r : releases) {
+    SCOPED_TRACE(r.how);
+    ShowDevice(0, 1, "DK0001", "");
+    ASSERT_EQ(dialog, device_->GetControlDlg());
+    r.act();
+    EXPECT_FALSE(dialog->GetStyle() & WS_CHILD);
+    EXPECT_TRUE(dialog->GetStyle() & WS_POPUP);
+    EXPECT_EQ(nullptr, ::GetAncestor(dialog->m_hWnd, GA_PARENT) == device_->m_hWnd ? dialog->m_hWnd : nullptr);
+    EXPECT_EQ(frame_->m_hWnd, ::GetWindow(dialog->m_hWnd, GW_OWNER));
+    EXPECT_TRUE(dialog->GetDlgItem(IDOK)->GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(dialog->GetDlgItem(IDCANCEL)->GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(dialog->IsWindowVisible());
+  }
+}
+
+// With no fresh log-in asked for, the user's own privilege still decides; with a supervisor
+// both are checked.
+TEST_F(DeviceTest, ControlDialogAlwaysChecksTheUser) {
+  Start(kDispatcher);
+  ShowDevice(0, 1, "DK0001", "");
+  ASSERT_NE(nullptr, device_->GetControlDlg());
+  device_->SendMessage(WM_CLOSE);
+  SwitchUser(kMaint);
+  compat::modal::ClearShownMessageBoxes();
+  EXPECT_EQ(nullptr, device_->OpenControlDialog("DK0001", 0));
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ("对不起，你没有遥控的权利", Boxes().back());
+}
+
+TEST_F(DeviceTest, BusyFlagBelongsToTheDeviceWindow) {
+  Start(kDispatcher);
+  EXPECT_FALSE(CDeviceWnd::IsBusy());
+  ShowDevice(1, 2, "", "");
+  EXPECT_EQ(1, g_bDeviceWndBusy);
+  EXPECT_TRUE(CDeviceWnd::IsBusy());
+
+  // A display window made meanwhile (by a script or navigation) leaves the device window busy.
+  CGWnd* display = new CGWnd(90 + kDisplayWndIdBase, view_);
+  ASSERT_TRUE(display->CreateOrMoveWindow(CRect(0, 0, 200, 100)));
+  EXPECT_EQ(1, g_bDeviceWndBusy);
+  display->DestroyWindow();
+
+  device_->SendMessage(WM_CLOSE);
+  EXPECT_EQ(0, g_bDeviceWndBusy);
+  EXPECT_FALSE(device_->IsWindowVisible());
+  EXPECT_EQ(0, frame_->GetSysCtrlState());
+
+  // Hidden by any means, it holds no device.
+  ShowDevice(2, 2, "", "");
+  device_->ShowWindow(SW_HIDE);
+  EXPECT_EQ(0, g_bDeviceWndBusy);
+  EXPECT_FALSE(CDeviceWnd::IsBusy());
+}
+
+TEST_F(DeviceTest, ClosingWhileAControlWaitsKeepsTheWindowOpen) {
+  Start(kDispatcher);
+  ShowDevice(0, 1, "DK0001", "");
+  auto* dialog = dynamic_cast<CMMIYKDlg*>(device_->GetControlDlg());
+  ASSERT_NE(nullptr, dialog);
+  dialog->CheckDlgButton(IDC_OSTRUM_STATE1, BST_CHECKED);
+  dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OSTRUM_EXECUTE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(dialog->GetDlgItem(IDC_OSTRUM_EXECUTE)->m_hWnd));
+  ASSERT_TRUE(dialog->GetCurrentYKStatus());
+  device_->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(device_->IsWindowVisible());
+  EXPECT_EQ(1, g_bDeviceWndBusy);
+  EXPECT_EQ(0, SelectedTab(device_));
+}
+
+TEST_F(DeviceTest, PlacedBesideTheClick) {
+  Start(kDispatcher);
+  ShowDevice(2, 2, "", "");
+  CRect own;
+  device_->GetWindowRect(&own);
+  const CRect display(100, 50, 1100, 850);
+  struct Case {
+    CRect display;
+    int clickX;
+    int left;
+  } cases[] = {
+      {display, 100, 100 + 100 + 25},                                  // right of the click
+      {display, 1000 - own.Width() + 10, 100 + 1000 - own.Width() + 10 - (own.Width() + 50)},  // left of it
+      {CRect(0, 50, 400, 850), 80, 0},  // left of it would leave the monitor: kept on it
+  };
+  for (const Case& c : cases) {
+    device_->ShowBeside(c.display, CPoint(c.clickX, 300));
+    CRect placed;
+    device_->GetWindowRect(&placed);
+    EXPECT_EQ(c.left, placed.left) << c.clickX;
+    EXPECT_EQ(50 + (800 - own.Height()) / 2, placed.top);
+    EXPECT_EQ(own.Size(), placed.Size());
+  }
+}
+
+TEST_F(DeviceTest, TabsAreDrawnByTheirState) {
+  Start(kDispatcher);
+  ShowDevice(1, 2, "", "");
+  compat::PumpPendingMessages();
+  compat::PixelSurface shot(1, 1);
+  ASSERT_TRUE(compat::CaptureWindow(device_->m_hWnd, shot));
+  ASSERT_TRUE(shot.WritePng(root_->Join("log/device_tabs.png")));
+  CColorTabCtrl& tabs = device_->GetTabCtrl();
+  for (int i = 0; i < 3; ++i) {
+    CRect item;
+    ASSERT_TRUE(tabs.GetItemRect(i, &item));
+    // The capture holds the whole window, frame and caption included.
+    CRect window;
+    device_->GetWindowRect(&window);
+    tabs.ClientToScreen(&item);
+    item.OffsetRect(-window.left, -window.top);
+    // Inside the tab, clear of its picture and its centred text.
+    const CPoint at(item.right - 3, item.top + 4);
+    const COLORREF want = i == 1 ? CColorTabCtrl::kSelectedColor : ::GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(compat::ColorRefToPixel(want), shot.GetPixel(at.x, at.y)) << "tab " << i;
+  }
+}
+
+TEST_F(DeviceTest, PagesScrollBy28PixelLines) {
+  Start(kDispatcher);
+  ShowDevice(2, 2, "", "");
+  auto* page = new TallPage;
+  ASSERT_TRUE(page->Create(IDD_DEVICE_INFO, device_));
+  page->SetWindowPos(nullptr, 0, 0, 300, 100, SWP_NOZORDER | SWP_SHOWWINDOW);
+  ASSERT_EQ(100, page->GetClientHeight());
+  page->SetContentHeight(250);
+  struct Step {
+    UINT code;
+    int thumb;
+    int position;
+  } steps[] = {
+      {SB_LINEDOWN, 0, 28},  {SB_LINEDOWN, 0, 56},   {SB_PAGEDOWN, 0, 150}, {SB_LINEDOWN, 0, 150},
+      {SB_LINEUP, 0, 122},   {SB_PAGEUP, 0, 22},     {SB_LINEUP, 0, 0},     {SB_LINEUP, 0, 0},
+      {SB_THUMBPOSITION, 70, 70}, {SB_THUMBTRACK, 10, 70}, {SB_THUMBPOSITION, 900, 150},
+  };
+  for (const Step& s : steps) {
+    page->SendMessage(WM_VSCROLL, MAKEWPARAM(s.code, s.thumb), 0);
+    EXPECT_EQ(s.position, page->GetScrollPosition()) << s.code;
+    EXPECT_EQ(s.position, page->GetScrollPos(SB_VERT)) << s.code;
+  }
+  // Content that fits does not scroll; a resize brings the content back to the top.
+  page->SetContentHeight(80);
+  page->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 100));
+  EXPECT_EQ(0, page->GetScrollPosition());
+  page->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  EXPECT_EQ(0, page->GetScrollPosition());
+  page->DestroyWindow();
+}

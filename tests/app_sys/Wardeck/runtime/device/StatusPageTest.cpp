@@ -1,0 +1,78 @@
+// The status page (rows, live values, state texts, units) and the reply line of the control page.
+#include <chrono>
+#include <thread>
+
+#include "DeviceFixture.h"
+#include "Fennick/ScdCsi.h"
+
+namespace {
+
+// Pumps messages until done() holds or the bound passes.
+template <typename Done>
+bool PumpUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    compat::PumpPendingMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST_F(DeviceTest, StatusPageRowsFollowTheirPoints) {
+  SetDigital({{"DK0001", 1, 0}, {"DK0002", 5, 0}});
+  SetAnalog(49.5f, 0, "Hz");
+  Start(kDispatcher);
+  ShowDevice(1, 2, "", "");
+  CDevStatusPage* page = device_->GetStatusPage();
+  ASSERT_NE(nullptr, page);
+  // Every point of the device but types 600 to 699, digital first, by point number.
+  const char* const codes[] = {"DK0001", "DK0002", "DK0003", "DK0004", "DK0005", "DK0006", "DK0007", "DA0001"};
+  ASSERT_EQ(8, page->GetPointCount());
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_STREQ(codes[i], page->GetPoint(i).szPointCode);
+    EXPECT_STREQ("未知状态", page->GetValueText(i)) << i;
+  }
+  ASSERT_GE(page->GetSubscriptionId(), 0);
+  CRect pattern;
+  page->GetDlgItem(IDC_DEVSTAT_NAME_PATTERN)->GetWindowRect(&pattern);
+  page->ScreenToClient(&pattern);
+  EXPECT_EQ(8 * (pattern.Height() + 10) + 2 * pattern.top, page->GetContentHeight());
+
+  ASSERT_TRUE(PumpUntil([&] { return page->GetUnitText(7) == "Hz"; }));
+  struct Row {
+    int index;
+    const char* value;
+  } rows[] = {{0, "合"}, {1, "     5"}, {2, "分"}, {6, "远方"}, {7, " 49.50"}};
+  for (const Row& r : rows) EXPECT_STREQ(r.value, page->GetValueText(r.index)) << r.index;
+
+  // Values follow the database; a new device replaces the rows and the subscription.
+  SetDigital({{"DK0007", 1, 0}});
+  ASSERT_TRUE(PumpUntil([&] { return page->GetValueText(6) == "就地"; }));
+  device_->SendMessage(WM_CLOSE);
+  device_->SetDevice(1, "DEVT2", 2, "", "", "", 0, 0, 0);
+  EXPECT_EQ(3, page->GetPointCount());
+  EXPECT_STREQ("DK0009", page->GetPoint(0).szPointCode);
+}
+
+TEST_F(DeviceTest, ReplyOfTheLastControlShowsOnThePage) {
+  Start(kDispatcher);
+  WriteLockScript("dac.setresult(0, '')");
+  ShowDevice(0, 2, "", "DK0004:1");
+  compat::modal::QueueAnswer(IDOK);
+  Click(Page(), CDevControlPage::kFirstButtonId);
+  ASSERT_EQ(1u, SentWhen(1).size());
+  CString text;
+  ASSERT_TRUE(PumpUntil([&] {
+    device_->ShowScadaReply();
+    Page()->GetDlgItemText(IDC_DEVCTL_REPLY, text);
+    return !text.IsEmpty();
+  }));
+  const std::string shown = static_cast<const char*>(text);
+  const std::string kind = static_cast<const char*>(CMainFrame::GetCommandTypeName(SCD_DISCRETE));
+  EXPECT_EQ(0u, shown.find(kind)) << shown;
+  EXPECT_EQ('!', shown.back()) << shown;
+  EXPECT_GT(shown.size(), kind.size() + 1) << shown;
+}

@@ -1,0 +1,153 @@
+// The area check of display windows and the remote-control, output and set-point paths: the
+// refusals in their order, confirmations, exclusion, log-in and supervisor.
+#include "OperatorFixture.h"
+#include "Ostrum/Dialogs.h"
+#include "Ostrum/Ids.h"
+
+TEST_F(OperatorTest, AreaCheckByKindWithItsRefusalText) {
+  StartWithWindow(kArea1);  // areas: 1 for "S" and "C", none for "M"
+  struct Case {
+    const char* code;
+    int kind;
+    const char* right;
+    int covered;
+    const char* tip;  // the tip's second line when refused
+  } cases[] = {
+      {"", 2, "S", 0, "当前设备未关联到任何点！"},
+      {"YX0001", 2, "M", 0, "当前用户不在点：YX0001 的权限区域中！"},
+      {"NOPE", 2, "S", 0, "取TB4009_DIGPOINT表中的点：NOPE 的权限区域失败！"},
+      {"YX0006", 2, "S", 0, "当前用户不在点：YX0006 的权限区域中！"},
+      {"YX0001", 2, "S", 1, ""},
+      {"YC0001", 0, "S", 1, ""},
+      {"YC0005", 0, "S", 0, "当前用户不在点：YC0005 的权限区域中！"},
+      {"YC0007", 1, "C", 1, ""},
+      {"YC0008", 1, "C", 0, "当前用户不在点：YC0008 的权限区域中！"},
+      {"YX0003", 3, "C", 1, ""},
+      {"YX0006", 3, "C", 0, "当前用户不在点：YX0006 的权限区域中！"},
+      // The device row reads F1000_AOJ of TB1004_DEVICE.
+      {"DEV0001", 4, "S", 1, ""},
+      {"DEV0004", 4, "S", 0, "当前用户不在设备：DEV0004 的权限区域中！"},
+      {"NODEV", 4, "S", 0, "取TB1004_DEVICE表中的设备：NODEV 的权限区域失败！"},
+      // A quote is part of the code, never of the statement.
+      {"YX0006' or '1'='1", 2, "S", 0, "取TB4009_DIGPOINT表中的点：YX0006' or '1'='1 的权限区域失败！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.kind) + c.right);
+    frame_->ShowTip("-");
+    EXPECT_EQ(wnd_->CheckAOJ(c.code, c.kind, c.right), c.covered);
+    if (c.covered) {
+      EXPECT_EQ(Tip(), "-");
+    } else {
+      EXPECT_EQ(Tip(), std::string("调度员对该") + (c.kind == 4 ? "设备" : "点") + "无控制权限！\n" + c.tip);
+    }
+  }
+  // Nobody logged in: no assignment to check against.
+  RBAC_Logout(0);
+  EXPECT_EQ(wnd_->CheckAOJ("YX0001", 2, "S"), 0);
+  EXPECT_EQ(Tip(), "调度员对该点无控制权限！\n取当前用户的权限区域失败！");
+}
+
+TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
+  StartWithWindow(kDispatcher);
+  auto boxes = [] { return OperatorTest::Boxes(); };
+  auto reset = [this] {
+    HideDialogs();
+    compat::modal::ClearAnswers();
+    compat::modal::ClearShownMessageBoxes();
+    wardeck::command::ClearRecentLines();
+  };
+
+  // No row in the output tables.
+  reset();
+  Hot(SHAPE_POINTDEVICE, 5, "YX0002", "DEV0001");
+  wnd_->DoDigitalOutput();
+  wnd_->DoSetpoint("YC0001");
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"对象在DO参数表中不存在!", "对象在AO参数表中不存在!"}));
+  EXPECT_TRUE(wardeck::command::RecentLines().empty());
+
+  // A supervised point: a cancelled confirmation opens nothing; OK opens the dialog.
+  reset();
+  Hot(SHAPE_POINTDEVICE, 5, "YX0001", "DEV0001");
+  compat::modal::QueueAnswer(IDCANCEL);
+  wnd_->DoDigitalOutput();
+  EXPECT_FALSE(SlotShown(3));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(compat::modal::ShownMessageBoxes()[0].caption, "控制确认");
+  compat::modal::QueueAnswer(IDOK);
+  wnd_->DoDigitalOutput();
+  EXPECT_TRUE(SlotShown(3));
+
+  // Remote control and raise/lower exclude each other, both ways.
+  reset();
+  compat::modal::QueueAnswer(IDOK);
+  wnd_->DoSetpoint("YC0008");
+  ASSERT_TRUE(SlotShown(18));
+  Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
+  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  EXPECT_FALSE(SlotShown(3));
+  EXPECT_EQ(boxes().back(), "不能同时进行遥控和遥调操作");
+  reset();
+  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  ASSERT_TRUE(SlotShown(3));
+  wnd_->DoSetpoint("YC0007");
+  EXPECT_FALSE(SlotShown(8));
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"不能同时进行遥控和遥调操作"}));
+
+  // While the dialog waits (execute disabled) another point does not re-target it.
+  auto* remote = dynamic_cast<CMMIYKDlg*>(frame_->GetControlDlg(3));
+  ASSERT_NE(remote, nullptr);
+  remote->GetDlgItem(IDC_OSTRUM_EXECUTE)->EnableWindow(FALSE);
+  Hot(SHAPE_POINTDEVICE, 5, "YX0003", "DEV0002");
+  wardeck::command::ClearRecentLines();
+  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  EXPECT_EQ(remote->PointCode(), "YX0007");
+  EXPECT_TRUE(wardeck::command::RecentLines().empty());
+  remote->GetDlgItem(IDC_OSTRUM_EXECUTE)->EnableWindow(TRUE);
+
+  // With "遥控登录" 0 no log-in is asked, and a user without "operator" is still refused.
+  reset();
+  SwitchUser(kMaint);
+  compat::modal::QueueAnswer(IDOK, "dispatcher\ndp-Pass1");
+  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  EXPECT_EQ(wardeck::command::CurrentUser(), kMaint.name);
+  EXPECT_FALSE(SlotShown(3));
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"对不起，你没有遥控的权利"}));
+
+  // A point whose control needs a supervisor: the user and the supervisor are both checked.
+  reset();
+  SwitchUser(kDispatcher);
+  Hot(SHAPE_POINTDEVICE, 5, "YX0005", "DEV0003");
+  compat::modal::QueueAnswer(IDOK, std::string(kMaint.name) + "\n" + kMaint.password);
+  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  EXPECT_FALSE(SlotShown(3));
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"对不起，maint没有遥控监督的权利"}));
+  reset();
+  compat::modal::QueueAnswer(IDOK, std::string(kArea1.name) + "\n" + kArea1.password);
+  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  EXPECT_TRUE(SlotShown(3));
+  reset();
+  SwitchUser(kMaint);
+  compat::modal::QueueAnswer(IDOK, std::string(kArea1.name) + "\n" + kArea1.password);
+  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  EXPECT_FALSE(SlotShown(3));
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"对不起，你没有遥控的权利"}));
+}
+
+TEST_F(OperatorTest, FreshLogInComesFirstButDecidesNothingAlone) {
+  Setting("界面设置", "遥控登录", "1");
+  StartWithWindow(kDispatcher);
+  Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
+  // A cancelled log-in stops silently.
+  compat::modal::ClearShownMessageBoxes();
+  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  EXPECT_FALSE(SlotShown(3));
+  EXPECT_TRUE(Boxes().empty());
+  // Whoever logs in is the one checked.
+  compat::modal::QueueAnswer(IDOK, std::string(kMaint.name) + "\n" + kMaint.password);
+  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  EXPECT_FALSE(SlotShown(3));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"对不起，你没有遥控的权利"}));
+  compat::modal::QueueAnswer(IDOK, std::string(kDispatcher.name) + "\n" + kDispatcher.password);
+  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  EXPECT_TRUE(SlotShown(3));
+}

@@ -1,0 +1,222 @@
+// Left clicks: pick modes on what the click hit, the routing of remote control without the unified
+// control interface, and the hot links of a release.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "Fennick/PointStatus.h"
+#include "OperatorFixture.h"
+#include "graph/PointDevice.h"
+
+namespace {
+
+// A program that writes its arguments, one a line, to the file named by RECORD_FILE.
+void WriteRecorder(const std::string& path) {
+  std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$RECORD_FILE.tmp\"\n"
+                         "mv \"$RECORD_FILE.tmp\" \"$RECORD_FILE\"\n";
+  chmod(path.c_str(), 0755);
+}
+
+std::string WaitForFile(const std::string& path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(path);
+    if (in) {
+      std::stringstream text;
+      text << in.rdbuf();
+      return text.str();
+    }
+    std::this_thread::yield();
+  }
+  return "<none>";
+}
+
+}  // namespace
+
+class ClickTest : public OperatorTest {
+ protected:
+  CPoint ClientOf(double x, double y) {
+    CFPoint world(x, y);
+    CPoint client;
+    wnd_->GetGraphGUI()->MapToClient(&world, &client);
+    return client;
+  }
+  void Click(double x, double y) {
+    const CPoint at = ClientOf(x, y);
+    wnd_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    wnd_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    compat::PumpPendingMessages();
+  }
+  void AddDevice(double x, const char* device, const char* point, int type) {
+    wnd_->GetGraph()->AddLayer("设备", LAYER_TYPE_FEATURE, 0, 0);
+    wnd_->GetGraph()->SetWorkLayer("设备");
+    auto* symbol = new CPointDevice(CFRect(x, 10, x + 30, 40));
+    STRUCT_DEVBASEINFO info{};
+    info.nDevType = static_cast<short>(type);
+    std::snprintf(info.szDevCode, sizeof info.szDevCode, "%s", device);
+    std::snprintf(info.szYxCode, sizeof info.szYxCode, "%s", point);
+    symbol->SetDevInfo(info);
+    symbol->SetConType(1);
+    ASSERT_EQ(wnd_->GetGraph()->AddAObject(symbol), 1);
+  }
+  void HotLink(int type, const char* target, const char* note) {
+    Hot(0, 0, "");
+    wnd_->m_nHotLinkType = type;
+    wnd_->m_strHotLinkTarget = target;
+    wnd_->m_strHotLinkNote = note;
+  }
+};
+
+TEST_F(ClickTest, PickModesActOnlyOnWhatThisClickHit) {
+  StartWithWindow(kDispatcher);
+  AddDevice(10, "DEV0004", "YX0007", 5);
+  SetPoint("digital", "YX0007", PT_FLASHING);
+
+  // A device click is a device click whatever the pick mode, which stays for the next click.
+  view_->SetOperMode(33023);
+  Click(25, 25);
+  EXPECT_EQ(view_->GetOperMode(), 33023);
+
+  // Flash stop picked: a click on empty space after a device click acts on nothing.
+  view_->SetOperMode(33022);
+  wardeck::command::ClearRecentLines();
+  const size_t before = Sent().size();
+  Click(300, 300);
+  EXPECT_TRUE(wardeck::command::RecentLines().empty());
+  EXPECT_EQ(Sent().size(), before);
+  EXPECT_EQ(view_->GetOperMode(), 33022);
+
+  // The hand cursor promises exactly what a click does.
+  wnd_->ProcessHit(0, ClientOf(25, 25).x, ClientOf(25, 25).y, 4);
+  EXPECT_TRUE(wnd_->PickModeApplies(33022));
+  EXPECT_FALSE(wnd_->PickModeApplies(33024));
+  wnd_->ProcessHit(0, ClientOf(300, 300).x, ClientOf(300, 300).y, 4);
+  EXPECT_FALSE(wnd_->PickModeApplies(33022));
+}
+
+TEST_F(ClickTest, RemoteControlWithoutUnifiedInterfaceFollowsTheAssociatedDisplay) {
+  StartWithWindow(kDispatcher);
+  display_test::DisplaySpec spec;
+  spec.boxes = {{0, 0, 10, 10, RGB(255, 0, 0)}};
+  display_test::WriteDisplay(root_.Join("graph/SUBST2.svm"), spec);
+
+  Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004");
+  std::snprintf(wnd_->m_HotDevInfo.szAttchCode, sizeof wnd_->m_HotDevInfo.szAttchCode, "默认");
+  wnd_->OnPointCommand(33060);
+  EXPECT_TRUE(SlotShown(17));  // the digital-output path
+
+  HideDialogs();
+  Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004");
+  std::snprintf(wnd_->m_HotDevInfo.szAttchCode, sizeof wnd_->m_HotDevInfo.szAttchCode, "SUBST2");
+  frame_->SetClickPoint(CPoint(120, 80));
+  wnd_->OnPointCommand(33060);
+  compat::PumpPendingMessages();
+  bool opened = false;
+  for (int i = 0; i < view_->GetDisplayWndCount(); ++i) {
+    opened = opened || std::string(view_->GetDisplayWnd(i)->GetFilePath()).find("SUBST2") != std::string::npos;
+  }
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(SlotShown(17));
+}
+
+TEST_F(ClickTest, HotLinksOfARelease) {
+  LoadModelRows("TB1004_DEVICE", u8"F1004_DEVCODE,F1004_DEVDESC,F1001_GROUPCODE,F1001_CONCODE,F1010_APPSYSID,"
+                                 u8"F1060_VGID,F1000_AOJ\nDEV0099,备用开关,SS01_AC,SS01_AC,1,1,2\n");
+  StartWithWindow(kDispatcher);
+
+  // Type 3: target n uses key n + 1; -1 uses key 0; numbers past "命令个数" do nothing.
+  Setting("命令消息", "命令个数", "2");
+  Setting("命令消息", "消息0", "33023");
+  Setting("命令消息", "消息1", "33022");
+  Setting("命令消息", "消息2", "33025");
+  Setting("命令消息", "消息3", "33026");
+  struct Numbered {
+    const char* target;
+    int mode;
+  } numbered[] = {{"-1", 33023}, {"0", 33022}, {"1", 33025}, {"2", 0}};
+  for (const Numbered& n : numbered) {
+    view_->SetOperMode(0);
+    HotLink(3, n.target, "");
+    wnd_->RunReleaseAction(CPoint(5, 5));
+    EXPECT_EQ(view_->GetOperMode(), n.mode) << n.target;
+  }
+
+  // Type 2: the program gets the note as its arguments.
+  const std::string record = root_.Join("record.txt");
+  setenv("RECORD_FILE", record.c_str(), 1);
+  WriteRecorder(root_.Join("Tool"));
+  HotLink(2, root_.Join("Tool").c_str(), "/A Mixed");
+  wnd_->RunReleaseAction(CPoint(5, 5));
+  EXPECT_EQ(WaitForFile(record), "/A\nMixed\n");
+  unsetenv("RECORD_FILE");
+
+  // Types 4 and 8 send only a number their kind takes.
+  struct Valued {
+    int type;
+    const char* target;
+    const char* note;
+    const char* sent;  // Fennick's value, null when refused
+  } valued[] = {
+      {8, "YC0007", "12.5", "12.5"}, {8, "YC0007", "abc", nullptr}, {8, "YC0007", "", nullptr},
+      {4, "YX0007", "1", "1"},       {4, "YX0007", "12.5", nullptr}, {4, "YX0007", "", nullptr},
+  };
+  for (const Valued& v : valued) {
+    SCOPED_TRACE(std::to_string(v.type) + " " + v.note);
+    compat::modal::ClearShownMessageBoxes();
+    wardeck::command::ClearRecentLines();
+    const size_t before = Sent().size();
+    HotLink(v.type, v.target, v.note);
+    wnd_->RunReleaseAction(CPoint(5, 5));
+    const auto lines = wardeck::command::RecentLines();
+    ASSERT_EQ(lines.size(), 1u);
+    if (v.sent != nullptr) {
+      const auto sent = SentWhen(before + 1);
+      ASSERT_EQ(sent.size(), before + 1);
+      EXPECT_EQ(sent.back().object, v.target);
+      EXPECT_EQ(sent.back().value, v.sent);
+    } else {
+      EXPECT_EQ(Sent().size(), before);
+      EXPECT_NE(lines[0].find("拒绝"), std::string::npos);
+      EXPECT_EQ(Boxes().size(), 1u);
+    }
+  }
+
+  // Type 9: every device of the station must be in the user's area.
+  struct Station {
+    const TestUser* user;
+    const char* station;
+    const char* outside;  // the device the refusal names; null when sent
+  } stations[] = {{&kArea1, "SS01_AC", "DEV0099"}, {&kArea1, "SYSSTATION", "DEV0004"}, {&kDispatcher, "SS01_AC", nullptr}};
+  for (const Station& s : stations) {
+    SCOPED_TRACE(std::string(s.user->name) + " " + s.station);
+    SwitchUser(*s.user);
+    frame_->ShowTip("-");
+    const size_t before = Sent().size();
+    HotLink(9, s.station, "");
+    wnd_->RunReleaseAction(CPoint(5, 5));
+    if (s.outside == nullptr) {
+      ASSERT_EQ(SentWhen(before + 1).size(), before + 1);
+      EXPECT_EQ(Sent().back().object, s.station);
+    } else {
+      EXPECT_EQ(Sent().size(), before);
+      EXPECT_NE(Tip().find(std::string("当前用户不在设备：") + s.outside), std::string::npos) << Tip();
+    }
+  }
+
+  // A release over a remote-control object controls it and triggers no hot link under it.
+  SwitchUser(kDispatcher);
+  const size_t before = Sent().size();
+  const int windows = view_->GetDisplayWndCount();
+  HotLink(4, "YX0003", "1");
+  wnd_->m_nHotShape = SHAPE_YAOKONG;
+  std::snprintf(wnd_->m_HotDevInfo.szYxCode, sizeof wnd_->m_HotDevInfo.szYxCode, "YX0007");
+  wnd_->RunReleaseAction(CPoint(5, 5));
+  const auto sent = SentWhen(before + 1);
+  ASSERT_EQ(sent.size(), before + 1);
+  EXPECT_EQ(sent.back().object, "YX0007");
+  EXPECT_EQ(view_->GetDisplayWndCount(), windows);
+}
