@@ -144,12 +144,10 @@ GateResult Check(const GateRequest& request) {
     result.verdict = GateVerdict::NoPrivilege;
     result.reason = "没有" + request.privilege + "权限";
   }
-  if (result.verdict == GateVerdict::NoUser || result.verdict == GateVerdict::NoPrivilege) {
-    if (!result.reason.empty()) {
-      Record(Line(request, "拒绝", result.reason));
-      ShowRightsRefusal(request);
-      return result;
-    }
+  if (!result.reason.empty()) {
+    Record(Line(request, "拒绝", result.reason));
+    ShowRightsRefusal(request);
+    return result;
   }
   for (const GateTarget& target : request.targets) {
     std::string message;

@@ -193,7 +193,11 @@ void CGWnd::RunPickMode(CPoint point) {
         if (m_nHotDevType != 0) {
           ShowDeviceData(m_HotDevInfo.szDevCode);
         } else if (measuredObj) {
-          if (CheckAOJ(m_szHotAnalogCode, kAojAnalogOutput, "C")) DoSetpoint(m_szHotAnalogCode);
+          if (Check(Request("33036 遥调", "升降对话框", "analog", m_szHotAnalogCode, kAojAnalogOutput, 'C',
+                            "对不起，你没有遥调的权利"))
+                  .allowed()) {
+            DoSetpoint(m_szHotAnalogCode);
+          }
         } else if (measuredOrEnergy && m_nHotTypeId != 0) {
           ShowDeviceOfEnergyPoint(m_szHotAnalogCode);
         } else if (m_nHotShape == SHAPE_STATUS) {

@@ -41,6 +41,9 @@ bool OnWindowThread(CGWnd* window, const std::function<void()>& work, unsigned t
 // Runs work on the main frame's thread (boxes, tips, main-frame setters), or without a main
 // frame on the thread of window; false when there is neither or no answer comes in time.
 bool OnFrameThread(CGWnd* window, const std::function<void()>& work, unsigned timeoutMs = 10000);
+// True while the calling thread runs work a script thread hopped over with and waits for: that
+// script cannot run anything else meanwhile, so this thread must not wait for its runner.
+bool AnsweringScriptCall();
 // Gives the calling thread the hidden window that answers other threads' hops. Called by every
 // runner on the thread that creates it (the thread owning the windows its scripts act on).
 void EnsureCallWindow();

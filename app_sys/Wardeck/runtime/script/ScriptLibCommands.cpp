@@ -274,6 +274,13 @@ int WriteWithText(lua_State* L, const char* function, const char* table, int kin
   const char* note = ArgText(L, 2);
   const std::string text = note != nullptr ? note : "";
   const float value = integer ? static_cast<float>(ArgInt(L, 3)) : static_cast<float>(lua_tonumber(L, 3));
+  if (CurrentAuthor() == ScriptAuthor::Operator) {
+    // Nobody confirms what will be refused; the write is checked again when it goes.
+    gate::GateRequest request = Request(L, function, "PutRdbValue", table, code.c_str(), kind, 'S', "");
+    bool allowed = false;
+    OnFrame(L, [&] { allowed = CheckOnFrame(request, kind); });
+    if (!allowed) return 0;
+  }
   if (!Confirm(L, text)) return 0;
   if (!WriteAllowed(L, function, code.c_str(), kind, "S")) return 0;
   PutValue(table, code.c_str(), "Value", value);

@@ -91,6 +91,8 @@ struct CallPacket {
 std::mutex g_callWindowsLock;
 std::map<DWORD, HWND> g_callWindows;  // thread id to its call window
 
+thread_local int t_answering = 0;  // hops of script threads this thread is answering now
+
 // Runs the work of a packet on this thread; 1 when it ran.
 LRESULT RunPacket(const CallPacket* packet) {
   if (packet->window != nullptr && !g_LiveWndMap.IsLive(packet->window)) return 0;
@@ -104,7 +106,12 @@ LRESULT RunPacket(const CallPacket* packet) {
 }
 
 LRESULT CALLBACK CallWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kScriptCallMessage && lParam != 0) return RunPacket(reinterpret_cast<const CallPacket*>(lParam));
+  if (message == kScriptCallMessage && lParam != 0) {
+    ++t_answering;
+    LRESULT result = RunPacket(reinterpret_cast<const CallPacket*>(lParam));
+    --t_answering;
+    return result;
+  }
   if (message == WM_NCDESTROY) {
     std::lock_guard<std::mutex> hold(g_callWindowsLock);
     for (auto it = g_callWindows.begin(); it != g_callWindows.end(); ++it) {
@@ -131,6 +138,7 @@ bool RunOnThread(DWORD thread, CGWnd* window, const std::function<void()>& work,
   DWORD_PTR result = 0;
   if (!::SendMessageTimeout(target, kScriptCallMessage, 0, reinterpret_cast<LPARAM>(&packet), SMTO_NORMAL, timeoutMs,
                             &result)) {
+    kprintf(kLogModule, 0, 2, "显示脚本界面调用 %u 毫秒无应答, 已放弃", timeoutMs);
     return false;
   }
   return result != 0;
@@ -156,6 +164,8 @@ void EnsureCallWindow() {
   std::lock_guard<std::mutex> hold(g_callWindowsLock);
   g_callWindows[me] = window;
 }
+
+bool AnsweringScriptCall() { return t_answering > 0; }
 
 bool OnWindowThread(CGWnd* window, const std::function<void()>& work, unsigned timeoutMs) {
   if (window == nullptr) return false;

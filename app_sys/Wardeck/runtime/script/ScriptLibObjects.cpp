@@ -1,11 +1,13 @@
 // Display-library functions on display objects and layers. Arguments are read on the script's
 // thread; the objects are found and changed on the thread that owns the windows, and results are
 // pushed back on the script's thread.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "display/GWnd.h"
 #include "graph/ButtonObj.h"
+#include "graph/FeatureLayer.h"
 #include "graph/ImageObj.h"
 #include "graph/PointDevice.h"
 #include "graph/PointObj.h"
@@ -54,9 +56,34 @@ void RedrawObject(CGWnd* wnd, CBaseObj* obj) {
   wnd->InvalidateMapRect(&rect);
 }
 
+// A moved or resized object is filed again in its layer's spatial index, which drawing by region
+// goes through.
+void Refile(CGWnd* wnd, CBaseObj* obj) {
+  CEasyList* layers = wnd->GetGraph()->GetAllFeatureLayers();
+  if (layers == nullptr) return;
+  for (int i = 0; i < layers->GetListLen(); ++i) {
+    auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(i));
+    if (layer == nullptr || !layer->IsObjectExist(obj)) continue;
+    if (layer->GetQuadTree() != nullptr) {
+      layer->FreeQuadTree();
+      layer->BuildQuadTree();
+    }
+    return;
+  }
+}
+
+// Redraws the union of the old and new rectangles, whichever way up their y runs.
 void RedrawMoved(CGWnd* wnd, CBaseObj* obj, CFRect before) {
-  CFRect after = obj->GetObjectRect();
-  wnd->InvalidateMapRect(&before, &after);
+  Refile(wnd, obj);
+  const CFRect after = obj->GetObjectRect();
+  CFRect both = before;
+  both.left = std::min({before.left, before.right, after.left, after.right});
+  both.right = std::max({before.left, before.right, after.left, after.right});
+  const double low = std::min({before.top, before.bottom, after.top, after.bottom});
+  const double high = std::max({before.top, before.bottom, after.top, after.bottom});
+  both.top = before.top <= before.bottom ? low : high;
+  both.bottom = before.top <= before.bottom ? high : low;
+  wnd->InvalidateMapRect(&both);
 }
 
 // moveobj, moveobjto, changeobjsize: two values after [name,].

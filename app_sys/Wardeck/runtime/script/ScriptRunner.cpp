@@ -302,6 +302,9 @@ void CScriptRunner::DropRequests(CGWnd* window, bool all) {
   // Holding the state lock, this thread must not wait for the worker, which may be waiting for
   // it; the worker cannot be running a script now and skips what was cancelled.
   if (m_stateLock.HeldByCaller()) return;
+  // Answering a worker script's call into a window (which closed one), this thread must not wait
+  // for that worker either: it waits for the answer. Its script reaches only live windows.
+  if (wardeck::script::AnsweringScriptCall()) return;
   LockHolder batch(m_batchLock, !OnWorker());
 }
 

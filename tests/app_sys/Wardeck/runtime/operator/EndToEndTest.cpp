@@ -1,0 +1,136 @@
+// A remote control as an operator gives it: a right click on a device symbol, "遥控操作" from its
+// menu, the confirmation of a supervised point, execute in the dialog; the SCADA side changes the
+// point in the real-time database and the display shows the new state within one refresh period.
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <sstream>
+
+#include "Kestane/RdbSubScibe.h"
+#include "OperatorFixture.h"
+#include "Ostrum/Ids.h"
+#include "compat/wnd/input_driver.h"
+#include "graph/ObjContainer.h"
+#include "graph/PointDevice.h"
+#include "graph/RectObj.h"
+#include "graph/SymbolLib.h"
+
+namespace {
+
+constexpr COLORREF kOpen = RGB(0, 160, 0);
+constexpr COLORREF kClosed = RGB(200, 0, 0);
+const CFRect kDevice(100, 100, 160, 160);
+
+void MakeSymbol(short& classId, short& symbolId) {
+  if (!g_SymLib.GetSymbol("operator", "breaker")) {
+    for (COLORREF colour : {kOpen, kClosed}) {
+      auto* square = new CRectObj(FRECT{0, 0, 10, 10});
+      square->GetBrushStyle().m_color = colour;
+      square->GetBrushStyle().m_hollowFlag = 0;
+      square->GetLineStyle() = CLineStyle(PS_SOLID, colour, 1);
+      square->SetDispMode(1);
+      auto* picture = new CObjContainer(CFRect(0, 0, 0, 0));
+      picture->AddObj(square, "");
+      picture->FinishAdd();
+      g_SymLib.AddSymbolObject("operator", "breaker", picture);
+    }
+  }
+  g_SymLib.GetSymbol("operator", "breaker")->GetSymbolID(classId, symbolId);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+TEST_F(OperatorTest, RightClickRemoteControlChangesThePointAndTheScreen) {
+  // The symbol shows the point's state, not the device colouring scheme.
+  Setting("界面设置", "系统着色方案", "0");
+  Start(kDispatcher);
+  short classId = 0, symbolId = 0;
+  MakeSymbol(classId, symbolId);
+  CVGGraph graph;
+  graph.NewPic(99, nullptr);
+  graph.AddLayer("设备", LAYER_TYPE_FEATURE, 0, 0);
+  graph.SetWorkLayer("设备");
+  auto* device = new CPointDevice(kDevice);
+  device->SetSymbolInfo(classId, symbolId, 0);
+  STRUCT_DEVBASEINFO info{};
+  info.nDevType = 5;
+  std::strcpy(info.szDevCode, "DEV0001");
+  std::strcpy(info.szYxCode, "YX0001");  // supervised: the operator confirms
+  std::strcpy(info.szAttchCode, "默认");
+  device->SetDevInfo(info);
+  device->SetConType(1);
+  ASSERT_EQ(graph.AddAObject(device), 1);
+  graph.SetClientRect(CRect(0, 0, 400, 400));
+  root_.WriteFile("graph/.keep", "");
+  const std::string path = root_.Join("graph/BREAKER.svm");
+  ASSERT_EQ(graph.SavePic(path.c_str()), 1);
+  wnd_ = view_->CreateDisplayWnd();
+  ASSERT_NE(wnd_, nullptr);
+  ASSERT_EQ(1, wnd_->LoadDisplay(path.c_str()));
+
+  CRdbSubScibe* subscription = frame_->GetSubscription();
+  ASSERT_NE(subscription, nullptr);
+  // One refresh period: a whole scan after this moment, then the news it posts taken and painted
+  // (the news may trail the scan's count by a little, so the window's queue is waited on too).
+  auto onePeriod = [this, subscription] {
+    const unsigned scans = subscription->GetScanCount();
+    EXPECT_TRUE(subscription->WaitForScans(scans + 2, 10000));
+    compat::PumpPendingMessages();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    MSG msg;
+    while (!::PeekMessage(&msg, wnd_->GetSafeHwnd(), WM_GWND_REALDATA_NEWS, WM_GWND_REALDATA_NEWS, PM_NOREMOVE) &&
+           subscription->GetScanCount() < scans + 3 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
+    compat::PumpPendingMessages();
+  };
+  onePeriod();
+  CFPoint centre((kDevice.left + kDevice.right) / 2, (kDevice.top + kDevice.bottom) / 2);
+  CPoint client;
+  wnd_->GetGraphGUI()->MapToClient(&centre, &client);
+  ASSERT_EQ(display_test::ColourAt(display_test::Shot(wnd_), client.x, client.y), kClosed);  // YX0001 is 1
+
+  // The menu's "遥控操作", then OK to the confirmation.
+  compat::modal::QueueAnswer(33060);
+  compat::modal::QueueAnswer(IDOK);
+  CPoint screen = client;
+  wnd_->ClientToScreen(&screen);
+  compat::input::Click(screen, VK_RBUTTON);
+  compat::PumpPendingMessages();
+  ASSERT_TRUE(SlotShown(3));
+  EXPECT_EQ(compat::modal::ShownMessageBoxes().back().caption, "控制确认");
+
+  CWnd* dialog = frame_->GetControlDlg(3);
+  const size_t before = Sent().size();
+  ::CheckDlgButton(dialog->GetSafeHwnd(), IDC_OSTRUM_STATE0, BST_CHECKED);
+  dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OSTRUM_EXECUTE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(dialog->GetDlgItem(IDC_OSTRUM_EXECUTE)->GetSafeHwnd()));
+  const auto sent = SentWhen(before + 1);
+  ASSERT_EQ(sent.size(), before + 1);
+  EXPECT_EQ(sent.back().user, kDispatcher.name);
+  EXPECT_EQ(sent.back().command, "离散控制");
+  EXPECT_EQ(sent.back().object, "YX0001");
+  EXPECT_FALSE(sent.back().time.empty());
+  EXPECT_EQ(sent.back().value, "0") << sent.back().outcome;
+
+  onePeriod();
+  const std::string png = root_.Join("log/breaker.png");
+  ASSERT_TRUE(display_test::Shot(wnd_).WritePng(png));
+  compat::PixelSurface shot(1, 1);
+  ASSERT_TRUE(shot.ReadPng(png));
+  EXPECT_EQ(display_test::ColourAt(shot, client.x, client.y), kOpen);
+
+  // The runtime's log names who opened the control for which point, with the time.
+  const std::string log = ReadAll(root_.Join("log/wardeck_commands_tests.log"));
+  const size_t line = log.find(u8"操作命令 打开: 用户=dispatcher");
+  ASSERT_NE(line, std::string::npos);
+  EXPECT_NE(log.find("YX0001", line), std::string::npos);
+  EXPECT_NE(log.rfind('\n', line) + 1, line);  // a time stamp leads the line
+}

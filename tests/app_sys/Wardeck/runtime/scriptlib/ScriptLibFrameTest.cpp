@@ -1,0 +1,296 @@
+// Display scripts against a main frame on a temporary root: every script command through the
+// gate for a user who may, one without "operator" and one outside the area; confirmations; the
+// command reply; real-time writes seen by another process; display variables; station-service
+// records received by a test "RTU" service; a box asked by a queued script.
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Jonquel/Rbac.h"
+#include "OperatorFixture.h"
+#include "Pallow.h"
+#include "Pallow/PipeOpt.h"
+#include "graph/PointDevice.h"
+#include "script/ScriptLib.h"
+#include "script/ScriptRunner.h"
+
+namespace {
+
+class ScriptLibFrameTest : public OperatorTest {
+ protected:
+  // Runs a script of the display window now; asOperator: as a click script runs.
+  int Run(const std::string& text, bool asOperator = true) {
+    if (!asOperator) return view_->GetScriptRunner().RunScript(text.c_str(), wnd_, FALSE);
+    wardeck::script::OperatorActionScope click;
+    return view_->GetScriptRunner().RunScript(text.c_str(), wnd_, FALSE);
+  }
+  // Puts a device symbol of device and point into the window and makes it the running object.
+  void RunningDevice(const char* device, const char* point) {
+    auto* symbol = new CPointDevice(CFRect(10, 10, 40, 40));
+    STRUCT_DEVBASEINFO info{};
+    info.nDevType = 5;
+    std::snprintf(info.szDevCode, sizeof info.szDevCode, "%s", device);
+    std::snprintf(info.szYxCode, sizeof info.szYxCode, "%s", point);
+    symbol->SetDevInfo(info);
+    ASSERT_EQ(1, wnd_->GetGraph()->AddAObject(symbol));
+    wnd_->m_pScriptObj = symbol;
+  }
+  std::string Rtdb(const char* table, const char* code, const char* column) {
+    return RunProgram(RuntimeRoot::Program("rtdb"), {"get", table, code, column}).out;
+  }
+  void Reset() {
+    HideDialogs();
+    compat::modal::ClearAnswers();
+    compat::modal::ClearShownMessageBoxes();
+    wardeck::command::ClearRecentLines();
+    frame_->ShowTip("-");
+  }
+};
+
+TEST_F(ScriptLibFrameTest, EveryScriptCommandChecksUserRightAndAreaAtSendTime) {
+  StartWithWindow(kDispatcher);
+  struct Row {
+    const char* script;
+    const char* command;  // what Fennick records when sent; null for a real-time write
+    const char* object;
+    const char* device;   // running object's device for trainctrl
+  };
+  const Row rows[] = {
+      {"yk('YX0007', 1)", "离散控制", "YX0007", nullptr},
+      {"yk0('YX0007', '分闸?', 0, 0)", "离散控制", "YX0007", nullptr},
+      {"yk2('YX0007', '分闸', 0)", "离散控制", "YX0007", nullptr},
+      {"yt('YC0008', 49.5)", "升降控制", "YC0008", nullptr},
+      {"yt0('YC0008', '设定?', 50)", "升降控制", "YC0008", nullptr},
+      {"yt2('YC0008', '设定', 50.5)", "升降控制", "YC0008", nullptr},
+      {"trainctrl('SEQ7')", "序列控制", "SEQ7", "DEV0004"},
+      {"modectrl('SS02', 2)", "组模式设置", "SS02", nullptr},
+      {"setdval('YX0012', 1)", nullptr, nullptr, nullptr},
+      {"setdval0('YX0012', '置1?', 1)", nullptr, nullptr, nullptr},
+      {"setaval('YC0005', 3.5)", nullptr, nullptr, nullptr},
+      {"setaval0('YC0005', '置数?', 4.5)", nullptr, nullptr, nullptr},
+      {"setvdval('YX0012', 1)", nullptr, nullptr, nullptr},
+  };
+  struct Who {
+    const TestUser* user;
+    const char* outcome;
+  };
+  const Who users[] = {{&kDispatcher, "allowed"}, {&kMaint, "no operator"}, {&kArea1, "outside area"}};
+  for (const Row& row : rows) {
+    for (const Who& who : users) {
+      SCOPED_TRACE(std::string(row.script) + " / " + who.outcome);
+      SwitchUser(*who.user);
+      Reset();
+      if (row.device != nullptr) {
+        RunningDevice(row.device, "");
+      } else {
+        wnd_->m_pScriptObj = nullptr;
+      }
+      // Every box is answered Yes.
+      for (int i = 0; i < 3; ++i) compat::modal::QueueAnswer(IDYES);
+      const size_t before = Sent().size();
+
+      EXPECT_EQ(0, Run(row.script));
+      compat::PumpPendingMessages();
+
+      const std::vector<std::string> lines = wardeck::command::RecentLines();
+      ASSERT_EQ(1u, lines.size()) << (lines.empty() ? "" : lines.back());
+      EXPECT_NE(std::string::npos, lines[0].find(std::string("用户=") + who.user->name)) << lines[0];
+      if (who.user == &kDispatcher) {
+        EXPECT_NE(std::string::npos, lines[0].find("发送")) << lines[0];
+        if (row.command != nullptr) {
+          const auto sent = SentWhen(before + 1);
+          ASSERT_EQ(before + 1, sent.size());
+          EXPECT_EQ(kDispatcher.name, sent.back().user);
+          EXPECT_EQ(row.command, sent.back().command);
+          EXPECT_EQ(row.object, sent.back().object);
+        }
+        EXPECT_EQ("-", Tip());
+        continue;
+      }
+      EXPECT_NE(std::string::npos, lines[0].find("拒绝")) << lines[0];
+      EXPECT_EQ(before, Sent().size());
+      EXPECT_NE(std::string::npos, Tip().find("无控制权限！")) << Tip();
+      // Nobody is asked to confirm what will be refused.
+      for (const std::string& box : Boxes()) ADD_FAILURE() << box;
+    }
+  }
+  wnd_->m_pScriptObj = nullptr;
+}
+
+TEST_F(ScriptLibFrameTest, RealTimeWritesWithoutAnOperatorActionRunAsTheRuntime) {
+  StartWithWindow(kMaint);
+  Reset();
+  // Display logic run on load, on a timer or on news: no operator stands behind it. Plant
+  // commands still need one.
+  EXPECT_EQ(0, Run("setdval('YX0001', 1) setvdval('YX0002', 1) yk('YX0001', 1) modectrl('SS01_AC', 1)", false));
+  const std::vector<std::string> lines = wardeck::command::RecentLines();
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("拒绝"));
+  EXPECT_NE(std::string::npos, lines[1].find("拒绝"));
+  EXPECT_NE(std::string::npos, Log().find(u8"setdval [operator] 写 digital YX0001 作者: no operator")) << Log();
+  // The write reaches the real-time database, as another process reads it.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::string value = Rtdb("digital", "YX0001", "Value");
+  while (value.rfind("1", 0) != 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    value = Rtdb("digital", "YX0001", "Value");
+  }
+  EXPECT_EQ(0u, value.rfind("1", 0)) << value;
+}
+
+TEST_F(ScriptLibFrameTest, ConfirmationsAskTheModelAndSetVariableZero) {
+  StartWithWindow(kDispatcher);
+  struct Case {
+    const char* script;
+    int answer;        // queued; 0: none queued
+    int variable;      // integer variable 0 afterwards (7 before)
+    bool sent;
+    const char* box;   // the text asked, or null for no box
+  };
+  const Case cases[] = {
+      {"yk2('NOPE', '合闸', 1)", 0, 7, false, nullptr},  // no row: nothing asked, nothing set
+      {"yk2('YX0007', '合闸', 1)", IDNO, 0, false, "是否执行 西站变电所 合闸?"},
+      {"yk2('YX0007', '合闸', 1)", IDYES, 1, true, "是否执行 西站变电所 合闸?"},
+      {"yt2('YC0008', '设定', 50)", IDYES, 1, true, "是否执行 西站变电所 设定?"},
+      {"yk0('YX0007', '确定吗', 1)", IDNO, 0, false, "确定吗"},
+      {"setdval0('YX0012', '置数', 1)", IDNO, 7, false, "置数"},
+      {"yk2('YX0007', '合闸')", IDYES, 7, false, nullptr},  // too few arguments
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Reset();
+    frame_->SetVarInt(0, 7);
+    if (c.answer != 0) compat::modal::QueueAnswer(c.answer);
+    const size_t before = Sent().size();
+    EXPECT_EQ(0, Run(c.script));
+    EXPECT_EQ(c.variable, frame_->GetVarInt(0));
+    EXPECT_EQ(before + (c.sent ? 1 : 0), SentWhen(before + (c.sent ? 1 : 0)).size());
+    const auto shown = compat::modal::ShownMessageBoxes();
+    if (c.box == nullptr) {
+      EXPECT_TRUE(shown.empty());
+    } else {
+      ASSERT_EQ(1u, shown.size());
+      EXPECT_EQ(c.box, shown[0].text);
+      EXPECT_EQ("控制二次确认", shown[0].caption);
+      EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONINFORMATION), shown[0].type);
+    }
+  }
+}
+
+TEST_F(ScriptLibFrameTest, ControlModesRepliesAndCodesThatLookLikeFormats) {
+  StartWithWindow(kDispatcher);
+  struct Case {
+    const char* script;
+    const char* type;
+  };
+  const Case cases[] = {{"yk('YX0007', 1, 0)", "类型4"}, {"yk('YX0007', 0, 1)", "类型5"}, {"yk('YX0007', 1)", "类型5"},
+                        {"yt('YC0008', 50, 0)", "类型4"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Reset();
+    EXPECT_EQ(0, Run(c.script));
+    const auto lines = wardeck::command::RecentLines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find(c.type)) << lines[0];
+  }
+  // The replies of the commands, the first one first: the first yk's. Messages are not pumped
+  // meanwhile: the frame's duties hand replies to the control dialogs from the same queue.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Run("p, r = getctrlresult() assert(p ~= nil)") != 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(0, Run("assert(p == 'YX0007' and r == 'OK', tostring(p) .. ' ' .. tostring(r))"));
+
+  // A code holding format directives reaches the log as written.
+  Reset();
+  EXPECT_EQ(0, Run("yk('YX%s%n%d', 1)"));
+  EXPECT_NE(std::string::npos, Log().find("YX%s%n%d")) << Log();
+}
+
+TEST_F(ScriptLibFrameTest, DisplayVariablesStayWithinTheirBounds) {
+  StartWithWindow(kDispatcher);
+  const char* checks[] = {
+      "setvdataint(5, 9.6) assert(getvdataint(5) == 10)",
+      "setvdataint(2048, 1) assert(getvdataint(2048) == -1) assert(getvdataint(-1) == -1)",
+      "setvdatastr(2047, 'abc') assert(getvdatastr(2047) == 'abc')",
+      "setvdatastr(2048, 'x') assert(getvdatastr(2048) == 'Overflow') assert(getvdatastr(-5) == 'Overflow')",
+      "assert(select('#', getvdataint()) == 0) assert(select('#', setvdataint(1)) == 0)",
+      "assert(type(getcurtime()) == 'number') assert(type(getaojname()) == 'string')",
+      "printlog('%s%n 日志')",
+  };
+  for (const char* text : checks) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(0, Run(text));
+  }
+  EXPECT_NE(std::string::npos, Log().find(u8"%s%n 日志")) << Log();
+}
+
+TEST_F(ScriptLibFrameTest, StationServiceRecordsReachTheRtuService) {
+  // A port of this test's own for the service.
+  const int port = 29000 + static_cast<int>(::getpid() % 1000);
+  char host[64] = {};
+  get_host_name(host);
+  root_.WriteFile("cfg/nethost.ini", "[全局定义]\n主机个数=1\n请求端口=" + std::to_string(port + 1000) + "\n[主机1]\n名称=" +
+                                         host + "\n节点号=1\n地址=127.0.0.1\n角色=SCADA,FES,MMI,RTU\n"
+                                         "[服务端口]\nRTU=" + std::to_string(port) + "\n");
+  StartWithWindow(kDispatcher);
+  CPipeOpt service;
+  service.SetSrvType("RTU");
+  PIPE_LABLE source{};
+  char* block = nullptr;
+  int length = 0;
+  service.SRequest(&source, block, length, 10);  // starts listening
+
+  char role[256] = {};
+  RBAC_GetUserRoleDescription(nullptr, nullptr, nullptr, role);
+  int32_t level[2] = {};
+  RBAC_GetRolePLevel(role, level);
+
+  std::string longText;
+  for (int i = 0; i < 150; ++i) longText += "站";
+  struct Case {
+    std::string script;
+    std::vector<uint8_t> expected;
+  };
+  const Case cases[] = {
+      {"cctv(7, 2, 300, '东门', '北', 1, 2, 3, 4, 5, 6)",
+       wardeck::script::BuildCctvRecord({7, 2, 300, 0, 0, 1, 2, 3, 4, 5, 6}, "东门", "北", 11, level[1])},
+      {"pa(5, 6, 16909060, 168496141, 4660, 9)", wardeck::script::BuildPaRecord({5, 6, 16909060, 168496141, 4660, 9})},
+      {"pis(2, 99, 7, 8, '" + longText + "')", wardeck::script::BuildPisRecord({2, 99, 7, 8}, longText.c_str())},
+      {"screen(3, 4, 5.6)", wardeck::script::BuildScreenRecord({3, 4, 6})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(0, Run(c.script));
+    ASSERT_NE(0, service.SRequest(&source, block, length, 10000));
+    EXPECT_EQ(c.expected, std::vector<uint8_t>(block, block + length));
+    EXPECT_STREQ(kDispatcher.name, source.User);
+  }
+  // The level is the role's, at byte 17 of the camera record.
+  EXPECT_EQ(static_cast<uint8_t>(level[1]), wardeck::script::BuildCctvRecord({}, "", "", 4, level[1])[17]);
+  // Too few arguments send nothing.
+  EXPECT_EQ(0, Run("cctv(1, 2, 3) pa(1, 2, 3, 4, 5) pis(1, 2, 3, 4) screen(1, 2)"));
+  EXPECT_EQ(0, service.SRequest(&source, block, length, 200));
+}
+
+TEST_F(ScriptLibFrameTest, AQueuedScriptAsksOnTheFramesThread) {
+  StartWithWindow(kDispatcher);
+  Reset();
+  const std::thread::id ui = std::this_thread::get_id();
+  std::thread::id askedOn;
+  compat::modal::QueueAction([&](HWND) { askedOn = std::this_thread::get_id(); });
+  compat::modal::QueueAnswer(IDYES);
+  const size_t before = Sent().size();
+  {
+    wardeck::script::OperatorActionScope click;
+    EXPECT_EQ(0, view_->GetScriptRunner().RunScript("yk0('YX0007', '合闸?', 1)", wnd_, TRUE));
+  }
+  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return Sent().size() > before; }, 20000));
+  EXPECT_EQ(ui, askedOn);
+  ASSERT_EQ(1u, compat::modal::ShownMessageBoxes().size());
+  EXPECT_EQ("合闸?", compat::modal::ShownMessageBoxes()[0].text);
+}
+
+}  // namespace
