@@ -2,6 +2,7 @@
 // dialogs of the main frame's table, the periodic refresh and reply, closing.
 #include "device/DeviceWnd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -463,7 +464,17 @@ void CDeviceWnd::ShowBeside(const CRect& displayScreenRect, CPoint click) {
   const int top = displayScreenRect.top + (displayScreenRect.Height() - own.Height()) / 2;
   int x = click.x + 25;
   if (x + own.Width() > displayScreenRect.Width()) x = click.x - (own.Width() + 50);
-  SetWindowPos(nullptr, displayScreenRect.left + x, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  CPoint at(displayScreenRect.left + x, top);
+  // Beside a click near the edge of a narrow display the rule above can leave the window off its
+  // monitor, out of the operator's reach: it is kept on the monitor of the display.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfo(::MonitorFromRect(&displayScreenRect, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const CRect work(monitor.rcMonitor);
+    at.x = std::max(work.left, std::min(at.x, work.right - own.Width()));
+    at.y = std::max(work.top, std::min(at.y, work.bottom - own.Height()));
+  }
+  SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
 bool CDeviceWnd::IsBusy() {

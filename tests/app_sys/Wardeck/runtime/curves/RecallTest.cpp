@@ -7,6 +7,9 @@
 #include "LiveFixture.h"
 #include "curves/PdrDataDlg.h"
 #include "curves/PdrRecallDlg.h"
+#include "graph/PointDevice.h"
+#include "graph/RectObj.h"
+#include "graph/SymbolLib.h"
 #include "graph/YaoCeObj.h"
 
 namespace curves_test {
@@ -301,6 +304,55 @@ TEST_F(RecallTest, CurveShowsTheChosenAnalogPointsOwnValues) {
     Press(dlg, 1009);
     Press(dlg, 1);
   });
+}
+
+
+TEST_F(RecallTest, ARecordedStateSetsTheDeviceSymbolUntilTheDialogCloses) {
+  const CFRect box(2, 2, 8, 8);
+  if (!g_SymLib.GetSymbol("live", "two")) {
+    g_SymLib.AddSymbolObject("live", "two", new CRectObj(box));
+    g_SymLib.AddSymbolObject("live", "two", new CRectObj(box));
+  }
+  short classId = 0, symbolId = 0;
+  g_SymLib.GetSymbol("live", "two")->GetSymbolID(classId, symbolId);
+  const long at = t0_ + 12 * 3600;
+  Load("KVDATUM.rk_pdrDESCRIPTION", u8"BREAKERCODE,TIMESTAMP,PERIOD,PRESECTION,POSTSECTION,DISTURBGROUPNO,REASON\n"
+                                    u8"YX0003," + std::to_string(at) + u8",1,1,1,2,合闸\n");
+  Load("KVDATUM.rk_pdrDATA", "TIMESTAMP,GROUPNO,SECTIONNO,DISTURBPT,STATUS,VALUE,MEASTYPE\n" + std::to_string(at) +
+                                 ",2,-1,DEV0002,0,1,300\n");
+
+  CGWnd* base = OpenBase("SWITCH", CRect(0, 0, 300, 200));
+  ASSERT_NE(base, nullptr);
+  CVGGraph* graph = base->GetGraph();
+  graph->SetWorkLayer("底图");
+  auto* device = new CPointDevice(box);
+  device->SetSymbolInfo(classId, symbolId, 0);
+  STRUCT_DEVBASEINFO info{};
+  std::strcpy(info.szDevCode, "DEV0002");
+  std::strcpy(info.szYxCode, "YX0004");  // live state 0
+  device->SetDevInfo(info);
+  ASSERT_EQ(graph->AddAObject(device), 1);
+  base->BuildSubscription();
+  Deliver();
+  auto state = [&] {
+    short value = -1;
+    device->GetSymbolStatus(value);
+    return value;
+  };
+  ASSERT_EQ(state(), 0);
+
+  RunRecall([&](CPdrRecallDlg& dlg) {
+    Select(dlg, 1);
+    ASSERT_STREQ(dlg.GetSelectedRecall()->breakerCode, "YX0003");
+    Press(dlg, 1006);
+    base->OnSecondTick();
+    Tick(dlg);
+    EXPECT_EQ(state(), 1);
+    Press(dlg, 1);
+  });
+  base->OnSecondTick();
+  Deliver();
+  EXPECT_EQ(state(), 0);
 }
 
 }  // namespace

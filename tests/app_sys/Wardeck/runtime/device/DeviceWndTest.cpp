@@ -217,14 +217,16 @@ TEST_F(DeviceTest, PlacedBesideTheClick) {
   device_->GetWindowRect(&own);
   const CRect display(100, 50, 1100, 850);
   struct Case {
+    CRect display;
     int clickX;
     int left;
   } cases[] = {
-      {100, 100 + 100 + 25},                                   // right of the click
-      {1000 - own.Width() + 10, 100 + 1000 - own.Width() + 10 - (own.Width() + 50)},  // would pass the edge
+      {display, 100, 100 + 100 + 25},                                  // right of the click
+      {display, 1000 - own.Width() + 10, 100 + 1000 - own.Width() + 10 - (own.Width() + 50)},  // left of it
+      {CRect(0, 50, 400, 850), 80, 0},  // left of it would leave the monitor: kept on it
   };
   for (const Case& c : cases) {
-    device_->ShowBeside(display, CPoint(c.clickX, 300));
+    device_->ShowBeside(c.display, CPoint(c.clickX, 300));
     CRect placed;
     device_->GetWindowRect(&placed);
     EXPECT_EQ(c.left, placed.left) << c.clickX;

@@ -105,6 +105,18 @@ TEST_F(OperatorTest, ManualEntryDialogProposesTheOppositeAndSendsEachPress) {
     EXPECT_EQ(sent[i].user, kDispatcher.name);
   }
   EXPECT_EQ(DigitalValue("YX0006"), 0);
+
+  // A press by a user without "operator" sends nothing and says why.
+  SwitchUser(kMaint);
+  compat::modal::ClearShownMessageBoxes();
+  compat::modal::QueueAction([](HWND dialog) {
+    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    ::EndDialog(dialog, IDCANCEL);
+  });
+  CDlgManSetYx refused(wnd_, list);
+  refused.DoModal();
+  EXPECT_EQ(Sent().size(), before + 2);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"对不起，你没有设置变位的权利"}));
 }
 
 TEST_F(OperatorTest, DisplayFlashStopTakesItsItemsFromTheValueCache) {
@@ -148,6 +160,14 @@ TEST_F(OperatorTest, DisplayFlashStopTakesItsItemsFromTheValueCache) {
   add(outside, "digital", "YX0006", 4, PT_FLASHING);
   SetPoint("digital", "YX0001", PT_FLASHING);
   SetPoint("analog", "YC0001", PT_FLASHING);
+
+  // Without "operator": the hot link's box, nothing sent.
+  SwitchUser(kMaint);
+  compat::modal::ClearShownMessageBoxes();
+  const size_t refused = Sent().size();
+  wnd_->ClearDisplayFlashing();
+  EXPECT_EQ(Sent().size(), refused);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"对不起，你没有热点遥控的权利"}));
 
   SwitchUser(kArea1);
   const size_t before = Sent().size();
