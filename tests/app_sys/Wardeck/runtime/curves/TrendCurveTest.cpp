@@ -24,8 +24,12 @@ class TrendCurveTest : public CurvesTest {
 };
 
 TEST_F(TrendCurveTest, SamplesOncePerSecondAndSlidesAfterSixtySeconds) {
+  // A model point the real-time database does not hold: no news ever come.
+  Load("KVMODEL.TB4007_ANAPOINT",
+       "F4007_POINTCODE,F4007_POINTDESC,F1004_DEVCODE,F4004_MEASTYPEID,F1001_GROUPCODE,F4007_SAVEINTERVAL\n"
+       "YC9002,quiet,DEV0001,2,SS01_AC,60\n");
   compat::UseManualMessageClock();
-  trend_ = CTrendCurveDlg::Open(wnd_, "YC0001");
+  trend_ = CTrendCurveDlg::Open(wnd_, "YC9002");
   ASSERT_NE(trend_, nullptr);
   EXPECT_TRUE(trend_->IsWindowVisible());
   EXPECT_EQ(trend_->GetCurve().GetCurveCount(), 1);

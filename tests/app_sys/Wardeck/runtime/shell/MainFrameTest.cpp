@@ -17,6 +17,7 @@
 #include "res/shell_ids.h"
 #include "shell/ChildFrame.h"
 #include "Dravel/PropertyDlg.h"
+#include "device/DeviceWnd.h"
 #include "shell/MainFrame.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(MainFrameTest, CreationRunsItsStepsInOrderWithoutTheFramePointer) {
   ASSERT_NE(nullptr, frame);
   const std::vector<std::string> expected = {"frame",    "symbols", "assignment", "model lists", "settings",
                                              "measurement types", "big screen", "services", "user", "timer",
-                                             "worker", "tips", "logic", "diagnosis"};
+                                             "worker", "tips", "logic", "diagnosis", "device window"};
   EXPECT_EQ(expected, frame->StartupSteps());
   EXPECT_FALSE(frame->MainFramePointerSetDuringCreate());
   EXPECT_STREQ("dispatcher", frame->GetUserName());
@@ -82,7 +83,10 @@ TEST_F(MainFrameTest, CreationRunsItsStepsInOrderWithoutTheFramePointer) {
   EXPECT_TRUE(::IsWindow(frame->GetControlDlg(5)->m_hWnd));
   ASSERT_NE(nullptr, frame->GetPropertyDlg());
   EXPECT_TRUE(::IsWindow(frame->GetPropertyDlg()->m_hWnd));
-  EXPECT_EQ(nullptr, frame->GetDeviceWnd());
+  // The device window is made once, hidden until a display hands it a device.
+  ASSERT_NE(nullptr, frame->GetDeviceWnd());
+  EXPECT_TRUE(::IsWindow(frame->GetDeviceWnd()->m_hWnd));
+  EXPECT_FALSE(frame->GetDeviceWnd()->IsWindowVisible());
   // The sample's logic.ini binds four entries of the sample logic library beside the program.
   ASSERT_EQ(4, frame->GetLogicCount());
   // No symbol library in the root: one message, and the start-up went on.
