@@ -91,8 +91,6 @@ class SyncWaitHold {
 };
 // Called by a display window for each message: true when it is held back (not to be handled).
 bool HoldWhileScriptWaits(CGWnd* window, UINT message);
-// The same for the pop-up host of a held window: true for its close.
-bool HoldHostClose(HWND host, UINT message);
 
 // ---- station-service records ----
 // The records of cctv, pa, pis and screen, byte for byte. args holds the script's arguments as

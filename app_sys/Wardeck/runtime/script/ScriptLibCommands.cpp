@@ -306,13 +306,6 @@ bool WriteAllowed(lua_State* L, const char* function, const char* code, int kind
   return allowed;
 }
 
-bool CommandAllowed(lua_State* L, const char* function, const char* code, int kind) {
-  gate::GateRequest request = Request(L, function, function, "", code, kind, 'C', "");
-  bool allowed = false;
-  OnFrame(L, [&] { allowed = CheckOnFrame(request, kind); });
-  return allowed;
-}
-
 int L_yk(lua_State* L) { return Direct(L, "yk", Control::Discrete); }
 int L_yt(lua_State* L) { return Direct(L, "yt", Control::Tap); }
 int L_yk2(lua_State* L) { return FromModel(L, "yk2", Control::Discrete); }

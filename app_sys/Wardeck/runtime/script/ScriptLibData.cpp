@@ -228,17 +228,6 @@ bool HoldWhileScriptWaits(CGWnd* window, UINT message) {
   return true;
 }
 
-// A pop-up display's host closes its display window with it.
-bool HoldHostClose(HWND host, UINT message) {
-  if (message != WM_CLOSE || t_heldWindows.empty()) return false;
-  for (CGWnd* w : t_heldWindows) {
-    if (w->GetWndType() != 0 && w->GetParent() != nullptr && w->GetParent()->GetSafeHwnd() == host) {
-      return HoldWhileScriptWaits(w, WM_CLOSE);
-    }
-  }
-  return false;
-}
-
 int L_pause(lua_State* L) {
   if (lua_gettop(L) < 1) return 0;
   const int ms = ArgInt(L, 1);

@@ -95,11 +95,11 @@ int L_cctvpresetbyhk(lua_State* L);
 int L_cctvmpresethk(lua_State* L);
 int L_cctvgotodevice(lua_State* L);
 
-// Shared by the data and command functions: a real-time write of a script, after the check of
-// its author (code, kind of area, right letter); what a refused write shows and logs.
+// Shared by the data and command functions: whether a script may write a real-time value. A
+// script run for an operator action needs that operator's privilege and area (code, kind, right
+// letter); display logic run by the runtime itself may write, and each such write is logged with
+// "no operator" as its author.
 bool WriteAllowed(lua_State* L, const char* function, const char* code, int kind, const char* right);
-// A SCADA command of a script: always needs the logged-in operator's privilege and area.
-bool CommandAllowed(lua_State* L, const char* function, const char* code, int kind);
 // Writes the integer or number to the table's column through the main frame's writer.
 void PutValue(const char* table, const char* code, const char* column, float value);
 

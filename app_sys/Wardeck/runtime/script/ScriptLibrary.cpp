@@ -183,6 +183,17 @@ int RegisterDisplayLibrary(lua_State* L) {
     lua_setfield(L, -3, entry->name);
     lua_setfield(L, LUA_GLOBALSINDEX, entry->name);
   }
+  // As a registered library, require "graph" finds the table too.
+  lua_getglobal(L, "package");
+  if (lua_istable(L, -1)) {
+    lua_getfield(L, -1, "loaded");
+    if (lua_istable(L, -1)) {
+      lua_pushvalue(L, -3);
+      lua_setfield(L, -2, "graph");
+    }
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
   lua_setfield(L, LUA_GLOBALSINDEX, "graph");
   static const luaL_Reg kDac[] = {{"getdval", Guarded<DacGetDval>},
                                   {"getaval", Guarded<DacGetAval>},

@@ -46,7 +46,7 @@ TEST(ScriptLibRegistration, GlobalsAndGraphShareEachFunctionAndDacIsThere) {
   });
   const char* checks[] = {
       "assert(getmetacolor == getrealsetcolor and setmetacolor == setrealsetcolor)",
-      "assert(getmetacolor ~= setmetacolor and graph.yk == yk)",
+      "assert(getmetacolor ~= setmetacolor and graph.yk == yk and require('graph') == graph)",
       "assert(type(dac.getdval) == 'function' and type(dac.getaval) == 'function')",
       "assert(not pcall(dac.setresult, 5))",
       "dac.setresult(7.9, 'x')",

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Fennick/ScdCsi.h"
 #include "Jonquel/Rbac.h"
 #include "OperatorFixture.h"
 #include "Pallow.h"
@@ -181,6 +182,11 @@ TEST_F(ScriptLibFrameTest, ConfirmationsAskTheModelAndSetVariableZero) {
 
 TEST_F(ScriptLibFrameTest, ControlModesRepliesAndCodesThatLookLikeFormats) {
   StartWithWindow(kDispatcher);
+  // Replies go to one queue of the process: empty it of earlier tests' replies.
+  char* record = nullptr;
+  int length = 0;
+  while (frame_->GetScdCsi()->ScadaReply("", &record, &length) != 0) {
+  }
   struct Case {
     const char* script;
     const char* type;
