@@ -34,30 +34,11 @@ CMainFrame* Frame() { return g_pMainFrame; }
 
 bool IsLocal(const CString& state) { return state.Find(kLocalMark) >= 0; }
 
-void CreateHeaderFont(CFont& font) {
-  LOGFONT lf{};
-  lf.lfHeight = 19;
-  lf.lfWeight = FW_BOLD;
-  lf.lfCharSet = ANSI_CHARSET;
-  lf.lfPitchAndFamily = FF_SWISS;
-  gbk::CopyToField(lf.lfFaceName, sizeof lf.lfFaceName, "微软雅黑");
-  font.CreateFontIndirect(&lf);
-}
-
-CRect ChildRect(CWnd* page, int id) {
-  CRect rect;
-  if (CWnd* child = page->GetDlgItem(id)) {
-    child->GetWindowRect(&rect);
-    page->ScreenToClient(&rect);
-  }
-  return rect;
-}
-
 // Moves the child vertically so that its top is at top.
 void MoveChildTop(CWnd* page, int id, int top) {
   CWnd* child = page->GetDlgItem(id);
   if (child == nullptr) return;
-  const CRect rect = ChildRect(page, id);
+  const CRect rect = CDevPageBase::ChildRect(page, id);
   child->SetWindowPos(nullptr, rect.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 

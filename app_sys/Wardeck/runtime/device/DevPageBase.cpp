@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "compat/gbk.h"
+
 BEGIN_MESSAGE_MAP(CDevPageBase, CDialog)
   ON_WM_VSCROLL()
   ON_WM_SIZE()
@@ -110,3 +112,22 @@ HBRUSH CDevPageBase::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 }
 
 BOOL CDevPageBase::OnEraseBkgnd(CDC* pDC) { return CDialog::OnEraseBkgnd(pDC); }
+
+void CDevPageBase::CreateHeaderFont(CFont& font) {
+  LOGFONT lf{};
+  lf.lfHeight = 19;
+  lf.lfWeight = FW_BOLD;
+  lf.lfCharSet = ANSI_CHARSET;
+  lf.lfPitchAndFamily = FF_SWISS;
+  gbk::CopyToField(lf.lfFaceName, sizeof lf.lfFaceName, "微软雅黑");
+  font.CreateFontIndirect(&lf);
+}
+
+CRect CDevPageBase::ChildRect(CWnd* page, int id) {
+  CRect rect;
+  if (CWnd* child = page->GetDlgItem(id)) {
+    child->GetWindowRect(&rect);
+    page->ScreenToClient(&rect);
+  }
+  return rect;
+}

@@ -31,6 +31,11 @@ class CDevPageBase : public CDialog {
   // Pixels one line of the scroll bar moves.
   static constexpr int kLineStep = 28;
 
+  // The pages' bold 19-pixel header font.
+  static void CreateHeaderFont(CFont& font);
+  // A child's rectangle in page's client coordinates; empty when page has no child id.
+  static CRect ChildRect(CWnd* page, int id);
+
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;

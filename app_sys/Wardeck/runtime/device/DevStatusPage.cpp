@@ -23,25 +23,6 @@ constexpr int kHiddenMeasTypeHigh = 699;
 
 CMainFrame* Frame() { return g_pMainFrame; }
 
-void CreateHeaderFont(CFont& font) {
-  LOGFONT lf{};
-  lf.lfHeight = 19;
-  lf.lfWeight = FW_BOLD;
-  lf.lfCharSet = ANSI_CHARSET;
-  lf.lfPitchAndFamily = FF_SWISS;
-  gbk::CopyToField(lf.lfFaceName, sizeof lf.lfFaceName, "微软雅黑");
-  font.CreateFontIndirect(&lf);
-}
-
-CRect ChildRect(CWnd* page, int id) {
-  CRect rect;
-  if (CWnd* child = page->GetDlgItem(id)) {
-    child->GetWindowRect(&rect);
-    page->ScreenToClient(&rect);
-  }
-  return rect;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDevStatusPage, CDevPageBase)
