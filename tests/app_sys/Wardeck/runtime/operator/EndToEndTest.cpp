@@ -120,6 +120,14 @@ TEST_F(OperatorTest, RightClickRemoteControlChangesThePointAndTheScreen) {
   EXPECT_FALSE(sent.back().time.empty());
   EXPECT_EQ(sent.back().value, "0") << sent.back().outcome;
 
+  // The command log is written before the point changes in the database: the refresh period
+  // counts from the change, read by a second process as any client would.
+  const auto changedBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::string value;
+  do {
+    value = RunProgram(RuntimeRoot::Program("rtdb"), {"get", "digital", "YX0001", "Value"}).out;
+  } while (value.rfind("0", 0) != 0 && std::chrono::steady_clock::now() < changedBy);
+  ASSERT_EQ(value.rfind("0", 0), 0u) << value;
   onePeriod();
   const std::string png = root_.Join("log/breaker.png");
   ASSERT_TRUE(display_test::Shot(wnd_).WritePng(png));
