@@ -95,3 +95,10 @@
 #define IDC_WP_PAN_ONLY 1116
 #define IDC_WP_STORE 1114
 #define IDC_WP_BROWSE 1014
+
+// Overview: the navigation window inside the overview bar (no controls).
+#define IDD_OVERVIEW 180
+
+// Layer table: one row per feature layer of a display.
+#define IDD_LAYER_ATT 205
+#define IDC_LAYER_ATT_LIST 1013

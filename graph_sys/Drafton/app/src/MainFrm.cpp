@@ -61,7 +61,12 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
-  return pContext != nullptr && CreateView(pContext) != nullptr;
+  if (pContext == nullptr) return FALSE;
+  if (m_wndSplitter.CreateRulers(this, pContext)) return TRUE;
+  TRACE("Error creation of rulers\n");
+  // What the failed splitter made goes, so the plain view can take the first pane's id.
+  if (m_wndSplitter.GetSafeHwnd() != nullptr) m_wndSplitter.DestroyWindow();
+  return CreateView(pContext) != nullptr;
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -105,6 +110,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   DockControlBar(&m_wndViewBar);
   DockControlBar(&m_wndLayoutBar);
   if (!CreatePaletteBar()) return -1;
+  if (!CreateOverviewBar()) return -1;
   LoadSymbolLibrary();
   RecalcLayout();
   return 0;
@@ -200,6 +206,10 @@ void CMainFrame::SetSelCountText(int count) {
 void CMainFrame::SetZoomText(double scale) { m_wndStatusBar.SetPaneText(4, drafton::ZoomPaneText(scale).c_str()); }
 
 int CMainFrame::AttachGraph(CViewWnd* canvas) {
+  if (m_wndOverviewBar.GetSafeHwnd() != nullptr) {
+    m_wndOverviewBar.AttachView(canvas);
+    UpdateOverview(-1);
+  }
   m_pCurCanvas = canvas;
   return 1;
 }
@@ -209,10 +219,44 @@ void CMainFrame::UpdateGraphBars(BOOL attach) {
 }
 
 void CMainFrame::ForgetCanvas(CViewWnd* canvas) {
+  // The overview must not keep painting a canvas (and display) that is going.
+  if (CDlgOverview* overview = GetOverview()) overview->DetachCanvas(canvas);
   if (m_pCurCanvas == canvas) m_pCurCanvas = nullptr;
 }
 
-void CMainFrame::UpdateRulersInfo(STRUCT_RULERINFO) { ++m_nRulerUpdates; }
+// Overview ---------------------------------------------------------------------------------------
+
+bool CMainFrame::CreateOverviewBar() {
+  if (!m_wndOverviewBar.Create("导航图", this, 0x400, WS_CHILD | WS_VISIBLE | CBRS_TOP)) {
+    TRACE("Failed to create overview bar\n");
+    return true;
+  }
+  m_wndOverviewBar.SetBarStyle(m_wndOverviewBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+  m_wndOverviewBar.SetSCBStyle(m_wndOverviewBar.GetSCBStyle() | SCBS_SHOWEDGES | SCBS_SIZECHILD);
+  ShowControlBar(&m_wndOverviewBar, FALSE, FALSE);
+  return true;
+}
+
+void CMainFrame::UpdateOverview(LPARAM value) {
+  CDlgOverview* overview = GetOverview();
+  if (overview != nullptr && overview->GetSafeHwnd() != nullptr) overview->SendMessage(WM_OVERVIEW_REFIT, 0, value);
+}
+
+BOOL CMainFrame::IsOverviewBarVisible() {
+  return m_wndOverviewBar.GetSafeHwnd() != nullptr && m_wndOverviewBar.IsWindowVisible();
+}
+
+// Rulers ------------------------------------------------------------------------------------------
+
+void CMainFrame::ShowRulers(BOOL show) {
+  m_bRulersShown = show;
+  if (HasRulers()) m_wndSplitter.ShowRulers(show, TRUE);
+}
+
+void CMainFrame::UpdateRulersInfo(STRUCT_RULERINFO info) {
+  ++m_nRulerUpdates;
+  if (HasRulers()) m_wndSplitter.UpdateRulersInfo(info);
+}
 
 void CMainFrame::ToggleFullScreen() {
   m_bFullScreen = !m_bFullScreen;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "Drafton/MixedBar.h"
+#include "Drafton/Overview.h"
+#include "Drafton/Rulers.h"
 #include "afxext.h"
 #include "afxframe.h"
 
@@ -40,12 +42,12 @@ class CMainFrame : public CMDIFrameWnd {
   void SetZoomText(double scale);
   int AttachGraph(CViewWnd* canvas);
   void UpdateGraphBars(BOOL attach);
-  void UpdateOverview(LPARAM) {}
+  void UpdateOverview(LPARAM value);
   void ToggleFullScreen();
   void ExitFullScreen();
-  void ShowRulers(BOOL show) { m_bRulersShown = show; }
+  void ShowRulers(BOOL show);
   void UpdateRulersInfo(STRUCT_RULERINFO info);
-  BOOL IsOverviewBarVisible() { return FALSE; }
+  BOOL IsOverviewBarVisible();
   BOOL IsLayerBarVisible() { return FALSE; }
   // A canvas about to be destroyed: the frame forgets it.
   void ForgetCanvas(CViewWnd* canvas);
@@ -69,6 +71,12 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL m_bFullScreen = FALSE;
   BOOL m_bRulersShown = FALSE;
   int m_nRulerUpdates = 0;
+  // Rulers: the client area's splitter; without it (creation failed) the view fills the client.
+  CRulerPaneSplitter m_wndSplitter;
+  // Overview: the floating navigation bar "导航图" (made hidden at start-up).
+  COverviewBar m_wndOverviewBar;
+  CDlgOverview* GetOverview() { return m_wndOverviewBar.GetOverview(); }
+  BOOL HasRulers() { return m_wndSplitter.GetSafeHwnd() != nullptr && m_wndSplitter.GetPane(1, 1) != nullptr; }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -93,4 +101,6 @@ class CMainFrame : public CMDIFrameWnd {
   CMetaBoxView* m_pMetaBoxView = nullptr;
   // Step of creation: the palette bar with its one tab, docked on the left.
   bool CreatePaletteBar();
+  // Step of creation: the overview bar, hidden until the user shows it.
+  bool CreateOverviewBar();
 };

@@ -1,0 +1,28 @@
+// What a new layer of a display gets: its feature type (the smallest one free, refused beyond
+// 32 feature layers), its name and its random colour. The layer bar's "new layer" command uses
+// these; they are kept apart so they can be checked without the tree.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "afxwin.h"
+
+class CVGGraph;
+
+namespace drafton {
+
+constexpr int kMaxFeatureLayers = 32;
+
+// The smallest feature type in 0..31 that no feature layer of the display uses (32 when all are);
+// -1 when the display already has more than 32 feature layers.
+int NewLayerFeatureType(CVGGraph* graph);
+
+// "New Layer <type>"; when the display already has a layer of that name, the first free of
+// "New Layer <type> (2)", "(3)", ...
+std::string NewLayerName(CVGGraph* graph, int featureType);
+
+// Red, green and blue from three draws of `draw`, each from its low 15 bits scaled to 0..255.
+COLORREF NewLayerColour(const std::function<int()>& draw);
+
+}  // namespace drafton
