@@ -95,3 +95,26 @@
 #define IDC_WP_PAN_ONLY 1116
 #define IDC_WP_STORE 1114
 #define IDC_WP_BROWSE 1014
+
+// Find-and-replace text dialog and batch replace dialog.
+#define IDD_REPLACE_TEXT 248
+#define IDD_BATCH_REPLACE 274
+#define IDM_FIND_REPLACE 57636
+#define IDC_RT_FIND 1098
+#define IDC_RT_REPLACE 1099
+#define IDC_RT_SELECTED 1100
+#define IDC_RT_ALL 1101
+#define IDC_BR_BEFORE 1098
+#define IDC_BR_AFTER 1099
+#define IDC_BR_DIGITAL 1116
+#define IDC_BR_TEXT 1117
+#define IDC_BR_REMOTE 1118
+#define IDC_BR_ANALOG 1119
+#define IDC_BR_REALTIME 1122
+#define IDC_BR_PIE 1123
+#define IDC_BR_HOTLINK 1124
+#define IDC_BR_STATUS 1125
+#define IDC_BR_BUS 1126
+#define IDC_BR_SCRIPT 1127
+#define IDC_BR_BAR 1128
+#define IDC_BR_BITMAP 1129

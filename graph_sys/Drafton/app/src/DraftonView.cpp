@@ -8,6 +8,7 @@
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/MainFrm.h"
 #include "Drafton/ProjectGraph.h"
+#include "Drafton/Replace.h"
 #include "Drafton/ViewWnd.h"
 #include "Drafton/WndPropertyDlg.h"
 #include "afxcdlg.h"
@@ -39,6 +40,8 @@ ON_COMMAND(IDM_FULL_SCREEN, OnFullScreen)
 ON_COMMAND(ID_FILE_NEW, OnCtrlN)
 ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateAddFiles)
 ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+// Batch replace.
+ON_COMMAND(IDM_FIND_REPLACE, OnFindReplace)
 END_MESSAGE_MAP()
 
 namespace {
@@ -468,4 +471,15 @@ void CDraftonView::RedrawAllCanvases() {
   for (int i = 0; i < m_WndList.GetListLen(); ++i) {
     if (auto* canvas = static_cast<CViewWnd*>(m_WndList.GetNth(i))) canvas->RedrawAll();
   }
+}
+
+// Batch replace -----------------------------------------------------------------------------------
+void CDraftonView::OnFindReplace() {
+  // Without a canvas the dialog still opens and answers its replace with a failure.
+  CChangeDialog dialog;
+  if (CViewWnd* canvas = CurrentCanvas()) {
+    dialog.m_pViewWnd = canvas;
+    dialog.m_pGraph = canvas->GetWndMap();
+  }
+  dialog.DoModal();
 }
