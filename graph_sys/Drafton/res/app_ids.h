@@ -118,3 +118,22 @@
 #define IDC_BR_SCRIPT 1127
 #define IDC_BR_BAR 1128
 #define IDC_BR_BITMAP 1129
+
+// Named views: the view manager and the view attribute dialog.
+#define IDD_VIEW_MANAGER 202
+#define IDD_VIEW_ATTRIBUTE 204
+#define IDM_VIEW_MANAGER 32783
+#define IDC_NV_NAME 1130
+#define IDC_NV_X 1131
+#define IDC_NV_Y 1132
+#define IDC_NV_W 1133
+#define IDC_NV_H 1134
+#define IDC_NV_PICK 1135
+#define IDC_NV_LIST 1116
+#define IDC_NV_DELETE 1118
+#define IDC_NV_MODIFY 1119
+#define IDC_NV_ADD 1120
+#define IDC_NV_MX 1124
+#define IDC_NV_MY 1125
+#define IDC_NV_MH 1126
+#define IDC_NV_MW 1127

@@ -7,6 +7,7 @@
 #include "Drafton/DraftonDoc.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/MainFrm.h"
+#include "Drafton/NamedViews.h"
 #include "Drafton/ProjectGraph.h"
 #include "Drafton/Replace.h"
 #include "Drafton/ViewWnd.h"
@@ -42,6 +43,8 @@ ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateAddFiles)
 ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
 // Batch replace.
 ON_COMMAND(IDM_FIND_REPLACE, OnFindReplace)
+// Named views.
+ON_COMMAND(IDM_VIEW_MANAGER, OnViewManager)
 END_MESSAGE_MAP()
 
 namespace {
@@ -483,3 +486,6 @@ void CDraftonView::OnFindReplace() {
   }
   dialog.DoModal();
 }
+
+// Named views --------------------------------------------------------------------------------------
+void CDraftonView::OnViewManager() { RunNamedViewManager(CurrentCanvas()); }
