@@ -209,5 +209,27 @@ TEST_F(BatchReplaceTest, UntickedKindsHotLinksWithoutADisplayAndNoCanvas) {
   EXPECT_EQ(text->GetText(), "X");
 }
 
+TEST_F(BatchReplaceTest, TheFindCommandOpensTheDialogOnTheCurrentCanvas) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  g_nCurWnd = 0;
+  canvas_->SelectAll();
+  // In the dialog: the texts typed, 替换 pressed (its message answered), then 退出.
+  bool opened = false;
+  compat::modal::QueueAction([&opened](HWND modal) {
+    opened = GetDlgItem(modal, IDC_BR_BEFORE) != nullptr;
+    SetDlgItemText(modal, IDC_BR_BEFORE, "311");
+    SetDlgItemText(modal, IDC_BR_AFTER, "411");
+    CheckDlgButton(modal, IDC_BR_TEXT, BST_CHECKED);
+    SendMessage(modal, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  });
+  compat::modal::QueueAnswer(IDOK);
+  compat::modal::QueueAction([](HWND modal) { SendMessage(modal, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); });
+  Command(IDM_FIND_REPLACE);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"替换完成!"});
+  EXPECT_NE(FindText("411"), nullptr);
+  EXPECT_EQ(FindText("311"), nullptr);
+}
+
 }  // namespace
 }  // namespace editortest
