@@ -102,3 +102,45 @@
 // Layer table: one row per feature layer of a display.
 #define IDD_LAYER_ATT 205
 #define IDC_LAYER_ATT_LIST 1013
+
+// Find-and-replace text dialog and batch replace dialog.
+#define IDD_REPLACE_TEXT 248
+#define IDD_BATCH_REPLACE 274
+#define IDM_FIND_REPLACE 57636
+#define IDC_RT_FIND 1098
+#define IDC_RT_REPLACE 1099
+#define IDC_RT_SELECTED 1100
+#define IDC_RT_ALL 1101
+#define IDC_BR_BEFORE 1098
+#define IDC_BR_AFTER 1099
+#define IDC_BR_DIGITAL 1116
+#define IDC_BR_TEXT 1117
+#define IDC_BR_REMOTE 1118
+#define IDC_BR_ANALOG 1119
+#define IDC_BR_REALTIME 1122
+#define IDC_BR_PIE 1123
+#define IDC_BR_HOTLINK 1124
+#define IDC_BR_STATUS 1125
+#define IDC_BR_BUS 1126
+#define IDC_BR_SCRIPT 1127
+#define IDC_BR_BAR 1128
+#define IDC_BR_BITMAP 1129
+
+// Named views: the view manager and the view attribute dialog.
+#define IDD_VIEW_MANAGER 202
+#define IDD_VIEW_ATTRIBUTE 204
+#define IDM_VIEW_MANAGER 32783
+#define IDC_NV_NAME 1130
+#define IDC_NV_X 1131
+#define IDC_NV_Y 1132
+#define IDC_NV_W 1133
+#define IDC_NV_H 1134
+#define IDC_NV_PICK 1135
+#define IDC_NV_LIST 1116
+#define IDC_NV_DELETE 1118
+#define IDC_NV_MODIFY 1119
+#define IDC_NV_ADD 1120
+#define IDC_NV_MX 1124
+#define IDC_NV_MY 1125
+#define IDC_NV_MH 1126
+#define IDC_NV_MW 1127

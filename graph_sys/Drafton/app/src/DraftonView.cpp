@@ -7,7 +7,9 @@
 #include "Drafton/DraftonDoc.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/MainFrm.h"
+#include "Drafton/NamedViews.h"
 #include "Drafton/ProjectGraph.h"
+#include "Drafton/Replace.h"
 #include "Drafton/ViewWnd.h"
 #include "Drafton/WndPropertyDlg.h"
 #include "afxcdlg.h"
@@ -39,6 +41,10 @@ ON_COMMAND(IDM_FULL_SCREEN, OnFullScreen)
 ON_COMMAND(ID_FILE_NEW, OnCtrlN)
 ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateAddFiles)
 ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+// Batch replace.
+ON_COMMAND(IDM_FIND_REPLACE, OnFindReplace)
+// Named views.
+ON_COMMAND(IDM_VIEW_MANAGER, OnViewManager)
 END_MESSAGE_MAP()
 
 namespace {
@@ -469,3 +475,17 @@ void CDraftonView::RedrawAllCanvases() {
     if (auto* canvas = static_cast<CViewWnd*>(m_WndList.GetNth(i))) canvas->RedrawAll();
   }
 }
+
+// Batch replace -----------------------------------------------------------------------------------
+void CDraftonView::OnFindReplace() {
+  // Without a canvas the dialog still opens and answers its replace with a failure.
+  CChangeDialog dialog;
+  if (CViewWnd* canvas = CurrentCanvas()) {
+    dialog.m_pViewWnd = canvas;
+    dialog.m_pGraph = canvas->GetWndMap();
+  }
+  dialog.DoModal();
+}
+
+// Named views --------------------------------------------------------------------------------------
+void CDraftonView::OnViewManager() { RunNamedViewManager(CurrentCanvas()); }

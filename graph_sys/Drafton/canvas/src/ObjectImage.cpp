@@ -7,6 +7,7 @@
 #include "graph/BaseObj.h"
 #include "graph/FeatureLayer.h"
 #include "graph/GroupLayer.h"
+#include "graph/PointObj.h"
 #include "graph/VGGraph.h"
 
 namespace {
@@ -60,6 +61,9 @@ bool CObjectImage::Take(CBaseObj* obj) {
   m_Script = ScriptText(obj->m_pScriptData, obj->GetScriptLen());
   m_ScriptRun = ScriptText(obj->m_pScriptDataRun, obj->GetScriptLenRun());
   m_ScriptPoint = ScriptText(obj->m_pScriptDataPoint, obj->GetScriptLenPoint());
+  auto* point = dynamic_cast<CPointObj*>(obj);
+  m_bHasParam = point != nullptr;
+  m_Param = point ? ScriptText(point->GetParamData(), point->GetParamLen()) : std::string();
   m_bTaken = true;
   return true;
 }
@@ -92,6 +96,10 @@ bool CObjectImage::ApplyTo(CBaseObj* obj) const {
   PutScript(obj, &CBaseObj::SetScriptLen, &CBaseObj::SetScriptData, m_Script);
   PutScript(obj, &CBaseObj::SetScriptLenRun, &CBaseObj::SetScriptDataRun, m_ScriptRun);
   PutScript(obj, &CBaseObj::SetScriptLenPoint, &CBaseObj::SetScriptDataPoint, m_ScriptPoint);
+  if (auto* point = dynamic_cast<CPointObj*>(obj); point && m_bHasParam) {
+    point->SetParamLen(static_cast<short>(m_Param.size()));
+    if (!m_Param.empty()) point->SetParamData(m_Param.data());
+  }
   return true;
 }
 
@@ -102,7 +110,8 @@ bool CObjectImage::operator==(const CObjectImage& other) const {
   for (std::size_t i = 0; i < m_Links.size(); ++i) {
     if (std::memcmp(&m_Links[i], &other.m_Links[i], sizeof(STRUCT_LINKINFO)) != 0) return false;
   }
-  return m_Script == other.m_Script && m_ScriptRun == other.m_ScriptRun && m_ScriptPoint == other.m_ScriptPoint;
+  return m_Script == other.m_Script && m_ScriptRun == other.m_ScriptRun && m_ScriptPoint == other.m_ScriptPoint &&
+         m_bHasParam == other.m_bHasParam && m_Param == other.m_Param;
 }
 
 void CDocumentMarks::Take(CVGGraph* graph) {

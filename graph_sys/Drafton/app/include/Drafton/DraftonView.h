@@ -106,6 +106,10 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   afx_msg void OnUpdateGrid(CCmdUI* pCmdUI);
   afx_msg void OnUpdateGridSnap(CCmdUI* pCmdUI);
   afx_msg void OnUpdateRulers(CCmdUI* pCmdUI);
+  // Batch replace: the find command opens it on the current canvas.
+  afx_msg void OnFindReplace();
+  // Named views of the current canvas.
+  afx_msg void OnViewManager();
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -40,6 +40,9 @@ class CObjectImage {
   bool m_bHasLinks = false;
   std::vector<STRUCT_LINKINFO> m_Links;
   std::string m_Script, m_ScriptRun, m_ScriptPoint;
+  // A point object's subscription block, which its data block does not carry.
+  bool m_bHasParam = false;
+  std::string m_Param;
 };
 
 // The bound in the display head and, per layer (group layers and their children included), the

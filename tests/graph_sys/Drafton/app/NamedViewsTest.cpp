@@ -1,0 +1,95 @@
+// The view manager on a canvas of the sample project, driven through queued modal actions.
+#include "EditorFixture.h"
+
+#include "Drafton/NamedViews.h"
+#include "app_ids.h"
+#include "graph/GraphGUI.h"
+#include "graph/VGGraph.h"
+#include "graph/ViewMark.h"
+
+namespace editortest {
+namespace {
+
+void Press(int id) {
+  compat::modal::QueueAction([id](HWND modal) { SendMessage(modal, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+}
+void Set(int id, std::string text) {
+  compat::modal::QueueAction([id, text](HWND modal) { SetDlgItemText(modal, id, text.c_str()); });
+}
+void SelectRow(int row) {
+  compat::modal::QueueAction([row](HWND modal) {
+    SendDlgItemMessage(modal, IDC_NV_LIST, LB_SETCURSEL, row, 0);
+    SendMessage(modal, WM_COMMAND, MAKEWPARAM(IDC_NV_LIST, LBN_SELCHANGE), 0);
+  });
+}
+
+class NamedViewsTest : public EditorTest {
+ protected:
+  void OpenSample() {
+    fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(Start());
+    Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
+    ASSERT_EQ(View()->CanvasCount(), 2);
+    g_nCurWnd = 0;
+    canvas_ = View()->GetCanvas(0);
+    graph_ = canvas_->GetWndMap();
+    ASSERT_NE(graph_, nullptr);
+    Boxes();
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    CEasyList* marks = graph_->GetViewMarkList();
+    for (int i = 0; i < marks->GetListLen(); ++i) names.push_back(static_cast<CViewMark*>(marks->GetNth(i))->Name());
+    return names;
+  }
+  CViewWnd* canvas_ = nullptr;
+  CVGGraph* graph_ = nullptr;
+};
+
+TEST_F(NamedViewsTest, AddTrimsRefusesExistingNamesWidensTheViewAndCutsLongNames) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  const CFRect view = canvas_->GetGraphGUI()->GetMapExtent();
+  // 45 bytes whose 39th byte starts a double-byte character: 38 are kept.
+  const std::string longName = std::string(38, 'n') + "中文" + "nnn";
+  Press(IDC_NV_ADD), Set(IDC_NV_NAME, "A"), Press(IDOK);
+  Press(IDC_NV_ADD), Set(IDC_NV_NAME, "  A  "), Press(IDOK), compat::modal::QueueAnswer(IDOK);
+  Press(IDC_NV_ADD), Set(IDC_NV_NAME, "   "), Press(IDOK), compat::modal::QueueAnswer(IDOK);
+  Press(IDC_NV_ADD), Set(IDC_NV_NAME, longName), Press(IDOK);
+  Press(IDCANCEL);
+  Command(IDM_VIEW_MANAGER);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"视野名称 A 已存在，不能添加!", "视野名称不能为空!"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A", std::string(38, 'n')}));
+  const CFRect stored = graph_->GetVWMark("A")->GetViewRect();
+  EXPECT_DOUBLE_EQ(stored.left, view.left);
+  EXPECT_DOUBLE_EQ(stored.top, view.top);
+  EXPECT_NEAR(stored.Width(), view.Width() + 2.0, 1e-6);
+  EXPECT_NEAR(stored.Height(), view.Height() + 2.0, 1e-6);
+  EXPECT_NE(Title().find(" *"), std::string::npos) << Title();
+}
+
+TEST_F(NamedViewsTest, RenameClashKeepsTheRectangleDeleteSelectsTheEntryBeforeEnterShowsTheFields) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  for (const char* name : {"V1", "V2", "V3"}) {
+    CFRect r(0, 0, 100, 100);
+    graph_->AddVWMark(name, r);
+  }
+  // V1 renamed to V2 with a new X: refused name, kept rectangle.
+  Press(IDC_NV_MODIFY), Set(IDC_NV_NAME, "V2"), Set(IDC_NV_X, "5"), Press(IDOK), compat::modal::QueueAnswer(IDOK);
+  // V3 deleted: V2, the entry before, is selected and shown.
+  SelectRow(2), Press(IDC_NV_DELETE), compat::modal::QueueAnswer(IDOK);
+  // Typed fields and Enter: shown, nothing stored.
+  Set(IDC_NV_MX, "20"), Set(IDC_NV_MY, "30"), Set(IDC_NV_MW, "40"), Set(IDC_NV_MH, "50"), Press(IDOK);
+  Command(IDM_VIEW_MANAGER);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"视图名已存在, 名称修改失败!", "确实要删除视野 V3 吗 ？"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"V1", "V2"}));
+  EXPECT_DOUBLE_EQ(graph_->GetVWMark("V1")->GetViewRect().left, 5.0);
+  EXPECT_DOUBLE_EQ(graph_->GetVWMark("V1")->GetViewRect().right, 105.0);
+  EXPECT_DOUBLE_EQ(graph_->GetVWMark("V2")->GetViewRect().left, 0.0);
+  const CFPoint centre = canvas_->GetGraphGUI()->GetMapExtent().CenterPoint();
+  EXPECT_NEAR(centre.x, 40.0, 1.0);
+  EXPECT_NEAR(centre.y, 55.0, 1.0);
+}
+
+}  // namespace
+}  // namespace editortest
