@@ -429,10 +429,11 @@ void CGWnd::InvalidateMapRect(CFRect* rect, CFRect* second) {
   if (!rect || !m_GraphGUI.hasInitMem() || !GetSafeHwnd()) return;
   CFRect world = *rect;
   if (second) {
-    world.left = std::min(world.left, second->left);
-    world.right = std::max(world.right, second->right);
-    world.top = std::max(world.top, second->top);
-    world.bottom = std::min(world.bottom, second->bottom);
+    // Either rectangle may come with its y edges either way round: the union spans all four.
+    world.left = std::min({rect->left, rect->right, second->left, second->right});
+    world.right = std::max({rect->left, rect->right, second->left, second->right});
+    world.top = std::max({rect->top, rect->bottom, second->top, second->bottom});
+    world.bottom = std::min({rect->top, rect->bottom, second->top, second->bottom});
   }
   CRect client;
   m_GraphGUI.MapToClient(&world, &client);

@@ -328,6 +328,9 @@ TEST_F(DisplayTest, ObjectNotifications) {
   CFRect rects[2] = {CFRect(38, 38, 45, 45), CFRect(55, 55, 62, 62)};
   EXPECT_EQ(notify(3, 0, reinterpret_cast<WPARAM>(rects)), 0);
   EXPECT_EQ(ColourAt(Shot(wnd), 50, height - 50), kBlue);
+  // The union reaches into both rectangles' corners, whichever way their y edges are given.
+  EXPECT_EQ(ColourAt(Shot(wnd), 41, height - 41), kBlue);
+  EXPECT_EQ(ColourAt(Shot(wnd), 59, height - 59), kBlue);
   // Kinds 1 and 4 on a display without pictures or trains only redraw; an unknown kind is ignored.
   EXPECT_EQ(notify(1, 0, reinterpret_cast<WPARAM>(box)), 0);
   EXPECT_EQ(notify(4, 1, 0), 0);
