@@ -293,10 +293,13 @@ BOOL WaitMessage() {
   std::unique_lock<std::mutex> lock(Mutex());
   auto me = CurrentQueueLocked();
   while (!me->incoming.empty()) HandleOneIncoming(lock, *me);
-  MSG ignored{};
-  lock.unlock();
-  if (PeekMessage(&ignored, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
-  lock.lock();
+  // Looked for and waited on under one lock: a message posted in between would otherwise go
+  // unnoticed until the next one came.
+  MSG due{};
+  if (!me->posted.empty() || me->quitPending || FindWindowToPaintLocked(*me, nullptr) ||
+      TakeDueTimerLocked(*me, nullptr, false, due)) {
+    return TRUE;
+  }
   WaitIdle(lock, *me);
   return TRUE;
 }

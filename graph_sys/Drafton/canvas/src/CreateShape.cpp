@@ -305,6 +305,23 @@ void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
   RedrawRect(&dirty, FALSE);
 }
 
+void CViewWnd::ReapplyAspectLock(CBaseObj* obj) {
+  if (!obj) return;
+  switch (obj->GetObjectShape()) {
+    case 17: case 258: case 266: case 267: {
+      auto* point = dynamic_cast<CPointObj*>(obj);
+      if (point && point->GetLockHWFlag() != 0) point->SetLockHWFlag(1);
+      break;
+    }
+    case 13: {
+      auto* image = dynamic_cast<CImageObj*>(obj);
+      if (image && image->IsLockWH() != 0) image->SetLockWH(1);
+      break;
+    }
+    default: break;
+  }
+}
+
 void CViewWnd::UpdateSymbolDefaultRect(CBaseObj* obj, CFRect* rect) {
   if (!obj || !rect) return;
   switch (obj->GetObjectShape()) {

@@ -127,6 +127,7 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
   m_PlannedTrack.clear();
 
   auto* macro = new CURCommandList("Macro");
+  bool recorded = false;
   if (changed) {
     // The old and the new place both: a reshaped object can reach beyond where it was.
     Unite(old, GetObjListBound(&m_SelList));
@@ -142,6 +143,7 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
       step->Finish(GetWndMap(), m_Dropped);
       macro->Add(new CURModifyAttrCommand(&m_ChangedList, &m_AttrCopyList, this, 1, "MV", step));
       m_pStep.reset();
+      recorded = true;
     }
     CCopyBuffer::DeleteObjList(m_AttrCopyList);
     m_ChangedList.DelAll(nullptr);
@@ -149,12 +151,17 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
   }
   m_DragKind = 0;
   FreeMouse();
-  if (macro->GetCount() > 0) {
+  const bool pending = m_PendingAddList.GetListLen() > 0 || m_PendingRemoveList.GetListLen() > 0;
+  if (recorded) {
+    // Objects a connection made or removed (a node put in, a line cut) belong to the drop's step:
+    // undone before the "MV", whose images give back everything else the drop touched.
+    MovePendingInto(macro, nullptr);
     m_URCmdStack.Add(macro, 1);
+    for (CBaseObj* obj : m_Dropped) obj->Delete();
+    m_Dropped.clear();
   } else {
     delete macro;
+    if (pending) PushAddRmCommand();
   }
-  // Objects a connection made or removed (a node put in, a line cut) are their own step after it.
-  if (m_PendingAddList.GetListLen() > 0 || m_PendingRemoveList.GetListLen() > 0) PushAddRmCommand();
   UpdateOverview();
 }

@@ -383,6 +383,7 @@ void CViewWnd::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
     if (auto* group = dynamic_cast<CObjContainer*>(obj)) group->ChangeSize(r, n);
   } else {
     obj->SetObjectRect(n);
+    ReapplyAspectLock(obj);
   }
   if ((h1.x - a1.x) * (p1.x - a1.x) < 0) obj->HoriFlip();
   if ((h1.y - a1.y) * (p1.y - a1.y) < 0) obj->VertFlip();

@@ -225,6 +225,15 @@ void CViewWnd::PushAddRmCommand() {
   }
   std::shared_ptr<CStepContext> step = m_pStep ? m_pStep : std::make_shared<CStepContext>();
   step->Finish(GetWndMap(), m_Dropped);
+  auto* macro = new CURCommandList("ADD_Macro");
+  MovePendingInto(macro, step);
+  m_URCmdStack.Add(macro, 1);
+  for (CBaseObj* obj : m_Dropped) obj->Delete();
+  m_Dropped.clear();
+  m_pStep.reset();
+}
+
+void CViewWnd::MovePendingInto(CURCommandList* macro, const std::shared_ptr<CStepContext>& context) {
   CURAddRmCommand* removed = nullptr;
   CURAddRmCommand* added = nullptr;
   if (m_PendingRemoveList.GetListLen() > 0) {
@@ -239,19 +248,16 @@ void CViewWnd::PushAddRmCommand() {
   m_PendingPlaces.clear();
   // Undo runs "ADD" before "DEL": the action's other edits are given back after the last of them,
   // and put on again after the last redo.
-  if (removed && added) {
-    removed->SetContext(step, true, false);
-    added->SetContext(step, false, true);
-  } else {
-    (removed ? removed : added)->SetContext(step, true, true);
+  if (context) {
+    if (removed && added) {
+      removed->SetContext(context, true, false);
+      added->SetContext(context, false, true);
+    } else if (removed || added) {
+      (removed ? removed : added)->SetContext(context, true, true);
+    }
   }
-  auto* macro = new CURCommandList("ADD_Macro");
-  macro->Add(removed);
-  macro->Add(added);
-  m_URCmdStack.Add(macro, 1);
-  for (CBaseObj* obj : m_Dropped) obj->Delete();
-  m_Dropped.clear();
-  m_pStep.reset();
+  if (removed) macro->Add(removed);
+  if (added) macro->Add(added);
 }
 
 void CViewWnd::UpdateMapBound(CFRect* rect) {

@@ -2,6 +2,7 @@
 // points, in order, that finds one, and the drop connecting it there in one exact step.
 #include "DragFixture.h"
 #include "NetworkFixture.h"
+#include "graph/PointObj.h"
 
 namespace {
 
@@ -89,6 +90,100 @@ TEST_F(DragTest, ALineFollowsAMovedBusBar) {
   canvas_->CommitDrag(0, at.x, at.y);
   EXPECT_NEAR(line->GetPointPos(1).y, 300, 1e-9) << "the end stays on the bar";
   EXPECT_NEAR(line->GetPointPos(0).y, 330, 1e-9) << "the free end stays";
+  ExpectExactUndo(before, "Macro");
+}
+
+// A line's end dropped on the middle of another line of its kind: the join, and for power lines the
+// vertex put into the other line there, are part of the drop's one step, which gives the bytes back.
+class DragJoin : public DragTest {
+ protected:
+  void SetUp() override {
+    DragTest::SetUp();
+    graph_->AddLayer("电力层", LAYER_TYPE_FEATURE, 21, 0);
+    graph_->SetWorkLayer("电力层");
+  }
+  template <class Line>
+  Line* Add(Line* line) {
+    EXPECT_TRUE(canvas_->AddNewObject(line));
+    // A link line keeps one record per end; a power line lists only what it has.
+    if (line->GetObjectShape() == 19) canvas_->InitLinkRecords(line);
+    canvas_->PushAddRmCommand();
+    return line;
+  }
+};
+
+TEST_F(DragJoin, AnEndDroppedOnAnotherLinesMiddleJoinsInOneStep) {
+  struct Row {
+    const char* name;
+    bool power;
+    int crossedVertices;  // after the drop
+  };
+  for (const Row row : {Row{"link lines", false, 2}, Row{"power lines", true, 3}}) {
+    SCOPED_TRACE(row.name);
+    CBaseLine* moved = row.power ? static_cast<CBaseLine*>(Add(NewPowerLine({{300, 420}, {360, 420}})))
+                                 : Add(NewLinkLine({{300, 420}, {360, 420}}));
+    CBaseLine* crossed = row.power ? static_cast<CBaseLine*>(Add(NewPowerLine({{420, 380}, {420, 460}})))
+                                   : Add(NewLinkLine({{420, 380}, {420, 460}}));
+    const int steps = canvas_->m_URCmdStack.GetCount();
+    StartDrag({moved}, 0, 2, 1, moved->GetPointPos(1));
+    const Bytes before = Saved();
+    const CPoint at = Client(CFPoint(420, 420));
+    Move(at);
+    canvas_->CommitDrag(0, at.x, at.y);
+    EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps + 1) << "one undo step for the drop";
+    EXPECT_EQ(static_cast<int>(crossed->GetPointCount()), row.crossedVertices);
+    bool joined = false;
+    for (const Record& r : Records(moved)) joined |= std::get<0>(r) == 1 && std::get<2>(r) == crossed->GetObjectID();
+    EXPECT_TRUE(joined) << "the dropped end names the other line";
+    ExpectExactUndo(before, "Macro");
+    canvas_->DeselectAll();
+    canvas_->RemoveObject(moved, FALSE);
+    canvas_->RemoveObject(crossed, FALSE);
+    canvas_->PushAddRmCommand();
+  }
+}
+
+// Symbol objects (17) resized by a corner: Shift keeps their proportions, and one whose proportions
+// are locked gets its picture's back at the drop whatever the pointer spans.
+class DragSymbol : public DragTest {
+ protected:
+  void SetUp() override {
+    DragTest::SetUp();
+    symbol_.Install();
+    ASSERT_GE(symbol_.classId, 0);
+  }
+  void TearDown() override {
+    DragTest::TearDown();
+    g_SymLib.Empty();
+  }
+  CPointObj* Add(CFRect rect, int lock) {
+    auto* obj = Own(new CPointObj(rect), RGB(0, 0, 0));
+    obj->SetSymbolInfo(symbol_.classId, symbol_.symbolId, 0);
+    EXPECT_TRUE(canvas_->AddNewObject(obj));
+    canvas_->PushAddRmCommand();
+    obj->SetLockHWFlag(lock);
+    obj->SetObjectRect(rect);
+    return obj;
+  }
+  DeviceSymbol symbol_;
+};
+
+TEST_F(DragSymbol, ShiftKeepsProportionsAndALockedSymbolFitsItsPictureAtTheDrop) {
+  CPointObj* free = Add(CFRect(200, 170, 260, 200), 0);
+  StartDrag({free}, 0, 2, 2, free->GetHandlePos(2));
+  const CFPoint kept = canvas_->ConstrainDragPoint(MK_SHIFT, CFPoint(300, 190));
+  EXPECT_NEAR(kept.y, 170 + 100.0 * 30 / 60, 1e-9) << "2:1 kept";
+  canvas_->CancelDrag();
+
+  CPointObj* locked = Add(CFRect(300, 300, 344, 320), 1);
+  StartDrag({locked}, 0, 2, 2, locked->GetHandlePos(2));
+  const Bytes before = Saved();
+  const CPoint at = Client(CFPoint(360, 360));
+  Move(at);
+  canvas_->CommitDrag(0, at.x, at.y);
+  CFRect r = locked->GetObjectRect();
+  r.NormalizeRect();
+  EXPECT_NEAR(r.Width() / r.Height(), 22.0 / 10.0, 1e-6) << "the picture's proportions";
   ExpectExactUndo(before, "Macro");
 }
 

@@ -22,6 +22,7 @@
 #include "graph/GraphGUI.h"
 #include "graph/ObjectPlace.h"
 
+class CURCommandList;
 class CBaseObj;
 class CFeatureLayer;
 class CVGGraph;
@@ -120,6 +121,9 @@ class CViewWnd : public CWnd {
   void GetFeatureLayers(int firstOnly, CEasyList* out, BOOL all, int ignored);
   static int GetShapeFeatureType(int shape, int deviceFeatureType);
   void PushAddRmCommand();
+  // Moves the pending remove and add lists into macro as "DEL" then "ADD". context, when given, holds
+  // the action's other edits; without it another command of the macro gives them back.
+  void MovePendingInto(CURCommandList* macro, const std::shared_ptr<CStepContext>& context);
   void UpdateMapBound(CFRect* rect);
   // Before an object that stays in the display changes within the current action (a partner whose
   // connection entries change, a line that is cut): keeps its image for the step.
@@ -157,6 +161,8 @@ class CViewWnd : public CWnd {
   void OnTextEditEnd(CBaseObj* obj);
   CWnd* GetTextBox() { return m_pTextBox; }
   void UpdateSymbolDefaultRect(CBaseObj* obj, CFRect* rect);
+  // After a resize: a symbol object or picture whose proportions are locked gets them back.
+  static void ReapplyAspectLock(CBaseObj* obj);
   // XOR feedback: the figure of the tool or selection mode from m_RubberPrev to the cursor, drawn
   // once (a second draw at the same place erases it).
   void DrawRubberBand(CFPoint cursor);
