@@ -472,13 +472,14 @@ void KeepCurrentCanvasValid(CDraftonView* view) {
   if (g_nCurWnd >= count) g_nCurWnd = count - 1;
   CMainFrame* frame = MainFrame();
   if (frame == nullptr) return;
-  CViewWnd* current = view->CurrentCanvas();
-  if (frame->CurrentCanvas() != current) {
-    if (current != nullptr) {
-      frame->AttachGraph(current);
-    } else if (CViewWnd* gone = frame->CurrentCanvas()) {
-      frame->ForgetCanvas(gone);
-    }
+  CViewWnd* framed = frame->CurrentCanvas();
+  if (framed != nullptr && view->CanvasIndex(framed) < 0) {
+    frame->ForgetCanvas(framed);
+    framed = nullptr;
+  }
+  // A frame that lost its canvas takes the current one (the bars follow it).
+  if (framed == nullptr) {
+    if (CViewWnd* current = view->CurrentCanvas()) frame->AttachGraph(current);
   }
 }
 
