@@ -124,6 +124,19 @@ TEST_F(EditCommandsTest, ZoomToolsNeedThePermissionAndToggleTheirMode) {
     EXPECT_EQ(canvas_->m_ZoomMode, 0);
     EXPECT_EQ(Update(m.id).m_nCheck, 0);
   }
+  // Check marks of the tools and drawing modes.
+  Command(IDM_POLY_SELECT);
+  EXPECT_EQ(Update(IDM_POLY_SELECT).m_nCheck, 1);
+  EXPECT_EQ(Update(IDM_SELECT).m_nCheck, 0);
+  Command(IDM_SELECT);
+  EXPECT_EQ(Update(IDM_POLY_SELECT).m_nCheck, 0);
+  EXPECT_EQ(Update(IDM_SELECT).m_nCheck, 1);
+  for (int i = 0; i < 2; ++i) {
+    Command(IDM_ORTHO);
+    EXPECT_EQ(Update(IDM_ORTHO).m_nCheck, canvas_->IsOrthoDraw() ? 1 : 0);
+    Command(IDM_CONTINUOUS);
+    EXPECT_EQ(Update(IDM_CONTINUOUS).m_nCheck, g_EditorDefaults.m_bContinuousCreate ? 1 : 0);
+  }
   // A vertex tool hides the pan check.
   Command(IDM_PAN);
   canvas_->m_AddVertexMode = TRUE;

@@ -141,6 +141,24 @@ TEST_F(WindowManageTest, TheTreeGroupsWindowsByFolderAcrossTheWholeTree) {
   });
 }
 
+TEST_F(WindowManageTest, TheTreeTakesMoreWindowsThanTheOldTableHeld) {
+  OpenSample();
+  constexpr int kMany = 2100;
+  for (int i = 0; i < kMany; ++i) {
+    const std::string name = "w" + std::to_string(i);
+    AddRecord(name.c_str(), ("\\graph\\many\\" + name + ".svm").c_str());
+  }
+  RunDialog([&](CWindowManageDlg& d) {
+    HTREEITEM folder = d.FindItem(d.m_Tree.GetRootItem(), "many");
+    ASSERT_NE(folder, nullptr);
+    int children = 0;
+    for (HTREEITEM c = d.m_Tree.GetChildItem(folder); c != nullptr; c = d.m_Tree.GetNextSiblingItem(c)) ++children;
+    EXPECT_EQ(children, kMany);
+    ASSERT_TRUE(d.SelectWindowItem("w2099.svm"));
+    EXPECT_EQ(d.m_nCurRecord, 2 + kMany - 1);
+  });
+}
+
 TEST_F(WindowManageTest, OpenCloseAndDeleteKeepCanvasesNumberedAndTheCurrentOneValid) {
   OpenSample();
   g_nCurWnd = 1;
