@@ -144,3 +144,37 @@
 #define IDC_NV_MY 1125
 #define IDC_NV_MH 1126
 #define IDC_NV_MW 1127
+
+// Window management dialog.
+#define IDD_WINDOW_MANAGE 214
+#define IDR_WINDOW_MANAGE_MENU 182
+#define IDM_RENAME_WND_FILE 33093
+#define IDC_WM_TREE 1115
+#define IDC_WM_X1 1098
+#define IDC_WM_Y1 1104
+#define IDC_WM_X2 1105
+#define IDC_WM_Y2 1106
+#define IDC_WM_FILE 1213
+#define IDC_WM_ZOOM 1214
+#define IDC_WM_INIT_YES 1099
+#define IDC_WM_INIT_NO 1100
+#define IDC_WM_REPLACE 1101
+#define IDC_WM_OVERLAY 1112
+#define IDC_WM_POPUP 1103
+#define IDC_WM_OPEN 1110
+#define IDC_WM_CLOSE 1111
+#define IDC_WM_MODIFY 1107
+#define IDC_WM_DELETE 1108
+#define IDC_WM_EXIT 1109
+
+// Editing commands of the current canvas and display templates (menu items beyond the toolbars).
+#define IDM_MOVE_UP_ONE 32817
+#define IDM_MOVE_DOWN_ONE 32818
+#define IDM_NUDGE_LEFT 32819
+#define IDM_NUDGE_RIGHT 32820
+#define IDM_NUDGE_UP 32821
+#define IDM_NUDGE_DOWN 32822
+#define IDM_LOCK 32867
+#define IDM_UNLOCK 32868
+#define IDM_INSERT_TEMPLATE 33098
+#define IDM_SAVE_TEMPLATE 33099

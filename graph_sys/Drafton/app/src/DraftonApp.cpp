@@ -11,6 +11,7 @@
 #include "Drafton/MainFrm.h"
 #include "Drafton/ProjectGraph.h"
 #include "Drafton/ViewWnd.h"
+#include "Drafton/WindowManageDlg.h"
 #include "Drafton/WndPropertyDlg.h"
 #include "Havrel/Select.h"
 #include "Jonquel/Rbac.h"
@@ -127,6 +128,8 @@ BOOL CDraftonApp::InitInstance() {
   LoadStdProfileSettings(4);
   m_strRoot = drafton::TrimmedRoot(std::getenv("KVROOT"));
   SetRunPath(m_strRoot.c_str());
+  // Editing commands: the canvas's find key, F8 and named views open the editor's dialogs.
+  drafton::InstallEditorCanvasDialogs();
   AddDocTemplate(new CSingleDocTemplate(IDR_DRAFTONTYPE, RUNTIME_CLASS(CDraftonDoc), RUNTIME_CLASS(CMainFrame),
                                         RUNTIME_CLASS(CDraftonView)));
   CProjectCommandLine cmdInfo;

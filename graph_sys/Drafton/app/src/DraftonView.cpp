@@ -11,6 +11,7 @@
 #include "Drafton/ProjectGraph.h"
 #include "Drafton/Replace.h"
 #include "Drafton/ViewWnd.h"
+#include "Drafton/WindowManageDlg.h"
 #include "Drafton/WndPropertyDlg.h"
 #include "afxcdlg.h"
 #include "compat/frame/print_info.h"
@@ -157,6 +158,7 @@ CViewWnd* CDraftonView::CurrentCanvas() { return g_nCurWnd >= 0 ? GetCanvas(g_nC
 int CDraftonView::CanvasIndex(CViewWnd* canvas) { return m_WndList.Find(canvas); }
 
 void CDraftonView::RemoveWindow(int n) {
+  const bool removesCanvas = GetCanvas(n) != nullptr;
   if (auto* canvas = GetCanvas(n)) {
     if (CMainFrame* frame = MainFrame()) frame->ForgetCanvas(canvas);
     if (canvas->GetSafeHwnd() != nullptr) canvas->DestroyWindow();
@@ -168,8 +170,11 @@ void CDraftonView::RemoveWindow(int n) {
     delete graph;
     m_GraphList.DeleteNth(n, 1, nullptr);
   }
-  // The current index never names a missing canvas.
+  // The current index follows its canvas when an earlier one goes, and never names a missing one;
+  // the main frame's current canvas follows it (window management).
+  if (removesCanvas && g_nCurWnd > n) --g_nCurWnd;
   if (g_nCurWnd >= m_WndList.GetListLen()) g_nCurWnd = m_WndList.GetListLen() - 1;
+  if (removesCanvas) drafton::KeepCurrentCanvasValid(this);
 }
 
 void CDraftonView::RemoveAllWindows() {

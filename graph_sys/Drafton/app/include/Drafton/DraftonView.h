@@ -38,6 +38,9 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
   void OnEndPrinting(CDC*, CPrintInfo*) override {}
+  // Editing commands and templates: the table-driven commands of the current canvas are offered
+  // before the message map (EditCommands.cpp).
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   // Windows of the project.
   CVGGraph* GetGraph(int n) override;
@@ -51,7 +54,8 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   // 0 when the user chose to save and the save failed or was refused: the project stays open.
   int CloseProject();
   void ToggleRulers();
-  void OpenWindowManager() {}
+  // The window management dialog (WindowManageDlg.cpp).
+  void OpenWindowManager();
   void NotifyOverview();
   void UpdateRulers(int kind, CPoint scroll, CPoint pos);
   // Removes window n: its canvas (destroyed) and its display document.

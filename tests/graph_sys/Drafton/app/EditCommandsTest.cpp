@@ -1,0 +1,267 @@
+// The editing commands of menus, toolbars and accelerators routed to the current canvas: update
+// rules from the command table, no canvas, paste offsets, cut, lock with undo and the keys.
+#include "EditorFixture.h"
+
+#include <map>
+#include <optional>
+
+#include "Drafton/CopyBuffer.h"
+#include "Drafton/EditCommands.h"
+#include "app_ids.h"
+#include "compat/frame/framework_ids.h"
+#include "graph/FeatureLayer.h"
+#include "graph/RectObj.h"
+#include "graph/VGGraph.h"
+
+namespace editortest {
+namespace {
+
+using drafton::EditRule;
+
+class EditCommandsTest : public EditorTest {
+ protected:
+  void OpenSample() {
+    fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(Start());
+    Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
+    ASSERT_EQ(View()->CanvasCount(), 2);
+    canvas_ = View()->GetCanvas(0);
+    g_nCurWnd = 0;
+    g_CopyBuffer.Clear();
+    for (int i = 0; i < 3; ++i) {
+      auto* rect = new CRectObj(FRECT{-100.0 + 60 * i, -20, -60.0 + 60 * i, 20});
+      ASSERT_TRUE(canvas_->AddNewObject(rect));
+      rects_.push_back(rect);
+    }
+    canvas_->PushAddRmCommand();
+    canvas_->DeselectAll();
+    canvas_->m_URCmdStack.Clear();
+    Boxes();
+  }
+
+  void Select(std::initializer_list<CBaseObj*> objects) {
+    canvas_->DeselectAll();
+    for (CBaseObj* obj : objects) canvas_->AddToSelection(obj);
+  }
+
+  // The update as the menu and toolbar walks ask it, through the editing view's route.
+  CCmdUI Update(UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(View(), TRUE);
+    return ui;
+  }
+
+  int ObjectCount() { return canvas_->GetWndMap()->GetWorkLayer()->GetObjects()->GetListLen(); }
+
+  CViewWnd* canvas_ = nullptr;
+  std::vector<CBaseObj*> rects_;
+};
+
+TEST_F(EditCommandsTest, UpdateRulesFollowTheSelection) {
+  OpenSample();
+  // Grouping the last two rectangles gives a group beside the first.
+  Select({rects_[1], rects_[2]});
+  Command(IDM_GROUP);
+  ASSERT_EQ(canvas_->m_SelList.GetListLen(), 1);
+  auto* group = static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(0));
+  ASSERT_EQ(group->GetObjectShape(), 257);
+  auto* third = new CRectObj(FRECT{100, -20, 140, 20});
+  ASSERT_TRUE(canvas_->AddNewObject(third));
+  canvas_->PushAddRmCommand();
+
+  struct Case {
+    const char* what;
+    std::vector<CBaseObj*> selection;
+    std::map<EditRule, bool> enabled;
+  } cases[] = {
+      {"nothing", {}, {{EditRule::AtLeast1, false}, {EditRule::AtLeast2, false}, {EditRule::AtLeast3, false},
+                       {EditRule::Exactly1, false}, {EditRule::CanGroup, false}, {EditRule::HoldsGroup, false},
+                       {EditRule::OneGroup, false}}},
+      {"one rectangle", {rects_[0]}, {{EditRule::AtLeast1, true}, {EditRule::AtLeast2, false}, {EditRule::AtLeast3, false},
+                                      {EditRule::Exactly1, true}, {EditRule::CanGroup, true}, {EditRule::HoldsGroup, false},
+                                      {EditRule::OneGroup, false}}},
+      {"two rectangles", {rects_[0], third}, {{EditRule::AtLeast1, true}, {EditRule::AtLeast2, true},
+                                              {EditRule::AtLeast3, false}, {EditRule::Exactly1, false},
+                                              {EditRule::HoldsGroup, false}, {EditRule::OneGroup, false}}},
+      {"a group", {group}, {{EditRule::AtLeast1, true}, {EditRule::Exactly1, true}, {EditRule::HoldsGroup, true},
+                            {EditRule::OneGroup, true}}},
+      {"a group and two", {rects_[0], group, third}, {{EditRule::AtLeast2, true}, {EditRule::AtLeast3, true},
+                                                      {EditRule::Exactly1, false}, {EditRule::HoldsGroup, true},
+                                                      {EditRule::OneGroup, false}}},
+  };
+  for (const Case& c : cases) {
+    canvas_->DeselectAll();
+    for (CBaseObj* obj : c.selection) canvas_->AddToSelection(obj);
+    int checked = 0;
+    for (const drafton::EditCommand& command : drafton::EditCommandTable()) {
+      auto rule = c.enabled.find(command.rule);
+      if (rule == c.enabled.end()) continue;
+      EXPECT_EQ(Update(command.id).m_bEnabled != FALSE, rule->second) << c.what << ": " << command.text;
+      ++checked;
+    }
+    EXPECT_GT(checked, 0) << c.what;
+  }
+}
+
+TEST_F(EditCommandsTest, ZoomToolsNeedThePermissionAndToggleTheirMode) {
+  OpenSample();
+  const UINT zoom[] = {IDM_PAN, IDM_ZOOM_WINDOW, IDM_ZOOM_IN, IDM_ZOOM_OUT, IDM_ZOOM_NATURAL, IDM_ZOOM_ALL};
+  for (BOOL permitted : {FALSE, TRUE}) {
+    canvas_->m_MapZoomable = permitted;
+    for (UINT id : zoom) EXPECT_EQ(Update(id).m_bEnabled, permitted) << id;
+  }
+  const struct {
+    UINT id;
+    int mode;
+  } modes[] = {{IDM_PAN, 1}, {IDM_ZOOM_WINDOW, 2}, {IDM_ZOOM_IN, 3}, {IDM_ZOOM_OUT, 4}};
+  for (const auto& m : modes) {
+    Command(m.id);
+    EXPECT_EQ(canvas_->m_ZoomMode, m.mode);
+    for (const auto& other : modes) EXPECT_EQ(Update(other.id).m_nCheck, other.id == m.id ? 1 : 0) << m.id;
+    Command(m.id);
+    EXPECT_EQ(canvas_->m_ZoomMode, 0);
+    EXPECT_EQ(Update(m.id).m_nCheck, 0);
+  }
+  // Check marks of the tools and drawing modes.
+  Command(IDM_POLY_SELECT);
+  EXPECT_EQ(Update(IDM_POLY_SELECT).m_nCheck, 1);
+  EXPECT_EQ(Update(IDM_SELECT).m_nCheck, 0);
+  Command(IDM_SELECT);
+  EXPECT_EQ(Update(IDM_POLY_SELECT).m_nCheck, 0);
+  EXPECT_EQ(Update(IDM_SELECT).m_nCheck, 1);
+  for (int i = 0; i < 2; ++i) {
+    Command(IDM_ORTHO);
+    EXPECT_EQ(Update(IDM_ORTHO).m_nCheck, canvas_->IsOrthoDraw() ? 1 : 0);
+    Command(IDM_CONTINUOUS);
+    EXPECT_EQ(Update(IDM_CONTINUOUS).m_nCheck, g_EditorDefaults.m_bContinuousCreate ? 1 : 0);
+  }
+  // A vertex tool hides the pan check.
+  Command(IDM_PAN);
+  canvas_->m_AddVertexMode = TRUE;
+  EXPECT_EQ(Update(IDM_PAN).m_nCheck, 0);
+  canvas_->m_AddVertexMode = FALSE;
+}
+
+TEST_F(EditCommandsTest, WithoutACanvasCommandsDoNothingAndStayEnabled) {
+  OpenSample();
+  Select({rects_[0], rects_[1], rects_[2]});
+  Command(ID_EDIT_COPY);
+  ASSERT_TRUE(g_CopyBuffer.CanPaste());
+  canvas_->m_URCmdStack.Clear();
+  const int before = ObjectCount();
+  g_nCurWnd = -1;
+  const int continuous = g_EditorDefaults.m_bContinuousCreate;
+  for (const drafton::EditCommand& command : drafton::EditCommandTable()) {
+    const CCmdUI ui = Update(command.id);
+    EXPECT_TRUE(ui.m_bEnabled) << command.text;
+    Command(command.id);
+  }
+  EXPECT_EQ(ObjectCount(), before);
+  EXPECT_EQ(canvas_->m_SelList.GetListLen(), 3);
+  EXPECT_FALSE(canvas_->m_URCmdStack.CanUndo());
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  // Only the continuous-drawing flag needs no canvas.
+  EXPECT_NE(g_EditorDefaults.m_bContinuousCreate, continuous);
+  g_CopyBuffer.Clear();
+  EXPECT_FALSE(Update(ID_EDIT_PASTE).m_bEnabled);
+}
+
+TEST_F(EditCommandsTest, PasteOffsetsCutAndLock) {
+  OpenSample();
+  // Nothing selected: the copies go to (15, 15) in canvas pixels, as one step.
+  Select({rects_[0]});
+  Command(ID_EDIT_COPY);
+  canvas_->DeselectAll();
+  Command(ID_EDIT_PASTE);
+  ASSERT_EQ(canvas_->m_SelList.GetListLen(), 1);
+  auto* pasted = static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(0));
+  EXPECT_EQ(canvas_->DeviceRect(pasted).TopLeft(), CPoint(15, 15));
+  // With a selection: 15 pixels beyond its top-left corner.
+  const CPoint corner = canvas_->GetSelectionBound().TopLeft();
+  Command(ID_EDIT_PASTE);
+  auto* second = static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(0));
+  EXPECT_EQ(canvas_->DeviceRect(second).TopLeft(), corner + CPoint(15, 15));
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 2);
+
+  // An empty buffer still pastes at (0, 0), which adds and records nothing.
+  g_CopyBuffer.Clear();
+  const int objects = ObjectCount();
+  Command(ID_EDIT_PASTE);
+  EXPECT_EQ(ObjectCount(), objects);
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 2);
+
+  // Lock and unlock are one step each; undo gives back every object's own flag.
+  rects_[0]->SetLock(1);
+  Select({rects_[0], rects_[1], rects_[2]});
+  Command(IDM_UNLOCK);
+  for (CBaseObj* r : rects_) EXPECT_EQ(r->IsLock(), 0);
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(rects_[0]->IsLock(), 1);
+  EXPECT_EQ(rects_[1]->IsLock(), 0);
+  EXPECT_EQ(rects_[2]->IsLock(), 0);
+  Command(IDM_LOCK);
+  for (CBaseObj* r : rects_) EXPECT_NE(r->IsLock(), 0);
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(rects_[0]->IsLock(), 1);
+  EXPECT_EQ(rects_[1]->IsLock(), 0);
+  Command(ID_EDIT_REDO);
+  EXPECT_NE(rects_[1]->IsLock(), 0);
+
+  // A cut whose delete is refused (a locked object) still fills the buffer.
+  Select({rects_[0]});
+  ASSERT_EQ(rects_[0]->IsLock(), 1);
+  const int count = ObjectCount();
+  Command(ID_EDIT_CUT);
+  EXPECT_TRUE(g_CopyBuffer.CanPaste());
+  EXPECT_EQ(ObjectCount(), count);
+  // An unlocked one goes.
+  rects_[2]->SetLock(0);
+  Select({rects_[2]});
+  Command(ID_EDIT_CUT);
+  EXPECT_EQ(ObjectCount(), count - 1);
+}
+
+TEST_F(EditCommandsTest, AcceleratorsReachTheViewBeforeTheCanvas) {
+  OpenSample();
+  canvas_->SetFocus();
+  Pump();
+  g_nCurWnd = 0;
+  Select({rects_[0]});
+  auto ctrl = [this](int key) {
+    compat::input::KeyDown(VK_CONTROL);
+    compat::input::PressKey(key);
+    compat::input::KeyUp(VK_CONTROL);
+    Pump();
+  };
+  ctrl('C');
+  ASSERT_TRUE(g_CopyBuffer.CanPaste());
+  const CPoint corner = canvas_->GetSelectionBound().TopLeft();
+  ctrl('V');
+  // The menu's paste offset (15), not the canvas key's own (30).
+  ASSERT_EQ(canvas_->m_SelList.GetListLen(), 1);
+  EXPECT_EQ(canvas_->DeviceRect(static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(0))).TopLeft(),
+            corner + CPoint(15, 15));
+  const int count = ObjectCount();
+  ctrl('Z');
+  EXPECT_EQ(ObjectCount(), count - 1);
+  ctrl('D');
+  EXPECT_EQ(ObjectCount(), count);
+  canvas_->DeselectAll();
+  ctrl('A');
+  EXPECT_GE(canvas_->m_SelList.GetListLen(), 4);
+  // F5 is the ortho tool (the canvas's own F5 would switch the grid).
+  const BOOL grid = canvas_->m_ShowGrid;
+  compat::input::PressKey(VK_F5);
+  Pump();
+  EXPECT_TRUE(canvas_->IsOrthoDraw());
+  EXPECT_EQ(canvas_->m_ShowGrid, grid);
+  // Ctrl+F opens the batch replace dialog, which takes the queued answer.
+  compat::modal::QueueAnswer(IDCANCEL);
+  ctrl('F');
+  EXPECT_EQ(compat::modal::PendingAnswers(), 0u);
+}
+
+}  // namespace
+}  // namespace editortest
