@@ -42,6 +42,7 @@ int CListCellEdit::OnCreate(LPCREATESTRUCT cs) {
   SetWindowText(m_strInitial);
   SetFocus();
   SetSel(0, -1);
+  m_bCreated = true;
   return 0;
 }
 
@@ -113,7 +114,9 @@ void CListCellEdit::CommitEdit() {
   owner->SendMessage(WM_NOTIFY, list->GetDlgCtrlID(), reinterpret_cast<LPARAM>(&info));
 }
 
-void CListCellEdit::PostNcDestroy() { delete this; }
+void CListCellEdit::PostNcDestroy() {
+  if (m_bCreated) delete this;
+}
 
 // Lists of fixed choices ----------------------------------------------------------------------------
 
@@ -143,6 +146,7 @@ int CListCombox::OnCreate(LPCREATESTRUCT cs) {
     default: break;
   }
   SetCurSel(select);
+  m_bCreated = true;
   return 0;
 }
 
@@ -153,6 +157,7 @@ void CListCombox::OnKillFocus(CWnd* next) {
 }
 
 void CListCombox::PostNcDestroy() {
+  if (!m_bCreated) return;
   ListGone(m_pList, this);
   delete this;
 }
@@ -176,6 +181,7 @@ int CListLineCom::OnCreate(LPCREATESTRUCT cs) {
     SetItemData(at, static_cast<DWORD_PTR>(style.data));
   }
   SetCurSel(m_nCurrent >= 0 ? m_nCurrent : 0);
+  m_bCreated = true;
   return 0;
 }
 
@@ -212,6 +218,7 @@ void CListLineCom::OnKillFocus(CWnd* next) {
 }
 
 void CListLineCom::PostNcDestroy() {
+  if (!m_bCreated) return;
   ListGone(m_pList, this);
   delete this;
 }

@@ -97,6 +97,7 @@ class CListCellEdit : public CEdit {
   CString m_strInitial;
   int m_bCancelled = 0;
   bool m_bEnded = false;
+  bool m_bCreated = false;  // a failed creation leaves the object to its maker
 };
 
 // A drop-down list of fixed choices: kind 1 shown/hidden, 2 selectable or not, 5 widths 1-5.
@@ -114,6 +115,7 @@ class CListCombox : public CComboBox {
   int m_nKind;
   int m_nCurrent;
   CListCtrlEx* m_pList = nullptr;
+  bool m_bCreated = false;
 };
 
 // The pen styles as lines, each entry's data its pen style.
@@ -132,4 +134,5 @@ class CListLineCom : public CComboBox {
  private:
   int m_nCurrent;
   CListCtrlEx* m_pList = nullptr;
+  bool m_bCreated = false;
 };
