@@ -36,12 +36,16 @@ int CTxtInputEdit::OnCreate(LPCREATESTRUCT cs) {
   return 0;
 }
 
-// The box widens with its text; its left edge and its height stay.
+// The box widens with its text, keeping room for four more characters; its left edge and its
+// height stay.
 void CTxtInputEdit::OnTextChange() {
   CString text;
   GetWindowText(text);
+  // Measured in the box's own font: the window DC's plain font has no Chinese glyphs to measure.
   CWindowDC dc(this);
+  CFont* old = m_font.GetSafeHandle() != nullptr ? dc.SelectObject(&m_font) : nullptr;
   CSize size = dc.GetTextExtent(text);
+  if (old != nullptr) dc.SelectObject(old);
   if (size.cy > 0 && m_nFontHeight > size.cy) {
     size.cx = std::abs(static_cast<int>(static_cast<double>(size.cx) * m_nFontHeight / size.cy));
     size.cy = std::abs(static_cast<int>(static_cast<double>(size.cy) * m_nFontHeight / size.cy));
