@@ -120,7 +120,7 @@ CComboBox* CListCtrlEx::OpenCellList(int row, int column) {
   IListCellOwner* owner = Owner();
   const int current = owner != nullptr ? owner->GetCellValue(row, column) : 0;
   CComboBox* list = nullptr;
-  DWORD style = WS_BORDER | WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST;
+  DWORD style = WS_BORDER | WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST;
   if (column == kStyleColumn) {
     list = new CListLineCom(current);
     style |= CBS_OWNERDRAWVARIABLE;
