@@ -328,7 +328,6 @@ TEST_F(ListCtrlExTest, ColourSwatchesAndTheOpenStyleList) {
   ::UpdateWindow(styles->m_hWnd);
   compat::PixelSurface shot(1, 1);
   ASSERT_TRUE(compat::CaptureWindow(owner_->m_hWnd, shot));
-  shot.WritePng(compat::ProgramFolder() + "/layer_list_cells.png");
   auto rgb = [](COLORREF c) -> std::uint32_t { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); };
   for (int r = 0; r < 3; ++r) {
     SCOPED_TRACE(r);
@@ -343,6 +342,30 @@ TEST_F(ListCtrlExTest, ColourSwatchesAndTheOpenStyleList) {
     EXPECT_EQ(shot.GetPixel(centre.x, centre.y), rgb(owner_->rows[static_cast<size_t>(r)].colour));
     EXPECT_EQ(shot.GetPixel(outline.x, outline.y), 0x000000u) << "the 1-pixel outline";
   }
+  // Dropped down: five lines, the current one red on the highlight, the others in the text colour.
+  CRect field;
+  styles->GetWindowRect(&field);
+  compat::AdvanceMessageClock(1000);
+  compat::input::Click(field.CenterPoint());
+  Pump();
+  compat::PixelSurface screen(1, 1);
+  compat::CaptureScreen(screen);
+  shot.WritePng(compat::ProgramFolder() + "/layer_list_cells.png");
+  compat::PixelSurface dropped(field.Width() + 40, 5 * 16 + 4);
+  int red = 0, ink = 0;
+  for (int y = 0; y < dropped.Height(); ++y) {
+    for (int x = 0; x < dropped.Width(); ++x) {
+      const std::uint32_t px = screen.GetPixel(field.left + x, field.bottom + y);
+      dropped.SetPixel(x, y, px);
+      red += px == 0xFF0000;
+      ink += px == rgb(::GetSysColor(COLOR_WINDOWTEXT));
+    }
+  }
+  dropped.WritePng(compat::ProgramFolder() + "/layer_list_styles_open.png");
+  EXPECT_GT(red, 15) << "the current style's dotted line";
+  EXPECT_GT(ink, 4 * 20) << "the other four lines";
+  compat::input::PressKey(VK_ESCAPE);
+  Pump();
 }
 
 }  // namespace
