@@ -248,5 +248,40 @@ TEST_F(ListTest, OwnerDrawIsReflectedToTheControlsObject) {
   frame.DestroyWindow();
 }
 
+// Owner drawing that reads the items while it paints (as every owner-drawn list does) paints once:
+// reading an item asks for no repaint.
+class ReadingCombo : public CComboBox {
+ public:
+  int drawn = 0;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    ++drawn;
+    CString text;
+    if (static_cast<int>(dis->itemID) >= 0 && static_cast<int>(dis->itemID) < GetCount()) {
+      GetLBText(static_cast<int>(dis->itemID), text);
+      (void)GetItemData(static_cast<int>(dis->itemID));
+      (void)GetLBTextLen(static_cast<int>(dis->itemID));
+    }
+  }
+  void MeasureItem(LPMEASUREITEMSTRUCT measure) override { measure->itemHeight = 16; }
+};
+
+TEST_F(ListTest, OwnerDrawingThatReadsItemsPaintsOnce) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  ReadingCombo combo;
+  ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
+                           CRect(10, 10, 200, 150), &frame, 8));
+  combo.AddString("x");
+  combo.SetCurSel(0);
+  combo.UpdateWindow();
+  combo.drawn = 0;
+  combo.Invalidate();
+  combo.UpdateWindow();
+  EXPECT_EQ(combo.drawn, 1);
+  EXPECT_FALSE(::GetUpdateRect(combo.m_hWnd, nullptr, FALSE)) << "nothing left to paint";
+  combo.DestroyWindow();
+  frame.DestroyWindow();
+}
+
 }  // namespace
 }  // namespace ctltest
