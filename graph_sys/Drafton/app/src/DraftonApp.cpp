@@ -13,6 +13,7 @@
 #include "Drafton/ViewWnd.h"
 #include "Drafton/WindowManageDlg.h"
 #include "Drafton/WndPropertyDlg.h"
+#include "Drafton/editors/EditorsInstall.h"
 #include "Havrel/Select.h"
 #include "Jonquel/Rbac.h"
 #include "Sorbin/DBOption.h"
@@ -130,6 +131,8 @@ BOOL CDraftonApp::InitInstance() {
   SetRunPath(m_strRoot.c_str());
   // Editing commands: the canvas's find key, F8 and named views open the editor's dialogs.
   drafton::InstallEditorCanvasDialogs();
+  // The text box, the symbol state strip and the common-symbol dialog in their places.
+  InstallDraftonEditors();
   AddDocTemplate(new CSingleDocTemplate(IDR_DRAFTONTYPE, RUNTIME_CLASS(CDraftonDoc), RUNTIME_CLASS(CMainFrame),
                                         RUNTIME_CLASS(CDraftonView)));
   CProjectCommandLine cmdInfo;
