@@ -26,14 +26,16 @@ class HostFrame : public CWnd {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    bool popupAlive;  // whether the window in `watched` still existed when the message came
   };
   std::vector<Posted> posted;
+  HWND watched = nullptr;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_APP + 17 || message == WM_APP + 18) {
       // The pop-up that posted is gone when its message is handled.
-      posted.push_back({message, wParam, lParam});
+      posted.push_back({message, wParam, lParam, watched != nullptr && IsWindow(watched) != FALSE});
       return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
