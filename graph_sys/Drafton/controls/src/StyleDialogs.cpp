@@ -108,11 +108,11 @@ BOOL CLineTypeDlg::OnInitDialog() {
 }
 
 void CLineTypeDlg::OnOK() {
-  UpdateData(TRUE);
+  // A width outside 0..1024, or not a whole number, is shown once and keeps the dialog open.
+  if (!UpdateData(TRUE)) return;
   m_clrColor = m_ColorCombo.GetSelectedColor(m_clrColor);
   m_nStyle = m_StyleCombo.GetSelectedStyle(0);
-  // Exchanges once more: a width outside 0..1024 keeps the dialog open.
-  CDialog::OnOK();
+  EndDialog(IDOK);
 }
 
 CLeadType::CLeadType(int kind, CWnd* parent) : CDialog(IDD_LEADTYPE, parent), m_nKind(kind) {}
