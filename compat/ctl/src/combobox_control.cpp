@@ -188,9 +188,12 @@ LRESULT CALLBACK ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lP
       state->fieldHeight = textHeight + 8;
       RECT rect{};
       ::GetWindowRect(combo, &rect);
+      // Scroll bar styles belong to the dropped list: the field itself never shows one.
+      const LONG_PTR style = ::GetWindowLongPtr(combo, GWL_STYLE);
+      if (style & (WS_VSCROLL | WS_HSCROLL)) ::SetWindowLongPtr(combo, GWL_STYLE, style & ~(WS_VSCROLL | WS_HSCROLL));
       // The height given is the height with the list dropped; the window is the field.
       ::SetWindowPos(combo, nullptr, 0, 0, rect.right - rect.left, state->fieldHeight,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
       if (Kind(combo) != CBS_DROPDOWNLIST) {
         RECT field = FieldRect(combo);
         DWORD editStyle = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;

@@ -283,5 +283,16 @@ TEST_F(ListTest, QuestionsToAComboBoxDoNotRepaintIt) {
   frame.DestroyWindow();
 }
 
+// Dialog templates give combo boxes WS_VSCROLL for their dropped list; the field shows no bar.
+TEST_F(ListTest, AComboBoxFieldShowsNoScrollBar) {
+  HWND parent = CreateParent();
+  HWND combo = CreateControl(WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_VSCROLL, RECT{10, 10, 150, 200}, parent, kComboId);
+  EXPECT_EQ(GetWindowLongPtr(combo, GWL_STYLE) & WS_VSCROLL, 0);
+  RECT window{}, client{};
+  GetWindowRect(combo, &window);
+  GetClientRect(combo, &client);
+  EXPECT_EQ(client.right, window.right - window.left);
+}
+
 }  // namespace
 }  // namespace ctltest
