@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ControlsFixture.h"
+#include "Drafton/PublicEdit.h"
 #include "Drafton/controls/ArrowPickWnd.h"
 #include "Drafton/controls/ColorPopupWnd.h"
 
@@ -53,7 +54,12 @@ TEST_F(Popups, PaletteHitBands) {
     EXPECT_EQ(row, c.row) << c.x << "," << c.y;
     EXPECT_EQ(col, c.col) << c.x << "," << c.y;
   }
-  // Every grid cell is its colour table entry.
+  // Every grid cell is its colour table entry, under the name the conversions give its colour.
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 8; ++c) {
+      EXPECT_EQ(std::string(GetColorName(popup->GetCellColor(r, c))), std::string(popup->GetCellText(r, c)));
+      EXPECT_EQ(popup->GetCellRect(r, c), CRect(10 + 18 * c, 38 + 18 * r, 28 + 18 * c, 56 + 18 * r));
+    }
   struct Cell {
     int row, col;
     COLORREF colour;
