@@ -96,6 +96,20 @@ TEST_F(Pictures, OpenColourList) {
   combo.ShowDropDown(FALSE);
 }
 
+TEST_F(Pictures, ADisabledColourListDrawsInTheInactiveCaptionTextColour) {
+  CColorComboBox combo;
+  Drop(combo, 304, CBS_OWNERDRAWVARIABLE);
+  combo.InitColors();
+  combo.SelectColor(0x0000FF);
+  const Picture enabled = Take(combo.GetSafeHwnd(), "drafton_colour_field.png");
+  combo.EnableWindow(FALSE);
+  const Picture disabled = Take(combo.GetSafeHwnd(), "drafton_colour_field_disabled.png");
+  // The field's item starts 2 pixels in; its swatch 3 further.
+  EXPECT_EQ(enabled.At(2 + 8, 2 + 8), static_cast<COLORREF>(0x0000FF));
+  EXPECT_EQ(disabled.At(2 + 8, 2 + 8), GetSysColor(COLOR_INACTIVECAPTIONTEXT));
+  EXPECT_GT(disabled.Count(22, 3, 60, 15, [](COLORREF c) { return c == GetSysColor(COLOR_INACTIVECAPTIONTEXT); }), 5);
+}
+
 TEST_F(Pictures, OpenPatternAndPenLists) {
   CHatchCombo hatches;
   Drop(hatches, 302, CBS_OWNERDRAWFIXED);
