@@ -25,6 +25,7 @@
 #include "compat/cstring.h"
 #include "graph/BrushStyle.h"
 #include "graph/LineStyle.h"
+#include "Drafton/props/PropertyRowTables.h"
 
 class CBaseObj;
 class CEasyList;
@@ -146,7 +147,8 @@ class CPropertyView : public CScrollView {
   // Apply protocol (see the top of this file) --------------------------------------------------------------
   BOOL BeginApply();
   void PendObject(CBaseObj* obj);
-  void FinishApply(const char* undoName, BOOL reload);
+  // mode 1 for geometric changes (the canvas re-runs the link adjustment on undo and redo).
+  void FinishApply(const char* undoName, BOOL reload, int mode = 2);
   // The refresh after an applied change: redraws the selection, clears the current row, hides the
   // editors, repaints, and marks the project modified when modified is nonzero.
   void AfterApply(int modified);
@@ -154,6 +156,12 @@ class CPropertyView : public CScrollView {
   static void MarkProjectModified();
 
   // Message handlers (public so tests and the extension can drive them) ---------------------------------------
+  // What the handlers do with the value read from the editor (also driven directly by tests).
+  void ApplyListChoice(int editorId, const CString& text);
+  void ApplyTypedValue(int editorId, const CString& text);
+  void ApplyHatch(int hatch);
+  void ApplyLineStyle(int style);
+
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
   afx_msg void OnSize(UINT type, int cx, int cy);
@@ -198,10 +206,24 @@ class CPropertyView : public CScrollView {
 
  private:
   void CreateEditors();
+  void PaintGrid(CDC* dc, const CRect& clip, CBrush* background);
+  void DestroyEditors();
+  // The list (emptied), the edit box and the button hidden; the style lists stay.
+  void HideListEditEditors();
   void ClearCurrentRow();
-  int OpenEditorFor(const CString& label, const CRect& cell);
-  void OnListChoice(int editorId, int index, const CString& text);
-  int ScrollRowCount() const;
+  void OpenEditor(const propview::RowEditor& editor, const CRect& cell, const CString& value);
+  // which 0: the line-style list, 1: the hatch list. Shown over cell with the item named name
+  // selected (the selection stays when no item has that name).
+  void ShowStyleList(int which, const CRect& cell, const CString& name);
+  void HideStyleLists();
+  void CreateStyleLists(const CRect& rect);
+  void DestroyStyleLists();
+  // The item data of the style list's chosen item; false when none is chosen.
+  bool ChosenStyle(int which, int* data);
+  // "使用背景色", "使用背景位图", "位图显示方式": the head record with its own undo command.
+  void ApplyDisplayChoice(int editorId, const CString& text);
+  // The scroll area: top margin + rows x row height high, the grid's two columns wide.
+  void SetGridRows(int rows);
 
   int m_nMarginX = 2;
   int m_nMarginY = 2;
@@ -223,6 +245,7 @@ class CPropertyView : public CScrollView {
   int m_bAttached = 0;
   int m_bEditorsMade = 0;
   int m_bModified = 0;  // within one apply
+  int m_nGridRows = 10;
 };
 
 namespace drafton {
