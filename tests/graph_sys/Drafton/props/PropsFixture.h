@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../canvas/NetworkFixture.h"
+#include "Drafton/PublicEdit.h"
 #include "Drafton/controls/StyleCombos.h"
 #include "Drafton/editors/InPlaceEditors.h"
 #include "Drafton/props/PropertyRowTables.h"
