@@ -447,6 +447,12 @@ LRESULT CALLBACK ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lP
         LRESULT result = 0;
         HandleListMessage(state->model, listMessage, wParam, lParam, result);
         if (message == CB_RESETCONTENT && state->edit) ::SetWindowText(state->edit, "");
+        // Only a change repaints: owner drawing reads items while painting and must not ask for
+        // another paint by doing so.
+        const bool reads = message == CB_GETCOUNT || message == CB_GETLBTEXT || message == CB_GETLBTEXTLEN ||
+                           message == CB_GETITEMDATA || message == CB_FINDSTRING ||
+                           message == CB_FINDSTRINGEXACT || message == CB_GETITEMHEIGHT;
+        if (reads) return result;
         if (state->list) ::InvalidateRect(state->list, nullptr, TRUE);
         ::InvalidateRect(combo, nullptr, TRUE);
         return result;
