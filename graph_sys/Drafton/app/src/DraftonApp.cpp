@@ -13,6 +13,7 @@
 #include "Drafton/ViewWnd.h"
 #include "Drafton/WindowManageDlg.h"
 #include "Drafton/WndPropertyDlg.h"
+#include "Drafton/controls/ControlsSetup.h"
 #include "Drafton/editors/EditorsInstall.h"
 #include "Havrel/Select.h"
 #include "Jonquel/Rbac.h"
@@ -133,6 +134,8 @@ BOOL CDraftonApp::InitInstance() {
   drafton::InstallEditorCanvasDialogs();
   // The text box, the symbol state strip and the common-symbol dialog in their places.
   InstallDraftonEditors();
+  // The drawing style dialog behind the canvas's "图形属性配置".
+  InstallDraftonControls();
   AddDocTemplate(new CSingleDocTemplate(IDR_DRAFTONTYPE, RUNTIME_CLASS(CDraftonDoc), RUNTIME_CLASS(CMainFrame),
                                         RUNTIME_CLASS(CDraftonView)));
   CProjectCommandLine cmdInfo;
