@@ -295,14 +295,15 @@ void CCommonPage::ApplyToList() {
   }
 }
 
+// Both editors store on the object at once and mark the project modified when they change it.
 void CCommonPage::OnScript() {
-  if (m_bListMode || !m_pObject) return;
-  if (EditObjectLinkOf(m_pCanvas, m_pObject, 2)) MarkProjectModified();
+  if (m_bListMode || !m_pObject || !m_pCanvas) return;
+  m_pCanvas->EditObjectLink(m_pObject, 2);
 }
 
 void CCommonPage::OnHotLink() {
-  if (m_bListMode || !m_pObject) return;
-  if (EditObjectLinkOf(m_pCanvas, m_pObject, 1)) MarkProjectModified();
+  if (m_bListMode || !m_pObject || !m_pCanvas) return;
+  m_pCanvas->EditObjectLink(m_pObject, 1);
 }
 
 void CCommonPage::OnPictureCheck() {

@@ -89,8 +89,6 @@ std::map<int, std::vector<CObjectPageKind>>& Registry() {
   return registry;
 }
 
-ObjectLinkEditor g_LinkEditor = nullptr;
-
 }  // namespace
 
 void RegisterObjectPage(int shape, CObjectPageKind kind) { Registry()[shape].push_back(std::move(kind)); }
@@ -102,12 +100,6 @@ std::vector<CObjectPageKind> ObjectPagesOf(int shape) {
 
 void MarkProjectModified() {
   if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
-}
-
-void SetObjectLinkEditor(ObjectLinkEditor editor) { g_LinkEditor = editor; }
-
-int EditObjectLinkOf(CViewWnd* canvas, CBaseObj* object, int mode) {
-  return g_LinkEditor ? g_LinkEditor(canvas, object, mode) : 0;
 }
 
 // The dialog -----------------------------------------------------------------------------------------

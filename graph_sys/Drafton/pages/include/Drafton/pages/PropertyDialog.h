@@ -99,12 +99,6 @@ class CObjectPropertyDlg : public CDialog {
 // Marks the project modified (after OK, and after a page's button changed an object at once).
 void MarkProjectModified();
 
-// The editors behind the general page's "脚本设置" (mode 2) and "热连接设置" (mode 1): non-zero
-// when the object was changed. Until one is installed each press is a cancel.
-using ObjectLinkEditor = int (*)(CViewWnd* canvas, CBaseObj* object, int mode);
-void SetObjectLinkEditor(ObjectLinkEditor editor);
-int EditObjectLinkOf(CViewWnd* canvas, CBaseObj* object, int mode);
-
 // Runs the dialog for the canvas's double click (the canvas hook): objects null for one object.
 int RunObjectPropertyDialog(CViewWnd* canvas, CBaseObj* first, CEasyList* objects);
 // Registers the pages of this library and installs the dialog as the canvas's double click.
