@@ -23,6 +23,7 @@ class PagesTest : public CanvasInputTest {
     InstallObjectPropertyDialog();
   }
 
+  using CanvasInputTest::Click;
   using Step = std::function<void(CObjectPropertyDlg&)>;
   static void Do(Step step) {
     compat::modal::QueueAction([step](HWND window) {
