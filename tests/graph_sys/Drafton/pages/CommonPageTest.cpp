@@ -31,7 +31,7 @@ TEST_F(CommonPageTest, RectangleShownAsWholeNumbersAndWrittenBackSo) {
   EXPECT_EQ((std::vector<double>{10, 20, 110, 80}), (std::vector<double>{r.left, r.top, r.right, r.bottom}));
 }
 
-TEST_F(CommonPageTest, DISABLED_SingleObjectGetsEverything) {
+TEST_F(CommonPageTest, SingleObjectGetsEverything) {
   auto* rect = NewRect(50, 200);
   Edit([](CCommonPage* p) {
     SetText(p, IDC_COMMON_NAME, "进线柜");
@@ -39,7 +39,7 @@ TEST_F(CommonPageTest, DISABLED_SingleObjectGetsEverything) {
     Click(p, IDC_COMMON_LOCK);
     Click(p, IDC_COMMON_FOLLOW);
     SetText(p, IDC_COMMON_WIDTH, "3");
-    Choose(p, IDC_COMMON_LINESTYLE, "点线");
+    ChooseData(p, IDC_COMMON_LINESTYLE, 2);  // "点线"
     ChooseData(p, IDC_COMMON_LINECOLOR, 0x00FF00);
     ChooseData(p, IDC_COMMON_BACKCOLOR, 0xFF0000);
     ChooseData(p, IDC_COMMON_HATCH, 2);
@@ -81,7 +81,7 @@ TEST_F(CommonPageTest, StyleWithoutAnEntryIsKept) {
   EXPECT_EQ(9, rect->GetBrushStyle().m_style);
 }
 
-TEST_F(CommonPageTest, DISABLED_ListModeWritesOnlyWhatChanged) {
+TEST_F(CommonPageTest, ListModeWritesOnlyWhatChanged) {
   struct Objects {
     CRectObj* a;
     CRectObj* b;

@@ -144,7 +144,7 @@ TEST_F(KindPagesTest, EllipseGradient) {
   EXPECT_EQ(0, ellipse->GetShadowDirection());
 }
 
-TEST_F(KindPagesTest, DISABLED_GradientListMode) {
+TEST_F(KindPagesTest, GradientListMode) {
   std::vector<CBaseObj*> rects;
   for (int i = 0; i < 3; ++i) {
     auto* r = Add(new CRectObj(FRECT{20.0 + 50 * i, 200, 60.0 + 50 * i, 240}));
