@@ -39,6 +39,7 @@ inline void Type(int id, const std::string& text) {
     HWND field = GetDlgItem(d, id);
     SetFocus(field);
     SendMessage(field, EM_SETSEL, 0, -1);
+    if (text.empty()) compat::input::PressKey(VK_DELETE);
     compat::input::TypeText(text.c_str());
   });
 }
