@@ -11,6 +11,7 @@
 #include <string>
 
 #include "TempRoot.h"
+#include "afxcmn.h"
 #include "afxcontrols.h"
 #include "compat/gbk.h"
 #include "compat/sys/library.h"
