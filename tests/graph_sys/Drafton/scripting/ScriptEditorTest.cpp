@@ -110,6 +110,20 @@ TEST_F(ScriptEditor, ABrokenSavedScriptKeepsExitAndEnterFromClosing) {
   }
 }
 
+TEST_F(ScriptEditor, TheObjectEditorShowsLuasMessageToo) {
+  CScriptRunDlg dialog;
+  dialog.m_strRunScript = "ok = 1";
+  std::string top;
+  Type(IDC_SCRIPT_BOX, "for i = 1 do");
+  Command(ID_SCRIPT_COMPILE);
+  Look([&](HWND d) { top = OutputTop(d); });
+  Snapshot("script_run_dialog_failed_check.png");
+  Command(IDCANCEL);
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  EXPECT_EQ(LuaVerdict("for i = 1 do"), top);
+  EXPECT_EQ(CString("ok = 1"), dialog.m_strRunScript);
+}
+
 TEST_F(ScriptEditor, CancelReturnsNothing) {
   CScriptDlg dialog;
   dialog.m_strSaved = "a = 1";
