@@ -26,7 +26,7 @@
 #include "scripting_ids.h"
 
 namespace drafton {
-std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replace) {
+std::string ReplaceGbkText(std::string_view text, std::string_view find, std::string_view replace) {
   if (find.empty()) return std::string(text);
   std::string out;
   size_t i = 0;
@@ -229,7 +229,7 @@ class FieldReplacer {
   // fieldSize 0: no limit.
   CString Apply(CBaseObj* obj, const char* fieldName, const char* current, size_t fieldSize) {
     const std::string before = current ? current : "";
-    const std::string after = drafton::ReplaceAll(before, find_, replace_);
+    const std::string after = drafton::ReplaceGbkText(before, find_, replace_);
     if (fieldSize && after.size() >= fieldSize) {
       CString line;
       line.Format("%s(%s)", obj ? obj->GetObjectName() : "", fieldName);

@@ -81,7 +81,7 @@ class FindTest : public DisplayTest {
 // Entries in list order: 点设备 0, 模拟量 1, 遥控 2, 状态量 3, 文本 4, ..., 热链接 9, 脚本 10.
 constexpr int kStatus = 3, kText = 4, kDevice = 0, kHotLinks = 9, kScripts = 10;
 
-TEST_F(FindTest, ReplaceAllMatchesWholeCharactersCaseSensitivelyWithoutOverlap) {
+TEST_F(FindTest, ReplaceGbkTextMatchesWholeCharactersCaseSensitivelyWithoutOverlap) {
   const struct {
     const char *text, *find, *replace, *expected;
   } cases[] = {
@@ -92,7 +92,7 @@ TEST_F(FindTest, ReplaceAllMatchesWholeCharactersCaseSensitivelyWithoutOverlap) 
       {"abc", "", "x", "abc"},
       {"一号所一号所", "号", "期", "一期所一期所"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.expected, drafton::ReplaceAll(c.text, c.find, c.replace)) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(c.expected, drafton::ReplaceGbkText(c.text, c.find, c.replace)) << c.text;
 }
 
 TEST_F(FindTest, KindChangesClearOrKeepTheRows) {

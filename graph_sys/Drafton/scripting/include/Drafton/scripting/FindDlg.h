@@ -54,5 +54,5 @@ class CFindDlg : public CDialog {
 namespace drafton {
 // Every non-overlapping occurrence of find, left to right and case-sensitively, replaced; a match
 // never starts or ends inside a double-byte character. An empty find changes nothing.
-std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replace);
+std::string ReplaceGbkText(std::string_view text, std::string_view find, std::string_view replace);
 }  // namespace drafton
