@@ -2,6 +2,9 @@
 // canvas's display, and replaces a text in their codes, hot-link texts or scripts.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "EasyList.h"
 #include "afxcmn.h"
 #include "afxdlg.h"
@@ -28,16 +31,28 @@ class CFindDlg : public CDialog {
   void ReplaceInScripts(CBaseObj* object, const char* find, const char* replace);
   // The fields a replacement left unchanged because the result did not fit, one line each.
   CStringArray m_Skipped;
+  // Set when a replacement changed any field.
+  int m_bChanged = 0;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+
+ public:
   afx_msg void OnFind();
   afx_msg void OnSelchangeObjType();
   afx_msg void OnReplace();
+
+ protected:
   void CollectHotLinkObjects();
   void CollectScriptObjects();
   void ClearResults();
 
   DECLARE_MESSAGE_MAP()
 };
+
+namespace drafton {
+// Every non-overlapping occurrence of find, left to right and case-sensitively, replaced; a match
+// never starts or ends inside a double-byte character. An empty find changes nothing.
+std::string ReplaceGbkText(std::string_view text, std::string_view find, std::string_view replace);
+}  // namespace drafton

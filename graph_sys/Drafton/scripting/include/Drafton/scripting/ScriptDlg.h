@@ -16,11 +16,14 @@ class CScriptEditorBase : public CDialog {
   int Compile(int report);
 
  protected:
+  void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  void OnOK() override;
+  // Enter outside the script box does what Exit does: nothing unchecked reaches the caller.
+  void OnOK() override { OnExit(); }
   // The stored script of the kind shown.
   virtual CString& StoredScript() = 0;
-  virtual void ShowScript() {}
+  // Reads the boxes into the members (the script box into m_strScript).
+  virtual void ReadControls();
 
   afx_msg void OnCompile();
   afx_msg void OnSave();
@@ -28,7 +31,6 @@ class CScriptEditorBase : public CDialog {
   afx_msg void OnHelp() {}
   afx_msg void OnInsertFunction();
   afx_msg void OnInsertKeyword();
-  afx_msg BOOL OnToolTipText(UINT id, NMHDR* header, LRESULT* result);
   void ReadScriptBox();
   void ShowScriptBox();
   void AddOutput(const CString& line);
@@ -72,7 +74,9 @@ class CScriptRunDlg : public CScriptEditorBase {
   afx_msg void OnShowEvent();
   afx_msg void OnPickDigital();
   afx_msg void OnPickAnalog();
-  afx_msg void OnLeaveBox();
+  afx_msg void OnLeaveBox() { ReadControls(); }
+  void ReadControls() override;
+  void ShowKind(int kind);
   void PickPoint(int pointClass, const char* prefix);
   void EnablePointControls(BOOL enable);
 

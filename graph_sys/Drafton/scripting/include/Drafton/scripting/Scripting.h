@@ -17,4 +17,5 @@ CSelect* GetScriptingPointSelector();
 // Returns IDOK or IDCANCEL; a cancel until the program installs its replace dialog.
 using ReplaceAsker = int (*)(CString* find, CString* replace, int* selectedOnly);
 void SetFindReplaceAsker(ReplaceAsker asker);
+ReplaceAsker GetFindReplaceAsker();
 }  // namespace drafton

@@ -1,0 +1,186 @@
+// A click on the grid: the row under the pointer, a typed value still open applied first, then the
+// editor of the row's label laid over its value cell.
+#include <cstring>
+
+#include "Drafton/PublicEdit.h"
+#include "Drafton/editors/InPlaceEditors.h"
+#include "Drafton/props/PropertyRowTables.h"
+#include "Drafton/props/PropertyView.h"
+#include "EasyList.h"
+#include "graph/BaseObj.h"
+#include "graph/FeatureLayer.h"
+#include "graph/VGGraph.h"
+
+namespace propview {
+namespace {
+
+using V = std::vector<int>;
+const V kNoFill = {1, 2, 8, 13, 14, 19, 21, 22, 257, 258, 259, 260, 265, 266, 267, 268, 272};
+const V kNoPicture = {1, 2, 8, 12, 13, 14, 19, 21, 22, 257, 258, 259, 260, 263, 265, 266, 267, 268, 270, 271, 272};
+
+RowEditor Make(EditorKind kind, int id, std::vector<CString> items = {}, V excluded = {}) {
+  RowEditor editor;
+  editor.kind = kind;
+  editor.id = id;
+  editor.items = std::move(items);
+  editor.excluded = std::move(excluded);
+  return editor;
+}
+
+}  // namespace
+
+RowEditor EditorForLabel(const CString& label, int displayMode) {
+  const std::vector<CString> yesNo = {"是", "否"};
+  const char* text = static_cast<LPCSTR>(label);
+  auto is = [text](const char* other) { return std::strcmp(text, other) == 0; };
+  if (displayMode) {
+    if (is("工作图层")) return Make(EditorKind::kList, propid::kListWorkLayer);
+    if (is("可否缩放") || is("可否移动")) return Make(EditorKind::kMarkRow, 0);
+    if (is("使用背景色")) return Make(EditorKind::kList, propid::kListUseBackColor, yesNo);
+    if (is("画面背景色")) return Make(EditorKind::kButton, propid::kButtonBackColor);
+    if (is("使用背景位图")) return Make(EditorKind::kList, propid::kListUseBackBitmap, yesNo);
+    if (is("背景位图文件")) return Make(EditorKind::kButton, propid::kButtonBackBitmap);
+    if (is("位图显示方式")) return Make(EditorKind::kList, propid::kListBitmapMode, {"居中", "平铺", "拉伸"});
+    return Make(EditorKind::kClearRow, 0);
+  }
+  if (is("对象名称")) return Make(EditorKind::kEdit, propid::kEditName);
+  if (is("对象可见")) return Make(EditorKind::kList, propid::kListVisible, yesNo);
+  if (is("对象锁定")) return Make(EditorKind::kList, propid::kListLocked, yesNo);
+  if (is("旋转角度")) {
+    return Make(EditorKind::kEdit, propid::kEditAngle, {}, {1, 2, 3, 13, 14, 19, 21, 22, 259, 260, 265, 268, 270, 272});
+  }
+  if (is("属性是否随层")) {
+    return Make(EditorKind::kList, propid::kListFollowLayer, yesNo, {22, 257, 258, 265, 266, 267, 268});
+  }
+  if (is("边框线型")) return Make(EditorKind::kLineStyle, 0, {}, {21, 22, 257, 258, 265, 267});
+  if (is("边框线宽")) return Make(EditorKind::kEdit, propid::kEditWidth, {}, {21, 22, 257, 258, 265, 267});
+  if (is("边框颜色")) return Make(EditorKind::kButton, propid::kButtonPenColor, {}, {22, 257, 258, 265, 267});
+  if (is("对象背景色")) {
+    return Make(EditorKind::kButton, propid::kButtonBrushColor, {},
+                {1, 2, 8, 13, 19, 21, 22, 257, 258, 259, 260, 265, 266, 267, 268, 270, 272});
+  }
+  if (is("是否透明")) return Make(EditorKind::kList, propid::kListTransparent, {"否", "是"}, kNoFill);
+  if (is("背景样式")) {
+    return Make(EditorKind::kHatch, 0, {},
+                {1, 2, 8, 13, 14, 19, 21, 22, 257, 258, 259, 260, 263, 265, 266, 267, 268, 270, 271, 272});
+  }
+  if (is("背景位图")) return Make(EditorKind::kList, propid::kListBrushBitmap, yesNo, kNoPicture);
+  if (is("位图文件")) return Make(EditorKind::kButton, propid::kButtonBrushBitmap, {}, kNoPicture);
+  if (is("热链接")) return Make(EditorKind::kButton, propid::kButtonHotLink);
+  if (is("脚本链接")) return Make(EditorKind::kButton, propid::kButtonScript);
+  return Make(EditorKind::kClearRow, 0);
+}
+
+bool IsExcluded(const RowEditor& editor, int shape) {
+  for (int s : editor.excluded) {
+    if (s == shape) return true;
+  }
+  return false;
+}
+
+}  // namespace propview
+
+void CPropertyView::OnLButtonDown(UINT flags, CPoint point) {
+  CScrollView::OnLButtonDown(flags, point);
+  int row = -1;
+  int inValue = 0;
+  const bool editOpen = m_pEditEditor && m_pEditEditor->m_hWnd && m_pEditEditor->IsWindowVisible();
+  auto closeAll = [this](bool applyEdit) {
+    if (applyEdit) OnInPlaceEditEnter(0, 0);
+    m_nCurRow = -1;
+    HideEditors();
+    Invalidate(TRUE);
+  };
+  if (!HitTestRow(point.x, point.y, &row, &inValue)) {
+    closeAll(m_nCurRow >= 0 && editOpen);
+    return;
+  }
+  // A typed value still open is applied before the next row opens; its refresh reloads the rows.
+  if (editOpen) OnInPlaceEditEnter(0, 0);
+  m_nCurRow = row;
+  if (row == 0) {
+    HideEditors();
+    Invalidate(TRUE);
+    return;
+  }
+  const int display = IsDisplayMode();
+  const int index = display ? row : row - 1;
+  const CString label = GetRowLabel(index);
+  if (label.IsEmpty()) return;
+  CRect cell = GetRowRect(row, 1);
+  cell.OffsetRect(-GetScrollPosition());
+  const propview::RowEditor editor = propview::EditorForLabel(label, display);
+  switch (editor.kind) {
+    case propview::EditorKind::kClearRow:
+    case propview::EditorKind::kNone: {
+      const bool stillOpen = m_pEditEditor && m_pEditEditor->m_hWnd && m_pEditEditor->IsWindowVisible();
+      closeAll(stillOpen);
+      return;
+    }
+    case propview::EditorKind::kMarkRow:
+      Invalidate(TRUE);
+      return;
+    default:
+      break;
+  }
+  if (!display && m_pSelList && m_pSelList->GetListLen() > 0) {
+    auto* first = static_cast<CBaseObj*>(m_pSelList->GetNth(0));
+    if (first && propview::IsExcluded(editor, first->GetObjectShape())) return;
+  }
+  HideEditors();
+  OpenEditor(editor, cell, GetRowValueText(index));
+  Invalidate(TRUE);
+}
+
+void CPropertyView::OpenEditor(const propview::RowEditor& editor, const CRect& cell, const CString& value) {
+  switch (editor.kind) {
+    case propview::EditorKind::kList: {
+      if (!m_pListEditor || !m_pListEditor->m_hWnd) return;
+      m_pListEditor->m_nEditorId = editor.id;
+      m_pListEditor->MoveWindow(cell.left, cell.top, cell.Width(), 9 * m_nRowHeight);
+      m_pListEditor->ShowWindow(SW_SHOW);
+      std::vector<CString> items = editor.items;
+      CString selected = value;
+      if (editor.id == propid::kListWorkLayer && m_pGraph) {
+        // Layer names straight from the display (a name may hold a comma); the work layer is the
+        // item equal to its name, never one that merely starts with it.
+        CEasyList* layers = m_pGraph->GetAllFeatureLayers();
+        for (int i = 0; layers && i < layers->GetListLen(); ++i) {
+          auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(i));
+          if (layer) items.emplace_back(layer->GetLayerName());
+        }
+        CFeatureLayer* work = m_pGraph->GetWorkLayer();
+        selected = work ? CString(work->GetLayerName()) : CString();
+      }
+      for (const CString& item : items) m_pListEditor->AddString(item);
+      for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        if (std::strcmp(static_cast<LPCSTR>(items[i]), static_cast<LPCSTR>(selected)) == 0) {
+          m_pListEditor->SetCurSel(i);
+          break;
+        }
+      }
+      return;
+    }
+    case propview::EditorKind::kEdit:
+      if (!m_pEditEditor || !m_pEditEditor->m_hWnd) return;
+      m_pEditEditor->m_nEditorId = editor.id;
+      m_pEditEditor->MoveWindow(cell.left + 1, cell.top + 1, cell.Width() - 1, cell.Height() - 1);
+      m_pEditEditor->ShowWindow(SW_SHOW);
+      m_pEditEditor->SetWindowText(value);
+      return;
+    case propview::EditorKind::kButton:
+      if (!m_pButtonEditor || !m_pButtonEditor->m_hWnd) return;
+      m_pButtonEditor->m_nEditorId = editor.id;
+      m_pButtonEditor->MoveWindow(cell.right - m_nRowHeight, cell.top + 1, m_nRowHeight, cell.Height() - 1);
+      m_pButtonEditor->ShowWindow(SW_SHOW);
+      return;
+    case propview::EditorKind::kLineStyle:
+      ShowStyleList(0, cell, GetLineStyleName(m_LineStyle.m_style));
+      return;
+    case propview::EditorKind::kHatch:
+      ShowStyleList(1, cell, GetHatchStyleName(m_BrushStyle.m_style));
+      return;
+    default:
+      return;
+  }
+}
