@@ -234,9 +234,14 @@ TEST_F(CommonPageTest, FillDefaultsAndKindsWhoseFillIsNotWritten) {
   CBrushStyle clockFill(0x00FF00, -1);
   clockFill.m_hollowFlag = 0;
   clock->SetBrushStyle(clockFill);
-  Edit([&](CCommonPage* p) { ChooseData(p, IDC_COMMON_BACKCOLOR, 0x0000FF); });
+  DWORD_PTR shown = 0;
+  Edit([&](CCommonPage* p) {
+    shown = SelectedData(p, IDC_COMMON_BACKCOLOR);
+    ChooseData(p, IDC_COMMON_BACKCOLOR, 0x0000FF);
+  });
   PressOk();
   Run(clock);
+  EXPECT_EQ(0x00FF00u, shown);
   EXPECT_EQ(0x00FF00u, clock->GetBrushStyle().m_color);
   EXPECT_EQ(0x0000FFu, g_EditorDefaults.m_BrushStyle.m_color);
 }

@@ -2,6 +2,8 @@
 // driver, one control of a page set, OK, the display saved and opened afresh, and the value read
 // back from the object in the reopened display.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "Drafton/pages/ArcDegreeDlg.h"
 #include "Drafton/pages/ClockSetupDlg.h"
@@ -51,6 +53,17 @@ Set Pick(int id, std::string text) {
     ::SendMessage(PageOf<Page>(d)->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
   };
 }
+template <class Page>
+Set PickData(int id, DWORD_PTR data) {
+  return [id, data](CObjectPropertyDlg& d) {
+    HWND list = ::GetDlgItem(PageOf<Page>(d)->m_hWnd, id);
+    const int count = static_cast<int>(::SendMessage(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      if (static_cast<DWORD_PTR>(::SendMessage(list, CB_GETITEMDATA, i, 0)) == data) ::SendMessage(list, CB_SETCURSEL, i, 0);
+    }
+    ::SendMessage(PageOf<Page>(d)->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  };
+}
 Set Arrow(int which, int kind) {
   return [which, kind](CObjectPropertyDlg& d) {
     auto* page = static_cast<CSpecLineAttr*>(PageOf<CSpecLineAttr>(d));
@@ -96,6 +109,15 @@ TEST_F(EndToEndTest, EveryControlSavedAndFoundAgain) {
   CBaseObj* arc = FirstOfShape(8);
   CBaseObj* text = FirstOfShape(12);
   canvas_->RecordModifyAttr("prepare");
+  // A 1 x 1 picture outside the picture folder, copied in when chosen.
+  std::filesystem::create_directories(root_.Join("bmp"));
+  std::filesystem::create_directories(root_.Join("elsewhere"));
+  const std::string picture = root_.Join("elsewhere/wall.bmp");
+  {
+    const unsigned char bmp[58] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,
+                                   0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0};
+    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+  }
   using G = CCommonPage;
   struct Case {
     const char* what;
@@ -111,9 +133,26 @@ TEST_F(EndToEndTest, EveryControlSavedAndFoundAgain) {
       {"X1", rect, Type<G>(IDC_COMMON_X1, "15"), [](CBaseObj* o) { return o->GetObjectRect().left == 15; }},
       {"Y2", rect, Type<G>(IDC_COMMON_Y2, "77"), [](CBaseObj* o) { return o->GetObjectRect().bottom == 77; }},
       {"背景透明", rect, Tick<G>(IDC_COMMON_TRANSPARENT, false), [](CBaseObj* o) { return static_cast<CRectObj*>(o)->GetBrushStyle().m_hollowFlag == 0; }},
+      {"线型", rect, PickData<G>(IDC_COMMON_LINESTYLE, 3), [](CBaseObj* o) { return o->GetLineStyle().m_style == 3; }},
+      {"颜色", rect, PickData<G>(IDC_COMMON_LINECOLOR, 0x0000FF), [](CBaseObj* o) { return o->GetLineStyle().m_color == 0x0000FFu; }},
+      {"背景色", rect, PickData<G>(IDC_COMMON_BACKCOLOR, 0x00FFFF), [](CBaseObj* o) { return static_cast<CRectObj*>(o)->GetBrushStyle().m_color == 0x00FFFFu; }},
+      {"背景样式", rect, PickData<G>(IDC_COMMON_HATCH, 5), [](CBaseObj* o) { return static_cast<CRectObj*>(o)->GetBrushStyle().m_style == 5; }},
+      // Stored fills belong to objects with their own style: before the style follows the layer.
+      {"背景位图", rect, [](CObjectPropertyDlg& d) {
+         Tick<G>(IDC_COMMON_PICTURE, true)(d);
+         PressOn<G>(IDC_COMMON_PICTURE)(d);
+         PressOn<G>(IDC_COMMON_BROWSE)(d);
+       }, [this](CBaseObj* o) {
+         const CBrushStyle& fill = static_cast<CRectObj*>(o)->GetBrushStyle();
+         return fill.m_backImageFlag == 1 && std::strcmp(fill.GetBackImageName(), "wall.bmp") == 0 &&
+                std::filesystem::exists(root_.Join("bmp/wall.bmp"));
+       }, {picture}},
       {"属性随层", rect, Tick<G>(IDC_COMMON_FOLLOW, true), [](CBaseObj* o) { return o->IsSelfDispMode() == 0; }},
       {"锁定", rect, Tick<G>(IDC_COMMON_LOCK, true), [](CBaseObj* o) { return o->IsLock() != 0; }},
       {"渐变类型", rect, Pick<CShadowDlg>(IDC_SHADOW_TYPE, "三色渐变"), [](CBaseObj* o) { return static_cast<CRectObj*>(o)->GetShadowType() == 2; }},
+      {"渐变颜色1", rect, PickData<CShadowDlg>(IDC_SHADOW_COLOR1, 0x00FF00), [](CBaseObj* o) { return static_cast<CRectObj*>(o)->GetShadowColor1() == 0x00FF00u; }},
+      {"渐变颜色2", rect, PickData<CShadowDlg>(IDC_SHADOW_COLOR2, 0xFF00FF), [](CBaseObj* o) { return static_cast<CRectObj*>(o)->GetShadowColor2() == 0xFF00FFu; }},
+      {"渐变颜色3", rect, PickData<CShadowDlg>(IDC_SHADOW_COLOR3, 0x808080), [](CBaseObj* o) { return static_cast<CRectObj*>(o)->GetShadowColor3() == 0x808080u; }},
       {"渐变方向", rect, Pick<CShadowDlg>(IDC_SHADOW_DIRECTION, "右上到左下"), [](CBaseObj* o) { return static_cast<CRectObj*>(o)->GetShadowDirection() == 3; }},
       {"有效", rect, Tick<G>(IDC_COMMON_ENABLED, false), [](CBaseObj* o) { return (o->GetStyle() & 2) == 0; }},
       {"可见性", rect, Tick<G>(IDC_COMMON_VISIBLE, false), [](CBaseObj* o) { return o->IsObjectVisible() == 0; }},
@@ -141,6 +180,7 @@ TEST_F(EndToEndTest, EveryControlSavedAndFoundAgain) {
        }},
       {"流动步长", line, Type<CSpecLineAttr>(IDC_SPEC_STEP, "7"), [](CBaseObj* o) { return static_cast<CSpecialLine*>(o)->GetFlowStep() == 7; }},
       {"流动间距", line, Type<CSpecLineAttr>(IDC_SPEC_SPACE, "12"), [](CBaseObj* o) { return static_cast<CSpecialLine*>(o)->GetFlowPointSpace() == 12; }},
+      {"流动颜色", line, PickData<CSpecLineAttr>(IDC_SPEC_COLOR, 0xFF00FF), [](CBaseObj* o) { return static_cast<CSpecialLine*>(o)->GetFlowColor() == 0xFF00FFu; }},
       {"流动标志", line, Pick<CSpecLineAttr>(IDC_SPEC_FLOW, "静止"), [](CBaseObj* o) { return static_cast<CSpecialLine*>(o)->IsFlow() == 0; }},
       {"文本内容", text, Type<CTextEditDlg>(IDC_TEXT_CONTENT, "二号进线"), [](CBaseObj* o) { return static_cast<CTextObj*>(o)->GetText() == CString("二号进线"); }},
       {"文本格式", text, Pick<CTextEditDlg>(IDC_TEXT_ALIGN, "右对齐"), [](CBaseObj* o) { return static_cast<CTextObj*>(o)->GetFormat() == 0x26; }},

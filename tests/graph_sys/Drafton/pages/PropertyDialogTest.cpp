@@ -141,7 +141,7 @@ TEST_F(PropertyDialogTest, SelectionAndModifiedMark) {
 
 // The general page's two buttons act at once: Cancel afterwards still leaves the project marked
 // when the object changed, and unmarked when the editor was cancelled.
-TEST_F(PropertyDialogTest, DISABLED_ButtonsThatActAtOnceMarkTheProject) {
+TEST_F(PropertyDialogTest, ButtonsThatActAtOnceMarkTheProject) {
   CObjectLinkDialogs editors;
   editors.objectScripts = [](CString* eventScript, CString*, CString*) {
     *eventScript = "x = 1";
