@@ -204,6 +204,12 @@ class CViewWnd : public CWnd {
   // layerSelector, for symbols and devices only: -1 or 0 all layers, positive the first, else none.
   void CollectObjectsByShape(int shape, int layerSelector, CEasyList* out);
   void SelectAll();
+
+  // Hot link and scripts of one object ------------------------------------------------------------
+  // mode 1: the hot-link dialog on the object; mode 2: its event, run and point scripts. Nothing
+  // without an object or a display, or for another mode. Marks the project modified on a change;
+  // no undo step, no redraw.
+  void EditObjectLink(CBaseObj* object, int mode);
   // Arranging the selection; the object selected last is the reference. Each arrangement is one
   // step; the line ends joined to what moves follow it.
   enum { kAlignLeft, kAlignRight, kAlignTop, kAlignBottom, kAlignHorizontal, kAlignVertical, kAlignCenter };

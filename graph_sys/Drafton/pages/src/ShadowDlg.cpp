@@ -1,0 +1,171 @@
+// The gradient page.
+#include "Drafton/pages/ShadowDlg.h"
+
+#include <cstring>
+
+#include "Drafton/pages/PageControls.h"
+#include "graph/Polygon.h"
+#include "graph/RectObj.h"
+#include "pages_ids.h"
+
+namespace {
+
+const char* const kTypeNames[] = {"无渐变", "两色渐变", "三色渐变"};
+const char* const kDirectionNames[] = {"上到下", "左到右", "左上到右下", "右上到左下", "中心到边"};
+
+template <class Names, size_t N>
+int IndexOfName(const Names (&names)[N], const CString& text) {
+  for (size_t i = 0; i < N; ++i) {
+    if (text == names[i]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+CString SelectedText(CComboBox& list) {
+  CString text;
+  const int at = list.GetCurSel();
+  if (at >= 0) list.GetLBText(at, text);
+  return text;
+}
+
+// The gradient values through the polygon's or the rectangle's accessors.
+struct Gradient {
+  CPolygon* polygon = nullptr;
+  CRectObj* rect = nullptr;
+  explicit Gradient(CBaseObj* obj) {
+    if (!obj) return;
+    if (obj->GetObjectShape() == 3) {
+      polygon = dynamic_cast<CPolygon*>(obj);
+    } else {
+      rect = dynamic_cast<CRectObj*>(obj);
+    }
+  }
+  bool ok() const { return polygon || rect; }
+  BYTE type() { return polygon ? polygon->GetShadowType() : rect->GetShadowType(); }
+  BYTE direction() { return polygon ? polygon->GetShadowDirection() : rect->GetShadowDirection(); }
+  COLORREF colour(int i) {
+    if (polygon) return i == 0 ? polygon->GetShadowColor1() : i == 1 ? polygon->GetShadowColor2() : polygon->GetShadowColor3();
+    return i == 0 ? rect->GetShadowColor1() : i == 1 ? rect->GetShadowColor2() : rect->GetShadowColor3();
+  }
+  void setType(BYTE v) { polygon ? polygon->SetShadowType(v) : rect->SetShadowType(v); }
+  void setDirection(BYTE v) { polygon ? polygon->SetShadowDirection(v) : rect->SetShadowDirection(v); }
+  void setColour(int i, COLORREF c) {
+    if (polygon) {
+      i == 0 ? polygon->SetShadowColor1(c) : i == 1 ? polygon->SetShadowColor2(c) : polygon->SetShadowColor3(c);
+    } else {
+      i == 0 ? rect->SetShadowColor1(c) : i == 1 ? rect->SetShadowColor2(c) : rect->SetShadowColor3(c);
+    }
+  }
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CShadowDlg, CObjectPage)
+  ON_CBN_SELCHANGE(IDC_SHADOW_TYPE, OnTypeChange)
+END_MESSAGE_MAP()
+
+CShadowDlg::CShadowDlg(CWnd* parent) : CObjectPage(IDD_SHADOW_PAGE, parent) {}
+
+void CShadowDlg::DoDataExchange(CDataExchange* dx) {
+  CObjectPage::DoDataExchange(dx);
+  if (!m_TypeList.m_hWnd) {
+    DDX_Control(dx, IDC_SHADOW_TYPE, m_TypeList);
+    DDX_Control(dx, IDC_SHADOW_DIRECTION, m_DirectionList);
+    DDX_Control(dx, IDC_SHADOW_COLOR1, m_Color1List);
+    DDX_Control(dx, IDC_SHADOW_COLOR2, m_Color2List);
+    DDX_Control(dx, IDC_SHADOW_COLOR3, m_Color3List);
+  }
+}
+
+BOOL CShadowDlg::OnInitDialog() {
+  CObjectPage::OnInitDialog();
+  TakeFromHost();
+  Gradient g(m_pObject);
+  if (g.ok()) {
+    m_nType = g.type();
+    m_nDirection = g.direction();
+    m_crColor1 = g.colour(0);
+    m_crColor2 = g.colour(1);
+    m_crColor3 = g.colour(2);
+  }
+  const bool ellipse = m_pObject && m_pObject->GetObjectShape() == 6;
+  m_TypeList.ResetContent();
+  for (int i = 0; i < (ellipse ? 2 : 3); ++i) m_TypeList.AddString(kTypeNames[i]);
+  m_DirectionList.ResetContent();
+  for (int i = 0; i < (ellipse ? 1 : 5); ++i) m_DirectionList.AddString(kDirectionNames[i]);
+  if (ellipse && m_nDirection >= 2) m_nDirection = 0;
+
+  pages::ShowColour(m_Color1List, m_crColor1);
+  pages::ShowColour(m_Color2List, m_crColor2);
+  pages::ShowColour(m_Color3List, m_crColor3);
+  m_DirectionList.SetCurSel(m_nDirection <= 4 ? m_DirectionList.FindStringExact(-1, kDirectionNames[m_nDirection]) : -1);
+  m_TypeList.SetCurSel(m_nType <= 2 ? m_TypeList.FindStringExact(-1, kTypeNames[m_nType]) : -1);
+  EnableForType(m_nType, false);
+
+  m_nTypeIndexShown = m_TypeList.GetCurSel();
+  m_nDirectionIndexShown = m_DirectionList.GetCurSel();
+  m_crShown[0] = m_crColor1;
+  m_crShown[1] = m_crColor2;
+  m_crShown[2] = m_crColor3;
+  return TRUE;
+}
+
+void CShadowDlg::EnableForType(int type, bool selectFirstDirection) {
+  if (type < 0 || type > 2) return;
+  m_DirectionList.EnableWindow(type > 0);
+  m_Color1List.EnableWindow(type > 0);
+  m_Color2List.EnableWindow(type > 0);
+  m_Color3List.EnableWindow(type == 2);
+  if (selectFirstDirection && type > 0) m_DirectionList.SetCurSel(0);
+}
+
+void CShadowDlg::OnTypeChange() {
+  const int type = IndexOfName(kTypeNames, SelectedText(m_TypeList));
+  if (type < 0) return;
+  m_nType = static_cast<BYTE>(type);
+  EnableForType(type, true);
+}
+
+void CShadowDlg::TakeFromLists() {
+  const int type = IndexOfName(kTypeNames, SelectedText(m_TypeList));
+  if (type >= 0) m_nType = static_cast<BYTE>(type);
+  if (m_nType > 0) {
+    const int direction = IndexOfName(kDirectionNames, SelectedText(m_DirectionList));
+    if (direction >= 0) m_nDirection = static_cast<BYTE>(direction);
+    pages::SelectedColour(m_Color1List, &m_crColor1);
+    pages::SelectedColour(m_Color2List, &m_crColor2);
+    pages::SelectedColour(m_Color3List, &m_crColor3);
+  }
+}
+
+void CShadowDlg::ApplyToObject() {
+  TakeFromLists();
+  Gradient g(m_pObject);
+  if (!g.ok()) return;
+  g.setType(m_nType);
+  g.setDirection(m_nDirection);
+  g.setColour(0, m_crColor1);
+  g.setColour(1, m_crColor2);
+  g.setColour(2, m_crColor3);
+}
+
+void CShadowDlg::ApplyToList() {
+  const int type = IndexOfName(kTypeNames, SelectedText(m_TypeList));
+  if (type >= 0) m_nType = static_cast<BYTE>(type);
+  const bool typeChanged = m_TypeList.GetCurSel() != m_nTypeIndexShown;
+  const bool directionChanged = m_DirectionList.GetCurSel() != m_nDirectionIndexShown;
+  const int direction = IndexOfName(kDirectionNames, SelectedText(m_DirectionList));
+  COLORREF colours[3] = {m_crShown[0], m_crShown[1], m_crShown[2]};
+  pages::SelectedColour(m_Color1List, &colours[0]);
+  pages::SelectedColour(m_Color2List, &colours[1]);
+  pages::SelectedColour(m_Color3List, &colours[2]);
+  for (int i = 0; i < m_ObjList.GetListLen(); ++i) {
+    Gradient g(static_cast<CBaseObj*>(m_ObjList.GetNth(i)));
+    if (!g.ok()) continue;
+    if (typeChanged) g.setType(m_nType);
+    if (directionChanged && direction >= 0) g.setDirection(static_cast<BYTE>(direction));
+    for (int c = 0; c < 3; ++c) {
+      if (colours[c] != m_crShown[c]) g.setColour(c, colours[c]);
+    }
+  }
+}

@@ -1,0 +1,21 @@
+// The grid's "..." rows and colour choices: colour pop-ups, background and fill pictures, the
+// hot-link and script dialogs of one selected object, and the colours the pop-ups send back.
+#pragma once
+
+#include "compat/wintypes.h"
+
+class CBaseObj;
+class CPropertyView;
+
+namespace drafton {
+// Installs both handlers as the grid's extension; the program calls it at start-up.
+void InstallPropertyButtonRows();
+
+// The "..." button of the row with this editor id (what the grid's extension calls).
+void OnPropertyButton(CPropertyView* view, int editorId);
+// A colour chosen in a pop-up for target 1 (display background), 2 (pens) or 4 (fills).
+void OnPropertyColour(CPropertyView* view, COLORREF colour, int target);
+
+// The object's own fill with only the picture name changed (the picture stays on or off).
+void SetFillPictureName(CBaseObj* object, const char* name);
+}  // namespace drafton

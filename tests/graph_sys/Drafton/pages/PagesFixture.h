@@ -1,0 +1,131 @@
+// The object property dialog on a canvas of the canvas tests' sample: the dialog is run the way
+// the canvas runs it, and each step inside it is a queued modal action that finds the dialog and
+// its pages and works their controls as a user would (text set, boxes ticked, list entries chosen
+// with the notification a user's choice sends). Message boxes take the answer queued after the
+// step that raises them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CanvasInputFixture.h"
+#include "Drafton/pages/CommonPage.h"
+#include "Drafton/pages/PropertyDialog.h"
+#include "afxcmn.h"
+#include "afxcontrols.h"
+#include "pages_ids.h"
+
+class PagesTest : public CanvasInputTest {
+ protected:
+  void SetUp() override {
+    CanvasInputTest::SetUp();
+    InstallObjectPropertyDialog();
+  }
+
+  using CanvasInputTest::Click;
+  using Step = std::function<void(CObjectPropertyDlg&)>;
+  static void Do(Step step) {
+    compat::modal::QueueAction([step](HWND window) {
+      auto* dialog = dynamic_cast<CObjectPropertyDlg*>(CWnd::FromHandlePermanent(window));
+      ASSERT_NE(dialog, nullptr) << "the step did not run inside the property dialog";
+      step(*dialog);
+    });
+  }
+  // The answer of the message box the previous step raises.
+  static void AnswerBox() { compat::modal::QueueAnswer(IDOK); }
+  static void PressOk() {
+    Do([](CObjectPropertyDlg& d) { ::SendMessage(d.m_hWnd, WM_COMMAND, IDOK, 0); });
+  }
+  static void PressCancel() {
+    Do([](CObjectPropertyDlg& d) { ::SendMessage(d.m_hWnd, WM_COMMAND, IDCANCEL, 0); });
+  }
+
+  int Run(CBaseObj* first, const std::vector<CBaseObj*>& list = {}) {
+    CEasyList objects;
+    for (CBaseObj* obj : list) objects.AddLast(obj);
+    const int result = RunObjectPropertyDialog(canvas_.get(), first, list.empty() ? nullptr : &objects);
+    objects.DelAll(nullptr);
+    Pump();
+    return result;
+  }
+
+  template <class Page>
+  static Page* Find(CObjectPropertyDlg& d) {
+    for (int i = 0; i < d.PageCount(); ++i) {
+      if (auto* page = dynamic_cast<Page*>(d.Page(i))) return page;
+    }
+    ADD_FAILURE() << "page missing";
+    return nullptr;
+  }
+  static int IndexOf(CObjectPropertyDlg& d, CObjectPage* page) {
+    for (int i = 0; i < d.PageCount(); ++i) {
+      if (d.Page(i) == page) return i;
+    }
+    return -1;
+  }
+
+  static HWND Ctl(CWnd* page, int id) { return ::GetDlgItem(page->m_hWnd, id); }
+  static std::string Text(CWnd* page, int id) {
+    char buffer[512] = {};
+    ::GetWindowText(Ctl(page, id), buffer, sizeof buffer);
+    return buffer;
+  }
+  static void SetText(CWnd* page, int id, const std::string& text) { ::SetWindowText(Ctl(page, id), text.c_str()); }
+  static bool Checked(CWnd* page, int id) { return ::SendMessage(Ctl(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  // A click on a check box or button, with the notification it sends.
+  static void Click(CWnd* page, int id) {
+    HWND control = Ctl(page, id);
+    const LRESULT style = ::GetWindowLong(control, GWL_STYLE) & 0x0F;
+    if (style == BS_AUTOCHECKBOX) {
+      ::SendMessage(control, BM_SETCHECK, ::SendMessage(control, BM_GETCHECK, 0, 0) ? BST_UNCHECKED : BST_CHECKED, 0);
+    }
+    ::SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+  }
+  static bool Enabled(CWnd* page, int id) { return ::IsWindowEnabled(Ctl(page, id)) != FALSE; }
+  static int SelectedIndex(CWnd* page, int id) { return static_cast<int>(::SendMessage(Ctl(page, id), CB_GETCURSEL, 0, 0)); }
+  static std::string SelectedText(CWnd* page, int id) {
+    const int at = SelectedIndex(page, id);
+    if (at < 0) return "";
+    char buffer[256] = {};
+    ::SendMessage(Ctl(page, id), CB_GETLBTEXT, at, reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+  }
+  // Chooses the entry with that text as a user does: the selection, then its notification.
+  static void Choose(CWnd* page, int id, const std::string& text) {
+    HWND control = Ctl(page, id);
+    const LRESULT at = ::SendMessage(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    ASSERT_GE(at, 0) << text;
+    ::SendMessage(control, CB_SETCURSEL, at, 0);
+    ::SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+  }
+  // Chooses the entry carrying the value; a value the list lacks is added first, as a colour list
+  // adds one chosen through its colour dialog.
+  static void ChooseData(CWnd* page, int id, DWORD_PTR data) {
+    HWND control = Ctl(page, id);
+    int at = -1;
+    const int count = static_cast<int>(::SendMessage(control, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count && at < 0; ++i) {
+      if (static_cast<DWORD_PTR>(::SendMessage(control, CB_GETITEMDATA, i, 0)) == data) at = i;
+    }
+    if (at < 0) {
+      at = static_cast<int>(::SendMessage(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(data).c_str())));
+      ::SendMessage(control, CB_SETITEMDATA, at, static_cast<LPARAM>(data));
+    }
+    ::SendMessage(control, CB_SETCURSEL, at, 0);
+    ::SendMessage(page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+  }
+  static DWORD_PTR SelectedData(CWnd* page, int id) {
+    const int at = SelectedIndex(page, id);
+    return at < 0 ? static_cast<DWORD_PTR>(-1) : static_cast<DWORD_PTR>(::SendMessage(Ctl(page, id), CB_GETITEMDATA, at, 0));
+  }
+
+  // Adds an object to the work layer as the canvas adds one.
+  template <class T>
+  T* Add(T* obj) {
+    obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
+    obj->SetDispMode(1);
+    EXPECT_TRUE(canvas_->AddNewObject(obj));
+    return obj;
+  }
+};
