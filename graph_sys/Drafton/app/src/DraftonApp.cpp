@@ -8,13 +8,12 @@
 #include "Drafton/DraftonDoc.h"
 #include "Drafton/DraftonView.h"
 #include "Drafton/EditorDefaults.h"
+#include "Drafton/EditorParts.h"
 #include "Drafton/MainFrm.h"
 #include "Drafton/ProjectGraph.h"
 #include "Drafton/ViewWnd.h"
 #include "Drafton/WindowManageDlg.h"
 #include "Drafton/WndPropertyDlg.h"
-#include "Drafton/controls/ControlsSetup.h"
-#include "Drafton/editors/EditorsInstall.h"
 #include "Havrel/Select.h"
 #include "Jonquel/Rbac.h"
 #include "Sorbin/DBOption.h"
@@ -130,12 +129,7 @@ BOOL CDraftonApp::InitInstance() {
   LoadStdProfileSettings(4);
   m_strRoot = drafton::TrimmedRoot(std::getenv("KVROOT"));
   SetRunPath(m_strRoot.c_str());
-  // Editing commands: the canvas's find key, F8 and named views open the editor's dialogs.
-  drafton::InstallEditorCanvasDialogs();
-  // The text box, the symbol state strip and the common-symbol dialog in their places.
-  InstallDraftonEditors();
-  // The drawing style dialog behind the canvas's "图形属性配置".
-  InstallDraftonControls();
+  drafton::InstallEditorParts();
   AddDocTemplate(new CSingleDocTemplate(IDR_DRAFTONTYPE, RUNTIME_CLASS(CDraftonDoc), RUNTIME_CLASS(CMainFrame),
                                         RUNTIME_CLASS(CDraftonView)));
   CProjectCommandLine cmdInfo;
