@@ -144,3 +144,21 @@
 #define IDC_NV_MY 1125
 #define IDC_NV_MH 1126
 #define IDC_NV_MW 1127
+
+// Layer bar: the tree's context menu, its item pictures and the tree's images.
+#define IDR_LAYER_MENU 182
+#define IDB_LAYER_TREE 188
+#define IDB_LAYER_NEW 190
+#define IDB_LAYER_GROUP_DELETE 184
+#define IDB_MARK_CLEAR 191
+#define IDB_MARK_SET 147
+#define IDB_LAYER_ZOOM 185
+#define IDB_LAYER_CURRENT 204
+#define IDB_LAYER_DELETE 205
+#define IDM_LAYER_VISIBLE 33107
+#define IDM_LAYER_TABLE 33109
+#define IDM_LAYER_ZOOM 33112
+#define IDM_LAYER_CURRENT 33113
+#define IDM_LAYER_DELETE 33114
+#define IDM_LAYER_NEW 33115
+#define IDM_LAYER_GROUP_DELETE 33116
