@@ -215,7 +215,20 @@ void CQueryThemeBar::OnTreeRightClick() {
 }
 
 void CQueryThemeBar::SetItemVisible(HTREEITEM item, BOOL show) {
-  if (CVGLayer* layer = m_wndTree.ItemLayer(item)) m_wndTree.SetLayerVisible(layer, show);
+  CVGLayer* layer = m_wndTree.ItemLayer(item);
+  if (layer == nullptr) return;
+  m_wndTree.SetLayerVisible(layer, show);
+  // The boxes below a group follow its layers (the clicked box changes by itself).
+  struct Walk {
+    CLayerTreeCtrl& tree;
+    void operator()(HTREEITEM parent) {
+      for (HTREEITEM child = tree.GetChildItem(parent); child != nullptr; child = tree.GetNextSiblingItem(child)) {
+        if (CVGLayer* below = tree.ItemLayer(child)) tree.SetCheck(child, below->IsClosed() ? FALSE : TRUE);
+        (*this)(child);
+      }
+    }
+  };
+  Walk{m_wndTree}(item);
 }
 
 void CQueryThemeBar::ShowLayerMenu(CTreeCtrl* tree, HTREEITEM item, int x, int y) {
