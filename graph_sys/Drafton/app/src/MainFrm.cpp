@@ -293,6 +293,11 @@ void CMainFrame::ToggleLayerBar() {
   ShowControlBar(&m_wndLayerBar, m_wndLayerBar.IsWindowVisible() ? FALSE : TRUE, FALSE);
 }
 
+CWnd* CMainFrame::GetPropertyView() {
+  CWnd* page = m_wndLayerBar.GetSafeHwnd() != nullptr ? m_wndLayerBar.GetPropertyView() : nullptr;
+  return page != nullptr && page->GetSafeHwnd() != nullptr ? page : nullptr;
+}
+
 void CMainFrame::OnUpdateLayerBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(IsLayerBarVisible() ? 1 : 0); }
 
 // Rulers ------------------------------------------------------------------------------------------

@@ -97,6 +97,7 @@ TEST_F(LayerBarTest, TabsShowOnePageAndThePropertyPageFollowsTheBinding) {
   ASSERT_NO_FATAL_FAILURE(OpenSample());
   ASSERT_NE(seen->page, nullptr);
   EXPECT_EQ(Bar().GetPropertyView(), seen->page);
+  EXPECT_EQ(Frame()->GetPropertyView(), seen->page);
   ASSERT_FALSE(seen->attached.empty());
   EXPECT_EQ(seen->attached.back(), canvas_);
   EXPECT_EQ(Bar().IsPropertyViewAttached(), 1);

@@ -80,6 +80,8 @@ class CMainFrame : public CMDIFrameWnd {
   // Layer bar "图层管理": docked right, bound to the current canvas.
   CQueryThemeBar m_wndLayerBar;
   void ToggleLayerBar();
+  // The property page the layer bar holds, while its window exists.
+  CWnd* GetPropertyView();
   BOOL HasRulers() { return m_wndSplitter.GetSafeHwnd() != nullptr && m_wndSplitter.GetPane(1, 1) != nullptr; }
 
  protected:
