@@ -64,8 +64,14 @@ int CQueryThemeBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CSizingControlBarG::OnCreate(lpCreateStruct) == -1) return -1;
   SetSCBStyle(GetSCBStyle() | SCBS_SHOWEDGES | SCBS_SIZECHILD);
   if (!m_Font.CreateStockObject(DEFAULT_GUI_FONT) && !m_Font.CreatePointFont(80, "MS Sans Serif")) return -1;
-  m_ilTabs.Create(IDB_PALETTE_TAB, 16, 0, RGB(255, 255, 255));
+  // The tab picture is drawn on pure green (it is the palette bar's too); the second tab shows
+  // the tree's layer picture.
+  m_ilTabs.Create(IDB_PALETTE_TAB, 16, 1, RGB(0, 255, 0));
   m_ilTree.Create(IDB_LAYER_TREE, 16, 0, RGB(255, 255, 255));
+  CBitmap layerPicture;
+  if (m_ilTabs.GetSafeHandle() != nullptr && layerPicture.LoadBitmap(IDB_LAYER_TREE)) {
+    m_ilTabs.Add(&layerPicture, RGB(255, 255, 255));
+  }
 
   if (!m_wndTabs.Create(WS_CHILD | WS_VISIBLE | TCS_BOTTOM, CRect(0, 0, 0, 0), this, kTabId)) return -1;
   m_wndTabs.SetFont(&m_Font, TRUE);

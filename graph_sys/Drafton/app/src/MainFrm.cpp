@@ -36,6 +36,8 @@ ON_COMMAND(IDM_PALETTE_BAR, OnPaletteBar)
 ON_UPDATE_COMMAND_UI(IDM_PALETTE_BAR, OnUpdatePaletteBar)
 ON_COMMAND(IDM_LAYER_BAR, OnLayerBar)
 ON_UPDATE_COMMAND_UI(IDM_LAYER_BAR, OnUpdateLayerBar)
+ON_COMMAND(IDM_OVERVIEW_BAR, OnOverviewBar)
+ON_UPDATE_COMMAND_UI(IDM_OVERVIEW_BAR, OnUpdateOverviewBar)
 END_MESSAGE_MAP()
 
 namespace {
@@ -248,6 +250,13 @@ void CMainFrame::UpdateOverview(LPARAM value) {
   CDlgOverview* overview = GetOverview();
   if (overview != nullptr && overview->GetSafeHwnd() != nullptr) overview->SendMessage(WM_OVERVIEW_REFIT, 0, value);
 }
+
+void CMainFrame::OnOverviewBar() {
+  if (m_wndOverviewBar.GetSafeHwnd() == nullptr) return;
+  ShowControlBar(&m_wndOverviewBar, IsOverviewBarVisible() ? FALSE : TRUE, TRUE);
+}
+
+void CMainFrame::OnUpdateOverviewBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(IsOverviewBarVisible() ? 1 : 0); }
 
 BOOL CMainFrame::IsOverviewBarVisible() {
   return m_wndOverviewBar.GetSafeHwnd() != nullptr && m_wndOverviewBar.IsWindowVisible();

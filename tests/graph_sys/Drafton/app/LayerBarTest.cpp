@@ -44,6 +44,16 @@ TEST_F(LayerBarTest, TheFrameDocksTheBarRightAndFloatsTheOverviewHidden) {
   EXPECT_EQ(std::string(caption), "图层管理");
   EXPECT_TRUE(Frame()->m_wndOverviewBar.IsFloating());
   EXPECT_FALSE(Frame()->IsOverviewBarVisible());
+  // "鹰眼" shows the floating overview above the frame, where the mouse reaches it.
+  Command(IDM_OVERVIEW_BAR);
+  ASSERT_TRUE(Frame()->IsOverviewBarVisible());
+  CRect shown;
+  Frame()->GetOverview()->GetWindowRect(&shown);
+  EXPECT_EQ(CWnd::WindowFromPoint(shown.CenterPoint()), Frame()->GetOverview());
+  Frame()->BringWindowToTop();
+  EXPECT_EQ(CWnd::WindowFromPoint(shown.CenterPoint()), Frame()->GetOverview());
+  Command(IDM_OVERVIEW_BAR);
+  EXPECT_FALSE(Frame()->IsOverviewBarVisible());
 
   Command(IDM_LAYER_BAR);
   EXPECT_FALSE(Frame()->IsLayerBarVisible());

@@ -101,6 +101,8 @@ class CMainFrame : public CMDIFrameWnd {
   afx_msg void OnUpdatePaletteBar(CCmdUI* pCmdUI);
   afx_msg void OnLayerBar() { ToggleLayerBar(); }
   afx_msg void OnUpdateLayerBar(CCmdUI* pCmdUI);
+  afx_msg void OnOverviewBar();
+  afx_msg void OnUpdateOverviewBar(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:
