@@ -21,6 +21,25 @@ bool Contains(const RECT& rect, POINT point) {
 int Width(const RECT& rect) { return rect.right - rect.left; }
 int Height(const RECT& rect) { return rect.bottom - rect.top; }
 
+// A raised top-level window brings the windows it owns (dialogs, floating bars) along: they stay
+// right above it, in their order. An owned window that is not topmost stays below the topmost
+// ones. Lock held.
+void KeepOwnedAboveLocked(Window* owner) {
+  auto& siblings = SiblingsLocked(owner);
+  const bool ownerTopmost = (owner->exStyle & WS_EX_TOPMOST) != 0;
+  std::vector<HWND> owned;
+  for (HWND other : siblings) {
+    Window* record = FindLocked(other);
+    if (record == nullptr || record == owner || record->owner != owner->handle) continue;
+    if (ownerTopmost && (record->exStyle & WS_EX_TOPMOST) == 0) continue;
+    owned.push_back(other);
+  }
+  if (owned.empty()) return;
+  for (HWND other : owned) siblings.erase(std::remove(siblings.begin(), siblings.end(), other), siblings.end());
+  auto at = std::find(siblings.begin(), siblings.end(), owner->handle);
+  siblings.insert(at, owned.begin(), owned.end());
+}
+
 // Puts the window at its place in its siblings' z-order. Lock held.
 void ReorderLocked(Window* window, HWND insertAfter) {
   auto& siblings = SiblingsLocked(window);
@@ -40,6 +59,7 @@ void ReorderLocked(Window* window, HWND insertAfter) {
   }
   if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
     siblings.insert(firstAllowed, window->handle);
+    if (topLevel) KeepOwnedAboveLocked(window);
     return;
   }
   auto after = std::find(siblings.begin(), siblings.end(), insertAfter);

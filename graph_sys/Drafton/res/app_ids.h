@@ -147,6 +147,7 @@
 
 // Window management dialog.
 #define IDD_WINDOW_MANAGE 214
+// The rename popup "工程设置" is part of the layer bar's menu resource (182).
 #define IDR_WINDOW_MANAGE_MENU 182
 #define IDM_RENAME_WND_FILE 33093
 #define IDC_WM_TREE 1115
@@ -178,3 +179,21 @@
 #define IDM_UNLOCK 32868
 #define IDM_INSERT_TEMPLATE 33098
 #define IDM_SAVE_TEMPLATE 33099
+
+// Layer bar: the tree's context menu, its item pictures and the tree's images.
+#define IDR_LAYER_MENU 182
+#define IDB_LAYER_TREE 188
+#define IDB_LAYER_NEW 190
+#define IDB_LAYER_GROUP_DELETE 184
+#define IDB_MARK_CLEAR 191
+#define IDB_MARK_SET 147
+#define IDB_LAYER_ZOOM 185
+#define IDB_LAYER_CURRENT 204
+#define IDB_LAYER_DELETE 205
+#define IDM_LAYER_VISIBLE 33107
+#define IDM_LAYER_TABLE 33109
+#define IDM_LAYER_ZOOM 33112
+#define IDM_LAYER_CURRENT 33113
+#define IDM_LAYER_DELETE 33114
+#define IDM_LAYER_NEW 33115
+#define IDM_LAYER_GROUP_DELETE 33116

@@ -176,6 +176,20 @@ TEST_F(WindowsTest, ClosingAnActiveOwnedWindowActivatesItsOwner) {
   EXPECT_EQ(GetActiveWindow(), other);
 }
 
+TEST_F(WindowsTest, OwnedWindowsStayAboveTheirRaisedOwner) {
+  HWND owner = CreateRecorder(WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 100, 100});
+  HWND floating = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{10, 10, 50, 50}, owner);
+  HWND other = CreateRecorder(WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 100, 100});
+  EXPECT_EQ(WindowFromPoint(POINT{20, 20}), other);
+  for (HWND raised : {owner, floating, owner}) {
+    SetWindowPos(raised, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(WindowFromPoint(POINT{20, 20}), floating);
+    EXPECT_EQ(WindowFromPoint(POINT{80, 80}), owner);
+  }
+  SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(WindowFromPoint(POINT{20, 20}), other);
+}
+
 TEST_F(WindowsTest, DisabledWindowsLoseTheFocus) {
   HWND parent = CreateRecorder(WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 100, 100});
   HWND child = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, parent, 1);

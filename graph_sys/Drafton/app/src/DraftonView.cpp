@@ -471,6 +471,11 @@ BOOL CDraftonView::IsPropertyBarVisible() {
   return frame && frame->IsLayerBarVisible();
 }
 
+// Layer bar.
+void CDraftonView::TogglePropertyBar() {
+  if (CMainFrame* frame = MainFrame()) frame->ToggleLayerBar();
+}
+
 void CDraftonView::UpdateGraphBars(int mode) {
   if (CMainFrame* frame = MainFrame()) frame->UpdateGraphBars(mode);
 }

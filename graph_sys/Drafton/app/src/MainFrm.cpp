@@ -34,6 +34,10 @@ ON_COMMAND(IDM_VIEW_TOOLBAR, OnViewToolbar)
 ON_UPDATE_COMMAND_UI(IDM_VIEW_TOOLBAR, OnUpdateViewToolbar)
 ON_COMMAND(IDM_PALETTE_BAR, OnPaletteBar)
 ON_UPDATE_COMMAND_UI(IDM_PALETTE_BAR, OnUpdatePaletteBar)
+ON_COMMAND(IDM_LAYER_BAR, OnLayerBar)
+ON_UPDATE_COMMAND_UI(IDM_LAYER_BAR, OnUpdateLayerBar)
+ON_COMMAND(IDM_OVERVIEW_BAR, OnOverviewBar)
+ON_UPDATE_COMMAND_UI(IDM_OVERVIEW_BAR, OnUpdateOverviewBar)
 END_MESSAGE_MAP()
 
 namespace {
@@ -111,7 +115,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   DockControlBar(&m_wndLayoutBar);
   if (!CreatePaletteBar()) return -1;
   if (!CreateOverviewBar()) return -1;
+  if (!CreateLayerBar()) return -1;
   LoadSymbolLibrary();
+  PlaceGraphBars();
   RecalcLayout();
   return 0;
 }
@@ -187,6 +193,7 @@ void CMainFrame::OnClose() {
   app->FreeRecords();
   app->m_bProjectOpen = 0;
   SetWindowText("图形编辑工具");
+  if (m_wndLayerBar.GetSafeHwnd() != nullptr) m_wndLayerBar.Detach();
   if (g_pDoc != nullptr) g_pDoc->CDocument::SetModifiedFlag(FALSE);
   CMDIFrameWnd::OnClose();
 }
@@ -210,6 +217,7 @@ int CMainFrame::AttachGraph(CViewWnd* canvas) {
     m_wndOverviewBar.AttachView(canvas);
     UpdateOverview(-1);
   }
+  if (m_wndLayerBar.GetSafeHwnd() != nullptr) m_wndLayerBar.AttachView(canvas);
   m_pCurCanvas = canvas;
   return 1;
 }
@@ -221,6 +229,7 @@ void CMainFrame::UpdateGraphBars(BOOL attach) {
 void CMainFrame::ForgetCanvas(CViewWnd* canvas) {
   // The overview must not keep painting a canvas (and display) that is going.
   if (CDlgOverview* overview = GetOverview()) overview->DetachCanvas(canvas);
+  if (canvas != nullptr && m_wndLayerBar.GetCanvas() == canvas) m_wndLayerBar.Detach();
   if (m_pCurCanvas == canvas) m_pCurCanvas = nullptr;
 }
 
@@ -242,9 +251,63 @@ void CMainFrame::UpdateOverview(LPARAM value) {
   if (overview != nullptr && overview->GetSafeHwnd() != nullptr) overview->SendMessage(WM_OVERVIEW_REFIT, 0, value);
 }
 
+void CMainFrame::OnOverviewBar() {
+  if (m_wndOverviewBar.GetSafeHwnd() == nullptr) return;
+  ShowControlBar(&m_wndOverviewBar, IsOverviewBarVisible() ? FALSE : TRUE, TRUE);
+}
+
+void CMainFrame::OnUpdateOverviewBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(IsOverviewBarVisible() ? 1 : 0); }
+
 BOOL CMainFrame::IsOverviewBarVisible() {
   return m_wndOverviewBar.GetSafeHwnd() != nullptr && m_wndOverviewBar.IsWindowVisible();
 }
+
+// Layer bar ---------------------------------------------------------------------------------------
+
+bool CMainFrame::CreateLayerBar() {
+  if (!m_wndLayerBar.Create("图层管理", this, 0x401, WS_CHILD | WS_VISIBLE | CBRS_TOP)) {
+    TRACE("Failed to create QueryTheme bar\n");
+    return false;
+  }
+  m_wndLayerBar.SetBarStyle(m_wndLayerBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+  m_wndLayerBar.SetSCBStyle(m_wndLayerBar.GetSCBStyle() | SCBS_SHOWEDGES | SCBS_SIZECHILD);
+  ShowControlBar(&m_wndLayerBar, TRUE, TRUE);
+  m_wndLayerBar.EnableDocking(CBRS_ALIGN_ANY);
+  EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_wndLayerBar, AFX_IDW_DOCKBAR_RIGHT);
+  return true;
+}
+
+void CMainFrame::PlaceGraphBars() {
+  CRect client;
+  GetClientRect(&client);
+  if (m_wndLayerBar.GetSafeHwnd() != nullptr) {
+    m_wndLayerBar.SetDockedSize(CSize(2 * client.Width() / 9, 2 * client.Height() / 3 - 30));
+  }
+  if (m_wndOverviewBar.GetSafeHwnd() != nullptr) {
+    // The overview only floats; it stays hidden until the user shows it.
+    m_wndOverviewBar.EnableDocking(0);
+    ClientToScreen(&client);
+    FloatControlBar(&m_wndOverviewBar, CPoint(client.Width() * 4 / 5 - 25, client.top + 30), CBRS_ALIGN_TOP);
+    ShowControlBar(&m_wndOverviewBar, FALSE, FALSE);
+  }
+}
+
+BOOL CMainFrame::IsLayerBarVisible() {
+  return m_wndLayerBar.GetSafeHwnd() != nullptr && m_wndLayerBar.IsWindowVisible();
+}
+
+void CMainFrame::ToggleLayerBar() {
+  if (m_wndLayerBar.GetSafeHwnd() == nullptr) return;
+  ShowControlBar(&m_wndLayerBar, m_wndLayerBar.IsWindowVisible() ? FALSE : TRUE, FALSE);
+}
+
+CWnd* CMainFrame::GetPropertyView() {
+  CWnd* page = m_wndLayerBar.GetSafeHwnd() != nullptr ? m_wndLayerBar.GetPropertyView() : nullptr;
+  return page != nullptr && page->GetSafeHwnd() != nullptr ? page : nullptr;
+}
+
+void CMainFrame::OnUpdateLayerBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(IsLayerBarVisible() ? 1 : 0); }
 
 // Rulers ------------------------------------------------------------------------------------------
 
@@ -266,6 +329,7 @@ void CMainFrame::ToggleFullScreen() {
     ShowControlBar(&m_wndLayoutBar, FALSE, TRUE);
     ShowControlBar(&m_wndViewBar, FALSE, TRUE);
     ShowControlBar(&m_MixedBar, FALSE, TRUE);
+    if (m_wndLayerBar.GetSafeHwnd() != nullptr) ShowControlBar(&m_wndLayerBar, FALSE, TRUE);
     m_bSavedLayoutBar = m_bLayoutBar;
     m_bSavedViewBar = m_bViewBar;
   } else {
@@ -276,6 +340,7 @@ void CMainFrame::ToggleFullScreen() {
     ShowControlBar(&m_wndLayoutBar, m_bLayoutBar, TRUE);
     ShowControlBar(&m_wndViewBar, m_bViewBar, TRUE);
     ShowControlBar(&m_MixedBar, TRUE, TRUE);
+    if (m_wndLayerBar.GetSafeHwnd() != nullptr) ShowControlBar(&m_wndLayerBar, TRUE, TRUE);
   }
 }
 
@@ -325,7 +390,10 @@ LRESULT CMainFrame::OnClearUndo(WPARAM, LPARAM) {
 }
 
 LRESULT CMainFrame::OnLayerStyleChanged(WPARAM, LPARAM) {
-  if (m_pCurCanvas != nullptr) m_pCurCanvas->RedrawAll();
+  if (m_pCurCanvas == nullptr) return 0;
+  // The layer table may have renamed or hidden layers: the tree is filled afresh.
+  if (m_wndLayerBar.GetSafeHwnd() != nullptr) m_wndLayerBar.AttachView(m_pCurCanvas);
+  m_pCurCanvas->RedrawAll();
   return 0;
 }
 

@@ -422,7 +422,12 @@ void CWindowManageDlg::OnTreeRClick(NMHDR*, LRESULT* pResult) {
   if (m_nCurRecord < 0) return;
   CMenu menu;
   if (!menu.LoadMenu(IDR_WINDOW_MANAGE_MENU)) return;
-  CMenu* popup = menu.GetSubMenu(0);
+  // The menu resource holds other popups too: take the one with the rename command.
+  CMenu* popup = nullptr;
+  for (int i = 0; popup == nullptr && i < static_cast<int>(menu.GetMenuItemCount()); ++i) {
+    CMenu* sub = menu.GetSubMenu(i);
+    if (sub != nullptr && sub->GetMenuState(IDM_RENAME_WND_FILE, MF_BYCOMMAND) != static_cast<UINT>(-1)) popup = sub;
+  }
   if (popup == nullptr) return;
   CPoint at;
   ::GetCursorPos(&at);

@@ -79,6 +79,8 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   void ToggleFullScreen() override;
   void ExitFullScreen() override;
   BOOL IsPropertyBarVisible() override;
+  // Layer bar: the canvas's command shows or hides it.
+  void TogglePropertyBar() override;
   void UpdateGraphBars(int mode) override;
   void RedrawAllCanvases() override;
 

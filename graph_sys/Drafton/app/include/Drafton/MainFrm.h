@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Drafton/LayerBar.h"
 #include "Drafton/MixedBar.h"
 #include "Drafton/Overview.h"
 #include "Drafton/Rulers.h"
@@ -48,7 +49,7 @@ class CMainFrame : public CMDIFrameWnd {
   void ShowRulers(BOOL show);
   void UpdateRulersInfo(STRUCT_RULERINFO info);
   BOOL IsOverviewBarVisible();
-  BOOL IsLayerBarVisible() { return FALSE; }
+  BOOL IsLayerBarVisible();
   // A canvas about to be destroyed: the frame forgets it.
   void ForgetCanvas(CViewWnd* canvas);
   CViewWnd* CurrentCanvas() { return m_pCurCanvas; }
@@ -76,6 +77,11 @@ class CMainFrame : public CMDIFrameWnd {
   // Overview: the floating navigation bar "导航图" (made hidden at start-up).
   COverviewBar m_wndOverviewBar;
   CDlgOverview* GetOverview() { return m_wndOverviewBar.GetOverview(); }
+  // Layer bar "图层管理": docked right, bound to the current canvas.
+  CQueryThemeBar m_wndLayerBar;
+  void ToggleLayerBar();
+  // The property page the layer bar holds, while its window exists.
+  CWnd* GetPropertyView();
   BOOL HasRulers() { return m_wndSplitter.GetSafeHwnd() != nullptr && m_wndSplitter.GetPane(1, 1) != nullptr; }
 
  protected:
@@ -93,6 +99,10 @@ class CMainFrame : public CMDIFrameWnd {
   afx_msg void OnUpdateViewToolbar(CCmdUI* pCmdUI);
   afx_msg void OnPaletteBar();
   afx_msg void OnUpdatePaletteBar(CCmdUI* pCmdUI);
+  afx_msg void OnLayerBar() { ToggleLayerBar(); }
+  afx_msg void OnUpdateLayerBar(CCmdUI* pCmdUI);
+  afx_msg void OnOverviewBar();
+  afx_msg void OnUpdateOverviewBar(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -103,4 +113,8 @@ class CMainFrame : public CMDIFrameWnd {
   bool CreatePaletteBar();
   // Step of creation: the overview bar, hidden until the user shows it.
   bool CreateOverviewBar();
+  // Step of creation: the layer bar, docked on the right.
+  bool CreateLayerBar();
+  // Last steps of creation: the layer bar's size and the overview bar floating (hidden).
+  void PlaceGraphBars();
 };

@@ -1,0 +1,216 @@
+// The layer bar on the first canvas of the sample project, whose display's layers a test replaces
+// with a layout written as text: "A:1,G{B:0,C:3},D" is feature layer A of feature type 1, group G
+// holding B (type 0) and C (type 3), and D (type: its place in the text). The tree and the display
+// read back in the same form, so a test compares them with each other and with what it expects.
+#pragma once
+
+#include <string>
+
+#include "Drafton/LayerBar.h"
+#include "Drafton/LayerTree.h"
+#include "EditorFixture.h"
+#include "app_ids.h"
+#include "compat/wnd/message_clock.h"
+#include "graph/FeatureLayer.h"
+#include "graph/GroupLayer.h"
+#include "graph/VGGraph.h"
+
+namespace editortest {
+
+class LayerTest : public EditorTest {
+ protected:
+  void TearDown() override {
+    compat::UseSteadyMessageClock();
+    EditorTest::TearDown();
+  }
+
+  void OpenSample() {
+    fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(Start());
+    Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
+    ASSERT_EQ(View()->CanvasCount(), 2);
+    canvas_ = View()->GetCanvas(0);
+    graph_ = canvas_->GetWndMap();
+    ASSERT_NE(graph_, nullptr);
+    Frame()->AttachGraph(canvas_);
+    Bar().Tabs().SetCurSel(1);
+    Bar().ShowCurrentPage();
+    Pump();
+    compat::UseManualMessageClock();
+    Boxes();
+  }
+
+  CQueryThemeBar& Bar() { return Frame()->m_wndLayerBar; }
+  CLayerTreeCtrl& Tree() { return Bar().Tree(); }
+
+  // Replaces the display's layers with the layout, makes `current` the current layer (none when
+  // null) and binds the bar again, which fills the tree.
+  void Build(const std::string& layout, const char* current = nullptr) {
+    canvas_->ForgetObjects();
+    graph_->RemoveAllLayer();
+    size_t at = 0;
+    int place = 0;
+    ParseInto(layout, at, nullptr, place);
+    if (current != nullptr) graph_->SetWorkLayer(current);
+    Frame()->AttachGraph(canvas_);
+    Pump();
+  }
+
+  std::string Display() { return ListText(graph_->GetAllLayers()); }
+
+  // The tree below the root in the layout form: brackets kept when asked.
+  std::string TreeText(bool brackets = false) {
+    HTREEITEM root = Tree().GetRootItem();
+    return root != nullptr ? ItemsText(Tree().GetChildItem(root), brackets) : std::string("-");
+  }
+
+  HTREEITEM Item(const std::string& name) { return Find(Tree().GetRootItem(), name); }
+  HTREEITEM Root() { return Tree().GetRootItem(); }
+
+  // Screen points: the middle of an item's label and of its check box.
+  CPoint LabelPoint(HTREEITEM item) {
+    CRect label;
+    Tree().GetItemRect(item, &label, TRUE);
+    CPoint p = label.CenterPoint();
+    Tree().ClientToScreen(&p);
+    return p;
+  }
+  CPoint BoxPoint(HTREEITEM item) {
+    CRect label;
+    Tree().GetItemRect(item, &label, TRUE);
+    for (int x = 0; x < label.left; ++x) {
+      UINT flags = 0;
+      CPoint p(x, label.CenterPoint().y);
+      if (Tree().HitTest(p, &flags) == item && flags == TVHT_ONITEMSTATEICON) {
+        Tree().ClientToScreen(&p);
+        return p + CPoint(4, 0);
+      }
+    }
+    ADD_FAILURE() << "no check box";
+    return CPoint(0, 0);
+  }
+
+  // A drag of the item's label to a screen point, the button held `heldMs` before the pull.
+  void Drag(HTREEITEM from, CPoint to, unsigned heldMs = 100) {
+    const CPoint start = LabelPoint(from);
+    // Past the double-click time, so the press is not taken as the second click of the last one.
+    compat::AdvanceMessageClock(GetDoubleClickTime() + 1);
+    compat::input::MoveMouse(start);
+    Pump();
+    compat::input::PressButton(VK_LBUTTON, start);
+    Pump();
+    compat::AdvanceMessageClock(heldMs);
+    compat::input::MoveMouse(start + CPoint(0, 6));
+    Pump();
+    compat::input::MoveMouse(to);
+    Pump();
+    compat::input::ReleaseButton(VK_LBUTTON, to);
+    Pump();
+  }
+
+  // The bar's command on an item.
+  void OnItem(HTREEITEM item, UINT command, const std::string& script = std::string()) {
+    ASSERT_NE(item, nullptr);
+    Tree().SelectItem(item);
+    if (!script.empty()) {
+      std::string error;
+      ASSERT_TRUE(compat::input::RunScript(script, &error)) << error;
+    }
+    Bar().SendMessage(WM_COMMAND, command, 0);
+    Pump();
+  }
+
+  std::string Pane(int index) { return static_cast<LPCSTR>(Frame()->m_wndStatusBar.GetPaneText(index)); }
+
+  CViewWnd* canvas_ = nullptr;
+  CVGGraph* graph_ = nullptr;
+
+ private:
+  static std::string Name(const std::string& text, size_t& at) {
+    const size_t end = text.find_first_of(",{}", at);
+    std::string name = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end;
+    return name;
+  }
+
+  void ParseInto(const std::string& text, size_t& at, CGroupLayer* group, int& place) {
+    while (at < text.size() && text[at] != '}') {
+      std::string name = Name(text, at);
+      ++place;
+      if (at < text.size() && text[at] == '{') {
+        ++at;
+        CGroupLayer* made;
+        if (group == nullptr) {
+          const int index = graph_->AddLayer(name.c_str(), LAYER_TYPE_GROUP, 0, 0);
+          made = static_cast<CGroupLayer*>(graph_->GetAllLayers()->GetNth(index));
+        } else {
+          made = new CGroupLayer(name.c_str());
+          made->AttachMap(graph_);
+          group->AddLayer(made);
+        }
+        ParseInto(text, at, made, place);
+        ++at;  // '}'
+      } else {
+        int type = place;
+        const size_t colon = name.find(':');
+        if (colon != std::string::npos) {
+          type = std::stoi(name.substr(colon + 1));
+          name = name.substr(0, colon);
+        }
+        if (group == nullptr) {
+          graph_->AddLayer(name.c_str(), LAYER_TYPE_FEATURE, type, 0);
+        } else {
+          auto* layer = new CFeatureLayer(name.c_str(), static_cast<FT_TYPE>(type));
+          layer->AttachMap(graph_);
+          group->AddLayer(layer);
+        }
+      }
+      if (at < text.size() && text[at] == ',') ++at;
+    }
+  }
+
+  static std::string ListText(CEasyList* layers) {
+    std::string text;
+    for (int i = 0; i < layers->GetListLen(); ++i) {
+      auto* layer = static_cast<CVGLayer*>(layers->GetNth(i));
+      if (!text.empty()) text += ",";
+      text += layer->GetLayerName();
+      if (layer->GetLayerType() == LAYER_TYPE_GROUP) {
+        text += "{" + ListText(static_cast<CGroupLayer*>(layer)->GetAllLayers()) + "}";
+      }
+    }
+    return text;
+  }
+
+  static std::string Plain(std::string text) {
+    for (const char* mark : {"【", "】"}) {
+      for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, 2);
+    }
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
+    return text;
+  }
+
+  std::string ItemsText(HTREEITEM first, bool brackets) {
+    std::string text;
+    for (HTREEITEM item = first; item != nullptr; item = Tree().GetNextSiblingItem(item)) {
+      if (!text.empty()) text += ",";
+      const std::string label = static_cast<LPCSTR>(Tree().GetItemText(item));
+      text += brackets ? label : Plain(label);
+      if (HTREEITEM child = Tree().GetChildItem(item)) text += "{" + ItemsText(child, brackets) + "}";
+      else if (CVGLayer* layer = Tree().ItemLayer(item); layer != nullptr && layer->GetLayerType() == LAYER_TYPE_GROUP)
+        text += "{}";
+    }
+    return text;
+  }
+
+  HTREEITEM Find(HTREEITEM from, const std::string& name) {
+    for (HTREEITEM item = from; item != nullptr; item = Tree().GetNextSiblingItem(item)) {
+      if (Plain(static_cast<LPCSTR>(Tree().GetItemText(item))) == name) return item;
+      if (HTREEITEM found = Find(Tree().GetChildItem(item), name)) return found;
+    }
+    return nullptr;
+  }
+};
+
+}  // namespace editortest
