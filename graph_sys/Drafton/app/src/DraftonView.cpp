@@ -7,6 +7,7 @@
 #include "Drafton/DraftonDoc.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/MainFrm.h"
+#include "Drafton/props/PropertyView.h"
 #include "Drafton/NamedViews.h"
 #include "Drafton/ProjectGraph.h"
 #include "Drafton/Replace.h"
@@ -450,6 +451,11 @@ void CDraftonView::SetSelCountText(int count) {
 
 void CDraftonView::UpdateOverview(COLORREF colour) {
   if (CMainFrame* frame = MainFrame()) frame->UpdateOverview(static_cast<LPARAM>(static_cast<int>(colour)));
+}
+
+void CDraftonView::RefreshPropertyView() {
+  CMainFrame* frame = MainFrame();
+  if (auto* grid = frame ? dynamic_cast<CPropertyView*>(frame->GetPropertyView()) : nullptr) grid->RefreshSelection();
 }
 
 BOOL CDraftonView::IsFullScreen() {

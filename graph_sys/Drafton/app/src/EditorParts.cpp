@@ -1,16 +1,38 @@
 #include "Drafton/EditorParts.h"
 
 #include "Drafton/DraftonApp.h"
+#include "Drafton/LayerBar.h"
 #include "Drafton/WindowManageDlg.h"
 #include "Drafton/controls/ControlsSetup.h"
 #include "Drafton/editors/EditorsInstall.h"
 #include "Drafton/pages/PropertyDialog.h"
 #include "Drafton/props/PropButtonRows.h"
+#include "Drafton/props/PropertyView.h"
 #include "Drafton/scripting/Scripting.h"
 
 namespace drafton {
 
+namespace {
+
+CPropertyView* Grid(CWnd* page) { return dynamic_cast<CPropertyView*>(page); }
+
+}  // namespace
+
 void InstallEditorParts() {
+  // The property grid on the layer bar's "属性管理" tab, bound to the current canvas.
+  PropertyViewFactory grid;
+  grid.create = [](CWnd* parent, UINT id) -> CWnd* { return CreatePropertyView(parent, CRect(0, 0, 0, 0), id); };
+  grid.attach = [](CWnd* page, CViewWnd* canvas) {
+    if (CPropertyView* view = Grid(page)) view->AttachView(canvas);
+  };
+  grid.detach = [](CWnd* page) {
+    if (CPropertyView* view = Grid(page)) view->Detach();
+  };
+  grid.isAttached = [](CWnd* page) -> BOOL {
+    CPropertyView* view = Grid(page);
+    return view != nullptr && view->IsAttached();
+  };
+  SetPropertyViewFactory(grid);
   // Editing commands: the canvas's find key, F8 and named views open the editor's dialogs.
   InstallEditorCanvasDialogs();
   // The text box, the symbol state strip and the common-symbol dialog.

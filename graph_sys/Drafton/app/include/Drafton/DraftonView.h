@@ -75,6 +75,7 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   void SetZoomText(double scale) override;
   void SetSelCountText(int count) override;
   void UpdateOverview(COLORREF colour) override;
+  void RefreshPropertyView() override;
   BOOL IsFullScreen() override;
   void ToggleFullScreen() override;
   void ExitFullScreen() override;
