@@ -22,23 +22,24 @@ struct Named {
   V value;
 };
 
-template <typename V, std::size_t N>
-bool FindValue(const Named<V> (&table)[N], const char* name, V& value) {
-  for (const Named<V>& entry : table)
+template <typename E, typename V, std::size_t N>
+bool FindValue(const E (&table)[N], const char* name, V& value) {
+  for (const E& entry : table)
     if (std::strcmp(entry.name, name) == 0) {
       value = entry.value;
       return true;
     }
   return false;
 }
-template <typename V, std::size_t N>
-const char* FindName(const Named<V> (&table)[N], V value) {
-  for (const Named<V>& entry : table)
+template <typename E, typename V, std::size_t N>
+const char* FindName(const E (&table)[N], V value) {
+  for (const E& entry : table)
     if (entry.value == value) return entry.name;
   return nullptr;
 }
 
-const Named<COLORREF> kColors[] = {
+// The grid colours first, in grid order; "透明色" last, outside the grid.
+const NamedColour kColors[] = {
     {"红色", 0x0000FF},   {"桔黄", 0x0066FF},   {"黄色", 0x00FFFF},     {"鲜绿", 0x00FF00},
     {"青绿", 0xFFFF00},   {"蓝色", 0xFF0000},   {"粉红", 0xFF00FF},     {"灰色-80%", 0x333333},
     {"深红", 0x000080},   {"褐色", 0x003399},   {"橄榄绿", 0x003333},   {"深绿", 0x003300},
@@ -113,6 +114,11 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+const NamedColour* GetNamedColours(int* count) {
+  if (count) *count = static_cast<int>(sizeof(kColors) / sizeof(kColors[0])) - 1;
+  return kColors;
+}
 
 COLORREF GetColorFromName(CString name) {
   COLORREF value = 0;

@@ -13,6 +13,14 @@
 class CBaseObj;
 class CPowerBase;
 
+// The 40 named colours, row after row of the colour pop-up's 5 x 8 grid: the one table behind
+// GetColorName and GetColorFromName, and the colours of the colour lists.
+struct NamedColour {
+  const char* name;
+  COLORREF value;
+};
+const NamedColour* GetNamedColours(int* count);
+
 COLORREF GetColorFromName(CString name);
 CString GetColorName(COLORREF colour);
 UINT GetAlignFromName(CString name);

@@ -1,0 +1,3 @@
+#include "Drafton/controls/ControlsSetup.h"
+
+void InstallDraftonControls() {}
