@@ -122,6 +122,8 @@ void CColorList::ResetHit() {
 
 void CColorList::InitList(CTermObj* term) {
   ResetHit();
+  // Column 1 is hit on its row too: its press opens the colour pop-up.
+  SetExtendedStyle(GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   InsertColumn(0, "量测类型", LVCFMT_LEFT, 90);
   InsertColumn(1, "文本颜色", LVCFMT_LEFT, 80);
   CMeasTypeList& types = CMeasTypeList::GetInstance();
