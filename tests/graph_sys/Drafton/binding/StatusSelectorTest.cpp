@@ -1,6 +1,7 @@
 // The status field selector on a model built by the test: which tables it accepts and how it
 // names fields, preselection, the container lookup, the group tree, the code statement and its
 // bound values, and what OK and Cancel hand back.
+#include <cstring>
 #include <functional>
 
 #include "BindingModel.h"
@@ -290,6 +291,29 @@ TEST(StatusSelectorNoModelTest, ModelThatCannotOpenGivesEmptyListsAndOneMessage)
   EXPECT_EQ("", std::string(table)) << "no table: OK hands back three empty strings";
   EXPECT_EQ("", std::string(field));
   EXPECT_EQ("", std::string(code));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CopyFieldTest, LongTextsAreCutOnACharacterBoundary) {
+  const struct {
+    const char* text;
+    size_t size;
+    std::string kept;
+  } cases[] = {
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 24, "ABCDEFGHIJKLMNOPQRSTUVW"},
+      {"一二三四五六七八九十一二", 24, "一二三四五六七八九十一"},  // 24 bytes: the last whole character that fits
+      {"A一二三四五六七八九十一二", 24, "A一二三四五六七八九十一"},
+      {nullptr, 8, ""},
+  };
+  for (const auto& c : cases) {
+    char field[24];
+    std::memset(field, 'x', sizeof field);
+    drafton::binding::CopyField(field, c.size, c.text);
+    EXPECT_EQ(c.kept, std::string(field));
+  }
 }
 
 }  // namespace
