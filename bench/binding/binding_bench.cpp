@@ -44,8 +44,8 @@ class BenchModel {
            "1,param,param,TB9001_PARAM,1,,KeyCode,,,,,1\n";
     std::ofstream fields(model + "TB0011_RDBCOLINFO.csv");
     fields << "F0011_SERIALNO,F0011_RDBCOLCODE,F0011_RDBCOLDESC,F0010_RDBTBLCODE,F0011_DISPF\n"
-           << "1,KeyCode,F9001_CODE,param,0\n";
-    for (int i = 2; i <= kFields; ++i) fields << i << ",F" << i << ",field " << i << ",t" << (i % 50) << "," << (i % 3) << "\n";
+           << "1,KeyCode,F9001_CODE,param,0\n2,Value,value,param,1\n";
+    for (int i = 3; i <= kFields; ++i) fields << i << ",F" << i << ",field " << i << ",t" << (i % 50) << "," << (i % 3) << "\n";
     fields.close();
     std::ofstream codes(model + "TB9001_PARAM.csv");
     codes << "F9001_CODE,F1001_GROUPCODE,F1001_CONCODE,F1010_APPSYSID\n";

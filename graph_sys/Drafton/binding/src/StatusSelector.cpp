@@ -2,6 +2,7 @@
 // lists of the chosen table.
 #include "Drafton/binding/StatusSelector.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -332,13 +333,32 @@ void CDlgSetStatus::FillCodeList() {
     for (int row = 0; row < db.GetRcdCount(); ++row) {
       char code[24] = {};
       CopyField(code, sizeof code, db.GetStringVal(row, 0, ""));
-      const int at = m_Codes.AddString(code);
-      m_Codes.SetItemData(at, m_arrCodes.size());
       m_arrCodes.emplace_back(code);
-      if (m_pstrCode && gbk::CompareNoCase(code, static_cast<const char*>(*m_pstrCode)) == 0) m_Codes.SetCurSel(at);
     }
   }
   db.EndSelectRcdSet();
+  // The list shows the codes sorted as the sorted list box would; sorting once and appending keeps
+  // a table of many thousand codes from being placed one by one.
+  std::vector<size_t> order(m_arrCodes.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+    return gbk::CompareNoCase(m_arrCodes[a], m_arrCodes[b]) < 0;
+  });
+  const char* wanted = m_pstrCode ? static_cast<const char*>(*m_pstrCode) : nullptr;
+  int chosen = -1;
+  size_t chosenRow = 0;
+  m_Codes.SetRedraw(FALSE);
+  for (size_t row : order) {
+    const int at = m_Codes.InsertString(-1, m_arrCodes[row].c_str());
+    m_Codes.SetItemData(at, row);
+    // Of equal codes the one the query returned last is chosen.
+    if (wanted && gbk::CompareNoCase(m_arrCodes[row], wanted) == 0 && (chosen < 0 || row > chosenRow)) {
+      chosen = at;
+      chosenRow = row;
+    }
+  }
+  m_Codes.SetRedraw(TRUE);
+  if (chosen >= 0) m_Codes.SetCurSel(chosen);
   if (m_Codes.GetCount() > 0) {
     if (m_Codes.GetCurSel() < 0) m_Codes.SetCurSel(0);
     OnCodeChange();
