@@ -10,6 +10,7 @@
 #include "binding_ids.h"
 #include "graph/BarObj.h"
 #include "graph/CurverObj.h"
+#include "graph/DevPowerLine.h"
 #include "graph/FeatureManage.h"
 #include "graph/PieGrp.h"
 #include "graph/PowerBase.h"
@@ -72,6 +73,46 @@ class BindersTest : public CanvasTest {
   BindingModel model_;
   CSelect select_;
 };
+
+TEST_F(BindersTest, EachShapeOpensItsChooser) {
+  auto* bus = new CDevBusLine(CFRect(20, 250, 120, 252));
+  FPOINT busPoints[2] = {{20, 251}, {120, 251}};
+  bus->SetLineData(busPoints, 2);
+  auto* line = new CDevPowerLine(CFRect(20, 260, 120, 262), LAYMODE_MARKER);
+  FPOINT linePoints[2] = {{20, 261}, {120, 261}};
+  line->SetLineData(linePoints, 2);
+  const struct {
+    CBaseObj* obj;
+    short feature;
+    std::string caption;  // empty: nothing opens
+  } cases[] = {
+      {new CYaoCeObj(CFRect(20, 220, 80, 240)), 0, "选择测点"},
+      {new CRealStringObj(CFRect(20, 220, 80, 240)), 0, "状态量设置"},
+      {new CStatusObj(CFRect(20, 220, 40, 240)), 0, "状态量设置"},
+      {new CCurverObj(CFRect(20, 220, 80, 280)), 0, "对象数据设置"},
+      {new CPieGrp(CFRect(20, 220, 80, 280)), 0, "对象数据设置"},
+      {new CBarObj(CFRect(20, 220, 40, 280)), 0, "选择测点"},
+      {new CPointDevice(CFRect(250, 220, 280, 250)), kOtherFeature, "选择测点"},
+      {bus, 2, "选择测点"},
+      {line, 21, "选择测点"},
+      {new CRectObj(FRECT{20, 220, 40, 240}), 0, ""},
+  };
+  for (const auto& c : cases) {
+    Add(c.obj, c.feature);
+    std::string caption;
+    compat::modal::QueueAction([&caption](HWND dialog) {
+      char text[64] = {};
+      GetWindowText(dialog, text, sizeof text);
+      caption = text;
+      dlgtest::Press(dialog, IDCANCEL);
+    });
+    const int before = Steps();
+    LinkCommand(c.obj);
+    EXPECT_EQ(c.caption, caption) << "shape " << c.obj->GetObjectShape();
+    EXPECT_EQ(before, Steps()) << "a cancel records nothing";
+    if (c.caption.empty()) compat::modal::ClearAnswers();
+  }
+}
 
 TEST_F(BindersTest, MeasuredValueIsOfferedItsClassAndStoresTheTableOfThePick) {
   struct Case {
