@@ -188,9 +188,12 @@ LRESULT CALLBACK ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lP
       state->fieldHeight = textHeight + 8;
       RECT rect{};
       ::GetWindowRect(combo, &rect);
+      // Scroll bar styles belong to the dropped list: the field itself never shows one.
+      const LONG_PTR style = ::GetWindowLongPtr(combo, GWL_STYLE);
+      if (style & (WS_VSCROLL | WS_HSCROLL)) ::SetWindowLongPtr(combo, GWL_STYLE, style & ~(WS_VSCROLL | WS_HSCROLL));
       // The height given is the height with the list dropped; the window is the field.
       ::SetWindowPos(combo, nullptr, 0, 0, rect.right - rect.left, state->fieldHeight,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
       if (Kind(combo) != CBS_DROPDOWNLIST) {
         RECT field = FieldRect(combo);
         DWORD editStyle = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
@@ -447,6 +450,11 @@ LRESULT CALLBACK ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lP
         LRESULT result = 0;
         HandleListMessage(state->model, listMessage, wParam, lParam, result);
         if (message == CB_RESETCONTENT && state->edit) ::SetWindowText(state->edit, "");
+        // Questions change nothing: an owner-drawn item that reads its own text while it is
+        // painted must not make the combo box paint again, and again.
+        const bool changes = message == CB_ADDSTRING || message == CB_INSERTSTRING || message == CB_DELETESTRING ||
+                             message == CB_RESETCONTENT || message == CB_SETITEMDATA || message == CB_SETITEMHEIGHT;
+        if (!changes) return result;
         if (state->list) ::InvalidateRect(state->list, nullptr, TRUE);
         ::InvalidateRect(combo, nullptr, TRUE);
         return result;
