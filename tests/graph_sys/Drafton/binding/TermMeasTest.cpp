@@ -178,6 +178,27 @@ TEST_F(TermMeasTest, WhatCountsAsAChange) {
   EXPECT_EQ((std::vector<ItemView>{{2, "YC0001", "99.999", RGB(0, 128, 255)}}), Items(term_));
 }
 
+TEST_F(TermMeasTest, ColourColumnOpensThePopupWhoseChoiceColoursTheType) {
+  term_.AddYCItem("YC0001", 2, "99.999", RGB(1, 2, 3), 0);
+  COLORREF picked = 0;
+  ASSERT_EQ(IDOK, Run([&](HWND dialog) {
+    ClickCell(dialog, 1, 1);
+    HWND popupWnd = GetCapture();
+    ASSERT_NE(nullptr, popupWnd) << "the pop-up opened and took the mouse";
+    auto* popup = static_cast<CColorPopupWnd*>(CWnd::FromHandlePermanent(popupWnd));
+    ASSERT_NE(nullptr, popup);
+    const CRect cell = popup->GetCellRect(1, 2);
+    picked = popup->GetCellColor(1, 2);
+    const LPARAM at = MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y);
+    SendMessage(popupWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(popupWnd, WM_LBUTTONUP, 0, at);
+    compat::PumpPendingMessages();
+    EXPECT_FALSE(IsWindow(popupWnd)) << "the pop-up is gone";
+  }));
+  ASSERT_NE(RGB(1, 2, 3), picked);
+  EXPECT_EQ((std::vector<ItemView>{{2, "YC0001", "99.999", picked}}), Items(term_));
+}
+
 TEST_F(TermMeasTest, TerminalOutsideTheListOpensOnTheFirstAndCountsAsModified) {
   term_.AddYCItem("YC0001", 2, "99.999", RGB(1, 2, 3), 0);
   term_.SetTermId(5);
