@@ -2,6 +2,7 @@
 // objects from the palette's choice, and the hand-over of every new object to the display.
 #include <cmath>
 
+#include "Drafton/CanvasDialogs.h"
 #include "Drafton/CanvasHost.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/NewObjectDefaults.h"
@@ -210,9 +211,10 @@ void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
   ShowSnapMark(FALSE, nullptr);
   if (obj) {
     if (defaults) SetNewObjectDefaults(&m_GraphGUI, obj);
-    // The data binding of new objects goes here; a new canvas binds nothing.
     if (AddNewObject(obj)) {
       SelectSingleObject(obj);
+      // Binding objects to the model database: the new object, when the editor option asks.
+      if (GetCanvasDialogs().linkObjectData) GetCanvasDialogs().linkObjectData(this, obj, TRUE);
     } else {
       obj->Delete();
     }
@@ -298,6 +300,8 @@ void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
       } else if (tool == 260) {
         LinkNewPowerLine(made);
       }
+      // Binding objects to the model database: the new object, when the editor option asks.
+      if (GetCanvasDialogs().linkObjectData) GetCanvasDialogs().linkObjectData(this, made, TRUE);
     } else {
       made->Delete();
     }

@@ -27,6 +27,11 @@ struct CCanvasDialogs {
   int (*script)(CString* text) = nullptr;
   // barred: the shape codes that may not be selected, edited in place.
   int (*selectableKinds)(CUIntArray* barred) = nullptr;
+
+  // Binding objects to the model database ----------------------------------------------------------
+  // Binds obj (a measured value, status symbol, real-time text, bar, curve, pie or power device);
+  // creation 1 right after the canvas created it, when only the editor option binds.
+  void (*linkObjectData)(CViewWnd* canvas, CBaseObj* obj, BOOL creation) = nullptr;
 };
 
 void SetCanvasDialogs(const CCanvasDialogs& dialogs);

@@ -460,6 +460,10 @@ class CViewWnd : public CWnd {
   void StopLocate();
   BOOL IsLinkedToDevice(CBaseObj* obj, const char* code);
 
+  // Binding objects to the model database: attribute changes pended and never recorded are
+  // forgotten (their copies freed) before a binding pends its own. Defined with the binders.
+  void DiscardPendingAttr();
+
   // Undo history (the editing view's undo and redo reach it directly).
   CURCmdStack m_URCmdStack;
 

@@ -1,0 +1,219 @@
+// The canvas binders and the hooks through which the canvas reaches them.
+#include "Drafton/binding/Binders.h"
+
+#include <cstring>
+
+#include "Drafton/CanvasDialogs.h"
+#include "Drafton/CanvasHost.h"
+#include "Drafton/CopyBuffer.h"
+#include "Drafton/EditorDefaults.h"
+#include "Drafton/PublicEdit.h"
+#include "Drafton/ViewWnd.h"
+#include "Drafton/binding/CurveDataDlg.h"
+#include "Drafton/binding/SelectSetDlg.h"
+#include "Drafton/binding/StatusSelector.h"
+#include "Drafton/binding/TermMeasDlg.h"
+#include "Havrel.h"
+#include "graph/BarObj.h"
+#include "graph/BaseObj.h"
+#include "graph/FeatureManage.h"
+#include "graph/PowerBase.h"
+#include "graph/StatusObj.h"
+#include "graph/TermObj.h"
+#include "graph/YaoCeObj.h"
+
+// Defined here rather than with the canvas: only the binders forget pended entries.
+void CViewWnd::DiscardPendingAttr() {
+  CCopyBuffer::DeleteObjList(m_AttrCopyList);
+  m_ChangedList.DelAll(nullptr);
+  // The step may also hold what an adding or removing action noted: it stays for that action.
+  if (m_PendingAddList.GetListLen() == 0 && m_PendingRemoveList.GetListLen() == 0) DropStep();
+}
+
+namespace drafton::binding {
+
+namespace {
+
+CSelect* g_pSelect = nullptr;
+
+int SelectableKindsDialog(CUIntArray* barred) {
+  CSelectSetDlg dialog(barred);
+  return static_cast<int>(dialog.DoModal()) == IDOK ? 1 : 0;
+}
+
+int TerminalDialog(CViewWnd* /*canvas*/, CBaseObj* term) {
+  if (!term || term->GetObjectShape() != 270) return 0;
+  CDeviceSideYcDlg dialog;
+  dialog.SetTermObj(static_cast<CTermObj*>(term));
+  return static_cast<int>(dialog.DoModal()) == IDOK ? 1 : 0;
+}
+
+bool IsPendingAdd(CViewWnd* canvas, CBaseObj* obj) { return canvas->m_PendingAddList.Find(obj) >= 0; }
+
+}  // namespace
+
+void SetPointSelector(CSelect* select) { g_pSelect = select; }
+CSelect* GetPointSelector() { return g_pSelect; }
+
+void InstallBindingDialogs(CSelect* select) {
+  SetPointSelector(select);
+  CCanvasDialogs dialogs = GetCanvasDialogs();
+  dialogs.linkObjectData = LinkObjectData;
+  dialogs.selectableKinds = SelectableKindsDialog;
+  SetCanvasDialogs(dialogs);
+  SetTerminalDialogRunner(TerminalDialog);
+}
+
+void NoteForBinding(CViewWnd* canvas, CBaseObj* obj) {
+  if (canvas && obj && !IsPendingAdd(canvas, obj)) canvas->NoteAttrChange(obj);
+}
+
+void NotifyBound(CViewWnd* canvas) {
+  if (!canvas) return;
+  canvas->SelectionChanged();
+  canvas->RefreshPropertyView();
+  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
+}
+
+void LinkObjectData(CViewWnd* canvas, CBaseObj* obj, BOOL creation) {
+  if (!canvas || !obj) return;
+  if (creation && !g_EditorDefaults.m_bLinkDataDirect) return;
+  // Left-over entries would make this step undo someone else's change, or keep copies of objects
+  // deleted since; an object still being added is bound in its creation step instead.
+  if (!IsPendingAdd(canvas, obj)) canvas->DiscardPendingAttr();
+  switch (obj->GetObjectShape()) {
+    case 263: LinkYaoCeData(canvas, obj); break;
+    case 271: LinkRealStringData(canvas, obj); break;
+    case 266: LinkStatusData(canvas, obj); break;
+    case 264:
+    case 268: LinkCurveData(canvas, obj); break;
+    case 265: LinkBarData(canvas, obj); break;
+    case 258:
+    case 259:
+    case 260:
+    case 267: LinkDeviceData(canvas, obj); break;
+    default: return;
+  }
+  if (canvas->m_ChangedList.GetListLen() > 0) canvas->RecordModifyAttr("数据链接");
+}
+
+void LinkSelectedObject(CViewWnd* canvas) {
+  CEasyList* selection = canvas ? canvas->GetSelection() : nullptr;
+  if (!selection || selection->GetListLen() != 1) return;
+  LinkObjectData(canvas, static_cast<CBaseObj*>(selection->GetNth(0)), FALSE);
+}
+
+void LinkYaoCeData(CViewWnd* canvas, CBaseObj* obj) {
+  ASSERT(obj != nullptr);
+  auto* value = static_cast<CYaoCeObj*>(obj);
+  if (!g_pSelect) return;
+  const short type = value->GetTypeID();
+  g_pSelect->SetFilter(type == 1 ? 2 : type, -1, 0);
+  _PNT point{};
+  if (!g_pSelect->GetPntValue(point, 4, "", value->GetYCCode(), 1)) return;
+  NoteForBinding(canvas, obj);
+  const char* table = "";
+  int newType = 0;
+  if (point.nKind == 0) {
+    table = "analog";
+  } else if (point.nKind == 2) {
+    table = "acc";
+    newType = 1;
+    value->SetKWHType(1);
+  }
+  char code[24] = {};
+  CopyField(code, sizeof code, point.szCode);
+  value->SetDataLink(newType, table, code, "Value");
+  value->SetText("99.99");
+  NotifyBound(canvas);
+}
+
+namespace {
+
+template <class T, class GetCode, class SetCode>
+void LinkTableField(CViewWnd* canvas, T* obj, GetCode getCode, SetCode setCode) {
+  CString table = obj->GetTableID();
+  CString field = obj->GetFieldID();
+  CString code = (obj->*getCode)();
+  CDlgSetStatus dialog(1, &table, &field, &code, nullptr);
+  if (dialog.DoModal() != IDOK) return;
+  NoteForBinding(canvas, obj);
+  obj->SetTableID(table);
+  obj->SetFieldID(field);
+  (obj->*setCode)(code);
+  NotifyBound(canvas);
+}
+
+}  // namespace
+
+void LinkRealStringData(CViewWnd* canvas, CBaseObj* obj) {
+  if (!obj) return;
+  LinkTableField(canvas, static_cast<CRealStringObj*>(obj), &CRealStringObj::GetRealStringCode,
+                 &CRealStringObj::SetRealStringCode);
+}
+
+void LinkStatusData(CViewWnd* canvas, CBaseObj* obj) {
+  if (!obj) return;
+  LinkTableField(canvas, static_cast<CStatusObj*>(obj), &CStatusObj::GetStatusCode, &CStatusObj::SetStatusCode);
+}
+
+void LinkCurveData(CViewWnd* canvas, CBaseObj* obj) {
+  if (!obj) return;
+  const int shape = obj->GetObjectShape();
+  if (shape != 264 && shape != 268) return;
+  CCurveDataLinkDlg dialog(shape == 264 ? 0 : 1, nullptr, nullptr, -1, canvas);
+  // The dialog records its own step.
+  if (dialog.DoModal() == IDOK) NotifyBound(canvas);
+}
+
+void LinkBarData(CViewWnd* canvas, CBaseObj* obj) {
+  if (!obj || !g_pSelect) return;
+  auto* bar = static_cast<CBarObj*>(obj);
+  STRUCT_BAR_INFO* info = bar->GetBarInfo();
+  if (!info) return;
+  char current[24] = {};
+  CopyField(current, sizeof current, info->szCode);
+  g_pSelect->SetFilter(0, 0, 0);
+  _PNT point{};
+  if (!g_pSelect->GetPntValue(point, 4, "", current, 1)) return;
+  char code[24] = {};
+  CopyField(code, sizeof code, point.szCode);
+  if (std::strcmp(code, current) == 0) return;
+  NoteForBinding(canvas, obj);
+  bar->SetBarCode(code);
+  NotifyBound(canvas);
+}
+
+void LinkDeviceData(CViewWnd* canvas, CBaseObj* obj) {
+  CPowerBase* device = obj ? GetPowerBase(obj) : nullptr;
+  if (!device || !g_pSelect) return;
+  STRUCT_DEVBASEINFO info;
+  std::memset(&info, 0, sizeof info);
+  device->GetDevInfo(info);
+  const short featureType = static_cast<short>(obj->GetFeatureType());
+  const short devType = g_FeatureMan.GetDevType(featureType);
+  if (featureType <= 100) {
+    // Bound through its status point.
+    g_pSelect->SetFilter(1, devType == 4 ? 300 : 500, 0);
+    _PNT point{};
+    if (!g_pSelect->GetPntValue(point, 4, info.szDevCode, info.szYxCode, 1)) return;
+    NoteForBinding(canvas, obj);
+    info.nDevType = devType;
+    info.nUGrade = static_cast<short>(point.nVoltage);
+    CopyField(info.szDevCode, sizeof info.szDevCode, point.szDevCode);
+    CopyField(info.szYxCode, sizeof info.szYxCode, point.szCode);
+  } else {
+    g_pSelect->SetFilter(devType, -1, 0);
+    _DEV picked{};
+    if (!g_pSelect->GetDevValue(picked, info.szDevCode, "")) return;
+    NoteForBinding(canvas, obj);
+    info.nDevType = picked.nType;
+    info.nUGrade = picked.nVoltage;
+    CopyField(info.szDevCode, sizeof info.szDevCode, picked.szCode);
+    std::memset(info.szYxCode, 0, sizeof info.szYxCode);
+  }
+  device->SetDevInfo(info);
+  NotifyBound(canvas);
+}
+
+}  // namespace drafton::binding
