@@ -3,6 +3,7 @@
 #include "Drafton/DraftonApp.h"
 #include "Drafton/LayerBar.h"
 #include "Drafton/WindowManageDlg.h"
+#include "Drafton/binding/Binders.h"
 #include "Drafton/controls/ControlsSetup.h"
 #include "Drafton/editors/EditorsInstall.h"
 #include "Drafton/pages/PropertyDialog.h"
@@ -43,6 +44,8 @@ void InstallEditorParts() {
   SetScriptingPointSelector(&g_Select);
   InstallScriptingDialogs();
   InstallPropertyButtonRows();
+  // Binding placed objects to the model, the terminal table and the selectable kinds.
+  binding::InstallBindingDialogs(&g_Select);
   // The object property dialog behind the canvas's double click.
   InstallObjectPropertyDialog();
 }
