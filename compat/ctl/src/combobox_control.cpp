@@ -447,6 +447,11 @@ LRESULT CALLBACK ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lP
         LRESULT result = 0;
         HandleListMessage(state->model, listMessage, wParam, lParam, result);
         if (message == CB_RESETCONTENT && state->edit) ::SetWindowText(state->edit, "");
+        // Questions change nothing: an owner-drawn item that reads its own text while it is
+        // painted must not make the combo box paint again, and again.
+        const bool changes = message == CB_ADDSTRING || message == CB_INSERTSTRING || message == CB_DELETESTRING ||
+                             message == CB_RESETCONTENT || message == CB_SETITEMDATA || message == CB_SETITEMHEIGHT;
+        if (!changes) return result;
         if (state->list) ::InvalidateRect(state->list, nullptr, TRUE);
         ::InvalidateRect(combo, nullptr, TRUE);
         return result;

@@ -53,19 +53,25 @@ void ReorderLocked(Window* window, HWND insertAfter) {
 
 // The deepest visible window under a screen point, starting from a list of siblings.
 HWND HitTestLocked(const std::vector<HWND>& siblings, POINT screenPoint, bool skipDisabled) {
-  for (HWND handle : siblings) {
-    Window* window = FindLocked(handle);
-    if (window == nullptr || (window->style & WS_VISIBLE) == 0 || (window->style & WS_MINIMIZE) != 0) continue;
-    POINT origin = WindowOriginLocked(window);
-    RECT onScreen{origin.x, origin.y, origin.x + Width(window->rect), origin.y + Height(window->rect)};
-    if (!Contains(onScreen, screenPoint)) continue;
-    if (skipDisabled && (window->style & WS_DISABLED) != 0) return window->parent == nullptr ? handle : nullptr;
-    POINT client = ClientOriginLocked(window);
-    RECT clientOnScreen{client.x, client.y, client.x + Width(window->client), client.y + Height(window->client)};
-    if (Contains(clientOnScreen, screenPoint)) {
-      if (HWND child = HitTestLocked(window->children, screenPoint, skipDisabled)) return child;
+  // Transparent children (group boxes) lie beneath their siblings for the pointer as they do for
+  // the eye: a press on a radio button inside a group box reaches the button.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (HWND handle : siblings) {
+      Window* window = FindLocked(handle);
+      if (window == nullptr || (window->style & WS_VISIBLE) == 0 || (window->style & WS_MINIMIZE) != 0) continue;
+      const bool beneath = window->parent != nullptr && (window->exStyle & WS_EX_TRANSPARENT) != 0;
+      if (beneath != (pass == 1)) continue;
+      POINT origin = WindowOriginLocked(window);
+      RECT onScreen{origin.x, origin.y, origin.x + Width(window->rect), origin.y + Height(window->rect)};
+      if (!Contains(onScreen, screenPoint)) continue;
+      if (skipDisabled && (window->style & WS_DISABLED) != 0) return window->parent == nullptr ? handle : nullptr;
+      POINT client = ClientOriginLocked(window);
+      RECT clientOnScreen{client.x, client.y, client.x + Width(window->client), client.y + Height(window->client)};
+      if (Contains(clientOnScreen, screenPoint)) {
+        if (HWND child = HitTestLocked(window->children, screenPoint, skipDisabled)) return child;
+      }
+      return handle;
     }
-    return handle;
   }
   return nullptr;
 }

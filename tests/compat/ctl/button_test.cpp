@@ -220,3 +220,27 @@ TEST_F(ButtonTest, ScrollBarControlTellsItsParentWhatTheUserDid) {
 
 }  // namespace
 }  // namespace ctltest
+
+namespace ctltest {
+namespace {
+
+// A group box made before the buttons it frames lies beneath them for the pointer too: a click
+// inside the box reaches the radio button, and a click on the box's bare area reaches no one.
+TEST_F(ButtonTest, AGroupBoxLetsPressesThroughToTheButtonsItFrames) {
+  HWND parent = CreateParent();
+  HWND group = CreateControl(WC_BUTTON, "分组", BS_GROUPBOX, RECT{10, 10, 300, 120}, parent, 20);
+  HWND first = CreateControl(WC_BUTTON, "甲", BS_AUTORADIOBUTTON | WS_GROUP, RECT{20, 30, 120, 50}, parent, 21);
+  HWND second = CreateControl(WC_BUTTON, "乙", BS_AUTORADIOBUTTON, RECT{150, 30, 250, 50}, parent, 22);
+  SendMessage(first, BM_SETCHECK, BST_CHECKED, 0);
+  Pump();
+  POINT inside = ScreenPoint(second, 10, 10);
+  EXPECT_EQ(WindowFromPoint(inside), second);
+  EXPECT_EQ(WindowFromPoint(ScreenPoint(group, 200, 90)), group);
+  compat::input::Click(inside);
+  Pump();
+  EXPECT_EQ(SendMessage(second, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessage(first, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+}  // namespace
+}  // namespace ctltest

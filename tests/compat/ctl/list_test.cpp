@@ -248,5 +248,40 @@ TEST_F(ListTest, OwnerDrawIsReflectedToTheControlsObject) {
   frame.DestroyWindow();
 }
 
+// An owner-drawn combo box whose items read their own text and data while they are drawn, as
+// colour and style lists do: the questions must not ask for another paint.
+class ReadingCombo : public CComboBox {
+ public:
+  int drawn = 0;
+  void DrawItem(LPDRAWITEMSTRUCT draw) override {
+    ++drawn;
+    CString text;
+    GetLBText(static_cast<int>(draw->itemID), text);
+    GetItemData(static_cast<int>(draw->itemID));
+    GetCount();
+    FindString(-1, "x");
+  }
+};
+
+TEST_F(ListTest, QuestionsToAComboBoxDoNotRepaintIt) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  ReadingCombo combo;
+  ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS | CBS_OWNERDRAWFIXED, CRect(10, 10, 200, 150),
+                           &frame, 8));
+  combo.AddString("x");
+  combo.SetCurSel(0);
+  combo.UpdateWindow();
+  const int drawn = combo.drawn;
+  EXPECT_GE(drawn, 1);
+  EXPECT_FALSE(GetUpdateRect(combo.GetSafeHwnd(), nullptr, FALSE));
+  compat::PumpPendingMessages();
+  EXPECT_EQ(combo.drawn, drawn);
+  combo.SetItemData(0, 5);  // a change paints again
+  EXPECT_TRUE(GetUpdateRect(combo.GetSafeHwnd(), nullptr, FALSE));
+  combo.DestroyWindow();
+  frame.DestroyWindow();
+}
+
 }  // namespace
 }  // namespace ctltest

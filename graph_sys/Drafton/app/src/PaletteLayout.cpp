@@ -58,6 +58,7 @@ CGfxOutBarCtrl::~CGfxOutBarCtrl() {
   m_folders.RemoveAll();
   delete m_pBlackPen;
   delete m_pDriver;
+  m_pStateStrip.reset();
   DestroyWindow();
 }
 
@@ -71,7 +72,14 @@ BOOL CGfxOutBarCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id
 int CGfxOutBarCtrl::OnCreate(LPCREATESTRUCT lpcs) {
   if (CWnd::OnCreate(lpcs) == -1) return -1;
   m_imgFolder.Create(IDB_PALETTE_FOLDER, 16, 0, RGB(0, 128, 128));
+  m_pStateStrip = MakeSymbolStateStrip(this);
   return 0;
+}
+
+void CGfxOutBarCtrl::ShowStateViewer(bool show) {
+  if (!m_pStateStrip) return;
+  if (show) m_pStateStrip->SetSymbol(m_nSymClass, m_nSymId, m_nLastCode);
+  else m_pStateStrip->Hide();
 }
 
 void CGfxOutBarCtrl::OnSize(UINT type, int cx, int cy) {

@@ -1,11 +1,9 @@
-// The text tool: a text object typed in place. Until the canvas's own text box arrives a plain edit
-// stands in: Enter or losing the focus puts its text into the object, Escape or an empty text
-// abandons it; either way the box tells the canvas with WM_APP+12 (wParam the box, lParam the
-// object or null) and the canvas takes the object from the box, adds it, records the step and
-// closes the box. The box owns the object until then, so nothing is lost when the canvas goes first.
+// The text tool: a text object typed in place, in the box the editor installed (CanvasTextBox.h)
+// or, until one is installed, in a plain edit box that ends the same way: Enter or losing the
+// focus keeps the typed text, Escape or an empty text abandons it.
 #include <cstdlib>
-#include <string>
 
+#include "Drafton/CanvasTextBox.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/ViewWnd.h"
 #include "afxwin.h"
@@ -14,46 +12,35 @@
 
 namespace {
 
-constexpr UINT kTextBoxId = 102;
-constexpr UINT kTextBoxEnded = WM_APP + 12;
+CanvasTextBoxMaker g_TextBoxMaker = nullptr;
 
-class CCanvasTextBox : public CEdit {
+class CPlainTextBox : public CEdit {
  public:
-  explicit CCanvasTextBox(CTextObj* text) : m_pText(text) {}
-  ~CCanvasTextBox() override {
-    m_bEnded = true;  // the window's going takes the focus: that ends nothing now
-    if (m_pText) m_pText->Delete();
-    m_pText = nullptr;
-    if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
-  }
-  CCanvasTextBox(const CCanvasTextBox&) = delete;
-  CCanvasTextBox& operator=(const CCanvasTextBox&) = delete;
+  explicit CPlainTextBox(CTextObj* text) : m_pText(text) {}
+  CPlainTextBox(const CPlainTextBox&) = delete;
+  CPlainTextBox& operator=(const CPlainTextBox&) = delete;
 
- public:
-  bool Ended() const { return m_bEnded; }
-  CTextObj* Take() {
-    CTextObj* text = m_pText;
-    m_pText = nullptr;
-    return text;
-  }
-  // Once: the object keeps the typed text, or is dropped when abandoned or left empty.
+ protected:
+  // Once: the object with the typed text goes to the canvas, or null when there is none.
   void End(bool keep) {
     if (m_bEnded) return;
     m_bEnded = true;
     CString typed;
     GetWindowText(typed);
+    CTextObj* text = m_pText;
+    m_pText = nullptr;
     if (!keep || typed.IsEmpty()) {
-      m_pText->Delete();
-      m_pText = nullptr;
+      text->Delete();
+      text = nullptr;
     } else {
-      m_pText->SetText(typed);
+      text->SetText(typed);
     }
-    if (CWnd* canvas = GetParent()) {
-      canvas->PostMessage(kTextBoxEnded, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(m_pText));
+    CWnd* canvas = GetParent();
+    if (canvas == nullptr || !canvas->PostMessage(WM_CANVAS_TEXT_ENDED, reinterpret_cast<WPARAM>(text), 0)) {
+      if (text != nullptr) text->Delete();
     }
+    if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) DestroyWindow();
   }
-
- protected:
   afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags) {
     if (key == VK_RETURN) {
       End(true);
@@ -67,26 +54,52 @@ class CCanvasTextBox : public CEdit {
     CEdit::OnKillFocus(newWnd);
     End(true);
   }
+  afx_msg int OnCreate(LPCREATESTRUCT cs) {
+    if (CEdit::OnCreate(cs) == -1) return -1;
+    m_bCreated = true;
+    return 0;
+  }
+  // A failed creation leaves the object to its maker.
+  void PostNcDestroy() override {
+    if (!m_bCreated) return;
+    if (m_pText != nullptr) m_pText->Delete();
+    delete this;
+  }
   DECLARE_MESSAGE_MAP()
 
  private:
   CTextObj* m_pText;
   bool m_bEnded = false;
+  bool m_bCreated = false;
 };
 
-BEGIN_MESSAGE_MAP(CCanvasTextBox, CEdit)
+BEGIN_MESSAGE_MAP(CPlainTextBox, CEdit)
+  ON_WM_CREATE()
   ON_WM_KEYDOWN()
   ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
+CWnd* MakePlainTextBox(CViewWnd* canvas, CTextObj* text, const RECT& box, const LOGFONTA&) {
+  auto* edit = new CPlainTextBox(text);
+  if (!edit->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, box, canvas, kCanvasTextBoxId)) {
+    delete edit;
+    return nullptr;
+  }
+  return edit;
+}
+
 }  // namespace
 
+void SetCanvasTextBoxMaker(CanvasTextBoxMaker maker) { g_TextBoxMaker = maker; }
+
+CWnd* CViewWnd::GetTextBox() {
+  if (m_hTextBox == nullptr || !::IsWindow(m_hTextBox)) return nullptr;
+  return CWnd::FromHandlePermanent(m_hTextBox);
+}
+
 void CViewWnd::StartTextEntry(int x, int y, CFPoint p) {
-  // A text still open ends first, as a click elsewhere ends it.
-  if (auto* open = static_cast<CCanvasTextBox*>(m_pTextBox)) {
-    open->End(true);
-    OnTextBoxEnded(0, 0);
-  }
+  // A text still open ends first, as a click elsewhere ends it; its object arrives by message.
+  if (CWnd* open = GetTextBox()) open->DestroyWindow();
   LOGFONTA lf = g_EditorDefaults.m_TextFont.lfFont;
   const int h = std::abs(static_cast<int>(lf.lfHeight));
   p.y -= h / 2;
@@ -95,23 +108,27 @@ void CViewWnd::StartTextEntry(int x, int y, CFPoint p) {
   text->SetTextColor(g_EditorDefaults.m_TextFont.clrText);
   CRect box(x, y + h / 2 - h, x + 15, y + h / 2);
   box.left -= 1;
-  auto* edit = new CCanvasTextBox(text);
-  if (!edit->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, box, this, kTextBoxId)) {
-    delete edit;
+  CWnd* edit = (g_TextBoxMaker != nullptr ? g_TextBoxMaker : MakePlainTextBox)(this, text, box, lf);
+  if (edit == nullptr) {
+    text->Delete();
     return;
   }
-  m_pTextBox = edit;
+  m_hTextBox = edit->m_hWnd;
   m_bTextPending = TRUE;
   edit->SetFocus();
 }
 
-// The box in the message may be gone already (ended early by a new text): only the open box counts.
-LRESULT CViewWnd::OnTextBoxEnded(WPARAM, LPARAM) {
-  auto* box = static_cast<CCanvasTextBox*>(m_pTextBox);
-  if (!box || !box->Ended()) return 0;
-  m_pTextBox = nullptr;
-  CTextObj* text = box->Take();
-  delete box;
-  OnTextEditEnd(text);
+LRESULT CViewWnd::OnTextBoxEnded(WPARAM text, LPARAM) {
+  if (m_hTextBox != nullptr && !::IsWindow(m_hTextBox)) m_hTextBox = nullptr;
+  OnTextEditEnd(reinterpret_cast<CTextObj*>(text));
   return 0;
+}
+
+// Texts ended but not yet taken in when the canvas goes.
+void CViewWnd::DropEndedTexts() {
+  if (m_hWnd == nullptr) return;
+  MSG msg{};
+  while (::PeekMessage(&msg, m_hWnd, WM_CANVAS_TEXT_ENDED, WM_CANVAS_TEXT_ENDED, PM_REMOVE)) {
+    if (auto* text = reinterpret_cast<CTextObj*>(msg.wParam)) text->Delete();
+  }
 }

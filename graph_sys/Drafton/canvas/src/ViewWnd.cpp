@@ -120,8 +120,10 @@ CViewWnd::~CViewWnd() {
     delete m_PolyHead;
     m_PolyHead = next;
   }
-  delete m_pTextBox;  // a text still being typed is dropped with its box
-  m_pTextBox = nullptr;
+  // A text still being typed ends with its box; nothing of it is added now.
+  if (m_hTextBox != nullptr && ::IsWindow(m_hTextBox)) ::DestroyWindow(m_hTextBox);
+  m_hTextBox = nullptr;
+  DropEndedTexts();
   m_GraphGUI.Close();
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
 }

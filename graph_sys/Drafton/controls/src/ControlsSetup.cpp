@@ -1,3 +1,10 @@
 #include "Drafton/controls/ControlsSetup.h"
 
-void InstallDraftonControls() {}
+#include "Drafton/CanvasDialogs.h"
+#include "Drafton/controls/GraphEditStyle.h"
+
+void InstallDraftonControls() {
+  CCanvasDialogs dialogs = GetCanvasDialogs();
+  dialogs.drawStyle = RunDrawStyleDialog;
+  SetCanvasDialogs(dialogs);
+}

@@ -238,6 +238,9 @@ void CPropertyView::ApplyHatch(int hatch) {
     fill.m_style = hatch;
     fill.m_hollowFlag = 0;
     obj->SetBrushStyle(fill);
+    // A file keeps only the styles of objects that use their own: without this the choice would
+    // show nowhere and be lost on saving.
+    obj->SetDispMode(1);
   }
   FinishApply("背景样式", FALSE);
 }
@@ -255,6 +258,7 @@ void CPropertyView::ApplyLineStyle(int style) {
     CLineStyle pen(obj->GetLineStyle());
     pen.m_style = style;  // colour and width (also "no width", -1) stay the object's own
     obj->SetLineStyle(pen);
+    obj->SetDispMode(1);  // kept in the file, as a typed width is
   }
   FinishApply("改变线型", FALSE);
 }

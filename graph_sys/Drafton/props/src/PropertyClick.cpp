@@ -137,7 +137,8 @@ void CPropertyView::OpenEditor(const propview::RowEditor& editor, const CRect& c
     case propview::EditorKind::kList: {
       if (!m_pListEditor || !m_pListEditor->m_hWnd) return;
       m_pListEditor->m_nEditorId = editor.id;
-      m_pListEditor->MoveWindow(cell.left, cell.top, cell.Width(), 9 * m_nRowHeight);
+      // The window is the selection field; its list drops to the height it was made with.
+      m_pListEditor->MoveWindow(cell.left, cell.top, cell.Width(), cell.Height());
       m_pListEditor->ShowWindow(SW_SHOW);
       std::vector<CString> items = editor.items;
       CString selected = value;

@@ -51,7 +51,7 @@ void CPropertyView::HideStyleLists() {
 void CPropertyView::ShowStyleList(int which, const CRect& cell, const CString& name) {
   CComboBox* list = ListOf(which, m_pLineStyleEditor, m_pHatchEditor);
   if (!list || !list->m_hWnd) return;
-  list->MoveWindow(cell.left, cell.top + 1, cell.Width(), 9 * m_nRowHeight);
+  list->MoveWindow(cell.left, cell.top + 1, cell.Width(), cell.Height() - 1);
   // The first item named by its leading text; without one the list keeps what it showed.
   const size_t length = std::strlen(name);
   for (int i = 0; i < list->GetCount(); ++i) {

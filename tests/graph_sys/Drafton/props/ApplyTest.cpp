@@ -44,10 +44,12 @@ class ApplyTest : public PropsTest {
 TEST_F(ApplyTest, HatchMakesTheFillOpaqueAndIsOneStep) {
   auto* rect = static_cast<CRectObj*>(Work(0));
   rect->SetBrushStyle(Fill(RGB(0, 255, 0), -1, true, nullptr));
+  rect->SetDispMode(0);
   const Bytes before = Saved();
   Select({rect});
   const int modified = host_.modified;
   grid_->ApplyHatch(5);
+  EXPECT_EQ(rect->IsSelfDispMode(), 1) << "the object now keeps its own fill, so the file does too";
   EXPECT_EQ(rect->GetBrushStyle().m_style, 5);
   EXPECT_EQ(rect->GetBrushStyle().m_hollowFlag, 0);
   EXPECT_EQ(rect->GetBrushStyle().m_color, RGB(0, 255, 0));
@@ -105,7 +107,11 @@ TEST_F(ApplyTest, DashedLinesKeepTheirColoursAndWidths) {
   CBaseObj* lines[] = {FirstOfShape(SHAPE_POLYLINE), FirstOfShape(SHAPE_LINKLINE), FirstOfShape(SHAPE_POWERLINE)};
   const COLORREF colours[] = {RGB(10, 0, 0), RGB(0, 20, 0), RGB(0, 0, 30)};
   const short widths[] = {1, 4, -1};
-  for (int i = 0; i < 3; ++i) lines[i]->SetLineStyle(CLineStyle(0, colours[i], 1)), lines[i]->GetLineStyle().m_width = widths[i];
+  for (int i = 0; i < 3; ++i) {
+    lines[i]->SetLineStyle(CLineStyle(0, colours[i], 1));
+    lines[i]->GetLineStyle().m_width = widths[i];
+    lines[i]->SetDispMode(0);
+  }
   const Bytes before = Saved();
   Select({lines[0], lines[1], lines[2]});
   grid_->ApplyLineStyle(1);
@@ -113,6 +119,7 @@ TEST_F(ApplyTest, DashedLinesKeepTheirColoursAndWidths) {
     EXPECT_EQ(lines[i]->GetLineStyle().m_style, 1) << i;
     EXPECT_EQ(lines[i]->GetLineStyle().m_color, colours[i]) << i;
     EXPECT_EQ(lines[i]->GetLineStyle().m_width, widths[i]) << i << " (no width stays no width)";
+    EXPECT_EQ(lines[i]->IsSelfDispMode(), 1) << i;
   }
   EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_style, 1);
   EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_color, colours[0]);

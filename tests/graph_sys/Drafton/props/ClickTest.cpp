@@ -60,10 +60,12 @@ TEST_F(ClickTest, EachRowOpensItsEditor) {
       {"对象锁定", IDC_PROP_LIST, 4, yesNo, "否"},
       {"旋转角度", IDC_PROP_EDIT, 52, {}, "15"},
       {"属性是否随层", IDC_PROP_LIST, 40, yesNo, "否"},
+      {"边框线型", IDC_PROP_LINESTYLE, 0, {}, "点线"},
       {"边框线宽", IDC_PROP_EDIT, 60, {}, "2"},
       {"边框颜色", IDC_PROP_BUTTON, 20, {}, ""},
       {"对象背景色", IDC_PROP_BUTTON, 23, {}, ""},
       {"是否透明", IDC_PROP_LIST, 3, {"否", "是"}, "是"},
+      {"背景样式", IDC_PROP_HATCH, 0, {}, "水平垂直网格"},
       {"背景位图", IDC_PROP_LIST, 18, yesNo, "否"},
       {"位图文件", IDC_PROP_BUTTON, 39, {}, ""},
       {"热链接", IDC_PROP_BUTTON, 48, {}, ""},
@@ -177,6 +179,26 @@ TEST_F(ClickTest, WorkLayerListOpensOnTheWorkLayerItself) {
   ClickRow(RowOf("工作图层"));
   EXPECT_EQ(ListItems(), (std::vector<std::string>{"基本层", "设备层", "A", "AB"}));
   EXPECT_EQ(ListSelection(), "A");
+}
+
+TEST_F(ClickTest, StyleListsKeepTheirSelectionForAnUnknownStyle) {
+  auto* rect = static_cast<CRectObj*>(Work(0));
+  rect->SetLineStyle(CLineStyle(1, RGB(0, 0, 0), 1));
+  rect->GetBrushStyle().m_style = 3;
+  Select({rect});
+  ClickRow(RowOf("边框线型"));
+  EXPECT_EQ(StyleShown(IDC_PROP_LINESTYLE), "虚线");
+  ClickRow(RowOf("背景样式"));
+  EXPECT_EQ(StyleShown(IDC_PROP_HATCH), "45°斜线");
+  rect->GetLineStyle().m_style = 9;   // "无定义"
+  rect->GetBrushStyle().m_style = -2;  // "填充位图"
+  grid_->RefreshSelection();
+  ClickRow(RowOf("边框线型"));
+  EXPECT_EQ(StyleShown(IDC_PROP_LINESTYLE), "虚线");
+  EXPECT_EQ(static_cast<CComboBox*>(grid_->GetDlgItem(IDC_PROP_LINESTYLE))->GetCount(), 5);
+  ClickRow(RowOf("背景样式"));
+  EXPECT_EQ(StyleShown(IDC_PROP_HATCH), "45°斜线");
+  EXPECT_EQ(static_cast<CComboBox*>(grid_->GetDlgItem(IDC_PROP_HATCH))->GetCount(), 7);
 }
 
 }  // namespace

@@ -29,13 +29,17 @@ class PropsTest : public CanvasTest {
   void SetUp() override {
     CanvasTest::SetUp();
     SetCanvasHost(&host_);
-    grid_ = drafton::CreatePropertyView(frame_.get(), CRect(0, 0, kGridWidth, kGridHeight), 0xE901);
+    // The grid in a window of its own beside the canvas, as the layer bar holds it.
+    gridFrame_ = std::make_unique<TestFrame>(kGridWidth, kGridHeight);
+    gridFrame_->MoveWindow(kWidth + 20, 0, kGridWidth, kGridHeight);
+    grid_ = drafton::CreatePropertyView(gridFrame_.get(), CRect(0, 0, kGridWidth, kGridHeight), 0xE901);
     ASSERT_NE(grid_, nullptr);
     compat::PumpPendingMessages();
   }
   void TearDown() override {
     if (grid_ && grid_->m_hWnd) grid_->DestroyWindow();  // the window frees the view
     grid_ = nullptr;
+    gridFrame_.reset();
     SetCanvasHost(nullptr);
     CanvasTest::TearDown();
     g_SymLib.Empty();
@@ -126,6 +130,7 @@ class PropsTest : public CanvasTest {
   }
 
   CountingHost host_;
+  std::unique_ptr<TestFrame> gridFrame_;
   DeviceSymbol symbol_;
   CPropertyView* grid_ = nullptr;
 };

@@ -4,6 +4,7 @@
 // cell operations below.
 #pragma once
 
+#include "Drafton/Listctrl/ListCtrlEx.h"
 #include "afxcmn.h"
 #include "afxdlg.h"
 #include "app_ids.h"
@@ -11,16 +12,16 @@
 class CVGGraph;
 class CVGLayer;
 
-class CDialogLayerAtt : public CDialog {
+class CDialogLayerAtt : public CDialog, public IListCellOwner {
  public:
   CDialogLayerAtt(CVGGraph* graph, CWnd* pParent = nullptr);
 
   BOOL OnInitDialog() override;
-  int GetCellValue(int row, int column);
-  void SetCellValue(int row, int column, int index, int reserved);
-  void SetLayerName(int row, const char* name);
-  void SetLayerColor(int row, COLORREF colour);
-  CListCtrl& List() { return m_List; }
+  int GetCellValue(int row, int column) override;
+  void SetCellValue(int row, int column, int index, int reserved) override;
+  void SetLayerName(int row, const char* name) override;
+  void SetLayerColor(int row, COLORREF colour) override;
+  CListCtrlEx& List() { return m_List; }
 
   // The pen style names of the initial fill and of a choice made in the table.
   static const char* StyleName(int style);
@@ -30,7 +31,7 @@ class CDialogLayerAtt : public CDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   CVGLayer* Layer(int row);
 
-  CListCtrl m_List;
+  CListCtrlEx m_List;
   CImageList m_ImageList;
   CVGGraph* m_pGraph;
 };

@@ -9,6 +9,9 @@
 // right first and rewrite the common symbol library file whole.
 #pragma once
 
+#include <memory>
+
+#include "Drafton/SymbolStateStrip.h"
 #include "afxcmn.h"
 #include "afxframe.h"
 #include "compat/collections.h"
@@ -167,7 +170,12 @@ class CGfxOutBarCtrl : public CWnd {
   void ItemPressLoop(int item);
   void ArrowPressLoop(int hit);
   bool ScrollStep(int hit);
-  // The symbol state viewer arrives later: until then no viewer is shown and the state is 0.
-  void ShowStateViewer(bool) {}
-  short StateViewerState() const { return 0; }
+  // The symbol state strip (SymbolStateStrip.h): shown for a chosen symbol, hidden otherwise; the
+  // state the next symbol takes, 0 while no strip is installed.
+  void ShowStateViewer(bool show);
+  short StateViewerState() const { return m_pStateStrip ? m_pStateStrip->GetCurState() : 0; }
+  std::unique_ptr<ISymbolStateStrip> m_pStateStrip;
+
+ public:
+  ISymbolStateStrip* StateStrip() const { return m_pStateStrip.get(); }
 };

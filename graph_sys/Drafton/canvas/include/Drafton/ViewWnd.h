@@ -155,7 +155,8 @@ class CViewWnd : public CWnd {
   void EndCreation();
   // The in-place text box ended (WM_APP+12): obj is the typed text object, or null when abandoned.
   void OnTextEditEnd(CBaseObj* obj);
-  CWnd* GetTextBox() { return m_pTextBox; }
+  // The in-place text box while a text is typed, else null.
+  CWnd* GetTextBox();
   void UpdateSymbolDefaultRect(CBaseObj* obj, CFRect* rect);
   // XOR feedback: the figure of the tool or selection mode from m_RubberPrev to the cursor, drawn
   // once (a second draw at the same place erases it).
@@ -538,8 +539,9 @@ class CViewWnd : public CWnd {
   void StartTextEntry(int x, int y, CFPoint p);
   // Snapping new objects.
   void DrawSnapFigure(CDC* dc, CFPoint point);
-  afx_msg LRESULT OnTextBoxEnded(WPARAM box, LPARAM obj);
-  CWnd* m_pTextBox = nullptr;  // the in-place text box while a text is typed
+  afx_msg LRESULT OnTextBoxEnded(WPARAM text, LPARAM);
+  void DropEndedTexts();
+  HWND m_hTextBox = nullptr;  // the in-place text box while a text is typed; it deletes itself
   CVGGraph* m_pDisplay = nullptr;  // handed by the creator, not owned
   std::shared_ptr<CStepContext> m_pStep;
   std::map<CBaseObj*, CObjectPlace> m_PendingPlaces;  // where pending removed objects stood

@@ -43,4 +43,8 @@ class CColorComboBox : public CComboBox {
   afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
   afx_msg void OnCloseUp();
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // Selects the first entry whose text is exactly name; -1 when none is.
+  int SelectExactName(const CString& name);
 };

@@ -28,7 +28,7 @@ class CGraphEditStyle : public CDialog {
   void OnOK() override;
   void DoDataExchange(CDataExchange* pDX) override;
   afx_msg void OnBackColorChange();
-  afx_msg void OnPaint();
+  afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT draw);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -3,8 +3,8 @@
 // name. One routine for every picture chooser; each caller gives its folder spelling, filter,
 // texts and the size of the field the name goes into.
 //
-// A file whose folder is the picture folder (compared as a path, ASCII case ignored) is not
-// copied. Any other file, one in a sub-folder included, is copied, after the caller's Yes/No
+// Choosing the current picture gives PICTURE_KEPT (apply nothing). A file whose folder is the
+// picture folder (compared as a path, ASCII case ignored) is not copied. Any other file, one in a sub-folder included, is copied, after the caller's Yes/No
 // question when the target exists. A failed copy, an unset KVROOT and a name longer than the
 // field are shown in a message box and give PICTURE_REFUSED with nothing changed.
 #pragma once
@@ -34,9 +34,11 @@ enum PictureImportResult {
 PictureImportResult ImportPicture(const PictureImportSpec& spec, const CString& currentName, CString* name,
                                   CWnd* parent = nullptr);
 
-// The callers' variants.
-const PictureImportSpec& FillPictureImport();           // fill dialog, general page: 15 bytes
-const PictureImportSpec& DisplayBackgroundImport();     // display background picture: 23 bytes
-const PictureImportSpec& ImagePictureImport();          // image page ("\\Bmp"): 40 bytes
+// The callers' variants: folder spelling, filter, texts and name size of each chooser.
+const PictureImportSpec& FillPictureImport();           // fill dialog: 15 bytes
+const PictureImportSpec& GeneralPagePictureImport();    // general page's fill picture: 15 bytes
+const PictureImportSpec& DisplayBackgroundImport();     // property grid, display background: 23 bytes
+const PictureImportSpec& GridFillPictureImport();       // property grid, fill picture: 15 bytes
+const PictureImportSpec& ImagePictureImport();          // image page: 40 bytes
 const PictureImportSpec& RemoteControlPictureImport();  // remote-control page: 63 bytes
 const PictureImportSpec& ButtonIconImport();            // button page icon: 259 bytes
