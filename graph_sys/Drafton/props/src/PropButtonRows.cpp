@@ -63,7 +63,7 @@ void BackgroundPicture(CPropertyView* view) {
 void FillPicture(CPropertyView* view) {
   CString name;
   const CString current = view->m_BrushStyle.GetBackImageName();
-  if (ImportPicture(FillPictureImport(), current, &name) != PICTURE_CHOSEN) {
+  if (ImportPicture(GridFillPictureImport(), current, &name) != PICTURE_CHOSEN) {
     view->AfterApply(0);
     return;
   }

@@ -17,7 +17,8 @@ constexpr int kMaxEntry = 63;
 void LoadEntries(CComboBox& box, const std::string& ini, const char* countKey, const char* keyFormat,
                  const char* first) {
   box.ResetContent();
-  const int n = ::GetPrivateProfileInt("全局定义", countKey, 0, ini.c_str());
+  // Without KVROOT there is no configuration to read: the first entry alone.
+  const int n = ini.empty() ? 0 : ::GetPrivateProfileInt("全局定义", countKey, 0, ini.c_str());
   for (int i = 1; i <= n; ++i) {
     char key[32];
     snprintf(key, sizeof key, keyFormat, i);
@@ -117,7 +118,8 @@ void CScriptEditorBase::OnExit() {
 }
 
 void CScriptEditorBase::LoadInsertLists() {
-  const std::string ini = compat::KvRoot() + "\\cfg\\graphset\\Draftonscript.ini";
+  const std::string root = compat::KvRoot();
+  const std::string ini = root.empty() ? std::string() : root + "\\cfg\\graphset\\Draftonscript.ini";
   if (m_comboFunction.m_hWnd) LoadEntries(m_comboFunction, ini, "函数个数", "函数%d", "选择插入的函数");
   if (m_comboKeyword.m_hWnd) LoadEntries(m_comboKeyword, ini, "关键字个数", "关键字%d", "选择插入的关键字");
 }

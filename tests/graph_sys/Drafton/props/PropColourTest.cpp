@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Drafton/NewObjectDefaults.h"
+#include "compat/wnd/input_driver.h"
 #include "Drafton/props/PropButtonRows.h"
 #include "PropsFixture.h"
 
@@ -45,6 +46,43 @@ TEST_F(PropColourTest, OpeningAPopupRecordsNothing) {
   EXPECT_EQ(UndoCount(), steps);
   EXPECT_EQ(host_.modified, 0);
   EXPECT_EQ(ShownEditor(), 0u);
+}
+
+TEST_F(PropColourTest, ThePopupOpensUnderTheValueCellAndItsChoiceIsApplied) {
+  const struct {
+    const char* label;
+    bool display;
+    const char* undo;
+  } cases[] = {{"画面背景色", true, "背景颜色"}, {"边框颜色", false, "线条颜色"}, {"对象背景色", false, "对象背景色"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.display) {
+      canvas_->ClearSelection();
+      Bind();
+      grid_->RefreshSelection();
+    } else {
+      Select({Work(0)});
+    }
+    const int steps = UndoCount();
+    Press(c.label);
+    const HWND popup = GetCapture();
+    ASSERT_NE(popup, nullptr);
+    const CRect cell = grid_->GetRowRect(RowOf(c.label), 1);
+    CPoint expected(cell.left, cell.bottom + 2);
+    grid_->ClientToScreen(&expected);
+    RECT placed{};
+    GetWindowRect(popup, &placed);
+    EXPECT_EQ(placed.left, expected.x);
+    EXPECT_EQ(placed.top, expected.y);
+    EXPECT_EQ(UndoCount(), steps);  // opening records nothing
+    POINT at{37, 65};               // a grid cell of the palette
+    ::ClientToScreen(popup, &at);
+    compat::input::Click(at);
+    compat::PumpPendingMessages();
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_EQ(UndoCount(), steps + 1);
+    EXPECT_EQ(TopUndoName(), c.undo);
+  }
 }
 
 TEST_F(PropColourTest, DisplayBackgroundIsOneDisplayStep) {

@@ -187,6 +187,23 @@ TEST_F(ScriptEditor, InsertListsFromTheIniAndInsertionAtTheCaret) {
   EXPECT_EQ("a设置值()b", afterInsert);
 }
 
+TEST_F(ScriptEditor, WithoutTheIniOrKvrootTheListsHoldOnlyTheirFirstEntry) {
+  for (bool withRoot : {true, false}) {
+    if (!withRoot) unsetenv("KVROOT");
+    CScriptDlg dialog;
+    int functions = 0, keywords = 0;
+    Look([&](HWND d) {
+      functions = static_cast<int>(SendMessage(GetDlgItem(d, IDC_SCRIPT_FUNCTIONS), CB_GETCOUNT, 0, 0));
+      keywords = static_cast<int>(SendMessage(GetDlgItem(d, IDC_SCRIPT_KEYWORDS), CB_GETCOUNT, 0, 0));
+    });
+    Command(IDCANCEL);
+    dialog.DoModal();
+    EXPECT_EQ(1, functions);
+    EXPECT_EQ(1, keywords);
+  }
+  setenv("KVROOT", root_->Path().c_str(), 1);
+}
+
 TEST_F(ScriptEditor, ToolbarTipsAreTheCommandStrings) {
   CScriptDlg dialog;
   std::vector<std::string> tips;
