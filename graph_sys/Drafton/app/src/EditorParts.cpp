@@ -2,6 +2,7 @@
 
 #include "Drafton/DraftonApp.h"
 #include "Drafton/LayerBar.h"
+#include "Drafton/Replace.h"
 #include "Drafton/WindowManageDlg.h"
 #include "Drafton/binding/Binders.h"
 #include "Drafton/controls/ControlsSetup.h"
@@ -17,10 +18,22 @@ namespace {
 
 CPropertyView* Grid(CWnd* page) { return dynamic_cast<CPropertyView*>(page); }
 
-}  // namespace
+// The find dialog's replace question is the editor's replace dialog.
+int AskReplace(CString* find, CString* replace, int* selectedOnly) {
+  if (!find || !replace || !selectedOnly) return IDCANCEL;
+  CReplaceDialog dialog;
+  dialog.m_strFind = *find;
+  dialog.m_strReplace = *replace;
+  dialog.m_nScope = *selectedOnly;
+  if (dialog.DoModal() != IDOK) return IDCANCEL;
+  *find = dialog.m_strFind;
+  *replace = dialog.m_strReplace;
+  *selectedOnly = dialog.m_nScope;
+  return IDOK;
+}
 
-void InstallEditorParts() {
-  // The property grid on the layer bar's "属性管理" tab, bound to the current canvas.
+// The property grid as the layer bar's property page.
+void InstallPropertyGrid() {
   PropertyViewFactory grid;
   grid.create = [](CWnd* parent, UINT id) -> CWnd* { return CreatePropertyView(parent, CRect(0, 0, 0, 0), id); };
   grid.attach = [](CWnd* page, CViewWnd* canvas) {
@@ -34,6 +47,14 @@ void InstallEditorParts() {
     return view != nullptr && view->IsAttached();
   };
   SetPropertyViewFactory(grid);
+}
+
+}  // namespace
+
+void InstallEditorParts() {
+  // The property grid on the layer bar's "属性管理" tab, bound to the current canvas, unless a page
+  // was installed before start-up.
+  if (!GetPropertyViewFactory().create) InstallPropertyGrid();
   // Editing commands: the canvas's find key, F8 and named views open the editor's dialogs.
   InstallEditorCanvasDialogs();
   // The text box, the symbol state strip and the common-symbol dialog.
@@ -42,6 +63,7 @@ void InstallEditorParts() {
   InstallDraftonControls();
   // Window and object scripts, hot links, and the grid's "..." rows and colour choices.
   SetScriptingPointSelector(&g_Select);
+  SetFindReplaceAsker(&AskReplace);
   InstallScriptingDialogs();
   InstallPropertyButtonRows();
   // Binding placed objects to the model, the terminal table and the selectable kinds.

@@ -274,8 +274,11 @@ void CChangeDialog::ReplaceOwnData(CBaseObj* obj, std::string_view before, std::
       if (auto* yk = dynamic_cast<CYaokongObj*>(obj); yk && m_bRemote) {
         yk->SetYKCode(static_cast<LPCTSTR>(replaced(yk->GetYKCode())));
         yk->SetAttchYx(static_cast<LPCTSTR>(replaced(yk->GetAttchYx())));
-        yk->SetBmpFile(0, static_cast<LPCTSTR>(replaced(yk->GetBmpFile(0))));
-        yk->SetBmpFile(1, static_cast<LPCTSTR>(replaced(yk->GetBmpFile(1))));
+        // The object numbers its two pictures 1 and 2; setting one also shows it, so the picture
+        // shown is put back afterwards.
+        const int shown = yk->GetDisplayType();
+        for (int which : {1, 2}) yk->SetBmpFile(which, static_cast<LPCTSTR>(replaced(yk->GetBmpFile(which))));
+        yk->SetDisplayType(shown - 1);
       }
       break;
     default:

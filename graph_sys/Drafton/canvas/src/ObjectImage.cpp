@@ -9,6 +9,7 @@
 #include "graph/GroupLayer.h"
 #include "graph/PointObj.h"
 #include "graph/VGGraph.h"
+#include "graph/YaokongObj.h"
 
 namespace {
 
@@ -64,6 +65,16 @@ bool CObjectImage::Take(CBaseObj* obj) {
   auto* point = dynamic_cast<CPointObj*>(obj);
   m_bHasParam = point != nullptr;
   m_Param = point ? ScriptText(point->GetParamData(), point->GetParamLen()) : std::string();
+  auto* remote = dynamic_cast<CYaokongObj*>(obj);
+  m_bHasRemote = remote != nullptr;
+  if (remote) {
+    m_Remote.code = remote->GetYKCode();
+    m_Remote.status = remote->GetYKStatus();
+    m_Remote.attached = remote->GetAttchYx();
+    m_Remote.picture1 = remote->GetBmpFile(1);
+    m_Remote.picture2 = remote->GetBmpFile(2);
+    m_Remote.value = remote->GetYKStatusValue();
+  }
   m_bTaken = true;
   return true;
 }
@@ -100,6 +111,17 @@ bool CObjectImage::ApplyTo(CBaseObj* obj) const {
     point->SetParamLen(static_cast<short>(m_Param.size()));
     if (!m_Param.empty()) point->SetParamData(m_Param.data());
   }
+  if (auto* remote = dynamic_cast<CYaokongObj*>(obj); remote && m_bHasRemote) {
+    // Setting a picture also shows it: the picture shown now is shown again afterwards.
+    const int shown = remote->GetDisplayType();
+    remote->SetYKCode(m_Remote.code.c_str());
+    remote->SetYKStatus(m_Remote.status.c_str());
+    remote->SetAttchYx(m_Remote.attached.c_str());
+    remote->SetYKStatusValue(m_Remote.value);
+    remote->SetBmpFile(1, m_Remote.picture1.c_str());
+    remote->SetBmpFile(2, m_Remote.picture2.c_str());
+    remote->SetDisplayType(shown - 1);
+  }
   return true;
 }
 
@@ -111,7 +133,8 @@ bool CObjectImage::operator==(const CObjectImage& other) const {
     if (std::memcmp(&m_Links[i], &other.m_Links[i], sizeof(STRUCT_LINKINFO)) != 0) return false;
   }
   return m_Script == other.m_Script && m_ScriptRun == other.m_ScriptRun && m_ScriptPoint == other.m_ScriptPoint &&
-         m_bHasParam == other.m_bHasParam && m_Param == other.m_Param;
+         m_bHasParam == other.m_bHasParam && m_Param == other.m_Param && m_bHasRemote == other.m_bHasRemote &&
+         m_Remote == other.m_Remote;
 }
 
 void CDocumentMarks::Take(CVGGraph* graph) {

@@ -10,6 +10,7 @@
 #include "graph/PointDevice.h"
 #include "graph/TextObj.h"
 #include "graph/VGGraph.h"
+#include "graph/YaokongObj.h"
 
 namespace editortest {
 namespace {
@@ -85,17 +86,18 @@ class BatchReplaceTest : public EditorTest {
 
 // What the test reads back of every field a replace can touch.
 struct Fields {
-  std::string text, devCode, yxCode, attach, param, script, pie, linkTarget, linkNote;
+  std::string text, devCode, yxCode, attach, param, script, pie, pictures, linkTarget, linkNote;
   friend std::ostream& operator<<(std::ostream& os, const Fields& f) {
-    for (const std::string* s : {&f.text, &f.devCode, &f.yxCode, &f.attach, &f.param, &f.script, &f.pie, &f.linkTarget,
-                                 &f.linkNote}) {
+    for (const std::string* s : {&f.text, &f.devCode, &f.yxCode, &f.attach, &f.param, &f.script, &f.pie, &f.pictures,
+                                 &f.linkTarget, &f.linkNote}) {
       os << '[' << *s << ']';
     }
     return os;
   }
   bool operator==(const Fields& o) const {
-    return std::tie(text, devCode, yxCode, attach, param, script, pie, linkTarget, linkNote) ==
-           std::tie(o.text, o.devCode, o.yxCode, o.attach, o.param, o.script, o.pie, o.linkTarget, o.linkNote);
+    return std::tie(text, devCode, yxCode, attach, param, script, pie, pictures, linkTarget, linkNote) ==
+           std::tie(o.text, o.devCode, o.yxCode, o.attach, o.param, o.script, o.pie, o.pictures, o.linkTarget,
+                    o.linkNote);
   }
 };
 
@@ -117,6 +119,11 @@ TEST_F(BatchReplaceTest, ReplacesEveryTickedFieldOfTheSelectionAsOneUndoStep) {
   std::snprintf(slice.szPointCode, sizeof slice.szPointCode, "%s", "PIE311ABCDEFGHIJ");
   pie->AddOnePieInfo(&slice);
   ASSERT_NE(0, graph_->AddAObject(pie));
+  auto* remote = new CYaokongObj(CFRect(100, 10, 140, 40));
+  remote->SetBmpFile(1, "on311.bmp");
+  remote->SetBmpFile(2, "off311.bmp");
+  remote->SetDisplayType(0);
+  ASSERT_NE(0, graph_->AddAObject(remote));
   ASSERT_NE(0, graph_->AddHotLink(text, 1, "a311.svm", "to 311"));
 
   auto read = [&] {
@@ -128,6 +135,8 @@ TEST_F(BatchReplaceTest, ReplacesEveryTickedFieldOfTheSelectionAsOneUndoStep) {
     f.param = std::string(device->GetParamData() ? device->GetParamData() : "", device->GetParamLen());
     f.script = std::string(text->m_pScriptData ? text->m_pScriptData : "", text->GetScriptLen());
     f.pie = pie->GetOnePieInfo(0)->szPointCode;
+    f.pictures = std::string(remote->GetBmpFile(1)) + "|" + remote->GetBmpFile(2) + "|" +
+                 std::to_string(remote->GetDisplayType());
     CEasyList links;
     graph_->GetObjHotLinks(text, links);
     if (links.GetListLen() == 1) {
@@ -159,6 +168,7 @@ TEST_F(BatchReplaceTest, ReplacesEveryTickedFieldOfTheSelectionAsOneUndoStep) {
   EXPECT_EQ(after.param, "pN311-LONGER" + std::string(4, '\0'));
   EXPECT_EQ(after.script, "goN311-LONGER" + std::string(3, '\0'));
   EXPECT_EQ(after.pie, "PIEN311-LONGERABCDEFGHI");  // 23 bytes kept
+  EXPECT_EQ(after.pictures, "onN311-LONGER.bmp|offN311-LONGER.bmp|1") << "both pictures, the first still shown";
   EXPECT_EQ(after.linkTarget, "aN311-LONGER.svm");
   EXPECT_EQ(after.linkNote, "to N311-LONGER");
   Pump();

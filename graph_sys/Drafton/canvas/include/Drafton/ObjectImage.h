@@ -43,6 +43,17 @@ class CObjectImage {
   // A point object's subscription block, which its data block does not carry.
   bool m_bHasParam = false;
   std::string m_Param;
+  // A remote-control object's record, which its data block does not carry either.
+  struct RemoteControl {
+    std::string code, status, attached, picture1, picture2;
+    int value = 0;
+    bool operator==(const RemoteControl& o) const {
+      return code == o.code && status == o.status && attached == o.attached && picture1 == o.picture1 &&
+             picture2 == o.picture2 && value == o.value;
+    }
+  };
+  bool m_bHasRemote = false;
+  RemoteControl m_Remote;
 };
 
 // The bound in the display head and, per layer (group layers and their children included), the
