@@ -197,3 +197,19 @@
 #define IDM_LAYER_DELETE 33114
 #define IDM_LAYER_NEW 33115
 #define IDM_LAYER_GROUP_DELETE 33116
+
+// Merge layers and print layout dialogs (no command of the editor opens them; callers run them).
+#define IDD_MERGE_MAP 252
+#define IDC_MM_LIST 1013
+#define IDC_MM_CREATE_LAYERS 1069
+#define IDC_MM_SELECT_ALL 1070
+#define IDD_PRINT_LAYOUT 207
+#define IDC_PL_SCALE 1147
+#define IDC_PL_CUSTOM 1149
+#define IDC_PL_X 1150
+#define IDC_PL_Y 1151
+#define IDC_PL_CENTRE 1152
+#define IDC_PL_LEFT 1153
+#define IDC_PL_RIGHT 1154
+#define IDC_PL_TOP 1155
+#define IDC_PL_BOTTOM 1156
