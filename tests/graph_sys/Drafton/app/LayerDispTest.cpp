@@ -257,3 +257,24 @@ TEST_F(LayerDispTest, OkOnTheScalePageAloneChangesNothingThroughTheOtherPages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayerDispTest, APenStyleTheListLacksIsHandedBackUnlessAnotherIsChosen) {
+  CLineStyle odd = layer_.GetLineStyle();
+  odd.m_style = 7;
+  for (bool choose : {false, true}) {
+    SCOPED_TRACE(choose ? "dash-dot chosen" : "nothing chosen");
+    layer_.SetLineStyle(odd);
+    std::string shown = "?";
+    OnPage(kSymbol, [&](CLayerDispSheet&, HWND page) {
+      shown = Chosen(Ctl(page, IDC_LS_LINE_STYLE));
+      if (choose) ChooseData(page, IDC_LS_LINE_STYLE, 3);
+    });
+    EXPECT_EQ(IDOK, Run(kSymbol));
+    EXPECT_EQ("", shown);
+    EXPECT_EQ(choose ? 3 : 7, layer_.GetLineStyle().m_style);
+  }
+}
+
+}  // namespace
