@@ -197,3 +197,46 @@
 #define IDM_LAYER_DELETE 33114
 #define IDM_LAYER_NEW 33115
 #define IDM_LAYER_GROUP_DELETE 33116
+
+// Merge layers and print layout dialogs (no command of the editor opens them; callers run them).
+#define IDD_MERGE_MAP 252
+#define IDC_MM_LIST 1013
+#define IDC_MM_CREATE_LAYERS 1069
+#define IDC_MM_SELECT_ALL 1070
+#define IDD_PRINT_LAYOUT 207
+#define IDC_PL_SCALE 1147
+#define IDC_PL_CUSTOM 1149
+#define IDC_PL_X 1150
+#define IDC_PL_Y 1151
+#define IDC_PL_CENTRE 1152
+#define IDC_PL_LEFT 1153
+#define IDC_PL_RIGHT 1154
+#define IDC_PL_TOP 1155
+#define IDC_PL_BOTTOM 1156
+
+// Layer display sheet: the scale page, the symbol page and the label page.
+#define IDD_LAYER_DISP_SCALE 146
+#define IDD_LAYER_SYMBOL 187
+#define IDD_LAYER_LABEL 239
+#define IDC_LD_NAME 1201
+#define IDC_LD_MIN_SCALE 1202
+#define IDC_LD_MAX_SCALE 1203
+#define IDC_LS_LINE_WIDTH 1008
+#define IDC_LS_SYMBOL_SIZE 1012
+#define IDC_LS_TRANSPARENT 1059
+#define IDC_LS_POINT_SYMBOL 1072
+#define IDC_LS_LINE_STYLE 1073
+#define IDC_LS_FILL_STYLE 1074
+#define IDC_LS_POINT_COLOR 1075
+#define IDC_LS_LINE_COLOR 1076
+#define IDC_LS_FILL_COLOR 1077
+#define IDC_LL_MAX_SCALE 1008
+#define IDC_LL_MIN_SCALE 1012
+#define IDC_LL_FIELD 1090
+#define IDC_LL_STYLE 1091
+#define IDC_LL_LAYER_SCALE 1106
+#define IDC_LL_OWN_SCALE 1107
+#define IDC_LL_FONT_NAME 1108
+#define IDC_LL_FONT_SIZE 1109
+#define IDC_LL_SAMPLE 1110
+#define IDC_LL_COLOR 1111
