@@ -1,0 +1,437 @@
+// The meter and counter pages: what they show, that an untouched OK gives the whole record back,
+// the point kind and code rules, the "..." pick starting from the stored code, malformed numbers
+// refused, the whole path through a double click and a saved display, and their swatches' pixels.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Drafton/pages/CounterPage.h"
+#include "Drafton/pages/InstrumentPages.h"
+#include "Drafton/pages/MeterPage.h"
+#include "PagesFixture.h"
+#include "compat/sys/library.h"
+#include "graph/CounterObj.h"
+#include "graph/MeterObj.h"
+#include "pages72_ids.h"
+
+class Instruments72Test : public PagesTest {
+ protected:
+  void SetUp() override {
+    PagesTest::SetUp();
+    // The selector stands in as a recorder: what it was asked, and the code it answers (empty: cancel).
+    pages::SetInstrumentPointPicker([this](int kind, const char* current, CString* code) {
+      picks_.push_back({kind, current});
+      if (answer_.empty()) return false;
+      *code = answer_.c_str();
+      return true;
+    });
+  }
+  void TearDown() override {
+    pages::SetInstrumentPointPicker(nullptr);
+    PagesTest::TearDown();
+  }
+
+  template <class Page>
+  static void OnPage(std::function<void(Page*)> edit) {
+    Do([edit](CObjectPropertyDlg& d) { edit(Find<Page>(d)); });
+  }
+  // A radio clicked as a user does: checked, its partner unchecked, then the notification.
+  static void ClickRadio(CWnd* page, int on, int off) {
+    ::SendMessage(Ctl(page, off), BM_SETCHECK, BST_UNCHECKED, 0);
+    ::SendMessage(Ctl(page, on), BM_SETCHECK, BST_CHECKED, 0);
+    Click(page, on);
+  }
+
+  CMeterObj* NewMeter(double x = 20) { return Add(new CMeterObj(CFRect(x, 200, x + 80, 280))); }
+  CCounterObj* NewCounter(double x = 20) { return Add(new CCounterObj(CFRect(x, 200, x + 90, 230))); }
+
+  // A meter record with every field away from a new meter's, including bytes after each text's end
+  // and a value whose shortest text is longer than the edits show.
+  static STRUCT_METEROBJINFO FullMeter() {
+    STRUCT_METEROBJINFO m{};
+    m.bColorTick = 1;
+    m.crBack = RGB(1, 2, 3);
+    m.crNeedle = RGB(4, 5, 6);
+    for (int i = 0; i < 5; ++i) m.crBands[i] = RGB(10 * i, 20, 30);
+    m.dMax = 1.0 / 3.0;
+    m.dMin = -0.1;
+    m.nEndAngle = 300;
+    m.nStartAngle = 120;
+    m.nScaleDecimals = 2;
+    m.nValueDecimals = 3;
+    m.nSubTicks = 4;
+    m.nTicks = 8;
+    std::memcpy(m.szUnits, "千伏\0xyz", 8);
+    m.nDataType = 1;
+    std::memcpy(m.szPointCode, "ACC01\0junk", 10);
+    m.pad[0] = 7;
+    return m;
+  }
+
+  std::vector<std::pair<int, std::string>> picks_;
+  std::string answer_;
+};
+
+namespace {
+
+bool SameMeter(const STRUCT_METEROBJINFO& a, const STRUCT_METEROBJINFO& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+std::string Field(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+}  // namespace
+
+TEST_F(Instruments72Test, MeterShowsItsRecordAndGivesItBackWhole) {
+  auto* meter = NewMeter();
+  std::vector<std::pair<int, std::string>> shown;
+  bool analog = false, energy = true;
+  OnPage<CMeterDialog>([&](CMeterDialog* p) {
+    for (int id : {IDC_METER_MIN, IDC_METER_MAX, IDC_METER_UNIT, IDC_METER_START, IDC_METER_END, IDC_METER_TICKS,
+                   IDC_METER_SUBTICKS, IDC_METER_SCALEPREC, IDC_METER_VALUEPREC, IDC_METER_CODE}) {
+      shown.push_back({id, Text(p, id)});
+    }
+    analog = Checked(p, IDC_METER_ANALOG);
+    energy = Checked(p, IDC_METER_ENERGY);
+  });
+  PressCancel();
+  EXPECT_EQ(IDCANCEL, Run(meter));
+  const std::vector<std::pair<int, std::string>> expected = {
+      {IDC_METER_MIN, "0"},   {IDC_METER_MAX, "100"},  {IDC_METER_UNIT, "Volts"},    {IDC_METER_START, "225"},
+      {IDC_METER_END, "315"}, {IDC_METER_TICKS, "10"}, {IDC_METER_SUBTICKS, "5"},    {IDC_METER_SCALEPREC, "0"},
+      {IDC_METER_VALUEPREC, "1"}, {IDC_METER_CODE, ""}};
+  EXPECT_EQ(expected, shown);
+  EXPECT_TRUE(analog);
+  EXPECT_FALSE(energy);
+
+  const STRUCT_METEROBJINFO full = FullMeter();
+  meter->SetObjectInfo(full);
+  PressOk();
+  EXPECT_EQ(IDOK, Run(meter));
+  EXPECT_TRUE(SameMeter(full, meter->GetObjectInfo()));
+}
+
+TEST_F(Instruments72Test, MeterPointKindAndCode) {
+  using Step = std::function<void(CMeterDialog*)>;
+  struct Case {
+    const char* what;
+    short storedType;
+    const char* storedCode;
+    Step step;
+    std::string answer;  // what the selector gives; empty cancels
+    bool analogShown, energyShown;
+    short type;
+    const char* code;
+    std::vector<std::pair<int, std::string>> picks;
+  } cases[] = {
+      {"an energy meter offers energy points", 1, "ACC01", [](CMeterDialog* p) { Click(p, IDC_METER_PICK); }, "ACC02",
+       false, true, 1, "ACC02", {{2, "ACC01"}}},
+      {"模拟量 empties the code, also when already checked", 0, "ANA01",
+       [](CMeterDialog* p) { ClickRadio(p, IDC_METER_ANALOG, IDC_METER_ENERGY); }, "", true, false, 0, "", {}},
+      {"电度量 empties the code and offers energy points", 0, "ANA01",
+       [](CMeterDialog* p) {
+         ClickRadio(p, IDC_METER_ENERGY, IDC_METER_ANALOG);
+         Click(p, IDC_METER_PICK);
+       },
+       "", true, false, 1, "", {{2, "ANA01"}}},
+      {"a typed code is stored; the pick starts from the stored one", 0, "ANA01",
+       [](CMeterDialog* p) {
+         SetText(p, IDC_METER_CODE, "手工点");
+         Click(p, IDC_METER_PICK);
+       },
+       "", true, false, 0, "手工点", {{0, "ANA01"}}},
+      {"no radio checked keeps the kind", 1, "ACC01",
+       [](CMeterDialog* p) { ::SendMessage(Ctl(p, IDC_METER_ENERGY), BM_SETCHECK, BST_UNCHECKED, 0); }, "", false, true,
+       1, "ACC01", {}},
+      {"a stored kind 3 opens with no radio and stays", 3, "X1", [](CMeterDialog*) {}, "", false, false, 3, "X1", {}},
+      {"a code longer than its field is cut on a character boundary", 0, "",
+       [](CMeterDialog* p) { SetText(p, IDC_METER_CODE, "A站站站站站站站站站站站站"); }, "", true, false, 0,
+       "A站站站站站站站站站站站", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* meter = NewMeter();
+    STRUCT_METEROBJINFO info = meter->GetObjectInfo();
+    info.nDataType = c.storedType;
+    std::strcpy(info.szPointCode, c.storedCode);
+    meter->SetObjectInfo(info);
+    picks_.clear();
+    answer_ = c.answer;
+    bool analog = false, energy = false;
+    OnPage<CMeterDialog>([&](CMeterDialog* p) {
+      analog = Checked(p, IDC_METER_ANALOG);
+      energy = Checked(p, IDC_METER_ENERGY);
+      c.step(p);
+    });
+    PressOk();
+    EXPECT_EQ(IDOK, Run(meter));
+    EXPECT_EQ(c.analogShown, analog);
+    EXPECT_EQ(c.energyShown, energy);
+    const STRUCT_METEROBJINFO after = meter->GetObjectInfo();
+    EXPECT_EQ(c.type, after.nDataType);
+    EXPECT_EQ(c.code, Field(after.szPointCode, sizeof after.szPointCode));
+    EXPECT_EQ(c.picks, picks_);
+    canvas_->RemoveObject(meter, FALSE);
+  }
+}
+
+TEST_F(Instruments72Test, MeterNumbersTakenAsTypedOrRefused) {
+  struct Case {
+    const char* what;
+    int id;
+    const char* text;
+    bool refused;
+  } cases[] = {
+      {"minimum above maximum stored", IDC_METER_MIN, "200", false},
+      {"a malformed tick count", IDC_METER_TICKS, "12a", true},
+      {"a malformed maximum", IDC_METER_MAX, "1e", true},
+      {"a malformed precision", IDC_METER_VALUEPREC, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* meter = NewMeter();
+    const STRUCT_METEROBJINFO before = meter->GetObjectInfo();
+    bool stillOpen = false;
+    OnPage<CMeterDialog>([&](CMeterDialog* p) { SetText(p, c.id, c.text); });
+    PressOk();
+    if (c.refused) {
+      AnswerBox();
+      Do([&](CObjectPropertyDlg&) { stillOpen = true; });
+      PressCancel();
+    }
+    EXPECT_EQ(c.refused ? IDCANCEL : IDOK, Run(meter));
+    EXPECT_EQ(c.refused, stillOpen);
+    EXPECT_EQ(c.refused, !ShownTexts().empty());
+    const STRUCT_METEROBJINFO after = meter->GetObjectInfo();
+    if (c.refused) {
+      EXPECT_TRUE(SameMeter(before, after));
+    } else {
+      EXPECT_EQ(200.0, after.dMin);
+      EXPECT_EQ(100.0, after.dMax);
+    }
+    canvas_->RemoveObject(meter, FALSE);
+  }
+}
+
+TEST_F(Instruments72Test, CounterRecord) {
+  using Step = std::function<void(CCounterDlg*)>;
+  struct Case {
+    const char* what;
+    Step step;
+    std::vector<std::string> colours;  // the colour dialogs' answers
+    std::string answer;
+    COLORREF fore, scratch;
+    int ticks;
+    const char* source;  // null: the stored bytes unchanged
+    std::vector<std::pair<int, std::string>> picks;
+  } cases[] = {
+      {"unchanged", [](CCounterDlg*) {}, {}, "", RGB(1, 2, 3), RGB(4, 5, 6), 1, nullptr, {}},
+      {"colours and ticks",
+       [](CCounterDlg* p) {
+         Click(p, IDC_COUNTER_FORE);
+         Click(p, IDC_COUNTER_SCRATCHCOLOR);
+         Click(p, IDC_COUNTER_SCRATCH);
+       },
+       {"10,20,30", "40,50,60"}, "", RGB(10, 20, 30), RGB(40, 50, 60), 0, nullptr, {}},
+      {"an empty source", [](CCounterDlg* p) { SetText(p, IDC_COUNTER_SOURCE, ""); }, {}, "", RGB(1, 2, 3),
+       RGB(4, 5, 6), 1, "", {}},
+      {"the pick starts from the stored source",
+       [](CCounterDlg* p) {
+         SetText(p, IDC_COUNTER_SOURCE, "TYPED");
+         Click(p, IDC_COUNTER_PICK);
+       },
+       {}, "P9", RGB(1, 2, 3), RGB(4, 5, 6), 1, "P9", {{0, "SRC1"}}},
+      {"a long source cut on a character boundary",
+       [](CCounterDlg* p) { SetText(p, IDC_COUNTER_SOURCE, "AB站站站站站站站站站站站站站站"); }, {}, "", RGB(1, 2, 3),
+       RGB(4, 5, 6), 1, "AB站站站站站站站站站站", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* counter = NewCounter();
+    STRUCT_COUNTER_INFO stored{};
+    stored.crFore = RGB(1, 2, 3);
+    stored.crScratch = RGB(4, 5, 6);
+    stored.bScratch = 1;
+    std::memcpy(stored.szPointCode, "SRC1\0junk", 9);
+    counter->SetObjectInfo(stored);
+    picks_.clear();
+    answer_ = c.answer;
+    OnPage<CCounterDlg>(c.step);
+    for (const std::string& colour : c.colours) compat::modal::QueueAnswer(IDOK, colour);
+    PressOk();
+    EXPECT_EQ(IDOK, Run(counter));
+    const STRUCT_COUNTER_INFO after = counter->GetObjectInfo();
+    EXPECT_EQ(c.fore, after.crFore);
+    EXPECT_EQ(c.scratch, after.crScratch);
+    EXPECT_EQ(c.ticks, after.bScratch);
+    if (c.source) {
+      char expected[24] = {};
+      std::strcpy(expected, c.source);
+      EXPECT_EQ(0, std::memcmp(expected, after.szPointCode, sizeof expected)) << Field(after.szPointCode, 24);
+    } else {
+      EXPECT_EQ(0, std::memcmp(stored.szPointCode, after.szPointCode, sizeof stored.szPointCode));
+    }
+    EXPECT_EQ(c.picks, picks_);
+    canvas_->RemoveObject(counter, FALSE);
+  }
+}
+
+namespace {
+
+CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id) {
+  CEasyList* layers = graph.GetAllFeatureLayers();
+  for (int i = 0; layers && i < layers->GetListLen(); ++i) {
+    CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
+    for (int j = 0; objects && j < objects->GetListLen(); ++j) {
+      auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
+      if (obj->GetObjectShape() == shape && obj->GetObjectID() == id) return obj;
+    }
+  }
+  return nullptr;
+}
+
+STRUCT_METEROBJINFO MeterOf(CBaseObj* o) { return static_cast<CMeterObj*>(o)->GetObjectInfo(); }
+STRUCT_COUNTER_INFO CounterOf(CBaseObj* o) { return static_cast<CCounterObj*>(o)->GetObjectInfo(); }
+
+}  // namespace
+
+TEST_F(Instruments72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
+  auto* meter = NewMeter(240);
+  auto* counter = NewCounter(340);
+  answer_ = "PNT7";
+  using Set = std::function<void(CObjectPropertyDlg&)>;
+  // The counter's controls are numbered after the meter's.
+  auto pageOf = [](CObjectPropertyDlg& d, int id) -> CObjectPage* {
+    if (id >= IDC_COUNTER_FORE) return Find<CCounterDlg>(d);
+    return Find<CMeterDialog>(d);
+  };
+  auto type = [pageOf](int id, std::string text) -> Set {
+    return [pageOf, id, text](CObjectPropertyDlg& d) { SetText(pageOf(d, id), id, text); };
+  };
+  auto press = [pageOf](int id) -> Set {
+    return [pageOf, id](CObjectPropertyDlg& d) {
+      CObjectPage* p = pageOf(d, id);
+      if (id == IDC_METER_ENERGY) {
+        ClickRadio(p, IDC_METER_ENERGY, IDC_METER_ANALOG);
+        return;
+      }
+      Click(p, id);
+    };
+  };
+  struct Case {
+    const char* what;
+    CBaseObj* obj;
+    Set set;
+    std::function<bool(CBaseObj*)> found;
+    std::vector<std::string> answers = {};
+  } cases[] = {
+      {"最大值", meter, type(IDC_METER_MAX, "250.5"), [](CBaseObj* o) { return MeterOf(o).dMax == 250.5; }},
+      {"最小值", meter, type(IDC_METER_MIN, "-20"), [](CBaseObj* o) { return MeterOf(o).dMin == -20; }},
+      {"起始角度", meter, type(IDC_METER_START, "200"), [](CBaseObj* o) { return MeterOf(o).nStartAngle == 200; }},
+      {"终止角度", meter, type(IDC_METER_END, "340"), [](CBaseObj* o) { return MeterOf(o).nEndAngle == 340; }},
+      {"面板精度", meter, type(IDC_METER_SCALEPREC, "2"), [](CBaseObj* o) { return MeterOf(o).nScaleDecimals == 2; }},
+      {"值精度", meter, type(IDC_METER_VALUEPREC, "3"), [](CBaseObj* o) { return MeterOf(o).nValueDecimals == 3; }},
+      {"主刻度值", meter, type(IDC_METER_TICKS, "8"), [](CBaseObj* o) { return MeterOf(o).nTicks == 8; }},
+      {"子刻度值", meter, type(IDC_METER_SUBTICKS, "4"), [](CBaseObj* o) { return MeterOf(o).nSubTicks == 4; }},
+      {"单位", meter, type(IDC_METER_UNIT, "千伏"), [](CBaseObj* o) { return std::string(MeterOf(o).szUnits) == "千伏"; }},
+      {"刻度着色", meter, press(IDC_METER_TICKCOLOR), [](CBaseObj* o) { return MeterOf(o).bColorTick == 1; }},
+      {"指针颜色", meter, press(IDC_METER_NEEDLE), [](CBaseObj* o) { return MeterOf(o).crNeedle == RGB(1, 2, 3); }, {"1,2,3"}},
+      {"背景颜色", meter, press(IDC_METER_BACK), [](CBaseObj* o) { return MeterOf(o).crBack == RGB(4, 5, 6); }, {"4,5,6"}},
+      {"面盘颜色组", meter, press(IDC_METER_BAND4), [](CBaseObj* o) { return MeterOf(o).crBands[4] == RGB(7, 8, 9); }, {"7,8,9"}},
+      {"电度量", meter, press(IDC_METER_ENERGY), [](CBaseObj* o) { return MeterOf(o).nDataType == 1; }},
+      {"点代码", meter, press(IDC_METER_PICK), [](CBaseObj* o) { return std::string(MeterOf(o).szPointCode) == "PNT7"; }},
+      {"前景颜色", counter, press(IDC_COUNTER_FORE), [](CBaseObj* o) { return CounterOf(o).crFore == RGB(11, 12, 13); }, {"11,12,13"}},
+      {"刻痕颜色", counter, press(IDC_COUNTER_SCRATCHCOLOR), [](CBaseObj* o) { return CounterOf(o).crScratch == RGB(14, 15, 16); }, {"14,15,16"}},
+      {"刻痕", counter, press(IDC_COUNTER_SCRATCH), [](CBaseObj* o) { return CounterOf(o).bScratch == 1; }},
+      {"车站点信息", counter, type(IDC_COUNTER_SOURCE, "车站01"), [](CBaseObj* o) { return std::string(CounterOf(o).szPointCode) == "车站01"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int shape = c.obj->GetObjectShape();
+    const unsigned id = c.obj->GetObjectID();
+    Do(c.set);
+    for (const std::string& answer : c.answers) compat::modal::QueueAnswer(IDOK, answer);
+    PressOk();
+    const CPoint edge = EdgeOf(c.obj);
+    Click(edge);
+    DoubleClick(edge);
+    EXPECT_EQ(0u, compat::modal::PendingAnswers()) << "the dialog did not open on the double click";
+    compat::modal::ClearAnswers();
+    const std::string path = root_.Join("e2e72.svm");
+    ASSERT_EQ(1, graph_->SavePic(path.c_str()));
+    CVGGraph reopened;
+    ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
+    CBaseObj* found = FindById(reopened, shape, id);
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(c.found(found));
+  }
+}
+
+namespace {
+
+std::string PngPath(const std::string& name) {
+  const char* dir = std::getenv("DRAFTON_TEST_PNG_DIR");
+  return (dir && *dir ? std::string(dir) : compat::ProgramFolder()) + "/" + name;
+}
+// Pixels of a control (dialog window coordinates) in the colour, given as the surface's 0xRRGGBB.
+int ColouredIn(const compat::PixelSurface& shot, HWND dialog, HWND control, std::uint32_t rgb) {
+  RECT r{}, d{};
+  ::GetWindowRect(control, &r);
+  ::GetWindowRect(dialog, &d);
+  ::OffsetRect(&r, -d.left, -d.top);
+  int n = 0;
+  for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, shot.Height()); ++y) {
+    for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, shot.Width()); ++x) n += (shot.GetPixel(x, y) & 0xFFFFFF) == rgb;
+  }
+  return n;
+}
+std::uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+}  // namespace
+
+// Each swatch shows its own colour; the pages are kept as PNG for looking at.
+TEST_F(Instruments72Test, SwatchPixels) {
+  auto* meter = NewMeter();
+  STRUCT_METEROBJINFO m = meter->GetObjectInfo();
+  m.crNeedle = RGB(200, 0, 0);
+  m.crBack = RGB(0, 0, 200);
+  for (int i = 0; i < 5; ++i) m.crBands[i] = RGB(0, 40 * (i + 1), 0);
+  meter->SetObjectInfo(m);
+  auto* counter = NewCounter(140);
+  STRUCT_COUNTER_INFO k = counter->GetObjectInfo();
+  k.crFore = RGB(250, 0, 250);
+  k.crScratch = RGB(0, 250, 250);
+  counter->SetObjectInfo(k);
+  struct Swatch {
+    int id;
+    COLORREF colour;
+  };
+  struct Case {
+    const char* file;
+    CBaseObj* obj;
+    std::vector<Swatch> swatches;
+  } cases[] = {
+      {"pages72_meter.png", meter,
+       {{IDC_METER_NEEDLE, m.crNeedle}, {IDC_METER_BACK, m.crBack}, {IDC_METER_BAND0, m.crBands[0]},
+        {IDC_METER_BAND1, m.crBands[1]}, {IDC_METER_BAND2, m.crBands[2]}, {IDC_METER_BAND3, m.crBands[3]},
+        {IDC_METER_BAND4, m.crBands[4]}}},
+      {"pages72_counter.png", counter, {{IDC_COUNTER_FORE, k.crFore}, {IDC_COUNTER_SCRATCHCOLOR, k.crScratch}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<int> inked;
+    bool saved = false;
+    Do([&](CObjectPropertyDlg& d) {
+      CWnd* page = d.Page(0);
+      compat::PumpPendingMessages();
+      compat::PixelSurface shot(1, 1);
+      ASSERT_TRUE(compat::CaptureWindow(d.m_hWnd, shot));
+      for (const Swatch& s : c.swatches) inked.push_back(ColouredIn(shot, d.m_hWnd, Ctl(page, s.id), Pixel(s.colour)));
+      saved = compat::SaveWindowPng(d.m_hWnd, PngPath(c.file).c_str());
+    });
+    PressCancel();
+    Run(c.obj);
+    EXPECT_TRUE(saved);
+    ASSERT_EQ(c.swatches.size(), inked.size());
+    for (size_t i = 0; i < inked.size(); ++i) EXPECT_GT(inked[i], 50) << "swatch " << c.swatches[i].id;
+  }
+}
