@@ -1,4 +1,4 @@
-// Templates and controls of the meter and counter pages.
+// Templates and controls of the meter, counter and bar-graph pages.
 #pragma once
 
 #define IDD_METER_PAGE 268
@@ -31,3 +31,13 @@
 #define IDC_COUNTER_SCRATCH 1752
 #define IDC_COUNTER_SOURCE 1753
 #define IDC_COUNTER_PICK 1754
+
+#define IDD_BAR_PAGE 245
+#define IDC_BAR_MAX 1760
+#define IDC_BAR_MIN 1761
+#define IDC_BAR_SHOWVALUE 1762
+#define IDC_BAR_CODE 1763
+#define IDC_BAR_PICK 1764
+#define IDC_BAR_OVERCOLOR 1765
+#define IDC_BAR_NORMALCOLOR 1766
+#define IDC_BAR_TYPE 1767

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "Drafton/pages/BarPage.h"
 #include "Drafton/pages/CounterPage.h"
 #include "Drafton/pages/MeterPage.h"
 #include "Drafton/pages/PropertyDialog.h"
@@ -46,6 +47,7 @@ void RegisterInstrumentPages() {
   // Neither page writes for a list: each one exchanges one object's whole record.
   RegisterObjectPage(24, {"仪表属性", IDD_METER_PAGE, [] { return new CMeterDialog(); }, false});
   RegisterObjectPage(34, {"计数器", IDD_COUNTER_PAGE, [] { return new CCounterDlg(); }, false});
+  RegisterObjectPage(265, {"棒图设置", IDD_BAR_PAGE, [] { return new CBarAttr(); }, true});
 }
 
 }  // namespace pages

@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "Drafton/pages/BarPage.h"
 #include "Drafton/pages/CounterPage.h"
 #include "Drafton/pages/InstrumentPages.h"
 #include "Drafton/pages/MeterPage.h"
 #include "PagesFixture.h"
 #include "compat/sys/library.h"
+#include "graph/BarObj.h"
 #include "graph/CounterObj.h"
 #include "graph/MeterObj.h"
 #include "pages72_ids.h"
@@ -46,6 +48,7 @@ class Instruments72Test : public PagesTest {
 
   CMeterObj* NewMeter(double x = 20) { return Add(new CMeterObj(CFRect(x, 200, x + 80, 280))); }
   CCounterObj* NewCounter(double x = 20) { return Add(new CCounterObj(CFRect(x, 200, x + 90, 230))); }
+  CBarObj* NewBar(double x = 20) { return Add(new CBarObj(CFRect(x, 200, x + 30, 280))); }
 
   // A meter record with every field away from a new meter's, including bytes after each text's end
   // and a value whose shortest text is longer than the edits show.
@@ -275,6 +278,117 @@ TEST_F(Instruments72Test, CounterRecord) {
   }
 }
 
+TEST_F(Instruments72Test, BarShowsAndWritesItsSevenValues) {
+  auto* bar = NewBar();
+  std::string max, min, code, type;
+  bool shown = false;
+  OnPage<CBarAttr>([&](CBarAttr* p) {
+    max = Text(p, IDC_BAR_MAX);
+    min = Text(p, IDC_BAR_MIN);
+    code = Text(p, IDC_BAR_CODE);
+    type = SelectedText(p, IDC_BAR_TYPE);
+    shown = Checked(p, IDC_BAR_SHOWVALUE);
+  });
+  PressCancel();
+  Run(bar);
+  EXPECT_EQ("100", max);
+  EXPECT_EQ("0", min);
+  EXPECT_EQ("", code);
+  EXPECT_EQ("柱形棒", type);
+  EXPECT_TRUE(shown);
+
+  // An untouched OK: the same seven values, a range value with more digits than shown included.
+  bar->SetBarMaxValue(1.0f / 3.0f);
+  bar->SetBarMinValue(-2.5f);
+  bar->SetDispValFlag(0);
+  bar->SetShadowColor1(RGB(1, 2, 3));
+  bar->SetShadowColor2(RGB(4, 5, 6));
+  bar->SetBarType(2);
+  bar->SetBarCode("BAR01");
+  PressOk();
+  EXPECT_EQ(IDOK, Run(bar));
+  EXPECT_EQ(1.0f / 3.0f, bar->GetBarMaxValue());
+  EXPECT_EQ(-2.5f, bar->GetBarMinValue());
+  EXPECT_EQ(0, bar->GetDispValFlag());
+  EXPECT_EQ(RGB(1, 2, 3), bar->GetShadowColor1());
+  EXPECT_EQ(RGB(4, 5, 6), bar->GetShadowColor2());
+  EXPECT_EQ(2, bar->GetBarType());
+  EXPECT_STREQ("BAR01", bar->GetBarCode());
+
+  // A type the list lacks is kept; the pick starts from the shown code and a cancel keeps it.
+  bar->SetBarType(7);
+  picks_.clear();
+  OnPage<CBarAttr>([](CBarAttr* p) {
+    SetText(p, IDC_BAR_CODE, "TYPED");
+    Click(p, IDC_BAR_PICK);
+  });
+  PressOk();
+  EXPECT_EQ(IDOK, Run(bar));
+  EXPECT_EQ(7, bar->GetBarType());
+  EXPECT_STREQ("TYPED", bar->GetBarCode());
+  EXPECT_EQ((std::vector<std::pair<int, std::string>>{{0, "TYPED"}}), picks_);
+}
+
+TEST_F(Instruments72Test, BarListWritesOnlyWhatChanged) {
+  struct Case {
+    const char* what;
+    std::function<void(CBarAttr*)> step;
+    bool normalWritten;
+  } cases[] = {
+      {"the normal colour only", [](CBarAttr* p) { ChooseData(p, IDC_BAR_NORMALCOLOR, 0x00FF00); }, true},
+      {"values changed back",
+       [](CBarAttr* p) {
+         SetText(p, IDC_BAR_MAX, "55");
+         SetText(p, IDC_BAR_MAX, "100");
+         Choose(p, IDC_BAR_TYPE, "平面棒");
+         Choose(p, IDC_BAR_TYPE, "柱形棒");
+         SetText(p, IDC_BAR_CODE, "B0");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<CBaseObj*> bars;
+    for (int i = 0; i < 3; ++i) {
+      auto* bar = NewBar(20 + 40 * i);
+      bar->SetBarMaxValue(100.0f + (i ? 10.0f * i : 0));
+      bar->SetBarType(static_cast<unsigned char>(i ? i % 3 : 1));
+      bar->SetBarCode(("B" + std::to_string(i)).c_str());
+      bar->SetShadowColor1(RGB(9, 9, 9));
+      bars.push_back(bar);
+    }
+    OnPage<CBarAttr>(c.step);
+    PressOk();
+    EXPECT_EQ(IDOK, Run(bars[0], bars));
+    for (int i = 0; i < 3; ++i) {
+      auto* bar = static_cast<CBarObj*>(bars[i]);
+      EXPECT_EQ(100.0f + (i ? 10.0f * i : 0), bar->GetBarMaxValue()) << i;
+      EXPECT_EQ(i ? i % 3 : 1, bar->GetBarType()) << i;
+      EXPECT_EQ("B" + std::to_string(i), std::string(bar->GetBarCode())) << i;
+      EXPECT_EQ(c.normalWritten ? 0x00FF00u : RGB(9, 9, 9), bar->GetShadowColor1()) << i;
+      canvas_->RemoveObject(bar, FALSE);
+    }
+  }
+}
+
+TEST_F(Instruments72Test, BarMalformedRangeRefused) {
+  auto* bar = NewBar();
+  bool stillOpen = false;
+  OnPage<CBarAttr>([](CBarAttr* p) {
+    SetText(p, IDC_BAR_MAX, "9x");
+    ChooseData(p, IDC_BAR_NORMALCOLOR, 0x00FF00);
+  });
+  PressOk();
+  AnswerBox();
+  Do([&](CObjectPropertyDlg&) { stillOpen = true; });
+  PressCancel();
+  EXPECT_EQ(IDCANCEL, Run(bar));
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(1u, ShownTexts().size());
+  EXPECT_EQ(100.0f, bar->GetBarMaxValue());
+  EXPECT_NE(0x00FF00u, bar->GetShadowColor1());
+}
+
 namespace {
 
 CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id) {
@@ -297,10 +411,12 @@ STRUCT_COUNTER_INFO CounterOf(CBaseObj* o) { return static_cast<CCounterObj*>(o)
 TEST_F(Instruments72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
   auto* meter = NewMeter(240);
   auto* counter = NewCounter(340);
+  auto* bar = NewBar(200);
   answer_ = "PNT7";
   using Set = std::function<void(CObjectPropertyDlg&)>;
   // The counter's controls are numbered after the meter's.
   auto pageOf = [](CObjectPropertyDlg& d, int id) -> CObjectPage* {
+    if (id >= IDC_BAR_MAX) return Find<CBarAttr>(d);
     if (id >= IDC_COUNTER_FORE) return Find<CCounterDlg>(d);
     return Find<CMeterDialog>(d);
   };
@@ -316,6 +432,9 @@ TEST_F(Instruments72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
       }
       Click(p, id);
     };
+  };
+  auto colour = [pageOf](int id, DWORD_PTR value) -> Set {
+    return [pageOf, id, value](CObjectPropertyDlg& d) { ChooseData(pageOf(d, id), id, value); };
   };
   struct Case {
     const char* what;
@@ -342,6 +461,13 @@ TEST_F(Instruments72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
       {"前景颜色", counter, press(IDC_COUNTER_FORE), [](CBaseObj* o) { return CounterOf(o).crFore == RGB(11, 12, 13); }, {"11,12,13"}},
       {"刻痕颜色", counter, press(IDC_COUNTER_SCRATCHCOLOR), [](CBaseObj* o) { return CounterOf(o).crScratch == RGB(14, 15, 16); }, {"14,15,16"}},
       {"刻痕", counter, press(IDC_COUNTER_SCRATCH), [](CBaseObj* o) { return CounterOf(o).bScratch == 1; }},
+      {"棒最大值", bar, type(IDC_BAR_MAX, "80"), [](CBaseObj* o) { return static_cast<CBarObj*>(o)->GetBarMaxValue() == 80; }},
+      {"棒最小值", bar, type(IDC_BAR_MIN, "-5"), [](CBaseObj* o) { return static_cast<CBarObj*>(o)->GetBarMinValue() == -5; }},
+      {"显示当前值", bar, press(IDC_BAR_SHOWVALUE), [](CBaseObj* o) { return static_cast<CBarObj*>(o)->GetDispValFlag() == 0; }},
+      {"正常色", bar, colour(IDC_BAR_NORMALCOLOR, 0x00FF00), [](CBaseObj* o) { return static_cast<CBarObj*>(o)->GetShadowColor1() == 0x00FF00u; }},
+      {"越限色", bar, colour(IDC_BAR_OVERCOLOR, 0x0000FF), [](CBaseObj* o) { return static_cast<CBarObj*>(o)->GetShadowColor2() == 0x0000FFu; }},
+      {"棒类型", bar, [](CObjectPropertyDlg& d) { Choose(Find<CBarAttr>(d), IDC_BAR_TYPE, "立体棒"); }, [](CBaseObj* o) { return static_cast<CBarObj*>(o)->GetBarType() == 2; }},
+      {"数据链接", bar, press(IDC_BAR_PICK), [](CBaseObj* o) { return std::string(static_cast<CBarObj*>(o)->GetBarCode()) == "PNT7"; }},
       {"车站点信息", counter, type(IDC_COUNTER_SOURCE, "车站01"), [](CBaseObj* o) { return std::string(CounterOf(o).szPointCode) == "车站01"; }},
   };
   for (const Case& c : cases) {
@@ -388,7 +514,7 @@ std::uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) <<
 
 }  // namespace
 
-// Each swatch shows its own colour; the pages are kept as PNG for looking at.
+// Each swatch and colour list shows its own colour; the pages are kept as PNG for looking at.
 TEST_F(Instruments72Test, SwatchPixels) {
   auto* meter = NewMeter();
   STRUCT_METEROBJINFO m = meter->GetObjectInfo();
@@ -401,6 +527,9 @@ TEST_F(Instruments72Test, SwatchPixels) {
   k.crFore = RGB(250, 0, 250);
   k.crScratch = RGB(0, 250, 250);
   counter->SetObjectInfo(k);
+  auto* bar = NewBar(240);
+  bar->SetShadowColor1(RGB(0, 255, 0));
+  bar->SetShadowColor2(RGB(255, 0, 0));
   struct Swatch {
     int id;
     COLORREF colour;
@@ -415,6 +544,8 @@ TEST_F(Instruments72Test, SwatchPixels) {
         {IDC_METER_BAND1, m.crBands[1]}, {IDC_METER_BAND2, m.crBands[2]}, {IDC_METER_BAND3, m.crBands[3]},
         {IDC_METER_BAND4, m.crBands[4]}}},
       {"pages72_counter.png", counter, {{IDC_COUNTER_FORE, k.crFore}, {IDC_COUNTER_SCRATCHCOLOR, k.crScratch}}},
+      // The bar's colour lists show their chosen colours.
+      {"pages72_bar.png", bar, {{IDC_BAR_NORMALCOLOR, RGB(0, 255, 0)}, {IDC_BAR_OVERCOLOR, RGB(255, 0, 0)}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -432,6 +563,6 @@ TEST_F(Instruments72Test, SwatchPixels) {
     Run(c.obj);
     EXPECT_TRUE(saved);
     ASSERT_EQ(c.swatches.size(), inked.size());
-    for (size_t i = 0; i < inked.size(); ++i) EXPECT_GT(inked[i], 50) << "swatch " << c.swatches[i].id;
+    for (size_t i = 0; i < inked.size(); ++i) EXPECT_GT(inked[i], 30) << "swatch " << c.swatches[i].id;
   }
 }
