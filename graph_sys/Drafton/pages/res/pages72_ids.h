@@ -1,4 +1,4 @@
-// Templates and controls of the meter, counter and bar-graph pages.
+// Templates and controls of the meter, counter, bar-graph and pie-chart pages.
 #pragma once
 
 #define IDD_METER_PAGE 268
@@ -41,3 +41,11 @@
 #define IDC_BAR_OVERCOLOR 1765
 #define IDC_BAR_NORMALCOLOR 1766
 #define IDC_BAR_TYPE 1767
+
+#define IDD_PIE_PAGE 250
+#define IDC_PIE_MEASURE 1770
+#define IDC_PIE_ENERGY 1771
+#define IDC_PIE_FLAT 1772
+#define IDC_PIE_3D 1773
+#define IDC_PIE_RATIO 1774
+#define IDC_PIE_LINK 1775

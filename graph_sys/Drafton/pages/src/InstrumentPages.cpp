@@ -6,6 +6,7 @@
 #include "Drafton/pages/BarPage.h"
 #include "Drafton/pages/CounterPage.h"
 #include "Drafton/pages/MeterPage.h"
+#include "Drafton/pages/PiePage.h"
 #include "Drafton/pages/PropertyDialog.h"
 #include "afxcdlg.h"
 #include "afxgdi.h"
@@ -48,6 +49,7 @@ void RegisterInstrumentPages() {
   RegisterObjectPage(24, {"仪表属性", IDD_METER_PAGE, [] { return new CMeterDialog(); }, false});
   RegisterObjectPage(34, {"计数器", IDD_COUNTER_PAGE, [] { return new CCounterDlg(); }, false});
   RegisterObjectPage(265, {"棒图设置", IDD_BAR_PAGE, [] { return new CBarAttr(); }, true});
+  RegisterObjectPage(268, {"饼图设置", IDD_PIE_PAGE, [] { return new CDlgSetPieGrp(); }, true});
 }
 
 }  // namespace pages

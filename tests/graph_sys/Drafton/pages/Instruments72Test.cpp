@@ -11,12 +11,19 @@
 #include "Drafton/pages/CounterPage.h"
 #include "Drafton/pages/InstrumentPages.h"
 #include "Drafton/pages/MeterPage.h"
+#include "Drafton/pages/PiePage.h"
+#include "binding_ids.h"
 #include "PagesFixture.h"
 #include "compat/sys/library.h"
 #include "graph/BarObj.h"
 #include "graph/CounterObj.h"
 #include "graph/MeterObj.h"
+#include "graph/PieGrp.h"
 #include "pages72_ids.h"
+
+namespace {
+CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id);
+}  // namespace
 
 class Instruments72Test : public PagesTest {
  protected:
@@ -49,6 +56,7 @@ class Instruments72Test : public PagesTest {
   CMeterObj* NewMeter(double x = 20) { return Add(new CMeterObj(CFRect(x, 200, x + 80, 280))); }
   CCounterObj* NewCounter(double x = 20) { return Add(new CCounterObj(CFRect(x, 200, x + 90, 230))); }
   CBarObj* NewBar(double x = 20) { return Add(new CBarObj(CFRect(x, 200, x + 30, 280))); }
+  CPieGrp* NewPie(double x = 20) { return Add(new CPieGrp(CFRect(x, 200, x + 60, 260))); }
 
   // A meter record with every field away from a new meter's, including bytes after each text's end
   // and a value whose shortest text is longer than the edits show.
@@ -389,6 +397,120 @@ TEST_F(Instruments72Test, BarMalformedRangeRefused) {
   EXPECT_NE(0x00FF00u, bar->GetShadowColor1());
 }
 
+TEST_F(Instruments72Test, PieSettings) {
+  struct Shown {
+    bool measure, energy, flat, solid, ratio;
+    bool operator==(const Shown& o) const {
+      return measure == o.measure && energy == o.energy && flat == o.flat && solid == o.solid && ratio == o.ratio;
+    }
+  };
+  struct Case {
+    const char* what;
+    unsigned char valType, pieType, ratio;  // stored before opening
+    std::function<void(CDlgSetPieGrp*)> step;
+    Shown shown;
+    unsigned char valAfter, pieAfter, ratioAfter;
+  } cases[] = {
+      {"a new pie, untouched", 0, 1, 0, [](CDlgSetPieGrp*) {}, {true, false, false, true, false}, 0, 1, 0},
+      {"energy, flat, ratio",
+       1, 0, 1, [](CDlgSetPieGrp*) {}, {false, true, true, false, true}, 1, 0, 1},
+      {"a stored kind 3 and type 9 kept", 3, 9, 0,
+       [](CDlgSetPieGrp* p) { Click(p, IDC_PIE_RATIO); }, {false, false, false, false, false}, 3, 9, 1},
+      {"changed through the radios", 0, 1, 0,
+       [](CDlgSetPieGrp* p) {
+         ClickRadio(p, IDC_PIE_ENERGY, IDC_PIE_MEASURE);
+         ClickRadio(p, IDC_PIE_FLAT, IDC_PIE_3D);
+       },
+       {true, false, false, true, false}, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* pie = NewPie();
+    pie->SetValType(c.valType);
+    pie->SetPieType(c.pieType);
+    pie->SetDispRatio(c.ratio);
+    Shown shown{};
+    OnPage<CDlgSetPieGrp>([&](CDlgSetPieGrp* p) {
+      shown = {Checked(p, IDC_PIE_MEASURE), Checked(p, IDC_PIE_ENERGY), Checked(p, IDC_PIE_FLAT), Checked(p, IDC_PIE_3D),
+               Checked(p, IDC_PIE_RATIO)};
+      c.step(p);
+    });
+    PressOk();
+    EXPECT_EQ(IDOK, Run(pie));
+    EXPECT_TRUE(c.shown == shown);
+    EXPECT_EQ(c.valAfter, pie->GetValType());
+    EXPECT_EQ(c.pieAfter, pie->GetPieType());
+    EXPECT_EQ(c.ratioAfter, pie->GetDispRatio());
+    canvas_->RemoveObject(pie, FALSE);
+  }
+}
+
+TEST_F(Instruments72Test, PieListSetsOnlyWhatChangedAndNoDataLink) {
+  std::vector<CBaseObj*> pies;
+  for (int i = 0; i < 3; ++i) {
+    auto* pie = NewPie(20 + 70 * i);
+    pie->SetValType(static_cast<unsigned char>(i % 2));
+    pie->SetPieType(static_cast<unsigned char>((i + 1) % 2));
+    pies.push_back(pie);
+  }
+  OnPage<CDlgSetPieGrp>([](CDlgSetPieGrp* p) {
+    Click(p, IDC_PIE_RATIO);
+    // Changed and changed back: not written.
+    ClickRadio(p, IDC_PIE_ENERGY, IDC_PIE_MEASURE);
+    ClickRadio(p, IDC_PIE_MEASURE, IDC_PIE_ENERGY);
+    Click(p, IDC_PIE_LINK);
+  });
+  AnswerBox();
+  PressOk();
+  EXPECT_EQ(IDOK, Run(pies[0], pies));
+  EXPECT_EQ(std::vector<std::string>{"不能同时设置数据连接!"}, ShownTexts());
+  EXPECT_EQ(0u, compat::modal::PendingAnswers());
+  for (int i = 0; i < 3; ++i) {
+    auto* pie = static_cast<CPieGrp*>(pies[i]);
+    EXPECT_EQ(1, pie->GetDispRatio()) << i;
+    EXPECT_EQ(i % 2, pie->GetValType()) << i;
+    EXPECT_EQ((i + 1) % 2, pie->GetPieType()) << i;
+  }
+}
+
+// One pie: "数据链接" opens the slices' dialog on it; a slice deleted there is gone from the saved
+// display even when the property dialog is cancelled.
+TEST_F(Instruments72Test, PieDataLinkEditsTheSlices) {
+  auto* pie = NewPie();
+  for (const char* code : {"YC01", "YC02"}) {
+    STRUCT_ONEPIE_INFO slice{};
+    std::strcpy(slice.szPointCode, code);
+    pie->AddOnePieInfo(&slice);
+  }
+  std::vector<std::string> listed;
+  OnPage<CDlgSetPieGrp>([](CDlgSetPieGrp* p) { Click(p, IDC_PIE_LINK); });
+  compat::modal::QueueAction([&](HWND data) {
+    HWND list = ::GetDlgItem(data, IDC_CD_LIST);
+    const int n = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[64] = {};
+      ::SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+      listed.push_back(text);
+    }
+    ::SendMessage(list, LB_SETCURSEL, 0, 0);
+    ::SendMessage(data, WM_COMMAND, MAKEWPARAM(IDC_CD_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    ::SendMessage(data, WM_COMMAND, MAKEWPARAM(IDC_CD_DELETE, BN_CLICKED), 0);
+  });
+  compat::modal::QueueAnswer(IDOK);  // "删除曲线YC01 ，确定吗？"
+  compat::modal::QueueAction([](HWND data) { ::SendMessage(data, WM_COMMAND, IDOK, 0); });
+  PressCancel();
+  EXPECT_EQ(IDCANCEL, Run(pie));
+  EXPECT_EQ((std::vector<std::string>{"YC01", "YC02"}), listed);
+  const std::string path = root_.Join("pie72.svm");
+  ASSERT_EQ(1, graph_->SavePic(path.c_str()));
+  CVGGraph reopened;
+  ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
+  auto* found = dynamic_cast<CPieGrp*>(FindById(reopened, pie->GetObjectShape(), pie->GetObjectID()));
+  ASSERT_NE(found, nullptr);
+  ASSERT_EQ(1, found->GetPieNum());
+  EXPECT_STREQ("YC02", found->GetOnePieInfo(0)->szPointCode);
+}
+
 namespace {
 
 CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id) {
@@ -412,6 +534,7 @@ TEST_F(Instruments72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
   auto* meter = NewMeter(240);
   auto* counter = NewCounter(340);
   auto* bar = NewBar(200);
+  auto* pie = NewPie(100);
   answer_ = "PNT7";
   using Set = std::function<void(CObjectPropertyDlg&)>;
   // The counter's controls are numbered after the meter's.
@@ -467,6 +590,9 @@ TEST_F(Instruments72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
       {"正常色", bar, colour(IDC_BAR_NORMALCOLOR, 0x00FF00), [](CBaseObj* o) { return static_cast<CBarObj*>(o)->GetShadowColor1() == 0x00FF00u; }},
       {"越限色", bar, colour(IDC_BAR_OVERCOLOR, 0x0000FF), [](CBaseObj* o) { return static_cast<CBarObj*>(o)->GetShadowColor2() == 0x0000FFu; }},
       {"棒类型", bar, [](CObjectPropertyDlg& d) { Choose(Find<CBarAttr>(d), IDC_BAR_TYPE, "立体棒"); }, [](CBaseObj* o) { return static_cast<CBarObj*>(o)->GetBarType() == 2; }},
+      {"电度饼图", pie, [](CObjectPropertyDlg& d) { ClickRadio(Find<CDlgSetPieGrp>(d), IDC_PIE_ENERGY, IDC_PIE_MEASURE); }, [](CBaseObj* o) { return static_cast<CPieGrp*>(o)->GetValType() == 1; }},
+      {"平面饼图", pie, [](CObjectPropertyDlg& d) { ClickRadio(Find<CDlgSetPieGrp>(d), IDC_PIE_FLAT, IDC_PIE_3D); }, [](CBaseObj* o) { return static_cast<CPieGrp*>(o)->GetPieType() == 0; }},
+      {"显示比率", pie, [](CObjectPropertyDlg& d) { Click(Find<CDlgSetPieGrp>(d), IDC_PIE_RATIO); }, [](CBaseObj* o) { return static_cast<CPieGrp*>(o)->GetDispRatio() == 1; }},
       {"数据链接", bar, press(IDC_BAR_PICK), [](CBaseObj* o) { return std::string(static_cast<CBarObj*>(o)->GetBarCode()) == "PNT7"; }},
       {"车站点信息", counter, type(IDC_COUNTER_SOURCE, "车站01"), [](CBaseObj* o) { return std::string(CounterOf(o).szPointCode) == "车站01"; }},
   };
@@ -530,6 +656,7 @@ TEST_F(Instruments72Test, SwatchPixels) {
   auto* bar = NewBar(240);
   bar->SetShadowColor1(RGB(0, 255, 0));
   bar->SetShadowColor2(RGB(255, 0, 0));
+  auto* pie = NewPie(300);
   struct Swatch {
     int id;
     COLORREF colour;
@@ -546,6 +673,7 @@ TEST_F(Instruments72Test, SwatchPixels) {
       {"pages72_counter.png", counter, {{IDC_COUNTER_FORE, k.crFore}, {IDC_COUNTER_SCRATCHCOLOR, k.crScratch}}},
       // The bar's colour lists show their chosen colours.
       {"pages72_bar.png", bar, {{IDC_BAR_NORMALCOLOR, RGB(0, 255, 0)}, {IDC_BAR_OVERCOLOR, RGB(255, 0, 0)}}},
+      {"pages72_pie.png", pie, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
