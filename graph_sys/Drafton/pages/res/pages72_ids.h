@@ -1,4 +1,4 @@
-// Templates and controls of the meter, counter, bar-graph and pie-chart pages.
+// Templates and controls of the meter, counter, bar-graph, pie-chart and table windows.
 #pragma once
 
 #define IDD_METER_PAGE 268
@@ -49,3 +49,16 @@
 #define IDC_PIE_3D 1773
 #define IDC_PIE_RATIO 1774
 #define IDC_PIE_LINK 1775
+
+#define IDD_GRID_PAGE 195
+#define IDD_GRID_DIALOG 259
+#define IDC_GRID_ROWS 1780
+#define IDC_GRID_ROWS_SPIN 1781
+#define IDC_GRID_COLS 1782
+#define IDC_GRID_COLS_SPIN 1783
+#define IDC_GRID_HEIGHT 1784
+#define IDC_GRID_HEIGHT_SPIN 1785
+#define IDC_GRID_WIDTH 1786
+#define IDC_GRID_WIDTH_SPIN 1787
+#define IDC_GRID_SET_HEIGHT 1788
+#define IDC_GRID_SET_WIDTH 1789

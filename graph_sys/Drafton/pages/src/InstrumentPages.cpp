@@ -5,6 +5,7 @@
 
 #include "Drafton/pages/BarPage.h"
 #include "Drafton/pages/CounterPage.h"
+#include "Drafton/pages/GridPage.h"
 #include "Drafton/pages/MeterPage.h"
 #include "Drafton/pages/PiePage.h"
 #include "Drafton/pages/PropertyDialog.h"
@@ -50,6 +51,7 @@ void RegisterInstrumentPages() {
   RegisterObjectPage(34, {"计数器", IDD_COUNTER_PAGE, [] { return new CCounterDlg(); }, false});
   RegisterObjectPage(265, {"棒图设置", IDD_BAR_PAGE, [] { return new CBarAttr(); }, true});
   RegisterObjectPage(268, {"饼图设置", IDD_PIE_PAGE, [] { return new CDlgSetPieGrp(); }, true});
+  RegisterObjectPage(15, {"网格设置", IDD_GRID_PAGE, [] { return new CGridObjSetDlg(); }, true});
 }
 
 }  // namespace pages

@@ -9,6 +9,7 @@
 
 #include "Drafton/pages/BarPage.h"
 #include "Drafton/pages/CounterPage.h"
+#include "Drafton/pages/GridPage.h"
 #include "Drafton/pages/InstrumentPages.h"
 #include "Drafton/pages/MeterPage.h"
 #include "Drafton/pages/PiePage.h"
@@ -17,12 +18,14 @@
 #include "compat/sys/library.h"
 #include "graph/BarObj.h"
 #include "graph/CounterObj.h"
+#include "graph/GridObj.h"
 #include "graph/MeterObj.h"
 #include "graph/PieGrp.h"
 #include "pages72_ids.h"
 
 namespace {
 CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id);
+std::string PngPath(const std::string& name);
 }  // namespace
 
 class Instruments72Test : public PagesTest {
@@ -56,6 +59,12 @@ class Instruments72Test : public PagesTest {
   CMeterObj* NewMeter(double x = 20) { return Add(new CMeterObj(CFRect(x, 200, x + 80, 280))); }
   CCounterObj* NewCounter(double x = 20) { return Add(new CCounterObj(CFRect(x, 200, x + 90, 230))); }
   CBarObj* NewBar(double x = 20) { return Add(new CBarObj(CFRect(x, 200, x + 30, 280))); }
+  CGridObj* NewGrid(double x, int rows, int cols) {
+    auto* grid = Add(new CGridObj(FRECT{x, 200, x + 90, 300}));
+    grid->SetRowNum(rows);
+    grid->SetColNum(cols);
+    return grid;
+  }
   CPieGrp* NewPie(double x = 20) { return Add(new CPieGrp(CFRect(x, 200, x + 60, 260))); }
 
   // A meter record with every field away from a new meter's, including bytes after each text's end
@@ -511,6 +520,152 @@ TEST_F(Instruments72Test, PieDataLinkEditsTheSlices) {
   EXPECT_STREQ("YC02", found->GetOnePieInfo(0)->szPointCode);
 }
 
+TEST_F(Instruments72Test, TableResizedByRowHeightAndColumnWidth) {
+  struct Case {
+    const char* what;
+    std::function<void(CGridObjSetDlg*)> step;
+    int rows, cols;
+    double top, bottom, left, right;
+    bool arrows;  // the checked box enables its arrows
+  } cases[] = {
+      {"指定行高: 3 rows of 33", [](CGridObjSetDlg* p) { Click(p, IDC_GRID_SET_HEIGHT); }, 3, 2, 201, 300, 20, 110, true},
+      {"指定列宽 of 40", [](CGridObjSetDlg* p) {
+         SetText(p, IDC_GRID_WIDTH, "40");
+         Click(p, IDC_GRID_SET_WIDTH);
+       }, 3, 2, 200, 300, 20, 100, true},
+      {"no box: only the counts", [](CGridObjSetDlg* p) {
+         SetText(p, IDC_GRID_ROWS, "4");
+         SetText(p, IDC_GRID_COLS, "5");
+       }, 4, 5, 200, 300, 20, 110, false},
+      {"a typed height without its box", [](CGridObjSetDlg* p) { SetText(p, IDC_GRID_HEIGHT, "10"); }, 3, 2, 200, 300, 20, 110, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* grid = NewGrid(20, 3, 2);
+    std::string height, width;
+    bool arrowsBefore = true, arrowsAfter = false;
+    OnPage<CGridObjSetDlg>([&](CGridObjSetDlg* p) {
+      height = Text(p, IDC_GRID_HEIGHT);
+      width = Text(p, IDC_GRID_WIDTH);
+      arrowsBefore = Enabled(p, IDC_GRID_HEIGHT_SPIN) || Enabled(p, IDC_GRID_WIDTH_SPIN);
+      c.step(p);
+      arrowsAfter = Enabled(p, IDC_GRID_HEIGHT_SPIN) || Enabled(p, IDC_GRID_WIDTH_SPIN);
+    });
+    PressOk();
+    EXPECT_EQ(IDOK, Run(grid));
+    EXPECT_EQ("33", height);
+    EXPECT_EQ("45", width);
+    EXPECT_FALSE(arrowsBefore);
+    const CFRect r = grid->GetObjectRect();
+    EXPECT_EQ(c.rows, grid->GetRowNum());
+    EXPECT_EQ(c.cols, grid->GetColNum());
+    EXPECT_EQ(c.top, r.top);
+    EXPECT_EQ(c.bottom, r.bottom);
+    EXPECT_EQ(c.left, r.left);
+    EXPECT_EQ(c.right, r.right);
+    EXPECT_EQ(c.arrows, arrowsAfter);
+    canvas_->RemoveObject(grid, FALSE);
+  }
+}
+
+TEST_F(Instruments72Test, TableListAndRefusals) {
+  struct Case {
+    const char* what;
+    std::function<void(CGridObjSetDlg*)> step;
+    bool refused;
+    int rows0, rows1, cols;
+  } cases[] = {
+      {"columns changed: both get 2 rows", [](CGridObjSetDlg* p) { SetText(p, IDC_GRID_COLS, "6"); }, false, 2, 2, 6},
+      {"nothing changed: both untouched", [](CGridObjSetDlg*) {}, false, 2, 5, 3},
+      {"0 rows: one message", [](CGridObjSetDlg* p) { SetText(p, IDC_GRID_ROWS, "0"); }, true, 2, 5, 3},
+      {"a malformed count", [](CGridObjSetDlg* p) { SetText(p, IDC_GRID_COLS, "abc"); }, true, 2, 5, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* first = NewGrid(20, 2, 3);
+    auto* second = NewGrid(140, 5, 3);
+    const CFRect secondRect = second->GetObjectRect();
+    bool stillOpen = false;
+    OnPage<CGridObjSetDlg>(c.step);
+    PressOk();
+    if (c.refused) {
+      AnswerBox();
+      Do([&](CObjectPropertyDlg&) { stillOpen = true; });
+      PressCancel();
+    }
+    EXPECT_EQ(c.refused ? IDCANCEL : IDOK, Run(first, {first, second}));
+    EXPECT_EQ(c.refused, stillOpen);
+    EXPECT_EQ(c.refused ? 1u : 0u, ShownTexts().size());
+    EXPECT_EQ(c.rows0, first->GetRowNum());
+    EXPECT_EQ(c.rows1, second->GetRowNum());
+    EXPECT_EQ(c.cols, second->GetColNum());
+    EXPECT_TRUE(secondRect == second->GetObjectRect());
+    canvas_->RemoveObject(first, FALSE);
+    canvas_->RemoveObject(second, FALSE);
+  }
+}
+
+// The arrows step past 999 without a thousands separator, so the page's own exchange takes 1000.
+TEST_F(Instruments72Test, TableArrowsReachAThousand) {
+  auto* grid = NewGrid(20, 3, 2);
+  std::string shown;
+  OnPage<CGridObjSetDlg>([&](CGridObjSetDlg* p) {
+    SetText(p, IDC_GRID_ROWS, "999");
+    ::SetFocus(Ctl(p, IDC_GRID_ROWS));
+    compat::input::PressKey(VK_UP);
+    compat::PumpPendingMessages();
+    shown = Text(p, IDC_GRID_ROWS);
+  });
+  PressOk();
+  EXPECT_EQ(IDOK, Run(grid));
+  EXPECT_EQ("1000", shown);
+  EXPECT_EQ(1000, grid->GetRowNum());
+  EXPECT_TRUE(ShownTexts().empty());
+}
+
+TEST_F(Instruments72Test, TableDialogKeepsItsValuesAndStaysOpenOnBadInput) {
+  struct Case {
+    const char* what;
+    const char* rows;
+    bool refused;
+  } cases[] = {{"abc", "abc", true}, {"0 rows", "0", true}, {"accepted", "7", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CGridObjSetDlg1 dialog;
+    dialog.m_Values = GridValues{3, 4, 25, 30, 0, 0};
+    std::string shownHeight;
+    bool stillOpen = false;
+    compat::modal::QueueAction([&](HWND d) {
+      char text[32] = {};
+      ::GetWindowText(::GetDlgItem(d, IDC_GRID_HEIGHT), text, sizeof text);
+      shownHeight = text;
+      compat::PumpPendingMessages();
+      EXPECT_TRUE(compat::SaveWindowPng(d, PngPath("pages72_table_dialog.png").c_str()));
+      ::SetWindowText(::GetDlgItem(d, IDC_GRID_ROWS), c.rows);
+      ::SendMessage(::GetDlgItem(d, IDC_GRID_SET_WIDTH), BM_SETCHECK, BST_CHECKED, 0);
+      ::SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_GRID_SET_WIDTH, BN_CLICKED), 0);
+      ::SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    if (c.refused) {
+      AnswerBox();
+      compat::modal::QueueAction([&](HWND d) {
+        stillOpen = true;
+        ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+      });
+    }
+    EXPECT_EQ(c.refused ? IDCANCEL : IDOK, dialog.DoModal());
+    EXPECT_EQ("25", shownHeight);
+    EXPECT_EQ(c.refused, stillOpen);
+    EXPECT_EQ(c.refused ? 1u : 0u, ShownTexts().size());
+    if (!c.refused) {
+      EXPECT_EQ(7, dialog.m_Values.rows);
+      EXPECT_EQ(4, dialog.m_Values.cols);
+      EXPECT_EQ(0, dialog.m_Values.setHeight);
+      EXPECT_EQ(1, dialog.m_Values.setWidth);
+    }
+  }
+}
+
 namespace {
 
 CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id) {
@@ -534,7 +689,8 @@ TEST_F(Instruments72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
   auto* meter = NewMeter(240);
   auto* counter = NewCounter(340);
   auto* bar = NewBar(200);
-  auto* pie = NewPie(100);
+  auto* pie = NewPie(120);
+  auto* grid = NewGrid(20, 3, 2);
   answer_ = "PNT7";
   using Set = std::function<void(CObjectPropertyDlg&)>;
   // The counter's controls are numbered after the meter's.
@@ -594,6 +750,8 @@ TEST_F(Instruments72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
       {"平面饼图", pie, [](CObjectPropertyDlg& d) { ClickRadio(Find<CDlgSetPieGrp>(d), IDC_PIE_FLAT, IDC_PIE_3D); }, [](CBaseObj* o) { return static_cast<CPieGrp*>(o)->GetPieType() == 0; }},
       {"显示比率", pie, [](CObjectPropertyDlg& d) { Click(Find<CDlgSetPieGrp>(d), IDC_PIE_RATIO); }, [](CBaseObj* o) { return static_cast<CPieGrp*>(o)->GetDispRatio() == 1; }},
       {"数据链接", bar, press(IDC_BAR_PICK), [](CBaseObj* o) { return std::string(static_cast<CBarObj*>(o)->GetBarCode()) == "PNT7"; }},
+      {"行数", grid, [](CObjectPropertyDlg& d) { SetText(Find<CGridObjSetDlg>(d), IDC_GRID_ROWS, "6"); }, [](CBaseObj* o) { return static_cast<CGridObj*>(o)->GetRowNum() == 6; }},
+      {"列数", grid, [](CObjectPropertyDlg& d) { SetText(Find<CGridObjSetDlg>(d), IDC_GRID_COLS, "7"); }, [](CBaseObj* o) { return static_cast<CGridObj*>(o)->GetColNum() == 7; }},
       {"车站点信息", counter, type(IDC_COUNTER_SOURCE, "车站01"), [](CBaseObj* o) { return std::string(CounterOf(o).szPointCode) == "车站01"; }},
   };
   for (const Case& c : cases) {
@@ -674,6 +832,7 @@ TEST_F(Instruments72Test, SwatchPixels) {
       // The bar's colour lists show their chosen colours.
       {"pages72_bar.png", bar, {{IDC_BAR_NORMALCOLOR, RGB(0, 255, 0)}, {IDC_BAR_OVERCOLOR, RGB(255, 0, 0)}}},
       {"pages72_pie.png", pie, {}},
+      {"pages72_table.png", NewGrid(20, 3, 2), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
