@@ -1,4 +1,4 @@
-// Templates and controls of the meter, counter, bar-graph, pie-chart and table windows.
+// Templates and controls of the meter, counter, bar-graph, pie-chart, table and plug-in windows.
 #pragma once
 
 #define IDD_METER_PAGE 268
@@ -62,3 +62,8 @@
 #define IDC_GRID_WIDTH_SPIN 1787
 #define IDC_GRID_SET_HEIGHT 1788
 #define IDC_GRID_SET_WIDTH 1789
+
+#define IDD_PLUG_PAGE 260
+#define IDC_PLUG_NAME 1790
+#define IDC_PLUG_LENGTH 1791
+#define IDC_PLUG_SETUP 1792

@@ -23,7 +23,7 @@ void InstallObjectPropertyDialog() {
     RegisterObjectPage(12, {"文本设置", IDD_TEXT_PAGE, [] { return new CTextEditDlg(); }, true});
     RegisterObjectPage(14, {"时钟设置", IDD_CLOCK_PAGE, [] { return new CClockSetupDlg(); }, true});
     RegisterObjectPage(260, {"标示线设置", IDD_SPECLINE_PAGE, [] { return new CSpecLineAttr(); }, true});
-    // Instruments: meters, counters, bar graphs, pie charts and tables.
+    // Instruments: meters, counters, bar graphs, pie charts, tables and plug-in objects.
     pages::RegisterInstrumentPages();
   }
   CCanvasDialogs dialogs = GetCanvasDialogs();

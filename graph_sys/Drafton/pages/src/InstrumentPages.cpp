@@ -8,6 +8,7 @@
 #include "Drafton/pages/GridPage.h"
 #include "Drafton/pages/MeterPage.h"
 #include "Drafton/pages/PiePage.h"
+#include "Drafton/pages/PlugPage.h"
 #include "Drafton/pages/PropertyDialog.h"
 #include "afxcdlg.h"
 #include "afxgdi.h"
@@ -52,6 +53,8 @@ void RegisterInstrumentPages() {
   RegisterObjectPage(265, {"棒图设置", IDD_BAR_PAGE, [] { return new CBarAttr(); }, true});
   RegisterObjectPage(268, {"饼图设置", IDD_PIE_PAGE, [] { return new CDlgSetPieGrp(); }, true});
   RegisterObjectPage(15, {"网格设置", IDD_GRID_PAGE, [] { return new CGridObjSetDlg(); }, true});
+  // Never opened on several plug-in objects: the canvas refuses that.
+  RegisterObjectPage(21, {"插件设置", IDD_PLUG_PAGE, [] { return new CPulgSetDialog(); }, false});
 }
 
 }  // namespace pages

@@ -3,6 +3,7 @@
 // refused, the whole path through a double click and a saved display, and their swatches' pixels.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Drafton/pages/InstrumentPages.h"
 #include "Drafton/pages/MeterPage.h"
 #include "Drafton/pages/PiePage.h"
+#include "Drafton/pages/PlugPage.h"
 #include "binding_ids.h"
 #include "PagesFixture.h"
 #include "compat/sys/library.h"
@@ -21,6 +23,7 @@
 #include "graph/GridObj.h"
 #include "graph/MeterObj.h"
 #include "graph/PieGrp.h"
+#include "graph/PlugObj.h"
 #include "pages72_ids.h"
 
 namespace {
@@ -666,6 +669,79 @@ TEST_F(Instruments72Test, TableDialogKeepsItsValuesAndStaysOpenOnBadInput) {
   }
 }
 
+#ifdef VG_TEST_PLUG_DIR
+// The plug-in page against the test plug-in: the list from the ini, binding at once (kept after
+// Cancel), the plug-in's own page changing the data before OK, and a plug-in without a library.
+TEST_F(Instruments72Test, PlugInPage) {
+  const std::string good = std::string(VG_TEST_PLUG_DIR) + "/VgPlugGood.so";
+  root_.WriteFile("cfg/graphset/DraftonPlug.ini", "[全局定义]\r\n插件个数=3\r\n插件1=测试插件\r\n插件3=无库插件\r\n[测试插件]\r\n插件文件=" +
+                                                good + "\r\n[无库插件]\r\n插件文件=" + root_.Join("none.so") + "\r\n");
+  setenv("VG_TEST_PLUG_EDIT", "set:abcdef", 1);
+  auto* plug = Add(new CPlugObj(FRECT{20, 200, 100, 260}));
+  std::vector<std::string> listed;
+  int selected = 0;
+  std::string lengthBefore, lengthAfter;
+  bool boundAtOnce = false;
+  OnPage<CPulgSetDialog>([&](CPulgSetDialog* p) {
+    HWND list = Ctl(p, IDC_PLUG_NAME);
+    for (int i = 0; i < static_cast<int>(::SendMessage(list, CB_GETCOUNT, 0, 0)); ++i) {
+      char text[128] = {};
+      ::SendMessage(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      listed.push_back(text);
+    }
+    selected = SelectedIndex(p, IDC_PLUG_NAME);
+    lengthBefore = Text(p, IDC_PLUG_LENGTH);
+    Choose(p, IDC_PLUG_NAME, "测试插件");
+    boundAtOnce = plug->GetPlugCore() != nullptr;
+    Click(p, IDC_PLUG_SETUP);
+    lengthAfter = Text(p, IDC_PLUG_LENGTH);
+  });
+  PressCancel();
+  host_.modified = 0;
+  EXPECT_EQ(IDCANCEL, Run(plug));
+  unsetenv("VG_TEST_PLUG_EDIT");
+  EXPECT_EQ((std::vector<std::string>{"测试插件", "", "无库插件"}), listed);
+  EXPECT_EQ(-1, selected);
+  EXPECT_EQ("0", lengthBefore);
+  EXPECT_EQ("6", lengthAfter);
+  EXPECT_TRUE(boundAtOnce);
+  EXPECT_GT(host_.modified, 0);
+  EXPECT_EQ(CString("测试插件"), plug->GetPlugObjName());
+  ASSERT_EQ(6u, plug->GetExDataLen());
+
+  // Saved and opened again: the name and the block.
+  const std::string path = root_.Join("plug72.svm");
+  ASSERT_EQ(1, graph_->SavePic(path.c_str()));
+  {
+    CVGGraph reopened;
+    ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
+    auto* found = dynamic_cast<CPlugObj*>(FindById(reopened, 21, plug->GetObjectID()));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(CString("测试插件"), found->GetPlugObjName());
+    ASSERT_EQ(6u, found->GetExDataLen());
+    EXPECT_EQ("abcdef", std::string(found->GetExData(), 6));
+  }
+
+  // A plug-in without its library: only the name changes, without a message.
+  OnPage<CPulgSetDialog>([](CPulgSetDialog* p) { Choose(p, IDC_PLUG_NAME, "无库插件"); });
+  PressOk();
+  EXPECT_EQ(IDOK, Run(plug));
+  EXPECT_TRUE(ShownTexts().empty());
+  EXPECT_EQ(CString("无库插件"), plug->GetPlugObjName());
+  EXPECT_EQ(nullptr, plug->GetPlugCore());
+  EXPECT_EQ(6u, plug->GetExDataLen());
+
+  // No ini: an empty list.
+  std::filesystem::remove(root_.Join("cfg/graphset/DraftonPlug.ini"));
+  int count = -1;
+  OnPage<CPulgSetDialog>([&](CPulgSetDialog* p) { count = static_cast<int>(::SendMessage(Ctl(p, IDC_PLUG_NAME), CB_GETCOUNT, 0, 0)); });
+  PressOk();
+  EXPECT_EQ(IDOK, Run(plug));
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(CString("无库插件"), plug->GetPlugObjName());
+}
+#endif
+
 namespace {
 
 CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id) {
@@ -833,6 +909,7 @@ TEST_F(Instruments72Test, SwatchPixels) {
       {"pages72_bar.png", bar, {{IDC_BAR_NORMALCOLOR, RGB(0, 255, 0)}, {IDC_BAR_OVERCOLOR, RGB(255, 0, 0)}}},
       {"pages72_pie.png", pie, {}},
       {"pages72_table.png", NewGrid(20, 3, 2), {}},
+      {"pages72_plugin.png", Add(new CPlugObj(FRECT{20, 200, 100, 260})), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -1,6 +1,6 @@
 // The pages of the instrument objects (dial meters, countdown counters, bar graphs, pie charts,
-// tables): their registration and the point picker their "..." buttons use. The program hands in
-// a picker over its point selector; without one every pick answers as a cancel.
+// tables, plug-in objects): their registration and the point picker their "..." buttons use. The
+// program hands in a picker over its point selector; without one every pick answers as a cancel.
 #pragma once
 
 #include <functional>
@@ -21,7 +21,7 @@ void DrawColourSwatch(const DRAWITEMSTRUCT* item, COLORREF colour);
 // The standard colour dialog, fully opened, on the colour: true and the colour replaced on OK.
 bool ChooseSwatchColour(CWnd* parent, COLORREF* colour);
 
-// Joins the meter, counter, bar-graph, pie-chart and table pages to their shapes.
+// Joins the meter, counter, bar-graph, pie-chart, table and plug-in pages to their shapes.
 void RegisterInstrumentPages();
 
 }  // namespace pages
