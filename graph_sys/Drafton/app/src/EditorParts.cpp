@@ -7,10 +7,13 @@
 #include "Drafton/binding/Binders.h"
 #include "Drafton/controls/ControlsSetup.h"
 #include "Drafton/editors/EditorsInstall.h"
+#include "Drafton/pages/InstrumentPages.h"
 #include "Drafton/pages/PropertyDialog.h"
 #include "Drafton/props/PropButtonRows.h"
 #include "Drafton/props/PropertyView.h"
 #include "Drafton/scripting/Scripting.h"
+#include "Havrel/Select.h"
+#include "compat/gbk.h"
 
 namespace drafton {
 
@@ -68,6 +71,14 @@ void InstallEditorParts() {
   InstallPropertyButtonRows();
   // Binding placed objects to the model, the terminal table and the selectable kinds.
   binding::InstallBindingDialogs(&g_Select);
+  // The instrument pages' "..." pick through the program's point selector.
+  pages::SetInstrumentPointPicker([](int kind, const char* current, CString* code) {
+    g_Select.SetFilter(kind, -1, 0);
+    _PNT point{};
+    if (!g_Select.GetPntValue(point, 4, "", current, 1)) return false;
+    *code = gbk::FieldText(point.szCode, sizeof point.szCode).c_str();
+    return true;
+  });
   // The object property dialog behind the canvas's double click.
   InstallObjectPropertyDialog();
 }

@@ -3,6 +3,7 @@
 #include "Drafton/CanvasDialogs.h"
 #include "Drafton/pages/ArcDegreeDlg.h"
 #include "Drafton/pages/ClockSetupDlg.h"
+#include "Drafton/pages/InstrumentPages.h"
 #include "Drafton/pages/PropertyDialog.h"
 #include "Drafton/pages/ShadowDlg.h"
 #include "Drafton/pages/SpecLineAttr.h"
@@ -22,6 +23,8 @@ void InstallObjectPropertyDialog() {
     RegisterObjectPage(12, {"文本设置", IDD_TEXT_PAGE, [] { return new CTextEditDlg(); }, true});
     RegisterObjectPage(14, {"时钟设置", IDD_CLOCK_PAGE, [] { return new CClockSetupDlg(); }, true});
     RegisterObjectPage(260, {"标示线设置", IDD_SPECLINE_PAGE, [] { return new CSpecLineAttr(); }, true});
+    // Instruments: meters, counters, bar graphs, pie charts, tables and plug-in objects.
+    pages::RegisterInstrumentPages();
   }
   CCanvasDialogs dialogs = GetCanvasDialogs();
   dialogs.objectProperties = RunObjectPropertyDialog;
