@@ -2,11 +2,14 @@
 // double click.
 #include "Drafton/CanvasDialogs.h"
 #include "Drafton/pages/ArcDegreeDlg.h"
+#include "Drafton/pages/AtsSetDlg.h"
+#include "Drafton/pages/AtsTrackPages.h"
 #include "Drafton/pages/ClockSetupDlg.h"
 #include "Drafton/pages/PropertyDialog.h"
 #include "Drafton/pages/ShadowDlg.h"
 #include "Drafton/pages/SpecLineAttr.h"
 #include "Drafton/pages/TextEditDlg.h"
+#include "pages71_ids.h"
 #include "pages_ids.h"
 
 void InstallObjectPropertyDialog() {
@@ -21,6 +24,10 @@ void InstallObjectPropertyDialog() {
     }
     RegisterObjectPage(12, {"文本设置", IDD_TEXT_PAGE, [] { return new CTextEditDlg(); }, true});
     RegisterObjectPage(14, {"时钟设置", IDD_CLOCK_PAGE, [] { return new CClockSetupDlg(); }, true});
+    // Train overviews and their track model.
+    RegisterObjectPage(22, {"Ats设置", IDD_ATS_PAGE, [] { return new CAtsSetDlg(); }, false});
+    RegisterObjectPage(25, {"ATS节点", IDD_ATS_NODE_PAGE, [] { return new CAtsNodeDlg(); }, false});
+    RegisterObjectPage(32, {"ATS边", IDD_ATS_EDGE_PAGE, [] { return new CAtsEdgeDlg(); }, false});
     RegisterObjectPage(260, {"标示线设置", IDD_SPECLINE_PAGE, [] { return new CSpecLineAttr(); }, true});
   }
   CCanvasDialogs dialogs = GetCanvasDialogs();
