@@ -4,6 +4,7 @@
 #include "Drafton/pages/ArcDegreeDlg.h"
 #include "Drafton/pages/AtsSetDlg.h"
 #include "Drafton/pages/AtsTrackPages.h"
+#include "Drafton/pages/PointDialog.h"
 #include "Drafton/pages/ClockSetupDlg.h"
 #include "Drafton/pages/PropertyDialog.h"
 #include "Drafton/pages/ShadowDlg.h"
@@ -24,6 +25,9 @@ void InstallObjectPropertyDialog() {
     }
     RegisterObjectPage(12, {"文本设置", IDD_TEXT_PAGE, [] { return new CTextEditDlg(); }, true});
     RegisterObjectPage(14, {"时钟设置", IDD_CLOCK_PAGE, [] { return new CClockSetupDlg(); }, true});
+    // Value texts.
+    RegisterObjectPage(263, {"模拟量设置", IDD_POINT_PAGE, [] { return new CPointDialog(); }, true});
+    RegisterObjectPage(271, {"实时量设置", IDD_POINT_PAGE, [] { return new CPointDialog(); }, true});
     // Train overviews and their track model.
     RegisterObjectPage(22, {"Ats设置", IDD_ATS_PAGE, [] { return new CAtsSetDlg(); }, false});
     RegisterObjectPage(25, {"ATS节点", IDD_ATS_NODE_PAGE, [] { return new CAtsNodeDlg(); }, false});
