@@ -4,6 +4,7 @@
 #include "Drafton/pages/ArcDegreeDlg.h"
 #include "Drafton/pages/AtsSetDlg.h"
 #include "Drafton/pages/AtsTrackPages.h"
+#include "Drafton/pages/BMPDialog.h"
 #include "Drafton/pages/PointDialog.h"
 #include "Drafton/pages/ClockSetupDlg.h"
 #include "Drafton/pages/PropertyDialog.h"
@@ -25,6 +26,8 @@ void InstallObjectPropertyDialog() {
     }
     RegisterObjectPage(12, {"文本设置", IDD_TEXT_PAGE, [] { return new CTextEditDlg(); }, true});
     RegisterObjectPage(14, {"时钟设置", IDD_CLOCK_PAGE, [] { return new CClockSetupDlg(); }, true});
+    // Images.
+    RegisterObjectPage(13, {"位图设置", IDD_BMP_PAGE, [] { return new CBMPDialog(); }, true});
     // Value texts.
     RegisterObjectPage(263, {"模拟量设置", IDD_POINT_PAGE, [] { return new CPointDialog(); }, true});
     RegisterObjectPage(271, {"实时量设置", IDD_POINT_PAGE, [] { return new CPointDialog(); }, true});
