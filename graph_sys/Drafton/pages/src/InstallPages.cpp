@@ -11,6 +11,7 @@
 #include "Drafton/pages/ShadowDlg.h"
 #include "Drafton/pages/SpecLineAttr.h"
 #include "Drafton/pages/TextEditDlg.h"
+#include "Drafton/pages/YkAttrDialog.h"
 #include "pages71_ids.h"
 #include "pages_ids.h"
 
@@ -28,6 +29,8 @@ void InstallObjectPropertyDialog() {
     RegisterObjectPage(14, {"时钟设置", IDD_CLOCK_PAGE, [] { return new CClockSetupDlg(); }, true});
     // Images.
     RegisterObjectPage(13, {"位图设置", IDD_BMP_PAGE, [] { return new CBMPDialog(); }, true});
+    // Remote-control objects.
+    RegisterObjectPage(272, {"遥控设置", IDD_YK_PAGE, [] { return new CYkAttrDialog(); }, true});
     // Value texts.
     RegisterObjectPage(263, {"模拟量设置", IDD_POINT_PAGE, [] { return new CPointDialog(); }, true});
     RegisterObjectPage(271, {"实时量设置", IDD_POINT_PAGE, [] { return new CPointDialog(); }, true});
