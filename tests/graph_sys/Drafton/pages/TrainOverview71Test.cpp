@@ -151,13 +151,16 @@ TEST_F(TrainOverview71Test, EachSwatchRepaintsAfterItsColourDialog) {
                                                   RGB(255, 0, 255), RGB(0, 255, 255), RGB(128, 0, 0),  RGB(0, 128, 0),
                                                   RGB(0, 0, 128),   RGB(128, 128, 0)};
   int painted[CAtsSetDlg::kColours] = {};
+  std::uint32_t centre[CAtsSetDlg::kColours] = {};
   for (int row = 0; row < CAtsSetDlg::kColours; ++row) {
     OnPage([row](CAtsSetDlg* p) { Click(p, IDC_ATS_COLOR_BUTTON0 + row); });
     char answer[32];
     std::snprintf(answer, sizeof answer, "%d,%d,%d", GetRValue(colours[row]), GetGValue(colours[row]), GetBValue(colours[row]));
     compat::modal::QueueAnswer(IDOK, answer);
-    OnPage([row, &painted, &colours](CAtsSetDlg* p) {
+    OnPage([row, &painted, &centre, &colours](CAtsSetDlg* p) {
       compat::PumpPendingMessages();
+      // The swatch drawn afresh: what it shows is the page's colour for the row.
+      ::RedrawWindow(Ctl(p, IDC_ATS_SWATCH0 + row), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
       compat::PixelSurface shot(1, 1);
       ASSERT_TRUE(compat::CaptureWindow(p->m_hWnd, shot));
       RECT r{};
@@ -169,6 +172,7 @@ TEST_F(TrainOverview71Test, EachSwatchRepaintsAfterItsColourDialog) {
       for (LONG y = r.top; y < r.bottom; ++y) {
         for (LONG x = r.left; x < r.right; ++x) painted[row] += (shot.GetPixel(x, y) & 0xFFFFFF) == rgb;
       }
+      centre[row] = shot.GetPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2) & 0xFFFFFF;
     });
   }
   // A cancelled dialog keeps the colour.
@@ -185,7 +189,7 @@ TEST_F(TrainOverview71Test, EachSwatchRepaintsAfterItsColourDialog) {
                              info.crText,    info.crClear, info.crUnplanned,   info.crFrame, info.crFrameSelect};
   for (int row = 0; row < CAtsSetDlg::kColours; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_GT(painted[row], 100);
+    EXPECT_GT(painted[row], 100) << std::hex << centre[row];
     EXPECT_EQ(colours[row], stored[row]);
   }
 }
