@@ -18,7 +18,7 @@ CBaseObj* FirstEdge(CVGGraph* graph, Match match) {
     CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects();
     for (int i = 0; objects && i < objects->GetListLen(); ++i) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
-      if (obj && obj->GetObjectShape() == 32 && match(static_cast<CAtsEdge*>(obj)->GetObjectInfo())) return obj;
+      if (obj && obj->GetObjectShape() == 32 && match(obj, static_cast<CAtsEdge*>(obj)->GetObjectInfo())) return obj;
     }
   }
   return nullptr;
@@ -70,13 +70,21 @@ LRESULT CViewWnd::OnAtsLinkMessage(WPARAM code, LPARAM data) {
     case kTrackFindEdgeById: {
       const long long id = static_cast<long long>(data);
       return reinterpret_cast<LRESULT>(
-          FirstEdge(graph, [id](const STRUCT_ATSEDGEINFO& info) { return info.nEdgeId == id; }));
+          FirstEdge(graph, [id](CBaseObj*, const STRUCT_ATSEDGEINFO& info) { return info.nEdgeId == id; }));
     }
     case kTrackFindEdgeByKey: {
       const auto* wanted = reinterpret_cast<const STRUCT_ATSEDGEINFO*>(data);
       if (!wanted) return 0;
-      return reinterpret_cast<LRESULT>(FirstEdge(graph, [wanted](const STRUCT_ATSEDGEINFO& info) {
+      return reinterpret_cast<LRESULT>(FirstEdge(graph, [wanted](CBaseObj*, const STRUCT_ATSEDGEINFO& info) {
         return info.nEdgeId == wanted->nEdgeId && info.nKey == wanted->nKey;
+      }));
+    }
+    case kTrackFindOtherEdgeByKey: {
+      const auto* key = reinterpret_cast<const CTrackEdgeKey*>(data);
+      if (!key || !key->record) return 0;
+      const STRUCT_ATSEDGEINFO* wanted = key->record;
+      return reinterpret_cast<LRESULT>(FirstEdge(graph, [key, wanted](CBaseObj* obj, const STRUCT_ATSEDGEINFO& info) {
+        return obj != key->except && info.nEdgeId == wanted->nEdgeId && info.nKey == wanted->nKey;
       }));
     }
     case kTrackDrawArrow: {

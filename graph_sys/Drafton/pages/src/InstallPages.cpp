@@ -2,12 +2,18 @@
 // double click.
 #include "Drafton/CanvasDialogs.h"
 #include "Drafton/pages/ArcDegreeDlg.h"
+#include "Drafton/pages/AtsSetDlg.h"
+#include "Drafton/pages/AtsTrackPages.h"
+#include "Drafton/pages/BMPDialog.h"
+#include "Drafton/pages/PointDialog.h"
 #include "Drafton/pages/ClockSetupDlg.h"
 #include "Drafton/pages/InstrumentPages.h"
 #include "Drafton/pages/PropertyDialog.h"
 #include "Drafton/pages/ShadowDlg.h"
 #include "Drafton/pages/SpecLineAttr.h"
 #include "Drafton/pages/TextEditDlg.h"
+#include "Drafton/pages/YkAttrDialog.h"
+#include "pages71_ids.h"
 #include "pages_ids.h"
 
 void InstallObjectPropertyDialog() {
@@ -22,6 +28,17 @@ void InstallObjectPropertyDialog() {
     }
     RegisterObjectPage(12, {"文本设置", IDD_TEXT_PAGE, [] { return new CTextEditDlg(); }, true});
     RegisterObjectPage(14, {"时钟设置", IDD_CLOCK_PAGE, [] { return new CClockSetupDlg(); }, true});
+    // Images.
+    RegisterObjectPage(13, {"位图设置", IDD_BMP_PAGE, [] { return new CBMPDialog(); }, true});
+    // Remote-control objects.
+    RegisterObjectPage(272, {"遥控设置", IDD_YK_PAGE, [] { return new CYkAttrDialog(); }, true});
+    // Value texts.
+    RegisterObjectPage(263, {"模拟量设置", IDD_POINT_PAGE, [] { return new CPointDialog(); }, true});
+    RegisterObjectPage(271, {"实时量设置", IDD_POINT_PAGE, [] { return new CPointDialog(); }, true});
+    // Train overviews and their track model.
+    RegisterObjectPage(22, {"Ats设置", IDD_ATS_PAGE, [] { return new CAtsSetDlg(); }, false});
+    RegisterObjectPage(25, {"ATS节点", IDD_ATS_NODE_PAGE, [] { return new CAtsNodeDlg(); }, false});
+    RegisterObjectPage(32, {"ATS边", IDD_ATS_EDGE_PAGE, [] { return new CAtsEdgeDlg(); }, false});
     RegisterObjectPage(260, {"标示线设置", IDD_SPECLINE_PAGE, [] { return new CSpecLineAttr(); }, true});
     // Instruments: meters, counters, bar graphs, pie charts, tables and plug-in objects.
     pages::RegisterInstrumentPages();

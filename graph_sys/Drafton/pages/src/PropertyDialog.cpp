@@ -178,7 +178,7 @@ void CObjectPropertyDlg::OnCancel() { CDialog::OnCancel(); }
 LRESULT CObjectPropertyDlg::OnTrackEdgeQuery(WPARAM wParam, LPARAM lParam) {
   if (!m_pCanvas || !m_pCanvas->m_hWnd) return 0;
   const int code = static_cast<int>(static_cast<INT_PTR>(wParam));
-  if (code == kTrackFindObject || code == kTrackFindEdgeByKey) {
+  if (code == kTrackFindObject || code == kTrackFindEdgeByKey || code == kTrackFindOtherEdgeByKey) {
     return m_pCanvas->SendMessage(WM_TRACK_EDGE_QUERY, wParam, lParam);
   }
   if (code != kTrackMarkObject || !m_pObject || m_pObject->GetObjectShape() != 32) return 0;

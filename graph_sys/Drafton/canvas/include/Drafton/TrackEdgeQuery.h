@@ -4,6 +4,8 @@
 //   code 0: lParam a STRUCT_LINKINFO*: the object it names (0 when none), marked with a red "X";
 //   code 1: the same without the mark; code 2: lParam an edge id: the first track edge with it;
 //   code 3: lParam a STRUCT_ATSEDGEINFO*: the first track edge with its edge id and key;
+//   code 4: lParam a CTrackEdgeKey*: the first track edge with the record's edge id and key other
+//           than the edge named, so that an edge's own values never hide another's;
 //   code -1: lParam a CTrackArrow*: an arrowhead halfway between the points; answers 0.
 #pragma once
 
@@ -17,7 +19,16 @@ enum : int {
   kTrackFindObject = 1,
   kTrackFindEdgeById = 2,
   kTrackFindEdgeByKey = 3,
+  kTrackFindOtherEdgeByKey = 4,
   kTrackDrawArrow = -1,
+};
+
+class CBaseObj;
+struct STRUCT_ATSEDGEINFO;
+
+struct CTrackEdgeKey {
+  const STRUCT_ATSEDGEINFO* record = nullptr;
+  const CBaseObj* except = nullptr;
 };
 
 // kind 0 draws nothing; 1 points from first to second, 2 the other way.
