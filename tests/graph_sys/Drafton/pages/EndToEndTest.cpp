@@ -79,19 +79,6 @@ Set PressOn(int id) {
   };
 }
 
-// The object of that shape and id, over every feature layer of the display.
-CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id) {
-  CEasyList* layers = graph.GetAllFeatureLayers();
-  for (int i = 0; layers && i < layers->GetListLen(); ++i) {
-    CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
-    for (int j = 0; objects && j < objects->GetListLen(); ++j) {
-      auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
-      if (obj->GetObjectShape() == shape && obj->GetObjectID() == id) return obj;
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 class EndToEndTest : public PagesTest {};
@@ -218,7 +205,7 @@ TEST_F(EndToEndTest, EveryControlSavedAndFoundAgain) {
     ASSERT_EQ(1, graph_->SavePic(path.c_str()));
     CVGGraph reopened;
     ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
-    CBaseObj* found = FindById(reopened, shape, id);
+    CBaseObj* found = FindObjectById(reopened, shape, id);
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(c.found(found));
   }

@@ -55,17 +55,6 @@ class Image71Test : public PagesTest {
     Do([edit](CObjectPropertyDlg& d) { edit(Find<CBMPDialog>(d)); });
   }
   static int Count(CWnd* page, int id) { return static_cast<int>(::SendMessage(Ctl(page, id), CB_GETCOUNT, 0, 0)); }
-  static CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id) {
-    CEasyList* layers = graph.GetAllFeatureLayers();
-    for (int i = 0; layers && i < layers->GetListLen(); ++i) {
-      CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
-      for (int j = 0; objects && j < objects->GetListLen(); ++j) {
-        auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
-        if (obj->GetObjectShape() == shape && obj->GetObjectID() == id) return obj;
-      }
-    }
-    return nullptr;
-  }
   TempRoot outside_{false};
 };
 
@@ -163,7 +152,7 @@ TEST_F(Image71Test, ListModeLeavesAKindChosenAloneUnwritten) {
   ASSERT_EQ(1, graph_->SavePic(path.c_str()));
   CVGGraph reopened;
   ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
-  auto* found = dynamic_cast<CImageObj*>(FindById(reopened, 13, images[1]->GetObjectID()));
+  auto* found = dynamic_cast<CImageObj*>(FindObjectById(reopened, 13, images[1]->GetObjectID()));
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(std::string("anim.gif"), static_cast<const char*>(found->GetImageFile()));
   EXPECT_EQ(std::string("YX1"), std::string(found->GetGifYxCode()));

@@ -27,7 +27,6 @@
 #include "pages72_ids.h"
 
 namespace {
-CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id);
 std::string PngPath(const std::string& name);
 }  // namespace
 
@@ -517,7 +516,7 @@ TEST_F(Instruments72Test, PieDataLinkEditsTheSlices) {
   ASSERT_EQ(1, graph_->SavePic(path.c_str()));
   CVGGraph reopened;
   ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
-  auto* found = dynamic_cast<CPieGrp*>(FindById(reopened, pie->GetObjectShape(), pie->GetObjectID()));
+  auto* found = dynamic_cast<CPieGrp*>(FindObjectById(reopened, pie->GetObjectShape(), pie->GetObjectID()));
   ASSERT_NE(found, nullptr);
   ASSERT_EQ(1, found->GetPieNum());
   EXPECT_STREQ("YC02", found->GetOnePieInfo(0)->szPointCode);
@@ -715,7 +714,7 @@ TEST_F(Instruments72Test, PlugInPage) {
   {
     CVGGraph reopened;
     ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
-    auto* found = dynamic_cast<CPlugObj*>(FindById(reopened, 21, plug->GetObjectID()));
+    auto* found = dynamic_cast<CPlugObj*>(FindObjectById(reopened, 21, plug->GetObjectID()));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(CString("测试插件"), found->GetPlugObjName());
     ASSERT_EQ(6u, found->GetExDataLen());
@@ -743,18 +742,6 @@ TEST_F(Instruments72Test, PlugInPage) {
 #endif
 
 namespace {
-
-CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id) {
-  CEasyList* layers = graph.GetAllFeatureLayers();
-  for (int i = 0; layers && i < layers->GetListLen(); ++i) {
-    CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
-    for (int j = 0; objects && j < objects->GetListLen(); ++j) {
-      auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
-      if (obj->GetObjectShape() == shape && obj->GetObjectID() == id) return obj;
-    }
-  }
-  return nullptr;
-}
 
 STRUCT_METEROBJINFO MeterOf(CBaseObj* o) { return static_cast<CMeterObj*>(o)->GetObjectInfo(); }
 STRUCT_COUNTER_INFO CounterOf(CBaseObj* o) { return static_cast<CCounterObj*>(o)->GetObjectInfo(); }
@@ -846,7 +833,7 @@ TEST_F(Instruments72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
     ASSERT_EQ(1, graph_->SavePic(path.c_str()));
     CVGGraph reopened;
     ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
-    CBaseObj* found = FindById(reopened, shape, id);
+    CBaseObj* found = FindObjectById(reopened, shape, id);
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(c.found(found));
   }

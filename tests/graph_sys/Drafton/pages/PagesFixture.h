@@ -14,7 +14,22 @@
 #include "Drafton/pages/PropertyDialog.h"
 #include "afxcmn.h"
 #include "afxcontrols.h"
+#include "graph/FeatureLayer.h"
+#include "graph/VGGraph.h"
 #include "pages_ids.h"
+
+// The object of that shape and id, over every feature layer of the display (a reopened one too).
+inline CBaseObj* FindObjectById(CVGGraph& graph, int shape, unsigned id) {
+  CEasyList* layers = graph.GetAllFeatureLayers();
+  for (int i = 0; layers && i < layers->GetListLen(); ++i) {
+    CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
+    for (int j = 0; objects && j < objects->GetListLen(); ++j) {
+      auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
+      if (obj->GetObjectShape() == shape && obj->GetObjectID() == id) return obj;
+    }
+  }
+  return nullptr;
+}
 
 class PagesTest : public CanvasInputTest {
  protected:

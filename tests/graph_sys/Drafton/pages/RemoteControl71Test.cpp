@@ -35,17 +35,6 @@ class RemoteControl71Test : public PagesTest {
   static void OnPage(std::function<void(CYkAttrDialog*)> edit) {
     Do([edit](CObjectPropertyDlg& d) { edit(Find<CYkAttrDialog>(d)); });
   }
-  static CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id) {
-    CEasyList* layers = graph.GetAllFeatureLayers();
-    for (int i = 0; layers && i < layers->GetListLen(); ++i) {
-      CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
-      for (int j = 0; objects && j < objects->GetListLen(); ++j) {
-        auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
-        if (obj->GetObjectShape() == shape && obj->GetObjectID() == id) return obj;
-      }
-    }
-    return nullptr;
-  }
   TempRoot outside_{false};
 };
 
@@ -79,7 +68,7 @@ TEST_F(RemoteControl71Test, APictureFromOutsideIsCopiedAndFoundAgain) {
   ASSERT_EQ(1, graph_->SavePic(path.c_str()));
   CVGGraph reopened;
   ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
-  auto* found = dynamic_cast<CYaokongObj*>(FindById(reopened, 272, control->GetObjectID()));
+  auto* found = dynamic_cast<CYaokongObj*>(FindObjectById(reopened, 272, control->GetObjectID()));
   ASSERT_NE(found, nullptr);
   EXPECT_STREQ("a.bmp", found->GetBmpFile(1));
   EXPECT_STREQ("open.bmp", found->GetBmpFile(2));

@@ -66,17 +66,6 @@ class Track71Test : public PagesTest {
     Do([edit](CObjectPropertyDlg& d) { edit(Find<Page>(d)); });
   }
   static bool SameRecord(const STRUCT_ATSEDGEINFO& a, const STRUCT_ATSEDGEINFO& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-  static CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id) {
-    CEasyList* layers = graph.GetAllFeatureLayers();
-    for (int i = 0; layers && i < layers->GetListLen(); ++i) {
-      CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
-      for (int j = 0; objects && j < objects->GetListLen(); ++j) {
-        auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
-        if (obj->GetObjectShape() == shape && obj->GetObjectID() == id) return obj;
-      }
-    }
-    return nullptr;
-  }
 };
 
 TEST_F(Track71Test, NodesInChainOrderAndTheDirectionOnTheCanvas) {
@@ -244,8 +233,8 @@ TEST_F(Track71Test, EveryValueSavedAndFoundAgain) {
   ASSERT_EQ(1, graph_->SavePic(path.c_str()));
   CVGGraph reopened;
   ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
-  auto* node = dynamic_cast<CAtsNode*>(FindById(reopened, 25, a->GetObjectID()));
-  auto* found = dynamic_cast<CAtsEdge*>(FindById(reopened, 32, edge->GetObjectID()));
+  auto* node = dynamic_cast<CAtsNode*>(FindObjectById(reopened, 25, a->GetObjectID()));
+  auto* found = dynamic_cast<CAtsEdge*>(FindObjectById(reopened, 32, edge->GetObjectID()));
   ASSERT_NE(node, nullptr);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(31, node->GetObjectInfo().nNodeId);

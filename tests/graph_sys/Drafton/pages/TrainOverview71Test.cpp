@@ -19,18 +19,6 @@ std::string PngPath(const std::string& name) {
   return (dir && *dir ? std::string(dir) : compat::ProgramFolder()) + "/" + name;
 }
 
-CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id) {
-  CEasyList* layers = graph.GetAllFeatureLayers();
-  for (int i = 0; layers && i < layers->GetListLen(); ++i) {
-    CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
-    for (int j = 0; objects && j < objects->GetListLen(); ++j) {
-      auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
-      if (obj->GetObjectShape() == shape && obj->GetObjectID() == id) return obj;
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 class TrainOverview71Test : public PagesTest {
@@ -90,7 +78,7 @@ TEST_F(TrainOverview71Test, UnchangedOkWritesTheSameRecordAndTheFileKeepsIt) {
   ASSERT_EQ(1, graph_->SavePic(path.c_str()));
   CVGGraph reopened;
   ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
-  auto* found = dynamic_cast<CAtsObj*>(FindById(reopened, 22, ats->GetObjectID()));
+  auto* found = dynamic_cast<CAtsObj*>(FindObjectById(reopened, 22, ats->GetObjectID()));
   ASSERT_NE(found, nullptr);
   const STRUCT_ATSINFO read = found->GetAtsInfo();
   EXPECT_EQ(120, read.nWidth);

@@ -30,17 +30,6 @@ class ValueText71Test : public PagesTest {
     EXPECT_EQ(0u, compat::modal::PendingAnswers()) << "the dialog did not open on the double click";
     compat::modal::ClearAnswers();
   }
-  static CBaseObj* FindById(CVGGraph& graph, int shape, unsigned id) {
-    CEasyList* layers = graph.GetAllFeatureLayers();
-    for (int i = 0; layers && i < layers->GetListLen(); ++i) {
-      CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
-      for (int j = 0; objects && j < objects->GetListLen(); ++j) {
-        auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
-        if (obj->GetObjectShape() == shape && obj->GetObjectID() == id) return obj;
-      }
-    }
-    return nullptr;
-  }
 };
 
 TEST_F(ValueText71Test, MeasuredTextSavedAndFoundAgain) {
@@ -72,7 +61,7 @@ TEST_F(ValueText71Test, MeasuredTextSavedAndFoundAgain) {
   ASSERT_EQ(1, graph_->SavePic(path.c_str()));
   CVGGraph reopened;
   ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
-  auto* found = dynamic_cast<CYaoCeObj*>(FindById(reopened, 263, text->GetObjectID()));
+  auto* found = dynamic_cast<CYaoCeObj*>(FindObjectById(reopened, 263, text->GetObjectID()));
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(std::string("analog"), static_cast<const char*>(found->GetTableID()));  // kept without a pick
   EXPECT_EQ(std::string("Value"), static_cast<const char*>(found->GetFieldID()));
