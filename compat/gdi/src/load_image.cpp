@@ -4,12 +4,14 @@
 #include "paint.h"
 
 #include "compat/gdi/bitmap_functions.h"
+#include "compat/gdi/mapped_bitmap.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
 #include "compat/gdi/icons.h"
 #include "compat/res/resources.h"
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -109,4 +111,33 @@ HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UIN
 
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
   return static_cast<HBITMAP>(LoadImage(instance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+}
+
+HBITMAP CreateMappedBitmap(HINSTANCE instance, INT_PTR id, UINT /*flags*/, LPCOLORMAP map, int mapSize) {
+  HBITMAP bitmap = LoadBitmap(instance, MAKEINTRESOURCE(id));
+  auto* loaded = Find<BitmapObj>(bitmap, ObjKind::Bitmap);
+  if (loaded == nullptr || loaded->Mono()) return bitmap;
+  COLORMAP buttonColours[] = {{RGB(0, 0, 0), GetSysColor(COLOR_BTNTEXT)},
+                              {RGB(128, 128, 128), GetSysColor(COLOR_BTNSHADOW)},
+                              {RGB(192, 192, 192), GetSysColor(COLOR_BTNFACE)},
+                              {RGB(255, 255, 255), GetSysColor(COLOR_BTNHIGHLIGHT)}};
+  if (map == nullptr || mapSize <= 0) {
+    map = buttonColours;
+    mapSize = static_cast<int>(std::size(buttonColours));
+  }
+  // Each pixel is looked up against the original colours, so one target cannot be mapped again.
+  compat::PixelSurface& pixels = *loaded->surface;
+  for (int y = 0; y < pixels.Height(); ++y) {
+    std::uint32_t* row = pixels.Row(y);
+    for (int x = 0; x < pixels.Width(); ++x) {
+      const std::uint32_t rgb = row[x] & 0xFFFFFF;
+      for (int i = 0; i < mapSize; ++i) {
+        if (compat::ColorRefToPixel(map[i].from & 0xFFFFFF) == rgb) {
+          row[x] = compat::ColorRefToPixel(map[i].to & 0xFFFFFF);
+          break;
+        }
+      }
+    }
+  }
+  return bitmap;
 }

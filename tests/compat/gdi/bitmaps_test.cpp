@@ -1,4 +1,5 @@
 #include "gdi_test_support.h"
+#include "compat/gdi/mapped_bitmap.h"
 
 #include <cstdio>
 #include <cstring>
@@ -349,6 +350,57 @@ TEST_F(BitmapsTest, LoadImageReadsBmpFilesAndRegisteredBitmaps) {
   ASSERT_NE(resource, nullptr);
   EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(198)), nullptr);
   DeleteObject(resource);
+}
+
+// A 24-bit BMP file of one row of pixels given as COLORREFs.
+std::string RowBmp(const std::vector<COLORREF>& row) {
+  const int w = static_cast<int>(row.size()), rowBytes = (w * 3 + 3) / 4 * 4;
+  BITMAPFILEHEADER fh{};
+  BITMAPINFOHEADER ih{};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof ih;
+  fh.bfSize = fh.bfOffBits + rowBytes;
+  ih.biSize = sizeof ih;
+  ih.biWidth = w;
+  ih.biHeight = 1;
+  ih.biPlanes = 1;
+  ih.biBitCount = 24;
+  std::string bytes(reinterpret_cast<const char*>(&fh), sizeof fh);
+  bytes.append(reinterpret_cast<const char*>(&ih), sizeof ih);
+  std::string pixels(static_cast<size_t>(rowBytes), '\0');
+  for (int x = 0; x < w; ++x) {
+    pixels[3 * x] = static_cast<char>(GetBValue(row[x]));
+    pixels[3 * x + 1] = static_cast<char>(GetGValue(row[x]));
+    pixels[3 * x + 2] = static_cast<char>(GetRValue(row[x]));
+  }
+  return bytes + pixels;
+}
+
+TEST_F(BitmapsTest, MappedBitmapsTakeTheButtonColoursOrTheGivenMap) {
+  const std::vector<COLORREF> classic{RGB(0, 0, 0), RGB(128, 128, 128), RGB(192, 192, 192), RGB(255, 255, 255),
+                                      RGB(200, 0, 0)};
+  const std::string bytes = RowBmp(classic);
+  compat::RegisterBitmapResource(4321, bytes.data(), bytes.size());
+  auto row = [&](HBITMAP bitmap) {
+    std::vector<COLORREF> out;
+    MemoryDC mem(dc, bitmap);
+    for (int x = 0; x < 5; ++x) out.push_back(GetPixel(mem.dc, x, 0));
+    return out;
+  };
+  HBITMAP standard = CreateMappedBitmap(nullptr, 4321, 0, nullptr, 0);
+  ASSERT_NE(standard, nullptr);
+  EXPECT_EQ(row(standard), (std::vector<COLORREF>{GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNSHADOW),
+                                                  GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNHIGHLIGHT),
+                                                  RGB(200, 0, 0)}));
+  DeleteObject(standard);
+  // Each pixel is mapped from its original colour once: grey to white does not go on to black.
+  COLORMAP map[] = {{RGB(192, 192, 192), RGB(255, 255, 255)}, {RGB(255, 255, 255), RGB(0, 0, 0)}};
+  HBITMAP custom = CreateMappedBitmap(nullptr, 4321, 0, map, 2);
+  ASSERT_NE(custom, nullptr);
+  EXPECT_EQ(row(custom), (std::vector<COLORREF>{RGB(0, 0, 0), RGB(128, 128, 128), RGB(255, 255, 255), RGB(0, 0, 0),
+                                                RGB(200, 0, 0)}));
+  DeleteObject(custom);
+  EXPECT_EQ(CreateMappedBitmap(nullptr, 4322, 0, nullptr, 0), nullptr);
 }
 
 TEST_F(BitmapsTest, PatternBrushFromAMonoBitmapTakesTextAndBackgroundColours) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "compat/gdi/mapped_bitmap.h"
 #include "compat/res/resources.h"
 #include "compat/sys/system_info.h"
 #include "compat/wnd/screen.h"
@@ -51,6 +52,11 @@ CString MenuItemRecord::GetText() const {
 }
 
 namespace {
+
+// A toolbar bitmap with its standard greys mapped onto the current button colours.
+BOOL LoadButtonBitmap(CBitmap& bitmap, int resourceId) {
+  return bitmap.Attach(::CreateMappedBitmap(nullptr, resourceId, 0, nullptr, 0));
+}
 
 // The system's menu font on a DC of the main window (the screen without one).
 class MenuDc {
@@ -217,12 +223,18 @@ void ZqMenu::LoadToolbarIcon(MenuItemRecord* record) {
     }
     ++image;
   }
-  record->m_nImage = found;
+  LoadToolbarImages(record, found);
+}
+
+void ZqMenu::LoadToolbarImages(MenuItemRecord* record, int image) {
+  record->m_nImage = image;
   if (record->m_pImages == nullptr) record->m_pImages = new CImageList;
   record->m_pImages->DeleteImageList();
   record->m_pImages->Create(m_cxImage, m_cyImage, ILC_COLORDDB | ILC_MASK, 1, 1);
+  // Toolbar pictures are drawn on the classic grey face; mapped, their face is today's face and
+  // the mask colour makes it transparent.
   CBitmap bitmap;
-  if (bitmap.LoadBitmap(static_cast<UINT>(record->m_nToolbarId))) record->m_pImages->Add(&bitmap, MaskColour());
+  if (LoadButtonBitmap(bitmap, record->m_nToolbarId)) record->m_pImages->Add(&bitmap, MaskColour());
 }
 
 COLORREF ZqMenu::MaskColour() const { return m_bUseMaskColour ? m_crMask : ::GetSysColor(COLOR_3DFACE); }
@@ -245,7 +257,9 @@ void ZqMenu::AlignShortcutColumn() {
   }
 }
 
-BOOL ZqMenu::SetItemIcon(LPCSTR text, UINT id, int toolbarId) {
+BOOL ZqMenu::SetItemIcon(LPCSTR text, UINT id, int toolbarId) { return SetItemIconImage(text, id, toolbarId, -1); }
+
+BOOL ZqMenu::SetItemIconImage(LPCSTR text, UINT id, int toolbarId, int image) {
   int position = -1;
   ZqMenu* menu = FindItemByCommand(id, position);
   if (menu == nullptr) {
@@ -261,7 +275,11 @@ BOOL ZqMenu::SetItemIcon(LPCSTR text, UINT id, int toolbarId) {
   }
   if (text != nullptr) record->SetText(text);
   record->m_nToolbarId = toolbarId;
-  menu->LoadToolbarIcon(record);
+  if (image >= 0 && toolbarId >= 0) {
+    menu->LoadToolbarImages(record, image);
+  } else {
+    menu->LoadToolbarIcon(record);
+  }
   record->m_nFlags |= MF_OWNERDRAW;
   return menu->ModifyMenu(id, MF_BYCOMMAND | MF_OWNERDRAW, id, reinterpret_cast<LPCSTR>(record));
 }
@@ -285,6 +303,20 @@ BOOL ZqMenu::AttachToolbarIcons(UINT toolbarId) {
   for (UINT command : bar->buttons) {
     int position = -1;
     if (command != 0 && FindItemByCommand(command, position) != nullptr) SetItemIcon(nullptr, command, static_cast<int>(toolbarId));
+  }
+  return TRUE;
+}
+
+BOOL ZqMenu::AttachToolbarObjectIcons(const CToolBar* toolbar, UINT bitmapId) {
+  if (toolbar == nullptr) return FALSE;
+  for (int i = 0; i < toolbar->GetCount(); ++i) {
+    UINT command = 0, style = 0;
+    int image = -1;
+    toolbar->GetButtonInfo(i, command, style, image);
+    if (command == 0 || (style & TBBS_SEPARATOR) != 0 || image < 0) continue;
+    int position = -1;
+    if (FindItemByCommand(command, position) != nullptr)
+      SetItemIconImage(nullptr, command, static_cast<int>(bitmapId), image);
   }
   return TRUE;
 }
@@ -398,7 +430,7 @@ void ZqMenu::PaintCheckBox(CDC* dc, const CRect& box, bool dot, bool highlighted
 
 void ZqMenu::DrawDisabledIcon(CDC* dc, int x, int y, MenuItemRecord* record) {
   CBitmap strip;
-  if (!strip.LoadBitmap(static_cast<UINT>(record->m_nToolbarId))) return;
+  if (!LoadButtonBitmap(strip, record->m_nToolbarId)) return;
   CDC source;
   source.CreateCompatibleDC(dc);
   CBitmap* oldSource = source.SelectObject(&strip);

@@ -2,12 +2,18 @@
 // shortcut column, separators, the pictures each item case draws, records kept in step with
 // ordinary menu changes, and menu characters.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Drafton/IconMenu.h"
 #include "app_ids.h"
+#include "afxext.h"
 #include "compat/frame/framework_ids.h"
+#include "compat/gdi/surface.h"
+#include "compat/sys/library.h"
+#include "compat/wnd/modal.h"
+#include "compat/wnd/paint_api.h"
 #include "compat/wnd/screen.h"
 #include "gtest/gtest.h"
 
@@ -224,6 +230,106 @@ TEST(IconMenuTest, RecordsFollowOrdinaryMenuChangesAndMenuCharacters) {
   ASSERT_EQ(count, edit->RecordCount());
   EXPECT_EQ(MAKELONG(3, 2), ZqMenu::MatchMnemonic('c', MF_POPUP, edit));
   EXPECT_EQ(static_cast<UINT_PTR>(ID_EDIT_REDO), edit->Record(0)->m_nCommand);
+}
+
+// The owner a tracked menu draws through; it notes where each item was drawn.
+class MenuOwner : public CWnd {
+ public:
+  std::map<UINT, RECT> itemRects;  // by command, in the menu window's client area
+  std::map<UINT, UINT> itemStates;
+
+  BOOL Make() {
+    return CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 40, 40, 300, 200, nullptr, nullptr);
+  }
+
+ protected:
+  afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
+    if (item->CtlType == ODT_MENU) itemRects[item->itemID] = item->rcItem, itemStates[item->itemID] = item->itemState;
+    CWnd::OnDrawItem(id, item);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(MenuOwner, CWnd)
+ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+int CountIn(const compat::PixelSurface& picture, const RECT& area, COLORREF colour) {
+  const std::uint32_t wanted = compat::ColorRefToPixel(colour);
+  int n = 0;
+  for (int y = std::max(0L, static_cast<long>(area.top)); y < area.bottom && y < picture.Height(); ++y)
+    for (int x = std::max(0L, static_cast<long>(area.left)); x < area.right && x < picture.Width(); ++x)
+      n += picture.GetPixel(x, y) == wanted ? 1 : 0;
+  return n;
+}
+
+TEST(IconMenuTest, TrackedPopupShowsToolbarIconsOnTheMenuFace) {
+  ZqMenu bar;
+  ASSERT_TRUE(bar.LoadIconMenu(IDR_DRAFTONTYPE, IDR_MAINFRAME));
+  ZqMenu* edit = EditPopup(bar);
+  ASSERT_NE(nullptr, edit);
+  edit->EnableMenuItem(ID_EDIT_PASTE, MF_BYCOMMAND | MF_GRAYED);
+  MenuOwner owner;
+  ASSERT_TRUE(owner.Make());
+
+  compat::PixelSurface picture(0, 0);
+  compat::modal::QueueAction([&](HWND menuWindow) {
+    ::UpdateWindow(menuWindow);
+    compat::CaptureWindow(menuWindow, picture);
+    compat::SaveWindowPng(menuWindow, (compat::ProgramFolder() + "/icon-menu-tracked.png").c_str());
+    ::EndMenu();
+  });
+  edit->TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, 60, 60, &owner);
+  ASSERT_GT(picture.Width(), 0);
+
+  // The copy picture (black outline, white pages) sits on the menu's face: the toolbar bitmap's
+  // classic grey face was mapped onto today's, which the mask takes out.
+  ASSERT_EQ(1u, owner.itemRects.count(ID_EDIT_COPY));
+  const RECT copy = owner.itemRects[ID_EDIT_COPY];
+  const RECT copyIcon{copy.left + 2, copy.top, copy.left + 18, copy.bottom};
+  EXPECT_GT(CountIn(picture, copyIcon, RGB(0, 0, 0)), 30);
+  EXPECT_GT(CountIn(picture, copyIcon, RGB(255, 255, 255)), 30);
+  EXPECT_EQ(0, CountIn(picture, copyIcon, RGB(192, 192, 192)));
+  EXPECT_GT(CountIn(picture, RECT{copy.left + 26, copy.top, copy.right, copy.bottom}, ::GetSysColor(COLOR_MENUTEXT)),
+            10);
+  // The greyed paste item: its picture embossed, its text grey over a highlight.
+  ASSERT_EQ(1u, owner.itemRects.count(ID_EDIT_PASTE));
+  EXPECT_NE(0u, owner.itemStates[ID_EDIT_PASTE] & ODS_GRAYED);
+  const RECT paste = owner.itemRects[ID_EDIT_PASTE];
+  EXPECT_GT(CountIn(picture, RECT{paste.left + 2, paste.top, paste.left + 18, paste.bottom},
+                    ::GetSysColor(COLOR_BTNSHADOW)),
+            3);
+  EXPECT_GT(CountIn(picture, RECT{paste.left + 26, paste.top, paste.right, paste.bottom}, ::GetSysColor(COLOR_GRAYTEXT)),
+            10);
+  owner.DestroyWindow();
+}
+
+TEST(IconMenuTest, IconsFromAToolbarAlreadyMade) {
+  MenuOwner frame;
+  ASSERT_TRUE(frame.Make());
+  CToolBar toolbar;
+  ASSERT_TRUE(toolbar.Create(&frame));
+  ASSERT_TRUE(toolbar.LoadToolBar(IDR_MAINFRAME));
+  // The bar's own pictures decide, whatever the resource's order: copy shows the first picture.
+  const int copyButton = toolbar.CommandToIndex(ID_EDIT_COPY);
+  ASSERT_GE(copyButton, 0);
+  toolbar.SetButtonInfo(copyButton, ID_EDIT_COPY, TBBS_BUTTON, 0);
+
+  ZqMenu bar;
+  ASSERT_TRUE(bar.LoadIconMenu(IDR_DRAFTONTYPE));
+  EXPECT_FALSE(bar.AttachToolbarObjectIcons(nullptr, IDR_MAINFRAME));
+  ASSERT_TRUE(bar.AttachToolbarObjectIcons(&toolbar, IDR_MAINFRAME));
+  int position = -1;
+  ZqMenu* edit = bar.FindItemByCommand(ID_EDIT_COPY, position);
+  ASSERT_NE(nullptr, edit);
+  MenuItemRecord* copy = edit->Record(position);
+  EXPECT_EQ(0, copy->m_nImage);
+  EXPECT_EQ(static_cast<int>(IDR_MAINFRAME), copy->m_nToolbarId);
+  ASSERT_NE(nullptr, copy->m_pImages);
+  EXPECT_GT(copy->m_pImages->GetImageCount(), 8);
+  EXPECT_NE(0u, edit->GetMenuState(ID_EDIT_COPY, MF_BYCOMMAND) & MF_OWNERDRAW);
+  toolbar.DestroyWindow();
+  frame.DestroyWindow();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "afxgdi.h"
 #include "afxmenu.h"
+#include "afxext.h"
 #include "afxwin.h"
 #include "compat/codepage.h"
 
@@ -56,6 +57,8 @@ class ZqMenu : public CMenu {
   BOOL SetItemIconByText(LPCSTR newText, LPCSTR oldText, int toolbarId);
   BOOL AttachToolbarIcons(UINT toolbarId);
   BOOL AttachToolbarsIcons(const UINT* ids, int count);
+  // The icons of a toolbar already made: each button's picture, cut from the bitmap resource.
+  BOOL AttachToolbarObjectIcons(const CToolBar* toolbar, UINT bitmapId);
   void SetImageSize(int cx, int cy) { m_cxImage = cx, m_cyImage = cy; }
   void SetCheckImages(int normal, int highlight);
   void SetMaskColour(COLORREF colour) { m_crMask = colour, m_bUseMaskColour = TRUE; }
@@ -78,7 +81,9 @@ class ZqMenu : public CMenu {
 
  private:
   void AlignShortcutColumn();
+  BOOL SetItemIconImage(LPCSTR text, UINT id, int toolbarId, int image);
   void LoadToolbarIcon(MenuItemRecord* record);
+  void LoadToolbarImages(MenuItemRecord* record, int image);
   COLORREF MaskColour() const;
   void DrawDisabledIcon(CDC* dc, int x, int y, MenuItemRecord* record);
   void PaintCheckBox(CDC* dc, const CRect& box, bool dot, bool highlighted);
