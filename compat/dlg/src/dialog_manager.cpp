@@ -9,6 +9,7 @@
 #include "afxwin.h"
 #include "compat/menu/menu_api.h"
 #include "compat/diag.h"
+#include "compat/dlg/template_items.h"
 #include "compat/gbk.h"
 
 namespace compat::dlg {
@@ -67,6 +68,11 @@ SIZE TemplateBaseUnits(const res::DialogTemplate& dialogTemplate) {
   SIZE units = BaseUnitsOfFont(font);
   if (font) DeleteObject(font);
   return units;
+}
+
+SIZE TemplateClientSize(const res::DialogTemplate& dialogTemplate) {
+  RECT client = DialogUnitsToPixels(TemplateBaseUnits(dialogTemplate), 0, 0, dialogTemplate.cx, dialogTemplate.cy);
+  return SIZE{client.right, client.bottom};
 }
 
 RECT DialogUnitsToPixels(SIZE units, int x, int y, int cx, int cy) {

@@ -197,10 +197,10 @@ void CPropertySheet::LayOut() {
   for (CPropertyPage* page : m_pages) {
     const compat::res::DialogTemplate* found = TemplateOf(*page);
     if (found == nullptr) continue;
-    RECT size{0, 0, found->cx, found->cy};
-    ::MapDialogRect(m_hWnd, &size);
-    width = std::max<int>(width, size.right);
-    height = std::max<int>(height, size.bottom);
+    // In the page's own dialog units: its font, not the sheet's, places its controls.
+    const SIZE size = compat::dlg::TemplateClientSize(ChildTemplate(*found));
+    width = std::max<int>(width, size.cx);
+    height = std::max<int>(height, size.cy);
   }
   width = std::max(width, 3 * kButtonWidth + 2 * kButtonGap);
   height = std::max(height, 60);

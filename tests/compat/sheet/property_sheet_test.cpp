@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "afxdlgs.h"
+#include "compat/dlg/template_items.h"
 #include "compat/gdi/surface.h"
 #include "compat/res/resources.h"
 #include "compat/sys/library.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr UINT kScalePage = 901;
 constexpr UINT kSymbolPage = 902;
 constexpr UINT kLabelPage = 903;
+constexpr UINT kLargeFontPage = 904;
 constexpr int kNumberEdit = 1012;
 
 compat::res::DialogTemplate Page(UINT id, const char* caption, int cx, int cy) {
@@ -55,6 +57,9 @@ const compat::res::ModuleResources& Templates() {
     made.dialogs.push_back(Page(kScalePage, "显示比例", 200, 100));
     made.dialogs.push_back(Page(kSymbolPage, "显示符号", 259, 114));
     made.dialogs.push_back(Page(kLabelPage, "标注", 230, 151));
+    compat::res::DialogTemplate large = Page(kLargeFontPage, "大字", 110, 40);
+    large.fontPointSize = 14;
+    made.dialogs.push_back(large);
     return made;
   }();
   return table;
@@ -200,6 +205,28 @@ TEST_F(PropertySheetTest, ApplyIsAvailableOnceAPageIsModifiedAndAppliesShownPage
   Applied().clear();
   EXPECT_EQ(sheet_.DoModal(), IDCANCEL);
   EXPECT_TRUE(Applied().empty());
+}
+
+TEST_F(PropertySheetTest, APageIsSizedInItsOwnFontsUnits) {
+  // The page's font is larger than the sheet's: measured in the sheet's units, its edit box, which
+  // ends 5 units short of the page's right edge, would be cut.
+  CPropertySheet sheet("大字");
+  NumberPage large(kLargeFontPage, "large");
+  sheet.AddPage(&large);
+  compat::modal::QueueAction([&](HWND window) {
+    ASSERT_NE(large.GetSafeHwnd(), nullptr);
+    RECT page{};
+    ::GetClientRect(large.m_hWnd, &page);
+    const SIZE wanted = compat::dlg::TemplateClientSize(*compat::res::FindDialog(compat::res::ResName(kLargeFontPage)));
+    EXPECT_GE(page.right, wanted.cx);
+    EXPECT_GE(page.bottom, wanted.cy);
+    RECT edit{};
+    ::GetWindowRect(::GetDlgItem(large.m_hWnd, kNumberEdit), &edit);
+    ::MapWindowPoints(nullptr, large.m_hWnd, reinterpret_cast<POINT*>(&edit), 2);
+    EXPECT_LT(edit.right, page.right);
+    Press(window, IDCANCEL);
+  });
+  EXPECT_EQ(IDCANCEL, sheet.DoModal());
 }
 
 }  // namespace

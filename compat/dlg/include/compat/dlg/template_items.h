@@ -23,3 +23,10 @@ inline DialogItem ChildItem(const char* className, const char* text, UINT id, DW
 }
 
 }  // namespace compat::res
+
+namespace compat::dlg {
+
+// The client size in pixels that a template asks for, in the dialog units of its own font.
+SIZE TemplateClientSize(const res::DialogTemplate& dialogTemplate);
+
+}  // namespace compat::dlg
