@@ -230,7 +230,9 @@ class Parser {
   }
 
   // A style expression: terms joined by '|', "NOT x" removing x from the defaults.
-  uint32_t Style(uint32_t defaults) {
+  // typeField: bits of the defaults that hold one choice (a combo box's kind); a style that
+  // names a choice there replaces the default one rather than being ORed into it.
+  uint32_t Style(uint32_t defaults, uint32_t typeField = 0) {
     uint32_t add = 0, remove = 0;
     do {
       if (AcceptWord("NOT")) {
@@ -239,6 +241,7 @@ class Parser {
         add |= static_cast<uint32_t>(Term());
       }
     } while (Peek().kind == Tok::Or && (Next(), true));
+    if ((add & typeField) != 0) defaults &= ~typeField;
     return (defaults | add) & ~remove;
   }
   int64_t Term() {
@@ -473,7 +476,8 @@ class Parser {
         Rect(c);
       }
       c.style = base | f.style;
-      if (AcceptComma()) c.style = Style(c.style);
+      const uint32_t typeField = kind == "COMBOBOX" ? 0x3 : 0;  // CBS_SIMPLE, CBS_DROPDOWN, CBS_DROPDOWNLIST
+      if (AcceptComma()) c.style = Style(c.style, typeField);
       if (AcceptComma()) c.exStyle = Style(0);
       if (extended && AcceptComma()) Value();  // help id
       return c;

@@ -102,4 +102,22 @@ TEST(Rescomp, AGoodScriptWritesItsTable) {
   EXPECT_NE(out.find(u8"\"标题\""), std::string::npos);
 }
 
+TEST(Rescomp, AComboBoxKindNamedInTheStyleReplacesTheDefaultKind) {
+  TempRoot root;
+  root.WriteFile("resource.h", kHeader);
+  root.WriteFile("t.rc", std::string("#include \"resource.h\"\n") +
+                             u8"IDD_A DIALOGEX 0, 0, 100, 100\nBEGIN\n"
+                             u8"  COMBOBOX 1001, 0, 0, 50, 50\n"
+                             u8"  COMBOBOX 1002, 0, 0, 50, 50, CBS_DROPDOWN | WS_VSCROLL\n"
+                             u8"  COMBOBOX 1003, 0, 0, 50, 50, CBS_DROPDOWNLIST\n"
+                             u8"  COMBOBOX 1004, 0, 0, 50, 50, CBS_SORT | NOT WS_TABSTOP\n"
+                             u8"END\n");
+  Outcome run = Rescomp(root.Join("t.rc"), root.Join("t.cpp"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string out = root.ReadFile("t.cpp");
+  // WS_CHILD | WS_VISIBLE, then the kind: simple by default, else the one named.
+  for (const char* item : {"1001u, 0x50010001u", "1002u, 0x50210002u", "1003u, 0x50010003u", "1004u, 0x50000101u"})
+    EXPECT_NE(out.find(item), std::string::npos) << item << "\n" << out;
+}
+
 }  // namespace
