@@ -219,8 +219,8 @@ class TrackEdgeQueryTest : public CanvasInputTest {
     canvas_->PushAddRmCommand();
     return edge;
   }
-  LRESULT Ask(int code, LPARAM data) {
-    return canvas_->SendMessage(WM_TRACK_EDGE_QUERY, static_cast<WPARAM>(static_cast<INT_PTR>(code)), data);
+  LRESULT Ask(INT_PTR code, LPARAM data) {
+    return canvas_->SendMessage(WM_TRACK_EDGE_QUERY, static_cast<WPARAM>(code), data);
   }
   int Differing(const compat::PixelSurface& a, const compat::PixelSurface& b) {
     int n = 0;
@@ -252,7 +252,7 @@ TEST_F(TrackEdgeQueryTest, RequestsByCode) {
   noKey.nKey = 5;
   struct Case {
     const char* what;
-    int code;
+    INT_PTR code;
     LPARAM data;
     CBaseObj* answer;
   };
@@ -270,6 +270,8 @@ TEST_F(TrackEdgeQueryTest, RequestsByCode) {
       {"-1 answers 0", -1, 0, nullptr},
       {"any other code", 4, reinterpret_cast<LPARAM>(&byRecord), nullptr},
       {"a negative other code", -2, reinterpret_cast<LPARAM>(&byRecord), nullptr},
+      {"a wide code whose low half is 1", (INT_PTR{1} << 32) + 1, reinterpret_cast<LPARAM>(&byRecord), nullptr},
+      {"a wide code whose low half is -1", INT_PTR{0x7FFFFFFF} * 4 + 3, 0, nullptr},
   };
   CTrackArrow noArrow;  // kind 0
   cases.push_back({"-1 of kind 0", -1, reinterpret_cast<LPARAM>(&noArrow), nullptr});
