@@ -44,6 +44,10 @@
 #define IDM_CONTINUOUS 32942
 #define IDM_ORTHO 32933
 #define IDM_REFRESH 33067
+// The drawing checks of the current canvas (menu 工具).
+#define IDM_CHECK_LINKS 32936
+#define IDM_CHECK_DUPLICATES 32941
+#define IDM_CHECK_DATA 32875
 #define IDM_SELECT_SET 32944
 #define IDM_SELECT 32927
 #define IDM_POLY_SELECT 32924

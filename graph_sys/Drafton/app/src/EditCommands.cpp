@@ -98,6 +98,10 @@ const std::vector<EditCommand> kCommands = {
     {32942, "连续绘制", nullptr, EditRule::Continuous},
     {32933, "正交绘制", [](C* c) { c->ToggleOrthoDraw(); }, EditRule::Ortho},
     {33067, "刷新窗口", [](C* c) { c->RedrawAll(); }, EditRule::None},
+    // Drawing checks
+    {32936, "图形连接", [](C* c) { c->CheckConnections(); }, EditRule::None},
+    {32941, "重复", [](C* c) { c->CheckDuplicateDevices(); }, EditRule::None},
+    {32875, "数据", [](C* c) { c->CheckDeviceData(); }, EditRule::None},
 };
 // clang-format on
 

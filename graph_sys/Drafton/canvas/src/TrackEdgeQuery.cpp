@@ -29,14 +29,17 @@ CBaseObj* FirstEdge(CVGGraph* graph, Match match) {
 LRESULT CViewWnd::OnAtsLinkMessage(WPARAM code, LPARAM data) {
   CVGGraph* graph = m_GraphGUI.GetAttachedMap();
   if (!graph) return 0;
-  switch (static_cast<int>(code)) {
+  // The code is compared whole: a wide value whose low half names a request is no request.
+  const auto request = static_cast<INT_PTR>(code);
+  if (request < kTrackDrawArrow || request > kTrackFindOtherEdgeByKey) return 0;
+  switch (static_cast<int>(request)) {
     case kTrackMarkObject:
     case kTrackFindObject: {
       const auto* record = reinterpret_cast<const STRUCT_LINKINFO*>(data);
       if (!record) return 0;
       CBaseObj* obj = graph->FindObject(static_cast<short>(record->nFeatureType), record->nObjectID);
       if (!obj) return 0;
-      if (static_cast<int>(code) == kTrackMarkObject && m_hWnd) {
+      if (request == kTrackMarkObject && m_hWnd) {
         CFRect rect = obj->GetObjectRect();
         CFPoint centre((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
         m_GraphGUI.MapToClient(&centre);

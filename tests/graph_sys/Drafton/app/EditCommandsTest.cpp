@@ -10,6 +10,7 @@
 #include "app_ids.h"
 #include "compat/frame/framework_ids.h"
 #include "graph/FeatureLayer.h"
+#include "graph/GraphGUI.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
 
@@ -221,6 +222,27 @@ TEST_F(EditCommandsTest, PasteOffsetsCutAndLock) {
   Select({rects_[2]});
   Command(ID_EDIT_CUT);
   EXPECT_EQ(ObjectCount(), count - 1);
+}
+
+TEST_F(EditCommandsTest, DrawingChecksFromTheMenuReachTheCurrentCanvas) {
+  OpenSample();
+  // 图形连接: the canvas's one connection-check dialog opens; a second use keeps it.
+  Command(IDM_CHECK_LINKS);
+  CWnd* dialog = canvas_->m_TopoDlg;
+  ASSERT_NE(dialog, nullptr);
+  Command(IDM_CHECK_LINKS);
+  EXPECT_EQ(canvas_->m_TopoDlg, dialog);
+  canvas_->CloseTopoCheckDialog();
+  Pump();
+  // 重复: the modal dialog takes the queued answer.
+  compat::modal::QueueAnswer(IDCANCEL);
+  Command(IDM_CHECK_DUPLICATES);
+  EXPECT_EQ(compat::modal::PendingAnswers(), 0u);
+  // 数据: either every device is bound, or the unbound ones flash.
+  Command(IDM_CHECK_DATA);
+  const std::vector<std::string> boxes = Boxes();
+  EXPECT_TRUE(boxes == std::vector<std::string>{"无未关联数据的设备!"} || CGraphGUI::IsHighLightRunning());
+  canvas_->StopLocate();
 }
 
 TEST_F(EditCommandsTest, AcceleratorsReachTheViewBeforeTheCanvas) {

@@ -22,6 +22,8 @@ class RecordingHost : public CCanvasHost {
   int fullScreenExits = 0;
   int graphBars = 0;
   int canvasesRedrawn = 0;
+  // The palette's current symbol; none while the class is negative.
+  short symbolClass = -1, symbolId = -1;
   void SetModifiedFlag() override { ++modified; }
   BOOL IsFullScreen() override { return fullScreen; }
   void ToggleFullScreen() override { fullScreen = !fullScreen; }
@@ -33,6 +35,12 @@ class RecordingHost : public CCanvasHost {
   void TogglePropertyBar() override { propertyBar = !propertyBar; }
   void UpdateGraphBars(int) override { ++graphBars; }
   void RedrawAllCanvases() override { ++canvasesRedrawn; }
+  void GetCurSymbol(short* classId, short* id, short* status) override {
+    if (symbolClass < 0) return;
+    *classId = symbolClass;
+    *id = symbolId;
+    *status = 0;
+  }
 };
 
 class CanvasInputTest : public CanvasTest {

@@ -184,6 +184,8 @@ TEST_F(CanvasInputTest, KeysReachTheirCommands) {
     canvas_->DeleteSelection();
   };
   const int objects = WorkObjects()->GetListLen();
+  static int finds;
+  finds = 0;
   struct KeyCase {
     const char* what;
     std::function<void()> before;
@@ -201,10 +203,10 @@ TEST_F(CanvasInputTest, KeysReachTheirCommands) {
       {"F opens find without Ctrl",
        [&]() {
          CCanvasDialogs dialogs;
-         dialogs.find = [](CViewWnd*, CVGGraph* g) { return g ? 7 : 0; };
+         dialogs.find = [](CViewWnd*, CVGGraph* g) { return g ? ++finds : 0; };
          SetCanvasDialogs(dialogs);
        },
-       'F', false, [&]() {}},
+       'F', false, [&]() { EXPECT_EQ(1, finds) << "the find dialog's place is reached with the display"; }},
       {"F3 continuous creation on", [&]() { g_EditorDefaults.m_bContinuousCreate = 0; }, VK_F3, false,
        [&]() { EXPECT_TRUE(g_EditorDefaults.m_bContinuousCreate); }},
       {"F3 off drops the tool", [&]() { canvas_->SetDrawTool(4); }, VK_F3, false,
@@ -226,6 +228,7 @@ TEST_F(CanvasInputTest, KeysReachTheirCommands) {
        [&]() {
          EXPECT_FALSE(host_.fullScreen);
          EXPECT_EQ(0, canvas_->m_DrawTool);
+         EXPECT_EQ(0, canvas_->m_ZoomMode);
        }},
   };
   for (const KeyCase& row : cases) {

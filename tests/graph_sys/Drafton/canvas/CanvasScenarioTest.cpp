@@ -3,10 +3,11 @@
 // both sides, and undoing everything gives back the first file's bytes. Then a seeded random
 // session over every kind of edit, checked the same way after every action.
 #include <random>
+#include <set>
 
 #include "CanvasInputFixture.h"
 #include "Drafton/CopyBuffer.h"
-#include "LinksFixture.h"
+#include "NetworkFixture.h"
 
 class CanvasScenarioTest : public CanvasInputTest {
  protected:
@@ -18,6 +19,7 @@ class CanvasScenarioTest : public CanvasInputTest {
   void TearDown() override {
     g_CopyBuffer.Clear();
     CanvasInputTest::TearDown();
+    g_SymLib.Empty();
   }
   void Shift(bool down) {
     if (down) {
@@ -139,27 +141,37 @@ TEST_F(CanvasScenarioTest, AnEngineersSession) {
 }
 
 TEST_F(CanvasScenarioTest, SeededRandomSession) {
+  // The palette offers a device symbol with two connection points.
+  DeviceSymbol symbol;
+  symbol.Install();
+  host_.symbolClass = symbol.classId;
+  host_.symbolId = symbol.symbolId;
   std::mt19937 random(61);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   auto anywhere = [&]() { return CPoint(20 + pick(360), 20 + pick(260)); };
   const Bytes first = Saved();
-  const int kActions = 60;
+  const int kActions = 120;
+  // Shapes the creation steps made: every family of tools had its turn.
+  std::set<int> made;
+  // Each family's tools are taken in turn.
+  int boxes = 0, lines = 0, points = 0;
   for (int action = 0; action < kActions; ++action) {
-    const int kind = pick(17);
+    const int kind = pick(19);
     std::string what = std::to_string(action) + ":" + std::to_string(kind);
     const CPoint a = anywhere();
     switch (kind) {
-      case 0:  // a box-shaped object: rectangle, ellipse, rounded rectangle
+      case 0:  // a box-shaped object: rectangle, rounded rectangle, ellipse, arc, pie, bus bar
       case 1: {
-        static const int kTools[] = {4, 5, 6};
-        canvas_->SetDrawTool(kTools[pick(3)]);
+        static const int kTools[] = {4, 5, 6, 8, 11, 259};
+        canvas_->SetDrawTool(kTools[boxes++ % 6]);
         Click(a);
         Move(a + CPoint(20, 15));
         Click(a + CPoint(25 + pick(40), 20 + pick(30)));
         break;
       }
-      case 2: {  // a two-point line or a polyline
-        canvas_->SetDrawTool(pick(2) ? 1 : 2);
+      case 2: {  // a two-point line, a polyline, a polygon or a power line
+        static const int kTools[] = {1, 2, 3, 260};
+        canvas_->SetDrawTool(kTools[lines++ % 4]);
         Click(a);
         Click(a + CPoint(30, 10));
         Click(a + CPoint(50, 30));
@@ -169,6 +181,7 @@ TEST_F(CanvasScenarioTest, SeededRandomSession) {
       case 3:  // a link node, then a link line from it
         canvas_->SetDrawTool(18);
         Click(a);
+        for (CBaseObj* obj : Selected()) made.insert(obj->GetObjectShape());
         canvas_->SetDrawTool(19);
         Click(a);
         Click(a + CPoint(40, 0));
@@ -228,6 +241,16 @@ TEST_F(CanvasScenarioTest, SeededRandomSession) {
           canvas_->EndOperation();
         }
         break;
+      case 17:  // one-click objects: a device of the palette's symbol, a measured value, a real-time text
+        canvas_->SetDrawTool(std::vector<int>{258, 263, 271}[static_cast<size_t>(points++ % 3)]);
+        Click(a);
+        break;
+      case 18:  // a text typed into the canvas's text box
+        canvas_->SetDrawTool(12);
+        Click(a);
+        compat::input::TypeText("进线");
+        Key(VK_RETURN);
+        break;
       case 14:
         Key('Z');
         break;
@@ -247,6 +270,10 @@ TEST_F(CanvasScenarioTest, SeededRandomSession) {
         }
         break;
     }
+    // A new object is the selection.
+    if (kind <= 3 || kind >= 17) {
+      for (CBaseObj* obj : Selected()) made.insert(obj->GetObjectShape());
+    }
     Key(VK_ESCAPE);
     SCOPED_TRACE(what);
     ASSERT_EQ("", CheckLinks(graph_.get()));
@@ -257,6 +284,9 @@ TEST_F(CanvasScenarioTest, SeededRandomSession) {
       Key('D');
       ASSERT_EQ(now, Saved()) << Differ(now, Saved());
     }
+  }
+  for (int shape : {2, 3, 4, 5, 6, 8, 11, 12, 18, 19, 258, 259, 260, 263, 271}) {
+    EXPECT_EQ(1u, made.count(shape)) << "no object of shape " << shape << " was made";
   }
   canvas_->DeselectAll();
   const Bytes last = Saved();

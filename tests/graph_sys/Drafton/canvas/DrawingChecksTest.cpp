@@ -87,10 +87,12 @@ TEST_F(DrawingChecksTest, OneDialogPerCanvasAndTheClickRoutedToIt) {
   CDlgCheckTopo* first = Dialog();
   ASSERT_NE(nullptr, first);
   EXPECT_EQ("", first->DeviceCode());
-  // A second use raises the same dialog with the new device.
+  // A second use raises the same dialog with the new device, shown again if it was hidden.
+  first->ShowWindow(SW_HIDE);
   canvas_->SelectSingleObject(device_);
   canvas_->CheckConnections();
   EXPECT_EQ(first, Dialog());
+  EXPECT_TRUE(first->IsWindowVisible());
   EXPECT_EQ("DL101", first->DeviceCode());
   // While it is open (moved off the canvas) a click on one device shows that device.
   first->SetWindowPos(nullptr, 700, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -217,8 +219,15 @@ class TrackEdgeQueryTest : public CanvasInputTest {
     canvas_->PushAddRmCommand();
     return edge;
   }
-  LRESULT Ask(int code, LPARAM data) {
-    return canvas_->SendMessage(WM_TRACK_EDGE_QUERY, static_cast<WPARAM>(static_cast<INT_PTR>(code)), data);
+  LRESULT Ask(INT_PTR code, LPARAM data) {
+    return canvas_->SendMessage(WM_TRACK_EDGE_QUERY, static_cast<WPARAM>(code), data);
+  }
+  int Differing(const compat::PixelSurface& a, const compat::PixelSurface& b) {
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
+    }
+    return n;
   }
   int RedPixels(const compat::PixelSurface& shot, CRect area) {
     int n = 0;
@@ -243,11 +252,11 @@ TEST_F(TrackEdgeQueryTest, RequestsByCode) {
   noKey.nKey = 5;
   struct Case {
     const char* what;
-    int code;
+    INT_PTR code;
     LPARAM data;
     CBaseObj* answer;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"0 finds and marks", 0, reinterpret_cast<LPARAM>(&byRecord), rect},
       {"0 of a gone object", 0, reinterpret_cast<LPARAM>(&missing), nullptr},
       {"0 without a record", 0, 0, nullptr},
@@ -261,10 +270,20 @@ TEST_F(TrackEdgeQueryTest, RequestsByCode) {
       {"-1 answers 0", -1, 0, nullptr},
       {"any other code", 4, reinterpret_cast<LPARAM>(&byRecord), nullptr},
       {"a negative other code", -2, reinterpret_cast<LPARAM>(&byRecord), nullptr},
+      {"a wide code whose low half is 1", (INT_PTR{1} << 32) + 1, reinterpret_cast<LPARAM>(&byRecord), nullptr},
+      {"a wide code whose low half is -1", INT_PTR{0x7FFFFFFF} * 4 + 3, 0, nullptr},
   };
+  CTrackArrow noArrow;  // kind 0
+  cases.push_back({"-1 of kind 0", -1, reinterpret_cast<LPARAM>(&noArrow), nullptr});
+  canvas_->RedrawAll();
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
+    const compat::PixelSurface before = Shot();
     EXPECT_EQ(reinterpret_cast<LRESULT>(row.answer), Ask(row.code, row.data));
+    // Bad input and requests without a mark draw nothing.
+    if (row.code != 0 || !row.answer) {
+      EXPECT_EQ(0, Differing(before, Shot()));
+    }
   }
 }
 
@@ -296,13 +315,7 @@ TEST_F(TrackEdgeQueryTest, MarksAndArrowsGoWithTheNextRepaint) {
   };
   EXPECT_GT(wingsSide(1), 10) << "kind 1 points right: its wings lie left of the middle";
   EXPECT_LT(wingsSide(2), -10) << "kind 2 points left";
-  EXPECT_EQ(0, wingsSide(0) == 0 ? 0 : 1) << "kind 0 draws nothing";
   // Any repaint removes them.
   canvas_->RedrawAll();
-  const compat::PixelSurface after = Shot();
-  int differing = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) differing += after.GetPixel(x, y) != plain.GetPixel(x, y);
-  }
-  EXPECT_EQ(0, differing);
+  EXPECT_EQ(0, Differing(plain, Shot()));
 }
