@@ -2,6 +2,7 @@
 #pragma once
 
 #define IDD_ATS_PAGE 249
+#define IDD_ATS_DIALOG 279
 #define IDD_ATS_NODE_PAGE 272
 #define IDD_ATS_EDGE_PAGE 273
 
