@@ -1,12 +1,14 @@
-// The symbol object page's picks through the point and device selector on a model database: the
-// parameter entries, the data-link button by device type, the device-link button and the control
-// display's entries.
+// The symbol object page's picks on a model database: the parameter entries, the data-link button
+// by device type (and a status symbol's binding through the status selector), the device-link
+// button and the control display's entries.
 #include <algorithm>
 #include <regex>
 
 #include "BindingModel.h"
 #include "Drafton/binding/Binders.h"
 #include "Picks.h"
+#include "binding_ids.h"
+#include "graph/StatusObj.h"
 #include "SymbolPages71.h"
 
 class SymbolPicks71Test : public SymbolPagesTest {
@@ -141,4 +143,28 @@ TEST_F(SymbolPicks71Test, CustomControlDisplayAppendsCodeAndStatusValue) {
   EXPECT_EQ(2, device->GetConType());
   EXPECT_TRUE(std::regex_match(std::string(device->GetAttchCode()), std::regex("YX0001:[0-9]+;YX0003:[0-9]+;")))
       << device->GetAttchCode();
+}
+
+TEST_F(SymbolPicks71Test, AStatusSymbolTakesTheStatusSelectorsBinding) {
+  for (bool chosen : {false, true}) {
+    auto* status = Add(new CStatusObj(CFRect(20, 300, 50, 330)));
+    status->SetSymbolInfo(classId_, symbolId_, 0);
+    status->SetStatusBaseAttr("param", "junk", "P001");
+    std::string link;
+    OnPage([](CPointAttrDlg* p) { Click(p, IDC_SYM_DATALINK_BUTTON); });
+    compat::modal::QueueAction([chosen](HWND dialog) {
+      const std::vector<std::string> codes = dlgtest::ListItems(dialog, IDC_SS_CODES);
+      const auto at = std::find(codes.begin(), codes.end(), "P002");
+      ASSERT_NE(codes.end(), at);
+      if (chosen) dlgtest::ChooseList(dialog, IDC_SS_CODES, static_cast<int>(at - codes.begin()));
+      dlgtest::Press(dialog, chosen ? IDOK : IDCANCEL);
+    });
+    OnPage([&link](CPointAttrDlg* p) { link = Text(p, IDC_SYM_DATALINK); });
+    PressOk();
+    Run(status);
+    EXPECT_EQ(chosen ? "P002" : "P001", link);
+    EXPECT_EQ("param", std::string(status->GetTableID()));
+    EXPECT_EQ(chosen ? "Value" : "junk", std::string(status->GetFieldID()));
+    EXPECT_EQ(chosen ? "P002" : "P001", std::string(status->GetStatusCode()));
+  }
 }
