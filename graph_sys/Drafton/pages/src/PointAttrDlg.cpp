@@ -1,4 +1,5 @@
-// The symbol object page.
+// The symbol object page. Lists without a selection (a state or animation type the lists do not
+// name) leave the symbol's own value; only the device record's fields the page owns are written.
 #include "Drafton/pages/PointAttrDlg.h"
 
 #include <cstdio>
@@ -480,7 +481,8 @@ void CPointAttrDlg::ApplyToObject() {
     WriteDeviceRecord(m_pObject, true, true, true);
     symbol->SetIsMotion(m_bMotion);
     if (state >= 0) symbol->SetSymbolStatus(static_cast<unsigned char>(state), 0);
-    if (m_bMotion) symbol->SetMotionType(motionType);
+    // A type the list does not name (none selected) stays as the symbol has it.
+    if (m_bMotion && motionType >= 0) symbol->SetMotionType(motionType);
     symbol->SetConType(static_cast<short>(m_nConType));
   }
   STRUCT_POINTOBJINFO info;
@@ -532,7 +534,7 @@ void CPointAttrDlg::ApplyToList() {
     }
     if (m_bMotion != m_Opened.motion) {
       symbol->SetIsMotion(m_bMotion);
-      if (m_bMotion && motionType != m_Opened.motionType) symbol->SetMotionType(motionType);
+      if (m_bMotion && motionType >= 0 && motionType != m_Opened.motionType) symbol->SetMotionType(motionType);
     }
     if (stateChanged) symbol->SetSymbolStatus(static_cast<unsigned char>(state), 0);
     if (m_nConType != m_Opened.conType) symbol->SetConType(static_cast<short>(m_nConType));

@@ -162,11 +162,15 @@ TEST_F(Symbol71Test, BlinkStateTwoIsStoredInSingleAndListMode) {
   }
 }
 
-TEST_F(Symbol71Test, AnEmptyStateListKeepsTheState) {
+TEST_F(Symbol71Test, ListsWithoutASelectionKeepTheirValues) {
+  // A symbol the library lacks has no states to list; a variable-speed animation type 4 is not
+  // among the four the list names.
   std::vector<CBaseObj*> symbols;
   for (int i = 0; i < 2; ++i) {
     CPointObj* symbol = NewPlain(i);
     symbol->SetSymbolInfo(classId_, 99, static_cast<short>(3 + i));
+    symbol->SetIsMotion(1);
+    symbol->SetMotionType(4);
     symbols.push_back(symbol);
   }
   PressOk();
@@ -174,9 +178,11 @@ TEST_F(Symbol71Test, AnEmptyStateListKeepsTheState) {
   PressOk();
   Run(symbols[0], symbols);
   for (int i = 0; i < 2; ++i) {
+    auto* symbol = static_cast<CPointObj*>(symbols[i]);
     short state = 0;
-    static_cast<CPointObj*>(symbols[i])->GetSymbolStatus(state);
+    symbol->GetSymbolStatus(state);
     EXPECT_EQ(3 + i, state);
+    EXPECT_EQ(4, symbol->GetMotionType());
   }
 }
 
