@@ -32,11 +32,12 @@ BEGIN_MESSAGE_MAP(CAtsSetDlg, CObjectPage)
 END_MESSAGE_MAP()
 
 CAtsSetDlg::CAtsSetDlg(CWnd* parent) : CObjectPage(IDD_ATS_PAGE, parent) {}
+CAtsSetDlg::CAtsSetDlg(OnItsOwn, CWnd* parent) : CObjectPage(IDD_ATS_DIALOG, parent) {}
 
 BOOL CAtsSetDlg::OnInitDialog() {
   CObjectPage::OnInitDialog();
   TakeFromHost();
-  if (CAtsObj* overview = Overview(m_pObject)) m_AtsInfo = overview->GetAtsInfo();
+  if (CAtsObj* overview = HostDialog() ? Overview(m_pObject) : nullptr) m_AtsInfo = overview->GetAtsInfo();
   for (int i = 0; i < kColours; ++i) m_Colours[i] = m_AtsInfo.*kColourFields[i];
   CString number;
   number.Format("%d", m_AtsInfo.nWidth);
@@ -45,6 +46,21 @@ BOOL CAtsSetDlg::OnInitDialog() {
   SetDlgItemText(IDC_ATS_WIDTH, number);
   SetDlgItemText(IDC_ATS_HEADFILE, gbk::FieldText(m_AtsInfo.szHeadFile, sizeof m_AtsInfo.szHeadFile).c_str());
   return TRUE;
+}
+
+// A page inside the property dialog never ends itself; on its own it is an ordinary dialog.
+void CAtsSetDlg::OnOK() {
+  if (HostDialog()) return;
+  m_AtsInfo = PageRecord();
+  EndDialog(IDOK);
+}
+
+void CAtsSetDlg::OnCancel() {
+  if (!HostDialog()) EndDialog(IDCANCEL);
+}
+
+BOOL CAtsSetDlg::PreTranslateMessage(MSG* msg) {
+  return HostDialog() ? CObjectPage::PreTranslateMessage(msg) : CDialog::PreTranslateMessage(msg);
 }
 
 void CAtsSetDlg::OnColour(UINT id) {

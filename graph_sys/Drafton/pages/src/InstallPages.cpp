@@ -5,6 +5,7 @@
 #include "Drafton/pages/AtsSetDlg.h"
 #include "Drafton/pages/AtsTrackPages.h"
 #include "Drafton/pages/BMPDialog.h"
+#include "Drafton/pages/PointAttrDlg.h"
 #include "Drafton/pages/PointDialog.h"
 #include "Drafton/pages/ClockSetupDlg.h"
 #include "Drafton/pages/InstrumentPages.h"
@@ -28,6 +29,10 @@ void InstallObjectPropertyDialog() {
     }
     RegisterObjectPage(12, {"文本设置", IDD_TEXT_PAGE, [] { return new CTextEditDlg(); }, true});
     RegisterObjectPage(14, {"时钟设置", IDD_CLOCK_PAGE, [] { return new CClockSetupDlg(); }, true});
+    // Symbol objects: plain, device and status symbols.
+    for (int shape : {17, 258, 266}) {
+      RegisterObjectPage(shape, {"点对象设置", IDD_POINTATTR_PAGE, [] { return new CPointAttrDlg(); }, true});
+    }
     // Images.
     RegisterObjectPage(13, {"位图设置", IDD_BMP_PAGE, [] { return new CBMPDialog(); }, true});
     // Remote-control objects.

@@ -1,7 +1,8 @@
 // Picks through the point selector on a model database: an energy point binds a measured-value
-// text as an energy text with its sample shown at once, a control point brings its signal type
-// and status value, and a status point picked for a list of GIF images goes to each with its
-// device code and kind.
+// text as an energy text with its sample shown at once, a real-time text takes the table, field and
+// code of the status selector, a control point brings its signal type and status value (a new
+// remote-control object starts both selectors empty), and a status point picked for a list of GIF
+// images goes to each with its device code and kind.
 #include <filesystem>
 
 #include "BindingModel.h"
@@ -11,6 +12,8 @@
 #include "Drafton/pages/YkAttrDialog.h"
 #include "PagesFixture.h"
 #include "Picks.h"
+#include "binding_ids.h"
+#include "graph/StatusObj.h"
 #include "graph/FeatureManage.h"
 #include "graph/ImageObj.h"
 #include "graph/RunPath.h"
@@ -75,6 +78,73 @@ TEST_F(Picks71Test, AnEnergyPointMakesAnEnergyTextAtOnce) {
   EXPECT_EQ(std::string("acc"), static_cast<const char*>(text->GetTableID()));
   EXPECT_EQ(std::string("DD0002"), static_cast<const char*>(text->GetYCCode()));
   EXPECT_EQ(1, text->GetTypeID());
+}
+
+TEST_F(Picks71Test, ARealTimeTextTakesTheStatusSelectorsBinding) {
+  for (bool chosen : {false, true}) {
+    auto* real = Add(new CRealStringObj(CFRect(20, 200, 120, 220)));
+    real->SetRealStringBaseAttr("param", "junk", "");
+    std::string caption, link;
+    OnPage<CPointDialog>([](CPointDialog* p) { Click(p, IDC_POINT_LINK_BUTTON); });
+    compat::modal::QueueAction([&caption, chosen](HWND dialog) {
+      char text[64] = {};
+      ::GetWindowText(dialog, text, sizeof text);
+      caption = text;
+      if (chosen) dlgtest::ChooseList(dialog, IDC_SS_CODES, 3);
+      dlgtest::Press(dialog, chosen ? IDOK : IDCANCEL);
+    });
+    OnPage<CPointDialog>([&link](CPointDialog* p) { link = Text(p, IDC_POINT_LINK); });
+    PressOk();
+    EXPECT_EQ(IDOK, Run(real));
+    EXPECT_EQ("状态量设置", caption);
+    EXPECT_EQ(chosen ? "P002" : "", link);
+    EXPECT_EQ("param", std::string(real->GetTableID()));
+    EXPECT_EQ(chosen ? "Value" : "junk", std::string(real->GetFieldID()));
+    EXPECT_EQ(chosen ? "P002" : "", std::string(real->GetRealStringCode()));
+  }
+}
+
+TEST_F(Picks71Test, ANewRemoteControlObjectStartsBothSelectorsEmpty) {
+  struct Started {
+    std::string message, selected;
+  };
+  // What the chooser starts from, then a cancel.
+  auto look = [](Started* started) {
+    compat::modal::QueueAction([started](HWND dialog) {
+      char text[128] = {};
+      ::GetDlgItemText(dialog, havrel::kMessageId, text, sizeof text);
+      started->message = text;
+      HWND list = ::GetDlgItem(dialog, havrel::kListId);
+      const int row = static_cast<int>(::SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+      started->selected = row >= 0 ? picks::ListText(list, row, 0) : "";
+      dlgtest::Press(dialog, IDCANCEL);
+    });
+  };
+  struct Case {
+    const char* code;  // null: as a new object holds it
+    Started control, status;
+  } cases[] = {
+      {nullptr, {"", ""}, {"", ""}},
+      {"YX0001", {"", "YX0001"}, {"", "YX0002"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code ? c.code : "new");
+    auto* control = Add(new CYaokongObj(CFRect(20, 200, 89, 287)));
+    control->SetAttchYx("YX0002");
+    if (c.code) control->SetYKCode(c.code);
+    Started control_, status;
+    OnPage<CYkAttrDialog>([](CYkAttrDialog* p) { Click(p, IDC_YK_CODE_BUTTON); });
+    look(&control_);
+    OnPage<CYkAttrDialog>([](CYkAttrDialog* p) { Click(p, IDC_YK_ATTACHED_BUTTON); });
+    look(&status);
+    PressCancel();
+    Run(control);
+    EXPECT_EQ(c.control.message, control_.message);
+    EXPECT_EQ(c.control.selected, control_.selected);
+    EXPECT_EQ(c.status.message, status.message);
+    EXPECT_EQ(c.status.selected, status.selected);
+    EXPECT_STREQ(c.code ? c.code : "控制数据未关联", control->GetYKCode());
+  }
 }
 
 TEST_F(Picks71Test, AControlPointBringsItsSignalTypeAndValue) {

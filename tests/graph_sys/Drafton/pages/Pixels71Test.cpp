@@ -1,4 +1,4 @@
-// Pictures of the value text, remote-control and image pages, saved as PNG beside the test
+// Pictures of the value text, remote-control, image and symbol pages, saved as PNG beside the test
 // program (or in DRAFTON_TEST_PNG_DIR), with the pixels that tell each page is drawn: the value
 // text's colour swatch, and ink on each page besides its face.
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include "PagesFixture.h"
 #include "compat/sys/library.h"
 #include "graph/ImageObj.h"
+#include "graph/PointDevice.h"
 #include "graph/YaoCeObj.h"
 #include "graph/YaokongObj.h"
 #include "pages71_ids.h"
@@ -45,6 +46,11 @@ TEST_F(Pixels71Test, EachPage) {
   text->SetTextColor(RGB(255, 0, 0));
   auto* control = Add(new CYaokongObj(CFRect(140, 200, 209, 287)));
   auto* image = Add(new CImageObj(CFRect(220, 200, 260, 240)));
+  // A device symbol with its control display in use.
+  auto* device = Add(new CPointDevice(CFRect(280, 200, 310, 230)));
+  device->SetConType(2);
+  device->SetDataBaseAttr(4, "DEV0001", 1);
+  device->SetAttchCode("YX0001:1;");
   struct Case {
     const char* file;
     CBaseObj* obj;
@@ -53,6 +59,7 @@ TEST_F(Pixels71Test, EachPage) {
       {"pages71_value_text.png", text, IDC_POINT_COLOR},
       {"pages71_remote_control.png", control, 0},
       {"pages71_image.png", image, 0},
+      {"pages71_symbol.png", device, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -57,7 +57,7 @@ TEST_F(PropertyDialogTest, TabsOfEachKindWithTheGeneralPageLast) {
       {clock, {"时钟设置", "基本属性"}},            {FirstOfShape(260), {"标示线设置", "基本属性"}},
       {button, {"按钮属性", "按钮扩展", "基本属性"}}, {FirstOfShape(2), {"基本属性"}},
       {FirstOfShape(5), {"基本属性"}},              {FirstOfShape(257), {"基本属性"}},
-      {FirstOfShape(258), {"基本属性"}},            {FirstOfShape(19), {"基本属性"}},
+      {FirstOfShape(258), {"点对象设置", "基本属性"}}, {FirstOfShape(19), {"基本属性"}},
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.obj, nullptr);

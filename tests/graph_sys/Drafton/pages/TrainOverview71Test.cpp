@@ -181,3 +181,52 @@ TEST_F(TrainOverview71Test, EachSwatchRepaintsAfterItsColourDialog) {
     EXPECT_EQ(colours[row], stored[row]);
   }
 }
+
+TEST_F(TrainOverview71Test, RunsOnItsOwnFromTheRecordItWasGiven) {
+  CAtsObj* ats = NewOverview();
+  const STRUCT_ATSINFO given = ats->GetAtsInfo();
+  struct Case {
+    const char* what;
+    std::function<void(HWND)> end;
+    int result;
+    int markerWidth;  // in the record handed back
+    COLORREF stop;
+  } cases[] = {
+      {"OK", [](HWND d) { ::SendMessage(d, WM_COMMAND, IDOK, 0); }, IDOK, 255, RGB(0, 0, 255)},
+      {"Enter", [](HWND d) {
+         ::SetFocus(::GetDlgItem(d, IDC_ATS_LENGTH));
+         compat::input::PressKey(VK_RETURN);
+       }, IDOK, 255, RGB(0, 0, 255)},
+      {"Cancel", [](HWND d) { ::SendMessage(d, WM_COMMAND, IDCANCEL, 0); }, IDCANCEL, 90, given.crStop},
+      {"Escape", [](HWND d) {
+         ::SetFocus(::GetDlgItem(d, IDC_ATS_LENGTH));
+         compat::input::PressKey(VK_ESCAPE);
+       }, IDCANCEL, 90, given.crStop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAtsSetDlg page{CAtsSetDlg::OnItsOwn{}};
+    page.m_AtsInfo = given;
+    std::string shown;
+    compat::modal::QueueAction([&](HWND d) {
+      char text[32] = {};
+      ::GetDlgItemText(d, IDC_ATS_LENGTH, text, sizeof text);
+      shown = text;
+      ::SetDlgItemText(d, IDC_ATS_LENGTH, "300");
+      ::SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_ATS_COLOR_BUTTON0 + 4, BN_CLICKED), 0);
+    });
+    compat::modal::QueueAnswer(IDOK, "0,0,255");
+    compat::modal::QueueAction([&](HWND d) { c.end(d); });
+    EXPECT_EQ(c.result, page.DoModal());
+    EXPECT_EQ("90", shown);
+    EXPECT_EQ(c.markerWidth, page.m_AtsInfo.nWidth);
+    EXPECT_EQ(c.stop, page.m_AtsInfo.crStop);
+    EXPECT_EQ(given.crRun, page.m_AtsInfo.crRun);
+    EXPECT_STREQ("头码.ini", page.m_AtsInfo.szHeadFile);
+    // The caller writes the record back; the overview's limits then apply.
+    ats->SetAtsInfo(&page.m_AtsInfo);
+    EXPECT_EQ(c.result == IDOK ? 250 : 90, ats->GetAtsInfo().nWidth);
+    ats->SetAtsInfo(&given);
+  }
+  EXPECT_EQ(0u, compat::modal::PendingAnswers());
+}

@@ -1,0 +1,88 @@
+// Value texts, remote-control objects, images and train overviews as an engineer edits them: a
+// double click through compat's input driver, a control of the page set, OK, the display saved
+// and opened afresh, and the value read back from the reopened display.
+#include <cstring>
+#include <filesystem>
+
+#include "Drafton/pages/AtsSetDlg.h"
+#include "Drafton/pages/BMPDialog.h"
+#include "Drafton/pages/PointDialog.h"
+#include "Drafton/pages/YkAttrDialog.h"
+#include "PagesFixture.h"
+#include "graph/AtsObj.h"
+#include "graph/ImageObj.h"
+#include "graph/RunPath.h"
+#include "graph/StatusObj.h"
+#include "graph/YaoCeObj.h"
+#include "graph/YaokongObj.h"
+#include "pages71_ids.h"
+
+class EndToEnd71Test : public PagesTest {
+ protected:
+  void SetUp() override {
+    PagesTest::SetUp();
+    SetRunPath(root_.Path().c_str());
+    std::filesystem::create_directories(root_.Join("bmp"));
+    root_.WriteFile("elsewhere/door.bmp", "BM-door");
+  }
+  void TearDown() override {
+    SetRunPath("");
+    PagesTest::TearDown();
+  }
+  template <class Page>
+  static std::function<void(CObjectPropertyDlg&)> On(std::function<void(Page*)> edit) {
+    return [edit](CObjectPropertyDlg& d) { edit(Find<Page>(d)); };
+  }
+};
+
+TEST_F(EndToEnd71Test, EachPageSavedAndFoundAgain) {
+  auto* measured = Add(new CYaoCeObj(CFRect(20, 200, 120, 220)));
+  measured->SetDataLink(0, "analog", "YC0001", "Value");
+  auto* real = Add(new CRealStringObj(CFRect(20, 240, 120, 260)));
+  real->SetRealStringBaseAttr("breaker", "status", "QF101");
+  auto* control = Add(new CYaokongObj(CFRect(140, 200, 209, 287)));
+  auto* image = Add(new CImageObj(CFRect(220, 200, 260, 240)));
+  image->SetLockWH(0);
+  auto* ats = Add(new CAtsObj(CFRect(280, 200, 480, 280)));
+  const std::string door = root_.Join("elsewhere/door.bmp");
+  struct Row {
+    const char* what;
+    CBaseObj* obj;
+    std::function<void(CObjectPropertyDlg&)> set;
+    std::function<bool(CBaseObj*)> found;
+    std::vector<std::string> answers = {};  // for dialogs a control opens
+  } rows[] = {
+      {"小数位数", measured, On<CPointDialog>([](CPointDialog* p) { SetText(p, IDC_POINT_DECIMALS, "3"); }),
+       [](CBaseObj* o) { auto* t = static_cast<CYaoCeObj*>(o); return t->GetPointNum() == 3 && t->GetTableID() == CString("analog"); }},
+      {"文本格式", measured, On<CPointDialog>([](CPointDialog* p) { Choose(p, IDC_POINT_ALIGN, "右对齐"); }),
+       [](CBaseObj* o) { return static_cast<CYaoCeObj*>(o)->GetFormat() == 0x26; }},
+      {"实时量小数位数", real, On<CPointDialog>([](CPointDialog* p) { SetText(p, IDC_POINT_DECIMALS, "4"); }),
+       [](CBaseObj* o) { auto* t = static_cast<CRealStringObj*>(o); return t->GetPointNum() == 4 && t->GetRealStringCode() == CString("QF101"); }},
+      {"图片文件2", control, On<CYkAttrDialog>([](CYkAttrDialog* p) { Click(p, IDC_YK_PICTURE2_BUTTON); }),
+       [](CBaseObj* o) { return std::strcmp(static_cast<CYaokongObj*>(o)->GetBmpFile(2), "door.bmp") == 0; }, {door}},
+      {"锁定纵横比", image, On<CBMPDialog>([](CBMPDialog* p) { Click(p, IDC_BMP_LOCK); }),
+       [](CBaseObj* o) { return static_cast<CImageObj*>(o)->IsLockWH() != 0; }},
+      {"长度", ats, On<CAtsSetDlg>([](CAtsSetDlg* p) { SetText(p, IDC_ATS_LENGTH, "120"); }),
+       [](CBaseObj* o) { return static_cast<CAtsObj*>(o)->GetAtsInfo().nWidth == 120; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int shape = row.obj->GetObjectShape();
+    const unsigned id = row.obj->GetObjectID();
+    Do(row.set);
+    for (const std::string& answer : row.answers) compat::modal::QueueAnswer(IDOK, answer);
+    PressOk();
+    const CPoint at = ClientOf(Centre(row.obj));
+    Click(at);
+    DoubleClick(at);
+    EXPECT_EQ(0u, compat::modal::PendingAnswers()) << "the dialog did not open on the double click";
+    compat::modal::ClearAnswers();
+    const std::string path = root_.Join("e2e71.svm");
+    ASSERT_EQ(1, graph_->SavePic(path.c_str()));
+    CVGGraph reopened;
+    ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
+    CBaseObj* found = FindObjectById(reopened, shape, id);
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(row.found(found));
+  }
+}
