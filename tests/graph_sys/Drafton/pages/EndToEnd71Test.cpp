@@ -9,6 +9,8 @@
 #include "Drafton/pages/PointDialog.h"
 #include "Drafton/pages/YkAttrDialog.h"
 #include "PagesFixture.h"
+#include "Drafton/pages/AtsTrackPages.h"
+#include "graph/AtsEdge.h"
 #include "graph/AtsObj.h"
 #include "graph/ImageObj.h"
 #include "graph/RunPath.h"
@@ -86,3 +88,55 @@ TEST_F(EndToEnd71Test, EachPageSavedAndFoundAgain) {
     EXPECT_TRUE(row.found(found));
   }
 }
+
+TEST_F(EndToEnd71Test, TrackNodeAndEdgeSavedAndFoundAgain) {
+  auto* first = Add(new CAtsNode(CFRect(94, 114, 106, 126)));
+  first->SetObjectInfo(STRUCT_ATSNODEINFO{11, 12.5f});
+  auto* second = Add(new CAtsNode(CFRect(294, 114, 306, 126)));
+  second->SetObjectInfo(STRUCT_ATSNODEINFO{22, 10.0f});
+  auto* edge = new CAtsEdge();
+  FPOINT points[2] = {{100, 120}, {300, 120}};
+  edge->SetLineData(points, 2);
+  STRUCT_ATSEDGEINFO info = {};
+  info.nEdgeId = 7;
+  info.nKey = 1;
+  info.nSegFlag = 1;
+  edge->SetObjectInfo(info);
+  Add(edge);
+  for (CAtsNode* node : {first, second}) {
+    STRUCT_LINKINFO link{0, static_cast<WORD>(node->GetFeatureType()), node->GetObjectID()};
+    edge->Link()->Add(link);
+  }
+  struct Row {
+    const char* what;
+    CBaseObj* obj;
+    CFPoint at;
+    std::function<void(CObjectPropertyDlg&)> set;
+    std::function<bool(CBaseObj*)> found;
+  } rows[] = {
+      {"点号", first, CFPoint(98, 116), On<CAtsNodeDlg>([](CAtsNodeDlg* p) { SetText(p, IDC_ATSNODE_ID, "31"); }),
+       [](CBaseObj* o) { return static_cast<CAtsNode*>(o)->GetObjectInfo().nNodeId == 31; }},
+      {"段号", edge, CFPoint(200, 120), On<CAtsEdgeDlg>([](CAtsEdgeDlg* p) { SetText(p, IDC_ATSEDGE_SEGMENT, "3"); }),
+       [](CBaseObj* o) { return static_cast<CAtsEdge*>(o)->GetObjectInfo().nKey == 3; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int shape = row.obj->GetObjectShape();
+    const unsigned id = row.obj->GetObjectID();
+    Do(row.set);
+    PressOk();
+    const CPoint at = ClientOf(row.at);
+    Click(at);
+    DoubleClick(at);
+    EXPECT_EQ(0u, compat::modal::PendingAnswers()) << "the dialog did not open on the double click";
+    compat::modal::ClearAnswers();
+    const std::string path = root_.Join("e2e71track.svm");
+    ASSERT_EQ(1, graph_->SavePic(path.c_str()));
+    CVGGraph reopened;
+    ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
+    CBaseObj* found = FindObjectById(reopened, shape, id);
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(row.found(found));
+  }
+}
+
