@@ -177,10 +177,10 @@ void CButtonDialog::ApplyToObject() {
 
 namespace {
 
-// The nine edits in the order they are read, with their arrows.
-const int kEditIds[CButtonXDialog::kEdits] = {IDC_BUTTONX_AMBIENT, IDC_BUTTONX_DIFFUSE,    IDC_BUTTONX_INTENSITY,
-                                              IDC_BUTTONX_SPOTBRIGHT, IDC_BUTTONX_HANGLE, IDC_BUTTONX_SPOT,
-                                              IDC_BUTTONX_OUTER,   IDC_BUTTONX_INNER,      IDC_BUTTONX_VANGLE};
+// The nine edits in the order they are read.
+const int kEditIds[CButtonXDialog::kEdits] = {
+    IDC_BUTTONX_AMBIENT, IDC_BUTTONX_DIFFUSE, IDC_BUTTONX_INTENSITY, IDC_BUTTONX_SPOTBRIGHT, IDC_BUTTONX_HANGLE,
+    IDC_BUTTONX_SPOT,    IDC_BUTTONX_OUTER,   IDC_BUTTONX_INNER,     IDC_BUTTONX_VANGLE};
 
 struct SpinRange {
   int spin, lower, upper;

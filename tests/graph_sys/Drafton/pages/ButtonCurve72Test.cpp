@@ -333,7 +333,7 @@ int CountColour(const compat::PixelSurface& shot, const CRect& area, std::uint32
 }  // namespace
 
 // The icon chosen outside the picture folder is copied there and named by its bare name, so the
-// button finds it and draws it.
+// button finds it and draws it; emptying the name takes it away.
 TEST_F(ButtonCurve72Test, IconFromAnotherFolderIsCopiedAndDrawn) {
   auto* button = NewButton();
   outside_.WriteFile("pics/icon.bmp", SolidBmp(12, 12, RGB(0, 0, 255)));
@@ -359,6 +359,14 @@ TEST_F(ButtonCurve72Test, IconFromAnotherFolderIsCopiedAndDrawn) {
   const compat::PixelSurface shot = Shot();
   KeepPng(shot, "icon");
   EXPECT_GE(CountColour(shot, area, blue), 100);
+
+  // An emptied name takes the icon away at once.
+  OnPage<CButtonDialog>([](CButtonDialog* p) { SetText(p, IDC_BUTTON_ICON, ""); });
+  PressOk();
+  EXPECT_EQ(IDOK, Run(button));
+  EXPECT_FALSE(button->HasPicture());
+  canvas_->RedrawAll();
+  EXPECT_EQ(0, CountColour(Shot(), area, blue));
 }
 
 // ---- Trend curves ------------------------------------------------------------------------------
@@ -641,6 +649,12 @@ TEST_F(ButtonCurve72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
        [](CBaseObj* o) { return CurveOf(o)->GetOneCurveInfo(0)->nKind == 2; }},
       {"当前颜色", curve, onCurve([](CWnd* p) { ChooseData(p, IDC_CURVE_COLOR, RGB(0, 128, 0)); }),
        [](CBaseObj* o) { return CurveOf(o)->GetOneCurveInfo(0)->crColor == RGB(0, 128, 0); }},
+      // The list's own colour dialog changes its choice without a notification to the page.
+      {"其他颜色...", curve, onCurve([](CWnd* p) {
+         Choose(p, IDC_CURVE_COLOR, "其他颜色...");
+         ::SendMessage(p->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_CURVE_COLOR, CBN_CLOSEUP), reinterpret_cast<LPARAM>(Ctl(p, IDC_CURVE_COLOR)));
+       }),
+       [](CBaseObj* o) { return CurveOf(o)->GetOneCurveInfo(0)->crColor == RGB(0, 128, 1); }, {"0,128,1"}},
       {"添加...", curve, onCurve(press(IDC_CURVE_ADD)),
        [](CBaseObj* o) { return CurveOf(o)->GetCurveNum() == 4 && Field(CurveOf(o)->GetOneCurveInfo(3)->szPointCode, 24) == "PNT7"; }},
       {"修改链接...", curve, onCurve(press(IDC_CURVE_RELINK)),
