@@ -120,8 +120,8 @@ class AFX_EXT_CLASS CButtonObj : public CRectObj {
   virtual void RestorePalette(CDC* dc, UINT state, CRect rect, CPalette* old);
 
   STRUCT_BUTTONOBJINFO GetObjectInfo() const { return m_Info; }
-  // Takes the record (texts ended within their fields) and loads the picture when one is named;
-  // style bits 4 and 8 stay as they are.
+  // Takes the record (texts ended within their fields) and loads the picture it names, none for an
+  // empty name; style bits 4 and 8 stay as they are.
   void SetObjectInfo(STRUCT_BUTTONOBJINFO info);
   void SetCheck(int check);
   int GetActiveSate() const { return m_nActive; }

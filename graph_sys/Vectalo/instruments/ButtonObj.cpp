@@ -142,7 +142,8 @@ void CButtonObj::TakeStyleBitsFromRecord() {
 void CButtonObj::SetObjectInfo(STRUCT_BUTTONOBJINFO info) {
   m_Info = info;
   EndTexts();
-  if (m_Info.szBmpFile[0] != '\0') LoadPicture();
+  // An emptied name drops the picture shown so far.
+  LoadPicture();
 }
 
 void CButtonObj::SetCheck(int check) {

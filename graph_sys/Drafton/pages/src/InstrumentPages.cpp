@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "Drafton/pages/BarPage.h"
+#include "Drafton/pages/ButtonPages.h"
 #include "Drafton/pages/CounterPage.h"
+#include "Drafton/pages/CurvePage.h"
 #include "Drafton/pages/GridPage.h"
 #include "Drafton/pages/MeterPage.h"
 #include "Drafton/pages/PiePage.h"
@@ -55,6 +57,10 @@ void RegisterInstrumentPages() {
   RegisterObjectPage(15, {"网格设置", IDD_GRID_PAGE, [] { return new CGridObjSetDlg(); }, true});
   // Never opened on several plug-in objects: the canvas refuses that.
   RegisterObjectPage(21, {"插件设置", IDD_PLUG_PAGE, [] { return new CPulgSetDialog(); }, false});
+  // A button's two pages share its record: the caption page writes first, the light page after.
+  RegisterObjectPage(23, {"按钮属性", IDD_BUTTON_PAGE, [] { return new CButtonDialog(); }, false});
+  RegisterObjectPage(23, {"按钮扩展", IDD_BUTTONX_PAGE, [] { return new CButtonXDialog(); }, false});
+  RegisterObjectPage(264, {"曲线设置", IDD_CURVE_PAGE, [] { return new CCurveAttr(); }, false});
 }
 
 }  // namespace pages

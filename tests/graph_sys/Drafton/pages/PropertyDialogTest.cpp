@@ -5,7 +5,6 @@
 
 #include "Drafton/ObjectLinkDialogs.h"
 #include "Drafton/TrackEdgeQuery.h"
-#include "Drafton/pages/ArcDegreeDlg.h"
 #include "Drafton/pages/SpecLineAttr.h"
 #include "Drafton/pages/TextEditDlg.h"
 #include "PagesFixture.h"
@@ -39,13 +38,7 @@ class PropertyDialogTest : public PagesTest {};
 
 TEST_F(PropertyDialogTest, TabsOfEachKindWithTheGeneralPageLast) {
   auto* clock = Add(new CClockObj(CFRect(300, 200, 380, 230)));
-  // Pages of other kinds join through the same registry: two stand-ins for a button's pages.
-  static bool buttonPages = false;
-  if (!buttonPages) {
-    buttonPages = true;
-    RegisterObjectPage(23, {"按钮属性", IDD_ARC_PAGE, [] { return new CArcDegreeDlg(); }, false});
-    RegisterObjectPage(23, {"按钮扩展", IDD_ARC_PAGE, [] { return new CArcDegreeDlg(); }, false});
-  }
+  // A kind with two pages: the button's, in the order they were registered.
   auto* button = Add(new CButtonObj(CFRect(10, 240, 60, 260)));
   struct Case {
     CBaseObj* obj;
