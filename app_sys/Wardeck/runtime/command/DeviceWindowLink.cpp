@@ -6,8 +6,9 @@
 #include "shell/MainFrame.h"
 
 void CGWnd::ShowDeviceWindow(int tab, const char* code) {
-  // An open device window keeps its device until the operator closes it.
-  if (g_bDeviceWndBusy || CDeviceWnd::IsBusy()) return;
+  // An open device window keeps its device until the operator closes it; a hidden one holds none,
+  // however it was hidden.
+  if (CDeviceWnd::IsBusy()) return;
   const char* device = code != nullptr ? code : m_HotDevInfo.szDevCode;
   CDeviceWnd* window = g_pMainFrame != nullptr ? g_pMainFrame->GetDeviceWnd() : nullptr;
   if (window == nullptr || window->GetSafeHwnd() == nullptr) {

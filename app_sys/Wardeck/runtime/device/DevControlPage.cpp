@@ -409,14 +409,20 @@ bool CDevControlPage::RefusedByInterlocks() {
     params.AddText(item.szPointCode);
     CKV_DBOption db;
     std::vector<std::string> scripts;
-    if (db.BeginSelectRcdSet("select F4011_CTLPERMSVPT from KVMODEL.TB4011_DO where F4011_POINTCODE = ?",
-                             KVDB_MODEL_SELECTOR, params) == 1) {
-      for (int row = 0; row < db.GetRcdCount(); ++row) {
-        const char* name = db.GetStringVal(row, 0, "");
-        if (name != nullptr && name[0] != '\0') scripts.emplace_back(name);
-      }
+    const bool read = db.BeginSelectRcdSet("select F4011_CTLPERMSVPT from KVMODEL.TB4011_DO where F4011_POINTCODE = ?",
+                                           KVDB_MODEL_SELECTOR, params) == 1;
+    for (int row = 0; read && row < db.GetRcdCount(); ++row) {
+      const char* name = db.GetStringVal(row, 0, "");
+      if (name != nullptr && name[0] != '\0') scripts.emplace_back(name);
     }
     db.EndSelectRcdSet();
+    // Interlocks that cannot be read are not known to be met.
+    if (!read) {
+      kprintf(wardeck::kWardeckLogModule, 0, 2, "设备 %s 点 %s 的联锁脚本读不出", static_cast<const char*>(m_strDevCode),
+              item.szPointCode);
+      Refuse(this, m_strDeviceName, "设备联锁条件不满足，禁止操作！");
+      return true;
+    }
     for (const std::string& script : scripts) {
       CWardeckView* view = Frame() != nullptr ? Frame()->GetScreenView(0) : nullptr;
       // Only a result the script itself set this run, other than 1, lets the control through:

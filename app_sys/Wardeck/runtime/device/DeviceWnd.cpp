@@ -202,7 +202,9 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
   const bool remote = m_nCtrlAction == 1;
   const int slot = remote ? kRemoteSlot : kOutputSlot;
   int& reduced = remote ? m_bCtrlDlgReduced : m_bDoDlgReduced;
-  if (recreate || (reduced && m_nCtrlRight == 2 && m_nSetRight == 1)) {
+  // A dialog prepared with its control part hidden cannot show it again: whoever may control now
+  // gets a new one, with or without the set right.
+  if (recreate || (reduced && m_nCtrlRight == 2)) {
     if (m_pEmbedded == Slot(slot)) ReleaseControlDialog();
     if (m_pCtrlDlg == Slot(slot)) m_pCtrlDlg = nullptr;
     DeleteSlot(slot);
@@ -514,17 +516,22 @@ void CDeviceWnd::ShowScadaReply() {
   const int type = commands->ScadaReply("", &record, &length);
   if (type != SCADA_REPLY_GENERAL || record == nullptr || length <= 0) return;
   if (label == nullptr || !label->IsWindowEnabled() || !label->IsWindowVisible()) return;
-  // A record too short for its command type and the start of its text shows nothing.
-  constexpr int kTextOffset = static_cast<int>(offsetof(SCADA_GENERAL_REPLY, text));
-  if (length <= kTextOffset) return;
-  const int commandType = static_cast<unsigned char>(record[4]) | (static_cast<unsigned char>(record[5]) << 8);
-  const std::string reply = gbk::FieldText(record + kTextOffset, static_cast<size_t>(length - kTextOffset));
   CString text;
-  text.Format("%s%s!", static_cast<const char*>(CMainFrame::GetCommandTypeName(commandType)), reply.c_str());
+  if (!ReplyText(record, length, text)) return;
   label->SetWindowText("");
   label->ShowWindow(SW_HIDE);
   label->SetWindowText(text);
   label->ShowWindow(SW_SHOW);
+}
+
+bool CDeviceWnd::ReplyText(const char* record, int length, CString& text) {
+  // A record too short for its command type and the start of its text shows nothing.
+  constexpr int kTextOffset = static_cast<int>(offsetof(SCADA_GENERAL_REPLY, text));
+  if (record == nullptr || length <= kTextOffset) return false;
+  const int commandType = static_cast<unsigned char>(record[4]) | (static_cast<unsigned char>(record[5]) << 8);
+  const std::string reply = gbk::FieldText(record + kTextOffset, static_cast<size_t>(length - kTextOffset));
+  text.Format("%s%s!", static_cast<const char*>(CMainFrame::GetCommandTypeName(commandType)), reply.c_str());
+  return true;
 }
 
 // ---- drawing ----

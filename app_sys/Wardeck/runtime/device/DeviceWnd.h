@@ -42,6 +42,9 @@ class CDeviceWnd : public CDevPageBase {
   void UpdateCtrlDlgState();
   // Once a second from the main frame while the control state is 8: the last reply on the page.
   void ShowScadaReply();
+  // The text of a type-255 reply record, "<command type><reply>!"; false for a record too short
+  // to hold its command type and the start of its text.
+  static bool ReplyText(const char* record, int length, CString& text);
 
   // The remote-control or digital-output dialog for the status point (null when refused).
   CWnd* OpenControlDialog(const char* pointCode, int recreate);

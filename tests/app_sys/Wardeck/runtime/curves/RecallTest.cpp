@@ -7,6 +7,7 @@
 #include "LiveFixture.h"
 #include "curves/PdrDataDlg.h"
 #include "curves/PdrRecallDlg.h"
+#include "graph/ObjContainer.h"
 #include "graph/PointDevice.h"
 #include "graph/RectObj.h"
 #include "graph/SymbolLib.h"
@@ -308,19 +309,33 @@ TEST_F(RecallTest, CurveShowsTheChosenAnalogPointsOwnValues) {
 
 
 TEST_F(RecallTest, ARecordedStateSetsTheDeviceSymbolUntilTheDialogCloses) {
+  // A symbol of two states, each picture a square filled in its own colour.
   const CFRect box(2, 2, 8, 8);
-  if (!g_SymLib.GetSymbol("live", "two")) {
-    g_SymLib.AddSymbolObject("live", "two", new CRectObj(box));
-    g_SymLib.AddSymbolObject("live", "two", new CRectObj(box));
+  const COLORREF stateColour[2] = {RGB(0, 160, 0), RGB(200, 0, 0)};
+  if (!g_SymLib.GetSymbol("recall", "two")) {
+    for (COLORREF colour : stateColour) {
+      auto* square = new CRectObj(box);
+      square->GetBrushStyle().m_color = colour;
+      square->GetBrushStyle().m_hollowFlag = 0;
+      square->GetLineStyle() = CLineStyle(PS_SOLID, colour, 1);
+      square->SetDispMode(1);
+      auto* picture = new CObjContainer(CFRect(0, 0, 0, 0));
+      picture->AddObj(square, "");
+      picture->FinishAdd();
+      g_SymLib.AddSymbolObject("recall", "two", picture);
+    }
   }
   short classId = 0, symbolId = 0;
-  g_SymLib.GetSymbol("live", "two")->GetSymbolID(classId, symbolId);
+  g_SymLib.GetSymbol("recall", "two")->GetSymbolID(classId, symbolId);
   const long at = t0_ + 12 * 3600;
   Load("KVDATUM.rk_pdrDESCRIPTION", u8"BREAKERCODE,TIMESTAMP,PERIOD,PRESECTION,POSTSECTION,DISTURBGROUPNO,REASON\n"
                                     u8"YX0003," + std::to_string(at) + u8",1,1,1,2,合闸\n");
   Load("KVDATUM.rk_pdrDATA", "TIMESTAMP,GROUPNO,SECTIONNO,DISTURBPT,STATUS,VALUE,MEASTYPE\n" + std::to_string(at) +
                                  ",2,-1,DEV0002,0,1,300\n");
 
+  // The symbol shows its own pictures, without the system's state colouring over them.
+  live_.ui.systemColouring = 0;
+  for (auto& on : live_.ui.deviceStateColorOn) on = 0;
   CGWnd* base = OpenBase("SWITCH", CRect(0, 0, 300, 200));
   ASSERT_NE(base, nullptr);
   CVGGraph* graph = base->GetGraph();
@@ -340,6 +355,18 @@ TEST_F(RecallTest, ARecordedStateSetsTheDeviceSymbolUntilTheDialogCloses) {
     return value;
   };
   ASSERT_EQ(state(), 0);
+  // The colour the display shows in the middle of the symbol, from a PNG of the window.
+  CFPoint middle((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  CPoint centre;
+  base->GetGraphGUI()->MapToClient(&middle, &centre);
+  const std::string png = runtime_.Join("recall-symbol.png");
+  auto shown = [&] {
+    EXPECT_TRUE(display_test::Shot(base).WritePng(png));
+    compat::PixelSurface read(1, 1);
+    EXPECT_TRUE(read.ReadPng(png));
+    return display_test::ColourAt(read, centre.x, centre.y);
+  };
+  EXPECT_EQ(shown(), stateColour[0]);
 
   RunRecall([&](CPdrRecallDlg& dlg) {
     Select(dlg, 1);
@@ -348,11 +375,40 @@ TEST_F(RecallTest, ARecordedStateSetsTheDeviceSymbolUntilTheDialogCloses) {
     base->OnSecondTick();
     Tick(dlg);
     EXPECT_EQ(state(), 1);
+    EXPECT_EQ(shown(), stateColour[1]);
     Press(dlg, 1);
   });
   base->OnSecondTick();
   Deliver();
   EXPECT_EQ(state(), 0);
+  EXPECT_EQ(shown(), stateColour[0]);
+}
+
+// Section counts that cannot be right leave an event unplayable; sections lie one period apart,
+// the last at the time stamp.
+TEST(RecallSections, PlayableCountsAndSectionTimes) {
+  const struct {
+    int pre, post;
+    bool playable;
+  } cases[] = {
+      {30, 30, true}, {0, 1, true}, {1, 0, true}, {0, 0, false}, {-1, 3, false}, {3, -1, false},
+      {wardeck_curves::kMaxRecallSections, wardeck_curves::kMaxRecallSections, true},
+      {wardeck_curves::kMaxRecallSections + 1, 1, false}, {1, 2000000000, false}, {2000000000, 2000000000, false},
+  };
+  for (const auto& c : cases) {
+    STRUCT_PDRINFO info{};
+    info.preSection = c.pre;
+    info.postSection = c.post;
+    EXPECT_EQ(c.playable, wardeck_curves::IsPlayableRecall(info)) << c.pre << " " << c.post;
+  }
+  STRUCT_PDRINFO info{};
+  info.timeStamp = 1000;
+  info.period = 2;
+  info.preSection = 30;
+  info.postSection = 30;
+  EXPECT_EQ(wardeck_curves::SectionTime(info, 29), 1000);
+  EXPECT_EQ(wardeck_curves::SectionTime(info, 0), 1000 - 29 * 2);
+  EXPECT_EQ(wardeck_curves::SectionTime(info, -30), 1000 - 59 * 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "CurvesFixture.h"
 #include "compat/wnd/message_clock.h"
+#include "curves/DevRealDataDlg.h"
 #include "curves/TrendCurveDlg.h"
 
 namespace curves_test {
@@ -131,6 +132,28 @@ TEST_F(TrendCurveTest, FiveAtMostWithIdsNoDisplayWindowHolds) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetRegistryIndex(), freedIndex);
   EXPECT_EQ(again->GetSubscriptionId(), freedId);
+}
+
+// A window that gets no subscription id of its own is refused, never given one computed from a
+// failed registration; the id given back is the next window's.
+TEST_F(TrendCurveTest, WithoutAFreeSubscriptionIdNothingOpens) {
+  wardeck::Registries& table = *services_curves_.registries;
+  std::vector<int> taken;
+  for (int slot = table.AllocSubscriptionSlot(); slot >= 0; slot = table.AllocSubscriptionSlot()) taken.push_back(slot);
+  ASSERT_FALSE(taken.empty());
+  EXPECT_EQ(CTrendCurveDlg::Open(wnd_, "YC0001"), nullptr);
+  EXPECT_EQ(CDevRealDataDlg::Open(wnd_, "DEV0001"), nullptr);
+  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kTrendKind), 0);
+  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 0);
+  table.FreeSubscriptionSlot(taken.back());
+  trend_ = CTrendCurveDlg::Open(wnd_, "YC0001");
+  ASSERT_NE(trend_, nullptr);
+  EXPECT_EQ(trend_->GetSubscriptionId(), taken.back());
+  taken.pop_back();
+  for (int slot : taken) table.FreeSubscriptionSlot(slot);
+  CDevRealDataDlg* data = CDevRealDataDlg::Open(wnd_, "DEV0001");
+  ASSERT_NE(data, nullptr);
+  EXPECT_NE(data->GetSubscriptionId(), trend_->GetSubscriptionId());
 }
 
 // Every way the window goes gives back its registry entry, its slot and its subscription.

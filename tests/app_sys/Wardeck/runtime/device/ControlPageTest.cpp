@@ -1,5 +1,6 @@
 // The control page of the device window: what a control button sends, every check before it in
 // its order, the frequency set-point and the manual-set row, each against the real services.
+#include <cstdlib>
 #include <functional>
 
 #include "DeviceFixture.h"
@@ -79,6 +80,7 @@ TEST_F(DeviceTest, ControlChecksRefuseInOrder) {
       {"interlock error", [this] { WriteLockScript("error('broken')"); }, "设备联锁条件不满足"},
       {"interlock does not load", [this] { WriteLockScript("dac.setresult(0, ''"); }, "设备联锁条件不满足"},
       {"interlock sets no result", [this] { WriteLockScript("local met = 0"); }, "设备联锁条件不满足"},
+      {"interlock without KVROOT", [] { ::unsetenv("KVROOT"); }, "设备联锁条件不满足"},
       {"privilege", [this] { WriteLockScript("dac.setresult(0, '')"); SwitchUser(kMaint); },
        "没有遥控的权限"},
       {"area of a peer", [this] { WriteLockScript("dac.setresult(0, '')"); SwitchUser(kArea1); },
@@ -87,6 +89,8 @@ TEST_F(DeviceTest, ControlChecksRefuseInOrder) {
        "确定对"},
   };
   Start(kDispatcher);
+  const std::string kvroot = std::getenv("KVROOT") != nullptr ? std::getenv("KVROOT") : "";
+  ASSERT_FALSE(kvroot.empty());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SwitchUser(kDispatcher);
@@ -99,6 +103,7 @@ TEST_F(DeviceTest, ControlChecksRefuseInOrder) {
     compat::modal::ClearShownMessageBoxes();
     c.arrange();
     Click(Page(), CDevControlPage::kFirstButtonId);
+    ::setenv("KVROOT", kvroot.c_str(), 1);
     compat::modal::ClearAnswers();
     EXPECT_TRUE(Sent().empty()) << Describe(Sent());
     if (c.box != nullptr) {

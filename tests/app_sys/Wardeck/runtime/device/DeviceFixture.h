@@ -1,7 +1,8 @@
 // A main frame (with its device window) in the test's process, on a temporary root holding a
 // device "DEVT1" with six switch outputs, a local/remote point, an analog output and the points
-// of the status page, and three more operators: "maint" without "operator", "area1" holding
-// "operator" with areas 1 for "S" and "C" only, and "dispatcher" with every area.
+// of the status page, "DEVT2" in another area, "DEVT3" with a supervised output, and three more
+// operators: "maint" without "operator", "area1" holding "operator" with areas 1 for "S" and "C"
+// only, and "dispatcher" with every area.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -107,13 +108,14 @@ class DeviceTest : public ::testing::Test {
     LoadRows("TB1001_GROUP", u8"F1001_GROUPCODE,F1001_GROUPDESC\nGT1,一号变电所\n");
     LoadRows("TB1004_DEVICE",
              u8"F1004_DEVCODE,F1004_DEVDESC,F1001_GROUPCODE,F1010_APPSYSID,F1000_AOJ\n"
-             u8"DEVT1,1#进线开关,GT1,1,1\nDEVT2,2#进线开关,GT1,1,2\n");
+             u8"DEVT1,1#进线开关,GT1,1,1\nDEVT2,2#进线开关,GT1,1,2\nDEVT3,3#进线开关,GT1,1,1\n");
     // DK0001..DK0006 the switch outputs, DK0007 the local/remote point, DK0008 a signal left out.
     std::string digital = "F4009_POINTCODE,F4009_POINTDESC,F1004_DEVCODE,F4004_MEASTYPEID,F4009_POINTNO,F4009_AOJ\n";
     for (int i = 1; i <= 6; ++i) {
       digital += "DK000" + std::to_string(i) + u8",开关" + std::to_string(i) + ",DEVT1,1," + std::to_string(i) + ",1\n";
     }
-    digital += u8"DK0007,远方就地,DEVT1,150,7,1\nDK0008,保护动作,DEVT1,610,8,1\nDK0009,二号开关,DEVT2,1,1,2\nDK0010,三号开关,DEVT2,1,2,2\n";
+    digital += u8"DK0007,远方就地,DEVT1,150,7,1\nDK0008,保护动作,DEVT1,610,8,1\nDK0009,二号开关,DEVT2,1,1,2\nDK0010,三号开关,DEVT2,1,2,2\n"
+               u8"DK0011,监护开关,DEVT3,1,1,1\n";
     LoadRows("TB4009_DIGPOINT", digital);
     std::string outputs =
         "F4011_POINTCODE,F4011_CTRLVALUE,F4025_DESCVALUE,F4011_SUPERVISE,F4011_CTRLACTION,F4011_AOJ,F4011_CTLPERMSVPT\n";
@@ -123,7 +125,8 @@ class DeviceTest : public ::testing::Test {
       outputs += "DK000" + std::to_string(i) + ",0,1,0,1," + tail;
       outputs += "DK000" + std::to_string(i) + ",1,2,0,1," + tail;
     }
-    outputs += "DK0009,1,2,0,1,2,\nDK0010,1,2,0,1,1,\n";
+    // DK0011's control needs a supervisor.
+    outputs += "DK0009,1,2,0,1,2,\nDK0010,1,2,0,1,1,\nDK0011,0,1,2,1,1,\nDK0011,1,2,2,1,1,\n";
     LoadRows("TB4011_DO", outputs);
     LoadRows("TB4007_ANAPOINT",
              u8"F4007_POINTCODE,F4007_POINTDESC,F1004_DEVCODE,F4004_MEASTYPEID,F4007_POINTNO,F4007_HIREASON,"
@@ -146,7 +149,7 @@ class DeviceTest : public ::testing::Test {
   // The real-time "digital" rows of the device (others as given), every one present.
   void SetDigital(const std::vector<Digital>& changes) {
     std::string csv = "PointCode,Value,Status\n";
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= 11; ++i) {
       std::string code = (i < 10 ? "DK000" : "DK00") + std::to_string(i);
       int value = 0, status = 0;
       for (const Digital& d : changes) {

@@ -1,5 +1,7 @@
 // The device window: which tab a device opens on, the control dialogs it borrows (rights, reuse,
 // embedding and giving back), the busy flag, closing, placement, tab colours and scrolling.
+#include <functional>
+
 #include "DeviceFixture.h"
 #include "Ostrum/Dialogs.h"
 #include "Ostrum/Ids.h"
@@ -85,7 +87,8 @@ TEST_F(DeviceTest, RemoteControlWithoutOutputRecordBecomesManualSet) {
   EXPECT_EQ(1, g_bDeviceWndBusy);
 }
 
-// Control right (C on the output) by set right (S on the point) decide what the dialog offers.
+// Control right (C on the output) by set right (S on the point) decide what the dialog offers:
+// its control part only with the control right, its manual-set part enabled only with the set right.
 TEST_F(DeviceTest, RightsMatrixOfTheRemoteControlDialog) {
   struct Case {
     const char* device;
@@ -93,29 +96,38 @@ TEST_F(DeviceTest, RightsMatrixOfTheRemoteControlDialog) {
     int controlRight, setRight;
     bool dialog;
     int reduced;
+    bool renewed;  // a new dialog, not the one of the case before
   } cases[] = {
-      {"DEVT1", "DK0001", 2, 2, true, 0},   // both: full dialog
-      {"DEVT1", "DK0002", 1, 2, true, 1},   // set only: controls hidden
-      {"DEVT2", "DK0010", 2, 1, true, 0},   // control only: manual set disabled, re-created
-      {"DEVT2", "DK0009", 1, 1, false, 0},  // neither: no dialog
+      {"DEVT1", "DK0001", 2, 2, true, 0, false},   // both: full dialog
+      {"DEVT1", "DK0002", 1, 2, true, 1, false},   // set only: controls hidden
+      {"DEVT1", "DK0001", 2, 2, true, 0, true},    // both again: the hidden controls come back
+      {"DEVT1", "DK0002", 1, 2, true, 1, false},
+      {"DEVT2", "DK0010", 2, 1, true, 0, true},    // control only: manual set disabled
+      {"DEVT2", "DK0009", 1, 1, false, 0, false},  // neither: no dialog
   };
   Start(kArea1);
   CWnd* previous = nullptr;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.point);
+    SCOPED_TRACE(c.point + std::string(" ") + std::to_string(c.controlRight) + std::to_string(c.setRight));
     device_->SetDevice(0, c.device, 1, c.point, "", "", 0, 0, 0);
     EXPECT_EQ(c.controlRight, device_->GetControlRight());
     EXPECT_EQ(c.setRight, device_->GetSetRight());
-    EXPECT_EQ(c.dialog, device_->GetControlDlg() != nullptr);
-    if (c.dialog) {
+    CWnd* dialog = device_->GetControlDlg();
+    EXPECT_EQ(c.dialog, dialog != nullptr);
+    if (dialog != nullptr) {
       EXPECT_EQ(c.reduced, device_->IsControlDlgReduced());
-      EXPECT_EQ(frame_->GetControlDlg(3), device_->GetControlDlg());
+      EXPECT_EQ(frame_->GetControlDlg(3), dialog);
       EXPECT_EQ(1, device_->GetControlState());
-      // A dialog prepared with its controls hidden is not reused for control without set.
-      if (std::string(c.point) == "DK0010") {
-        EXPECT_NE(previous, device_->GetControlDlg());
+      if (c.renewed) {
+        EXPECT_NE(previous, dialog);
       }
-      previous = device_->GetControlDlg();
+      for (int id : {IDC_OSTRUM_STATE0, IDC_OSTRUM_STATE1, IDC_OSTRUM_EXECUTE}) {
+        EXPECT_EQ(c.controlRight == 2, (dialog->GetDlgItem(id)->GetStyle() & WS_VISIBLE) != 0) << id;
+      }
+      for (int id : {IDC_OSTRUM_MANSET0, IDC_OSTRUM_MANSET1, IDC_OSTRUM_MANEND}) {
+        EXPECT_EQ(c.setRight == 2, dialog->GetDlgItem(id)->IsWindowEnabled() != FALSE) << id;
+      }
+      previous = dialog;
     }
     device_->SendMessage(WM_CLOSE);
   }
@@ -156,18 +168,57 @@ TEST_F(DeviceTest, EmbeddedDialogIsGivenBackAsAPopupOfTheMainFrame) {
   }
 }
 
-// With no fresh log-in asked for, the user's own privilege still decides; with a supervisor
-// both are checked.
+// The user's own privilege decides whether or not a fresh log-in is asked for; a supervised
+// output asks for a supervisor and still checks the user.
 TEST_F(DeviceTest, ControlDialogAlwaysChecksTheUser) {
+  const std::string supervisorArea1 = std::string(kArea1.name) + "\n" + kArea1.password;
+  const std::string supervisorMaint = std::string(kMaint.name) + "\n" + kMaint.password;
+  struct Case {
+    const char* name;
+    const TestUser* user;
+    int relogin;          // 遥控登录
+    const char* point;
+    const char* answer;   // the log-in or supervisor dialog's, null: none (cancelled)
+    bool dialog;
+    const char* box;      // null: no message
+  } cases[] = {
+      {"operator", &kDispatcher, 0, "DK0001", nullptr, true, nullptr},
+      {"no fresh log-in, no privilege", &kMaint, 0, "DK0001", nullptr, false, "对不起，你没有遥控的权利"},
+      {"fresh log-in of a user without it", &kDispatcher, 1, "DK0001", supervisorMaint.c_str(), false,
+       "对不起，你没有遥控的权利"},
+      {"fresh log-in cancelled", &kDispatcher, 1, "DK0001", nullptr, false, nullptr},
+      {"fresh log-in of an operator", &kMaint, 1, "DK0001", supervisorArea1.c_str(), true, nullptr},
+      {"supervised", &kDispatcher, 0, "DK0011", supervisorArea1.c_str(), true, nullptr},
+      {"supervisor without the privilege", &kDispatcher, 0, "DK0011", supervisorMaint.c_str(), false,
+       "对不起，maint没有遥控监督的权利"},
+      {"supervised, user without it", &kMaint, 0, "DK0011", supervisorArea1.c_str(), false,
+       "对不起，你没有遥控的权利"},
+      {"supervised, supervisor cancelled", &kDispatcher, 1, "DK0011", nullptr, false, "没有遥控监督的权利"},
+  };
   Start(kDispatcher);
-  ShowDevice(0, 1, "DK0001", "");
-  ASSERT_NE(nullptr, device_->GetControlDlg());
-  device_->SendMessage(WM_CLOSE);
-  SwitchUser(kMaint);
-  compat::modal::ClearShownMessageBoxes();
-  EXPECT_EQ(nullptr, device_->OpenControlDialog("DK0001", 0));
-  ASSERT_FALSE(Boxes().empty());
-  EXPECT_EQ("对不起，你没有遥控的权利", Boxes().back());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The rights of the dialog come from showing a device the dispatcher may control and set.
+    SwitchUser(kDispatcher);
+    frame_->GetSettings().ui.remoteControlRelogin = 0;
+    ShowDevice(0, 1, "DK0001", "");
+    ASSERT_NE(nullptr, device_->GetControlDlg());
+    device_->SendMessage(WM_CLOSE);
+    SwitchUser(*c.user);
+    frame_->GetSettings().ui.remoteControlRelogin = c.relogin;
+    compat::modal::ClearAnswers();
+    compat::modal::ClearShownMessageBoxes();
+    if (c.answer != nullptr) compat::modal::QueueAnswer(IDOK, c.answer);
+    CWnd* dialog = device_->OpenControlDialog(c.point, 0);
+    compat::modal::ClearAnswers();
+    EXPECT_EQ(c.dialog, dialog != nullptr);
+    if (c.box == nullptr) {
+      EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+    } else {
+      ASSERT_FALSE(Boxes().empty());
+      EXPECT_NE(std::string::npos, Boxes().back().find(c.box)) << Boxes().back();
+    }
+  }
 }
 
 TEST_F(DeviceTest, BusyFlagBelongsToTheDeviceWindow) {
@@ -188,11 +239,27 @@ TEST_F(DeviceTest, BusyFlagBelongsToTheDeviceWindow) {
   EXPECT_FALSE(device_->IsWindowVisible());
   EXPECT_EQ(0, frame_->GetSysCtrlState());
 
-  // Hidden by any means, it holds no device.
-  ShowDevice(2, 2, "", "");
-  device_->ShowWindow(SW_HIDE);
-  EXPECT_EQ(0, g_bDeviceWndBusy);
-  EXPECT_FALSE(CDeviceWnd::IsBusy());
+  // Hidden by any means, it holds no device: the next display that asks takes it.
+  CGWnd* asking = new CGWnd(91 + kDisplayWndIdBase, view_);
+  ASSERT_TRUE(asking->CreateOrMoveWindow(CRect(0, 0, 200, 100)));
+  const std::function<void()> hides[] = {
+      [&] { device_->ShowWindow(SW_HIDE); },
+      [&] { device_->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW); },
+  };
+  for (const auto& hide : hides) {
+    ShowDevice(2, 2, "", "");
+    hide();
+    EXPECT_FALSE(CDeviceWnd::IsBusy());
+    asking->ShowDeviceWindow(2, "DEVT2");
+    EXPECT_STREQ("一号变电所 - 2#进线开关", device_->GetTitle());
+    EXPECT_TRUE(device_->IsWindowVisible());
+    // Shown on its new device, it is held again.
+    ShowDevice(2, 2, "", "");
+    asking->ShowDeviceWindow(2, "DEVT2");
+    EXPECT_STREQ("一号变电所 - 1#进线开关", device_->GetTitle());
+    device_->SendMessage(WM_CLOSE);
+  }
+  asking->DestroyWindow();
 }
 
 TEST_F(DeviceTest, ClosingWhileAControlWaitsKeepsTheWindowOpen) {
@@ -255,6 +322,15 @@ TEST_F(DeviceTest, TabsAreDrawnByTheirState) {
     const CPoint at(item.right - 3, item.top + 4);
     const COLORREF want = i == 1 ? CColorTabCtrl::kSelectedColor : ::GetSysColor(COLOR_BTNFACE);
     EXPECT_EQ(compat::ColorRefToPixel(want), shot.GetPixel(at.x, at.y)) << "tab " << i;
+    // Its caption is written in black when selected, in the window-text colour otherwise.
+    const COLORREF ink = i == 1 ? RGB(0, 0, 0) : ::GetSysColor(COLOR_WINDOWTEXT);
+    bool written = false;
+    for (int y = item.top; y < item.bottom && !written; ++y) {
+      for (int x = item.left; x < item.right && !written; ++x) {
+        written = shot.GetPixel(x, y) == compat::ColorRefToPixel(ink);
+      }
+    }
+    EXPECT_TRUE(written) << "tab " << i;
   }
 }
 
@@ -286,5 +362,11 @@ TEST_F(DeviceTest, PagesScrollBy28PixelLines) {
   EXPECT_EQ(0, page->GetScrollPosition());
   page->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
   EXPECT_EQ(0, page->GetScrollPosition());
+  // Its bar has nothing to scroll: a page as long as its range leaves no thumb.
+  SCROLLINFO bar{};
+  bar.cbSize = sizeof bar;
+  bar.fMask = SIF_RANGE | SIF_PAGE;
+  ASSERT_TRUE(page->GetScrollInfo(SB_VERT, &bar));
+  EXPECT_GE(static_cast<int>(bar.nPage), bar.nMax - bar.nMin + 1);
   page->DestroyWindow();
 }

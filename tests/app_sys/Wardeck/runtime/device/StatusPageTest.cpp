@@ -1,5 +1,6 @@
 // The status page (rows, live values, state texts, units) and the reply line of the control page.
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "DeviceFixture.h"
@@ -75,4 +76,32 @@ TEST_F(DeviceTest, ReplyOfTheLastControlShowsOnThePage) {
   EXPECT_EQ(0u, shown.find(kind)) << shown;
   EXPECT_EQ('!', shown.back()) << shown;
   EXPECT_GT(shown.size(), kind.size() + 1) << shown;
+}
+
+// A type-255 record gives "<command type><reply>!"; one too short for its offsets gives nothing.
+TEST(DeviceReplyText, FromTheRecordWithinItsLength) {
+  SCADA_GENERAL_REPLY reply{};
+  reply.result = 1;
+  reply.commandType = SCD_DISCRETE;
+  std::strcpy(reply.text, "执行成功");
+  const char* record = reinterpret_cast<const char*>(&reply);
+  const std::string kind = static_cast<const char*>(CMainFrame::GetCommandTypeName(SCD_DISCRETE));
+  const struct {
+    int length;
+    bool shown;
+    std::string text;
+  } cases[] = {
+      {0, false, ""},
+      {5, false, ""},
+      {6, false, ""},  // the command type, no text
+      {8, true, kind + "执!"},
+      {static_cast<int>(sizeof reply), true, kind + "执行成功!"},
+  };
+  for (const auto& c : cases) {
+    CString text = "unchanged";
+    EXPECT_EQ(c.shown, CDeviceWnd::ReplyText(record, c.length, text)) << c.length;
+    EXPECT_EQ(c.shown ? c.text : std::string("unchanged"), static_cast<const char*>(text)) << c.length;
+  }
+  CString text;
+  EXPECT_FALSE(CDeviceWnd::ReplyText(nullptr, 128, text));
 }
