@@ -84,17 +84,10 @@ LRESULT CALLBACK PlaceBox(int code, WPARAM wParam, LPARAM lParam) {
     const HWND box = reinterpret_cast<HWND>(wParam);
     RECT rect{};
     ::GetWindowRect(box, &rect);
-    const int w = GetSystemMetrics(SM_CXSCREEN);
-    const int h = GetSystemMetrics(SM_CYSCREEN);
     POINT cursor{};
     ::GetCursorPos(&cursor);
-    // The monitor under the cursor, counted from 0 (a cursor at x = 0 is on the first one).
-    const int monitor = wardeck_display::ScreenIndexAt(cursor, GetSystemMetrics(SM_CMONITORS));
-    int x = w * monitor + (w / 2 - 140);
-    int y = h / 2 - 90;
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
-    ::MoveWindow(box, x, y, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+    const POINT at = ConfirmBoxOrigin(cursor);
+    ::MoveWindow(box, at.x, at.y, rect.right - rect.left, rect.bottom - rect.top, TRUE);
     ::UnhookWindowsHookEx(g_boxHook);
     g_boxHook = nullptr;
     return 0;
@@ -288,6 +281,17 @@ int WriteWithText(lua_State* L, const char* function, const char* table, int kin
 }
 
 }  // namespace
+
+POINT ConfirmBoxOrigin(POINT cursor) {
+  const int w = GetSystemMetrics(SM_CXSCREEN);
+  const int h = GetSystemMetrics(SM_CYSCREEN);
+  // The monitor under the cursor, counted from 0 (a cursor at x = 0 is on the first one).
+  const int monitor = wardeck_display::ScreenIndexAt(cursor, GetSystemMetrics(SM_CMONITORS));
+  POINT at{w * monitor + (w / 2 - 140), h / 2 - 90};
+  if (at.x < 0) at.x = 0;
+  if (at.y < 0) at.y = 0;
+  return at;
+}
 
 bool WriteAllowed(lua_State* L, const char* function, const char* code, int kind, const char* right) {
   char value[32] = "";
