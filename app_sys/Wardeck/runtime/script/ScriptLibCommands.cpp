@@ -77,7 +77,9 @@ bool CheckOnFrame(const gate::GateRequest& request, int kind) {
 
 // ---- the confirmation box ----
 
-HHOOK g_boxHook = nullptr;
+// The placing hook of the box this thread shows now; a box asked while another waits (a script
+// run from the first box's message loop) keeps the first one's hook to put back.
+thread_local HHOOK t_boxHook = nullptr;
 
 LRESULT CALLBACK PlaceBox(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
@@ -88,11 +90,11 @@ LRESULT CALLBACK PlaceBox(int code, WPARAM wParam, LPARAM lParam) {
     ::GetCursorPos(&cursor);
     const POINT at = ConfirmBoxOrigin(cursor);
     ::MoveWindow(box, at.x, at.y, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-    ::UnhookWindowsHookEx(g_boxHook);
-    g_boxHook = nullptr;
+    ::UnhookWindowsHookEx(t_boxHook);
+    t_boxHook = nullptr;
     return 0;
   }
-  return CallNextHookEx(g_boxHook, code, wParam, lParam);
+  return CallNextHookEx(t_boxHook, code, wParam, lParam);
 }
 
 // Asks on the frame's thread; true for Yes. A synchronous script's window holds back its close
@@ -104,12 +106,11 @@ bool Confirm(lua_State* L, const std::string& text) {
   OnFrame(L, [&] {
     SyncWaitHold hold(self);
     HWND owner = g_pMainFrame != nullptr ? g_pMainFrame->GetSafeHwnd() : nullptr;
-    g_boxHook = ::SetWindowsHookEx(WH_CBT, PlaceBox, nullptr, ::GetCurrentThreadId());
+    const HHOOK outer = t_boxHook;
+    t_boxHook = ::SetWindowsHookEx(WH_CBT, PlaceBox, nullptr, ::GetCurrentThreadId());
     const int answer = ::MessageBox(owner, text.c_str(), kConfirmTitle, MB_YESNO | MB_ICONINFORMATION);
-    if (g_boxHook != nullptr) {
-      ::UnhookWindowsHookEx(g_boxHook);
-      g_boxHook = nullptr;
-    }
+    if (t_boxHook != nullptr) ::UnhookWindowsHookEx(t_boxHook);
+    t_boxHook = outer;
     yes = answer == IDYES;
   });
   return yes;

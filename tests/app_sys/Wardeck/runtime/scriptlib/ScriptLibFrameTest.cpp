@@ -336,4 +336,27 @@ TEST_F(ScriptLibFrameTest, AQueuedScriptAsksOnTheFramesThreadWhichKeepsRunningSc
   ASSERT_TRUE(compat::PumpMessagesUntil([&] { return frame_->GetVarInt(3) == 42; }, 20000));
 }
 
+TEST_F(ScriptLibFrameTest, ABoxAskedWhileAnotherWaitsLeavesNoPlacingBehind) {
+  StartWithWindow(kDispatcher);
+  Reset();
+  // A script run from the first box's message loop asks again; both are answered Yes.
+  compat::modal::QueueAction([&](HWND) { EXPECT_EQ(0, Run("yk0('YX0007', '内层?', 0)")); });
+  compat::modal::QueueAnswer(IDYES);
+  compat::modal::QueueAnswer(IDYES);
+  const size_t before = Sent().size();
+  EXPECT_EQ(0, Run("yk0('YX0007', '外层?', 1)"));
+  EXPECT_EQ(before + 2, SentWhen(before + 2).size());
+  ASSERT_EQ(2u, compat::modal::ShownMessageBoxes().size());
+  // No placing hook is left: a window activated later stays where it was put.
+  HWND later = ::CreateWindowEx(0, "STATIC", "", WS_POPUP, 3, 4, 50, 40, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, later);
+  ::ShowWindow(later, SW_SHOW);
+  ::SetActiveWindow(later);
+  RECT rect{};
+  ::GetWindowRect(later, &rect);
+  EXPECT_EQ(3, rect.left);
+  EXPECT_EQ(4, rect.top);
+  ::DestroyWindow(later);
+}
+
 }  // namespace
