@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compat/wintypes.h"
@@ -33,17 +34,20 @@ int ArgInt(lua_State* L, int n);
 const char* ArgText(lua_State* L, int n);
 
 // ---- the user-interface thread ----
-// Runs work on the thread that owns the script's window and waits for it, at most timeoutMs.
-// On that thread it runs at once. False (work not run) when the window is not live, or no
-// longer live when the hop arrives, or the thread does not answer in time. Work runs while the
+// Runs work on the thread that owns the script's window and waits for it. On that thread it runs
+// at once. False (work not run) when the window is not live, or no longer live when the hop
+// arrives, or the thread does not take the work up within timeoutMs; work once begun is waited
+// for to its end (a box waits for its answer). Work runs while the
 // window is known to be live, and must not keep pointers past its return.
 bool OnWindowThread(CGWnd* window, const std::function<void()>& work, unsigned timeoutMs = 10000);
 // Runs work on the main frame's thread (boxes, tips, main-frame setters), or without a main
-// frame on the thread of window; false when there is neither or no answer comes in time.
+// frame on the thread of window; false when there is neither or the work is not taken up in time.
 bool OnFrameThread(CGWnd* window, const std::function<void()>& work, unsigned timeoutMs = 10000);
 // True while the calling thread runs work a script thread hopped over with and waits for: that
 // script cannot run anything else meanwhile, so this thread must not wait for its runner.
 bool AnsweringScriptCall();
+// True while the calling thread runs work that thread caller hopped over with and waits for.
+bool AnsweringCallOf(std::thread::id caller);
 // Gives the calling thread the hidden window that answers other threads' hops. Called by every
 // runner on the thread that creates it (the thread owning the windows its scripts act on).
 void EnsureCallWindow();
@@ -70,6 +74,10 @@ class OperatorActionScope {
 // object text and result 1, type 4 the point code and result byte 3. False for other types and
 // for records too short for the fields read.
 bool ReadControlReply(int type, const char* record, int length, std::string* text, bool* ok);
+
+// Where a confirmation box goes: the middle of the monitor under the cursor (of the primary
+// monitor's size), held at 0 and above.
+POINT ConfirmBoxOrigin(POINT cursor);
 
 // ---- waits of synchronous scripts ----
 // Set while pause runs; display windows ignore mouse moves meanwhile.

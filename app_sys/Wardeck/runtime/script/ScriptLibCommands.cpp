@@ -77,29 +77,24 @@ bool CheckOnFrame(const gate::GateRequest& request, int kind) {
 
 // ---- the confirmation box ----
 
-HHOOK g_boxHook = nullptr;
+// The placing hook of the box this thread shows now; a box asked while another waits (a script
+// run from the first box's message loop) keeps the first one's hook to put back.
+thread_local HHOOK t_boxHook = nullptr;
 
 LRESULT CALLBACK PlaceBox(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
     const HWND box = reinterpret_cast<HWND>(wParam);
     RECT rect{};
     ::GetWindowRect(box, &rect);
-    const int w = GetSystemMetrics(SM_CXSCREEN);
-    const int h = GetSystemMetrics(SM_CYSCREEN);
     POINT cursor{};
     ::GetCursorPos(&cursor);
-    // The monitor under the cursor, counted from 0 (a cursor at x = 0 is on the first one).
-    const int monitor = wardeck_display::ScreenIndexAt(cursor, GetSystemMetrics(SM_CMONITORS));
-    int x = w * monitor + (w / 2 - 140);
-    int y = h / 2 - 90;
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
-    ::MoveWindow(box, x, y, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-    ::UnhookWindowsHookEx(g_boxHook);
-    g_boxHook = nullptr;
+    const POINT at = ConfirmBoxOrigin(cursor);
+    ::MoveWindow(box, at.x, at.y, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+    ::UnhookWindowsHookEx(t_boxHook);
+    t_boxHook = nullptr;
     return 0;
   }
-  return CallNextHookEx(g_boxHook, code, wParam, lParam);
+  return CallNextHookEx(t_boxHook, code, wParam, lParam);
 }
 
 // Asks on the frame's thread; true for Yes. A synchronous script's window holds back its close
@@ -111,12 +106,11 @@ bool Confirm(lua_State* L, const std::string& text) {
   OnFrame(L, [&] {
     SyncWaitHold hold(self);
     HWND owner = g_pMainFrame != nullptr ? g_pMainFrame->GetSafeHwnd() : nullptr;
-    g_boxHook = ::SetWindowsHookEx(WH_CBT, PlaceBox, nullptr, ::GetCurrentThreadId());
+    const HHOOK outer = t_boxHook;
+    t_boxHook = ::SetWindowsHookEx(WH_CBT, PlaceBox, nullptr, ::GetCurrentThreadId());
     const int answer = ::MessageBox(owner, text.c_str(), kConfirmTitle, MB_YESNO | MB_ICONINFORMATION);
-    if (g_boxHook != nullptr) {
-      ::UnhookWindowsHookEx(g_boxHook);
-      g_boxHook = nullptr;
-    }
+    if (t_boxHook != nullptr) ::UnhookWindowsHookEx(t_boxHook);
+    t_boxHook = outer;
     yes = answer == IDYES;
   });
   return yes;
@@ -288,6 +282,17 @@ int WriteWithText(lua_State* L, const char* function, const char* table, int kin
 }
 
 }  // namespace
+
+POINT ConfirmBoxOrigin(POINT cursor) {
+  const int w = GetSystemMetrics(SM_CXSCREEN);
+  const int h = GetSystemMetrics(SM_CYSCREEN);
+  // The monitor under the cursor, counted from 0 (a cursor at x = 0 is on the first one).
+  const int monitor = wardeck_display::ScreenIndexAt(cursor, GetSystemMetrics(SM_CMONITORS));
+  POINT at{w * monitor + (w / 2 - 140), h / 2 - 90};
+  if (at.x < 0) at.x = 0;
+  if (at.y < 0) at.y = 0;
+  return at;
+}
 
 bool WriteAllowed(lua_State* L, const char* function, const char* code, int kind, const char* right) {
   char value[32] = "";

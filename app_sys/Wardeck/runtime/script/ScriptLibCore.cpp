@@ -2,12 +2,16 @@
 // the author of a running script and the station-service records.
 #include "script/ScriptLib.h"
 
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "Cadwin.h"
 #include "compat/sys/thread.h"
@@ -79,39 +83,71 @@ const luaL_Reg* DisplayFunctions() { return kDisplayFunctionTable; }
 
 namespace {
 
-// The message a script thread sends to a thread's call window; lParam is a CallPacket.
+// The message a script thread sends to a thread's call window; lParam is the number of a call.
 const UINT kScriptCallMessage = ::RegisterWindowMessage("WardeckScriptCall");
 constexpr int kLogModule = 11;
+// A caller whose call has begun on the other thread looks for messages sent to it this often.
+constexpr auto kCallPumpInterval = std::chrono::milliseconds(2);
 
+// One hop, on the caller's stack. Calls are reached by number through g_calls, never by address
+// from the message: a caller that gave up before its work began takes its call out, so a late
+// message finds nothing; once the work has begun the caller waits for it to end, as the work
+// holds references into the caller's frame.
 struct CallPacket {
+  enum class State { Waiting, Running, Done };
   CGWnd* window;  // must still be live when the call arrives; null: no window needed
   const std::function<void()>* work;
+  std::thread::id caller;
+  State state = State::Waiting;
+  bool ran = false;
 };
+
+std::mutex g_callsLock;
+std::condition_variable g_callsChanged;
+std::map<uint64_t, CallPacket*> g_calls;  // guarded by g_callsLock, as are the packets' states
+uint64_t g_nextCall = 1;
 
 std::mutex g_callWindowsLock;
 std::map<DWORD, HWND> g_callWindows;  // thread id to its call window
 
-thread_local int t_answering = 0;  // hops of script threads this thread is answering now
+thread_local std::vector<std::thread::id> t_answering;  // callers this thread is answering now
 
-// Runs the work of a packet on this thread; 1 when it ran.
-LRESULT RunPacket(const CallPacket* packet) {
-  if (packet->window != nullptr && !g_LiveWndMap.IsLive(packet->window)) return 0;
+// Runs the work of a packet on this thread; true when it ran.
+bool RunPacket(const CallPacket& packet) {
+  if (packet.window != nullptr && !g_LiveWndMap.IsLive(packet.window)) return false;
   try {
-    (*packet->work)();
-    return 1;
+    (*packet.work)();
+    return true;
   } catch (const std::exception& e) {
     kprintf(kLogModule, 0, 2, "显示脚本界面调用失败: %s", e.what());
   }
-  return 0;
+  return false;
+}
+
+// Answers call number id, unless its caller has already given up on it.
+LRESULT AnswerCall(uint64_t id) {
+  CallPacket* packet = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(g_callsLock);
+    auto found = g_calls.find(id);
+    if (found == g_calls.end() || found->second->state != CallPacket::State::Waiting) return 0;
+    packet = found->second;
+    packet->state = CallPacket::State::Running;
+  }
+  t_answering.push_back(packet->caller);
+  const bool ran = RunPacket(*packet);
+  t_answering.pop_back();
+  {
+    std::lock_guard<std::mutex> hold(g_callsLock);
+    packet->ran = ran;
+    packet->state = CallPacket::State::Done;
+  }
+  g_callsChanged.notify_all();
+  return ran ? 1 : 0;
 }
 
 LRESULT CALLBACK CallWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kScriptCallMessage && lParam != 0) {
-    ++t_answering;
-    LRESULT result = RunPacket(reinterpret_cast<const CallPacket*>(lParam));
-    --t_answering;
-    return result;
-  }
+  if (message == kScriptCallMessage && lParam != 0) return AnswerCall(static_cast<uint64_t>(lParam));
   if (message == WM_NCDESTROY) {
     std::lock_guard<std::mutex> hold(g_callWindowsLock);
     for (auto it = g_callWindows.begin(); it != g_callWindows.end(); ++it) {
@@ -131,17 +167,35 @@ HWND CallWindowOf(DWORD thread) {
 }
 
 bool RunOnThread(DWORD thread, CGWnd* window, const std::function<void()>& work, unsigned timeoutMs) {
-  CallPacket packet{window, &work};
-  if (thread == ::GetCurrentThreadId()) return RunPacket(&packet) != 0;
+  CallPacket packet{window, &work, std::this_thread::get_id()};
+  if (thread == ::GetCurrentThreadId()) return RunPacket(packet);
   HWND target = CallWindowOf(thread);
   if (target == nullptr) return false;
-  DWORD_PTR result = 0;
-  if (!::SendMessageTimeout(target, kScriptCallMessage, 0, reinterpret_cast<LPARAM>(&packet), SMTO_NORMAL, timeoutMs,
-                            &result)) {
-    kprintf(kLogModule, 0, 2, "显示脚本界面调用 %u 毫秒无应答, 已放弃", timeoutMs);
-    return false;
+  uint64_t id = 0;
+  {
+    std::lock_guard<std::mutex> hold(g_callsLock);
+    id = g_nextCall++;
+    g_calls[id] = &packet;
   }
-  return result != 0;
+  DWORD_PTR result = 0;
+  const bool answered = ::SendMessageTimeout(target, kScriptCallMessage, 0, static_cast<LPARAM>(id), SMTO_NORMAL,
+                                             timeoutMs, &result) != 0;
+  std::unique_lock<std::mutex> hold(g_callsLock);
+  const bool begun = packet.state != CallPacket::State::Waiting;
+  // Begun but not answered in time (a box the operator has not answered yet): the work still
+  // uses this frame, so wait for its end, answering what is sent to this thread meanwhile.
+  while (packet.state == CallPacket::State::Running) {
+    g_callsChanged.wait_for(hold, kCallPumpInterval);
+    hold.unlock();
+    MSG ignored{};
+    ::PeekMessage(&ignored, reinterpret_cast<HWND>(-1), 0xFFFFFFF0u, 0xFFFFFFF0u, PM_NOREMOVE);
+    hold.lock();
+  }
+  g_calls.erase(id);
+  const bool ran = packet.state == CallPacket::State::Done && packet.ran;
+  hold.unlock();
+  if (!answered && !begun) kprintf(kLogModule, 0, 2, "显示脚本界面调用 %u 毫秒无应答, 已放弃", timeoutMs);
+  return ran;
 }
 
 DWORD ThreadOf(HWND window) { return window == nullptr ? 0 : ::GetWindowThreadProcessId(window, nullptr); }
@@ -165,7 +219,14 @@ void EnsureCallWindow() {
   g_callWindows[me] = window;
 }
 
-bool AnsweringScriptCall() { return t_answering > 0; }
+bool AnsweringScriptCall() { return !t_answering.empty(); }
+
+bool AnsweringCallOf(std::thread::id caller) {
+  for (const std::thread::id& answered : t_answering) {
+    if (answered == caller) return true;
+  }
+  return false;
+}
 
 bool OnWindowThread(CGWnd* window, const std::function<void()>& work, unsigned timeoutMs) {
   if (window == nullptr) return false;

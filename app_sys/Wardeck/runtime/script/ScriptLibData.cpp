@@ -1,5 +1,6 @@
 // Display-library functions on real-time values, display variables, time and the process log.
 // They run on the thread that runs the script.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -31,6 +32,15 @@ int ClampInt(double value) {
   if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
   if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
   return static_cast<int>(value);
+}
+
+// A count of seconds, rounded to the nearest; far beyond any time (or not a number) it is held
+// where the differences taken from it cannot overflow.
+long long ArgSeconds(lua_State* L, int n) {
+  constexpr double kFar = 1e15;
+  const double value = lua_tonumber(L, n);
+  if (std::isnan(value)) return 0;
+  return std::llround(std::max(-kFar, std::min(kFar, value)));
 }
 
 // The real-time value of the code in the first argument; false without a code or a main frame.
@@ -137,13 +147,13 @@ int L_getdifftime(lua_State* L) {
   const int argc = lua_gettop(L);
   if (argc < 1) return 0;
   const long long now = CKvTime::GetNow();
-  long long elapsed = now - static_cast<long long>(lua_tonumber(L, 1));
+  long long elapsed = now - ArgSeconds(L, 1);
   if (elapsed < 1) elapsed = 1;
   long long result;
   if (argc == 1) {
     result = elapsed >= 65535 ? 0 : elapsed;
   } else {
-    result = static_cast<long long>(lua_tonumber(L, 2)) - elapsed;
+    result = ArgSeconds(L, 2) - elapsed;
     if (result <= 0) result = 0;
   }
   lua_pushinteger(L, static_cast<lua_Integer>(result));

@@ -40,15 +40,16 @@ thread_local const CScriptRunner* t_workerOf = nullptr;
 
 }  // namespace
 
-void PumpingLock::Lock(bool pumpSent) {
+bool PumpingLock::Lock(bool pumpSent) {
   std::unique_lock<std::mutex> lock(mutex_);
   const std::thread::id me = std::this_thread::get_id();
   for (;;) {
     if (depth_ == 0 || owner_ == me) {
       owner_ = me;
       ++depth_;
-      return;
+      return true;
     }
+    if (AnsweringCallOf(owner_)) return false;
     if (!pumpSent) {
       freed_.wait(lock);
       continue;
@@ -85,13 +86,17 @@ constexpr int kLogModule = 11;
 
 class LockHolder {
  public:
-  LockHolder(PumpingLock& lock, bool pumpSent) : lock_(lock) { lock_.Lock(pumpSent); }
-  ~LockHolder() { lock_.Unlock(); }
+  LockHolder(PumpingLock& lock, bool pumpSent) : lock_(lock), held_(lock_.Lock(pumpSent)) {}
+  ~LockHolder() {
+    if (held_) lock_.Unlock();
+  }
+  bool held() const { return held_; }
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;
 
  private:
   PumpingLock& lock_;
+  bool held_;
 };
 
 // One protected run inside lua_cpcall: nothing here may have a destructor, as Lua's errors leave
@@ -200,6 +205,12 @@ int CScriptRunner::RunNow(const char* text, CGWnd* window) {
   if (text == nullptr || *text == '\0') return 0;
   try {
     LockHolder state(m_stateLock, !OnWorker());
+    if (!state.held()) {
+      // The worker's script holds the state and waits for this thread: run after it.
+      kprintf(kLogModule, 0, 1, "显示脚本 [%s] 等工作线程的脚本结束后运行", wardeck::script::WindowName(window));
+      Queue(text, window);
+      return 0;
+    }
     return RunLocked(text, window);
   } catch (const std::exception& e) {
     kprintf(kLogModule, 0, 2, "显示脚本运行失败: %s", e.what());
@@ -249,6 +260,10 @@ int CScriptRunner::RunScriptFileForResult(const char* name, int* result) {
   std::string chunkName = std::string("@") + name;
   try {
     LockHolder state(m_stateLock, !OnWorker());
+    if (!state.held()) {
+      kprintf(kLogModule, 0, 2, "联锁脚本 [%s] 未运行: 工作线程的脚本正等本线程应答", name);
+      return kScriptFileNotRun;
+    }
     if (m_lua == nullptr) return kScriptFileRunError;
     wardeck::script::SetScriptResult(m_lua, kResultNotSet);
     RunFrame frame{};
@@ -400,7 +415,7 @@ DWORD CScriptRunner::GetBusyLimitMs() const { return m_busyLimitMs; }
 
 void CScriptRunner::WithState(const std::function<void(lua_State*)>& action) {
   LockHolder state(m_stateLock, !OnWorker());
-  if (m_lua != nullptr) action(m_lua);
+  if (state.held() && m_lua != nullptr) action(m_lua);
 }
 
 int CScriptRunner::PendingRequests() {

@@ -36,8 +36,10 @@ namespace wardeck::script {
 // A recursive lock whose waits on the user-interface thread keep answering sent messages.
 class PumpingLock {
  public:
-  // pumpSent: answer messages sent to the calling thread's windows while waiting.
-  void Lock(bool pumpSent);
+  // pumpSent: answer messages sent to the calling thread's windows while waiting. False, not
+  // taken, when the holder is a thread whose call this thread is answering now: that holder
+  // waits for this thread, so waiting for it would never end.
+  bool Lock(bool pumpSent);
   void Unlock();
   bool HeldByCaller();
 
@@ -63,12 +65,15 @@ class CScriptRunner {
   // Runs text for window now, or queues it when queued is true or the text holds "--async"
   // anywhere. Now: 0 for an empty text or a clean run, 1 when it fails to compile, raises an
   // error or is stopped (the error goes to the log with the display's name). Queued: 0 at once.
+  // A run asked for while this thread answers a call of the worker's script (a box that script
+  // shows) cannot have the state now: it is queued behind that script.
   int RunScript(const char* text, CGWnd* window, BOOL queued);
   // A close script: always runs now, "--async" or not, while its window can still be reached.
   int RunCloseScript(const char* text, CGWnd* window);
   // Runs KVROOT\data\script\<name> under the state lock without touching GWnd and returns the
   // value the script passed to dac.setresult (kNoScriptResult when it passed none), or one of
-  // the kScriptFile codes. The message buffer is not written.
+  // the kScriptFile codes (kScriptFileNotRun too while this thread answers a call of the
+  // worker's script, which holds the state). The message buffer is not written.
   int RunScriptFile(const char* name, char* message);
   // The same run for a check that must fail closed: 1 with *result when the script passed a
   // result to dac.setresult in this run, 0 when it passed none, or one of the kScriptFile codes.
@@ -91,7 +96,8 @@ class CScriptRunner {
   // The limit on one run's own work; 0 turns it off.
   void SetBusyLimitMs(DWORD milliseconds);
   DWORD GetBusyLimitMs() const;
-  // Calls action with the Lua state under the state lock (registration of further functions).
+  // Calls action with the Lua state under the state lock (registration of further functions);
+  // not while this thread answers a call of the worker's script, which holds the state.
   void WithState(const std::function<void(lua_State*)>& action);
   // Requests waiting for the worker (queued, or moved into the running batch and not yet run).
   int PendingRequests();

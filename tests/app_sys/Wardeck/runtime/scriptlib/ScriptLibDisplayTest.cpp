@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -282,18 +283,15 @@ TEST_F(ScriptLibDisplayTest, PauseDropsMouseButtonsAndDispatchesTheRest) {
 TEST_F(ScriptLibDisplayTest, ASynchronousPauseOutlivesTheCloseAndNewsOfItsWindow) {
   // A value script pauses; meanwhile news arrive and the window is told to close. Nothing of that
   // runs under the script: the window is still there when the script ends and closes after it.
-  for (bool popupHost : {false}) {
-    SCOPED_TRACE(popupHost);
-    CGWnd* wnd = OpenA();
-    ASSERT_NE(nullptr, wnd);
-    HWND hwnd = wnd->GetSafeHwnd();
-    ::PostMessage(hwnd, WM_GWND_REALDATA_NEWS, 0, 0);
-    ::PostMessage(hwnd, WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, Run(wnd, "pause(200) setobjvisible('r1', 0) pause(100) assert(getobjvisible('r1') == 0)"));
-    EXPECT_TRUE(g_LiveWndMap.IsLive(wnd));
-    EXPECT_TRUE(compat::PumpMessagesUntil([&] { return !::IsWindow(hwnd); }, 10000));
-    EXPECT_EQ(0, view_->GetDisplayWndCount());
-  }
+  CGWnd* wnd = OpenA();
+  ASSERT_NE(nullptr, wnd);
+  HWND hwnd = wnd->GetSafeHwnd();
+  ::PostMessage(hwnd, WM_GWND_REALDATA_NEWS, 0, 0);
+  ::PostMessage(hwnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, Run(wnd, "pause(250) setobjvisible('r1', 0) pause(250) assert(getobjvisible('r1') == 0)"));
+  EXPECT_TRUE(g_LiveWndMap.IsLive(wnd));
+  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return !::IsWindow(hwnd); }, 10000));
+  EXPECT_EQ(0, view_->GetDisplayWndCount());
 }
 
 TEST_F(ScriptLibDisplayTest, QueuedScriptsRaceClosingWindowsAndEndInBoundedTime) {
@@ -323,6 +321,44 @@ TEST_F(ScriptLibDisplayTest, QueuedScriptsRaceClosingWindowsAndEndInBoundedTime)
   }
   runner.RemoveRequests();
   compat::PumpPendingMessages();
+}
+
+TEST_F(ScriptLibDisplayTest, AHopOutlastingItsWaitIsWaitedForAndALateOneNeverRuns) {
+  CGWnd* wnd = OpenA();
+  ASSERT_NE(nullptr, wnd);
+  // Work taken up within the wait but running past it (a box the operator answers late): the
+  // calling thread stays until the work ends, as the work writes into the caller's frame.
+  std::atomic<bool> callerBack{false};
+  std::atomic<bool> callerBackDuringWork{true};
+  bool called = false;
+  compat::PumpPendingMessages();
+  constexpr unsigned kWaitMs = 1000;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread caller([&] {
+    int written = 0;
+    called = wardeck::script::OnWindowThread(wnd, [&] {
+      // Runs on past the caller's wait, then a while longer to see whether it left.
+      const auto until = start + std::chrono::milliseconds(kWaitMs + 400);
+      while (!callerBack && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      callerBackDuringWork = callerBack.load();
+      written = 7;
+    }, kWaitMs);
+    called = called && written == 7;
+    callerBack = true;
+  });
+  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return callerBack.load(); }, 20000));
+  caller.join();
+  EXPECT_TRUE(called);
+  EXPECT_FALSE(callerBackDuringWork);
+
+  // Work not taken up in time is given up and never runs later.
+  bool ran = false;
+  bool answered = true;
+  std::thread late([&] { answered = wardeck::script::OnWindowThread(wnd, [&] { ran = true; }, 20); });
+  late.join();
+  compat::PumpPendingMessages();
+  EXPECT_FALSE(answered);
+  EXPECT_FALSE(ran);
 }
 
 }  // namespace

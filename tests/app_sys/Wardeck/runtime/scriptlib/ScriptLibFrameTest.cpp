@@ -141,6 +141,24 @@ TEST_F(ScriptLibFrameTest, RealTimeWritesWithoutAnOperatorActionRunAsTheRuntime)
   EXPECT_EQ(0u, value.rfind("1", 0)) << value;
 }
 
+TEST_F(ScriptLibFrameTest, PlantCommandsWithoutAnAreaAreRefused) {
+  StartWithWindow(kDispatcher);
+  // trainctrl takes the running object's device or point; modectrl the devices of the group.
+  const char* scripts[] = {"trainctrl('SEQ7')", "modectrl('NOGROUP', 1)"};
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    Reset();
+    wnd_->m_pScriptObj = nullptr;
+    const size_t before = Sent().size();
+    EXPECT_EQ(0, Run(script));
+    const std::vector<std::string> lines = wardeck::command::RecentLines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("拒绝")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("no area")) << lines[0];
+    EXPECT_EQ(before, SentWhen(before).size());
+  }
+}
+
 TEST_F(ScriptLibFrameTest, ConfirmationsAskTheModelAndSetVariableZero) {
   StartWithWindow(kDispatcher);
   struct Case {
@@ -158,6 +176,7 @@ TEST_F(ScriptLibFrameTest, ConfirmationsAskTheModelAndSetVariableZero) {
       {"yk0('YX0007', '确定吗', 1)", IDNO, 0, false, "确定吗"},
       {"setdval0('YX0012', '置数', 1)", IDNO, 7, false, "置数"},
       {"yk2('YX0007', '合闸')", IDYES, 7, false, nullptr},  // too few arguments
+      {"yk2(\"NOPE' or '1'='1\", '合闸', 1)", IDYES, 7, false, nullptr},  // the code is a value
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -274,6 +293,8 @@ TEST_F(ScriptLibFrameTest, StationServiceRecordsReachTheRtuService) {
     EXPECT_EQ(c.expected, std::vector<uint8_t>(block, block + length));
     EXPECT_STREQ(kDispatcher.name, source.User);
   }
+  // Not plant commands: logged as such, with no right check.
+  EXPECT_NE(std::string::npos, Log().find(u8"脚本 screen: 站内服务请求 520 字节 (不是控制命令)")) << Log();
   // The level is the role's, at byte 17 of the camera record.
   EXPECT_EQ(static_cast<uint8_t>(level[1]), wardeck::script::BuildCctvRecord({}, "", "", 4, level[1])[17]);
   // Too few arguments send nothing.
@@ -281,22 +302,61 @@ TEST_F(ScriptLibFrameTest, StationServiceRecordsReachTheRtuService) {
   EXPECT_EQ(0, service.SRequest(&source, block, length, 200));
 }
 
-TEST_F(ScriptLibFrameTest, AQueuedScriptAsksOnTheFramesThread) {
+TEST_F(ScriptLibFrameTest, AQueuedScriptAsksOnTheFramesThreadWhichKeepsRunningScripts) {
   StartWithWindow(kDispatcher);
   Reset();
+  frame_->SetVarInt(3, 0);
   const std::thread::id ui = std::this_thread::get_id();
   std::thread::id askedOn;
-  compat::modal::QueueAction([&](HWND) { askedOn = std::this_thread::get_id(); });
+  HWND owner = nullptr;
+  int syncResult = -1;
+  int varDuringBox = -1;
+  CScriptRunner& runner = view_->GetScriptRunner();
+  compat::modal::QueueAction([&](HWND box) {
+    askedOn = std::this_thread::get_id();
+    owner = ::GetWindow(box, GW_OWNER);
+    // News or a click while the box waits: the worker's script holds the state and waits for
+    // this thread, so the synchronous script goes behind it instead of waiting for ever.
+    syncResult = runner.RunScript("setvdataint(3, getvdataint(3) + 42)", wnd_, FALSE);
+    varDuringBox = frame_->GetVarInt(3);
+  });
   compat::modal::QueueAnswer(IDYES);
   const size_t before = Sent().size();
   {
     wardeck::script::OperatorActionScope click;
-    EXPECT_EQ(0, view_->GetScriptRunner().RunScript("yk0('YX0007', '合闸?', 1)", wnd_, TRUE));
+    EXPECT_EQ(0, runner.RunScript("yk0('YX0007', '合闸?', 1)", wnd_, TRUE));
   }
   ASSERT_TRUE(compat::PumpMessagesUntil([&] { return Sent().size() > before; }, 20000));
   EXPECT_EQ(ui, askedOn);
+  EXPECT_EQ(frame_->GetSafeHwnd(), owner);
   ASSERT_EQ(1u, compat::modal::ShownMessageBoxes().size());
   EXPECT_EQ("合闸?", compat::modal::ShownMessageBoxes()[0].text);
+  EXPECT_EQ(0, syncResult);
+  EXPECT_EQ(0, varDuringBox);
+  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return frame_->GetVarInt(3) == 42; }, 20000));
+}
+
+TEST_F(ScriptLibFrameTest, ABoxAskedWhileAnotherWaitsLeavesNoPlacingBehind) {
+  StartWithWindow(kDispatcher);
+  Reset();
+  // A script run from the first box's message loop asks again; both are answered Yes.
+  compat::modal::QueueAction([&](HWND) { EXPECT_EQ(0, Run("yk0('YX0007', '内层?', 0)")); });
+  compat::modal::QueueAnswer(IDYES);
+  compat::modal::QueueAnswer(IDYES);
+  const size_t before = Sent().size();
+  EXPECT_EQ(0, Run("yk0('YX0007', '外层?', 1)"));
+  EXPECT_EQ(before + 2, SentWhen(before + 2).size());
+  ASSERT_EQ(2u, compat::modal::ShownMessageBoxes().size());
+  // No placing hook is left: a window activated later stays where it was put.
+  HWND later = ::CreateWindowEx(0, "STATIC", "", WS_POPUP, 3, 4, 50, 40, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, later);
+  ::ShowWindow(later, SW_SHOW);
+  ::SetActiveWindow(later);
+  RECT rect{};
+  ::GetWindowRect(later, &rect);
+  EXPECT_EQ(3, rect.left);
+  EXPECT_EQ(4, rect.top);
+  ::DestroyWindow(later);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Fennick/ScdCsi.h"
+#include "compat/wnd/screen.h"
 #include "script/ScriptLib.h"
 
 extern "C" {
@@ -67,6 +68,28 @@ TEST(ScriptLibConventions, GbkFieldsAreCutOnWholeCharacters) {
     EXPECT_EQ(std::string(c.kept), std::string(out.data(), strnlen(out.data(), out.size())));
     EXPECT_EQ('\0', out.back());
   }
+}
+
+TEST(ScriptLibConventions, ConfirmationBoxStandsInTheMiddleOfTheMonitorUnderTheCursor) {
+  compat::SetMonitorLayout({{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}});
+  struct Case {
+    POINT cursor;
+    POINT at;
+  };
+  const Case cases[] = {
+      {{0, 0}, {500, 422}},       // the left edge is on the first monitor
+      {{1279, 500}, {500, 422}},
+      {{1280, 10}, {1780, 422}},
+      {{2559, 1023}, {1780, 422}},
+      {{-50, 10}, {500, 422}},    // off every monitor: the nearest
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cursor.x) + "," + std::to_string(c.cursor.y));
+    const POINT at = ConfirmBoxOrigin(c.cursor);
+    EXPECT_EQ(c.at.x, at.x);
+    EXPECT_EQ(c.at.y, at.y);
+  }
+  compat::SetMonitorLayout({});
 }
 
 TEST(ScriptLibRecords, CameraRecordIsByteExact) {
