@@ -424,7 +424,7 @@ void CGWnd::ClearChangeCount(const char* code) {
   char table[24] = {};
   if (Interface() == nullptr) return;
   if (!GetYXValue(code, value, status, table, nullptr, nullptr)) {
-    Box(this, "对象在实时库中不存在!");
+    Refuse(this, Request("变位次数清除", "变位次数对话框", "", code, kAojDigital, 'M'), "对象在实时库中不存在!");
     return;
   }
   GateRequest request = Request("变位次数清除", "变位次数对话框", table, code, kAojDigital, 'M', NoRightText("变位次数清除"));
@@ -453,7 +453,7 @@ void CGWnd::ManualSetDigital(STRUCT_DEVBASEINFO record) {
   char table[24] = {};
   // A point that cannot be read gets no value guessed for it.
   if (!GetYXValue(code, value, status, table, nullptr, nullptr)) {
-    Box(this, "对象在实时库中不存在!");
+    Refuse(this, Request("设置变位", "ManualEntry", "", code, kAojDigital, 'S'), "对象在实时库中不存在!");
     return;
   }
   const BYTE state = value == 0 ? 1 : 0;

@@ -49,6 +49,9 @@ TEST_F(OperatorTest, ManualSetSendsTheOppositeStateOrNothing) {
     if (c.expected < 0) {
       EXPECT_EQ(Sent().size(), before);
       EXPECT_EQ(Boxes(), (std::vector<std::string>{"对象在实时库中不存在!"}));
+      const auto lines = wardeck::command::RecentLines();
+      ASSERT_FALSE(lines.empty());
+      EXPECT_NE(lines.back().find("拒绝"), std::string::npos) << lines.back();
       continue;
     }
     ASSERT_EQ(SentWhen(before + 1).size(), before + 1);
