@@ -47,6 +47,7 @@ void Record(const std::string& line) {
 }
 
 std::string Objects(const GateRequest& request) {
+  if (!request.object.empty()) return request.object;
   std::string text;
   for (const GateTarget& target : request.targets) {
     if (!text.empty()) text += ",";

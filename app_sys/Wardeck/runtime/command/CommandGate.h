@@ -48,6 +48,7 @@ struct GateRequest {
   std::string table;     // real-time table named in the log ("digital", "analog"), may be empty
   std::string value;     // the value sent, as text for the log, may be empty
   std::vector<GateTarget> targets;     // every point or device acted on; empty: no area check
+  std::string object;                  // what the log names instead of the targets (a station), may be empty
   std::string privilege = "operator";  // checked on the workstation's log-in at send time
   std::string rightsRefusal;           // the box shown when the privilege is missing; empty: none
   GateShow show = GateShow::Normal;

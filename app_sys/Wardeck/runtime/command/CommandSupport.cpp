@@ -103,5 +103,10 @@ void Box(CWnd* owner, const char* text) {
   }
 }
 
+void Refuse(CWnd* owner, const GateRequest& request, const char* text) {
+  LogRefused(request, text);
+  Box(owner, text);
+}
+
 }  // namespace command
 }  // namespace wardeck

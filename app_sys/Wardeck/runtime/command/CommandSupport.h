@@ -77,6 +77,8 @@ bool Confirm(CWnd* owner, const char* format, const std::string& description, co
 
 // A plain message box with OK.
 void Box(CWnd* owner, const char* text);
+// A refusal the path decides itself (model, exclusion, real-time value): its line, then its box.
+void Refuse(CWnd* owner, const GateRequest& request, const char* text);
 
 }  // namespace command
 }  // namespace wardeck

@@ -44,9 +44,10 @@ bool Supervised(CWnd* owner, Dialog* dialog, const char* refusalFormat, const Ga
 
 void CGWnd::DoDigitalOutput() {
   const char* point = m_HotDevInfo.szYxCode;
+  GateRequest request = Request("DO", "DO对话框", "", point, kAojDigitalOutput, 'C', "对不起，你没有DO的操作权限");
   OutputParams params;
   if (!ReadDigitalOutput(point, params)) {
-    Box(this, "对象在DO参数表中不存在!");
+    Refuse(this, request, "对象在DO参数表中不存在!");
     return;
   }
   if (params.supervise == 1 && !Confirm(this, "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) return;
@@ -54,13 +55,15 @@ void CGWnd::DoDigitalOutput() {
     DoRemoteControl(m_HotDevInfo);
     return;
   }
-  if (params.action != 0) return;
+  if (params.action != 0) {
+    LogRefused(request, "控制方式未定义");
+    return;
+  }
   if (SlotVisible(8) || SlotVisible(18)) {
-    Box(this, "不能同时进行遥控和遥调操作");
+    Refuse(this, request, "不能同时进行遥控和遥调操作");
     return;
   }
   if (!FreshLogin()) return;
-  GateRequest request = Request("DO", "DO对话框", "", point, kAojDigitalOutput, 'C', "对不起，你没有DO的操作权限");
   if (!Check(request).allowed()) return;
   auto* dialog = SlotDialog<CMMIYKDODlg>(17, IDD_OSTRUM_DIGITAL_OUT, [] { return new CMMIYKDODlg(); });
   if (dialog == nullptr) return;
@@ -75,18 +78,21 @@ void CGWnd::DoDigitalOutput() {
 void CGWnd::DoRemoteControl(STRUCT_DEVBASEINFO record) {
   record.szYxCode[sizeof record.szYxCode - 1] = '\0';
   const char* point = record.szYxCode;
+  GateRequest request = Request("遥控", "遥控对话框", "", point, kAojDigitalOutput, 'C', "对不起，你没有遥控的权利");
   if (SlotVisible(8) || SlotVisible(18)) {
-    Box(this, "不能同时进行遥控和遥调操作");
+    Refuse(this, request, "不能同时进行遥控和遥调操作");
     return;
   }
   CWnd* held = g_pMainFrame != nullptr ? g_pMainFrame->GetControlDlg(3) : nullptr;
   if (held != nullptr && held->GetSafeHwnd() != nullptr && held->IsWindowVisible()) {
     CWnd* execute = held->GetDlgItem(IDC_OSTRUM_EXECUTE);
     // A control still waits for its reply: the open dialog keeps its point.
-    if (execute != nullptr && !execute->IsWindowEnabled()) return;
+    if (execute != nullptr && !execute->IsWindowEnabled()) {
+      LogRefused(request, "遥控对话框正等待返校");
+      return;
+    }
   }
   if (!FreshLogin()) return;
-  GateRequest request = Request("遥控", "遥控对话框", "", point, kAojDigitalOutput, 'C', "对不起，你没有遥控的权利");
   if (!Check(request).allowed()) return;
   auto* dialog = SlotDialog<CMMIYKDlg>(3, IDD_OSTRUM_REMOTE, [] { return new CMMIYKDlg(nullptr, nullptr); });
   if (dialog == nullptr) return;
@@ -100,20 +106,23 @@ void CGWnd::DoRemoteControl(STRUCT_DEVBASEINFO record) {
 }
 
 void CGWnd::DoSetpoint(const char* code) {
+  GateRequest request = Request("遥调", "升降对话框", "analog", code, kAojAnalogOutput, 'C', "对不起，你没有遥调的权利");
   OutputParams params;
   if (!ReadAnalogOutput(code, params)) {
-    Box(this, "对象在AO参数表中不存在!");
+    Refuse(this, request, "对象在AO参数表中不存在!");
     return;
   }
   if (params.supervise == 1 && !Confirm(this, "请您确认是否要对“%s”进行调节？", params.description, "调节确认")) return;
-  if (params.action != 0 && params.action != 1) return;
+  if (params.action != 0 && params.action != 1) {
+    LogRefused(request, "控制方式未定义");
+    return;
+  }
+  if (params.action == 0) request.function = "设点对话框";
   if (SlotVisible(3) || SlotVisible(17)) {
-    Box(this, "不能同时进行遥控和遥调操作");
+    Refuse(this, request, "不能同时进行遥控和遥调操作");
     return;
   }
   if (!FreshLogin()) return;
-  GateRequest request = Request("遥调", params.action == 1 ? "升降对话框" : "设点对话框", "analog", code,
-                                kAojAnalogOutput, 'C', "对不起，你没有遥调的权利");
   if (!Check(request).allowed()) return;
   CMMIYTDlg* dialog = nullptr;
   if (params.action == 1) {

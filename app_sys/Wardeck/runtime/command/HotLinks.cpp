@@ -374,8 +374,10 @@ void CGWnd::RunHotLink(CPoint point) {
       request.function = "SubstControl";
       request.value = "1";
       request.rightsRefusal = "对不起，你没有热点遥控的权利";
-      std::vector<std::string> devices;
       const std::string station = static_cast<const char*>(target);
+      // The log names the station, not each of its devices (every device of the model for "SYSSTATION").
+      request.object = station;
+      std::vector<std::string> devices;
       if (!StationDevices(station, devices)) {
         // Nothing to check the area against: nothing is sent.
         if (Check(request).allowed()) {
@@ -393,7 +395,6 @@ void CGWnd::RunHotLink(CPoint point) {
         request.targets.push_back(one);
       }
       Send(request, [&station](CScdCsi& c, const char* user) { return c.SubstControl(user, station.c_str(), 1); });
-      // The log names the station, not each of its devices.
       break;
     }
     case 10: {

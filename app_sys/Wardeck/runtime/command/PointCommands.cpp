@@ -16,6 +16,7 @@
 #include "Ostrum/Lookups.h"
 #include "command/CommandGate.h"
 #include "command/CommandSupport.h"
+#include "device/DeviceWnd.h"
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
@@ -51,6 +52,17 @@ std::string PathOf(UINT id) { return std::to_string(id) + " " + MenuText(id); }
 // The gate of one point-menu row: "operator" with the row's own refusal, then the area.
 bool RowAllowed(UINT id, const char* function, const char* table, const char* code, int kind, char right) {
   return Check(Request(PathOf(id), function, table, code, kind, right, NoRightText(MenuText(id)))).allowed();
+}
+
+// Hands the hot device to the device window on its control page, with the line of a control
+// opened when the window takes it. A window showing a device keeps it until the operator closes it.
+void ControlInDeviceWindow(CGWnd* wnd, const GateRequest& request) {
+  if (g_bDeviceWndBusy != 0 || CDeviceWnd::IsBusy()) {
+    LogRefused(request, "设备窗口正显示另一设备");
+    return;
+  }
+  wnd->ShowDeviceWindow(0, nullptr);
+  if (CDeviceWnd::IsBusy()) LogOpened(request);
 }
 
 }  // namespace
@@ -166,13 +178,11 @@ void CGWnd::RemoteControlCommand() {
   const std::string refusal = NoRightText("遥控");
   if (UnifiedControl()) {
     if (device[0]) {
-      if (m_nHotConType == 1 &&
-          Check(Request(PathOf(id), "设备窗口", "", point, kAojDigitalOutput, 'C', refusal)).allowed()) {
-        ShowDeviceWindow(0, nullptr);
-      } else if (m_nHotConType == 2 &&
-                 Check(Request(PathOf(id), "设备窗口", "", device, kAojDevice, 'C', refusal)).allowed()) {
-        ShowDeviceWindow(0, nullptr);
-      }
+      if (m_nHotConType != 1 && m_nHotConType != 2) return;
+      const GateRequest request = m_nHotConType == 1
+                                      ? Request(PathOf(id), "设备窗口", "", point, kAojDigitalOutput, 'C', refusal)
+                                      : Request(PathOf(id), "设备窗口", "", device, kAojDevice, 'C', refusal);
+      if (Check(request).allowed()) ControlInDeviceWindow(this, request);
     } else if (m_nHotConType == 1 &&
                Check(Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal)).allowed()) {
       DoDigitalOutput();
@@ -395,10 +405,17 @@ void CGWnd::ClearDisplayFlashing() {
   if (items.empty()) return;
   const std::string name = CurrentUser();
   csi->ClearFlashing(name.c_str(), static_cast<int>(items.size()), items.data());
+  // One command, one line naming every item.
+  GateRequest sent;
+  sent.path = "画面停闪";
+  sent.function = "ClearFlashing";
   for (const SCADA_FLASH_ITEM& item : items) {
-    LogSent(Request("画面停闪", "ClearFlashing", item.table, item.pointCode,
-                    std::strcmp(item.table, "analog") == 0 ? kAojAnalog : kAojDigital, 'S'));
+    sent.table += (sent.table.empty() ? "" : ",") + std::string(item.table);
+    GateTarget target;
+    target.code = item.pointCode;
+    sent.targets.push_back(target);
   }
+  LogSent(sent);
 }
 
 void CGWnd::ClearChangeCount(const char* code) {
@@ -407,7 +424,7 @@ void CGWnd::ClearChangeCount(const char* code) {
   char table[24] = {};
   if (Interface() == nullptr) return;
   if (!GetYXValue(code, value, status, table, nullptr, nullptr)) {
-    Box(this, "对象在实时库中不存在!");
+    Refuse(this, Request("变位次数清除", "变位次数对话框", "", code, kAojDigital, 'M'), "对象在实时库中不存在!");
     return;
   }
   GateRequest request = Request("变位次数清除", "变位次数对话框", table, code, kAojDigital, 'M', NoRightText("变位次数清除"));
@@ -436,7 +453,7 @@ void CGWnd::ManualSetDigital(STRUCT_DEVBASEINFO record) {
   char table[24] = {};
   // A point that cannot be read gets no value guessed for it.
   if (!GetYXValue(code, value, status, table, nullptr, nullptr)) {
-    Box(this, "对象在实时库中不存在!");
+    Refuse(this, Request("设置变位", "ManualEntry", "", code, kAojDigital, 'S'), "对象在实时库中不存在!");
     return;
   }
   const BYTE state = value == 0 ? 1 : 0;
@@ -477,7 +494,7 @@ void CGWnd::OpenTagDialog(const char* deviceCode) {
                                  : Request("挂牌操作", "挂牌对话框", "", deviceCode, kAojDevice, 'S', NoRightText("挂牌操作"));
   if (!Check(request).allowed()) return;
   if (UnifiedControl()) {
-    ShowDeviceWindow(0, nullptr);
+    ControlInDeviceWindow(this, request);
     return;
   }
   CTagDb* tags = g_pMainFrame != nullptr ? g_pMainFrame->GetTagDb() : nullptr;

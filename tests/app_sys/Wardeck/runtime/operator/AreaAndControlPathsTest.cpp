@@ -63,7 +63,14 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   wnd_->DoDigitalOutput();
   wnd_->DoSetpoint("YC0001");
   EXPECT_EQ(boxes(), (std::vector<std::string>{"对象在DO参数表中不存在!", "对象在AO参数表中不存在!"}));
-  EXPECT_TRUE(wardeck::command::RecentLines().empty());
+  // Each refusal leaves its line with its reason.
+  auto refusedFor = [](const char* reason) {
+    const auto lines = wardeck::command::RecentLines();
+    return !lines.empty() && lines.back().find("拒绝") != std::string::npos &&
+           lines.back().find(reason) != std::string::npos;
+  };
+  EXPECT_EQ(wardeck::command::RecentLines().size(), 2u);
+  EXPECT_TRUE(refusedFor("对象在AO参数表中不存在!"));
 
   // A supervised point: a cancelled confirmation opens nothing; OK opens the dialog.
   reset();
@@ -86,12 +93,14 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
   EXPECT_FALSE(SlotShown(3));
   EXPECT_EQ(boxes().back(), "不能同时进行遥控和遥调操作");
+  EXPECT_TRUE(refusedFor("不能同时进行遥控和遥调操作"));
   reset();
   wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
   ASSERT_TRUE(SlotShown(3));
   wnd_->DoSetpoint("YC0007");
   EXPECT_FALSE(SlotShown(8));
   EXPECT_EQ(boxes(), (std::vector<std::string>{"不能同时进行遥控和遥调操作"}));
+  EXPECT_TRUE(refusedFor("不能同时进行遥控和遥调操作"));
 
   // While the dialog waits (execute disabled) another point does not re-target it.
   auto* remote = dynamic_cast<CMMIYKDlg*>(frame_->GetControlDlg(3));
@@ -99,9 +108,12 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   remote->GetDlgItem(IDC_OSTRUM_EXECUTE)->EnableWindow(FALSE);
   Hot(SHAPE_POINTDEVICE, 5, "YX0003", "DEV0002");
   wardeck::command::ClearRecentLines();
+  compat::modal::ClearShownMessageBoxes();
   wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
   EXPECT_EQ(remote->PointCode(), "YX0007");
-  EXPECT_TRUE(wardeck::command::RecentLines().empty());
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(wardeck::command::RecentLines().size(), 1u);
+  EXPECT_TRUE(refusedFor("等待返校"));
   remote->GetDlgItem(IDC_OSTRUM_EXECUTE)->EnableWindow(TRUE);
 
   // With "遥控登录" 0 no log-in is asked, and a user without "operator" is still refused.

@@ -102,6 +102,7 @@ TEST_F(ClickTest, RemoteControlWithoutUnifiedInterfaceFollowsTheAssociatedDispla
   StartWithWindow(kDispatcher);
   display_test::DisplaySpec spec;
   spec.boxes = {{0, 0, 10, 10, RGB(255, 0, 0)}};
+  spec.style = 1;  // a pop-up, placed by the click
   display_test::WriteDisplay(root_.Join("graph/SUBST2.svm"), spec);
 
   Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004");
@@ -115,11 +116,15 @@ TEST_F(ClickTest, RemoteControlWithoutUnifiedInterfaceFollowsTheAssociatedDispla
   frame_->SetClickPoint(CPoint(120, 80));
   wnd_->OnPointCommand(33060);
   compat::PumpPendingMessages();
-  bool opened = false;
+  CGWnd* opened = nullptr;
   for (int i = 0; i < view_->GetDisplayWndCount(); ++i) {
-    opened = opened || std::string(view_->GetDisplayWnd(i)->GetFilePath()).find("SUBST2") != std::string::npos;
+    CGWnd* open = view_->GetDisplayWnd(i);
+    if (std::string(open->GetFilePath()).find("SUBST2") != std::string::npos) opened = open;
   }
-  EXPECT_TRUE(opened);
+  ASSERT_NE(opened, nullptr);
+  CRect placed;
+  opened->GetWndRect(&placed);
+  EXPECT_EQ(placed.TopLeft(), CPoint(120, 80));
   EXPECT_FALSE(SlotShown(17));
 }
 
@@ -183,6 +188,42 @@ TEST_F(ClickTest, HotLinksOfARelease) {
       EXPECT_NE(lines[0].find("拒绝"), std::string::npos);
       EXPECT_EQ(Boxes().size(), 1u);
     }
+  }
+
+  // A supervised target asks first; a cancelled confirmation sends nothing.
+  struct Confirmed {
+    int type;  // 0: a release over a remote-control object
+    const char* target;
+    const char* caption;
+  } confirmed[] = {{4, "YX0001", "控制确认"}, {8, "YC0008", "调节确认"}, {0, "YX0001", "控制确认"}};
+  for (const Confirmed& c : confirmed) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.target);
+    compat::modal::ClearShownMessageBoxes();
+    compat::modal::QueueAnswer(IDCANCEL);
+    const size_t before = Sent().size();
+    HotLink(c.type, c.target, "1");
+    if (c.type == 0) {
+      wnd_->m_nHotShape = SHAPE_YAOKONG;
+      std::snprintf(wnd_->m_HotDevInfo.szYxCode, sizeof wnd_->m_HotDevInfo.szYxCode, "%s", c.target);
+    }
+    wnd_->RunReleaseAction(CPoint(5, 5));
+    EXPECT_EQ(Sent().size(), before);
+    ASSERT_EQ(compat::modal::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(compat::modal::ShownMessageBoxes()[0].caption, c.caption);
+  }
+
+  // Type 5 without an object: sent, and its line says that no area was checked.
+  {
+    wardeck::command::ClearRecentLines();
+    const size_t before = Sent().size();
+    HotLink(5, "", "SEQ2");
+    wnd_->m_pLinkedObj = nullptr;
+    wnd_->RunReleaseAction(CPoint(5, 5));
+    ASSERT_EQ(SentWhen(before + 1).size(), before + 1);
+    EXPECT_EQ(Sent().back().object, "SEQ2");
+    const auto lines = wardeck::command::RecentLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("无区域对象"), std::string::npos) << lines[0];
   }
 
   // Type 9: every device of the station must be in the user's area.

@@ -7,6 +7,11 @@
 
 #include "OperatorFixture.h"
 #include "Fennick/PointStatus.h"
+#include "Ostrum/Dialogs.h"
+#include "Ostrum/Ids.h"
+#include "command/CommandSupport.h"
+#include "command/ManualEntryDlg.h"
+#include "device/DeviceWnd.h"
 #include "graph/PointDevice.h"
 
 namespace {
@@ -19,6 +24,7 @@ struct Row {
   const char* object;   // its object
   int slot;             // the control dialog shown when allowed (0: none)
   const char* rightsBox;
+  std::function<bool()> opened = nullptr;  // what the operator sees when allowed, besides a slot
 };
 
 }  // namespace
@@ -32,6 +38,61 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
   CPointDevice* linkedObj = linked.get();
 
   const int manual = PT_MAN_VAL, flashing = PT_FLASHING, zero = 0;
+  auto setUnified = [this](int on) { frame_->GetSettings().globalSwitch[wardeck::kUnifiedControl] = on; };
+  auto deviceWindowShown = [this]() { return CDeviceWnd::IsBusy() && frame_->GetDeviceWnd()->IsWindowVisible(); };
+
+  // An associated display, opened as a pop-up so that it leaves the window under test open.
+  display_test::DisplaySpec popup;
+  popup.boxes = {{0, 0, 10, 10, RGB(255, 0, 0)}};
+  popup.style = 1;
+  display_test::WriteDisplay(root_.Join("graph/SUBST2.svm"), popup);
+  auto associated = [this]() -> CGWnd* {
+    for (int i = 0; i < view_->GetDisplayWndCount(); ++i) {
+      CGWnd* open = view_->GetDisplayWnd(i);
+      if (std::string(open->GetFilePath()).find("SUBST2") != std::string::npos) return open;
+    }
+    return nullptr;
+  };
+
+  // The bypass dialog already open on another point: a pick adds to it.
+  auto openBypass = [this]() {
+    if (CWnd* held = frame_->GetControlDlg(7)) held->DestroyWindow();
+    auto* bypass = wardeck::command::SlotDialog<CMMIPLDlg>(7, IDD_OSTRUM_BYPASS, [] { return new CMMIPLDlg(); });
+    ASSERT_NE(bypass, nullptr);
+    bypass->SetPara("YX0001", nullptr);
+    bypass->ShowWindow(SW_SHOW);
+  };
+  // Added by the pick exactly when the dialog refuses it a second time.
+  auto bypassHolds = [this](const char* code) {
+    auto* bypass = dynamic_cast<CMMIPLDlg*>(frame_->GetControlDlg(7));
+    return bypass != nullptr && bypass->AddPlBreak(code) == 0;
+  };
+
+  // One flashing device of area 2 in the window's value cache, for the flash stop of the display.
+  wnd_->GetGraph()->AddLayer("设备", LAYER_TYPE_FEATURE, 0, 0);
+  wnd_->GetGraph()->SetWorkLayer("设备");
+  auto* flashingDevice = new CPointDevice(CFRect(300, 300, 330, 330));
+  STRUCT_DEVBASEINFO flashingInfo{};
+  flashingInfo.nDevType = 5;
+  std::snprintf(flashingInfo.szDevCode, sizeof flashingInfo.szDevCode, "DEV0004");
+  std::snprintf(flashingInfo.szYxCode, sizeof flashingInfo.szYxCode, "YX0006");
+  flashingDevice->SetDevInfo(flashingInfo);
+  ASSERT_EQ(wnd_->GetGraph()->AddAObject(flashingDevice), 1);
+  {
+    SRDB_PARAINFO unit{};
+    std::snprintf(unit.TableName, sizeof unit.TableName, "digital");
+    std::snprintf(unit.PointCode, sizeof unit.PointCode, "YX0006");
+    std::snprintf(unit.FieldName, sizeof unit.FieldName, "Status");
+    STRUCT_LIVEVALUE record{};
+    record.object = flashingDevice;
+    record.kind = 4;
+    record.subIndex = -1;
+    record.value.type = 4;
+    record.value.value.lVal = PT_FLASHING;
+    wnd_->m_ObjTable.AddUnit(&unit);
+    wnd_->m_ValueCache.AddUnit(&record);
+  }
+
   const std::vector<Row> rows = {
       {"33047 unlock", [&]() { Hot(SHAPE_YAOCE, 0, "", "", "YC0005"); SetPoint("analog", "YC0005", manual); },
        [](CGWnd* w) { w->OnPointCommand(33047); }, "激活", "YC0005", 0, "对不起，你没有解除锁定的权利"},
@@ -57,8 +118,65 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
        [](CGWnd* w) { w->OnPointCommand(33065); }, "停止闪烁", "YC0005", 0, "对不起，你没有遥测停闪的权利"},
       {"33066 change counter", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0001", "DEV0001"); },
        [](CGWnd* w) { w->OnPointCommand(33066); }, nullptr, nullptr, 11, "对不起，你没有变位次数清除的权利"},
+      {"33058 tag without a status point", [&]() { Hot(SHAPE_POINTDEVICE, 5, "", "DEV0004"); },
+       [](CGWnd* w) { w->OnPointCommand(33058); }, nullptr, nullptr, 4, "对不起，你没有挂牌操作的权利"},
+      {"33058 tag in the device window", [&]() { setUnified(1); Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
+       [](CGWnd* w) { w->OnPointCommand(33058); }, nullptr, nullptr, 0, "对不起，你没有挂牌操作的权利",
+       deviceWindowShown},
+      {"33060 device window, point control", [&]() {
+         setUnified(1);
+         Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
+         wnd_->m_nHotConType = 1; },
+       [](CGWnd* w) { w->OnPointCommand(33060); }, nullptr, nullptr, 0, "对不起，你没有遥控的权利", deviceWindowShown},
+      {"33060 device window, device control", [&]() {
+         setUnified(1);
+         Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004");
+         wnd_->m_nHotConType = 2; },
+       [](CGWnd* w) { w->OnPointCommand(33060); }, nullptr, nullptr, 0, "对不起，你没有遥控的权利", deviceWindowShown},
+      {"33060 associated display", [&]() {
+         // Closed as the operator closes a pop-up: its host's close box.
+         if (CGWnd* open = associated()) open->GetParent()->SendMessage(WM_CLOSE);
+         compat::PumpPendingMessages();
+         ASSERT_EQ(associated(), nullptr);
+         Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004");
+         std::snprintf(wnd_->m_HotDevInfo.szAttchCode, sizeof wnd_->m_HotDevInfo.szAttchCode, "SUBST2"); },
+       [](CGWnd* w) { w->OnPointCommand(33060); }, nullptr, nullptr, 0, "对不起，你没有遥控的权利",
+       [&]() { return associated() != nullptr; }},
       {"33200 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); wnd_->m_strHotTable = "digital"; },
        [](CGWnd* w) { w->OnProtectionCommand(33200); }, nullptr, nullptr, 12, "对不起，你没有取保护定值的权利"},
+      {"33201 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); wnd_->m_strHotTable = "digital"; },
+       [](CGWnd* w) { w->OnProtectionCommand(33201); }, nullptr, nullptr, 13, "对不起，你没有设定保护定值的权利"},
+      {"33202 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); wnd_->m_strHotTable = "digital"; },
+       [](CGWnd* w) { w->OnProtectionCommand(33202); }, nullptr, nullptr, 14, "对不起，你没有保护复归的权利"},
+      {"pick 33029 added to the open bypass", [&]() {
+         openBypass();
+         Hot(SHAPE_STATUS, 5, "YX0006", "DEV0004");
+         view_->SetOperMode(33029); },
+       [](CGWnd* w) { w->RunPickMode(CPoint(5, 5)); }, nullptr, nullptr, 0, "对不起，你没有旁路替代的权利",
+       [&]() { return bypassHolds("YX0006"); }},
+      {"pick 33035 measured value", [&]() { Hot(SHAPE_TERM, 0, "", "", "YC0005"); view_->SetOperMode(33035); },
+       [](CGWnd* w) { w->RunPickMode(CPoint(5, 5)); }, nullptr, nullptr, 10, "对不起，你没有抑制告警的权利"},
+      {"pick 33036 set-point", [&]() {
+         Hot(SHAPE_YAOCE, 0, "", "", "YC0008");
+         view_->SetOperMode(0);
+         compat::modal::QueueAnswer(IDOK); },
+       [](CGWnd* w) { w->RunPickMode(CPoint(5, 5)); }, nullptr, nullptr, 18, "对不起，你没有遥调的权利"},
+      {"manual-entry press", [&]() { SetPoint("digital", "YX0006", 0, &zero); },
+       [](CGWnd* w) {
+         CArray<tagPOINTITEM, tagPOINTITEM&> list;
+         tagPOINTITEM item{};
+         std::snprintf(item.szCode, sizeof item.szCode, "YX0006");
+         list.Add(item);
+         compat::modal::QueueAction([](HWND dialog) {
+           ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+           ::EndDialog(dialog, IDCANCEL);
+         });
+         CDlgManSetYx dialog(w, list);
+         dialog.DoModal();
+       },
+       "人工置入", "YX0006", 0, "对不起，你没有设置变位的权利"},
+      {"hot link 10 display flash stop", [&]() { Hot(0, 0, ""); SetPoint("digital", "YX0006", flashing); },
+       [](CGWnd* w) { w->ClearDisplayFlashing(); }, "停止闪烁", "YX0006", 0, "对不起，你没有热点遥控的权利"},
       {"pick 33026 substitution", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
        [](CGWnd* w) { w->OpenDigitalSubstitution(w->m_HotDevInfo, 0); }, nullptr, nullptr, 1, "对不起，你没有人工置数的权利"},
       {"pick 33030 sequence", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004"); },
@@ -94,6 +212,8 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
       SCOPED_TRACE(std::string(row.name) + " / " + who.outcome);
       SwitchUser(*who.user);
       HideDialogs();
+      setUnified(0);
+      view_->SetOperMode(0);
       compat::modal::ClearAnswers();
       compat::modal::ClearShownMessageBoxes();
       wardeck::command::ClearRecentLines();
@@ -116,7 +236,12 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
           EXPECT_EQ(sent.back().object, row.object);
           EXPECT_NE(lines[0].find("发送"), std::string::npos) << lines[0];
         } else {
-          EXPECT_TRUE(SlotShown(row.slot));
+          if (row.slot != 0) {
+            EXPECT_TRUE(SlotShown(row.slot));
+          }
+          if (row.opened) {
+            EXPECT_TRUE(row.opened());
+          }
           EXPECT_NE(lines[0].find("打开"), std::string::npos) << lines[0];
         }
         // A supervised point asks for confirmation; nothing else is shown.
@@ -128,6 +253,9 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
       EXPECT_EQ(Sent().size(), before);
       if (row.slot != 0) {
         EXPECT_FALSE(SlotShown(row.slot));
+      }
+      if (row.opened) {
+        EXPECT_FALSE(row.opened());
       }
       EXPECT_NE(lines[0].find("拒绝"), std::string::npos) << lines[0];
       if (who.user == &kMaint) {
@@ -142,4 +270,5 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
     }
   }
   wnd_->m_pLinkedObj = nullptr;
+  setUnified(0);
 }

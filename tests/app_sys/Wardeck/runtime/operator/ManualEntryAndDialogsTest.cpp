@@ -49,6 +49,9 @@ TEST_F(OperatorTest, ManualSetSendsTheOppositeStateOrNothing) {
     if (c.expected < 0) {
       EXPECT_EQ(Sent().size(), before);
       EXPECT_EQ(Boxes(), (std::vector<std::string>{"对象在实时库中不存在!"}));
+      const auto lines = wardeck::command::RecentLines();
+      ASSERT_FALSE(lines.empty());
+      EXPECT_NE(lines.back().find("拒绝"), std::string::npos) << lines.back();
       continue;
     }
     ASSERT_EQ(SentWhen(before + 1).size(), before + 1);
@@ -229,4 +232,71 @@ TEST_F(OperatorTest, PrintSetupCentredOnTheMonitorUnderTheCursor) {
   ASSERT_FALSE(placed.IsRectNull());
   EXPECT_EQ(placed.left, 1280 + 640 - 305);
   EXPECT_EQ(placed.top, 512 - 215);
+}
+
+TEST_F(OperatorTest, ValueCommandsOnADeviceCheckEveryPointTheyActOn) {
+  StartWithWindow(kArea1);
+  wnd_->GetGraph()->AddLayer("设备", LAYER_TYPE_FEATURE, 0, 0);
+  wnd_->GetGraph()->SetWorkLayer("设备");
+  auto* device = new CPointDevice(CFRect(10, 10, 40, 40));
+  ASSERT_EQ(wnd_->GetGraph()->AddAObject(device), 1);
+  // The device's points as the window watches them: YX0001 in area 1, YX0006 in area 2.
+  for (const char* code : {"YX0001", "YX0006"}) {
+    SRDB_PARAINFO unit{};
+    std::snprintf(unit.TableName, sizeof unit.TableName, "digital");
+    std::snprintf(unit.PointCode, sizeof unit.PointCode, "%s", code);
+    std::snprintf(unit.FieldName, sizeof unit.FieldName, "Value");
+    STRUCT_LIVEVALUE record{};
+    record.object = device;
+    record.kind = 1;
+    record.subIndex = -1;
+    wnd_->m_ObjTable.AddUnit(&unit);
+    wnd_->m_ValueCache.AddUnit(&record);
+  }
+  auto hotDevice = [this, device] {
+    Hot(SHAPE_POINTDEVICE, 5, "YX0001", "DEV0001");
+    wnd_->m_pHotDevice = device;
+    wnd_->m_nHotDllType = 1;
+  };
+
+  // Manual values cleared: the whole device or nothing.
+  SetPoint("digital", "YX0001", PT_MAN_VAL);
+  SetPoint("digital", "YX0006", PT_MAN_VAL);
+  hotDevice();
+  wardeck::command::ClearRecentLines();
+  frame_->ShowTip("-");
+  const size_t before = Sent().size();
+  wnd_->OnPointCommand(33050);
+  EXPECT_EQ(Sent().size(), before);
+  EXPECT_NE(Tip().find("YX0006"), std::string::npos) << Tip();
+  ASSERT_EQ(wardeck::command::RecentLines().size(), 1u);
+  SwitchUser(kDispatcher);
+  hotDevice();
+  wnd_->OnPointCommand(33050);
+  auto sent = SentWhen(before + 2);
+  ASSERT_EQ(sent.size(), before + 2);
+  EXPECT_EQ((std::set<std::string>{sent[before].object, sent[before + 1].object}),
+            (std::set<std::string>{"YX0001", "YX0006"}));
+
+  // Manual set of a device with several points: its dialog checks the point of each press.
+  SwitchUser(kArea1);
+  hotDevice();
+  const int zero = 0;
+  SetPoint("digital", "YX0001", 0, &zero);
+  SetPoint("digital", "YX0006", 0, &zero);
+  frame_->ShowTip("-");
+  compat::modal::QueueAction([](HWND dialog) {
+    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    SendDlgItemMessage(dialog, IDC_MANUAL_POINTS, CB_SETCURSEL, 1, 0);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_MANUAL_POINTS, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_MANUAL_POINTS)));
+    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    ::EndDialog(dialog, IDCANCEL);
+  });
+  wnd_->OnPointCommand(33059);
+  sent = SentWhen(before + 3);
+  ASSERT_EQ(sent.size(), before + 3);
+  EXPECT_EQ(sent.back().object, "YX0001");
+  EXPECT_EQ(DigitalValue("YX0006"), 0);
+  EXPECT_NE(Tip().find("YX0006"), std::string::npos) << Tip();
 }

@@ -17,6 +17,7 @@
 #include "Ostrum/Lookups.h"
 #include "command/CommandGate.h"
 #include "compat/profile.h"
+#include "device/DeviceWnd.h"
 #include "display/GWnd.h"
 #include "graph/ObjectTypes.h"
 
@@ -86,12 +87,15 @@ class OperatorTest : public CommandsTest {
     std::snprintf(wnd_->m_szHotAnalogCode, sizeof wnd_->m_szHotAnalogCode, "%s", analog);
   }
 
-  // Hides every control dialog, so that a dialog shown tells of the case at hand.
+  // Hides every control dialog and the device window, so that a window shown tells of the case at
+  // hand.
   void HideDialogs() {
     for (int slot = 1; slot < 20; ++slot) {
       CWnd* dialog = frame_->GetControlDlg(slot);
       if (dialog != nullptr && dialog->GetSafeHwnd() != nullptr) dialog->ShowWindow(SW_HIDE);
     }
+    CWnd* device = frame_->GetDeviceWnd();
+    if (device != nullptr && device->GetSafeHwnd() != nullptr) device->ShowWindow(SW_HIDE);
   }
   bool SlotShown(int slot) {
     CWnd* dialog = frame_->GetControlDlg(slot);
