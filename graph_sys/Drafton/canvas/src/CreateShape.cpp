@@ -17,6 +17,7 @@
 #include "graph/DevPowerLine.h"
 #include "graph/Ellipse.h"
 #include "graph/EllipseArc.h"
+#include "graph/FeatureManage.h"
 #include "graph/GridObj.h"
 #include "graph/ImageObj.h"
 #include "graph/LinkLine.h"
@@ -155,10 +156,13 @@ void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
   obj->SetFeatureType(static_cast<FT_TYPE>(choice.classFeature));
   CBaseObj* line = tool == 258 ? m_HitObject : nullptr;
   NewShapeObject(obj, TRUE);
-  // A device placed on a line's free end is joined to it.
+  // A device placed on a line's free end is joined to it when its kind takes part in connections.
   CVGGraph* graph = GetWndMap();
   CFPoint at = p;
-  if (line && graph && graph->FindObjectLayer(obj) && IsLineEndFreeAt(line, &at)) LinkLineToObject(obj, line, &at);
+  if (line && graph && graph->FindObjectLayer(obj) && g_FeatureMan.canLink(choice.classFeature) &&
+      IsLineEndFreeAt(line, &at)) {
+    LinkLineToObject(obj, line, &at);
+  }
   FinishCreation(TRUE, FALSE);
 }
 
