@@ -276,6 +276,27 @@ TEST_F(SelectionEditTest, DeleteWithConnectionsUndoneToTheSameBytes) {
   EXPECT_EQ(PixelsDiffering(Shot(), shownBefore), 0) << "the window shows what it showed before";
 }
 
+TEST_F(SelectionEditTest, RemovingOneObject) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  CBaseObj* node = FirstOfShape(SHAPE_LINKNODE);
+  CBaseObj* link = FirstOfShape(SHAPE_LINKLINE);
+  auto* other = static_cast<CBaseObj*>(graph_->GetFeatureLayer(kSecondFeature)->GetObjects()->GetNth(0));
+  const Bytes before = Saved();
+  canvas_->RemoveOneObject(other, TRUE);
+  EXPECT_EQ(ShownTexts(), std::vector<std::string>{"删除对象失败!"});
+  EXPECT_EQ(graph_->FindObjectLayer(other), graph_->GetFeatureLayer(kSecondFeature)) << "refused: it stays";
+  canvas_->RemoveOneObject(rect, TRUE);
+  canvas_->RemoveOneObject(node, TRUE);  // its one link line goes with it
+  EXPECT_EQ(FirstOfShape(SHAPE_RECT), nullptr);
+  EXPECT_EQ(WorkObjects()->Find(node), -1);
+  EXPECT_EQ(WorkObjects()->Find(link), -1);
+  EXPECT_EQ(canvas_->m_PendingRemoveList.GetListLen(), 3);
+  EXPECT_EQ(Inconsistency(), "");
+  canvas_->PushAddRmCommand();
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 1) << "the caller's one step";
+  ExpectUndoneTo(before, Saved());
+}
+
 TEST_F(SelectionEditTest, PendingRemovalsOfAnEarlierActionAreRecordedNotDropped) {
   CBaseObj* rect = FirstOfShape(SHAPE_RECT);
   CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
