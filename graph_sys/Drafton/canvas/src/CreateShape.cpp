@@ -97,7 +97,13 @@ void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
       if (CBaseObj* copy = picture->Clone()) {
         const CFRect to = CentredOn(choice.rect, p);
         copy->SetFeatureType(0);
-        if (auto* group = dynamic_cast<CObjContainer*>(copy)) group->ChangeSize(copy->GetObjectRect(), to);
+        if (auto* group = dynamic_cast<CObjContainer*>(copy)) {
+          group->ChangeSize(copy->GetObjectRect(), to);
+        } else {
+          // A status picture of one plain object: placed at its own size, centred on the click.
+          const CFPoint centre = copy->GetObjectRect().CenterPoint();
+          copy->MoveObject(CFSize(p.x - centre.x, p.y - centre.y));
+        }
         NewShapeObject(copy, TRUE);
       }
     }

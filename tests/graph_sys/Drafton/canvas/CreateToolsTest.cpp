@@ -426,6 +426,15 @@ TEST_F(CreateToolsTest, SymbolsFromThePalette) {
   EXPECT_EQ(canvas_->m_DrawTool, 257) << "the palette is ignored while copies are placed";
   Right();
   EXPECT_EQ(canvas_->m_DrawTool, 0);
+
+  // A status picture of one plain object is copied at its own size, centred on the click.
+  g_SymLib.AddSymbolObject("开关", "单图", Own(new CRectObj(FRECT{0, 0, 8, 6}), RGB(0, 0, 0)));
+  g_SymLib.GetSymbol("开关", "单图")->GetSymbolID(host_.classId_, host_.symbolId_);
+  canvas_->SetDrawTool(17);
+  Click(300, 250);
+  EXPECT_EQ(Last()->GetObjectShape(), SHAPE_RECT);
+  EXPECT_EQ(Rect(Last()), (std::vector<double>{296, 247, 304, 253}));
+  Right();
 }
 
 TEST_F(CreateToolsTest, DeviceThenLinkPlacesTheDeviceFacingTheLastSegment) {
