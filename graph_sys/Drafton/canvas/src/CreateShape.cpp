@@ -17,6 +17,7 @@
 #include "graph/DevPowerLine.h"
 #include "graph/Ellipse.h"
 #include "graph/EllipseArc.h"
+#include "graph/FeatureManage.h"
 #include "graph/GridObj.h"
 #include "graph/ImageObj.h"
 #include "graph/LinkLine.h"
@@ -96,7 +97,13 @@ void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
       if (CBaseObj* copy = picture->Clone()) {
         const CFRect to = CentredOn(choice.rect, p);
         copy->SetFeatureType(0);
-        if (auto* group = dynamic_cast<CObjContainer*>(copy)) group->ChangeSize(copy->GetObjectRect(), to);
+        if (auto* group = dynamic_cast<CObjContainer*>(copy)) {
+          group->ChangeSize(copy->GetObjectRect(), to);
+        } else {
+          // A status picture of one plain object: placed at its own size, centred on the click.
+          const CFPoint centre = copy->GetObjectRect().CenterPoint();
+          copy->MoveObject(CFSize(p.x - centre.x, p.y - centre.y));
+        }
         NewShapeObject(copy, TRUE);
       }
     }
@@ -155,10 +162,13 @@ void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
   obj->SetFeatureType(static_cast<FT_TYPE>(choice.classFeature));
   CBaseObj* line = tool == 258 ? m_HitObject : nullptr;
   NewShapeObject(obj, TRUE);
-  // A device placed on a line's free end is joined to it.
+  // A device placed on a line's free end is joined to it when its kind takes part in connections.
   CVGGraph* graph = GetWndMap();
   CFPoint at = p;
-  if (line && graph && graph->FindObjectLayer(obj) && IsLineEndFreeAt(line, &at)) LinkLineToObject(obj, line, &at);
+  if (line && graph && graph->FindObjectLayer(obj) && g_FeatureMan.canLink(choice.classFeature) &&
+      IsLineEndFreeAt(line, &at)) {
+    LinkLineToObject(obj, line, &at);
+  }
   FinishCreation(TRUE, FALSE);
 }
 

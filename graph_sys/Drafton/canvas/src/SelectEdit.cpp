@@ -401,6 +401,17 @@ void CViewWnd::RemoveObjectList(CEasyList* list, BOOL redraw) {
   RefreshPropertyView();
 }
 
+void CViewWnd::RemoveOneObject(CBaseObj* obj, BOOL redraw) {
+  if (!obj) return;
+  CRect area = DeviceRect(obj);
+  if (!DetachForDelete(obj, nullptr)) {
+    if (IsConnectedKind(obj->GetObjectShape())) DeleteObjectWithLinks(obj, TRUE, FALSE);
+    else RemoveObject(obj, TRUE);
+    MarkDocumentModified();
+  }
+  if (redraw) RedrawRect(&area, FALSE);
+}
+
 void CViewWnd::DeleteSelection() {
   if (!AreAllUnlocked(&m_SelList)) return;
   if (m_DragKind != 0) {

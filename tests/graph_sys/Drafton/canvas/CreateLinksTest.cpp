@@ -18,9 +18,11 @@ class ChoiceHost : public CCanvasHost {
     *symbolId = symbolId_;
     *status = 0;
   }
-  short GetCurSymbolClass() override { return kDeviceFeature; }
-  short classId_ = -1, symbolId_ = -1;
+  short GetCurSymbolClass() override { return classFeature_; }
+  short classId_ = -1, symbolId_ = -1, classFeature_ = kDeviceFeature;
 };
+
+constexpr short kLooseFeature = 101;  // a device kind that takes no part in connections
 
 class CreateLinksTest : public CanvasTest {
  protected:
@@ -30,6 +32,8 @@ class CreateLinksTest : public CanvasTest {
     host_.classId_ = symbol_.classId;
     host_.symbolId_ = symbol_.symbolId;
     SetCanvasHost(&host_);
+    AddDeviceKind(kDeviceFeature, true);
+    AddDeviceKind(kLooseFeature, false);
     // The network is drawn in a power layer, a plain layer that the connection search takes for a
     // device layer, as the editor's are.
     ASSERT_NE(graph_->AddLayer("电力层", LAYER_TYPE_FEATURE, 22, 0), 0);
@@ -46,6 +50,7 @@ class CreateLinksTest : public CanvasTest {
     canvas_->RedrawAll();
   }
   void TearDown() override {
+    for (short fid : {kDeviceFeature, kLooseFeature}) g_FeatureMan.RemoveOneFeature(fid);
     SetCanvasHost(nullptr);
     CanvasTest::TearDown();
     g_SymLib.Empty();
@@ -160,6 +165,22 @@ TEST_F(CreateLinksTest, DeviceToolOnLines) {
   }
   EXPECT_TRUE(onAPoint) << "the device sits with a connection point on the end";
   CheckStep(before);
+
+  // A device of a kind that takes no part in connections is placed on a free end unjoined.
+  CLinkLine* other = NewLinkLine({{20, 290}, {150, 290}});
+  ASSERT_TRUE(canvas_->AddNewObject(other));
+  canvas_->InitLinkRecords(other);
+  canvas_->PushAddRmCommand();
+  canvas_->ClearSelection();
+  host_.classFeature_ = kLooseFeature;
+  canvas_->SetDrawTool(258);
+  Click(149, 291);
+  auto* loosePlaced = static_cast<CPointDevice*>(Newest(SHAPE_POINTDEVICE));
+  ASSERT_NE(loosePlaced, placed);
+  EXPECT_EQ(static_cast<int>(loosePlaced->GetFeatureType()), kLooseFeature);
+  EXPECT_EQ(std::get<0>(Records(other)[1]), 0xFFFF) << "the end stays free";
+  EXPECT_EQ(CheckLinks(graph_.get()), "");
+  host_.classFeature_ = kDeviceFeature;
 
   // On a link node the device tool starts a link line from it instead.
   canvas_->SetDrawTool(258);

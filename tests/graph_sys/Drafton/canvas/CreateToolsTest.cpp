@@ -8,6 +8,7 @@
 #include "CanvasFixture.h"
 #include "Drafton/PublicEdit.h"
 #include "graph/AtsEdge.h"
+#include "graph/AtsObj.h"
 #include "graph/CounterObj.h"
 #include "graph/StatusObj.h"
 #include "graph/SymbolLib.h"
@@ -163,6 +164,7 @@ TEST_F(CreateToolsTest, EveryToolBuildsItsObject) {
     SCOPED_TRACE(c.tool);
     const int before = Count();
     const int steps = canvas_->m_URCmdStack.GetCount();
+    const Bytes bytesBefore = Saved();
     canvas_->SetDrawTool(c.tool);
     for (const auto& p : c.clicks) Click(p.first, p.second);
     if (c.right) Right();
@@ -188,6 +190,12 @@ TEST_F(CreateToolsTest, EveryToolBuildsItsObject) {
     if (c.tool == 34) {
       EXPECT_EQ(static_cast<CCounterObj*>(obj)->GetDrawType(), 1);
     }
+    if (c.tool == 22) {
+      EXPECT_EQ(static_cast<CAtsObj*>(obj)->GetDrawType(), 1);
+    }
+    if (c.tool == 32) {
+      EXPECT_EQ(static_cast<CAtsEdge*>(obj)->GetDrawType(), 1);
+    }
     if (c.tool == 18) {
       const std::vector<double> r = Rect(obj);
       EXPECT_NEAR(r[2] - r[0], 6.4, 1e-9);
@@ -195,6 +203,12 @@ TEST_F(CreateToolsTest, EveryToolBuildsItsObject) {
       EXPECT_NEAR((r[0] + r[2]) / 2, 40, 1e-9);
       EXPECT_NEAR((r[1] + r[3]) / 2, 240, 1e-9);
     }
+    // The step gives the display's bytes back, and redone the bytes after it.
+    const Bytes bytesAfter = Saved();
+    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    EXPECT_EQ(Saved(), bytesBefore);
+    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    EXPECT_EQ(Saved(), bytesAfter);
   }
 }
 
@@ -412,6 +426,15 @@ TEST_F(CreateToolsTest, SymbolsFromThePalette) {
   EXPECT_EQ(canvas_->m_DrawTool, 257) << "the palette is ignored while copies are placed";
   Right();
   EXPECT_EQ(canvas_->m_DrawTool, 0);
+
+  // A status picture of one plain object is copied at its own size, centred on the click.
+  g_SymLib.AddSymbolObject("开关", "单图", Own(new CRectObj(FRECT{0, 0, 8, 6}), RGB(0, 0, 0)));
+  g_SymLib.GetSymbol("开关", "单图")->GetSymbolID(host_.classId_, host_.symbolId_);
+  canvas_->SetDrawTool(17);
+  Click(300, 250);
+  EXPECT_EQ(Last()->GetObjectShape(), SHAPE_RECT);
+  EXPECT_EQ(Rect(Last()), (std::vector<double>{296, 247, 304, 253}));
+  Right();
 }
 
 TEST_F(CreateToolsTest, DeviceThenLinkPlacesTheDeviceFacingTheLastSegment) {
@@ -563,19 +586,19 @@ TEST_F(CreateToolsTest, TypedTextIsAddedWhenTheTextBoxEnds) {
 }
 
 TEST_F(CreateToolsTest, EveryCreationUndoneGivesTheBytesBack) {
-  for (int tool : {4, 2, 19, 260, 18, 263, 258}) {
-    SCOPED_TRACE(tool);
-    host_.classFeature_ = 100;
+  // The tools of the palette's symbols; every other tool is undone in the table above.
+  struct Case {
+    int tool;
+    short classFeature;
+    double x;  // apart from one another, so that no click snaps to an earlier symbol
+  };
+  for (const Case& c : {Case{17, 100, 40}, Case{258, 100, 110}, Case{266, 253, 180}, Case{267, 252, 250}}) {
+    SCOPED_TRACE(c.tool);
+    host_.classFeature_ = c.classFeature;
     const Bytes before = Saved();
-    canvas_->SetDrawTool(tool);
-    // The device away from the node made before, which it would start a connection from.
-    if (tool == 258) Click(150, 280);
-    else Click(20, 220);
-    if (tool == 4 || tool == 2 || tool == 19 || tool == 260) Click(60, 250);
-    if (tool == 2 || tool == 19 || tool == 260) {
-      Click(90, 230);
-      Right();
-    }
+    canvas_->m_CreateState = 0;
+    canvas_->SetDrawTool(c.tool);
+    Click(c.x, 280);
     const Bytes after = Saved();
     ASSERT_NE(after, before);
     ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
@@ -590,7 +613,7 @@ TEST_F(CreateToolsTest, FeedbackLeavesNoTrace) {
     const char* what;
     int tool;
     int selectMode;
-    int ending;  // 0 completion, 1 right button, 2 Esc, 3 another tool
+    int ending;  // 0 completion, 1 right button, 2 Esc, 3 another tool, 4 the 选择 command
   };
   std::vector<Case> cases;
   for (int tool : {1, 2, 4, 5, 6, 8, 11}) {
@@ -599,6 +622,8 @@ TEST_F(CreateToolsTest, FeedbackLeavesNoTrace) {
   cases.push_back({"polygon selection, Esc", 0, 3, 2});
   cases.push_back({"polygon selection, another tool", 0, 3, 3});
   cases.push_back({"box selection, another tool", 0, 2, 3});
+  cases.push_back({"polygon selection, 选择", 0, 3, 4});
+  cases.push_back({"box selection, 选择", 0, 2, 4});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.tool) + " ending " + std::to_string(c.ending));
     canvas_->m_DrawTool = 0;
@@ -643,7 +668,8 @@ TEST_F(CreateToolsTest, FeedbackLeavesNoTrace) {
       case 0: Click(310, 280); if (c.tool == 2) Right(); break;
       case 1: Right(); break;
       case 2: canvas_->EndOperation(); break;
-      default: canvas_->SetDrawTool(6); break;
+      case 3: canvas_->SetDrawTool(6); break;
+      default: canvas_->SelectTool(); break;
     }
     const compat::PixelSurface left = Shot();
     EXPECT_EQ(Differ(left, Painted()), 0) << "the window is the renderer's picture";

@@ -69,6 +69,40 @@ TEST_F(LinksDeviceTest, NearestConnectionPoints) {
   EXPECT_EQ(canvas_->LinkPointNearLineEnd(after.get(), device_, TRUE), 1);
 }
 
+TEST_F(LinksDeviceTest, SnapTargetsRankDevicesAndBusBarsBeforeNodesAndLines) {
+  ASSERT_GT(canvas_->SnapRadius(), 2.5);
+  // A node on the device's left connection point with a link line ending there, and a node on a
+  // bus bar near the bar's first end; each node is nearer the cursor than the point that wins.
+  CLinkNode* onDevice = NewNode(89, 250);
+  CLinkLine* line = NewLinkLine({{40, 250}, {89, 250}});
+  CDevBusLine* bar = NewBusBar({150, 300}, {250, 300});
+  CLinkNode* onBar = NewNode(152, 300);
+  for (CBaseObj* obj : {static_cast<CBaseObj*>(onDevice), static_cast<CBaseObj*>(line), static_cast<CBaseObj*>(bar),
+                        static_cast<CBaseObj*>(onBar)}) {
+    ASSERT_TRUE(canvas_->AddNewObject(obj));
+  }
+  canvas_->PushAddRmCommand();
+  struct Case {
+    const char* what;
+    CFPoint cursor;
+    CBaseObj* exclude;
+    CBaseObj* target;
+    CFPoint snap;
+  };
+  const Case cases[] = {
+      {"the device's connection point over the node and the line", {89, 251}, nullptr, device_, Point(0)},
+      {"the bar's end over the nearer node", {152, 301}, nullptr, bar, {150, 300}},
+      {"the device left out: still no node or line", {89, 251}, device_, nullptr, {89, 251}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFPoint p = c.cursor;
+    EXPECT_EQ(canvas_->SearchSnapTarget(&p, 0, c.exclude), c.target ? 1 : 0);
+    EXPECT_EQ(canvas_->m_HitObject, c.target);
+    ExpectAt(p, c.snap.x, c.snap.y);
+  }
+}
+
 TEST_F(LinksDeviceTest, LineEndJoinsAConnectionPointAndFollowsTheDevice) {
   const Bytes before = Saved();
   CLinkLine* line = AddLine({{30, 200}, {60, 240}, {88, 252}}, false);

@@ -50,6 +50,7 @@ class LinksSessionTest : public CanvasTest, public ::testing::WithParamInterface
     host_.classId_ = symbol_.classId;
     host_.symbolId_ = symbol_.symbolId;
     SetCanvasHost(&host_);
+    AddDeviceKind(kDeviceFeature, true);
     // The network is drawn in a power layer, which the connection search takes for a device layer;
     // the sample's own network objects go, so that a kind and an id name one object.
     CEasyList* base = graph_->GetWorkLayer()->GetObjects();
@@ -68,6 +69,7 @@ class LinksSessionTest : public CanvasTest, public ::testing::WithParamInterface
     canvas_->m_URCmdStack.SetCapacity(10000);
   }
   void TearDown() override {
+    g_FeatureMan.RemoveOneFeature(kDeviceFeature);
     SetCanvasHost(nullptr);
     CanvasTest::TearDown();
     g_SymLib.Empty();

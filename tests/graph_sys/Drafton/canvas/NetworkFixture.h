@@ -3,8 +3,11 @@
 // connection tests.
 #pragma once
 
+#include <cstdio>
+
 #include "LinksFixture.h"
 #include "graph/DevPowerLine.h"
+#include "graph/FeatureManage.h"
 #include "graph/ObjContainer.h"
 #include "graph/PointDevice.h"
 #include "graph/SymbolLib.h"
@@ -50,4 +53,14 @@ inline CDevPowerLine* NewPowerLine(std::initializer_list<FPOINT> points) {
   std::vector<FPOINT> pts(points);
   line->SetLineData(pts.data(), static_cast<int>(pts.size()));
   return line;
+}
+
+// A device kind in the feature catalogue, taking part in connections or not; the editor's own
+// catalogue marks the network kinds.
+inline void AddDeviceKind(short fid, bool links) {
+  _featureinfo info{};
+  info.nFID = fid;
+  std::snprintf(info.szName, sizeof info.szName, "kind%d", fid);
+  info.nLink = links ? 1 : 0;
+  g_FeatureMan.AddNewFeature(info);
 }

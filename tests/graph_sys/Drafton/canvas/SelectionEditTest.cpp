@@ -9,6 +9,7 @@
 #include "compat/wnd/messages.h"
 #include "compat/wnd/virtual_keys.h"
 #include "graph/GraphGUI.h"
+#include "graph/RunPath.h"
 #include "graph/SymbolLib.h"
 
 namespace {
@@ -202,9 +203,17 @@ TEST_F(SelectionEditTest, MoveSetFollowsConnections) {
   EXPECT_EQ(out.GetNth(0), rect);
   EXPECT_EQ(link->GetObjectStatus(), OBJECT_STATUS_NORMAL);
 
+  // A bus bar on the power line's last vertex.
+  auto* bar = Own(new CDevBusLine(), RGB(0, 0, 0));
+  bar->SetFeatureType(2);
+  FPOINT barPoints[2] = {{330, 230}, {330, 260}};
+  bar->SetLineData(barPoints, 2);
+  ASSERT_TRUE(canvas_->AddNewObject(bar));
+  Connect(power, 2, bar);
+  Connect(bar, 0, power);
   Select({power});
   canvas_->PrepareMoveSelection(&canvas_->m_SelList, nullptr);
-  EXPECT_EQ(Selected(), (std::vector<CBaseObj*>{power, device})) << "a power line pulls its device in";
+  EXPECT_EQ(Selected(), (std::vector<CBaseObj*>{power, device, bar})) << "a power line pulls its device and bar in";
 }
 
 TEST_F(SelectionEditTest, DeleteRefusals) {
@@ -265,6 +274,27 @@ TEST_F(SelectionEditTest, DeleteWithConnectionsUndoneToTheSameBytes) {
   ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
   canvas_->RedrawAll();
   EXPECT_EQ(PixelsDiffering(Shot(), shownBefore), 0) << "the window shows what it showed before";
+}
+
+TEST_F(SelectionEditTest, RemovingOneObject) {
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  CBaseObj* node = FirstOfShape(SHAPE_LINKNODE);
+  CBaseObj* link = FirstOfShape(SHAPE_LINKLINE);
+  auto* other = static_cast<CBaseObj*>(graph_->GetFeatureLayer(kSecondFeature)->GetObjects()->GetNth(0));
+  const Bytes before = Saved();
+  canvas_->RemoveOneObject(other, TRUE);
+  EXPECT_EQ(ShownTexts(), std::vector<std::string>{"删除对象失败!"});
+  EXPECT_EQ(graph_->FindObjectLayer(other), graph_->GetFeatureLayer(kSecondFeature)) << "refused: it stays";
+  canvas_->RemoveOneObject(rect, TRUE);
+  canvas_->RemoveOneObject(node, TRUE);  // its one link line goes with it
+  EXPECT_EQ(FirstOfShape(SHAPE_RECT), nullptr);
+  EXPECT_EQ(WorkObjects()->Find(node), -1);
+  EXPECT_EQ(WorkObjects()->Find(link), -1);
+  EXPECT_EQ(canvas_->m_PendingRemoveList.GetListLen(), 3);
+  EXPECT_EQ(Inconsistency(), "");
+  canvas_->PushAddRmCommand();
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 1) << "the caller's one step";
+  ExpectUndoneTo(before, Saved());
 }
 
 TEST_F(SelectionEditTest, PendingRemovalsOfAnEarlierActionAreRecordedNotDropped) {
@@ -715,6 +745,37 @@ TEST_F(GroupTest, GroupKeepsStackingAndUngroupStepsGiveTheBytesBack) {
     ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
     EXPECT_TRUE(Saved() == after);
   }
+}
+
+TEST_F(GroupTest, ARefusedMemberStaysWhereItWas) {
+  // An animated picture is the one groupable kind a group refuses.
+  struct RunPathAt {
+    explicit RunPathAt(const std::string& path) { SetRunPath(path.c_str()); }
+    ~RunPathAt() { SetRunPath(""); }
+  } runPath(root_.Path());
+  root_.WriteFile("bmp/anim.gif", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) +
+                                      std::string("\x00\x00\x00\xff\xff\xff\x3b", 7));
+  auto* gif = Own(new CImageObj(CFRect(320, 250, 360, 290)), RGB(0, 0, 0));
+  gif->SetImageFile("anim.gif");
+  ASSERT_TRUE(gif->IsGif());
+  ASSERT_TRUE(canvas_->AddNewObject(gif));
+  canvas_->PushAddRmCommand();
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  canvas_->RedrawAll();  // shown once, as the editor shows it: a picture settles its size when first drawn
+  const Bytes before = Saved();
+  Select({rect, gif});
+  canvas_->GroupSelection();
+  EXPECT_EQ(ShownTexts(), std::vector<std::string>{"对象经过旋转处理,无法加入!"});
+  ASSERT_EQ(Selected().size(), 1u);
+  auto* group = static_cast<CObjContainer*>(Selected()[0]);
+  ASSERT_EQ(group->GetObjectShape(), SHAPE_CONTAINER);
+  ASSERT_EQ(group->GetObjectList()->GetListLen(), 1);
+  EXPECT_EQ(group->GetObjectList()->GetNth(0), rect);
+  EXPECT_GE(WorkObjects()->Find(gif), 0) << "the refused picture is still in the display";
+  EXPECT_EQ(WorkObjects()->Find(rect), -1);
+  EXPECT_EQ(graph_->GetWorkLayer()->FindObject(gif->GetObjectID()), gif);
+  const Bytes after = Saved();
+  ExpectUndoneTo(before, after);
 }
 
 }  // namespace

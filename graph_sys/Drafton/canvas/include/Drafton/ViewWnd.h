@@ -195,6 +195,9 @@ class CViewWnd : public CWnd {
   void ApplyAreaHits(UINT flags);
   void SelectByPolygonPoints(UINT flags, CFPoint* points, int count);
   void RemoveObjectList(CEasyList* list, BOOL redraw);
+  // One object into the pending removals, network objects through the link family; the caller
+  // records the step.
+  void RemoveOneObject(CBaseObj* obj, BOOL redraw);
   void DeleteSelection();
   void NudgeSelection(UINT key, int repeat);
   // The copy buffer's objects with their left and upper edge at the client point, recorded in
