@@ -230,7 +230,7 @@ void RunStep(const Step& step) {
 
 }  // namespace
 
-bool RunScript(const std::string& utf8Text, std::string* error) {
+bool RunScript(const std::string& utf8Text, std::string* error, const std::function<void()>& afterEachStep) {
   std::vector<Step> steps;
   std::istringstream lines(utf8Text);
   std::string line;
@@ -251,11 +251,12 @@ bool RunScript(const std::string& utf8Text, std::string* error) {
   for (const Step& step : steps) {
     RunStep(step);
     PumpPendingMessages();
+    if (afterEachStep) afterEachStep();
   }
   return true;
 }
 
-bool RunScriptFile(const char* utf8Path, std::string* error) {
+bool RunScriptFile(const char* utf8Path, std::string* error, const std::function<void()>& afterEachStep) {
   std::ifstream file(utf8Path ? utf8Path : "", std::ios::binary);
   if (!file) {
     if (error) *error = std::string("cannot read ") + (utf8Path ? utf8Path : "(none)");
@@ -263,7 +264,7 @@ bool RunScriptFile(const char* utf8Path, std::string* error) {
   }
   std::stringstream text;
   text << file.rdbuf();
-  return RunScript(text.str(), error);
+  return RunScript(text.str(), error, afterEachStep);
 }
 
 }  // namespace compat::input

@@ -80,7 +80,12 @@ int CWinApp::Run() {
       // A headless run: the user's steps start once the program has settled.
       scriptPending = false;
       std::string error;
-      if (!compat::input::RunScriptFile(script, &error)) AfxTrace("input script: %s\n", error.c_str());
+      // Between two steps the program does its idle work, as it does between a user's inputs.
+      auto idleWork = [this] {
+        for (LONG count = 0; count < 16 && OnIdle(count); ++count) {
+        }
+      };
+      if (!compat::input::RunScriptFile(script, &error, idleWork)) AfxTrace("input script: %s\n", error.c_str());
     }
     do {
       if (!PumpMessage()) return ExitInstance();

@@ -1,4 +1,5 @@
 // Input scripts for headless runs.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -143,6 +144,12 @@ class ScriptedApp : public CWinApp {
     m_pMainWnd = main;
     return TRUE;
   }
+  // The clicks seen by each idle pass: the idle work runs between steps, as between a user's inputs.
+  BOOL OnIdle(LONG count) override {
+    clicksAtIdle.push_back(ScriptedWindow::clicks);
+    return CWinApp::OnIdle(count);
+  }
+  std::vector<int> clicksAtIdle;
 };
 
 TEST_F(InputScriptTest, AHeadlessRunFollowsTheScriptNamedInTheEnvironment) {
@@ -159,6 +166,8 @@ TEST_F(InputScriptTest, AHeadlessRunFollowsTheScriptNamedInTheEnvironment) {
   unsetenv("COMPAT_INPUT_SCRIPT");
   EXPECT_EQ(code, 4);
   EXPECT_EQ(ScriptedWindow::clicks, 2);
+  EXPECT_NE(std::find(app.clicksAtIdle.begin(), app.clicksAtIdle.end(), 1), app.clicksAtIdle.end())
+      << "idle work between the two clicks";
   compat::PixelSurface picture(0, 0);
   EXPECT_TRUE(picture.ReadPng(shot));
   if (app.m_pMainWnd != nullptr) app.m_pMainWnd->DestroyWindow();

@@ -1,12 +1,15 @@
 // The README's run command, headless: it ends by itself, each monitor's two pictures differ where
-// live values are drawn and nowhere else, and nothing it started is left running.
+// live values are drawn and nowhere else, and nothing it started is left running. Bad input ends it
+// with a message that says what to do, again with nothing left running.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -85,15 +88,27 @@ std::vector<int> ProcessesOfRoot(const std::string& root) {
   return found;
 }
 
+// The run command under the given environment additions, its output and errors together. They go
+// through a file, so that a process the run leaves behind cannot hold the test's pipe open.
+ToolRun RunDemo(const std::vector<std::pair<std::string, std::string>>& env, const std::vector<std::string>& args,
+                const std::string& log) {
+  for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+  unsetenv("DISPLAY");
+  std::vector<std::string> all{"-c", "exec /bin/bash \"$0\" \"$@\" >" + log + " 2>&1",
+                               std::string(SOURCE_ROOT) + "/scripts/demo"};
+  all.insert(all.end(), args.begin(), args.end());
+  ToolRun run = RunProgram("/bin/bash", all);
+  for (const auto& [name, value] : env) unsetenv(name.c_str());
+  std::ifstream in(log, std::ios::binary);
+  run.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return run;
+}
+
 TEST(RunCommandTest, HeadlessItShowsTheStationsValuesChangingAndStopsEverything) {
   TempRoot scratch(false);
   const std::string out = scratch.Join("shots");
-  setenv("BUILD_DIR", (std::string(PROGRAM_DIR) + "/..").c_str(), 1);
-  setenv("TMPDIR", scratch.Path().c_str(), 1);
-  unsetenv("DISPLAY");
-  ToolRun run = RunProgram("/bin/bash", {std::string(SOURCE_ROOT) + "/scripts/demo", "--headless", out});
-  unsetenv("BUILD_DIR");
-  unsetenv("TMPDIR");
+  const ToolRun run = RunDemo({{"BUILD_DIR", std::string(PROGRAM_DIR) + "/.."}, {"TMPDIR", scratch.Path()}},
+                              {"--headless", out}, scratch.Join("demo.log"));
   ASSERT_EQ(run.exitCode, 0) << run.out;
   const std::string marker = "KVROOT of this run: ";
   const size_t at = run.out.find(marker);
@@ -123,6 +138,40 @@ TEST(RunCommandTest, HeadlessItShowsTheStationsValuesChangingAndStopsEverything)
       }
     EXPECT_GT(inLive, 0) << "live values moved between the pictures";
     EXPECT_EQ(stray, 0) << "first change outside live values at (" << strayX << ", " << strayY << ")";
+  }
+}
+
+TEST(RunCommandTest, BadInputSaysWhatToDoAndLeavesNothingRunning) {
+  TempRoot scratch(false);
+  const std::string programs = std::string(PROGRAM_DIR) + "/..";
+  scratch.WriteFile("plain-file", "x");
+  std::filesystem::create_directories(scratch.Join("empty-build/bin"));
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"sample root cannot be made", {{"BUILD_DIR", programs}, {"TMPDIR", scratch.Join("plain-file/under")}},
+       {"--headless"}, "set TMPDIR to a folder you may write"},
+      {"program missing", {{"BUILD_DIR", scratch.Join("empty-build")}, {"TMPDIR", scratch.Path()}},
+       {"--headless"}, "is missing: build it with cmake --build"},
+      {"pictures cannot be written", {{"BUILD_DIR", programs}, {"TMPDIR", scratch.Path()}},
+       {"--headless", scratch.Join("plain-file/shots")}, "cannot make"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const ToolRun run = RunDemo(k.env, k.args, scratch.Join("demo.log"));
+    EXPECT_NE(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find(k.says), std::string::npos) << run.out;
+  }
+  // Whatever a run had started before it stopped has ended with it.
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+    if (entry.path().filename().string().rfind("kvroot-station-", 0) != 0) continue;
+    const std::vector<int> left = ProcessesOfRoot(entry.path().string());
+    EXPECT_EQ(left, std::vector<int>{}) << entry.path();
+    for (int pid : left) kill(pid, SIGKILL);
   }
 }
 

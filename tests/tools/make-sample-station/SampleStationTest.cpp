@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,57 @@ TEST(SampleStationTest, EveryKindOfObjectTheFactoryMakesIsShown) {
     delete made;
     EXPECT_TRUE(shown.count(shape)) << "no object of shape code " << shape << " in the sample station";
   }
+}
+
+// The first column of each row of a CSV file, with the second column.
+std::map<std::string, std::string> FirstColumns(const fs::path& path) {
+  std::map<std::string, std::string> rows;
+  std::istringstream in(Slurp(path));
+  std::string line;
+  std::getline(in, line);  // the column names
+  while (std::getline(in, line)) {
+    const size_t first = line.find(',');
+    if (first == std::string::npos) continue;
+    const size_t second = line.find(',', first + 1);
+    rows[line.substr(0, first)] = line.substr(first + 1, second == std::string::npos ? second : second - first - 1);
+  }
+  return rows;
+}
+
+TEST(SampleStationTest, EveryBoundPointIsInTheSampleDatabasesWithAChineseName) {
+  const fs::path sample = fs::path(SOURCE_ROOT) / "sample";
+  struct Kind {
+    const char* prefix;
+    fs::path realtime;  // empty: no real-time table
+    fs::path model;
+  };
+  const Kind kinds[] = {
+      {"YC", sample / "data/rtdb/analog.csv", sample / "data/sorbin/KVMODEL/TB4007_ANAPOINT.csv"},
+      {"YX", sample / "data/rtdb/digital.csv", sample / "data/sorbin/KVMODEL/TB4009_DIGPOINT.csv"},
+      {"DEV", {}, sample / "data/sorbin/KVMODEL/TB1004_DEVICE.csv"},
+  };
+  int bound = 0;
+  for (const std::string& name : sample_station::DisplayNames()) {
+    const std::string bytes = Slurp(sample / "graph" / (name + ".SVM"));
+    for (const Kind& kind : kinds) {
+      const std::regex code(std::string(kind.prefix) + "[0-9]{4}");
+      const auto realtime = kind.realtime.empty() ? std::map<std::string, std::string>{} : FirstColumns(kind.realtime);
+      const auto model = FirstColumns(kind.model);
+      for (std::sregex_iterator it(bytes.begin(), bytes.end(), code), end; it != end; ++it) {
+        const std::string point = it->str();
+        ++bound;
+        SCOPED_TRACE(name + " " + point);
+        if (!kind.realtime.empty()) {
+          EXPECT_TRUE(realtime.count(point)) << "not in " << kind.realtime;
+        }
+        ASSERT_TRUE(model.count(point)) << "not in " << kind.model;
+        const std::string& text = model.at(point);
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; }))
+            << "its name \"" << text << "\" is not Chinese";
+      }
+    }
+  }
+  EXPECT_GT(bound, 20);
 }
 
 }  // namespace

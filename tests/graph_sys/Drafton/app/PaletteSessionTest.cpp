@@ -2,6 +2,7 @@
 // a new project and window from the menu commands, "矩形" chosen in the palette and two corners
 // clicked on the canvas, a toolbox symbol chosen and placed with one click, the project saved and
 // closed, then opened again: the same pixels, the project file as written, the objects as drawn.
+// The same session once more on the editor program itself, driven by an input script.
 #include "Drafton/MetaBoxView.h"
 #include "Drafton/ProjectFile.h"
 #include "EditorFixture.h"
@@ -14,6 +15,8 @@
 #include "graph/StatusObj.h"
 #include "graph/SymbolLib.h"
 #include "graph/VGGraph.h"
+#include "compat/gdi/surface.h"
+#include "compat/wnd/paint_api.h"
 
 namespace editortest {
 namespace {
@@ -68,7 +71,104 @@ class PaletteSessionTest : public EditorTest {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+
+  // The reopened display holds the rectangle with the editor's default styles, then the symbol.
+  void ExpectDrawnObjects() {
+    CVGGraph* graph = View()->GetGraph(0);
+    ASSERT_NE(nullptr, graph);
+    std::vector<CBaseObj*> objects;
+    CEasyList* work = graph->GetWorkLayer()->GetObjects();
+    for (int i = 0; i < work->GetListLen(); ++i) objects.push_back(static_cast<CBaseObj*>(work->GetNth(i)));
+    ASSERT_EQ(2u, objects.size());
+    auto* rect = dynamic_cast<CRectObj*>(objects[0]);
+    ASSERT_NE(nullptr, rect);
+    EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_color, rect->GetLineStyle().m_color);
+    auto* status = dynamic_cast<CStatusObj*>(objects[1]);
+    ASSERT_NE(nullptr, status);
+    CSymbol* symbol = g_SymLib.GetSymbol("状态量", "开关");
+    ASSERT_NE(nullptr, symbol);
+    short classId = -1, symbolId = -1, state = -1;
+    status->GetSymbolInfo(classId, symbolId, state);
+    EXPECT_EQ(symbol->m_nClassID, classId);
+    EXPECT_EQ(symbol->m_nSymbolID, symbolId);
+    EXPECT_EQ(0, state);
+  }
+
+  static std::string Line(const char* step, POINT at) {
+    return std::string(step) + " " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+  }
+  POINT ToolbarButton(UINT command) {
+    CToolBar& bar = Frame()->m_wndToolBar;
+    CRect r;
+    bar.GetItemRect(bar.CommandToIndex(command), &r);
+    return OnScreen(&bar, r.CenterPoint());
+  }
 };
+
+TEST_F(PaletteSessionTest, TheProgramDrawsSavesAndShowsTheSameDisplayAgain) {
+  WriteLibrary();
+  // A project with one empty window, made and saved here; the program opens it from its toolbar.
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
+  Command(IDM_NEW_FILE,
+          "modal set 1213 10\nmodal set 1214 20\nmodal set 1215 400\nmodal set 1216 300\n"
+          "modal set 1098 P_1\nmodal press 1104\nmodal press 1\n");
+  Command(IDM_SAVE_PROJECT);
+  Command(IDM_CLOSE_PROJECT);
+  const POINT open = ToolbarButton(IDM_OPEN_PROJECT);
+  Stop();
+
+  // Where the engineer clicks, as the program lays the frame out with the project open.
+  ASSERT_TRUE(Start());
+  Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
+  ASSERT_EQ(1, View()->CanvasCount());
+  CViewWnd* canvas = View()->GetCanvas(0);
+  CRect canvasRect;
+  canvas->GetWindowRect(&canvasRect);
+  const POINT save = ToolbarButton(IDM_SAVE_PROJECT_TB);
+  const POINT rectangleTool = OnScreen(&Palette(), Palette().GetItemRect(3).CenterPoint());
+  const POINT toolbox = OnScreen(&Palette(), Palette().GetFolderRect(2).CenterPoint());
+  Palette().SetSelFolder(2);
+  const POINT symbol = OnScreen(&Palette(), Palette().GetItemRect(0).CenterPoint());
+  // Back to the general folder: the symbol's state strip, shown over the toolbar, goes.
+  const POINT general = OnScreen(&Palette(), Palette().GetFolderRect(0).CenterPoint());
+  const std::string script =
+      "answer 1 " + Sys("graph\\P.Prj") + "\n" + Line("click", open) + Line("click", OnScreen(canvas, CPoint(5, 5))) +
+      Line("click", rectangleTool) + Line("click", OnScreen(canvas, CPoint(40, 30))) +
+      Line("move", OnScreen(canvas, CPoint(100, 70))) + Line("click", OnScreen(canvas, CPoint(120, 80))) +
+      Line("click", toolbox) + Line("click", symbol) + Line("click", OnScreen(canvas, CPoint(220, 150))) +
+      Line("click", general) + Line("click", OnScreen(canvas, CPoint(350, 260))) + "key ESCAPE\n" +
+      "screenshot " + Picture("program-session-drawn.png") + "\n" + Line("click", save) + "quit 0\n";
+  Command(IDM_CLOSE_PROJECT);
+  Stop();
+
+  fs::remove(Picture("program-session-drawn.png"));
+  root_->WriteFile("session.script", script);
+  setenv("COMPAT_INPUT_SCRIPT", root_->Join("session.script").c_str(), 1);
+  const ToolRun run = RunProgram(DRAFTON_EDITOR, {}, "");
+  unsetenv("COMPAT_INPUT_SCRIPT");
+  ASSERT_EQ(0, run.exitCode) << run.out;
+  compat::PixelSurface drawn(0, 0);
+  ASSERT_TRUE(drawn.ReadPng(Picture("program-session-drawn.png")));
+  const std::string project = Bytes("graph/P.Prj");
+  ASSERT_EQ(4u + 346u, project.size());
+
+  // The editor again: the canvas shows the pixels the program showed before saving.
+  ASSERT_TRUE(Start());
+  Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
+  ASSERT_EQ(1, View()->CanvasCount());
+  EXPECT_EQ(project, Bytes("graph/P.Prj"));
+  View()->GetCanvas(0)->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump();
+  compat::PixelSurface again(0, 0);
+  compat::CaptureScreen(again);
+  ASSERT_TRUE(compat::SaveScreenPng(Picture("program-session-reopened.png").c_str()));
+  long differ = 0;
+  for (int y = canvasRect.top; y < canvasRect.bottom; ++y)
+    for (int x = canvasRect.left; x < canvasRect.right; ++x) differ += drawn.GetPixel(x, y) != again.GetPixel(x, y);
+  EXPECT_EQ(0, differ) << "canvas pixels differ from those before saving";
+  ExpectDrawnObjects();
+}
 
 TEST_F(PaletteSessionTest, ChooseDrawSaveAndReopen) {
   WriteLibrary();

@@ -14,13 +14,18 @@
 //   quit [CODE]
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace compat::input {
 
-// Runs the steps on the calling thread, handling its messages after each. False (and the line
-// number and reason in error) for a malformed script, checked whole before anything runs.
-bool RunScript(const std::string& utf8Text, std::string* error = nullptr);
-bool RunScriptFile(const char* utf8Path, std::string* error = nullptr);
+// Runs the steps on the calling thread, handling its messages after each, then calling
+// afterEachStep (a program's idle work, so that toolbar and menu states follow each step as they
+// follow a user's input). False (and the line number and reason in error) for a malformed script,
+// checked whole before anything runs.
+bool RunScript(const std::string& utf8Text, std::string* error = nullptr,
+               const std::function<void()>& afterEachStep = {});
+bool RunScriptFile(const char* utf8Path, std::string* error = nullptr,
+                   const std::function<void()>& afterEachStep = {});
 
 }  // namespace compat::input
