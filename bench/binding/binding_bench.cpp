@@ -3,17 +3,14 @@
 // the sorted code list) and closes it, then runs the same selects through Sorbin; the counter
 // "ratio" is dialog time over statement time.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "Drafton/binding/StatusSelector.h"
+#include "SampleModelRoot.h"
 #include "Sorbin.h"
-#include "Sorbin/Admin.h"
 #include "afxdlg.h"
 #include "compat/wnd/modal.h"
 
@@ -24,20 +21,11 @@ constexpr int kCodes = 50000;
 
 class BenchModel {
  public:
-  BenchModel() {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "binding-bench-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    setenv("KVROOT", root_.c_str(), 1);
-    fs::create_directories(root_ + "/cfg");
-    fs::create_directories(root_ + "/data");
-    fs::copy(std::string(SORBIN_SAMPLE_DIR) + "/cfg/sorbin", root_ + "/cfg/sorbin", fs::copy_options::recursive);
-    fs::copy(std::string(SORBIN_SAMPLE_DIR) + "/data/sorbin", root_ + "/data/sorbin", fs::copy_options::recursive);
-    std::ofstream(root_ + "/cfg/sorbin.ini") << "[database]\nbackend=sqlite\n";
-    std::ofstream(root_ + "/cfg/sorbin/KVMODEL.sql", std::ios::app)
+  BenchModel() : root_("binding_bench") {
+    std::ofstream(root_.Path() + "/cfg/sorbin/KVMODEL.sql", std::ios::app)
         << "\nCREATE TABLE KVMODEL.TB9001_PARAM (F9001_CODE VARCHAR(24), F1001_GROUPCODE VARCHAR(24),"
            " F1001_CONCODE VARCHAR(24), F1010_APPSYSID SMALLINT);\n";
-    const std::string model = root_ + "/data/sorbin/KVMODEL/";
+    const std::string model = root_.Path() + "/data/sorbin/KVMODEL/";
     std::ofstream(model + "TB0010_RDBTABINFO.csv")
         << "F0010_RDBTBLID,F0010_RDBTBLCODE,F0010_RDBTBLDESC,F0010_PARATABNAME,F0010_INDEXF,F0010_PARACONF,"
            "F0010_KEY1,F0010_KEY2,F0010_KEY3,F0010_KEY4,F0010_KEY5,F0010_DISPF\n"
@@ -51,19 +39,12 @@ class BenchModel {
     codes << "F9001_CODE,F1001_GROUPCODE,F1001_CONCODE,F1010_APPSYSID\n";
     for (int i = 0; i < kCodes; ++i) codes << "C" << (1000000 + i) << ",SS01,SS01," << (i % 2 + 1) << "\n";
     codes.close();
-    std::string message;
-    ok_ = sorbin::CreateDatabases(true, message) && KVDB_StartDB() == 1;
-    if (!ok_) std::fprintf(stderr, "binding_bench: %s\n", message.c_str());
-  }
-  ~BenchModel() {
-    KVDB_EndDB();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
+    ok_ = root_.Open();
   }
   bool Ok() const { return ok_; }
 
  private:
-  std::string root_;
+  SampleModelRoot root_;
   bool ok_ = false;
 };
 

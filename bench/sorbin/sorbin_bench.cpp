@@ -3,15 +3,13 @@
 // one data-source batch of 2,000 codes. The databases are the sample model with 5,000 extra points.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "SampleModelRoot.h"
 #include "Sorbin.h"
 #include "Sorbin/Admin.h"
 
@@ -24,35 +22,19 @@ std::string Code(int i) { return "YXB" + std::to_string(100000 + i); }
 
 class BenchDatabase {
  public:
-  BenchDatabase() {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "sorbin-bench-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    setenv("KVROOT", root_.c_str(), 1);
-    fs::create_directories(root_ + "/cfg");
-    fs::create_directories(root_ + "/data");
-    fs::copy(std::string(SORBIN_SAMPLE_DIR) + "/cfg/sorbin", root_ + "/cfg/sorbin", fs::copy_options::recursive);
-    fs::copy(std::string(SORBIN_SAMPLE_DIR) + "/data/sorbin", root_ + "/data/sorbin", fs::copy_options::recursive);
-    std::ofstream(root_ + "/cfg/sorbin.ini") << "[database]\nbackend=sqlite\n";
-    std::ofstream csv(root_ + "/points.csv");
+  BenchDatabase() : root_("sorbin_bench") {
+    const std::string points = root_.Path() + "/points.csv";
+    std::ofstream csv(points);
     csv << "F4009_POINTCODE,F4009_POINTDESC,F1004_DEVCODE\n";
     for (int i = 0; i < kExtraPoints; ++i) csv << Code(i) << ",point " << i << ",DEV0001\n";
     csv.close();
-    std::string message;
-    ok_ = sorbin::CreateDatabases(true, message) &&
-          sorbin::LoadCsv("KVMODEL.TB4009_DIGPOINT", root_ + "/points.csv", message) && KVDB_StartDB() == 1;
-    if (!ok_) std::fprintf(stderr, "sorbin_bench: %s\n", message.c_str());
-  }
-  ~BenchDatabase() {
-    KVDB_EndDB();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
+    ok_ = root_.Open([&](std::string& message) { return sorbin::LoadCsv("KVMODEL.TB4009_DIGPOINT", points, message); });
   }
   bool Ok() const { return ok_; }
-  std::string ModelFile() const { return root_ + "/data/KVMODEL.db"; }
+  std::string ModelFile() const { return root_.Path() + "/data/KVMODEL.db"; }
 
  private:
-  std::string root_;
+  SampleModelRoot root_;
   bool ok_ = false;
 };
 

@@ -1,5 +1,4 @@
-// The arrow picker: the colour pop-up's ways (capture until the first release, a posted choice,
-// self-deletion) over six rows of arrow-head drawings.
+// The arrow picker: six rows of arrow-head drawings, picked the pop-up pickers' way.
 #include "Drafton/controls/ArrowPickWnd.h"
 
 namespace {
@@ -12,27 +11,24 @@ const ArrowRow kRows[] = {{0, "无箭头"}, {1, "三角箭头"}, {2, "开口箭�
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CArrowPickWnd, CWnd)
+BEGIN_MESSAGE_MAP(CArrowPickWnd, CPickPopupWnd)
   ON_WM_LBUTTONDOWN()
   ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
   ON_WM_PAINT()
-  ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 CArrowPickWnd* CArrowPickWnd::Open(CPoint pt, int initialKind, CWnd* owner, int targetId) {
-  auto* picker = new CArrowPickWnd(owner, targetId);
-  if (!picker->Create(pt, initialKind, owner)) {
-    delete picker;
-    return nullptr;
-  }
-  return picker;
+  auto* picker = new CArrowPickWnd(initialKind, owner, targetId);
+  // Not moved to stay on the screen.
+  const CRect rect(pt.x, pt.y, pt.x + picker->m_nItemWidth + 2 * picker->m_nMargin,
+                   pt.y + picker->m_nItems * picker->m_nItemHeight + 16);
+  return Show(picker, rect);
 }
 
-CArrowPickWnd::CArrowPickWnd(CWnd* owner, int targetId) {
+CArrowPickWnd::CArrowPickWnd(int initialKind, CWnd* owner, int targetId)
+    : CPickPopupWnd(WM_ARROWPICK_PICK, owner, targetId) {
   Initialise();
-  m_pOwner = owner;
-  m_nTargetId = targetId;
+  m_nInitialKind = initialKind;
 }
 
 CArrowPickWnd::~CArrowPickWnd() { delete[] m_pArrows; }
@@ -52,19 +48,10 @@ void CArrowPickWnd::Initialise() {
   m_nMargin = 5;
 }
 
-BOOL CArrowPickWnd::Create(CPoint pt, int initialKind, CWnd* owner) {
-  if (owner == nullptr || owner->GetSafeHwnd() == nullptr) return FALSE;
-  LPCSTR windowClass = AfxRegisterWndClass(CS_SAVEBITS | CS_CLASSDC | CS_HREDRAW | CS_VREDRAW, nullptr, nullptr);
-  // Not moved to stay on the screen.
-  const CRect rect(pt.x, pt.y, pt.x + m_nItemWidth + 2 * m_nMargin, pt.y + m_nItems * m_nItemHeight + 16);
-  if (!CreateEx(0, windowClass, "", WS_POPUP | WS_VISIBLE, rect, owner, 0, nullptr)) return FALSE;
+void CArrowPickWnd::FillPopup() {
   CreateToolTips();
-  SelectItemByKind(initialKind);
-  SetCapture();
-  return TRUE;
+  SelectItemByKind(m_nInitialKind);
 }
-
-void CArrowPickWnd::PostNcDestroy() { delete this; }
 
 BOOL CArrowPickWnd::SelectItemByKind(int kind) {
   for (int i = 0; i < m_nItems; ++i)
@@ -113,11 +100,6 @@ void CArrowPickWnd::CreateToolTips() {
     CRect rect = GetItemRect(i);
     m_ToolTip.AddTool(this, GetItemText(i), &rect, 1);
   }
-}
-
-BOOL CArrowPickWnd::PreTranslateMessage(MSG* msg) {
-  if (m_ToolTip.GetSafeHwnd()) m_ToolTip.RelayEvent(msg);
-  return CWnd::PreTranslateMessage(msg);
 }
 
 void CArrowPickWnd::DrawArrowItem(CDC* dc, int index) {
@@ -218,22 +200,8 @@ void CArrowPickWnd::OnMouseMove(UINT, CPoint point) {
   m_nHotIndex = index;
 }
 
-void CArrowPickWnd::OnLButtonUp(UINT, CPoint) { Finish(); }
-
-void CArrowPickWnd::Finish() {
-  if (m_bFinishing) return;
-  m_bFinishing = true;
+bool CArrowPickWnd::TakeChoice(WPARAM* choice) {
   const int kind = GetItemKind(m_nSelIndex);
-  const HWND owner = m_pOwner ? m_pOwner->GetSafeHwnd() : nullptr;
-  // The current kind is posted again too.
-  if (kind >= 0 && owner && ::IsWindow(owner))
-    ::PostMessage(owner, WM_ARROWPICK_PICK, static_cast<WPARAM>(kind), static_cast<LPARAM>(m_nTargetId));
-  if (::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();
-  DestroyWindow();  // deletes this
-}
-
-void CArrowPickWnd::OnCaptureChanged(CWnd*) {
-  if (m_bFinishing) return;
-  m_bFinishing = true;
-  PostMessage(WM_CLOSE);
+  *choice = static_cast<WPARAM>(kind);
+  return kind >= 0;  // the current kind is posted again too
 }

@@ -1,6 +1,5 @@
-// The colour pop-up. It holds the mouse from creation to the first button release; what it
-// chooses reaches the owner by a posted message, handled after the pop-up is gone, so the owner
-// never talks to a window that is being destroyed.
+// The colour pop-up: the colour table's cells, the default, "other colours" (the colour dialog)
+// and the complement of the initial colour, picked the pop-up pickers' way.
 #include "Drafton/controls/ColorPopupWnd.h"
 
 #include <cstring>
@@ -16,31 +15,23 @@ bool IsNone(int row, int col) { return row == -2 && col == -2; }
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CColorPopupWnd, CWnd)
+BEGIN_MESSAGE_MAP(CColorPopupWnd, CPickPopupWnd)
   ON_WM_LBUTTONDOWN()
   ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
   ON_WM_PAINT()
-  ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 CColorPopupWnd* CColorPopupWnd::Open(CPoint pt, COLORREF initial, COLORREF defaultColour, CWnd* owner, int targetId,
                                      LPCTSTR caption) {
   auto* popup = new CColorPopupWnd(initial, defaultColour, owner, targetId, caption);
-  if (!popup->Create(pt, initial, owner)) {
-    // No window, so nothing will ever delete it but this.
-    delete popup;
-    return nullptr;
-  }
-  return popup;
+  return Show(popup, popup->PlaceOnScreen(pt));
 }
 
 CColorPopupWnd::CColorPopupWnd(COLORREF initial, COLORREF defaultColour, CWnd* owner, int targetId,
-                               LPCTSTR caption) {
+                               LPCTSTR caption)
+    : CPickPopupWnd(WM_COLORPOPUP_PICK, owner, targetId) {
   Initialise();
   m_crInitial = initial;
-  m_pOwner = owner;
-  m_nTargetId = targetId;
   m_strComplementText = caption ? caption : "";
   m_crDefault = defaultColour;
 }
@@ -48,7 +39,6 @@ CColorPopupWnd::CColorPopupWnd(COLORREF initial, COLORREF defaultColour, CWnd* o
 CColorPopupWnd::~CColorPopupWnd() { delete[] m_pColors; }
 
 void CColorPopupWnd::Initialise() {
-  m_nTargetId = 0;
   m_nRows = 5;
   m_nColumns = 8;
   m_nCellSize = 18;
@@ -77,9 +67,7 @@ void CColorPopupWnd::Initialise() {
   m_Font.CreateFontIndirect(&lf);
 }
 
-BOOL CColorPopupWnd::Create(CPoint pt, COLORREF initial, CWnd* owner) {
-  if (owner == nullptr || owner->GetSafeHwnd() == nullptr) return FALSE;
-  LPCSTR windowClass = AfxRegisterWndClass(CS_SAVEBITS | CS_CLASSDC | CS_HREDRAW | CS_VREDRAW, nullptr, nullptr);
+CRect CColorPopupWnd::PlaceOnScreen(CPoint pt) const {
   CRect rect(pt.x, pt.y, pt.x + m_nColumns * m_nCellSize + 2 * m_nMargin,
              pt.y + (m_nRows + 3) * m_nCellSize + 50);
   // Kept on the primary screen.
@@ -89,14 +77,13 @@ BOOL CColorPopupWnd::Create(CPoint pt, COLORREF initial, CWnd* owner) {
   else if (rect.right > screenWidth) rect.OffsetRect(screenWidth - rect.right, 0);
   if (rect.top < 0) rect.OffsetRect(0, -rect.top);
   else if (rect.bottom > screenHeight) rect.OffsetRect(0, screenHeight - rect.bottom);
-  if (!CreateEx(0, windowClass, "", WS_POPUP | WS_VISIBLE, rect, owner, 0, nullptr)) return FALSE;
-  CreateToolTips();
-  SelectCellByColor(initial);
-  SetCapture();
-  return TRUE;
+  return rect;
 }
 
-void CColorPopupWnd::PostNcDestroy() { delete this; }
+void CColorPopupWnd::FillPopup() {
+  CreateToolTips();
+  SelectCellByColor(m_crInitial);
+}
 
 BOOL CColorPopupWnd::HitTest(CPoint pt, int* row, int* col) const {
   *row = *col = -2;
@@ -200,11 +187,6 @@ void CColorPopupWnd::CreateToolTips() {
     CRect rect = GetCellRect(e[0], e[1]);
     m_ToolTip.AddTool(this, GetCellText(e[0], e[1]), &rect, 1);
   }
-}
-
-BOOL CColorPopupWnd::PreTranslateMessage(MSG* msg) {
-  if (m_ToolTip.GetSafeHwnd()) m_ToolTip.RelayEvent(msg);
-  return CWnd::PreTranslateMessage(msg);
 }
 
 void CColorPopupWnd::DrawCell(CDC* dc, int row, int col) {
@@ -313,27 +295,13 @@ void CColorPopupWnd::OnMouseMove(UINT, CPoint point) {
   m_nHotCol = col;
 }
 
-void CColorPopupWnd::OnLButtonUp(UINT, CPoint) { Finish(); }
-
-void CColorPopupWnd::Finish() {
-  if (m_bFinishing) return;
-  m_bFinishing = true;  // the colour dialog and the release below move the capture: not a close
+bool CColorPopupWnd::TakeChoice(WPARAM* choice) {
   COLORREF colour = GetCellColor(m_nSelRow, m_nSelCol);
   if (SamePair(m_nSelRow, m_nSelCol, 0, -1)) {
     colour = m_crInitial;
     CColorDialog dialog(m_crInitial, 0, nullptr);
     if (dialog.DoModal() == IDOK) colour = dialog.GetColor();
   }
-  const HWND owner = m_pOwner ? m_pOwner->GetSafeHwnd() : nullptr;
-  if (colour != m_crInitial && !IsNone(m_nSelRow, m_nSelCol) && owner && ::IsWindow(owner))
-    ::PostMessage(owner, WM_COLORPOPUP_PICK, static_cast<WPARAM>(colour), static_cast<LPARAM>(m_nTargetId));
-  if (::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();
-  DestroyWindow();  // deletes this
-}
-
-void CColorPopupWnd::OnCaptureChanged(CWnd*) {
-  // Another window took the mouse: close without choosing, once this message is done with.
-  if (m_bFinishing) return;
-  m_bFinishing = true;
-  PostMessage(WM_CLOSE);
+  *choice = static_cast<WPARAM>(colour);
+  return colour != m_crInitial && !IsNone(m_nSelRow, m_nSelCol);
 }

@@ -15,31 +15,6 @@ const StyleEntry kHatches[] = {{-1, "无填充样式"}, {3, "45°斜线"},     {
                                {4, "水平垂直网格"}, {0, "水平线"}, {1, "竖直线"}};
 const StyleEntry kPens[] = {{0, "实线"}, {1, "虚线"}, {2, "点线"}, {3, "点划线"}, {4, "双点划线"}};
 
-int FindData(const CComboBox& combo, int value) {
-  const int count = combo.GetCount();
-  for (int i = 0; i < count; ++i)
-    if (static_cast<int>(combo.GetItemData(i)) == value) return i;
-  return -1;
-}
-
-int AddEntry(CComboBox& combo, int style, LPCTSTR name) {
-  if (FindData(combo, style) >= 0) return -1;
-  const int index = combo.AddString(name);
-  if (index >= 0) combo.SetItemData(index, static_cast<DWORD_PTR>(static_cast<DWORD>(style)));
-  return index;
-}
-
-int SelectData(CComboBox& combo, int style) {
-  const int index = FindData(combo, style);
-  combo.SetCurSel(index);
-  return index;
-}
-
-int SelectedData(const CComboBox& combo, int fallback) {
-  const int index = combo.GetCurSel();
-  return index >= 0 ? static_cast<int>(static_cast<DWORD>(combo.GetItemData(index))) : fallback;
-}
-
 // Colours of an entry: text, sample and background, as its state asks.
 struct EntryColours {
   COLORREF text, sample, back;
@@ -55,16 +30,62 @@ EntryColours ColoursFor(UINT state) {
   return c;
 }
 
-BOOL WheelOnClosedList(CComboBox& combo) {
-  if (combo.GetDroppedState()) return static_cast<BOOL>(combo.Default());
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CStyleCombo, CComboBox)
+  ON_WM_MOUSEWHEEL()
+END_MESSAGE_MAP()
+
+CStyleCombo::CStyleCombo(int noSelection, int textLeft) : m_nNoSelection(noSelection), m_nTextLeft(textLeft) {}
+
+int CStyleCombo::AddStyle(int style, LPCTSTR name) {
+  if (FindStyle(style) >= 0) return -1;
+  const int index = AddString(name);
+  if (index >= 0) SetItemData(index, static_cast<DWORD_PTR>(static_cast<DWORD>(style)));
+  return index;
+}
+
+int CStyleCombo::FindStyle(int style) const {
+  const int count = GetCount();
+  for (int i = 0; i < count; ++i)
+    if (static_cast<int>(GetItemData(i)) == style) return i;
+  return -1;
+}
+
+int CStyleCombo::IsNewStyle(int style) { return FindStyle(style) < 0 ? 1 : 0; }
+
+int CStyleCombo::SelectStyle(int style) {
+  const int index = FindStyle(style);
+  SetCurSel(index);
+  return index;
+}
+
+int CStyleCombo::GetSelectedStyle(int fallback) const {
+  const int index = GetCurSel();
+  return index >= 0 ? static_cast<int>(static_cast<DWORD>(GetItemData(index))) : fallback;
+}
+
+void CStyleCombo::MeasureItem(LPMEASUREITEMSTRUCT measure) { measure->itemHeight = 16; }
+
+void CStyleCombo::DrawItem(LPDRAWITEMSTRUCT draw) {
+  if (draw->CtlType != ODT_COMBOBOX || static_cast<int>(draw->itemID) < 0) return;
+  CDC* dc = CDC::FromHandle(draw->hDC);
+  const CRect item(draw->rcItem);
+  const EntryColours c = ColoursFor(draw->itemState);
+  dc->FillSolidRect(&item, c.back);
+  if (draw->itemState & ODS_SELECTED) dc->DrawFocusRect(&item);
+  DrawSample(dc, item, static_cast<int>(static_cast<DWORD>(draw->itemData)), c.sample);
+  CString name;
+  GetLBText(static_cast<int>(draw->itemID), name);
+  DrawListText(dc, item.left + m_nTextLeft, item.top + 2, item.Height() - 4, c.text, name);
+}
+
+BOOL CStyleCombo::OnMouseWheel(UINT, short, CPoint) {
+  if (GetDroppedState()) return static_cast<BOOL>(Default());
   return TRUE;
 }
 
-}  // namespace
-
-BEGIN_MESSAGE_MAP(CHatchCombo, CComboBox)
-  ON_WM_MOUSEWHEEL()
-END_MESSAGE_MAP()
+CHatchCombo::CHatchCombo() : CStyleCombo(-1, 48) {}
 
 void CHatchCombo::InitStyles() {
   SetItemHeight(-1, 16);
@@ -72,46 +93,22 @@ void CHatchCombo::InitStyles() {
   SetCurSel(0);
 }
 
-int CHatchCombo::AddStyle(int style, LPCTSTR name) { return AddEntry(*this, style, name); }
-int CHatchCombo::IsNewStyle(int style) { return FindData(*this, style) < 0 ? 1 : 0; }
-int CHatchCombo::SelectStyle(int style) { return SelectData(*this, style); }
-int CHatchCombo::GetSelectedStyle(int fallback) const { return SelectedData(*this, fallback); }
-void CHatchCombo::MeasureItem(LPMEASUREITEMSTRUCT measure) { measure->itemHeight = 16; }
-
-void CHatchCombo::DrawItem(LPDRAWITEMSTRUCT draw) {
-  if (draw->CtlType != ODT_COMBOBOX || static_cast<int>(draw->itemID) < 0) return;
-  CDC* dc = CDC::FromHandle(draw->hDC);
-  const CRect item(draw->rcItem);
-  const EntryColours c = ColoursFor(draw->itemState);
-  dc->FillSolidRect(&item, c.back);
-  if (draw->itemState & ODS_SELECTED) dc->DrawFocusRect(&item);
-
-  const int style = static_cast<int>(static_cast<DWORD>(draw->itemData));
+void CHatchCombo::DrawSample(CDC* dc, const CRect& item, int style, COLORREF colour) {
   const CRect swatch(item.left + 2, item.top + 2, item.left + 42, item.bottom - 2);
   CPen pen;
   CBrush hatch;
-  if (pen.CreatePen(PS_SOLID, 1, c.sample)) {
-    CPen* oldPen = dc->SelectObject(&pen);
-    CBrush* oldBrush = nullptr;
-    // The solid entry keeps the device context's brush.
-    if (style >= HS_HORIZONTAL && style <= HS_DIAGCROSS && hatch.CreateHatchBrush(style, c.sample))
-      oldBrush = dc->SelectObject(&hatch);
-    dc->Rectangle(&swatch);
-    if (oldBrush) dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
-  }
-  CString name;
-  GetLBText(static_cast<int>(draw->itemID), name);
-  DrawListText(dc, item.left + 48, item.top + 2, item.Height() - 4, c.text, name);
+  if (!pen.CreatePen(PS_SOLID, 1, colour)) return;
+  CPen* oldPen = dc->SelectObject(&pen);
+  CBrush* oldBrush = nullptr;
+  // The solid entry keeps the device context's brush.
+  if (style >= HS_HORIZONTAL && style <= HS_DIAGCROSS && hatch.CreateHatchBrush(style, colour))
+    oldBrush = dc->SelectObject(&hatch);
+  dc->Rectangle(&swatch);
+  if (oldBrush) dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
 }
 
-BOOL CHatchCombo::OnMouseWheel(UINT, short, CPoint) { return WheelOnClosedList(*this); }
-
-BEGIN_MESSAGE_MAP(CLineStyleCombo, CComboBox)
-  ON_WM_MOUSEWHEEL()
-END_MESSAGE_MAP()
-
-CLineStyleCombo::CLineStyleCombo() : m_strStyleName("实线") {}
+CLineStyleCombo::CLineStyleCombo() : CStyleCombo(0, 70), m_strStyleName("实线") {}
 
 void CLineStyleCombo::InitStyles() {
   SetItemHeight(-1, 16);
@@ -119,34 +116,14 @@ void CLineStyleCombo::InitStyles() {
   SelectString(-1, m_strStyleName);
 }
 
-int CLineStyleCombo::AddStyle(int style, LPCTSTR name) { return AddEntry(*this, style, name); }
-int CLineStyleCombo::IsNewStyle(int style) { return FindData(*this, style) < 0 ? 1 : 0; }
-int CLineStyleCombo::SelectStyle(int style) { return SelectData(*this, style); }
-int CLineStyleCombo::GetSelectedStyle(int fallback) const { return SelectedData(*this, fallback); }
-void CLineStyleCombo::MeasureItem(LPMEASUREITEMSTRUCT measure) { measure->itemHeight = 16; }
-
-void CLineStyleCombo::DrawItem(LPDRAWITEMSTRUCT draw) {
-  if (draw->CtlType != ODT_COMBOBOX || static_cast<int>(draw->itemID) < 0) return;
-  CDC* dc = CDC::FromHandle(draw->hDC);
-  const CRect item(draw->rcItem);
-  const EntryColours c = ColoursFor(draw->itemState);
-  dc->FillSolidRect(&item, c.back);
-  if (draw->itemState & ODS_SELECTED) dc->DrawFocusRect(&item);
-
-  int style = static_cast<int>(static_cast<DWORD>(draw->itemData));
+void CLineStyleCombo::DrawSample(CDC* dc, const CRect& item, int style, COLORREF colour) {
   if (style < PS_SOLID || style > PS_DASHDOTDOT) style = PS_SOLID;
   const CRect sample(item.left + 3, item.top + 3, item.left + 63, item.bottom - 3);
   const int middle = (sample.top + sample.bottom) / 2;
   CPen pen;
-  if (pen.CreatePen(style, 1, c.sample)) {
-    CPen* old = dc->SelectObject(&pen);
-    dc->MoveTo(sample.left, middle);
-    dc->LineTo(sample.right, middle);
-    dc->SelectObject(old);
-  }
-  CString name;
-  GetLBText(static_cast<int>(draw->itemID), name);
-  DrawListText(dc, item.left + 70, item.top + 2, item.Height() - 4, c.text, name);
+  if (!pen.CreatePen(style, 1, colour)) return;
+  CPen* old = dc->SelectObject(&pen);
+  dc->MoveTo(sample.left, middle);
+  dc->LineTo(sample.right, middle);
+  dc->SelectObject(old);
 }
-
-BOOL CLineStyleCombo::OnMouseWheel(UINT, short, CPoint) { return WheelOnClosedList(*this); }

@@ -4,13 +4,13 @@
 // window. The object deletes itself when its window goes; create it with Open only.
 #pragma once
 
-#include "afxcmn.h"
+#include "Drafton/controls/PickPopupWnd.h"
 #include "afxwin.h"
 #include "compat/cstring.h"
 
 #define WM_ARROWPICK_PICK (WM_APP + 18)
 
-class CArrowPickWnd : public CWnd {
+class CArrowPickWnd : public CPickPopupWnd {
  public:
   // Top-left corner at pt (screen), not moved to stay on the screen. Null when the window cannot
   // be made (nothing shown or posted, nothing left allocated).
@@ -25,19 +25,15 @@ class CArrowPickWnd : public CWnd {
   int GetSelection() const { return m_nSelIndex; }
   int GetHotItem() const { return m_nHotIndex; }
 
-  BOOL PreTranslateMessage(MSG* msg) override;
-
  protected:
-  CArrowPickWnd(CWnd* owner, int targetId);
+  CArrowPickWnd(int initialKind, CWnd* owner, int targetId);
   ~CArrowPickWnd() override;
-  BOOL Create(CPoint pt, int initialKind, CWnd* owner);
-  void PostNcDestroy() override;
+  void FillPopup() override;
+  bool TakeChoice(WPARAM* choice) override;
 
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnMouseMove(UINT flags, CPoint point);
-  afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnPaint();
-  afx_msg void OnCaptureChanged(CWnd* wnd);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -50,7 +46,6 @@ class CArrowPickWnd : public CWnd {
   void DrawArrowItem(CDC* dc, int index);
   void ChangeSelection(int index);
   void ChangeHotItem(int index);
-  void Finish();
 
   int m_nItems = 6;
   int m_nItemWidth = 98;
@@ -59,8 +54,5 @@ class CArrowPickWnd : public CWnd {
   int m_nSelIndex = -1;
   int m_nHotIndex = -1;
   int m_nMargin = 5;
-  CToolTipCtrl m_ToolTip;
-  CWnd* m_pOwner = nullptr;
-  int m_nTargetId = 0;
-  bool m_bFinishing = false;
+  int m_nInitialKind = 0;
 };

@@ -5,13 +5,13 @@
 // destroyed. The object deletes itself when its window goes; create it with Open only.
 #pragma once
 
-#include "afxcmn.h"
+#include "Drafton/controls/PickPopupWnd.h"
 #include "afxwin.h"
 #include "compat/cstring.h"
 
 #define WM_COLORPOPUP_PICK (WM_APP + 17)
 
-class CColorPopupWnd : public CWnd {
+class CColorPopupWnd : public CPickPopupWnd {
  public:
   // Opens the palette with its top-left corner at pt (screen), kept on the primary screen. The
   // owner must be a window. Returns the palette, or null (nothing shown, nothing posted, nothing
@@ -29,19 +29,15 @@ class CColorPopupWnd : public CWnd {
   void GetSelection(int* row, int* col) const;
   void GetHotCell(int* row, int* col) const;
 
-  BOOL PreTranslateMessage(MSG* msg) override;
-
  protected:
   CColorPopupWnd(COLORREF initial, COLORREF defaultColour, CWnd* owner, int targetId, LPCTSTR caption);
   ~CColorPopupWnd() override;
-  BOOL Create(CPoint pt, COLORREF initial, CWnd* owner);
-  void PostNcDestroy() override;
+  void FillPopup() override;
+  bool TakeChoice(WPARAM* choice) override;
 
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnMouseMove(UINT flags, CPoint point);
-  afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnPaint();
-  afx_msg void OnCaptureChanged(CWnd* wnd);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -50,13 +46,12 @@ class CColorPopupWnd : public CWnd {
     CString name;
   };
   void Initialise();
+  CRect PlaceOnScreen(CPoint pt) const;
   void CreateToolTips();
   void DrawCell(CDC* dc, int row, int col);
   void ChangeSelection(int row, int col);
   void ChangeHotCell(int row, int col);
-  void Finish();
 
-  int m_nTargetId = 0;
   int m_nRows = 5;
   int m_nColumns = 8;
   int m_nCellSize = 18;
@@ -70,8 +65,5 @@ class CColorPopupWnd : public CWnd {
   int m_nSelRow = -2, m_nSelCol = -2;
   int m_nHotRow = -2, m_nHotCol = -2;
   int m_nMargin = 10;
-  CToolTipCtrl m_ToolTip;
-  CWnd* m_pOwner = nullptr;
   CFont m_Font;
-  bool m_bFinishing = false;
 };

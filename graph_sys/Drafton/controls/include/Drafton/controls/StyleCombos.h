@@ -7,42 +7,57 @@
 #include "afxwin.h"
 #include "compat/cstring.h"
 
-class CHatchCombo : public CComboBox {
+// What both lists share: entries found by the style each stores as item data, the entry's
+// background, focus and name; each list draws its own sample.
+class CStyleCombo : public CComboBox {
  public:
-  // Item height 16, the seven patterns, then entry 0 selected.
-  void InitStyles();
   // -1 when an entry carries style already; else the new entry's index with its item data set.
   int AddStyle(int style, LPCTSTR name);
   int IsNewStyle(int style);
   // Selects the entry carrying style as item data; -1 with the selection cleared when none does.
   int SelectStyle(int style);
-  int GetSelectedStyle(int fallback = -1) const;
+  // The selected entry's style, or the list's own fallback (or the one given) when none is selected.
+  int GetSelectedStyle() const { return GetSelectedStyle(m_nNoSelection); }
+  int GetSelectedStyle(int fallback) const;
 
   void MeasureItem(LPMEASUREITEMSTRUCT measure) override;
   void DrawItem(LPDRAWITEMSTRUCT draw) override;
 
  protected:
+  // noSelection: GetSelectedStyle's fallback; textLeft: where the name starts in an entry.
+  CStyleCombo(int noSelection, int textLeft);
+  virtual void DrawSample(CDC* dc, const CRect& item, int style, COLORREF colour) = 0;
+
   afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
   DECLARE_MESSAGE_MAP()
+
+ private:
+  int FindStyle(int style) const;
+
+  int m_nNoSelection;
+  int m_nTextLeft;
 };
 
-class CLineStyleCombo : public CComboBox {
+class CHatchCombo : public CStyleCombo {
+ public:
+  CHatchCombo();
+
+  // Item height 16, the seven patterns, then entry 0 selected.
+  void InitStyles();
+
+ protected:
+  void DrawSample(CDC* dc, const CRect& item, int style, COLORREF colour) override;
+};
+
+class CLineStyleCombo : public CStyleCombo {
  public:
   CLineStyleCombo();
 
   // Item height 16, the five pen styles, then the entry whose text begins with m_strStyleName.
   void InitStyles();
-  int AddStyle(int style, LPCTSTR name);
-  int IsNewStyle(int style);
-  int SelectStyle(int style);
-  int GetSelectedStyle(int fallback = 0) const;
-
-  void MeasureItem(LPMEASUREITEMSTRUCT measure) override;
-  void DrawItem(LPDRAWITEMSTRUCT draw) override;
 
   CString m_strStyleName;  // "实线" at first
 
  protected:
-  afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
-  DECLARE_MESSAGE_MAP()
+  void DrawSample(CDC* dc, const CRect& item, int style, COLORREF colour) override;
 };
