@@ -103,7 +103,11 @@ TEST_F(DeviceTest, ControlChecksRefuseInOrder) {
     compat::modal::ClearShownMessageBoxes();
     c.arrange();
     Click(Page(), CDevControlPage::kFirstButtonId);
-    ::setenv("KVROOT", kvroot.c_str(), 1);
+    if (std::getenv("KVROOT") == nullptr) {
+      // Any thread that asked for the account settings while the root was gone dropped them.
+      ::setenv("KVROOT", kvroot.c_str(), 1);
+      ASSERT_NE(0, RBAC_Initialize());
+    }
     compat::modal::ClearAnswers();
     EXPECT_TRUE(Sent().empty()) << Describe(Sent());
     if (c.box != nullptr) {
