@@ -22,12 +22,24 @@ std::string ReadText(const char* section, const char* key, const char* def, size
   return buffer;
 }
 
+// Counts come from a file a person edits: a damaged one must not keep start-up reading for hours.
+constexpr long kMaxDisplaysPerScreen = 64;
+constexpr long kMaxPreloadPlugins = 256;
+
+long BoundedCount(long count, long most, const char* section, const char* key, const std::string& iniPath) {
+  if (count <= most) return count;
+  kprintf(kWardeckLogModule, 0, 2, "%s [%s] %s=%ld 超过上限, 只读前%ld个", iniPath.c_str(), section, key, count, most);
+  return most;
+}
+
 std::vector<std::string> ReadDisplayList(const std::string& iniPath, const std::string& section) {
   std::vector<std::string> list;
-  int count = static_cast<int>(GetPrivateProfileInt(section.c_str(), "画面个数", 0, iniPath.c_str()));
-  for (int i = 1; i <= count; ++i) {
+  // Read whole, so that a count past 2^31 is cut like any other and does not wrap to nothing.
+  long count = CReadConf::ReadLong(section.c_str(), "画面个数", iniPath.c_str(), "0");
+  count = BoundedCount(count, kMaxDisplaysPerScreen, section.c_str(), "画面个数", iniPath);
+  for (long i = 1; i <= count; ++i) {
     char key[32];
-    std::snprintf(key, sizeof key, "画面%d", i);
+    std::snprintf(key, sizeof key, "画面%ld", i);
     list.push_back(ReadText(section.c_str(), key, "", 260, iniPath));
   }
   return list;
@@ -56,6 +68,7 @@ std::vector<std::string> ReadInitialDisplays(const std::string& iniPath, const s
 std::vector<std::string> ReadPreloadPlugins(const std::string& iniPath) {
   std::vector<std::string> list;
   long count = CReadConf::ReadLong("提前加载插件", "插件个数", iniPath.c_str(), "0");
+  count = BoundedCount(count, kMaxPreloadPlugins, "提前加载插件", "插件个数", iniPath);
   for (long i = 1; i <= count; ++i) {
     char key[32];
     std::snprintf(key, sizeof key, "插件%ld", i);

@@ -269,13 +269,14 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGED: {
       const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
       if (position == nullptr) return 0;
-      if ((position->flags & SWP_NOSIZE) == 0) {
+      // The client's size or place can change with the frame alone (a scroll bar shown).
+      if ((position->flags & SWP_NOSIZE) == 0 || (position->flags & SWP_NOCLIENTSIZE) == 0) {
         RECT client{};
         GetClientRect(handle, &client);
         WPARAM kind = IsZoomed(handle) ? SIZE_MAXIMIZED : (IsIconic(handle) ? SIZE_MINIMIZED : SIZE_RESTORED);
         SendMessage(handle, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
       }
-      if ((position->flags & SWP_NOMOVE) == 0) {
+      if ((position->flags & SWP_NOMOVE) == 0 || (position->flags & SWP_NOCLIENTMOVE) == 0) {
         POINT origin{0, 0};
         MapWindowPoints(handle, GetAncestor(handle, GA_PARENT) == GetDesktopWindow() ? nullptr : GetAncestor(handle, GA_PARENT),
                         &origin, 1);

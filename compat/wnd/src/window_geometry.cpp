@@ -297,10 +297,14 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     redrawWhole = sized && (classStyle & (CS_HREDRAW | CS_VREDRAW)) != 0;
   }
   if (sized || (position.flags & SWP_FRAMECHANGED)) RecalculateClientArea(handle);
+  bool clientSized = false;
+  bool clientMoved = false;
   {
     std::lock_guard<std::mutex> lock(Mutex());
     Window* window = FindLocked(handle);
     if (window == nullptr) return FALSE;
+    clientSized = Width(window->client) != Width(oldClient) || Height(window->client) != Height(oldClient);
+    clientMoved = moved || window->client.left != oldClient.left || window->client.top != oldClient.top;
     FitSurfaceLocked(window);
     compat::display::NoteWindowsChanged();
     if (shown || redrawWhole || (position.flags & SWP_FRAMECHANGED)) {
@@ -323,6 +327,9 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
   }
   if (!moved) position.flags |= SWP_NOMOVE;
   if (!sized) position.flags |= SWP_NOSIZE;
+  position.flags &= ~static_cast<UINT>(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE);
+  if (!clientSized) position.flags |= SWP_NOCLIENTSIZE;
+  if (!clientMoved) position.flags |= SWP_NOCLIENTMOVE;
   SendMessage(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
   return TRUE;
 }

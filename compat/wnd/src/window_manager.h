@@ -21,6 +21,13 @@
 
 class CWnd;
 
+// Set by SetWindowPos in WM_WINDOWPOSCHANGED when the client area kept its size or place; a frame
+// change (a scroll bar shown) can resize the client of a window that kept its own size.
+#ifndef SWP_NOCLIENTSIZE
+#define SWP_NOCLIENTSIZE 0x0800
+#define SWP_NOCLIENTMOVE 0x1000
+#endif
+
 namespace compat::wnd {
 
 struct ThreadQueue;

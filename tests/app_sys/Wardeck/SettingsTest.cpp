@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Sorbin/Admin.h"
 #include "TempRoot.h"
@@ -283,6 +284,41 @@ TEST_F(SettingsTest, OtherIniLayouts) {
   EXPECT_STREQ("10.0.0.5", cctv.ip);
   EXPECT_EQ(8000, cctv.port);
   EXPECT_EQ(300, cctv.ptzMillisecond);
+}
+
+// A damaged count must not keep start-up reading keys for hours: it is cut, and the cut is logged.
+TEST_F(SettingsTest, ListCountsAreBoundedAndACutIsLogged) {
+  struct Case {
+    const char* count;
+    size_t displays;
+    size_t plugins;
+    size_t logLines;
+  };
+  const Case cases[] = {
+      {"2", 2, 2, 0},
+      {"-1", 0, 0, 0},
+      {"64", 64, 64, 0},
+      {"65", 64, 65, 1},
+      {"257", 64, 256, 2},
+      {"2147483648", 64, 256, 2},
+      {"99999999999999999999", 64, 256, 2},
+  };
+  for (const Case& c : cases) {
+    root_.WriteFile("cfg/Wardeckcfg.ini", std::string("[调度员_屏1_初始画面]\n画面个数=") + c.count +
+                                              "\n画面1=A\n[提前加载插件]\n插件个数=" + c.count + "\n插件1=P\n");
+    RuntimeSettings s;
+    testing::internal::CaptureStderr();
+    std::vector<std::string> displays = wardeck::ReadInitialDisplays(s.IniPath(), "调度员", 1);
+    std::vector<std::string> plugins = wardeck::ReadPreloadPlugins(s.IniPath());
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.displays, displays.size()) << c.count;
+    EXPECT_EQ(c.plugins, plugins.size()) << c.count;
+    if (!displays.empty()) EXPECT_EQ("A", displays[0]) << c.count;
+    if (!plugins.empty()) EXPECT_EQ("P", plugins[0]) << c.count;
+    size_t lines = 0;
+    for (size_t at = log.find(" [11.0.2] "); at != std::string::npos; at = log.find(" [11.0.2] ", at + 1)) ++lines;
+    EXPECT_EQ(c.logLines, lines) << c.count << ": " << log;
+  }
 }
 
 }  // namespace

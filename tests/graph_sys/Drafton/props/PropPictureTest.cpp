@@ -6,6 +6,7 @@
 
 #include "Drafton/props/PropButtonRows.h"
 #include "PropsFixture.h"
+#include "compat/wnd/input_driver.h"
 
 namespace {
 
@@ -59,6 +60,31 @@ TEST_F(PropPictureTest, DecliningTheOverwriteChangesNothing) {
   EXPECT_EQ(UndoCount(), 0);
   EXPECT_EQ(host_.modified, 0);
   ASSERT_EQ(ShownTexts().size(), 1u);
+}
+
+// The user's way in: the row and its "..." button pressed with the pointer, the dialog closed,
+// and the same again. The grid's bar takes part of its client, so the button must sit inside what
+// is left to take the press.
+TEST_F(PropPictureTest, EveryPressOnTheButtonOpensTheDialog) {
+  Bind();
+  int opened = 0;
+  for (int round = 1; round <= 2; ++round) {
+    POINT row = RowPoint(RowOf("背景位图文件"));
+    grid_->ClientToScreen(&row);
+    compat::input::Click(row);
+    compat::PumpPendingMessages();
+    ASSERT_EQ(ShownEditor(), IDC_PROP_BUTTON) << round;
+    CRect button;
+    grid_->GetDlgItem(IDC_PROP_BUTTON)->GetWindowRect(&button);
+    compat::modal::QueueAction([&opened](HWND dialog) {
+      ++opened;
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    compat::input::Click(button.CenterPoint());
+    compat::PumpPendingMessages();
+    EXPECT_EQ(opened, round);
+    compat::modal::ClearAnswers();
+  }
 }
 
 TEST_F(PropPictureTest, TheFillPictureKeepsEachObjectsOwnFill) {
