@@ -25,6 +25,7 @@ std::string ReadText(const char* section, const char* key, const char* def, size
 // Counts come from a file a person edits: a damaged one must not keep start-up reading for hours.
 constexpr long kMaxDisplaysPerScreen = 64;
 constexpr long kMaxPreloadPlugins = 256;
+constexpr long kMaxLogics = 1000;
 
 long BoundedCount(long count, long most, const char* section, const char* key, const std::string& iniPath) {
   if (count <= most) return count;
@@ -94,10 +95,11 @@ std::vector<LogicConfig> ReadLogicConfig(const std::string& rootPath) {
     kprintf(kWardeckLogModule, 0, 2, "配置文件 %s 不存在, 不加载逻辑", file.c_str());
     return logics;
   }
-  int count = static_cast<int>(GetPrivateProfileInt("全局定义", "逻辑个数", 0, file.c_str()));
-  for (int i = 1; i <= count; ++i) {
+  long count = CReadConf::ReadLong("全局定义", "逻辑个数", file.c_str(), "0");
+  count = BoundedCount(count, kMaxLogics, "全局定义", "逻辑个数", file);
+  for (long i = 1; i <= count; ++i) {
     char key[32];
-    std::snprintf(key, sizeof key, "逻辑%d", i);
+    std::snprintf(key, sizeof key, "逻辑%ld", i);
     std::string section = ReadText("全局定义", key, "", 260, file);
     LogicConfig logic;
     if (!section.empty()) {

@@ -292,29 +292,38 @@ TEST_F(SettingsTest, ListCountsAreBoundedAndACutIsLogged) {
     const char* count;
     size_t displays;
     size_t plugins;
+    size_t logics;
     size_t logLines;
   };
   const Case cases[] = {
-      {"2", 2, 2, 0},
-      {"-1", 0, 0, 0},
-      {"64", 64, 64, 0},
-      {"65", 64, 65, 1},
-      {"257", 64, 256, 2},
-      {"2147483648", 64, 256, 2},
-      {"99999999999999999999", 64, 256, 2},
+      {"2", 2, 2, 2, 0},
+      {"-1", 0, 0, 0, 0},
+      {"64", 64, 64, 64, 0},
+      {"65", 64, 65, 65, 1},
+      {"257", 64, 256, 257, 2},
+      {"1001", 64, 256, 1000, 3},
+      {"2147483648", 64, 256, 1000, 3},
+      {"99999999999999999999", 64, 256, 1000, 3},
   };
   for (const Case& c : cases) {
     root_.WriteFile("cfg/Wardeckcfg.ini", std::string("[调度员_屏1_初始画面]\n画面个数=") + c.count +
                                               "\n画面1=A\n[提前加载插件]\n插件个数=" + c.count + "\n插件1=P\n");
+    root_.WriteFile("cfg/logic.ini", std::string("[全局定义]\n逻辑个数=") + c.count + "\n逻辑1=L\n");
     RuntimeSettings s;
     testing::internal::CaptureStderr();
     std::vector<std::string> displays = wardeck::ReadInitialDisplays(s.IniPath(), "调度员", 1);
     std::vector<std::string> plugins = wardeck::ReadPreloadPlugins(s.IniPath());
+    std::vector<wardeck::LogicConfig> logics = wardeck::ReadLogicConfig(s.RootPath());
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(c.displays, displays.size()) << c.count;
     EXPECT_EQ(c.plugins, plugins.size()) << c.count;
-    if (!displays.empty()) EXPECT_EQ("A", displays[0]) << c.count;
-    if (!plugins.empty()) EXPECT_EQ("P", plugins[0]) << c.count;
+    EXPECT_EQ(c.logics, logics.size()) << c.count;
+    if (!displays.empty()) {
+      EXPECT_EQ("A", displays[0]) << c.count;
+    }
+    if (!plugins.empty()) {
+      EXPECT_EQ("P", plugins[0]) << c.count;
+    }
     size_t lines = 0;
     for (size_t at = log.find(" [11.0.2] "); at != std::string::npos; at = log.find(" [11.0.2] ", at + 1)) ++lines;
     EXPECT_EQ(c.logLines, lines) << c.count << ": " << log;
