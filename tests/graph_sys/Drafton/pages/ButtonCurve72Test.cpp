@@ -665,21 +665,7 @@ TEST_F(ButtonCurve72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int shape = c.obj->GetObjectShape();
-    const unsigned id = c.obj->GetObjectID();
-    Do(c.set);
-    for (const std::string& answer : c.answers) compat::modal::QueueAnswer(IDOK, answer);
-    PressOk();
-    const CPoint edge = EdgeOf(c.obj);
-    Click(edge);
-    DoubleClick(edge);
-    EXPECT_EQ(0u, compat::modal::PendingAnswers()) << "the dialog did not open on the double click";
-    compat::modal::ClearAnswers();
-    const std::string path = root_.Join("e2e72bc.svm");
-    ASSERT_EQ(1, graph_->SavePic(path.c_str()));
-    CVGGraph reopened;
-    ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
-    CBaseObj* found = FindObjectById(reopened, shape, id);
+    CBaseObj* found = EditAndReopen(c.obj, EdgeOf(c.obj), c.set, c.answers);
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(c.found(found));
   }

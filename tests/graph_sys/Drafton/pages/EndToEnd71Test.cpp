@@ -69,21 +69,7 @@ TEST_F(EndToEnd71Test, EachPageSavedAndFoundAgain) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    const int shape = row.obj->GetObjectShape();
-    const unsigned id = row.obj->GetObjectID();
-    Do(row.set);
-    for (const std::string& answer : row.answers) compat::modal::QueueAnswer(IDOK, answer);
-    PressOk();
-    const CPoint at = ClientOf(Centre(row.obj));
-    Click(at);
-    DoubleClick(at);
-    EXPECT_EQ(0u, compat::modal::PendingAnswers()) << "the dialog did not open on the double click";
-    compat::modal::ClearAnswers();
-    const std::string path = root_.Join("e2e71.svm");
-    ASSERT_EQ(1, graph_->SavePic(path.c_str()));
-    CVGGraph reopened;
-    ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
-    CBaseObj* found = FindObjectById(reopened, shape, id);
+    CBaseObj* found = EditAndReopen(row.obj, ClientOf(Centre(row.obj)), row.set, row.answers);
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(row.found(found));
   }
@@ -121,20 +107,7 @@ TEST_F(EndToEnd71Test, TrackNodeAndEdgeSavedAndFoundAgain) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    const int shape = row.obj->GetObjectShape();
-    const unsigned id = row.obj->GetObjectID();
-    Do(row.set);
-    PressOk();
-    const CPoint at = ClientOf(row.at);
-    Click(at);
-    DoubleClick(at);
-    EXPECT_EQ(0u, compat::modal::PendingAnswers()) << "the dialog did not open on the double click";
-    compat::modal::ClearAnswers();
-    const std::string path = root_.Join("e2e71track.svm");
-    ASSERT_EQ(1, graph_->SavePic(path.c_str()));
-    CVGGraph reopened;
-    ASSERT_EQ(1, reopened.OpenPic(path.c_str()));
-    CBaseObj* found = FindObjectById(reopened, shape, id);
+    CBaseObj* found = EditAndReopen(row.obj, ClientOf(row.at), row.set);
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(row.found(found));
   }

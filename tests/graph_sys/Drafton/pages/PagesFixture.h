@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,26 @@ class PagesTest : public CanvasInputTest {
     return at < 0 ? static_cast<DWORD_PTR>(-1) : static_cast<DWORD_PTR>(::SendMessage(Ctl(page, id), CB_GETITEMDATA, at, 0));
   }
 
+  // An edit as an engineer makes it: `set` runs in the dialog that a click and a double click at
+  // `at` open (then OK, then each answer for a dialog a control opens), and the display is saved and
+  // opened afresh. The object as reopened, found by shape and id; null when a step failed.
+  CBaseObj* EditAndReopen(CBaseObj* obj, CPoint at, const Step& set, const std::vector<std::string>& answers = {}) {
+    const int shape = obj->GetObjectShape();
+    const unsigned id = obj->GetObjectID();
+    Do(set);
+    for (const std::string& answer : answers) compat::modal::QueueAnswer(IDOK, answer);
+    PressOk();
+    Click(at);
+    DoubleClick(at);
+    const bool opened = compat::modal::PendingAnswers() == 0;
+    EXPECT_TRUE(opened) << "the dialog did not open on the double click";
+    compat::modal::ClearAnswers();
+    const std::string path = root_.Join("reopened.svm");
+    reopened_ = std::make_unique<CVGGraph>();
+    if (!opened || graph_->SavePic(path.c_str()) != 1 || reopened_->OpenPic(path.c_str()) != 1) return nullptr;
+    return FindObjectById(*reopened_, shape, id);
+  }
+
   // Adds an object to the work layer as the canvas adds one.
   template <class T>
   T* Add(T* obj) {
@@ -143,4 +164,6 @@ class PagesTest : public CanvasInputTest {
     EXPECT_TRUE(canvas_->AddNewObject(obj));
     return obj;
   }
+
+  std::unique_ptr<CVGGraph> reopened_;  // the display EditAndReopen opened last
 };

@@ -5,6 +5,7 @@
 #include "CurvesFixture.h"
 #include "Fennick/PointStatus.h"
 #include "LiveFixture.h"
+#include "StateSymbol.h"
 #include "curves/PdrDataDlg.h"
 #include "curves/PdrRecallDlg.h"
 #include "graph/ObjContainer.h"
@@ -312,19 +313,7 @@ TEST_F(RecallTest, ARecordedStateSetsTheDeviceSymbolUntilTheDialogCloses) {
   // A symbol of two states, each picture a square filled in its own colour.
   const CFRect box(2, 2, 8, 8);
   const COLORREF stateColour[2] = {RGB(0, 160, 0), RGB(200, 0, 0)};
-  if (!g_SymLib.GetSymbol("recall", "two")) {
-    for (COLORREF colour : stateColour) {
-      auto* square = new CRectObj(box);
-      square->GetBrushStyle().m_color = colour;
-      square->GetBrushStyle().m_hollowFlag = 0;
-      square->GetLineStyle() = CLineStyle(PS_SOLID, colour, 1);
-      square->SetDispMode(1);
-      auto* picture = new CObjContainer(CFRect(0, 0, 0, 0));
-      picture->AddObj(square, "");
-      picture->FinishAdd();
-      g_SymLib.AddSymbolObject("recall", "two", picture);
-    }
-  }
+  AddColouredStateSymbol("recall", "two", {stateColour[0], stateColour[1]}, box);
   short classId = 0, symbolId = 0;
   g_SymLib.GetSymbol("recall", "two")->GetSymbolID(classId, symbolId);
   const long at = t0_ + 12 * 3600;

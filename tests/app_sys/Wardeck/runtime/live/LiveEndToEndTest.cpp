@@ -12,6 +12,7 @@
 #include "Kestane/RdbSubScibe.h"
 #include "RuntimeRoot.h"
 #include "Sorbin/DBOption.h"
+#include "StateSymbol.h"
 #include "compat/wnd/modal.h"
 #include "display/LiveData.h"
 #include "display/LiveServices.h"
@@ -45,19 +46,7 @@ std::string Descriptor(int offset) {
 
 // A symbol of two states, each picture a filled square in its own colour.
 void MakeSymbol(short& classId, short& symbolId) {
-  if (!g_SymLib.GetSymbol("live", "e2e")) {
-    for (COLORREF colour : {kStateZero, kStateOne}) {
-      auto* square = new CRectObj(FRECT{0, 0, 10, 10});
-      square->GetBrushStyle().m_color = colour;
-      square->GetBrushStyle().m_hollowFlag = 0;
-      square->GetLineStyle() = CLineStyle(PS_SOLID, colour, 1);
-      square->SetDispMode(1);
-      auto* picture = new CObjContainer(CFRect(0, 0, 0, 0));
-      picture->AddObj(square, "");
-      picture->FinishAdd();
-      g_SymLib.AddSymbolObject("live", "e2e", picture);
-    }
-  }
+  AddColouredStateSymbol("live", "e2e", {kStateZero, kStateOne});
   g_SymLib.GetSymbol("live", "e2e")->GetSymbolID(classId, symbolId);
 }
 

@@ -8,6 +8,7 @@
 
 #include "Kestane/RdbSubScibe.h"
 #include "OperatorFixture.h"
+#include "StateSymbol.h"
 #include "Ostrum/Ids.h"
 #include "compat/wnd/input_driver.h"
 #include "graph/ObjContainer.h"
@@ -22,19 +23,7 @@ constexpr COLORREF kClosed = RGB(200, 0, 0);
 const CFRect kDevice(100, 100, 160, 160);
 
 void MakeSymbol(short& classId, short& symbolId) {
-  if (!g_SymLib.GetSymbol("operator", "breaker")) {
-    for (COLORREF colour : {kOpen, kClosed}) {
-      auto* square = new CRectObj(FRECT{0, 0, 10, 10});
-      square->GetBrushStyle().m_color = colour;
-      square->GetBrushStyle().m_hollowFlag = 0;
-      square->GetLineStyle() = CLineStyle(PS_SOLID, colour, 1);
-      square->SetDispMode(1);
-      auto* picture = new CObjContainer(CFRect(0, 0, 0, 0));
-      picture->AddObj(square, "");
-      picture->FinishAdd();
-      g_SymLib.AddSymbolObject("operator", "breaker", picture);
-    }
-  }
+  AddColouredStateSymbol("operator", "breaker", {kOpen, kClosed});
   g_SymLib.GetSymbol("operator", "breaker")->GetSymbolID(classId, symbolId);
 }
 
