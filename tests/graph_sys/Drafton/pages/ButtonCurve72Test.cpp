@@ -675,17 +675,6 @@ TEST_F(ButtonCurve72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
 
 namespace {
 
-std::string PngPath(const std::string& name) {
-  const char* dir = std::getenv("DRAFTON_TEST_PNG_DIR");
-  return (dir && *dir ? std::string(dir) : compat::ProgramFolder()) + "/" + name;
-}
-int ColouredIn(const compat::PixelSurface& shot, HWND dialog, HWND control, std::uint32_t rgb) {
-  RECT r{}, d{};
-  ::GetWindowRect(control, &r);
-  ::GetWindowRect(dialog, &d);
-  ::OffsetRect(&r, -d.left, -d.top);
-  return CountColour(shot, CRect(r), rgb);
-}
 std::uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 }  // namespace

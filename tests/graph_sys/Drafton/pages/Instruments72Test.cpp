@@ -26,10 +26,6 @@
 #include "graph/PlugObj.h"
 #include "pages72_ids.h"
 
-namespace {
-std::string PngPath(const std::string& name);
-}  // namespace
-
 class Instruments72Test : public PagesTest {
  protected:
   void SetUp() override {
@@ -827,22 +823,6 @@ TEST_F(Instruments72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
 
 namespace {
 
-std::string PngPath(const std::string& name) {
-  const char* dir = std::getenv("DRAFTON_TEST_PNG_DIR");
-  return (dir && *dir ? std::string(dir) : compat::ProgramFolder()) + "/" + name;
-}
-// Pixels of a control (dialog window coordinates) in the colour, given as the surface's 0xRRGGBB.
-int ColouredIn(const compat::PixelSurface& shot, HWND dialog, HWND control, std::uint32_t rgb) {
-  RECT r{}, d{};
-  ::GetWindowRect(control, &r);
-  ::GetWindowRect(dialog, &d);
-  ::OffsetRect(&r, -d.left, -d.top);
-  int n = 0;
-  for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, shot.Height()); ++y) {
-    for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, shot.Width()); ++x) n += (shot.GetPixel(x, y) & 0xFFFFFF) == rgb;
-  }
-  return n;
-}
 std::uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // step that raises them.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +17,8 @@
 #include "Drafton/pages/PropertyDialog.h"
 #include "afxcmn.h"
 #include "afxcontrols.h"
+#include "compat/gdi/surface.h"
+#include "compat/sys/library.h"
 #include "graph/FeatureLayer.h"
 #include "graph/VGGraph.h"
 #include "pages_ids.h"
@@ -30,6 +34,27 @@ inline CBaseObj* FindObjectById(CVGGraph& graph, int shape, unsigned id) {
     }
   }
   return nullptr;
+}
+
+// Where the pages tests keep their pictures: DRAFTON_TEST_PNG_DIR, else beside the test program.
+inline std::string PngPath(const std::string& name) {
+  const char* dir = std::getenv("DRAFTON_TEST_PNG_DIR");
+  return (dir && *dir ? std::string(dir) : compat::ProgramFolder()) + "/" + name;
+}
+
+// Pixels of a control (dialog window coordinates) in the colour, given as the surface's 0xRRGGBB.
+inline int ColouredIn(const compat::PixelSurface& shot, HWND dialog, HWND control, std::uint32_t rgb) {
+  RECT r{}, d{};
+  ::GetWindowRect(control, &r);
+  ::GetWindowRect(dialog, &d);
+  ::OffsetRect(&r, -d.left, -d.top);
+  int n = 0;
+  for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, shot.Height()); ++y) {
+    for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, shot.Width()); ++x) {
+      n += (shot.GetPixel(x, y) & 0xFFFFFF) == rgb;
+    }
+  }
+  return n;
 }
 
 class PagesTest : public CanvasInputTest {

@@ -16,11 +16,6 @@
 
 namespace {
 
-std::string PngPath(const std::string& name) {
-  const char* dir = std::getenv("DRAFTON_TEST_PNG_DIR");
-  return (dir && *dir ? std::string(dir) : compat::ProgramFolder()) + "/" + name;
-}
-
 int CountIn(const compat::PixelSurface& shot, RECT r, std::function<bool(std::uint32_t)> counts) {
   int n = 0;
   for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, shot.Height()); ++y) {

@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string PngPath(const std::string& name) {
-  const char* dir = std::getenv("DRAFTON_TEST_PNG_DIR");
-  return (dir && *dir ? std::string(dir) : compat::ProgramFolder()) + "/" + name;
-}
-
 // Pixels of the rectangle (window coordinates of the dialog) that differ from the face colour.
 int DrawnIn(const compat::PixelSurface& shot, RECT r, std::uint32_t face) {
   int n = 0;

@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string PngPath(const std::string& name) {
-  const char* dir = std::getenv("DRAFTON_TEST_PNG_DIR");
-  return (dir && *dir ? std::string(dir) : compat::ProgramFolder()) + "/" + name;
-}
-
 void SnapshotDialog(const char* file) {
   compat::modal::QueueAction([file](HWND dialog) {
     compat::PumpPendingMessages();

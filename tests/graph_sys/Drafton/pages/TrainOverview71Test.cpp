@@ -12,15 +12,6 @@
 #include "graph/FeatureLayer.h"
 #include "pages71_ids.h"
 
-namespace {
-
-std::string PngPath(const std::string& name) {
-  const char* dir = std::getenv("DRAFTON_TEST_PNG_DIR");
-  return (dir && *dir ? std::string(dir) : compat::ProgramFolder()) + "/" + name;
-}
-
-}  // namespace
-
 class TrainOverview71Test : public PagesTest {
  protected:
   CAtsObj* NewOverview() {
