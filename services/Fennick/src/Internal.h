@@ -59,9 +59,20 @@ struct ModelPoint {
   std::string code;
   int area = 0;
 };
-// The digital points of a station and the groups below it ("SYSSTATION": every point); false
-// with a reason for an unknown station or an unreadable model.
+// The digital points of a station and the groups below it ("SYSSTATION": every point), in the
+// order of their codes; false with a reason for an unknown station or an unreadable model.
 bool StationPoints(const std::string& station, std::vector<ModelPoint>& points, std::string& reason);
+// The devices of a group (those whose group is the code itself), in the order of their codes;
+// false with a reason for an unreadable model. A code that is no group has none.
+bool GroupDevices(const std::string& group, std::vector<ModelPoint>& devices, std::string& reason);
+// What a sequence control's text names in the model, with the kind each area is read from: a
+// group (its devices), a device, or a digital point. False with a reason when it names none.
+struct ModelObject {
+  ModelKind kind = ModelKind::Device;
+  std::string code;
+  int area = 0;
+};
+bool SequenceObjects(const std::string& text, std::vector<ModelObject>& objects, std::string& reason);
 
 // ---- the acting user (Rights.cpp)
 struct Actor {

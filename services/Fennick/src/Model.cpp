@@ -105,7 +105,8 @@ bool StationPoints(const std::string& station, std::vector<ModelPoint>& points, 
       for (auto it = range.first; it != range.second; ++it) open.push_back(it->second);
     }
   }
-  if (db.BeginSelectRcdSet("select F4009_POINTCODE, F1001_GROUPCODE, F4009_AOJ from KVMODEL.TB4009_DIGPOINT",
+  if (db.BeginSelectRcdSet("select F4009_POINTCODE, F1001_GROUPCODE, F4009_AOJ from KVMODEL.TB4009_DIGPOINT "
+                           "order by F4009_POINTCODE",
                            KVDB_MODEL_SELECTOR) != 1) {
     reason = "模型库查询失败";
     return false;
@@ -115,6 +116,49 @@ bool StationPoints(const std::string& station, std::vector<ModelPoint>& points, 
     if (all || groups.count(group) != 0) points.push_back({db.GetStringVal(i, 0, ""), db.GetIntVal(i, 2)});
   }
   db.EndSelectRcdSet();
+  return true;
+}
+
+bool GroupDevices(const std::string& group, std::vector<ModelPoint>& devices, std::string& reason) {
+  devices.clear();
+  ModelSession session;
+  if (!session.Open()) {
+    reason = "模型库不可用";
+    return false;
+  }
+  CKV_DBOption db;
+  CKV_DBParams params;
+  params.AddText(group);
+  if (db.BeginSelectRcdSet("select F1004_DEVCODE, F1000_AOJ from KVMODEL.TB1004_DEVICE where F1001_GROUPCODE = ? "
+                           "order by F1004_DEVCODE",
+                           KVDB_MODEL_SELECTOR, params) != 1) {
+    reason = "模型库查询失败";
+    return false;
+  }
+  for (int i = 0; i < db.GetRcdCount(); ++i) devices.push_back({db.GetStringVal(i, 0, ""), db.GetIntVal(i, 1)});
+  db.EndSelectRcdSet();
+  return true;
+}
+
+bool SequenceObjects(const std::string& text, std::vector<ModelObject>& objects, std::string& reason) {
+  objects.clear();
+  int area = 0;
+  std::string why;
+  if (ModelArea(ModelKind::Device, text, area, why)) {
+    objects.push_back({ModelKind::Device, text, area});
+    return true;
+  }
+  if (ModelArea(ModelKind::DigitalPoint, text, area, why)) {
+    objects.push_back({ModelKind::DigitalPoint, text, area});
+    return true;
+  }
+  std::vector<ModelPoint> devices;
+  if (!GroupDevices(text, devices, reason)) return false;
+  for (const ModelPoint& d : devices) objects.push_back({ModelKind::Device, d.code, d.area});
+  if (objects.empty()) {
+    reason = "模型中没有该序列控制对象";
+    return false;
+  }
   return true;
 }
 

@@ -95,6 +95,13 @@ bool CheckArea(const Request& r, const Actor& actor, ModelKind kind, const std::
   return true;
 }
 
+// The reply of a refusal that names the first object outside the user's area.
+std::string OutsideText(const char* label, const std::string& code, char right) {
+  char text[kTextField];
+  std::snprintf(text, sizeof text, "%s %s 不在用户的%c权限区域中", label, code.c_str(), right);
+  return text;
+}
+
 bool CheckInRtdb(const Request& r, const std::string& table, const std::string& code) {
   std::uint32_t status = 0;
   std::string reason;
@@ -139,21 +146,6 @@ int StatusCommand(const std::string& credentialUser, std::uint16_t type, const c
   if (!CheckPointCommand(r, credentialUser, user, table, code, right)) return 0;
   std::string t = table, c = code;
   Submit(MakeJob(r, [t, c, set, clear] { return ChangeStatus(t, c, set, clear); }));
-  return 1;
-}
-
-// Commands that name no object of the model: the user must hold some area for the right.
-int PlainCommand(const std::string& credentialUser, std::uint16_t type, const char* name, const char* user,
-                 const char* object, size_t field, const std::string& value, char right) {
-  Request r{type, name, Text(user), Text(object), value};
-  if (!CheckTexts(r, user, {{object, field}})) return 0;
-  Actor actor;
-  if (!CheckActor(r, credentialUser, actor)) return 0;
-  if (!actor.anyArea(right)) {
-    Refuse(r, "用户没有权限区域");
-    return 0;
-  }
-  Submit(MakeJob(r, [] { return Outcome{true, "已执行"}; }));
   return 1;
 }
 
@@ -258,7 +250,25 @@ int CScdCsi::TapControl(const char* user, const char* pointCode, int type, float
 }
 
 int CScdCsi::TrainControl(const char* user, const char* text, int, int) {
-  return PlainCommand(impl_->credentialUser, SCD_DISCRETE, "序列控制", user, text, kTextField, "", 'C');
+  Request r{SCD_DISCRETE, "序列控制", Text(user), Text(text), ""};
+  if (!CheckTexts(r, user, {{text, kTextField}})) return 0;
+  Actor actor;
+  if (!CheckActor(r, impl_->credentialUser, actor)) return 0;
+  // The sequence acts on what its text names: every device of a group, a device or a point.
+  std::vector<ModelObject> objects;
+  std::string reason;
+  if (!SequenceObjects(text, objects, reason)) {
+    Refuse(r, reason);
+    return 0;
+  }
+  for (const ModelObject& o : objects) {
+    if (!actor.covers('C', o.area)) {
+      Refuse(r, OutsideText(o.kind == ModelKind::Device ? "设备" : "点", o.code, 'C'));
+      return 0;
+    }
+  }
+  Submit(MakeJob(r, [] { return Outcome{true, "已执行"}; }));
+  return 1;
 }
 
 int CScdCsi::SubstControl(const char* user, const char* stationCode, int operation) {
@@ -276,17 +286,23 @@ int CScdCsi::SubstControl(const char* user, const char* stationCode, int operati
     Refuse(r, reason);
     return 0;
   }
-  // Only the points the user's area covers; points the real-time database lacks are passed over.
+  // Every point of the station must lie in the user's area, or nothing is done; points the
+  // real-time database lacks are passed over.
+  for (const ModelPoint& p : points) {
+    if (!actor.covers('S', p.area)) {
+      Refuse(r, OutsideText("点", p.code, 'S'));
+      return 0;
+    }
+  }
   std::vector<std::pair<std::string, std::string>> targets;
   for (const ModelPoint& p : points) {
-    if (!actor.covers('S', p.area)) continue;
     std::uint32_t status = 0;
     std::string why;
     if (ReadStatus("digital", p.code, status, why)) targets.emplace_back("digital", p.code);
     else if (ReadStatus("digital_vp", p.code, status, why)) targets.emplace_back("digital_vp", p.code);
   }
   if (targets.empty()) {
-    Refuse(r, "厂站中没有用户权限区域内的点");
+    Refuse(r, "厂站中没有实时库中的点");
     return 0;
   }
   std::uint32_t set = operation == 20 ? std::uint32_t{PT_INHIB_ALM} : 0u;
@@ -303,7 +319,29 @@ int CScdCsi::SubstControl(const char* user, const char* stationCode, int operati
 }
 
 int CScdCsi::SetGroupMode(const char* user, const char* groupCode, std::uint8_t mode) {
-  return PlainCommand(impl_->credentialUser, SCD_STATION, "组模式设置", user, groupCode, kCodeField, std::to_string(mode), 'C');
+  Request r{SCD_STATION, "组模式设置", Text(user), Text(groupCode), std::to_string(mode)};
+  if (!CheckTexts(r, user, {{groupCode, kCodeField}})) return 0;
+  Actor actor;
+  if (!CheckActor(r, impl_->credentialUser, actor)) return 0;
+  // Every device of the group must lie in the user's control area.
+  std::vector<ModelPoint> devices;
+  std::string reason;
+  if (!GroupDevices(groupCode, devices, reason)) {
+    Refuse(r, reason);
+    return 0;
+  }
+  if (devices.empty()) {
+    Refuse(r, "组中没有设备");
+    return 0;
+  }
+  for (const ModelPoint& d : devices) {
+    if (!actor.covers('C', d.area)) {
+      Refuse(r, OutsideText("设备", d.code, 'C'));
+      return 0;
+    }
+  }
+  Submit(MakeJob(r, [] { return Outcome{true, "已执行"}; }));
+  return 1;
 }
 
 int CScdCsi::ClearFlashing(const char* user, const char* table, const char* pointCode) {

@@ -78,10 +78,10 @@ TEST_F(FennickTest, EveryCommandChangesTheDatabaseAnswersAndLogs) {
        [] { EXPECT_NE(std::string::npos, Dump("tagged").find(",3,DEV0003,2")) << Dump("tagged"); }},
       {"tag off", nullptr, [](CScdCsi& c, const char* u) { return c.TagOff(u, "DEV0002", 1); }, SCD_TAG_OFF,
        "DEV0002", "撤消挂牌", [] { EXPECT_EQ(std::string::npos, Dump("tagged").find("DEV0002")) << Dump("tagged"); }},
-      {"sequence control", nullptr, [](CScdCsi& c, const char* u) { return c.TrainControl(u, "SEQ-1", 0, 0); },
-       SCD_DISCRETE, "SEQ-1", "序列控制", nullptr},
-      {"group mode", nullptr, [](CScdCsi& c, const char* u) { return c.SetGroupMode(u, "SS01", 2); }, SCD_STATION,
-       "SS01", "组模式设置", nullptr},
+      {"sequence control", nullptr, [](CScdCsi& c, const char* u) { return c.TrainControl(u, "SS02", 0, 0); },
+       SCD_DISCRETE, "SS02", "序列控制", nullptr},
+      {"group mode", nullptr, [](CScdCsi& c, const char* u) { return c.SetGroupMode(u, "SS01_AC", 2); }, SCD_STATION,
+       "SS01_AC", "组模式设置", nullptr},
       {"recall start", nullptr, [](CScdCsi& c, const char* u) { return c.StartPdr(u, "", 3); }, SCD_START_PDR, "",
        "启动事故追忆", nullptr},
       {"protection read", nullptr, [](CScdCsi& c, const char* u) { return c.ProtectionRead(u, "DEV0004", 1); },
@@ -172,21 +172,57 @@ TEST_F(FennickTest, RightsDecideBeforeAnythingChanges) {
   }
 }
 
-TEST_F(FennickTest, StationCommandTouchesOnlyCoveredPoints) {
-  LogIn("s2");
-  CScdCsi csi;
-  ASSERT_EQ(1, csi.SubstControl("s2", "SYSSTATION", 20));
-  TakenReply reply = GeneralReply();
-  EXPECT_EQ(1, reply.Result()) << Utf8Lossy(reply.Text());
+// Station, group and sequence commands act on every object of what they name or on none: one
+// object outside the user's area refuses the whole command, and the reply names the first one.
+TEST_F(FennickTest, StationGroupAndSequenceCommandsNeedEveryObjectInTheArea) {
+  // DEV0005 puts an area-2 device into the area-1 group SS01_AC.
+  root_->WriteFile("data/dev.csv", "F1004_DEVCODE,F1004_DEVDESC,F1001_GROUPCODE,F1001_CONCODE,F1010_APPSYSID,"
+                                   "F1060_VGID,F1000_AOJ\nDEV0005,X,SS01_AC,SS01_AC,1,1,2\n");
+  std::string message;
+  ASSERT_TRUE(sorbin::LoadCsv("KVMODEL.TB1004_DEVICE", root_->Join("data/dev.csv"), message)) << message;
+  struct Case {
+    const char* user;
+    std::function<int(CScdCsi&, const char*)> send;
+    const char* named;  // the object the refusal names; null: carried out
+  } cases[] = {
+      {"s2", [](CScdCsi& c, const char* u) { return c.SubstControl(u, "SYSSTATION", 20); }, "VP0001"},
+      {"s1", [](CScdCsi& c, const char* u) { return c.SubstControl(u, "LINE1", 20); }, "VP0004"},
+      {"s2", [](CScdCsi& c, const char* u) { return c.SubstControl(u, "SS02", 20); }, nullptr},
+      {"张三", [](CScdCsi& c, const char* u) { return c.SetGroupMode(u, "SS01_AC", 2); }, nullptr},
+      {"c1", [](CScdCsi& c, const char* u) { return c.SetGroupMode(u, "SS01_AC", 2); }, "DEV0005"},
+      {"s2", [](CScdCsi& c, const char* u) { return c.SetGroupMode(u, "SS01_AC", 2); }, "DEV0001"},
+      {"c1", [](CScdCsi& c, const char* u) { return c.SetGroupMode(u, "LINE1", 2); }, ""},  // no device
+      {"张三", [](CScdCsi& c, const char* u) { return c.TrainControl(u, "SS01_AC", 0, 0); }, nullptr},
+      {"c1", [](CScdCsi& c, const char* u) { return c.TrainControl(u, "SS01_AC", 0, 0); }, "DEV0005"},
+      {"c1", [](CScdCsi& c, const char* u) { return c.TrainControl(u, "DEV0004", 0, 0); }, "DEV0004"},
+      {"c1", [](CScdCsi& c, const char* u) { return c.TrainControl(u, "YX0001", 0, 0); }, nullptr},
+      {"c1", [](CScdCsi& c, const char* u) { return c.TrainControl(u, "SEQ-1", 0, 0); }, ""},  // names nothing
+  };
+  for (const Case& c : cases) {
+    RBAC_Logout(0);
+    LogIn(c.user);
+    SCOPED_TRACE(std::string(c.user) + " / " + std::to_string(&c - cases));
+    const std::string digital = Dump("digital");
+    const size_t logged = Log().size();
+    CScdCsi csi;
+    EXPECT_EQ(c.named == nullptr ? 1 : 0, c.send(csi, c.user));
+    TakenReply reply = GeneralReply();
+    ASSERT_EQ(SCADA_REPLY_GENERAL, reply.type);
+    EXPECT_EQ(c.named == nullptr ? 1 : 0, reply.Result()) << Utf8Lossy(reply.Text());
+    std::vector<fennick::CommandLogEntry> log = Log();
+    ASSERT_EQ(logged + 1, log.size());
+    if (c.named != nullptr) {
+      EXPECT_NE(std::string::npos, reply.Text().find(c.named)) << Utf8Lossy(reply.Text());
+      EXPECT_EQ(0u, log.back().outcome.find("拒绝")) << Utf8Lossy(log.back().outcome);
+      EXPECT_EQ(digital, Dump("digital"));
+    } else {
+      EXPECT_EQ(0u, log.back().outcome.find("成功")) << Utf8Lossy(log.back().outcome);
+    }
+  }
   for (const char* code : {"YX0006", "YX0007", "YX0009", "YX0010"})
     EXPECT_TRUE(PT_IS_INHIB_ALM(Status("digital", code))) << code;
   for (const char* code : {"YX0001", "YX0002", "YX0003", "YX0004", "YX0005", "YX0008"})
     EXPECT_FALSE(PT_IS_INHIB_ALM(Status("digital", code))) << code;
-
-  // A station none of whose points the user covers: refused.
-  ASSERT_EQ(0, csi.SubstControl("s2", "SS01", 20));
-  EXPECT_EQ(0, GeneralReply().Result());
-  EXPECT_FALSE(PT_IS_INHIB_ALM(Status("digital", "YX0001")));
 }
 
 TEST_F(FennickTest, BadInputIsRefusedLoggedAndChangesNothing) {

@@ -88,11 +88,16 @@ class CScdCsi {
   // Set-point (types 4 and 5: the value is set) or raise/lower (type 1 raises, 2 lowers the
   // value by the amount) of an analog point.
   int TapControl(const char* user, const char* pointCode, int type, float value, void* reserved1, void* reserved2);
-  // Sequence control named by a text.
+  // Sequence control named by a text: the code of a group, a device or a digital point of the
+  // model. Every device of the group (or the device, or the point) must lie in the user's "C"
+  // area; the refusal names the first one that does not.
   int TrainControl(const char* user, const char* text, int reserved1, int reserved2);
-  // Station command on the digital points of a station ("SYSSTATION": every station) that the
-  // user's area covers: 1 stops their flashing, 20 inhibits their alarms, 21 releases them.
+  // Station command on the digital points of a station ("SYSSTATION": every station): 1 stops
+  // their flashing, 20 inhibits their alarms, 21 releases them. Refused unless every point of the
+  // station lies in the user's "S" area; the refusal names the first point (by code) outside it.
   int SubstControl(const char* user, const char* stationCode, int operation);
+  // Mode of a group: refused unless every device of the group lies in the user's "C" area (the
+  // refusal names the first device outside it) and the group has a device.
   int SetGroupMode(const char* user, const char* groupCode, std::uint8_t mode);
   int ClearFlashing(const char* user, const char* table, const char* pointCode);
   // The items are copied; the caller frees them after the call.
