@@ -155,6 +155,10 @@ void CRdbWriter::DoWork() {
   }
 }
 
+bool CRdbWriter::ReachesFrontEnd(const char* table) {
+  return table != nullptr && gbk::CompareNoCase(Field(table), "digital_vp") == 0;
+}
+
 void CRdbWriter::QueueWrite(const char* table, const char* code, const char* column, float value) {
   STRUCT_RDBWRITEITEM item{};
   gbk::CopyToField(item.table, sizeof item.table, table != nullptr ? table : "");
@@ -192,7 +196,7 @@ void CRdbWriter::FlushValueWrites() {
     std::string column = Field(item.column);
     int result;
     bool isDigital = gbk::CompareNoCase(table, "digital") == 0;
-    bool isVirtual = gbk::CompareNoCase(table, "digital_vp") == 0;
+    bool isVirtual = ReachesFrontEnd(table.c_str());
     int integer = 0;
     if ((isDigital || isVirtual) && !TruncToInt(item.value, &integer)) {
       kprintf(kWardeckLogModule, 0, 2, "实时库写入 %s.%s.%s 的值不是整数范围内的数, 丢弃", table.c_str(), code.c_str(),

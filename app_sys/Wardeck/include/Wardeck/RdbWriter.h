@@ -62,6 +62,10 @@ class CRdbWriter {
   void SetPara(CRdbSubScibe* subscription, int refreshInterval, int subscriptionId, HWND window);
 
   void QueueWrite(const char* table, const char* code, const char* column, float value);
+  // Whether a write to the table is handed to the acquisition front end rather than stored in
+  // the real-time database (a set point of a virtual status point). Such a write reaches the plant:
+  // callers queue it only after the operator-command gate let it through.
+  static bool ReachesFrontEnd(const char* table);
   // 0 for a field the database does not answer (it is still watched, so news replace the 0).
   float ReadValue(const char* table, const char* code, const char* column);
   // For WM_USER+500 with the writer's subscription id.

@@ -12,6 +12,7 @@
 #include "Jonquel/Rbac.h"
 #include "Jonquel/Workstation.h"
 #include "Sorbin/DBOption.h"
+#include "Wardeck/RdbWriter.h"
 #include "Yarrick/Aoj.h"
 #include "afxdlg.h"
 #include "shell/MainFrame.h"
@@ -137,6 +138,13 @@ void ShowAreaRefusal(const std::string& text) {
 
 GateResult Check(const GateRequest& request) {
   GateResult result;
+  if (!request.operatorAction) {
+    // Nobody acts, so nobody is shown the refusal: the log line tells it.
+    result.verdict = GateVerdict::NoOperatorAction;
+    result.reason = "没有操作员操作 (no operator)";
+    Record(Line(request, "拒绝", result.reason));
+    return result;
+  }
   jonquel::WorkstationLogin login;
   if (CurrentUser().empty() || (jonquel::ReadWorkstation(login) && login.locked)) {
     result.verdict = GateVerdict::NoUser;
@@ -181,6 +189,20 @@ bool Send(const GateRequest& request, const std::function<int(CScdCsi&, const ch
   if (!Check(request).allowed()) return false;
   const std::string user = CurrentUser();
   send(*csi, user.c_str());
+  LogSent(request);
+  return true;
+}
+
+bool ReachesPlant(const char* table) { return CRdbWriter::ReachesFrontEnd(table); }
+
+bool SendPlantWrite(const GateRequest& request, const char* table, const char* code, const char* column,
+                    float value) {
+  if (g_pMainFrame == nullptr || table == nullptr || code == nullptr || column == nullptr) {
+    LogRefused(request, "没有实时库写入接口");
+    return false;
+  }
+  if (!Check(request).allowed()) return false;
+  g_pMainFrame->GetRdbWriter().QueueWrite(table, code, column, value);
   LogSent(request);
   return true;
 }

@@ -53,10 +53,14 @@ struct GateRequest {
   std::string rightsRefusal;           // the box shown when the privilege is missing; empty: none
   GateShow show = GateShow::Normal;
   CWnd* owner = nullptr;                // owner of the box (null: the main frame)
+  // False for display logic run with no operator action behind it (a script on load, a timer,
+  // news): a command that reaches the plant is then refused whoever is logged in.
+  bool operatorAction = true;
 };
 
 enum class GateVerdict {
   Allowed,
+  NoOperatorAction,  // display logic: nobody acts
   NoUser,       // nobody logged in (or the workstation is locked)
   NoPrivilege,  // the user lacks the request's privilege
   OutsideArea,  // a target is not covered (or its area cannot be read)
@@ -91,6 +95,14 @@ void LogRefused(const GateRequest& request, const std::string& reason);
 // Check, then send through the main frame's command interface with the current user's name, then
 // LogSent. False when refused or when there is no command interface (logged).
 bool Send(const GateRequest& request, const std::function<int(CScdCsi&, const char* user)>& send);
+
+// A real-time write that the front end receives (CRdbWriter::ReachesFrontEnd: a set point) is a
+// plant command like a remote control: the request names the point (kind digital, right "C").
+// Check, then queue the write to the main frame's real-time writer, then LogSent. False when
+// refused or when there is no main frame (logged).
+bool SendPlantWrite(const GateRequest& request, const char* table, const char* code, const char* column, float value);
+// Whether a write to the table reaches the front end.
+bool ReachesPlant(const char* table);
 
 // The last lines the gate logged (GBK, oldest first, at most 64), for the shell's diagnostics
 // and tests; each line is also in the process log.

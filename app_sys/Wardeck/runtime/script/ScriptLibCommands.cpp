@@ -61,6 +61,7 @@ gate::GateRequest Request(lua_State* L, const char* function, const char* scada,
 bool CheckOnFrame(const gate::GateRequest& request, int kind) {
   gate::GateResult result = gate::Check(request);
   if (result.allowed()) return true;
+  if (result.verdict == gate::GateVerdict::NoOperatorAction) return false;  // logged; nobody to show
   if (result.verdict == gate::GateVerdict::OutsideArea) {
     kprintf(1, 1, 3, "%s", result.reason.c_str());
     return false;
@@ -309,6 +310,23 @@ bool WriteAllowed(lua_State* L, const char* function, const char* code, int kind
     if (allowed) gate::LogSent(request);
   });
   return allowed;
+}
+
+bool SendPlantWrite(lua_State* L, const char* function, const char* table, const char* code, const char* column,
+                    float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  gate::GateRequest request =
+      Request(L, function, "PutAYx", table, code, gate::kAojDigital, 'C', text);
+  request.operatorAction = CurrentAuthor() == ScriptAuthor::Operator;
+  bool sent = false;
+  OnFrame(L, [&] {
+    // The check is the script library's (its tips); the gate's own check runs again as it sends.
+    if (!CheckOnFrame(request, gate::kAojDigital)) return;
+    request.show = gate::GateShow::Quiet;
+    sent = gate::SendPlantWrite(request, table, code, column, value);
+  });
+  return sent;
 }
 
 int L_yk(lua_State* L) { return Direct(L, "yk", Control::Discrete); }

@@ -12,6 +12,7 @@
 #include "Cadwin.h"
 #include "Jonquel/Rbac.h"
 #include "KvTime.h"
+#include "command/CommandGate.h"
 #include "compat/sys/thread.h"
 #include "compat/wnd/message_api.h"
 #include "compat/wnd/window_api.h"
@@ -51,13 +52,19 @@ bool ReadValue(lua_State* L, const char* table, float* value) {
   return true;
 }
 
-// setdval, setaval, setvdval: code, value; kind of area and right "S".
+// setdval, setaval, setvdval: code, value. A write that stays in the real-time database is
+// display logic (kind of area and right "S" for an operator's); one the front end receives is a
+// plant command (SendPlantWrite).
 int WriteValue(lua_State* L, const char* function, const char* table, const char* column, int kind, bool integer) {
   if (lua_gettop(L) < 2) return 0;
   const char* code = ArgText(L, 1);
   if (code == nullptr || *code == '\0') return 0;
   const float value = integer ? static_cast<float>(ArgInt(L, 2)) : static_cast<float>(lua_tonumber(L, 2));
   std::string kept = code;
+  if (wardeck::command::ReachesPlant(table)) {
+    SendPlantWrite(L, function, table, kept.c_str(), column, value);
+    return 0;
+  }
   if (!WriteAllowed(L, function, kept.c_str(), kind, "S")) return 0;
   PutValue(table, kept.c_str(), column, value);
   return 0;

@@ -100,6 +100,11 @@ int L_cctvgotodevice(lua_State* L);
 // letter); display logic run by the runtime itself may write, and each such write is logged with
 // "no operator" as its author.
 bool WriteAllowed(lua_State* L, const char* function, const char* code, int kind, const char* right);
+// A write the front end receives (a set point) is a plant command wherever it comes from: it
+// needs an operator action, "operator" and the point's area for right "C", like a remote control;
+// refused otherwise (logged; the library's tips for an operator). True when it was queued.
+bool SendPlantWrite(lua_State* L, const char* function, const char* table, const char* code, const char* column,
+                    float value);
 // Writes the integer or number to the table's column through the main frame's writer.
 void PutValue(const char* table, const char* code, const char* column, float value);
 

@@ -15,6 +15,7 @@
 #include "Pallow.h"
 #include "../../WardeckLog.h"
 #include "Yarrick/Aoj.h"
+#include "command/CommandGate.h"
 #include "compat/gbk.h"
 #include "compat/menu/cmenu.h"
 #include "compat/menu/menu_api.h"
@@ -232,6 +233,15 @@ float CMainFrame::GetRdbValue(const char* table, const char* code, const char* c
 
 void CMainFrame::PutRdbValue(const char* table, const char* code, const char* column, float value) {
   if (table == nullptr || code == nullptr || column == nullptr) return;
+  if (CRdbWriter::ReachesFrontEnd(table)) {
+    wardeck::command::GateRequest request;
+    request.path = "PutRdbValue";
+    request.function = "PutRdbValue";
+    request.table = table;
+    request.object = code;
+    wardeck::command::LogRefused(request, "前置机设点只经操作命令发送");
+    return;
+  }
   writer_.QueueWrite(table, code, column, value);
 }
 

@@ -137,7 +137,10 @@ class CMainFrame : public CMDIFrameWnd {
   void SetSelectedTrain(int train) { selectedTrain_ = train; }
   int GetSelectedTrain() const { return selectedTrain_; }
 
-  // The real-time reader and writer.
+  // The real-time reader and writer. PutRdbValue carries writes that stay in the real-time
+  // database; a write the front end would receive (CRdbWriter::ReachesFrontEnd) is a plant
+  // command and goes only through the operator-command gate (wardeck::command::SendPlantWrite):
+  // here it is refused and logged.
   float GetRdbValue(const char* table, const char* code, const char* column);
   void PutRdbValue(const char* table, const char* code, const char* column, float value);
   void GetTagList(std::vector<STRUCT_TAGINFO>& list) { writer_.GetTagList(list); }

@@ -13,6 +13,8 @@
 #include "OperatorFixture.h"
 #include "Pallow.h"
 #include "Pallow/PipeOpt.h"
+#include "RealtimeFields.h"
+#include "Wimbrel/Wimbrel.h"
 #include "graph/PointDevice.h"
 #include "script/ScriptLib.h"
 #include "script/ScriptRunner.h"
@@ -124,12 +126,12 @@ TEST_F(ScriptLibFrameTest, RealTimeWritesWithoutAnOperatorActionRunAsTheRuntime)
   StartWithWindow(kMaint);
   Reset();
   // Display logic run on load, on a timer or on news: no operator stands behind it. Plant
-  // commands still need one.
+  // commands still need one, and a set point the front end receives is one.
   EXPECT_EQ(0, Run("setdval('YX0001', 1) setvdval('YX0002', 1) yk('YX0001', 1) modectrl('SS01_AC', 1)", false));
   const std::vector<std::string> lines = wardeck::command::RecentLines();
-  ASSERT_EQ(2u, lines.size());
-  EXPECT_NE(std::string::npos, lines[0].find("拒绝"));
-  EXPECT_NE(std::string::npos, lines[1].find("拒绝"));
+  ASSERT_EQ(3u, lines.size());
+  for (const std::string& line : lines) EXPECT_NE(std::string::npos, line.find("拒绝")) << line;
+  EXPECT_NE(std::string::npos, lines[0].find("setvdval")) << lines[0];
   EXPECT_NE(std::string::npos, Log().find(u8"setdval [operator] 写 digital YX0001 作者: no operator")) << Log();
   // The write reaches the real-time database, as another process reads it.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -139,6 +141,117 @@ TEST_F(ScriptLibFrameTest, RealTimeWritesWithoutAnOperatorActionRunAsTheRuntime)
     value = Rtdb("digital", "YX0001", "Value");
   }
   EXPECT_EQ(0u, value.rfind("1", 0)) << value;
+}
+
+// Every path by which a command reaches the plant, as the operator of another area, a user without
+// the right and display logic would take it: a set point written by a script (the front end's
+// set-point buffer), the same write handed straight to the main frame, and the command service's
+// group mode, sequence and station commands on objects that span two areas. A refused row changes
+// no real-time table and puts nothing into the front end's buffer; an allowed one is carried out
+// once.
+TEST_F(ScriptLibFrameTest, PlantCommandsFromEveryPathNeedActionRightAndArea) {
+  // "watch2" may look after area 2 (S) but controls only area 1 (C).
+  const TestUser watch2{"watch2", "w2-Pass6"};
+  const std::string kvuser = RuntimeRoot::Program("kvuser");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"role", "add", "watch2", "2"},
+           {"role", "privileges", "watch2", "operator"},
+           {"role", "areas", "watch2", "S", "1,2"},
+           {"role", "areas", "watch2", "C", "1"}}) {
+    ToolRun run = RunProgram(kvuser, args);
+    ASSERT_EQ(0, run.exitCode) << run.out;
+  }
+  ToolRun added = RunProgram(kvuser, {"user", "add", watch2.name, "watch2"}, std::string(watch2.password) + "\n");
+  ASSERT_EQ(0, added.exitCode) << added.out;
+  ASSERT_NE(0, RBAC_Initialize());
+  // DEV0005 of area 2 makes the area-1 group SS01_AC span two areas; LINE1 spans both stations.
+  LoadModelRows("TB1004_DEVICE", u8"F1004_DEVCODE,F1004_DEVDESC,F1001_GROUPCODE,F1001_CONCODE,F1010_APPSYSID,"
+                                 u8"F1060_VGID,F1000_AOJ\nDEV0005,X,SS01_AC,SS01_AC,1,1,2\n");
+  StartWithWindow(kDispatcher);
+  // This process plays the front end: it holds the set-point buffer the writer feeds.
+  CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance();
+  ASSERT_NE(nullptr, frontEnd);
+
+  auto script = [this](const char* text, bool asOperator) { return [=](const TestUser&) { Run(text, asOperator); }; };
+  auto service = [](std::function<int(CScdCsi&, const char*)> send) {
+    return [=](const TestUser& user) {
+      CScdCsi csi;  // as the command-line tool sends: the account proven by its password
+      ASSERT_EQ(1, csi.SetCredentials(user.name, user.password));
+      send(csi, user.name);
+    };
+  };
+  auto group = service([](CScdCsi& c, const char* u) { return c.SetGroupMode(u, "SS01_AC", 2); });
+  auto train = service([](CScdCsi& c, const char* u) { return c.TrainControl(u, "SS01_AC", 0, 0); });
+  auto station = service([](CScdCsi& c, const char* u) { return c.SubstControl(u, "LINE1", 20); });
+  struct Row {
+    const TestUser* user;
+    const char* path;
+    const char* object;
+    std::function<void(const TestUser&)> act;
+    bool allowed;
+    bool service = false;    // a command of the command service, answered and logged by it
+    int rtu = 0, point = 0;  // the set point the front end receives when allowed
+  };
+  const Row rows[] = {
+      {&kDispatcher, "setvdval, operator action", "YX0012", script("setvdval('YX0012', 1)", true), true, false, 2, 2},
+      {&kDispatcher, "setvdval, display logic", "YX0012", script("setvdval('YX0012', 1)", false), false},
+      {&kMaint, "setvdval, no operator privilege", "YX0012", script("setvdval('YX0012', 1)", true), false},
+      {&watch2, "setvdval, S but not C", "YX0012", script("setvdval('YX0012', 1)", true), false},
+      {&kArea1, "setvdval, outside the area", "YX0012", script("setvdval('YX0012', 1)", true), false},
+      {&kArea1, "setvdval, inside the area", "YX0001", script("setvdval('YX0001', 1)", true), true, false, 1, 1},
+      {&kDispatcher, "main frame write", "YX0012",
+       [this](const TestUser&) { frame_->PutRdbValue("DIGITAL_VP", "YX0012", "Value", 1.0f); }, false},
+      {&kArea1, "group mode", "SS01_AC", group, false, true},
+      {&kDispatcher, "group mode", "SS01_AC", group, true, true},
+      {&kArea1, "sequence", "SS01_AC", train, false, true},
+      {&kDispatcher, "sequence", "SS01_AC", train, true, true},
+      {&kArea1, "station", "LINE1", station, false, true},
+      {&kDispatcher, "station", "LINE1", station, true, true},
+  };
+  CRdbWriter& writer = frame_->GetRdbWriter();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.user->name) + " / " + row.path + " / " + row.object);
+    SwitchUser(*row.user);
+    Reset();
+    const std::string digital = RealtimeFields::Dump("digital"), virtuals = RealtimeFields::Dump("digital_vp"),
+                      analog = RealtimeFields::Dump("analog");
+    const size_t before = Sent().size();
+
+    row.act(*row.user);
+    compat::PumpPendingMessages();
+    // Two whole cycles of the writer: anything queued has gone out.
+    ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, 10000));
+    std::vector<std::vector<int>> setPoints;
+    WORD rtu = 0, point = 0;
+    BYTE value = 0;
+    while (frontEnd->GetAYx(&rtu, &point, &value) != 0) setPoints.push_back({rtu, point, value});
+
+    const bool serviceRow = row.service;
+    std::vector<fennick::CommandLogEntry> sent = SentWhen(before + (serviceRow && row.allowed ? 1 : 0));
+    if (row.allowed && !serviceRow) {
+      EXPECT_EQ((std::vector<std::vector<int>>{{row.rtu, row.point, 1}}), setPoints);
+      EXPECT_EQ(before, sent.size());
+      continue;
+    }
+    EXPECT_TRUE(setPoints.empty());
+    if (row.allowed) {
+      ASSERT_EQ(before + 1, sent.size());
+      EXPECT_EQ(row.object, sent.back().object);
+      EXPECT_EQ(0u, sent.back().outcome.find("成功")) << sent.back().outcome;
+      continue;
+    }
+    EXPECT_EQ(digital, RealtimeFields::Dump("digital"));
+    EXPECT_EQ(virtuals, RealtimeFields::Dump("digital_vp"));
+    EXPECT_EQ(analog, RealtimeFields::Dump("analog"));
+    for (size_t i = before; i < sent.size(); ++i) EXPECT_EQ(0u, sent[i].outcome.find("拒绝")) << sent[i].outcome;
+    if (!serviceRow) {
+      EXPECT_EQ(before, sent.size());
+      const std::vector<std::string> lines = wardeck::command::RecentLines();
+      ASSERT_FALSE(lines.empty());
+      EXPECT_NE(std::string::npos, lines.back().find("拒绝")) << lines.back();
+    }
+  }
+  CDataWrapperFT::ReleaseInstance();
 }
 
 TEST_F(ScriptLibFrameTest, PlantCommandsWithoutAnAreaAreRefused) {

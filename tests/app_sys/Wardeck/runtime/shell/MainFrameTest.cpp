@@ -157,7 +157,7 @@ TEST_F(MainFrameTest, ClosingWhileTheWorkerFlushesAVirtualDigitalWriteIsClean) {
     HeldFlush held;
     CRdbWriter& writer = frame->GetRdbWriter();
     writer.SetFlushObserver([&](size_t) { held.Enter(writer); });
-    frame->PutRdbValue("digital_vp", "YX0001", "Value", 1.0f);
+    writer.QueueWrite("digital_vp", "YX0001", "Value", 1.0f);
     ASSERT_TRUE(held.WaitEntered());
     if (withClose) {
       frame->SetExitAllowed(1);
