@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -214,6 +216,7 @@ struct CPipeOpt::Receiver {
   bool service = false;
   std::string name;  // the local host, or the service
   std::string localHost;
+  int localNodeNo = -1;
   int listenFd = -1;
   int wake[2] = {-1, -1};
   bool hasKey = false;
@@ -223,6 +226,9 @@ struct CPipeOpt::Receiver {
   std::condition_variable ready;
   std::deque<Request> queue;
   std::vector<Connection> connections;  // the receiver thread's own
+  // The host table, read again when its file changes.
+  std::unique_ptr<CNetCtrl> table;
+  struct timespec tableTime {};
   std::deque<std::pair<std::string, std::uint64_t>> takenOrder;
   std::set<std::pair<std::string, std::uint64_t>> taken;
   std::atomic<std::uint64_t> refusedPeers{0}, refusedMessages{0}, dropped{0};
@@ -247,6 +253,7 @@ struct CPipeOpt::Receiver {
     name = isService ? serviceName : localHost;
     CNetCtrl table;
     const NetHostInfo* self = FindByName(table, localHost);
+    localNodeNo = self != nullptr ? self->nodeNo : -1;
     int port = isService ? ServicePort(serviceName) : RequestPort();
     sockaddr_in addr{};
     if (self == nullptr || port <= 0 || !MakeAddress(self->address, port, addr)) {
@@ -299,7 +306,8 @@ struct CPipeOpt::Receiver {
         if (finished[i]) {
           close(connections[i].fd);
         } else {
-          connections[kept++] = std::move(connections[i]);
+          if (kept != i) connections[kept] = std::move(connections[i]);
+          ++kept;
         }
       }
       connections.resize(kept);
@@ -323,14 +331,23 @@ struct CPipeOpt::Receiver {
     }
   }
 
+  const CNetCtrl& Table() {
+    struct stat info {};
+    const bool present = stat(compat::ResolvePath(HostFile()).c_str(), &info) == 0;
+    if (!table || !present || info.st_mtim.tv_sec != tableTime.tv_sec || info.st_mtim.tv_nsec != tableTime.tv_nsec) {
+      table = std::make_unique<CNetCtrl>();
+      tableTime = present ? info.st_mtim : timespec{};
+    }
+    return *table;
+  }
+
   // A peer is heard only when the host table lists its address and, on this machine, when it
   // runs as this receiver's user.
   bool Admit(Connection& c, const sockaddr_in& peer) {
     char ip[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip);
     c.ip = ip;
-    CNetCtrl table;
-    const NetHostInfo* from = FindByAddress(table, ip);
+    const NetHostInfo* from = FindByAddress(Table(), ip);
     if (from == nullptr) {
       kprintf(0, 0, 0, "Pallow: refused a connection from %s: no host of the host table has that address", ip);
       ++refusedPeers;
@@ -455,7 +472,7 @@ struct CPipeOpt::Receiver {
     r.source.NodeNo = c.nodeNo;
     gbk::CopyToField(r.source.User, sizeof r.source.User, FieldText(h.user, sizeof h.user));
     gbk::CopyToField(r.target.HostName, sizeof r.target.HostName, localHost);
-    r.target.NodeNo = CNetCtrl().GetHostNo(localHost.c_str());
+    r.target.NodeNo = localNodeNo;
     if (service) gbk::CopyToField(r.target.Service, sizeof r.target.Service, name);
     std::uint8_t answer = 0;
     {
@@ -547,6 +564,9 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
       continue;
     }
     if (!awaitAnswer) {
+      // Sent is enough here; the connection is still held until the receiver is done with it,
+      // so that the receiver finds this process as its peer's owner.
+      ReadAnswer(fd, deadline);
       close(fd);
       taken = true;
       break;
