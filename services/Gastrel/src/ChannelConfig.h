@@ -15,8 +15,9 @@
 //   Port=9100               ; tcpserver: 0 picks a free port
 //   Peers=127.0.0.1         ; tcpserver: the peer addresses accepted (IPv4 or IPv6, separated by
 //                           ; commas or spaces); loopback only when missing
-//   PeerTimeout=20          ; tcpserver: seconds a peer may stay silent before another peer may
-//                           ; take the link over (1..3600); while it is not silent, others are refused
+//   PeerTimeout=20          ; tcpserver: seconds within which a peer must send a valid protocol
+//                           ; frame (1..3600); one that sends none is dropped and the next peer
+//                           ; taken; while frames come, others are refused
 //   Device=/dev/ttyS0       ; serial
 //   Baud=9600               ; serial
 //   File=data\ats_link.bin  ; file: recorded bytes to replay once (relative to KVROOT or absolute)

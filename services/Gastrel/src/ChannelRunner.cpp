@@ -65,7 +65,11 @@ void ChannelRunner::OnStep(const LinkStep& step) {
     // Bytes of the old peer must not run into those of the next one.
     recvBuffer_.Clear();
     channel_.SetLinkStatus(kLinkStatusDown);
-    kprintf(kLogModule, no, 1, "通道%d链路断开", no);
+    if (step.droppedSilent) {
+      kprintf(kLogModule, no, 2, "通道%d断开 %s: 超时内没有有效帧", no, step.droppedPeer.c_str());
+    } else {
+      kprintf(kLogModule, no, 1, "通道%d链路断开", no);
+    }
     protocol_->OnLinkEvent(kLinkEventDropped);
   }
   if (step.connected) {
@@ -110,8 +114,10 @@ void ChannelRunner::Run() {
       OnStep(link_->Step(chunk_.data(), room));
     }
 
+    const unsigned long framesBefore = channel_.FramesAnswered();
     protocol_->RecvProc();
     protocol_->SendProc();
+    if (channel_.FramesAnswered() != framesBefore) link_->NoteValidFrame();
 
     if (recvBuffer_.FreeSpace() == 0) {
       // The plug-in took nothing out of a full buffer: drop the oldest half rather than stall.

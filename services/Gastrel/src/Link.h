@@ -22,6 +22,9 @@ struct LinkStep {
   bool refused = false;
   bool refusedBusy = false;
   std::string refusedPeer;
+  // The peer was dropped because it sent no valid frame within the link's time-out.
+  bool droppedSilent = false;
+  std::string droppedPeer;
 };
 
 class Link {
@@ -35,6 +38,9 @@ class Link {
   // Accepts, connects, opens or reads, whichever is due; received bytes go to buffer (up to max).
   virtual LinkStep Step(BYTE* buffer, size_t max) = 0;
   virtual bool IsUp() const = 0;
+  // The protocol took a valid frame from the link's peer. Only such frames keep a peer that
+  // others are waiting to replace; bytes that make no frame do not.
+  virtual void NoteValidFrame() {}
   // Sends on the link; returns the bytes sent or -1 when the link is down or the send failed.
   virtual int Send(const BYTE* bytes, size_t length) = 0;
   // Closes everything the link holds.

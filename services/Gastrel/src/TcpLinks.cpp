@@ -99,7 +99,17 @@ std::vector<int> TcpServerLink::WaitFds() const {
   return fds;
 }
 
-int TcpServerLink::TimerMs() const { return listener_ >= 0 ? -1 : RemainingMs(nextListenAttemptMs_); }
+int TcpServerLink::TimerMs() const {
+  if (listener_ < 0) return RemainingMs(nextListenAttemptMs_);
+  // A peer is looked at again when its time for a valid frame runs out.
+  return peer_ >= 0 ? RemainingMs(lastValidFrameMs_ + peerTimeoutMs_) : -1;
+}
+
+bool TcpServerLink::PeerExpired() const { return peer_ >= 0 && MonotonicMs() - lastValidFrameMs_ >= peerTimeoutMs_; }
+
+void TcpServerLink::NoteValidFrame() {
+  if (peer_ >= 0) lastValidFrameMs_ = MonotonicMs();
+}
 
 LinkStep TcpServerLink::Step(BYTE* buffer, size_t max) {
   LinkStep step;
@@ -111,10 +121,18 @@ LinkStep TcpServerLink::Step(BYTE* buffer, size_t max) {
     }
   }
   TakeIncoming(step);
+  if (peer_ >= 0 && !step.connected && PeerExpired()) {
+    // No valid frame within the time-out: whatever it sends, the peer no longer holds the link.
+    close(peer_);
+    peer_ = -1;
+    step.dropped = true;
+    step.droppedSilent = true;
+    step.droppedPeer = peerAddress_;
+    return step;
+  }
   if (peer_ >= 0) {
     ReadResult r = ReadSome(peer_, buffer, max);
     step.received = r.bytes;
-    if (r.bytes > 0) lastPeerDataMs_ = MonotonicMs();
     if (r.closed) {
       close(peer_);
       peer_ = -1;
@@ -136,7 +154,7 @@ void TcpServerLink::TakeIncoming(LinkStep& step) {
   if (incoming < 0) return;
   std::string from = PeerAddressText(address);
   bool listed = std::find(peers_.begin(), peers_.end(), from) != peers_.end();
-  bool busy = peer_ >= 0 && MonotonicMs() - lastPeerDataMs_ < peerTimeoutMs_;
+  bool busy = peer_ >= 0 && !PeerExpired();
   if (!listed || busy) {
     close(incoming);
     step.refused = true;
@@ -145,13 +163,15 @@ void TcpServerLink::TakeIncoming(LinkStep& step) {
     return;
   }
   if (peer_ >= 0) {
-    close(peer_);  // silent for the whole time-out: the new peer takes over
+    close(peer_);  // no valid frame for the whole time-out: the new peer takes over
     step.dropped = true;
+    step.droppedSilent = true;
+    step.droppedPeer = peerAddress_;
   }
   KeepAlive(incoming);
   peer_ = incoming;
   peerAddress_ = from;
-  lastPeerDataMs_ = MonotonicMs();
+  lastValidFrameMs_ = MonotonicMs();
   step.connected = true;
 }
 

@@ -1,7 +1,9 @@
 // TCP links: a server that takes one peer at a time and a client that connects to its peer and
 // reconnects after a drop. The server accepts only the peer addresses it was given, and while
-// its peer keeps sending, nobody else: a connection that anyone can open must not be able to cut
-// the real peer off. A peer silent for the time-out may be replaced by a new one.
+// its peer keeps sending valid protocol frames, nobody else: a connection that anyone can open
+// must not be able to cut the real peer off. Only valid frames count (NoteValidFrame): a peer
+// that sends none within the time-out, whatever bytes it sends, is dropped, and the next
+// connection from an accepted address takes the link.
 #pragma once
 
 #include "Link.h"
@@ -24,12 +26,14 @@ class TcpServerLink final : public Link {
   int TimerMs() const override;
   LinkStep Step(BYTE* buffer, size_t max) override;
   bool IsUp() const override { return peer_ >= 0; }
+  void NoteValidFrame() override;
   int Send(const BYTE* bytes, size_t length) override;
   void Close() override;
   std::string Describe() const override;
 
  private:
   void TakeIncoming(LinkStep& step);
+  bool PeerExpired() const;
 
   std::string host_;
   int port_;
@@ -38,7 +42,7 @@ class TcpServerLink final : public Link {
   int listener_ = -1;
   int peer_ = -1;
   std::string peerAddress_;
-  long long lastPeerDataMs_ = 0;
+  long long lastValidFrameMs_ = 0;  // or the moment the peer was taken
   int boundPort_ = 0;
   long long nextListenAttemptMs_ = 0;
 };

@@ -1,48 +1,59 @@
-// Host and service requests over TCP. A frame is a fixed header (magic, kind, the names the
-// sender gives, the length) and the data; the receiver answers one byte, 1 taken or 0 refused.
-// What the sender claims about itself is only logged: the source label comes from the host
-// table entry of the peer's address.
+// Host and service requests over TCP (frames in Pallow/Wire.h). The receiver serves every
+// connection at once from one thread: a peer that sends nothing or sends slowly only holds its
+// own connection, until its deadline. Peers are authenticated before their frames are read:
+// the source label comes from the host table entry of the peer's address, never from what the
+// sender claims.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Cadwin.h"
 #include "Pallow.h"
 #include "Pallow/PipeOpt.h"
+#include "Pallow/Wire.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
 #include "compat/profile.h"
 
 namespace {
 
-constexpr std::uint32_t kFrameMagic = 0x4D50564B;  // "KVPM"
-constexpr std::uint16_t kKindHost = 1;
-constexpr std::uint16_t kKindService = 2;
-constexpr int kReadTimeoutMs = 2000;
+namespace wire = pallow::wire;
 
-#pragma pack(push, 1)
-struct FrameHeader {
-  std::uint32_t magic;
-  std::uint16_t version;
-  std::uint16_t kind;
-  char source[24];  // claimed by the sender: logged, never trusted
-  char target[24];  // host name or service
-  char user[24];
-  std::uint32_t length;
-};
-#pragma pack(pop)
-static_assert(sizeof(FrameHeader) == 84, "frame header is 84 bytes");
+// A connection must bring its whole header this soon after it was accepted.
+constexpr std::int64_t kHeaderDeadlineMs = 1000;
+// However long a sender says it waits, a frame must be in within this.
+constexpr std::int64_t kMaxFrameMs = 10000;
+// Connections served at once; more wait in the listen queue.
+constexpr std::size_t kMaxConnections = 64;
+// Request ids remembered per receiver, so that a retry of a taken request is not taken again.
+constexpr std::size_t kRememberedIds = 4096;
+// A sender whose answer did not come because the connection broke tries again this often.
+constexpr int kSendAttempts = 3;
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 std::string HostFile() { return compat::KvPath("cfg\\nethost.ini"); }
 
@@ -106,22 +117,75 @@ bool SendAll(int fd, const void* data, size_t size, std::chrono::steady_clock::t
   return true;
 }
 
-bool ReadAll(int fd, void* data, size_t size, std::chrono::steady_clock::time_point deadline) {
-  char* p = static_cast<char*>(data);
-  while (size > 0) {
-    if (!WaitReady(fd, POLLIN, deadline)) return false;
-    ssize_t n = recv(fd, p, size, 0);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
+enum class Answer { kTaken, kRefused, kBroken, kTimedOut };
+
+// The receiver's answer byte. An answer already waiting when the deadline passes still counts.
+Answer ReadAnswer(int fd, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    bool ready = WaitReady(fd, POLLIN, deadline);
+    std::uint8_t answer = 0;
+    ssize_t n = recv(fd, &answer, 1, MSG_DONTWAIT);
+    if (n == 1) return answer == 1 ? Answer::kTaken : Answer::kRefused;
+    if (n == 0) return Answer::kBroken;
+    if (errno != EAGAIN && errno != EINTR) return Answer::kBroken;
+    if (!ready) return Answer::kTimedOut;
   }
-  return true;
 }
 
 std::string FieldText(const char* field, size_t size) {
   const void* end = std::memchr(field, 0, size);
   return std::string(field, end ? static_cast<const char*>(end) - field : size);
+}
+
+// Looks the peer's end of an accepted TCP connection up in this machine's socket table. True
+// with its owner when the peer is a process of this machine; false for a peer on another host
+// (or when the kernel cannot be asked, which then counts as another host).
+bool LocalPeerOwner(int fd, const sockaddr_in& peer, uid_t* owner) {
+  sockaddr_in self{};
+  socklen_t size = sizeof self;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&self), &size) != 0) return false;
+  int nl = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+  if (nl < 0) return false;
+  timeval limit{1, 0};
+  setsockopt(nl, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  struct {
+    nlmsghdr header;
+    inet_diag_req_v2 request;
+  } query{};
+  query.header.nlmsg_len = sizeof query;
+  query.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  query.header.nlmsg_flags = NLM_F_REQUEST;
+  query.request.sdiag_family = AF_INET;
+  query.request.sdiag_protocol = IPPROTO_TCP;
+  query.request.idiag_states = ~0u;
+  // The peer's socket: its source is our peer, its destination is us.
+  query.request.id.idiag_sport = peer.sin_port;
+  query.request.id.idiag_dport = self.sin_port;
+  query.request.id.idiag_src[0] = peer.sin_addr.s_addr;
+  query.request.id.idiag_dst[0] = self.sin_addr.s_addr;
+  query.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+  query.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  bool found = false;
+  if (sendto(nl, &query, sizeof query, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
+      static_cast<ssize_t>(sizeof query)) {
+    alignas(nlmsghdr) char reply[8192];
+    ssize_t n = recv(nl, reply, sizeof reply, 0);
+    for (auto* h = reinterpret_cast<nlmsghdr*>(reply); n > 0 && NLMSG_OK(h, static_cast<unsigned>(n));
+         h = NLMSG_NEXT(h, n)) {
+      if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY || h->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) break;
+      const auto* msg = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
+      if (msg->id.idiag_sport == peer.sin_port && msg->id.idiag_src[0] == peer.sin_addr.s_addr &&
+          msg->id.idiag_dport == self.sin_port && msg->id.idiag_dst[0] == self.sin_addr.s_addr) {
+        *owner = msg->idiag_uid;
+        found = true;
+      }
+      break;
+    }
+  }
+  close(nl);
+  return found;
 }
 
 }  // namespace
@@ -133,15 +197,40 @@ struct CPipeOpt::Receiver {
     std::string data;
   };
 
+  // One peer's connection while its frame comes in.
+  struct Connection {
+    int fd = -1;
+    std::string ip;
+    std::string host;
+    int nodeNo = -1;
+    bool local = false;
+    std::int64_t acceptedMs = 0;
+    std::int64_t deadlineMs = 0;
+    std::int64_t latestTakeMs = 0;  // taken only when whole before this
+    bool haveHeader = false;
+    wire::Header header{};
+    std::string bytes;  // header, then data and MAC
+    size_t want = sizeof(wire::Header);
+  };
+
   bool service = false;
   std::string name;  // the local host, or the service
   std::string localHost;
+  int localNodeNo = -1;
   int listenFd = -1;
   int wake[2] = {-1, -1};
+  bool hasKey = false;
+  wire::Key key{};
   std::thread thread;
   std::mutex mutex;
   std::condition_variable ready;
   std::deque<Request> queue;
+  std::vector<Connection> connections;  // the receiver thread's own
+  // The host table, read again when its file changes.
+  std::unique_ptr<CNetCtrl> table;
+  struct timespec tableTime {};
+  std::deque<std::pair<std::string, std::uint64_t>> takenOrder;
+  std::set<std::pair<std::string, std::uint64_t>> taken;
   std::atomic<std::uint64_t> refusedPeers{0}, refusedMessages{0}, dropped{0};
 
   ~Receiver() {
@@ -151,6 +240,7 @@ struct CPipeOpt::Receiver {
       (void)ignored;
     }
     if (thread.joinable()) thread.join();
+    for (Connection& c : connections) close(c.fd);
     for (int fd : {listenFd, wake[0], wake[1]})
       if (fd >= 0) close(fd);
   }
@@ -163,6 +253,7 @@ struct CPipeOpt::Receiver {
     name = isService ? serviceName : localHost;
     CNetCtrl table;
     const NetHostInfo* self = FindByName(table, localHost);
+    localNodeNo = self != nullptr ? self->nodeNo : -1;
     int port = isService ? ServicePort(serviceName) : RequestPort();
     sockaddr_in addr{};
     if (self == nullptr || port <= 0 || !MakeAddress(self->address, port, addr)) {
@@ -170,11 +261,17 @@ struct CPipeOpt::Receiver {
               isService ? serviceName.c_str() : "host", localHost.c_str());
       return false;
     }
-    listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const wire::KeyState keyState = wire::LoadKey(&key);
+    hasKey = keyState == wire::KeyState::kUsable;
+    if (!hasKey) {
+      kprintf(0, 0, 0, "Pallow: %s; only processes of this user on this machine are heard",
+              wire::KeyStateText(keyState));
+    }
+    listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     int one = 1;
     setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     if (listenFd < 0 || bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(listenFd, 16) != 0 || pipe2(wake, O_CLOEXEC) != 0) {
+        listen(listenFd, 64) != 0 || pipe2(wake, O_CLOEXEC) != 0) {
       kprintf(0, 0, 0, "Pallow: cannot listen on %s:%d: %s", self->address.c_str(), port, std::strerror(errno));
       return false;
     }
@@ -184,78 +281,221 @@ struct CPipeOpt::Receiver {
 
   void Run() {
     for (;;) {
-      pollfd fds[2] = {{listenFd, POLLIN, 0}, {wake[0], POLLIN, 0}};
-      if (poll(fds, 2, -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
+      std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
+      if (connections.size() >= kMaxConnections) fds[1].events = 0;
+      int timeout = -1;
+      const std::int64_t now = NowMs();
+      for (const Connection& c : connections) {
+        fds.push_back({c.fd, POLLIN, 0});
+        std::int64_t left = std::max<std::int64_t>(0, c.deadlineMs - now);
+        if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
       }
-      if (fds[1].revents != 0) return;
-      if ((fds[0].revents & POLLIN) == 0) continue;
-      sockaddr_in peer{};
-      socklen_t size = sizeof peer;
-      int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (fd < 0) continue;
-      Serve(fd, peer);
-      close(fd);
+      if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
+      if (fds[0].revents != 0) return;
+      // Connections first (their indexes match fds from 2 on), then new ones.
+      std::vector<bool> finished(connections.size(), false);
+      for (size_t i = 0; i < connections.size(); ++i) {
+        if (fds[i + 2].revents != 0) finished[i] = ReadMore(connections[i]);
+        if (!finished[i] && NowMs() >= connections[i].deadlineMs) {
+          Expire(connections[i]);
+          finished[i] = true;
+        }
+      }
+      size_t kept = 0;
+      for (size_t i = 0; i < connections.size(); ++i) {
+        if (finished[i]) {
+          close(connections[i].fd);
+        } else {
+          if (kept != i) connections[kept] = std::move(connections[i]);
+          ++kept;
+        }
+      }
+      connections.resize(kept);
+      if ((fds[1].revents & POLLIN) != 0) AcceptAll();
     }
   }
 
-  void Serve(int fd, const sockaddr_in& peer) {
+  void AcceptAll() {
+    while (connections.size() < kMaxConnections) {
+      sockaddr_in peer{};
+      socklen_t size = sizeof peer;
+      int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) return;
+      Connection c;
+      c.fd = fd;
+      if (!Admit(c, peer)) {
+        close(fd);
+        continue;
+      }
+      connections.push_back(std::move(c));
+    }
+  }
+
+  const CNetCtrl& Table() {
+    struct stat info {};
+    const bool present = stat(compat::ResolvePath(HostFile()).c_str(), &info) == 0;
+    if (!table || !present || info.st_mtim.tv_sec != tableTime.tv_sec || info.st_mtim.tv_nsec != tableTime.tv_nsec) {
+      table = std::make_unique<CNetCtrl>();
+      tableTime = present ? info.st_mtim : timespec{};
+    }
+    return *table;
+  }
+
+  // A peer is heard only when the host table lists its address and, on this machine, when it
+  // runs as this receiver's user.
+  bool Admit(Connection& c, const sockaddr_in& peer) {
     char ip[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip);
-    CNetCtrl table;
-    const NetHostInfo* from = FindByAddress(table, ip);
+    c.ip = ip;
+    const NetHostInfo* from = FindByAddress(Table(), ip);
     if (from == nullptr) {
-      ++refusedPeers;
       kprintf(0, 0, 0, "Pallow: refused a connection from %s: no host of the host table has that address", ip);
-      return;
+      ++refusedPeers;
+      return false;
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
-    FrameHeader h{};
-    std::uint8_t answer = 0;
+    uid_t owner = 0;
+    c.local = LocalPeerOwner(c.fd, peer, &owner);
+    if (c.local && owner != geteuid()) {
+      kprintf(0, 0, 0, "Pallow: refused a connection from %s (%s): a process of user %u, not of this receiver's user %u",
+              from->name.c_str(), ip, static_cast<unsigned>(owner), static_cast<unsigned>(geteuid()));
+      ++refusedPeers;
+      return false;
+    }
+    if (!c.local && !hasKey) {
+      kprintf(0, 0, 0, "Pallow: refused a connection from %s (%s): a peer on another host needs the shared key, "
+              "and none is set", from->name.c_str(), ip);
+      ++refusedPeers;
+      return false;
+    }
+    c.host = from->name;
+    c.nodeNo = from->nodeNo;
+    c.acceptedMs = NowMs();
+    c.deadlineMs = c.acceptedMs + kHeaderDeadlineMs;
+    c.bytes.reserve(sizeof(wire::Header));
+    return true;
+  }
+
+  // Reads what has come; true when the connection is done with (answered or dropped).
+  bool ReadMore(Connection& c) {
+    while (c.bytes.size() < c.want) {
+      char chunk[4096];
+      size_t room = std::min(sizeof chunk, c.want - c.bytes.size());
+      ssize_t n = recv(c.fd, chunk, room, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return false;
+      if (n <= 0) {
+        kprintf(0, 0, 0, "Pallow: the message from %s (%s) was cut short", c.host.c_str(), c.ip.c_str());
+        ++refusedMessages;
+        return true;
+      }
+      c.bytes.append(chunk, static_cast<size_t>(n));
+      if (!c.haveHeader && c.bytes.size() == sizeof(wire::Header) && !TakeHeader(c)) return true;
+    }
+    Finish(c);
+    return true;
+  }
+
+  bool TakeHeader(Connection& c) {
+    std::memcpy(&c.header, c.bytes.data(), sizeof c.header);
+    c.haveHeader = true;
+    const wire::Header& h = c.header;
     size_t bound = service ? pallow::kMaxServiceRequest : pallow::kMaxHostRequest;
-    if (!ReadAll(fd, &h, sizeof h, deadline) || h.magic != kFrameMagic || h.version != 1 ||
-        h.kind != (service ? kKindService : kKindHost) || h.length > bound) {
-      ++refusedMessages;
-      kprintf(0, 0, 0, "Pallow: refused a message from %s (%s): bad frame, wrong kind or longer than %zu bytes",
-              from->name.c_str(), ip, bound);
-      SendAll(fd, &answer, 1, deadline);
+    if (h.magic != wire::kMagic || h.version != wire::kVersion ||
+        h.kind != (service ? wire::kKindService : wire::kKindHost) || h.length > bound) {
+      Refuse(c, "bad frame, wrong kind or longer than the bound");
+      return false;
+    }
+    c.want = sizeof h + h.length + ((h.flags & wire::kFlagMac) != 0 ? wire::kMacSize : 0);
+    // The frame must be whole while its sender still surely waits for the answer.
+    const std::int64_t wait = std::min<std::int64_t>(h.waitMs, kMaxFrameMs);
+    c.latestTakeMs = c.acceptedMs + wait - std::max<std::int64_t>(wait / 10, 50);
+    c.deadlineMs = std::max(c.deadlineMs, c.latestTakeMs);
+    return true;
+  }
+
+  void Expire(Connection& c) {
+    kprintf(0, 0, 0, "Pallow: dropped the connection from %s (%s): %s did not come in time", c.host.c_str(),
+            c.ip.c_str(), c.haveHeader ? "the message" : "the header");
+    ++refusedMessages;
+  }
+
+  void Answer(Connection& c, std::uint8_t answer) {
+    ssize_t ignored = send(c.fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    (void)ignored;
+  }
+
+  void Refuse(Connection& c, const char* why) {
+    kprintf(0, 0, 0, "Pallow: refused a message from %s (%s): %s", c.host.c_str(), c.ip.c_str(), why);
+    ++refusedMessages;
+    Answer(c, 0);
+  }
+
+  void Finish(Connection& c) {
+    const wire::Header& h = c.header;
+    const char* data = c.bytes.data() + sizeof h;
+    if (hasKey && ((h.flags & wire::kFlagMac) == 0 ||
+                   !wire::CheckMac(key, h, data, h.length, reinterpret_cast<const std::uint8_t*>(data + h.length)))) {
+      kprintf(0, 0, 0, "Pallow: refused a message from %s (%s): it does not carry a valid MAC of the shared key",
+              c.host.c_str(), c.ip.c_str());
+      ++refusedPeers;
+      Answer(c, 0);
       return;
     }
-    Request r;
-    r.data.resize(h.length);
-    if (!ReadAll(fd, r.data.data(), h.length, deadline)) {
-      ++refusedMessages;
-      kprintf(0, 0, 0, "Pallow: the message from %s (%s) was cut short", from->name.c_str(), ip);
+    const std::int64_t skew = wire::WallMs() - h.sentAtMs;
+    if (skew > wire::kMaxClockSkewMs || skew < -wire::kMaxClockSkewMs) {
+      Refuse(c, "its sending time is too far from this host's clock");
+      return;
+    }
+    if (NowMs() >= c.latestTakeMs) {
+      Refuse(c, "it came whole only after its sender stopped waiting");
       return;
     }
     std::string target = FieldText(h.target, sizeof h.target);
     if (target != name) {
-      ++refusedMessages;
-      kprintf(0, 0, 0, "Pallow: refused a message from %s for %s: this receiver serves %s", from->name.c_str(),
+      kprintf(0, 0, 0, "Pallow: refused a message from %s for %s: this receiver serves %s", c.host.c_str(),
               target.c_str(), name.c_str());
-      SendAll(fd, &answer, 1, deadline);
+      ++refusedMessages;
+      Answer(c, 0);
       return;
     }
-    gbk::CopyToField(r.source.HostName, sizeof r.source.HostName, from->name);
-    r.source.NodeNo = from->nodeNo;
+    const std::uint64_t requestId = h.requestId;  // out of the packed header
+    const std::pair<std::string, std::uint64_t> id(c.host, requestId);
+    if (taken.count(id) != 0) {
+      kprintf(0, 0, 0, "Pallow: request %016llx from %s came again; it was taken before and is not taken twice",
+              static_cast<unsigned long long>(requestId), c.host.c_str());
+      Answer(c, 1);
+      return;
+    }
+    Request r;
+    r.data.assign(data, h.length);
+    gbk::CopyToField(r.source.HostName, sizeof r.source.HostName, c.host);
+    r.source.NodeNo = c.nodeNo;
     gbk::CopyToField(r.source.User, sizeof r.source.User, FieldText(h.user, sizeof h.user));
     gbk::CopyToField(r.target.HostName, sizeof r.target.HostName, localHost);
-    r.target.NodeNo = table.GetHostNo(localHost.c_str());
+    r.target.NodeNo = localNodeNo;
     if (service) gbk::CopyToField(r.target.Service, sizeof r.target.Service, name);
+    std::uint8_t answer = 0;
     {
       std::lock_guard<std::mutex> hold(mutex);
       if (queue.size() >= pallow::kMaxWaitingRequests) {
         std::uint64_t n = ++dropped;
         kprintf(0, 0, 0, "Pallow: dropped a request from %s: %zu requests wait already (%llu dropped so far)",
-                from->name.c_str(), queue.size(), static_cast<unsigned long long>(n));
+                c.host.c_str(), queue.size(), static_cast<unsigned long long>(n));
       } else {
         queue.push_back(std::move(r));
         answer = 1;
       }
     }
-    ready.notify_all();
-    SendAll(fd, &answer, 1, deadline);
+    if (answer == 1) {
+      taken.insert(id);
+      takenOrder.push_back(id);
+      if (takenOrder.size() > kRememberedIds) {
+        taken.erase(takenOrder.front());
+        takenOrder.pop_front();
+      }
+      ready.notify_all();
+    }
+    Answer(c, answer);
   }
 };
 
@@ -279,31 +519,75 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
     kprintf(0, 0, 0, "Pallow: request to %s not sent: no usable address or port", to->name.c_str());
     return 0;
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 1);
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return 0;
-  bool ok = bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0;
-  if (ok && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ok = errno == EINPROGRESS && WaitReady(fd, POLLOUT, deadline);
-    int error = 0;
-    socklen_t size = sizeof error;
-    if (ok) ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  wire::Key key{};
+  const wire::KeyState keyState = wire::LoadKey(&key);
+  if (keyState == wire::KeyState::kReadableByOthers || keyState == wire::KeyState::kMalformed) {
+    kprintf(0, 0, 0, "Pallow: %s", wire::KeyStateText(keyState));
   }
-  FrameHeader h{};
-  h.magic = kFrameMagic;
-  h.version = 1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 1);
+  wire::Header h{};
+  h.magic = wire::kMagic;
+  h.version = wire::kVersion;
   h.kind = static_cast<std::uint16_t>(kind);
   gbk::CopyToField(h.source, sizeof h.source, self->name);
   gbk::CopyToField(h.target, sizeof h.target, targetName ? targetName : "");
   gbk::CopyToField(h.user, sizeof h.user, user ? user : "");
   h.length = static_cast<std::uint32_t>(length);
-  std::uint8_t answer = awaitAnswer ? 0 : 1;
-  ok = ok && SendAll(fd, &h, sizeof h, deadline) && SendAll(fd, data, static_cast<size_t>(length), deadline) &&
-       (!awaitAnswer || ReadAll(fd, &answer, 1, deadline));
-  close(fd);
-  if (!ok || answer != 1) {
+  // One id for every attempt: a receiver takes the request once, however often it comes.
+  h.requestId = wire::NewRequestId();
+
+  const char* failure = "no connection";
+  bool taken = false;
+  for (int attempt = 0; attempt < kSendAttempts && !taken; ++attempt) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) break;
+    bool ok = bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0;
+    if (ok && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ok = errno == EINPROGRESS && WaitReady(fd, POLLOUT, deadline);
+      int error = 0;
+      socklen_t size = sizeof error;
+      if (ok) ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    if (!ok) {
+      // Nothing was sent: no point in trying again.
+      close(fd);
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    h.waitMs = static_cast<std::uint32_t>(std::max<std::int64_t>(0, left.count()));
+    h.sentAtMs = wire::WallMs();
+    const std::string frame = wire::Build(h, data, static_cast<size_t>(length),
+                                          keyState == wire::KeyState::kUsable ? &key : nullptr);
+    if (!SendAll(fd, frame.data(), frame.size(), deadline)) {
+      close(fd);
+      failure = "time-out or broken connection while sending";
+      continue;
+    }
+    if (!awaitAnswer) {
+      // Sent is enough here; the connection is still held until the receiver is done with it,
+      // so that the receiver finds this process as its peer's owner.
+      ReadAnswer(fd, deadline);
+      close(fd);
+      taken = true;
+      break;
+    }
+    const Answer answer = ReadAnswer(fd, deadline);
+    close(fd);
+    if (answer == Answer::kTaken) {
+      taken = true;
+    } else if (answer == Answer::kRefused) {
+      failure = "refused by the receiver";
+      break;
+    } else if (answer == Answer::kTimedOut) {
+      failure = "no answer in time";
+      break;
+    } else {
+      failure = "the connection broke before the answer";
+    }
+  }
+  if (!taken) {
     kprintf(0, 0, 0, "Pallow: request of %d bytes from %s to %s (%s:%d) failed: %s", length, self->name.c_str(),
-            to->name.c_str(), to->address.c_str(), port, ok ? "refused by the receiver" : "no connection or time-out");
+            to->name.c_str(), to->address.c_str(), port, failure);
     return 0;
   }
   return 1;
@@ -315,7 +599,7 @@ int CPipeOpt::CRequestHost(const char* localHost, const char* message, int lengt
     kprintf(0, 0, 0, "Pallow: host request of %d bytes not sent: at most %zu bytes", length, pallow::kMaxHostRequest);
     return 0;
   }
-  return Send(kKindHost, localHost, "", message, length, serverHost, serverHost, RequestPort(),
+  return Send(wire::kKindHost, localHost, "", message, length, serverHost, serverHost, RequestPort(),
               timeoutMs < 1000 ? 1000 : timeoutMs, true);
 }
 
@@ -334,7 +618,7 @@ int CPipeOpt::CRequest(const char* user, const void* record, int size, int wait,
   }
   char local[24] = {};
   get_host_name(local);
-  return Send(kKindService, local, user, record, size, server->name.c_str(), service_.c_str(), ServicePort(service_),
+  return Send(wire::kKindService, local, user, record, size, server->name.c_str(), service_.c_str(), ServicePort(service_),
               2000, wait != 0);
 }
 

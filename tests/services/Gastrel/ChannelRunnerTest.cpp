@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -215,8 +216,8 @@ TEST_F(ChannelRunnerTest, ATcpServerChannelKeepsItsLivePeerAndRefusesOthersAndSt
 }
 
 TEST_F(ChannelRunnerTest, ATcpServerChannelAnswersItsPeerAndResetsTheTrainsWhenThePeerGoes) {
-  // No silence is allowed here, so a new peer takes the link over at once.
-  auto link = std::make_unique<gastrel::TcpServerLink>("127.0.0.1", 0, std::vector<std::string>{"127.0.0.1"}, 0);
+  // A short time-out, so that a silent peer is dropped soon.
+  auto link = std::make_unique<gastrel::TcpServerLink>("127.0.0.1", 0, std::vector<std::string>{"127.0.0.1"}, 1000);
   ASSERT_TRUE(link->Listen());
   int port = link->BoundPort();
   Run(std::move(link));
@@ -229,10 +230,10 @@ TEST_F(ChannelRunnerTest, ATcpServerChannelAnswersItsPeerAndResetsTheTrainsWhenT
   EXPECT_EQ(Collect(2).size(), 2u);
   EXPECT_EQ(runner->Channel().GetLinkStatus(), kLinkStatusConnected);
 
-  // A new peer replaces the silent one, which is closed; the dropped link resets the trains.
+  // The silent peer is closed; the dropped link resets the trains, and a new peer is taken.
+  EXPECT_TRUE(ClosedByPeer(peer));
   int next = ConnectTo(port);
   ASSERT_GE(next, 0);
-  EXPECT_TRUE(ClosedByPeer(peer));
   std::vector<S_TRAIN> reset = Collect(99);
   ASSERT_EQ(reset.size(), 99u);
   EXPECT_TRUE(IsReset(reset[0]) && IsReset(reset[98]));
@@ -243,6 +244,51 @@ TEST_F(ChannelRunnerTest, ATcpServerChannelAnswersItsPeerAndResetsTheTrainsWhenT
   close(next);
   ASSERT_TRUE(WaitUntil([&] { return runner->Channel().GetLinkStatus() == kLinkStatusDown; }));
   EXPECT_GE(Collect(100).size(), 100u) << "the last train, then the reset after the drop";
+}
+
+TEST_F(ChannelRunnerTest, APeerSendingNoValidFrameLosesTheLinkToTheRealPeer) {
+  const struct {
+    const char* what;
+    Bytes bytes;  // sent over and over by the holder
+  } holders[] = {
+      {"idle zero bytes", {0x00}},
+      {"garbage", {0xFF, 0x55, 0xAA, 0x00, 0x13}},
+      {"frame too long to take", RawFrame(1, 0xFFFF, 0, {})},
+      {"frame whose data overruns it", RawFrame(1, 3, 12, {})},
+  };
+  auto link = std::make_unique<gastrel::TcpServerLink>("127.0.0.1", 0, std::vector<std::string>{"127.0.0.1"}, 500);
+  ASSERT_TRUE(link->Listen());
+  int port = link->BoundPort();
+  Run(std::move(link));
+  ASSERT_EQ(Collect(99).size(), 99u);
+
+  unsigned counter = 0;
+  for (const auto& h : holders) {
+    int holder = ConnectTo(port);
+    ASSERT_GE(holder, 0) << h.what;
+    // The holder keeps sending until the channel closes it.
+    bool closed = WaitUntil([&] {
+      if (send(holder, h.bytes.data(), h.bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) {
+        return true;
+      }
+      pollfd p{holder, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0) return false;
+      BYTE chunk[64];
+      return read(holder, chunk, sizeof chunk) <= 0;
+    });
+    EXPECT_TRUE(closed) << h.what;
+    close(holder);
+
+    // The real peer is taken and answered.
+    int peer = ConnectTo(port);
+    ASSERT_GE(peer, 0) << h.what;
+    ++counter;
+    WriteAllBytes(peer, Frame(static_cast<WORD>(counter), {Train(1, 1, 1, counter)}));
+    EXPECT_EQ(ReadExactly(peer, 11), Reply(counter)) << h.what;
+    close(peer);
+    ASSERT_TRUE(WaitUntil([&] { return runner->Channel().GetLinkStatus() == kLinkStatusDown; })) << h.what;
+  }
+  EXPECT_EQ(runner->Channel().FramesAnswered(), counter);
 }
 
 TEST_F(ChannelRunnerTest, ATcpClientChannelConnectsAndReconnectsAfterThePeerDrops) {

@@ -1,7 +1,12 @@
 // The front end as a user runs it: Gastrel with Quillet loaded, the link simulator sending
 // frames over TCP on loopback, the trains arriving in the shared train buffer.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -72,6 +77,69 @@ TEST(GastrelEndToEnd, SimulatedFramesReachTheTrainBufferAndEveryFrameIsAnswered)
   EXPECT_NE(log.find("QUILLET.DLL Initializing!"), std::string::npos);
   EXPECT_NE(log.find("QUILLET.DLL Terminating!"), std::string::npos);
   EXPECT_NE(log.find(u8"收到列车数据序列号0:列车号:1"), std::string::npos);
+}
+
+// A TCP port on loopback that was free when asked.
+int FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = -1;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  close(fd);
+  return port;
+}
+
+TEST(GastrelEndToEnd, AConnectionHoldingTheServerChannelWithIdleBytesIsDroppedAndTheSimulatorIsServed) {
+  TempRoot root;
+  std::string bin = TOOLS_BIN_DIR;
+  int port = FreePort();
+  ASSERT_GT(port, 0);
+  root.WriteFile("cfg/GastrelChannels.ini",
+                 "[Gastrel]\nChannelCount=1\nProcessCount=0\n"
+                 "[Channel1]\nChannelNo=1\nUnitAddress=9\nProtocol=Quillet\nLink=tcpserver\nHost=127.0.0.1\nPort=" +
+                     std::to_string(port) + "\nPeers=127.0.0.1\nPeerTimeout=1\n");
+  TestProcess gastrel({bin + "/Gastrel"});
+  ASSERT_TRUE(gastrel.Started());
+
+  // The holder connects first and sends a zero byte now and then, until the channel closes it.
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  int holder = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(holder, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return true;
+    close(holder);
+    return false;
+  }));
+  bool closed = WaitUntil([&] {
+    const char zero = 0;
+    if (send(holder, &zero, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) return true;
+    pollfd p{holder, POLLIN, 0};
+    char chunk[16];
+    return poll(&p, 1, 0) > 0 && read(holder, chunk, sizeof chunk) <= 0;
+  });
+  close(holder);
+  ASSERT_TRUE(closed);
+
+  TestProcess simulator({bin + "/atssim", "--connect", "127.0.0.1:" + std::to_string(port), "--frames", "3",
+                         "--trains", "2", "--interval-ms", "0", "--wait-ms", "20000"});
+  ASSERT_TRUE(simulator.Started());
+  EXPECT_EQ(simulator.WaitExit(), 0);
+  std::string output = simulator.ReadRest();
+  EXPECT_NE(output.find("sent 3 frames, got 3 replies, 0 malformed"), std::string::npos) << output;
+
+  ASSERT_EQ(kill(gastrel.Pid(), SIGTERM), 0);
+  EXPECT_EQ(gastrel.WaitExit(), 0);
+  std::string log = root.ReadFile("log/Gastrel.log");
+  EXPECT_NE(log.find(u8"超时内没有有效帧"), std::string::npos) << log;
 }
 
 }  // namespace

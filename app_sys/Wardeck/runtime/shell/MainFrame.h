@@ -186,8 +186,9 @@ class CMainFrame : public CMDIFrameWnd {
   void CheckIdleLock();
   void SyncBigScreen();
   // Opens the displays of a big-screen message from sender and takes over its button colours;
-  // returns how many displays are open. Senders outside the host table and display files
-  // outside the graph folder are dropped with a log line.
+  // returns how many displays are open. Senders that are not operator hosts of the host table,
+  // and display names that are not bare names of files in the graph folder, are dropped with a
+  // log line.
   int ApplyBigScreenMessage(const char* sender, const char* block, int length);
   static int GetBitIndex(std::uint32_t mask);
 

@@ -201,9 +201,11 @@ void CMainFrame::SyncBigScreen() {
 int CMainFrame::ApplyBigScreenMessage(const char* sender, const char* block, int length) {
   CWardeckView* view = GetScreenView(0);
   if (view == nullptr || sender == nullptr) return 0;
+  // The sender is the host that Pallow authenticated; only operator hosts may publish.
   CNetCtrl hosts;
-  if (sender[0] == '\0' || hosts.GetHostNo(sender) < 0) {
-    kprintf(wardeck::kWardeckLogModule, 0, 2, "大屏调图: 丢弃主机表以外的 %.23s 的请求", sender);
+  const int node = sender[0] != '\0' ? hosts.GetHostNo(sender) : -1;
+  if (node < 0 || !hosts.IsServer(node, wardeck::duties::kOperatorHostRole)) {
+    kprintf(wardeck::kWardeckLogModule, 0, 2, "大屏调图: 丢弃 %.23s 的请求: 不是主机表中的操作员主机", sender);
     return 0;
   }
   const std::string graph = std::string(GetRootPath()) + "\\graph";
@@ -217,14 +219,18 @@ int CMainFrame::ApplyBigScreenMessage(const char* sender, const char* block, int
   std::vector<bool> accepted(displays.size(), false);
   int opened = 0;
   for (size_t i = 0; i < displays.size(); ++i) {
-    const std::string& path = displays[i].path;
-    if (!wardeck::duties::IsInsideGraphFolder(path, graph)) {
-      kprintf(wardeck::kWardeckLogModule, 0, 2, "大屏调图: 丢弃图形目录以外的图形 %.259s", path.c_str());
+    // The display's path as the view keys its windows.
+    char path[260] = {};
+    const std::string file = wardeck::duties::BigScreenDisplayPath(displays[i].path, graph);
+    if (file.empty() || !view->ResolveDisplayPath(file.c_str(), path)) {
+      kprintf(wardeck::kWardeckLogModule, 0, 2, "大屏调图: 丢弃图形 %.259s: 不是图形目录中的图形文件名",
+              displays[i].path.c_str());
       continue;
     }
+    displays[i].path = path;
     accepted[i] = true;
-    view->OpenDisplay(path.c_str(), 1, 0, nullptr, nullptr, nullptr);
-    CGWnd* wnd = view->FindDisplayWnd(path.c_str(), 0);
+    view->OpenDisplay(path, 1, 0, nullptr, nullptr, nullptr);
+    CGWnd* wnd = view->FindDisplayWnd(path, 0);
     if (wnd == nullptr) continue;
     ++opened;
     if (xScale < 1.0 || yScale < 1.0) continue;

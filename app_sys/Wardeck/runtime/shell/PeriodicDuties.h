@@ -80,6 +80,17 @@ IntRect ScaleBigScreenRect(const IntRect& rect, int originX, int originY, double
 // bytes, no ".." part, and its real path under the folder's real path. Paths use '\'.
 bool IsInsideGraphFolder(const std::string& path, const std::string& graphFolder);
 
+// Hosts may publish to the big screen only when the host table gives them this role (operator
+// workstations).
+constexpr char kOperatorHostRole[] = "MMI";
+// A display entry of a big-screen message names its display by its bare file name: the last
+// part of the sender's display path.
+std::string BigScreenDisplayName(const std::string& path);
+// The file that a received display name opens: graphFolder + '\' + name when name is a bare
+// name and names an existing file directly in the graph folder (not a link out of it); empty
+// otherwise.
+std::string BigScreenDisplayPath(const std::string& name, const std::string& graphFolder);
+
 // The big-screen message: whole entries only, at most 2048 bytes with the NUL.
 constexpr std::size_t kBigScreenMessageSize = 2048;
 class BigScreenMessage {

@@ -1,5 +1,6 @@
-// Big-screen publication: the view's current display set and the colours of its state-carrying
-// buttons, sent to the big-screen host, which opens the same displays (CMainFrame::SyncBigScreen).
+// Big-screen publication: the view's current display set (by the displays' bare file names) and
+// the colours of its state-carrying buttons, sent to the big-screen host, which opens the same
+// displays of its own graph folder (CMainFrame::SyncBigScreen).
 #include <cstring>
 #include <string>
 
@@ -58,7 +59,9 @@ std::string CWardeckView::BuildBigScreenMessage() {
   for (INT_PTR i = 0; i < m_CurDisplays.GetSize(); ++i) {
     CGWnd* wnd = FindDisplayWnd(m_CurDisplays[i], 0);
     if (wnd == nullptr) continue;
-    const std::string display = std::string("SVM=") + static_cast<const char*>(m_CurDisplays[i]) + ";";
+    // The wall opens displays of its own graph folder by their bare names.
+    const std::string display =
+        "SVM=" + wardeck::duties::BigScreenDisplayName(static_cast<const char*>(m_CurDisplays[i])) + ";";
     bool fits = message.Append(display);
     const std::string buttons =
         static_cast<const char*>(CollectButtonStates(wnd->GetGraph()->GetAllFeatureLayers(), static_cast<int>(i)));

@@ -4,12 +4,16 @@
 //     takes it with SRequestHost (port: [全局定义] 请求端口, default 27450);
 //   - service requests: CRequest sends a record to the host whose roles hold the service set with
 //     SetSrvType; the service's program takes it with SRequest (port: [服务端口] <service>).
-// A receiver fills the source label from the host table entry of the peer's address, never from
-// what the sender claims, and refuses peers that the table does not list. Messages longer than
-// their bound (8192 bytes for host requests, 4096 for service records) are refused. Waiting
-// requests are kept up to 64 per receiver; more are dropped, counted and logged. Every failure
-// (unknown host or service, refused connection, time-out) gives a failed result and a log line,
-// and nothing is sent twice.
+// A receiver hears only authenticated peers (Pallow/Wire.h): a process of this machine must run
+// as the receiver's user, a peer on another host must sign its frames with the shared key. It
+// fills the source label from the host table entry of the peer's address, never from what the
+// sender claims, and refuses peers that the table does not list. It serves its connections at
+// once, so a silent or slow peer delays nobody else. Messages longer than their bound (8192
+// bytes for host requests, 4096 for service records) are refused. Waiting requests are kept up
+// to 64 per receiver; more are dropped, counted and logged. A request is either taken once and
+// reported sent, or not taken and reported failed: every failure (unknown host or service,
+// refused connection, time-out) gives a failed result and a log line, and a request the
+// receiver did not have whole while its sender still waited is not delivered later.
 #pragma once
 
 #include <cstddef>
@@ -61,8 +65,9 @@ class CPipeOpt {
   // The same for requests of the set service on the local host.
   int SRequest(PIPE_LABLE* source, char*& block, int& length, int timeoutMs);
 
-  // Counters of this object's receiver: peers refused, messages refused (bad frame, too long),
-  // requests dropped because too many were waiting.
+  // Counters of this object's receiver: peers refused (unlisted address, another user's process,
+  // no valid MAC), messages refused (bad frame, too long, too late), requests dropped because too
+  // many were waiting.
   std::uint64_t RefusedPeers() const;
   std::uint64_t RefusedMessages() const;
   std::uint64_t DroppedRequests() const;

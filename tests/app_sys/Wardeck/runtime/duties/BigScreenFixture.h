@@ -77,8 +77,10 @@ class BigScreenReceiverTest : public BigScreenTest {
  protected:
   void SetUp() override {
     BigScreenTest::SetUp();
+    // op1 is an operator workstation; scada is a host of the table that is none.
     root_.WriteFile("cfg/nethost.ini",
-                    "[全局定义]\n主机个数=1\n[主机1]\n名称=op1\n节点号=1\n地址=127.0.0.1\n角色=SCADA\n");
+                    "[全局定义]\n主机个数=2\n[主机1]\n名称=op1\n节点号=1\n地址=127.0.0.1\n角色=SCADA,MMI\n"
+                    "[主机2]\n名称=scada\n节点号=2\n地址=127.0.0.3\n角色=SCADA,FES\n");
     const char* saved = std::getenv("KVROOT");
     savedRoot_ = saved ? saved : "";
     setenv("KVROOT", root_.Path().c_str(), 1);

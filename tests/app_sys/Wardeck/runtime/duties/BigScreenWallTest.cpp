@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 
 #include "BigScreenFixture.h"
 #include "Pallow/PipeOpt.h"
+#include "Pallow/Wire.h"
 #include "RuntimeRoot.h"
 #include "WardeckProcess.h"
 #include "compat/profile.h"
@@ -36,12 +38,12 @@ int FreePort() {
   return port;
 }
 
-// Bytes sent from an address that no host of the table has.
-bool SendFromOutside(int port, const std::string& bytes) {
+// Bytes sent from an address (by default one that no host of the table has).
+bool SendFromOutside(int port, const std::string& bytes, const char* fromIp = "127.0.0.9") {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in from{}, to{};
   from.sin_family = to.sin_family = AF_INET;
-  inet_pton(AF_INET, "127.0.0.9", &from.sin_addr);
+  inet_pton(AF_INET, fromIp, &from.sin_addr);
   inet_pton(AF_INET, "127.0.0.2", &to.sin_addr);
   to.sin_port = htons(static_cast<std::uint16_t>(port));
   bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
@@ -49,6 +51,21 @@ bool SendFromOutside(int port, const std::string& bytes) {
             write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   if (fd >= 0) close(fd);
   return ok;
+}
+
+// A host request from op1 to the wall as Pallow frames it, without the MAC of the shared key.
+std::string UnsignedFrame(const std::string& message) {
+  pallow::wire::Header h{};
+  h.magic = pallow::wire::kMagic;
+  h.version = pallow::wire::kVersion;
+  h.kind = pallow::wire::kKindHost;
+  std::memcpy(h.source, "op1", 3);
+  std::memcpy(h.target, "wall", 4);
+  h.length = static_cast<std::uint32_t>(message.size() + 1);
+  h.requestId = pallow::wire::NewRequestId();
+  h.sentAtMs = pallow::wire::WallMs();
+  h.waitMs = 5000;
+  return pallow::wire::Build(h, message.c_str(), message.size() + 1, nullptr);
 }
 
 // The wall logs the script error that the button script raises on purpose, once per run.
@@ -72,6 +89,12 @@ class BigScreenWallTest : public BigScreenReceiverTest {
                               "[主机2]\n名称=wall\n节点号=2\n地址=127.0.0.2\n角色=MMI\n";
     root_.WriteFile("cfg/nethost.ini", hosts);
     wall_.WriteFile("cfg/nethost.ini", hosts);
+    // Both hosts hold the shared key: every frame must carry its MAC.
+    const std::string key = "[Pallow]\nSharedKey=" + std::string(64, 'a') + "\n";
+    root_.WriteFile("cfg/pallow_key.ini", key);
+    wall_.WriteFile("cfg/pallow_key.ini", key);
+    ASSERT_EQ(0, ::chmod(root_.Join("cfg/pallow_key.ini").c_str(), 0600));
+    ASSERT_EQ(0, ::chmod(wall_.Join("cfg/pallow_key.ini").c_str(), 0600));
     // Hosts share one display tree.
     std::filesystem::remove_all(wall_.Join("graph"));
     std::filesystem::create_directory_symlink(root_.Path() + "/graph", wall_.Join("graph"));
@@ -124,6 +147,11 @@ class BigScreenWallTest : public BigScreenReceiverTest {
 };
 
 TEST_F(BigScreenWallTest, WallOpensPublishedDisplaysRunsChangedButtonScriptsAndRefusesOutsiders) {
+  // Made by the operator's side, which would open a display by a path out of the graph folder.
+  compat::MakeDirectories(root_.Path() + "/other");
+  CVGGraph other;
+  other.NewPic(99, "t");
+  ASSERT_EQ(1, other.SavePic((root_.Path() + "\\other\\O.SVM").c_str()));
   WriteButtons("X.SVM", {{"a", "B1", "error('wall ran B1') -- setlayervisible setbtncolor", 5}});
   WardeckProcess wall(RuntimeRoot::Program("Wardeck"), WallOptions());
   ASSERT_TRUE(wall.Started());
@@ -140,22 +168,25 @@ TEST_F(BigScreenWallTest, WallOpensPublishedDisplaysRunsChangedButtonScriptsAndR
   info.crButton = 2;
   button->SetObjectInfo(info);
   const std::string message = view_->BuildBigScreenMessage();
-  ASSERT_EQ("SVM=" + Resolved("X.SVM") + ";BTN0=B1(2);", message);
+  ASSERT_EQ("SVM=X.SVM;BTN0=B1(2);", message);
   view_->PublishBigScreenState();
   ASSERT_TRUE(wall.WaitForOutput("wall ran B1")) << wall.Output();
 
-  // A display outside the shared tree, sent after it: once its drop shows, the publication was
-  // handled whole, and the button's script ran once.
-  compat::MakeDirectories(root_.Path() + "/other");
+  // A display name with path characters, sent after it: once its drop shows, the publication
+  // was handled whole, and the button's script ran once.
   CPipeOpt pipe;
-  const std::string outside = "SVM=" + root_.Path() + "\\graph\\..\\other\\O.SVM;BTN0=B1(9);";
+  const std::string outside = "SVM=..\\other\\O.SVM;BTN0=B1(9);";
   ASSERT_EQ(1, pipe.CRequestHost("op1", outside.c_str(), static_cast<int>(outside.size()) + 1, "wall", 1000));
-  ASSERT_TRUE(wall.WaitForOutput(u8"丢弃图形目录以外的图形")) << wall.Output();
+  ASSERT_TRUE(wall.WaitForOutput(u8"不是图形目录中的图形文件名")) << wall.Output();
   EXPECT_EQ(1u, Count(wall.Output(), kScriptRan)) << wall.Output();
 
-  // A peer that no host of the table has is refused before its message is read.
-  ASSERT_TRUE(SendFromOutside(port_, message));
+  // Peers that are not authenticated are refused before their entries are read: one that no
+  // host of the table has, and one at the operator's address whose frame lacks the key's MAC.
+  const std::string republish = "SVM=X.SVM;BTN0=B1(7);";
+  ASSERT_TRUE(SendFromOutside(port_, UnsignedFrame(republish)));
   ASSERT_TRUE(wall.WaitForOutput("127.0.0.9")) << wall.Output();
+  ASSERT_TRUE(SendFromOutside(port_, UnsignedFrame(republish), "127.0.0.1"));
+  ASSERT_TRUE(wall.WaitForOutput("does not carry a valid MAC")) << wall.Output();
   EXPECT_TRUE(wall.Running());
   EXPECT_EQ(1u, Count(wall.Output(), kScriptRan));
 }
