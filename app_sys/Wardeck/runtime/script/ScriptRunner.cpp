@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -175,7 +174,7 @@ bool RunFrameGuarded(lua_State* L, RunFrame* frame, DWORD limitMs) {
 
 // A script's name in the log: its first line, cut short.
 std::string ScriptName(const char* text) {
-  char name[49];
+  char name[49] = {};
   size_t length = std::strcspn(text, "\r\n");
   std::string line(text, length < 200 ? length : 200);
   wardeck::script::CopyGbkField(name, sizeof name, line.c_str());
@@ -260,9 +259,10 @@ void* CScriptRunner::CappedAlloc(void* budget, void* block, size_t oldSize, size
 }
 
 void CScriptRunner::CollectGarbage() {
-  // The collector itself may ask for a little (a smaller string table): the cap does not stand in
-  // its way, and an error of it stays inside the protected call.
-  const size_t cap = m_memory.cap.exchange(SIZE_MAX);
+  // The collector itself may ask for a little (a smaller string table): it gets a sixteenth more,
+  // and an error of it stays inside the protected call.
+  const size_t cap = m_memory.cap.load();
+  m_memory.cap = cap + cap / 16;
   lua_cpcall(m_lua, CollectAll, nullptr);
   m_memory.cap = cap;
 }
