@@ -2,8 +2,9 @@
 // its place, the read-only library tables and the environments of the display windows.
 //
 // Lua's own pattern functions and string.rep cannot be stopped once they run inside C, so this
-// file carries bounded ones. The matcher follows Lua 5.1's (same patterns, same results); it
-// looks at the run's bound every few thousand steps and refuses patterns that nest too deep.
+// file carries bounded ones. The matcher is adapted from Lua 5.1's lstrlib.c (Copyright (C)
+// 1994-2012 Lua.org, PUC-Rio; MIT licence): same patterns, same results; it looks at the run's
+// bound every few thousand steps and refuses patterns that nest too deep.
 #include <cctype>
 #include <cmath>
 #include <cstddef>
