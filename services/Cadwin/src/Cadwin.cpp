@@ -83,7 +83,35 @@ std::string WithoutLineEnd(std::string text) {
   return text;
 }
 
-void TraceToLog(const char* utf8Text) { WriteLine(Timestamp() + " [trace] " + WithoutLineEnd(utf8Text) + "\n"); }
+// One message as one line: what is left of its line breaks and control characters after the line
+// end is dropped is written escaped, so that no message can start a line of its own (with a time
+// stamp of its choosing): control characters and DEL become \n, \r, \t or \xHH. Texts come from
+// GBK, which holds no other line separators; all other bytes stay as they are.
+std::string EscapedLine(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  char escape[8];
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n') {
+      out += "\\n";
+    } else if (byte == '\r') {
+      out += "\\r";
+    } else if (byte == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      out += escape;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  return out;
+}
+
+void TraceToLog(const char* utf8Text) {
+  WriteLine(Timestamp() + " [trace] " + EscapedLine(WithoutLineEnd(utf8Text)) + "\n");
+}
 
 }  // namespace
 
@@ -145,5 +173,5 @@ void kprintf(int module, int channel, int level, const char* format, ...) {
   va_end(args);
   char prefix[48];
   std::snprintf(prefix, sizeof prefix, " [%d.%d.%d] ", module, channel, level);
-  WriteLine(Timestamp() + prefix + WithoutLineEnd(gbk::ToUtf8Lossy(text)) + "\n");
+  WriteLine(Timestamp() + prefix + EscapedLine(WithoutLineEnd(gbk::ToUtf8Lossy(text))) + "\n");
 }

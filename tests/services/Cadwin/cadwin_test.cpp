@@ -25,6 +25,33 @@ TEST(CadwinTest, WritesUtf8LinesToTheProgramLog) {
   EXPECT_EQ(log.find('\r'), std::string::npos);
 }
 
+TEST(CadwinTest, AMessageIsOneLineWithItsBreaksAndControlsEscaped) {
+  TempRoot root;
+  ASSERT_EQ(InitLog("forged"), 1);
+  struct Case {
+    const char* message;
+    const char* written;  // what follows the prefix on the message's one line
+  };
+  const Case cases[] = {
+      {"ok\n2026-01-01 00:00:00.000 [8.2.1] FORGED", "ok\\n2026-01-01 00:00:00.000 [8.2.1] FORGED"},
+      {"a\r\nb\tc", "a\\r\\nb\\tc"},
+      {"bell\x07 esc\x1B[2J del\x7F", "bell\\x07 esc\\x1B[2J del\\x7F"},
+      {"path C:\\kv\\data kept", "path C:\\kv\\data kept"},
+      {"trailing line end dropped\r\n", "trailing line end dropped"},
+  };
+  for (const Case& c : cases) kprintf(8, 2, 1, "%s", c.message);
+  TRACE("trace\nFORGED\n");
+  ExitLog();
+  const std::string log = root.ReadFile("log/forged.log");
+  size_t lines = 0;
+  for (size_t pos = 0; (pos = log.find('\n', pos)) != std::string::npos; ++pos) ++lines;
+  EXPECT_EQ(lines, std::size(cases) + 1) << log;
+  for (const Case& c : cases) {
+    EXPECT_NE(log.find(std::string("[8.2.1] ") + c.written + "\n"), std::string::npos) << c.written << "\n" << log;
+  }
+  EXPECT_NE(log.find("[trace] trace\\nFORGED\n"), std::string::npos) << log;
+}
+
 TEST(CadwinTest, RefusesANameThatIsNotBare) {
   TempRoot root;
   EXPECT_EQ(InitLog("../escape"), 0);

@@ -245,10 +245,10 @@ bool HoldWhileScriptWaits(CGWnd* window, UINT message) {
   return true;
 }
 
-int L_pause(lua_State* L) {
-  if (lua_gettop(L) < 1) return 0;
-  const int ms = ArgInt(L, 1);
-  ScriptWaitScope waiting(L);
+// pause and sleep count against the run's bound and end with it; the wait runs in its own
+// function so that nothing with a destructor is alive when the bound's error leaves.
+namespace {
+void PauseFor(lua_State* L, DWORD ms) {
   SyncWaitHold hold(CurrentWindow(L));
   g_pauseFlag = 1;
   const auto start = std::chrono::steady_clock::now();
@@ -267,6 +267,14 @@ int L_pause(lua_State* L) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   g_pauseFlag = 0;
+}
+}  // namespace
+
+int L_pause(lua_State* L) {
+  if (lua_gettop(L) < 1) return 0;
+  const int ms = ArgInt(L, 1);
+  PauseFor(L, ScriptWaitAllowanceMs(L, ms > 0 ? static_cast<DWORD>(ms) : 0));
+  CheckRunTime(L);
   return 0;
 }
 
@@ -274,8 +282,8 @@ int L_sleep(lua_State* L) {
   if (lua_gettop(L) < 1) return 0;
   const int ms = ArgInt(L, 1);
   if (ms < 1) return 0;
-  ScriptWaitScope waiting(L);
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  std::this_thread::sleep_for(std::chrono::milliseconds(ScriptWaitAllowanceMs(L, static_cast<DWORD>(ms))));
+  CheckRunTime(L);
   return 0;
 }
 

@@ -1,5 +1,5 @@
-// The sandboxed standard libraries, the per-state context (script result, run guard), table dac
-// and the helpers the display library's functions share.
+// The per-state context (script result, run guard), table dac and the helpers the display
+// library's functions share. The sandbox itself is in ScriptSandbox.cpp.
 #include "script/ScriptLibrary.h"
 #include "script/ScriptLib.h"
 #include "script/ScriptRunner.h"
@@ -13,7 +13,6 @@
 
 extern "C" {
 #include <lauxlib.h>
-#include <lualib.h>
 }
 
 namespace wardeck::script {
@@ -44,32 +43,30 @@ ScriptContext* Context(lua_State* L) {
   return context;
 }
 
-void BusyHook(lua_State* L, lua_Debug*) {
-  ScriptContext* context = Context(L);
-  if (context == nullptr || !context->guard.running) return;
-  RunGuard& guard = context->guard;
-  if (!guard.expired) {
-    if (guard.limitMs == 0 || guard.waitDepth > 0) return;
-    int64_t busyNs = NowNs() - guard.startNs - guard.waitedNs;
-    if (busyNs <= static_cast<int64_t>(guard.limitMs) * 1000000) return;
-    guard.expired = true;
-  }
-  // From now on every instruction fails, so a script catching the error with pcall cannot go on.
+// True when the guard's run is past its bound; marks it expired.
+bool PastBound(RunGuard& guard) {
+  if (guard.expired) return true;
+  if (!guard.running || guard.limitMs == 0 || guard.waitDepth > 0) return false;
+  int64_t usedNs = NowNs() - guard.startNs - guard.waitedNs;
+  if (usedNs <= static_cast<int64_t>(guard.limitMs) * 1000000) return false;
+  guard.expired = true;
+  return true;
+}
+
+void BusyHook(lua_State* L, lua_Debug*);
+
+// Stops the run: from now on every instruction fails, so a script catching the error with pcall
+// cannot go on.
+void RaiseStopped(lua_State* L, const RunGuard& guard) {
   lua_sethook(L, BusyHook, LUA_MASKCOUNT, 1);
   luaL_error(L, "脚本运行超过%d毫秒，已被停止", static_cast<int>(guard.limitMs));
 }
 
-void RemoveFields(lua_State* L, const char* table, const char* const* names) {
-  lua_getglobal(L, table);
-  if (lua_istable(L, -1)) {
-    for (; *names != nullptr; ++names) {
-      lua_pushnil(L);
-      lua_setfield(L, -2, *names);
-    }
-  }
-  lua_pop(L, 1);
+void BusyHook(lua_State* L, lua_Debug*) {
+  ScriptContext* context = Context(L);
+  if (context == nullptr || !context->guard.running) return;
+  if (PastBound(context->guard)) RaiseStopped(L, context->guard);
 }
-
 
 // Whole part of a number as an int, held within int's range (NaN gives 0).
 int ClampToInt(lua_Number value) {
@@ -115,41 +112,6 @@ int DacSetResult(lua_State* L) {
 
 }  // namespace
 
-int OpenSandboxedLibraries(lua_State* L) {
-  luaL_openlibs(L);
-  static const char* const kOsRemoved[] = {"execute", "exit", "remove", "rename", "tmpname", "getenv", nullptr};
-  RemoveFields(L, "os", kOsRemoved);
-  lua_pushnil(L);
-  lua_setglobal(L, "io");
-  lua_pushnil(L);
-  lua_setglobal(L, "debug");
-  lua_getglobal(L, "package");
-  if (lua_istable(L, -1)) {
-    lua_pushnil(L);
-    lua_setfield(L, -2, "loadlib");
-    // require must not hand out what was taken away.
-    lua_getfield(L, -1, "loaded");
-    if (lua_istable(L, -1)) {
-      lua_pushnil(L);
-      lua_setfield(L, -2, "io");
-      lua_pushnil(L);
-      lua_setfield(L, -2, "debug");
-    }
-    lua_pop(L, 1);
-    // The searchers are preload, Lua files, C libraries and C library roots: keep the first two.
-    lua_getfield(L, -1, "loaders");
-    if (lua_istable(L, -1)) {
-      for (int i = static_cast<int>(lua_objlen(L, -1)); i > 2; --i) {
-        lua_pushnil(L);
-        lua_rawseti(L, -2, i);
-      }
-    }
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 1);
-  return 0;
-}
-
 int PrepareState(lua_State* L) {
   OpenSandboxedLibraries(L);
   // The state's context lives in the registry, owned by Lua.
@@ -160,6 +122,7 @@ int PrepareState(lua_State* L) {
   lua_rawset(L, LUA_REGISTRYINDEX);
   lua_sethook(L, BusyHook, LUA_MASKCOUNT, kGuardInstructions);
   RegisterDisplayLibrary(L);
+  SealLibraries(L);
   return 0;
 }
 
@@ -183,17 +146,6 @@ int RegisterDisplayLibrary(lua_State* L) {
     lua_setfield(L, -3, entry->name);
     lua_setfield(L, LUA_GLOBALSINDEX, entry->name);
   }
-  // As a registered library, require "graph" finds the table too.
-  lua_getglobal(L, "package");
-  if (lua_istable(L, -1)) {
-    lua_getfield(L, -1, "loaded");
-    if (lua_istable(L, -1)) {
-      lua_pushvalue(L, -3);
-      lua_setfield(L, -2, "graph");
-    }
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 1);
   lua_setfield(L, LUA_GLOBALSINDEX, "graph");
   static const luaL_Reg kDac[] = {{"getdval", Guarded<DacGetDval>},
                                   {"getaval", Guarded<DacGetAval>},
@@ -241,6 +193,29 @@ bool EndRun(lua_State* L, const RunGuard& enclosing) {
   context->guard = enclosing;
   lua_sethook(L, BusyHook, LUA_MASKCOUNT, enclosing.expired ? 1 : kGuardInstructions);
   return expired;
+}
+
+bool RunTimeOver(lua_State* L) {
+  ScriptContext* context = Context(L);
+  return context != nullptr && PastBound(context->guard);
+}
+
+void CheckRunTime(lua_State* L) {
+  ScriptContext* context = Context(L);
+  if (context != nullptr && PastBound(context->guard)) RaiseStopped(L, context->guard);
+}
+
+DWORD ScriptWaitAllowanceMs(lua_State* L, DWORD wantedMs) {
+  DWORD allowed = wantedMs < kLongestScriptWaitMs ? wantedMs : kLongestScriptWaitMs;
+  ScriptContext* context = Context(L);
+  if (context == nullptr || !context->guard.running || context->guard.limitMs == 0 || context->guard.waitDepth > 0) {
+    return allowed;
+  }
+  const RunGuard& guard = context->guard;
+  const int64_t leftNs = static_cast<int64_t>(guard.limitMs) * 1000000 - (NowNs() - guard.startNs - guard.waitedNs);
+  // Rounded up, so that a wait to the bound ends past it.
+  const int64_t leftMs = leftNs <= 0 ? 0 : (leftNs + 999999) / 1000000;
+  return leftMs < static_cast<int64_t>(allowed) ? static_cast<DWORD>(leftMs) : allowed;
 }
 
 ScriptWaitScope::ScriptWaitScope(lua_State* L) : L_(L) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -107,9 +108,10 @@ struct RunFrame {
   size_t length;
   const char* chunkName;
   CGWnd* window;
-  bool setWindow;
+  bool setWindow;  // a display script: GWnd set and the window's environment; else a fresh one
   int loadStatus;
   int runStatus;
+  bool stopped;  // by the run's bound
   char message[512];
 };
 
@@ -130,10 +132,21 @@ int ProtectedRun(lua_State* L) {
     lua_pushlightuserdata(L, frame->window);
     lua_rawset(L, LUA_GLOBALSINDEX);
   }
-  frame->loadStatus = luaL_loadbuffer(L, frame->text, frame->length, frame->chunkName);
-  if (frame->loadStatus != 0) {
-    CopyMessage(L, frame);
+  if (frame->length > 0 && frame->text[0] == wardeck::script::kBinaryChunkMark) {
+    // Precompiled chunks are never loaded: the loader does not check them.
+    frame->loadStatus = LUA_ERRSYNTAX;
+    std::strcpy(frame->message, "拒绝运行二进制代码块");
   } else {
+    frame->loadStatus = luaL_loadbuffer(L, frame->text, frame->length, frame->chunkName);
+    if (frame->loadStatus != 0) CopyMessage(L, frame);
+  }
+  if (frame->loadStatus == 0) {
+    if (frame->setWindow) {
+      wardeck::script::PushEnvironment(L, frame->window);
+    } else {
+      wardeck::script::PushFreshEnvironment(L);
+    }
+    lua_setfenv(L, -2);
     frame->runStatus = lua_pcall(L, 0, 0, 0);
     if (frame->runStatus != 0) CopyMessage(L, frame);
   }
@@ -150,13 +163,44 @@ bool RunFrameGuarded(lua_State* L, RunFrame* frame, DWORD limitMs) {
   int top = lua_gettop(L);
   wardeck::script::RunGuard enclosing = wardeck::script::BeginRun(L, limitMs);
   int status = lua_cpcall(L, ProtectedRun, frame);
-  wardeck::script::EndRun(L, enclosing);
+  frame->stopped = wardeck::script::EndRun(L, enclosing);
   if (status != 0) {
     CopyMessage(L, frame);
     if (frame->loadStatus == 0 && frame->runStatus == 0) frame->runStatus = status;
   }
   lua_settop(L, top);
   return status == 0;
+}
+
+// A script's name in the log: its first line, cut short.
+std::string ScriptName(const char* text) {
+  char name[49] = {};
+  size_t length = std::strcspn(text, "\r\n");
+  std::string line(text, length < 200 ? length : 200);
+  wardeck::script::CopyGbkField(name, sizeof name, line.c_str());
+  std::string result = name;
+  if (result.size() < length) result += "...";
+  return result;
+}
+
+size_t ReadMemoryCap() {
+  std::string ini = compat::KvPath("cfg\\Wardeckcfg.ini");
+  int mib = static_cast<int>(
+      GetPrivateProfileInt("全局定义", "脚本内存上限", kDefaultScriptMemoryCapMiB, ini.c_str()));
+  if (mib <= 0) mib = kDefaultScriptMemoryCapMiB;
+  if (mib < kLeastScriptMemoryCapMiB) mib = kLeastScriptMemoryCapMiB;
+  if (mib > 65536) mib = 65536;
+  return static_cast<size_t>(mib) * 1024 * 1024;
+}
+
+int CollectAll(lua_State* L) {
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  return 0;
+}
+
+int Panic(lua_State* L) {
+  kprintf(kLogModule, 0, 3, "脚本环境出现无保护错误: %s", lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "");
+  return 0;
 }
 
 DWORD ReadBusyLimit() {
@@ -170,7 +214,9 @@ DWORD ReadBusyLimit() {
 
 CScriptRunner::CScriptRunner() {
   m_busyLimitMs = ReadBusyLimit();
-  m_lua = luaL_newstate();
+  m_memory.cap = ReadMemoryCap();
+  m_lua = lua_newstate(&CScriptRunner::CappedAlloc, &m_memory);
+  if (m_lua != nullptr) lua_atpanic(m_lua, Panic);
   if (m_lua != nullptr && lua_cpcall(m_lua, wardeck::script::PrepareState, nullptr) != 0) {
     kprintf(kLogModule, 0, 2, "脚本环境建立失败: %s", lua_tostring(m_lua, -1));
     lua_close(m_lua);
@@ -189,6 +235,46 @@ CScriptRunner::~CScriptRunner() {
 }
 
 bool CScriptRunner::OnWorker() const { return wardeck::script::t_workerOf == this; }
+
+void* CScriptRunner::CappedAlloc(void* budget, void* block, size_t oldSize, size_t newSize) {
+  auto* memory = static_cast<MemoryBudget*>(budget);
+  const size_t used = memory->used.load(std::memory_order_relaxed);
+  if (newSize == 0) {
+    std::free(block);
+    memory->used.store(used - oldSize, std::memory_order_relaxed);
+    return nullptr;
+  }
+  // Only growth is refused: Lua counts on shrinking blocks.
+  const size_t cap = memory->cap.load(std::memory_order_relaxed);
+  if (newSize > oldSize && (used - oldSize >= cap || newSize > cap - (used - oldSize))) {
+    memory->refused = true;
+    return nullptr;
+  }
+  void* grown = std::realloc(block, newSize);
+  if (grown == nullptr) return nullptr;
+  const size_t now = used - oldSize + newSize;
+  memory->used.store(now, std::memory_order_relaxed);
+  if (now > memory->peak.load(std::memory_order_relaxed)) memory->peak.store(now, std::memory_order_relaxed);
+  return grown;
+}
+
+void CScriptRunner::CollectGarbage() {
+  // The collector itself may ask for a little (a smaller string table): it gets a sixteenth more,
+  // and an error of it stays inside the protected call.
+  const size_t cap = m_memory.cap.load();
+  m_memory.cap = cap + cap / 16;
+  lua_cpcall(m_lua, CollectAll, nullptr);
+  m_memory.cap = cap;
+}
+
+void CScriptRunner::ForgetRemovedWindows() {
+  std::vector<CGWnd*> removed;
+  {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    removed.swap(m_removedWindows);
+  }
+  for (CGWnd* window : removed) wardeck::script::DropEnvironment(m_lua, window);
+}
 
 int CScriptRunner::RunScript(const char* text, CGWnd* window, BOOL queued) {
   if (text == nullptr) text = "";
@@ -221,6 +307,8 @@ int CScriptRunner::RunNow(const char* text, CGWnd* window) {
 int CScriptRunner::RunLocked(const char* text, CGWnd* window) {
   if (text == nullptr || *text == '\0') return 0;
   if (m_lua == nullptr) return 1;
+  ForgetRemovedWindows();
+  m_memory.refused = false;
   RunFrame frame{};
   frame.text = text;
   frame.length = std::strlen(text);
@@ -228,8 +316,22 @@ int CScriptRunner::RunLocked(const char* text, CGWnd* window) {
   frame.window = window;
   frame.setWindow = true;
   RunFrameGuarded(m_lua, &frame, m_busyLimitMs);
-  if (frame.loadStatus == 0 && frame.runStatus == 0) return 0;
-  kprintf(kLogModule, 0, 2, "显示脚本出错 [%s]: %s", wardeck::script::WindowName(window), frame.message);
+  const bool capHit = m_memory.refused;
+  const bool failed = frame.loadStatus != 0 || frame.runStatus != 0;
+  // What the script held in its window's globals at the cap would starve every later script.
+  if (capHit && failed) wardeck::script::DropEnvironment(m_lua, window);
+  if (capHit) CollectGarbage();
+  if (!failed) return 0;
+  const char* display = wardeck::script::WindowName(window);
+  const std::string name = ScriptName(text);
+  if (frame.stopped) {
+    kprintf(kLogModule, 0, 2, "显示脚本超过运行限时被停止 [%s] [%s]: %s", display, name.c_str(), frame.message);
+  } else if (capHit) {
+    kprintf(kLogModule, 0, 2, "显示脚本超过内存上限%uMiB被停止, 其全局变量已清空 [%s] [%s]: %s",
+            static_cast<unsigned>(m_memory.cap.load() >> 20), display, name.c_str(), frame.message);
+  } else {
+    kprintf(kLogModule, 0, 2, "显示脚本出错 [%s] [%s]: %s", display, name.c_str(), frame.message);
+  }
   return 1;
 }
 
@@ -265,6 +367,8 @@ int CScriptRunner::RunScriptFileForResult(const char* name, int* result) {
       return kScriptFileNotRun;
     }
     if (m_lua == nullptr) return kScriptFileRunError;
+    ForgetRemovedWindows();
+    m_memory.refused = false;
     wardeck::script::SetScriptResult(m_lua, kResultNotSet);
     RunFrame frame{};
     frame.text = bytes.data();
@@ -275,8 +379,10 @@ int CScriptRunner::RunScriptFileForResult(const char* name, int* result) {
     const int value = wardeck::script::GetScriptResult(m_lua);
     // The next run of a display script must not see this run's marker.
     wardeck::script::SetScriptResult(m_lua, kNoScriptResult);
+    if (m_memory.refused) CollectGarbage();
     if (frame.loadStatus != 0 || frame.runStatus != 0) {
-      kprintf(kLogModule, 0, 2, "联锁脚本出错 [%s]: %s", name, frame.message);
+      kprintf(kLogModule, 0, 2, frame.stopped ? "联锁脚本超过运行限时被停止 [%s]: %s" : "联锁脚本出错 [%s]: %s", name,
+              frame.message);
       return frame.loadStatus != 0 ? kScriptFileLoadError : kScriptFileRunError;
     }
     if (value == kResultNotSet) return 0;
@@ -313,6 +419,8 @@ void CScriptRunner::DropRequests(CGWnd* window, bool all) {
     }
     // The worker may have taken a request and be waiting for the state lock.
     if (m_hasCurrent && (all || m_currentWindow == window)) m_currentCancelled = true;
+    // A window going away: its scripts' globals go too (a later window may get its address).
+    if (!all) m_removedWindows.push_back(window);
   }
   // Holding the state lock, this thread must not wait for the worker, which may be waiting for
   // it; the worker cannot be running a script now and skips what was cancelled.
@@ -412,6 +520,14 @@ void CScriptRunner::WorkerMain() {
 void CScriptRunner::SetBusyLimitMs(DWORD milliseconds) { m_busyLimitMs = milliseconds; }
 
 DWORD CScriptRunner::GetBusyLimitMs() const { return m_busyLimitMs; }
+
+void CScriptRunner::SetMemoryCapBytes(size_t bytes) { m_memory.cap = bytes; }
+
+size_t CScriptRunner::GetMemoryCapBytes() const { return m_memory.cap; }
+
+size_t CScriptRunner::MemoryInUseBytes() const { return m_memory.used; }
+
+size_t CScriptRunner::PeakMemoryBytes() const { return m_memory.peak; }
 
 void CScriptRunner::WithState(const std::function<void(lua_State*)>& action) {
   LockHolder state(m_stateLock, !OnWorker());

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "compat/wintypes.h"
 
@@ -29,8 +30,11 @@ constexpr int kScriptFileLoadError = -4;    // the file does not compile
 constexpr int kScriptFileRunError = -5;     // the script raised an error or was stopped
 // What a script file gives when it does not call dac.setresult.
 constexpr int kNoScriptResult = 0;
-// Default limit of one run's own work (time in the library's waiting functions not counted).
+// Default bound of one run on the wall clock (an operator's answer to a box not counted).
 constexpr DWORD kDefaultScriptBusyLimitMs = 10000;
+// Default cap of the memory of one runner's Lua state, in MiB, and the least one that is taken.
+constexpr int kDefaultScriptMemoryCapMiB = 64;
+constexpr int kLeastScriptMemoryCapMiB = 4;
 
 namespace wardeck::script {
 // A recursive lock whose waits on the user-interface thread keep answering sent messages.
@@ -53,9 +57,10 @@ class PumpingLock {
 
 class CScriptRunner {
  public:
-  // Opens the Lua state (standard libraries less the unsafe ones, the display library, table
-  // dac) and starts the worker. The busy limit comes from [全局定义] 脚本运行限时 of the
-  // runtime ini, in milliseconds (default 10000, 0 for none).
+  // Opens the Lua state (the sandboxed standard libraries, the display library, table dac) and
+  // starts the worker. From [全局定义] of the runtime ini: the bound of a run, 脚本运行限时 in
+  // milliseconds (default 10000, 0 for none), and the cap of the state's memory, 脚本内存上限 in
+  // MiB (default 64, at least 4). A script that hits the cap fails with Lua's memory error.
   CScriptRunner();
   // Stops the worker (any pause released, the rest of a batch dropped) and closes the state.
   ~CScriptRunner();
@@ -63,14 +68,19 @@ class CScriptRunner {
   CScriptRunner& operator=(const CScriptRunner&) = delete;
 
   // Runs text for window now, or queues it when queued is true or the text holds "--async"
-  // anywhere. Now: 0 for an empty text or a clean run, 1 when it fails to compile, raises an
-  // error or is stopped (the error goes to the log with the display's name). Queued: 0 at once.
+  // anywhere. Now: 0 for an empty text or a clean run, 1 when it fails to compile, is a binary
+  // chunk (never run), raises an error or is stopped at the bound or the memory cap (the error
+  // goes to the log with the display's name and the script's first line). Queued: 0 at once.
+  // Every window's scripts run in the window's own environment (ScriptLibrary.h); one whose
+  // script hits the memory cap starts afresh, and so does the next window at its address once a
+  // window's requests were removed as it went away.
   // A run asked for while this thread answers a call of the worker's script (a box that script
   // shows) cannot have the state now: it is queued behind that script.
   int RunScript(const char* text, CGWnd* window, BOOL queued);
   // A close script: always runs now, "--async" or not, while its window can still be reached.
   int RunCloseScript(const char* text, CGWnd* window);
-  // Runs KVROOT\data\script\<name> under the state lock without touching GWnd and returns the
+  // Runs KVROOT\data\script\<name> (text only: a binary chunk is a load error) in an
+  // environment of its own, under the state lock without touching GWnd, and returns the
   // value the script passed to dac.setresult (kNoScriptResult when it passed none), or one of
   // the kScriptFile codes (kScriptFileNotRun too while this thread answers a call of the
   // worker's script, which holds the state). The message buffer is not written.
@@ -93,9 +103,15 @@ class CScriptRunner {
   // Stops and joins the worker; later queued requests never run.
   void StopThread();
 
-  // The limit on one run's own work; 0 turns it off.
+  // The bound of one run; 0 turns it off.
   void SetBusyLimitMs(DWORD milliseconds);
   DWORD GetBusyLimitMs() const;
+  // The cap of the state's memory in bytes; lowering it below what is in use refuses growth.
+  void SetMemoryCapBytes(size_t bytes);
+  size_t GetMemoryCapBytes() const;
+  // The state's memory in use now, and the most it held since construction.
+  size_t MemoryInUseBytes() const;
+  size_t PeakMemoryBytes() const;
   // Calls action with the Lua state under the state lock (registration of further functions);
   // not while this thread answers a call of the worker's script, which holds the state.
   void WithState(const std::function<void(lua_State*)>& action);
@@ -111,12 +127,26 @@ class CScriptRunner {
     bool operatorAction = false;  // queued by a script run for an operator action
   };
 
+  // What the state's allocator keeps count of; touched only under the state lock, read anywhere.
+  struct MemoryBudget {
+    std::atomic<size_t> cap{0};
+    std::atomic<size_t> used{0};
+    std::atomic<size_t> peak{0};
+    bool refused = false;  // a request was refused since the flag was last cleared
+  };
+  static void* CappedAlloc(void* budget, void* block, size_t oldSize, size_t newSize);
+
   void WorkerMain();
+  // Forgets the environments of windows whose requests were removed as they went away.
+  void ForgetRemovedWindows();
+  // A full collection after a run that met the cap.
+  void CollectGarbage();
   void Queue(const char* text, CGWnd* window);
   void DropRequests(CGWnd* window, bool all);
   int RunLocked(const char* text, CGWnd* window);
   bool OnWorker() const;
 
+  MemoryBudget m_memory;
   lua_State* m_lua = nullptr;
   wardeck::script::PumpingLock m_batchLock;  // held by the worker for one batch
   wardeck::script::PumpingLock m_stateLock;  // held by every use of the Lua state
@@ -131,6 +161,7 @@ class CScriptRunner {
   bool m_paused = false;
   bool m_stop = false;
   bool m_workerEnded = true;
+  std::vector<CGWnd*> m_removedWindows;  // their environments go before the next run
   std::thread m_worker;
   std::atomic<DWORD> m_busyLimitMs{kDefaultScriptBusyLimitMs};
 };

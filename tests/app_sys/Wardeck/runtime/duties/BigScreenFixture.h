@@ -11,6 +11,7 @@
 
 #include "ViewFixture.h"
 #include "graph/ButtonObj.h"
+#include "script/ScriptLibrary.h"
 #include "shell/MainFrame.h"
 
 struct ButtonSpec {
@@ -62,12 +63,16 @@ class BigScreenTest : public ViewTest {
     auto* button = dynamic_cast<CButtonObj*>(wnd->GetGraph()->GetObjectbyname(name));
     return button != nullptr ? button->GetObjectInfo().crButton : 0xFFFFFFFF;
   }
+  // The runs counted in the globals of the view's display windows (each has its own).
   static int Runs(CWardeckView* view, const std::string& name) {
     int runs = 0;
     view->GetScriptRunner().WithState([&](lua_State* L) {
-      lua_getfield(L, LUA_GLOBALSINDEX, ("ran_" + name).c_str());
-      runs = static_cast<int>(lua_tointeger(L, -1));
-      lua_pop(L, 1);
+      for (int i = 0; i < view->GetDisplayWndCount(); ++i) {
+        wardeck::script::PushEnvironment(L, view->GetDisplayWnd(i));
+        lua_getfield(L, -1, ("ran_" + name).c_str());
+        runs += static_cast<int>(lua_tointeger(L, -1));
+        lua_pop(L, 2);
+      }
     });
     return runs;
   }

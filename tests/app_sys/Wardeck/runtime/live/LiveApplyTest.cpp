@@ -21,6 +21,7 @@ extern "C" {
 #include "graph/SymbolLib.h"
 #include "graph/VGRegion.h"
 #include "graph/YaoCeObj.h"
+#include "script/ScriptLibrary.h"
 #include "script/ScriptRunner.h"
 
 namespace live_test {
@@ -63,12 +64,14 @@ void EnsureTwoStateSymbol(short& classId, short& symbolId) {
   g_SymLib.GetSymbol("live", "two")->GetSymbolID(classId, symbolId);
 }
 
-int LuaGlobal(CScriptRunner& runner, const char* name) {
+// A global of the scripts of window (each display window has its own).
+int LuaGlobal(CScriptRunner& runner, CGWnd* window, const char* name) {
   int value = 0;
   runner.WithState([&](lua_State* L) {
-    lua_getglobal(L, name);
+    wardeck::script::PushEnvironment(L, window);
+    lua_getfield(L, -1, name);
     value = static_cast<int>(lua_tointeger(L, -1));
-    lua_pop(L, 1);
+    lua_pop(L, 2);
   });
   return value;
 }
@@ -228,10 +231,10 @@ TEST_F(LiveTest, ObjectScriptRunsOncePerPassWithAllValues) {
   EXPECT_STREQ(text, ("local A1 = 12.500000;local A2 = 13.500000;local A3 = 14.500000;" + run).c_str());
   CScriptRunner& runner = view_->GetScriptRunner();
   wnd_->ApplyChangedValues(0);  // three changed links, one run
-  EXPECT_EQ(LuaGlobal(runner, "runs"), 1);
-  EXPECT_EQ(LuaGlobal(runner, "seen"), 26);
+  EXPECT_EQ(LuaGlobal(runner, wnd_, "runs"), 1);
+  EXPECT_EQ(LuaGlobal(runner, wnd_, "seen"), 26);
   wnd_->ApplyChangedValues(1);  // a full pass: once more
-  EXPECT_EQ(LuaGlobal(runner, "runs"), 2);
+  EXPECT_EQ(LuaGlobal(runner, wnd_, "runs"), 2);
   // No links and no meta links: the empty script.
   auto* bare = Add(new CRectObj(kBox));
   bare->SetScriptLenRun(static_cast<int>(run.size()));
@@ -279,10 +282,10 @@ TEST_F(LiveTest, SecondTicks) {
 
   watched->SetRealSetColor(1, RGB(1, 2, 3));
   wnd_->OnSecondTick();
-  EXPECT_EQ(LuaGlobal(runner, "metaRuns"), 1);
-  EXPECT_EQ(LuaGlobal(runner, "lastMx"), 1);
+  EXPECT_EQ(LuaGlobal(runner, wnd_, "metaRuns"), 1);
+  EXPECT_EQ(LuaGlobal(runner, wnd_, "lastMx"), 1);
   wnd_->OnSecondTick();
-  EXPECT_EQ(LuaGlobal(runner, "metaRuns"), 1);
+  EXPECT_EQ(LuaGlobal(runner, wnd_, "metaRuns"), 1);
 
   // A tag change re-reads the tag table on each of the next five ticks.
   wnd_->ApplyTagChange(owner, State(1));

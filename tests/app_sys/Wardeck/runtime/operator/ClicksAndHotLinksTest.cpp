@@ -2,6 +2,7 @@
 // control interface, and the hot links of a release.
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "Fennick/PointStatus.h"
 #include "OperatorFixture.h"
 #include "graph/PointDevice.h"
+#include "graph/RectObj.h"
 
 namespace {
 
@@ -260,4 +262,44 @@ TEST_F(ClickTest, HotLinksOfARelease) {
   ASSERT_EQ(sent.size(), before + 1);
   EXPECT_EQ(sent.back().object, "YX0007");
   EXPECT_EQ(view_->GetDisplayWndCount(), windows);
+}
+
+TEST_F(ClickTest, AClickScriptInAnEndlessPatternMatchIsStoppedAndTheScreenGoesOn) {
+  Setting("全局定义", "脚本运行限时", "300");
+  StartWithWindow(kDispatcher);
+  wnd_->GetGraph()->AddLayer("脚本", LAYER_TYPE_FEATURE, 0, 0);
+  wnd_->GetGraph()->SetWorkLayer("脚本");
+  auto* box = new CRectObj(FRECT{20, 20, 60, 60});
+  const std::string script = "-- endless match\nstring.find(string.rep('a', 5000), '.-.-.-.-.-.-.-.-b')";
+  box->SetScriptLen(static_cast<int>(script.size()));
+  box->SetScriptData(script.c_str());
+  ASSERT_EQ(wnd_->GetGraph()->AddAObject(box), 1);
+
+  // Another thread's message to the window waits for the user-interface thread, which is in the
+  // click script: it is answered once the script is stopped.
+  const size_t offset = Log().size();
+  std::atomic<bool> answered{false};
+  const HWND hwnd = wnd_->GetSafeHwnd();
+  std::thread asker([&] {
+    ::SendMessage(hwnd, WM_NULL, 0, 0);
+    answered = true;
+  });
+  Click(40, 40);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!answered && std::chrono::steady_clock::now() < deadline) compat::PumpPendingMessages();
+  asker.join();
+  EXPECT_TRUE(answered);
+  const std::string added = Log().substr(offset);
+  const size_t line = added.find("[-- endless match]");
+  ASSERT_NE(line, std::string::npos) << added;
+  const std::string stopped = added.substr(added.rfind('\n', line) + 1, added.find('\n', line) - added.rfind('\n', line));
+  EXPECT_NE(stopped.find(u8"超过300毫秒"), std::string::npos) << stopped;
+  EXPECT_NE(stopped.find("[operator]"), std::string::npos) << stopped;
+
+  // And it paints: a window made invalid is painted, nothing is left to paint.
+  ASSERT_TRUE(::InvalidateRect(hwnd, nullptr, FALSE));
+  RECT dirty{};
+  EXPECT_TRUE(::GetUpdateRect(hwnd, &dirty, FALSE));
+  compat::PumpPendingMessages();
+  EXPECT_FALSE(::GetUpdateRect(hwnd, &dirty, FALSE));
 }

@@ -256,16 +256,16 @@ TEST_F(RunnerTest, ExceptionsOfLibraryFunctionsBecomeScriptErrors) {
 }
 
 TEST_F(RunnerTest, SandboxRemovesWhatScriptsMustNotReach) {
-  const char* removed[] = {"os.execute", "os.exit",     "os.remove", "os.rename",
-                           "os.tmpname", "os.getenv",   "io",        "package.loadlib",
-                           "debug",      "package.loaded.io", "package.loaded.debug", "package.loaders[3]",
-                           "package.loaders[4]"};
+  const char* removed[] = {"os.execute", "os.exit",    "os.remove",   "os.rename",  "os.tmpname", "os.getenv",
+                           "os.setlocale", "os.date",  "os.difftime", "io",         "debug",      "package",
+                           "module",     "loadfile",   "dofile",      "getfenv",    "setfenv",    "newproxy",
+                           "string.dump"};
   for (const char* name : removed) {
     SCOPED_TRACE(name);
     std::string text = std::string("assert(") + name + " == nil)";
     EXPECT_EQ(0, runner_.RunScript(text.c_str(), FakeWindow(1), FALSE));
   }
-  const char* kept[] = {"os.time", "os.clock", "os.date", "os.difftime", "require", "string.format", "pcall"};
+  const char* kept[] = {"os.time", "os.clock", "require", "load", "loadstring", "xpcall", "string.format", "pcall"};
   for (const char* name : kept) {
     SCOPED_TRACE(name);
     std::string text = std::string("assert(type(") + name + ") == 'function')";

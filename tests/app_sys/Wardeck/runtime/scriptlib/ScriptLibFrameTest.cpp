@@ -363,6 +363,17 @@ TEST_F(ScriptLibFrameTest, DisplayVariablesStayWithinTheirBounds) {
     EXPECT_EQ(0, Run(text));
   }
   EXPECT_NE(std::string::npos, Log().find(u8"%s%n 日志")) << Log();
+
+  // The variables are shared by every display's scripts, though their Lua globals are not.
+  CGWnd* other = view_->CreateDisplayWnd();
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(0, Run("setvdataint(7, 77) setvdatastr(7, 'shared') mine = 1"));
+  EXPECT_EQ(0, view_->GetScriptRunner().RunScript(
+                   "assert(getvdataint(7) == 77 and getvdatastr(7) == 'shared' and mine == nil)", other, FALSE));
+  // A script's line breaks cannot forge a line of the log.
+  EXPECT_EQ(0, Run("printlog('ok\\n2026-01-01 00:00:00.000 [8.2.1] FORGED')"));
+  EXPECT_NE(std::string::npos, Log().find("ok\\n2026-01-01 00:00:00.000 [8.2.1] FORGED\n")) << Log();
+  EXPECT_EQ(std::string::npos, Log().find("\n2026-01-01 00:00:00.000 [8.2.1] FORGED"));
 }
 
 TEST_F(ScriptLibFrameTest, StationServiceRecordsReachTheRtuService) {
