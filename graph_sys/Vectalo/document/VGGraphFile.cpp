@@ -55,13 +55,17 @@ void NameLayerInFault(CVGLayer* layer, int index) {
   vectalo::SetRecordFault(fault, ((colon == std::string::npos ? std::string() : text.substr(colon + 2)) + prefix).c_str());
 }
 
-void TracePosition(FILE* file) {
+// The stream position after a read or write, for diagnostic builds only (_DEBUG): an ordinary
+// build neither asks for it nor writes it anywhere.
+void TracePosition([[maybe_unused]] FILE* file) {
+#ifdef _DEBUG
   const long position = std::ftell(file);
   if (position < 0) {
     TRACE("fgetpos error");
   } else {
     TRACE("byte %ld\n", position);
   }
+#endif
 }
 
 }  // namespace
