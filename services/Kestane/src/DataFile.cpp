@@ -1,7 +1,7 @@
 #include "DataFile.h"
 
 #include <cstring>
-#include <map>
+#include <unordered_map>
 
 #include "Csv.h"
 #include "ValueCodec.h"
@@ -36,7 +36,7 @@ int LoadTableData(Database& db, const TableInfo& table, std::string_view text, s
   }
 
   // Records to write, by key, in the order they first appear.
-  std::map<std::string, std::vector<std::uint8_t>> records;
+  std::unordered_map<std::string, std::vector<std::uint8_t>> records;
   std::vector<std::string> order;
   std::uint32_t added = 0;
   for (size_t r = 1; r < rows.size(); ++r) {
