@@ -81,7 +81,7 @@ void StoreRelease(std::uint32_t& word, std::uint32_t value) { __atomic_store_n(&
 
 void SetInsideWriteHook(void (*hook)()) { g_insideWriteHook.store(hook); }
 
-FileLocks::FileLocks(int fd) : fd_(fd) {}
+FileLocks::FileLocks(int fd) : fd_(fd), pid_(static_cast<std::int32_t>(getpid())) {}
 
 FileLocks::~FileLocks() {
   if (fd_ >= 0) close(fd_);
@@ -135,7 +135,7 @@ bool FileLocks::LockSlot(SlotHeader& slot) {
   std::uint32_t seq = __atomic_load_n(&slot.sequence, __ATOMIC_RELAXED);
   __atomic_store_n(&slot.sequence, (seq & 1u) ? seq + 2 : seq + 1, __ATOMIC_RELAXED);
   __atomic_thread_fence(__ATOMIC_RELEASE);
-  __atomic_store_n(&slot.owner, static_cast<std::int32_t>(getpid()), __ATOMIC_RELAXED);
+  __atomic_store_n(&slot.owner, pid_, __ATOMIC_RELAXED);
   if (void (*hook)() = g_insideWriteHook.load(std::memory_order_relaxed)) hook();
   return true;
 }
@@ -173,7 +173,7 @@ bool FileLocks::LockTable(TableState& state) {
   // The flag only tells `rtdb check` that an addition was under way; a dead holder's flag is
   // simply taken over.
   __atomic_store_n(&state.lock, 1u, __ATOMIC_RELAXED);
-  __atomic_store_n(&state.lockOwner, static_cast<std::int32_t>(getpid()), __ATOMIC_RELAXED);
+  __atomic_store_n(&state.lockOwner, pid_, __ATOMIC_RELAXED);
   return true;
 }
 

@@ -51,6 +51,7 @@ class FileLocks {
   bool Take(std::uint32_t& holder);
 
   int fd_;
+  std::int32_t pid_;  // noted in records and tables held, for `rtdb check`
   std::uint32_t token_ = 0;
 };
 
