@@ -308,7 +308,7 @@ int CVGGraph::OpenPic(const char* path) {
     return 0;
   }
   m_strFileFolder = vectalo::FolderOfPath(path);
-  // Read in one piece and parsed from memory: the many small reads, seeks and bound checks of the
+  // Read at once and parsed from memory: the many small reads, seeks and bound checks of the
   // records then cost no system calls. A file that cannot be had whole is read as a stream.
   std::vector<char> bytes;
   FILE* memory = ReadWhole(file, bytes) ? fmemopen(bytes.data(), bytes.size(), "rb") : nullptr;
