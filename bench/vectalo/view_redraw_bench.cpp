@@ -183,4 +183,85 @@ void RedrawAgainstCairo(benchmark::State& state) {
 
 BENCHMARK(RedrawAgainstCairo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// One kind of object (or all four in turn) at screen size: 5,000 objects over a 1920x1080 world
+// shown at one pixel per unit, so ellipses are 16 pixels across and texts 20 pixels high. Reports
+// "ratio" (view redraw time / the same primitives through cairo).
+constexpr int kKindObjects = 5000;
+
+void BuildKindDisplay(CVGGraph& graph, std::vector<Prim>& prims, int onlyKind) {
+  graph.NewPic(99, nullptr);
+  graph.AddLayer("work", LAYER_TYPE_FEATURE, 0, 0);
+  graph.SetWorkLayer("work");
+  std::mt19937 random(777);
+  for (int i = 0; i < kKindObjects; ++i) {
+    const double x = random() % (kWidth - 80), y = random() % (kHeight - 40);
+    const COLORREF line = RGB(random() % 256, random() % 256, random() % 256);
+    const COLORREF fill = RGB(random() % 256, random() % 256, random() % 256);
+    const int kind = onlyKind < 0 ? i % 4 : onlyKind;
+    Prim prim{kind, {{x, y}, {x + 10, y + 30}, {x + 40, y}}, FRECT{x, y, x + 20, y + 10}, line, fill};
+    CBaseObj* obj;
+    switch (kind) {
+      case 0: obj = Styled(new CRectObj(prim.rect), line, fill); break;
+      case 1:
+        prim.rect = FRECT{x, y, x + 16, y + 16};
+        obj = Styled(new CEllipse(CFRect(prim.rect)), line, fill);
+        break;
+      case 2: {
+        auto* polyline = Styled(new CPolyLine(), line, fill);
+        polyline->SetLineData(prim.points, 3);
+        obj = polyline;
+        break;
+      }
+      default: {
+        prim.rect = FRECT{x, y, x + 60, y + 20};
+        auto* text = Styled(new CTextObj(CFRect(prim.rect)), line, fill);
+        text->SetText("开关");
+        obj = text;
+        break;
+      }
+    }
+    if (graph.AddAObject(obj))
+      prims.push_back(prim);
+    else
+      obj->Delete();
+  }
+}
+
+void KindAgainstCairo(benchmark::State& state) {
+  CVGGraph graph;
+  std::vector<Prim> prims;
+  BuildKindDisplay(graph, prims, static_cast<int>(state.range(0)));
+  HWND window = CreateWindow(AfxRegisterWndClass(0), "bench", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                             nullptr, nullptr);
+  CGraphGUI view;
+  graph.BuildQuadTree();
+  view.AttachWnd(window);
+  view.AttachMap(&graph);
+  view.InitMemDC(nullptr);
+  view.DrawMapExtent(CFRect(0, 0, kWidth, kHeight));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  double redraw = 0, direct = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    view.ReDraw(0);
+    const double once = Seconds(start);
+    redraw += once;
+    start = std::chrono::steady_clock::now();
+    DrawWithCairo(cr, view, prims);
+    cairo_surface_flush(surface);
+    direct += Seconds(start);
+    state.SetIterationTime(once);
+  }
+  state.counters["ratio"] = direct > 0 ? redraw / direct : 0;
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  view.Close();
+  DestroyWindow(window);
+}
+
+// -1: all four kinds; 1: ellipses; 3: texts.
+BENCHMARK(KindAgainstCairo)->Arg(-1)->Arg(1)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace

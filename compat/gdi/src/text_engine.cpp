@@ -59,7 +59,7 @@ bool IsChineseFace(const std::string& face) {
   return false;
 }
 
-Family FamilyOf(const LOGFONTA& lf) {
+Family FamilyOfFace(const LOGFONTA& lf) {
   std::string face = gbk::FieldText(lf.lfFaceName, sizeof lf.lfFaceName);
   if (IsChineseFace(face)) return Family::Cjk;
   std::string upper = gbk::ToUpper(face);
@@ -70,6 +70,33 @@ Family FamilyOf(const LOGFONTA& lf) {
       upper.find("ROMAN") != std::string::npos || (lf.lfPitchAndFamily & 0xF0) == FF_ROMAN)
     return upper.find("SANS") != std::string::npos ? Family::Sans : Family::Serif;
   return Family::Sans;
+}
+
+// The family of a font, looked up from its face name once: a label is measured and drawn with
+// the same few fonts over and over, and the lookup compares and upper-cases texts.
+Family FamilyOf(const LOGFONTA& lf) {
+  if (!FastPaths()) return FamilyOfFace(lf);
+  struct Known {
+    char face[LF_FACESIZE];
+    BYTE pitchAndFamily;
+    Family family;
+  };
+  constexpr size_t kKnownFaces = 16;
+  static thread_local Known known[kKnownFaces];
+  static thread_local size_t count = 0, next = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Known& k = known[i];
+    if (k.pitchAndFamily == lf.lfPitchAndFamily && std::strncmp(k.face, lf.lfFaceName, LF_FACESIZE) == 0)
+      return k.family;
+  }
+  const Family family = FamilyOfFace(lf);
+  Known& k = known[next];
+  next = (next + 1) % kKnownFaces;
+  if (count < kKnownFaces) ++count;
+  std::memcpy(k.face, lf.lfFaceName, LF_FACESIZE);
+  k.pitchAndFamily = lf.lfPitchAndFamily;
+  k.family = family;
+  return family;
 }
 
 // Faces are loaded once and kept for the life of the process.
@@ -339,6 +366,39 @@ Laid Layout(const Fonts& f, const std::string& gbkText, int charExtra, double ba
   return out;
 }
 
+// A text laid out once for its fonts, spacing and baseline: a label is measured and drawn over and
+// over with the same font, so the last few layouts of the thread are kept. The fonts' id is never
+// reused, so a layout of fonts since closed is never found again; a new size or face of the text
+// opens other fonts and so lays the text out anew.
+const Laid& LaidOut(const Fonts& f, const std::string& gbkText, int charExtra, double baseline) {
+  struct Kept {
+    unsigned long long fontsId = 0;
+    int charExtra = 0;
+    double baseline = 0;
+    std::string text;
+    Laid laid;
+  };
+  constexpr size_t kKeptLayouts = 32;
+  static thread_local Kept kept[kKeptLayouts];
+  static thread_local size_t next = 0;
+  static thread_local Laid uncached;
+  if (!FastPaths() || f.id == 0) {
+    uncached = Layout(f, gbkText, charExtra, baseline);
+    return uncached;
+  }
+  for (const Kept& k : kept) {
+    if (k.fontsId == f.id && k.charExtra == charExtra && k.baseline == baseline && k.text == gbkText) return k.laid;
+  }
+  Kept& k = kept[next];
+  next = (next + 1) % kKeptLayouts;
+  k.laid = Layout(f, gbkText, charExtra, baseline);
+  k.fontsId = f.id;
+  k.charExtra = charExtra;
+  k.baseline = baseline;
+  k.text = gbkText;
+  return k.laid;
+}
+
 double WidthScale(const LOGFONTA& lf) {
   if (lf.lfWidth == 0) return 1;
   LOGFONTA natural = lf;
@@ -402,7 +462,7 @@ TextBox MeasureText(const LOGFONTA& lf, const std::string& gbkText, int charExtr
   box.baseline = fm.ascent;
   if (gbkText.empty()) return box;
   FontsPtr opened = Open(lf, WidthScale(lf));
-  box.width = static_cast<int>(Layout(*opened, gbkText, charExtra, 0).width);
+  box.width = static_cast<int>(LaidOut(*opened, gbkText, charExtra, 0).width);
   return box;
 }
 
@@ -906,7 +966,7 @@ bool TextGlyphMasks(const LOGFONTA& lf, const std::string& gbkText, int charExtr
   const Fonts& f = *opened;
   if (!f.primary) return true;
   if (!CoverageBox(box, at, within)) return true;
-  Laid laid = Layout(f, gbkText, charExtra, box.baseline);
+  const Laid laid = LaidOut(f, gbkText, charExtra, box.baseline);
   if (!PlaceMasks(f, laid, at, within.left, within.top, placed)) {
     placed.clear();
     return false;
@@ -925,7 +985,7 @@ Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtr
   RECT within;
   if (!CoverageBox(box, at, within)) return out;
   const int bx = within.left, by = within.top, bw = within.right - within.left, bh = within.bottom - within.top;
-  Laid laid = Layout(f, gbkText, charExtra, box.baseline);
+  const Laid laid = LaidOut(f, gbkText, charExtra, box.baseline);
   if (FastPaths() && CoverageFromMasks(f, laid, at, within, out)) {
     if (lf.lfUnderline || lf.lfStrikeOut) out = Region::Combine(out, LinesCoverage(lf, f, laid, at, within), RGN_OR);
     return out;

@@ -1,6 +1,8 @@
 // The display file as a whole: saving through an in-memory image and an atomic replace, opening
 // through the bounded reader. A display that was not read whole is not open: the document is left
 // empty and closed, and the reason (graph/RecordReader.h) names the section, layer or shape code.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "graph/RunPath.h"
 #include "graph/VGGraph.h"
 #include "graph/ViewMark.h"
+#include "records/StreamExtent.h"
 
 namespace {
 
@@ -29,6 +32,8 @@ constexpr DWORD kNoVertPanBit = 0x100;
 constexpr int kSeparatorSize = 2;
 // Length word and the smallest layer section (a type code and a record of some bytes).
 constexpr int kLayerTypeBytes = 4;
+// Displays up to this size are read whole into memory before they are parsed.
+constexpr unsigned long long kMaxWholeFile = 1ull << 30;
 
 bool Put(FILE* file, const void* data, std::size_t size, const char* what) {
   if (size == 0 || std::fwrite(data, 1, size, file) == size) return true;
@@ -55,13 +60,31 @@ void NameLayerInFault(CVGLayer* layer, int index) {
   vectalo::SetRecordFault(fault, ((colon == std::string::npos ? std::string() : text.substr(colon + 2)) + prefix).c_str());
 }
 
-void TracePosition(FILE* file) {
+// The stream position after a read or write, for diagnostic builds only (_DEBUG): an ordinary
+// build neither asks for it nor writes it anywhere.
+void TracePosition([[maybe_unused]] FILE* file) {
+#ifdef _DEBUG
   const long position = std::ftell(file);
   if (position < 0) {
     TRACE("fgetpos error");
   } else {
     TRACE("byte %ld\n", position);
   }
+#endif
+}
+
+// The whole of a regular file from its start, or false (the file is left at its start).
+bool ReadWhole(FILE* file, std::vector<char>& bytes) {
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+      static_cast<unsigned long long>(info.st_size) > kMaxWholeFile) {
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(info.st_size));
+  if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fgetc(file) == EOF) return true;
+  bytes.clear();
+  std::rewind(file);
+  return false;
 }
 
 }  // namespace
@@ -139,6 +162,8 @@ int CVGGraph::WriteFile(FILE* file) {
 
 int CVGGraph::ReadFile(FILE* file) {
   vectalo::ClearRecordFault();
+  // The file's end, taken once for every bound checked while the display is read.
+  const vectalo::StreamExtent extent(file);
   int result = 1;
   char magic[kMagicSize + 1] = {};
   if (std::fread(magic, 1, kMagicSize, file) != kMagicSize) {
@@ -283,7 +308,12 @@ int CVGGraph::OpenPic(const char* path) {
     return 0;
   }
   m_strFileFolder = vectalo::FolderOfPath(path);
-  const int result = RWPicFile(file, 0);
+  // Read at once and parsed from memory: the many small reads, seeks and bound checks of the
+  // records then cost no system calls. A file that cannot be had whole is read as a stream.
+  std::vector<char> bytes;
+  FILE* memory = ReadWhole(file, bytes) ? fmemopen(bytes.data(), bytes.size(), "rb") : nullptr;
+  const int result = RWPicFile(memory ? memory : file, 0);
+  if (memory) std::fclose(memory);
   std::fclose(file);
   if (result != 1) return result;
   m_strFileName = path;

@@ -33,6 +33,26 @@ EllipseFrame FrameOf(const CRect& rc) {
 void Store(CFPoint& to, double x, double y) { to = CFPoint(x, y); }
 void Store(CPoint& to, double x, double y) { to = CPoint(TruncateToInt(x), TruncateToInt(y)); }
 
+// Cosine and sine of whole degrees 0..719 (a start below 360 plus a sweep of at most 360), each
+// computed once exactly as a point's own call would: the points are the same to the last bit.
+struct DegreeTable {
+  static constexpr int kSize = 720;
+  double cosine[kSize];
+  double sine[kSize];
+  DegreeTable() {
+    for (int d = 0; d < kSize; ++d) {
+      const double radians = vectalo::DegreesToRadians(d);
+      cosine[d] = std::cos(radians);
+      sine[d] = std::sin(radians);
+    }
+  }
+};
+
+const DegreeTable& Degrees() {
+  static const DegreeTable table;
+  return table;
+}
+
 template <typename Point>
 int FillEllipse(const EllipseFrame& frame, int start, int sweep, int step, Point* pts, int capacity) {
   if (pts == nullptr || capacity < 1 || step < 1) return 0;
@@ -44,10 +64,18 @@ int FillEllipse(const EllipseFrame& frame, int start, int sweep, int step, Point
   const int total = whole + (rest > 0 ? 1 : 0);
   if (capacity < total) return 0;
   start = vectalo::NormalizeDegrees(start);
+  const DegreeTable& table = Degrees();
   auto put = [&](int index, int degrees) {
-    const double radians = vectalo::DegreesToRadians(degrees);
-    Store(pts[index], frame.centerX + frame.halfWidth * std::cos(radians),
-          frame.centerY + frame.halfHeight * std::sin(radians));
+    double cosine, sine;
+    if (degrees >= 0 && degrees < DegreeTable::kSize) {
+      cosine = table.cosine[degrees];
+      sine = table.sine[degrees];
+    } else {
+      const double radians = vectalo::DegreesToRadians(degrees);
+      cosine = std::cos(radians);
+      sine = std::sin(radians);
+    }
+    Store(pts[index], frame.centerX + frame.halfWidth * cosine, frame.centerY + frame.halfHeight * sine);
   };
   for (int i = 0; i < whole; ++i) put(i, start + i * step);
   if (rest > 0) put(whole, start + whole * step + rest);

@@ -5,23 +5,51 @@
 #include <cstring>
 
 #include "common/LittleEndian.h"
+#include "records/StreamExtent.h"
 
 namespace vectalo {
+
+namespace {
+
+// The stream whose end a StreamExtent took on this thread, and that end.
+thread_local FILE* t_extentFile = nullptr;
+thread_local long long t_extentEnd = -1;
+
+// The stream's end, asked of the stream: -1 when it cannot tell.
+long long EndOf(FILE* file) {
+  const int fd = fileno(file);
+  struct stat info;
+  if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return static_cast<long long>(info.st_size);
+  // Memory streams and the like: ask the stream itself for its end.
+  const off_t position = ftello(file);
+  if (position < 0 || fseeko(file, 0, SEEK_END) != 0) return -1;
+  const off_t end = ftello(file);
+  if (fseeko(file, position, SEEK_SET) != 0 || end < 0) return -1;
+  return static_cast<long long>(end);
+}
+
+}  // namespace
+
+StreamExtent::StreamExtent(FILE* file) : previousFile_(t_extentFile), previousEnd_(t_extentEnd) {
+  const long long end = file ? EndOf(file) : -1;
+  if (end >= 0) {
+    t_extentFile = file;
+    t_extentEnd = end;
+  }
+}
+
+StreamExtent::~StreamExtent() {
+  t_extentFile = previousFile_;
+  t_extentEnd = previousEnd_;
+}
 
 long long RecordReader::Remaining() const {
   if (!file_) return 0;
   const off_t position = ftello(file_);
   if (position < 0) return -1;
-  const int fd = fileno(file_);
-  struct stat info;
-  if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    return info.st_size > position ? static_cast<long long>(info.st_size - position) : 0;
-  }
-  // Memory streams and the like: ask the stream itself for its end.
-  if (fseeko(file_, 0, SEEK_END) != 0) return -1;
-  const off_t end = ftello(file_);
-  if (fseeko(file_, position, SEEK_SET) != 0 || end < 0) return -1;
-  return end > position ? static_cast<long long>(end - position) : 0;
+  const long long end = file_ == t_extentFile ? t_extentEnd : EndOf(file_);
+  if (end < 0) return -1;
+  return end > position ? end - static_cast<long long>(position) : 0;
 }
 
 bool RecordReader::Holds(long long bytes) const {

@@ -1,7 +1,7 @@
 #include "DataFile.h"
 
 #include <cstring>
-#include <map>
+#include <unordered_map>
 
 #include "Csv.h"
 #include "ValueCodec.h"
@@ -35,9 +35,16 @@ int LoadTableData(Database& db, const TableInfo& table, std::string_view text, s
     return RDB_ERR_COLUMN;
   }
 
-  // Records to write, by key, in the order they first appear.
-  std::map<std::string, std::vector<std::uint8_t>> records;
-  std::vector<std::string> order;
+  // Records to write, in the order their keys first appear, with the slot each had at the start.
+  struct Pending {
+    std::string key;
+    std::vector<std::uint8_t> record;
+    long slot;
+  };
+  std::vector<Pending> pending;
+  std::unordered_map<std::string, size_t> byKey;
+  pending.reserve(rows.size());
+  byKey.reserve(rows.size());
   std::uint32_t added = 0;
   for (size_t r = 1; r < rows.size(); ++r) {
     const CsvRow& row = rows[r];
@@ -48,8 +55,8 @@ int LoadTableData(Database& db, const TableInfo& table, std::string_view text, s
     if (row.fields.size() != columns.size()) return fail(RDB_ERR_PARAM, "wrong number of fields");
     const std::string& key = row.fields[keyAt];
     if (key.empty() || key.size() >= table.Key().width) return fail(RDB_ERR_KEY, "empty or overlong key");
-    auto found = records.find(key);
-    if (found == records.end()) {
+    auto found = byKey.find(key);
+    if (found == byKey.end()) {
       std::vector<std::uint8_t> record(table.recordSize, 0);
       long slot = db.FindRecord(table, key);
       if (slot == Database::kBusy) return fail(RDB_ERR_BUSY, "record held by another writer too long");
@@ -59,9 +66,10 @@ int LoadTableData(Database& db, const TableInfo& table, std::string_view text, s
       } else {
         ++added;
       }
-      found = records.emplace(key, std::move(record)).first;
-      order.push_back(key);
+      found = byKey.emplace(key, pending.size()).first;
+      pending.push_back({key, std::move(record), slot});
     }
+    std::vector<std::uint8_t>& record = pending[found->second].record;
     for (size_t f = 0; f < columns.size(); ++f) {
       const ColumnInfo& column = table.columns[columns[f]];
       const std::string& cell = row.fields[f];
@@ -72,22 +80,27 @@ int LoadTableData(Database& db, const TableInfo& table, std::string_view text, s
       if (result != RDB_OK) {
         return fail(result, "bad value for column " + gbk::ToUtf8Lossy(column.name) + ": " + RdbResultText(result));
       }
-      StoreFieldValue(value, column.type, column.width, found->second.data() + column.offset);
+      StoreFieldValue(value, column.type, column.width, record.data() + column.offset);
     }
   }
   if (db.RecordCount(table) + added > table.capacity) {
     error = "the table has room for " + std::to_string(table.capacity) + " records";
     return RDB_ERR_FULL;
   }
-  for (const std::string& key : order) {
-    const std::vector<std::uint8_t>& record = records[key];
-    long slot = db.FindRecord(table, key);
+  for (const Pending& p : pending) {
+    // A record that existed is rewritten where it was (keys never move); a new one is added, or
+    // rewritten when another writer added its key meanwhile.
     std::uint32_t newSlot = 0;
-    int result = slot == Database::kBusy ? RDB_ERR_BUSY
-                 : slot >= 0 ? db.WriteRecord(table, static_cast<std::uint32_t>(slot), record.data())
-                           : db.AddRecord(table, record.data(), newSlot);
+    long slot = p.slot;
+    int result = slot >= 0 ? RDB_ERR_KEY : db.AddRecord(table, p.record.data(), newSlot);
+    if (result == RDB_ERR_KEY) {
+      if (slot < 0) slot = db.FindRecord(table, p.key);
+      result = slot == Database::kBusy ? RDB_ERR_BUSY
+               : slot >= 0         ? db.WriteRecord(table, static_cast<std::uint32_t>(slot), p.record.data())
+                                   : RDB_ERR_KEY;
+    }
     if (result != RDB_OK) {
-      error = "record " + gbk::ToUtf8Lossy(key) + ": " + RdbResultText(result);
+      error = "record " + gbk::ToUtf8Lossy(p.key) + ": " + RdbResultText(result);
       return result;
     }
   }

@@ -80,6 +80,13 @@ std::shared_ptr<Database> Database::Map(int fd, bool writable, std::string& erro
   db->base_ = static_cast<std::uint8_t*>(map);
   db->size_ = static_cast<size_t>(info.st_size);
   if (!db->Load(error)) return nullptr;
+  if (writable) {
+    auto& first = *reinterpret_cast<TableState*>(db->base_ + db->header_.stateOffset);
+    if (!db->locks_->TakeWriterToken(first.lastToken)) {
+      error = "cannot lock the database file";
+      return nullptr;
+    }
+  }
   return db;
 }
 
@@ -302,6 +309,21 @@ std::uint64_t Database::SlotOffset(const TableInfo& table, std::uint32_t slot) c
   return table.slotsOffset + std::uint64_t(slot) * table.stride;
 }
 
+std::uint32_t Database::Changes(const TableInfo& table) const { return LoadAcquire(State(table).changes); }
+
+std::uint32_t Database::Sequence(const TableInfo& table, std::uint32_t slot) const {
+  return LoadAcquire(Slot(table, slot).sequence);
+}
+
+bool Database::WrittenInPlace(const TableInfo& table) const { return LoadAcquire(State(table).inPlace) != 0; }
+
+std::uint8_t* Database::HandOutAddress(const TableInfo& table, std::uint32_t slot) {
+  if (writable_ && LoadAcquire(State(table).inPlace) == 0) StoreRelease(State(table).inPlace, 1);
+  return RecordAddress(table, slot);
+}
+
+void Database::NoteChange(const TableInfo& table) { __atomic_add_fetch(&State(table).changes, 1u, __ATOMIC_RELEASE); }
+
 std::uint32_t Database::RecordCount(const TableInfo& table) const {
   std::uint32_t count = LoadAcquire(State(table).count);
   return count <= table.capacity ? count : table.capacity;
@@ -328,8 +350,7 @@ long Database::SlotOfAddress(const TableInfo& table, const void* address) const 
 bool Database::KeyOf(const TableInfo& table, std::uint32_t slot, std::string& key) const {
   const ColumnInfo& column = table.Key();
   char buffer[RDB_VALUE_TEXT_LEN];
-  if (!locks_->ReadSlot(Slot(table, slot), SlotOffset(table, slot), RecordAddress(table, slot), column.offset,
-                        column.width, buffer)) {
+  if (!locks_->ReadSlot(Slot(table, slot), RecordAddress(table, slot), column.offset, column.width, buffer)) {
     TRACE("rtdb: record %u of table %s held by another writer too long\n", slot, table.name.c_str());
     return false;
   }
@@ -338,16 +359,31 @@ bool Database::KeyOf(const TableInfo& table, std::uint32_t slot, std::string& ke
 }
 
 bool Database::RebuildIndex(const TableInfo& table, KeyIndex& index) {
-  const TableInfo& stored = tables_[table.storageIndex];
   index.built = false;
-  index.generation = LoadAcquire(State(stored).generation);
-  index.count = RecordCount(stored);
+  index.count = 0;
   index.slots.clear();
+  return ExtendIndex(table, index);
+}
+
+// Records are only ever added at the end and keys never change in place, so an index that is
+// behind needs only the keys of the records added since.
+bool Database::ExtendIndex(const TableInfo& table, KeyIndex& index) {
+  const TableInfo& stored = tables_[table.storageIndex];
+  // The generation before the count: an addition stores its count first, so the count read is
+  // at least as new as the generation.
+  const std::uint32_t generation = LoadAcquire(State(stored).generation);
+  const std::uint32_t count = RecordCount(stored);
+  if (count < index.count) return RebuildIndex(table, index);
   std::string key;
-  for (std::uint32_t slot = 0; slot < index.count; ++slot) {
-    if (!KeyOf(stored, slot, key)) return false;
+  for (std::uint32_t slot = index.count; slot < count; ++slot) {
+    if (!KeyOf(stored, slot, key)) {
+      index.built = false;
+      return false;
+    }
     index.slots.emplace(key, slot);
+    index.count = slot + 1;
   }
+  index.generation = generation;
   index.built = true;
   return true;
 }
@@ -356,9 +392,12 @@ long Database::FindRecord(const TableInfo& table, std::string_view key) {
   const TableInfo& stored = tables_[table.storageIndex];
   KeyIndex& index = *indexes_[stored.index];
   std::lock_guard<std::mutex> lock(index.mutex);
+  bool rebuild = !index.built;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!index.built || index.generation != LoadAcquire(State(stored).generation) || attempt > 0) {
+    if (rebuild) {
       if (!RebuildIndex(stored, index)) return kBusy;
+    } else if (index.generation != LoadAcquire(State(stored).generation) || index.count != RecordCount(stored)) {
+      if (!ExtendIndex(stored, index)) return kBusy;
     }
     auto it = index.slots.find(std::string(key));
     if (it == index.slots.end()) {
@@ -369,13 +408,13 @@ long Database::FindRecord(const TableInfo& table, std::string_view key) {
     std::string current;
     if (!KeyOf(stored, it->second, current)) return kBusy;
     if (current == key) return static_cast<long>(it->second);
+    rebuild = true;
   }
   return kNoRecord;
 }
 
 int Database::ReadRecord(const TableInfo& table, std::uint32_t slot, void* out) const {
-  if (locks_->ReadSlot(Slot(table, slot), SlotOffset(table, slot), RecordAddress(table, slot), 0, table.recordSize,
-                       out)) {
+  if (locks_->ReadSlot(Slot(table, slot), RecordAddress(table, slot), 0, table.recordSize, out)) {
     return RDB_OK;
   }
   TRACE("rtdb: record %u of table %s held by another writer too long\n", slot, table.name.c_str());
@@ -384,8 +423,7 @@ int Database::ReadRecord(const TableInfo& table, std::uint32_t slot, void* out) 
 
 int Database::ReadField(const TableInfo& table, std::uint32_t slot, const ColumnInfo& column, SREALDB_VAR& out) const {
   std::uint8_t buffer[RDB_VALUE_TEXT_LEN];
-  if (!locks_->ReadSlot(Slot(table, slot), SlotOffset(table, slot), RecordAddress(table, slot), column.offset,
-                        column.width, buffer)) {
+  if (!locks_->ReadSlot(Slot(table, slot), RecordAddress(table, slot), column.offset, column.width, buffer)) {
     TRACE("rtdb: record %u of table %s held by another writer too long\n", slot, table.name.c_str());
     return RDB_ERR_BUSY;
   }
@@ -400,12 +438,14 @@ int Database::WriteField(const TableInfo& table, std::uint32_t slot, const Colum
   int result = ConvertValue(value, column.type, column.width - 1, converted);
   if (result != RDB_OK) return result;
   SlotHeader& header = Slot(table, slot);
-  if (!locks_->LockSlot(header, SlotOffset(table, slot))) {
+  NoteChange(table);
+  if (!locks_->LockSlot(header)) {
     TRACE("rtdb: record %u of table %s not had in time for writing\n", slot, table.name.c_str());
     return RDB_ERR_BUSY;
   }
   StoreFieldValue(converted, column.type, column.width, RecordAddress(table, slot) + column.offset);
-  locks_->UnlockSlot(header, SlotOffset(table, slot));
+  locks_->UnlockSlot(header);
+  NoteChange(table);
   return RDB_OK;
 }
 
@@ -417,12 +457,14 @@ int Database::WriteRecord(const TableInfo& table, std::uint32_t slot, const void
   if (!KeyOf(table, slot, oldKey)) return RDB_ERR_BUSY;
   if (newKey != oldKey) return RDB_ERR_KEY;
   SlotHeader& header = Slot(table, slot);
-  if (!locks_->LockSlot(header, SlotOffset(table, slot))) {
+  NoteChange(table);
+  if (!locks_->LockSlot(header)) {
     TRACE("rtdb: record %u of table %s not had in time for writing\n", slot, table.name.c_str());
     return RDB_ERR_BUSY;
   }
   std::memcpy(RecordAddress(table, slot), record, table.recordSize);
-  locks_->UnlockSlot(header, SlotOffset(table, slot));
+  locks_->UnlockSlot(header);
+  NoteChange(table);
   return RDB_OK;
 }
 
@@ -434,7 +476,7 @@ int Database::AddRecord(const TableInfo& table, const void* record, std::uint32_
   size_t keyLength = gbk::FieldLength(keyField, key.width);
   if (keyLength == 0 || keyLength >= key.width) return RDB_ERR_KEY;
   TableState& state = State(stored);
-  if (!locks_->LockTable(state, StateOffset(stored))) {
+  if (!locks_->LockTable(state)) {
     TRACE("rtdb: table %s not had in time for adding a record\n", stored.name.c_str());
     return RDB_ERR_BUSY;
   }
@@ -449,17 +491,18 @@ int Database::AddRecord(const TableInfo& table, const void* record, std::uint32_
     result = RDB_ERR_FULL;
   } else {
     SlotHeader& header = Slot(stored, count);
-    if (!locks_->LockSlot(header, SlotOffset(stored, count))) {
+    if (!locks_->LockSlot(header)) {
       result = RDB_ERR_BUSY;
     } else {
       std::memcpy(RecordAddress(stored, count), record, stored.recordSize);
-      locks_->UnlockSlot(header, SlotOffset(stored, count));
+      locks_->UnlockSlot(header);
       StoreRelease(state.count, count + 1);
       StoreRelease(state.generation, LoadAcquire(state.generation) + 1);
+      NoteChange(stored);
       slot = count;
     }
   }
-  locks_->UnlockTable(state, StateOffset(stored));
+  locks_->UnlockTable(state);
   return result;
 }
 
@@ -468,14 +511,14 @@ std::vector<std::string> Database::UnfinishedWrites() const {
   for (const TableInfo& t : tables_) {
     if (t.isView) continue;
     const TableState& state = State(t);
-    if (LoadAcquire(state.lock) != 0 && !locks_->WriterInside(StateOffset(t), true)) {
+    if (LoadAcquire(state.lock) != 0 && !locks_->HolderAlive(LoadAcquire(state.holder))) {
       lines.push_back("table " + gbk::ToUtf8Lossy(t.name) + ": an addition never finished (process " +
                       std::to_string(__atomic_load_n(&state.lockOwner, __ATOMIC_RELAXED)) + ")");
     }
     std::uint32_t count = RecordCount(t);
     for (std::uint32_t slot = 0; slot < count; ++slot) {
       const SlotHeader& header = Slot(t, slot);
-      if ((LoadAcquire(header.sequence) & 1u) == 0 || locks_->WriterInside(SlotOffset(t, slot), false)) continue;
+      if ((LoadAcquire(header.sequence) & 1u) == 0 || locks_->HolderAlive(LoadAcquire(header.holder))) continue;
       std::string key;
       const ColumnInfo& column = t.Key();
       key = gbk::FieldText(reinterpret_cast<const char*>(RecordAddress(t, slot)) + column.offset, column.width);
@@ -508,11 +551,13 @@ int Database::Repair(const std::string& path, std::vector<std::string>& lines, s
     TableState& state = db->State(t);
     state.lock = 0;
     state.lockOwner = 0;
+    state.holder = 0;
     std::uint32_t count = db->RecordCount(t);
     for (std::uint32_t slot = 0; slot < count; ++slot) {
       SlotHeader& header = db->Slot(t, slot);
       if (header.sequence & 1u) ++header.sequence;
       header.owner = 0;
+      header.holder = 0;
     }
   }
   if (msync(db->base_, db->size_, MS_SYNC) != 0) {

@@ -67,6 +67,16 @@ class Database {
   const TableInfo* FindTable(std::string_view name) const;
 
   std::uint32_t RecordCount(const TableInfo& table) const;
+  // Moves whenever a writer enters or leaves a record of the table (or adds one): a reader that
+  // saw the same number before saw every record as it is now.
+  std::uint32_t Changes(const TableInfo& table) const;
+  // The record's write sequence: moves with every write of the record through this class.
+  std::uint32_t Sequence(const TableInfo& table, std::uint32_t slot) const;
+  // A writer may change the table's records straight through their addresses, which moves
+  // neither Changes nor Sequence: watchers must compare values. Set by HandOutAddress, for good.
+  bool WrittenInPlace(const TableInfo& table) const;
+  // The address of a record for a caller that may write it in place (RecordAddress otherwise).
+  std::uint8_t* HandOutAddress(const TableInfo& table, std::uint32_t slot);
   // Slot of the record whose key is key, kNoRecord, or kBusy when a key could not be read in time.
   static constexpr long kNoRecord = -1;
   static constexpr long kBusy = -2;
@@ -110,6 +120,8 @@ class Database {
   TableState& State(const TableInfo& table) const;
   bool KeyOf(const TableInfo& table, std::uint32_t slot, std::string& key) const;
   bool RebuildIndex(const TableInfo& table, KeyIndex& index);
+  bool ExtendIndex(const TableInfo& table, KeyIndex& index);
+  void NoteChange(const TableInfo& table);
 
   bool writable_ = false;
   std::uint8_t* base_ = nullptr;

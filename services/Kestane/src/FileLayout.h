@@ -53,20 +53,27 @@ struct ColumnEntry {
 static_assert(sizeof(ColumnEntry) == 40, "ColumnEntry");
 
 // Live state of a stored table, one cache line each. Records fill slots 0 .. count-1.
+// Fields after generation were reserved (zero) in files of earlier builds; zero means "none" in
+// each of them, so such files need no conversion.
 struct TableState {
   std::uint32_t lock;        // 0 free, 1 held (adding records)
   std::int32_t lockOwner;    // process id of the holder
   std::uint32_t count;       // records in use
   std::uint32_t generation;  // bumped whenever a record is added
-  std::uint32_t reserved[12];
+  std::uint32_t changes;     // bumped when a writer enters and leaves any record of the table
+  std::uint32_t holder;      // writer token (RecordLock.h) of the adding writer, 0 when free
+  std::uint32_t lastToken;   // the first table's state only: the last writer token handed out
+  std::uint32_t inPlace;     // 1 once a writer was handed a record's address: such writes move no count
+  std::uint32_t reserved[8];
 };
 static_assert(sizeof(TableState) == 64, "TableState");
 
 // Sequence lock of one record: odd while a writer is inside.
 struct SlotHeader {
   std::uint32_t sequence;
-  std::int32_t owner;  // process id of the writer inside
-  std::uint32_t reserved[2];
+  std::int32_t owner;     // process id of the writer inside
+  std::uint32_t holder;   // writer token (RecordLock.h) of the writer inside, 0 when free
+  std::uint32_t reserved;
 };
 static_assert(sizeof(SlotHeader) == 16, "SlotHeader");
 

@@ -26,6 +26,7 @@ struct UnitState {
   bool unknown = false;  // table or column does not exist: never answered
   bool resolved = false;
   bool seen = false;
+  std::uint32_t sequence = 0;  // the record's write sequence when last read
   kestane::FieldRef ref;
   SREALDB_VAR last;
 };
@@ -42,6 +43,14 @@ struct Subscription {
   std::vector<Change> handedOver;
   bool posted = false;
   std::shared_ptr<kestane::Database> resolvedIn;  // held, so that its address stays its own
+  // A scan looks only at the tables whose change count moved since the last one, and within them
+  // only at the units whose record's write sequence moved: its cost follows what changed.
+  std::vector<std::vector<int>> unitsByTable;  // resolved units, by stored table
+  std::vector<std::uint32_t> tableChanges;     // change count of each stored table at the last scan
+  std::vector<char> tableAgain;                // a read there did not succeed: looked at next tick
+  std::vector<int> unresolved;                 // units whose record may still be added
+  bool unresolvedAgain = false;                // a resolution was busy: tried next tick
+  bool primed = false;
 };
 
 struct Post {
@@ -65,38 +74,92 @@ struct CRdbSubScibe::Impl {
   void Scan(Subscription& sub, const std::shared_ptr<kestane::Database>& shared, int id, std::vector<Post>& posts);
 };
 
+namespace {
+
+// Reads the unit's field when its record was written since the last look (always when its table
+// is written in place); queues a changed value. False when the record could not be read in time.
+bool LookAt(Subscription& sub, kestane::Database& db, size_t u, bool inPlace, bool& queued) {
+  UnitState& state = sub.states[u];
+  const std::uint32_t sequence = db.Sequence(*state.ref.table, state.ref.slot);
+  if (state.seen && sequence == state.sequence && !inPlace) return true;
+  SREALDB_VAR value;
+  if (db.ReadField(*state.ref.table, state.ref.slot, *state.ref.column, value) != RDB_OK) return false;
+  state.sequence = sequence;
+  if (state.seen && !CDTOperE::Vt_Compare(value, state.last)) return true;
+  state.last = value;
+  state.seen = true;
+  int& at = sub.pendingAt[u];
+  if (at >= 0) {
+    sub.pending[static_cast<size_t>(at)].value = value;
+  } else {
+    at = static_cast<int>(sub.pending.size());
+    sub.pending.push_back({static_cast<int>(u), value});
+  }
+  queued = true;
+  return true;
+}
+
+}  // namespace
+
 void CRdbSubScibe::Impl::Scan(Subscription& sub, const std::shared_ptr<kestane::Database>& shared, int id,
                               std::vector<Post>& posts) {
   kestane::Database& db = *shared;
+  const std::vector<kestane::TableInfo>& tables = db.Tables();
   if (sub.resolvedIn != shared) {
     for (UnitState& state : sub.states) state = UnitState();
     sub.resolvedIn = shared;
+    sub.unitsByTable.assign(tables.size(), {});
+    sub.tableChanges.assign(tables.size(), 0);
+    sub.tableAgain.assign(tables.size(), 0);
+    sub.unresolved.resize(sub.units.size());
+    for (size_t u = 0; u < sub.units.size(); ++u) sub.unresolved[u] = static_cast<int>(u);
+    sub.unresolvedAgain = false;
+    sub.primed = false;
+  }
+  // The change counts first: a write that ends after this is seen at the next tick.
+  std::vector<std::uint32_t> changes(tables.size(), 0);
+  bool moved = !sub.primed;
+  for (const kestane::TableInfo& table : tables) {
+    if (table.isView) continue;
+    changes[table.index] = db.Changes(table);
+    moved = moved || changes[table.index] != sub.tableChanges[table.index];
   }
   bool queued = false;
-  for (size_t u = 0; u < sub.units.size(); ++u) {
-    UnitState& state = sub.states[u];
-    if (state.unknown) continue;
-    if (!state.resolved) {
-      const SRDB_PARAINFO& unit = sub.units[u];
+  // A missing record may be added later: an addition moves its table's change count.
+  if (!sub.unresolved.empty() && (moved || sub.unresolvedAgain)) {
+    sub.unresolvedAgain = false;
+    std::vector<int> still;
+    for (int u : sub.unresolved) {
+      UnitState& state = sub.states[static_cast<size_t>(u)];
+      const SRDB_PARAINFO& unit = sub.units[static_cast<size_t>(u)];
       int result = kestane::ResolveField(db, unit.TableName, unit.PointCode, unit.FieldName, state.ref, RDB_NAME_LEN);
-      if (result == RDB_ERR_TABLE || result == RDB_ERR_COLUMN) state.unknown = true;
-      if (result != RDB_OK) continue;  // a missing record may still be added later
+      if (result == RDB_ERR_TABLE || result == RDB_ERR_COLUMN) {
+        state.unknown = true;
+        continue;
+      }
+      if (result != RDB_OK) {
+        sub.unresolvedAgain = sub.unresolvedAgain || result == RDB_ERR_BUSY;
+        still.push_back(u);
+        continue;
+      }
       state.resolved = true;
+      sub.unitsByTable[state.ref.table->storageIndex].push_back(u);
+      if (!LookAt(sub, db, static_cast<size_t>(u), true, queued)) sub.tableAgain[state.ref.table->storageIndex] = 1;
     }
-    SREALDB_VAR value;
-    if (db.ReadField(*state.ref.table, state.ref.slot, *state.ref.column, value) != RDB_OK) continue;  // next tick
-    if (state.seen && !CDTOperE::Vt_Compare(value, state.last)) continue;
-    state.last = value;
-    state.seen = true;
-    int& at = sub.pendingAt[u];
-    if (at >= 0) {
-      sub.pending[static_cast<size_t>(at)].value = value;
-    } else {
-      at = static_cast<int>(sub.pending.size());
-      sub.pending.push_back({static_cast<int>(u), value});
-    }
-    queued = true;
+    sub.unresolved.swap(still);
   }
+  for (const kestane::TableInfo& table : tables) {
+    const std::uint32_t t = table.index;
+    if (table.isView || sub.unitsByTable[t].empty()) continue;
+    const bool inPlace = db.WrittenInPlace(table);
+    if (sub.primed && changes[t] == sub.tableChanges[t] && !sub.tableAgain[t] && !inPlace) continue;
+    sub.tableAgain[t] = 0;
+    for (int u : sub.unitsByTable[t]) {
+      if (!LookAt(sub, db, static_cast<size_t>(u), inPlace, queued)) sub.tableAgain[t] = 1;  // next tick
+    }
+  }
+  sub.tableChanges.swap(changes);
+  sub.primed = true;
   if (queued && !sub.posted) {
     sub.posted = true;
     posts.push_back({sub.window, id});

@@ -45,7 +45,7 @@ int CRdbTable::GetRcdSize() const { return impl_->table ? static_cast<int>(impl_
 
 void* CRdbTable::GetRcdByIndex(int i) const {
   if (impl_->table == nullptr || i < 0 || i >= GetRcdCount()) return nullptr;
-  return impl_->db->RecordAddress(*impl_->table, static_cast<std::uint32_t>(i));
+  return impl_->db->HandOutAddress(*impl_->table, static_cast<std::uint32_t>(i));
 }
 
 void* CRdbKeyTable::GetRcdByKey(const char* key, void* copy) {
@@ -55,7 +55,7 @@ void* CRdbKeyTable::GetRcdByKey(const char* key, void* copy) {
   if (copy != nullptr && impl_->db->ReadRecord(*impl_->table, static_cast<std::uint32_t>(slot), copy) != RDB_OK) {
     return nullptr;
   }
-  return impl_->db->RecordAddress(*impl_->table, static_cast<std::uint32_t>(slot));
+  return impl_->db->HandOutAddress(*impl_->table, static_cast<std::uint32_t>(slot));
 }
 
 int CRdbKeyTable::ReadRcd(const void* address, void* out) const {

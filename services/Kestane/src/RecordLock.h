@@ -1,17 +1,19 @@
 // Cross-process locks of the database file. A record is guarded by a sequence lock in its slot
 // header: readers copy without blocking writers and retry when the sequence moved; a writer makes
-// the sequence odd while it is inside. Writers exclude each other with an open-file-description
-// lock on the slot's first byte of the file, which the kernel drops when the holder dies (also on
-// a power cut: the lock was never on disk), so a dead writer never freezes a record: an odd
-// sequence whose lock nobody holds is a write that never finished, and the next writer takes it
-// over. Threads of one process share the file description, so they first exclude each other with
-// a mutex of their own. No wait is without bound: a lock not had in time gives false.
+// the sequence odd while it is inside. Writers exclude each other by swapping their writer token
+// into the slot's holder word (0 when free): no system call on the way in or out.
+//
+// A writer token is a number handed out once per writable opening of the file, and the opening
+// holds an open-file-description lock on a byte far past the file's end named by its token. The
+// kernel drops that lock when the holder dies (also on a power cut: the lock was never on disk),
+// so a dead writer never freezes a record: a holder word naming a token whose lock nobody holds
+// belongs to a write that never finished, and the next writer takes it over; readers read such a
+// record as it was left. No wait is without bound: a lock not had in time gives false.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 
 #include "FileLayout.h"
 
@@ -28,30 +30,29 @@ class FileLocks {
   FileLocks(const FileLocks&) = delete;
   FileLocks& operator=(const FileLocks&) = delete;
 
-  // offset: where the slot header (or table state) lies in the file.
-  bool LockSlot(SlotHeader& slot, std::uint64_t offset);
-  void UnlockSlot(SlotHeader& slot, std::uint64_t offset);
+  // Takes a writer token from lastToken (the first table's state) and locks its byte. Needed
+  // before LockSlot or LockTable; false when no token could be had.
+  bool TakeWriterToken(std::uint32_t& lastToken);
+
+  bool LockSlot(SlotHeader& slot);
+  void UnlockSlot(SlotHeader& slot);
   // Copies size bytes at offset of the record behind slot into out, never a half-written state.
   // False when a live writer kept the record longer than the bound.
-  bool ReadSlot(const SlotHeader& slot, std::uint64_t offset, const std::uint8_t* record, size_t from, size_t size,
-                void* out) const;
-  bool LockTable(TableState& state, std::uint64_t offset);
-  void UnlockTable(TableState& state, std::uint64_t offset);
+  bool ReadSlot(const SlotHeader& slot, const std::uint8_t* record, size_t from, size_t size, void* out) const;
+  bool LockTable(TableState& state);
+  void UnlockTable(TableState& state);
 
-  // True when a writer (of this or another process) is inside the slot or table at offset now.
-  bool WriterInside(std::uint64_t offset, bool table) const;
+  // True when the writer of token holder (of this or another process) is still alive; 0 is nobody.
+  bool HolderAlive(std::uint32_t holder) const;
   // Marks this process as attached to the file (a shared lock the kernel drops with it).
   bool Attach();
 
  private:
-  static constexpr size_t kStripes = 64;
-  std::timed_mutex& Stripe(std::uint64_t offset, bool table) const;
-  bool TakeFileLock(std::uint64_t offset, std::chrono::steady_clock::time_point deadline) const;
-  void DropFileLock(std::uint64_t offset) const;
+  bool Take(std::uint32_t& holder);
 
   int fd_;
-  mutable std::timed_mutex slotStripes_[kStripes];
-  mutable std::timed_mutex tableStripes_[kStripes];
+  std::int32_t pid_;  // noted in records and tables held, for `rtdb check`
+  std::uint32_t token_ = 0;
 };
 
 // Takes the exclusive attach lock on a fresh descriptor of the file: true when no process has the

@@ -236,6 +236,42 @@ TEST_F(TextTest, LatinFacesFallBackToTheCjkFaceForChineseCharacters) {
   EXPECT_GT(Ink().count, 20);
 }
 
+TEST_F(TextTest, EachFaceMeasuresAsItsOwnFamilyWhateverFacesCameBefore) {
+  // More faces than the lookups kept, some twice, some differing only in case or pitch: each
+  // measures as the face looked up afresh (the general route) does.
+  struct Case {
+    const char* face;
+    BYTE pitchAndFamily;
+  };
+  const Case cases[] = {{"宋体", 0},          {"Courier New", 0},  {"Arial", 0},        {"Times New Roman", 0},
+                        {"courier new", 0},   {"Lucida Console", FIXED_PITCH},           {"Lucida Console", 0},
+                        {"MS Serif", FF_ROMAN}, {"MS Sans Serif", 0}, {"SimHei", 0},   {"DejaVu Sans Mono", 0},
+                        {"Georgia", FF_ROMAN},  {"Georgia", 0},     {"Roman", 0},        {"Verdana", 0},
+                        {"Tahoma", 0},        {"Consolas", FIXED_PITCH}, {"Garamond", FF_ROMAN}, {"宋体", 0},
+                        {"Courier New", 0},   {"Times New Roman", 0}, {"Arial", 0}};
+  const char text[] = "iiWW mm 12";
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SIZE measured[2] = {};
+      for (bool fast : {true, false}) {
+        compat::SetDrawingFastPaths(fast);
+        LOGFONTA lf{};
+        lf.lfHeight = -15;
+        lf.lfPitchAndFamily = c.pitchAndFamily;
+        std::strcpy(lf.lfFaceName, c.face);
+        HFONT font = CreateFontIndirect(&lf);
+        HGDIOBJ old = SelectObject(dc, font);
+        GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &measured[fast ? 0 : 1]);
+        SelectObject(dc, old);
+        DeleteObject(font);
+      }
+      compat::SetDrawingFastPaths(true);
+      EXPECT_EQ(measured[0].cx, measured[1].cx) << c.face << " pitch " << int(c.pitchAndFamily);
+      EXPECT_EQ(measured[0].cy, measured[1].cy) << c.face << " pitch " << int(c.pitchAndFamily);
+    }
+  }
+}
+
 TEST_F(TextTest, MetricsFollowTheFontHeight) {
   UseFont(20);
   TEXTMETRIC tm{};

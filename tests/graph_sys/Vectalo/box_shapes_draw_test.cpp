@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "afxgdi.h"
 #include "WorldCanvas.h"
 #include "graph/Ellipse.h"
 #include "graph/EllipseArc.h"
+#include "graph/ExtPen.h"
 #include "graph/Global.h"
 #include "graph/PaintInfo.h"
 #include "graph/Pie.h"
@@ -59,6 +61,61 @@ TEST_F(ShapesDrawTest, ANewEllipseDrawsItsOutlineOnly) {
   EXPECT_EQ(At(100, 100), kWhite);
   EXPECT_EQ(At(21, 41), kWhite);  // the box's corner is outside the ellipse
   EXPECT_GT(Count(kRed), 300);
+}
+
+// The ellipse as the plain fill draws it point by point: all 360 outline points mapped and rounded
+// half up, as a polygon with pen and brush or, without a stored width, a filled polygon region.
+void DrawAllOutlinePoints(CEllipse& ellipse, CDC& dc, CTransDriver& driver, int penStyle, int width) {
+  std::vector<CFPoint> outline(360);
+  ellipse.GetOutlinePts(outline.data());
+  driver.MapToClient(outline.data(), nullptr, 360);
+  std::vector<POINT> d;
+  for (const CFPoint& p : outline) d.push_back(POINT{RoundHalfUpToInt(p.x), RoundHalfUpToInt(p.y)});
+  CExtPen pen;
+  pen.CreatePen(penStyle, width, kRed);
+  CBrush brush(kGreen);
+  const HGDIOBJ oldPen = ::SelectObject(dc.m_hDC, pen.GetSafeHandle());
+  CBrush* oldBrush = dc.SelectObject(&brush);
+  const int oldMode = penStyle != 0 ? dc.SetBkMode(TRANSPARENT) : 0;
+  if (width > 0) {
+    dc.Polygon(d.data(), 360);
+  } else {
+    CRgn region;
+    region.CreatePolygonRgn(d.data(), 360, WINDING);
+    dc.FillRgn(&region, &brush);
+  }
+  if (penStyle != 0) dc.SetBkMode(oldMode);
+  ::SelectObject(dc.m_hDC, oldPen);
+  dc.SelectObject(oldBrush);
+}
+
+TEST_F(ShapesDrawTest, EllipsesDrawTheSamePixelsAsAllTheirOutlinePoints) {
+  const double sizes[][2] = {{2.4, 2.4}, {5, 3}, {16, 16}, {17.5, 9.25}, {40, 70}, {150, 110}};
+  const short angles[] = {0, 30, 45, 90, 137};
+  const int styles[][2] = {{PS_SOLID, 0}, {PS_SOLID, 1}, {PS_SOLID, 2}, {PS_SOLID, 5}, {PS_DASH, 1}};
+  compat::PixelSurface expected(200, 200, 0xFFFFFF);
+  for (const auto& size : sizes) {
+    for (short angle : angles) {
+      for (const auto& style : styles) {
+        CEllipse ellipse(CFRect(100 - size[0] / 2 + 0.3, 100 - size[1] / 2 + 0.1, 100 + size[0] / 2 + 0.3,
+                                100 + size[1] / 2 + 0.1));
+        Style(ellipse, kRed, style[1], kGreen, true);
+        ellipse.GetLineStyle().m_style = style[0];
+        ellipse.SetRotateAngle(angle);
+        surface_.Fill(0xFFFFFF);
+        Draw(ellipse);
+        expected = surface_;
+        surface_.Fill(0xFFFFFF);
+        DrawAllOutlinePoints(ellipse, dc_, driver_, style[0], style[1]);
+        int differing = 0;
+        for (int y = 0; y < 200; ++y) {
+          for (int x = 0; x < 200; ++x) differing += surface_.GetPixel(x, y) != expected.GetPixel(x, y);
+        }
+        EXPECT_EQ(differing, 0) << size[0] << "x" << size[1] << " at " << angle << " degrees, style " << style[0]
+                                << " width " << style[1];
+      }
+    }
+  }
 }
 
 TEST_F(ShapesDrawTest, EllipseGradientIsRadialWhateverTypeAndDirection) {

@@ -9,6 +9,7 @@
 #include "SampleDisplay.h"
 #include "TempRoot.h"
 #include "afxgdi.h"
+#include "compat/diag.h"
 #include "compat/wnd/window_api.h"
 #include "compat/wnd/window_class.h"
 #include "graph/BaseObj.h"
@@ -80,6 +81,9 @@ compat::PixelSurface Drawn(CVGGraph& graph) {
   graph.DrawPic(&canvas.dc, &canvas.driver, rgn);
   return canvas.surface;
 }
+
+std::string g_traced;
+void CollectTrace(const char* text) { g_traced += text; }
 
 class DocumentFile : public ::testing::Test {
  protected:
@@ -185,11 +189,16 @@ TEST_F(DocumentFile, SampleDisplaySavedOpenedAndSavedAgain) {
   const compat::PixelSurface before = Drawn(*sample);
   const std::string first = PathOf("sample.svm");
   const std::string second = PathOf("again.svm");
+  g_traced.clear();
+  compat::SetTraceSink(CollectTrace);
   ASSERT_EQ(sample->SavePic(first.c_str()), 1);
   EXPECT_EQ(std::string(sample->GetFileName()), first);
 
   CVGGraph read;
-  ASSERT_EQ(read.OpenPic(first.c_str()), 1) << vectalo::LastRecordFaultText();
+  const int opened = read.OpenPic(first.c_str());
+  compat::SetTraceSink(nullptr);
+  ASSERT_EQ(opened, 1) << vectalo::LastRecordFaultText();
+  EXPECT_EQ(g_traced.find("byte"), std::string::npos) << "a good save and open trace nothing: " << g_traced;
   EXPECT_EQ(read.hasOpened(), 1);
   ASSERT_EQ(read.SavePic(second.c_str()), 1);
   EXPECT_TRUE(ReadAll(first) == ReadAll(second)) << "save, open, save gives the same bytes";

@@ -48,6 +48,29 @@ TEST(EllipsePointsTest, SweepsStartsAndStepsTable) {
   EXPECT_EQ(GetEllipsePointArray(unit, 0, 90, 1, nullptr, 100), 0);
 }
 
+TEST(EllipsePointsTest, EveryPointIsTheOneItsOwnAngleGivesToTheLastBit) {
+  struct Case {
+    int start, sweep, step;
+  } cases[] = {{0, 360, 1}, {359, 360, 1}, {-30, 60, 20}, {45, -90, 1}, {200, 25, 10}, {90, 359, 7}};
+  const CFRect rects[] = {CFRect(0, 0, 16, 16), CFRect(-3.25, 7.5, 1000.125, 20), CFRect(1e6, -1e6, 1e6 + 3, -1e6 + 5e5)};
+  for (const CFRect& rect : rects) {
+    for (const Case& c : cases) {
+      std::vector<CFPoint> pts(400);
+      const int count = GetEllipsePointArray(rect, c.start, c.sweep, c.step, pts.data(), 400);
+      ASSERT_GT(count, 0);
+      const int start = ((c.start % 360) + 360) % 360;
+      const int sweep = c.sweep >= 0 ? c.sweep : c.sweep + 360;
+      for (int i = 0; i < count; ++i) {
+        const int degrees = i < sweep / c.step ? start + i * c.step : start + sweep;
+        const double radians = degrees * 3.141592653589793 / 180;
+        const double hw = rect.Width() / 2, hh = rect.Height() / 2;
+        ASSERT_EQ(pts[i].x, rect.left + hw + hw * std::cos(radians)) << c.start << "/" << c.sweep << " point " << i;
+        ASSERT_EQ(pts[i].y, rect.top + hh + hh * std::sin(radians)) << c.start << "/" << c.sweep << " point " << i;
+      }
+    }
+  }
+}
+
 TEST(EllipsePointsTest, IntegerFormsUseIntegerHalves) {
   EXPECT_EQ(EllipsePoint(CRect(0, 0, 11, 11), 0).x, 10);  // half width 5, centre 5
   EXPECT_EQ(EllipsePoint(CRect(0, 0, 11, 11), 90).y, 10);

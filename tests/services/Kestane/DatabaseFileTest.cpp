@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "Database.h"
@@ -97,6 +98,33 @@ TEST_F(KestaneTest, ValuesSurviveTheProcessThatWroteThem) {
   SREALDB_VAR value;
   db->ReadField(*analog, static_cast<std::uint32_t>(slot), analog->columns[analog->FindColumn("Value")], value);
   EXPECT_EQ(123456.75f, value.value.fVal);
+}
+
+TEST_F(KestaneTest, AnOpeningFindsRecordsAnotherOpeningAddedAfterItsFirstLookUp) {
+  int result = RDB_OK;
+  std::string error;
+  auto adder = kestane::Database::Open(kestane::DatabaseFilePath(), true, result, error);
+  auto finder = kestane::Database::Open(kestane::DatabaseFilePath(), false, result, error);
+  ASSERT_TRUE(adder && finder) << error;
+  const kestane::TableInfo* added = adder->FindTable("analog");
+  const kestane::TableInfo* found = finder->FindTable("analog");
+  ASSERT_EQ(2, finder->FindRecord(*found, "YC0003"));
+  EXPECT_EQ(kestane::Database::kNoRecord, finder->FindRecord(*found, "YC0100"));
+  for (int i = 100; i < 140; ++i) {
+    std::vector<std::uint8_t> record(added->recordSize, 0);
+    const std::string code = "YC0" + std::to_string(i);
+    std::memcpy(record.data() + added->Key().offset, code.c_str(), code.size());
+    std::uint32_t slot = 0;
+    ASSERT_EQ(RDB_OK, adder->AddRecord(*added, record.data(), slot));
+    ASSERT_EQ(adder->FindRecord(*added, code), static_cast<long>(slot));
+    if (i % 10 == 0) {
+      EXPECT_EQ(finder->FindRecord(*found, code), static_cast<long>(slot)) << code;
+    }
+  }
+  for (const auto& [code, slot] : std::vector<std::pair<const char*, long>>{
+           {"YC0001", 0}, {"YC0003", 2}, {"YC0100", 3}, {"YC0139", 42}, {"YC0140", kestane::Database::kNoRecord}}) {
+    EXPECT_EQ(slot, finder->FindRecord(*found, code)) << code;
+  }
 }
 
 TEST_F(KestaneTest, AFullTableTakesNoMoreRecords) {

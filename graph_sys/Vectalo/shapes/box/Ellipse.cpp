@@ -1,5 +1,6 @@
 // The ellipse: its 360 outline points, hit test, and drawing with a plain or radial gradient fill.
 #include <new>
+#include <vector>
 
 #include "graph/Ellipse.h"
 #include "graph/ExtPen.h"
@@ -11,7 +12,20 @@
 
 namespace {
 constexpr int kMaxPenWidth = 1024;
+
+// The outline without the points that repeat the one before (a small ellipse has a few dozen
+// distinct pixels among its 360 points); the figure drawn and filled is the same.
+std::vector<POINT> WithoutRepeats(const std::vector<POINT>& points) {
+  std::vector<POINT> kept;
+  kept.reserve(points.size());
+  for (const POINT& p : points) {
+    if (kept.empty() || p.x != kept.back().x || p.y != kept.back().y) kept.push_back(p);
+  }
+  while (kept.size() > 1 && kept.back().x == kept.front().x && kept.back().y == kept.front().y) kept.pop_back();
+  if (kept.size() < 3) return points;  // a dot or a dash: drawn from the points as they are
+  return kept;
 }
+}  // namespace
 
 CEllipse::CEllipse() : CRectObj() { m_nObjectShape = SHAPE_ELLIPSE; }
 
@@ -58,7 +72,7 @@ void CEllipse::Draw(CDC* dc, CTransDriver* driver) {
     const bool plain = m_ShadowInfo.nType == 0 || GetFreshFlag() || GetRealSetColor(overrideColour) ||
                        (dc->IsPrinting() && !CGlobal::m_PrintGLFlag);
     if (plain) {
-      vectalo::FillShape(dc, d, m_LineStyle.m_width > 0, brush.Get());
+      vectalo::FillShape(dc, WithoutRepeats(d), m_LineStyle.m_width > 0, brush.Get());
     } else {
       if (width != 0) dc->Polygon(d.data(), kOutlinePoints);
       // The fan turns about the unrotated centre of the object's own box.
