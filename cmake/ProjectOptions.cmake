@@ -20,6 +20,12 @@ if(SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# mold links the many shared libraries and test programs several times faster than the default linker.
+find_program(PROJECT_MOLD mold)
+if(PROJECT_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 

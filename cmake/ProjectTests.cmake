@@ -6,6 +6,10 @@ if(BUILD_TESTING)
   include(GoogleTest)
 endif()
 
+# Every test runs through this launcher, which gives it a temporary folder of its own (TMPDIR) and
+# removes it when the test passes, so a run of the suite leaves nothing behind in the system's /tmp.
+set(PROJECT_TEST_LAUNCHER ${CMAKE_SOURCE_DIR}/tests/support/in-own-temp-folder)
+
 # project_add_tests(<name> SOURCES <files...> LIBS <targets...>)
 function(project_add_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -16,6 +20,8 @@ function(project_add_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  # gtest_discover_tests runs the listing and every test through the target's emulator.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_TEST_LAUNCHER})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR}\\;PROJECT_BINARY_DIR=${CMAKE_BINARY_DIR}")

@@ -312,7 +312,7 @@ bool ReadMeasureCode(CBaseObj* obj, CString& text) {
   return true;
 }
 
-const int g_registered = [] {
+const int g_yaoCeObjRegistered = [] {
   RegisterClassVersion("CYaoCeObj", &CYaoCeObj::RWPicColInfo, &CYaoCeObj::FreeColInfo);
   vectalo::SetLiveTextReader(vectalo::LiveText::kMeasureCode, ReadMeasureCode);
   return 1;
