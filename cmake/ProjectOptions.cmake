@@ -4,6 +4,15 @@ option(SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF
 option(BUILD_TESTING "Build the tests" ON)
 option(BUILD_BENCHMARKS "Build the benchmarks" OFF)
 
+# Unity builds: each target's sources compile in batches of 16 per translation unit, so the shared
+# headers are parsed, and their inline code instrumented, once per batch instead of once per file.
+# A file that cannot join a batch is marked SKIP_UNITY_BUILD_INCLUSION in its folder, with the reason.
+option(PROJECT_UNITY_BUILD "Compile each target's sources in unity batches" ON)
+if(PROJECT_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+endif()
+
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Debug CACHE STRING "Build type" FORCE)
 endif()

@@ -19,10 +19,6 @@ namespace {
 
 bool OneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
-void MarkModified() {
-  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
-}
-
 void Unite(CRect& into, const CRect& r) {
   if (r.IsRectEmpty()) return;
   if (into.IsRectEmpty()) {
@@ -147,7 +143,7 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
     }
     CCopyBuffer::DeleteObjList(m_AttrCopyList);
     m_ChangedList.DelAll(nullptr);
-    MarkModified();
+    MarkCanvasModified();
   }
   m_DragKind = 0;
   FreeMouse();
