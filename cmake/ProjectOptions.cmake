@@ -27,6 +27,14 @@ add_compile_options(
 if(SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # A sanitizer report needs functions, files and lines: line tables give those. Full debug
+  # information (every instrumented inline function's variables, per file) costs a third of the
+  # build; turn it on for a debugger session.
+  option(SANITIZE_FULL_DEBUG_INFO "Full debug information in the sanitizer build" OFF)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT SANITIZE_FULL_DEBUG_INFO)
+    set(CMAKE_C_FLAGS_DEBUG "-g1")
+    set(CMAKE_CXX_FLAGS_DEBUG "-g1")
+  endif()
 endif()
 
 # mold links the many shared libraries and test programs several times faster than the default linker.
