@@ -4,6 +4,15 @@ option(SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF
 option(BUILD_TESTING "Build the tests" ON)
 option(BUILD_BENCHMARKS "Build the benchmarks" OFF)
 
+# Unity builds: each target's sources compile in batches of 16 per translation unit, so the shared
+# headers are parsed, and their inline code instrumented, once per batch instead of once per file.
+# A file that cannot join a batch is marked SKIP_UNITY_BUILD_INCLUSION in its folder, with the reason.
+option(PROJECT_UNITY_BUILD "Compile each target's sources in unity batches" ON)
+if(PROJECT_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+endif()
+
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Debug CACHE STRING "Build type" FORCE)
 endif()
@@ -18,6 +27,20 @@ add_compile_options(
 if(SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # A sanitizer report needs functions, files and lines: line tables give those. Full debug
+  # information (every instrumented inline function's variables, per file) costs a third of the
+  # build; turn it on for a debugger session.
+  option(SANITIZE_FULL_DEBUG_INFO "Full debug information in the sanitizer build" OFF)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT SANITIZE_FULL_DEBUG_INFO)
+    set(CMAKE_C_FLAGS_DEBUG "-g1")
+    set(CMAKE_CXX_FLAGS_DEBUG "-g1")
+  endif()
+endif()
+
+# mold links the many shared libraries and test programs several times faster than the default linker.
+find_program(PROJECT_MOLD mold)
+if(PROJECT_MOLD)
+  add_link_options(-fuse-ld=mold)
 endif()
 
 find_package(Threads REQUIRED)

@@ -14,6 +14,8 @@ function(project_add_resources target script)
     COMMENT "Compiling resources ${script}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
+  # Generated tables are large and compiled on their own, outside the target's unity batches.
+  set_source_files_properties(${out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   if(NOT target STREQUAL "compat_res")
     target_link_libraries(${target} PRIVATE compat_res)
   endif()

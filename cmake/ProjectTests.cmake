@@ -1,10 +1,14 @@
-# One test executable per folder, registered test by test with CTest.
+# One test executable per folder, registered with CTest suite by suite.
 include(CTest)
 
 if(BUILD_TESTING)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
+  include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 endif()
+
+# Every test runs through this launcher, which gives it a temporary folder of its own (TMPDIR) and
+# removes it when the test passes, so a run of the suite leaves nothing behind in the system's /tmp.
+set(PROJECT_TEST_LAUNCHER ${CMAKE_SOURCE_DIR}/tests/support/in-own-temp-folder)
 
 # project_add_tests(<name> SOURCES <files...> LIBS <targets...>)
 function(project_add_tests name)
@@ -16,7 +20,5 @@ function(project_add_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR}\\;PROJECT_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  project_add_test_suites(${name} LAUNCHER ${PROJECT_TEST_LAUNCHER})
 endfunction()

@@ -15,7 +15,7 @@ namespace wardeck {
 
 namespace {
 
-std::string ReadText(const char* section, const char* key, const char* def, size_t size, const std::string& file) {
+std::string ReadIniText(const char* section, const char* key, const char* def, size_t size, const std::string& file) {
   std::string buffer(size, '\0');
   DWORD n = GetPrivateProfileString(section, key, def, buffer.data(), static_cast<DWORD>(size), file.c_str());
   buffer.resize(n);
@@ -41,7 +41,7 @@ std::vector<std::string> ReadDisplayList(const std::string& iniPath, const std::
   for (long i = 1; i <= count; ++i) {
     char key[32];
     std::snprintf(key, sizeof key, "画面%ld", i);
-    list.push_back(ReadText(section.c_str(), key, "", 260, iniPath));
+    list.push_back(ReadIniText(section.c_str(), key, "", 260, iniPath));
   }
   return list;
 }
@@ -50,10 +50,10 @@ std::vector<std::string> ReadDisplayList(const std::string& iniPath, const std::
 
 ViewIniSettings ReadViewIniSettings(const std::string& iniPath) {
   ViewIniSettings s;
-  s.backColor = ParseColorText(ReadText("全局定义", "画面背景色", "192,192,192", 64, iniPath).c_str());
+  s.backColor = ParseColorText(ReadIniText("全局定义", "画面背景色", "192,192,192", 64, iniPath).c_str());
   s.highlightSelectedText = static_cast<int>(GetPrivateProfileInt("全局定义", "选中文字变色", 1, iniPath.c_str()));
-  s.selectedTextColor = ParseColorText(ReadText("全局定义", "文字选中色", "107,32,49", 64, iniPath).c_str());
-  s.groupCode = ReadText("画面变量定义", "%Group%", "OCC", 260, iniPath);
+  s.selectedTextColor = ParseColorText(ReadIniText("全局定义", "文字选中色", "107,32,49", 64, iniPath).c_str());
+  s.groupCode = ReadIniText("画面变量定义", "%Group%", "OCC", 260, iniPath);
   return s;
 }
 
@@ -81,11 +81,11 @@ std::vector<std::string> ReadPreloadPlugins(const std::string& iniPath) {
 }
 
 std::string ReadControlTitlePicture(const std::string& iniPath) {
-  return ReadText("控制界面", "标题图形", "", 260, iniPath);
+  return ReadIniText("控制界面", "标题图形", "", 260, iniPath);
 }
 
 std::string ReadPopupCaptionPicture(const std::string& iniPath, const char* key) {
-  return ReadText("弹出窗口", key, "", 260, iniPath);
+  return ReadIniText("弹出窗口", key, "", 260, iniPath);
 }
 
 std::vector<LogicConfig> ReadLogicConfig(const std::string& rootPath) {
@@ -100,11 +100,11 @@ std::vector<LogicConfig> ReadLogicConfig(const std::string& rootPath) {
   for (long i = 1; i <= count; ++i) {
     char key[32];
     std::snprintf(key, sizeof key, "逻辑%ld", i);
-    std::string section = ReadText("全局定义", key, "", 260, file);
+    std::string section = ReadIniText("全局定义", key, "", 260, file);
     LogicConfig logic;
     if (!section.empty()) {
-      logic.file = ReadText(section.c_str(), "文件", "", 260, file);
-      logic.entry = ReadText(section.c_str(), "接口", "", 260, file);
+      logic.file = ReadIniText(section.c_str(), "文件", "", 260, file);
+      logic.entry = ReadIniText(section.c_str(), "接口", "", 260, file);
     }
     logics.push_back(logic);
   }
@@ -119,7 +119,7 @@ std::string ReadAlarmPopupCommand(const std::string& iniPath, const char* group,
     std::snprintf(suffix, sizeof suffix, "P%d", screen);
     name += suffix;
   }
-  std::string value = ReadText(group, name.c_str(), "", 260, iniPath);
+  std::string value = ReadIniText(group, name.c_str(), "", 260, iniPath);
   if (!value.empty() && value[0] == ';') value.clear();
   return value;
 }

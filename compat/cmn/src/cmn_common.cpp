@@ -107,7 +107,7 @@ void RegisterCommonClasses() {
 
 namespace {
 // Any program that links the common controls can create them by class name at once.
-[[maybe_unused]] const bool g_registered = (RegisterCommonClasses(), true);
+[[maybe_unused]] const bool g_commonClassesRegistered = (RegisterCommonClasses(), true);
 }  // namespace
 
 }  // namespace compat::cmn

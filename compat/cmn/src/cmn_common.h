@@ -34,6 +34,29 @@ int TextWidth(HDC dc, const std::string& text);
 // One line of text clipped to the rectangle with an ellipsis, in the DT_LEFT/CENTER/RIGHT given.
 void DrawCellText(HDC dc, const std::string& text, RECT rect, UINT align);
 
+// Small helpers of the control procedures and their wrappers.
+inline COLORREF Or(COLORREF color, int sysColor) { return color == CLR_DEFAULT ? ::GetSysColor(sysColor) : color; }
+inline int ClientWidth(HWND window) {
+  RECT client{};
+  ::GetClientRect(window, &client);
+  return client.right;
+}
+inline int ClientHeight(HWND window) {
+  RECT client{};
+  ::GetClientRect(window, &client);
+  return client.bottom;
+}
+// One message to the wrapper's control; `failure` when the wrapper has no live window.
+inline LRESULT Ask(const CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT failure = 0) {
+  HWND window = wnd->GetSafeHwnd();
+  if (window == nullptr || !::IsWindow(window)) return failure;
+  return ::SendMessage(window, message, wParam, lParam);
+}
+template <class T>
+LPARAM P(T value) {
+  return reinterpret_cast<LPARAM>(value);
+}
+
 LRESULT CALLBACK HeaderProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);

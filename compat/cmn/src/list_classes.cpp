@@ -8,20 +8,8 @@
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
-namespace {
-
-LRESULT Ask(const CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT failure = 0) {
-  HWND window = wnd->GetSafeHwnd();
-  if (window == nullptr || !::IsWindow(window)) return failure;
-  return ::SendMessage(window, message, wParam, lParam);
-}
-
-template <class T>
-LPARAM P(T value) {
-  return reinterpret_cast<LPARAM>(value);
-}
-
-}  // namespace
+using compat::cmn::Ask;
+using compat::cmn::P;
 
 // ---- CHeaderCtrl ------------------------------------------------------------------------------
 

@@ -27,21 +27,7 @@ struct ListState : CommonState {
   POINT pressPoint{};
 };
 
-int ClientHeight(HWND window) {
-  RECT client{};
-  ::GetClientRect(window, &client);
-  return client.bottom;
-}
-
-int ClientWidth(HWND window) {
-  RECT client{};
-  ::GetClientRect(window, &client);
-  return client.right;
-}
-
 bool SingleSel(HWND window) { return (StyleOf(window) & LVS_SINGLESEL) != 0; }
-
-COLORREF Or(COLORREF color, int sysColor) { return color == CLR_DEFAULT ? ::GetSysColor(sysColor) : color; }
 
 int SmallImageWidth(const ListState& state) {
   int cx = 0, cy = 0;

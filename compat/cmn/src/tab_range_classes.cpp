@@ -7,18 +7,10 @@ IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 
+using compat::cmn::Ask;
+using compat::cmn::P;
+
 namespace {
-
-LRESULT Ask(const CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT failure = 0) {
-  HWND window = wnd->GetSafeHwnd();
-  if (window == nullptr || !::IsWindow(window)) return failure;
-  return ::SendMessage(window, message, wParam, lParam);
-}
-
-template <class T>
-LPARAM P(T value) {
-  return reinterpret_cast<LPARAM>(value);
-}
 
 BOOL CreateCommon(CWnd* wnd, LPCSTR className, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   compat::cmn::RegisterCommonClasses();

@@ -5,15 +5,7 @@
 
 IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
 
-namespace {
-
-LRESULT Ask(const CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT failure = 0) {
-  HWND window = wnd->GetSafeHwnd();
-  if (window == nullptr || !::IsWindow(window)) return failure;
-  return ::SendMessage(window, message, wParam, lParam);
-}
-
-}  // namespace
+using compat::cmn::Ask;
 
 BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) {
   compat::cmn::RegisterCommonClasses();

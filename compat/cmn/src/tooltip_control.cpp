@@ -52,8 +52,6 @@ std::unordered_map<HWND, Subclass>& Subclasses() {
   return *map;
 }
 
-COLORREF Or(COLORREF color, int sysColor) { return color == CLR_DEFAULT ? ::GetSysColor(sysColor) : color; }
-
 bool SameTool(const Tool& tool, HWND window, UINT_PTR id) { return tool.window == window && tool.id == id; }
 
 int FindTool(const TipState& state, HWND window, UINT_PTR id) {

@@ -4,18 +4,10 @@
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
+using compat::cmn::Ask;
+using compat::cmn::P;
+
 namespace {
-
-LRESULT Ask(const CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT failure = 0) {
-  HWND window = wnd->GetSafeHwnd();
-  if (window == nullptr || !::IsWindow(window)) return failure;
-  return ::SendMessage(window, message, wParam, lParam);
-}
-
-template <class T>
-LPARAM P(T value) {
-  return reinterpret_cast<LPARAM>(value);
-}
 
 HTREEITEM H(LRESULT result) { return reinterpret_cast<HTREEITEM>(result); }
 

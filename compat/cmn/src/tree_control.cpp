@@ -34,20 +34,6 @@ struct TreeState : CommonState {
   bool pressing = false;
 };
 
-COLORREF Or(COLORREF color, int sysColor) { return color == CLR_DEFAULT ? ::GetSysColor(sysColor) : color; }
-
-int ClientHeight(HWND window) {
-  RECT client{};
-  ::GetClientRect(window, &client);
-  return client.bottom;
-}
-
-int ClientWidth(HWND window) {
-  RECT client{};
-  ::GetClientRect(window, &client);
-  return client.right;
-}
-
 bool Checkboxes(HWND window) { return (StyleOf(window) & TVS_CHECKBOXES) != 0; }
 
 int ImageWidth(const TreeState& state) {

@@ -231,7 +231,7 @@ void RegisterControlClasses() {
 
 namespace {
 // Any program that links the controls can create them by class name at once.
-[[maybe_unused]] const bool g_registered = (RegisterControlClasses(), true);
+[[maybe_unused]] const bool g_controlClassesRegistered = (RegisterControlClasses(), true);
 }  // namespace
 
 }  // namespace compat::ctl

@@ -13,6 +13,10 @@
 #include "compat/wnd/app_hooks.h"
 #include "compat/wnd/message_map.h"
 #include "frame_strings.h"
+#include "list_positions.h"
+
+using compat::frame::IndexToPosition;
+using compat::frame::PositionToIndex;
 
 namespace {
 
@@ -33,9 +37,6 @@ FrameState& StateOf(CWinApp* app) {
 }
 
 const FrameState* StateOf(const CWinApp* app) { return static_cast<const FrameState*>(app->m_frameState.get()); }
-
-POSITION IndexToPosition(size_t index) { return reinterpret_cast<POSITION>(index + 1); }
-size_t PositionToIndex(POSITION pos) { return reinterpret_cast<size_t>(pos) - 1; }
 
 }  // namespace
 

@@ -11,15 +11,14 @@
 #include "compat/wnd/modal.h"
 #include "compat/wnd/win_app.h"
 #include "frame_strings.h"
+#include "list_positions.h"
+
+using compat::frame::IndexToPosition;
+using compat::frame::PositionToIndex;
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
-
-namespace {
-POSITION IndexToPosition(size_t index) { return reinterpret_cast<POSITION>(index + 1); }
-size_t PositionToIndex(POSITION pos) { return reinterpret_cast<size_t>(pos) - 1; }
-}  // namespace
 
 CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                            CRuntimeClass* pViewClass)

@@ -13,6 +13,10 @@
 #include "compat/wnd/modal.h"
 #include "compat/wnd/win_app.h"
 #include "frame_strings.h"
+#include "list_positions.h"
+
+using compat::frame::IndexToPosition;
+using compat::frame::PositionToIndex;
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -21,13 +25,6 @@ ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 END_MESSAGE_MAP()
-
-namespace {
-
-POSITION IndexToPosition(size_t index) { return reinterpret_cast<POSITION>(index + 1); }
-size_t PositionToIndex(POSITION pos) { return reinterpret_cast<size_t>(pos) - 1; }
-
-}  // namespace
 
 CDocument::CDocument() = default;
 

@@ -66,9 +66,6 @@ constexpr int kMaxSide = 1 << 15;
 
 bool SaneSize(int w, int h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide; }
 
-// Header plus the largest colour table a caller's BITMAPINFO may carry.
-constexpr size_t kInfoBytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) + 12;
-
 HBITMAP OnePixelMono() { return NewBitmap(std::make_unique<PixelSurface>(1, 1, 0), 1); }
 
 }  // namespace
@@ -132,7 +129,7 @@ HBITMAP CreateDIBSection(HDC h, const BITMAPINFO* info, UINT usage, void** bits,
   if (bits) *bits = nullptr;
   if (h && !FindDc(h)) return nullptr;
   DibFormat f;
-  if (!ParseDibHeader(info, kInfoBytes, f, usage == DIB_PAL_COLORS)) return nullptr;
+  if (!ParseDibHeader(info, kMaxDibInfoBytes, f, usage == DIB_PAL_COLORS)) return nullptr;
   if (f.bitCount == 32 && f.compression == BI_BITFIELDS &&
       !(f.masks[0] == 0xFF0000 && f.masks[1] == 0xFF00 && f.masks[2] == 0xFF))
     return nullptr;
@@ -150,7 +147,7 @@ HBITMAP CreateDIBitmap(HDC h, const BITMAPINFOHEADER* header, DWORD init, const 
   std::unique_ptr<PixelSurface> surface;
   if ((init & CBM_INIT) && bits && info) {
     DibFormat f;
-    if (!ParseDibHeader(info, kInfoBytes, f, usage == DIB_PAL_COLORS)) return nullptr;
+    if (!ParseDibHeader(info, kMaxDibInfoBytes, f, usage == DIB_PAL_COLORS)) return nullptr;
     surface = DecodeDib(f, static_cast<const std::uint8_t*>(bits));
     surface = Scaled(*surface, width, height);
   } else {
@@ -185,7 +182,7 @@ int GetDIBits(HDC h, HBITMAP hbm, UINT startScan, UINT scanLines, LPVOID bits, L
   }
   hdr.biPlanes = 1;
   DibFormat f;
-  if (!ParseDibHeader(info, kInfoBytes, f, false)) return 0;
+  if (!ParseDibHeader(info, kMaxDibInfoBytes, f, false)) return 0;
   if (f.bitCount <= 8) {
     // The colour table is an output: the bitmap's own, or the default one for the depth.
     std::vector<RGBQUAD> table = (bmp->bitsPixel == f.bitCount && !bmp->colorTable.empty())
@@ -206,7 +203,7 @@ int GetDIBits(HDC h, HBITMAP hbm, UINT startScan, UINT scanLines, LPVOID bits, L
 int SetDIBits(HDC, HBITMAP hbm, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage) {
   auto* bmp = Find<BitmapObj>(hbm, ObjKind::Bitmap);
   DibFormat f;
-  if (!bmp || !bits || !ParseDibHeader(info, kInfoBytes, f, usage == DIB_PAL_COLORS)) return 0;
+  if (!bmp || !bits || !ParseDibHeader(info, kMaxDibInfoBytes, f, usage == DIB_PAL_COLORS)) return 0;
   // The bits hold scanLines rows starting at startScan (from the bottom for bottom-up DIBs).
   if (startScan >= static_cast<UINT>(f.height)) return 0;
   int lines = static_cast<int>(std::min<UINT>(scanLines, f.height - startScan));

@@ -289,17 +289,12 @@ BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, in
   return DoBlt(dst, x, y, w, h, src, xs, ys, ws, hs, opt);
 }
 
-namespace {
-
-constexpr size_t kInfoBytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) + 12;
-
-}  // namespace
 
 int StretchDIBits(HDC h, int x, int y, int dw, int dh, int xs, int ys, int ws, int hs, const void* bits,
                   const BITMAPINFO* info, UINT usage, DWORD rop) {
   DcObj* dc = FindDc(h);
   DibFormat f;
-  if (!dc || !bits || !ParseDibHeader(info, kInfoBytes, f, usage == DIB_PAL_COLORS)) return 0;
+  if (!dc || !bits || !ParseDibHeader(info, kMaxDibInfoBytes, f, usage == DIB_PAL_COLORS)) return 0;
   std::unique_ptr<PixelSurface> image = DecodeDib(f, static_cast<const std::uint8_t*>(bits));
   Source s;
   s.surface = image.get();
@@ -321,7 +316,7 @@ int SetDIBitsToDevice(HDC h, int x, int y, DWORD w, DWORD hgt, int xs, int ys, U
                       const void* bits, const BITMAPINFO* info, UINT usage) {
   DcObj* dc = FindDc(h);
   DibFormat f;
-  if (!dc || !bits || !ParseDibHeader(info, kInfoBytes, f, usage == DIB_PAL_COLORS)) return 0;
+  if (!dc || !bits || !ParseDibHeader(info, kMaxDibInfoBytes, f, usage == DIB_PAL_COLORS)) return 0;
   if (startScan >= static_cast<UINT>(f.height)) return 0;
   // The bits hold scanLines rows from startScan; place them in a full-height image.
   int lines = static_cast<int>(std::min<UINT>(scanLines, f.height - startScan));

@@ -27,6 +27,9 @@ struct DibFormat {
   size_t ImageBytes() const { return RowBytes() * height; }
 };
 
+// The most a caller's BITMAPINFO may carry: the header, the largest colour table and three masks.
+constexpr size_t kMaxDibInfoBytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) + 12;
+
 // Parses a BITMAPINFO (or BITMAPCOREHEADER) of at most available bytes; false when it is not one
 // this code reads or when it claims more than is there. paletteIndices: DIB_PAL_COLORS colour tables.
 bool ParseDibHeader(const void* info, size_t available, DibFormat& format, bool paletteIndices = false);

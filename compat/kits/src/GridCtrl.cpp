@@ -24,7 +24,7 @@ void RegisterGridClass() {
   ::RegisterClass(&windowClass);
 }
 
-[[maybe_unused]] const bool g_registered = (RegisterGridClass(), true);
+[[maybe_unused]] const bool g_gridClassRegistered = (RegisterGridClass(), true);
 
 bool LessNoCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {

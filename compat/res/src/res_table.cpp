@@ -85,11 +85,6 @@ bool Holds(const std::vector<T>& list, const void* resource) {
   return p >= begin && p < end;
 }
 
-void AppendWord(std::vector<BYTE>& out, WORD value) {
-  out.push_back(static_cast<BYTE>(value & 0xFF));
-  out.push_back(static_cast<BYTE>(value >> 8));
-}
-
 // GBK text as zero-terminated UTF-16 (little-endian).
 void AppendWide(std::vector<BYTE>& out, const std::string& gbkText) {
   std::string utf8 = ::gbk::ToUtf8Lossy(gbkText);

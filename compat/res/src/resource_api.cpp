@@ -28,11 +28,6 @@ std::list<Blob>& Blobs() {
   return *blobs;
 }
 
-void AppendWord(std::vector<BYTE>& out, WORD value) {
-  out.push_back(static_cast<BYTE>(value & 0xFF));
-  out.push_back(static_cast<BYTE>(value >> 8));
-}
-
 // A counted UTF-16 string of a string block.
 void AppendCounted(std::vector<BYTE>& out, const std::string& gbkText) {
   MenuTemplate one;

@@ -109,7 +109,7 @@ std::atomic<std::uint64_t> g_lastInput{0};
 void NoteInput() { g_lastInput.store(compat::MessageClockNow()); }
 
 // Programs look the call up by name, as newer systems' libraries hold it.
-[[maybe_unused]] const bool g_registered = (compat::RegisterBuiltInProc("User32.dll", "GetLastInputInfo",
+[[maybe_unused]] const bool g_inputInfoRegistered = (compat::RegisterBuiltInProc("User32.dll", "GetLastInputInfo",
                                                                         reinterpret_cast<FARPROC>(&GetLastInputInfo)),
                                             true);
 

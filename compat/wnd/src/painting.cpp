@@ -7,6 +7,7 @@
 #include "compat/gdi/region_functions.h"
 #include "compat/wnd/paint_api.h"
 #include "compat/wnd/screen.h"
+#include "rect_math.h"
 #include "screen_state.h"
 #include "window_manager.h"
 
@@ -14,8 +15,6 @@ using namespace compat::wnd;
 
 namespace {
 
-int Width(const RECT& rect) { return rect.right - rect.left; }
-int Height(const RECT& rect) { return rect.bottom - rect.top; }
 bool IsEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
 
 RECT Intersect(const RECT& a, const RECT& b) {

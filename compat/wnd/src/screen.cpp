@@ -8,7 +8,10 @@
 
 #include "compat/gbk.h"
 #include "compat/wnd/window_api.h"
+#include "rect_math.h"
 #include "screen_state.h"
+
+using compat::wnd::Contains;
 
 namespace {
 
@@ -38,10 +41,6 @@ bool IndexOf(HMONITOR monitor, size_t& index) {
   if (value == 0 || value > CurrentLayout().size()) return false;
   index = value - 1;
   return true;
-}
-
-bool Contains(const RECT& rect, POINT point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
 
 long long Overlap(const RECT& a, const RECT& b) {

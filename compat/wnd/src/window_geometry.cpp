@@ -1,10 +1,11 @@
 // Position, size and z-order of windows, and coordinates between them.
 #include <algorithm>
 
-#include "compat/wnd/display.h"
 #include "compat/sys/lasterror.h"
+#include "compat/wnd/display.h"
 #include "compat/wnd/paint_api.h"
 #include "compat/wnd/screen.h"
+#include "rect_math.h"
 #include "screen_state.h"
 #include "window_manager.h"
 
@@ -13,13 +14,6 @@ using namespace compat::wnd;
 namespace {
 
 const HWND kDesktop = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x10));
-
-bool Contains(const RECT& rect, POINT point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
-int Width(const RECT& rect) { return rect.right - rect.left; }
-int Height(const RECT& rect) { return rect.bottom - rect.top; }
 
 // A raised top-level window brings the windows it owns (dialogs, floating bars) along: they stay
 // right above it, in their order. An owned window that is not topmost stays below the topmost

@@ -2,20 +2,18 @@
 #include <algorithm>
 #include <unistd.h>
 
-#include "compat/wnd/display.h"
 #include "compat/gbk.h"
 #include "compat/sys/lasterror.h"
+#include "compat/wnd/display.h"
+#include "compat/wnd/hook_api.h"
 #include "compat/wnd/input_api.h"
 #include "compat/wnd/screen.h"
-#include "compat/wnd/hook_api.h"
+#include "rect_math.h"
 #include "window_manager.h"
 
 using namespace compat::wnd;
 
 namespace {
-
-int Width(const RECT& rect) { return rect.right - rect.left; }
-int Height(const RECT& rect) { return rect.bottom - rect.top; }
 
 HWND RootLocked(HWND handle) {
   Window* window = FindLocked(handle);

@@ -23,7 +23,7 @@ int CPowerBase::RWPicColInfo(FILE* file, unsigned char write) {
 int CPowerBase::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CPowerBase", &CPowerBase::RWPicColInfo, &CPowerBase::FreeColInfo);
+const int g_powerBaseRegistered = RegisterClassVersion("CPowerBase", &CPowerBase::RWPicColInfo, &CPowerBase::FreeColInfo);
 }  // namespace
 
 CPowerBase::CPowerBase() {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kFlat = 1e-12;
 
-void DeleteLayer(void* entry) { delete static_cast<CVGLayer*>(entry); }
+void DeleteChildLayer(void* entry) { delete static_cast<CVGLayer*>(entry); }
 
 CFRect UnionOfBoundaries(CEasyList& children, bool recalc) {
   CFRect all(0, 0, 0, 0);
@@ -54,7 +54,7 @@ void CGroupLayer::Delete() {
     auto* child = static_cast<CVGLayer*>(m_LayerList.GetNth(i));
     if (child) child->CloseLayer();
   }
-  m_LayerList.DelAll(DeleteLayer);
+  m_LayerList.DelAll(DeleteChildLayer);
 }
 
 int CGroupLayer::AddLayer(CVGLayer* layer) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kFlat = 1e-12;
+constexpr double kFlatExtent = 1e-12;
 
 // Saves the library settings that a pass changes, and restores them at the end of the pass.
 class ActiveSettings {
@@ -176,8 +176,8 @@ void CVGGraph::ReCalcMapBound() {
 
 void CVGGraph::ChangeGraphPos(CFRect from, CFRect to) {
   // A rectangle without width or height gives no scale: moving by it would write NaN everywhere.
-  if (std::fabs(from.Width()) < kFlat || std::fabs(from.Height()) < kFlat || std::fabs(to.Width()) < kFlat ||
-      std::fabs(to.Height()) < kFlat) {
+  if (std::fabs(from.Width()) < kFlatExtent || std::fabs(from.Height()) < kFlatExtent || std::fabs(to.Width()) < kFlatExtent ||
+      std::fabs(to.Height()) < kFlatExtent) {
     return;
   }
   from.NormalizeRect();
@@ -194,8 +194,8 @@ void CVGGraph::ChangeGraphPos(CFRect from, CFRect to) {
     if (!layer) continue;
     CFRect b = layer->GetLayerBoundary();
     if (b.IsRectNull()) continue;
-    if (std::fabs(b.Width()) < kFlat) b.InflateRect(0.1 * b.Height(), 0);
-    if (std::fabs(b.Height()) < kFlat) b.InflateRect(0, 0.1 * b.Width());
+    if (std::fabs(b.Width()) < kFlatExtent) b.InflateRect(0.1 * b.Height(), 0);
+    if (std::fabs(b.Height()) < kFlatExtent) b.InflateRect(0, 0.1 * b.Width());
     CFRect target;
     m.MapFrom(b.left, b.top, target.left, target.top);
     m.MapFrom(b.right, b.bottom, target.right, target.bottom);

@@ -39,7 +39,7 @@ int CVGGraph::RWPicColInfo(FILE* file, unsigned char write) {
 int CVGGraph::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CRNGraph", &CVGGraph::RWPicColInfo, &CVGGraph::FreeColInfo);
+const int g_graphRegistered = RegisterClassVersion("CRNGraph", &CVGGraph::RWPicColInfo, &CVGGraph::FreeColInfo);
 
 // Makes a text field end inside itself, keeping whole characters.
 void TerminateField(char* field, int size) {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-int Round(double v) { return static_cast<int>(v + 0.5); }
+int RoundHalfUp(double v) { return static_cast<int>(v + 0.5); }
 
 double SegmentLength(const POINT& a, const POINT& b) {
   const double dx = static_cast<double>(b.x) - a.x;
@@ -64,8 +64,8 @@ void DrawPathText(HDC dc, const char* text, POINT* points, int count, LOGFONTA* 
     while (carried >= spacing && static_cast<int>(positions.size()) < n) {
       carried -= spacing;
       const double t = length > 0 ? (length - carried) / length : 0;
-      positions.push_back(POINT{Round(points[s].x + (points[s + 1].x - points[s].x) * t),
-                                Round(points[s].y + (points[s + 1].y - points[s].y) * t)});
+      positions.push_back(POINT{RoundHalfUp(points[s].x + (points[s + 1].x - points[s].x) * t),
+                                RoundHalfUp(points[s].y + (points[s + 1].y - points[s].y) * t)});
     }
   }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kDibFileHeaderSize = 14;
 constexpr std::size_t kReadPiece = 32768;
 // Far above any picture of a display; keeps a damaged size from asking for all memory.
 constexpr long kMaxFileSize = 256L * 1024 * 1024;
@@ -98,15 +98,15 @@ HGLOBAL ReadDIBFile(CString name) {
   if (file == nullptr) return nullptr;
 
   HGLOBAL block = nullptr;
-  unsigned char fileHeader[kFileHeaderSize];
+  unsigned char fileHeader[kDibFileHeaderSize];
   long fileSize = -1;
-  bool good = std::fread(fileHeader, 1, kFileHeaderSize, file) == kFileHeaderSize && U16(fileHeader) == 0x4D42 &&
-              std::fseek(file, 0, SEEK_END) == 0 && (fileSize = std::ftell(file)) >= long(kFileHeaderSize) &&
-              fileSize <= kMaxFileSize && std::fseek(file, long(kFileHeaderSize), SEEK_SET) == 0;
+  bool good = std::fread(fileHeader, 1, kDibFileHeaderSize, file) == kDibFileHeaderSize && U16(fileHeader) == 0x4D42 &&
+              std::fseek(file, 0, SEEK_END) == 0 && (fileSize = std::ftell(file)) >= long(kDibFileHeaderSize) &&
+              fileSize <= kMaxFileSize && std::fseek(file, long(kDibFileHeaderSize), SEEK_SET) == 0;
   if (good) block = DibBlockAlloc(static_cast<std::size_t>(fileSize));
   if (block != nullptr) {
     auto* data = static_cast<unsigned char*>(DibBlockLock(block));
-    const std::size_t rest = static_cast<std::size_t>(fileSize) - kFileHeaderSize;
+    const std::size_t rest = static_cast<std::size_t>(fileSize) - kDibFileHeaderSize;
     for (std::size_t done = 0; good && done < rest;) {
       const std::size_t piece = rest - done < kReadPiece ? rest - done : kReadPiece;
       good = std::fread(data + done, 1, piece, file) == piece;

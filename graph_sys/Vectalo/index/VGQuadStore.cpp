@@ -19,7 +19,7 @@ namespace {
 constexpr long long kNodeHeadBytes = 44;
 constexpr long long kTreeHeadBytes = 36;
 
-bool Fail(const char* what) { return vectalo::SetRecordFault(vectalo::RecordFault::kSizeOutOfRange, what); }
+bool FailQuad(const char* what) { return vectalo::SetRecordFault(vectalo::RecordFault::kSizeOutOfRange, what); }
 
 // Codes of a level run from 0 to 4^(level-1) - 1.
 bool ValidCode(long long code, int level) {
@@ -39,12 +39,12 @@ int VGQuad::ReadIndex(vectalo::IndexFileReader& file) {
       !file.ReadI32(blockLength, "block length") || !file.ReadI32(count, "entry count")) {
     return 0;
   }
-  if (!ValidCode(code, level)) return Fail("node code or level"), 0;
+  if (!ValidCode(code, level)) return FailQuad("node code or level"), 0;
   if (!(parentLevel == 0 && parentCode == -1) && !(parentLevel == level - 1 && ValidCode(parentCode, parentLevel))) {
-    return Fail("parent code or level"), 0;
+    return FailQuad("parent code or level"), 0;
   }
-  if (blockPos < 0 || blockLength < 0 || blockPos > INT64_MAX - blockLength) return Fail("node object block"), 0;
-  if (count < 0 || count > vectalo::kMaxIndexEntries) return Fail("node entry count"), 0;
+  if (blockPos < 0 || blockLength < 0 || blockPos > INT64_MAX - blockLength) return FailQuad("node object block"), 0;
+  if (count < 0 || count > vectalo::kMaxIndexEntries) return FailQuad("node entry count"), 0;
   m_code = code;
   m_level = level;
   m_quadrant = code & 3;
@@ -238,7 +238,7 @@ int VGQuadTree::Load() {
             file.ReadDouble(e[2], "tree extent") && file.ReadDouble(e[3], "tree extent") &&
             file.ReadI32(count, "node count");
   if (ok && !(std::isfinite(e[0]) && std::isfinite(e[1]) && std::isfinite(e[2]) && std::isfinite(e[3]))) {
-    ok = Fail("tree extent is not finite");
+    ok = FailQuad("tree extent is not finite");
   }
   if (ok && (count < 0 || count > kMaxNodes || count * kNodeHeadBytes > file.Size() - kTreeHeadBytes)) {
     ok = vectalo::SetRecordFault(vectalo::RecordFault::kCountOutOfRange, "node count");
@@ -252,7 +252,7 @@ int VGQuadTree::Load() {
       break;
     }
     if (stored != at) {
-      ok = Fail("node record does not start with its own position");
+      ok = FailQuad("node record does not start with its own position");
       break;
     }
     auto node = std::make_unique<VGQuad>(this, nullptr, 0);

@@ -21,7 +21,7 @@ COLORREF ShadeStep(COLORREF colour, int i, int width) {
   return RGB(part(GetRValue(colour)), part(GetGValue(colour)), part(GetBValue(colour)));
 }
 
-void Quad(CDC* dc, POINT a, POINT b, POINT c, POINT d) {
+void FillQuad(CDC* dc, POINT a, POINT b, POINT c, POINT d) {
   const POINT points[4] = {a, b, c, d};
   dc->Polygon(points, 4);
 }
@@ -49,11 +49,11 @@ void DrawPart(CDC* dc, int type, bool plain, int l, int r, int d, int top, int b
   CPen* oldPen = dc->SelectObject(blackPen);
   CBrush front(colour), lid(vectalo::Darker(colour, 30)), side(vectalo::Darker(colour, 60));
   CBrush* old = dc->SelectObject(&front);
-  Quad(dc, {l, top}, {l, bottom}, {r - d, bottom}, {r - d, top});
+  FillQuad(dc, {l, top}, {l, bottom}, {r - d, bottom}, {r - d, top});
   dc->SelectObject(&lid);
-  Quad(dc, {l, top}, {l + d, top - d}, {r, top - d}, {r - d, top});
+  FillQuad(dc, {l, top}, {l + d, top - d}, {r, top - d}, {r - d, top});
   dc->SelectObject(&side);
-  Quad(dc, {r - d, top}, {r, top - d}, {r, bottom - d}, {r - d, bottom});
+  FillQuad(dc, {r - d, top}, {r, top - d}, {r, bottom - d}, {r - d, bottom});
   dc->SelectObject(old);
   dc->SelectObject(oldPen);
 }
@@ -121,9 +121,9 @@ void CBarObj::DrawBar(CDC* dc) {
   if (yV > yL) {
     dc->SelectObject(&dotted);
     if (type == 2) {
-      Quad(dc, {l + 1, yL}, {l + 1, b}, {r - 1 - d, b}, {r - 1 - d, yL});
-      Quad(dc, {l + 1, yL}, {l + d + 1, yL - d}, {r - 1, yL - d}, {r - 1 - d, yL});
-      Quad(dc, {r - 1 - d, yL}, {r - 1, yL - d}, {r - 1, b - 1 - d}, {r - 1 - d, b - 1});
+      FillQuad(dc, {l + 1, yL}, {l + 1, b}, {r - 1 - d, b}, {r - 1 - d, yL});
+      FillQuad(dc, {l + 1, yL}, {l + d + 1, yL - d}, {r - 1, yL - d}, {r - 1 - d, yL});
+      FillQuad(dc, {r - 1 - d, yL}, {r - 1, yL - d}, {r - 1, b - 1 - d}, {r - 1 - d, b - 1});
     } else {
       dc->Rectangle(l + 1, yL, r - 1, b - 1);
     }

@@ -23,7 +23,7 @@ int CBarObj::RWPicColInfo(FILE* file, unsigned char write) {
 int CBarObj::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CBarObj", &CBarObj::RWPicColInfo, &CBarObj::FreeColInfo);
+const int g_barObjRegistered = RegisterClassVersion("CBarObj", &CBarObj::RWPicColInfo, &CBarObj::FreeColInfo);
 }  // namespace
 
 CBarObj::CBarObj() {

@@ -38,7 +38,7 @@ int CButtonObj::RWPicColInfo(FILE* file, unsigned char write) {
 int CButtonObj::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CButtonObj", &CButtonObj::RWPicColInfo, &CButtonObj::FreeColInfo);
+const int g_buttonObjRegistered = RegisterClassVersion("CButtonObj", &CButtonObj::RWPicColInfo, &CButtonObj::FreeColInfo);
 }  // namespace
 
 CButtonObj::CButtonObj() : m_pImage(new CxImage()) {

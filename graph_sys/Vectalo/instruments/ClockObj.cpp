@@ -22,7 +22,7 @@ int CClockObj::RWPicColInfo(FILE* file, unsigned char write) {
 int CClockObj::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CClockObj", &CClockObj::RWPicColInfo, &CClockObj::FreeColInfo);
+const int g_clockObjRegistered = RegisterClassVersion("CClockObj", &CClockObj::RWPicColInfo, &CClockObj::FreeColInfo);
 }  // namespace
 
 CClockObj::CClockObj() {

@@ -23,7 +23,7 @@ int CCounterObj::RWPicColInfo(FILE* file, unsigned char write) {
 int CCounterObj::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered =
+const int g_counterObjRegistered =
     RegisterClassVersion("CCounterObj", &CCounterObj::RWPicColInfo, &CCounterObj::FreeColInfo);
 }  // namespace
 

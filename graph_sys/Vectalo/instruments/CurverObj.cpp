@@ -25,7 +25,7 @@ int CCurverObj::RWPicColInfo(FILE* file, unsigned char write) {
 int CCurverObj::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CCurverObj", &CCurverObj::RWPicColInfo, &CCurverObj::FreeColInfo);
+const int g_curverObjRegistered = RegisterClassVersion("CCurverObj", &CCurverObj::RWPicColInfo, &CCurverObj::FreeColInfo);
 
 // A curve with the definition of the first 32 bytes of source, its point code ended within its
 // field, and the given save interval; no samples, current value 0.

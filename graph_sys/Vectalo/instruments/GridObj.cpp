@@ -25,7 +25,7 @@ int CGridObj::RWPicColInfo(FILE* file, unsigned char write) {
 int CGridObj::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CGridObj", &CGridObj::RWPicColInfo, &CGridObj::FreeColInfo);
+const int g_gridObjRegistered = RegisterClassVersion("CGridObj", &CGridObj::RWPicColInfo, &CGridObj::FreeColInfo);
 }  // namespace
 
 CGridObj::CGridObj() {

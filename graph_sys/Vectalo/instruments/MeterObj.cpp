@@ -36,7 +36,7 @@ int CMeterObj::RWPicColInfo(FILE* file, unsigned char write) {
 int CMeterObj::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CMeterObj", &CMeterObj::RWPicColInfo, &CMeterObj::FreeColInfo);
+const int g_meterObjRegistered = RegisterClassVersion("CMeterObj", &CMeterObj::RWPicColInfo, &CMeterObj::FreeColInfo);
 }  // namespace
 
 CMeterObj::CMeterObj() {

@@ -23,7 +23,7 @@ int CPieGrp::RWPicColInfo(FILE* file, unsigned char write) {
 int CPieGrp::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CPieGrp", &CPieGrp::RWPicColInfo, &CPieGrp::FreeColInfo);
+const int g_pieGrpRegistered = RegisterClassVersion("CPieGrp", &CPieGrp::RWPicColInfo, &CPieGrp::FreeColInfo);
 
 STRUCT_ONEPIE_INFO MakeSlice(const void* definition) {
   STRUCT_ONEPIE_INFO slice;

@@ -30,7 +30,7 @@ int CPlugObj::RWPicColInfo(FILE* file, unsigned char write) {
 int CPlugObj::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CPlugObj", &CPlugObj::RWPicColInfo, &CPlugObj::FreeColInfo);
+const int g_plugObjRegistered = RegisterClassVersion("CPlugObj", &CPlugObj::RWPicColInfo, &CPlugObj::FreeColInfo);
 }  // namespace
 
 CPlugObj::CPlugObj() {

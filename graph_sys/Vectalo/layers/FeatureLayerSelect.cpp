@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr FT_TYPE kRoadFeature = 102;
+constexpr FT_TYPE kSelectableRoadFeature = 102;
 
 // The group objects whose children a selection may return. Groups answer IsContainer with the
 // root object's 0, so their shape code marks them as well.
@@ -109,7 +109,7 @@ void CFeatureLayer::SearchByName(const char* text, CEasyList& positions, CString
   ASSERT(text != nullptr);
   positions.DelAll(nullptr);
   names.RemoveAll();
-  if (!text || GetFeatureType() != kRoadFeature || m_ObjectList.GetListLen() == 0) return;
+  if (!text || GetFeatureType() != kSelectableRoadFeature || m_ObjectList.GetListLen() == 0) return;
   for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
     CBaseObj* obj = ObjectAt(i);
     CString name;

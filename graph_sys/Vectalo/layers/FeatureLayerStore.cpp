@@ -22,7 +22,7 @@ int CFeatureLayer::RWPicColInfo(FILE* file, unsigned char write) {
 int CFeatureLayer::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered =
+const int g_featureLayerRegistered =
     RegisterClassVersion("CFeatureLayer", &CFeatureLayer::RWPicColInfo, &CFeatureLayer::FreeColInfo);
 }  // namespace
 

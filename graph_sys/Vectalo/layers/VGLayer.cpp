@@ -34,7 +34,7 @@ int CVGLayer::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_Fi
 
 namespace {
 
-const int g_registered = RegisterClassVersion("CRNLayer", &CVGLayer::RWPicColInfo, &CVGLayer::FreeColInfo);
+const int g_layerRegistered = RegisterClassVersion("CRNLayer", &CVGLayer::RWPicColInfo, &CVGLayer::FreeColInfo);
 
 vectalo::DocumentBackgroundReader g_backgroundReader = nullptr;
 

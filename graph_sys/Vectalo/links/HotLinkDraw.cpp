@@ -19,7 +19,7 @@ namespace {
 constexpr int kFocusWidth = 4;
 constexpr COLORREF kFocusColour = 0x007878;
 
-bool IsOutlineShape(int shape) {
+bool IsHotLinkOutlineShape(int shape) {
   switch (shape) {
     case 4: case 5: case 6: case 8: case 11: case 12: case 13: case 14: case 18: case 21: case 22: case 25:
     case 32: case 34: case 257: case 258:
@@ -77,7 +77,7 @@ void CHotLink::DrawFocus(CDC* dc, CTransDriver* map, int show) {
   if (shape == SHAPE_POLYLINE || shape == SHAPE_BUSLINE || shape == SHAPE_POLYGON) {
     if (auto* line = dynamic_cast<CBaseLine*>(m_pAttachObj)) pixels = VertexPixels(line, map);
     closed = shape == SHAPE_POLYGON;
-  } else if (IsOutlineShape(shape)) {
+  } else if (IsHotLinkOutlineShape(shape)) {
     pixels = OutlinePixels(m_pAttachObj, map);
     closed = shape != SHAPE_ELLIPSEARC;
   }

@@ -29,7 +29,7 @@ int CHotLink::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_Fi
 
 namespace {
 
-const int g_registered = RegisterClassVersion("CHotLink", &CHotLink::RWPicColInfo, &CHotLink::FreeColInfo);
+const int g_hotLinkRegistered = RegisterClassVersion("CHotLink", &CHotLink::RWPicColInfo, &CHotLink::FreeColInfo);
 
 bool FileHeldHotLinkTable() {
   for (const CLASS_VERSION_ENTRY& entry : g_ClassVersionTable) {

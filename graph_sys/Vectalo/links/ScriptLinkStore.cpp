@@ -26,7 +26,7 @@ int CScriptLink::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m
 
 namespace {
 
-const int g_registered = RegisterClassVersion("CScriptLink", &CScriptLink::RWPicColInfo, &CScriptLink::FreeColInfo);
+const int g_scriptLinkRegistered = RegisterClassVersion("CScriptLink", &CScriptLink::RWPicColInfo, &CScriptLink::FreeColInfo);
 
 bool WriteAll(FILE* file, const unsigned char* bytes, size_t size) {
   return std::fwrite(bytes, 1, size, file) == size;

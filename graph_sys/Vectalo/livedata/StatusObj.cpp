@@ -257,7 +257,7 @@ bool ReadStatusCode(CBaseObj* obj, CString& text) {
   return true;
 }
 
-const int g_registered = [] {
+const int g_statusObjRegistered = [] {
   RegisterClassVersion("CStatusObj", &CStatusObj::RWPicColInfo, &CStatusObj::FreeColInfo);
   RegisterClassVersion("CRealStringObj", &CRealStringObj::RWPicColInfo, &CRealStringObj::FreeColInfo);
   vectalo::SetLiveTextReader(vectalo::LiveText::kStatusCode, ReadStatusCode);

@@ -415,5 +415,5 @@ void CTermObj::Draw(CDC* dc, CTransDriver* driver) {
 }
 
 namespace {
-const int g_registered = RegisterClassVersion("CTermObj", &CTermObj::RWPicColInfo, &CTermObj::FreeColInfo);
+const int g_termObjRegistered = RegisterClassVersion("CTermObj", &CTermObj::RWPicColInfo, &CTermObj::FreeColInfo);
 }  // namespace

@@ -22,7 +22,7 @@ namespace {
 
 constexpr char kSection[] = "CYaoCeObj";
 
-CString Field(const char* field, std::size_t size) { return CString(gbk::FieldText(field, size).c_str()); }
+CString FieldString(const char* field, std::size_t size) { return CString(gbk::FieldText(field, size).c_str()); }
 
 // At most 127 bytes, never half a double-byte character.
 std::string CutEntryText(const std::string& text) {
@@ -90,15 +90,15 @@ void CYaoCeObj::SetDataLink(int type, CString table, CString code, CString field
 void CYaoCeObj::SetTableID(CString id) {
   gbk::CopyToField(m_YaoCeInfo.szTableID, sizeof m_YaoCeInfo.szTableID, static_cast<const char*>(id));
 }
-CString CYaoCeObj::GetTableID() { return Field(m_YaoCeInfo.szTableID, sizeof m_YaoCeInfo.szTableID); }
+CString CYaoCeObj::GetTableID() { return FieldString(m_YaoCeInfo.szTableID, sizeof m_YaoCeInfo.szTableID); }
 void CYaoCeObj::SetFieldID(CString id) {
   gbk::CopyToField(m_YaoCeInfo.szFieldID, sizeof m_YaoCeInfo.szFieldID, static_cast<const char*>(id));
 }
-CString CYaoCeObj::GetFieldID() { return Field(m_YaoCeInfo.szFieldID, sizeof m_YaoCeInfo.szFieldID); }
+CString CYaoCeObj::GetFieldID() { return FieldString(m_YaoCeInfo.szFieldID, sizeof m_YaoCeInfo.szFieldID); }
 void CYaoCeObj::SetYCCode(CString code) {
   gbk::CopyToField(m_YaoCeInfo.szYCCode, sizeof m_YaoCeInfo.szYCCode, static_cast<const char*>(code));
 }
-CString CYaoCeObj::GetYCCode() { return Field(m_YaoCeInfo.szYCCode, sizeof m_YaoCeInfo.szYCCode); }
+CString CYaoCeObj::GetYCCode() { return FieldString(m_YaoCeInfo.szYCCode, sizeof m_YaoCeInfo.szYCCode); }
 CString CYaoCeObj::GetDevCode() { return GetYCCode(); }
 
 void CYaoCeObj::SetPointNum(int n) {
@@ -111,7 +111,7 @@ void CYaoCeObj::SetDataItem(CString items) {
   BuildValueMap();
 }
 
-CString CYaoCeObj::GetDataItem() { return Field(m_YaoCeInfo.szString, sizeof m_YaoCeInfo.szString); }
+CString CYaoCeObj::GetDataItem() { return FieldString(m_YaoCeInfo.szString, sizeof m_YaoCeInfo.szString); }
 
 void CYaoCeObj::SetFloat(double value) {
   if (m_YaoCeInfo.nPointNum > 10) m_YaoCeInfo.nPointNum = 2;
@@ -312,7 +312,7 @@ bool ReadMeasureCode(CBaseObj* obj, CString& text) {
   return true;
 }
 
-const int g_registered = [] {
+const int g_yaoCeObjRegistered = [] {
   RegisterClassVersion("CYaoCeObj", &CYaoCeObj::RWPicColInfo, &CYaoCeObj::FreeColInfo);
   vectalo::SetLiveTextReader(vectalo::LiveText::kMeasureCode, ReadMeasureCode);
   return 1;

@@ -252,6 +252,6 @@ void CYaokongObj::Draw(CDC* dc, CTransDriver* driver) {
 }
 
 namespace {
-const int g_registered =
+const int g_yaokongObjRegistered =
     RegisterClassVersion("CYaokongObj", &CYaokongObj::RWPicColInfo, &CYaokongObj::FreeColInfo);
 }  // namespace

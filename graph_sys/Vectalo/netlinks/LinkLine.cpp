@@ -24,7 +24,7 @@ int CLinkLine::RWPicColInfo(FILE* file, unsigned char write) {
 int CLinkLine::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CLinkLine", &CLinkLine::RWPicColInfo, &CLinkLine::FreeColInfo);
+const int g_linkLineRegistered = RegisterClassVersion("CLinkLine", &CLinkLine::RWPicColInfo, &CLinkLine::FreeColInfo);
 }  // namespace
 
 CLinkLine::CLinkLine() : m_pTowardCode(nullptr), m_nTowardType(-1) {

@@ -23,7 +23,7 @@ int CLinkNode::RWPicColInfo(FILE* file, unsigned char write) {
 int CLinkNode::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CLinkNode", &CLinkNode::RWPicColInfo, &CLinkNode::FreeColInfo);
+const int g_linkNodeRegistered = RegisterClassVersion("CLinkNode", &CLinkNode::RWPicColInfo, &CLinkNode::FreeColInfo);
 }  // namespace
 
 CLinkNode::CLinkNode() {

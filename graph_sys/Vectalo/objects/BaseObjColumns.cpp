@@ -33,5 +33,5 @@ int CBaseObj::RWPicColInfo(FILE* file, unsigned char write) {
 int CBaseObj::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CBaseObj", &CBaseObj::RWPicColInfo, &CBaseObj::FreeColInfo);
+const int g_baseObjRegistered = RegisterClassVersion("CBaseObj", &CBaseObj::RWPicColInfo, &CBaseObj::FreeColInfo);
 }  // namespace

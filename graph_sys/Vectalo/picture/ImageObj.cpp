@@ -13,7 +13,7 @@ STRUCT_FILECOLINFO* CImageObj::m_FileColInfo = nullptr;
 
 namespace {
 // The class-version block carries the record's column table.
-const int g_registered = RegisterClassVersion("CImageObj", &CImageObj::RWPicColInfo, &CImageObj::FreeColInfo);
+const int g_imageObjRegistered = RegisterClassVersion("CImageObj", &CImageObj::RWPicColInfo, &CImageObj::FreeColInfo);
 }  // namespace
 
 CImageObj::CImageObj() : CRectObj() {

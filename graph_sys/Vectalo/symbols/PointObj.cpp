@@ -29,7 +29,7 @@ int CPointObj::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_F
 
 namespace {
 
-const int g_registered = RegisterClassVersion("CPointObj", &CPointObj::RWPicColInfo, &CPointObj::FreeColInfo);
+const int g_pointObjRegistered = RegisterClassVersion("CPointObj", &CPointObj::RWPicColInfo, &CPointObj::FreeColInfo);
 
 // A copy of length bytes of source, or null for none.
 char* CopyBlock(const char* source, int length) {

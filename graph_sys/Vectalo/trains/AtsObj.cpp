@@ -68,7 +68,7 @@ int CAtsObj::RWPicColInfo(FILE* file, unsigned char write) {
 int CAtsObj::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CAtsObj", &CAtsObj::RWPicColInfo, &CAtsObj::FreeColInfo);
+const int g_atsObjRegistered = RegisterClassVersion("CAtsObj", &CAtsObj::RWPicColInfo, &CAtsObj::FreeColInfo);
 }  // namespace
 
 CAtsObj::CAtsObj() : m_nDrawType(1), m_hIcon(nullptr), m_crArrival(RGB(255, 0, 0)), m_crDisArrival(RGB(0, 0, 255)) {

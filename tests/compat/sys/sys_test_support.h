@@ -21,8 +21,8 @@ class TempRoot {
  public:
   TempRoot() {
     if (const char* previous = std::getenv("KVROOT")) previous_ = previous;
-    char pattern[] = "/tmp/sys_test_XXXXXX";
-    path_ = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "sys_test_XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
     setenv("KVROOT", path_.c_str(), 1);
   }
   ~TempRoot() {

@@ -17,7 +17,7 @@ using wardeck_curves::CopyField;
 namespace {
 constexpr UINT_PTR kSampleTimer = 1;
 constexpr int kSpanSeconds = 60;
-const char kMissingPoint[] = "该对象在数据库中不存在,请检查数据库中的记录";
+const char kTrendMissingPoint[] = "该对象在数据库中不存在,请检查数据库中的记录";
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTrendCurveDlg, CDialog)
@@ -83,7 +83,7 @@ BYTE CTrendCurveDlg::LoadPoint(const char* pointCode) {
   params.AddText(m_szPointCode);
   CKV_DBOption db;
   if (db.BeginSelectRcdSet(sql.c_str(), KVDB_MODEL_SELECTOR, params) != 1 || db.GetRcdCount() <= 0) {
-    MessageBox(kMissingPoint, nullptr, MB_OK);
+    MessageBox(kTrendMissingPoint, nullptr, MB_OK);
     db.EndSelectRcdSet();
     return 0;
   }

@@ -16,12 +16,10 @@
 
 namespace {
 
-constexpr COLORREF kHeaderColor = RGB(153, 204, 255);
+constexpr COLORREF kStatusHeaderColor = RGB(153, 204, 255);
 // Measurement types the page leaves out.
 constexpr int kHiddenMeasTypeLow = 600;
 constexpr int kHiddenMeasTypeHigh = 699;
-
-CMainFrame* Frame() { return g_pMainFrame; }
 
 }  // namespace
 
@@ -48,13 +46,13 @@ BOOL CDevStatusPage::OnInitDialog() {
   if (CWnd* header = GetDlgItem(IDC_DEVSTAT_HEADER)) header->SetFont(&m_HeaderFont);
   m_GreenBitmap.LoadBitmap(IDB_DEVICE_GREEN);
   m_RedBitmap.LoadBitmap(IDB_DEVICE_RED);
-  if (Frame() != nullptr) {
-    Frame()->RegisterWnd(this, 2);
+  if (g_pMainFrame != nullptr) {
+    g_pMainFrame->RegisterWnd(this, 2);
     // The subscription id is a slot of the main frame's table, apart from every display window's.
-    m_nSubscriptionId = Frame()->AllocSubscriptionSlot();
+    m_nSubscriptionId = g_pMainFrame->AllocSubscriptionSlot();
     if (m_nSubscriptionId < 0) kprintf(wardeck::kWardeckLogModule, 0, 2, "设备状态页: 没有空闲的订阅号，数值不刷新");
   }
-  m_HeaderBrush.CreateSolidBrush(kHeaderColor);
+  m_HeaderBrush.CreateSolidBrush(kStatusHeaderColor);
   return TRUE;
 }
 
@@ -161,7 +159,7 @@ CString CDevStatusPage::GetUnitText(int i) const {
 }
 
 void CDevStatusPage::CancelSubscription() {
-  CRdbSubScibe* subscription = Frame() != nullptr ? Frame()->GetSubscription() : nullptr;
+  CRdbSubScibe* subscription = g_pMainFrame != nullptr ? g_pMainFrame->GetSubscription() : nullptr;
   if (subscription != nullptr && !m_bNotSubscribed && m_nSubscriptionId >= 0) {
     subscription->CancelSubScibe(m_nSubscriptionId);
   }
@@ -188,7 +186,7 @@ BOOL CDevStatusPage::Refresh() {
     m_UnitMap[static_cast<int>(units.size())] = static_cast<int>(i);
     add(m_Points[i], "Units");
   }
-  CRdbSubScibe* subscription = Frame() != nullptr ? Frame()->GetSubscription() : nullptr;
+  CRdbSubScibe* subscription = g_pMainFrame != nullptr ? g_pMainFrame->GetSubscription() : nullptr;
   if (subscription == nullptr) return TRUE;
   subscription->SetSubScibePara(1, static_cast<int>(units.size()), units.data(), m_nSubscriptionId, GetSafeHwnd(), 0);
   m_bNotSubscribed = 0;
@@ -196,7 +194,7 @@ BOOL CDevStatusPage::Refresh() {
 }
 
 LRESULT CDevStatusPage::OnRealDataNews(WPARAM wParam, LPARAM) {
-  CRdbSubScibe* subscription = Frame() != nullptr ? Frame()->GetSubscription() : nullptr;
+  CRdbSubScibe* subscription = g_pMainFrame != nullptr ? g_pMainFrame->GetSubscription() : nullptr;
   if (subscription == nullptr || m_nSubscriptionId < 0 || static_cast<int>(wParam) != m_nSubscriptionId) return 0;
   const int news = subscription->GetNews(m_nSubscriptionId);
   const int points = static_cast<int>(m_Points.size());
@@ -211,7 +209,7 @@ LRESULT CDevStatusPage::OnRealDataNews(WPARAM wParam, LPARAM) {
         int state = 0;
         CDTOperE::Vt_OutValByType(value, 5, 0, &state);
         const char* stateText =
-            Frame()->FindMeasStateText(wardeck::MeasStateKey(static_cast<unsigned>(state),
+            g_pMainFrame->FindMeasStateText(wardeck::MeasStateKey(static_cast<unsigned>(state),
                                                              static_cast<unsigned>(point.nMeasType)));
         if (stateText != nullptr) {
           text.Format("%s", stateText);
@@ -247,7 +245,7 @@ HBRUSH CDevStatusPage::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   HBRUSH brush = CDevPageBase::OnCtlColor(pDC, pWnd, nCtlColor);
   if (pWnd != nullptr && pWnd->GetDlgCtrlID() == IDC_DEVSTAT_HEADER) {
     pDC->SetBkMode(OPAQUE);
-    pDC->SetBkColor(kHeaderColor);
+    pDC->SetBkColor(kStatusHeaderColor);
     return static_cast<HBRUSH>(m_HeaderBrush.GetSafeHandle());
   }
   return brush;
@@ -256,9 +254,9 @@ HBRUSH CDevStatusPage::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 void CDevStatusPage::OnDestroy() {
   CDevPageBase::OnDestroy();
   CancelSubscription();
-  if (Frame() != nullptr) {
-    if (m_nSubscriptionId >= 0) Frame()->FreeSubscriptionSlot(m_nSubscriptionId);
-    Frame()->UnregisterWnd(this, 2);
+  if (g_pMainFrame != nullptr) {
+    if (m_nSubscriptionId >= 0) g_pMainFrame->FreeSubscriptionSlot(m_nSubscriptionId);
+    g_pMainFrame->UnregisterWnd(this, 2);
   }
   m_nSubscriptionId = -1;
   for (CWnd* control : m_RowControls) {
@@ -282,8 +280,8 @@ BOOL CDevInfoPage::OnInitDialog() {
   for (int id : {IDC_DEVINFO_HEADER, IDC_DEVINFO_NAME_LABEL, IDC_DEVINFO_CODE_LABEL, IDC_DEVINFO_PLACE_LABEL}) {
     if (CWnd* child = GetDlgItem(id)) child->SetFont(&m_HeaderFont);
   }
-  if (Frame() != nullptr) Frame()->RegisterWnd(this, 2);
-  m_HeaderBrush.CreateSolidBrush(kHeaderColor);
+  if (g_pMainFrame != nullptr) g_pMainFrame->RegisterWnd(this, 2);
+  m_HeaderBrush.CreateSolidBrush(kStatusHeaderColor);
   return TRUE;
 }
 
@@ -292,7 +290,7 @@ HBRUSH CDevInfoPage::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   HBRUSH brush = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
   if (pWnd != nullptr && pWnd->GetDlgCtrlID() == IDC_DEVINFO_HEADER) {
     pDC->SetBkMode(OPAQUE);
-    pDC->SetBkColor(kHeaderColor);
+    pDC->SetBkColor(kStatusHeaderColor);
     return static_cast<HBRUSH>(m_HeaderBrush.GetSafeHandle());
   }
   return brush;
@@ -300,5 +298,5 @@ HBRUSH CDevInfoPage::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 
 void CDevInfoPage::OnDestroy() {
   CDevPageBase::OnDestroy();
-  if (Frame() != nullptr) Frame()->UnregisterWnd(this, 2);
+  if (g_pMainFrame != nullptr) g_pMainFrame->UnregisterWnd(this, 2);
 }

@@ -113,9 +113,7 @@ void CDeviceWnd::SetDevice(int tab, const char* deviceCode, int controlType, con
 
 namespace {
 
-CMainFrame* Frame() { return g_pMainFrame; }
-
-CWnd* Slot(int n) { return Frame() != nullptr ? Frame()->GetControlDlg(n) : nullptr; }
+CWnd* Slot(int n) { return g_pMainFrame != nullptr ? g_pMainFrame->GetControlDlg(n) : nullptr; }
 
 // A borrowed dialog is only used while the table still holds it.
 bool StillInTable(CWnd* dialog) {
@@ -126,7 +124,7 @@ bool StillInTable(CWnd* dialog) {
 void DeleteSlot(int n) {
   CWnd* dialog = Slot(n);
   if (dialog == nullptr) return;
-  Frame()->SetControlDlg(n, nullptr);
+  g_pMainFrame->SetControlDlg(n, nullptr);
   if (dialog->GetSafeHwnd() != nullptr) dialog->DestroyWindow();
   delete dialog;
 }
@@ -159,14 +157,14 @@ void CDeviceWnd::ReleaseControlDialog() {
   dialog->ShowWindow(SW_HIDE);
   dialog->SetParent(nullptr);
   ::SetWindowLongPtr(dialog->m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(m_nEmbeddedStyle & ~WS_VISIBLE));
-  dialog->SetOwner(Frame());
+  dialog->SetOwner(g_pMainFrame);
   if (CWnd* ok = dialog->GetDlgItem(IDOK)) ok->ShowWindow(SW_SHOW);
   if (CWnd* cancel = dialog->GetDlgItem(IDCANCEL)) cancel->ShowWindow(SW_SHOW);
   dialog->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_HIDEWINDOW);
 }
 
 CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
-  if (Frame() == nullptr) return nullptr;
+  if (g_pMainFrame == nullptr) return nullptr;
   if (m_nCtrlRight == 1 && m_nSetRight == 1) return nullptr;
   const std::string code = wardeck_device::FitField(pointCode, 24);
   CKV_DBParams params;
@@ -212,19 +210,19 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
   auto* dialog = dynamic_cast<CMMIYKDlg*>(Slot(slot));
   if (dialog == nullptr || dialog->GetSafeHwnd() == nullptr) {
     if (Slot(slot) != nullptr) DeleteSlot(slot);
-    dialog = remote ? new CMMIYKDlg(Frame()) : new CMMIYKDODlg(Frame());
+    dialog = remote ? new CMMIYKDlg(g_pMainFrame) : new CMMIYKDODlg(g_pMainFrame);
     // Owned by the main frame: a display window may show the table's dialog later as a pop-up.
-    if (!dialog->Create(remote ? IDD_OSTRUM_REMOTE : IDD_OSTRUM_DIGITAL_OUT, Frame())) {
+    if (!dialog->Create(remote ? IDD_OSTRUM_REMOTE : IDD_OSTRUM_DIGITAL_OUT, g_pMainFrame)) {
       delete dialog;
       return nullptr;
     }
-    Frame()->SetControlDlg(slot, dialog);
+    g_pMainFrame->SetControlDlg(slot, dialog);
   }
   if (!dialog->SetPara(code.c_str(), m_strDevCode)) return nullptr;
-  dialog->SetRelYxFlag(static_cast<BYTE>(Frame()->GetSettings().ui.remoteControlRelatedFlag));
+  dialog->SetRelYxFlag(static_cast<BYTE>(g_pMainFrame->GetSettings().ui.remoteControlRelatedFlag));
   if (remote) {
     dialog->SetPara1(m_strDevCode);
-    dialog->SetTagPara(Frame()->GetTagDb());
+    dialog->SetTagPara(g_pMainFrame->GetTagDb());
     dialog->SetPowerFlag(0);
     dialog->SetGroundFlag(0);
     dialog->SetWnd(this);
@@ -250,7 +248,7 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
       return nullptr;
     }
     dialog->SetSuperviseMan(name);
-  } else if (Frame()->GetSettings().ui.remoteControlRelogin != 0 && RBAC_Login(nullptr, 3, 1, 0, 0) == 0) {
+  } else if (g_pMainFrame->GetSettings().ui.remoteControlRelogin != 0 && RBAC_Login(nullptr, 3, 1, 0, 0) == 0) {
     return nullptr;
   }
   // The operator's own privilege counts whether or not a fresh log-in was asked for.
@@ -262,7 +260,7 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
 }
 
 CWnd* CDeviceWnd::OpenManualSetDialog(int recreate) {
-  if (Frame() == nullptr) return nullptr;
+  if (g_pMainFrame == nullptr) return nullptr;
   if (recreate) {
     if (m_pManualSetDlg == Slot(kManualSetSlot)) m_pManualSetDlg = nullptr;
     DeleteSlot(kManualSetSlot);
@@ -270,12 +268,12 @@ CWnd* CDeviceWnd::OpenManualSetDialog(int recreate) {
   auto* dialog = dynamic_cast<CMMIRGZWDlg*>(Slot(kManualSetSlot));
   if (dialog == nullptr || dialog->GetSafeHwnd() == nullptr) {
     if (Slot(kManualSetSlot) != nullptr) DeleteSlot(kManualSetSlot);
-    dialog = new CMMIRGZWDlg(Frame());
-    if (!dialog->Create(IDD_OSTRUM_MANUAL_SET, Frame())) {
+    dialog = new CMMIRGZWDlg(g_pMainFrame);
+    if (!dialog->Create(IDD_OSTRUM_MANUAL_SET, g_pMainFrame)) {
       delete dialog;
       return nullptr;
     }
-    Frame()->SetControlDlg(kManualSetSlot, dialog);
+    g_pMainFrame->SetControlDlg(kManualSetSlot, dialog);
   }
   if (!dialog->SetPara(m_strStatusPointCode, m_strDevCode)) return nullptr;
   return dialog;
@@ -344,7 +342,7 @@ void CDeviceWnd::ShowPage(int tab) {
     default:
       break;
   }
-  if (m_nCtrlState >= 0 && Frame() != nullptr) Frame()->SetSysCtrlState(m_nCtrlState);
+  if (m_nCtrlState >= 0 && g_pMainFrame != nullptr) g_pMainFrame->SetSysCtrlState(m_nCtrlState);
   if (opened != nullptr && tab == 0 && m_nControlType == 1) EmbedControlDialog(opened);
   PlacePages(tab);
   ShowWindow(SW_SHOW);
@@ -480,7 +478,7 @@ void CDeviceWnd::ShowBeside(const CRect& displayScreenRect, CPoint click) {
 }
 
 bool CDeviceWnd::IsBusy() {
-  CDeviceWnd* window = Frame() != nullptr ? Frame()->GetDeviceWnd() : nullptr;
+  CDeviceWnd* window = g_pMainFrame != nullptr ? g_pMainFrame->GetDeviceWnd() : nullptr;
   return g_bDeviceWndBusy != 0 && window != nullptr && window->GetSafeHwnd() != nullptr && window->IsWindowVisible();
 }
 
@@ -509,7 +507,7 @@ void CDeviceWnd::ShowScadaReply() {
   CDevControlPage* page = m_pControlPage;
   if (page == nullptr || page->GetSafeHwnd() == nullptr || !page->IsReplyWait() || !page->IsWindowVisible()) return;
   CWnd* label = page->GetDlgItem(IDC_DEVCTL_REPLY);
-  CScdCsi* commands = Frame() != nullptr ? Frame()->GetScdCsi() : nullptr;
+  CScdCsi* commands = g_pMainFrame != nullptr ? g_pMainFrame->GetScdCsi() : nullptr;
   if (commands == nullptr) return;
   char* record = nullptr;
   int length = 0;
@@ -538,9 +536,9 @@ bool CDeviceWnd::ReplyText(const char* record, int length, CString& text) {
 
 void CDeviceWnd::OnPaint() {
   CPaintDC dc(this);
-  if (Frame() == nullptr || m_TabCtrl.GetSafeHwnd() == nullptr) return;
+  if (g_pMainFrame == nullptr || m_TabCtrl.GetSafeHwnd() == nullptr) return;
   char name[261] = {};
-  ::GetPrivateProfileString("控制界面", "标题图形", "", name, sizeof name, Frame()->GetIniPath());
+  ::GetPrivateProfileString("控制界面", "标题图形", "", name, sizeof name, g_pMainFrame->GetIniPath());
   if (name[0] == '\0' || !compat::IsBareName(name)) return;
   const std::string root = compat::KvRoot();
   if (root.empty()) return;
@@ -589,7 +587,7 @@ void CDeviceWnd::OnCancel() {
 }
 
 void CDeviceWnd::OnClose() {
-  if (Frame() != nullptr) Frame()->SetSysCtrlState(0);
+  if (g_pMainFrame != nullptr) g_pMainFrame->SetSysCtrlState(0);
   OnCancel();
 }
 

@@ -35,7 +35,7 @@ namespace {
 bool IsEnabled(CBaseObj* obj) { return (obj->GetStyle() & CBaseObj::kStyleEnabled) != 0; }
 
 // Every privilege check here is on the workstation's log-in.
-bool HasPrivilege(const char* function) { return (RBAC_CheckPrivilege(function) & 0xFF) != 0; }
+bool UserHasPrivilege(const char* function) { return (RBAC_CheckPrivilege(function) & 0xFF) != 0; }
 
 CPoint CursorScreenPoint() {
   POINT p{};
@@ -206,7 +206,7 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
     if (wardeck_display::RunDisplayScripts()) {
       if (obj->GetScriptLen() > 0 && obj->m_pScriptData && IsEnabled(obj)) {
         if (kind == 1) {
-          if (HasPrivilege("operator") && m_pView && (shape != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
+          if (UserHasPrivilege("operator") && m_pView && (shape != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
             HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
             m_pScriptObj = obj;
             {

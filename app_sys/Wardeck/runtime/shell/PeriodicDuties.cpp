@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr UINT kDutyTimer = 1;
+constexpr UINT kPeriodicDutyTimer = 1;
 constexpr int kBulletinBatch = 30;
 constexpr int kButtonShape = 23;
 
@@ -47,7 +47,7 @@ void PollDialog(CWnd* dialog) {
 int CMainFrame::GetBitIndex(std::uint32_t mask) { return wardeck::duties::BitIndex(mask); }
 
 void CMainFrame::OnTimer(UINT_PTR id) {
-  if (id == kDutyTimer) RunDuties();
+  if (id == kPeriodicDutyTimer) RunDuties();
   CMDIFrameWnd::OnTimer(id);
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kButtonShape = 23;
+constexpr int kBigScreenButtonShape = 23;
 constexpr int kSendTimeoutMs = 100;
 
 std::string EventScript(CBaseObj* object) {
@@ -39,7 +39,7 @@ CString CWardeckView::CollectButtonStates(CEasyList* layers, int index) {
     if (objects == nullptr) continue;
     for (int o = 0; o < objects->GetListLen(); ++o) {
       auto* object = static_cast<CBaseObj*>(objects->GetNth(o));
-      if (object == nullptr || object->GetObjectShape() != kButtonShape) continue;
+      if (object == nullptr || object->GetObjectShape() != kBigScreenButtonShape) continue;
       auto* button = dynamic_cast<CButtonObj*>(object);
       if (button == nullptr) continue;
       const std::string script = EventScript(object);

@@ -16,10 +16,6 @@
 
 namespace {
 
-void MarkDocumentModified() {
-  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
-}
-
 CBaseObj* At(CEasyList& list, int i) { return static_cast<CBaseObj*>(list.GetNth(i)); }
 
 // One object of an arrangement moves by d, noted for the step; the lines joined to it follow
@@ -108,7 +104,7 @@ void CViewWnd::Align(int how) {
     MoveArranged(this, &list, obj, d);
   }
   RecordModifyAttr("对齐", 1);
-  MarkDocumentModified();
+  MarkCanvasModified();
   RedrawRect(&before, TRUE);
   RedrawObjects(&list, TRUE);
   UpdateOverview();
@@ -153,7 +149,7 @@ void CViewWnd::SpaceEvenly(int horizontal) {
     at += size(r) + gap;
   }
   RecordModifyAttr("等间距", 1);
-  MarkDocumentModified();
+  MarkCanvasModified();
   RedrawRect(&before, TRUE);
   RedrawObjects(&list, TRUE);
   UpdateOverview();
@@ -190,7 +186,7 @@ void CViewWnd::ResizeToReference(int which) {
   }
   RecordModifyAttr("等大小", 1);
   // Marked, so that closing the display offers to save the change.
-  MarkDocumentModified();
+  MarkCanvasModified();
   RedrawRect(&before, TRUE);
   RedrawObjects(&list, TRUE);
   UpdateOverview();
@@ -230,7 +226,7 @@ void CViewWnd::Restack(int how) {
     CURRestackCommand::MoveEntry(list, ids, at, to);
     m_URCmdStack.Add(new CURRestackCommand(this, list, ids, obj, at, to), 1);
   }
-  MarkDocumentModified();
+  MarkCanvasModified();
   SelectionChanged();
 }
 
@@ -250,7 +246,7 @@ void CViewWnd::Flip(int horizontal) {
   }
   RecordModifyAttr("翻转", 1);
   // Marked, so that closing the display offers to save the change.
-  MarkDocumentModified();
+  MarkCanvasModified();
   RedrawRect(&before, TRUE);
   RedrawObjects(&list, TRUE);
   UpdateOverview();

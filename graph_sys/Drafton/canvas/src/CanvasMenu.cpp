@@ -21,10 +21,6 @@ constexpr UINT kPropertyBar = 32857;
 
 HCURSOR CanvasCursor(int id) { return ::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(id)); }
 
-void MarkModified() {
-  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
-}
-
 }  // namespace
 
 // The context menu ------------------------------------------------------------------------------------
@@ -82,7 +78,7 @@ void CViewWnd::OnSubDisplays() {
     if (graph->GetLinkedPicName(k) != before) changed = true;
   }
   // The entries are stored with the display: unmarked, they were lost at close.
-  if (changed) MarkModified();
+  if (changed) MarkCanvasModified();
 }
 
 void CViewWnd::OnDrawStyle() {
@@ -98,7 +94,7 @@ void CViewWnd::OnNamedViews() {
   CFRect view(0, 0, 0, 0);
   const int result = dialogs.namedViews(this, &changed, &view);
   if (changed) {
-    MarkModified();
+    MarkCanvasModified();
     RefreshPropertyView();
   }
   if (result == IDOK) ShowViewExtent(&view);
@@ -146,7 +142,7 @@ void CViewWnd::OnEditWindowScript(UINT id) {
       if (size) graph->SetScriptDataclose(buffer.data());
       break;
   }
-  MarkModified();
+  MarkCanvasModified();
 }
 
 void CViewWnd::OnFind() {

@@ -19,11 +19,7 @@ namespace {
 
 bool OneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
-void MarkModified() {
-  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
-}
-
-void Unite(CRect& into, const CRect& r) {
+void UniteDragged(CRect& into, const CRect& r) {
   if (r.IsRectEmpty()) return;
   if (into.IsRectEmpty()) {
     into = r;
@@ -74,7 +70,7 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
     }
     CRect area(0, 0, 0, 0);
     MoveWithLinks(&m_SelList, offset, &area);
-    Unite(old, area);
+    UniteDragged(old, area);
     if (single && target) {
       m_HitObject = target;
       m_SnapMarkPoint = snapAt;
@@ -130,7 +126,7 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
   bool recorded = false;
   if (changed) {
     // The old and the new place both: a reshaped object can reach beyond where it was.
-    Unite(old, GetObjListBound(&m_SelList));
+    UniteDragged(old, GetObjListBound(&m_SelList));
     old.InflateRect(4, 4);
     RedrawRect(&old, TRUE);
     CFRect world;
@@ -147,7 +143,7 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
     }
     CCopyBuffer::DeleteObjList(m_AttrCopyList);
     m_ChangedList.DelAll(nullptr);
-    MarkModified();
+    MarkCanvasModified();
   }
   m_DragKind = 0;
   FreeMouse();

@@ -24,23 +24,23 @@ constexpr int kPanStrip = 20;
 constexpr int kPanStep = 10;
 constexpr int kOutlineCapacity = 364;
 
-bool OneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
+bool IsOneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
-bool IsOpenLine(int shape) { return OneOf(shape, {2, 19, 32, 259, 260}); }
+bool IsOpenLine(int shape) { return IsOneOf(shape, {2, 19, 32, 259, 260}); }
 
 bool HasMoveOutline(int shape) {
-  return OneOf(shape, {4, 5, 6, 8, 11, 12, 13, 14, 15, 17, 18, 21, 22, 23, 24, 25, 34, 257, 258, 263, 264, 265, 266,
+  return IsOneOf(shape, {4, 5, 6, 8, 11, 12, 13, 14, 15, 17, 18, 21, 22, 23, 24, 25, 34, 257, 258, 263, 264, 265, 266,
                        267, 268, 270, 271, 272});
 }
 
 bool IsCornerResize(int shape, int handle) {
   if (handle < 0 || handle > 3) return false;
-  return OneOf(shape, {4, 5, 6, 8, 11, 13, 14, 15, 17, 18, 21, 22, 23, 24, 25, 34, 257, 258, 264, 265, 266, 267, 268,
+  return IsOneOf(shape, {4, 5, 6, 8, 11, 13, 14, 15, 17, 18, 21, 22, 23, 24, 25, 34, 257, 258, 264, 265, 266, 267, 268,
                        272});
 }
 
 // Lines, polygons and pictures keep their angle when another selected object is turned.
-bool StaysUnturned(int shape) { return OneOf(shape, {1, 2, 3, 13, 19, 259, 260}); }
+bool StaysUnturned(int shape) { return IsOneOf(shape, {1, 2, 3, 13, 19, 259, 260}); }
 
 int Degrees(int angle) {
   angle %= 360;
@@ -325,7 +325,7 @@ CFPoint CViewWnd::ConstrainDragPoint(UINT flags, CFPoint p) {
   CFPoint q = RotatePoint(p, -theta, a);
   const double dx = q.x - a.x, dy = q.y - a.y;
   const double w = r.Width(), ht = r.Height();
-  if (OneOf(shape, {17, 257, 258}) && w > 0 && ht > 0) {
+  if (IsOneOf(shape, {17, 257, 258}) && w > 0 && ht > 0) {
     q.y = a.y + Sign(dy) * std::fabs(dx) * ht / w;
   } else if (std::fabs(dy) < std::fabs(dx)) {
     // A zero-sized object kept in proportion becomes a square too: there is no ratio to keep.

@@ -16,10 +16,6 @@
 
 namespace {
 
-void MarkDocumentModified() {
-  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
-}
-
 bool GroupableShape(int shape) { return (shape >= 1 && shape <= 15) || shape == 18; }
 
 }  // namespace
@@ -133,7 +129,7 @@ void CViewWnd::UngroupSelection() {
   }
   RedrawRect(&area, FALSE);
   SelectObjectList(&freed);
-  MarkDocumentModified();
+  MarkCanvasModified();
 }
 
 // Adding a group to the common symbol library ------------------------------------------------------

@@ -17,28 +17,28 @@
 
 namespace {
 
-bool OneOf(int shape, std::initializer_list<int> codes) {
+bool IsAnyOf(int shape, std::initializer_list<int> codes) {
   return std::find(codes.begin(), codes.end(), shape) != codes.end();
 }
 
-bool IsLineKind(int shape) { return OneOf(shape, {2, 3, 19, 259, 260}); }
+bool IsLineKind(int shape) { return IsAnyOf(shape, {2, 3, 19, 259, 260}); }
 
 // Objects that may not be resized or turned while the selection also holds a line.
 bool IsRectLike(int shape) {
-  return OneOf(shape, {4, 5, 6, 13, 14, 15, 18, 21, 22, 23, 24, 25, 32, 34, 257, 258, 264, 265, 266, 267, 268, 272});
+  return IsAnyOf(shape, {4, 5, 6, 13, 14, 15, 18, 21, 22, 23, 24, 25, 32, 34, 257, 258, 264, 265, 266, 267, 268, 272});
 }
 
-bool IsConnectedKind(int shape) { return OneOf(shape, {18, 19, 258, 259, 260}); }
+bool IsConnectedKind(int shape) { return IsAnyOf(shape, {18, 19, 258, 259, 260}); }
 
 // Drag kind of a selected object pressed at a point: 0 when it offers none.
 int DragKindFor(CBaseObj* obj, int handle, CFPoint point) {
   const int shape = obj->GetObjectShape();
   if (handle >= 0) {
-    if (OneOf(shape, {2, 3, 19, 259, 260, 13, 14, 21, 22, 25, 32})) return 2;
-    if (OneOf(shape, {4, 5, 6, 8, 11, 15, 17, 18, 23, 24, 34, 257, 258, 264, 265, 266, 267, 268, 272})) {
+    if (IsAnyOf(shape, {2, 3, 19, 259, 260, 13, 14, 21, 22, 25, 32})) return 2;
+    if (IsAnyOf(shape, {4, 5, 6, 8, 11, 15, 17, 18, 23, 24, 34, 257, 258, 264, 265, 266, 267, 268, 272})) {
       return handle == 4 ? 3 : 2;
     }
-    if (OneOf(shape, {12, 263, 271})) return 3;
+    if (IsAnyOf(shape, {12, 263, 271})) return 3;
     return 0;
   }
   if (IsLineKind(shape)) return obj->PtInObject(point) ? 1 : 0;
@@ -47,7 +47,7 @@ int DragKindFor(CBaseObj* obj, int handle, CFPoint point) {
 
 // The object a connection entry names. Kinds without a layer of their own live in the work layer,
 // so the layers are searched for the id with that feature type.
-CBaseObj* FindPartner(CVGGraph* graph, const STRUCT_LINKINFO& entry) {
+CBaseObj* FindEntryPartner(CVGGraph* graph, const STRUCT_LINKINFO& entry) {
   if (!graph) return nullptr;
   const auto type = static_cast<short>(entry.nFeatureType);
   if (CBaseObj* obj = graph->FindObject(type, entry.nObjectID)) {
@@ -128,7 +128,7 @@ int CViewWnd::CanHandleDrag(CEasyList* selection) {
   if (!grabbed || !IsRectLike(grabbed->GetObjectShape())) return 1;
   for (int i = 0; i < selection->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(selection->GetNth(i));
-    if (obj && OneOf(obj->GetObjectShape(), {2, 19, 259, 260})) return 0;
+    if (obj && IsAnyOf(obj->GetObjectShape(), {2, 19, 259, 260})) return 0;
   }
   return 1;
 }
@@ -140,7 +140,7 @@ int CViewWnd::LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out) {
   if (!graph || !links) return -1;
   for (INT_PTR i = 0; i < links->GetSize(); ++i) {
     const STRUCT_LINKINFO& entry = (*links)[i];
-    CBaseObj* other = FindPartner(graph, entry);
+    CBaseObj* other = FindEntryPartner(graph, entry);
     if (other && std::find(out.begin(), out.end(), other) == out.end()) out.push_back(other);
   }
   return static_cast<int>(out.size());
@@ -266,7 +266,7 @@ void CViewWnd::RecordDragStart(CFPoint point) {
   if (m_DragKind == 3) return;
   const int shape = g->GetObjectShape();
   const UINT last = g->GetHandleCount() > 0 ? g->GetHandleCount() - 1 : 0;
-  if (OneOf(shape, {2, 19, 32, 259, 260})) {
+  if (IsAnyOf(shape, {2, 19, 32, 259, 260})) {
     if (h == 0) {
       m_DragStart = g->GetHandlePos(1);
     } else {
@@ -276,7 +276,7 @@ void CViewWnd::RecordDragStart(CFPoint point) {
   } else if (shape == 3) {
     m_DragStart = g->GetHandlePos(h == 0 ? last : h - 1);
     m_DragRef = g->GetHandlePos(h == last ? 0 : h + 1);
-  } else if ((shape == 5 && h == 5) || (OneOf(shape, {8, 11}) && (h == 5 || h == 6))) {
+  } else if ((shape == 5 && h == 5) || (IsAnyOf(shape, {8, 11}) && (h == 5 || h == 6))) {
     m_DragStart = m_DragLast;
   } else {
     m_DragStart = g->GetHandlePos((h + 2) % 4);
@@ -432,7 +432,7 @@ void CViewWnd::DeleteSelection() {
     CVGGraph* graph = GetWndMap();
     for (INT_PTR k = 0; k < links->GetSize(); ++k) {
       const STRUCT_LINKINFO& entry = (*links)[k];
-      CBaseObj* other = FindPartner(graph, entry);
+      CBaseObj* other = FindEntryPartner(graph, entry);
       if (!other || m_SelList.Find(other) >= 0) continue;
       (entry.nPointIndex == 0 ? first : last) = true;
     }

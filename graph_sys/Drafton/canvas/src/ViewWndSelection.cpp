@@ -6,7 +6,7 @@
 
 namespace {
 
-void Unite(CRect& into, const CRect& r) {
+void UniteSelection(CRect& into, const CRect& r) {
   if (r.IsRectEmpty()) return;
   if (into.IsRectEmpty()) into = r;
   else into.UnionRect(&into, &r);
@@ -45,7 +45,7 @@ CRect CViewWnd::ClearSelection() {
     auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
     if (!obj) continue;
     obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
-    Unite(all, DeviceRect(obj, true));
+    UniteSelection(all, DeviceRect(obj, true));
   }
   m_SelList.DelAll(nullptr);
   m_CycleList.DelAll(nullptr);
@@ -61,7 +61,7 @@ CRect CViewWnd::RemoveListFromSelection(CEasyList* objects) {
     if (!obj || m_SelList.Find(obj) < 0) continue;
     m_SelList.Del(obj, nullptr);
     obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
-    Unite(all, DeviceRect(obj));
+    UniteSelection(all, DeviceRect(obj));
   }
   m_CycleList.DelAll(nullptr);
   all.InflateRect(4, 4);

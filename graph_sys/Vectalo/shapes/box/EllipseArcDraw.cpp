@@ -5,12 +5,12 @@
 #include "shapes/box/BoxPaint.h"
 
 namespace {
-constexpr int kMaxPenWidth = 1024;
+constexpr int kMaxArcPenWidth = 1024;
 }
 
 int CEllipseArc::ArcPenWidth(CTransDriver* driver) {
   const int width = vectalo::ZoomedPenWidth(*this, driver);
-  return width > kMaxPenWidth ? kMaxPenWidth : width;
+  return width > kMaxArcPenWidth ? kMaxArcPenWidth : width;
 }
 
 void CEllipseArc::Draw(CDC* dc, CTransDriver* driver) {

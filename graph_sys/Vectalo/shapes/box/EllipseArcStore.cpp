@@ -20,7 +20,7 @@ int CEllipseArc::RWPicColInfo(FILE* file, unsigned char write) {
 int CEllipseArc::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CEllipseArc", &CEllipseArc::RWPicColInfo, &CEllipseArc::FreeColInfo);
+const int g_ellipseArcRegistered = RegisterClassVersion("CEllipseArc", &CEllipseArc::RWPicColInfo, &CEllipseArc::FreeColInfo);
 }  // namespace
 
 void CEllipseArc::ResetLevelsAfterFailedRead() {

@@ -21,7 +21,7 @@ int CRectObj::RWPicColInfo(FILE* file, unsigned char write) {
 int CRectObj::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CRectObj", &CRectObj::RWPicColInfo, &CRectObj::FreeColInfo);
+const int g_rectObjRegistered = RegisterClassVersion("CRectObj", &CRectObj::RWPicColInfo, &CRectObj::FreeColInfo);
 }  // namespace
 
 int CRectObj::RWPicFile(FILE* file, unsigned char write) {

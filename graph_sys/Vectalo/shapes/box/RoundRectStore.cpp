@@ -19,7 +19,7 @@ int CRoundRect::RWPicColInfo(FILE* file, unsigned char write) {
 int CRoundRect::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CRoundRect", &CRoundRect::RWPicColInfo, &CRoundRect::FreeColInfo);
+const int g_roundRectRegistered = RegisterClassVersion("CRoundRect", &CRoundRect::RWPicColInfo, &CRoundRect::FreeColInfo);
 }  // namespace
 
 void CRoundRect::ResetLevelsAfterFailedRead() {

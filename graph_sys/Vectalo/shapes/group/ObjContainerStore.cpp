@@ -19,7 +19,7 @@ namespace {
 constexpr int kCountBytes = 4;
 constexpr int kShapeBytes = 4;
 
-void DeleteChild(void* entry) {
+void DeleteReadChild(void* entry) {
   if (entry) static_cast<CBaseObj*>(entry)->Delete();
 }
 
@@ -94,12 +94,12 @@ bool CObjContainer::ReadGroup(FILE* file) {
     std::int32_t shape = 0;
     CBaseObj* child = reader.ReadInt32(shape, "CObjContainer child shape code") ? NewChild(shape) : nullptr;
     if (!child) {
-      children.DelAll(DeleteChild);
+      children.DelAll(DeleteReadChild);
       return false;
     }
     children.AddLast(child);
     if (!child->RWPicFile(file, 0)) {
-      children.DelAll(DeleteChild);
+      children.DelAll(DeleteReadChild);
       return false;
     }
   }
@@ -157,13 +157,13 @@ int CObjContainer::SetObjectData(char* data, int& used) {
     // Without an object there is nothing that knows how long the child's block is.
     CBaseObj* child = NewChild(shape);
     if (!child) {
-      children.DelAll(DeleteChild);
+      children.DelAll(DeleteReadChild);
       return 0;
     }
     children.AddLast(child);
     int childUsed = 0;
     if (!child->SetObjectData(data + used, childUsed)) {
-      children.DelAll(DeleteChild);
+      children.DelAll(DeleteReadChild);
       return 0;
     }
     used += childUsed;

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr double kNoExtent = 1e-12;
+constexpr double kNoLineExtent = 1e-12;
 
 // The factor that carries an extent `from` onto `to`; 0 (everything collapses onto the reference
 // line) when `from` has no extent, so that no division by zero turns vertices into NaN.
-double ExtentFactor(double to, double from) { return std::fabs(from) < kNoExtent ? 0.0 : to / from; }
+double ExtentFactor(double to, double from) { return std::fabs(from) < kNoLineExtent ? 0.0 : to / from; }
 
 }  // namespace
 
@@ -65,15 +65,15 @@ CFSize CBaseLine::ChangeSize(CFSize s) {
 void CBaseLine::ChangeObjectPos(CFRect r) {
   const CFRect o = GetObjectRect();
   CBaseObj::ChangeObjectPos(r);
-  const bool rFlat = std::fabs(r.Width()) < kNoExtent && std::fabs(r.Height()) < kNoExtent;
-  const bool oFlat = std::fabs(o.Width()) < kNoExtent && std::fabs(o.Height()) < kNoExtent;
+  const bool rFlat = std::fabs(r.Width()) < kNoLineExtent && std::fabs(r.Height()) < kNoLineExtent;
+  const bool oFlat = std::fabs(o.Width()) < kNoLineExtent && std::fabs(o.Height()) < kNoLineExtent;
   if (rFlat || oFlat) return;
   const CFPoint rc = r.CenterPoint();
   const CFPoint oc = o.CenterPoint();
   // A horizontal or vertical target puts every vertex on its centre line; otherwise the vertices
   // are scaled about the old centre and moved to the new one.
-  const bool horizontal = std::fabs(r.Height()) < kNoExtent;
-  const bool vertical = !horizontal && std::fabs(r.Width()) < kNoExtent;
+  const bool horizontal = std::fabs(r.Height()) < kNoLineExtent;
+  const bool vertical = !horizontal && std::fabs(r.Width()) < kNoLineExtent;
   const double kx = vertical ? 0.0 : ExtentFactor(r.Width(), o.Width());
   const double ky = horizontal ? 0.0 : ExtentFactor(r.Height(), o.Height());
   for (int i = 0; i < PointCount(); ++i) {

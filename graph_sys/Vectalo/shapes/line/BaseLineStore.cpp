@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kVertexBytes = 16;
 
-const int g_registered = RegisterClassVersion("CBaseLine", &CBaseLine::RWPicColInfo, &CBaseLine::FreeColInfo);
+const int g_baseLineRegistered = RegisterClassVersion("CBaseLine", &CBaseLine::RWPicColInfo, &CBaseLine::FreeColInfo);
 
 bool WriteVertices(FILE* file, const CFPoint* points, int n) {
   for (int i = 0; i < n; ++i) {

@@ -21,7 +21,7 @@ int CPolygon::RWPicColInfo(FILE* file, unsigned char write) {
 int CPolygon::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CPolygon", &CPolygon::RWPicColInfo, &CPolygon::FreeColInfo);
+const int g_polygonRegistered = RegisterClassVersion("CPolygon", &CPolygon::RWPicColInfo, &CPolygon::FreeColInfo);
 }  // namespace
 
 void CPolygon::ResetLevelsAfterFailedRead() {

@@ -29,7 +29,7 @@ int CSpecialLine::RWPicColInfo(FILE* file, unsigned char write) {
 int CSpecialLine::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered =
+const int g_specialLineRegistered =
     RegisterClassVersion("CSpecialLine", &CSpecialLine::RWPicColInfo, &CSpecialLine::FreeColInfo);
 }  // namespace
 

@@ -25,7 +25,7 @@ int CTextObj::RWPicColInfo(FILE* file, unsigned char write) {
 int CTextObj::FreeColInfo() { return FreeStoredColInfo(&m_FileColBaseInfo, &m_FileColInfo); }
 
 namespace {
-const int g_registered = RegisterClassVersion("CTextObj", &CTextObj::RWPicColInfo, &CTextObj::FreeColInfo);
+const int g_textObjRegistered = RegisterClassVersion("CTextObj", &CTextObj::RWPicColInfo, &CTextObj::FreeColInfo);
 }  // namespace
 
 void CTextObj::ResetLevelsAfterFailedRead() {

@@ -48,6 +48,10 @@ class CCanvasHost {
 // The host in force (null: none).
 void SetCanvasHost(CCanvasHost* host);
 CCanvasHost* GetCanvasHost();
+// Marks the host's document as changed (nothing without a host).
+inline void MarkCanvasModified() {
+  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
+}
 
 // Index of the current display window in the editing view's canvas list; the canvas with the
 // focus writes it.

@@ -213,7 +213,11 @@ TEST_F(TrendCurveTest, ARisingCurveGoesUpToTheRight) {
   ASSERT_GE(leftX, 0) << "no curve pixels";
   EXPECT_GT(rightX, leftX);
   EXPECT_GT(leftY, rightY);
-  if (::testing::Test::HasFailure()) shot.WritePng("/tmp/trend-curve.png");
+  if (::testing::Test::HasFailure()) {
+    const std::string picture = ::testing::TempDir() + "trend-curve.png";
+    shot.WritePng(picture);
+    ADD_FAILURE() << "the trend window as drawn: " << picture;
+  }
 }
 
 }  // namespace

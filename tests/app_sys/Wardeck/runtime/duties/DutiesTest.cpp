@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TempRoot.h"
 #include "shell/MainFrame.h"
 #include "shell/PeriodicDuties.h"
 
@@ -172,9 +173,8 @@ TEST(BigScreenMessageTest, WholeEntriesWithinTheBound) {
 }
 
 TEST(GraphFolderTest, OnlyFilesInsideTheGraphFolderOpen) {
-  char pattern[] = "/tmp/duties-XXXXXX";
-  ASSERT_NE(nullptr, ::mkdtemp(pattern));
-  const std::string root = pattern;
+  const TempRoot scratch(false);
+  const std::string root = scratch.Path();
   ASSERT_EQ(0, ::mkdir((root + "/graph").c_str(), 0700));
   ASSERT_EQ(0, ::mkdir((root + "/other").c_str(), 0700));
   std::ofstream(root + "/graph/A.SVM") << "x";
@@ -188,13 +188,11 @@ TEST(GraphFolderTest, OnlyFilesInsideTheGraphFolderOpen) {
                {graph + "/../other/B.SVM", false}, {graph + "/L.SVM", false}, {graph + "/Missing.SVM", false},
                {graph + "/" + std::string(300, 'a'), false}, {graph, false}};
   for (const auto& c : cases) EXPECT_EQ(c.ok, duties::IsInsideGraphFolder(c.path, graph)) << c.path;
-  std::system(("rm -rf " + root).c_str());
 }
 
 TEST(PopupCommandsTest, ScreensTakeTheirOwnKeys) {
-  char pattern[] = "/tmp/popup-XXXXXX";
-  ASSERT_NE(nullptr, ::mkdtemp(pattern));
-  const std::string ini = std::string(pattern) + "/alarmpopup.ini";
+  const TempRoot scratch(false);
+  const std::string ini = scratch.Join("alarmpopup.ini");
   std::ofstream(ini) << "[G1]\nK=A\nKP2=Z\nKP6=SEVEN\nE=;comment\n";
   auto record = [](const char* group, const char* key) {
     duties::BulletinRecord r;
@@ -220,5 +218,4 @@ TEST(PopupCommandsTest, ScreensTakeTheirOwnKeys) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.expected, duties::PopupCommands(c.record, c.screens, ini.c_str())) << c.record.key;
   }
-  std::system(("rm -rf " + std::string(pattern)).c_str());
 }

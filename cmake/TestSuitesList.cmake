@@ -1,0 +1,33 @@
+# Run after a test program is linked (cmake -P): lists its GoogleTest suites and writes the CTest
+# file that registers one test per suite. Inputs: PROGRAM, LAUNCHER, TARGET, SOURCE_DIR, BINARY_DIR,
+# OUTPUT. Each test is told the project's folders (PROJECT_SOURCE_DIR, PROJECT_BINARY_DIR).
+execute_process(
+  COMMAND "${LAUNCHER}" "${PROGRAM}" --gtest_list_tests
+  OUTPUT_VARIABLE listing
+  ERROR_VARIABLE errors
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  file(REMOVE "${OUTPUT}")
+  message(FATAL_ERROR "${PROGRAM} could not list its tests (exit ${status}):\n${errors}")
+endif()
+
+# The listing holds "Suite." lines (a typed or parameterised suite adds "  # TypeParam = ...")
+# followed by indented case names.
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(content "")
+set(count 0)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+    string(APPEND content
+      "add_test([==[${TARGET}/${suite}]==] [==[${LAUNCHER}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties([==[${TARGET}/${suite}]==] PROPERTIES ENVIRONMENT
+        [==[PROJECT_SOURCE_DIR=${SOURCE_DIR};PROJECT_BINARY_DIR=${BINARY_DIR}]==])\n")
+    math(EXPR count "${count} + 1")
+  endif()
+endforeach()
+if(count EQUAL 0)
+  string(APPEND content "add_test([==[${TARGET}_HAS_NO_TESTS]==] [==[${TARGET}_HAS_NO_TESTS]==])\n")
+endif()
+file(WRITE "${OUTPUT}" "${content}")
