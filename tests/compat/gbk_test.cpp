@@ -8,7 +8,7 @@
 namespace {
 
 // 0x95 0x5C is a whole GBK character whose trail byte equals '\\'.
-const std::string kTrailBackslash = "\x95\x5C";
+const std::string kGbkTrailBackslash = "\x95\x5C";
 
 TEST(GbkTest, LiteralsCompileToGbkBytes) {
   const char* tip = "提示";
@@ -48,24 +48,24 @@ TEST(GbkTest, FieldTextStopsAtFieldEndWithoutNul) {
 
 TEST(GbkTest, ReverseKeepsDoubleByteCharactersWhole) {
   EXPECT_EQ(gbk::Reverse("AB\xD6\xD0"), "\xD6\xD0" "BA");
-  EXPECT_EQ(gbk::Reverse("a" + kTrailBackslash + "b"), "b" + kTrailBackslash + "a");
+  EXPECT_EQ(gbk::Reverse("a" + kGbkTrailBackslash + "b"), "b" + kGbkTrailBackslash + "a");
   EXPECT_EQ(gbk::Reverse("\xD6\x41" "B"), "B\xD6\x41");  // trail byte below 0x80
   EXPECT_EQ(gbk::Reverse(""), "");
 }
 
 TEST(GbkTest, SplitBackslashIgnoresTrailBytes) {
-  auto parts = gbk::SplitBackslash("bmp\\" + kTrailBackslash + "x\\a.bmp");
+  auto parts = gbk::SplitBackslash("bmp\\" + kGbkTrailBackslash + "x\\a.bmp");
   ASSERT_EQ(parts.size(), 3u);
   EXPECT_EQ(parts[0], "bmp");
-  EXPECT_EQ(parts[1], kTrailBackslash + "x");
+  EXPECT_EQ(parts[1], kGbkTrailBackslash + "x");
   EXPECT_EQ(parts[2], "a.bmp");
   EXPECT_EQ(gbk::SplitBackslash("a\\\\b").size(), 3u);  // empty parts are kept
 }
 
 TEST(GbkTest, SearchMatchesOnlyAtCharacterBoundaries) {
-  std::string text = kTrailBackslash + "\\";
+  std::string text = kGbkTrailBackslash + "\\";
   EXPECT_EQ(gbk::Find(text, "\\"), 2);
-  EXPECT_EQ(gbk::ReverseFindChar(kTrailBackslash, '\\'), -1);
+  EXPECT_EQ(gbk::ReverseFindChar(kGbkTrailBackslash, '\\'), -1);
   EXPECT_EQ(gbk::ReverseFindChar(text, '\\'), 2);
   // "\xB0\xA1" contains no "A" even though 0xA1 follows 0xB0: search for the trail of one and lead of next.
   EXPECT_EQ(gbk::Find("\xB0\xA1\xB0\xA1", "\xA1\xB0"), -1);

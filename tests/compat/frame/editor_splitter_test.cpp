@@ -59,8 +59,8 @@ class CornerView : public CView {
 };
 IMPLEMENT_DYNCREATE(CornerView, CView)
 
-class EditorFrame : public CMDIFrameWnd {
-  DECLARE_DYNCREATE(EditorFrame)
+class SplitterEditorFrame : public CMDIFrameWnd {
+  DECLARE_DYNCREATE(SplitterEditorFrame)
 
  public:
   CSplitterWnd splitter;
@@ -100,8 +100,8 @@ class EditorFrame : public CMDIFrameWnd {
   }
   DECLARE_MESSAGE_MAP()
 };
-IMPLEMENT_DYNCREATE(EditorFrame, CMDIFrameWnd)
-BEGIN_MESSAGE_MAP(EditorFrame, CMDIFrameWnd)
+IMPLEMENT_DYNCREATE(SplitterEditorFrame, CMDIFrameWnd)
+BEGIN_MESSAGE_MAP(SplitterEditorFrame, CMDIFrameWnd)
 ON_WM_CREATE()
 END_MESSAGE_MAP()
 
@@ -109,12 +109,12 @@ class EditorSplitterTest : public FrameTest {};
 
 TEST_F(EditorSplitterTest, TheSplitterIsTheClientBetweenTheBarsAndItsViewTakesTheCommands) {
   g_viewCommands.clear();
-  app_->AddDocTemplate(new CSingleDocTemplate(IDR_EDITOR, RUNTIME_CLASS(RulerDoc), RUNTIME_CLASS(EditorFrame),
+  app_->AddDocTemplate(new CSingleDocTemplate(IDR_EDITOR, RUNTIME_CLASS(RulerDoc), RUNTIME_CLASS(SplitterEditorFrame),
                                               RUNTIME_CLASS(EditView)));
   CCommandLineInfo info;
   app_->ParseCommandLine(info);
   ASSERT_TRUE(app_->ProcessShellCommand(info));
-  auto* frame = static_cast<EditorFrame*>(app_->m_pMainWnd);
+  auto* frame = static_cast<SplitterEditorFrame*>(app_->m_pMainWnd);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->m_hWndMDIClient, nullptr);
   frame->RecalcLayout();

@@ -15,14 +15,14 @@ using frametest::FrameTest;
 constexpr int kScreenW = 320;
 constexpr int kScreenH = 200;
 int g_childCount = 0;
-std::vector<UINT> g_viewCommands;
+std::vector<UINT> g_shapeViewCommands;
 
 class RtDoc : public CDocument {
   DECLARE_DYNCREATE(RtDoc)
 
  protected:
   afx_msg void OnUpdateGrey(CCmdUI* ui) { ui->Enable(FALSE); }
-  afx_msg void OnDocOnly() { g_viewCommands.push_back(ID_CMD_DOCONLY); }
+  afx_msg void OnDocOnly() { g_shapeViewCommands.push_back(ID_CMD_DOCONLY); }
   DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(RtDoc, CDocument)
@@ -48,8 +48,8 @@ class RtView : public CView {
   }
 
  protected:
-  afx_msg void OnViewOnly() { g_viewCommands.push_back(ID_CMD_VIEWONLY); }
-  afx_msg void OnGrey() { g_viewCommands.push_back(ID_CMD_GREY); }
+  afx_msg void OnViewOnly() { g_shapeViewCommands.push_back(ID_CMD_VIEWONLY); }
+  afx_msg void OnGrey() { g_shapeViewCommands.push_back(ID_CMD_GREY); }
   DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(RtView, CView)
@@ -112,7 +112,7 @@ class RuntimeShapeTest : public FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     g_childCount = 0;
-    g_viewCommands.clear();
+    g_shapeViewCommands.clear();
     compat::SetMonitorLayout({{0, 0, kScreenW, kScreenH},
                               {kScreenW, 0, 2 * kScreenW, kScreenH},
                               {2 * kScreenW, 0, 3 * kScreenW, kScreenH}});
@@ -203,23 +203,23 @@ TEST_F(RuntimeShapeTest, APopupMenuOwnedByAChildFrameReachesItsViewAndItsDocumen
   compat::modal::QueueAnswer(ID_CMD_VIEWONLY);
   EXPECT_TRUE(menu.TrackPopupMenu(TPM_VERTICAL, 50, 50, child));
   Pump();
-  EXPECT_EQ(g_viewCommands, std::vector<UINT>{ID_CMD_VIEWONLY});
+  EXPECT_EQ(g_shapeViewCommands, std::vector<UINT>{ID_CMD_VIEWONLY});
   // The document's update handler greyed the owner-drawn item while the menu was up.
   EXPECT_NE(menu.GetMenuState(ID_CMD_GREY, MF_BYCOMMAND) & MF_GRAYED, 0u);
   EXPECT_EQ(menu.GetMenuState(ID_CMD_VIEWONLY, MF_BYCOMMAND) & MF_GRAYED, 0u);
 
   // A greyed command is not carried out even when chosen.
-  g_viewCommands.clear();
+  g_shapeViewCommands.clear();
   compat::modal::QueueAnswer(ID_CMD_GREY);
   menu.TrackPopupMenu(TPM_VERTICAL, 50, 50, child);
   Pump();
-  EXPECT_TRUE(g_viewCommands.empty());
+  EXPECT_TRUE(g_shapeViewCommands.empty());
 
   // The document, behind the view, answers too.
   compat::modal::QueueAnswer(ID_CMD_DOCONLY);
   menu.TrackPopupMenu(TPM_VERTICAL, 50, 50, child);
   Pump();
-  EXPECT_EQ(g_viewCommands, std::vector<UINT>{ID_CMD_DOCONLY});
+  EXPECT_EQ(g_shapeViewCommands, std::vector<UINT>{ID_CMD_DOCONLY});
 }
 
 TEST_F(RuntimeShapeTest, SendMessageOfACommandAnswersOneWhenHandledElseZero) {
@@ -231,7 +231,7 @@ TEST_F(RuntimeShapeTest, SendMessageOfACommandAnswersOneWhenHandledElseZero) {
   EXPECT_EQ(child->SendMessage(WM_COMMAND, ID_CMD_VIEWONLY, 0), 1);
   EXPECT_EQ(main->SendMessage(WM_COMMAND, 41999, 0), 0);
   EXPECT_EQ(child->SendMessage(WM_COMMAND, 41999, 0), 0);
-  EXPECT_EQ(g_viewCommands.size(), 2u);
+  EXPECT_EQ(g_shapeViewCommands.size(), 2u);
   // The application's own route answers when called directly.
   EXPECT_FALSE(app_->OnCmdMsg(41999, CN_COMMAND, nullptr, nullptr));
   EXPECT_TRUE(app_->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr));

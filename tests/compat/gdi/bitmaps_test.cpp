@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::uint32_t kMagenta = 0xFF00FF, kGreen = 0x00FF00, kYellow = 0xFFFF00;
+constexpr std::uint32_t kMagenta = 0xFF00FF, kYellow = 0xFFFF00;
 
 // A memory DC with a colour bitmap of its own, freed at the end of the scope.
 class MemoryDC {

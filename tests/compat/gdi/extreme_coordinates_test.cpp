@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
 constexpr int kHuge = 1000000000;
 
 // More than enough for any one call on a 64x48 surface; billions when a call walks the off-surface part.

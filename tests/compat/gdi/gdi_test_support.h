@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+
+// Surface pixels (0xRRGGBB) of the colours the drawing tests use.
+inline constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
 
 class SurfaceTest : public ::testing::Test {
  protected:

@@ -75,8 +75,6 @@ Bytes MakePng(int width, int height, const std::vector<std::uint32_t>& argb, int
   return png;
 }
 
-constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
-
 // A 4x4 24-bit image over its AND mask: the top row blue, the rest red; columns 2 and 3 masked out.
 Bytes MakeBmpEntry() {
   Bytes b;

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
-
 using PrimitivesTest = SurfaceTest;
 
 TEST_F(PrimitivesTest, RectangleCoversLeftToRightMinusOneWithPenOnTheEdge) {

@@ -9,13 +9,13 @@
 
 namespace {
 
-class Shape : public CBaseObj {
+class ActionsShape : public CBaseObj {
  public:
-  explicit Shape(OBJECT_SHAPE shape = SHAPE_RECT) { m_nObjectShape = shape; }
+  explicit ActionsShape(OBJECT_SHAPE shape = SHAPE_RECT) { m_nObjectShape = shape; }
 };
 
 // A filled shape keeps a brush, so colour actions on the brush reach it.
-class FilledShape : public Shape {
+class FilledShape : public ActionsShape {
  public:
   void GetBrushStyle(CBrushStyle& brush) override { brush = m_brush; }
   void SetBrushStyle(CBrushStyle brush) override { m_brush = brush; }
@@ -30,7 +30,7 @@ void ExpectRect(const CFRect& actual, double l, double t, double r, double b) {
 }
 
 TEST(BaseObjSavedStateTest, FirstSavedLookStaysTheReference) {
-  Shape shape;
+  ActionsShape shape;
   shape.SetObjectRect(CFRect(0, 0, 10, 10));
   shape.RestoreObjectInfo();  // nothing saved: no change
   ExpectRect(shape.GetObjectRect(), 0, 0, 10, 10);
@@ -59,7 +59,7 @@ void PrintTo(const SizeCase& c, std::ostream* os) { *os << "mode " << c.mode << 
 class BaseObjActChangeSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(BaseObjActChangeSizeTest, ShrinksTowardTheChosenEdge) {
-  Shape shape;
+  ActionsShape shape;
   shape.SetObjectRect(CFRect(0, 0, 100, 40));
   shape.ACT_ChangeSize(GetParam().mode, GetParam().k);
   ExpectRect(shape.GetObjectRect(), GetParam().l, GetParam().t, GetParam().r, GetParam().b);
@@ -89,7 +89,7 @@ TEST(BaseObjActionTest, ColourAndPosition) {
 }
 
 TEST(BaseObjActionTest, AngleAboutCentreOrCorner) {
-  Shape shape;
+  ActionsShape shape;
   shape.SetObjectRect(CFRect(0, 0, 10, 20));
   shape.ACT_ChangeAngle(1, 45);
   EXPECT_EQ(shape.GetRotateAngle(), 45);
@@ -104,7 +104,7 @@ TEST(BaseObjActionTest, AngleAboutCentreOrCorner) {
 // The length action itself is tested on the library's real lines (line_length_action_test.cpp).
 TEST(BaseObjActionTest, LengthLeavesObjectsThatAreNotLinesAlone) {
   for (OBJECT_SHAPE shape : {SHAPE_POLYLINE, SHAPE_RECT}) {
-    Shape notALine(shape);
+    ActionsShape notALine(shape);
     notALine.SetObjectRect(CFRect(0, 0, 100, 10));
     notALine.SaveObjectInfo();
     notALine.ACT_ChangeLength(0, 0.5);
@@ -113,7 +113,7 @@ TEST(BaseObjActionTest, LengthLeavesObjectsThatAreNotLinesAlone) {
 }
 
 TEST(BaseObjPositionActionTest, IntegerMovesRatioAndCentre) {
-  Shape shape;
+  ActionsShape shape;
   shape.SetObjectRect(CFRect(0, 0, 5, 5));
   shape.MoveObjToPos(10, 10);
   ExpectRect(shape.GetObjectRect(), 8, 8, 13, 13);
@@ -128,7 +128,7 @@ TEST(BaseObjPositionActionTest, IntegerMovesRatioAndCentre) {
 }
 
 TEST(BaseObjPositionActionTest, PressingMovesOnceAndReleasingRestoresExactly) {
-  Shape shape;
+  ActionsShape shape;
   shape.SetObjectRect(CFRect(0.25, 0.5, 10, 10));
   shape.SetObjPressed(1, -2);
   shape.SetObjPressed(1, -2);
@@ -138,9 +138,9 @@ TEST(BaseObjPositionActionTest, PressingMovesOnceAndReleasingRestoresExactly) {
 }
 
 TEST(BaseObjRuntimeColourTest, MembersAnswerWithTheOutermostGroup) {
-  Shape outer(SHAPE_CONTAINER);
-  Shape inner(SHAPE_CONTAINER);
-  Shape member;
+  ActionsShape outer(SHAPE_CONTAINER);
+  ActionsShape inner(SHAPE_CONTAINER);
+  ActionsShape member;
   inner.SetParent(&outer);
   member.SetParent(&inner);
   member.SetRealSetColor(1, 0x0000FF);
@@ -156,7 +156,7 @@ TEST(BaseObjRuntimeColourTest, MembersAnswerWithTheOutermostGroup) {
 }
 
 TEST(BaseObjLabelTest, TextIsCopiedAndReplaced) {
-  Shape shape;
+  ActionsShape shape;
   std::string text = "电压";
   shape.SetLabelInfo(text.c_str());
   text[0] = 'x';

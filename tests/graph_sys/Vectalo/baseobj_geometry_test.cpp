@@ -8,12 +8,12 @@
 
 namespace {
 
-class Shape : public CBaseObj {
+class GeometryShape : public CBaseObj {
  public:
-  explicit Shape(OBJECT_SHAPE shape = SHAPE_RECT) { m_nObjectShape = shape; }
+  explicit GeometryShape(OBJECT_SHAPE shape = SHAPE_RECT) { m_nObjectShape = shape; }
 };
 
-void ExpectRect(const CFRect& actual, double l, double t, double r, double b) {
+void ExpectGeometryRect(const CFRect& actual, double l, double t, double r, double b) {
   EXPECT_NEAR(actual.left, l, 1e-9);
   EXPECT_NEAR(actual.top, t, 1e-9);
   EXPECT_NEAR(actual.right, r, 1e-9);
@@ -23,7 +23,7 @@ void ExpectRect(const CFRect& actual, double l, double t, double r, double b) {
 class BaseObjRotationTest : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(BaseObjRotationTest, StoresZeroTo359) {
-  Shape shape;
+  GeometryShape shape;
   shape.SetRotateAngle(static_cast<short>(GetParam().first));
   EXPECT_EQ(shape.GetRotateAngle(), GetParam().second);
 }
@@ -34,18 +34,18 @@ INSTANTIATE_TEST_SUITE_P(Angles, BaseObjRotationTest,
                                            std::make_pair(-32768, 352)));
 
 TEST(BaseObjPositionTest, BareUnrotatedAndGrownByTheLineWidth) {
-  Shape shape;
+  GeometryShape shape;
   shape.SetObjectRect(CFRect(10, 20, 110, 40));
-  ExpectRect(shape.GetPosition(1), 10, 20, 110, 40);
-  ExpectRect(shape.GetPosition(0), 10, 20, 110, 40);  // width 1: not grown
+  ExpectGeometryRect(shape.GetPosition(1), 10, 20, 110, 40);
+  ExpectGeometryRect(shape.GetPosition(0), 10, 20, 110, 40);  // width 1: not grown
   shape.SetLineStyle(CLineStyle(0, 0, 3));
   const double grow = 3 * CGlobal::basescale;
-  ExpectRect(shape.GetPosition(0), 10 - grow, 20 - grow, 110 + grow, 40 + grow);
-  ExpectRect(shape.GetPosition(1), 10, 20, 110, 40);
+  ExpectGeometryRect(shape.GetPosition(0), 10 - grow, 20 - grow, 110 + grow, 40 + grow);
+  ExpectGeometryRect(shape.GetPosition(1), 10, 20, 110, 40);
 }
 
 TEST(BaseObjPositionTest, RotatedBoxTurnsAboutItsCentre) {
-  Shape shape;
+  GeometryShape shape;
   shape.SetObjectRect(CFRect(0, 0, 100, 20));
   shape.SetRotateAngle(90);
   const CFRect box = shape.GetPosition(1);
@@ -56,10 +56,10 @@ TEST(BaseObjPositionTest, RotatedBoxTurnsAboutItsCentre) {
 }
 
 TEST(BaseObjPositionTest, ContainersRotateTheirMembersAndTheInverseUndoesIt) {
-  Shape group(SHAPE_CONTAINER);
+  GeometryShape group(SHAPE_CONTAINER);
   group.SetObjectRect(CFRect(0, 0, 20, 20));
   group.SetRotateAngle(90);
-  Shape member;
+  GeometryShape member;
   member.SetObjectRect(CFRect(10, 10, 20, 20));
   member.SetParent(&group);
 
@@ -74,7 +74,7 @@ TEST(BaseObjPositionTest, ContainersRotateTheirMembersAndTheInverseUndoesIt) {
 }
 
 TEST(BaseObjPositionTest, RotationIntoAnOutputArrayFillsItEvenWithoutAnAngle) {
-  Shape shape;
+  GeometryShape shape;
   shape.SetObjectRect(CFRect(0, 0, 10, 10));
   CFPoint in[2] = {CFPoint(1, 2), CFPoint(3, 4)};
   CFPoint out[2] = {CFPoint(-1, -1), CFPoint(-1, -1)};
@@ -88,7 +88,7 @@ TEST(BaseObjPositionTest, RotationIntoAnOutputArrayFillsItEvenWithoutAnAngle) {
 }
 
 TEST(BaseObjHitTest, AndRectCountsTouchingAndIntersectRectCountsEquality) {
-  Shape shape;
+  GeometryShape shape;
   shape.SetObjectRect(CFRect(0, 0, 10, 10));
   EXPECT_EQ(shape.AndRect(CFRect(10, 0, 20, 10)), 1);
   EXPECT_EQ(shape.AndRect(CFRect(20, 10, 10.001, 0)), 0);
@@ -106,7 +106,7 @@ void PrintTo(const PointCase& c, std::ostream* os) { *os << "(" << c.x << ", " <
 class BaseObjPtInPositionTest : public ::testing::TestWithParam<PointCase> {};
 
 TEST_P(BaseObjPtInPositionTest, ToleranceEdges) {
-  Shape shape;
+  GeometryShape shape;
   shape.SetObjectRect(CFRect(0, 0, 10, 10));
   ASSERT_EQ(CGlobal::dbExt, 4.0);
   EXPECT_EQ(shape.PtInPosition(CFPoint(GetParam().x, GetParam().y)), GetParam().inside);
@@ -118,43 +118,43 @@ INSTANTIATE_TEST_SUITE_P(Edges, BaseObjPtInPositionTest,
                                            PointCase{5, 14.0, 0}));
 
 TEST(BaseObjMoveTest, LockedObjectsStay) {
-  Shape shape;
+  GeometryShape shape;
   shape.SetObjectRect(CFRect(0, 0, 10, 10));
   EXPECT_EQ(shape.MoveObject(CFSize(5, -5)), 1);
-  ExpectRect(shape.GetObjectRect(), 5, -5, 15, 5);
+  ExpectGeometryRect(shape.GetObjectRect(), 5, -5, 15, 5);
   shape.SetLock(1);
   EXPECT_EQ(shape.MoveObject(CFSize(5, 5)), 0);
-  ExpectRect(shape.GetObjectRect(), 5, -5, 15, 5);
+  ExpectGeometryRect(shape.GetObjectRect(), 5, -5, 15, 5);
 }
 
 TEST(BaseObjSizeTest, ChangeSizeUnrotatedRotatedAndLinkNode) {
-  Shape shape;
+  GeometryShape shape;
   shape.SetObjectRect(CFRect(0, 0, 10, 20));
   shape.ChangeSize(CFSize(0, 50));
-  ExpectRect(shape.GetObjectRect(), 0, 0, 10, 50);
+  ExpectGeometryRect(shape.GetObjectRect(), 0, 0, 10, 50);
   shape.SetRotateAngle(30);
   const CFSize size = shape.ChangeSize(CFSize(30, 10));
-  ExpectRect(shape.GetObjectRect(), -10, 20, 20, 30);
+  ExpectGeometryRect(shape.GetObjectRect(), -10, 20, 20, 30);
   EXPECT_EQ(size.cx, 30);
   EXPECT_EQ(size.cy, 10);
 
-  Shape node(SHAPE_LINKNODE);
+  GeometryShape node(SHAPE_LINKNODE);
   node.SetObjectRect(CFRect(0, 0, 10, 10));
   node.ChangeSize(CFSize(8, 4));
-  ExpectRect(node.GetObjectRect(), 2, 0, 6, 4);
+  ExpectGeometryRect(node.GetObjectRect(), 2, 0, 6, 4);
 }
 
 TEST(BaseObjSizeTest, ZoomAboutTheCentre) {
-  Shape shape;
+  GeometryShape shape;
   shape.SetObjectRect(CFRect(0, 0, 10, 20));
   shape.ZoomObject(1, 1);
-  ExpectRect(shape.GetObjectRect(), 0, 0, 10, 20);
+  ExpectGeometryRect(shape.GetObjectRect(), 0, 0, 10, 20);
   shape.ZoomObject(2, 2);
-  ExpectRect(shape.GetObjectRect(), -5, -10, 15, 30);
+  ExpectGeometryRect(shape.GetObjectRect(), -5, -10, 15, 30);
 }
 
 TEST(BaseObjMouseTest, MoveSetsAndLeaveClearsTheFlag) {
-  Shape shape;
+  GeometryShape shape;
   shape.OnMouseMove(0, CPoint(1, 1));
   EXPECT_EQ(shape.IsObjectMouseIn(), 1);
   EXPECT_EQ(shape.OnMouseLeave(0, 0), 0);
@@ -162,7 +162,7 @@ TEST(BaseObjMouseTest, MoveSetsAndLeaveClearsTheFlag) {
 }
 
 TEST(BaseObjNoPointTest, ObjectsWithoutPointsGiveTheFarPoint) {
-  Shape shape;
+  GeometryShape shape;
   const CFPoint p = shape.GetHandlePos(0);
   EXPECT_EQ(p.x, -268435465.0);
   EXPECT_EQ(p.y, -268435465.0);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ObjectHelpers.h"
 #include "afxgdi.h"
 #include "compat/wnd/paint_api.h"
 #include "WorldCanvas.h"
@@ -15,16 +16,15 @@
 
 namespace {
 
-constexpr int kSize = 200;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr int kBaseobjHandlesSize = 200;
+constexpr std::uint32_t kBaseobjHandlesWhite = 0xFFFFFF;
 
 // The surface holds 0x00RRGGBB; COLORREF holds red in its low byte.
-std::uint32_t Rgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 // Handles at the given world points.
-class Shape : public CBaseObj {
+class HandlesShape : public CBaseObj {
  public:
-  Shape(OBJECT_SHAPE shape, std::vector<CFPoint> handles) : m_handles(std::move(handles)) { m_nObjectShape = shape; }
+  HandlesShape(OBJECT_SHAPE shape, std::vector<CFPoint> handles) : m_handles(std::move(handles)) { m_nObjectShape = shape; }
   UINT GetHandleCount() override { return static_cast<UINT>(m_handles.size()); }
   CFPoint GetHandlePos(UINT i) override { return i < m_handles.size() ? m_handles[i] : GetNoPoint(); }
   std::vector<CFPoint> m_handles;
@@ -37,15 +37,15 @@ class BaseObjHandlesTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(canvas_.Ready()); }
   std::uint32_t Pixel(int x, int y) const { return surface_.GetPixel(x, y); }
   bool Untouched() const {
-    for (int y = 0; y < kSize; ++y) {
-      for (int x = 0; x < kSize; ++x) {
-        if (surface_.GetPixel(x, y) != kWhite) return false;
+    for (int y = 0; y < kBaseobjHandlesSize; ++y) {
+      for (int x = 0; x < kBaseobjHandlesSize; ++x) {
+        if (surface_.GetPixel(x, y) != kBaseobjHandlesWhite) return false;
       }
     }
     return true;
   }
 
-  WorldCanvas canvas_{kSize, 1};
+  WorldCanvas canvas_{kBaseobjHandlesSize, 1};
   HWND& window_ = canvas_.window;
   CTransDriver& driver_ = canvas_.driver;
   compat::PixelSurface& surface_ = canvas_.surface;
@@ -56,14 +56,14 @@ const std::vector<CFPoint> kBoxHandles = {CFPoint(50, 150), CFPoint(150, 150), C
                                           CFPoint(100, 100)};
 
 TEST_F(BaseObjHandlesTest, HandleRectanglesAreHandleSizedAboutTheMappedPoint) {
-  Shape shape(SHAPE_RECT, kBoxHandles);
+  HandlesShape shape(SHAPE_RECT, kBoxHandles);
   const CRect r = shape.GetHandleRect(0, &driver_);
   EXPECT_EQ(r, CRect(46, 46, 54, 54));
   EXPECT_EQ(shape.GetPointRect(CFPoint(10.5, 9.4)), CRect(7, 5, 15, 13));
 }
 
 TEST_F(BaseObjHandlesTest, SelectedBoxShowsSquaresAndTheMarkedRoundHandle) {
-  Shape shape(SHAPE_RECT, kBoxHandles);
+  HandlesShape shape(SHAPE_RECT, kBoxHandles);
   shape.SetObjectStatus(OBJECT_STATUS_SELECTED);
   const std::size_t gdiObjects = compat::LiveGdiObjectCount();
   shape.DrawHandle(&dc_, &driver_);
@@ -72,30 +72,30 @@ TEST_F(BaseObjHandlesTest, SelectedBoxShowsSquaresAndTheMarkedRoundHandle) {
   EXPECT_EQ(Pixel(51, 51), Rgb(_objpaintinfo.crHandle));    // square: corners are filled too
   EXPECT_EQ(Pixel(52, 52), 0x000000u);
   EXPECT_EQ(Pixel(47, 50), 0x000000u) << "outlined with the DC's pen";
-  EXPECT_EQ(Pixel(46, 50), kWhite) << "shrunk by a pixel on each side";
+  EXPECT_EQ(Pixel(46, 50), kBaseobjHandlesWhite) << "shrunk by a pixel on each side";
   EXPECT_EQ(Pixel(150, 150), Rgb(_objpaintinfo.crHandle));  // handle 2
   EXPECT_EQ(Pixel(100, 100), Rgb(_objpaintinfo.crMarkedHandle));
   EXPECT_NE(Pixel(101, 101), Rgb(_objpaintinfo.crMarkedHandle)) << "handle 4 is round";
 }
 
 TEST_F(BaseObjHandlesTest, SelectedObjectWithoutHandlesShowsItsBox) {
-  Shape shape(SHAPE_TEXT, {});
+  HandlesShape shape(SHAPE_TEXT, {});
   shape.SetObjectRect(CFRect(50, 50, 150, 100));  // client x 50..150, y 100..150
   shape.SetObjectStatus(OBJECT_STATUS_SELECTED);
   shape.DrawHandle(&dc_, &driver_);
   EXPECT_EQ(Pixel(49, 120), Rgb(_objpaintinfo.crHandle));
   EXPECT_EQ(Pixel(150, 120), Rgb(_objpaintinfo.crHandle));
   EXPECT_EQ(Pixel(100, 99), Rgb(_objpaintinfo.crHandle));
-  EXPECT_EQ(Pixel(100, 120), kWhite) << "hollow";
+  EXPECT_EQ(Pixel(100, 120), kBaseobjHandlesWhite) << "hollow";
 }
 
 TEST_F(BaseObjHandlesTest, SingleHandleAndCircleStatusDrawRoundMarkedHandles) {
-  Shape single(SHAPE_TEXT, {CFPoint(100, 100)});
+  HandlesShape single(SHAPE_TEXT, {CFPoint(100, 100)});
   single.SetObjectStatus(OBJECT_STATUS_SELECTED);
   single.DrawHandle(&dc_, &driver_);
   EXPECT_EQ(Pixel(100, 100), Rgb(_objpaintinfo.crMarkedHandle));
 
-  Shape circles(SHAPE_RECT, kBoxHandles);
+  HandlesShape circles(SHAPE_RECT, kBoxHandles);
   circles.SetObjectStatus(OBJECT_STATUS_CIRCLES);
   circles.DrawHandle(&dc_, &driver_);
   EXPECT_EQ(Pixel(50, 50), Rgb(_objpaintinfo.crMarkedHandle));
@@ -106,8 +106,8 @@ TEST_F(BaseObjHandlesTest, LinesShowSquaresAndAFeederMarksItsEnds) {
   // The library's own end test comes back afterwards: later tests rely on it.
   const FeederEndTestCall previous = vectalo::RegisteredFeederEndTest();
   RegisterFeederEndTest([](CBaseObj*, CFPoint p) { return p == CFPoint(50, 150) ? 1 : 0; });
-  Shape feeder(SHAPE_DEVLINE, {});
-  Shape powerLine(SHAPE_POWERLINE, {CFPoint(50, 150), CFPoint(100, 100), CFPoint(150, 150)});
+  HandlesShape feeder(SHAPE_DEVLINE, {});
+  HandlesShape powerLine(SHAPE_POWERLINE, {CFPoint(50, 150), CFPoint(100, 100), CFPoint(150, 150)});
   powerLine.SetParent(&feeder);
   powerLine.SetObjectStatus(OBJECT_STATUS_SELECTED);
   powerLine.DrawHandle(&dc_, &driver_);
@@ -119,11 +119,11 @@ TEST_F(BaseObjHandlesTest, LinesShowSquaresAndAFeederMarksItsEnds) {
 }
 
 TEST_F(BaseObjHandlesTest, NothingForOtherStatusesMembersOfGroupsOrWhileRunning) {
-  Shape shape(SHAPE_RECT, kBoxHandles);
+  HandlesShape shape(SHAPE_RECT, kBoxHandles);
   shape.DrawHandle(&dc_, &driver_);  // status 1
   EXPECT_TRUE(Untouched());
 
-  Shape group(SHAPE_CONTAINER, {});
+  HandlesShape group(SHAPE_CONTAINER, {});
   shape.SetParent(&group);
   shape.SetObjectStatus(OBJECT_STATUS_SELECTED);
   shape.DrawHandle(&dc_, &driver_);
@@ -136,7 +136,7 @@ TEST_F(BaseObjHandlesTest, NothingForOtherStatusesMembersOfGroupsOrWhileRunning)
 }
 
 TEST_F(BaseObjHandlesTest, RefreshInvalidatesTheObjectsAreaGrownByAHandle) {
-  Shape shape(SHAPE_RECT, {});
+  HandlesShape shape(SHAPE_RECT, {});
   shape.SetObjectRect(CFRect(50, 50, 150, 100));
   ValidateRect(window_, nullptr);
   shape.Refresh(&driver_);

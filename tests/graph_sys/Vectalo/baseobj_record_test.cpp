@@ -22,10 +22,10 @@
 
 namespace {
 
-class Shape : public CBaseObj {
+class RecordShape : public CBaseObj {
  public:
-  explicit Shape(OBJECT_SHAPE shape = SHAPE_RECT) { m_nObjectShape = shape; }
-  Shape(const CFRect& r, OBJECT_SHAPE shape) : CBaseObj(r) { m_nObjectShape = shape; }
+  explicit RecordShape(OBJECT_SHAPE shape = SHAPE_RECT) { m_nObjectShape = shape; }
+  RecordShape(const CFRect& r, OBJECT_SHAPE shape) : CBaseObj(r) { m_nObjectShape = shape; }
   CFRect Kept() const { return m_rcKeep; }
   COLORREF LabelColour() const { return m_LabelColor; }
 };
@@ -37,16 +37,16 @@ class BaseObjRecordTest : public ::testing::Test {
   void TearDown() override { CBaseObj::FreeColInfo(); }
 };
 
-struct StoredColumn {
+struct RecordColumn {
   std::string name;
   int length, offset, width;
 };
 
-Bytes TableBytes(int recordSize, const std::vector<StoredColumn>& columns) {
+Bytes TableBytes(int recordSize, const std::vector<RecordColumn>& columns) {
   Bytes out;
   PutLE(out, static_cast<std::uint32_t>(recordSize), 4);
   PutLE(out, columns.size(), 4);
-  for (const StoredColumn& c : columns) {
+  for (const RecordColumn& c : columns) {
     Bytes name(COL_NAME_SIZE, 0);
     std::memcpy(name.data(), c.name.data(), c.name.size());
     out.insert(out.end(), name.begin(), name.end());
@@ -58,7 +58,7 @@ Bytes TableBytes(int recordSize, const std::vector<StoredColumn>& columns) {
 }
 
 // The 13 columns with the four offsets that depend on the layout.
-std::vector<StoredColumn> Columns(int scriptAt, int nameAt, int paintAt, int validAt) {
+std::vector<RecordColumn> Columns(int scriptAt, int nameAt, int paintAt, int validAt) {
   return {{"ID", 4, 0, 4},          {"特征类型", 2, 4, 2},          {"旋转角度", 2, 6, 2},
           {"位置矩形", 32, 8, 8},   {"可见标志", 1, 40, 1},         {"对象锁定", 1, 41, 1},
           {"显示模式", 1, 42, 1},   {"脚本长度", 4, scriptAt, 4},   {"图元名称", 64, nameAt, 1},
@@ -67,7 +67,7 @@ std::vector<StoredColumn> Columns(int scriptAt, int nameAt, int paintAt, int val
 }
 
 TEST(BaseObjDefaultsTest, DefaultAndRectangleConstruction) {
-  Shape plain;
+  RecordShape plain;
   EXPECT_EQ(plain.IsObjectVisible(), 1);
   EXPECT_EQ(plain.m_BaseInfo.bValid, 1);
   EXPECT_EQ(plain.GetStyle(), 3u);
@@ -82,7 +82,7 @@ TEST(BaseObjDefaultsTest, DefaultAndRectangleConstruction) {
   EXPECT_EQ(plain.m_pScriptData, nullptr);
   EXPECT_EQ(plain.GetObjLength(), 128);
 
-  Shape created(CFRect(10, 20, 0, 5), SHAPE_RECT);
+  RecordShape created(CFRect(10, 20, 0, 5), SHAPE_RECT);
   EXPECT_EQ(created.GetObjectStatus(), OBJECT_STATUS_CREATING);
   EXPECT_TRUE(created.GetObjectRect() == CFRect(0, 5, 10, 20));
   EXPECT_TRUE(created.Kept() == CFRect(10, 20, 0, 5));
@@ -100,7 +100,7 @@ class BaseObjFilePartTest : public BaseObjRecordTest, public ::testing::WithPara
 
 TEST_P(BaseObjFilePartTest, WrittenInTheCurrentLayoutAndReadBackWhole) {
   const FilePartCase& c = GetParam();
-  Shape source;
+  RecordShape source;
   source.SetObjectID(0x01020304);
   source.SetFeatureType(-12);
   source.SetRotateAngle(30);
@@ -127,7 +127,7 @@ TEST_P(BaseObjFilePartTest, WrittenInTheCurrentLayoutAndReadBackWhole) {
 
   std::rewind(f.get());
   ASSERT_EQ(CBaseObj::RWPicColInfo(f.get(), 0), 1);
-  Shape read;
+  RecordShape read;
   read.SetScriptLenRun(5);  // an old text that the read replaces
   ASSERT_EQ(read.RWPicFile(f.get(), 0), 1);
   EXPECT_EQ(std::ftell(f.get()), FileSize(f.get()));
@@ -155,11 +155,11 @@ INSTANTIATE_TEST_SUITE_P(Parts, BaseObjFilePartTest,
                                            FilePartCase{0x81, "x", "y"}));
 
 TEST_F(BaseObjRecordTest, ObjectsFollowingAClassVersionBlockReadBack) {
-  Shape first;
+  RecordShape first;
   first.SetObjectName("一号");
   first.SetScriptLen(3);
   first.SetScriptData("ab");
-  Shape second;
+  RecordShape second;
   second.SetObjectName("二号");
   second.SetDispMode(1);
   File f(std::tmpfile());
@@ -169,8 +169,8 @@ TEST_F(BaseObjRecordTest, ObjectsFollowingAClassVersionBlockReadBack) {
 
   std::rewind(f.get());
   ASSERT_EQ(RWClassVersionInfo(f.get(), 0), 1);
-  Shape a;
-  Shape b;
+  RecordShape a;
+  RecordShape b;
   ASSERT_EQ(a.RWPicFile(f.get(), 0), 1);
   ASSERT_EQ(b.RWPicFile(f.get(), 0), 1);
   FreeClassVersionInfo();
@@ -201,7 +201,7 @@ TEST_F(BaseObjRecordTest, Layout309PutsTheShiftedColumnsInPlace) {
   File f = FileWith(file);
 
   ASSERT_EQ(CBaseObj::RWPicColInfo(f.get(), 0), 1);
-  Shape read;
+  RecordShape read;
   ASSERT_EQ(read.RWPicFile(f.get(), 0), 1);
   EXPECT_EQ(std::ftell(f.get()), FileSize(f.get()));
   EXPECT_EQ(read.GetObjectID(), 42u);
@@ -225,7 +225,7 @@ TEST_F(BaseObjRecordTest, ScriptLengthBeyondTheFileFailsWithoutAllocating) {
   File f = FileWith(file);
 
   ASSERT_EQ(CBaseObj::RWPicColInfo(f.get(), 0), 1);
-  Shape read;
+  RecordShape read;
   vectalo::ClearRecordFault();
   EXPECT_EQ(read.RWPicFile(f.get(), 0), 0);
   EXPECT_EQ(vectalo::LastRecordFault(), vectalo::RecordFault::kSizeOutOfRange);
@@ -244,14 +244,14 @@ TEST_F(BaseObjRecordTest, NameFillingItsFieldIsCutAtACharacterBoundary) {
   file.insert(file.end(), record.begin(), record.end());
   File f = FileWith(file);
   ASSERT_EQ(CBaseObj::RWPicColInfo(f.get(), 0), 1);
-  Shape read;
+  RecordShape read;
   ASSERT_EQ(read.RWPicFile(f.get(), 0), 1);
   EXPECT_EQ(std::string(read.GetObjectName()), name.substr(0, 62));
 }
 
 TEST_F(BaseObjRecordTest, WithoutAStoredTableTheRecordKeepsItsDefaults) {
   File f = FileWith(Bytes(200, 0x11));
-  Shape read;
+  RecordShape read;
   read.SetObjectID(5);
   EXPECT_EQ(read.RWPicFile(f.get(), 0), 0);
   EXPECT_EQ(read.GetObjectID(), 0u);
@@ -261,7 +261,7 @@ TEST_F(BaseObjRecordTest, WithoutAStoredTableTheRecordKeepsItsDefaults) {
 
 TEST(BaseObjDataBlockTest, RoundTripUsesWhatWasWritten) {
   for (unsigned char mode : {0, 1}) {
-    Shape source;
+    RecordShape source;
     source.SetDispMode(mode);
     source.SetObjectName("母线");
     source.SetObjectRect(CFRect(0, 0, 5, 6));
@@ -275,7 +275,7 @@ TEST(BaseObjDataBlockTest, RoundTripUsesWhatWasWritten) {
     ASSERT_EQ(source.GetObjectData(&at), 1);
     EXPECT_EQ(at, block.data()) << "the caller's pointer is not advanced";
 
-    Shape target;
+    RecordShape target;
     int used = -1;
     ASSERT_EQ(target.SetObjectData(block.data(), used), 1);
     EXPECT_EQ(used, length);
@@ -288,7 +288,7 @@ TEST(BaseObjDataBlockTest, RoundTripUsesWhatWasWritten) {
 }
 
 TEST(BaseObjCopyTest, CopiesAreDeep) {
-  auto source = std::make_unique<Shape>();
+  auto source = std::make_unique<RecordShape>();
   source->SetScriptLen(6);
   source->SetScriptData("event");
   source->SetScriptLenRun(4);
@@ -298,14 +298,14 @@ TEST(BaseObjCopyTest, CopiesAreDeep) {
   font.lfHeight = 30;
   source->SetLabelFont(font);
 
-  Shape copied(*source);
-  Shape assigned;
+  RecordShape copied(*source);
+  RecordShape assigned;
   assigned.SetScriptLenPoint(3);
   assigned.SetScriptDataPoint("pp");
   assigned = *source;
   source.reset();  // frees only its own buffers
 
-  for (Shape* copy : {&copied, &assigned}) {
+  for (RecordShape* copy : {&copied, &assigned}) {
     EXPECT_STREQ(copy->m_pScriptData, "event");
     EXPECT_STREQ(copy->m_pScriptDataRun, "run");
     EXPECT_EQ(copy->m_pScriptDataPoint, nullptr);
@@ -316,7 +316,7 @@ TEST(BaseObjCopyTest, CopiesAreDeep) {
 }
 
 TEST(BaseObjScriptTest, LengthAndTextAlwaysGoTogether) {
-  Shape shape;
+  RecordShape shape;
   shape.SetScriptLen(10);
   ASSERT_NE(shape.m_pScriptData, nullptr) << "a length without its text gets zeroed text";
   EXPECT_EQ(std::memcmp(shape.m_pScriptData, "\0\0\0\0\0\0\0\0\0\0", 10), 0);
@@ -334,10 +334,10 @@ TEST(BaseObjScriptTest, LengthAndTextAlwaysGoTogether) {
   EXPECT_EQ(shape.GetScriptLen(), 0);
 
   // Taking another object's record keeps one's own lengths with one's own texts.
-  Shape other;
+  RecordShape other;
   other.SetScriptLen(100);
   other.SetScriptData("long");
-  Shape taker;
+  RecordShape taker;
   taker.SetScriptLenRun(3);
   taker.SetScriptDataRun("ok");
   EXPECT_EQ(taker.SetObjectProp(&other), 1);
@@ -351,11 +351,11 @@ TEST(BaseObjScriptTest, LengthAndTextAlwaysGoTogether) {
 }
 
 TEST(BaseObjScriptTest, BaseCloneGivesTheCopyItsOwnScripts) {
-  auto source = std::make_unique<Shape>();
+  auto source = std::make_unique<RecordShape>();
   source->SetObjectName("源");
   source->SetScriptLen(5);
   source->SetScriptData("evt1");
-  Shape copy;
+  RecordShape copy;
   copy.SetScriptLenPoint(3);
   copy.SetScriptDataPoint("zz");
   source->BaseClone(&copy);
@@ -368,7 +368,7 @@ TEST(BaseObjScriptTest, BaseCloneGivesTheCopyItsOwnScripts) {
 
 // Every setter of a fixed text field keeps a double-byte character whole or not at all.
 TEST(FixedFieldTest, ACharacterAtTheCutIsDroppedWhole) {
-  Shape shape;
+  RecordShape shape;
   CBrushStyle brush;
   CImageObj image;
   STRUCT_IMAGEINFO info;
@@ -418,7 +418,7 @@ TEST(FixedFieldTest, ACharacterAtTheCutIsDroppedWhole) {
 }
 
 TEST(BaseObjStateTest, VisibleEnabledAndStyleBits) {
-  Shape shape;
+  RecordShape shape;
   EXPECT_EQ(shape.SetObjectVisible(0), 1);
   EXPECT_EQ(shape.GetStyle() & 1u, 0u);
   shape.EnableObject(0);
@@ -431,8 +431,8 @@ TEST(BaseObjStateTest, VisibleEnabledAndStyleBits) {
 }
 
 TEST(BaseObjStateTest, SetObjectPropBetweenShapesOfDifferentKindChangesNothing) {
-  Shape polyline(SHAPE_POLYLINE);
-  Shape polygon(SHAPE_POLYGON);
+  RecordShape polyline(SHAPE_POLYLINE);
+  RecordShape polygon(SHAPE_POLYGON);
   polygon.SetObjectName("面");
   polygon.SetLineStyle(CLineStyle(0, 0xFF, 5));
   EXPECT_EQ(polyline.SetObjectProp(&polygon), 0);

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBoxRectDrawWhite = RGB(255, 255, 255);
+constexpr COLORREF kBoxRectDrawRed = RGB(255, 0, 0);
+constexpr COLORREF kBoxRectDrawBlue = RGB(0, 0, 255);
+constexpr COLORREF kBoxRectDrawGreen = RGB(0, 255, 0);
 
 // A window whose world point (x, y) shows at client (x, height - y) at scale 1, and a white
 // surface of the same size to draw on.
@@ -102,27 +102,27 @@ TEST_F(BoxDrawTest, ADefaultRectangleDrawsItsOutlineOnly) {
   CGlobal::m_IsPaintFlag = 0;
   auto box = std::make_unique<CRectObj>(FRECT{20, 40, 180, 160});
   box->SetObjectStatus(OBJECT_STATUS_NORMAL);
-  box->GetLineStyle().m_color = kRed;
+  box->GetLineStyle().m_color = kBoxRectDrawRed;
   const std::size_t objects = compat::LiveGdiObjectCount();
   box->Draw(dc_.get(), driver_.get());
-  EXPECT_EQ(At(100, 40), kRed);
-  EXPECT_EQ(At(20, 100), kRed);
-  EXPECT_EQ(At(100, 100), kWhite);
+  EXPECT_EQ(At(100, 40), kBoxRectDrawRed);
+  EXPECT_EQ(At(20, 100), kBoxRectDrawRed);
+  EXPECT_EQ(At(100, 100), kBoxRectDrawWhite);
   EXPECT_EQ(compat::LiveGdiObjectCount(), objects);
 }
 
 TEST_F(BoxDrawTest, WidthZeroFillsWithoutAnOutline) {
   CGlobal::m_IsPaintFlag = 0;
-  auto box = Box(kRed, 0, kGreen, true);
+  auto box = Box(kBoxRectDrawRed, 0, kBoxRectDrawGreen, true);
   box->Draw(dc_.get(), driver_.get());
-  EXPECT_EQ(At(100, 100), kGreen);
+  EXPECT_EQ(At(100, 100), kBoxRectDrawGreen);
   for (int x = 15; x < 186; ++x) {
-    ASSERT_NE(At(x, 40), kRed) << x;
-    ASSERT_NE(At(x, 159), kRed) << x;
+    ASSERT_NE(At(x, 40), kBoxRectDrawRed) << x;
+    ASSERT_NE(At(x, 159), kBoxRectDrawRed) << x;
   }
-  auto outlined = Box(kRed, 1, kGreen, true);
+  auto outlined = Box(kBoxRectDrawRed, 1, kBoxRectDrawGreen, true);
   outlined->Draw(dc_.get(), driver_.get());
-  EXPECT_EQ(At(100, 40), kRed);
+  EXPECT_EQ(At(100, 40), kBoxRectDrawRed);
 }
 
 TEST_F(BoxDrawTest, GradientTypesAndDirections) {
@@ -137,21 +137,21 @@ TEST_F(BoxDrawTest, GradientTypesAndDirections) {
     } probes[3];
   } cases[] = {
       // Two colours, direction 0: colour 2 along the top field, colour 1 along the bottom field.
-      {1, 0, kRed, kWhite, kBlue, {{100, 158, kWhite}, {100, 41, kRed}, {100, 100, RGB(255, 128, 128)}}},
+      {1, 0, kBoxRectDrawRed, kBoxRectDrawWhite, kBoxRectDrawBlue, {{100, 158, kBoxRectDrawWhite}, {100, 41, kBoxRectDrawRed}, {100, 100, RGB(255, 128, 128)}}},
       // Three colours: colour 3 along the top field, colour 2 across the middle, colour 1 below.
-      {2, 0, kRed, kWhite, kBlue, {{100, 158, kBlue}, {100, 100, kWhite}, {100, 41, kRed}}},
+      {2, 0, kBoxRectDrawRed, kBoxRectDrawWhite, kBoxRectDrawBlue, {{100, 158, kBoxRectDrawBlue}, {100, 100, kBoxRectDrawWhite}, {100, 41, kBoxRectDrawRed}}},
       // Direction 1: colour 1 along the left edge, colour 2 along the right.
-      {1, 1, kRed, kBlue, kWhite, {{21, 100, kRed}, {178, 100, kBlue}, {100, 100, RGB(128, 0, 128)}}},
+      {1, 1, kBoxRectDrawRed, kBoxRectDrawBlue, kBoxRectDrawWhite, {{21, 100, kBoxRectDrawRed}, {178, 100, kBoxRectDrawBlue}, {100, 100, RGB(128, 0, 128)}}},
       // Direction 2: the mean colour on the diagonal through corners 0 and 2, colour 1 at corner 3, colour 2 at corner 1.
-      {1, 2, RGB(0, 0, 0), RGB(254, 254, 254), kBlue, {{100, 100, RGB(127, 127, 127)},
+      {1, 2, RGB(0, 0, 0), RGB(254, 254, 254), kBoxRectDrawBlue, {{100, 100, RGB(127, 127, 127)},
        {22, 42, RGB(0, 0, 0)}, {178, 158, RGB(254, 254, 254)}}},
       // Direction 4: colour 1 at the centre, colour 2 at the edges.
-      {1, 4, kRed, kWhite, kBlue, {{100, 100, kRed}, {21, 100, kWhite}, {100, 41, kWhite}}},
-      {2, 4, kRed, kWhite, kBlue, {{100, 100, kRed}, {60, 100, kWhite}, {100, 159, kBlue}}},
+      {1, 4, kBoxRectDrawRed, kBoxRectDrawWhite, kBoxRectDrawBlue, {{100, 100, kBoxRectDrawRed}, {21, 100, kBoxRectDrawWhite}, {100, 41, kBoxRectDrawWhite}}},
+      {2, 4, kBoxRectDrawRed, kBoxRectDrawWhite, kBoxRectDrawBlue, {{100, 100, kBoxRectDrawRed}, {60, 100, kBoxRectDrawWhite}, {100, 159, kBoxRectDrawBlue}}},
   };
   for (const Case& c : cases) {
     surface_->Fill(0xFFFFFF);
-    auto box = Box(kGreen, 1, kGreen, true);
+    auto box = Box(kBoxRectDrawGreen, 1, kBoxRectDrawGreen, true);
     box->SetShadowType(static_cast<unsigned char>(c.type));
     box->SetShadowDirection(static_cast<unsigned char>(c.direction));
     box->SetShadowColor1(c.c1);
@@ -161,19 +161,19 @@ TEST_F(BoxDrawTest, GradientTypesAndDirections) {
     for (const auto& p : c.probes) {
       EXPECT_TRUE(Near(At(p.x, p.y), p.colour, 10)) << c.type << "/" << c.direction << " at " << p.x << "," << p.y;
     }
-    EXPECT_NE(At(100, 40), kGreen) << "no outline over a gradient";
+    EXPECT_NE(At(100, 40), kBoxRectDrawGreen) << "no outline over a gradient";
   }
 }
 
 TEST_F(BoxDrawTest, AnUnknownDirectionDrawsOnlyTheHandles) {
   CGlobal::m_IsPaintFlag = 1;
-  auto box = Box(kRed, 1, kGreen, true);
+  auto box = Box(kBoxRectDrawRed, 1, kBoxRectDrawGreen, true);
   box->GetShadowInfo().nType = 1;
   box->GetShadowInfo().nDirection = 7;  // as a file may hold it
   box->SetObjectStatus(OBJECT_STATUS_SELECTED);
   box->Draw(dc_.get(), driver_.get());
-  EXPECT_EQ(At(100, 100), kWhite);
-  EXPECT_EQ(At(100, 40), kWhite);
+  EXPECT_EQ(At(100, 100), kBoxRectDrawWhite);
+  EXPECT_EQ(At(100, 40), kBoxRectDrawWhite);
   EXPECT_EQ(At(20, 40), _objpaintinfo.crHandle);
 }
 
@@ -190,16 +190,16 @@ TEST_F(BoxDrawTest, ColourPrecedence) {
     COLORREF pen;
     COLORREF fill;
   } cases[] = {
-      {"plain", 0, OBJECT_STATUS_NORMAL, 0, 0, kRed, kGreen},
+      {"plain", 0, OBJECT_STATUS_NORMAL, 0, 0, kBoxRectDrawRed, kBoxRectDrawGreen},
       {"selected while running", 0, OBJECT_STATUS_SELECTED, 0, 0, RGB(1, 2, 3), RGB(4, 5, 6)},
-      {"selected while editing", 1, OBJECT_STATUS_CIRCLES, 0, 0, kRed, kGreen},
+      {"selected while editing", 1, OBJECT_STATUS_CIRCLES, 0, 0, kBoxRectDrawRed, kBoxRectDrawGreen},
       {"refresh beats selection", 0, OBJECT_STATUS_SELECTED, 1, 1, RGB(7, 8, 9), RGB(7, 8, 9)},
       {"override", 0, OBJECT_STATUS_NORMAL, 0, 1, RGB(10, 11, 12), RGB(10, 11, 12)},
   };
   for (const Case& c : cases) {
     surface_->Fill(0xFFFFFF);
     CGlobal::m_IsPaintFlag = c.paintFlag;
-    auto box = Box(kRed, 1, kGreen, true);
+    auto box = Box(kBoxRectDrawRed, 1, kBoxRectDrawGreen, true);
     box->SetObjectStatus(c.status);
     box->SetFreshFlag(c.fresh);
     box->SetRealSetColor(c.override, RGB(10, 11, 12));
@@ -211,11 +211,11 @@ TEST_F(BoxDrawTest, ColourPrecedence) {
 
 TEST_F(BoxDrawTest, PrintersTakeThePrintingColourRule) {
   CGlobal::m_IsPaintFlag = 0;
-  CGlobal::m_GrpBackColor = kGreen;
+  CGlobal::m_GrpBackColor = kBoxRectDrawGreen;
   CDC printer;
   printer.Attach(compat::CreatePrinterDC(200, 200, 2));
   ASSERT_TRUE(printer.IsPrinting());
-  auto box = Box(kRed, 1, kGreen, true);  // the fill is the display's background colour
+  auto box = Box(kBoxRectDrawRed, 1, kBoxRectDrawGreen, true);  // the fill is the display's background colour
   box->Draw(&printer, driver_.get());
   compat::PixelSurface* printed = compat::SurfaceOfDC(printer.m_hDC);
   ASSERT_NE(printed, nullptr);
@@ -228,7 +228,7 @@ TEST_F(BoxDrawTest, PenWidthsFollowTheZoomAndAreClamped) {
   CGlobal::m_IsPaintFlag = 0;
   auto thickness = [&](int x) {
     int n = 0;
-    for (int y = 0; y < height_; ++y) n += At(x, y) == kRed ? 1 : 0;
+    for (int y = 0; y < height_; ++y) n += At(x, y) == kBoxRectDrawRed ? 1 : 0;
     return n;
   };
   // Widths following the zoom: stored 2 at base scale 1 shown at scale 4 is 0.5 + 0.5, one pixel.
@@ -237,7 +237,7 @@ TEST_F(BoxDrawTest, PenWidthsFollowTheZoomAndAreClamped) {
   ASSERT_EQ(driver_->SetPara(CFPoint(100, 100), 4.0), 1);
   auto zoomed = std::make_unique<CRectObj>(FRECT{-200, -200, 200, 200});
   zoomed->SetObjectStatus(OBJECT_STATUS_NORMAL);
-  zoomed->GetLineStyle() = CLineStyle(PS_SOLID, kRed, 2);
+  zoomed->GetLineStyle() = CLineStyle(PS_SOLID, kBoxRectDrawRed, 2);
   zoomed->Draw(dc_.get(), driver_.get());
   EXPECT_EQ(thickness(100), 2);  // the top and the bottom edge, one pixel each
 
@@ -252,12 +252,12 @@ TEST_F(BoxDrawTest, PenWidthsFollowTheZoomAndAreClamped) {
   Open(1800, 200);
   auto wide = std::make_unique<CRectObj>(FRECT{880, 90, 920, 110});
   wide->SetObjectStatus(OBJECT_STATUS_NORMAL);
-  wide->GetLineStyle() = CLineStyle(PS_SOLID, kRed, 3000);
+  wide->GetLineStyle() = CLineStyle(PS_SOLID, kBoxRectDrawRed, 3000);
   wide->Draw(dc_.get(), driver_.get());
-  EXPECT_EQ(At(880 - 500, 100), kRed);
-  EXPECT_EQ(At(880 - 530, 100), kWhite);
-  EXPECT_EQ(At(920 + 500, 100), kRed);
-  EXPECT_EQ(At(920 + 530, 100), kWhite);
+  EXPECT_EQ(At(880 - 500, 100), kBoxRectDrawRed);
+  EXPECT_EQ(At(880 - 530, 100), kBoxRectDrawWhite);
+  EXPECT_EQ(At(920 + 500, 100), kBoxRectDrawRed);
+  EXPECT_EQ(At(920 + 530, 100), kBoxRectDrawWhite);
 }
 
 // A 2 x 2 picture of one colour, as a BMP file of the picture folder.
@@ -288,38 +288,38 @@ TEST_F(BoxDrawTest, BackImagesFillAsPatternsAndMissingOnesFallBackToTheBrush) {
   namespace fs = std::filesystem;
   const fs::path root = fs::path(::testing::TempDir()) / "box_back_image";
   fs::create_directories(root / "bmp");
-  WritePicture(root / "bmp" / "tile.bmp", kBlue);
+  WritePicture(root / "bmp" / "tile.bmp", kBoxRectDrawBlue);
   SetRunPath(root.string().c_str());
   CGlobal::m_IsPaintFlag = 0;
   struct Case {
     const char* name;
     bool filled;
     COLORREF inside;
-  } cases[] = {{"tile.bmp", false, kBlue}, {"missing.bmp", true, kGreen}, {"missing.bmp", false, kWhite}};
+  } cases[] = {{"tile.bmp", false, kBoxRectDrawBlue}, {"missing.bmp", true, kBoxRectDrawGreen}, {"missing.bmp", false, kBoxRectDrawWhite}};
   for (const Case& c : cases) {
     surface_->Fill(0xFFFFFF);
-    auto box = Box(kRed, 1, kGreen, c.filled);
+    auto box = Box(kBoxRectDrawRed, 1, kBoxRectDrawGreen, c.filled);
     box->GetBrushStyle().SetBackImageFlag(1);
     box->GetBrushStyle().SetBackImageName(c.name);
     const std::size_t objects = compat::LiveGdiObjectCount();
     box->Draw(dc_.get(), driver_.get());
     EXPECT_EQ(compat::LiveGdiObjectCount(), objects);
     EXPECT_EQ(At(100, 100), c.inside) << c.name;
-    EXPECT_EQ(At(100, 40), kRed) << c.name;
+    EXPECT_EQ(At(100, 40), kBoxRectDrawRed) << c.name;
   }
   SetRunPath("");
   fs::remove_all(root);
 }
 
 TEST_F(BoxDrawTest, DynamicLabelsAreDrawnInsideTheBox) {
-  auto box = Box(kRed, 1, kGreen, false);
+  auto box = Box(kBoxRectDrawRed, 1, kBoxRectDrawGreen, false);
   box->SetLabelInfo("AB");
-  box->SetLabelColor(kBlue);
+  box->SetLabelColor(kBoxRectDrawBlue);
   box->DrawDynaLabel(dc_.get(), driver_.get(), 1);
   int blue = 0;
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 200; ++x) {
-      if (At(x, y) != kBlue) continue;
+      if (At(x, y) != kBoxRectDrawBlue) continue;
       ++blue;
       EXPECT_TRUE(x > 20 && x < 180 && y > 40 && y < 160) << x << "," << y;
     }
@@ -329,7 +329,7 @@ TEST_F(BoxDrawTest, DynamicLabelsAreDrawnInsideTheBox) {
   box->DrawDynaLabel(dc_.get(), driver_.get(), 1);
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 200; ++x) {
-      if (At(x, y) != kBlue) continue;
+      if (At(x, y) != kBoxRectDrawBlue) continue;
       ++blue;
       ASSERT_TRUE(x > 20 && x < 180 && y > 40 && y < 160) << x << "," << y;
     }
@@ -339,11 +339,11 @@ TEST_F(BoxDrawTest, DynamicLabelsAreDrawnInsideTheBox) {
   surface_->Fill(0xFFFFFF);
   auto tiny = std::make_unique<CRectObj>(FRECT{100, 100, 103, 103});  // too small for a 4-pixel font
   tiny->SetLabelInfo("AB");
-  tiny->SetLabelColor(kBlue);
+  tiny->SetLabelColor(kBoxRectDrawBlue);
   tiny->SetDrawLabelFlag(1);
   tiny->DrawDynaLabel(dc_.get(), driver_.get(), 0);
   for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 200; ++x) ASSERT_NE(At(x, y), kBlue) << x << "," << y;
+    for (int x = 0; x < 200; ++x) ASSERT_NE(At(x, y), kBoxRectDrawBlue) << x << "," << y;
   }
 }
 

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kBoxShapesDrawWhite = RGB(255, 255, 255);
+constexpr COLORREF kBoxShapesDrawRed = RGB(255, 0, 0);
+constexpr COLORREF kBoxShapesDrawGreen = RGB(0, 255, 0);
+constexpr COLORREF kBoxShapesDrawBlue = RGB(0, 0, 255);
 
 // World (x, y) shows at client (x, 200 - y); objects are drawn while running unless a test says.
 class ShapesDrawTest : public ::testing::Test {
@@ -56,11 +56,11 @@ class ShapesDrawTest : public ::testing::Test {
 
 TEST_F(ShapesDrawTest, ANewEllipseDrawsItsOutlineOnly) {
   CEllipse ellipse(CFRect(20, 40, 180, 160));
-  Style(ellipse, kRed, 1, kGreen, false);
+  Style(ellipse, kBoxShapesDrawRed, 1, kBoxShapesDrawGreen, false);
   Draw(ellipse);
-  EXPECT_EQ(At(100, 100), kWhite);
-  EXPECT_EQ(At(21, 41), kWhite);  // the box's corner is outside the ellipse
-  EXPECT_GT(Count(kRed), 300);
+  EXPECT_EQ(At(100, 100), kBoxShapesDrawWhite);
+  EXPECT_EQ(At(21, 41), kBoxShapesDrawWhite);  // the box's corner is outside the ellipse
+  EXPECT_GT(Count(kBoxShapesDrawRed), 300);
 }
 
 // The ellipse as the plain fill draws it point by point: all 360 outline points mapped and rounded
@@ -122,20 +122,20 @@ TEST_F(ShapesDrawTest, EllipseGradientIsRadialWhateverTypeAndDirection) {
   auto picture = [&](int type, int direction, COLORREF c3) {
     surface_.Fill(0xFFFFFF);
     CEllipse ellipse(CFRect(20, 40, 180, 160));
-    Style(ellipse, kBlue, 0, kGreen, true);
+    Style(ellipse, kBoxShapesDrawBlue, 0, kBoxShapesDrawGreen, true);
     ellipse.SetShadowType(static_cast<unsigned char>(type));
     ellipse.SetShadowDirection(static_cast<unsigned char>(direction));
-    ellipse.SetShadowColor1(kRed);
-    ellipse.SetShadowColor2(kWhite);
+    ellipse.SetShadowColor1(kBoxShapesDrawRed);
+    ellipse.SetShadowColor2(kBoxShapesDrawWhite);
     ellipse.SetShadowColor3(c3);
     Draw(ellipse);
     return surface_;
   };
-  const compat::PixelSurface reference = picture(1, 0, kBlue);
-  EXPECT_EQ(At(100, 100), kRed);
+  const compat::PixelSurface reference = picture(1, 0, kBoxShapesDrawBlue);
+  EXPECT_EQ(At(100, 100), kBoxShapesDrawRed);
   EXPECT_GT(GetGValue(At(178, 100)), 230);  // near the rim: almost colour 2
-  EXPECT_EQ(Count(kBlue), 0) << "a width of 0 draws no outline around the gradient";
-  const compat::PixelSurface other = picture(2, 3, kGreen);
+  EXPECT_EQ(Count(kBoxShapesDrawBlue), 0) << "a width of 0 draws no outline around the gradient";
+  const compat::PixelSurface other = picture(2, 3, kBoxShapesDrawGreen);
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 200; ++x) ASSERT_EQ(other.GetPixel(x, y), reference.GetPixel(x, y)) << x << "," << y;
   }
@@ -143,61 +143,61 @@ TEST_F(ShapesDrawTest, EllipseGradientIsRadialWhateverTypeAndDirection) {
 
 TEST_F(ShapesDrawTest, RoundedRectanglesFillPlainlyAndRoundTheirCorners) {
   CRoundRect round(CFRect(20, 40, 180, 160));
-  Style(round, kRed, 1, kGreen, true);
+  Style(round, kBoxShapesDrawRed, 1, kBoxShapesDrawGreen, true);
   round.SetRoundCorner(CFPoint(20, 20));
   round.SetShadowType(1);  // stored, not drawn
   Draw(round);
-  EXPECT_EQ(At(100, 100), kGreen);
-  EXPECT_EQ(At(100, 41), kGreen);
-  EXPECT_EQ(At(21, 41), kWhite);  // cut off by the rounded corner
-  EXPECT_EQ(At(100, 40), kRed);
+  EXPECT_EQ(At(100, 100), kBoxShapesDrawGreen);
+  EXPECT_EQ(At(100, 41), kBoxShapesDrawGreen);
+  EXPECT_EQ(At(21, 41), kBoxShapesDrawWhite);  // cut off by the rounded corner
+  EXPECT_EQ(At(100, 40), kBoxShapesDrawRed);
 
   surface_.Fill(0xFFFFFF);
   CRoundRect big(CFRect(20, 40, 180, 160));
-  Style(big, kRed, 0, kGreen, true);
+  Style(big, kBoxShapesDrawRed, 0, kBoxShapesDrawGreen, true);
   big.SetRoundCorner(CFPoint(500, 500));  // limited to the box, kept limited
   Draw(big);
   EXPECT_EQ(big.GetRoundCorner().x, 160);
-  EXPECT_EQ(Count(kRed), 0);
-  EXPECT_EQ(At(100, 100), kGreen);
+  EXPECT_EQ(Count(kBoxShapesDrawRed), 0);
+  EXPECT_EQ(At(100, 100), kBoxShapesDrawGreen);
 }
 
 TEST_F(ShapesDrawTest, ArcsDrawTheirPointsAsALine) {
   CEllipseArc arc(CFRect(20, 20, 180, 180));  // 45..135 degrees: the upper part in client pixels
-  Style(arc, kRed, 1, kGreen, true);
+  Style(arc, kBoxShapesDrawRed, 1, kBoxShapesDrawGreen, true);
   Draw(arc);
-  EXPECT_EQ(At(100, 20), kRed);  // angle 90: (100, 180) in the world
-  EXPECT_EQ(Count(kGreen), 0) << "arcs use no brush";
-  EXPECT_EQ(At(100, 179), kWhite);
+  EXPECT_EQ(At(100, 20), kBoxShapesDrawRed);  // angle 90: (100, 180) in the world
+  EXPECT_EQ(Count(kBoxShapesDrawGreen), 0) << "arcs use no brush";
+  EXPECT_EQ(At(100, 179), kBoxShapesDrawWhite);
 
   surface_.Fill(0xFFFFFF);
   CGlobal::m_IsPaintFlag = 1;
   CEllipseArc hidden(CFRect(20, 20, 180, 180));
-  Style(hidden, kRed, 0, kGreen, true);
+  Style(hidden, kBoxShapesDrawRed, 0, kBoxShapesDrawGreen, true);
   hidden.SetObjectStatus(OBJECT_STATUS_SELECTED);
   Draw(hidden);
-  EXPECT_EQ(Count(kRed), 0) << "width 0: only the handles";
+  EXPECT_EQ(Count(kBoxShapesDrawRed), 0) << "width 0: only the handles";
   EXPECT_GT(Count(_objpaintinfo.crHandle), 0);
 }
 
 TEST_F(ShapesDrawTest, PiesFillTheirSector) {
   CPie pie(CFRect(20, 20, 180, 180));
-  Style(pie, kRed, 1, kGreen, true);
+  Style(pie, kBoxShapesDrawRed, 1, kBoxShapesDrawGreen, true);
   pie.SetStartDegree(0);
   pie.SetEndDegree(90);  // the quadrant toward the world's +x and +y: upper right on the screen
   Draw(pie);
-  EXPECT_EQ(At(130, 70), kGreen);
-  EXPECT_EQ(At(70, 130), kWhite);
-  EXPECT_EQ(At(70, 70), kWhite);
+  EXPECT_EQ(At(130, 70), kBoxShapesDrawGreen);
+  EXPECT_EQ(At(70, 130), kBoxShapesDrawWhite);
+  EXPECT_EQ(At(70, 70), kBoxShapesDrawWhite);
 
   surface_.Fill(0xFFFFFF);
   CPie bare(CFRect(20, 20, 180, 180));
-  Style(bare, kRed, 0, kGreen, true);
+  Style(bare, kBoxShapesDrawRed, 0, kBoxShapesDrawGreen, true);
   bare.SetStartDegree(0);
   bare.SetEndDegree(90);
   Draw(bare);
-  EXPECT_EQ(At(130, 70), kGreen);
-  EXPECT_EQ(Count(kRed), 0);
+  EXPECT_EQ(At(130, 70), kBoxShapesDrawGreen);
+  EXPECT_EQ(Count(kBoxShapesDrawRed), 0);
 }
 
 }  // namespace

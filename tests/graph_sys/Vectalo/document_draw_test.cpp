@@ -47,8 +47,8 @@ std::string MarkedBmp(int w, int h) {
   return std::string(out.begin(), out.end());
 }
 
-constexpr std::uint32_t kRed = 0xFF0000;
-constexpr std::uint32_t kBlue = 0x0000FF;
+constexpr std::uint32_t kDocumentDrawRed = 0xFF0000;
+constexpr std::uint32_t kDocumentDrawBlue = 0x0000FF;
 
 class DocumentDraw : public ::testing::Test {
  protected:
@@ -84,10 +84,10 @@ TEST_F(DocumentDraw, BackgroundPictureModes) {
   DeleteDC(dc.Detach());
   KeepPng(tiles, "tiled");
   for (int x : {0, 100, 200}) {
-    for (int y : {0, 50, 100}) EXPECT_EQ(tiles.GetPixel(x, y), kRed) << x << "," << y;
+    for (int y : {0, 50, 100}) EXPECT_EQ(tiles.GetPixel(x, y), kDocumentDrawRed) << x << "," << y;
   }
-  EXPECT_EQ(tiles.GetPixel(1, 1), kBlue);
-  EXPECT_EQ(tiles.GetPixel(249, 119), kBlue);
+  EXPECT_EQ(tiles.GetPixel(1, 1), kDocumentDrawBlue);
+  EXPECT_EQ(tiles.GetPixel(249, 119), kDocumentDrawBlue);
 
   graph.SetBackBmpName("odd.bmp");
   graph.SetBKBmpDispMode(0);
@@ -96,9 +96,9 @@ TEST_F(DocumentDraw, BackgroundPictureModes) {
   graph.DrawBackGround(&dc, CRect(0, 0, 200, 100));
   DeleteDC(dc.Detach());
   KeepPng(centred, "centred");
-  EXPECT_EQ(centred.GetPixel(50, 25), kRed);
+  EXPECT_EQ(centred.GetPixel(50, 25), kDocumentDrawRed);
   EXPECT_EQ(centred.GetPixel(49, 25), 0x00FF00u) << "the colour around the picture";
-  EXPECT_EQ(centred.GetPixel(150, 75), kBlue);
+  EXPECT_EQ(centred.GetPixel(150, 75), kDocumentDrawBlue);
   EXPECT_EQ(centred.GetPixel(151, 76), 0x00FF00u);
 
   graph.SetBKBmpDispMode(7);
@@ -126,8 +126,8 @@ TEST_F(DocumentDraw, LayerOrderScaleRangeAndSettings) {
   rgn.CreateRectRgn(0, 0, 100, 100);
   graph.DrawPic(&canvas.dc, &canvas.driver, rgn);
   KeepPng(canvas.surface, "order");
-  EXPECT_EQ(canvas.surface.GetPixel(50, 50), kRed) << "the first layer is drawn last, on top";
-  EXPECT_EQ(canvas.surface.GetPixel(80, 20), kBlue);
+  EXPECT_EQ(canvas.surface.GetPixel(50, 50), kDocumentDrawRed) << "the first layer is drawn last, on top";
+  EXPECT_EQ(canvas.surface.GetPixel(80, 20), kDocumentDrawBlue);
   EXPECT_EQ(CGlobal::basescale, 7);
   EXPECT_EQ(CGlobal::m_GrpBackColor, savedBack);
   CGlobal::basescale = savedScale;
@@ -144,7 +144,7 @@ TEST_F(DocumentDraw, LayerOrderScaleRangeAndSettings) {
     b->SetMaxScale(c.maxScale);
     WorldCanvas fresh(100, 0);
     graph.DrawPic(&fresh.dc, &fresh.driver, rgn);
-    EXPECT_EQ(fresh.surface.GetPixel(80, 20) == kBlue, c.drawn) << c.maxScale << " at " << scale;
+    EXPECT_EQ(fresh.surface.GetPixel(80, 20) == kDocumentDrawBlue, c.drawn) << c.maxScale << " at " << scale;
   }
   graph.GetLayer("A")->CloseLayer();
   EXPECT_EQ(graph.GetMapBound(), b->GetLayerBoundary());

@@ -28,23 +28,23 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr int kSize = 100;
+constexpr COLORREF kDrawExtremeCoordinatesWhite = RGB(255, 255, 255);
+constexpr COLORREF kDrawExtremeCoordinatesRed = RGB(255, 0, 0);
+constexpr COLORREF kDrawExtremeCoordinatesBlue = RGB(0, 0, 255);
+constexpr int kDrawExtremeCoordinatesSize = 100;
 const RECT kClip{20, 20, 80, 80};
 constexpr unsigned long long kWorkBound = 40000;
 
 template <typename Shape>
 void Outline(Shape& shape, int width) {
   shape.SetObjectStatus(OBJECT_STATUS_NORMAL);
-  shape.GetLineStyle() = CLineStyle(PS_SOLID, kBlue, static_cast<short>(width));
+  shape.GetLineStyle() = CLineStyle(PS_SOLID, kDrawExtremeCoordinatesBlue, static_cast<short>(width));
 }
 
 template <typename Shape>
 void Style(Shape& shape, int width, bool filled) {
   Outline(shape, width);
-  shape.GetBrushStyle().m_color = kRed;
+  shape.GetBrushStyle().m_color = kDrawExtremeCoordinatesRed;
   shape.GetBrushStyle().m_hollowFlag = filled ? 0 : 1;
 }
 
@@ -65,16 +65,16 @@ class ExtremeDrawTest : public ::testing::Test {
     object.Draw(&clipped_, &canvas_.driver);
     const unsigned long long work = compat::RasterWorkCount() - before;
     EXPECT_LE(work, kWorkBound) << what;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < kDrawExtremeCoordinatesSize; ++y)
+      for (int x = 0; x < kDrawExtremeCoordinatesSize; ++x) {
         bool inside = x >= kClip.left && x < kClip.right && y >= kClip.top && y < kClip.bottom;
         if (!inside) {
-          ASSERT_EQ(At(x, y), kWhite) << what << ": drawn outside the clip at " << x << "," << y;
+          ASSERT_EQ(At(x, y), kDrawExtremeCoordinatesWhite) << what << ": drawn outside the clip at " << x << "," << y;
         }
       }
   }
 
-  WorldCanvas canvas_{kSize, 0};
+  WorldCanvas canvas_{kDrawExtremeCoordinatesSize, 0};
   CDC clipped_;
 };
 
@@ -90,9 +90,9 @@ TEST_F(ExtremeDrawTest, EveryShapeFinishesWithBoundedWorkAndStaysInTheClip) {
         DrawBounded("rectangle " + at, r);
         r.SetShadowType(2);
         r.SetShadowDirection(4);
-        r.SetShadowColor1(kRed);
-        r.SetShadowColor2(kBlue);
-        r.SetShadowColor3(kWhite);
+        r.SetShadowColor1(kDrawExtremeCoordinatesRed);
+        r.SetShadowColor2(kDrawExtremeCoordinatesBlue);
+        r.SetShadowColor3(kDrawExtremeCoordinatesWhite);
         DrawBounded("gradient rectangle " + at, r);
       }
       {
@@ -122,8 +122,8 @@ TEST_F(ExtremeDrawTest, EveryShapeFinishesWithBoundedWorkAndStaysInTheClip) {
         polygon.SetLineData(pts.data(), static_cast<int>(pts.size()));
         DrawBounded("polygon " + at, polygon);
         polygon.SetShadowType(1);
-        polygon.SetShadowColor1(kRed);
-        polygon.SetShadowColor2(kBlue);
+        polygon.SetShadowColor1(kDrawExtremeCoordinatesRed);
+        polygon.SetShadowColor2(kDrawExtremeCoordinatesBlue);
         DrawBounded("gradient polygon " + at, polygon);
       }
       {
@@ -161,7 +161,7 @@ TEST_F(ExtremeDrawTest, PartlyVisibleShapesShowTheirVisiblePart) {
     DrawBounded("half-plane rectangle", r);
     for (int y = kClip.top; y < kClip.bottom; ++y)
       for (int x = kClip.left; x < kClip.right; ++x)
-        ASSERT_EQ(At(x, y), y < 50 ? kRed : kWhite) << far << " at " << x << "," << y;
+        ASSERT_EQ(At(x, y), y < 50 ? kDrawExtremeCoordinatesRed : kDrawExtremeCoordinatesWhite) << far << " at " << x << "," << y;
   }
   // A horizontal line through world y 40 (client y 60) from far left to far right.
   for (double far : {1e9, 2147483648.0, 1e15}) {
@@ -170,9 +170,9 @@ TEST_F(ExtremeDrawTest, PartlyVisibleShapesShowTheirVisiblePart) {
     std::vector<CFPoint> pts = {CFPoint(-far, 40), CFPoint(far, 40)};
     line.SetLineData(pts.data(), 2);
     DrawBounded("far line", line);
-    for (int x = kClip.left; x < kClip.right; ++x) ASSERT_EQ(At(x, 60), kBlue) << far << " at x " << x;
-    EXPECT_EQ(At(50, 59), kWhite);
-    EXPECT_EQ(At(50, 61), kWhite);
+    for (int x = kClip.left; x < kClip.right; ++x) ASSERT_EQ(At(x, 60), kDrawExtremeCoordinatesBlue) << far << " at x " << x;
+    EXPECT_EQ(At(50, 59), kDrawExtremeCoordinatesWhite);
+    EXPECT_EQ(At(50, 61), kDrawExtremeCoordinatesWhite);
   }
 }
 
@@ -182,14 +182,14 @@ TEST_F(ExtremeDrawTest, FlowLineToAFarPointLaysOutOnlyTheVisibleDashes) {
     canvas_.surface.Fill(0xFFFFFF);
     CPoint points[] = {CPoint(-far, 50), CPoint(far, 50), CPoint(far, far)};
     const unsigned long long before = compat::RasterWorkCount();
-    DrawFlowLine(&clipped_, points, 3, 0, 4, kRed, kBlue, 1);
+    DrawFlowLine(&clipped_, points, 3, 0, 4, kDrawExtremeCoordinatesRed, kDrawExtremeCoordinatesBlue, 1);
     EXPECT_LE(compat::RasterWorkCount() - before, kWorkBound);
     int red = 0, blue = 0;
-    for (int x = 0; x < kSize; ++x) {
-      red += At(x, 50) == kRed;
-      blue += At(x, 50) == kBlue;
+    for (int x = 0; x < kDrawExtremeCoordinatesSize; ++x) {
+      red += At(x, 50) == kDrawExtremeCoordinatesRed;
+      blue += At(x, 50) == kDrawExtremeCoordinatesBlue;
       if (x < kClip.left || x >= kClip.right) {
-        EXPECT_EQ(At(x, 50), kWhite) << x;
+        EXPECT_EQ(At(x, 50), kDrawExtremeCoordinatesWhite) << x;
       }
     }
     EXPECT_GT(red, 20);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr COLORREF kFirst = RGB(255, 0, 0);
 constexpr COLORREF kSecond = RGB(0, 0, 255);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kDrawFlowlineWhite = RGB(255, 255, 255);
 
 class FlowLineTest : public ::testing::Test {
  protected:
@@ -39,7 +39,7 @@ TEST_F(FlowLineTest, PhasesMoveTheBoundariesAlongTheLine) {
     CPoint points[2] = {CPoint(0, 5), CPoint(100, 5)};
     DrawFlowLine(&dc_, points, 2, phase, 10, kFirst, kSecond, 1);
     for (int x = 0; x < 100; ++x) ASSERT_EQ(At(x, 5), Expected(x, phase, 10)) << "phase " << phase << " x " << x;
-    EXPECT_EQ(At(100, 5), kWhite);
+    EXPECT_EQ(At(100, 5), kDrawFlowlineWhite);
     EXPECT_EQ(points[1], CPoint(100, 5));  // the points are not changed
   }
   // Phase 13 is phase 3 with the colours exchanged; -7 is 13.
@@ -85,7 +85,7 @@ TEST_F(FlowLineTest, NothingToDrawLeavesTheDeviceContextAsItWas) {
   DrawFlowLine(&dc_, one, 1, 0, 10, kFirst, kSecond, 1);
   CPoint two[2] = {CPoint(0, 5), CPoint(100, 5)};
   DrawFlowLine(&dc_, two, 2, 0, 0, kFirst, kSecond, 1);
-  EXPECT_EQ(At(50, 5), kWhite);
+  EXPECT_EQ(At(50, 5), kDrawFlowlineWhite);
   EXPECT_EQ(dc_.GetCurrentPosition(), CPoint(7, 7));
 
   DrawFlowLine(&dc_, two, 2, 0, 10, kFirst, kSecond, 3);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ObjectHelpers.h"
 #include "TempRoot.h"
 #include "gif_test_builder.h"
 #include "graph/EllipseArc.h"
@@ -27,15 +28,8 @@ class ShapedBox : public CRectObj {
 };
 
 // A group that can take another group as a child, as files may hold them.
-class NestingGroup : public CObjContainer {
- public:
-  explicit NestingGroup(const CFRect& rect) : CObjContainer(rect) {}
-  void Nest(CBaseObj* child) { AdoptChild(child); }
-};
 
 CRectObj* Box(double l, double t, double r, double b) { return new CRectObj(FRECT{l, t, r, b}); }
-
-CBaseObj* Child(CObjContainer& group, int i) { return static_cast<CBaseObj*>(group.GetObjectList()->GetNth(i)); }
 
 void ExpectRect(const CFRect& got, double l, double t, double r, double b, const std::string& what = "") {
   EXPECT_NEAR(got.left, l, 1e-9) << what;

@@ -2,6 +2,7 @@
 // no class answers, a damaged count or a nesting without end fails the read cleanly.
 #include <gtest/gtest.h>
 
+#include "ObjectHelpers.h"
 #include "RecordFiles.h"
 
 #include <cstdint>
@@ -17,14 +18,6 @@
 #include "graph/TextObj.h"
 
 namespace {
-
-class NestingGroup : public CObjContainer {
- public:
-  explicit NestingGroup(const CFRect& rect) : CObjContainer(rect) {}
-  void Nest(CBaseObj* child) { AdoptChild(child); }
-};
-
-CBaseObj* Child(CObjContainer& group, int i) { return static_cast<CBaseObj*>(group.GetObjectList()->GetNth(i)); }
 
 // Outer group: a rectangle with its own style, a nested group (a polyline and a text, the text
 // turned) and a polyline.

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 160, 0);
-constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kIndexGridRed = RGB(255, 0, 0);
+constexpr COLORREF kIndexGridBlue = RGB(0, 0, 255);
+constexpr COLORREF kIndexGridGreen = RGB(0, 160, 0);
+constexpr COLORREF kIndexGridWhite = 0xFFFFFF;
 
 class GridIndex : public ::testing::Test {
  protected:
@@ -52,12 +52,12 @@ class GridIndex : public ::testing::Test {
   void WriteThreeSpans() {
     ObjectFileBuilder objects;
     objects.BeginBlock();
-    const StoredEntry s1 = objects.Add(IdBox({2, 22, 8, 28}, kRed, 1));
-    const StoredEntry s2 = objects.Add(IdBox({2, 22, 18, 38}, kGreen, 2));
-    const StoredEntry s3 = objects.Add(IdBox({1, 21, 29, 29}, kBlue, 3));
+    const StoredEntry s1 = objects.Add(IdBox({2, 22, 8, 28}, kIndexGridRed, 1));
+    const StoredEntry s2 = objects.Add(IdBox({2, 22, 18, 38}, kIndexGridGreen, 2));
+    const StoredEntry s3 = objects.Add(IdBox({1, 21, 29, 29}, kIndexGridBlue, 3));
     CellSpec first{2, 0, objects.BlockStart(), objects.BlockLength(), {{1, {s1}}, {2, {s2}}, {3, {s3}}}};
     objects.BeginBlock();
-    const StoredEntry other = objects.Add(IdBox({52, 52, 58, 58}, kRed, 4));
+    const StoredEntry other = objects.Add(IdBox({52, 52, 58, 58}, kIndexGridRed, 4));
     CellSpec second{5, 5, objects.BlockStart(), objects.BlockLength(), {{1, {other}}}};
     GridHead head;
     head.extent = {1, 21, 58, 58};
@@ -107,20 +107,20 @@ TEST_F(GridIndex, CellsOfPointsAndSpans) {
                {{-5, -5, 5, 5}, 0, 0, 1},  // column and row 0 are twice as wide
                {{11, 11, 12, 48}, 1, 1, 4}};
   for (const SpanCase& c : spans) {
-    std::unique_ptr<CRectObj> box(IdBox(c.r, kRed, 1));
+    std::unique_ptr<CRectObj> box(IdBox(c.r, kIndexGridRed, 1));
     std::uint32_t span = 0;
     ASSERT_TRUE(grid->ObjectCell(box.get(), row, column, span));
     EXPECT_EQ(row, c.row);
     EXPECT_EQ(column, c.column);
     EXPECT_EQ(span, c.span);
   }
-  ASSERT_EQ(grid->AddObject(IdBox({1, 1, 25, 5}, kRed, 1)), 1);
+  ASSERT_EQ(grid->AddObject(IdBox({1, 1, 25, 5}, kIndexGridRed, 1)), 1);
   ASSERT_NE(CellOf(*grid, 0, 0), nullptr);
   EXPECT_NE(CellOf(*grid, 0, 0)->GetBucket(3), nullptr);
   EXPECT_EQ(grid->LargestSpan(), 3u);
 
   // A position without a cell is refused and stays the caller's.
-  std::unique_ptr<CRectObj> far(IdBox({1e300, 0, 1e301, 1}, kRed, 2));
+  std::unique_ptr<CRectObj> far(IdBox({1e300, 0, 1e301, 1}, kIndexGridRed, 2));
   EXPECT_EQ(grid->AddObject(far.get()), 0);
   EXPECT_EQ(grid->GetObjectCount(), 1);
 }
@@ -165,9 +165,9 @@ TEST_F(GridIndex, ZoomingInReadsTheSmallerSpans) {
   EXPECT_TRUE(Loaded(cell, 1));
   EXPECT_TRUE(Loaded(cell, 2));
   KeepPng(canvas.surface, "grid");
-  EXPECT_EQ(PixelAt(canvas.surface, 25, 75), kBlue);   // the span-3 box, drawn last
-  EXPECT_EQ(PixelAt(canvas.surface, 12, 65), kGreen);  // the span-2 box beyond it
-  EXPECT_EQ(PixelAt(canvas.surface, 55, 45), kRed);    // cell (5, 5)
+  EXPECT_EQ(PixelAt(canvas.surface, 25, 75), kIndexGridBlue);   // the span-3 box, drawn last
+  EXPECT_EQ(PixelAt(canvas.surface, 12, 65), kIndexGridGreen);  // the span-2 box beyond it
+  EXPECT_EQ(PixelAt(canvas.surface, 55, 45), kIndexGridRed);    // cell (5, 5)
 }
 
 TEST_F(GridIndex, ACellLeftOfTheViewIsDrawnFromTheMinimumSpan) {
@@ -180,8 +180,8 @@ TEST_F(GridIndex, ACellLeftOfTheViewIsDrawnFromTheMinimumSpan) {
   GridCell* cell = CellOf(*grid, 2, 0);
   EXPECT_TRUE(Loaded(cell, 1));
   EXPECT_TRUE(Loaded(cell, 3));
-  EXPECT_EQ(PixelAt(canvas.surface, 25, 75), kBlue) << "the span-3 box reaches into the view";
-  EXPECT_EQ(PixelAt(canvas.surface, 12, 65), kWhite) << "the span-2 box lies wholly left of the region";
+  EXPECT_EQ(PixelAt(canvas.surface, 25, 75), kIndexGridBlue) << "the span-3 box reaches into the view";
+  EXPECT_EQ(PixelAt(canvas.surface, 12, 65), kIndexGridWhite) << "the span-2 box lies wholly left of the region";
 }
 
 TEST_F(GridIndex, BoxSelection) {
@@ -211,8 +211,8 @@ TEST_F(GridIndex, BoxSelection) {
 TEST_F(GridIndex, IndexRecordsDuplicatedMissingOrOutOfStep) {
   ObjectFileBuilder objects;
   objects.BeginBlock();
-  const StoredEntry a = objects.Add(IdBox({2, 2, 8, 8}, kRed, 1));
-  const StoredEntry b = objects.Add(IdBox({3, 3, 7, 7}, kRed, 2));
+  const StoredEntry a = objects.Add(IdBox({2, 2, 8, 8}, kIndexGridRed, 1));
+  const StoredEntry b = objects.Add(IdBox({3, 3, 7, 7}, kIndexGridRed, 2));
   const long long pos = objects.BlockStart();
   const std::int32_t len = objects.BlockLength();
   {  // two records of cell (0, 0): the first is kept
@@ -267,17 +267,17 @@ TEST_F(GridIndex, IndexRecordsDuplicatedMissingOrOutOfStep) {
 
 TEST_F(GridIndex, RemovalAndTheExtent) {
   auto grid = NewGrid();
-  CRectObj* box = IdBox({12, 12, 18, 18}, kRed, 1);
+  CRectObj* box = IdBox({12, 12, 18, 18}, kIndexGridRed, 1);
   ASSERT_EQ(grid->AddObject(box), 1);
   EXPECT_EQ(grid->_mapRect, CFRect(12, 12, 18, 18));
-  ASSERT_EQ(grid->AddObject(IdBox({50, 0, 60, 5}, kRed, 2)), 1);
+  ASSERT_EQ(grid->AddObject(IdBox({50, 0, 60, 5}, kIndexGridRed, 2)), 1);
   EXPECT_EQ(grid->_mapRect, CFRect(12, 0, 60, 18));
 
-  std::unique_ptr<CRectObj> wideSpan(IdBox({12, 12, 28, 18}, kRed, 1));  // span 2 in cell (1, 1)
+  std::unique_ptr<CRectObj> wideSpan(IdBox({12, 12, 28, 18}, kIndexGridRed, 1));  // span 2 in cell (1, 1)
   EXPECT_EQ(grid->RemoveObject(wideSpan.get()), 0);
-  std::unique_ptr<CRectObj> nowhere(IdBox({92, 92, 93, 93}, kRed, 1));
+  std::unique_ptr<CRectObj> nowhere(IdBox({92, 92, 93, 93}, kIndexGridRed, 1));
   EXPECT_EQ(grid->RemoveObject(nowhere.get()), 0);
-  std::unique_ptr<CRectObj> otherId(IdBox({12, 12, 18, 18}, kRed, 99));
+  std::unique_ptr<CRectObj> otherId(IdBox({12, 12, 18, 18}, kIndexGridRed, 99));
   EXPECT_EQ(grid->RemoveObject(otherId.get()), 1);
   EXPECT_TRUE(grid->IsModified());
   EXPECT_EQ(grid->GetObjectCount(), 2);
@@ -285,7 +285,7 @@ TEST_F(GridIndex, RemovalAndTheExtent) {
   EXPECT_EQ(grid->RemoveObject(box), 1);
   box->Delete();  // handed back
   // A copy of the same id takes the stored object out, which is freed.
-  std::unique_ptr<CRectObj> copy(IdBox({50, 0, 60, 5}, kBlue, 2));
+  std::unique_ptr<CRectObj> copy(IdBox({50, 0, 60, 5}, kIndexGridBlue, 2));
   EXPECT_EQ(grid->RemoveObject(copy.get()), 1);
   EXPECT_EQ(grid->GetObjectCount(), 0);
   EXPECT_EQ(grid->_mapRect, CFRect(12, 0, 60, 18)) << "the extent never shrinks";
@@ -325,7 +325,7 @@ TEST_F(GridIndex, SavedFilesReadBackAndClosingDeletesOnlyItsOwnTiles) {
   EXPECT_EQ(differing, 0);
 
   // Changed again and saved again: the tiles of the changed cells carry the data.
-  ASSERT_EQ(again->AddObject(IdBox({40, 40, 45, 45}, kGreen, 500)), 1);
+  ASSERT_EQ(again->AddObject(IdBox({40, 40, 45, 45}, kIndexGridGreen, 500)), 1);
   ASSERT_EQ(again->Save(), 1);
   again.reset();
   auto third = NewGrid(false);
@@ -339,7 +339,7 @@ TEST_F(GridIndex, HostileIndexFilesFailClearly) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   ObjectFileBuilder objects;
   objects.BeginBlock();
-  const StoredEntry a = objects.Add(IdBox({2, 2, 8, 8}, kRed, 1));
+  const StoredEntry a = objects.Add(IdBox({2, 2, 8, 8}, kIndexGridRed, 1));
   const long long pos = objects.BlockStart();
   const std::int32_t len = objects.BlockLength();
   auto head = [](auto change) {
@@ -388,7 +388,7 @@ TEST_F(GridIndex, HostileIndexFilesFailClearly) {
     std::vector<CBaseObj*> all;
     grid->CollectObjects(all);
     EXPECT_TRUE(all.empty());
-    EXPECT_EQ(PixelAt(canvas.surface, 5, 95), kWhite);
+    EXPECT_EQ(PixelAt(canvas.surface, 5, 95), kIndexGridWhite);
   }
 }
 

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 160, 0);
-constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kIndexVgquadtreeRed = RGB(255, 0, 0);
+constexpr COLORREF kIndexVgquadtreeBlue = RGB(0, 0, 255);
+constexpr COLORREF kIndexVgquadtreeGreen = RGB(0, 160, 0);
+constexpr COLORREF kIndexVgquadtreeWhite = 0xFFFFFF;
 
 class FileQuadTree : public ::testing::Test {
  protected:
@@ -87,9 +87,9 @@ TEST_F(FileQuadTree, CodesLevelsQuadrantsAndTileNames) {
 TEST_F(FileQuadTree, InsertionStopsAtLevelSixAndKeepsLargeObjectsUp) {
   auto tree = NewTree();
   // 0.4 of the root's side of 160 is 64: a 63-wide object descends, a 64-wide one stays.
-  tree->AddObject(IdBox({1, 1, 64, 64}, kRed, 1), nullptr);
-  tree->AddObject(IdBox({1, 1, 65, 10}, kRed, 2), nullptr);
-  tree->AddObject(IdBox({70, 70, 90, 90}, kRed, 3), nullptr);  // across the centre: the root
+  tree->AddObject(IdBox({1, 1, 64, 64}, kIndexVgquadtreeRed, 1), nullptr);
+  tree->AddObject(IdBox({1, 1, 65, 10}, kIndexVgquadtreeRed, 2), nullptr);
+  tree->AddObject(IdBox({70, 70, 90, 90}, kIndexVgquadtreeRed, 3), nullptr);  // across the centre: the root
   VGQuad* root = tree->GetRoot();
   ASSERT_EQ(root->EntryListLength(), 2);
   EXPECT_EQ(root->EntryAt(0)->id, 2);
@@ -98,7 +98,7 @@ TEST_F(FileQuadTree, InsertionStopsAtLevelSixAndKeepsLargeObjectsUp) {
   EXPECT_EQ(Node(root, {1})->EntryListLength(), 1);
 
   // A speck goes down to level 6 and no further.
-  tree->AddObject(IdBox({1, 1, 1.5, 1.5}, kRed, 4), nullptr);
+  tree->AddObject(IdBox({1, 1, 1.5, 1.5}, kIndexVgquadtreeRed, 4), nullptr);
   VGQuad* deepest = Node(root, {1, 1, 1, 1, 1});
   ASSERT_NE(deepest, nullptr);
   EXPECT_EQ(deepest->Level(), 6);
@@ -130,17 +130,17 @@ TEST_F(FileQuadTree, LinkingMakesTheLastParentlessRecordTheRoot) {
 TEST_F(FileQuadTree, DrawingReadsOnlyTheNodesItReaches) {
   ObjectFileBuilder objects;
   objects.BeginBlock();
-  const StoredEntry a = objects.Add(IdBox({10, 10, 30, 30}, kRed, 1));
+  const StoredEntry a = objects.Add(IdBox({10, 10, 30, 30}, kIndexVgquadtreeRed, 1));
   const long long aPos = objects.BlockStart();
   const std::int32_t aLen = objects.BlockLength();
   objects.BeginBlock();
-  const StoredEntry b = objects.Add(IdBox({100, 10, 140, 50}, kBlue, 2));
+  const StoredEntry b = objects.Add(IdBox({100, 10, 140, 50}, kIndexVgquadtreeBlue, 2));
   const StoredEntry unknown = objects.AddUnknown(3);
-  const StoredEntry b2 = objects.Add(IdBox({145, 60, 155, 70}, kBlue, 5));
+  const StoredEntry b2 = objects.Add(IdBox({145, 60, 155, 70}, kIndexVgquadtreeBlue, 5));
   const long long bPos = objects.BlockStart();
   const std::int32_t bLen = objects.BlockLength();
   objects.BeginBlock();
-  const StoredEntry c = objects.Add(IdBox({10, 100, 30, 120}, kGreen, 4));
+  const StoredEntry c = objects.Add(IdBox({10, 100, 30, 120}, kIndexVgquadtreeGreen, 4));
   const long long cPos = objects.BlockStart();
   const std::int32_t cLen = objects.BlockLength();
   std::vector<NodeSpec> nodes = {
@@ -160,16 +160,16 @@ TEST_F(FileQuadTree, DrawingReadsOnlyTheNodesItReaches) {
   WorldCanvas canvas(160, 0);
   ASSERT_TRUE(canvas.Ready());
   DrawTree(*tree, canvas, RECT{0, 120, 60, 160});  // the client corner where A shows
-  EXPECT_EQ(PixelAt(canvas.surface, 20, 140), kRed);
+  EXPECT_EQ(PixelAt(canvas.surface, 20, 140), kIndexVgquadtreeRed);
   EXPECT_NE(q1->Flags() & VGQuad::kObjectsLoaded, 0);
   EXPECT_EQ(q3->Flags() & VGQuad::kObjectsLoaded, 0) << "a node outside the region is not read";
   EXPECT_EQ(q0->Flags() & VGQuad::kObjectsLoaded, 0);
 
   DrawTree(*tree, canvas, RECT{0, 0, 160, 160});
   KeepPng(canvas.surface, "tree");
-  EXPECT_EQ(PixelAt(canvas.surface, 120, 130), kBlue);
-  EXPECT_EQ(PixelAt(canvas.surface, 150, 95), kBlue) << "the record after the unknown one loads";
-  EXPECT_EQ(PixelAt(canvas.surface, 20, 50), kWhite) << "the damaged node draws nothing";
+  EXPECT_EQ(PixelAt(canvas.surface, 120, 130), kIndexVgquadtreeBlue);
+  EXPECT_EQ(PixelAt(canvas.surface, 150, 95), kIndexVgquadtreeBlue) << "the record after the unknown one loads";
+  EXPECT_EQ(PixelAt(canvas.surface, 20, 50), kIndexVgquadtreeWhite) << "the damaged node draws nothing";
   EXPECT_EQ(q0->EntryListLength(), 0);
   EXPECT_NE(q0->Flags() & VGQuad::kObjectsLoaded, 0);
   ASSERT_EQ(q3->EntryListLength(), 3);
@@ -181,7 +181,7 @@ TEST_F(FileQuadTree, DrawingReadsOnlyTheNodesItReaches) {
 TEST_F(FileQuadTree, DrawingAnEmptyRegionOrATinyTreeReadsNothing) {
   ObjectFileBuilder objects;
   objects.BeginBlock();
-  const StoredEntry a = objects.Add(IdBox({10, 10, 30, 30}, kRed, 1));
+  const StoredEntry a = objects.Add(IdBox({10, 10, 30, 30}, kIndexVgquadtreeRed, 1));
   WriteFiles(QuadIndexBytes({0, 0, 160, 160}, {{0, 1, -1, 0, objects.BlockStart(), objects.BlockLength(), {a}}}),
              objects.bytes());
   auto tree = NewTree();
@@ -190,7 +190,7 @@ TEST_F(FileQuadTree, DrawingAnEmptyRegionOrATinyTreeReadsNothing) {
   CRgn empty;
   empty.CreateRectRgn(0, 0, 0, 0);
   tree->Draw(&canvas.dc, &canvas.driver, empty);
-  EXPECT_EQ(PixelAt(canvas.surface, 20, 140), kWhite);
+  EXPECT_EQ(PixelAt(canvas.surface, 20, 140), kIndexVgquadtreeWhite);
 
   auto tiny = NewTree();
   ASSERT_EQ(tiny->Load(), 1);
@@ -201,11 +201,11 @@ TEST_F(FileQuadTree, DrawingAnEmptyRegionOrATinyTreeReadsNothing) {
 
 TEST_F(FileQuadTree, RemovalResults) {
   auto tree = NewTree();
-  CRectObj* small = IdBox({10, 10, 12, 12}, kRed, 1);
-  CRectObj* large = IdBox({1, 1, 70, 70}, kRed, 2);  // inside quadrant 1, too large to go down
+  CRectObj* small = IdBox({10, 10, 12, 12}, kIndexVgquadtreeRed, 1);
+  CRectObj* large = IdBox({1, 1, 70, 70}, kIndexVgquadtreeRed, 2);  // inside quadrant 1, too large to go down
   tree->AddObject(small, nullptr);
   tree->AddObject(large, nullptr);
-  tree->AddObject(IdBox({20, 20, 22, 22}, kRed, 3), nullptr);
+  tree->AddObject(IdBox({20, 20, 22, 22}, kIndexVgquadtreeRed, 3), nullptr);
   ASSERT_EQ(tree->GetObjectCount(), 3);
 
   // The large one is looked for in quadrant 1, which is empty.
@@ -215,13 +215,13 @@ TEST_F(FileQuadTree, RemovalResults) {
   EXPECT_EQ(tree->RemoveObject(small), 1);
   EXPECT_EQ(tree->GetObjectCount(), 2);
   // A copy with the same id and shape removes the stored object, which is freed.
-  std::unique_ptr<CRectObj> copy(IdBox({20, 20, 22, 22}, kBlue, 3));
+  std::unique_ptr<CRectObj> copy(IdBox({20, 20, 22, 22}, kIndexVgquadtreeBlue, 3));
   EXPECT_EQ(tree->RemoveObject(copy.get()), 1);
   EXPECT_EQ(tree->GetObjectCount(), 1);
   // Absent from a node that has entries; then from a node without any.
-  std::unique_ptr<CRectObj> absent(IdBox({1, 1, 70, 70}, kRed, 99));
+  std::unique_ptr<CRectObj> absent(IdBox({1, 1, 70, 70}, kIndexVgquadtreeRed, 99));
   EXPECT_EQ(tree->RemoveObject(absent.get()), 0);
-  std::unique_ptr<CRectObj> rooted(IdBox({70, 70, 90, 90}, kRed, 99));
+  std::unique_ptr<CRectObj> rooted(IdBox({70, 70, 90, 90}, kIndexVgquadtreeRed, 99));
   EXPECT_EQ(tree->RemoveObject(rooted.get()), 1);
   EXPECT_EQ(tree->GetObjectCount(), 1);
   small->Delete();  // handed back
@@ -242,7 +242,7 @@ TEST_F(FileQuadTree, SavedFilesReadBackAndClosingDeletesOnlyItsOwnTiles) {
       tree->AddObject(IdBox({x, y, x + 3 + i % 5, y + 2 + i % 7}, RGB(i * 6, 0, 255 - i * 6), 100 + i), nullptr);
       ids.insert(100 + i);
     }
-    tree->AddObject(IdBox({50, 50, 110, 110}, kGreen, 7), nullptr);
+    tree->AddObject(IdBox({50, 50, 110, 110}, kIndexVgquadtreeGreen, 7), nullptr);
     ids.insert(7);
     ASSERT_EQ(tree->Save(), 1);
     EXPECT_FALSE(tree->IsModified());
@@ -266,7 +266,7 @@ TEST_F(FileQuadTree, SavedFilesReadBackAndClosingDeletesOnlyItsOwnTiles) {
     for (int x = 0; x < 160; ++x) differing += first.surface.GetPixel(x, y) != second.surface.GetPixel(x, y);
   }
   EXPECT_EQ(differing, 0);
-  EXPECT_NE(PixelAt(second.surface, 80, 80), kWhite);
+  EXPECT_NE(PixelAt(second.surface, 80, 80), kIndexVgquadtreeWhite);
   again.reset();
   EXPECT_EQ(Listing(root_.Path()), files);
 }
@@ -275,7 +275,7 @@ TEST_F(FileQuadTree, HostileIndexFilesFailClearly) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   ObjectFileBuilder objects;
   objects.BeginBlock();
-  const StoredEntry a = objects.Add(IdBox({10, 10, 30, 30}, kRed, 1));
+  const StoredEntry a = objects.Add(IdBox({10, 10, 30, 30}, kIndexVgquadtreeRed, 1));
   struct Case {
     const char* what;
     Bytes index;
@@ -312,7 +312,7 @@ TEST_F(FileQuadTree, HostileIndexFilesFailClearly) {
   EXPECT_EQ(tree->GetRoot()->EntryListLength(), 2);
   EXPECT_EQ(tree->GetRoot()->EntryAt(0)->object, nullptr);
   EXPECT_EQ(tree->GetRoot()->EntryAt(1)->object, nullptr);
-  EXPECT_EQ(PixelAt(canvas.surface, 20, 140), kWhite);
+  EXPECT_EQ(PixelAt(canvas.surface, 20, 140), kIndexVgquadtreeWhite);
 }
 
 TEST_F(FileQuadTree, BaseNamesThatAreNotBareNameNoFile) {

@@ -21,8 +21,8 @@ using namespace livedata_test;
 
 namespace {
 
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kInstrumentsButtonBlue = RGB(0, 0, 255);
+constexpr COLORREF kInstrumentsButtonBlack = RGB(0, 0, 0);
 
 // The class-version block of this library with the button's entry cut to the columns named.
 Bytes BlockWithButtonColumns(const std::vector<std::string>& keep) {
@@ -268,7 +268,7 @@ TEST(ButtonState, FaceColourByEventFlag) {
 
 TEST(ButtonLayout, DistributeSpaceForAPicture) {
   TempKvRoot root("button-layout");
-  root.Put("bmp/p.bmp", SolidBmp(20, 10, kBlue));
+  root.Put("bmp/p.bmp", SolidBmp(20, 10, kInstrumentsButtonBlue));
   struct Case {
     int h, v, width;
     UINT state;
@@ -295,7 +295,7 @@ TEST(ButtonLayout, DistributeSpaceForAPicture) {
 
 TEST(ButtonLayout, CaptionBesideAndUnderThePicture) {
   TempKvRoot root("button-layout-text");
-  root.Put("bmp/p.bmp", SolidBmp(20, 10, kBlue));
+  root.Put("bmp/p.bmp", SolidBmp(20, 10, kInstrumentsButtonBlue));
   WorldCanvas canvas(200, 0);
   CButtonObj button;
   STRUCT_BUTTONOBJINFO info = button.GetObjectInfo();
@@ -350,7 +350,7 @@ class ButtonDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(canvas_.Ready());
-    root_.Put("bmp/p.bmp", SolidBmp(16, 8, kBlue));
+    root_.Put("bmp/p.bmp", SolidBmp(16, 8, kInstrumentsButtonBlue));
     button_.SetObjectInfo(Info());
     ASSERT_TRUE(button_.HasPicture());
   }
@@ -391,29 +391,29 @@ class ButtonDrawTest : public ::testing::Test {
 
 TEST_F(ButtonDrawTest, HeldDownMovesPictureAndCaptionAndLightsTheOtherSide) {
   Draw("raised");
-  const CRect picture = BoundsOf(kBlue);
-  const CRect caption = BoundsOf(kBlack);
+  const CRect picture = BoundsOf(kInstrumentsButtonBlue);
+  const CRect caption = BoundsOf(kInstrumentsButtonBlack);
   ASSERT_EQ(picture.Size(), CSize(16, 8));
   ASSERT_FALSE(caption.IsRectEmpty());
   const COLORREF raisedEdge = At(24, 160);
   button_.OnLButtonDown(0, CPoint(0, 0));
   Draw("held-down");
-  EXPECT_EQ(BoundsOf(kBlue), CRect(picture.left + 2, picture.top + 2, picture.right + 2, picture.bottom + 2));
-  EXPECT_EQ(BoundsOf(kBlack), CRect(caption.left + 2, caption.top + 2, caption.right + 2, caption.bottom + 2));
+  EXPECT_EQ(BoundsOf(kInstrumentsButtonBlue), CRect(picture.left + 2, picture.top + 2, picture.right + 2, picture.bottom + 2));
+  EXPECT_EQ(BoundsOf(kInstrumentsButtonBlack), CRect(caption.left + 2, caption.top + 2, caption.right + 2, caption.bottom + 2));
   EXPECT_NE(At(24, 160), raisedEdge) << "the light comes from the other side";
 }
 
 TEST_F(ButtonDrawTest, ActiveToggleShowsThePressedFaceWithoutMovingItsCaption) {
   Draw("toggle-off");
   const COLORREF raisedEdge = At(24, 160);
-  const CRect caption = BoundsOf(kBlack);
+  const CRect caption = BoundsOf(kInstrumentsButtonBlack);
   button_.SetCheck(1);
   button_.OnLButtonDown(0, CPoint(0, 0));
   button_.OnLButtonUp(0, CPoint(0, 0));
   ASSERT_EQ(button_.GetActiveSate(), 1);
   Draw("toggle-on");
   EXPECT_NE(At(24, 160), raisedEdge);
-  EXPECT_EQ(BoundsOf(kBlack), caption);
+  EXPECT_EQ(BoundsOf(kInstrumentsButtonBlack), caption);
 }
 
 TEST_F(ButtonDrawTest, EventColourZeroAndMinusOne) {
@@ -453,8 +453,8 @@ TEST_F(ButtonDrawTest, DisabledGreysCaptionAndPicture) {
   button_.EnableObject(0);
   ASSERT_EQ(button_.GetStyle() & CBaseObj::kStyleEnabled, 0u);
   Draw("disabled");
-  EXPECT_EQ(Count(kBlue), 0);
-  EXPECT_EQ(Count(kBlack), 0);
+  EXPECT_EQ(Count(kInstrumentsButtonBlue), 0);
+  EXPECT_EQ(Count(kInstrumentsButtonBlack), 0);
   EXPECT_GT(Count(RGB(29, 29, 29)), 16 * 8 - 1) << "blue in grey levels";
   EXPECT_GT(Count(RGB(128, 128, 128)), 0) << "grey caption";
 }
@@ -475,7 +475,7 @@ TEST_F(ButtonDrawTest, HoverAndMarkedBordersMarkedLast) {
 
 TEST(ButtonCopies, CloneIsUpInactiveWithItsOwnPicture) {
   TempKvRoot root("button-clone");
-  root.Put("bmp/p.bmp", SolidBmp(4, 4, kBlue));
+  root.Put("bmp/p.bmp", SolidBmp(4, 4, kInstrumentsButtonBlue));
   CButtonObj button(CFRect(0, 0, 40, 20));
   STRUCT_BUTTONOBJINFO info = button.GetObjectInfo();
   std::strcpy(info.szBmpFile, "p.bmp");

@@ -21,7 +21,7 @@ namespace {
 
 constexpr COLORREF kLit = RGB(0, 255, 0);
 constexpr COLORREF kGhost = RGB(0, 40, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kInstrumentsCounterWhite = RGB(255, 255, 255);
 
 // World (10, 100)-(390, 210) shows at client (10, 190)-(390, 300): 110 pixels high, so t = 6 and
 // L = 38.
@@ -59,11 +59,11 @@ TEST_F(CounterDrawTest, CellsOfAHundredAndTenPixelsAndTheirLitSegments) {
   EXPECT_EQ(At(x + 25, y + 100), kLit) << "d";
   EXPECT_EQ(At(x + 6, y + 70), kLit) << "e";
   EXPECT_EQ(At(x + 6, y + 30), kLit) << "f";
-  EXPECT_EQ(At(x + 25, y + 56), kWhite) << "g";
+  EXPECT_EQ(At(x + 25, y + 56), kInstrumentsCounterWhite) << "g";
   // The colon of cell 2: two dots from x + 4t to x + L/2 + 2t at y + L and y + 2L + t.
   EXPECT_EQ(At(116 + 27, y + 38), kLit);
   EXPECT_EQ(At(116 + 27, y + 82), kLit);
-  EXPECT_EQ(At(116 + 27, y + 60), kWhite);
+  EXPECT_EQ(At(116 + 27, y + 60), kInstrumentsCounterWhite);
 }
 
 TEST_F(CounterDrawTest, GhostSegmentsUnderEveryCharacterButColons) {
@@ -73,8 +73,8 @@ TEST_F(CounterDrawTest, GhostSegmentsUnderEveryCharacterButColons) {
   Draw("ghosts");
   EXPECT_EQ(At(72 + 25, 190 + 56), kGhost) << "the middle of a '0'";
   EXPECT_EQ(At(72 + 25, 190 + 6), kLit) << "lit segments over their ghosts";
-  EXPECT_EQ(At(116 + 20, 190 + 6), kWhite) << "no ghost in the colon's cell";
-  EXPECT_EQ(At(116 + 20, 190 + 56), kWhite);
+  EXPECT_EQ(At(116 + 20, 190 + 6), kInstrumentsCounterWhite) << "no ghost in the colon's cell";
+  EXPECT_EQ(At(116 + 20, 190 + 56), kInstrumentsCounterWhite);
 }
 
 TEST_F(CounterDrawTest, ATickedCountdownLightsItsDigits) {
@@ -91,15 +91,15 @@ TEST_F(CounterDrawTest, ATickedCountdownLightsItsDigits) {
   Draw("01-01-40");
   const int y = 190;
   // Cell 1, a '1': only b and c.
-  EXPECT_EQ(At(72 + 25, y + 6), kWhite) << "a";
+  EXPECT_EQ(At(72 + 25, y + 6), kInstrumentsCounterWhite) << "a";
   EXPECT_EQ(At(72 + 44, y + 30), kLit) << "b";
   EXPECT_EQ(At(72 + 44, y + 70), kLit) << "c";
-  EXPECT_EQ(At(72 + 6, y + 30), kWhite) << "f";
+  EXPECT_EQ(At(72 + 6, y + 30), kInstrumentsCounterWhite) << "f";
   // Cell 6, a '4': b, c, f and g, neither a nor d.
   EXPECT_EQ(At(300 + 25, y + 56), kLit) << "g";
   EXPECT_EQ(At(300 + 6, y + 30), kLit) << "f";
-  EXPECT_EQ(At(300 + 25, y + 6), kWhite) << "a";
-  EXPECT_EQ(At(300 + 25, y + 100), kWhite) << "d";
+  EXPECT_EQ(At(300 + 25, y + 6), kInstrumentsCounterWhite) << "a";
+  EXPECT_EQ(At(300 + 25, y + 100), kInstrumentsCounterWhite) << "d";
 }
 
 TEST(CounterDraw, ATenPixelCounterHasSegmentsOfThreeAndOne) {

@@ -17,14 +17,14 @@ using namespace livedata_test;
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kInstrumentsGridRed = RGB(255, 0, 0);
 
 // World (50, 50)-(150, 150) shows at client (50, 50)-(150, 150): 100 pixels each way.
 class GridDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(canvas_.Ready());
-    grid_.GetLineStyle().m_color = kRed;
+    grid_.GetLineStyle().m_color = kInstrumentsGridRed;
   }
   void Draw(const std::string& name) {
     canvas_.surface.Fill(0xFFFFFF);
@@ -32,7 +32,7 @@ class GridDrawTest : public ::testing::Test {
     symbol_test::Snapshot(canvas_.surface, "grid-" + name);
   }
   // Red pixels strictly inside the rectangle's outline.
-  int Inner() { return symbol_test::CountColour(canvas_.surface, RECT{52, 52, 148, 148}, kRed); }
+  int Inner() { return symbol_test::CountColour(canvas_.surface, RECT{52, 52, 148, 148}, kInstrumentsGridRed); }
   COLORREF At(int x, int y) { return symbol_test::At(canvas_.surface, x, y); }
 
   WorldCanvas canvas_{200, 1};
@@ -47,13 +47,13 @@ TEST_F(GridDrawTest, ThreeColumnsOfAHundredPixelsLieAt33And66) {
   grid_.SetRowNum(4);
   Draw("4x3");
   for (int x : {83, 116}) {
-    EXPECT_EQ(At(x, 60), kRed) << x;
-    EXPECT_EQ(At(x, 140), kRed) << x;
-    EXPECT_NE(At(x + 1, 60), kRed) << x;
+    EXPECT_EQ(At(x, 60), kInstrumentsGridRed) << x;
+    EXPECT_EQ(At(x, 140), kInstrumentsGridRed) << x;
+    EXPECT_NE(At(x + 1, 60), kInstrumentsGridRed) << x;
   }
   for (int y : {75, 100, 125}) {
-    EXPECT_EQ(At(60, y), kRed) << y;
-    EXPECT_NE(At(60, y + 1), kRed) << y;
+    EXPECT_EQ(At(60, y), kInstrumentsGridRed) << y;
+    EXPECT_NE(At(60, y + 1), kInstrumentsGridRed) << y;
   }
   EXPECT_EQ(Inner(), 2 * 96 + 3 * 96 - 6) << "two columns and three rows, crossing six times";
 }
@@ -66,7 +66,7 @@ TEST_F(GridDrawTest, CountsOfOneOrLessDrawOnlyTheRectangle) {
     grid_.SetRowNum(c.rows);
     grid_.SetColNum(c.cols);
     Draw("few");
-    EXPECT_GT(symbol_test::CountColour(canvas_.surface, RECT{0, 0, 200, 200}, kRed), 300) << "the outline";
+    EXPECT_GT(symbol_test::CountColour(canvas_.surface, RECT{0, 0, 200, 200}, kInstrumentsGridRed), 300) << "the outline";
     const int expected = c.rows == 1 && c.cols == 5 ? 4 * 96 : 0;
     EXPECT_EQ(Inner(), expected) << c.rows << " x " << c.cols;
   }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kInstrumentsMeterBoundsSize = 64;
 
 class MeterBoundsTest : public ::testing::Test {
  protected:
@@ -20,8 +20,8 @@ class MeterBoundsTest : public ::testing::Test {
   COLORREF At(int x, int y) { return compat::PixelToColorRef(canvas_.surface.GetPixel(x, y)); }
   std::vector<COLORREF> Pixels() {
     std::vector<COLORREF> out;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) out.push_back(At(x, y));
+    for (int y = 0; y < kInstrumentsMeterBoundsSize; ++y)
+      for (int x = 0; x < kInstrumentsMeterBoundsSize; ++x) out.push_back(At(x, y));
     return out;
   }
   void DrawOn(CDC& dc, CMeterObj& meter) {
@@ -29,7 +29,7 @@ class MeterBoundsTest : public ::testing::Test {
     meter.Draw(&dc, &canvas_.driver);
   }
 
-  WorldCanvas canvas_{kSize, 0};
+  WorldCanvas canvas_{kInstrumentsMeterBoundsSize, 0};
 };
 
 }  // namespace
@@ -68,7 +68,7 @@ TEST_F(MeterBoundsTest, AWindowShowsThePixelsOfTheWholeDrawing) {
       DrawOn(clipped, meter);
       for (int y = w.top; y < w.bottom; ++y)
         for (int x = w.left; x < w.right; ++x)
-          ASSERT_EQ(At(x, y), whole[static_cast<size_t>(y * kSize + x)]) << c.rect.left << " at " << x << "," << y;
+          ASSERT_EQ(At(x, y), whole[static_cast<size_t>(y * kInstrumentsMeterBoundsSize + x)]) << c.rect.left << " at " << x << "," << y;
       DeleteDC(clipped.Detach());
     }
   }

@@ -31,7 +31,7 @@ using namespace livedata_test;
 namespace {
 
 const std::string kPlugDir = VG_TEST_PLUG_DIR;
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kInstrumentsPlugBlue = RGB(0, 0, 255);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kWindowGreen = RGB(0, 160, 0);
 constexpr COLORREF kFrame = RGB(200, 0, 0);
@@ -130,7 +130,7 @@ TEST_F(PlugTest, EditModeShowsThePlugInsPixelsUnderTheFrame) {
   EXPECT_EQ(plug.LoadFault(), "");
   EXPECT_TRUE(Called("create arg=null"));
   EXPECT_TRUE(Called("draw 40,80,160,160"));
-  const int blue = symbol_test::CountColour(canvas.surface, RECT{42, 82, 158, 158}, kBlue);
+  const int blue = symbol_test::CountColour(canvas.surface, RECT{42, 82, 158, 158}, kInstrumentsPlugBlue);
   const int yellow = symbol_test::CountColour(canvas.surface, RECT{42, 82, 158, 158}, kYellow);
   EXPECT_GT(blue, 100 * 70 / 2 - 200);
   EXPECT_GT(yellow, 100 * 70 / 2 - 200);
@@ -191,7 +191,7 @@ TEST_F(PlugTest, TheMarkerNameNeverLoads) {
   EXPECT_EQ(plug.GetPlugCore(), nullptr);
   EXPECT_TRUE(Calls().empty());
   EXPECT_EQ(symbol_test::At(canvas.surface, 40, 120), kFrame) << "the outline alone";
-  EXPECT_EQ(symbol_test::CountColour(canvas.surface, RECT{42, 82, 158, 158}, kBlue), 0);
+  EXPECT_EQ(symbol_test::CountColour(canvas.surface, RECT{42, 82, 158, 158}, kInstrumentsPlugBlue), 0);
 }
 
 TEST_F(PlugTest, EachBrokenPlugInLeavesTheFrameAndAReason) {
@@ -234,7 +234,7 @@ TEST_F(PlugTest, EachBrokenPlugInLeavesTheFrameAndAReason) {
     EXPECT_NE(plug.LoadFault().find(c.reason), std::string::npos) << c.name << ": " << plug.LoadFault();
     EXPECT_EQ(symbol_test::At(canvas.surface, 40, 120), kFrame) << c.name;
     EXPECT_EQ(symbol_test::At(canvas.surface, 100, 80), kFrame) << c.name;
-    EXPECT_EQ(symbol_test::CountColour(canvas.surface, RECT{42, 82, 158, 158}, kBlue), 0) << c.name;
+    EXPECT_EQ(symbol_test::CountColour(canvas.surface, RECT{42, 82, 158, 158}, kInstrumentsPlugBlue), 0) << c.name;
   }
   // The loader's own message comes with the reason.
   Ini("[坏插件]\r\n插件文件=" + notALibrary + "\r\n");

@@ -18,8 +18,8 @@
 
 namespace {
 
-std::vector<std::string> g_traces;
-void CollectTrace(const char* utf8) { g_traces.emplace_back(utf8); }
+std::vector<std::string> g_featureTraces;
+void CollectFeatureTrace(const char* utf8) { g_featureTraces.emplace_back(utf8); }
 
 std::string Utf8(const char* gbkText) {
   std::string out;
@@ -29,7 +29,7 @@ std::string Utf8(const char* gbkText) {
 
 bool Traced(const char* gbkText) {
   const std::string want = Utf8(gbkText);
-  for (const std::string& t : g_traces) {
+  for (const std::string& t : g_featureTraces) {
     if (t.find(want) != std::string::npos) return true;
   }
   return false;
@@ -38,8 +38,8 @@ bool Traced(const char* gbkText) {
 class FeatureLayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_traces.clear();
-    compat::SetTraceSink(CollectTrace);
+    g_featureTraces.clear();
+    compat::SetTraceSink(CollectFeatureTrace);
     compat::modal::ClearShownMessageBoxes();
     compat::modal::ClearAnswers();
   }

@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 160, 0);
-constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kLayerIndexedDisplayRed = RGB(255, 0, 0);
+constexpr COLORREF kLayerIndexedDisplayGreen = RGB(0, 160, 0);
+constexpr COLORREF kLayerIndexedDisplayWhite = 0xFFFFFF;
 constexpr int kWidth = 240, kHeight = 240;
 
 std::vector<StoredColumn> ColumnsOf(const STRUCT_FILECOLINFO* table, int count) {
@@ -135,7 +135,7 @@ class IndexedDisplay : public ::testing::Test {
     grid.Init(CFPoint(0, 0), 20, 20);
     for (unsigned i = 0; i < 10; ++i) {
       const double x = 10 + (i % 2) * 45, y = 10 + (i / 2) * 40;
-      ASSERT_EQ(grid.AddObject(IdBox({x, y, x + 30, y + 25}, kRed, i)), 1);
+      ASSERT_EQ(grid.AddObject(IdBox({x, y, x + 30, y + 25}, kLayerIndexedDisplayRed, i)), 1);
     }
     ASSERT_EQ(grid.Save(), 1);
     VGQuadTree tree;
@@ -145,7 +145,7 @@ class IndexedDisplay : public ::testing::Test {
     tree.Init(extent);
     for (unsigned i = 0; i < 5; ++i) {
       const double y = 10 + i * 45;
-      tree.AddObject(IdBox({130, y, 170.0 + i * 10, y + 30}, kGreen, 20 + i), nullptr);
+      tree.AddObject(IdBox({130, y, 170.0 + i * 10, y + 30}, kLayerIndexedDisplayGreen, 20 + i), nullptr);
     }
     ASSERT_EQ(tree.Save(), 1);
     WriteAll(display_.Join("old.svm"), OldDisplay({{"gridlyr", {0, 0, 0, 0}, 11, 50, 10, 1},
@@ -160,11 +160,11 @@ class IndexedDisplay : public ::testing::Test {
   // The tree draws every object in its layer's styles: a solid green.
   static void SolidStyles(CFeatureLayer* layer) {
     CBrushStyle brush = layer->GetBrushStyle();
-    brush.m_color = kGreen;
+    brush.m_color = kLayerIndexedDisplayGreen;
     brush.m_hollowFlag = 0;
     layer->SetBrushStyle(brush);
     CLineStyle line = layer->GetLineStyle();
-    line.m_color = kGreen;
+    line.m_color = kLayerIndexedDisplayGreen;
     layer->SetLineStyle(line);
   }
 
@@ -204,9 +204,9 @@ TEST_F(IndexedDisplay, OpensFromItsFolderDrawsSelectsAndChangesInMemory) {
 
     SolidStyles(treeLayer);
     shown = Drawn(graph);
-    EXPECT_EQ(PixelAt(shown, 25, 240 - 22), kRed);   // grid box 0
-    EXPECT_EQ(PixelAt(shown, 140, 240 - 25), kGreen);  // tree box 20
-    EXPECT_EQ(PixelAt(shown, 100, 120), kWhite);
+    EXPECT_EQ(PixelAt(shown, 25, 240 - 22), kLayerIndexedDisplayRed);   // grid box 0
+    EXPECT_EQ(PixelAt(shown, 140, 240 - 25), kLayerIndexedDisplayGreen);  // tree box 20
+    EXPECT_EQ(PixelAt(shown, 100, 120), kLayerIndexedDisplayWhite);
 
     std::unique_ptr<CEasyList> picked(gridLayer->BoxSelect(CFRect(0, 0, 100, 240), 1, 0));
     EXPECT_EQ(IdsOfList(picked.get()), (std::multiset<unsigned>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -223,7 +223,7 @@ TEST_F(IndexedDisplay, OpensFromItsFolderDrawsSelectsAndChangesInMemory) {
     EXPECT_EQ(gridLayer->getObjectCount(), 10);
     EXPECT_EQ(gridLayer->GetMaxID(), 51u);
 
-    auto* added = IdBox({200, 200, 230, 230}, kRed, 3);
+    auto* added = IdBox({200, 200, 230, 230}, kLayerIndexedDisplayRed, 3);
     ASSERT_EQ(treeLayer->AddAObject(added), 1);
     EXPECT_EQ(added->GetObjectID(), 60u);
     EXPECT_EQ(treeLayer->getObjectCount(), 6);
@@ -266,18 +266,18 @@ TEST_F(IndexedDisplay, SavedAsACurrentDisplayKeepsEveryObject) {
   }
   const compat::PixelSurface after = Drawn(reopened);
   EXPECT_EQ(Differing(before, after), 0);
-  EXPECT_EQ(PixelAt(after, 140, 240 - 25), kGreen);
+  EXPECT_EQ(PixelAt(after, 140, 240 - 25), kLayerIndexedDisplayGreen);
 }
 
 TEST(IndexedLayer, InitTreeTakesTheObjectsOverAndTheGridRefusesPositionsWithoutACell) {
   CFeatureLayer layer("plain", 5);
-  for (unsigned i = 0; i < 3; ++i) ASSERT_EQ(layer.AddAObject(IdBox({10.0 * i, 0, 10.0 * i + 5, 5}, kRed, 0)), 1);
+  for (unsigned i = 0; i < 3; ++i) ASSERT_EQ(layer.AddAObject(IdBox({10.0 * i, 0, 10.0 * i + 5, 5}, kLayerIndexedDisplayRed, 0)), 1);
   CFRect extent(0, 0, 100, 100);
   layer.InitTree(extent);
   EXPECT_EQ(layer.GetIndexType(), 2);
   EXPECT_EQ(layer.GetObjects()->GetListLen(), 0) << "one owner: the tree";
   EXPECT_EQ(layer.getObjectCount(), 3);
-  ASSERT_EQ(layer.AddAObject(IdBox({50, 50, 60, 60}, kRed, 0)), 1);
+  ASSERT_EQ(layer.AddAObject(IdBox({50, 50, 60, 60}, kLayerIndexedDisplayRed, 0)), 1);
   EXPECT_EQ(layer.getObjectCount(), 4);
   EXPECT_EQ(layer.GetMaxID(), 4u);
   std::vector<CBaseObj*> all;
@@ -289,9 +289,9 @@ TEST(IndexedLayer, InitTreeTakesTheObjectsOverAndTheGridRefusesPositionsWithoutA
   double width = 10, height = 10;
   gridded.InitGrid(origin, width, height);
   EXPECT_EQ(gridded.GetIndexType(), 1);
-  ASSERT_EQ(gridded.AddAObject(IdBox({1, 1, 5, 5}, kRed, 0)), 1);
+  ASSERT_EQ(gridded.AddAObject(IdBox({1, 1, 5, 5}, kLayerIndexedDisplayRed, 0)), 1);
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  std::unique_ptr<CRectObj> lost(IdBox({nan, 0, 5, 5}, kRed, 0));
+  std::unique_ptr<CRectObj> lost(IdBox({nan, 0, 5, 5}, kLayerIndexedDisplayRed, 0));
   EXPECT_EQ(gridded.AddAObject(lost.get()), 0) << "no cell for a NaN position";
   EXPECT_EQ(gridded.getObjectCount(), 1);
 }

@@ -2,6 +2,7 @@
 // resizing and flipping, saved end points, the file part with damaged counts, and the data block.
 #include <gtest/gtest.h>
 
+#include "ObjectHelpers.h"
 #include "RecordFiles.h"
 
 #include <cmath>
@@ -20,12 +21,6 @@
 
 namespace {
 
-std::vector<CFPoint> Vertices(CBaseLine& line) {
-  std::vector<CFPoint> out;
-  for (UINT i = 0; i < line.GetPointCount(); ++i) out.push_back(line.GetPointPos(static_cast<int>(i)));
-  return out;
-}
-
 void ExpectVertices(CBaseLine& line, const std::vector<CFPoint>& expected) {
   const std::vector<CFPoint> got = Vertices(line);
   ASSERT_EQ(got.size(), expected.size());
@@ -34,8 +29,6 @@ void ExpectVertices(CBaseLine& line, const std::vector<CFPoint>& expected) {
     EXPECT_DOUBLE_EQ(got[i].y, expected[i].y) << "vertex " << i;
   }
 }
-
-void SetVertices(CBaseLine& line, std::vector<CFPoint> pts) { line.SetLineData(pts.data(), static_cast<int>(pts.size())); }
 
 // A polyline whose vertex count can be forced beyond what any working copy can hold.
 class OversizedLine : public CPolyLine {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ObjectHelpers.h"
 #include "graph/ObjContainer.h"
 #include "graph/PolyLine.h"
 #include "graph/SpecialLine.h"
@@ -40,8 +41,6 @@ const char* Name(Kind kind) {
   }
   return "?";
 }
-
-void SetVertices(CBaseLine& line, std::vector<CFPoint> pts) { line.SetLineData(pts.data(), static_cast<int>(pts.size())); }
 
 void ExpectPoint(CFPoint actual, CFPoint expected, const std::string& where) {
   EXPECT_NEAR(actual.x, expected.x, 1e-9) << where;

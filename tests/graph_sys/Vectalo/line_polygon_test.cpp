@@ -3,6 +3,7 @@
 // the label shrunk to its box).
 #include <gtest/gtest.h>
 
+#include "ObjectHelpers.h"
 #include "RecordFiles.h"
 
 #include <cstdint>
@@ -29,13 +30,10 @@
 
 namespace {
 
-constexpr int kSize = 200;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr int kLinePolygonSize = 200;
+constexpr std::uint32_t kLinePolygonWhite = 0xFFFFFF;
 
 // The surface holds 0x00RRGGBB; COLORREF holds red in its low byte.
-std::uint32_t Rgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-
-void SetVertices(CBaseLine& line, std::vector<CFPoint> pts) { line.SetLineData(pts.data(), static_cast<int>(pts.size())); }
 
 // A 200x200 window whose world point (x, y) shows at client (x, 200 - y), and a surface to draw on.
 class LinePolygonTest : public ::testing::Test {
@@ -50,8 +48,8 @@ class LinePolygonTest : public ::testing::Test {
   // Rows of the surface that hold a pixel of the colour.
   int InkRows(COLORREF colour) const {
     int rows = 0;
-    for (int y = 0; y < kSize; ++y) {
-      for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < kLinePolygonSize; ++y) {
+      for (int x = 0; x < kLinePolygonSize; ++x) {
         if (surface_.GetPixel(x, y) == Rgb(colour)) {
           ++rows;
           break;
@@ -61,7 +59,7 @@ class LinePolygonTest : public ::testing::Test {
     return rows;
   }
 
-  WorldCanvas canvas_{kSize, 0};
+  WorldCanvas canvas_{kLinePolygonSize, 0};
   HWND& window_ = canvas_.window;
   CTransDriver& driver_ = canvas_.driver;
   compat::PixelSurface& surface_ = canvas_.surface;
@@ -194,7 +192,7 @@ TEST_F(LinePolygonTest, DefaultDrawsOnlyItsOutlineAndWidthZeroOnlyItsFill) {
   outline.Draw(&dc_, &driver_);
   EXPECT_EQ(Pixel(100, 150), Rgb(RGB(255, 0, 0)));
   EXPECT_EQ(Pixel(50, 100), Rgb(RGB(255, 0, 0))) << "closed back to the first vertex";
-  EXPECT_EQ(Pixel(100, 100), kWhite);
+  EXPECT_EQ(Pixel(100, 100), kLinePolygonWhite);
 
   CPolygon fill;
   SetVertices(fill, {{20, 20}, {40, 20}, {40, 40}, {20, 40}});  // client x 20..40, y 160..180
@@ -204,7 +202,7 @@ TEST_F(LinePolygonTest, DefaultDrawsOnlyItsOutlineAndWidthZeroOnlyItsFill) {
   fill.Draw(&dc_, &driver_);
   EXPECT_EQ(Pixel(30, 170), Rgb(RGB(0, 0, 255)));
   EXPECT_EQ(Pixel(20, 170), Rgb(RGB(0, 0, 255)));
-  EXPECT_EQ(Pixel(45, 170), kWhite);
+  EXPECT_EQ(Pixel(45, 170), kLinePolygonWhite);
   EXPECT_EQ(compat::LiveGdiObjectCount(), gdiObjects);
 }
 
@@ -237,7 +235,7 @@ TEST_F(LinePolygonTest, GradientIsCutToThePolygon) {
   const std::uint32_t nearRed = Pixel(145, 60);
   EXPECT_GT((nearRed >> 16) & 0xFF, 200u);
   EXPECT_LT(nearRed & 0xFF, 100u) << "colour 1 along the bottom field, at the top of the client";
-  EXPECT_EQ(Pixel(60, 60), kWhite) << "outside the polygon, inside its box: left alone";
+  EXPECT_EQ(Pixel(60, 60), kLinePolygonWhite) << "outside the polygon, inside its box: left alone";
 }
 
 TEST_F(LinePolygonTest, LabelShrinksToItsBoxAndVanishesBelowFourPixels) {
@@ -249,7 +247,7 @@ TEST_F(LinePolygonTest, LabelShrinksToItsBoxAndVanishesBelowFourPixels) {
       {{{50, 100}, {60, 100}, {60, 110}, {50, 110}}, false},   // 10 x 10: height 3, no label
   };
   for (const Case& c : cases) {
-    surface_.Fill(kWhite);
+    surface_.Fill(kLinePolygonWhite);
     CPolygon polygon;
     SetVertices(polygon, c.box);
     polygon.SetLabelInfo("ABCDEFGHIJ");
@@ -286,7 +284,7 @@ TEST_F(LinePolygonTest, PolylineDrawsInTheColourOfItsState) {
   const std::size_t gdiObjects = compat::LiveGdiObjectCount();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    surface_.Fill(kWhite);
+    surface_.Fill(kLinePolygonWhite);
     CPolyLine line;
     SetVertices(line, {{20, 100}, {100, 100}, {100, 180}});  // client (20, 100), (100, 100), (100, 20)
     line.GetLineStyle().m_color = RGB(255, 0, 0);
@@ -296,7 +294,7 @@ TEST_F(LinePolygonTest, PolylineDrawsInTheColourOfItsState) {
     line.Draw(&dc_, &driver_);
     EXPECT_EQ(Pixel(60, 100), Rgb(c.expected));
     EXPECT_EQ(Pixel(100, 60), Rgb(c.expected));
-    EXPECT_EQ(Pixel(60, 60), kWhite) << "an open polyline: no closing segment";
+    EXPECT_EQ(Pixel(60, 60), kLinePolygonWhite) << "an open polyline: no closing segment";
   }
   EXPECT_EQ(compat::LiveGdiObjectCount(), gdiObjects);
   CGlobal::m_FreshColor = fresh;
@@ -339,10 +337,10 @@ TEST_F(LinePolygonTest, BackImageFillsAndAMissingOneLeavesTheAreaUnfilled) {
   struct Case {
     const char* name;
     std::uint32_t inside;
-  } cases[] = {{"tile.bmp", Rgb(RGB(0, 160, 0))}, {"missing.bmp", kWhite}};
+  } cases[] = {{"tile.bmp", Rgb(RGB(0, 160, 0))}, {"missing.bmp", kLinePolygonWhite}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    surface_.Fill(kWhite);
+    surface_.Fill(kLinePolygonWhite);
     CPolygon polygon;
     SetVertices(polygon, {{50, 50}, {150, 50}, {150, 150}, {50, 150}});
     polygon.GetLineStyle().m_color = RGB(255, 0, 0);

@@ -3,6 +3,7 @@
 // with the original column table and with ours, data blocks, copies and labels along visible runs.
 #include <gtest/gtest.h>
 
+#include "ObjectHelpers.h"
 #include "RecordFiles.h"
 
 #include <cstdint>
@@ -20,12 +21,8 @@
 
 namespace {
 
-constexpr int kSize = 200;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-
-std::uint32_t Rgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-
-void SetVertices(CBaseLine& line, std::vector<CFPoint> pts) { line.SetLineData(pts.data(), static_cast<int>(pts.size())); }
+constexpr int kLineSpecialSize = 200;
+constexpr std::uint32_t kLineSpecialWhite = 0xFFFFFF;
 
 // The column table the original layout writes and reads for the special line.
 const STRUCT_FILECOLINFO kOriginalColumns[10] = {
@@ -45,7 +42,7 @@ class LineSpecialTest : public ::testing::Test {
   }
   std::uint32_t Pixel(int x, int y) const { return surface_.GetPixel(x, y); }
   bool InkIn(int left, int right, COLORREF colour) const {
-    for (int y = 0; y < kSize; ++y) {
+    for (int y = 0; y < kLineSpecialSize; ++y) {
       for (int x = left; x < right; ++x) {
         if (surface_.GetPixel(x, y) == Rgb(colour)) return true;
       }
@@ -71,7 +68,7 @@ class LineSpecialTest : public ::testing::Test {
     return read.RWPicFile(f.get(), 0);
   }
 
-  WorldCanvas canvas_{kSize, 0};
+  WorldCanvas canvas_{kLineSpecialSize, 0};
   HWND& window_ = canvas_.window;
   CTransDriver& driver_ = canvas_.driver;
   compat::PixelSurface& surface_ = canvas_.surface;
@@ -150,8 +147,8 @@ TEST_F(LineSpecialTest, ArrowWingsOfATriangleHead) {
   EXPECT_EQ(Pixel(27, 102), Rgb(RGB(255, 0, 0))) << "filled in the line colour";
   EXPECT_EQ(Pixel(30, 106), 0x000000u) << "outlined in the current pen";
   EXPECT_EQ(Pixel(30, 94), 0x000000u);
-  EXPECT_EQ(Pixel(30, 107), kWhite);
-  EXPECT_EQ(Pixel(30, 93), kWhite);
+  EXPECT_EQ(Pixel(30, 107), kLineSpecialWhite);
+  EXPECT_EQ(Pixel(30, 93), kLineSpecialWhite);
   EXPECT_EQ(Pixel(31, 100), Rgb(RGB(255, 0, 0))) << "the line itself";
 }
 
@@ -160,7 +157,7 @@ TEST_F(LineSpecialTest, DrawArrowKindsAndRefusal) {
   const CPoint tip(100, 100), base(120, 100);
   EXPECT_EQ(line.DrawArrow(&dc_, RGB(0, 0, 255), static_cast<ARROW_TYPE>(6), tip, base, 30, 20), 0);
   EXPECT_EQ(line.DrawArrow(&dc_, RGB(0, 0, 255), ARROW_NONE, tip, base, 30, 20), 0);
-  EXPECT_EQ(Pixel(110, 100), kWhite);
+  EXPECT_EQ(Pixel(110, 100), kLineSpecialWhite);
   struct Case {
     ARROW_TYPE type;
     CPoint filled;    // inside the head
@@ -171,23 +168,23 @@ TEST_F(LineSpecialTest, DrawArrowKindsAndRefusal) {
       {ARROW_CIRCLE, {110, 105}, {110, 112}},
   };
   for (const Case& c : cases) {
-    surface_.Fill(kWhite);
+    surface_.Fill(kLineSpecialWhite);
     EXPECT_EQ(line.DrawArrow(&dc_, RGB(0, 0, 255), c.type, tip, base, 30, 20), 1) << c.type;
     if (c.type != ARROW_CIRCLE) {
       EXPECT_EQ(Pixel(c.filled.x, c.filled.y), Rgb(RGB(0, 0, 255))) << c.type;
     }
-    EXPECT_EQ(Pixel(c.empty.x, c.empty.y), kWhite) << c.type;
+    EXPECT_EQ(Pixel(c.empty.x, c.empty.y), kLineSpecialWhite) << c.type;
   }
-  surface_.Fill(kWhite);
+  surface_.Fill(kLineSpecialWhite);
   line.GetLineStyle().m_width = 0;  // no outline: the circle is a filled region
   EXPECT_EQ(line.DrawArrow(&dc_, RGB(0, 0, 255), ARROW_CIRCLE, tip, base, 30, 20), 1);
   EXPECT_EQ(Pixel(110, 105), Rgb(RGB(0, 0, 255)));
-  EXPECT_EQ(Pixel(110, 112), kWhite);
+  EXPECT_EQ(Pixel(110, 112), kLineSpecialWhite);
 
-  surface_.Fill(kWhite);
+  surface_.Fill(kLineSpecialWhite);
   EXPECT_EQ(line.DrawArrow(&dc_, RGB(0, 0, 255), ARROW_OPEN, tip, base, 45, 20), 1);
   EXPECT_EQ(Pixel(110, 110), 0x000000u) << "a stroke from the wing (120, 120) to the tip";
-  EXPECT_EQ(Pixel(115, 100), kWhite) << "no fill";
+  EXPECT_EQ(Pixel(115, 100), kLineSpecialWhite) << "no fill";
 }
 
 TEST_F(LineSpecialTest, PositionWidenedByTheLongerArrow) {
@@ -211,7 +208,7 @@ TEST_F(LineSpecialTest, LinesOfFewerThanTwoPointsDrawNoArrows) {
   line.SetRearArrowType(ARROW_TRIANGLE);
   line.SetFlow(1);
   line.Draw(&dc_, &driver_);
-  EXPECT_EQ(Pixel(105, 100), kWhite);
+  EXPECT_EQ(Pixel(105, 100), kLineSpecialWhite);
 }
 
 TEST_F(LineSpecialTest, StoredSpacingWithTheOriginalTableAndWithOurs) {
@@ -335,10 +332,10 @@ TEST_F(LineSpecialTest, LabelFollowsEachVisibleRun) {
   EXPECT_TRUE(InkIn(0, 120, RGB(0, 0, 200)));
   EXPECT_TRUE(InkIn(135, 200, RGB(0, 0, 200)));
 
-  surface_.Fill(kWhite);
+  surface_.Fill(kLineSpecialWhite);
   line.SetDrawLabelFlag(0);
   line.DrawDynaLabel(&dc_, &driver_, 1);
-  EXPECT_FALSE(InkIn(0, kSize, RGB(0, 0, 200)));
+  EXPECT_FALSE(InkIn(0, kLineSpecialSize, RGB(0, 0, 200)));
 }
 
 }  // namespace

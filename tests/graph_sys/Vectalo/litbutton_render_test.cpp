@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kLitbuttonRenderWhite = 0xFFFFFF;
 
 // Reaches the protected steps.
 class Renderer : public CKVGraphics {
@@ -52,7 +52,7 @@ TEST(LitButtonLight, DirectionFromElevationAndAzimuth) {
 TEST(LitButtonLight, SpecularPowerIsTwiceTheShininessLessOne) {
   KVLIGHTMODEL light;
   light.bodyColor = 0;
-  light.lightColor = kWhite;
+  light.lightColor = kLitbuttonRenderWhite;
   light.intensity = 1.0f;
   light.specular = 1.0f;
   struct Case {
@@ -114,7 +114,7 @@ TEST(LitButtonDisc, FlatRadiusEqualToTheRadiusLeavesNoRim) {
   Renderer renderer;
   const KVLIGHTMODEL light = HeadOnLight();
   const int r = 6;
-  const CKVGraphics::PixelBuffer disc = renderer.PrepareSphere(nullptr, 0, 0, r, r, light, kWhite);
+  const CKVGraphics::PixelBuffer disc = renderer.PrepareSphere(nullptr, 0, 0, r, r, light, kLitbuttonRenderWhite);
   const DWORD flat = disc[static_cast<size_t>(r) * (2 * r + 1) + r];
   for (int i = -r; i <= r; ++i) {
     for (int j = -r; j <= r; ++j) {
@@ -177,7 +177,7 @@ TEST_F(LitButtonDrawTest, ButtonLandsInItsRectangleWithTheFlatColourInside) {
   CKVGraphics renderer;
   CPalette palette;
   const std::size_t objects = compat::LiveGdiObjectCount();
-  renderer.DrawRoundedButton(&dc_, 10, 5, 30, 20, 6, 2, &palette, RGB(0, 0, 200), kWhite, 0.0f, 0.0f, 1.0f, 1, 0.0f,
+  renderer.DrawRoundedButton(&dc_, 10, 5, 30, 20, 6, 2, &palette, RGB(0, 0, 200), kLitbuttonRenderWhite, 0.0f, 0.0f, 1.0f, 1, 0.0f,
                              1.0f, 0.0f, RGB(0, 255, 0));
   EXPECT_EQ(surface_.GetPixel(25, 15), 0x0000C8u);  // interior: full diffuse light on the body
   EXPECT_EQ(surface_.GetPixel(10, 5), 0x00FF00u);   // corner outside the rounded shape: background
@@ -191,7 +191,7 @@ TEST_F(LitButtonDrawTest, ButtonLandsInItsRectangleWithTheFlatColourInside) {
 
 TEST_F(LitButtonDrawTest, RadiusLargerThanTheButtonIsCutToHalfTheSmallerSide) {
   CKVGraphics renderer;
-  renderer.DrawRoundedButton(&dc_, 4, 4, 12, 6, 40, 2, nullptr, RGB(0, 0, 200), kWhite, 0.0f, 0.0f, 1.0f, 1, 0.0f, 1.0f,
+  renderer.DrawRoundedButton(&dc_, 4, 4, 12, 6, 40, 2, nullptr, RGB(0, 0, 200), kLitbuttonRenderWhite, 0.0f, 0.0f, 1.0f, 1, 0.0f, 1.0f,
                              0.0f, RGB(0, 255, 0));
   EXPECT_EQ(surface_.GetPixel(4, 4), 0x00FF00u);
   EXPECT_EQ(surface_.GetPixel(10, 6), 0x0000C8u);
@@ -202,7 +202,7 @@ TEST_F(LitButtonDrawTest, RadiusLargerThanTheButtonIsCutToHalfTheSmallerSide) {
 TEST_F(LitButtonDrawTest, BackgroundFromTheDevice) {
   dc_.FillSolidRect(0, 0, 60, 40, RGB(255, 0, 0));
   CKVGraphics renderer;
-  renderer.DrawRoundedButton(&dc_, 0, 0, 20, 20, 8, 2, nullptr, RGB(0, 0, 200), kWhite, 0.0f, 0.0f, 1.0f, 1, 0.0f, 1.0f,
+  renderer.DrawRoundedButton(&dc_, 0, 0, 20, 20, 8, 2, nullptr, RGB(0, 0, 200), kLitbuttonRenderWhite, 0.0f, 0.0f, 1.0f, 1, 0.0f, 1.0f,
                              0.0f, static_cast<COLORREF>(-1));
   EXPECT_EQ(surface_.GetPixel(0, 0), 0xFF0000u);
   EXPECT_EQ(surface_.GetPixel(19, 19), 0xFF0000u);
@@ -216,8 +216,8 @@ TEST(LitButtonPalette, PaletteDeviceBuildsSelectsAndReleasesTheButtonPalette) {
   const std::size_t objects = compat::LiveGdiObjectCount();
   CKVGraphics renderer;
   CPalette palette;
-  renderer.DrawRoundedButton(&printer, 0, 0, 20, 20, 6, 2, &palette, RGB(0, 0, 200), kWhite, 30.0f, 45.0f, 1.0f, 2,
-                             0.5f, 0.6f, 0.2f, kWhite);
+  renderer.DrawRoundedButton(&printer, 0, 0, 20, 20, 6, 2, &palette, RGB(0, 0, 200), kLitbuttonRenderWhite, 30.0f, 45.0f, 1.0f, 2,
+                             0.5f, 0.6f, 0.2f, kLitbuttonRenderWhite);
   EXPECT_EQ(palette.GetSafeHandle(), nullptr);  // deleted after drawing
   EXPECT_EQ(compat::LiveGdiObjectCount(), objects);
   EXPECT_EQ(compat::SurfaceOfDC(printer.GetSafeHdc())->GetPixel(0, 0), 0xFFFFFFu);

@@ -21,8 +21,8 @@ using symbol_test::Snapshot;
 
 namespace {
 
-constexpr int kSize = 200;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr int kLivedataDrawSize = 200;
+constexpr COLORREF kLivedataDrawWhite = RGB(255, 255, 255);
 constexpr COLORREF kFrame = RGB(200, 0, 200);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kNavy = RGB(0, 0, 128);
@@ -44,9 +44,9 @@ class LiveDrawTest : public symbol_test::LibraryTest {
   }
   COLORREF At(int x, int y) { return symbol_test::At(canvas_.surface, x, y); }
   void Clear() { canvas_.surface.Fill(0xFFFFFF); }
-  int Count(COLORREF colour) { return CountColour(canvas_.surface, RECT{0, 0, kSize, kSize}, colour); }
+  int Count(COLORREF colour) { return CountColour(canvas_.surface, RECT{0, 0, kLivedataDrawSize, kLivedataDrawSize}, colour); }
 
-  WorldCanvas canvas_{kSize, 0};
+  WorldCanvas canvas_{kLivedataDrawSize, 0};
 
  private:
   double savedScale_ = 1.0;
@@ -76,7 +76,7 @@ TEST_F(LiveDrawTest, StatusSymbolShowsItsStatusAndAOnePixelFrame) {
     EXPECT_EQ(At(p.x, p.y), kFrame) << p.x << "," << p.y;
   }
   for (const POINT& p : {POINT{47, 100}, POINT{49, 100}, POINT{153, 100}, POINT{100, 47}, POINT{100, 49}}) {
-    EXPECT_EQ(At(p.x, p.y), kWhite) << p.x << "," << p.y;
+    EXPECT_EQ(At(p.x, p.y), kLivedataDrawWhite) << p.x << "," << p.y;
   }
 
   Clear();
@@ -93,8 +93,8 @@ TEST_F(LiveDrawTest, MeasuredValueFrameIsTwoPixelsAndNeverPrinted) {
   const CFRect r = measure.GetObjectRect();
   const int left = static_cast<int>(r.left - 2 + 0.5);
   const int right = static_cast<int>(r.right + 2 + 1);
-  const int top = static_cast<int>(kSize - r.bottom - 2 + 0.5);
-  const int middle = kSize - static_cast<int>((r.top + r.bottom) / 2);
+  const int top = static_cast<int>(kLivedataDrawSize - r.bottom - 2 + 0.5);
+  const int middle = kLivedataDrawSize - static_cast<int>((r.top + r.bottom) / 2);
 
   measure.Draw(&canvas_.dc, &canvas_.driver);
   EXPECT_EQ(Count(kFrame), 0);
@@ -120,12 +120,12 @@ TEST_F(LiveDrawTest, MeasuredValueFrameIsTwoPixelsAndNeverPrinted) {
 
   measure.SetUserColor(1, kFrame);
   CDC printer;
-  printer.Attach(compat::CreatePrinterDC(kSize, kSize, 1 << 24));
+  printer.Attach(compat::CreatePrinterDC(kLivedataDrawSize, kLivedataDrawSize, 1 << 24));
   ASSERT_TRUE(printer.IsPrinting());
   measure.Draw(&printer, &canvas_.driver);
   compat::PixelSurface* printed = compat::SurfaceOfDC(printer.m_hDC);
   ASSERT_NE(printed, nullptr);
-  EXPECT_EQ(CountColour(*printed, RECT{0, 0, kSize, kSize}, kFrame), 0) << "no frame on a printer";
+  EXPECT_EQ(CountColour(*printed, RECT{0, 0, kLivedataDrawSize, kLivedataDrawSize}, kFrame), 0) << "no frame on a printer";
   DeleteDC(printer.Detach());
 }
 
@@ -179,7 +179,7 @@ TEST_F(LiveDrawTest, RemoteControlShowsThePictureOfItsDisplayType) {
     Snapshot(canvas_.surface, c.snapshot);
     EXPECT_EQ(At(100, 100), c.centre) << c.value;
     EXPECT_EQ(At(140, 60), c.centre) << c.value;
-    EXPECT_EQ(At(40, 100), kWhite) << c.value;
+    EXPECT_EQ(At(40, 100), kLivedataDrawWhite) << c.value;
   }
 
   // A new object shows grey until a type is set.
@@ -235,10 +235,10 @@ TEST_F(LiveDrawTest, TerminalRowsWithABackColourFillTheirText) {
   const CFRect r = table.GetObjectRect();
   // The row's text rectangle starts at (left + m, bottom - m) in the world.
   const int x = static_cast<int>(r.left + 2);
-  const int y = kSize - static_cast<int>(r.bottom - 2);
+  const int y = kLivedataDrawSize - static_cast<int>(r.bottom - 2);
   const int filled = Count(kYellow);
   EXPECT_GT(filled, 20);
-  EXPECT_EQ(CountColour(canvas_.surface, RECT{x, y, kSize, y + 18}, kYellow), filled)
+  EXPECT_EQ(CountColour(canvas_.surface, RECT{x, y, kLivedataDrawSize, y + 18}, kYellow), filled)
       << "the fill lies within the row, right of the margin";
-  EXPECT_EQ(CountColour(canvas_.surface, RECT{0, 0, x, kSize}, kYellow), 0);
+  EXPECT_EQ(CountColour(canvas_.surface, RECT{0, 0, x, kLivedataDrawSize}, kYellow), 0);
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ObjectHelpers.h"
 #include "RecordFiles.h"
 #include "SymbolFixtures.h"
 #include "WorldCanvas.h"
@@ -34,12 +35,6 @@ CDevPowerLine* Segment(std::vector<CFPoint> points, unsigned char mode = LAYMODE
   line->CalcLayout();
   line->SetObjectStatus(OBJECT_STATUS_NORMAL);
   return line;
-}
-
-std::vector<CFPoint> Vertices(CBaseLine& line) {
-  std::vector<CFPoint> out;
-  for (UINT i = 0; i < line.GetPointCount(); ++i) out.push_back(line.GetPointPos(static_cast<int>(i)));
-  return out;
 }
 
 CDevPowerLine* Child(CDevLine& feeder, int i) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ObjectHelpers.h"
 #include "RecordFiles.h"
 #include "SymbolFixtures.h"
 #include "WorldCanvas.h"
@@ -41,7 +42,7 @@ Line* Points(Line* line, std::vector<CFPoint> points) {
   return line;
 }
 
-void Link(CBaseObj& obj, int point, DWORD id, WORD featureType = 4) {
+void LinkPoint(CBaseObj& obj, int point, DWORD id, WORD featureType = 4) {
   STRUCT_LINKINFO link{static_cast<WORD>(point), featureType, id};
   obj.Link()->Add(link);
 }
@@ -51,12 +52,6 @@ std::vector<Entry> Entries(CBaseObj& obj) {
   for (INT_PTR i = 0; i < obj.Link()->GetSize(); ++i) {
     out.emplace_back((*obj.Link())[i].nPointIndex, (*obj.Link())[i].nObjectID);
   }
-  return out;
-}
-
-std::vector<CFPoint> Vertices(CBaseLine& line) {
-  std::vector<CFPoint> out;
-  for (UINT i = 0; i < line.GetPointCount(); ++i) out.push_back(line.GetPointPos(static_cast<int>(i)));
   return out;
 }
 
@@ -148,7 +143,7 @@ TEST(PowerLineEntriesTest, VertexEditsKeepEntriesOnTheirVertices) {
   for (const Case& c : cases) {
     CDevPowerLine line;
     Points(&line, {CFPoint(0, 0), CFPoint(10, 0), CFPoint(20, 0), CFPoint(30, 0)});
-    for (int p = 0; p < 4; ++p) Link(line, p, 100 + p);
+    for (int p = 0; p < 4; ++p) LinkPoint(line, p, 100 + p);
     c.edit(line);
     EXPECT_EQ(static_cast<int>(line.GetPointCount()), c.vertices) << c.what;
     EXPECT_EQ(Entries(line), c.entries) << c.what;
@@ -157,15 +152,15 @@ TEST(PowerLineEntriesTest, VertexEditsKeepEntriesOnTheirVertices) {
   // Entries at vertices 1, 2 and 3: deleting vertex 2 leaves 1 and 2 (the old 3).
   CDevPowerLine line;
   Points(&line, {CFPoint(0, 0), CFPoint(10, 0), CFPoint(20, 0), CFPoint(30, 0)});
-  Link(line, 1, 7);
-  Link(line, 2, 8);
-  Link(line, 3, 9);
+  LinkPoint(line, 1, 7);
+  LinkPoint(line, 2, 8);
+  LinkPoint(line, 3, 9);
   line.DelPoint(2);
   EXPECT_EQ(Entries(line), (std::vector<Entry>{{1, 7}, {2, 9}}));
   // A single vertex is not reversed.
   CDevPowerLine single;
   Points(&single, {CFPoint(0, 0)});
-  Link(single, 0, 1);
+  LinkPoint(single, 0, 1);
   single.ReversePointOrder();
   EXPECT_EQ(Entries(single), (std::vector<Entry>{{0, 1}}));
 }
@@ -173,8 +168,8 @@ TEST(PowerLineEntriesTest, VertexEditsKeepEntriesOnTheirVertices) {
 TEST(PowerLineEntriesTest, IsLinkIDAtThisPoint) {
   CDevPowerLine line;
   Points(&line, {CFPoint(0, 0), CFPoint(10, 0), CFPoint(20, 0)});
-  Link(line, 1, 101);
-  Link(line, 2, 102);
+  LinkPoint(line, 1, 101);
+  LinkPoint(line, 2, 102);
   const struct {
     int point;
     unsigned id;
@@ -186,12 +181,12 @@ TEST(PowerLineEntriesTest, IsLinkIDAtThisPoint) {
 TEST_F(PoleCatalogueTest, PolesAndTopologyLinksTogetherHoldEveryDeviceEntry) {
   CDevPowerLine line;
   Points(&line, {CFPoint(0, 0), CFPoint(10, 0), CFPoint(20, 0)});
-  Link(line, 0, 1, 4);    // breaker: topology
-  Link(line, 1, 2, 300);  // pole
-  Link(line, 1, 3, 1);    // line: topology
-  Link(line, 2, 4, 999);  // unknown kind: device type 0, in neither
-  Link(line, 2, 5, 300);  // pole
-  Link(line, 1, 6, 2);    // bus bar: topology
+  LinkPoint(line, 0, 1, 4);    // breaker: topology
+  LinkPoint(line, 1, 2, 300);  // pole
+  LinkPoint(line, 1, 3, 1);    // line: topology
+  LinkPoint(line, 2, 4, 999);  // unknown kind: device type 0, in neither
+  LinkPoint(line, 2, 5, 300);  // pole
+  LinkPoint(line, 1, 6, 2);    // bus bar: topology
   LINKINFO_ARRAY poles, links, atPoint;
   line.GetPoleArray(poles);
   line.GetTPLinkArray(links);
@@ -218,9 +213,9 @@ TEST_F(PoleCatalogueTest, PolesAndTopologyLinksTogetherHoldEveryDeviceEntry) {
 TEST(PowerLineCleaveTest, AtAMiddleVertexBothHalvesKeepTheSplitPointsEntries) {
   CDevPowerLine line(LAYMODE_CABLE);
   Points(&line, {CFPoint(0, 0), CFPoint(100, 0), CFPoint(100, 100)});
-  Link(line, 0, 10);
-  Link(line, 1, 11);
-  Link(line, 2, 12);
+  LinkPoint(line, 0, 10);
+  LinkPoint(line, 1, 11);
+  LinkPoint(line, 2, 12);
   line.SetDevCode("L-01");
   CDevPowerLine* half = nullptr;
   ASSERT_EQ(line.CleaveAtPoint(CFPoint(101, 1), &half), 1);
@@ -239,8 +234,8 @@ TEST(PowerLineCleaveTest, AtAMiddleVertexBothHalvesKeepTheSplitPointsEntries) {
 TEST(PowerLineCleaveTest, BetweenVerticesTheFootOfThePerpendicularIsInserted) {
   CDevPowerLine line;
   Points(&line, {CFPoint(0, 0), CFPoint(100, 0)});
-  Link(line, 0, 10);
-  Link(line, 1, 11);
+  LinkPoint(line, 0, 10);
+  LinkPoint(line, 1, 11);
   CDevPowerLine* half = nullptr;
   ASSERT_EQ(line.CleaveAtPoint(CFPoint(40, 2), &half), 1);
   std::unique_ptr<CDevPowerLine> owned(half);
@@ -255,7 +250,7 @@ TEST(PowerLineCleaveTest, TheEndsAndPointsOffTheLineAreRefused) {
   for (CFPoint p : {CFPoint(0, 0), CFPoint(1, -1), CFPoint(100, 100), CFPoint(50, 50), CFPoint(300, 0)}) {
     CDevPowerLine line;
     Points(&line, {CFPoint(0, 0), CFPoint(100, 0), CFPoint(100, 100)});
-    Link(line, 2, 12);
+    LinkPoint(line, 2, 12);
     CDevPowerLine* half = reinterpret_cast<CDevPowerLine*>(&line);
     EXPECT_EQ(line.CleaveAtPoint(p, &half), 0) << p.x << "," << p.y;
     EXPECT_EQ(half, nullptr);
@@ -481,13 +476,13 @@ TEST(PowerLineStoreTest, FilesAndDataBlocksRoundTrip) {
   bar.SetObjectStatus(OBJECT_STATUS_NORMAL);
   Points(&bar, {CFPoint(0, 0), CFPoint(100, 0)});
   bar.SetDevCode("BUS-1");
-  Link(bar, 1, 55);
+  LinkPoint(bar, 1, 55);
   CDevPowerLine cable(LAYMODE_CABLE);
   Points(&cable, {CFPoint(0, 0), CFPoint(50, 50), CFPoint(100, 0)});
   cable.SetDevCode("CAB-7");
   cable.SetDevUGrade(35);
-  Link(cable, 2, 66);
-  Link(cable, 0, 67);
+  LinkPoint(cable, 2, 66);
+  LinkPoint(cable, 0, 67);
   CDevPowerLine marker;
   Points(&marker, {CFPoint(1, 1), CFPoint(2, 2)});
 
@@ -549,7 +544,7 @@ TEST(PowerLineStoreTest, CopiesAndProperties) {
   CDevPowerLine cable(LAYMODE_CABLE);
   Points(&cable, {CFPoint(0, 0), CFPoint(10, 0)});
   cable.SetDevCode("C1");
-  Link(cable, 0, 1);
+  LinkPoint(cable, 0, 1);
   std::unique_ptr<CBaseObj> clone(cable.Clone());
   auto* copy = dynamic_cast<CDevPowerLine*>(clone.get());
   ASSERT_NE(copy, nullptr);
@@ -570,7 +565,7 @@ TEST(PowerLineStoreTest, CopiesAndProperties) {
   // Properties: the source's record, this line's own connections.
   CDevPowerLine target;
   Points(&target, {CFPoint(0, 0), CFPoint(5, 0)});
-  Link(target, 1, 9);
+  LinkPoint(target, 1, 9);
   EXPECT_EQ(target.SetObjectProp(&cable), 1);
   EXPECT_EQ(target.GetDevCode(), CString("C1"));
   EXPECT_EQ(Entries(target), (std::vector<Entry>{{1, 9}}));

@@ -42,7 +42,7 @@ void PutClass(Bytes& out, const std::string& className, int recordSize, const st
   }
 }
 
-const CLASS_VERSION_ENTRY& Entry(const char* name) {
+const CLASS_VERSION_ENTRY& VersionEntry(const char* name) {
   for (const CLASS_VERSION_ENTRY& e : g_ClassVersionTable) {
     if (std::strcmp(e.szClassName, name) == 0) return e;
   }
@@ -58,7 +58,7 @@ TEST_F(ClassVersionTest, TableHoldsTheThirtyFiveClassesInWriterOrder) {
   EXPECT_STREQ(g_ClassVersionTable[0].szClassName, "CRNGraph");
   EXPECT_STREQ(g_ClassVersionTable[2].szClassName, "CBaseObj");
   EXPECT_STREQ(g_ClassVersionTable[34].szClassName, "CCounterObj");
-  EXPECT_NE(Entry("CBaseObj").pfnRWPicColInfo, nullptr) << "the root object enters itself when the library loads";
+  EXPECT_NE(VersionEntry("CBaseObj").pfnRWPicColInfo, nullptr) << "the root object enters itself when the library loads";
 }
 
 TEST_F(ClassVersionTest, WrittenBlockReadsBackWithEveryColumnMatchedToItself) {
@@ -73,7 +73,7 @@ TEST_F(ClassVersionTest, WrittenBlockReadsBackWithEveryColumnMatchedToItself) {
   std::rewind(f.get());
   ASSERT_EQ(RWClassVersionInfo(f.get(), 0), 1);
   EXPECT_EQ(std::ftell(f.get()), FileSize(f.get())) << "the whole block is consumed";
-  EXPECT_TRUE(Entry("CBaseObj").bLoaded);
+  EXPECT_TRUE(VersionEntry("CBaseObj").bLoaded);
   ASSERT_NE(CBaseObj::m_FileColInfo, nullptr);
   EXPECT_EQ(CBaseObj::m_FileColBaseInfo.nRecordSize, 128);
   EXPECT_EQ(CBaseObj::m_FileColBaseInfo.nColCount, 13);
@@ -82,7 +82,7 @@ TEST_F(ClassVersionTest, WrittenBlockReadsBackWithEveryColumnMatchedToItself) {
   FreeClassVersionInfo();
   EXPECT_EQ(CBaseObj::m_FileColInfo, nullptr);
   EXPECT_EQ(CBaseObj::m_FileColBaseInfo.nColCount, 0);
-  EXPECT_TRUE(Entry("CBaseObj").bLoaded) << "flags stay until the next block";
+  EXPECT_TRUE(VersionEntry("CBaseObj").bLoaded) << "flags stay until the next block";
 }
 
 TEST_F(ClassVersionTest, SubsetInAnyOrderWithUnknownClassesSkipped) {
@@ -95,8 +95,8 @@ TEST_F(ClassVersionTest, SubsetInAnyOrderWithUnknownClassesSkipped) {
   File f = FileWith(block);
   ASSERT_EQ(RWClassVersionInfo(f.get(), 0), 1);
   EXPECT_EQ(std::fgetc(f.get()), 0x5A);
-  EXPECT_TRUE(Entry("CBaseObj").bLoaded);
-  EXPECT_FALSE(Entry("CRNGraph").bLoaded);
+  EXPECT_TRUE(VersionEntry("CBaseObj").bLoaded);
+  EXPECT_FALSE(VersionEntry("CRNGraph").bLoaded);
   ASSERT_NE(CBaseObj::m_FileColInfo, nullptr);
   EXPECT_EQ(CBaseObj::m_FileColBaseInfo.nRecordSize, 4);
   EXPECT_EQ(CBaseObj::m_FileColInfo[0].nMatchIndex, 0);
@@ -109,7 +109,7 @@ TEST_F(ClassVersionTest, ClassWithoutColumnsIsNotAFault) {
   PutClass(block, "CRNGraph", 0, {}, 0);
   File f = FileWith(block);
   ASSERT_EQ(RWClassVersionInfo(f.get(), 0), 1);
-  EXPECT_TRUE(Entry("CBaseObj").bLoaded);
+  EXPECT_TRUE(VersionEntry("CBaseObj").bLoaded);
   EXPECT_EQ(CBaseObj::m_FileColInfo, nullptr);
 }
 

@@ -5,6 +5,7 @@
 // exactly as it was.
 #include <gtest/gtest.h>
 
+#include "ObjectHelpers.h"
 #include "RecordFiles.h"
 
 #include <cstdint>
@@ -33,10 +34,6 @@ namespace {
 using ObjectPtr = std::unique_ptr<CBaseObj, void (*)(CBaseObj*)>;
 
 // A group that takes any child, nested groups included, as files may hold them.
-class NestingGroup : public CObjContainer {
- public:
-  void Nest(CBaseObj* child) { AdoptChild(child); }
-};
 
 ObjectPtr Own(CBaseObj* object) {
   return ObjectPtr(object, [](CBaseObj* o) { o->Delete(); });
@@ -55,8 +52,6 @@ void FillRoot(CBaseObj& object) {
   object.GetLineStyle().m_color = RGB(10, 20, 30);
   object.GetLineStyle().m_width = 3;
 }
-
-void SetVertices(CBaseLine& line, std::vector<CFPoint> pts) { line.SetLineData(pts.data(), static_cast<int>(pts.size())); }
 
 template <typename Box>
 CBaseObj* FilledBox() {

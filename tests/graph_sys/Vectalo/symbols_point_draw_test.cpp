@@ -12,7 +12,7 @@ using namespace symbol_test;
 
 namespace {
 
-constexpr int kSize = 200;
+constexpr int kSymbolsPointDrawSize = 200;
 constexpr COLORREF kFrame = RGB(200, 0, 200);
 
 // World point (x, y) shows at client (x, 200 - y).
@@ -44,7 +44,7 @@ class SymbolDrawTest : public LibraryTest {
     obj.SetObjectStatus(OBJECT_STATUS_NORMAL);
   }
 
-  WorldCanvas canvas_{kSize, 0};
+  WorldCanvas canvas_{kSymbolsPointDrawSize, 0};
 };
 
 }  // namespace
@@ -97,7 +97,7 @@ TEST_F(SymbolDrawTest, ALiveStatusShowsTheOtherPicture) {
   CPointObj empty(CFRect(50, 50, 150, 150));
   empty.SetObjectStatus(OBJECT_STATUS_NORMAL);
   empty.Draw(&canvas_.dc, &canvas_.driver);
-  EXPECT_EQ(CountColour(canvas_.surface, RECT{0, 0, kSize, kSize}, kWhite), kSize * kSize);
+  EXPECT_EQ(CountColour(canvas_.surface, RECT{0, 0, kSymbolsPointDrawSize, kSymbolsPointDrawSize}, kWhite), kSymbolsPointDrawSize * kSymbolsPointDrawSize);
 }
 
 TEST_F(SymbolDrawTest, TheQualityFrameIsOnOffAndNeverPrinted) {
@@ -118,17 +118,17 @@ TEST_F(SymbolDrawTest, TheQualityFrameIsOnOffAndNeverPrinted) {
   Clear();
   device.SetUserControl(0);
   device.Draw(&canvas_.dc, &canvas_.driver);
-  EXPECT_EQ(CountColour(canvas_.surface, RECT{0, 0, kSize, kSize}, kFrame), 0);
+  EXPECT_EQ(CountColour(canvas_.surface, RECT{0, 0, kSymbolsPointDrawSize, kSymbolsPointDrawSize}, kFrame), 0);
   EXPECT_EQ(At(100, 100), kGreen);
 
   device.SetUserControl(1);
   CDC printer;
-  printer.Attach(compat::CreatePrinterDC(kSize, kSize, 1 << 24));
+  printer.Attach(compat::CreatePrinterDC(kSymbolsPointDrawSize, kSymbolsPointDrawSize, 1 << 24));
   device.Draw(&printer, &canvas_.driver);
   const compat::PixelSurface* paper = compat::SurfaceOfDC(printer.GetSafeHdc());
   ASSERT_NE(paper, nullptr);
   EXPECT_NE(symbol_test::At(*paper, 100, 100), kWhite) << "the symbol is printed";
-  EXPECT_EQ(CountColour(*paper, RECT{0, 0, kSize, kSize}, kFrame), 0) << "the frame is not";
+  EXPECT_EQ(CountColour(*paper, RECT{0, 0, kSymbolsPointDrawSize, kSymbolsPointDrawSize}, kFrame), 0) << "the frame is not";
   DeleteDC(printer.Detach());
 }
 
@@ -145,7 +145,7 @@ TEST_F(SymbolDrawTest, AMissingSymbolDrawsThePlaceholder) {
   EXPECT_TRUE(Near(40, 100, RGB(0, 0, 0)));
   EXPECT_TRUE(Near(160, 100, RGB(0, 0, 0)));
   EXPECT_GT(CountColour(canvas_.surface, RECT{41, 61, 160, 140}, kRed), 20);
-  EXPECT_EQ(CountColour(canvas_.surface, RECT{0, 0, kSize, 58}, kRed), 0);
+  EXPECT_EQ(CountColour(canvas_.surface, RECT{0, 0, kSymbolsPointDrawSize, 58}, kRed), 0);
 
   // A status the symbol lacks draws the placeholder too.
   Clear();
@@ -160,7 +160,7 @@ TEST_F(SymbolDrawTest, AMissingSymbolDrawsThePlaceholder) {
   tiny.SetSymbolInfo(4321, 0, 0);
   tiny.SetObjectStatus(OBJECT_STATUS_NORMAL);
   tiny.Draw(&canvas_.dc, &canvas_.driver);
-  EXPECT_EQ(CountColour(canvas_.surface, RECT{0, 0, kSize, kSize}, kWhite), kSize * kSize);
+  EXPECT_EQ(CountColour(canvas_.surface, RECT{0, 0, kSymbolsPointDrawSize, kSymbolsPointDrawSize}, kWhite), kSymbolsPointDrawSize * kSymbolsPointDrawSize);
 
   // Two pixels wide: no room to wrap in, one line, and no fault.
   Clear();
@@ -217,15 +217,15 @@ TEST_F(SymbolDrawTest, TheLabelFlipsLeftAtTheWindowsRightEdge) {
   drawLabel(40, 60);
   Snapshot(canvas_.surface, "device-label-middle");
   // Centre x 50, dx = 10 + 3: the text starts at 63, at the centre's height.
-  EXPECT_GT(CountColour(canvas_.surface, RECT{63, 95, kSize, 130}, kRed), 10);
-  EXPECT_EQ(CountColour(canvas_.surface, RECT{0, 0, 63, kSize}, kRed), 0);
+  EXPECT_GT(CountColour(canvas_.surface, RECT{63, 95, kSymbolsPointDrawSize, 130}, kRed), 10);
+  EXPECT_EQ(CountColour(canvas_.surface, RECT{0, 0, 63, kSymbolsPointDrawSize}, kRed), 0);
 
   drawLabel(170, 190);
   Snapshot(canvas_.surface, "device-label-edge");
   EXPECT_GT(CountColour(canvas_.surface, RECT{0, 95, 167, 130}, kRed), 10);
-  EXPECT_EQ(CountColour(canvas_.surface, RECT{167, 0, kSize, kSize}, kRed), 0);
+  EXPECT_EQ(CountColour(canvas_.surface, RECT{167, 0, kSymbolsPointDrawSize, kSymbolsPointDrawSize}, kRed), 0);
 
   // Off the window: nothing.
   drawLabel(400, 420);
-  EXPECT_EQ(CountColour(canvas_.surface, RECT{0, 0, kSize, kSize}, kRed), 0);
+  EXPECT_EQ(CountColour(canvas_.surface, RECT{0, 0, kSymbolsPointDrawSize, kSymbolsPointDrawSize}, kRed), 0);
 }

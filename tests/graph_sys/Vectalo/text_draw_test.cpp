@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "ObjectHelpers.h"
 #include "afxgdi.h"
 #include "compat/wnd/window_api.h"
 #include "compat/wnd/window_class.h"
@@ -15,12 +16,10 @@
 
 namespace {
 
-constexpr int kSize = 200;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-
-std::uint32_t Rgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+constexpr int kTextDrawSize = 200;
+constexpr std::uint32_t kTextDrawWhite = 0xFFFFFF;
+constexpr COLORREF kTextDrawBlue = RGB(0, 0, 255);
+constexpr COLORREF kTextDrawRed = RGB(255, 0, 0);
 
 struct Bounds {
   int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN, count = 0;
@@ -34,7 +33,7 @@ class TextDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
     window_ =
-        CreateWindow(AfxRegisterWndClass(0), "text", WS_POPUP, 0, 0, kSize, kSize, nullptr, nullptr, nullptr, nullptr);
+        CreateWindow(AfxRegisterWndClass(0), "text", WS_POPUP, 0, 0, kTextDrawSize, kTextDrawSize, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     ASSERT_EQ(driver_.AttachWnd(window_), 1);
     ASSERT_EQ(driver_.SetPage(nullptr), 1);
@@ -49,16 +48,16 @@ class TextDrawTest : public ::testing::Test {
 
   // Draws obj on a fresh white surface and returns the bounds of the pixels in colour.
   void DrawFresh(CTextObj& obj) {
-    surface_ = compat::PixelSurface(kSize, kSize, kWhite);
+    surface_ = compat::PixelSurface(kTextDrawSize, kTextDrawSize, kTextDrawWhite);
     CDC dc;
-    dc.Attach(compat::CreateSurfaceDC(&surface_, POINT{0, 0}, RECT{0, 0, kSize, kSize}));
+    dc.Attach(compat::CreateSurfaceDC(&surface_, POINT{0, 0}, RECT{0, 0, kTextDrawSize, kTextDrawSize}));
     obj.Draw(&dc, &driver_);
     ::DeleteDC(dc.Detach());
   }
   Bounds Where(COLORREF colour) const {
     Bounds b;
-    for (int y = 0; y < kSize; ++y) {
-      for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < kTextDrawSize; ++y) {
+      for (int x = 0; x < kTextDrawSize; ++x) {
         if (surface_.GetPixel(x, y) != Rgb(colour)) continue;
         b.left = std::min(b.left, x);
         b.top = std::min(b.top, y);
@@ -72,15 +71,15 @@ class TextDrawTest : public ::testing::Test {
 
   static CTextObj Text(unsigned style) {
     CTextObj obj(CFRect(20, 60, 180, 100));  // client x 20..180, y 100..140
-    obj.SetTextColor(kBlue);
+    obj.SetTextColor(kTextDrawBlue);
     obj.SetTextStyle(style);
-    obj.SetTextShadowColor(kRed);
+    obj.SetTextShadowColor(kTextDrawRed);
     return obj;
   }
 
   HWND window_ = nullptr;
   CTransDriver driver_;
-  compat::PixelSurface surface_{kSize, kSize, kWhite};
+  compat::PixelSurface surface_{kTextDrawSize, kTextDrawSize, kTextDrawWhite};
   int paintFlag_ = 1;
 };
 
@@ -113,7 +112,7 @@ TEST_F(TextDrawTest, PlainTextFillsItsBoxInItsColourAndReleasesWhatItMade) {
   const std::size_t objects = compat::LiveGdiObjectCount();
   DrawFresh(obj);
   EXPECT_EQ(compat::LiveGdiObjectCount(), objects);
-  const Bounds text = Where(kBlue);
+  const Bounds text = Where(kTextDrawBlue);
   ASSERT_GT(text.count, 50);
   // Format 1 centres the text on the box; how wide it runs is the font's business.
   EXPECT_NEAR((text.left + text.right) / 2.0, 100, 3);
@@ -129,34 +128,34 @@ TEST_F(TextDrawTest, RefreshAndRunTimeColoursTakeOverTheText) {
   refreshed.SetFreshFlag(1);
   DrawFresh(refreshed);
   EXPECT_GT(Where(RGB(0, 200, 0)).count, 50);
-  EXPECT_EQ(Where(kBlue).count, 0);
+  EXPECT_EQ(Where(kTextDrawBlue).count, 0);
   CGlobal::m_FreshColor = fresh;
 
   CTextObj overridden = Text(0);
   overridden.SetRealSetColor(1, RGB(200, 0, 200));
   DrawFresh(overridden);
   EXPECT_GT(Where(RGB(200, 0, 200)).count, 50);
-  EXPECT_EQ(Where(kBlue).count, 0);
+  EXPECT_EQ(Where(kTextDrawBlue).count, 0);
 }
 
 TEST_F(TextDrawTest, SteppedShadowRunsDownRightFromTheShadowColourToTheTextColour) {
   CTextObj plain = Text(0);
   DrawFresh(plain);
-  const Bounds reference = Where(kBlue);
+  const Bounds reference = Where(kTextDrawBlue);
   ASSERT_GT(reference.count, 0);
 
   CTextObj shadowed = Text(4);
   shadowed.SetTextShadowWidth(3);
   shadowed.SetTextDir(2);
   DrawFresh(shadowed);
-  Bounds top = Where(kBlue);
+  Bounds top = Where(kTextDrawBlue);
   // The last copy, in the text colour, lies at (x + 6, y + 6).
   EXPECT_EQ(top.left, reference.left + 6);
   EXPECT_EQ(top.top, reference.top + 6);
   EXPECT_EQ(top.right, reference.right + 6);
   EXPECT_EQ(top.bottom, reference.bottom + 6);
   // The first, in the shadow colour, at (x + 4, y + 4), partly covered by the later copies.
-  const Bounds shadow = Where(kRed);
+  const Bounds shadow = Where(kTextDrawRed);
   ASSERT_GT(shadow.count, 0);
   EXPECT_GE(shadow.left, reference.left + 4);
   EXPECT_GE(shadow.top, reference.top + 4);
@@ -177,13 +176,13 @@ TEST_F(TextDrawTest, OutlineGlowShowsTheBlendAroundTheText) {
 
 TEST_F(TextDrawTest, BoxTooLowForGlyphsDrawsItsFrameOnly) {
   CTextObj obj(CFRect(20, 100, 180, 104.9));  // 4.9 pixels high
-  obj.SetTextColor(kBlue);
+  obj.SetTextColor(kTextDrawBlue);
   obj.GetLineStyle().m_width = 1;
   obj.GetLineStyle().m_color = RGB(0, 255, 0);
   obj.SetObjectStatus(OBJECT_STATUS_SELECTED);
   DrawFresh(obj);
   EXPECT_GT(Where(RGB(0, 255, 0)).count, 100);
-  EXPECT_EQ(Where(kBlue).count, 0);
+  EXPECT_EQ(Where(kTextDrawBlue).count, 0);
   EXPECT_EQ(Where(_objpaintinfo.crMarkedHandle).count, 0);
   EXPECT_EQ(Where(_objpaintinfo.crHandle).count, 0);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ObjectHelpers.h"
 #include "afxgdi.h"
 #include "compat/wnd/cursor_api.h"
 #include "graph/Global.h"
@@ -15,8 +16,6 @@
 #include "graph/TextObj.h"
 
 namespace {
-
-std::string TextOf(const CTextObj& obj) { return std::string(static_cast<const char*>(obj.GetText())); }
 
 TEST(TextObject, BuiltFromARectangleHoldsTheDefaults) {
   CTextObj obj(CFRect(0, 0, 80, 40));

@@ -2,6 +2,7 @@
 // character counts, and failures of the levels below reported, not hidden.
 #include <gtest/gtest.h>
 
+#include "ObjectHelpers.h"
 #include "RecordFiles.h"
 
 #include <cstdio>
@@ -14,8 +15,6 @@
 #include "graph/TextObj.h"
 
 namespace {
-
-std::string TextOf(const CTextObj& obj) { return std::string(static_cast<const char*>(obj.GetText())); }
 
 // A text object with every setting away from its default.
 CTextObj Sample(const char* text) {

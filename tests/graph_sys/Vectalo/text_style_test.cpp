@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ObjectHelpers.h"
 #include "afxgdi.h"
 #include "graph/StyleText.h"
 
@@ -12,11 +13,10 @@ namespace {
 
 constexpr int kW = 120;
 constexpr int kH = 60;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kTextStyleWhite = 0xFFFFFF;
 const char kText[] = "文字";
 
 // The surface holds 0x00RRGGBB; COLORREF holds red in its low byte.
-std::uint32_t Rgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 LOGFONT TestFont() {
   LOGFONT font{};
@@ -47,7 +47,7 @@ struct Canvas {
     for (std::uint32_t p : Pixels()) n += p == pixel;
     return n;
   }
-  compat::PixelSurface surface{kW, kH, kWhite};
+  compat::PixelSurface surface{kW, kH, kTextStyleWhite};
   CDC dc;
 };
 
@@ -140,12 +140,12 @@ TEST(TextStylePixels, OutlineGlowStrokesFromTheShadowColourToTheTextColour) {
     const std::vector<std::uint32_t> letters = plain.Pixels();
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
-        if (drawn[y * kW + x] == kWhite) continue;
+        if (drawn[y * kW + x] == kTextStyleWhite) continue;
         bool near = false;
         for (int dy = -2; dy <= 2 && !near; ++dy) {
           for (int dx = -2; dx <= 2 && !near; ++dx) {
             const int nx = x + dx, ny = y + dy;
-            near = nx >= 0 && ny >= 0 && nx < kW && ny < kH && letters[ny * kW + nx] != kWhite;
+            near = nx >= 0 && ny >= 0 && nx < kW && ny < kH && letters[ny * kW + nx] != kTextStyleWhite;
           }
         }
         ASSERT_TRUE(near) << "stray pixel at " << x << "," << y;

@@ -11,7 +11,7 @@
 namespace {
 
 // World (x, y) shows at client (x, 400 - y) on these canvases.
-constexpr int kSize = 400;
+constexpr int kTrainsDrawSize = 400;
 
 int CountColour(WorldCanvas& canvas, RECT area, COLORREF colour) {
   int count = 0;
@@ -23,8 +23,8 @@ int CountColour(WorldCanvas& canvas, RECT area, COLORREF colour) {
 
 int CountNotWhite(WorldCanvas& canvas) {
   int count = 0;
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) count += canvas.surface.GetPixel(x, y) != 0xFFFFFF ? 1 : 0;
+  for (int y = 0; y < kTrainsDrawSize; ++y) {
+    for (int x = 0; x < kTrainsDrawSize; ++x) count += canvas.surface.GetPixel(x, y) != 0xFFFFFF ? 1 : 0;
   }
   return count;
 }
@@ -37,9 +37,9 @@ void Snapshot(WorldCanvas& canvas, const std::string& name) {
 
 TEST(TrainsDraw, OverviewIconLeavesWhiteTransparentInTheEditorOnly) {
   {
-    WorldCanvas canvas(kSize, 1);
+    WorldCanvas canvas(kTrainsDrawSize, 1);
     ASSERT_TRUE(canvas.Ready());
-    const RECT all{0, 0, kSize, kSize};
+    const RECT all{0, 0, kTrainsDrawSize, kTrainsDrawSize};
     canvas.dc.FillSolidRect(&all, RGB(128, 128, 128));
     CAtsObj overview(CFRect(100, 100, 110, 110));
     overview.Draw(&canvas.dc, &canvas.driver);
@@ -49,10 +49,10 @@ TEST(TrainsDraw, OverviewIconLeavesWhiteTransparentInTheEditorOnly) {
     EXPECT_EQ(canvas.dc.GetPixel(110, 283), RGB(0, 160, 0)) << "the train body";
     EXPECT_EQ(canvas.dc.GetPixel(110, 271), RGB(128, 128, 128)) << "white is left transparent";
     EXPECT_EQ(canvas.dc.GetPixel(99, 283), RGB(128, 128, 128));
-    EXPECT_EQ(CountColour(canvas, RECT{0, 0, kSize, 266}, RGB(0, 160, 0)), 0);
+    EXPECT_EQ(CountColour(canvas, RECT{0, 0, kTrainsDrawSize, 266}, RGB(0, 160, 0)), 0);
   }
   {
-    WorldCanvas canvas(kSize, 0);
+    WorldCanvas canvas(kTrainsDrawSize, 0);
     ASSERT_TRUE(canvas.Ready());
     CAtsObj overview(CFRect(100, 100, 110, 110));
     overview.Draw(&canvas.dc, &canvas.driver);
@@ -68,7 +68,7 @@ TEST(TrainsDraw, EdgeDrawsByItsDrawType) {
     bool picture;
   };
   for (const Case& c : {Case{1, true, false}, Case{2, false, false}, Case{0, false, true}}) {
-    WorldCanvas canvas(kSize, 0);
+    WorldCanvas canvas(kTrainsDrawSize, 0);
     ASSERT_TRUE(canvas.Ready());
     CAtsEdge edge(CFRect(50, 150, 350, 250));
     edge.AddPoint(CFPoint(50, 150), 0);
@@ -87,7 +87,7 @@ TEST(TrainsDraw, EdgeDrawsByItsDrawType) {
 }
 
 TEST(TrainsDraw, NodeIsA12By12CircleAroundItsOldCentre) {
-  WorldCanvas canvas(kSize, 0);
+  WorldCanvas canvas(kTrainsDrawSize, 0);
   ASSERT_TRUE(canvas.Ready());
   CAtsNode node(CFRect(180, 190, 220, 210));
   node.Draw(&canvas.dc, &canvas.driver);

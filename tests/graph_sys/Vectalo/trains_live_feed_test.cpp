@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kSize = 400;
+constexpr int kTrainsLiveFeedSize = 400;
 constexpr long kTrainBase = 1300;
 constexpr COLORREF kStandingColour = RGB(200, 0, 200);
 
@@ -194,7 +194,7 @@ TEST(TrainsLiveFeed, DescriptorFromTheRealTimeTablePlacesTheMarkerAndReportsTheP
 
   // Piece 1 runs from client (50, 200) to (250, 200): the head at 120 of 200 is at (170, 200), and
   // a Dir 1 body of length 40 trails from x 120 to 160.
-  WorldCanvas before(kSize, 0);
+  WorldCanvas before(kTrainsLiveFeedSize, 0);
   ASSERT_TRUE(before.Ready());
   view.Draw(before, train);
   EXPECT_TRUE(before.surface.WritePng(::testing::TempDir() + "vectalo-trains-live-before.png"));
@@ -217,7 +217,7 @@ TEST(TrainsLiveFeed, DescriptorFromTheRealTimeTablePlacesTheMarkerAndReportsTheP
   EXPECT_EQ(colour, RGB(0, 160, 255));
   reached->SetLineStyle(CLineStyle(0, static_cast<COLORREF>(colour), 2));
 
-  WorldCanvas after(kSize, 0);
+  WorldCanvas after(kTrainsLiveFeedSize, 0);
   ASSERT_TRUE(after.Ready());
   view.Draw(after, train);
   EXPECT_TRUE(after.surface.WritePng(::testing::TempDir() + "vectalo-trains-live-after.png"));

@@ -18,7 +18,7 @@ using namespace livedata_test;
 
 namespace {
 
-const char kConfig[] =
+const char kOverviewConfig[] =
     "[CAtsObj]\r\nCOUNT=3\r\n0=普通\r\n1=快车\r\n2=回库\r\n"
     "[PlatForm]\r\nARRIVAL=10,20,30\r\nDISARRIVAL=40,50,60\r\nCOUNT=3\r\n"
     "[PlatForm#0]\r\nId=1\r\nName=西站台\r\nEdge=5\r\nStart=5000\r\nEnd=10150\r\n"
@@ -38,7 +38,7 @@ std::unique_ptr<CAtsObj> OverviewNaming(const char* file) {
 
 TEST(TrainsOverview, ReadsHeadCodesPlatformsAndColoursFromItsIni) {
   TempKvRoot root("ats-config");
-  root.Put("cfg/ats.ini", kConfig);
+  root.Put("cfg/ats.ini", kOverviewConfig);
   std::unique_ptr<CAtsObj> overview = OverviewNaming("ats.ini");
   ASSERT_NE(overview, nullptr);
   EXPECT_EQ(std::string(overview->GetItemDesc(1)), "快车");
@@ -55,7 +55,7 @@ TEST(TrainsOverview, ReadsHeadCodesPlatformsAndColoursFromItsIni) {
 
 TEST(TrainsOverview, MissingRefusedOrDamagedConfigurationsGiveTheDefaults) {
   TempKvRoot root("ats-defaults");
-  root.Put("secret.ini", kConfig);
+  root.Put("secret.ini", kOverviewConfig);
   root.Put("cfg/huge.ini", "[CAtsObj]\r\nCOUNT=4000000000\r\n[PlatForm]\r\nCOUNT=99999999\r\nARRIVAL=1,2\r\n"
                            "DISARRIVAL=red\r\n");
   for (const char* name : {"missing.ini", "../secret.ini", "/etc/passwd", "..\\secret.ini", "", "huge.ini"}) {
@@ -97,7 +97,7 @@ TEST(TrainsOverview, EdgesOfOneIdComeInKeyOrder) {
 
 TEST(TrainsOverview, PlatformAtATrainComparesEndOrStartWithinOne) {
   TempKvRoot root("ats-platforms");
-  root.Put("cfg/ats.ini", kConfig);
+  root.Put("cfg/ats.ini", kOverviewConfig);
   std::unique_ptr<CAtsObj> overview = OverviewNaming("ats.ini");
   ASSERT_NE(overview, nullptr);
   CRectObj west, east, stranger;

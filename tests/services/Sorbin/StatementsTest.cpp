@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int kT0 = 1236672000;  // 2009-03-10 08:00:00, the sample month's first value
-constexpr int kPdr = kT0 + 3600;  // the recorded disturbance
-
 struct StatementCase {
   const char* sql;
   std::function<void(CKV_DBParams&)> bind;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kPdr = 1236672000 + 3600;
-
 class TypedAccessTest : public ::testing::TestWithParam<Backend> {};
 
 TEST_P(TypedAccessTest, GettersWidthsNamesAndRanges) {

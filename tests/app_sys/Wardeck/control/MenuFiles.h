@@ -24,6 +24,19 @@ inline std::string EntryText(const Entry& e) {
          "\nNAME=" + e.name + "\nMENU_ITEM_NUM=" + std::to_string(e.count) + "\nPARENTMENU=" + e.parent + "\n";
 }
 
+// The right-click menu the entries of these tests belong to.
+inline constexpr char kMenu[] = "普通右键菜单";
+
+// A top entry of that menu.
+inline Entry Top(const std::string& id, const std::string& desc, int count = 0) {
+  Entry e;
+  e.id = id;
+  e.desc = desc;
+  e.name = kMenu;
+  e.count = count;
+  return e;
+}
+
 inline void Put16(std::string& out, unsigned value) {
   out += static_cast<char>(value & 0xFF);
   out += static_cast<char>((value >> 8) & 0xFF);

@@ -16,10 +16,11 @@
 
 using menufiles::Entry;
 using menufiles::EntryText;
+using menufiles::kMenu;
+using menufiles::Top;
 
 namespace {
 
-const char kMenu[] = "普通右键菜单";
 constexpr UINT kExit = 32781;
 constexpr UINT kPrintPreview = 57609;
 
@@ -76,15 +77,6 @@ class InterfaceCtrlTest : public ::testing::Test {
   }
   TempRoot root_;
 };
-
-Entry Top(const std::string& id, const std::string& desc, int count = 0) {
-  Entry e;
-  e.id = id;
-  e.desc = desc;
-  e.name = kMenu;
-  e.count = count;
-  return e;
-}
 
 Entry Child(const std::string& id, const std::string& desc, const std::string& parent) {
   Entry e = Top(id, desc);

@@ -12,19 +12,10 @@
 
 using menufiles::Entry;
 using menufiles::EntryText;
+using menufiles::kMenu;
+using menufiles::Top;
 
 namespace {
-
-const char kMenu[] = "普通右键菜单";
-
-Entry Top(const std::string& id, const std::string& desc, int count = 0) {
-  Entry e;
-  e.id = id;
-  e.desc = desc;
-  e.name = kMenu;
-  e.count = count;
-  return e;
-}
 
 Entry Child(const std::string& id, const std::string& parent, int type = 3) {
   Entry e = Top(id, id + "项");

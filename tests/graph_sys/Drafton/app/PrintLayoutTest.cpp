@@ -12,7 +12,7 @@ namespace {
 
 using namespace dialogsteps;
 
-std::string Chosen(HWND dialog) {
+std::string ChosenScale(HWND dialog) {
   HWND list = Ctl(dialog, IDC_PL_SCALE);
   const LRESULT at = ::SendMessage(list, CB_GETCURSEL, 0, 0);
   if (at < 0) return "";
@@ -44,7 +44,7 @@ struct Shown {
 };
 
 Shown Look(HWND dialog) {
-  return Shown{Chosen(dialog), Text(dialog, IDC_PL_CUSTOM), Enabled(dialog, IDC_PL_CUSTOM), Enabled(dialog, IDC_PL_X),
+  return Shown{ChosenScale(dialog), Text(dialog, IDC_PL_CUSTOM), Enabled(dialog, IDC_PL_CUSTOM), Enabled(dialog, IDC_PL_X),
                Enabled(dialog, IDC_PL_Y)};
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,22 @@
 #include "compat/wnd/message_clock.h"
 #include "compat/wnd/modal.h"
 #include "compat/wnd/paint_api.h"
+
+// The centre of a window on the screen, where a user clicks it.
+inline POINT CentreOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+// Queues one step for the next modal dialog.
+inline void Act(std::function<void(HWND)> action) { compat::modal::QueueAction(std::move(action)); }
+// A user's step down a closed list: the list announces the change.
+inline void StepDown(int id) {
+  Act([id](HWND d) {
+    SetFocus(GetDlgItem(d, id));
+    compat::input::PressKey(VK_DOWN);
+  });
+}
 
 // A frame that records the messages posted to it by the pop-ups.
 class HostFrame : public CWnd {

@@ -13,11 +13,6 @@
 
 namespace {
 
-POINT CentreOf(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
 std::string TextOf(HWND dialog, int id) {
   char buffer[512] = {};
   GetDlgItemText(dialog, id, buffer, sizeof buffer);
@@ -33,7 +28,6 @@ std::string ComboText(HWND dialog, int id) {
 bool Checked(HWND dialog, int id) { return SendMessage(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 bool Shown(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
 
-void Act(std::function<void(HWND)> action) { compat::modal::QueueAction(std::move(action)); }
 void Type(int id, const std::string& text) {
   Act([id, text](HWND d) {
     HWND field = GetDlgItem(d, id);
@@ -44,13 +38,6 @@ void Type(int id, const std::string& text) {
 }
 void Click(int id) {
   Act([id](HWND d) { compat::input::Click(CentreOf(GetDlgItem(d, id))); });
-}
-// A user's step down a closed list: the list announces the change.
-void StepDown(int id) {
-  Act([id](HWND d) {
-    SetFocus(GetDlgItem(d, id));
-    compat::input::PressKey(VK_DOWN);
-  });
 }
 void AnswerTheBox() { compat::modal::QueueAnswer(IDOK); }
 

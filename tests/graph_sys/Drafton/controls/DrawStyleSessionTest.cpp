@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "CanvasInputFixture.h"
+#include "ControlsFixture.h"
 #include "afxcontrols.h"
 #include "Drafton/controls/ControlsSetup.h"
 #include "canvas_ids.h"
@@ -13,18 +14,6 @@
 
 namespace {
 
-POINT CentreOf(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-void Act(std::function<void(HWND)> action) { compat::modal::QueueAction(std::move(action)); }
-void StepDown(int id) {
-  Act([id](HWND d) {
-    SetFocus(GetDlgItem(d, id));
-    compat::input::PressKey(VK_DOWN);
-  });
-}
 void ClickItem(int id) {
   Act([id](HWND d) { compat::input::Click(CentreOf(GetDlgItem(d, id))); });
 }

@@ -150,7 +150,6 @@ class ButtonCurve72Test : public PagesTest {
 namespace {
 
 bool SameButton(const STRUCT_BUTTONOBJINFO& a, const STRUCT_BUTTONOBJINFO& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-std::string Field(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 std::string Repeat(const std::string& s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
@@ -672,12 +671,6 @@ TEST_F(ButtonCurve72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
 }
 
 // ---- Pixels ------------------------------------------------------------------------------------
-
-namespace {
-
-std::uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-
-}  // namespace
 
 // Each swatch and the curve's colour list show their colours; the pages are kept as PNG.
 TEST_F(ButtonCurve72Test, PagePixels) {

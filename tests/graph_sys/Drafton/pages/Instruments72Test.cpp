@@ -95,7 +95,6 @@ class Instruments72Test : public PagesTest {
 namespace {
 
 bool SameMeter(const STRUCT_METEROBJINFO& a, const STRUCT_METEROBJINFO& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-std::string Field(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 }  // namespace
 
@@ -820,12 +819,6 @@ TEST_F(Instruments72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
     EXPECT_TRUE(c.found(found));
   }
 }
-
-namespace {
-
-std::uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-
-}  // namespace
 
 // Each swatch and colour list shows its own colour; the pages are kept as PNG for looking at.
 TEST_F(Instruments72Test, SwatchPixels) {

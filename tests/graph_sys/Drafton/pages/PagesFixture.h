@@ -6,6 +6,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -40,6 +42,21 @@ inline CBaseObj* FindObjectById(CVGGraph& graph, int shape, unsigned id) {
 inline std::string PngPath(const std::string& name) {
   const char* dir = std::getenv("DRAFTON_TEST_PNG_DIR");
   return (dir && *dir ? std::string(dir) : compat::ProgramFolder()) + "/" + name;
+}
+
+// A fixed-size text field of a record, up to its first NUL.
+inline std::string Field(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+// A colour as the surface's 0xRRGGBB.
+inline std::uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+// A control's rectangle in dialog window coordinates.
+inline RECT InDialog(HWND dialog, HWND control) {
+  RECT r{}, d{};
+  ::GetWindowRect(control, &r);
+  ::GetWindowRect(dialog, &d);
+  ::OffsetRect(&r, -d.left, -d.top);
+  return r;
 }
 
 // Pixels of a control (dialog window coordinates) in the colour, given as the surface's 0xRRGGBB.

@@ -24,14 +24,6 @@ int CountIn(const compat::PixelSurface& shot, RECT r, std::function<bool(std::ui
   return n;
 }
 
-RECT InDialog(HWND dialog, HWND control) {
-  RECT r{}, d{};
-  ::GetWindowRect(control, &r);
-  ::GetWindowRect(dialog, &d);
-  ::OffsetRect(&r, -d.left, -d.top);
-  return r;
-}
-
 }  // namespace
 
 class Pixels71Test : public PagesTest {};

@@ -29,14 +29,6 @@ int ColouredIn(const compat::PixelSurface& shot, RECT r, std::uint32_t rgb) {
   }
   return n;
 }
-RECT InDialog(HWND dialog, HWND control) {
-  RECT r{};
-  ::GetWindowRect(control, &r);
-  RECT d{};
-  ::GetWindowRect(dialog, &d);
-  ::OffsetRect(&r, -d.left, -d.top);
-  return r;
-}
 
 }  // namespace
 

@@ -44,6 +44,18 @@ inline const TestUser kDispatcher{"dispatcher", "dp-Pass1"};
 inline const TestUser kMaint{"maint", "mt-Pass4"};
 inline const TestUser kArea1{"area1", "a1-Pass5"};
 
+// Pumps messages until done() holds or the bound passes.
+template <typename Done>
+inline bool PumpUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    compat::PumpPendingMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 
 class DeviceTest : public ::testing::Test {
  protected:

@@ -8,18 +8,6 @@
 
 namespace {
 
-// Pumps messages until done() holds or the bound passes.
-template <typename Done>
-bool PumpUntil(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    compat::PumpPendingMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 }  // namespace
 
 TEST_F(DeviceTest, StatusPageRowsFollowTheirPoints) {

@@ -27,8 +27,6 @@ extern "C" {
 namespace live_test {
 namespace {
 
-const CFRect kBox(20, 20, 40, 40);
-
 SREALDB_VAR Word(uint32_t word) {
   SREALDB_VAR value{};
   value.type = RDB_TYPE_LONG;

@@ -21,8 +21,6 @@
 namespace live_test {
 namespace {
 
-const CFRect kBox(20, 20, 40, 40);
-
 struct Expected {
   std::string unit;
   int type;

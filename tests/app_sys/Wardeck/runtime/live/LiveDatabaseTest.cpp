@@ -18,8 +18,6 @@
 namespace live_test {
 namespace {
 
-const CFRect kBox(20, 20, 40, 40);
-
 class LiveDatabaseTest : public LiveTest {
  protected:
   void SetUp() override {

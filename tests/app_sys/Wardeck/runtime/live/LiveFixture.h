@@ -17,6 +17,9 @@
 
 namespace live_test {
 
+// Where the tests place their one object.
+inline const CFRect kBox(20, 20, 40, 40);
+
 class TestLiveServices : public CLiveServices {
  public:
   TestLiveServices() {

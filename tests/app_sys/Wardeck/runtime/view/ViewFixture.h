@@ -67,6 +67,14 @@ struct DisplaySpec {
   std::map<std::string, CFRect> marks;  // view marks by name
 };
 
+// A display file's spec with the given window rectangle and type.
+inline DisplaySpec At(int l, int t, int r, int b, int type = 0) {
+  DisplaySpec s;
+  s.rect = CRect(l, t, r, b);
+  s.type = type;
+  return s;
+}
+
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {

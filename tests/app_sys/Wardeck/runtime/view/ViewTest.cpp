@@ -12,12 +12,6 @@ using Names = std::vector<std::string>;
 
 class PerMonitorView : public ViewTest {};
 
-DisplaySpec At(int l, int t, int r, int b) {
-  DisplaySpec s;
-  s.rect = CRect(l, t, r, b);
-  return s;
-}
-
 std::vector<std::string> Titles(CWardeckView* view) {
   std::vector<std::string> titles;
   for (int i = 0; i < view->GetDisplayWndCount(); ++i) titles.push_back(view->GetDisplayWnd(i)->GetDisplayName());
