@@ -1,18 +1,16 @@
-# project_add_test_suites(<target> LAUNCHER <program>)
+# project_add_test_suites(<target> LAUNCHER <program> [ENVIRONMENT <VAR=value>...])
 # Registers one CTest test per GoogleTest suite of <target>: "<target>/<Suite>" runs the suite's cases
 # in one process (--gtest_filter=<Suite>.*). A sanitizer build spends about half a second of CPU on
 # starting each process, so a process per case would cost the suite several times its own work.
 # The suites are listed right after <target> is linked (see TestSuitesList.cmake).
 function(project_add_test_suites target)
-  cmake_parse_arguments(ARG "" "LAUNCHER" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "LAUNCHER" "ENVIRONMENT" ${ARGN})
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
       -D "PROGRAM=$<TARGET_FILE:${target}>"
       -D "LAUNCHER=${ARG_LAUNCHER}"
       -D "TARGET=${target}"
-      -D "SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-      -D "BINARY_DIR=${PROJECT_BINARY_DIR}"
       -D "OUTPUT=${list_file}"
       -P "${PROJECT_SOURCE_DIR}/cmake/TestSuitesList.cmake"
     BYPRODUCTS "${list_file}"
@@ -20,6 +18,7 @@ function(project_add_test_suites target)
   # CTest reads the list when it starts; a target not built yet has no suites to run.
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   file(WRITE "${include_file}"
+    "set(suite_environment [==[${ARG_ENVIRONMENT}]==])\n"
     "if(EXISTS \"${list_file}\")\n"
     "  include(\"${list_file}\")\n"
     "else()\n"

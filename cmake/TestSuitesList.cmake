@@ -1,6 +1,6 @@
 # Run after a test program is linked (cmake -P): lists its GoogleTest suites and writes the CTest
-# file that registers one test per suite. Inputs: PROGRAM, LAUNCHER, TARGET, SOURCE_DIR, BINARY_DIR,
-# OUTPUT. Each test is told the project's folders (PROJECT_SOURCE_DIR, PROJECT_BINARY_DIR).
+# file that registers one test per suite. Inputs: PROGRAM, LAUNCHER, TARGET, OUTPUT. Each test gets the
+# environment that the including file sets in `suite_environment`.
 execute_process(
   COMMAND "${LAUNCHER}" "${PROGRAM}" --gtest_list_tests
   OUTPUT_VARIABLE listing
@@ -22,8 +22,7 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     string(APPEND content
       "add_test([==[${TARGET}/${suite}]==] [==[${LAUNCHER}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${TARGET}/${suite}]==] PROPERTIES ENVIRONMENT
-        [==[PROJECT_SOURCE_DIR=${SOURCE_DIR};PROJECT_BINARY_DIR=${BINARY_DIR}]==])\n")
+      "set_tests_properties([==[${TARGET}/${suite}]==] PROPERTIES ENVIRONMENT \"\${suite_environment}\")\n")
     math(EXPR count "${count} + 1")
   endif()
 endforeach()
