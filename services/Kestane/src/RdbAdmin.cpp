@@ -56,8 +56,10 @@ int CreateDatabase(bool replace, const std::string& saPassword, std::string& mes
   if (result != RDB_OK) return result;
   message = "database ready";
   if (madeWriter || madeReader) {
-    std::string who = madeWriter && madeReader ? "sa and guest" : madeWriter ? "sa" : "guest";
-    message += "; the password of " + who + " is kept in " + compat::ResolvePath(kestane::ClientSettingsPath()) +
+    std::string what = madeWriter && madeReader ? "the passwords of sa and guest are"
+                       : madeWriter                ? "the password of sa is"
+                                                   : "the password of guest is";
+    message += "; " + what + " kept in " + compat::ResolvePath(kestane::ClientSettingsPath()) +
                " (mode 0600) and nowhere else";
   }
   return RDB_OK;
