@@ -1,6 +1,10 @@
-// The shared password hashing: SHA-256 itself, and salted, iterated hashes that depend on every
-// input and are compared without early exit.
+// The shared password hashing: SHA-256 itself, the older salted, iterated hashes that depend on
+// every input and are compared without early exit, and the memory-hard hashes that carry their
+// algorithm and parameters.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "compat/password_hash.h"
 
@@ -47,6 +51,97 @@ TEST(PasswordHash, SameHashComparesWholeTexts) {
   EXPECT_FALSE(compat::SameHash("abcd", "abce"));
   EXPECT_FALSE(compat::SameHash("abcd", "abc"));
   EXPECT_FALSE(compat::SameHash("", "a"));
+}
+
+// The cost in a hash text: "m=<KiB>,t=<passes>".
+std::string CostOf(const std::string& encoded) {
+  size_t m = encoded.find("m=");
+  return encoded.substr(m, encoded.find(",p=") - m);
+}
+
+// Sets the cost variable for one scope, as it was afterwards.
+class CostSetting {
+ public:
+  explicit CostSetting(const char* value) {
+    const char* old = std::getenv(compat::kPasswordCostVariable);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value) setenv(compat::kPasswordCostVariable, value, 1);
+    else unsetenv(compat::kPasswordCostVariable);
+  }
+  ~CostSetting() {
+    if (had_) setenv(compat::kPasswordCostVariable, old_.c_str(), 1);
+    else unsetenv(compat::kPasswordCostVariable);
+  }
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+TEST(PasswordHash, TheDefaultCostIsTheSoundOne) {
+  CostSetting setting(nullptr);
+  std::string hash;
+  ASSERT_TRUE(compat::MakePasswordHash("口令-1", hash));
+  EXPECT_EQ(0u, hash.rfind("$argon2id$v=19$", 0)) << hash;
+  EXPECT_EQ("m=65536,t=2", CostOf(hash)) << "64 MiB, 2 passes";
+  CostSetting cheap("minimum");
+  EXPECT_TRUE(compat::VerifyPasswordHash(hash, "口令-1")) << "checked with the cost stored in the hash";
+}
+
+TEST(PasswordHash, MemoryHardHashesCarryAlgorithmCostAndSalt) {
+  CostSetting setting("minimum");
+  std::string a, b;
+  ASSERT_TRUE(compat::MakePasswordHash("口令-1", a));
+  ASSERT_TRUE(compat::MakePasswordHash("口令-1", b));
+  EXPECT_EQ(0u, a.rfind("$argon2id$v=19$", 0)) << a;
+  EXPECT_EQ("m=8,t=1", CostOf(a));
+  EXPECT_TRUE(compat::IsPasswordHash(a));
+  EXPECT_NE(a, b) << "a fresh salt each time";
+  EXPECT_EQ(std::string::npos, a.find("口令"));
+  EXPECT_TRUE(compat::VerifyPasswordHash(a, "口令-1"));
+  EXPECT_TRUE(compat::VerifyPasswordHash(b, "口令-1"));
+  EXPECT_FALSE(compat::VerifyPasswordHash(a, "口令-2"));
+  EXPECT_FALSE(compat::VerifyPasswordHash(a, "口令-1 "));
+  EXPECT_FALSE(compat::VerifyPasswordHash(a, ""));
+}
+
+TEST(PasswordHash, HashTextsOutsideTheBoundsAreNotChecked) {
+  CostSetting setting("minimum");
+  std::string good;
+  ASSERT_TRUE(compat::MakePasswordHash("x", good));
+  std::string tail = good.substr(good.find(",p=1$") + 4);
+  const std::string cases[] = {
+      "",
+      "$argon2i$v=19$m=8,t=1,p=1" + tail,          // another algorithm
+      "$argon2id$v=19$m=2097152,t=1,p=1" + tail,   // 2 GiB
+      "$argon2id$v=19$m=8,t=100,p=1" + tail,       // too many passes
+      "$argon2id$v=19$m=8,t=1,p=4" + tail,         // lanes
+      "$argon2id$v=19$m=8,t=1,p=1$$" + tail,       // no salt
+      good + " ",
+      good.substr(0, good.size() - 4),            // a cut hash
+      good.substr(0, good.size() - 3) + "#;=",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(compat::IsPasswordHash(text));
+    EXPECT_FALSE(compat::VerifyPasswordHash(text, "x"));
+  }
+  EXPECT_TRUE(compat::VerifyPasswordHash(good, "x"));
+}
+
+TEST(PasswordHash, RememberedChecksFollowTheStoredHash) {
+  CostSetting setting("minimum");
+  std::string first, second;
+  ASSERT_TRUE(compat::MakePasswordHash("pw-1", first));
+  ASSERT_TRUE(compat::MakePasswordHash("pw-2", second));
+  EXPECT_TRUE(compat::VerifyPasswordHashRemembered("acct", first, "pw-1"));
+  EXPECT_TRUE(compat::VerifyPasswordHashRemembered("acct", first, "pw-1"));
+  EXPECT_FALSE(compat::VerifyPasswordHashRemembered("acct", first, "pw-2"));
+  // The account's hash changed: the old password no longer opens it.
+  EXPECT_FALSE(compat::VerifyPasswordHashRemembered("acct", second, "pw-1"));
+  EXPECT_TRUE(compat::VerifyPasswordHashRemembered("acct", second, "pw-2"));
+  EXPECT_FALSE(compat::VerifyPasswordHashRemembered("other", second, "pw-1"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Jonquel/Login.h"
 #include "Jonquel/Rbac.h"
 #include "compat/gbk.h"
 
@@ -54,9 +55,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvlogin: the account settings of KVROOT cannot be read\n");
     return 1;
   }
-  const int loggedIn = RBAC_InitUserInfo(0, user.c_str(), password.c_str());
+  const jonquel::LoginResult loggedIn = jonquel::LogIn(user, password);
   Wipe(password);
-  if (loggedIn != 1) {
+  if (loggedIn == jonquel::LoginResult::kLockedOut) {
+    std::fprintf(stderr, "kvlogin: %s is locked out after too many failed log-ins (kvuser user unlock lifts it)\n",
+                 argv[1]);
+    return 1;
+  }
+  if (loggedIn == jonquel::LoginResult::kTooSoon) {
+    std::fprintf(stderr, "kvlogin: too many failed log-ins for %s: try again in a moment\n", argv[1]);
+    return 1;
+  }
+  if (loggedIn != jonquel::LoginResult::kAccepted) {
     std::fprintf(stderr, "kvlogin: log-in refused for %s\n", argv[1]);
     return 1;
   }

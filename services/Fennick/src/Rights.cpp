@@ -23,8 +23,9 @@ std::shared_ptr<const jonquel::Settings> Settings() {
 
 bool CheckAccountPassword(const std::string& user, const std::string& password) {
   std::shared_ptr<const jonquel::Settings> settings = Settings();
-  const jonquel::Account* account = settings ? settings->FindAccount(user) : nullptr;
-  return account != nullptr && jonquel::PasswordMatches(*account, password);
+  // The operators' own check: back-off and lock-out after failures, logged without the password.
+  return settings != nullptr &&
+         jonquel::CheckCredentials(*settings, user, password, "command password") == jonquel::LoginResult::kAccepted;
 }
 
 Actor ResolveActor(const std::string& namedUser, const std::string& credentialUser) {

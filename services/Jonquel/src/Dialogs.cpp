@@ -191,7 +191,7 @@ class CredentialDialog : public CDialog {
       EndDialog(IDOK);
       return;
     }
-    if (check != LoginResult::kRefused) {
+    if (!IsRefusal(check)) {
       // Refused for who the supervisor is, or the log-in cannot be kept: the caller says why.
       if (check == LoginResult::kUnavailable) Tell(LoadText(IDS_RBAC_UNAVAILABLE), played);
       EndDialog(IDCANCEL);
@@ -199,7 +199,10 @@ class CredentialDialog : public CDialog {
     }
     ++refusals_;
     bool last = request_.kind != DialogKind::kLock && refusals_ >= request_.tries;
-    Tell(LoadText(last ? IDS_RBAC_REFUSED_LAST : IDS_RBAC_REFUSED), played);
+    UINT text = last ? IDS_RBAC_REFUSED_LAST : IDS_RBAC_REFUSED;
+    if (check == LoginResult::kTooSoon) text = IDS_RBAC_TOO_SOON;
+    if (check == LoginResult::kLockedOut) text = IDS_RBAC_LOCKED_OUT;
+    Tell(LoadText(text), played);
     if (last) {
       EndDialog(IDCANCEL);
       return;

@@ -5,9 +5,11 @@
 
 #include <mutex>
 
+#include "Jonquel/Failures.h"
 #include "compat/diag.h"
 #include "compat/paths.h"
 #include "compat/password_hash.h"
+#include "compat/timeutil.h"
 
 namespace jonquel {
 namespace {
@@ -68,30 +70,32 @@ bool ReadLocked(Cache& cache, bool force, std::string& error) {
   return true;
 }
 
-// Takes the same time for an unknown user as for a known one, so that names cannot be probed.
-void HashForNothing(std::string_view password) {
-  compat::HashPassword("00000000000000000000000000000000", password, compat::kPasswordHashRounds);
-}
-
-const Account* CheckPair(const Settings& settings, std::string_view user, std::string_view password) {
-  if (!IsValidName(user, kMaxUserName)) {
-    HashForNothing(password);
-    return nullptr;
-  }
-  const Account* account = settings.FindAccount(user);
-  if (account == nullptr) {
-    HashForNothing(password);
-    return nullptr;
-  }
-  return PasswordMatches(*account, password) ? account : nullptr;
-}
-
 void LogRefusal(const char* what, std::string_view user) {
   if (IsValidName(user, kMaxUserName)) {
     TRACE("rbac: %s refused for user %s\n", what, std::string(user).c_str());
   } else {
     TRACE("rbac: %s refused for a user name that is not valid\n", what);
   }
+}
+
+long long NowMs() {
+  compat::WallTime now = compat::WallClockNow();
+  return static_cast<long long>(now.seconds) * 1000 + now.milliseconds;
+}
+
+// Gives an account that was accepted with an older hash the memory-hard form, in the files as
+// they are now (another process may have changed them since they were read).
+void RenewHash(const std::string& user, std::string_view password) {
+  Settings fresh;
+  std::string error;
+  if (!LoadSettings(fresh, error)) return;
+  Account* account = fresh.FindAccount(user);
+  if (account == nullptr || !HasOlderHash(*account) || !PasswordMatches(*account, password)) return;
+  if (!SetPassword(*account, password) || !SaveSettings(fresh, error)) {
+    TRACE("rbac: the password hash of user %s cannot be renewed\n", user.c_str());
+    return;
+  }
+  TRACE("rbac: the password hash of user %s is renewed in the memory-hard form\n", user.c_str());
 }
 
 bool HasPrivilege(const Role& role, std::string_view code) {
@@ -101,6 +105,52 @@ bool HasPrivilege(const Role& role, std::string_view code) {
 }
 
 }  // namespace
+
+LoginResult CheckCredentials(const Settings& settings, std::string_view user, std::string_view password,
+                             const char* what, const Account** accepted) {
+  if (accepted != nullptr) *accepted = nullptr;
+  if (!IsValidName(user, kMaxUserName)) {
+    compat::SpendPasswordCheck(password);
+    LogRefusal(what, user);
+    return LoginResult::kRefused;
+  }
+  std::string name(user);
+  long long now = NowMs();
+  FailureRecord record = ReadFailureRecord(name);
+  if (record.lockedUntilMs == kLockedForever || record.lockedUntilMs > now) {
+    TRACE("rbac: %s refused for user %s: locked out after %d failures\n", what, name.c_str(), record.failures);
+    return LoginResult::kLockedOut;
+  }
+  if (record.lockedUntilMs == 0 && record.retryAtMs > now) {
+    TRACE("rbac: %s refused for user %s: tried again %lld ms early\n", what, name.c_str(), record.retryAtMs - now);
+    return LoginResult::kTooSoon;
+  }
+  const Account* account = settings.FindAccount(name);
+  bool matches;
+  if (account == nullptr) {
+    compat::SpendPasswordCheck(password);
+    matches = false;
+  } else {
+    matches = PasswordMatches(*account, password);
+  }
+  if (!matches) {
+    FailureRecord now_record = RecordFailure(name, now, ReadLoginPolicy());
+    TRACE("rbac: %s refused for user %s (failure %d in a row)\n", what, name.c_str(), now_record.failures);
+    if (now_record.lockedUntilMs != 0 && record.lockedUntilMs == 0) {
+      if (now_record.lockedUntilMs == kLockedForever) {
+        TRACE("rbac: user %s is locked out until an administrator unlocks it\n", name.c_str());
+      } else {
+        TRACE("rbac: user %s is locked out for %lld minutes\n", name.c_str(),
+              (now_record.lockedUntilMs - now) / 60000);
+      }
+    }
+    return LoginResult::kRefused;
+  }
+  if (record.failures != 0 || record.lockedUntilMs != 0) ClearFailures(name);
+  if (HasOlderHash(*account)) RenewHash(name, password);
+  if (accepted != nullptr) *accepted = account;
+  return LoginResult::kAccepted;
+}
 
 std::shared_ptr<const Settings> CurrentSettings() {
   Cache& cache = TheCache();
@@ -128,11 +178,9 @@ bool ReloadSettings(std::string& error) {
 LoginResult LogIn(std::string_view user, std::string_view password) {
   std::shared_ptr<const Settings> settings = CurrentSettings();
   if (settings == nullptr) return LoginResult::kNotInitialized;
-  const Account* account = CheckPair(*settings, user, password);
-  if (account == nullptr) {
-    LogRefusal("log-in", user);
-    return LoginResult::kRefused;
-  }
+  const Account* account = nullptr;
+  LoginResult check = CheckCredentials(*settings, user, password, "log-in", &account);
+  if (check != LoginResult::kAccepted) return check;
   if (!WorkstationLogIn(account->name, account->role)) return LoginResult::kUnavailable;
   TRACE("rbac: user %s logged in as %s\n", account->name.c_str(), account->role.c_str());
   return LoginResult::kAccepted;
@@ -144,11 +192,9 @@ LoginResult CheckSupervisor(std::string_view privilege, std::string_view user, s
   WorkstationLogin login;
   if (!ReadWorkstation(login) || !login.loggedIn) return LoginResult::kNobodyLoggedIn;
   if (login.locked) return LoginResult::kLocked;
-  const Account* account = CheckPair(*settings, user, password);
-  if (account == nullptr) {
-    LogRefusal("supervisor confirmation", user);
-    return LoginResult::kRefused;
-  }
+  const Account* account = nullptr;
+  LoginResult check = CheckCredentials(*settings, user, password, "supervisor confirmation", &account);
+  if (check != LoginResult::kAccepted) return check;
   if (account->name == login.user) {
     TRACE("rbac: user %s cannot confirm as his own supervisor\n", account->name.c_str());
     return LoginResult::kSameUser;
@@ -166,11 +212,7 @@ LoginResult CheckSupervisor(std::string_view privilege, std::string_view user, s
 LoginResult CheckPassword(std::string_view user, std::string_view password) {
   std::shared_ptr<const Settings> settings = CurrentSettings();
   if (settings == nullptr) return LoginResult::kNotInitialized;
-  if (CheckPair(*settings, user, password) == nullptr) {
-    LogRefusal("password confirmation", user);
-    return LoginResult::kRefused;
-  }
-  return LoginResult::kAccepted;
+  return CheckCredentials(*settings, user, password, "password confirmation");
 }
 
 LoginResult Lock() {

@@ -112,7 +112,7 @@ int RBAC_LoginLock() {
   while (compat::modal::PendingAnswers() > 0 || compat::modal::IsInteractive()) {
     DialogOutcome outcome = RunCredentialDialog(request);
     if (outcome.result == IDOK) return 1;
-    if (outcome.check != LoginResult::kRefused) return 0;
+    if (!IsRefusal(outcome.check)) return 0;
   }
   TRACE("rbac: no answer for the lock dialog: the workstation stays locked\n");
   return 0;

@@ -282,10 +282,8 @@ std::string Settings::Check() const {
     if (FindRole(a.role) == nullptr) return "user \"" + a.name + "\": unknown role \"" + a.role + "\"";
     for (std::uint32_t mask : a.areas)
       if ((mask & ~known) != 0) return "user \"" + a.name + "\": an area that is not defined";
-    if (a.rounds < 1 || a.rounds > compat::kMaxPasswordHashRounds || !compat::IsHexText(a.salt, 16) ||
-        !compat::IsHexText(a.hash, 32)) {
-      return "user \"" + a.name + "\": no valid password hash";
-    }
+    bool memoryHard = a.rounds == 0 && a.salt.empty() && compat::IsPasswordHash(a.hash);
+    if (!memoryHard && !HasOlderHash(a)) return "user \"" + a.name + "\": no valid password hash";
   }
   return std::string();
 }
@@ -379,7 +377,7 @@ bool ParseAccountsFile(std::string_view bytes, Settings& settings, std::string& 
       if (key == "name") a.name = value;
       else if (key == "role") a.role = value;
       else if (key == "salt") a.salt = value;
-      else if (key == "hash") a.hash = gbk::ToLower(value);
+      else if (key == "hash") a.hash = compat::IsPasswordHash(value) ? value : gbk::ToLower(value);
       else if (key == "rounds") {
         if (!ParseInt(value, 1, compat::kMaxPasswordHashRounds, n)) {
           return error = At(s.lines.at(key), "rounds outside 1-1000000"), false;
@@ -427,11 +425,12 @@ std::string RolesFileText(const Settings& settings) {
 
 std::string AccountsFileText(const Settings& settings) {
   std::string text =
-      "; Operator accounts: salted, iterated password hashes only. Managed with kvuser.\n"
+      "; Operator accounts: password hashes only. Managed with kvuser.\n"
       "[rbac]\nfile=accounts\nversion=1\n";
   for (const Account& a : settings.accounts) {
-    text += "\n[user]\nname=" + a.name + "\nrole=" + a.role + "\nrounds=" + std::to_string(a.rounds) +
-            "\nsalt=" + a.salt + "\nhash=" + a.hash + "\n";
+    text += "\n[user]\nname=" + a.name + "\nrole=" + a.role + "\n";
+    if (HasOlderHash(a)) text += "rounds=" + std::to_string(a.rounds) + "\nsalt=" + a.salt + "\n";
+    text += "hash=" + a.hash + "\n";
     AppendAreas(text, a.areas);
   }
   return text;
@@ -478,17 +477,25 @@ bool SaveSettings(const Settings& settings, std::string& error) {
 }
 
 bool SetPassword(Account& account, std::string_view password) {
-  std::string salt;
-  if (!compat::NewPasswordSalt(salt)) return false;
-  account.salt = salt;
-  account.rounds = compat::kPasswordHashRounds;
-  account.hash = compat::HashPassword(salt, password, account.rounds);
+  std::string hash;
+  if (password.empty() || !compat::MakePasswordHash(password, hash)) return false;
+  account.rounds = 0;
+  account.salt.clear();
+  account.hash = hash;
   return true;
 }
 
+bool HasOlderHash(const Account& account) {
+  return account.rounds >= 1 && account.rounds <= compat::kMaxPasswordHashRounds &&
+         compat::IsHexText(account.salt, 16) && compat::IsHexText(account.hash, 32);
+}
+
 bool PasswordMatches(const Account& account, std::string_view password) {
-  if (account.rounds < 1 || account.rounds > compat::kMaxPasswordHashRounds || account.salt.empty()) return false;
-  return compat::SameHash(compat::HashPassword(account.salt, password, account.rounds), account.hash);
+  if (password.empty()) return false;
+  if (HasOlderHash(account)) {
+    return compat::SameHash(compat::HashPassword(account.salt, password, account.rounds), account.hash);
+  }
+  return account.rounds == 0 && account.salt.empty() && compat::VerifyPasswordHash(account.hash, password);
 }
 
 }  // namespace jonquel

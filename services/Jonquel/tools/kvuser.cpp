@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Jonquel/Failures.h"
 #include "Jonquel/Login.h"
 #include "Jonquel/Settings.h"
 #include "Jonquel/Workstation.h"
@@ -35,7 +36,8 @@ const char kUsage[] =
     "  user add <name> <role>                the password is read from standard input\n"
     "  user password <name>                  the password is read from standard input\n"
     "  user role <name> <role>               user areas <name> <S|C|M|D> <n,...> (added to the role's)\n"
-    "  user remove <name>\n";
+    "  user remove <name>\n"
+    "  user unlock <name>                    lifts a lock-out after failed log-ins and forgets them\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -189,6 +191,14 @@ int Run(std::vector<std::string> args) {
   if (args.size() < 3) throw UsageError("wrong number of arguments");
   std::string verb = args[1];
   std::string name = args[2];
+  if (what == "user" && verb == "unlock") {
+    Expect(args, 3, 3);
+    RequireName(name, kMaxUserName, "user name");
+    if (compat::KvRoot().empty()) throw std::runtime_error("KVROOT is not set");
+    if (!ClearFailures(name)) throw std::runtime_error("the failed log-ins cannot be cleared");
+    std::cout << "user " << Utf8(name) << " unlocked\n";
+    return 0;
+  }
   Settings s = LoadForEdit();
 
   if (what == "privilege") {
@@ -283,7 +293,7 @@ int Run(std::vector<std::string> args) {
       std::string password = ReadPassword();
       bool set = SetPassword(a, password);
       Wipe(password);
-      if (!set) throw std::runtime_error("no random numbers for the salt");
+      if (!set) throw std::runtime_error("the password cannot be hashed (no memory or no random numbers)");
       s.accounts.push_back(a);
     } else {
       if (!account) throw UsageError("no such user");
@@ -292,7 +302,7 @@ int Run(std::vector<std::string> args) {
         std::string password = ReadPassword();
         bool set = SetPassword(*account, password);
         Wipe(password);
-        if (!set) throw std::runtime_error("no random numbers for the salt");
+        if (!set) throw std::runtime_error("the password cannot be hashed (no memory or no random numbers)");
       } else if (verb == "role") {
         Expect(args, 4, 4);
         if (!s.FindRole(args[3])) throw UsageError("no such role");

@@ -65,23 +65,66 @@ bool ParseRights(std::string_view text, unsigned& rights) {
   return true;
 }
 
-int CheckAccount(std::string_view user, std::string_view password, unsigned& rights) {
-  rights = 0;
-  if (!IsFieldName(user) || compat::KvRoot().empty()) return RDB_ERR_LOGIN;
-  std::string file = AccountsFilePath();
-  std::string section(user);
+namespace {
+
+// The older form: a hex salt, a round count and 64 hex digits. False (nothing matched) for a
+// damaged entry.
+bool OlderHashMatches(const std::string& file, const std::string& section, const std::string& hash,
+                      std::string_view password) {
   std::string salt = ReadSetting(file, section, "salt");
-  std::string hash = ReadSetting(file, section, "hash");
   std::string roundsText = ReadSetting(file, section, "rounds");
   long long rounds = compat::kPasswordHashRounds;
   if (!roundsText.empty() &&
       (!ParseInteger(roundsText, rounds) || rounds < 1 || rounds > compat::kMaxPasswordHashRounds)) {
+    return false;
+  }
+  if (salt.empty() || !compat::IsHexText(hash, 32)) return false;
+  return compat::SameHash(compat::HashPassword(salt, password, static_cast<int>(rounds)), gbk::ToLower(hash));
+}
+
+// Writes the memory-hard hash of password for the section, dropping the older form's keys.
+bool WriteHash(const std::string& file, const std::string& section, std::string_view password) {
+  std::string hash;
+  if (!compat::MakePasswordHash(password, hash)) return false;
+  return WritePrivateProfileString(section.c_str(), "hash", hash.c_str(), file.c_str()) &&
+         WritePrivateProfileString(section.c_str(), "salt", nullptr, file.c_str()) &&
+         WritePrivateProfileString(section.c_str(), "rounds", nullptr, file.c_str());
+}
+
+}  // namespace
+
+int CheckAccount(std::string_view user, std::string_view password, unsigned& rights) {
+  rights = 0;
+  if (!IsFieldName(user) || compat::KvRoot().empty() || password.empty()) {
+    compat::SpendPasswordCheck(password);
     return RDB_ERR_LOGIN;
   }
-  if (salt.empty() || hash.size() != 64) return RDB_ERR_LOGIN;
-  if (!compat::SameHash(compat::HashPassword(salt, password, static_cast<int>(rounds)), hash)) {
+  std::string file = AccountsFilePath();
+  std::string section(user);
+  std::string hash = ReadSetting(file, section, "hash");
+  bool matches;
+  bool older = false;
+  if (compat::IsPasswordHash(hash)) {
+    matches = compat::VerifyPasswordHashRemembered(section, hash, password);
+  } else if (!hash.empty()) {
+    older = true;
+    matches = OlderHashMatches(file, section, hash, password);
+  } else {
+    // No such account: the same time as a check of one.
+    compat::SpendPasswordCheck(password);
+    matches = false;
+  }
+  if (!matches) {
     TRACE("rtdb: log-in refused for user %s\n", section.c_str());
     return RDB_ERR_LOGIN;
+  }
+  if (older) {
+    // Accepted once in the older form: from now on the account has the memory-hard one.
+    if (WriteHash(file, section, password)) {
+      TRACE("rtdb: the password hash of user %s is renewed in the memory-hard form\n", section.c_str());
+    } else {
+      TRACE("rtdb: the password hash of user %s cannot be renewed\n", section.c_str());
+    }
   }
   if (!ParseRights(ReadSetting(file, section, "rights"), rights)) rights = 0;
   return RDB_OK;
@@ -92,29 +135,28 @@ int SetAccount(std::string_view user, std::string_view password, unsigned rights
     error = "bad user name";
     return RDB_ERR_PARAM;
   }
+  if (password.empty()) {
+    error = "an account needs a password that is not empty";
+    return RDB_ERR_PARAM;
+  }
   if (compat::KvRoot().empty()) {
     error = "KVROOT is not set";
     return RDB_ERR_DATABASE;
   }
-  std::string saltHex;
-  if (!compat::NewPasswordSalt(saltHex)) {
-    error = "no random numbers for the salt";
-    return RDB_ERR_PARAM;
-  }
   std::string file = AccountsFilePath();
   std::string section(user);
   compat::MakeDirectories(compat::KvPath("cfg\\rtdb"));
-  std::string rounds = std::to_string(compat::kPasswordHashRounds);
-  std::string hash = compat::HashPassword(saltHex, password, compat::kPasswordHashRounds);
-  bool ok = WritePrivateProfileString(section.c_str(), "salt", saltHex.c_str(), file.c_str()) &&
-            WritePrivateProfileString(section.c_str(), "hash", hash.c_str(), file.c_str()) &&
-            WritePrivateProfileString(section.c_str(), "rounds", rounds.c_str(), file.c_str()) &&
-            WritePrivateProfileString(section.c_str(), "rights", RightsText(rights).c_str(), file.c_str());
-  if (!ok) {
-    error = "cannot write the account file";
+  if (!WriteHash(file, section, password) ||
+      !WritePrivateProfileString(section.c_str(), "rights", RightsText(rights).c_str(), file.c_str())) {
+    error = "cannot write the account file (or no memory for the password hash)";
     return RDB_ERR_DATABASE;
   }
   return RDB_OK;
+}
+
+bool HasAccount(std::string_view user) {
+  if (!IsFieldName(user) || compat::KvRoot().empty()) return false;
+  return !ReadSetting(AccountsFilePath(), std::string(user), "hash").empty();
 }
 
 bool ReadClientPassword(std::string_view user, std::string& password) {

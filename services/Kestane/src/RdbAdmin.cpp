@@ -9,6 +9,8 @@
 #include "Paths.h"
 #include "Schema.h"
 #include "compat/gbk.h"
+#include "compat/password_hash.h"
+#include "compat/paths.h"
 
 namespace rdb {
 namespace {
@@ -19,12 +21,48 @@ std::shared_ptr<kestane::Database> OpenForAdmin(int& result, std::string& messag
   return db;
 }
 
+// Gives the root an account it lacks: with the password given, or a new random one, kept for this
+// workstation's programs in the client settings only. An account that exists is left alone unless
+// a password is given for it. made is set when a password was stored.
+int EnsureAccount(const char* user, const char* rights, const std::string& given, bool& made, std::string& message) {
+  made = false;
+  if (given.empty() && kestane::HasAccount(user)) return RDB_OK;
+  std::string password = given;
+  if (password.empty() && !compat::NewPasswordSalt(password)) {
+    message = "no random numbers for a new password";
+    return RDB_ERR_DATABASE;
+  }
+  int result = SetAccount(user, password, rights, message);
+  if (result == RDB_OK && !kestane::WriteClientPassword(user, password)) {
+    message = "cannot write the client settings";
+    result = RDB_ERR_DATABASE;
+  }
+  volatile char* wipe = password.data();
+  for (size_t i = 0; i < password.size(); ++i) wipe[i] = 0;
+  made = result == RDB_OK;
+  return result;
+}
+
 }  // namespace
 
-int CreateDatabase(bool replace, std::string& message) {
+int CreateDatabase(bool replace, std::string& message) { return CreateDatabase(replace, std::string(), message); }
+
+int CreateDatabase(bool replace, const std::string& saPassword, std::string& message) {
   int result = kestane::CreateFromConfiguration(replace, message);
-  if (result == RDB_OK) message = "database ready";
-  return result;
+  if (result != RDB_OK) return result;
+  bool madeWriter = false, madeReader = false;
+  result = EnsureAccount("sa", "read,write", saPassword, madeWriter, message);
+  if (result == RDB_OK) result = EnsureAccount("guest", "read", std::string(), madeReader, message);
+  if (result != RDB_OK) return result;
+  message = "database ready";
+  if (madeWriter || madeReader) {
+    std::string what = madeWriter && madeReader ? "the passwords of sa and guest are"
+                       : madeWriter                ? "the password of sa is"
+                                                   : "the password of guest is";
+    message += "; " + what + " kept in " + compat::ResolvePath(kestane::ClientSettingsPath()) +
+               " (mode 0600) and nowhere else";
+  }
+  return RDB_OK;
 }
 
 int CheckDatabase(std::string& message) {

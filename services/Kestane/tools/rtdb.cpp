@@ -21,8 +21,12 @@ namespace {
 
 const char kUsage[] =
     "usage: rtdb [-u USER] COMMAND ...\n"
-    "  create [--replace]            create the database from KVROOT/cfg/rtdb/*.tbl and load\n"
-    "                                KVROOT/data/rtdb/<table>.csv\n"
+    "  create [--replace] [--sa-password]\n"
+    "                                create the database from KVROOT/cfg/rtdb/*.tbl and load\n"
+    "                                KVROOT/data/rtdb/<table>.csv; accounts sa and guest that do\n"
+    "                                not exist get random passwords, kept in the client settings\n"
+    "                                (mode 0600) only; --sa-password reads the one of sa from\n"
+    "                                standard input instead\n"
     "  check [--repair]              check the database file; --repair finishes the writes that\n"
     "                                writers left when they died (only with no program attached)\n"
     "  tables                        list the tables\n"
@@ -208,7 +212,18 @@ int Run(std::vector<std::string> args) {
   std::string message;
   int result = RDB_OK;
   if (command == "create") {
-    result = rdb::CreateDatabase(!args.empty() && args[0] == "--replace", message);
+    bool replace = false, givePassword = false;
+    for (const std::string& option : args) {
+      if (option == "--replace") replace = true;
+      else if (option == "--sa-password") givePassword = true;
+      else return Fail(RDB_ERR_PARAM, "create [--replace] [--sa-password]");
+    }
+    std::string password;
+    if (givePassword) {
+      password = ReadPasswordLine();
+      if (password.empty()) return Fail(RDB_ERR_PARAM, "the password of sa cannot be empty");
+    }
+    result = rdb::CreateDatabase(replace, password, message);
   } else if (command == "check") {
     if (args.size() > 1 || (args.size() == 1 && args[0] != "--repair")) return Fail(RDB_ERR_PARAM, "check [--repair]");
     result = args.empty() ? rdb::CheckDatabase(message) : rdb::RepairDatabase(message);

@@ -1,6 +1,7 @@
 // The command-line tool as a second process: a tag it places reaches this process's bulletin
 // board readers that listen to a covering area; its status and log views.
 #include "FennickFixture.h"
+#include "Jonquel/Login.h"
 #include "Pallow/Bbd.h"
 #include "Yarrick/Aoj.h"
 
@@ -64,6 +65,16 @@ TEST_F(FennickTest, ToolRefusesAWrongPasswordAndShowsStatusWords) {
   status = Kvscada({"status", "analog", "YC0004"});
   EXPECT_NE(std::string::npos, status.out.find("HNL_ALM")) << status.out;
   EXPECT_EQ(1, Kvscada({"status", "digital", "NOPE"}).exitCode);
+}
+
+TEST_F(FennickTest, ToolPasswordsAreLockedOutLikeLogIns) {
+  // Two failures in a row lock a name out until an administrator unlocks it.
+  root_->WriteFile("cfg/rbac/login.ini", "[login]\nlockout_failures=2\nlockout_minutes=0\n");
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(1, Kvscada({"send", "张三", "control", "YX0002", "1"}, "wrong\n").exitCode);
+  EXPECT_EQ(1, Kvscada({"send", "张三", "control", "YX0002", "1"}, std::string(PasswordOf("张三")) + "\n").exitCode);
+  EXPECT_EQ(0, Field("digital", "YX0002", "Value").value.lVal);
+  // The same store as the workstation's log-in.
+  EXPECT_EQ(jonquel::LoginResult::kLockedOut, jonquel::CheckPassword("张三", PasswordOf("张三")));
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ TEST_F(JonquelLogin, DialogAnswersForEveryForm) {
                    std::to_string(form.startUp) + std::to_string(form.beforeExit));
       RBAC_Logout(0);
       compat::modal::ClearAnswers();
+      // Each case starts without the failures of the ones before (they would make it wait).
+      std::filesystem::remove(root_->Join("cfg/rbac/failures"));
       c.answers();
       EXPECT_EQ(c.expected, RBAC_Login(form.functionCode, form.tries, form.offerUser, form.startUp, form.beforeExit) != 0);
       jonquel::WorkstationLogin login = Who();

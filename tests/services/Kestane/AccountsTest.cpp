@@ -1,4 +1,5 @@
-// Accounts: salted hashes, the client's own password file and what reaches the log.
+// Accounts: memory-hard hashes (the older form renewed at its first log-in), no empty password,
+// the client's own password file and what reaches the log.
 #include <sys/stat.h>
 
 #include <mutex>
@@ -6,6 +7,7 @@
 #include "Accounts.h"
 #include "KestaneFixture.h"
 #include "compat/diag.h"
+#include "compat/password_hash.h"
 #include "compat/profile.h"
 
 namespace {
@@ -40,6 +42,7 @@ TEST_F(KestaneAccounts, StoresSaltedHashesOnly) {
   EXPECT_EQ(std::string::npos, file.find(kWriterPassword));
   std::string ini = root_.Join("cfg/rtdb/accounts.ini");
   EXPECT_NE(Setting(ini, "op1", "hash"), Setting(ini, "op2", "hash")) << "each account has its own salt";
+  EXPECT_TRUE(compat::IsPasswordHash(Setting(ini, "op1", "hash"))) << "algorithm and parameters in the hash";
 
   unsigned rights = 0;
   EXPECT_EQ(RDB_OK, kestane::CheckAccount("op2", "same-secret", rights));
@@ -52,12 +55,12 @@ TEST_F(KestaneAccounts, StoresSaltedHashesOnly) {
 
 TEST_F(KestaneAccounts, TheClientPasswordFileIsKeptPrivate) {
   // As a fresh checkout leaves it: readable by everyone.
-  root_.WriteFile("cfg/rtdb/client.ini", "[sa]\r\npassword=qd_fenk\r\n");
+  root_.WriteFile("cfg/rtdb/client.ini", "[sa]\r\npassword=ck-Pass3\r\n");
   std::string path = root_.Join("cfg/rtdb/client.ini");
   chmod(path.c_str(), 0644);
   std::string password;
   ASSERT_TRUE(rdb::GetClientPassword("sa", password));
-  EXPECT_EQ("qd_fenk", password);
+  EXPECT_EQ("ck-Pass3", password);
   EXPECT_EQ(0600u, ModeOf(path));
   EXPECT_FALSE(rdb::GetClientPassword("guest", password));
 
@@ -67,16 +70,29 @@ TEST_F(KestaneAccounts, TheClientPasswordFileIsKeptPrivate) {
   EXPECT_EQ("x1", password);
 }
 
-TEST_F(KestaneAccounts, TheShippedClientPasswordOpensTheShippedWriterAccount) {
-  std::filesystem::copy_file(SourcePath("sample/cfg/rtdb/accounts.ini"), root_.Join("cfg/rtdb/accounts.ini"),
-                             std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::copy_file(SourcePath("sample/cfg/rtdb/client.ini"), root_.Join("cfg/rtdb/client.ini"),
-                             std::filesystem::copy_options::overwrite_existing);
-  std::string password;
-  ASSERT_TRUE(rdb::GetClientPassword("sa", password));
-  CRdbTable table;
-  EXPECT_EQ(RDB_OK, table.Login("sa", password.c_str()));
-  EXPECT_EQ(RDB_OK, table.Login("guest", ""));
+TEST_F(KestaneAccounts, AnOlderHashLogsInOnceAndIsThenRewritten) {
+  // An account as the iterated SHA-256 form stored it, and one with the empty password.
+  std::string salt = "00112233445566778899aabbccddeeff";
+  root_.WriteFile("cfg/rtdb/accounts.ini",
+                  "[old]\nsalt=" + salt + "\nhash=" + compat::HashPassword(salt, "old-Pass1", 1000) +
+                      "\nrounds=1000\nrights=read,write\n[guest]\nsalt=" + salt + "\nhash=" +
+                      compat::HashPassword(salt, "", 1000) + "\nrounds=1000\nrights=read\n");
+  std::string ini = root_.Join("cfg/rtdb/accounts.ini");
+  unsigned rights = 0;
+  EXPECT_EQ(RDB_ERR_LOGIN, kestane::CheckAccount("old", "old-Pass2", rights));
+  EXPECT_EQ(salt, Setting(ini, "old", "salt")) << "a refusal changes nothing";
+  EXPECT_EQ(RDB_OK, kestane::CheckAccount("old", "old-Pass1", rights));
+  EXPECT_EQ(kestane::kRightRead | kestane::kRightWrite, rights);
+  EXPECT_EQ(0u, Setting(ini, "old", "hash").rfind("$argon2id$v=19$m=", 0)) << Setting(ini, "old", "hash");
+  EXPECT_EQ("-", Setting(ini, "old", "salt"));
+  EXPECT_EQ("-", Setting(ini, "old", "rounds"));
+  EXPECT_EQ("read,write", Setting(ini, "old", "rights"));
+  EXPECT_EQ(RDB_OK, kestane::CheckAccount("old", "old-Pass1", rights));
+  EXPECT_EQ(RDB_ERR_LOGIN, kestane::CheckAccount("old", "old-Pass2", rights));
+  // No account opens with an empty password, whatever its hash says.
+  EXPECT_EQ(RDB_ERR_LOGIN, kestane::CheckAccount("guest", "", rights));
+  std::string message;
+  EXPECT_EQ(RDB_ERR_PARAM, rdb::SetAccount("guest", "", "read", message));
 }
 
 TEST_F(KestaneAccounts, AFailedLogInIsLoggedWithoutThePassword) {

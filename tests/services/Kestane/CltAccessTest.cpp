@@ -7,7 +7,7 @@ using KestaneClientAccess = KestaneTest;
 
 TEST_F(KestaneClientAccess, ReadsSeveralUnitsInTheirOwnTypes) {
   CRdbCltAccess access;
-  access.SetUserPwd("guest", "");
+  access.SetUserPwd("guest", kReaderPassword);
   SRDB_PARAINFO units[] = {Unit("analog", "YC0002", "Value"), Unit("digital", "YX0002", "Tag"),
                            Unit("dacdevice", "DEV0001", "DeviceDesc"), Unit("analog", "NOPE", "Value")};
   ASSERT_EQ(3, access.SendGetDataPara(4, units, 0));
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Kestane, KestaneBadWrite,
     ::testing::Values(
         BadWrite{"WrongPassword", "sa", "nope", "analog", "YC0001", "Value", RDB_TYPE_FLOAT, "1", RDB_ERR_LOGIN},
         BadWrite{"UnknownUser", "root", "", "analog", "YC0001", "Value", RDB_TYPE_FLOAT, "1", RDB_ERR_LOGIN},
-        BadWrite{"ReaderMayNotWrite", "guest", "", "analog", "YC0001", "Value", RDB_TYPE_FLOAT, "1", RDB_ERR_RIGHT},
+        BadWrite{"ReaderMayNotWrite", "guest", kReaderPassword, "analog", "YC0001", "Value", RDB_TYPE_FLOAT, "1", RDB_ERR_RIGHT},
         BadWrite{"UnknownTable", "sa", kWriterPassword, "analogue", "YC0001", "Value", RDB_TYPE_FLOAT, "1",
                  RDB_ERR_TABLE},
         BadWrite{"UnknownColumn", "sa", kWriterPassword, "analog", "YC0001", "Valeu", RDB_TYPE_FLOAT, "1",
@@ -123,7 +123,7 @@ TEST_F(KestaneClientAccess, ReadsNeedAValidLogIn) {
 
 TEST_F(KestaneClientAccess, AnOverlongNameInAUnitIsCutAtItsFieldAndNotFound) {
   CRdbCltAccess access;
-  access.SetUserPwd("guest", "");
+  access.SetUserPwd("guest", kReaderPassword);
   SRDB_PARAINFO unit;
   std::memset(&unit, 'A', sizeof unit);  // no NUL anywhere
   EXPECT_EQ(0, access.SendGetDataPara(1, &unit, 0));

@@ -55,7 +55,7 @@ TEST_P(KestaneDamagedDatabase, IsRefusedAtOpen) {
 
   // Clients get the database error; nothing is read from the damaged file.
   CRdbCltAccess access;
-  access.SetUserPwd("guest", "");
+  access.SetUserPwd("guest", kReaderPassword);
   SRDB_PARAINFO unit = Unit("analog", "YC0001", "Value");
   EXPECT_EQ(RDB_ERR_DATABASE, access.SendGetDataPara(1, &unit, 0));
   std::string message;

@@ -1,5 +1,5 @@
 // A temporary KVROOT with the project's table definitions, two accounts (a writer "sa" and a
-// reader "guest" with an empty password), a fresh database and a few records.
+// reader "guest"), a fresh database and a few records.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "AtsTestRecord.h"
 
 constexpr char kWriterPassword[] = "w-Secret7";
+constexpr char kReaderPassword[] = "r-Secret5";
 
 // Folders of the project's sources and of the programs built with the tests, fixed at build time.
 inline std::string SourcePath(const std::string& relative) { return std::string(KESTANE_SOURCE_DIR) + "/" + relative; }
@@ -38,7 +39,7 @@ class KestaneTest : public ::testing::Test {
     }
     std::string message;
     ASSERT_EQ(RDB_OK, rdb::SetAccount("sa", kWriterPassword, "read,write", message)) << message;
-    ASSERT_EQ(RDB_OK, rdb::SetAccount("guest", "", "read", message)) << message;
+    ASSERT_EQ(RDB_OK, rdb::SetAccount("guest", kReaderPassword, "read", message)) << message;
     ASSERT_EQ(RDB_OK, rdb::CreateDatabase(true, message)) << message;
     Load("analog", "PointCode,Value,Status\r\nYC0001,10.5,0\r\nYC0002,20.25,1\r\nYC0003,-1,0\r\n");
     Load("digital", "PointCode,Value,Status,Tag,RtuNo,PointNo1\r\nYX0001,1,0,0,3,17\r\nYX0002,0,0,1,3,18\r\n");
@@ -62,7 +63,7 @@ class KestaneTest : public ::testing::Test {
   // One field read as the reader account, as text with 3 decimals for numbers.
   std::string Read(const char* table, const char* code, const char* field) {
     CRdbCltAccess access;
-    access.SetUserPwd("guest", "");
+    access.SetUserPwd("guest", kReaderPassword);
     SRDB_PARAINFO unit = Unit(table, code, field);
     if (access.SendGetDataPara(1, &unit, 0) != 1) return "<none>";
     SREALDB_VAR value;

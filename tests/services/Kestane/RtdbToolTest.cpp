@@ -1,4 +1,9 @@
 // The rtdb tool end to end, on a KVROOT made from the project's sample tree.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
 #include "KestaneFixture.h"
 #include "PeerProcess.h"
 
@@ -41,6 +46,54 @@ TEST_F(KestaneRtdbTool, CreatesGetsSetsAndDumps) {
   EXPECT_EQ(0u, out.find("PointCode,Value,Status,Tag,RtuNo,PointNo1,DeviceCode\r\nYX0001,1,0,0,1,1,DEV0001\r\n"));
   ASSERT_EQ(0, Run({"tables"}, out));
   EXPECT_NE(std::string::npos, out.find("TRAIN record=304 records=30/100 key=TrainNo view-of=ats"));
+}
+
+TEST_F(KestaneRtdbTool, ANewRootGetsRandomPasswordsKeptInThePrivateClientSettingsOnly) {
+  std::string out;
+  ASSERT_EQ(0, Run({"create"}, out)) << out;
+  std::string client = root_.Join("cfg/rtdb/client.ini");
+  EXPECT_NE(std::string::npos, out.find(client)) << "says where the passwords are: " << out;
+  struct stat info {};
+  ASSERT_EQ(0, stat(client.c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 0777);
+  std::string writer, reader;
+  ASSERT_TRUE(rdb::GetClientPassword("sa", writer));
+  ASSERT_TRUE(rdb::GetClientPassword("guest", reader));
+  EXPECT_EQ(32u, writer.size());
+  EXPECT_NE(writer, reader);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_.Path())) {
+    if (!entry.is_regular_file() || entry.path() == client) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::string::npos, bytes.find(writer)) << entry.path();
+    EXPECT_EQ(std::string::npos, bytes.find(reader)) << entry.path();
+  }
+  // guest reads only; both work with what the client settings hold.
+  EXPECT_EQ(0, Run({"-u", "guest", "get", "analog", "YC0002", "Value"}, out));
+  EXPECT_EQ(1, Run({"-u", "guest", "set", "analog", "YC0002", "Value", "1"}, out));
+  EXPECT_EQ(0, Run({"set", "analog", "YC0002", "Value", "1"}, out));
+
+  // Made again: the accounts are kept. Given by the administrator: that one, never an empty one.
+  ASSERT_EQ(0, Run({"create", "--replace"}, out)) << out;
+  std::string again;
+  ASSERT_TRUE(rdb::GetClientPassword("sa", again));
+  EXPECT_EQ(writer, again);
+  EXPECT_EQ(1, Run({"create", "--replace", "--sa-password"}, out, "\n"));
+  ASSERT_EQ(0, Run({"create", "--replace", "--sa-password"}, out, "Given-Pass9\n")) << out;
+  ASSERT_TRUE(rdb::GetClientPassword("sa", again));
+  EXPECT_EQ("Given-Pass9", again);
+  EXPECT_EQ(0, Run({"set", "analog", "YC0002", "Value", "2"}, out));
+}
+
+TEST_F(KestaneRtdbTool, NoAccountTakesAnEmptyPassword) {
+  std::string out;
+  ASSERT_EQ(0, Run({"create"}, out)) << out;
+  EXPECT_EQ(1, Run({"account", "op", "read"}, out, "\n"));
+  for (const char* user : {"sa", "guest", "op"}) {
+    SCOPED_TRACE(user);
+    ASSERT_TRUE(rdb::SetClientPassword(user, ""));
+    EXPECT_EQ(1, Run({"-u", user, "get", "analog", "YC0002", "Value"}, out));
+  }
 }
 
 TEST_F(KestaneRtdbTool, RefusesBadInputWithAnErrorAndChangesNothing) {

@@ -11,7 +11,7 @@ TEST_F(KestaneSqlAccess, SelectsColumnsInTheirOrderWithTypedAccess) {
   sql.SelectCol("TagType");
   sql.SelectCol("DevCode");
   sql.SelectCol("Orientation");
-  sql.SetUserPwd("guest", "");
+  sql.SetUserPwd("guest", kReaderPassword);
   ASSERT_EQ(RDB_OK, sql.ExecSelect());
   ASSERT_EQ(3, sql.GetRcdCount());
   EXPECT_EQ(3, sql.GetColCount());
@@ -43,7 +43,7 @@ TEST_P(KestaneSqlEquality, SelectsTheMatchingRowsInRecordOrder) {
   sql.OptTbl(c.table);
   sql.SelectCol(std::string(c.table) == "tagged" ? "TagNo" : "PointCode");
   ASSERT_EQ(RDB_OK, sql.SetCond(c.column, RDB_COND_EQUAL, c.value, 0, 0));
-  sql.SetUserPwd("guest", "");
+  sql.SetUserPwd("guest", kReaderPassword);
   ASSERT_EQ(RDB_OK, sql.ExecSelect());
   std::vector<std::string> keys;
   for (int row = 0; row < sql.GetRcdCount(); ++row) keys.push_back(sql.GetString(row, 0));
@@ -75,7 +75,7 @@ TEST_F(KestaneSqlAccess, TheTrainViewShowsTheRecordsOfAts) {
   sql.OptTbl("TRAIN");
   for (const char* column : {"TrainNo", "TrainID", "ParentEdge", "Offset", "Status", "HeadCode"}) sql.SelectCol(column);
   sql.SetCond("TrainNo", RDB_COND_EQUAL, "07", 0, 0);
-  sql.SetUserPwd("guest", "");
+  sql.SetUserPwd("guest", kReaderPassword);
   ASSERT_EQ(RDB_OK, sql.ExecSelect());
   ASSERT_EQ(1, sql.GetRcdCount());
   EXPECT_STREQ("07", sql.GetString(0, 0));
@@ -111,9 +111,9 @@ TEST_P(KestaneBadSelect, FailsWithItsCodeAndNoRows) {
 
 INSTANTIATE_TEST_SUITE_P(Kestane, KestaneBadSelect,
     ::testing::Values(BadSelect{"WrongPassword", "guest", "x", "digital", "Value", RDB_COND_EQUAL, RDB_ERR_LOGIN},
-                      BadSelect{"UnknownTable", "guest", "", "digitals", "Value", RDB_COND_EQUAL, RDB_ERR_TABLE},
-                      BadSelect{"UnknownColumn", "guest", "", "digital", "Val", RDB_COND_EQUAL, RDB_ERR_COLUMN},
-                      BadSelect{"UnsupportedOperator", "guest", "", "digital", "Value", 11, RDB_ERR_PARAM}),
+                      BadSelect{"UnknownTable", "guest", kReaderPassword, "digitals", "Value", RDB_COND_EQUAL, RDB_ERR_TABLE},
+                      BadSelect{"UnknownColumn", "guest", kReaderPassword, "digital", "Val", RDB_COND_EQUAL, RDB_ERR_COLUMN},
+                      BadSelect{"UnsupportedOperator", "guest", kReaderPassword, "digital", "Value", 11, RDB_ERR_PARAM}),
     [](const ::testing::TestParamInfo<BadSelect>& info) { return info.param.name; });
 
 }  // namespace

@@ -70,7 +70,7 @@ bool Consistent(const AtsRecord& r, std::string& why) {
 
 TEST_F(KestaneTwoProcesses, AReaderNeverSeesATornRecordWhileAnotherProcessRewritesIt) {
   CRdbKeyTable ats;
-  ASSERT_EQ(RDB_OK, ats.Login("guest", ""));
+  ASSERT_EQ(RDB_OK, ats.Login("guest", kReaderPassword));
   ASSERT_EQ(RDB_OK, ats.OpenTableByName("ats", 0));
   AtsRecord record;
   void* address = ats.GetRcdByKey("07", &record);
@@ -97,7 +97,7 @@ TEST_F(KestaneTwoProcesses, AReaderNeverSeesATornRecordWhileAnotherProcessRewrit
       sql.SelectCol("TDN");
       sql.SelectCol("ATS");
       sql.SetCond("TrainNo", RDB_COND_EQUAL, "07", 0, 0);
-      sql.SetUserPwd("guest", "");
+      sql.SetUserPwd("guest", kReaderPassword);
       ASSERT_EQ(RDB_OK, sql.ExecSelect());
       ASSERT_EQ(1, sql.GetRcdCount());
       ASSERT_EQ(sql.GetIntVal(0, 0), sql.GetIntVal(0, 1));
@@ -114,7 +114,7 @@ TEST_F(KestaneTwoProcesses, AReaderNeverSeesATornRecordWhileAnotherProcessRewrit
 
 TEST_F(KestaneTwoProcesses, AReaderAccountGetsAReadOnlyRecordAndCannotWriteIt) {
   CRdbKeyTable ats;
-  ASSERT_EQ(RDB_OK, ats.Login("guest", ""));
+  ASSERT_EQ(RDB_OK, ats.Login("guest", kReaderPassword));
   ASSERT_EQ(RDB_OK, ats.OpenTableByName("ats", 0));
   AtsRecord record;
   void* address = ats.GetRcdByKey("00", &record);

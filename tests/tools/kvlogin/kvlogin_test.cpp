@@ -63,4 +63,21 @@ TEST_F(KvloginTest, TheProgramRunsLoggedInAndItsExitCodeComesBack) {
   EXPECT_EQ(RunProgram(KVLOGIN_TOOL, {"demo", "kvuser"}, "").exitCode, 2);
 }
 
+TEST_F(KvloginTest, ALockedOutUserIsToldSoUntilUnlocked) {
+  root_.WriteFile("cfg/rbac/login.ini", "[login]\nlockout_failures=2\nlockout_minutes=0\n");
+  const std::vector<std::string> args = {"demo", "--", "/bin/echo", "ran"};
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(RunProgram(KVLOGIN_TOOL, args, "wrong\n").exitCode, 1);
+  // What kvlogin says goes to its standard error: seen here through a shell.
+  std::vector<std::string> shown = {"-c", "exec \"$0\" \"$@\" 2>&1", KVLOGIN_TOOL};
+  shown.insert(shown.end(), args.begin(), args.end());
+  ToolRun locked = RunProgram("/bin/sh", shown, "demo-Pass1\n");
+  EXPECT_EQ(locked.exitCode, 1);
+  EXPECT_NE(locked.out.find("locked out"), std::string::npos) << locked.out;
+  EXPECT_EQ(locked.out.find("ran"), std::string::npos);
+  ASSERT_EQ(RunProgram(KVUSER_TOOL, {"user", "unlock", "demo"}, "").exitCode, 0);
+  ToolRun unlocked = RunProgram(KVLOGIN_TOOL, args, "demo-Pass1\n");
+  EXPECT_EQ(unlocked.exitCode, 0) << unlocked.out;
+  EXPECT_NE(unlocked.out.find("ran"), std::string::npos);
+}
+
 }  // namespace

@@ -21,12 +21,27 @@ enum class LoginResult {
   kNobodyLoggedIn,
   kLocked,
   kUnavailable,     // the workstation's record cannot be written
+  kTooSoon,         // the name failed a moment ago: not checked, try again after the back-off
+  kLockedOut,       // too many failures in a row: refused, right password or not, until lifted
 };
+
+// True for the answers to a pair that was not accepted: refused, too soon, locked out.
+inline bool IsRefusal(LoginResult result) {
+  return result == LoginResult::kRefused || result == LoginResult::kTooSoon || result == LoginResult::kLockedOut;
+}
 
 // The settings in use, read anew when a file changed since; null before RBAC_Initialize.
 std::shared_ptr<const Settings> CurrentSettings();
 // Reads the files now (RBAC_Initialize).
 bool ReloadSettings(std::string& error);
+
+// The check behind every password check of an operator: the back-off and lock-out of the name
+// (Jonquel/Failures.h), then the hash, the same time spent for an unknown name as for a known one.
+// Every failure and lock-out is logged with the name only (what: "log-in", ...), never the
+// password. An account accepted with a hash of the older form is given the memory-hard form.
+// account is set on acceptance.
+LoginResult CheckCredentials(const Settings& settings, std::string_view user, std::string_view password,
+                             const char* what, const Account** account = nullptr);
 
 // Checks the pair and makes the user the workstation's user, unlocked. Refusals log the user name
 // only, never what was typed as password.

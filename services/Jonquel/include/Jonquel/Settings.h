@@ -1,6 +1,6 @@
 // The operators' settings: privileges (function codes such as "operator"), areas of
 // jurisdiction, roles (privileges, a level and areas per right letter) and accounts (a role, area
-// additions and a salted, iterated password hash). Two files under KVROOT/cfg/rbac, both mode 0600:
+// additions and a password hash). Two files under KVROOT/cfg/rbac, both mode 0600:
 // roles.ini (shipped with the site's roles, no password) and accounts.ini (made by kvuser).
 //
 // Both files are this service's own strict format: ini-like sections that repeat ([role], [user],
@@ -53,9 +53,11 @@ struct Account {
   std::string name;
   std::string role;
   std::uint32_t areas[4] = {0, 0, 0, 0};  // added to the role's
+  // The memory-hard hash text (algorithm, parameters, salt and hash in one; rounds 0, salt empty),
+  // or the older form: rounds, a hex salt and a hex hash, replaced at the account's next log-in.
   int rounds = 0;
-  std::string salt;  // hex
-  std::string hash;  // hex
+  std::string salt;
+  std::string hash;
 };
 
 struct Settings {
@@ -98,9 +100,12 @@ bool LoadSettings(Settings& settings, std::string& error);
 // Writes both files, each atomically and with mode 0600. A failure leaves the old files intact.
 bool SaveSettings(const Settings& settings, std::string& error);
 
-// Sets the account's password: a fresh salt and the hash. False when there are no random bytes.
+// Sets the account's password as a memory-hard hash with a fresh salt. False for an empty
+// password, and when the system has no memory or no random bytes for it.
 bool SetPassword(Account& account, std::string_view password);
-// True when password matches the account's hash.
+// True when password matches the account's hash; never for an empty password.
 bool PasswordMatches(const Account& account, std::string_view password);
+// True when the account's hash is of the older, iterated form.
+bool HasOlderHash(const Account& account);
 
 }  // namespace jonquel

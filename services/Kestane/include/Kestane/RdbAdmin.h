@@ -10,7 +10,12 @@ namespace rdb {
 // Creates the database file from the schema files (KVROOT/cfg/rtdb/*.tbl) and loads the initial
 // data (KVROOT/data/rtdb/<table>.csv). With replace, an existing database is replaced (programs
 // that have it open keep the old one); without it, an existing one is kept.
+// The root then has the accounts its programs use: "sa" (read,write) and "guest" (read). One that
+// the account settings lack gets a random password (for "sa": saPassword when not empty, which
+// also replaces an existing one), stored for the programs in the client settings (mode 0600) and
+// nowhere else; message says where.
 int CreateDatabase(bool replace, std::string& message);
+int CreateDatabase(bool replace, const std::string& saPassword, std::string& message);
 // Opens the database and checks its header, directory and record counts, and that no record or
 // table was left by a writer that died inside (each such one is named in message).
 int CheckDatabase(std::string& message);
@@ -28,8 +33,8 @@ int LoadTable(const std::string& table, const std::string& csv, size_t& rows, st
 // All records of a table as comma-separated text in the same form.
 int DumpTable(const std::string& table, std::string& csv, std::string& message);
 
-// Account settings (KVROOT/cfg/rtdb/accounts.ini): a salted hash per user, rights "read",
-// "write" or "read,write".
+// Account settings (KVROOT/cfg/rtdb/accounts.ini): a password hash per user, rights "read",
+// "write" or "read,write". An empty password is refused.
 int SetAccount(const std::string& user, const std::string& password, const std::string& rights,
                std::string& message);
 // The password this workstation's programs use for the account user, from

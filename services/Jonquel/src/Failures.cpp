@@ -1,0 +1,177 @@
+// The store of failed password checks: one line per name, read and rewritten whole under a file lock.
+#include "Jonquel/Failures.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "Jonquel/Settings.h"
+#include "compat/diag.h"
+#include "compat/paths.h"
+#include "compat/profile.h"
+
+namespace jonquel {
+namespace {
+
+// Names kept at most; past that the ones whose last failure is oldest go first (never one that is
+// locked out), so that a flood of made-up names cannot grow the file without bound.
+constexpr size_t kMaxRecords = 1000;
+constexpr char kHeader[] =
+    "; Failed password checks per user name: name, failures in a row, retry time, locked-out-until time\n"
+    "; (milliseconds since 1970; -1: until unlocked). Kept by the log-in; kvuser user unlock NAME clears one.\n";
+
+using Records = std::map<std::string, FailureRecord>;
+
+bool ParseNumber(const std::string& text, long long& value) {
+  if (text.empty() || text.size() > 20) return false;
+  char* end = nullptr;
+  value = std::strtoll(text.c_str(), &end, 10);
+  return end != text.c_str() && *end == '\0';
+}
+
+// A damaged line is skipped: the rest of the store still counts.
+Records Parse(const std::string& bytes) {
+  Records records;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find('\n', pos);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.empty() || line[0] == ';') continue;
+    std::string fields[4];
+    size_t start = 0;
+    int count = 0;
+    for (; count < 4 && start <= line.size(); ++count) {
+      size_t tab = line.find('\t', start);
+      if (tab == std::string::npos) tab = line.size();
+      fields[count] = line.substr(start, tab - start);
+      start = tab + 1;
+    }
+    long long failures = 0, retry = 0, locked = 0;
+    if (count != 4 || start <= line.size() || !IsValidName(fields[0], kMaxUserName) ||
+        !ParseNumber(fields[1], failures) || failures < 0 || failures > 1000000 || !ParseNumber(fields[2], retry) ||
+        !ParseNumber(fields[3], locked) || locked < kLockedForever) {
+      continue;
+    }
+    records[fields[0]] = FailureRecord{static_cast<int>(failures), retry, locked};
+  }
+  return records;
+}
+
+std::string Text(const Records& records) {
+  std::string text = kHeader;
+  for (const auto& [name, r] : records) {
+    text += name + "\t" + std::to_string(r.failures) + "\t" + std::to_string(r.retryAtMs) + "\t" +
+            std::to_string(r.lockedUntilMs) + "\n";
+  }
+  return text;
+}
+
+Records Load() {
+  std::string bytes;
+  if (!compat::FileExists(FailuresFilePath()) || !compat::ReadWholeFile(FailuresFilePath(), bytes)) return Records();
+  return Parse(bytes);
+}
+
+bool Save(const Records& records) {
+  std::string osPath = compat::ResolvePath(FailuresFilePath());
+  // The atomic write keeps the mode of the file it replaces: make sure there is one, private.
+  int fd = open(osPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool narrowed = fchmod(fd, 0600) == 0;
+  close(fd);
+  return narrowed && compat::WriteFileAtomically(FailuresFilePath(), Text(records));
+}
+
+// The store's lock, held while it lives: every process changes the store one at a time.
+class StoreLock {
+ public:
+  StoreLock() {
+    compat::MakeDirectories(compat::KvPath("cfg\\rbac"));
+    std::string path = compat::ResolvePath(compat::KvPath("cfg\\rbac\\failures.lock"));
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~StoreLock() {
+    if (fd_ >= 0) close(fd_);  // closing lets the lock go
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+void Trim(Records& records) {
+  while (records.size() > kMaxRecords) {
+    auto oldest = records.end();
+    for (auto it = records.begin(); it != records.end(); ++it) {
+      if (it->second.lockedUntilMs != 0) continue;
+      if (oldest == records.end() || it->second.retryAtMs < oldest->second.retryAtMs) oldest = it;
+    }
+    if (oldest == records.end()) return;
+    records.erase(oldest);
+  }
+}
+
+}  // namespace
+
+LoginPolicy ReadLoginPolicy() {
+  LoginPolicy policy;
+  std::string file = compat::KvPath("cfg\\rbac\\login.ini");
+  int failures = static_cast<int>(GetPrivateProfileInt("login", "lockout_failures", policy.lockoutFailures, file.c_str()));
+  int minutes = static_cast<int>(GetPrivateProfileInt("login", "lockout_minutes", policy.lockoutMinutes, file.c_str()));
+  policy.lockoutFailures = std::clamp(failures, 0, 1000);
+  policy.lockoutMinutes = std::clamp(minutes, 0, 100000);
+  return policy;
+}
+
+long long BackOffMs(int failures) {
+  if (failures < 3) return 0;
+  int doublings = std::min(failures - 3, 5);
+  return std::min(1000LL << doublings, 30000LL);
+}
+
+std::string FailuresFilePath() { return compat::KvPath("cfg\\rbac\\failures"); }
+
+FailureRecord ReadFailureRecord(std::string_view name) {
+  Records records = Load();
+  auto it = records.find(std::string(name));
+  return it == records.end() ? FailureRecord() : it->second;
+}
+
+FailureRecord RecordFailure(std::string_view name, long long nowMs, const LoginPolicy& policy) {
+  StoreLock lock;
+  Records records = Load();
+  FailureRecord& r = records[std::string(name)];
+  // A lock-out that has run out starts the count again.
+  if (r.lockedUntilMs > 0 && r.lockedUntilMs <= nowMs) r = FailureRecord();
+  ++r.failures;
+  r.retryAtMs = nowMs + BackOffMs(r.failures);
+  if (r.lockedUntilMs == 0 && policy.lockoutFailures > 0 && r.failures >= policy.lockoutFailures) {
+    r.lockedUntilMs = policy.lockoutMinutes > 0 ? nowMs + policy.lockoutMinutes * 60000LL : kLockedForever;
+  }
+  FailureRecord saved = r;
+  Trim(records);
+  if (!lock.Held() || !Save(records)) TRACE("rbac: the failed log-ins cannot be recorded in %s\n", FailuresFilePath().c_str());
+  return saved;
+}
+
+bool ClearFailures(std::string_view name) {
+  StoreLock lock;
+  Records records = Load();
+  if (records.erase(std::string(name)) == 0) return true;
+  return lock.Held() && Save(records);
+}
+
+}  // namespace jonquel
