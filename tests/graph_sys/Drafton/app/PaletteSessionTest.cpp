@@ -267,6 +267,24 @@ TEST_F(PaletteSessionTest, ChooseDrawSaveAndReopen) {
   EXPECT_EQ(0, state);
 }
 
+// The state strip of a chosen toolbox symbol sits at the palette's top-left corner, clear of
+// the main toolbar's buttons.
+TEST_F(PaletteSessionTest, TheStateStripSitsOnThePaletteNotOnTheToolbar) {
+  WriteLibrary();
+  ASSERT_TRUE(Start());
+  ClickPalette(Palette().GetFolderRect(2).CenterPoint());
+  ClickPalette(Palette().GetItemRect(0).CenterPoint());
+  auto* strip = dynamic_cast<CWnd*>(Palette().StateStrip());
+  ASSERT_NE(strip, nullptr);
+  ASSERT_TRUE(strip->IsWindowVisible());
+  CRect placed, bar;
+  strip->GetWindowRect(&placed);
+  Frame()->m_wndToolBar.GetWindowRect(&bar);
+  CRect overlap;
+  EXPECT_FALSE(overlap.IntersectRect(&placed, &bar)) << placed.left << "," << placed.top;
+  EXPECT_EQ(placed.TopLeft(), CPoint(OnScreen(&Palette(), CPoint(0, 0))));
+}
+
 // A device symbol chosen in a toolbox is placed by one click; the power-line tool chosen as 261
 // draws a power line laid as cable. Both are in the saved display, the device with its
 // connection points.
