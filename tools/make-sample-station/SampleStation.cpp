@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "compat/gdi/constants.h"
 #include "graph/AtsEdge.h"
@@ -18,6 +19,7 @@
 #include "graph/DevStation.h"
 #include "graph/Ellipse.h"
 #include "graph/EllipseArc.h"
+#include "graph/FeatureManage.h"
 #include "graph/GridObj.h"
 #include "graph/ImageObj.h"
 #include "graph/LinkLine.h"
@@ -187,7 +189,10 @@ class Page {
 };
 
 // The symbol library: a breaker and a disconnector, each with its open (0) and closed (1) picture.
+// Their class is named after a kind of the feature catalogue and takes that kind's number, as in
+// the editor, so that the editor's toolbox of that kind lists them.
 void MakeSymbols() {
+  if (g_FeatureMan.GetFeatureType(const_cast<char*>(kSwitchClass)) < 0) g_FeatureMan.Load();
   g_SymLib.Empty();
   auto picture = [](COLORREF colour, bool filled, bool slanted) {
     auto* box = new CObjContainer(CFRect(0, 0, 0, 0));
@@ -459,6 +464,24 @@ bool WriteStation(const std::string& root, std::string& error) {
   g_SymLib.SetLoadPath(library.c_str());
   if (g_SymLib.Save() != 1) {
     error = "cannot write " + library.string();
+    return false;
+  }
+  // The editor's toolbox of the library's class: its kind is the class's number.
+  short classId = -1, symbolId = -1;
+  if (CSymbol* breaker = g_SymLib.GetSymbol(kSwitchClass, kBreaker)) breaker->GetSymbolID(classId, symbolId);
+  if (classId < 0 || classId >= 1000) {
+    error = std::string("the feature catalogue has no kind for the symbol class; ") + library.string();
+    return false;
+  }
+  const fs::path toolbox = symbolFolder / "Draftonbox.ini";
+  const std::string ini = std::string("[全局定义]\r\n自定义工具箱个数=1\r\n[工具箱]\r\n箱0=") + kSwitchClass +
+                          "\r\n[" + kSwitchClass + "]\r\n种类数=1\r\n种类0=" + std::to_string(classId) +
+                          "\r\n";
+  FILE* out = std::fopen(toolbox.c_str(), "wb");
+  const bool written = out != nullptr && std::fwrite(ini.data(), 1, ini.size(), out) == ini.size();
+  if (out != nullptr && std::fclose(out) != 0) out = nullptr;
+  if (!written || out == nullptr) {
+    error = "cannot write " + toolbox.string();
     return false;
   }
   for (const Display& d : kDisplays) {

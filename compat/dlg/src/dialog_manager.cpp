@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "afxwin.h"
+#include "compat/ctl/control_defs.h"
 #include "compat/menu/menu_api.h"
 #include "compat/diag.h"
 #include "compat/dlg/template_items.h"
@@ -86,6 +87,10 @@ RECT DialogUnitsToPixels(SIZE units, int x, int y, int cx, int cy) {
 
 HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param,
                         CWnd* object, bool modal) {
+  // A template's items name the standard controls by class: their library must be loaded and its
+  // classes registered. Calling it here also keeps that library needed by this one, where a linker
+  // dropping unreferenced libraries would otherwise leave it out of every program.
+  ctl::RegisterControlClasses();
   HFONT font = FontOfTemplate(t);
   SIZE units = BaseUnitsOfFont(font);
   bool child = (t.style & WS_CHILD) != 0;

@@ -193,7 +193,9 @@ compat::modal::MessageBoxRun RunBox(HWND owner, LPCSTR text, LPCSTR caption, UIN
                                                 true);
   if (window == nullptr) return run;
   bool fromQueue = false;
-  run.result = static_cast<int>(compat::dlg::RunModal(window, "message box", run.result, &fromQueue));
+  // A box no script answers is traced with its text, as the window-free box traces it.
+  const std::string what = std::string("message box \"") + (caption ? caption : "") + "\": " + (text ? text : "");
+  run.result = static_cast<int>(compat::dlg::RunModal(window, what.c_str(), run.result, &fromQueue));
   run.fromQueue = fromQueue;
   if (IsWindow(window)) DestroyWindow(window);
   return run;

@@ -220,7 +220,11 @@ BOOL CControlBar::OnEraseBkgnd(CDC* pDC) {
 
 // Bars are docked by code only: a press on the gripper or the bar starts no drag.
 void CControlBar::OnLButtonDown(UINT, CPoint) {}
-void CControlBar::OnLButtonDblClk(UINT, CPoint) {}
+// The bar's class takes double clicks: the second press of a quick pair is a press like the first
+// (a toolbar button pressed twice quickly acts twice).
+void CControlBar::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  SendMessage(WM_LBUTTONDOWN, nFlags, MAKELPARAM(point.x, point.y));
+}
 
 LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
   auto* layout = reinterpret_cast<AFX_SIZEPARENT_PARAMS*>(lParam);

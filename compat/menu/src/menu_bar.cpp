@@ -256,6 +256,27 @@ std::uintptr_t g_nextAccelerator = 0x30000;
 
 bool Down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
+// The pop-up of menu (or of one of its pop-ups) that holds the command, with the item's position
+// in its parent; null when no item of the menu carries it.
+HMENU PopupHolding(HMENU menu, UINT command, int depth, HMENU* parent, int* position) {
+  if (depth > 8 || !IsMenu(menu)) return nullptr;
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    HMENU sub = GetSubMenu(menu, i);
+    if (sub == nullptr) continue;
+    const int items = GetMenuItemCount(sub);
+    for (int k = 0; k < items; ++k) {
+      if (GetSubMenu(sub, k) == nullptr && GetMenuItemID(sub, k) == command) {
+        *parent = menu;
+        *position = i;
+        return sub;
+      }
+    }
+    if (HMENU deeper = PopupHolding(sub, command, depth + 1, parent, position)) return deeper;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 HACCEL CreateAcceleratorTable(LPACCEL entries, int count) {
@@ -319,9 +340,18 @@ int TranslateAccelerator(HWND window, HACCEL table, LPMSG message) {
                 alt == ((entry.fVirt & FALT) != 0);
     }
     if (!matches) continue;
-    // A command whose item in the window's menu is disabled is not carried out.
+    // A command whose item in the window's menu is disabled is not carried out. The window first
+    // hears WM_INITMENU and WM_INITMENUPOPUP for the item's pop-up, so the item's state is the
+    // one its update handler gives now, not the one of the last time the menu was shown.
     HMENU bar = GetMenu(GetAncestor(window, GA_ROOT));
     if (IsMenu(bar)) {
+      HMENU parent = nullptr;
+      int position = 0;
+      if (HMENU popup = PopupHolding(bar, entry.cmd, 0, &parent, &position)) {
+        SendMessage(window, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+        SendMessage(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(position, FALSE));
+      }
+      if (!IsWindow(window)) return 1;
       UINT state = GetMenuState(bar, entry.cmd, MF_BYCOMMAND);
       if (state != 0xFFFFFFFFu && (state & (MF_GRAYED | MF_DISABLED))) return 1;
     }

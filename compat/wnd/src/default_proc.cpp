@@ -308,7 +308,11 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NCLBUTTONDBLCLK:
-      if (wParam == HTCAPTION && (GetWindowLongPtr(handle, GWL_STYLE) & WS_MAXIMIZEBOX)) {
+      if (wParam == HTMENU) {
+        // The second press of a quick pair on the menu bar is a press like the first.
+        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (auto pressBar = compat::wnd::CurrentMenuHooks().pressBar) pressBar(handle, screen);
+      } else if (wParam == HTCAPTION && (GetWindowLongPtr(handle, GWL_STYLE) & WS_MAXIMIZEBOX)) {
         SendMessage(handle, WM_SYSCOMMAND, IsZoomed(handle) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       } else if (wParam == HTSYSMENU) {
         SendMessage(handle, WM_SYSCOMMAND, SC_CLOSE, lParam);

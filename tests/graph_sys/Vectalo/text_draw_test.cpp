@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 
 #include "ObjectHelpers.h"
 #include "afxgdi.h"
@@ -119,6 +120,32 @@ TEST_F(TextDrawTest, PlainTextFillsItsBoxInItsColourAndReleasesWhatItMade) {
   EXPECT_GE(text.top, 100);
   EXPECT_LE(text.bottom, 140 + 2);
   EXPECT_GT(text.bottom - text.top, 20);  // the glyphs are sized to the box's 40 pixels
+}
+
+// Text sized to its box by the width per byte stays within the box, whatever its characters:
+// double-byte ones, single-byte ones and both mixed, left, centred and right aligned.
+TEST_F(TextDrawTest, TextStaysWithinItsBox) {
+  const char* const texts[] = {"一号牵引降压所主接线", "I段", "WWWW", "1#主变 10kV"};
+  for (const char* text : texts) {
+    for (unsigned format : {0u, 1u, 2u}) {
+      for (bool ownBox : {false, true}) {
+        SCOPED_TRACE(std::string(text) + " format " + std::to_string(format) + (ownBox ? " in a wide box" : ""));
+        CTextObj obj = Text(0);
+        obj.SetText(text);
+        obj.SetFormat(format);
+        // Laid out to the text by SetText, or a box of its own as a display file may hold.
+        if (ownBox) obj.SetObjectRect(CFRect(20, 60, 180, 100));
+        CFRect box = obj.GetObjectRect();
+        box.NormalizeRect();
+        DrawFresh(obj);
+        const Bounds drawn = Where(kBlue);
+        ASSERT_GT(drawn.count, 10);
+        // World x shows at client x.
+        EXPECT_GE(drawn.left, static_cast<int>(box.left) - 1);
+        EXPECT_LE(drawn.right, static_cast<int>(box.right) + 1);
+      }
+    }
+  }
 }
 
 TEST_F(TextDrawTest, RefreshAndRunTimeColoursTakeOverTheText) {

@@ -18,8 +18,10 @@
 #include "TempRoot.h"
 #include "graph/BaseObj.h"
 #include "graph/FeatureLayer.h"
+#include "graph/FeatureManage.h"
 #include "graph/ObjContainer.h"
 #include "graph/ObjFactory.h"
+#include "graph/SymbolLib.h"
 #include "graph/VGGraph.h"
 
 namespace fs = std::filesystem;
@@ -54,10 +56,31 @@ TEST(SampleStationTest, TheCommittedFilesAreWhatTheGeneratorWrites) {
         << relative << " differs: run make-sample-station sample (tools/make-sample-station)";
   }
   std::sort(made.begin(), made.end());
-  std::vector<std::string> expected{"cfg/graphset/symbolset.dat"};
+  std::vector<std::string> expected{"cfg/graphset/Draftonbox.ini", "cfg/graphset/symbolset.dat"};
   for (const std::string& name : sample_station::DisplayNames()) expected.push_back("graph/" + name + ".SVM");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(made, expected);
+}
+
+// The editor's toolbox file beside the sample library names kinds whose classes hold its symbols.
+TEST(SampleStationTest, TheSampleToolboxListsTheLibrarysSymbols) {
+  TempRoot root;
+  fs::create_directories(root.Join("cfg"));
+  fs::copy(fs::path(SOURCE_ROOT) / "sample" / "cfg" / "graphset", root.Join("cfg/graphset"), fs::copy_options::recursive);
+  ASSERT_TRUE(g_FeatureMan.Load());
+  g_FeatureMan.ResetToolBox();
+  g_SymLib.SetLoadPath(root.Join("cfg/graphset/symbolset.dat").c_str());
+  ASSERT_EQ(g_SymLib.Load(), 1);
+  ASSERT_EQ(g_FeatureMan.m_nToolBoxNum, 1);
+  S_ToolBox* box = g_FeatureMan.GetToolBoxInfo(0);
+  ASSERT_NE(box, nullptr);
+  int symbols = 0;
+  for (int k = 0; k < box->lstFeature.GetListLen(); ++k) {
+    auto* kind = static_cast<_featureinfo*>(box->lstFeature.GetNth(k));
+    if (_symclass* symClass = g_SymLib.GetSymByClass(kind->nFID)) symbols += symClass->lstSymbol.GetListLen();
+  }
+  EXPECT_EQ(symbols, 2);
+  g_SymLib.Empty();
 }
 
 TEST(SampleStationTest, EveryKindOfObjectTheFactoryMakesIsShown) {

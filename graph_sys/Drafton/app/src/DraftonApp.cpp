@@ -64,6 +64,7 @@ bool FitsField(char* field, size_t size, const std::string& text) {
 
 BEGIN_MESSAGE_MAP(CDraftonApp, CWinApp)
 ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
 ON_COMMAND(IDM_LOGIN, OnLogin)
 ON_COMMAND(ID_FILE_OPEN, OnStandardOpen)
 ON_COMMAND(IDM_NEW_PROJECT, OnNewProject)
@@ -364,10 +365,10 @@ int CDraftonApp::OpenProjectWindows() {
       continue;
     }
     if (!g_pDoc->OpenWndGraph(record->szPath, n)) {
+      // The window stays in the project, not opened, like one not shown at start: saving writes
+      // its record back as it was read and leaves its display file alone.
       view->RemoveWindow(n);
-      m_WndList.DeleteNth(i, 1, nullptr);
-      delete record;
-      --view->m_nWndCount;
+      ++i;
       continue;
     }
     if (!view->CreateViewWnd(n, CRect(record->rect), record, record->nInitShow, record->nZoom, record->nPanOnly,

@@ -116,13 +116,19 @@ int CDraftonDoc::OpenWndGraph(const char* path, int n) {
     if (drafton::IsSafeRelativePath(path) && graph->OpenPic(full.c_str()) > 0) {
       opened = true;
       CEasyList* layers = graph->GetAllFeatureLayers();
+      bool shown = false;
       for (int i = 0; layers != nullptr && i < layers->GetListLen(); ++i) {
         auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(i));
         if (layer != nullptr && layer->GetFeatureType() == 0) {
           graph->SetWorkLayer(layer->GetLayerName());
           SendToMainWindow(WM_WORK_LAYER_CHANGED, 0, reinterpret_cast<LPARAM>(layer));
+          shown = true;
           break;
         }
+      }
+      // Without such a layer the display's own work layer stays, and the pane names it.
+      if (!shown && graph->GetWorkLayer() != nullptr) {
+        SendToMainWindow(WM_WORK_LAYER_CHANGED, 0, reinterpret_cast<LPARAM>(graph->GetWorkLayer()));
       }
     } else {
       AfxMessageBox((CString("无法打开:") + full.c_str()).operator LPCTSTR(), MB_ICONEXCLAMATION);

@@ -352,7 +352,7 @@ LRESULT CMainFrame::OnSetDrawTool(WPARAM wParam, LPARAM) {
   CDraftonView* view = EditingView();
   if (view == nullptr || g_nCurWnd < 0) return 0;
   if (CViewWnd* canvas = view->GetCanvas(g_nCurWnd)) {
-    canvas->m_DrawTool = static_cast<int>(wParam);
+    canvas->SetDrawTool(static_cast<int>(wParam));
     view->SetFocus();
   }
   return 0;
@@ -363,7 +363,7 @@ LRESULT CMainFrame::OnSetDrawToolAll(WPARAM wParam, LPARAM) {
   if (view == nullptr) return 0;
   for (int i = 0; i < view->m_nWndCount; ++i) {
     if (CViewWnd* canvas = view->GetCanvas(i)) {
-      canvas->m_DrawTool = static_cast<int>(wParam);
+      canvas->SetDrawTool(static_cast<int>(wParam));
       view->SetFocus();
     }
   }

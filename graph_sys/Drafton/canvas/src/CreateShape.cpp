@@ -1,6 +1,7 @@
 // Building new objects: the object of the current tool from the entered points, symbol-based
 // objects from the palette's choice, and the hand-over of every new object to the display.
 #include <cmath>
+#include <cstdio>
 
 #include "Drafton/CanvasDialogs.h"
 #include "Drafton/CanvasHost.h"
@@ -274,7 +275,16 @@ void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
       made = ats;
       break;
     }
-    case 23: made = new CButtonObj(bound); Trace(); break;
+    case 23: {
+      // A new button shows what it is until the engineer gives it a caption: the tool's name.
+      auto* button = new CButtonObj(bound);
+      STRUCT_BUTTONOBJINFO info = button->GetObjectInfo();
+      std::snprintf(info.szText, sizeof info.szText, "%s", "按钮");
+      button->SetObjectInfo(info);
+      made = button;
+      Trace();
+      break;
+    }
     case 24: made = new CMeterObj(bound); Trace(); break;
     case 25: made = new CAtsNode(bound); break;
     case 32: {

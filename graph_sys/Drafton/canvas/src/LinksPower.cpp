@@ -131,13 +131,9 @@ BYTE CViewWnd::UnlinkAtPoint(CFPoint* point, CBaseObj* obj) {
   if (i < 0) return 0;
   CBaseObj** linked = nullptr;
   const int n = GetLinkedObjectsAt(obj, linked, i);
-  if (n <= 0) {
-    delete[] linked;
-    return 0;
-  }
-  RemoveLinksTo(linked, n, obj);
-  RemoveLinksAtPoint(obj, i);
   delete[] linked;
+  if (n <= 0) return 0;
+  RemovePointLinks(obj, i);
   return 1;
 }
 
@@ -267,13 +263,7 @@ void CViewWnd::RelinkDraggedVertex(CBaseObj* line, int vertex) {
     return;
   }
   CFPoint p = base->GetPointPos(vertex);
-  if (!IsLinkPointFree(end, line)) {
-    // The end's connections go on both sides.
-    CBaseObj** linked = nullptr;
-    const int count = GetLinkedObjectsAt(line, linked, end);
-    if (count > 0) RemoveLinksTo(linked, count, line);
-    delete[] linked;
-    RemoveLinksAtPoint(line, end);
-  }
+  // The end's connections go on both sides; the other end's stay.
+  if (!IsLinkPointFree(end, line)) RemovePointLinks(line, end);
   SearchSnapTarget(&p, line->GetFeatureType(), line);
 }

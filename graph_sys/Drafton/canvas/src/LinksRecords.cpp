@@ -1,10 +1,14 @@
 // Link records of the power network: both partners of a connection keep a record naming the other.
 // The runtime colours the network by walking them, so a record is never left one-sided: every
 // change notes the objects it touches first (one undo step gives back both sides).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
+#include <vector>
 
 #include "Drafton/ViewWnd.h"
+#include "graph/BaseLine.h"
 #include "graph/BaseObj.h"
 #include "graph/FeatureLayer.h"
 #include "graph/PointObj.h"
@@ -141,6 +145,70 @@ void CViewWnd::RemoveLinksAtPoint(CBaseObj* obj, int point) {
       links->RemoveAt(k);
     }
   }
+}
+
+// Where link point `point` of obj lies in world units; false where the kind has no single place
+// for it (a bus bar's one point runs along the whole bar).
+static bool LinkPointPosition(CBaseObj* obj, int point, CFPoint* at) {
+  if (!obj || point < 0) return false;
+  switch (obj->GetObjectShape()) {
+    case 18: *at = obj->GetPosition(0).CenterPoint(); return true;
+    case 19:
+    case 260: {
+      auto* line = dynamic_cast<CBaseLine*>(obj);
+      const int n = line ? line->GetOutlinePtNums() : 0;
+      const int v = obj->GetObjectShape() == 19 ? (point == 0 ? 0 : n - 1) : point;
+      if (n < 1 || v < 0 || v >= n || (obj->GetObjectShape() == 19 && point > 1)) return false;
+      *at = line->GetPointPos(v);
+      return true;
+    }
+    case 258: {
+      auto* symbol = dynamic_cast<CPointObj*>(obj);
+      if (!symbol || point >= symbol->GetLinkNum()) return false;
+      *at = symbol->GetLinkPoint(point);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void CViewWnd::RemovePointLinks(CBaseObj* obj, int point) {
+  LINKINFO_ARRAY* links = LinksOf(obj);
+  if (!links || point < 0) return;
+  std::vector<CBaseObj*> partners;
+  for (int k = 0; k < links->GetSize(); ++k) {
+    const STRUCT_LINKINFO& record = links->GetAt(k);
+    if (IsEmpty(record) || record.nPointIndex != static_cast<WORD>(point)) continue;
+    CBaseObj* partner = FindLinkPartner(record);
+    if (partner && std::find(partners.begin(), partners.end(), partner) == partners.end()) partners.push_back(partner);
+  }
+  for (CBaseObj* partner : partners) {
+    // The partner's points where obj's other connections to it sit keep their records.
+    std::set<WORD> kept;
+    for (int k = 0; k < links->GetSize(); ++k) {
+      const STRUCT_LINKINFO& record = links->GetAt(k);
+      if (record.nPointIndex == static_cast<WORD>(point) || !Names(record, partner)) continue;
+      CFPoint at;
+      if (!LinkPointPosition(obj, record.nPointIndex, &at)) continue;
+      const int index = FindLinkIndexAt(&at, partner);
+      if (index >= 0) kept.insert(static_cast<WORD>(index));
+    }
+    LINKINFO_ARRAY* theirs = LinksOf(partner);
+    if (!theirs) continue;
+    const bool inPlace = partner->GetObjectShape() == 19;
+    for (int k = static_cast<int>(theirs->GetSize()) - 1; k >= 0; --k) {
+      const STRUCT_LINKINFO& record = theirs->GetAt(k);
+      if (!Names(record, obj) || kept.count(record.nPointIndex) != 0) continue;
+      NoteChange(partner);
+      if (inPlace) {
+        STRUCT_LINKINFO empty = EmptyRecord(65535);
+        theirs->SetAt(k, empty);
+      } else {
+        theirs->RemoveAt(k);
+      }
+    }
+  }
+  RemoveLinksAtPoint(obj, point);
 }
 
 int CViewWnd::IsLinkPointFree(int point, CBaseObj* obj) {

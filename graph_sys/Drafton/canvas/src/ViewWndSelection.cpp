@@ -14,6 +14,13 @@ void UniteSelection(CRect& into, const CRect& r) {
 
 }  // namespace
 
+// The status bar's count follows every change of the selection list, also those that leave it
+// empty without a selection message (undo, delete, a click on empty canvas).
+void CViewWnd::ShowSelectionCount() {
+  const int n = m_SelList.GetListLen();
+  if (CCanvasHost* host = GetCanvasHost()) host->SetSelCountText(n > 0 ? n : -1);
+}
+
 void CViewWnd::AddToSelection(CBaseObj* obj) {
   if (!obj || m_SelList.Find(obj) >= 0) return;
   obj->SetObjectStatus(OBJECT_STATUS_SELECTED);
@@ -35,6 +42,7 @@ CRect CViewWnd::RemoveFromSelection(CBaseObj* obj) {
     UpdateOverview();
   }
   m_CycleList.DelAll(nullptr);
+  ShowSelectionCount();
   r.InflateRect(4, 4);
   return r;
 }
@@ -49,6 +57,7 @@ CRect CViewWnd::ClearSelection() {
   }
   m_SelList.DelAll(nullptr);
   m_CycleList.DelAll(nullptr);
+  ShowSelectionCount();
   all.InflateRect(4, 4);
   return all;
 }
@@ -64,13 +73,14 @@ CRect CViewWnd::RemoveListFromSelection(CEasyList* objects) {
     UniteSelection(all, DeviceRect(obj));
   }
   m_CycleList.DelAll(nullptr);
+  ShowSelectionCount();
   all.InflateRect(4, 4);
   return all;
 }
 
 void CViewWnd::SelectionChanged() {
   const int n = m_SelList.GetListLen();
-  if (CCanvasHost* host = GetCanvasHost()) host->SetSelCountText(n > 0 ? n : -1);
+  ShowSelectionCount();
   if (n == 0) return;
   CRect bound = GetSelectionBound();
   if (!bound.IsRectEmpty()) RedrawRect(&bound, FALSE);
@@ -103,4 +113,5 @@ void CViewWnd::DeselectAll() {
     if (auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i))) obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
   }
   m_SelList.DelAll(nullptr);
+  ShowSelectionCount();
 }

@@ -15,6 +15,16 @@
 namespace {
 
 constexpr UINT kChooseTool = WM_APP + 14;
+
+// The strip sits at the top-left corner of its palette's client area: where the palette is when the
+// strip shows, since the frame lays its bars out after the palette (and the strip) were made.
+void PlaceAt(HWND strip, HWND palette) {
+  if (strip == nullptr || palette == nullptr || !::IsWindow(palette)) return;
+  POINT origin{0, 0};
+  ::ClientToScreen(palette, &origin);
+  ::SetWindowPos(strip, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 constexpr UINT kStateMenu = 168;
 constexpr int kStatePopup = 24;
 
@@ -71,6 +81,7 @@ void CSymbolStateDlg::SetSymbol(short classId, short symbolId, int shape) {
     return;
   }
   for (int k = 0; k < count && k < kButtons; ++k) m_btnState[k].ShowWindow(SW_SHOW);
+  PlaceAt(m_hWnd, m_hPalette);
   ShowWindow(SW_SHOWNA);
   Invalidate();
   UpdateWindow();
@@ -203,8 +214,7 @@ ISymbolStateStrip* MakeSymbolStateDlg(CWnd* owner) {
     delete strip;
     return nullptr;
   }
-  POINT origin{0, 0};
-  if (owner != nullptr && owner->m_hWnd != nullptr) ::ClientToScreen(owner->m_hWnd, &origin);
-  strip->SetWindowPos(nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  strip->m_hPalette = owner != nullptr ? owner->m_hWnd : nullptr;
+  PlaceAt(strip->m_hWnd, strip->m_hPalette);
   return strip;
 }

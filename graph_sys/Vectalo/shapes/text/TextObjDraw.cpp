@@ -1,6 +1,7 @@
 // Drawing a text object: the frame and fill of its box, then the text rotated with the box (and its groups), sized to
 // fill the box, in its style.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "afxgdi.h"
@@ -88,7 +89,22 @@ void CTextObj::Draw(CDC* dc, CTransDriver* driver) {
     sized.lfWidth = GlyphPixels(width);
     CFont font;
     CFont* oldFont = font.CreateFontIndirect(&sized) ? dc->SelectObject(&font) : nullptr;
-    const CSize extent = dc->GetTextExtent(m_strText);
+    CSize extent = dc->GetTextExtent(m_strText);
+    // The width per byte fills the box only where every glyph is as wide as the average: wider
+    // ones (double-byte characters most of all) would run past the frame, so the font is narrowed
+    // until the measured line fits the box.
+    CFont narrowed[2];
+    const double room = std::fabs(box.Width());
+    for (CFont& narrower : narrowed) {
+      if (!oldFont || extent.cx <= room + 0.5 || sized.lfWidth <= 1) break;
+      LOGFONT fitted = sized;
+      fitted.lfWidth = std::max<LONG>(1, static_cast<LONG>(sized.lfWidth * room / extent.cx));
+      if (fitted.lfWidth == sized.lfWidth) --fitted.lfWidth;
+      if (!narrower.CreateFontIndirect(&fitted)) break;
+      dc->SelectObject(&narrower);
+      sized = fitted;
+      extent = dc->GetTextExtent(m_strText);
+    }
 
     CFPoint start(box.left, box.top);
     if (m_TextInfo.nFormat & 1) {

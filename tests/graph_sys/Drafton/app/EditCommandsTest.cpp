@@ -7,8 +7,10 @@
 
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/EditCommands.h"
+#include "Drafton/ProjectFile.h"
 #include "app_ids.h"
 #include "compat/frame/framework_ids.h"
+#include "graph/ButtonObj.h"
 #include "graph/FeatureLayer.h"
 #include "graph/GraphGUI.h"
 #include "graph/RectObj.h"
@@ -283,6 +285,102 @@ TEST_F(EditCommandsTest, AcceleratorsReachTheViewBeforeTheCanvas) {
   compat::modal::QueueAnswer(IDCANCEL);
   ctrl('F');
   EXPECT_EQ(compat::modal::PendingAnswers(), 0u);
+}
+
+// The Edit menu's keys act as its items do whatever state the menu showed when it was last
+// opened; 退出 is enabled and closes the editor after the question about unsaved work.
+TEST_F(EditCommandsTest, KeysActAsTheirMenuItemsAndExitCloses) {
+  OpenSample();
+  canvas_->SetFocus();
+  Pump();
+  const auto ctrl = [this](int key) {
+    compat::input::KeyDown(VK_CONTROL);
+    compat::input::PressKey(key);
+    compat::input::KeyUp(VK_CONTROL);
+    Pump();
+  };
+  const auto openMenu = [this](int position) {
+    CMenu* bar = Frame()->GetMenu();
+    ASSERT_NE(bar, nullptr);
+    Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(bar->GetSubMenu(position)->m_hMenu),
+                         MAKELPARAM(position, FALSE));
+  };
+  const auto state = [this](UINT id) { return Frame()->GetMenu()->GetMenuState(id, MF_BYCOMMAND); };
+  ASSERT_TRUE(canvas_->AddNewObject(new CRectObj(FRECT{-100, 40, -90, 50})));
+  canvas_->PushAddRmCommand();
+  const int count = ObjectCount();
+  openMenu(1);  // nothing to redo yet: 重做 shows greyed
+  EXPECT_NE(state(ID_EDIT_REDO) & MF_GRAYED, 0u);
+  ctrl('Z');
+  EXPECT_EQ(ObjectCount(), count - 1);
+  ctrl('D');
+  EXPECT_EQ(ObjectCount(), count);
+  openMenu(1);  // nothing to redo again, and the undo goes on by its key
+  ctrl('Z');
+  EXPECT_EQ(ObjectCount(), count - 1);
+
+  openMenu(0);
+  EXPECT_EQ(state(ID_APP_EXIT) & (MF_GRAYED | MF_DISABLED), 0u);
+  ASSERT_TRUE(g_pDoc->IsModified());
+  compat::modal::QueueAnswer(IDNO);
+  Command(ID_APP_EXIT);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"图形已修改，是否保存?"});
+  EXPECT_TRUE(app_->m_pMainWnd == nullptr || app_->m_pMainWnd->GetSafeHwnd() == nullptr ||
+              !::IsWindow(app_->m_pMainWnd->GetSafeHwnd()));
+}
+
+// The "选中对象" pane follows the selection however it goes: a delete, an undo, a click away.
+TEST_F(EditCommandsTest, TheSelectionPaneFollowsEveryWayTheSelectionGoes) {
+  OpenSample();
+  const auto pane = [this] { return std::string(Frame()->m_wndStatusBar.GetPaneText(2).operator LPCTSTR()); };
+  struct Case {
+    const char* what;
+    UINT command;
+  };
+  const Case cases[] = {{"deselect all", 33068}, {"delete", ID_EDIT_CLEAR}, {"undo of the creation", ID_EDIT_UNDO}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* rect = new CRectObj(FRECT{-100, 40, -90, 50});
+    ASSERT_TRUE(canvas_->AddNewObject(rect));
+    canvas_->PushAddRmCommand();
+    canvas_->SelectSingleObject(rect);
+    EXPECT_EQ(pane(), drafton::SelCountPaneText(1));
+    Command(c.command);
+    EXPECT_EQ(canvas_->m_SelList.GetListLen(), 0);
+    EXPECT_EQ(pane(), "未选中");
+  }
+}
+
+// A new button shows a caption: the tool's name.
+TEST_F(EditCommandsTest, ANewButtonHasACaption) {
+  OpenSample();
+  canvas_->SetDrawTool(23);
+  for (CPoint at : {CPoint(40, 40), CPoint(120, 80)}) canvas_->CreatePointObject(0, at.x, at.y);
+  auto* button = dynamic_cast<CButtonObj*>(static_cast<CBaseObj*>(
+      canvas_->GetWndMap()->GetWorkLayer()->GetObjects()->GetNth(ObjectCount() - 1)));
+  ASSERT_NE(button, nullptr);
+  EXPECT_STREQ(button->GetObjectInfo().szText, "按钮");
+}
+
+// Quick clicks on a toolbar button are presses each, the second of a pair too (the bar's class
+// takes double clicks): five quick clicks on Undo undo five steps.
+TEST_F(EditCommandsTest, FiveQuickClicksOnTheToolbarsUndoUndoFiveSteps) {
+  OpenSample();
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(canvas_->AddNewObject(new CRectObj(FRECT{-100.0 + 20 * i, 40, -90.0 + 20 * i, 50})));
+    canvas_->PushAddRmCommand();
+  }
+  const int count = ObjectCount();
+  CToolBar& bar = Frame()->m_wndToolBar;
+  CRect button;
+  bar.GetItemRect(bar.CommandToIndex(ID_EDIT_UNDO), &button);
+  bar.ClientToScreen(&button);
+  for (int i = 0; i < 5; ++i) {
+    compat::input::Click(button.CenterPoint());
+    Pump();
+  }
+  EXPECT_EQ(ObjectCount(), count - 5);
+  EXPECT_EQ(canvas_->m_URCmdStack.GetTop(), 0);
 }
 
 }  // namespace

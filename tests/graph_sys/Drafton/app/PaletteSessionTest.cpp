@@ -8,7 +8,10 @@
 #include "EditorFixture.h"
 #include "app_ids.h"
 #include "compat/wnd/input_driver.h"
+#include "graph/DevPowerLine.h"
 #include "graph/FeatureLayer.h"
+#include "graph/LinkNode.h"
+#include "graph/PointDevice.h"
 #include "graph/ObjContainer.h"
 #include "graph/PointObj.h"
 #include "graph/RectObj.h"
@@ -43,6 +46,31 @@ class PaletteSessionTest : public EditorTest {
     g_SymLib.Empty();
     root_->WriteFile("cfg/graphset/Draftonbox.ini",
                      "[全局定义]\n自定义工具箱个数=1\n[工具箱]\n箱0=开关量\n[开关量]\n种类数=2\n种类0=253\n种类1=252\n");
+    g_FeatureMan.ResetToolBox();
+  }
+
+  // A device class of the catalogue ("开关") whose one symbol has two connection points (the
+  // middles of its short sides), in a toolbox of its own.
+  void WriteDeviceLibrary() {
+    ASSERT_TRUE(g_FeatureMan.Load());
+    g_SymLib.Empty();
+    auto* group = new CObjContainer(CFRect(0, 0, 0, 0));
+    auto* rect = new CRectObj(FRECT{0, 0, 40, 20});
+    rect->SetObjectStatus(OBJECT_STATUS_NORMAL);
+    rect->SetDispMode(1);
+    group->AddObj(rect, "");
+    for (double x : {0.0, 40.0}) {
+      auto* node = new CLinkNode(CFRect(x - 1, 9, x + 1, 11));
+      node->SetObjectStatus(OBJECT_STATUS_NORMAL);
+      group->AddObj(node, "");
+    }
+    group->FinishAdd();
+    g_SymLib.AddSymbolObject("开关", "断路器", group);
+    g_SymLib.SetLoadPath(root_->Join("cfg/graphset/symbolset.dat").c_str());
+    ASSERT_EQ(1, g_SymLib.Save());
+    g_SymLib.Empty();
+    root_->WriteFile("cfg/graphset/Draftonbox.ini",
+                     "[全局定义]\n自定义工具箱个数=1\n[工具箱]\n箱0=开关\n[开关]\n种类数=1\n种类0=29\n");
     g_FeatureMan.ResetToolBox();
   }
 
@@ -237,6 +265,73 @@ TEST_F(PaletteSessionTest, ChooseDrawSaveAndReopen) {
   EXPECT_EQ(symbol->m_nClassID, classId);
   EXPECT_EQ(symbol->m_nSymbolID, symbolId);
   EXPECT_EQ(0, state);
+}
+
+// The state strip of a chosen toolbox symbol sits at the palette's top-left corner, clear of
+// the main toolbar's buttons.
+TEST_F(PaletteSessionTest, TheStateStripSitsOnThePaletteNotOnTheToolbar) {
+  WriteLibrary();
+  ASSERT_TRUE(Start());
+  ClickPalette(Palette().GetFolderRect(2).CenterPoint());
+  ClickPalette(Palette().GetItemRect(0).CenterPoint());
+  auto* strip = dynamic_cast<CWnd*>(Palette().StateStrip());
+  ASSERT_NE(strip, nullptr);
+  ASSERT_TRUE(strip->IsWindowVisible());
+  CRect placed, bar;
+  strip->GetWindowRect(&placed);
+  Frame()->m_wndToolBar.GetWindowRect(&bar);
+  CRect overlap;
+  EXPECT_FALSE(overlap.IntersectRect(&placed, &bar)) << placed.left << "," << placed.top;
+  EXPECT_EQ(placed.TopLeft(), CPoint(OnScreen(&Palette(), CPoint(0, 0))));
+}
+
+// A device symbol chosen in a toolbox is placed by one click; the power-line tool chosen as 261
+// draws a power line laid as cable. Both are in the saved display, the device with its
+// connection points.
+TEST_F(PaletteSessionTest, AToolboxDeviceIsPlacedAndTheCableToolLaysACable) {
+  WriteDeviceLibrary();
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
+  Command(IDM_NEW_FILE,
+          "modal set 1213 10\nmodal set 1214 20\nmodal set 1215 400\nmodal set 1216 300\n"
+          "modal set 1098 P_1\nmodal press 1104\nmodal press 1\n");
+  ASSERT_EQ(1, View()->CanvasCount());
+  CViewWnd* canvas = View()->GetCanvas(0);
+  const auto run = [&](const std::string& script) {
+    std::string error;
+    ASSERT_TRUE(compat::input::RunScript(script, &error)) << error;
+    Pump();
+  };
+  run(Line("click", OnScreen(canvas, CPoint(5, 5))));
+  run(Line("click", OnScreen(&Palette(), Palette().GetFolderRect(2).CenterPoint())));
+  run(Line("click", OnScreen(&Palette(), Palette().GetItemRect(0).CenterPoint())));
+  EXPECT_EQ(258, canvas->m_DrawTool);
+  EXPECT_EQ(1, canvas->m_CreateState);
+  run(Line("click", OnScreen(canvas, CPoint(100, 100))));
+
+  Frame()->SendMessage(WM_APP + 14, 261, 0);
+  EXPECT_EQ(260, canvas->m_DrawTool);
+  EXPECT_TRUE(canvas->m_DeviceLine);
+  run(Line("click", OnScreen(canvas, CPoint(250, 60))) + Line("click", OnScreen(canvas, CPoint(250, 160))) +
+      Line("click", OnScreen(canvas, CPoint(320, 160))) + Line("rclick", OnScreen(canvas, CPoint(320, 160))) +
+      "key ESCAPE\n");
+  Command(IDM_SAVE_PROJECT);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  Command(IDM_CLOSE_PROJECT);
+  Stop();
+
+  ASSERT_TRUE(Start());
+  Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
+  ASSERT_EQ(1, View()->CanvasCount());
+  CEasyList* work = View()->GetGraph(0)->GetWorkLayer()->GetObjects();
+  ASSERT_EQ(2, work->GetListLen());
+  auto* device = dynamic_cast<CPointDevice*>(static_cast<CBaseObj*>(work->GetNth(0)));
+  ASSERT_NE(nullptr, device);
+  EXPECT_EQ(2, device->GetLinkNum());
+  auto* line = dynamic_cast<CDevPowerLine*>(static_cast<CBaseObj*>(work->GetNth(1)));
+  ASSERT_NE(nullptr, line);
+  EXPECT_EQ(LAYMODE_CABLE, line->GetLayMode());
+  EXPECT_EQ(3u, line->GetPointCount());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // path and the window-property dialog filled in through compat's input scripts.
 #include "EditorFixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <signal.h>
@@ -140,13 +141,13 @@ TEST_F(ProjectTest, WindowsAreMadeSavedReopenedAndPublished) {
   EXPECT_EQ(ViewPicture("two-canvases-after.png"), before);
   Command(IDM_CLOSE_PROJECT);
 
-  // A missing second display: one message, the rest opens and the record drops out.
+  // A missing second display: one message, the rest opens and the record stays, not opened.
   fs::remove(root_->Join("graph/A/A_2.SVM"));
   Command(IDM_OPEN_PROJECT, Answer("graph\\A.Prj"));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"无法打开:" + Sys("graph\\A\\A_2.SVM").substr(0, Root().size()) +
                                               "\\graph\\A\\A_2.SVM"});
   EXPECT_EQ(CanvasNames(), (std::vector<std::string>{"A_1", "A_4"}));
-  EXPECT_EQ(Records().size(), 3u);
+  EXPECT_EQ(Records().size(), 4u);
   EXPECT_EQ(app_->m_bProjectOpen, 1);
 
   // Publishing: the project file and every display that can be read.
@@ -341,7 +342,6 @@ TEST_F(ProjectTest, ASaveWhoseWritesFailLeavesTheFilesByteForByte) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = {64, 64};
     setrlimit(RLIMIT_FSIZE, &limit);
     Frame()->SendMessage(WM_COMMAND, IDM_SAVE_PROJECT, 0);
@@ -353,6 +353,134 @@ TEST_F(ProjectTest, ASaveWhoseWritesFailLeavesTheFilesByteForByte) {
   EXPECT_EQ(Bytes("graph/A.Prj"), project);
   EXPECT_EQ(Bytes("graph/A/A_1.SVM"), display);
   EXPECT_FALSE(fs::exists(root_->Join("graph/A/A_3.SVM")));
+}
+
+// A display that cannot be read keeps its window in the project: saving the project writes the
+// window's record back byte for byte and leaves the display file as it was.
+TEST_F(ProjectTest, AWindowWhoseDisplayCannotBeReadIsSavedBackAsItWasRead) {
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  Command(IDM_NEW_FILE, NewWindow("A_2", true));
+  Command(IDM_NEW_FILE, NewWindow("A_3", true));
+  Draw(0);
+  Command(IDM_SAVE_PROJECT);
+  Command(IDM_CLOSE_PROJECT);
+  const std::string project = Bytes("graph/A.Prj");
+  ASSERT_EQ(project.size(), 4u + 3u * 346u);
+  const std::string damaged = Bytes("graph/A/A_2.SVM").substr(0, 40);
+  root_->WriteFile("graph/A/A_2.SVM", damaged);
+
+  Command(IDM_OPEN_PROJECT, Answer("graph\\A.Prj"));
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(CanvasNames(), (std::vector<std::string>{"A_1", "A_3"}));
+  EXPECT_EQ(app_->FindCanvasIndex("A_2"), -1);
+  Draw(1);
+  Command(IDM_SAVE_PROJECT);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_EQ(Bytes("graph/A.Prj"), project);
+  EXPECT_EQ(Bytes("graph/A/A_2.SVM"), damaged);
+  Command(IDM_CLOSE_PROJECT);
+  // Mended on disk, the window opens again with the project.
+  Command(IDM_OPEN_PROJECT, Answer("graph\\A.Prj"));
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(CanvasNames(), (std::vector<std::string>{"A_1", "A_3"}));
+}
+
+// A display without a layer of feature type 0 keeps its own work layer, and the "工作图层" pane
+// names it.
+TEST_F(ProjectTest, TheWorkLayerPaneNamesAnOpenedDisplaysOwnWorkLayer) {
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  Command(IDM_SAVE_PROJECT);
+  Command(IDM_CLOSE_PROJECT);
+  Frame()->m_wndStatusBar.SetPaneText(8, "");
+  {
+    CVGGraph graph;
+    graph.NewPic(99, "");
+    graph.AddLayer("电力层", LAYER_TYPE_FEATURE, 21, 0);
+    ASSERT_NE(graph.GetLayer("电力层"), nullptr);
+    graph.SetWorkLayer("电力层");
+    ASSERT_EQ(graph.SavePic(root_->Join("graph/A/A_1.SVM").c_str()), 1);
+  }
+  Command(IDM_OPEN_PROJECT, Answer("graph\\A.Prj"));
+  ASSERT_EQ(CanvasNames(), std::vector<std::string>{"A_1"});
+  EXPECT_STREQ(Frame()->m_wndStatusBar.GetPaneText(8), "电力层");
+}
+
+// The editor program under a file-size limit, started with SIGXFSZ at its default action as a
+// shell starts it: saving reports the failure, the editor goes on to the end of its script, and
+// the displays and project stay as they were, with no temporary file beside them.
+TEST_F(ProjectTest, TheProgramSurvivesASaveBeyondTheFileSizeLimit) {
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  // The display outgrows every file the program writes before it saves (the model database
+  // included), so that the limit just below the display's size stops only the display's save.
+  std::uintmax_t largest = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root_->Path())) {
+    if (entry.is_regular_file()) largest = std::max<std::uintmax_t>(largest, entry.file_size());
+  }
+  CViewWnd* canvas = View()->GetCanvas(0);
+  for (int round = 0; round < 64; ++round) {
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{-40.0 + i, -30, 40.0 + i, 30})));
+    canvas->PushAddRmCommand();
+    Command(IDM_SAVE_PROJECT);
+    if (fs::file_size(root_->Join("graph/A/A_1.SVM")) > largest + 65536) break;
+  }
+  CToolBar& bar = Frame()->m_wndToolBar;
+  CRect button;
+  bar.GetItemRect(bar.CommandToIndex(IDM_SAVE_PROJECT_TB), &button);
+  POINT save = button.CenterPoint();
+  ::ClientToScreen(bar.m_hWnd, &save);
+  Command(IDM_CLOSE_PROJECT);
+  Stop();
+  const std::string project = Bytes("graph/A.Prj");
+  const std::string display = Bytes("graph/A/A_1.SVM");
+  ASSERT_GT(display.size(), largest + 65536);
+  const rlim_t below = static_cast<rlim_t>(display.size() - 1);
+
+  root_->WriteFile("save.script", "click " + std::to_string(save.x) + " " + std::to_string(save.y) + "\nquit 0\n");
+  const std::string script = "COMPAT_INPUT_SCRIPT=" + root_->Join("save.script");
+  const std::string kvroot = "KVROOT=" + root_->Path();
+  const std::string projectArg = gbk::ToUtf8Lossy(Sys("graph\\A.Prj"));
+  std::vector<std::string> env{script, kvroot, "COMPAT_DISPLAY=headless"};
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "KVROOT=", 7) != 0 && std::strncmp(*e, "COMPAT_", 7) != 0) env.emplace_back(*e);
+  }
+  std::vector<char*> envp, argv{const_cast<char*>(DRAFTON_EDITOR), const_cast<char*>(projectArg.c_str()), nullptr};
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_DFL);
+    struct rlimit limit = {below, below};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(out[0]);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string said;
+  char chunk[4096];
+  for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) said.append(chunk, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+  EXPECT_NE(said.find(gbk::ToUtf8Lossy("保存失败")), std::string::npos) << said;
+  EXPECT_EQ(Bytes("graph/A.Prj"), project);
+  EXPECT_EQ(Bytes("graph/A/A_1.SVM"), display);
+  for (const auto& entry : fs::directory_iterator(root_->Join("graph/A"))) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
+  }
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // The editor on a real X server of its own: the frame shows there pixel for pixel, and a click on
 // the server reaches a toolbar button.
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
 #include "EditorFixture.h"
 #include "app_ids.h"
 #include "compat/gdi/surface.h"
 #include "compat/wnd/display.h"
 #include "compat/wnd/screen.h"
+#include "graph/FeatureLayer.h"
+#include "graph/RectObj.h"
+#include "graph/VGGraph.h"
 #include "x11_test_support.h"
 
 namespace editortest {
@@ -55,6 +61,22 @@ class XDisplayTest : public EditorTest {
     return differ;
   }
 
+  // Pumps through the application, accelerators first as the program's loop does, until the
+  // condition holds; false after timeoutMs.
+  bool PumpAppUntil(const std::function<bool()>& condition, unsigned timeoutMs = 10000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      MSG msg{};
+      if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        std::this_thread::yield();
+        continue;
+      }
+      Pump();
+    }
+    return true;
+  }
+
   std::unique_ptr<x11test::XServer> server_;
 };
 
@@ -77,6 +99,34 @@ TEST_F(XDisplayTest, TheFrameShowsOnTheServerAndAClickThereReachesTheToolbar) {
   EXPECT_TRUE(compat::PumpMessagesUntil([&] { return g_EditorDefaults.m_bGridSnap != before; }, 10000));
   ASSERT_TRUE(Presented());
   EXPECT_EQ(Differences(), 0);
+}
+
+// Ctrl+Z and Ctrl+D typed on the server undo and redo as the Edit menu's items do, also after the
+// menu last showed 重做 greyed.
+TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
+  fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(Start());
+  Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
+  ASSERT_GE(View()->CanvasCount(), 1);
+  CViewWnd* canvas = View()->GetCanvas(0);
+  g_nCurWnd = 0;
+  CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
+  ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{-100, 40, -90, 50})));
+  canvas->PushAddRmCommand();
+  const int count = work->GetListLen();
+  CMenu* edit = Frame()->GetMenu()->GetSubMenu(1);
+  Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit->m_hMenu), MAKELPARAM(1, FALSE));
+  ASSERT_TRUE(Presented());
+  CRect inside;
+  canvas->GetWindowRect(&inside);
+  ASSERT_TRUE(x11test::Xdotool({"mousemove", std::to_string(inside.left + 5), std::to_string(inside.top + 5), "click",
+                                "1"}));
+  ASSERT_TRUE(PumpAppUntil([&] { return ::GetFocus() == canvas->m_hWnd; }));
+  ASSERT_TRUE(x11test::Xdotool({"key", "ctrl+z"}));
+  EXPECT_TRUE(PumpAppUntil([&] { return work->GetListLen() == count - 1; }));
+  ASSERT_TRUE(x11test::Xdotool({"key", "ctrl+d"}));
+  EXPECT_TRUE(PumpAppUntil([&] { return work->GetListLen() == count; }));
 }
 
 }  // namespace

@@ -608,6 +608,50 @@ TEST_F(CreateToolsTest, EveryCreationUndoneGivesTheBytesBack) {
   }
 }
 
+// Undo and redo repaint what they change: after each step the window shows what a full redraw
+// shows, with no handle of the object the step took out, and redo gives the pixels of before the
+// undo.
+TEST_F(CreateToolsTest, UndoAndRedoRepaintWhatTheyChange) {
+  struct Case {
+    const char* what;
+    int tool;
+    std::vector<std::pair<double, double>> clicks;
+    bool deselect;  // the new object is no longer selected when the undo comes
+  };
+  const std::vector<Case> cases = {
+      {"rectangle, still selected", 4, {{60, 200}, {140, 260}}, false},
+      {"rectangle", 4, {{60, 200}, {140, 260}}, true},
+      {"ellipse", 5, {{200, 210}, {260, 270}}, true},
+      {"symbol, still selected", 17, {{320, 240}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_.classFeature_ = 100;
+    canvas_->SetDrawTool(c.tool);
+    for (const auto& [x, y] : c.clicks) Click(x, y);
+    canvas_->SetDrawTool(0);
+    ASSERT_TRUE(canvas_->m_URCmdStack.CanUndo());
+    if (c.deselect) {
+      CRect cleared = canvas_->ClearSelection();
+      canvas_->RedrawRect(&cleared, FALSE);
+    }
+    const compat::PixelSurface made = Shot();
+    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    const compat::PixelSurface undone = Shot();
+    canvas_->RedrawAll();
+    EXPECT_EQ(Differ(undone, Shot()), 0) << "undo left pixels a full redraw does not show";
+    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    const compat::PixelSurface redone = Shot();
+    canvas_->RedrawAll();
+    EXPECT_EQ(Differ(redone, Shot()), 0) << "redo left pixels a full redraw does not show";
+    if (c.deselect) {
+      EXPECT_EQ(Differ(redone, made), 0) << "redo does not show what the undo took";
+    }
+    canvas_->ClearSelection();
+    canvas_->RedrawAll();
+  }
+}
+
 TEST_F(CreateToolsTest, FeedbackLeavesNoTrace) {
   struct Case {
     const char* what;

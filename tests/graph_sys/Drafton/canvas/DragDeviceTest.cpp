@@ -1,5 +1,9 @@
 // A device symbol dragged over free link-line ends: the snap mark at the first of its connection
 // points, in order, that finds one, and the drop connecting it there in one exact step.
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "DragFixture.h"
 #include "NetworkFixture.h"
 #include "graph/PointObj.h"
@@ -69,6 +73,74 @@ TEST_P(DragDevice, MarkAtTheFirstConnectionPointThatFindsALineAndTheDropConnects
       }
     }
     ExpectExactUndo(before, "Macro");
+  }
+}
+
+// A line whose two ends are joined to one object, its first end pulled off: only that end's
+// connection goes, on both sides; the other end and the partner still name each other, and
+// deleting the partner afterwards leaves no record behind.
+TEST_F(DragDevice, AnEndPulledOffALineJoinedTwiceToOneObjectLeavesTheOtherEndJoined) {
+  struct Case {
+    const char* what;
+    std::function<std::pair<CBaseObj*, CBaseObj*>()> build;  // the line and its partner
+  };
+  const std::vector<Case> cases = {
+      {"ring power line on a bus bar",
+       [&] {
+         CDevBusLine* bar = NewBusBar({100, 320}, {200, 320});
+         EXPECT_TRUE(canvas_->AddNewObject(bar));
+         CDevPowerLine* ring = NewPowerLine({{120, 320}, {120, 370}, {180, 370}, {180, 320}});
+         EXPECT_TRUE(canvas_->AddNewObject(ring));
+         canvas_->InitLinkRecords(ring);
+         for (CFPoint end : {CFPoint(120, 320), CFPoint(180, 320)}) {
+           EXPECT_EQ(canvas_->LinkPowerLineTo(ring, &end, bar, TRUE), 1);
+         }
+         return std::make_pair<CBaseObj*, CBaseObj*>(ring, bar);
+       }},
+      {"link line between the two points of a device",
+       [&] {
+         CLinkLine* line = NewLinkLine({{90, 250}, {90, 290}, {110, 290}, {110, 250}});
+         EXPECT_TRUE(canvas_->AddNewObject(line));
+         canvas_->InitLinkRecords(line);
+         for (CFPoint end : {CFPoint(90, 250), CFPoint(110, 250)}) {
+           EXPECT_EQ(canvas_->LinkLinkLineToObject(line, &end, device_, TRUE), 1);
+         }
+         return std::make_pair<CBaseObj*, CBaseObj*>(line, device_);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto [line, partner] = c.build();
+    canvas_->PushAddRmCommand();
+    ASSERT_EQ(CheckLinks(graph_.get()), "");
+    const auto names = [](CBaseObj* holder, CBaseObj* other) {
+      for (const Record& r : Records(holder)) {
+        if (std::get<0>(r) != 0xFFFF && std::get<2>(r) == other->GetObjectID()) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(names(partner, line));
+    StartDrag({line}, 0, 2, 0, CFPoint());
+    const Bytes before = Saved();
+    const CPoint away = Client(CFPoint(60, 200));
+    Move(away);
+    canvas_->CommitDrag(0, away.x, away.y);
+    EXPECT_EQ(CheckLinks(graph_.get()), "");
+    for (const Record& r : Records(line)) EXPECT_NE(std::get<0>(r), 0) << "no record at the pulled end";
+    EXPECT_TRUE(names(line, partner)) << "the other end stays joined";
+    EXPECT_TRUE(names(partner, line)) << "and the partner answers it";
+    ExpectExactUndo(before, "Macro");
+
+    canvas_->ClearSelection();
+    canvas_->AddToSelection(partner);
+    canvas_->DeleteSelection();
+    EXPECT_EQ(CheckLinks(graph_.get()), "");
+    EXPECT_FALSE(names(line, partner)) << "no record names the deleted partner";
+    canvas_->m_URCmdStack.Undo();
+    canvas_->ClearSelection();
+    canvas_->AddToSelection(line);
+    canvas_->DeleteSelection();
+    EXPECT_EQ(CheckLinks(graph_.get()), "");
   }
 }
 

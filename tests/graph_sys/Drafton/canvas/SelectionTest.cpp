@@ -130,7 +130,8 @@ TEST_F(SelectionTest, SelectionChangedTellsTheCountPane) {
   canvas_->SelectionChanged();
   canvas_->ClearSelection();
   canvas_->SelectionChanged();
-  EXPECT_EQ(host_.selCounts, (std::vector<int>{2, -1}));
+  // Emptying the list tells the pane at once too, so no count outlives the selection.
+  EXPECT_EQ(host_.selCounts, (std::vector<int>{2, -1, -1}));
 }
 
 TEST_F(SelectionTest, FocusMakesTheListedCanvasCurrentAndAnUnlistedOneWindowZero) {

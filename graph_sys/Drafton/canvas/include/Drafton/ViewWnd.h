@@ -103,6 +103,7 @@ class CViewWnd : public CWnd {
   CRect ClearSelection();
   CRect RemoveListFromSelection(CEasyList* objects);
   void SelectionChanged();
+  void ShowSelectionCount();
   CRect GetSelectionBound();
   void SelectSingleObject(CBaseObj* obj);
   void SelectObjectList(CEasyList* objects);
@@ -260,6 +261,10 @@ class CViewWnd : public CWnd {
   void AddLinkRecord(CBaseObj* obj, CBaseObj* partner, int point);
   void RemoveLinksTo(CBaseObj** objects, int count, CBaseObj* partner);
   void RemoveLinksAtPoint(CBaseObj* obj, int point);
+  // Ends the connections of one link point on both sides: the object's records at that point go,
+  // and each partner keeps the records that answer the object's other connections to it (a line
+  // whose two ends are joined to one object keeps the other end's record there).
+  void RemovePointLinks(CBaseObj* obj, int point);
   int IsLinkPointFree(int point, CBaseObj* obj);
   int AreLineEndsOnSameObject(CBaseObj* line);
   int IsLinkedToDeviceSymbol(CBaseObj* obj);

@@ -45,6 +45,8 @@ class CSymbolStateDlg : public CDialog, public ISymbolStateStrip {
   short m_nCurState = 0;
   int m_nShape = 0;
   int m_nMenuState = 0;
+  // The palette whose client area's top-left corner the strip sits at.
+  HWND m_hPalette = nullptr;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
