@@ -27,7 +27,8 @@ int CreateDatabase(bool replace, std::string& message) {
   return result;
 }
 
-int CheckDatabase(std::string& message) {
+int CheckDatabase(std::string& message, bool* repairable) {
+  if (repairable != nullptr) *repairable = false;
   int result = RDB_OK;
   std::shared_ptr<kestane::Database> db = kestane::Database::Open(kestane::DatabaseFilePath(), false, result, message);
   if (!db) return result;
@@ -38,7 +39,8 @@ int CheckDatabase(std::string& message) {
   }
   message.clear();
   for (const std::string& line : unfinished) message += line + "\n";
-  message += "run 'rtdb check --repair' once no program has the database open";
+  message += "the database can be repaired: run 'rtdb check --repair' once no program has the database open";
+  if (repairable != nullptr) *repairable = true;
   return RDB_ERR_DATABASE;
 }
 

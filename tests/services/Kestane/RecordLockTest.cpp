@@ -53,6 +53,8 @@ TEST_F(KestaneRecordLocks, AWriterKilledInsideARecordHoldsNobodyUp) {
   EXPECT_EQ(RDB_ERR_DATABASE, rdb::CheckDatabase(message));
   EXPECT_TRUE(Contains(message, "analog record YC0001: a write never finished")) << message;
   EXPECT_EQ(1, Run({"check"}, out));
+  EXPECT_TRUE(Contains(out, "the database can be repaired: run 'rtdb check --repair'")) << out;
+  EXPECT_FALSE(Contains(out, "missing or damaged")) << out;
   EXPECT_EQ(0, Run({"get", "analog", "YC0001", "Value"}, out)) << "readers go on at once: " << out;
   ASSERT_EQ(0, Run({"set", "analog", "YC0001", "Value", "5.5"}, out)) << out;
   ASSERT_EQ(0, Run({"get", "analog", "YC0001", "Value"}, out));
