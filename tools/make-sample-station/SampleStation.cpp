@@ -17,6 +17,7 @@
 #include "graph/DevPowerLine.h"
 #include "graph/DevStation.h"
 #include "graph/Ellipse.h"
+#include "graph/FeatureManage.h"
 #include "graph/EllipseArc.h"
 #include "graph/GridObj.h"
 #include "graph/ImageObj.h"
@@ -192,6 +193,11 @@ class Page {
 // The symbol library: a breaker and a disconnector, each with its open (0) and closed (1) picture,
 // and the signs, one picture each.
 void MakeSymbols() {
+  // Classes the catalogue names take its numbers: the runtime hangs tag signs from class 252
+  // ("标志牌"), whatever the display holds.
+  char signClass[sizeof kSignClass];
+  std::memcpy(signClass, kSignClass, sizeof kSignClass);
+  if (g_FeatureMan.GetFeatureType(signClass) < 0) g_FeatureMan.Load();
   g_SymLib.Empty();
   auto picture = [](COLORREF colour, bool filled, bool slanted) {
     auto* box = new CObjContainer(CFRect(0, 0, 0, 0));

@@ -114,8 +114,21 @@ TEST(SampleStationTest, EverySymbolADisplayUsesIsInTheSampleLibrary) {
           << name << ": symbol " << symbolId << " of class " << classId << " is not in " << library;
     }
   }
+  // The runtime hangs each tag of the sample's tag table beside its device, drawn from class 252
+  // ("标志牌") with the tag type as symbol.
+  std::istringstream tags(Slurp(fs::path(SOURCE_ROOT) / "sample" / "data" / "rtdb" / "tagged.csv"));
+  std::string row;
+  std::getline(tags, row);
+  while (std::getline(tags, row)) {
+    std::istringstream fields(row);
+    std::string number, type;
+    std::getline(fields, number, ',');
+    std::getline(fields, type, ',');
+    ++checked;
+    EXPECT_EQ(g_SymLib.Exist(short{252}, static_cast<short>(std::stoi(type)), 0), 1) << "tag " << number;
+  }
   g_SymLib.Empty();
-  EXPECT_GT(checked, 3);
+  EXPECT_GT(checked, 4);
 }
 
 // The first column of each row of a CSV file, with the second column.
