@@ -1,10 +1,15 @@
 // livesim: keeps the sample station's real-time values moving, as a live plant would. Measured
 // values follow slow sine curves around the value each point held at the start; now and then a
-// switch changes its position; optionally trains run along a track edge of the "ats" table.
+// switch changes its position; optionally trains run along a track edge of the "ats" table, and
+// the measured values' history goes into the model database's monthly history tables.
 // Writes go through the real-time database's client as account USER (its password from the
 // workstation's client password file).
 #include <chrono>
 #include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,16 +18,19 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Kestane.h"
 #include "Kestane/RdbAdmin.h"
+#include "Sorbin/Admin.h"
+#include "compat/paths.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: livesim [--analog CODES] [--digital CODES] [--trains N] [--edge ID LENGTH] [--interval-ms M]\n"
-    "               [--ticks K] [--seed S] [--user USER]\n"
+    "               [--ticks K] [--seed S] [--user USER] [--history SECONDS]\n"
     "Moves live values in the real-time database of KVROOT until stopped (or for K ticks):\n"
     "  --analog CODES      \"analog\" points (comma-separated) to move along slow curves\n"
     "                      (default YC0001,YC0002,YC0005,YC0006,YC0007,YC0008)\n"
@@ -32,7 +40,10 @@ const char kUsage[] =
     "  --interval-ms M     time between two changes (default 300)\n"
     "  --ticks K           stop after K changes (default 0: until SIGINT or SIGTERM)\n"
     "  --seed S            seed of the switch changes (default 1)\n"
-    "  --user USER         real-time database account (default sa)\n";
+    "  --user USER         real-time database account (default sa)\n"
+    "  --history SECONDS   the analog points' history, one value each SECONDS, goes into the monthly\n"
+    "                      history tables of the model database: from today's midnight on at the start,\n"
+    "                      then as time goes (default 0: no history)\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 void Stop(int) { g_stop = 1; }
@@ -63,7 +74,7 @@ bool ParseNumber(const char* text, long minimum, long& out) {
 struct Options {
   std::vector<std::string> analog{"YC0001", "YC0002", "YC0005", "YC0006", "YC0007", "YC0008"};
   std::vector<std::string> digital{"YX0003", "YX0005", "YX0006"};
-  long trains = 0, edge = 1, edgeLength = 300, intervalMs = 300, ticks = 0, seed = 1;
+  long trains = 0, edge = 1, edgeLength = 300, intervalMs = 300, ticks = 0, seed = 1, historySeconds = 0;
   std::string user = "sa";
 };
 
@@ -89,6 +100,7 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& help) {
     } else if (a == "--interval-ms" && next(v) && ParseNumber(v, 10, o.intervalMs)) {
     } else if (a == "--ticks" && next(v) && ParseNumber(v, 0, o.ticks)) {
     } else if (a == "--seed" && next(v) && ParseNumber(v, 0, o.seed)) {
+    } else if (a == "--history" && next(v) && ParseNumber(v, 0, o.historySeconds)) {
     } else if (a == "--user" && next(v) && *v != '\0') {
       o.user = v;
     } else {
@@ -106,6 +118,48 @@ struct Curve {
   double base = 0, amplitude = 1, periodSeconds = 20, phase = 0;
   double At(double seconds) const { return base + amplitude * std::sin(2 * M_PI * seconds / periodSeconds + phase); }
 };
+
+// The stored history of a curve: slow swings over the day around its starting value, so that a
+// day's trend shows a shape rather than the live curve's quick wiggle.
+double HistoryValue(const Curve& c, std::time_t t) {
+  return c.base + c.amplitude * std::sin(2 * M_PI * static_cast<double>(t) / 21600.0 + c.phase);
+}
+
+// Writes the history rows of the times from, from + step, ... up to to (inclusive) into the
+// monthly tables of their local months (FLAG 1: stored values). False with a reason.
+bool WriteHistory(const std::vector<Curve>& curves, std::time_t from, std::time_t to, long step, std::string& error) {
+  std::map<std::string, std::string> byMonth;  // YYYYMM -> CSV rows
+  for (std::time_t t = from; t <= to; t += step) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char month[16];
+    std::snprintf(month, sizeof month, "%04d%02d", (local.tm_year + 1900) % 10000, local.tm_mon + 1);
+    std::string& rows = byMonth[month];
+    for (const Curve& c : curves) {
+      char row[96];
+      std::snprintf(row, sizeof row, "%s,%lld,1,%.3f\n", c.code.c_str(), static_cast<long long>(t), HistoryValue(c, t));
+      rows += row;
+    }
+  }
+  const std::string csv = compat::KvRoot() + "/data/livesim-history-" + std::to_string(getpid()) + ".csv";
+  for (const auto& [month, rows] : byMonth) {
+    if (rows.empty()) continue;
+    if (!sorbin::CreateMonth(month, error)) return false;
+    {
+      std::ofstream out(csv, std::ios::binary | std::ios::trunc);
+      out << "KVCODE,KV_T,FLAG,KVDATUM\n" << rows;
+      if (!out) {
+        error = "cannot write " + csv;
+        return false;
+      }
+    }
+    const bool loaded = sorbin::LoadCsv("KVDATUM.kv_datum" + month, csv, error);
+    std::error_code ignored;
+    std::filesystem::remove(csv, ignored);
+    if (!loaded) return false;
+  }
+  return true;
+}
 
 std::string TrainDescriptor(int trainId, long edge, double offset) {
   char text[160];
@@ -157,6 +211,25 @@ int main(int argc, char** argv) {
     curves.push_back(c);
   }
 
+  // The day's history so far, then a value each interval as time goes. History is an extra: when
+  // the model database takes none, the live values go on moving.
+  std::time_t historyDone = 0;
+  if (o.historySeconds > 0 && !curves.empty()) {
+    const std::time_t now = std::time(nullptr);
+    std::tm midnight{};
+    localtime_r(&now, &midnight);
+    midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
+    midnight.tm_isdst = -1;
+    const std::time_t dayStart = std::mktime(&midnight);
+    const std::time_t last = now - now % o.historySeconds;
+    std::string error;
+    if (WriteHistory(curves, dayStart, last, o.historySeconds, error)) {
+      historyDone = last;
+    } else {
+      std::fprintf(stderr, "livesim: no history written: %s\n", error.c_str());
+    }
+  }
+
   std::signal(SIGINT, Stop);
   std::signal(SIGTERM, Stop);
   std::mt19937 random(static_cast<std::mt19937::result_type>(o.seed));
@@ -201,6 +274,19 @@ int main(int argc, char** argv) {
     }
     int result = access.UpdateExec(0);
     if (result != RDB_OK) return Fail("cannot write the real-time database", result);
+    if (historyDone != 0) {
+      const std::time_t now = std::time(nullptr);
+      const std::time_t due = historyDone + o.historySeconds;
+      std::string error;
+      if (now >= due) {
+        if (WriteHistory(curves, due, now - now % o.historySeconds, o.historySeconds, error)) {
+          historyDone = now - now % o.historySeconds;
+        } else {
+          std::fprintf(stderr, "livesim: history stopped: %s\n", error.c_str());
+          historyDone = 0;
+        }
+      }
+    }
     std::this_thread::sleep_until(start + std::chrono::milliseconds(o.intervalMs * tick));
   }
   return 0;

@@ -58,6 +58,9 @@ constexpr COLORREF kBackground = RGB(0, 0, 0);
 const char kSwitchClass[] = "开关";
 const char kBreaker[] = "断路器";
 const char kDisconnector[] = "隔离开关";
+// Signs hung on devices; a sign's type is its symbol id in this class.
+const char kSignClass[] = "标志牌";
+const char kSignNames[][16] = {"接地", "检修"};
 
 // Positions are given as on the screen, y downwards from the top of the page; display
 // coordinates grow upwards.
@@ -188,11 +191,16 @@ class Page {
   CVGGraph graph_;
 };
 
-// The symbol library: a breaker and a disconnector, each with its open (0) and closed (1) picture.
-// Their class is named after a kind of the feature catalogue and takes that kind's number, as in
-// the editor, so that the editor's toolbox of that kind lists them.
+// The symbol library: a breaker and a disconnector, each with its open (0) and closed (1) picture,
+// and the signs, one picture each. Classes the catalogue names take its numbers, as in the editor:
+// the editor's toolbox of that kind lists them, and the runtime hangs tag signs from class 252
+// ("标志牌"), whatever the display holds.
 void MakeSymbols() {
-  if (g_FeatureMan.GetFeatureType(const_cast<char*>(kSwitchClass)) < 0) g_FeatureMan.Load();
+  char signClass[sizeof kSignClass];
+  std::memcpy(signClass, kSignClass, sizeof kSignClass);
+  if (g_FeatureMan.GetFeatureType(const_cast<char*>(kSwitchClass)) < 0 || g_FeatureMan.GetFeatureType(signClass) < 0) {
+    g_FeatureMan.Load();
+  }
   g_SymLib.Empty();
   auto picture = [](COLORREF colour, bool filled, bool slanted) {
     auto* box = new CObjContainer(CFRect(0, 0, 0, 0));
@@ -219,6 +227,26 @@ void MakeSymbols() {
   g_SymLib.AddSymbolObject(kSwitchClass, kBreaker, picture(kClosed, true, false));
   g_SymLib.AddSymbolObject(kSwitchClass, kDisconnector, picture(kOpen, false, true));
   g_SymLib.AddSymbolObject(kSwitchClass, kDisconnector, picture(kClosed, true, true));
+  const COLORREF signColours[] = {RGB(255, 255, 0), RGB(255, 0, 255)};
+  for (size_t i = 0; i < sizeof kSignNames / sizeof kSignNames[0]; ++i) {
+    auto* board = new CObjContainer(CFRect(0, 0, 0, 0));
+    auto* frame = new CRectObj(FRECT{0, 0, 20, 20});
+    frame->GetBrushStyle().m_color = signColours[i];
+    frame->GetBrushStyle().m_style = BS_SOLID;
+    frame->GetBrushStyle().m_hollowFlag = 0;
+    frame->GetLineStyle() = CLineStyle(PS_SOLID, kWhite, 1);
+    frame->SetDispMode(1);
+    board->AddObj(frame, "");
+    board->FinishAdd();
+    g_SymLib.AddSymbolObject(kSignClass, kSignNames[i], board);
+  }
+}
+
+// The class id of a symbol class of the library (0 when it lacks the class).
+short ClassId(const char* className, const char* symbolName) {
+  short classId = 0, symbolId = 0;
+  if (CSymbol* found = g_SymLib.GetSymbol(className, symbolName)) found->GetSymbolID(classId, symbolId);
+  return classId;
 }
 
 // A feeder bay below a bus: power line, breaker, disconnector, feeder line, current value.
@@ -278,13 +306,19 @@ void MainDiagram(Page& page) {
       kValueColour, 16);
   real->SetRealStringBaseAttr("analog", "Value", "YC0008");
   page.Text(1340, 550, 1480, 574, "频率");
-  auto* control = page.Live(new CYaokongObj(Area(1200, 600, 1290, 630)), Area(1200, 600, 1290, 630));
-  control->SetAttchYx("YX0009");
+  // The handle opens the 1# incoming breaker, a point the simulator leaves alone (a click sends its
+  // "0" after the operator confirms); its picture follows the breaker.
+  const CFRect handle = Area(kHandleCentreX - 45, kHandleCentreY - 15, kHandleCentreX + 45, kHandleCentreY + 15);
+  auto* control = page.Live(new CYaokongObj(handle), handle);
+  control->SetYKCode("YX0001");
+  control->SetYKStatusValue(1);
+  control->SetAttchYx("YX0001");
   page.Text(1300, 604, 1480, 628, "遥控把手");
   // The network joins: a node on the first bay's feeder and a link line on to a tag sign.
   page.Add(new CLinkNode(Area(194, 440, 206, 452)), kLineColour);
   page.Line(new CLinkLine(), {{206, 446}, {320, 446}}, kLineColour, 1);
   auto* sign = page.Add(new CSignObj(Area(320, 432, 348, 460)));
+  sign->SetSymbolInfo(ClassId(kSignClass, kSignNames[1]), 0, 0);
   sign->SetSignType(1);
   // A track section name beside the station.
   auto* road = page.Line(new CRoadSect(), {{60, 780}, {700, 780}}, RGB(160, 160, 160), 3);
@@ -369,7 +403,8 @@ void Measurements(Page& page) {
   group->AddObj(inner, "");
   group->FinishAdd();
   page.Add(group, RGB(100, 100, 255));
-  page.Add(new CPointObj(Area(340, 640, 352, 652)), RGB(255, 255, 255));
+  auto* symbol = page.Add(new CPointObj(Area(340, 640, 352, 652)), RGB(255, 255, 255));
+  symbol->SetSymbolInfo(ClassId(kSignClass, kSignNames[0]), 0, 0);
   auto* image = page.Add(new CImageObj(Area(400, 600, 500, 700)));
   image->SetImageFile("logo.bmp");
   auto* plug = page.Add(new CPlugObj(Frect(540, 600, 760, 700)), RGB(128, 128, 128));

@@ -36,4 +36,9 @@ constexpr double kCornerMarkSize = 6;
 constexpr double kPageWidth = 1600;
 constexpr double kPageHeight = 900;
 
+// The centre of the remote-control handle on the main display "SS01", on the page as on the screen
+// (y downwards from the top); a click there controls the point YX0001.
+constexpr double kHandleCentreX = 1245;
+constexpr double kHandleCentreY = 615;
+
 }  // namespace sample_station

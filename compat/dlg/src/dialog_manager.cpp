@@ -109,8 +109,19 @@ HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t, HWND p
   int width = frame.right - frame.left, height = frame.bottom - frame.top;
   int x = client.left, y = client.top;
   if (!child) {
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner != nullptr) GetWindowRect(owner, &area);
+    // A dialog stays on one monitor: the owner's (the one it covers most, the first on a tie), or
+    // the first without an owner. It is centred on the part of its owner on that monitor.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfo(owner != nullptr ? MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY)
+                                    : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY),
+                   &monitor);
+    RECT area = monitor.rcMonitor;
+    if (owner != nullptr) {
+      RECT ownerRect{}, onMonitor{};
+      GetWindowRect(owner, &ownerRect);
+      if (IntersectRect(&onMonitor, &ownerRect, &monitor.rcMonitor)) area = onMonitor;
+    }
     if (t.style & (DS_CENTER | DS_CENTERMOUSE)) {
       x = area.left + (area.right - area.left - width) / 2;
       y = area.top + (area.bottom - area.top - height) / 2;
@@ -120,11 +131,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t, HWND p
       x = origin.x + client.left;
       y = origin.y + client.top;
     }
-    int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (x + width > screenWidth) x = screenWidth - width;
-    if (y + height > screenHeight) y = screenHeight - height;
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
+    const RECT& bounds = monitor.rcMonitor;
+    if (x + width > bounds.right) x = bounds.right - width;
+    if (y + height > bounds.bottom) y = bounds.bottom - height;
+    if (x < bounds.left) x = bounds.left;
+    if (y < bounds.top) y = bounds.top;
   }
   HWND dialog = nullptr;
   if (object != nullptr) {

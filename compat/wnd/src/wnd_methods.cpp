@@ -136,7 +136,15 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     if (child) {
       ::GetClientRect(around, &area);
     } else {
+      // A top-level window is centred on the part of the other window on that window's monitor
+      // (the one it covers most, the first on a tie), never across the seam of two.
       ::GetWindowRect(around, &area);
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof monitor;
+      RECT onMonitor{};
+      if (::GetMonitorInfo(::MonitorFromWindow(around, MONITOR_DEFAULTTOPRIMARY), &monitor) &&
+          ::IntersectRect(&onMonitor, &area, &monitor.rcMonitor))
+        area = onMonitor;
     }
   } else {
     ::SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);

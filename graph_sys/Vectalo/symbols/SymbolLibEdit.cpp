@@ -1,5 +1,9 @@
 // Finding symbols and pictures in the library, and the editor's changes to it.
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "compat/diag.h"
 #include "compat/gbk.h"
@@ -30,6 +34,22 @@ CSymbol* FindSymbolByName(_symclass* symClass, const char* name) {
   return nullptr;
 }
 
+// Displays ask for their symbols on every drawing: a symbol the library lacks is traced the first
+// time it is asked for, not on every redraw.
+bool FirstMiss(short classId, short symbolId) {
+  static std::mutex* mutex = new std::mutex;
+  static auto* seen = new std::set<std::pair<short, short>>;
+  std::lock_guard<std::mutex> hold(*mutex);
+  return seen->insert({classId, symbolId}).second;
+}
+
+bool FirstMiss(const char* className) {
+  static std::mutex* mutex = new std::mutex;
+  static auto* seen = new std::set<std::string>;
+  std::lock_guard<std::mutex> hold(*mutex);
+  return seen->insert(std::string(className, strnlen(className, SYMBOL_NAME_SIZE))).second;
+}
+
 }  // namespace
 
 _symclass* CSymbolLib::FindClass(CEasyList& list, short classId) {
@@ -52,14 +72,16 @@ _symclass* CSymbolLib::GetSymByClass(short classId) { return FindClass(m_lstSymC
 
 CSymbol* CSymbolLib::GetSymbol(short classId, short symbolId) {
   CSymbol* symbol = FindSymbolById(FindClass(m_lstSymClass, classId), classId, symbolId);
-  if (!symbol) TRACE("CSymbolLib::GetSymbol: ERROR!\n");
+  if (!symbol && FirstMiss(classId, symbolId))
+    TRACE("CSymbolLib::GetSymbol: ERROR! (class %d, symbol %d)\n", classId, symbolId);
   return symbol;
 }
 
 CSymbol* CSymbolLib::GetSymbol(const char* className, const char* symbolName) {
   _symclass* symClass = FindClassByName(className);
   if (!symClass) {
-    TRACE("CSymbolLib::GetSymbol: ERROR!\n");
+    if (className == nullptr || FirstMiss(className))
+      TRACE("CSymbolLib::GetSymbol: ERROR! (class %s)\n", className != nullptr ? className : "");
     return nullptr;
   }
   return FindSymbolByName(symClass, symbolName);

@@ -65,7 +65,8 @@ int CreateDatabase(bool replace, const std::string& saPassword, std::string& mes
   return RDB_OK;
 }
 
-int CheckDatabase(std::string& message) {
+int CheckDatabase(std::string& message, bool* repairable) {
+  if (repairable != nullptr) *repairable = false;
   int result = RDB_OK;
   std::shared_ptr<kestane::Database> db = kestane::Database::Open(kestane::DatabaseFilePath(), false, result, message);
   if (!db) return result;
@@ -76,7 +77,8 @@ int CheckDatabase(std::string& message) {
   }
   message.clear();
   for (const std::string& line : unfinished) message += line + "\n";
-  message += "run 'rtdb check --repair' once no program has the database open";
+  message += "the database can be repaired: run 'rtdb check --repair' once no program has the database open";
+  if (repairable != nullptr) *repairable = true;
   return RDB_ERR_DATABASE;
 }
 

@@ -226,7 +226,13 @@ int Run(std::vector<std::string> args) {
     result = rdb::CreateDatabase(replace, password, message);
   } else if (command == "check") {
     if (args.size() > 1 || (args.size() == 1 && args[0] != "--repair")) return Fail(RDB_ERR_PARAM, "check [--repair]");
-    result = args.empty() ? rdb::CheckDatabase(message) : rdb::RepairDatabase(message);
+    bool repairable = false;
+    result = args.empty() ? rdb::CheckDatabase(message, &repairable) : rdb::RepairDatabase(message);
+    // A report of unfinished writes says how to repair them; it is no missing or damaged file.
+    if (repairable) {
+      std::fprintf(stderr, "rtdb: %s\n", message.c_str());
+      return 1;
+    }
   } else if (command == "tables" || command == "columns") {
     std::vector<std::string> lines;
     if (command == "tables") {

@@ -13,6 +13,7 @@
 #include "Sorbin/SqlNames.h"
 #include "TextEdge.h"
 #include "compat/paths.h"
+#include "compat/timeutil.h"
 
 namespace sorbin {
 namespace {
@@ -221,7 +222,12 @@ bool FillNew(Backend& backend, std::string& error) {
       }
     }
   }
-  return true;
+  // The history of the month now running is asked for first: its tables are there from the start.
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char month[16];
+  std::snprintf(month, sizeof month, "%04d%02d", now.wYear % 10000, now.wMonth % 100);
+  return MonthTables(backend, month, error);
 }
 
 bool CreateSqlite(const Settings& settings, bool replace, std::string& message) {

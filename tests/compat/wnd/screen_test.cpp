@@ -94,5 +94,35 @@ TEST_F(ScreenTest, ALayoutSetByTheProgramWins) {
   EXPECT_EQ(work.right, 1024);
 }
 
+// A window centred on another stays on that one's monitor: the part of it on the monitor it covers
+// most, the first on a tie, never across the seam.
+TEST_F(ScreenTest, CentringKeepsAWindowOnTheMonitorOfTheOther) {
+  compat::SetMonitorLayout({RECT{0, 0, 1024, 768}, RECT{1024, 0, 2048, 768}});
+  struct Case {
+    RECT other;
+    RECT expected;  // of a 200 x 100 window
+  } cases[] = {
+      {{0, 0, 2048, 768}, {412, 334, 612, 434}},       // both monitors alike: the first
+      {{900, 100, 2000, 500}, {1412, 250, 1612, 350}},  // mostly on the second
+      {{100, 100, 500, 300}, {200, 150, 400, 250}},     // on one: centred on it as before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.other.left);
+    HWND other = CreateRecorder(WS_POPUP | WS_VISIBLE, c.other);
+    CWnd* centred = new CWnd;
+    HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100}, other);
+    centred->Attach(window);
+    centred->CenterWindow();
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    EXPECT_EQ(placed.left, c.expected.left);
+    EXPECT_EQ(placed.top, c.expected.top);
+    centred->Detach();
+    delete centred;
+    DestroyWindow(window);
+    DestroyWindow(other);
+  }
+}
+
 }  // namespace
 }  // namespace wndtest

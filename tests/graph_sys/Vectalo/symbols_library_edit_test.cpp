@@ -2,9 +2,11 @@
 // mirrors the class list after every change.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "SymbolFixtures.h"
+#include "compat/diag.h"
 #include "graph/FeatureManage.h"
 
 using namespace symbol_test;
@@ -147,4 +149,29 @@ TEST_F(SymbolEditTest, TheCopySetMirrorsTheClassListAfterEveryChange) {
   g_SymLib.AddSymbolObject("类", "方块", Filled(FRECT{0, 0, 5, 5}, kRed));
   EXPECT_EQ(g_SymLib.GetSymbol("类", "方块")->GetLinkNum(), 0);
   EXPECT_EQ(g_SymLib.GetSymbol("类", "方块")->GetLinkNode(1), nullptr);
+}
+
+namespace {
+std::vector<std::string>* g_traced = nullptr;
+void CollectSymbolTrace(const char* text) {
+  if (g_traced != nullptr) g_traced->push_back(text);
+}
+}  // namespace
+
+// A display redraws its symbols again and again: a missing one is traced once, not on every lookup.
+TEST_F(SymbolEditTest, AMissingSymbolIsTracedOnceEach) {
+  std::vector<std::string> traced;
+  g_traced = &traced;
+  compat::SetTraceSink(CollectSymbolTrace);
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(g_SymLib.GetSymbol(short{4321}, short{7}), nullptr);
+    EXPECT_EQ(g_SymLib.GetSymbol(short{4321}, short{8}), nullptr);
+    EXPECT_EQ(g_SymLib.GetSymbol("无此类", "x"), nullptr);
+  }
+  compat::SetTraceSink(nullptr);
+  g_traced = nullptr;
+  ASSERT_EQ(traced.size(), 3u);
+  EXPECT_NE(traced[0].find("CSymbolLib::GetSymbol: ERROR!"), std::string::npos);
+  EXPECT_NE(traced[0].find("class 4321, symbol 7"), std::string::npos);
+  EXPECT_NE(traced[1].find("class 4321, symbol 8"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 // by a file that no one has open, and a lock that another writer keeps too long.
 #include <unistd.h>
 
+#include "RunProgram.h"
 #include "Database.h"
 #include "Kestane/RdbAdmin.h"
 #include "KestaneFixture.h"
@@ -52,7 +53,11 @@ TEST_F(KestaneRecordLocks, AWriterKilledInsideARecordHoldsNobodyUp) {
   // Checked here, as the tool does it: the database is open only during the check.
   EXPECT_EQ(RDB_ERR_DATABASE, rdb::CheckDatabase(message));
   EXPECT_TRUE(Contains(message, "analog record YC0001: a write never finished")) << message;
-  EXPECT_EQ(1, Run({"check"}, out));
+  // The report says how to repair, not that the database is missing or damaged.
+  const ToolRun report = RunProgram("/bin/sh", {"-c", "exec \"$0\" check 2>&1", ProgramPath("rtdb")});
+  EXPECT_EQ(1, report.exitCode);
+  EXPECT_TRUE(Contains(report.out, "the database can be repaired: run 'rtdb check --repair'")) << report.out;
+  EXPECT_FALSE(Contains(report.out, "missing or damaged")) << report.out;
   EXPECT_EQ(0, Run({"get", "analog", "YC0001", "Value"}, out)) << "readers go on at once: " << out;
   ASSERT_EQ(0, Run({"set", "analog", "YC0001", "Value", "5.5"}, out)) << out;
   ASSERT_EQ(0, Run({"get", "analog", "YC0001", "Value"}, out));

@@ -15,6 +15,7 @@ struct DialogCase {
   const char* object;
   int stateWhileWaiting;
   std::function<void()> check;
+  std::function<void(CBaseOstrum*)> shows;  // what the dialog shows once answered
 };
 
 class CommandDialogs : public OstrumTest {
@@ -87,7 +88,9 @@ TEST_F(CommandDialogs, EveryDialogSendsWaitsAndShowsTheReply) {
        [] {
          EXPECT_EQ(0, Field("digital", "YX0001", "Value").value.lVal);
          EXPECT_TRUE(PT_IS_MAN_VAL(Status("digital", "YX0001")));
-       }},
+       },
+       // The current state follows the entry.
+       [](CBaseOstrum* d) { EXPECT_EQ("当前状态: 分 (人工置数)", Text(d, IDC_OSTRUM_VALUE)); }},
       {"lock a measured value",
        [](OstrumTest& t) {
          return static_cast<CommandDialogs&>(t).Open<CMMIYCZRDlg>(IDD_OSTRUM_LOCK_ANALOG, "YC0001");
@@ -145,6 +148,7 @@ TEST_F(CommandDialogs, EveryDialogSendsWaitsAndShowsTheReply) {
     EXPECT_EQ(c.object, log.back().object);
     EXPECT_EQ("张三", log.back().user);
     if (c.check) c.check();
+    if (c.shows) c.shows(dialog);
   }
 }
 

@@ -1,7 +1,10 @@
 // kvsql end to end on a temporary KVROOT.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "SorbinRoot.h"
+#include "compat/timeutil.h"
 
 namespace {
 
@@ -26,6 +29,14 @@ TEST(Kvsql, CreateQueryLoadMonthTablesAndCheck) {
   EXPECT_EQ(1, Kvsql({"create"}).code);  // kept without --replace
   EXPECT_EQ(0, Kvsql({"create", "--replace"}).code);
   EXPECT_EQ(0, Kvsql({"check"}).code);
+  // The running month's history tables come with the databases.
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char month[16];
+  std::snprintf(month, sizeof month, "%04d%02d", now.wYear % 10000, now.wMonth % 100);
+  o = Kvsql({"tables"});
+  EXPECT_NE(std::string::npos, o.out.find(std::string("KVDATUM.kv_datum") + month + " table")) << o.out;
+  EXPECT_NE(std::string::npos, o.out.find(std::string("KVDATUM.kv_accdata") + month + " table")) << o.out;
 
   // A Chinese value given in UTF-8, bound to the ?; rows come back as UTF-8.
   o = Kvsql({"query", "select F4009_POINTCODE, F4009_POINTDESC from TB4009_DIGPOINT where F4009_POINTDESC = ?",

@@ -6,19 +6,24 @@
 #include <dirent.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "RunProgram.h"
+#include "TestProcess.h"
 #include "SampleStation.h"
 #include "TempRoot.h"
 #include "compat/gdi/surface.h"
+#include "compat/timeutil.h"
 
 namespace {
 
@@ -67,6 +72,11 @@ bool Inside(const std::vector<RECT>& areas, int x, int y) {
   for (const RECT& r : areas)
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
   return false;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Processes whose environment names this root as KVROOT.
@@ -139,6 +149,68 @@ TEST(RunCommandTest, HeadlessItShowsTheStationsValuesChangingAndStopsEverything)
     EXPECT_GT(inLive, 0) << "live values moved between the pictures";
     EXPECT_EQ(stray, 0) << "first change outside live values at (" << strayX << ", " << strayY << ")";
   }
+
+  // Nobody touched the station, and it was never locked while the pictures were taken.
+  std::string logs;
+  for (const auto& entry : std::filesystem::directory_iterator(root + "/log")) logs += Slurp(entry.path().string());
+  EXPECT_EQ(logs.find("is locked"), std::string::npos);
+  // The curves have the day's history: the running month's table exists and holds rows.
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char table[64];
+  std::snprintf(table, sizeof table, "KVDATUM.kv_datum%04d%02d", now.wYear % 10000, now.wMonth % 100);
+  setenv("KVROOT", root.c_str(), 1);
+  const ToolRun rows = RunProgram(std::string(PROGRAM_DIR) + "/kvsql", {"query", std::string("select count(*) from ") + table});
+  unsetenv("KVROOT");
+  ASSERT_EQ(rows.exitCode, 0) << rows.out;
+  EXPECT_GT(std::atoi(rows.out.substr(rows.out.find('\n') + 1).c_str()), 0) << rows.out;
+}
+
+// The sample operator carries out a control on the sample's handle: he clicks it, confirms, the
+// command is logged as carried out and the breaker it opens is drawn anew.
+TEST(RunCommandTest, TheSampleOperatorControlsTheBreakerThroughTheHandle) {
+  TempRoot scratch(false);
+  const std::string programs = std::string(PROGRAM_DIR) + "/..";
+  const std::string first = scratch.Join("first");
+  ToolRun run = RunDemo({{"BUILD_DIR", programs}, {"TMPDIR", scratch.Path()}}, {"--headless", first},
+                        scratch.Join("first.log"));
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  compat::PixelSurface shot(0, 0);
+  ASSERT_TRUE(shot.ReadPng(first + "/monitor1-a.png"));
+  const PageOnScreen page = FindPage(shot);
+  ASSERT_TRUE(page.found);
+  auto onScreen = [&](double x, double y) {
+    return POINT{static_cast<LONG>(page.left + x * page.scale), static_cast<LONG>(page.top + y * page.scale)};
+  };
+  const POINT handle = onScreen(sample_station::kHandleCentreX, sample_station::kHandleCentreY);
+
+  // The confirmation of the supervised point is answered OK.
+  scratch.WriteFile("steps", "answer 1\nclick " + std::to_string(handle.x) + " " + std::to_string(handle.y) +
+                                 "\nwait 2000\n");
+  const std::string out = scratch.Join("control");
+  run = RunDemo({{"BUILD_DIR", programs}, {"TMPDIR", scratch.Path()}, {"DEMO_STEPS", scratch.Join("steps")}},
+                {"--headless", out}, scratch.Join("control.log"));
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const std::string marker = "KVROOT of this run: ";
+  const size_t at = run.out.find(marker);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const std::string root = run.out.substr(at + marker.size(), run.out.find('\n', at) - at - marker.size());
+  const std::string commands = Slurp(root + "/log/scada_commands.log");
+  const size_t line = commands.find("\tdemo\t");
+  ASSERT_NE(line, std::string::npos) << commands;
+  const std::string entry = commands.substr(line, commands.find('\n', line) - line);
+  EXPECT_NE(entry.find("\tYX0001\t0\t"), std::string::npos) << entry;
+  EXPECT_NE(entry.find(u8"成功"), std::string::npos) << entry;
+
+  // The breaker of the 1# incoming bay (at 200, 220 on the page) is drawn open.
+  compat::PixelSurface before(0, 0), after(0, 0);
+  ASSERT_TRUE(before.ReadPng(out + "/monitor1-a.png"));
+  ASSERT_TRUE(after.ReadPng(out + "/monitor1-b.png"));
+  const POINT topLeft = onScreen(200 - 12, 220 - 15), bottomRight = onScreen(200 + 12, 220 + 15);
+  long changed = 0;
+  for (int y = topLeft.y; y <= bottomRight.y; ++y)
+    for (int x = topLeft.x; x <= bottomRight.x; ++x) changed += before.Row(y)[x] != after.Row(y)[x];
+  EXPECT_GT(changed, 0);
 }
 
 TEST(RunCommandTest, BadInputSaysWhatToDoAndLeavesNothingRunning) {
@@ -159,6 +231,8 @@ TEST(RunCommandTest, BadInputSaysWhatToDoAndLeavesNothingRunning) {
        {"--headless"}, "is missing: build it with cmake --build"},
       {"pictures cannot be written", {{"BUILD_DIR", programs}, {"TMPDIR", scratch.Path()}},
        {"--headless", scratch.Join("plain-file/shots")}, "cannot make"},
+      {"no X display to show on", {{"BUILD_DIR", programs}, {"TMPDIR", scratch.Path()}}, {"--x11"},
+       "Wardeck ended with an error"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -172,6 +246,66 @@ TEST(RunCommandTest, BadInputSaysWhatToDoAndLeavesNothingRunning) {
     const std::vector<int> left = ProcessesOfRoot(entry.path().string());
     EXPECT_EQ(left, std::vector<int>{}) << entry.path();
     for (int pid : left) kill(pid, SIGKILL);
+  }
+}
+
+// The folders of run copies under parent whose names begin with prefix.
+std::vector<std::string> RunCopies(const std::string& parent, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(parent))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path().string());
+  return found;
+}
+
+// How many windows the X server's root window holds.
+int TopWindows(const std::string& display) {
+  const ToolRun tree = RunProgram("/usr/bin/xwininfo", {"-display", display, "-root", "-children"});
+  std::smatch count;
+  static const std::regex children("([0-9]+) child");
+  return tree.exitCode == 0 && std::regex_search(tree.out, count, children) ? std::stoi(count[1]) : -1;
+}
+
+// On an X server, as an operator starts them on a fresh build: each run command shows a window.
+TEST(RunCommandTest, OnXBothRunCommandsShowTheirScreen) {
+  if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xwininfo", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
+  TestProcess server({"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0",
+                      "3840x1080x24"});
+  std::string number;
+  ASSERT_TRUE(server.ReadLine(&number, 20000) && !number.empty()) << "Xvfb did not start";
+  const std::string display = ":" + number;
+  const struct {
+    const char* script;
+    const char* copy;
+  } commands[] = {{"demo", "kvroot-station-"}, {"drafton-demo", "kvroot-drafton-"}};
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.script);
+    TempRoot scratch(false);
+    ASSERT_EQ(TopWindows(display), 0);
+    const std::string log = scratch.Join("run.log");
+    setenv("BUILD_DIR", (std::string(PROGRAM_DIR) + "/..").c_str(), 1);
+    setenv("TMPDIR", scratch.Path().c_str(), 1);
+    setenv("DISPLAY", display.c_str(), 1);
+    TestProcess run({"/bin/bash", "-c", "exec /bin/bash \"$0\" --x11 >" + log + " 2>&1",
+                     std::string(SOURCE_ROOT) + "/scripts/" + command.script});
+    unsetenv("BUILD_DIR");
+    unsetenv("TMPDIR");
+    unsetenv("DISPLAY");
+    const bool shown = WaitUntil([&] { return TopWindows(display) > 0; }, 120000);
+    // The operator closes it: everything the run started ends.
+    for (const std::string& copy : RunCopies(scratch.Path(), command.copy))
+      for (int pid : ProcessesOfRoot(copy)) kill(pid, SIGTERM);
+    kill(run.Pid(), SIGTERM);
+    run.WaitExit(60000);
+    std::ifstream in(log, std::ios::binary);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(shown) << said;
+    EXPECT_EQ(said.find("cannot open shared object"), std::string::npos) << said;
+    for (const std::string& copy : RunCopies(scratch.Path(), command.copy)) {
+      const std::vector<int> left = ProcessesOfRoot(copy);
+      EXPECT_EQ(left, std::vector<int>{}) << copy;
+      for (int pid : left) kill(pid, SIGKILL);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return TopWindows(display) == 0; }, 30000));
   }
 }
 

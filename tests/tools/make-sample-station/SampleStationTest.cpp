@@ -21,6 +21,7 @@
 #include "graph/FeatureManage.h"
 #include "graph/ObjContainer.h"
 #include "graph/ObjFactory.h"
+#include "graph/PointObj.h"
 #include "graph/SymbolLib.h"
 #include "graph/VGGraph.h"
 
@@ -101,6 +102,57 @@ TEST(SampleStationTest, EveryKindOfObjectTheFactoryMakesIsShown) {
   }
 }
 
+void CollectSymbols(CEasyList* objects, std::set<std::pair<short, short>>& used) {
+  for (int i = 0; objects && i < objects->GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
+    if (!obj) continue;
+    if (auto* symbol = dynamic_cast<CPointObj*>(obj)) {
+      short classId = 0, symbolId = 0, status = 0;
+      symbol->GetSymbolInfo(classId, symbolId, status);
+      used.insert({classId, symbolId});
+    }
+    if (obj->IsContainer()) CollectSymbols(static_cast<CObjContainer*>(obj)->GetObjectList(), used);
+  }
+}
+
+// No sample display shows the placeholder of a symbol the sample library lacks.
+TEST(SampleStationTest, EverySymbolADisplayUsesIsInTheSampleLibrary) {
+  const fs::path library = fs::path(SOURCE_ROOT) / "sample" / "cfg" / "graphset" / "symbolset.dat";
+  g_SymLib.Empty();
+  g_SymLib.SetLoadPath(library.c_str());
+  ASSERT_EQ(g_SymLib.Load(), 1) << library;
+  int checked = 0;
+  for (const std::string& name : sample_station::DisplayNames()) {
+    CVGGraph graph;
+    const fs::path path = fs::path(SOURCE_ROOT) / "sample" / "graph" / (name + ".SVM");
+    ASSERT_EQ(graph.OpenPic(path.c_str()), OPENPIC_OK) << path;
+    std::set<std::pair<short, short>> used;
+    CEasyList* layers = graph.GetAllFeatureLayers();
+    for (int l = 0; layers && l < layers->GetListLen(); ++l)
+      CollectSymbols(static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects(), used);
+    for (const auto& [classId, symbolId] : used) {
+      ++checked;
+      EXPECT_EQ(g_SymLib.Exist(classId, symbolId, 0), 1)
+          << name << ": symbol " << symbolId << " of class " << classId << " is not in " << library;
+    }
+  }
+  // The runtime hangs each tag of the sample's tag table beside its device, drawn from class 252
+  // ("标志牌") with the tag type as symbol.
+  std::istringstream tags(Slurp(fs::path(SOURCE_ROOT) / "sample" / "data" / "rtdb" / "tagged.csv"));
+  std::string row;
+  std::getline(tags, row);
+  while (std::getline(tags, row)) {
+    std::istringstream fields(row);
+    std::string number, type;
+    std::getline(fields, number, ',');
+    std::getline(fields, type, ',');
+    ++checked;
+    EXPECT_EQ(g_SymLib.Exist(short{252}, static_cast<short>(std::stoi(type)), 0), 1) << "tag " << number;
+  }
+  g_SymLib.Empty();
+  EXPECT_GT(checked, 4);
+}
+
 // The first column of each row of a CSV file, with the second column.
 std::map<std::string, std::string> FirstColumns(const fs::path& path) {
   std::map<std::string, std::string> rows;
@@ -150,6 +202,32 @@ TEST(SampleStationTest, EveryBoundPointIsInTheSampleDatabasesWithAChineseName) {
     }
   }
   EXPECT_GT(bound, 20);
+}
+
+// Every interlock script the sample's control outputs name is shipped in the script folder.
+TEST(SampleStationTest, EveryInterlockScriptTheSampleNamesIsShipped) {
+  const fs::path sample = fs::path(SOURCE_ROOT) / "sample";
+  std::istringstream in(Slurp(sample / "data/sorbin/KVMODEL/TB4011_DO.csv"));
+  std::string line;
+  std::getline(in, line);
+  std::vector<std::string> columns;
+  {
+    std::istringstream header(line);
+    for (std::string name; std::getline(header, name, ',');) columns.push_back(name);
+  }
+  const auto at = std::find(columns.begin(), columns.end(), "F4011_CTLPERMSVPT");
+  ASSERT_NE(at, columns.end());
+  const size_t column = static_cast<size_t>(at - columns.begin());
+  int named = 0;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::istringstream row(line);
+    for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+    if (fields.size() <= column || fields[column].empty()) continue;
+    ++named;
+    EXPECT_TRUE(fs::is_regular_file(sample / "data" / "script" / fields[column])) << fields[column] << " is not shipped";
+  }
+  EXPECT_GT(named, 0);
 }
 
 }  // namespace

@@ -110,12 +110,16 @@ bool AreaCovers(const char* code, int kind, const char* right, std::string& mess
   CKV_DBParams params;
   params.AddText(code);
   CKV_DBOption db;
-  const bool found = db.BeginSelectRcdSet(sql.c_str(), KVDB_MODEL_SELECTOR, params) == 1 && db.GetRcdCount() > 0;
+  const bool read = db.BeginSelectRcdSet(sql.c_str(), KVDB_MODEL_SELECTOR, params) == 1;
+  const bool found = read && db.GetRcdCount() > 0;
   const int area = found ? db.GetIntVal(0, 0) : 0;
   db.EndSelectRcdSet();
   if (found && AOJ_Validate(area, block) != 0) return true;
   char text[256];
-  if (found) {
+  if (!read) {
+    // Not a matter of rights: the operator must learn that the database is out of reach.
+    std::snprintf(text, sizeof text, "%s不能核对%s：%s 的权限区域，控制不执行！", kModelUnreachable, Label(kind), code);
+  } else if (found) {
     std::snprintf(text, sizeof text, "当前用户不在%s：%s 的权限区域中！", Label(kind), code);
   } else {
     std::snprintf(text, sizeof text, "取%s表中的%s：%s 的权限区域失败！", row.table, Label(kind), code);
@@ -125,6 +129,7 @@ bool AreaCovers(const char* code, int kind, const char* right, std::string& mess
 }
 
 std::string AreaRefusalText(int kind, const std::string& message) {
+  if (message.rfind(kModelUnreachable, 0) == 0) return message;
   return std::string("调度员对该") + Label(kind) + "无控制权限！\n" + message;
 }
 

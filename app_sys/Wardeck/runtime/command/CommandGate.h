@@ -78,6 +78,9 @@ std::string CurrentUser();
 // Whether the user's area for right covers code of kind, read from the model with the code bound.
 // False with the detail message (the second line of the tip) when it does not or cannot be read.
 bool AreaCovers(const char* code, int kind, const char* right, std::string& message);
+// How a refusal begins when the model database cannot be read: the text names that failure, not a
+// missing right.
+inline constexpr char kModelUnreachable[] = "模型数据库无法访问：";
 // The tip of an area refusal: "调度员对该<点|设备>无控制权限！\n<message>".
 std::string AreaRefusalText(int kind, const std::string& message);
 // Shows the tip of an area refusal (the main frame's message tip; the log when there is none).

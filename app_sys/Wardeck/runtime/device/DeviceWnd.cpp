@@ -475,6 +475,9 @@ void CDeviceWnd::ShowBeside(const CRect& displayScreenRect, CPoint click) {
     at.y = std::max(work.top, std::min(at.y, work.bottom - own.Height()));
   }
   SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  // The manual-set dialog is no child and does not move with the window: it is laid over the tab
+  // area again where the window now stands.
+  if (m_TabCtrl.GetSafeHwnd() != nullptr) PlacePages(m_TabCtrl.GetCurSel());
 }
 
 bool CDeviceWnd::IsBusy() {

@@ -425,6 +425,8 @@ void CGWnd::OnLButtonDown(UINT nFlags, CPoint point) {
   CPoint screen = point;
   ClientToScreen(&screen);
   if (g_pMainFrame) {
+    // A refusal of what this press starts shows its tip here, not where an earlier menu was.
+    g_pMainFrame->SetClickPoint(screen);
     const int index = wardeck_display::ScreenIndexAt(screen, g_pMainFrame->GetViewCount());
     if (index != g_pMainFrame->GetClickScreen()) g_pMainFrame->SetClickScreen(index);
   }

@@ -3,7 +3,9 @@
 // marker moved by its train's descriptor.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "Kestane/RdbAdmin.h"
 #include "Kestane/RdbSqlAccess.h"
 #include "display/GWnd.h"
 #include "display/LiveServices.h"
@@ -53,10 +55,13 @@ void CGWnd::BuildTrainLayer() {
   }
   overview->WndPlatForms(rectangles);
 
+  // Read as "guest" with the password of the client settings, like every other real-time read.
+  std::string password;
+  rdb::GetClientPassword("guest", password);
   CRdbSqlAccess select;
   select.OptTbl("ats");
   for (const char* column : kTrainColumns) select.SelectCol(column);
-  select.SetUserPwd("guest", "");
+  select.SetUserPwd("guest", password.c_str());
   if (select.ExecSelect() != RDB_OK) return;
 
   // A rebuild after an accident recall starts from an empty layer: markers of the earlier build

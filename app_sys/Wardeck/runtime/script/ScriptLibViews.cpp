@@ -120,9 +120,10 @@ int L_setgwndvisible(lua_State* L) {
     if (!view->ResolveDisplayPath(name.c_str(), path)) return;
     if (show) {
       view->OpenDisplay(name.c_str(), 0, 0, nullptr, nullptr, nullptr);
-    } else if (CGWnd* open = view->FindDisplayWnd(path, 0)) {
-      std::string display = open->GetDisplayName();
-      view->CloseDisplay(display.c_str());
+    } else if (view->FindDisplayWnd(path, 0) != nullptr) {
+      // By the name given, as closewnd: a window's bare title would name a display directly under
+      // the graph folder, not the one found in a subfolder.
+      view->CloseDisplay(name.c_str());
     }
   });
   return 0;

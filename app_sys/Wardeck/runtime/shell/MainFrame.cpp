@@ -19,6 +19,7 @@
 #include "compat/gbk.h"
 #include "compat/menu/cmenu.h"
 #include "compat/menu/menu_api.h"
+#include "compat/wnd/message_clock.h"
 #include "compat/wnd/modal.h"
 #include "graph/SymbolLib.h"
 #include "shell/EntryLibraries.h"
@@ -149,6 +150,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   char role[2500] = {};
   RBAC_GetUserRoleDescription(user, nullptr, nullptr, role);
   SetUser(user, role);
+  loggedInAt_ = compat::MessageClockNow();
 
   Step("timer");
   SetTimer(kDutyTimer, 1000, nullptr);

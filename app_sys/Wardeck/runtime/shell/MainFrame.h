@@ -183,6 +183,8 @@ class CMainFrame : public CMDIFrameWnd {
   // Pop-up displays and tag changes of records read from the board.
   void HandleBulletinRecords(const SBBD* records, int count);
   void PollControlDialogs();
+  // Idle time runs from the latest input or log-in, whichever came last; the lock shows one dialog
+  // at a time.
   void CheckIdleLock();
   void SyncBigScreen();
   // Opens the displays of a big-screen message from sender and takes over its button colours;
@@ -233,6 +235,10 @@ class CMainFrame : public CMDIFrameWnd {
   CRdbWriter writer_;
   int isBigScreenServer_ = 0;
   CDeviceWnd* deviceWnd_ = nullptr;
+  // The message-clock time of the latest log-in: idle time counts from it when no input came after.
+  std::uint64_t loggedInAt_ = 0;
+  // Set while the log-in lock runs: its dialog lets timer ticks through, and those must not lock again.
+  bool locking_ = false;
 
   // ---- once-a-second duties ----
   void OpenPopupDisplays(const wardeck::duties::BulletinRecord& record);

@@ -79,6 +79,7 @@ void CMainFrame::CheckUserChange() {
   user[sizeof user - 1] = '\0';
   role[sizeof role - 1] = '\0';
   if (userName_ != user) {
+    loggedInAt_ = compat::MessageClockNow();
     if (training_.Logout != nullptr && !userName_.IsEmpty()) training_.Logout(userName_);
     if (training_.Login != nullptr) training_.Login();
     userName_ = user;
@@ -173,6 +174,7 @@ void CMainFrame::PollControlDialogs() {
 }
 
 void CMainFrame::CheckIdleLock() {
+  if (locking_) return;
   HMODULE user32 = LoadLibrary("User32.dll");
   if (user32 == nullptr) return;
   auto lastInput = reinterpret_cast<LastInputFunction>(GetProcAddress(user32, "GetLastInputInfo"));
@@ -182,11 +184,19 @@ void CMainFrame::CheckIdleLock() {
   LASTINPUTINFO info{};
   info.cbSize = sizeof info;
   if (!lastInput(&info)) return;
-  // Input times are on the message clock, so the idle time is taken on it too.
-  const DWORD idle = static_cast<DWORD>(compat::MessageClockNow()) - info.dwTime;
+  // Input times are on the message clock, so the idle time is taken on it too, from the later of
+  // the last input and the log-in (a station nobody has touched since its log-in is idle since then).
+  const DWORD now = static_cast<DWORD>(compat::MessageClockNow());
+  const DWORD sinceInput = now - info.dwTime;
+  const DWORD sinceLogin = now - static_cast<DWORD>(loggedInAt_);
+  const DWORD idle = sinceInput < sinceLogin ? sinceInput : sinceLogin;
   if (idle < static_cast<DWORD>(idleSeconds) * 1000u) return;
   if (endMenu != nullptr) endMenu();
+  locking_ = true;
   RBAC_LoginLock();
+  locking_ = false;
+  // Whatever ended the lock (a log-in, or no one left to answer it), the idle time starts over.
+  loggedInAt_ = compat::MessageClockNow();
 }
 
 void CMainFrame::SyncBigScreen() {

@@ -62,7 +62,8 @@ bool StationInUserArea(const char* stationCode, std::string& refusal) {
     }
   }
   if (opened != 1) {
-    refusal = Refusal("取TB4009_DIGPOINT表中的点：" + station + " 的权限区域失败！");
+    // Both selects fail only when the model cannot be read: say so, not that a right is missing.
+    refusal = "模型数据库无法访问：不能核对厂站：" + station + " 的权限区域，控制不执行！";
     return false;
   }
   for (int i = 0; i < db.GetRcdCount(); ++i) {

@@ -18,7 +18,9 @@ int CreateDatabase(bool replace, std::string& message);
 int CreateDatabase(bool replace, const std::string& saPassword, std::string& message);
 // Opens the database and checks its header, directory and record counts, and that no record or
 // table was left by a writer that died inside (each such one is named in message).
-int CheckDatabase(std::string& message);
+// repairable (when given) tells a database that opened but holds unfinished writes, which
+// RepairDatabase mends, from one that is missing or damaged.
+int CheckDatabase(std::string& message, bool* repairable = nullptr);
 // Marks the writes that writers left unfinished as finished. Refused (RDB_ERR_BUSY) while any
 // process has the database open.
 int RepairDatabase(std::string& message);

@@ -100,6 +100,9 @@ class CManualStateDlg : public CBaseOstrum {
   ostrum::PointKind Kind() const override { return ostrum::PointKind::Digital; }
   void OnPrepared() override;
   void OnButton(UINT id) override;
+  void OnWaitEnded(bool replied, bool success) override;
+  // The line "当前状态: ..." from the point's value and status as they are now.
+  void ShowCurrentState();
   std::string table_;
 };
 

@@ -20,15 +20,29 @@ void CManualStateDlg::OnPrepared() {
   int count = GetYxOfRgzwDesc(point_.c_str(), texts);
   SetItemText(IDC_OSTRUM_STATE0, count == 2 ? texts[0] : "分");
   SetItemText(IDC_OSTRUM_STATE1, count == 2 ? texts[1] : "合");
+  ShowCurrentState();
+  // Offer the opposite of the current state.
+  SetChecked(IDC_OSTRUM_STATE0, found && value != 0);
+  SetChecked(IDC_OSTRUM_STATE1, found && value == 0);
+}
+
+void CManualStateDlg::ShowCurrentState() {
+  int value = 0;
+  DWORD status = 0;
+  const bool found = GetYXValue(point_.c_str(), value, status, nullptr, nullptr, nullptr) != 0;
+  char texts[2][40] = {};
+  const int count = GetYxOfRgzwDesc(point_.c_str(), texts);
   std::string line;
   if (found) {
     const char* text = count == 2 ? texts[value != 0 ? 1 : 0] : (value != 0 ? "合" : "分");
     line = std::string("当前状态: ") + text + (PT_IS_MAN_VAL(status) ? " (人工置数)" : "");
   }
   SetItemText(IDC_OSTRUM_VALUE, line);
-  // Offer the opposite of the current state.
-  SetChecked(IDC_OSTRUM_STATE0, found && value != 0);
-  SetChecked(IDC_OSTRUM_STATE1, found && value == 0);
+}
+
+// The entry (or its end) is in the database once it is answered: the line shows the state now.
+void CManualStateDlg::OnWaitEnded(bool replied, bool) {
+  if (replied) ShowCurrentState();
 }
 
 void CManualStateDlg::OnButton(UINT id) {

@@ -85,6 +85,16 @@ TEST_F(DeviceTest, RemoteControlWithoutOutputRecordBecomesManualSet) {
   EXPECT_TRUE(device_->GetManualSetDlg()->IsWindowVisible());
   EXPECT_EQ(9, device_->GetControlState());
   EXPECT_EQ(1, g_bDeviceWndBusy);
+
+  // Shown beside a click, the first time as every time, the dialog lies inside the window.
+  device_->ShowBeside(CRect(600, 100, 1400, 900), CPoint(100, 300));
+  CRect window, dialog;
+  device_->GetWindowRect(&window);
+  device_->GetManualSetDlg()->GetWindowRect(&dialog);
+  EXPECT_GE(dialog.left, window.left);
+  EXPECT_GE(dialog.top, window.top);
+  EXPECT_LE(dialog.left, window.right);
+  EXPECT_LE(dialog.top, window.bottom);
 }
 
 // Control right (C on the output) by set right (S on the point) decide what the dialog offers:
@@ -106,7 +116,9 @@ TEST_F(DeviceTest, RightsMatrixOfTheRemoteControlDialog) {
       {"DEVT2", "DK0009", 1, 1, false, 0, false},  // neither: no dialog
   };
   Start(kArea1);
-  CWnd* previous = nullptr;
+  // Each dialog the cases see is marked: a renewed one is a fresh window without the mark (an
+  // address or handle may be reused by the new dialog, so neither tells old from new).
+  constexpr LONG_PTR kSeen = 0x5EE7;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.point + std::string(" ") + std::to_string(c.controlRight) + std::to_string(c.setRight));
     device_->SetDevice(0, c.device, 1, c.point, "", "", 0, 0, 0);
@@ -119,7 +131,7 @@ TEST_F(DeviceTest, RightsMatrixOfTheRemoteControlDialog) {
       EXPECT_EQ(frame_->GetControlDlg(3), dialog);
       EXPECT_EQ(1, device_->GetControlState());
       if (c.renewed) {
-        EXPECT_NE(previous, dialog);
+        EXPECT_NE(kSeen, ::GetWindowLongPtr(dialog->GetSafeHwnd(), GWLP_USERDATA));
       }
       for (int id : {IDC_OSTRUM_STATE0, IDC_OSTRUM_STATE1, IDC_OSTRUM_EXECUTE}) {
         EXPECT_EQ(c.controlRight == 2, (dialog->GetDlgItem(id)->GetStyle() & WS_VISIBLE) != 0) << id;
@@ -127,7 +139,7 @@ TEST_F(DeviceTest, RightsMatrixOfTheRemoteControlDialog) {
       for (int id : {IDC_OSTRUM_MANSET0, IDC_OSTRUM_MANSET1, IDC_OSTRUM_MANEND}) {
         EXPECT_EQ(c.setRight == 2, dialog->GetDlgItem(id)->IsWindowEnabled() != FALSE) << id;
       }
-      previous = dialog;
+      ::SetWindowLongPtr(dialog->GetSafeHwnd(), GWLP_USERDATA, kSeen);
     }
     device_->SendMessage(WM_CLOSE);
   }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include <cstring>
@@ -132,6 +133,39 @@ TEST_F(DutiesTest, IdleLockComesOnlyAfterTheIdleTime) {
   compat::AdvanceMessageClock(1000);
   frame_->CheckIdleLock();
   EXPECT_EQ(0, RBAC_CheckPrivilege("operator") & 0xFF);  // locked, no answer queued
+}
+
+TEST_F(DutiesTest, IdleTimeCountsFromTheLogInAndTheLockShowsOneDialogUntilALogIn) {
+  Start(kDispatcher);
+  compat::UseManualMessageClock();
+  frame_->GetSettings().globalSwitch[wardeck::kIdleLockSeconds] = 60;
+  // No input since the log-in: the station is idle from the log-in on, not from the clock's start.
+  compat::AdvanceMessageClock(59 * 1000);
+  frame_->CheckIdleLock();
+  ASSERT_NE(0, RBAC_CheckPrivilege("operator") & 0xFF);
+
+  // Ticks that come while the lock dialog is up open no second one; one log-in unlocks.
+  std::set<HWND> dialogs;
+  compat::modal::QueueAction([&](HWND dialog) {
+    dialogs.insert(dialog);
+    compat::modal::QueueAction([&](HWND again) {
+      dialogs.insert(again);
+      compat::modal::QueueAnswer(IDOK, std::string(kDispatcher.name) + "\n" + kDispatcher.password);
+    });
+    for (int tick = 0; tick < 3; ++tick) {
+      compat::AdvanceMessageClock(1000);
+      frame_->RunDuties();
+    }
+  });
+  compat::AdvanceMessageClock(1000);
+  frame_->CheckIdleLock();
+  EXPECT_EQ(1u, dialogs.size());
+  EXPECT_NE(0, RBAC_CheckPrivilege("operator") & 0xFF);
+  EXPECT_EQ(0u, compat::modal::PendingAnswers());
+  // The idle time starts over with that log-in.
+  compat::AdvanceMessageClock(59 * 1000);
+  frame_->CheckIdleLock();
+  EXPECT_NE(0, RBAC_CheckPrivilege("operator") & 0xFF);
 }
 
 TEST_F(DutiesTest, BulletinRecordsOpenPopupDisplaysOnlyWhenAsked) {

@@ -181,5 +181,19 @@ TEST_F(LiveDatabaseTest, CurvesFromTheModelAndTheMonthlyHistory) {
   EXPECT_EQ(curves->GetOneCurveInfo(3)->nPointNum, 0);
 }
 
+// The train table is read as "guest" with the password of the client settings: with one set, the
+// overview still gets its layer and markers.
+TEST_F(LiveDatabaseTest, TrainMarkersShowWithAGuestPassword) {
+  const ToolRun account = RunProgram(RuntimeRoot::Program("rtdb"), {"account", "guest", "read"}, "Guest-Pass7\n");
+  ASSERT_EQ(account.exitCode, 0) << account.out;
+  const ToolRun client = RunProgram(RuntimeRoot::Program("rtdb"), {"client-password", "guest"}, "Guest-Pass7\n");
+  ASSERT_EQ(client.exitCode, 0) << client.out;
+  Add(new CAtsObj(kBox));
+  wnd_->BuildSubscription();
+  CFeatureLayer* layer = wnd_->GetGraph()->GetFeatureLayer(254);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_GT(layer->GetObjects()->GetListLen(), 0);
+}
+
 }  // namespace
 }  // namespace live_test

@@ -1,6 +1,9 @@
 // The area check of display windows and the remote-control, output and set-point paths: the
 // refusals in their order, confirmations, exclusion, log-in and supervisor.
+#include <filesystem>
+
 #include "OperatorFixture.h"
+#include "Sorbin/DBOption.h"
 #include "Ostrum/Dialogs.h"
 #include "Ostrum/Ids.h"
 
@@ -41,6 +44,16 @@ TEST_F(OperatorTest, AreaCheckByKindWithItsRefusalText) {
       EXPECT_EQ(Tip(), std::string("调度员对该") + (c.kind == 4 ? "设备" : "点") + "无控制权限！\n" + c.tip);
     }
   }
+  // The model database out of reach: the operator learns that, not that he lacks a right.
+  for (int i = 0; i < 8; ++i) KVDB_EndDB();  // every session closed, so the next read opens the files
+  const std::string model = root_.Join("data/KVMODEL.db");
+  std::filesystem::rename(model, model + ".away");
+  frame_->ShowTip("-");
+  EXPECT_EQ(wnd_->CheckAOJ("YX0001", 2, "S"), 0);
+  EXPECT_EQ(Tip(), "模型数据库无法访问：不能核对点：YX0001 的权限区域，控制不执行！");
+  std::filesystem::rename(model + ".away", model);
+  EXPECT_EQ(wnd_->CheckAOJ("YX0001", 2, "S"), 1);
+
   // Nobody logged in: no assignment to check against.
   RBAC_Logout(0);
   EXPECT_EQ(wnd_->CheckAOJ("YX0001", 2, "S"), 0);

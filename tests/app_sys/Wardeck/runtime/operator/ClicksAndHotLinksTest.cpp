@@ -100,6 +100,19 @@ TEST_F(ClickTest, PickModesActOnlyOnWhatThisClickHit) {
   EXPECT_FALSE(wnd_->PickModeApplies(33022));
 }
 
+// A tip without a point (a refusal) shows below the object the operator last pressed, wherever an
+// earlier menu was opened.
+TEST_F(ClickTest, APressMovesTheTipsToThePressedPlace) {
+  StartWithWindow(kDispatcher);
+  frame_->SetClickPoint(CPoint(5, 5));
+  for (const CFPoint& world : {CFPoint(25, 25), CFPoint(300, 300)}) {
+    Click(world.x, world.y);
+    CPoint screen = ClientOf(world.x, world.y);
+    wnd_->ClientToScreen(&screen);
+    EXPECT_EQ(frame_->GetClickPoint(), screen);
+  }
+}
+
 TEST_F(ClickTest, RemoteControlWithoutUnifiedInterfaceFollowsTheAssociatedDisplay) {
   StartWithWindow(kDispatcher);
   display_test::DisplaySpec spec;

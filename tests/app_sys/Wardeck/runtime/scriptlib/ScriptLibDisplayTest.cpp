@@ -3,6 +3,8 @@
 // the runner's worker racing the user-interface thread.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -243,6 +245,44 @@ TEST_F(ScriptLibDisplayTest, OpenwndFormsReuseOrNot) {
       case Same: EXPECT_EQ(before, after); EXPECT_NE(nullptr, after); break;
       case New: EXPECT_NE(nullptr, after); EXPECT_NE(before, after); break;
     }
+  }
+}
+
+// A display in a subfolder with the title of one directly under the graph folder: hiding one by
+// its name closes that one only.
+TEST_F(ScriptLibDisplayTest, SetgwndvisibleClosesTheDisplayOfTheNameGiven) {
+  DisplaySpec top;
+  top.boxes = {{0, 0, 20, 20, kRed, "x"}};
+  top.client = CRect(400, 300, 500, 400);
+  Display("B.SVM", top);
+  DisplaySpec sub = top;
+  sub.client = CRect(520, 300, 620, 400);
+  std::filesystem::create_directories(root_.Join("graph/SUB"));
+  Display("SUB/B.SVM", sub);
+  CGWnd* wnd = OpenA();
+  ASSERT_NE(nullptr, wnd);
+  auto shown = [this](const char* name) {
+    char path[260] = {};
+    return view_->ResolveDisplayPath(name, path) && view_->FindDisplayWnd(path, 0) != nullptr;
+  };
+  struct Case {
+    const char* script;
+    bool topShown, subShown;
+  };
+  const Case cases[] = {
+      {"setgwndvisible('SUB\\\\B', false)", true, false},
+      {"setgwndvisible('SUB\\\\B', true)", true, true},
+      {"setgwndvisible('B', false)", false, true},
+  };
+  ASSERT_EQ(1, view_->OpenDisplay("B.SVM", 0, 0, nullptr, nullptr, nullptr));
+  ASSERT_EQ(1, view_->OpenDisplay("SUB\\B.SVM", 0, 0, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(shown("B") && shown("SUB\\B"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(0, Run(wnd, c.script));
+    compat::PumpPendingMessages();
+    EXPECT_EQ(c.topShown, shown("B"));
+    EXPECT_EQ(c.subShown, shown("SUB\\B"));
   }
 }
 
