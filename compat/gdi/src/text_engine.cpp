@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -390,7 +391,9 @@ FontMetricsPx MeasureFont(const LOGFONTA& lf) {
     std::lock_guard<std::mutex> lock(f.mutex);
     f.xWidth = xWidth;
   }
-  out.aveCharWidth = lf.lfWidth ? std::abs(lf.lfWidth) : std::max(1, static_cast<int>(xWidth));
+  // The width's magnitude; INT_MIN has none in an int.
+  const long long width = std::min<long long>(std::llabs(static_cast<long long>(lf.lfWidth)), 0x7FFFFFFF);
+  out.aveCharWidth = width ? static_cast<int>(width) : std::max(1, static_cast<int>(xWidth));
   out.maxCharWidth = std::max(out.aveCharWidth, static_cast<int>(std::lround(f.em)));
   return out;
 }
