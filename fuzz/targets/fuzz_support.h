@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace fuzz {
 
@@ -35,5 +38,66 @@ inline std::FILE* OpenStream(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return nullptr;
   return ::fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
 }
+
+// The input cut into count parts: each but the last is a 32-bit little-endian length and that many
+// bytes (cut to what is left), the last part is the rest.
+inline std::vector<std::string> SplitParts(const std::uint8_t* data, std::size_t size, int count) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  for (int i = 0; i + 1 < count; ++i) {
+    std::size_t length = 0;
+    if (size - at >= 4) {
+      length = data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) | (static_cast<std::size_t>(data[at + 3]) << 24);
+      at += 4;
+    } else {
+      at = size;
+    }
+    if (length > size - at) length = size - at;
+    parts.emplace_back(reinterpret_cast<const char*>(data) + at, length);
+    at += length;
+  }
+  parts.emplace_back(reinterpret_cast<const char*>(data) + at, size - at);
+  return parts;
+}
+
+// A root folder of this process (KVROOT points at it) for readers that find their files under the
+// root; emptied before each input and removed when the process ends.
+class TempRoot {
+ public:
+  static TempRoot& Get() {
+    static TempRoot root;
+    return root;
+  }
+  const std::string& Path() const { return m_path; }
+  void Clear() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_path, error))
+      std::filesystem::remove_all(entry.path(), error);
+  }
+  // Writes a file at a path relative to the root ('/' separators), making its folders.
+  void Write(const std::string& relative, const std::string& bytes) const {
+    const std::filesystem::path file = std::filesystem::path(m_path) / relative;
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
+      if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+  }
+
+ private:
+  TempRoot() {
+    const char* dir = std::getenv("TMPDIR");
+    m_path = std::string(dir && *dir ? dir : "/tmp") + "/fuzz-root-" + std::to_string(::getpid());
+    std::error_code error;
+    std::filesystem::create_directories(m_path, error);
+    ::setenv("KVROOT", m_path.c_str(), 1);
+  }
+  ~TempRoot() {
+    std::error_code error;
+    std::filesystem::remove_all(m_path, error);
+  }
+  std::string m_path;
+};
 
 }  // namespace fuzz

@@ -88,7 +88,7 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
   Region lines;
   RECT within;
   if (!limited && painter.SimpleClip() &&
-      TextGlyphMasks(lf, text, dc.st.textCharExtra, box, onSurface, placed, lines, within)) {
+      TextGlyphMasks(lf, text, dc.st.textCharExtra, box, onSurface, clip, placed, lines, within)) {
     // Copy mode: painting each glyph's pixels is the same as painting their union once.
     std::uint32_t ink = compat::ColorRefToPixel(dc.st.textColor);
     if (painter.Mono()) ink = ToMono(ink);
@@ -110,7 +110,7 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
     if (!lines.Empty()) painter.Fill(lines, SolidInk(dc.st.textColor), R2_COPYPEN);
     return box.width;
   }
-  Region glyphs = TextCoverage(lf, text, dc.st.textCharExtra, onSurface);
+  Region glyphs = TextCoverage(lf, text, dc.st.textCharExtra, onSurface, clip);
   if (limited) glyphs = glyphs.Intersect(limit);
   painter.Fill(glyphs, SolidInk(dc.st.textColor), R2_COPYPEN);  // text ignores the raster operation
   return box.width;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -450,7 +451,9 @@ FontMetricsPx MeasureFont(const LOGFONTA& lf) {
     std::lock_guard<std::mutex> lock(f.mutex);
     f.xWidth = xWidth;
   }
-  out.aveCharWidth = lf.lfWidth ? std::abs(lf.lfWidth) : std::max(1, static_cast<int>(xWidth));
+  // The width's magnitude; INT_MIN has none in an int.
+  const long long width = std::min<long long>(std::llabs(static_cast<long long>(lf.lfWidth)), 0x7FFFFFFF);
+  out.aveCharWidth = width ? static_cast<int>(width) : std::max(1, static_cast<int>(xWidth));
   out.maxCharWidth = std::max(out.aveCharWidth, static_cast<int>(std::lround(f.em)));
   return out;
 }
@@ -630,32 +633,82 @@ using GlyphMaskPtr = std::shared_ptr<const GlyphMask>;
 // The turn of text placed with escapement, as Place sets it.
 double TurnAngle(int escapement) { return -escapement * M_PI / 1800.0; }
 
-GlyphMaskPtr DrawGlyphMask(cairo_scaled_font_t* font, unsigned index, int escapement) {
-  auto mask = std::make_shared<GlyphMask>();
+// A glyph's ink box turned as text with escapement turns it, about the glyph's origin (device
+// pixels); false when the font gives no finite box.
+bool TurnedInkBox(cairo_scaled_font_t* font, unsigned index, int escapement, double& minX, double& minY,
+                  double& maxX, double& maxY, cairo_text_extents_t& e) {
   cairo_glyph_t g{index, 0, 0};
-  cairo_text_extents_t e;
   cairo_scaled_font_glyph_extents(font, &g, 1, &e);
-  cairo_font_extents_t fe;
-  cairo_scaled_font_extents(font, &fe);
-  // Room beyond the ink extents for hinting and synthetic bold; a glyph touching the border is
-  // not trusted and its texts are drawn the long way.
-  const int pad = 4 + static_cast<int>(std::ceil(fe.max_x_advance / 4 + fe.height / 4));
   if (!std::isfinite(e.x_bearing) || !std::isfinite(e.y_bearing) || !std::isfinite(e.width) ||
-      !std::isfinite(e.height) || e.width > 8192 || e.height > 8192)
-    return mask;
-  // The ink box turned about the origin.
+      !std::isfinite(e.height))
+    return false;
   const double angle = TurnAngle(escapement), c = std::cos(angle), sn = std::sin(angle);
-  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  minX = minY = 1e300, maxX = maxY = -1e300;
   for (double x : {e.x_bearing, e.x_bearing + e.width})
     for (double y : {e.y_bearing, e.y_bearing + e.height}) {
       const double tx = x * c - y * sn, ty = x * sn + y * c;
       minX = std::min(minX, tx), maxX = std::max(maxX, tx);
       minY = std::min(minY, ty), maxY = std::max(maxY, ty);
     }
+  return true;
+}
+
+// The border DrawGlyphMask leaves around a glyph's ink for hinting and synthetic bold.
+int MaskPad(cairo_scaled_font_t* font) {
+  cairo_font_extents_t fe;
+  cairo_scaled_font_extents(font, &fe);
+  const double pad = 4 + std::ceil(fe.max_x_advance / 4 + fe.height / 4);
+  return std::isfinite(pad) && pad < (1 << 20) ? static_cast<int>(pad) : 1 << 20;
+}
+
+// Most pixels a glyph's own mask may have: a larger glyph is drawn each time by its outline, only
+// where it can be seen, and never cached.
+constexpr double kMaxMaskPixels = 1 << 20;
+
+// Whether the glyph is too large for a mask of its own (or has no finite box).
+bool Oversized(cairo_scaled_font_t* font, unsigned index, int escapement) {
+  double minX, minY, maxX, maxY;
+  cairo_text_extents_t e;
+  if (!TurnedInkBox(font, index, escapement, minX, minY, maxX, maxY, e)) return true;
+  const double pad = 2.0 * MaskPad(font) + 1;
+  return (maxX - minX + pad) * (maxY - minY + pad) > kMaxMaskPixels;
+}
+
+// Fills the outline of one glyph on cr's surface (whose pixels cr's identity matrix addresses) with
+// the glyph's origin at whole pixel (originX, originY), turned by escapement, as a mask of it would
+// be placed. Both text routes draw oversized glyphs this way.
+void FillGlyphOutline(cairo_t* cr, cairo_scaled_font_t* font, unsigned index, int escapement, double originX,
+                      double originY) {
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_translate(cr, originX, originY);
+  if (escapement != 0) cairo_rotate(cr, TurnAngle(escapement));
+  cairo_set_scaled_font(cr, font);
+  const cairo_glyph_t g{index, 0, 0};
+  cairo_new_path(cr);
+  cairo_glyph_path(cr, &g, 1);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+GlyphMaskPtr DrawGlyphMask(cairo_scaled_font_t* font, unsigned index, int escapement) {
+  auto mask = std::make_shared<GlyphMask>();
+  cairo_glyph_t g{index, 0, 0};
+  cairo_text_extents_t e;
+  // Room beyond the ink extents for hinting and synthetic bold; a glyph touching the border is
+  // not trusted and its texts are drawn the long way.
+  const int pad = MaskPad(font);
+  // The ink box turned about the origin.
+  double minX, minY, maxX, maxY;
+  if (!TurnedInkBox(font, index, escapement, minX, minY, maxX, maxY, e) || e.width > 8192 || e.height > 8192)
+    return mask;
+  const double angle = TurnAngle(escapement);
   const int originX = pad - static_cast<int>(std::floor(minX));
   const int originY = pad - static_cast<int>(std::floor(minY));
   const int w = static_cast<int>(std::ceil(maxX - minX)) + 2 * pad + 1;
   const int h = static_cast<int>(std::ceil(maxY - minY)) + 2 * pad + 1;
+  CountRasterWork(static_cast<unsigned long long>(h));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -723,13 +776,16 @@ class GlyphCache {
   }
   // The masks of a run's glyphs (out[i] for glyphs[i]), found under one lock; those missing are
   // drawn as Get draws them.
+  // Glyphs marked in skip get no mask.
   void GetRun(unsigned long long fontId, bool fallback, cairo_scaled_font_t* font,
-              const std::vector<cairo_glyph_t>& glyphs, int escapement, std::vector<GlyphMaskPtr>& out) {
+              const std::vector<cairo_glyph_t>& glyphs, int escapement, const std::vector<char>& skip,
+              std::vector<GlyphMaskPtr>& out) {
     out.assign(glyphs.size(), nullptr);
     bool missing = false;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (skip[i]) continue;
         auto it = m_masks.find(Key{fontId * 2 + (fallback ? 1 : 0), static_cast<unsigned>(glyphs[i].index), escapement});
         if (it != m_masks.end()) out[i] = it->second;
         else missing = true;
@@ -737,7 +793,7 @@ class GlyphCache {
     }
     if (missing)
       for (size_t i = 0; i < glyphs.size(); ++i)
-        if (!out[i]) out[i] = Get(fontId, fallback, font, static_cast<unsigned>(glyphs[i].index), escapement);
+        if (!out[i] && !skip[i]) out[i] = Get(fontId, fallback, font, static_cast<unsigned>(glyphs[i].index), escapement);
   }
   size_t Bytes() {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -775,10 +831,53 @@ class GlyphCache {
   size_t m_limit = 8u << 20;
 };
 
-// The cached masks of laid-out glyphs placed for the text drawn the way TextCoverage draws it on
-// a surface whose top-left is (left, top); false when a glyph has no usable mask.
-bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, int left, int top,
+// The pixels of a glyph too large for a mask, with its origin at whole surface pixel (originX,
+// originY): its outline filled on a surface that covers only the part of its ink box within
+// `within` (surface pixels), so the work follows the pixels that can be seen. No pixels (width 0)
+// when none of it is within.
+PlacedGlyph DrawClippedGlyph(cairo_scaled_font_t* font, unsigned index, int escapement, long long originX,
+                             long long originY, const RECT& within) {
+  PlacedGlyph out{nullptr, nullptr, 0, 0, 0, 0};
+  double minX, minY, maxX, maxY;
+  cairo_text_extents_t e;
+  if (!TurnedInkBox(font, index, escapement, minX, minY, maxX, maxY, e)) return out;
+  // One pixel of room for the rasteriser's rounding on each side.
+  const double x0 = std::max<double>(static_cast<double>(originX) + std::floor(minX) - 2, within.left);
+  const double y0 = std::max<double>(static_cast<double>(originY) + std::floor(minY) - 2, within.top);
+  const double x1 = std::min<double>(static_cast<double>(originX) + std::ceil(maxX) + 2, within.right);
+  const double y1 = std::min<double>(static_cast<double>(originY) + std::ceil(maxY) + 2, within.bottom);
+  if (!(x0 < x1 && y0 < y1)) return out;
+  const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+  CountRasterWork(static_cast<unsigned long long>(h));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  FillGlyphOutline(cr, font, index, escapement, static_cast<double>(originX) - x0, static_cast<double>(originY) - y0);
+  cairo_surface_flush(surface);
+  auto covered = std::make_shared<std::vector<unsigned char>>(static_cast<size_t>(w) * h);
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) (*covered)[static_cast<size_t>(y) * w + x] = data[static_cast<size_t>(y) * stride + x] >= 128;
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  out.covered = covered->data();
+  out.keep = std::move(covered);
+  out.width = w;
+  out.height = h;
+  out.x = static_cast<long long>(x0);
+  out.y = static_cast<long long>(y0);
+  return out;
+}
+
+// The glyphs of laid-out text placed for the text drawn the way TextCoverage draws it, within
+// `within` (surface pixels): cached masks, and the visible part of each glyph too large for one;
+// false when a glyph has no usable mask.
+bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, const RECT& within,
                 std::vector<PlacedGlyph>& placed) {
+  const int left = within.left, top = within.top;
   // The context's matrix as Place sets it, so that every glyph origin comes out as cairo finds it.
   cairo_matrix_t m;
   cairo_matrix_init_translate(&m, at.refX - left, at.refY - top);
@@ -787,16 +886,26 @@ bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, int l
   GlyphCache& cache = GlyphCache::Instance();
   // Kept between texts: no allocation per text.
   static thread_local std::vector<GlyphMaskPtr> masks;
+  static thread_local std::vector<char> oversized;
   for (const GlyphRun& run : laid.runs) {
     const bool fallback = run.font != f.primary.get();
-    cache.GetRun(f.id, fallback, run.font, run.glyphs, at.escapement, masks);
+    oversized.assign(run.glyphs.size(), 0);
+    for (size_t i = 0; i < run.glyphs.size(); ++i)
+      oversized[i] = Oversized(run.font, static_cast<unsigned>(run.glyphs[i].index), at.escapement);
+    cache.GetRun(f.id, fallback, run.font, run.glyphs, at.escapement, oversized, masks);
     for (size_t i = 0; i < run.glyphs.size(); ++i) {
       double x = run.glyphs[i].x, y = run.glyphs[i].y;
       cairo_matrix_transform_point(&m, &x, &y);
       GlyphMaskPtr& mask = masks[i];
-      if (!(std::fabs(x) < 1e9) || !(std::fabs(y) < 1e9) || !mask->usable) {
+      if (!(std::fabs(x) < 1e9) || !(std::fabs(y) < 1e9) || (!oversized[i] && !mask->usable)) {
         masks.clear();
         return false;
+      }
+      if (oversized[i]) {
+        PlacedGlyph clipped = DrawClippedGlyph(run.font, static_cast<unsigned>(run.glyphs[i].index), at.escapement,
+                                               left + GlyphPixel(x), top + GlyphPixel(y), within);
+        if (clipped.width > 0) placed.push_back(std::move(clipped));
+        continue;
       }
       if (mask->covered.empty()) continue;
       const GlyphMask& g = *mask;
@@ -812,7 +921,7 @@ bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, int l
 // PlaceMasks refuses the text.
 bool CoverageFromMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, const RECT& box, Region& out) {
   std::vector<PlacedGlyph> placed;
-  if (!PlaceMasks(f, laid, at, box.left, box.top, placed)) return false;
+  if (!PlaceMasks(f, laid, at, box, placed)) return false;
   long long left = box.right, top = box.bottom, right = box.left, bottom = box.top;
   for (const PlacedGlyph& p : placed) {
     left = std::min(left, p.x), top = std::min(top, p.y);
@@ -852,8 +961,15 @@ bool CoverageFromMasks(const Fonts& f, const Laid& laid, const TextPlacement& at
   return true;
 }
 
-// The placement box TextCoverage draws within; false when the text is too large to draw.
-bool CoverageBox(const TextBox& box, const TextPlacement& at, RECT& out) {
+// Most pixels of a placement box drawn whole.
+constexpr double kWholeBoxPixels = 1 << 22;
+
+// The placement box TextCoverage draws within: the text's cell with a margin, cut to visible (the
+// pixels that can be drawn) when it is large; false when none of it is visible or the part is too
+// large to draw.
+// whole, when given, gets the box before the cut (left, top, right, bottom).
+bool CoverageBox(const TextBox& box, const TextPlacement& at, const RECT& visible, RECT& out,
+                 double* whole = nullptr) {
   // Italic and overhanging glyphs may leave the cell a little: keep a margin of one cell.
   double margin = box.height + 2;
   PointList corners = CellCorners(box, at);
@@ -862,10 +978,16 @@ bool CoverageBox(const TextBox& box, const TextPlacement& at, RECT& out) {
     minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
     minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
   }
-  int bx = static_cast<int>(std::floor(minX - margin)), by = static_cast<int>(std::floor(minY - margin));
-  int bw = static_cast<int>(std::ceil(maxX + margin)) - bx, bh = static_cast<int>(std::ceil(maxY + margin)) - by;
-  if (bw <= 0 || bh <= 0 || static_cast<long long>(bw) * bh > (1LL << 26)) return false;
-  out = RECT{bx, by, bx + bw, by + bh};
+  double x0 = std::floor(minX - margin), y0 = std::floor(minY - margin);
+  double x1 = std::ceil(maxX + margin), y1 = std::ceil(maxY + margin);
+  if (whole) whole[0] = x0, whole[1] = y0, whole[2] = x1, whole[3] = y1;
+  // A box of ordinary text is drawn whole; only a larger one is cut to what can be seen.
+  if (!((x1 - x0) * (y1 - y0) <= kWholeBoxPixels)) {
+    x0 = std::max<double>(x0, visible.left), y0 = std::max<double>(y0, visible.top);
+    x1 = std::min<double>(x1, visible.right), y1 = std::min<double>(y1, visible.bottom);
+  }
+  if (!(x0 < x1 && y0 < y1) || (x1 - x0) * (y1 - y0) > static_cast<double>(1LL << 26)) return false;
+  out = RECT{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
   return true;
 }
 
@@ -956,7 +1078,8 @@ Region LinesCoverage(const LOGFONTA& lf, const Fonts& f, const Laid& laid, const
 }  // namespace
 
 bool TextGlyphMasks(const LOGFONTA& lf, const std::string& gbkText, int charExtra, const TextBox& box,
-                    const TextPlacement& at, std::vector<PlacedGlyph>& placed, Region& lines, RECT& within) {
+                    const TextPlacement& at, const RECT& visible, std::vector<PlacedGlyph>& placed, Region& lines,
+                    RECT& within) {
   placed.clear();
   lines = Region();
   within = RECT{0, 0, 0, 0};
@@ -965,9 +1088,12 @@ bool TextGlyphMasks(const LOGFONTA& lf, const std::string& gbkText, int charExtr
   FontsPtr opened = Open(lf, WidthScale(lf));
   const Fonts& f = *opened;
   if (!f.primary) return true;
-  if (!CoverageBox(box, at, within)) return true;
+  if (!CoverageBox(box, at, visible, within)) {
+    within = RECT{0, 0, 0, 0};
+    return true;
+  }
   const Laid laid = LaidOut(f, gbkText, charExtra, box.baseline);
-  if (!PlaceMasks(f, laid, at, within.left, within.top, placed)) {
+  if (!PlaceMasks(f, laid, at, within, placed)) {
     placed.clear();
     return false;
   }
@@ -975,7 +1101,8 @@ bool TextGlyphMasks(const LOGFONTA& lf, const std::string& gbkText, int charExtr
   return true;
 }
 
-Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtra, const TextPlacement& at) {
+Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtra, const TextPlacement& at,
+                    const RECT& visible) {
   Region out;
   if (gbkText.empty()) return out;
   TextBox box = MeasureText(lf, gbkText, charExtra);
@@ -983,26 +1110,86 @@ Region TextCoverage(const LOGFONTA& lf, const std::string& gbkText, int charExtr
   const Fonts& f = *opened;
   if (!f.primary) return out;
   RECT within;
-  if (!CoverageBox(box, at, within)) return out;
-  const int bx = within.left, by = within.top, bw = within.right - within.left, bh = within.bottom - within.top;
+  double whole[4];
+  if (!CoverageBox(box, at, visible, within, whole)) return out;
   const Laid laid = LaidOut(f, gbkText, charExtra, box.baseline);
   if (FastPaths() && CoverageFromMasks(f, laid, at, within, out)) {
     if (lf.lfUnderline || lf.lfStrikeOut) out = Region::Combine(out, LinesCoverage(lf, f, laid, at, within), RGN_OR);
     return out;
   }
+  // Each glyph goes one of three ways: left out when its ink cannot reach the visible part; by its
+  // outline (FillGlyphOutline) when it is too large for an image of its own, so only its part on
+  // the surface is rasterised; else as cairo shows it, whole on the surface as its mask is drawn:
+  // the surface covers the visible part and the padded ink and origin of every glyph shown (never
+  // more than the whole box). cairo rounds a glyph's origin halves away from zero, the masks
+  // halves upward: the two agree where origins are not negative.
+  enum Way : char { kHidden, kShown, kOutline };
+  std::vector<std::vector<char>> ways;
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, at.refX, at.refY);
+  if (at.escapement != 0) cairo_matrix_rotate(&m, TurnAngle(at.escapement));
+  cairo_matrix_translate(&m, at.offsetX, at.offsetY);
+  double startX = within.left, startY = within.top, endX = within.right, endY = within.bottom;
+  for (const GlyphRun& run : laid.runs) {
+    ways.emplace_back(run.glyphs.size(), kHidden);
+    for (size_t i = 0; i < run.glyphs.size(); ++i) {
+      const unsigned index = static_cast<unsigned>(run.glyphs[i].index);
+      if (Oversized(run.font, index, at.escapement)) {
+        ways.back()[i] = kOutline;
+        continue;
+      }
+      double x = run.glyphs[i].x, y = run.glyphs[i].y, minX, minY, maxX, maxY;
+      cairo_matrix_transform_point(&m, &x, &y);
+      cairo_text_extents_t e;
+      if (!TurnedInkBox(run.font, index, at.escapement, minX, minY, maxX, maxY, e)) continue;
+      const int pad = MaskPad(run.font);
+      if (x + maxX + pad < within.left || x + minX - pad > within.right || y + maxY + pad < within.top ||
+          y + minY - pad > within.bottom)
+        continue;
+      ways.back()[i] = kShown;
+      startX = std::min({startX, std::floor(x) - 1, std::floor(x + minX) - pad});
+      startY = std::min({startY, std::floor(y) - 1, std::floor(y + minY) - pad});
+      endX = std::max(endX, std::ceil(x + maxX) + pad);
+      endY = std::max(endY, std::ceil(y + maxY) + pad);
+    }
+  }
+  const int bx = static_cast<int>(std::max(startX, whole[0])), by = static_cast<int>(std::max(startY, whole[1]));
+  const int bw = static_cast<int>(std::min(endX, whole[2])) - bx, bh = static_cast<int>(std::min(endY, whole[3])) - by;
+  CountRasterWork(static_cast<unsigned long long>(bh));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   Place(cr, at, bx, by);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  for (const GlyphRun& run : laid.runs) {
+  std::vector<cairo_glyph_t> shown;
+  for (size_t r = 0; r < laid.runs.size(); ++r) {
+    const GlyphRun& run = laid.runs[r];
+    shown.clear();
+    for (size_t i = 0; i < run.glyphs.size(); ++i)
+      if (ways[r][i] == kShown) shown.push_back(run.glyphs[i]);
     cairo_set_scaled_font(cr, run.font);
-    cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    cairo_show_glyphs(cr, shown.data(), static_cast<int>(shown.size()));
   }
   cairo_surface_flush(surface);
-  for (const GlyphRun& run : laid.runs) {
+  for (size_t r = 0; r < laid.runs.size(); ++r) {
+    const GlyphRun& run = laid.runs[r];
     cairo_set_scaled_font(cr, run.font);
-    for (const cairo_glyph_t& g : run.glyphs) FillDropouts(cr, surface, g);
+    for (size_t i = 0; i < run.glyphs.size(); ++i) {
+      const cairo_glyph_t& g = run.glyphs[i];
+      if (ways[r][i] == kHidden) continue;
+      if (ways[r][i] == kShown) {
+        FillDropouts(cr, surface, g);
+        continue;
+      }
+      double ox = g.x, oy = g.y;
+      cairo_user_to_device(cr, &ox, &oy);
+      if (!(std::fabs(ox) < 1e9) || !(std::fabs(oy) < 1e9)) continue;
+      cairo_surface_mark_dirty(surface);
+      FillGlyphOutline(cr, run.font, static_cast<unsigned>(g.index), at.escapement, static_cast<double>(GlyphPixel(ox)),
+                       static_cast<double>(GlyphPixel(oy)));
+      cairo_surface_flush(surface);
+      cairo_set_scaled_font(cr, run.font);
+    }
   }
   cairo_surface_mark_dirty(surface);
   if (lf.lfUnderline || lf.lfStrikeOut) {

@@ -40,8 +40,10 @@ struct TextPlacement {
   int escapement = 0;
 };
 
-// Pixels the glyphs cover.
-Region TextCoverage(const LOGFONTA& font, const std::string& gbkText, int charExtra, const TextPlacement& at);
+// Pixels the glyphs cover within visible (surface pixels, the drawable area): nothing outside it is
+// rasterised. Glyphs too large for a cached image are drawn by their outlines, only where visible.
+Region TextCoverage(const LOGFONTA& font, const std::string& gbkText, int charExtra, const TextPlacement& at,
+                    const RECT& visible);
 // A glyph's covered pixels (width x height bytes, 0 or 1) with its top-left on the surface.
 struct PlacedGlyph {
   std::shared_ptr<const void> keep;  // holds the cached mask
@@ -52,9 +54,11 @@ struct PlacedGlyph {
 // The pixels TextCoverage would give, as the glyph masks and the underline and strike-out pixels
 // (lines) that make them up (pixels outside within are not covered): a text in copy mode is drawn
 // by painting each. box is MeasureText of the same text. False when the text must take
-// TextCoverage (the shortcuts are off, or a glyph has no usable mask).
+// TextCoverage (the shortcuts are off, or a glyph has no usable mask). Only the part within
+// visible is placed; a glyph too large for a cached mask comes as its visible pixels alone.
 bool TextGlyphMasks(const LOGFONTA& font, const std::string& gbkText, int charExtra, const TextBox& box,
-                    const TextPlacement& at, std::vector<PlacedGlyph>& placed, Region& lines, RECT& within);
+                    const TextPlacement& at, const RECT& visible, std::vector<PlacedGlyph>& placed, Region& lines,
+                    RECT& within);
 // The glyph outlines as closed figures.
 std::vector<PointList> TextOutlines(const LOGFONTA& font, const std::string& gbkText, int charExtra,
                                     const TextPlacement& at);

@@ -125,7 +125,8 @@ int WriteSummary(const std::string& fileName, bool withEvents) {
   if (!Load(state)) return -1;
   std::ostringstream out;
   int runs = 0;
-  for (int run = 1; run <= state.lastRun; ++run) {
+  for (int run : tessaly::RecordedRuns()) {
+    if (run > state.lastRun) break;
     std::vector<std::string> record = tessaly::ReadRecord(run);
     if (record.empty()) continue;
     ++runs;

@@ -1,11 +1,12 @@
 // The training files: a small key=value state and append-only event records, each saved whole.
 #include "TrainingStore.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <sstream>
 
+#include "compat/gbk.h"
 #include "compat/paths.h"
 
 namespace tessaly {
@@ -13,6 +14,10 @@ namespace {
 
 constexpr size_t kMaxStateBytes = 4096;
 constexpr size_t kMaxNameBytes = 64;
+constexpr long kMaxRun = 999999;
+// How far the state's run may lie beyond the highest run that has a record (records removed by
+// hand) before the state is taken for damaged.
+constexpr long kRunSlack = 1000;
 
 std::string Folder() { return compat::KvPath("data\\training"); }
 std::string FileOf(const std::string& name) { return Folder() + "\\" + name; }
@@ -22,14 +27,31 @@ std::string RecordName(int run) {
   return name;
 }
 
-// A strictly read decimal number within [low, high].
+// A decimal number of digits only, to the end of the text, within [low, high].
 bool ParseNumber(const std::string& text, long low, long high, long& out) {
-  if (text.empty() || text.size() > 20) return false;
-  char* end = nullptr;
-  long value = std::strtol(text.c_str(), &end, 10);
-  if (end == nullptr || *end != '\0' || value < low || value > high) return false;
+  if (text.empty() || text.size() > 18) return false;
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return false;
   out = value;
   return true;
+}
+
+// The run a record's file name stands for ("run0042.txt", letters in any case), or 0.
+int RunOfName(const std::string& name) {
+  const std::string prefix = "run", suffix = ".txt";
+  if (name.size() <= prefix.size() + suffix.size()) return 0;
+  if (gbk::CompareNoCase(name.substr(0, prefix.size()), prefix) != 0 ||
+      gbk::CompareNoCase(name.substr(name.size() - suffix.size()), suffix) != 0)
+    return 0;
+  long run = 0;
+  if (!ParseNumber(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()), 1, kMaxRun, run))
+    return 0;
+  // Only the name the store itself gives the run: "run01.txt" is not run 1's record.
+  return gbk::CompareNoCase(name, RecordName(static_cast<int>(run))) == 0 ? static_cast<int>(run) : 0;
 }
 
 }  // namespace
@@ -66,7 +88,7 @@ bool LoadState(RunState& state) {
       if (!ParseNumber(value, 0, 1, number)) return false;
       read.started = static_cast<int>(number);
     } else if (key == "run") {
-      if (!ParseNumber(value, 0, 999999, number)) return false;
+      if (!ParseNumber(value, 0, kMaxRun, number)) return false;
       read.lastRun = static_cast<int>(number);
     } else if (key == "begin") {
       if (!ParseNumber(value, 0, 0x7fffffffffffL, number)) return false;
@@ -76,8 +98,24 @@ bool LoadState(RunState& state) {
       read.trainee = value;
     }
   }
+  // A run far beyond every record cannot come from the store's own writes (a run's record is
+  // written before the state that names it).
+  if (read.lastRun > kRunSlack) {
+    std::vector<int> runs = RecordedRuns();
+    if (read.lastRun > (runs.empty() ? 0 : runs.back()) + kRunSlack) return false;
+  }
   state = read;
   return true;
+}
+
+std::vector<int> RecordedRuns() {
+  std::vector<int> runs;
+  for (const std::string& name : compat::ListDirectory(Folder())) {
+    if (int run = RunOfName(name)) runs.push_back(run);
+  }
+  std::sort(runs.begin(), runs.end());
+  runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
+  return runs;
 }
 
 bool SaveState(const RunState& state) {

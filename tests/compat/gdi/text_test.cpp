@@ -323,3 +323,77 @@ TEST_F(TextTest, AbsurdFontWidthsDrawNothingAndSpoilNothing) {
   TextOut(dc, 10, 10, "母线", 4);
   EXPECT_GT(Ink().count, 20) << "ordinary text still draws";
 }
+
+namespace {
+
+// Glyphs as large as a font allows, on a small window: the work (the rasterisers' own counter)
+// follows the window's pixels, not the glyphs' size, and the visible part is the glyph's outline
+// filled, with and without the drawing shortcuts.
+TEST_F(TextTest, GlyphsAsLargeAsAFontAllowsFollowTheVisiblePixels) {
+  constexpr int kSide = 96;
+  surface.Resize(kSide, kSide, kBackground);
+  DeleteDC(dc);
+  dc = compat::CreateSurfaceDC(&surface, POINT{0, 0}, RECT{0, 0, kSide, kSide});
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 255));
+  SetPolyFillMode(dc, WINDING);
+  // differ: pixels that may part from the filled outline (the two rasterisers sample edges their
+  // own way; the stretched font's bars are a pixel or two thick and may land a row apart).
+  const struct {
+    LONG height, width;
+    int escapement, x, y;
+    const char* text;
+    int differ;
+  } cases[] = {
+      {-2000, 0, 0, -700, -1200, "电", kSide},   {-2000, 0, 0, -300, -900, "H", kSide},
+      {-5000, 0, 0, -1500, -2500, "电", kSide},  {-8000, 0, 0, -1000, -2000, "田", kSide},
+      {-3000, 0, 450, -900, 900, "电", kSide},   {0, 7600, 0, -3000, 0, "text", 4 * kSide},
+  };
+  const bool fastBefore = compat::DrawingFastPaths();
+  int inked = 0, clear = 0;
+  for (const auto& c : cases) {
+    LOGFONTA lf{};
+    lf.lfHeight = c.height;
+    lf.lfWidth = c.width;
+    lf.lfEscapement = lf.lfOrientation = c.escapement;
+    lf.lfCharSet = GB2312_CHARSET;
+    std::strcpy(lf.lfFaceName, "宋体");
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    const std::string what = std::to_string(c.height) + " x " + std::to_string(c.width) + " " + c.text;
+    // The outline of the same text filled: what the window should show.
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    surface.Fill(kBackground);
+    BeginPath(dc);
+    TextOut(dc, c.x, c.y, c.text, static_cast<int>(std::strlen(c.text)));
+    EndPath(dc);
+    FillPath(dc);
+    const compat::PixelSurface expected = surface;
+    SelectObject(dc, oldBrush);
+    DeleteObject(brush);
+    for (bool fast : {true, false}) {
+      compat::SetDrawingFastPaths(fast);
+      surface.Fill(kBackground);
+      const unsigned long long before = compat::RasterWorkCount();
+      TextOut(dc, c.x, c.y, c.text, static_cast<int>(std::strlen(c.text)));
+      const unsigned long long work = compat::RasterWorkCount() - before;
+      const unsigned long long glyphs = std::strlen(c.text);
+      EXPECT_LE(work, 4 * kSide * glyphs) << what << (fast ? " fast" : " plain");
+      int differ = 0;
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+          differ += Px(x, y) != expected.GetPixel(x, y);
+          if (fast) (Px(x, y) == kBackground ? clear : inked) += 1;
+        }
+      EXPECT_LE(differ, c.differ) << what << (fast ? " fast" : " plain") << "\n" << Picture(kSide, kSide);
+    }
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+  }
+  compat::SetDrawingFastPaths(fastBefore);
+  EXPECT_GT(inked, kSide * kSide / 4) << "the glyphs cross the window";
+  EXPECT_GT(clear, kSide * kSide / 4);
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
 // Training runs through the entries bound by name, as the runtime binds them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "JonquelFixture.h"
 #include "compat/sys/library.h"
@@ -108,6 +110,52 @@ TEST_F(TrainingTest, DamagedStateIsNotTrusted) {
   EXPECT_EQ(0, t.IsStart());
   EXPECT_EQ(0, t.Lesson());
   EXPECT_EQ("started=7\nrun=-1\n", root_->ReadFile("data/training/state.txt"));
+}
+
+TEST_F(TrainingTest, StateNumbersAreDigitsToTheEnd) {
+  using namespace std::string_literals;
+  const struct {
+    std::string state;
+    int isStart;
+  } cases[] = {
+      {"started=1\nrun=3\n", 1},
+      {"started=1\nrun=6570\0\0\0V\n"s, 0},
+      {"started=1\nrun= 3\n", 0},
+      {"started=1\nrun=+3\n", 0},
+      {"started=+1\nrun=3\n", 0},
+      {"started=1\nrun=3 \n", 0},
+      {"started=1\nbegin=-5\n", 0},
+  };
+  TrainingEntries t;
+  ASSERT_TRUE(t.Complete());
+  for (const auto& c : cases) {
+    root_->WriteFile("data/training/state.txt", c.state);
+    EXPECT_EQ(c.isStart, t.IsStart()) << c.state;
+  }
+}
+
+// Report and index walk the records that exist; a state naming a run far beyond them is damaged.
+TEST_F(TrainingTest, ReportWalksTheRecordsThatExist) {
+  const struct {
+    std::vector<std::string> records;
+    int run;
+    int report;  // runs reported, -1 for a damaged state
+  } cases[] = {
+      {{}, 999999, -1},
+      {{"run0001.txt", "run0002.txt"}, 1002, 2},
+      {{"run0001.txt", "run0002.txt"}, 1003, -1},
+      {{"run1500.txt"}, 2400, 1},
+      {{"run0001.txt", "RUN0002.TXT", "run01.txt", "run0004.txt", "run0009.txt", "runx.txt"}, 5, 3},
+  };
+  TrainingEntries t;
+  ASSERT_TRUE(t.Complete());
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(root_->Join("data/training"));
+    for (const std::string& name : c.records) root_->WriteFile("data/training/" + name, "2026-01-01 08:00:00 begin\n");
+    root_->WriteFile("data/training/state.txt", "started=0\nrun=" + std::to_string(c.run) + "\n");
+    EXPECT_EQ(c.report, t.Report()) << c.run;
+    EXPECT_EQ(c.report, t.Manage()) << c.run;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "Drafton/EditorDefaults.h"
 #include "EasyList.h"
+#include "compat/diag.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
 #include "graph/RecordReader.h"
@@ -74,6 +75,15 @@ bool ReadBrushStyle(vectalo::RecordReader& in, CBrushStyle& style) {
   return true;
 }
 
+// The sizes the font dialog gives: 1 to 1638 points at 96 pixels per inch as a height in pixels
+// (of either sign), and the natural width. The default font (height 14) is one of them.
+constexpr long kLargestOfferedHeight = 2184;
+
+bool FontSizeOffered(const LOGFONTA& font) {
+  const long height = std::labs(static_cast<long>(font.lfHeight));
+  return height >= 1 && height <= kLargestOfferedHeight && font.lfWidth == 0;
+}
+
 std::FILE* OpenCfg(const char* name, const char* mode) {
   char path[kPathSize];
   CRWCfgService service;
@@ -119,10 +129,15 @@ int CRWCfgService::LoadEditorSet(CEditorDefaults& d) {
     d.m_clrBackground = colour;
     LOGFONTA font;
     if (!in.Read(&font, sizeof font, "text font")) return;
-    // The face name is a C string within its field, cut on a character boundary.
-    std::string face = gbk::FieldText(font.lfFaceName, sizeof font.lfFaceName);
-    gbk::CopyToField(font.lfFaceName, sizeof font.lfFaceName, face);
-    d.m_TextFont.lfFont = font;
+    if (FontSizeOffered(font)) {
+      // The face name is a C string within its field, cut on a character boundary.
+      std::string face = gbk::FieldText(font.lfFaceName, sizeof font.lfFaceName);
+      gbk::CopyToField(font.lfFaceName, sizeof font.lfFaceName, face);
+      d.m_TextFont.lfFont = font;
+    } else {
+      TRACE("Draftonset.dat: text font height %ld, width %ld is no size the font dialog offers; the default font is kept\n",
+            static_cast<long>(font.lfHeight), static_cast<long>(font.lfWidth));
+    }
     if (!in.ReadUInt32(colour, "text colour")) return;
     d.m_TextFont.clrText = colour;
     if (!ReadInt(in, d.m_nArcStart, "arc start") || !ReadInt(in, d.m_nArcEnd, "arc end") ||

@@ -2,6 +2,7 @@
 // damaged file gives, and saves that fail without touching the old file.
 #include <sys/resource.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -213,6 +214,35 @@ TEST_F(CfgService, AnUnterminatedFaceNameEndsWithinItsField) {
   ASSERT_EQ(1, CRWCfgService().LoadEditorSet(loaded));
   EXPECT_EQ(std::string(31, 'A'), std::string(loaded.m_TextFont.lfFont.lfFaceName));
   EXPECT_EQ(90, loaded.m_nArcEnd) << "the fields after the font are still read";
+}
+
+// The text font is taken only in a size the font dialog gives; another keeps the default font
+// (with a log line) and the fields after it are still read.
+TEST_F(CfgService, TheTextFontIsTakenOnlyInASizeTheDialogOffers) {
+  const struct {
+    LONG height, width;
+    bool taken;
+  } cases[] = {
+      {-21, 0, true},     {14, 0, true},     {-2184, 0, true},  {2184, 0, true}, {-1, 0, true},
+      {0, 7600, false},   {0, 0, false},     {-2185, 0, false}, {8000, 0, false}, {14, 7, false},
+      {-21, -3, false},   {INT_MIN, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.height) + " x " + std::to_string(c.width));
+    CEditorDefaults written;
+    written.m_TextFont.lfFont.lfHeight = c.height;
+    written.m_TextFont.lfFont.lfWidth = c.width;
+    gbk::CopyToField(written.m_TextFont.lfFont.lfFaceName, 32, "黑体");
+    written.m_nArcEnd = 45;
+    ASSERT_EQ(1, CRWCfgService().SaveEditorSet(written));
+    CEditorDefaults loaded;
+    ASSERT_EQ(1, CRWCfgService().LoadEditorSet(loaded));
+    const STRUCT_TEXTFONTINFO fallback;
+    EXPECT_EQ(c.taken ? c.height : fallback.lfFont.lfHeight, loaded.m_TextFont.lfFont.lfHeight);
+    EXPECT_EQ(c.taken ? c.width : fallback.lfFont.lfWidth, loaded.m_TextFont.lfFont.lfWidth);
+    EXPECT_STREQ(c.taken ? "黑体" : "宋体", loaded.m_TextFont.lfFont.lfFaceName);
+    EXPECT_EQ(45, loaded.m_nArcEnd);
+  }
 }
 
 TEST_F(CfgService, AFailedSaveLeavesTheOldFileByteForByte) {
