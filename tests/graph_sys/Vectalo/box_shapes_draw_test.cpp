@@ -72,8 +72,8 @@ void DrawAllOutlinePoints(CEllipse& ellipse, CDC& dc, CTransDriver& driver, int 
   std::vector<POINT> d;
   for (const CFPoint& p : outline) d.push_back(POINT{RoundHalfUpToInt(p.x), RoundHalfUpToInt(p.y)});
   CExtPen pen;
-  pen.CreatePen(penStyle, width, kRed);
-  CBrush brush(kGreen);
+  pen.CreatePen(penStyle, width, kBoxShapesDrawRed);
+  CBrush brush(kBoxShapesDrawGreen);
   const HGDIOBJ oldPen = ::SelectObject(dc.m_hDC, pen.GetSafeHandle());
   CBrush* oldBrush = dc.SelectObject(&brush);
   const int oldMode = penStyle != 0 ? dc.SetBkMode(TRANSPARENT) : 0;
@@ -99,7 +99,7 @@ TEST_F(ShapesDrawTest, EllipsesDrawTheSamePixelsAsAllTheirOutlinePoints) {
       for (const auto& style : styles) {
         CEllipse ellipse(CFRect(100 - size[0] / 2 + 0.3, 100 - size[1] / 2 + 0.1, 100 + size[0] / 2 + 0.3,
                                 100 + size[1] / 2 + 0.1));
-        Style(ellipse, kRed, style[1], kGreen, true);
+        Style(ellipse, kBoxShapesDrawRed, style[1], kBoxShapesDrawGreen, true);
         ellipse.GetLineStyle().m_style = style[0];
         ellipse.SetRotateAngle(angle);
         surface_.Fill(0xFFFFFF);
