@@ -11,6 +11,11 @@ option(PROJECT_UNITY_BUILD "Compile each target's sources in unity batches" ON)
 if(PROJECT_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  # In a batch, GCC takes each file's anonymous namespace for one from a header and warns about every
+  # class with a member or base of it; compiled alone, as written, the files raise no such warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
 endif()
 
 if(NOT CMAKE_BUILD_TYPE)

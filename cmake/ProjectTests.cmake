@@ -20,11 +20,6 @@ function(project_add_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-  # In a unity batch a test file is no longer the main file, so GCC warns about every TEST_F whose
-  # fixture sits in the file's anonymous namespace; that is harmless here.
-  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-  endif()
   # Password hashes made by the tests (and the programs they start) take the least cost, so that the
   # suites stay fast; the programs' own default is the sound cost.
   project_add_test_suites(${name} LAUNCHER ${PROJECT_TEST_LAUNCHER}

@@ -133,7 +133,7 @@ bool WriteHistory(const std::vector<Curve>& curves, std::time_t from, std::time_
     std::tm local{};
     localtime_r(&t, &local);
     char month[16];
-    std::snprintf(month, sizeof month, "%04d%02d", (local.tm_year + 1900) % 10000, local.tm_mon + 1);
+    std::snprintf(month, sizeof month, "%04d%02d", (local.tm_year + 1900) % 10000, (local.tm_mon % 12) + 1);
     std::string& rows = byMonth[month];
     for (const Curve& c : curves) {
       char row[96];

@@ -94,7 +94,9 @@ TEST_F(JonquelFailures, TheWaitGrowsThenTheNameIsLockedOutUntilTheTimePasses) {
       EXPECT_EQ(failure, record.failures);
       long long wait = record.retryAtMs - Now();
       EXPECT_GE(wait, lastWait);
-      if (failure >= 4) EXPECT_GT(wait, lastWait) << "failure " << failure;
+      if (failure >= 4) {
+        EXPECT_GT(wait, lastWait) << "failure " << failure;
+      }
       lastWait = wait;
       if (failure < 6 && wait > 0) {
         // Too soon, even with the right password: not checked, not counted.
@@ -105,7 +107,9 @@ TEST_F(JonquelFailures, TheWaitGrowsThenTheNameIsLockedOutUntilTheTimePasses) {
     }
     // Locked out: the right password is refused with its own answer until the time has passed.
     answers[n].push_back(jonquel::CheckPassword(names[n], "ls-Pass2"));
-    if (n == 0) EXPECT_EQ(0, RBAC_InitUserInfo(0, "李四", "ls-Pass2")) << "a locked-out name does not log in";
+    if (n == 0) {
+      EXPECT_EQ(0, RBAC_InitUserInfo(0, "李四", "ls-Pass2")) << "a locked-out name does not log in";
+    }
     compat::AdvanceWallClock(10 * 60000 - 1);
     answers[n].push_back(jonquel::CheckPassword(names[n], "ls-Pass2"));
     compat::AdvanceWallClock(1);

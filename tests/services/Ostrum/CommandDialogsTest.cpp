@@ -15,7 +15,7 @@ struct DialogCase {
   const char* object;
   int stateWhileWaiting;
   std::function<void()> check;
-  std::function<void(CBaseOstrum*)> shows;  // what the dialog shows once answered
+  std::function<void(CBaseOstrum*)> shows = nullptr;  // what the dialog shows once answered
 };
 
 class CommandDialogs : public OstrumTest {
