@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CoreFixture.h"
+#include "Jonquel/Failures.h"
 #include "Jonquel/Workstation.h"
 
 namespace {
@@ -48,6 +49,9 @@ TEST_F(EditRight, CheckEditRightOverRealAccounts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RBAC_Logout(0);
+    // Each case starts without the failed log-ins of the ones before (they would make it wait).
+    jonquel::ClearFailures(kEditor);
+    jonquel::ClearFailures(kOperator);
     ResetDefaults();
     compat::modal::ClearAnswers();
     c.before();
