@@ -20,6 +20,9 @@ function(project_add_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  # A test may use a library only through what it registers when it loads (window classes, the message
+  # box runner): every library named here stays a dependency of the program, in every build type.
+  target_link_options(${name} PRIVATE -Wl,--no-as-needed)
   # Password hashes made by the tests (and the programs they start) take the least cost, so that the
   # suites stay fast; the programs' own default is the sound cost.
   project_add_test_suites(${name} LAUNCHER ${PROJECT_TEST_LAUNCHER}
