@@ -140,13 +140,15 @@ class LiveEndToEndTest : public ::testing::Test {
     KVDB_EndDB();
   }
 
-  // Waits until the subscription has scanned past this moment (one whole period), then lets the
-  // windows take the news they were posted and paint it.
+  // Waits until the subscription has scanned past this moment (one whole refresh period of the
+  // windows, in ticks, and the tick under way), then lets the windows take the news they were
+  // posted and paint it.
   void OnePeriod() {
     CRdbSubScibe* subscription = frame_->GetSubscription();
     ASSERT_NE(subscription, nullptr);
     const unsigned scans = subscription->GetScanCount();
-    ASSERT_TRUE(subscription->WaitForScans(scans + 2, 10000));
+    const unsigned period = static_cast<unsigned>(frame_->GetSettings().ui.refreshInterval);
+    ASSERT_TRUE(subscription->WaitForScans(scans + period + 1, 10000));
     compat::PumpPendingMessages();
   }
   void Rtdb(const std::vector<std::string>& args) {

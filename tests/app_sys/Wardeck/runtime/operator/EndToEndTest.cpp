@@ -66,16 +66,18 @@ TEST_F(OperatorTest, RightClickRemoteControlChangesThePointAndTheScreen) {
 
   CRdbSubScibe* subscription = frame_->GetSubscription();
   ASSERT_NE(subscription, nullptr);
-  // One refresh period: a whole scan after this moment, then the news it posts taken and painted
-  // (the news may trail the scan's count by a little, so the window's queue is waited on too).
-  auto onePeriod = [this, subscription] {
+  // One refresh period (the window's subscription scans every `period` ticks): a whole scan of the
+  // window after this moment, then the news it posts taken and painted (the news may trail the
+  // scan's count by a little, so the window's queue is waited on too).
+  const unsigned period = static_cast<unsigned>(frame_->GetSettings().ui.refreshInterval);
+  auto onePeriod = [this, subscription, period] {
     const unsigned scans = subscription->GetScanCount();
-    EXPECT_TRUE(subscription->WaitForScans(scans + 2, 10000));
+    EXPECT_TRUE(subscription->WaitForScans(scans + period + 1, 10000));
     compat::PumpPendingMessages();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     MSG msg;
     while (!::PeekMessage(&msg, wnd_->GetSafeHwnd(), WM_GWND_REALDATA_NEWS, WM_GWND_REALDATA_NEWS, PM_NOREMOVE) &&
-           subscription->GetScanCount() < scans + 3 && std::chrono::steady_clock::now() < deadline) {
+           subscription->GetScanCount() < scans + period + 2 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::yield();
     }
     compat::PumpPendingMessages();
