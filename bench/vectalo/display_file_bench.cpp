@@ -110,6 +110,9 @@ void OpenAndSave(benchmark::State& state) {
   state.counters["open_ratio"] = read > 0 ? open / read : 0;
   state.counters["save_ratio"] = write > 0 ? save / write : 0;
   state.counters["file_kb"] = static_cast<double>(bytes.size()) / 1024.0;
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["open_ms"] = runs > 0 ? open * 1000 / runs : 0;
+  state.counters["read_ms"] = runs > 0 ? read * 1000 / runs : 0;
   std::filesystem::remove_all(folder);
 }
 
