@@ -1,11 +1,14 @@
 // The display file as a whole: saving through an in-memory image and an atomic replace, opening
 // through the bounded reader. A display that was not read whole is not open: the document is left
 // empty and closed, and the reason (graph/RecordReader.h) names the section, layer or shape code.
+#include <stdio_ext.h>
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -73,16 +76,19 @@ void TracePosition([[maybe_unused]] FILE* file) {
 #endif
 }
 
-// The whole of a regular file from its start, or false (the file is left at its start).
-bool ReadWhole(FILE* file, std::vector<char>& bytes) {
+// The whole of a regular file from its start, or false (the file is left at its start). The buffer
+// is not cleared first: the read fills it.
+bool ReadWhole(FILE* file, std::unique_ptr<char[]>& bytes, std::size_t& size) {
   struct stat info;
   if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
       static_cast<unsigned long long>(info.st_size) > kMaxWholeFile) {
     return false;
   }
-  bytes.resize(static_cast<std::size_t>(info.st_size));
-  if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fgetc(file) == EOF) return true;
-  bytes.clear();
+  size = static_cast<std::size_t>(info.st_size);
+  bytes.reset(new (std::nothrow) char[size]);
+  if (bytes && std::fread(bytes.get(), 1, size, file) == size && std::fgetc(file) == EOF) return true;
+  bytes.reset();
+  size = 0;
   std::rewind(file);
   return false;
 }
@@ -310,8 +316,11 @@ int CVGGraph::OpenPic(const char* path) {
   m_strFileFolder = vectalo::FolderOfPath(path);
   // Read at once and parsed from memory: the many small reads, seeks and bound checks of the
   // records then cost no system calls. A file that cannot be had whole is read as a stream.
-  std::vector<char> bytes;
-  FILE* memory = ReadWhole(file, bytes) ? fmemopen(bytes.data(), bytes.size(), "rb") : nullptr;
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  FILE* memory = ReadWhole(file, bytes, size) ? fmemopen(bytes.get(), size, "rb") : nullptr;
+  // The memory stream is this call's alone, used on this thread only: its reads need no lock.
+  if (memory) __fsetlocking(memory, FSETLOCKING_BYCALLER);
   const int result = RWPicFile(memory ? memory : file, 0);
   if (memory) std::fclose(memory);
   std::fclose(file);

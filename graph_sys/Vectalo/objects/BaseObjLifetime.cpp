@@ -146,16 +146,21 @@ void CBaseObj::FreeOwned() {
 }
 
 void CBaseObj::InitLabelFont() {
+  // The default label font, made once: every object starts with a copy of it.
+  static const LOGFONT kDefaultLabelFont = [] {
+    LOGFONT font{};
+    font.lfHeight = 16;
+    font.lfWeight = kNormalWeight;
+    font.lfCharSet = kGb2312Charset;
+    font.lfOutPrecision = 0;
+    font.lfClipPrecision = 0;
+    font.lfQuality = kProofQuality;
+    font.lfPitchAndFamily = kModernVariablePitch;
+    gbk::CopyToField(font.lfFaceName, LF_FACESIZE, "宋体");
+    return font;
+  }();
   delete m_pLabelFont;
-  m_pLabelFont = new LOGFONT();
-  m_pLabelFont->lfHeight = 16;
-  m_pLabelFont->lfWeight = kNormalWeight;
-  m_pLabelFont->lfCharSet = kGb2312Charset;
-  m_pLabelFont->lfOutPrecision = 0;
-  m_pLabelFont->lfClipPrecision = 0;
-  m_pLabelFont->lfQuality = kProofQuality;
-  m_pLabelFont->lfPitchAndFamily = kModernVariablePitch;
-  gbk::CopyToField(m_pLabelFont->lfFaceName, LF_FACESIZE, "宋体");
+  m_pLabelFont = new LOGFONT(kDefaultLabelFont);
 }
 
 void CBaseObj::SetLabelFont(LOGFONT font) {

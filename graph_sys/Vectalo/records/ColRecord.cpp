@@ -42,28 +42,82 @@ int WriteRecord(FILE* file, int currentSize, int currentCount, const STRUCT_FILE
   return 1;
 }
 
+// Copies every matched stored column into record; with matches, the current column j filled by
+// stored column i gets matches[j] = i (later stored columns win). Neighbouring columns that lie in
+// the same order in both records are copied in one piece.
+void CopyColumns(unsigned char* target, const STRUCT_FILECOLINFO* currentTable, int currentSize, int currentCount,
+                 const unsigned char* source, const STRUCT_FILECOLINFO* storedTable, int storedSize,
+                 int storedCount, short* matches) {
+  int runTarget = 0, runSource = 0, runLength = 0;
+  for (int i = 0; i < storedCount; ++i) {
+    const STRUCT_FILECOLINFO& stored = storedTable[i];
+    const int j = stored.nMatchIndex;
+    if (j < 0 || j >= currentCount) continue;
+    const STRUCT_FILECOLINFO& current = currentTable[j];
+    // Both ends are bounded by their own records: a stored offset from a file may point anywhere.
+    if (stored.nColLength != current.nColLength) continue;
+    if (!FitsRecord(current.nColOffset, current.nColLength, currentSize)) continue;
+    if (!FitsRecord(stored.nColOffset, current.nColLength, storedSize)) continue;
+    if (runLength > 0 && current.nColOffset == runTarget + runLength && stored.nColOffset == runSource + runLength) {
+      runLength += current.nColLength;
+    } else {
+      if (runLength > 0) std::memcpy(target + runTarget, source + runSource, static_cast<std::size_t>(runLength));
+      runTarget = current.nColOffset;
+      runSource = stored.nColOffset;
+      runLength = current.nColLength;
+    }
+    if (matches) matches[j] = static_cast<short>(i);
+  }
+  if (runLength > 0) std::memcpy(target + runTarget, source + runSource, static_cast<std::size_t>(runLength));
+}
+
+// Records up to this size are read into a buffer on the stack; larger ones (up to the maximum) into
+// one from the heap.
+constexpr int kStackRecordSize = 2048;
+
 int ReadRecord(FILE* file, int currentSize, int currentCount, const STRUCT_FILECOLINFO* currentTable,
                int storedSize, int storedCount, STRUCT_FILECOLINFO* storedTable, void* record) {
   if (!file) return vectalo::SetRecordFault(RecordFault::kNoStream, "record"), 0;
   if (!storedTable || storedCount < 1) return vectalo::SetRecordFault(RecordFault::kNoStoredTable, "record"), 0;
   vectalo::RecordReader reader(file);
-  if (!reader.CheckLength(storedSize, vectalo::kMaxStoredRecordSize, "stored record")) return 0;
-  std::vector<unsigned char> stored;
-  std::vector<STRUCT_FILECOLINFO> current;
+  unsigned char local[kStackRecordSize];
+  std::vector<unsigned char> large;
+  unsigned char* stored = local;
+  if (storedSize >= 0 && storedSize <= kStackRecordSize) {
+    // Nothing is allocated for a small record, so the read itself bounds it by what the stream
+    // holds: a record that runs past the end of a stream that knows its end is out of range, as
+    // when checked before reading.
+    if (!reader.Read(stored, static_cast<std::size_t>(storedSize), "record")) {
+      if (reader.Remaining() >= 0) vectalo::SetRecordFault(RecordFault::kSizeOutOfRange, "stored record");
+      return 0;
+    }
+  } else {
+    if (!reader.CheckLength(storedSize, vectalo::kMaxStoredRecordSize, "stored record")) return 0;
+    try {
+      large.resize(static_cast<std::size_t>(storedSize));
+    } catch (const std::bad_alloc&) {
+      return vectalo::SetRecordFault(RecordFault::kNoMemory, "record"), 0;
+    }
+    stored = large.data();
+    if (!reader.Read(stored, static_cast<std::size_t>(storedSize), "record")) return 0;
+  }
+  const int columns = currentTable ? currentCount : 0;
+  if (!IsBigEndianHost()) {
+    CopyColumns(static_cast<unsigned char*>(record), currentTable, currentSize, columns, stored, storedTable,
+                storedSize, storedCount, nullptr);
+    return 1;
+  }
+  // Numbers change order only in the columns that the file filled.
+  std::vector<short> matches;
   try {
-    stored.resize(static_cast<std::size_t>(storedSize));
-    current.assign(currentTable, currentTable + (currentTable ? currentCount : 0));
+    matches.assign(static_cast<std::size_t>(columns > 0 ? columns : 0), -1);
   } catch (const std::bad_alloc&) {
     return vectalo::SetRecordFault(RecordFault::kNoMemory, "record"), 0;
   }
-  if (!reader.Read(stored.data(), stored.size(), "record")) return 0;
-  for (STRUCT_FILECOLINFO& column : current) column.nMatchIndex = -1;
-  CopyByColInfo(record, current.data(), currentSize, static_cast<int>(current.size()), stored.data(), storedTable,
-                storedSize, storedCount);
-  if (IsBigEndianHost()) {
-    for (const STRUCT_FILECOLINFO& column : current) {
-      if (column.nMatchIndex >= 0) ConvertColumnOrder(static_cast<unsigned char*>(record), currentSize, column);
-    }
+  CopyColumns(static_cast<unsigned char*>(record), currentTable, currentSize, columns, stored, storedTable,
+              storedSize, storedCount, matches.data());
+  for (int j = 0; j < columns; ++j) {
+    if (matches[j] >= 0) ConvertColumnOrder(static_cast<unsigned char*>(record), currentSize, currentTable[j]);
   }
   return 1;
 }
@@ -80,19 +134,11 @@ int RWColRecord(FILE* file, unsigned char write, int currentSize, int currentCou
 void CopyByColInfo(void* record, STRUCT_FILECOLINFO* currentWithMatch, int currentSize, int currentCount,
                    const void* storedRecord, const STRUCT_FILECOLINFO* storedTable, int storedSize,
                    int storedCount) {
-  if (!record || !currentWithMatch || !storedRecord || !storedTable) return;
-  auto* target = static_cast<unsigned char*>(record);
-  const auto* source = static_cast<const unsigned char*>(storedRecord);
-  for (int i = 0; i < storedCount; ++i) {
-    const STRUCT_FILECOLINFO& stored = storedTable[i];
-    const int j = stored.nMatchIndex;
-    if (j < 0 || j >= currentCount) continue;
-    STRUCT_FILECOLINFO& current = currentWithMatch[j];
-    // Both ends are bounded by their own records: a stored offset from a file may point anywhere.
-    if (stored.nColLength != current.nColLength) continue;
-    if (!FitsRecord(current.nColOffset, current.nColLength, currentSize)) continue;
-    if (!FitsRecord(stored.nColOffset, current.nColLength, storedSize)) continue;
-    std::memcpy(target + current.nColOffset, source + stored.nColOffset, static_cast<std::size_t>(current.nColLength));
-    current.nMatchIndex = static_cast<short>(i);
+  if (!record || !currentWithMatch || !storedRecord || !storedTable || currentCount < 1) return;
+  std::vector<short> matches(static_cast<std::size_t>(currentCount), -1);
+  CopyColumns(static_cast<unsigned char*>(record), currentWithMatch, currentSize, currentCount,
+              static_cast<const unsigned char*>(storedRecord), storedTable, storedSize, storedCount, matches.data());
+  for (int j = 0; j < currentCount; ++j) {
+    if (matches[j] >= 0) currentWithMatch[j].nMatchIndex = matches[j];
   }
 }

@@ -297,6 +297,29 @@ TEST_F(LineBaseTest, FileAndBlockRoundTrip) {
   EXPECT_EQ(fromBlock.AddPoint(CFPoint(1, 1), -1), 1);
 }
 
+// Vertex counts on both sides of the batches the reader takes them in.
+TEST_F(LineBaseTest, ManyVerticesRoundTripThroughTheFile) {
+  for (const int count : {63, 64, 65, 129, 200}) {
+    SCOPED_TRACE(count);
+    std::vector<CFPoint> points;
+    for (int i = 0; i < count; ++i) points.emplace_back(i * 1.5, -i * 0.25 + 7);
+    CPolyLine line;
+    SetVertices(line, points);
+    File f(std::tmpfile());
+    WriteTables(f.get());
+    const long start = std::ftell(f.get());
+    ASSERT_EQ(line.RWPicFile(f.get(), 1), 1);
+    const long end = std::ftell(f.get());
+    std::rewind(f.get());
+    ReadTables(f.get());
+    std::fseek(f.get(), start, SEEK_SET);
+    CPolyLine read;
+    ASSERT_EQ(read.RWPicFile(f.get(), 0), 1);
+    EXPECT_EQ(std::ftell(f.get()), end);
+    ExpectVertices(read, points);
+  }
+}
+
 TEST_F(LineBaseTest, DamagedVertexCountsFailTheReadCleanly) {
   struct Case {
     std::int32_t count;

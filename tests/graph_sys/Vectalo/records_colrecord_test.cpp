@@ -147,7 +147,19 @@ INSTANTIATE_TEST_SUITE_P(
                   Raw({5, 0, 0, 0, 'n', 'o', 0, 0}), 5, -2, -3, "dflt"},
         MatchCase{"stored column at a negative offset is skipped", 8,
                   {{"编号", 4, 0, 4}, {"类型", 2, 0xFFFE, 2}},
-                  Raw({5, 0, 0, 0, 0, 0, 0, 0}), 5, -2, -3, "dflt"}),
+                  Raw({5, 0, 0, 0, 0, 0, 0, 0}), 5, -2, -3, "dflt"},
+        MatchCase{"neighbours in both records moved together", 16,
+                  {{"类型", 2, 0, 2}, {"角度", 2, 2, 2}, {"名称", 8, 4, 1}, {"编号", 4, 12, 4}},
+                  Raw({6, 0, 60, 0, 'r', 'u', 'n', 0, 0, 0, 0, 0, 8, 0, 0, 0}), 8, 6, 60, "run"},
+        MatchCase{"neighbours in the stored record that are apart in the current one", 8,
+                  {{"编号", 4, 0, 4}, {"角度", 2, 4, 2}, {"类型", 2, 6, 2}},
+                  Raw({4, 0, 0, 0, 30, 0, 2, 0}), 4, 2, 30, "dflt"},
+        MatchCase{"a skipped column between neighbours of the current record", 12,
+                  {{"编号", 4, 0, 4}, {"类型", 4, 4, 4}, {"角度", 2, 8, 2}, {"类型", 2, 10, 2}},
+                  Raw({3, 0, 0, 0, 99, 0, 0, 0, 15, 0, 7, 0}), 3, 7, 15, "dflt"},
+        MatchCase{"a later stored column overwrites part of a run", 10,
+                  {{"编号", 4, 0, 4}, {"类型", 2, 4, 2}, {"角度", 2, 6, 2}, {"类型", 2, 8, 2}},
+                  Raw({1, 0, 0, 0, 2, 0, 3, 0, 9, 0}), 1, 9, 3, "dflt"}),
     [](const ::testing::TestParamInfo<MatchCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(ColRecordMatchTest, EqualCurrentColumnsOnlyTheFirstIsFilled) {
@@ -259,6 +271,44 @@ TEST(ColRecordCraftedTest, RecordCutShortFails) {
   EXPECT_EQ(stored.ReadRecord(f.get(), &record), 0);
   EXPECT_EQ(record.id, -1) << "nothing is copied from a partial record";
   EXPECT_EQ(vectalo::LastRecordFault(), vectalo::RecordFault::kSizeOutOfRange);
+}
+
+// Records of every size up to the maximum are read whole and bounded by what the file holds.
+TEST(ColRecordCraftedTest, LargeStoredRecordsAreReadAndBoundedLikeSmallOnes) {
+  for (const int size : {2048, 2049, 5000, vectalo::kMaxStoredRecordSize}) {
+    SCOPED_TRACE(size);
+    for (const bool whole : {true, false}) {
+      Bytes file = TableBytes(size, {{"编号", 4, size - 4, 4}});
+      Bytes record(static_cast<std::size_t>(size), 0);
+      record[size - 4] = 42;
+      file.insert(file.end(), record.begin(), record.begin() + (whole ? size : size - 1));
+      File f = FileWith(file);
+      StoredTable stored;
+      ASSERT_EQ(stored.Read(f.get()), 1);
+      Record read = Defaults();
+      vectalo::ClearRecordFault();
+      EXPECT_EQ(stored.ReadRecord(f.get(), &read), whole ? 1 : 0);
+      EXPECT_EQ(read.id, whole ? 42 : -1);
+      EXPECT_EQ(vectalo::LastRecordFault(), whole ? vectalo::RecordFault::kNone : vectalo::RecordFault::kSizeOutOfRange);
+    }
+  }
+}
+
+// A stream that cannot tell its end (a pipe) finds a short record when it reads it.
+TEST(ColRecordCraftedTest, RecordCutShortInAPipeIsAShortRead) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  Bytes bytes = TableBytes(16, {{"编号", 4, 0, 4}});
+  PutLE(bytes, 5, 4);  // 4 of 16 bytes
+  ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fds[1]);
+  File f(fdopen(fds[0], "rb"));
+  StoredTable stored;
+  ASSERT_EQ(stored.Read(f.get()), 1);
+  Record record = Defaults();
+  EXPECT_EQ(stored.ReadRecord(f.get(), &record), 0);
+  EXPECT_EQ(record.id, -1);
+  EXPECT_EQ(vectalo::LastRecordFault(), vectalo::RecordFault::kShortRead);
 }
 
 TEST(ColRecordCraftedTest, NameFillingItsWholeFieldMatchesNothingAndIsTerminated) {

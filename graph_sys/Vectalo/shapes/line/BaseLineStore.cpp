@@ -84,14 +84,20 @@ bool CBaseLine::ReadLineLevel(FILE* file) {
   if (count == 0) return true;
   CFPoint* points = new (std::nothrow) CFPoint[count + kGrowBy]();
   if (!points) return vectalo::SetRecordFault(vectalo::RecordFault::kNoMemory, "CBaseLine vertices");
-  for (int i = 0; i < count; ++i) {
-    FPOINT stored;
-    if (!reader.Read(&stored, kVertexBytes, "CBaseLine vertices")) {
+  // In batches: one read for many vertices.
+  constexpr int kBatch = 64;
+  FPOINT stored[kBatch];
+  static_assert(sizeof(FPOINT) == kVertexBytes, "a stored vertex is two doubles");
+  for (int first = 0; first < count; first += kBatch) {
+    const int n = count - first < kBatch ? count - first : kBatch;
+    if (!reader.Read(stored, static_cast<std::size_t>(n) * kVertexBytes, "CBaseLine vertices")) {
       delete[] points;
       return false;
     }
-    SwapFPoint(&stored);
-    points[i] = stored;
+    for (int i = 0; i < n; ++i) {
+      SwapFPoint(&stored[i]);
+      points[first + i] = stored[i];
+    }
   }
   m_pPoints = points;
   m_nCapacity = count + kGrowBy;

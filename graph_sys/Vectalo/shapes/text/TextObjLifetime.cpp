@@ -1,4 +1,5 @@
 // Making and copying text objects, their text, font and settings, and mirroring.
+#include <array>
 #include <cstring>
 #include <new>
 #include <string>
@@ -50,7 +51,13 @@ void CTextObj::ResetTextRecord() {
   font.lfOutPrecision = 1;
   font.lfClipPrecision = 2;
   font.lfQuality = 1;
-  gbk::CopyToField(font.lfFaceName, sizeof font.lfFaceName, "微软雅黑");
+  // The default face's field, made once: every text object read from a file starts from it.
+  static const auto kDefaultFace = [] {
+    std::array<char, sizeof font.lfFaceName> face{};
+    gbk::CopyToField(face.data(), face.size(), "微软雅黑");
+    return face;
+  }();
+  std::memcpy(font.lfFaceName, kDefaultFace.data(), kDefaultFace.size());
   m_TextInfo.crShadowColor = 0xC0C0C0;
   m_TextInfo.nShadowWidth = 2;
   m_TextInfo.nSorD = 0;
