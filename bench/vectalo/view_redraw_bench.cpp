@@ -37,7 +37,8 @@ T* Styled(T* obj, COLORREF line, COLORREF fill) {
   obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
   obj->SetDispMode(1);
   obj->GetLineStyle().m_color = line;
-  obj->GetLineStyle().m_width = 1;
+  // A text keeps the box of a new text object, without a frame: cairo draws its glyphs only.
+  if constexpr (!std::is_same_v<T, CTextObj>) obj->GetLineStyle().m_width = 1;
   if constexpr (!std::is_base_of_v<CBaseLine, T> && !std::is_same_v<T, CTextObj>) {
     obj->GetBrushStyle().m_color = fill;
     obj->GetBrushStyle().m_hollowFlag = 0;

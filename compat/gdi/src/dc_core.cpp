@@ -1,4 +1,5 @@
 #include "dc.h"
+#include "paint.h"
 
 #include "compat/gdi/dc_functions.h"
 #include "compat/gdi/device.h"
@@ -33,10 +34,21 @@ RECT Intersect(const RECT& a, const RECT& b) {
 
 }  // namespace
 
+// Counts the DCs destroyed: a DC found on a thread is known to be the same live DC for as long as
+// none has been destroyed since, so the thread's last one is found again without the lock.
+std::atomic<unsigned long long> g_dcsDestroyed{0};
+
 DcObj* FindDc(HDC dc) {
   if (!dc) return nullptr;
+  static thread_local const void* lastFound = nullptr;
+  static thread_local unsigned long long lastDestroyed = 0;
+  if (dc == lastFound && lastDestroyed == g_dcsDestroyed.load(std::memory_order_acquire))
+    return reinterpret_cast<DcObj*>(dc);
   std::lock_guard<std::mutex> lock(g_dcMutex);
-  return g_dcs->count(dc) ? reinterpret_cast<DcObj*>(dc) : nullptr;
+  if (!g_dcs->count(dc)) return nullptr;
+  lastFound = dc;
+  lastDestroyed = g_dcsDestroyed.load(std::memory_order_relaxed);
+  return reinterpret_cast<DcObj*>(dc);
 }
 
 HDC RegisterDc(DcObj* dc) {
@@ -81,6 +93,7 @@ void DestroyDc(DcObj* dc) {
   {
     std::lock_guard<std::mutex> lock(g_dcMutex);
     g_dcs->erase(dc);
+    g_dcsDestroyed.fetch_add(1, std::memory_order_release);
   }
   DropState(dc->st);
   for (const DcState& s : dc->saved) DropState(s);
@@ -97,6 +110,16 @@ Region DcObj::EffectiveClip() const {
   const PixelSurface* s = Surface();
   if (!s) return Region();
   RECT v = Intersect(visible, RECT{0, 0, s->Width(), s->Height()});
+  if (st.hasClip && FastPaths() && st.clip.Kind() == SIMPLEREGION) {
+    // A clip rectangle: the visible part is the overlap of two rectangles.
+    // Moved as Region::Offset moves it, saturating at the ends of the int range.
+    auto add = [](int value, int d) {
+      return static_cast<int>(std::clamp<long long>(static_cast<long long>(value) + d, INT_MIN, INT_MAX));
+    };
+    const RECT c = st.clip.Bounds();
+    return Region::FromRect(
+        Intersect(v, RECT{add(c.left, origin.x), add(c.top, origin.y), add(c.right, origin.x), add(c.bottom, origin.y)}));
+  }
   Region r = Region::FromRect(v);
   if (st.hasClip) {
     Region c = st.clip;

@@ -1,5 +1,7 @@
 #include "gdi_test_support.h"
 
+#include <thread>
+
 namespace {
 
 using CdcTest = SurfaceTest;
@@ -36,6 +38,24 @@ TEST_F(CdcTest, ATemporaryWrapperFollowsTheKindOfItsHandle) {
   EXPECT_EQ(dynamic_cast<CBrush*>(after), nullptr);
   EXPECT_EQ(after->m_hObject, static_cast<HGDIOBJ>(brush));
   CDC::DeleteTempMap();
+}
+
+// A DC just used on this thread and then deleted, here or on another thread, is no longer found.
+TEST_F(CdcTest, ADeletedDcIsNotFoundAgainOnAnyThread) {
+  for (const bool elsewhere : {false, true}) {
+    HDC other = CreateCompatibleDC(dc);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(SetBkMode(other, TRANSPARENT), OPAQUE);
+    EXPECT_EQ(GetBkMode(other), TRANSPARENT);
+    if (elsewhere) {
+      std::thread([other] { EXPECT_TRUE(DeleteDC(other)); }).join();
+    } else {
+      EXPECT_TRUE(DeleteDC(other));
+    }
+    EXPECT_EQ(SetBkMode(other, OPAQUE), 0) << "deleted " << (elsewhere ? "on another thread" : "here");
+    EXPECT_EQ(GetBkMode(other), 0);
+    EXPECT_NE(GetBkMode(dc), 0) << "the DC still alive is found";
+  }
 }
 
 TEST_F(CdcTest, FillSolidRectAndDraw3dRect) {

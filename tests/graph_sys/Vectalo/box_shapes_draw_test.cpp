@@ -65,7 +65,8 @@ TEST_F(ShapesDrawTest, ANewEllipseDrawsItsOutlineOnly) {
 
 // The ellipse as the plain fill draws it point by point: all 360 outline points mapped and rounded
 // half up, as a polygon with pen and brush or, without a stored width, a filled polygon region.
-void DrawAllOutlinePoints(CEllipse& ellipse, CDC& dc, CTransDriver& driver, int penStyle, int width) {
+void DrawAllOutlinePoints(CEllipse& ellipse, CDC& dc, CTransDriver& driver, int penStyle, int width,
+                          bool hollow = false) {
   std::vector<CFPoint> outline(360);
   ellipse.GetOutlinePts(outline.data());
   driver.MapToClient(outline.data(), nullptr, 360);
@@ -73,7 +74,9 @@ void DrawAllOutlinePoints(CEllipse& ellipse, CDC& dc, CTransDriver& driver, int 
   for (const CFPoint& p : outline) d.push_back(POINT{RoundHalfUpToInt(p.x), RoundHalfUpToInt(p.y)});
   CExtPen pen;
   pen.CreatePen(penStyle, width, kBoxShapesDrawRed);
-  CBrush brush(kBoxShapesDrawGreen);
+  CBrush brush;
+  const LOGBRUSH logical{static_cast<UINT>(hollow ? BS_HOLLOW : BS_SOLID), kBoxShapesDrawGreen, 0};
+  brush.CreateBrushIndirect(&logical);
   const HGDIOBJ oldPen = ::SelectObject(dc.m_hDC, pen.GetSafeHandle());
   CBrush* oldBrush = dc.SelectObject(&brush);
   const int oldMode = penStyle != 0 ? dc.SetBkMode(TRANSPARENT) : 0;
@@ -113,6 +116,34 @@ TEST_F(ShapesDrawTest, EllipsesDrawTheSamePixelsAsAllTheirOutlinePoints) {
         }
         EXPECT_EQ(differing, 0) << size[0] << "x" << size[1] << " at " << angle << " degrees, style " << style[0]
                                 << " width " << style[1];
+      }
+    }
+  }
+}
+
+// Without a stored width the fill is a region of the outline; with a hollow brush no region is made,
+// and the pixels are those the region filled with the hollow brush gave.
+TEST_F(ShapesDrawTest, FramelessHollowEllipsesDrawWhatTheirHollowRegionDrew) {
+  const double sizes[][2] = {{2.4, 2.4}, {16, 16}, {17.5, 9.25}, {150, 110}};
+  const short angles[] = {0, 45, 137};
+  compat::PixelSurface expected(200, 200, 0xFFFFFF);
+  for (const auto& size : sizes) {
+    for (short angle : angles) {
+      for (const bool hollow : {true, false}) {
+        CEllipse ellipse(CFRect(100 - size[0] / 2 + 0.3, 100 - size[1] / 2 + 0.1, 100 + size[0] / 2 + 0.3,
+                                100 + size[1] / 2 + 0.1));
+        Style(ellipse, kBoxShapesDrawRed, 0, kBoxShapesDrawGreen, !hollow);
+        ellipse.SetRotateAngle(angle);
+        surface_.Fill(0xFFFFFF);
+        DrawAllOutlinePoints(ellipse, dc_, driver_, PS_SOLID, 0, hollow);
+        expected = surface_;
+        surface_.Fill(0xFFFFFF);
+        Draw(ellipse);
+        int differing = 0;
+        for (int y = 0; y < 200; ++y) {
+          for (int x = 0; x < 200; ++x) differing += surface_.GetPixel(x, y) != expected.GetPixel(x, y);
+        }
+        EXPECT_EQ(differing, 0) << size[0] << "x" << size[1] << " at " << angle << " degrees, hollow " << hollow;
       }
     }
   }

@@ -92,6 +92,9 @@ void FillShape(CDC* dc, const std::vector<POINT>& points, bool outline, CBrush* 
     dc->Polygon(points.data(), static_cast<int>(points.size()));
     return;
   }
+  // A hollow brush fills nothing: no region is made for it.
+  LOGBRUSH logical{};
+  if (brush && brush->GetLogBrush(&logical) == static_cast<int>(sizeof logical) && logical.lbStyle == BS_NULL) return;
   CRgn region;
   if (region.CreatePolygonRgn(points.data(), static_cast<int>(points.size()), WINDING)) dc->FillRgn(&region, brush);
 }
