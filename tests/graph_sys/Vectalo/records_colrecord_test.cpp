@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <ostream>
 #include <cstdint>
 #include <cstdio>
@@ -278,9 +279,10 @@ TEST(ColRecordCraftedTest, LargeStoredRecordsAreReadAndBoundedLikeSmallOnes) {
   for (const int size : {2048, 2049, 5000, vectalo::kMaxStoredRecordSize}) {
     SCOPED_TRACE(size);
     for (const bool whole : {true, false}) {
-      Bytes file = TableBytes(size, {{"编号", 4, size - 4, 4}});
+      const int offset = std::min(size - 4, 30000);  // offsets are 16-bit signed
+      Bytes file = TableBytes(size, {{"编号", 4, offset, 4}});
       Bytes record(static_cast<std::size_t>(size), 0);
-      record[size - 4] = 42;
+      record[offset] = 42;
       file.insert(file.end(), record.begin(), record.begin() + (whole ? size : size - 1));
       File f = FileWith(file);
       StoredTable stored;
