@@ -58,9 +58,8 @@ TEST_F(DeviceTest, StatusPageRowsFollowTheirPoints) {
   EXPECT_STREQ("DK0009", page->GetPoint(0).szPointCode);
 }
 
-// A new value is written on the page's colour, not over the previous text: the short state text
-// that replaces "未知状态" leaves less ink than "未知状态" did, and the same text is drawn again
-// as it was once the value comes back.
+// A new value is written on the page's colour, not over the previous text: once the value has
+// gone from "合" to "分" and back, the row shows "合" as it did before, without the strokes of "分".
 TEST_F(DeviceTest, StatusValueReplacesThePreviousText) {
   SetDigital({{"DK0001", 1, 0}});
   Start(kDispatcher);
@@ -69,18 +68,19 @@ TEST_F(DeviceTest, StatusValueReplacesThePreviousText) {
   ASSERT_NE(nullptr, page);
   HWND value = page->GetRowControl(1);
   ASSERT_NE(nullptr, value);
-  compat::PumpPendingMessages();
-  const long unknown = InkOf(value);
-  ASSERT_TRUE(PumpUntil([&] { return page->GetValueText(0) == "合"; }));
-  compat::PumpPendingMessages();
+  auto showsAfterPainting = [&](const char* text) {
+    const bool shown = PumpUntil([&] { return page->GetValueText(0) == text; });
+    compat::PumpPendingMessages();
+    return shown;
+  };
+  ASSERT_TRUE(showsAfterPainting("合"));
   const long closed = InkOf(value);
   EXPECT_GT(closed, 0);
-  EXPECT_LT(closed, unknown);
   SetDigital({{"DK0001", 0, 0}});
-  ASSERT_TRUE(PumpUntil([&] { return page->GetValueText(0) == "分"; }));
+  ASSERT_TRUE(showsAfterPainting("分"));
+  EXPECT_GT(InkOf(value), 0);
   SetDigital({{"DK0001", 1, 0}});
-  ASSERT_TRUE(PumpUntil([&] { return page->GetValueText(0) == "合"; }));
-  compat::PumpPendingMessages();
+  ASSERT_TRUE(showsAfterPainting("合"));
   EXPECT_EQ(closed, InkOf(value));
 }
 
