@@ -70,8 +70,10 @@ bool CBaseOstrum::Accepts(const std::string& point, const std::string&, std::str
     why = "没有选择对象，或对象代码过长！";
     return false;
   }
-  if (!ostrum::InModel(Kind(), point)) {
-    why = "对象" + point + "在模型中不存在，或不能用此对话框操作！";
+  bool unreachable = false;
+  if (!ostrum::InModel(Kind(), point, &unreachable)) {
+    why = unreachable ? std::string(ostrum::kModelUnreachable) + "不能读取对象" + point + "，控制不执行！"
+                      : "对象" + point + "在模型中不存在，或不能用此对话框操作！";
     return false;
   }
   return true;

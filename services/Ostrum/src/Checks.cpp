@@ -44,7 +44,9 @@ bool CheckOperatorAndArea(PointKind kind, const std::string& code, char right, s
       }
     }
   }
-  why = std::string("调度员对该") + label + "无控制权限！\n" + message;
+  // An unreadable model is no refusal of a right: its text stands alone.
+  const bool unreachable = message.rfind(kModelUnreachable, 0) == 0;
+  why = unreachable ? message : std::string("调度员对该") + label + "无控制权限！\n" + message;
   return false;
 }
 

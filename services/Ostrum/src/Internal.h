@@ -12,8 +12,13 @@
 namespace ostrum {
 
 // ---- model (Model.cpp); every code is a bound value
-bool InModel(PointKind kind, const std::string& code);
-// The object's area value; false with a message (GBK) when the model lacks it or cannot be read.
+// The start of every text that says the model database could not be read (GBK).
+inline constexpr char kModelUnreachable[] = "模型数据库无法访问：";
+// Whether the model holds the object; unreachable (when given) tells a read that could not run
+// from an object the model lacks.
+bool InModel(PointKind kind, const std::string& code, bool* unreachable = nullptr);
+// The object's area value; false with a message (GBK) when the model lacks it or cannot be read
+// (then the message starts with kModelUnreachable).
 bool ModelArea(PointKind kind, const std::string& code, int& area, std::string& why);
 struct ControlRow {
   int supervise = 0;  // 1 confirm, 2 supervisor

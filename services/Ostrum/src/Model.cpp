@@ -72,13 +72,18 @@ bool Select(const char* sql, const CKV_DBParams& bound, std::vector<std::vector<
   return true;
 }
 
-bool InModel(PointKind kind, const std::string& code) {
+bool InModel(PointKind kind, const std::string& code, bool* unreachable) {
+  if (unreachable != nullptr) *unreachable = false;
   if (code.empty() || kind == PointKind::None) return !code.empty();
   KindRow row = RowOf(kind);
   std::string sql =
       std::string("select ") + row.codeColumn + " from KVMODEL." + row.table + " where " + row.codeColumn + " = ?";
   std::vector<std::vector<std::string>> rows;
-  return Select(sql.c_str(), {code}, rows) && !rows.empty();
+  if (!Select(sql.c_str(), {code}, rows)) {
+    if (unreachable != nullptr) *unreachable = true;
+    return false;
+  }
+  return !rows.empty();
 }
 
 bool ModelArea(PointKind kind, const std::string& code, int& area, std::string& why) {
@@ -87,7 +92,12 @@ bool ModelArea(PointKind kind, const std::string& code, int& area, std::string& 
   std::string sql =
       std::string("select ") + row.areaColumn + " from KVMODEL." + row.table + " where " + row.codeColumn + " = ?";
   std::vector<std::vector<std::string>> rows;
-  if (!Select(sql.c_str(), {code}, rows) || rows.empty()) {
+  if (!Select(sql.c_str(), {code}, rows)) {
+    // Not a matter of rights: the operator must learn that the database is out of reach.
+    why = std::string(kModelUnreachable) + "不能核对" + label + "：" + code + " 的权限区域，控制不执行！";
+    return false;
+  }
+  if (rows.empty()) {
     why = std::string("取") + row.table + "表中的" + label + "：" + code + " 的权限区域失败！";
     return false;
   }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "OstrumFixture.h"
+#include "Sorbin/DBOption.h"
 
 namespace {
 
@@ -193,6 +194,35 @@ TEST_F(CommandDialogs, AUserOutsideThePointsAreaIsRefusedByTheDialogAndNothingIs
   Click(output, IDC_OSTRUM_EXECUTE);
   EXPECT_NE(std::string::npos, output->StatusText().find("没有操作权限")) << U8(output->StatusText());
   EXPECT_TRUE(Log().empty());
+}
+
+// With the model database out of reach the dialog says so, not that the operator lacks a right,
+// and sends nothing: a dialog prepared before, on its execute, and a dialog prepared then.
+TEST_F(CommandDialogs, AnUnreachableModelIsSaidAndNothingIsSent) {
+  LogIn("张三");
+  CMMIYKDODlg* output = Make<CMMIYKDODlg>(IDD_OSTRUM_DIGITAL_OUT);
+  ASSERT_EQ(1, output->SetPara("YX0006", nullptr));
+  for (int i = 0; i < 8; ++i) KVDB_EndDB();  // every session closed, so the next read opens the files
+  const std::string model = root_->Join("data/KVMODEL.db");
+  std::filesystem::rename(model, model + ".away");
+  Check(output, IDC_OSTRUM_STATE1);
+  Click(output, IDC_OSTRUM_EXECUTE);
+  EXPECT_FALSE(output->IsWaiting());
+  EXPECT_EQ(0, state_);
+  EXPECT_EQ("模型数据库无法访问：不能核对点：YX0006 的权限区域，控制不执行！", output->StatusText())
+      << U8(output->StatusText());
+  CMMIYKDlg* remote = Make<CMMIYKDlg>(IDD_OSTRUM_REMOTE);
+  EXPECT_EQ(0, remote->SetPara("YX0003", nullptr));
+  EXPECT_EQ("模型数据库无法访问：不能读取对象YX0003，控制不执行！", remote->StatusText()) << U8(remote->StatusText());
+  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(0, Field("digital", "YX0006", "Value").value.lVal);
+
+  // Back in reach, the same execute is carried out.
+  std::filesystem::rename(model + ".away", model);
+  Click(output, IDC_OSTRUM_EXECUTE);
+  EXPECT_TRUE(output->IsWaiting()) << U8(output->StatusText());
+  ASSERT_TRUE(AwaitReply(output));
+  EXPECT_EQ(1u, Log().size());
 }
 
 TEST_F(CommandDialogs, FennicksOwnRefusalIsShownAndChangesNothing) {

@@ -20,6 +20,8 @@ constexpr COLORREF kStatusHeaderColor = RGB(153, 204, 255);
 // Measurement types the page leaves out.
 constexpr int kHiddenMeasTypeLow = 600;
 constexpr int kHiddenMeasTypeHigh = 699;
+// The id of every row control.
+constexpr int kRowControlId = 0xFFFF;
 
 }  // namespace
 
@@ -117,20 +119,21 @@ void CDevStatusPage::BuildControls() {
     CString text;
     text.Format("  %s", point.szPointDesc);
     auto* label = new CStatic;
-    label->Create(text, nameStyle, CRect(name.left, top, name.right, bottom), this, 0xFFFF);
+    label->Create(text, nameStyle, CRect(name.left, top, name.right, bottom), this, kRowControlId);
     label->SetFont(font);
     m_RowControls[3 * i] = label;
     auto* shown = new CStatic;
     shown->CreateEx(valueExStyle, "STATIC", "未知状态", valueStyle, CRect(value.left, top, value.right, bottom), this,
-                    0xFFFF);
+                    kRowControlId);
     shown->SetFont(font);
     m_RowControls[3 * i + 1] = shown;
     auto* third = new CStatic;
     if (point.nType < 2) {
-      third->Create("", pictureStyle, CRect(picture.left, top, picture.right, bottom), this, 0xFFFF);
+      third->Create("", pictureStyle, CRect(picture.left, top, picture.right, bottom), this, kRowControlId);
       third->SetBitmap(static_cast<HBITMAP>(m_GreenBitmap.GetSafeHandle()));
     } else {
-      third->CreateEx(valueExStyle, "STATIC", "", valueStyle, CRect(unit.left, top, unit.right, bottom), this, 0xFFFF);
+      third->CreateEx(valueExStyle, "STATIC", "", valueStyle, CRect(unit.left, top, unit.right, bottom), this,
+                      kRowControlId);
       third->SetFont(font);
     }
     m_RowControls[3 * i + 2] = third;
@@ -247,6 +250,13 @@ HBRUSH CDevStatusPage::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     pDC->SetBkMode(OPAQUE);
     pDC->SetBkColor(kStatusHeaderColor);
     return static_cast<HBRUSH>(m_HeaderBrush.GetSafeHandle());
+  }
+  // The rows' statics change their texts with every value: a transparent one would keep the
+  // previous text beneath the new one, so they paint the page's own colour first.
+  if (pWnd != nullptr && nCtlColor == CTLCOLOR_STATIC && pWnd->GetDlgCtrlID() == kRowControlId) {
+    pDC->SetBkMode(OPAQUE);
+    pDC->SetBkColor(::GetSysColor(COLOR_BTNFACE));
+    return ::GetSysColorBrush(COLOR_BTNFACE);
   }
   return brush;
 }

@@ -36,6 +36,11 @@ class CDevStatusPage : public CDevPageBase {
   CString GetValueText(int i) const;
   CString GetUnitText(int i) const;
   int GetSubscriptionId() const { return m_nSubscriptionId; }
+  // The window of row control n (3 per point: name, value, picture or unit), for tests.
+  HWND GetRowControl(int n) const {
+    const size_t at = static_cast<size_t>(n);
+    return n >= 0 && at < m_RowControls.size() ? m_RowControls[at]->GetSafeHwnd() : nullptr;
+  }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

@@ -437,10 +437,13 @@ void CDeviceWnd::PlacePages(int tab) {
   ScreenToClient(&area);
   area.top += kTabHeaderHeight;
   area.left += 1;
+  // The pages are siblings of the tab control and lie over its lower part. Siblings are drawn by
+  // their z-order, and a page made after the tab control lies beneath it: the page shown goes to
+  // the top, or the tab control's face would hide it.
   auto place = [&](CWnd* window, bool show) {
     if (window == nullptr || window->GetSafeHwnd() == nullptr) return;
-    window->SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(),
-                         SWP_NOZORDER | SWP_FRAMECHANGED | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    window->SetWindowPos(show ? &CWnd::wndTop : nullptr, area.left, area.top, area.Width(), area.Height(),
+                         (show ? SWP_SHOWWINDOW : SWP_NOZORDER | SWP_HIDEWINDOW) | SWP_FRAMECHANGED);
   };
   place(m_pStatusPage, tab == 1);
   place(m_pCtrlDlg, tab == 0 && m_nControlType == 1 && m_pEmbedded == m_pCtrlDlg);

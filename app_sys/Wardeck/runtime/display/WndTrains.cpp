@@ -117,6 +117,14 @@ void CGWnd::ApplyTrain(CBaseObj* obj, const SREALDB_VAR& value, int index) {
     CFRect rect = platform->GetObjectRect();
     InvalidateMapRect(&rect);
   }
-  CFRect rect = marker->GetObjectRect();
+  // The marker learns where it now stands only when it is drawn: redrawing the rectangle it had
+  // places it anew, and the rectangle it has then (which the first redraw clipped it to, if it
+  // moved) is redrawn as well, so the whole marker shows where the train is.
+  const CFRect before = marker->GetObjectRect();
+  CFRect rect = before;
   InvalidateMapRect(&rect);
+  CFRect now = marker->GetObjectRect();
+  if (now.left != before.left || now.right != before.right || now.top != before.top || now.bottom != before.bottom) {
+    InvalidateMapRect(&now);
+  }
 }

@@ -346,6 +346,45 @@ TEST_F(DeviceTest, TabsAreDrawnByTheirState) {
   }
 }
 
+// The pages lie over the tab control's lower part: the one shown is drawn over the tab control's
+// face, its header in its own colour and its rows' texts on it.
+TEST_F(DeviceTest, ShownPageIsDrawnOverTheTabControl) {
+  Start(kDispatcher);
+  struct Case {
+    int tab;
+    int header;
+    int text;  // a static whose text is written on the page
+  } cases[] = {{1, IDC_DEVSTAT_HEADER, 0}, {2, IDC_DEVINFO_HEADER, IDC_DEVINFO_NAME_LABEL}, {1, IDC_DEVSTAT_HEADER, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tab);
+    ShowDevice(c.tab, 2, "", "");
+    CWnd* page = c.tab == 1 ? static_cast<CWnd*>(device_->GetStatusPage()) : device_->GetInfoPage();
+    ASSERT_NE(nullptr, page);
+    compat::PumpPendingMessages();
+    compat::PixelSurface shot(1, 1);
+    ASSERT_TRUE(compat::CaptureWindow(device_->m_hWnd, shot));
+    CRect window;
+    device_->GetWindowRect(&window);
+    auto inShot = [&](CWnd* child) {
+      CRect r;
+      child->GetWindowRect(&r);
+      r.OffsetRect(-window.left, -window.top);
+      return r;
+    };
+    const CRect header = inShot(page->GetDlgItem(c.header));
+    // Right of the header's text (the header is wider than the window).
+    EXPECT_EQ(compat::ColorRefToPixel(RGB(153, 204, 255)), shot.GetPixel(header.left + 120, header.top + 1));
+    // A row (or label) of the page has black text on the capture.
+    CRect rows = c.text != 0 ? inShot(page->GetDlgItem(c.text)) : CRect(header.left, header.bottom, header.right,
+                                                                       header.bottom + 40);
+    bool written = false;
+    for (int y = rows.top; y < rows.bottom && !written; ++y)
+      for (int x = rows.left; x < rows.right && !written; ++x) written = shot.GetPixel(x, y) == 0;
+    EXPECT_TRUE(written);
+    device_->SendMessage(WM_CLOSE);
+  }
+}
+
 TEST_F(DeviceTest, PagesScrollBy28PixelLines) {
   Start(kDispatcher);
   ShowDevice(2, 2, "", "");

@@ -5,8 +5,20 @@
 
 #include "DeviceFixture.h"
 #include "Fennick/ScdCsi.h"
+#include "compat/gdi/surface.h"
+#include "compat/wnd/paint_api.h"
 
 namespace {
+
+// Pixels of the window's picture in the text colour (black).
+long InkOf(HWND window) {
+  compat::PixelSurface shot(1, 1);
+  if (!compat::CaptureWindow(window, shot)) return -1;
+  long ink = 0;
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x) ink += shot.GetPixel(x, y) == 0;
+  return ink;
+}
 
 }  // namespace
 
@@ -44,6 +56,32 @@ TEST_F(DeviceTest, StatusPageRowsFollowTheirPoints) {
   device_->SetDevice(1, "DEVT2", 2, "", "", "", 0, 0, 0);
   EXPECT_EQ(3, page->GetPointCount());
   EXPECT_STREQ("DK0009", page->GetPoint(0).szPointCode);
+}
+
+// A new value is written on the page's colour, not over the previous text: once the value has
+// gone from "合" to "分" and back, the row shows "合" as it did before, without the strokes of "分".
+TEST_F(DeviceTest, StatusValueReplacesThePreviousText) {
+  SetDigital({{"DK0001", 1, 0}});
+  Start(kDispatcher);
+  ShowDevice(1, 2, "", "");
+  CDevStatusPage* page = device_->GetStatusPage();
+  ASSERT_NE(nullptr, page);
+  HWND value = page->GetRowControl(1);
+  ASSERT_NE(nullptr, value);
+  auto showsAfterPainting = [&](const char* text) {
+    const bool shown = PumpUntil([&] { return page->GetValueText(0) == text; });
+    compat::PumpPendingMessages();
+    return shown;
+  };
+  ASSERT_TRUE(showsAfterPainting("合"));
+  const long closed = InkOf(value);
+  EXPECT_GT(closed, 0);
+  SetDigital({{"DK0001", 0, 0}});
+  ASSERT_TRUE(showsAfterPainting("分"));
+  EXPECT_GT(InkOf(value), 0);
+  SetDigital({{"DK0001", 1, 0}});
+  ASSERT_TRUE(showsAfterPainting("合"));
+  EXPECT_EQ(closed, InkOf(value));
 }
 
 TEST_F(DeviceTest, ReplyOfTheLastControlShowsOnThePage) {

@@ -136,8 +136,10 @@ TEST_F(DutiesTest, IdleLockComesOnlyAfterTheIdleTime) {
 }
 
 TEST_F(DutiesTest, IdleTimeCountsFromTheLogInAndTheLockShowsOneDialogUntilALogIn) {
-  Start(kDispatcher);
+  // The log-in time is taken on the test's clock: however long the frame takes to start, no idle
+  // time passes before the test moves the clock.
   compat::UseManualMessageClock();
+  Start(kDispatcher);
   frame_->GetSettings().globalSwitch[wardeck::kIdleLockSeconds] = 60;
   // No input since the log-in: the station is idle from the log-in on, not from the clock's start.
   compat::AdvanceMessageClock(59 * 1000);

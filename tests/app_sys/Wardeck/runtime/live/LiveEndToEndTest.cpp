@@ -233,3 +233,58 @@ TEST_F(LiveEndToEndTest, AnotherProcessWritesAndTheScreenShowsItWithinOnePeriod)
 }
 
 }  // namespace
+
+namespace {
+
+// The first and last x of a row of a snapshot, within [from, to), that are not the white
+// background; (to, from) when none.
+std::pair<int, int> MarkedSpan(const compat::PixelSurface& shot, int y, int from, int to) {
+  std::pair<int, int> span{to, from};
+  for (int x = std::max(from, 0); x < std::min(to, shot.Width()); ++x) {
+    if (ColourAt(shot, x, y) == RGB(255, 255, 255)) continue;
+    span.first = std::min(span.first, x);
+    span.second = std::max(span.second, x);
+  }
+  return span;
+}
+
+TEST_F(LiveEndToEndTest, AMarkerThatMovesALittleIsDrawnWholeWhereItNowStands) {
+  short classId = 0;
+  short symbolId = 0;
+  MakeSymbol(classId, symbolId);
+  WriteLiveDisplay(root_.Join("graph/LIVE.SVM"), classId, symbolId);
+  Rtdb({"set", "ats", "00", "ATS", Descriptor(100)});
+  ASSERT_EQ(view_->OpenDisplay("LIVE", 0, 0, nullptr, nullptr, nullptr), 1);
+  CGWnd* wnd = view_->FindDisplayWnd("LIVE", 1);
+  ASSERT_NE(wnd, nullptr);
+  CAtsTrain* marker = nullptr;
+  for (int n = 0; n < wnd->m_ValueCache.GetUnitCount(); ++n) {
+    CBaseObj* obj = static_cast<STRUCT_LIVEVALUE*>(wnd->m_ValueCache.GetUnit(n))->object;
+    if (obj->GetObjectShape() == SHAPE_ATSTRAIN && !marker) marker = static_cast<CAtsTrain*>(obj);
+  }
+  ASSERT_NE(marker, nullptr);
+  OnePeriod();
+  ASSERT_EQ(marker->GetData().Offset, 100.0f);
+  const compat::PixelSurface first = Snapshot(wnd, "train-first.png");
+  // A row through the body (centred on the train's head), clear of the track and its nodes.
+  const int row = ClientPointOf(wnd, kTrackStart).y - 20;
+  const int left = 0, right = first.Width();
+  const std::pair<int, int> before = MarkedSpan(first, row, left, right);
+  ASSERT_LT(before.first, before.second) << "the body crosses the row";
+  const float firstHead = marker->GetAnchorX();
+
+  // A step shorter than the body: the new body overlaps the old one and reaches past it.
+  Rtdb({"set", "ats", "00", "ATS", Descriptor(120)});
+  OnePeriod();
+  ASSERT_EQ(marker->GetData().Offset, 120.0f);
+  const compat::PixelSurface moved = Snapshot(wnd, "train-moved.png");
+  const std::pair<int, int> after = MarkedSpan(moved, row, left, right);
+  const int step = static_cast<int>(marker->GetAnchorX() - firstHead + 0.5f);
+  ASSERT_GT(step, 0);
+  ASSERT_LT(step, before.second - before.first);
+  // The whole body where it stands now, and nothing left where it stood.
+  EXPECT_EQ(after.first, before.first + step);
+  EXPECT_EQ(after.second, before.second + step);
+}
+
+}  // namespace
