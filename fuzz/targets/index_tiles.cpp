@@ -75,7 +75,7 @@ void GridTiles(fuzz::DisplayCanvas* canvas, CRgn& rgn) {
       std::vector<CBaseObj*> all;
       grid.CollectObjects(all);
       if (i >= all.size()) break;
-      // An object the grid gives back is the caller's again, and filed anew.
+      // An object the index gives back is the caller's again, and filed anew.
       if (!grid.RemoveObject(all[i])) continue;
       if (!grid.AddObject(all[i])) all[i]->Delete();
     }
@@ -114,7 +114,7 @@ void TreeTiles(fuzz::DisplayCanvas* canvas, CRgn& rgn) {
       std::vector<CBaseObj*> all;
       tree.CollectObjects(all);
       if (i >= all.size()) break;
-      if (!tree.RemoveObject(all[i]) || tree.HoldsObject(all[i])) continue;
+      if (!tree.RemoveObject(all[i])) continue;
       tree.AddObject(all[i], nullptr);
     }
     CFRect whole = tree.GetExtent();
