@@ -159,6 +159,24 @@ void ScriptSeeds() {
   Write(dir / "bad-syntax.lua", "dac.setresult(");
 }
 
+// Model and history rows: the sample's CSV files as kvsql loads them, one section a table.
+void SqlRowSeeds(const fs::path& sample) {
+  const fs::path rows = sample / "data" / "sorbin";
+  auto section = [&](const char* database, const char* table) {
+    return std::string("@") + database + "." + table + "\n" + Read(rows / database / (std::string(table) + ".csv"));
+  };
+  Write(Folder("sql_rows") / "model.seed",
+        section("KVMODEL", "TB1001_GROUP") + section("KVMODEL", "TB1004_DEVICE") +
+            section("KVMODEL", "TB4009_DIGPOINT") + section("KVMODEL", "TB4007_ANAPOINT"));
+  Write(Folder("sql_rows") / "dictionary.seed",
+        section("KVMODEL", "TB0012_FIELDDICT") + section("KVMODEL", "TB4004_MEASTYPE") +
+            section("KVMODEL", "TB4005_MEASTYPESTATE") + section("KVMODEL", "TB4039_DISTURBGROUP"));
+  Write(Folder("sql_rows") / "recall.seed",
+        section("KVDATUM", "rk_pdrDESCRIPTION") + section("KVDATUM", "rk_pdrDATA"));
+  Write(Folder("sql_rows") / "history.seed",
+        section("KVDATUM", "kv_datum200903") + section("KVDATUM", "kv_accdata200903"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +194,7 @@ int main(int argc, char** argv) {
   MessageSeeds();
   IniSeeds(sample);
   ScriptSeeds();
+  SqlRowSeeds(sample);
   CopySample("symbol_library", sample / "cfg" / "graphset" / "symbolset.dat", "sample.dat");
   for (const char* name : {"SS01.SVM", "TRAINS.SVM", "POP_SS01.SVM"})
     CopySample("display_document", sample / "graph" / name, name);

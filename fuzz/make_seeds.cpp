@@ -286,6 +286,9 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> many = ReadBytes(Folder("index_file") / "tree.seed");
     if (many.size() > 40) Put32(many, 4 + 32, 0x7FFFFFFFu);
     WriteBytes(Folder("index_file") / "tree-node-count.seed", many);
+    // The tile route starts from the same pairs.
+    for (const char* name : {"grid.seed", "tree.seed"})
+      fs::copy_file(Folder("index_file") / name, Folder("index_tiles") / name, fs::copy_options::overwrite_existing);
   }
 
   // Charts: a trend curve with two curves, a three-dimensional bar, a pie with three slices and

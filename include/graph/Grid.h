@@ -169,10 +169,11 @@ class AFX_EXT_CLASS Grid {
 
   // 1 filed (the grid owns obj), 0 when its position has no cell (not finite, beyond the cells).
   int AddObject(CBaseObj* obj);
-  // 1 when obj's cell and the bucket of its span exist (obj belongs to the caller again), else 0.
+  // 1 when obj's cell and the bucket of its span exist (obj belongs to the caller again), else 0;
+  // also 0, changing nothing, when obj itself is filed in another bucket (it stays the grid's).
   int RemoveObject(CBaseObj* obj);
   int MoveObject(CBaseObj* obj, CFRect& oldRect, CFRect& newRect);
-  // Whether obj itself is a loaded object of the grid (looked for in the cell of its position).
+  // Whether obj itself is a loaded object of the grid, in whichever cell it is filed.
   bool HoldsObject(CBaseObj* obj);
   void Draw(CDC* dc, CTransDriver* map, CRgn& rgn);
   // 1 when cells were read and linked; 0 when the index is missing, holds no cell or is damaged
@@ -222,6 +223,7 @@ class AFX_EXT_CLASS Grid {
   template <class Visit>
   void WalkCells(const CFRect& view, std::uint32_t minSpan, Visit visit);
   GridCell* LocateCell(std::int32_t row, std::int32_t column, bool create);
+  static bool BucketHolds(const GridBucket* bucket, const CBaseObj* obj);
 
   std::map<std::int32_t, GridRow*, std::greater<std::int32_t>> m_rows;  // owned
   GridRow* m_lastRow = nullptr;

@@ -156,7 +156,8 @@ class AFX_EXT_CLASS VGQuadTree {
 
   // Takes ownership of obj; rect is its GetPosition(1).
   void AddObject(CBaseObj* obj, CFRect* rect);
-  // 1 when the node reached has entries (obj, when found, belongs to the caller again), else 0.
+  // 1 when the node reached has entries (obj, when found, belongs to the caller again), else 0;
+  // also 0, changing nothing, when obj itself is filed in another node (it stays the tree's).
   int RemoveObject(CBaseObj* obj);
   int MoveObject(CBaseObj* obj, CFRect& oldRect, CFRect& newRect);
   // Whether obj itself is a loaded object of the tree.

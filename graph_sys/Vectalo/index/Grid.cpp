@@ -283,22 +283,31 @@ int Grid::RemoveObject(CBaseObj* obj) {
   cell->LoadObjects(0);
   GridBucket* bucket = cell->GetBucket(span);
   if (!bucket) return 0;
+  // The object itself filed in another bucket (a damaged index put it there, or it moved since it
+  // was filed) is not taken out: handed back, it would have two owners. It stays the grid's.
+  if (!BucketHolds(bucket, obj) && HoldsObject(obj)) return 0;
   bucket->RemoveObject(obj);
   m_modified = true;
   cell->MarkChanged();
   return 1;
 }
 
-bool Grid::HoldsObject(CBaseObj* obj) {
-  std::int32_t row = 0, column = 0;
-  std::uint32_t span = 1;
-  if (!ObjectCell(obj, row, column, span)) return false;
-  GridRow* gridRow = FindRow(row);
-  GridCell* cell = gridRow ? gridRow->FindCell(column) : nullptr;
-  GridBucket* bucket = cell ? cell->GetBucket(span) : nullptr;
-  if (!bucket) return false;
-  for (IndexEntry* entry : bucket->entries) {
+bool Grid::BucketHolds(const GridBucket* bucket, const CBaseObj* obj) {
+  for (const IndexEntry* entry : bucket->entries) {
     if (entry->object == obj) return true;
+  }
+  return false;
+}
+
+bool Grid::HoldsObject(CBaseObj* obj) {
+  if (!obj) return false;
+  // Looked for in every cell: the cell of its position need not be the one it is filed in.
+  for (auto& [r, row] : m_rows) {
+    for (auto& [c, cell] : row->m_cells) {
+      for (const GridBucket* bucket : cell->m_buckets) {
+        if (BucketHolds(bucket, obj)) return true;
+      }
+    }
   }
   return false;
 }

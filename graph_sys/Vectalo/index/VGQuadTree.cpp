@@ -291,6 +291,11 @@ int VGQuadTree::RemoveObject(CBaseObj* obj) {
     if (quadrant < 0) break;
     node = node->GetChild(quadrant);
   }
+  // The object itself filed in another node (a damaged index put it there, or it moved since it
+  // was filed) is not taken out: handed back, it would have two owners. It stays the tree's.
+  bool here = false;
+  for (IndexEntry* entry : node->m_entries) here = here || entry->object == obj;
+  if (!here && HoldsObject(obj)) return 0;
   return node->RemoveObject(obj);
 }
 

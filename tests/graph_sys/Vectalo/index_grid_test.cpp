@@ -293,6 +293,39 @@ TEST_F(GridIndex, RemovalAndTheExtent) {
   EXPECT_EQ(grid->MoveObject(copy.get(), from, to), 0);
 }
 
+// A damaged index files a box in cell (5, 5) whose position lies in cell (2, 0). Removing it by its
+// position must not hand it back while cell (5, 5) still holds it: the caller would delete an
+// object the grid keeps drawing and freeing.
+TEST_F(GridIndex, AnObjectFiledInAnotherCellStaysTheGrids) {
+  ObjectFileBuilder objects;
+  objects.BeginBlock();
+  const StoredEntry here = objects.Add(IdBox({2, 22, 8, 28}, kIndexGridRed, 1));
+  CellSpec own{2, 0, objects.BlockStart(), objects.BlockLength(), {{1, {here}}}};
+  objects.BeginBlock();
+  const StoredEntry misfiled = objects.Add(IdBox({3, 23, 7, 27}, kIndexGridBlue, 9));
+  CellSpec other{5, 5, objects.BlockStart(), objects.BlockLength(), {{1, {misfiled}}}};
+  WriteFiles(GridIndexBytes(GridHead{}, {own, other}), objects.bytes());
+  auto grid = NewGrid(false);
+  ASSERT_EQ(grid->Load(), 1) << grid->LoadFault();
+  std::vector<CBaseObj*> all;
+  grid->CollectObjects(all);
+  ASSERT_EQ(all.size(), 2u);
+  CBaseObj* stray = all[0]->GetObjectID() == 9 ? all[0] : all[1];
+  ASSERT_EQ(stray->GetObjectID(), 9u);
+
+  EXPECT_TRUE(grid->HoldsObject(stray)) << "held, though not in the cell of its position";
+  EXPECT_EQ(grid->RemoveObject(stray), 0);
+  EXPECT_TRUE(grid->HoldsObject(stray));
+  EXPECT_EQ(grid->GetObjectCount(), 2);
+  EXPECT_FALSE(grid->IsModified());
+  // The object of the cell itself still comes out and goes back to the caller.
+  CBaseObj* own_box = all[0] == stray ? all[1] : all[0];
+  EXPECT_EQ(grid->RemoveObject(own_box), 1);
+  EXPECT_FALSE(grid->HoldsObject(own_box));
+  own_box->Delete();
+  EXPECT_EQ(grid->GetObjectCount(), 1);
+}
+
 TEST_F(GridIndex, SavedFilesReadBackAndClosingDeletesOnlyItsOwnTiles) {
   WriteAll(root_.Join("gd#R99C99.tm"), Bytes{7});  // written by someone else: stays
   std::multiset<unsigned> ids;

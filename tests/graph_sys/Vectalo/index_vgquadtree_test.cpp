@@ -229,6 +229,39 @@ TEST_F(FileQuadTree, RemovalResults) {
   EXPECT_EQ(tree->MoveObject(large, from, to), 0);
 }
 
+// A damaged index files a box across the centre line in quadrant 3; by its position removal reaches
+// the root, which has entries of its own. The box must not be handed back while quadrant 3 still
+// holds it: the caller would delete an object the tree keeps drawing and freeing.
+TEST_F(FileQuadTree, AnObjectFiledInAnotherNodeStaysTheTrees) {
+  ObjectFileBuilder objects;
+  objects.BeginBlock();
+  const StoredEntry own = objects.Add(IdBox({60, 60, 100, 100}, kIndexVgquadtreeRed, 1));
+  const long long ownPos = objects.BlockStart();
+  const std::int32_t ownLen = objects.BlockLength();
+  objects.BeginBlock();
+  const StoredEntry misfiled = objects.Add(IdBox({70, 10, 90, 20}, kIndexVgquadtreeBlue, 9));
+  WriteFiles(QuadIndexBytes({0, 0, 160, 160}, {{0, 1, -1, 0, ownPos, ownLen, {own}},
+                                               {3, 2, 0, 1, objects.BlockStart(), objects.BlockLength(), {misfiled}}}),
+             objects.bytes());
+  auto tree = NewTree();
+  ASSERT_EQ(tree->Load(), 1) << tree->LoadFault();
+  std::vector<CBaseObj*> all;
+  tree->CollectObjects(all);
+  ASSERT_EQ(all.size(), 2u);
+  CBaseObj* stray = all[0]->GetObjectID() == 9 ? all[0] : all[1];
+  CBaseObj* ownBox = all[0] == stray ? all[1] : all[0];
+  ASSERT_EQ(stray->GetObjectID(), 9u);
+
+  EXPECT_EQ(tree->RemoveObject(stray), 0);
+  EXPECT_TRUE(tree->HoldsObject(stray));
+  EXPECT_EQ(tree->GetObjectCount(), 2);
+  // The root's own object still comes out and goes back to the caller.
+  EXPECT_EQ(tree->RemoveObject(ownBox), 1);
+  EXPECT_FALSE(tree->HoldsObject(ownBox));
+  ownBox->Delete();
+  EXPECT_EQ(tree->GetObjectCount(), 1);
+}
+
 TEST_F(FileQuadTree, SavedFilesReadBackAndClosingDeletesOnlyItsOwnTiles) {
   const std::set<std::string> before = {"keep.txt", "qt_6_9999.tm"};
   WriteAll(root_.Join("keep.txt"), Bytes{1});
