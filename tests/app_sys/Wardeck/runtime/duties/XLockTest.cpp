@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +22,35 @@
 #include "x11_test_support.h"
 
 namespace {
+
+// The lock dialog's modal loop ends only with a log-in; should the typed keys never reach it, the
+// test process ends with a message within a bound instead of waiting for CTest's timeout.
+class Watchdog {
+ public:
+  explicit Watchdog(std::chrono::seconds bound)
+      : thread_([this, bound] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!done_changed_.wait_for(lock, bound, [this] { return done_; })) {
+            std::fprintf(stderr, "XLockTest: the lock dialog was not unlocked within %lld s\n",
+                         static_cast<long long>(bound.count()));
+            std::_Exit(1);
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    done_changed_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_changed_;
+  bool done_ = false;
+  std::thread thread_;
+};
 
 // The visible top-level windows captioned as the lock dialog.
 std::vector<HWND> LockDialogs() {
@@ -109,7 +142,10 @@ TEST_F(XLockTest, AnIdleStationShowsOneLockDialogCentredOnOneMonitorAndOneLogInU
   });
   // Idle for longer than the lock time since the log-in.
   compat::AdvanceMessageClock(61 * 1000);
-  frame_->CheckIdleLock();
+  {
+    Watchdog watchdog(std::chrono::seconds(120));
+    frame_->CheckIdleLock();
+  }
   if (operatorAtTheServer.joinable()) operatorAtTheServer.join();
   EXPECT_TRUE(typed);
 
