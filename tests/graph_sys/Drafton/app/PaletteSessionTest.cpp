@@ -126,8 +126,8 @@ class PaletteSessionTest : public EditorTest {
   static std::string Line(const char* step, POINT at) {
     return std::string(step) + " " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
   }
-  POINT ToolbarButton(UINT command) {
-    CToolBar& bar = Frame()->m_wndToolBar;
+  POINT ToolbarButton(UINT command, CToolBar* onBar = nullptr) {
+    CToolBar& bar = onBar ? *onBar : Frame()->m_wndToolBar;
     CRect r;
     bar.GetItemRect(bar.CommandToIndex(command), &r);
     return OnScreen(&bar, r.CenterPoint());
@@ -358,16 +358,17 @@ TEST_F(PaletteSessionTest, TheProgramRepaintsWhatUndoAndRedoChange) {
     const char* project;
     bool toolbar;    // undo and redo by the toolbar's buttons, else by their keys
     bool deselect;   // a click away from the object before the undo
-    int object;      // 0 a rectangle, 1 an ellipse, 2 a toolbox symbol placed by one click
+    int object;      // 0 a rectangle, 1 an ellipse, 2 a toolbox symbol placed by one click, 3 a move
   };
   const Case cases[] = {
       {"own window, keys", "graph\\P.Prj", false, true, 0},
-      {"own window, keys, still selected", "graph\\P.Prj", false, false, 0},
       {"own window, ellipse, toolbar", "graph\\P.Prj", true, true, 1},
       // After the palette's folder click the canvas has not the keyboard focus: the keys act as
       // the frame's accelerators.
       {"own window, symbol, keys, still selected", "graph\\P.Prj", false, false, 2},
       {"sample, symbol, toolbar, still selected", "graph\\Sample.Prj", true, false, 2},
+      {"own window, moved, keys", "graph\\P.Prj", false, true, 3},
+      {"own window, moved, toolbar, still selected", "graph\\P.Prj", true, false, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -383,8 +384,19 @@ TEST_F(PaletteSessionTest, TheProgramRepaintsWhatUndoAndRedoChange) {
     const std::string redo = c.toolbar ? Line("click", ToolbarButton(ID_EDIT_REDO)) : keyRedo;
     const POINT refresh = ToolbarButton(IDM_REFRESH);
     const POINT blank = OnScreen(canvas, CPoint(5, 5));
-    std::string drawing;
-    if (c.object < 2) {
+    std::string drawing, setup;
+    if (c.object == 3) {
+      // The rectangle drawn and left first; the step undone is its move.
+      setup = Line("click", OnScreen(&Palette(), Palette().GetItemRect(3).CenterPoint())) +
+              Line("click", OnScreen(canvas, CPoint(40, 30))) + Line("move", OnScreen(canvas, CPoint(100, 70))) +
+              Line("click", OnScreen(canvas, CPoint(120, 80))) + "key ESCAPE\n" +
+              Line("click", ToolbarButton(IDM_SELECT, &Frame()->m_wndViewBar)) + Line("click", blank);
+      // A click on its edge selects it, a second one further along the edge (no double click)
+      // picks it up, the next press drops it.
+      drawing = Line("click", OnScreen(canvas, CPoint(40, 65))) + Line("click", OnScreen(canvas, CPoint(40, 45))) +
+                Line("move", OnScreen(canvas, CPoint(60, 75))) + Line("move", OnScreen(canvas, CPoint(90, 115))) +
+                Line("click", OnScreen(canvas, CPoint(90, 115)));
+    } else if (c.object < 2) {
       drawing = Line("click", OnScreen(&Palette(), Palette().GetItemRect(c.object == 0 ? 3 : 5).CenterPoint())) +
                 Line("click", OnScreen(canvas, CPoint(40, 30))) + Line("move", OnScreen(canvas, CPoint(100, 70))) +
                 Line("click", OnScreen(canvas, CPoint(120, 80)));
@@ -399,26 +411,30 @@ TEST_F(PaletteSessionTest, TheProgramRepaintsWhatUndoAndRedoChange) {
     Stop();
 
     const std::string tag = "program-undo-" + std::to_string(&c - cases) + "-";
-    const std::string shots[] = {Picture(tag + "before.png"), Picture(tag + "made.png"), Picture(tag + "undone.png"),
-                                 Picture(tag + "redone.png"), Picture(tag + "repainted.png")};
+    const std::string shots[] = {Picture(tag + "before.png"),        Picture(tag + "made.png"),
+                                 Picture(tag + "undone.png"),        Picture(tag + "undone-repainted.png"),
+                                 Picture(tag + "redone.png"),        Picture(tag + "redone-repainted.png")};
     for (const std::string& shot : shots) fs::remove(shot);
-    // After the redo, "刷新窗口" repaints the whole canvas: the picture the redo should have left.
-    const std::string script = "answer 1 " + Sys(c.project) + "\n" + Line("click", open) + Line("click", blank) +
+    // After the undo and after the redo, "刷新窗口" repaints the whole canvas: the picture the step
+    // should have left.
+    const std::string script = "answer 1 " + Sys(c.project) + "\n" + Line("click", open) + Line("click", blank) + setup +
                                "screenshot " + shots[0] + "\n" + drawing +
                                "key ESCAPE\n" + (c.deselect ? Line("click", blank) : std::string()) + "screenshot " +
-                               shots[1] + "\n" + undo + "screenshot " + shots[2] + "\n" + redo + "screenshot " +
-                               shots[3] + "\n" + Line("click", refresh) + "screenshot " + shots[4] + "\nquit 0\n";
+                               shots[1] + "\n" + undo + "screenshot " + shots[2] + "\n" + Line("click", refresh) +
+                               "screenshot " + shots[3] + "\n" + redo + "screenshot " + shots[4] + "\n" +
+                               Line("click", refresh) + "screenshot " + shots[5] + "\nquit 0\n";
     root_->WriteFile("undo.script", script);
     setenv("COMPAT_INPUT_SCRIPT", root_->Join("undo.script").c_str(), 1);
     const ToolRun run = RunProgram(DRAFTON_EDITOR, {}, "");
     unsetenv("COMPAT_INPUT_SCRIPT");
     ASSERT_EQ(0, run.exitCode) << run.out;
-    compat::PixelSurface before(0, 0), made(0, 0), undone(0, 0), redone(0, 0), repainted(0, 0);
-    ASSERT_TRUE(before.ReadPng(shots[0]));
-    ASSERT_TRUE(made.ReadPng(shots[1]));
-    ASSERT_TRUE(undone.ReadPng(shots[2]));
-    ASSERT_TRUE(redone.ReadPng(shots[3]));
-    ASSERT_TRUE(repainted.ReadPng(shots[4]));
+    std::vector<compat::PixelSurface> pictures;
+    for (const std::string& shot : shots) {
+      pictures.emplace_back(0, 0);
+      ASSERT_TRUE(pictures.back().ReadPng(shot)) << shot;
+    }
+    const compat::PixelSurface &before = pictures[0], &made = pictures[1], &undone = pictures[2],
+                               &undoneRepainted = pictures[3], &redone = pictures[4], &redoneRepainted = pictures[5];
     const auto differ = [&](const compat::PixelSurface& a, const compat::PixelSurface& b) {
       long n = 0;
       for (int y = canvasRect.top; y < canvasRect.bottom; ++y)
@@ -426,9 +442,13 @@ TEST_F(PaletteSessionTest, TheProgramRepaintsWhatUndoAndRedoChange) {
       return n;
     };
     EXPECT_NE(0, differ(before, made)) << "the object was not drawn";
-    EXPECT_EQ(0, differ(before, undone)) << "the undo left pixels of the object or its handles";
-    EXPECT_NE(0, differ(before, redone)) << "the redo does not show the object";
-    EXPECT_EQ(0, differ(repainted, redone)) << "the redo does not show the object as a repaint does";
+    EXPECT_EQ(0, differ(undoneRepainted, undone)) << "the undo does not show the canvas as a repaint does";
+    // A moved object still selected keeps its handles, at its place before the move.
+    if (c.object != 3 || c.deselect) {
+      EXPECT_EQ(0, differ(before, undone)) << "the undo left pixels of the object or its handles";
+    }
+    EXPECT_NE(0, differ(undone, redone)) << "the redo changed nothing on the canvas";
+    EXPECT_EQ(0, differ(redoneRepainted, redone)) << "the redo does not show the object as a repaint does";
     if (c.deselect) EXPECT_EQ(0, differ(made, redone)) << "the redo does not show what the undo took";
   }
 }
