@@ -77,10 +77,10 @@ void DeleteTempGdiObjects() {
 CDC* TempDcFor(HDC dc);
 CDC* TempDcFor(HDC dc) {
   auto& slot = Temps().dcs[dc];
-  if (!slot) {
-    slot = std::make_unique<CDC>();
-    slot->Attach(dc);
-  }
+  if (!slot) slot = std::make_unique<CDC>();
+  // A released window DC leaves its wrapper here without a handle (CWnd::ReleaseDC clears it), and
+  // the next DC may come back with the same handle value: the wrapper then takes the new DC.
+  if (slot->m_hDC != dc) slot->Attach(dc);
   return slot.get();
 }
 
@@ -95,10 +95,10 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) {
     slot->Detach();
     slot.reset();
   }
-  if (!slot) {
-    slot = WrapperFor(object);
-    slot->m_hObject = object;
-  }
+  if (!slot) slot = WrapperFor(object);
+  // A wrapper whose handle was deleted through it keeps no handle; a new object with that value
+  // gets it back.
+  slot->m_hObject = object;
   return slot.get();
 }
 

@@ -13,6 +13,7 @@
 #include "compat/wnd/modal.h"
 #include "compat/wnd/paint_api.h"
 #include "compat/wnd/virtual_keys.h"
+#include "compat/wnd/win_app.h"
 #include "compat/wnd/window_api.h"
 
 namespace compat::input {
@@ -228,6 +229,31 @@ void RunStep(const Step& step) {
   else if (c == "quit") PostQuitMessage(static_cast<int>(step.numbers[0]));
 }
 
+// The messages a step caused, handled as the application's message loop handles a user's input:
+// its PreTranslateMessage first (the frame's accelerators, dialog keys), then translated and
+// dispatched. Without an application on this thread, as they come.
+void PumpAsTheLoopDoes() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || app->m_nThreadID != GetCurrentThreadId()) {
+    PumpPendingMessages();
+    return;
+  }
+  MSG msg{};
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (msg.message == WM_QUIT) break;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (!app->PreTranslateMessage(&msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  PumpPendingMessages();
+}
+
 }  // namespace
 
 bool RunScript(const std::string& utf8Text, std::string* error, const std::function<void()>& afterEachStep) {
@@ -250,7 +276,7 @@ bool RunScript(const std::string& utf8Text, std::string* error, const std::funct
   }
   for (const Step& step : steps) {
     RunStep(step);
-    PumpPendingMessages();
+    PumpAsTheLoopDoes();
     if (afterEachStep) afterEachStep();
   }
   return true;

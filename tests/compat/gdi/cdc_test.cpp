@@ -58,6 +58,31 @@ TEST_F(CdcTest, ADeletedDcIsNotFoundAgainOnAnyThread) {
   }
 }
 
+// A window DC released through CWnd::ReleaseDC leaves its wrapper without a handle until idle
+// time; the next DC can have the same handle value, and its wrapper must draw into it (and a
+// wrapper whose object was deleted through it likewise takes the object now behind the value).
+TEST_F(CdcTest, AReleasedWrapperTakesTheNextHandleOfTheSameValue) {
+  CDC* first = CDC::FromHandle(dc);
+  ASSERT_NE(first, nullptr);
+  first->ReleaseOutputDC();
+  first->ReleaseAttribDC();
+  CDC* again = CDC::FromHandle(dc);
+  ASSERT_EQ(again->m_hDC, dc);
+  CPen red(PS_SOLID, 2, RGB(255, 0, 0));
+  CPen* old = again->SelectObject(&red);
+  again->MoveTo(2, 5);
+  again->LineTo(20, 5);
+  again->SelectObject(old);
+  EXPECT_EQ(Px(10, 5), 0xFF0000u);
+
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  CGdiObject* wrapper = CGdiObject::FromHandle(pen);
+  wrapper->m_hObject = nullptr;  // as a DeleteObject through the wrapper leaves it
+  EXPECT_EQ(CGdiObject::FromHandle(pen)->m_hObject, static_cast<HGDIOBJ>(pen));
+  DeleteObject(pen);
+  CDC::DeleteTempMap();
+}
+
 TEST_F(CdcTest, FillSolidRectAndDraw3dRect) {
   CDC* cdc = CDC::FromHandle(dc);
   cdc->FillSolidRect(CRect(2, 2, 12, 12), RGB(0, 255, 0));

@@ -173,5 +173,52 @@ TEST_F(InputScriptTest, AHeadlessRunFollowsTheScriptNamedInTheEnvironment) {
   if (app.m_pMainWnd != nullptr) app.m_pMainWnd->DestroyWindow();
 }
 
+// Scripted keys reach the application's PreTranslateMessage before the window, as a user's keys
+// do in its message loop (a frame's accelerators act there); without the application they go
+// straight to the window.
+class KeyWindow : public CWnd {
+ public:
+  static int keys;
+
+ protected:
+  afx_msg void OnKeyDown(UINT, UINT, UINT) { ++keys; }
+  DECLARE_MESSAGE_MAP()
+};
+int KeyWindow::keys = 0;
+
+BEGIN_MESSAGE_MAP(KeyWindow, CWnd)
+ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+class KeyFilterApp : public CWinApp {
+ public:
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_KEYDOWN && msg->wParam == 'Z') {
+      ++taken;
+      return TRUE;
+    }
+    return CWinApp::PreTranslateMessage(msg);
+  }
+  int taken = 0;
+};
+
+TEST_F(InputScriptTest, ScriptedKeysPassThroughTheApplicationsPreTranslation) {
+  KeyWindow window;
+  ASSERT_TRUE(window.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+  window.SetFocus();
+  KeyWindow::keys = 0;
+  std::string error;
+  ASSERT_TRUE(compat::input::RunScript("key Z\nkey A\n", &error)) << error;
+  EXPECT_EQ(KeyWindow::keys, 2) << "no application: every key reaches the window";
+  {
+    KeyFilterApp app;
+    KeyWindow::keys = 0;
+    ASSERT_TRUE(compat::input::RunScript("key Z\nkey A\n", &error)) << error;
+    EXPECT_EQ(app.taken, 1);
+    EXPECT_EQ(KeyWindow::keys, 1);
+  }
+  window.DestroyWindow();
+}
+
 }  // namespace
 }  // namespace wndtest

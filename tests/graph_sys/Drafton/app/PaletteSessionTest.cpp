@@ -7,6 +7,7 @@
 #include "Drafton/ProjectFile.h"
 #include "EditorFixture.h"
 #include "app_ids.h"
+#include "compat/frame/framework_ids.h"
 #include "compat/wnd/input_driver.h"
 #include "graph/DevPowerLine.h"
 #include "graph/FeatureLayer.h"
@@ -125,8 +126,8 @@ class PaletteSessionTest : public EditorTest {
   static std::string Line(const char* step, POINT at) {
     return std::string(step) + " " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
   }
-  POINT ToolbarButton(UINT command) {
-    CToolBar& bar = Frame()->m_wndToolBar;
+  POINT ToolbarButton(UINT command, CToolBar* onBar = nullptr) {
+    CToolBar& bar = onBar ? *onBar : Frame()->m_wndToolBar;
     CRect r;
     bar.GetItemRect(bar.CommandToIndex(command), &r);
     return OnScreen(&bar, r.CenterPoint());
@@ -332,6 +333,124 @@ TEST_F(PaletteSessionTest, AToolboxDeviceIsPlacedAndTheCableToolLaysACable) {
   ASSERT_NE(nullptr, line);
   EXPECT_EQ(LAYMODE_CABLE, line->GetLayMode());
   EXPECT_EQ(3u, line->GetPointCount());
+}
+
+// Undo and redo of a drawn object on the editor program, by their keys and by the toolbar's
+// buttons, on a window of its own and on the sample's: the undo leaves the canvas as before the
+// drawing (no handle of the gone selection); the redo puts the object back unselected, as a
+// repaint of the whole canvas then shows it, and as it was drawn when it was left unselected.
+TEST_F(PaletteSessionTest, TheProgramRepaintsWhatUndoAndRedoChange) {
+  WriteLibrary();
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
+  Command(IDM_NEW_FILE,
+          "modal set 1213 10\nmodal set 1214 20\nmodal set 1215 400\nmodal set 1216 300\n"
+          "modal set 1098 P_1\nmodal press 1104\nmodal press 1\n");
+  Command(IDM_SAVE_PROJECT);
+  Command(IDM_CLOSE_PROJECT);
+  Stop();
+  fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+
+  const std::string keyUndo = "keydown 17\nkey Z\nkeyup 17\n", keyRedo = "keydown 17\nkey D\nkeyup 17\n";
+  struct Case {
+    const char* what;
+    const char* project;
+    bool toolbar;    // undo and redo by the toolbar's buttons, else by their keys
+    bool deselect;   // a click away from the object before the undo
+    int object;      // 0 a rectangle, 1 an ellipse, 2 a toolbox symbol placed by one click, 3 a move
+  };
+  const Case cases[] = {
+      {"own window, keys", "graph\\P.Prj", false, true, 0},
+      {"own window, ellipse, toolbar", "graph\\P.Prj", true, true, 1},
+      // After the palette's folder click the canvas has not the keyboard focus: the keys act as
+      // the frame's accelerators.
+      {"own window, symbol, keys, still selected", "graph\\P.Prj", false, false, 2},
+      {"sample, symbol, toolbar, still selected", "graph\\Sample.Prj", true, false, 2},
+      {"own window, moved, keys", "graph\\P.Prj", false, true, 3},
+      {"own window, moved, toolbar, still selected", "graph\\P.Prj", true, false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Where the engineer clicks, as the program lays the frame out with the project open.
+    ASSERT_TRUE(Start());
+    const POINT open = ToolbarButton(IDM_OPEN_PROJECT);
+    Command(IDM_OPEN_PROJECT, "answer 1 " + Sys(c.project) + "\n");
+    ASSERT_GE(View()->CanvasCount(), 1);
+    CViewWnd* canvas = View()->GetCanvas(0);
+    CRect canvasRect;
+    canvas->GetWindowRect(&canvasRect);
+    const std::string undo = c.toolbar ? Line("click", ToolbarButton(ID_EDIT_UNDO)) : keyUndo;
+    const std::string redo = c.toolbar ? Line("click", ToolbarButton(ID_EDIT_REDO)) : keyRedo;
+    const POINT refresh = ToolbarButton(IDM_REFRESH);
+    const POINT blank = OnScreen(canvas, CPoint(5, 5));
+    std::string drawing, setup;
+    if (c.object == 3) {
+      // The rectangle drawn and left first; the step undone is its move.
+      setup = Line("click", OnScreen(&Palette(), Palette().GetItemRect(3).CenterPoint())) +
+              Line("click", OnScreen(canvas, CPoint(40, 30))) + Line("move", OnScreen(canvas, CPoint(100, 70))) +
+              Line("click", OnScreen(canvas, CPoint(120, 80))) + "key ESCAPE\n" +
+              Line("click", ToolbarButton(IDM_SELECT, &Frame()->m_wndViewBar)) + Line("click", blank);
+      // A click on its edge selects it, a second one further along the edge (no double click)
+      // picks it up, the next press drops it.
+      drawing = Line("click", OnScreen(canvas, CPoint(40, 65))) + Line("click", OnScreen(canvas, CPoint(40, 45))) +
+                Line("move", OnScreen(canvas, CPoint(60, 75))) + Line("move", OnScreen(canvas, CPoint(90, 115))) +
+                Line("click", OnScreen(canvas, CPoint(90, 115)));
+    } else if (c.object < 2) {
+      drawing = Line("click", OnScreen(&Palette(), Palette().GetItemRect(c.object == 0 ? 3 : 5).CenterPoint())) +
+                Line("click", OnScreen(canvas, CPoint(40, 30))) + Line("move", OnScreen(canvas, CPoint(100, 70))) +
+                Line("click", OnScreen(canvas, CPoint(120, 80)));
+    } else {
+      drawing = Line("click", OnScreen(&Palette(), Palette().GetFolderRect(2).CenterPoint()));
+      Palette().SetSelFolder(2);
+      drawing += Line("click", OnScreen(&Palette(), Palette().GetItemRect(0).CenterPoint())) +
+                 Line("click", OnScreen(canvas, CPoint(80, 60)));
+      drawing += Line("click", OnScreen(&Palette(), Palette().GetFolderRect(0).CenterPoint()));
+    }
+    Command(IDM_CLOSE_PROJECT);
+    Stop();
+
+    const std::string tag = "program-undo-" + std::to_string(&c - cases) + "-";
+    const std::string shots[] = {Picture(tag + "before.png"),        Picture(tag + "made.png"),
+                                 Picture(tag + "undone.png"),        Picture(tag + "undone-repainted.png"),
+                                 Picture(tag + "redone.png"),        Picture(tag + "redone-repainted.png")};
+    for (const std::string& shot : shots) fs::remove(shot);
+    // After the undo and after the redo, "刷新窗口" repaints the whole canvas: the picture the step
+    // should have left.
+    const std::string script = "answer 1 " + Sys(c.project) + "\n" + Line("click", open) + Line("click", blank) + setup +
+                               "screenshot " + shots[0] + "\n" + drawing +
+                               "key ESCAPE\n" + (c.deselect ? Line("click", blank) : std::string()) + "screenshot " +
+                               shots[1] + "\n" + undo + "screenshot " + shots[2] + "\n" + Line("click", refresh) +
+                               "screenshot " + shots[3] + "\n" + redo + "screenshot " + shots[4] + "\n" +
+                               Line("click", refresh) + "screenshot " + shots[5] + "\nquit 0\n";
+    root_->WriteFile("undo.script", script);
+    setenv("COMPAT_INPUT_SCRIPT", root_->Join("undo.script").c_str(), 1);
+    const ToolRun run = RunProgram(DRAFTON_EDITOR, {}, "");
+    unsetenv("COMPAT_INPUT_SCRIPT");
+    ASSERT_EQ(0, run.exitCode) << run.out;
+    std::vector<compat::PixelSurface> pictures;
+    for (const std::string& shot : shots) {
+      pictures.emplace_back(0, 0);
+      ASSERT_TRUE(pictures.back().ReadPng(shot)) << shot;
+    }
+    const compat::PixelSurface &before = pictures[0], &made = pictures[1], &undone = pictures[2],
+                               &undoneRepainted = pictures[3], &redone = pictures[4], &redoneRepainted = pictures[5];
+    const auto differ = [&](const compat::PixelSurface& a, const compat::PixelSurface& b) {
+      long n = 0;
+      for (int y = canvasRect.top; y < canvasRect.bottom; ++y)
+        for (int x = canvasRect.left; x < canvasRect.right; ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
+      return n;
+    };
+    EXPECT_NE(0, differ(before, made)) << "the object was not drawn";
+    EXPECT_EQ(0, differ(undoneRepainted, undone)) << "the undo does not show the canvas as a repaint does";
+    // A moved object still selected keeps its handles, at its place before the move.
+    if (c.object != 3 || c.deselect) {
+      EXPECT_EQ(0, differ(before, undone)) << "the undo left pixels of the object or its handles";
+    }
+    EXPECT_NE(0, differ(undone, redone)) << "the redo changed nothing on the canvas";
+    EXPECT_EQ(0, differ(redoneRepainted, redone)) << "the redo does not show the object as a repaint does";
+    if (c.deselect) EXPECT_EQ(0, differ(made, redone)) << "the redo does not show what the undo took";
+  }
 }
 
 }  // namespace

@@ -112,8 +112,15 @@ TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
   CViewWnd* canvas = View()->GetCanvas(0);
   g_nCurWnd = 0;
   CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
-  ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{-100, 40, -90, 50})));
+  // A yellow rectangle where the canvas shows it, selected.
+  CFRect world;
+  CRect client(40, 30, 120, 80);
+  canvas->m_GraphGUI.ClientToMap(&client, &world);
+  auto* rect = new CRectObj(FRECT{world.left, world.top, world.right, world.bottom});
+  rect->GetLineStyle().m_color = RGB(255, 255, 0);
+  ASSERT_TRUE(canvas->AddNewObject(rect));
   canvas->PushAddRmCommand();
+  canvas->SelectSingleObject(rect);
   const int count = work->GetListLen();
   CMenu* edit = Frame()->GetMenu()->GetSubMenu(1);
   Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit->m_hMenu), MAKELPARAM(1, FALSE));
@@ -123,10 +130,29 @@ TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
   ASSERT_TRUE(x11test::Xdotool({"mousemove", std::to_string(inside.left + 5), std::to_string(inside.top + 5), "click",
                                 "1"}));
   ASSERT_TRUE(PumpAppUntil([&] { return ::GetFocus() == canvas->m_hWnd; }));
+  // After each step the server shows the composed screen, and the canvas is what a repaint of
+  // the whole canvas shows: nothing of the undone rectangle, the redone one drawn.
+  const auto canvasAsRepainted = [&]() {
+    compat::PixelSurface shown(0, 0), repainted(0, 0);
+    if (!compat::CaptureWindow(canvas->m_hWnd, shown)) return -1L;
+    canvas->RedrawAll();
+    Pump();
+    if (!compat::CaptureWindow(canvas->m_hWnd, repainted)) return -1L;
+    long differ = 0;
+    for (int y = 0; y < shown.Height(); ++y)
+      for (int x = 0; x < shown.Width(); ++x) differ += shown.GetPixel(x, y) != repainted.GetPixel(x, y);
+    return differ;
+  };
   ASSERT_TRUE(x11test::Xdotool({"key", "ctrl+z"}));
   EXPECT_TRUE(PumpAppUntil([&] { return work->GetListLen() == count - 1; }));
+  ASSERT_TRUE(Presented());
+  EXPECT_EQ(Differences(), 0);
+  EXPECT_EQ(canvasAsRepainted(), 0) << "after the undo";
   ASSERT_TRUE(x11test::Xdotool({"key", "ctrl+d"}));
   EXPECT_TRUE(PumpAppUntil([&] { return work->GetListLen() == count; }));
+  ASSERT_TRUE(Presented());
+  EXPECT_EQ(Differences(), 0);
+  EXPECT_EQ(canvasAsRepainted(), 0) << "after the redo";
 }
 
 }  // namespace
