@@ -57,13 +57,21 @@ HWND FindInTreeLocked(const std::vector<HWND>& handles, const ThreadQueue& queue
   return nullptr;
 }
 
-// Copies src onto out at (x, y), only inside clip (out's coordinates).
-void Blit(const compat::PixelSurface& src, compat::PixelSurface& out, int x, int y, const RECT& clip) {
-  RECT area = Intersect(RECT{x, y, x + src.Width(), y + src.Height()}, clip);
+// Copies the window's pixels onto out at (x, y), only inside clip (out's coordinates): its surface,
+// or white where it has never been drawn on.
+void Blit(const Window* window, compat::PixelSurface& out, int x, int y, const RECT& clip) {
+  const compat::PixelSurface* src = window->surface.get();
+  const int width = src ? src->Width() : std::max(Width(window->rect), 0);
+  const int height = src ? src->Height() : std::max(Height(window->rect), 0);
+  RECT area = Intersect(RECT{x, y, x + width, y + height}, clip);
   area = Intersect(area, RECT{0, 0, out.Width(), out.Height()});
   for (int row = area.top; row < area.bottom; ++row) {
-    const std::uint32_t* from = src.Row(row - y);
     std::uint32_t* to = out.Row(row);
+    if (src == nullptr) {
+      std::fill(to + area.left, to + area.right, 0xFFFFFFu);
+      continue;
+    }
+    const std::uint32_t* from = src->Row(row - y);
     for (int column = area.left; column < area.right; ++column) to[column] = from[column - x] & 0xFFFFFF;
   }
 }
@@ -72,7 +80,7 @@ void Blit(const compat::PixelSurface& src, compat::PixelSurface& out, int x, int
 // out and clip bounds what it may cover. Children marked WS_EX_TRANSPARENT (group boxes) go beneath
 // their siblings, so that a frame made before the controls it holds never hides them.
 void ComposeLocked(const Window* window, compat::PixelSurface& out, POINT origin, const RECT& clip) {
-  if (window->surface) Blit(*window->surface, out, origin.x, origin.y, clip);
+  Blit(window, out, origin.x, origin.y, clip);
   RECT clientClip = Intersect(clip, Offset(window->client, origin.x, origin.y));
   for (bool transparentPass : {true, false}) {
     for (auto it = window->children.rbegin(); it != window->children.rend(); ++it) {
@@ -156,6 +164,10 @@ void FitSurfaceLocked(Window* window) {
   } else if (window->surface->Width() != width || window->surface->Height() != height) {
     window->surface->Resize(width, height, 0xFFFFFF);
   }
+}
+
+void RefitSurfaceLocked(Window* window) {
+  if (window->surface) FitSurfaceLocked(window);
 }
 
 void InvalidateLocked(Window* window, const RECT* clientRect, bool erase) {

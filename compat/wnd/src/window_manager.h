@@ -97,7 +97,9 @@ struct Window {
   std::map<int, LONG_PTR> extraBytes;
   CWnd* object = nullptr;     // the permanent CWnd attached to the window
   CWnd* temporary = nullptr;  // a CWnd made by FromHandle for a window without one; owned here
-  std::unique_ptr<compat::PixelSurface> surface;  // the whole window, non-client part included
+  // The whole window, non-client part included. Made when the window is first drawn on, at its
+  // size then: until that, every pixel of the window is white and no memory holds them.
+  std::unique_ptr<compat::PixelSurface> surface;
 };
 
 struct Timer {
@@ -165,8 +167,10 @@ bool NextTimerDueLocked(const ThreadQueue& queue, std::uint64_t& due);
 // Painting, lock held: a window of the queue that has something to paint, parents first.
 HWND FindWindowToPaintLocked(const ThreadQueue& queue, HWND filter);
 void InvalidateLocked(Window* window, const RECT* clientRect, bool erase);
-// Makes the window's surface fit its size, keeping what it held.
+// Makes the window's surface (a white one when it has none yet) fit its size, keeping what it held.
 void FitSurfaceLocked(Window* window);
+// Keeps a window's surface fitting its new size once it has one; a window never drawn on keeps none.
+void RefitSurfaceLocked(Window* window);
 
 // Composes what the screen shows inside clip (out's pixels) onto out, whose top-left pixel is the
 // screen point outOrigin: the desktop colour, then the visible top-level windows bottom first.
