@@ -17,6 +17,7 @@ namespace {
 
 // From this size on a block is mapped pages of its own: zero until written, and given back whole.
 constexpr size_t kMappedBytes = 256 * 1024;
+constexpr size_t kLargePageBytes = 2 * 1024 * 1024;
 
 }  // namespace
 
@@ -27,6 +28,8 @@ PixelMemory::PixelMemory(size_t bytes) : m_size(bytes) {
     if (pages == MAP_FAILED) throw std::bad_alloc();
     m_data = static_cast<std::uint8_t*>(pages);
     m_mapped = true;
+    // Screen-sized blocks are written row after row: large pages spare a fault per 4 KiB.
+    if (bytes >= kLargePageBytes) madvise(pages, bytes, MADV_HUGEPAGE);
   } else {
     m_data = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
     if (m_data == nullptr) throw std::bad_alloc();
@@ -105,11 +108,12 @@ void PixelSurface::Fill(std::uint32_t rgb) {
   for (int y = 0; y < m_height; ++y) std::fill(Row(y), Row(y) + m_width, rgb & 0xFFFFFF);
 }
 
-bool PixelSurface::Resize(int width, int height, std::uint32_t fill) {
+bool PixelSurface::Resize(int width, int height, std::uint32_t fill, int keepWidth, int keepHeight) {
   if (!m_owned) return false;
   width = std::max(width, 0);
   height = std::max(height, 0);
-  const int keepW = std::min(width, m_width), keepH = std::min(height, m_height);
+  const int keepW = std::max(std::min({width, m_width, keepWidth}), 0);
+  const int keepH = std::max(std::min({height, m_height, keepHeight}), 0);
   PixelSurface old(0, 0);
   std::swap(old.m_pixels, m_pixels);
   old.m_width = m_width;

@@ -100,6 +100,10 @@ struct Window {
   // The whole window, non-client part included. Made when the window is first drawn on, at its
   // size then: until that, every pixel of the window is white and no memory holds them.
   std::unique_ptr<compat::PixelSurface> surface;
+  // The part of the surface that still holds the window's pixels. While no DC draws into it, a
+  // surface keeps its size through the moves of a layout and takes the window's size when it is
+  // next drawn on or scrolled; until then the window shows this part and white beyond it.
+  SIZE surfaceKeep{0, 0};
 };
 
 struct Timer {
@@ -169,7 +173,8 @@ HWND FindWindowToPaintLocked(const ThreadQueue& queue, HWND filter);
 void InvalidateLocked(Window* window, const RECT* clientRect, bool erase);
 // Makes the window's surface (a white one when it has none yet) fit its size, keeping what it held.
 void FitSurfaceLocked(Window* window);
-// Keeps a window's surface fitting its new size once it has one; a window never drawn on keeps none.
+// After the window's size changed: a surface that a DC draws into fits at once; one that none
+// does waits for its next use (FitSurfaceLocked), keeping only what every size in between kept.
 void RefitSurfaceLocked(Window* window);
 
 // Composes what the screen shows inside clip (out's pixels) onto out, whose top-left pixel is the

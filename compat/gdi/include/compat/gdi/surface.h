@@ -60,9 +60,10 @@ class PixelSurface {
   const std::uint32_t* Row(int y) const { return m_first + static_cast<std::ptrdiff_t>(y) * m_stride; }
 
   void Fill(std::uint32_t rgb);
-  // Changes the size of an owned surface, keeping the pixels of the common top-left part and
-  // filling the rest. A view on lent pixels keeps its size (returns false).
-  bool Resize(int width, int height, std::uint32_t fill = 0);
+  // Changes the size of an owned surface, keeping the pixels of the common top-left part (no more
+  // than keepWidth x keepHeight of it) and filling the rest. A view on lent pixels keeps its size
+  // (returns false).
+  bool Resize(int width, int height, std::uint32_t fill = 0, int keepWidth = 1 << 30, int keepHeight = 1 << 30);
   bool OwnsPixels() const { return m_owned; }
 
   // Writes an RGB PNG: to a temporary file beside the target, then renamed over it, so a failed
