@@ -25,7 +25,9 @@ HBITMAP NewDibSection(const DibFormat& f, const PixelSurface* pixels, void** bit
   b->topDown = f.topDown;
   b->bitsPixel = f.bitCount;
   b->colorTable = f.colors;
-  b->dibBits.assign(f.ImageBytes(), 0);
+  // Fresh zero pages: a new section is black (bits of zeros) without being cleared, and takes
+  // memory only where it is drawn.
+  b->dibBits = PixelMemory(f.ImageBytes());
   if (f.bitCount == 32) {
     // The caller's memory is the surface: rows run bottom-up unless the height was negative.
     auto* first = reinterpret_cast<std::uint32_t*>(b->dibBits.data());
@@ -40,7 +42,9 @@ HBITMAP NewDibSection(const DibFormat& f, const PixelSurface* pixels, void** bit
   if (pixels)
     for (int y = 0; y < f.height; ++y)
       for (int x = 0; x < f.width; ++x) b->surface->Row(y)[x] = pixels->Row(y)[x];
-  if (f.bitCount != 32) EncodeDib(*b->surface, f, 0, f.height, b->dibBits.data());
+  // Black is all zero bits at 16 and 24 bits, as the memory already is; colour-table depths hold
+  // the index of the entry nearest black.
+  if (f.bitCount != 32 && (pixels != nullptr || f.bitCount <= 8)) EncodeDib(*b->surface, f, 0, f.height, b->dibBits.data());
   if (bitsOut) *bitsOut = b->dibBits.data();
   return static_cast<HBITMAP>(RegisterObject(b));
 }

@@ -210,6 +210,15 @@ PixelSurface* SurfaceOfDC(HDC hdc) {
   return dc ? dc->Surface() : nullptr;
 }
 
+bool SurfaceHasDC(const PixelSurface* surface) {
+  std::lock_guard<std::mutex> lock(g_dcMutex);
+  for (const void* handle : *g_dcs) {
+    const auto* dc = static_cast<const DcObj*>(handle);
+    if (dc->kind != DcKind::Memory && dc->target == surface) return true;
+  }
+  return false;
+}
+
 void SetScreenSurface(PixelSurface* surface) {
   std::lock_guard<std::mutex> lock(g_screenMutex);
   g_screenOverride = surface;

@@ -57,7 +57,7 @@ struct BitmapObj : GdiObject {
   int bitsPixel = 32;
   bool dibSection = false;
   bool topDown = false;
-  std::vector<std::uint8_t> dibBits;     // the memory a DIB section hands out
+  PixelMemory dibBits;                   // the memory a DIB section hands out (zeros when made)
   std::vector<RGBQUAD> colorTable;       // for DIBs of 8 bits or less
   int selectedIn = 0;                    // device contexts holding it
   bool Mono() const { return bitsPixel == 1; }

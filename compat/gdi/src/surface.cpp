@@ -1,29 +1,93 @@
 #include "compat/gdi/surface.h"
 
 #include <png.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <unistd.h>
+#include <vector>
 
 namespace compat {
 
-PixelSurface::PixelSurface(int width, int height, std::uint32_t fill)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)) {
-  m_pixels.assign(static_cast<size_t>(m_width) * m_height, fill & 0xFFFFFF);
-  m_first = m_pixels.data();
-  m_stride = m_width;
+namespace {
+
+// From this size on a block is mapped pages of its own: zero until written, and given back whole.
+constexpr size_t kMappedBytes = 256 * 1024;
+constexpr size_t kLargePageBytes = 2 * 1024 * 1024;
+
+}  // namespace
+
+PixelMemory::PixelMemory(size_t bytes) : m_size(bytes) {
+  if (bytes == 0) return;
+  if (bytes >= kMappedBytes) {
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    m_data = static_cast<std::uint8_t*>(pages);
+    m_mapped = true;
+    // Screen-sized blocks are written row after row: large pages spare a fault per 4 KiB.
+    if (bytes >= kLargePageBytes) madvise(pages, bytes, MADV_HUGEPAGE);
+  } else {
+    m_data = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+    if (m_data == nullptr) throw std::bad_alloc();
+  }
 }
+
+PixelMemory::~PixelMemory() { Free(); }
+
+PixelMemory::PixelMemory(PixelMemory&& other) noexcept
+    : m_data(other.m_data), m_size(other.m_size), m_mapped(other.m_mapped) {
+  other.m_data = nullptr;
+  other.m_size = 0;
+  other.m_mapped = false;
+}
+
+PixelMemory& PixelMemory::operator=(PixelMemory&& other) noexcept {
+  if (this != &other) {
+    Free();
+    m_data = other.m_data;
+    m_size = other.m_size;
+    m_mapped = other.m_mapped;
+    other.m_data = nullptr;
+    other.m_size = 0;
+    other.m_mapped = false;
+  }
+  return *this;
+}
+
+void PixelMemory::Free() {
+  if (m_data == nullptr) return;
+  if (m_mapped)
+    munmap(m_data, m_size);
+  else
+    std::free(m_data);
+  m_data = nullptr;
+  m_size = 0;
+  m_mapped = false;
+}
+
+void PixelSurface::Allocate(int width, int height, std::uint32_t fill) {
+  m_width = std::max(width, 0);
+  m_height = std::max(height, 0);
+  const size_t count = static_cast<size_t>(m_width) * m_height;
+  m_pixels = PixelMemory(count * sizeof(std::uint32_t));
+  m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
+  m_stride = m_width;
+  m_owned = true;
+  if ((fill & 0xFFFFFF) != 0) std::fill(m_first, m_first + count, fill & 0xFFFFFF);
+}
+
+PixelSurface::PixelSurface(int width, int height, std::uint32_t fill) { Allocate(width, height, fill); }
 
 PixelSurface::PixelSurface(int width, int height, std::uint32_t* firstRow, std::ptrdiff_t strideInPixels)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_first(firstRow), m_stride(strideInPixels),
       m_owned(false) {}
 
-PixelSurface::PixelSurface(const PixelSurface& other) : m_width(other.m_width), m_height(other.m_height) {
-  m_pixels.resize(static_cast<size_t>(m_width) * m_height);
-  m_first = m_pixels.data();
-  m_stride = m_width;
+PixelSurface::PixelSurface(const PixelSurface& other) {
+  Allocate(other.m_width, other.m_height, 0);
   for (int y = 0; y < m_height; ++y) std::copy(other.Row(y), other.Row(y) + m_width, Row(y));
 }
 
@@ -32,8 +96,8 @@ PixelSurface& PixelSurface::operator=(const PixelSurface& other) {
     PixelSurface copy(other);
     m_width = copy.m_width;
     m_height = copy.m_height;
-    m_pixels.swap(copy.m_pixels);
-    m_first = m_pixels.data();
+    m_pixels = std::move(copy.m_pixels);
+    m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
     m_stride = m_width;
     m_owned = true;
   }
@@ -44,18 +108,26 @@ void PixelSurface::Fill(std::uint32_t rgb) {
   for (int y = 0; y < m_height; ++y) std::fill(Row(y), Row(y) + m_width, rgb & 0xFFFFFF);
 }
 
-bool PixelSurface::Resize(int width, int height, std::uint32_t fill) {
+bool PixelSurface::Resize(int width, int height, std::uint32_t fill, int keepWidth, int keepHeight) {
   if (!m_owned) return false;
   width = std::max(width, 0);
   height = std::max(height, 0);
-  std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height, fill & 0xFFFFFF);
-  int keepW = std::min(width, m_width), keepH = std::min(height, m_height);
-  for (int y = 0; y < keepH; ++y) std::copy(Row(y), Row(y) + keepW, pixels.begin() + static_cast<size_t>(y) * width);
-  m_pixels.swap(pixels);
-  m_width = width;
-  m_height = height;
-  m_first = m_pixels.data();
-  m_stride = m_width;
+  const int keepW = std::max(std::min({width, m_width, keepWidth}), 0);
+  const int keepH = std::max(std::min({height, m_height, keepHeight}), 0);
+  PixelSurface old(0, 0);
+  std::swap(old.m_pixels, m_pixels);
+  old.m_width = m_width;
+  old.m_height = m_height;
+  old.m_first = m_first;
+  old.m_stride = m_stride;
+  Allocate(width, height, 0);
+  // The kept part is copied, only the rest is filled.
+  for (int y = 0; y < keepH; ++y) {
+    std::copy(old.Row(y), old.Row(y) + keepW, Row(y));
+    if ((fill & 0xFFFFFF) != 0) std::fill(Row(y) + keepW, Row(y) + width, fill & 0xFFFFFF);
+  }
+  if ((fill & 0xFFFFFF) != 0)
+    for (int y = keepH; y < height; ++y) std::fill(Row(y), Row(y) + width, fill & 0xFFFFFF);
   return true;
 }
 
@@ -123,16 +195,17 @@ bool PixelSurface::ReadPng(const std::string& utf8Path) {
     png_image_free(&image);
     return false;
   }
-  std::vector<std::uint32_t> pixels(static_cast<size_t>(image.width) * image.height);
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+  PixelSurface read(static_cast<int>(image.width), static_cast<int>(image.height), 0);
+  if (!png_image_finish_read(&image, nullptr, read.m_first, 0, nullptr)) {
     png_image_free(&image);
     return false;
   }
-  for (auto& p : pixels) p &= 0xFFFFFF;  // BGRA bytes read little-endian are 0xAARRGGBB
-  m_width = static_cast<int>(image.width);
-  m_height = static_cast<int>(image.height);
-  m_pixels.swap(pixels);
-  m_first = m_pixels.data();
+  const size_t count = static_cast<size_t>(read.m_width) * read.m_height;
+  for (size_t i = 0; i < count; ++i) read.m_first[i] &= 0xFFFFFF;  // BGRA bytes read little-endian are 0xAARRGGBB
+  m_width = read.m_width;
+  m_height = read.m_height;
+  m_pixels = std::move(read.m_pixels);
+  m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
   m_stride = m_width;
   m_owned = true;
   return true;

@@ -57,14 +57,26 @@ HWND FindInTreeLocked(const std::vector<HWND>& handles, const ThreadQueue& queue
   return nullptr;
 }
 
-// Copies src onto out at (x, y), only inside clip (out's coordinates).
-void Blit(const compat::PixelSurface& src, compat::PixelSurface& out, int x, int y, const RECT& clip) {
-  RECT area = Intersect(RECT{x, y, x + src.Width(), y + src.Height()}, clip);
+// Copies the window's pixels onto out at (x, y), only inside clip (out's coordinates): its surface,
+// or white where it has never been drawn on.
+void Blit(const Window* window, compat::PixelSurface& out, int x, int y, const RECT& clip) {
+  const compat::PixelSurface* src = window->surface.get();
+  const int width = std::max(Width(window->rect), 0);
+  const int height = std::max(Height(window->rect), 0);
+  // A surface waiting for the window's size shows its kept part; the rest is white.
+  const int keepWidth = src ? std::min({width, static_cast<int>(window->surfaceKeep.cx), src->Width()}) : 0;
+  const int keepHeight = src ? std::min({height, static_cast<int>(window->surfaceKeep.cy), src->Height()}) : 0;
+  RECT area = Intersect(RECT{x, y, x + width, y + height}, clip);
   area = Intersect(area, RECT{0, 0, out.Width(), out.Height()});
+  const int keptRight = std::min(static_cast<int>(area.right), x + keepWidth);
   for (int row = area.top; row < area.bottom; ++row) {
-    const std::uint32_t* from = src.Row(row - y);
     std::uint32_t* to = out.Row(row);
-    for (int column = area.left; column < area.right; ++column) to[column] = from[column - x] & 0xFFFFFF;
+    int column = area.left;
+    if (row - y < keepHeight) {
+      const std::uint32_t* from = src->Row(row - y);
+      for (; column < keptRight; ++column) to[column] = from[column - x] & 0xFFFFFF;
+    }
+    if (column < area.right) std::fill(to + column, to + area.right, 0xFFFFFFu);
   }
 }
 
@@ -72,7 +84,7 @@ void Blit(const compat::PixelSurface& src, compat::PixelSurface& out, int x, int
 // out and clip bounds what it may cover. Children marked WS_EX_TRANSPARENT (group boxes) go beneath
 // their siblings, so that a frame made before the controls it holds never hides them.
 void ComposeLocked(const Window* window, compat::PixelSurface& out, POINT origin, const RECT& clip) {
-  if (window->surface) Blit(*window->surface, out, origin.x, origin.y, clip);
+  Blit(window, out, origin.x, origin.y, clip);
   RECT clientClip = Intersect(clip, Offset(window->client, origin.x, origin.y));
   for (bool transparentPass : {true, false}) {
     for (auto it = window->children.rbegin(); it != window->children.rend(); ++it) {
@@ -153,9 +165,18 @@ void FitSurfaceLocked(Window* window) {
   int height = std::max(Height(window->rect), 0);
   if (!window->surface) {
     window->surface = std::make_unique<compat::PixelSurface>(width, height, 0xFFFFFF);
-  } else if (window->surface->Width() != width || window->surface->Height() != height) {
-    window->surface->Resize(width, height, 0xFFFFFF);
+  } else if (window->surface->Width() != width || window->surface->Height() != height ||
+             window->surfaceKeep.cx < width || window->surfaceKeep.cy < height) {
+    window->surface->Resize(width, height, 0xFFFFFF, window->surfaceKeep.cx, window->surfaceKeep.cy);
   }
+  window->surfaceKeep = SIZE{width, height};
+}
+
+void RefitSurfaceLocked(Window* window) {
+  if (!window->surface) return;
+  window->surfaceKeep.cx = std::min(window->surfaceKeep.cx, static_cast<LONG>(std::max(Width(window->rect), 0)));
+  window->surfaceKeep.cy = std::min(window->surfaceKeep.cy, static_cast<LONG>(std::max(Height(window->rect), 0)));
+  if (compat::SurfaceHasDC(window->surface.get())) FitSurfaceLocked(window);
 }
 
 void InvalidateLocked(Window* window, const RECT* clientRect, bool erase) {

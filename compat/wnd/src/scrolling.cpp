@@ -140,6 +140,7 @@ int ScrollWindowEx(HWND handle, int dx, int dy, LPCRECT scroll, LPCRECT clip, HR
       area = RECT{std::max(area.left, clip->left), std::max(area.top, clip->top), std::min(area.right, clip->right),
                   std::min(area.bottom, clip->bottom)};
     }
+    if (window->surface) FitSurfaceLocked(window);
     if (area.right > area.left && area.bottom > area.top && window->surface) {
       // Copy row by row in the order that never reads a pixel already overwritten.
       compat::PixelSurface& surface = *window->surface;

@@ -299,7 +299,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     if (window == nullptr) return FALSE;
     clientSized = Width(window->client) != Width(oldClient) || Height(window->client) != Height(oldClient);
     clientMoved = moved || window->client.left != oldClient.left || window->client.top != oldClient.top;
-    FitSurfaceLocked(window);
+    RefitSurfaceLocked(window);
     compat::display::NoteWindowsChanged();
     if (shown || redrawWhole || (position.flags & SWP_FRAMECHANGED)) {
       InvalidateLocked(window, nullptr, true);

@@ -151,7 +151,6 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     window->text = windowName ? windowName : "";
     window->instance = instance;
     window->queue = CurrentQueueLocked();
-    Window* record = window.get();
     state.windows[handle] = std::move(window);
     if (parent != nullptr) {
       FindLocked(parent)->children.push_back(handle);  // new children go below their siblings
@@ -163,7 +162,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
       });
       tops.insert((exStyle & WS_EX_TOPMOST) ? tops.begin() : firstOrdinary, handle);
     }
-    FitSurfaceLocked(record);
+    // No surface yet: a new window is white, and its surface is made at its final size when it is
+    // first drawn on, however often the frame's layout moves it before that.
   }
   AttachCreatingObject(handle);
 

@@ -97,7 +97,13 @@ struct Window {
   std::map<int, LONG_PTR> extraBytes;
   CWnd* object = nullptr;     // the permanent CWnd attached to the window
   CWnd* temporary = nullptr;  // a CWnd made by FromHandle for a window without one; owned here
-  std::unique_ptr<compat::PixelSurface> surface;  // the whole window, non-client part included
+  // The whole window, non-client part included. Made when the window is first drawn on, at its
+  // size then: until that, every pixel of the window is white and no memory holds them.
+  std::unique_ptr<compat::PixelSurface> surface;
+  // The part of the surface that still holds the window's pixels. While no DC draws into it, a
+  // surface keeps its size through the moves of a layout and takes the window's size when it is
+  // next drawn on or scrolled; until then the window shows this part and white beyond it.
+  SIZE surfaceKeep{0, 0};
 };
 
 struct Timer {
@@ -165,8 +171,11 @@ bool NextTimerDueLocked(const ThreadQueue& queue, std::uint64_t& due);
 // Painting, lock held: a window of the queue that has something to paint, parents first.
 HWND FindWindowToPaintLocked(const ThreadQueue& queue, HWND filter);
 void InvalidateLocked(Window* window, const RECT* clientRect, bool erase);
-// Makes the window's surface fit its size, keeping what it held.
+// Makes the window's surface (a white one when it has none yet) fit its size, keeping what it held.
 void FitSurfaceLocked(Window* window);
+// After the window's size changed: a surface that a DC draws into fits at once; one that none
+// does waits for its next use (FitSurfaceLocked), keeping only what every size in between kept.
+void RefitSurfaceLocked(Window* window);
 
 // Composes what the screen shows inside clip (out's pixels) onto out, whose top-left pixel is the
 // screen point outOrigin: the desktop colour, then the visible top-level windows bottom first.

@@ -15,6 +15,10 @@
 
 namespace {
 
+// The images are sections of 32 bits per pixel: their bits are the drawing surface itself, and
+// fresh memory that takes room only where the view draws.
+constexpr unsigned kImageBits = 32;
+
 // Puts a colour into the document head's background colour and restores the head's own on exit.
 class HeadColourSwap {
  public:
@@ -79,7 +83,7 @@ void CGraphGUI::ResetClientDC() {
 bool CGraphGUI::CreateImage(CDC& image, HBITMAP& bitmap, HBITMAP& displaced, CDC* like, HDC screen,
                             const char* name) {
   if (image.GetSafeHdc()) return true;
-  HBITMAP made = VGCreateBitmap(screen, m_nImageWidth, m_nImageHeight, 1, 24);
+  HBITMAP made = VGCreateBitmap(screen, m_nImageWidth, m_nImageHeight, 1, kImageBits);
   if (!made || !image.CreateCompatibleDC(like)) {
     if (made) DeleteObject(made);
     TRACE("CGraphGUI::InitMemDC:Failed to create compatible %s\n", name);
@@ -128,7 +132,7 @@ void CGraphGUI::GrowImages(int cx, int cy) {
     HBITMAP* bitmap;
   } images[] = {{&m_dcMain, &m_hMainBmp}, {&m_dcBack, &m_hBackBmp}, {&m_dcPopup, &m_hPopupBmp}};
   for (const Image& image : images) {
-    HBITMAP grown = VGCreateBitmap(screen, width, height, 1, 24);
+    HBITMAP grown = VGCreateBitmap(screen, width, height, 1, kImageBits);
     if (!grown) continue;
     CDC copy;
     if (!copy.CreateCompatibleDC(image.dc)) {
@@ -136,8 +140,10 @@ void CGraphGUI::GrowImages(int cx, int cy) {
       continue;
     }
     HGDIOBJ before = copy.SelectObject(static_cast<HGDIOBJ>(grown));
-    copy.FillSolidRect(0, 0, width, height, m_crBack);
+    // The old picture keeps its place; only the strips it does not cover take the background.
     copy.BitBlt(0, 0, m_nImageWidth, m_nImageHeight, image.dc, 0, 0, SRCCOPY);
+    if (width > m_nImageWidth) copy.FillSolidRect(m_nImageWidth, 0, width - m_nImageWidth, height, m_crBack);
+    if (height > m_nImageHeight) copy.FillSolidRect(0, m_nImageHeight, m_nImageWidth, height - m_nImageHeight, m_crBack);
     copy.SelectObject(before);
     image.dc->SelectObject(static_cast<HGDIOBJ>(grown));
     DeleteObject(*image.bitmap);
@@ -278,7 +284,7 @@ void CGraphGUI::BitBlt2DC(CDC* target, CRect rect) {
     if (part.IsRectEmpty()) part = client;
     CDC compose;
     HDC screen = ::GetDC(nullptr);
-    HBITMAP bitmap = VGCreateBitmap(screen, part.Width(), part.Height(), 1, 24);
+    HBITMAP bitmap = VGCreateBitmap(screen, part.Width(), part.Height(), 1, kImageBits);
     ::ReleaseDC(nullptr, screen);
     if (bitmap && compose.CreateCompatibleDC(target)) {
       HGDIOBJ before = compose.SelectObject(static_cast<HGDIOBJ>(bitmap));

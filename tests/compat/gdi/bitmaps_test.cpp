@@ -252,6 +252,99 @@ TEST_F(BitmapsTest, TwentyFourBitSectionReportsItselfAndDrawsLikeAnyBitmap) {
   EXPECT_EQ(CreateDIBSection(dc, &bad, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
 }
 
+// New sections start black in their own depth: zero bits from 16 bits up, the index nearest black
+// at depths with a colour table (here the table's last entry). Screen-sized ones too, whose memory
+// comes as fresh pages.
+TEST_F(BitmapsTest, NewSectionsStartBlackInTheirOwnDepth) {
+  struct Case {
+    int width, height, bits;
+    std::uint8_t expectedByte;
+  } cases[] = {{7, 3, 1, 0xFE}, {7, 3, 4, 0xFF}, {7, 3, 8, 0xFF}, {7, 3, 16, 0},   {7, 3, 24, 0},
+               {7, 3, 32, 0},   {1024, 768, 24, 0}, {1024, -768, 32, 0}, {600, 500, 8, 0xFF}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+    auto& info = *reinterpret_cast<BITMAPINFO*>(bytes.data());
+    info = Info(c.width, c.height, c.bits);
+    const int entries = c.bits <= 8 ? 1 << c.bits : 0;
+    auto* table = reinterpret_cast<RGBQUAD*>(bytes.data() + sizeof(BITMAPINFOHEADER));
+    for (int i = 0; i < entries; ++i) {
+      // White first, black last.
+      const auto grey = static_cast<BYTE>(255 - (entries > 1 ? i * 255 / (entries - 1) : 0));
+      table[i] = RGBQUAD{grey, grey, grey, 0};
+    }
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(section, nullptr) << c.bits;
+    const int height = c.height < 0 ? -c.height : c.height;
+    const size_t stride = ((static_cast<size_t>(c.width) * c.bits + 31) / 32) * 4;
+    const auto* memory = static_cast<const std::uint8_t*>(bits);
+    const size_t usedBytes = (static_cast<size_t>(c.width) * c.bits + 7) / 8;
+    size_t wrong = 0;
+    for (int row = 0; row < height; ++row)
+      for (size_t i = 0; i < usedBytes; ++i) {
+        // A partly used last byte holds the index in its used bits only.
+        const bool partial = i + 1 == usedBytes && (c.width * c.bits) % 8 != 0;
+        const std::uint8_t mask = partial ? static_cast<std::uint8_t>(0xFF << (8 - (c.width * c.bits) % 8)) : 0xFF;
+        if ((memory[row * stride + i] & mask) != (c.expectedByte & mask)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0u) << c.width << "x" << c.height << "x" << c.bits;
+    DIBSECTION ds{};
+    ASSERT_EQ(GetObject(section, sizeof ds, &ds), static_cast<int>(sizeof ds));
+    EXPECT_EQ(ds.dsBm.bmBitsPixel, c.bits);
+    EXPECT_EQ(static_cast<size_t>(ds.dsBm.bmWidthBytes), stride);
+    MemoryDC mem(dc, section);  // deletes the section
+    EXPECT_EQ(GetPixel(mem.dc, c.width - 1, height - 1), RGB(0, 0, 0)) << c.bits;
+  }
+}
+
+// A large 24-bit section is still 24 bits to its caller: drawing shows in its memory as
+// blue-green-red rows of its own stride once GetObject or GetDIBits brings them up to date.
+TEST_F(BitmapsTest, ScreenSizedTwentyFourBitSectionKeepsItsRows) {
+  BITMAPINFO bi = Info(1920, 1080, 24);
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(section, nullptr);
+  MemoryDC mem(dc, section);  // deletes the section
+  SetPixel(mem.dc, 1919, 0, RGB(1, 2, 3));  // top-right: the last row in memory
+  DIBSECTION ds{};
+  ASSERT_EQ(GetObject(section, sizeof ds, &ds), static_cast<int>(sizeof ds));
+  EXPECT_EQ(ds.dsBm.bmWidthBytes, 5760);
+  EXPECT_EQ(ds.dsBm.bmBits, bits);
+  const auto* memory = static_cast<const std::uint8_t*>(bits);
+  const size_t topRight = 5760u * 1079 + 1919 * 3;
+  EXPECT_EQ(memory[topRight], 3);
+  EXPECT_EQ(memory[topRight + 1], 2);
+  EXPECT_EQ(memory[topRight + 2], 1);
+  EXPECT_EQ(memory[0], 0);
+  BITMAPINFO out = Info(1920, 1080, 24);
+  std::vector<std::uint8_t> rows(5760u * 1080, 0xEE);
+  EXPECT_EQ(GetDIBits(dc, section, 0, 1080, rows.data(), &out, DIB_RGB_COLORS), 1080);
+  EXPECT_EQ(rows[topRight + 2], 1);
+  EXPECT_EQ(rows[5], 0);
+}
+
+// Surfaces made of fresh pages read as their fill, and a resize keeps the common top-left part.
+TEST(PixelSurfaceTest, LargeSurfacesFillAndKeepTheirTopLeftPart) {
+  compat::PixelSurface black(1920, 1080, 0);
+  EXPECT_EQ(black.GetPixel(1919, 1079), 0u);
+  compat::PixelSurface white(1920, 1080, 0xFFFFFF);
+  EXPECT_EQ(white.GetPixel(1919, 1079), 0xFFFFFFu);
+  white.SetPixel(10, 10, 0x123456);
+  white.SetPixel(1500, 900, 0x654321);
+  ASSERT_TRUE(white.Resize(1000, 2000, 0xABCDEF));
+  EXPECT_EQ(white.GetPixel(10, 10), 0x123456u);
+  EXPECT_EQ(white.GetPixel(999, 1079), 0xFFFFFFu);
+  EXPECT_EQ(white.GetPixel(999, 1080), 0xABCDEFu);
+  ASSERT_TRUE(white.Resize(1600, 1000, 0));
+  EXPECT_EQ(white.GetPixel(1500, 900), 0u) << "cut off before, filled now";
+  EXPECT_EQ(white.GetPixel(999, 999), 0xFFFFFFu);
+  compat::PixelSurface copy(white);
+  EXPECT_EQ(copy.GetPixel(10, 10), 0x123456u);
+  black = copy;
+  EXPECT_EQ(black.Width(), 1600);
+  EXPECT_EQ(black.GetPixel(10, 10), 0x123456u);
+}
+
 TEST_F(BitmapsTest, SetDIBitsToDeviceAndStretchDIBitsPlaceBottomUpRows) {
   // 2x2, bottom-up: first row in memory is the bottom row.
   const std::uint32_t pixels[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00};

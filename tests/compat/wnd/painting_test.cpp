@@ -154,6 +154,58 @@ TEST_F(PaintingTest, TheScreenShowsWindowsInZOrderAndChildrenOverParents) {
   EXPECT_TRUE(compat::SaveWindowPng(child, (::testing::TempDir() + "wnd_child.png").c_str()));
 }
 
+// Counts the pixels of the rectangle that differ from rgb.
+int Differing(const compat::PixelSurface& picture, RECT area, std::uint32_t rgb) {
+  int count = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) count += picture.GetPixel(x, y) != rgb ? 1 : 0;
+  return count;
+}
+
+// A window never drawn on is white at whatever size the layout leaves it; once drawn on, resizing
+// keeps the part it kept all along and whitens the rest.
+TEST_F(PaintingTest, WindowsAreWhiteUntilDrawnOnAndKeepTheirPixelsThroughResizes) {
+  HWND window = CreateRecorder(WS_POPUP, RECT{0, 0, 40, 30});
+  const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+  for (SIZE size : {SIZE{10, 10}, SIZE{300, 200}, SIZE{120, 80}}) SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, flags);
+  RECT area{5, 5, 120, 80};
+  ScrollWindowEx(window, 5, 5, nullptr, nullptr, nullptr, nullptr, 0);
+  compat::PixelSurface picture(0, 0);
+  ASSERT_TRUE(compat::CaptureWindow(window, picture));
+  EXPECT_EQ(picture.Width(), 120);
+  EXPECT_EQ(picture.Height(), 80);
+  EXPECT_EQ(Differing(picture, RECT{0, 0, 120, 80}, 0xFFFFFF), 0);
+
+  HDC dc = GetDC(window);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &area, red);
+  DeleteObject(red);
+  ReleaseDC(window, dc);
+  SetWindowPos(window, nullptr, 0, 0, 60, 40, flags);
+  SetWindowPos(window, nullptr, 0, 0, 120, 80, flags);
+  ASSERT_TRUE(compat::CaptureWindow(window, picture));
+  EXPECT_EQ(Differing(picture, RECT{5, 5, 60, 40}, 0xFF0000), 0) << "the part kept through both sizes";
+  EXPECT_EQ(Differing(picture, RECT{60, 0, 120, 80}, 0xFFFFFF), 0) << "cut off by the smaller size";
+  EXPECT_EQ(Differing(picture, RECT{0, 40, 60, 80}, 0xFFFFFF), 0);
+  ScrollWindowEx(window, 0, 0, nullptr, nullptr, nullptr, nullptr, 0);
+  ASSERT_TRUE(compat::CaptureWindow(window, picture));
+  EXPECT_EQ(Differing(picture, RECT{5, 5, 60, 40}, 0xFF0000), 0) << "the same once the surface took the size";
+  EXPECT_EQ(Differing(picture, RECT{60, 0, 120, 80}, 0xFFFFFF), 0);
+
+  // A DC held through the resizes draws on the window at its size of the moment.
+  dc = GetDC(window);
+  SetWindowPos(window, nullptr, 0, 0, 60, 40, flags);
+  SetWindowPos(window, nullptr, 0, 0, 120, 80, flags);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  RECT corner{100, 60, 120, 80};
+  FillRect(dc, &corner, blue);
+  DeleteObject(blue);
+  ReleaseDC(window, dc);
+  ASSERT_TRUE(compat::CaptureWindow(window, picture));
+  EXPECT_EQ(Differing(picture, corner, 0x0000FF), 0);
+  EXPECT_EQ(Differing(picture, RECT{60, 0, 120, 60}, 0xFFFFFF), 0);
+}
+
 TEST_F(PaintingTest, DefaultPaintErasesWithTheClassBrush) {
   HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 40, 40});
   compat::PumpPendingMessages();

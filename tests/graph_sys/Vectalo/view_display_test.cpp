@@ -268,6 +268,16 @@ TEST_F(ViewDisplay, DirectModeAndSecondInitMemDC) {
   view.InitMemDC(nullptr);
   EXPECT_EQ(view.GetMainDC()->GetSafeHdc(), main) << "a second call keeps the images";
   EXPECT_EQ(view.GetImageSize(), CSize(1920, 1080)) << "the screen's size";
+  // The images are 32-bit sections: their memory is the picture itself.
+  for (CDC* image : {view.GetMainDC(), view.GetPopupDC()}) {
+    DIBSECTION section{};
+    HGDIOBJ bitmap = GetCurrentObject(image->GetSafeHdc(), OBJ_BITMAP);
+    ASSERT_EQ(GetObject(bitmap, sizeof section, &section), static_cast<int>(sizeof section));
+    EXPECT_EQ(section.dsBm.bmBitsPixel, 32);
+    EXPECT_EQ(section.dsBm.bmWidth, 1920);
+    EXPECT_EQ(section.dsBm.bmHeight, 1080);
+  }
+  EXPECT_EQ(view.GetPopupDC()->GetPixel(1919, 1079), kSampleBack) << "the shown image starts as the background";
 
   // Direct mode draws into the window itself, with the same picture.
   view.SetDrawModel(1);

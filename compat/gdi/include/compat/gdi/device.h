@@ -19,6 +19,8 @@ HDC CreatePrinterDC(int width, int height, int numColors);
 
 // The surface a DC draws into now (a memory DC's selected bitmap), or null for a bad handle.
 PixelSurface* SurfaceOfDC(HDC dc);
+// Whether a live DC made by CreateSurfaceDC draws into the surface.
+bool SurfaceHasDC(const PixelSurface* surface);
 
 // The screen: a surface of the configured size (default 1920x1080) until the window layer sets its
 // own. Passing null goes back to the built-in surface. Set it before DCs on the screen are made.

@@ -6,9 +6,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace compat {
+
+// Zero-filled memory for pixels and DIB bits. Large blocks come straight from the system as pages
+// that read as zero and take no memory until they are written, so a buffer that is drawn only in
+// part, or painted before it is read, is never cleared by hand.
+class PixelMemory {
+ public:
+  PixelMemory() = default;
+  // bytes of zeros; throws std::bad_alloc when the memory cannot be had.
+  explicit PixelMemory(size_t bytes);
+  ~PixelMemory();
+  PixelMemory(PixelMemory&& other) noexcept;
+  PixelMemory& operator=(PixelMemory&& other) noexcept;
+  PixelMemory(const PixelMemory&) = delete;
+  PixelMemory& operator=(const PixelMemory&) = delete;
+
+  std::uint8_t* data() { return m_data; }
+  const std::uint8_t* data() const { return m_data; }
+  size_t size() const { return m_size; }
+
+ private:
+  void Free();
+  std::uint8_t* m_data = nullptr;
+  size_t m_size = 0;
+  bool m_mapped = false;
+};
 
 class PixelSurface {
  public:
@@ -36,9 +60,10 @@ class PixelSurface {
   const std::uint32_t* Row(int y) const { return m_first + static_cast<std::ptrdiff_t>(y) * m_stride; }
 
   void Fill(std::uint32_t rgb);
-  // Changes the size of an owned surface, keeping the pixels of the common top-left part and
-  // filling the rest. A view on lent pixels keeps its size (returns false).
-  bool Resize(int width, int height, std::uint32_t fill = 0);
+  // Changes the size of an owned surface, keeping the pixels of the common top-left part (no more
+  // than keepWidth x keepHeight of it) and filling the rest. A view on lent pixels keeps its size
+  // (returns false).
+  bool Resize(int width, int height, std::uint32_t fill = 0, int keepWidth = 1 << 30, int keepHeight = 1 << 30);
   bool OwnsPixels() const { return m_owned; }
 
   // Writes an RGB PNG: to a temporary file beside the target, then renamed over it, so a failed
@@ -51,7 +76,9 @@ class PixelSurface {
  private:
   int m_width = 0;
   int m_height = 0;
-  std::vector<std::uint32_t> m_pixels;
+  // Owned pixels, filled on construction: a new surface of fill 0 costs nothing until drawn.
+  void Allocate(int width, int height, std::uint32_t fill);
+  PixelMemory m_pixels;
   std::uint32_t* m_first = nullptr;
   std::ptrdiff_t m_stride = 0;
   bool m_owned = true;
