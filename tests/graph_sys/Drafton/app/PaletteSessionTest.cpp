@@ -449,7 +449,9 @@ TEST_F(PaletteSessionTest, TheProgramRepaintsWhatUndoAndRedoChange) {
     }
     EXPECT_NE(0, differ(undone, redone)) << "the redo changed nothing on the canvas";
     EXPECT_EQ(0, differ(redoneRepainted, redone)) << "the redo does not show the object as a repaint does";
-    if (c.deselect) EXPECT_EQ(0, differ(made, redone)) << "the redo does not show what the undo took";
+    if (c.deselect) {
+      EXPECT_EQ(0, differ(made, redone)) << "the redo does not show what the undo took";
+    }
   }
 }
 
