@@ -9,9 +9,35 @@
 
 namespace compat {
 
+namespace {
+
+// Pixels of width x height: the top-left keepW x keepH taken from old (rows of oldStride pixels),
+// every other one fill. Rows are appended whole, as block copies: every window and memory bitmap
+// is made and resized this way, and a pixel-by-pixel loop costs many times more in the sanitizer
+// build, which the tests run.
+std::vector<std::uint32_t> MakePixels(int width, int height, std::uint32_t fill, const std::uint32_t* old = nullptr,
+                                      std::ptrdiff_t oldStride = 0, int keepW = 0, int keepH = 0) {
+  std::vector<std::uint32_t> pixels;
+  if (width <= 0 || height <= 0) return pixels;
+  pixels.reserve(static_cast<size_t>(width) * height);
+  const std::vector<std::uint32_t> filled(static_cast<size_t>(width), fill);
+  for (int y = 0; y < height; ++y) {
+    int kept = 0;
+    if (y < keepH && keepW > 0) {
+      const std::uint32_t* row = old + static_cast<std::ptrdiff_t>(y) * oldStride;
+      pixels.insert(pixels.end(), row, row + keepW);
+      kept = keepW;
+    }
+    pixels.insert(pixels.end(), filled.begin() + kept, filled.end());
+  }
+  return pixels;
+}
+
+}  // namespace
+
 PixelSurface::PixelSurface(int width, int height, std::uint32_t fill)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)) {
-  m_pixels.assign(static_cast<size_t>(m_width) * m_height, fill & 0xFFFFFF);
+  m_pixels = MakePixels(m_width, m_height, fill & 0xFFFFFF);
   m_first = m_pixels.data();
   m_stride = m_width;
 }
@@ -41,16 +67,18 @@ PixelSurface& PixelSurface::operator=(const PixelSurface& other) {
 }
 
 void PixelSurface::Fill(std::uint32_t rgb) {
-  for (int y = 0; y < m_height; ++y) std::fill(Row(y), Row(y) + m_width, rgb & 0xFFFFFF);
+  if (m_height <= 0) return;
+  // The first row pixel by pixel, the others as block copies of it.
+  std::fill(Row(0), Row(0) + m_width, rgb & 0xFFFFFF);
+  for (int y = 1; y < m_height; ++y) std::copy(Row(0), Row(0) + m_width, Row(y));
 }
 
 bool PixelSurface::Resize(int width, int height, std::uint32_t fill) {
   if (!m_owned) return false;
   width = std::max(width, 0);
   height = std::max(height, 0);
-  std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height, fill & 0xFFFFFF);
-  int keepW = std::min(width, m_width), keepH = std::min(height, m_height);
-  for (int y = 0; y < keepH; ++y) std::copy(Row(y), Row(y) + keepW, pixels.begin() + static_cast<size_t>(y) * width);
+  std::vector<std::uint32_t> pixels = MakePixels(width, height, fill & 0xFFFFFF, m_first, m_stride,
+                                                 std::min(width, m_width), std::min(height, m_height));
   m_pixels.swap(pixels);
   m_width = width;
   m_height = height;
