@@ -2,7 +2,9 @@
 # Registers one CTest test per GoogleTest suite of <target>: "<target>/<Suite>" runs the suite's cases
 # in one process (--gtest_filter=<Suite>.*). A sanitizer build spends about half a second of CPU on
 # starting each process, so a process per case would cost the suite several times its own work.
-# The suites are listed right after <target> is linked (see TestSuitesList.cmake).
+# The suites are listed right after <target> is linked (see TestSuitesList.cmake). A suite named in
+# tests/suite-costs.txt gets its cost from there, so that on a fresh build (no timings of an earlier
+# run yet) CTest starts the longest suites first and no core idles beside one long suite at the end.
 function(project_add_test_suites target)
   cmake_parse_arguments(ARG "" "LAUNCHER" "ENVIRONMENT" ${ARGN})
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
@@ -12,6 +14,7 @@ function(project_add_test_suites target)
       -D "LAUNCHER=${ARG_LAUNCHER}"
       -D "TARGET=${target}"
       -D "OUTPUT=${list_file}"
+      -D "COSTS=${PROJECT_SOURCE_DIR}/tests/suite-costs.txt"
       -P "${PROJECT_SOURCE_DIR}/cmake/TestSuitesList.cmake"
     BYPRODUCTS "${list_file}"
     VERBATIM)

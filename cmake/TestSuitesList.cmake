@@ -1,5 +1,6 @@
 # Run after a test program is linked (cmake -P): lists its GoogleTest suites and writes the CTest
-# file that registers one test per suite. Inputs: PROGRAM, LAUNCHER, TARGET, OUTPUT. Each test gets the
+# file that registers one test per suite. Inputs: PROGRAM, LAUNCHER, TARGET, OUTPUT, COSTS (a file of
+# "<target>/<Suite> <seconds>" lines; a suite named there gets that COST). Each test gets the
 # environment that the including file sets in `suite_environment`.
 execute_process(
   COMMAND "${LAUNCHER}" "${PROGRAM}" --gtest_list_tests
@@ -15,6 +16,17 @@ endif()
 # followed by indented case names.
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+# The known costs of this program's suites.
+if(COSTS AND EXISTS "${COSTS}")
+  file(STRINGS "${COSTS}" cost_lines REGEX "^${TARGET}/[^ ]+ [0-9.]+$")
+  foreach(line IN LISTS cost_lines)
+    string(REPLACE " " ";" pair "${line}")
+    list(GET pair 0 name)
+    list(GET pair 1 seconds)
+    set("cost_${name}" "${seconds}")
+  endforeach()
+endif()
+
 set(content "")
 set(count 0)
 foreach(line IN LISTS lines)
@@ -23,6 +35,9 @@ foreach(line IN LISTS lines)
     string(APPEND content
       "add_test([==[${TARGET}/${suite}]==] [==[${LAUNCHER}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${TARGET}/${suite}]==] PROPERTIES ENVIRONMENT \"\${suite_environment}\")\n")
+    if(DEFINED "cost_${TARGET}/${suite}")
+      string(APPEND content "set_tests_properties([==[${TARGET}/${suite}]==] PROPERTIES COST ${cost_${TARGET}/${suite}})\n")
+    endif()
     math(EXPR count "${count} + 1")
   endif()
 endforeach()

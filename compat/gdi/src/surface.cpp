@@ -77,7 +77,7 @@ void PixelSurface::Allocate(int width, int height, std::uint32_t fill) {
   m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
   m_stride = m_width;
   m_owned = true;
-  if ((fill & 0xFFFFFF) != 0) std::fill(m_first, m_first + count, fill & 0xFFFFFF);
+  if ((fill & 0xFFFFFF) != 0) Fill(fill);
 }
 
 PixelSurface::PixelSurface(int width, int height, std::uint32_t fill) { Allocate(width, height, fill); }
@@ -105,7 +105,10 @@ PixelSurface& PixelSurface::operator=(const PixelSurface& other) {
 }
 
 void PixelSurface::Fill(std::uint32_t rgb) {
-  for (int y = 0; y < m_height; ++y) std::fill(Row(y), Row(y) + m_width, rgb & 0xFFFFFF);
+  if (m_height <= 0) return;
+  // The first row pixel by pixel, the others as block copies of it.
+  std::fill(Row(0), Row(0) + m_width, rgb & 0xFFFFFF);
+  for (int y = 1; y < m_height; ++y) std::copy(Row(0), Row(0) + m_width, Row(y));
 }
 
 bool PixelSurface::Resize(int width, int height, std::uint32_t fill, int keepWidth, int keepHeight) {
@@ -121,13 +124,14 @@ bool PixelSurface::Resize(int width, int height, std::uint32_t fill, int keepWid
   old.m_first = m_first;
   old.m_stride = m_stride;
   Allocate(width, height, 0);
-  // The kept part is copied, only the rest is filled.
-  for (int y = 0; y < keepH; ++y) {
-    std::copy(old.Row(y), old.Row(y) + keepW, Row(y));
-    if ((fill & 0xFFFFFF) != 0) std::fill(Row(y) + keepW, Row(y) + width, fill & 0xFFFFFF);
+  // The kept part is copied, only the rest is filled: from one row filled pixel by pixel, copied
+  // in blocks (a pixel loop costs many times more in the sanitizer build the tests run).
+  for (int y = 0; y < keepH; ++y) std::copy(old.Row(y), old.Row(y) + keepW, Row(y));
+  if ((fill & 0xFFFFFF) != 0 && width > 0) {
+    const std::vector<std::uint32_t> filled(static_cast<size_t>(width), fill & 0xFFFFFF);
+    for (int y = 0; y < keepH; ++y) std::copy(filled.begin() + keepW, filled.end(), Row(y) + keepW);
+    for (int y = keepH; y < height; ++y) std::copy(filled.begin(), filled.end(), Row(y));
   }
-  if ((fill & 0xFFFFFF) != 0)
-    for (int y = keepH; y < height; ++y) std::fill(Row(y), Row(y) + width, fill & 0xFFFFFF);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -102,23 +103,60 @@ std::vector<int> ProcessesOfRoot(const std::string& root) {
 // through a file, so that a process the run leaves behind cannot hold the test's pipe open.
 ToolRun RunDemo(const std::vector<std::pair<std::string, std::string>>& env, const std::vector<std::string>& args,
                 const std::string& log) {
-  for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+  // The variables are put back as they were: TMPDIR names the test's own temporary folder.
+  std::vector<std::pair<std::string, std::optional<std::string>>> before;
+  for (const auto& [name, value] : env) {
+    const char* old = std::getenv(name.c_str());
+    before.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name.c_str(), value.c_str(), 1);
+  }
   unsetenv("DISPLAY");
   std::vector<std::string> all{"-c", "exec /bin/bash \"$0\" \"$@\" >" + log + " 2>&1",
                                std::string(SOURCE_ROOT) + "/scripts/demo"};
   all.insert(all.end(), args.begin(), args.end());
   ToolRun run = RunProgram("/bin/bash", all);
-  for (const auto& [name, value] : env) unsetenv(name.c_str());
+  for (const auto& [name, old] : before) {
+    if (old) setenv(name.c_str(), old->c_str(), 1);
+    else unsetenv(name.c_str());
+  }
   std::ifstream in(log, std::ios::binary);
   run.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return run;
 }
 
+// One headless run of the command without steps, made by the first test that asks for it: the
+// suite's tests only read its pictures, log and database, so they share it rather than each
+// paying for a run of their own.
+struct HeadlessRun {
+  TempRoot scratch{false};
+  std::string out = scratch.Join("shots");
+  ToolRun run;
+};
+
+HeadlessRun* g_plainRun = nullptr;
+
+const HeadlessRun& PlainHeadlessRun() {
+  if (g_plainRun == nullptr) {
+    g_plainRun = new HeadlessRun;
+    g_plainRun->run = RunDemo({{"BUILD_DIR", std::string(PROGRAM_DIR) + "/.."}, {"TMPDIR", g_plainRun->scratch.Path()}},
+                              {"--headless", g_plainRun->out}, g_plainRun->scratch.Join("demo.log"));
+  }
+  return *g_plainRun;
+}
+
+// Removes the shared run's folder, if a test made it, when the test program ends.
+struct HeadlessRunCleanup : ::testing::Environment {
+  void TearDown() override {
+    delete g_plainRun;
+    g_plainRun = nullptr;
+  }
+};
+[[maybe_unused]] ::testing::Environment* const g_headlessRunCleanup =
+    ::testing::AddGlobalTestEnvironment(new HeadlessRunCleanup);
+
 TEST(RunCommandTest, HeadlessItShowsTheStationsValuesChangingAndStopsEverything) {
-  TempRoot scratch(false);
-  const std::string out = scratch.Join("shots");
-  const ToolRun run = RunDemo({{"BUILD_DIR", std::string(PROGRAM_DIR) + "/.."}, {"TMPDIR", scratch.Path()}},
-                              {"--headless", out}, scratch.Join("demo.log"));
+  const std::string& out = PlainHeadlessRun().out;
+  const ToolRun& run = PlainHeadlessRun().run;
   ASSERT_EQ(run.exitCode, 0) << run.out;
   const std::string marker = "KVROOT of this run: ";
   const size_t at = run.out.find(marker);
@@ -171,12 +209,10 @@ TEST(RunCommandTest, HeadlessItShowsTheStationsValuesChangingAndStopsEverything)
 TEST(RunCommandTest, TheSampleOperatorControlsTheBreakerThroughTheHandle) {
   TempRoot scratch(false);
   const std::string programs = std::string(PROGRAM_DIR) + "/..";
-  const std::string first = scratch.Join("first");
-  ToolRun run = RunDemo({{"BUILD_DIR", programs}, {"TMPDIR", scratch.Path()}}, {"--headless", first},
-                        scratch.Join("first.log"));
-  ASSERT_EQ(run.exitCode, 0) << run.out;
+  // Where the page lies on the monitor, from a run without steps.
+  ASSERT_EQ(PlainHeadlessRun().run.exitCode, 0) << PlainHeadlessRun().run.out;
   compat::PixelSurface shot(0, 0);
-  ASSERT_TRUE(shot.ReadPng(first + "/monitor1-a.png"));
+  ASSERT_TRUE(shot.ReadPng(PlainHeadlessRun().out + "/monitor1-a.png"));
   const PageOnScreen page = FindPage(shot);
   ASSERT_TRUE(page.found);
   auto onScreen = [&](double x, double y) {
@@ -188,7 +224,8 @@ TEST(RunCommandTest, TheSampleOperatorControlsTheBreakerThroughTheHandle) {
   scratch.WriteFile("steps", "answer 1\nclick " + std::to_string(handle.x) + " " + std::to_string(handle.y) +
                                  "\nwait 2000\n");
   const std::string out = scratch.Join("control");
-  run = RunDemo({{"BUILD_DIR", programs}, {"TMPDIR", scratch.Path()}, {"DEMO_STEPS", scratch.Join("steps")}},
+  const ToolRun run =
+      RunDemo({{"BUILD_DIR", programs}, {"TMPDIR", scratch.Path()}, {"DEMO_STEPS", scratch.Join("steps")}},
                 {"--headless", out}, scratch.Join("control.log"));
   ASSERT_EQ(run.exitCode, 0) << run.out;
   const std::string marker = "KVROOT of this run: ";
@@ -282,13 +319,16 @@ TEST(RunCommandTest, OnXBothRunCommandsShowTheirScreen) {
     TempRoot scratch(false);
     ASSERT_EQ(TopWindows(display), 0);
     const std::string log = scratch.Join("run.log");
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::optional<std::string> ownTmpdir = tmpdir != nullptr ? std::optional<std::string>(tmpdir) : std::nullopt;
     setenv("BUILD_DIR", (std::string(PROGRAM_DIR) + "/..").c_str(), 1);
     setenv("TMPDIR", scratch.Path().c_str(), 1);
     setenv("DISPLAY", display.c_str(), 1);
     TestProcess run({"/bin/bash", "-c", "exec /bin/bash \"$0\" --x11 >" + log + " 2>&1",
                      std::string(SOURCE_ROOT) + "/scripts/" + command.script});
     unsetenv("BUILD_DIR");
-    unsetenv("TMPDIR");
+    if (ownTmpdir) setenv("TMPDIR", ownTmpdir->c_str(), 1);
+    else unsetenv("TMPDIR");
     unsetenv("DISPLAY");
     const bool shown = WaitUntil([&] { return TopWindows(display) > 0; }, 120000);
     // The operator closes it: everything the run started ends.
