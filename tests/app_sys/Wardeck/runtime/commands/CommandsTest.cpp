@@ -273,6 +273,9 @@ TEST_F(CommandsTest, ExitNeedsTheOperatorRightOfWhoeverLogsIn) {
   ini.replace(at, 11, "EnableDTS=1");
   root_.WriteFile("cfg/Wardeckcfg.ini", ini);
   Start(kDispatcher);
+  // The frame's one-second duties wait for the test's clock: a tick between the training's start
+  // and the exit would show its "training begun" box, which would take the log-in queued below.
+  compat::UseManualMessageClock();
   ASSERT_NE(nullptr, frame_->GetTraining().Lesson);
   EXPECT_FALSE(MenuStates(view_, {33240})[33240].enabled);
   Command(33238);
