@@ -33,10 +33,9 @@ inline const TestUser kDispatcher{"dispatcher", "dp-Pass1"};
 inline const TestUser kMaint{"maint", "mt-Pass4"};
 inline const TestUser kArea1{"area1", "a1-Pass5"};
 
-class CommandsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(root_.Ok()) << root_.Error();
+// The installation plus the role and the two operators above, made once per process.
+inline const RuntimeRoot::Template& CommandsTemplate() {
+  static const RuntimeRoot::Template made = RuntimeRoot::Extend(RuntimeRoot::Base(), [] {
     const std::string kvuser = RuntimeRoot::Program("kvuser");
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"role", "add", "area1op", "2"},
@@ -44,12 +43,21 @@ class CommandsTest : public ::testing::Test {
              {"role", "areas", "area1op", "S", "1"},
              {"role", "areas", "area1op", "C", "1"}}) {
       ToolRun run = RunProgram(kvuser, args);
-      ASSERT_EQ(0, run.exitCode) << run.out;
+      if (run.exitCode != 0) return "kvuser " + args[0] + " " + args[1] + " failed: " + run.out;
     }
     ToolRun maint = RunProgram(kvuser, {"user", "add", kMaint.name, u8"维护员"}, std::string(kMaint.password) + "\n");
-    ASSERT_EQ(0, maint.exitCode) << maint.out;
+    if (maint.exitCode != 0) return "kvuser user add maint failed: " + maint.out;
     ToolRun area = RunProgram(kvuser, {"user", "add", kArea1.name, "area1op"}, std::string(kArea1.password) + "\n");
-    ASSERT_EQ(0, area.exitCode) << area.out;
+    if (area.exitCode != 0) return "kvuser user add area1 failed: " + area.out;
+    return std::string();
+  });
+  return made;
+}
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.Ok()) << root_.Error();
     // Commands are carried out at once, so what was sent shows in the command log without delay.
     root_.WriteFile("cfg/fennick.ini", "[命令执行]\n延时毫秒=0\n");
     Begin();
@@ -132,7 +140,7 @@ class CommandsTest : public ::testing::Test {
     ASSERT_TRUE(sorbin::LoadCsv("KVMODEL." + table, file, message)) << message;
   }
 
-  RuntimeRoot root_;
+  RuntimeRoot root_{CommandsTemplate()};
   CMainFrame* frame_ = nullptr;
   HWND frameWindow_ = nullptr;
   HWND host_ = nullptr;

@@ -3,11 +3,17 @@
 // the host table as shipped. Set as KVROOT for the test's process; programs started by the test
 // inherit it.
 //
+// The tools run once per test process, into a template root made the first time one is asked
+// for; every root is a fresh copy of it (nothing the tools write holds the root's path or a
+// process id, and the copy keeps the files' modes).
+//
 // The test folder's CMakeLists defines RUNTIME_SAMPLE_DIR (the sample folder) and
 // RUNTIME_PROGRAM_DIR (the folder of the built programs) and depends on rtdb, kvsql and kvuser.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,19 +39,52 @@ class RuntimeRoot {
   static std::string Program(const std::string& name) { return std::string(RUNTIME_PROGRAM_DIR) + "/" + name; }
   static std::string Sample(const std::string& relative) { return std::string(RUNTIME_SAMPLE_DIR) + "/" + relative; }
 
-  RuntimeRoot() : root_(true) {
-    namespace fs = std::filesystem;
-    fs::copy(Sample("cfg"), root_.Join("cfg"), fs::copy_options::recursive);
-    fs::copy(Sample("data"), root_.Join("data"), fs::copy_options::recursive);
-    fs::create_directories(root_.Join("graph"));
-    fs::create_directories(root_.Join("log"));
-    Expect(RunProgram(Program("rtdb"), {"create", "--replace"}), "rtdb create");
-    Expect(RunProgram(Program("kvsql"), {"create", "--replace"}), "kvsql create");
-    for (const Operator& o : Operators()) {
-      Expect(RunProgram(Program("kvuser"), {"user", "add", o.user, o.role}, std::string(o.password) + "\n"),
-             "kvuser user add");
-    }
+  // A root made once per process; roots copied from it start in the state it was left in.
+  struct Template {
+    TempRoot* root = nullptr;  // kept for the whole process
+    std::string error;         // empty when every tool succeeded
+  };
+
+  // The installation made by the tools: databases and the operators above.
+  static const Template& Base() {
+    static const Template made = [] {
+      namespace fs = std::filesystem;
+      Template t;
+      t.root = new TempRoot(false);
+      fs::copy(Sample("cfg"), t.root->Join("cfg"), fs::copy_options::recursive);
+      fs::copy(Sample("data"), t.root->Join("data"), fs::copy_options::recursive);
+      fs::create_directories(t.root->Join("graph"));
+      fs::create_directories(t.root->Join("log"));
+      InRoot(*t.root, [&t] {
+        Expect(t.error, RunProgram(Program("rtdb"), {"create", "--replace"}), "rtdb create");
+        Expect(t.error, RunProgram(Program("kvsql"), {"create", "--replace"}), "kvsql create");
+        for (const Operator& o : Operators()) {
+          Expect(t.error,
+                 RunProgram(Program("kvuser"), {"user", "add", o.user, o.role}, std::string(o.password) + "\n"),
+                 "kvuser user add");
+        }
+      });
+      return t;
+    }();
+    return made;
   }
+
+  // A copy of `from` with `tools` run in it (KVROOT set to the copy); `tools` returns empty, or
+  // which tool failed and what it printed. For a fixture whose every case runs the same tools.
+  static Template Extend(const Template& from, const std::function<std::string()>& tools) {
+    Template t;
+    t.root = new TempRoot(false);
+    t.error = from.error;
+    CopyInto(from, *t.root);
+    InRoot(*t.root, [&] {
+      std::string failed = tools();
+      if (t.error.empty()) t.error = failed;
+    });
+    return t;
+  }
+
+  RuntimeRoot() : RuntimeRoot(Base()) {}
+  explicit RuntimeRoot(const Template& from) : root_(true), error_(from.error) { CopyInto(from, root_); }
 
   // Empty when every tool succeeded, else which one failed and what it printed.
   const std::string& Error() const { return error_; }
@@ -59,8 +98,21 @@ class RuntimeRoot {
   std::string IniPath() const { return root_.Join("cfg/Wardeckcfg.ini"); }
 
  private:
-  void Expect(const ToolRun& run, const char* what) {
-    if (run.exitCode != 0 && error_.empty()) error_ = std::string(what) + " failed: " + run.out;
+  static void Expect(std::string& error, const ToolRun& run, const char* what) {
+    if (run.exitCode != 0 && error.empty()) error = std::string(what) + " failed: " + run.out;
+  }
+  static void CopyInto(const Template& from, const TempRoot& to) {
+    namespace fs = std::filesystem;
+    fs::copy(from.root->Path(), to.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  // Runs `work` with KVROOT set to `root`, the programs it starts inheriting it.
+  static void InRoot(const TempRoot& root, const std::function<void()>& work) {
+    const char* old = std::getenv("KVROOT");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("KVROOT", root.Path().c_str(), 1);
+    work();
+    if (old != nullptr) setenv("KVROOT", saved.c_str(), 1);
+    else unsetenv("KVROOT");
   }
 
   TempRoot root_;
