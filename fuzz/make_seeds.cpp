@@ -289,6 +289,37 @@ int main(int argc, char** argv) {
     // The tile route starts from the same pairs.
     for (const char* name : {"grid.seed", "tree.seed"})
       fs::copy_file(Folder("index_file") / name, Folder("index_tiles") / name, fs::copy_options::overwrite_existing);
+    // Small pairs of two objects each: every object record is some 4 KB, and a fuzzer that runs
+    // about one input a second spends fewer of its changes on a short input's bytes.
+    fs::create_directories(scratch);
+    {
+      Grid grid;
+      grid.SetName("seed");
+      grid.SetFolder(scratch.string());
+      grid.Init(CFPoint(0, 0), 8, 8);
+      auto* rect = new CRectObj(FRECT{2, 2, 30, 6});
+      rect->SetObjectID(1);
+      grid.AddObject(rect);
+      auto* ellipse = new CEllipse(CFRect(-20, -20, 30, 10));
+      ellipse->SetObjectID(2);
+      grid.AddObject(ellipse);
+      grid.Save();
+    }
+    IndexSeed(Folder("index_tiles") / "grid-small.seed", scratch, "seed");
+    {
+      VGQuadTree tree;
+      tree.SetName("seed");
+      tree.SetFolder(scratch.string());
+      CFRect extent(0, 0, 64, 64);
+      tree.Init(extent);
+      auto* rect = new CRectObj(FRECT{40, 40, 43, 44});
+      rect->SetObjectID(1);
+      tree.AddObject(rect, nullptr);
+      tree.AddObject(Polygon({{1, 1}, {60, 5}, {30, 60}}), nullptr);
+      tree.Save();
+    }
+    IndexSeed(Folder("index_tiles") / "tree-small.seed", scratch, "seed");
+    fs::remove_all(scratch);
   }
 
   // Charts: a trend curve with two curves, a three-dimensional bar, a pie with three slices and
