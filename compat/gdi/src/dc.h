@@ -6,6 +6,8 @@
 #include "scanfill.h"
 #include "compat/gdi/printing.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,7 +50,9 @@ struct PrintJob;  // print_job.cpp: the document being written
 
 struct DcObj {
   DcKind kind = DcKind::Surface;
-  PixelSurface* target = nullptr;                 // surface and printer DCs
+  // Surface and printer DCs. Read by other threads (SurfaceHasDC) while a late DC binds it.
+  mutable std::atomic<PixelSurface*> target{nullptr};
+  mutable std::function<PixelSurface*()> bindTarget;  // a late DC's binder until it first runs
   std::unique_ptr<PixelSurface> ownedTarget;      // printer DCs
   POINT origin{0, 0};                             // device (0,0) on the surface
   RECT visible{0, 0, 0, 0};                       // surface pixels
@@ -64,8 +68,11 @@ struct DcObj {
   bool pathReady = false;  // EndPath was called on a path not yet used
 
   PixelSurface* Surface() const {
-    return kind == DcKind::Memory ? (st.bitmap ? st.bitmap->surface.get() : nullptr) : target;
+    if (kind == DcKind::Memory) return st.bitmap ? st.bitmap->surface.get() : nullptr;
+    if (bindTarget) BindTarget();
+    return target.load(std::memory_order_relaxed);
   }
+  void BindTarget() const;
   bool Mono() const { return kind == DcKind::Memory && st.bitmap && st.bitmap->Mono(); }
   // What is drawable now, in surface pixels: visible area, surface and clip region together.
   Region EffectiveClip() const;

@@ -234,7 +234,7 @@ BOOL RestoreDC(HDC h, int savedDc) {
 
 int GetDeviceCaps(HDC h, int index) {
   return Update(h, 0, [&](DcObj& dc) -> int {
-    SIZE display = dc.printing ? SIZE{dc.target->Width(), dc.target->Height()} : DisplaySize();
+    SIZE display = dc.printing ? SIZE{dc.Surface()->Width(), dc.Surface()->Height()} : DisplaySize();
     int width = display.cx;
     int height = display.cy;
     int dpi = dc.printing ? dc.dpi : 96;

@@ -100,6 +100,13 @@ void DestroyDc(DcObj* dc) {
   delete dc;
 }
 
+void DcObj::BindTarget() const {
+  // Taken out before it runs: whatever the binder does, it binds once.
+  std::function<PixelSurface*()> bind = std::move(bindTarget);
+  bindTarget = nullptr;
+  target.store(bind(), std::memory_order_relaxed);
+}
+
 RECT DcObj::DeviceBounds() const {
   RECT v = visible;
   if (const PixelSurface* s = Surface()) v = Intersect(v, RECT{0, 0, s->Width(), s->Height()});
@@ -193,6 +200,16 @@ HDC CreateSurfaceDC(PixelSurface* surface, POINT origin, RECT clip) {
   return RegisterDc(dc);
 }
 
+HDC CreateLateSurfaceDC(SurfaceBinder bind, POINT origin, RECT clip) {
+  if (!bind) return nullptr;
+  auto* dc = new DcObj();
+  dc->kind = DcKind::Surface;
+  dc->bindTarget = std::move(bind);
+  dc->origin = origin;
+  dc->visible = clip;
+  return RegisterDc(dc);
+}
+
 HDC CreatePrinterDC(int width, int height, int numColors) {
   if (width <= 0 || height <= 0) return nullptr;
   auto* dc = new DcObj();
@@ -214,7 +231,7 @@ bool SurfaceHasDC(const PixelSurface* surface) {
   std::lock_guard<std::mutex> lock(g_dcMutex);
   for (const void* handle : *g_dcs) {
     const auto* dc = static_cast<const DcObj*>(handle);
-    if (dc->kind != DcKind::Memory && dc->target == surface) return true;
+    if (dc->kind != DcKind::Memory && dc->target.load() == surface) return true;
   }
   return false;
 }
@@ -262,9 +279,17 @@ size_t LiveDcCount() {
 
 namespace {
 
+// The screen's surface is made when a screen DC first draws: DCs taken only to measure text or
+// ask the device cost no pixels.
 HDC ScreenDC() {
-  compat::PixelSurface* screen = compat::ScreenSurface();
-  return compat::CreateSurfaceDC(screen, POINT{0, 0}, RECT{0, 0, screen->Width(), screen->Height()});
+  SIZE size;
+  {
+    std::lock_guard<std::mutex> lock(compat::gdi::g_screenMutex);
+    size = compat::gdi::g_screenOverride ? SIZE{compat::gdi::g_screenOverride->Width(), compat::gdi::g_screenOverride->Height()}
+                                    : SIZE{compat::gdi::g_screenWidth, compat::gdi::g_screenHeight};
+  }
+  return compat::CreateLateSurfaceDC([] { return compat::ScreenSurface(); }, POINT{0, 0},
+                                     RECT{0, 0, size.cx, size.cy});
 }
 
 HDC WindowDC(HWND window, bool whole) {

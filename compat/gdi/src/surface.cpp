@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +19,8 @@ namespace {
 // From this size on a block is mapped pages of its own: zero until written, and given back whole.
 constexpr size_t kMappedBytes = 256 * 1024;
 constexpr size_t kLargePageBytes = 2 * 1024 * 1024;
+
+std::atomic<size_t> g_bytesInUse{0};
 
 }  // namespace
 
@@ -34,7 +37,10 @@ PixelMemory::PixelMemory(size_t bytes) : m_size(bytes) {
     m_data = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
     if (m_data == nullptr) throw std::bad_alloc();
   }
+  g_bytesInUse.fetch_add(bytes, std::memory_order_relaxed);
 }
+
+size_t PixelBytesInUse() { return g_bytesInUse.load(std::memory_order_relaxed); }
 
 PixelMemory::~PixelMemory() { Free(); }
 
@@ -60,6 +66,7 @@ PixelMemory& PixelMemory::operator=(PixelMemory&& other) noexcept {
 
 void PixelMemory::Free() {
   if (m_data == nullptr) return;
+  g_bytesInUse.fetch_sub(m_size, std::memory_order_relaxed);
   if (m_mapped)
     munmap(m_data, m_size);
   else

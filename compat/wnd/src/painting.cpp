@@ -1,5 +1,6 @@
 // Update regions, WM_PAINT and WM_ERASEBKGND, window device contexts and what windows show.
 #include <algorithm>
+#include <vector>
 
 #include "compat/gdi/dc_functions.h"
 #include "compat/gdi/device.h"
@@ -98,19 +99,70 @@ void ComposeLocked(const Window* window, compat::PixelSurface& out, POINT origin
   }
 }
 
-// Makes a DC on the window's surface: the client area, or the whole window.
-HDC MakeWindowDc(HWND handle, bool wholeWindow, const RECT* clientClip) {
+// The window's surface at its size now, made when missing; null once the window is gone.
+compat::PixelSurface* FittedSurface(HWND handle) {
   std::lock_guard<std::mutex> lock(Mutex());
   Window* window = FindLocked(handle);
   if (window == nullptr) return nullptr;
   FitSurfaceLocked(window);
+  return window->surface.get();
+}
+
+// The parts of rect outside cut, appended to out.
+void SubtractRect(const RECT& rect, const RECT& cut, std::vector<RECT>& out) {
+  const RECT overlap = Intersect(rect, cut);
+  if (IsEmpty(overlap)) {
+    out.push_back(rect);
+    return;
+  }
+  const RECT pieces[] = {{rect.left, rect.top, rect.right, overlap.top},
+                         {rect.left, overlap.bottom, rect.right, rect.bottom},
+                         {rect.left, overlap.top, overlap.left, overlap.bottom},
+                         {overlap.right, overlap.top, rect.right, overlap.bottom}};
+  for (const RECT& piece : pieces) {
+    if (!IsEmpty(piece)) out.push_back(piece);
+  }
+}
+
+// Whether the window's visible children cover every pixel of area (client coordinates). Children
+// drawn beneath their siblings (WS_EX_TRANSPARENT group boxes) cover nothing.
+bool CoveredByChildrenLocked(const Window* window, const RECT& area) {
+  std::vector<RECT> open{area}, rest;
+  for (HWND handle : window->children) {
+    const Window* child = FindLocked(handle);
+    if (child == nullptr || (child->style & WS_VISIBLE) == 0 || (child->exStyle & WS_EX_TRANSPARENT) != 0) continue;
+    rest.clear();
+    for (const RECT& piece : open) SubtractRect(piece, child->rect, rest);
+    open.swap(rest);
+    if (open.empty()) return true;
+  }
+  return false;
+}
+
+// Makes a DC on the window's surface: the client area, or the whole window. The surface is made or
+// fitted when the DC first draws: DCs made during layout or only to ask the device cost no pixels.
+// A paint DC whose area is empty or lies wholly under visible children draws nothing, as a window
+// clipping its children would: the frames under a layout's views need no pixels of their own.
+HDC MakeWindowDc(HWND handle, bool wholeWindow, const RECT* clientClip, bool paint = false) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  Window* window = FindLocked(handle);
+  if (window == nullptr) return nullptr;
+  if (paint) {
+    const RECT area = Intersect(*clientClip, ClientBounds(window));
+    const bool covered = !IsEmpty(area) && CoveredByChildrenLocked(window, area);
+    if (covered) window->paintedUnderChildren = true;
+    if (covered || IsEmpty(area)) {
+      return compat::CreateLateSurfaceDC([]() -> compat::PixelSurface* { return nullptr; },
+                                         POINT{window->client.left, window->client.top}, RECT{0, 0, 0, 0});
+    }
+  }
+  auto bind = [handle] { return FittedSurface(handle); };
   if (wholeWindow) {
-    return compat::CreateSurfaceDC(window->surface.get(), POINT{0, 0},
-                                   RECT{0, 0, Width(window->rect), Height(window->rect)});
+    return compat::CreateLateSurfaceDC(bind, POINT{0, 0}, RECT{0, 0, Width(window->rect), Height(window->rect)});
   }
   RECT clip = clientClip ? Intersect(*clientClip, ClientBounds(window)) : ClientBounds(window);
-  return compat::CreateSurfaceDC(window->surface.get(), POINT{window->client.left, window->client.top},
-                                 Offset(clip, window->client.left, window->client.top));
+  return compat::CreateLateSurfaceDC(bind, POINT{window->client.left, window->client.top},
+                                     Offset(clip, window->client.left, window->client.top));
 }
 
 HDC ProvideWindowDc(HWND window, bool wholeWindow) { return MakeWindowDc(window, wholeWindow, nullptr); }
@@ -177,6 +229,13 @@ void RefitSurfaceLocked(Window* window) {
   window->surfaceKeep.cx = std::min(window->surfaceKeep.cx, static_cast<LONG>(std::max(Width(window->rect), 0)));
   window->surfaceKeep.cy = std::min(window->surfaceKeep.cy, static_cast<LONG>(std::max(Height(window->rect), 0)));
   if (compat::SurfaceHasDC(window->surface.get())) FitSurfaceLocked(window);
+}
+
+void ExposeParentLocked(const Window* child) {
+  Window* parent = child->parent ? FindLocked(child->parent) : nullptr;
+  if (parent == nullptr || !parent->paintedUnderChildren) return;
+  parent->paintedUnderChildren = false;
+  InvalidateLocked(parent, nullptr, true);
 }
 
 void InvalidateLocked(Window* window, const RECT* clientRect, bool erase) {
@@ -348,7 +407,7 @@ HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
     ++window->paintCount;
   }
   if (frame) SendMessage(handle, WM_NCPAINT, 1, 0);
-  HDC dc = MakeWindowDc(handle, false, &area);
+  HDC dc = MakeWindowDc(handle, false, &area, true);
   paint->hdc = dc;
   paint->rcPaint = area;
   paint->fErase = FALSE;

@@ -268,6 +268,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
   bool moved = false;
   bool sized = false;
   bool shown = false;
+  bool hidden = false;
   bool redrawWhole = false;
   RECT oldClient{};
   {
@@ -286,7 +287,9 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     }
     if ((position.flags & SWP_HIDEWINDOW) && (window->style & WS_VISIBLE) != 0) {
       window->style &= ~static_cast<DWORD>(WS_VISIBLE);
+      hidden = true;
     }
+    if (moved || sized || hidden) ExposeParentLocked(window);
     UINT classStyle = window->windowClass->info.style;
     redrawWhole = sized && (classStyle & (CS_HREDRAW | CS_VREDRAW)) != 0;
   }

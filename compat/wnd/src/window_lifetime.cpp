@@ -35,6 +35,7 @@ void RemoveWindow(HWND handle) {
     if (window == nullptr) return;
     ForgetInputStateLocked(handle);
     KillWindowTimersLocked(handle);
+    ExposeParentLocked(window);
     auto& siblings = SiblingsLocked(window);
     siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
     for (auto& [other, record] : Shared().windows) {

@@ -104,6 +104,9 @@ struct Window {
   // surface keeps its size through the moves of a layout and takes the window's size when it is
   // next drawn on or scrolled; until then the window shows this part and white beyond it.
   SIZE surfaceKeep{0, 0};
+  // A paint found its area under visible children and drew nothing (nothing of it would show):
+  // the next move, resize, hiding or removal of a child paints the window again.
+  bool paintedUnderChildren = false;
 };
 
 struct Timer {
@@ -171,6 +174,9 @@ bool NextTimerDueLocked(const ThreadQueue& queue, std::uint64_t& due);
 // Painting, lock held: a window of the queue that has something to paint, parents first.
 HWND FindWindowToPaintLocked(const ThreadQueue& queue, HWND filter);
 void InvalidateLocked(Window* window, const RECT* clientRect, bool erase);
+// The child moved, changed size, was hidden or goes away: a parent whose last paint lay under its
+// children is painted again, so what the child uncovers shows the parent.
+void ExposeParentLocked(const Window* child);
 // Makes the window's surface (a white one when it has none yet) fit its size, keeping what it held.
 void FitSurfaceLocked(Window* window);
 // After the window's size changed: a surface that a DC draws into fits at once; one that none

@@ -147,4 +147,20 @@ TEST_F(CdcTest, ScreenDcHasTheConfiguredSize) {
   ReleaseDC(nullptr, screen);
 }
 
+// A screen DC taken to measure text costs no pixels; the screen is made when one draws.
+TEST_F(CdcTest, ScreenDcMakesTheScreenOnlyWhenItDraws) {
+  compat::SetScreenSize(640, 400);  // a size no earlier use made
+  const size_t before = compat::PixelBytesInUse();
+  HDC screen = GetDC(nullptr);
+  SIZE extent{};
+  EXPECT_TRUE(GetTextExtentPoint32(screen, "measure", 7, &extent));
+  EXPECT_GT(extent.cx, 0);
+  EXPECT_EQ(compat::PixelBytesInUse(), before);
+  SetPixel(screen, 1, 1, RGB(255, 0, 0));
+  EXPECT_EQ(compat::ScreenSurface()->Width(), 640);
+  EXPECT_EQ(compat::ScreenSurface()->GetPixel(1, 1), 0xFF0000u);
+  ReleaseDC(nullptr, screen);
+  compat::SetScreenSize(1920, 1080);
+}
+
 }  // namespace

@@ -206,6 +206,64 @@ TEST_F(PaintingTest, WindowsAreWhiteUntilDrawnOnAndKeepTheirPixelsThroughResizes
   EXPECT_EQ(Differing(picture, RECT{60, 0, 120, 60}, 0xFFFFFF), 0);
 }
 
+// A DC taken during layout, or only to ask the device, costs no pixels: the window's surface is
+// made when a DC first draws, once, at the window's size then. A window gone before that draws nothing.
+TEST_F(PaintingTest, WindowDcsMakeTheSurfaceWhenTheyFirstDraw) {
+  HWND window = CreateRecorder(WS_POPUP, RECT{0, 0, 400, 300});
+  const size_t before = compat::PixelBytesInUse();
+  HDC held = GetDC(window);  // kept through the layout, as a view keeps its client DC
+  HDC asked = GetDC(window);
+  EXPECT_GT(GetDeviceCaps(asked, HORZRES), 0);
+  ReleaseDC(window, asked);
+  const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+  for (SIZE size : {SIZE{500, 350}, SIZE{300, 200}, SIZE{640, 480}}) SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, flags);
+  EXPECT_EQ(compat::PixelBytesInUse(), before) << "no pixels before a draw";
+
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  RECT corner{380, 280, 400, 300};
+  FillRect(held, &corner, blue);
+  ReleaseDC(window, held);
+  EXPECT_EQ(compat::PixelBytesInUse() - before, 640u * 480u * 4u) << "one surface, at the final size";
+  compat::PixelSurface picture(0, 0);
+  ASSERT_TRUE(compat::CaptureWindow(window, picture));
+  EXPECT_EQ(picture.Width(), 640);
+  EXPECT_EQ(Differing(picture, corner, 0x0000FF), 0);
+  EXPECT_EQ(Differing(picture, RECT{0, 0, 640, 280}, 0xFFFFFF), 0);
+
+  HWND gone = CreateRecorder(WS_POPUP, RECT{0, 0, 50, 50});
+  HDC late = GetDC(gone);
+  DestroyWindow(gone);
+  RECT all{0, 0, 50, 50};
+  FillRect(late, &all, blue);
+  EXPECT_EQ(GetPixel(late, 10, 10), CLR_INVALID);
+  ReleaseDC(gone, late);
+  DeleteObject(blue);
+}
+
+// A paint that lies wholly under visible children draws nothing and makes no pixels; what a child
+// uncovers when it hides, goes or moves is painted by the parent then.
+TEST_F(PaintingTest, AParentUnderItsChildrenIsPaintedWhenAChildUncoversIt) {
+  enum How { kHide, kDestroy, kMove };
+  for (How how : {kHide, kDestroy, kMove}) {
+    HWND parent = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200});
+    HWND child = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, parent, 1);
+    PaintWith(RGB(0, 0, 255));
+    const size_t before = compat::PixelBytesInUse();
+    compat::PumpPendingMessages();
+    EXPECT_EQ(compat::PixelBytesInUse() - before, 300u * 200u * 4u) << "the child's pixels only; case " << how;
+    PaintWith(RGB(0, 255, 0));
+    if (how == kHide) ShowWindow(child, SW_HIDE);
+    if (how == kDestroy) DestroyWindow(child);
+    if (how == kMove) SetWindowPos(child, nullptr, 100, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    compat::PumpPendingMessages();
+    compat::PixelSurface picture(0, 0);
+    ASSERT_TRUE(compat::CaptureWindow(parent, picture));
+    EXPECT_EQ(Differing(picture, RECT{0, 0, 100, 200}, 0x00FF00), 0) << "case " << how;
+    DestroyWindow(parent);
+    compat::PumpPendingMessages();  // the pixels of windows gone are given back
+  }
+}
+
 TEST_F(PaintingTest, DefaultPaintErasesWithTheClassBrush) {
   HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 40, 40});
   compat::PumpPendingMessages();

@@ -6,6 +6,7 @@
 #include "compat/wintypes.h"
 
 #include <cstddef>
+#include <functional>
 
 namespace compat {
 
@@ -13,13 +14,20 @@ namespace compat {
 // clip (surface pixels) or the surface. The surface must outlive the DC; free it with DeleteDC.
 HDC CreateSurfaceDC(PixelSurface* surface, POINT origin, RECT clip);
 
+// A DC like CreateSurfaceDC's whose surface is asked of bind when the DC is first drawn through
+// or read (null from bind: the DC draws nothing). A window's DC made during layout, or only to ask
+// the device's capabilities, so costs no surface, and the surface is made at the window's size of
+// that moment. bind runs on the DC's thread with no lock of this library held.
+using SurfaceBinder = std::function<PixelSurface*()>;
+HDC CreateLateSurfaceDC(SurfaceBinder bind, POINT origin, RECT clip);
+
 // A DC that reports printing (IsPrinting, DT_RASPRINTER) and the given NUMCOLORS, drawing into
 // a surface of its own of the given size (white at first).
 HDC CreatePrinterDC(int width, int height, int numColors);
 
 // The surface a DC draws into now (a memory DC's selected bitmap), or null for a bad handle.
 PixelSurface* SurfaceOfDC(HDC dc);
-// Whether a live DC made by CreateSurfaceDC draws into the surface.
+// Whether a live DC made by CreateSurfaceDC (or bound by CreateLateSurfaceDC) draws into the surface.
 bool SurfaceHasDC(const PixelSurface* surface);
 
 // The screen: a surface of the configured size (default 1920x1080) until the window layer sets its

@@ -34,6 +34,10 @@ class PixelMemory {
   bool m_mapped = false;
 };
 
+// Bytes of PixelMemory alive in the process: tests compare it before and after a call to show what
+// pixels the call made.
+size_t PixelBytesInUse();
+
 class PixelSurface {
  public:
   // An owned surface of the given size (negative sizes count as 0), every pixel set to fill.
