@@ -15,14 +15,13 @@
 #include "compat/wnd/paint_api.h"
 #include "compat/wnd/screen.h"
 #include "frame_tracking.h"
+#include "rect_math.h"
 #include "window_manager.h"
 
 using namespace compat::wnd;
 
 namespace {
 
-int Width(const RECT& rect) { return rect.right - rect.left; }
-int Height(const RECT& rect) { return rect.bottom - rect.top; }
 
 // A class brush may be a system colour index plus one.
 HBRUSH RealBrush(HBRUSH brush) {

@@ -16,6 +16,7 @@
 #include "compat/gdi/surface_watch.h"
 #include "compat/wnd/modal.h"
 #include "screen_state.h"
+#include "rect_math.h"
 #include "window_manager.h"
 
 using namespace compat::wnd;
@@ -57,17 +58,6 @@ std::atomic<compat::display::Presenter*> g_presenter{nullptr};
 std::atomic<bool> g_presenting{false};
 std::unordered_map<HWND, Placed>* g_lastPlaced = nullptr;  // presenter thread only, under Mutex()
 
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
-}
-RECT Union(const RECT& a, const RECT& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-RECT Offset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 long long Area(const RECT& r) { return IsEmpty(r) ? 0 : static_cast<long long>(r.right - r.left) * (r.bottom - r.top); }
 
 // True when the change counts (something presents).

@@ -14,6 +14,7 @@
 #include "compat/wnd/paint_api.h"
 #include "compat/wnd/scroll_bar_look.h"
 #include "compat/wnd/screen.h"
+#include "rect_math.h"
 #include "window_manager.h"
 
 namespace compat::wnd {
@@ -31,8 +32,6 @@ struct FrameTrack {
 
 thread_local FrameTrack t_track;
 
-int Width(const RECT& rect) { return rect.right - rect.left; }
-int Height(const RECT& rect) { return rect.bottom - rect.top; }
 
 RECT PlaceInParent(HWND window) {
   RECT rect{};

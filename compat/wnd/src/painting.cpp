@@ -16,30 +16,6 @@ using namespace compat::wnd;
 
 namespace {
 
-bool IsEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
-
-RECT Intersect(const RECT& a, const RECT& b) {
-  RECT result{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-  if (IsEmpty(result)) return RECT{0, 0, 0, 0};
-  return result;
-}
-
-RECT Union(const RECT& a, const RECT& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-
-RECT Offset(RECT rect, int dx, int dy) {
-  rect.left += dx;
-  rect.right += dx;
-  rect.top += dy;
-  rect.bottom += dy;
-  return rect;
-}
-
 RECT ClientBounds(const Window* window) { return RECT{0, 0, Width(window->client), Height(window->client)}; }
 
 bool NeedsPaint(const Window* window) {
