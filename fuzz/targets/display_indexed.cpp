@@ -3,9 +3,6 @@
 // index and object files of layer "grid" (grid.vx, grid.blk) and those of layer "tree" (tree.vx,
 // tree.blk). The document is opened, drawn on a small canvas, box-selected in every layer, saved as
 // a current display and that file opened and drawn again.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,33 +19,8 @@
 
 namespace {
 
-// A folder of this process for the display and its index files, emptied before each input.
-struct DisplayFolder {
-  DisplayFolder() {
-    const char* dir = std::getenv("TMPDIR");
-    path = std::string(dir && *dir ? dir : "/tmp") + "/fuzz-display-" + std::to_string(::getpid());
-    ::mkdir(path.c_str(), 0700);
-  }
-  ~DisplayFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-  }
-  void Clear() const {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(path, error))
-      std::filesystem::remove_all(entry.path(), error);
-  }
-  void Write(const char* name, const std::string& bytes) const {
-    if (std::FILE* f = std::fopen((path + "/" + name).c_str(), "wb")) {
-      if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-    }
-  }
-  std::string path;
-};
-
-const DisplayFolder& Folder() {
-  static DisplayFolder folder;
+const fuzz::InputFolder& Folder() {
+  static const fuzz::InputFolder folder("display");
   return folder;
 }
 
@@ -71,18 +43,18 @@ void DrawAndSelect(CVGGraph& graph, fuzz::DisplayCanvas* canvas) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::DisplayCanvas* canvas = &fuzz::DisplayCanvas::Get();
-  const DisplayFolder& folder = Folder();
+  const fuzz::InputFolder& folder = Folder();
   const std::vector<std::string> parts = fuzz::SplitParts(data, size, 5);
   folder.Clear();
-  folder.Write("fz.svm", parts[0]);
-  folder.Write("grid.vx", parts[1]);
-  folder.Write("grid.blk", parts[2]);
-  folder.Write("tree.vx", parts[3]);
-  folder.Write("tree.blk", parts[4]);
-  const std::string saved = folder.path + "/saved.svm";
+  folder.Write("fz.svm", parts[0].data(), parts[0].size());
+  folder.Write("grid.vx", parts[1].data(), parts[1].size());
+  folder.Write("grid.blk", parts[2].data(), parts[2].size());
+  folder.Write("tree.vx", parts[3].data(), parts[3].size());
+  folder.Write("tree.blk", parts[4].data(), parts[4].size());
+  const std::string saved = folder.Path() + "/saved.svm";
   {
     CVGGraph graph;
-    if (graph.OpenPic((folder.path + "/fz.svm").c_str()) == OPENPIC_OK) {
+    if (graph.OpenPic((folder.Path() + "/fz.svm").c_str()) == OPENPIC_OK) {
       DrawAndSelect(graph, canvas);
       graph.SavePic(saved.c_str());
     }

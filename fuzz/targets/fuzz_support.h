@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +29,39 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   const char* Path() const { return m_path.c_str(); }
+
+ private:
+  std::string m_path;
+};
+
+// A folder of this process for inputs of several files (a display and its index files), named by
+// the entry point; emptied before each input and removed at the end of the process.
+class InputFolder {
+ public:
+  explicit InputFolder(const char* name) {
+    const char* dir = std::getenv("TMPDIR");
+    m_path = std::string(dir && *dir ? dir : "/tmp") + "/fuzz-" + name + "-" + std::to_string(::getpid());
+    ::mkdir(m_path.c_str(), 0700);
+  }
+  ~InputFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(m_path, error);
+  }
+  InputFolder(const InputFolder&) = delete;
+  InputFolder& operator=(const InputFolder&) = delete;
+  const std::string& Path() const { return m_path; }
+  void Clear() const {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_path, error))
+      std::filesystem::remove_all(entry.path(), error);
+  }
+  // Writes bytes as the file name in the folder.
+  void Write(const std::string& name, const void* bytes, std::size_t size) const {
+    if (std::FILE* f = std::fopen((m_path + "/" + name).c_str(), "wb")) {
+      if (size) std::fwrite(bytes, 1, size, f);
+      std::fclose(f);
+    }
+  }
 
  private:
   std::string m_path;

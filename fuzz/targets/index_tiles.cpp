@@ -5,9 +5,6 @@
 // objects dropped and read back from the tiles, drawn and selected; then the index is saved anew
 // and read again by a fresh index. Tiles are written and read by the index itself, so whatever
 // damaged objects the files held reach the tile writer and reader this way.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,35 +24,9 @@ namespace {
 
 constexpr std::size_t kMaxMoved = 64;
 
-// A folder of this process for the files, emptied before each input and removed at the end.
-struct InputFolder {
-  InputFolder() {
-    const char* dir = std::getenv("TMPDIR");
-    path = std::string(dir && *dir ? dir : "/tmp") + "/fuzz-tiles-" + std::to_string(::getpid());
-    ::mkdir(path.c_str(), 0700);
-  }
-  ~InputFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-  }
-  void Clear() const {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(path, error))
-      std::filesystem::remove_all(entry.path(), error);
-  }
-  std::string path;
-};
-
-const InputFolder& Folder() {
-  static InputFolder folder;
+const fuzz::InputFolder& Folder() {
+  static const fuzz::InputFolder folder("tiles");
   return folder;
-}
-
-void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
 }
 
 void DrawGrid(Grid& grid, fuzz::DisplayCanvas* canvas, CRgn& rgn) {
@@ -64,7 +35,7 @@ void DrawGrid(Grid& grid, fuzz::DisplayCanvas* canvas, CRgn& rgn) {
 }
 
 void GridTiles(fuzz::DisplayCanvas* canvas, CRgn& rgn) {
-  const std::string folder = Folder().path;
+  const std::string folder = Folder().Path();
   {
     Grid grid;
     grid.SetName("fz");
@@ -102,7 +73,7 @@ void GridTiles(fuzz::DisplayCanvas* canvas, CRgn& rgn) {
 }
 
 void TreeTiles(fuzz::DisplayCanvas* canvas, CRgn& rgn) {
-  const std::string folder = Folder().path;
+  const std::string folder = Folder().Path();
   CFRect extent(0, 0, fuzz::DisplayCanvas::kSize, fuzz::DisplayCanvas::kSize);
   {
     VGQuadTree tree;
@@ -154,11 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (indexSize > size - 4) indexSize = size - 4;
   CRgn rgn;
   rgn.CreateRectRgn(0, 0, fuzz::DisplayCanvas::kSize, fuzz::DisplayCanvas::kSize);
-  const std::string index = Folder().path + "/fz.vx", objects = Folder().path + "/fz.blk";
   for (auto run : {GridTiles, TreeTiles}) {
     Folder().Clear();
-    WriteFile(index, data + 4, indexSize);
-    WriteFile(objects, data + 4 + indexSize, size - 4 - indexSize);
+    Folder().Write("fz.vx", data + 4, indexSize);
+    Folder().Write("fz.blk", data + 4 + indexSize, size - 4 - indexSize);
     run(canvas, rgn);
   }
   Folder().Clear();

@@ -74,6 +74,18 @@ class TestProcess {
     return all + buffered_;
   }
 
+  // Asks the program to end (SIGTERM), as a server must be for it to remove its sockets and locks;
+  // kills it when it has not ended within graceMs.
+  void Stop(int graceMs = 5000) {
+    if (pid_ <= 0 || exited_) return;
+    kill(pid_, SIGTERM);
+    if (WaitExit(graceMs) != -1 || exited_) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    exited_ = true;
+  }
+
   // Waits up to timeoutMs for the program to end; its exit code, or -1 (still running or killed).
   int WaitExit(int timeoutMs = 20000) {
     int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));

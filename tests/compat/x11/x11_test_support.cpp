@@ -21,11 +21,33 @@ XServer::XServer(const std::string& screenSize) {
   if (m_process->Started() && m_process->ReadLine(&number, 20000) && !number.empty()) m_display = ":" + number;
 }
 
-void XServer::Kill() {
-  if (m_process && m_process->Started()) {
-    kill(m_process->Pid(), SIGKILL);
-    m_process->WaitExit(20000);
+bool PresentingSession::Start(const std::string& screenSize, const std::string& monitors, std::string& error) {
+  m_server = std::make_unique<XServer>(screenSize);
+  if (!m_server->Running()) {
+    error = "Xvfb did not start";
+    return false;
   }
+  setenv("DISPLAY", m_server->Display().c_str(), 1);
+  setenv("COMPAT_DISPLAY", "x11", 1);
+  setenv("COMPAT_MONITORS", monitors.c_str(), 1);
+  compat::SetMonitorLayout({});
+  return compat::display::Start(error);
+}
+
+void PresentingSession::Stop() {
+  if (!m_server) return;
+  compat::PumpPendingMessages();
+  compat::display::Stop();
+  m_server->Kill();
+  m_server.reset();
+  unsetenv("COMPAT_DISPLAY");
+  unsetenv("COMPAT_MONITORS");
+  unsetenv("DISPLAY");
+  compat::SetMonitorLayout({});
+}
+
+void XServer::Kill() {
+  if (m_process && m_process->Started()) m_process->Stop();
   m_process.reset();
 }
 

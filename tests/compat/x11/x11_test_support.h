@@ -17,10 +17,14 @@
 
 namespace x11test {
 
-// Xvfb on a free display number, listening on its local socket alone; killed with the object.
+// Xvfb on a free display number, listening on its local socket alone; stopped with the object,
+// its socket and lock removed.
 class XServer {
  public:
   explicit XServer(const std::string& screenSize);
+  ~XServer() { Kill(); }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
   bool Running() const { return !m_display.empty(); }
   const std::string& Display() const { return m_display; }  // ":N"
   void Kill();
@@ -28,6 +32,22 @@ class XServer {
  private:
   std::unique_ptr<TestProcess> m_process;
   std::string m_display;
+};
+
+// A program's screen shown on an X server of its own: Xvfb of screenSize, DISPLAY and the
+// COMPAT_DISPLAY/COMPAT_MONITORS settings for it, and the presenter started. Start reports what
+// failed; Stop (also on destruction) stops the presenter and the server and clears the settings.
+class PresentingSession {
+ public:
+  PresentingSession() = default;
+  ~PresentingSession() { Stop(); }
+  PresentingSession(const PresentingSession&) = delete;
+  PresentingSession& operator=(const PresentingSession&) = delete;
+  bool Start(const std::string& screenSize, const std::string& monitors, std::string& error);
+  void Stop();
+
+ private:
+  std::unique_ptr<XServer> m_server;
 };
 
 // The root window's pixels as 0x00RRGGBB, read with xwd.

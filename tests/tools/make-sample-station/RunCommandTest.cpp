@@ -309,6 +309,10 @@ TEST(RunCommandTest, OnXBothRunCommandsShowTheirScreen) {
                       "3840x1080x24"});
   std::string number;
   ASSERT_TRUE(server.ReadLine(&number, 20000) && !number.empty()) << "Xvfb did not start";
+  struct StopServer {
+    TestProcess& server;
+    ~StopServer() { server.Stop(); }  // its socket and lock go with it
+  } stopServer{server};
   const std::string display = ":" + number;
   const struct {
     const char* script;

@@ -22,24 +22,12 @@ class XDisplayTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    server_ = std::make_unique<x11test::XServer>("1024x768");
-    ASSERT_TRUE(server_->Running()) << "Xvfb did not start";
-    setenv("DISPLAY", server_->Display().c_str(), 1);
-    setenv("COMPAT_DISPLAY", "x11", 1);
-    setenv("COMPAT_MONITORS", "1024x768+0+0", 1);
-    compat::SetMonitorLayout({});
     std::string error;
-    ASSERT_TRUE(compat::display::Start(error)) << error;
+    ASSERT_TRUE(session_.Start("1024x768", "1024x768+0+0", error)) << error;
   }
   void TearDown() override {
     EditorTest::TearDown();
-    compat::PumpPendingMessages();
-    compat::display::Stop();
-    if (server_) server_->Kill();
-    unsetenv("COMPAT_DISPLAY");
-    unsetenv("COMPAT_MONITORS");
-    unsetenv("DISPLAY");
-    compat::SetMonitorLayout({});
+    session_.Stop();
   }
 
   bool Presented() {
@@ -77,7 +65,7 @@ class XDisplayTest : public EditorTest {
     return true;
   }
 
-  std::unique_ptr<x11test::XServer> server_;
+  x11test::PresentingSession session_;
 };
 
 TEST_F(XDisplayTest, TheFrameShowsOnTheServerAndAClickThereReachesTheToolbar) {

@@ -74,28 +74,16 @@ class XLockTest : public CommandsTest {
     CommandsTest::SetUp();
     if (HasFatalFailure()) return;
     if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-    server_ = std::make_unique<x11test::XServer>("2560x1024");
-    ASSERT_TRUE(server_->Running()) << "Xvfb did not start";
-    setenv("DISPLAY", server_->Display().c_str(), 1);
-    setenv("COMPAT_DISPLAY", "x11", 1);
-    setenv("COMPAT_MONITORS", "1280x1024+0+0;1280x1024+1280+0", 1);
-    compat::SetMonitorLayout({});
     std::string error;
-    ASSERT_TRUE(compat::display::Start(error)) << error;
+    ASSERT_TRUE(session_.Start("2560x1024", "1280x1024+0+0;1280x1024+1280+0", error)) << error;
   }
   void TearDown() override {
     CommandsTest::TearDown();
-    compat::PumpPendingMessages();
-    compat::display::Stop();
-    if (server_) server_->Kill();
-    unsetenv("COMPAT_DISPLAY");
-    unsetenv("COMPAT_MONITORS");
-    unsetenv("DISPLAY");
-    compat::SetMonitorLayout({});
+    session_.Stop();
     compat::UseSteadyMessageClock();
   }
 
-  std::unique_ptr<x11test::XServer> server_;
+  x11test::PresentingSession session_;
 };
 
 TEST_F(XLockTest, AnIdleStationShowsOneLockDialogCentredOnOneMonitorAndOneLogInUnlocks) {
