@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "RunProgram.h"
 #include "TempRoot.h"
 
@@ -41,16 +43,34 @@ class RuntimeRoot {
 
   // A root made once per process; roots copied from it start in the state it was left in.
   struct Template {
-    TempRoot* root = nullptr;  // kept for the whole process
+    TempRoot* root = nullptr;  // kept for the whole process, removed when it ends
     std::string error;         // empty when every tool succeeded
   };
+
+  // A folder for a template, removed when the process that made it ends (a test run by hand leaves
+  // nothing in the temporary folder), never by a forked child that exits.
+  static TempRoot* NewTemplateRoot() {
+    static std::vector<TempRoot*>* const made = new std::vector<TempRoot*>;
+    static const pid_t maker = getpid();
+    static const bool registered = [] {
+      std::atexit([] {
+        if (getpid() != maker) return;
+        for (TempRoot* root : *made) delete root;
+        made->clear();
+      });
+      return true;
+    }();
+    (void)registered;
+    made->push_back(new TempRoot(false));
+    return made->back();
+  }
 
   // The installation made by the tools: databases and the operators above.
   static const Template& Base() {
     static const Template made = [] {
       namespace fs = std::filesystem;
       Template t;
-      t.root = new TempRoot(false);
+      t.root = NewTemplateRoot();
       fs::copy(Sample("cfg"), t.root->Join("cfg"), fs::copy_options::recursive);
       fs::copy(Sample("data"), t.root->Join("data"), fs::copy_options::recursive);
       fs::create_directories(t.root->Join("graph"));
@@ -73,7 +93,7 @@ class RuntimeRoot {
   // which tool failed and what it printed. For a fixture whose every case runs the same tools.
   static Template Extend(const Template& from, const std::function<std::string()>& tools) {
     Template t;
-    t.root = new TempRoot(false);
+    t.root = NewTemplateRoot();
     t.error = from.error;
     CopyInto(from, *t.root);
     InRoot(*t.root, [&] {
