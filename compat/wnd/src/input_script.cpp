@@ -238,20 +238,7 @@ void PumpAsTheLoopDoes() {
     PumpPendingMessages();
     return;
   }
-  MSG msg{};
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-    if (msg.message == WM_QUIT) break;
-    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (!app->PreTranslateMessage(&msg)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
-  PumpPendingMessages();
+  PumpPendingMessages([app](MSG& msg) { return app->PreTranslateMessage(&msg) != FALSE; });
 }
 
 }  // namespace

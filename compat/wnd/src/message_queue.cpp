@@ -367,7 +367,9 @@ DWORD GetMessagePos() {
 
 namespace compat {
 
-int PumpPendingMessages() {
+int PumpPendingMessages() { return PumpPendingMessages([](MSG&) { return false; }); }
+
+int PumpPendingMessages(const std::function<bool(MSG&)>& preTranslate) {
   int handled = 0;
   MSG msg{};
   while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -377,8 +379,10 @@ int PumpPendingMessages() {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
+    if (!preTranslate(msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
     ++handled;
   }
   return handled;

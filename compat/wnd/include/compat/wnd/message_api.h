@@ -64,6 +64,9 @@ namespace compat {
 // Handles every message waiting for the calling thread (sent, posted, paint and due timers)
 // without blocking; returns how many were handled. WM_QUIT stays queued and stops the run.
 int PumpPendingMessages();
+// The same, each message offered to preTranslate first (as a message loop offers it to the
+// application's PreTranslateMessage); one it takes (true) is neither translated nor dispatched.
+int PumpPendingMessages(const std::function<bool(MSG&)>& preTranslate);
 // Pumps until condition() holds or timeoutMs passes on the steady clock; true when it held.
 // For tests that wait on another thread without sleeping.
 bool PumpMessagesUntil(const std::function<bool()>& condition, unsigned timeoutMs);
