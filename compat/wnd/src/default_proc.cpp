@@ -96,12 +96,17 @@ void PaintFrame(HWND handle) {
     if (window == nullptr) return;
     client = window->client;
     windowRect = RECT{0, 0, Width(window->rect), Height(window->rect)};
+    if (client.left == 0 && client.top == 0 && client.right == windowRect.right && client.bottom == windowRect.bottom) {
+      return;
+    }
+    // Nothing of a frame wholly off the screen would show: it costs no pixels until it moves.
+    if (!FrameOnScreenLocked(window)) {
+      window->frameOffScreen = true;
+      return;
+    }
     style = window->style;
     exStyle = window->exStyle;
     text = window->text;
-  }
-  if (client.left == 0 && client.top == 0 && client.right == windowRect.right && client.bottom == windowRect.bottom) {
-    return;
   }
   HDC dc = GetWindowDC(handle);
   if (dc == nullptr) return;

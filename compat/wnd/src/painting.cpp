@@ -214,6 +214,33 @@ void ExposeParentLocked(const Window* child) {
   InvalidateLocked(parent, nullptr, true);
 }
 
+bool FrameOnScreenLocked(const Window* window) {
+  const POINT origin = WindowOriginLocked(window);
+  const RECT whole{origin.x, origin.y, origin.x + Width(window->rect), origin.y + Height(window->rect)};
+  RECT shown = Intersect(whole, VirtualScreenRect());
+  for (const Window* above = FindLocked(window->parent); above != nullptr && !IsEmpty(shown);
+       above = FindLocked(above->parent)) {
+    const POINT client = ClientOriginLocked(above);
+    shown = Intersect(shown, RECT{client.x, client.y, client.x + Width(above->client), client.y + Height(above->client)});
+  }
+  if (IsEmpty(shown)) return false;
+  const RECT client = Offset(window->client, origin.x, origin.y);
+  const bool insideClient = shown.left >= client.left && shown.top >= client.top && shown.right <= client.right &&
+                            shown.bottom <= client.bottom;
+  return !insideClient;
+}
+
+void ExposeFramesLocked(Window* window) {
+  if (window->frameOffScreen) {
+    window->frameOffScreen = false;
+    window->framePending = true;
+    window->queue->wake.notify_all();
+  }
+  for (HWND handle : window->children) {
+    if (Window* child = FindLocked(handle)) ExposeFramesLocked(child);
+  }
+}
+
 void InvalidateLocked(Window* window, const RECT* clientRect, bool erase) {
   RECT area = clientRect ? Intersect(*clientRect, ClientBounds(window)) : ClientBounds(window);
   if (IsEmpty(area)) return;

@@ -290,6 +290,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
       hidden = true;
     }
     if (moved || sized || hidden) ExposeParentLocked(window);
+    if (moved || sized) ExposeFramesLocked(window);
     UINT classStyle = window->windowClass->info.style;
     redrawWhole = sized && (classStyle & (CS_HREDRAW | CS_VREDRAW)) != 0;
   }

@@ -107,6 +107,9 @@ struct Window {
   // A paint found its area under visible children and drew nothing (nothing of it would show):
   // the next move, resize, hiding or removal of a child paints the window again.
   bool paintedUnderChildren = false;
+  // A frame paint found no pixel of the frame on the screen and drew nothing (the edge of a window
+  // laid out to reach past the screen): the next move or resize of it or an ancestor paints it.
+  bool frameOffScreen = false;
 };
 
 struct Timer {
@@ -177,6 +180,12 @@ void InvalidateLocked(Window* window, const RECT* clientRect, bool erase);
 // The child moved, changed size, was hidden or goes away: a parent whose last paint lay under its
 // children is painted again, so what the child uncovers shows the parent.
 void ExposeParentLocked(const Window* child);
+// Whether any pixel of the window's frame (the part outside its client area) is on the screen,
+// inside every ancestor's client area.
+bool FrameOnScreenLocked(const Window* window);
+// After the window moved or changed size: it and its descendants whose frames were left undrawn
+// off the screen paint them again.
+void ExposeFramesLocked(Window* window);
 // Makes the window's surface (a white one when it has none yet) fit its size, keeping what it held.
 void FitSurfaceLocked(Window* window);
 // After the window's size changed: a surface that a DC draws into fits at once; one that none

@@ -84,6 +84,7 @@ HWND SetParent(HWND child, HWND newParent) {
     window->style &= ~static_cast<DWORD>(WS_CHILD);
     Shared().topLevels.insert(Shared().topLevels.begin(), child);
   }
+  ExposeFramesLocked(window);
   compat::display::NoteWindowsChanged();
   return previous;
 }

@@ -216,7 +216,8 @@ void CGraphGUI::Draw(CRgn& region) {
     m_pGraph->DrawPic(target, this, region);
     target->SelectClipRgn(nullptr);
     if (direct) m_pGraph->DrawDynaLabel(target, this, client, 0);
-    m_dcPopup.FillRect(&client, &brush);
+    // The popup image takes the whole picture (a copy over every pixel of the client: nothing to
+    // clear first), then the labels drawn over it.
     m_dcPopup.BitBlt(0, 0, client.Width(), client.Height(), &m_dcMain, 0, 0, SRCCOPY);
     m_pGraph->DrawDynaLabel(&m_dcPopup, this, client, 1);
     if (direct) m_dcMain.BitBlt(0, 0, client.Width(), client.Height(), target, 0, 0, SRCCOPY);

@@ -264,6 +264,45 @@ TEST_F(PaintingTest, AParentUnderItsChildrenIsPaintedWhenAChildUncoversIt) {
   }
 }
 
+// A frame with no pixel in sight (outside its parent's client area, or off the screen) is not
+// drawn and makes no pixels; it is painted once it or an ancestor moves it into view.
+TEST_F(PaintingTest, AFrameOutOfSightIsPaintedWhenItComesIntoView) {
+  const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                    GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                    GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  struct Case {
+    const char* name;
+    RECT parent;  // a popup without a frame
+    RECT framed;  // its child with a one-pixel border, holding a child over all its client area
+    bool moveParent;
+  };
+  const Case cases[] = {
+      {"outside the parent's client area", RECT{0, 0, 300, 200}, RECT{-1, -1, 301, 201}, false},
+      {"off the screen", RECT{screen.left - 1, screen.top - 1, screen.right + 1, screen.bottom + 1},
+       RECT{0, 0, screen.right - screen.left + 2, screen.bottom - screen.top + 2}, true},
+  };
+  for (const Case& c : cases) {
+    HWND parent = CreateRecorder(WS_POPUP | WS_VISIBLE, c.parent);
+    HWND framed = CreateRecorder(WS_CHILD | WS_VISIBLE | WS_BORDER, c.framed, parent, 1);
+    RECT inner{};
+    GetClientRect(framed, &inner);
+    CreateRecorder(WS_CHILD | WS_VISIBLE, inner, framed, 2);
+    PaintWith(RGB(0, 0, 255));
+    const size_t before = compat::PixelBytesInUse();
+    compat::PumpPendingMessages();
+    EXPECT_EQ(compat::PixelBytesInUse() - before, static_cast<size_t>(inner.right) * inner.bottom * 4u)
+        << "the inner child's pixels only: " << c.name;
+    SetWindowPos(c.moveParent ? parent : framed, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    compat::PumpPendingMessages();
+    compat::PixelSurface picture(0, 0);
+    ASSERT_TRUE(compat::CaptureWindow(framed, picture));
+    EXPECT_EQ(picture.GetPixel(0, 100), compat::ColorRefToPixel(GetSysColor(COLOR_WINDOWFRAME))) << c.name;
+    EXPECT_EQ(picture.GetPixel(100, 0), compat::ColorRefToPixel(GetSysColor(COLOR_WINDOWFRAME))) << c.name;
+    DestroyWindow(parent);
+    compat::PumpPendingMessages();
+  }
+}
+
 TEST_F(PaintingTest, DefaultPaintErasesWithTheClassBrush) {
   HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 40, 40});
   compat::PumpPendingMessages();
