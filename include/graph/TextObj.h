@@ -118,4 +118,19 @@ class AFX_EXT_CLASS CTextObj : public CRectObj {
   void SetTextBytes(const char* text, std::size_t length);
   // The angle of the object plus those of its groups.
   int AngleWithGroups();
+  // The font sized for the box, narrowed until the measured line fits it, and the line's extent
+  // in that font; false when no font could be made (extent is then the DC's own font's).
+  bool FitFont(CDC* dc, LOGFONT& sized, double room, CSize& extent);
+
+  // What the last drawing on a screen DC fitted: measuring costs more than drawing a short label,
+  // so it is kept while the text, the font asked for and the room on screen stay the same.
+  struct FittedFont {
+    bool valid = false;
+    LOGFONT asked{};
+    double room = 0;
+    CString text;
+    LOGFONT fitted{};
+    CSize extent;
+  };
+  FittedFont m_fitted;
 };

@@ -426,9 +426,8 @@ void TextPath(cairo_t* cr, const LOGFONTA& lf, const Fonts& f, const Laid& laid)
   if (lf.lfStrikeOut) cairo_rectangle(cr, 0, f.ascent - std::round(f.ascent / 3), laid.width, thickness);
 }
 
-}  // namespace
-
-FontMetricsPx MeasureFont(const LOGFONTA& lf) {
+// The metrics of a font, measured afresh.
+FontMetricsPx MeasureFontUncached(const LOGFONTA& lf) {
   FontMetricsPx out;
   FontsPtr opened = Open(lf, 1);
   const Fonts& f = *opened;
@@ -457,6 +456,34 @@ FontMetricsPx MeasureFont(const LOGFONTA& lf) {
   out.maxCharWidth = std::max(out.aveCharWidth, static_cast<int>(std::lround(f.em)));
   return out;
 }
+
+}  // namespace
+
+FontMetricsPx MeasureFont(const LOGFONTA& lf) {
+  // Each string drawn or measured asks for the metrics of its font (and of that font at its
+  // natural width) several times: the last few answers are kept, by the font's every byte.
+  struct Measured {
+    LOGFONTA font;
+    FontMetricsPx metrics;
+  };
+  constexpr size_t kKept = 4;
+  thread_local Measured kept[kKept];
+  thread_local size_t keptCount = 0, nextSlot = 0;
+  const bool remember = FastPaths();
+  if (remember) {
+    for (size_t i = 0; i < keptCount; ++i) {
+      if (std::memcmp(&kept[i].font, &lf, sizeof lf) == 0) return kept[i].metrics;
+    }
+  }
+  const FontMetricsPx out = MeasureFontUncached(lf);
+  if (remember) {
+    kept[nextSlot] = Measured{lf, out};
+    nextSlot = (nextSlot + 1) % kKept;
+    keptCount = std::min(keptCount + 1, kKept);
+  }
+  return out;
+}
+
 
 TextBox MeasureText(const LOGFONTA& lf, const std::string& gbkText, int charExtra) {
   TextBox box;

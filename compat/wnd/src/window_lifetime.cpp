@@ -44,7 +44,7 @@ void RemoveWindow(HWND handle) {
     permanent = window->object;
     temporary = window->temporary;
     if (window->surface) window->queue->retiredSurfaces.push_back(std::move(window->surface));
-    Shared().windows.erase(handle);
+    EraseWindowLocked(handle);
     compat::display::NoteWindowsChanged();
   }
   DetachObjects(permanent, temporary);
@@ -257,9 +257,22 @@ BOOL DestroyWindow(HWND handle) {
   return TRUE;
 }
 
+// The display library asks whether its window lives before each mapping it does, many times for
+// each object it draws: a handle this thread last found alive still is while no window has been
+// removed since, and that is known without the lock.
 BOOL IsWindow(HWND window) {
+  thread_local HWND lastAlive = nullptr;
+  thread_local std::uint64_t removalsWhenFound = 0;
+  State& state = Shared();
+  if (window != nullptr && window == lastAlive &&
+      state.windowsRemoved.load(std::memory_order_acquire) == removalsWhenFound) {
+    return TRUE;
+  }
   std::lock_guard<std::mutex> lock(Mutex());
-  return FindLocked(window) != nullptr ? TRUE : FALSE;
+  if (FindLocked(window) == nullptr) return FALSE;
+  lastAlive = window;
+  removalsWhenFound = state.windowsRemoved.load(std::memory_order_relaxed);
+  return TRUE;
 }
 
 namespace compat::wnd {

@@ -45,7 +45,7 @@ void EndThreadQueue(const std::shared_ptr<ThreadQueue>& queue) {
       auto& siblings = SiblingsLocked(window);
       siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
     }
-    for (HWND handle : gone) state.windows.erase(handle);
+    for (HWND handle : gone) EraseWindowLocked(handle);
     state.queues.erase(queue->threadId);
   }
   for (size_t i = 0; i < std::max(permanents.size(), temporaries.size()); ++i) {
@@ -86,6 +86,11 @@ Window* FindLocked(HWND window) {
   auto& windows = Shared().windows;
   auto found = windows.find(window);
   return found == windows.end() ? nullptr : found->second.get();
+}
+
+void EraseWindowLocked(HWND window) {
+  State& state = Shared();
+  if (state.windows.erase(window) != 0) state.windowsRemoved.fetch_add(1, std::memory_order_release);
 }
 
 bool IsVisibleLocked(const Window* window) {

@@ -3,6 +3,7 @@
 // it is held.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -138,6 +139,8 @@ struct State {
   HWND locked = nullptr;  // LockWindowUpdate
   HWND mouseTracked = nullptr;
   std::condition_variable idleChanged;  // a thread started waiting for messages
+  // Windows removed so far: written with the lock held, read without it (IsWindow).
+  std::atomic<std::uint64_t> windowsRemoved{0};
 };
 
 // Never destroyed: thread-exit code may still reach it while the process ends.
@@ -151,6 +154,8 @@ void WakeAllQueuesLocked();
 
 // Lock held for all of these.
 Window* FindLocked(HWND window);
+// Takes the window's record out of the table (handles are never given out again).
+void EraseWindowLocked(HWND window);
 bool IsVisibleLocked(const Window* window);  // it and all its ancestors
 bool IsDescendantLocked(HWND ancestor, HWND window);
 // Window origin and client origin in screen coordinates.

@@ -95,6 +95,7 @@ TEST_F(MessagesTest, ThreadsSendingToEachOthersWindowsDoNotDeadlock) {
 TEST_F(MessagesTest, MessagesToADestroyedWindowFailCleanly) {
   HWND window = CreateRecorder(WS_OVERLAPPED, RECT{0, 0, 100, 100});
   ASSERT_TRUE(PostMessage(window, kAsk, 1, 0));
+  ASSERT_TRUE(IsWindow(window));  // this thread has just seen it alive
   ASSERT_TRUE(DestroyWindow(window));
   EXPECT_FALSE(IsWindow(window));
   Recorder::Instance().Take();
@@ -108,8 +109,15 @@ TEST_F(MessagesTest, MessagesToADestroyedWindowFailCleanly) {
 }
 
 TEST_F(MessagesTest, SendToAWindowOfAnEndedThreadDoesNotBlock) {
-  HWND orphan = nullptr;
-  std::thread worker([&] { orphan = CreateRecorder(WS_OVERLAPPED, RECT{0, 0, 10, 10}); });
+  std::atomic<HWND> orphan{nullptr};
+  std::atomic<bool> seen{false};
+  std::thread worker([&] {
+    orphan = CreateRecorder(WS_OVERLAPPED, RECT{0, 0, 10, 10});
+    while (!seen) std::this_thread::yield();
+  });
+  while (orphan.load() == nullptr) std::this_thread::yield();
+  EXPECT_TRUE(IsWindow(orphan));  // alive while its thread runs
+  seen = true;
   worker.join();
   EXPECT_EQ(SendMessage(orphan, kAsk, 0, 0), 0);
   EXPECT_FALSE(IsWindow(orphan));

@@ -214,6 +214,60 @@ TEST_F(TextDrawTest, BoxTooLowForGlyphsDrawsItsFrameOnly) {
   EXPECT_EQ(Where(_objpaintinfo.crHandle).count, 0);
 }
 
+// The font fitted to the box is measured once and kept: a drawing after the text, the font or
+// the zoom changed shows what a fresh object drawn that way shows.
+TEST_F(TextDrawTest, AKeptFitFollowsTheTextTheFontAndTheZoom) {
+  struct Change {
+    const char* name;
+    void (*apply)(CTextObj&, CTransDriver&);
+  };
+  const Change changes[] = {
+      {"text", [](CTextObj& obj, CTransDriver&) { obj.SetText("WWWW"); }},
+      {"font",
+       [](CTextObj& obj, CTransDriver&) {
+         LOGFONT font = obj.GetLogFont();
+         font.lfWeight = FW_BOLD;
+         obj.SetLogFont(font);
+       }},
+      {"zoom", [](CTextObj&, CTransDriver& driver) { driver.SetPara(CFPoint(100, 100), 0.8); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    ASSERT_EQ(driver_.SetPara(CFPoint(100, 100), 1.0), 1);
+    CTextObj drawnBefore = Text(0);
+    drawnBefore.SetText("一号所 1#");
+    drawnBefore.SetObjectRect(CFRect(20, 60, 180, 100));
+    DrawFresh(drawnBefore);
+    CTextObj fresh = drawnBefore;
+    change.apply(drawnBefore, driver_);
+    change.apply(fresh, driver_);
+    DrawFresh(fresh);
+    const compat::PixelSurface expected = surface_;
+    DrawFresh(drawnBefore);
+    int differing = 0;
+    for (int y = 0; y < kTextDrawSize; ++y)
+      for (int x = 0; x < kTextDrawSize; ++x) differing += surface_.GetPixel(x, y) != expected.GetPixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(Where(kTextDrawBlue).count, 10);
+  }
+  driver_.SetPara(CFPoint(100, 100), 1.0);
+}
+
+// A box without a frame draws its fill unless the brush is hollow; a new text object has neither.
+TEST_F(TextDrawTest, AFillWithoutAFrameIsDrawnAndANewTextHasNone) {
+  for (bool filled : {false, true}) {
+    CTextObj obj = Text(0);
+    obj.GetLineStyle().m_width = 0;
+    obj.GetBrushStyle().m_color = RGB(0, 255, 0);
+    obj.GetBrushStyle().m_hollowFlag = filled ? 0 : 1;
+    const std::size_t objects = compat::LiveGdiObjectCount();
+    DrawFresh(obj);
+    EXPECT_EQ(compat::LiveGdiObjectCount(), objects);
+    EXPECT_EQ(Where(RGB(0, 255, 0)).count > 1000, filled) << filled;
+    EXPECT_GT(Where(kTextDrawBlue).count, 10) << filled;
+  }
+}
+
 TEST_F(TextDrawTest, SelectedTextShowsItsHandle) {
   CTextObj obj = Text(0);
   obj.SetObjectStatus(OBJECT_STATUS_SELECTED);

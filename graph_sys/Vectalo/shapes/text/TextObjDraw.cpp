@@ -2,6 +2,7 @@
 // fill the box, in its style.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "afxgdi.h"
@@ -48,22 +49,23 @@ void CTextObj::Draw(CDC* dc, CTransDriver* driver) {
   const vectalo::ShapeColours colours = vectalo::PickShapeColours(*this, dc, m_LineStyle.m_color, m_BrushStyle.m_color);
   const COLORREF textColour = vectalo::PickShapeColours(*this, dc, m_TextInfo.crTextColor, 0).pen;
 
-  CBrush brush;
+  // Frame and fill. A box with no frame and a hollow brush (a new text object's) shows its glyphs
+  // only: nothing is made for it.
   const bool hollowForPrint = dc->IsPrinting() && GetObjectShape() == SHAPE_YAOCE;
-  CPen pen;
-  const int penWidth = vectalo::LimitPenWidth(vectalo::ZoomedPenWidth(*this, driver));
-  if (!MakeTextBrush(brush, m_BrushStyle, colours.fill, hollowForPrint) ||
-      !pen.CreatePen(m_LineStyle.m_style, penWidth, colours.pen)) {
-    return;
-  }
-
-  // Frame and fill.
-  {
+  const bool framed = m_LineStyle.m_width > 0;
+  if (framed || !(hollowForPrint || m_BrushStyle.m_hollowFlag)) {
+    CBrush brush;
+    CPen pen;
+    const int penWidth = vectalo::LimitPenWidth(vectalo::ZoomedPenWidth(*this, driver));
+    if (!MakeTextBrush(brush, m_BrushStyle, colours.fill, hollowForPrint) ||
+        !pen.CreatePen(m_LineStyle.m_style, penWidth, colours.pen)) {
+      return;
+    }
     CFPoint corners[4];
     GetRotatedCorners(corners);
     const std::vector<POINT> points = vectalo::MapToDevice(driver, corners, 4);
     vectalo::ShapeDcState state(dc, static_cast<HPEN>(pen.GetSafeHandle()), &brush, m_LineStyle.m_style != 0);
-    vectalo::FillShape(dc, points, m_LineStyle.m_width > 0, &brush);
+    vectalo::FillShape(dc, points, framed, &brush);
   }
 
   // Glyph angles follow the box and its groups; they stay in the record and are stored with it.
@@ -87,23 +89,20 @@ void CTextObj::Draw(CDC* dc, CTransDriver* driver) {
     LOGFONT sized = m_TextInfo.lfFont;
     sized.lfHeight = GlyphPixels(height);
     sized.lfWidth = GlyphPixels(width);
-    CFont font;
-    CFont* oldFont = font.CreateFontIndirect(&sized) ? dc->SelectObject(&font) : nullptr;
-    CSize extent = dc->GetTextExtent(m_strText);
-    // The width per byte fills the box only where every glyph is as wide as the average: wider
-    // ones (double-byte characters most of all) would run past the frame, so the font is narrowed
-    // until the measured line fits the box.
-    CFont narrowed[2];
     const double room = std::fabs(box.Width());
-    for (CFont& narrower : narrowed) {
-      if (!oldFont || extent.cx <= room + 0.5 || sized.lfWidth <= 1) break;
-      LOGFONT fitted = sized;
-      fitted.lfWidth = std::max<LONG>(1, static_cast<LONG>(sized.lfWidth * room / extent.cx));
-      if (fitted.lfWidth == sized.lfWidth) --fitted.lfWidth;
-      if (!narrower.CreateFontIndirect(&fitted)) break;
-      dc->SelectObject(&narrower);
-      sized = fitted;
-      extent = dc->GetTextExtent(m_strText);
+    CSize extent;
+    const FittedFont& kept = m_fitted;
+    const bool screen = !dc->IsPrinting() && dc->GetMapMode() == MM_TEXT;
+    if (screen && kept.valid && kept.room == room && std::memcmp(&kept.asked, &sized, sizeof sized) == 0 &&
+        kept.text == m_strText) {
+      sized = kept.fitted;
+      extent = kept.extent;
+    } else {
+      const LOGFONT asked = sized;
+      if (FitFont(dc, sized, room, extent) && screen)
+        m_fitted = FittedFont{true, asked, room, m_strText, sized, extent};
+      else
+        m_fitted.valid = false;
     }
 
     CFPoint start(box.left, box.top);
@@ -125,10 +124,31 @@ void CTextObj::Draw(CDC* dc, CTransDriver* driver) {
         m_TextInfo.nTextStyle == TEXT_STYLE_SHADOW ? m_TextInfo.nShadowDir : m_TextInfo.nSorD);
     DrawStyleText(dc, rect, sized, m_strText, m_strText.GetLength(), textColour, m_TextInfo.nTextStyle,
                   m_TextInfo.crShadowColor, mode, static_cast<unsigned char>(m_TextInfo.nShadowWidth));
-    if (oldFont) dc->SelectObject(oldFont);
   }
 
   dc->SetBkMode(oldBkMode);
   dc->SetTextColor(oldTextColour);
   if (drawText) DrawHandle(dc, driver);
+}
+
+bool CTextObj::FitFont(CDC* dc, LOGFONT& sized, double room, CSize& extent) {
+  CFont font;
+  CFont* oldFont = font.CreateFontIndirect(&sized) ? dc->SelectObject(&font) : nullptr;
+  extent = dc->GetTextExtent(m_strText);
+  // The width per byte fills the box only where every glyph is as wide as the average: wider
+  // ones (double-byte characters most of all) would run past the frame, so the font is narrowed
+  // until the measured line fits the box.
+  CFont narrowed[2];
+  for (CFont& narrower : narrowed) {
+    if (!oldFont || extent.cx <= room + 0.5 || sized.lfWidth <= 1) break;
+    LOGFONT fitted = sized;
+    fitted.lfWidth = std::max<LONG>(1, static_cast<LONG>(sized.lfWidth * room / extent.cx));
+    if (fitted.lfWidth == sized.lfWidth) --fitted.lfWidth;
+    if (!narrower.CreateFontIndirect(&fitted)) break;
+    dc->SelectObject(&narrower);
+    sized = fitted;
+    extent = dc->GetTextExtent(m_strText);
+  }
+  if (oldFont) dc->SelectObject(oldFont);
+  return oldFont != nullptr;
 }
