@@ -6,7 +6,11 @@
 // with the library's view controller painting it (the floor), and, beneath that, the documents
 // drawn straight into one 32-bit image each (the bare floor). Reports "time_ratio" and
 // "memory_ratio" (program / floor: time to the drawn screen, peak resident memory), "bare_time_ratio"
-// and "bare_memory_ratio" (program / bare floor), with the plain numbers beside them.
+// and "bare_memory_ratio" (program / bare floor), with the plain numbers beside them. The runtime
+// checks two passwords before its first screen (the operator's log-in and the real-time database's
+// account), each a memory-hard hash at the cost the account files hold; "checks_ms" is what two
+// such checks take in this process, and "time_ratio_beside_checks" the runtime's time less those
+// over the floor's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -27,6 +31,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "compat/password_hash.h"
 
 extern char** environ;
 
@@ -216,6 +222,16 @@ struct Totals {
   }
 };
 
+// Seconds of one check of a password against a hash made at the cost new account hashes get.
+double PasswordCheckSeconds() {
+  std::string hash;
+  if (!compat::MakePasswordHash("bench-Pass1", hash)) return 0;
+  const auto start = std::chrono::steady_clock::now();
+  const bool matched = compat::VerifyPasswordHash(hash, "bench-Pass1");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return matched ? seconds : 0;
+}
+
 void Report(benchmark::State& state, const Totals& program, const Totals& floor, const Totals& bare, int runs) {
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   state.counters["time_ratio"] = ratio(program.seconds, floor.seconds);
@@ -264,6 +280,14 @@ void Compare(benchmark::State& state, StartupRoot& root, const Strings& program,
   Report(state, programTotals, floorTotals, bareTotals, runs);
 }
 
+void ReportChecks(benchmark::State& state, int checks) {
+  if (state.counters.find("program_ms") == state.counters.end()) return;
+  const double checksMs = checks * PasswordCheckSeconds() * 1000;
+  state.counters["checks_ms"] = checksMs;
+  const double floorMs = state.counters["floor_ms"];
+  state.counters["time_ratio_beside_checks"] = floorMs > 0 ? (state.counters["program_ms"] - checksMs) / floorMs : 0;
+}
+
 void WardeckStartup(benchmark::State& state) {
   StartupRoot root("startup-wardeck", u8"值班员", "operator", true);
   if (!root.Ok()) {
@@ -272,6 +296,7 @@ void WardeckStartup(benchmark::State& state) {
   }
   Compare(state, root, {STARTUP_WARDECK, "demo", "demo-Pass1"},
           {"COMPAT_MONITORS=1920x1080+0+0;1920x1080+1920+0"}, {"SS01.SVM", "SS01_MEAS.SVM"}, "1920", "1080");
+  ReportChecks(state, 2);
 }
 
 void DraftonStartup(benchmark::State& state) {

@@ -156,6 +156,11 @@ void Transfer(DcObj& dst, int dx, int dy, int dw, int dh, const Source* src, con
   bool usesPattern = !opt.blend && !opt.keyed && RopUsesPattern(opt.rop);
   Ink brush;
   bool hasBrush = usesPattern && BrushInk(dst, dst.st.brush, brush);
+  if (!src && hasBrush && brush.kind == Ink::Solid && ((opt.rop >> 16) & 0xFF) == 0xF0 && FastPaths()) {
+    // A solid brush copied as it is (PATCOPY, as backgrounds are painted): rows of one colour.
+    painter.FillRect(x0, y0, x0 + dw, y0 + dh, brush, R2_COPYPEN);
+    return;
+  }
   bool dstMono = painter.Mono();
   std::uint32_t text = compat::ColorRefToPixel(dst.st.textColor), bk = compat::ColorRefToPixel(dst.st.bkColor);
   PixelSurface& target = *painter.Surface();

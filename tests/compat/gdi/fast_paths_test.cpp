@@ -263,6 +263,56 @@ TEST(FastPathsTest, RandomScenesMatchTheGeneralRoutePixelForPixel) {
   EXPECT_EQ(compat::LiveGdiObjectCount(), objectsBefore) << "a GDI object leaked";
 }
 
+// Backgrounds are painted with PatBlt and a solid brush: on every kind of clip, with the extent
+// mirrored or past the edges, on colour and monochrome targets, the shortcut leaves the general
+// route's pixels.
+TEST(FastPathsTest, SolidPatternCopiesMatchTheGeneralRoute) {
+  struct Box {
+    int x, y, w, h;
+  };
+  const Box boxes[] = {{4, 4, 30, 20}, {-10, -5, 90, 70}, {40, 30, -25, -18}, {0, 0, 0, 12}, {50, 40, 30, 30}};
+  for (bool mono : {false, true}) {
+    for (int clip = 0; clip < 3; ++clip) {
+      for (const Box& box : boxes) {
+        auto draw = [&](compat::PixelSurface& surface) {
+          HDC dc = compat::CreateSurfaceDC(&surface, POINT{2, 1}, RECT{0, 0, kW, kH});
+          HDC memory = CreateCompatibleDC(dc);
+          HBITMAP bitmap = mono ? CreateBitmap(kW, kH, 1, 1, nullptr) : nullptr;
+          HGDIOBJ oldBitmap = bitmap ? SelectObject(memory, bitmap) : nullptr;
+          HDC target = mono ? memory : dc;
+          HRGN region = clip == 1 ? CreateRectRgn(5, 3, 40, 30) : clip == 2 ? CreateEllipticRgn(0, 0, 50, 40) : nullptr;
+          if (region) SelectClipRgn(target, region);
+          HBRUSH brush = CreateSolidBrush(RGB(200, 120, 40));
+          HGDIOBJ oldBrush = SelectObject(target, brush);
+          PatBlt(target, box.x, box.y, box.w, box.h, PATCOPY);
+          if (mono) BitBlt(dc, 0, 0, kW, kH, memory, 0, 0, SRCCOPY);
+          SelectObject(target, oldBrush);
+          DeleteObject(brush);
+          if (region) DeleteObject(region);
+          if (bitmap) {
+            SelectObject(memory, oldBitmap);
+            DeleteObject(bitmap);
+          }
+          DeleteDC(memory);
+          DeleteDC(dc);
+        };
+        compat::PixelSurface fast = Backdrop(7), general = Backdrop(7);
+        {
+          FastPathsSetting on(true);
+          draw(fast);
+        }
+        {
+          FastPathsSetting off(false);
+          draw(general);
+        }
+        EXPECT_EQ(FirstDifference(fast, general), "")
+            << (mono ? "mono " : "colour ") << "clip " << clip << " box " << box.x << "," << box.y << " " << box.w
+            << "x" << box.h;
+      }
+    }
+  }
+}
+
 // Larger scenes, where shapes and wide strokes reach well across the surface and not only over its
 // edges.
 TEST(FastPathsTest, LargerScenesMatchTheGeneralRoutePixelForPixel) {
