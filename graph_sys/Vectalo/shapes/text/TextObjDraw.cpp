@@ -49,18 +49,19 @@ void CTextObj::Draw(CDC* dc, CTransDriver* driver) {
   const vectalo::ShapeColours colours = vectalo::PickShapeColours(*this, dc, m_LineStyle.m_color, m_BrushStyle.m_color);
   const COLORREF textColour = vectalo::PickShapeColours(*this, dc, m_TextInfo.crTextColor, 0).pen;
 
-  // Frame and fill. A box with no frame and a hollow brush (a new text object's) shows its glyphs
-  // only: nothing is made for it.
+  CBrush brush;
   const bool hollowForPrint = dc->IsPrinting() && GetObjectShape() == SHAPE_YAOCE;
+  CPen pen;
+  const int penWidth = vectalo::LimitPenWidth(vectalo::ZoomedPenWidth(*this, driver));
+  if (!MakeTextBrush(brush, m_BrushStyle, colours.fill, hollowForPrint) ||
+      !pen.CreatePen(m_LineStyle.m_style, penWidth, colours.pen)) {
+    return;
+  }
+
+  // Frame and fill. A box with no frame and a hollow brush (a new text object's) shows nothing of
+  // them: its corners are not even mapped.
   const bool framed = m_LineStyle.m_width > 0;
   if (framed || !(hollowForPrint || m_BrushStyle.m_hollowFlag)) {
-    CBrush brush;
-    CPen pen;
-    const int penWidth = vectalo::LimitPenWidth(vectalo::ZoomedPenWidth(*this, driver));
-    if (!MakeTextBrush(brush, m_BrushStyle, colours.fill, hollowForPrint) ||
-        !pen.CreatePen(m_LineStyle.m_style, penWidth, colours.pen)) {
-      return;
-    }
     CFPoint corners[4];
     GetRotatedCorners(corners);
     const std::vector<POINT> points = vectalo::MapToDevice(driver, corners, 4);
