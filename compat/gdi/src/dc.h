@@ -76,6 +76,8 @@ struct DcObj {
   bool Mono() const { return kind == DcKind::Memory && st.bitmap && st.bitmap->Mono(); }
   // What is drawable now, in surface pixels: visible area, surface and clip region together.
   Region EffectiveClip() const;
+  // Whether one surface pixel is drawable now: EffectiveClip().Contains without making the region.
+  bool Drawable(int x, int y) const;
   // The device rectangle the DC can draw in before clipping (for ExcludeClipRect and GetClipBox).
   RECT DeviceBounds() const;
 };

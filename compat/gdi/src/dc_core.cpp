@@ -136,6 +136,17 @@ Region DcObj::EffectiveClip() const {
   return r;
 }
 
+bool DcObj::Drawable(int x, int y) const {
+  const PixelSurface* s = Surface();
+  if (!s) return false;
+  const RECT v = Intersect(visible, RECT{0, 0, s->Width(), s->Height()});
+  if (x < v.left || x >= v.right || y < v.top || y >= v.bottom) return false;
+  // The clip is kept in device pixels; a pixel on the surface is near enough to the origin for
+  // the difference to fit.
+  return !st.hasClip || st.clip.Contains(static_cast<int>(static_cast<long long>(x) - origin.x),
+                                         static_cast<int>(static_cast<long long>(y) - origin.y));
+}
+
 double ScaleX(const DcObj& dc) {
   return dc.st.mapMode == MM_TEXT ? 1.0 : static_cast<double>(dc.st.viewportExt.cx) / dc.st.windowExt.cx;
 }

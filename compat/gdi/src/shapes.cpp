@@ -2,6 +2,7 @@
 #include "figures.h"
 #include "paint.h"
 #include "stroke.h"
+#include "surface_watch.h"
 
 #include "compat/gdi/draw_functions.h"
 
@@ -209,6 +210,18 @@ BOOL Pie(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
 COLORREF SetPixel(HDC h, int x, int y, COLORREF color) {
   DcObj* dc = FindDc(h);
   if (!dc) return CLR_INVALID;
+  if (FastPaths()) {
+    // One pixel needs no clip region (grids of dots are drawn a pixel at a time).
+    const POINT p = LogicalToSurfacePoint(*dc, x, y);
+    if (!dc->Drawable(p.x, p.y)) return CLR_INVALID;
+    compat::PixelSurface* surface = dc->Surface();
+    std::uint32_t pixel = compat::ColorRefToPixel(color);
+    if (dc->Mono()) pixel = ToMono(pixel);
+    const bool watched = BeginWatchedDraw(*dc);
+    surface->SetPixel(p.x, p.y, pixel);
+    if (watched) EndWatchedDraw(surface, RECT{p.x, p.y, p.x + 1, p.y + 1});
+    return compat::PixelToColorRef(pixel);
+  }
   Painter painter(*dc);
   POINT p = LogicalToSurfacePoint(*dc, x, y);
   if (!painter.Ready() || !painter.Visible(p.x, p.y)) return CLR_INVALID;

@@ -313,6 +313,42 @@ TEST(FastPathsTest, SolidPatternCopiesMatchTheGeneralRoute) {
   }
 }
 
+// Grids of dots are set a pixel at a time: inside and outside every kind of clip, through a
+// mapping and on colour and monochrome targets, the shortcut sets the general route's pixels and
+// answers as it does.
+TEST(FastPathsTest, SinglePixelsMatchTheGeneralRoute) {
+  for (bool mono : {false, true}) {
+    for (int clip = 0; clip < 3; ++clip) {
+      std::vector<COLORREF> answers[2];
+      compat::PixelSurface results[2] = {Backdrop(11), Backdrop(11)};
+      for (bool fastRoute : {true, false}) {
+        FastPathsSetting setting(fastRoute);
+        compat::PixelSurface& surface = results[fastRoute ? 0 : 1];
+        HDC dc = compat::CreateSurfaceDC(&surface, POINT{3, -2}, RECT{1, 1, kW - 2, kH - 1});
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP bitmap = mono ? CreateBitmap(kW, kH, 1, 1, nullptr) : nullptr;
+        HGDIOBJ oldBitmap = bitmap ? SelectObject(memory, bitmap) : nullptr;
+        HDC target = mono ? memory : dc;
+        HRGN region = clip == 1 ? CreateRectRgn(5, 3, 40, 30) : clip == 2 ? CreateEllipticRgn(0, 0, 50, 40) : nullptr;
+        if (region) SelectClipRgn(target, region);
+        SetViewportOrgEx(target, 2, 1, nullptr);
+        for (int y = -4; y < kH + 4; ++y)
+          for (int x = -4; x < kW + 4; ++x) answers[fastRoute ? 0 : 1].push_back(SetPixel(target, x, y, RGB(x * 4, 200, y * 5)));
+        if (mono) BitBlt(dc, 0, 0, kW, kH, memory, 0, 0, SRCCOPY);
+        if (region) DeleteObject(region);
+        if (bitmap) {
+          SelectObject(memory, oldBitmap);
+          DeleteObject(bitmap);
+        }
+        DeleteDC(memory);
+        DeleteDC(dc);
+      }
+      EXPECT_EQ(FirstDifference(results[0], results[1]), "") << (mono ? "mono" : "colour") << " clip " << clip;
+      EXPECT_EQ(answers[0], answers[1]) << (mono ? "mono" : "colour") << " clip " << clip;
+    }
+  }
+}
+
 // Larger scenes, where shapes and wide strokes reach well across the surface and not only over its
 // edges.
 TEST(FastPathsTest, LargerScenesMatchTheGeneralRoutePixelForPixel) {
