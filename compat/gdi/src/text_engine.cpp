@@ -484,7 +484,6 @@ FontMetricsPx MeasureFont(const LOGFONTA& lf) {
   return out;
 }
 
-
 TextBox MeasureText(const LOGFONTA& lf, const std::string& gbkText, int charExtra) {
   TextBox box;
   FontMetricsPx fm = MeasureFont(lf);
