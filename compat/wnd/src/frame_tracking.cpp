@@ -32,7 +32,6 @@ struct FrameTrack {
 
 thread_local FrameTrack t_track;
 
-
 RECT PlaceInParent(HWND window) {
   RECT rect{};
   GetWindowRect(window, &rect);

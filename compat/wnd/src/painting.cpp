@@ -216,12 +216,12 @@ void ExposeParentLocked(const Window* child) {
 
 bool FrameOnScreenLocked(const Window* window) {
   const POINT origin = WindowOriginLocked(window);
-  const RECT whole{origin.x, origin.y, origin.x + Width(window->rect), origin.y + Height(window->rect)};
+  const RECT whole = Offset(RECT{0, 0, Width(window->rect), Height(window->rect)}, origin.x, origin.y);
   RECT shown = Intersect(whole, VirtualScreenRect());
   for (const Window* above = FindLocked(window->parent); above != nullptr && !IsEmpty(shown);
        above = FindLocked(above->parent)) {
     const POINT client = ClientOriginLocked(above);
-    shown = Intersect(shown, RECT{client.x, client.y, client.x + Width(above->client), client.y + Height(above->client)});
+    shown = Intersect(shown, Offset(ClientBounds(above), client.x, client.y));
   }
   if (IsEmpty(shown)) return false;
   const RECT client = Offset(window->client, origin.x, origin.y);

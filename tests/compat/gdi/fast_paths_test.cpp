@@ -263,6 +263,43 @@ TEST(FastPathsTest, RandomScenesMatchTheGeneralRoutePixelForPixel) {
   EXPECT_EQ(compat::LiveGdiObjectCount(), objectsBefore) << "a GDI object leaked";
 }
 
+// Where the small cases below draw: a DC on the surface, or for a monochrome target a 1-bit bitmap
+// copied onto the surface when the target goes; clipped by nothing (0), a rectangle (1) or an
+// ellipse (2).
+class ClippedTarget {
+ public:
+  ClippedTarget(compat::PixelSurface& surface, POINT origin, RECT visible, bool mono, int clip)
+      : m_surfaceDc(compat::CreateSurfaceDC(&surface, origin, visible)), m_memory(CreateCompatibleDC(m_surfaceDc)) {
+    if (mono) {
+      m_bitmap = CreateBitmap(kW, kH, 1, 1, nullptr);
+      m_oldBitmap = SelectObject(m_memory, m_bitmap);
+    }
+    m_region = clip == 1 ? CreateRectRgn(5, 3, 40, 30) : clip == 2 ? CreateEllipticRgn(0, 0, 50, 40) : nullptr;
+    if (m_region) SelectClipRgn(Dc(), m_region);
+  }
+  ~ClippedTarget() {
+    if (m_bitmap) {
+      BitBlt(m_surfaceDc, 0, 0, kW, kH, m_memory, 0, 0, SRCCOPY);
+      SelectObject(m_memory, m_oldBitmap);
+      DeleteObject(m_bitmap);
+    }
+    if (m_region) DeleteObject(m_region);
+    DeleteDC(m_memory);
+    DeleteDC(m_surfaceDc);
+  }
+  ClippedTarget(const ClippedTarget&) = delete;
+  ClippedTarget& operator=(const ClippedTarget&) = delete;
+
+  HDC Dc() const { return m_bitmap ? m_memory : m_surfaceDc; }
+
+ private:
+  HDC m_surfaceDc;
+  HDC m_memory;
+  HBITMAP m_bitmap = nullptr;
+  HGDIOBJ m_oldBitmap = nullptr;
+  HRGN m_region = nullptr;
+};
+
 // Backgrounds are painted with PatBlt and a solid brush: on every kind of clip, with the extent
 // mirrored or past the edges, on colour and monochrome targets, the shortcut leaves the general
 // route's pixels.
@@ -274,38 +311,17 @@ TEST(FastPathsTest, SolidPatternCopiesMatchTheGeneralRoute) {
   for (bool mono : {false, true}) {
     for (int clip = 0; clip < 3; ++clip) {
       for (const Box& box : boxes) {
-        auto draw = [&](compat::PixelSurface& surface) {
-          HDC dc = compat::CreateSurfaceDC(&surface, POINT{2, 1}, RECT{0, 0, kW, kH});
-          HDC memory = CreateCompatibleDC(dc);
-          HBITMAP bitmap = mono ? CreateBitmap(kW, kH, 1, 1, nullptr) : nullptr;
-          HGDIOBJ oldBitmap = bitmap ? SelectObject(memory, bitmap) : nullptr;
-          HDC target = mono ? memory : dc;
-          HRGN region = clip == 1 ? CreateRectRgn(5, 3, 40, 30) : clip == 2 ? CreateEllipticRgn(0, 0, 50, 40) : nullptr;
-          if (region) SelectClipRgn(target, region);
+        compat::PixelSurface results[2] = {Backdrop(7), Backdrop(7)};
+        for (bool fastRoute : {true, false}) {
+          FastPathsSetting setting(fastRoute);
+          ClippedTarget target(results[fastRoute ? 0 : 1], POINT{2, 1}, RECT{0, 0, kW, kH}, mono, clip);
           HBRUSH brush = CreateSolidBrush(RGB(200, 120, 40));
-          HGDIOBJ oldBrush = SelectObject(target, brush);
-          PatBlt(target, box.x, box.y, box.w, box.h, PATCOPY);
-          if (mono) BitBlt(dc, 0, 0, kW, kH, memory, 0, 0, SRCCOPY);
-          SelectObject(target, oldBrush);
+          HGDIOBJ oldBrush = SelectObject(target.Dc(), brush);
+          PatBlt(target.Dc(), box.x, box.y, box.w, box.h, PATCOPY);
+          SelectObject(target.Dc(), oldBrush);
           DeleteObject(brush);
-          if (region) DeleteObject(region);
-          if (bitmap) {
-            SelectObject(memory, oldBitmap);
-            DeleteObject(bitmap);
-          }
-          DeleteDC(memory);
-          DeleteDC(dc);
-        };
-        compat::PixelSurface fast = Backdrop(7), general = Backdrop(7);
-        {
-          FastPathsSetting on(true);
-          draw(fast);
         }
-        {
-          FastPathsSetting off(false);
-          draw(general);
-        }
-        EXPECT_EQ(FirstDifference(fast, general), "")
+        EXPECT_EQ(FirstDifference(results[0], results[1]), "")
             << (mono ? "mono " : "colour ") << "clip " << clip << " box " << box.x << "," << box.y << " " << box.w
             << "x" << box.h;
       }
@@ -323,25 +339,11 @@ TEST(FastPathsTest, SinglePixelsMatchTheGeneralRoute) {
       compat::PixelSurface results[2] = {Backdrop(11), Backdrop(11)};
       for (bool fastRoute : {true, false}) {
         FastPathsSetting setting(fastRoute);
-        compat::PixelSurface& surface = results[fastRoute ? 0 : 1];
-        HDC dc = compat::CreateSurfaceDC(&surface, POINT{3, -2}, RECT{1, 1, kW - 2, kH - 1});
-        HDC memory = CreateCompatibleDC(dc);
-        HBITMAP bitmap = mono ? CreateBitmap(kW, kH, 1, 1, nullptr) : nullptr;
-        HGDIOBJ oldBitmap = bitmap ? SelectObject(memory, bitmap) : nullptr;
-        HDC target = mono ? memory : dc;
-        HRGN region = clip == 1 ? CreateRectRgn(5, 3, 40, 30) : clip == 2 ? CreateEllipticRgn(0, 0, 50, 40) : nullptr;
-        if (region) SelectClipRgn(target, region);
-        SetViewportOrgEx(target, 2, 1, nullptr);
+        ClippedTarget target(results[fastRoute ? 0 : 1], POINT{3, -2}, RECT{1, 1, kW - 2, kH - 1}, mono, clip);
+        SetViewportOrgEx(target.Dc(), 2, 1, nullptr);
         for (int y = -4; y < kH + 4; ++y)
-          for (int x = -4; x < kW + 4; ++x) answers[fastRoute ? 0 : 1].push_back(SetPixel(target, x, y, RGB(x * 4, 200, y * 5)));
-        if (mono) BitBlt(dc, 0, 0, kW, kH, memory, 0, 0, SRCCOPY);
-        if (region) DeleteObject(region);
-        if (bitmap) {
-          SelectObject(memory, oldBitmap);
-          DeleteObject(bitmap);
-        }
-        DeleteDC(memory);
-        DeleteDC(dc);
+          for (int x = -4; x < kW + 4; ++x)
+            answers[fastRoute ? 0 : 1].push_back(SetPixel(target.Dc(), x, y, RGB(x * 4, 200, y * 5)));
       }
       EXPECT_EQ(FirstDifference(results[0], results[1]), "") << (mono ? "mono" : "colour") << " clip " << clip;
       EXPECT_EQ(answers[0], answers[1]) << (mono ? "mono" : "colour") << " clip " << clip;
