@@ -165,8 +165,9 @@ BOOL GetCursorPos(LPPOINT point) {
 }
 
 BOOL SetCursorPos(int x, int y) {
-  compat::input::MoveMouse(POINT{x, y});
-  compat::display::PointerMoved(compat::wnd::CursorPosition());
+  // The real pointer goes where this move put the cursor: read again afterwards, the position could
+  // already be that of a real motion reported meanwhile, which would undo the move.
+  compat::display::PointerMoved(compat::input::MoveMouse(POINT{x, y}));
   return TRUE;
 }
 

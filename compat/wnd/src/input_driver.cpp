@@ -126,13 +126,14 @@ BOOL GetLastInputInfo(PLASTINPUTINFO info) {
 
 namespace compat::input {
 
-void MoveMouse(POINT screenPoint) {
+POINT MoveMouse(POINT screenPoint) {
   NoteInput();
   POINT at = compat::wnd::SetCursorPosition(screenPoint);
   LRESULT hit = HTCLIENT;
   HWND target = MouseTarget(at, WM_MOUSEMOVE, hit);
   compat::wnd::CheckMouseLeave(target);
   if (target != nullptr) PostMouse(target, hit, WM_MOUSEMOVE, WM_NCMOUSEMOVE, at);
+  return at;
 }
 
 void PressButton(int button, POINT screenPoint) {

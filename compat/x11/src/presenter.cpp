@@ -537,9 +537,7 @@ void X11Presenter::RunInput() {
     }
     switch (event.kind) {
       case InputEvent::Move: {
-        compat::input::MoveMouse(event.point);
-        POINT at{};
-        GetCursorPos(&at);
+        const POINT at = compat::input::MoveMouse(event.point);
         // A clip rectangle held the pointer back: the real one follows.
         if (at.x != event.point.x || at.y != event.point.y) WarpPointer(at);
         break;

@@ -10,8 +10,9 @@
 
 namespace compat::input {
 
+// The pointer to screenPoint, held inside a ClipCursor rectangle; returns where it went.
+POINT MoveMouse(POINT screenPoint);
 // button: VK_LBUTTON, VK_RBUTTON or VK_MBUTTON.
-void MoveMouse(POINT screenPoint);
 void PressButton(int button, POINT screenPoint);
 void ReleaseButton(int button, POINT screenPoint);
 void Click(POINT screenPoint, int button = VK_LBUTTON);
