@@ -79,12 +79,25 @@ void PixelMemory::Free() {
 void PixelSurface::Allocate(int width, int height, std::uint32_t fill) {
   m_width = std::max(width, 0);
   m_height = std::max(height, 0);
-  const size_t count = static_cast<size_t>(m_width) * m_height;
-  m_pixels = PixelMemory(count * sizeof(std::uint32_t));
-  m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
   m_stride = m_width;
   m_owned = true;
-  if ((fill & 0xFFFFFF) != 0) Fill(fill);
+  m_pixels = PixelMemory();
+  m_first = nullptr;
+  m_blank = (fill & 0xFFFFFF) != 0 && m_width > 0 && m_height > 0;
+  if (m_blank) {
+    m_blankRow.assign(static_cast<size_t>(m_width), fill & 0xFFFFFF);
+    return;
+  }
+  m_blankRow.clear();
+  m_pixels = PixelMemory(static_cast<size_t>(m_width) * m_height * sizeof(std::uint32_t));
+  m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
+}
+
+void PixelSurface::MakePixels() {
+  m_pixels = PixelMemory(static_cast<size_t>(m_width) * m_height * sizeof(std::uint32_t));
+  m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
+  m_blank = false;
+  for (int y = 0; y < m_height; ++y) std::copy(m_blankRow.begin(), m_blankRow.end(), Row(y));
 }
 
 PixelSurface::PixelSurface(int width, int height, std::uint32_t fill) { Allocate(width, height, fill); }
@@ -94,6 +107,10 @@ PixelSurface::PixelSurface(int width, int height, std::uint32_t* firstRow, std::
       m_owned(false) {}
 
 PixelSurface::PixelSurface(const PixelSurface& other) {
+  if (other.m_blank) {
+    Allocate(other.m_width, other.m_height, other.m_blankRow.front());
+    return;
+  }
   Allocate(other.m_width, other.m_height, 0);
   for (int y = 0; y < m_height; ++y) std::copy(other.Row(y), other.Row(y) + m_width, Row(y));
 }
@@ -104,15 +121,21 @@ PixelSurface& PixelSurface::operator=(const PixelSurface& other) {
     m_width = copy.m_width;
     m_height = copy.m_height;
     m_pixels = std::move(copy.m_pixels);
-    m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
-    m_stride = m_width;
+    m_first = copy.m_first;
+    m_stride = copy.m_stride;
     m_owned = true;
+    m_blank = copy.m_blank;
+    m_blankRow.swap(copy.m_blankRow);
   }
   return *this;
 }
 
 void PixelSurface::Fill(std::uint32_t rgb) {
   if (m_height <= 0) return;
+  if (m_blank) {
+    std::fill(m_blankRow.begin(), m_blankRow.end(), rgb & 0xFFFFFF);
+    return;
+  }
   // The first row pixel by pixel, the others as block copies of it.
   std::fill(Row(0), Row(0) + m_width, rgb & 0xFFFFFF);
   for (int y = 1; y < m_height; ++y) std::copy(Row(0), Row(0) + m_width, Row(y));
@@ -124,6 +147,12 @@ bool PixelSurface::Resize(int width, int height, std::uint32_t fill, int keepWid
   height = std::max(height, 0);
   const int keepW = std::max(std::min({width, m_width, keepWidth}), 0);
   const int keepH = std::max(std::min({height, m_height, keepHeight}), 0);
+  if (keepW == 0 || keepH == 0 || (m_blank && (fill & 0xFFFFFF) == m_blankRow.front())) {
+    // Nothing kept, or a blank surface growing in its own colour: all one fill again.
+    Allocate(width, height, keepW == 0 || keepH == 0 ? fill : m_blankRow.front());
+    return true;
+  }
+  if (m_blank) MakePixels();
   PixelSurface old(0, 0);
   std::swap(old.m_pixels, m_pixels);
   old.m_width = m_width;
@@ -219,6 +248,8 @@ bool PixelSurface::ReadPng(const std::string& utf8Path) {
   m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
   m_stride = m_width;
   m_owned = true;
+  m_blank = false;
+  m_blankRow.clear();
   return true;
 }
 

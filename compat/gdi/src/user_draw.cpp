@@ -27,7 +27,7 @@ BrushObj* BrushOf(HBRUSH brush) {
 
 void FillSurfaceRect(const DcObj& dc, Painter& painter, const RECT& r, const Ink& ink, int rop) {
   (void)dc;
-  painter.Fill(Region::FromRect(r), ink, rop);
+  painter.FillRect(r.left, r.top, r.right, r.bottom, ink, rop);
 }
 
 void FillColor(const DcObj& dc, Painter& painter, int left, int top, int right, int bottom, COLORREF color) {

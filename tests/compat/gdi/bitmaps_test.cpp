@@ -345,6 +345,32 @@ TEST(PixelSurfaceTest, LargeSurfacesFillAndKeepTheirTopLeftPart) {
   EXPECT_EQ(black.GetPixel(10, 10), 0x123456u);
 }
 
+// A surface of one colour other than black holds no pixels: filling it whole, copying it and growing
+// it in its colour keep it so; writing a pixel, or a resize that keeps a part beside a new fill,
+// makes its pixels with the colour in them.
+TEST(PixelSurfaceTest, OneColourHoldsNoPixelsUntilWrittenInPart) {
+  const size_t before = compat::PixelBytesInUse();
+  compat::PixelSurface blank(1920, 1080, 0x112233);
+  blank.Fill(0x445566);
+  compat::PixelSurface copy(blank);
+  ASSERT_TRUE(copy.Resize(2000, 1200, 0x445566, 1920, 1080));
+  EXPECT_TRUE(blank.Blank() && copy.Blank());
+  EXPECT_EQ(compat::PixelBytesInUse(), before);
+  const compat::PixelSurface& read = copy;
+  EXPECT_EQ(read.Row(1199)[1999], 0x445566u);
+
+  blank.SetPixel(5, 5, 0xABCDEF);
+  EXPECT_FALSE(blank.Blank());
+  EXPECT_EQ(compat::PixelBytesInUse() - before, 1920u * 1080u * 4u);
+  EXPECT_EQ(blank.GetPixel(5, 5), 0xABCDEFu);
+  EXPECT_EQ(blank.GetPixel(1919, 1079), 0x445566u);
+
+  ASSERT_TRUE(copy.Resize(2000, 1200, 0xFFFFFF, 100, 100));
+  EXPECT_FALSE(copy.Blank());
+  EXPECT_EQ(copy.GetPixel(99, 99), 0x445566u);
+  EXPECT_EQ(copy.GetPixel(100, 99), 0xFFFFFFu);
+}
+
 TEST_F(BitmapsTest, SetDIBitsToDeviceAndStretchDIBitsPlaceBottomUpRows) {
   // 2x2, bottom-up: first row in memory is the bottom row.
   const std::uint32_t pixels[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00};

@@ -6,7 +6,8 @@ namespace {
 
 class PaintingTest : public WindowTest {
  protected:
-  // Records each WM_PAINT's rectangle and fills it with the colour of `fill`.
+  // Records each WM_PAINT's rectangle and fills it with the colour of `fill`, then sets one pixel to
+  // it again: a paint drawn in part, as real ones are, so that the window's surface is made.
   void PaintWith(COLORREF colour) {
     m_fill = colour;
     Recorder::Instance().SetHandler(WM_PAINT, [this](HWND window, WPARAM, LPARAM) -> LRESULT {
@@ -18,6 +19,7 @@ class PaintingTest : public WindowTest {
       RECT client{};
       GetClientRect(window, &client);
       FillRect(dc, &client, brush);
+      SetPixel(dc, 0, 0, m_fill);
       DeleteObject(brush);
       EndPaint(window, &paint);
       return 0;
@@ -238,6 +240,54 @@ TEST_F(PaintingTest, WindowDcsMakeTheSurfaceWhenTheyFirstDraw) {
   EXPECT_EQ(GetPixel(late, 10, 10), CLR_INVALID);
   ReleaseDC(gone, late);
   DeleteObject(blue);
+}
+
+// A window painted whole in one colour (its background, by FillRect or PatBlt) holds no pixels; the
+// first drawing of a part makes them, with the colour kept around the part.
+TEST_F(PaintingTest, AWindowPaintedInOneColourHoldsNoPixelsUntilDrawnInPart) {
+  const std::pair<const char*, std::function<void(HDC, const RECT&, HBRUSH)>> fills[] = {
+      {"FillRect", [](HDC dc, const RECT& client, HBRUSH brush) { FillRect(dc, &client, brush); }},
+      {"PatBlt", [](HDC dc, const RECT& client, HBRUSH brush) {
+         HGDIOBJ old = SelectObject(dc, brush);
+         PatBlt(dc, client.left, client.top, client.right, client.bottom, PATCOPY);
+         SelectObject(dc, old);
+       }},
+  };
+  const RECT whole{0, 0, 400, 300}, part{10, 10, 20, 20};
+  for (const auto& [name, fill] : fills) {
+    Recorder::Instance().SetHandler(WM_PAINT, [&fill](HWND window, WPARAM, LPARAM) -> LRESULT {
+      PAINTSTRUCT paint{};
+      HDC dc = BeginPaint(window, &paint);
+      RECT client{};
+      GetClientRect(window, &client);
+      HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+      fill(dc, client, blue);
+      DeleteObject(blue);
+      EndPaint(window, &paint);
+      return 0;
+    });
+    HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, whole);
+    size_t before = compat::PixelBytesInUse();
+    compat::PumpPendingMessages();
+    EXPECT_EQ(compat::PixelBytesInUse(), before) << name;
+    compat::PixelSurface picture(0, 0);
+    ASSERT_TRUE(compat::CaptureWindow(window, picture));
+    EXPECT_EQ(Differing(picture, whole, 0x0000FF), 0) << name;
+
+    before = compat::PixelBytesInUse();
+    HDC dc = GetDC(window);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &part, red);
+    DeleteObject(red);
+    ReleaseDC(window, dc);
+    EXPECT_EQ(compat::PixelBytesInUse() - before, 400u * 300u * 4u) << name;
+    ASSERT_TRUE(compat::CaptureWindow(window, picture));
+    EXPECT_EQ(Differing(picture, part, 0xFF0000), 0) << name;
+    EXPECT_EQ(Differing(picture, RECT{20, 0, 400, 300}, 0x0000FF), 0) << name;
+    EXPECT_EQ(Differing(picture, RECT{0, 20, 20, 300}, 0x0000FF), 0) << name;
+    DestroyWindow(window);
+    compat::PumpPendingMessages();
+  }
 }
 
 // A paint that lies wholly under visible children draws nothing and makes no pixels; what a child

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace compat {
 
@@ -60,9 +61,21 @@ class PixelSurface {
   void SetPixel(int x, int y, std::uint32_t rgb) {
     if (Contains(x, y)) Row(y)[x] = rgb & 0xFFFFFF;
   }
-  std::uint32_t* Row(int y) { return m_first + static_cast<std::ptrdiff_t>(y) * m_stride; }
-  const std::uint32_t* Row(int y) const { return m_first + static_cast<std::ptrdiff_t>(y) * m_stride; }
+  // A row to write: a blank surface makes its pixels first.
+  std::uint32_t* Row(int y) {
+    if (m_blank) MakePixels();
+    return m_first + static_cast<std::ptrdiff_t>(y) * m_stride;
+  }
+  // A row to read: every row of a blank surface is the one row of its colour.
+  const std::uint32_t* Row(int y) const {
+    return m_blank ? m_blankRow.data() : m_first + static_cast<std::ptrdiff_t>(y) * m_stride;
+  }
+  // Whether the surface is all one colour and holds no pixels of its own yet (an owned surface made
+  // with a fill other than black, or filled whole since): windows painted in one colour, and windows
+  // never drawn on, cost no memory.
+  bool Blank() const { return m_blank; }
 
+  // Every pixel to rgb; a blank surface only takes the new colour.
   void Fill(std::uint32_t rgb);
   // Changes the size of an owned surface, keeping the pixels of the common top-left part (no more
   // than keepWidth x keepHeight of it) and filling the rest. A view on lent pixels keeps its size
@@ -80,9 +93,16 @@ class PixelSurface {
  private:
   int m_width = 0;
   int m_height = 0;
-  // Owned pixels, filled on construction: a new surface of fill 0 costs nothing until drawn.
+  // Owned pixels: black ones are zero pages, which cost nothing until drawn; any other fill leaves
+  // the surface blank.
   void Allocate(int width, int height, std::uint32_t fill);
+  // A blank surface's pixels, made and filled with its colour when a row is first written.
+  void MakePixels();
   PixelMemory m_pixels;
+  bool m_blank = false;
+  // The colour of a blank surface, one row of it (kept while the surface lives, so that a row read
+  // before the pixels were made stays readable).
+  std::vector<std::uint32_t> m_blankRow;
   std::uint32_t* m_first = nullptr;
   std::ptrdiff_t m_stride = 0;
   bool m_owned = true;
