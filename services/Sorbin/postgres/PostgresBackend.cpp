@@ -1,5 +1,6 @@
 // The PostgreSQL backend: one database holding the schemas kvmodel and kvdatum, reached through
-// libpq. Readers run with read-only transactions, so the server refuses writes as well.
+// libpq. Readers run with read-only transactions, so the server refuses writes as well. Built as the
+// module SorbinPostgres, which Sorbin loads when the settings name a server.
 #include <libpq-fe.h>
 
 #include <cstdio>
@@ -196,8 +197,8 @@ class PostgresBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakePostgresBackend(const Settings& settings, bool writable) {
-  return std::make_unique<PostgresBackend>(settings, writable);
-}
-
 }  // namespace sorbin
+
+extern "C" sorbin::Backend* SorbinMakePostgresBackend(const sorbin::Settings* settings, bool writable) {
+  return new sorbin::PostgresBackend(*settings, writable);
+}

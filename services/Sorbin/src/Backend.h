@@ -46,7 +46,14 @@ class Backend {
 // createFiles lets the SQLite backend create missing files.
 std::unique_ptr<Backend> MakeSqliteBackend(const std::string& modelFile, const std::string& datumFile,
                                            int busyTimeoutMs, bool writable, bool createFiles);
+// The PostgreSQL backend comes from the module SorbinPostgres, loaded on first use, so that programs on
+// the SQLite files never load libpq and the libraries it brings. When the module cannot be loaded,
+// the backend returned refuses to open, with the loader's reason.
 std::unique_ptr<Backend> MakePostgresBackend(const Settings& settings, bool writable);
+// What the module exports: a new backend, owned by the caller.
+using MakePostgresBackendProc = Backend* (*)(const Settings* settings, bool writable);
+constexpr char kPostgresModule[] = "SorbinPostgres.dll";
+constexpr char kPostgresModuleEntry[] = "SorbinMakePostgresBackend";
 std::unique_ptr<Backend> MakeBackend(const Settings& settings, bool writable);
 
 // Checks the marker rows of both databases through an open backend.
