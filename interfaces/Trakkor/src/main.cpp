@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -27,11 +28,14 @@ int g_mode = kModeLive;            // set once before any thread starts
 HANDLE g_instanceMutex = nullptr;  // "hTrakkorMutex", held for the life of the process
 
 // Every end of the process goes through here, so the single-instance mutex is let go and its name
-// does not outlive the last process that holds it.
+// does not outlive the last process that holds it. The poll thread may still be inside a pass: the
+// process ends without the destructors of globals, which would unmap the train buffer and the
+// real-time table under it.
 [[noreturn]] void EndProcessWith(int code) {
   if (g_instanceMutex != nullptr) CloseHandle(g_instanceMutex);
   ExitLog();
-  std::exit(code);
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 [[noreturn]] void ExitOnSignal() {
