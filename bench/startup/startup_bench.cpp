@@ -10,7 +10,9 @@
 // checks two passwords before its first screen (the operator's log-in and the real-time database's
 // account), each a memory-hard hash at the cost the account files hold; "checks_ms" is what two
 // such checks take in this process, and "time_ratio_beside_checks" the runtime's time less those
-// over the floor's.
+// over the floor's. WardeckStartupCheapChecks runs the runtime on accounts hashed at the library's
+// minimum cost: its ratios are the runtime's own, in time and in memory (the 64 MiB a sound check
+// takes is the runtime's peak otherwise).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -135,7 +137,8 @@ Run Measure(const Strings& argv, const Strings& env, const std::string& marker, 
 // A copy of the sample tree with its databases and one account of the given role.
 class StartupRoot {
  public:
-  StartupRoot(const std::string& name, const std::string& roleUtf8, const std::string& privileges, bool rtdb) {
+  StartupRoot(const std::string& name, const std::string& roleUtf8, const std::string& privileges, bool rtdb,
+              bool cheapHashes = false) {
     std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     root_ = pattern;
@@ -147,6 +150,7 @@ class StartupRoot {
     env_.push_back("KVROOT=" + root_);
     env_.push_back("KVHOSTNAME=localhost");
     env_.push_back("COMPAT_DISPLAY=headless");
+    if (cheapHashes) env_.push_back(std::string(compat::kPasswordCostVariable) + "=minimum");
     ok_ = (!rtdb || Tool({STARTUP_RTDB, "create", "--replace"})) && Tool({STARTUP_KVSQL, "create", "--replace"}) &&
           Tool({STARTUP_KVUSER, "role", "add", roleUtf8, "1"}) &&
           Tool({STARTUP_KVUSER, "role", "privileges", roleUtf8, privileges});
@@ -222,14 +226,31 @@ struct Totals {
   }
 };
 
-// Seconds of one check of a password against a hash made at the cost new account hashes get.
+// Seconds of one check of a password against a hash made at the cost new account hashes get,
+// measured in a child process: a program started later would otherwise count the check's memory in
+// its own peak (an executed program starts from the high-water mark of the process that started it).
 double PasswordCheckSeconds() {
-  std::string hash;
-  if (!compat::MakePasswordHash("bench-Pass1", hash)) return 0;
-  const auto start = std::chrono::steady_clock::now();
-  const bool matched = compat::VerifyPasswordHash(hash, "bench-Pass1");
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return matched ? seconds : 0;
+  int result[2];
+  if (pipe(result) != 0) return 0;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(result[0]);
+    double seconds = 0;
+    std::string hash;
+    if (compat::MakePasswordHash("bench-Pass1", hash)) {
+      const auto start = std::chrono::steady_clock::now();
+      const bool matched = compat::VerifyPasswordHash(hash, "bench-Pass1");
+      seconds = matched ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() : 0;
+    }
+    const bool sent = write(result[1], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
+    _exit(sent ? 0 : 1);
+  }
+  close(result[1]);
+  double seconds = 0;
+  if (child < 0 || read(result[0], &seconds, sizeof seconds) != static_cast<ssize_t>(sizeof seconds)) seconds = 0;
+  close(result[0]);
+  if (child > 0) Finish(child);
+  return seconds;
 }
 
 void Report(benchmark::State& state, const Totals& program, const Totals& floor, const Totals& bare, int runs) {
@@ -288,16 +309,24 @@ void ReportChecks(benchmark::State& state, int checks) {
   state.counters["time_ratio_beside_checks"] = floorMs > 0 ? (state.counters["program_ms"] - checksMs) / floorMs : 0;
 }
 
-void WardeckStartup(benchmark::State& state) {
-  StartupRoot root("startup-wardeck", u8"值班员", "operator", true);
+// False when the sample station cannot be made (the benchmark is then skipped).
+bool CompareWardeck(benchmark::State& state, bool cheapHashes) {
+  StartupRoot root(cheapHashes ? "startup-wardeck-cheap" : "startup-wardeck", u8"值班员", "operator", true,
+                   cheapHashes);
   if (!root.Ok()) {
     state.SkipWithError(("the sample station could not be made: see " + root.Log()).c_str());
-    return;
+    return false;
   }
   Compare(state, root, {STARTUP_WARDECK, "demo", "demo-Pass1"},
           {"COMPAT_MONITORS=1920x1080+0+0;1920x1080+1920+0"}, {"SS01.SVM", "SS01_MEAS.SVM"}, "1920", "1080");
-  ReportChecks(state, 2);
+  return true;
 }
+
+void WardeckStartup(benchmark::State& state) {
+  if (CompareWardeck(state, false)) ReportChecks(state, 2);
+}
+
+void WardeckStartupCheapChecks(benchmark::State& state) { CompareWardeck(state, true); }
 
 void DraftonStartup(benchmark::State& state) {
   StartupRoot root("startup-drafton", u8"图形员", "operator,graphedt", false);
@@ -310,6 +339,7 @@ void DraftonStartup(benchmark::State& state) {
 }
 
 BENCHMARK(WardeckStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(WardeckStartupCheapChecks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(DraftonStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
