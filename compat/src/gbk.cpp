@@ -169,12 +169,32 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
   return true;
 }
 
+// ASCII text is the same in GBK and UTF-8: it is copied as it is (most names, codes and numbers
+// are ASCII, and a converter costs more to open than most texts take to convert).
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 // CP936 rather than plain GBK: it also maps the single byte 0x80 (euro sign) as Windows does.
-bool ToUtf8(std::string_view gbkText, std::string& out) { return Convert("UTF-8", "CP936", gbkText, out); }
+bool ToUtf8(std::string_view gbkText, std::string& out) {
+  if (IsAscii(gbkText)) {
+    out.assign(gbkText);
+    return true;
+  }
+  return Convert("UTF-8", "CP936", gbkText, out);
+}
 
-bool FromUtf8(std::string_view utf8Text, std::string& out) { return Convert("CP936", "UTF-8", utf8Text, out); }
+bool FromUtf8(std::string_view utf8Text, std::string& out) {
+  if (IsAscii(utf8Text)) {
+    out.assign(utf8Text);
+    return true;
+  }
+  return Convert("CP936", "UTF-8", utf8Text, out);
+}
 
 std::string ToUtf8Lossy(std::string_view gbkText) {
   std::string out;

@@ -35,18 +35,24 @@ std::vector<std::string> SplitPath(std::string_view path) {
   return parts;
 }
 
-std::string FoldAscii(const std::string& s) { return gbk::ToLower(s); }
+// Whether a and b are equal ignoring ASCII case. UTF-8 bytes of non-ASCII characters are all
+// >= 0x80, so ASCII folding leaves them alone.
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
 
 // The entry of folder whose name equals name ignoring ASCII case; empty when none.
 std::string FindCaseInsensitive(const std::string& folder, const std::string& name) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return std::string();
-  std::string wanted = FoldAscii(name);
   std::string found;
   while (dirent* entry = readdir(dir)) {
-    std::string candidate = entry->d_name;
-    // UTF-8 bytes of non-ASCII characters are all >= 0x80, so ASCII folding leaves them alone.
-    if (FoldAscii(candidate) == wanted) {
+    std::string_view candidate = entry->d_name;
+    if (SameIgnoringAsciiCase(candidate, name)) {
       // Several matches: prefer the smallest name, so the choice does not depend on directory order.
       if (found.empty() || candidate < found) found = candidate;
     }
@@ -81,11 +87,24 @@ std::string KvPath(std::string_view relative) {
 
 std::string ResolvePath(std::string_view systemPath) {
   bool absolute = !systemPath.empty() && IsSeparator(systemPath.front());
-  std::string resolved = absolute ? "/" : "";
-  bool searching = true;  // false once a component is missing: the rest cannot be searched
-  for (const std::string& part : SplitPath(systemPath)) {
+  const std::vector<std::string> parts = SplitPath(systemPath);
+  std::vector<std::string> names;
+  names.reserve(parts.size());
+  std::string asWritten = absolute ? "/" : "";
+  for (const std::string& part : parts) {
     std::string name;
     if (!gbk::ToUtf8(part, name)) name = part;
+    asWritten += name;
+    asWritten += '/';
+    names.push_back(std::move(name));
+  }
+  if (asWritten.size() > 1) asWritten.pop_back();
+  // A path that exists as it is written needs no search (the usual case, and one call).
+  if (!names.empty() && PathExists(asWritten)) return asWritten;
+
+  std::string resolved = absolute ? "/" : "";
+  bool searching = true;  // false once a component is missing: the rest cannot be searched
+  for (std::string& name : names) {
     if (searching && name != "." && name != "..") {
       std::string exact = resolved + name;
       if (!PathExists(exact)) {

@@ -1,10 +1,16 @@
-// Private-profile ini files. The file is read whole for every call, as the system's files are small
-// and may be changed by other processes between calls.
+// Private-profile ini files. Every call looks at the file again, as other processes may change it
+// between calls; a file found as it was at the last call is not read and parsed again.
 #include "compat/profile.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "compat/gbk.h"
@@ -61,14 +67,61 @@ std::vector<IniLine> ParseIni(const std::string& bytes) {
   return lines;
 }
 
-bool LoadIni(LPCSTR file, std::vector<IniLine>& lines, bool& crlf) {
+struct Ini {
+  std::vector<IniLine> lines;
+  bool crlf = true;  // the line ends a rewrite keeps
+};
+
+// A parsed file with what identifies its content on disk: the same file (a writer here replaces
+// it, which gives it a new inode), size and times.
+struct ParsedFile {
+  struct stat identity {};
+  std::shared_ptr<const Ini> ini;
+};
+
+bool SameContent(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// File times move in ticks of the kernel's coarse clock: a file changed within the last moment may
+// change again with the same times, so it is kept only once that moment has passed.
+bool ChangedLongAgo(const struct stat& identity) {
+  using std::chrono::system_clock;
+  const auto sinceEpoch = std::chrono::seconds(identity.st_ctim.tv_sec) + std::chrono::nanoseconds(identity.st_ctim.tv_nsec);
+  const system_clock::time_point changed(std::chrono::duration_cast<system_clock::duration>(sinceEpoch));
+  return system_clock::now() - changed > std::chrono::milliseconds(100);
+}
+
+// The file parsed, or null when it cannot be read.
+std::shared_ptr<const Ini> LoadIni(LPCSTR file) {
+  if (file == nullptr) return nullptr;
+  static std::mutex mutex;
+  static auto* parsed = new std::unordered_map<std::string, ParsedFile>;
+  const std::string path = compat::ResolvePath(file);
+  struct stat identity {};
+  const bool known = !path.empty() && stat(path.c_str(), &identity) == 0;
+  if (known) {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = parsed->find(path);
+    if (found != parsed->end() && SameContent(found->second.identity, identity)) return found->second.ini;
+  }
   std::string bytes;
-  crlf = true;
-  if (file == nullptr || !compat::ReadWholeFile(file, bytes)) return false;
+  if (!compat::ReadWholeFile(file, bytes)) return nullptr;
+  auto ini = std::make_shared<Ini>();
   size_t nl = bytes.find('\n');
-  if (nl != std::string::npos) crlf = nl > 0 && bytes[nl - 1] == '\r';
-  lines = ParseIni(bytes);
-  return true;
+  if (nl != std::string::npos) ini->crlf = nl > 0 && bytes[nl - 1] == '\r';
+  ini->lines = ParseIni(bytes);
+  // Kept only when the file is still as it was before the read.
+  struct stat after {};
+  if (known && stat(path.c_str(), &after) == 0 && SameContent(identity, after) && ChangedLongAgo(after)) {
+    std::lock_guard<std::mutex> lock(mutex);
+    constexpr size_t kFilesKept = 32;
+    if (parsed->size() >= kFilesKept) parsed->clear();
+    (*parsed)[path] = ParsedFile{after, ini};
+  }
+  return ini;
 }
 
 // Copies a list of NUL-terminated names ending with a second NUL, cut to size as Win32 does.
@@ -114,9 +167,9 @@ const std::string* FindValue(const std::vector<IniLine>& lines, std::string_view
 
 DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, DWORD size, LPCSTR file) {
   if (buffer == nullptr || size == 0) return 0;
-  std::vector<IniLine> lines;
-  bool crlf;
-  bool loaded = LoadIni(file, lines, crlf);
+  const std::shared_ptr<const Ini> ini = LoadIni(file);
+  static const std::vector<IniLine> kNoLines;
+  const std::vector<IniLine>& lines = ini ? ini->lines : kNoLines;
   if (section == nullptr || key == nullptr) {
     std::vector<std::string> names;
     bool inSection = false;
@@ -130,16 +183,15 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buff
     }
     return CopyNameList(names, buffer, size);
   }
-  const std::string* value = loaded ? FindValue(lines, Trim(section), Trim(key)) : nullptr;
+  const std::string* value = FindValue(lines, Trim(section), Trim(key));
   std::string_view text = value ? std::string_view(*value) : Trim(def ? def : "");
   return static_cast<DWORD>(gbk::CopyToField(buffer, size, text));
 }
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT def, LPCSTR file) {
-  std::vector<IniLine> lines;
-  bool crlf;
-  if (section == nullptr || key == nullptr || !LoadIni(file, lines, crlf)) return static_cast<UINT>(def);
-  const std::string* value = FindValue(lines, Trim(section), Trim(key));
+  const std::shared_ptr<const Ini> ini = section != nullptr && key != nullptr ? LoadIni(file) : nullptr;
+  if (!ini) return static_cast<UINT>(def);
+  const std::string* value = FindValue(ini->lines, Trim(section), Trim(key));
   if (value == nullptr) return static_cast<UINT>(def);
   // The leading decimal number; a text that does not start with one reads as 0, as on Windows.
   const char* p = value->c_str();
@@ -168,9 +220,9 @@ static bool EndsInHalfCharacter(std::string_view text) {
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   if (section == nullptr || file == nullptr) return FALSE;
   if (EndsInHalfCharacter(Trim(section)) || (key != nullptr && EndsInHalfCharacter(Trim(key)))) return FALSE;
-  std::vector<IniLine> lines;
-  bool crlf = true;
-  LoadIni(file, lines, crlf);
+  const std::shared_ptr<const Ini> ini = LoadIni(file);
+  std::vector<IniLine> lines = ini ? ini->lines : std::vector<IniLine>();
+  const bool crlf = ini ? ini->crlf : true;
   std::string_view wantedSection = Trim(section);
 
   // Locate the section's lines: [begin, end) where begin is the header.

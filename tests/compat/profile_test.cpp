@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "TempRoot.h"
 #include "compat/paths.h"
 
@@ -91,6 +94,22 @@ TEST_F(ProfileTest, NamesEndingInHalfACharacterAreRefusedAndNothingIsWritten) {
   // A whole character whose trail byte is ']' or '=' stays a good name.
   const char trailBracket[] = {'\x81', ']', 0};
   EXPECT_TRUE(WritePrivateProfileString(trailBracket, "k", "v", file.c_str()));
+}
+
+// A file read before is read again once anything changes it: rewritten in place with the same size
+// (as another program may do), or replaced by a write here.
+TEST_F(ProfileTest, AChangedFileIsReadAgain) {
+  root.WriteFile("cfg/Wardeckcfg.ini", "[a]\nk=1\n");
+  // A file changed a moment ago is not kept; after the pause it is.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(Read("a", "k"), "1");
+  EXPECT_EQ(Read("a", "k"), "1");
+  root.WriteFile("cfg/Wardeckcfg.ini", "[a]\nk=2\n");
+  EXPECT_EQ(Read("a", "k"), "2");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(GetPrivateProfileInt("a", "k", 0, file.c_str()), 2u);
+  ASSERT_TRUE(WritePrivateProfileString("a", "k", "3", file.c_str()));
+  EXPECT_EQ(Read("a", "k"), "3");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "Backend.h"
-#include "TextEdge.h"
+#include "compat/gbk.h"
 
 namespace sorbin {
 namespace {
@@ -113,7 +113,7 @@ class PostgresBackend : public Backend {
           std::vector<std::string> names(columns);
           types.resize(columns);
           for (int c = 0; c < columns; ++c) {
-            if (!Utf8ToGbk(PQfname(result, c), names[c])) names[c] = "?";
+            if (!gbk::FromUtf8(PQfname(result, c), names[c])) names[c] = "?";
             types[c] = TypeOfOid(PQftype(result, c));
           }
           rows->SetColumns(std::move(names), types);

@@ -11,7 +11,7 @@
 #include "Connection.h"
 #include "Csv.h"
 #include "Sorbin/SqlNames.h"
-#include "TextEdge.h"
+#include "compat/gbk.h"
 #include "compat/paths.h"
 #include "compat/timeutil.h"
 
@@ -109,7 +109,7 @@ bool ToValue(const std::optional<std::string>& field, ColumnType type, BoundValu
     }
     default: {
       std::string gbkText;
-      if (!Utf8ToGbk(text, gbkText)) {
+      if (!gbk::FromUtf8(text, gbkText)) {
         error = "a text that is not UTF-8 or has no GBK form";
         return false;
       }

@@ -7,7 +7,7 @@
 
 #include "Backend.h"
 #include "Cadwin.h"
-#include "TextEdge.h"
+#include "compat/gbk.h"
 
 namespace sorbin {
 namespace {
@@ -43,14 +43,14 @@ int OpenLocked(Shared& s) {
 
 bool ToBound(const std::string& gbkText, BoundValue& out) {
   out.kind = BoundValue::Kind::Text;
-  return GbkToUtf8(gbkText, out.utf8);
+  return gbk::ToUtf8(gbkText, out.utf8);
 }
 
 }  // namespace
 
 std::string Utf8ToGbkForLog(const std::string& utf8) {
   std::string gbkText;
-  if (Utf8ToGbk(utf8, gbkText)) return gbkText;
+  if (gbk::FromUtf8(utf8, gbkText)) return gbkText;
   gbkText.clear();
   for (char c : utf8) gbkText += static_cast<unsigned char>(c) < 0x80 ? c : '?';
   return gbkText;
@@ -94,7 +94,7 @@ bool RunSelect(const char* gbkSql, const CKV_DBParams* params, ResultSet& rows) 
     return false;
   }
   std::string utf8Sql;
-  if (!GbkToUtf8(gbkSql, utf8Sql)) {
+  if (!gbk::ToUtf8(gbkSql, utf8Sql)) {
     LogLine("Sorbin: statement is not GBK text: %s", gbkSql);
     return false;
   }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "TextEdge.h"
+#include "compat/gbk.h"
 
 namespace sorbin {
 namespace {
@@ -140,7 +140,7 @@ void ResultSet::AddText(const std::string& utf8, ColumnType declared) {
   }
   Cell cell;
   cell.kind = CellKind::Text;
-  if (!Utf8ToGbk(utf8, cell.text)) {
+  if (!gbk::FromUtf8(utf8, cell.text)) {
     // A character GBK cannot hold: keep what can be shown rather than fail the whole result.
     cell.text.clear();
     for (char c : utf8) cell.text += static_cast<unsigned char>(c) < 0x80 ? c : '?';

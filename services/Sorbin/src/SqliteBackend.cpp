@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "Backend.h"
-#include "TextEdge.h"
+#include "compat/gbk.h"
 
 namespace sorbin {
 namespace {
@@ -144,7 +144,7 @@ class SqliteBackend : public Backend {
       std::vector<std::string> names(columns);
       for (int c = 0; c < columns; ++c) {
         const char* name = sqlite3_column_name(st, c);
-        if (!Utf8ToGbk(name ? name : "", names[c])) names[c] = "?";
+        if (!gbk::FromUtf8(name ? name : "", names[c])) names[c] = "?";
         types[c] = ColumnTypeFromDeclaration(sqlite3_column_decltype(st, c));
       }
       rows->SetColumns(std::move(names), types);
