@@ -211,6 +211,8 @@ TEST_F(Presenting, TypedChineseReachesAnEditAsGbk) {
   SetFocus(edit);
   ASSERT_TRUE(WaitShown());
   ASSERT_TRUE(Xdotool({"mousemove", "200", "200"}));
+  XClient client(m_server->Display());
+  ASSERT_TRUE(client.MapKeysyms({0x1004E2D, 0x1006587}));  // 中 and 文 on keys of their own
   // "中文abc" in UTF-8, as the X side types it.
   ASSERT_TRUE(Xdotool({"type", "--delay", "60", "\xE4\xB8\xAD\xE6\x96\x87" "abc"}));
   const std::string expected = "\xD6\xD0\xCE\xC4" "abc";

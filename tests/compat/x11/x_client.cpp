@@ -76,6 +76,27 @@ void XClient::CoverAndUncover(int x, int y, int width, int height) {
   XSync(display, False);
 }
 
+bool XClient::MapKeysyms(const std::vector<unsigned long>& keysyms) {
+  auto* display = static_cast<::Display*>(m_display);
+  int first = 0, last = 0;
+  XDisplayKeycodes(display, &first, &last);
+  int perKey = 0;
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perKey);
+  if (map == nullptr) return false;
+  size_t next = 0;
+  for (int code = last; code >= first && next < keysyms.size(); --code) {
+    const KeySym* entries = map + static_cast<size_t>(code - first) * perKey;
+    bool free = true;
+    for (int i = 0; i < perKey; ++i) free = free && entries[i] == NoSymbol;
+    if (!free) continue;
+    KeySym symbol = keysyms[next++];
+    XChangeKeyboardMapping(display, code, 1, &symbol, 1);
+  }
+  XFree(map);
+  XSync(display, False);
+  return next == keysyms.size();
+}
+
 POINT XClient::Pointer() {
   auto* display = static_cast<::Display*>(m_display);
   ::Window root = 0, child = 0;

@@ -33,6 +33,11 @@ class XClient {
   bool RequestClose(const std::string& title);
   // Lays a window of another colour over that part of the screen, then takes it away again.
   void CoverAndUncover(int x, int y, int width, int height);
+  // Gives each keysym a key of its own among those that have none, as a keyboard layout holding
+  // them does: xdotool then types those characters with their keys, instead of binding a spare key
+  // for each and unbinding it at once (a program that reads the key late finds it unbound). False
+  // when there are not enough free keys.
+  bool MapKeysyms(const std::vector<unsigned long>& keysyms);
 
  private:
   void* m_display;
