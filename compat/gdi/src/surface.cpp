@@ -24,7 +24,7 @@ std::atomic<size_t> g_bytesInUse{0};
 
 }  // namespace
 
-PixelMemory::PixelMemory(size_t bytes) : m_size(bytes) {
+PixelMemory::PixelMemory(size_t bytes, bool writtenWhole) : m_size(bytes) {
   if (bytes == 0) return;
   if (bytes >= kMappedBytes) {
     void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -33,6 +33,8 @@ PixelMemory::PixelMemory(size_t bytes) : m_size(bytes) {
     m_mapped = true;
     // Screen-sized blocks are written row after row: large pages spare a fault per 4 KiB.
     if (bytes >= kLargePageBytes) madvise(pages, bytes, MADV_HUGEPAGE);
+    // Where the system cannot make the pages at once, they come by faults as they are written.
+    if (writtenWhole) madvise(pages, bytes, MADV_POPULATE_WRITE);
   } else {
     m_data = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
     if (m_data == nullptr) throw std::bad_alloc();
@@ -94,7 +96,7 @@ void PixelSurface::Allocate(int width, int height, std::uint32_t fill) {
 }
 
 void PixelSurface::MakePixels() {
-  m_pixels = PixelMemory(static_cast<size_t>(m_width) * m_height * sizeof(std::uint32_t));
+  m_pixels = PixelMemory(static_cast<size_t>(m_width) * m_height * sizeof(std::uint32_t), true);
   m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
   m_blank = false;
   for (int y = 0; y < m_height; ++y) std::copy(m_blankRow.begin(), m_blankRow.end(), Row(y));

@@ -16,8 +16,9 @@ namespace compat {
 class PixelMemory {
  public:
   PixelMemory() = default;
-  // bytes of zeros; throws std::bad_alloc when the memory cannot be had.
-  explicit PixelMemory(size_t bytes);
+  // bytes of zeros; throws std::bad_alloc when the memory cannot be had. A block the caller is about
+  // to write whole has its pages made at once, which costs less than a fault for each.
+  explicit PixelMemory(size_t bytes, bool writtenWhole = false);
   ~PixelMemory();
   PixelMemory(PixelMemory&& other) noexcept;
   PixelMemory& operator=(PixelMemory&& other) noexcept;
