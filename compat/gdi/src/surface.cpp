@@ -33,8 +33,7 @@ PixelMemory::PixelMemory(size_t bytes, bool writtenWhole) : m_size(bytes) {
     m_mapped = true;
     // Screen-sized blocks are written row after row: large pages spare a fault per 4 KiB.
     if (bytes >= kLargePageBytes) madvise(pages, bytes, MADV_HUGEPAGE);
-    // Where the system cannot make the pages at once, they come by faults as they are written.
-    if (writtenWhole) madvise(pages, bytes, MADV_POPULATE_WRITE);
+    if (writtenWhole) Populate();
   } else {
     m_data = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
     if (m_data == nullptr) throw std::bad_alloc();
@@ -42,15 +41,23 @@ PixelMemory::PixelMemory(size_t bytes, bool writtenWhole) : m_size(bytes) {
   g_bytesInUse.fetch_add(bytes, std::memory_order_relaxed);
 }
 
+void PixelMemory::Populate() {
+  if (!m_mapped || m_populated) return;
+  m_populated = true;
+  // Where the system cannot make the pages at once, they come by faults as they are written.
+  madvise(m_data, m_size, MADV_POPULATE_WRITE);
+}
+
 size_t PixelBytesInUse() { return g_bytesInUse.load(std::memory_order_relaxed); }
 
 PixelMemory::~PixelMemory() { Free(); }
 
 PixelMemory::PixelMemory(PixelMemory&& other) noexcept
-    : m_data(other.m_data), m_size(other.m_size), m_mapped(other.m_mapped) {
+    : m_data(other.m_data), m_size(other.m_size), m_mapped(other.m_mapped), m_populated(other.m_populated) {
   other.m_data = nullptr;
   other.m_size = 0;
   other.m_mapped = false;
+  other.m_populated = false;
 }
 
 PixelMemory& PixelMemory::operator=(PixelMemory&& other) noexcept {
@@ -59,14 +66,17 @@ PixelMemory& PixelMemory::operator=(PixelMemory&& other) noexcept {
     m_data = other.m_data;
     m_size = other.m_size;
     m_mapped = other.m_mapped;
+    m_populated = other.m_populated;
     other.m_data = nullptr;
     other.m_size = 0;
     other.m_mapped = false;
+    other.m_populated = false;
   }
   return *this;
 }
 
 void PixelMemory::Free() {
+  m_populated = false;
   if (m_data == nullptr) return;
   g_bytesInUse.fetch_sub(m_size, std::memory_order_relaxed);
   if (m_mapped)
@@ -138,6 +148,7 @@ void PixelSurface::Fill(std::uint32_t rgb) {
     std::fill(m_blankRow.begin(), m_blankRow.end(), rgb & 0xFFFFFF);
     return;
   }
+  if (m_owned) m_pixels.Populate();
   // The first row pixel by pixel, the others as block copies of it.
   std::fill(Row(0), Row(0) + m_width, rgb & 0xFFFFFF);
   for (int y = 1; y < m_height; ++y) std::copy(Row(0), Row(0) + m_width, Row(y));

@@ -55,12 +55,18 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
   std::uint32_t bk = compat::ColorRefToPixel(dc.st.bkColor);
   auto surfaceRect = [&](const RECT& r) {
     POINT a = LogicalToSurfacePoint(dc, r.left, r.top), b = LogicalToSurfacePoint(dc, r.right, r.bottom);
-    return Region::FromRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   };
-  if (opaqueRect) painter.Fill(surfaceRect(*opaqueRect), SolidInk(dc.st.bkColor), R2_COPYPEN);
+  if (opaqueRect) {
+    const RECT r = surfaceRect(*opaqueRect);
+    painter.FillRect(r.left, r.top, r.right, r.bottom, SolidInk(dc.st.bkColor), R2_COPYPEN);
+  }
   Region limit;
   bool limited = clipRect != nullptr;
-  if (limited) limit = surfaceRect(*clipRect);
+  if (limited) {
+    const RECT r = surfaceRect(*clipRect);
+    limit = Region::FromRect(r.left, r.top, r.right, r.bottom);
+  }
   if (cellBackground && dc.st.bkMode == OPAQUE && !text.empty()) {
     PointList cell = CellCorners(box, at);
     for (PointF& p : cell) p = DeviceToSurface(dc, p);

@@ -25,6 +25,8 @@ class PixelMemory {
   PixelMemory(const PixelMemory&) = delete;
   PixelMemory& operator=(const PixelMemory&) = delete;
 
+  // Makes the pages of a mapped block now, once, when the caller is about to write all of it.
+  void Populate();
   std::uint8_t* data() { return m_data; }
   const std::uint8_t* data() const { return m_data; }
   size_t size() const { return m_size; }
@@ -34,6 +36,7 @@ class PixelMemory {
   std::uint8_t* m_data = nullptr;
   size_t m_size = 0;
   bool m_mapped = false;
+  bool m_populated = false;
 };
 
 // Bytes of PixelMemory alive in the process: tests compare it before and after a call to show what
