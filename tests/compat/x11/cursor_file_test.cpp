@@ -1,5 +1,7 @@
 // The program's own cursors: .cur bytes built here from the file layout, decoded to two colours,
 // and shown on the server.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -93,7 +95,8 @@ class ProgramCursor : public PresentingTest {};
 
 TEST_F(ProgramCursor, ACursorFromAFileShowsOnTheServer) {
   StartPresenting("640x480", "640x480+0+0");
-  std::string path = ::testing::TempDir() + "x11_test_cursor.cur";
+  // Named for this process: two runs of the suite at once must not write each other's file.
+  std::string path = ::testing::TempDir() + "x11_test_cursor_" + std::to_string(getpid()) + ".cur";
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   std::string bytes = CursorFile();
