@@ -255,10 +255,14 @@ void Painter::FillRect(int left, int top, int right, int bottom, const Ink& ink,
   int y0 = std::max(top, static_cast<int>(m_bounds.top)), y1 = std::min(bottom, static_cast<int>(m_bounds.bottom));
   if (x0 >= x1 || y0 >= y1) return;
   m_work += static_cast<unsigned long long>(y1 - y0);
-  if (ink.kind == Ink::Solid && rop == R2_COPYPEN && x0 == 0 && y0 == 0 && x1 == m_surface->Width() &&
-      y1 == m_surface->Height()) {
-    // The whole surface in one colour (a window's background): a blank surface stays without pixels.
-    m_surface->Fill(m_mono ? ToMono(ink.fg) : ink.fg);
+  if (ink.kind == Ink::Solid && rop == R2_COPYPEN) {
+    const std::uint32_t colour = m_mono ? ToMono(ink.fg) : ink.fg;
+    if (x0 == 0 && y0 == 0 && x1 == m_surface->Width() && y1 == m_surface->Height()) {
+      // The whole surface in one colour (a window's background): a blank surface stays without pixels.
+      m_surface->Fill(colour);
+    } else {
+      m_surface->FillBox(x0, y0, x1, y1, colour);
+    }
     return;
   }
   for (int y = y0; y < y1; ++y) RawSpan(y, x0, x1, ink, rop);

@@ -105,12 +105,7 @@ void PixelSurface::Allocate(int width, int height, std::uint32_t fill) {
   m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
 }
 
-void PixelSurface::MakePixels() {
-  m_pixels = PixelMemory(static_cast<size_t>(m_width) * m_height * sizeof(std::uint32_t), true);
-  m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
-  m_blank = false;
-  for (int y = 0; y < m_height; ++y) std::copy(m_blankRow.begin(), m_blankRow.end(), Row(y));
-}
+void PixelSurface::MakePixels() { FillBox(0, 0, 0, 0, 0); }
 
 PixelSurface::PixelSurface(int width, int height, std::uint32_t fill) { Allocate(width, height, fill); }
 
@@ -152,6 +147,27 @@ void PixelSurface::Fill(std::uint32_t rgb) {
   // The first row pixel by pixel, the others as block copies of it.
   std::fill(Row(0), Row(0) + m_width, rgb & 0xFFFFFF);
   for (int y = 1; y < m_height; ++y) std::copy(Row(0), Row(0) + m_width, Row(y));
+}
+
+void PixelSurface::FillBox(int left, int top, int right, int bottom, std::uint32_t rgb) {
+  rgb &= 0xFFFFFF;
+  if (!m_blank) {
+    for (int y = top; y < bottom; ++y) std::fill(Row(y) + left, Row(y) + right, rgb);
+    return;
+  }
+  m_pixels = PixelMemory(static_cast<size_t>(m_width) * m_height * sizeof(std::uint32_t), true);
+  m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
+  m_blank = false;
+  for (int y = 0; y < m_height; ++y) {
+    std::uint32_t* row = Row(y);
+    if (y < top || y >= bottom) {
+      std::copy(m_blankRow.begin(), m_blankRow.end(), row);
+      continue;
+    }
+    std::copy(m_blankRow.begin(), m_blankRow.begin() + left, row);
+    std::fill(row + left, row + right, rgb);
+    std::copy(m_blankRow.begin() + right, m_blankRow.end(), row + right);
+  }
 }
 
 bool PixelSurface::Resize(int width, int height, std::uint32_t fill, int keepWidth, int keepHeight) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -369,6 +370,15 @@ TEST(PixelSurfaceTest, OneColourHoldsNoPixelsUntilWrittenInPart) {
   EXPECT_FALSE(copy.Blank());
   EXPECT_EQ(copy.GetPixel(99, 99), 0x445566u);
   EXPECT_EQ(copy.GetPixel(100, 99), 0xFFFFFFu);
+
+  // A box filled on a blank surface: the box in its colour, the rest in the blank colour.
+  compat::PixelSurface boxed(300, 200, 0x112233);
+  boxed.FillBox(10, 20, 290, 30, 0xABCDEF);
+  EXPECT_FALSE(boxed.Blank());
+  for (auto [x, y, rgb] : {std::tuple{10, 20, 0xABCDEFu}, {289, 29, 0xABCDEFu}, {9, 20, 0x112233u},
+                           {290, 25, 0x112233u}, {10, 19, 0x112233u}, {150, 30, 0x112233u}, {0, 199, 0x112233u}}) {
+    EXPECT_EQ(boxed.GetPixel(x, y), rgb) << x << "," << y;
+  }
 }
 
 TEST_F(BitmapsTest, SetDIBitsToDeviceAndStretchDIBitsPlaceBottomUpRows) {

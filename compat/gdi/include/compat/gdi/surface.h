@@ -81,6 +81,9 @@ class PixelSurface {
 
   // Every pixel to rgb; a blank surface only takes the new colour.
   void Fill(std::uint32_t rgb);
+  // The box [left, right) x [top, bottom) (within the surface) to rgb. A blank surface makes its
+  // pixels with the box in them, so that each pixel is written once.
+  void FillBox(int left, int top, int right, int bottom, std::uint32_t rgb);
   // Changes the size of an owned surface, keeping the pixels of the common top-left part (no more
   // than keepWidth x keepHeight of it) and filling the rest. A view on lent pixels keeps its size
   // (returns false).
