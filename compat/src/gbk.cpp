@@ -169,17 +169,11 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
   return true;
 }
 
-// ASCII text is the same in GBK and UTF-8: it is copied as it is (most names, codes and numbers
-// are ASCII, and a converter costs more to open than most texts take to convert).
-bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 }  // namespace
 
-// CP936 rather than plain GBK: it also maps the single byte 0x80 (euro sign) as Windows does.
+// CP936 rather than plain GBK: it also maps the single byte 0x80 (euro sign) as Windows does. ASCII
+// text is copied as it is (most names, codes and numbers are ASCII, and a converter costs more to
+// open than most texts take to convert).
 bool ToUtf8(std::string_view gbkText, std::string& out) {
   if (IsAscii(gbkText)) {
     out.assign(gbkText);

@@ -200,7 +200,11 @@ std::vector<std::string> ListDirectory(std::string_view systemPath) {
 }
 
 bool ReadWholeFile(std::string_view systemPath, std::string& bytes) {
-  std::FILE* f = OpenFile(systemPath, "rb");
+  return ReadResolvedFile(ResolvePath(systemPath), bytes);
+}
+
+bool ReadResolvedFile(const std::string& linuxPath, std::string& bytes) {
+  std::FILE* f = std::fopen(linuxPath.c_str(), "rb");
   if (f == nullptr) return false;
   std::string data;
   char buffer[65536];

@@ -108,7 +108,7 @@ std::shared_ptr<const Ini> LoadIni(LPCSTR file) {
     if (found != parsed->end() && SameContent(found->second.identity, identity)) return found->second.ini;
   }
   std::string bytes;
-  if (!compat::ReadWholeFile(file, bytes)) return nullptr;
+  if (!compat::ReadResolvedFile(path, bytes)) return nullptr;
   auto ini = std::make_shared<Ini>();
   size_t nl = bytes.find('\n');
   if (nl != std::string::npos) ini->crlf = nl > 0 && bytes[nl - 1] == '\r';

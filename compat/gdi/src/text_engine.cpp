@@ -293,8 +293,7 @@ std::vector<unsigned> CodePoints(const std::string& utf8) {
 // and drawn in turn, so the last one converted on the thread is kept.
 std::vector<unsigned> TextCodePoints(const std::string& gbkText) {
   if (!FastPaths()) return CodePoints(gbk::ToUtf8Lossy(gbkText));
-  if (std::all_of(gbkText.begin(), gbkText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return std::vector<unsigned>(gbkText.begin(), gbkText.end());
+  if (gbk::IsAscii(gbkText)) return std::vector<unsigned>(gbkText.begin(), gbkText.end());
   static thread_local std::string lastText;
   static thread_local std::vector<unsigned> lastPoints;
   if (gbkText != lastText) {

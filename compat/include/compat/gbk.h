@@ -11,6 +11,12 @@
 namespace gbk {
 
 inline bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+// Whether every byte is ASCII: such a text reads the same in GBK and UTF-8.
+inline bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
 
 // Bytes of the character that starts at s[0] within len remaining bytes: 2 for a whole double-byte
 // character, 1 otherwise (also for a lead byte with no trail byte left).

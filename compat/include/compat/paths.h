@@ -41,6 +41,8 @@ bool CopyFileTo(std::string_view from, std::string_view to, bool failIfExists);
 std::vector<std::string> ListDirectory(std::string_view systemPath);
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(std::string_view systemPath, std::string& bytes);
+// ReadWholeFile of a path ResolvePath gave, for a caller that has looked at that file already.
+bool ReadResolvedFile(const std::string& linuxPath, std::string& bytes);
 // Writes a whole file safely: to a temporary file in the same folder, every write and the close
 // checked, then renamed over the old file. On failure the old file is left intact.
 bool WriteFileAtomically(std::string_view systemPath, std::string_view bytes);
