@@ -85,8 +85,19 @@ void PlainCopy(Painter& painter, int x0, int y0, int w, int h, const Source& s) 
   const long long colHi = std::min<long long>(static_cast<long long>(x0) + w, static_cast<long long>(x0) - s.x + s.surface->Width());
   const long long rowLo = std::max<long long>(y0, static_cast<long long>(y0) - s.y);
   const long long rowHi = std::min<long long>(static_cast<long long>(y0) + h, static_cast<long long>(y0) - s.y + s.surface->Height());
+  const std::vector<Band>& bands = painter.Clip().Bands();
+  if (target.Blank() && bands.size() == 1 && bands.front().spans.size() == 1) {
+    // One rectangle of clip: the copy writes every pixel of its part of it, which a blank target
+    // therefore does not fill with its colour first (a window's picture copied over it whole).
+    const Band& band = bands.front();
+    const long long left = std::max<long long>(band.spans.front().x0, colLo);
+    const long long right = std::min<long long>(band.spans.front().x1, colHi);
+    const long long top = std::max<long long>(band.y0, rowLo), bottom = std::min<long long>(band.y1, rowHi);
+    if (left < right && top < bottom)
+      target.OpenBox(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom));
+  }
   unsigned long long spans = 0;
-  for (const Band& band : painter.Clip().Bands()) {
+  for (const Band& band : bands) {
     const long long yStart = std::max<long long>(band.y0, rowLo), yEnd = std::min<long long>(band.y1, rowHi);
     for (long long y = yStart; y < yEnd; ++y) {
       std::uint32_t* row = target.Row(static_cast<int>(y));

@@ -105,7 +105,7 @@ void PixelSurface::Allocate(int width, int height, std::uint32_t fill) {
   m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
 }
 
-void PixelSurface::MakePixels() { FillBox(0, 0, 0, 0, 0); }
+void PixelSurface::MakePixels() { OpenBox(0, 0, 0, 0); }
 
 PixelSurface::PixelSurface(int width, int height, std::uint32_t fill) { Allocate(width, height, fill); }
 
@@ -151,13 +151,17 @@ void PixelSurface::Fill(std::uint32_t rgb) {
 
 void PixelSurface::FillBox(int left, int top, int right, int bottom, std::uint32_t rgb) {
   rgb &= 0xFFFFFF;
-  if (!m_blank) {
-    for (int y = top; y < bottom; ++y) std::fill(Row(y) + left, Row(y) + right, rgb);
-    return;
-  }
+  OpenBox(left, top, right, bottom);
+  for (int y = top; y < bottom; ++y) std::fill(Row(y) + left, Row(y) + right, rgb);
+}
+
+void PixelSurface::OpenBox(int left, int top, int right, int bottom) {
+  if (!m_blank) return;
   m_pixels = PixelMemory(static_cast<size_t>(m_width) * m_height * sizeof(std::uint32_t), true);
   m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
   m_blank = false;
+  left = std::clamp(left, 0, m_width);
+  right = std::clamp(right, left, m_width);
   for (int y = 0; y < m_height; ++y) {
     std::uint32_t* row = Row(y);
     if (y < top || y >= bottom) {
@@ -165,7 +169,6 @@ void PixelSurface::FillBox(int left, int top, int right, int bottom, std::uint32
       continue;
     }
     std::copy(m_blankRow.begin(), m_blankRow.begin() + left, row);
-    std::fill(row + left, row + right, rgb);
     std::copy(m_blankRow.begin() + right, m_blankRow.end(), row + right);
   }
 }

@@ -381,6 +381,37 @@ TEST(PixelSurfaceTest, OneColourHoldsNoPixelsUntilWrittenInPart) {
   }
 }
 
+// A window's picture copied onto a surface of one colour that holds no pixels yet: the copy's
+// pixels inside, the colour around them, for a clip of one rectangle (where the surface is not
+// filled first) and for a clip of two.
+TEST_F(BitmapsTest, ACopyOntoABlankSurfaceKeepsItsColourAroundTheCopy) {
+  MemoryDC picture(dc, 40, 30);
+  picture.Fill(RGB(255, 255, 0), RECT{0, 0, 40, 30});
+  SetPixel(picture.dc, 39, 29, RGB(0, 255, 0));
+  for (bool twoParts : {false, true}) {
+    compat::PixelSurface blank(100, 80, 0x112233);
+    const RECT clip{0, 0, 100, 80};
+    HDC target = compat::CreateSurfaceDC(&blank, POINT{0, 0}, clip);
+    if (twoParts) {
+      HRGN parts = CreateRectRgn(0, 0, 30, 80);
+      HRGN right = CreateRectRgn(40, 0, 100, 80);
+      CombineRgn(parts, parts, right, RGN_OR);
+      SelectClipRgn(target, parts);
+      DeleteObject(right);
+      DeleteObject(parts);
+    }
+    ASSERT_TRUE(BitBlt(target, 10, 20, 40, 30, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_FALSE(blank.Blank());
+    const std::uint32_t gap = twoParts ? 0x112233u : kYellow;
+    for (auto [x, y, rgb] : {std::tuple{10, 20, kYellow}, {49, 49, kGreen}, {48, 49, kYellow}, {35, 30, gap},
+                             {9, 20, 0x112233u}, {50, 20, 0x112233u}, {10, 19, 0x112233u}, {10, 50, 0x112233u},
+                             {99, 79, 0x112233u}, {0, 0, 0x112233u}}) {
+      EXPECT_EQ(blank.GetPixel(x, y), rgb) << x << "," << y << (twoParts ? " (two parts)" : "");
+    }
+    DeleteDC(target);
+  }
+}
+
 TEST_F(BitmapsTest, SetDIBitsToDeviceAndStretchDIBitsPlaceBottomUpRows) {
   // 2x2, bottom-up: first row in memory is the bottom row.
   const std::uint32_t pixels[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00};

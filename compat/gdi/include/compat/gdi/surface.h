@@ -84,6 +84,10 @@ class PixelSurface {
   // The box [left, right) x [top, bottom) (within the surface) to rgb. A blank surface makes its
   // pixels with the box in them, so that each pixel is written once.
   void FillBox(int left, int top, int right, int bottom, std::uint32_t rgb);
+  // For a caller about to write every pixel of the box (within the surface): a blank surface makes
+  // its pixels, in its colour only around the box, so that the box is not filled only to be
+  // written over. A surface with pixels is left as it is.
+  void OpenBox(int left, int top, int right, int bottom);
   // Changes the size of an owned surface, keeping the pixels of the common top-left part (no more
   // than keepWidth x keepHeight of it) and filling the rest. A view on lent pixels keeps its size
   // (returns false).
