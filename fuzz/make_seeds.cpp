@@ -106,6 +106,48 @@ void IndexSeed(const fs::path& path, const fs::path& folder, const std::string& 
   WriteBytes(path, seed);
 }
 
+// A rectangle object with its id.
+CRectObj* Rect(const FRECT& box, unsigned id) {
+  auto* rect = new CRectObj(box);
+  rect->SetObjectID(id);
+  return rect;
+}
+
+// An ellipse object with its id.
+CEllipse* Ellipse(const CFRect& box, unsigned id) {
+  auto* ellipse = new CEllipse(box);
+  ellipse->SetObjectID(id);
+  return ellipse;
+}
+
+// A grid of 8 x 8 tiles holding objects, saved as "seed" in scratch by the grid itself, then made
+// into the index_file input at path.
+void GridSeed(const fs::path& path, const fs::path& scratch, const std::vector<CBaseObj*>& objects) {
+  {
+    Grid grid;
+    grid.SetName("seed");
+    grid.SetFolder(scratch.string());
+    grid.Init(CFPoint(0, 0), 8, 8);
+    for (CBaseObj* object : objects) grid.AddObject(object);
+    grid.Save();
+  }
+  IndexSeed(path, scratch, "seed");
+}
+
+// The same for a quad tree over (0, 0, 64, 64).
+void TreeSeed(const fs::path& path, const fs::path& scratch, const std::vector<CBaseObj*>& objects) {
+  {
+    VGQuadTree tree;
+    tree.SetName("seed");
+    tree.SetFolder(scratch.string());
+    CFRect extent(0, 0, 64, 64);
+    tree.Init(extent);
+    for (CBaseObj* object : objects) tree.AddObject(object, nullptr);
+    tree.Save();
+  }
+  IndexSeed(path, scratch, "seed");
+}
+
 // A data block as a paste buffer holds it: the shape code, then the object's block. damage may
 // change the block and returns how many bytes of it to keep.
 void BlockSeed(const fs::path& path, CBaseObj* object,
@@ -247,37 +289,15 @@ int main(int argc, char** argv) {
   {
     const fs::path scratch = Folder("index_file") / "scratch";
     fs::create_directories(scratch);
-    {
-      Grid grid;
-      grid.SetName("seed");
-      grid.SetFolder(scratch.string());
-      grid.Init(CFPoint(0, 0), 8, 8);
-      for (int i = 0; i < 12; ++i) {
-        auto* rect = new CRectObj(FRECT{i * 5.0, i * 3.0, i * 5.0 + 4 + i % 3 * 9, i * 3.0 + 6});
-        rect->SetObjectID(static_cast<unsigned>(i));
-        grid.AddObject(rect);
-      }
-      auto* ellipse = new CEllipse(CFRect(-20, -20, 30, 10));
-      ellipse->SetObjectID(40);
-      grid.AddObject(ellipse);
-      grid.Save();
+    std::vector<CBaseObj*> gridObjects, treeObjects;
+    for (int i = 0; i < 12; ++i) {
+      gridObjects.push_back(Rect(FRECT{i * 5.0, i * 3.0, i * 5.0 + 4 + i % 3 * 9, i * 3.0 + 6}, i));
+      treeObjects.push_back(Rect(FRECT{i * 5.0, i * 5.0, i * 5.0 + 2 + i % 4, i * 5.0 + 3}, i));
     }
-    IndexSeed(Folder("index_file") / "grid.seed", scratch, "seed");
-    {
-      VGQuadTree tree;
-      tree.SetName("seed");
-      tree.SetFolder(scratch.string());
-      CFRect extent(0, 0, 64, 64);
-      tree.Init(extent);
-      for (int i = 0; i < 12; ++i) {
-        auto* rect = new CRectObj(FRECT{i * 5.0, i * 5.0, i * 5.0 + 2 + i % 4, i * 5.0 + 3});
-        rect->SetObjectID(static_cast<unsigned>(i));
-        tree.AddObject(rect, nullptr);
-      }
-      tree.AddObject(Polygon({{1, 1}, {60, 5}, {30, 60}}), nullptr);
-      tree.Save();
-    }
-    IndexSeed(Folder("index_file") / "tree.seed", scratch, "seed");
+    gridObjects.push_back(Ellipse(CFRect(-20, -20, 30, 10), 40));
+    treeObjects.push_back(Polygon({{1, 1}, {60, 5}, {30, 60}}));
+    GridSeed(Folder("index_file") / "grid.seed", scratch, gridObjects);
+    TreeSeed(Folder("index_file") / "tree.seed", scratch, treeObjects);
     fs::remove_all(scratch);
     // The same files with a largest span of 0xFFFFFFFF, and with a node count of 2^31 - 1.
     std::vector<unsigned char> wide = ReadBytes(Folder("index_file") / "grid.seed");
@@ -292,33 +312,10 @@ int main(int argc, char** argv) {
     // Small pairs of two objects each: every object record is some 4 KB, and a fuzzer that runs
     // about one input a second spends fewer of its changes on a short input's bytes.
     fs::create_directories(scratch);
-    {
-      Grid grid;
-      grid.SetName("seed");
-      grid.SetFolder(scratch.string());
-      grid.Init(CFPoint(0, 0), 8, 8);
-      auto* rect = new CRectObj(FRECT{2, 2, 30, 6});
-      rect->SetObjectID(1);
-      grid.AddObject(rect);
-      auto* ellipse = new CEllipse(CFRect(-20, -20, 30, 10));
-      ellipse->SetObjectID(2);
-      grid.AddObject(ellipse);
-      grid.Save();
-    }
-    IndexSeed(Folder("index_tiles") / "grid-small.seed", scratch, "seed");
-    {
-      VGQuadTree tree;
-      tree.SetName("seed");
-      tree.SetFolder(scratch.string());
-      CFRect extent(0, 0, 64, 64);
-      tree.Init(extent);
-      auto* rect = new CRectObj(FRECT{40, 40, 43, 44});
-      rect->SetObjectID(1);
-      tree.AddObject(rect, nullptr);
-      tree.AddObject(Polygon({{1, 1}, {60, 5}, {30, 60}}), nullptr);
-      tree.Save();
-    }
-    IndexSeed(Folder("index_tiles") / "tree-small.seed", scratch, "seed");
+    GridSeed(Folder("index_tiles") / "grid-small.seed", scratch,
+             {Rect(FRECT{2, 2, 30, 6}, 1), Ellipse(CFRect(-20, -20, 30, 10), 2)});
+    TreeSeed(Folder("index_tiles") / "tree-small.seed", scratch,
+             {Rect(FRECT{40, 40, 43, 44}, 1), Polygon({{1, 1}, {60, 5}, {30, 60}})});
     fs::remove_all(scratch);
   }
 

@@ -2,12 +2,8 @@
 // bytes of index file, and the object file after them. Both the grid and the quad tree read the
 // pair, then every object is read, drawn once and box-selected, so damaged counts, positions and
 // coordinates reach every reader of these files.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,27 +14,9 @@
 
 namespace {
 
-// A folder of this process for the two files, removed when the process ends.
-struct InputFolder {
-  InputFolder() {
-    const char* dir = std::getenv("TMPDIR");
-    path = std::string(dir && *dir ? dir : "/tmp") + "/fuzz-index-" + std::to_string(::getpid());
-    ::mkdir(path.c_str(), 0700);
-  }
-  ~InputFolder() { ::rmdir(path.c_str()); }
-  std::string path;
-};
-
-const std::string& Folder() {
-  static InputFolder folder;
-  return folder.path;
-}
-
-void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+const fuzz::InputFolder& Folder() {
+  static const fuzz::InputFolder folder("index");
+  return folder;
 }
 
 }  // namespace
@@ -46,18 +24,17 @@ void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::DisplayCanvas* canvas = &fuzz::DisplayCanvas::Get();
   if (size < 4) return 0;
-  std::size_t indexSize = data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<std::size_t>(data[3]) << 24);
-  if (indexSize > size - 4) indexSize = size - 4;
-  const std::string index = Folder() + "/fz.vx", objects = Folder() + "/fz.blk";
-  WriteFile(index, data + 4, indexSize);
-  WriteFile(objects, data + 4 + indexSize, size - 4 - indexSize);
+  const std::vector<std::string> parts = fuzz::SplitParts(data, size, 2);
+  Folder().Clear();
+  Folder().Write("fz.vx", parts[0].data(), parts[0].size());
+  Folder().Write("fz.blk", parts[1].data(), parts[1].size());
 
   CRgn rgn;
   rgn.CreateRectRgn(0, 0, fuzz::DisplayCanvas::kSize, fuzz::DisplayCanvas::kSize);
   {
     Grid grid;
     grid.SetName("fz");
-    grid.SetFolder(Folder());
+    grid.SetFolder(Folder().Path());
     if (grid.Load()) {
       if (canvas->ready) grid.Draw(&canvas->dc, &canvas->driver, rgn);
       delete grid.BoxSelect(grid._mapRect, 0);
@@ -68,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     VGQuadTree tree;
     tree.SetName("fz");
-    tree.SetFolder(Folder());
+    tree.SetFolder(Folder().Path());
     CFRect extent(0, 0, fuzz::DisplayCanvas::kSize, fuzz::DisplayCanvas::kSize);
     tree.Init(extent);
     if (tree.Load()) {
@@ -78,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       tree.GetObjectCount();
     }
   }
-  std::remove(index.c_str());
-  std::remove(objects.c_str());
+  Folder().Clear();
   return 0;
 }

@@ -121,14 +121,13 @@ void TreeTiles(fuzz::DisplayCanvas* canvas, CRgn& rgn) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::DisplayCanvas* canvas = &fuzz::DisplayCanvas::Get();
   if (size < 4) return 0;
-  std::size_t indexSize = data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<std::size_t>(data[3]) << 24);
-  if (indexSize > size - 4) indexSize = size - 4;
+  const std::vector<std::string> parts = fuzz::SplitParts(data, size, 2);
   CRgn rgn;
   rgn.CreateRectRgn(0, 0, fuzz::DisplayCanvas::kSize, fuzz::DisplayCanvas::kSize);
   for (auto run : {GridTiles, TreeTiles}) {
     Folder().Clear();
-    Folder().Write("fz.vx", data + 4, indexSize);
-    Folder().Write("fz.blk", data + 4 + indexSize, size - 4 - indexSize);
+    Folder().Write("fz.vx", parts[0].data(), parts[0].size());
+    Folder().Write("fz.blk", parts[1].data(), parts[1].size());
     run(canvas, rgn);
   }
   Folder().Clear();
