@@ -265,23 +265,29 @@ void ReadTables(FILE* f) {
   ASSERT_EQ(CBaseLine::RWPicColInfo(f, 0), 1);
 }
 
+// Writes line to a file after the class tables and reads it back into read, which must end where
+// the writer ended.
+void FileRoundTrip(CPolyLine& line, CPolyLine& read) {
+  File f(std::tmpfile());
+  ASSERT_NO_FATAL_FAILURE(WriteTables(f.get()));
+  const long start = std::ftell(f.get());
+  ASSERT_EQ(line.RWPicFile(f.get(), 1), 1);
+  const long end = std::ftell(f.get());
+  std::rewind(f.get());
+  ASSERT_NO_FATAL_FAILURE(ReadTables(f.get()));
+  std::fseek(f.get(), start, SEEK_SET);
+  ASSERT_EQ(read.RWPicFile(f.get(), 0), 1);
+  EXPECT_EQ(std::ftell(f.get()), end);
+}
+
 TEST_F(LineBaseTest, FileAndBlockRoundTrip) {
   CPolyLine line;
   SetVertices(line, {{0.5, -1}, {10, 0}, {1e6, 3.25}});
   line.SetObjectName("线");
   EXPECT_EQ(line.GetObjLength(), 128 + 8 + 48);
 
-  File f(std::tmpfile());
-  WriteTables(f.get());
-  const long start = std::ftell(f.get());
-  ASSERT_EQ(line.RWPicFile(f.get(), 1), 1);
-  const long end = std::ftell(f.get());
-  std::rewind(f.get());
-  ReadTables(f.get());
-  std::fseek(f.get(), start, SEEK_SET);
   CPolyLine read;
-  ASSERT_EQ(read.RWPicFile(f.get(), 0), 1);
-  EXPECT_EQ(std::ftell(f.get()), end);
+  ASSERT_NO_FATAL_FAILURE(FileRoundTrip(line, read));
   ExpectVertices(read, Vertices(line));
   EXPECT_STREQ(read.GetObjectName(), "线");
 
@@ -305,17 +311,8 @@ TEST_F(LineBaseTest, ManyVerticesRoundTripThroughTheFile) {
     for (int i = 0; i < count; ++i) points.emplace_back(i * 1.5, -i * 0.25 + 7);
     CPolyLine line;
     SetVertices(line, points);
-    File f(std::tmpfile());
-    WriteTables(f.get());
-    const long start = std::ftell(f.get());
-    ASSERT_EQ(line.RWPicFile(f.get(), 1), 1);
-    const long end = std::ftell(f.get());
-    std::rewind(f.get());
-    ReadTables(f.get());
-    std::fseek(f.get(), start, SEEK_SET);
     CPolyLine read;
-    ASSERT_EQ(read.RWPicFile(f.get(), 0), 1);
-    EXPECT_EQ(std::ftell(f.get()), end);
+    ASSERT_NO_FATAL_FAILURE(FileRoundTrip(line, read));
     ExpectVertices(read, points);
   }
 }

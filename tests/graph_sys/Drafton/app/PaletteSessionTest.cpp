@@ -123,6 +123,14 @@ class PaletteSessionTest : public EditorTest {
     EXPECT_EQ(0, state);
   }
 
+  // A new project graph\P.Prj holding one empty 400 x 300 window, P_1, made from the menu.
+  void NewProjectWithOneWindow() {
+    Command(IDM_NEW_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
+    Command(IDM_NEW_FILE,
+            "modal set 1213 10\nmodal set 1214 20\nmodal set 1215 400\nmodal set 1216 300\n"
+            "modal set 1098 P_1\nmodal press 1104\nmodal press 1\n");
+  }
+
   static std::string Line(const char* step, POINT at) {
     return std::string(step) + " " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
   }
@@ -138,10 +146,7 @@ TEST_F(PaletteSessionTest, TheProgramDrawsSavesAndShowsTheSameDisplayAgain) {
   WriteLibrary();
   // A project with one empty window, made and saved here; the program opens it from its toolbar.
   ASSERT_TRUE(Start());
-  Command(IDM_NEW_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
-  Command(IDM_NEW_FILE,
-          "modal set 1213 10\nmodal set 1214 20\nmodal set 1215 400\nmodal set 1216 300\n"
-          "modal set 1098 P_1\nmodal press 1104\nmodal press 1\n");
+  NewProjectWithOneWindow();
   Command(IDM_SAVE_PROJECT);
   Command(IDM_CLOSE_PROJECT);
   const POINT open = ToolbarButton(IDM_OPEN_PROJECT);
@@ -205,10 +210,7 @@ TEST_F(PaletteSessionTest, ChooseDrawSaveAndReopen) {
   ASSERT_NE(nullptr, Frame()->GetMetaBoxView());
   EXPECT_EQ(3, Palette().GetFolderCount());
 
-  Command(IDM_NEW_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
-  Command(IDM_NEW_FILE,
-          "modal set 1213 10\nmodal set 1214 20\nmodal set 1215 400\nmodal set 1216 300\n"
-          "modal set 1098 P_1\nmodal press 1104\nmodal press 1\n");
+  NewProjectWithOneWindow();
   ASSERT_EQ(1, View()->CanvasCount());
   CViewWnd* canvas = View()->GetCanvas(0);
   compat::input::Click(OnScreen(canvas, CPoint(5, 5)));
@@ -247,25 +249,7 @@ TEST_F(PaletteSessionTest, ChooseDrawSaveAndReopen) {
   ASSERT_EQ(1, View()->CanvasCount());
   EXPECT_EQ(project, Bytes("graph/P.Prj"));
   EXPECT_EQ(drawn, CanvasPicture("palette-session-reopened.png"));
-
-  std::vector<CBaseObj*> objects;
-  graph = View()->GetGraph(0);
-  ASSERT_NE(nullptr, graph);
-  CEasyList* work = graph->GetWorkLayer()->GetObjects();
-  for (int i = 0; i < work->GetListLen(); ++i) objects.push_back(static_cast<CBaseObj*>(work->GetNth(i)));
-  ASSERT_EQ(2u, objects.size());
-  auto* rect = dynamic_cast<CRectObj*>(objects[0]);
-  ASSERT_NE(nullptr, rect);
-  EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_color, rect->GetLineStyle().m_color);
-  auto* status = dynamic_cast<CStatusObj*>(objects[1]);
-  ASSERT_NE(nullptr, status);
-  CSymbol* symbol = g_SymLib.GetSymbol("状态量", "开关");
-  ASSERT_NE(nullptr, symbol);
-  short classId = -1, symbolId = -1, state = -1;
-  status->GetSymbolInfo(classId, symbolId, state);
-  EXPECT_EQ(symbol->m_nClassID, classId);
-  EXPECT_EQ(symbol->m_nSymbolID, symbolId);
-  EXPECT_EQ(0, state);
+  ExpectDrawnObjects();
 }
 
 // The state strip of a chosen toolbox symbol sits at the palette's top-left corner, clear of
@@ -292,10 +276,7 @@ TEST_F(PaletteSessionTest, TheStateStripSitsOnThePaletteNotOnTheToolbar) {
 TEST_F(PaletteSessionTest, AToolboxDeviceIsPlacedAndTheCableToolLaysACable) {
   WriteDeviceLibrary();
   ASSERT_TRUE(Start());
-  Command(IDM_NEW_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
-  Command(IDM_NEW_FILE,
-          "modal set 1213 10\nmodal set 1214 20\nmodal set 1215 400\nmodal set 1216 300\n"
-          "modal set 1098 P_1\nmodal press 1104\nmodal press 1\n");
+  NewProjectWithOneWindow();
   ASSERT_EQ(1, View()->CanvasCount());
   CViewWnd* canvas = View()->GetCanvas(0);
   const auto run = [&](const std::string& script) {
@@ -342,10 +323,7 @@ TEST_F(PaletteSessionTest, AToolboxDeviceIsPlacedAndTheCableToolLaysACable) {
 TEST_F(PaletteSessionTest, TheProgramRepaintsWhatUndoAndRedoChange) {
   WriteLibrary();
   ASSERT_TRUE(Start());
-  Command(IDM_NEW_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
-  Command(IDM_NEW_FILE,
-          "modal set 1213 10\nmodal set 1214 20\nmodal set 1215 400\nmodal set 1216 300\n"
-          "modal set 1098 P_1\nmodal press 1104\nmodal press 1\n");
+  NewProjectWithOneWindow();
   Command(IDM_SAVE_PROJECT);
   Command(IDM_CLOSE_PROJECT);
   Stop();

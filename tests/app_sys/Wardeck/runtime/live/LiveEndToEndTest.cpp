@@ -155,6 +155,17 @@ class LiveEndToEndTest : public ::testing::Test {
     const ToolRun run = RunProgram(RuntimeRoot::Program("rtdb"), args);
     ASSERT_EQ(run.exitCode, 0) << run.out;
   }
+  // The live display written and opened with the train standing at offset on its track; its
+  // window, or null when it did not open.
+  CGWnd* OpenLiveDisplay(int offset) {
+    short classId = 0;
+    short symbolId = 0;
+    MakeSymbol(classId, symbolId);
+    WriteLiveDisplay(root_.Join("graph/LIVE.SVM"), classId, symbolId);
+    Rtdb({"set", "ats", "00", "ATS", Descriptor(offset)});
+    if (view_->OpenDisplay("LIVE", 0, 0, nullptr, nullptr, nullptr) != 1) return nullptr;
+    return view_->FindDisplayWnd("LIVE", 1);
+  }
   // The display window as a PNG file, read back: what the operator sees of it, in client pixels.
   compat::PixelSurface Snapshot(CGWnd* wnd, const char* name) {
     const std::string png = root_.Join(std::string("log/") + name);
@@ -172,13 +183,7 @@ class LiveEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(LiveEndToEndTest, AnotherProcessWritesAndTheScreenShowsItWithinOnePeriod) {
-  short classId = 0;
-  short symbolId = 0;
-  MakeSymbol(classId, symbolId);
-  WriteLiveDisplay(root_.Join("graph/LIVE.SVM"), classId, symbolId);
-  Rtdb({"set", "ats", "00", "ATS", Descriptor(50)});
-  ASSERT_EQ(view_->OpenDisplay("LIVE", 0, 0, nullptr, nullptr, nullptr), 1);
-  CGWnd* wnd = view_->FindDisplayWnd("LIVE", 1);
+  CGWnd* wnd = OpenLiveDisplay(50);
   ASSERT_NE(wnd, nullptr);
   CPointDevice* device = nullptr;
   CYaoCeObj* text = nullptr;
@@ -249,13 +254,7 @@ std::pair<int, int> MarkedSpan(const compat::PixelSurface& shot, int y, int from
 }
 
 TEST_F(LiveEndToEndTest, AMarkerThatMovesALittleIsDrawnWholeWhereItNowStands) {
-  short classId = 0;
-  short symbolId = 0;
-  MakeSymbol(classId, symbolId);
-  WriteLiveDisplay(root_.Join("graph/LIVE.SVM"), classId, symbolId);
-  Rtdb({"set", "ats", "00", "ATS", Descriptor(100)});
-  ASSERT_EQ(view_->OpenDisplay("LIVE", 0, 0, nullptr, nullptr, nullptr), 1);
-  CGWnd* wnd = view_->FindDisplayWnd("LIVE", 1);
+  CGWnd* wnd = OpenLiveDisplay(100);
   ASSERT_NE(wnd, nullptr);
   CAtsTrain* marker = nullptr;
   for (int n = 0; n < wnd->m_ValueCache.GetUnitCount(); ++n) {
