@@ -410,6 +410,15 @@ TEST_F(BitmapsTest, ACopyOntoABlankSurfaceKeepsItsColourAroundTheCopy) {
     }
     DeleteDC(target);
   }
+  // A copy reaching past the picture's right edge writes only the columns the picture has.
+  compat::PixelSurface blank(100, 80, 0x112233);
+  HDC target = compat::CreateSurfaceDC(&blank, POINT{0, 0}, RECT{0, 0, 100, 80});
+  ASSERT_TRUE(BitBlt(target, 10, 20, 40, 30, picture.dc, 20, 0, SRCCOPY));
+  EXPECT_EQ(blank.GetPixel(10, 20), kYellow);
+  EXPECT_EQ(blank.GetPixel(29, 49), kGreen);
+  EXPECT_EQ(blank.GetPixel(30, 20), 0x112233u);
+  EXPECT_EQ(blank.GetPixel(49, 49), 0x112233u);
+  DeleteDC(target);
 }
 
 TEST_F(BitmapsTest, SetDIBitsToDeviceAndStretchDIBitsPlaceBottomUpRows) {
