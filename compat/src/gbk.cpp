@@ -128,6 +128,17 @@ std::string ToLower(std::string_view s) {
   return out;
 }
 
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t pos = 0; pos < a.size();) {
+    const size_t n = CharLength(a.data() + pos, a.size() - pos);
+    // A double-byte character matches only itself; its lead byte then starts one in b too.
+    if (n == 1 ? AsciiLower(a[pos]) != AsciiLower(b[pos]) : a.compare(pos, n, b, pos, n) != 0) return false;
+    pos += n;
+  }
+  return true;
+}
+
 int CompareNoCase(std::string_view a, std::string_view b) {
   std::string la = ToLower(a), lb = ToLower(b);
   int r = std::memcmp(la.data(), lb.data(), std::min(la.size(), lb.size()));

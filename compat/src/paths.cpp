@@ -35,16 +35,6 @@ std::vector<std::string> SplitPath(std::string_view path) {
   return parts;
 }
 
-// Whether a and b are equal ignoring ASCII case. UTF-8 bytes of non-ASCII characters are all
-// >= 0x80, so ASCII folding leaves them alone.
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
-}
-
 // The entry of folder whose name equals name ignoring ASCII case; empty when none.
 std::string FindCaseInsensitive(const std::string& folder, const std::string& name) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
@@ -52,7 +42,8 @@ std::string FindCaseInsensitive(const std::string& folder, const std::string& na
   std::string found;
   while (dirent* entry = readdir(dir)) {
     std::string_view candidate = entry->d_name;
-    if (SameIgnoringAsciiCase(candidate, name)) {
+    // UTF-8 bytes of non-ASCII characters are all >= 0x80, so ASCII folding leaves them alone.
+    if (gbk::EqualsNoCase(candidate, name)) {
       // Several matches: prefer the smallest name, so the choice does not depend on directory order.
       if (found.empty() || candidate < found) found = candidate;
     }

@@ -79,6 +79,11 @@ TEST(GbkTest, CaseFoldingIsAsciiOnly) {
   EXPECT_EQ(gbk::CompareNoCase("Bmp", "bMP"), 0);
   EXPECT_LT(gbk::CompareNoCase("abc", "ABD"), 0);
   EXPECT_NE(gbk::CompareNoCase("\x81" "a", "\x81" "A"), 0);
+  EXPECT_TRUE(gbk::EqualsNoCase("Bmp", "bMP"));
+  EXPECT_FALSE(gbk::EqualsNoCase("abc", "ABD"));
+  EXPECT_FALSE(gbk::EqualsNoCase("abc", "ab"));
+  EXPECT_FALSE(gbk::EqualsNoCase("\x81" "a", "\x81" "A")) << "a trail byte is not a letter";
+  EXPECT_TRUE(gbk::EqualsNoCase("提示.BMP", "提示.bmp"));
 }
 
 TEST(GbkTest, Utf8ConversionRoundTripsAndRefusesInvalidBytes) {

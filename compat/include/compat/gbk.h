@@ -61,6 +61,8 @@ std::string ToUpper(std::string_view s);
 std::string ToLower(std::string_view s);
 // Compares with ASCII letters folded; <0, 0, >0.
 int CompareNoCase(std::string_view a, std::string_view b);
+// Whether a and b are equal with ASCII letters folded, without copying either.
+bool EqualsNoCase(std::string_view a, std::string_view b);
 
 // GBK -> UTF-8. Returns false (and leaves out unchanged) when the text holds bytes that are not GBK.
 bool ToUtf8(std::string_view gbkText, std::string& out);

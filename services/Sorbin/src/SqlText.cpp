@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "Sorbin/SqlNames.h"
+#include "compat/gbk.h"
 
 namespace sorbin {
 namespace {
@@ -10,20 +11,13 @@ namespace {
 bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 std::string Lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 
-bool IsSchemaName(std::string_view name) { return EqualsNoCase(name, "KVMODEL") || EqualsNoCase(name, "KVDATUM"); }
+bool IsSchemaName(std::string_view name) { return gbk::EqualsNoCase(name, "KVMODEL") || gbk::EqualsNoCase(name, "KVDATUM"); }
 
 // Index of the next token that is neither space nor comment, or tokens.size().
 size_t NextSolid(const std::vector<Token>& tokens, size_t i) {
@@ -106,7 +100,7 @@ bool RewriteStatement(std::string_view utf8Sql, const std::vector<BindShape>& bi
   }
   if (options.readOnly) {
     const Token& t = tokens[first];
-    if (!(t.kind == Token::Name && (EqualsNoCase(t.text, "select") || EqualsNoCase(t.text, "with"))) &&
+    if (!(t.kind == Token::Name && (gbk::EqualsNoCase(t.text, "select") || gbk::EqualsNoCase(t.text, "with"))) &&
         !IsPunct(t, '(')) {
       error = "only a select statement is allowed";
       return false;
@@ -154,7 +148,7 @@ bool RewriteStatement(std::string_view utf8Sql, const std::vector<BindShape>& bi
         size_t next = dot + 1;
         if (next < tokens.size() && IsPunct(tokens[next], '.')) {
           i = next;
-        } else if (next + 1 < tokens.size() && tokens[next].kind == Token::Name && EqualsNoCase(tokens[next].text, "dbo") &&
+        } else if (next + 1 < tokens.size() && tokens[next].kind == Token::Name && gbk::EqualsNoCase(tokens[next].text, "dbo") &&
                    IsPunct(tokens[next + 1], '.')) {
           i = next + 1;
         } else {
@@ -163,7 +157,7 @@ bool RewriteStatement(std::string_view utf8Sql, const std::vector<BindShape>& bi
         continue;
       }
       if (options.dialect == Dialect::Postgres) {
-        if (EqualsNoCase(t.text, "instr")) {
+        if (gbk::EqualsNoCase(t.text, "instr")) {
           size_t next = NextSolid(tokens, i + 1);
           if (next < tokens.size() && IsPunct(tokens[next], '(')) {
             out += "strpos";
@@ -171,7 +165,7 @@ bool RewriteStatement(std::string_view utf8Sql, const std::vector<BindShape>& bi
           }
         }
         // A column of the recordings; a type keyword to PostgreSQL.
-        if (EqualsNoCase(t.text, "timestamp")) {
+        if (gbk::EqualsNoCase(t.text, "timestamp")) {
           out += "\"timestamp\"";
           continue;
         }
@@ -216,7 +210,7 @@ bool IsPlainName(std::string_view name) {
                                           "delete", "drop", "create", "alter", "attach", "detach", "pragma", "with",
                                           "into", "table", "values", "null", "exec", "grant", "on", "join", "limit"};
   for (const char* k : kKeywords)
-    if (EqualsNoCase(name, k)) return false;
+    if (gbk::EqualsNoCase(name, k)) return false;
   return true;
 }
 
