@@ -1,7 +1,8 @@
 #include "compat/gdi/surface.h"
 
+#include "pixel_arena.h"
+
 #include <png.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,9 +17,9 @@ namespace compat {
 
 namespace {
 
-// From this size on a block is mapped pages of its own: zero until written, and given back whole.
-constexpr size_t kMappedBytes = 256 * 1024;
-constexpr size_t kLargePageBytes = 2 * 1024 * 1024;
+// From this size on a block comes from the pixel arena: zero until written, and kept for the next
+// block when given back.
+constexpr size_t kArenaBytes = 256 * 1024;
 
 std::atomic<size_t> g_bytesInUse{0};
 
@@ -26,13 +27,10 @@ std::atomic<size_t> g_bytesInUse{0};
 
 PixelMemory::PixelMemory(size_t bytes, bool writtenWhole) : m_size(bytes) {
   if (bytes == 0) return;
-  if (bytes >= kMappedBytes) {
-    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED) throw std::bad_alloc();
-    m_data = static_cast<std::uint8_t*>(pages);
+  if (bytes >= kArenaBytes) {
+    m_data = pixel_arena::Take(bytes);
+    if (m_data == nullptr) throw std::bad_alloc();
     m_mapped = true;
-    // Screen-sized blocks are written row after row: large pages spare a fault per 4 KiB.
-    if (bytes >= kLargePageBytes) madvise(pages, bytes, MADV_HUGEPAGE);
     if (writtenWhole) Populate();
   } else {
     m_data = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
@@ -44,11 +42,12 @@ PixelMemory::PixelMemory(size_t bytes, bool writtenWhole) : m_size(bytes) {
 void PixelMemory::Populate() {
   if (!m_mapped || m_populated) return;
   m_populated = true;
-  // Where the system cannot make the pages at once, they come by faults as they are written.
-  madvise(m_data, m_size, MADV_POPULATE_WRITE);
+  pixel_arena::Populate(m_data, m_size);
 }
 
 size_t PixelBytesInUse() { return g_bytesInUse.load(std::memory_order_relaxed); }
+
+size_t PixelArenaBytes() { return pixel_arena::ChunkBytes(); }
 
 PixelMemory::~PixelMemory() { Free(); }
 
@@ -80,7 +79,7 @@ void PixelMemory::Free() {
   if (m_data == nullptr) return;
   g_bytesInUse.fetch_sub(m_size, std::memory_order_relaxed);
   if (m_mapped)
-    munmap(m_data, m_size);
+    pixel_arena::Give(m_data, m_size);
   else
     std::free(m_data);
   m_data = nullptr;

@@ -10,9 +10,10 @@
 
 namespace compat {
 
-// Zero-filled memory for pixels and DIB bits. Large blocks come straight from the system as pages
-// that read as zero and take no memory until they are written, so a buffer that is drawn only in
-// part, or painted before it is read, is never cleared by hand.
+// Zero-filled memory for pixels and DIB bits. Large blocks come from the process's pixel arena
+// (large pages shared by every surface; see pixel_arena.h), as pages that read as zero and take no
+// memory until they are written, so a buffer that is drawn only in part, or painted before it is
+// read, is never cleared by hand.
 class PixelMemory {
  public:
   PixelMemory() = default;
@@ -25,7 +26,7 @@ class PixelMemory {
   PixelMemory(const PixelMemory&) = delete;
   PixelMemory& operator=(const PixelMemory&) = delete;
 
-  // Makes the pages of a mapped block now, once, when the caller is about to write all of it.
+  // Makes the pages of a large block now, once, when the caller is about to write all of it.
   void Populate();
   std::uint8_t* data() { return m_data; }
   const std::uint8_t* data() const { return m_data; }
@@ -42,6 +43,8 @@ class PixelMemory {
 // Bytes of PixelMemory alive in the process: tests compare it before and after a call to show what
 // pixels the call made.
 size_t PixelBytesInUse();
+// Address space the pixel arena holds from the system: tests check that it is given back.
+size_t PixelArenaBytes();
 
 class PixelSurface {
  public:
