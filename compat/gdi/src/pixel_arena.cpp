@@ -21,6 +21,9 @@ constexpr std::size_t kChunkBytes = 32 * 1024 * 1024;
 
 std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
 
+// What a block of bytes takes of a chunk: whole pages, at least one.
+std::size_t BlockBytes(std::size_t bytes) { return RoundUp(std::max<std::size_t>(bytes, 1), kPage); }
+
 struct Chunk {
   std::uint8_t* base = nullptr;
   std::size_t size = 0;
@@ -74,7 +77,7 @@ std::uint8_t* TakeFrom(Chunk& chunk, std::size_t need, std::size_t& dirty) {
 }  // namespace
 
 std::uint8_t* Take(std::size_t bytes) {
-  const std::size_t need = RoundUp(std::max<std::size_t>(bytes, 1), kPage);
+  const std::size_t need = BlockBytes(bytes);
   std::uint8_t* block = nullptr;
   std::size_t dirty = 0;
   {
@@ -98,7 +101,7 @@ std::uint8_t* Take(std::size_t bytes) {
 
 void Give(std::uint8_t* block, std::size_t bytes) {
   if (block == nullptr) return;
-  const std::size_t need = RoundUp(std::max<std::size_t>(bytes, 1), kPage);
+  const std::size_t need = BlockBytes(bytes);
   std::lock_guard<std::mutex> hold(g_lock);
   auto owner = std::find_if(g_chunks.begin(), g_chunks.end(), [block](const auto& c) { return c->Holds(block); });
   if (owner == g_chunks.end()) return;
@@ -129,7 +132,7 @@ void Give(std::uint8_t* block, std::size_t bytes) {
 
 void Populate(std::uint8_t* block, std::size_t bytes) {
   // Where the system cannot make the pages at once, they come by faults as they are written.
-  if (block != nullptr && bytes > 0) madvise(block, RoundUp(bytes, kPage), MADV_POPULATE_WRITE);
+  if (block != nullptr && bytes > 0) madvise(block, BlockBytes(bytes), MADV_POPULATE_WRITE);
 }
 
 std::size_t ChunkBytes() {

@@ -30,7 +30,7 @@ PixelMemory::PixelMemory(size_t bytes, bool writtenWhole) : m_size(bytes) {
   if (bytes >= kArenaBytes) {
     m_data = pixel_arena::Take(bytes);
     if (m_data == nullptr) throw std::bad_alloc();
-    m_mapped = true;
+    m_fromArena = true;
     if (writtenWhole) Populate();
   } else {
     m_data = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
@@ -40,7 +40,7 @@ PixelMemory::PixelMemory(size_t bytes, bool writtenWhole) : m_size(bytes) {
 }
 
 void PixelMemory::Populate() {
-  if (!m_mapped || m_populated) return;
+  if (!m_fromArena || m_populated) return;
   m_populated = true;
   pixel_arena::Populate(m_data, m_size);
 }
@@ -52,10 +52,10 @@ size_t PixelArenaBytes() { return pixel_arena::ChunkBytes(); }
 PixelMemory::~PixelMemory() { Free(); }
 
 PixelMemory::PixelMemory(PixelMemory&& other) noexcept
-    : m_data(other.m_data), m_size(other.m_size), m_mapped(other.m_mapped), m_populated(other.m_populated) {
+    : m_data(other.m_data), m_size(other.m_size), m_fromArena(other.m_fromArena), m_populated(other.m_populated) {
   other.m_data = nullptr;
   other.m_size = 0;
-  other.m_mapped = false;
+  other.m_fromArena = false;
   other.m_populated = false;
 }
 
@@ -64,11 +64,11 @@ PixelMemory& PixelMemory::operator=(PixelMemory&& other) noexcept {
     Free();
     m_data = other.m_data;
     m_size = other.m_size;
-    m_mapped = other.m_mapped;
+    m_fromArena = other.m_fromArena;
     m_populated = other.m_populated;
     other.m_data = nullptr;
     other.m_size = 0;
-    other.m_mapped = false;
+    other.m_fromArena = false;
     other.m_populated = false;
   }
   return *this;
@@ -78,13 +78,13 @@ void PixelMemory::Free() {
   m_populated = false;
   if (m_data == nullptr) return;
   g_bytesInUse.fetch_sub(m_size, std::memory_order_relaxed);
-  if (m_mapped)
+  if (m_fromArena)
     pixel_arena::Give(m_data, m_size);
   else
     std::free(m_data);
   m_data = nullptr;
   m_size = 0;
-  m_mapped = false;
+  m_fromArena = false;
 }
 
 void PixelSurface::Allocate(int width, int height, std::uint32_t fill) {

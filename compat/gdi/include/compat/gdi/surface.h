@@ -36,7 +36,7 @@ class PixelMemory {
   void Free();
   std::uint8_t* m_data = nullptr;
   size_t m_size = 0;
-  bool m_mapped = false;
+  bool m_fromArena = false;
   bool m_populated = false;
 };
 
