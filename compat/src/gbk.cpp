@@ -149,10 +149,38 @@ int CompareNoCase(std::string_view a, std::string_view b) {
 
 namespace {
 
+// The two directions' iconv descriptors of this thread, opened at its first conversion and kept:
+// opening one costs more than converting most texts. A descriptor serves one conversion at a
+// time, hence one set per thread.
+class Converters {
+ public:
+  ~Converters() {
+    for (iconv_t cd : {m_toUtf8, m_fromUtf8}) {
+      if (cd != kNone) iconv_close(cd);
+    }
+  }
+  // The descriptor from CP936 to UTF-8 (toUtf8) or back, in its initial state; kNone when it
+  // cannot be opened.
+  iconv_t Get(bool toUtf8) {
+    iconv_t& cd = toUtf8 ? m_toUtf8 : m_fromUtf8;
+    if (cd == kNone) cd = toUtf8 ? iconv_open("UTF-8", "CP936") : iconv_open("CP936", "UTF-8");
+    // A conversion that stopped at bad input may have left a shift state behind.
+    if (cd != kNone) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return cd;
+  }
+
+  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+
+ private:
+  iconv_t m_toUtf8 = kNone;
+  iconv_t m_fromUtf8 = kNone;
+};
+
 // One conversion with iconv; false on any invalid or unconvertible input.
-bool Convert(const char* to, const char* from, std::string_view in, std::string& out) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+bool Convert(bool toUtf8, std::string_view in, std::string& out) {
+  static thread_local Converters converters;
+  iconv_t cd = converters.Get(toUtf8);
+  if (cd == Converters::kNone) return false;
   std::string result;
   result.resize(in.size() * 2 + 8);
   char* inPtr = const_cast<char*>(in.data());
@@ -173,7 +201,6 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
       break;
     }
   }
-  iconv_close(cd);
   if (!ok) return false;
   result.resize(used);
   out.swap(result);
@@ -190,7 +217,7 @@ bool ToUtf8(std::string_view gbkText, std::string& out) {
     out.assign(gbkText);
     return true;
   }
-  return Convert("UTF-8", "CP936", gbkText, out);
+  return Convert(true, gbkText, out);
 }
 
 bool FromUtf8(std::string_view utf8Text, std::string& out) {
@@ -198,7 +225,7 @@ bool FromUtf8(std::string_view utf8Text, std::string& out) {
     out.assign(utf8Text);
     return true;
   }
-  return Convert("CP936", "UTF-8", utf8Text, out);
+  return Convert(false, utf8Text, out);
 }
 
 std::string ToUtf8Lossy(std::string_view gbkText) {

@@ -35,20 +35,25 @@ std::vector<std::string> SplitPath(std::string_view path) {
   return parts;
 }
 
-// The entry of folder whose name equals name ignoring ASCII case; empty when none.
-std::string FindCaseInsensitive(const std::string& folder, const std::string& name) {
+std::vector<std::string> ReadFolder(const std::string& folder) {
+  std::vector<std::string> names;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return std::string();
+  if (dir == nullptr) return names;
+  while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+  closedir(dir);
+  return names;
+}
+
+// The entry among names that equals name ignoring ASCII case; empty when none.
+std::string MatchCaseInsensitive(const std::vector<std::string>& names, const std::string& name) {
   std::string found;
-  while (dirent* entry = readdir(dir)) {
-    std::string_view candidate = entry->d_name;
+  for (const std::string& candidate : names) {
     // UTF-8 bytes of non-ASCII characters are all >= 0x80, so ASCII folding leaves them alone.
     if (gbk::EqualsNoCase(candidate, name)) {
       // Several matches: prefer the smallest name, so the choice does not depend on directory order.
       if (found.empty() || candidate < found) found = candidate;
     }
   }
-  closedir(dir);
   return found;
 }
 
@@ -77,6 +82,17 @@ std::string KvPath(std::string_view relative) {
 }
 
 std::string ResolvePath(std::string_view systemPath) {
+  FolderListings listings;
+  return ResolvePath(systemPath, listings);
+}
+
+const std::vector<std::string>& FolderListings::Of(const std::string& linuxFolder) {
+  auto read = m_read.find(linuxFolder);
+  if (read == m_read.end()) read = m_read.emplace(linuxFolder, ReadFolder(linuxFolder)).first;
+  return read->second;
+}
+
+std::string ResolvePath(std::string_view systemPath, FolderListings& listings) {
   bool absolute = !systemPath.empty() && IsSeparator(systemPath.front());
   const std::vector<std::string> parts = SplitPath(systemPath);
   std::vector<std::string> names;
@@ -99,7 +115,7 @@ std::string ResolvePath(std::string_view systemPath) {
     if (searching && name != "." && name != "..") {
       std::string exact = resolved + name;
       if (!PathExists(exact)) {
-        std::string match = FindCaseInsensitive(resolved.empty() ? "." : resolved, name);
+        std::string match = MatchCaseInsensitive(listings.Of(resolved.empty() ? "." : resolved), name);
         if (match.empty()) {
           searching = false;
         } else {

@@ -265,6 +265,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
       if (found != end) {
         if (value == nullptr) {
           lines.erase(lines.begin() + found);
+        } else if (lines[found].text == entryText) {
+          return TRUE;  // the file says this already: not written again (each write is a sync to disk)
         } else {
           lines[found].text = entryText;
         }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -100,6 +102,34 @@ TEST(GbkTest, Utf8ConversionRoundTripsAndRefusesInvalidBytes) {
   EXPECT_EQ(untouched, "keep");
   EXPECT_FALSE(gbk::FromUtf8("\xC3", untouched));  // cut-off UTF-8
   EXPECT_EQ(gbk::ToUtf8Lossy("a\xFF" "提"), "a?\xE6\x8F\x90");
+}
+
+// The converters are kept between calls: a conversion that failed half-way must leave nothing
+// behind for the next, and threads converting at once must not share one.
+TEST(GbkTest, ConvertersKeptBetweenCallsStartEachConversionClean) {
+  std::string out;
+  for (const char* bad : {"\xCC", "\xB0\xA1\xFF", "\xB0"}) {
+    EXPECT_FALSE(gbk::ToUtf8(bad, out)) << bad;
+    ASSERT_TRUE(gbk::ToUtf8("提示", out));
+    EXPECT_EQ(out, "\xE6\x8F\x90\xE7\xA4\xBA");
+  }
+  EXPECT_FALSE(gbk::FromUtf8("\xE6\x8F", out));
+  ASSERT_TRUE(gbk::FromUtf8("\xE7\xA4\xBA", out));
+  EXPECT_EQ(out, "示");
+
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &wrong] {
+      const std::string text = t % 2 == 0 ? "提示" : "主接线图";
+      for (int i = 0; i < 2000; ++i) {
+        std::string utf8, back;
+        if (!gbk::ToUtf8(text, utf8) || !gbk::FromUtf8(utf8, back) || back != text) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <thread>
 
@@ -94,6 +96,24 @@ TEST_F(ProfileTest, NamesEndingInHalfACharacterAreRefusedAndNothingIsWritten) {
   // A whole character whose trail byte is ']' or '=' stays a good name.
   const char trailBracket[] = {'\x81', ']', 0};
   EXPECT_TRUE(WritePrivateProfileString(trailBracket, "k", "v", file.c_str()));
+}
+
+// Writing the value a key holds already leaves the file alone (each write is a whole-file
+// replacement and a sync to disk); any other value, or the same value written differently, is written.
+TEST_F(ProfileTest, WritingTheValueAKeyHoldsLeavesTheFileAlone) {
+  root.WriteFile("cfg/Wardeckcfg.ini", "[a]\nk=1\nspaced = 2\n");
+  auto inode = [&] {
+    struct stat info {};
+    return stat(compat::ResolvePath(file).c_str(), &info) == 0 ? info.st_ino : 0;
+  };
+  const ino_t before = inode();
+  ASSERT_NE(before, 0u);
+  ASSERT_TRUE(WritePrivateProfileString("a", "k", "1", file.c_str()));
+  EXPECT_EQ(inode(), before);
+  ASSERT_TRUE(WritePrivateProfileString("a", "spaced", "2", file.c_str()));
+  EXPECT_EQ(root.ReadFile("cfg/Wardeckcfg.ini"), "[a]\nk=1\nspaced=2\n");
+  ASSERT_TRUE(WritePrivateProfileString("a", "k", "10", file.c_str()));
+  EXPECT_EQ(root.ReadFile("cfg/Wardeckcfg.ini"), "[a]\nk=10\nspaced=2\n");
 }
 
 // A file read before is read again once anything changes it: rewritten in place with the same size

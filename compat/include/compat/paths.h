@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,20 @@ std::string KvPath(std::string_view relative);
 // Existing components are matched exactly first, then case-insensitively (ASCII letters only);
 // components that do not exist yet are kept as given, so the result also names files to create.
 std::string ResolvePath(std::string_view systemPath);
+
+// The folders that one run of lookups has read, for a caller that resolves several names in the
+// same folders (a library tried under each of its names, in each of its folders): each folder is
+// then read once for the run instead of once for every name missing there.
+class FolderListings {
+ public:
+  // The entries (UTF-8 names as on disk) of a Linux folder, read at the first call.
+  const std::vector<std::string>& Of(const std::string& linuxFolder);
+
+ private:
+  std::map<std::string, std::vector<std::string>> m_read;
+};
+// ResolvePath taking the folders it must search from listings.
+std::string ResolvePath(std::string_view systemPath, FolderListings& listings);
 
 // True when name is usable as a bare file name: not empty, no separator ('\\', '/' or ':'),
 // not "." or "..", no control characters. Names from outside (a display, a user, a peer) that

@@ -141,9 +141,10 @@ std::string FindLibrary(std::string_view name) {
     }
     folders.emplace_back("./");
   }
+  FolderListings listings;
   for (const std::string& folder : folders) {
     for (const std::string& variant : variants) {
-      std::string resolved = ResolvePath(folder + variant);
+      std::string resolved = ResolvePath(folder + variant, listings);
       if (IsRegularFile(resolved)) return resolved;
     }
   }
