@@ -278,6 +278,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         entry.kind = IniLine::kEntry;
         entry.text = entryText;
         lines.insert(lines.begin() + at, entry);
+      } else {
+        return TRUE;  // no such key to delete: nothing to write
       }
     }
   }

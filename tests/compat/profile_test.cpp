@@ -98,8 +98,9 @@ TEST_F(ProfileTest, NamesEndingInHalfACharacterAreRefusedAndNothingIsWritten) {
   EXPECT_TRUE(WritePrivateProfileString(trailBracket, "k", "v", file.c_str()));
 }
 
-// Writing the value a key holds already leaves the file alone (each write is a whole-file
-// replacement and a sync to disk); any other value, or the same value written differently, is written.
+// Writing the value a key holds already, or deleting what is not there, leaves the file alone (each
+// write is a whole-file replacement and a sync to disk); any other value, or the same value written
+// differently, is written.
 TEST_F(ProfileTest, WritingTheValueAKeyHoldsLeavesTheFileAlone) {
   root.WriteFile("cfg/Wardeckcfg.ini", "[a]\nk=1\nspaced = 2\n");
   auto inode = [&] {
@@ -109,6 +110,8 @@ TEST_F(ProfileTest, WritingTheValueAKeyHoldsLeavesTheFileAlone) {
   const ino_t before = inode();
   ASSERT_NE(before, 0u);
   ASSERT_TRUE(WritePrivateProfileString("a", "k", "1", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("a", "gone", nullptr, file.c_str()));  // deleting a key that is not there
+  ASSERT_TRUE(WritePrivateProfileString("none", nullptr, nullptr, file.c_str()));
   EXPECT_EQ(inode(), before);
   ASSERT_TRUE(WritePrivateProfileString("a", "spaced", "2", file.c_str()));
   EXPECT_EQ(root.ReadFile("cfg/Wardeckcfg.ini"), "[a]\nk=1\nspaced=2\n");
