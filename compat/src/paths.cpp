@@ -35,25 +35,27 @@ std::vector<std::string> SplitPath(std::string_view path) {
   return parts;
 }
 
-std::vector<std::string> ReadFolder(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
-  closedir(dir);
-  return names;
+DIR* OpenFolder(const std::string& folder) { return opendir(folder.empty() ? "." : folder.c_str()); }
+
+// Keeps candidate in found when it equals name ignoring ASCII case and is the smallest such name
+// so far, so that the choice among several does not depend on directory order. UTF-8 bytes of
+// non-ASCII characters are all >= 0x80, so ASCII folding leaves them alone.
+void KeepMatch(std::string_view candidate, const std::string& name, std::string& found) {
+  if (gbk::EqualsNoCase(candidate, name) && (found.empty() || candidate < found)) found = candidate;
 }
 
-// The entry among names that equals name ignoring ASCII case; empty when none.
-std::string MatchCaseInsensitive(const std::vector<std::string>& names, const std::string& name) {
+// The entry of folder whose name equals name ignoring ASCII case; empty when none. With listings,
+// the folder's entries come from there (read once for the run).
+std::string FindCaseInsensitive(const std::string& folder, const std::string& name, FolderListings* listings) {
   std::string found;
-  for (const std::string& candidate : names) {
-    // UTF-8 bytes of non-ASCII characters are all >= 0x80, so ASCII folding leaves them alone.
-    if (gbk::EqualsNoCase(candidate, name)) {
-      // Several matches: prefer the smallest name, so the choice does not depend on directory order.
-      if (found.empty() || candidate < found) found = candidate;
-    }
+  if (listings != nullptr) {
+    for (const std::string& candidate : listings->Of(folder)) KeepMatch(candidate, name, found);
+    return found;
   }
+  DIR* dir = OpenFolder(folder);
+  if (dir == nullptr) return found;
+  while (dirent* entry = readdir(dir)) KeepMatch(entry->d_name, name, found);
+  closedir(dir);
   return found;
 }
 
@@ -62,37 +64,8 @@ bool PathExists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-}  // namespace
-
-std::string KvRoot() {
-  const char* env = std::getenv("KVROOT");
-  if (env == nullptr) return std::string();
-  std::string root;
-  if (!gbk::FromUtf8(env, root)) root = env;
-  while (root.size() > 1 && IsSeparator(root.back())) root.pop_back();
-  return root;
-}
-
-std::string KvPath(std::string_view relative) {
-  std::string path = KvRoot();
-  while (!relative.empty() && IsSeparator(relative.front())) relative.remove_prefix(1);
-  path += '\\';
-  path.append(relative.data(), relative.size());
-  return path;
-}
-
-std::string ResolvePath(std::string_view systemPath) {
-  FolderListings listings;
-  return ResolvePath(systemPath, listings);
-}
-
-const std::vector<std::string>& FolderListings::Of(const std::string& linuxFolder) {
-  auto read = m_read.find(linuxFolder);
-  if (read == m_read.end()) read = m_read.emplace(linuxFolder, ReadFolder(linuxFolder)).first;
-  return read->second;
-}
-
-std::string ResolvePath(std::string_view systemPath, FolderListings& listings) {
+// ResolvePath, reading the folders it searches from listings when given.
+std::string ResolvePathWith(std::string_view systemPath, FolderListings* listings) {
   bool absolute = !systemPath.empty() && IsSeparator(systemPath.front());
   const std::vector<std::string> parts = SplitPath(systemPath);
   std::vector<std::string> names;
@@ -115,7 +88,7 @@ std::string ResolvePath(std::string_view systemPath, FolderListings& listings) {
     if (searching && name != "." && name != "..") {
       std::string exact = resolved + name;
       if (!PathExists(exact)) {
-        std::string match = MatchCaseInsensitive(listings.Of(resolved.empty() ? "." : resolved), name);
+        std::string match = FindCaseInsensitive(resolved.empty() ? "." : resolved, name, listings);
         if (match.empty()) {
           searching = false;
         } else {
@@ -128,6 +101,42 @@ std::string ResolvePath(std::string_view systemPath, FolderListings& listings) {
   }
   if (resolved.size() > 1) resolved.pop_back();
   return resolved;
+}
+
+}  // namespace
+
+std::string KvRoot() {
+  const char* env = std::getenv("KVROOT");
+  if (env == nullptr) return std::string();
+  std::string root;
+  if (!gbk::FromUtf8(env, root)) root = env;
+  while (root.size() > 1 && IsSeparator(root.back())) root.pop_back();
+  return root;
+}
+
+std::string KvPath(std::string_view relative) {
+  std::string path = KvRoot();
+  while (!relative.empty() && IsSeparator(relative.front())) relative.remove_prefix(1);
+  path += '\\';
+  path.append(relative.data(), relative.size());
+  return path;
+}
+
+const std::vector<std::string>& FolderListings::Of(const std::string& linuxFolder) {
+  auto read = m_read.find(linuxFolder);
+  if (read != m_read.end()) return read->second;
+  std::vector<std::string>& names = m_read[linuxFolder];
+  if (DIR* dir = OpenFolder(linuxFolder)) {
+    while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+    closedir(dir);
+  }
+  return names;
+}
+
+std::string ResolvePath(std::string_view systemPath) { return ResolvePathWith(systemPath, nullptr); }
+
+std::string ResolvePath(std::string_view systemPath, FolderListings& listings) {
+  return ResolvePathWith(systemPath, &listings);
 }
 
 bool IsBareName(std::string_view name) {
