@@ -154,33 +154,38 @@ namespace {
 // time, hence one set per thread.
 class Converters {
  public:
+  // Left as never opened: a static's destructor that converts text runs after this, and then
+  // opens them again rather than using closed ones.
   ~Converters() {
-    for (iconv_t cd : {m_toUtf8, m_fromUtf8}) {
-      if (cd != kNone) iconv_close(cd);
+    for (iconv_t* cd : {&m_toUtf8, &m_fromUtf8}) {
+      if (*cd != None()) iconv_close(*cd);
+      *cd = None();
     }
   }
-  // The descriptor from CP936 to UTF-8 (toUtf8) or back, in its initial state; kNone when it
+  // The descriptor from CP936 to UTF-8 (toUtf8) or back, in its initial state; None() when it
   // cannot be opened.
   iconv_t Get(bool toUtf8) {
     iconv_t& cd = toUtf8 ? m_toUtf8 : m_fromUtf8;
-    if (cd == kNone) cd = toUtf8 ? iconv_open("UTF-8", "CP936") : iconv_open("CP936", "UTF-8");
+    if (cd == None()) cd = toUtf8 ? iconv_open("UTF-8", "CP936") : iconv_open("CP936", "UTF-8");
     // A conversion that stopped at bad input may have left a shift state behind.
-    if (cd != kNone) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (cd != None()) iconv(cd, nullptr, nullptr, nullptr, nullptr);
     return cd;
   }
 
-  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+  // What iconv_open gives on failure. A function rather than a constant, which would be set only
+  // when this file's statics are, perhaps after another file's statics have converted text.
+  static iconv_t None() { return reinterpret_cast<iconv_t>(-1); }
 
  private:
-  iconv_t m_toUtf8 = kNone;
-  iconv_t m_fromUtf8 = kNone;
+  iconv_t m_toUtf8 = None();
+  iconv_t m_fromUtf8 = None();
 };
 
 // One conversion with iconv; false on any invalid or unconvertible input.
 bool Convert(bool toUtf8, std::string_view in, std::string& out) {
   static thread_local Converters converters;
   iconv_t cd = converters.Get(toUtf8);
-  if (cd == Converters::kNone) return false;
+  if (cd == Converters::None()) return false;
   std::string result;
   result.resize(in.size() * 2 + 8);
   char* inPtr = const_cast<char*>(in.data());
