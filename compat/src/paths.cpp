@@ -35,7 +35,15 @@ std::vector<std::string> SplitPath(std::string_view path) {
   return parts;
 }
 
-DIR* OpenFolder(const std::string& folder) { return opendir(folder.empty() ? "." : folder.c_str()); }
+// Calls visit with the name of each entry of a Linux folder ("." and ".." too); none when the
+// folder cannot be read.
+template <typename Visit>
+void ForEachEntry(const std::string& linuxFolder, Visit visit) {
+  DIR* dir = opendir(linuxFolder.c_str());
+  if (dir == nullptr) return;
+  while (dirent* entry = readdir(dir)) visit(std::string_view(entry->d_name));
+  closedir(dir);
+}
 
 // Keeps candidate in found when it equals name ignoring ASCII case and is the smallest such name
 // so far, so that the choice among several does not depend on directory order. UTF-8 bytes of
@@ -52,10 +60,7 @@ std::string FindCaseInsensitive(const std::string& folder, const std::string& na
     for (const std::string& candidate : listings->Of(folder)) KeepMatch(candidate, name, found);
     return found;
   }
-  DIR* dir = OpenFolder(folder);
-  if (dir == nullptr) return found;
-  while (dirent* entry = readdir(dir)) KeepMatch(entry->d_name, name, found);
-  closedir(dir);
+  ForEachEntry(folder, [&](std::string_view candidate) { KeepMatch(candidate, name, found); });
   return found;
 }
 
@@ -126,10 +131,7 @@ const std::vector<std::string>& FolderListings::Of(const std::string& linuxFolde
   auto read = m_read.find(linuxFolder);
   if (read != m_read.end()) return read->second;
   std::vector<std::string>& names = m_read[linuxFolder];
-  if (DIR* dir = OpenFolder(linuxFolder)) {
-    while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
-    closedir(dir);
-  }
+  ForEachEntry(linuxFolder, [&](std::string_view entry) { names.emplace_back(entry); });
   return names;
 }
 
@@ -202,15 +204,11 @@ bool CopyFileTo(std::string_view from, std::string_view to, bool failIfExists) {
 
 std::vector<std::string> ListDirectory(std::string_view systemPath) {
   std::vector<std::string> names;
-  DIR* dir = opendir(ResolvePath(systemPath).c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
+  ForEachEntry(ResolvePath(systemPath), [&](std::string_view name) {
+    if (name == "." || name == "..") return;
     std::string gbkName;
     if (gbk::FromUtf8(name, gbkName)) names.push_back(gbkName);  // names with no GBK form are not reachable
-  }
-  closedir(dir);
+  });
   std::sort(names.begin(), names.end());
   return names;
 }
