@@ -15,6 +15,12 @@
 namespace rdb {
 namespace {
 
+void Forget(std::string& password) {
+  volatile char* wipe = password.data();
+  for (size_t i = 0; i < password.size(); ++i) wipe[i] = 0;
+  password.clear();
+}
+
 std::shared_ptr<kestane::Database> OpenForAdmin(int& result, std::string& message) {
   std::shared_ptr<kestane::Database> db = kestane::Database::Shared(true, result);
   if (!db) message = "the real-time database is missing or damaged (see the log)";
@@ -37,8 +43,7 @@ int EnsureAccount(const char* user, const char* rights, const std::string& given
     message = "cannot write the client settings";
     result = RDB_ERR_DATABASE;
   }
-  volatile char* wipe = password.data();
-  for (size_t i = 0; i < password.size(); ++i) wipe[i] = 0;
+  Forget(password);
   made = result == RDB_OK;
   return result;
 }
@@ -167,6 +172,15 @@ bool GetClientPassword(const std::string& user, std::string& password) {
 
 bool SetClientPassword(const std::string& user, const std::string& password) {
   return kestane::WriteClientPassword(user, password);
+}
+
+int CheckClientAccount(const std::string& user) {
+  std::string password;
+  if (!kestane::ReadClientPassword(user, password)) return RDB_ERR_NOT_LOGGED;
+  unsigned rights = 0;
+  const int result = kestane::CheckAccount(user, password, rights);
+  Forget(password);
+  return result;
 }
 
 }  // namespace rdb

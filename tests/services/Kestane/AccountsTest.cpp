@@ -70,6 +70,17 @@ TEST_F(KestaneAccounts, TheClientPasswordFileIsKeptPrivate) {
   EXPECT_EQ("x1", password);
 }
 
+TEST_F(KestaneAccounts, AClientAccountLogsInWithThePasswordTheClientSettingsHold) {
+  ASSERT_TRUE(rdb::SetClientPassword("guest", kReaderPassword));
+  ASSERT_TRUE(rdb::SetClientPassword("sa", "not-the-Pass9"));
+  EXPECT_EQ(RDB_OK, rdb::CheckClientAccount("guest"));
+  EXPECT_EQ(RDB_ERR_LOGIN, rdb::CheckClientAccount("sa"));
+  EXPECT_EQ(RDB_ERR_NOT_LOGGED, rdb::CheckClientAccount("op")) << "no password held for it";
+  // A refusal is not kept: the right password, once stored, logs in.
+  ASSERT_TRUE(rdb::SetClientPassword("sa", kWriterPassword));
+  EXPECT_EQ(RDB_OK, rdb::CheckClientAccount("sa"));
+}
+
 TEST_F(KestaneAccounts, AnOlderHashLogsInOnceAndIsThenRewritten) {
   // An account as the iterated SHA-256 form stored it, and one with the empty password.
   std::string salt = "00112233445566778899aabbccddeeff";

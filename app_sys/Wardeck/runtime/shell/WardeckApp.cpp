@@ -7,6 +7,8 @@
 #include "Brumid/Brumid.h"
 #include "Cadwin.h"
 #include "Jonquel/Rbac.h"
+#include "Kestane/RdbAdmin.h"
+#include "Kestane/RdbTypes.h"
 #include "Sorbin/DBOption.h"
 #include "../../WardeckLog.h"
 #include "compat/sys/all.h"
@@ -34,6 +36,15 @@ const char kAlreadyRunning[] = "Norvale综合监控系统人机界面已运行�
 void Wipe(void* memory, size_t size) {
   volatile char* bytes = static_cast<volatile char*>(memory);
   for (size_t i = 0; i < size; ++i) bytes[i] = 0;
+}
+
+// Logs in to the real-time database with the account its readers take (the first of these that
+// the client settings hold a password for) while the process is still small: the memory-hard check
+// needs 64 MiB for a moment, on top of what the process holds then. The readers that log in later
+// find the account accepted without the check; a refusal is met again, and reported, by them.
+void CheckDatabaseAccountEarly() {
+  for (const char* account : {"guest", "sa"})
+    if (rdb::CheckClientAccount(account) != RDB_ERR_NOT_LOGGED) return;
 }
 
 const char* WithoutFlag(const char* argument) {
@@ -136,6 +147,7 @@ BOOL CWardeckApp::InitInstance() {
     Wipe(password_, sizeof password_);
     if (loggedIn <= 0) return FALSE;
   }
+  CheckDatabaseAccountEarly();
 
   ShowSplashText("初始化窗口参数 ...");
   CGlobal::m_IsPaintFlag = 0;

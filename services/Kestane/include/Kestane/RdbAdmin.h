@@ -43,5 +43,10 @@ int SetAccount(const std::string& user, const std::string& password, const std::
 // KVROOT/cfg/rtdb/client.ini (kept at mode 0600); false when none is set.
 bool GetClientPassword(const std::string& user, std::string& password);
 bool SetClientPassword(const std::string& user, const std::string& password);
+// Logs in as a client of the database would, with the password the client settings hold for user:
+// RDB_OK, RDB_ERR_LOGIN when refused, RDB_ERR_NOT_LOGGED when they hold none for user. A log-in
+// accepted once is accepted again in this process without the memory-hard check, so a program can
+// take that check (and the memory it needs for a moment) early, while it is still small.
+int CheckClientAccount(const std::string& user);
 
 }  // namespace rdb
