@@ -1,6 +1,8 @@
 #include "Wardeck/Registries.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "compat/gbk.h"
 #include "compat/wnd/wnd.h"
@@ -22,9 +24,11 @@ constexpr const char* kOverflow = "Overflow";
 bool InRange(int n, int count) { return n >= 0 && n < count; }
 }  // namespace
 
-Registries::Registries() {
+void Registries::FreeMemory::operator()(char* memory) const { std::free(memory); }
+
+Registries::Registries() : varText_(static_cast<char*>(std::calloc(kVarCount, kVarTextSize))) {
+  if (!varText_) throw std::bad_alloc();
   std::memset(varInt_, 0, sizeof varInt_);
-  std::memset(varStr_, 0, sizeof varStr_);
   for (CWnd*& w : windows_) w = nullptr;
   for (CWnd*& d : controlDialogs_) d = nullptr;
   std::memset(slots_, 0, sizeof slots_);
@@ -48,18 +52,18 @@ int Registries::GetVarInt(int n) const {
 void Registries::SetVarStr(int n, const char* text) {
   if (!InRange(n, kVarCount)) return;
   std::lock_guard<std::mutex> lock(varLock_);
-  gbk::CopyToField(varStr_[n], kVarTextSize, text != nullptr ? text : "");
+  gbk::CopyToField(VarText(n), kVarTextSize, text != nullptr ? text : "");
 }
 
 const char* Registries::GetVarStr(int n) const {
   if (!InRange(n, kVarCount)) return kOverflow;
-  return varStr_[n];
+  return VarText(n);
 }
 
 std::string Registries::CopyVarStr(int n) const {
   if (!InRange(n, kVarCount)) return kOverflow;
   std::lock_guard<std::mutex> lock(varLock_);
-  return gbk::FieldText(varStr_[n], kVarTextSize);
+  return gbk::FieldText(VarText(n), kVarTextSize);
 }
 
 int Registries::RegisterWnd(CWnd* window, int kind) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -67,9 +68,16 @@ class Registries {
   static CString GetCommandTypeName(int code);
 
  private:
+  struct FreeMemory {
+    void operator()(char* memory) const;
+  };
+  char* VarText(int n) const { return varText_.get() + static_cast<size_t>(n) * kVarTextSize; }
+
   mutable std::mutex varLock_;
   int varInt_[kVarCount];
-  char varStr_[kVarCount][kVarTextSize];
+  // kVarCount texts of kVarTextSize bytes: half a MiB from calloc, so pages no script writes to are
+  // never touched.
+  std::unique_ptr<char, FreeMemory> varText_;
   CWnd* windows_[kWindowKinds * kWindowsPerKind];
   int windowCount_ = 0;
   CWnd* controlDialogs_[kControlDialogs];
