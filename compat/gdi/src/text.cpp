@@ -63,9 +63,10 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
   }
   Region limit;
   bool limited = clipRect != nullptr;
+  RECT limitRect{};
   if (limited) {
-    const RECT r = surfaceRect(*clipRect);
-    limit = Region::FromRect(r.left, r.top, r.right, r.bottom);
+    limitRect = surfaceRect(*clipRect);
+    limit = Region::FromRect(limitRect.left, limitRect.top, limitRect.right, limitRect.bottom);
   }
   if (cellBackground && dc.st.bkMode == OPAQUE && !text.empty()) {
     PointList cell = CellCorners(box, at);
@@ -90,16 +91,24 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
   if (maxX + margin < clip.left || minX - margin > clip.right || maxY + margin < clip.top ||
       minY - margin > clip.bottom)
     return box.width;
+  // Where the glyphs may land: the clip, cut by the text's own rectangle when it has one. A clip of
+  // one rectangle cut by another is still one rectangle, so clipped text takes the glyph masks too.
+  RECT area = clip;
+  if (limited) {
+    area = RECT{std::max(clip.left, limitRect.left), std::max(clip.top, limitRect.top),
+                std::min(clip.right, limitRect.right), std::min(clip.bottom, limitRect.bottom)};
+    if (area.left >= area.right || area.top >= area.bottom) return box.width;
+  }
   std::vector<PlacedGlyph> placed;
   Region lines;
   RECT within;
-  if (!limited && painter.SimpleClip() &&
-      TextGlyphMasks(lf, text, dc.st.textCharExtra, box, onSurface, clip, placed, lines, within)) {
+  if (painter.SimpleClip() &&
+      TextGlyphMasks(lf, text, dc.st.textCharExtra, box, onSurface, area, placed, lines, within)) {
     // Copy mode: painting each glyph's pixels is the same as painting their union once.
     std::uint32_t ink = compat::ColorRefToPixel(dc.st.textColor);
     if (painter.Mono()) ink = ToMono(ink);
-    const long long left = std::max<long long>(within.left, clip.left), right = std::min<long long>(within.right, clip.right);
-    const long long top = std::max<long long>(within.top, clip.top), bottom = std::min<long long>(within.bottom, clip.bottom);
+    const long long left = std::max<long long>(within.left, area.left), right = std::min<long long>(within.right, area.right);
+    const long long top = std::max<long long>(within.top, area.top), bottom = std::min<long long>(within.bottom, area.bottom);
     PixelSurface& surface = *painter.Surface();
     for (const PlacedGlyph& g : placed) {
       const long long x0 = std::max(left, g.x), x1 = std::min(right, g.x + g.width);
@@ -113,6 +122,7 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
         for (long long i = 0; i < x1 - x0; ++i) row[i] ^= (row[i] ^ ink) & (0u - covered[i]);
       }
     }
+    if (limited) lines = lines.Intersect(limit);
     if (!lines.Empty()) painter.Fill(lines, SolidInk(dc.st.textColor), R2_COPYPEN);
     return box.width;
   }

@@ -207,11 +207,20 @@ class Scene {
     SetTextCharacterExtra(dc, Chance(80) ? 0 : Int(-1, 3));
     const char* text = kTexts[Int(0, 9)];
     int x = X(), y = Y();
-    if (Chance(70)) {
+    const int kind = Int(0, 9);
+    if (kind < 5) {
       TextOut(dc, x, y, text, static_cast<int>(std::strlen(text)));
-    } else {
+    } else if (kind < 8) {
       RECT r{X(), Y(), X(), Y()};
-      ExtTextOut(dc, x, y, Chance(50) ? ETO_CLIPPED : ETO_OPAQUE, &r, text, static_cast<UINT>(std::strlen(text)), nullptr);
+      static const UINT kOptions[] = {ETO_CLIPPED, ETO_OPAQUE, ETO_CLIPPED | ETO_OPAQUE};
+      ExtTextOut(dc, x, y, kOptions[Int(0, 2)], &r, text, static_cast<UINT>(std::strlen(text)), nullptr);
+    } else {
+      // Cut by its rectangle unless told not to.
+      RECT r{X(), Y(), X(), Y()};
+      static const UINT kFormats[] = {DT_LEFT | DT_TOP, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                                      DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, DT_CENTER | DT_WORDBREAK,
+                                      DT_LEFT | DT_NOCLIP};
+      DrawText(dc, text, -1, &r, kFormats[Int(0, 4)]);
     }
   }
 
