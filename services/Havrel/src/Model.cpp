@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Sorbin.h"
+#include "compat/gbk.h"
 #include "compat/diag.h"
 
 namespace havrel {
@@ -20,6 +21,16 @@ bool Select(CKV_DBOption& db, const char* sql) {
   if (db.BeginSelectRcdSet(sql, KVDB_MODEL_SELECTOR)) return true;
   TRACE("selector: the model list cannot be read: %s\n", sql);
   return false;
+}
+
+// The column of an optional field, -1 when the model has none: asked quietly, as a model without
+// it is sound (GetColIndex logs every column it does not find).
+int OptionalColumn(const CKV_DBOption& db, const char* name) {
+  for (int col = 0; col < db.GetColCount(); ++col) {
+    const char* found = db.GetColName(col);
+    if (found != nullptr && gbk::CompareNoCase(found, name) == 0) return col;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -51,7 +62,7 @@ bool Model::Load() {
 
   // Every column, so that a model with device types is read and one without still is.
   if (!Select(db, "select * from KVMODEL.dbo.TB1004_DEVICE order by F1004_DEVCODE")) return false;
-  int typeCol = db.GetColIndex("F1004_DEVTYPE");
+  int typeCol = OptionalColumn(db, "F1004_DEVTYPE");
   hasDeviceTypes = typeCol >= 0;
   for (int r = 0; r < db.GetRcdCount(); ++r) {
     Device d;

@@ -326,7 +326,10 @@ TEST_F(SelectTest, TheSearchTextNarrowsTheList) {
 }
 
 TEST_F(SelectTest, DevicePicksFillTheDeviceRecord) {
+  // The model has no device types, which is sound: reading it says nothing of the missing column.
+  testing::internal::CaptureStderr();
   Build();
+  EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStderr().find("F1004_DEVTYPE"));
   Seen seen;
   Answer(&seen, "DEV0003");
   _DEV device{};
