@@ -256,7 +256,7 @@ void GdiMixed(HDC dc) {
 struct CairoCanvas {
   compat::PixelSurface surface{kWidth, kHeight, 0xFFFFFF};
   cairo_surface_t* target = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(surface.Row(0)), CAIRO_FORMAT_RGB24, kWidth, kHeight, kWidth * 4);
+      reinterpret_cast<unsigned char*>(surface.AllRows()), CAIRO_FORMAT_RGB24, kWidth, kHeight, kWidth * 4);
   cairo_t* cr = cairo_create(target);
   CairoCanvas() { cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE); }
   ~CairoCanvas() {
@@ -413,7 +413,7 @@ void CairoUnderlinedLabels(cairo_t* cr) {
 void CairoBlits(cairo_t* cr) {
   static Tile tile;
   static cairo_surface_t* source = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(tile.pixels.Row(0)), CAIRO_FORMAT_RGB24, 64, 64, 64 * 4);
+      reinterpret_cast<unsigned char*>(tile.pixels.AllRows()), CAIRO_FORMAT_RGB24, 64, 64, 64 * 4);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   for (const Shape& s : BlitWork()) {
     cairo_set_source_surface(cr, source, s.box.left, s.box.top);

@@ -86,9 +86,9 @@ void PlainCopy(Painter& painter, int x0, int y0, int w, int h, const Source& s) 
   const long long rowLo = std::max<long long>(y0, static_cast<long long>(y0) - s.y);
   const long long rowHi = std::min<long long>(static_cast<long long>(y0) + h, static_cast<long long>(y0) - s.y + s.surface->Height());
   const std::vector<Band>& bands = painter.Clip().Bands();
-  if (target.Blank() && bands.size() == 1 && bands.front().spans.size() == 1) {
-    // One rectangle of clip: the copy writes every pixel of its part of it, which a blank target
-    // therefore does not fill with its colour first (a window's picture copied over it whole).
+  if (target.HasBlankRows() && bands.size() == 1 && bands.front().spans.size() == 1) {
+    // One rectangle of clip: the copy writes every pixel of its part of it, which rows of a blank
+    // target therefore do not fill with its colour first (a window's picture copied over it whole).
     const Band& band = bands.front();
     const long long left = std::max<long long>(band.spans.front().x0, colLo);
     const long long right = std::min<long long>(band.spans.front().x1, colHi);

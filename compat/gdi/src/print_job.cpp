@@ -248,7 +248,7 @@ int EndPage(HDC hdc) {
   ++job.pages;
   if (job.printer.format == compat::PrintFormat::Pdf) {
     cairo_surface_t* image = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(page.Row(0)), CAIRO_FORMAT_RGB24, page.Width(), page.Height(),
+        reinterpret_cast<unsigned char*>(page.AllRows()), CAIRO_FORMAT_RGB24, page.Width(), page.Height(),
         page.Width() * 4);
     cairo_t* cr = cairo_create(job.pdf);
     cairo_scale(cr, 72.0 / job.printer.dpi, 72.0 / job.printer.dpi);

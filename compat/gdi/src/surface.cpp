@@ -20,6 +20,10 @@ namespace {
 // From this size on a block comes from the pixel arena: zero until written, and kept for the next
 // block when given back.
 constexpr size_t kArenaBytes = 256 * 1024;
+constexpr size_t kPage = 4096;
+// Rows made at once from this many bytes on have their pages made in one call; fewer come by
+// faults as they are written.
+constexpr size_t kPopulateBytes = 256 * 1024;
 
 std::atomic<size_t> g_bytesInUse{0};
 
@@ -43,6 +47,14 @@ void PixelMemory::Populate() {
   if (!m_fromArena || m_populated) return;
   m_populated = true;
   pixel_arena::Populate(m_data, m_size);
+}
+
+void PixelMemory::PopulateRange(size_t offset, size_t bytes) {
+  if (!m_fromArena || m_populated || offset >= m_size || bytes == 0) return;
+  bytes = std::min(bytes, m_size - offset);
+  // Arena blocks start on a page; the range widens to whole pages.
+  const size_t start = offset / kPage * kPage;
+  pixel_arena::Populate(m_data + start, offset + bytes - start);
 }
 
 size_t PixelBytesInUse() { return g_bytesInUse.load(std::memory_order_relaxed); }
@@ -97,14 +109,46 @@ void PixelSurface::Allocate(int width, int height, std::uint32_t fill) {
   m_blank = (fill & 0xFFFFFF) != 0 && m_width > 0 && m_height > 0;
   if (m_blank) {
     m_blankRow.assign(static_cast<size_t>(m_width), fill & 0xFFFFFF);
+    m_rowMade.assign(static_cast<size_t>(m_height), 0);
+    m_blankRows = m_height;
     return;
   }
   m_blankRow.clear();
+  m_rowMade.clear();
+  m_blankRows = 0;
   m_pixels = PixelMemory(static_cast<size_t>(m_width) * m_height * sizeof(std::uint32_t));
   m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
 }
 
-void PixelSurface::MakePixels() { OpenBox(0, 0, 0, 0); }
+void PixelSurface::MakePixels() { MakeRows(0, m_height, 0, 0); }
+
+void PixelSurface::MakeRows(int top, int bottom, int skipLeft, int skipRight) {
+  if (m_blankRows == 0) return;
+  top = std::clamp(top, 0, m_height);
+  bottom = std::clamp(bottom, top, m_height);
+  skipLeft = std::clamp(skipLeft, 0, m_width);
+  skipRight = std::clamp(skipRight, skipLeft, m_width);
+  if (top == bottom) return;
+  if (m_blank) {
+    // Memory for every row, as pages that take nothing until written.
+    m_pixels = PixelMemory(static_cast<size_t>(m_width) * m_height * sizeof(std::uint32_t));
+    m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
+    m_blank = false;
+  }
+  const size_t rowBytes = static_cast<size_t>(m_width) * sizeof(std::uint32_t);
+  if (static_cast<size_t>(bottom - top) * rowBytes >= kPopulateBytes)
+    m_pixels.PopulateRange(static_cast<size_t>(top) * rowBytes, static_cast<size_t>(bottom - top) * rowBytes);
+  for (int y = top; y < bottom; ++y) {
+    std::uint8_t& made = m_rowMade[static_cast<size_t>(y)];
+    if (made) continue;
+    std::uint32_t* row = m_first + static_cast<std::ptrdiff_t>(y) * m_stride;
+    std::copy(m_blankRow.begin(), m_blankRow.begin() + skipLeft, row);
+    std::copy(m_blankRow.begin() + skipRight, m_blankRow.end(), row + skipRight);
+    made = 1;
+    --m_blankRows;
+  }
+  if (m_blankRows == 0) std::vector<std::uint8_t>().swap(m_rowMade);
+}
 
 PixelSurface::PixelSurface(int width, int height, std::uint32_t fill) { Allocate(width, height, fill); }
 
@@ -132,6 +176,8 @@ PixelSurface& PixelSurface::operator=(const PixelSurface& other) {
     m_owned = true;
     m_blank = copy.m_blank;
     m_blankRow.swap(copy.m_blankRow);
+    m_blankRows = copy.m_blankRows;
+    m_rowMade.swap(copy.m_rowMade);
   }
   return *this;
 }
@@ -140,6 +186,11 @@ void PixelSurface::Fill(std::uint32_t rgb) {
   if (m_height <= 0) return;
   if (m_blank) {
     std::fill(m_blankRow.begin(), m_blankRow.end(), rgb & 0xFFFFFF);
+    return;
+  }
+  if (m_blankRows != 0) {
+    // Rows made in part: all one colour again, holding no pixels.
+    Allocate(m_width, m_height, rgb);
     return;
   }
   if (m_owned) m_pixels.Populate();
@@ -154,23 +205,7 @@ void PixelSurface::FillBox(int left, int top, int right, int bottom, std::uint32
   for (int y = top; y < bottom; ++y) std::fill(Row(y) + left, Row(y) + right, rgb);
 }
 
-void PixelSurface::OpenBox(int left, int top, int right, int bottom) {
-  if (!m_blank) return;
-  m_pixels = PixelMemory(static_cast<size_t>(m_width) * m_height * sizeof(std::uint32_t), true);
-  m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
-  m_blank = false;
-  left = std::clamp(left, 0, m_width);
-  right = std::clamp(right, left, m_width);
-  for (int y = 0; y < m_height; ++y) {
-    std::uint32_t* row = Row(y);
-    if (y < top || y >= bottom) {
-      std::copy(m_blankRow.begin(), m_blankRow.end(), row);
-      continue;
-    }
-    std::copy(m_blankRow.begin(), m_blankRow.begin() + left, row);
-    std::copy(m_blankRow.begin() + right, m_blankRow.end(), row + right);
-  }
-}
+void PixelSurface::OpenBox(int left, int top, int right, int bottom) { MakeRows(top, bottom, left, right); }
 
 bool PixelSurface::Resize(int width, int height, std::uint32_t fill, int keepWidth, int keepHeight) {
   if (!m_owned) return false;
@@ -183,7 +218,7 @@ bool PixelSurface::Resize(int width, int height, std::uint32_t fill, int keepWid
     Allocate(width, height, keepW == 0 || keepH == 0 ? fill : m_blankRow.front());
     return true;
   }
-  if (m_blank) MakePixels();
+  if (m_blankRows != 0) MakePixels();
   PixelSurface old(0, 0);
   std::swap(old.m_pixels, m_pixels);
   old.m_width = m_width;
@@ -281,6 +316,8 @@ bool PixelSurface::ReadPng(const std::string& utf8Path) {
   m_owned = true;
   m_blank = false;
   m_blankRow.clear();
+  m_blankRows = 0;
+  m_rowMade.clear();
   return true;
 }
 

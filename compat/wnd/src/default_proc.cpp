@@ -7,6 +7,7 @@
 #include "compat/gdi/dc_functions.h"
 #include "compat/gdi/draw_functions.h"
 #include "compat/gdi/object_functions.h"
+#include "compat/gdi/region_functions.h"
 #include "compat/gdi/text_functions.h"
 #include "compat/geometry.h"
 #include "compat/wnd/cursor_api.h"
@@ -90,6 +91,8 @@ void PaintFrame(HWND handle) {
   DWORD style = 0;
   DWORD exStyle = 0;
   std::string text;
+  RECT shown{};
+  bool partlyShown = false;
   {
     std::lock_guard<std::mutex> lock(Mutex());
     Window* window = FindLocked(handle);
@@ -104,12 +107,18 @@ void PaintFrame(HWND handle) {
       window->frameOffScreen = true;
       return;
     }
+    // Nor would the part off the screen (a maximised window's borders): it is painted when the
+    // window moves, and its rows of the surface are never made until then.
+    shown = ShownPartLocked(window);
+    partlyShown = shown.left > 0 || shown.top > 0 || shown.right < windowRect.right || shown.bottom < windowRect.bottom;
+    if (partlyShown) window->frameOffScreen = true;
     style = window->style;
     exStyle = window->exStyle;
     text = window->text;
   }
   HDC dc = GetWindowDC(handle);
   if (dc == nullptr) return;
+  if (partlyShown) IntersectClipRect(dc, shown.left, shown.top, shown.right, shown.bottom);
   HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
   // Everything outside the client area.
   RECT bands[4] = {{0, 0, windowRect.right, client.top},

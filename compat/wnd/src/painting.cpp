@@ -214,7 +214,7 @@ void ExposeParentLocked(const Window* child) {
   InvalidateLocked(parent, nullptr, true);
 }
 
-bool FrameOnScreenLocked(const Window* window) {
+RECT ShownPartLocked(const Window* window) {
   const POINT origin = WindowOriginLocked(window);
   const RECT whole = Offset(RECT{0, 0, Width(window->rect), Height(window->rect)}, origin.x, origin.y);
   RECT shown = Intersect(whole, VirtualScreenRect());
@@ -223,8 +223,13 @@ bool FrameOnScreenLocked(const Window* window) {
     const POINT client = ClientOriginLocked(above);
     shown = Intersect(shown, Offset(ClientBounds(above), client.x, client.y));
   }
+  return IsEmpty(shown) ? RECT{0, 0, 0, 0} : Offset(shown, -origin.x, -origin.y);
+}
+
+bool FrameOnScreenLocked(const Window* window) {
+  const RECT shown = ShownPartLocked(window);
   if (IsEmpty(shown)) return false;
-  const RECT client = Offset(window->client, origin.x, origin.y);
+  const RECT& client = window->client;
   const bool insideClient = shown.left >= client.left && shown.top >= client.top && shown.right <= client.right &&
                             shown.bottom <= client.bottom;
   return !insideClient;

@@ -108,8 +108,9 @@ struct Window {
   // A paint found its area under visible children and drew nothing (nothing of it would show):
   // the next move, resize, hiding or removal of a child paints the window again.
   bool paintedUnderChildren = false;
-  // A frame paint found no pixel of the frame on the screen and drew nothing (the edge of a window
-  // laid out to reach past the screen): the next move or resize of it or an ancestor paints it.
+  // A frame paint left the frame, or the part of it off the screen, undrawn (the edge of a window
+  // laid out to reach past the screen, a maximised window's borders): the next move or resize of
+  // it or an ancestor paints it again.
   bool frameOffScreen = false;
 };
 
@@ -185,6 +186,9 @@ void InvalidateLocked(Window* window, const RECT* clientRect, bool erase);
 // The child moved, changed size, was hidden or goes away: a parent whose last paint lay under its
 // children is painted again, so what the child uncovers shows the parent.
 void ExposeParentLocked(const Window* child);
+// The part of the window (window coordinates) on the screen and inside every ancestor's client
+// area; empty when none of it is.
+RECT ShownPartLocked(const Window* window);
 // Whether any pixel of the window's frame (the part outside its client area) is on the screen,
 // inside every ancestor's client area.
 bool FrameOnScreenLocked(const Window* window);

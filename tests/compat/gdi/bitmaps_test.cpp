@@ -381,6 +381,46 @@ TEST(PixelSurfaceTest, OneColourHoldsNoPixelsUntilWrittenInPart) {
   }
 }
 
+// A surface of one colour makes its rows as they are written: rows never written read as the
+// colour (and take none of its pages); copies, resizes and the rows as one block hold every pixel;
+// filled whole it holds no pixels again.
+TEST(PixelSurfaceTest, OneColourMakesOnlyTheRowsWrittenTo) {
+  compat::PixelSurface partly(400, 300, 0x112233);
+  partly.FillBox(10, 20, 50, 30, 0xABCDEF);
+  partly.SetPixel(5, 200, 0x010203);
+  EXPECT_FALSE(partly.Blank());
+  EXPECT_TRUE(partly.HasBlankRows());
+  const auto expectPixels = [](const compat::PixelSurface& s, const char* what) {
+    for (auto [x, y, rgb] : {std::tuple{10, 20, 0xABCDEFu}, {49, 29, 0xABCDEFu}, {9, 20, 0x112233u},
+                             {50, 29, 0x112233u}, {10, 19, 0x112233u}, {10, 30, 0x112233u}, {5, 200, 0x010203u},
+                             {6, 200, 0x112233u}, {399, 299, 0x112233u}, {0, 0, 0x112233u}}) {
+      EXPECT_EQ(s.GetPixel(x, y), rgb) << what << " " << x << "," << y;
+    }
+  };
+  expectPixels(partly, "written in part");
+  compat::PixelSurface copy(partly);
+  expectPixels(copy, "copy");
+  compat::PixelSurface grown(partly);
+  ASSERT_TRUE(grown.Resize(500, 300, 0x445566));
+  expectPixels(grown, "resized");
+  EXPECT_EQ(grown.GetPixel(450, 100), 0x445566u);
+
+  const std::uint32_t* block = partly.AllRows();
+  EXPECT_FALSE(partly.HasBlankRows());
+  EXPECT_EQ(block[20 * 400 + 10], 0xABCDEFu);
+  EXPECT_EQ(block[299 * 400 + 399], 0x112233u);
+  expectPixels(partly, "every row made");
+
+  const size_t before = compat::PixelBytesInUse();
+  copy.Fill(0x445566);  // the copy holds every row; one written in part:
+  compat::PixelSurface again(400, 300, 0x112233);
+  again.FillBox(0, 0, 10, 10, 0xABCDEF);
+  again.Fill(0x445566);
+  EXPECT_TRUE(again.Blank());
+  EXPECT_EQ(again.GetPixel(0, 0), 0x445566u);
+  EXPECT_EQ(compat::PixelBytesInUse(), before);
+}
+
 // A window's picture copied onto a surface of one colour that holds no pixels yet: the copy's
 // pixels inside, the colour around them, for a clip of one rectangle (where the surface is not
 // filled first) and for a clip of two.

@@ -353,6 +353,30 @@ TEST_F(PaintingTest, AFrameOutOfSightIsPaintedWhenItComesIntoView) {
   }
 }
 
+// The part of a frame off the screen (a maximised window's borders) is not drawn, while the part
+// on it (the caption) is; moved into view, the whole frame is painted.
+TEST_F(PaintingTest, TheFramePartOffTheScreenIsPaintedWhenItComesIntoView) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  const int border = GetSystemMetrics(SM_CXFRAME);
+  HWND window = CreateRecorder(WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               RECT{-border, -border, width + border, height + border});
+  compat::PumpPendingMessages();
+  const std::uint32_t outline = compat::ColorRefToPixel(GetSysColor(COLOR_WINDOWFRAME));
+  const std::uint32_t caption = compat::ColorRefToPixel(GetSysColor(
+      GetActiveWindow() == window ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  compat::PixelSurface picture(0, 0);
+  ASSERT_TRUE(compat::CaptureWindow(window, picture));
+  EXPECT_EQ(picture.GetPixel(border + 10, border + 2), caption) << "the caption is on the screen";
+  EXPECT_NE(picture.GetPixel(0, height / 2), outline) << "the left border is not";
+  SetWindowPos(window, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  compat::PumpPendingMessages();
+  ASSERT_TRUE(compat::CaptureWindow(window, picture));
+  EXPECT_EQ(picture.GetPixel(0, height / 2), outline);
+  EXPECT_EQ(picture.GetPixel(border + 10, border + 2), caption);
+  DestroyWindow(window);
+  compat::PumpPendingMessages();
+}
+
 TEST_F(PaintingTest, DefaultPaintErasesWithTheClassBrush) {
   HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 40, 40});
   compat::PumpPendingMessages();

@@ -28,6 +28,8 @@ class PixelMemory {
 
   // Makes the pages of a large block now, once, when the caller is about to write all of it.
   void Populate();
+  // Makes the pages holding bytes [offset, offset + bytes) now, for a caller about to write them.
+  void PopulateRange(size_t offset, size_t bytes);
   std::uint8_t* data() { return m_data; }
   const std::uint8_t* data() const { return m_data; }
   size_t size() const { return m_size; }
@@ -68,28 +70,39 @@ class PixelSurface {
   void SetPixel(int x, int y, std::uint32_t rgb) {
     if (Contains(x, y)) Row(y)[x] = rgb & 0xFFFFFF;
   }
-  // A row to write: a blank surface makes its pixels first.
+  // A row to write: a row of a blank surface not written yet is made first, in the blank colour.
   std::uint32_t* Row(int y) {
-    if (m_blank) MakePixels();
+    if (m_blankRows != 0 && !m_rowMade[static_cast<size_t>(y)]) MakeRows(y, y + 1, 0, 0);
     return m_first + static_cast<std::ptrdiff_t>(y) * m_stride;
   }
-  // A row to read: every row of a blank surface is the one row of its colour.
+  // A row to read: a row of a blank surface not written yet is the one row of its colour.
   const std::uint32_t* Row(int y) const {
-    return m_blank ? m_blankRow.data() : m_first + static_cast<std::ptrdiff_t>(y) * m_stride;
+    return m_blankRows != 0 && !m_rowMade[static_cast<size_t>(y)] ? m_blankRow.data()
+                                                                 : m_first + static_cast<std::ptrdiff_t>(y) * m_stride;
+  }
+  // Every row made, for a caller that hands the pixels on as one block (to cairo): the top row of
+  // an owned surface, its rows one after another, Width() pixels apart.
+  std::uint32_t* AllRows() {
+    if (m_blankRows != 0) MakePixels();
+    return m_first;
   }
   // Whether the surface is all one colour and holds no pixels of its own yet (an owned surface made
   // with a fill other than black, or filled whole since): windows painted in one colour, and windows
   // never drawn on, cost no memory.
   bool Blank() const { return m_blank; }
+  // Whether some rows are still the blank colour, never written: a blank surface makes its pixels
+  // row by row as they are written, so rows never drawn on (a frame drawn only along its top) are
+  // never touched.
+  bool HasBlankRows() const { return m_blankRows != 0; }
 
   // Every pixel to rgb; a blank surface only takes the new colour.
   void Fill(std::uint32_t rgb);
-  // The box [left, right) x [top, bottom) (within the surface) to rgb. A blank surface makes its
-  // pixels with the box in them, so that each pixel is written once.
+  // The box [left, right) x [top, bottom) (within the surface) to rgb. Rows of a blank surface are
+  // made with the box in them, so that each pixel is written once.
   void FillBox(int left, int top, int right, int bottom, std::uint32_t rgb);
-  // For a caller about to write every pixel of the box (within the surface): a blank surface makes
-  // its pixels, in its colour only around the box, so that the box is not filled only to be
-  // written over. A surface with pixels is left as it is.
+  // For a caller about to write every pixel of the box (within the surface): the box's rows that
+  // are still blank are made, in the blank colour only around the box, so that the box is not
+  // filled only to be written over. Rows made before, and rows outside the box, are left as they are.
   void OpenBox(int left, int top, int right, int bottom);
   // Changes the size of an owned surface, keeping the pixels of the common top-left part (no more
   // than keepWidth x keepHeight of it) and filling the rest. A view on lent pixels keeps its size
@@ -110,10 +123,18 @@ class PixelSurface {
   // Owned pixels: black ones are zero pages, which cost nothing until drawn; any other fill leaves
   // the surface blank.
   void Allocate(int width, int height, std::uint32_t fill);
-  // A blank surface's pixels, made and filled with its colour when a row is first written.
+  // Makes every row still blank.
   void MakePixels();
+  // Makes the rows of [top, bottom) still blank, in the blank colour except columns [skipLeft,
+  // skipRight), which the caller is about to write; the memory for the whole surface comes with
+  // the first row made, and only the pages of the rows made are touched.
+  void MakeRows(int top, int bottom, int skipLeft, int skipRight);
   PixelMemory m_pixels;
+  // No pixels of its own at all (every row blank, no memory).
   bool m_blank = false;
+  // Rows not made yet, and which they are (empty when every row is made).
+  int m_blankRows = 0;
+  std::vector<std::uint8_t> m_rowMade;
   // The colour of a blank surface, one row of it (kept while the surface lives, so that a row read
   // before the pixels were made stays readable).
   std::vector<std::uint32_t> m_blankRow;
