@@ -303,6 +303,9 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     if (window == nullptr) return FALSE;
     clientSized = Width(window->client) != Width(oldClient) || Height(window->client) != Height(oldClient);
     clientMoved = moved || window->client.left != oldClient.left || window->client.top != oldClient.top;
+    // The client area shows another part of the children (a scroll bar came or went): frames left
+    // undrawn where it hid them are painted again.
+    if (clientSized || clientMoved) ExposeFramesLocked(window);
     RefitSurfaceLocked(window);
     compat::display::NoteWindowsChanged();
     if (shown || redrawWhole || (position.flags & SWP_FRAMECHANGED)) {

@@ -377,6 +377,27 @@ TEST_F(PaintingTest, TheFramePartOffTheScreenIsPaintedWhenItComesIntoView) {
   compat::PumpPendingMessages();
 }
 
+// A child's frame cut off by its parent's client area is painted where the client area grows over it
+// (a scroll bar goes), though the child does not move.
+TEST_F(PaintingTest, AFrameUnderAScrollBarIsPaintedWhenTheScrollBarGoes) {
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  HWND parent = CreateRecorder(WS_POPUP | WS_VISIBLE | WS_VSCROLL, RECT{0, 0, 300, 200});
+  // Its right border lies under the scroll bar.
+  HWND framed = CreateRecorder(WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 300 - bar + 2, 200}, parent, 1);
+  compat::PumpPendingMessages();
+  const std::uint32_t outline = compat::ColorRefToPixel(GetSysColor(COLOR_WINDOWFRAME));
+  const int right = 300 - bar + 1;
+  compat::PixelSurface picture(0, 0);
+  ASSERT_TRUE(compat::CaptureWindow(framed, picture));
+  EXPECT_EQ(picture.GetPixel(0, 100), outline);
+  ShowScrollBar(parent, SB_VERT, FALSE);
+  compat::PumpPendingMessages();
+  ASSERT_TRUE(compat::CaptureWindow(framed, picture));
+  EXPECT_EQ(picture.GetPixel(right, 100), outline);
+  DestroyWindow(parent);
+  compat::PumpPendingMessages();
+}
+
 TEST_F(PaintingTest, DefaultPaintErasesWithTheClassBrush) {
   HWND window = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 40, 40});
   compat::PumpPendingMessages();
