@@ -106,8 +106,7 @@ void PixelSurface::Allocate(int width, int height, std::uint32_t fill) {
   m_owned = true;
   m_pixels = PixelMemory();
   m_first = nullptr;
-  m_blank = (fill & 0xFFFFFF) != 0 && m_width > 0 && m_height > 0;
-  if (m_blank) {
+  if ((fill & 0xFFFFFF) != 0 && m_width > 0 && m_height > 0) {
     m_blankRow.assign(static_cast<size_t>(m_width), fill & 0xFFFFFF);
     m_rowMade.assign(static_cast<size_t>(m_height), 0);
     m_blankRows = m_height;
@@ -129,11 +128,10 @@ void PixelSurface::MakeRows(int top, int bottom, int skipLeft, int skipRight) {
   skipLeft = std::clamp(skipLeft, 0, m_width);
   skipRight = std::clamp(skipRight, skipLeft, m_width);
   if (top == bottom) return;
-  if (m_blank) {
+  if (Blank()) {
     // Memory for every row, as pages that take nothing until written.
     m_pixels = PixelMemory(static_cast<size_t>(m_width) * m_height * sizeof(std::uint32_t));
     m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
-    m_blank = false;
   }
   const size_t rowBytes = static_cast<size_t>(m_width) * sizeof(std::uint32_t);
   if (static_cast<size_t>(bottom - top) * rowBytes >= kPopulateBytes)
@@ -157,7 +155,7 @@ PixelSurface::PixelSurface(int width, int height, std::uint32_t* firstRow, std::
       m_owned(false) {}
 
 PixelSurface::PixelSurface(const PixelSurface& other) {
-  if (other.m_blank) {
+  if (other.Blank()) {
     Allocate(other.m_width, other.m_height, other.m_blankRow.front());
     return;
   }
@@ -174,7 +172,6 @@ PixelSurface& PixelSurface::operator=(const PixelSurface& other) {
     m_first = copy.m_first;
     m_stride = copy.m_stride;
     m_owned = true;
-    m_blank = copy.m_blank;
     m_blankRow.swap(copy.m_blankRow);
     m_blankRows = copy.m_blankRows;
     m_rowMade.swap(copy.m_rowMade);
@@ -184,7 +181,7 @@ PixelSurface& PixelSurface::operator=(const PixelSurface& other) {
 
 void PixelSurface::Fill(std::uint32_t rgb) {
   if (m_height <= 0) return;
-  if (m_blank) {
+  if (Blank()) {
     std::fill(m_blankRow.begin(), m_blankRow.end(), rgb & 0xFFFFFF);
     return;
   }
@@ -213,7 +210,7 @@ bool PixelSurface::Resize(int width, int height, std::uint32_t fill, int keepWid
   height = std::max(height, 0);
   const int keepW = std::max(std::min({width, m_width, keepWidth}), 0);
   const int keepH = std::max(std::min({height, m_height, keepHeight}), 0);
-  if (keepW == 0 || keepH == 0 || (m_blank && (fill & 0xFFFFFF) == m_blankRow.front())) {
+  if (keepW == 0 || keepH == 0 || (Blank() && (fill & 0xFFFFFF) == m_blankRow.front())) {
     // Nothing kept, or a blank surface growing in its own colour: all one fill again.
     Allocate(width, height, keepW == 0 || keepH == 0 ? fill : m_blankRow.front());
     return true;
@@ -314,7 +311,6 @@ bool PixelSurface::ReadPng(const std::string& utf8Path) {
   m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
   m_stride = m_width;
   m_owned = true;
-  m_blank = false;
   m_blankRow.clear();
   m_blankRows = 0;
   m_rowMade.clear();

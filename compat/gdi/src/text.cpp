@@ -5,6 +5,7 @@
 
 #include "compat/gdi/text_functions.h"
 #include "compat/gbk.h"
+#include "compat/geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,11 +95,7 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
   // Where the glyphs may land: the clip, cut by the text's own rectangle when it has one. A clip of
   // one rectangle cut by another is still one rectangle, so clipped text takes the glyph masks too.
   RECT area = clip;
-  if (limited) {
-    area = RECT{std::max(clip.left, limitRect.left), std::max(clip.top, limitRect.top),
-                std::min(clip.right, limitRect.right), std::min(clip.bottom, limitRect.bottom)};
-    if (area.left >= area.right || area.top >= area.bottom) return box.width;
-  }
+  if (limited && !IntersectRect(&area, &clip, &limitRect)) return box.width;
   std::vector<PlacedGlyph> placed;
   Region lines;
   RECT within;

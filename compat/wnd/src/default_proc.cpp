@@ -110,7 +110,7 @@ void PaintFrame(HWND handle) {
     // Nor would the part off the screen (a maximised window's borders): it is painted when the
     // window moves, and its rows of the surface are never made until then.
     shown = ShownPartLocked(window);
-    partlyShown = shown.left > 0 || shown.top > 0 || shown.right < windowRect.right || shown.bottom < windowRect.bottom;
+    partlyShown = !EqualRect(&shown, &windowRect);
     if (partlyShown) window->frameOffScreen = true;
     style = window->style;
     exStyle = window->exStyle;

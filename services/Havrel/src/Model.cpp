@@ -28,7 +28,7 @@ bool Select(CKV_DBOption& db, const char* sql) {
 int OptionalColumn(const CKV_DBOption& db, const char* name) {
   for (int col = 0; col < db.GetColCount(); ++col) {
     const char* found = db.GetColName(col);
-    if (found != nullptr && gbk::CompareNoCase(found, name) == 0) return col;
+    if (found != nullptr && gbk::EqualsNoCase(found, name)) return col;
   }
   return -1;
 }

@@ -8,18 +8,13 @@
 #include "Kestane/RdbTypes.h"
 #include "Paths.h"
 #include "Schema.h"
+#include "TextUtil.h"
 #include "compat/gbk.h"
 #include "compat/password_hash.h"
 #include "compat/paths.h"
 
 namespace rdb {
 namespace {
-
-void Forget(std::string& password) {
-  volatile char* wipe = password.data();
-  for (size_t i = 0; i < password.size(); ++i) wipe[i] = 0;
-  password.clear();
-}
 
 std::shared_ptr<kestane::Database> OpenForAdmin(int& result, std::string& message) {
   std::shared_ptr<kestane::Database> db = kestane::Database::Shared(true, result);
@@ -43,7 +38,7 @@ int EnsureAccount(const char* user, const char* rights, const std::string& given
     message = "cannot write the client settings";
     result = RDB_ERR_DATABASE;
   }
-  Forget(password);
+  kestane::WipeText(password);
   made = result == RDB_OK;
   return result;
 }
@@ -174,12 +169,22 @@ bool SetClientPassword(const std::string& user, const std::string& password) {
   return kestane::WriteClientPassword(user, password);
 }
 
+bool GetReaderAccount(std::string& user, std::string& password) {
+  for (const char* name : {"guest", "sa"}) {
+    if (kestane::ReadClientPassword(name, password)) {
+      user = name;
+      return true;
+    }
+  }
+  return false;
+}
+
 int CheckClientAccount(const std::string& user) {
   std::string password;
   if (!kestane::ReadClientPassword(user, password)) return RDB_ERR_NOT_LOGGED;
   unsigned rights = 0;
   const int result = kestane::CheckAccount(user, password, rights);
-  Forget(password);
+  kestane::WipeText(password);
   return result;
 }
 

@@ -3,19 +3,13 @@
 #include <cstring>
 
 #include "Accounts.h"
+#include "TextUtil.h"
 
 namespace kestane {
 
 Session::~Session() { ForgetPassword(); }
 
-void Session::ForgetPassword() {
-  // Overwritten so that the password does not linger in freed memory.
-  if (!password_.empty()) {
-    volatile char* p = &password_[0];
-    for (size_t i = 0; i < password_.size(); ++i) p[i] = 0;
-  }
-  password_.clear();
-}
+void Session::ForgetPassword() { WipeText(password_); }
 
 void Session::SetUser(const char* user, const char* password) {
   ForgetPassword();

@@ -11,19 +11,9 @@ namespace ostrum {
 
 namespace {
 
-bool Account(std::string& user, std::string& password) {
-  for (const char* name : {"guest", "sa"}) {
-    if (rdb::GetClientPassword(name, password)) {
-      user = name;
-      return true;
-    }
-  }
-  return false;
-}
-
 bool ReadFields(const std::string& table, const std::string& code, SREALDB_VAR& value, SREALDB_VAR& status) {
   std::string user, password;
-  if (code.empty() || code.size() >= 24 || !Account(user, password)) return false;
+  if (code.empty() || code.size() >= 24 || !rdb::GetReaderAccount(user, password)) return false;
   CRdbCltAccess access;
   access.SetUserPwd(user.c_str(), password.c_str());
   SRDB_PARAINFO units[2] = {};

@@ -46,13 +46,7 @@ int CTagDb::InitTagDb() {
 
 int CTagDb::ReloadTags() {
   std::string password, user;
-  for (const char* name : {"guest", "sa"}) {
-    if (rdb::GetClientPassword(name, password)) {
-      user = name;
-      break;
-    }
-  }
-  if (user.empty()) return 0;
+  if (!rdb::GetReaderAccount(user, password)) return 0;
   CRdbSqlAccess select;
   select.SetUserPwd(user.c_str(), password.c_str());
   select.OptTbl("tagged");

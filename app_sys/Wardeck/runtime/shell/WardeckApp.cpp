@@ -8,7 +8,6 @@
 #include "Cadwin.h"
 #include "Jonquel/Rbac.h"
 #include "Kestane/RdbAdmin.h"
-#include "Kestane/RdbTypes.h"
 #include "Sorbin/DBOption.h"
 #include "../../WardeckLog.h"
 #include "compat/sys/all.h"
@@ -38,13 +37,14 @@ void Wipe(void* memory, size_t size) {
   for (size_t i = 0; i < size; ++i) bytes[i] = 0;
 }
 
-// Logs in to the real-time database with the account its readers take (the first of these that
-// the client settings hold a password for) while the process is still small: the memory-hard check
-// needs 64 MiB for a moment, on top of what the process holds then. The readers that log in later
-// find the account accepted without the check; a refusal is met again, and reported, by them.
+// Logs in to the real-time database with the account its readers take while the process is still
+// small: the memory-hard check needs 64 MiB for a moment, on top of what the process holds then.
+// The readers that log in later find the account accepted without the check; a refusal is met
+// again, and reported, by them.
 void CheckDatabaseAccountEarly() {
-  for (const char* account : {"guest", "sa"})
-    if (rdb::CheckClientAccount(account) != RDB_ERR_NOT_LOGGED) return;
+  std::string user, password;
+  if (rdb::GetReaderAccount(user, password)) rdb::CheckClientAccount(user);
+  Wipe(password.data(), password.size());
 }
 
 const char* WithoutFlag(const char* argument) {

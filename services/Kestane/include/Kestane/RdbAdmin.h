@@ -43,6 +43,9 @@ int SetAccount(const std::string& user, const std::string& password, const std::
 // KVROOT/cfg/rtdb/client.ini (kept at mode 0600); false when none is set.
 bool GetClientPassword(const std::string& user, std::string& password);
 bool SetClientPassword(const std::string& user, const std::string& password);
+// The account the workstation's readers log in with: "guest" when the client settings hold its
+// password, otherwise "sa"; false when they hold neither.
+bool GetReaderAccount(std::string& user, std::string& password);
 // Logs in as a client of the database would, with the password the client settings hold for user:
 // RDB_OK, RDB_ERR_LOGIN when refused, RDB_ERR_NOT_LOGGED when they hold none for user. A log-in
 // accepted once is accepted again in this process without the memory-hard check, so a program can

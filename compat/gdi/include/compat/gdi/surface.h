@@ -89,7 +89,7 @@ class PixelSurface {
   // Whether the surface is all one colour and holds no pixels of its own yet (an owned surface made
   // with a fill other than black, or filled whole since): windows painted in one colour, and windows
   // never drawn on, cost no memory.
-  bool Blank() const { return m_blank; }
+  bool Blank() const { return m_blankRows != 0 && m_pixels.data() == nullptr; }
   // Whether some rows are still the blank colour, never written: a blank surface makes its pixels
   // row by row as they are written, so rows never drawn on (a frame drawn only along its top) are
   // never touched.
@@ -130,8 +130,6 @@ class PixelSurface {
   // the first row made, and only the pages of the rows made are touched.
   void MakeRows(int top, int bottom, int skipLeft, int skipRight);
   PixelMemory m_pixels;
-  // No pixels of its own at all (every row blank, no memory).
-  bool m_blank = false;
   // Rows not made yet, and which they are (empty when every row is made).
   int m_blankRows = 0;
   std::vector<std::uint8_t> m_rowMade;
