@@ -130,8 +130,9 @@ HWND SetFocus(HWND handle) {
     }
     if (previous == handle) return previous;
   }
+  // As with activation, a window of another thread is told without waiting for its thread.
   if (previous != nullptr && IsWindow(previous)) {
-    SendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
+    SendNotifyMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
   }
   {
     std::lock_guard<std::mutex> lock(Mutex());

@@ -444,13 +444,16 @@ HWND SetActiveWindow(HWND handle) {
     if (previous == handle) return previous;
     Shared().active = handle;
   }
+  // A window of another thread hears of the change when its thread next reads its messages: the
+  // activating thread does not wait for it. A busy thread (the editor opening a project while its
+  // progress window's thread shows that window) would otherwise hold the other one still.
   if (previous != nullptr && IsWindow(previous)) {
-    SendMessage(previous, WM_NCACTIVATE, FALSE, 0);
-    SendMessage(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(handle));
+    SendNotifyMessage(previous, WM_NCACTIVATE, FALSE, 0);
+    SendNotifyMessage(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(handle));
   }
   if (handle != nullptr) {
-    SendMessage(handle, WM_NCACTIVATE, TRUE, 0);
-    SendMessage(handle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(previous));
+    SendNotifyMessage(handle, WM_NCACTIVATE, TRUE, 0);
+    SendNotifyMessage(handle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(previous));
   }
   return previous;
 }

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -96,6 +99,44 @@ TEST(Progress, MadeUpdatedAndClosedOnAWorkerThread) {
   EXPECT_TRUE(opened);
   EXPECT_TRUE(allShown);
   EXPECT_TRUE(closed);
+}
+
+// The editor opens a project on its main thread, which reads no messages meanwhile, while the
+// progress window's thread shows the file being read: that thread must not wait on the main one
+// when its window takes the activation and the focus from the main window, or when it goes.
+TEST(Progress, ShownAndClosedWhileTheMainWindowsThreadIsBusy) {
+  CBrumid mainWindow;
+  ASSERT_TRUE(mainWindow.Create());
+  ASSERT_EQ(mainWindow.GetSafeHwnd(), GetActiveWindow());
+  ASSERT_EQ(mainWindow.GetSafeHwnd(), GetFocus());
+  std::mutex lock;
+  std::condition_variable changed;
+  bool done = false, shown = false;
+  std::thread worker([&] {
+    CBrumid progress;
+    bool made = progress.Create();
+    progress.ShowText("SS01.SVM");
+    made = made && GetActiveWindow() == progress.GetSafeHwnd() && progress.GetText() == "SS01.SVM";
+    progress.Close(nullptr);
+    std::lock_guard<std::mutex> hold(lock);
+    shown = made;
+    done = true;
+    changed.notify_all();
+  });
+  bool finishedAlone = false;
+  {
+    // This thread reads no messages here, as the editor's does while it reads the displays.
+    std::unique_lock<std::mutex> hold(lock);
+    finishedAlone = changed.wait_for(hold, std::chrono::seconds(10), [&] { return done; });
+  }
+  // Whatever happened, the worker gets what it may be waiting for before it is joined.
+  compat::PumpMessagesUntil([&] {
+    std::lock_guard<std::mutex> hold(lock);
+    return done;
+  }, 10000);
+  worker.join();
+  EXPECT_TRUE(finishedAlone) << "the progress window's thread waited for the busy main thread";
+  EXPECT_TRUE(shown);
 }
 
 // A window of this thread, its text changed and the window closed from a worker.
