@@ -427,8 +427,8 @@ void CDraftonApp::StartProgress() {
 void CDraftonApp::EndProgress() {
   m_bProgressStop = 1;
   if (!m_Progress.joinable()) return;
-  // The progress window's thread may be waiting on this thread (its window's activation): this
-  // thread keeps answering until it has ended.
+  // This thread reads its messages meanwhile: the activation changes the progress window made
+  // reach the main window as messages.
   compat::PumpMessagesUntil([this] { return m_bProgressDone.load() != 0; }, 10000);
   m_Progress.join();
 }
