@@ -13,6 +13,7 @@
 #include "compat/profile.h"
 
 #include "compat/gdi/cdc.h"
+#include "compat/sys/heap_start.h"
 #include "compat/sys/thread.h"
 #include "compat/wnd/app_hooks.h"
 #include "compat/wnd/input_script.h"
@@ -181,6 +182,8 @@ void AfxPostQuitMessage(int nExitCode) { ::PostQuitMessage(nExitCode); }
 int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
   CWinApp* app = AfxGetApp();
   if (app == nullptr) return -1;
+  // The heap the start fills, grown once and on large pages rather than faulted page by page.
+  compat::PrepareStartUpHeap(compat::kStartUpHeapBytes);
   app->m_hInstance = hInstance;
   app->m_hPrevInstance = hPrevInstance;
   app->m_lpCmdLine = lpCmdLine;
