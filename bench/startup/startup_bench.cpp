@@ -4,9 +4,8 @@
 // window painted), and their peak resident memory. Against them, in the same run, the floor program
 // startup_floor opens and draws the same displays through the display library: a window per display
 // with the library's view controller painting it (the floor), and, beneath that, the documents
-// drawn straight into one 32-bit image each (the bare floor). The two programs start through the
-// window framework, which grows their heap once on large pages; the floor, a plain program of the
-// display library, grows its heap page by page. Reports "time_ratio" and
+// drawn straight into one 32-bit image each (the bare floor). The floor grows its heap at its start
+// as the window framework grows the programs' heaps (once, on large pages). Reports "time_ratio" and
 // "memory_ratio" (program / floor: time to the drawn screen, peak resident memory), "bare_time_ratio"
 // and "bare_memory_ratio" (program / bare floor), with the plain numbers beside them. The runtime
 // checks two passwords before its first screen (the operator's log-in and the real-time database's

@@ -20,6 +20,7 @@
 
 #include "afxgdi.h"
 #include "afxwin.h"
+#include "compat/sys/heap_start.h"
 #include "graph/GraphGUI.h"
 #include "graph/SymbolLib.h"
 #include "graph/TransDriver.h"
@@ -110,6 +111,9 @@ int main(int argc, char** argv) {
   }
   ++argv;
   --argc;
+  // Set up as the window programs' start sets up their process, so that the floor differs from them
+  // in the work only.
+  compat::PrepareStartUpHeap(compat::kStartUpHeapBytes);
   const int monitorWidth = std::atoi(argv[3]), monitorHeight = std::atoi(argv[4]);
   g_SymLib.SetLoadPath(argv[2]);
   if (g_SymLib.Load() == 0) {
