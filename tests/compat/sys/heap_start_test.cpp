@@ -75,10 +75,8 @@ TEST(StartUpHeap, GrowsOnceAndTheAllocationsThatFollowFillItsLargePages) {
 }
 
 TEST(StartUpHeap, LeavesTheHeapAsItWasWhenMallocKeepsLargeBlocksApart) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator keeps no program-break heap";
-#endif
-  // A program that fixed malloc's mmap threshold keeps every large block in a mapping of its own.
+  // A program that fixed malloc's mmap threshold keeps every large block in a mapping of its own;
+  // under the sanitizer, its allocator keeps every block away from the program break.
   EXPECT_EXIT(
       {
         mallopt(M_MMAP_THRESHOLD, 128 * 1024);
