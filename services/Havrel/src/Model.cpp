@@ -5,7 +5,6 @@
 #include <set>
 
 #include "Sorbin.h"
-#include "compat/gbk.h"
 #include "compat/diag.h"
 
 namespace havrel {
@@ -21,16 +20,6 @@ bool Select(CKV_DBOption& db, const char* sql) {
   if (db.BeginSelectRcdSet(sql, KVDB_MODEL_SELECTOR)) return true;
   TRACE("selector: the model list cannot be read: %s\n", sql);
   return false;
-}
-
-// The column of an optional field, -1 when the model has none: asked quietly, as a model without
-// it is sound (GetColIndex logs every column it does not find).
-int OptionalColumn(const CKV_DBOption& db, const char* name) {
-  for (int col = 0; col < db.GetColCount(); ++col) {
-    const char* found = db.GetColName(col);
-    if (found != nullptr && gbk::EqualsNoCase(found, name)) return col;
-  }
-  return -1;
 }
 
 }  // namespace
@@ -62,7 +51,8 @@ bool Model::Load() {
 
   // Every column, so that a model with device types is read and one without still is.
   if (!Select(db, "select * from KVMODEL.dbo.TB1004_DEVICE order by F1004_DEVCODE")) return false;
-  int typeCol = OptionalColumn(db, "F1004_DEVTYPE");
+  // Looked for quietly: a model without device types is sound.
+  int typeCol = db.FindColIndex("F1004_DEVTYPE");
   hasDeviceTypes = typeCol >= 0;
   for (int r = 0; r < db.GetRcdCount(); ++r) {
     Device d;

@@ -107,8 +107,10 @@ void CKV_DBOption::EndSelectRcdSet() { result_.reset(); }
 int CKV_DBOption::GetRcdCount() const { return result_ ? static_cast<int>(result_->RowCount()) : 0; }
 int CKV_DBOption::GetColCount() const { return result_ ? static_cast<int>(result_->ColumnCount()) : 0; }
 
+int CKV_DBOption::FindColIndex(const char* name) const { return result_ ? result_->ColumnIndex(name) : -1; }
+
 int CKV_DBOption::GetColIndex(const char* name) const {
-  int index = result_ ? result_->ColumnIndex(name) : -1;
+  int index = FindColIndex(name);
   if (index < 0) sorbin::LogLine("Sorbin: no column %s in the result", name ? name : "(null)");
   return index;
 }

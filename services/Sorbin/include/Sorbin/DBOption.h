@@ -67,8 +67,10 @@ class CKV_DBOption {
   // Rows of the open result; 0 when there is none.
   int GetRcdCount() const;
   int GetColCount() const;
-  // The column's position by name, without regard to ASCII case; -1 when absent.
+  // The column's position by name, without regard to ASCII case; -1 when absent (logged).
   int GetColIndex(const char* name) const;
+  // The same for a column the result may lack: -1 when absent, not logged.
+  int FindColIndex(const char* name) const;
   const char* GetColName(int col) const;
 
   // A cell as text (numbers formatted), or nullText when the cell is null or out of range.
