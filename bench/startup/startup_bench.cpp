@@ -7,7 +7,8 @@
 // drawn straight into one 32-bit image each (the bare floor). The floor grows its heap at its start
 // as the window framework grows the programs' heaps (once, on large pages). Reports "time_ratio" and
 // "memory_ratio" (program / floor: time to the drawn screen, peak resident memory), "bare_time_ratio"
-// and "bare_memory_ratio" (program / bare floor), with the plain numbers beside them. The runtime
+// and "bare_memory_ratio" (program / bare floor), with the plain numbers beside them: medians of
+// fifteen runs of each, the three taking turns at going first. The runtime
 // checks two passwords before its first screen (the operator's log-in and the real-time database's
 // account), each a memory-hard hash at the cost the account files hold; "checks_ms" is what two
 // such checks take in this process, and "time_ratio_beside_checks" the runtime's time less those
@@ -25,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -218,14 +220,23 @@ class StartupRoot {
   pid_t holder_ = -1;
 };
 
-struct Totals {
-  double seconds = 0;
-  double peakMiB = 0;
+// Each run's time and peak memory, for their medians: a single slow run (this machine's
+// neighbours, or memory the host must hand back first) then moves no figure.
+struct Runs {
+  std::vector<double> seconds;
+  std::vector<double> peakMiB;
   void Add(const Run& run) {
-    seconds += run.seconds;
-    peakMiB += run.peakMiB;
+    seconds.push_back(run.seconds);
+    peakMiB.push_back(run.peakMiB);
   }
 };
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 // Seconds of one check of a password against a hash made at the cost new account hashes get,
 // measured in a child process: a program started later would otherwise count the check's memory in
@@ -254,22 +265,25 @@ double PasswordCheckSeconds() {
   return seconds;
 }
 
-void Report(benchmark::State& state, const Totals& program, const Totals& floor, const Totals& bare, int runs) {
+void Report(benchmark::State& state, const Runs& program, const Runs& floor, const Runs& bare) {
+  if (program.seconds.empty()) return;
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-  state.counters["time_ratio"] = ratio(program.seconds, floor.seconds);
-  state.counters["memory_ratio"] = ratio(program.peakMiB, floor.peakMiB);
-  state.counters["bare_time_ratio"] = ratio(program.seconds, bare.seconds);
-  state.counters["bare_memory_ratio"] = ratio(program.peakMiB, bare.peakMiB);
-  if (runs == 0) return;
-  state.counters["program_ms"] = program.seconds * 1000 / runs;
-  state.counters["floor_ms"] = floor.seconds * 1000 / runs;
-  state.counters["bare_ms"] = bare.seconds * 1000 / runs;
-  state.counters["program_MiB"] = program.peakMiB / runs;
-  state.counters["floor_MiB"] = floor.peakMiB / runs;
-  state.counters["bare_MiB"] = bare.peakMiB / runs;
+  const double programMs = Median(program.seconds) * 1000, floorMs = Median(floor.seconds) * 1000,
+               bareMs = Median(bare.seconds) * 1000;
+  const double programMiB = Median(program.peakMiB), floorMiB = Median(floor.peakMiB), bareMiB = Median(bare.peakMiB);
+  state.counters["time_ratio"] = ratio(programMs, floorMs);
+  state.counters["memory_ratio"] = ratio(programMiB, floorMiB);
+  state.counters["bare_time_ratio"] = ratio(programMs, bareMs);
+  state.counters["bare_memory_ratio"] = ratio(programMiB, bareMiB);
+  state.counters["program_ms"] = programMs;
+  state.counters["floor_ms"] = floorMs;
+  state.counters["bare_ms"] = bareMs;
+  state.counters["program_MiB"] = programMiB;
+  state.counters["floor_MiB"] = floorMiB;
+  state.counters["bare_MiB"] = bareMiB;
 }
 
-// Runs the program and the floor once per iteration, in turn.
+// Runs the program, the floor and the bare floor once per iteration.
 void Compare(benchmark::State& state, StartupRoot& root, const Strings& program, const Strings& extraEnv,
              const Strings& displays, const std::string& monitorWidth, const std::string& monitorHeight) {
   const std::string marker = root.Path() + "/first-screen.script";
@@ -282,24 +296,29 @@ void Compare(benchmark::State& state, StartupRoot& root, const Strings& program,
   for (const std::string& display : displays) floor.push_back(root.Path() + "/graph/" + display);
   Strings bare = floor;
   bare[1] = "bare";
-  Totals programTotals, floorTotals, bareTotals;
-  int runs = 0;
+  const Strings* argvs[] = {&program, &floor, &bare};
+  const Strings floorEnv = root.Env();
+  const Strings* envs[] = {&env, &floorEnv, &floorEnv};
+  Runs runs[3];
+  int iteration = 0;
   for (auto _ : state) {
-    const Run runs3[] = {Measure(program, env, marker, root.Log()), Measure(floor, root.Env(), marker, root.Log()),
-                         Measure(bare, root.Env(), marker, root.Log())};
-    for (const Run& run : runs3) {
+    // The three take turns at going first: what one run leaves the machine (memory freed, caches)
+    // falls on each of them alike.
+    double programSeconds = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int which = (iteration + k) % 3;
+      const Run run = Measure(*argvs[which], *envs[which], marker, root.Log());
       if (!run.ok) {
         state.SkipWithError(run.failure.c_str());
         return;
       }
+      runs[which].Add(run);
+      if (which == 0) programSeconds = run.seconds;
     }
-    programTotals.Add(runs3[0]);
-    floorTotals.Add(runs3[1]);
-    bareTotals.Add(runs3[2]);
-    ++runs;
-    state.SetIterationTime(runs3[0].seconds);
+    ++iteration;
+    state.SetIterationTime(programSeconds);
   }
-  Report(state, programTotals, floorTotals, bareTotals, runs);
+  Report(state, runs[0], runs[1], runs[2]);
 }
 
 void ReportChecks(benchmark::State& state, int checks) {
@@ -339,8 +358,11 @@ void DraftonStartup(benchmark::State& state) {
           {"Sample/Sample_1.SVM", "Sample/Sample_2.SVM"}, "1920", "1080");
 }
 
-BENCHMARK(WardeckStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(WardeckStartupCheapChecks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(DraftonStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// Runs of each program: enough for a median that one slow run does not move.
+constexpr int kRuns = 15;
+
+BENCHMARK(WardeckStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(WardeckStartupCheapChecks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(DraftonStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 }  // namespace
