@@ -87,10 +87,17 @@ std::string ResolvePathWith(std::string_view systemPath, FolderListings* listing
   // A path that exists as it is written needs no search (the usual case, and one call).
   if (!names.empty() && PathExists(asWritten)) return asWritten;
 
+  // When the folder holding the last name exists as written (a file about to be made, a library
+  // tried under each of its names), the names before it need no check one by one: every folder on
+  // the way to a path that exists exists too, so each would be kept as written.
+  size_t asWrittenFolders = 0;
+  if (names.size() > 1 && PathExists(asWritten.substr(0, asWritten.rfind('/')))) asWrittenFolders = names.size() - 1;
+
   std::string resolved = absolute ? "/" : "";
   bool searching = true;  // false once a component is missing: the rest cannot be searched
-  for (std::string& name : names) {
-    if (searching && name != "." && name != "..") {
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string& name = names[i];
+    if (searching && i >= asWrittenFolders && name != "." && name != "..") {
       std::string exact = resolved + name;
       if (!PathExists(exact)) {
         std::string match = FindCaseInsensitive(resolved.empty() ? "." : resolved, name, listings);

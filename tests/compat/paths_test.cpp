@@ -29,6 +29,8 @@ TEST(PathsTest, ResolvesBackslashesCaseAndGbkNames) {
       {"\\Bmp\\PUMP.BMP", "/bmp/pump.bmp"},                                  // case-insensitive fallback
       {"\\GRAPH\\提示\\Main.svm", "/graph/\xE6\x8F\x90\xE7\xA4\xBA/main.svm"},  // GBK name -> UTF-8
       {"\\bmp\\new\\file.bmp", "/bmp/new/file.bmp"},                         // missing parts kept as given
+      {"\\BMP\\new.bmp", "/bmp/new.bmp"},               // a new file in a folder written in another case
+      {"\\bmp\\..\\graph\\New.svm", "/bmp/../graph/New.svm"},  // a new file beside a folder gone up from
       {"/bmp//pump.bmp", "/bmp/pump.bmp"},
   };
   for (const Case& c : cases) {

@@ -49,7 +49,8 @@ std::vector<std::string> NameVariants(const std::string& name) {
     return {name};
   std::vector<std::string> variants;
   if (stem != name) variants.push_back(name);
-  variants.push_back(stem + ".dll");
+  // A name written with ".dll" in lower case is that variant already.
+  if (stem + ".dll" != name) variants.push_back(stem + ".dll");
   variants.push_back(stem + ".so");
   variants.push_back(stem.substr(0, fileStart) + "lib" + stem.substr(fileStart) + ".so");
   return variants;
