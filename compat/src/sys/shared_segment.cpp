@@ -11,6 +11,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "compat/sys/handle.h"
@@ -70,6 +71,21 @@ int LockGuard(const std::string& path, DWORD waitMs) {
       return fd;
     close(fd);
   }
+}
+
+// Maps the block through a descriptor of its own, closed at once, so that the mapping holds another
+// open file than fd, which carries the holder's lock. The kernel may tear a process's memory down
+// after the process has been reaped; a lock on the mapped file would last until then, and a name
+// would stay held by a process that has ended. A lock on fd goes with the process's descriptors.
+void* MapApart(int fd, size_t length) {
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  int own = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (own < 0) return MAP_FAILED;
+  void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, own, 0);
+  int error = errno;
+  close(own);
+  errno = error;
+  return base;
 }
 
 SharedSegment::Result Failure(SegmentOutcome outcome, DWORD error) { return {nullptr, outcome, error}; }
@@ -155,7 +171,7 @@ SharedSegment::Result SharedSegment::Acquire(const std::string& posixName, Segme
       segment->name_ = posixName;
       segment->dataSize_ = dataSize;
       segment->length_ = kSegmentHeaderBytes + dataSize;
-      segment->base_ = mmap(nullptr, segment->length_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      segment->base_ = MapApart(fd, segment->length_);
       if (segment->base_ == MAP_FAILED || flock(fd, LOCK_SH | LOCK_NB) != 0) {
         int error = errno;
         if (segment->base_ == MAP_FAILED) segment->base_ = nullptr;
@@ -192,7 +208,7 @@ SharedSegment::Result SharedSegment::Acquire(const std::string& posixName, Segme
   segment->dataSize_ = dataSize;
   segment->length_ = kSegmentHeaderBytes + dataSize;
   if (ftruncate(fd, static_cast<off_t>(segment->length_)) != 0 || flock(fd, LOCK_SH) != 0 ||
-      (segment->base_ = mmap(nullptr, segment->length_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)) == MAP_FAILED) {
+      (segment->base_ = MapApart(fd, segment->length_)) == MAP_FAILED) {
     DWORD error = compat::Win32ErrorFromErrno(errno);
     segment->base_ = nullptr;
     segment.reset();  // discards the new block: it is held by nobody else

@@ -8,6 +8,9 @@
 //                                            parent's note in the last byte, then ends with 0
 //   sys_child die-filling NAME SIZE MARKER   creates a mapping exclusively, fills half of it,
 //                                            reports, then waits to be killed before marking it
+//   sys_child drop-descriptors NAME MARKER   creates the mutex, closes every descriptor past the
+//                                            standard ones (its memory still maps the mutex's
+//                                            block), reports, then waits to be killed
 // With SYS_CHILD_RECORD set in the environment, any other call writes its arguments to that file.
 #include <unistd.h>
 
@@ -90,6 +93,16 @@ int DieFilling(const char* name, size_t size, const char* marker) {
   return WaitToBeKilled();
 }
 
+// As a process is taken down, the kernel closes its descriptors at once but may release its
+// memory later, after the process has been reaped.
+int DropDescriptors(const char* name, const char* marker) {
+  HANDLE mutex = CreateMutex(nullptr, FALSE, GbkName(name).c_str());
+  if (mutex == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) return 100;
+  if (close_range(3, ~0U, 0) != 0) return 101;
+  if (!Report(marker, "dropped")) return 102;
+  return WaitToBeKilled();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,6 +111,7 @@ int main(int argc, char** argv) {
   if (command == "exit" && argc == 3) return std::atoi(argv[2]);
   if (command == "hold-mutex" && argc == 5) return HoldMutex(argv[2], argv[3], argv[4]);
   if (command == "fill-mapping" && argc == 5) return FillMapping(argv[2], std::strtoul(argv[3], nullptr, 10), argv[4]);
+  if (command == "drop-descriptors" && argc == 4) return DropDescriptors(argv[2], argv[3]);
   if (command == "die-filling" && argc == 5) return DieFilling(argv[2], std::strtoul(argv[3], nullptr, 10), argv[4]);
   if (const char* record = std::getenv("SYS_CHILD_RECORD")) return EchoArgs(argc, argv, 1, record);
   return 2;

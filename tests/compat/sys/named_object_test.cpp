@@ -108,6 +108,20 @@ TEST_F(SysNamedObjects, SingleInstanceNameIsFreeAgainOnceTheOtherProcessHasDied)
   CloseHandle(first);
 }
 
+// A process that has ended holds no name, even while the kernel has not yet released its memory
+// (which still maps the object's block): the hold goes with the process's descriptors.
+TEST_F(SysNamedObjects, NameIsFreeOnceTheHoldersDescriptorsAreClosedThoughItsMemoryStillMapsIt) {
+  std::string name = UniqueName("HWardeckMUTEX");
+  std::string marker = root.File("dropped");
+  PROCESS_INFORMATION child = StartChild({"drop-descriptors", name, marker});
+  ASSERT_EQ(AwaitReport(marker), "dropped");
+  HANDLE mutex = CreateMutex(nullptr, FALSE, name.c_str());
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  CloseHandle(mutex);
+  TerminateProcess(child.hProcess, 1);
+  FinishChild(child);
+}
+
 TEST_F(SysNamedObjects, MappingFilledByOneProcessIsSeenAndWrittenByAnother) {
   std::string name = UniqueName("共享区");
   const size_t size = 14692;
