@@ -77,10 +77,11 @@ int LockGuard(const std::string& path, DWORD waitMs) {
 // open file than fd, which carries the holder's lock. The kernel may tear a process's memory down
 // after the process has been reaped; a lock on the mapped file would last until then, and a name
 // would stay held by a process that has ended. A lock on fd goes with the process's descriptors.
+// Without /proc the block is mapped through fd itself, as a last resort.
 void* MapApart(int fd, size_t length) {
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
   int own = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (own < 0) return MAP_FAILED;
+  if (own < 0) return mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, own, 0);
   int error = errno;
   close(own);
