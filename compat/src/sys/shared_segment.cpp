@@ -81,11 +81,12 @@ int LockGuard(const std::string& path, DWORD waitMs) {
 void* MapApart(int fd, size_t length) {
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
   int own = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (own < 0) return mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, own, 0);
-  int error = errno;
-  close(own);
-  errno = error;
+  void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, own >= 0 ? own : fd, 0);
+  if (own >= 0) {
+    int error = errno;
+    close(own);
+    errno = error;
+  }
   return base;
 }
 

@@ -19,6 +19,14 @@ class SysNamedObjects : public ::testing::Test {
   sys_test::TempRoot root;
 };
 
+// Whether a mutex of that name is new when this process asks for it (nobody else holds the name).
+bool MutexNameIsFree(const std::string& name) {
+  HANDLE mutex = CreateMutex(nullptr, FALSE, name.c_str());
+  const bool created = mutex != nullptr && GetLastError() == ERROR_SUCCESS;
+  CloseHandle(mutex);
+  return created;
+}
+
 TEST_F(SysNamedObjects, SecondCreateInOneProcessFindsTheFirstAndTheNameEndsWithTheLastHandle) {
   std::string name = UniqueName("单实例");
   HANDLE first = CreateMutex(nullptr, FALSE, name.c_str());
@@ -103,9 +111,7 @@ TEST_F(SysNamedObjects, SingleInstanceNameIsFreeAgainOnceTheOtherProcessHasDied)
 
   TerminateProcess(child.hProcess, 1);
   FinishChild(child);
-  HANDLE first = CreateMutex(nullptr, FALSE, name.c_str());
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
-  CloseHandle(first);
+  EXPECT_TRUE(MutexNameIsFree(name));
 }
 
 // A process that has ended holds no name, even while the kernel has not yet released its memory
@@ -115,9 +121,7 @@ TEST_F(SysNamedObjects, NameIsFreeOnceTheHoldersDescriptorsAreClosedThoughItsMem
   std::string marker = root.File("dropped");
   PROCESS_INFORMATION child = StartChild({"drop-descriptors", name, marker});
   ASSERT_EQ(AwaitReport(marker), "dropped");
-  HANDLE mutex = CreateMutex(nullptr, FALSE, name.c_str());
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
-  CloseHandle(mutex);
+  EXPECT_TRUE(MutexNameIsFree(name));
   TerminateProcess(child.hProcess, 1);
   FinishChild(child);
 }
