@@ -4,7 +4,7 @@
 #include "PageNumbers.h"
 #include "afxcdlg.h"
 #include "compat/gbk.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "Drafton/pages/PropertyDialog.h"
 #include "PageNumbers.h"
 #include "compat/gbk.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "compat/gbk.h"
 #include "graph/FeatureManage.h"
 #include "graph/ImageObj.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "afxgdi.h"
 #include "compat/gbk.h"
 #include "graph/ButtonObj.h"
-#include "pages72_ids.h"
+#include "instrument_pages_ids.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "Drafton/pages/InstrumentPages.h"
 #include "compat/gbk.h"
-#include "pages72_ids.h"
+#include "instrument_pages_ids.h"
 
 namespace {
 CCounterObj* Counter(CBaseObj* obj) { return dynamic_cast<CCounterObj*>(obj); }

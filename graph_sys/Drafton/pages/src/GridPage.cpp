@@ -3,7 +3,7 @@
 
 #include "afxcmn.h"
 #include "graph/GridObj.h"
-#include "pages72_ids.h"
+#include "instrument_pages_ids.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "Drafton/pages/SpecLineAttr.h"
 #include "Drafton/pages/TextEditDlg.h"
 #include "Drafton/pages/YkAttrDialog.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 #include "pages_ids.h"
 
 void InstallObjectPropertyDialog() {

@@ -14,7 +14,7 @@
 #include "Drafton/pages/PropertyDialog.h"
 #include "afxcdlg.h"
 #include "afxgdi.h"
-#include "pages72_ids.h"
+#include "instrument_pages_ids.h"
 
 namespace pages {
 

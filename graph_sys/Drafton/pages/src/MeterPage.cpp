@@ -8,7 +8,7 @@
 
 #include "Drafton/pages/InstrumentPages.h"
 #include "compat/gbk.h"
-#include "pages72_ids.h"
+#include "instrument_pages_ids.h"
 
 namespace {
 

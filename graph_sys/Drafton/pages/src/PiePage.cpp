@@ -3,7 +3,7 @@
 
 #include "Drafton/binding/CurveDataDlg.h"
 #include "graph/PieGrp.h"
-#include "pages72_ids.h"
+#include "instrument_pages_ids.h"
 
 namespace {
 

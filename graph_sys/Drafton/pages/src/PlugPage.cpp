@@ -6,7 +6,7 @@
 #include "Drafton/pages/PropertyDialog.h"
 #include "compat/profile.h"
 #include "graph/PlugObj.h"
-#include "pages72_ids.h"
+#include "instrument_pages_ids.h"
 
 namespace {
 CPlugObj* Plug(CBaseObj* obj) { return dynamic_cast<CPlugObj*>(obj); }

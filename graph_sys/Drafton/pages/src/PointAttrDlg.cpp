@@ -20,7 +20,7 @@
 #include "graph/PowerBase.h"
 #include "graph/StatusObj.h"
 #include "graph/SymbolLib.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "compat/wnd/virtual_keys.h"
 #include "graph/StatusObj.h"
 #include "graph/YaoCeObj.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "Havrel.h"
 #include "compat/gbk.h"
 #include "graph/YaokongObj.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "graph/ButtonObj.h"
 #include "graph/CurverObj.h"
 #include "graph/RunPath.h"
-#include "pages72_ids.h"
+#include "instrument_pages_ids.h"
 
-class ButtonCurve72Test : public PagesTest {
+class ButtonCurvePagesTest : public PagesTest {
  protected:
   void SetUp() override {
     PagesTest::SetUp();
@@ -160,7 +160,7 @@ std::string Repeat(const std::string& s, int n) {
 
 // ---- Buttons -----------------------------------------------------------------------------------
 
-TEST_F(ButtonCurve72Test, ButtonShowsItsRecordAndGivesItBackWhole) {
+TEST_F(ButtonCurvePagesTest, ButtonShowsItsRecordAndGivesItBackWhole) {
   auto* button = NewButton();
   std::vector<std::string> shown;
   std::vector<bool> checks;
@@ -205,7 +205,7 @@ TEST_F(ButtonCurve72Test, ButtonShowsItsRecordAndGivesItBackWhole) {
 }
 
 // Each control set alone changes only its own field, as typed and cut on a character boundary.
-TEST_F(ButtonCurve72Test, ButtonFieldsTakenAsTyped) {
+TEST_F(ButtonCurvePagesTest, ButtonFieldsTakenAsTyped) {
   using Set = std::function<void(CObjectPropertyDlg&)>;
   auto type = [](int id, std::string text) -> Set {
     return [id, text](CObjectPropertyDlg& d) {
@@ -254,7 +254,7 @@ TEST_F(ButtonCurve72Test, ButtonFieldsTakenAsTyped) {
   }
 }
 
-TEST_F(ButtonCurve72Test, ButtonMalformedNumbersRefused) {
+TEST_F(ButtonCurvePagesTest, ButtonMalformedNumbersRefused) {
   for (const auto& [id, text] : std::vector<std::pair<int, std::string>>{{IDC_BUTTONX_INTENSITY, "abc"}, {IDC_BUTTONX_OUTER, "1.5"}}) {
     SCOPED_TRACE(text);
     auto* button = FullButtonObj();
@@ -273,7 +273,7 @@ TEST_F(ButtonCurve72Test, ButtonMalformedNumbersRefused) {
   }
 }
 
-TEST_F(ButtonCurve72Test, EventSourcePickStartsFromTheStoredCode) {
+TEST_F(ButtonCurvePagesTest, EventSourcePickStartsFromTheStoredCode) {
   auto* button = FullButtonObj();
   answer_ = "YX99";
   std::string shown;
@@ -333,7 +333,7 @@ int CountColour(const compat::PixelSurface& shot, const CRect& area, std::uint32
 
 // The icon chosen outside the picture folder is copied there and named by its bare name, so the
 // button finds it and draws it; emptying the name takes it away.
-TEST_F(ButtonCurve72Test, IconFromAnotherFolderIsCopiedAndDrawn) {
+TEST_F(ButtonCurvePagesTest, IconFromAnotherFolderIsCopiedAndDrawn) {
   auto* button = NewButton();
   outside_.WriteFile("pics/icon.bmp", SolidBmp(12, 12, RGB(0, 0, 255)));
   const CFRect r = button->GetPosition(0);
@@ -370,7 +370,7 @@ TEST_F(ButtonCurve72Test, IconFromAnotherFolderIsCopiedAndDrawn) {
 
 // ---- Trend curves ------------------------------------------------------------------------------
 
-TEST_F(ButtonCurve72Test, NewCurveShowsItsInitialValuesAndAnEmptyList) {
+TEST_F(ButtonCurvePagesTest, NewCurveShowsItsInitialValuesAndAnEmptyList) {
   auto* curve = NewCurve();
   std::vector<std::string> texts;
   std::vector<bool> checks;
@@ -392,7 +392,7 @@ TEST_F(ButtonCurve72Test, NewCurveShowsItsInitialValuesAndAnEmptyList) {
   EXPECT_TRUE(ShownTexts().empty());
 }
 
-TEST_F(ButtonCurve72Test, CurveUntouchedOkWritesTheSameBack) {
+TEST_F(ButtonCurvePagesTest, CurveUntouchedOkWritesTheSameBack) {
   struct Case {
     unsigned char kind;
     unsigned char written;
@@ -433,7 +433,7 @@ TEST_F(ButtonCurve72Test, CurveUntouchedOkWritesTheSameBack) {
 
 // "添加..." starts the selector at the last item's point with the kind's filter; the new item takes
 // the colour and value type the page shows; what was typed into the range stays.
-TEST_F(ButtonCurve72Test, CurveAddStartsAtTheLastItemWithTheKindsFilter) {
+TEST_F(ButtonCurvePagesTest, CurveAddStartsAtTheLastItemWithTheKindsFilter) {
   struct Case {
     const char* kind;
     bool items;
@@ -473,7 +473,7 @@ TEST_F(ButtonCurve72Test, CurveAddStartsAtTheLastItemWithTheKindsFilter) {
   }
 }
 
-TEST_F(ButtonCurve72Test, CurveAddRefusedAtTheObjectsLimit) {
+TEST_F(ButtonCurvePagesTest, CurveAddRefusedAtTheObjectsLimit) {
   auto* curve = NewCurve();
   auto item = Item("YC01", 0, 0);
   for (int i = 0; i < CCurverObj::kMaxCurves; ++i) curve->AddOneCurverInfo(&item);
@@ -489,7 +489,7 @@ TEST_F(ButtonCurve72Test, CurveAddRefusedAtTheObjectsLimit) {
 
 // "修改链接..." changes only the point: the list line, the code box and the item agree, colour and
 // value type stay; the same code or a cancel changes nothing.
-TEST_F(ButtonCurve72Test, CurveRelinkKeepsColourAndValueType) {
+TEST_F(ButtonCurvePagesTest, CurveRelinkKeepsColourAndValueType) {
   struct Case {
     std::string answer;
     std::string code;
@@ -525,7 +525,7 @@ TEST_F(ButtonCurve72Test, CurveRelinkKeepsColourAndValueType) {
   }
 }
 
-TEST_F(ButtonCurve72Test, CurveDeleteAsksAndUnlinks) {
+TEST_F(ButtonCurvePagesTest, CurveDeleteAsksAndUnlinks) {
   for (int answer : {IDCANCEL, IDOK}) {
     SCOPED_TRACE(answer);
     auto* curve = CurveWithItems();
@@ -559,7 +559,7 @@ TEST_F(ButtonCurve72Test, CurveDeleteAsksAndUnlinks) {
   }
 }
 
-TEST_F(ButtonCurve72Test, CurveMalformedRangeRefused) {
+TEST_F(ButtonCurvePagesTest, CurveMalformedRangeRefused) {
   auto* curve = CurveWithItems();
   bool stillOpen = false;
   OnPage<CCurveAttr>([](CCurveAttr* p) {
@@ -589,7 +589,7 @@ CCurverObj* CurveOf(CBaseObj* o) { return static_cast<CCurverObj*>(o); }
 
 }  // namespace
 
-TEST_F(ButtonCurve72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
+TEST_F(ButtonCurvePagesTest, EveryControlThroughADoubleClickSavedAndFoundAgain) {
   auto* button = NewButton(20);
   auto* curve = CurveWithItems(200);
   answer_ = "PNT7";
@@ -673,7 +673,7 @@ TEST_F(ButtonCurve72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
 // ---- Pixels ------------------------------------------------------------------------------------
 
 // Each swatch and the curve's colour list show their colours; the pages are kept as PNG.
-TEST_F(ButtonCurve72Test, PagePixels) {
+TEST_F(ButtonCurvePagesTest, PagePixels) {
   auto* button = NewButton();
   STRUCT_BUTTONOBJINFO b = button->GetObjectInfo();
   b.crText = RGB(200, 0, 0);
@@ -695,14 +695,14 @@ TEST_F(ButtonCurve72Test, PagePixels) {
     std::vector<Swatch> swatches;
     std::vector<std::string> lines;
   } cases[] = {
-      {"pages72_button.png", button, 0, {{IDC_BUTTON_TEXTCOLOR, b.crText}, {IDC_BUTTON_ACTIVECOLOR, b.crActive}}, {}},
-      {"pages72_buttonx.png", button, 1,
+      {"instrument_pages_button.png", button, 0, {{IDC_BUTTON_TEXTCOLOR, b.crText}, {IDC_BUTTON_ACTIVECOLOR, b.crActive}}, {}},
+      {"instrument_pages_buttonx.png", button, 1,
        {{IDC_BUTTONX_FACE, b.crButton}, {IDC_BUTTONX_LIGHT, b.crLight}, {IDC_BUTTONX_MASK, b.crMask},
         {IDC_BUTTONX_STATE0, b.crExtend[0]}, {IDC_BUTTONX_STATE1, b.crExtend[1]}, {IDC_BUTTONX_STATE2, b.crExtend[2]},
         {IDC_BUTTONX_STATE3, b.crExtend[3]}, {IDC_BUTTONX_STATE4, b.crExtend[4]}},
        {}},
       // The first item is selected: its colour shows in the colour list.
-      {"pages72_curve.png", curve, 0, {{IDC_CURVE_COLOR, RGB(255, 0, 0)}}, {"YC01", "YC02", "YC03"}},
+      {"instrument_pages_curve.png", curve, 0, {{IDC_CURVE_COLOR, RGB(255, 0, 0)}}, {"YC01", "YC02", "YC03"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -11,7 +11,7 @@
 #include "compat/sys/library.h"
 #include "graph/AtsEdge.h"
 #include "graph/FeatureLayer.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void SnapshotDialog(const char* file) {
 
 }  // namespace
 
-class Track71Test : public PagesTest {
+class TrackPagesTest : public PagesTest {
  protected:
   CAtsNode* NewNode(int id, float chainage, double x) {
     auto* node = Add(new CAtsNode(CFRect(x - 6, 24, x + 6, 36)));
@@ -63,7 +63,7 @@ class Track71Test : public PagesTest {
   static bool SameRecord(const STRUCT_ATSEDGEINFO& a, const STRUCT_ATSEDGEINFO& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
 
-TEST_F(Track71Test, NodesInChainOrderAndTheDirectionOnTheCanvas) {
+TEST_F(TrackPagesTest, NodesInChainOrderAndTheDirectionOnTheCanvas) {
   CAtsNode* first = NewNode(11, 12.5f, 60);
   CAtsNode* second = NewNode(22, 10.0f, 260);
   CAtsEdge* edge = NewEdge(7, 1, first, second);
@@ -89,7 +89,7 @@ TEST_F(Track71Test, NodesInChainOrderAndTheDirectionOnTheCanvas) {
       }
     }
   });
-  SnapshotDialog("pages71_track_edge.png");
+  SnapshotDialog("live_object_pages_track_edge.png");
   PressOk();
   Open(edge);
   EXPECT_EQ("22", start);
@@ -104,7 +104,7 @@ TEST_F(Track71Test, NodesInChainOrderAndTheDirectionOnTheCanvas) {
   EXPECT_EQ(7, info.nEdgeId);
 }
 
-TEST_F(Track71Test, EdgeIdAndSegmentStayUniqueWhicheverEdgeComesFirst) {
+TEST_F(TrackPagesTest, EdgeIdAndSegmentStayUniqueWhicheverEdgeComesFirst) {
   CAtsNode* a = NewNode(1, 0, 60);
   CAtsNode* b = NewNode(2, 5, 160);
   CAtsNode* c = NewNode(3, 9, 260);
@@ -159,7 +159,7 @@ TEST_F(Track71Test, EdgeIdAndSegmentStayUniqueWhicheverEdgeComesFirst) {
   }
 }
 
-TEST_F(Track71Test, TextsThatAreNotNumbersAreRefusedWithTheDialogOpen) {
+TEST_F(TrackPagesTest, TextsThatAreNotNumbersAreRefusedWithTheDialogOpen) {
   CAtsNode* a = NewNode(1, 0, 60);
   CAtsNode* b = NewNode(2, 5, 160);
   CAtsEdge* edge = NewEdge(7, 1, a, b);
@@ -196,7 +196,7 @@ TEST_F(Track71Test, TextsThatAreNotNumbersAreRefusedWithTheDialogOpen) {
   }
 }
 
-TEST_F(Track71Test, EveryValueSavedAndFoundAgain) {
+TEST_F(TrackPagesTest, EveryValueSavedAndFoundAgain) {
   CAtsNode* a = NewNode(1, 3.0f, 60);
   CAtsNode* b = NewNode(2, 5.0f, 160);
   CAtsEdge* edge = NewEdge(7, 1, a, b);
@@ -207,7 +207,7 @@ TEST_F(Track71Test, EveryValueSavedAndFoundAgain) {
     SetText(p, IDC_ATSNODE_ID, "31");
     SetText(p, IDC_ATSNODE_CHAINAGE, "12.3456");
   });
-  SnapshotDialog("pages71_track_node.png");
+  SnapshotDialog("live_object_pages_track_node.png");
   PressOk();
   Open(a);
   EXPECT_EQ("3.000", shown);

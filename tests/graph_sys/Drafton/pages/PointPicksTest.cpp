@@ -19,9 +19,9 @@
 #include "graph/RunPath.h"
 #include "graph/YaoCeObj.h"
 #include "graph/YaokongObj.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
-class Picks71Test : public PagesTest {
+class PointPicksTest : public PagesTest {
  protected:
   void SetUp() override {
     PagesTest::SetUp();
@@ -43,7 +43,7 @@ class Picks71Test : public PagesTest {
   CSelect select_;
 };
 
-TEST_F(Picks71Test, AnEnergyPointMakesAnEnergyTextAtOnce) {
+TEST_F(PointPicksTest, AnEnergyPointMakesAnEnergyTextAtOnce) {
   auto* text = Add(new CYaoCeObj(CFRect(20, 200, 120, 220)));
   text->SetDataLink(0, "analog", "YC0001", "Value");
   text->SetPointNum(1);
@@ -80,7 +80,7 @@ TEST_F(Picks71Test, AnEnergyPointMakesAnEnergyTextAtOnce) {
   EXPECT_EQ(1, text->GetTypeID());
 }
 
-TEST_F(Picks71Test, ARealTimeTextTakesTheStatusSelectorsBinding) {
+TEST_F(PointPicksTest, ARealTimeTextTakesTheStatusSelectorsBinding) {
   for (bool chosen : {false, true}) {
     auto* real = Add(new CRealStringObj(CFRect(20, 200, 120, 220)));
     real->SetRealStringBaseAttr("param", "junk", "");
@@ -104,7 +104,7 @@ TEST_F(Picks71Test, ARealTimeTextTakesTheStatusSelectorsBinding) {
   }
 }
 
-TEST_F(Picks71Test, ANewRemoteControlObjectStartsBothSelectorsEmpty) {
+TEST_F(PointPicksTest, ANewRemoteControlObjectStartsBothSelectorsEmpty) {
   struct Started {
     std::string message, selected;
   };
@@ -147,7 +147,7 @@ TEST_F(Picks71Test, ANewRemoteControlObjectStartsBothSelectorsEmpty) {
   }
 }
 
-TEST_F(Picks71Test, AControlPointBringsItsSignalTypeAndValue) {
+TEST_F(PointPicksTest, AControlPointBringsItsSignalTypeAndValue) {
   std::vector<CBaseObj*> controls;
   for (int i = 0; i < 2; ++i) {
     auto* control = Add(new CYaokongObj(CFRect(20 + 80 * i, 200, 89 + 80 * i, 287)));
@@ -174,7 +174,7 @@ TEST_F(Picks71Test, AControlPointBringsItsSignalTypeAndValue) {
   }
 }
 
-TEST_F(Picks71Test, AStatusPointGoesToEachGifWithItsDevice) {
+TEST_F(PointPicksTest, AStatusPointGoesToEachGifWithItsDevice) {
   SetRunPath(root_.Path().c_str());
   std::filesystem::create_directories(root_.Join("bmp"));
   root_.WriteFile("bmp/anim.gif", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) + std::string("\x00\x00\x00\xff\xff\xff\x3b", 7));

@@ -9,9 +9,9 @@
 #include "Picks.h"
 #include "binding_ids.h"
 #include "graph/StatusObj.h"
-#include "SymbolPages71.h"
+#include "SymbolPageFixture.h"
 
-class SymbolPicks71Test : public SymbolPagesTest {
+class SymbolPagePicksTest : public SymbolPagesTest {
  protected:
   void SetUp() override {
     SymbolPagesTest::SetUp();
@@ -29,7 +29,7 @@ class SymbolPicks71Test : public SymbolPagesTest {
   CSelect select_;
 };
 
-TEST_F(SymbolPicks71Test, StatusAndMeasurementPointsAppendTheirEntries) {
+TEST_F(SymbolPagePicksTest, StatusAndMeasurementPointsAppendTheirEntries) {
   CPointObj* symbol = NewPlain(0);
   symbol->SetDllType(1);
   OnPage([](CPointAttrDlg* p) { Click(p, IDC_SYM_DI_ADD); });
@@ -54,7 +54,7 @@ TEST_F(SymbolPicks71Test, StatusAndMeasurementPointsAppendTheirEntries) {
   EXPECT_TRUE(offered(*measurement, "YC0001") && !offered(*measurement, "YX0001"));
 }
 
-TEST_F(SymbolPicks71Test, TheDataLinkButtonBindsByDeviceTypeAndKeepsTheParameters) {
+TEST_F(SymbolPagePicksTest, TheDataLinkButtonBindsByDeviceTypeAndKeepsTheParameters) {
   struct Case {
     short feature;
     std::string pick;  // empty: cancelled
@@ -93,7 +93,7 @@ TEST_F(SymbolPicks71Test, TheDataLinkButtonBindsByDeviceTypeAndKeepsTheParameter
   }
 }
 
-TEST_F(SymbolPicks71Test, TheDeviceLinkButtonTakesAnotherDevice) {
+TEST_F(SymbolPagePicksTest, TheDeviceLinkButtonTakesAnotherDevice) {
   struct Case {
     std::string pick, devLink;
     int voltage;
@@ -122,7 +122,7 @@ TEST_F(SymbolPicks71Test, TheDeviceLinkButtonTakesAnotherDevice) {
   Run(plain);
 }
 
-TEST_F(SymbolPicks71Test, CustomControlDisplayAppendsCodeAndStatusValue) {
+TEST_F(SymbolPagePicksTest, CustomControlDisplayAppendsCodeAndStatusValue) {
   CPointDevice* device = NewDevice(1, kSwitchFeature);
   device->SetAttchCode("");
   bool before = true, after = false;
@@ -145,7 +145,7 @@ TEST_F(SymbolPicks71Test, CustomControlDisplayAppendsCodeAndStatusValue) {
       << device->GetAttchCode();
 }
 
-TEST_F(SymbolPicks71Test, AStatusSymbolTakesTheStatusSelectorsBinding) {
+TEST_F(SymbolPagePicksTest, AStatusSymbolTakesTheStatusSelectorsBinding) {
   for (bool chosen : {false, true}) {
     auto* status = Add(new CStatusObj(CFRect(20, 300, 50, 330)));
     status->SetSymbolInfo(classId_, symbolId_, 0);

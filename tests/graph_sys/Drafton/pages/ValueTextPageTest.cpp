@@ -9,9 +9,9 @@
 #include "graph/FeatureLayer.h"
 #include "graph/StatusObj.h"
 #include "graph/YaoCeObj.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
-class ValueText71Test : public PagesTest {
+class ValueTextPageTest : public PagesTest {
  protected:
   CYaoCeObj* NewMeasured(double y) {
     auto* text = Add(new CYaoCeObj(CFRect(20, y, 120, y + 20)));
@@ -32,7 +32,7 @@ class ValueText71Test : public PagesTest {
   }
 };
 
-TEST_F(ValueText71Test, MeasuredTextSavedAndFoundAgain) {
+TEST_F(ValueTextPageTest, MeasuredTextSavedAndFoundAgain) {
   CYaoCeObj* text = NewMeasured(200);
   bool kwhAtOpen = true, kwhAfterEnergy = false, boxAtOpen = true;
   std::string align, link;
@@ -86,7 +86,7 @@ TEST_F(ValueText71Test, MeasuredTextSavedAndFoundAgain) {
   EXPECT_EQ(0x25u, text->GetFormat());
 }
 
-TEST_F(ValueText71Test, DecimalsOutsideTheirRangeAreRefused) {
+TEST_F(ValueTextPageTest, DecimalsOutsideTheirRangeAreRefused) {
   CYaoCeObj* text = NewMeasured(200);
   struct Case {
     const char* typed;
@@ -109,7 +109,7 @@ TEST_F(ValueText71Test, DecimalsOutsideTheirRangeAreRefused) {
   }
 }
 
-TEST_F(ValueText71Test, RealTimeTextIgnoresATypedCode) {
+TEST_F(ValueTextPageTest, RealTimeTextIgnoresATypedCode) {
   auto* real = Add(new CRealStringObj(CFRect(20, 200, 120, 220)));
   real->SetRealStringBaseAttr("breaker", "status", "QF101");
   real->SetPointNum(1);
@@ -128,7 +128,7 @@ TEST_F(ValueText71Test, RealTimeTextIgnoresATypedCode) {
   EXPECT_EQ(4, real->GetPointNum());
 }
 
-TEST_F(ValueText71Test, ListModeWritesOnlyWhatChanged) {
+TEST_F(ValueTextPageTest, ListModeWritesOnlyWhatChanged) {
   std::vector<CBaseObj*> texts;
   for (int i = 0; i < 3; ++i) {
     CYaoCeObj* text = NewMeasured(200 + 25 * i);

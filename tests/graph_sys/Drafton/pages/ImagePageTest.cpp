@@ -10,7 +10,7 @@
 #include "graph/FeatureManage.h"
 #include "graph/ImageObj.h"
 #include "graph/RunPath.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr short kLineFeature = 93;  // a line kind: not listed
 
 }  // namespace
 
-class Image71Test : public PagesTest {
+class ImagePageTest : public PagesTest {
  protected:
   void SetUp() override {
     PagesTest::SetUp();
@@ -58,7 +58,7 @@ class Image71Test : public PagesTest {
   TempRoot outside_{false};
 };
 
-TEST_F(Image71Test, AGifChosenLaterEnablesItsControlsWithTheKinds) {
+TEST_F(ImagePageTest, AGifChosenLaterEnablesItsControlsWithTheKinds) {
   CImageObj* image = NewImage("still.bmp", 20);
   bool enabledAtOpen = true, enabledAfterGif = false, enabledAfterBmp = true;
   int kindsAtOpen = -1, kindsAfterGif = 0;
@@ -108,7 +108,7 @@ TEST_F(Image71Test, AGifChosenLaterEnablesItsControlsWithTheKinds) {
   EXPECT_FALSE(enabledAfterBmp);
 }
 
-TEST_F(Image71Test, TheCurrentPictureChosenAgainCopiesNothing) {
+TEST_F(ImagePageTest, TheCurrentPictureChosenAgainCopiesNothing) {
   CImageObj* image = NewImage("anim.gif", 20);
   const auto before = std::filesystem::last_write_time(root_.Join("bmp/anim.gif"));
   OnPage([](CBMPDialog* p) { Click(p, IDC_BMP_CHOOSE); });
@@ -120,7 +120,7 @@ TEST_F(Image71Test, TheCurrentPictureChosenAgainCopiesNothing) {
   EXPECT_EQ(std::string("anim.gif"), static_cast<const char*>(image->GetImageFile()));
 }
 
-TEST_F(Image71Test, ListModeLeavesAKindChosenAloneUnwritten) {
+TEST_F(ImagePageTest, ListModeLeavesAKindChosenAloneUnwritten) {
   std::vector<CBaseObj*> images;
   for (int i = 0; i < 3; ++i) {
     CImageObj* image = NewImage(i == 2 ? "still.bmp" : "anim.gif", 20 + 50 * i);

@@ -13,7 +13,7 @@
 #include "graph/ObjContainer.h"
 #include "graph/PointDevice.h"
 #include "graph/SymbolLib.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
 constexpr short kSwitchFeature = 711;       // device type 4: bound through a status point
 constexpr short kPointBoundFeature = 712;   // device type 257: bound through a status point too

@@ -8,9 +8,9 @@
 #include "graph/FeatureLayer.h"
 #include "graph/RunPath.h"
 #include "graph/YaokongObj.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
-class RemoteControl71Test : public PagesTest {
+class RemoteControlPageTest : public PagesTest {
  protected:
   void SetUp() override {
     PagesTest::SetUp();
@@ -38,7 +38,7 @@ class RemoteControl71Test : public PagesTest {
   TempRoot outside_{false};
 };
 
-TEST_F(RemoteControl71Test, UnchangedOkWritesTheSixValuesBack) {
+TEST_F(RemoteControlPageTest, UnchangedOkWritesTheSixValuesBack) {
   CYaokongObj* control = NewControl(0);
   std::string shown[5];
   OnPage([&](CYkAttrDialog* p) {
@@ -57,7 +57,7 @@ TEST_F(RemoteControl71Test, UnchangedOkWritesTheSixValuesBack) {
   EXPECT_STREQ("YX0", control->GetAttchYx());
 }
 
-TEST_F(RemoteControl71Test, APictureFromOutsideIsCopiedAndFoundAgain) {
+TEST_F(RemoteControlPageTest, APictureFromOutsideIsCopiedAndFoundAgain) {
   CYaokongObj* control = NewControl(0);
   OnPage([](CYkAttrDialog* p) { Click(p, IDC_YK_PICTURE2_BUTTON); });
   compat::modal::QueueAnswer(IDOK, outside_.Path() + "/pics/open.bmp");
@@ -76,7 +76,7 @@ TEST_F(RemoteControl71Test, APictureFromOutsideIsCopiedAndFoundAgain) {
   EXPECT_STREQ("YX0", found->GetAttchYx());
 }
 
-TEST_F(RemoteControl71Test, AListGetsANewControlPointWithItsTypeAndValue) {
+TEST_F(RemoteControlPageTest, AListGetsANewControlPointWithItsTypeAndValue) {
   std::vector<CBaseObj*> controls;
   for (int i = 0; i < 3; ++i) controls.push_back(NewControl(i));
   // What a pick of a control point leaves on the page.

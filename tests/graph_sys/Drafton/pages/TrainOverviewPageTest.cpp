@@ -10,9 +10,9 @@
 #include "compat/sys/library.h"
 #include "graph/AtsObj.h"
 #include "graph/FeatureLayer.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
-class TrainOverview71Test : public PagesTest {
+class TrainOverviewPageTest : public PagesTest {
  protected:
   CAtsObj* NewOverview() {
     auto* ats = Add(new CAtsObj(CFRect(40, 180, 240, 260)));
@@ -38,7 +38,7 @@ class TrainOverview71Test : public PagesTest {
   }
 };
 
-TEST_F(TrainOverview71Test, UnchangedOkWritesTheSameRecordAndTheFileKeepsIt) {
+TEST_F(TrainOverviewPageTest, UnchangedOkWritesTheSameRecordAndTheFileKeepsIt) {
   CAtsObj* ats = NewOverview();
   const STRUCT_ATSINFO before = ats->GetAtsInfo();
   std::string length, width, head;
@@ -80,7 +80,7 @@ TEST_F(TrainOverview71Test, UnchangedOkWritesTheSameRecordAndTheFileKeepsIt) {
   EXPECT_EQ(RGB(200, 100, 50), read.crFrameSelect);
 }
 
-TEST_F(TrainOverview71Test, SizesAreHeldAtTheOverviewLimits) {
+TEST_F(TrainOverviewPageTest, SizesAreHeldAtTheOverviewLimits) {
   CAtsObj* ats = NewOverview();
   struct Case {
     const char* length;
@@ -104,7 +104,7 @@ TEST_F(TrainOverview71Test, SizesAreHeldAtTheOverviewLimits) {
   }
 }
 
-TEST_F(TrainOverview71Test, HeadCodeNameIsCutOnACharacterBoundary) {
+TEST_F(TrainOverviewPageTest, HeadCodeNameIsCutOnACharacterBoundary) {
   CAtsObj* ats = NewOverview();
   struct Case {
     std::string typed, stored;
@@ -124,7 +124,7 @@ TEST_F(TrainOverview71Test, HeadCodeNameIsCutOnACharacterBoundary) {
   }
 }
 
-TEST_F(TrainOverview71Test, EachSwatchRepaintsAfterItsColourDialog) {
+TEST_F(TrainOverviewPageTest, EachSwatchRepaintsAfterItsColourDialog) {
   CAtsObj* ats = NewOverview();
   const COLORREF colours[CAtsSetDlg::kColours] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),  RGB(255, 255, 0),
                                                   RGB(255, 0, 255), RGB(0, 255, 255), RGB(128, 0, 0),  RGB(0, 128, 0),
@@ -159,7 +159,7 @@ TEST_F(TrainOverview71Test, EachSwatchRepaintsAfterItsColourDialog) {
   compat::modal::QueueAnswer(IDCANCEL, "9,9,9");
   Do([](CObjectPropertyDlg& d) {
     compat::PumpPendingMessages();
-    EXPECT_TRUE(compat::SaveWindowPng(d.m_hWnd, PngPath("pages71_train_overview.png").c_str()));
+    EXPECT_TRUE(compat::SaveWindowPng(d.m_hWnd, PngPath("live_object_pages_train_overview.png").c_str()));
   });
   PressOk();
   EXPECT_EQ(IDOK, Run(ats));
@@ -173,7 +173,7 @@ TEST_F(TrainOverview71Test, EachSwatchRepaintsAfterItsColourDialog) {
   }
 }
 
-TEST_F(TrainOverview71Test, RunsOnItsOwnFromTheRecordItWasGiven) {
+TEST_F(TrainOverviewPageTest, RunsOnItsOwnFromTheRecordItWasGiven) {
   CAtsObj* ats = NewOverview();
   const STRUCT_ATSINFO given = ats->GetAtsInfo();
   struct Case {

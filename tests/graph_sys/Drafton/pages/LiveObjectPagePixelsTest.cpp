@@ -12,7 +12,7 @@
 #include "graph/PointDevice.h"
 #include "graph/YaoCeObj.h"
 #include "graph/YaokongObj.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ int CountIn(const compat::PixelSurface& shot, RECT r, std::function<bool(std::ui
 
 }  // namespace
 
-class Pixels71Test : public PagesTest {};
+class LiveObjectPagePixelsTest : public PagesTest {};
 
-TEST_F(Pixels71Test, EachPage) {
+TEST_F(LiveObjectPagePixelsTest, EachPage) {
   auto* text = Add(new CYaoCeObj(CFRect(20, 200, 120, 220)));
   text->SetTextColor(RGB(255, 0, 0));
   auto* control = Add(new CYaokongObj(CFRect(140, 200, 209, 287)));
@@ -43,10 +43,10 @@ TEST_F(Pixels71Test, EachPage) {
     CBaseObj* obj;
     int swatch;  // a control painted in red, or 0
   } cases[] = {
-      {"pages71_value_text.png", text, IDC_POINT_COLOR},
-      {"pages71_remote_control.png", control, 0},
-      {"pages71_image.png", image, 0},
-      {"pages71_symbol.png", device, 0},
+      {"live_object_pages_value_text.png", text, IDC_POINT_COLOR},
+      {"live_object_pages_remote_control.png", control, 0},
+      {"live_object_pages_image.png", image, 0},
+      {"live_object_pages_symbol.png", device, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

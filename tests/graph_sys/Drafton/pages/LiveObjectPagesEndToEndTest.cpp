@@ -17,9 +17,9 @@
 #include "graph/StatusObj.h"
 #include "graph/YaoCeObj.h"
 #include "graph/YaokongObj.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
-class EndToEnd71Test : public PagesTest {
+class LiveObjectPagesEndToEndTest : public PagesTest {
  protected:
   void SetUp() override {
     PagesTest::SetUp();
@@ -37,7 +37,7 @@ class EndToEnd71Test : public PagesTest {
   }
 };
 
-TEST_F(EndToEnd71Test, EachPageSavedAndFoundAgain) {
+TEST_F(LiveObjectPagesEndToEndTest, EachPageSavedAndFoundAgain) {
   auto* measured = Add(new CYaoCeObj(CFRect(20, 200, 120, 220)));
   measured->SetDataLink(0, "analog", "YC0001", "Value");
   auto* real = Add(new CRealStringObj(CFRect(20, 240, 120, 260)));
@@ -75,7 +75,7 @@ TEST_F(EndToEnd71Test, EachPageSavedAndFoundAgain) {
   }
 }
 
-TEST_F(EndToEnd71Test, TrackNodeAndEdgeSavedAndFoundAgain) {
+TEST_F(LiveObjectPagesEndToEndTest, TrackNodeAndEdgeSavedAndFoundAgain) {
   auto* first = Add(new CAtsNode(CFRect(94, 114, 106, 126)));
   first->SetObjectInfo(STRUCT_ATSNODEINFO{11, 12.5f});
   auto* second = Add(new CAtsNode(CFRect(294, 114, 306, 126)));

@@ -24,9 +24,9 @@
 #include "graph/MeterObj.h"
 #include "graph/PieGrp.h"
 #include "graph/PlugObj.h"
-#include "pages72_ids.h"
+#include "instrument_pages_ids.h"
 
-class Instruments72Test : public PagesTest {
+class InstrumentPagesTest : public PagesTest {
  protected:
   void SetUp() override {
     PagesTest::SetUp();
@@ -98,7 +98,7 @@ bool SameMeter(const STRUCT_METEROBJINFO& a, const STRUCT_METEROBJINFO& b) { ret
 
 }  // namespace
 
-TEST_F(Instruments72Test, MeterShowsItsRecordAndGivesItBackWhole) {
+TEST_F(InstrumentPagesTest, MeterShowsItsRecordAndGivesItBackWhole) {
   auto* meter = NewMeter();
   std::vector<std::pair<int, std::string>> shown;
   bool analog = false, energy = true;
@@ -127,7 +127,7 @@ TEST_F(Instruments72Test, MeterShowsItsRecordAndGivesItBackWhole) {
   EXPECT_TRUE(SameMeter(full, meter->GetObjectInfo()));
 }
 
-TEST_F(Instruments72Test, MeterPointKindAndCode) {
+TEST_F(InstrumentPagesTest, MeterPointKindAndCode) {
   using Step = std::function<void(CMeterDialog*)>;
   struct Case {
     const char* what;
@@ -191,7 +191,7 @@ TEST_F(Instruments72Test, MeterPointKindAndCode) {
   }
 }
 
-TEST_F(Instruments72Test, MeterNumbersTakenAsTypedOrRefused) {
+TEST_F(InstrumentPagesTest, MeterNumbersTakenAsTypedOrRefused) {
   struct Case {
     const char* what;
     int id;
@@ -229,7 +229,7 @@ TEST_F(Instruments72Test, MeterNumbersTakenAsTypedOrRefused) {
   }
 }
 
-TEST_F(Instruments72Test, CounterRecord) {
+TEST_F(InstrumentPagesTest, CounterRecord) {
   using Step = std::function<void(CCounterDlg*)>;
   struct Case {
     const char* what;
@@ -292,7 +292,7 @@ TEST_F(Instruments72Test, CounterRecord) {
   }
 }
 
-TEST_F(Instruments72Test, BarShowsAndWritesItsSevenValues) {
+TEST_F(InstrumentPagesTest, BarShowsAndWritesItsSevenValues) {
   auto* bar = NewBar();
   std::string max, min, code, type;
   bool shown = false;
@@ -343,7 +343,7 @@ TEST_F(Instruments72Test, BarShowsAndWritesItsSevenValues) {
   EXPECT_EQ((std::vector<std::pair<int, std::string>>{{0, "TYPED"}}), picks_);
 }
 
-TEST_F(Instruments72Test, BarListWritesOnlyWhatChanged) {
+TEST_F(InstrumentPagesTest, BarListWritesOnlyWhatChanged) {
   struct Case {
     const char* what;
     std::function<void(CBarAttr*)> step;
@@ -385,7 +385,7 @@ TEST_F(Instruments72Test, BarListWritesOnlyWhatChanged) {
   }
 }
 
-TEST_F(Instruments72Test, BarMalformedRangeRefused) {
+TEST_F(InstrumentPagesTest, BarMalformedRangeRefused) {
   auto* bar = NewBar();
   bool stillOpen = false;
   OnPage<CBarAttr>([](CBarAttr* p) {
@@ -403,7 +403,7 @@ TEST_F(Instruments72Test, BarMalformedRangeRefused) {
   EXPECT_NE(0x00FF00u, bar->GetShadowColor1());
 }
 
-TEST_F(Instruments72Test, PieSettings) {
+TEST_F(InstrumentPagesTest, PieSettings) {
   struct Shown {
     bool measure, energy, flat, solid, ratio;
     bool operator==(const Shown& o) const {
@@ -451,7 +451,7 @@ TEST_F(Instruments72Test, PieSettings) {
   }
 }
 
-TEST_F(Instruments72Test, PieListSetsOnlyWhatChangedAndNoDataLink) {
+TEST_F(InstrumentPagesTest, PieListSetsOnlyWhatChangedAndNoDataLink) {
   std::vector<CBaseObj*> pies;
   for (int i = 0; i < 3; ++i) {
     auto* pie = NewPie(20 + 70 * i);
@@ -481,7 +481,7 @@ TEST_F(Instruments72Test, PieListSetsOnlyWhatChangedAndNoDataLink) {
 
 // One pie: "数据链接" opens the slices' dialog on it; a slice deleted there is gone from the saved
 // display even when the property dialog is cancelled.
-TEST_F(Instruments72Test, PieDataLinkEditsTheSlices) {
+TEST_F(InstrumentPagesTest, PieDataLinkEditsTheSlices) {
   auto* pie = NewPie();
   for (const char* code : {"YC01", "YC02"}) {
     STRUCT_ONEPIE_INFO slice{};
@@ -517,7 +517,7 @@ TEST_F(Instruments72Test, PieDataLinkEditsTheSlices) {
   EXPECT_STREQ("YC02", found->GetOnePieInfo(0)->szPointCode);
 }
 
-TEST_F(Instruments72Test, TableResizedByRowHeightAndColumnWidth) {
+TEST_F(InstrumentPagesTest, TableResizedByRowHeightAndColumnWidth) {
   struct Case {
     const char* what;
     std::function<void(CGridObjSetDlg*)> step;
@@ -565,7 +565,7 @@ TEST_F(Instruments72Test, TableResizedByRowHeightAndColumnWidth) {
   }
 }
 
-TEST_F(Instruments72Test, TableListAndRefusals) {
+TEST_F(InstrumentPagesTest, TableListAndRefusals) {
   struct Case {
     const char* what;
     std::function<void(CGridObjSetDlg*)> step;
@@ -603,7 +603,7 @@ TEST_F(Instruments72Test, TableListAndRefusals) {
 }
 
 // The arrows step past 999 without a thousands separator, so the page's own exchange takes 1000.
-TEST_F(Instruments72Test, TableArrowsReachAThousand) {
+TEST_F(InstrumentPagesTest, TableArrowsReachAThousand) {
   auto* grid = NewGrid(20, 3, 2);
   std::string shown;
   OnPage<CGridObjSetDlg>([&](CGridObjSetDlg* p) {
@@ -620,7 +620,7 @@ TEST_F(Instruments72Test, TableArrowsReachAThousand) {
   EXPECT_TRUE(ShownTexts().empty());
 }
 
-TEST_F(Instruments72Test, TableDialogKeepsItsValuesAndStaysOpenOnBadInput) {
+TEST_F(InstrumentPagesTest, TableDialogKeepsItsValuesAndStaysOpenOnBadInput) {
   struct Case {
     const char* what;
     const char* rows;
@@ -637,7 +637,7 @@ TEST_F(Instruments72Test, TableDialogKeepsItsValuesAndStaysOpenOnBadInput) {
       ::GetWindowText(::GetDlgItem(d, IDC_GRID_HEIGHT), text, sizeof text);
       shownHeight = text;
       compat::PumpPendingMessages();
-      EXPECT_TRUE(compat::SaveWindowPng(d, PngPath("pages72_table_dialog.png").c_str()));
+      EXPECT_TRUE(compat::SaveWindowPng(d, PngPath("instrument_pages_table_dialog.png").c_str()));
       ::SetWindowText(::GetDlgItem(d, IDC_GRID_ROWS), c.rows);
       ::SendMessage(::GetDlgItem(d, IDC_GRID_SET_WIDTH), BM_SETCHECK, BST_CHECKED, 0);
       ::SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_GRID_SET_WIDTH, BN_CLICKED), 0);
@@ -666,7 +666,7 @@ TEST_F(Instruments72Test, TableDialogKeepsItsValuesAndStaysOpenOnBadInput) {
 #ifdef VG_TEST_PLUG_DIR
 // The plug-in page against the test plug-in: the list from the ini, binding at once (kept after
 // Cancel), the plug-in's own page changing the data before OK, and a plug-in without a library.
-TEST_F(Instruments72Test, PlugInPage) {
+TEST_F(InstrumentPagesTest, PlugInPage) {
   const std::string good = std::string(VG_TEST_PLUG_DIR) + "/VgPlugGood.so";
   root_.WriteFile("cfg/graphset/DraftonPlug.ini", "[全局定义]\r\n插件个数=3\r\n插件1=测试插件\r\n插件3=无库插件\r\n[测试插件]\r\n插件文件=" +
                                                 good + "\r\n[无库插件]\r\n插件文件=" + root_.Join("none.so") + "\r\n");
@@ -743,7 +743,7 @@ STRUCT_COUNTER_INFO CounterOf(CBaseObj* o) { return static_cast<CCounterObj*>(o)
 
 }  // namespace
 
-TEST_F(Instruments72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
+TEST_F(InstrumentPagesTest, EveryControlThroughADoubleClickSavedAndFoundAgain) {
   auto* meter = NewMeter(240);
   auto* counter = NewCounter(340);
   auto* bar = NewBar(200);
@@ -821,7 +821,7 @@ TEST_F(Instruments72Test, EveryControlThroughADoubleClickSavedAndFoundAgain) {
 }
 
 // Each swatch and colour list shows its own colour; the pages are kept as PNG for looking at.
-TEST_F(Instruments72Test, SwatchPixels) {
+TEST_F(InstrumentPagesTest, SwatchPixels) {
   auto* meter = NewMeter();
   STRUCT_METEROBJINFO m = meter->GetObjectInfo();
   m.crNeedle = RGB(200, 0, 0);
@@ -846,16 +846,16 @@ TEST_F(Instruments72Test, SwatchPixels) {
     CBaseObj* obj;
     std::vector<Swatch> swatches;
   } cases[] = {
-      {"pages72_meter.png", meter,
+      {"instrument_pages_meter.png", meter,
        {{IDC_METER_NEEDLE, m.crNeedle}, {IDC_METER_BACK, m.crBack}, {IDC_METER_BAND0, m.crBands[0]},
         {IDC_METER_BAND1, m.crBands[1]}, {IDC_METER_BAND2, m.crBands[2]}, {IDC_METER_BAND3, m.crBands[3]},
         {IDC_METER_BAND4, m.crBands[4]}}},
-      {"pages72_counter.png", counter, {{IDC_COUNTER_FORE, k.crFore}, {IDC_COUNTER_SCRATCHCOLOR, k.crScratch}}},
+      {"instrument_pages_counter.png", counter, {{IDC_COUNTER_FORE, k.crFore}, {IDC_COUNTER_SCRATCHCOLOR, k.crScratch}}},
       // The bar's colour lists show their chosen colours.
-      {"pages72_bar.png", bar, {{IDC_BAR_NORMALCOLOR, RGB(0, 255, 0)}, {IDC_BAR_OVERCOLOR, RGB(255, 0, 0)}}},
-      {"pages72_pie.png", pie, {}},
-      {"pages72_table.png", NewGrid(20, 3, 2), {}},
-      {"pages72_plugin.png", Add(new CPlugObj(FRECT{20, 200, 100, 260})), {}},
+      {"instrument_pages_bar.png", bar, {{IDC_BAR_NORMALCOLOR, RGB(0, 255, 0)}, {IDC_BAR_OVERCOLOR, RGB(255, 0, 0)}}},
+      {"instrument_pages_pie.png", pie, {}},
+      {"instrument_pages_table.png", NewGrid(20, 3, 2), {}},
+      {"instrument_pages_plugin.png", Add(new CPlugObj(FRECT{20, 200, 100, 260})), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -6,14 +6,14 @@
 
 #include "Drafton/pages/PointAttrDlg.h"
 #include "PagesFixture.h"
-#include "SymbolPages71.h"
+#include "SymbolPageFixture.h"
 #include "graph/PointDevice.h"
 #include "graph/StatusObj.h"
-#include "pages71_ids.h"
+#include "live_object_pages_ids.h"
 
-class Symbol71Test : public SymbolPagesTest {};
+class SymbolPageTest : public SymbolPagesTest {};
 
-TEST_F(Symbol71Test, OpensFromTheSymbolLibraryAndTheLogicFile) {
+TEST_F(SymbolPageTest, OpensFromTheSymbolLibraryAndTheLogicFile) {
   struct Case {
     short classId, symbolId;
     std::string className, symbolName;
@@ -54,7 +54,7 @@ TEST_F(Symbol71Test, OpensFromTheSymbolLibraryAndTheLogicFile) {
   EXPECT_EQ(std::vector<std::string>{"单点"}, seen.logics);
 }
 
-TEST_F(Symbol71Test, TheLogicSwitchesTheBoxesAndParametersAreStoredInBlocksOfEight) {
+TEST_F(SymbolPageTest, TheLogicSwitchesTheBoxesAndParametersAreStoredInBlocksOfEight) {
   struct Case {
     std::string text;
     int length;
@@ -90,7 +90,7 @@ TEST_F(Symbol71Test, TheLogicSwitchesTheBoxesAndParametersAreStoredInBlocksOfEig
   }
 }
 
-TEST_F(Symbol71Test, BlinkModesAndTheTrimmedExpression) {
+TEST_F(SymbolPageTest, BlinkModesAndTheTrimmedExpression) {
   struct Case {
     int radio;
     const char* state;  // chosen in the blink state list, or null
@@ -141,7 +141,7 @@ TEST_F(Symbol71Test, BlinkModesAndTheTrimmedExpression) {
   EXPECT_EQ("A>1", std::string(symbol->GetExprData(), symbol->GetExprLength()));
 }
 
-TEST_F(Symbol71Test, BlinkStateTwoIsStoredInSingleAndListMode) {
+TEST_F(SymbolPageTest, BlinkStateTwoIsStoredInSingleAndListMode) {
   std::vector<CBaseObj*> symbols = {NewPlain(0), NewPlain(1)};
   for (bool list : {false, true}) {
     for (CBaseObj* obj : symbols) {
@@ -162,7 +162,7 @@ TEST_F(Symbol71Test, BlinkStateTwoIsStoredInSingleAndListMode) {
   }
 }
 
-TEST_F(Symbol71Test, ListsWithoutASelectionKeepTheirValues) {
+TEST_F(SymbolPageTest, ListsWithoutASelectionKeepTheirValues) {
   // A symbol the library lacks has no states to list; a variable-speed animation type 4 is not
   // among the four the list names.
   std::vector<CBaseObj*> symbols;
@@ -186,7 +186,7 @@ TEST_F(Symbol71Test, ListsWithoutASelectionKeepTheirValues) {
   }
 }
 
-TEST_F(Symbol71Test, AListGetsOnlyWhatChanged) {
+TEST_F(SymbolPageTest, AListGetsOnlyWhatChanged) {
   // Status symbols, only the left-right flip changed: each keeps its own binding.
   std::vector<CBaseObj*> statuses;
   for (int i = 0; i < 3; ++i) {
@@ -235,7 +235,7 @@ TEST_F(Symbol71Test, AListGetsOnlyWhatChanged) {
   }
 }
 
-TEST_F(Symbol71Test, EveryControlSavedAndFoundAgain) {
+TEST_F(SymbolPageTest, EveryControlSavedAndFoundAgain) {
   CPointDevice* device = NewDevice(1, kSwitchFeature);
   const unsigned id = device->GetObjectID();
   using Check = std::function<bool(CPointDevice*)>;
