@@ -19,7 +19,6 @@
 #include "Pallow/Wire.h"
 #include "PipeNet.h"
 #include "PipeReceiver.h"
-#include "compat/gbk.h"
 
 namespace {
 
