@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Drafton/EditorDefaults.h"
+#include "Pallow/Wire.h"
 #include "Tessaly/Training.h"
 #include "compat/profile.h"
 #include "shell/PeriodicDuties.h"
@@ -105,26 +106,14 @@ std::string BigScreenText() {
   return message.Text();
 }
 
-// A host request frame as the sender writes it: magic "KVPM", version 1, kind 1, source, target
-// and user fields of 24 bytes, the length, the message.
+// A host request frame of the host "fzhost" to itself as its sender writes it, without the key;
+// the entry point writes the challenge of its connection into the nonce.
 std::string Frame(const std::string& message) {
-  std::string frame;
-  auto put = [&](std::uint32_t v, int bytes) {
-    for (int b = 0; b < bytes; ++b) frame += static_cast<char>((v >> (8 * b)) & 0xFF);
-  };
-  auto field = [&](const char* text) {
-    std::string f(24, '\0');
-    std::memcpy(&f[0], text, std::strlen(text));
-    frame += f;
-  };
-  put(0x4D50564B, 4);
-  put(1, 2);
-  put(1, 2);
-  field("fzhost");
-  field("fzhost");
-  field("");
-  put(static_cast<std::uint32_t>(message.size()), 4);
-  return frame + message;
+  pallow::wire::Header h = pallow::wire::NewHeader(pallow::wire::kKindHost, "fzhost", "fzhost", "",
+                                                   static_cast<std::uint32_t>(message.size()));
+  h.requestId = 1;  // seeds stay the same from one writing to the next
+  h.waitMs = 5000;
+  return pallow::wire::Build(h, pallow::wire::Nonce{}, message.data(), message.size(), nullptr);
 }
 
 void MessageSeeds() {

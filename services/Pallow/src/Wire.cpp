@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 
+#include "compat/gbk.h"
 #include "compat/password_hash.h"
 #include "compat/paths.h"
 #include "compat/profile.h"
@@ -26,6 +26,18 @@ int HexDigit(char c) {
 bool EnsureSodium() {
   static const bool ready = sodium_init() >= 0;
   return ready;
+}
+
+Mac MacOf(const Key& key, const void* first, std::size_t firstSize, const void* second, std::size_t secondSize) {
+  Mac mac{};
+  EnsureSodium();
+  crypto_auth_hmacsha256_state state;
+  crypto_auth_hmacsha256_init(&state, key.data(), key.size());
+  crypto_auth_hmacsha256_update(&state, static_cast<const unsigned char*>(first), firstSize);
+  if (secondSize > 0) crypto_auth_hmacsha256_update(&state, static_cast<const unsigned char*>(second), secondSize);
+  crypto_auth_hmacsha256_final(&state, mac.data());
+  sodium_memzero(&state, sizeof state);
+  return mac;
 }
 
 }  // namespace
@@ -60,34 +72,56 @@ const char* KeyStateText(KeyState state) {
   return "";
 }
 
-Mac ComputeMac(const Key& key, const Header& header, const void* data, std::size_t size) {
-  Mac mac{};
-  EnsureSodium();
-  crypto_auth_hmacsha256_state state;
-  crypto_auth_hmacsha256_init(&state, key.data(), key.size());
-  crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(&header), sizeof header);
-  if (size > 0) crypto_auth_hmacsha256_update(&state, static_cast<const unsigned char*>(data), size);
-  crypto_auth_hmacsha256_final(&state, mac.data());
-  sodium_memzero(&state, sizeof state);
-  return mac;
+Header NewHeader(std::uint16_t kind, const std::string& source, const std::string& target, const std::string& user,
+                 std::uint32_t length) {
+  Header h{};
+  h.magic = kMagic;
+  h.version = kVersion;
+  h.kind = kind;
+  gbk::CopyToField(h.source, sizeof h.source, source);
+  gbk::CopyToField(h.target, sizeof h.target, target);
+  gbk::CopyToField(h.user, sizeof h.user, user);
+  h.length = length;
+  h.requestId = NewRequestId();
+  return h;
 }
 
-bool CheckMac(const Key& key, const Header& header, const void* data, std::size_t size, const std::uint8_t* mac) {
-  const Mac expected = ComputeMac(key, header, data, size);
+Challenge NewChallenge() {
+  Challenge challenge{};
+  challenge.magic = kChallengeMagic;
+  challenge.version = kVersion;
+  EnsureSodium();
+  randombytes_buf(challenge.nonce, sizeof challenge.nonce);
+  return challenge;
+}
+
+Mac HeaderMac(const Key& key, const Header& header) { return MacOf(key, &header, sizeof header, nullptr, 0); }
+
+Mac DataMac(const Key& key, const Mac& headerMac, const void* data, std::size_t size) {
+  return MacOf(key, headerMac.data(), headerMac.size(), data, size);
+}
+
+bool SameMac(const Mac& expected, const std::uint8_t* mac) {
   return sodium_memcmp(expected.data(), mac, kMacSize) == 0;
 }
 
-std::string Build(Header header, const void* data, std::size_t size, const Key* key) {
+std::string Build(Header header, const Nonce& nonce, const void* data, std::size_t size, const Key* key) {
+  std::memcpy(header.nonce, nonce.data(), nonce.size());
   if (key != nullptr) {
     header.flags |= kFlagMac;
   } else {
     header.flags &= ~kFlagMac;
   }
   std::string frame(reinterpret_cast<const char*>(&header), sizeof header);
+  Mac headerMac{};
+  if (key != nullptr) {
+    headerMac = HeaderMac(*key, header);
+    frame.append(reinterpret_cast<const char*>(headerMac.data()), headerMac.size());
+  }
   if (size > 0) frame.append(static_cast<const char*>(data), size);
   if (key != nullptr) {
-    const Mac mac = ComputeMac(*key, header, data, size);
-    frame.append(reinterpret_cast<const char*>(mac.data()), mac.size());
+    const Mac dataMac = DataMac(*key, headerMac, data, size);
+    frame.append(reinterpret_cast<const char*>(dataMac.data()), dataMac.size());
   }
   return frame;
 }
@@ -97,11 +131,6 @@ std::uint64_t NewRequestId() {
   EnsureSodium();
   while (id == 0) randombytes_buf(&id, sizeof id);
   return id;
-}
-
-std::int64_t WallMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
 }
 
 }  // namespace wire

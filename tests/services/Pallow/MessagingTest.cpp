@@ -1,8 +1,6 @@
 // Host and service requests between the hosts of a host table, each host on its own loopback
-// address: whole messages with the source label taken from the peer's address, refused peers and
-// frames, bounded waiting, and the kvpipe service receiver as a second process.
-#include <arpa/inet.h>
-#include <netinet/in.h>
+// address: whole messages labelled with their sender checked against its address, refused peers
+// and frames, bounded waiting, and the kvpipe service receiver as a second process.
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,122 +18,20 @@
 #include "Pallow.h"
 #include "Pallow/PipeOpt.h"
 #include "Pallow/Wire.h"
-#include "TempRoot.h"
+#include "PipeFixture.h"
 #include "TestProcess.h"
 
 namespace {
 
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof a;
-  int port = -1;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-    port = ntohs(a.sin_port);
-  close(fd);
-  return port;
-}
+using pipe_test::Ask;
+using pipe_test::Connect;
+using pipe_test::Frame;
+using pipe_test::FrameOptions;
+using pipe_test::Peer;
+using pipe_test::PipeTest;
+namespace wire = pallow::wire;
 
-// A frame as a sender writes it (Pallow/Wire.h); with a key it carries the MAC.
-struct FrameOptions {
-  std::uint64_t id = 0;  // 0: a fresh one
-  std::uint32_t waitMs = 5000;
-  const pallow::wire::Key* key = nullptr;
-};
-std::string Frame(std::uint16_t kind, const std::string& source, const std::string& target, const std::string& data,
-                  FrameOptions options = FrameOptions()) {
-  pallow::wire::Header h{};
-  h.magic = pallow::wire::kMagic;
-  h.version = pallow::wire::kVersion;
-  h.kind = kind;
-  std::memcpy(h.source, source.data(), source.size());
-  std::memcpy(h.target, target.data(), target.size());
-  h.length = static_cast<std::uint32_t>(data.size());
-  h.requestId = options.id != 0 ? options.id : pallow::wire::NewRequestId();
-  h.sentAtMs = pallow::wire::WallMs();
-  h.waitMs = options.waitMs;
-  return pallow::wire::Build(h, data.data(), data.size(), options.key);
-}
-
-// Sends bytes from a socket bound to fromIp; the receiver's answer byte, or -1 when it closed
-// without one.
-int RawSend(const char* fromIp, const char* toIp, int port, const std::string& bytes) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in from{}, to{};
-  from.sin_family = to.sin_family = AF_INET;
-  inet_pton(AF_INET, fromIp, &from.sin_addr);
-  inet_pton(AF_INET, toIp, &to.sin_addr);
-  to.sin_port = htons(static_cast<std::uint16_t>(port));
-  timeval tv{5, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  int answer = -1;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
-      connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
-    ssize_t ignored = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    (void)ignored;
-    unsigned char c = 0;
-    if (recv(fd, &c, 1, 0) == 1) answer = c;
-  }
-  close(fd);
-  return answer;
-}
-
-// A connection from fromIp that the test holds open; -1 when it cannot be made.
-int Connect(const char* fromIp, const char* toIp, int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in from{}, to{};
-  from.sin_family = to.sin_family = AF_INET;
-  inet_pton(AF_INET, fromIp, &from.sin_addr);
-  inet_pton(AF_INET, toIp, &to.sin_addr);
-  to.sin_port = htons(static_cast<std::uint16_t>(port));
-  if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-      connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-class PipeTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    requestPort_ = FreePort();
-    servicePort_ = FreePort();
-    ASSERT_GT(requestPort_, 0);
-    std::string table = "[全局定义]\n主机个数=3\n请求端口=" + std::to_string(requestPort_) +
-                        "\n[主机1]\n名称=op-1\n节点号=1\n地址=127.0.0.1\n角色=MMI\n"
-                        "[主机2]\n名称=wall\n节点号=2\n地址=127.0.0.2\n角色=MMI,BIGSCREEN\n"
-                        "[主机3]\n名称=rtu-host\n节点号=3\n地址=127.0.0.3\n角色=RTU\n"
-                        "[服务端口]\nRTU=" + std::to_string(servicePort_) + "\n";
-    root_.WriteFile("cfg/nethost.ini", table);
-    const char* old = std::getenv("KVHOSTNAME");
-    oldHost_ = old ? old : "";
-    hadHost_ = old != nullptr;
-  }
-  void TearDown() override {
-    if (hadHost_) setenv("KVHOSTNAME", oldHost_.c_str(), 1);
-    else unsetenv("KVHOSTNAME");
-  }
-
-  // A receiver of host requests on the host "wall" (127.0.0.2), listening.
-  void StartWall(CPipeOpt& wall) {
-    setenv("KVHOSTNAME", "wall", 1);
-    PIPE_LABLE s{}, t{};
-    char* block = nullptr;
-    int length = 0;
-    EXPECT_EQ(0, wall.SRequestHost(&s, &t, block, length, 0));
-  }
-
-  TempRoot root_;
-  int requestPort_ = -1, servicePort_ = -1;
-  std::string oldHost_;
-  bool hadHost_ = false;
-};
-
-TEST_F(PipeTest, BigScreenMessageArrivesWholeWithTheSourceOfThePeerAddress) {
+TEST_F(PipeTest, BigScreenMessageArrivesWholeLabelledWithItsSenderAtItsAddress) {
   CPipeOpt wall;
   StartWall(wall);
   std::string message(2048, '\0');
@@ -154,10 +51,15 @@ TEST_F(PipeTest, BigScreenMessageArrivesWholeWithTheSourceOfThePeerAddress) {
   EXPECT_STREQ("wall", target.HostName);
   EXPECT_EQ(2, target.NodeNo);
 
-  // A peer that claims another host's name is labelled by its address.
-  ASSERT_EQ(1, RawSend("127.0.0.1", "127.0.0.2", requestPort_, Frame(1, "rtu-host", "wall", std::string("hi", 3))));
+  // A frame is taken only from the address of the host it names as its sender.
+  auto fromRtuHost = [](const wire::Nonce& n) { return Frame(1, "rtu-host", "wall", std::string("hi", 3), n); };
+  EXPECT_EQ(0, Ask("127.0.0.1", requestPort_, fromRtuHost));
+  EXPECT_EQ(0, wall.SRequestHost(&source, &target, block, length, 0));
+  EXPECT_EQ(1u, wall.RefusedPeers());
+  ASSERT_EQ(1, Ask("127.0.0.3", requestPort_, fromRtuHost));
   ASSERT_EQ(1, wall.SRequestHost(&source, &target, block, length, 5000));
-  EXPECT_STREQ("op-1", source.HostName);
+  EXPECT_STREQ("rtu-host", source.HostName);
+  EXPECT_EQ(3, source.NodeNo);
   EXPECT_STREQ("hi", block);
 }
 
@@ -168,14 +70,20 @@ TEST_F(PipeTest, UnlistedPeersAndOverlongFramesAreRefused) {
   char* block = nullptr;
   int length = 0;
 
-  EXPECT_EQ(-1, RawSend("127.0.0.9", "127.0.0.2", requestPort_, Frame(1, "op-1", "wall", std::string("x", 2))));
+  Peer unlisted("127.0.0.9", requestPort_);
+  EXPECT_FALSE(unlisted.Greeted());
+  EXPECT_EQ(-1, unlisted.Send(Frame(1, "op-1", "wall", std::string("x", 2), unlisted.Nonce())));
   ASSERT_TRUE(WaitUntil([&] { return wall.RefusedPeers() == 1; }, 10000));
 
-  std::string overlong = Frame(1, "op-1", "wall", "");
-  const std::uint32_t overlongLength = 9000;
-  std::memcpy(&overlong[offsetof(pallow::wire::Header, length)], &overlongLength, sizeof overlongLength);
-  EXPECT_EQ(0, RawSend("127.0.0.1", "127.0.0.2", requestPort_, overlong));
-  EXPECT_EQ(0, RawSend("127.0.0.1", "127.0.0.2", requestPort_, Frame(2, "op-1", "wall", std::string("x", 2))));  // wrong kind
+  auto overlong = [](const wire::Nonce& n) {
+    std::string frame = Frame(1, "op-1", "wall", "", n);
+    const std::uint32_t overlongLength = 9000;
+    std::memcpy(&frame[offsetof(wire::Header, length)], &overlongLength, sizeof overlongLength);
+    return frame;
+  };
+  EXPECT_EQ(0, Ask("127.0.0.1", requestPort_, overlong));
+  EXPECT_EQ(0, Ask("127.0.0.1", requestPort_,
+                   [](const wire::Nonce& n) { return Frame(2, "op-1", "wall", std::string("x", 2), n); }));  // wrong kind
   EXPECT_EQ(2u, wall.RefusedMessages());
   EXPECT_EQ(0, wall.SRequestHost(&source, &target, block, length, 0));
   EXPECT_EQ(nullptr, block);
@@ -256,10 +164,10 @@ TEST_F(PipeTest, SilentAndSlowConnectionsDelayNoLegitimateSend) {
   // Connections that send nothing (from a listed and from an unlisted address) and one that
   // sends half a header, all made before the real request.
   std::vector<int> held;
-  for (int i = 0; i < 4; ++i) held.push_back(Connect("127.0.0.1", "127.0.0.2", requestPort_));
-  held.push_back(Connect("127.0.0.9", "127.0.0.2", requestPort_));
-  const std::string partial = Frame(1, "op-1", "wall", "x").substr(0, 50);
-  held.push_back(Connect("127.0.0.1", "127.0.0.2", requestPort_));
+  for (int i = 0; i < 4; ++i) held.push_back(Connect("127.0.0.1", requestPort_));
+  held.push_back(Connect("127.0.0.9", requestPort_));
+  const std::string partial = Frame(1, "op-1", "wall", "x", wire::Nonce{}).substr(0, 50);
+  held.push_back(Connect("127.0.0.1", requestPort_));
   ASSERT_EQ(static_cast<ssize_t>(partial.size()), send(held.back(), partial.data(), partial.size(), MSG_NOSIGNAL));
   for (int fd : held) ASSERT_GE(fd, 0);
 
@@ -286,46 +194,45 @@ TEST_F(PipeTest, ARequestIsTakenOnceOrRefusedNeverBoth) {
   fixed.id = 0x5EED;
   const struct {
     const char* what;
-    std::string frame;
+    const char* data;
+    FrameOptions options;
     int answer;
     bool delivered;
   } cases[] = {
-      {"a request", Frame(1, "op-1", "wall", "A", fixed), 1, true},
-      {"its retry", Frame(1, "op-1", "wall", "A", fixed), 1, false},
-      {"a request whole only after its sender stopped waiting", Frame(1, "op-1", "wall", "B", late), 0, false},
+      {"a request", "A", fixed, 1, true},
+      {"its retry", "A", fixed, 1, false},
+      {"a request whole only after its sender stopped waiting", "B", late, 0, false},
   };
   PIPE_LABLE source{}, target{};
   char* block = nullptr;
   int length = 0;
   for (const auto& c : cases) {
-    EXPECT_EQ(c.answer, RawSend("127.0.0.1", "127.0.0.2", requestPort_, c.frame)) << c.what;
+    EXPECT_EQ(c.answer, Ask("127.0.0.1", requestPort_,
+                            [&](const wire::Nonce& n) { return Frame(1, "op-1", "wall", c.data, n, c.options); }))
+        << c.what;
     // The receiver queues before it answers: what it took is there now.
     EXPECT_EQ(c.delivered ? 1 : 0, wall.SRequestHost(&source, &target, block, length, 0)) << c.what;
   }
 
   // A sender that stalls in the middle of its message past its wait: dropped, and the rest
   // sent afterwards delivers nothing.
-  const std::string frame = Frame(1, "op-1", "wall", std::string(100, 'C'), FrameOptions{0, 100, nullptr});
-  int fd = Connect("127.0.0.1", "127.0.0.2", requestPort_);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(150, send(fd, frame.data(), 150, MSG_NOSIGNAL));
+  Peer stalling("127.0.0.1", requestPort_);
+  ASSERT_TRUE(stalling.Greeted());
+  const std::string frame = Frame(1, "op-1", "wall", std::string(100, 'C'), stalling.Nonce(), FrameOptions{0, 100, nullptr});
+  ASSERT_TRUE(stalling.Write(frame.substr(0, 150)));
   const std::uint64_t refused = wall.RefusedMessages();
   ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() == refused + 1; }, 10000));
-  ssize_t ignored = send(fd, frame.data() + 150, frame.size() - 150, MSG_NOSIGNAL);
-  (void)ignored;
-  unsigned char answer = 7;
-  EXPECT_NE(1, recv(fd, &answer, 1, 0));
-  close(fd);
+  EXPECT_NE(1, stalling.Send(frame.substr(150)));
   EXPECT_EQ(0, wall.SRequestHost(&source, &target, block, length, 0));
 }
 
 // Runs a raw send in a child process of another user; its answer byte, -1 without one, -2 when
 // the child could not become that user.
-int RawSendAsOtherUser(int port, const std::string& frame) {
+int AskAsOtherUser(int port) {
   pid_t child = fork();
   if (child == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(254);
-    int answer = RawSend("127.0.0.1", "127.0.0.2", port, frame);
+    int answer = Ask("127.0.0.1", port, [](const wire::Nonce& n) { return Frame(1, "op-1", "wall", "x", n); });
     _exit(answer < 0 ? 255 : answer);
   }
   int status = 0;
@@ -343,48 +250,41 @@ TEST_F(PipeTest, PeersOfAnotherUserOrWithoutTheKeyAreRefusedAndLogged) {
     CPipeOpt wall;
     StartWall(wall);
     if (geteuid() == 0) {
-      EXPECT_EQ(-1, RawSendAsOtherUser(requestPort_, Frame(1, "op-1", "wall", "x")));
+      EXPECT_EQ(-1, AskAsOtherUser(requestPort_));
       EXPECT_EQ(1u, wall.RefusedPeers());
       EXPECT_NE(std::string::npos, root_.ReadFile("log/pallow_tests.log").find("not of this receiver's user"));
       EXPECT_EQ(0, wall.SRequestHost(&source, &target, block, length, 0));
     }
   }
 
-  // With a shared key, every frame must carry its MAC.
-  pallow::wire::Key key{}, wrong{};
-  for (size_t i = 0; i < key.size(); ++i) {
-    key[i] = static_cast<std::uint8_t>(i * 7 + 1);
-    wrong[i] = static_cast<std::uint8_t>(i * 7 + 2);
-  }
-  std::string hex;
-  for (std::uint8_t b : key) {
-    char two[3];
-    std::snprintf(two, sizeof two, "%02x", b);
-    hex += two;
-  }
+  // With a shared key, every frame must carry its MACs.
+  const wire::Key key = pipe_test::TestKey(1), wrong = pipe_test::TestKey(2);
+  ShareKey(key);
   const std::string keyFile = root_.Join("cfg/pallow_key.ini");
-  root_.WriteFile("cfg/pallow_key.ini", "[Pallow]\nSharedKey=" + hex + "\n");
-  ASSERT_EQ(0, chmod(keyFile.c_str(), 0600));
   CPipeOpt wall;
   StartWall(wall);
   FrameOptions signedWrong;
   signedWrong.key = &wrong;
   FrameOptions signedRight;
   signedRight.key = &key;
-  std::string tampered = Frame(1, "op-1", "wall", "y", signedRight);
-  tampered[sizeof(pallow::wire::Header)] = 'z';
   const struct {
     const char* what;
-    std::string frame;
+    std::function<std::string(const wire::Nonce&)> frame;
     int answer;
   } cases[] = {
-      {"no MAC", Frame(1, "op-1", "wall", "x"), 0},
-      {"MAC of another key", Frame(1, "op-1", "wall", "x", signedWrong), 0},
-      {"data changed after signing", tampered, 0},
-      {"MAC of the shared key", Frame(1, "op-1", "wall", "ok", signedRight), 1},
+      {"no MAC", [&](const wire::Nonce& n) { return Frame(1, "op-1", "wall", "x", n); }, 0},
+      {"MAC of another key", [&](const wire::Nonce& n) { return Frame(1, "op-1", "wall", "x", n, signedWrong); }, 0},
+      {"data changed after signing",
+       [&](const wire::Nonce& n) {
+         std::string tampered = Frame(1, "op-1", "wall", "y", n, signedRight);
+         tampered[sizeof(wire::Header) + wire::kMacSize] = 'z';
+         return tampered;
+       },
+       0},
+      {"MAC of the shared key", [&](const wire::Nonce& n) { return Frame(1, "op-1", "wall", "ok", n, signedRight); }, 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.answer, RawSend("127.0.0.1", "127.0.0.2", requestPort_, c.frame)) << c.what;
+    EXPECT_EQ(c.answer, Ask("127.0.0.1", requestPort_, c.frame)) << c.what;
     EXPECT_EQ(c.answer, wall.SRequestHost(&source, &target, block, length, 0)) << c.what;
   }
   EXPECT_EQ(3u, wall.RefusedPeers());

@@ -5,15 +5,20 @@
 //   - service requests: CRequest sends a record to the host whose roles hold the service set with
 //     SetSrvType; the service's program takes it with SRequest (port: [服务端口] <service>).
 // A receiver hears only authenticated peers (Pallow/Wire.h): a process of this machine must run
-// as the receiver's user, a peer on another host must sign its frames with the shared key. It
-// fills the source label from the host table entry of the peer's address, never from what the
-// sender claims, and refuses peers that the table does not list. It serves its connections at
-// once, so a silent or slow peer delays nobody else. Messages longer than their bound (8192
-// bytes for host requests, 4096 for service records) are refused. Waiting requests are kept up
-// to 64 per receiver; more are dropped, counted and logged. A request is either taken once and
-// reported sent, or not taken and reported failed: every failure (unknown host or service,
-// refused connection, time-out) gives a failed result and a log line, and a request the
-// receiver did not have whole while its sender still waited is not delivered later.
+// as the receiver's user, a peer on another host must sign its frames with the shared key. A
+// frame names its sending host, and is taken only from that host's address in the host table,
+// which fills the source label; peers that the table does not list are refused. Every frame
+// answers the receiver's challenge on its own connection, so a recorded frame played again, from
+// any host or after a restart, is refused. The receiver serves its connections at once, so a
+// silent or slow peer delays nobody else: one address holds at most 16 connections at once, and
+// a connection whose header has not proved good holds for a second at most. Messages longer than
+// their bound (8192 bytes for host requests, 4096 for service records) are refused. Waiting
+// requests are kept up to 64 per receiver; more are dropped, counted and logged. A request is
+// either taken once and reported sent, or not taken and reported failed: every failure (unknown
+// host or service, refused connection, time-out) gives a failed result and a log line, and a
+// request the receiver did not have whole while its sender still waited is not delivered later.
+// A receiver keeps the ids of the requests it answered for five minutes, so a retry is never
+// taken twice; while it keeps 32768 of them, new requests are refused.
 #pragma once
 
 #include <cstddef>
@@ -51,7 +56,8 @@ class CPipeOpt {
 
   // Sends length bytes to serverHost, as localHost. timeoutMs bounds the connection and the
   // answer; bounds below a second are raised to a second, so that a receiver busy with another
-  // peer still answers. 1 when the receiver took the message, 0 otherwise.
+  // peer still answers, and bounds above a minute lowered to a minute. 1 when the receiver took
+  // the message, 0 otherwise.
   int CRequestHost(const char* localHost, const char* message, int length, const char* serverHost, int timeoutMs);
   // Sends a record for user to the host serving the set service, within 2 s. wait non-zero: 1
   // only when the receiver took it; 0: 1 once it is sent. flags: 0.
@@ -66,8 +72,9 @@ class CPipeOpt {
   int SRequest(PIPE_LABLE* source, char*& block, int& length, int timeoutMs);
 
   // Counters of this object's receiver: peers refused (unlisted address, another user's process,
-  // no valid MAC), messages refused (bad frame, too long, too late), requests dropped because too
-  // many were waiting.
+  // too many connections from its address, no valid MAC, a sender named at another address),
+  // messages refused (bad frame, too long, too late, played again, no room for its id), requests
+  // dropped because too many were waiting.
   std::uint64_t RefusedPeers() const;
   std::uint64_t RefusedMessages() const;
   std::uint64_t DroppedRequests() const;

@@ -53,19 +53,13 @@ bool SendFromOutside(int port, const std::string& bytes, const char* fromIp = "1
   return ok;
 }
 
-// A host request from op1 to the wall as Pallow frames it, without the MAC of the shared key.
+// A host request from op1 to the wall as Pallow frames it, without the MAC of the shared key and
+// made for no connection's challenge.
 std::string UnsignedFrame(const std::string& message) {
-  pallow::wire::Header h{};
-  h.magic = pallow::wire::kMagic;
-  h.version = pallow::wire::kVersion;
-  h.kind = pallow::wire::kKindHost;
-  std::memcpy(h.source, "op1", 3);
-  std::memcpy(h.target, "wall", 4);
-  h.length = static_cast<std::uint32_t>(message.size() + 1);
-  h.requestId = pallow::wire::NewRequestId();
-  h.sentAtMs = pallow::wire::WallMs();
+  pallow::wire::Header h =
+      pallow::wire::NewHeader(pallow::wire::kKindHost, "op1", "wall", "", static_cast<std::uint32_t>(message.size() + 1));
   h.waitMs = 5000;
-  return pallow::wire::Build(h, message.c_str(), message.size() + 1, nullptr);
+  return pallow::wire::Build(h, pallow::wire::Nonce{}, message.c_str(), message.size() + 1, nullptr);
 }
 
 // The wall logs the script error that the button script raises on purpose, once per run.

@@ -1,0 +1,155 @@
+// Host table lookups and bounded socket calls of CPipeOpt's sender and receiver.
+#include "PipeNet.h"
+
+#include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Pallow/PipeOpt.h"
+#include "compat/paths.h"
+#include "compat/profile.h"
+
+namespace pallow {
+namespace pipe {
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string HostFile() { return compat::KvPath("cfg\\nethost.ini"); }
+
+int RequestPort() {
+  return static_cast<int>(
+      GetPrivateProfileInt("全局定义", "请求端口", pallow::kDefaultRequestPort, HostFile().c_str()));
+}
+
+int ServicePort(const std::string& service) {
+  return static_cast<int>(GetPrivateProfileInt("服务端口", service.c_str(), 0, HostFile().c_str()));
+}
+
+const NetHostInfo* FindByName(const CNetCtrl& table, const std::string& name) {
+  for (const NetHostInfo& h : table.Hosts())
+    if (h.name == name) return &h;
+  return nullptr;
+}
+
+const NetHostInfo* FindByAddress(const CNetCtrl& table, const std::string& address) {
+  for (const NetHostInfo& h : table.Hosts())
+    if (h.address == address) return &h;
+  return nullptr;
+}
+
+const NetHostInfo* FindByRole(const CNetCtrl& table, const std::string& role) {
+  for (const NetHostInfo& h : table.Hosts())
+    for (const std::string& r : h.roles)
+      if (r == role) return &h;
+  return nullptr;
+}
+
+bool MakeAddress(const std::string& ip, int port, sockaddr_in& out) {
+  std::memset(&out, 0, sizeof out);
+  out.sin_family = AF_INET;
+  out.sin_port = htons(static_cast<std::uint16_t>(port));
+  return port >= 0 && port <= 65535 && inet_pton(AF_INET, ip.c_str(), &out.sin_addr) == 1;
+}
+
+bool WaitReady(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, events, 0};
+    int n = poll(&p, 1, static_cast<int>(left.count()));
+    if (n > 0) return true;
+    if (n < 0 && errno != EINTR) return false;
+  }
+}
+
+bool SendAll(int fd, const void* data, size_t size, std::chrono::steady_clock::time_point deadline) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    if (!WaitReady(fd, POLLOUT, deadline)) return false;
+    ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, void* data, size_t size, std::chrono::steady_clock::time_point deadline) {
+  char* p = static_cast<char*>(data);
+  while (size > 0) {
+    if (!WaitReady(fd, POLLIN, deadline)) return false;
+    ssize_t n = recv(fd, p, size, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string FieldText(const char* field, size_t size) {
+  const void* end = std::memchr(field, 0, size);
+  return std::string(field, end ? static_cast<const char*>(end) - field : size);
+}
+
+bool LocalPeerOwner(int fd, const sockaddr_in& peer, uid_t* owner) {
+  sockaddr_in self{};
+  socklen_t size = sizeof self;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&self), &size) != 0) return false;
+  int nl = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+  if (nl < 0) return false;
+  timeval limit{1, 0};
+  setsockopt(nl, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  struct {
+    nlmsghdr header;
+    inet_diag_req_v2 request;
+  } query{};
+  query.header.nlmsg_len = sizeof query;
+  query.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  query.header.nlmsg_flags = NLM_F_REQUEST;
+  query.request.sdiag_family = AF_INET;
+  query.request.sdiag_protocol = IPPROTO_TCP;
+  query.request.idiag_states = ~0u;
+  // The peer's socket: its source is our peer, its destination is us.
+  query.request.id.idiag_sport = peer.sin_port;
+  query.request.id.idiag_dport = self.sin_port;
+  query.request.id.idiag_src[0] = peer.sin_addr.s_addr;
+  query.request.id.idiag_dst[0] = self.sin_addr.s_addr;
+  query.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+  query.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  bool found = false;
+  if (sendto(nl, &query, sizeof query, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
+      static_cast<ssize_t>(sizeof query)) {
+    alignas(nlmsghdr) char reply[8192];
+    ssize_t n = recv(nl, reply, sizeof reply, 0);
+    for (auto* h = reinterpret_cast<nlmsghdr*>(reply); n > 0 && NLMSG_OK(h, static_cast<unsigned>(n));
+         h = NLMSG_NEXT(h, n)) {
+      if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY || h->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) break;
+      const auto* msg = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
+      if (msg->id.idiag_sport == peer.sin_port && msg->id.idiag_src[0] == peer.sin_addr.s_addr &&
+          msg->id.idiag_dport == self.sin_port && msg->id.idiag_dst[0] == self.sin_addr.s_addr) {
+        *owner = msg->idiag_uid;
+        found = true;
+      }
+      break;
+    }
+  }
+  close(nl);
+  return found;
+}
+
+}  // namespace pipe
+}  // namespace pallow

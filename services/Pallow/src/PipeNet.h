@@ -1,0 +1,52 @@
+// What CPipeOpt's sender and receiver share: the host table's names, addresses and ports, and
+// bounded socket calls.
+#pragma once
+
+#include <netinet/in.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Pallow.h"
+
+namespace pallow {
+namespace pipe {
+
+// A sender gives up on a request, every attempt included, within this.
+constexpr std::int64_t kMaxSendMs = 60 * 1000;
+// A receiver keeps the ids it answered this long, so that every retry of a request finds its id.
+constexpr std::int64_t kRequestIdWindowMs = 5 * 60 * 1000;
+static_assert(kMaxSendMs < kRequestIdWindowMs, "ids outlive every attempt of their request");
+
+// The steady clock in milliseconds.
+std::int64_t NowMs();
+
+std::string HostFile();
+int RequestPort();
+int ServicePort(const std::string& service);
+
+const NetHostInfo* FindByName(const CNetCtrl& table, const std::string& name);
+const NetHostInfo* FindByAddress(const CNetCtrl& table, const std::string& address);
+const NetHostInfo* FindByRole(const CNetCtrl& table, const std::string& role);
+
+bool MakeAddress(const std::string& ip, int port, sockaddr_in& out);
+
+// Waits for fd to become ready for events within the time left until deadline.
+bool WaitReady(int fd, short events, std::chrono::steady_clock::time_point deadline);
+bool SendAll(int fd, const void* data, std::size_t size, std::chrono::steady_clock::time_point deadline);
+// Reads exactly size bytes; false on a closed or broken connection or at the deadline.
+bool ReadAll(int fd, void* data, std::size_t size, std::chrono::steady_clock::time_point deadline);
+
+// A fixed text field up to its first NUL.
+std::string FieldText(const char* field, std::size_t size);
+
+// Looks the peer's end of an accepted TCP connection up in this machine's socket table. True
+// with its owner when the peer is a process of this machine; false for a peer on another host
+// (or when the kernel cannot be asked, which then counts as another host).
+bool LocalPeerOwner(int fd, const sockaddr_in& peer, uid_t* owner);
+
+}  // namespace pipe
+}  // namespace pallow

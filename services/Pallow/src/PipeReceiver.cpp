@@ -1,0 +1,378 @@
+// Host and service requests as the receiver takes them (frames in Pallow/Wire.h).
+#include "PipeReceiver.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+#include "Cadwin.h"
+#include "PipeNet.h"
+#include "compat/gbk.h"
+#include "compat/paths.h"
+
+namespace {
+
+namespace wire = pallow::wire;
+using pallow::pipe::NowMs;
+
+// A connection must bring its whole header, and with a key the header's MAC, this soon after its
+// challenge went out.
+constexpr std::int64_t kHeaderDeadlineMs = 1000;
+// However long a sender says it waits, a frame must be in within this.
+constexpr std::int64_t kMaxFrameMs = 10000;
+// Connections served at once; more wait in the listen queue.
+constexpr std::size_t kMaxConnections = 64;
+// Connections of one address served at once: a peer holds no more, and one without the key holds
+// them only until its header proves bad or a second has passed.
+constexpr std::size_t kMaxConnectionsPerAddress = 16;
+// Request ids kept within their window; while that many are kept, new requests are refused.
+constexpr std::size_t kRememberedIds = 32768;
+
+}  // namespace
+
+CPipeOpt::Receiver::Receiver() : takenIds(kRememberedIds, pallow::pipe::kRequestIdWindowMs) {}
+
+CPipeOpt::Receiver::~Receiver() {
+  if (wake[1] >= 0) {
+    char c = 1;
+    ssize_t ignored = write(wake[1], &c, 1);
+    (void)ignored;
+  }
+  if (thread.joinable()) thread.join();
+  for (Connection& c : connections) close(c.fd);
+  for (int fd : {listenFd, wake[0], wake[1]})
+    if (fd >= 0) close(fd);
+}
+
+bool CPipeOpt::Receiver::Start(bool isService, const std::string& serviceName) {
+  service = isService;
+  char host[24] = {};
+  get_host_name(host);
+  localHost = host;
+  name = isService ? serviceName : localHost;
+  CNetCtrl hosts;
+  const NetHostInfo* self = pallow::pipe::FindByName(hosts, localHost);
+  localNodeNo = self != nullptr ? self->nodeNo : -1;
+  int port = isService ? pallow::pipe::ServicePort(serviceName) : pallow::pipe::RequestPort();
+  sockaddr_in addr{};
+  if (self == nullptr || port <= 0 || !pallow::pipe::MakeAddress(self->address, port, addr)) {
+    kprintf(0, 0, 0, "Pallow: cannot receive %s requests: host %s or its port is not in the host table",
+            isService ? serviceName.c_str() : "host", localHost.c_str());
+    return false;
+  }
+  const wire::KeyState keyState = wire::LoadKey(&key);
+  hasKey = keyState == wire::KeyState::kUsable;
+  if (!hasKey) {
+    kprintf(0, 0, 0, "Pallow: %s; only processes of this user on this machine are heard",
+            wire::KeyStateText(keyState));
+  }
+  listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  int one = 1;
+  setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (listenFd < 0 || bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      listen(listenFd, 64) != 0 || pipe2(wake, O_CLOEXEC) != 0) {
+    kprintf(0, 0, 0, "Pallow: cannot listen on %s:%d: %s", self->address.c_str(), port, std::strerror(errno));
+    return false;
+  }
+  thread = std::thread([this] { Run(); });
+  return true;
+}
+
+bool CPipeOpt::Receiver::Next(Request* request, int timeoutMs) {
+  std::unique_lock<std::mutex> hold(mutex);
+  if (!ready.wait_for(hold, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0),
+                      [&] { return !queue.empty(); }))
+    return false;
+  *request = std::move(queue.front());
+  queue.pop_front();
+  return true;
+}
+
+void CPipeOpt::Receiver::Run() {
+  for (;;) {
+    std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
+    if (connections.size() >= kMaxConnections) fds[1].events = 0;
+    int timeout = -1;
+    const std::int64_t now = NowMs();
+    for (const Connection& c : connections) {
+      fds.push_back({c.fd, POLLIN, 0});
+      std::int64_t left = std::max<std::int64_t>(0, c.deadlineMs - now);
+      if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
+    }
+    if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
+    if (fds[0].revents != 0) return;
+    // Connections first (their indexes match fds from 2 on), then new ones.
+    std::vector<bool> finished(connections.size(), false);
+    for (size_t i = 0; i < connections.size(); ++i) {
+      if (fds[i + 2].revents != 0) finished[i] = ReadMore(connections[i]);
+      if (!finished[i] && NowMs() >= connections[i].deadlineMs) {
+        Expire(connections[i]);
+        finished[i] = true;
+      }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < connections.size(); ++i) {
+      if (finished[i]) {
+        close(connections[i].fd);
+      } else {
+        if (kept != i) connections[kept] = std::move(connections[i]);
+        ++kept;
+      }
+    }
+    connections.resize(kept);
+    if ((fds[1].revents & POLLIN) != 0) AcceptOne();
+  }
+}
+
+// One connection per turn: what the connections held already have sent is read first, so that a
+// peer's connections that are done with no longer count against it.
+void CPipeOpt::Receiver::AcceptOne() {
+  sockaddr_in peer{};
+  socklen_t size = sizeof peer;
+  int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (fd < 0) return;
+  Connection c;
+  c.fd = fd;
+  if (!Admit(c, peer)) {
+    close(fd);
+    return;
+  }
+  connections.push_back(std::move(c));
+}
+
+const CNetCtrl& CPipeOpt::Receiver::Table() {
+  struct stat info {};
+  const bool present = stat(compat::ResolvePath(pallow::pipe::HostFile()).c_str(), &info) == 0;
+  if (!table || !present || info.st_mtim.tv_sec != tableTime.tv_sec || info.st_mtim.tv_nsec != tableTime.tv_nsec) {
+    table = std::make_unique<CNetCtrl>();
+    tableTime = present ? info.st_mtim : timespec{};
+  }
+  return *table;
+}
+
+size_t CPipeOpt::Receiver::ConnectionsFrom(const std::string& ip) const {
+  return static_cast<size_t>(
+      std::count_if(connections.begin(), connections.end(), [&](const Connection& c) { return c.ip == ip; }));
+}
+
+// A peer is heard only when the host table lists its address and, on this machine, when it
+// runs as this receiver's user. It is then sent its challenge.
+bool CPipeOpt::Receiver::Admit(Connection& c, const sockaddr_in& peer) {
+  char ip[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip);
+  c.ip = ip;
+  const NetHostInfo* from = pallow::pipe::FindByAddress(Table(), ip);
+  if (from == nullptr) {
+    kprintf(0, 0, 0, "Pallow: refused a connection from %s: no host of the host table has that address", ip);
+    ++refusedPeers;
+    return false;
+  }
+  if (ConnectionsFrom(c.ip) >= kMaxConnectionsPerAddress) {
+    kprintf(0, 0, 0, "Pallow: refused a connection from %s (%s): it has %zu connections open already",
+            from->name.c_str(), ip, kMaxConnectionsPerAddress);
+    ++refusedPeers;
+    return false;
+  }
+  uid_t owner = 0;
+  c.local = pallow::pipe::LocalPeerOwner(c.fd, peer, &owner);
+  if (c.local && owner != geteuid()) {
+    kprintf(0, 0, 0, "Pallow: refused a connection from %s (%s): a process of user %u, not of this receiver's user %u",
+            from->name.c_str(), ip, static_cast<unsigned>(owner), static_cast<unsigned>(geteuid()));
+    ++refusedPeers;
+    return false;
+  }
+  if (!c.local && !hasKey) {
+    kprintf(0, 0, 0, "Pallow: refused a connection from %s (%s): a peer on another host needs the shared key, "
+            "and none is set", from->name.c_str(), ip);
+    ++refusedPeers;
+    return false;
+  }
+  const wire::Challenge challenge = wire::NewChallenge();
+  if (send(c.fd, &challenge, sizeof challenge, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof challenge))
+    return false;  // gone already
+  std::memcpy(c.nonce.data(), challenge.nonce, c.nonce.size());
+  c.host = from->name;
+  c.nodeNo = from->nodeNo;
+  c.greetedMs = NowMs();
+  c.deadlineMs = c.greetedMs + kHeaderDeadlineMs;
+  c.bytes.reserve(sizeof(wire::Header) + wire::kMacSize);
+  return true;
+}
+
+// Reads what has come; true when the connection is done with (answered or dropped).
+bool CPipeOpt::Receiver::ReadMore(Connection& c) {
+  for (;;) {
+    while (c.bytes.size() < c.want) {
+      char chunk[4096];
+      size_t room = std::min(sizeof chunk, c.want - c.bytes.size());
+      ssize_t n = recv(c.fd, chunk, room, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return false;
+      if (n <= 0) {
+        kprintf(0, 0, 0, "Pallow: the message from %s (%s) was cut short", c.host.c_str(), c.ip.c_str());
+        ++refusedMessages;
+        return true;
+      }
+      c.bytes.append(chunk, static_cast<size_t>(n));
+    }
+    switch (c.stage) {
+      case Connection::Stage::kHeader:
+        if (!TakeShape(c)) return true;
+        break;
+      case Connection::Stage::kHeaderMac:
+        if (!TakeHeader(c)) return true;
+        break;
+      case Connection::Stage::kData:
+        Finish(c);
+        return true;
+    }
+  }
+}
+
+// The header's fields as they stand, before anything in them is trusted.
+bool CPipeOpt::Receiver::TakeShape(Connection& c) {
+  std::memcpy(&c.header, c.bytes.data(), sizeof c.header);
+  const wire::Header& h = c.header;
+  size_t bound = service ? pallow::kMaxServiceRequest : pallow::kMaxHostRequest;
+  if (h.magic != wire::kMagic || h.version != wire::kVersion ||
+      h.kind != (service ? wire::kKindService : wire::kKindHost) || h.length > bound) {
+    Refuse(c, "bad frame, another version, wrong kind or longer than the bound");
+    return false;
+  }
+  if ((h.flags & wire::kFlagMac) != 0) c.want += wire::kMacSize;
+  c.stage = Connection::Stage::kHeaderMac;
+  return true;
+}
+
+// The header authenticated: its MAC, the challenge it answers, its sender at its own address and
+// this receiver as its target. Only then does the connection wait for the time the sender gives.
+bool CPipeOpt::Receiver::TakeHeader(Connection& c) {
+  const wire::Header& h = c.header;
+  const bool signedFrame = (h.flags & wire::kFlagMac) != 0;
+  if (signedFrame) std::memcpy(c.headerMac.data(), c.bytes.data() + sizeof h, c.headerMac.size());
+  if (hasKey && (!signedFrame || !wire::SameMac(wire::HeaderMac(key, h), c.headerMac.data()))) {
+    RefusePeer(c, "it does not carry a valid MAC of the shared key");
+    return false;
+  }
+  if (std::memcmp(h.nonce, c.nonce.data(), c.nonce.size()) != 0) {
+    Refuse(c, "it answers another connection's challenge (a recorded frame played again)");
+    return false;
+  }
+  const std::string sender = pallow::pipe::FieldText(h.source, sizeof h.source);
+  const NetHostInfo* from = pallow::pipe::FindByName(Table(), sender);
+  if (from == nullptr || from->address != c.ip) {
+    kprintf(0, 0, 0, "Pallow: refused a message from %s (%s): it names \"%s\" as its sender, a host of %s",
+            c.host.c_str(), c.ip.c_str(), sender.c_str(),
+            from == nullptr ? "no address in the host table" : from->address.c_str());
+    ++refusedPeers;
+    Answer(c, 0);
+    return false;
+  }
+  const std::string target = pallow::pipe::FieldText(h.target, sizeof h.target);
+  if (target != name) {
+    kprintf(0, 0, 0, "Pallow: refused a message from %s for %s: this receiver serves %s", c.host.c_str(),
+            target.c_str(), name.c_str());
+    ++refusedMessages;
+    Answer(c, 0);
+    return false;
+  }
+  c.host = from->name;
+  c.nodeNo = from->nodeNo;
+  c.stage = Connection::Stage::kData;
+  c.want = c.bytes.size() + h.length + (signedFrame ? wire::kMacSize : 0);
+  // The frame must be whole while its sender still surely waits for the answer: it counted its
+  // wait once the challenge had come, after the challenge went out.
+  const std::int64_t wait = std::min<std::int64_t>(h.waitMs, kMaxFrameMs);
+  c.latestTakeMs = c.greetedMs + wait - std::max<std::int64_t>(wait / 10, 50);
+  c.deadlineMs = std::max(c.deadlineMs, c.latestTakeMs);
+  return true;
+}
+
+void CPipeOpt::Receiver::Expire(Connection& c) {
+  kprintf(0, 0, 0, "Pallow: dropped the connection from %s (%s): %s did not come in time", c.host.c_str(),
+          c.ip.c_str(), c.stage == Connection::Stage::kData ? "the message" : "the header");
+  ++refusedMessages;
+}
+
+void CPipeOpt::Receiver::Answer(Connection& c, std::uint8_t answer) {
+  ssize_t ignored = send(c.fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+  (void)ignored;
+}
+
+void CPipeOpt::Receiver::Refuse(Connection& c, const char* why) {
+  kprintf(0, 0, 0, "Pallow: refused a message from %s (%s): %s", c.host.c_str(), c.ip.c_str(), why);
+  ++refusedMessages;
+  Answer(c, 0);
+}
+
+void CPipeOpt::Receiver::RefusePeer(Connection& c, const char* why) {
+  kprintf(0, 0, 0, "Pallow: refused a message from %s (%s): %s", c.host.c_str(), c.ip.c_str(), why);
+  ++refusedPeers;
+  Answer(c, 0);
+}
+
+void CPipeOpt::Receiver::Finish(Connection& c) {
+  const wire::Header& h = c.header;
+  const bool signedFrame = (h.flags & wire::kFlagMac) != 0;
+  const size_t dataAt = sizeof h + (signedFrame ? wire::kMacSize : 0);
+  const char* data = c.bytes.data() + dataAt;
+  if (hasKey && !wire::SameMac(wire::DataMac(key, c.headerMac, data, h.length),
+                               reinterpret_cast<const std::uint8_t*>(data + h.length))) {
+    RefusePeer(c, "it does not carry a valid MAC of the shared key");
+    return;
+  }
+  const std::int64_t now = NowMs();
+  if (now >= c.latestTakeMs) {
+    Refuse(c, "it came whole only after its sender stopped waiting");
+    return;
+  }
+  const std::uint64_t requestId = h.requestId;  // out of the packed header
+  switch (takenIds.Find(c.host, requestId, now)) {
+    case pallow::TakenIds::Seen::kTaken:
+      kprintf(0, 0, 0, "Pallow: request %016llx from %s came again; it was taken before and is not taken twice",
+              static_cast<unsigned long long>(requestId), c.host.c_str());
+      Answer(c, 1);
+      return;
+    case pallow::TakenIds::Seen::kRefused:
+      Refuse(c, "its request came again; it was refused before");
+      return;
+    case pallow::TakenIds::Seen::kNew:
+      break;
+  }
+  if (!takenIds.HasRoom(now)) {
+    Refuse(c, "too many requests of the last minutes are kept to tell their retries; new ones wait for room");
+    return;
+  }
+  Request r;
+  r.data.assign(data, h.length);
+  gbk::CopyToField(r.source.HostName, sizeof r.source.HostName, c.host);
+  r.source.NodeNo = c.nodeNo;
+  gbk::CopyToField(r.source.User, sizeof r.source.User, pallow::pipe::FieldText(h.user, sizeof h.user));
+  gbk::CopyToField(r.target.HostName, sizeof r.target.HostName, localHost);
+  r.target.NodeNo = localNodeNo;
+  if (service) gbk::CopyToField(r.target.Service, sizeof r.target.Service, name);
+  std::uint8_t answer = 0;
+  {
+    std::lock_guard<std::mutex> hold(mutex);
+    if (queue.size() >= pallow::kMaxWaitingRequests) {
+      std::uint64_t n = ++dropped;
+      kprintf(0, 0, 0, "Pallow: dropped a request from %s: %zu requests wait already (%llu dropped so far)",
+              c.host.c_str(), queue.size(), static_cast<unsigned long long>(n));
+    } else {
+      queue.push_back(std::move(r));
+      answer = 1;
+    }
+  }
+  takenIds.Remember(c.host, requestId, answer == 1, now);
+  if (answer == 1) ready.notify_all();
+  Answer(c, answer);
+}
