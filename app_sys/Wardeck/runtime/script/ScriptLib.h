@@ -53,21 +53,37 @@ bool AnsweringCallOf(std::thread::id caller);
 void EnsureCallWindow();
 
 // ---- script commands ----
-// Who stands behind a script command: an operator action (click, menu) or the runtime itself
-// (load, timer, data change).
+// Who stands behind a script command: an operator action (the release of a click on an object
+// with an event script) or the runtime itself (load, timers, news, a request of another host).
 enum class ScriptAuthor { Operator, Runtime };
-// The author of the script running on this thread now.
-ScriptAuthor CurrentAuthor();
-// Marks the scripts run on this thread inside the scope as run for an operator action.
+// The author of the running script of L: the operator only when its own run was started by the
+// operator's action on its window, or queued by such a run for that window.
+ScriptAuthor CurrentAuthor(lua_State* L);
+// An operator's action on a display window: the run for that window that this thread starts inside
+// the scope (now, or queued) is run for the operator. No other run is, whatever its window, nor
+// anything run while that run waits (pause, a box): the run hides the action from them.
 class OperatorActionScope {
  public:
-  OperatorActionScope();
+  explicit OperatorActionScope(CGWnd* window);
   ~OperatorActionScope();
   OperatorActionScope(const OperatorActionScope&) = delete;
   OperatorActionScope& operator=(const OperatorActionScope&) = delete;
 
  private:
-  bool previous_;
+  CGWnd* previous_;
+};
+// True when the calling thread holds an operator's action on window that no run has taken yet.
+bool OperatorActionFor(CGWnd* window);
+// Hides the calling thread's operator action for the life of one run.
+class OperatorActionHidden {
+ public:
+  OperatorActionHidden();
+  ~OperatorActionHidden();
+  OperatorActionHidden(const OperatorActionHidden&) = delete;
+  OperatorActionHidden& operator=(const OperatorActionHidden&) = delete;
+
+ private:
+  CGWnd* hidden_;
 };
 
 // The text and outcome getctrlresult returns for a reply of the command interface: type 255 the

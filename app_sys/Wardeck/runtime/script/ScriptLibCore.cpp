@@ -250,13 +250,21 @@ bool OnFrameThread(CGWnd* window, const std::function<void()>& work, unsigned ti
 // ---- script commands ----
 
 namespace {
-thread_local bool t_operatorAction = false;
+// The window of the operator's action this thread holds for the run it is about to start.
+thread_local CGWnd* t_actionWindow = nullptr;
 }  // namespace
 
-ScriptAuthor CurrentAuthor() { return t_operatorAction ? ScriptAuthor::Operator : ScriptAuthor::Runtime; }
+ScriptAuthor CurrentAuthor(lua_State* L) {
+  return RunHasOperatorAction(L) ? ScriptAuthor::Operator : ScriptAuthor::Runtime;
+}
 
-OperatorActionScope::OperatorActionScope() : previous_(t_operatorAction) { t_operatorAction = true; }
-OperatorActionScope::~OperatorActionScope() { t_operatorAction = previous_; }
+OperatorActionScope::OperatorActionScope(CGWnd* window) : previous_(t_actionWindow) { t_actionWindow = window; }
+OperatorActionScope::~OperatorActionScope() { t_actionWindow = previous_; }
+
+bool OperatorActionFor(CGWnd* window) { return window != nullptr && t_actionWindow == window; }
+
+OperatorActionHidden::OperatorActionHidden() : hidden_(t_actionWindow) { t_actionWindow = nullptr; }
+OperatorActionHidden::~OperatorActionHidden() { t_actionWindow = hidden_; }
 
 // ---- station-service records ----
 

@@ -293,6 +293,22 @@ TEST_F(RunnerTest, AScriptBusyTooLongIsStopped) {
   }
   EXPECT_NE(std::string::npos, LogText().find(u8"超过150毫秒"));
 
+  // Once stopped, a run stays stopped: whatever caught the stop, nothing after it runs.
+  const char* caught[] = {
+      "pcall(function() while true do end end) note(7)",
+      "xpcall(function() while true do end end, function() note(8) return 0 end) note(7)",
+      "coroutine.resume(coroutine.create(function() while true do end end)) note(7)",
+      "pcall(coroutine.wrap(function() while true do end end)) note(7)",
+      "local co = coroutine.create(function() pcall(function() while true do end end) note(9) end) "
+      "coroutine.resume(co) note(7)",
+  };
+  for (const char* text : caught) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(1, runner_.RunScript(text, FakeWindow(1), FALSE));
+    EXPECT_EQ(0, runner_.RunScript("note(1)", FakeWindow(1), FALSE));
+  }
+  EXPECT_FALSE(notes_.Has(7) || notes_.Has(8) || notes_.Has(9));
+
   // On the worker too: the batch ends and a removal returns.
   runner_.RunScript("while true do end", FakeWindow(1), TRUE);
   runner_.RunScript("note(2)", FakeWindow(1), TRUE);
