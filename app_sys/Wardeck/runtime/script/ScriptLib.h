@@ -60,8 +60,9 @@ enum class ScriptAuthor { Operator, Runtime };
 // operator's action on its window, or queued by such a run for that window.
 ScriptAuthor CurrentAuthor(lua_State* L);
 // An operator's action on a display window: the run for that window that this thread starts inside
-// the scope (now, or queued) is run for the operator. No other run is, whatever its window, nor
-// anything run while that run waits (pause, a box): the run hides the action from them.
+// the scope (now, or queued) is run for the operator, and so are the requests that run itself
+// queues for its window. No other run is, whatever its window, nor anything run or queued while
+// that run waits (pause, a box).
 class OperatorActionScope {
  public:
   explicit OperatorActionScope(CGWnd* window);
@@ -72,18 +73,22 @@ class OperatorActionScope {
  private:
   CGWnd* previous_;
 };
-// True when the calling thread holds an operator's action on window that no run has taken yet.
+// True when a run of window started now by the calling thread is the operator's action.
 bool OperatorActionFor(CGWnd* window);
-// Hides the calling thread's operator action for the life of one run.
-class OperatorActionHidden {
+// True when a request for window queued now by the calling thread carries the operator's action.
+bool OperatorActionForQueued(CGWnd* window);
+// For the life of one run on the calling thread, or of one wait of a run: nothing started here is
+// the operator's action, and only requests queued for actionWindow carry it (none when null).
+class OperatorActionOfRun {
  public:
-  OperatorActionHidden();
-  ~OperatorActionHidden();
-  OperatorActionHidden(const OperatorActionHidden&) = delete;
-  OperatorActionHidden& operator=(const OperatorActionHidden&) = delete;
+  explicit OperatorActionOfRun(CGWnd* actionWindow);
+  ~OperatorActionOfRun();
+  OperatorActionOfRun(const OperatorActionOfRun&) = delete;
+  OperatorActionOfRun& operator=(const OperatorActionOfRun&) = delete;
 
  private:
-  CGWnd* hidden_;
+  CGWnd* pending_;
+  CGWnd* running_;
 };
 
 // The text and outcome getctrlresult returns for a reply of the command interface: type 255 the

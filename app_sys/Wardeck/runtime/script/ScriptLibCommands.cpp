@@ -108,6 +108,8 @@ bool Confirm(lua_State* L, const std::string& text) {
   ScriptWaitScope waiting(L);
   OnFrame(L, [&] {
     SyncWaitHold hold(self);
+    // What the box's message loop runs or queues is not the operator's action.
+    OperatorActionOfRun waiting(nullptr);
     HWND owner = g_pMainFrame != nullptr ? g_pMainFrame->GetSafeHwnd() : nullptr;
     const HHOOK outer = t_boxHook;
     t_boxHook = ::SetWindowsHookEx(WH_CBT, PlaceBox, nullptr, ::GetCurrentThreadId());

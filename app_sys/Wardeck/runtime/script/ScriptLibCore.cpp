@@ -250,21 +250,36 @@ bool OnFrameThread(CGWnd* window, const std::function<void()>& work, unsigned ti
 // ---- script commands ----
 
 namespace {
-// The window of the operator's action this thread holds for the run it is about to start.
-thread_local CGWnd* t_actionWindow = nullptr;
+// The window of the operator's action for the run this thread is about to start.
+thread_local CGWnd* t_pendingAction = nullptr;
+// The window of the run in progress on this thread when that run is the operator's action and is
+// not waiting: what it queues for that window carries the action.
+thread_local CGWnd* t_runningAction = nullptr;
 }  // namespace
 
 ScriptAuthor CurrentAuthor(lua_State* L) {
   return RunHasOperatorAction(L) ? ScriptAuthor::Operator : ScriptAuthor::Runtime;
 }
 
-OperatorActionScope::OperatorActionScope(CGWnd* window) : previous_(t_actionWindow) { t_actionWindow = window; }
-OperatorActionScope::~OperatorActionScope() { t_actionWindow = previous_; }
+OperatorActionScope::OperatorActionScope(CGWnd* window) : previous_(t_pendingAction) { t_pendingAction = window; }
+OperatorActionScope::~OperatorActionScope() { t_pendingAction = previous_; }
 
-bool OperatorActionFor(CGWnd* window) { return window != nullptr && t_actionWindow == window; }
+bool OperatorActionFor(CGWnd* window) { return window != nullptr && t_pendingAction == window; }
 
-OperatorActionHidden::OperatorActionHidden() : hidden_(t_actionWindow) { t_actionWindow = nullptr; }
-OperatorActionHidden::~OperatorActionHidden() { t_actionWindow = hidden_; }
+bool OperatorActionForQueued(CGWnd* window) {
+  return window != nullptr && (t_pendingAction == window || t_runningAction == window);
+}
+
+OperatorActionOfRun::OperatorActionOfRun(CGWnd* actionWindow)
+    : pending_(t_pendingAction), running_(t_runningAction) {
+  t_pendingAction = nullptr;
+  t_runningAction = actionWindow;
+}
+
+OperatorActionOfRun::~OperatorActionOfRun() {
+  t_pendingAction = pending_;
+  t_runningAction = running_;
+}
 
 // ---- station-service records ----
 

@@ -295,7 +295,7 @@ void CScriptRunner::ForgetRemovedWindows() {
 int CScriptRunner::RunScript(const char* text, CGWnd* window, BOOL queued) {
   if (text == nullptr) text = "";
   if (queued || std::strstr(text, "--async") != nullptr) {
-    Queue(text, window, wardeck::script::OperatorActionFor(window));
+    Queue(text, window, wardeck::script::OperatorActionForQueued(window));
     return 0;
   }
   return RunNow(text, window);
@@ -324,9 +324,9 @@ int CScriptRunner::RunNow(const char* text, CGWnd* window) {
 int CScriptRunner::RunLocked(const char* text, CGWnd* window, bool operatorAction) {
   if (text == nullptr || *text == '\0') return 0;
   if (m_lua == nullptr) return 1;
-  // Nothing this run starts or meets while it waits (another window's timer, news) is the
-  // operator's action; only the run itself is.
-  wardeck::script::OperatorActionHidden hidden;
+  // Only this run is the operator's action, with what it queues for its window; nothing it
+  // starts, nor anything run while it waits (ScriptLibData.cpp, ScriptLibCommands.cpp).
+  wardeck::script::OperatorActionOfRun action(operatorAction ? window : nullptr);
   ForgetRemovedWindows();
   m_memory.refused = false;
   wardeck::script::SetCompileCap(m_lua, m_compileCap);
@@ -389,7 +389,7 @@ int CScriptRunner::RunScriptFileForResult(const char* name, int* result) {
       return kScriptFileNotRun;
     }
     if (m_lua == nullptr) return kScriptFileRunError;
-    wardeck::script::OperatorActionHidden hidden;
+    wardeck::script::OperatorActionOfRun none(nullptr);
     ForgetRemovedWindows();
     m_memory.refused = false;
     wardeck::script::SetCompileCap(m_lua, m_compileCap);
