@@ -63,7 +63,7 @@ void BusyHook(lua_State* L, lua_Debug*);
 // cannot go on.
 void RaiseStopped(lua_State* L, const RunGuard& guard) {
   lua_sethook(L, BusyHook, LUA_MASKCOUNT, 1);
-  luaL_error(L, "脚本运行超过%d毫秒，已被停止", static_cast<int>(guard.limitMs));
+  luaL_error(L, kStoppedMessage, static_cast<int>(guard.limitMs));
 }
 
 void BusyHook(lua_State* L, lua_Debug*) {

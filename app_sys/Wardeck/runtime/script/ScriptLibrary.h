@@ -103,6 +103,9 @@ bool RunHasOperatorAction(lua_State* L);
 // instruction once the run is stopped, otherwise every few hundred.
 void ArmThread(lua_State* thread);
 
+// The message of a run stopped at its bound, with the bound in milliseconds (a %d).
+constexpr char kStoppedMessage[] = "脚本运行超过%d毫秒，已被停止";
+
 // True when the running run has passed its bound (it is then stopped for good).
 bool RunTimeOver(lua_State* L);
 // Raises the run's stop error when it has passed its bound. Library functions that may work long

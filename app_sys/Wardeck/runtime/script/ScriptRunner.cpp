@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <cstdio>
+#include <exception>
 
 extern "C" {
 #include <lauxlib.h>
@@ -172,7 +172,7 @@ bool RunFrameGuarded(lua_State* L, RunFrame* frame, DWORD limitMs) {
   if (frame->stopped && frame->loadStatus == 0 && frame->runStatus == 0) {
     // Stopped, though the script got to its end: a stop it caught somewhere is a stop all the same.
     frame->runStatus = LUA_ERRRUN;
-    std::snprintf(frame->message, sizeof frame->message, "脚本运行超过%u毫秒，已被停止", static_cast<unsigned>(limitMs));
+    std::snprintf(frame->message, sizeof frame->message, wardeck::script::kStoppedMessage, static_cast<int>(limitMs));
   }
   lua_settop(L, top);
   return status == 0;
@@ -189,10 +189,14 @@ std::string ScriptName(const char* text) {
   return result;
 }
 
+// A whole number of [全局定义] in the runtime ini.
+int GlobalSetting(const char* key, int fallback) {
+  const std::string ini = compat::KvPath("cfg\\Wardeckcfg.ini");
+  return static_cast<int>(GetPrivateProfileInt("全局定义", key, fallback, ini.c_str()));
+}
+
 size_t ReadMemoryCap() {
-  std::string ini = compat::KvPath("cfg\\Wardeckcfg.ini");
-  int mib = static_cast<int>(
-      GetPrivateProfileInt("全局定义", "脚本内存上限", kDefaultScriptMemoryCapMiB, ini.c_str()));
+  int mib = GlobalSetting("脚本内存上限", kDefaultScriptMemoryCapMiB);
   if (mib <= 0) mib = kDefaultScriptMemoryCapMiB;
   if (mib < kLeastScriptMemoryCapMiB) mib = kLeastScriptMemoryCapMiB;
   if (mib > 65536) mib = 65536;
@@ -210,18 +214,14 @@ int Panic(lua_State* L) {
 }
 
 size_t ReadCompileCap() {
-  std::string ini = compat::KvPath("cfg\\Wardeckcfg.ini");
-  int kib = static_cast<int>(
-      GetPrivateProfileInt("全局定义", "脚本编译上限", kDefaultScriptCompileCapKiB, ini.c_str()));
+  int kib = GlobalSetting("脚本编译上限", kDefaultScriptCompileCapKiB);
   if (kib <= 0) kib = kDefaultScriptCompileCapKiB;
   if (kib > kLargestScriptCompileCapKiB) kib = kLargestScriptCompileCapKiB;
   return static_cast<size_t>(kib) * 1024;
 }
 
 DWORD ReadBusyLimit() {
-  std::string ini = compat::KvPath("cfg\\Wardeckcfg.ini");
-  int value = static_cast<int>(GetPrivateProfileInt("全局定义", "脚本运行限时", static_cast<INT>(kDefaultScriptBusyLimitMs),
-                                                    ini.c_str()));
+  const int value = GlobalSetting("脚本运行限时", static_cast<int>(kDefaultScriptBusyLimitMs));
   return value < 0 ? kDefaultScriptBusyLimitMs : static_cast<DWORD>(value);
 }
 

@@ -299,27 +299,9 @@ TEST_F(SandboxTest, CountsRangesAndPositionsAreChecked) {
   }
 }
 
-TEST(ScriptRunnerCompileSetting, TheCapComesFromTheRuntimeIni) {
+// A text at the compile cap compiles; one byte more does not, as a display's script or through load.
+TEST(ScriptRunnerCompileCap, ATextAtTheCapCompilesOneByteMoreDoesNot) {
   Root();
-  struct Case {
-    const char* line;
-    size_t expected;
-  };
-  const Case cases[] = {
-      {"脚本编译上限=16", size_t{16} << 10},
-      {"脚本编译上限=0", size_t{kDefaultScriptCompileCapKiB} << 10},
-      {"脚本编译上限=-3", size_t{kDefaultScriptCompileCapKiB} << 10},
-      {"脚本编译上限=999999999", size_t{kLargestScriptCompileCapKiB} << 10},
-      {"其他=1", size_t{kDefaultScriptCompileCapKiB} << 10},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    Root().WriteFile("cfg/Wardeckcfg.ini", std::string("[全局定义]\n") + c.line + "\n");
-    CScriptRunner runner;
-    EXPECT_EQ(c.expected, runner.GetCompileCapBytes());
-  }
-  std::remove(Root().Join("cfg/Wardeckcfg.ini").c_str());
-  // A text at the cap compiles; one byte more does not, as a display's script or through load.
   CScriptRunner runner;
   runner.SetCompileCapBytes(200);
   const std::string fits = "local x = 1" + std::string(200 - 11, ' ');
@@ -446,23 +428,31 @@ TEST_F(SandboxTest, TheBoundedLibraryFunctionsGiveLuasOwnResults) {
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(expected[i], g_kept[i]) << expressions[i];
 }
 
-TEST(ScriptRunnerMemorySetting, TheCapComesFromTheRuntimeIni) {
+TEST(ScriptRunnerCapSettings, TheCapsComeFromTheRuntimeIni) {
   Root();
+  size_t (CScriptRunner::*const memory)() const = &CScriptRunner::GetMemoryCapBytes;
+  size_t (CScriptRunner::*const compile)() const = &CScriptRunner::GetCompileCapBytes;
   struct Case {
     const char* line;
+    size_t (CScriptRunner::*cap)() const;
     size_t expected;
   };
   const Case cases[] = {
-      {"脚本内存上限=16", size_t{16} << 20},
-      {"脚本内存上限=1", size_t{kLeastScriptMemoryCapMiB} << 20},
-      {"脚本内存上限=0", size_t{kDefaultScriptMemoryCapMiB} << 20},
-      {"其他=1", size_t{kDefaultScriptMemoryCapMiB} << 20},
+      {"脚本内存上限=16", memory, size_t{16} << 20},
+      {"脚本内存上限=1", memory, size_t{kLeastScriptMemoryCapMiB} << 20},
+      {"脚本内存上限=0", memory, size_t{kDefaultScriptMemoryCapMiB} << 20},
+      {"其他=1", memory, size_t{kDefaultScriptMemoryCapMiB} << 20},
+      {"脚本编译上限=16", compile, size_t{16} << 10},
+      {"脚本编译上限=0", compile, size_t{kDefaultScriptCompileCapKiB} << 10},
+      {"脚本编译上限=-3", compile, size_t{kDefaultScriptCompileCapKiB} << 10},
+      {"脚本编译上限=999999999", compile, size_t{kLargestScriptCompileCapKiB} << 10},
+      {"其他=1", compile, size_t{kDefaultScriptCompileCapKiB} << 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Root().WriteFile("cfg/Wardeckcfg.ini", std::string("[全局定义]\n") + c.line + "\n");
     CScriptRunner runner;
-    EXPECT_EQ(c.expected, runner.GetMemoryCapBytes());
+    EXPECT_EQ(c.expected, (runner.*c.cap)());
   }
   std::remove(Root().Join("cfg/Wardeckcfg.ini").c_str());
 }

@@ -72,10 +72,11 @@ class ScriptAuthorTest : public OperatorTest {
   void SetUp() override {
     OperatorTest::SetUp();
     if (HasFatalFailure()) return;
-    keyed_ = root_.Join("graph/KEYED.svm");
+    keyed_ = root_.Join("graph/KEYED.SVM");
     loaded_ = root_.Join("graph/LOADED.svm");
     plain_ = root_.Join("graph/PLAIN.svm");
-    Setting("单键调图", "K", keyed_.c_str());
+    // The view opens a key's display by name (a display window would take the text as a path).
+    Setting("单键调图", "K", "KEYED");
   }
 
   static CPoint ClientOf(CGWnd* wnd, double x, double y) {
@@ -138,22 +139,30 @@ class ScriptAuthorTest : public OperatorTest {
     ASSERT_TRUE(compat::PumpMessagesUntil([&] { return frame_->GetVarInt(99) == expected; }, 20000));
   }
 
+  // Starts as the dispatcher with window a (wnd_), whose click on (40, 40) runs waitScript, and
+  // returns window b, on the plain display.
+  CGWnd* StartWithTwoWindows(const std::string& waitScript) {
+    StartWithWindow(kDispatcher);
+    wnd_->GetGraph()->AddLayer("等待", LAYER_TYPE_FEATURE, 0, 0);
+    wnd_->GetGraph()->SetWorkLayer("等待");
+    auto* waiter = new CRectObj(FRECT{20, 20, 60, 60});
+    waiter->SetScriptLen(static_cast<int>(waitScript.size()));
+    waiter->SetScriptData(waitScript.c_str());
+    EXPECT_EQ(1, wnd_->GetGraph()->AddAObject(waiter));
+    Display(plain_, "");
+    CGWnd* b = view_->CreateDisplayWnd();
+    EXPECT_NE(nullptr, b);
+    if (b != nullptr) Fresh(b);
+    return b;
+  }
+
   std::string keyed_, loaded_, plain_;
 };
 
 TEST_F(ScriptAuthorTest, OnlyTheRunOfTheOperatorsOwnClickSendsPlantCommands) {
-  StartWithWindow(kDispatcher);
-  // Window a: a click script that waits in a box while the row acts on window b.
-  wnd_->GetGraph()->AddLayer("等待", LAYER_TYPE_FEATURE, 0, 0);
-  wnd_->GetGraph()->SetWorkLayer("等待");
-  auto* waiter = new CRectObj(FRECT{20, 20, 60, 60});
-  const std::string wait = "yk0('YX0007', 'A 等待', 1)";
-  waiter->SetScriptLen(static_cast<int>(wait.size()));
-  waiter->SetScriptData(wait.c_str());
-  ASSERT_EQ(1, wnd_->GetGraph()->AddAObject(waiter));
-  Display(plain_, "");
-  CGWnd* b = view_->CreateDisplayWnd();
-  ASSERT_NE(nullptr, b);
+  // Window a's click script waits in a box while a row acts on window b.
+  CGWnd* b = StartWithTwoWindows("yk0('YX0007', 'A 等待', 1)");
+  ASSERT_FALSE(HasFailure());
   // This process plays the front end: it holds the set-point buffer the writer feeds.
   CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance();
   ASSERT_NE(nullptr, frontEnd);
@@ -182,8 +191,8 @@ TEST_F(ScriptAuthorTest, OnlyTheRunOfTheOperatorsOwnClickSendsPlantCommands) {
                           : [&] { view_->GetScriptRunner().RunScript(script.c_str(), b, FALSE); };
             break;
           case Path::Key:
-            Display(keyed_, script);
-            trigger = [&] { b->SendMessage(WM_KEYDOWN, 'K', 0); };
+            Display(keyed_, script, 1);
+            trigger = [&] { view_->SendMessage(WM_KEYDOWN, 'K', 0); };
             break;
           case Path::Menu:
             Display(root_.Join("graph/MENUPOP.SVM"), script, 1);
@@ -283,18 +292,8 @@ TEST_F(ScriptAuthorTest, OnlyTheRunOfTheOperatorsOwnClickSendsPlantCommands) {
 // What the operator saw: a window's periodic set point ran with another window's click while that
 // click's script paused, and reached the front end.
 TEST_F(ScriptAuthorTest, APeriodicSetPointDuringAnotherWindowsPauseIsRefused) {
-  StartWithWindow(kDispatcher);
-  wnd_->GetGraph()->AddLayer("等待", LAYER_TYPE_FEATURE, 0, 0);
-  wnd_->GetGraph()->SetWorkLayer("等待");
-  auto* waiter = new CRectObj(FRECT{20, 20, 60, 60});
-  const std::string wait = "pause(300)";
-  waiter->SetScriptLen(static_cast<int>(wait.size()));
-  waiter->SetScriptData(wait.c_str());
-  ASSERT_EQ(1, wnd_->GetGraph()->AddAObject(waiter));
-  Display(plain_, "");
-  CGWnd* b = view_->CreateDisplayWnd();
-  ASSERT_NE(nullptr, b);
-  Fresh(b);
+  CGWnd* b = StartWithTwoWindows("pause(300)");
+  ASSERT_FALSE(HasFailure());
   const std::string periodic = "setvdval('YX0012', 1) yk('YX0007', 1)";
   b->GetGraph()->SetScriptLenrun(static_cast<unsigned>(periodic.size()));
   b->GetGraph()->SetScriptDatarun(periodic.c_str());
