@@ -195,6 +195,7 @@ TEST_F(ScriptEditor, AHostileScriptIsRefusedAtOnceAndTheEditorKeepsPainting) {
     RECT dirty{};
     painted = GetUpdateRect(d, &dirty, FALSE) == FALSE;
   });
+  Snapshot("script_dialog_hostile_check.png");
   Command(IDCANCEL);
   EXPECT_EQ(IDCANCEL, dialog.DoModal());
   EXPECT_LT(checked, std::chrono::milliseconds(200));
