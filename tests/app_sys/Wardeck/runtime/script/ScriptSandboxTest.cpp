@@ -230,8 +230,11 @@ TEST_F(SandboxTest, WorkInsideCEndsAtTheBound) {
       {"load from a C reader", "assert(load(math.random))", false},
       {"a display's script", chain, false},
       {"a script file", "chain.lua", true},
-      {"sort by a C order", "local t = {} for i = 1, 2e6 do t[i] = i % 7 end table.sort(t, rawequal)", false},
-      {"sort by Lua's order", "local t = {} for i = 1, 2e6 do t[i] = (i * 7919) % 65521 end table.sort(t)", false},
+      // The collection first: the table before was as large.
+      {"sort by a C order", "collectgarbage() local t = {} for i = 1, 2e6 do t[i] = i % 7 end table.sort(t, rawequal)",
+       false},
+      {"sort by Lua's order",
+       "collectgarbage() local t = {} for i = 1, 2e6 do t[i] = (i * 7919) % 65521 end table.sort(t)", false},
   };
   int n = 0;
   for (const Case& c : cases) {
