@@ -53,9 +53,10 @@ struct GateRequest {
   std::string rightsRefusal;           // the box shown when the privilege is missing; empty: none
   GateShow show = GateShow::Normal;
   CWnd* owner = nullptr;                // owner of the box (null: the main frame)
-  // False for display logic run with no operator action behind it (a script on load, a timer,
-  // news): a command that reaches the plant is then refused whoever is logged in.
-  bool operatorAction = true;
+  // True only when an operator's own action (a click, key or menu command of this very path)
+  // asks for the command; a request that does not say so carries none and is refused, whoever is
+  // logged in (display logic on load, timers, news).
+  bool operatorAction = false;
 };
 
 enum class GateVerdict {

@@ -40,6 +40,7 @@ GateRequest Request(const std::string& path, const std::string& function, const 
   target.right = right;
   request.targets.push_back(target);
   request.rightsRefusal = refusal;
+  request.operatorAction = true;
   return request;
 }
 

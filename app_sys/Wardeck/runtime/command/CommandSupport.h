@@ -52,7 +52,8 @@ BYTE RelatedStatusFlag();      // [界面设置] 遥控关联开关, default 0
 // The main frame's command interface; null without one.
 CScdCsi* Interface();
 
-// A request for one command path with one target.
+// A request for one command path with one target, asked by the operator's own action (every path
+// of this folder is a menu command, a click or a dialog's button).
 GateRequest Request(const std::string& path, const std::string& function, const std::string& table,
                     const char* code, int kind, char right, const std::string& refusal = std::string());
 

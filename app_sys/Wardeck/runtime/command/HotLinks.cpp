@@ -345,6 +345,7 @@ void CGWnd::RunHotLink(CPoint point) {
       GateRequest request;
       request.path = path;
       request.function = "TrainControl";
+      request.operatorAction = true;
       request.value = static_cast<const char*>(note);
       request.rightsRefusal = "对不起，你没有热点序控的权利";
       if (m_pLinkedObj != nullptr) {
@@ -372,6 +373,7 @@ void CGWnd::RunHotLink(CPoint point) {
       GateRequest request;
       request.path = path;
       request.function = "SubstControl";
+      request.operatorAction = true;
       request.value = "1";
       request.rightsRefusal = "对不起，你没有热点遥控的权利";
       const std::string station = static_cast<const char*>(target);
@@ -413,6 +415,7 @@ void CGWnd::RunHotLink(CPoint point) {
       GateRequest request;
       request.path = path;
       request.function = "大屏调图";
+      request.operatorAction = true;
       request.rightsRefusal = "对不起，你没有热点遥控的权利";
       if (m_pView != nullptr && Check(request).allowed()) {
         m_pView->PublishBigScreenState();

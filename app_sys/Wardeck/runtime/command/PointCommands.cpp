@@ -322,6 +322,7 @@ void CGWnd::ClearManualValue(const char* code, int analog) {
   GateRequest request;
   request.path = "置数清除";
   request.function = "Activate";
+  request.operatorAction = true;
   request.rightsRefusal = NoRightText("置数清除");
   std::vector<std::pair<std::string, std::string>> acted;  // code, table
   for (INT_PTR i = 0; i < list.GetSize(); ++i) {
@@ -370,6 +371,7 @@ void CGWnd::ClearDisplayFlashing() {
   GateRequest user;
   user.path = "画面停闪";
   user.function = "ClearFlashing";
+  user.operatorAction = true;
   user.rightsRefusal = "对不起，你没有热点遥控的权利";
   if (!Check(user).allowed()) return;
   std::vector<SCADA_FLASH_ITEM> items;
@@ -569,6 +571,7 @@ void CGWnd::OnProtectionCommand(UINT id) {
   GateRequest request;
   request.path = PathOf(id);
   request.function = "保护对话框";
+  request.operatorAction = true;
   request.rightsRefusal = NoRightText(MenuText(id));
   if (point != nullptr) request = Request(PathOf(id), "保护对话框", "", point, kAojDigital, 'S', NoRightText(MenuText(id)));
   if (!Check(request).allowed()) return;

@@ -462,6 +462,7 @@ void CDevControlPage::OnControlButton(UINT id) {
   request.table = "digital";
   request.value = std::to_string(item.nCtrlValue);
   request.owner = this;
+  request.operatorAction = true;  // the operator's button on this page
   request.targets.push_back({item.szPointCode, wardeck::command::kAojDigitalOutput, 'C'});
   for (int i = 0; i < peers.GetSize(); ++i) {
     request.targets.push_back({static_cast<const char*>(peers[i]), wardeck::command::kAojDigitalOutput, 'C'});
@@ -533,6 +534,7 @@ void CDevControlPage::OnFrequencySet() {
   request.function = "TapControl";
   request.table = "analog";
   request.owner = this;
+  request.operatorAction = true;  // the operator's button on this page
   request.targets.push_back({static_cast<const char*>(m_strSetPointCode), wardeck::command::kAojAnalogOutput, 'C'});
   if (!CheckOperator(this, request)) return;
 
@@ -623,6 +625,7 @@ void CDevControlPage::OnManualSet(UINT id) {
   request.path = "设备窗口 人工置位";
   request.table = m_szManualSetTable;
   request.owner = this;
+  request.operatorAction = true;  // the operator's button on this page
   request.targets.push_back({m_szManualSetCode, wardeck::command::kAojDigital, 'S'});
   const std::string table = m_szManualSetTable;
   const std::string code = m_szManualSetCode;

@@ -210,8 +210,8 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
             HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
             m_pScriptObj = obj;
             {
-              // Display scripts: a click script acts for the operator who clicked.
-              wardeck::script::OperatorActionScope operatorAction;
+              // Display scripts: a click script acts for the operator who clicked, in this window.
+              wardeck::script::OperatorActionScope operatorAction(this);
               m_pView->GetScriptRunner().RunScript(obj->m_pScriptData, this, 0);
             }
             ::SetCursor(previous);

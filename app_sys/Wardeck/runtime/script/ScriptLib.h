@@ -53,21 +53,42 @@ bool AnsweringCallOf(std::thread::id caller);
 void EnsureCallWindow();
 
 // ---- script commands ----
-// Who stands behind a script command: an operator action (click, menu) or the runtime itself
-// (load, timer, data change).
+// Who stands behind a script command: an operator action (the release of a click on an object
+// with an event script) or the runtime itself (load, timers, news, a request of another host).
 enum class ScriptAuthor { Operator, Runtime };
-// The author of the script running on this thread now.
-ScriptAuthor CurrentAuthor();
-// Marks the scripts run on this thread inside the scope as run for an operator action.
+// The author of the running script of L: the operator only when its own run was started by the
+// operator's action on its window, or queued by such a run for that window.
+ScriptAuthor CurrentAuthor(lua_State* L);
+// An operator's action on a display window: the run for that window that this thread starts inside
+// the scope (now, or queued) is run for the operator, and so are the requests that run itself
+// queues for its window. No other run is, whatever its window, nor anything run or queued while
+// that run waits (pause, a box).
 class OperatorActionScope {
  public:
-  OperatorActionScope();
+  explicit OperatorActionScope(CGWnd* window);
   ~OperatorActionScope();
   OperatorActionScope(const OperatorActionScope&) = delete;
   OperatorActionScope& operator=(const OperatorActionScope&) = delete;
 
  private:
-  bool previous_;
+  CGWnd* previous_;
+};
+// True when a run of window started now by the calling thread is the operator's action.
+bool OperatorActionFor(CGWnd* window);
+// True when a request for window queued now by the calling thread carries the operator's action.
+bool OperatorActionForQueued(CGWnd* window);
+// For the life of one run on the calling thread, or of one wait of a run: nothing started here is
+// the operator's action, and only requests queued for actionWindow carry it (none when null).
+class OperatorActionOfRun {
+ public:
+  explicit OperatorActionOfRun(CGWnd* actionWindow);
+  ~OperatorActionOfRun();
+  OperatorActionOfRun(const OperatorActionOfRun&) = delete;
+  OperatorActionOfRun& operator=(const OperatorActionOfRun&) = delete;
+
+ private:
+  CGWnd* pending_;
+  CGWnd* running_;
 };
 
 // The text and outcome getctrlresult returns for a reply of the command interface: type 255 the

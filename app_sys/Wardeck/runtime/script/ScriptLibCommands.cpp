@@ -53,6 +53,8 @@ gate::GateRequest Request(lua_State* L, const char* function, const char* scada,
   request.table = table;
   request.value = value;
   if (code != nullptr) request.targets.push_back(gate::GateTarget{code, kind, right});
+  // Only the run the operator's own action started acts for the operator.
+  request.operatorAction = CurrentAuthor(L) == ScriptAuthor::Operator;
   return request;
 }
 
@@ -106,6 +108,8 @@ bool Confirm(lua_State* L, const std::string& text) {
   ScriptWaitScope waiting(L);
   OnFrame(L, [&] {
     SyncWaitHold hold(self);
+    // What the box's message loop runs or queues is not the operator's action.
+    OperatorActionOfRun waiting(nullptr);
     HWND owner = g_pMainFrame != nullptr ? g_pMainFrame->GetSafeHwnd() : nullptr;
     const HHOOK outer = t_boxHook;
     t_boxHook = ::SetWindowsHookEx(WH_CBT, PlaceBox, nullptr, ::GetCurrentThreadId());
@@ -225,6 +229,11 @@ int FromModel(lua_State* L, const char* function, Control control) {
   const char* note = ArgText(L, 2);
   const lua_Number value = ControlValue(L, control, 3);
   const int type = ModeType(L, 4);
+  if (CurrentAuthor(L) == ScriptAuthor::Runtime) {
+    // Nobody acted: the gate refuses and logs it before the model is read or anyone asked.
+    MayAsk(L, function, control, code);
+    return 0;
+  }
   std::string group;
   if (!PointGroupDesc(control, code, &group)) return 0;
   if (!MayAsk(L, function, control, code)) return 0;
@@ -269,7 +278,7 @@ int WriteWithText(lua_State* L, const char* function, const char* table, int kin
   const char* note = ArgText(L, 2);
   const std::string text = note != nullptr ? note : "";
   const float value = integer ? static_cast<float>(ArgInt(L, 3)) : static_cast<float>(lua_tonumber(L, 3));
-  if (CurrentAuthor() == ScriptAuthor::Operator) {
+  if (CurrentAuthor(L) == ScriptAuthor::Operator) {
     // Nobody confirms what will be refused; the write is checked again when it goes.
     gate::GateRequest request = Request(L, function, "PutRdbValue", table, code.c_str(), kind, 'S', "");
     bool allowed = false;
@@ -299,7 +308,7 @@ bool WriteAllowed(lua_State* L, const char* function, const char* code, int kind
   char value[32] = "";
   gate::GateRequest request = Request(L, function, "PutRdbValue", kind == gate::kAojAnalog ? "analog" : "digital",
                                       code, kind, right != nullptr ? right[0] : 'S', value);
-  if (CurrentAuthor() == ScriptAuthor::Runtime) {
+  if (CurrentAuthor(L) == ScriptAuthor::Runtime) {
     // Display logic the engineer wrote, run with no operator action behind it: the runtime writes.
     kprintf(kWardeckLogModule, 0, 1, "%s", (request.path + " 写 " + request.table + " " + code + " 作者: no operator").c_str());
     return true;
@@ -318,7 +327,6 @@ bool SendPlantWrite(lua_State* L, const char* function, const char* table, const
   std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
   gate::GateRequest request =
       Request(L, function, "PutAYx", table, code, gate::kAojDigital, 'C', text);
-  request.operatorAction = CurrentAuthor() == ScriptAuthor::Operator;
   bool sent = false;
   OnFrame(L, [&] {
     // The check is the script library's (its tips); the gate's own check runs again as it sends.
@@ -363,7 +371,8 @@ int L_trainctrl(lua_State* L) {
   gate::GateRequest request = Request(L, "trainctrl", "TrainControl", "", code.empty() ? nullptr : code.c_str(), kind,
                                       'C', text);
   OnFrame(L, [&] {
-    if (code.empty()) {
+    // Without an operator's action the gate refuses whatever the area.
+    if (code.empty() && request.operatorAction) {
       gate::LogRefused(request, "no area");
       return;
     }
@@ -403,7 +412,7 @@ int L_modectrl(lua_State* L) {
     if (started) KVDB_EndDB();
   }
   OnFrame(L, [&] {
-    if (request.targets.empty()) {
+    if (request.targets.empty() && request.operatorAction) {
       gate::LogRefused(request, "no area");
       return;
     }

@@ -250,13 +250,36 @@ bool OnFrameThread(CGWnd* window, const std::function<void()>& work, unsigned ti
 // ---- script commands ----
 
 namespace {
-thread_local bool t_operatorAction = false;
+// The window of the operator's action for the run this thread is about to start.
+thread_local CGWnd* t_pendingAction = nullptr;
+// The window of the run in progress on this thread when that run is the operator's action and is
+// not waiting: what it queues for that window carries the action.
+thread_local CGWnd* t_runningAction = nullptr;
 }  // namespace
 
-ScriptAuthor CurrentAuthor() { return t_operatorAction ? ScriptAuthor::Operator : ScriptAuthor::Runtime; }
+ScriptAuthor CurrentAuthor(lua_State* L) {
+  return RunHasOperatorAction(L) ? ScriptAuthor::Operator : ScriptAuthor::Runtime;
+}
 
-OperatorActionScope::OperatorActionScope() : previous_(t_operatorAction) { t_operatorAction = true; }
-OperatorActionScope::~OperatorActionScope() { t_operatorAction = previous_; }
+OperatorActionScope::OperatorActionScope(CGWnd* window) : previous_(t_pendingAction) { t_pendingAction = window; }
+OperatorActionScope::~OperatorActionScope() { t_pendingAction = previous_; }
+
+bool OperatorActionFor(CGWnd* window) { return window != nullptr && t_pendingAction == window; }
+
+bool OperatorActionForQueued(CGWnd* window) {
+  return window != nullptr && (t_pendingAction == window || t_runningAction == window);
+}
+
+OperatorActionOfRun::OperatorActionOfRun(CGWnd* actionWindow)
+    : pending_(t_pendingAction), running_(t_runningAction) {
+  t_pendingAction = nullptr;
+  t_runningAction = actionWindow;
+}
+
+OperatorActionOfRun::~OperatorActionOfRun() {
+  t_pendingAction = pending_;
+  t_runningAction = running_;
+}
 
 // ---- station-service records ----
 

@@ -250,6 +250,8 @@ bool HoldWhileScriptWaits(CGWnd* window, UINT message) {
 namespace {
 void PauseFor(lua_State* L, DWORD ms) {
   SyncWaitHold hold(CurrentWindow(L));
+  // What the messages handled meanwhile run or queue is not the operator's action.
+  OperatorActionOfRun waiting(nullptr);
   g_pauseFlag = 1;
   const auto start = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms)) {

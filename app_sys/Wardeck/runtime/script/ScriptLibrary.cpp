@@ -24,8 +24,12 @@ const char kContextKey = 0;
 // Instructions between two looks of the run guard.
 constexpr int kGuardInstructions = 1000;
 
+// Bytes the compiler gets at a time: between two pieces it looks at the run's bound.
+constexpr size_t kCompilePiece = 4096;
+
 struct ScriptContext {
   int result;
+  size_t compileCap;
   RunGuard guard;
 };
 
@@ -59,7 +63,7 @@ void BusyHook(lua_State* L, lua_Debug*);
 // cannot go on.
 void RaiseStopped(lua_State* L, const RunGuard& guard) {
   lua_sethook(L, BusyHook, LUA_MASKCOUNT, 1);
-  luaL_error(L, "脚本运行超过%d毫秒，已被停止", static_cast<int>(guard.limitMs));
+  luaL_error(L, kStoppedMessage, static_cast<int>(guard.limitMs));
 }
 
 void BusyHook(lua_State* L, lua_Debug*) {
@@ -173,7 +177,7 @@ CGWnd* CurrentWindow(lua_State* L) {
   return static_cast<CGWnd*>(window);
 }
 
-RunGuard BeginRun(lua_State* L, DWORD limitMs) {
+RunGuard BeginRun(lua_State* L, DWORD limitMs, bool operatorAction) {
   RunGuard enclosing{};
   ScriptContext* context = Context(L);
   if (context == nullptr) return enclosing;
@@ -181,6 +185,7 @@ RunGuard BeginRun(lua_State* L, DWORD limitMs) {
   context->guard = RunGuard{};
   context->guard.limitMs = limitMs;
   context->guard.running = true;
+  context->guard.operatorAction = operatorAction;
   context->guard.startNs = NowNs();
   lua_sethook(L, BusyHook, LUA_MASKCOUNT, kGuardInstructions);
   return enclosing;
@@ -193,6 +198,17 @@ bool EndRun(lua_State* L, const RunGuard& enclosing) {
   context->guard = enclosing;
   lua_sethook(L, BusyHook, LUA_MASKCOUNT, enclosing.expired ? 1 : kGuardInstructions);
   return expired;
+}
+
+bool RunHasOperatorAction(lua_State* L) {
+  ScriptContext* context = Context(L);
+  return context != nullptr && context->guard.running && context->guard.operatorAction;
+}
+
+void ArmThread(lua_State* thread) {
+  ScriptContext* context = Context(thread);
+  const bool stopped = context != nullptr && context->guard.expired;
+  lua_sethook(thread, BusyHook, LUA_MASKCOUNT, stopped ? 1 : kGuardInstructions);
 }
 
 bool RunTimeOver(lua_State* L) {
@@ -228,6 +244,56 @@ ScriptWaitScope::~ScriptWaitScope() {
   if (context != nullptr && context->guard.waitDepth > 0 && --context->guard.waitDepth == 0) {
     context->guard.waitedNs += NowNs() - context->guard.waitStartNs;
   }
+}
+
+void SetCompileCap(lua_State* L, size_t bytes) {
+  if (ScriptContext* context = Context(L)) context->compileCap = bytes;
+}
+
+size_t CompileCap(lua_State* L) {
+  ScriptContext* context = Context(L);
+  return context == nullptr ? 0 : context->compileCap;
+}
+
+void PushTooLongMessage(lua_State* L, size_t length) {
+  lua_pushfstring(L, "脚本长度%d字节超过编译上限%d字节", static_cast<int>(length > INT_MAX ? INT_MAX : length),
+                  static_cast<int>(CompileCap(L) > INT_MAX ? INT_MAX : CompileCap(L)));
+}
+
+namespace {
+
+struct PieceReader {
+  const char* text;
+  size_t left;
+};
+
+// Hands the compiler the next piece; a stop raised here comes back from lua_load as its error.
+const char* ReadPiece(lua_State* L, void* data, size_t* size) {
+  CheckRunTime(L);
+  auto* reader = static_cast<PieceReader*>(data);
+  *size = reader->left < kCompilePiece ? reader->left : kCompilePiece;
+  if (*size == 0) return nullptr;
+  const char* piece = reader->text;
+  reader->text += *size;
+  reader->left -= *size;
+  return piece;
+}
+
+}  // namespace
+
+int CompileChunk(lua_State* L, const char* text, size_t length, const char* chunkName) {
+  if (length > 0 && text[0] == kBinaryChunkMark) {
+    // Precompiled chunks are never loaded: the loader does not check them.
+    lua_pushliteral(L, "拒绝加载二进制代码块");
+    return LUA_ERRSYNTAX;
+  }
+  const size_t cap = CompileCap(L);
+  if (cap != 0 && length > cap) {
+    PushTooLongMessage(L, length);
+    return LUA_ERRSYNTAX;
+  }
+  PieceReader reader{text, length};
+  return lua_load(L, ReadPiece, &reader, chunkName);
 }
 
 int CallGuarded(lua_State* L, lua_CFunction function) {

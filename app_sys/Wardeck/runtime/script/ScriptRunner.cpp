@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <exception>
-#include <memory>
 
 extern "C" {
 #include <lauxlib.h>
@@ -109,6 +109,7 @@ struct RunFrame {
   const char* chunkName;
   CGWnd* window;
   bool setWindow;  // a display script: GWnd set and the window's environment; else a fresh one
+  bool operatorAction;  // run for an operator's action on its window
   int loadStatus;
   int runStatus;
   bool stopped;  // by the run's bound
@@ -137,7 +138,7 @@ int ProtectedRun(lua_State* L) {
     frame->loadStatus = LUA_ERRSYNTAX;
     std::strcpy(frame->message, "拒绝运行二进制代码块");
   } else {
-    frame->loadStatus = luaL_loadbuffer(L, frame->text, frame->length, frame->chunkName);
+    frame->loadStatus = wardeck::script::CompileChunk(L, frame->text, frame->length, frame->chunkName);
     if (frame->loadStatus != 0) CopyMessage(L, frame);
   }
   if (frame->loadStatus == 0) {
@@ -161,12 +162,17 @@ int ProtectedRun(lua_State* L) {
 // Runs frame under the run guard; false when Lua could not even start it (no memory).
 bool RunFrameGuarded(lua_State* L, RunFrame* frame, DWORD limitMs) {
   int top = lua_gettop(L);
-  wardeck::script::RunGuard enclosing = wardeck::script::BeginRun(L, limitMs);
+  wardeck::script::RunGuard enclosing = wardeck::script::BeginRun(L, limitMs, frame->operatorAction);
   int status = lua_cpcall(L, ProtectedRun, frame);
   frame->stopped = wardeck::script::EndRun(L, enclosing);
   if (status != 0) {
     CopyMessage(L, frame);
     if (frame->loadStatus == 0 && frame->runStatus == 0) frame->runStatus = status;
+  }
+  if (frame->stopped && frame->loadStatus == 0 && frame->runStatus == 0) {
+    // Stopped, though the script got to its end: a stop it caught somewhere is a stop all the same.
+    frame->runStatus = LUA_ERRRUN;
+    std::snprintf(frame->message, sizeof frame->message, wardeck::script::kStoppedMessage, static_cast<int>(limitMs));
   }
   lua_settop(L, top);
   return status == 0;
@@ -183,10 +189,14 @@ std::string ScriptName(const char* text) {
   return result;
 }
 
+// A whole number of [全局定义] in the runtime ini.
+int GlobalSetting(const char* key, int fallback) {
+  const std::string ini = compat::KvPath("cfg\\Wardeckcfg.ini");
+  return static_cast<int>(GetPrivateProfileInt("全局定义", key, fallback, ini.c_str()));
+}
+
 size_t ReadMemoryCap() {
-  std::string ini = compat::KvPath("cfg\\Wardeckcfg.ini");
-  int mib = static_cast<int>(
-      GetPrivateProfileInt("全局定义", "脚本内存上限", kDefaultScriptMemoryCapMiB, ini.c_str()));
+  int mib = GlobalSetting("脚本内存上限", kDefaultScriptMemoryCapMiB);
   if (mib <= 0) mib = kDefaultScriptMemoryCapMiB;
   if (mib < kLeastScriptMemoryCapMiB) mib = kLeastScriptMemoryCapMiB;
   if (mib > 65536) mib = 65536;
@@ -203,10 +213,15 @@ int Panic(lua_State* L) {
   return 0;
 }
 
+size_t ReadCompileCap() {
+  int kib = GlobalSetting("脚本编译上限", kDefaultScriptCompileCapKiB);
+  if (kib <= 0) kib = kDefaultScriptCompileCapKiB;
+  if (kib > kLargestScriptCompileCapKiB) kib = kLargestScriptCompileCapKiB;
+  return static_cast<size_t>(kib) * 1024;
+}
+
 DWORD ReadBusyLimit() {
-  std::string ini = compat::KvPath("cfg\\Wardeckcfg.ini");
-  int value = static_cast<int>(GetPrivateProfileInt("全局定义", "脚本运行限时", static_cast<INT>(kDefaultScriptBusyLimitMs),
-                                                    ini.c_str()));
+  const int value = GlobalSetting("脚本运行限时", static_cast<int>(kDefaultScriptBusyLimitMs));
   return value < 0 ? kDefaultScriptBusyLimitMs : static_cast<DWORD>(value);
 }
 
@@ -215,6 +230,7 @@ DWORD ReadBusyLimit() {
 CScriptRunner::CScriptRunner() {
   m_busyLimitMs = ReadBusyLimit();
   m_memory.cap = ReadMemoryCap();
+  m_compileCap = ReadCompileCap();
   m_lua = lua_newstate(&CScriptRunner::CappedAlloc, &m_memory);
   if (m_lua != nullptr) lua_atpanic(m_lua, Panic);
   if (m_lua != nullptr && lua_cpcall(m_lua, wardeck::script::PrepareState, nullptr) != 0) {
@@ -279,7 +295,7 @@ void CScriptRunner::ForgetRemovedWindows() {
 int CScriptRunner::RunScript(const char* text, CGWnd* window, BOOL queued) {
   if (text == nullptr) text = "";
   if (queued || std::strstr(text, "--async") != nullptr) {
-    Queue(text, window);
+    Queue(text, window, wardeck::script::OperatorActionForQueued(window));
     return 0;
   }
   return RunNow(text, window);
@@ -289,32 +305,38 @@ int CScriptRunner::RunCloseScript(const char* text, CGWnd* window) { return RunN
 
 int CScriptRunner::RunNow(const char* text, CGWnd* window) {
   if (text == nullptr || *text == '\0') return 0;
+  const bool operatorAction = wardeck::script::OperatorActionFor(window);
   try {
     LockHolder state(m_stateLock, !OnWorker());
     if (!state.held()) {
       // The worker's script holds the state and waits for this thread: run after it.
       kprintf(kLogModule, 0, 1, "显示脚本 [%s] 等工作线程的脚本结束后运行", wardeck::script::WindowName(window));
-      Queue(text, window);
+      Queue(text, window, operatorAction);
       return 0;
     }
-    return RunLocked(text, window);
+    return RunLocked(text, window, operatorAction);
   } catch (const std::exception& e) {
     kprintf(kLogModule, 0, 2, "显示脚本运行失败: %s", e.what());
   }
   return 1;
 }
 
-int CScriptRunner::RunLocked(const char* text, CGWnd* window) {
+int CScriptRunner::RunLocked(const char* text, CGWnd* window, bool operatorAction) {
   if (text == nullptr || *text == '\0') return 0;
   if (m_lua == nullptr) return 1;
+  // Only this run is the operator's action, with what it queues for its window; nothing it
+  // starts, nor anything run while it waits (ScriptLibData.cpp, ScriptLibCommands.cpp).
+  wardeck::script::OperatorActionOfRun action(operatorAction ? window : nullptr);
   ForgetRemovedWindows();
   m_memory.refused = false;
+  wardeck::script::SetCompileCap(m_lua, m_compileCap);
   RunFrame frame{};
   frame.text = text;
   frame.length = std::strlen(text);
   frame.chunkName = text;  // as luaL_loadstring names it
   frame.window = window;
   frame.setWindow = true;
+  frame.operatorAction = operatorAction;
   RunFrameGuarded(m_lua, &frame, m_busyLimitMs);
   const bool capHit = m_memory.refused;
   const bool failed = frame.loadStatus != 0 || frame.runStatus != 0;
@@ -367,8 +389,10 @@ int CScriptRunner::RunScriptFileForResult(const char* name, int* result) {
       return kScriptFileNotRun;
     }
     if (m_lua == nullptr) return kScriptFileRunError;
+    wardeck::script::OperatorActionOfRun none(nullptr);
     ForgetRemovedWindows();
     m_memory.refused = false;
+    wardeck::script::SetCompileCap(m_lua, m_compileCap);
     wardeck::script::SetScriptResult(m_lua, kResultNotSet);
     RunFrame frame{};
     frame.text = bytes.data();
@@ -394,12 +418,11 @@ int CScriptRunner::RunScriptFileForResult(const char* name, int* result) {
   return kScriptFileRunError;
 }
 
-void CScriptRunner::Queue(const char* text, CGWnd* window) {
+void CScriptRunner::Queue(const char* text, CGWnd* window, bool operatorAction) {
   {
     std::lock_guard<std::mutex> lock(m_queueMutex);
     if (m_stop) return;
-    m_queue.push_back(
-        Request{text, window, wardeck::script::CurrentAuthor() == wardeck::script::ScriptAuthor::Operator});
+    m_queue.push_back(Request{text, window, operatorAction});
   }
   m_queueChanged.notify_all();
 }
@@ -499,9 +522,7 @@ void CScriptRunner::WorkerMain() {
         if (!cancelled) {
           try {
             // A request queued for an operator action runs for that operator.
-            std::unique_ptr<wardeck::script::OperatorActionScope> author;
-            if (request.operatorAction) author.reset(new wardeck::script::OperatorActionScope);
-            RunLocked(request.text.c_str(), request.window);
+            RunLocked(request.text.c_str(), request.window, request.operatorAction);
           } catch (const std::exception& e) {
             kprintf(kLogModule, 0, 2, "显示脚本运行失败: %s", e.what());
           }
@@ -524,6 +545,10 @@ DWORD CScriptRunner::GetBusyLimitMs() const { return m_busyLimitMs; }
 void CScriptRunner::SetMemoryCapBytes(size_t bytes) { m_memory.cap = bytes; }
 
 size_t CScriptRunner::GetMemoryCapBytes() const { return m_memory.cap; }
+
+void CScriptRunner::SetCompileCapBytes(size_t bytes) { m_compileCap = bytes; }
+
+size_t CScriptRunner::GetCompileCapBytes() const { return m_compileCap; }
 
 size_t CScriptRunner::MemoryInUseBytes() const { return m_memory.used; }
 

@@ -35,6 +35,10 @@ constexpr DWORD kDefaultScriptBusyLimitMs = 10000;
 // Default cap of the memory of one runner's Lua state, in MiB, and the least one that is taken.
 constexpr int kDefaultScriptMemoryCapMiB = 64;
 constexpr int kLeastScriptMemoryCapMiB = 4;
+// Default cap of the text one compile takes, in KiB, and the largest taken. Every script shipped
+// with the system is far below; the compiler's time grows with the square of some texts' length.
+constexpr int kDefaultScriptCompileCapKiB = 64;
+constexpr int kLargestScriptCompileCapKiB = 64 * 1024;
 
 namespace wardeck::script {
 // A recursive lock whose waits on the user-interface thread keep answering sent messages.
@@ -60,7 +64,9 @@ class CScriptRunner {
   // Opens the Lua state (the sandboxed standard libraries, the display library, table dac) and
   // starts the worker. From [全局定义] of the runtime ini: the bound of a run, 脚本运行限时 in
   // milliseconds (default 10000, 0 for none), and the cap of the state's memory, 脚本内存上限 in
-  // MiB (default 64, at least 4). A script that hits the cap fails with Lua's memory error.
+  // MiB (default 64, at least 4), and the cap of the text one compile takes (a display's script, a
+  // script file, load and loadstring), 脚本编译上限 in KiB (default 64). A script that hits the
+  // memory cap fails with Lua's memory error; a longer text does not compile.
   CScriptRunner();
   // Stops the worker (any pause released, the rest of a batch dropped) and closes the state.
   ~CScriptRunner();
@@ -70,7 +76,10 @@ class CScriptRunner {
   // Runs text for window now, or queues it when queued is true or the text holds "--async"
   // anywhere. Now: 0 for an empty text or a clean run, 1 when it fails to compile, is a binary
   // chunk (never run), raises an error or is stopped at the bound or the memory cap (the error
-  // goes to the log with the display's name and the script's first line). Queued: 0 at once.
+  // goes to the log with the display's name and the script's first line); a run stopped at the
+  // bound counts as stopped even when the script caught the stop. Queued: 0 at once.
+  // The run is an operator's action only when this thread is inside an OperatorActionScope for
+  // window (ScriptLib.h); a request it queues carries the action to the worker.
   // Every window's scripts run in the window's own environment (ScriptLibrary.h); one whose
   // script hits the memory cap starts afresh, and so does the next window at its address once a
   // window's requests were removed as it went away.
@@ -98,7 +107,7 @@ class CScriptRunner {
   void PauseThread(BOOL pause);
 
   // Runs text for window on the calling thread under the state lock; GWnd is set for the run
-  // and put back afterwards. 0 or 1 as RunScript.
+  // and put back afterwards. 0 or 1 as RunScript, the operator's action taken as RunScript does.
   int RunNow(const char* text, CGWnd* window);
   // Stops and joins the worker; later queued requests never run.
   void StopThread();
@@ -109,6 +118,9 @@ class CScriptRunner {
   // The cap of the state's memory in bytes; lowering it below what is in use refuses growth.
   void SetMemoryCapBytes(size_t bytes);
   size_t GetMemoryCapBytes() const;
+  // The cap of the text one compile takes, in bytes.
+  void SetCompileCapBytes(size_t bytes);
+  size_t GetCompileCapBytes() const;
   // The state's memory in use now, and the most it held since construction.
   size_t MemoryInUseBytes() const;
   size_t PeakMemoryBytes() const;
@@ -141,9 +153,9 @@ class CScriptRunner {
   void ForgetRemovedWindows();
   // A full collection after a run that met the cap.
   void CollectGarbage();
-  void Queue(const char* text, CGWnd* window);
+  void Queue(const char* text, CGWnd* window, bool operatorAction);
   void DropRequests(CGWnd* window, bool all);
-  int RunLocked(const char* text, CGWnd* window);
+  int RunLocked(const char* text, CGWnd* window, bool operatorAction);
   bool OnWorker() const;
 
   MemoryBudget m_memory;
@@ -164,4 +176,5 @@ class CScriptRunner {
   std::vector<CGWnd*> m_removedWindows;  // their environments go before the next run
   std::thread m_worker;
   std::atomic<DWORD> m_busyLimitMs{kDefaultScriptBusyLimitMs};
+  std::atomic<size_t> m_compileCap{static_cast<size_t>(kDefaultScriptCompileCapKiB) * 1024};
 };

@@ -1,5 +1,6 @@
 // The sandbox of display scripts: what is taken out of Lua's standard libraries, what is put in
-// its place, the read-only library tables and the environments of the display windows.
+// its place, the read-only library tables and the environments of the display windows. The
+// stand-ins that check counts, ranges and protected calls are in ScriptSandboxChecks.cpp.
 //
 // Lua's own pattern functions and string.rep cannot be stopped once they run inside C, so this
 // file carries bounded ones. The matcher is adapted from Lua 5.1's lstrlib.c (Copyright (C)
@@ -17,6 +18,7 @@ extern "C" {
 }
 
 #include "script/ScriptLibrary.h"
+#include "script/ScriptSandboxParts.h"
 
 namespace wardeck::script {
 
@@ -26,8 +28,6 @@ namespace {
 char kEnvironmentsKey;     // table: window (light userdata) -> its environment
 char kEnvironmentMetaKey;  // the metatable every environment shares
 char kReadOnlyKey;         // table: sealed library table -> true
-char kOriginalSortKey;     // Lua's table.sort
-char kOriginalInsertKey;   // Lua's table.insert
 char kOriginalRawsetKey;   // Lua's rawset
 
 // The library tables among the globals that scripts get read-only, and require hands out.
@@ -67,21 +67,6 @@ void SetField(lua_State* L, const char* table, const char* name, lua_CFunction f
   lua_pushcfunction(L, function);
   lua_setfield(L, -2, name);
   lua_pop(L, 1);
-}
-
-bool IsReadOnly(lua_State* L, int index) {
-  if (!lua_istable(L, index)) return false;
-  lua_pushvalue(L, index);
-  PushRegistry(L, &kReadOnlyKey);
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 2);
-    return false;
-  }
-  lua_insert(L, -2);
-  lua_rawget(L, -2);
-  const bool readOnly = lua_toboolean(L, -1) != 0;
-  lua_pop(L, 2);
-  return readOnly;
 }
 
 // ---- the bounded pattern functions ----
@@ -587,33 +572,6 @@ int StrRep(lua_State* L) {
 
 // ---- table functions ----
 
-int BoundedLess(lua_State* L) {
-  static thread_local int count = 0;
-  if (++count >= kStepsPerLook) {
-    count = 0;
-    CheckRunTime(L);
-  }
-  lua_pushboolean(L, lua_lessthan(L, 1, 2));
-  return 1;
-}
-
-int RefuseReadOnly(lua_State* L) { return luaL_error(L, "库表只读，不能改写"); }
-
-// table.sort without an order of its own gets one that looks at the run's bound.
-int TableSort(lua_State* L) {
-  luaL_checktype(L, 1, LUA_TTABLE);
-  if (IsReadOnly(L, 1)) return RefuseReadOnly(L);
-  if (lua_isnoneornil(L, 2)) {
-    lua_settop(L, 1);
-    lua_pushcfunction(L, BoundedLess);
-  }
-  lua_settop(L, 2);
-  PushRegistry(L, &kOriginalSortKey);
-  lua_insert(L, 1);
-  lua_call(L, 2, 0);
-  return 0;
-}
-
 int CallOriginal(lua_State* L, const char* key) {
   const int n = lua_gettop(L);
   PushRegistry(L, key);
@@ -622,13 +580,8 @@ int CallOriginal(lua_State* L, const char* key) {
   return lua_gettop(L);
 }
 
-int TableInsert(lua_State* L) {
-  if (IsReadOnly(L, 1)) return RefuseReadOnly(L);
-  return CallOriginal(L, &kOriginalInsertKey);
-}
-
 int Rawset(lua_State* L) {
-  if (IsReadOnly(L, 1)) return RefuseReadOnly(L);
+  if (IsSealedLibraryTable(L, 1)) return RefuseSealedWrite(L);
   return CallOriginal(L, &kOriginalRawsetKey);
 }
 
@@ -652,15 +605,11 @@ void PushCallersEnvironment(lua_State* L) {
   PushFreshEnvironment(L);
 }
 
-// Loads the chunk in text for the calling script: nil and a message for a binary chunk or a
-// syntax error, otherwise the function, in the caller's environment.
+// Loads the chunk in text for the calling script: nil and a message for a binary chunk, a text
+// past the compile cap or a syntax error, otherwise the function, in the caller's environment.
 int LoadForCaller(lua_State* L, const char* text, size_t length, const char* chunkName) {
-  if (length > 0 && text[0] == kBinaryChunkMark) {
-    lua_pushnil(L);
-    lua_pushliteral(L, "拒绝加载二进制代码块");
-    return 2;
-  }
-  if (luaL_loadbuffer(L, text, length, chunkName) != 0) {
+  if (CompileChunk(L, text, length, chunkName) != 0) {
+    CheckRunTime(L);  // a stop inside the compiler ends the run, not only the load
     lua_pushnil(L);
     lua_insert(L, -2);
     return 2;
@@ -678,13 +627,18 @@ int LoadString(lua_State* L) {
 }
 
 // load(function [, name]): the pieces the function gives, joined, then loaded as loadstring does.
+// The reader may be a C function the count hook never sees, so each piece looks at the run's
+// bound, and the text stops at the compile cap.
 int Load(lua_State* L) {
   luaL_checktype(L, 1, LUA_TFUNCTION);
   const char* chunkName = luaL_optstring(L, 2, "=(load)");
   lua_settop(L, 2);
+  const size_t cap = CompileCap(L);
+  size_t total = 0;
   luaL_Buffer b;
   luaL_buffinit(L, &b);
   for (;;) {
+    CheckRunTime(L);
     lua_pushvalue(L, 1);
     lua_call(L, 0, 1);
     if (lua_isnil(L, -1)) {
@@ -692,9 +646,17 @@ int Load(lua_State* L) {
       break;
     }
     if (!lua_isstring(L, -1)) return luaL_error(L, "reader function must return a string");
-    if (lua_objlen(L, -1) == 0) {
+    const size_t piece = lua_objlen(L, -1);
+    if (piece == 0) {
       lua_pop(L, 1);
       break;
+    }
+    total += piece;
+    if (cap != 0 && total > cap) {
+      lua_settop(L, 2);  // the pieces so far go with the buffer
+      lua_pushnil(L);
+      PushTooLongMessage(L, total);
+      return 2;
     }
     luaL_addvalue(&b);
   }
@@ -714,29 +676,6 @@ int Require(lua_State* L) {
     }
   }
   return luaL_error(L, "module '%s' not found", name);
-}
-
-// xpcall(f, handler): the handler gets the error after the failed call has unwound, as an
-// ordinary call, so the run's bound holds inside it too (Lua's own runs it with hooks off).
-int Xpcall(lua_State* L) {
-  luaL_checkany(L, 2);
-  lua_settop(L, 2);
-  lua_pushvalue(L, 1);
-  if (lua_pcall(L, 0, LUA_MULTRET, 0) == 0) {
-    lua_pushboolean(L, 1);
-    lua_replace(L, 1);  // true, the handler's slot, the results
-    lua_remove(L, 2);
-    return lua_gettop(L);
-  }
-  CheckRunTime(L);  // a stopped run stays stopped
-  lua_pushvalue(L, 2);
-  lua_insert(L, -2);
-  lua_pushboolean(L, 0);
-  lua_insert(L, -3);
-  // false, handler, error: the handler's one result, or its own error, goes with false.
-  lua_pcall(L, 1, 1, 0);
-  CheckRunTime(L);
-  return 2;
 }
 
 int CollectGarbage(lua_State* L) {
@@ -766,6 +705,23 @@ int WriteRefused(lua_State* L) {
 
 }  // namespace
 
+bool IsSealedLibraryTable(lua_State* L, int index) {
+  if (!lua_istable(L, index)) return false;
+  lua_pushvalue(L, index);
+  PushRegistry(L, &kReadOnlyKey);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 2);
+    return false;
+  }
+  lua_insert(L, -2);
+  lua_rawget(L, -2);
+  const bool readOnly = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 2);
+  return readOnly;
+}
+
+int RefuseSealedWrite(lua_State* L) { return luaL_error(L, "库表只读，不能改写"); }
+
 int OpenSandboxedLibraries(lua_State* L) {
   luaL_openlibs(L);
   static const char* const kGlobalsRemoved[] = {"io",      "debug",   "package",  "module",   "dofile",
@@ -786,22 +742,13 @@ int OpenSandboxedLibraries(lua_State* L) {
   SetField(L, "string", "gfind", StrGmatch);
   SetField(L, "string", "gsub", StrGsub);
   SetField(L, "string", "rep", StrRep);
-  // The originals that the bounded table functions call after their checks.
-  lua_getglobal(L, "table");
-  lua_getfield(L, -1, "sort");
-  SetRegistry(L, &kOriginalSortKey);
-  lua_getfield(L, -1, "insert");
-  SetRegistry(L, &kOriginalInsertKey);
-  lua_pop(L, 1);
+  OpenCheckedFunctions(L);
   lua_getglobal(L, "rawset");
   SetRegistry(L, &kOriginalRawsetKey);
-  SetField(L, "table", "sort", TableSort);
-  SetField(L, "table", "insert", TableInsert);
   lua_register(L, "rawset", Rawset);
   lua_register(L, "loadstring", LoadString);
   lua_register(L, "load", Load);
   lua_register(L, "require", Require);
-  lua_register(L, "xpcall", Xpcall);
   lua_register(L, "collectgarbage", CollectGarbage);
   return 0;
 }

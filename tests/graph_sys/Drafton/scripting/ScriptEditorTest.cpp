@@ -1,5 +1,6 @@
 // The script editors with the real Lua 5.1: the check, the stored script, Exit and Enter, the
 // run/event switch, point picks and insert lists.
+#include <chrono>
 #include <string>
 
 #include "Drafton/scripting/ScriptCheck.h"
@@ -159,6 +160,66 @@ TEST_F(ScriptEditor, TheRunEventSwitchDropsUnsavedTextAndExitChecksOnlyTheKindSh
   EXPECT_TRUE(pointsOnRun);
   EXPECT_FALSE(pointsOnEvent);
   EXPECT_EQ(CString("run = 1"), dialog.m_strRunScript);
+}
+
+// "local a; return a and a and ...": the compiler's time grows with the square of its length.
+std::string AndChain(size_t bytes) {
+  std::string text = "local a; return a";
+  while (text.size() + 6 <= bytes) text += " and a";
+  return text;
+}
+
+// A hostile display's script is refused at once, as the runtime refuses it, and the editor goes on
+// answering and painting while it checks.
+TEST_F(ScriptEditor, AHostileScriptIsRefusedAtOnceAndTheEditorKeepsPainting) {
+  const std::string chain = AndChain(240 * 1024);
+  CString message;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(drafton::CheckScriptSyntax(CString(chain.c_str()), &message));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_EQ("脚本长度" + std::to_string(chain.size()) + "字节超过编译上限65536字节", std::string(message));
+
+  CScriptDlg dialog;
+  dialog.m_strSaved = chain.c_str();
+  std::string top;
+  std::chrono::steady_clock::duration checked{};
+  bool painted = false;
+  Look([&](HWND) { start = std::chrono::steady_clock::now(); });
+  Command(ID_SCRIPT_COMPILE);
+  Look([&](HWND d) {
+    checked = std::chrono::steady_clock::now() - start;
+    top = OutputTop(d);
+    // A window made invalid is painted, nothing is left to paint.
+    InvalidateRect(d, nullptr, FALSE);
+    UpdateWindow(d);
+    RECT dirty{};
+    painted = GetUpdateRect(d, &dirty, FALSE) == FALSE;
+  });
+  Snapshot("script_dialog_hostile_check.png");
+  Command(IDCANCEL);
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  EXPECT_LT(checked, std::chrono::milliseconds(200));
+  EXPECT_EQ(std::string(message), top);
+  EXPECT_TRUE(painted);
+}
+
+// Where the runtime's cap lets long texts through, the check still ends at its time limit; a text
+// at the cap compiles, one byte more does not.
+TEST_F(ScriptEditor, TheCheckFollowsTheRuntimesCapAndEndsAtItsTimeLimit) {
+  WriteFile("cfg/Wardeckcfg.ini", "[全局定义]\n脚本编译上限=1024\n");
+  EXPECT_EQ(1024u * 1024u, drafton::ScriptCompileCapBytes());
+  const std::string chain = AndChain(480 * 1024);
+  CString message;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(drafton::CheckScriptSyntax(CString(chain.c_str()), &message));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(drafton::kScriptCheckTimeLimitMs + 1000));
+  EXPECT_NE(std::string::npos, std::string(message).find("脚本编译超过1000毫秒")) << message;
+
+  WriteFile("cfg/Wardeckcfg.ini", "[全局定义]\n脚本编译上限=1\n");
+  const std::string fits = "x = 1" + std::string(1024 - 5, ' ');
+  EXPECT_TRUE(drafton::CheckScriptSyntax(CString(fits.c_str()), &message)) << message;
+  EXPECT_FALSE(drafton::CheckScriptSyntax(CString((fits + " ").c_str()), &message));
+  EXPECT_EQ("脚本长度1025字节超过编译上限1024字节", std::string(message));
 }
 
 TEST_F(ScriptEditor, InsertListsFromTheIniAndInsertionAtTheCaret) {

@@ -78,6 +78,7 @@ struct DisplaySpec {
   int zoomMove = 0;                  // 0 natural scale, and not movable
   std::vector<std::pair<std::string, CFRect>> marks;
   std::string loadScript;
+  std::string runScript;  // the periodic script
   std::string closeScript;
   std::vector<std::string> plugs;    // names of plug-in objects (plug-in sections)
 };
@@ -115,6 +116,10 @@ inline std::string WriteDisplay(const std::string& path, const DisplaySpec& spec
   if (!spec.loadScript.empty()) {
     graph.SetScriptLenload(static_cast<unsigned>(spec.loadScript.size()));
     graph.SetScriptDataload(spec.loadScript.c_str());
+  }
+  if (!spec.runScript.empty()) {
+    graph.SetScriptLenrun(static_cast<unsigned>(spec.runScript.size()));
+    graph.SetScriptDatarun(spec.runScript.c_str());
   }
   if (!spec.closeScript.empty()) {
     graph.SetScriptLenclose(static_cast<unsigned>(spec.closeScript.size()));

@@ -22,6 +22,7 @@ extern "C" {
 #include "compat/wnd/message_api.h"
 #include "compat/wnd/window_api.h"
 #include "compat/wnd/window_class.h"
+#include "script/ScriptLib.h"
 #include "script/ScriptLibrary.h"
 #include "script/ScriptRunner.h"
 
@@ -293,6 +294,22 @@ TEST_F(RunnerTest, AScriptBusyTooLongIsStopped) {
   }
   EXPECT_NE(std::string::npos, LogText().find(u8"超过150毫秒"));
 
+  // Once stopped, a run stays stopped: whatever caught the stop, nothing after it runs.
+  const char* caught[] = {
+      "pcall(function() while true do end end) note(7)",
+      "xpcall(function() while true do end end, function() note(8) return 0 end) note(7)",
+      "coroutine.resume(coroutine.create(function() while true do end end)) note(7)",
+      "pcall(coroutine.wrap(function() while true do end end)) note(7)",
+      "local co = coroutine.create(function() pcall(function() while true do end end) note(9) end) "
+      "coroutine.resume(co) note(7)",
+  };
+  for (const char* text : caught) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(1, runner_.RunScript(text, FakeWindow(1), FALSE));
+    EXPECT_EQ(0, runner_.RunScript("note(1)", FakeWindow(1), FALSE));
+  }
+  EXPECT_FALSE(notes_.Has(7) || notes_.Has(8) || notes_.Has(9));
+
   // On the worker too: the batch ends and a removal returns.
   runner_.RunScript("while true do end", FakeWindow(1), TRUE);
   runner_.RunScript("note(2)", FakeWindow(1), TRUE);
@@ -317,6 +334,56 @@ TEST_F(RunnerTest, ARunInsideAWaitingRunHasItsOwnGuard) {
                                  FALSE));
   EXPECT_EQ((std::vector<int>{1, 5, 0}), notes_.Get());
   EXPECT_EQ(&kAbsent, GWnd());
+}
+
+// A run's author as the library sees it: 1 for the operator, 0 for the runtime.
+int NoteAuthor(lua_State* L) {
+  lua_pushinteger(L, wardeck::script::CurrentAuthor(L) == wardeck::script::ScriptAuthor::Operator ? 1 : 0);
+  return 1;
+}
+
+// Hands a run of window n (argument 1) to the runner from inside a script: now, or queued when
+// argument 3 is true.
+int RunForWindow(lua_State* L) {
+  lua_pushinteger(L, g_nestingRunner->RunScript(lua_tostring(L, 2), FakeWindow(static_cast<int>(lua_tointeger(L, 1))),
+                                                lua_toboolean(L, 3)));
+  return 1;
+}
+
+TEST_F(RunnerTest, TheOperatorsActionBelongsToTheRunItStartedAndWhatThatRunQueues) {
+  g_nestingRunner = &runner_;
+  runner_.WithState([](lua_State* L) {
+    lua_register(L, "author", NoteAuthor);
+    lua_register(L, "run_for", RunForWindow);
+  });
+  // The run itself has it, and so has what it queues for its window; no other run it starts, of
+  // its window or another, and nothing it queues for another window.
+  {
+    wardeck::script::OperatorActionScope click(FakeWindow(1));
+    EXPECT_EQ(0, runner_.RunScript("note(10 + author()) run_for(1, 'note(20 + author())') "
+                                   "run_for(2, 'note(30 + author())') run_for(1, 'note(40 + author())', true) "
+                                   "run_for(2, 'note(60 + author())', true) note(50 + author())",
+                                   FakeWindow(1), FALSE));
+  }
+  ASSERT_TRUE(WaitFor([&] { return notes_.Get().size() == 6; }));
+  EXPECT_EQ((std::vector<int>{11, 20, 30, 51, 41, 60}), notes_.Get());
+  // An action on one window is none for another; a queued run of the window carries it to the
+  // worker; outside the scope nothing has it.
+  {
+    wardeck::script::OperatorActionScope click(FakeWindow(1));
+    EXPECT_EQ(0, runner_.RunScript("note(70 + author())", FakeWindow(2), FALSE));
+    EXPECT_EQ(0, runner_.RunScript("note(80 + author())", FakeWindow(1), TRUE));
+  }
+  EXPECT_EQ(0, runner_.RunScript("note(90 + author())", FakeWindow(1), FALSE));
+  ASSERT_TRUE(WaitFor([&] { return notes_.Get().size() == 9; }));
+  EXPECT_TRUE(notes_.Has(70));
+  EXPECT_TRUE(notes_.Has(81));
+  EXPECT_TRUE(notes_.Has(90));
+  // A script file run for an interlock is never the operator's action.
+  WriteScript("author.lua", "dac.setresult(author(), '')");
+  char message[8] = {};
+  wardeck::script::OperatorActionScope click(FakeWindow(1));
+  EXPECT_EQ(0, runner_.RunScriptFile("author.lua", message));
 }
 
 TEST_F(RunnerTest, TimeInTheLibrarysWaitsIsNotBusyTime) {

@@ -3,6 +3,7 @@
 // and the environments that keep one display's changes from another's scripts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -87,13 +88,20 @@ class SandboxTest : public ::testing::Test {
 
 const char* const kStopped = u8"超过300毫秒";
 const char* const kMemoryCap = u8"内存上限";
+const char* const kTooLong = u8"超过编译上限";
+// How far past its bound a stopped script may end: looks at the bound come every few thousand
+// steps, and the sanitizer's build is slow.
+constexpr auto kMargin = std::chrono::milliseconds(1500);
+
+// The hostile scripts of a table: each run now and queued, then the window's next script.
+struct HostileCase {
+  const char* name;
+  const char* body;
+  const char* logged;  // in the script's log line
+};
 
 TEST_F(SandboxTest, HostileScriptsAreRefusedOrStoppedAndTheRunnerGoesOn) {
-  struct Case {
-    const char* name;
-    const char* body;
-    const char* logged;  // in the script's log line
-  };
+  using Case = HostileCase;
   const Case cases[] = {
       // Files.
       {"loadfile", "loadfile('/etc/passwd')()", "loadfile"},
@@ -131,6 +139,27 @@ TEST_F(SandboxTest, HostileScriptsAreRefusedOrStoppedAndTheRunnerGoesOn) {
       {"hoard in a global", "hoard = {} while true do hoard[#hoard + 1] = string.rep('x', 1e5) .. #hoard end",
        kMemoryCap},
       {"tables without end", "local t = {} for i = 1, 1e9 do t[i] = {} end", kMemoryCap},
+      // Counts and ranges Lua trusts.
+      {"unpack past the stack", "unpack({}, -1e9, 1.5e9)", "too many results to unpack"},
+      {"unpack caught", "while true do pcall(unpack, {}, -1e9, 1.5e9) end", kStopped},
+      {"insert far below", "table.insert({}, -2^27, 1)", "position out of bounds"},
+      {"insert past int", "table.insert({}, 2^31 + 5, 1)", "position out of bounds"},
+      // A stop is not caught: by resume, wrap, pcall or xpcall, nor inside a coroutine.
+      {"stop in a coroutine", "coroutine.resume(coroutine.create(function() while true do end end))", kStopped},
+      {"stop in a callback of a coroutine",
+       "coroutine.resume(coroutine.create(function() string.gsub('abc', '%w', function() while true do end end) end))",
+       kStopped},
+      {"stop in a wrapped coroutine caught",
+       "pcall(coroutine.wrap(function() string.find(('a'):rep(5000), '.-.-.-.-.-.-.-b') end))", kStopped},
+      {"stop caught by pcall", "pcall(function() while true do end end)", kStopped},
+      {"stop caught by xpcall", "xpcall(function() while true do end end, function() return 'fine' end)", kStopped},
+      {"a tree of coroutines",
+       "local function grow() for i = 1, 2 do coroutine.resume(coroutine.create(grow)) end end grow()", kStopped},
+      {"a tree of wrapped coroutines",
+       "local function grow() for i = 1, 2 do pcall(coroutine.wrap(grow)) end end grow()", kStopped},
+      // Work inside C that the count hook never sees.
+      {"an and chain", "assert(loadstring('local a; return a' .. string.rep(' and a', 60000)))", kTooLong},
+      {"load from a C reader", "assert(load(math.random))", kTooLong},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -148,7 +177,11 @@ TEST_F(SandboxTest, HostileScriptsAreRefusedOrStoppedAndTheRunnerGoesOn) {
         runner_.RunScript(after.c_str(), FakeWindow(1), TRUE);
         ASSERT_TRUE(WaitFor([&] { return notes_.Has(n); })) << "the next queued script ran";
       } else {
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(1, runner_.RunScript(text.c_str(), FakeWindow(1), FALSE));
+        if (c.logged == kStopped) {
+          EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kBoundMs) + kMargin);
+        }
         EXPECT_EQ(0, runner_.RunScript(after.c_str(), FakeWindow(1), FALSE));
         EXPECT_TRUE(notes_.Has(n)) << "the next script ran";
       }
@@ -170,6 +203,117 @@ TEST_F(SandboxTest, HostileScriptsAreRefusedOrStoppedAndTheRunnerGoesOn) {
   char message[8] = {};
   EXPECT_EQ(kScriptFileRunError, runner_.RunScriptFile("endless_match.lua", message));
   EXPECT_NE(std::string::npos, LogText().find("[endless_match.lua]"));
+}
+
+// Work inside C that the count hook never sees meets the bound all the same: the compiler (when
+// the compile cap lets a long text through), load's reader and sort's order, whatever function
+// they are, and the shifts of table.insert.
+TEST_F(SandboxTest, WorkInsideCEndsAtTheBound) {
+  runner_.SetCompileCapBytes(size_t{16} << 20);
+  runner_.SetMemoryCapBytes(size_t{64} << 20);
+  const std::string chain = "local a; return a" + [] {
+    std::string terms;
+    for (int i = 0; i < 120000; ++i) terms += " and a";
+    return terms;
+  }();
+  WriteScript("chain.lua", "-- chain\n" + chain);
+  struct Case {
+    const char* name;
+    std::string text;  // a display's script, or a script file's name
+    bool file;
+  };
+  const Case cases[] = {
+      {"loadstring", "assert(loadstring('local a; return a' .. string.rep(' and a', 120000)))", false},
+      {"load of pieces", "local n = 0 assert(load(function() n = n + 1 "
+       "if n == 1 then return 'local a; return a' elseif n <= 120000 then return ' and a' end end))",
+       false},
+      {"load from a C reader", "assert(load(math.random))", false},
+      {"a display's script", chain, false},
+      {"a script file", "chain.lua", true},
+      // The collection first: the table before was as large.
+      {"sort by a C order", "collectgarbage() local t = {} for i = 1, 2e6 do t[i] = i % 7 end table.sort(t, rawequal)",
+       false},
+      {"sort by Lua's order",
+       "collectgarbage() local t = {} for i = 1, 2e6 do t[i] = (i * 7919) % 65521 end table.sort(t)", false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t offset = LogText().size();
+    const auto start = std::chrono::steady_clock::now();
+    if (c.file) {
+      char message[8] = {};
+      EXPECT_EQ(kScriptFileLoadError, runner_.RunScriptFile(c.text.c_str(), message));
+    } else {
+      EXPECT_EQ(1, runner_.RunScript(c.text.c_str(), FakeWindow(1), FALSE));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kBoundMs) + kMargin);
+    EXPECT_NE(std::string::npos, LogText().find(kStopped, offset)) << LogText().substr(offset);
+    const std::string after = "note(" + std::to_string(++n) + ")";
+    EXPECT_EQ(0, runner_.RunScript(after.c_str(), FakeWindow(1), FALSE));
+    EXPECT_TRUE(notes_.Has(n));
+  }
+}
+
+// Lua 5.1 takes these counts, ranges and positions as they come: here each gives an error or a
+// sound result, never a crash or billions of steps.
+TEST_F(SandboxTest, CountsRangesAndPositionsAreChecked) {
+  struct Case {
+    const char* expression;  // results joined by spaces
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"pcall(unpack, {}, -1e9, 1.5e9)", "false too many results to unpack"},
+      {"pcall(unpack, {}, 1, 8001)", "false too many results to unpack"},
+      {"pcall(unpack, {}, 1, 2^60)", "false too many results to unpack"},
+      {"select('#', unpack({}, 2^31 - 2, 2^31 + 5))", "8"},
+      {"unpack({1, 2, 3}, -1, 1)", "nil nil 1"},
+      {"unpack({1, 2, 3}, 2.9)", "2 3"},
+      {"select('#', unpack({1, 2}, 0/0, 1))", "2"},
+      {"pcall(select, -2^40, 1, 2)", "false bad argument #1 to '?' (index out of range)"},
+      {"select(2^40, 1, 2)", ""},
+      {"select(2^32 + 1, 'a', 'b')", ""},
+      {"select(-1, 'a', 'b')", "b"},
+      {"pcall(table.concat, {}, '', -2^31, 2^31 - 1)", "false invalid value (nil) at index -2147483648 in table for 'concat'"},
+      {"pcall(table.concat, {'a', {}}, ',')", "false invalid value (table) at index 2 in table for 'concat'"},
+      {"table.concat({1, 2, 3}, ', ', 2)", "2, 3"},
+      {"table.concat({'a', 'b'}, '', 3, 2)", ""},
+      {"pcall(string.format, '%100d', 1)", "false invalid format (width or precision too long)"},
+      {"#string.format('%-+ #099.99f', -1e308)", "410"},
+      {"pcall(string.byte, string.rep('a', 10000), 1, -1)", "false stack overflow (string slice too long)"},
+      {"pcall(table.insert, {}, -2^27, 1)", "false bad argument #2 to '?' (position out of bounds)"},
+      {"pcall(table.insert, {}, 0, 1)", "false bad argument #2 to '?' (position out of bounds)"},
+      {"pcall(table.insert, {}, 0/0, 1)", "false bad argument #2 to '?' (position out of bounds)"},
+      {"(function() local t = {1, 2} table.insert(t, 1.5, 'x') table.insert(t, 9, 'y') return t[1], t[2], t[9] end)()",
+       "x 1 y"},
+      {"table.remove({1, 2, 3}, -2^31)", ""},
+      {"pcall(table.sort, {3, 1, 2}, 5)", "false bad argument #2 to '?' (function expected, got number)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    g_kept.clear();
+    const std::string text = std::string("local function pack(...) return {n = select('#', ...), ...} end "
+                                         "local r = pack(") +
+                             c.expression + ") local s = {} for i = 1, r.n do s[i] = tostring(r[i]) end " +
+                             "keep(table.concat(s, ' '))";
+    ASSERT_EQ(0, runner_.RunScript(text.c_str(), FakeWindow(1), FALSE)) << LogText().substr(LogText().size() - 300);
+    ASSERT_EQ(1u, g_kept.size());
+    EXPECT_EQ(c.expected, g_kept[0]);
+  }
+}
+
+// A text at the compile cap compiles; one byte more does not, as a display's script or through load.
+TEST(ScriptRunnerCompileCap, ATextAtTheCapCompilesOneByteMoreDoesNot) {
+  Root();
+  CScriptRunner runner;
+  runner.SetCompileCapBytes(200);
+  const std::string fits = "local x = 1" + std::string(200 - 11, ' ');
+  EXPECT_EQ(0, runner.RunScript(fits.c_str(), FakeWindow(1), FALSE));
+  EXPECT_EQ(1, runner.RunScript((fits + " ").c_str(), FakeWindow(1), FALSE));
+  EXPECT_NE(std::string::npos, LogText().find(u8"脚本长度201字节超过编译上限200字节"));
+  EXPECT_EQ(0, runner.RunScript("assert(loadstring(string.rep(' ', 200))) local f, m = loadstring(string.rep(' ', 201)) "
+                                "assert(f == nil and m:find('201'))",
+                                FakeWindow(1), FALSE));
 }
 
 TEST_F(SandboxTest, BinaryChunksAreRefusedFromFilesAndDisplaysAndNothingRuns) {
@@ -287,23 +431,31 @@ TEST_F(SandboxTest, TheBoundedLibraryFunctionsGiveLuasOwnResults) {
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(expected[i], g_kept[i]) << expressions[i];
 }
 
-TEST(ScriptRunnerMemorySetting, TheCapComesFromTheRuntimeIni) {
+TEST(ScriptRunnerCapSettings, TheCapsComeFromTheRuntimeIni) {
   Root();
+  size_t (CScriptRunner::*const memory)() const = &CScriptRunner::GetMemoryCapBytes;
+  size_t (CScriptRunner::*const compile)() const = &CScriptRunner::GetCompileCapBytes;
   struct Case {
     const char* line;
+    size_t (CScriptRunner::*cap)() const;
     size_t expected;
   };
   const Case cases[] = {
-      {"脚本内存上限=16", size_t{16} << 20},
-      {"脚本内存上限=1", size_t{kLeastScriptMemoryCapMiB} << 20},
-      {"脚本内存上限=0", size_t{kDefaultScriptMemoryCapMiB} << 20},
-      {"其他=1", size_t{kDefaultScriptMemoryCapMiB} << 20},
+      {"脚本内存上限=16", memory, size_t{16} << 20},
+      {"脚本内存上限=1", memory, size_t{kLeastScriptMemoryCapMiB} << 20},
+      {"脚本内存上限=0", memory, size_t{kDefaultScriptMemoryCapMiB} << 20},
+      {"其他=1", memory, size_t{kDefaultScriptMemoryCapMiB} << 20},
+      {"脚本编译上限=16", compile, size_t{16} << 10},
+      {"脚本编译上限=0", compile, size_t{kDefaultScriptCompileCapKiB} << 10},
+      {"脚本编译上限=-3", compile, size_t{kDefaultScriptCompileCapKiB} << 10},
+      {"脚本编译上限=999999999", compile, size_t{kLargestScriptCompileCapKiB} << 10},
+      {"其他=1", compile, size_t{kDefaultScriptCompileCapKiB} << 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Root().WriteFile("cfg/Wardeckcfg.ini", std::string("[全局定义]\n") + c.line + "\n");
     CScriptRunner runner;
-    EXPECT_EQ(c.expected, runner.GetMemoryCapBytes());
+    EXPECT_EQ(c.expected, (runner.*c.cap)());
   }
   std::remove(Root().Join("cfg/Wardeckcfg.ini").c_str());
 }

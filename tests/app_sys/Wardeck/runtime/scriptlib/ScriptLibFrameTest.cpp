@@ -26,7 +26,7 @@ class ScriptLibFrameTest : public OperatorTest {
   // Runs a script of the display window now; asOperator: as a click script runs.
   int Run(const std::string& text, bool asOperator = true) {
     if (!asOperator) return view_->GetScriptRunner().RunScript(text.c_str(), wnd_, FALSE);
-    wardeck::script::OperatorActionScope click;
+    wardeck::script::OperatorActionScope click(wnd_);
     return view_->GetScriptRunner().RunScript(text.c_str(), wnd_, FALSE);
   }
   // Puts a device symbol of device and point into the window and makes it the running object.
@@ -447,7 +447,7 @@ TEST_F(ScriptLibFrameTest, AQueuedScriptAsksOnTheFramesThreadWhichKeepsRunningSc
   compat::modal::QueueAnswer(IDYES);
   const size_t before = Sent().size();
   {
-    wardeck::script::OperatorActionScope click;
+    wardeck::script::OperatorActionScope click(wnd_);
     EXPECT_EQ(0, runner.RunScript("yk0('YX0007', '合闸?', 1)", wnd_, TRUE));
   }
   ASSERT_TRUE(compat::PumpMessagesUntil([&] { return Sent().size() > before; }, 20000));
