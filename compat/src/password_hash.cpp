@@ -16,6 +16,17 @@ constexpr unsigned long long kMaxPasses = 16;
 
 std::atomic<long long> g_hashes{0};
 std::atomic<unsigned long long> g_cost{0};
+std::atomic<bool> g_leastCost{false};
+
+// The cost new hashes get in this process: the policy's, but in a test that asked for the least.
+struct HashCost {
+  unsigned long long memoryKiB;
+  unsigned long long passes;
+};
+HashCost CurrentCost() {
+  if (g_leastCost.load(std::memory_order_relaxed)) return {crypto_pwhash_MEMLIMIT_MIN / 1024, crypto_pwhash_OPSLIMIT_MIN};
+  return {kPolicyMemoryKiB, kPolicyPasses};
+}
 
 bool SodiumReady() {
   static const bool ready = sodium_init() >= 0;
@@ -70,8 +81,9 @@ bool MakePasswordHash(std::string_view password, std::string& encoded) {
   encoded.clear();
   if (!SodiumReady()) return false;
   char out[crypto_pwhash_STRBYTES] = {};
-  CountWork(kPolicyMemoryKiB, kPolicyPasses);
-  if (crypto_pwhash_str_alg(out, password.data(), password.size(), kPolicyPasses, kPolicyMemoryKiB * 1024,
+  const HashCost cost = CurrentCost();
+  CountWork(cost.memoryKiB, cost.passes);
+  if (crypto_pwhash_str_alg(out, password.data(), password.size(), cost.passes, cost.memoryKiB * 1024,
                             crypto_pwhash_ALG_ARGON2ID13) != 0) {
     return false;
   }
@@ -87,7 +99,8 @@ bool IsPasswordHash(std::string_view text) {
 bool IsBelowPasswordPolicy(std::string_view text) {
   unsigned long long memoryKiB = 0, passes = 0;
   if (!ReadCost(text, memoryKiB, passes)) return false;
-  return memoryKiB < kPolicyMemoryKiB || memoryKiB * passes < kPolicyMemoryKiB * kPolicyPasses;
+  const HashCost policy = CurrentCost();
+  return memoryKiB < policy.memoryKiB || memoryKiB * passes < policy.memoryKiB * policy.passes;
 }
 
 bool VerifyPasswordHash(std::string_view encoded, std::string_view password) {
@@ -136,12 +149,15 @@ void SpendPasswordCheck(std::string_view password) {
   unsigned char salt[crypto_pwhash_SALTBYTES];
   unsigned char hash[32];
   randombytes_buf(salt, sizeof salt);
-  CountWork(kPolicyMemoryKiB, kPolicyPasses);
-  if (crypto_pwhash(hash, sizeof hash, password.data(), password.size(), salt, kPolicyPasses,
-                    kPolicyMemoryKiB * 1024, crypto_pwhash_ALG_ARGON2ID13) == 0) {
+  const HashCost cost = CurrentCost();
+  CountWork(cost.memoryKiB, cost.passes);
+  if (crypto_pwhash(hash, sizeof hash, password.data(), password.size(), salt, cost.passes, cost.memoryKiB * 1024,
+                    crypto_pwhash_ALG_ARGON2ID13) == 0) {
     sodium_memzero(hash, sizeof hash);
   }
 }
+
+void UseLeastPasswordCostInThisProcess(bool least) { g_leastCost.store(least, std::memory_order_relaxed); }
 
 PasswordWork PasswordWorkDone() {
   PasswordWork work;

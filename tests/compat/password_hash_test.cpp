@@ -102,6 +102,20 @@ TEST(PasswordHash, NewHashesHaveThePolicysCostWhateverTheEnvironmentSays) {
   EXPECT_FALSE(compat::VerifyPasswordHash(a, ""));
 }
 
+TEST(PasswordHash, ATestMayAskForTheLeastCostInItsOwnProcess) {
+  compat::UseLeastPasswordCostInThisProcess(true);
+  std::string cheap;
+  ASSERT_TRUE(compat::MakePasswordHash("x", cheap));
+  const compat::PasswordWork spent = WorkOf([] { compat::SpendPasswordCheck("x"); });
+  const bool below = compat::IsBelowPasswordPolicy(kCheapHashOfX);
+  compat::UseLeastPasswordCostInThisProcess(false);
+  EXPECT_EQ("m=8,t=1", CostOf(cheap));
+  EXPECT_EQ(8u, spent.cost);
+  EXPECT_FALSE(below) << "nothing is renewed while the test asks for the least";
+  EXPECT_TRUE(compat::IsBelowPasswordPolicy(kCheapHashOfX));
+  EXPECT_TRUE(compat::VerifyPasswordHash(cheap, "x"));
+}
+
 TEST(PasswordHash, AStoredHashIsCheckedAtItsOwnCostAndOneBelowThePolicyIsToldApart) {
   EXPECT_TRUE(compat::VerifyPasswordHash(kCheapHashOfX, "x"));
   EXPECT_FALSE(compat::VerifyPasswordHash(kCheapHashOfX, "y"));

@@ -64,6 +64,12 @@ bool VerifyPasswordHashRemembered(std::string_view account, std::string_view enc
 // first: the first call of a process costs what every other does.
 void SpendPasswordCheck(std::string_view password);
 
+// For test programs only, which make and check thousands of hashes: while set, new hashes, the
+// unknown user's check and the renewal threshold of this process use the library's least cost
+// (8 KiB, one pass). Only a test's own code calls it; nothing a program is given (its environment,
+// files or arguments) reaches it, so every program of the system hashes at the policy's cost.
+void UseLeastPasswordCostInThisProcess(bool least);
+
 // The memory-hard work this process has done: hashes computed (made, checked or spent) and their
 // summed cost in KiB times passes. Lets a test compare what two paths of a check spend.
 struct PasswordWork {

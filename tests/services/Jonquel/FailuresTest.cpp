@@ -166,10 +166,11 @@ TEST_F(JonquelFailures, StoredHashesCarryTheirAlgorithmAndAnOlderOneIsRenewedAtI
 }
 
 TEST_F(JonquelFailures, AHashBelowThePolicyIsRenewedAtTheNextGoodLogInOnly) {
+  // This process checks at the policy's cost, as every program does.
+  compat::UseLeastPasswordCostInThisProcess(false);
   jonquel::Settings settings;
   std::string error;
   ASSERT_TRUE(jonquel::LoadSettings(settings, error)) << error;
-  for (const jonquel::Account& a : settings.accounts) EXPECT_EQ("m=65536,t=2", CostOf(a.hash)) << "as kvuser made it";
   settings.FindAccount("李四")->hash = kCheapHashOfLiSi;
   ASSERT_TRUE(jonquel::SaveSettings(settings, error)) << error;
   ASSERT_EQ(1, RBAC_Initialize());
@@ -186,6 +187,8 @@ TEST_F(JonquelFailures, AHashBelowThePolicyIsRenewedAtTheNextGoodLogInOnly) {
 
 TEST_F(JonquelFailures, ARefusalCostsTheSameWorkWhateverTheNameInAFreshProcess) {
   const std::string policy = std::to_string(compat::kPolicyMemoryKiB * compat::kPolicyPasses);
+  // 张三's hash as the tool makes it, of the policy's cost.
+  ASSERT_EQ(0, KvUser({"user", "password", "张三"}, "zs-Pass1\n").exitCode);
   const struct {
     const char* what;
     std::string user, password;
