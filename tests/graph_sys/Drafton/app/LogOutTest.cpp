@@ -48,6 +48,18 @@ class LogOutTest : public EditorTest {
     ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{x, x, x + 20, x + 10})));
     canvas->PushAddRmCommand();
   }
+  // Without the right: the menu shows it, and a save of a new drawing asks for a log-in, which is
+  // cancelled, and is refused with its message, writing nothing.
+  void ExpectRightGoneAndSaveRefused() {
+    EXPECT_EQ(g_EditorDefaults.m_nEditRight, 0);
+    EXPECT_EQ(RBAC_CheckPrivilege("graphedt") & 0xFF, 0);
+    EXPECT_EQ(MenuStates(), std::make_pair(false, false));
+    const std::string saved = Bytes("graph/L/L_1.SVM");
+    Draw();
+    Command(IDM_SAVE_PROJECT, "answer 2\n");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"您无权限保存编辑过的图形画面!"});
+    EXPECT_EQ(Bytes("graph/L/L_1.SVM"), saved);
+  }
   int drawn_ = 0;
 };
 
@@ -72,19 +84,11 @@ TEST_F(LogOutTest, LogOutDropsTheRightTheToggleFlipsItAndTheMenuFollows) {
   ASSERT_NO_FATAL_FAILURE(DrawnProject());
   Command(IDM_SAVE_PROJECT);
   ASSERT_EQ(Boxes(), std::vector<std::string>{});
-  std::string saved = Bytes("graph/L/L_1.SVM");
 
-  // Log-out: the right, the user and the workstation's log-in go; a save asks for a log-in, which
-  // is cancelled, and is refused with its message, writing nothing.
+  // Log-out: the right, the user and the workstation's log-in go.
   Command(IDM_LOGOUT);
-  EXPECT_EQ(g_EditorDefaults.m_nEditRight, 0);
   EXPECT_EQ(g_EditorDefaults.m_strUser, CString("空用户"));
-  EXPECT_EQ(RBAC_CheckPrivilege("graphedt") & 0xFF, 0);
-  EXPECT_EQ(MenuStates(), std::make_pair(false, false));
-  Draw();
-  Command(IDM_SAVE_PROJECT, "answer 2\n");
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"您无权限保存编辑过的图形画面!"});
-  EXPECT_EQ(Bytes("graph/L/L_1.SVM"), saved);
+  ExpectRightGoneAndSaveRefused();
 
   // The toggle without the right logs in; a cancelled log-in leaves it off.
   Command(IDM_LOGIN_TOGGLE, "answer 2\n");
@@ -102,20 +106,14 @@ TEST_F(LogOutTest, LogOutDropsTheRightTheToggleFlipsItAndTheMenuFollows) {
   EXPECT_EQ(g_EditorDefaults.m_nEditRight, 1);
   EXPECT_EQ(g_EditorDefaults.m_strUser, CString(kDrawer));
   EXPECT_EQ(MenuStates(), std::make_pair(true, true));
+  const std::string before = Bytes("graph/L/L_1.SVM");
   Command(IDM_SAVE_PROJECT);
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
-  EXPECT_NE(Bytes("graph/L/L_1.SVM"), saved);
-  saved = Bytes("graph/L/L_1.SVM");
+  EXPECT_NE(Bytes("graph/L/L_1.SVM"), before);
 
   // The toggle with the right logs out.
   Command(IDM_LOGIN_TOGGLE);
-  EXPECT_EQ(g_EditorDefaults.m_nEditRight, 0);
-  EXPECT_EQ(RBAC_CheckPrivilege("graphedt") & 0xFF, 0);
-  EXPECT_EQ(MenuStates(), std::make_pair(false, false));
-  Draw();
-  Command(IDM_SAVE_PROJECT, "answer 2\n");
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"您无权限保存编辑过的图形画面!"});
-  EXPECT_EQ(Bytes("graph/L/L_1.SVM"), saved);
+  ExpectRightGoneAndSaveRefused();
 }
 
 }  // namespace

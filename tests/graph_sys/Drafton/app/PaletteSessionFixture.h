@@ -130,6 +130,15 @@ class PaletteSessionTest : public EditorTest {
             "modal set 1098 P_1\nmodal press 1104\nmodal press 1\n");
   }
 
+  // The same project saved, and the editor stopped again: what a run of the program opens.
+  void SaveProjectWithOneWindow() {
+    ASSERT_TRUE(Start());
+    NewProjectWithOneWindow();
+    Command(IDM_SAVE_PROJECT);
+    Command(IDM_CLOSE_PROJECT);
+    Stop();
+  }
+
   static std::string Line(const char* step, POINT at) {
     return std::string(step) + " " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
   }
@@ -138,6 +147,30 @@ class PaletteSessionTest : public EditorTest {
     CRect r;
     bar.GetItemRect(bar.CommandToIndex(command), &r);
     return OnScreen(&bar, r.CenterPoint());
+  }
+
+  // Runs the editor program on an input script that ends it; the pictures it wrote, read back in
+  // the order named (the files are removed first, so a picture not written fails the read).
+  std::vector<compat::PixelSurface> RunEditorScript(const std::string& script, const std::vector<std::string>& shots) {
+    for (const std::string& shot : shots) fs::remove(shot);
+    root_->WriteFile("editor.script", script);
+    setenv("COMPAT_INPUT_SCRIPT", root_->Join("editor.script").c_str(), 1);
+    const ToolRun run = RunProgram(DRAFTON_EDITOR, {}, "");
+    unsetenv("COMPAT_INPUT_SCRIPT");
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    std::vector<compat::PixelSurface> pictures;
+    for (const std::string& shot : shots) {
+      pictures.emplace_back(0, 0);
+      EXPECT_TRUE(pictures.back().ReadPng(shot)) << shot;
+    }
+    return pictures;
+  }
+  // The pixels inside rect in which a and b differ.
+  static long DifferIn(const CRect& rect, const compat::PixelSurface& a, const compat::PixelSurface& b) {
+    long n = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+      for (int x = rect.left; x < rect.right; ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
+    return n;
   }
 };
 

@@ -188,11 +188,7 @@ TEST_F(PaletteSessionTest, AToolboxDeviceIsPlacedAndTheCableToolLaysACable) {
 // repaint of the whole canvas then shows it, and as it was drawn when it was left unselected.
 TEST_F(PaletteSessionTest, TheProgramRepaintsWhatUndoAndRedoChange) {
   WriteLibrary();
-  ASSERT_TRUE(Start());
-  NewProjectWithOneWindow();
-  Command(IDM_SAVE_PROJECT);
-  Command(IDM_CLOSE_PROJECT);
-  Stop();
+  ASSERT_NO_FATAL_FAILURE(SaveProjectWithOneWindow());
   fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 
@@ -255,10 +251,9 @@ TEST_F(PaletteSessionTest, TheProgramRepaintsWhatUndoAndRedoChange) {
     Stop();
 
     const std::string tag = "program-undo-" + std::to_string(&c - cases) + "-";
-    const std::string shots[] = {Picture(tag + "before.png"),        Picture(tag + "made.png"),
-                                 Picture(tag + "undone.png"),        Picture(tag + "undone-repainted.png"),
-                                 Picture(tag + "redone.png"),        Picture(tag + "redone-repainted.png")};
-    for (const std::string& shot : shots) fs::remove(shot);
+    const std::vector<std::string> shots = {Picture(tag + "before.png"),   Picture(tag + "made.png"),
+                                            Picture(tag + "undone.png"),   Picture(tag + "undone-repainted.png"),
+                                            Picture(tag + "redone.png"),   Picture(tag + "redone-repainted.png")};
     // After the undo and after the redo, "刷新窗口" repaints the whole canvas: the picture the step
     // should have left.
     const std::string script = "answer 1 " + Sys(c.project) + "\n" + Line("click", open) + Line("click", blank) + setup +
@@ -267,23 +262,12 @@ TEST_F(PaletteSessionTest, TheProgramRepaintsWhatUndoAndRedoChange) {
                                shots[1] + "\n" + undo + "screenshot " + shots[2] + "\n" + Line("click", refresh) +
                                "screenshot " + shots[3] + "\n" + redo + "screenshot " + shots[4] + "\n" +
                                Line("click", refresh) + "screenshot " + shots[5] + "\nquit 0\n";
-    root_->WriteFile("undo.script", script);
-    setenv("COMPAT_INPUT_SCRIPT", root_->Join("undo.script").c_str(), 1);
-    const ToolRun run = RunProgram(DRAFTON_EDITOR, {}, "");
-    unsetenv("COMPAT_INPUT_SCRIPT");
-    ASSERT_EQ(0, run.exitCode) << run.out;
-    std::vector<compat::PixelSurface> pictures;
-    for (const std::string& shot : shots) {
-      pictures.emplace_back(0, 0);
-      ASSERT_TRUE(pictures.back().ReadPng(shot)) << shot;
-    }
+    const std::vector<compat::PixelSurface> pictures = RunEditorScript(script, shots);
+    ASSERT_EQ(pictures.size(), shots.size());
     const compat::PixelSurface &before = pictures[0], &made = pictures[1], &undone = pictures[2],
                                &undoneRepainted = pictures[3], &redone = pictures[4], &redoneRepainted = pictures[5];
     const auto differ = [&](const compat::PixelSurface& a, const compat::PixelSurface& b) {
-      long n = 0;
-      for (int y = canvasRect.top; y < canvasRect.bottom; ++y)
-        for (int x = canvasRect.left; x < canvasRect.right; ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
-      return n;
+      return DifferIn(canvasRect, a, b);
     };
     EXPECT_NE(0, differ(before, made)) << "the object was not drawn";
     EXPECT_EQ(0, differ(undoneRepainted, undone)) << "the undo does not show the canvas as a repaint does";

@@ -47,22 +47,11 @@ class UndoWhileDrawingTest : public PaletteSessionTest {
     return places;
   }
 
-  // Runs the program on the script; the pictures named, in order.
+  // Runs the program on the project with the steps; the pictures named, in order.
   std::vector<compat::PixelSurface> Run(const std::string& steps, const std::vector<std::string>& shots) {
-    for (const std::string& shot : shots) fs::remove(shot);
     // Continuous creation is kept in the settings file: every run starts from the defaults.
     fs::remove(root_->Join("cfg/graphset/Draftonset.dat"));
-    root_->WriteFile("undo.script", "answer 1 " + Sys("graph\\P.Prj") + "\n" + steps + "quit 0\n");
-    setenv("COMPAT_INPUT_SCRIPT", root_->Join("undo.script").c_str(), 1);
-    const ToolRun run = RunProgram(DRAFTON_EDITOR, {}, "");
-    unsetenv("COMPAT_INPUT_SCRIPT");
-    EXPECT_EQ(0, run.exitCode) << run.out;
-    std::vector<compat::PixelSurface> pictures;
-    for (const std::string& shot : shots) {
-      pictures.emplace_back(0, 0);
-      EXPECT_TRUE(pictures.back().ReadPng(shot)) << shot;
-    }
-    return pictures;
+    return RunEditorScript("answer 1 " + Sys("graph\\P.Prj") + "\n" + steps + "quit 0\n", shots);
   }
 
   static std::string Shot(const std::string& path) { return "screenshot " + path + "\n"; }
@@ -70,28 +59,20 @@ class UndoWhileDrawingTest : public PaletteSessionTest {
 
 TEST_F(UndoWhileDrawingTest, TheProgramTakesBackAndRedrawsARectangleJustDrawn) {
   WriteLibrary();
-  ASSERT_TRUE(Start());
-  NewProjectWithOneWindow();
-  Command(IDM_SAVE_PROJECT);
-  Command(IDM_CLOSE_PROJECT);
-  Stop();
+  ASSERT_NO_FATAL_FAILURE(SaveProjectWithOneWindow());
   const Places at = Measure();
-  const auto line = [](const char* step, POINT p) { return Line(step, p); };
   const CPoint corner1(40, 30), corner2(120, 80);
-  const std::string opened = line("click", at.open) + line("click", at.At(CPoint(5, 5)));
-  const std::string drawing = line("click", at.rectangleTool) + line("click", at.At(corner1)) +
-                              line("move", at.At(CPoint(100, 70))) + line("click", at.At(corner2));
+  const std::string opened = Line("click", at.open) + Line("click", at.At(CPoint(5, 5)));
+  const std::string drawing = Line("click", at.rectangleTool) + Line("click", at.At(corner1)) +
+                              Line("move", at.At(CPoint(100, 70))) + Line("click", at.At(corner2));
   const auto differ = [&](const compat::PixelSurface& a, const compat::PixelSurface& b) {
-    long n = 0;
-    for (int y = at.canvas.top; y < at.canvas.bottom; ++y)
-      for (int x = at.canvas.left; x < at.canvas.right; ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
-    return n;
+    return DifferIn(at.canvas, a, b);
   };
 
   // The rectangle as it is drawn once nothing is selected: a click beside it.
   const std::string reference = Picture("undo-drawing-reference.png");
   const std::vector<compat::PixelSurface> drawn =
-      Run(opened + drawing + line("click", at.At(CPoint(5, 5))) + Shot(reference), {reference});
+      Run(opened + drawing + Line("click", at.At(CPoint(5, 5))) + Shot(reference), {reference});
   ASSERT_EQ(drawn.size(), 1u);
 
   const Case cases[] = {
@@ -119,15 +100,15 @@ TEST_F(UndoWhileDrawingTest, TheProgramTakesBackAndRedrawsARectangleJustDrawn) {
         redo = "answer " + std::to_string(ID_EDIT_REDO) + "\nkeydown 18\nkey E\nkeyup 18\n";
         break;
       case Way::Toolbar:
-        undo = line("click", at.undo);
-        redo = line("click", at.redo);
+        undo = Line("click", at.undo);
+        redo = Line("click", at.redo);
         break;
     }
     const bool continuous = c.then == Then::SnapMark || c.then == Then::NextCorner;
     std::string afterDrawing;
-    if (c.then == Then::SnapMark) afterDrawing = line("move", at.At(corner2 + CPoint(1, 1)));
+    if (c.then == Then::SnapMark) afterDrawing = Line("move", at.At(corner2 + CPoint(1, 1)));
     if (c.then == Then::NextCorner) {
-      afterDrawing = line("click", at.At(CPoint(200, 150))) + line("move", at.At(CPoint(260, 200)));
+      afterDrawing = Line("click", at.At(CPoint(200, 150))) + Line("move", at.At(CPoint(260, 200)));
     }
     if (c.then == Then::Esc) afterDrawing = "key ESCAPE\n";
     const std::string tag = "undo-drawing-" + std::to_string(&c - cases) + "-";
@@ -135,14 +116,14 @@ TEST_F(UndoWhileDrawingTest, TheProgramTakesBackAndRedrawsARectangleJustDrawn) {
                                             Picture(tag + "undone.png"), Picture(tag + "redone.png"),
                                             Picture(tag + "repainted.png"), Picture(tag + "again.png")};
     // With the tool still chosen, two more clicks draw another rectangle.
-    const std::string again = continuous ? line("click", at.At(CPoint(200, 150))) +
-                                               line("move", at.At(CPoint(250, 190))) +
-                                               line("click", at.At(CPoint(260, 200)))
+    const std::string again = continuous ? Line("click", at.At(CPoint(200, 150))) +
+                                               Line("move", at.At(CPoint(250, 190))) +
+                                               Line("click", at.At(CPoint(260, 200)))
                                          : std::string();
     const std::vector<compat::PixelSurface> pictures =
-        Run(opened + (continuous ? line("click", at.continuous) : std::string()) + Shot(shots[0]) + drawing +
+        Run(opened + (continuous ? Line("click", at.continuous) : std::string()) + Shot(shots[0]) + drawing +
                 afterDrawing + Shot(shots[1]) + undo + Shot(shots[2]) + redo + Shot(shots[3]) +
-                line("click", at.refresh) + Shot(shots[4]) + again + Shot(shots[5]),
+                Line("click", at.refresh) + Shot(shots[4]) + again + Shot(shots[5]),
             shots);
     ASSERT_EQ(pictures.size(), shots.size());
     const compat::PixelSurface &before = pictures[0], &made = pictures[1], &undone = pictures[2],
