@@ -31,16 +31,14 @@ TEST_F(BarViewClicksTest, UndoAndRedoKeysActOnTheCanvasAfterAClickOnTheBarsViews
   fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   ASSERT_TRUE(Start());
-  Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
+  Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\Sample.Prj") + "\n");
   ASSERT_GE(View()->CanvasCount(), 1);
-  CViewWnd* canvas = View()->GetCanvas(0);
   g_nCurWnd = 0;
-  CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
-  CFRect world;
-  CRect client(40, 30, 120, 80);
-  canvas->m_GraphGUI.ClientToMap(&client, &world);
-  ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{world.left, world.top, world.right, world.bottom})));
+  CViewWnd* canvas = View()->GetCanvas(g_nCurWnd);
+  // One step to undo: a rectangle added.
+  ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{10, 10, 60, 40})));
   canvas->PushAddRmCommand();
+  CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
   const int count = work->GetListLen();
   CWnd* palette = Frame()->GetMetaBoxView();
   CWnd* grid = Frame()->GetPropertyView();
