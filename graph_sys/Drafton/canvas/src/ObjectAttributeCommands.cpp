@@ -46,25 +46,22 @@ CFRect NormalRect(CBaseObj* obj) {
 using attribute_commands::FoldedAngle;
 using attribute_commands::NormalRect;
 
-void CViewWnd::OnShowObjects() {
-  const std::vector<CBaseObj*> objects = SelectedServed(AnyKind);
-  if (objects.empty()) return;
-  const CRect before = BeginObjectsStep(objects);
-  for (CBaseObj* obj : objects) obj->SetObjectVisible(1);
-  EndObjectsStep(objects, "可见", 2, before);
+namespace attribute_commands {
+
+void SetVisible(CBaseObj* obj, int visible) {
+  obj->SetObjectVisible(visible);
+  // A hidden picture plays no more.
+  auto* image = dynamic_cast<CImageObj*>(obj);
+  if (!visible && image) image->RemoveObject();
 }
 
-void CViewWnd::OnHideObjects() {
-  const std::vector<CBaseObj*> objects = SelectedServed(AnyKind);
-  if (objects.empty()) return;
-  const CRect before = BeginObjectsStep(objects);
-  for (CBaseObj* obj : objects) {
-    obj->SetObjectVisible(0);
-    // A hidden picture plays no more.
-    if (auto* image = dynamic_cast<CImageObj*>(obj)) image->RemoveObject();
-  }
-  EndObjectsStep(objects, "不可见", 2, before);
-}
+void SetSymbolAspectLock(CBaseObj* obj, int lock) { static_cast<CPointObj*>(obj)->SetLockHWFlag(lock); }
+
+}  // namespace attribute_commands
+
+void CViewWnd::OnShowObjects() { ChangeServed(AnyKind, attribute_commands::SetVisible, 1, "可见", 2); }
+
+void CViewWnd::OnHideObjects() { ChangeServed(AnyKind, attribute_commands::SetVisible, 0, "不可见", 2); }
 
 void CViewWnd::OnBorderStyle() {
   const std::vector<CBaseObj*> objects = SelectedServed(AnyKind);
@@ -175,21 +172,13 @@ void CViewWnd::OnDataLink() {
 // nothing, so none is recorded.
 void CViewWnd::OnPointState() {}
 
+// Locking fits the box to the symbol: joined lines follow.
 void CViewWnd::OnPointLockAspect() {
-  const std::vector<CBaseObj*> objects = SelectedServed(SymbolBased);
-  if (objects.empty()) return;
-  const CRect before = BeginObjectsStep(objects);
-  for (CBaseObj* obj : objects) static_cast<CPointObj*>(obj)->SetLockHWFlag(1);
-  // Locking fits the box to the symbol: joined lines follow.
-  EndObjectsStep(objects, "点对象锁定高宽", 1, before);
+  ChangeServed(SymbolBased, attribute_commands::SetSymbolAspectLock, 1, "点对象锁定高宽", 1);
 }
 
 void CViewWnd::OnPointUnlockAspect() {
-  const std::vector<CBaseObj*> objects = SelectedServed(SymbolBased);
-  if (objects.empty()) return;
-  const CRect before = BeginObjectsStep(objects);
-  for (CBaseObj* obj : objects) static_cast<CPointObj*>(obj)->SetLockHWFlag(0);
-  EndObjectsStep(objects, "点对象解锁高宽", 1, before);
+  ChangeServed(SymbolBased, attribute_commands::SetSymbolAspectLock, 0, "点对象解锁高宽", 1);
 }
 
 void CViewWnd::OnTerminalMeasures() {

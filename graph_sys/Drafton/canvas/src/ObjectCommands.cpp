@@ -191,6 +191,15 @@ void CViewWnd::DiscardPendingAttr() {
   if (m_PendingAddList.GetListLen() == 0 && m_PendingRemoveList.GetListLen() == 0) DropStep();
 }
 
+void CViewWnd::ChangeServed(bool (*serves)(CBaseObj*), void (*change)(CBaseObj*, int), int value, const char* name,
+                            int mode) {
+  const std::vector<CBaseObj*> objects = SelectedServed(serves);
+  if (objects.empty()) return;
+  const CRect before = BeginObjectsStep(objects);
+  for (CBaseObj* obj : objects) change(obj, value);
+  EndObjectsStep(objects, name, mode, before);
+}
+
 void CViewWnd::RunPageStep(ObjectPageKind page, const std::vector<CBaseObj*>& objects, const char* name) {
   const CObjectCommandDialogs& dialogs = GetObjectCommandDialogs();
   if (objects.empty() || !dialogs.objectPage) return;

@@ -86,20 +86,16 @@ void CViewWnd::OnPictureSize() {
   EndObjectsStep(objects, "图像大小设置", 2, before);
 }
 
+namespace kind_commands {
+void SetPictureAspectLock(CBaseObj* obj, int lock) { static_cast<CImageObj*>(obj)->SetLockWH(lock); }
+}  // namespace kind_commands
+
 void CViewWnd::OnPictureLockAspect() {
-  const std::vector<CBaseObj*> objects = SelectedServed(PictureKind);
-  if (objects.empty()) return;
-  const CRect before = BeginObjectsStep(objects);
-  for (CBaseObj* obj : objects) static_cast<CImageObj*>(obj)->SetLockWH(1);
-  EndObjectsStep(objects, "位图锁定高宽", 2, before);
+  ChangeServed(PictureKind, kind_commands::SetPictureAspectLock, 1, "位图锁定高宽", 2);
 }
 
 void CViewWnd::OnPictureUnlockAspect() {
-  const std::vector<CBaseObj*> objects = SelectedServed(PictureKind);
-  if (objects.empty()) return;
-  const CRect before = BeginObjectsStep(objects);
-  for (CBaseObj* obj : objects) static_cast<CImageObj*>(obj)->SetLockWH(0);
-  EndObjectsStep(objects, "位图解锁高宽", 2, before);
+  ChangeServed(PictureKind, kind_commands::SetPictureAspectLock, 0, "位图解锁高宽", 2);
 }
 
 // Clocks ---------------------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "graph/LinkNode.h"
 #include "graph/ObjContainer.h"
 #include "graph/PieGrp.h"
+#include "graph/PointDevice.h"
 #include "graph/PolyLine.h"
 #include "graph/RectObj.h"
 #include "graph/StatusObj.h"
@@ -33,6 +34,7 @@
 #include "instrument_pages_ids.h"
 #include "live_object_pages_ids.h"
 #include "pages_ids.h"
+#include "picture_files.h"
 #include "scripting_ids.h"
 
 namespace editortest {
@@ -109,27 +111,6 @@ std::string ListedFace() {
       reinterpret_cast<LPARAM>(&face), 0);
   ::DeleteDC(dc);
   return face;
-}
-
-// A 2 x 2 picture of 24 bits, as a BMP file.
-std::string TinyBitmap() {
-  std::string bytes = "BM";
-  auto put = [&bytes](uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  put(14 + 40 + 16, 4);
-  put(0, 4);
-  put(14 + 40, 4);
-  put(40, 4);
-  put(2, 4);
-  put(2, 4);
-  put(1, 2);
-  put(24, 2);
-  put(0, 4);
-  put(16, 4);
-  bytes += std::string(16, '\0');  // resolution and colour counts
-  bytes += std::string(16, '\x40');
-  return bytes;
 }
 
 enum Obj {
@@ -224,7 +205,7 @@ TEST_F(ObjectCommandsTableTest, EachCommandChangesWhatItServesAndNamesItsStep) {
   StartWithEmptyWindow();
   BuildScene();
   const std::string picture = Root() + "/bmp/pic.bmp";
-  root_->WriteFile("bmp/pic.bmp", TinyBitmap());
+  root_->WriteFile("bmp/pic.bmp", picture_test::Bmp(2, 2, picture_test::Pixels(4, 0x404040)));
   const auto text = [](CBaseObj* o) { return static_cast<CTextObj*>(o); };
   const std::string face = ListedFace();
   const std::vector<Row> rows = {
@@ -443,6 +424,32 @@ TEST_F(ObjectCommandsTableTest, UngroupFromTheGroupsPopup) {
   Run(Undo());
   ASSERT_EQ(1, ObjectCount());
   EXPECT_EQ(group, Object(0));
+}
+
+// 端子遥测 from a device's popup: a terminal table for the device where the right click was, kept
+// when its dialog answers OK, as one adding step; Cancel adds nothing.
+TEST_F(ObjectCommandsTableTest, TerminalMeasurementsOfADeviceFromItsPopup) {
+  StartWithEmptyWindow();
+  auto* device = Add(new CPointDevice(CFRect(100, 100, 160, 140)), 100);
+  device->SetDevCode("DEV-7");
+  Select({device});
+  Choose(ID_OBJ_TERM_MEASURE, device, Dialog({}, IDCANCEL));
+  EXPECT_EQ(1, ObjectCount());
+  EXPECT_FALSE(canvas_->m_URCmdStack.CanUndo());
+
+  Select({device});
+  Choose(ID_OBJ_TERM_MEASURE, device, Dialog({}, IDOK));
+  ASSERT_EQ(2, ObjectCount());
+  auto* term = dynamic_cast<CTermObj*>(Object(1));
+  ASSERT_NE(nullptr, term);
+  EXPECT_STREQ("DEV-7", term->GetDevCode());
+  CFRect at = term->GetObjectRect();
+  at.NormalizeRect();
+  EXPECT_NEAR(130, at.left, 1.0);
+  EXPECT_NEAR(120, at.top, 1.0);
+  EXPECT_EQ("ADD_Macro", LastStep());
+  Run(Undo());
+  EXPECT_EQ(1, ObjectCount());
 }
 
 }  // namespace object_commands_test

@@ -633,6 +633,8 @@ class CViewWnd : public CWnd {
   std::vector<CBaseObj*> SelectedServed(bool (*serves)(CBaseObj*));
   CRect BeginObjectsStep(const std::vector<CBaseObj*>& objects);
   void EndObjectsStep(const std::vector<CBaseObj*>& objects, const char* name, int mode, CRect before);
+  // A command without a dialog: change(obj, value) for every selected object it serves, one step.
+  void ChangeServed(bool (*serves)(CBaseObj*), void (*change)(CBaseObj*, int), int value, const char* name, int mode);
   // One page of the property dialog over objects (preset from the first) as the step name.
   void RunPageStep(ObjectPageKind page, const std::vector<CBaseObj*>& objects, const char* name);
 };
