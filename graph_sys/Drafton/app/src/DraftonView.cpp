@@ -113,7 +113,8 @@ BOOL CDraftonView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinti
 void CDraftonView::OnBeginPrinting(CDC*, CPrintInfo* pInfo) { pInfo->SetMaxPage(1); }
 
 void CDraftonView::OnUpdate(CView*, LPARAM, CObject*) {
-  UpdateRulers(3, CPoint(0, 0), CPoint(0, 0));
+  // A general refresh: kind 3 would mark a mouse at the rulers' corner.
+  UpdateRulers(0, GetScrollPosition(), CPoint(0, 0));
   if (GetSafeHwnd() != nullptr) Invalidate(TRUE);
 }
 
@@ -439,6 +440,12 @@ void CDraftonView::AttachGraph(CViewWnd* canvas) {
 
 void CDraftonView::SetCoordText(const CFPoint& p) {
   if (CMainFrame* frame = MainFrame()) frame->SetCoordText(p.x, p.y);
+  // The rulers mark the pointer where it is over this view (their panes line up with it).
+  if (GetSafeHwnd() == nullptr) return;
+  CPoint pointer;
+  ::GetCursorPos(&pointer);
+  ScreenToClient(&pointer);
+  UpdateRulers(3, GetScrollPosition(), pointer);
 }
 
 void CDraftonView::SetZoomText(double scale) {

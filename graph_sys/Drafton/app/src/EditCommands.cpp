@@ -96,6 +96,7 @@ const std::vector<EditCommand> kCommands = {
     {33083, "全图显示", [](C* c) { c->ZoomAll(); }, EditRule::Zoomable},
     // Drawing modes and windows
     {32942, "连续绘制", nullptr, EditRule::Continuous},
+    {32978, "随层创建", nullptr, EditRule::FollowLayer},
     {32933, "正交绘制", [](C* c) { c->ToggleOrthoDraw(); }, EditRule::Ortho},
     {33067, "刷新窗口", [](C* c) { c->RedrawAll(); }, EditRule::None},
     // Drawing checks
@@ -121,6 +122,8 @@ bool RunEditCommand(UINT id, CViewWnd* canvas) {
   if (!command) return false;
   if (command->rule == EditRule::Continuous) {
     g_EditorDefaults.m_bContinuousCreate = !g_EditorDefaults.m_bContinuousCreate;
+  } else if (command->rule == EditRule::FollowLayer) {
+    g_EditorDefaults.m_byDispMode = g_EditorDefaults.m_byDispMode == 0 ? 1 : 0;
   } else if (canvas && command->action) {
     command->action(canvas);
   }
@@ -133,6 +136,7 @@ bool UpdateEditCommand(UINT id, CViewWnd* canvas, CCmdUI* ui) {
   switch (command->rule) {
     case EditRule::CanPaste: ui->Enable(g_CopyBuffer.CanPaste()); return true;
     case EditRule::Continuous: ui->SetCheck(g_EditorDefaults.m_bContinuousCreate ? 1 : 0); return true;
+    case EditRule::FollowLayer: ui->SetCheck(g_EditorDefaults.m_byDispMode == 0 ? 1 : 0); return true;
     default: break;
   }
   // Without a canvas the item is left as it is.

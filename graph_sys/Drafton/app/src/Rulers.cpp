@@ -65,6 +65,7 @@ void CRulerView::UpdateRulersInfo(STRUCT_RULERINFO info) {
 
 void CRulerView::OnDraw(CDC* pDC) {
   m_ptMarker = CPoint(0, 0);
+  m_bMarkerShown = false;
   const int oldMode = pDC->SetMapMode(MM_TEXT);
   const int oldBk = pDC->SetBkMode(TRANSPARENT);
   const bool horizontal = m_nRulerType == kHorizontal;
@@ -123,9 +124,11 @@ void CRulerView::DrawCursorPos(CPoint point) {
     if (horizontal) dc.PatBlt(at.x, 0, 1, client.Height(), DSTINVERT);
     else dc.PatBlt(0, at.y, client.Width(), 1, DSTINVERT);
   };
-  invert(m_ptMarker);
+  // After a repaint no marker is shown: inverting the reset position would leave a stray line.
+  if (m_bMarkerShown) invert(m_ptMarker);
   m_ptMarker = point;
   invert(m_ptMarker);
+  m_bMarkerShown = true;
 }
 
 // CRulerCornerView ----------------------------------------------------------------------------------

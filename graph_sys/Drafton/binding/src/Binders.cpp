@@ -23,13 +23,6 @@
 #include "graph/YaoCeObj.h"
 
 // Defined here rather than with the canvas: only the binders forget pended entries.
-void CViewWnd::DiscardPendingAttr() {
-  CCopyBuffer::DeleteObjList(m_AttrCopyList);
-  m_ChangedList.DelAll(nullptr);
-  // The step may also hold what an adding or removing action noted: it stays for that action.
-  if (m_PendingAddList.GetListLen() == 0 && m_PendingRemoveList.GetListLen() == 0) DropStep();
-}
-
 namespace drafton::binding {
 
 namespace {

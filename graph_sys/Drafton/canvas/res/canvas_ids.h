@@ -1,4 +1,5 @@
-// Resource ids of the canvas: its context menu and the drawing-check dialogs.
+// Resource ids of the canvas: its context menu (the general popup and one popup per object kind)
+// and the drawing-check dialogs.
 #pragma once
 
 #define IDR_CANVAS_MENU 168
@@ -32,3 +33,46 @@
 #define ID_CANVAS_NAMED_VIEWS 33105
 #define ID_CANVAS_FIND 57636
 #define ID_CANVAS_NEW_GROUP 32826
+
+// Object commands of the popups by kind.
+#define ID_OBJ_SHOW 32948
+#define ID_OBJ_HIDE 32949
+#define ID_OBJ_BORDER 32945
+#define ID_OBJ_ROTATE 32931
+#define ID_OBJ_SIZE 33070
+#define ID_OBJ_HOT_LINK 32984
+#define ID_OBJ_SCRIPT_LINK 33028
+#define ID_OBJ_BACKGROUND 32963
+#define ID_OBJ_GRADIENT 32993
+#define ID_OBJ_ARC_ANGLES 32962
+#define ID_OBJ_PIE 32990
+#define ID_OBJ_TEXT_EDIT 32955
+#define ID_OBJ_TEXT_FONT 32954
+#define ID_OBJ_TEXT_COLOR 32953
+#define ID_OBJ_PICTURE_FILE 32956
+#define ID_OBJ_PICTURE_SIZE 33069
+#define ID_OBJ_PICTURE_LOCK 32958
+#define ID_OBJ_PICTURE_UNLOCK 32964
+#define ID_OBJ_CLOCK_SETUP 32965
+#define ID_OBJ_CLOCK_FORE 32968
+#define ID_OBJ_CLOCK_SHADOW 32973
+#define ID_OBJ_UNGROUP 32974
+#define ID_OBJ_DATA_LINK 32937
+#define ID_OBJ_DECIMALS 32972
+#define ID_OBJ_POINT_STATE 32994
+#define ID_OBJ_POINT_LOCK 32950
+#define ID_OBJ_POINT_UNLOCK 32951
+#define ID_OBJ_CURVE 32959
+#define ID_OBJ_BAR 32960
+#define ID_OBJ_POWER_LINE 32961
+#define ID_OBJ_TO_POWER_LINE 32977
+#define ID_OBJ_REVERSE 33019
+#define ID_OBJ_ADD_VERTEX 32985
+#define ID_OBJ_DELETE_VERTEX 32981
+#define ID_OBJ_BREAK_LINK 32915
+#define ID_OBJ_TERMINALS 33021
+#define ID_OBJ_TERMINAL_FONT 33026
+#define ID_OBJ_GRID 33030
+#define ID_OBJ_ATS 33084
+#define ID_OBJ_TERM_MEASURE 33017
+#define ID_SYMBOL_STATE_DELETE 33102

@@ -1,5 +1,6 @@
-// The canvas's context menu (popup 0 of menu 168) and its view commands, the cursor by mode, and
-// the selection tools with their button states.
+// The canvas's context menu (menu 168: the general popup on empty canvas, the popup of the
+// object's kind on a selected object) and its view commands, the cursor by mode, and the
+// selection tools with their button states.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Drafton/EditorDialogs.h"
 #include "Drafton/ViewWnd.h"
 #include "afxmenu.h"
+#include "graph/BaseLine.h"
 #include "graph/BaseObj.h"
 #include "graph/VGGraph.h"
 
@@ -19,37 +21,82 @@ constexpr UINT kContextMenu = 168;
 constexpr UINT kFullScreen = 32780;
 constexpr UINT kPropertyBar = 32857;
 
-HCURSOR CanvasCursor(int id) { return ::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(id)); }
+constexpr int kBasicPopup = 1;  // "图元基本属性": the commands every kind shares
+constexpr char kGeneralTitle[] = "常规";
+constexpr char kBasicTitle[] = "图元基本属性";
 
-}  // namespace
+HCURSOR CanvasCursor(int id) { return ::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(id)); }
 
 // The context menu ------------------------------------------------------------------------------------
 
+// The items' states come from the canvas's update rules, for every level of the menu: the canvas
+// is not on the frame's command route, so no one else would ask them.
+void UpdateMenuTree(CViewWnd* canvas, HMENU menu) {
+  compat::UpdateMenuCommands(canvas, CMenu::FromHandle(menu), FALSE);
+  const int count = ::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if (HMENU sub = ::GetSubMenu(menu, i)) UpdateMenuTree(canvas, sub);
+  }
+}
+
+// Under the pointer as a press would grab it: a line by its stroke, any other kind anywhere in its
+// box (a value text or a table is hit by its box, not only by what it draws).
+bool IsUnderPointer(CBaseObj* obj, CFPoint p) {
+  if (obj->PtInObject(p)) return true;
+  return dynamic_cast<CBaseLine*>(obj) == nullptr && obj->PtInPosition(p);
+}
+
+}  // namespace
+
+// A right click on a selected object shows the popup of its kind, with the general popup as its
+// first submenu ("常规") and the commands every kind shares as its second ("图元基本属性"); on
+// empty canvas the general popup itself.
 void CViewWnd::ShowContextMenu(CPoint point) {
   if (m_DragKind || !m_hWnd) return;
   m_bTextPending = FALSE;
   m_GraphGUI.ClientToMap(&point, &m_MenuPoint);
   m_MenuTermId = 0;
-  for (int i = 0; i < m_SelList.GetListLen(); ++i) {
-    if (static_cast<CBaseObj*>(m_SelList.GetNth(i))->PtInObject(m_MenuPoint)) return;
+  CBaseObj* clicked = nullptr;
+  for (int i = 0; i < m_SelList.GetListLen() && !clicked; ++i) {
+    auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
+    if (IsUnderPointer(obj, m_MenuPoint)) clicked = obj;
   }
   HMENU menu = ::LoadMenu(AfxGetInstanceHandle(), MAKEINTRESOURCE(kContextMenu));
   if (!menu) return;
-  HMENU popup = ::GetSubMenu(menu, 0);
-  if (popup) {
-    CCanvasHost* host = GetCanvasHost();
-    ::CheckMenuItem(popup, kFullScreen, MF_BYCOMMAND | (host && host->IsFullScreen() ? MF_CHECKED : MF_UNCHECKED));
-    ::CheckMenuItem(popup, kPropertyBar,
-                    MF_BYCOMMAND | (host && host->IsPropertyBarVisible() ? MF_CHECKED : MF_UNCHECKED));
-    CPoint screen = point;
-    ClientToScreen(&screen);
-    const UINT chosen = static_cast<UINT>(
-        ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RETURNCMD, screen.x, screen.y, 0, m_hWnd, nullptr));
+  HMENU general = ::GetSubMenu(menu, 0);
+  const int kind = clicked ? ObjectPopupOf(clicked) : 0;
+  HMENU shown = ::GetSubMenu(menu, kind);
+  if (!general || !shown) {
     ::DestroyMenu(menu);
-    if (chosen) SendMessage(WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     return;
   }
+  CCanvasHost* host = GetCanvasHost();
+  ::CheckMenuItem(general, kFullScreen, MF_BYCOMMAND | (host && host->IsFullScreen() ? MF_CHECKED : MF_UNCHECKED));
+  ::CheckMenuItem(general, kPropertyBar,
+                  MF_BYCOMMAND | (host && host->IsPropertyBarVisible() ? MF_CHECKED : MF_UNCHECKED));
+  // The submenus put in front are borrowed from the menu: taken out again before it is destroyed.
+  int borrowed = 0;
+  if (kind != 0) {
+    ::InsertMenu(shown, 0, MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(general), kGeneralTitle);
+    ++borrowed;
+    if (kind != kBasicPopup) {
+      ::InsertMenu(shown, borrowed, MF_BYPOSITION | MF_POPUP | MF_STRING,
+                   reinterpret_cast<UINT_PTR>(::GetSubMenu(menu, kBasicPopup)), kBasicTitle);
+      ++borrowed;
+    }
+    ::InsertMenu(shown, borrowed, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+  }
+  UpdateMenuTree(this, shown);
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  const UINT chosen = static_cast<UINT>(
+      ::TrackPopupMenu(shown, TPM_LEFTALIGN | TPM_RETURNCMD, screen.x, screen.y, 0, m_hWnd, nullptr));
+  if (kind != 0) {
+    ::DeleteMenu(shown, borrowed, MF_BYPOSITION);
+    for (int i = borrowed - 1; i >= 0; --i) ::RemoveMenu(shown, static_cast<UINT>(i), MF_BYPOSITION);
+  }
   ::DestroyMenu(menu);
+  if (chosen) SendMessage(WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
 }
 
 void CViewWnd::OnEditOptions() {

@@ -13,20 +13,17 @@
 #include "graph/FeatureLayer.h"
 #include "graph/PointObj.h"
 #include "graph/PowerBase.h"
+#include "LinkRecordNames.h"
 #include "graph/VGGraph.h"
 
 namespace {
 
-constexpr WORD kEmptyPoint = 0xFFFF;
+using drafton_links::kEmptyPoint;
+using drafton_links::RecordNames;
 
 bool IsEmpty(const STRUCT_LINKINFO& record) { return record.nPointIndex == kEmptyPoint; }
 
 STRUCT_LINKINFO EmptyRecord(DWORD id) { return STRUCT_LINKINFO{kEmptyPoint, 0xFFFF, id}; }
-
-bool Names(const STRUCT_LINKINFO& record, CBaseObj* partner) {
-  return !IsEmpty(record) && record.nObjectID == partner->GetObjectID() &&
-         record.nFeatureType == static_cast<WORD>(partner->GetFeatureType());
-}
 
 }  // namespace
 
@@ -95,7 +92,7 @@ void CViewWnd::AddLinkRecord(CBaseObj* obj, CBaseObj* partner, int point) {
   const int n = static_cast<int>(links->GetSize());
   for (int i = 0; i < n; ++i) {
     const STRUCT_LINKINFO& old = links->GetAt(i);
-    if (old.nPointIndex == record.nPointIndex && Names(old, partner)) return;  // already there
+    if (old.nPointIndex == record.nPointIndex && RecordNames(old, partner)) return;  // already there
   }
   NoteChange(obj);
   if (obj->GetObjectShape() == 19) {
@@ -118,7 +115,7 @@ void CViewWnd::RemoveLinksTo(CBaseObj** objects, int count, CBaseObj* partner) {
     const bool inPlace = obj->GetObjectShape() == 19;
     // Every record naming the partner goes (a line may hold one per end on the same partner).
     for (int k = static_cast<int>(links->GetSize()) - 1; k >= 0; --k) {
-      if (!Names(links->GetAt(k), partner)) continue;
+      if (!RecordNames(links->GetAt(k), partner)) continue;
       NoteChange(obj);
       if (inPlace) {
         STRUCT_LINKINFO empty = EmptyRecord(65535);
@@ -187,7 +184,7 @@ void CViewWnd::RemovePointLinks(CBaseObj* obj, int point) {
     std::set<WORD> kept;
     for (int k = 0; k < links->GetSize(); ++k) {
       const STRUCT_LINKINFO& record = links->GetAt(k);
-      if (record.nPointIndex == static_cast<WORD>(point) || !Names(record, partner)) continue;
+      if (record.nPointIndex == static_cast<WORD>(point) || !RecordNames(record, partner)) continue;
       CFPoint at;
       if (!LinkPointPosition(obj, record.nPointIndex, &at)) continue;
       const int index = FindLinkIndexAt(&at, partner);
@@ -198,7 +195,7 @@ void CViewWnd::RemovePointLinks(CBaseObj* obj, int point) {
     const bool inPlace = partner->GetObjectShape() == 19;
     for (int k = static_cast<int>(theirs->GetSize()) - 1; k >= 0; --k) {
       const STRUCT_LINKINFO& record = theirs->GetAt(k);
-      if (!Names(record, obj) || kept.count(record.nPointIndex) != 0) continue;
+      if (!RecordNames(record, obj) || kept.count(record.nPointIndex) != 0) continue;
       NoteChange(partner);
       if (inPlace) {
         STRUCT_LINKINFO empty = EmptyRecord(65535);

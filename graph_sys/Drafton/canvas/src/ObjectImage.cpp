@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graph/AtsObj.h"
 #include "graph/BaseObj.h"
 #include "graph/FeatureLayer.h"
+#include "graph/GridObj.h"
 #include "graph/GroupLayer.h"
 #include "graph/PointObj.h"
 #include "graph/VGGraph.h"
@@ -24,6 +26,32 @@ void PutScript(CBaseObj* obj, void (CBaseObj::*setLength)(int), void (CBaseObj::
 }
 
 bool SameRect(const FRECT& a, const FRECT& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The record of a kind whose data block leaves it out, as bytes (empty for other kinds).
+std::string RecordOutsideBlock(CBaseObj* obj) {
+  if (auto* grid = dynamic_cast<CGridObj*>(obj)) {
+    const int counts[2] = {grid->GetRowNum(), grid->GetColNum()};
+    return std::string(reinterpret_cast<const char*>(counts), sizeof counts);
+  }
+  if (auto* overview = dynamic_cast<CAtsObj*>(obj)) {
+    const STRUCT_ATSINFO info = overview->GetAtsInfo();
+    return std::string(reinterpret_cast<const char*>(&info), sizeof info);
+  }
+  return std::string();
+}
+
+void PutRecordOutsideBlock(CBaseObj* obj, const std::string& record) {
+  if (auto* grid = dynamic_cast<CGridObj*>(obj); grid && record.size() == 2 * sizeof(int)) {
+    int counts[2];
+    std::memcpy(counts, record.data(), sizeof counts);
+    grid->SetRowNum(counts[0]);
+    grid->SetColNum(counts[1]);
+  } else if (auto* overview = dynamic_cast<CAtsObj*>(obj); overview && record.size() == sizeof(STRUCT_ATSINFO)) {
+    STRUCT_ATSINFO info;
+    std::memcpy(&info, record.data(), sizeof info);
+    overview->SetAtsInfo(&info);
+  }
+}
 
 // Every layer of the document, group layers before their children.
 void CollectLayers(CEasyList* list, std::vector<CVGLayer*>& out) {
@@ -75,6 +103,7 @@ bool CObjectImage::Take(CBaseObj* obj) {
     m_Remote.picture2 = remote->GetBmpFile(2);
     m_Remote.value = remote->GetYKStatusValue();
   }
+  m_Record = RecordOutsideBlock(obj);
   m_bTaken = true;
   return true;
 }
@@ -122,6 +151,7 @@ bool CObjectImage::ApplyTo(CBaseObj* obj) const {
     remote->SetBmpFile(2, m_Remote.picture2.c_str());
     remote->SetDisplayType(shown - 1);
   }
+  PutRecordOutsideBlock(obj, m_Record);
   return true;
 }
 
@@ -134,7 +164,7 @@ bool CObjectImage::operator==(const CObjectImage& other) const {
   }
   return m_Script == other.m_Script && m_ScriptRun == other.m_ScriptRun && m_ScriptPoint == other.m_ScriptPoint &&
          m_bHasParam == other.m_bHasParam && m_Param == other.m_Param && m_bHasRemote == other.m_bHasRemote &&
-         m_Remote == other.m_Remote;
+         m_Remote == other.m_Remote && m_Record == other.m_Record;
 }
 
 void CDocumentMarks::Take(CVGGraph* graph) {

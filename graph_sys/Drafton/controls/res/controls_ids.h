@@ -7,6 +7,7 @@
 #define IDD_BASEOBJSET 236
 #define IDD_GRAPHEDITSTYLE 242
 #define IDD_LEADTYPE 247
+#define IDD_ROTATEANGLE 0x6B00
 
 // Fill dialog
 #define IDC_BRUSH_TRANSPARENT 1017
@@ -46,3 +47,6 @@
 #define IDC_SIZE_LABEL1 1117
 #define IDC_SIZE_LABEL2 1118
 #define IDC_SIZE_VALUE2 1213
+
+// Rotation angle
+#define IDC_ROTATE_ANGLE 0x6B01

@@ -7,4 +7,5 @@ void InstallDraftonControls() {
   CCanvasDialogs dialogs = GetCanvasDialogs();
   dialogs.drawStyle = RunDrawStyleDialog;
   SetCanvasDialogs(dialogs);
+  InstallObjectCommandControls();
 }

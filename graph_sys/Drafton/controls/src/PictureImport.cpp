@@ -131,3 +131,9 @@ const PictureImportSpec& ButtonIconImport() {
                                       kQuestionHead, kQuestionTail, false, kTrace, 259};
   return spec;
 }
+
+const PictureImportSpec& CanvasPictureImport() {
+  static const PictureImportSpec spec{"\\bmp", "所有图象文件|*.bmp;*.gif|所有文件|*.*||", "Default.bmp", "目标文件:\n",
+                                      "\n\n已存在.要覆盖吗?", true, kShortTrace, 39};
+  return spec;
+}

@@ -169,6 +169,28 @@ int CImageSetDlg::GetHeight() const {
 
 IMPLEMENT_DYNAMIC(CMyFontDialog, CFontDialog)
 
+CRotateAngleDlg::CRotateAngleDlg(CWnd* parent) : CDialog(IDD_ROTATEANGLE, parent) {}
+
+BOOL CRotateAngleDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CString text;
+  text.Format("%d", m_nAngle);
+  SetDlgItemText(IDC_ROTATE_ANGLE, text);
+  return TRUE;
+}
+
+void CRotateAngleDlg::OnOK() {
+  CString text;
+  GetDlgItemText(IDC_ROTATE_ANGLE, text);
+  int angle = 0;
+  if (!ParseWholeNumber(text, &angle)) {
+    Refuse(this, IDC_ROTATE_ANGLE, "请输入一个整数。");
+    return;
+  }
+  m_nAngle = angle;
+  CDialog::OnOK();
+}
+
 CMyFontDialog::CMyFontDialog(LOGFONTA* initial, DWORD flags, CDC* printer, CWnd* parent)
     : CFontDialog(initial, flags, printer, parent) {}
 

@@ -51,4 +51,5 @@ void InstallObjectPropertyDialog() {
   CCanvasDialogs dialogs = GetCanvasDialogs();
   dialogs.objectProperties = RunObjectPropertyDialog;
   SetCanvasDialogs(dialogs);
+  InstallObjectCommandPages();
 }

@@ -127,14 +127,17 @@ BOOL CObjectPropertyDlg::OnInitDialog() {
   }
   m_Pages.clear();
   m_ListPages.clear();
-  for (const CObjectPageKind& kind : ObjectPagesOf(m_pObject->GetObjectShape())) {
+  std::vector<CObjectPageKind> kinds = ObjectPagesOf(m_nOnlyShape ? m_nOnlyShape : m_pObject->GetObjectShape());
+  if (m_nOnlyShape && kinds.size() > 1) kinds.resize(1);
+  for (const CObjectPageKind& kind : kinds) {
     std::unique_ptr<CObjectPage> page(kind.make());
     if (!page || !m_TabSheet.AddPage(kind.title, page.get(), kind.templateId)) continue;
     m_Pages.push_back(std::move(page));
     m_ListPages.push_back(kind.appliesToList);
+    if (m_nOnlyShape) SetWindowText(kind.title);
   }
   auto common = std::make_unique<CCommonPage>();
-  if (m_TabSheet.AddPage("基本属性", common.get(), IDD_COMMON_PAGE)) {
+  if (!m_nOnlyShape && m_TabSheet.AddPage("基本属性", common.get(), IDD_COMMON_PAGE)) {
     m_Pages.push_back(std::move(common));
     m_ListPages.push_back(true);
   }
@@ -143,16 +146,20 @@ BOOL CObjectPropertyDlg::OnInitDialog() {
   return FALSE;
 }
 
+// The general page (last) writes first, then the kind's pages; a page shown on its own is the only
+// one to write.
 void CObjectPropertyDlg::ApplyToObject() {
   if (m_Pages.empty()) return;
-  m_Pages.back()->ApplyToObject();
-  for (size_t i = 0; i + 1 < m_Pages.size(); ++i) m_Pages[i]->ApplyToObject();
+  const size_t kindPages = m_nOnlyShape ? m_Pages.size() : m_Pages.size() - 1;
+  if (!m_nOnlyShape) m_Pages.back()->ApplyToObject();
+  for (size_t i = 0; i < kindPages; ++i) m_Pages[i]->ApplyToObject();
 }
 
 void CObjectPropertyDlg::ApplyToList() {
   if (m_Pages.empty()) return;
-  m_Pages.back()->ApplyToList();
-  for (size_t i = 0; i + 1 < m_Pages.size(); ++i) {
+  const size_t kindPages = m_nOnlyShape ? m_Pages.size() : m_Pages.size() - 1;
+  if (!m_nOnlyShape) m_Pages.back()->ApplyToList();
+  for (size_t i = 0; i < kindPages; ++i) {
     if (m_ListPages[i]) m_Pages[i]->ApplyToList();
   }
 }

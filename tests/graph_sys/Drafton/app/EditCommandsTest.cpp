@@ -147,6 +147,31 @@ TEST_F(EditCommandsTest, ZoomToolsNeedThePermissionAndToggleTheirMode) {
   canvas_->m_AddVertexMode = FALSE;
 }
 
+// "随层创建" beside "网格捕捉" in the view menu: it switches the display mode new objects are given
+// (0, their layer's style, while ticked), with or without a canvas, and the setting is stored.
+TEST_F(EditCommandsTest, FollowLayerSwitchesTheNewObjectsDisplayModeAndTicksWhileOn) {
+  OpenSample();
+  CMenu* menu = Frame()->GetMenu();
+  ASSERT_NE(menu, nullptr);
+  char text[32] = {};
+  ASSERT_GT(::GetMenuString(menu->m_hMenu, IDM_FOLLOW_LAYER, text, sizeof text, MF_BYCOMMAND), 0);
+  EXPECT_STREQ("随层创建", text);
+  struct Step {
+    int canvas;  // g_nCurWnd
+    BYTE before, after;
+  } steps[] = {{0, 0, 1}, {0, 1, 0}, {-1, 0, 1}, {0, 7, 0}, {0, 0, 1}};
+  for (const Step& s : steps) {
+    g_nCurWnd = s.canvas;
+    g_EditorDefaults.m_byDispMode = s.before;
+    EXPECT_EQ(Update(IDM_FOLLOW_LAYER).m_nCheck, s.before == 0 ? 1 : 0) << int(s.before);
+    Command(IDM_FOLLOW_LAYER);
+    EXPECT_EQ(g_EditorDefaults.m_byDispMode, s.after) << int(s.before);
+    EXPECT_EQ(Update(IDM_FOLLOW_LAYER).m_nCheck, s.after == 0 ? 1 : 0) << int(s.before);
+  }
+  ASSERT_EQ(CRWCfgService().SaveEditorSet(), 1);
+  EXPECT_EQ(Bytes("cfg/graphset/Draftonset.dat").at(28), '\x01');
+}
+
 TEST_F(EditCommandsTest, WithoutACanvasCommandsDoNothingAndStayEnabled) {
   OpenSample();
   Select({rects_[0], rects_[1], rects_[2]});

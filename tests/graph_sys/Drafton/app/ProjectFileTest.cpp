@@ -17,7 +17,7 @@ struct Owned {
   }
 };
 
-STRUCT_WNDINFO* Record(const char* name, const char* path, int init, int zoom, int panOnly, int style, RECT rect) {
+STRUCT_WNDINFO* WndRecord(const char* name, const char* path, int init, int zoom, int panOnly, int style, RECT rect) {
   auto* r = new STRUCT_WNDINFO;
   std::strcpy(r->szName, name);
   std::strcpy(r->szPath, path);
@@ -30,7 +30,7 @@ STRUCT_WNDINFO* Record(const char* name, const char* path, int init, int zoom, i
 }
 
 // One record as the layout tables give it, built field by field.
-std::string Bytes(const char* name, int init, int zoom, uint16_t style, RECT rect, const char* path) {
+std::string RecordBytes(const char* name, int init, int zoom, uint16_t style, RECT rect, const char* path) {
   std::string out(346, '\0');
   std::memcpy(&out[0], name, std::strlen(name));
   auto put32 = [&](size_t at, int32_t v) {
@@ -52,14 +52,14 @@ std::string Count(int32_t n) { return std::string(reinterpret_cast<const char*>(
 
 TEST(ProjectFileTest, ThreeRecordsAreTheLayoutByteForByte) {
   Owned o;
-  o.records = {Record("plan", "\\graph\\P\\plan.SVM", 1, 1, 1, 2, {10, 20, 410, 320}),
-               Record("站场", "\\graph\\P\\站场.SVM", 0, 0, 0, 0x0102, {0, 0, 800, 600}),
-               Record("over", "\\graph\\P\\over.SVM", 1, 0, 0, 1, {-5, 7, 95, 107})};
+  o.records = {WndRecord("plan", "\\graph\\P\\plan.SVM", 1, 1, 1, 2, {10, 20, 410, 320}),
+               WndRecord("站场", "\\graph\\P\\站场.SVM", 0, 0, 0, 0x0102, {0, 0, 800, 600}),
+               WndRecord("over", "\\graph\\P\\over.SVM", 1, 0, 0, 1, {-5, 7, 95, 107})};
   const std::string bytes = drafton::EncodeProject(o.records);
   ASSERT_EQ(bytes.size(), 1042u);
-  const std::string expected = Count(3) + Bytes("plan", 1, 1, 0x0102, {10, 20, 410, 320}, "\\graph\\P\\plan.SVM") +
-                               Bytes("站场", 0, 0, 0x0002, {0, 0, 800, 600}, "\\graph\\P\\站场.SVM") +
-                               Bytes("over", 1, 0, 0x0001, {-5, 7, 95, 107}, "\\graph\\P\\over.SVM");
+  const std::string expected = Count(3) + RecordBytes("plan", 1, 1, 0x0102, {10, 20, 410, 320}, "\\graph\\P\\plan.SVM") +
+                               RecordBytes("站场", 0, 0, 0x0002, {0, 0, 800, 600}, "\\graph\\P\\站场.SVM") +
+                               RecordBytes("over", 1, 0, 0x0001, {-5, 7, 95, 107}, "\\graph\\P\\over.SVM");
   EXPECT_EQ(bytes, expected);
   // Pan-only 0 cleared the high byte in memory too; pan-only 1 set bit 0x100.
   EXPECT_EQ(o.records[0]->nStyle, 0x0102);
@@ -78,8 +78,8 @@ TEST(ProjectFileTest, ThreeRecordsAreTheLayoutByteForByte) {
 }
 
 TEST(ProjectFileTest, DamagedAndUnusualFilesAsATable) {
-  const std::string good = Bytes("a", 1, 0, 0, {0, 0, 10, 10}, "\\graph\\P\\a.SVM");
-  std::string unterminated = Bytes("", 1, 0, 0, {0, 0, 10, 10}, "\\graph\\P\\b.SVM");
+  const std::string good = RecordBytes("a", 1, 0, 0, {0, 0, 10, 10}, "\\graph\\P\\a.SVM");
+  std::string unterminated = RecordBytes("", 1, 0, 0, {0, 0, 10, 10}, "\\graph\\P\\b.SVM");
   std::memset(&unterminated[0], 'N', 64);
   std::memset(&unterminated[90], 'Q', 256);
   std::memcpy(&unterminated[90], "\\graph\\P\\b.SVM", 14);
@@ -99,9 +99,9 @@ TEST(ProjectFileTest, DamagedAndUnusualFilesAsATable) {
       {"a negative count", negative, drafton::PrjFault::BadCount, 0, 0},
       {"bytes after the last record", Count(1) + good + "x", drafton::PrjFault::Trailing, 0, 0},
       {"fields without their end", Count(1) + unterminated, drafton::PrjFault::None, 1, 0},
-      {"a path leaving the root", Count(2) + good + Bytes("x", 1, 0, 0, {}, "\\graph\\..\\..\\etc\\x.SVM"),
+      {"a path leaving the root", Count(2) + good + RecordBytes("x", 1, 0, 0, {}, "\\graph\\..\\..\\etc\\x.SVM"),
        drafton::PrjFault::None, 1, 1},
-      {"an absolute path", Count(2) + Bytes("x", 1, 0, 0, {}, "/etc/passwd") + good, drafton::PrjFault::None, 1, 1},
+      {"an absolute path", Count(2) + RecordBytes("x", 1, 0, 0, {}, "/etc/passwd") + good, drafton::PrjFault::None, 1, 1},
   };
   for (const Case& c : cases) {
     Owned o;
@@ -126,7 +126,7 @@ TEST(ProjectFileTest, TextRulesAsTables) {
   for (const Root& r : roots) EXPECT_EQ(drafton::TrimmedRoot(r.value), r.trimmed) << (r.value ? r.value : "unset");
 
   Owned o;
-  o.records = {Record("plan", "\\graph\\P\\plan.SVM", 1, 0, 0, 0, {}), Record("b", "\\graph\\Q\\b.svm", 1, 0, 0, 0, {})};
+  o.records = {WndRecord("plan", "\\graph\\P\\plan.SVM", 1, 0, 0, 0, {}), WndRecord("b", "\\graph\\Q\\b.svm", 1, 0, 0, 0, {})};
   struct Find {
     const char* name;
     int withExt;

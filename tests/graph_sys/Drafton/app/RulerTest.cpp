@@ -2,6 +2,7 @@
 // show and hide rule, the mouse marker and the gaps between the panes.
 #include "Drafton/Rulers.h"
 #include "EditorFixture.h"
+#include "ObjectCommandsFixture.h"
 
 #include <vector>
 
@@ -166,6 +167,60 @@ TEST_F(RulerTest, TheMarkerStaysWithinTheDocumentAndTheGapsIgnoreTheMouse) {
   split.GetPane(1, 1)->GetWindowRect(&after);
   split.ScreenToClient(&after);
   EXPECT_EQ(after, view);
+}
+
+// The pointer moved over a canvas of the editor: each ruler shows one inverted line at the
+// pointer's place on the editing view's scale (where the ruler draws that place's tick), and the
+// line goes with the pointer to its next place.
+class RulerMarkerTest : public ObjectCommandsTest {
+ protected:
+  compat::PixelSurface RulerPixels(CRulerView* ruler) {
+    Pump();
+    compat::PixelSurface shot(1, 1);
+    EXPECT_TRUE(compat::CaptureWindow(ruler->m_hWnd, shot));
+    return shot;
+  }
+  // The columns (horizontal ruler) or rows (vertical) where two pictures of a ruler differ.
+  static std::vector<int> Changed(const compat::PixelSurface& a, const compat::PixelSurface& b, bool horizontal) {
+    std::vector<int> out;
+    const int length = horizontal ? a.Width() : a.Height();
+    const int across = horizontal ? a.Height() : a.Width();
+    for (int i = 0; i < length; ++i) {
+      int differing = 0;
+      for (int j = 0; j < across; ++j) {
+        const int x = horizontal ? i : j, y = horizontal ? j : i;
+        differing += a.GetPixel(x, y) != b.GetPixel(x, y);
+      }
+      if (differing == across) out.push_back(i);
+    }
+    return out;
+  }
+};
+
+TEST_F(RulerMarkerTest, TheMarkerFollowsThePointerOverTheCanvas) {
+  StartWithEmptyWindow();
+  CRulerPaneSplitter& split = Frame()->m_wndSplitter;
+  CRulerView* rulers[] = {split.HorizontalRuler(), split.VerticalRuler()};
+  for (CRulerView* ruler : rulers) {
+    ASSERT_NE(nullptr, ruler);
+    ruler->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  }
+  const compat::PixelSurface plain[] = {RulerPixels(rulers[0]), RulerPixels(rulers[1])};
+  ASSERT_GT(plain[0].Width(), 100);
+  ASSERT_GT(plain[1].Height(), 100);
+  for (CPoint client : {CPoint(60, 50), CPoint(230, 170)}) {
+    SCOPED_TRACE(testing::Message() << client.x << "," << client.y);
+    Run(Line("move", client));
+    CPoint inView = ScreenOf(client);
+    View()->ScreenToClient(&inView);
+    for (int r = 0; r < 2; ++r) {
+      const bool horizontal = r == 0;
+      const int along = horizontal ? inView.x : inView.y;
+      const compat::PixelSurface now = RulerPixels(rulers[r]);
+      EXPECT_EQ(std::vector<int>{along}, Changed(plain[r], now, horizontal)) << (horizontal ? "horizontal" : "vertical");
+    }
+  }
+  ASSERT_TRUE(compat::SaveScreenPng(Picture("ruler-marker.png").c_str()));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-STRUCT_WNDINFO Record(const char* name, const char* path) {
+STRUCT_WNDINFO WndRecord(const char* name, const char* path) {
   STRUCT_WNDINFO r;
   std::snprintf(r.szName, sizeof r.szName, "%s", name);
   std::snprintf(r.szPath, sizeof r.szPath, "%s", path);
@@ -43,8 +43,8 @@ TEST(WindowManagerTest, RenamesTheFileFirstAndRefusesUnsafeOrClashingNames) {
     root.WriteFile("graph/P/a.svm", "display a");
     root.WriteFile("graph/P/c.svm", "display c");
     root.WriteFile("graph/Q/other.svm", "display other");
-    STRUCT_WNDINFO a = Record("a", "\\graph\\P\\a.svm");
-    STRUCT_WNDINFO other = Record("other", "\\graph\\Q\\other.svm");
+    STRUCT_WNDINFO a = WndRecord("a", "\\graph\\P\\a.svm");
+    STRUCT_WNDINFO other = WndRecord("other", "\\graph\\Q\\other.svm");
     std::vector<STRUCT_WNDINFO*> records{&a, &other};
     std::string message;
     EXPECT_EQ(drafton::RenameWindowFile(records, &a, c.newName, root.Path(), &message), c.ok) << c.newName;
@@ -62,7 +62,7 @@ TEST(WindowManagerTest, RenamesTheFileFirstAndRefusesUnsafeOrClashingNames) {
 
 TEST(WindowManagerTest, AFailedRenameLeavesTheRecord) {
   TempRoot root(true);
-  STRUCT_WNDINFO a = Record("a", "\\graph\\P\\a.svm");  // no such file
+  STRUCT_WNDINFO a = WndRecord("a", "\\graph\\P\\a.svm");  // no such file
   std::vector<STRUCT_WNDINFO*> records{&a};
   std::string message;
   EXPECT_FALSE(drafton::RenameWindowFile(records, &a, "b.svm", root.Path(), &message));

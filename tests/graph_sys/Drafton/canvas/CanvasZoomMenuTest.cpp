@@ -179,13 +179,21 @@ TEST_F(CanvasZoomTest, WheelZoomsUnlimitedAndPansUnrecorded) {
 }
 
 TEST_F(CanvasZoomTest, ContextMenuCommands) {
-  // None over a selected object.
+  // Over a selected object the popup of its kind, the general popup its first submenu.
   auto* rect = Work(0);
   canvas_->SelectSingleObject(rect);
-  bool shown = false;
-  compat::modal::QueueAction([&](HWND) { shown = true; });
+  CString first;
+  UINT background = 0;
+  compat::modal::QueueAction([&](HWND) {
+    HMENU menu = compat::menu::TrackedMenu();
+    char text[64] = {};
+    ::GetMenuString(menu, 0, text, sizeof text, MF_BYPOSITION);
+    first = text;
+    background = ::GetMenuState(menu, 32963, MF_BYCOMMAND);
+  });
   Click(ClientOf(Centre(rect)), VK_RBUTTON);
-  EXPECT_FALSE(shown);
+  EXPECT_EQ(CString("常规"), first);
+  EXPECT_EQ(0u, background & (MF_GRAYED | MF_DISABLED)) << "背景... serves a rectangle";
   compat::modal::ClearAnswers();
   canvas_->DeselectAll();
 

@@ -33,6 +33,7 @@ enum class EditRule {
   ZoomOutMode,
   Zoomable,
   Continuous,   // check mark; needs no canvas
+  FollowLayer,  // check mark while new objects take their layer's style; needs no canvas
   Ortho,
 };
 

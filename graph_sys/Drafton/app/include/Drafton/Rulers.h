@@ -33,6 +33,7 @@ class CRulerView : public CView {
   int m_nRulerType = kHorizontal;
   CPoint m_ptScroll;
   CPoint m_ptMarker;
+  bool m_bMarkerShown = false;  // the marker is on the window (a repaint takes it away)
   CSize m_sizeDoc;
   float m_fZoom = 1.0f;
 };

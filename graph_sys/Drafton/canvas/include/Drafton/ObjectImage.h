@@ -54,6 +54,8 @@ class CObjectImage {
   };
   bool m_bHasRemote = false;
   RemoteControl m_Remote;
+  // A table's counts and a train overview's record, which their data blocks do not carry.
+  std::string m_Record;
 };
 
 // The bound in the display head and, per layer (group layers and their children included), the

@@ -27,6 +27,7 @@ class CBaseObj;
 class CFeatureLayer;
 class CVGGraph;
 class CVGLayer;
+enum class ObjectPageKind;
 
 struct POLYPOINTNODE {
   CFPoint pt;
@@ -473,8 +474,55 @@ class CViewWnd : public CWnd {
   void StopLocate();
   BOOL IsLinkedToDevice(CBaseObj* obj, const char* code);
 
-  // Binding objects to the model database: attribute changes pended and never recorded are
-  // forgotten (their copies freed) before a binding pends its own. Defined with the binders.
+  // Object commands of the context menus (menu 168, a popup per kind) -------------------------------
+  // Each changes the selected objects its command serves as one undo step under its name; Cancel in
+  // its dialog changes nothing. The commands, the kinds they serve and their update rules are one
+  // table (ObjectCommands.cpp), which OnCmdMsg consults before the message map.
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+  void OnShowObjects();
+  void OnHideObjects();
+  void OnBorderStyle();
+  void OnRotateAngle();
+  void OnObjectSize();
+  void OnHotLink();
+  void OnScriptLink();
+  void OnBackground();
+  void OnGradient();
+  void OnArcAngles() {}
+  void OnPieProperties();
+  void OnTextEdit();
+  void OnTextFont();
+  void OnTextColor();
+  void OnPictureFile();
+  void OnPictureSize();
+  void OnPictureLockAspect();
+  void OnPictureUnlockAspect();
+  void OnClockSetup();
+  void OnClockForeColor();
+  void OnClockShadowColor();
+  void OnUngroupMenu();
+  void OnDataLink();
+  void OnDecimalPlaces() {}
+  void OnPointState();
+  void OnPointLockAspect();
+  void OnPointUnlockAspect();
+  void OnCurveProperties();
+  void OnBarProperties();
+  void OnPowerLineProperties() {}
+  void OnConvertToWire();
+  void OnReverseVertices();
+  void OnAddVertex() { BeginVertexMode(TRUE); }
+  void OnDeleteVertex() { BeginVertexMode(FALSE); }
+  void OnBreakLink() { ArmBreakLink(); }
+  void OnTerminalMeasures();
+  void OnTerminalFont();
+  void OnGridSetup();
+  void OnAtsSetup();
+  // The popup of menu 168 that a right click on obj shows (1 to 23; 1 for kinds without their own).
+  static int ObjectPopupOf(CBaseObj* obj);
+
+  // Attribute changes pended and never recorded are forgotten (their copies freed): before a
+  // binding pends its own, and after a dialog's Cancel.
   void DiscardPendingAttr();
 
   // Undo history (the editing view's undo and redo reach it directly).
@@ -586,4 +634,14 @@ class CViewWnd : public CWnd {
   bool AllLinkedIn(CEasyList* list, CBaseObj* obj);
   void RecordPendingSteps();
   void StopEntryForHistory();
+
+  // Object commands: the selected objects a command serves, in selection order; a step over some of
+  // them begun (pending entries recorded, copies taken; the area they cover returned) and ended.
+  std::vector<CBaseObj*> SelectedServed(bool (*serves)(CBaseObj*));
+  CRect BeginObjectsStep(const std::vector<CBaseObj*>& objects);
+  void EndObjectsStep(const std::vector<CBaseObj*>& objects, const char* name, int mode, CRect before);
+  // A command without a dialog: change(obj, value) for every selected object it serves, one step.
+  void ChangeServed(bool (*serves)(CBaseObj*), void (*change)(CBaseObj*, int), int value, const char* name, int mode);
+  // One page of the property dialog over objects (preset from the first) as the step name.
+  void RunPageStep(ObjectPageKind page, const std::vector<CBaseObj*>& objects, const char* name);
 };

@@ -42,3 +42,4 @@ const PictureImportSpec& GridFillPictureImport();       // property grid, fill p
 const PictureImportSpec& ImagePictureImport();          // image page: 40 bytes
 const PictureImportSpec& RemoteControlPictureImport();  // remote-control page: 63 bytes
 const PictureImportSpec& ButtonIconImport();            // button page icon: 259 bytes
+const PictureImportSpec& CanvasPictureImport();         // canvas's picture command: 39 bytes

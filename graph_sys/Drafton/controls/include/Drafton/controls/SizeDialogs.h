@@ -1,5 +1,5 @@
-// The object size dialog "图元尺寸设置", the picture size dialog "图片设置" and the editor's font
-// dialog. Numbers are whole decimal numbers; anything else, or a width or height under 1 where a
+// The object size dialog "图元尺寸设置", the picture size dialog "图片设置", the rotation dialog
+// "旋转角度" and the editor's font dialog. Numbers are whole decimal numbers; anything else, or a width or height under 1 where a
 // size is asked, is refused with a message and the dialog stays open.
 #pragma once
 
@@ -48,6 +48,18 @@ class CImageSetDlg : public CDialog {
   afx_msg void OnDefaultSize();
   afx_msg void OnGivenSize();
   DECLARE_MESSAGE_MAP()
+};
+
+// A turn in whole degrees, shown as given; any whole number is taken (the caller folds it).
+class CRotateAngleDlg : public CDialog {
+ public:
+  explicit CRotateAngleDlg(CWnd* parent = nullptr);
+
+  int m_nAngle = 0;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
 };
 
 class CMyFontDialog : public CFontDialog {

@@ -72,6 +72,9 @@ class CObjectPropertyDlg : public CDialog {
 
   void ApplyToObject();
   void ApplyToList();
+  // The dialog shows only the first page registered for shape (an object command's page on its
+  // own, without the general page), captioned with the page's title.
+  void ShowOnlyPageOf(int shape) { m_nOnlyShape = shape; }
 
   CTabSheet m_TabSheet;
   CBaseObj* m_pObject = nullptr;
@@ -94,6 +97,7 @@ class CObjectPropertyDlg : public CDialog {
  private:
   std::vector<std::unique_ptr<CObjectPage>> m_Pages;
   std::vector<bool> m_ListPages;
+  int m_nOnlyShape = 0;
 };
 
 // Marks the project modified (after OK, and after a page's button changed an object at once).
@@ -101,5 +105,7 @@ void MarkProjectModified();
 
 // Runs the dialog for the canvas's double click (the canvas hook): objects null for one object.
 int RunObjectPropertyDialog(CViewWnd* canvas, CBaseObj* first, CEasyList* objects);
-// Registers the pages of this library and installs the dialog as the canvas's double click.
+// Registers the pages of this library and installs the dialog as the canvas's double click, and
+// the pages and dialogs the canvas's object commands open (ObjectCommandPages.cpp).
 void InstallObjectPropertyDialog();
+void InstallObjectCommandPages();
