@@ -1,8 +1,9 @@
 #include <limits.h>
 #include <stdlib.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -59,8 +60,7 @@ std::string CDataWrapperFT::MappingNameFor(const std::string& kvRoot) {
     hash *= 1099511628211ULL;
   }
   char name[64];
-  std::snprintf(name, sizeof name, "/wimbrel.%u.%016llx.trains", static_cast<unsigned>(getuid()),
-                static_cast<unsigned long long>(hash));
+  std::snprintf(name, sizeof name, "wimbrel.%016llx.trains", static_cast<unsigned long long>(hash));
   return name;
 }
 
@@ -88,12 +88,17 @@ CDataWrapperFT* CDataWrapperFT::CreateInstance(UINT capacity) {
   if (g_instance) g_retired.push_back(std::move(g_instance));
   auto ring = wimbrel::TrainRing::Create(name, capacity);
   if (!ring) {
-    TRACE("Wimbrel: cannot create the train buffer %s\n", name.c_str());
+    TRACE("Wimbrel: cannot create the train buffer %s: %s\n", name.c_str(), std::strerror(errno));
     return nullptr;
   }
+  // A front end without its own set-point buffer must not run: set points would go nowhere, or
+  // into a buffer that is not its.
   std::string setPointName = SetPointMappingNameFor(compat::KvRoot());
   auto setPoints = wimbrel::TrainRing::CreateSized(setPointName, kSetPointCapacity, kSetPointItemSize);
-  if (!setPoints) TRACE("Wimbrel: cannot create the set-point buffer %s\n", setPointName.c_str());
+  if (!setPoints) {
+    TRACE("Wimbrel: cannot create the set-point buffer %s: %s\n", setPointName.c_str(), std::strerror(errno));
+    return nullptr;
+  }
   g_instance.reset(new CDataWrapperFT(std::move(ring), std::move(setPoints)));
   g_instanceIsCreator = true;
   return g_instance.get();
