@@ -5,12 +5,14 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct OtherUser {
   uid_t uid = 0;
@@ -40,20 +42,54 @@ inline bool FindOtherUser(OtherUser* user, std::string* whyNot) {
     if (!FindOtherUser(&(user), &whyNoOtherUser)) GTEST_SKIP() << whyNoOtherUser; \
   } while (false)
 
-// Runs work in a child process as that user and returns what work returned (0..253); -1 when the
-// child could not become the user or did not end by itself.
-inline int RunAsOtherUser(const OtherUser& user, const std::function<int()>& work) {
-  constexpr int kCouldNotBecome = 254;
-  pid_t child = fork();
-  if (child == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0 || geteuid() != user.uid)
-      _exit(kCouldNotBecome);
-    _exit(work() & 0xFF);
+// A process of the other user that does the steps it is given, one at a time when the test asks.
+// It is forked at once, before the test makes anything: it inherits no mapping, descriptor or handle
+// of the system's objects that the test makes later, and reaches them only as a stranger would.
+class OtherUserProcess {
+ public:
+  using Step = std::function<int()>;
+
+  OtherUserProcess(const OtherUser& user, std::vector<Step> steps) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ends[0]);
+      const bool became = setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0 &&
+                          geteuid() == user.uid;
+      unsigned char index = 0;
+      while (read(ends[1], &index, 1) == 1) {
+        unsigned char result = !became || index >= steps.size() ? kCouldNotRun : steps[index]() & 0xFF;
+        if (send(ends[1], &result, 1, MSG_NOSIGNAL) != 1) break;
+      }
+      _exit(0);
+    }
+    close(ends[1]);
+    socket_ = ends[0];
   }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status) == kCouldNotBecome ? -1 : WEXITSTATUS(status);
-}
+  ~OtherUserProcess() {
+    if (socket_ >= 0) close(socket_);
+    if (pid_ > 0) {
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  OtherUserProcess(const OtherUserProcess&) = delete;
+  OtherUserProcess& operator=(const OtherUserProcess&) = delete;
+
+  // Runs step index in the other user's process and returns what it returned (0..253); -1 when
+  // the process could not become that user or ended.
+  int Run(size_t index) {
+    unsigned char command = static_cast<unsigned char>(index), result = 0;
+    if (pid_ <= 0 || send(socket_, &command, 1, MSG_NOSIGNAL) != 1 || read(socket_, &result, 1) != 1) return -1;
+    return result == kCouldNotRun ? -1 : result;
+  }
+
+ private:
+  static constexpr unsigned char kCouldNotRun = 0xFE;
+  pid_t pid_ = -1;
+  int socket_ = -1;
+};
 
 // Lets other users into a folder as an installation's KVROOT usually lets them: they may look in
 // and read, not write.

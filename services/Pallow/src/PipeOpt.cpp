@@ -5,9 +5,6 @@
 // sender claims.
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <linux/inet_diag.h>
-#include <linux/netlink.h>
-#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -34,6 +31,7 @@
 #include "compat/gbk.h"
 #include "compat/paths.h"
 #include "compat/profile.h"
+#include "compat/sys/tcp_peer.h"
 
 namespace {
 
@@ -135,57 +133,6 @@ Answer ReadAnswer(int fd, std::chrono::steady_clock::time_point deadline) {
 std::string FieldText(const char* field, size_t size) {
   const void* end = std::memchr(field, 0, size);
   return std::string(field, end ? static_cast<const char*>(end) - field : size);
-}
-
-// Looks the peer's end of an accepted TCP connection up in this machine's socket table. True
-// with its owner when the peer is a process of this machine; false for a peer on another host
-// (or when the kernel cannot be asked, which then counts as another host).
-bool LocalPeerOwner(int fd, const sockaddr_in& peer, uid_t* owner) {
-  sockaddr_in self{};
-  socklen_t size = sizeof self;
-  if (getsockname(fd, reinterpret_cast<sockaddr*>(&self), &size) != 0) return false;
-  int nl = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-  if (nl < 0) return false;
-  timeval limit{1, 0};
-  setsockopt(nl, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  struct {
-    nlmsghdr header;
-    inet_diag_req_v2 request;
-  } query{};
-  query.header.nlmsg_len = sizeof query;
-  query.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-  query.header.nlmsg_flags = NLM_F_REQUEST;
-  query.request.sdiag_family = AF_INET;
-  query.request.sdiag_protocol = IPPROTO_TCP;
-  query.request.idiag_states = ~0u;
-  // The peer's socket: its source is our peer, its destination is us.
-  query.request.id.idiag_sport = peer.sin_port;
-  query.request.id.idiag_dport = self.sin_port;
-  query.request.id.idiag_src[0] = peer.sin_addr.s_addr;
-  query.request.id.idiag_dst[0] = self.sin_addr.s_addr;
-  query.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
-  query.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
-  sockaddr_nl kernel{};
-  kernel.nl_family = AF_NETLINK;
-  bool found = false;
-  if (sendto(nl, &query, sizeof query, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
-      static_cast<ssize_t>(sizeof query)) {
-    alignas(nlmsghdr) char reply[8192];
-    ssize_t n = recv(nl, reply, sizeof reply, 0);
-    for (auto* h = reinterpret_cast<nlmsghdr*>(reply); n > 0 && NLMSG_OK(h, static_cast<unsigned>(n));
-         h = NLMSG_NEXT(h, n)) {
-      if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY || h->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) break;
-      const auto* msg = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
-      if (msg->id.idiag_sport == peer.sin_port && msg->id.idiag_src[0] == peer.sin_addr.s_addr &&
-          msg->id.idiag_dport == self.sin_port && msg->id.idiag_dst[0] == self.sin_addr.s_addr) {
-        *owner = msg->idiag_uid;
-        found = true;
-      }
-      break;
-    }
-  }
-  close(nl);
-  return found;
 }
 
 }  // namespace
@@ -353,8 +300,11 @@ struct CPipeOpt::Receiver {
       ++refusedPeers;
       return false;
     }
-    uid_t owner = 0;
-    c.local = LocalPeerOwner(c.fd, peer, &owner);
+    // A peer whose socket this machine cannot tell the user of counts as one on another host: it
+    // needs the key.
+    const compat::TcpPeer found = compat::FindTcpPeer(c.fd);
+    c.local = found.place == compat::TcpPeerPlace::kThisMachine;
+    const uid_t owner = found.owner;
     if (c.local && owner != geteuid()) {
       kprintf(0, 0, 0, "Pallow: refused a connection from %s (%s): a process of user %u, not of this receiver's user %u",
               from->name.c_str(), ip, static_cast<unsigned>(owner), static_cast<unsigned>(geteuid()));

@@ -123,8 +123,17 @@ TEST_F(SysObjectFolder, AnotherUserCanNeitherMakeNorOpenANameFirst) {
     return managed;
   };
 
+  OtherUserProcess strangerProcess(stranger, {tryEverything, [&] {
+                                      int managed = tryEverything();
+                                      if (HANDLE opened = OpenMutex(MUTEX_ALL_ACCESS, FALSE, mutexName.c_str())) {
+                                        managed |= 16;
+                                        CloseHandle(opened);
+                                      }
+                                      return managed;
+                                    }});
+
   // Before any program of the system ran.
-  EXPECT_EQ(RunAsOtherUser(stranger, tryEverything), 0);
+  EXPECT_EQ(strangerProcess.Run(0), 0);
   HANDLE mutex = CreateMutex(nullptr, FALSE, mutexName.c_str());
   ASSERT_NE(mutex, nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "the name was free";
@@ -135,16 +144,7 @@ TEST_F(SysObjectFolder, AnotherUserCanNeitherMakeNorOpenANameFirst) {
   ASSERT_TRUE(compat::MarkSharedMappingReady(mapping));
 
   // While the system's objects are there.
-  EXPECT_EQ(RunAsOtherUser(stranger,
-                           [&] {
-                             int managed = tryEverything();
-                             if (HANDLE opened = OpenMutex(MUTEX_ALL_ACCESS, FALSE, mutexName.c_str())) {
-                               managed |= 16;
-                               CloseHandle(opened);
-                             }
-                             return managed;
-                           }),
-            0);
+  EXPECT_EQ(strangerProcess.Run(1), 0);
   CloseHandle(mapping);
   CloseHandle(mutex);
 }

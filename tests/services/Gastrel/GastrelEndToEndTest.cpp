@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FreePort.h"
 #include "TempRoot.h"
 #include "TestProcess.h"
 #include "Wimbrel/Wimbrel.h"
@@ -79,26 +80,10 @@ TEST(GastrelEndToEnd, SimulatedFramesReachTheTrainBufferAndEveryFrameIsAnswered)
   EXPECT_NE(log.find(u8"收到列车数据序列号0:列车号:1"), std::string::npos);
 }
 
-// A TCP port on loopback that was free when asked.
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = -1;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
-}
-
 TEST(GastrelEndToEnd, AConnectionHoldingTheServerChannelWithIdleBytesIsDroppedAndTheSimulatorIsServed) {
   TempRoot root;
   std::string bin = TOOLS_BIN_DIR;
-  int port = FreePort();
+  int port = FreeLoopbackPort();
   ASSERT_GT(port, 0);
   root.WriteFile("cfg/GastrelChannels.ini",
                  "[Gastrel]\nChannelCount=1\nProcessCount=0\n"
