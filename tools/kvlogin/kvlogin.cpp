@@ -16,6 +16,7 @@
 
 #include "Jonquel/Login.h"
 #include "Jonquel/Rbac.h"
+#include "Jonquel/Workstation.h"
 #include "compat/gbk.h"
 
 extern char** environ;
@@ -50,6 +51,13 @@ int main(int argc, char** argv) {
   std::string password;
   std::getline(std::cin, password);
   if (!password.empty() && password.back() == '\r') password.pop_back();
+  // Told apart from the settings: a record the workstation cannot trust (another user's, say) is
+  // named in the trace just above this line.
+  if (!jonquel::AttachWorkstation()) {
+    Wipe(password);
+    std::fprintf(stderr, "kvlogin: the workstation's log-in record of KVROOT cannot be made or opened\n");
+    return 1;
+  }
   if (RBAC_Initialize() == 0) {
     Wipe(password);
     std::fprintf(stderr, "kvlogin: the account settings of KVROOT cannot be read\n");
@@ -64,6 +72,10 @@ int main(int argc, char** argv) {
   }
   if (loggedIn == jonquel::LoginResult::kTooSoon) {
     std::fprintf(stderr, "kvlogin: too many failed log-ins for %s: try again in a moment\n", argv[1]);
+    return 1;
+  }
+  if (loggedIn == jonquel::LoginResult::kUnavailable) {
+    std::fprintf(stderr, "kvlogin: the workstation's log-in record of KVROOT cannot be written\n");
     return 1;
   }
   if (loggedIn != jonquel::LoginResult::kAccepted) {

@@ -6,12 +6,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "FreePort.h"
+#include "OtherUser.h"
+#include "RealtimeFields.h"
 #include "TempRoot.h"
 #include "TestProcess.h"
 #include "Wimbrel/Wimbrel.h"
@@ -125,6 +129,92 @@ TEST(GastrelEndToEnd, AConnectionHoldingTheServerChannelWithIdleBytesIsDroppedAn
   EXPECT_EQ(gastrel.WaitExit(), 0);
   std::string log = root.ReadFile("log/Gastrel.log");
   EXPECT_NE(log.find(u8"超时内没有有效帧"), std::string::npos) << log;
+}
+
+// A root with the sample's real-time database, where the front end's set points land in
+// "digital_vp" (VP0003 is RTU 2, point 3; VP0004 is RTU 2, point 4), open to other users to look in
+// as an installation usually is.
+class StrangerRoot : public TempRoot {
+ public:
+  StrangerRoot() {
+    OpenToOtherUsers(Path());
+    std::filesystem::create_directories(Join("cfg"));
+    std::filesystem::create_directories(Join("data"));
+    std::filesystem::copy(std::string(GASTREL_SAMPLE_DIR) + "/cfg/rtdb", Join("cfg/rtdb"));
+    std::filesystem::copy(std::string(GASTREL_SAMPLE_DIR) + "/data/rtdb", Join("data/rtdb"));
+    ready_ = rdb::CreateDatabase(true, message_) == RDB_OK;
+    WriteFile("cfg/GastrelChannels.ini", "[Gastrel]\nChannelCount=0\nProcessCount=0\n");
+  }
+  bool Ready() const { return ready_; }
+  const std::string& Message() const { return message_; }
+  static int VirtualValue(const char* code) { return RealtimeFields::Field("digital_vp", code, "Value").value.lVal; }
+
+ private:
+  bool ready_ = false;
+  std::string message_;
+};
+
+// A stranger's try at the front end's buffers, as in the report: make them first, or put a set
+// point for VP0003 into them. One bit for each thing managed.
+int StrangerPutsASetPoint() {
+  int managed = 0;
+  if (CDataWrapperFT* made = CDataWrapperFT::CreateInstance(8)) {
+    managed |= 1;
+    if (made->PutAYx(2, 3, 1) != 0) managed |= 2;
+  }
+  if (CDataWrapperFT* opened = CDataWrapperFT::Instance()) {
+    if (opened->PutAYx(2, 3, 1) != 0) managed |= 4;
+  }
+  return managed;
+}
+
+TEST(GastrelEndToEnd, TheFrontEndStartsWhateverAnotherUserTriedFirstAndTakesOnlyItsOwnUsersSetPoints) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  StrangerRoot root;
+  ASSERT_TRUE(root.Ready()) << root.Message();
+  OtherUserProcess strangerProcess(stranger, {StrangerPutsASetPoint, StrangerPutsASetPoint});
+  EXPECT_EQ(strangerProcess.Run(0), 0) << "before the front end started";
+
+  TestProcess gastrel({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
+  ASSERT_TRUE(gastrel.Started());
+  ASSERT_TRUE(WaitUntil([&] { return root.ReadFile("log/Gastrel.log").find(u8"前置机启动") != std::string::npos; }))
+      << root.ReadFile("log/Gastrel.log");
+  EXPECT_EQ(strangerProcess.Run(1), 0) << "while it runs";
+
+  // The runtime's set point, put by the system's user, is carried out; the stranger's never was.
+  CDataWrapperFT* buffer = CDataWrapperFT::Instance();
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->PutAYx(2, 4, 1), 1);
+  EXPECT_TRUE(WaitUntil([] { return StrangerRoot::VirtualValue("VP0004") == 1; }));
+  EXPECT_EQ(StrangerRoot::VirtualValue("VP0003"), 0);
+  CDataWrapperFT::ReleaseInstance();
+  ASSERT_EQ(kill(gastrel.Pid(), SIGTERM), 0);
+  EXPECT_EQ(gastrel.WaitExit(), 0);
+}
+
+TEST(GastrelEndToEnd, AFolderOfNamedObjectsAnotherUserMadeStopsTheFrontEndWithTheReason) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  StrangerRoot root;
+  ASSERT_TRUE(root.Ready()) << root.Message();
+  // Where anyone may write the data folder, the stranger makes the folder of named objects first,
+  // with the front end's buffers and a set point in them, open to all.
+  ASSERT_EQ(chmod(root.Join("data").c_str(), 0777), 0);
+  const std::string folder = root.Join("data/shm");
+  OtherUserProcess strangerProcess(stranger, {[&] {
+                                     if (mkdir(folder.c_str(), 0700) != 0) return 1;
+                                     if (StrangerPutsASetPoint() != (1 | 2 | 4)) return 2;
+                                     return chmod(folder.c_str(), 0777) == 0 ? 0 : 3;
+                                   }});
+  ASSERT_EQ(strangerProcess.Run(0), 0);
+
+  TestProcess gastrel({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
+  EXPECT_EQ(gastrel.WaitExit(), 1);
+  const std::string log = root.ReadFile("log/Gastrel.log");
+  EXPECT_NE(log.find(folder + " is refused: it belongs to nobody (uid "), std::string::npos) << log;
+  EXPECT_NE(log.find(u8"无法创建列车数据缓冲区或设点缓冲区, 前置机退出"), std::string::npos) << log;
+  EXPECT_EQ(StrangerRoot::VirtualValue("VP0003"), 0);
 }
 
 }  // namespace
