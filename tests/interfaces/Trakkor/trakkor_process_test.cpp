@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,12 +16,14 @@
 #include <vector>
 
 #include "AtsFile.h"
+#include "OtherUser.h"
 #include "AtsRecord.h"
 #include "Kestane/RdbAdmin.h"
 #include "Kestane/RdbTable.h"
 #include "SampleRoot.h"
 #include "Wimbrel/Wimbrel.h"
 #include "compat/paths.h"
+#include "compat/sys/all.h"
 
 extern char** environ;
 
@@ -124,6 +127,26 @@ TEST_F(TrakkorProcessTest, WrongPasswordEndsWithFailure) {
 TEST_F(TrakkorProcessTest, NodeWithoutTheScadaRoleEndsWithZero) {
   setenv("KVHOSTNAME", "not-in-the-host-table", 1);
   EXPECT_EQ(Wait(Start("0")), 0);
+}
+
+TEST_F(TrakkorProcessTest, AFolderOfNamedObjectsAnotherUserMadeEndsItWithTheReason) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  ASSERT_TRUE(OpenToOtherUsers(root.Path()));
+  // Where anyone may write the data folder, the stranger makes the folder of named objects first
+  // and holds Trakkor's single-instance mutex in it.
+  ASSERT_EQ(chmod(root.Join("data").c_str(), 0777), 0);
+  const std::string folder = root.Join("data/shm");
+  OtherUserProcess strangerProcess(stranger, {[&] {
+                                     if (mkdir(folder.c_str(), 0700) != 0) return 1;
+                                     if (CreateMutex(nullptr, TRUE, "hTrakkorMutex") == nullptr) return 2;
+                                     return chmod(folder.c_str(), 0777) == 0 ? 0 : 3;
+                                   }});
+  ASSERT_EQ(strangerProcess.Run(0), 0);
+  EXPECT_EQ(Wait(Start("0")), 1);
+  const std::string log = root.ReadFile("log/Trakkor.log");
+  EXPECT_NE(log.find(folder + " is refused: it belongs to nobody (uid "), std::string::npos) << log;
+  EXPECT_NE(log.find(u8"无法创建互斥量hTrakkorMutex, ATS服务器退出"), std::string::npos) << log;
 }
 
 }  // namespace
