@@ -91,6 +91,25 @@ class OtherUserProcess {
   int socket_ = -1;
 };
 
+// The other user when this machine has one to act as: for tests whose cases mean something either
+// way, and whose steps then run in this process instead.
+struct OptionalOtherUser {
+  OptionalOtherUser() { present = FindOtherUser(&user, &whyNot); }
+
+  // Runs step as the other user when there is one, else here; what step returned, -1 when the
+  // other user's process failed. That process is forked now: fit for steps on files, not for
+  // steps that must not inherit the test's named objects.
+  int Run(const std::function<int()>& step) const {
+    if (!present) return step();
+    OtherUserProcess process(user, {step});
+    return process.Run(0);
+  }
+
+  OtherUser user;
+  bool present = false;
+  std::string whyNot;
+};
+
 // Lets other users into a folder as an installation's KVROOT usually lets them: they may look in
 // and read, not write.
 inline bool OpenToOtherUsers(const std::string& folder) { return chmod(folder.c_str(), 0755) == 0; }

@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "OtherUser.h"
-#include "compat/diag.h"
+#include "StrangerObjects.h"
+#include "TraceCapture.h"
 #include "compat/sys/object_folder.h"
 #include "sys_test_support.h"
 
@@ -19,30 +19,12 @@ namespace {
 
 using sys_test::UniqueName;
 
-// What the layer traced while a test ran.
-std::mutex g_folderTraceMutex;
-std::string g_folderTrace;
-
-void KeepFolderTrace(const char* utf8Text) {
-  std::lock_guard<std::mutex> lock(g_folderTraceMutex);
-  g_folderTrace += utf8Text;
-}
-
 class SysObjectFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_folderTrace.clear();
-    compat::SetTraceSink(KeepFolderTrace);
-  }
-  void TearDown() override { compat::SetTraceSink(nullptr); }
-
-  static std::string Traced() {
-    std::lock_guard<std::mutex> lock(g_folderTraceMutex);
-    return g_folderTrace;
-  }
   std::string Folder() const { return root.File("data/shm"); }
 
   sys_test::TempRoot root;
+  TraceCapture trace;
 };
 
 std::vector<std::string> Entries(const std::string& folder) {
@@ -104,16 +86,7 @@ TEST_F(SysObjectFolder, AnotherUserCanNeitherMakeNorOpenANameFirst) {
   const std::string folder = Folder();
   // One bit for each thing the stranger managed.
   auto tryEverything = [&] {
-    int managed = 0;
-    if (HANDLE mutex = CreateMutex(nullptr, FALSE, mutexName.c_str())) {
-      managed |= 1;
-      CloseHandle(mutex);
-    }
-    compat::SharedMappingResult result;
-    if (HANDLE mapping = compat::CreateSharedMapping(mappingName.c_str(), 312, 1000, &result)) {
-      managed |= 2;
-      CloseHandle(mapping);
-    }
+    int managed = TakeObjectNames({mutexName.c_str()}, {mappingName.c_str()});
     int fd = open((folder + "/planted").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd >= 0) {
       managed |= 4;
@@ -150,9 +123,7 @@ TEST_F(SysObjectFolder, AnotherUserCanNeitherMakeNorOpenANameFirst) {
 }
 
 TEST_F(SysObjectFolder, WhatAnotherUserCouldHaveMadeOrChangedIsRefusedWithItsOwnerAndLeftAlone) {
-  OtherUser stranger;
-  std::string whyNoStranger;
-  const bool haveStranger = FindOtherUser(&stranger, &whyNoStranger);
+  const OptionalOtherUser stranger;
   const std::string name = UniqueName("JONQUEL_WORKSTATION_WRITER");
   const struct Case {
     const char* what;
@@ -171,8 +142,8 @@ TEST_F(SysObjectFolder, WhatAnotherUserCouldHaveMadeOrChangedIsRefusedWithItsOwn
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.strangerOwns && !haveStranger) {
-      std::printf("[  SKIPPED ] %s: %s\n", c.what, whyNoStranger.c_str());
+    if (c.strangerOwns && !stranger.present) {
+      std::printf("[  SKIPPED ] %s: %s\n", c.what, stranger.whyNot.c_str());
       continue;
     }
     sys_test::TempRoot caseRoot;
@@ -197,9 +168,9 @@ TEST_F(SysObjectFolder, WhatAnotherUserCouldHaveMadeOrChangedIsRefusedWithItsOwn
       ASSERT_EQ(chmod(planted.c_str(), c.mode), 0);
     }
     if (c.strangerOwns) {
-      ASSERT_EQ(chown(planted.c_str(), stranger.uid, stranger.gid), 0);
+      ASSERT_EQ(chown(planted.c_str(), stranger.user.uid, stranger.user.gid), 0);
     }
-    g_folderTrace.clear();
+    trace.Clear();
 
     EXPECT_EQ(CreateMutex(nullptr, FALSE, name.c_str()), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
@@ -207,7 +178,7 @@ TEST_F(SysObjectFolder, WhatAnotherUserCouldHaveMadeOrChangedIsRefusedWithItsOwn
     compat::SharedMappingResult result;
     EXPECT_EQ(compat::OpenSharedMapping(name.c_str(), 0, &result), nullptr);
     EXPECT_EQ(result, compat::SharedMappingResult::Failed);
-    const std::string traced = Traced();
+    const std::string traced = trace.Text();
     EXPECT_NE(traced.find(planted + " is refused: "), std::string::npos) << traced;
     EXPECT_NE(traced.find(c.said), std::string::npos) << traced;
     struct stat info {};

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,13 +16,13 @@
 
 #include "AtsFile.h"
 #include "OtherUser.h"
+#include "StrangerObjects.h"
 #include "AtsRecord.h"
 #include "Kestane/RdbAdmin.h"
 #include "Kestane/RdbTable.h"
 #include "SampleRoot.h"
 #include "Wimbrel/Wimbrel.h"
 #include "compat/paths.h"
-#include "compat/sys/all.h"
 
 extern char** environ;
 
@@ -132,17 +131,10 @@ TEST_F(TrakkorProcessTest, NodeWithoutTheScadaRoleEndsWithZero) {
 TEST_F(TrakkorProcessTest, AFolderOfNamedObjectsAnotherUserMadeEndsItWithTheReason) {
   OtherUser stranger;
   SKIP_WITHOUT_OTHER_USER(stranger);
-  ASSERT_TRUE(OpenToOtherUsers(root.Path()));
   // Where anyone may write the data folder, the stranger makes the folder of named objects first
   // and holds Trakkor's single-instance mutex in it.
-  ASSERT_EQ(chmod(root.Join("data").c_str(), 0777), 0);
+  ASSERT_EQ(PlantObjectFolderAs(stranger, root.Path(), [] { return TakeObjectNames({"hTrakkorMutex"}, {}) == 1; }), 0);
   const std::string folder = root.Join("data/shm");
-  OtherUserProcess strangerProcess(stranger, {[&] {
-                                     if (mkdir(folder.c_str(), 0700) != 0) return 1;
-                                     if (CreateMutex(nullptr, TRUE, "hTrakkorMutex") == nullptr) return 2;
-                                     return chmod(folder.c_str(), 0777) == 0 ? 0 : 3;
-                                   }});
-  ASSERT_EQ(strangerProcess.Run(0), 0);
   EXPECT_EQ(Wait(Start("0")), 1);
   const std::string log = root.ReadFile("log/Trakkor.log");
   EXPECT_NE(log.find(folder + " is refused: it belongs to nobody (uid "), std::string::npos) << log;

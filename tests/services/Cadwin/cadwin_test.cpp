@@ -119,9 +119,7 @@ TEST(CadwinTest, ALogFolderThatCannotBeMadeIsToldOnStandardErrorAndLinesStillGoT
 // A log folder and what is planted in it, by the other user where the case says so; the program's
 // log is "planted.log", and a link there points to an operator's private file outside KVROOT.
 TEST(CadwinTest, APlantedLinkOrALogFolderOthersCanWriteIsRefusedSayingWhyAndNothingIsWrittenThroughIt) {
-  OtherUser stranger;
-  std::string whyNoStranger;
-  const bool haveStranger = FindOtherUser(&stranger, &whyNoStranger);
+  const OptionalOtherUser stranger;
   const struct Case {
     const char* what;
     mode_t folderMode;
@@ -145,8 +143,8 @@ TEST(CadwinTest, APlantedLinkOrALogFolderOthersCanWriteIsRefusedSayingWhyAndNoth
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if ((c.strangerOwnsFolder || c.strangersGroup || c.strangerPlants) && !haveStranger) {
-      std::printf("[  SKIPPED ] %s: %s\n", c.what, whyNoStranger.c_str());
+    if ((c.strangerOwnsFolder || c.strangersGroup || c.strangerPlants) && !stranger.present) {
+      std::printf("[  SKIPPED ] %s: %s\n", c.what, stranger.whyNot.c_str());
       continue;
     }
     TempRoot root;
@@ -162,15 +160,12 @@ TEST(CadwinTest, APlantedLinkOrALogFolderOthersCanWriteIsRefusedSayingWhyAndNoth
       if (c.plantFile) return close(open(planted.c_str(), O_CREAT | O_WRONLY, 0666)) == 0 ? 0 : 1;
       return symlink(privateFile.c_str(), planted.c_str()) == 0 ? 0 : 1;
     };
-    if (c.strangerPlants) {
-      OtherUserProcess strangerProcess(stranger, {plant});
-      ASSERT_EQ(strangerProcess.Run(0), 0);
-    } else {
-      ASSERT_EQ(plant(), 0);
-    }
+    ASSERT_EQ(c.strangerPlants ? stranger.Run(plant) : plant(), 0);
     ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
     if (c.strangerOwnsFolder || c.strangersGroup) {
-      ASSERT_EQ(chown(folder.c_str(), c.strangerOwnsFolder ? stranger.uid : static_cast<uid_t>(-1), stranger.gid), 0);
+      ASSERT_EQ(chown(folder.c_str(), c.strangerOwnsFolder ? stranger.user.uid : static_cast<uid_t>(-1),
+                      stranger.user.gid),
+                0);
     }
 
     testing::internal::CaptureStderr();

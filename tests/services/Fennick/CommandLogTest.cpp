@@ -4,28 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <mutex>
 #include <string>
 
 #include "Fennick/CommandLog.h"
 #include "OtherUser.h"
 #include "TempRoot.h"
-#include "compat/diag.h"
+#include "TraceCapture.h"
 
 namespace {
 
-std::mutex g_commandLogTraceMutex;
-std::string g_commandLogTrace;
-
-void KeepCommandLogTrace(const char* utf8Text) {
-  std::lock_guard<std::mutex> lock(g_commandLogTraceMutex);
-  g_commandLogTrace += utf8Text;
-}
-
 TEST(CommandLogTest, ALinkPlantedInALogFolderOthersCanWriteGetsNothingAndTheReasonIsTraced) {
-  OtherUser stranger;
-  std::string whyNoStranger;
-  const bool haveStranger = FindOtherUser(&stranger, &whyNoStranger);
+  const OptionalOtherUser stranger;
   const struct Case {
     const char* what;
     mode_t folderMode;
@@ -46,21 +35,17 @@ TEST(CommandLogTest, ALinkPlantedInALogFolderOthersCanWriteGetsNothingAndTheReas
     auto plant = [&] {
       return symlink(operatorHome.Join("private.txt").c_str(), (folder + "/scada_commands.log").c_str()) == 0 ? 0 : 1;
     };
-    if (haveStranger) {
-      OtherUserProcess strangerProcess(stranger, {plant});
-      ASSERT_EQ(strangerProcess.Run(0), 0);
-    } else {
-      ASSERT_EQ(plant(), 0);
-    }
+    ASSERT_EQ(stranger.Run(plant), 0);
     ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
 
-    g_commandLogTrace.clear();
-    compat::SetTraceSink(KeepCommandLogTrace);
-    EXPECT_FALSE(fennick::WriteCommandLog({"", "dispatcher", "遥控", "CB101", "1", "成功"}));
-    compat::SetTraceSink(nullptr);
-    EXPECT_NE(g_commandLogTrace.find("the command is not recorded in the command log"), std::string::npos)
-        << g_commandLogTrace;
-    EXPECT_NE(g_commandLogTrace.find(c.said), std::string::npos) << g_commandLogTrace;
+    std::string traced;
+    {
+      TraceCapture trace;
+      EXPECT_FALSE(fennick::WriteCommandLog({"", "dispatcher", "遥控", "CB101", "1", "成功"}));
+      traced = trace.Text();
+    }
+    EXPECT_NE(traced.find("the command is not recorded in the command log"), std::string::npos) << traced;
+    EXPECT_NE(traced.find(c.said), std::string::npos) << traced;
     EXPECT_EQ(operatorHome.ReadFile("private.txt"), "the operator's own\n");
   }
 }

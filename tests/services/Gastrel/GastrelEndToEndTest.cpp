@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +15,8 @@
 #include "FreePort.h"
 #include "OtherUser.h"
 #include "RealtimeFields.h"
+#include "StrangerObjects.h"
+#include "StrangerSetPoints.h"
 #include "TempRoot.h"
 #include "TestProcess.h"
 #include "Wimbrel/Wimbrel.h"
@@ -154,26 +155,15 @@ class StrangerRoot : public TempRoot {
   std::string message_;
 };
 
-// A stranger's try at the front end's buffers, as in the report: make them first, or put a set
-// point for VP0003 into them. One bit for each thing managed.
-int StrangerPutsASetPoint() {
-  int managed = 0;
-  if (CDataWrapperFT* made = CDataWrapperFT::CreateInstance(8)) {
-    managed |= 1;
-    if (made->PutAYx(2, 3, 1) != 0) managed |= 2;
-  }
-  if (CDataWrapperFT* opened = CDataWrapperFT::Instance()) {
-    if (opened->PutAYx(2, 3, 1) != 0) managed |= 4;
-  }
-  return managed;
-}
+// The stranger's set point is for VP0003.
+int StrangerPutsASetPointForVp0003() { return StrangerPutsASetPoint(2, 3); }
 
 TEST(GastrelEndToEnd, TheFrontEndStartsWhateverAnotherUserTriedFirstAndTakesOnlyItsOwnUsersSetPoints) {
   OtherUser stranger;
   SKIP_WITHOUT_OTHER_USER(stranger);
   StrangerRoot root;
   ASSERT_TRUE(root.Ready()) << root.Message();
-  OtherUserProcess strangerProcess(stranger, {StrangerPutsASetPoint, StrangerPutsASetPoint});
+  OtherUserProcess strangerProcess(stranger, {StrangerPutsASetPointForVp0003, StrangerPutsASetPointForVp0003});
   EXPECT_EQ(strangerProcess.Run(0), 0) << "before the front end started";
 
   TestProcess gastrel({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
@@ -200,14 +190,9 @@ TEST(GastrelEndToEnd, AFolderOfNamedObjectsAnotherUserMadeStopsTheFrontEndWithTh
   ASSERT_TRUE(root.Ready()) << root.Message();
   // Where anyone may write the data folder, the stranger makes the folder of named objects first,
   // with the front end's buffers and a set point in them, open to all.
-  ASSERT_EQ(chmod(root.Join("data").c_str(), 0777), 0);
+  ASSERT_EQ(PlantObjectFolderAs(stranger, root.Path(), [] { return StrangerPutsASetPointForVp0003() == (1 | 2 | 4); }),
+            0);
   const std::string folder = root.Join("data/shm");
-  OtherUserProcess strangerProcess(stranger, {[&] {
-                                     if (mkdir(folder.c_str(), 0700) != 0) return 1;
-                                     if (StrangerPutsASetPoint() != (1 | 2 | 4)) return 2;
-                                     return chmod(folder.c_str(), 0777) == 0 ? 0 : 3;
-                                   }});
-  ASSERT_EQ(strangerProcess.Run(0), 0);
 
   TestProcess gastrel({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
   EXPECT_EQ(gastrel.WaitExit(), 1);

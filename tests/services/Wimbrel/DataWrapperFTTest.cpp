@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 
 #include "OtherUser.h"
+#include "StrangerObjects.h"
+#include "StrangerSetPoints.h"
 #include "TempRoot.h"
 #include "Wimbrel/Wimbrel.h"
 
@@ -114,19 +115,7 @@ TEST_F(DataWrapperFTTest, SetPointsPutByAnyProcessReachTheFrontEndInOrder) {
 
 namespace {
 
-// What a stranger's process manages against the buffers of a root: one bit each.
-int StrangerTakesTheBuffers() {
-  int managed = 0;
-  if (CDataWrapperFT* made = CDataWrapperFT::CreateInstance(8)) {
-    managed |= 1;
-    made->PutAYx(7, 7, 1);
-  }
-  if (CDataWrapperFT* opened = CDataWrapperFT::Instance()) {
-    managed |= 2;
-    if (opened->PutAYx(7, 7, 1) != 0) managed |= 4;
-  }
-  return managed;
-}
+int StrangerTakesTheBuffers() { return StrangerPutsASetPoint(7, 7); }
 
 TEST_F(DataWrapperFTTest, AnotherUserCanNeitherMakeTheBuffersFirstNorPutSetPointsIntoThem) {
   OtherUser stranger;
@@ -148,19 +137,9 @@ TEST_F(DataWrapperFTTest, BuffersInAFolderAnotherUserMadeAreNeitherMadeNorOpened
   OtherUser stranger;
   SKIP_WITHOUT_OTHER_USER(stranger);
   TempRoot root;
-  ASSERT_TRUE(OpenToOtherUsers(root.Path()));
   // Where the data folder lets anyone in, the stranger makes the folder of named objects first and
-  // puts a ring with a set point in it, open to all.
-  ASSERT_EQ(mkdir(root.Join("data").c_str(), 0777), 0);
-  ASSERT_EQ(chmod(root.Join("data").c_str(), 0777), 0);
-  const std::string folder = root.Join("data/shm");
-  OtherUserProcess strangerProcess(stranger, {[&] {
-                                     if (mkdir(folder.c_str(), 0700) != 0) return 1;
-                                     if (StrangerTakesTheBuffers() != (1 | 2 | 4)) return 2;
-                                     std::string ring = folder + "/" + CDataWrapperFT::SetPointMappingNameFor(root.Path());
-                                     return chmod(folder.c_str(), 0777) == 0 && chmod(ring.c_str(), 0666) == 0 ? 0 : 3;
-                                   }});
-  ASSERT_EQ(strangerProcess.Run(0), 0);
+  // puts its buffers with a set point in it, open to all.
+  ASSERT_EQ(PlantObjectFolderAs(stranger, root.Path(), [] { return StrangerTakesTheBuffers() == (1 | 2 | 4); }), 0);
 
   EXPECT_EQ(CDataWrapperFT::CreateInstance(32), nullptr);
   EXPECT_EQ(errno, EACCES);

@@ -1,7 +1,6 @@
 // kvlogin holds a workstation log-in while the program it runs is alive: the program sees the
 // user logged in, the program's exit code comes back, and a refused log-in runs nothing.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -10,8 +9,8 @@
 
 #include "OtherUser.h"
 #include "RunProgram.h"
+#include "StrangerObjects.h"
 #include "TempRoot.h"
-#include "compat/sys/all.h"
 
 namespace {
 
@@ -83,25 +82,15 @@ TEST_F(KvloginTest, ALockedOutUserIsToldSoUntilUnlocked) {
   EXPECT_NE(unlocked.out.find("ran"), std::string::npos);
 }
 
-// A stranger takes the workstation's log-in record and its writer's mutex under their names, as a
-// program of the system would, and keeps them while its process lives. One bit for each it got.
+// A stranger takes the workstation's log-in record and its writer's mutex under their names.
 int StrangerTakesTheLogInRecord() {
-  int managed = 0;
-  compat::SharedMappingResult result;
-  if (HANDLE record = compat::CreateSharedMapping("JONQUEL_WORKSTATION_LOGIN", 312, 1000, &result)) {
-    managed |= 1;
-    compat::MarkSharedMappingReady(record);
-  }
-  if (CreateMutex(nullptr, FALSE, "JONQUEL_WORKSTATION_WRITER") != nullptr) managed |= 2;
-  return managed;
+  return TakeObjectNames({"JONQUEL_WORKSTATION_WRITER"}, {"JONQUEL_WORKSTATION_LOGIN"});
 }
 
 TEST_F(KvloginTest, TheLogInHoldsWhateverAnotherUserTriedFirst) {
   OtherUser stranger;
   SKIP_WITHOUT_OTHER_USER(stranger);
-  ASSERT_TRUE(OpenToOtherUsers(root_.Path()));
-  OtherUserProcess strangerProcess(stranger, {StrangerTakesTheLogInRecord});
-  EXPECT_EQ(strangerProcess.Run(0), 0);
+  EXPECT_EQ(TryAs(stranger, root_.Path(), StrangerTakesTheLogInRecord), 0);
   ToolRun run = RunProgram(KVLOGIN_TOOL, {"demo", "--", KVUSER_TOOL, "who"}, "demo-Pass1\n");
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("user\tdemo"), std::string::npos) << run.out;
@@ -110,17 +99,9 @@ TEST_F(KvloginTest, TheLogInHoldsWhateverAnotherUserTriedFirst) {
 TEST_F(KvloginTest, ALogInRecordInAFolderAnotherUserMadeStopsItWithTheReason) {
   OtherUser stranger;
   SKIP_WITHOUT_OTHER_USER(stranger);
-  ASSERT_TRUE(OpenToOtherUsers(root_.Path()));
   // Where anyone may write the data folder, the stranger makes the folder of named objects first.
-  ASSERT_EQ(mkdir(root_.Join("data").c_str(), 0777), 0);
-  ASSERT_EQ(chmod(root_.Join("data").c_str(), 0777), 0);
+  ASSERT_EQ(PlantObjectFolderAs(stranger, root_.Path(), [] { return StrangerTakesTheLogInRecord() == (1 | 2); }), 0);
   const std::string folder = root_.Join("data/shm");
-  OtherUserProcess strangerProcess(stranger, {[&] {
-                                     if (mkdir(folder.c_str(), 0700) != 0) return 1;
-                                     if (StrangerTakesTheLogInRecord() != (1 | 2)) return 2;
-                                     return chmod(folder.c_str(), 0777) == 0 ? 0 : 3;
-                                   }});
-  ASSERT_EQ(strangerProcess.Run(0), 0);
   // What kvlogin says goes to its standard error: seen here through a shell.
   ToolRun run = RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", KVLOGIN_TOOL, "demo", "--", "/bin/echo", "ran"},
                            "demo-Pass1\n");

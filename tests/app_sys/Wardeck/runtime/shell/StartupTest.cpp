@@ -2,7 +2,6 @@
 // fixed fields, the password leaving the argument memory, one instance per workstation, a missing
 // root, monitors and the start-up plug-ins.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,9 +10,9 @@
 
 #include "OtherUser.h"
 #include "RuntimeRoot.h"
+#include "StrangerObjects.h"
 #include "WardeckProcess.h"
 #include "compat/profile.h"
-#include "compat/sys/all.h"
 #include "shell/WardeckApp.h"
 
 namespace {
@@ -180,25 +179,13 @@ TEST_F(StartupTest, PluginListNeedsKvRootAndSkipsEmptyAndOverlongEntries) {
 }
 
 // A stranger takes the names of the runtime's single-instance mutex and the workstation's log-in
-// record, as a program of the system would, and keeps them while its process lives. One bit for
-// each it got.
-int StrangerTakesTheRuntimesNames() {
-  int managed = 0;
-  if (CreateMutex(nullptr, FALSE, "HWardeckMUTEX") != nullptr) managed |= 1;
-  compat::SharedMappingResult result;
-  if (HANDLE record = compat::CreateSharedMapping("JONQUEL_WORKSTATION_LOGIN", 312, 1000, &result)) {
-    managed |= 2;
-    compat::MarkSharedMappingReady(record);
-  }
-  return managed;
-}
+// record.
+int StrangerTakesTheRuntimesNames() { return TakeObjectNames({"HWardeckMUTEX"}, {"JONQUEL_WORKSTATION_LOGIN"}); }
 
 TEST_F(StartupTest, TheRuntimeStartsWhateverAnotherUserTriedFirst) {
   OtherUser stranger;
   SKIP_WITHOUT_OTHER_USER(stranger);
-  ASSERT_TRUE(OpenToOtherUsers(root_.Path()));
-  OtherUserProcess strangerProcess(stranger, {StrangerTakesTheRuntimesNames});
-  EXPECT_EQ(strangerProcess.Run(0), 0);
+  EXPECT_EQ(TryAs(stranger, root_.Path(), StrangerTakesTheRuntimesNames), 0);
   WardeckProcess run(Program(), Options({"dispatcher", "dp-Pass1"}));
   EXPECT_EQ(0, run.WaitExit()) << run.Output();
   EXPECT_NE(std::string::npos, Log().find(std::string(kStarted) + u8": 用户 dispatcher")) << run.Output() << Log();
@@ -207,17 +194,10 @@ TEST_F(StartupTest, TheRuntimeStartsWhateverAnotherUserTriedFirst) {
 TEST_F(StartupTest, AFolderOfNamedObjectsAnotherUserMadeStopsTheRuntimeWithTheReason) {
   OtherUser stranger;
   SKIP_WITHOUT_OTHER_USER(stranger);
-  ASSERT_TRUE(OpenToOtherUsers(root_.Path()));
   // Where anyone may write the data folder, the stranger makes the folder of named objects first.
-  ASSERT_EQ(chmod(root_.Join("data").c_str(), 0777), 0);
   const std::string folder = root_.Join("data/shm");
   std::filesystem::remove_all(folder);
-  OtherUserProcess strangerProcess(stranger, {[&] {
-                                     if (mkdir(folder.c_str(), 0700) != 0) return 1;
-                                     if (StrangerTakesTheRuntimesNames() != (1 | 2)) return 2;
-                                     return chmod(folder.c_str(), 0777) == 0 ? 0 : 3;
-                                   }});
-  ASSERT_EQ(strangerProcess.Run(0), 0);
+  ASSERT_EQ(PlantObjectFolderAs(stranger, root_.Path(), [] { return StrangerTakesTheRuntimesNames() == (1 | 2); }), 0);
   WardeckProcess run(Program(), Options({"dispatcher", "dp-Pass1"}));
   run.WaitExit();
   EXPECT_NE(std::string::npos, run.Output().find(folder + " is refused: it belongs to nobody (uid ")) << run.Output();
