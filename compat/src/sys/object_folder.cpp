@@ -58,8 +58,11 @@ std::string DistrustOf(const struct stat& info, bool folder) {
 
 std::string ObjectFolderPath() {
   if (KvRoot().empty()) return "/dev/shm/kvsys-" + std::to_string(static_cast<unsigned long>(geteuid()));
-  MakeDirectories(KvPath("data"));
   return ResolvePath(KvPath("data\\shm"));
+}
+
+int OpenObjectFolder(const std::string& path) {
+  return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 bool IsObjectName(const std::string& name) {
@@ -79,11 +82,16 @@ std::shared_ptr<const ObjectFolder> RefuseObjectFolder(int error, const std::str
 std::shared_ptr<const ObjectFolder> ObjectFolder::Open(std::string* why) {
   const std::string path = ObjectFolderPath();
   const std::string named = "named objects: the folder " + path;
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    int error = errno;
-    return RefuseObjectFolder(error, named + " cannot be made: " + std::strerror(error), why);
+  // Made only when missing: a reader polls for its objects, and the folder is there nearly always.
+  int fd = OpenObjectFolder(path);
+  if (fd < 0 && errno == ENOENT) {
+    if (!KvRoot().empty()) MakeDirectories(KvPath("data"));
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+      int error = errno;
+      return RefuseObjectFolder(error, named + " cannot be made: " + std::strerror(error), why);
+    }
+    fd = OpenObjectFolder(path);
   }
-  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat info {};
   if (fd < 0) {
     int error = errno;
