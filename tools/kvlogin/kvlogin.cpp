@@ -16,6 +16,7 @@
 
 #include "Jonquel/Login.h"
 #include "Jonquel/Rbac.h"
+#include "Jonquel/Workstation.h"
 #include "compat/gbk.h"
 #include "compat/secret_memory.h"
 
@@ -44,6 +45,13 @@ int main(int argc, char** argv) {
   }
   compat::SecretText password;
   compat::ReadSecretLine(std::cin, password);
+  // Told apart from the settings: a record the workstation cannot trust (another user's, say) is
+  // named in the trace just above this line.
+  if (!jonquel::AttachWorkstation()) {
+    compat::WipeText(password);
+    std::fprintf(stderr, "kvlogin: the workstation's log-in record of KVROOT cannot be made or opened\n");
+    return 1;
+  }
   if (RBAC_Initialize() == 0) {
     compat::WipeText(password);
     std::fprintf(stderr, "kvlogin: the account settings of KVROOT cannot be read\n");
@@ -58,6 +66,10 @@ int main(int argc, char** argv) {
   }
   if (loggedIn == jonquel::LoginResult::kTooSoon) {
     std::fprintf(stderr, "kvlogin: too many failed log-ins for %s: try again in a moment\n", argv[1]);
+    return 1;
+  }
+  if (loggedIn == jonquel::LoginResult::kUnavailable) {
+    std::fprintf(stderr, "kvlogin: the workstation's log-in record of KVROOT cannot be written\n");
     return 1;
   }
   if (loggedIn != jonquel::LoginResult::kAccepted) {

@@ -42,13 +42,13 @@ HANDLE AcquireMapping(LPCSTR name, std::uint64_t bytes, bool create, bool readyA
   SharedMappingResult ignored;
   SharedMappingResult& result = resultOut ? *resultOut : ignored;
   result = SharedMappingResult::Failed;
-  std::string posixName = PosixObjectName(name ? name : "");
-  if (posixName.empty() || (create && bytes == 0)) {
-    SetLastError(posixName.empty() ? ERROR_INVALID_NAME : ERROR_INVALID_PARAMETER);
+  std::string fileName = ObjectFileName(name ? name : "");
+  if (fileName.empty() || (create && bytes == 0)) {
+    SetLastError(fileName.empty() ? ERROR_INVALID_NAME : ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   SharedSegment::Result acquired =
-      SharedSegment::Acquire(posixName, SegmentKind::Mapping, bytes, create, readyAtOnce, waitMs);
+      SharedSegment::Acquire(fileName, SegmentKind::Mapping, bytes, create, readyAtOnce, waitMs);
   result = ToMappingResult(acquired.outcome);
   if (!acquired.segment) {
     SetLastError(acquired.error);

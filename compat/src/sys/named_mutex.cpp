@@ -93,13 +93,13 @@ class MutexObject : public SelfWaitingObject {
 };
 
 HANDLE OpenOrCreate(BOOL initialOwner, LPCSTR name, bool create) {
-  std::string posixName = PosixObjectName(name);
-  if (posixName.empty()) {
+  std::string fileName = ObjectFileName(name);
+  if (fileName.empty()) {
     SetLastError(ERROR_INVALID_NAME);
     return nullptr;
   }
   SharedSegment::Result result =
-      SharedSegment::Acquire(posixName, SegmentKind::Mutex, 0, create, true, kSharedObjectWaitMs);
+      SharedSegment::Acquire(fileName, SegmentKind::Mutex, 0, create, true, kSharedObjectWaitMs);
   if (!result.segment) {
     SetLastError(result.error);
     return nullptr;

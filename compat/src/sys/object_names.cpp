@@ -1,12 +1,9 @@
-// POSIX names for the Win32 named objects.
+// File names for the Win32 named objects.
 #include "object_names.h"
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 
-#include "compat/paths.h"
 #include "compat/wintypes.h"
 
 namespace compat::sys {
@@ -29,21 +26,16 @@ constexpr size_t kReadablePartMax = 40;
 
 }  // namespace
 
-std::string PosixObjectName(std::string_view objectName) {
+std::string ObjectFileName(std::string_view objectName) {
   if (objectName.empty() || objectName.size() > MAX_PATH) return std::string();
   std::string readable;
   for (unsigned char c : objectName) {
     if (readable.size() == kReadablePartMax) break;
     readable += IsSafeNameByte(c) ? static_cast<char>(c) : '_';
   }
-  char scope[64];
-  std::snprintf(scope, sizeof scope, "/kvsys-%u-%016llx-", static_cast<unsigned>(getuid()),
-                static_cast<unsigned long long>(Fnv1a(KvRoot())));
   char hash[24];
   std::snprintf(hash, sizeof hash, "-%016llx", static_cast<unsigned long long>(Fnv1a(objectName)));
-  return scope + readable + hash;
+  return readable + hash;
 }
-
-const char* SharedMemoryFolder() { return "/dev/shm"; }
 
 }  // namespace compat::sys

@@ -1,4 +1,5 @@
-// POSIX names for the Win32 named objects (mutexes, file mappings).
+// File names for the Win32 named objects (mutexes, file mappings) in the installation's folder of
+// named objects (compat/sys/object_folder.h).
 #pragma once
 
 #include <string>
@@ -6,14 +7,10 @@
 
 namespace compat::sys {
 
-// A POSIX shared-memory name ("/kvsys-...", no further '/', at most 120 bytes) for a GBK object
-// name. It holds the user id and a hash of KVROOT, so that runs under different users or
-// different KVROOT trees never share objects; the bytes of the name that are safe in a file name
-// are kept for readability, and a hash of the whole name keeps different names apart. Empty when
-// the name is empty or longer than MAX_PATH bytes.
-std::string PosixObjectName(std::string_view objectName);
-
-// The folder where the POSIX shared-memory objects live as files.
-const char* SharedMemoryFolder();
+// The file name of a GBK object name: the bytes of the name that are safe in a file name, kept for
+// readability, and a hash of the whole name that keeps different names apart. The folder belongs
+// to one user and one KVROOT, so names of other users or trees never meet. Empty when the name is
+// empty or longer than MAX_PATH bytes.
+std::string ObjectFileName(std::string_view objectName);
 
 }  // namespace compat::sys

@@ -16,7 +16,7 @@
 
 #include "compat/sys/handle.h"
 #include "compat/sys/lasterror.h"
-#include "object_names.h"
+#include "compat/sys/object_folder.h"
 
 namespace compat::sys {
 namespace {
@@ -38,18 +38,16 @@ Registry& Segments() {
   return *registry;
 }
 
-std::string GuardPath(const std::string& posixName) {
-  return std::string(SharedMemoryFolder()) + posixName + ".guard";
-}
+std::string GuardName(const std::string& name) { return name + ".guard"; }
 
 // Takes the exclusive flock of the name's guard file; -1 with errno ETIMEDOUT when another
 // holder keeps it beyond waitMs. A guard file removed by the last closer of the name while we
 // waited is not the guard any more: then we start again on the new one.
-int LockGuard(const std::string& path, DWORD waitMs) {
+int LockGuard(const ObjectFolder& folder, const std::string& guardName, DWORD waitMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs == INFINITE ? 0 : waitMs);
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = folder.OpenObject(guardName, O_RDWR | O_CREAT);
     if (fd < 0) return -1;
     for (;;) {
       int rc = flock(fd, waitMs == INFINITE ? LOCK_EX : LOCK_EX | LOCK_NB);
@@ -65,10 +63,7 @@ int LockGuard(const std::string& path, DWORD waitMs) {
       std::this_thread::sleep_for(pause);
       if (pause < std::chrono::milliseconds(20)) pause *= 2;
     }
-    struct stat held, current;
-    if (fstat(fd, &held) == 0 && stat(path.c_str(), &current) == 0 && held.st_ino == current.st_ino &&
-        held.st_dev == current.st_dev)
-      return fd;
+    if (folder.StillNames(guardName, fd)) return fd;
     close(fd);
   }
 }
@@ -105,12 +100,14 @@ bool InitialiseMutex(pthread_mutex_t* mutex) {
 
 }  // namespace
 
-SharedSegment::Result SharedSegment::Acquire(const std::string& posixName, SegmentKind kind,
-                                             std::uint64_t dataSize, bool create, bool readyAtOnce,
-                                             DWORD waitMs) {
+SharedSegment::Result SharedSegment::Acquire(const std::string& name, SegmentKind kind, std::uint64_t dataSize,
+                                             bool create, bool readyAtOnce, DWORD waitMs) {
   if (create && dataSize > kMaxDataSize) return Failure(SegmentOutcome::Failed, ERROR_NOT_ENOUGH_MEMORY);
-  const std::string guardPath = GuardPath(posixName);
-  int guard = LockGuard(guardPath, waitMs);
+  std::shared_ptr<const ObjectFolder> folder = ObjectFolder::Open();
+  if (!folder) return Failure(SegmentOutcome::Failed, compat::Win32ErrorFromErrno(errno));
+  const std::string guardName = GuardName(name);
+  const std::string key = folder->Path() + "/" + name;
+  int guard = LockGuard(*folder, guardName, waitMs);
   if (guard < 0) {
     if (errno == ETIMEDOUT) return Failure(SegmentOutcome::Busy, ERROR_TIMEOUT);
     return Failure(SegmentOutcome::Failed, compat::Win32ErrorFromErrno(errno));
@@ -125,7 +122,7 @@ SharedSegment::Result SharedSegment::Acquire(const std::string& posixName, Segme
   std::shared_ptr<SharedSegment> live;  // released outside the registry lock: it may be the last
   {
     std::lock_guard<std::mutex> lock(registry.mutex);
-    auto found = registry.segments.find(posixName);
+    auto found = registry.segments.find(key);
     if (found != registry.segments.end()) live = found->second.lock();
   }
   if (live) {
@@ -135,7 +132,8 @@ SharedSegment::Result SharedSegment::Acquire(const std::string& posixName, Segme
     return {live, SegmentOutcome::Opened, ERROR_ALREADY_EXISTS};
   }
 
-  int fd = shm_open(posixName.c_str(), O_RDWR, 0);
+  // A file that is not ours with mode 0600 is refused here, never trusted and never removed.
+  int fd = folder->OpenObject(name, O_RDWR);
   if (fd >= 0) {
     bool trusted = false;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -143,12 +141,7 @@ SharedSegment::Result SharedSegment::Acquire(const std::string& posixName, Segme
     } else {
       struct stat info{};
       void* header = MAP_FAILED;
-      if (fstat(fd, &info) == 0 && info.st_uid != geteuid()) {
-        // Made by another user under our name: never trusted, never ours to remove.
-        close(fd);
-        return fail(SegmentOutcome::Failed, ERROR_ACCESS_DENIED);
-      }
-      if (static_cast<size_t>(info.st_size) >= kSegmentHeaderBytes)
+      if (fstat(fd, &info) == 0 && static_cast<size_t>(info.st_size) >= kSegmentHeaderBytes)
         header = mmap(nullptr, kSegmentHeaderBytes, PROT_READ, MAP_SHARED, fd, 0);
       if (header != MAP_FAILED) {
         auto* h = static_cast<SegmentHeader*>(header);
@@ -170,7 +163,9 @@ SharedSegment::Result SharedSegment::Acquire(const std::string& posixName, Segme
     }
     if (trusted) {
       auto segment = std::shared_ptr<SharedSegment>(new SharedSegment);
-      segment->name_ = posixName;
+      segment->folder_ = folder;
+      segment->name_ = name;
+      segment->key_ = key;
       segment->dataSize_ = dataSize;
       segment->length_ = kSegmentHeaderBytes + dataSize;
       segment->base_ = MapApart(fd, segment->length_);
@@ -184,27 +179,29 @@ SharedSegment::Result SharedSegment::Acquire(const std::string& posixName, Segme
       segment->fd_ = fd;
       {
         std::lock_guard<std::mutex> lock(registry.mutex);
-        registry.segments[posixName] = segment;
+        registry.segments[key] = segment;
       }
       close(guard);
       return {segment, SegmentOutcome::Opened, ERROR_ALREADY_EXISTS};
     }
     // Left over or unfinished: discard it. Processes that still map it keep their own copy.
-    shm_unlink(posixName.c_str());
+    folder->RemoveObject(name);
     close(fd);
   } else if (errno != ENOENT) {
     return fail(SegmentOutcome::Failed, compat::Win32ErrorFromErrno(errno));
   }
 
   if (!create) {
-    unlink(guardPath.c_str());
+    folder->RemoveObject(guardName);
     return fail(SegmentOutcome::NotFound, ERROR_FILE_NOT_FOUND);
   }
 
-  fd = shm_open(posixName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  fd = folder->OpenObject(name, O_RDWR | O_CREAT | O_EXCL);
   if (fd < 0) return fail(SegmentOutcome::Failed, compat::Win32ErrorFromErrno(errno));
   auto segment = std::shared_ptr<SharedSegment>(new SharedSegment);
-  segment->name_ = posixName;
+  segment->folder_ = folder;
+  segment->name_ = name;
+  segment->key_ = key;
   segment->fd_ = fd;
   segment->guardFd_ = guard;  // from here the segment releases the guard, also when it is discarded
   segment->dataSize_ = dataSize;
@@ -226,7 +223,7 @@ SharedSegment::Result SharedSegment::Acquire(const std::string& posixName, Segme
   }
   {
     std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.segments[posixName] = segment;
+    registry.segments[key] = segment;
   }
   if (readyAtOnce) segment->Publish();
   return {segment, SegmentOutcome::Created, ERROR_SUCCESS};
@@ -264,16 +261,16 @@ SharedSegment::~SharedSegment() {
   if (fd_ < 0) return;
   // The last holder of the name removes it, under the guard so that no opener races with it.
   // A block left behind (guard busy beyond the bound) is discarded by the next opener instead.
-  int guard = guardFd_ >= 0 ? guardFd_ : LockGuard(GuardPath(name_), kCloseGuardWaitMs);
+  int guard = guardFd_ >= 0 ? guardFd_ : LockGuard(*folder_, GuardName(name_), kCloseGuardWaitMs);
   {
     Registry& registry = Segments();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    auto found = registry.segments.find(name_);
+    auto found = registry.segments.find(key_);
     if (found != registry.segments.end() && found->second.expired()) registry.segments.erase(found);
   }
   if (guard >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-    shm_unlink(name_.c_str());
-    unlink(GuardPath(name_).c_str());
+    folder_->RemoveObject(name_);
+    folder_->RemoveObject(GuardName(name_));
   }
   close(fd_);
   if (guard >= 0) close(guard);

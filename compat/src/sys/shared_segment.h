@@ -1,4 +1,5 @@
-// A named block of POSIX shared memory that behaves like a Win32 named kernel object:
+// A named block of shared memory (a file in the installation's folder of named objects,
+// compat/sys/object_folder.h) that behaves like a Win32 named kernel object:
 // - it exists while any process holds it: each holder keeps a shared flock on its descriptor, and
 //   a block that nobody holds any more (its holders ended) is discarded when next opened;
 // - it is trusted only once ready: the creator holds the name's guard lock while it fills the
@@ -15,6 +16,10 @@
 #include <string>
 
 #include "compat/wintypes.h"
+
+namespace compat {
+class ObjectFolder;
+}
 
 namespace compat::sys {
 
@@ -42,12 +47,13 @@ class SharedSegment {
     DWORD error;  // Win32 error code for the other outcomes
   };
 
-  // Opens the ready block of that name, or (with create) creates it when there is none. A created
-  // block is zero-filled; with readyAtOnce it is published at once, otherwise the caller fills
-  // it and calls MarkReady. Waits up to waitMs (or INFINITE) while another process holds the
+  // Opens the ready block of that file name (object_names.h) in the folder of named objects, or
+  // (with create) creates it when there is none. A folder or block that another user could have
+  // made is refused (Failed, ERROR_ACCESS_DENIED). A created block is zero-filled; with
+  // readyAtOnce it is published at once, otherwise the caller fills it and calls MarkReady. Waits up to waitMs (or INFINITE) while another process holds the
   // name's guard. A block of another kind gives WrongKind. Within one process every handle of a
   // name shares one SharedSegment.
-  static Result Acquire(const std::string& posixName, SegmentKind kind, std::uint64_t dataSize, bool create,
+  static Result Acquire(const std::string& name, SegmentKind kind, std::uint64_t dataSize, bool create,
                         bool readyAtOnce, DWORD waitMs);
   // A block of this process only (no name), ready at once.
   static std::shared_ptr<SharedSegment> CreateAnonymous(std::uint64_t dataSize);
@@ -66,7 +72,9 @@ class SharedSegment {
   SharedSegment() = default;
   void Publish();
 
-  std::string name_;  // empty for an anonymous block
+  std::shared_ptr<const ObjectFolder> folder_;  // null for an anonymous block
+  std::string name_;
+  std::string key_;  // the block's path, which tells it apart in this process
   int fd_ = -1;       // holds the shared "in use" flock
   int guardFd_ = -1;  // the name's guard, held from creation until ready
   void* base_ = nullptr;

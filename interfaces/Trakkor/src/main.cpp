@@ -117,7 +117,13 @@ int main(int argc, char** argv) {
   }
   // A crash ends the process without any dialog here, so mode 0 needs no error-mode settings.
   g_instanceMutex = CreateMutex(nullptr, TRUE, "hTrakkorMutex");
-  if (g_instanceMutex == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) EndProcessWith(0);
+  if (g_instanceMutex == nullptr) {
+    // Not another instance: the name cannot be had at all (a folder of named objects that another
+    // user made, say; the trace before tells). Without it two could run, so none does.
+    kprintf(5, 6, 1, "无法创建互斥量hTrakkorMutex, ATS服务器退出");
+    EndProcessWith(1);
+  }
+  if (GetLastError() == ERROR_ALREADY_EXISTS) EndProcessWith(0);
   if (!InstallExitHandler()) EndProcessWith(1);
   ATS_Initialize();
   WatchParent();

@@ -1,14 +1,18 @@
 #include "Cadwin.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "compat/diag.h"
 #include "compat/gbk.h"
+#include "compat/log_files.h"
 #include "compat/paths.h"
 #include "compat/profile.h"
 #include "compat/timeutil.h"
@@ -23,7 +27,10 @@ constexpr int kMostKeptFiles = 20;
 
 std::mutex g_logMutex;
 std::FILE* g_logFile = nullptr;
-std::string g_logPath;  // system path of the open log
+// The folder of the open log, checked once; like the file, never destroyed at exit, when other
+// threads may still log.
+compat::LogFolder* g_logFolder = nullptr;
+std::string g_logName;  // GBK file name of the open log
 long g_logBytes = 0;    // bytes in the open log
 long g_maxBytes = kDefaultMaxBytes;
 int g_keptFiles = kDefaultKeptFiles;
@@ -38,20 +45,34 @@ void ReadLimits(long& maxBytes, int& kept) {
   kept = kept < 0 ? 0 : (kept > kMostKeptFiles ? kMostKeptFiles : kept);
 }
 
+// Opens a log of the folder for appending: no link followed, only a file of this user. Null
+// with the reason in *why.
+std::FILE* OpenLogIn(const compat::LogFolder& folder, const std::string& name, std::string* why) {
+  int fd = folder.OpenForAppend(name, 0644, why);
+  std::FILE* file = fd >= 0 ? fdopen(fd, "ab") : nullptr;
+  if (file == nullptr && fd >= 0) {
+    *why = std::strerror(errno);
+    close(fd);
+  }
+  return file;
+}
+
 // Moves <log>.1 .. <log>.N-1 one up, the full log to <log>.1, and starts an empty log. Called
 // with the log mutex held.
 void RotateLocked() {
   std::fclose(g_logFile);
   g_logFile = nullptr;
   if (g_keptFiles == 0) {
-    std::remove(g_logPath.c_str());
+    g_logFolder->Remove(g_logName);
   } else {
     for (int i = g_keptFiles - 1; i >= 1; --i) {
-      std::rename((g_logPath + "." + std::to_string(i)).c_str(), (g_logPath + "." + std::to_string(i + 1)).c_str());
+      g_logFolder->Rename(g_logName + "." + std::to_string(i), g_logName + "." + std::to_string(i + 1));
     }
-    std::rename(g_logPath.c_str(), (g_logPath + ".1").c_str());
+    g_logFolder->Rename(g_logName, g_logName + ".1");
   }
-  g_logFile = std::fopen(g_logPath.c_str(), "ab");
+  std::string why;
+  g_logFile = OpenLogIn(*g_logFolder, g_logName, &why);
+  if (g_logFile == nullptr) std::fprintf(stderr, "%s; lines go to standard error only\n", why.c_str());
   g_logBytes = 0;
 }
 
@@ -119,28 +140,28 @@ int InitLog(const char* programName) {
   if (programName == nullptr || !compat::IsBareName(programName)) return 0;
   std::string root = compat::KvRoot();
   if (root.empty()) return 0;
-  std::string folder = compat::KvPath("log");
-  std::string path = compat::JoinBareName(folder, std::string(programName) + ".log");
-  std::FILE* file = compat::MakeDirectories(folder) ? compat::OpenFile(path, "ab") : nullptr;
+  std::string why;
+  std::unique_ptr<compat::LogFolder> folder = compat::LogFolder::Open(compat::KvPath("log"), &why);
+  const std::string name = std::string(programName) + ".log";
+  std::FILE* file = folder ? OpenLogIn(*folder, name, &why) : nullptr;
   if (file == nullptr) {
     // The program goes on without a log file; people must still learn why there is none.
-    int error = errno;
-    std::fprintf(stderr, "%s: cannot write the log %s (%s); lines go to standard error only\n",
-                 gbk::ToUtf8Lossy(programName).c_str(), gbk::ToUtf8Lossy(path).c_str(),
-                 error != 0 ? std::strerror(error) : "the folder cannot be made");
+    std::fprintf(stderr, "%s: cannot write the log: %s; lines go to standard error only\n",
+                 gbk::ToUtf8Lossy(programName).c_str(), why.c_str());
     return 0;
   }
   long maxBytes = kDefaultMaxBytes;
   int kept = kDefaultKeptFiles;
   ReadLimits(maxBytes, kept);
-  std::string osPath = compat::ResolvePath(path);
   std::fseek(file, 0, SEEK_END);
   long size = std::ftell(file);
   {
     std::lock_guard<std::mutex> lock(g_logMutex);
     if (g_logFile != nullptr) std::fclose(g_logFile);
     g_logFile = file;
-    g_logPath = osPath;
+    delete g_logFolder;
+    g_logFolder = folder.release();
+    g_logName = name;
     g_logBytes = size < 0 ? 0 : size;
     g_maxBytes = maxBytes;
     g_keptFiles = kept;
@@ -154,6 +175,8 @@ void ExitLog() {
   std::lock_guard<std::mutex> lock(g_logMutex);
   if (g_logFile != nullptr) std::fclose(g_logFile);
   g_logFile = nullptr;
+  delete g_logFolder;
+  g_logFolder = nullptr;
 }
 
 void kprintf(int module, int channel, int level, const char* format, ...) {

@@ -1,13 +1,16 @@
-// The command log is appended under a file lock, so lines of several processes never mix.
-#include <fcntl.h>
+// The command log is appended under a file lock, so lines of several processes never mix. It is
+// kept only where no other user can redirect it (compat/log_files.h).
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <ctime>
+#include <memory>
 
 #include "Fennick/CommandLog.h"
+#include "compat/diag.h"
 #include "compat/gbk.h"
+#include "compat/log_files.h"
 #include "compat/paths.h"
 
 namespace fennick {
@@ -44,12 +47,16 @@ std::string FromLog(const std::string& utf8) {
 std::string CommandLogPath() { return compat::KvPath("log\\scada_commands.log"); }
 
 bool WriteCommandLog(const CommandLogEntry& entry) {
-  compat::MakeDirectories(compat::KvPath("log"));
   std::string line = (entry.time.empty() ? Now() : entry.time) + "\t" + Clean(entry.user) + "\t" +
                      Clean(entry.command) + "\t" + Clean(entry.object) + "\t" + Clean(entry.value) + "\t" +
                      Clean(entry.outcome) + "\n";
-  int fd = open(compat::ResolvePath(CommandLogPath()).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
-  if (fd < 0) return false;
+  std::string why;
+  std::unique_ptr<compat::LogFolder> folder = compat::LogFolder::Open(compat::KvPath("log"), &why);
+  int fd = folder ? folder->OpenForAppend("scada_commands.log", 0640, &why) : -1;
+  if (fd < 0) {
+    TRACE("Fennick: the command is not recorded in the command log: %s\n", FromLog(why).c_str());
+    return false;
+  }
   flock(fd, LOCK_EX);
   bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
   flock(fd, LOCK_UN);

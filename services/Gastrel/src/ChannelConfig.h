@@ -14,7 +14,8 @@
 //   Host=0.0.0.0            ; tcpserver: address to listen on; tcpclient: peer to connect to
 //   Port=9100               ; tcpserver: 0 picks a free port
 //   Peers=127.0.0.1         ; tcpserver: the peer addresses accepted (IPv4 or IPv6, separated by
-//                           ; commas or spaces); loopback only when missing
+//                           ; commas or spaces); loopback only when missing. A peer on this host
+//                           ; is taken only when it runs as the front end's own OS user
 //   PeerTimeout=20          ; tcpserver: seconds within which a peer must send a valid protocol
 //                           ; frame (1..3600); one that sends none is dropped and the next peer
 //                           ; taken; while frames come, others are refused

@@ -10,6 +10,7 @@
 #include "Cadwin.h"
 #include "GastrelLog.h"
 #include "TcpLinks.h"
+#include "compat/gbk.h"
 
 namespace gastrel {
 
@@ -88,9 +89,23 @@ void ChannelRunner::LogRefusal(const LinkStep& step) {
     return;
   }
   int no = channel_.GetChannelNo();
-  kprintf(kLogModule, no, 2, step.refusedBusy ? "通道%d拒绝连接 %s: 链路正在使用(另有%d次未记录)"
-                                              : "通道%d拒绝连接 %s: 地址未配置(另有%d次未记录)",
-          no, step.refusedPeer.c_str(), unloggedRefusals_);
+  switch (step.refusedFor) {
+    case LinkStep::Refusal::kUnlisted:
+      kprintf(kLogModule, no, 2, "通道%d拒绝连接 %s: 地址未配置(另有%d次未记录)", no, step.refusedPeer.c_str(),
+              unloggedRefusals_);
+      break;
+    case LinkStep::Refusal::kBusy:
+      kprintf(kLogModule, no, 2, "通道%d拒绝连接 %s: 链路正在使用(另有%d次未记录)", no, step.refusedPeer.c_str(),
+              unloggedRefusals_);
+      break;
+    case LinkStep::Refusal::kOtherUser: {
+      std::string user;
+      if (!gbk::FromUtf8(step.refusedUser, user)) user = step.refusedUser;
+      kprintf(kLogModule, no, 2, "通道%d拒绝连接 %s: 本机对端进程的用户%s不是前置机的用户(另有%d次未记录)", no,
+              step.refusedPeer.c_str(), user.empty() ? "无法确认" : user.c_str(), unloggedRefusals_);
+      break;
+    }
+  }
   lastRefusalLogMs_ = now;
   unloggedRefusals_ = 0;
 }

@@ -14,7 +14,8 @@ namespace gastrel {
 bool FrontEnd::Start(const FrontEndConfig& config, const std::string& programDir) {
   CDataWrapperFT* buffer = CDataWrapperFT::CreateInstance();
   if (buffer == nullptr) {
-    kprintf(kLogModule, 0, 2, "无法创建列车数据缓冲区");
+    // The reason (a folder or ring another user made, say) is in the trace just before.
+    kprintf(kLogModule, 0, 2, "无法创建列车数据缓冲区或设点缓冲区, 前置机退出");
     return false;
   }
   started_ = true;

@@ -18,10 +18,13 @@ struct LinkStep {
   bool dropped = false;
   bool connected = false;
   size_t received = 0;
-  // A connection turned away, and why (the address, and whether the link was taken).
+  // A connection turned away, and why: its address is not a configured peer, the link was taken,
+  // or it is a process of this machine that does not run as the front end's user.
+  enum class Refusal { kUnlisted, kBusy, kOtherUser };
   bool refused = false;
-  bool refusedBusy = false;
+  Refusal refusedFor = Refusal::kUnlisted;
   std::string refusedPeer;
+  std::string refusedUser;  // kOtherUser: the user found, or empty when none could be found
   // The peer was dropped because it sent no valid frame within the link's time-out.
   bool droppedSilent = false;
   std::string droppedPeer;

@@ -14,6 +14,8 @@
 #include <cstring>
 
 #include "LinkIo.h"
+#include "compat/sys/os_user.h"
+#include "compat/sys/tcp_peer.h"
 
 namespace gastrel {
 
@@ -53,6 +55,17 @@ std::string PeerAddressText(const sockaddr_storage& address) {
     }
   }
   return text;
+}
+
+// A listed address proves nothing of a peer on this machine, where any user can connect from it:
+// such a peer must run as the front end's user. A peer on another host is taken by its address.
+// A refused peer's user, when one was found, goes to *user.
+bool RunsAsOurUser(int fd, std::string* user) {
+  const compat::TcpPeer peer = compat::FindTcpPeer(fd);
+  if (peer.place == compat::TcpPeerPlace::kOtherHost) return true;
+  if (peer.place == compat::TcpPeerPlace::kThisMachine && peer.owner == geteuid()) return true;
+  *user = peer.place == compat::TcpPeerPlace::kThisMachine ? compat::DescribeOsUser(peer.owner) : std::string();
+  return false;
 }
 
 void KeepAlive(int fd) {
@@ -153,13 +166,20 @@ void TcpServerLink::TakeIncoming(LinkStep& step) {
   int incoming = accept4(listener_, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (incoming < 0) return;
   std::string from = PeerAddressText(address);
-  bool listed = std::find(peers_.begin(), peers_.end(), from) != peers_.end();
-  bool busy = peer_ >= 0 && !PeerExpired();
-  if (!listed || busy) {
+  step.refusedPeer = from;
+  if (std::find(peers_.begin(), peers_.end(), from) == peers_.end()) {
+    step.refusedFor = LinkStep::Refusal::kUnlisted;
+  } else if (!RunsAsOurUser(incoming, &step.refusedUser)) {
+    step.refusedFor = LinkStep::Refusal::kOtherUser;
+  } else if (peer_ >= 0 && !PeerExpired()) {
+    step.refusedFor = LinkStep::Refusal::kBusy;
+  } else {
+    step.refusedPeer.clear();
+    step.refusedUser.clear();
+  }
+  if (!step.refusedPeer.empty()) {
     close(incoming);
     step.refused = true;
-    step.refusedBusy = listed;
-    step.refusedPeer = from;
     return;
   }
   if (peer_ >= 0) {

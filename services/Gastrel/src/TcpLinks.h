@@ -1,6 +1,8 @@
 // TCP links: a server that takes one peer at a time and a client that connects to its peer and
-// reconnects after a drop. The server accepts only the peer addresses it was given, and while
-// its peer keeps sending valid protocol frames, nobody else: a connection that anyone can open
+// reconnects after a drop. The server accepts only the peer addresses it was given, and a peer on
+// this machine only when its process runs as the front end's user: any user here can connect from
+// a listed loopback address, and the kernel's socket table tells who did. While its peer keeps
+// sending valid protocol frames, the server takes nobody else: a connection that anyone can open
 // must not be able to cut the real peer off. Only valid frames count (NoteValidFrame): a peer
 // that sends none within the time-out, whatever bytes it sends, is dropped, and the next
 // connection from an accepted address takes the link.

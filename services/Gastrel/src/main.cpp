@@ -1,6 +1,6 @@
 // Gastrel: the acquisition front end. Reads KVROOT\cfg\GastrelChannels.ini (or the file named on
 // the command line), runs its channels and programs, and ends them on SIGTERM, SIGINT or SIGHUP.
-// Exit codes: 0 after a signal, 1 when the train buffer cannot be made, 2 without KVROOT or
+// Exit codes: 0 after a signal, 1 when its train or set-point buffer cannot be made, 2 without KVROOT or
 // configuration, 3 when a front end already runs for this KVROOT.
 #include <signal.h>
 

@@ -2,9 +2,6 @@
 #include "PipeNet.h"
 
 #include <arpa/inet.h>
-#include <linux/inet_diag.h>
-#include <linux/netlink.h>
-#include <linux/sock_diag.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -101,54 +98,6 @@ bool ReadAll(int fd, void* data, size_t size, std::chrono::steady_clock::time_po
 std::string FieldText(const char* field, size_t size) {
   const void* end = std::memchr(field, 0, size);
   return std::string(field, end ? static_cast<const char*>(end) - field : size);
-}
-
-bool LocalPeerOwner(int fd, const sockaddr_in& peer, uid_t* owner) {
-  sockaddr_in self{};
-  socklen_t size = sizeof self;
-  if (getsockname(fd, reinterpret_cast<sockaddr*>(&self), &size) != 0) return false;
-  int nl = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-  if (nl < 0) return false;
-  timeval limit{1, 0};
-  setsockopt(nl, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  struct {
-    nlmsghdr header;
-    inet_diag_req_v2 request;
-  } query{};
-  query.header.nlmsg_len = sizeof query;
-  query.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-  query.header.nlmsg_flags = NLM_F_REQUEST;
-  query.request.sdiag_family = AF_INET;
-  query.request.sdiag_protocol = IPPROTO_TCP;
-  query.request.idiag_states = ~0u;
-  // The peer's socket: its source is our peer, its destination is us.
-  query.request.id.idiag_sport = peer.sin_port;
-  query.request.id.idiag_dport = self.sin_port;
-  query.request.id.idiag_src[0] = peer.sin_addr.s_addr;
-  query.request.id.idiag_dst[0] = self.sin_addr.s_addr;
-  query.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
-  query.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
-  sockaddr_nl kernel{};
-  kernel.nl_family = AF_NETLINK;
-  bool found = false;
-  if (sendto(nl, &query, sizeof query, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
-      static_cast<ssize_t>(sizeof query)) {
-    alignas(nlmsghdr) char reply[8192];
-    ssize_t n = recv(nl, reply, sizeof reply, 0);
-    for (auto* h = reinterpret_cast<nlmsghdr*>(reply); n > 0 && NLMSG_OK(h, static_cast<unsigned>(n));
-         h = NLMSG_NEXT(h, n)) {
-      if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY || h->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) break;
-      const auto* msg = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
-      if (msg->id.idiag_sport == peer.sin_port && msg->id.idiag_src[0] == peer.sin_addr.s_addr &&
-          msg->id.idiag_dport == self.sin_port && msg->id.idiag_dst[0] == self.sin_addr.s_addr) {
-        *owner = msg->idiag_uid;
-        found = true;
-      }
-      break;
-    }
-  }
-  close(nl);
-  return found;
 }
 
 }  // namespace pipe

@@ -43,10 +43,5 @@ bool ReadAll(int fd, void* data, std::size_t size, std::chrono::steady_clock::ti
 // A fixed text field up to its first NUL.
 std::string FieldText(const char* field, std::size_t size);
 
-// Looks the peer's end of an accepted TCP connection up in this machine's socket table. True
-// with its owner when the peer is a process of this machine; false for a peer on another host
-// (or when the kernel cannot be asked, which then counts as another host).
-bool LocalPeerOwner(int fd, const sockaddr_in& peer, uid_t* owner);
-
 }  // namespace pipe
 }  // namespace pallow

@@ -18,6 +18,7 @@
 #include "PipeNet.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
+#include "compat/sys/tcp_peer.h"
 
 namespace {
 
@@ -182,8 +183,11 @@ bool CPipeOpt::Receiver::Admit(Connection& c, const sockaddr_in& peer) {
     ++refusedPeers;
     return false;
   }
-  uid_t owner = 0;
-  c.local = pallow::pipe::LocalPeerOwner(c.fd, peer, &owner);
+  // A peer whose socket this machine cannot tell the user of counts as one on another host: it
+  // needs the key.
+  const compat::TcpPeer found = compat::FindTcpPeer(c.fd);
+  c.local = found.place == compat::TcpPeerPlace::kThisMachine;
+  const uid_t owner = found.owner;
   if (c.local && owner != geteuid()) {
     kprintf(0, 0, 0, "Pallow: refused a connection from %s (%s): a process of user %u, not of this receiver's user %u",
             from->name.c_str(), ip, static_cast<unsigned>(owner), static_cast<unsigned>(geteuid()));

@@ -1,8 +1,9 @@
 #include <limits.h>
 #include <stdlib.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -35,6 +36,14 @@ namespace {
 constexpr UINT kSetPointItemSize = 8;
 constexpr UINT kSetPointCapacity = 1024;
 
+// Traces why a buffer could not be made; errno stays as the failure left it.
+CDataWrapperFT* FailedToCreate(const char* buffer, const std::string& name) {
+  const int error = errno;
+  TRACE("Wimbrel: cannot create the %s buffer %s: %s\n", buffer, name.c_str(), std::strerror(error));
+  errno = error;
+  return nullptr;
+}
+
 std::string NameWithSuffix(const std::string& trainName, const char* suffix) {
   std::string name = trainName;
   const std::string trains = ".trains";
@@ -59,8 +68,7 @@ std::string CDataWrapperFT::MappingNameFor(const std::string& kvRoot) {
     hash *= 1099511628211ULL;
   }
   char name[64];
-  std::snprintf(name, sizeof name, "/wimbrel.%u.%016llx.trains", static_cast<unsigned>(getuid()),
-                static_cast<unsigned long long>(hash));
+  std::snprintf(name, sizeof name, "wimbrel.%016llx.trains", static_cast<unsigned long long>(hash));
   return name;
 }
 
@@ -87,13 +95,12 @@ CDataWrapperFT* CDataWrapperFT::CreateInstance(UINT capacity) {
   std::string name = MappingNameFor(compat::KvRoot());
   if (g_instance) g_retired.push_back(std::move(g_instance));
   auto ring = wimbrel::TrainRing::Create(name, capacity);
-  if (!ring) {
-    TRACE("Wimbrel: cannot create the train buffer %s\n", name.c_str());
-    return nullptr;
-  }
+  if (!ring) return FailedToCreate("train", name);
+  // A front end without its own set-point buffer must not run: set points would go nowhere, or
+  // into a buffer that is not its.
   std::string setPointName = SetPointMappingNameFor(compat::KvRoot());
   auto setPoints = wimbrel::TrainRing::CreateSized(setPointName, kSetPointCapacity, kSetPointItemSize);
-  if (!setPoints) TRACE("Wimbrel: cannot create the set-point buffer %s\n", setPointName.c_str());
+  if (!setPoints) return FailedToCreate("set-point", setPointName);
   g_instance.reset(new CDataWrapperFT(std::move(ring), std::move(setPoints)));
   g_instanceIsCreator = true;
   return g_instance.get();

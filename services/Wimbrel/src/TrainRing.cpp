@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+#include "compat/sys/object_folder.h"
+
 namespace wimbrel {
 
 namespace {
@@ -85,14 +87,17 @@ std::unique_ptr<TrainRing> TrainRing::CreateSized(const std::string& name, UINT 
     errno = EINVAL;
     return nullptr;
   }
-  shm_unlink(name.c_str());
-  int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  std::shared_ptr<const compat::ObjectFolder> folder = compat::ObjectFolder::Open();
+  if (!folder) return nullptr;
+  // Only this user can have made a ring in the folder: an older one is replaced.
+  folder->RemoveObject(name);
+  int fd = folder->OpenObject(name, O_RDWR | O_CREAT | O_EXCL);
   if (fd < 0) return nullptr;
   size_t size = MappingSize(capacity, itemSize);
   if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
     int saved = errno;
     close(fd);
-    shm_unlink(name.c_str());
+    folder->RemoveObject(name);
     errno = saved;
     return nullptr;
   }
@@ -100,7 +105,7 @@ std::unique_ptr<TrainRing> TrainRing::CreateSized(const std::string& name, UINT 
   int saved = errno;
   close(fd);
   if (base == MAP_FAILED) {
-    shm_unlink(name.c_str());
+    folder->RemoveObject(name);
     errno = saved;
     return nullptr;
   }
@@ -121,13 +126,15 @@ std::unique_ptr<TrainRing> TrainRing::CreateSized(const std::string& name, UINT 
   pthread_mutex_init(&h->lock, &attr);
   pthread_mutexattr_destroy(&attr);
   __atomic_store_n(&h->magic, kMagic, __ATOMIC_RELEASE);
-  return std::unique_ptr<TrainRing>(new TrainRing(name, base, size, capacity, itemSize, true));
+  return std::unique_ptr<TrainRing>(new TrainRing(std::move(folder), name, base, size, capacity, itemSize, true));
 }
 
 std::unique_ptr<TrainRing> TrainRing::Open(const std::string& name) { return OpenSized(name, kTrainItemSize); }
 
 std::unique_ptr<TrainRing> TrainRing::OpenSized(const std::string& name, UINT itemSize) {
-  int fd = shm_open(name.c_str(), O_RDWR, 0);
+  std::shared_ptr<const compat::ObjectFolder> folder = compat::ObjectFolder::Open();
+  if (!folder) return nullptr;
+  int fd = folder->OpenObject(name, O_RDWR);
   if (fd < 0) return nullptr;
   struct stat st;
   if (fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) < kHeaderSize) {
@@ -147,11 +154,14 @@ std::unique_ptr<TrainRing> TrainRing::OpenSized(const std::string& name, UINT it
     munmap(base, size);
     return nullptr;
   }
-  return std::unique_ptr<TrainRing>(new TrainRing(name, base, size, h->capacity, itemSize, false));
+  return std::unique_ptr<TrainRing>(
+      new TrainRing(std::move(folder), name, base, size, h->capacity, itemSize, false));
 }
 
-TrainRing::TrainRing(std::string name, void* base, size_t size, UINT capacity, UINT itemSize, bool owner)
-    : name_(std::move(name)),
+TrainRing::TrainRing(std::shared_ptr<const compat::ObjectFolder> folder, std::string name, void* base, size_t size,
+                     UINT capacity, UINT itemSize, bool owner)
+    : folder_(std::move(folder)),
+      name_(std::move(name)),
       base_(base),
       size_(size),
       capacity_(capacity),
@@ -164,7 +174,7 @@ TrainRing::~TrainRing() {
     MarkClosed();
     // Remove the name only while it still names this mapping: a newer front end may have
     // replaced it.
-    int fd = shm_open(name_.c_str(), O_RDONLY, 0);
+    int fd = folder_->OpenObject(name_, O_RDONLY);
     if (fd >= 0) {
       struct stat st;
       bool same = fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) >= kHeaderSize;
@@ -174,7 +184,7 @@ TrainRing::~TrainRing() {
         if (other != MAP_FAILED) munmap(other, kHeaderSize);
       }
       close(fd);
-      if (same) shm_unlink(name_.c_str());
+      if (same) folder_->RemoveObject(name_);
     }
   }
   munmap(base_, size_);

@@ -1,13 +1,21 @@
 // The whole train-position path as a user runs it: the link simulator sends frames, the front end
 // with the Quillet plug-in fills the train buffer and starts Trakkor, Trakkor writes table "ats",
-// and the rtdb tool shows the trains. Also: Trakkor ends when the front end that started it ends.
+// and the rtdb tool shows the trains. Also: Trakkor ends when the front end that started it ends, and
+// a process of another user on the peer's loopback address cannot feed the link.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "FreePort.h"
+#include "OtherUser.h"
 #include "Pallow.h"
 #include "SampleRoot.h"
 #include "TestProcess.h"
@@ -96,6 +104,84 @@ TEST_F(TrainPathTest, TrakkorEndsWhenTheFrontEndEnds) {
            std::string::npos;
   }));
   kill(trakkor, SIGKILL);  // in case it did not end; its new parent reaps it
+}
+
+// A train-position frame as the link simulator sends it: one train on edge.
+std::string TrainFrame(int sequence, std::uint8_t train, std::uint16_t edge) {
+  std::string frame = {'\xEB', '\x90', static_cast<char>(sequence >> 8), static_cast<char>(sequence & 0xFF), 0, 15, 0, 0,
+                       12};
+  const std::uint8_t item[12] = {train, 1, static_cast<std::uint8_t>(edge & 0xFF), static_cast<std::uint8_t>(edge >> 8),
+                                0x10, 0x27, 0, 0, 3, 0, 7, 0};
+  frame.append(reinterpret_cast<const char*>(item), sizeof item);
+  return frame;
+}
+
+// Connects to the front end and sends frames of train 1 on edge 99, each given a moment for its
+// reply; the replies that came.
+int ReplayFalseTrains(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 0;
+  int replies = 0;
+  for (int sequence = 0; sequence < 5; ++sequence) {
+    std::string frame = TrainFrame(sequence, 1, 99);
+    if (send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size())) break;
+    pollfd wait{fd, POLLIN, 0};
+    char reply[11];
+    if (poll(&wait, 1, 1000) <= 0 || recv(fd, reply, sizeof reply, 0) <= 0) break;
+    ++replies;
+  }
+  close(fd);
+  return replies;
+}
+
+TEST_F(TrainPathTest, AnotherUsersProcessOnThePeerAddressIsRefusedAndTheSimulatorIsServed) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  const int port = FreeLoopbackPort();
+  ASSERT_GT(port, 0);
+  root.WriteFile("cfg/GastrelChannels.ini",
+                 "[Gastrel]\nChannelCount=1\nProcessCount=1\nProcess1=Trakkor\n"
+                 "[Channel1]\nChannelNo=1\nUnitAddress=1\nProtocol=Quillet\nLink=tcpserver\nHost=127.0.0.1\nPort=" +
+                     std::to_string(port) + "\nPeers=127.0.0.1\nPeerTimeout=20\n");
+  OtherUserProcess strangerProcess(stranger, {[port] { return ReplayFalseTrains(port); }});
+  TestProcess gastrel({bin + "/Gastrel"});
+  ASSERT_TRUE(gastrel.Started());
+  ASSERT_TRUE(WaitUntil([&] { return root.ReadFile("log/Gastrel.log").find(u8"前置机启动") != std::string::npos; }))
+      << root.ReadFile("log/Gastrel.log");
+
+  // The stranger comes first, while the link is free, and is not answered.
+  EXPECT_EQ(strangerProcess.Run(0), 0);
+  std::string log;
+  EXPECT_TRUE(WaitUntil([&] {
+    log = root.ReadFile("log/Gastrel.log");
+    return log.find(u8"127.0.0.1: 本机对端进程的用户nobody (uid ") != std::string::npos;
+  })) << log;
+
+  // The simulator, run as the front end's user, is answered frame by frame...
+  const std::string peer = "127.0.0.1:" + std::to_string(port);
+  TestProcess answered({bin + "/atssim", "--connect", peer, "--frames", "5", "--trains", "3", "--interval-ms", "0",
+                        "--wait-ms", "20000"});
+  EXPECT_EQ(answered.WaitExit(), 0);
+  const std::string summary = answered.ReadRest();
+  EXPECT_NE(summary.find("sent 5 frames, got 5 replies, 0 malformed"), std::string::npos) << summary;
+  // ... and its trains reach the table, where they stand while the link is up.
+  TestProcess simulator({bin + "/atssim", "--connect", peer, "--frames", "0", "--trains", "3", "--interval-ms", "50",
+                         "--wait-ms", "20000", "--edges", "101,102", "--quiet"});
+  ASSERT_TRUE(simulator.Started());
+  for (const char* key : {"01", "02", "03"}) {
+    std::string edge;
+    EXPECT_TRUE(WaitUntil([&] {
+      edge = Get(key, "ParentEdge");
+      return edge == "101" || edge == "102";
+    })) << key << " on edge " << edge;
+  }
+  simulator.Stop();
+  ASSERT_EQ(kill(gastrel.Pid(), SIGTERM), 0);
+  EXPECT_EQ(gastrel.WaitExit(), 0);
 }
 
 }  // namespace

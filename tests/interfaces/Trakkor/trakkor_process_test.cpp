@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "AtsFile.h"
+#include "OtherUser.h"
+#include "StrangerObjects.h"
 #include "AtsRecord.h"
 #include "Kestane/RdbAdmin.h"
 #include "Kestane/RdbTable.h"
@@ -124,6 +126,19 @@ TEST_F(TrakkorProcessTest, WrongPasswordEndsWithFailure) {
 TEST_F(TrakkorProcessTest, NodeWithoutTheScadaRoleEndsWithZero) {
   setenv("KVHOSTNAME", "not-in-the-host-table", 1);
   EXPECT_EQ(Wait(Start("0")), 0);
+}
+
+TEST_F(TrakkorProcessTest, AFolderOfNamedObjectsAnotherUserMadeEndsItWithTheReason) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  // Where anyone may write the data folder, the stranger makes the folder of named objects first
+  // and holds Trakkor's single-instance mutex in it.
+  ASSERT_EQ(PlantObjectFolderAs(stranger, root.Path(), [] { return TakeObjectNames({"hTrakkorMutex"}, {}) == 1; }), 0);
+  const std::string folder = root.Join("data/shm");
+  EXPECT_EQ(Wait(Start("0")), 1);
+  const std::string log = root.ReadFile("log/Trakkor.log");
+  EXPECT_NE(log.find(folder + " is refused: it belongs to nobody (uid "), std::string::npos) << log;
+  EXPECT_NE(log.find(u8"无法创建互斥量hTrakkorMutex, ATS服务器退出"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "Cadwin.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "OtherUser.h"
 #include "TempRoot.h"
 #include "compat/diag.h"
 
@@ -105,8 +110,92 @@ TEST(CadwinTest, ALogFolderThatCannotBeMadeIsToldOnStandardErrorAndLinesStillGoT
   EXPECT_EQ(InitLog("nolog"), 0);
   kprintf(1, 2, 3, "still %s", "here");
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("cannot write the log"), std::string::npos) << err;
+  EXPECT_NE(err.find("cannot write the log: the log folder " + root.Join("log") + " cannot be made or opened"),
+            std::string::npos)
+      << err;
   EXPECT_NE(err.find("still here"), std::string::npos) << err;
+}
+
+// A log folder and what is planted in it, by the other user where the case says so; the program's
+// log is "planted.log", and a link there points to an operator's private file outside KVROOT.
+TEST(CadwinTest, APlantedLinkOrALogFolderOthersCanWriteIsRefusedSayingWhyAndNothingIsWrittenThroughIt) {
+  const OptionalOtherUser stranger;
+  const struct Case {
+    const char* what;
+    mode_t folderMode;
+    bool strangerOwnsFolder;
+    bool strangersGroup;  // the folder's group is the other user's
+    bool strangerPlants;  // the other user plants the link (else this user does)
+    bool plantFile;       // a file of the other user rather than a link
+    const char* said;
+  } cases[] = {
+      {"a link the other user planted in a folder anyone can write", 0777, false, false, true, false,
+       "is refused: other users can write into it (mode 0777)"},
+      {"a folder anyone can write, even with the sticky bit", 01777, false, false, false, false,
+       "is refused: other users can write into it (mode 1777)"},
+      {"a folder the other user's group can write", 0775, false, true, false, false,
+       "is refused: other users can write into it (mode 0775)"},
+      {"a folder of the other user", 0755, true, false, false, false, "is refused: it belongs to nobody (uid "},
+      {"a link in a folder only this user can write", 0755, false, false, false, false,
+       "planted.log is refused: it is a link, and nothing is written through it"},
+      {"a log file of the other user", 0755, false, false, true, true,
+       "planted.log is refused: it belongs to nobody (uid "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if ((c.strangerOwnsFolder || c.strangersGroup || c.strangerPlants) && !stranger.present) {
+      std::printf("[  SKIPPED ] %s: %s\n", c.what, stranger.whyNot.c_str());
+      continue;
+    }
+    TempRoot root;
+    TempRoot operatorHome(false);
+    const std::string privateFile = operatorHome.Join("private.txt");
+    operatorHome.WriteFile("private.txt", "the operator's own\n");
+    ASSERT_TRUE(OpenToOtherUsers(root.Path()));
+    const std::string folder = root.Join("log");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.strangerPlants ? 0777 : c.folderMode), 0);
+    const std::string planted = folder + "/planted.log";
+    auto plant = [&] {
+      if (c.plantFile) return close(open(planted.c_str(), O_CREAT | O_WRONLY, 0666)) == 0 ? 0 : 1;
+      return symlink(privateFile.c_str(), planted.c_str()) == 0 ? 0 : 1;
+    };
+    ASSERT_EQ(c.strangerPlants ? stranger.Run(plant) : plant(), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+    if (c.strangerOwnsFolder || c.strangersGroup) {
+      ASSERT_EQ(chown(folder.c_str(), c.strangerOwnsFolder ? stranger.user.uid : static_cast<uid_t>(-1),
+                      stranger.user.gid),
+                0);
+    }
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(InitLog("planted"), 0);
+    kprintf(1, 2, 3, "a line for %s", "the log");
+    const std::string err = testing::internal::GetCapturedStderr();
+    ExitLog();
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    EXPECT_NE(err.find("lines go to standard error only"), std::string::npos) << err;
+    EXPECT_NE(err.find("a line for the log"), std::string::npos) << err;
+    EXPECT_EQ(operatorHome.ReadFile("private.txt"), "the operator's own\n");
+    EXPECT_EQ(root.ReadFile("log/planted.log").find("a line for"), std::string::npos);
+  }
+}
+
+TEST(CadwinTest, AFolderOnlyTheOwnersPrivateGroupMayAlsoWriteHoldsTheLog) {
+  TempRoot root;
+  const std::string folder = root.Join("log");
+  ASSERT_EQ(mkdir(folder.c_str(), 0775), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0775), 0);
+  struct stat info {};
+  ASSERT_EQ(stat(folder.c_str(), &info), 0);
+  const group* own = getgrgid(getegid());
+  if (own == nullptr || own->gr_mem[0] != nullptr || info.st_gid != getegid()) {
+    GTEST_SKIP() << "this user's primary group is not a private one";
+  }
+  EXPECT_EQ(InitLog("grouped"), 1);
+  kprintf(1, 2, 3, "%s", "kept");
+  ExitLog();
+  EXPECT_NE(root.ReadFile("log/grouped.log").find("kept"), std::string::npos);
 }
 
 }  // namespace

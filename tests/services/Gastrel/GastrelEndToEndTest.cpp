@@ -8,9 +8,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FreePort.h"
+#include "OtherUser.h"
+#include "RealtimeFields.h"
+#include "StrangerObjects.h"
+#include "StrangerSetPoints.h"
 #include "TempRoot.h"
 #include "TestProcess.h"
 #include "Wimbrel/Wimbrel.h"
@@ -79,26 +85,10 @@ TEST(GastrelEndToEnd, SimulatedFramesReachTheTrainBufferAndEveryFrameIsAnswered)
   EXPECT_NE(log.find(u8"收到列车数据序列号0:列车号:1"), std::string::npos);
 }
 
-// A TCP port on loopback that was free when asked.
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = -1;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
-}
-
 TEST(GastrelEndToEnd, AConnectionHoldingTheServerChannelWithIdleBytesIsDroppedAndTheSimulatorIsServed) {
   TempRoot root;
   std::string bin = TOOLS_BIN_DIR;
-  int port = FreePort();
+  int port = FreeLoopbackPort();
   ASSERT_GT(port, 0);
   root.WriteFile("cfg/GastrelChannels.ini",
                  "[Gastrel]\nChannelCount=1\nProcessCount=0\n"
@@ -140,6 +130,76 @@ TEST(GastrelEndToEnd, AConnectionHoldingTheServerChannelWithIdleBytesIsDroppedAn
   EXPECT_EQ(gastrel.WaitExit(), 0);
   std::string log = root.ReadFile("log/Gastrel.log");
   EXPECT_NE(log.find(u8"超时内没有有效帧"), std::string::npos) << log;
+}
+
+// A root with the sample's real-time database, where the front end's set points land in
+// "digital_vp" (VP0003 is RTU 2, point 3; VP0004 is RTU 2, point 4), open to other users to look in
+// as an installation usually is.
+class StrangerRoot : public TempRoot {
+ public:
+  StrangerRoot() {
+    OpenToOtherUsers(Path());
+    std::filesystem::create_directories(Join("cfg"));
+    std::filesystem::create_directories(Join("data"));
+    std::filesystem::copy(std::string(GASTREL_SAMPLE_DIR) + "/cfg/rtdb", Join("cfg/rtdb"));
+    std::filesystem::copy(std::string(GASTREL_SAMPLE_DIR) + "/data/rtdb", Join("data/rtdb"));
+    ready_ = rdb::CreateDatabase(true, message_) == RDB_OK;
+    WriteFile("cfg/GastrelChannels.ini", "[Gastrel]\nChannelCount=0\nProcessCount=0\n");
+  }
+  bool Ready() const { return ready_; }
+  const std::string& Message() const { return message_; }
+  static int VirtualValue(const char* code) { return RealtimeFields::Field("digital_vp", code, "Value").value.lVal; }
+
+ private:
+  bool ready_ = false;
+  std::string message_;
+};
+
+// The stranger's set point is for VP0003.
+int StrangerPutsASetPointForVp0003() { return StrangerPutsASetPoint(2, 3); }
+
+TEST(GastrelEndToEnd, TheFrontEndStartsWhateverAnotherUserTriedFirstAndTakesOnlyItsOwnUsersSetPoints) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  StrangerRoot root;
+  ASSERT_TRUE(root.Ready()) << root.Message();
+  OtherUserProcess strangerProcess(stranger, {StrangerPutsASetPointForVp0003, StrangerPutsASetPointForVp0003});
+  EXPECT_EQ(strangerProcess.Run(0), 0) << "before the front end started";
+
+  TestProcess gastrel({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
+  ASSERT_TRUE(gastrel.Started());
+  ASSERT_TRUE(WaitUntil([&] { return root.ReadFile("log/Gastrel.log").find(u8"前置机启动") != std::string::npos; }))
+      << root.ReadFile("log/Gastrel.log");
+  EXPECT_EQ(strangerProcess.Run(1), 0) << "while it runs";
+
+  // The runtime's set point, put by the system's user, is carried out; the stranger's never was.
+  CDataWrapperFT* buffer = CDataWrapperFT::Instance();
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->PutAYx(2, 4, 1), 1);
+  EXPECT_TRUE(WaitUntil([] { return StrangerRoot::VirtualValue("VP0004") == 1; }));
+  EXPECT_EQ(StrangerRoot::VirtualValue("VP0003"), 0);
+  CDataWrapperFT::ReleaseInstance();
+  ASSERT_EQ(kill(gastrel.Pid(), SIGTERM), 0);
+  EXPECT_EQ(gastrel.WaitExit(), 0);
+}
+
+TEST(GastrelEndToEnd, AFolderOfNamedObjectsAnotherUserMadeStopsTheFrontEndWithTheReason) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  StrangerRoot root;
+  ASSERT_TRUE(root.Ready()) << root.Message();
+  // Where anyone may write the data folder, the stranger makes the folder of named objects first,
+  // with the front end's buffers and a set point in them, open to all.
+  ASSERT_EQ(PlantObjectFolderAs(stranger, root.Path(), [] { return StrangerPutsASetPointForVp0003() == (1 | 2 | 4); }),
+            0);
+  const std::string folder = root.Join("data/shm");
+
+  TestProcess gastrel({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
+  EXPECT_EQ(gastrel.WaitExit(), 1);
+  const std::string log = root.ReadFile("log/Gastrel.log");
+  EXPECT_NE(log.find(folder + " is refused: it belongs to nobody (uid "), std::string::npos) << log;
+  EXPECT_NE(log.find(u8"无法创建列车数据缓冲区或设点缓冲区, 前置机退出"), std::string::npos) << log;
+  EXPECT_EQ(StrangerRoot::VirtualValue("VP0003"), 0);
 }
 
 }  // namespace

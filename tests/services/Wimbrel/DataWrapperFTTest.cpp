@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "OtherUser.h"
+#include "StrangerObjects.h"
+#include "StrangerSetPoints.h"
 #include "TempRoot.h"
 #include "Wimbrel/Wimbrel.h"
 
@@ -104,6 +109,41 @@ TEST_F(DataWrapperFTTest, SetPointsPutByAnyProcessReachTheFrontEndInOrder) {
   EXPECT_EQ(frontEnd->GetAYx(nullptr, &point, &value), 0);
   // The train buffer is not touched by set points.
   EXPECT_EQ(frontEnd->GetAtsTrainNum(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+int StrangerTakesTheBuffers() { return StrangerPutsASetPoint(7, 7); }
+
+TEST_F(DataWrapperFTTest, AnotherUserCanNeitherMakeTheBuffersFirstNorPutSetPointsIntoThem) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  TempRoot root;
+  ASSERT_TRUE(OpenToOtherUsers(root.Path()));
+  OtherUserProcess strangerProcess(stranger, {StrangerTakesTheBuffers, StrangerTakesTheBuffers});
+
+  EXPECT_EQ(strangerProcess.Run(0), 0) << "before the front end";
+  CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance(32);
+  ASSERT_NE(frontEnd, nullptr);
+  EXPECT_EQ(strangerProcess.Run(1), 0) << "while the front end runs";
+  WORD rtu = 0, point = 0;
+  BYTE value = 0;
+  EXPECT_EQ(frontEnd->GetAYx(&rtu, &point, &value), 0) << "a set point of " << rtu << "/" << point;
+}
+
+TEST_F(DataWrapperFTTest, BuffersInAFolderAnotherUserMadeAreNeitherMadeNorOpened) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  TempRoot root;
+  // Where the data folder lets anyone in, the stranger makes the folder of named objects first and
+  // puts its buffers with a set point in it, open to all.
+  ASSERT_EQ(PlantObjectFolderAs(stranger, root.Path(), [] { return StrangerTakesTheBuffers() == (1 | 2 | 4); }), 0);
+
+  EXPECT_EQ(CDataWrapperFT::CreateInstance(32), nullptr);
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(CDataWrapperFT::Instance(), nullptr);
 }
 
 }  // namespace

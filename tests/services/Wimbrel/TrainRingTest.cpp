@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Wimbrel/TrainRing.h"
+#include "compat/sys/object_folder.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using wimbrel::TrainRing;
 
 std::string UniqueName(const char* what) {
   static int counter = 0;
-  return "/wimbrel-test." + std::to_string(getpid()) + "." + what + "." + std::to_string(++counter);
+  return "wimbrel-test." + std::to_string(getpid()) + "." + what + "." + std::to_string(++counter);
 }
 
 S_TRAIN Item(BYTE index, DWORD offset) {
@@ -98,7 +99,9 @@ TEST(TrainRing, OpeningFindsNothingWhereNoCompleteRingIs) {
 
   // A mapping whose header is garbage (or promises more items than it holds) is refused.
   std::string name = UniqueName("garbage");
-  int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  auto folder = compat::ObjectFolder::Open();
+  ASSERT_NE(folder, nullptr);
+  int fd = folder->OpenObject(name, O_RDWR | O_CREAT | O_EXCL);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, 4096), 0);
   void* base = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -107,7 +110,7 @@ TEST(TrainRing, OpeningFindsNothingWhereNoCompleteRingIs) {
   EXPECT_EQ(TrainRing::Open(name), nullptr);
   munmap(base, 4096);
   close(fd);
-  shm_unlink(name.c_str());
+  folder->RemoveObject(name);
 
   EXPECT_EQ(TrainRing::Create(UniqueName("zero"), 0), nullptr);
   EXPECT_EQ(TrainRing::Create(UniqueName("huge"), TrainRing::kMaxCapacity + 1), nullptr);

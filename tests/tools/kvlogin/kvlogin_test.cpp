@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "OtherUser.h"
 #include "RunProgram.h"
+#include "StrangerObjects.h"
 #include "TempRoot.h"
 
 namespace {
@@ -173,6 +175,35 @@ TEST_F(KvloginTest, AHashBelowThePolicyIsRenewedAtTheLogIn) {
   EXPECT_EQ(0u, after[0].rfind("$argon2id$v=19$m=65536,t=2,p=1$", 0)) << after[0];
   EXPECT_EQ(0600u, ModeOf(root_.Join("cfg/rbac/accounts.ini")));
   EXPECT_EQ(0, RunProgram(KVLOGIN_TOOL, {"demo", "--", "/bin/true"}, "demo-Pass1\n").exitCode);
+}
+
+// A stranger takes the workstation's log-in record and its writer's mutex under their names.
+int StrangerTakesTheLogInRecord() {
+  return TakeObjectNames({"JONQUEL_WORKSTATION_WRITER"}, {"JONQUEL_WORKSTATION_LOGIN"});
+}
+
+TEST_F(KvloginTest, TheLogInHoldsWhateverAnotherUserTriedFirst) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  EXPECT_EQ(TryAs(stranger, root_.Path(), StrangerTakesTheLogInRecord), 0);
+  ToolRun run = RunProgram(KVLOGIN_TOOL, {"demo", "--", KVUSER_TOOL, "who"}, "demo-Pass1\n");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("user\tdemo"), std::string::npos) << run.out;
+}
+
+TEST_F(KvloginTest, ALogInRecordInAFolderAnotherUserMadeStopsItWithTheReason) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  // Where anyone may write the data folder, the stranger makes the folder of named objects first.
+  ASSERT_EQ(PlantObjectFolderAs(stranger, root_.Path(), [] { return StrangerTakesTheLogInRecord() == (1 | 2); }), 0);
+  const std::string folder = root_.Join("data/shm");
+  // What kvlogin says goes to its standard error: seen here through a shell.
+  ToolRun run = RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", KVLOGIN_TOOL, "demo", "--", "/bin/echo", "ran"},
+                           "demo-Pass1\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find(folder + " is refused: it belongs to nobody (uid "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("log-in record of KVROOT cannot be made or opened"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("ran"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ CBrumid* g_splash = nullptr;
 
 const char kMutexName[] = "HWardeckMUTEX";
 const char kAlreadyRunning[] = "Norvale综合监控系统人机界面已运行！\n请先退出后再重新账号登陆进入！";
+const char kNoInstanceMutex[] = "人机界面无法建立运行实例标志，不能启动！\n原因见日志。";
 
 // Logs in to the real-time database with the account its readers take while the process is still
 // small. The account rtdb create made is checked at once; one whose password a person set has a
@@ -114,7 +115,13 @@ BOOL CWardeckApp::InitInstance() {
   Enable3dControls();
 
   HANDLE mutex = CreateMutex(nullptr, FALSE, kMutexName);
-  if (mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+  if (mutex == nullptr) {
+    // Without it the runtime cannot keep to one per workstation. Why (a folder of named objects
+    // that another user made, say) is in the trace just before.
+    ShowMessage(kNoInstanceMutex, MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
     ShowMessage(kAlreadyRunning, MB_OK);
     CloseHandle(mutex);
     return FALSE;

@@ -1,6 +1,8 @@
 // Shared memory with the Win32 names. A named mapping is shared by every process of the same user
 // and KVROOT and lives while any process holds a handle or a view of it. The first creator fills
-// it; later openers see the same bytes, and writes are seen by all at once.
+// it; later openers see the same bytes, and writes are seen by all at once. Named objects live in
+// the installation's folder of named objects (compat/sys/object_folder.h): where that folder or an
+// object in it could be another user's, nothing is made or opened (ERROR_ACCESS_DENIED).
 //
 // A mapping becomes usable by others only when it is ready. CreateFileMapping makes it ready at
 // once (zero-filled). Code that must publish complete content uses compat::CreateSharedMapping,

@@ -17,7 +17,8 @@ struct CommandLogEntry {
 };
 
 std::string CommandLogPath();
-// Appends one line (each field cleaned of tabs and line breaks). False when it cannot be written.
+// Appends one line (each field cleaned of tabs and line breaks). False, with the reason traced,
+// when it cannot be written or the log could be redirected by another user (compat/log_files.h).
 bool WriteCommandLog(const CommandLogEntry& entry);
 // Every entry of the log, oldest first; false when the log cannot be read (an absent log is empty).
 bool ReadCommandLog(std::vector<CommandLogEntry>& entries);

@@ -1,5 +1,7 @@
-// A ring of S_TRAIN items (or of other fixed-size items) in a named POSIX shared mapping, shared by the front end that writes
-// the items and the processes that take them.
+// A ring of S_TRAIN items (or of other fixed-size items) in a named shared mapping, shared by the front end that writes
+// the items and the processes that take them. The mapping is a file of the installation's folder of named objects
+// (compat/sys/object_folder.h), which only the system's user can enter: a ring that another user made or could
+// write is never opened.
 //
 // Overflow policy: the ring never blocks the writer. When it is full, putting an item drops the
 // oldest waiting item and counts it in DroppedCount(): a newer position of a train supersedes an
@@ -12,6 +14,10 @@
 #include "Wimbrel/TrainItem.h"
 #include "compat/wintypes.h"
 
+namespace compat {
+class ObjectFolder;
+}
+
 namespace wimbrel {
 
 struct TrainRingHeader;
@@ -21,12 +27,12 @@ class TrainRing {
   static constexpr UINT kDefaultCapacity = 4096;
   static constexpr UINT kMaxCapacity = 1u << 20;
 
-  // Creates the mapping under name (a POSIX shared-memory name, "/..."), replacing any older
-  // mapping of that name. Null (with errno set) when it cannot be created or capacity is not
-  // within 1..kMaxCapacity.
+  // Creates the mapping under name (a file name, without '/') in the folder of named objects,
+  // replacing any older mapping of that name. Null (with errno set) when it cannot be created,
+  // the folder is refused (EACCES) or capacity is not within 1..kMaxCapacity.
   static std::unique_ptr<TrainRing> Create(const std::string& name, UINT capacity = kDefaultCapacity);
-  // Opens an existing mapping. Null when there is none, it is not complete yet, or its header
-  // does not describe a ring that fits the mapping.
+  // Opens an existing mapping. Null when there is none, the folder or the file is refused, it is
+  // not complete yet, or its header does not describe a ring that fits the mapping.
   static std::unique_ptr<TrainRing> Open(const std::string& name);
   // The same ring for items of another fixed size (1..kMaxItemSize bytes), moved as raw bytes;
   // Open refuses a ring whose items have another size.
@@ -58,11 +64,13 @@ class TrainRing {
   const std::string& Name() const { return name_; }
 
  private:
-  TrainRing(std::string name, void* base, size_t size, UINT capacity, UINT itemSize, bool owner);
+  TrainRing(std::shared_ptr<const compat::ObjectFolder> folder, std::string name, void* base, size_t size,
+            UINT capacity, UINT itemSize, bool owner);
 
   class Lock;
   BYTE* ItemAt(ULONGLONG position) const;
 
+  std::shared_ptr<const compat::ObjectFolder> folder_;
   std::string name_;
   void* base_;
   size_t size_;

@@ -3,7 +3,8 @@
 // CDataWrapperFT is the front end's train buffer as every process of one KVROOT sees it: the
 // front end creates it and puts the train items that its protocol plug-ins hand on; readers
 // (the train-position interface process) take them. The buffer is a ring in a named shared
-// mapping whose name is derived from KVROOT, so that trees under different roots never meet.
+// mapping of the installation's folder of named objects, which only the system's user can enter,
+// under a name derived from KVROOT, so that trees under different roots never meet.
 // When the ring is full, the oldest waiting item is dropped (see Wimbrel/TrainRing.h).
 //
 // Beside it the front end keeps the set-point buffer: values that operators write to virtual
@@ -27,14 +28,15 @@ class AFX_EXT_CLASS CDataWrapperFT {
   static CDataWrapperFT* Instance();
 
   // For the front end: creates the buffer of this KVROOT anew (replacing one left by an earlier
-  // run) and makes it this process's wrapper. Null when the mapping cannot be created.
+  // run) and makes it this process's wrapper. Null when either mapping, the trains' or the set
+  // points', cannot be created (the reason is traced): the front end must not run without them.
   static CDataWrapperFT* CreateInstance(UINT capacity = wimbrel::TrainRing::kDefaultCapacity);
   // Lets go of this process's wrapper; the front end's buffer is then marked ended and its name
   // removed. Wrappers returned before must not be used afterwards.
   static void ReleaseInstance();
 
-  // The shared-mapping name of the train buffer for a KVROOT (GBK text, may be empty), and of
-  // its set-point buffer.
+  // The shared-mapping name (a file name in the folder of named objects) of the train buffer for
+  // a KVROOT (GBK text, may be empty), and of its set-point buffer.
   static std::string MappingNameFor(const std::string& kvRoot);
   static std::string SetPointMappingNameFor(const std::string& kvRoot);
 

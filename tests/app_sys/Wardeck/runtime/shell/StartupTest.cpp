@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "OtherUser.h"
 #include "RuntimeRoot.h"
+#include "StrangerObjects.h"
 #include "WardeckProcess.h"
 #include "compat/profile.h"
 #include "shell/WardeckApp.h"
@@ -174,6 +176,33 @@ TEST_F(StartupTest, PluginListNeedsKvRootAndSkipsEmptyAndOverlongEntries) {
   theApp.ReadPluginList();
   EXPECT_TRUE(theApp.GetPluginList().empty());
   setenv("KVROOT", root.c_str(), 1);
+}
+
+// A stranger takes the names of the runtime's single-instance mutex and the workstation's log-in
+// record.
+int StrangerTakesTheRuntimesNames() { return TakeObjectNames({"HWardeckMUTEX"}, {"JONQUEL_WORKSTATION_LOGIN"}); }
+
+TEST_F(StartupTest, TheRuntimeStartsWhateverAnotherUserTriedFirst) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  EXPECT_EQ(TryAs(stranger, root_.Path(), StrangerTakesTheRuntimesNames), 0);
+  WardeckProcess run(Program(), Options({"dispatcher", "dp-Pass1"}));
+  EXPECT_EQ(0, run.WaitExit()) << run.Output();
+  EXPECT_NE(std::string::npos, Log().find(std::string(kStarted) + u8": 用户 dispatcher")) << run.Output() << Log();
+}
+
+TEST_F(StartupTest, AFolderOfNamedObjectsAnotherUserMadeStopsTheRuntimeWithTheReason) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  // Where anyone may write the data folder, the stranger makes the folder of named objects first.
+  const std::string folder = root_.Join("data/shm");
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(PlantObjectFolderAs(stranger, root_.Path(), [] { return StrangerTakesTheRuntimesNames() == (1 | 2); }), 0);
+  WardeckProcess run(Program(), Options({"dispatcher", "dp-Pass1"}));
+  run.WaitExit();
+  EXPECT_NE(std::string::npos, run.Output().find(folder + " is refused: it belongs to nobody (uid ")) << run.Output();
+  EXPECT_NE(std::string::npos, run.Output().find(u8"人机界面无法建立运行实例标志")) << run.Output();
+  EXPECT_EQ(std::string::npos, (run.Output() + Log()).find(kStarted));
 }
 
 }  // namespace

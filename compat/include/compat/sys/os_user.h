@@ -1,0 +1,13 @@
+// The operating system's users as this layer's checks name them in their messages.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace compat {
+
+// "name (uid N)" for a user's account, "uid N" when the number has no account here.
+std::string DescribeOsUser(uid_t uid);
+
+}  // namespace compat

@@ -1,0 +1,117 @@
+// Log folders and files that nobody else can redirect.
+#include "compat/log_files.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "compat/paths.h"
+#include "compat/sys/os_user.h"
+
+namespace compat {
+namespace {
+
+// Whether gid is the owner's private group: the owner's primary group, with no other member.
+bool IsPrivateGroupOf(gid_t gid, uid_t owner) {
+  std::vector<char> userBuffer(16384), groupBuffer(16384);
+  passwd user{};
+  passwd* foundUser = nullptr;
+  if (getpwuid_r(owner, &user, userBuffer.data(), userBuffer.size(), &foundUser) != 0 || foundUser == nullptr ||
+      user.pw_gid != gid)
+    return false;
+  group entry{};
+  group* foundGroup = nullptr;
+  if (getgrgid_r(gid, &entry, groupBuffer.data(), groupBuffer.size(), &foundGroup) != 0 || foundGroup == nullptr)
+    return false;
+  for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member)
+    if (std::strcmp(*member, user.pw_name) != 0) return false;
+  return true;
+}
+
+// Why a folder cannot hold logs; empty when it can.
+std::string LogFolderDistrust(const struct stat& info) {
+  char mode[16];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  if (info.st_uid != geteuid() && info.st_uid != 0)
+    return "it belongs to " + DescribeOsUser(info.st_uid) + ", not to " + DescribeOsUser(geteuid()) + " or root";
+  if ((info.st_mode & S_IWOTH) != 0 || ((info.st_mode & S_IWGRP) != 0 && !IsPrivateGroupOf(info.st_gid, info.st_uid)))
+    return std::string("other users can write into it (mode ") + mode + ")";
+  return std::string();
+}
+
+}  // namespace
+
+std::unique_ptr<LogFolder> LogFolder::Open(std::string_view systemPath, std::string* why) {
+  const std::string path = ResolvePath(systemPath);
+  const std::string named = "the log folder " + path;
+  int fd = MakeDirectories(systemPath) ? open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  struct stat info {};
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    *why = named + " cannot be made or opened: " + std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return nullptr;
+  }
+  const std::string distrust = LogFolderDistrust(info);
+  if (!distrust.empty()) {
+    *why = named + " is refused: " + distrust;
+    close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<LogFolder>(new LogFolder(std::string(systemPath), path, fd));
+}
+
+LogFolder::~LogFolder() { close(fd_); }
+
+std::string LogFolder::DiskName(std::string_view name) const {
+  if (!IsBareName(name)) return std::string();
+  const std::string resolved = ResolvePath(JoinBareName(systemPath_, name));
+  return resolved.substr(resolved.rfind('/') + 1);
+}
+
+int LogFolder::OpenForAppend(std::string_view name, mode_t mode, std::string* why) const {
+  const std::string disk = DiskName(name);
+  const std::string named = "the log " + path_ + "/" + disk;
+  if (disk.empty()) {
+    *why = "a log name must be a bare file name";
+    return -1;
+  }
+  // Without following a link, and without waiting on a pipe that stands in the log's place.
+  int fd = openat(fd_, disk.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) {
+    *why = named + (errno == ELOOP ? " is refused: it is a link, and nothing is written through it"
+                                   : " cannot be opened: " + std::string(std::strerror(errno)));
+    return -1;
+  }
+  struct stat info {};
+  std::string distrust;
+  if (fstat(fd, &info) != 0) {
+    distrust = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    distrust = "it is not a regular file";
+  } else if (info.st_uid != geteuid()) {
+    distrust = "it belongs to " + DescribeOsUser(info.st_uid) + ", not to " + DescribeOsUser(geteuid());
+  }
+  if (distrust.empty()) return fd;
+  close(fd);
+  *why = named + " is refused: " + distrust;
+  return -1;
+}
+
+bool LogFolder::Rename(std::string_view from, std::string_view to) const {
+  const std::string source = DiskName(from), target = DiskName(to);
+  return !source.empty() && !target.empty() && renameat(fd_, source.c_str(), fd_, target.c_str()) == 0;
+}
+
+bool LogFolder::Remove(std::string_view name) const {
+  const std::string disk = DiskName(name);
+  return !disk.empty() && unlinkat(fd_, disk.c_str(), 0) == 0;
+}
+
+}  // namespace compat

@@ -1,0 +1,169 @@
+// The folder of this installation's named objects, and the checks that keep other users out.
+#include "compat/sys/object_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "compat/diag.h"
+#include "compat/gbk.h"
+#include "compat/paths.h"
+#include "compat/sys/os_user.h"
+
+namespace compat {
+namespace {
+
+// A refusal is traced again only after this long: a reader that polls for an object (once per
+// pass) must not fill the log with the same line.
+constexpr auto kRepeatTraceAfter = std::chrono::minutes(1);
+
+void TraceObjectRefusal(const std::string& utf8Text) {
+  static std::mutex mutex;
+  static auto* lastTraced = new std::map<std::string, std::chrono::steady_clock::time_point>;
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = lastTraced->find(utf8Text);
+    if (found != lastTraced->end() && now - found->second < kRepeatTraceAfter) return;
+    (*lastTraced)[utf8Text] = now;
+  }
+  std::string text;
+  if (!gbk::FromUtf8(utf8Text, text)) text = utf8Text;
+  TRACE("%s\n", text.c_str());
+}
+
+std::string ModeText(mode_t mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// Why a folder or file found under one of our names cannot be trusted; empty when it can.
+std::string DistrustOf(const struct stat& info, bool folder) {
+  if (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))
+    return std::string("it is not a ") + (folder ? "folder" : "regular file") + " (it belongs to " +
+           DescribeOsUser(info.st_uid) + ")";
+  if (info.st_uid != geteuid())
+    return "it belongs to " + DescribeOsUser(info.st_uid) + ", not to " + DescribeOsUser(geteuid());
+  if (folder ? (info.st_mode & 077) != 0 : (info.st_mode & 07777) != 0600)
+    return "its mode " + ModeText(info.st_mode) + " is not " + (folder ? "0700" : "0600");
+  return std::string();
+}
+
+std::string ObjectFolderPath() {
+  if (KvRoot().empty()) return "/dev/shm/kvsys-" + std::to_string(static_cast<unsigned long>(geteuid()));
+  return ResolvePath(KvPath("data\\shm"));
+}
+
+int OpenObjectFolder(const std::string& path) {
+  return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool IsObjectName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+std::shared_ptr<const ObjectFolder> RefuseObjectFolder(int error, const std::string& reason, std::string* why) {
+  TraceObjectRefusal(reason);
+  if (why != nullptr) *why = reason;
+  errno = error;
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const ObjectFolder> ObjectFolder::Open(std::string* why) {
+  const std::string path = ObjectFolderPath();
+  const std::string named = "named objects: the folder " + path;
+  // Made only when missing: a reader polls for its objects, and the folder is there nearly always.
+  int fd = OpenObjectFolder(path);
+  if (fd < 0 && errno == ENOENT) {
+    if (!KvRoot().empty()) MakeDirectories(KvPath("data"));
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+      int error = errno;
+      return RefuseObjectFolder(error, named + " cannot be made: " + std::strerror(error), why);
+    }
+    fd = OpenObjectFolder(path);
+  }
+  struct stat info {};
+  if (fd < 0) {
+    int error = errno;
+    if ((error == ELOOP || error == ENOTDIR) && lstat(path.c_str(), &info) == 0)
+      return RefuseObjectFolder(EACCES, named + " is refused: " + DistrustOf(info, true), why);
+    return RefuseObjectFolder(error, named + " cannot be opened: " + std::strerror(error), why);
+  }
+  std::string distrust = fstat(fd, &info) == 0 ? DistrustOf(info, true) : std::strerror(errno);
+  if (!distrust.empty()) {
+    close(fd);
+    return RefuseObjectFolder(EACCES, named + " is refused: " + distrust, why);
+  }
+  return std::shared_ptr<const ObjectFolder>(new ObjectFolder(path, fd));
+}
+
+ObjectFolder::~ObjectFolder() { close(fd_); }
+
+int ObjectFolder::OpenObject(const std::string& name, int flags) const {
+  if (!IsObjectName(name)) {
+    errno = EINVAL;
+    return -1;
+  }
+  const int access = flags & ~(O_CREAT | O_EXCL);
+  int fd = -1;
+  bool made = false;
+  if (flags & O_CREAT) {
+    // Made exclusively, so that a file made here is known to be ours from the start.
+    fd = openat(fd_, name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    made = fd >= 0;
+    if (fd < 0 && (errno != EEXIST || (flags & O_EXCL))) return -1;
+  }
+  if (fd < 0) fd = openat(fd_, name.c_str(), access | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0) {
+    int error = errno;
+    if (error != ELOOP || fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      errno = error;
+      return -1;
+    }
+  } else if (made) {
+    // The creation mode passed the umask; ours must be exactly 0600 whatever the umask.
+    if (fchmod(fd, 0600) == 0) return fd;
+    int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  } else if (fstat(fd, &info) != 0) {
+    int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  std::string distrust = DistrustOf(info, false);
+  if (distrust.empty()) return fd;
+  if (fd >= 0) close(fd);
+  TraceObjectRefusal("named objects: " + path_ + "/" + name + " is refused: " + distrust);
+  errno = EACCES;
+  return -1;
+}
+
+bool ObjectFolder::RemoveObject(const std::string& name) const {
+  if (!IsObjectName(name)) {
+    errno = EINVAL;
+    return false;
+  }
+  return unlinkat(fd_, name.c_str(), 0) == 0;
+}
+
+bool ObjectFolder::StillNames(const std::string& name, int fd) const {
+  struct stat named {}, open {};
+  return IsObjectName(name) && fstatat(fd_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         fstat(fd, &open) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+}  // namespace compat

@@ -1,0 +1,115 @@
+// Another OS user of this machine, for tests of what a stranger can do to the system's programs:
+// work done in a child process that becomes the unprivileged account "nobody" before it does
+// anything. Only root can become another user: such a test skips, saying why, when it cannot.
+#pragma once
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct OtherUser {
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// The other user's account, or the reason there is none to act as.
+inline bool FindOtherUser(OtherUser* user, std::string* whyNot) {
+  if (geteuid() != 0) {
+    *whyNot = "acting as another OS user needs root";
+    return false;
+  }
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr || nobody->pw_uid == 0) {
+    *whyNot = "this machine has no unprivileged account \"nobody\"";
+    return false;
+  }
+  user->uid = nobody->pw_uid;
+  user->gid = nobody->pw_gid;
+  return true;
+}
+
+// Skips the test, with the reason, when it cannot act as another user; else fills the user.
+#define SKIP_WITHOUT_OTHER_USER(user)                                 \
+  do {                                                                \
+    std::string whyNoOtherUser;                                       \
+    if (!FindOtherUser(&(user), &whyNoOtherUser)) GTEST_SKIP() << whyNoOtherUser; \
+  } while (false)
+
+// A process of the other user that does the steps it is given, one at a time when the test asks.
+// It is forked at once, before the test makes anything: it inherits no mapping, descriptor or handle
+// of the system's objects that the test makes later, and reaches them only as a stranger would.
+class OtherUserProcess {
+ public:
+  using Step = std::function<int()>;
+
+  OtherUserProcess(const OtherUser& user, std::vector<Step> steps) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ends[0]);
+      const bool became = setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0 &&
+                          geteuid() == user.uid;
+      unsigned char index = 0;
+      while (read(ends[1], &index, 1) == 1) {
+        unsigned char result = !became || index >= steps.size() ? kCouldNotRun : steps[index]() & 0xFF;
+        if (send(ends[1], &result, 1, MSG_NOSIGNAL) != 1) break;
+      }
+      _exit(0);
+    }
+    close(ends[1]);
+    socket_ = ends[0];
+  }
+  ~OtherUserProcess() {
+    if (socket_ >= 0) close(socket_);
+    if (pid_ > 0) {
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  OtherUserProcess(const OtherUserProcess&) = delete;
+  OtherUserProcess& operator=(const OtherUserProcess&) = delete;
+
+  // Runs step index in the other user's process and returns what it returned (0..253); -1 when
+  // the process could not become that user or ended.
+  int Run(size_t index) {
+    unsigned char command = static_cast<unsigned char>(index), result = 0;
+    if (pid_ <= 0 || send(socket_, &command, 1, MSG_NOSIGNAL) != 1 || read(socket_, &result, 1) != 1) return -1;
+    return result == kCouldNotRun ? -1 : result;
+  }
+
+ private:
+  static constexpr unsigned char kCouldNotRun = 0xFE;
+  pid_t pid_ = -1;
+  int socket_ = -1;
+};
+
+// The other user when this machine has one to act as: for tests whose cases mean something either
+// way, and whose steps then run in this process instead.
+struct OptionalOtherUser {
+  OptionalOtherUser() { present = FindOtherUser(&user, &whyNot); }
+
+  // Runs step as the other user when there is one, else here; what step returned, -1 when the
+  // other user's process failed. That process is forked now: fit for steps on files, not for
+  // steps that must not inherit the test's named objects.
+  int Run(const std::function<int()>& step) const {
+    if (!present) return step();
+    OtherUserProcess process(user, {step});
+    return process.Run(0);
+  }
+
+  OtherUser user;
+  bool present = false;
+  std::string whyNot;
+};
+
+// Lets other users into a folder as an installation's KVROOT usually lets them: they may look in
+// and read, not write.
+inline bool OpenToOtherUsers(const std::string& folder) { return chmod(folder.c_str(), 0755) == 0; }

@@ -1,0 +1,67 @@
+// What another OS user can do to the system's named objects in a test: take their names first, as a
+// program of the system would, or, where a root's data folder lets anyone in, make the folder of
+// named objects itself (KVROOT/data/shm) and put its own objects there. The steps run in the other
+// user's process (OtherUser.h).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "OtherUser.h"
+#include "compat/sys/all.h"
+
+// Takes the mutexes and the mappings (of bytes each, published at once) under their names and keeps
+// them while the process lives. One bit for each name got, the mutexes' first, in order.
+inline int TakeObjectNames(const std::vector<const char*>& mutexes, const std::vector<const char*>& mappings,
+                           size_t bytes = 312) {
+  int got = 0, bit = 1;
+  for (const char* name : mutexes) {
+    if (CreateMutex(nullptr, TRUE, name) != nullptr) got |= bit;
+    bit <<= 1;
+  }
+  for (const char* name : mappings) {
+    compat::SharedMappingResult result;
+    if (HANDLE mapping = compat::CreateSharedMapping(name, bytes, 1000, &result)) {
+      if (result == compat::SharedMappingResult::Created) compat::MarkSharedMappingReady(mapping);
+      got |= bit;
+    }
+    bit <<= 1;
+  }
+  return got;
+}
+
+// Lets anyone write a root's data folder, making it when missing, as a careless installation might.
+inline bool OpenDataFolderToAll(const std::string& root) {
+  const std::string data = root + "/data";
+  mkdir(data.c_str(), 0777);
+  return chmod(data.c_str(), 0777) == 0;
+}
+
+// Makes the folder of named objects of a root whose data folder anyone may write, has fill put the
+// stranger's objects in it (true when all went), then lets anyone in. 0 when all went, else the
+// step that failed (1..3).
+inline int PlantObjectFolder(const std::string& root, const std::function<bool()>& fill) {
+  const std::string folder = root + "/data/shm";
+  if (mkdir(folder.c_str(), 0700) != 0) return 1;
+  if (!fill()) return 2;
+  return chmod(folder.c_str(), 0777) == 0 ? 0 : 3;
+}
+
+// The whole of it as a test sets it up: a root open to others to look in, its data folder open to
+// all to write, and the other user's folder of named objects with fill's objects. 0 when all went.
+inline int PlantObjectFolderAs(const OtherUser& stranger, const std::string& root, const std::function<bool()>& fill) {
+  if (!OpenToOtherUsers(root) || !OpenDataFolderToAll(root)) return 4;
+  OtherUserProcess process(stranger, {[&] { return PlantObjectFolder(root, fill); }});
+  return process.Run(0);
+}
+
+// The other user's try at a root open to others to look in, as an installation usually is: what
+// step returned.
+inline int TryAs(const OtherUser& stranger, const std::string& root, const std::function<int()>& step) {
+  if (!OpenToOtherUsers(root)) return -1;
+  OtherUserProcess process(stranger, {step});
+  return process.Run(0);
+}
