@@ -19,7 +19,7 @@
 
 namespace {
 
-bool Names(const STRUCT_LINKINFO& r, CBaseObj* obj) {
+bool RecordNames(const STRUCT_LINKINFO& r, CBaseObj* obj) {
   return r.nPointIndex != 0xFFFF && r.nObjectID == obj->GetObjectID() &&
          r.nFeatureType == static_cast<WORD>(obj->GetFeatureType());
 }
@@ -40,7 +40,7 @@ bool EndTaken(CBaseObj* line, int e, CBaseObj* ignore) {
   LINKINFO_ARRAY* links = line->Link();
   if (!links || e >= links->GetSize()) return false;
   const STRUCT_LINKINFO& r = links->GetAt(e);
-  return r.nPointIndex != 0xFFFF && !(ignore && Names(r, ignore));
+  return r.nPointIndex != 0xFFFF && !(ignore && RecordNames(r, ignore));
 }
 
 bool InWorkLayer(CVGGraph* graph, CBaseObj* obj) {
@@ -85,7 +85,7 @@ void CViewWnd::CarryEndLink(CBaseObj* from, int fromEnd, CBaseObj* to, int toEnd
   LINKINFO_ARRAY* theirs = partner->Link();
   for (int k = 0; k < theirs->GetSize(); ++k) {
     STRUCT_LINKINFO r = theirs->GetAt(k);
-    if (!Names(r, from)) continue;
+    if (!RecordNames(r, from)) continue;
     NoteChange(partner);
     r.nFeatureType = static_cast<WORD>(to->GetFeatureType());
     r.nObjectID = to->GetObjectID();
@@ -261,7 +261,7 @@ int CViewWnd::DetachDevice(CBaseObj* dev) {
   for (CBaseObj* p : rest) {
     LINKINFO_ARRAY* links = p->GetObjectShape() == 260 ? p->Link() : nullptr;
     for (int k = 0; links && k < links->GetSize(); ++k) {
-      if (Names(links->GetAt(k), dev)) joinedAt[p] = links->GetAt(k).nPointIndex;
+      if (RecordNames(links->GetAt(k), dev)) joinedAt[p] = links->GetAt(k).nPointIndex;
     }
   }
   RemoveLinksTo(partners.data(), static_cast<int>(partners.size()), dev);

@@ -20,10 +20,6 @@ constexpr double kPickTolerance = 4.0;  // map units, whatever the zoom
 
 TerminalDialogRunner g_TerminalDialog = nullptr;
 
-void MarkModified() {
-  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
-}
-
 std::vector<CFPoint> Vertices(CBaseLine* line) {
   std::vector<CFPoint> out;
   for (int i = 0; i < static_cast<int>(line->GetPointCount()); ++i) out.push_back(line->GetPointPos(i));
@@ -155,7 +151,7 @@ void CViewWnd::RecordVertexStep() {
   m_pStep.reset();
   CCopyBuffer::DeleteObjList(m_AttrCopyList);
   m_ChangedList.DelAll(nullptr);
-  MarkModified();
+  MarkCanvasModified();
 }
 
 void CViewWnd::BreakLinkClick(UINT, CPoint point) {

@@ -21,10 +21,6 @@ bool IsGeneralLayer(CFeatureLayer* layer) {
   return layer && layer->GetFeatureType() >= 0 && layer->GetFeatureType() <= 32;
 }
 
-void MarkModified() {
-  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
-}
-
 }  // namespace
 
 CStepContext& CViewWnd::Step() {
@@ -116,7 +112,7 @@ int CViewWnd::RemoveObject(CBaseObj* obj, BOOL keep) {
     auto* image = dynamic_cast<CImageObj*>(obj);
     if (image && image->IsGif()) obj->RemoveObject();
   }
-  MarkModified();
+  MarkCanvasModified();
   m_SelList.Del(obj, nullptr);
   m_HitList.Del(obj, nullptr);
   m_CycleList.Del(obj, nullptr);
@@ -175,7 +171,7 @@ BOOL CViewWnd::AddNewObject(CBaseObj* obj) {
   name += tail;
   obj->SetObjectName(name.c_str());
   m_PendingAddList.AddLast(obj);
-  MarkModified();
+  MarkCanvasModified();
   return TRUE;
 }
 
