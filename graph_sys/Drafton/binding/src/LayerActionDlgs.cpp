@@ -11,7 +11,9 @@
 #include "graph/BaseObj.h"
 #include "graph/FeatureLayer.h"
 #include "graph/FeatureManage.h"
+#include "graph/GroupLayer.h"
 #include "graph/VGGraph.h"
+#include "graph/VGLayer.h"
 
 using drafton::binding::CopyField;
 
@@ -81,14 +83,11 @@ void CDlgNewLayer::OnConfirm() {
     GetDlgItem(IDC_NL_NAME)->SetFocus();
     return;
   }
-  CEasyList* layers = m_pGraph ? m_pGraph->GetAllFeatureLayers() : nullptr;
-  for (int k = 0; layers && k < layers->GetListLen(); ++k) {
-    auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(k));
-    if (layer && trimmed == layer->GetLayerName()) {
-      MessageBox("已有此图层名，请更换图层名！", "提示", MB_OK | MB_ICONSTOP);
-      GetDlgItem(IDC_NL_NAME)->SetFocus();
-      return;
-    }
+  // Groups count too: the display finds layers by name, so two of one name would be one.
+  if (FindLayerNamed(m_pGraph, trimmed)) {
+    MessageBox("已有此图层名，请更换图层名！", "提示", MB_OK | MB_ICONSTOP);
+    GetDlgItem(IDC_NL_NAME)->SetFocus();
+    return;
   }
   if (m_nLayerType == 1) {
     if (m_nKindIndex < 0) {
@@ -102,6 +101,27 @@ void CDlgNewLayer::OnConfirm() {
 }
 
 void CDlgNewLayer::OnCancelButton() { EndDialog(IDCANCEL); }
+
+CVGLayer* CDlgNewLayer::FindLayerNamed(CVGGraph* graph, const char* name) {
+  if (!graph || !name) return nullptr;
+  CVGLayer kept;
+  kept.SetLayerName(name);
+  CEasyList all;
+  CEasyList* top = graph->GetAllLayers();
+  for (int i = 0; top && i < top->GetListLen(); ++i) {
+    auto* layer = static_cast<CVGLayer*>(top->GetNth(i));
+    if (!layer) continue;
+    all.AddLast(layer);
+    if (layer->GetLayerType() == LAYER_TYPE_GROUP) static_cast<CGroupLayer*>(layer)->CollectSubtree(all);
+  }
+  CVGLayer* found = nullptr;
+  for (int i = 0; !found && i < all.GetListLen(); ++i) {
+    auto* layer = static_cast<CVGLayer*>(all.GetNth(i));
+    if (layer && std::strcmp(layer->GetLayerName(), kept.GetLayerName()) == 0) found = layer;
+  }
+  all.DelAll(nullptr);
+  return found;
+}
 
 // ------------------------------------------------------------------------------------------------
 // Actions
