@@ -32,3 +32,5 @@
 #define ID_CANVAS_NAMED_VIEWS 33105
 #define ID_CANVAS_FIND 57636
 #define ID_CANVAS_NEW_GROUP 32826
+// The action dialog of the one selected object.
+#define ID_CANVAS_ACTIONS 0x6C02

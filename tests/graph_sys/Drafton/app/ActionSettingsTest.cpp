@@ -1,0 +1,117 @@
+// "动作设置..." of the canvas's menu in the running editor: with one object selected, the right
+// button on the canvas and the menu's entry open the action dialog on it; an action added there
+// becomes the object's script link as one undo step, kept in the saved display; Cancel changes
+// nothing; without exactly one object selected the editor says so.
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "DialogSteps.h"
+#include "Drafton/URCommand.h"
+#include "LayerFixture.h"
+#include "binding_ids.h"
+#include "canvas_ids.h"
+#include "graph/ScriptLink.h"
+#include "graph/TextObj.h"
+
+namespace editortest {
+namespace {
+
+class ActionSettingsTest : public LayerTest {
+ protected:
+  CBaseObj* FirstText() {
+    CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+    for (int i = 0; i < objects->GetListLen(); ++i) {
+      auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
+      if (dynamic_cast<CTextObj*>(obj) != nullptr) return obj;
+    }
+    return nullptr;
+  }
+  // The right button on an empty corner of the canvas, "动作设置..." from its menu, then what the
+  // dialog (or the message) is to take.
+  void ChooseActionSettings(std::function<void(HWND)> inDialog) {
+    compat::modal::QueueAnswer(ID_CANVAS_ACTIONS);
+    compat::modal::QueueAction(std::move(inDialog));
+    CRect client;
+    canvas_->GetClientRect(&client);
+    POINT at{client.right - 6, client.bottom - 6};
+    ::ClientToScreen(canvas_->m_hWnd, &at);
+    compat::AdvanceMessageClock(GetDoubleClickTime() + 1);
+    compat::input::Click(at, VK_RBUTTON);
+    Pump();
+  }
+  static void AddColourAction(HWND dialog, const char* expression) {
+    ::SetDlgItemText(dialog, IDC_SA_EXPR, expression);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_SA_ADDACT, BN_CLICKED), 0);
+  }
+  std::string TopUndoName() {
+    CURCommand* top = canvas_->m_URCmdStack.GetCurrent();
+    return top != nullptr ? static_cast<LPCSTR>(top->GetName()) : "";
+  }
+};
+
+TEST_F(ActionSettingsTest, AnActionAddedBecomesTheObjectsScriptLinkAsOneStep) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  CBaseObj* text = FirstText();
+  ASSERT_NE(text, nullptr);
+  const short feature = static_cast<short>(text->GetFeatureType());
+  const unsigned id = text->GetObjectID();
+  ASSERT_EQ(graph_->GetOneScriptLink(feature, id), nullptr);
+  canvas_->SelectSingleObject(text);
+  g_pDoc->CDocument::SetModifiedFlag(FALSE);
+
+  ChooseActionSettings([](HWND dialog) {
+    AddColourAction(dialog, "X0*2");
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(compat::modal::PendingAnswers(), 0u);
+
+  CScriptLink* link = graph_->GetOneScriptLink(feature, id);
+  ASSERT_NE(link, nullptr);
+  ASSERT_EQ(link->GetActCount(), 1);
+  EXPECT_EQ(link->GetOneActInfo(0)->nKind, 0);
+  EXPECT_STREQ(link->GetOneActInfo(0)->szExpression, "X0*2");
+  EXPECT_TRUE(g_pDoc->IsModified());
+  EXPECT_EQ(TopUndoName(), "动作设置");
+  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  EXPECT_EQ(graph_->GetOneScriptLink(feature, id), nullptr);
+  ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+  link = graph_->GetOneScriptLink(feature, id);
+  ASSERT_NE(link, nullptr);
+  EXPECT_STREQ(link->GetOneActInfo(0)->szExpression, "X0*2");
+
+  // The saved display keeps the action with its object.
+  Command(IDM_SAVE_PROJECT);
+  CVGGraph reopened;
+  ASSERT_EQ(reopened.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);
+  CScriptLink* saved = reopened.GetOneScriptLink(feature, id);
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->GetActCount(), 1);
+  EXPECT_STREQ(saved->GetOneActInfo(0)->szExpression, "X0*2");
+}
+
+TEST_F(ActionSettingsTest, CancelChangesNothingAndOneObjectMustBeSelected) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  CBaseObj* text = FirstText();
+  ASSERT_NE(text, nullptr);
+  const int steps = canvas_->m_URCmdStack.GetCount();
+  canvas_->SelectSingleObject(text);
+  g_pDoc->CDocument::SetModifiedFlag(FALSE);
+  bool opened = false;
+  ChooseActionSettings([&opened](HWND dialog) {
+    opened = true;
+    AddColourAction(dialog, "X0");
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(graph_->GetOneScriptLink(static_cast<short>(text->GetFeatureType()), text->GetObjectID()), nullptr);
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps);
+  EXPECT_FALSE(g_pDoc->IsModified());
+
+  canvas_->DeselectAll();
+  ChooseActionSettings([](HWND box) { ::SendMessage(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"请先选中一个对象!"});
+}
+
+}  // namespace
+}  // namespace editortest
