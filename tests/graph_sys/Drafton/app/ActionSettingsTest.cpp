@@ -113,5 +113,55 @@ TEST_F(ActionSettingsTest, CancelChangesNothingAndOneObjectMustBeSelected) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"请先选中一个对象!"});
 }
 
+// The editor program itself, driven by an input script as a user drives it: a click selects the
+// text "312A", the right button on an empty corner and "动作设置..." from the menu, an action typed
+// and added in the dialog, OK, the project saved from the toolbar. The saved display holds the
+// action with the object.
+TEST_F(ActionSettingsTest, TheProgramAddsAnActionByInputScript) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  CBaseObj* text = nullptr;
+  CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+  for (int i = 0; i < objects->GetListLen() && text == nullptr; ++i) {
+    auto* obj = dynamic_cast<CTextObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
+    if (obj != nullptr && std::string(obj->GetText()) == "312A") text = obj;
+  }
+  ASSERT_NE(text, nullptr);
+  const short feature = static_cast<short>(text->GetFeatureType());
+  const unsigned id = text->GetObjectID();
+  // Where the user clicks, as the program lays out its frame with the sample project open.
+  auto line = [](const char* step, POINT at) {
+    return std::string(step) + " " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+  };
+  CFPoint middle = text->GetPosition(0).CenterPoint();
+  CPoint onText;
+  canvas_->GetGraphGUI()->MapToClient(&middle, &onText);
+  POINT select = onText;
+  ::ClientToScreen(canvas_->m_hWnd, &select);
+  CRect client;
+  canvas_->GetClientRect(&client);
+  POINT corner{client.right - 6, client.bottom - 6};
+  ::ClientToScreen(canvas_->m_hWnd, &corner);
+  CRect button;
+  Frame()->m_wndToolBar.GetItemRect(Frame()->m_wndToolBar.CommandToIndex(IDM_SAVE_PROJECT_TB), &button);
+  POINT save = button.CenterPoint();
+  ::ClientToScreen(Frame()->m_wndToolBar.m_hWnd, &save);
+  Stop();
+  const std::string script = line("click", select) + "wait 600\n" + "answer " + std::to_string(ID_CANVAS_ACTIONS) +
+                             "\n" + "modal set " + std::to_string(IDC_SA_EXPR) + " X0*2\n" + "modal press " +
+                             std::to_string(IDC_SA_ADDACT) + "\n" + "modal press 1\n" + line("rclick", corner) +
+                             "wait 600\n" + line("click", save) + "quit 0\n";
+  root_->WriteFile("actions.script", script);
+  setenv("COMPAT_INPUT_SCRIPT", root_->Join("actions.script").c_str(), 1);
+  const ToolRun run = RunProgram(DRAFTON_EDITOR, {gbk::ToUtf8Lossy(root_->Path() + "\\graph\\Sample.Prj")}, "");
+  unsetenv("COMPAT_INPUT_SCRIPT");
+  ASSERT_EQ(0, run.exitCode) << run.out;
+  CVGGraph saved;
+  ASSERT_EQ(saved.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);
+  CScriptLink* link = saved.GetOneScriptLink(feature, id);
+  ASSERT_NE(link, nullptr);
+  ASSERT_EQ(link->GetActCount(), 1);
+  EXPECT_STREQ(link->GetOneActInfo(0)->szExpression, "X0*2");
+}
+
 }  // namespace
 }  // namespace editortest
