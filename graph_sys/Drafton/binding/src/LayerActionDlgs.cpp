@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Drafton/ActionSettings.h"
 #include "Drafton/PublicEdit.h"
 #include "Drafton/binding/StatusSelector.h"
 #include "binding_ids.h"
@@ -333,31 +334,18 @@ void CDlgSetScript::OnOK() {
     EndDialog(IDOK);
     return;
   }
-  const short feature = static_cast<short>(m_pObj->GetFeatureType());
-  const unsigned id = m_pObj->GetObjectID();
-  const int variables = m_Variables.GetItemCount();
   // The link goes only when it holds neither actions nor variables: variables are kept.
-  if (m_Actions.empty() && variables == 0) {
-    if (m_pLink) m_pGraph->RemoveScriptLink(feature, id);
-    m_pLink = nullptr;
-    EndDialog(IDOK);
-    return;
-  }
-  CScriptLink fresh;
-  CScriptLink* link = m_pLink ? m_pLink : &fresh;
-  CBaseObj* attached = link->GetAttachObj();
-  link->InitScriptLinkInfo();
-  link->AttachObject(feature, id);
-  link->SetAttachObj(attached);
-  for (STRUCT_ACTINFO& action : m_Actions) link->AppendActInfo(action);
-  for (int row = 0; row < variables; ++row) {
+  drafton::ScriptLinkImage image;
+  image.actions = m_Actions;
+  for (int row = 0; row < m_Variables.GetItemCount(); ++row) {
     STRUCT_RTPINFO point{};
     CopyField(point.szTable, sizeof point.szTable, m_Variables.GetItemText(row, 1));
     CopyField(point.szField, sizeof point.szField, m_Variables.GetItemText(row, 2));
     CopyField(point.szCode, sizeof point.szCode, m_Variables.GetItemText(row, 3));
-    link->AppendRTPoint(point);
+    image.points.push_back(point);
   }
-  // The display keeps its own copy of a new link.
-  if (!m_pLink) m_pGraph->AddScriptLink(fresh);
+  image.present = !image.actions.empty() || !image.points.empty();
+  image.ApplyTo(m_pGraph, static_cast<short>(m_pObj->GetFeatureType()), m_pObj->GetObjectID());
+  m_pLink = m_pGraph->GetOneScriptLink(static_cast<short>(m_pObj->GetFeatureType()), m_pObj->GetObjectID());
   EndDialog(IDOK);
 }

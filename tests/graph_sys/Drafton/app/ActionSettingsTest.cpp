@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "DialogSteps.h"
-#include "Drafton/URCommand.h"
 #include "LayerFixture.h"
 #include "binding_ids.h"
 #include "canvas_ids.h"
@@ -32,21 +31,13 @@ class ActionSettingsTest : public LayerTest {
   void ChooseActionSettings(std::function<void(HWND)> inDialog) {
     compat::modal::QueueAnswer(ID_CANVAS_ACTIONS);
     compat::modal::QueueAction(std::move(inDialog));
-    CRect client;
-    canvas_->GetClientRect(&client);
-    POINT at{client.right - 6, client.bottom - 6};
-    ::ClientToScreen(canvas_->m_hWnd, &at);
     compat::AdvanceMessageClock(GetDoubleClickTime() + 1);
-    compat::input::Click(at, VK_RBUTTON);
+    compat::input::Click(EmptyCanvasCorner(), VK_RBUTTON);
     Pump();
   }
   static void AddColourAction(HWND dialog, const char* expression) {
     ::SetDlgItemText(dialog, IDC_SA_EXPR, expression);
     ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_SA_ADDACT, BN_CLICKED), 0);
-  }
-  std::string TopUndoName() {
-    CURCommand* top = canvas_->m_URCmdStack.GetCurrent();
-    return top != nullptr ? static_cast<LPCSTR>(top->GetName()) : "";
   }
 };
 
@@ -129,27 +120,18 @@ TEST_F(ActionSettingsTest, TheProgramAddsAnActionByInputScript) {
   const short feature = static_cast<short>(text->GetFeatureType());
   const unsigned id = text->GetObjectID();
   // Where the user clicks, as the program lays out its frame with the sample project open.
-  auto line = [](const char* step, POINT at) {
-    return std::string(step) + " " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
-  };
   CFPoint middle = text->GetPosition(0).CenterPoint();
   CPoint onText;
   canvas_->GetGraphGUI()->MapToClient(&middle, &onText);
   POINT select = onText;
   ::ClientToScreen(canvas_->m_hWnd, &select);
-  CRect client;
-  canvas_->GetClientRect(&client);
-  POINT corner{client.right - 6, client.bottom - 6};
-  ::ClientToScreen(canvas_->m_hWnd, &corner);
-  CRect button;
-  Frame()->m_wndToolBar.GetItemRect(Frame()->m_wndToolBar.CommandToIndex(IDM_SAVE_PROJECT_TB), &button);
-  POINT save = button.CenterPoint();
-  ::ClientToScreen(Frame()->m_wndToolBar.m_hWnd, &save);
+  const POINT corner = EmptyCanvasCorner();
+  const POINT save = ToolbarButton(IDM_SAVE_PROJECT_TB);
   Stop();
-  const std::string script = line("click", select) + "wait 600\n" + "answer " + std::to_string(ID_CANVAS_ACTIONS) +
+  const std::string script = ScriptLine("click", select) + "wait 600\n" + "answer " + std::to_string(ID_CANVAS_ACTIONS) +
                              "\n" + "modal set " + std::to_string(IDC_SA_EXPR) + " X0*2\n" + "modal press " +
-                             std::to_string(IDC_SA_ADDACT) + "\n" + "modal press 1\n" + line("rclick", corner) +
-                             "wait 600\n" + line("click", save) + "quit 0\n";
+                             std::to_string(IDC_SA_ADDACT) + "\n" + "modal press 1\n" + ScriptLine("rclick", corner) +
+                             "wait 600\n" + ScriptLine("click", save) + "quit 0\n";
   root_->WriteFile("actions.script", script);
   setenv("COMPAT_INPUT_SCRIPT", root_->Join("actions.script").c_str(), 1);
   const ToolRun run = RunProgram(DRAFTON_EDITOR, {gbk::ToUtf8Lossy(root_->Path() + "\\graph\\Sample.Prj")}, "");

@@ -3,7 +3,6 @@
 // display file holds the three flags of its head record as chosen.
 #include <string>
 
-#include "Drafton/URCommand.h"
 #include "Drafton/editors/InPlaceEditors.h"
 #include "Drafton/props/PropertyView.h"
 #include "LayerFixture.h"
@@ -45,10 +44,6 @@ class DisplayRowsTest : public LayerTest {
     const size_t head = bytes.find("sca_vec_map_");
     if (head == std::string::npos || head + 67 > bytes.size()) return "no head";
     return std::to_string(bytes[head + 64]) + std::to_string(bytes[head + 65]) + std::to_string(bytes[head + 66]);
-  }
-  std::string TopUndoName() {
-    CURCommand* top = canvas_->m_URCmdStack.GetCurrent();
-    return top != nullptr ? static_cast<LPCSTR>(top->GetName()) : "";
   }
 };
 

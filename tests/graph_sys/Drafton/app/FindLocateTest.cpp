@@ -8,7 +8,6 @@
 
 #include "DialogSteps.h"
 #include "Drafton/FindLocate.h"
-#include "Drafton/URCommand.h"
 #include "LayerFixture.h"
 #include "graph/TextObj.h"
 #include "scripting_ids.h"
@@ -78,10 +77,6 @@ class FindLocateTest : public LayerTest {
       ::SendMessage(asked, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
     });
     ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_FIND_REPLACE, BN_CLICKED), 0);
-  }
-  std::string TopUndoName() {
-    CURCommand* top = canvas_->m_URCmdStack.GetCurrent();
-    return top != nullptr ? static_cast<LPCSTR>(top->GetName()) : "";
   }
 };
 

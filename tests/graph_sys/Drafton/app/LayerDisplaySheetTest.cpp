@@ -8,7 +8,6 @@
 
 #include "DialogSteps.h"
 #include "Drafton/LayerDisp.h"
-#include "Drafton/URCommand.h"
 #include "LayerFixture.h"
 #include "graph/RectObj.h"
 
@@ -47,10 +46,6 @@ class LayerDisplaySheetTest : public LayerTest {
     compat::input::Click(LabelPoint(Item(layer)), VK_RBUTTON);
     Pump();
     EXPECT_EQ(compat::modal::PendingAnswers(), 0u);
-  }
-  std::string TopUndoName() {
-    CURCommand* top = canvas_->m_URCmdStack.GetCurrent();
-    return top != nullptr ? static_cast<LPCSTR>(top->GetName()) : "";
   }
 };
 
