@@ -23,7 +23,9 @@ class LayerDisplaySheetTest : public LayerTest {
     dialogsteps::Step([page, step](HWND window) {
       auto* sheet = dynamic_cast<CLayerDispSheet*>(CWnd::FromHandlePermanent(window));
       ASSERT_NE(sheet, nullptr);
-      if (sheet->GetActiveIndex() != page) ASSERT_TRUE(sheet->SetActivePage(page));
+      if (sheet->GetActiveIndex() != page) {
+        ASSERT_TRUE(sheet->SetActivePage(page));
+      }
       step(sheet->GetPage(page)->m_hWnd);
     });
   }
