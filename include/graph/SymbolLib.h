@@ -101,8 +101,8 @@ class AFX_EXT_CLASS CSymbolLib {
   // Reads the file of the load path: 1, or 0 (with a trace) when it cannot be opened, has another
   // magic, or is damaged anywhere; on 0 the library is as it was.
   int Load();
-  // Writes the library to the load path safely: 1, or 0 after the trace and the message box
-  // "图元保存失败!", with the old file intact and the library unchanged.
+  // Writes the library to the load path safely, each symbol with its own id: 1, or 0 after the
+  // trace and the message box "图元保存失败!", with the old file intact and the library unchanged.
   int Save();
   // 1 when the load path can be opened for reading.
   int IsOpenOk();

@@ -114,6 +114,8 @@
 #define IDD_REPLACE_TEXT 248
 #define IDD_BATCH_REPLACE 274
 #define IDM_FIND_REPLACE 57636
+// The object find dialog on the current canvas (FindLocate.h names it too).
+#define IDM_FIND_LOCATE 0x6C01
 #define IDC_RT_FIND 1098
 #define IDC_RT_REPLACE 1099
 #define IDC_RT_SELECTED 1100
@@ -204,6 +206,8 @@
 #define IDM_LAYER_DELETE 33114
 #define IDM_LAYER_NEW 33115
 #define IDM_LAYER_GROUP_DELETE 33116
+// The layer display sheet of a feature layer.
+#define IDM_LAYER_DISP_SHEET 0x6C00
 
 // Merge layers and print layout dialogs (no command of the editor opens them; callers run them).
 #define IDD_MERGE_MAP 252
@@ -247,3 +251,8 @@
 #define IDC_LL_FONT_SIZE 1109
 #define IDC_LL_SAMPLE 1110
 #define IDC_LL_COLOR 1111
+
+// Symbol properties of a library symbol (the palette's toolbox-item menu).
+#define IDD_SYMBOL_PROPERTY 168
+#define IDC_SP_NAME 1011
+#define IDC_SP_ID 1012

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "afxwin.h"
 #include "common/LittleEndian.h"
@@ -75,16 +74,6 @@ int CSymbolLib::Load() {
 }
 
 int CSymbolLib::Save() {
-  // Saving numbers the symbols of each class anew; a failed save gives the old numbers back.
-  std::vector<std::pair<CSymbol*, short>> ids;
-  for (int c = 0; c < m_lstSymClass.GetListLen(); ++c) {
-    auto* symClass = static_cast<_symclass*>(m_lstSymClass.GetNth(c));
-    for (int s = 0; symClass && s < symClass->lstSymbol.GetListLen(); ++s) {
-      auto* symbol = static_cast<CSymbol*>(symClass->lstSymbol.GetNth(s));
-      if (symbol) ids.emplace_back(symbol, symbol->m_nSymbolID);
-    }
-  }
-
   char* bytes = nullptr;
   std::size_t size = 0;
   FILE* memory = open_memstream(&bytes, &size);
@@ -93,7 +82,6 @@ int CSymbolLib::Save() {
   if (ok) ok = compat::WriteFileAtomically(m_szLoadPath, std::string_view(bytes, size)) ? 1 : 0;
   std::free(bytes);
   if (!ok) {
-    for (auto& [symbol, id] : ids) symbol->m_nSymbolID = id;
     TRACE("CSymbolLib::Save:打开符号文件失败!\n");
     AfxMessageBox("图元保存失败!", MB_OK);
     return 0;
@@ -131,7 +119,8 @@ int CSymbolLib::WriteLibFile(FILE* file) {
         ok = 0;
         break;
       }
-      symbol->m_nSymbolID = static_cast<short>(s);
+      // Each symbol keeps its id: displays name their symbols by it, so a symbol removed before
+      // another, or an id given in the symbol's properties, must not change what they show.
       ok = symbol->RWLibFile(file, 1);
     }
   }

@@ -146,20 +146,24 @@ TEST_F(SymbolLibFileTest, WhatIsSavedLoadsBackTheSame) {
             g_SymLib.GetSymbolObject(symbol->m_nClassID, symbol->m_nSymbolID, 1));
 }
 
-TEST_F(SymbolLibFileTest, SavingNumbersTheSymbolsOfAClassAfterARemoval) {
+// Displays name a symbol by its class and id: a removal before it, or an id given to it, is kept
+// by the save, in memory and in the file, and a new symbol takes the next id past the largest.
+TEST_F(SymbolLibFileTest, SavingKeepsTheIdsOfTheSymbolsAfterARemoval) {
   g_SymLib.AddSymbolObject("开关", "甲", HalvesPicture());
   g_SymLib.AddSymbolObject("开关", "乙", HalvesPicture());
   g_SymLib.AddSymbolObject("开关", "丙", HalvesPicture());
   EXPECT_EQ(g_SymLib.GetSymbol("开关", "丙")->m_nSymbolID, 2);
   g_SymLib.RemoveSymbol("开关", "乙");
-  EXPECT_EQ(g_SymLib.GetSymbol("开关", "丙")->m_nSymbolID, 2);
+  g_SymLib.GetSymbol("开关", "甲")->m_nSymbolID = 40;
   ASSERT_EQ(g_SymLib.Save(), 1);
-  EXPECT_EQ(g_SymLib.GetSymbol("开关", "丙")->m_nSymbolID, 1) << "in memory";
+  EXPECT_EQ(g_SymLib.GetSymbol("开关", "丙")->m_nSymbolID, 2) << "in memory";
   g_SymLib.Empty();
   ASSERT_EQ(g_SymLib.Load(), 1);
-  EXPECT_EQ(g_SymLib.GetSymbol("开关", "甲")->m_nSymbolID, 0);
-  EXPECT_EQ(g_SymLib.GetSymbol("开关", "丙")->m_nSymbolID, 1) << "in the file";
+  EXPECT_EQ(g_SymLib.GetSymbol("开关", "甲")->m_nSymbolID, 40);
+  EXPECT_EQ(g_SymLib.GetSymbol("开关", "丙")->m_nSymbolID, 2) << "in the file";
   EXPECT_EQ(g_SymLib.GetSymbol("开关", "丙")->m_nClassID, 1001) << "a symbol takes its class's id";
+  g_SymLib.AddSymbolObject("开关", "丁", HalvesPicture());
+  EXPECT_EQ(g_SymLib.GetSymbol("开关", "丁")->m_nSymbolID, 41);
 }
 
 TEST_F(SymbolLibFileTest, ThreeMagicsAreReadAndAnyOtherLeavesTheLibraryAsItWas) {
@@ -255,7 +259,7 @@ TEST_F(SymbolLibFileTest, ASaveThatCannotWriteOrRenameKeepsTheOldFile) {
   ASSERT_EQ(g_SymLib.Save(), 1);
   const std::string old = ReadAll(path_);
   g_SymLib.AddSymbolObject("新类", "新图元", HalvesPicture());
-  g_SymLib.RemoveSymbol("开关", "断路器");  // the save would renumber 刀闸 to 0
+  g_SymLib.RemoveSymbol("开关", "断路器");
   const short idBefore = g_SymLib.GetSymbol("开关", "刀闸")->m_nSymbolID;
 
   // The disk fills up while the new file is written.

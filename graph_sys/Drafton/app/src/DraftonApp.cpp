@@ -254,12 +254,25 @@ void CDraftonApp::OnLoginToggle() {
 
 void CDraftonApp::OnUpdateLoginToggle(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_EditorDefaults.m_nEditRight != 0 ? 1 : 0); }
 
-// Ctrl+O shows the standard open dialog on the graph folder and opens nothing: displays open
-// through "打开文件" and projects through "打开工程".
+// Ctrl+O shows the standard open dialog on the graph folder and opens what was chosen: a project
+// file as "打开工程" opens it, any other file as a display of its own as "打开文件" does. Both need
+// the project closed first.
 void CDraftonApp::OnStandardOpen() {
   std::string name = drafton::TrimmedRoot(std::getenv("KVROOT")) + "\\Graph\\*.svm";
   CFileDialog dialog(TRUE, nullptr, name.c_str(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, nullptr);
-  dialog.DoModal();
+  if (dialog.DoModal() != IDOK) return;
+  const std::string path = dialog.GetPathName().operator LPCTSTR();
+  const std::string upper = gbk::ToUpper(path);
+  if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".PRJ") == 0) {
+    OpenDocumentFile(path.c_str());
+    return;
+  }
+  if (m_bProjectOpen) {
+    AfxMessageBox("工程已经打开,请先关闭!", MB_ICONEXCLAMATION);
+    return;
+  }
+  ClearSingleFile();
+  OpenChosenDisplay(path, dialog.GetFileName().operator LPCTSTR());
 }
 
 void CDraftonApp::OnUpdateWhenClosed(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bProjectOpen == 0); }
@@ -573,27 +586,32 @@ void CDraftonApp::OnOpenFile() {
   CFileDialog dialog(TRUE, "SVM", "*.SVM", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "图形文件 (*.SVM)||");
   dialog.m_ofn.lpstrInitialDir = check.c_str();
   if (dialog.DoModal() != IDOK) return;
-  const std::string path = dialog.GetPathName().operator LPCTSTR();
+  OpenChosenDisplay(dialog.GetPathName().operator LPCTSTR(), dialog.GetFileName().operator LPCTSTR());
+}
+
+int CDraftonApp::OpenChosenDisplay(const std::string& path, const std::string& fileName) {
+  const std::string root = drafton::TrimmedRoot(std::getenv("KVROOT"));
+  const std::string check = root + "\\graph\\";
   const std::string upper = gbk::ToUpper(path);
   if (upper.compare(0, check.size(), gbk::ToUpper(check)) != 0 ||
       !drafton::IsSafeRelativePath(upper.substr(root.size()))) {
     AfxMessageBox("文件位置选择不对!", MB_ICONEXCLAMATION);
-    return;
+    return 0;
   }
   const std::string relative = upper.substr(root.size());
-  const std::string fileName = dialog.GetFileName().operator LPCTSTR();
   if (!FitsField(m_szSingleFile, sizeof m_szSingleFile, relative) ||
       !FitsField(m_szSingleName, sizeof m_szSingleName, fileName)) {
     ClearSingleFile();
     TooLong(path.c_str());
-    return;
+    return 0;
   }
   CWaitCursor wait;
-  if (OpenSingleFile()) {
-    SetMainTitle(m_szSingleFile);
-  } else {
+  if (!OpenSingleFile()) {
     ClearSingleFile();
+    return 0;
   }
+  SetMainTitle(m_szSingleFile);
+  return 1;
 }
 
 int CDraftonApp::OpenSingleFile() {

@@ -4,6 +4,7 @@
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/DraftonView.h"
 #include "Drafton/EditorDefaults.h"
+#include "Drafton/FindLocate.h"
 #include "Drafton/Templates.h"
 #include "Drafton/ViewWnd.h"
 #include "compat/frame/framework_ids.h"
@@ -54,6 +55,7 @@ const std::vector<EditCommand> kCommands = {
     {ID_EDIT_PASTE, "粘贴", PasteAtSelection, EditRule::CanPaste},
     {ID_EDIT_CLEAR, "删除", [](C* c) { c->DeleteSelection(); }, EditRule::AtLeast1},
     {ID_EDIT_SELECT_ALL, "全选", [](C* c) { c->SelectAll(); }, EditRule::Untouched},
+    {kFindLocateCmd, "查找和定位", OpenFindAndLocate, EditRule::None},
     // Arrange
     {32803, "左对齐", [](C* c) { c->AlignLeft(); }, EditRule::AtLeast2},
     {32804, "右对齐", [](C* c) { c->AlignRight(); }, EditRule::AtLeast2},

@@ -49,6 +49,7 @@ ON_WM_SIZE()
 ON_MESSAGE(WM_LAYER_TREE_CHANGED, OnTreeChanged)
 ON_COMMAND(IDM_LAYER_VISIBLE, OnToggleVisible)
 ON_COMMAND(IDM_LAYER_TABLE, OnLayerTable)
+ON_COMMAND(IDM_LAYER_DISP_SHEET, OnLayerDisplaySheet)
 ON_COMMAND(IDM_LAYER_CURRENT, OnSetWorkLayer)
 ON_COMMAND(IDM_LAYER_DELETE, OnDeleteLayer)
 ON_COMMAND(IDM_LAYER_NEW, OnNewLayer)
@@ -263,9 +264,9 @@ void CQueryThemeBar::ShowLayerMenu(CTreeCtrl* tree, HTREEITEM item, int x, int y
     m_bmpMarkSet.LoadBitmap(IDB_MARK_SET);
     popup->SetMenuItemBitmaps(0, MF_BYPOSITION, &m_bmpMarkClear, &m_bmpMarkSet);
     popup->CheckMenuItem(IDM_LAYER_VISIBLE, MF_BYCOMMAND | (layer->IsClosed() ? MF_UNCHECKED : MF_CHECKED));
-    picture(popup, 2, 3, IDB_LAYER_ZOOM);
-    picture(popup, 3, 5, IDB_LAYER_CURRENT);
-    picture(popup, 4, 7, IDB_LAYER_DELETE);
+    picture(popup, 2, 4, IDB_LAYER_ZOOM);
+    picture(popup, 3, 6, IDB_LAYER_CURRENT);
+    picture(popup, 4, 8, IDB_LAYER_DELETE);
     // Computed for the menu, which has no place for it: deleting the current layer stays offered,
     // and the tree then makes another layer current.
     CanDeleteLayer(layer);

@@ -7,8 +7,10 @@
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/LayerAttDlg.h"
 #include "Drafton/LayerBar.h"
+#include "Drafton/LayerDispApply.h"
 #include "Drafton/LayerNew.h"
 #include "Drafton/MainFrm.h"
+#include "Drafton/binding/LayerActionDlgs.h"
 #include "Drafton/ViewWnd.h"
 #include "app_ids.h"
 #include "graph/BrushStyle.h"
@@ -67,6 +69,13 @@ void CQueryThemeBar::OnLayerTable() {
   if (dialog.DoModal() != IDOK) return;
   if (CFeatureLayer* work = graph->GetWorkLayer()) g_EditorDefaults.m_LineStyle = work->GetLineStyle();
   if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_LAYER_STYLE_CHANGED, 0, 0);
+}
+
+void CQueryThemeBar::OnLayerDisplaySheet() {
+  if (!m_wndTree.IsAttached()) return;
+  CVGLayer* layer = m_wndTree.ItemLayer(m_wndTree.GetSelectedItem());
+  if (!IsType(layer, LAYER_TYPE_FEATURE)) return;
+  drafton::EditLayerDisplay(m_wndTree.GetCanvas(), static_cast<CFeatureLayer*>(layer), this);
 }
 
 void CQueryThemeBar::OnSetWorkLayer() {
@@ -133,41 +142,55 @@ void CQueryThemeBar::OnNewLayer() {
   HTREEITEM item = m_wndTree.GetSelectedItem();
   CVGGraph* graph = m_wndTree.GetGraph();
   if (item == nullptr || graph == nullptr) return;
+  CVGLayer* holder = m_wndTree.ItemLayer(item);
+  const bool atRoot = m_wndTree.IsRootItem(item);
+  if (!atRoot && !IsType(holder, LAYER_TYPE_GROUP)) return;
   m_wndTree.SetCheck(item, TRUE);
-  const int featureType = drafton::NewLayerFeatureType(graph);
-  if (featureType < 0) {
+  if (drafton::NewLayerFeatureType(graph) < 0) {
     AfxMessageBox("图层最大不要超过32个!");
     return;
   }
-  const std::string name = drafton::NewLayerName(graph, featureType);
-  if (!InCatalogue(featureType)) return;
+  // The engineer names the layer and chooses a group or a layer of a feature kind.
+  CDlgNewLayer dialog(graph, AfxGetMainWnd());
+  if (dialog.DoModal() != IDOK) return;
+  CString typed = dialog.m_strName;
+  typed.Trim();
+  const std::string name = static_cast<LPCSTR>(typed);
+  const bool group = dialog.m_nLayerType == 0;
+  if (!group && !InCatalogue(dialog.m_nKindCode)) return;
 
-  CVGLayer* holder = m_wndTree.ItemLayer(item);
-  CFeatureLayer* layer = nullptr;
-  if (m_wndTree.IsRootItem(item)) {
-    const int index = graph->AddLayer(name.c_str(), LAYER_TYPE_FEATURE, featureType, 0);
-    auto* added = static_cast<CVGLayer*>(graph->GetAllLayers()->GetNth(index));
-    if (!IsType(added, LAYER_TYPE_FEATURE)) return;
-    layer = static_cast<CFeatureLayer*>(added);
-  } else if (IsType(holder, LAYER_TYPE_GROUP)) {
-    layer = new CFeatureLayer(name.c_str(), static_cast<FT_TYPE>(featureType));
+  CVGLayer* layer = nullptr;
+  if (atRoot) {
+    const int index = graph->AddLayer(name.c_str(), group ? LAYER_TYPE_GROUP : LAYER_TYPE_FEATURE,
+                                      group ? 0 : dialog.m_nKindCode, 0);
+    layer = static_cast<CVGLayer*>(graph->GetAllLayers()->GetNth(index));
+  } else if (group) {
+    layer = new CGroupLayer(name.c_str());
     layer->AttachMap(graph);
     static_cast<CGroupLayer*>(holder)->AddLayer(layer);
   } else {
-    return;
+    layer = new CFeatureLayer(name.c_str(), static_cast<FT_TYPE>(dialog.m_nKindCode));
+    layer->AttachMap(graph);
+    static_cast<CGroupLayer*>(holder)->AddLayer(layer);
   }
-  HTREEITEM added = m_wndTree.InsertItem(name.c_str(), 0, 0, item, TVI_LAST);
-  m_wndTree.SetItemData(added, reinterpret_cast<DWORD_PTR>(static_cast<CVGLayer*>(layer)));
+  // The dialog refused every name the display holds, so the display made a new layer.
+  if (!IsType(layer, group ? LAYER_TYPE_GROUP : LAYER_TYPE_FEATURE)) return;
+  const std::string kept = layer->GetLayerName();
+  const std::string text = group ? "【" + kept + "】" : kept;
+  HTREEITEM added = m_wndTree.InsertItem(text.c_str(), group ? 1 : 0, group ? 1 : 0, item, TVI_LAST);
+  m_wndTree.SetItemData(added, reinterpret_cast<DWORD_PTR>(layer));
   m_wndTree.EnsureVisible(added);
   m_wndTree.SetCheck(added, TRUE);
   m_wndTree.SelectItem(added);
-  OnSetWorkLayer();
-
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
-  const COLORREF colour = drafton::NewLayerColour([] { return std::rand(); });
-  layer->SetLineStyle(CLineStyle(0, colour, 1));
-  CBrushStyle brush(colour, -1);
-  brush.m_hollowFlag = 1;
-  layer->SetBrushStyle(brush);
+  if (!group) {
+    OnSetWorkLayer();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    const COLORREF colour = drafton::NewLayerColour([] { return std::rand(); });
+    auto* feature = static_cast<CFeatureLayer*>(layer);
+    feature->SetLineStyle(CLineStyle(0, colour, 1));
+    CBrushStyle brush(colour, -1);
+    brush.m_hollowFlag = 1;
+    feature->SetBrushStyle(brush);
+  }
   m_wndTree.MarkModified();
 }

@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "Drafton/LayerBar.h"
+#include "Drafton/binding/LayerActionDlgs.h"
 #include "afxgdi.h"
 #include "app_ids.h"
+#include "graph/VGGraph.h"
 #include "graph/VGLayer.h"
 
 // Scale page ---------------------------------------------------------------------------------------
@@ -40,6 +42,18 @@ BOOL CDlgLayerDispProperty::OnInitDialog() {
 }
 
 void CDlgLayerDispProperty::OnChange() { SetModified(TRUE); }
+
+BOOL CDlgLayerDispProperty::OnKillActive() {
+  if (!CPropertyPage::OnKillActive()) return FALSE;
+  CString name = m_strName;
+  name.Trim();
+  CVGGraph* graph = m_pLayer != nullptr ? m_pLayer->GetGraph() : nullptr;
+  if (graph == nullptr || name.IsEmpty()) return TRUE;
+  CVGLayer* other = CDlgNewLayer::FindLayerNamed(graph, name);
+  if (other == nullptr || other == m_pLayer) return TRUE;
+  AfxMessageBox("已有此图层名，请更换图层名！", MB_OK | MB_ICONSTOP);
+  return FALSE;
+}
 
 void CDlgLayerDispProperty::OnOK() {
   if (m_pLayer != nullptr) {

@@ -66,6 +66,7 @@ ON_LBN_SELCHANGE(IDC_NV_LIST, OnSelChange)
 ON_BN_CLICKED(IDC_NV_ADD, OnAdd)
 ON_BN_CLICKED(IDC_NV_MODIFY, OnModify)
 ON_BN_CLICKED(IDC_NV_DELETE, OnDelete)
+ON_LBN_DBLCLK(IDC_NV_LIST, OnShowSelected)
 END_MESSAGE_MAP()
 
 CNamedViewManager::CNamedViewManager(CViewWnd* canvas, CWnd* pParent)
@@ -121,6 +122,10 @@ void CNamedViewManager::OnSelChange() {
   m_W = r.Width();
   m_H = r.Height();
   ShowFields();
+}
+
+void CNamedViewManager::OnShowSelected() {
+  if (m_pCanvas) m_pCanvas->ShowNamedView(SelectedName());
 }
 
 void CNamedViewManager::OnAdd() {

@@ -1,12 +1,14 @@
-// Renaming and deleting a symbol of the common library from a toolbox item's context menu. The
-// library serves every display and the runtime, so both ask for the edit right first; deleting
-// also asks for the logged-in holder's password. The library file is rewritten whole.
+// Renaming, deleting and the properties (name and id) of a symbol of the common library from a
+// toolbox item's context menu. The library serves every display and the runtime, so each asks for
+// the edit right first; deleting also asks for the logged-in holder's password. The library file
+// is rewritten whole (the library says when that fails).
 #include <cstring>
 
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/EditorDialogs.h"
 #include "Drafton/GfxPopupMenu.h"
 #include "Drafton/Palette.h"
+#include "Drafton/SymbolPropertyDlg.h"
 #include "app_ids.h"
 #include "graph/FeatureManage.h"
 #include "graph/SymbolLib.h"
@@ -14,27 +16,11 @@
 namespace {
 
 constexpr char kNoRight[] = "您无权限保存编辑过的图形画面!";
-constexpr char kNameTooLong[] = "图元名称不能超过39个字节!";
-constexpr char kNameEmpty[] = "图元名称不能为空!";
-constexpr char kNameTaken[] = "同类图元中已有此名称!";
 
 bool HoldsEditRight() {
   if (g_EditorDefaults.CheckEditRight(FALSE) != 0) return true;
   AfxMessageBox(kNoRight, MB_ICONINFORMATION);
   return false;
-}
-
-// Why a new name cannot be stored, or null when it can.
-const char* NameFault(const CString& name, short classId, const CSymbol* self) {
-  if (name.IsEmpty()) return kNameEmpty;
-  if (name.GetLength() > SYMBOL_NAME_SIZE - 1) return kNameTooLong;
-  if (_symclass* symClass = g_SymLib.GetSymByClass(classId)) {
-    for (int i = 0; i < symClass->lstSymbol.GetListLen(); ++i) {
-      auto* other = static_cast<CSymbol*>(symClass->lstSymbol.GetNth(i));
-      if (other != nullptr && other != self && std::strcmp(other->GetSymbolName(), name) == 0) return kNameTaken;
-    }
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -48,6 +34,7 @@ void CGfxOutBarCtrl::OnRButtonDown(UINT flags, CPoint point) {
       if (m_dwFlags & (PF_EDIT | PF_REMOVE)) {
         menu.AppendMenuItem(MF_STRING, ID_SYMBOL_RENAME, "更改名称...");
         menu.AppendMenuItem(MF_STRING, ID_SYMBOL_DELETE, "删除...");
+        menu.AppendMenuItem(MF_STRING, ID_SYMBOL_PROPERTIES, "属性...");
       }
       menu.LoadToolBarResource(IDR_MAINFRAME);
       CPoint screen = point;
@@ -71,7 +58,7 @@ void CGfxOutBarCtrl::OnRenameSymbol() {
   dialog.m_strText = symbol->GetSymbolName();
   if (dialog.DoModal() != IDOK) return;
   // Refused before anything changes, so the library and its file stay as they were.
-  if (const char* fault = NameFault(dialog.m_strText, symbol->m_nClassID, symbol)) {
+  if (const char* fault = drafton::SymbolNameFault(dialog.m_strText, symbol->m_nClassID, symbol)) {
     AfxMessageBox(fault, MB_ICONINFORMATION);
     return;
   }
@@ -93,6 +80,27 @@ void CGfxOutBarCtrl::OnDeleteSymbol() {
       m_nFeatureCode = 0;
     }
   }
+  g_SymLib.Save();
+  Invalidate();
+}
+
+void CGfxOutBarCtrl::OnSymbolProperties() {
+  S_ToolBox* box = CurrentToolbox();
+  if (box == nullptr) return;
+  CSymbol* symbol = FindToolboxSymbol(box, m_nChosenItem, &m_nFeatureCode);
+  if (symbol == nullptr) return;
+  if (!HoldsEditRight()) return;
+  CSymbolPropertyDlg dialog(symbol, this);
+  if (dialog.DoModal() != IDOK || !dialog.IsModified()) return;
+  short classId = 0, oldId = 0;
+  symbol->GetSymbolID(classId, oldId);
+  const short newId = static_cast<short>(dialog.m_nSymbolId);
+  symbol->SetSymbolName(dialog.m_strName);
+  symbol->SetSymbolID(classId, newId);
+  // The copy set hands out the pictures by class and id: it must know the new id.
+  if (newId != oldId) g_SymLib.BackupToCopyList();
+  // The chosen symbol keeps being placed under its new id.
+  if (m_nSymClass == classId && m_nSymId == oldId) m_nSymId = newId;
   g_SymLib.Save();
   Invalidate();
 }

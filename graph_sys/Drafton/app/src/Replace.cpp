@@ -6,6 +6,7 @@
 
 #include "Drafton/CanvasHost.h"
 #include "Drafton/CopyBuffer.h"
+#include "Drafton/HotLinkTextCommand.h"
 #include "Drafton/PublicEdit.h"
 #include "Drafton/URCommand.h"
 #include "Drafton/ViewWnd.h"
@@ -54,41 +55,6 @@ std::string ReplaceInBlock(const char* data, int length, std::string_view from, 
 }
 
 }  // namespace drafton
-
-namespace {
-
-// The target and note of hot links before and after a replacement. A link is found again by what
-// it is attached to and its type, which a replacement never changes.
-class CURHotLinkTextCommand : public CURCommand {
- public:
-  struct Entry {
-    short featureType;
-    unsigned objectId;
-    unsigned char type;
-    std::string target[2], note[2];  // [0] before, [1] after
-  };
-  CURHotLinkTextCommand(CViewWnd* canvas, std::vector<Entry> entries)
-      : CURCommand(1, "替换"), m_pCanvas(canvas), m_Entries(std::move(entries)) {}
-  int Undo() override { return Apply(0); }
-  int Redo() override { return Apply(1); }
-
- private:
-  int Apply(int side) {
-    CVGGraph* graph = m_pCanvas ? m_pCanvas->GetWndMap() : nullptr;
-    if (!graph) return 0;
-    for (Entry& e : m_Entries) {
-      CHotLink* link = graph->GetOneHotLink(e.featureType, e.objectId, e.type);
-      if (!link) continue;
-      link->SetLinkString(e.target[side].c_str());
-      link->SetLinkNote(e.note[side].c_str());
-    }
-    return 1;
-  }
-  CViewWnd* m_pCanvas;
-  std::vector<Entry> m_Entries;
-};
-
-}  // namespace
 
 struct CChangeDialog::HotLinkChange {
   CURHotLinkTextCommand::Entry entry;
@@ -180,7 +146,7 @@ void CChangeDialog::Replace() {
 
   std::vector<CURHotLinkTextCommand::Entry> changed;
   for (HotLinkChange& c : links) {
-    if (c.entry.target[0] != c.entry.target[1] || c.entry.note[0] != c.entry.note[1]) changed.push_back(c.entry);
+    if (c.entry.Changed()) changed.push_back(c.entry);
   }
   if (live.GetListLen() > 0 || !changed.empty()) {
     auto* step = new CURCommandList("替换");
@@ -202,13 +168,10 @@ void CChangeDialog::ReplaceHotLinks(CBaseObj* obj, std::string_view before, std:
     for (int j = 0; hotLinks && j < hotLinks->GetListLen(); ++j) {
       auto* link = static_cast<CHotLink*>(hotLinks->GetNth(j));
       if (!link || link->GetAttachObj() != obj) continue;
-      HotLinkChange change{{link->GetFeatureID(), link->GetObjectID(), link->LinkType(), {}, {}}};
-      change.entry.target[0] = gbk::FieldText(link->LinkString(), HOTLINK_TEXT_SIZE);
-      change.entry.note[0] = gbk::FieldText(link->LinkNote(), HOTLINK_TEXT_SIZE);
+      HotLinkChange change{CURHotLinkTextCommand::Entry::Of(link)};
       link->SetLinkString(drafton::ReplaceText(change.entry.target[0], before, after).c_str());
       link->SetLinkNote(drafton::ReplaceText(change.entry.note[0], before, after).c_str());
-      change.entry.target[1] = gbk::FieldText(link->LinkString(), HOTLINK_TEXT_SIZE);
-      change.entry.note[1] = gbk::FieldText(link->LinkNote(), HOTLINK_TEXT_SIZE);
+      change.entry.TakeAfter(link);
       if (m_pHotLinkChanges) m_pHotLinkChanges->push_back(std::move(change));
     }
   }

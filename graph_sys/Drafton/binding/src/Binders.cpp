@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "Drafton/ActionSettings.h"
 #include "Drafton/CanvasDialogs.h"
 #include "Drafton/CanvasHost.h"
 #include "Drafton/CopyBuffer.h"
@@ -10,6 +11,7 @@
 #include "Drafton/PublicEdit.h"
 #include "Drafton/ViewWnd.h"
 #include "Drafton/binding/CurveDataDlg.h"
+#include "Drafton/binding/LayerActionDlgs.h"
 #include "Drafton/binding/SelectSetDlg.h"
 #include "Drafton/binding/StatusSelector.h"
 #include "Drafton/binding/TermMeasDlg.h"
@@ -43,6 +45,12 @@ int TerminalDialog(CViewWnd* /*canvas*/, CBaseObj* term) {
 
 bool IsPendingAdd(CViewWnd* canvas, CBaseObj* obj) { return canvas->m_PendingAddList.Find(obj) >= 0; }
 
+int ActionDialog(CBaseObj* obj, CVGGraph* display) {
+  CDlgSetScript dialog;
+  if (!dialog.SetData(obj, display)) return IDCANCEL;
+  return static_cast<int>(dialog.DoModal());
+}
+
 }  // namespace
 
 void SetPointSelector(CSelect* select) { g_pSelect = select; }
@@ -55,6 +63,7 @@ void InstallBindingDialogs(CSelect* select) {
   dialogs.selectableKinds = SelectableKindsDialog;
   SetCanvasDialogs(dialogs);
   SetTerminalDialogRunner(TerminalDialog);
+  SetActionDialogRunner(ActionDialog);
 }
 
 void NoteForBinding(CViewWnd* canvas, CBaseObj* obj) {

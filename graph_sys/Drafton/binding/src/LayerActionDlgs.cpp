@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Drafton/ActionSettings.h"
 #include "Drafton/PublicEdit.h"
 #include "Drafton/binding/StatusSelector.h"
 #include "binding_ids.h"
@@ -11,7 +12,9 @@
 #include "graph/BaseObj.h"
 #include "graph/FeatureLayer.h"
 #include "graph/FeatureManage.h"
+#include "graph/GroupLayer.h"
 #include "graph/VGGraph.h"
+#include "graph/VGLayer.h"
 
 using drafton::binding::CopyField;
 
@@ -81,14 +84,11 @@ void CDlgNewLayer::OnConfirm() {
     GetDlgItem(IDC_NL_NAME)->SetFocus();
     return;
   }
-  CEasyList* layers = m_pGraph ? m_pGraph->GetAllFeatureLayers() : nullptr;
-  for (int k = 0; layers && k < layers->GetListLen(); ++k) {
-    auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(k));
-    if (layer && trimmed == layer->GetLayerName()) {
-      MessageBox("已有此图层名，请更换图层名！", "提示", MB_OK | MB_ICONSTOP);
-      GetDlgItem(IDC_NL_NAME)->SetFocus();
-      return;
-    }
+  // Groups count too: the display finds layers by name, so two of one name would be one.
+  if (FindLayerNamed(m_pGraph, trimmed)) {
+    MessageBox("已有此图层名，请更换图层名！", "提示", MB_OK | MB_ICONSTOP);
+    GetDlgItem(IDC_NL_NAME)->SetFocus();
+    return;
   }
   if (m_nLayerType == 1) {
     if (m_nKindIndex < 0) {
@@ -102,6 +102,27 @@ void CDlgNewLayer::OnConfirm() {
 }
 
 void CDlgNewLayer::OnCancelButton() { EndDialog(IDCANCEL); }
+
+CVGLayer* CDlgNewLayer::FindLayerNamed(CVGGraph* graph, const char* name) {
+  if (!graph || !name) return nullptr;
+  CVGLayer kept;
+  kept.SetLayerName(name);
+  CEasyList all;
+  CEasyList* top = graph->GetAllLayers();
+  for (int i = 0; top && i < top->GetListLen(); ++i) {
+    auto* layer = static_cast<CVGLayer*>(top->GetNth(i));
+    if (!layer) continue;
+    all.AddLast(layer);
+    if (layer->GetLayerType() == LAYER_TYPE_GROUP) static_cast<CGroupLayer*>(layer)->CollectSubtree(all);
+  }
+  CVGLayer* found = nullptr;
+  for (int i = 0; !found && i < all.GetListLen(); ++i) {
+    auto* layer = static_cast<CVGLayer*>(all.GetNth(i));
+    if (layer && std::strcmp(layer->GetLayerName(), kept.GetLayerName()) == 0) found = layer;
+  }
+  all.DelAll(nullptr);
+  return found;
+}
 
 // ------------------------------------------------------------------------------------------------
 // Actions
@@ -313,31 +334,18 @@ void CDlgSetScript::OnOK() {
     EndDialog(IDOK);
     return;
   }
-  const short feature = static_cast<short>(m_pObj->GetFeatureType());
-  const unsigned id = m_pObj->GetObjectID();
-  const int variables = m_Variables.GetItemCount();
   // The link goes only when it holds neither actions nor variables: variables are kept.
-  if (m_Actions.empty() && variables == 0) {
-    if (m_pLink) m_pGraph->RemoveScriptLink(feature, id);
-    m_pLink = nullptr;
-    EndDialog(IDOK);
-    return;
-  }
-  CScriptLink fresh;
-  CScriptLink* link = m_pLink ? m_pLink : &fresh;
-  CBaseObj* attached = link->GetAttachObj();
-  link->InitScriptLinkInfo();
-  link->AttachObject(feature, id);
-  link->SetAttachObj(attached);
-  for (STRUCT_ACTINFO& action : m_Actions) link->AppendActInfo(action);
-  for (int row = 0; row < variables; ++row) {
+  drafton::ScriptLinkImage image;
+  image.actions = m_Actions;
+  for (int row = 0; row < m_Variables.GetItemCount(); ++row) {
     STRUCT_RTPINFO point{};
     CopyField(point.szTable, sizeof point.szTable, m_Variables.GetItemText(row, 1));
     CopyField(point.szField, sizeof point.szField, m_Variables.GetItemText(row, 2));
     CopyField(point.szCode, sizeof point.szCode, m_Variables.GetItemText(row, 3));
-    link->AppendRTPoint(point);
+    image.points.push_back(point);
   }
-  // The display keeps its own copy of a new link.
-  if (!m_pLink) m_pGraph->AddScriptLink(fresh);
+  image.present = !image.actions.empty() || !image.points.empty();
+  image.ApplyTo(m_pGraph, static_cast<short>(m_pObj->GetFeatureType()), m_pObj->GetObjectID());
+  m_pLink = m_pGraph->GetOneScriptLink(static_cast<short>(m_pObj->GetFeatureType()), m_pObj->GetObjectID());
   EndDialog(IDOK);
 }

@@ -76,3 +76,6 @@
 #define ID_OBJ_ATS 33084
 #define ID_OBJ_TERM_MEASURE 33017
 #define ID_SYMBOL_STATE_DELETE 33102
+
+// The action dialog of the one selected object.
+#define ID_CANVAS_ACTIONS 0x6C02

@@ -278,7 +278,14 @@ void CViewWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     case VK_LEFT:
     case VK_UP:
     case VK_RIGHT:
-    case VK_DOWN: NudgeSelection(key, g_EditorDefaults.m_nNudgeStep); return;
+    case VK_DOWN:
+      // With Ctrl the view pans by one step (32858 to 32861); alone the keys nudge the selection.
+      if (CtrlHeld()) {
+        OnPanStep(key == VK_LEFT ? 32858 : key == VK_RIGHT ? 32859 : key == VK_UP ? 32860 : 32861);
+        return;
+      }
+      NudgeSelection(key, g_EditorDefaults.m_nNudgeStep);
+      return;
     case VK_DELETE: DeleteSelection(); return;
     case VK_F3:
       if (g_EditorDefaults.m_bContinuousCreate) {

@@ -16,7 +16,7 @@ namespace {
 constexpr double kPick = 7.0;
 constexpr double kSameVertex = 0.001;
 
-double Dist(const CFPoint& a, const CFPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double BreakDistance(const CFPoint& a, const CFPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 CLinkLine* NewPiece(CTransDriver* driver, const std::vector<CFPoint>& points) {
   auto* piece = new CLinkLine();
@@ -46,9 +46,9 @@ BOOL CViewWnd::SplitLinkLine(CBaseObj* line, CFPoint* point, CBaseObj** first, C
     CFPoint p = *point;
     if (distancePointLine(p, pts[i], pts[i + 1]) >= kPick) continue;
     seg = i;
-    if (Dist(*point, pts[i]) < kSameVertex) {
+    if (BreakDistance(*point, pts[i]) < kSameVertex) {
       vertex = i;
-    } else if (Dist(*point, pts[i + 1]) < kSameVertex) {
+    } else if (BreakDistance(*point, pts[i + 1]) < kSameVertex) {
       vertex = i + 1;
     }
     break;

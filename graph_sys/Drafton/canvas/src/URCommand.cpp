@@ -7,6 +7,7 @@
 #include "Drafton/ViewWnd.h"
 #include "compat/diag.h"
 #include "graph/BaseObj.h"
+#include "graph/Global.h"
 #include "graph/GraphGUI.h"
 #include "graph/ImageObj.h"
 #include "graph/ObjContainer.h"
@@ -301,7 +302,12 @@ int CURMapParaCommand::ApplyMapPara(CViewWnd* canvas, const _mappara& head) {
   int changed = 0;
   if (now->bZoomable != head.bZoomable) now->bZoomable = head.bZoomable, changed = 1;
   if (now->bMovable != head.bMovable) now->bMovable = head.bMovable, changed = 1;
-  if (now->bLineWidthVar != head.bLineWidthVar) now->bLineWidthVar = head.bLineWidthVar, changed = 1;
+  if (now->bLineWidthVar != head.bLineWidthVar) {
+    // The editor draws with the flag of the display whose row set it last.
+    now->bLineWidthVar = head.bLineWidthVar;
+    CGlobal::m_PenWidthChangeFlag = head.bLineWidthVar ? 1 : 0;
+    changed = 1;
+  }
   if (now->bShowBkColor != head.bShowBkColor) {
     now->bShowBkColor = head.bShowBkColor;
     const COLORREF colour = head.bShowBkColor ? now->crBkColor : 0;

@@ -8,6 +8,7 @@
 #include "Drafton/CanvasHost.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/URCommand.h"
+#include "canvas_ids.h"
 #include "compat/gbk.h"
 #include "graph/BaseObj.h"
 #include "graph/Global.h"
@@ -81,6 +82,7 @@ BEGIN_MESSAGE_MAP(CViewWnd, CWnd)
   ON_COMMAND(32857, OnPropertyBar)
   ON_COMMAND_RANGE(33060, 33062, OnEditWindowScript)
   ON_COMMAND(57636, OnFind)
+  ON_COMMAND(ID_CANVAS_ACTIONS, OnActionSettings)
   ON_COMMAND(32826, OnNewGroup)
   ON_UPDATE_COMMAND_UI(32826, OnUpdateNewGroup)
   ON_MESSAGE(WM_USER + 0x1F5, OnAtsLinkMessage)

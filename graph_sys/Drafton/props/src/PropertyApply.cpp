@@ -14,6 +14,7 @@
 #include "EasyList.h"
 #include "afxdlg.h"
 #include "graph/BaseObj.h"
+#include "graph/Global.h"
 #include "graph/GraphGUI.h"
 #include "graph/ImageObj.h"
 #include "graph/Polygon.h"
@@ -157,6 +158,9 @@ void CPropertyView::ApplyListChoice(int editorId, const CString& text) {
     case propid::kListUseBackColor:
     case propid::kListUseBackBitmap:
     case propid::kListBitmapMode:
+    case propid::kListZoomable:
+    case propid::kListMovable:
+    case propid::kListLineWidthVar:
       ApplyDisplayChoice(editorId, text);
       break;
     default:
@@ -194,6 +198,26 @@ void CPropertyView::ApplyDisplayChoice(int editorId, const CString& text) {
     gui->ReDraw(0);
     m_pViewWnd->UpdateOverview();
     name = "使用背景位图";
+  } else if (editorId == propid::kListZoomable || editorId == propid::kListMovable) {
+    // What the display may do when the runtime shows it; nothing on the canvas changes.
+    const int value = YesValue(text);
+    const bool zoom = editorId == propid::kListZoomable;
+    int& shown = zoom ? m_bZoomable : m_bMovable;
+    if (value == (shown != 0)) return;
+    shown = value;
+    if (zoom) m_pGraph->SetMapZoomable(value);
+    else m_pGraph->SetMapMovable(value);
+    name = zoom ? "可缩放" : "可移动";
+  } else if (editorId == propid::kListLineWidthVar) {
+    const int value = YesValue(text);
+    if (value == (m_bLineWidthVar != 0)) return;
+    m_bLineWidthVar = value;
+    m_pGraph->GetMapPara()->bLineWidthVar = static_cast<BYTE>(value);
+    // Solid line widths follow the zoom while the flag is set: the canvas draws them anew.
+    CGlobal::m_PenWidthChangeFlag = value;
+    gui->ReDraw(0);
+    m_pViewWnd->UpdateOverview();
+    name = "线宽可变";
   } else {
     const int mode = text == "居中" ? 0 : (text == "平铺" ? 1 : 2);
     if (mode == m_nBitmapMode) return;

@@ -35,12 +35,14 @@ RowEditor EditorForLabel(const CString& label, int displayMode) {
   auto is = [text](const char* other) { return std::strcmp(text, other) == 0; };
   if (displayMode) {
     if (is("工作图层")) return Make(EditorKind::kList, propid::kListWorkLayer);
-    if (is("可否缩放") || is("可否移动")) return Make(EditorKind::kMarkRow, 0);
+    if (is("可否缩放")) return Make(EditorKind::kList, propid::kListZoomable, yesNo);
+    if (is("可否移动")) return Make(EditorKind::kList, propid::kListMovable, yesNo);
     if (is("使用背景色")) return Make(EditorKind::kList, propid::kListUseBackColor, yesNo);
     if (is("画面背景色")) return Make(EditorKind::kButton, propid::kButtonBackColor);
     if (is("使用背景位图")) return Make(EditorKind::kList, propid::kListUseBackBitmap, yesNo);
     if (is("背景位图文件")) return Make(EditorKind::kButton, propid::kButtonBackBitmap);
     if (is("位图显示方式")) return Make(EditorKind::kList, propid::kListBitmapMode, {"居中", "平铺", "拉伸"});
+    if (is("线宽可变")) return Make(EditorKind::kList, propid::kListLineWidthVar, yesNo);
     return Make(EditorKind::kClearRow, 0);
   }
   if (is("对象名称")) return Make(EditorKind::kEdit, propid::kEditName);
@@ -121,9 +123,6 @@ void CPropertyView::OnLButtonDown(UINT flags, CPoint point) {
       closeAll(stillOpen);
       return;
     }
-    case propview::EditorKind::kMarkRow:
-      Invalidate(TRUE);
-      return;
     default:
       break;
   }

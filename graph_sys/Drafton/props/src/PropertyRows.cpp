@@ -17,7 +17,8 @@
 namespace {
 
 const char* const kDisplayLabels[] = {"对象类型", "文件名", "图层个数", "工作图层", "可否缩放", "可否移动",
-                                      "使用背景色", "画面背景色", "使用背景位图", "背景位图文件", "位图显示方式"};
+                                      "使用背景色", "画面背景色", "使用背景位图", "背景位图文件", "位图显示方式",
+                                      "线宽可变"};
 const char* const kObjectLabels[] = {"对象类型", "对象名称", "对象可见", "对象锁定", "旋转角度", "属性是否随层",
                                      "边框线型", "边框线宽", "边框颜色", "对象背景色", "是否透明", "背景样式",
                                      "背景位图", "位图文件", "热链接", "脚本链接"};
@@ -126,6 +127,7 @@ CString CPropertyView::GetRowValueText(int index) {
           case 2: return "拉伸";
           default: return CString();
         }
+      case 11: return YesNo(m_bLineWidthVar);
       default: return CString();
     }
   }
@@ -259,6 +261,7 @@ void CPropertyView::LoadRows() {
   m_crBackColor = head->crBkColor;
   m_bUseBackBitmap = head->bShowBkBmp;
   m_nBitmapMode = head->nBkBmpMode;
+  m_bLineWidthVar = head->bLineWidthVar;
   char name[sizeof head->szBkBmpName + 1] = {};
   std::memcpy(name, head->szBkBmpName, sizeof head->szBkBmpName);
   m_strBackBitmap.Format("%s", name);

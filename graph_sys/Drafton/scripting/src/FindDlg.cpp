@@ -1,12 +1,15 @@
 // The object find dialog: lists objects of a kind, or those with hot links or scripts, and
 // replaces a text in their codes, hot-link texts and scripts. A result longer than its field is
-// not stored; the skipped fields are listed in one message.
+// not stored; the skipped fields are listed in one message. A replace that changed anything is one
+// step "替换" on the canvas (the objects' images and the hot-link texts), marks the project
+// modified and redraws.
 #include "Drafton/scripting/FindDlg.h"
 
 #include <cstring>
 #include <vector>
 
 #include "Drafton/CanvasHost.h"
+#include "Drafton/CopyBuffer.h"
 #include "Drafton/ObjectLinkDialogs.h"
 #include "Drafton/PublicEdit.h"
 #include "Drafton/ViewWnd.h"
@@ -85,10 +88,15 @@ BEGIN_MESSAGE_MAP(CFindDlg, CDialog)
   ON_BN_CLICKED(IDC_FIND_START, OnFind)
   ON_CBN_SELCHANGE(IDC_FIND_KIND, OnSelchangeObjType)
   ON_BN_CLICKED(IDC_FIND_REPLACE, OnReplace)
+  ON_NOTIFY(NM_DBLCLK, IDC_FIND_RESULTS, OnResultDblClk)
 END_MESSAGE_MAP()
 
 CFindDlg::CFindDlg(CWnd* pParent) : CDialog(IDD_FIND_OBJECTS, pParent) {}
-CFindDlg::~CFindDlg() { m_lstFound.DelAll(nullptr); }
+CFindDlg::~CFindDlg() {
+  m_lstFound.DelAll(nullptr);
+  m_lstLive.DelAll(nullptr);
+  CCopyBuffer::DeleteObjList(m_lstBefore);
+}
 
 void CFindDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
@@ -315,8 +323,11 @@ void CFindDlg::ReplaceInHotLinks(CBaseObj* object, const char* find, const char*
       auto* link = static_cast<CHotLink*>(links->GetNth(j));
       CBaseObj* owner = link->GetAttachObj();
       if (object && owner != object) continue;
+      CURHotLinkTextCommand::Entry change = CURHotLinkTextCommand::Entry::Of(link);
       link->SetLinkNote(r.Apply(owner, "热链接描述", link->LinkNote(), HOTLINK_TEXT_SIZE));
       link->SetLinkString(r.Apply(owner, "热链接目标", link->LinkString(), HOTLINK_TEXT_SIZE));
+      change.TakeAfter(link);
+      if (change.Changed()) m_LinkChanges.push_back(std::move(change));
     }
   }
 }
@@ -357,6 +368,8 @@ void CFindDlg::OnReplace() {
   if (!ask || ask(&find, &replace, &selectedOnly) != IDOK) return;
   m_Skipped.RemoveAll();
   m_bChanged = 0;
+  const bool hotLinks = m_strFoundType == "热链接";
+  const bool scripts = m_strFoundType == "脚本";
   if (selectedOnly) {
     const int row = m_listResult.GetSelectionMark();
     if (row < 0) {
@@ -365,14 +378,26 @@ void CFindDlg::OnReplace() {
     }
     auto* obj = static_cast<CBaseObj*>(m_lstFound.GetNth(row));
     if (!obj) return;
-    if (m_strFoundType == "热链接") ReplaceInHotLinks(obj, find, replace);
-    else if (m_strFoundType == "脚本") ReplaceInScripts(obj, find, replace);
+    if (!hotLinks) NoteBeforeReplace(obj);
+    if (hotLinks) ReplaceInHotLinks(obj, find, replace);
+    else if (scripts) ReplaceInScripts(obj, find, replace);
     else ReplaceInObject(obj, find, replace);
-  } else if (m_strFoundType == "热链接") {
+  } else if (hotLinks) {
     ReplaceInHotLinks(nullptr, find, replace);
-  } else if (m_strFoundType == "脚本") {
+  } else if (scripts) {
+    // Every script of the display, listed or not.
+    CVGGraph* graph = m_pViewWnd ? m_pViewWnd->GetWndMap() : nullptr;
+    CEasyList* layers = graph ? graph->GetAllFeatureLayers() : nullptr;
+    for (int i = 0; layers && i < layers->GetListLen(); ++i) {
+      CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
+      for (int j = 0; j < objects->GetListLen(); ++j) {
+        auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
+        if (obj->GetScriptLen() > 0 || obj->GetScriptLenRun() > 0 || obj->GetScriptLenPoint() > 0) NoteBeforeReplace(obj);
+      }
+    }
     ReplaceInScripts(nullptr, find, replace);
   } else {
+    for (int i = 0; i < m_lstFound.GetListLen(); ++i) NoteBeforeReplace(static_cast<CBaseObj*>(m_lstFound.GetNth(i)));
     for (int i = 0; i < m_lstFound.GetListLen(); ++i)
       ReplaceInObject(static_cast<CBaseObj*>(m_lstFound.GetNth(i)), find, replace);
   }
@@ -381,10 +406,37 @@ void CFindDlg::OnReplace() {
     for (int i = 0; i < m_Skipped.GetSize(); ++i) message += "\n" + m_Skipped[i];
     MessageBox(message, "提示", MB_OK | MB_ICONINFORMATION);
   }
+  RecordReplaceStep();
+  OnFind();
+}
+
+void CFindDlg::NoteBeforeReplace(CBaseObj* obj) {
+  if (!obj || m_lstLive.Find(obj) >= 0) return;
+  CBaseObj* copy = obj->Clone();
+  if (!copy) return;
+  m_lstLive.AddLast(obj);
+  m_lstBefore.AddLast(copy);
+}
+
+void CFindDlg::RecordReplaceStep() {
   if (m_bChanged && m_pViewWnd) {
+    auto* step = new CURCommandList("替换");
+    if (m_lstLive.GetListLen() > 0) step->Add(new CURModifyAttrCommand(&m_lstLive, &m_lstBefore, m_pViewWnd, 2, "替换"));
+    if (!m_LinkChanges.empty()) step->Add(new CURHotLinkTextCommand(m_pViewWnd, std::move(m_LinkChanges)));
+    m_pViewWnd->m_URCmdStack.Add(step, 1);
     if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
     m_pViewWnd->GetGraphGUI()->ReDraw(0);
     m_pViewWnd->Invalidate(FALSE);
   }
-  OnFind();
+  m_lstLive.DelAll(nullptr);
+  CCopyBuffer::DeleteObjList(m_lstBefore);
+  m_LinkChanges.clear();
+}
+
+void CFindDlg::OnResultDblClk(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  const auto* activate = reinterpret_cast<const NMITEMACTIVATE*>(header);
+  const int row = activate->iItem >= 0 ? activate->iItem : m_listResult.GetSelectionMark();
+  auto* obj = static_cast<CBaseObj*>(m_lstFound.GetNth(row));
+  if (obj && m_pViewWnd) m_pViewWnd->CentreOnObject(obj, 1);
 }

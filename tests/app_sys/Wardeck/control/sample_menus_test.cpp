@@ -63,7 +63,7 @@ TEST_F(SampleMenusTest, EveryRuntimeMenuIsDefinedWithCommandsAndReadablePictures
   const std::map<std::string, int> expected = {
       {"登录", 32774},     {"注销", 32780},     {"退出系统", 32781},   {"事故返演", 32878},
       {"启动追忆", 32866}, {"打印预览", 57609}, {"数据维护", 33150},   {"解除锁定", 33047},
-      {"遥控操作", 33060}, {"锁定遥测", 33061}, {"遥信停闪", 33063},   {"变位次数清除", 33066},
+      {"遥控操作", 33060}, {"锁定遥测", 33061}, {"遥信停闪", 33063},   {"遥测停闪", 33065},  {"变位次数清除", 33066},
       {"取保护定值", 33200}, {"保护复归", 33202}, {"设备实时数据", 33243}, {"选择教案", 33238}};
   for (const auto& [text, id] : expected) EXPECT_EQ(commands[text], id) << text;
   for (const auto& [text, id] : commands) {

@@ -8,6 +8,8 @@
 #include "Drafton/LayerAttDlg.h"
 #include "Drafton/URCmdStack.h"
 #include "LayerFixture.h"
+#include "Drafton/binding/LayerActionDlgs.h"
+#include "binding_ids.h"
 #include "graph/FeatureManage.h"
 #include "graph/LibGlobals.h"
 #include "graph/RectObj.h"
@@ -28,6 +30,23 @@ class LayerBarTest : public LayerTest {
     }
   }
   CFeatureLayer* Work() { return graph_->GetWorkLayer(); }
+  // Answers the running new-layer dialog: a layer of the kind with that code (or a group for -1)
+  // named name, then "确定".
+  static void AnswerNewLayer(HWND dialog, const char* name, int kind) {
+    if (kind < 0) {
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_NL_GROUP, BN_CLICKED), 0);
+    } else {
+      HWND kinds = GetDlgItem(dialog, IDC_NL_KINDS);
+      const int count = static_cast<int>(SendMessage(kinds, CB_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        if (SendMessage(kinds, CB_GETITEMDATA, i, 0) != kind) continue;
+        SendMessage(kinds, CB_SETCURSEL, i, 0);
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_NL_KINDS, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+      }
+    }
+    SetDlgItemText(dialog, IDC_NL_NAME, name);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_NL_OK, BN_CLICKED), 0);
+  }
   static std::string Numbered(int count) {
     std::string layout;
     for (int i = 0; i < count; ++i) layout += (i ? ",L" : "L") + std::to_string(i) + ":" + std::to_string(i);
@@ -140,22 +159,26 @@ TEST_F(LayerBarTest, TabsShowOnePageAndThePropertyPageFollowsTheBinding) {
   drafton::SetPropertyViewFactory({});
 }
 
-TEST_F(LayerBarTest, NewLayerTakesTheFirstFreeKindAndBecomesCurrent) {
+TEST_F(LayerBarTest, NewLayerIsBuiltFromTheDialogsAnswersAndBecomesCurrent) {
   ASSERT_NO_FATAL_FAILURE(OpenWithCatalogue());
   struct Case {
     std::string layout;
     const char* on;            // "" the root
+    const char* name;          // typed in the dialog; nullptr: the dialog is cancelled
+    int kind;                  // the kind chosen, -1 for a group
     std::string after;         // the display afterwards
-    const char* added;         // the new layer, nullptr when none
-    int type;
+    const char* added;         // the new feature layer, nullptr when none
     std::vector<std::string> boxes;
+    bool dialog;               // the dialog opened
   } cases[] = {
-      {"A:0,B:1,C:3", "", "A,B,C,New Layer 2", "New Layer 2", 2, {}},
-      {"A:0,G{B:1}", "G", "A,G{B,New Layer 2}", "New Layer 2", 2, {}},
-      {"A:0,B:1,New Layer 2:5", "", "A,B,New Layer 2,New Layer 2 (2)", "New Layer 2 (2)", 2, {}},
-      {Numbered(32), "", Numbered(32) + ",New Layer 32", "New Layer 32", 32, {}},
-      {Numbered(33), "", Numbered(33), nullptr, 0, {"图层最大不要超过32个!"}},
-      {"A:0,B:1", "B", "A,B", nullptr, 0, {}},  // a feature layer is no place for one
+      {"A:0,B:1,C:3", "", "线路层", 2, "A,B,C,线路层", "线路层", {}, true},
+      {"A:0,G{B:1}", "G", "组内层", 2, "A,G{B,组内层}", "组内层", {}, true},
+      {"A:0,B:1", "", "新组", -1, "A,B,新组{}", nullptr, {}, true},
+      {"A:0,G{B:1}", "G", "子组", -1, "A,G{B,子组{}}", nullptr, {}, true},
+      {"A:0,B:1", "", nullptr, 2, "A,B", nullptr, {}, true},
+      {Numbered(32), "", "第33层", 32, Numbered(32) + ",第33层", "第33层", {}, true},
+      {Numbered(33), "", "多余", 2, Numbered(33), nullptr, {"图层最大不要超过32个!"}, false},
+      {"A:0,B:1", "B", "无处", 2, "A,B", nullptr, {}, false},  // a feature layer is no place for one
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.after);
@@ -163,17 +186,39 @@ TEST_F(LayerBarTest, NewLayerTakesTheFirstFreeKindAndBecomesCurrent) {
     const std::string expected = std::regex_replace(c.after, std::regex(":[0-9]+"), "");
     Frame()->m_wndStatusBar.SetPaneText(8, "");
     g_pDoc->CDocument::SetModifiedFlag(FALSE);
+    bool opened = false;
+    const char* name = c.name;
+    const int kind = c.kind;
+    compat::modal::QueueAction([&opened, name, kind](HWND dialog) {
+      if (GetDlgItem(dialog, IDC_NL_KINDS) == nullptr) return;  // a message box took the step
+      opened = true;
+      if (name == nullptr) {
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_NL_CANCEL, BN_CLICKED), 0);
+        return;
+      }
+      AnswerNewLayer(dialog, name, kind);
+    });
     OnItem(*c.on ? Item(c.on) : Root(), IDM_LAYER_NEW);
+    EXPECT_EQ(opened, c.dialog);
+    compat::modal::ClearAnswers();
     EXPECT_EQ(Boxes(), c.boxes);
     EXPECT_EQ(Display(), expected);
     EXPECT_EQ(TreeText(), expected);
+    if (c.name != nullptr && c.kind < 0 && c.dialog) {
+      CVGLayer* group = CDlgNewLayer::FindLayerNamed(graph_, c.name);
+      ASSERT_NE(group, nullptr);
+      EXPECT_EQ(group->GetLayerType(), LAYER_TYPE_GROUP);
+      EXPECT_EQ(std::string(Tree().GetItemText(Item(c.name))), std::string("【") + c.name + "】");
+      EXPECT_TRUE(g_pDoc->IsModified());
+      continue;
+    }
     if (c.added == nullptr) {
       EXPECT_FALSE(g_pDoc->IsModified());
       continue;
     }
     auto* layer = static_cast<CFeatureLayer*>(graph_->GetLayer(c.added));
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(static_cast<int>(layer->GetFeatureType()), c.type);
+    EXPECT_EQ(static_cast<int>(layer->GetFeatureType()), c.kind);
     EXPECT_EQ(Work(), layer);
     EXPECT_EQ(Tree().GetWorkLayerItem(), Item(c.added));
     EXPECT_EQ(std::string(Tree().GetItemText(Item(c.added))), std::string("[") + c.added + "]");
@@ -186,6 +231,23 @@ TEST_F(LayerBarTest, NewLayerTakesTheFirstFreeKindAndBecomesCurrent) {
     EXPECT_EQ(layer->GetBrushStyle().m_color, line.m_color);
     EXPECT_EQ(line.m_color & 0xFF000000u, 0u);
     EXPECT_TRUE(g_pDoc->IsModified());
+  }
+}
+
+// A name the display holds already, a group's too, is refused by the dialog, which stays open.
+TEST_F(LayerBarTest, NewLayerNamesMustBeFreeAcrossGroups) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithCatalogue());
+  Build("A:0,G{B:1}", "A");
+  for (const char* taken : {"G", " B "}) {
+    SCOPED_TRACE(taken);
+    compat::modal::QueueAction([taken](HWND dialog) {
+      compat::modal::QueueAnswer(IDOK);  // the refusal
+      AnswerNewLayer(dialog, taken, -1);
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_NL_CANCEL, BN_CLICKED), 0);
+    });
+    OnItem(Root(), IDM_LAYER_NEW);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"已有此图层名，请更换图层名！"});
+    EXPECT_EQ(Display(), "A,G{B}");
   }
 }
 
@@ -301,14 +363,19 @@ TEST_F(LayerBarTest, TheContextMenuCarriesTheCommandsOfTheClickedItem) {
   };
   rightClick(Item("B"), IDM_LAYER_CURRENT);
   EXPECT_EQ(TreeText(true), "A,[B]");
-  rightClick(Root(), IDM_LAYER_NEW);
-  EXPECT_EQ(TreeText(true), "A,B,[New Layer 2]");
+  compat::modal::QueueAnswer(static_cast<int>(IDM_LAYER_NEW));
+  compat::modal::QueueAction([](HWND dialog) { AnswerNewLayer(dialog, "新层", 2); });
+  compat::AdvanceMessageClock(GetDoubleClickTime() + 1);
+  compat::input::Click(LabelPoint(Root()), VK_RBUTTON);
+  Pump();
+  EXPECT_EQ(compat::modal::PendingAnswers(), 0u);
+  EXPECT_EQ(TreeText(true), "A,B,[新层]");
   rightClick(Root(), IDM_LAYER_GROUP_DELETE);  // disabled on the root
   rightClick(Item("A"), IDM_LAYER_NEW);        // not on a feature layer's menu
-  EXPECT_EQ(TreeText(true), "A,B,[New Layer 2]");
+  EXPECT_EQ(TreeText(true), "A,B,[新层]");
   EXPECT_TRUE(Boxes().empty());
   // The current layer may go: another one takes its place.
-  EXPECT_EQ(Bar().CanDeleteLayer(graph_->GetLayer("New Layer 2")), 0);
+  EXPECT_EQ(Bar().CanDeleteLayer(graph_->GetLayer("新层")), 0);
   EXPECT_EQ(Bar().CanDeleteLayer(graph_->GetLayer("A")), 1);
 }
 

@@ -8,6 +8,7 @@
 
 #include "Drafton/LayerBar.h"
 #include "Drafton/LayerTree.h"
+#include "Drafton/URCommand.h"
 #include "EditorFixture.h"
 #include "app_ids.h"
 #include "compat/wnd/message_clock.h"
@@ -122,6 +123,31 @@ class LayerTest : public EditorTest {
   }
 
   std::string Pane(int index) { return static_cast<LPCSTR>(Frame()->m_wndStatusBar.GetPaneText(index)); }
+  // The name of the step undo would take back next; empty when there is none.
+  std::string TopUndoName() {
+    CURCommand* top = canvas_->m_URCmdStack.GetCurrent();
+    return top != nullptr ? static_cast<LPCSTR>(top->GetName()) : "";
+  }
+  // A screen point near the bottom-right corner of the canvas, where the sample draws nothing.
+  POINT EmptyCanvasCorner() {
+    CRect client;
+    canvas_->GetClientRect(&client);
+    POINT at{client.right - 6, client.bottom - 6};
+    ::ClientToScreen(canvas_->m_hWnd, &at);
+    return at;
+  }
+  // The middle of the standard toolbar's button of a command, on the screen.
+  POINT ToolbarButton(UINT command) {
+    CRect button;
+    Frame()->m_wndToolBar.GetItemRect(Frame()->m_wndToolBar.CommandToIndex(command), &button);
+    POINT at = button.CenterPoint();
+    ::ClientToScreen(Frame()->m_wndToolBar.m_hWnd, &at);
+    return at;
+  }
+  // One step of an input script at a screen point.
+  static std::string ScriptLine(const char* step, POINT at) {
+    return std::string(step) + " " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+  }
 
   CViewWnd* canvas_ = nullptr;
   CVGGraph* graph_ = nullptr;

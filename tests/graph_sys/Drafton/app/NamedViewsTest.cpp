@@ -117,5 +117,27 @@ TEST_F(NamedViewsTest, ANameIsComparedAsItIsStored) {
   EXPECT_DOUBLE_EQ(graph_->GetVWMark(cut.c_str())->GetViewRect().left, 7.0);
 }
 
+// A double click on a view's name shows it on the canvas while the manager stays open; closing
+// with 关闭 keeps the view it showed and changes no view mark.
+TEST_F(NamedViewsTest, ADoubleClickOnANameShowsThatView) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  CFRect far(1000, 1000, 1200, 1100);
+  graph_->AddVWMark("远处", far);
+  CFPoint shown;
+  bool open = false;
+  compat::modal::QueueAction([&](HWND modal) {
+    SendDlgItemMessage(modal, IDC_NV_LIST, LB_SETCURSEL, 0, 0);
+    SendMessage(modal, WM_COMMAND, MAKEWPARAM(IDC_NV_LIST, LBN_DBLCLK), reinterpret_cast<LPARAM>(GetDlgItem(modal, IDC_NV_LIST)));
+    shown = canvas_->GetGraphGUI()->GetMapExtent().CenterPoint();
+    open = IsWindowVisible(modal) != FALSE;
+  });
+  Press(IDCANCEL);
+  Command(IDM_VIEW_MANAGER);
+  EXPECT_TRUE(open);
+  EXPECT_NEAR(shown.x, 1100, canvas_->GetGraphGUI()->GetCurScale());
+  EXPECT_NEAR(shown.y, 1050, canvas_->GetGraphGUI()->GetCurScale());
+  EXPECT_EQ(Names(), std::vector<std::string>{"远处"});
+}
+
 }  // namespace
 }  // namespace editortest

@@ -257,6 +257,39 @@ TEST_F(ProjectTest, AddedFilesSingleFilesAndDamagedProjects) {
   EXPECT_EQ(app_->m_bProjectOpen, 1);
 }
 
+// Ctrl+O opens what was chosen in its dialog: a display on its own as "打开文件" does, a project as
+// "打开工程" does; with a project open it says so and opens nothing.
+TEST_F(ProjectTest, CtrlOOpensTheChosenDisplayOrProject) {
+  fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(Start());
+  const auto ctrlO = [this](const std::string& script) {
+    std::string error;
+    ASSERT_TRUE(compat::input::RunScript(script, &error)) << error;
+    View()->SetFocus();
+    compat::input::KeyDown(VK_CONTROL);
+    compat::input::PressKey('O');
+    compat::input::KeyUp(VK_CONTROL);
+    Pump();
+  };
+  ctrlO("answer 2\n");  // the dialog cancelled
+  EXPECT_EQ(app_->m_bProjectOpen, 0);
+  ctrlO(Answer("graph\\Sample\\Sample_2.SVM"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_EQ(app_->m_bProjectOpen, 1);
+  EXPECT_STREQ(app_->m_szSingleFile, "\\GRAPH\\SAMPLE\\SAMPLE_2.SVM");
+  EXPECT_EQ(CanvasNames(), std::vector<std::string>{"Sample_2"});
+  ctrlO(Answer("graph\\Sample.Prj"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"工程已经打开,请先关闭!"});
+  EXPECT_EQ(CanvasNames(), std::vector<std::string>{"Sample_2"});
+  Command(IDM_CLOSE_PROJECT);  // nothing changed: nothing is asked
+  ASSERT_EQ(compat::modal::PendingAnswers(), 0u);
+  ctrlO(Answer("graph\\Sample.Prj"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_EQ(CanvasNames(), (std::vector<std::string>{"Sample_1", "Sample_2"}));
+  EXPECT_STREQ(app_->m_szProjectPath, Sys("graph\\Sample.Prj").c_str());
+}
+
 TEST_F(ProjectTest, SavingNeedsTheRightAndClosingKeepsARefusedSave) {
   ASSERT_TRUE(Start());
   Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));

@@ -1,10 +1,12 @@
-// Renaming and deleting library symbols from a toolbox item's context menu, worked as a user works
-// them: the right button through the input driver, the menu, the dialogs and the message boxes
-// answered from compat's modal queue. The library file is watched on disk.
+// Renaming, deleting and the properties (name and id) of library symbols from a toolbox item's
+// context menu, worked as a user works them: the right button through the input driver, the menu,
+// the dialogs and the message boxes answered from compat's modal queue. The library file is watched
+// on disk.
 #include <filesystem>
 
 #include "PaletteFixture.h"
 #include "compat/wnd/input_driver.h"
+#include "app_ids.h"
 #include "core_ids.h"
 
 using palettetest::Picture;
@@ -81,12 +83,12 @@ class SymbolEditTest : public PaletteTest {
   std::string saved_;
 };
 
-TEST_F(SymbolEditTest, RightClickChoosesTheSymbolAndOffersTheTwoCommands) {
+TEST_F(SymbolEditTest, RightClickChoosesTheSymbolAndOffersTheThreeCommands) {
   LogIn(kEditor, kEditorPassword);
   main_->tools.clear();
   // The menu's first entry: the rename dialog opens with the name, and is cancelled.
   std::string shown;
-  // The menu draws its own entries: two rows of text on the menu face.
+  // The menu draws its own entries: three rows of text on the menu face.
   int inkRows = 0;
   compat::modal::QueueAction([&](HWND menu) {
     UpdateWindow(menu);
@@ -112,7 +114,7 @@ TEST_F(SymbolEditTest, RightClickChoosesTheSymbolAndOffersTheTwoCommands) {
   RightClick(1);
   EXPECT_EQ(std::vector<int>{266}, main_->tools);
   EXPECT_EQ("合闸", shown);
-  EXPECT_EQ(2, inkRows);
+  EXPECT_EQ(3, inkRows);
   EXPECT_EQ(0u, compat::modal::PendingAnswers());
 
   // On a fixed item no menu opens: the queued answer stays.
@@ -197,7 +199,7 @@ TEST_F(SymbolEditTest, DeleteAsksForTheHoldersPassword) {
 
 TEST_F(SymbolEditTest, WithoutTheEditRightTheLibraryKeepsItsBytes) {
   LogIn(kOperator, kOperatorPassword);
-  for (UINT command : {ID_SYMBOL_RENAME, ID_SYMBOL_DELETE}) {
+  for (UINT command : {ID_SYMBOL_RENAME, ID_SYMBOL_DELETE, ID_SYMBOL_PROPERTIES}) {
     SCOPED_TRACE(command);
     compat::modal::ClearShownMessageBoxes();
     compat::modal::QueueAnswer(command);
@@ -207,6 +209,83 @@ TEST_F(SymbolEditTest, WithoutTheEditRightTheLibraryKeepsItsBytes) {
     EXPECT_EQ(std::vector<std::string>{"您无权限保存编辑过的图形画面!"}, BoxTexts());
     EXPECT_EQ(saved_, ReadBytes(library_));
     EXPECT_EQ((std::vector<std::string>{"分闸", "合闸", "检修", "接地"}), Names());
+    EXPECT_EQ(0u, compat::modal::PendingAnswers());
+  }
+}
+
+// "属性...": the name and id of the symbol, checked as the dialog checks them; a change rewrites the
+// library (the file read back holds the new id under the new name), a refusal keeps the dialog open
+// and Cancel writes nothing.
+TEST_F(SymbolEditTest, PropertiesGiveTheSymbolANewIdAndName) {
+  LogIn(kEditor, kEditorPassword);
+  auto idOf = [](CSymbolLib& lib, const char* name) {
+    CSymbol* symbol = lib.GetSymbol("状态量", name);
+    return symbol != nullptr ? static_cast<int>(symbol->m_nSymbolID) : -1;
+  };
+  const int first = idOf(g_SymLib, "分闸");
+  const int second = idOf(g_SymLib, "合闸");
+  ASSERT_GE(first, 0);
+  ASSERT_NE(first, second);
+  struct Case {
+    const char* name;
+    std::string typedName;
+    std::string typedId;
+    std::vector<std::string> messages;  // each refusal, the dialog then cancelled
+    bool written;
+    std::string expectedName;
+    int expectedId;  // of the second symbol
+  };
+  const Case cases[] = {
+      {"cancelled", "新名", "77", {}, false, "合闸", second},
+      {"negative id", "合闸", "-1", {"符号ID应大于0"}, false, "合闸", second},
+      {"empty name", "  ", "77", {"符号名称不能为空"}, false, "合闸", second},
+      {"an id the class holds", "合闸", std::to_string(first), {"图符新ID已存在!"}, false, "合闸", second},
+      {"past the library's range", "合闸", "40000", {"符号ID不能大于32767"}, false, "合闸", second},
+      {"a sibling's name", "检修", "77", {"同类图元中已有此名称!"}, false, "合闸", second},
+      {"nothing changed", "合闸", std::to_string(second), {}, false, "合闸", second},
+      {"new id and name", "试验位置", "77", {}, true, "试验位置", 77},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::filesystem::remove(library_);
+    compat::modal::ClearShownMessageBoxes();
+    main_->tools.clear();
+    std::string shownName, shownId;
+    compat::modal::QueueAnswer(ID_SYMBOL_PROPERTIES);
+    compat::modal::QueueAction([&](HWND d) {
+      char text[64] = {};
+      GetDlgItemText(d, IDC_SP_NAME, text, sizeof text);
+      shownName = text;
+      GetDlgItemText(d, IDC_SP_ID, text, sizeof text);
+      shownId = text;
+    });
+    Type(IDC_SP_NAME, k.typedName);
+    Type(IDC_SP_ID, k.typedId);
+    const bool cancel = std::string(k.name) == "cancelled";
+    Press(cancel ? IDCANCEL : IDOK);
+    if (!k.messages.empty()) {
+      compat::modal::QueueAnswer(IDOK);
+      Press(IDCANCEL);
+    }
+    RightClick(1);
+    EXPECT_EQ("合闸", shownName);
+    EXPECT_EQ(std::to_string(second), shownId);
+    EXPECT_EQ(k.messages, BoxTexts());
+    EXPECT_EQ(k.written, std::filesystem::exists(library_));
+    EXPECT_EQ(k.expectedId, idOf(g_SymLib, k.expectedName.c_str()));
+    if (k.written) {
+      CSymbolLib reread;
+      reread.SetLoadPath(library_.c_str());
+      ASSERT_TRUE(reread.Load());
+      EXPECT_EQ(77, idOf(reread, "试验位置"));
+      EXPECT_EQ(-1, idOf(reread, "合闸"));
+      EXPECT_EQ(nullptr, reread.GetSymbol(253, static_cast<short>(second)));
+      // The symbol chosen by the right click is placed under its new id.
+      short c = 0, s = 0, t = 0;
+      ASSERT_TRUE(palette_->GetCurSymbol(&c, &s, &t));
+      EXPECT_EQ(77, s);
+      EXPECT_NE(nullptr, g_SymLib.GetCopyOfSymbolObject(c, s, 0)) << "the copy set knows the new id";
+    }
     EXPECT_EQ(0u, compat::modal::PendingAnswers());
   }
 }

@@ -7,6 +7,7 @@
 #include "PropsFixture.h"
 #include "graph/BarObj.h"
 #include "graph/GifBaseWnd.h"
+#include "graph/Global.h"
 #include "graph/GridObj.h"
 #include "graph/RunPath.h"
 
@@ -174,6 +175,56 @@ TEST_F(ApplyTest, BackgroundPictureRows) {
   }
   ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
   EXPECT_EQ(head->nBkBmpMode, 2);
+}
+
+// "可否缩放", "可否移动" and "线宽可变": each choice is the head's field and one step of that name;
+// "线宽可变" also makes the canvas draw solid widths by the zoom (or not), and its undo too.
+TEST_F(ApplyTest, ZoomMoveAndLineWidthRowsChangeTheHeadWithUndo) {
+  // The flag is the process's: it is given back however the test ends.
+  struct KeepPenFlag {
+    int saved = CGlobal::m_PenWidthChangeFlag;
+    ~KeepPenFlag() { CGlobal::m_PenWidthChangeFlag = saved; }
+  } keep;
+  _mappara* head = graph_->GetMapPara();
+  head->bZoomable = 1;
+  head->bMovable = 1;
+  head->bLineWidthVar = 0;
+  Bind();
+  struct Case {
+    const char* label;
+    const char* item;
+    BYTE _mappara::*field;
+    BYTE value;
+    const char* undo;
+  } cases[] = {
+      {"可否缩放", "否", &_mappara::bZoomable, 0, "可缩放"},
+      {"可否移动", "否", &_mappara::bMovable, 0, "可移动"},
+      {"线宽可变", "是", &_mappara::bLineWidthVar, 1, "线宽可变"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const int steps = UndoCount();
+    const int modified = host_.modified;
+    const BYTE before = head->*c.field;
+    ChooseRow(c.label, c.item);
+    EXPECT_EQ(head->*c.field, c.value);
+    EXPECT_EQ(Value(c.label), c.item);
+    EXPECT_EQ(UndoCount(), steps + 1);
+    EXPECT_EQ(TopUndoName(), c.undo);
+    EXPECT_GT(host_.modified, modified);
+    // The same choice again changes nothing and records nothing.
+    ChooseRow(c.label, c.item);
+    EXPECT_EQ(UndoCount(), steps + 1);
+    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    EXPECT_EQ(head->*c.field, before);
+    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    EXPECT_EQ(head->*c.field, c.value);
+  }
+  EXPECT_EQ(CGlobal::m_PenWidthChangeFlag, 1);
+  ChooseRow("线宽可变", "否");
+  EXPECT_EQ(CGlobal::m_PenWidthChangeFlag, 0);
+  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  EXPECT_EQ(CGlobal::m_PenWidthChangeFlag, 1) << "the undone choice draws as before it";
 }
 
 TEST_F(ApplyTest, WorkLayerChoiceMarksModifiedWithoutAStep) {

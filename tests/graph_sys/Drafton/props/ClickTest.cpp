@@ -53,6 +53,9 @@ TEST_F(ClickTest, EachRowOpensItsEditor) {
       {"使用背景位图", IDC_PROP_LIST, 14, yesNo, "否"},
       {"背景位图文件", IDC_PROP_BUTTON, 36, {}, ""},
       {"位图显示方式", IDC_PROP_LIST, 17, {"居中", "平铺", "拉伸"}, "拉伸"},
+      {"可否缩放", IDC_PROP_LIST, propid::kListZoomable, yesNo, graph_->GetMapPara()->bZoomable ? "是" : "否"},
+      {"可否移动", IDC_PROP_LIST, propid::kListMovable, yesNo, graph_->GetMapPara()->bMovable ? "是" : "否"},
+      {"线宽可变", IDC_PROP_LIST, 24, yesNo, graph_->GetMapPara()->bLineWidthVar ? "是" : "否"},
   };
   const Opening objects[] = {
       {"对象名称", IDC_PROP_EDIT, 40, {}, "R1"},
@@ -101,7 +104,8 @@ TEST_F(ClickTest, RowsThatCloseTheEditorsOrOnlyBecomeCurrent) {
   ClickRow(RowOf("工作图层"));
   ASSERT_EQ(ShownEditor(), IDC_PROP_LIST);
   ClickRow(RowOf("可否缩放"));
-  EXPECT_EQ(ShownEditor(), IDC_PROP_LIST) << "no editor of its own: the list stays";
+  EXPECT_EQ(ShownEditor(), IDC_PROP_LIST) << "its own yes/no list";
+  EXPECT_EQ(EditorId(IDC_PROP_LIST), propid::kListZoomable);
   EXPECT_EQ(grid_->GetCurRow(), 4);
   ClickRow(1);  // 文件名 cannot be clicked
   EXPECT_EQ(ShownEditor(), 0u);

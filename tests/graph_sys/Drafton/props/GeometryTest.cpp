@@ -27,10 +27,11 @@ TEST_F(GeometryTest, HitTestByMode) {
     int x, y;
     int hit, row, inValue;
   };
-  // Display mode: rows 3 to 10 only; the first pixel row and column and the right edge miss.
+  // Display mode: rows 3 to 11 only; the first pixel row and column and the right edge miss.
   for (const Case& c : {Case{10, 2 + 18 + 5, 0, 1, 0}, Case{100, 2 + 2 * 18 + 5, 0, 2, 1},
                         Case{10, 2 + 3 * 18 + 5, 1, 3, 0}, Case{100, 2 + 10 * 18 + 5, 1, 10, 1},
-                        Case{10, 2 + 11 * 18 + 5, 0, 11, 0}, Case{10, 2 + 5, 0, 0, 0}}) {
+                        Case{10, 2 + 11 * 18 + 5, 1, 11, 0}, Case{10, 2 + 12 * 18 + 5, 0, 12, 0},
+                        Case{10, 2 + 5, 0, 0, 0}}) {
     row = inValue = -1;
     EXPECT_EQ(grid_->HitTestRow(c.x, c.y, &row, &inValue), c.hit) << c.y;
     EXPECT_EQ(row, c.row) << c.y;

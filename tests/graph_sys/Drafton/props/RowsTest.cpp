@@ -19,6 +19,7 @@ TEST_F(RowsTest, DisplayRows) {
   head->bShowBkBmp = 0;
   std::snprintf(head->szBkBmpName, sizeof head->szBkBmpName, "%s", "back.bmp");
   head->nBkBmpMode = 1;
+  head->bLineWidthVar = 1;
   Bind();
   ASSERT_TRUE(grid_->IsDisplayMode());
   const std::vector<std::pair<std::string, std::string>> expected = {
@@ -27,7 +28,8 @@ TEST_F(RowsTest, DisplayRows) {
       {"可否缩放", "是"},       {"可否移动", "否"},
       {"使用背景色", "是"},     {"画面背景色", "红色"},
       {"使用背景位图", "否"},   {"背景位图文件", "back.bmp"},
-      {"位图显示方式", "平铺"}, {"", ""}};
+      {"位图显示方式", "平铺"}, {"线宽可变", "是"},
+      {"", ""}};
   for (int k = 0; k < static_cast<int>(expected.size()); ++k) {
     EXPECT_EQ(static_cast<LPCSTR>(grid_->GetRowLabel(k)), expected[k].first) << k;
     if (k > 0) {

@@ -87,6 +87,9 @@ class CDraftonApp : public CWinApp {
  private:
   // The new-project steps; 1 when a project was created.
   int RunNewProject();
+  // Opens the display at a chosen full path as "打开文件" does (it must lie under the graph
+  // folder); fileName is its name without folders. 1 when it is open.
+  int OpenChosenDisplay(const std::string& path, const std::string& fileName);
   void ResetProjectPaths();
   void StartProgress();
   std::atomic<int> m_bProgressStop{0};

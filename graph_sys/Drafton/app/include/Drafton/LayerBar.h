@@ -1,8 +1,8 @@
 // The layer bar "图层管理": a docking bar with two tabs at its bottom, "属性管理" (the property
 // page of the current selection) and "图层管理" (the layer tree). It is bound to the canvas of the
-// current display window; the tree's context menu carries the layer commands (new layer, delete
-// layer or group, visibility, current layer, the layer table). Unbound, every command and click
-// does nothing.
+// current display window; the tree's context menu carries the layer commands (new layer or group,
+// delete layer or group, visibility, current layer, the layer table, a layer's display sheet).
+// Unbound, every command and click does nothing.
 //
 // The property page comes from a library that links after this one: it is made through the hooks
 // of SetPropertyViewFactory, and an empty page stands in until they are set.
@@ -68,6 +68,8 @@ class CQueryThemeBar : public CSizingControlBarG {
   // The commands of the tree's context menu, on the tree's selected item.
   void OnToggleVisible();
   void OnLayerTable();
+  // "图层属性...": the layer display sheet on a feature layer, one undo step (LayerDispApply.h).
+  void OnLayerDisplaySheet();
   void OnSetWorkLayer();
   void OnDeleteLayer();
   void OnNewLayer();

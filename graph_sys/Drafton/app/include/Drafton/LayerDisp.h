@@ -1,7 +1,8 @@
 // The layer display sheet: the scale page (name and scale range), the symbol page (line and fill
 // style with their colours, the point-symbol row) and the label page (label font and colour with a
 // live sample). The opener gives each page its layer, and the symbol page the layer bar, then runs
-// the sheet; OK applies only the pages that were shown. No command of the editor opens it.
+// the sheet; OK applies only the pages that were shown. The layer tree's "图层属性..." opens it
+// (LayerDispApply.h).
 #pragma once
 
 #include "Drafton/controls/ColorComboBox.h"
@@ -26,6 +27,8 @@ class CDlgLayerDispProperty : public CPropertyPage {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  // A name another layer of the display has already keeps the page (layers are found by name).
+  BOOL OnKillActive() override;
   void OnOK() override;
   afx_msg void OnChange();
   DECLARE_MESSAGE_MAP()

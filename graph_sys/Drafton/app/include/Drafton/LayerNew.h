@@ -1,6 +1,7 @@
-// What a new layer of a display gets: its feature type (the smallest one free, refused beyond
-// 32 feature layers), its name and its random colour. The layer bar's "new layer" command uses
-// these; they are kept apart so they can be checked without the tree.
+// What a new layer of a display gets: the limit of 32 feature layers (and the smallest feature
+// type free), a generated name and its random colour. The layer bar's "新建图层" takes the limit and
+// the colour from here and the name and kind from the engineer (CDlgNewLayer); they are kept apart
+// so they can be checked without the tree.
 #pragma once
 
 #include <functional>

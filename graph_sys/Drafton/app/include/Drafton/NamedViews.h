@@ -44,6 +44,8 @@ class CNamedViewManager : public CDialog {
   afx_msg void OnAdd();
   afx_msg void OnModify();
   afx_msg void OnDelete();
+  // A double click on a name shows that view on the canvas behind the manager.
+  afx_msg void OnShowSelected();
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -5,8 +5,8 @@
 // library each time, so a change of the library shows at the next paint.
 //
 // Choosing an item sends WM_APP+14 with the object shape code to the application's main window.
-// Toolbox symbols can be renamed or deleted from the item's context menu; both ask for the edit
-// right first and rewrite the common symbol library file whole.
+// Toolbox symbols can be renamed, deleted or given a new name and id ("属性...") from the item's
+// context menu; each asks for the edit right first and rewrites the common symbol library file whole.
 #pragma once
 
 #include <memory>
@@ -36,6 +36,7 @@ struct S_ToolBox;
 
 #define ID_SYMBOL_RENAME 0xF00D
 #define ID_SYMBOL_DELETE 0xF00E
+#define ID_SYMBOL_PROPERTIES 0x6C03
 
 // One row of a fixed tool table; 56 bytes as the tables were always laid out.
 struct PaletteTool {
@@ -148,6 +149,7 @@ class CGfxOutBarCtrl : public CWnd {
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
   afx_msg void OnRenameSymbol();
   afx_msg void OnDeleteSymbol();
+  afx_msg void OnSymbolProperties();
   afx_msg void OnUpdateSymbolCommand(CCmdUI* cmdUI);
   DECLARE_MESSAGE_MAP()
 

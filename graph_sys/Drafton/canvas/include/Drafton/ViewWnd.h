@@ -394,6 +394,12 @@ class CViewWnd : public CWnd {
   void OnEditWindowScript(UINT id);
   void OnFind();
   void ShowViewExtent(CFRect* rect);
+  // Pans the object's centre to the middle of the view (CentreOnObject.cpp); select makes it the
+  // whole selection. ShowNamedView shows the display's view of that name (nothing for none).
+  void CentreOnObject(CBaseObj* obj, int select);
+  void ShowNamedView(const char* name);
+  // "动作设置..." on the one selected object (ActionSettings.cpp).
+  void OnActionSettings();
   void SetSelectableTypes();
   // Selection tools and their button states.
   void SelectTool();

@@ -18,8 +18,8 @@ namespace drafton::binding {
 void SetPointSelector(CSelect* select);
 CSelect* GetPointSelector();
 
-// Installs the canvas's binding hooks (object creation, the terminal tool, the selectable kinds)
-// and the selector. The program calls it once at start-up after the canvas library is up.
+// Installs the canvas's binding hooks (object creation, the terminal tool, the selectable kinds,
+// the action dialog) and the selector. The program calls it once at start-up after the canvas library is up.
 void InstallBindingDialogs(CSelect* select);
 
 // Dispatches on the object's shape; creation non-zero binds only with the editor option set.

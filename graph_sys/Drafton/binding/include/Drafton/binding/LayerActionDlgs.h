@@ -11,10 +11,15 @@
 
 class CBaseObj;
 class CVGGraph;
+class CVGLayer;
 
 class CDlgNewLayer : public CDialog {
  public:
   CDlgNewLayer(CVGGraph* graph, CWnd* parent = nullptr);
+
+  // The layer of that name anywhere in the display: top level or inside groups at any depth,
+  // groups included; name is compared as a layer keeps it (at most 39 bytes). Null for none.
+  static CVGLayer* FindLayerNamed(CVGGraph* graph, const char* name);
 
   BOOL OnInitDialog() override;
   // Enter does not end the dialog; "确定" (1013) does, after its checks.

@@ -17,7 +17,7 @@ int KindRowLimit(int shape);
 // case aside); any other path whole.
 CString ShortDisplayPath(const CString& path, const std::string& root);
 
-enum class EditorKind { kNone, kClearRow, kMarkRow, kList, kEdit, kButton, kLineStyle, kHatch };
+enum class EditorKind { kNone, kClearRow, kList, kEdit, kButton, kLineStyle, kHatch };
 
 // What a click on a row with this label opens.
 struct RowEditor {

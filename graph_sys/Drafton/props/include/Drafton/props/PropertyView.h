@@ -3,7 +3,7 @@
 // at a time laid over the value cell of the clicked row. The grid keeps plain copies of the values,
 // taken at each reload; painting and clicks never read the objects.
 //
-// Rows. Row 0 is the heading. In display mode grid row r shows row index r (1..10); in object mode
+// Rows. Row 0 is the heading. In display mode grid row r shows row index r (1..11); in object mode
 // grid row r shows index r - 1 (rows 1..16, indexes 0..15). GetRowLabel / GetRowValueText take the
 // index. The labels are the kDisplayLabels / kObjectLabels tables below.
 //
@@ -62,6 +62,10 @@ constexpr int kListUseBackColor = 16;
 constexpr int kListBitmapMode = 17;
 constexpr int kListBrushBitmap = 18;
 constexpr int kListFollowLayer = 40;
+constexpr int kListLineWidthVar = 24;
+// The display's zoom and pan flags: ids of their own beside those the other rows use.
+constexpr int kListZoomable = 0x6C10;
+constexpr int kListMovable = 0x6C11;
 // edit box (0xF00A)
 constexpr int kEditName = 40;
 constexpr int kEditAngle = 52;
@@ -94,7 +98,7 @@ class CPropertyView : public CScrollView {
   DECLARE_DYNCREATE(CPropertyView)
 
  public:
-  static constexpr int kDisplayRows = 10;  // display indexes 1..10
+  static constexpr int kDisplayRows = 11;  // display indexes 1..11
   static constexpr int kObjectRows = 16;   // object indexes 0..15 on grid rows 1..16
   static constexpr int kNameLimit = 64;    // a name must be shorter than this (bytes)
 
@@ -193,6 +197,7 @@ class CPropertyView : public CScrollView {
   int m_bUseBackBitmap = 0;
   CString m_strBackBitmap;
   int m_nBitmapMode = 0;
+  int m_bLineWidthVar = 0;
   int m_nShape = 0;
   int m_bVisible = 1;
   int m_bLocked = 0;
@@ -223,7 +228,8 @@ class CPropertyView : public CScrollView {
   void DestroyStyleLists();
   // The item data of the style list's chosen item; false when none is chosen.
   bool ChosenStyle(int which, int* data);
-  // "使用背景色", "使用背景位图", "位图显示方式": the head record with its own undo command.
+  // "使用背景色", "使用背景位图", "位图显示方式", "可否缩放", "可否移动", "线宽可变": the head record
+  // with its own undo command.
   void ApplyDisplayChoice(int editorId, const CString& text);
   // The scroll area: top margin + rows x row height high, the grid's two columns wide.
   void SetGridRows(int rows);

@@ -1,9 +1,14 @@
 // The object find dialog: lists the objects of a kind, or those with hot links or scripts, of one
-// canvas's display, and replaces a text in their codes, hot-link texts or scripts.
+// canvas's display, and replaces a text in their codes, hot-link texts or scripts; each replace is
+// one undo step on the canvas. A double click on a row brings its object to the middle of the view
+// and selects it.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "Drafton/HotLinkTextCommand.h"
 
 #include "EasyList.h"
 #include "afxcmn.h"
@@ -42,11 +47,18 @@ class CFindDlg : public CDialog {
   afx_msg void OnFind();
   afx_msg void OnSelchangeObjType();
   afx_msg void OnReplace();
+  afx_msg void OnResultDblClk(NMHDR* header, LRESULT* result);
 
  protected:
   void CollectHotLinkObjects();
   void CollectScriptObjects();
   void ClearResults();
+  // Clones of the objects a replace may change, taken before it, and the hot links it changed.
+  void NoteBeforeReplace(CBaseObj* obj);
+  void RecordReplaceStep();
+  CEasyList m_lstLive;    // CBaseObj*, the display's
+  CEasyList m_lstBefore;  // clones, owned until the step is recorded
+  std::vector<CURHotLinkTextCommand::Entry> m_LinkChanges;
 
   DECLARE_MESSAGE_MAP()
 };

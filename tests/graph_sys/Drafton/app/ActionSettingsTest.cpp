@@ -1,0 +1,149 @@
+// "动作设置..." of the canvas's menu in the running editor: with one object selected, the right
+// button on the canvas and the menu's entry open the action dialog on it; an action added there
+// becomes the object's script link as one undo step, kept in the saved display; Cancel changes
+// nothing; without exactly one object selected the editor says so.
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "DialogSteps.h"
+#include "LayerFixture.h"
+#include "binding_ids.h"
+#include "canvas_ids.h"
+#include "graph/ScriptLink.h"
+#include "graph/TextObj.h"
+
+namespace editortest {
+namespace {
+
+class ActionSettingsTest : public LayerTest {
+ protected:
+  CBaseObj* FirstText() {
+    CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+    for (int i = 0; i < objects->GetListLen(); ++i) {
+      auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
+      if (dynamic_cast<CTextObj*>(obj) != nullptr) return obj;
+    }
+    return nullptr;
+  }
+  // The right button on an empty corner of the canvas, "动作设置..." from its menu, then what the
+  // dialog (or the message) is to take.
+  void ChooseActionSettings(std::function<void(HWND)> inDialog) {
+    compat::modal::QueueAnswer(ID_CANVAS_ACTIONS);
+    compat::modal::QueueAction(std::move(inDialog));
+    compat::AdvanceMessageClock(GetDoubleClickTime() + 1);
+    compat::input::Click(EmptyCanvasCorner(), VK_RBUTTON);
+    Pump();
+  }
+  static void AddColourAction(HWND dialog, const char* expression) {
+    ::SetDlgItemText(dialog, IDC_SA_EXPR, expression);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_SA_ADDACT, BN_CLICKED), 0);
+  }
+};
+
+TEST_F(ActionSettingsTest, AnActionAddedBecomesTheObjectsScriptLinkAsOneStep) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  CBaseObj* text = FirstText();
+  ASSERT_NE(text, nullptr);
+  const short feature = static_cast<short>(text->GetFeatureType());
+  const unsigned id = text->GetObjectID();
+  ASSERT_EQ(graph_->GetOneScriptLink(feature, id), nullptr);
+  canvas_->SelectSingleObject(text);
+  g_pDoc->CDocument::SetModifiedFlag(FALSE);
+
+  ChooseActionSettings([](HWND dialog) {
+    AddColourAction(dialog, "X0*2");
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(compat::modal::PendingAnswers(), 0u);
+
+  CScriptLink* link = graph_->GetOneScriptLink(feature, id);
+  ASSERT_NE(link, nullptr);
+  ASSERT_EQ(link->GetActCount(), 1);
+  EXPECT_EQ(link->GetOneActInfo(0)->nKind, 0);
+  EXPECT_STREQ(link->GetOneActInfo(0)->szExpression, "X0*2");
+  EXPECT_TRUE(g_pDoc->IsModified());
+  EXPECT_EQ(TopUndoName(), "动作设置");
+  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  EXPECT_EQ(graph_->GetOneScriptLink(feature, id), nullptr);
+  ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+  link = graph_->GetOneScriptLink(feature, id);
+  ASSERT_NE(link, nullptr);
+  EXPECT_STREQ(link->GetOneActInfo(0)->szExpression, "X0*2");
+
+  // The saved display keeps the action with its object.
+  Command(IDM_SAVE_PROJECT);
+  CVGGraph reopened;
+  ASSERT_EQ(reopened.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);
+  CScriptLink* saved = reopened.GetOneScriptLink(feature, id);
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->GetActCount(), 1);
+  EXPECT_STREQ(saved->GetOneActInfo(0)->szExpression, "X0*2");
+}
+
+TEST_F(ActionSettingsTest, CancelChangesNothingAndOneObjectMustBeSelected) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  CBaseObj* text = FirstText();
+  ASSERT_NE(text, nullptr);
+  const int steps = canvas_->m_URCmdStack.GetCount();
+  canvas_->SelectSingleObject(text);
+  g_pDoc->CDocument::SetModifiedFlag(FALSE);
+  bool opened = false;
+  ChooseActionSettings([&opened](HWND dialog) {
+    opened = true;
+    AddColourAction(dialog, "X0");
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(graph_->GetOneScriptLink(static_cast<short>(text->GetFeatureType()), text->GetObjectID()), nullptr);
+  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps);
+  EXPECT_FALSE(g_pDoc->IsModified());
+
+  canvas_->DeselectAll();
+  ChooseActionSettings([](HWND box) { ::SendMessage(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"请先选中一个对象!"});
+}
+
+// The editor program itself, driven by an input script as a user drives it: a click selects the
+// text "312A", the right button on an empty corner and "动作设置..." from the menu, an action typed
+// and added in the dialog, OK, the project saved from the toolbar. The saved display holds the
+// action with the object.
+TEST_F(ActionSettingsTest, TheProgramAddsAnActionByInputScript) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  CBaseObj* text = nullptr;
+  CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+  for (int i = 0; i < objects->GetListLen() && text == nullptr; ++i) {
+    auto* obj = dynamic_cast<CTextObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
+    if (obj != nullptr && std::string(obj->GetText()) == "312A") text = obj;
+  }
+  ASSERT_NE(text, nullptr);
+  const short feature = static_cast<short>(text->GetFeatureType());
+  const unsigned id = text->GetObjectID();
+  // Where the user clicks, as the program lays out its frame with the sample project open.
+  CFPoint middle = text->GetPosition(0).CenterPoint();
+  CPoint onText;
+  canvas_->GetGraphGUI()->MapToClient(&middle, &onText);
+  POINT select = onText;
+  ::ClientToScreen(canvas_->m_hWnd, &select);
+  const POINT corner = EmptyCanvasCorner();
+  const POINT save = ToolbarButton(IDM_SAVE_PROJECT_TB);
+  Stop();
+  const std::string script = ScriptLine("click", select) + "wait 600\n" + "answer " + std::to_string(ID_CANVAS_ACTIONS) +
+                             "\n" + "modal set " + std::to_string(IDC_SA_EXPR) + " X0*2\n" + "modal press " +
+                             std::to_string(IDC_SA_ADDACT) + "\n" + "modal press 1\n" + ScriptLine("rclick", corner) +
+                             "wait 600\n" + ScriptLine("click", save) + "quit 0\n";
+  root_->WriteFile("actions.script", script);
+  setenv("COMPAT_INPUT_SCRIPT", root_->Join("actions.script").c_str(), 1);
+  const ToolRun run = RunProgram(DRAFTON_EDITOR, {gbk::ToUtf8Lossy(root_->Path() + "\\graph\\Sample.Prj")}, "");
+  unsetenv("COMPAT_INPUT_SCRIPT");
+  ASSERT_EQ(0, run.exitCode) << run.out;
+  CVGGraph saved;
+  ASSERT_EQ(saved.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);
+  CScriptLink* link = saved.GetOneScriptLink(feature, id);
+  ASSERT_NE(link, nullptr);
+  ASSERT_EQ(link->GetActCount(), 1);
+  EXPECT_STREQ(link->GetOneActInfo(0)->szExpression, "X0*2");
+}
+
+}  // namespace
+}  // namespace editortest
