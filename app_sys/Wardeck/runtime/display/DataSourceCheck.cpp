@@ -97,6 +97,7 @@ void CGWnd::CheckDataSource(int showTips) {
     if (m_GraphGUI.hasInitMem()) m_Graph.RefreshRegion(region, &m_GraphGUI);
     ClearCheckMarks();
     m_strCheckResult.Empty();
+    RedrawCheckResult();
     return;
   }
   ClearCheckMarks();
@@ -229,5 +230,23 @@ void CGWnd::BlinkDataSourceMarks() {
     region.Add(unit);
   }
   if (m_GraphGUI.hasInitMem()) m_Graph.RefreshRegion(region, &m_GraphGUI);
+  RedrawCheckResult();
   m_nCheckBlink = !m_nCheckBlink;
+}
+
+CRect CGWnd::CheckResultRect(CDC* dc, const char* text) {
+  if (!dc || !dc->GetSafeHdc() || !text || !*text) return CRect(0, 0, 0, 0);
+  const CSize size = dc->GetTextExtent(text, static_cast<int>(std::strlen(text)));
+  CRect rect(10, 0, 10 + size.cx, size.cy);
+  // Room for glyphs that reach past their advance.
+  rect.InflateRect(2, 2);
+  return rect;
+}
+
+void CGWnd::RedrawCheckResult() {
+  if (!m_GraphGUI.hasInitMem()) return;
+  CRect area;
+  area.UnionRect(&m_rcCheckText, CheckResultRect(m_GraphGUI.GetPopupDC(), m_strCheckResult));
+  m_rcCheckText.SetRectEmpty();
+  if (!area.IsRectEmpty()) m_GraphGUI.Draw(area);
 }

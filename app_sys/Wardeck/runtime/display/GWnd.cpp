@@ -176,6 +176,7 @@ void CGWnd::OnPaint() {
       const COLORREF oldColour = popup->SetTextColor(RGB(255, 0, 0));
       const int oldMode = popup->SetBkMode(TRANSPARENT);
       popup->TextOut(10, 0, m_strCheckResult);
+      m_rcCheckText.UnionRect(&m_rcCheckText, CheckResultRect(popup, m_strCheckResult));
       popup->SetTextColor(oldColour);
       popup->SetBkMode(oldMode);
     }

@@ -202,6 +202,11 @@ class CGWnd : public CWnd {
   void DrawZoomBox(CRect box);
   // Data-source check: one blink step, called by the window's second timer while the check is on.
   void BlinkDataSourceMarks();
+  // Where the check's result text goes on the picture.
+  static CRect CheckResultRect(CDC* dc, const char* text);
+  // Takes the result text painted last off the picture and has the current one painted: the
+  // picture is otherwise recomposed only where objects changed.
+  void RedrawCheckResult();
   void CollectObjectsOfShape(int shape, CArray<CBaseObj*, CBaseObj*>& list);
 
   // Operator commands and their gate (command/) ------------------------------------------------------
@@ -386,6 +391,7 @@ class CGWnd : public CWnd {
   CDWordArray m_CheckResults;
   CPtrArray m_CheckTips;
   CString m_strCheckResult;
+  CRect m_rcCheckText{0, 0, 0, 0};         // where the paint wrote the result text since it was last taken off
   int m_nAnalogFormat = 0;
   // Mouse, hit and context menus: the rest of the hot record.
   CString m_strHotGifCode;                 // digital point of a hit GIF image
