@@ -1,15 +1,20 @@
-// One display with 5,000 subscribed measured-value texts in a temporary KVROOT. Each iteration
-// writes a batch of values through the Kestane client and waits until the window has applied
-// them and painted; the counters give Kestane's own write-to-post time for the same batch, and
-// the ratio of the two.
+// Displays of subscribed measured-value texts in a temporary KVROOT, all bound to one real-time
+// database. BM_WriteToRedrawnText writes a batch of values through the Kestane client into a
+// display of 5,000 texts and waits until the window has applied them and painted; its counters
+// give Kestane's own write-to-post time for the same batch, and the ratio of the two.
+// BM_WindowCpuPerTick changes the same few texts of displays of different sizes and counts the
+// processor time the window's thread spends on each batch (news, appliers, redraw and paint),
+// which should follow the number of changed texts, not the number the display holds.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,8 +33,16 @@
 namespace {
 
 constexpr char kPassword[] = "bench-pass";
-constexpr int kTexts = 5000;
+// Points of the database; a display binds the first n of them.
+constexpr int kMostTexts = 10000;
 using Clock = std::chrono::steady_clock;
+
+// Processor time of the calling thread, in seconds.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 std::string Code(int i) { return "YC" + std::to_string(100000 + i); }
 
@@ -74,10 +87,11 @@ class BenchLiveServices : public CLiveServices {
   CRdbSubScibe* subscription = nullptr;
 };
 
-// The database, the window and its 5,000 texts, made once for the run.
-class BenchDisplay {
+// The real-time database with kMostTexts analog points and the services the windows use, made
+// once for the run.
+class BenchDatabase {
  public:
-  BenchDisplay() {
+  BenchDatabase() {
     std::string pattern = (std::filesystem::temp_directory_path() / "live-bench-XXXXXX").string();
     root_ = mkdtemp(pattern.data());
     setenv("KVROOT", root_.c_str(), 1);
@@ -88,60 +102,41 @@ class BenchDisplay {
         std::filesystem::copy_file(entry.path(), root_ + "/cfg/rtdb/" + entry.path().filename().string());
       }
     }
-    // The shipped "analog" holds 4,096 records: room for the 5,000 points here.
+    // The shipped "analog" holds 4,096 records: room for every point here.
     const std::string table = root_ + "/cfg/rtdb/analog.tbl";
     std::ifstream in(table);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
     const size_t at = text.find("capacity 4096");
-    if (at != std::string::npos) text.replace(at, 13, "capacity 8192");
+    if (at != std::string::npos) text.replace(at, 13, "capacity 16384");
     std::ofstream(table, std::ios::trunc) << text;
     std::string message;
     size_t rows = 0;
     rdb::SetAccount("sa", kPassword, "read,write", message);
     rdb::CreateDatabase(true, message);
     std::string analog = "PointCode,Value\r\n";
-    for (int i = 0; i < kTexts; ++i) analog += Code(i) + ",0\r\n";
+    for (int i = 0; i < kMostTexts; ++i) analog += Code(i) + ",0\r\n";
     rdb::LoadTable("analog", analog, rows, message);
-
-    CVGGraph graph;
-    graph.NewPic(99, nullptr);
-    graph.AddLayer("base", LAYER_TYPE_FEATURE, 0, 0);
-    graph.SetWorkLayer("base");
-    for (int i = 0; i < kTexts; ++i) {
-      const double x = (i % 100) * 10;
-      const double y = (i / 100) * 10;
-      auto* text = new CYaoCeObj(CFRect(x, y, x + 9, y + 9));
-      text->SetYCCode(Code(i).c_str());
-      graph.AddAObject(text);
-    }
-    graph.SetClientRect(CRect(0, 0, 1000, 800));
-    const std::string path = root_ + "/graph/live.gsv";
-    graph.SavePic(path.c_str());
 
     viewServices_.root = root_;
     CWardeckView::SetServices(&viewServices_);
     subscription_.SetNewsSink(&sink_);
     liveServices_.subscription = &subscription_;
     CLiveServices::Set(&liveServices_);
-    host_.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 800, nullptr, nullptr);
-    view_ = new CWardeckView;
-    view_->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 800), &host_, 0xE900);
-    wnd_ = view_->CreateDisplayWnd();
-    if (wnd_) wnd_->LoadDisplay(path.c_str());
     access_.SetUserPwd("sa", kPassword);
-    ready_ = wnd_ && wnd_->m_ObjTable.GetUnitCount() == kTexts && WaitApplied(kTexts - 1);
   }
-  ~BenchDisplay() {
+  ~BenchDatabase() {
     subscription_.CancelSubScibe(CRdbSubScibe::kCancelAllId);
-    if (host_.GetSafeHwnd()) host_.DestroyWindow();
     CLiveServices::Set(nullptr);
     CWardeckView::SetServices(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }
-  bool Ready() const { return ready_; }
-  int Units() const { return wnd_ ? wnd_->m_ObjTable.GetUnitCount() : -1; }
+  BenchDatabase(const BenchDatabase&) = delete;
+  BenchDatabase& operator=(const BenchDatabase&) = delete;
+
+  const std::string& Root() const { return root_; }
+  CRdbSubScibe& Subscription() { return subscription_; }
 
   // Writes value into the first count points in one batch; returns the write's start.
   Clock::time_point Write(int count, float value) {
@@ -150,18 +145,6 @@ class BenchDisplay {
     for (int i = 0; i < count; ++i) access_.UpdateData("analog", Code(i).c_str(), "Value", RDB_TYPE_FLOAT, &value);
     access_.UpdateExec(0);
     return start;
-  }
-  // Pumps the window's messages until the text of point `last` holds value and nothing is left to
-  // paint; false when that does not happen within 30 seconds.
-  bool WaitApplied(int last, float value = 0) {
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < deadline) {
-      compat::PumpPendingMessages();
-      const auto* record = wnd_ ? static_cast<const STRUCT_LIVEVALUE*>(wnd_->m_ValueCache.GetUnit(last)) : nullptr;
-      if (record && record->value.value.fVal == value && !record->changed) return true;
-      subscription_.WaitForScans(subscription_.GetScanCount() + 1, 1000);
-    }
-    return false;
   }
   Clock::time_point LastPost() const { return Clock::time_point(Clock::duration(sink_.lastPost.load())); }
 
@@ -172,19 +155,93 @@ class BenchDisplay {
   TimingSink sink_;
   CRdbSubScibe subscription_;
   CRdbCltAccess access_;
+};
+
+BenchDatabase& Database() {
+  static BenchDatabase database;
+  return database;
+}
+
+// A window on a display of `texts` measured-value texts, 100 to a row 10 world units apart, bound
+// to the first points of the database.
+class BenchDisplay {
+ public:
+  explicit BenchDisplay(int texts) : texts_(texts) {
+    BenchDatabase& database = Database();
+    CVGGraph graph;
+    graph.NewPic(99, nullptr);
+    graph.AddLayer("base", LAYER_TYPE_FEATURE, 0, 0);
+    graph.SetWorkLayer("base");
+    for (int i = 0; i < texts; ++i) {
+      const double x = (i % 100) * 10;
+      const double y = (i / 100) * 10;
+      auto* text = new CYaoCeObj(CFRect(x, y, x + 9, y + 9));
+      text->SetYCCode(Code(i).c_str());
+      graph.AddAObject(text);
+    }
+    graph.SetClientRect(CRect(0, 0, 1000, 800));
+    const std::string path = database.Root() + "/graph/live" + std::to_string(texts) + ".gsv";
+    graph.SavePic(path.c_str());
+    // Every point starts at 0 again, whatever an earlier display wrote.
+    database.Write(kMostTexts, 0);
+
+    host_.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 800, nullptr, nullptr);
+    view_ = new CWardeckView;
+    view_->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 800), &host_, 0xE900);
+    wnd_ = view_->CreateDisplayWnd();
+    if (wnd_) wnd_->LoadDisplay(path.c_str());
+    ready_ = wnd_ && wnd_->m_ObjTable.GetUnitCount() == texts && WaitApplied(texts - 1);
+  }
+  ~BenchDisplay() {
+    if (host_.GetSafeHwnd()) host_.DestroyWindow();
+  }
+  BenchDisplay(const BenchDisplay&) = delete;
+  BenchDisplay& operator=(const BenchDisplay&) = delete;
+
+  bool Ready() const { return ready_; }
+  int Texts() const { return texts_; }
+  int Units() const { return wnd_ ? wnd_->m_ObjTable.GetUnitCount() : -1; }
+  const CGWnd* Window() const { return wnd_; }
+
+  // Pumps the window's messages until the text of point `last` holds value and nothing is left to
+  // paint; false when that does not happen within 30 seconds. The processor time this thread
+  // spent handling the messages is added to cpuSeconds.
+  bool WaitApplied(int last, float value = 0, double* cpuSeconds = nullptr) {
+    CRdbSubScibe& subscription = Database().Subscription();
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline) {
+      const double before = ThreadCpuSeconds();
+      compat::PumpPendingMessages();
+      if (cpuSeconds) *cpuSeconds += ThreadCpuSeconds() - before;
+      const auto* record = wnd_ ? static_cast<const STRUCT_LIVEVALUE*>(wnd_->m_ValueCache.GetUnit(last)) : nullptr;
+      if (record && record->value.value.fVal == value && !record->changed) return true;
+      subscription.WaitForScans(subscription.GetScanCount() + 1, 1000);
+    }
+    return false;
+  }
+
+ private:
+  int texts_;
   CWnd host_;
   CWardeckView* view_ = nullptr;
   CGWnd* wnd_ = nullptr;
   bool ready_ = false;
 };
 
-BenchDisplay& Display() {
-  static BenchDisplay display;
-  return display;
+// The display of that many texts; the one of another size, if any, is closed first.
+BenchDisplay& Display(int texts) {
+  // The database is made first, so that it outlives every window.
+  Database();
+  static std::unique_ptr<BenchDisplay> display;
+  if (!display || display->Texts() != texts) {
+    display.reset();
+    display = std::make_unique<BenchDisplay>(texts);
+  }
+  return *display;
 }
 
 void BM_WriteToRedrawnText(benchmark::State& state) {
-  BenchDisplay& display = Display();
+  BenchDisplay& display = Display(5000);
   if (!display.Ready()) {
     state.SkipWithError(("the display's texts did not follow the database; units " + std::to_string(display.Units())).c_str());
     return;
@@ -195,7 +252,7 @@ void BM_WriteToRedrawnText(benchmark::State& state) {
   double redrawn = 0;
   for (auto _ : state) {
     value += 1;
-    const Clock::time_point start = display.Write(count, value);
+    const Clock::time_point start = Database().Write(count, value);
     if (!display.WaitApplied(count - 1, value)) {
       state.SkipWithError("a written value was not applied within 30 seconds");
       break;
@@ -203,7 +260,7 @@ void BM_WriteToRedrawnText(benchmark::State& state) {
     const Clock::time_point end = Clock::now();
     const double total = std::chrono::duration<double>(end - start).count();
     redrawn += total;
-    posted += std::chrono::duration<double>(display.LastPost() - start).count();
+    posted += std::chrono::duration<double>(Database().LastPost() - start).count();
     state.SetIterationTime(total);
   }
   const double iterations = static_cast<double>(state.iterations());
@@ -212,6 +269,41 @@ void BM_WriteToRedrawnText(benchmark::State& state) {
   state.counters["ratio"] = posted > 0 ? redrawn / posted : 0;
 }
 BENCHMARK(BM_WriteToRedrawnText)->Arg(1)->Arg(49)->Arg(5000)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Arguments: texts on the display, texts changed per batch (49: the most the window still redraws
+// by region). The iteration time is the window thread's processor time for one batch.
+void BM_WindowCpuPerTick(benchmark::State& state) {
+  const int texts = static_cast<int>(state.range(0));
+  const int count = static_cast<int>(state.range(1));
+  BenchDisplay& display = Display(texts);
+  if (!display.Ready()) {
+    state.SkipWithError(("the display's texts did not follow the database; units " + std::to_string(display.Units())).c_str());
+    return;
+  }
+  float value = 0;
+  double cpu = 0;
+  const int redrawsBefore = display.Window()->m_nFullRedraws;
+  for (auto _ : state) {
+    value += 1;
+    Database().Write(count, value);
+    double tick = 0;
+    if (!display.WaitApplied(count - 1, value, &tick)) {
+      state.SkipWithError("a written value was not applied within 30 seconds");
+      break;
+    }
+    cpu += tick;
+    state.SetIterationTime(tick);
+  }
+  state.counters["window_cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1000;
+  // Every batch must have taken the region path, or the figures compare different work.
+  state.counters["full_redraws"] = display.Window()->m_nFullRedraws - redrawsBefore;
+}
+BENCHMARK(BM_WindowCpuPerTick)
+    ->Args({100, 49})
+    ->Args({10000, 49})
+    ->UseManualTime()
+    ->Iterations(50)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -193,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!databases->ready) return 0;
   databases->Restore();
   LoadSections(*databases, std::string(reinterpret_cast<const char*>(data), size));
-  if (KVDB_StartDB() != 1) return 0;
+  CKV_DBSession session;
+  if (!session.IsOpen()) return 0;
   {
     CSelect select;
     select.Init(0);
@@ -214,6 +215,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadRecalls();
   ReadEveryCell("KVDATUM", "kv_datum200903");
   ReadEveryCell("KVMODEL", "TB4007_ANAPOINT");
-  KVDB_EndDB();
   return 0;
 }

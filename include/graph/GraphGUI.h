@@ -60,7 +60,9 @@ class AFX_EXT_CLASS CGraphGUI : public CTransDriver {
   void SetBKColor(COLORREF colour);
   void SetDrawModel(unsigned short model);
 
-  // Composing and painting.
+  // Composing and painting. Draw(CRgn&) composes the region and gives the shown picture the whole
+  // client; Draw(CRect&) and RefreshRegion compose only what changed, in both images, and
+  // invalidate only that.
   void Draw(CRgn& region);
   void Draw(CRect& rect);
   void DrawZoom();
@@ -113,6 +115,9 @@ class AFX_EXT_CLASS CGraphGUI : public CTransDriver {
   // Makes one image of the current image size; false when its DC cannot be made.
   bool CreateImage(CDC& image, HBITMAP& bitmap, HBITMAP& displaced, CDC* like, HDC screen, const char* name);
   void FreeImage(CDC& image, HBITMAP& bitmap, HBITMAP& displaced);
+  // Composes region into the drawn document; the shown picture takes the whole client from it, or
+  // only the region (regionOnly) when the rest of it holds the same picture already.
+  void Compose(CRgn& region, bool regionOnly);
   // Grows the images to hold cx x cy, keeping their pixels.
   void GrowImages(int cx, int cy);
   void MarkAndRefresh(CEasyList* objects, int status, int redraw);

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   int left = a.Width(), top = a.Height(), right = -1, bottom = -1;
   for (int y = 0; y < a.Height(); ++y) {
     for (int x = 0; x < a.Width(); ++x) {
-      if (a.Row(y)[x] == b.Row(y)[x]) continue;
+      if (a.ReadRow(y)[x] == b.ReadRow(y)[x]) continue;
       ++changed;
       left = std::min(left, x), right = std::max(right, x);
       top = std::min(top, y), bottom = std::max(bottom, y);

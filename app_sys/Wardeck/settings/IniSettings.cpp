@@ -159,14 +159,12 @@ void RuntimeSettings::ReadUiKeys() {
 
 int RuntimeSettings::ReadVoltGrades() {
   ui.voltColors.clear();
-  bool opened = KVDB_StartDB() == 1;
+  CKV_DBSession session;
   CKV_DBOption db;
-  int result = opened ? db.BeginSelectRcdSet("select F1060_VGID, F1060_DESC FROM KVMODEL.DBO.TB1060_VOLTGRADE",
-                                             KVDB_MODEL_SELECTOR)
-                      : 0;
+  const char* sql = "select F1060_VGID, F1060_DESC FROM KVMODEL.DBO.TB1060_VOLTGRADE";
+  int result = session.IsOpen() ? db.BeginSelectRcdSet(sql, KVDB_MODEL_SELECTOR) : 0;
   if (result != 1) {
     db.EndSelectRcdSet();
-    if (opened) KVDB_EndDB();
     kprintf(kWardeckLogModule, 0, 2, "电压等级读取失败, 电压等级颜色表为空");
     return 0;
   }
@@ -178,7 +176,6 @@ int RuntimeSettings::ReadVoltGrades() {
     ui.voltColors.push_back(entry);
   }
   db.EndSelectRcdSet();
-  KVDB_EndDB();
   STRUCT_VOLTCOLOR other{};
   gbk::CopyToField(other.name, sizeof other.name, "其它电压等级");
   other.color = ReadColor("其它电压等级色", iniPath_);

@@ -15,27 +15,15 @@ namespace wardeck {
 
 namespace {
 
-class ModelSession {
- public:
-  ModelSession() : open_(KVDB_StartDB() == 1) {}
-  ~ModelSession() {
-    if (open_) KVDB_EndDB();
-  }
-  bool Open() const { return open_; }
-
- private:
-  bool open_;
-};
-
 void Announce(const SplashAnnouncer& splash, const char* text) {
   if (splash) splash(text);
 }
 
 void LoadContainers(std::vector<STRUCT_CONTAINERINFO>& containers) {
   containers.clear();
-  ModelSession session;
+  CKV_DBSession session;
   CKV_DBOption db;
-  if (!session.Open() ||
+  if (!session.IsOpen() ||
       db.BeginSelectRcdSet("SELECT F1001_GROUPCODE,F1001_GROUPDESC,\t\tF1001_PARENTGROUPCODE,F1001_GROUPNO \t\tFROM "
                            "KVMODEL.DBO.TB1001_GROUP",
                            KVDB_MODEL_SELECTOR) != 1) {
@@ -57,9 +45,9 @@ void LoadContainers(std::vector<STRUCT_CONTAINERINFO>& containers) {
 
 void LoadMeasStateTexts(std::map<uint32_t, std::string>& texts) {
   texts.clear();
-  ModelSession session;
+  CKV_DBSession session;
   CKV_DBOption db;
-  if (!session.Open() ||
+  if (!session.IsOpen() ||
       db.BeginSelectRcdSet("\t\tselect F4004_MEASTYPEID, F4005_STATEVALUE, F4025_STATEDESC \t\t\tfrom "
                            "KVMODEL.TB4005_MEASTYPESTATE a, KVMODEL.TB4025_STATEDESC b \t\t\twhere a.F4025_DESCVALUE = "
                            "b.F4025_DESCVALUE ",

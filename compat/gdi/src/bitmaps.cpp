@@ -41,7 +41,7 @@ HBITMAP NewDibSection(const DibFormat& f, const PixelSurface* pixels, void** bit
   }
   if (pixels)
     for (int y = 0; y < f.height; ++y)
-      for (int x = 0; x < f.width; ++x) b->surface->Row(y)[x] = pixels->Row(y)[x];
+      for (int x = 0; x < f.width; ++x) b->surface->WriteRow(y)[x] = pixels->ReadRow(y)[x];
   // Black is all zero bits at 16 and 24 bits, as the memory already is; colour-table depths hold
   // the index of the entry nearest black.
   if (f.bitCount != 32 && (pixels != nullptr || f.bitCount <= 8)) EncodeDib(*b->surface, f, 0, f.height, b->dibBits.data());
@@ -56,7 +56,7 @@ std::unique_ptr<PixelSurface> Scaled(const PixelSurface& src, int width, int hei
     int sy = static_cast<int>(static_cast<long long>(y) * src.Height() / height);
     for (int x = 0; x < width; ++x) {
       int sx = static_cast<int>(static_cast<long long>(x) * src.Width() / width);
-      out->Row(y)[x] = src.Row(sy)[sx];
+      out->WriteRow(y)[x] = src.ReadRow(sy)[sx];
     }
   }
   return out;
@@ -105,7 +105,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
             v = (grey << 16) | (grey << 8) | grey;
           }
         }
-        surface->Row(y)[x] = v;
+        surface->WriteRow(y)[x] = v;
       }
     }
   }
@@ -158,8 +158,10 @@ HBITMAP CreateDIBitmap(HDC h, const BITMAPINFOHEADER* header, DWORD init, const 
     surface = std::make_unique<PixelSurface>(width, height, 0);
   }
   if (mono)
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) surface->Row(y)[x] = (surface->Row(y)[x] & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFF : 0;
+    for (int y = 0; y < height; ++y) {
+      std::uint32_t* row = surface->WriteRow(y);
+      for (int x = 0; x < width; ++x) row[x] = (row[x] & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFF : 0;
+    }
   return NewBitmap(std::move(surface), mono ? 1 : 32);
 }
 
@@ -221,8 +223,8 @@ int SetDIBits(HDC, HBITMAP hbm, UINT startScan, UINT scanLines, const void* bits
     int srcY = f.topDown ? i : lines - 1 - i;
     if (y < 0 || y >= s.Height()) continue;
     for (int x = 0; x < std::min(f.width, s.Width()); ++x) {
-      std::uint32_t v = decoded->Row(srcY)[x];
-      s.Row(y)[x] = bmp->Mono() ? (((v & 0xFFFFFF) == 0xFFFFFF) ? 0xFFFFFF : 0) : v;
+      std::uint32_t v = decoded->ReadRow(srcY)[x];
+      s.WriteRow(y)[x] = bmp->Mono() ? (((v & 0xFFFFFF) == 0xFFFFFF) ? 0xFFFFFF : 0) : v;
     }
   }
   return lines;
@@ -239,7 +241,7 @@ LONG GetBitmapBits(HBITMAP hbm, LONG size, LPVOID bits) {
   std::vector<std::uint8_t> out(total, 0);
   for (int y = 0; y < s.Height(); ++y)
     for (int x = 0; x < s.Width(); ++x) {
-      std::uint32_t v = s.Row(y)[x] & 0xFFFFFF;
+      std::uint32_t v = s.ReadRow(y)[x] & 0xFFFFFF;
       if (bpp == 1) {
         if (v) out[rowBytes * y + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
       } else {
@@ -262,11 +264,11 @@ LONG SetBitmapBits(HBITMAP hbm, DWORD size, const void* bits) {
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < s.Width(); ++x) {
       if (bpp == 1) {
-        s.Row(y)[x] = ((p[rowBytes * y + x / 8] >> (7 - x % 8)) & 1) ? 0xFFFFFF : 0;
+        s.WriteRow(y)[x] = ((p[rowBytes * y + x / 8] >> (7 - x % 8)) & 1) ? 0xFFFFFF : 0;
       } else {
         std::uint32_t v;
         std::memcpy(&v, p + rowBytes * y + x * 4, 4);
-        s.Row(y)[x] = v & 0xFFFFFF;
+        s.WriteRow(y)[x] = v & 0xFFFFFF;
       }
     }
   return static_cast<LONG>(rows * rowBytes);

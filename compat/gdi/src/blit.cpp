@@ -62,7 +62,7 @@ bool AreaAverage(const Source& s, int j, int i, int dw, int dh, bool mirrorX, bo
   unsigned long long sum[3] = {0, 0, 0}, total = 0;
   for (long long ky = std::max(y0 / dh, kyFirst); ky * dh < y1 && ky < kyLast; ++ky) {
     long long wy = std::min(y1, (ky + 1) * dh) - std::max(y0, ky * dh);
-    const std::uint32_t* row = s.surface->Row(s.y + static_cast<int>(mirrorY ? s.h - 1 - ky : ky));
+    const std::uint32_t* row = s.surface->ReadRow(s.y + static_cast<int>(mirrorY ? s.h - 1 - ky : ky));
     for (long long kx = std::max(x0 / dw, kxFirst); kx * dw < x1 && kx < kxLast; ++kx) {
       long long wx = std::min(x1, (kx + 1) * dw) - std::max(x0, kx * dw);
       std::uint32_t v = row[s.x + static_cast<int>(mirrorX ? s.w - 1 - kx : kx)];
@@ -100,8 +100,8 @@ void PlainCopy(Painter& painter, int x0, int y0, int w, int h, const Source& s) 
   for (const Band& band : bands) {
     const long long yStart = std::max<long long>(band.y0, rowLo), yEnd = std::min<long long>(band.y1, rowHi);
     for (long long y = yStart; y < yEnd; ++y) {
-      std::uint32_t* row = target.Row(static_cast<int>(y));
-      const std::uint32_t* from = s.surface->Row(static_cast<int>(s.y + (y - y0)));
+      std::uint32_t* row = target.WriteRow(static_cast<int>(y));
+      const std::uint32_t* from = s.surface->ReadRow(static_cast<int>(s.y + (y - y0)));
       for (const Span& span : band.spans) {
         const long long xStart = std::max<long long>(span.x0, colLo), xEnd = std::min<long long>(span.x1, colHi);
         if (xStart >= xEnd) continue;
@@ -157,7 +157,7 @@ void Transfer(DcObj& dst, int dx, int dy, int dw, int dh, const Source* src, con
       long long cx0 = std::max<long long>(s.x, 0), cx1 = std::min<long long>(static_cast<long long>(s.x) + s.w, from.Width());
       long long cy0 = std::max<long long>(s.y, 0), cy1 = std::min<long long>(static_cast<long long>(s.y) + s.h, from.Height());
       for (long long y = cy0; y < cy1 && cx0 < cx1; ++y)
-        std::copy(from.Row(static_cast<int>(y)) + cx0, from.Row(static_cast<int>(y)) + cx1, copy->Row(static_cast<int>(y)) + cx0);
+        std::copy(from.ReadRow(static_cast<int>(y)) + cx0, from.ReadRow(static_cast<int>(y)) + cx1, copy->WriteRow(static_cast<int>(y)) + cx0);
       s.surface = copy.get();
     }
   }
@@ -185,7 +185,7 @@ void Transfer(DcObj& dst, int dx, int dy, int dw, int dh, const Source* src, con
         sy = s.y + (mirrorY ? s.h - 1 - off : off);
         if (sy < 0 || sy >= s.surface->Height()) continue;
       }
-      std::uint32_t* row = target.Row(y);
+      std::uint32_t* row = target.WriteRow(y);
       for (const Span& span : band.spans) {
         int xStart = std::max(span.x0, x0), xEnd = std::min(span.x1, x0 + dw);
         for (int x = xStart; x < xEnd; ++x) {
@@ -198,7 +198,7 @@ void Transfer(DcObj& dst, int dx, int dy, int dw, int dh, const Source* src, con
               int off = static_cast<int>(static_cast<long long>(j) * s.w / dw);
               int sx = s.x + (mirrorX ? s.w - 1 - off : off);
               if (sx < 0 || sx >= s.surface->Width()) continue;
-              raw = s.surface->Row(sy)[sx];
+              raw = s.surface->ReadRow(sy)[sx];
             }
             sv = raw & 0xFFFFFF;
             if (opt.keyed && sv == opt.key) continue;
@@ -344,7 +344,7 @@ int SetDIBitsToDevice(HDC h, int x, int y, DWORD w, DWORD hgt, int xs, int ys, U
     int scan = static_cast<int>(startScan) + i;
     int yImage = f.topDown ? scan : f.height - 1 - scan;
     int yPart = f.topDown ? i : lines - 1 - i;
-    std::copy(part->Row(yPart), part->Row(yPart) + f.width, image.Row(yImage));
+    std::copy(part->ReadRow(yPart), part->ReadRow(yPart) + f.width, image.WriteRow(yImage));
   }
   Source s;
   s.surface = &image;

@@ -159,7 +159,7 @@ std::unique_ptr<PixelSurface> DecodeDib(const DibFormat& f, const std::uint8_t* 
   for (int r = 0; r < f.height; ++r) {
     const std::uint8_t* row = bits + rowBytes * r;
     int y = f.topDown ? r : f.height - 1 - r;
-    std::uint32_t* dst = out->Row(y);
+    std::uint32_t* dst = out->WriteRow(y);
     for (int x = 0; x < f.width; ++x) {
       std::uint32_t v = 0;
       switch (f.bitCount) {
@@ -219,7 +219,7 @@ void EncodeDib(const PixelSurface& s, const DibFormat& f, int firstScan, int sca
     std::uint8_t* row = bits + rowBytes * i;
     std::memset(row, 0, rowBytes);
     if (y < 0 || y >= s.Height()) continue;
-    const std::uint32_t* src = s.Row(y);
+    const std::uint32_t* src = s.ReadRow(y);
     int w = std::min(f.width, s.Width());
     for (int x = 0; x < w; ++x) {
       std::uint32_t v = src[x];

@@ -16,7 +16,7 @@ std::uint32_t Pixel(double r, double g, double b) {
 }
 
 void PutPixel(Painter& p, int x, int y, std::uint32_t v) {
-  if (p.Visible(x, y)) p.Surface()->Row(y)[x] = p.Mono() ? ToMono(v) : v;
+  if (p.Visible(x, y)) p.Surface()->WriteRow(y)[x] = p.Mono() ? ToMono(v) : v;
 }
 
 }  // namespace

@@ -63,12 +63,12 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int width, int height, UINT
     int yStart = std::max(band.y0, a.y), yEnd = std::min(band.y1, a.y + dh);
     for (int ty = yStart; ty < yEnd; ++ty) {
       int sy = static_cast<int>(static_cast<long long>(ty - a.y) * sh / dh);
-      std::uint32_t* row = target.Row(ty);
+      std::uint32_t* row = target.WriteRow(ty);
       for (const Span& span : band.spans) {
         int xStart = std::max(span.x0, a.x), xEnd = std::min(span.x1, a.x + dw);
         for (int tx = xStart; tx < xEnd; ++tx) {
           int sx = static_cast<int>(static_cast<long long>(tx - a.x) * sw / dw);
-          std::uint32_t v = Compose(*icon, color.Row(sy)[sx], mask.Row(sy)[sx], row[tx] & 0xFFFFFF, flags);
+          std::uint32_t v = Compose(*icon, color.ReadRow(sy)[sx], mask.ReadRow(sy)[sx], row[tx] & 0xFFFFFF, flags);
           row[tx] = painter.Mono() ? ToMono(v) : v;
         }
       }

@@ -48,7 +48,7 @@ std::unique_ptr<PixelSurface> DecodeAndMask(const std::uint8_t* bits, int width,
   std::size_t rowBytes = ((static_cast<std::size_t>(width) + 31) / 32) * 4;
   for (int r = 0; r < height; ++r) {
     const std::uint8_t* row = bits + rowBytes * r;
-    std::uint32_t* dst = mask->Row(height - 1 - r);
+    std::uint32_t* dst = mask->WriteRow(height - 1 - r);
     for (int x = 0; x < width; ++x) dst[x] = ((row[x / 8] >> (7 - x % 8)) & 1) ? 0xFFFFFF : 0;
   }
   return mask;
@@ -70,7 +70,7 @@ bool DecodeBmpEntry(const std::uint8_t* p, std::size_t size, IconPixels& out) {
   if (!out.hasAlpha) {
     if (!hasMask) return false;  // only an image with alpha can do without its mask
     for (int y = 0; y < format.height; ++y)
-      for (int x = 0; x < format.width; ++x) out.color->Row(y)[x] &= 0xFFFFFF;
+      for (int x = 0; x < format.width; ++x) out.color->WriteRow(y)[x] &= 0xFFFFFF;
   }
   out.mask = hasMask ? DecodeAndMask(bits + imageBytes, format.width, format.height) : MaskFromAlpha(*out.color);
   return true;

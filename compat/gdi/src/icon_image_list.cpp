@@ -26,9 +26,9 @@ int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON handle) {
   std::unique_ptr<PixelSurface> mask = Scaled(icon->Mask(), cx, cy);
   for (int y = 0; y < cy; ++y)
     for (int x = 0; x < cx; ++x) {
-      std::uint32_t& c = color->Row(y)[x];
-      bool clear = icon->hasAlpha ? (c >> 24) < kOpaqueAlpha : mask->Row(y)[x] != 0;
-      mask->Row(y)[x] = clear ? 0xFFFFFF : 0;
+      std::uint32_t& c = color->WriteRow(y)[x];
+      bool clear = icon->hasAlpha ? (c >> 24) < kOpaqueAlpha : mask->ReadRow(y)[x] != 0;
+      mask->WriteRow(y)[x] = clear ? 0xFFFFFF : 0;
       c = clear ? 0 : c & 0xFFFFFF;
     }
   HBITMAP image = NewBitmap(std::move(color), 32), maskBitmap = NewBitmap(std::move(mask), 1);
@@ -55,8 +55,8 @@ HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT) {
   for (int y = 0; y < cy; ++y)
     for (int x = 0; x < cx; ++x) {
       bool clear = onBlack.GetPixel(x, y) != onWhite.GetPixel(x, y);
-      pixels.color->Row(y)[x] = clear ? 0 : onBlack.GetPixel(x, y);
-      pixels.mask->Row(y)[x] = clear ? 0xFFFFFF : 0;
+      pixels.color->WriteRow(y)[x] = clear ? 0 : onBlack.GetPixel(x, y);
+      pixels.mask->WriteRow(y)[x] = clear ? 0xFFFFFF : 0;
     }
   return MakeIcon(std::move(pixels));
 }

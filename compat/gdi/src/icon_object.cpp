@@ -30,14 +30,14 @@ const PixelSurface* SurfaceOfBitmap(HBITMAP bitmap) {
 std::unique_ptr<PixelSurface> MaskRows(const PixelSurface& source, int top, int height) {
   auto mask = std::make_unique<PixelSurface>(source.Width(), height, 0);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < source.Width(); ++x) mask->Row(y)[x] = ToMono(source.GetPixel(x, top + y));
+    for (int x = 0; x < source.Width(); ++x) mask->WriteRow(y)[x] = ToMono(source.GetPixel(x, top + y));
   return mask;
 }
 
 std::unique_ptr<PixelSurface> Opaque(const PixelSurface& source) {
   auto out = std::make_unique<PixelSurface>(source);
   for (int y = 0; y < out->Height(); ++y)
-    for (int x = 0; x < out->Width(); ++x) out->Row(y)[x] &= 0xFFFFFF;
+    for (int x = 0; x < out->Width(); ++x) out->WriteRow(y)[x] &= 0xFFFFFF;
   return out;
 }
 
@@ -72,14 +72,14 @@ const IconObj* FindIcon(HICON handle) {
 bool AnyAlpha(const PixelSurface& pixels) {
   for (int y = 0; y < pixels.Height(); ++y)
     for (int x = 0; x < pixels.Width(); ++x)
-      if (pixels.Row(y)[x] >> 24) return true;
+      if (pixels.ReadRow(y)[x] >> 24) return true;
   return false;
 }
 
 std::unique_ptr<PixelSurface> MaskFromAlpha(const PixelSurface& pixels) {
   auto mask = std::make_unique<PixelSurface>(pixels.Width(), pixels.Height(), 0);
   for (int y = 0; y < pixels.Height(); ++y)
-    for (int x = 0; x < pixels.Width(); ++x) mask->Row(y)[x] = (pixels.Row(y)[x] >> 24) ? 0 : 0xFFFFFF;
+    for (int x = 0; x < pixels.Width(); ++x) mask->WriteRow(y)[x] = (pixels.ReadRow(y)[x] >> 24) ? 0 : 0xFFFFFF;
   return mask;
 }
 
@@ -174,9 +174,9 @@ HICON CreateIconFromKeyedSurface(const PixelSurface& source, std::uint32_t trans
   pixels.mask = std::make_unique<PixelSurface>(source.Width(), source.Height(), 0);
   for (int y = 0; y < source.Height(); ++y)
     for (int x = 0; x < source.Width(); ++x)
-      if (pixels.color->Row(y)[x] == (transparentPixel & 0xFFFFFF)) {
-        pixels.color->Row(y)[x] = 0;  // black XOR leaves the destination as it is
-        pixels.mask->Row(y)[x] = 0xFFFFFF;
+      if (pixels.color->ReadRow(y)[x] == (transparentPixel & 0xFFFFFF)) {
+        pixels.color->WriteRow(y)[x] = 0;  // black XOR leaves the destination as it is
+        pixels.mask->WriteRow(y)[x] = 0xFFFFFF;
       }
   return MakeIcon(std::move(pixels));
 }

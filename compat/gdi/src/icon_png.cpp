@@ -26,7 +26,7 @@ std::unique_ptr<PixelSurface> DecodePngBytes(const std::uint8_t* data, std::size
   }
   auto out = std::make_unique<PixelSurface>(width, height, 0);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) out->Row(y)[x] = pixels[static_cast<std::size_t>(y) * width + x];
+    for (int x = 0; x < width; ++x) out->WriteRow(y)[x] = pixels[static_cast<std::size_t>(y) * width + x];
   return out;
 }
 

@@ -196,7 +196,7 @@ BOOL ImageList_Draw(HIMAGELIST h, int index, HDC hdc, int x, int y, UINT style) 
         }
         v = out;
       }
-      painter.Surface()->Row(sy)[sx] = painter.Mono() ? ToMono(v) : v;
+      painter.Surface()->WriteRow(sy)[sx] = painter.Mono() ? ToMono(v) : v;
     }
   return TRUE;
 }

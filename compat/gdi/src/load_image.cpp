@@ -92,7 +92,7 @@ HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UIN
   int width = cx > 0 ? cx : format.width, height = cy > 0 ? cy : format.height;
   if (width != format.width || height != format.height) image = Scaled(*image, width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) image->Row(y)[x] &= 0xFFFFFF;
+    for (int x = 0; x < width; ++x) image->WriteRow(y)[x] &= 0xFFFFFF;
   if (flags & LR_CREATEDIBSECTION) {
     DibFormat section = format;
     section.width = width;
@@ -103,7 +103,7 @@ HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UIN
   }
   if (flags & LR_MONOCHROME) {
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) image->Row(y)[x] = ToMono(image->Row(y)[x]);
+      for (int x = 0; x < width; ++x) image->WriteRow(y)[x] = ToMono(image->ReadRow(y)[x]);
     return NewBitmap(std::move(image), 1);
   }
   return NewBitmap(std::move(image), 32);
@@ -128,7 +128,7 @@ HBITMAP CreateMappedBitmap(HINSTANCE instance, INT_PTR id, UINT /*flags*/, LPCOL
   // Each pixel is looked up against the original colours, so one target cannot be mapped again.
   compat::PixelSurface& pixels = *loaded->surface;
   for (int y = 0; y < pixels.Height(); ++y) {
-    std::uint32_t* row = pixels.Row(y);
+    std::uint32_t* row = pixels.WriteRow(y);
     for (int x = 0; x < pixels.Width(); ++x) {
       const std::uint32_t rgb = row[x] & 0xFFFFFF;
       for (int i = 0; i < mapSize; ++i) {

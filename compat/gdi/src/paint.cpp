@@ -128,7 +128,7 @@ Painter::~Painter() {
 }
 
 void Painter::RawSpan(int y, int x0, int x1, const Ink& ink, int rop) {
-  std::uint32_t* row = m_surface->Row(y);
+  std::uint32_t* row = m_surface->WriteRow(y);
   if (ink.kind == Ink::Solid) {
     std::uint32_t src = m_mono ? ToMono(ink.fg) : ink.fg;
     if (rop == R2_COPYPEN) {
@@ -178,7 +178,7 @@ void Painter::Spans(int y, const gdi::Span* spans, size_t count, const Ink& ink,
   if (m_simple && ink.kind == Ink::Solid && rop == R2_COPYPEN) {
     // The common case without a call per span: one row, one colour, one rectangle of clip.
     if (y < m_bounds.top || y >= m_bounds.bottom) return;
-    std::uint32_t* row = m_surface->Row(y);
+    std::uint32_t* row = m_surface->WriteRow(y);
     const std::uint32_t src = m_mono ? ToMono(ink.fg) : ink.fg;
     for (size_t i = 0; i < count; ++i) {
       const gdi::Span& s = spans[i];
@@ -240,7 +240,7 @@ void Painter::Column(int x, int y0, int y1, std::uint32_t color, int rop) {
   }
   if (m_mono) color = ToMono(color);
   for (int y = y0; y < y1; ++y) {
-    std::uint32_t& d = m_surface->Row(y)[x];
+    std::uint32_t& d = m_surface->WriteRow(y)[x];
     d = Rop2(rop, color, d) & 0xFFFFFF;
   }
 }

@@ -114,7 +114,7 @@ class Painter {
   void Spans(int y, const gdi::Span* spans, size_t count, const Ink& ink, int rop);
   void Pixel(int x, int y, std::uint32_t color, int rop) {
     if (!m_surface || !Visible(x, y)) return;
-    std::uint32_t& d = m_surface->Row(y)[x];
+    std::uint32_t& d = m_surface->WriteRow(y)[x];
     if (m_mono) color = ToMono(color);
     d = Rop2(rop, color, d) & 0xFFFFFF;
   }

@@ -160,7 +160,7 @@ PixelSurface::PixelSurface(const PixelSurface& other) {
     return;
   }
   Allocate(other.m_width, other.m_height, 0);
-  for (int y = 0; y < m_height; ++y) std::copy(other.Row(y), other.Row(y) + m_width, Row(y));
+  for (int y = 0; y < m_height; ++y) std::copy(other.ReadRow(y), other.ReadRow(y) + m_width, WriteRow(y));
 }
 
 PixelSurface& PixelSurface::operator=(const PixelSurface& other) {
@@ -192,14 +192,14 @@ void PixelSurface::Fill(std::uint32_t rgb) {
   }
   if (m_owned) m_pixels.Populate();
   // The first row pixel by pixel, the others as block copies of it.
-  std::fill(Row(0), Row(0) + m_width, rgb & 0xFFFFFF);
-  for (int y = 1; y < m_height; ++y) std::copy(Row(0), Row(0) + m_width, Row(y));
+  std::fill(WriteRow(0), WriteRow(0) + m_width, rgb & 0xFFFFFF);
+  for (int y = 1; y < m_height; ++y) std::copy(ReadRow(0), ReadRow(0) + m_width, WriteRow(y));
 }
 
 void PixelSurface::FillBox(int left, int top, int right, int bottom, std::uint32_t rgb) {
   rgb &= 0xFFFFFF;
   OpenBox(left, top, right, bottom);
-  for (int y = top; y < bottom; ++y) std::fill(Row(y) + left, Row(y) + right, rgb);
+  for (int y = top; y < bottom; ++y) std::fill(WriteRow(y) + left, WriteRow(y) + right, rgb);
 }
 
 void PixelSurface::OpenBox(int left, int top, int right, int bottom) { MakeRows(top, bottom, left, right); }
@@ -225,11 +225,11 @@ bool PixelSurface::Resize(int width, int height, std::uint32_t fill, int keepWid
   Allocate(width, height, 0);
   // The kept part is copied, only the rest is filled: from one row filled pixel by pixel, copied
   // in blocks (a pixel loop costs many times more in the sanitizer build the tests run).
-  for (int y = 0; y < keepH; ++y) std::copy(old.Row(y), old.Row(y) + keepW, Row(y));
+  for (int y = 0; y < keepH; ++y) std::copy(old.ReadRow(y), old.ReadRow(y) + keepW, WriteRow(y));
   if ((fill & 0xFFFFFF) != 0 && width > 0) {
     const std::vector<std::uint32_t> filled(static_cast<size_t>(width), fill & 0xFFFFFF);
-    for (int y = 0; y < keepH; ++y) std::copy(filled.begin() + keepW, filled.end(), Row(y) + keepW);
-    for (int y = keepH; y < height; ++y) std::copy(filled.begin(), filled.end(), Row(y));
+    for (int y = 0; y < keepH; ++y) std::copy(filled.begin() + keepW, filled.end(), WriteRow(y) + keepW);
+    for (int y = keepH; y < height; ++y) std::copy(filled.begin(), filled.end(), WriteRow(y));
   }
   return true;
 }
@@ -269,7 +269,7 @@ bool PixelSurface::WritePng(const std::string& utf8Path) const {
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < m_height; ++y) {
-    const std::uint32_t* src = Row(y);
+    const std::uint32_t* src = ReadRow(y);
     for (int x = 0; x < m_width; ++x) {
       row[x * 3] = static_cast<png_byte>(src[x] >> 16);
       row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);

@@ -114,7 +114,7 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
       painter.AddWork(static_cast<unsigned long long>(y1 - y0));
       for (long long y = y0; y < y1; ++y) {
         const unsigned char* covered = g.covered + static_cast<size_t>(y - g.y) * g.width + (x0 - g.x);
-        std::uint32_t* row = surface.Row(static_cast<int>(y)) + x0;
+        std::uint32_t* row = surface.WriteRow(static_cast<int>(y)) + x0;
         // Without a branch per pixel: covered is 0 or 1, so -covered keeps all of ink or none.
         for (long long i = 0; i < x1 - x0; ++i) row[i] ^= (row[i] ^ ink) & (0u - covered[i]);
       }

@@ -635,7 +635,7 @@ void X11Presenter::PutRect(Monitor& monitor, const RECT& rect) {
   if (width <= 0 || height <= 0) return;
   if (monitor.staging != nullptr) {
     for (int y = rect.top; y < rect.bottom; ++y) {
-      const std::uint32_t* from = monitor.staging->Row(y);
+      const std::uint32_t* from = monitor.staging->ReadRow(y);
       auto* to = reinterpret_cast<std::uint32_t*>(monitor.image->data + static_cast<std::ptrdiff_t>(y) *
                                                                             monitor.image->bytes_per_line);
       for (int x = rect.left; x < rect.right; ++x) {

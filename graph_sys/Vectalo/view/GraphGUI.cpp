@@ -198,16 +198,16 @@ void CGraphGUI::SetDrawModel(unsigned short model) {
     m_dcPopup.BitBlt(0, 0, client.Width(), client.Height(), &m_dcMain, 0, 0, SRCCOPY);
 }
 
-void CGraphGUI::Draw(CRgn& region) {
+void CGraphGUI::Draw(CRgn& region) { Compose(region, false); }
+
+void CGraphGUI::Compose(CRgn& region, bool regionOnly) {
   if (!canDoSomeThing()) return;
   const CRect client = ClientRect();
   const bool direct = (m_wDrawModel & 1) && m_pClientDC;
   CDC* target = direct ? static_cast<CDC*>(m_pClientDC) : &m_dcMain;
-  if (direct) {
-    CRect box;
-    region.GetRgnBox(&box);
-    target->BitBlt(box.left, box.top, box.Width(), box.Height(), &m_dcMain, box.left, box.top, SRCCOPY);
-  }
+  CRect box;
+  region.GetRgnBox(&box);
+  if (direct) target->BitBlt(box.left, box.top, box.Width(), box.Height(), &m_dcMain, box.left, box.top, SRCCOPY);
   target->SelectClipRgn(&region);
   CBrush brush(m_crBack);
   target->FillRgn(&region, &brush);
@@ -216,10 +216,19 @@ void CGraphGUI::Draw(CRgn& region) {
     m_pGraph->DrawPic(target, this, region);
     target->SelectClipRgn(nullptr);
     if (direct) m_pGraph->DrawDynaLabel(target, this, client, 0);
-    // The popup image takes the whole picture (a copy over every pixel of the client: nothing to
-    // clear first), then the labels drawn over it.
-    m_dcPopup.BitBlt(0, 0, client.Width(), client.Height(), &m_dcMain, 0, 0, SRCCOPY);
-    m_pGraph->DrawDynaLabel(&m_dcPopup, this, client, 1);
+    if (regionOnly && !direct) {
+      // Outside the region the popup image already holds the picture and its labels: it takes
+      // the region from the drawn document, then every label that reaches into the region.
+      m_dcPopup.SelectClipRgn(&region);
+      m_dcPopup.BitBlt(box.left, box.top, box.Width(), box.Height(), &m_dcMain, box.left, box.top, SRCCOPY);
+      m_pGraph->DrawDynaLabel(&m_dcPopup, this, client, 1);
+      m_dcPopup.SelectClipRgn(nullptr);
+    } else {
+      // The popup image takes the whole picture (a copy over every pixel of the client: nothing
+      // to clear first), then the labels drawn over it.
+      m_dcPopup.BitBlt(0, 0, client.Width(), client.Height(), &m_dcMain, 0, 0, SRCCOPY);
+      m_pGraph->DrawDynaLabel(&m_dcPopup, this, client, 1);
+    }
     if (direct) m_dcMain.BitBlt(0, 0, client.Width(), client.Height(), target, 0, 0, SRCCOPY);
   }
 }
@@ -228,7 +237,7 @@ void CGraphGUI::Draw(CRect& rect) {
   if (!m_bMemReady) return;
   CRgn region;
   region.CreateRectRgnIndirect(&rect);
-  Draw(region);
+  Compose(region, true);
   if (m_hWnd) InvalidateRect(m_hWnd, &rect, TRUE);
 }
 
@@ -335,6 +344,7 @@ void CGraphGUI::RefreshRegion(CVGRegion& region) {
   }
   CRect box;
   if (!any || area.GetRgnBox(&box) == NULLREGION) return;
-  Draw(area);
-  ReFresh();
+  Compose(area, true);
+  // The paint copies only what was composed.
+  if (m_hWnd) InvalidateRgn(m_hWnd, area, FALSE);
 }

@@ -86,25 +86,21 @@ std::string GroupText(const std::string& group) {
   return desc.empty() ? group : desc + " (" + group + ")";
 }
 
-// Opens the model for one query and closes it after, matched however the query ends.
-struct ModelSession {
-  ModelSession() : open(KVDB_StartDB() == 1) {
-    if (!open) TRACE("property window: the model database cannot be opened\n");
-  }
-  ~ModelSession() {
-    if (open) KVDB_EndDB();
-  }
-  bool open;
-};
+// Whether the session of one query has the model open; the trace says when it has not.
+bool ModelOpen(const CKV_DBSession& session) {
+  if (!session.IsOpen()) TRACE("property window: the model database cannot be opened\n");
+  return session.IsOpen();
+}
 
 }  // namespace
 
 void CQMPropertyDlg::ShowPoint(const std::string& code, int kind) {
-  ModelSession session;
-  FoundPoint point = session.open ? FindPoint(code, kind) : FoundPoint();
+  CKV_DBSession session;
+  const bool modelOpen = ModelOpen(session);
+  FoundPoint point = modelOpen ? FindPoint(code, kind) : FoundPoint();
   if (point.table == nullptr) {
     // A device asked as "any point" is shown as the device it is.
-    if (session.open && kind == kAnyPoint && IsDevice(code)) {
+    if (modelOpen && kind == kAnyPoint && IsDevice(code)) {
       ShowDevice(code);
       return;
     }
@@ -149,14 +145,15 @@ void CQMPropertyDlg::ShowPoint(const std::string& code, int kind) {
 }
 
 void CQMPropertyDlg::ShowDevice(const std::string& code) {
-  ModelSession session;
-  Rows found = session.open ? Select("select F1004_DEVCODE,F1004_DEVDESC,F1001_GROUPCODE,F1060_VGID "
-                                     "from KVMODEL.dbo.TB1004_DEVICE where F1004_DEVCODE=?",
-                                     code)
-                            : Rows();
+  CKV_DBSession session;
+  const bool modelOpen = ModelOpen(session);
+  Rows found = modelOpen ? Select("select F1004_DEVCODE,F1004_DEVDESC,F1001_GROUPCODE,F1060_VGID "
+                                  "from KVMODEL.dbo.TB1004_DEVICE where F1004_DEVCODE=?",
+                                  code)
+                         : Rows();
   if (found.empty()) {
     // A point asked by its device type is shown as the point it is.
-    if (session.open && FindPoint(code, kAnyPoint).table != nullptr) {
+    if (modelOpen && FindPoint(code, kAnyPoint).table != nullptr) {
       ShowPoint(code, kAnyPoint);
       return;
     }

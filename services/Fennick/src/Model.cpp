@@ -27,24 +27,11 @@ KindRow RowOf(ModelKind kind) {
   return {"F1000_AOJ", "TB1004_DEVICE", "F1004_DEVCODE"};
 }
 
-// Holds the model open for one lookup.
-class ModelSession {
- public:
-  ModelSession() : open_(KVDB_StartDB() == 1) {}
-  ~ModelSession() {
-    if (open_) KVDB_EndDB();
-  }
-  bool Open() const { return open_; }
-
- private:
-  bool open_;
-};
-
 }  // namespace
 
 bool ModelArea(ModelKind kind, const std::string& code, int& area, std::string& reason) {
-  ModelSession session;
-  if (!session.Open()) {
+  CKV_DBSession session;
+  if (!session.IsOpen()) {
     reason = "模型库不可用";
     return false;
   }
@@ -69,8 +56,8 @@ bool ModelArea(ModelKind kind, const std::string& code, int& area, std::string& 
 
 bool StationPoints(const std::string& station, std::vector<ModelPoint>& points, std::string& reason) {
   points.clear();
-  ModelSession session;
-  if (!session.Open()) {
+  CKV_DBSession session;
+  if (!session.IsOpen()) {
     reason = "模型库不可用";
     return false;
   }
@@ -121,8 +108,8 @@ bool StationPoints(const std::string& station, std::vector<ModelPoint>& points, 
 
 bool GroupDevices(const std::string& group, std::vector<ModelPoint>& devices, std::string& reason) {
   devices.clear();
-  ModelSession session;
-  if (!session.Open()) {
+  CKV_DBSession session;
+  if (!session.IsOpen()) {
     reason = "模型库不可用";
     return false;
   }

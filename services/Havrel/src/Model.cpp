@@ -26,13 +26,11 @@ bool Select(CKV_DBOption& db, const char* sql) {
 
 bool Model::Load() {
   *this = Model();
-  if (KVDB_StartDB() != 1) {
+  CKV_DBSession session;
+  if (!session.IsOpen()) {
     TRACE("selector: the model database cannot be opened\n");
     return false;
   }
-  struct EndDb {
-    ~EndDb() { KVDB_EndDB(); }
-  } endDb;
   CKV_DBOption db;
 
   if (!Select(db, "select F1001_GROUPCODE,F1001_GROUPDESC,F1001_PARENTGROUPCODE from KVMODEL.dbo.TB1001_GROUP "

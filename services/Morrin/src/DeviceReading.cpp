@@ -35,7 +35,8 @@ double NumberOf(const SREALDB_VAR& v) {
 
 // The device's points from the model database; empty when it cannot be reached.
 void ReadModelPoints(const std::string& device, std::vector<PointReading>& points) {
-  if (KVDB_StartDB() != 1) return;
+  CKV_DBSession session;
+  if (!session.IsOpen()) return;
   struct Source {
     const char* sql;
     bool analog;
@@ -61,7 +62,6 @@ void ReadModelPoints(const std::string& device, std::vector<PointReading>& point
     }
     select.EndSelectRcdSet();
   }
-  KVDB_EndDB();
 }
 
 // Values and state words of the points not yet found, from "analog" and "digital", or from

@@ -33,18 +33,6 @@ KindRow RowOf(PointKind kind) {
   return {"F1000_AOJ", "TB1004_DEVICE", "F1004_DEVCODE"};
 }
 
-class ModelSession {
- public:
-  ModelSession() : open_(KVDB_StartDB() == 1) {}
-  ~ModelSession() {
-    if (open_) KVDB_EndDB();
-  }
-  bool Open() const { return open_; }
-
- private:
-  bool open_;
-};
-
 }  // namespace
 
 void Fill(char* field, size_t size, const std::string& text) {
@@ -59,8 +47,8 @@ bool Select(const char* sql, const std::vector<std::string>& params, std::vector
 
 bool Select(const char* sql, const CKV_DBParams& bound, std::vector<std::vector<std::string>>& rows) {
   rows.clear();
-  ModelSession session;
-  if (!session.Open()) return false;
+  CKV_DBSession session;
+  if (!session.IsOpen()) return false;
   CKV_DBOption db;
   if (db.BeginSelectRcdSet(sql, KVDB_MODEL_SELECTOR, bound) != 1) return false;
   for (int r = 0; r < db.GetRcdCount(); ++r) {

@@ -421,6 +421,33 @@ TEST(PixelSurfaceTest, OneColourMakesOnlyTheRowsWrittenTo) {
   EXPECT_EQ(compat::PixelBytesInUse(), before);
 }
 
+// Reading a row of a surface of one colour, through a surface the caller may write, makes no row:
+// every row not written is the one row of the colour; writing a row makes that row alone.
+TEST(PixelSurfaceTest, ReadingARowMakesNoRowAndWritingMakesOnlyItsOwn) {
+  const size_t before = compat::PixelBytesInUse();
+  compat::PixelSurface surface(1920, 1080, 0x112233);
+  const std::uint32_t* shared = surface.ReadRow(0);
+  for (int y : {0, 500, 1079}) {
+    const std::uint32_t* row = surface.ReadRow(y);
+    EXPECT_EQ(row, shared) << y;
+    EXPECT_EQ(row[0], 0x112233u);
+    EXPECT_EQ(row[1919], 0x112233u);
+  }
+  EXPECT_TRUE(surface.Blank());
+  EXPECT_EQ(compat::PixelBytesInUse(), before);
+
+  std::uint32_t* written = surface.WriteRow(500);
+  EXPECT_EQ(written[1919], 0x112233u) << "a row is made in the colour";
+  written[7] = 0xABCDEF;
+  EXPECT_FALSE(surface.Blank());
+  EXPECT_TRUE(surface.HasBlankRows());
+  EXPECT_EQ(surface.ReadRow(500), written);
+  EXPECT_EQ(surface.ReadRow(499), shared) << "its neighbours are still the one row";
+  EXPECT_EQ(surface.ReadRow(501), shared);
+  EXPECT_EQ(surface.GetPixel(7, 500), 0xABCDEFu);
+  EXPECT_EQ(surface.GetPixel(7, 501), 0x112233u);
+}
+
 // A window's picture copied onto a surface of one colour that holds no pixels yet: the copy's
 // pixels inside, the colour around them, for a clip of one rectangle (where the surface is not
 // filled first) and for a clip of two.

@@ -12,6 +12,7 @@
 #include "ViewWindow.h"
 #include "graph/Global.h"
 #include "graph/RunPath.h"
+#include "graph/VGRegion.h"
 
 namespace {
 
@@ -291,4 +292,45 @@ TEST_F(ViewDisplay, DirectModeAndSecondInitMemDC) {
   view.SetDrawModel(0);
   view.ReDraw(0);
   EXPECT_EQ(DifferentPixels(composed, window.Shot()), 0);
+}
+
+TEST_F(ViewDisplay, RefreshRegionComposesAndRepaintsOnlyTheChangedPart) {
+  auto graph = SavedSample(false);
+  graph->SetWorkLayer("x");
+  // A labelled box under a small one: the label's text runs across the small box.
+  auto* labelled = FilledBox(FRECT{100, 130, 300, 190}, RGB(255, 255, 0));
+  labelled->SetLabelInfo("标签文字标签文字");
+  labelled->SetDrawLabelFlag(1);
+  ASSERT_EQ(graph->AddAObject(labelled), 1);
+  auto* changed = FilledBox(FRECT{180, 150, 220, 170}, RGB(0, 0, 255));
+  ASSERT_EQ(graph->AddAObject(changed), 1);
+  ViewWindow window(400, 300);
+  CGraphGUI& view = window.m_view;
+  window.Show(graph.get());
+  view.DrawMapExtent(CFRect(0, 0, 400, 300));
+  window.Shot();
+
+  changed->GetBrushStyle().m_color = RGB(0, 160, 0);
+  ValidateRect(window.m_hWnd, nullptr);
+  CVGRegion region;
+  region.Add(changed);
+  view.RefreshRegion(region);
+  CFRect world = changed->GetPosition(0);
+  CRect around;
+  view.MapToClient(&world, &around);
+  around.NormalizeRect();
+  around.InflateRect(5, 5);
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(window.m_hWnd, &update, FALSE));
+  EXPECT_TRUE(update.left >= around.left && update.top >= around.top && update.right <= around.right &&
+              update.bottom <= around.bottom)
+      << "only the composed part is repainted: " << update.left << "," << update.top << "," << update.right << ","
+      << update.bottom;
+  const compat::PixelSurface refreshed = window.Shot();
+  KeepPng(refreshed, "refreshed");
+  const CPoint centre = around.CenterPoint();
+  EXPECT_EQ(ColourAt(refreshed, centre.x, centre.y - 4), RGB(0, 160, 0)) << "the change is shown";
+  // Labels reaching into the part are drawn again over it: the picture is a whole redraw's.
+  view.ReDraw(0);
+  EXPECT_EQ(DifferentPixels(refreshed, window.Shot()), 0);
 }

@@ -379,11 +379,12 @@ void CGWnd::ClearDisplayFlashing() {
   for (int i = 0; i < count; ++i) {
     const auto* record = static_cast<const STRUCT_LIVEVALUE*>(m_ValueCache.GetUnit(i));
     if (record == nullptr || record->object == nullptr) continue;
-    if (record->kind != 2 && record->kind != 4) continue;
+    const LiveKind quality = record->Kind();
+    if (quality != LiveKind::AnalogQuality && quality != LiveKind::DigitalQuality) continue;
     if (!PT_IS_FLASHING(static_cast<std::uint32_t>(record->value.value.lVal))) continue;
     SCADA_FLASH_ITEM item{};
     int kind = kAojAnalog;
-    if (record->kind == 2) {
+    if (quality == LiveKind::AnalogQuality) {
       if (record->object->GetObjectShape() != SHAPE_YAOCE) continue;
       const auto* unit = static_cast<const SRDB_PARAINFO*>(m_ObjTable.GetUnit(i));
       if (unit == nullptr) continue;

@@ -105,7 +105,8 @@ void CGWnd::CheckDataSource(int showTips) {
   // Shown while the selects below hold this thread.
   InvalidateCheckLine();
   if (GetSafeHwnd()) UpdateWindow();
-  const bool started = KVDB_StartDB() == 1;
+  // One session for every batch of the check.
+  CKV_DBSession session;
   int unchecked = 0;
   auto judge = [&](std::vector<Judged>& objects, const ModelTable& table, CheckKind wrong, CheckKind undefined) {
     std::vector<std::vector<std::string>> groups;
@@ -185,7 +186,6 @@ void CGWnd::CheckDataSource(int showTips) {
     }
     judge(values, type == 0 ? kAnalog : kEnergy, kAiWrong, kAiUndefined);
   }
-  if (started) KVDB_EndDB();
   m_nUncheckedCount = unchecked;
   if (unchecked > 0) kprintf(kWardeckLogModule, 0, 2, "数据源定义检查: %d 个对象因数据库查询失败未能检查", unchecked);
   m_nCheckBlink = 1;

@@ -110,7 +110,7 @@ void CGWnd::ApplyChangedValues(int full) {
   // An object's script runs once per pass, with every current value of its links.
   std::set<CBaseObj*> scriptsRun;
   auto apply = [&](STRUCT_LIVEVALUE& record, int index) {
-    if (record.kind == 12) {
+    if (record.Kind() == LiveKind::ObjectScript) {
       if (!scriptsRun.insert(record.object).second) return;
       RunObjectScript(record.object);
       return;
@@ -146,25 +146,24 @@ void CGWnd::ApplyChangedValues(int full) {
 void CGWnd::ApplyRecord(STRUCT_LIVEVALUE& record, int index) {
   CBaseObj* obj = record.object;
   const SREALDB_VAR& value = record.value;
-  switch (record.kind) {
-    case 1: ApplyAnalogValue(obj, value); break;
-    case 2: ApplyAnalogQuality(obj, value); break;
-    case 3: ApplyStatus(obj, value); break;
-    case 4: ApplyDigitalQuality(obj, value); break;
-    case 5: ApplyDeviceColor(obj, value); break;
-    case 6: ApplyTagChange(obj, value); break;
-    case 7: ApplyBarValue(obj, value); break;
-    case 8: ApplyCurveValue(obj, value, record.subIndex); break;
-    case 9: ApplyPieValue(obj, value, record.subIndex); break;
-    case 10: ApplyTermValue(obj, value, record.subIndex); break;
-    case 11: ApplyTermQuality(obj, value, record.subIndex); break;
-    case 12: RunObjectScript(obj); break;
-    case 14: ApplyMeterValue(obj, value); break;
-    case 15: ApplyButtonEvent(obj, value); break;
-    case 16: ApplyExpression(obj); break;
-    case 17: ApplyCounterValue(obj, value); break;
-    case 19: ApplyTrain(obj, value, index); break;
-    default: break;
+  switch (record.Kind()) {
+    case LiveKind::AnalogValue: ApplyAnalogValue(obj, value); break;
+    case LiveKind::AnalogQuality: ApplyAnalogQuality(obj, value); break;
+    case LiveKind::Status: ApplyStatus(obj, value); break;
+    case LiveKind::DigitalQuality: ApplyDigitalQuality(obj, value); break;
+    case LiveKind::DeviceColor: ApplyDeviceColor(obj, value); break;
+    case LiveKind::TagChange: ApplyTagChange(obj, value); break;
+    case LiveKind::BarValue: ApplyBarValue(obj, value); break;
+    case LiveKind::CurveValue: ApplyCurveValue(obj, value, record.subIndex); break;
+    case LiveKind::PieValue: ApplyPieValue(obj, value, record.subIndex); break;
+    case LiveKind::TermValue: ApplyTermValue(obj, value, record.subIndex); break;
+    case LiveKind::TermQuality: ApplyTermQuality(obj, value, record.subIndex); break;
+    case LiveKind::ObjectScript: RunObjectScript(obj); break;
+    case LiveKind::MeterValue: ApplyMeterValue(obj, value); break;
+    case LiveKind::ButtonEvent: ApplyButtonEvent(obj, value); break;
+    case LiveKind::Expression: ApplyExpression(obj); break;
+    case LiveKind::CounterValue: ApplyCounterValue(obj, value); break;
+    case LiveKind::Train: ApplyTrain(obj, value, index); break;
   }
 }
 

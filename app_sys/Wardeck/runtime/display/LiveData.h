@@ -12,13 +12,37 @@ class CBaseObj;
 class CSignObj;
 class CFeatureLayer;
 
+// The kind of a value-cache record: which applier its values reach (CGWnd::Apply..., named
+// alike). The numbers are the record's kind byte; no record has kind 13 or 18.
+enum class LiveKind : uint8_t {
+  AnalogValue = 1,      // a measured-value text's value
+  AnalogQuality = 2,    // a measured-value text's status word: its background
+  Status = 3,           // the state of a symbol or remote-control object, a real-time text's value
+  DigitalQuality = 4,   // a status word: the frame and flashing of a status or device symbol
+  DeviceColor = 5,      // the colouring scheme's device status
+  TagChange = 6,        // a device's tag field: the tag signs are read again
+  BarValue = 7,
+  CurveValue = 8,       // one curve of a trend curve object
+  PieValue = 9,         // one slice of a pie chart
+  TermValue = 10,       // one measured-value item of a terminal table
+  TermQuality = 11,     // its status word
+  ObjectScript = 12,    // a point of an object's script list: the script runs
+  MeterValue = 14,
+  ButtonEvent = 15,
+  Expression = 16,      // a point of a device symbol's logic expression
+  CounterValue = 17,
+  Train = 19,           // a train's descriptor: its marker moves
+};
+
 // One value-cache record, same index as its subscription unit.
 struct STRUCT_LIVEVALUE {
   CBaseObj* object;      // not owned
   SREALDB_VAR value;     // last value received
   uint8_t changed;       // 1 until the value has been applied
-  uint8_t kind;          // record kind, selects the applier
+  uint8_t kind;          // LiveKind, selects the applier
   int16_t subIndex;      // curve, slice, item or list position; -1 when not applicable
+
+  LiveKind Kind() const { return static_cast<LiveKind>(kind); }
 };
 
 // A tag sign shown in a display window: the main frame's tag record with the sign object that

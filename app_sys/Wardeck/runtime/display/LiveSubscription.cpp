@@ -1,6 +1,7 @@
 // Binding a display's live objects to the real-time database: one subscription unit per field
-// with its value-cache record at the same index, the point lists of scripts and expressions, and
-// the reset when the window enters accident recall.
+// with its value-cache record at the same index (the units of each live shape come from its binder,
+// LiveBinders.h), the point lists of scripts and expressions, and the reset when the window enters
+// accident recall.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -9,30 +10,11 @@
 
 #include "Kestane/RdbSubScibe.h"
 #include "display/GWnd.h"
+#include "display/LiveBinders.h"
 #include "display/LiveServices.h"
 #include "display/LiveUnits.h"
-#include "graph/BarObj.h"
-#include "graph/ButtonObj.h"
-#include "graph/CounterObj.h"
-#include "graph/CurverObj.h"
-#include "graph/FeatureLayer.h"
-#include "graph/MeterObj.h"
-#include "graph/ObjectTypes.h"
-#include "graph/PieGrp.h"
-#include "graph/PointDevice.h"
-#include "graph/StatusObj.h"
-#include "graph/TermObj.h"
-#include "graph/YaoCeObj.h"
-#include "graph/YaokongObj.h"
 
 namespace {
-
-constexpr COLORREF kGrey = RGB(192, 192, 192);
-
-const char* const kEnergyFields[18] = {
-    "ValSave",      "ValMark",      "ValIntegral",  "DaySum",        "MonthSum",      "YearSum",
-    "DayInterVal1", "DayInterVal2", "DayInterVal3", "DayInterVal4",  "MonInterVal1",  "MonInterVal2",
-    "MonInterVal3", "MonInterVal4", "YearInterVal1", "YearInterVal2", "YearInterVal3", "YearInterVal4"};
 
 void CopyName(char* field, const char* text) {
   std::strncpy(field, text ? text : "", RDB_NAME_LEN - 1);
@@ -41,10 +23,6 @@ void CopyName(char* field, const char* text) {
 
 }  // namespace
 
-const char* EnergyFieldName(int energyType) {
-  return kEnergyFields[energyType >= 0 && energyType < 18 ? energyType : 0];
-}
-
 std::vector<CBaseObj*> ShapeObjects(CGWnd* wnd, int shape) {
   CArray<CBaseObj*, CBaseObj*>& list = wnd->GetObjectsByShape(shape);
   std::vector<CBaseObj*> objects;
@@ -52,8 +30,8 @@ std::vector<CBaseObj*> ShapeObjects(CGWnd* wnd, int shape) {
   return objects;
 }
 
-int AppendLiveUnit(CGWnd* wnd, CBaseObj* obj, const char* table, const char* code, const char* field, int type, int kind,
-            int subIndex) {
+int AppendLiveUnit(CGWnd* wnd, CBaseObj* obj, const char* table, const char* code, const char* field, int type,
+                   LiveKind kind, int subIndex) {
   SRDB_PARAINFO unit{};
   CopyName(unit.TableName, table);
   CopyName(unit.PointCode, code);
@@ -71,24 +49,11 @@ int AppendLiveUnit(CGWnd* wnd, CBaseObj* obj, const char* table, const char* cod
 
 namespace {
 
-int AddUnit(CGWnd* wnd, CBaseObj* obj, const char* table, const char* code, const char* field, int type, int kind,
-            int subIndex) {
-  return AppendLiveUnit(wnd, obj, table, code, field, type, kind, subIndex);
-}
-
 template <typename T>
 void ForEachShape(CGWnd* wnd, int shape, T&& fn) {
   const std::vector<CBaseObj*> objects = ShapeObjects(wnd, shape);
   for (size_t i = 0; i < objects.size(); ++i) {
     if (objects[i]) fn(objects[i], static_cast<int>(i));
-  }
-}
-
-void ApplyBarLimits(CBarObj* bar) {
-  double limits[4] = {};
-  if (CLiveServices::Get().GetYcLimit(bar->GetBarInfo()->szCode, limits)) {
-    bar->SetBarUpLimit(static_cast<float>(limits[2]));
-    bar->SetBarDownLimit(static_cast<float>(limits[3]));
   }
 }
 
@@ -113,202 +78,14 @@ bool CGWnd::IsDigitalQualityOn() {
 bool CGWnd::IsColorSchemeOn() { return CLiveServices::Get().Ui().systemColouring != 0; }
 
 void CGWnd::BuildSubscription() {
-  const bool analogQuality = IsAnalogQualityOn();
-  const bool digitalQuality = IsDigitalQualityOn();
-  const bool colourScheme = IsColorSchemeOn();
-  const STRUCT_UISETTING& ui = CLiveServices::Get().Ui();
-
-  ForEachShape(this, SHAPE_YAOCE, [&](CBaseObj* obj, int) {
-    auto* text = static_cast<CYaoCeObj*>(obj);
-    const CString code = text->GetYCCode();
-    if (text->GetTypeID() != 0) {
-      text->SetUserControl(0);
-      AddUnit(this, obj, "acc", code, EnergyFieldName(text->GetKWHType()), RDB_TYPE_DOUBLE, 1, -1);
-      return;
-    }
-    AddUnit(this, obj, "analog", code, "Value", RDB_TYPE_FLOAT, 1, -1);
-    if (analogQuality) {
-      AddUnit(this, obj, "analog", code, "Status", RDB_TYPE_LONG, 2, -1);
+  const LiveBinding binding(this);
+  for (const LiveBinder& binder : LiveBinders()) {
+    if (binder.shape == LiveBinder::kEveryShape) {
+      ForEachFeatureObject(m_Graph, [&](CBaseObj* obj) { binder.bind(binding, obj, -1); });
     } else {
-      text->SetUserControl(0);
-    }
-  });
-
-  ForEachShape(this, SHAPE_BAR, [&](CBaseObj* obj, int) {
-    auto* bar = static_cast<CBarObj*>(obj);
-    bar->SetBarValue(0);
-    STRUCT_BAR_INFO* info = bar->GetBarInfo();
-    if (!info) return;
-    char code[RDB_NAME_LEN] = {};
-    CopyName(code, info->szCode);
-    AddUnit(this, obj, "analog", code, "Value", RDB_TYPE_FLOAT, 7, -1);
-    ApplyBarLimits(bar);
-  });
-
-  ForEachShape(this, SHAPE_CURVE, [&](CBaseObj* obj, int) {
-    auto* curves = static_cast<CCurverObj*>(obj);
-    for (int c = 0; c < curves->GetCurveNum(); ++c) {
-      STRUCT_ONECUR_INFO* info = curves->GetOneCurveInfo(static_cast<unsigned>(c));
-      if (!info) continue;
-      char code[RDB_NAME_LEN] = {};
-      CopyName(code, info->szPointCode);
-      if (curves->GetCurType() == 0) {
-        AddUnit(this, obj, "analog", code, "Value", RDB_TYPE_FLOAT, 8, c);
-      } else {
-        AddUnit(this, obj, "acc", code, "ValSave", RDB_TYPE_DOUBLE, 8, c);
-      }
-      LoadCurveInterval(info, c, curves);
-      LoadCurveHistory(info, c, curves);
-    }
-  });
-
-  ForEachShape(this, SHAPE_PIEGRP, [&](CBaseObj* obj, int) {
-    auto* pie = static_cast<CPieGrp*>(obj);
-    for (int s = 0; s < pie->GetPieNum(); ++s) {
-      STRUCT_ONEPIE_INFO* info = pie->GetOnePieInfo(static_cast<unsigned>(s));
-      if (!info) continue;
-      char code[RDB_NAME_LEN] = {};
-      CopyName(code, info->szPointCode);
-      // Energy slices read "ValMark" as a float as well.
-      if (pie->GetValType() != 0) {
-        AddUnit(this, obj, "acc", code, "ValMark", RDB_TYPE_FLOAT, 9, s);
-      } else {
-        AddUnit(this, obj, "analog", code, "Value", RDB_TYPE_FLOAT, 9, s);
-      }
-    }
-  });
-
-  ForEachShape(this, SHAPE_METER, [&](CBaseObj* obj, int position) {
-    auto* meter = static_cast<CMeterObj*>(obj);
-    char code[64] = {};
-    meter->GetPointCode(code);
-    code[RDB_NAME_LEN - 1] = '\0';
-    if (meter->GetDataType() != 0) {
-      AddUnit(this, obj, "acc", code, "ValMark", RDB_TYPE_DOUBLE, 14, position);
-    } else {
-      AddUnit(this, obj, "analog", code, "Value", RDB_TYPE_FLOAT, 14, position);
-    }
-  });
-
-  ForEachShape(this, SHAPE_BUTTON, [&](CBaseObj* obj, int position) {
-    auto* button = static_cast<CButtonObj*>(obj);
-    if (!button->GetExtendFlag()) return;
-    char code[64] = {};
-    button->GetPointCode(code);
-    code[RDB_NAME_LEN - 1] = '\0';
-    AddUnit(this, obj, "digital", code, "Value", RDB_TYPE_INT, 15, position);
-  });
-
-  ForEachShape(this, SHAPE_POINTDEVICE, [&](CBaseObj* obj, int) {
-    auto* device = static_cast<CPointDevice*>(obj);
-    if (device->GetDllType() > 0) return;
-    device->SetObjectStatus(OBJECT_STATUS_NORMAL);
-    STRUCT_DEVBASEINFO info{};
-    device->GetDevInfo(info);
-    char statusCode[RDB_NAME_LEN] = {};
-    CopyName(statusCode, info.szYxCode);
-    char deviceCode[RDB_NAME_LEN] = {};
-    CopyName(deviceCode, info.szDevCode);
-    if (statusCode[0]) {
-      AddUnit(this, obj, "digital", statusCode, "Value", RDB_TYPE_STATE, 3, -1);
-      if (digitalQuality) {
-        AddUnit(this, obj, "digital", statusCode, "Status", RDB_TYPE_LONG, 4, -1);
-      } else {
-        device->SetUserControl(0);
-      }
-      AddUnit(this, obj, "digital", statusCode, "Tag", RDB_TYPE_STATE, 6, -1);
-    }
-    if (colourScheme) {
-      device->SetRealSetColor(1, ui.deviceStateColor[0]);
-      AddUnit(this, obj, "dacdevice", deviceCode, "Status", RDB_TYPE_LONG, 5, -1);
-    } else {
-      device->SetRealSetColor(0, kGrey);
-    }
-  });
-
-  ForEachShape(this, SHAPE_TERM, [&](CBaseObj* obj, int) {
-    auto* term = static_cast<CTermObj*>(obj);
-    term->RemoveAllItems();
-    if (term->GetYCCount() <= 0) return;
-    for (int i = 0; i < term->GetYCCount(); ++i) {
-      DynaField item{};
-      if (!term->GetYCItem(i, item)) continue;
-      char code[RDB_NAME_LEN] = {};
-      CopyName(code, item.szYCCode);
-      term->AddTextItem(code, 0, item.crText, 1, item.crSecond);
-      char zero[32];
-      std::snprintf(zero, sizeof zero, "%.2f", 0.0);
-      term->UpdateItemText(i, zero);
-      AddUnit(this, obj, "analog", code, "Value", RDB_TYPE_FLOAT, 10, i);
-      if (analogQuality) {
-        AddUnit(this, obj, "analog", code, "Status", RDB_TYPE_LONG, 11, i);
-      } else {
-        term->SetItemStyle(i, item.crText, 1, 0);
-      }
-    }
-  });
-
-  ForEachShape(this, SHAPE_STATUS, [&](CBaseObj* obj, int) {
-    auto* status = static_cast<CStatusObj*>(obj);
-    status->SetObjectStatus(OBJECT_STATUS_NORMAL);
-    const CString table = status->GetTableID();
-    const CString code = status->GetStatusCode();
-    AddUnit(this, obj, table, code, status->GetFieldID(), RDB_TYPE_STATE, 3, -1);
-    if (digitalQuality) {
-      if (std::strcmp(table, "digital") == 0) AddUnit(this, obj, table, code, "Status", RDB_TYPE_LONG, 4, -1);
-    } else {
-      status->SetRealSetColor(0, kGrey);
-    }
-  });
-
-  ForEachShape(this, SHAPE_REALSTRING, [&](CBaseObj* obj, int) {
-    auto* text = static_cast<CRealStringObj*>(obj);
-    text->SetObjectStatus(OBJECT_STATUS_NORMAL);
-    const CString table = text->GetTableID();
-    const CString code = text->GetRealStringCode();
-    AddUnit(this, obj, table, code, text->GetFieldID(), RDB_TYPE_FLOAT, 3, -1);
-    if (digitalQuality) {
-      AddUnit(this, obj, table, code, "Status", RDB_TYPE_LONG, 4, -1);
-    } else {
-      text->SetRealSetColor(0, kGrey);
-    }
-  });
-
-  ForEachShape(this, SHAPE_YAOKONG, [&](CBaseObj* obj, int) {
-    auto* control = static_cast<CYaokongObj*>(obj);
-    control->SetObjectStatus(OBJECT_STATUS_NORMAL);
-    char code[RDB_NAME_LEN] = {};
-    CopyName(code, control->GetAttchYx());
-    AddUnit(this, obj, "digital", code, "Value", RDB_TYPE_STATE, 3, -1);
-    if (digitalQuality) {
-      AddUnit(this, obj, "digital", code, "Status", RDB_TYPE_LONG, 4, -1);
-    } else {
-      control->SetRealSetColor(0, kGrey);
-    }
-  });
-
-  // Point lists of expressions and scripts, over every object of every feature layer.
-  CEasyList* layers = m_Graph.GetAllFeatureLayers();
-  for (int l = 0; layers && l < layers->GetListLen(); ++l) {
-    auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(l));
-    CEasyList* objects = layer ? layer->GetObjects() : nullptr;
-    for (int o = 0; objects && o < objects->GetListLen(); ++o) {
-      auto* obj = static_cast<CBaseObj*>(objects->GetNth(o));
-      if (!obj) continue;
-      if (obj->GetObjectShape() == SHAPE_POINTDEVICE) {
-        auto* device = static_cast<CPointObj*>(obj);
-        if (device->GetParamData()) ParsePointLinks(device->GetParamData(), device->GetParamLen(), obj, 0);
-      }
-      if (obj->m_pScriptDataPoint) ParsePointLinks(obj->m_pScriptDataPoint, obj->GetScriptLenPoint(), obj, 1);
+      ForEachShape(this, binder.shape, [&](CBaseObj* obj, int position) { binder.bind(binding, obj, position); });
     }
   }
-
-  ForEachShape(this, SHAPE_COUNTER, [&](CBaseObj* obj, int position) {
-    char code[64] = {};
-    static_cast<CCounterObj*>(obj)->GetPointCode(code);
-    code[RDB_NAME_LEN - 1] = '\0';
-    AddUnit(this, obj, "analog", code, "Value", RDB_TYPE_LONG, 17, position);
-  });
 
   BuildTrainLayer();
 
@@ -378,8 +155,9 @@ int CGWnd::ParsePointLinks(const char* text, int length, CBaseObj* obj, int scri
     }
     char pointCode[RDB_NAME_LEN] = {};
     CopyName(pointCode, code.c_str());
-    const int index = AddUnit(this, obj, analog ? "analog" : "digital", pointCode, "Value",
-                              analog ? RDB_TYPE_FLOAT : RDB_TYPE_STATE, script ? 12 : 16, -1);
+    const int index = AppendLiveUnit(this, obj, analog ? "analog" : "digital", pointCode, "Value",
+                                     analog ? RDB_TYPE_FLOAT : RDB_TYPE_STATE,
+                                     script ? LiveKind::ObjectScript : LiveKind::Expression, -1);
     indexes.Add(static_cast<WORD>(index));
     if (script) m_ScriptLinkNames.Add(variable);
   }
@@ -410,21 +188,9 @@ void CGWnd::ResetLiveData() {
   m_MetaLinkMap.RemoveAll();
   m_MetaLinks.RemoveAll();
 
-  ForEachShape(this, SHAPE_YAOCE, [&](CBaseObj* obj, int) {
-    auto* text = static_cast<CYaoCeObj*>(obj);
-    text->SetFloat(0.0);
-    text->SetUserControl(0);
-  });
-  ForEachShape(this, SHAPE_BAR, [&](CBaseObj* obj, int) {
-    auto* bar = static_cast<CBarObj*>(obj);
-    bar->SetBarValue(0);
-    if (bar->GetBarInfo()) ApplyBarLimits(bar);
-  });
-  ForEachShape(this, SHAPE_POINTDEVICE, [&](CBaseObj* obj, int) {
-    auto* device = static_cast<CPointDevice*>(obj);
-    device->SetObjectStatus(OBJECT_STATUS_NORMAL);
-    device->SetRealSetColor(0, kGrey);
-    device->SetUserControl(0);
-  });
-  ForEachShape(this, SHAPE_STATUS, [&](CBaseObj* obj, int) { obj->SetObjectStatus(OBJECT_STATUS_NORMAL); });
+  for (const LiveBinder& binder : LiveBinders()) {
+    if (binder.reset && binder.shape != LiveBinder::kEveryShape) {
+      ForEachShape(this, binder.shape, [&](CBaseObj* obj, int) { binder.reset(obj); });
+    }
+  }
 }

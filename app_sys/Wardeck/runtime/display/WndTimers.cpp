@@ -19,19 +19,6 @@ namespace {
 
 bool FrameBlinkOn() { return CLiveServices::Get().Ui().digitalQualityFrameOn[0] != 0; }
 
-// Every object of every feature layer, in order.
-template <typename T>
-void ForEachObject(CVGGraph& graph, T&& fn) {
-  CEasyList* layers = graph.GetAllFeatureLayers();
-  for (int l = 0; layers && l < layers->GetListLen(); ++l) {
-    auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(l));
-    CEasyList* objects = layer ? layer->GetObjects() : nullptr;
-    for (int o = 0; objects && o < objects->GetListLen(); ++o) {
-      if (auto* obj = static_cast<CBaseObj*>(objects->GetNth(o))) fn(obj);
-    }
-  }
-}
-
 }  // namespace
 
 void CGWnd::OnTimer(UINT_PTR nIDEvent) {
@@ -101,7 +88,7 @@ void CGWnd::OnAnimationTick() {
 }
 
 void CGWnd::RefreshClocksAndLines(CVGRegion& region) {
-  ForEachObject(m_Graph, [&](CBaseObj* obj) {
+  ForEachFeatureObject(m_Graph, [&](CBaseObj* obj) {
     const int shape = obj->GetObjectShape();
     if (shape == SHAPE_CLOCK || shape == SHAPE_POWERLINE) region.Add(obj);
   });

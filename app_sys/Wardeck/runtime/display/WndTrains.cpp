@@ -98,7 +98,7 @@ void CGWnd::BuildTrainLayer() {
       delete marker;
       continue;
     }
-    AppendLiveUnit(this, marker, "ats", data.TrainNo, "ATS", RDB_TYPE_STRING, 19, TRAIN_DESCRIPTOR);
+    AppendLiveUnit(this, marker, "ats", data.TrainNo, "ATS", RDB_TYPE_STRING, LiveKind::Train, TRAIN_DESCRIPTOR);
   }
 }
 

@@ -25,21 +25,6 @@ std::string CurveHistoryTable(int curveType, int year, int month) {
 
 namespace {
 
-// A model session for the length of one lookup.
-class DatabaseSession {
- public:
-  DatabaseSession() : open_(KVDB_StartDB() == 1) {}
-  ~DatabaseSession() {
-    if (open_) KVDB_EndDB();
-  }
-  DatabaseSession(const DatabaseSession&) = delete;
-  DatabaseSession& operator=(const DatabaseSession&) = delete;
-  bool IsOpen() const { return open_; }
-
- private:
-  bool open_;
-};
-
 std::string CurveCode(const STRUCT_ONECUR_INFO* info) {
   return std::string(info->szPointCode, strnlen(info->szPointCode, sizeof info->szPointCode));
 }
@@ -49,7 +34,7 @@ std::string CurveCode(const STRUCT_ONECUR_INFO* info) {
 void CGWnd::LoadCurveInterval(STRUCT_ONECUR_INFO* info, int curve, CCurverObj* obj) {
   if (!info || !obj || curve < 0) return;
   int interval = 60;
-  DatabaseSession session;
+  CKV_DBSession session;
   if (session.IsOpen()) {
     const bool energy = obj->GetCurType() != 0;
     const char* sql = energy ? "select F4014_SAVEINTERVAL from KVMODEL.dbo.TB4014_ACCPOINT where F4014_POINTCODE=?"
@@ -110,7 +95,7 @@ void CGWnd::LoadCurveHistory(STRUCT_ONECUR_INFO* info, int curve, CCurverObj* ob
   }
   const std::string table = CurveHistoryTable(obj->GetCurType(), year, month);
   const std::string sql = "select KVDATUM,KV_T from " + table + " where KVCODE=? and KV_T>=? and KV_T<=? and FLAG=?";
-  DatabaseSession session;
+  CKV_DBSession session;
   if (!session.IsOpen()) return;
   CKV_DBParams params;
   params.AddText(CurveCode(info)).AddInt(from).AddInt(to).AddInt(flag);

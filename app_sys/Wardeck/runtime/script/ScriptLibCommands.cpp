@@ -192,13 +192,13 @@ bool MayAsk(lua_State* L, const char* function, Control control, const std::stri
 
 // The group description of a point from the model; false when a select fails or finds no row.
 bool PointGroupDesc(Control control, const std::string& code, std::string* desc) {
+  CKV_DBSession session;
   CKV_DBOption db;
   CKV_DBParams params;
   params.AddText(code);
   const char* sql = control == Control::Discrete
                         ? "select F1001_GROUPCODE, F4009_POINTDESC from KVMODEL.TB4009_DIGPOINT where F4009_POINTCODE = ?"
                         : "select F1001_GROUPCODE, F4007_POINTDESC from KVMODEL.TB4007_ANAPOINT where F4007_POINTCODE = ?";
-  const bool started = KVDB_StartDB() == 1;
   bool found = false;
   if (db.BeginSelectRcdSet(sql, KVDB_MODEL_SELECTOR, params) == 1 && db.GetRcdCount() > 0) {
     char group[24] = {};
@@ -216,7 +216,6 @@ bool PointGroupDesc(Control control, const std::string& code, std::string* desc)
     }
   }
   db.EndSelectRcdSet();
-  if (started) KVDB_EndDB();
   return found;
 }
 
@@ -398,10 +397,10 @@ int L_modectrl(lua_State* L) {
   gate::GateRequest request = Request(L, "modectrl", "SetGroupMode", "", nullptr, gate::kAojDevice, 'C',
                                       group + " " + std::to_string(mode & 0xFF));
   {
+    CKV_DBSession session;
     CKV_DBOption db;
     CKV_DBParams params;
     params.AddText(group);
-    const bool started = KVDB_StartDB() == 1;
     if (db.BeginSelectRcdSet("select F1004_DEVCODE from KVMODEL.TB1004_DEVICE where F1001_GROUPCODE = ?",
                              KVDB_MODEL_SELECTOR, params) == 1) {
       for (int row = 0; row < db.GetRcdCount(); ++row) {
@@ -409,7 +408,6 @@ int L_modectrl(lua_State* L) {
       }
     }
     db.EndSelectRcdSet();
-    if (started) KVDB_EndDB();
   }
   OnFrame(L, [&] {
     if (request.targets.empty() && request.operatorAction) {

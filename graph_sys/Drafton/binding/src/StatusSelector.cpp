@@ -28,7 +28,7 @@ bool SameNoCase(const char* a, const char* b) { return gbk::CompareNoCase(a, b) 
 
 StatusModel LoadStatusModel(int mode) {
   StatusModel model;
-  ModelSession session;
+  CKV_DBSession session;
   if (!session.IsOpen()) return model;
   model.opened = true;
   CDictionary dictionary;
@@ -210,7 +210,7 @@ BOOL CDlgSetStatus::OnInitDialog() {
     m_FieldCaption.SetWindowText("字段");
     SetWindowText("实时字段设置");
   }
-  m_pSession = std::make_unique<ModelSession>();
+  m_pSession = std::make_unique<CKV_DBSession>();
   m_Model = LoadStatusModel(m_nMode);
   if (!m_Model.opened) AfxMessageBox("模型库KVMODEL无法打开，没有可选的表。", MB_OK | MB_ICONWARNING);
 

@@ -298,7 +298,7 @@ void CDeviceSideYcDlg::AssignPointCodes(const std::vector<std::pair<int, std::st
     const std::string text = std::string(GetMeasPrefix(typeId)) + "99.999";
     m_pTermObj->UpdateItemText(index, text.c_str());
   };
-  drafton::binding::ModelSession session;
+  CKV_DBSession session;
   CKV_DBOption db;
   CKV_DBParams params;
   params.AddText(code);

@@ -17,6 +17,26 @@
 int KVDB_StartDB();
 void KVDB_EndDB();
 
+// One use of the databases for the length of a scope: started when made and, when the start
+// succeeded, ended when it goes, on every path out of the scope. Declared before the selects it
+// covers, so that they are done with before it ends.
+class CKV_DBSession {
+ public:
+  CKV_DBSession() : m_nResult(KVDB_StartDB()) {}
+  ~CKV_DBSession() {
+    if (IsOpen()) KVDB_EndDB();
+  }
+  CKV_DBSession(const CKV_DBSession&) = delete;
+  CKV_DBSession& operator=(const CKV_DBSession&) = delete;
+
+  bool IsOpen() const { return m_nResult == 1; }
+  // What KVDB_StartDB gave: 1 open, 0 missing or unreachable, 2 damaged or foreign.
+  int Result() const { return m_nResult; }
+
+ private:
+  int m_nResult;
+};
+
 // The selector naming the model-and-history connection, the only one there is.
 constexpr int KVDB_MODEL_SELECTOR = 101;
 

@@ -240,7 +240,7 @@ TEST_F(TermMeasTest, TypedDeviceCodesAreValuesNeverStatement) {
       EXPECT_EQ(c.code, std::string(term_.GetDevCode()));
     }
   }
-  drafton::binding::ModelSession session;
+  CKV_DBSession session;
   CKV_DBOption db;
   ASSERT_EQ(1, db.BeginSelectRcdSet("select count(*) from KVMODEL.TB4007_ANAPOINT", KVDB_MODEL_SELECTOR));
   EXPECT_EQ(8, db.GetIntVal(0, 0)) << "the model is as it was";

@@ -65,21 +65,26 @@ class PixelSurface {
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
 
   // 0x00RRGGBB; 0 outside the surface.
-  std::uint32_t GetPixel(int x, int y) const { return Contains(x, y) ? Row(y)[x] & 0xFFFFFF : 0; }
+  std::uint32_t GetPixel(int x, int y) const { return Contains(x, y) ? ReadRow(y)[x] & 0xFFFFFF : 0; }
   // Ignored outside the surface.
   void SetPixel(int x, int y, std::uint32_t rgb) {
-    if (Contains(x, y)) Row(y)[x] = rgb & 0xFFFFFF;
+    if (Contains(x, y)) WriteRow(y)[x] = rgb & 0xFFFFFF;
   }
-  // A row to write: a row of a blank surface not written yet is made first, in the blank colour.
-  std::uint32_t* Row(int y) {
-    if (m_blankRows != 0 && !m_rowMade[static_cast<size_t>(y)]) MakeRows(y, y + 1, 0, 0);
-    return m_first + static_cast<std::ptrdiff_t>(y) * m_stride;
-  }
-  // A row to read: a row of a blank surface not written yet is the one row of its colour.
-  const std::uint32_t* Row(int y) const {
+  // A row to read, of any surface: a row of a blank surface not written yet is the one row of its
+  // colour, and reading makes no row.
+  const std::uint32_t* ReadRow(int y) const {
     return m_blankRows != 0 && !m_rowMade[static_cast<size_t>(y)] ? m_blankRow.data()
                                                                  : m_first + static_cast<std::ptrdiff_t>(y) * m_stride;
   }
+  // A row to write: a row of a blank surface not written yet is made first, in the blank colour.
+  std::uint32_t* WriteRow(int y) {
+    if (m_blankRows != 0 && !m_rowMade[static_cast<size_t>(y)]) MakeRows(y, y + 1, 0, 0);
+    return m_first + static_cast<std::ptrdiff_t>(y) * m_stride;
+  }
+  // The older names, kept for the window layer until its callers say which they mean: Row of a
+  // const surface reads; Row of any other writes, and so makes the row.
+  const std::uint32_t* Row(int y) const { return ReadRow(y); }
+  std::uint32_t* Row(int y) { return WriteRow(y); }
   // Every row made, for a caller that hands the pixels on as one block (to cairo): the top row of
   // an owned surface, its rows one after another, Width() pixels apart.
   std::uint32_t* AllRows() {

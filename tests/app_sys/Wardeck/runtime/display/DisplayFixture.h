@@ -18,6 +18,7 @@
 #include "compat/wnd/paint_api.h"
 #include "display/GWnd.h"
 #include "graph/FeatureLayer.h"
+#include "graph/Global.h"
 #include "graph/PlugObj.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
@@ -157,6 +158,12 @@ class DisplayTest : public ::testing::Test {
     // The view deletes itself, and its display windows, with its window.
     if (host_.GetSafeHwnd()) host_.DestroyWindow();
     CWardeckView::SetServices(nullptr);
+    // A display the view opened applied this test's settings to the whole display library.
+    CGlobal::moveStep = settings_.moveStep;
+    CGlobal::scaleStep = settings_.scaleStep;
+    CGlobal::m_PenWidthChangeFlag = settings_.penWidthChange;
+    CGlobal::m_PrintImageFlag = settings_.printImage;
+    CGlobal::m_PrintGLFlag = settings_.printLines;
   }
 
   std::string Display(const std::string& name, const DisplaySpec& spec) {
@@ -178,6 +185,16 @@ class DisplayTest : public ::testing::Test {
   TestServices services_;
   CWnd host_;
   CWardeckView* view_ = nullptr;
+
+ private:
+  // The display library's view settings as the test found them.
+  struct {
+    int moveStep = CGlobal::moveStep;
+    double scaleStep = CGlobal::scaleStep;
+    int penWidthChange = CGlobal::m_PenWidthChangeFlag;
+    int printImage = CGlobal::m_PrintImageFlag;
+    int printLines = CGlobal::m_PrintGLFlag;
+  } settings_;
 };
 
 }  // namespace display_test

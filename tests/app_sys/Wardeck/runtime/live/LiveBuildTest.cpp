@@ -152,6 +152,42 @@ TEST_F(SyntheticDisplay, QualityAndColouringOffDropTheirUnits) {
   EXPECT_EQ(colour, RGB(192, 192, 192));
 }
 
+// Entering accident recall gives each bound shape its look without live values; the others keep
+// what they show.
+TEST_F(SyntheticDisplay, RecallTakesTheLiveLookOffEveryBoundShape) {
+  Populate();
+  services_.limitsByCode["YC2"] = {1, 2, 90, 10};
+  wnd_->BuildSubscription();
+  auto first = [&](int shape) { return wnd_->GetObjectsByShape(shape)[0]; };
+  auto* text = static_cast<CYaoCeObj*>(first(SHAPE_YAOCE));
+  auto* status = first(SHAPE_STATUS);
+  auto* meter = static_cast<CMeterObj*>(first(SHAPE_METER));
+  text->SetFloat(7.25);
+  text->SetRealBackColor(RGB(1, 2, 3));
+  bar_->SetBarValue(33);
+  bar_->SetBarUpLimit(5);
+  device_->SetObjectStatus(OBJECT_STATUS_SELECTED);
+  device_->SetRealSetColor(1, RGB(4, 5, 6));
+  device_->SetUserColor(RGB(7, 8, 9));
+  status->SetObjectStatus(OBJECT_STATUS_SELECTED);
+  meter->SetValue(12.5);
+  ASSERT_NE(std::string(text->GetText()).find("7.25"), std::string::npos) << text->GetText();
+
+  wnd_->SetDataMode(9);
+  wnd_->OnSecondTick();
+  EXPECT_EQ(std::string(text->GetText()).find("7.25"), std::string::npos) << text->GetText();
+  EXPECT_EQ(text->IsUserControled(), 0);
+  EXPECT_EQ(bar_->GetBarValue(), 0.0f);
+  EXPECT_FLOAT_EQ(bar_->GetBarUpLimit(), 90.0f) << "the model's limits again";
+  EXPECT_EQ(device_->GetObjectStatus(), OBJECT_STATUS_NORMAL);
+  COLORREF colour = 0;
+  EXPECT_EQ(device_->GetRealSetColor(colour), 0);
+  EXPECT_EQ(colour, RGB(192, 192, 192));
+  EXPECT_EQ(device_->GetUserControl(), 0);
+  EXPECT_EQ(status->GetObjectStatus(), OBJECT_STATUS_NORMAL);
+  EXPECT_EQ(meter->GetValue(), 12.5) << "a meter keeps its value";
+}
+
 TEST_F(LiveTest, TerminalTableShowsZeroAndItem150Of200FollowsItsPoint) {
   auto* term = Add(new CTermObj(kBox));
   for (int i = 0; i < 200; ++i) term->AddYCItem(("P" + std::to_string(i)).c_str(), static_cast<short>(i), "x", 0, 0);

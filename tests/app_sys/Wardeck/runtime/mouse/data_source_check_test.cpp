@@ -139,6 +139,34 @@ TEST_F(DataSourceCheck, AModelThatCannotBeReadMarksNothingAndSaysSo) {
   wnd_->CheckDataSource(1);
 }
 
+// Pixels of the band at the top of the window where the check writes its result, that differ
+// between two pictures of the window.
+int BandDifferences(const compat::PixelSurface& a, const compat::PixelSurface& b) {
+  int differing = 0;
+  for (int y = 0; y < 40 && y < a.Height() && y < b.Height(); ++y) {
+    for (int x = 0; x < a.Width() && x < b.Width(); ++x) differing += a.GetPixel(x, y) != b.GetPixel(x, y) ? 1 : 0;
+  }
+  return differing;
+}
+
+TEST_F(DataSourceCheck, TheResultTextIsShownAloneAndLeavesWithTheCheck) {
+  Device("nocode", 0, "");
+  Shot(wnd_);
+  const compat::PixelSurface before = Shot(wnd_);
+  wnd_->CheckDataSource(1);
+  wnd_->BlinkDataSourceMarks();
+  const compat::PixelSurface first = Shot(wnd_);
+  EXPECT_GT(BandDifferences(before, first), 0) << "the first result text is shown";
+  // The second text replaces the first: the picture is what a whole recomposition shows.
+  wnd_->BlinkDataSourceMarks();
+  const compat::PixelSurface second = Shot(wnd_);
+  wnd_->GetGraphGUI()->ReDraw(0);
+  EXPECT_EQ(BandDifferences(second, Shot(wnd_)), 0);
+  EXPECT_GT(BandDifferences(first, second), 0);
+  wnd_->CheckDataSource(1);
+  EXPECT_EQ(BandDifferences(before, Shot(wnd_)), 0) << "no result text is left behind";
+}
+
 TEST_F(DataSourceCheck, EmptyDisplayCountsZero) {
   wnd_->CheckDataSource(1);
   wnd_->BlinkDataSourceMarks();

@@ -65,21 +65,6 @@ std::string BuildCodeStatement(const STRUCT_TABLEITEM& table, const char* groupC
 // order the tree shows them. A group reached twice (a cycle of parent codes) is shown once.
 std::vector<std::pair<int, int>> GroupTreeOrder(const std::vector<STRUCT_GROUPITEM>& groups);
 
-// Holds the model database open while it lives (the starts nest).
-class ModelSession {
- public:
-  ModelSession() : open_(KVDB_StartDB() == 1) {}
-  ~ModelSession() {
-    if (open_) KVDB_EndDB();
-  }
-  ModelSession(const ModelSession&) = delete;
-  ModelSession& operator=(const ModelSession&) = delete;
-  bool IsOpen() const { return open_; }
-
- private:
-  bool open_;
-};
-
 // Copies text into a fixed field, cut on a character boundary, always terminated.
 void CopyField(char* field, size_t size, const char* text);
 
@@ -115,7 +100,7 @@ class CDlgSetStatus : public CDialog {
   CString* m_pstrCode;
   CString m_strContainer;
   short m_nMode;
-  std::unique_ptr<drafton::binding::ModelSession> m_pSession;  // open while the dialog runs
+  std::unique_ptr<CKV_DBSession> m_pSession;  // open while the dialog runs
   drafton::binding::StatusModel m_Model;
   std::vector<std::string> m_arrCodes;
   CImageList m_Images;
