@@ -23,9 +23,6 @@ function(project_add_tests name)
   # A test may use a library only through what it registers when it loads (window classes, the message
   # box runner): every library named here stays a dependency of the program, in every build type.
   target_link_options(${name} PRIVATE -Wl,--no-as-needed)
-  # Password hashes made by the tests (and the programs they start) take the least cost, so that the
-  # suites stay fast; the programs' own default is the sound cost.
   project_add_test_suites(${name} LAUNCHER ${PROJECT_TEST_LAUNCHER}
-    ENVIRONMENT PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR} PROJECT_BINARY_DIR=${CMAKE_BINARY_DIR}
-                COMPAT_PASSWORD_COST=minimum)
+    ENVIRONMENT PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR} PROJECT_BINARY_DIR=${CMAKE_BINARY_DIR})
 endfunction()

@@ -9,12 +9,10 @@
 // "memory_ratio" (program / floor: time to the drawn screen, peak resident memory), "bare_time_ratio"
 // and "bare_memory_ratio" (program / bare floor), with the plain numbers beside them: medians of
 // fifteen runs of each, the three taking turns at going first. The runtime
-// checks two passwords before its first screen (the operator's log-in and the real-time database's
-// account), each a memory-hard hash at the cost the account files hold; "checks_ms" is what two
-// such checks take in this process, and "time_ratio_beside_checks" the runtime's time less those
-// over the floor's. WardeckStartupCheapChecks runs the runtime on accounts hashed at the library's
-// minimum cost: its ratios are the runtime's own, in time and in memory (the 64 MiB a sound check
-// takes is the runtime's peak otherwise).
+// checks one password with a memory-hard hash before its first screen, the operator's log-in (the
+// real-time database's account holds a random secret that rtdb create made, checked with a fast
+// keyed hash); "checks_ms" is what that check takes in this process, and
+// "time_ratio_beside_checks" the runtime's time less it over the floor's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -140,8 +138,7 @@ Run Measure(const Strings& argv, const Strings& env, const std::string& marker, 
 // A copy of the sample tree with its databases and one account of the given role.
 class StartupRoot {
  public:
-  StartupRoot(const std::string& name, const std::string& roleUtf8, const std::string& privileges, bool rtdb,
-              bool cheapHashes = false) {
+  StartupRoot(const std::string& name, const std::string& roleUtf8, const std::string& privileges, bool rtdb) {
     std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     root_ = pattern;
@@ -153,7 +150,6 @@ class StartupRoot {
     env_.push_back("KVROOT=" + root_);
     env_.push_back("KVHOSTNAME=localhost");
     env_.push_back("COMPAT_DISPLAY=headless");
-    if (cheapHashes) env_.push_back(std::string(compat::kPasswordCostVariable) + "=minimum");
     ok_ = (!rtdb || Tool({STARTUP_RTDB, "create", "--replace"})) && Tool({STARTUP_KVSQL, "create", "--replace"}) &&
           Tool({STARTUP_KVUSER, "role", "add", roleUtf8, "1"}) &&
           Tool({STARTUP_KVUSER, "role", "privileges", roleUtf8, privileges});
@@ -238,7 +234,7 @@ double Median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Seconds of one check of a password against a hash made at the cost new account hashes get,
+// Seconds of one check of a password against a hash of the cost every new account hash gets,
 // measured in a child process: a program started later would otherwise count the check's memory in
 // its own peak (an executed program starts from the high-water mark of the process that started it).
 double PasswordCheckSeconds() {
@@ -329,24 +325,16 @@ void ReportChecks(benchmark::State& state, int checks) {
   state.counters["time_ratio_beside_checks"] = floorMs > 0 ? (state.counters["program_ms"] - checksMs) / floorMs : 0;
 }
 
-// False when the sample station cannot be made (the benchmark is then skipped).
-bool CompareWardeck(benchmark::State& state, bool cheapHashes) {
-  StartupRoot root(cheapHashes ? "startup-wardeck-cheap" : "startup-wardeck", u8"值班员", "operator", true,
-                   cheapHashes);
+void WardeckStartup(benchmark::State& state) {
+  StartupRoot root("startup-wardeck", u8"值班员", "operator", true);
   if (!root.Ok()) {
     state.SkipWithError(("the sample station could not be made: see " + root.Log()).c_str());
-    return false;
+    return;
   }
   Compare(state, root, {STARTUP_WARDECK, "demo", "demo-Pass1"},
           {"COMPAT_MONITORS=1920x1080+0+0;1920x1080+1920+0"}, {"SS01.SVM", "SS01_MEAS.SVM"}, "1920", "1080");
-  return true;
+  ReportChecks(state, 1);
 }
-
-void WardeckStartup(benchmark::State& state) {
-  if (CompareWardeck(state, false)) ReportChecks(state, 2);
-}
-
-void WardeckStartupCheapChecks(benchmark::State& state) { CompareWardeck(state, true); }
 
 void DraftonStartup(benchmark::State& state) {
   StartupRoot root("startup-drafton", u8"图形员", "operator,graphedt", false);
@@ -362,7 +350,6 @@ void DraftonStartup(benchmark::State& state) {
 constexpr int kRuns = 15;
 
 BENCHMARK(WardeckStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
-BENCHMARK(WardeckStartupCheapChecks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 BENCHMARK(DraftonStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 }  // namespace

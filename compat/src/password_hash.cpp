@@ -1,28 +1,41 @@
+// The memory-hard hashes: Argon2id through libsodium, made at the policy's cost only.
 #include "compat/password_hash.h"
 
 #include <sodium.h>
-#include <sys/random.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <atomic>
 #include <map>
 #include <mutex>
 
 namespace compat {
 namespace {
 
-constexpr char kPrefix[] = "$argon2id$v=19$m=";
+constexpr char kArgonPrefix[] = "$argon2id$v=19$m=";
 constexpr unsigned long long kMaxMemoryKiB = 1024 * 1024;  // 1 GiB
 constexpr unsigned long long kMaxPasses = 16;
+
+std::atomic<long long> g_hashes{0};
+std::atomic<unsigned long long> g_cost{0};
+std::atomic<bool> g_leastCost{false};
+
+// The cost new hashes get in this process: the policy's, but in a test that asked for the least.
+struct HashCost {
+  unsigned long long memoryKiB;
+  unsigned long long passes;
+};
+HashCost CurrentCost() {
+  if (g_leastCost.load(std::memory_order_relaxed)) return {crypto_pwhash_MEMLIMIT_MIN / 1024, crypto_pwhash_OPSLIMIT_MIN};
+  return {kPolicyMemoryKiB, kPolicyPasses};
+}
 
 bool SodiumReady() {
   static const bool ready = sodium_init() >= 0;
   return ready;
 }
 
-bool MinimumCost() {
-  const char* value = std::getenv(kPasswordCostVariable);
-  return value != nullptr && std::strcmp(value, "minimum") == 0;
+void CountWork(unsigned long long memoryKiB, unsigned long long passes) {
+  g_hashes.fetch_add(1, std::memory_order_relaxed);
+  g_cost.fetch_add(memoryKiB * passes, std::memory_order_relaxed);
 }
 
 // Reads the decimal number at text[pos], moving pos past it; false when there is none or it is too long.
@@ -36,34 +49,16 @@ bool ReadNumber(std::string_view text, size_t& pos, unsigned long long& value) {
   return pos > start && (pos >= text.size() || text[pos] < '0' || text[pos] > '9');
 }
 
-bool IsHashCharacter(char c) {
+bool IsBase64Character(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
-}  // namespace
-
-bool MakePasswordHash(std::string_view password, std::string& encoded) {
-  encoded.clear();
-  if (!SodiumReady()) return false;
-  unsigned long long passes = crypto_pwhash_OPSLIMIT_INTERACTIVE;
-  size_t memory = crypto_pwhash_MEMLIMIT_INTERACTIVE;
-  if (MinimumCost()) {
-    passes = crypto_pwhash_OPSLIMIT_MIN;
-    memory = crypto_pwhash_MEMLIMIT_MIN;
-  }
-  char out[crypto_pwhash_STRBYTES] = {};
-  if (crypto_pwhash_str_alg(out, password.data(), password.size(), passes, memory, crypto_pwhash_ALG_ARGON2ID13) != 0) {
-    return false;
-  }
-  encoded = out;
-  return IsPasswordHash(encoded);
-}
-
-bool IsPasswordHash(std::string_view text) {
-  if (text.size() > kMaxPasswordHashText || text.compare(0, sizeof kPrefix - 1, kPrefix) != 0) return false;
-  size_t pos = sizeof kPrefix - 1;
-  unsigned long long memory = 0, passes = 0, lanes = 0;
-  if (!ReadNumber(text, pos, memory) || memory == 0 || memory > kMaxMemoryKiB) return false;
+// The cost of a well-formed memory-hard hash text; false for any other text.
+bool ReadCost(std::string_view text, unsigned long long& memoryKiB, unsigned long long& passes) {
+  if (text.size() > kMaxPasswordHashText || text.compare(0, sizeof kArgonPrefix - 1, kArgonPrefix) != 0) return false;
+  size_t pos = sizeof kArgonPrefix - 1;
+  unsigned long long lanes = 0;
+  if (!ReadNumber(text, pos, memoryKiB) || memoryKiB == 0 || memoryKiB > kMaxMemoryKiB) return false;
   if (text.compare(pos, 3, ",t=") != 0) return false;
   pos += 3;
   if (!ReadNumber(text, pos, passes) || passes == 0 || passes > kMaxPasses) return false;
@@ -74,15 +69,45 @@ bool IsPasswordHash(std::string_view text) {
   for (size_t length : {22, 43}) {
     if (pos >= text.size() || text[pos] != '$') return false;
     size_t start = ++pos;
-    while (pos < text.size() && IsHashCharacter(text[pos])) ++pos;
+    while (pos < text.size() && IsBase64Character(text[pos])) ++pos;
     if (pos - start != length) return false;
   }
   return pos == text.size();
 }
 
+}  // namespace
+
+bool MakePasswordHash(std::string_view password, std::string& encoded) {
+  encoded.clear();
+  if (!SodiumReady()) return false;
+  char out[crypto_pwhash_STRBYTES] = {};
+  const HashCost cost = CurrentCost();
+  CountWork(cost.memoryKiB, cost.passes);
+  if (crypto_pwhash_str_alg(out, password.data(), password.size(), cost.passes, cost.memoryKiB * 1024,
+                            crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    return false;
+  }
+  encoded = out;
+  return IsPasswordHash(encoded);
+}
+
+bool IsPasswordHash(std::string_view text) {
+  unsigned long long memoryKiB = 0, passes = 0;
+  return ReadCost(text, memoryKiB, passes);
+}
+
+bool IsBelowPasswordPolicy(std::string_view text) {
+  unsigned long long memoryKiB = 0, passes = 0;
+  if (!ReadCost(text, memoryKiB, passes)) return false;
+  const HashCost policy = CurrentCost();
+  return memoryKiB < policy.memoryKiB || memoryKiB * passes < policy.memoryKiB * policy.passes;
+}
+
 bool VerifyPasswordHash(std::string_view encoded, std::string_view password) {
-  if (!SodiumReady() || !IsPasswordHash(encoded)) return false;
+  unsigned long long memoryKiB = 0, passes = 0;
+  if (!SodiumReady() || !ReadCost(encoded, memoryKiB, passes)) return false;
   std::string text(encoded);
+  CountWork(memoryKiB, passes);
   return crypto_pwhash_str_verify(text.c_str(), password.data(), password.size()) == 0;
 }
 
@@ -118,60 +143,27 @@ bool VerifyPasswordHashRemembered(std::string_view account, std::string_view enc
 }
 
 void SpendPasswordCheck(std::string_view password) {
-  // One hash of the current cost, made once per process and per cost: checking against it costs
-  // what checking a real account's hash does.
-  static std::mutex mutex;
-  static std::string sound, cheap;
-  std::string reference;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    std::string& made = MinimumCost() ? cheap : sound;
-    if (made.empty() && !MakePasswordHash("no account has this password", made)) made.clear();
-    reference = made;
+  if (!SodiumReady()) return;
+  // A check computes one hash at the stored cost and compares it: computing one at the policy's
+  // cost under a salt of its own is the same work.
+  unsigned char salt[crypto_pwhash_SALTBYTES];
+  unsigned char hash[32];
+  randombytes_buf(salt, sizeof salt);
+  const HashCost cost = CurrentCost();
+  CountWork(cost.memoryKiB, cost.passes);
+  if (crypto_pwhash(hash, sizeof hash, password.data(), password.size(), salt, cost.passes, cost.memoryKiB * 1024,
+                    crypto_pwhash_ALG_ARGON2ID13) == 0) {
+    sodium_memzero(hash, sizeof hash);
   }
-  VerifyPasswordHash(reference, password);
 }
 
-std::string HashPassword(std::string_view saltHex, std::string_view password, int rounds) {
-  std::string input = std::string(saltHex) + std::string(password);
-  Sha256Digest digest = Sha256(input);
-  for (int i = 1; i < rounds; ++i) {
-    std::string next(reinterpret_cast<const char*>(digest.data()), digest.size());
-    next += input;
-    digest = Sha256(next);
-  }
-  // The salted input held the password: do not leave it in freed memory.
-  volatile char* wipe = input.data();
-  for (size_t i = 0; i < input.size(); ++i) wipe[i] = 0;
-  return ToHex(digest.data(), digest.size());
-}
+void UseLeastPasswordCostInThisProcess(bool least) { g_leastCost.store(least, std::memory_order_relaxed); }
 
-bool NewPasswordSalt(std::string& saltHex) {
-  std::uint8_t salt[16];
-  size_t got = 0;
-  while (got < sizeof salt) {
-    ssize_t n = getrandom(salt + got, sizeof salt - got, 0);
-    if (n <= 0) return false;
-    got += static_cast<size_t>(n);
-  }
-  saltHex = ToHex(salt, sizeof salt);
-  return true;
-}
-
-bool SameHash(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  unsigned char diff = 0;
-  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
-}
-
-bool IsHexText(std::string_view text, size_t bytes) {
-  if (text.size() != bytes * 2) return false;
-  for (char c : text) {
-    bool digit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if (!digit) return false;
-  }
-  return true;
+PasswordWork PasswordWorkDone() {
+  PasswordWork work;
+  work.hashes = g_hashes.load(std::memory_order_relaxed);
+  work.cost = g_cost.load(std::memory_order_relaxed);
+  return work;
 }
 
 }  // namespace compat

@@ -2,8 +2,12 @@
 // between calls; a file found as it was at the last call is not read and parsed again.
 #include "compat/profile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +19,7 @@
 
 #include "compat/gbk.h"
 #include "compat/paths.h"
+#include "compat/secret_memory.h"
 
 namespace {
 
@@ -35,6 +40,8 @@ struct IniLine {
 
 std::vector<IniLine> ParseIni(const std::string& bytes) {
   std::vector<IniLine> lines;
+  // Room for every line at once: growing would move short texts into new memory, leaving copies.
+  lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   size_t pos = 0;
   while (pos < bytes.size()) {
     size_t end = bytes.find('\n', pos);
@@ -163,7 +170,46 @@ const std::string* FindValue(const std::vector<IniLine>& lines, std::string_view
   return nullptr;
 }
 
+// Reads a whole file of at most 1 MiB straight into text, which is made large enough first.
+bool ReadSecretFile(const std::string& path, std::string& text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= 1024 * 1024;
+  if (ok) {
+    text.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (ok && got < text.size()) {
+      const ssize_t n = read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok = false;
+      else got += static_cast<size_t>(n);
+    }
+  }
+  close(fd);
+  return ok;
+}
+
 }  // namespace
+
+bool GetPrivateProfileSecret(LPCSTR section, LPCSTR key, std::string& value, LPCSTR file) {
+  compat::WipeText(value);
+  if (section == nullptr || key == nullptr || file == nullptr) return false;
+  compat::SecretText bytes;
+  if (!ReadSecretFile(compat::ResolvePath(file), bytes)) return false;
+  std::vector<IniLine> lines = ParseIni(bytes);
+  const std::string* found = FindValue(lines, Trim(section), Trim(key));
+  if (found != nullptr) {
+    value.reserve(found->size());
+    value.assign(*found);
+  }
+  for (IniLine& line : lines) {
+    compat::WipeText(line.text);
+    compat::WipeText(line.name);
+    compat::WipeText(line.value);
+  }
+  return found != nullptr;
+}
 
 DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, DWORD size, LPCSTR file) {
   if (buffer == nullptr || size == 0) return 0;

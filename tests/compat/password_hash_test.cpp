@@ -1,6 +1,6 @@
 // The shared password hashing: SHA-256 itself, the older salted, iterated hashes that depend on
 // every input and are compared without early exit, and the memory-hard hashes that carry their
-// algorithm and parameters.
+// algorithm and parameters, made at the policy's cost only, and the work each check does.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -53,63 +53,105 @@ TEST(PasswordHash, SameHashComparesWholeTexts) {
   EXPECT_FALSE(compat::SameHash("", "a"));
 }
 
+// A hash of "x" at the library's least cost (8 KiB, one pass), as a store made before the policy
+// could hold one. Tests ask for it this way; no program can make one.
+constexpr char kCheapHashOfX[] = "$argon2id$v=19$m=8,t=1,p=1$Qi2uvH8E0gRWL7f8Awo6Tw$hjaXaYFP2iwL2P28d11vPgKs3ArucL+golvGfaQUfuY";
+
 // The cost in a hash text: "m=<KiB>,t=<passes>".
 std::string CostOf(const std::string& encoded) {
   size_t m = encoded.find("m=");
   return encoded.substr(m, encoded.find(",p=") - m);
 }
 
-// Sets the cost variable for one scope, as it was afterwards.
-class CostSetting {
- public:
-  explicit CostSetting(const char* value) {
-    const char* old = std::getenv(compat::kPasswordCostVariable);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value) setenv(compat::kPasswordCostVariable, value, 1);
-    else unsetenv(compat::kPasswordCostVariable);
-  }
-  ~CostSetting() {
-    if (had_) setenv(compat::kPasswordCostVariable, old_.c_str(), 1);
-    else unsetenv(compat::kPasswordCostVariable);
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
-
-TEST(PasswordHash, TheDefaultCostIsTheSoundOne) {
-  CostSetting setting(nullptr);
-  std::string hash;
-  ASSERT_TRUE(compat::MakePasswordHash("口令-1", hash));
-  EXPECT_EQ(0u, hash.rfind("$argon2id$v=19$", 0)) << hash;
-  EXPECT_EQ("m=65536,t=2", CostOf(hash)) << "64 MiB, 2 passes";
-  CostSetting cheap("minimum");
-  EXPECT_TRUE(compat::VerifyPasswordHash(hash, "口令-1")) << "checked with the cost stored in the hash";
+// The work a call does, as the process counts it.
+template <typename Call>
+compat::PasswordWork WorkOf(Call call) {
+  const compat::PasswordWork before = compat::PasswordWorkDone();
+  call();
+  const compat::PasswordWork after = compat::PasswordWorkDone();
+  return {after.hashes - before.hashes, after.cost - before.cost};
 }
 
-TEST(PasswordHash, MemoryHardHashesCarryAlgorithmCostAndSalt) {
-  CostSetting setting("minimum");
+TEST(PasswordHash, RoundsChainTheDigestWithSaltAndPassword) {
+  // Round n hashes round n-1's 32-byte digest followed by the salt and the password.
+  compat::Sha256Digest d = compat::Sha256("00ff" "口令");
+  for (int round = 2; round <= 3; ++round) {
+    d = compat::Sha256(std::string(reinterpret_cast<const char*>(d.data()), d.size()) + "00ff" "口令");
+  }
+  EXPECT_EQ(compat::ToHex(d.data(), d.size()), compat::HashPassword("00ff", "口令", 3));
+}
+
+TEST(PasswordHash, NewHashesHaveThePolicysCostWhateverTheEnvironmentSays) {
+  // What the tests once set to make cheap hashes: no program is told so any more.
+  setenv("COMPAT_PASSWORD_COST", "minimum", 1);
   std::string a, b;
   ASSERT_TRUE(compat::MakePasswordHash("口令-1", a));
+  unsetenv("COMPAT_PASSWORD_COST");
   ASSERT_TRUE(compat::MakePasswordHash("口令-1", b));
-  EXPECT_EQ(0u, a.rfind("$argon2id$v=19$", 0)) << a;
-  EXPECT_EQ("m=8,t=1", CostOf(a));
-  EXPECT_TRUE(compat::IsPasswordHash(a));
+  for (const std::string& hash : {a, b}) {
+    EXPECT_EQ(0u, hash.rfind("$argon2id$v=19$", 0)) << hash;
+    EXPECT_EQ("m=65536,t=2", CostOf(hash)) << "64 MiB, 2 passes";
+    EXPECT_TRUE(compat::IsPasswordHash(hash));
+    EXPECT_FALSE(compat::IsBelowPasswordPolicy(hash));
+    EXPECT_EQ(std::string::npos, hash.find("口令"));
+  }
   EXPECT_NE(a, b) << "a fresh salt each time";
-  EXPECT_EQ(std::string::npos, a.find("口令"));
   EXPECT_TRUE(compat::VerifyPasswordHash(a, "口令-1"));
-  EXPECT_TRUE(compat::VerifyPasswordHash(b, "口令-1"));
   EXPECT_FALSE(compat::VerifyPasswordHash(a, "口令-2"));
   EXPECT_FALSE(compat::VerifyPasswordHash(a, "口令-1 "));
   EXPECT_FALSE(compat::VerifyPasswordHash(a, ""));
 }
 
+TEST(PasswordHash, ATestMayAskForTheLeastCostInItsOwnProcess) {
+  compat::UseLeastPasswordCostInThisProcess(true);
+  std::string cheap;
+  ASSERT_TRUE(compat::MakePasswordHash("x", cheap));
+  const compat::PasswordWork spent = WorkOf([] { compat::SpendPasswordCheck("x"); });
+  const bool below = compat::IsBelowPasswordPolicy(kCheapHashOfX);
+  compat::UseLeastPasswordCostInThisProcess(false);
+  EXPECT_EQ("m=8,t=1", CostOf(cheap));
+  EXPECT_EQ(8u, spent.cost);
+  EXPECT_FALSE(below) << "nothing is renewed while the test asks for the least";
+  EXPECT_TRUE(compat::IsBelowPasswordPolicy(kCheapHashOfX));
+  EXPECT_TRUE(compat::VerifyPasswordHash(cheap, "x"));
+}
+
+TEST(PasswordHash, AStoredHashIsCheckedAtItsOwnCostAndOneBelowThePolicyIsToldApart) {
+  EXPECT_TRUE(compat::VerifyPasswordHash(kCheapHashOfX, "x"));
+  EXPECT_FALSE(compat::VerifyPasswordHash(kCheapHashOfX, "y"));
+  const std::string tail = std::string(kCheapHashOfX).substr(std::string(kCheapHashOfX).find(",p=1$"));
+  const struct {
+    const char* cost;
+    bool below;
+  } cases[] = {
+      {"m=8,t=1", true},         {"m=65536,t=1", true},  {"m=32768,t=8", true},  // less memory, however many passes
+      {"m=65536,t=2", false},    {"m=131072,t=1", false}, {"m=1048576,t=3", false},
+  };
+  for (const auto& c : cases) {
+    const std::string text = "$argon2id$v=19$" + std::string(c.cost) + tail;
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(compat::IsPasswordHash(text));
+    EXPECT_EQ(c.below, compat::IsBelowPasswordPolicy(text));
+  }
+  EXPECT_FALSE(compat::IsBelowPasswordPolicy("0123456789abcdef0123456789abcdef")) << "not a memory-hard hash";
+}
+
+TEST(PasswordHash, TheUnknownUsersCheckDoesTheWorkOfOneCheckOfAPolicyHash) {
+  std::string hash;
+  ASSERT_TRUE(compat::MakePasswordHash("pw-1", hash));
+  const compat::PasswordWork check = WorkOf([&] { EXPECT_FALSE(compat::VerifyPasswordHash(hash, "pw-2")); });
+  const compat::PasswordWork spent = WorkOf([] { compat::SpendPasswordCheck("pw-2"); });
+  const compat::PasswordWork again = WorkOf([] { compat::SpendPasswordCheck("pw-3"); });
+  EXPECT_EQ(1, check.hashes);
+  EXPECT_EQ(compat::kPolicyMemoryKiB * compat::kPolicyPasses, check.cost);
+  for (const compat::PasswordWork& w : {spent, again}) {
+    EXPECT_EQ(check.hashes, w.hashes) << "nothing made first, on the first call or any other";
+    EXPECT_EQ(check.cost, w.cost);
+  }
+}
+
 TEST(PasswordHash, HashTextsOutsideTheBoundsAreNotChecked) {
-  CostSetting setting("minimum");
-  std::string good;
-  ASSERT_TRUE(compat::MakePasswordHash("x", good));
+  const std::string good = kCheapHashOfX;
   std::string tail = good.substr(good.find(",p=1$") + 4);
   const std::string cases[] = {
       "",
@@ -125,18 +167,18 @@ TEST(PasswordHash, HashTextsOutsideTheBoundsAreNotChecked) {
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(compat::IsPasswordHash(text));
+    EXPECT_FALSE(compat::IsBelowPasswordPolicy(text));
     EXPECT_FALSE(compat::VerifyPasswordHash(text, "x"));
   }
   EXPECT_TRUE(compat::VerifyPasswordHash(good, "x"));
 }
 
 TEST(PasswordHash, RememberedChecksFollowTheStoredHash) {
-  CostSetting setting("minimum");
   std::string first, second;
   ASSERT_TRUE(compat::MakePasswordHash("pw-1", first));
   ASSERT_TRUE(compat::MakePasswordHash("pw-2", second));
   EXPECT_TRUE(compat::VerifyPasswordHashRemembered("acct", first, "pw-1"));
-  EXPECT_TRUE(compat::VerifyPasswordHashRemembered("acct", first, "pw-1"));
+  EXPECT_EQ(0, WorkOf([&] { EXPECT_TRUE(compat::VerifyPasswordHashRemembered("acct", first, "pw-1")); }).hashes);
   EXPECT_FALSE(compat::VerifyPasswordHashRemembered("acct", first, "pw-2"));
   // The account's hash changed: the old password no longer opens it.
   EXPECT_FALSE(compat::VerifyPasswordHashRemembered("acct", second, "pw-1"));

@@ -17,6 +17,7 @@
 #include "Jonquel/Login.h"
 #include "Jonquel/Rbac.h"
 #include "compat/gbk.h"
+#include "compat/secret_memory.h"
 
 extern char** environ;
 
@@ -27,12 +28,6 @@ volatile sig_atomic_t g_child = 0;
 // An end asked of kvlogin is passed on: the program must not outlive the log-in it runs under.
 void PassOn(int sig) {
   if (g_child > 0) kill(static_cast<pid_t>(g_child), sig);
-}
-
-void Wipe(std::string& text) {
-  volatile char* p = text.data();
-  for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
-  text.clear();
 }
 
 }  // namespace
@@ -47,16 +42,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvlogin: the user name is not valid UTF-8\n");
     return 2;
   }
-  std::string password;
-  std::getline(std::cin, password);
-  if (!password.empty() && password.back() == '\r') password.pop_back();
+  compat::SecretText password;
+  compat::ReadSecretLine(std::cin, password);
   if (RBAC_Initialize() == 0) {
-    Wipe(password);
+    compat::WipeText(password);
     std::fprintf(stderr, "kvlogin: the account settings of KVROOT cannot be read\n");
     return 1;
   }
   const jonquel::LoginResult loggedIn = jonquel::LogIn(user, password);
-  Wipe(password);
+  compat::WipeText(password);
   if (loggedIn == jonquel::LoginResult::kLockedOut) {
     std::fprintf(stderr, "kvlogin: %s is locked out after too many failed log-ins (kvuser user unlock lifts it)\n",
                  argv[1]);

@@ -25,6 +25,7 @@
 #include "Kestane/RdbAdmin.h"
 #include "Sorbin/Admin.h"
 #include "compat/paths.h"
+#include "compat/secret_memory.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  std::string password;
+  compat::SecretText password;
   rdb::GetClientPassword(o.user, password);
   CRdbCltAccess access;
   access.SetUserPwd(o.user.c_str(), password.c_str());

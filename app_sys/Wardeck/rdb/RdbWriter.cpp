@@ -12,6 +12,7 @@
 #include "Wimbrel/Wimbrel.h"
 #include "WardeckLog.h"
 #include "compat/gbk.h"
+#include "compat/secret_memory.h"
 
 using wardeck::kWardeckLogModule;
 
@@ -28,7 +29,7 @@ bool AccountPassword(const char* user, std::string& password) {
 // A client logged in as "sa", made on first use.
 CRdbCltAccess* SaAccess(std::unique_ptr<CRdbCltAccess>& slot) {
   if (!slot) {
-    std::string password;
+    compat::SecretText password;
     if (!AccountPassword("sa", password)) return nullptr;
     slot = std::make_unique<CRdbCltAccess>();
     slot->SetUserPwd("sa", password.c_str());
@@ -332,7 +333,7 @@ size_t CRdbWriter::CachedDescriptionCount() {
 }
 
 void CRdbWriter::ReloadTags() {
-  std::string password;
+  compat::SecretText password;
   if (!AccountPassword("guest", password)) return;
   CRdbSqlAccess select;
   select.OptTbl("tagged");

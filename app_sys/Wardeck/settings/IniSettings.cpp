@@ -1,5 +1,6 @@
 // LoadIniSettings: the keys of cfg\Wardeckcfg.ini that the main frame keeps, the colour lists and
 // the voltage grades from the model database; the tip keys, read on every call.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,11 @@ void RuntimeSettings::ReadGlobalKeys() {
     std::snprintf(key, sizeof key, "消息%d", i);
     commandMessages[command] = ReadInt(kCommands, key, 0, f);
   }
+}
+
+double ZoomFactor(double zoomStep, double current) {
+  if (!std::isfinite(zoomStep) || zoomStep <= 0) return current;
+  return zoomStep > 1 ? zoomStep : 1 + zoomStep;
 }
 
 void RuntimeSettings::ReadUiKeys() {

@@ -89,10 +89,19 @@ void CView::OnActivateFrame(UINT /*nState*/, CFrameWnd* /*pFrameWnd*/) {}
 BOOL CView::IsSelected(const CObject* /*pDocItem*/) const { return FALSE; }
 
 int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
+  // The frames above answer first (an MDI child frame becomes the active child there).
   int result = CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
   if (result == MA_NOACTIVATE || result == MA_NOACTIVATEANDEAT) return result;
   CFrameWnd* frame = GetParentFrame();
-  if (frame != nullptr) frame->SetActiveView(this);
+  if (frame == nullptr) return result;
+  // A click in the frame's active view that lost the focus gives the focus back to it; a click in
+  // any other view makes that view the active one, which takes the focus.
+  HWND focus = ::GetFocus();
+  if (frame->GetActiveView() == this && focus != m_hWnd && !::IsChild(m_hWnd, focus)) {
+    OnActivateView(TRUE, this, this);
+  } else {
+    frame->SetActiveView(this);
+  }
   return result;
 }
 

@@ -3,6 +3,8 @@
 // comments, blank lines and the order of everything it does not change.
 #pragma once
 
+#include <string>
+
 #include "compat/wintypes.h"
 
 // Copies the value (or def) into buffer, cut to size - 1 bytes on a character boundary;
@@ -14,3 +16,7 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT def, LPCSTR file);
 // A null value removes
 // the key; a null key removes the whole section.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+// GetPrivateProfileString for a value that is a secret (a password): the file is read anew and
+// never kept parsed, and every copy of its text is wiped (compat/secret_memory.h) once the value
+// is taken. False, with value empty, when the file or the key is missing.
+bool GetPrivateProfileSecret(LPCSTR section, LPCSTR key, std::string& value, LPCSTR file);

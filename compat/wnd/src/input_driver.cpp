@@ -47,9 +47,13 @@ ButtonMessages MessagesOf(int button) {
 LPARAM PointParam(POINT point) { return MAKELPARAM(point.x, point.y); }
 
 // The window a mouse message at that screen point goes to, and where in it the point is.
-HWND MouseTarget(POINT screen, UINT mouseMessage, LRESULT& hit) {
+HWND MouseTarget(POINT screen, UINT mouseMessage, LRESULT& hit, bool* captured = nullptr) {
   hit = HTCLIENT;
-  if (HWND capture = GetCapture()) return capture;
+  if (captured != nullptr) *captured = false;
+  if (HWND capture = GetCapture()) {
+    if (captured != nullptr) *captured = true;
+    return capture;
+  }
   HWND target = WindowFromPoint(screen);
   if (target == nullptr || !IsWindowEnabled(target)) return nullptr;
   hit = SendMessage(target, WM_NCHITTEST, 0, PointParam(screen));
@@ -67,12 +71,21 @@ void PostMouse(HWND target, LRESULT hit, UINT clientMessage, UINT nonClientMessa
   }
 }
 
-// A press activates the top-level window it lands in, unless the window declines.
-bool ActivateOnPress(HWND target, LRESULT hit, UINT message) {
+// Before a press reaches its window, the window is asked whether the press activates: a child
+// window at every press (its default answer is its parent's, so frames and views up the chain take
+// part: a view becomes its frame's active view and takes the focus this way), a top-level window
+// only while it is not the active one. The top-level window is activated unless the answer
+// declines; an answer that eats the press keeps it from the window. A captured press goes
+// straight to the capture window.
+bool ActivateOnPress(HWND target, LRESULT hit, UINT message, bool captured) {
   HWND root = GetAncestor(target, GA_ROOT);
-  if (root == nullptr || root == GetActiveWindow()) return true;
+  if (root == nullptr) return true;
+  const bool inactive = root != GetActiveWindow();
+  const bool child = target != root && (GetWindowLongPtr(target, GWL_STYLE) & WS_CHILD) != 0;
+  if (!inactive && (captured || !child)) return true;
   LRESULT answer = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), MAKELPARAM(hit, message));
-  if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT || answer == 0) SetActiveWindow(root);
+  const bool activate = answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT || answer == 0;
+  if (activate && IsWindow(root) && root != GetActiveWindow()) SetActiveWindow(root);
   return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
 }
 
@@ -141,14 +154,15 @@ void PressButton(int button, POINT screenPoint) {
   POINT at = compat::wnd::SetCursorPosition(screenPoint);
   ButtonMessages messages = MessagesOf(button);
   LRESULT hit = HTCLIENT;
-  HWND target = MouseTarget(at, messages.down, hit);
+  bool captured = false;
+  HWND target = MouseTarget(at, messages.down, hit, &captured);
   compat::wnd::CheckMouseLeave(target);
   compat::wnd::SetKeyDown(button, true);
   if (target == nullptr) {
     compat::wnd::SetMessageKeyDown(button, true);
     return;
   }
-  if (!ActivateOnPress(target, hit, messages.down) || !IsWindow(target)) return;
+  if (!ActivateOnPress(target, hit, messages.down, captured) || !IsWindow(target)) return;
   bool doubleClick = IsDoubleClick(target, button, at);
   PostMouse(target, hit, doubleClick ? messages.doubleClick : messages.down,
             doubleClick ? messages.ncDoubleClick : messages.ncDown, at);

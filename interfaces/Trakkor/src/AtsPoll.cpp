@@ -10,6 +10,7 @@
 #include "Wimbrel/Wimbrel.h"
 #include "compat/diag.h"
 #include "compat/paths.h"
+#include "compat/secret_memory.h"
 
 int AtsPoll::Start() {
   bool haveRoot = !compat::KvRoot().empty();
@@ -22,7 +23,7 @@ int AtsPoll::Start() {
   }
 
   // The account's password is a setting of the workstation, never a constant of the program.
-  std::string password;
+  compat::SecretText password;
   if (!rdb::GetClientPassword("sa", password) || table_.Login("sa", password.c_str()) != 0) {
     kprintf(5, 6, 1, "Call Login Open Fail");
     return 0;

@@ -9,6 +9,7 @@
 #include "Kestane.h"
 #include "Kestane/RdbAdmin.h"
 #include "compat/gbk.h"
+#include "compat/secret_memory.h"
 
 namespace fennick {
 
@@ -26,7 +27,7 @@ std::string ResultText(int result) {
 
 bool ReadField(const std::string& table, const std::string& code, const char* column, SREALDB_VAR& value,
                std::string& reason) {
-  std::string password;
+  compat::SecretText password;
   if (!Password(password)) {
     reason = "实时库账号密码未设置";
     return false;
@@ -51,7 +52,7 @@ bool ReadField(const std::string& table, const std::string& code, const char* co
 
 Outcome Write(const std::string& table, const std::string& code, const char* column, int type, const void* value,
               std::uint32_t setStatus, std::uint32_t clearStatus) {
-  std::string password;
+  compat::SecretText password;
   if (!Password(password)) return {false, "实时库账号密码未设置"};
   std::uint32_t status = 0;
   bool changeStatus = setStatus != 0 || clearStatus != 0;
@@ -107,7 +108,7 @@ Outcome WriteFloat(const std::string& table, const std::string& code, const char
 
 bool ReadTags(std::vector<TagRecord>& tags, std::string& reason) {
   tags.clear();
-  std::string password;
+  compat::SecretText password;
   if (!Password(password)) {
     reason = "实时库账号密码未设置";
     return false;
@@ -156,7 +157,7 @@ Outcome PutTag(const std::string& devCode, int tagType, int orientation) {
     if (result != RDB_OK) return {false, ResultText(result)};
     return {true, "挂牌成功"};
   }
-  std::string password;
+  compat::SecretText password;
   if (!Password(password)) return {false, "实时库账号密码未设置"};
   CRdbCltAccess access;
   access.SetUserPwd(kAccount, password.c_str());
@@ -173,7 +174,7 @@ Outcome RemoveTag(const std::string& devCode, int tagType) {
   std::vector<TagRecord> tags;
   std::string reason;
   if (!ReadTags(tags, reason)) return {false, reason};
-  std::string password;
+  compat::SecretText password;
   if (!Password(password)) return {false, "实时库账号密码未设置"};
   for (const TagRecord& t : tags) {
     if (t.devCode != devCode || t.tagType != tagType) continue;

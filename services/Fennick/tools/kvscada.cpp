@@ -19,6 +19,7 @@
 #include "Jonquel/Login.h"
 #include "Jonquel/Rbac.h"
 #include "compat/gbk.h"
+#include "compat/secret_memory.h"
 
 namespace {
 
@@ -57,16 +58,15 @@ int Send(int argc, char** argv) {
   std::string command = argv[3];
   std::vector<std::string> a;
   for (int i = 4; i < argc; ++i) a.push_back(Gbk(argv[i]));
-  std::string password;
-  std::getline(std::cin, password);
-  if (!password.empty() && password.back() == '\r') password.pop_back();
+  compat::SecretText password;
+  compat::ReadSecretLine(std::cin, password);
   if (RBAC_Initialize() == 0) {
     std::fprintf(stderr, "kvscada: the user settings cannot be read\n");
     return 1;
   }
   CScdCsi csi;
   int proven = csi.SetCredentials(user.c_str(), password.c_str());
-  jonquel::Wipe(password);
+  compat::WipeText(password);
   if (!proven) {
     std::fprintf(stderr, "kvscada: user or password refused\n");
     return 1;

@@ -7,6 +7,7 @@
 #include "GastrelLog.h"
 #include "Kestane.h"
 #include "Kestane/RdbAdmin.h"
+#include "compat/secret_memory.h"
 
 namespace gastrel {
 
@@ -38,7 +39,7 @@ void SetPointWriter::Run() {
 }
 
 bool SetPointWriter::Apply(WORD rtu, WORD point, BYTE value) {
-  std::string password;
+  compat::SecretText password;
   if (!rdb::GetClientPassword("sa", password)) {
     kprintf(kLogModule, 0, 2, "实时库客户端设置中没有sa的口令, 设点%u/%u丢弃", rtu, point);
     return false;

@@ -10,6 +10,7 @@
 #include "Jonquel/Login.h"
 #include "afxdlg.h"
 #include "compat/diag.h"
+#include "compat/secret_memory.h"
 #include "compat/wnd/modal.h"
 
 namespace jonquel {
@@ -38,7 +39,7 @@ std::string TakeSecret(HWND dialog, int id) {
   std::vector<char> buffer(static_cast<size_t>(GetWindowTextLength(GetDlgItem(dialog, id))) + 1, '\0');
   GetDlgItemText(dialog, id, buffer.data(), static_cast<int>(buffer.size()));
   std::string secret(buffer.data());
-  std::fill(buffer.begin(), buffer.end(), '\0');
+  compat::WipeMemory(buffer.data(), buffer.size());
   std::string filler(secret.size(), '*');
   SetDlgItemText(dialog, id, filler.c_str());
   SetDlgItemText(dialog, id, "");
@@ -71,7 +72,7 @@ void Requeue(std::vector<compat::modal::Answer>& all) {
     } else {
       compat::modal::QueueAnswer(a.result, a.text);
     }
-    Wipe(a.text);
+    compat::WipeText(a.text);
   }
   all.clear();
 }
@@ -95,7 +96,7 @@ struct PreparedAction {
 
 struct WipeOnFree {
   void operator()(std::string* s) const {
-    Wipe(*s);
+    compat::WipeText(*s);
     delete s;
   }
 };
@@ -109,7 +110,7 @@ void PrepareFirstAnswer() {
         first.action = PreparedAction{std::move(first.action)};
     } else if (first.result == IDOK && !first.text.empty()) {
       std::shared_ptr<std::string> text(new std::string(first.text), WipeOnFree());
-      Wipe(first.text);
+      compat::WipeText(first.text);
       first.action = PlayedAnswer{std::move(text)};
     }
   }
@@ -183,7 +184,7 @@ class CredentialDialog : public CDialog {
     LoginResult check = request_.kind == DialogKind::kSupervisor
                             ? CheckSupervisor(request_.functionCode, user, password)
                             : LogIn(user, password);
-    Wipe(password);
+    compat::WipeText(password);
     outcome_.check = check;
     outcome_.user = user;
     if (check == LoginResult::kAccepted) {
@@ -264,7 +265,7 @@ void PlayedAnswer::operator()(HWND window) const {
   std::string password = newline == std::string::npos ? std::string() : both.substr(newline + 1);
   SetDlgItemText(window, IDC_RBAC_USER, user.c_str());
   SetDlgItemText(window, IDC_RBAC_PASSWORD, password.c_str());
-  Wipe(password);
+  compat::WipeText(password);
   dialog->played_ = true;
   SendMessage(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
 }

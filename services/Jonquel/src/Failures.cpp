@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,14 +12,13 @@
 #include "Jonquel/Settings.h"
 #include "compat/diag.h"
 #include "compat/paths.h"
+#include "compat/private_file.h"
 #include "compat/profile.h"
+#include "compat/timeutil.h"
 
 namespace jonquel {
 namespace {
 
-// Names kept at most; past that the ones whose last failure is oldest go first (never one that is
-// locked out), so that a flood of made-up names cannot grow the file without bound.
-constexpr size_t kMaxRecords = 1000;
 constexpr char kHeader[] =
     "; Failed password checks per user name: name, failures in a row, retry time, locked-out-until time\n"
     "; (milliseconds since 1970; -1: until unlocked). Kept by the log-in; kvuser user unlock NAME clears one.\n";
@@ -79,14 +77,28 @@ Records Load() {
   return Parse(bytes);
 }
 
-bool Save(const Records& records) {
-  std::string osPath = compat::ResolvePath(FailuresFilePath());
-  // The atomic write keeps the mode of the file it replaces: make sure there is one, private.
-  int fd = open(osPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool narrowed = fchmod(fd, 0600) == 0;
-  close(fd);
-  return narrowed && compat::WriteFileAtomically(FailuresFilePath(), Text(records));
+bool LockOutRanOut(const FailureRecord& r, long long nowMs) { return r.lockedUntilMs > 0 && r.lockedUntilMs <= nowMs; }
+
+// Keeps the store bounded: lock-outs that have run out go (the next failure would start the count
+// again anyway), then, past the limit, the records whose last failure is oldest, those not locked
+// out first. Which names are accounts plays no part, so the store tells nothing about them.
+void Trim(Records& records, long long nowMs) {
+  for (auto it = records.begin(); it != records.end();) {
+    it = LockOutRanOut(it->second, nowMs) ? records.erase(it) : std::next(it);
+  }
+  while (records.size() > kMaxFailureRecords) {
+    auto oldest = records.begin();
+    for (auto it = records.begin(); it != records.end(); ++it) {
+      const bool locked = it->second.lockedUntilMs != 0, oldestLocked = oldest->second.lockedUntilMs != 0;
+      if (locked != oldestLocked ? !locked : it->second.retryAtMs < oldest->second.retryAtMs) oldest = it;
+    }
+    records.erase(oldest);
+  }
+}
+
+bool Save(Records& records, long long nowMs) {
+  Trim(records, nowMs);
+  return compat::WritePrivateFileAtomically(FailuresFilePath(), Text(records));
 }
 
 // The store's lock, held while it lives: every process changes the store one at a time.
@@ -112,18 +124,6 @@ class StoreLock {
   int fd_ = -1;
 };
 
-void Trim(Records& records) {
-  while (records.size() > kMaxRecords) {
-    auto oldest = records.end();
-    for (auto it = records.begin(); it != records.end(); ++it) {
-      if (it->second.lockedUntilMs != 0) continue;
-      if (oldest == records.end() || it->second.retryAtMs < oldest->second.retryAtMs) oldest = it;
-    }
-    if (oldest == records.end()) return;
-    records.erase(oldest);
-  }
-}
-
 }  // namespace
 
 LoginPolicy ReadLoginPolicy() {
@@ -142,6 +142,11 @@ long long BackOffMs(int failures) {
   return std::min(1000LL << doublings, 30000LL);
 }
 
+long long FailureClockMs() {
+  compat::WallTime now = compat::WallClockNow();
+  return static_cast<long long>(now.seconds) * 1000 + now.milliseconds;
+}
+
 std::string FailuresFilePath() { return compat::KvPath("cfg\\rbac\\failures"); }
 
 FailureRecord ReadFailureRecord(std::string_view name) {
@@ -150,28 +155,38 @@ FailureRecord ReadFailureRecord(std::string_view name) {
   return it == records.end() ? FailureRecord() : it->second;
 }
 
-FailureRecord RecordFailure(std::string_view name, long long nowMs, const LoginPolicy& policy) {
+Attempt BeginAttempt(std::string_view name, long long nowMs, const LoginPolicy& policy) {
   StoreLock lock;
   Records records = Load();
+  Attempt attempt;
   FailureRecord& r = records[std::string(name)];
-  // A lock-out that has run out starts the count again.
-  if (r.lockedUntilMs > 0 && r.lockedUntilMs <= nowMs) r = FailureRecord();
+  if (LockOutRanOut(r, nowMs)) r = FailureRecord();
+  if (r.lockedUntilMs != 0) {
+    attempt.gate = AttemptGate::kLockedOut;
+  } else if (r.retryAtMs > nowMs) {
+    attempt.gate = AttemptGate::kTooSoon;
+  }
+  if (attempt.gate != AttemptGate::kChecked) {
+    attempt.record = r;
+    return attempt;
+  }
   ++r.failures;
   r.retryAtMs = nowMs + BackOffMs(r.failures);
-  if (r.lockedUntilMs == 0 && policy.lockoutFailures > 0 && r.failures >= policy.lockoutFailures) {
+  if (policy.lockoutFailures > 0 && r.failures >= policy.lockoutFailures) {
     r.lockedUntilMs = policy.lockoutMinutes > 0 ? nowMs + policy.lockoutMinutes * 60000LL : kLockedForever;
+    attempt.lockedNow = true;
   }
-  FailureRecord saved = r;
-  Trim(records);
-  if (!lock.Held() || !Save(records)) TRACE("rbac: the failed log-ins cannot be recorded in %s\n", FailuresFilePath().c_str());
-  return saved;
+  attempt.record = r;
+  attempt.recorded = lock.Held() && Save(records, nowMs);
+  if (!attempt.recorded) TRACE("rbac: the failed log-ins cannot be recorded in %s\n", FailuresFilePath().c_str());
+  return attempt;
 }
 
 bool ClearFailures(std::string_view name) {
   StoreLock lock;
   Records records = Load();
   if (records.erase(std::string(name)) == 0) return true;
-  return lock.Held() && Save(records);
+  return lock.Held() && Save(records, FailureClockMs());
 }
 
 }  // namespace jonquel

@@ -9,7 +9,6 @@
 #include "compat/diag.h"
 #include "compat/paths.h"
 #include "compat/password_hash.h"
-#include "compat/timeutil.h"
 
 namespace jonquel {
 namespace {
@@ -78,24 +77,19 @@ void LogRefusal(const char* what, std::string_view user) {
   }
 }
 
-long long NowMs() {
-  compat::WallTime now = compat::WallClockNow();
-  return static_cast<long long>(now.seconds) * 1000 + now.milliseconds;
-}
-
-// Gives an account that was accepted with an older hash the memory-hard form, in the files as
-// they are now (another process may have changed them since they were read).
+// Gives an account that was accepted with an older or cheaper hash one of the policy, in the
+// files as they are now (another process may have changed them since they were read).
 void RenewHash(const std::string& user, std::string_view password) {
   Settings fresh;
   std::string error;
   if (!LoadSettings(fresh, error)) return;
   Account* account = fresh.FindAccount(user);
-  if (account == nullptr || !HasOlderHash(*account) || !PasswordMatches(*account, password)) return;
+  if (account == nullptr || !NeedsNewHash(*account) || !PasswordMatches(*account, password)) return;
   if (!SetPassword(*account, password) || !SaveSettings(fresh, error)) {
     TRACE("rbac: the password hash of user %s cannot be renewed\n", user.c_str());
     return;
   }
-  TRACE("rbac: the password hash of user %s is renewed in the memory-hard form\n", user.c_str());
+  TRACE("rbac: the password hash of user %s is renewed at the policy's cost\n", user.c_str());
 }
 
 bool HasPrivilege(const Role& role, std::string_view code) {
@@ -115,39 +109,36 @@ LoginResult CheckCredentials(const Settings& settings, std::string_view user, st
     return LoginResult::kRefused;
   }
   std::string name(user);
-  long long now = NowMs();
-  FailureRecord record = ReadFailureRecord(name);
-  if (record.lockedUntilMs == kLockedForever || record.lockedUntilMs > now) {
-    TRACE("rbac: %s refused for user %s: locked out after %d failures\n", what, name.c_str(), record.failures);
+  long long now = FailureClockMs();
+  Attempt attempt = BeginAttempt(name, now, ReadLoginPolicy());
+  if (attempt.gate == AttemptGate::kLockedOut) {
+    TRACE("rbac: %s refused for user %s: locked out after %d failures\n", what, name.c_str(), attempt.record.failures);
     return LoginResult::kLockedOut;
   }
-  if (record.lockedUntilMs == 0 && record.retryAtMs > now) {
-    TRACE("rbac: %s refused for user %s: tried again %lld ms early\n", what, name.c_str(), record.retryAtMs - now);
+  if (attempt.gate == AttemptGate::kTooSoon) {
+    TRACE("rbac: %s refused for user %s: tried again %lld ms early\n", what, name.c_str(),
+          attempt.record.retryAtMs - now);
     return LoginResult::kTooSoon;
   }
   const Account* account = settings.FindAccount(name);
-  bool matches;
-  if (account == nullptr) {
-    compat::SpendPasswordCheck(password);
-    matches = false;
-  } else {
-    matches = PasswordMatches(*account, password);
-  }
+  const bool checkable = account != nullptr && !password.empty();
+  const bool matches = checkable && PasswordMatches(*account, password);
   if (!matches) {
-    FailureRecord now_record = RecordFailure(name, now, ReadLoginPolicy());
-    TRACE("rbac: %s refused for user %s (failure %d in a row)\n", what, name.c_str(), now_record.failures);
-    if (now_record.lockedUntilMs != 0 && record.lockedUntilMs == 0) {
-      if (now_record.lockedUntilMs == kLockedForever) {
+    // What a check of a hash of the policy costs, where none was made.
+    if (!checkable || NeedsNewHash(*account)) compat::SpendPasswordCheck(password);
+    TRACE("rbac: %s refused for user %s (failure %d in a row)\n", what, name.c_str(), attempt.record.failures);
+    if (attempt.lockedNow) {
+      if (attempt.record.lockedUntilMs == kLockedForever) {
         TRACE("rbac: user %s is locked out until an administrator unlocks it\n", name.c_str());
       } else {
         TRACE("rbac: user %s is locked out for %lld minutes\n", name.c_str(),
-              (now_record.lockedUntilMs - now) / 60000);
+              (attempt.record.lockedUntilMs - now) / 60000);
       }
     }
     return LoginResult::kRefused;
   }
-  if (record.failures != 0 || record.lockedUntilMs != 0) ClearFailures(name);
-  if (HasOlderHash(*account)) RenewHash(name, password);
+  ClearFailures(name);
+  if (NeedsNewHash(*account)) RenewHash(name, password);
   if (accepted != nullptr) *accepted = account;
   return LoginResult::kAccepted;
 }
@@ -251,12 +242,6 @@ bool GetActiveUser(ActiveUser& active) {
   if (active.account == nullptr || active.account->role != active.login.role) return false;
   active.role = active.settings->FindRole(active.login.role);
   return active.role != nullptr;
-}
-
-void Wipe(std::string& secret) {
-  volatile char* bytes = secret.data();
-  for (size_t i = 0; i < secret.size(); ++i) bytes[i] = 0;
-  secret.clear();
 }
 
 }  // namespace jonquel

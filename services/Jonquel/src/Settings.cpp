@@ -2,8 +2,6 @@
 #include "Jonquel/Settings.h"
 
 #include <sys/stat.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <set>
@@ -12,6 +10,7 @@
 #include "compat/gbk.h"
 #include "compat/password_hash.h"
 #include "compat/paths.h"
+#include "compat/private_file.h"
 
 namespace jonquel {
 namespace {
@@ -150,9 +149,7 @@ bool ReadFileOf(const std::string& path, std::string& bytes, std::string& error)
     return false;
   }
   // The files describe who may act; nobody but their owner reads or changes them.
-  if ((info.st_mode & 077) != 0 && chmod(osPath.c_str(), 0600) != 0) {
-    TRACE("rbac: %s is open to others and cannot be narrowed to mode 0600\n", osPath.c_str());
-  }
+  compat::NarrowToOwner(path);
   if (!compat::ReadWholeFile(path, bytes)) {
     error = osPath + ": cannot be read";
     return false;
@@ -161,17 +158,8 @@ bool ReadFileOf(const std::string& path, std::string& bytes, std::string& error)
 }
 
 bool WritePrivateFile(const std::string& path, const std::string& bytes, std::string& error) {
-  std::string osPath = compat::ResolvePath(path);
-  // The atomic write keeps the mode of the file it replaces: make sure there is one, private.
-  int fd = open(osPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = osPath + ": cannot be created";
-    return false;
-  }
-  bool narrowed = fchmod(fd, 0600) == 0;
-  close(fd);
-  if (!narrowed || !compat::WriteFileAtomically(path, bytes)) {
-    error = osPath + ": cannot be written";
+  if (!compat::WritePrivateFileAtomically(path, bytes)) {
+    error = compat::ResolvePath(path) + ": cannot be written";
     return false;
   }
   return true;
@@ -488,6 +476,10 @@ bool SetPassword(Account& account, std::string_view password) {
 bool HasOlderHash(const Account& account) {
   return account.rounds >= 1 && account.rounds <= compat::kMaxPasswordHashRounds &&
          compat::IsHexText(account.salt, 16) && compat::IsHexText(account.hash, 32);
+}
+
+bool NeedsNewHash(const Account& account) {
+  return HasOlderHash(account) || compat::IsBelowPasswordPolicy(account.hash);
 }
 
 bool PasswordMatches(const Account& account, std::string_view password) {

@@ -17,6 +17,7 @@
 #include "Jonquel/Workstation.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
+#include "compat/secret_memory.h"
 
 using namespace jonquel;
 
@@ -102,8 +103,8 @@ void Save(const Settings& settings) {
   if (!SaveSettings(settings, error)) throw std::runtime_error(Utf8(error));
 }
 
-// One line from standard input, without echo on a terminal.
-std::string ReadPassword() {
+// One line from standard input, without echo on a terminal, as GBK into password.
+void ReadPassword(std::string& password) {
   bool terminal = isatty(STDIN_FILENO) != 0;
   termios saved {};
   if (terminal && tcgetattr(STDIN_FILENO, &saved) == 0) {
@@ -114,23 +115,22 @@ std::string ReadPassword() {
   } else {
     terminal = false;
   }
-  std::string line;
-  bool got = static_cast<bool>(std::getline(std::cin, line));
+  compat::SecretText line;
+  bool got = compat::ReadSecretLine(std::cin, line);
   if (terminal) {
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     std::fputs("\n", stderr);
   }
   if (!got) throw UsageError("no password on standard input");
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  std::string password;
-  bool converted = gbk::FromUtf8(line, password);
-  Wipe(line);
-  if (!converted) throw UsageError("the password is not valid UTF-8 text");
+  password.reserve(line.size());
+  if (!gbk::FromUtf8(line, password)) {
+    compat::WipeText(password);
+    throw UsageError("the password is not valid UTF-8 text");
+  }
   if (password.empty() || password.size() > kMaxPassword) {
-    Wipe(password);
+    compat::WipeText(password);
     throw UsageError("a password is 1 to 128 bytes");
   }
-  return password;
 }
 
 template <typename T, typename Predicate>
@@ -290,19 +290,17 @@ int Run(std::vector<std::string> args) {
       Account a;
       a.name = name;
       a.role = args[3];
-      std::string password = ReadPassword();
-      bool set = SetPassword(a, password);
-      Wipe(password);
-      if (!set) throw std::runtime_error("the password cannot be hashed (no memory or no random numbers)");
+      compat::SecretText password;
+      ReadPassword(password);
+      if (!SetPassword(a, password)) throw std::runtime_error("the password cannot be hashed (no memory or no random numbers)");
       s.accounts.push_back(a);
     } else {
       if (!account) throw UsageError("no such user");
       if (verb == "password") {
         Expect(args, 3, 3);
-        std::string password = ReadPassword();
-        bool set = SetPassword(*account, password);
-        Wipe(password);
-        if (!set) throw std::runtime_error("the password cannot be hashed (no memory or no random numbers)");
+        compat::SecretText password;
+        ReadPassword(password);
+        if (!SetPassword(*account, password)) throw std::runtime_error("the password cannot be hashed (no memory or no random numbers)");
       } else if (verb == "role") {
         Expect(args, 4, 4);
         if (!s.FindRole(args[3])) throw UsageError("no such role");

@@ -1,9 +1,5 @@
 #include "Accounts.h"
 
-#include <sys/stat.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "Kestane/RdbTypes.h"
@@ -13,7 +9,10 @@
 #include "compat/gbk.h"
 #include "compat/password_hash.h"
 #include "compat/paths.h"
+#include "compat/private_file.h"
 #include "compat/profile.h"
+#include "compat/random_secret.h"
+#include "compat/secret_memory.h"
 
 namespace kestane {
 namespace {
@@ -24,17 +23,6 @@ std::string ReadSetting(const std::string& file, const std::string& section, con
   const char* missing = "\x01";
   GetPrivateProfileString(section.c_str(), key, missing, buffer, sizeof buffer, file.c_str());
   return std::strcmp(buffer, missing) == 0 ? std::string() : std::string(buffer);
-}
-
-// The client settings hold a password: they must be readable by their owner only. A wider mode
-// (as a fresh checkout gives) is narrowed before the file is read.
-void KeepPrivate(const std::string& path) {
-  std::string osPath = compat::ResolvePath(path);
-  struct stat info {};
-  if (stat(osPath.c_str(), &info) != 0 || (info.st_mode & 077) == 0) return;
-  if (chmod(osPath.c_str(), 0600) != 0) {
-    TRACE("rtdb: %s is readable by others and cannot be narrowed to mode 0600\n", osPath.c_str());
-  }
 }
 
 }  // namespace
@@ -82,13 +70,28 @@ bool OlderHashMatches(const std::string& file, const std::string& section, const
   return compat::SameHash(compat::HashPassword(salt, password, static_cast<int>(rounds)), gbk::ToLower(hash));
 }
 
-// Writes the memory-hard hash of password for the section, dropping the older form's keys.
-bool WriteHash(const std::string& file, const std::string& section, std::string_view password) {
-  std::string hash;
-  if (!compat::MakePasswordHash(password, hash)) return false;
-  return WritePrivateProfileString(section.c_str(), "hash", hash.c_str(), file.c_str()) &&
+// Writes a hash for the section (dropping the older form's keys) and, when given, its rights, into
+// the account settings kept at mode 0600 (a copy of the sample leaves them open to all).
+bool WriteAccount(const std::string& file, const std::string& section, const std::string& hash, const char* rights) {
+  return compat::MakePrivateFile(file) &&
+         WritePrivateProfileString(section.c_str(), "hash", hash.c_str(), file.c_str()) &&
          WritePrivateProfileString(section.c_str(), "salt", nullptr, file.c_str()) &&
-         WritePrivateProfileString(section.c_str(), "rounds", nullptr, file.c_str());
+         WritePrivateProfileString(section.c_str(), "rounds", nullptr, file.c_str()) &&
+         (rights == nullptr || WritePrivateProfileString(section.c_str(), "rights", rights, file.c_str()));
+}
+
+// The checks every change of an account makes first.
+int CheckAccountChange(std::string_view user, std::string& error) {
+  if (!IsFieldName(user)) {
+    error = "bad user name";
+    return RDB_ERR_PARAM;
+  }
+  if (compat::KvRoot().empty()) {
+    error = "KVROOT is not set";
+    return RDB_ERR_DATABASE;
+  }
+  compat::MakeDirectories(compat::KvPath("cfg\\rtdb"));
+  return RDB_OK;
 }
 
 }  // namespace
@@ -100,17 +103,21 @@ int CheckAccount(std::string_view user, std::string_view password, unsigned& rig
     return RDB_ERR_LOGIN;
   }
   std::string file = AccountsFilePath();
+  compat::NarrowToOwner(file);
   std::string section(user);
   std::string hash = ReadSetting(file, section, "hash");
   bool matches;
-  bool older = false;
-  if (compat::IsPasswordHash(hash)) {
+  bool renew = false;
+  if (compat::IsRandomSecretHash(hash)) {
+    matches = compat::VerifyRandomSecretHash(hash, password);
+  } else if (compat::IsPasswordHash(hash)) {
     matches = compat::VerifyPasswordHashRemembered(section, hash, password);
+    renew = compat::IsBelowPasswordPolicy(hash);
   } else if (!hash.empty()) {
-    older = true;
+    renew = true;
     matches = OlderHashMatches(file, section, hash, password);
   } else {
-    // No such account: the same time as a check of one.
+    // No such account: the same time as a check of one a person's password opens.
     compat::SpendPasswordCheck(password);
     matches = false;
   }
@@ -118,10 +125,11 @@ int CheckAccount(std::string_view user, std::string_view password, unsigned& rig
     TRACE("rtdb: log-in refused for user %s\n", section.c_str());
     return RDB_ERR_LOGIN;
   }
-  if (older) {
-    // Accepted once in the older form: from now on the account has the memory-hard one.
-    if (WriteHash(file, section, password)) {
-      TRACE("rtdb: the password hash of user %s is renewed in the memory-hard form\n", section.c_str());
+  if (renew) {
+    // Accepted once with an older or cheaper hash: from now on the account has one of the policy.
+    std::string renewed;
+    if (compat::MakePasswordHash(password, renewed) && WriteAccount(file, section, renewed, nullptr)) {
+      TRACE("rtdb: the password hash of user %s is renewed at the policy's cost\n", section.c_str());
     } else {
       TRACE("rtdb: the password hash of user %s cannot be renewed\n", section.c_str());
     }
@@ -131,24 +139,36 @@ int CheckAccount(std::string_view user, std::string_view password, unsigned& rig
 }
 
 int SetAccount(std::string_view user, std::string_view password, unsigned rights, std::string& error) {
-  if (!IsFieldName(user)) {
-    error = "bad user name";
-    return RDB_ERR_PARAM;
-  }
   if (password.empty()) {
     error = "an account needs a password that is not empty";
     return RDB_ERR_PARAM;
   }
-  if (compat::KvRoot().empty()) {
-    error = "KVROOT is not set";
+  int result = CheckAccountChange(user, error);
+  if (result != RDB_OK) return result;
+  std::string hash;
+  if (!compat::MakePasswordHash(password, hash) ||
+      !WriteAccount(AccountsFilePath(), std::string(user), hash, RightsText(rights).c_str())) {
+    error = "cannot write the account file (or no memory for the password hash)";
     return RDB_ERR_DATABASE;
   }
-  std::string file = AccountsFilePath();
-  std::string section(user);
-  compat::MakeDirectories(compat::KvPath("cfg\\rtdb"));
-  if (!WriteHash(file, section, password) ||
-      !WritePrivateProfileString(section.c_str(), "rights", RightsText(rights).c_str(), file.c_str())) {
-    error = "cannot write the account file (or no memory for the password hash)";
+  return RDB_OK;
+}
+
+int SetProgramAccount(std::string_view user, unsigned rights, std::string& error) {
+  int result = CheckAccountChange(user, error);
+  if (result != RDB_OK) return result;
+  compat::SecretText secret;
+  std::string hash;
+  if (!compat::MakeRandomSecret(secret, hash)) {
+    error = "no random numbers for a new password";
+    return RDB_ERR_DATABASE;
+  }
+  if (!WriteAccount(AccountsFilePath(), std::string(user), hash, RightsText(rights).c_str())) {
+    error = "cannot write the account file";
+    return RDB_ERR_DATABASE;
+  }
+  if (!WriteClientPassword(user, secret)) {
+    error = "cannot write the client settings";
     return RDB_ERR_DATABASE;
   }
   return RDB_OK;
@@ -160,30 +180,21 @@ bool HasAccount(std::string_view user) {
 }
 
 bool ReadClientPassword(std::string_view user, std::string& password) {
-  password.clear();
+  compat::WipeText(password);
   if (!IsFieldName(user) || compat::KvRoot().empty()) return false;
   std::string file = ClientSettingsPath();
-  if (!compat::FileExists(file)) return false;
-  KeepPrivate(file);
-  char buffer[256] = {};
-  const char* missing = "\x01";
-  GetPrivateProfileString(std::string(user).c_str(), "password", missing, buffer, sizeof buffer, file.c_str());
-  if (std::strcmp(buffer, missing) == 0) return false;
-  password = buffer;
-  return true;
+  // The client settings hold passwords: a wider mode (as a fresh checkout gives) is narrowed first.
+  compat::NarrowToOwner(file);
+  return GetPrivateProfileSecret(std::string(user).c_str(), "password", password, file.c_str());
 }
 
 bool WriteClientPassword(std::string_view user, std::string_view password) {
   if (!IsFieldName(user) || compat::KvRoot().empty()) return false;
   std::string file = ClientSettingsPath();
   compat::MakeDirectories(compat::KvPath("cfg\\rtdb"));
-  if (!compat::FileExists(file)) {
-    int fd = open(compat::ResolvePath(file).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) close(fd);
-  }
-  KeepPrivate(file);
-  return WritePrivateProfileString(std::string(user).c_str(), "password", std::string(password).c_str(),
-                                   file.c_str()) != 0;
+  compat::SecretText value(password);
+  return compat::MakePrivateFile(file) &&
+         WritePrivateProfileString(std::string(user).c_str(), "password", value.c_str(), file.c_str()) != 0;
 }
 
 }  // namespace kestane

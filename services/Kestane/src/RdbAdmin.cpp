@@ -10,8 +10,8 @@
 #include "Schema.h"
 #include "TextUtil.h"
 #include "compat/gbk.h"
-#include "compat/password_hash.h"
 #include "compat/paths.h"
+#include "compat/secret_memory.h"
 
 namespace rdb {
 namespace {
@@ -22,23 +22,25 @@ std::shared_ptr<kestane::Database> OpenForAdmin(int& result, std::string& messag
   return db;
 }
 
-// Gives the root an account it lacks: with the password given, or a new random one, kept for this
-// workstation's programs in the client settings only. An account that exists is left alone unless
-// a password is given for it. made is set when a password was stored.
+// Gives the root an account it lacks: with the password given (a person's, hashed as such), or a
+// new random secret made for the programs, kept for them in the client settings only. An account
+// that exists is left alone unless a password is given for it. made is set when a password was
+// stored.
 int EnsureAccount(const char* user, const char* rights, const std::string& given, bool& made, std::string& message) {
   made = false;
   if (given.empty() && kestane::HasAccount(user)) return RDB_OK;
-  std::string password = given;
-  if (password.empty() && !compat::NewPasswordSalt(password)) {
-    message = "no random numbers for a new password";
-    return RDB_ERR_DATABASE;
+  int result;
+  if (given.empty()) {
+    unsigned mask = 0;
+    kestane::ParseRights(rights, mask);
+    result = kestane::SetProgramAccount(user, mask, message);
+  } else {
+    result = SetAccount(user, given, rights, message);
+    if (result == RDB_OK && !kestane::WriteClientPassword(user, given)) {
+      message = "cannot write the client settings";
+      result = RDB_ERR_DATABASE;
+    }
   }
-  int result = SetAccount(user, password, rights, message);
-  if (result == RDB_OK && !kestane::WriteClientPassword(user, password)) {
-    message = "cannot write the client settings";
-    result = RDB_ERR_DATABASE;
-  }
-  kestane::WipeText(password);
   made = result == RDB_OK;
   return result;
 }
@@ -180,12 +182,10 @@ bool GetReaderAccount(std::string& user, std::string& password) {
 }
 
 int CheckClientAccount(const std::string& user) {
-  std::string password;
+  compat::SecretText password;
   if (!kestane::ReadClientPassword(user, password)) return RDB_ERR_NOT_LOGGED;
   unsigned rights = 0;
-  const int result = kestane::CheckAccount(user, password, rights);
-  kestane::WipeText(password);
-  return result;
+  return kestane::CheckAccount(user, password, rights);
 }
 
 }  // namespace rdb

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "Accounts.h"
-#include "TextUtil.h"
+#include "compat/secret_memory.h"
 
 namespace kestane {
 
 Session::~Session() { ForgetPassword(); }
 
-void Session::ForgetPassword() { WipeText(password_); }
+void Session::ForgetPassword() { compat::WipeText(password_); }
 
 void Session::SetUser(const char* user, const char* password) {
   ForgetPassword();

@@ -72,10 +72,4 @@ bool ParseReal(std::string_view text, double& value) {
   return true;
 }
 
-void WipeText(std::string& secret) {
-  volatile char* bytes = secret.data();
-  for (size_t i = 0; i < secret.size(); ++i) bytes[i] = 0;
-  secret.clear();
-}
-
 }  // namespace kestane

@@ -17,7 +17,5 @@ bool IsFieldName(std::string_view name);
 // Strict decimal parsing of a whole text (surrounding blanks allowed).
 bool ParseInteger(std::string_view text, long long& value);
 bool ParseReal(std::string_view text, double& value);
-// Overwrites a secret (a password) and empties it, so that it does not linger in freed memory.
-void WipeText(std::string& secret);
 
 }  // namespace kestane

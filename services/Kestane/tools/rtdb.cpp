@@ -16,6 +16,7 @@
 #include "Kestane.h"
 #include "Kestane/RdbAdmin.h"
 #include "compat/gbk.h"
+#include "compat/secret_memory.h"
 
 namespace {
 
@@ -57,17 +58,20 @@ int Fail(int result, const std::string& message) {
   return 1;
 }
 
-std::string ReadPasswordLine() {
-  std::string line;
-  std::getline(std::cin, line);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return Gbk(line);
+// One line of standard input, as GBK, into password; what was typed never reaches a message.
+void ReadPasswordLine(std::string& password) {
+  compat::SecretText line;
+  compat::ReadSecretLine(std::cin, line);
+  password.reserve(line.size());
+  if (!gbk::FromUtf8(line, password)) {
+    compat::WipeText(password);
+    throw std::runtime_error("the password is not valid UTF-8 text");
+  }
 }
 
-std::string PasswordFor(const std::string& user) {
-  std::string password;
-  if (rdb::GetClientPassword(user, password)) return password;
-  return ReadPasswordLine();
+// The password of the client settings for user, or one read from standard input.
+void PasswordFor(const std::string& user, std::string& password) {
+  if (!rdb::GetClientPassword(user, password)) ReadPasswordLine(password);
 }
 
 void MakeUnit(const std::string& table, const std::string& key, const std::string& column, SRDB_PARAINFO& unit) {
@@ -89,7 +93,11 @@ int Get(const std::string& user, const std::vector<std::string>& args) {
   SRDB_PARAINFO unit;
   MakeUnit(Gbk(args[0]), Gbk(args[1]), Gbk(args[2]), unit);
   CRdbCltAccess access;
-  access.SetUserPwd(user.c_str(), PasswordFor(user).c_str());
+  {
+    compat::SecretText password;
+    PasswordFor(user, password);
+    access.SetUserPwd(user.c_str(), password.c_str());
+  }
   int answered = access.SendGetDataPara(1, &unit, 0);
   if (answered < 0) return Fail(answered, "cannot read");
   SREALDB_VAR value;
@@ -102,7 +110,11 @@ int Set(const std::string& user, const std::vector<std::string>& args) {
   if (args.size() != 4) return Fail(RDB_ERR_PARAM, "set TABLE KEY COLUMN VALUE");
   std::string value = Gbk(args[3]);
   CRdbCltAccess access;
-  access.SetUserPwd(user.c_str(), PasswordFor(user).c_str());
+  {
+    compat::SecretText password;
+    PasswordFor(user, password);
+    access.SetUserPwd(user.c_str(), password.c_str());
+  }
   access.UpdateInit();
   // Given as text: the database converts it to the column's type and refuses what does not fit.
   int result = access.UpdateData(Gbk(args[0]).c_str(), Gbk(args[1]).c_str(), Gbk(args[2]).c_str(), RDB_TYPE_STRING,
@@ -156,7 +168,11 @@ int Watch(const std::string& user, std::vector<std::string> args) {
 
   // The same account check as a read: nothing is watched for a user who may not read.
   CRdbCltAccess access;
-  access.SetUserPwd(user.c_str(), PasswordFor(user).c_str());
+  {
+    compat::SecretText password;
+    PasswordFor(user, password);
+    access.SetUserPwd(user.c_str(), password.c_str());
+  }
   int answered = access.SendGetDataPara(static_cast<int>(units.size()), units.data(), 0);
   if (answered < 0) return Fail(answered, "cannot read");
 
@@ -218,9 +234,9 @@ int Run(std::vector<std::string> args) {
       else if (option == "--sa-password") givePassword = true;
       else return Fail(RDB_ERR_PARAM, "create [--replace] [--sa-password]");
     }
-    std::string password;
+    compat::SecretText password;
     if (givePassword) {
-      password = ReadPasswordLine();
+      ReadPasswordLine(password);
       if (password.empty()) return Fail(RDB_ERR_PARAM, "the password of sa cannot be empty");
     }
     result = rdb::CreateDatabase(replace, password, message);
@@ -266,11 +282,15 @@ int Run(std::vector<std::string> args) {
     return Watch(user, args);
   } else if (command == "account") {
     if (args.size() != 2) return Fail(RDB_ERR_PARAM, "account USER RIGHTS");
-    result = rdb::SetAccount(Gbk(args[0]), ReadPasswordLine(), args[1], message);
+    compat::SecretText password;
+    ReadPasswordLine(password);
+    result = rdb::SetAccount(Gbk(args[0]), password, args[1], message);
     if (result == RDB_OK) message = "account set";
   } else if (command == "client-password") {
     if (args.size() != 1) return Fail(RDB_ERR_PARAM, "client-password USER");
-    if (!rdb::SetClientPassword(Gbk(args[0]), ReadPasswordLine())) return Fail(RDB_ERR_DATABASE, "cannot write");
+    compat::SecretText password;
+    ReadPasswordLine(password);
+    if (!rdb::SetClientPassword(Gbk(args[0]), password)) return Fail(RDB_ERR_DATABASE, "cannot write");
     message = "client password set";
   } else {
     std::fputs(kUsage, stderr);

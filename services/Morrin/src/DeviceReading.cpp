@@ -6,6 +6,7 @@
 #include "Kestane/RdbAdmin.h"
 #include "Sorbin.h"
 #include "compat/gbk.h"
+#include "compat/secret_memory.h"
 
 namespace morrin {
 namespace {
@@ -93,7 +94,7 @@ void ReadValues(CRdbCltAccess& access, std::vector<PointReading>& points, bool v
 bool ReadDevice(const std::string& code, DeviceReading& reading) {
   reading = DeviceReading();
   reading.code = code;
-  std::string password;
+  compat::SecretText password;
   if (code.empty() || !rdb::GetClientPassword(kAccount, password)) return false;
   CRdbCltAccess access;
   access.SetUserPwd(kAccount, password.c_str());

@@ -6,13 +6,15 @@
 #include "Kestane.h"
 #include "Kestane/RdbAdmin.h"
 #include "compat/gbk.h"
+#include "compat/secret_memory.h"
 
 namespace ostrum {
 
 namespace {
 
 bool ReadFields(const std::string& table, const std::string& code, SREALDB_VAR& value, SREALDB_VAR& status) {
-  std::string user, password;
+  std::string user;
+  compat::SecretText password;
   if (code.empty() || code.size() >= 24 || !rdb::GetReaderAccount(user, password)) return false;
   CRdbCltAccess access;
   access.SetUserPwd(user.c_str(), password.c_str());

@@ -6,6 +6,7 @@
 #include "Kestane/RdbAdmin.h"
 #include "compat/paths.h"
 #include "compat/profile.h"
+#include "compat/secret_memory.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ int CTagDb::InitTagDb() {
 }
 
 int CTagDb::ReloadTags() {
-  std::string password, user;
+  std::string user;
+  compat::SecretText password;
   if (!rdb::GetReaderAccount(user, password)) return 0;
   CRdbSqlAccess select;
   select.SetUserPwd(user.c_str(), password.c_str());

@@ -54,7 +54,7 @@ bool LoadSettings(Settings& settings, std::string& error) {
     if ((info.st_mode & 077) != 0) {
       kprintf(0, 0, 2, "Sorbin: cfg/sorbin_password.ini is readable by others; the password in it is not used");
     } else {
-      settings.password = ReadText("postgresql", "password", "", secret);
+      GetPrivateProfileSecret("postgresql", "password", settings.password, secret.c_str());
     }
   }
   return true;

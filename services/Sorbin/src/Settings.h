@@ -5,9 +5,16 @@
 #include <cstddef>
 #include <string>
 
+#include "compat/secret_memory.h"
+
 namespace sorbin {
 
 struct Settings {
+  Settings() = default;
+  Settings(const Settings&) = default;
+  Settings& operator=(const Settings&) = default;
+  ~Settings() { compat::WipeText(password); }
+
   enum class Kind { Sqlite, Postgres } kind = Kind::Sqlite;
   std::string modelFile;  // UTF-8 paths of the SQLite files
   std::string datumFile;

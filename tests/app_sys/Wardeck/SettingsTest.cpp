@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,19 @@ TEST(ColorTexts, ThreePartsOrGrey) {
   for (const Case& c : cases) EXPECT_EQ(c.expected, wardeck::ParseColorText(c.text)) << c.text;
   EXPECT_EQ(RGB(1, 2, 3), wardeck::ParseTipColor("1,2,3", RGB(9, 9, 9)));
   EXPECT_EQ(RGB(9, 9, 9), wardeck::ParseTipColor("red", RGB(9, 9, 9)));
+}
+
+// Every zoom factor the library gets zooms the way the commands say (above 1): the shipped 0.1 is
+// what one step adds.
+TEST(ZoomFactors, AStepBelowOneIsWhatAStepAdds) {
+  struct Case {
+    double setting;
+    double factor;
+  } const cases[] = {
+      {0.1, 1.1}, {0.25, 1.25}, {1.0, 2.0}, {1.5, 1.5}, {3.0, 3.0}, {0.0, 1.3}, {-0.5, 1.3},
+      {std::numeric_limits<double>::quiet_NaN(), 1.3}, {std::numeric_limits<double>::infinity(), 1.3},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(c.factor, wardeck::ZoomFactor(c.setting, 1.3)) << c.setting;
 }
 
 TEST_F(SettingsTest, TipKeysAreReadOnEveryCall) {

@@ -1,6 +1,8 @@
 // The runtime's shape: a borderless pop-up multi-document frame without a menu, File New run once
-// per monitor giving one child frame and view per screen, pop-up menus owned by a child frame
-// reaching its view, update handlers in the document, and SendMessage(WM_COMMAND) answers.
+// per monitor giving one child frame and view per screen, a click on a screen giving its view the
+// keys, pop-up menus owned by a child frame reaching its view, update handlers in the document, and
+// SendMessage(WM_COMMAND) answers.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ constexpr int kScreenW = 320;
 constexpr int kScreenH = 200;
 int g_childCount = 0;
 std::vector<UINT> g_shapeViewCommands;
+std::vector<int> g_keysByScreen;  // the screen of the view each key reached
 
 class RtDoc : public CDocument {
   DECLARE_DYNCREATE(RtDoc)
@@ -50,12 +53,14 @@ class RtView : public CView {
  protected:
   afx_msg void OnViewOnly() { g_shapeViewCommands.push_back(ID_CMD_VIEWONLY); }
   afx_msg void OnGrey() { g_shapeViewCommands.push_back(ID_CMD_GREY); }
+  afx_msg void OnKeyDown(UINT, UINT, UINT) { g_keysByScreen.push_back(screen); }
   DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(RtView, CView)
 BEGIN_MESSAGE_MAP(RtView, CView)
 ON_COMMAND(ID_CMD_VIEWONLY, OnViewOnly)
 ON_COMMAND(ID_CMD_GREY, OnGrey)
+ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 // The child frame: a bare child of one screen's size, placed at the next screen.
@@ -113,6 +118,7 @@ class RuntimeShapeTest : public FrameTest {
     FrameTest::SetUp();
     g_childCount = 0;
     g_shapeViewCommands.clear();
+    g_keysByScreen.clear();
     compat::SetMonitorLayout({{0, 0, kScreenW, kScreenH},
                               {kScreenW, 0, 2 * kScreenW, kScreenH},
                               {2 * kScreenW, 0, 3 * kScreenW, kScreenH}});
@@ -187,6 +193,58 @@ TEST_F(RuntimeShapeTest, FileNewOncePerMonitorPutsOneChildFrameOnEachScreen) {
   CRect fourth;
   main->MDIGetActive()->GetWindowRect(&fourth);
   EXPECT_EQ(fourth.left, 3 * kScreenW);
+}
+
+// A click on a screen makes its child frame the active one and gives its view the focus, also when
+// it lands on a window inside the view; keys then reach that view. A click on the active view after
+// the focus went elsewhere gives the focus back to it.
+TEST_F(RuntimeShapeTest, AClickOnAScreenGivesItsViewTheKeys) {
+  RtMain* main = Start();
+  ASSERT_NE(main, nullptr);
+  Pump();
+  std::map<int, CMDIChildWnd*> children;
+  std::map<int, RtView*> views;
+  std::map<int, CWnd*> insides;
+  for (CMDIChildWnd* child : Children(main)) {
+    auto* view = static_cast<RtView*>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    children[view->screen] = child;
+    views[view->screen] = view;
+    // A window inside the view that does not answer the question itself, as a display window.
+    auto* inside = new CWnd;
+    ASSERT_TRUE(inside->Create(nullptr, "inside", WS_CHILD | WS_VISIBLE, CRect(20, 20, 120, 120), view, 1));
+    insides[view->screen] = inside;
+  }
+  ASSERT_EQ(views.size(), 3u);
+  ASSERT_EQ(::GetFocus(), views[2]->m_hWnd) << "the last screen's view has the focus at start";
+
+  struct Step {
+    int screen;
+    POINT at;  // in the screen
+  } const steps[] = {{0, {50, 50}}, {2, {200, 150}}, {1, {60, 60}}, {0, {250, 20}}, {1, {200, 150}}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.screen);
+    compat::input::Click(POINT{step.screen * kScreenW + step.at.x, step.at.y});
+    Pump();
+    EXPECT_EQ(main->MDIGetActive(), children[step.screen]);
+    EXPECT_EQ(::GetFocus(), views[step.screen]->m_hWnd);
+    compat::input::KeyDown('A');
+    compat::input::KeyUp('A');
+    Pump();
+    ASSERT_FALSE(g_keysByScreen.empty());
+    EXPECT_EQ(g_keysByScreen.back(), step.screen);
+  }
+
+  // The focus leaves the active view for a window on another screen; a click brings it back.
+  insides[2]->SetFocus();
+  compat::input::Click(POINT{kScreenW + 50, 50});
+  Pump();
+  EXPECT_EQ(main->MDIGetActive(), children[1]);
+  EXPECT_EQ(::GetFocus(), views[1]->m_hWnd);
+  for (auto& [screen, inside] : insides) {
+    inside->DestroyWindow();
+    delete inside;
+  }
 }
 
 TEST_F(RuntimeShapeTest, APopupMenuOwnedByAChildFrameReachesItsViewAndItsDocumentGreys) {

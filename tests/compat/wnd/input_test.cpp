@@ -87,6 +87,96 @@ TEST_F(InputTest, WithCaptureAClickOutsideStillReachesTheWindow) {
   EXPECT_EQ(Recorder::Instance().MessagesOf(other, {WM_LBUTTONDOWN}), (std::vector<UINT>{WM_LBUTTONDOWN}));
 }
 
+// Before a press on a child window arrives, the window is asked whether the press activates; a
+// window that leaves the question to DefWindowProc passes it to its parent, up to the top-level
+// window. The answer decides whether the top-level window is activated and whether the press
+// arrives. A top-level window is asked only while it is not the active one.
+TEST_F(InputTest, APressAsksTheChildWindowAndItsParentsWhetherItActivates) {
+  constexpr int kNobody = -1;
+  struct Case {
+    const char* name;
+    bool rootActive;
+    int answeredBy;  // 0 top, 1 child, 2 grandchild; the others pass the question on
+    LRESULT answer;
+    std::vector<int> asked;
+    bool activated;
+    bool pressArrives;
+  } const cases[] = {
+      {"active, passed up to the top", true, kNobody, 0, {2, 1, 0}, true, true},
+      {"active, the child declines", true, 1, MA_NOACTIVATE, {2, 1}, true, true},
+      {"active, the child eats the press", true, 1, MA_ACTIVATEANDEAT, {2, 1}, true, false},
+      {"active, the window itself eats it", true, 2, MA_NOACTIVATEANDEAT, {2}, true, false},
+      {"inactive, passed up to the top", false, kNobody, 0, {2, 1, 0}, true, true},
+      {"inactive, the top declines", false, 0, MA_NOACTIVATE, {2, 1, 0}, false, true},
+      {"inactive, the child activates and eats", false, 1, MA_ACTIVATEANDEAT, {2, 1}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND top = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200});
+    HWND child = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{10, 10, 150, 150}, top, 1);
+    HWND inner = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{10, 10, 100, 100}, child, 2);
+    HWND other = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{300, 0, 400, 100});
+    const HWND windows[] = {top, child, inner};
+    if (c.rootActive) SetActiveWindow(top);
+    ASSERT_EQ(GetActiveWindow(), c.rootActive ? top : other);
+    compat::PumpPendingMessages();
+    Recorder::Instance().SetHandler(WM_MOUSEACTIVATE, [&](HWND window, WPARAM wParam, LPARAM lParam) -> LRESULT {
+      if (c.answeredBy != kNobody && window == windows[c.answeredBy]) return c.answer;
+      return DefWindowProc(window, WM_MOUSEACTIVATE, wParam, lParam);
+    });
+    Recorder::Instance().Take();
+    compat::input::Click(POINT{50, 50});
+    compat::PumpPendingMessages();
+    std::vector<int> asked;
+    size_t presses = 0;
+    for (const Received& r : Recorder::Instance().Take()) {
+      if (r.message == WM_LBUTTONDOWN && r.window == inner) ++presses;
+      if (r.message != WM_MOUSEACTIVATE) continue;
+      for (int i = 0; i < 3; ++i) {
+        if (r.window == windows[i]) asked.push_back(i);
+      }
+      EXPECT_EQ(reinterpret_cast<HWND>(r.wParam), top);
+      EXPECT_EQ(LOWORD(r.lParam), HTCLIENT);
+      EXPECT_EQ(HIWORD(r.lParam), WM_LBUTTONDOWN);
+    }
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(GetActiveWindow() == top, c.activated);
+    EXPECT_EQ(presses, c.pressArrives ? 1u : 0u);
+    Recorder::Instance().SetHandler(WM_MOUSEACTIVATE, [](HWND window, WPARAM wParam, LPARAM lParam) -> LRESULT {
+      return DefWindowProc(window, WM_MOUSEACTIVATE, wParam, lParam);
+    });
+    DestroyWindow(other);
+    DestroyWindow(top);
+  }
+}
+
+// The active top-level window itself is not asked, nor a window that holds the capture; a right
+// press names its own message.
+TEST_F(InputTest, TheActiveWindowAndTheCaptureAreNotAskedAndARightPressIsNamed) {
+  HWND top = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200});
+  HWND child = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{100, 100, 200, 200}, top, 1);
+  ASSERT_EQ(GetActiveWindow(), top);
+  compat::PumpPendingMessages();
+  Recorder::Instance().Take();
+  compat::input::Click(POINT{50, 50});
+  SetCapture(child);
+  compat::input::Click(POINT{150, 150});
+  compat::PumpPendingMessages();
+  EXPECT_TRUE(Recorder::Instance().MessagesOf(top, {WM_MOUSEACTIVATE}).empty());
+  EXPECT_TRUE(Recorder::Instance().MessagesOf(child, {WM_MOUSEACTIVATE}).empty());
+  ReleaseCapture();
+  compat::input::Click(POINT{150, 150}, VK_RBUTTON);
+  compat::PumpPendingMessages();
+  std::vector<Received> got = Recorder::Instance().Take();
+  int asked = 0;
+  for (const Received& r : got) {
+    if (r.message != WM_MOUSEACTIVATE || r.window != child) continue;
+    ++asked;
+    EXPECT_EQ(HIWORD(r.lParam), WM_RBUTTONDOWN);
+  }
+  EXPECT_EQ(asked, 1);
+}
+
 TEST_F(InputTest, FocusChangesSendKillThenSetBeforeReturning) {
   HWND parent = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
   HWND first = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, parent, 1);

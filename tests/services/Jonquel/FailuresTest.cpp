@@ -1,12 +1,22 @@
-// Stored hashes (their algorithm and cost in each, the older form renewed at its first log-in),
-// and failed checks: a back-off that grows, a lock-out lifted by time or by the administrator,
-// unknown names answered like known ones, kept across processes and logged without the password.
+// Stored hashes (their algorithm and cost in each, the older form and one below the policy renewed
+// at the next good log-in), and failed checks: a back-off that grows, a lock-out lifted by time or by
+// the administrator, attempts of many processes at once held to both, unknown names answered like
+// known ones and costing the same work, a store that stays bounded, kept across processes and
+// logged without the password.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <mutex>
 
 #include "Jonquel/Failures.h"
 #include "Jonquel/Login.h"
 #include "Jonquel/Settings.h"
 #include "JonquelFixture.h"
+#include "TestProcess.h"
 #include "compat/diag.h"
 #include "compat/password_hash.h"
 #include "compat/timeutil.h"
@@ -40,7 +50,92 @@ class JonquelFailures : public JonquelTest {
     root_->WriteFile("cfg/rbac/login.ini", "[login]\nlockout_failures=" + std::to_string(failures) +
                                                "\nlockout_minutes=" + std::to_string(minutes) + "\n");
   }
+
+  // Checks of user with password by n peer processes at the same moment (the peers' clocks at this
+  // one's): each starts, waits at a gate until all are ready, then checks. Their answers, counted.
+  std::map<LoginResult, int> AtOnce(const std::string& user, const std::string& password, int n) {
+    const std::string gatePath = root_->Join("gate");
+    root_->WriteFile("gate", "");
+    const int gate = open(gatePath.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(0, flock(gate, LOCK_EX));
+    setenv("JONQUEL_PEER_PASSWORD", password.c_str(), 1);
+    setenv("JONQUEL_PEER_CLOCK_MS", std::to_string(Now()).c_str(), 1);
+    std::vector<std::unique_ptr<TestProcess>> peers;
+    for (int i = 0; i < n; ++i) {
+      peers.push_back(std::make_unique<TestProcess>(
+          std::vector<std::string>{ProgramPath("jonquel_peer"), "race", Utf8(user), gatePath}));
+    }
+    unsetenv("JONQUEL_PEER_PASSWORD");
+    unsetenv("JONQUEL_PEER_CLOCK_MS");
+    std::string line;
+    for (auto& peer : peers) {
+      EXPECT_TRUE(peer->ReadLine(&line) && line == "ready") << line;
+    }
+    flock(gate, LOCK_UN);
+    close(gate);
+    std::map<LoginResult, int> answers;
+    for (auto& peer : peers) {
+      if (peer->ReadLine(&line, 60000)) ++answers[static_cast<LoginResult>(std::stoi(line))];
+    }
+    return answers;
+  }
+
+  // A fresh process's check of user with password: its answer and the memory-hard work it did.
+  struct PeerCheck {
+    int result = -1;
+    long long hashes = -1;
+    unsigned long long cost = 0;
+  };
+  PeerCheck CheckInPeer(const std::string& user, const std::string& password) {
+    setenv("JONQUEL_PEER_PASSWORD", password.c_str(), 1);
+    setenv("JONQUEL_PEER_CLOCK_MS", std::to_string(Now()).c_str(), 1);
+    ToolRun run = RunProgram(ProgramPath("jonquel_peer"), {"work", Utf8(user)});
+    unsetenv("JONQUEL_PEER_PASSWORD");
+    unsetenv("JONQUEL_PEER_CLOCK_MS");
+    PeerCheck check;
+    std::sscanf(run.out.c_str(), "%d %lld %llu", &check.result, &check.hashes, &check.cost);
+    return check;
+  }
+
+  // Moves the clock to when name may be tried again.
+  void WaitOutBackOff(const std::string& name) {
+    const long long retry = jonquel::ReadFailureRecord(name).retryAtMs;
+    if (retry > Now()) compat::AdvanceWallClock(retry - Now());
+  }
+
+  // The records the store holds, by name.
+  std::vector<std::string> StoredNames() {
+    std::vector<std::string> names;
+    std::string bytes = root_->ReadFile("cfg/rbac/failures");
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+      size_t end = bytes.find('\n', pos);
+      std::string line = bytes.substr(pos, end - pos);
+      pos = end == std::string::npos ? bytes.size() : end + 1;
+      if (!line.empty() && line[0] != ';') names.push_back(line.substr(0, line.find('\t')));
+    }
+    return names;
+  }
 };
+
+// A hash of 李四's password at the library's least cost (8 KiB, one pass), as a store made before
+// the policy could hold one. Tests ask for it this way; no program can make one.
+constexpr char kCheapHashOfLiSi[] =
+    "$argon2id$v=19$m=8,t=1,p=1$udl5zUiVkf5FiRMaizYNAg$7uecv/MjtsfudmlyLIP6bLo/efdvX1n5/JgqsVdZJzE";
+
+// The cost in a hash text: "m=<KiB>,t=<passes>".
+std::string CostOf(const std::string& encoded) {
+  size_t m = encoded.find("m=");
+  return m == std::string::npos ? encoded : encoded.substr(m, encoded.find(",p=") - m);
+}
+
+std::string StoredHashOf(const std::string& user) {
+  jonquel::Settings settings;
+  std::string error;
+  EXPECT_TRUE(jonquel::LoadSettings(settings, error)) << error;
+  const jonquel::Account* account = settings.FindAccount(user);
+  return account != nullptr ? account->hash : std::string();
+}
 
 TEST_F(JonquelFailures, StoredHashesCarryTheirAlgorithmAndAnOlderOneIsRenewedAtItsLogIn) {
   jonquel::Settings settings;
@@ -68,6 +163,117 @@ TEST_F(JonquelFailures, StoredHashesCarryTheirAlgorithmAndAnOlderOneIsRenewedAtI
   EXPECT_EQ(std::string::npos, root_->ReadFile("cfg/rbac/accounts.ini").find("rounds="));
   EXPECT_EQ(LoginResult::kAccepted, jonquel::CheckPassword("张三", PasswordOf("张三")));
   EXPECT_EQ(LoginResult::kRefused, jonquel::CheckPassword("张三", "zs-Wrong"));
+}
+
+TEST_F(JonquelFailures, AHashBelowThePolicyIsRenewedAtTheNextGoodLogInOnly) {
+  // This process checks at the policy's cost, as every program does.
+  compat::UseLeastPasswordCostInThisProcess(false);
+  jonquel::Settings settings;
+  std::string error;
+  ASSERT_TRUE(jonquel::LoadSettings(settings, error)) << error;
+  settings.FindAccount("李四")->hash = kCheapHashOfLiSi;
+  ASSERT_TRUE(jonquel::SaveSettings(settings, error)) << error;
+  ASSERT_EQ(1, RBAC_Initialize());
+
+  EXPECT_EQ(LoginResult::kRefused, jonquel::CheckPassword("李四", "ls-Wrong"));
+  EXPECT_EQ(kCheapHashOfLiSi, StoredHashOf("李四")) << "a refusal changes nothing";
+  LogIn("李四");
+  const std::string renewed = StoredHashOf("李四");
+  EXPECT_EQ("m=65536,t=2", CostOf(renewed));
+  EXPECT_FALSE(compat::IsBelowPasswordPolicy(renewed));
+  EXPECT_EQ(LoginResult::kAccepted, jonquel::CheckPassword("李四", PasswordOf("李四")));
+  EXPECT_EQ(renewed, StoredHashOf("李四")) << "renewed once";
+}
+
+TEST_F(JonquelFailures, ARefusalCostsTheSameWorkWhateverTheNameInAFreshProcess) {
+  const std::string policy = std::to_string(compat::kPolicyMemoryKiB * compat::kPolicyPasses);
+  // 张三's hash as the tool makes it, of the policy's cost.
+  ASSERT_EQ(0, KvUser({"user", "password", "张三"}, "zs-Pass1\n").exitCode);
+  const struct {
+    const char* what;
+    std::string user, password;
+  } cases[] = {
+      {"known name, wrong password", "张三", "zs-Wrong"},
+      {"unknown name", "赵六", "zs-Wrong"},
+      {"known name, empty password", "李四", ""},
+      {"a name that is not valid", std::string(kLongUser) + "B", "zs-Wrong"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PeerCheck check = CheckInPeer(c.user, c.password);
+    EXPECT_EQ(static_cast<int>(LoginResult::kRefused), check.result);
+    EXPECT_EQ(1, check.hashes) << "one hash, none made first";
+    EXPECT_EQ(policy, std::to_string(check.cost)) << "of the policy's cost";
+  }
+
+  // A known name whose stored hash is cheaper still costs a hash of the policy.
+  jonquel::Settings settings;
+  std::string error;
+  ASSERT_TRUE(jonquel::LoadSettings(settings, error)) << error;
+  settings.FindAccount("李四")->hash = kCheapHashOfLiSi;
+  ASSERT_TRUE(jonquel::SaveSettings(settings, error)) << error;
+  PeerCheck cheap = CheckInPeer("李四", "ls-Wrong");
+  EXPECT_EQ(static_cast<int>(LoginResult::kRefused), cheap.result);
+  EXPECT_GE(cheap.cost, compat::kPolicyMemoryKiB * compat::kPolicyPasses);
+}
+
+TEST_F(JonquelFailures, WrongAttemptsOfManyProcessesAtOnceAreHeldToTheBackOff) {
+  // The first two failures in a row wait for nothing and the third starts the wait: of twelve
+  // attempts at one moment, three are checked and the rest refused unchecked, for a known name
+  // and an unknown one alike.
+  for (const char* name : {"李四", "赵六"}) {
+    SCOPED_TRACE(name);
+    std::map<LoginResult, int> answers = AtOnce(name, "ls-Wrong", 12);
+    EXPECT_EQ(3, answers[LoginResult::kRefused]);
+    EXPECT_EQ(9, answers[LoginResult::kTooSoon]);
+    EXPECT_EQ(3, jonquel::ReadFailureRecord(name).failures);
+  }
+}
+
+TEST_F(JonquelFailures, WrongAttemptsOfManyProcessesAtOnceAreHeldToTheLockOut) {
+  // The default policy: locked out at the tenth failure in a row. Waves of attempts at once, each
+  // when the last wait has run out, never check more than ten.
+  int checked = 0, waves = 0;
+  std::map<LoginResult, int> last;
+  while (waves < 12) {
+    WaitOutBackOff("李四");
+    last = AtOnce("李四", "ls-Wrong", 4);
+    ++waves;
+    checked += last[LoginResult::kRefused];
+    if (last[LoginResult::kLockedOut] == 4) break;
+  }
+  EXPECT_EQ(10, checked);
+  EXPECT_EQ(4, last[LoginResult::kLockedOut]) << "after " << waves << " waves";
+  EXPECT_EQ(10, jonquel::ReadFailureRecord("李四").failures);
+  EXPECT_EQ(LoginResult::kLockedOut, jonquel::CheckPassword("李四", PasswordOf("李四")));
+  EXPECT_EQ(0, AtOnce("李四", PasswordOf("李四"), 3)[LoginResult::kAccepted]) << "the right password too";
+}
+
+TEST_F(JonquelFailures, TheStoreStaysBoundedUnderManyNamesLockedOut) {
+  // Every failure locks its name out for good: what a flood of made-up names leaves.
+  const jonquel::LoginPolicy forever{1, 0};
+  const size_t flood = jonquel::kMaxFailureRecords + 50;
+  for (size_t i = 0; i < flood; ++i) {
+    compat::AdvanceWallClock(1);
+    ASSERT_EQ(jonquel::AttemptGate::kChecked, jonquel::BeginAttempt("u" + std::to_string(i), Now(), forever).gate);
+  }
+  std::vector<std::string> names = StoredNames();
+  EXPECT_EQ(jonquel::kMaxFailureRecords, names.size());
+  EXPECT_EQ(0, std::count(names.begin(), names.end(), "u0")) << "the oldest go first";
+  EXPECT_EQ(jonquel::kLockedForever, jonquel::ReadFailureRecord("u" + std::to_string(flood - 1)).lockedUntilMs);
+
+  // A lock-out that has run out is dropped at the next change, however small the store.
+  ASSERT_TRUE(std::filesystem::remove(root_->Join("cfg/rbac/failures")));
+  const jonquel::LoginPolicy minute{1, 1};
+  jonquel::BeginAttempt("甲", Now(), minute);
+  compat::AdvanceWallClock(30000);
+  jonquel::BeginAttempt("乙", Now(), minute);
+  EXPECT_EQ((std::vector<std::string>{"甲", "乙"}), StoredNames()) << "both still locked out";
+  compat::AdvanceWallClock(30000);
+  jonquel::BeginAttempt("丙", Now(), minute);
+  names = StoredNames();
+  EXPECT_EQ(0, std::count(names.begin(), names.end(), "甲"));
+  EXPECT_EQ(2u, names.size());
 }
 
 TEST_F(JonquelFailures, NoAccountTakesAnEmptyPassword) {

@@ -1,6 +1,8 @@
-// A temporary KVROOT with the sample roles and a few accounts made by the kvuser tool (made once
-// per test program, then copied into each test's root), the log-in dialog driven through compat's
-// modal answers, and the programs of the build started as peers.
+// A temporary KVROOT with the sample roles and a few accounts (made once per test program, then
+// copied into each test's root), the log-in dialog driven through compat's modal answers, and the
+// programs of the build started as peers. The accounts are made and checked in this process at the
+// least hash cost, which only a test may ask for, so that hundreds of log-ins stay fast; the peers
+// and kvuser (tested in KvUserTest) hash at the policy's cost as every program does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,10 +13,13 @@
 #include <vector>
 
 #include "Jonquel/Rbac.h"
+#include "Jonquel/Settings.h"
 #include "Jonquel/Workstation.h"
 #include "RunProgram.h"
 #include "TempRoot.h"
 #include "compat/gbk.h"
+#include "compat/password_hash.h"
+#include "compat/paths.h"
 #include "compat/wnd/modal.h"
 
 extern char** environ;
@@ -58,16 +63,24 @@ inline void QueueCancel() { compat::modal::QueueAnswer(IDCANCEL); }
 
 class JonquelTest : public ::testing::Test {
  protected:
-  // The roles and accounts, made once with kvuser in a root of their own.
+  // The roles and accounts, made once in a root of their own.
   static void SetUpTestSuite() {
     if (templateRoot_ != nullptr) return;
+    compat::UseLeastPasswordCostInThisProcess(true);
     templateRoot_ = new TempRoot(true);
     std::filesystem::create_directories(templateRoot_->Join("cfg/rbac"));
-    std::filesystem::copy_file(SourcePath("sample/cfg/rbac/roles.ini"), templateRoot_->Join("cfg/rbac/roles.ini"));
+    std::string roles, error;
+    ASSERT_TRUE(compat::ReadWholeFile(SourcePath("sample/cfg/rbac/roles.ini"), roles));
+    jonquel::Settings settings;
+    ASSERT_TRUE(jonquel::ParseRolesFile(roles, settings, error)) << error;
     for (const TestAccount& a : TestAccounts()) {
-      ToolRun run = KvUser({"user", "add", a.user, a.role}, std::string(a.password) + "\n");
-      ASSERT_EQ(0, run.exitCode) << run.out;
+      jonquel::Account account;
+      account.name = a.user;
+      account.role = a.role;
+      ASSERT_TRUE(jonquel::SetPassword(account, a.password));
+      settings.accounts.push_back(account);
     }
+    ASSERT_TRUE(jonquel::SaveSettings(settings, error)) << error;
   }
   static void TearDownTestSuite() {
     delete templateRoot_;
@@ -75,6 +88,7 @@ class JonquelTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    compat::UseLeastPasswordCostInThisProcess(true);
     root_ = std::make_unique<TempRoot>(true);
     std::filesystem::copy(templateRoot_->Join("cfg"), root_->Join("cfg"), std::filesystem::copy_options::recursive);
     compat::modal::ClearAnswers();

@@ -2,6 +2,7 @@
 // is ever stored, printed or taken from the command line.
 #include <sys/stat.h>
 
+#include "Jonquel/Settings.h"
 #include "JonquelFixture.h"
 
 namespace {
@@ -25,6 +26,25 @@ TEST_F(KvUserTool, FilesHoldNoPasswordAndArePrivate) {
   chmod(root_->Join("cfg/rbac/roles.ini").c_str(), 0644);
   ASSERT_EQ(1, RBAC_Initialize());
   EXPECT_EQ(0600u, ModeOf(root_->Join("cfg/rbac/roles.ini")));
+}
+
+TEST_F(KvUserTool, StoresHashesOfThePolicysCostWhateverItIsTold) {
+  // What made cheap hashes once: the tool no longer listens to it.
+  setenv("COMPAT_PASSWORD_COST", "minimum", 1);
+  ToolRun added = KvUser({"user", "add", "钱七", "调度员"}, "qq-Pass7\n");
+  ToolRun changed = KvUser({"user", "password", "张三"}, "zs-Pass9\n");
+  unsetenv("COMPAT_PASSWORD_COST");
+  ASSERT_EQ(0, added.exitCode) << added.out;
+  ASSERT_EQ(0, changed.exitCode) << changed.out;
+  jonquel::Settings settings;
+  std::string error;
+  ASSERT_TRUE(jonquel::LoadSettings(settings, error)) << error;
+  for (const char* user : {"钱七", "张三"}) {
+    SCOPED_TRACE(Utf8(user));
+    const std::string& hash = settings.FindAccount(user)->hash;
+    EXPECT_EQ(0u, hash.rfind("$argon2id$v=19$m=65536,t=2,p=1$", 0)) << hash;
+  }
+  EXPECT_EQ(1, RBAC_InitUserInfo(0, "张三", "zs-Pass9"));
 }
 
 TEST_F(KvUserTool, MakesRolesAreasAndUsers) {

@@ -1,5 +1,7 @@
-// Accounts: memory-hard hashes (the older form renewed at its first log-in), no empty password,
-// the client's own password file and what reaches the log.
+// Accounts: memory-hard hashes of the policy's cost for passwords people give (the older form and
+// one below the policy renewed at the next good log-in), fast keyed hashes for the secrets made for
+// the programs, no empty password, private files, the client's own password file and what reaches
+// the log.
 #include <sys/stat.h>
 
 #include <mutex>
@@ -9,6 +11,7 @@
 #include "compat/diag.h"
 #include "compat/password_hash.h"
 #include "compat/profile.h"
+#include "compat/random_secret.h"
 
 namespace {
 
@@ -104,6 +107,65 @@ TEST_F(KestaneAccounts, AnOlderHashLogsInOnceAndIsThenRewritten) {
   EXPECT_EQ(RDB_ERR_LOGIN, kestane::CheckAccount("guest", "", rights));
   std::string message;
   EXPECT_EQ(RDB_ERR_PARAM, rdb::SetAccount("guest", "", "read", message));
+}
+
+TEST_F(KestaneAccounts, AHashBelowThePolicyLogsInOnceAndIsThenRenewed) {
+  // A hash of old-Pass1 at the library's least cost, as tests may still make one.
+  root_.WriteFile("cfg/rtdb/accounts.ini",
+                  "[cheap]\nhash=$argon2id$v=19$m=8,t=1,p=1$bttoSy8iixfNUO9DbP39kA$rJhtsSFIPV4ynxPNpcOTB+Ra5HDdrtS86CJ0iTJNdwY\n"
+                  "rights=read\n");
+  std::string ini = root_.Join("cfg/rtdb/accounts.ini");
+  const std::string cheap = Setting(ini, "cheap", "hash");
+  unsigned rights = 0;
+  EXPECT_EQ(RDB_ERR_LOGIN, kestane::CheckAccount("cheap", "old-Pass2", rights));
+  EXPECT_EQ(cheap, Setting(ini, "cheap", "hash")) << "a refusal changes nothing";
+  EXPECT_EQ(RDB_OK, kestane::CheckAccount("cheap", "old-Pass1", rights));
+  EXPECT_EQ(kestane::kRightRead, rights);
+  const std::string renewed = Setting(ini, "cheap", "hash");
+  EXPECT_EQ(0u, renewed.rfind("$argon2id$v=19$m=65536,t=2,p=1$", 0)) << renewed;
+  EXPECT_EQ(0600u, ModeOf(ini)) << "kept private through the rewrite";
+  EXPECT_EQ(RDB_OK, kestane::CheckAccount("cheap", "old-Pass1", rights));
+  EXPECT_EQ(renewed, Setting(ini, "cheap", "hash"));
+}
+
+TEST_F(KestaneAccounts, TheProgramsAccountsGetRandomSecretsCheckedWithoutMemoryHardWork) {
+  std::string message;
+  ASSERT_EQ(RDB_OK, kestane::SetProgramAccount("prog", kestane::kRightRead, message)) << message;
+  std::string ini = root_.Join("cfg/rtdb/accounts.ini");
+  EXPECT_TRUE(compat::IsRandomSecretHash(Setting(ini, "prog", "hash"))) << Setting(ini, "prog", "hash");
+  EXPECT_EQ("read", Setting(ini, "prog", "rights"));
+  std::string secret;
+  ASSERT_TRUE(rdb::GetClientPassword("prog", secret));
+  EXPECT_TRUE(compat::IsHexText(secret, 16));
+  EXPECT_EQ(std::string::npos, root_.ReadFile("cfg/rtdb/accounts.ini").find(secret));
+
+  const compat::PasswordWork before = compat::PasswordWorkDone();
+  EXPECT_EQ(RDB_OK, rdb::CheckClientAccount("prog"));
+  unsigned rights = 0;
+  EXPECT_EQ(RDB_ERR_LOGIN, kestane::CheckAccount("prog", secret.substr(0, 31) + "0", rights));
+  EXPECT_EQ(before.hashes, compat::PasswordWorkDone().hashes);
+  // A password a person gives for the account gets the memory-hard hash.
+  ASSERT_EQ(RDB_OK, rdb::SetAccount("prog", "Chosen-Pass1", "read", message)) << message;
+  EXPECT_EQ(0u, Setting(ini, "prog", "hash").rfind("$argon2id$v=19$m=65536,t=2,p=1$", 0));
+  EXPECT_EQ(RDB_ERR_LOGIN, kestane::CheckAccount("prog", secret, rights));
+  EXPECT_EQ(RDB_OK, kestane::CheckAccount("prog", "Chosen-Pass1", rights));
+}
+
+TEST_F(KestaneAccounts, TheAccountFileIsKeptPrivate) {
+  std::string ini = root_.Join("cfg/rtdb/accounts.ini");
+  // As a copy of the sample leaves it: readable by everyone.
+  chmod(ini.c_str(), 0644);
+  unsigned rights = 0;
+  EXPECT_EQ(RDB_OK, kestane::CheckAccount("guest", kReaderPassword, rights));
+  EXPECT_EQ(0600u, ModeOf(ini)) << "narrowed when read";
+  std::string message;
+  chmod(ini.c_str(), 0644);
+  ASSERT_EQ(RDB_OK, rdb::SetAccount("op", "op-Pass1", "read", message)) << message;
+  EXPECT_EQ(0600u, ModeOf(ini));
+  chmod(ini.c_str(), 0644);
+  ASSERT_EQ(RDB_OK, kestane::SetProgramAccount("prog", kestane::kRightRead, message)) << message;
+  EXPECT_EQ(0600u, ModeOf(ini));
+  EXPECT_EQ(0600u, ModeOf(root_.Join("cfg/rtdb/client.ini")));
 }
 
 TEST_F(KestaneAccounts, AFailedLogInIsLoggedWithoutThePassword) {

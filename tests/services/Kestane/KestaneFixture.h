@@ -15,6 +15,13 @@
 
 constexpr char kWriterPassword[] = "w-Secret7";
 constexpr char kReaderPassword[] = "r-Secret5";
+// Their hashes at the policy's cost, made once beforehand: each test's root gets its accounts
+// without the memory-hard work of making them (rdb::SetAccount is tested on its own).
+constexpr char kAccountsFile[] =
+    "[sa]\nhash=$argon2id$v=19$m=65536,t=2,p=1$ro3zl5xRVWrOT3hN/kw/QQ$5tGddmPLWMhrm1tDbyvjY5MEi+KiZ65v51CGJQK2ZxQ\n"
+    "rights=read,write\n"
+    "[guest]\nhash=$argon2id$v=19$m=65536,t=2,p=1$k+I3WJtalbW35lXzPKUfRQ$M27BImlcSRHrBwLcGCeU4c6FZSoGWSuYMSsOPbO7aUI\n"
+    "rights=read\n";
 
 // Folders of the project's sources and of the programs built with the tests, fixed at build time.
 inline std::string SourcePath(const std::string& relative) { return std::string(KESTANE_SOURCE_DIR) + "/" + relative; }
@@ -37,9 +44,8 @@ class KestaneTest : public ::testing::Test {
         std::filesystem::copy_file(entry.path(), root_.Join("cfg/rtdb/" + entry.path().filename().string()));
       }
     }
+    root_.WriteFile("cfg/rtdb/accounts.ini", kAccountsFile);
     std::string message;
-    ASSERT_EQ(RDB_OK, rdb::SetAccount("sa", kWriterPassword, "read,write", message)) << message;
-    ASSERT_EQ(RDB_OK, rdb::SetAccount("guest", kReaderPassword, "read", message)) << message;
     ASSERT_EQ(RDB_OK, rdb::CreateDatabase(true, message)) << message;
     Load("analog", "PointCode,Value,Status\r\nYC0001,10.5,0\r\nYC0002,20.25,1\r\nYC0003,-1,0\r\n");
     Load("digital", "PointCode,Value,Status,Tag,RtuNo,PointNo1\r\nYX0001,1,0,0,3,17\r\nYX0002,0,0,1,3,18\r\n");

@@ -6,6 +6,8 @@
 
 #include "KestaneFixture.h"
 #include "PeerProcess.h"
+#include "compat/profile.h"
+#include "compat/random_secret.h"
 
 namespace {
 
@@ -61,6 +63,15 @@ TEST_F(KestaneRtdbTool, ANewRootGetsRandomPasswordsKeptInThePrivateClientSetting
   ASSERT_TRUE(rdb::GetClientPassword("guest", reader));
   EXPECT_EQ(32u, writer.size());
   EXPECT_NE(writer, reader);
+  // Secrets made by the tool: the accounts keep fast keyed hashes of them, in a private file.
+  const std::string accounts = root_.Join("cfg/rtdb/accounts.ini");
+  ASSERT_EQ(0, stat(accounts.c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 0777) << "the sample's copy was open to all";
+  for (const char* user : {"sa", "guest"}) {
+    char hash[128] = {};
+    GetPrivateProfileString(user, "hash", "", hash, sizeof hash, accounts.c_str());
+    EXPECT_TRUE(compat::IsRandomSecretHash(hash)) << user << ": " << hash;
+  }
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root_.Path())) {
     if (!entry.is_regular_file() || entry.path() == client) continue;
     std::ifstream in(entry.path(), std::ios::binary);
@@ -79,10 +90,19 @@ TEST_F(KestaneRtdbTool, ANewRootGetsRandomPasswordsKeptInThePrivateClientSetting
   ASSERT_TRUE(rdb::GetClientPassword("sa", again));
   EXPECT_EQ(writer, again);
   EXPECT_EQ(1, Run({"create", "--replace", "--sa-password"}, out, "\n"));
-  ASSERT_EQ(0, Run({"create", "--replace", "--sa-password"}, out, "Given-Pass9\n")) << out;
+  // What minimum once asked for: the tool no longer listens to it.
+  setenv("COMPAT_PASSWORD_COST", "minimum", 1);
+  const int given = Run({"create", "--replace", "--sa-password"}, out, "Given-Pass9\n");
+  unsetenv("COMPAT_PASSWORD_COST");
+  ASSERT_EQ(0, given) << out;
   ASSERT_TRUE(rdb::GetClientPassword("sa", again));
   EXPECT_EQ("Given-Pass9", again);
+  char hash[128] = {};
+  GetPrivateProfileString("sa", "hash", "", hash, sizeof hash, accounts.c_str());
+  EXPECT_EQ(0u, std::string(hash).rfind("$argon2id$v=19$m=65536,t=2,p=1$", 0)) << "a person's password: " << hash;
   EXPECT_EQ(0, Run({"set", "analog", "YC0002", "Value", "2"}, out));
+  ASSERT_EQ(0, stat(accounts.c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 0777);
 }
 
 TEST_F(KestaneRtdbTool, NoAccountTakesAnEmptyPassword) {

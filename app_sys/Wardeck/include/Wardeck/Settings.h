@@ -113,6 +113,11 @@ COLORREF ParseColorText(const char* text);
 COLORREF ParseTipColor(const char* text, COLORREF fallback);
 // Virtual-key code of a [单键调图] key: one character (a-z as capitals) or F1..F12; 0 for others.
 int HotKeyCode(const std::string& key);
+// The display library's zoom factor for [界面设置] 缩放倍率. One zoom step multiplies or divides the
+// scale by the factor, so only a factor above 1 zooms the way the commands say: such a value is the
+// factor itself; a value above 0 and up to 1 (the shipped default 0.1) is what one step adds, so 0.1
+// zooms by 1.1; any other value (none, 0, negative) leaves `current`, the factor the library has.
+double ZoomFactor(double zoomStep, double current);
 
 // The loaded configuration, as the main frame keeps it.
 class RuntimeSettings {

@@ -21,6 +21,7 @@
 #include "command/CommandGate.h"
 #include "command/CommandSupport.h"
 #include "compat/profile.h"
+#include "compat/secret_memory.h"
 #include "compat/sys/process.h"
 #include "compat/wnd/cursor_api.h"
 #include "compat/wnd/hook_api.h"
@@ -92,7 +93,7 @@ bool StationDevices(const std::string& station, std::vector<std::string>& device
 
 // The current value of a digital point as "guest"; -1 when there is no such record.
 int ReadDigitalValue(const char* code) {
-  std::string password;
+  compat::SecretText password;
   rdb::GetClientPassword("guest", password);
   CRdbSqlAccess select;
   select.OptTbl("digital");

@@ -97,10 +97,14 @@ void CGWnd::CheckDataSource(int showTips) {
     if (m_GraphGUI.hasInitMem()) m_Graph.RefreshRegion(region, &m_GraphGUI);
     ClearCheckMarks();
     m_strCheckResult.Empty();
+    InvalidateCheckLine();
     return;
   }
   ClearCheckMarks();
   m_strCheckResult = "数据源定义检查中，请稍候...";
+  // Shown while the selects below hold this thread.
+  InvalidateCheckLine();
+  if (GetSafeHwnd()) UpdateWindow();
   const bool started = KVDB_StartDB() == 1;
   int unchecked = 0;
   auto judge = [&](std::vector<Judged>& objects, const ModelTable& table, CheckKind wrong, CheckKind undefined) {
@@ -229,5 +233,21 @@ void CGWnd::BlinkDataSourceMarks() {
     region.Add(unit);
   }
   if (m_GraphGUI.hasInitMem()) m_Graph.RefreshRegion(region, &m_GraphGUI);
+  InvalidateCheckLine();
   m_nCheckBlink = !m_nCheckBlink;
+}
+
+void CGWnd::InvalidateCheckLine() {
+  if (!GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  // The line's height in the font it is written in; the strip spans the window, so a longer
+  // line written before goes too.
+  int height = 0;
+  CDC* popup = m_GraphGUI.GetPopupDC();
+  if (popup && popup->GetSafeHdc()) {
+    TEXTMETRIC metrics{};
+    if (popup->GetTextMetrics(&metrics)) height = metrics.tmHeight + metrics.tmExternalLeading;
+  }
+  InvalidateRect(CRect(0, 0, client.right, height > 0 ? height + 1 : client.bottom), FALSE);
 }

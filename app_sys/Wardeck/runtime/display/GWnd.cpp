@@ -170,17 +170,19 @@ void CGWnd::OnPaint() {
   CPaintDC dc(this);
   CRect clip;
   dc.GetClipBox(&clip);
-  if (m_bCheckMode) {
-    CDC* popup = m_GraphGUI.GetPopupDC();
-    if (popup && popup->GetSafeHdc()) {
-      const COLORREF oldColour = popup->SetTextColor(RGB(255, 0, 0));
-      const int oldMode = popup->SetBkMode(TRANSPARENT);
-      popup->TextOut(10, 0, m_strCheckResult);
-      popup->SetTextColor(oldColour);
-      popup->SetBkMode(oldMode);
-    }
-  }
   if (m_GraphGUI.hasInitMem()) m_GraphGUI.BitBlt2DC(&dc, clip);
+  if (m_bCheckMode) {
+    // Written over the picture as painted, in the font of the picture's own text, and never into
+    // the picture: a part the view controller does not compose again would keep every line
+    // written before, one over the other, and the last one after the check ends.
+    CDC* popup = m_GraphGUI.GetPopupDC();
+    CFont* font = popup && popup->GetSafeHdc() ? popup->GetCurrentFont() : nullptr;
+    CFont* oldFont = font ? dc.SelectObject(font) : nullptr;
+    dc.SetTextColor(RGB(255, 0, 0));
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(10, 0, m_strCheckResult);
+    if (oldFont) dc.SelectObject(oldFont);
+  }
   if (m_bButtonHeld && m_nMouseMode == 3) {
     CRect box(m_ptPress, m_ptCurrent);
     box.NormalizeRect();

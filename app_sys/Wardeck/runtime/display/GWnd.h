@@ -203,6 +203,9 @@ class CGWnd : public CWnd {
   // Data-source check: one blink step, called by the window's second timer while the check is on.
   void BlinkDataSourceMarks();
   void CollectObjectsOfShape(int shape, CArray<CBaseObj*, CBaseObj*>& list);
+  // The check's line is painted over the picture where the window is painted: its strip at the
+  // top is painted again whenever its text changes or the check starts or ends.
+  void InvalidateCheckLine();
 
   // Operator commands and their gate (command/) ------------------------------------------------------
   // 1 when the logged-in user's area for right ("S", "C", "M") covers code of kind 0-4 (analog,

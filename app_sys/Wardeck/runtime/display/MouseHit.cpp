@@ -9,6 +9,7 @@
 #include "Kestane/RdbSqlAccess.h"
 #include "Sorbin/DBOption.h"
 #include "compat/gbk.h"
+#include "compat/secret_memory.h"
 #include "compat/wnd/input_api.h"
 #include "display/GWnd.h"
 #include "display/MouseSupport.h"
@@ -58,7 +59,7 @@ bool ReadStatusDevice(const CString& table, const CString& code, char* device, s
   gbk::CopyToField(tableName, sizeof tableName, table);
   gbk::CopyToField(pointCode, sizeof pointCode, code);
   if (!tableName[0]) return false;
-  std::string password;
+  compat::SecretText password;
   rdb::GetClientPassword("guest", password);
   CRdbSqlAccess select;
   select.OptTbl(tableName);

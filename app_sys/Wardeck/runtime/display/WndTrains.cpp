@@ -7,6 +7,7 @@
 
 #include "Kestane/RdbAdmin.h"
 #include "Kestane/RdbSqlAccess.h"
+#include "compat/secret_memory.h"
 #include "display/GWnd.h"
 #include "display/LiveServices.h"
 #include "display/LiveUnits.h"
@@ -56,7 +57,7 @@ void CGWnd::BuildTrainLayer() {
   overview->WndPlatForms(rectangles);
 
   // Read as "guest" with the password of the client settings, like every other real-time read.
-  std::string password;
+  compat::SecretText password;
   rdb::GetClientPassword("guest", password);
   CRdbSqlAccess select;
   select.OptTbl("ats");

@@ -10,6 +10,7 @@
 #include "Kestane/RdbAdmin.h"
 #include "Sorbin/DBOption.h"
 #include "../../WardeckLog.h"
+#include "compat/secret_memory.h"
 #include "compat/sys/all.h"
 #include "compat/wnd/modal.h"
 #include "graph/DraftonLib.h"
@@ -31,20 +32,15 @@ CBrumid* g_splash = nullptr;
 const char kMutexName[] = "HWardeckMUTEX";
 const char kAlreadyRunning[] = "Norvale综合监控系统人机界面已运行！\n请先退出后再重新账号登陆进入！";
 
-// Clears memory the compiler may not drop as a dead store.
-void Wipe(void* memory, size_t size) {
-  volatile char* bytes = static_cast<volatile char*>(memory);
-  for (size_t i = 0; i < size; ++i) bytes[i] = 0;
-}
-
 // Logs in to the real-time database with the account its readers take while the process is still
-// small: the memory-hard check needs 64 MiB for a moment, on top of what the process holds then.
-// The readers that log in later find the account accepted without the check; a refusal is met
-// again, and reported, by them.
+// small. The account rtdb create made is checked at once; one whose password a person set has a
+// memory-hard hash, whose check needs 64 MiB for a moment on top of what the process holds then,
+// and the readers that log in later find it accepted without the check. A refusal is met again,
+// and reported, by them.
 void CheckDatabaseAccountEarly() {
-  std::string user, password;
+  std::string user;
+  compat::SecretText password;
   if (rdb::GetReaderAccount(user, password)) rdb::CheckClientAccount(user);
-  Wipe(password.data(), password.size());
 }
 
 const char* WithoutFlag(const char* argument) {
@@ -108,7 +104,7 @@ int CWardeckApp::TakeArguments() {
     } else {
       std::memcpy(field, value, length + 1);
     }
-    if (i == 1) Wipe(argument, std::strlen(argument));
+    if (i == 1) compat::WipeMemory(argument, std::strlen(argument));
   }
   return tooLong;
 }
@@ -137,14 +133,14 @@ BOOL CWardeckApp::InitInstance() {
     kprintf(wardeck::kWardeckLogModule, 0, 2, "命令行第%d个参数超过%d字节, 程序退出", tooLong,
             static_cast<int>(kArgumentField - 1));
     ShowMessage(tooLong == 1 ? "用户名过长(最多23个字符)！" : "密码过长(最多23个字符)！", MB_OK | MB_ICONSTOP);
-    Wipe(password_, sizeof password_);
+    compat::WipeMemory(password_, sizeof password_);
     return FALSE;
   }
   if (argumentCount_ == 0) {
     if (RBAC_Login(nullptr, 3, 1, 1, 0) == 0) return FALSE;
   } else {
     int loggedIn = RBAC_InitUserInfo(0, user_, password_);
-    Wipe(password_, sizeof password_);
+    compat::WipeMemory(password_, sizeof password_);
     if (loggedIn <= 0) return FALSE;
   }
   CheckDatabaseAccountEarly();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Wardeck/Settings.h"
 #include "compat/crt_functions.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
@@ -197,7 +198,7 @@ void CWardeckView::CloseDisplayWnd(CGWnd* wnd) {
 void CWardeckView::ApplyDisplaySettings() {
   CViewServices* services = Services();
   CGlobal::moveStep = services->GetMoveStep();
-  CGlobal::scaleStep = services->GetZoomStep();
+  CGlobal::scaleStep = wardeck::ZoomFactor(services->GetZoomStep(), CGlobal::scaleStep);
   CGlobal::m_PenWidthChangeFlag = services->PenWidthFollowsZoom() ? 1 : 0;
   CGlobal::m_PrintImageFlag = services->NoPicturesInPrint() == 0 ? 1 : 0;
   CGlobal::m_PrintGLFlag = services->NoLinesInPrint() == 0 ? 1 : 0;

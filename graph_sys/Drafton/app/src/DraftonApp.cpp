@@ -66,6 +66,10 @@ BEGIN_MESSAGE_MAP(CDraftonApp, CWinApp)
 ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 ON_COMMAND(ID_APP_EXIT, OnAppExit)
 ON_COMMAND(IDM_LOGIN, OnLogin)
+ON_COMMAND(IDM_LOGOUT, OnLogout)
+ON_UPDATE_COMMAND_UI(IDM_LOGOUT, OnUpdateLogout)
+ON_COMMAND(IDM_LOGIN_TOGGLE, OnLoginToggle)
+ON_UPDATE_COMMAND_UI(IDM_LOGIN_TOGGLE, OnUpdateLoginToggle)
 ON_COMMAND(ID_FILE_OPEN, OnStandardOpen)
 ON_COMMAND(IDM_NEW_PROJECT, OnNewProject)
 ON_UPDATE_COMMAND_UI(IDM_NEW_PROJECT, OnUpdateWhenClosed)
@@ -114,6 +118,8 @@ BOOL CDraftonApp::InitInstance() {
   if ((RBAC_CheckPrivilege("operator") & 0xFF) == 0) {
     if (RBAC_Login("operator", 3, 0, 0, 0) == 0) return FALSE;
   }
+  // The log-in commands show the right the user holds from the start, not only after a check.
+  g_EditorDefaults.RefreshUserRight();
   started = GetTickCount();
   if (g_Select.Init(1) == 0) {
     AfxMessageBox("对象选择器 初始化失败。", MB_ICONINFORMATION);
@@ -229,6 +235,24 @@ void CDraftonApp::OnAppAbout() {
 }
 
 void CDraftonApp::OnLogin() { g_EditorDefaults.CheckEditRight(1); }
+
+// The workstation's log-in ends, so the edit right goes with it: the next save asks for a log-in.
+void CDraftonApp::OnLogout() {
+  RBAC_Logout(0);
+  g_EditorDefaults.RefreshUserRight();
+}
+
+void CDraftonApp::OnUpdateLogout(CCmdUI* pCmdUI) { pCmdUI->Enable(g_EditorDefaults.m_nEditRight != 0); }
+
+void CDraftonApp::OnLoginToggle() {
+  if (g_EditorDefaults.m_nEditRight != 0) {
+    OnLogout();
+  } else {
+    OnLogin();
+  }
+}
+
+void CDraftonApp::OnUpdateLoginToggle(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_EditorDefaults.m_nEditRight != 0 ? 1 : 0); }
 
 // Ctrl+O shows the standard open dialog on the graph folder and opens nothing: displays open
 // through "打开文件" and projects through "打开工程".

@@ -47,8 +47,8 @@ using C = CViewWnd;
 // clang-format off
 const std::vector<EditCommand> kCommands = {
     // Edit
-    {ID_EDIT_UNDO, "撤消", [](C* c) { c->m_URCmdStack.Undo(); }, EditRule::CanUndo},
-    {ID_EDIT_REDO, "重做", [](C* c) { c->m_URCmdStack.Redo(); }, EditRule::CanRedo},
+    {ID_EDIT_UNDO, "撤消", [](C* c) { c->UndoStep(); }, EditRule::CanUndo},
+    {ID_EDIT_REDO, "重做", [](C* c) { c->RedoStep(); }, EditRule::CanRedo},
     {ID_EDIT_CUT, "剪切", Cut, EditRule::AtLeast1},
     {ID_EDIT_COPY, "复制", Copy, EditRule::AtLeast1},
     {ID_EDIT_PASTE, "粘贴", PasteAtSelection, EditRule::CanPaste},

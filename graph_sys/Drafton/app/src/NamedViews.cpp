@@ -5,6 +5,7 @@
 #include "Drafton/ViewWnd.h"
 #include "afxcontrols.h"
 #include "app_ids.h"
+#include "compat/gbk.h"
 #include "compat/dlg/data_exchange.h"
 #include "graph/GraphGUI.h"
 #include "graph/VGGraph.h"
@@ -16,6 +17,13 @@ CString Trimmed(const CString& text) {
   out.TrimLeft(" ");
   out.TrimRight(" ");
   return out;
+}
+
+// The name as the display keeps it: cut to its field without splitting a character.
+CString StoredName(const char* name) {
+  char field[VIEWMARK_NAME_SIZE] = {};
+  gbk::CopyToField(field, sizeof field, name);
+  return CString(field);
 }
 }  // namespace
 
@@ -73,7 +81,7 @@ void CNamedViewManager::DoDataExchange(CDataExchange* pDX) {
 
 bool CNamedViewManager::ViewExists(const char* name) {
   if (!name || !*name) return true;
-  return m_pGraph && m_pGraph->GetVWMark(name) != nullptr;
+  return m_pGraph && m_pGraph->GetVWMark(StoredName(name)) != nullptr;
 }
 
 BOOL CNamedViewManager::OnInitDialog() {
@@ -129,7 +137,7 @@ void CNamedViewManager::OnAdd() {
     return;
   }
   if (ViewExists(name)) {
-    AfxMessageBox("视野名称 " + name + " 已存在，不能添加!", MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox("视野名称 " + StoredName(name) + " 已存在，不能添加!", MB_OK | MB_ICONINFORMATION);
     return;
   }
   CFRect rect(dlg.m_X, dlg.m_Y, dlg.m_X + dlg.m_W, dlg.m_Y + dlg.m_H);
@@ -178,7 +186,7 @@ void CNamedViewManager::OnModify() {
   if (dlg.DoModal() != IDOK) return;
   const CString newName = Trimmed(dlg.m_strName);
   if (newName.IsEmpty()) return;
-  const bool renamed = newName != oldName;
+  const bool renamed = StoredName(newName) != oldName;
   if (!renamed && dlg.m_X == m_X && dlg.m_Y == m_Y && dlg.m_W == m_W && dlg.m_H == m_H) return;
   m_X = dlg.m_X;
   m_Y = dlg.m_Y;

@@ -11,6 +11,7 @@ IMPLEMENT_DYNCREATE(CMetaBoxView, CView)
 BEGIN_MESSAGE_MAP(CMetaBoxView, CView)
 ON_WM_CREATE()
 ON_WM_SIZE()
+ON_WM_MOUSEACTIVATE()
 END_MESSAGE_MAP()
 
 int CMetaBoxView::OnCreate(LPCREATESTRUCT lpcs) {
@@ -29,6 +30,10 @@ int CMetaBoxView::OnCreate(LPCREATESTRUCT lpcs) {
 void CMetaBoxView::OnSize(UINT type, int cx, int cy) {
   CView::OnSize(type, cx, cy);
   if (m_wndPalette.m_hWnd != nullptr) m_wndPalette.MoveWindow(0, 0, cx, cy, TRUE);
+}
+
+int CMetaBoxView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
+  return CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
 }
 
 int CMetaBoxView::GetCurSymbol(short& symClass, short& symId, short& state) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Drafton/CopyBuffer.h"
 #include "Drafton/DraftonView.h"
 #include "Drafton/ViewWnd.h"
 #include "Velloc/KVSVMTemplate.h"
@@ -80,7 +81,9 @@ int InsertTemplate(CViewWnd* canvas, const char* path) {
   if (canvas->m_PendingAddList.GetListLen() > 0 || canvas->m_PendingRemoveList.GetListLen() > 0) {
     canvas->PushAddRmCommand();
   }
-  int inserted = 0;
+  // The template's objects keep their stored ids and connection records; each one added is
+  // paired with its copy, so the copies are joined as the originals were among themselves.
+  CEasyList originals, copies;
   const CObList& objects = store.GetSVMObjlist();
   for (POSITION pos = objects.GetHeadPosition(); pos != nullptr;) {
     CBaseObj* obj = CKVSVMTemplate::ObjectAt(objects.GetNext(pos));
@@ -92,8 +95,15 @@ int InsertTemplate(CViewWnd* canvas, const char* path) {
     if (!copy) continue;
     const int before = canvas->m_PendingAddList.GetListLen();
     canvas->NewShapeObject(copy, FALSE);
-    if (canvas->m_PendingAddList.GetListLen() > before) ++inserted;
+    if (canvas->m_PendingAddList.GetListLen() > before) {
+      originals.AddLast(obj);
+      copies.AddLast(copy);
+    }
   }
+  CCopyBuffer::RelinkCopies(originals, copies);
+  const int inserted = copies.GetListLen();
+  originals.DelAll(nullptr);
+  copies.DelAll(nullptr);
   if (canvas->m_PendingAddList.GetListLen() > 0) canvas->PushAddRmCommand();
   canvas->RedrawAll();
   return inserted;

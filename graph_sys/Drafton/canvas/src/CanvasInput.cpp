@@ -322,8 +322,8 @@ void CViewWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
       if (m_PendingAddList.GetListLen() > 0) PushAddRmCommand();
       return;
     }
-    case 'Z': m_URCmdStack.Undo(); return;
-    case 'D': m_URCmdStack.Redo(); return;
+    case 'Z': UndoStep(); return;
+    case 'D': RedoStep(); return;
     case 'F': OnFind(); return;
     case 'A': SelectAll(); return;
     default: break;

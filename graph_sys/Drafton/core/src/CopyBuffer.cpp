@@ -116,16 +116,20 @@ int CCopyBuffer::Paste(CEasyList& objects, CEasyList& hotLinks, CEasyList& scrip
 
 void CCopyBuffer::RelinkPasted(CEasyList& pasted) {
   if (pasted.GetListLen() != m_ObjList.GetListLen()) return;
-  for (int i = 0; i < m_ObjList.GetListLen(); ++i) {
-    auto* buffered = static_cast<CBaseObj*>(m_ObjList.GetNth(i));
-    auto* copy = static_cast<CBaseObj*>(pasted.GetNth(i));
-    if (buffered == nullptr || copy == nullptr) continue;
-    const int shape = buffered->GetObjectShape();
+  RelinkCopies(m_ObjList, pasted);
+}
+
+void CCopyBuffer::RelinkCopies(CEasyList& originals, CEasyList& copies) {
+  for (int i = 0; i < originals.GetListLen() && i < copies.GetListLen(); ++i) {
+    auto* original = static_cast<CBaseObj*>(originals.GetNth(i));
+    auto* copy = static_cast<CBaseObj*>(copies.GetNth(i));
+    if (original == nullptr || copy == nullptr) continue;
+    const int shape = original->GetObjectShape();
     if (!CarriesLinkRecords(shape)) continue;
-    LINKINFO_ARRAY* from = buffered->Link();
+    LINKINFO_ARRAY* from = original->Link();
     LINKINFO_ARRAY* to = copy->Link();
-    if (from == nullptr || to == nullptr) continue;
-    // A copy starts unconnected: records naming objects outside the paste never survive.
+    if (from == nullptr || to == nullptr || from == to) continue;
+    // A copy starts unconnected: records naming objects outside the copied set never survive.
     to->RemoveAll();
     if (shape == SHAPE_LINKLINE) {
       STRUCT_LINKINFO none{0xFFFF, 0xFFFF, 0xFFFFFFFFu};
@@ -134,9 +138,9 @@ void CCopyBuffer::RelinkPasted(CEasyList& pasted) {
     }
     for (INT_PTR k = 0; k < from->GetSize(); ++k) {
       STRUCT_LINKINFO entry = (*from)[k];
-      int j = FindObjectIndex(entry.nFeatureType, entry.nObjectID, m_ObjList);
-      if (j < 0 || j >= pasted.GetListLen()) continue;
-      auto* partner = static_cast<CBaseObj*>(pasted.GetNth(j));
+      int j = FindObjectIndex(entry.nFeatureType, entry.nObjectID, originals);
+      if (j < 0 || j >= copies.GetListLen()) continue;
+      auto* partner = static_cast<CBaseObj*>(copies.GetNth(j));
       if (partner == nullptr) continue;
       entry.nObjectID = partner->GetObjectID();
       if (shape == SHAPE_LINKLINE) {

@@ -11,6 +11,7 @@
 #include "compat/crt_functions.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
+#include "compat/secret_memory.h"
 #include "core_ids.h"
 
 // ---- Text input ---------------------------------------------------------------------------------
@@ -85,10 +86,10 @@ bool IsEditorUserLoggedIn(std::string& user) {
   return true;
 }
 
-void WipeText(CString& text) {
+void WipeCString(CString& text) {
   if (text.GetLength() > 0) {
-    char* bytes = text.GetBuffer(text.GetLength());
-    for (volatile char* p = bytes; *p != '\0'; ++p) *p = '\0';
+    const int length = text.GetLength();
+    compat::WipeMemory(text.GetBuffer(length), static_cast<size_t>(length));
     text.ReleaseBuffer(0);
   }
   text.Empty();
@@ -98,7 +99,7 @@ void WipeText(CString& text) {
 
 CConfirmDlg::CConfirmDlg(CWnd* parent) : CDialog(IDD_CONFIRM, parent) {}
 
-CConfirmDlg::~CConfirmDlg() { WipeText(m_strPassword); }
+CConfirmDlg::~CConfirmDlg() { WipeCString(m_strPassword); }
 
 void CConfirmDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
@@ -108,11 +109,11 @@ void CConfirmDlg::DoDataExchange(CDataExchange* pDX) {
 void CConfirmDlg::OnOK() {
   GetDlgItemText(IDC_CONFIRM_PASSWORD, m_strPassword);
   std::string user;
-  std::string typed(static_cast<const char*>(m_strPassword));
+  compat::SecretText typed(static_cast<const char*>(m_strPassword));
   bool accepted = IsEditorUserLoggedIn(user) &&
                   jonquel::CheckPassword(user, typed) == jonquel::LoginResult::kAccepted;
-  jonquel::Wipe(typed);
-  WipeText(m_strPassword);
+  compat::WipeText(typed);
+  WipeCString(m_strPassword);
   if (!accepted) {
     MessageBox("密码不正确!", "提示", MB_OK);
     return;

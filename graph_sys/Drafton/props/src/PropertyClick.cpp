@@ -80,6 +80,10 @@ bool IsExcluded(const RowEditor& editor, int shape) {
 
 }  // namespace propview
 
+int CPropertyView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
+  return CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+}
+
 void CPropertyView::OnLButtonDown(UINT flags, CPoint point) {
   CScrollView::OnLButtonDown(flags, point);
   int row = -1;

@@ -4,14 +4,21 @@
 // (kvuser user unlock NAME). Unknown names are kept the same way as accounts, so that the answers
 // tell nothing about which names exist.
 //
+// An attempt is counted as a failure before its password is checked, under the store's lock, and
+// the count is cleared when the password proves right: attempts made at the same moment, by any
+// processes, see each other and are held to the back-off and the lock-out as one after another.
+//
 // KVROOT/cfg/rbac/failures holds the records (mode 0600, saved atomically, changed under the lock
-// of KVROOT/cfg/rbac/failures.lock); KVROOT/cfg/rbac/login.ini holds the settings:
+// of KVROOT/cfg/rbac/failures.lock), at most kMaxFailureRecords of them: a lock-out that has run
+// out is dropped at the next change, and past the limit the names whose last failure is oldest go
+// first, those locked out last. KVROOT/cfg/rbac/login.ini holds the settings:
 //   [login]
 //   lockout_failures=10   failures in a row that lock a name out (0: never locked out)
 //   lockout_minutes=15    how long a lock-out lasts (0: until an administrator unlocks)
 // Times are the wall clock of compat/timeutil.h in milliseconds. No password is kept or logged.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,12 +40,28 @@ struct FailureRecord {
   long long lockedUntilMs = 0; // 0: not locked out; kLockedForever: until unlocked
 };
 constexpr long long kLockedForever = -1;
+constexpr std::size_t kMaxFailureRecords = 1000;
+
+// The wall clock now, in milliseconds since 1970.
+long long FailureClockMs();
 
 std::string FailuresFilePath();
 // The record of name now (an empty one when there is none or the store cannot be read).
 FailureRecord ReadFailureRecord(std::string_view name);
-// Counts one failure of name at nowMs, under the store's lock; returns the record as saved.
-FailureRecord RecordFailure(std::string_view name, long long nowMs, const LoginPolicy& policy);
+
+enum class AttemptGate {
+  kChecked,    // counted as a failure: check the password, and clear the count if it is right
+  kTooSoon,    // the name waits after its last failure: refused unchecked, not counted
+  kLockedOut,  // refused unchecked until the lock-out is lifted
+};
+struct Attempt {
+  AttemptGate gate = AttemptGate::kChecked;
+  FailureRecord record;       // as saved (kChecked) or as found
+  bool lockedNow = false;     // this attempt is the failure that locks the name out
+  bool recorded = true;       // false when the store could not be written (logged)
+};
+// Decides an attempt of name at nowMs under the store's lock, counting it before it is checked.
+Attempt BeginAttempt(std::string_view name, long long nowMs, const LoginPolicy& policy);
 // Forgets the failures of name (a success, or the administrator's unlock). False when the store
 // cannot be written.
 bool ClearFailures(std::string_view name);

@@ -36,10 +36,12 @@ std::shared_ptr<const Settings> CurrentSettings();
 bool ReloadSettings(std::string& error);
 
 // The check behind every password check of an operator: the back-off and lock-out of the name
-// (Jonquel/Failures.h), then the hash, the same time spent for an unknown name as for a known one.
+// (Jonquel/Failures.h; the attempt is counted before the hash is checked), then the hash. Every
+// refusal after the gate costs one hash of the policy's cost, whether the name is known or not and
+// whatever its stored hash costs, so names cannot be told apart by the time an answer takes.
 // Every failure and lock-out is logged with the name only (what: "log-in", ...), never the
-// password. An account accepted with a hash of the older form is given the memory-hard form.
-// account is set on acceptance.
+// password. An account accepted with a hash of the older form, or one below the policy's cost,
+// is given a hash of the policy. account is set on acceptance.
 LoginResult CheckCredentials(const Settings& settings, std::string_view user, std::string_view password,
                              const char* what, const Account** account = nullptr);
 
@@ -92,8 +94,5 @@ struct DialogOutcome {
 // controls, press its buttons); a plain answer IDOK with the text "user\npassword" fills both
 // fields and presses OK (its refusal box then answers itself); IDCANCEL, or an empty queue, cancels.
 DialogOutcome RunCredentialDialog(const DialogRequest& request);
-
-// Overwrites a text that held a password before it is freed.
-void Wipe(std::string& secret);
 
 }  // namespace jonquel

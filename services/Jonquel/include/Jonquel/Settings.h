@@ -100,12 +100,15 @@ bool LoadSettings(Settings& settings, std::string& error);
 // Writes both files, each atomically and with mode 0600. A failure leaves the old files intact.
 bool SaveSettings(const Settings& settings, std::string& error);
 
-// Sets the account's password as a memory-hard hash with a fresh salt. False for an empty
+// Sets the account's password as a memory-hard hash of the policy's cost with a fresh salt. False for an empty
 // password, and when the system has no memory or no random bytes for it.
 bool SetPassword(Account& account, std::string_view password);
 // True when password matches the account's hash; never for an empty password.
 bool PasswordMatches(const Account& account, std::string_view password);
 // True when the account's hash is of the older, iterated form.
 bool HasOlderHash(const Account& account);
+// True when the account's hash is of the older form or costs less than the policy: the account is
+// given a new hash at its next good log-in.
+bool NeedsNewHash(const Account& account);
 
 }  // namespace jonquel

@@ -11,9 +11,10 @@ namespace rdb {
 // data (KVROOT/data/rtdb/<table>.csv). With replace, an existing database is replaced (programs
 // that have it open keep the old one); without it, an existing one is kept.
 // The root then has the accounts its programs use: "sa" (read,write) and "guest" (read). One that
-// the account settings lack gets a random password (for "sa": saPassword when not empty, which
-// also replaces an existing one), stored for the programs in the client settings (mode 0600) and
-// nowhere else; message says where.
+// the account settings lack gets a random secret, stored for the programs in the client settings
+// (mode 0600) and nowhere else, its account keeping a fast keyed hash of it; for "sa", saPassword
+// when not empty (a person's password: a memory-hard hash), which also replaces an existing one.
+// message says where the passwords are.
 int CreateDatabase(bool replace, std::string& message);
 int CreateDatabase(bool replace, const std::string& saPassword, std::string& message);
 // Opens the database and checks its header, directory and record counts, and that no record or
@@ -35,8 +36,9 @@ int LoadTable(const std::string& table, const std::string& csv, size_t& rows, st
 // All records of a table as comma-separated text in the same form.
 int DumpTable(const std::string& table, std::string& csv, std::string& message);
 
-// Account settings (KVROOT/cfg/rtdb/accounts.ini): a password hash per user, rights "read",
-// "write" or "read,write". An empty password is refused.
+// Account settings (KVROOT/cfg/rtdb/accounts.ini, mode 0600): a password hash per user (the
+// password a person gives: memory-hard), rights "read", "write" or "read,write". An empty password
+// is refused.
 int SetAccount(const std::string& user, const std::string& password, const std::string& rights,
                std::string& message);
 // The password this workstation's programs use for the account user, from
@@ -47,9 +49,10 @@ bool SetClientPassword(const std::string& user, const std::string& password);
 // password, otherwise "sa"; false when they hold neither.
 bool GetReaderAccount(std::string& user, std::string& password);
 // Logs in as a client of the database would, with the password the client settings hold for user:
-// RDB_OK, RDB_ERR_LOGIN when refused, RDB_ERR_NOT_LOGGED when they hold none for user. A log-in
-// accepted once is accepted again in this process without the memory-hard check, so a program can
-// take that check (and the memory it needs for a moment) early, while it is still small.
+// RDB_OK, RDB_ERR_LOGIN when refused, RDB_ERR_NOT_LOGGED when they hold none for user. An account
+// whose password a person set has a memory-hard hash: a log-in accepted once is accepted again in
+// this process without that check, so a program can take it (and the memory it needs for a moment)
+// early, while it is still small.
 int CheckClientAccount(const std::string& user);
 
 }  // namespace rdb

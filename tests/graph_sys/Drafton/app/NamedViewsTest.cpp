@@ -91,5 +91,31 @@ TEST_F(NamedViewsTest, RenameClashKeepsTheRectangleDeleteSelectsTheEntryBeforeEn
   EXPECT_NEAR(centre.y, 55.0, 1.0);
 }
 
+
+// Names are compared as the display stores them, cut to 39 bytes without splitting a character:
+// a typed name sharing those bytes with a view is that view's name.
+TEST_F(NamedViewsTest, ANameIsComparedAsItIsStored) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  const std::string full(39, 'v');                 // fills the field
+  const std::string cut(38, 'n');                  // what 38 bytes and a double-byte character keep
+  CFRect r(0, 0, 100, 100);
+  graph_->AddVWMark(full.c_str(), r);
+  graph_->AddVWMark((cut + "中").c_str(), r);
+  ASSERT_EQ(Names(), (std::vector<std::string>{full, cut}));
+  // Added: 40 bytes whose first 39 are a view's name; a double-byte character after the 38th byte.
+  Press(IDC_NV_ADD), Set(IDC_NV_NAME, full + "2"), Press(IDOK), compat::modal::QueueAnswer(IDOK);
+  Press(IDC_NV_ADD), Set(IDC_NV_NAME, cut + "文"), Press(IDOK), compat::modal::QueueAnswer(IDOK);
+  // Renamed: the first view to a name stored as the second's is refused; the second to its own
+  // name and more is no rename, so only its new X is taken.
+  SelectRow(0), Press(IDC_NV_MODIFY), Set(IDC_NV_NAME, cut + "字"), Press(IDOK), compat::modal::QueueAnswer(IDOK);
+  SelectRow(1), Press(IDC_NV_MODIFY), Set(IDC_NV_NAME, cut + "中文"), Set(IDC_NV_X, "7"), Press(IDOK);
+  Press(IDCANCEL);
+  Command(IDM_VIEW_MANAGER);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"视野名称 " + full + " 已存在，不能添加!",
+                                                 "视野名称 " + cut + " 已存在，不能添加!", "视图名已存在, 名称修改失败!"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{full, cut}));
+  EXPECT_DOUBLE_EQ(graph_->GetVWMark(cut.c_str())->GetViewRect().left, 7.0);
+}
+
 }  // namespace
 }  // namespace editortest

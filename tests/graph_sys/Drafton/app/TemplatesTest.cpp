@@ -8,7 +8,11 @@
 #include "compat/collections.h"
 #include "compat/frame/framework_ids.h"
 #include "compat/gdi/surface.h"
+#include "graph/DevPowerLine.h"
 #include "graph/FeatureLayer.h"
+#include "graph/LinkLine.h"
+#include "graph/LinkNode.h"
+#include "graph/PointDevice.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
 
@@ -74,7 +78,37 @@ class TemplatesTest : public EditorTest {
   }
 
   static int WorkCount(CViewWnd* canvas) { return canvas->GetWndMap()->GetWorkLayer()->GetObjects()->GetListLen(); }
+
+  // Adds obj to the canvas's work layer as one step, with its feature type.
+  template <class T>
+  T* AddNetworkObject(CViewWnd* canvas, T* obj, int featureType) {
+    obj->SetFeatureType(static_cast<FT_TYPE>(featureType));
+    EXPECT_TRUE(canvas->AddNewObject(obj));
+    canvas->PushAddRmCommand();
+    return obj;
+  }
 };
+
+using LinkRecord = std::tuple<int, int, unsigned>;  // point index, feature type, id
+
+std::vector<LinkRecord> LinksOf(CBaseObj* obj) {
+  std::vector<LinkRecord> out;
+  LINKINFO_ARRAY* links = obj->Link();
+  for (INT_PTR i = 0; links && i < links->GetSize(); ++i) {
+    const STRUCT_LINKINFO& r = links->GetAt(i);
+    out.emplace_back(r.nPointIndex, r.nFeatureType, r.nObjectID);
+  }
+  return out;
+}
+
+LinkRecord LinkTo(int point, CBaseObj* partner) {
+  return LinkRecord(point, static_cast<WORD>(partner->GetFeatureType()), partner->GetObjectID());
+}
+
+void Join(CBaseObj* obj, int point, CBaseObj* partner) {
+  STRUCT_LINKINFO record{static_cast<WORD>(point), static_cast<WORD>(partner->GetFeatureType()), partner->GetObjectID()};
+  obj->Link()->Add(record);
+}
 
 TEST_F(TemplatesTest, OnlyAnAreaDraggedDownToTheRightIsUsableAndSwitchingForgetsIt) {
   OpenSample();
@@ -197,6 +231,68 @@ TEST_F(TemplatesTest, TheAreaTakesWorkLayerObjectsStrictlyInsideAndInsertsClones
   Command(IDM_INSERT_TEMPLATE, "answer 1 " + root_->Path() + "\\bad.svt\n");
   EXPECT_EQ(WorkCount(target), before);
   EXPECT_EQ(Boxes().size(), 1u);
+}
+
+
+// A bay of a bus bar, a device and the link line between them, the device also joined to a node
+// outside the area, inserted elsewhere in the same display: the copies hold each other in their
+// records, on both ends and at the places the originals use; nothing of theirs names an original
+// or the node; undo and redo keep it so.
+TEST_F(TemplatesTest, AnInsertedBayIsJoinedAmongItsCopiesOnly) {
+  OpenSample();
+  CViewWnd* canvas = View()->GetCanvas(0);
+  g_nCurWnd = 0;
+  constexpr int kDeviceType = 30;
+  auto* bus = new CDevBusLine(CFRect(-5090, -5020, -5010, -5020));
+  FPOINT busPoints[2] = {{-5090, -5020}, {-5010, -5020}};
+  bus->SetLineData(busPoints, 2);
+  AddNetworkObject(canvas, bus, 2);
+  auto* device = AddNetworkObject(canvas, new CPointDevice(CFRect(-5060, -5080, -5050, -5070)), kDeviceType);
+  auto* line = new CLinkLine(CFRect(-5055, -5070, -5055, -5020));
+  FPOINT linePoints[2] = {{-5055, -5020}, {-5055, -5070}};
+  line->SetLineData(linePoints, 2);
+  AddNetworkObject(canvas, line, 52);
+  auto* node = AddNetworkObject(canvas, new CLinkNode(CFRect(-4990, -4990, -4984, -4984)), 51);
+  Join(line, 0, bus), Join(line, 1, device);
+  Join(bus, 0, line);
+  Join(device, 1, line), Join(device, 0, node);
+  Join(node, 0, device);
+  const std::vector<LinkRecord> deviceBefore = LinksOf(device);
+
+  Command(IDM_TEMPLATE_AREA);
+  SetArea(canvas, CFPoint(-5100, -5000), CFPoint(-5000, -5100));
+  Command(IDM_SAVE_TEMPLATE, "answer 1 " + root_->Path() + "\\bay.svt\n");
+  ASSERT_TRUE(fs::exists(root_->Join("bay.svt")));
+  Command(IDM_TEMPLATE_AREA);
+  Command(IDM_TEMPLATE_AREA);
+  SetArea(canvas, CFPoint(-4900, -4800), CFPoint(-4800, -4900));
+  const int before = WorkCount(canvas);
+  Command(IDM_INSERT_TEMPLATE, "answer 1 " + root_->Path() + "\\bay.svt\n");
+  ASSERT_EQ(WorkCount(canvas), before + 3);
+  CEasyList* objects = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
+  auto* busCopy = static_cast<CBaseObj*>(objects->GetNth(before));
+  auto* deviceCopy = static_cast<CBaseObj*>(objects->GetNth(before + 1));
+  auto* lineCopy = static_cast<CBaseObj*>(objects->GetNth(before + 2));
+  ASSERT_EQ(busCopy->GetObjectShape(), SHAPE_BUSLINE);
+  ASSERT_EQ(deviceCopy->GetObjectShape(), SHAPE_POINTDEVICE);
+  ASSERT_EQ(lineCopy->GetObjectShape(), SHAPE_LINKLINE);
+  EXPECT_DOUBLE_EQ(busCopy->GetObjectRect().left, -4890.0);
+
+  const auto expectJoined = [&](const char* when) {
+    EXPECT_EQ(LinksOf(lineCopy), (std::vector<LinkRecord>{LinkTo(0, busCopy), LinkTo(1, deviceCopy)})) << when;
+    EXPECT_EQ(LinksOf(busCopy), (std::vector<LinkRecord>{LinkTo(0, lineCopy)})) << when;
+    EXPECT_EQ(LinksOf(deviceCopy), (std::vector<LinkRecord>{LinkTo(1, lineCopy)})) << when;
+    // The originals keep their own joins.
+    EXPECT_EQ(LinksOf(line), (std::vector<LinkRecord>{LinkTo(0, bus), LinkTo(1, device)})) << when;
+    EXPECT_EQ(LinksOf(device), deviceBefore) << when;
+    EXPECT_EQ(LinksOf(node), (std::vector<LinkRecord>{LinkTo(0, device)})) << when;
+  };
+  expectJoined("inserted");
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(WorkCount(canvas), before);
+  Command(ID_EDIT_REDO);
+  ASSERT_EQ(WorkCount(canvas), before + 3);
+  expectJoined("redone");
 }
 
 }  // namespace

@@ -2,15 +2,40 @@
 //   jonquel_peer who            one line: initialised, logged in, user, role, locked, changes, "operator"
 //   jonquel_peer login <user>   logs in with the password of JONQUEL_PEER_PASSWORD; prints the result
 //   jonquel_peer uninitialized  every call without RBAC_Initialize; one result per line
-// Texts are printed in UTF-8.
+//   jonquel_peer work <user>    checks the password of JONQUEL_PEER_PASSWORD (jonquel::CheckPassword);
+//                               prints the result and the memory-hard work: "<result> <hashes> <cost>"
+//   jonquel_peer race <user> <lock file>
+//                               prints "ready", waits for a shared lock on the file (the test holds it
+//                               until every peer is ready), then checks as work does; prints the result
+// JONQUEL_PEER_CLOCK_MS, when set, fixes the wall clock (milliseconds since 1970). Texts are printed
+// in UTF-8.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "Jonquel/Login.h"
 #include "Jonquel/Rbac.h"
 #include "Jonquel/Workstation.h"
 #include "compat/gbk.h"
+#include "compat/password_hash.h"
+#include "compat/timeutil.h"
+
+namespace {
+
+// The password check of the work and race modes.
+int CheckPassword(const char* utf8User) {
+  std::string user;
+  if (!gbk::FromUtf8(utf8User, user)) return -1;
+  const char* password = std::getenv("JONQUEL_PEER_PASSWORD");
+  return static_cast<int>(jonquel::CheckPassword(user, password ? password : ""));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
@@ -29,7 +54,27 @@ int main(int argc, char** argv) {
     std::printf("%d\n", RBAC_Logout(0));
     return 0;
   }
+  if (const char* clock = std::getenv("JONQUEL_PEER_CLOCK_MS")) {
+    const long long ms = std::atoll(clock);
+    compat::SetWallClock(static_cast<std::time_t>(ms / 1000), static_cast<int>(ms % 1000));
+  }
   int initialized = RBAC_Initialize();
+  if (mode == "work" && argc > 2) {
+    const compat::PasswordWork before = compat::PasswordWorkDone();
+    const int result = CheckPassword(argv[2]);
+    const compat::PasswordWork after = compat::PasswordWorkDone();
+    std::printf("%d %lld %llu\n", result, after.hashes - before.hashes, after.cost - before.cost);
+    return 0;
+  }
+  if (mode == "race" && argc > 3) {
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const int gate = open(argv[3], O_RDONLY | O_CLOEXEC);
+    if (gate < 0 || flock(gate, LOCK_SH) != 0) return 3;
+    std::printf("%d\n", CheckPassword(argv[2]));
+    close(gate);
+    return 0;
+  }
   if (mode == "who") {
     char user[25], role[255];
     int logged = RBAC_GetUserRoleDescription(user, nullptr, nullptr, role);

@@ -64,6 +64,12 @@ class CDraftonApp : public CWinApp {
  protected:
   afx_msg void OnAppAbout();
   afx_msg void OnLogin();
+  // Log-out (32913) gives up the edit right; the toggle (32914) logs out while it is held and
+  // logs in otherwise. Log-out is enabled and the toggle checked while the right is held.
+  afx_msg void OnLogout();
+  afx_msg void OnUpdateLogout(CCmdUI* pCmdUI);
+  afx_msg void OnLoginToggle();
+  afx_msg void OnUpdateLoginToggle(CCmdUI* pCmdUI);
   afx_msg void OnStandardOpen();
   afx_msg void OnNewProject();
   afx_msg void OnOpenProject();

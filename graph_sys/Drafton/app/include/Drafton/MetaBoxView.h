@@ -25,6 +25,9 @@ class CMetaBoxView : public CView {
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnSize(UINT type, int cx, int cy);
+  // A click on the palette leaves the editing view the frame's active view, so the editing
+  // commands (undo, redo, the edit menu) keep reaching it.
+  afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -31,7 +31,8 @@ class CNamedViewManager : public CDialog {
   int IsChanged() const { return m_bChanged; }
   // The rectangle of the manager's fields, to be shown after OK.
   CFRect GetViewRect() const { return CFRect(m_X, m_Y, m_X + m_W, m_Y + m_H); }
-  // A null or empty name counts as existing.
+  // Whether a view holds name as the display would store it (cut to 39 bytes on a character
+  // boundary). A null or empty name counts as existing.
   bool ViewExists(const char* name);
 
   double m_X = 0, m_Y = 0, m_W = 0, m_H = 0;

@@ -30,7 +30,9 @@ std::string TemplateSavePath(const std::string& chosen);
 // Saves the area's objects of canvas to path; 1 when written.
 int SaveTemplate(CViewWnd* canvas, const char* path);
 // Inserts the template at path into canvas's area as one undo step: clones of the objects of
-// known shapes. The number of objects inserted, -1 when the template could not be read.
+// known shapes, joined to each other as the template's objects were (joins to objects the
+// template does not hold are dropped). The number of objects inserted, -1 when the template
+// could not be read.
 int InsertTemplate(CViewWnd* canvas, const char* path);
 
 // The three commands of the editing view; false when id is none of them.

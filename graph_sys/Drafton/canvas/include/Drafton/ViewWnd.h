@@ -158,6 +158,11 @@ class CViewWnd : public CWnd {
   void NewShapeObject(CBaseObj* obj, BOOL defaults);
   void EndOperation();
   void EndCreation();
+  // Undo and redo whatever tool is chosen: a point entry or a drag under way is given up first
+  // (the tool stays chosen) and what an earlier action left pending becomes its own step. 1 when
+  // a step was taken back or done again.
+  int UndoStep();
+  int RedoStep();
   // The in-place text box ended (WM_APP+12): obj is the typed text object, or null when abandoned.
   void OnTextEditEnd(CBaseObj* obj);
   // The in-place text box while a text is typed, else null.
@@ -580,4 +585,5 @@ class CViewWnd : public CWnd {
   int LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out);
   bool AllLinkedIn(CEasyList* list, CBaseObj* obj);
   void RecordPendingSteps();
+  void StopEntryForHistory();
 };

@@ -33,6 +33,11 @@ class CCopyBuffer {
   // partners only (a link line keeps an empty entry at an end whose partner was not copied).
   // Nothing happens when pasted does not match the buffer in length.
   void RelinkPasted(CEasyList& pasted);
+  // The same for any copies: copies[i] is the copy of originals[i], added to a display with its
+  // new id; the originals still hold their records and ids. Each copy of a network object gets
+  // the records of its original that name another original of the list, re-pointed to that
+  // original's copy, at the same places; records naming anything else are dropped.
+  static void RelinkCopies(CEasyList& originals, CEasyList& copies);
   BOOL CanPaste() const { return m_ObjList.GetListLen() > 0; }
   void Clear();
 

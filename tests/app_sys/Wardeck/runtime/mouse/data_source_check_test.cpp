@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "DisplayFixture.h"
 #include "RuntimeRoot.h"
@@ -145,6 +146,61 @@ TEST_F(DataSourceCheck, EmptyDisplayCountsZero) {
   EXPECT_EQ(std::string(wnd_->m_strCheckResult), "DI定义错误：0个，未定义：0个！ AI定义错误：0个，未定义：0个！");
   wnd_->CheckDataSource(1);
   EXPECT_EQ(wnd_->m_bCheckMode, 0);
+}
+
+// The check's line at the top of a display that the view controller fits (the map's unit rectangle
+// lies outside the window there): shown at once, only the current text after the blinks, gone
+// when the check ends.
+class DataSourceCheckLine : public DisplayTest {};
+
+TEST_F(DataSourceCheckLine, ShowsItsCurrentTextAndGoesWithTheCheck) {
+  DisplaySpec spec;
+  spec.boxes = {{100, 100, 150, 150, kBlue}};
+  spec.zoomMove = 1;
+  CGWnd* wnd = Open(Display("fitted.svm", spec));
+  ASSERT_NE(wnd, nullptr);
+  auto lineRed = [&](const compat::PixelSurface& shot) {
+    int red = 0;
+    for (int y = 0; y < 20 && y < shot.Height(); ++y) {
+      for (int x = 0; x < shot.Width(); ++x) red += ColourAt(shot, x, y) == kRed;
+    }
+    return red;
+  };
+  auto asRepaintedWhole = [&](const compat::PixelSurface& shown) {
+    wnd->Invalidate(FALSE);
+    compat::PixelSurface repainted = Shot(wnd);
+    long differ = 0;
+    for (int y = 0; y < shown.Height(); ++y) {
+      for (int x = 0; x < shown.Width(); ++x) differ += shown.GetPixel(x, y) != repainted.GetPixel(x, y);
+    }
+    return differ;
+  };
+  ASSERT_EQ(lineRed(Shot(wnd)), 0);
+  wnd->CheckDataSource(0);
+  compat::PixelSurface on = Shot(wnd);
+  EXPECT_GT(lineRed(on), 0);
+  EXPECT_EQ(asRepaintedWhole(on), 0);
+  // The blinks write the marks' line, the totals, the marks' line again.
+  std::vector<compat::PixelSurface> lines;
+  for (int blink = 0; blink < 3; ++blink) {
+    wnd->BlinkDataSourceMarks();
+    compat::PixelSurface shown = Shot(wnd);
+    EXPECT_GT(lineRed(shown), 0) << blink;
+    EXPECT_EQ(asRepaintedWhole(shown), 0) << "the line after blink " << blink << " is painted";
+    lines.push_back(std::move(shown));
+  }
+  auto sameLine = [&](const compat::PixelSurface& a, const compat::PixelSurface& b) {
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < a.Width(); ++x) {
+        if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_FALSE(sameLine(lines[0], lines[1]));
+  EXPECT_TRUE(sameLine(lines[0], lines[2])) << "the same text shows alone, not over the ones before";
+  wnd->CheckDataSource(0);
+  EXPECT_EQ(lineRed(Shot(wnd)), 0);
 }
 
 }  // namespace

@@ -186,6 +186,23 @@ TEST_F(PerMonitorView, DataSourceKeysNeedABaseDisplay) {
   compat::input::Reset();
 }
 
+// A display opened through the view sets the library's zoom step from the settings; with the
+// shipped 缩放倍率 (0.1) "图形放大" still enlarges and "图形缩小" still shrinks, by 1.1 a step.
+TEST_F(PerMonitorView, TheShippedZoomStepZoomsTheWayTheCommandsSay) {
+  WriteDisplay("ZOOM.SVM", At(0, 135, 1180, 985));
+  CWardeckView* view = MakeView(false);
+  ASSERT_EQ(view->OpenDisplay("ZOOM", 1, 0, nullptr, nullptr, nullptr), 1);
+  CGWnd* base = view->GetBaseWnd();
+  ASSERT_NE(base, nullptr);
+  auto width = [&] { return base->GetGraphGUI()->GetMapExtent().Width(); };
+  const double before = width();
+  base->OnViewCommand(32787);  // "图形放大"
+  EXPECT_NEAR(width(), before / 1.1, before * 1e-6);
+  base->OnViewCommand(32788);  // "图形缩小"
+  base->OnViewCommand(32788);
+  EXPECT_NEAR(width(), before * 1.1, before * 1e-6);
+}
+
 TEST_F(PerMonitorView, ArrowsPanOnlyAMovableBaseAndSingleKeysAlwaysOpen) {
   DisplaySpec fixed = At(0, 135, 1180, 985);
   fixed.movable = 0;

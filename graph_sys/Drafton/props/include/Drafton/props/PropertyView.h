@@ -164,6 +164,9 @@ class CPropertyView : public CScrollView {
 
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  // A click on the grid leaves the editing view the frame's active view, so the editing commands
+  // (undo of the value just applied, redo, the edit menu) keep reaching it.
+  afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnInPlaceListSelChange();

@@ -1,0 +1,119 @@
+// The runtime on two monitors as a real process shown on an X server of its own: an operator
+// clicks a screen there and presses a key command; what the server shows says which screen it
+// acted on.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "RuntimeRoot.h"
+#include "ScreenKeysRoot.h"
+#include "WardeckProcess.h"
+#include "x11_test_support.h"
+
+namespace {
+
+using namespace screenkeys;
+
+class XScreenKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/xwd"}) {
+      if (access(tool, X_OK) != 0) GTEST_SKIP() << "no " << tool;
+    }
+    ASSERT_TRUE(root_.Ok()) << root_.Error();
+    ASSERT_TRUE(Prepare(root_));
+    server_ = std::make_unique<x11test::XServer>("3840x1080");
+    ASSERT_TRUE(server_->Running()) << "Xvfb did not start";
+    // xdotool and xwd of this process talk to the same server.
+    const char* display = std::getenv("DISPLAY");
+    hadDisplay_ = display != nullptr;
+    if (hadDisplay_) savedDisplay_ = display;
+    setenv("DISPLAY", server_->Display().c_str(), 1);
+  }
+  void TearDown() override {
+    runtime_.reset();
+    server_.reset();
+    if (hadDisplay_) {
+      setenv("DISPLAY", savedDisplay_.c_str(), 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
+  }
+
+  void StartRuntime() {
+    WardeckProcess::Options options;
+    options.args = {"dispatcher", "dp-Pass1"};
+    options.env["KVROOT"] = root_.Path();
+    options.env["DISPLAY"] = server_->Display();
+    options.env["COMPAT_DISPLAY"] = "x11";
+    options.env["COMPAT_MONITORS"] = kTwoMonitors;
+    options.unset = {"COMPAT_INPUT_SCRIPT"};
+    options.workingFolder = root_.Path();
+    runtime_ = std::make_unique<WardeckProcess>(RuntimeRoot::Program("Wardeck"), options);
+    ASSERT_TRUE(runtime_->Started());
+    ASSERT_TRUE(runtime_->WaitForOutput(u8"启动完成")) << runtime_->Output();
+  }
+
+  // Reads the server's screen until `shown` holds for it (true), or the bound passes.
+  bool WaitForScreen(const std::function<bool(const std::function<COLORREF(int, int)>&)>& shown) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      x11test::Screenshot shot;
+      std::string error;
+      if (!x11test::ReadRootWindow(shot, error)) continue;
+      const auto colourAt = [&shot](int x, int y) {
+        if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return COLORREF(0xFFFFFFFF);
+        const std::uint32_t rgb = shot.At(x, y);
+        return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+      };
+      if (shown(colourAt)) return true;
+      if (!runtime_->Running()) return false;
+    }
+    return false;
+  }
+  static bool ClickAndKey(int screen, POINT at, const char* key) {
+    return x11test::Xdotool({"mousemove", std::to_string(screen * kScreenWidth + at.x), std::to_string(at.y),
+                             "click", "1"}) &&
+           x11test::Xdotool({"key", key});
+  }
+
+  RuntimeRoot root_;
+  std::unique_ptr<x11test::XServer> server_;
+  std::unique_ptr<WardeckProcess> runtime_;
+  bool hadDisplay_ = false;
+  std::string savedDisplay_;
+};
+
+TEST_F(XScreenKeysTest, KeyCommandsTypedOnTheServerActOnTheScreenClicked) {
+  StartRuntime();
+  using Colours = std::function<COLORREF(int, int)>;
+  auto line = [](const Colours& c, int screen) { return CheckLinePixels(c, screen * kScreenWidth) > 0; };
+  auto box = [](const Colours& c, int screen, COLORREF colour) {
+    return BoxPixels(c, screen * kScreenWidth, colour) > 1000;
+  };
+  ASSERT_TRUE(WaitForScreen([&](const Colours& c) { return box(c, 0, kScreenBox[0]) && box(c, 1, kScreenBox[1]); }))
+      << runtime_->Output();
+
+  // Screen 0's display, Insert.
+  ASSERT_TRUE(ClickAndKey(0, kOnDisplay, "Insert"));
+  EXPECT_TRUE(WaitForScreen([&](const Colours& c) { return line(c, 0) && !line(c, 1); })) << "Insert on screen 0";
+  // Screen 1 beside its display, Delete.
+  ASSERT_TRUE(ClickAndKey(1, kBesideDisplay, "Delete"));
+  EXPECT_TRUE(WaitForScreen([&](const Colours& c) { return line(c, 0) && line(c, 1); })) << "Delete on screen 1";
+  // Screen 0 beside its display, Ctrl+F5 ends its check only.
+  ASSERT_TRUE(ClickAndKey(0, kBesideDisplay, "ctrl+F5"));
+  EXPECT_TRUE(WaitForScreen([&](const Colours& c) { return !line(c, 0) && line(c, 1); })) << "Ctrl+F5 on screen 0";
+  // Screen 1's display, F2: its single-key display takes screen 1's place.
+  ASSERT_TRUE(ClickAndKey(1, kOnDisplay, "F2"));
+  EXPECT_TRUE(WaitForScreen([&](const Colours& c) {
+    return box(c, 1, kKeyBox) && !line(c, 1) && box(c, 0, kScreenBox[0]) && !box(c, 0, kKeyBox);
+  })) << "F2 on screen 1";
+}
+
+}  // namespace
