@@ -67,7 +67,7 @@ Actor ResolveActor(const std::string& namedUser, const std::string& credentialUs
     actor.reason = "工作站已锁定";
   } else if (login.user != namedUser) {
     actor.reason = "命令用户不是本机登录用户";
-  } else if ((RBAC_CheckPrivilege("operator") & 0xFF) == 0) {
+  } else if (!jonquel::HoldsPrivilege("operator")) {
     actor.reason = "用户没有调度操作(operator)权限";
   } else {
     actor.ok = true;

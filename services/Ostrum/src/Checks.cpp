@@ -14,7 +14,7 @@ bool CheckOperatorAndArea(PointKind kind, const std::string& code, char right, s
     why = "没有登录的调度员，命令未发出！";
     return false;
   }
-  if ((RBAC_CheckPrivilege("operator") & 0xFF) == 0) {
+  if (!jonquel::HoldsPrivilege("operator")) {
     why = std::string("对不起，") + user + "没有操作权限！";
     return false;
   }

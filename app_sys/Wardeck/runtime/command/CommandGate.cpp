@@ -108,7 +108,7 @@ GateResult Check(const GateRequest& request) {
   if (CurrentUser().empty() || (jonquel::ReadWorkstation(login) && login.locked)) {
     result.verdict = GateVerdict::NoUser;
     result.reason = "没有用户登录";
-  } else if (!request.privilege.empty() && (RBAC_CheckPrivilege(request.privilege.c_str()) & 0xFF) == 0) {
+  } else if (!request.privilege.empty() && !jonquel::HoldsPrivilege(request.privilege.c_str())) {
     result.verdict = GateVerdict::NoPrivilege;
     result.reason = "没有" + request.privilege + "权限";
   }

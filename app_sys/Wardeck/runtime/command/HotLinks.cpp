@@ -68,8 +68,6 @@ bool ParseDecimalNumber(const char* text, float& value) {
 
 namespace {
 
-bool HasOperator() { return (RBAC_CheckPrivilege("operator") & 0xFF) != 0; }
-
 // The devices of a station in the model ("SYSSTATION": every device); false when it has none.
 bool StationDevices(const std::string& station, std::vector<std::string>& devices) {
   CKV_DBOption db;
@@ -122,7 +120,7 @@ bool CGWnd::PickModeApplies(int mode) const {
     case 33032: return m_nHotDevType != 0 || status;
     case 33036: return m_nHotDevType != 0 || status || valueShape;
     default:
-      return (m_nHotShape == SHAPE_YAOKONG && HasOperator()) || m_nHotLinkType != 0 || m_bHitScript != 0;
+      return (m_nHotShape == SHAPE_YAOKONG && jonquel::HoldsPrivilege("operator")) || m_nHotLinkType != 0 || m_bHitScript != 0;
   }
 }
 

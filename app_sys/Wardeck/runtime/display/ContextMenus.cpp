@@ -29,7 +29,6 @@ using wardeck::kWardeckLogModule;
 
 namespace {
 
-bool HasPrivilege(const char* function) { return (RBAC_CheckPrivilege(function) & 0xFF) != 0; }
 
 bool HasUser() {
   if (g_pMainFrame) return !g_pMainFrame->GetUserName().IsEmpty();
@@ -102,7 +101,7 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
     menu.TrackPopupMenu(screen, owner);
     return;
   }
-  const bool instructor = HasPrivilege("dts_admin");
+  const bool instructor = jonquel::HoldsPrivilege("dts_admin");
   CVGInterfaceCtrl& general = instructor ? m_TeacherMenu : m_GeneralMenu;
   if (general.SetName(wardeck_display::GeneralMenuName(instructor)) || !general.GetConfig()) general.BuildFromConfig();
   general.TrackPopupMenu(screen, GetParentFrame() ? static_cast<CWnd*>(GetParentFrame()) : GetParent());
@@ -112,10 +111,10 @@ void CGWnd::OnUpdatePointCommand(CCmdUI* pCmdUI) {
   switch (pCmdUI->m_nID) {
     case 33047: case 33049: case 33050: case 33058: case 33059: case 33060:
     case 33061: case 33062: case 33065: case 33066:
-      pCmdUI->Enable(HasPrivilege("operator"));
+      pCmdUI->Enable(jonquel::HoldsPrivilege("operator"));
       break;
     case 33063:
-      pCmdUI->Enable(HasPrivilege("operator") && m_nHotFlashType != 2);
+      pCmdUI->Enable(jonquel::HoldsPrivilege("operator") && m_nHotFlashType != 2);
       break;
     default:
       pCmdUI->Enable(TRUE);
@@ -124,7 +123,7 @@ void CGWnd::OnUpdatePointCommand(CCmdUI* pCmdUI) {
 }
 
 void CGWnd::OnUpdateProtectionCommand(CCmdUI* pCmdUI) {
-  pCmdUI->Enable(pCmdUI->m_nID == 33203 ? TRUE : HasPrivilege("operator"));
+  pCmdUI->Enable(pCmdUI->m_nID == 33203 ? TRUE : jonquel::HoldsPrivilege("operator"));
 }
 
 void CGWnd::OnProtectionQuery() { OnProtectionCommand(33203); }

@@ -35,8 +35,6 @@ namespace {
 
 bool IsEnabled(CBaseObj* obj) { return (obj->GetStyle() & CBaseObj::kStyleEnabled) != 0; }
 
-// Every privilege check here is on the workstation's log-in.
-bool UserHasPrivilege(const char* function) { return (RBAC_CheckPrivilege(function) & 0xFF) != 0; }
 
 CPoint CursorScreenPoint() {
   POINT p{};
@@ -207,7 +205,7 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
     if (wardeck_display::RunDisplayScripts()) {
       if (obj->GetScriptLen() > 0 && obj->m_pScriptData && IsEnabled(obj)) {
         if (kind == 1) {
-          if (UserHasPrivilege("operator") && m_pView && (shape != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
+          if (jonquel::HoldsPrivilege("operator") && m_pView && (shape != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
             HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
             m_pScriptObj = obj;
             {
