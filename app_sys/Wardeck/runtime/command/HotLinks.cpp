@@ -25,6 +25,7 @@
 #include "compat/sys/process.h"
 #include "compat/wnd/cursor_api.h"
 #include "compat/wnd/hook_api.h"
+#include "compat/whole_number.h"
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
@@ -36,19 +37,6 @@ using namespace wardeck::command;
 
 namespace wardeck {
 namespace command {
-
-// "12" and " 12 " are whole numbers; "12.5", "", "abc" and "12abc" are not.
-bool ParseWholeNumber(const char* text, int& value) {
-  if (text == nullptr) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long parsed = std::strtol(text, &end, 10);
-  if (end == text || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX) return false;
-  while (*end == ' ') ++end;
-  if (*end != '\0') return false;
-  value = static_cast<int>(parsed);
-  return true;
-}
 
 // "12.5", "-3" and "1e2" are decimal numbers; "", "abc", "1.5x", "nan" and "inf" are not.
 bool ParseDecimalNumber(const char* text, float& value) {
@@ -295,7 +283,7 @@ void CGWnd::RunHotLink(CPoint point) {
                                     "对不起，你没有热点遥控的权利");
       request.value = static_cast<const char*>(note);
       int value = 0;
-      if (!ParseWholeNumber(note, value)) {
+      if (!compat::ParseWholeNumber(static_cast<const char*>(note), value)) {
         LogRefused(request, "热点的控制值不是整数");
         Box(this, "热点的控制值不是整数，命令未发送！");
         break;
