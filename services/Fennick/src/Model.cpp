@@ -24,6 +24,11 @@ class ModelSession {
   bool open_;
 };
 
+// The reply's words for an object whose area the model does not give.
+std::string NoAreaReason(bool unreadable, int kind) {
+  return unreadable ? std::string("模型库查询失败") : std::string("模型中没有该") + yarrick::KindLabel(kind);
+}
+
 }  // namespace
 
 bool ModelArea(int kind, const std::string& code, int& area, std::string& reason) {
@@ -32,16 +37,9 @@ bool ModelArea(int kind, const std::string& code, int& area, std::string& reason
     reason = "模型库不可用";
     return false;
   }
-  switch (yarrick::ReadObjectArea(kind, code, area)) {
-    case yarrick::AreaRead::kFound:
-      return true;
-    case yarrick::AreaRead::kUnreadable:
-      reason = "模型库查询失败";
-      return false;
-    case yarrick::AreaRead::kNotInModel:
-      break;
-  }
-  reason = std::string("模型中没有该") + yarrick::KindLabel(kind);
+  const yarrick::AreaRead read = yarrick::ReadObjectArea(kind, code, area);
+  if (read == yarrick::AreaRead::kFound) return true;
+  reason = NoAreaReason(read == yarrick::AreaRead::kUnreadable, kind);
   return false;
 }
 
@@ -52,26 +50,17 @@ bool ObjectInAreas(int kind, const std::string& code, const yarrick::UserAreas& 
     reason = "模型库不可用";
     return false;
   }
-  const yarrick::AreaCheck check = yarrick::CheckObjectArea(kind, code, areas);
-  switch (check.verdict) {
-    case yarrick::AreaVerdict::kCovered:
-      return true;
-    case yarrick::AreaVerdict::kNoCode:
-      reason = "对象代码为空";
-      return false;
-    case yarrick::AreaVerdict::kUnreadable:
-      reason = "模型库查询失败";
-      return false;
-    case yarrick::AreaVerdict::kNotInModel:
-      reason = std::string("模型中没有该") + yarrick::KindLabel(kind);
-      return false;
-    case yarrick::AreaVerdict::kNoAreas:
-    case yarrick::AreaVerdict::kOutsideAreas:
-      break;
+  const yarrick::AreaVerdict verdict = yarrick::CheckObjectArea(kind, code, areas).verdict;
+  if (verdict == yarrick::AreaVerdict::kCovered) return true;
+  if (verdict == yarrick::AreaVerdict::kNoCode) {
+    reason = "对象代码为空";
+  } else if (verdict == yarrick::AreaVerdict::kUnreadable || verdict == yarrick::AreaVerdict::kNotInModel) {
+    reason = NoAreaReason(verdict == yarrick::AreaVerdict::kUnreadable, kind);
+  } else {
+    char text[80];
+    std::snprintf(text, sizeof text, "对象不在用户的%c权限区域中", right);
+    reason = text;
   }
-  char text[80];
-  std::snprintf(text, sizeof text, "对象不在用户的%c权限区域中", right);
-  reason = text;
   return false;
 }
 
