@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -52,16 +51,9 @@ inline const std::vector<AreaCase>& AreaCases() {
   return cases;
 }
 
-inline std::string AreaCaseCode(size_t index) {
-  char code[16];
-  std::snprintf(code, sizeof code, "AC%02zu", index);
-  return code;
-}
-inline std::string AreaCaseUser(size_t index) {
-  char user[24];
-  std::snprintf(user, sizeof user, "areacase%02zu", index);
-  return user;
-}
+inline std::string AreaCaseNumber(size_t index) { return (index < 10 ? "0" : "") + std::to_string(index); }
+inline std::string AreaCaseCode(size_t index) { return "AC" + AreaCaseNumber(index); }
+inline std::string AreaCaseUser(size_t index) { return "areacase" + AreaCaseNumber(index); }
 inline constexpr char kAreaCasePassword[] = "ac-Pass1";
 
 // Writes every case's model rows as CSV files into folder and loads them into KVMODEL.
