@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "SimulatedLine.h"
+#include "compat/whole_number.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ struct Options {
   int connectPort = 0;
   bool listen = false;
   int listenPort = 0;
-  long frames = 10;
-  long intervalMs = 500;
-  long waitMs = 10000;
+  long long frames = 10;
+  long long intervalMs = 500;
+  long long waitMs = 10000;
   bool quiet = false;
   atssim::LineSettings line;
 };
@@ -45,20 +46,11 @@ void Usage() {
                "              [--edges E1,E2,...] [--step-cm C] [--wait-ms W] [--quiet]\n");
 }
 
-bool ParseLong(const char* text, long low, long high, long* value) {
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || v < low || v > high) return false;
-  *value = v;
-  return true;
-}
-
 bool ParseOptions(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    long n = 0;
+    long long n = 0;
     if (arg == "--quiet") {
       o->quiet = true;
       continue;
@@ -68,31 +60,33 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     if (arg == "--connect") {
       std::string target = value;
       size_t colon = target.rfind(':');
-      if (colon == std::string::npos || !ParseLong(target.c_str() + colon + 1, 1, 65535, &n)) return false;
+      if (colon == std::string::npos || !compat::ParseWholeNumber(target.c_str() + colon + 1, n, 1, 65535)) {
+        return false;
+      }
       o->connectHost = target.substr(0, colon);
       o->connectPort = static_cast<int>(n);
     } else if (arg == "--listen") {
-      if (!ParseLong(value, 0, 65535, &n)) return false;
+      if (!compat::ParseWholeNumber(value, n, 0, 65535)) return false;
       o->listen = true;
       o->listenPort = static_cast<int>(n);
     } else if (arg == "--frames") {
-      if (!ParseLong(value, 0, 100000000, &o->frames)) return false;
+      if (!compat::ParseWholeNumber(value, o->frames, 0, 100000000)) return false;
     } else if (arg == "--trains") {
-      if (!ParseLong(value, 1, 21, &n)) return false;
+      if (!compat::ParseWholeNumber(value, n, 1, 21)) return false;
       o->line.trains = static_cast<int>(n);
     } else if (arg == "--interval-ms") {
-      if (!ParseLong(value, 0, 3600000, &o->intervalMs)) return false;
+      if (!compat::ParseWholeNumber(value, o->intervalMs, 0, 3600000)) return false;
     } else if (arg == "--wait-ms") {
-      if (!ParseLong(value, 0, 3600000, &o->waitMs)) return false;
+      if (!compat::ParseWholeNumber(value, o->waitMs, 0, 3600000)) return false;
     } else if (arg == "--step-cm") {
-      if (!ParseLong(value, 0, 1000000, &n)) return false;
+      if (!compat::ParseWholeNumber(value, n, 0, 1000000)) return false;
       o->line.stepCm = static_cast<DWORD>(n);
     } else if (arg == "--edges") {
       o->line.edges.clear();
       std::stringstream list(value);
       std::string item;
       while (std::getline(list, item, ',')) {
-        if (!ParseLong(item.c_str(), 0, 65535, &n)) return false;
+        if (!compat::ParseWholeNumber(item.c_str(), n, 0, 65535)) return false;
         o->line.edges.push_back(static_cast<int>(n));
       }
       if (o->line.edges.empty()) return false;

@@ -19,6 +19,7 @@
 
 #include "CameraState.h"
 #include "Camlet/Protocol.h"
+#include "compat/whole_number.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ void Usage() {
   std::fprintf(stderr, "usage: camsim [--port N] [--bind ADDRESS] [--cameras N] [--preset C:P:PAN:TILT:ZOOM]...\n");
 }
 
-bool ParseInt(const char* text, int low, int high, int& out) {
-  char* end = nullptr;
-  long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < low || value > high) return false;
-  out = static_cast<int>(value);
-  return true;
-}
 
 }  // namespace
 
@@ -56,8 +50,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     const char* value = argv[++i];
-    if (arg == "--port" && ParseInt(value, 0, 65535, port)) continue;
-    if (arg == "--cameras" && ParseInt(value, 1, camlet::kMaxCameras, cameraCount)) continue;
+    if (arg == "--port" && compat::ParseWholeNumber(value, port, 0, 65535)) continue;
+    if (arg == "--cameras" && compat::ParseWholeNumber(value, cameraCount, 1, camlet::kMaxCameras)) continue;
     if (arg == "--bind") {
       bindAddress = value;
       continue;

@@ -25,6 +25,7 @@
 #include "Kestane/RdbAdmin.h"
 #include "Sorbin/Admin.h"
 #include "compat/paths.h"
+#include "compat/whole_number.h"
 #include "compat/secret_memory.h"
 
 namespace {
@@ -64,18 +65,10 @@ std::vector<std::string> SplitCodes(const char* text) {
   return codes;
 }
 
-bool ParseNumber(const char* text, long minimum, long& out) {
-  char* end = nullptr;
-  long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < minimum) return false;
-  out = value;
-  return true;
-}
-
 struct Options {
   std::vector<std::string> analog{"YC0001", "YC0002", "YC0005", "YC0006", "YC0007", "YC0008"};
   std::vector<std::string> digital{"YX0003", "YX0005", "YX0006"};
-  long trains = 0, edge = 1, edgeLength = 300, intervalMs = 300, ticks = 0, seed = 1, historySeconds = 0;
+  long long trains = 0, edge = 1, edgeLength = 300, intervalMs = 300, ticks = 0, seed = 1, historySeconds = 0;
   std::string user = "sa";
 };
 
@@ -96,12 +89,13 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& help) {
       o.analog = SplitCodes(v);
     } else if (a == "--digital" && next(v)) {
       o.digital = SplitCodes(v);
-    } else if (a == "--trains" && next(v) && ParseNumber(v, 0, o.trains) && o.trains <= 99) {
-    } else if (a == "--edge" && next(v) && ParseNumber(v, 0, o.edge) && next(v) && ParseNumber(v, 1, o.edgeLength)) {
-    } else if (a == "--interval-ms" && next(v) && ParseNumber(v, 10, o.intervalMs)) {
-    } else if (a == "--ticks" && next(v) && ParseNumber(v, 0, o.ticks)) {
-    } else if (a == "--seed" && next(v) && ParseNumber(v, 0, o.seed)) {
-    } else if (a == "--history" && next(v) && ParseNumber(v, 0, o.historySeconds)) {
+    } else if (a == "--trains" && next(v) && compat::ParseWholeNumber(v, o.trains, 0) && o.trains <= 99) {
+    } else if (a == "--edge" && next(v) && compat::ParseWholeNumber(v, o.edge, 0) && next(v) &&
+               compat::ParseWholeNumber(v, o.edgeLength, 1)) {
+    } else if (a == "--interval-ms" && next(v) && compat::ParseWholeNumber(v, o.intervalMs, 10)) {
+    } else if (a == "--ticks" && next(v) && compat::ParseWholeNumber(v, o.ticks, 0)) {
+    } else if (a == "--seed" && next(v) && compat::ParseWholeNumber(v, o.seed, 0)) {
+    } else if (a == "--history" && next(v) && compat::ParseWholeNumber(v, o.historySeconds, 0)) {
     } else if (a == "--user" && next(v) && *v != '\0') {
       o.user = v;
     } else {

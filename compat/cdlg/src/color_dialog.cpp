@@ -7,6 +7,7 @@
 
 #include "compat/res/resources.h"
 #include "compat/dlg/template_items.h"
+#include "compat/whole_number.h"
 
 IMPLEMENT_DYNAMIC(CColorDialog, CDialog)
 
@@ -142,16 +143,13 @@ bool CColorDialog::ReadNumbers(COLORREF* color, bool complain) {
   for (int i = 0; i < 3; ++i) {
     char text[32] = {};
     GetDlgItemText(ids[i], text, sizeof text);
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 0 || value > 255) {
+    if (!compat::ParseWholeNumber(text, values[i], 0, 255)) {
       if (complain) {
         ::MessageBox(m_hWnd, "请输入 0 到 255 之间的整数。", "颜色", MB_OK | MB_ICONWARNING);
         ::SetFocus(::GetDlgItem(m_hWnd, ids[i]));
       }
       return false;
     }
-    values[i] = static_cast<int>(value);
   }
   *color = RGB(values[0], values[1], values[2]);
   return true;

@@ -6,6 +6,7 @@
 #include "compat/dlg/template_items.h"
 #include "compat/gbk.h"
 #include "compat/res/resources.h"
+#include "compat/whole_number.h"
 
 IMPLEMENT_DYNAMIC(CPrintDialog, CDialog)
 
@@ -95,15 +96,6 @@ std::vector<std::string> SplitComma(const std::string& text) {
   return parts;
 }
 
-bool ParseNumber(const std::string& text, int low, int high, int* value) {
-  if (text.empty() || text.size() > 6) return false;
-  char* end = nullptr;
-  long parsed = std::strtol(text.c_str(), &end, 10);
-  if (*end != '\0' || parsed < low || parsed > high) return false;
-  *value = static_cast<int>(parsed);
-  return true;
-}
-
 std::string DetailsText(const compat::print::Printer& printer) {
   std::string text = printer.format == compat::PrintFormat::Pdf ? "PDF 文件" : "每页一个 PNG 文件";
   text += "，" + printer.paper + (printer.landscape ? " 横向" : " 纵向") + "，" + std::to_string(printer.dpi) +
@@ -157,13 +149,14 @@ bool CPrintDialog::ParseAnswer(const std::string& text, Choice* choice) const {
     } else if (part == "selection" && !m_setupOnly && !(m_pd.Flags & PD_NOSELECTION)) {
       choice->range = PD_SELECTION;
     } else if (part.rfind("copies=", 0) == 0 && !m_setupOnly) {
-      if (!ParseNumber(part.substr(7), 1, kMaxCopies, &choice->copies)) return false;
+      if (!compat::ParseWholeNumber(part.substr(7), choice->copies, 1, kMaxCopies)) return false;
     } else if (part.rfind("pages=", 0) == 0 && !m_setupOnly && !(m_pd.Flags & PD_NOPAGENUMS)) {
       std::string range = part.substr(6);
       size_t dash = range.find('-');
       if (dash == std::string::npos) return false;
-      if (!ParseNumber(range.substr(0, dash), m_pd.nMinPage, m_pd.nMaxPage, &choice->from) ||
-          !ParseNumber(range.substr(dash + 1), m_pd.nMinPage, m_pd.nMaxPage, &choice->to) || choice->from > choice->to) {
+      if (!compat::ParseWholeNumber(range.substr(0, dash), choice->from, m_pd.nMinPage, m_pd.nMaxPage) ||
+          !compat::ParseWholeNumber(range.substr(dash + 1), choice->to, m_pd.nMinPage, m_pd.nMaxPage) ||
+          choice->from > choice->to) {
         return false;
       }
       choice->range = PD_PAGENUMS;
@@ -272,7 +265,7 @@ void CPrintDialog::OnOK() {
     auto readNumber = [&](int id, int low, int high, int* value, const char* complaint) {
       char text[16] = {};
       GetDlgItemText(id, text, sizeof text);
-      if (ParseNumber(text, low, high, value)) return true;
+      if (compat::ParseWholeNumber(text, *value, low, high)) return true;
       ::MessageBox(m_hWnd, complaint, "打印", MB_OK | MB_ICONWARNING);
       ::SetFocus(::GetDlgItem(m_hWnd, id));
       return false;

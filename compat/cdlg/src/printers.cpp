@@ -8,6 +8,7 @@
 #include "compat/diag.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
+#include "compat/whole_number.h"
 
 namespace compat::print {
 
@@ -49,15 +50,6 @@ std::vector<std::string> SplitFields(const std::string& text, size_t maxParts) {
   return parts;
 }
 
-bool ParseWhole(const std::string& text, int low, int high, int* value) {
-  if (text.empty() || text.size() > 6) return false;
-  char* end = nullptr;
-  long parsed = std::strtol(text.c_str(), &end, 10);
-  if (*end != '\0' || parsed < low || parsed > high) return false;
-  *value = static_cast<int>(parsed);
-  return true;
-}
-
 bool ParsePaper(const std::string& text, Printer* printer) {
   for (const Paper& paper : kPapers) {
     if (gbk::CompareNoCase(text, paper.name) == 0) {
@@ -69,8 +61,8 @@ bool ParsePaper(const std::string& text, Printer* printer) {
   }
   size_t x = text.find_first_of("xX");
   int width = 0, height = 0;
-  if (x == std::string::npos || !ParseWhole(Trim(text.substr(0, x)), 10, 2000, &width) ||
-      !ParseWhole(Trim(text.substr(x + 1)), 10, 2000, &height)) {
+  if (x == std::string::npos || !compat::ParseWholeNumber(Trim(text.substr(0, x)), width, 10, 2000) ||
+      !compat::ParseWholeNumber(Trim(text.substr(x + 1)), height, 10, 2000)) {
     return false;
   }
   printer->paper = text;
@@ -100,7 +92,7 @@ std::string ParsePrinter(const std::string& name, const std::string& value, Prin
   } else {
     return "orientation \"" + fields[2] + "\" is neither portrait nor landscape";
   }
-  if (!ParseWhole(fields[3], 72, 1200, &printer->dpi)) return "resolution \"" + fields[3] + "\" is not 72 to 1200";
+  if (!compat::ParseWholeNumber(fields[3], printer->dpi, 72, 1200)) return "resolution \"" + fields[3] + "\" is not 72 to 1200";
   std::string folder = fields.size() > 4 && !fields[4].empty() ? fields[4] : std::string("print");
   bool absolute = folder[0] == '/' || folder[0] == '\\';
   printer->outputFolder = absolute ? folder : compat::KvPath(folder);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Yarrick/AreaCheck.h"
+
 namespace fennick {
 
 // ---- replies (Replies.cpp)
@@ -51,10 +53,13 @@ bool ReadTags(std::vector<TagRecord>& tags, std::string& reason);
 Outcome PutTag(const std::string& devCode, int tagType, int orientation);
 Outcome RemoveTag(const std::string& devCode, int tagType);
 
-// ---- model (Model.cpp)
-enum class ModelKind { AnalogPoint, AnalogOutput, DigitalPoint, DigitalOutput, Device };
+// ---- model (Model.cpp); kinds are Yarrick's (yarrick::kAojAnalog .. kAojDevice)
 // The object's area value; false with a reason when the model cannot be read or lacks the object.
-bool ModelArea(ModelKind kind, const std::string& code, int& area, std::string& reason);
+bool ModelArea(int kind, const std::string& code, int& area, std::string& reason);
+// Yarrick's check of the object against the user's areas for a right, with the model held open;
+// false with a reason when the model cannot be read, lacks the object or the areas do not cover it.
+bool ObjectInAreas(int kind, const std::string& code, const yarrick::UserAreas& areas, char right,
+                   std::string& reason);
 struct ModelPoint {
   std::string code;
   int area = 0;
@@ -68,7 +73,7 @@ bool GroupDevices(const std::string& group, std::vector<ModelPoint>& devices, st
 // What a sequence control's text names in the model, with the kind each area is read from: a
 // group (its devices), a device, or a digital point. False with a reason when it names none.
 struct ModelObject {
-  ModelKind kind = ModelKind::Device;
+  int kind = yarrick::kAojDevice;
   std::string code;
   int area = 0;
 };
@@ -78,8 +83,8 @@ bool SequenceObjects(const std::string& text, std::vector<ModelObject>& objects,
 struct Actor {
   bool ok = false;
   std::string reason;  // GBK, when not ok
-  std::function<bool(char right, int area)> covers;
-  std::function<bool(char right)> anyArea;
+  // The acting user's areas for a right letter.
+  std::function<yarrick::UserAreas(char right)> areas;
 };
 // credentialUser: the account proven with SetCredentials, or empty for the workstation's user.
 Actor ResolveActor(const std::string& namedUser, const std::string& credentialUser);

@@ -1,5 +1,6 @@
 // Lookups in the model database: the area value of a point or device, the points of a station.
 // Every value from a caller is a bound parameter.
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -10,48 +11,44 @@ namespace fennick {
 
 namespace {
 
-struct KindRow {
-  const char* column;
-  const char* table;
-  const char* codeColumn;
-};
-
-KindRow RowOf(ModelKind kind) {
-  switch (kind) {
-    case ModelKind::AnalogPoint: return {"F4007_AOJ", "TB4007_ANAPOINT", "F4007_POINTCODE"};
-    case ModelKind::AnalogOutput: return {"F4008_AOJ", "TB4008_AO", "F4007_POINTCODE"};
-    case ModelKind::DigitalPoint: return {"F4009_AOJ", "TB4009_DIGPOINT", "F4009_POINTCODE"};
-    case ModelKind::DigitalOutput: return {"F4011_AOJ", "TB4011_DO", "F4011_POINTCODE"};
-    case ModelKind::Device: break;
-  }
-  return {"F1000_AOJ", "TB1004_DEVICE", "F1004_DEVCODE"};
+// The reply's words for an object whose area the model does not give.
+std::string NoAreaReason(bool unreadable, int kind) {
+  return unreadable ? std::string("模型库查询失败") : std::string("模型中没有该") + yarrick::KindLabel(kind);
 }
 
 }  // namespace
 
-bool ModelArea(ModelKind kind, const std::string& code, int& area, std::string& reason) {
+bool ModelArea(int kind, const std::string& code, int& area, std::string& reason) {
   CKV_DBSession session;
   if (!session.IsOpen()) {
     reason = "模型库不可用";
     return false;
   }
-  KindRow row = RowOf(kind);
-  std::string sql = std::string("select ") + row.column + " from KVMODEL." + row.table + " where " + row.codeColumn +
-                    " = ?";
-  CKV_DBOption db;
-  CKV_DBParams params;
-  params.AddText(code);
-  if (db.BeginSelectRcdSet(sql.c_str(), KVDB_MODEL_SELECTOR, params) != 1) {
-    reason = "模型库查询失败";
+  const yarrick::AreaRead read = yarrick::ReadObjectArea(kind, code, area);
+  if (read == yarrick::AreaRead::kFound) return true;
+  reason = NoAreaReason(read == yarrick::AreaRead::kUnreadable, kind);
+  return false;
+}
+
+bool ObjectInAreas(int kind, const std::string& code, const yarrick::UserAreas& areas, char right,
+                   std::string& reason) {
+  CKV_DBSession session;
+  if (!session.IsOpen()) {
+    reason = "模型库不可用";
     return false;
   }
-  if (db.GetRcdCount() < 1) {
-    reason = std::string("模型中没有该") + (kind == ModelKind::Device ? "设备" : "点");
-    return false;
+  const yarrick::AreaVerdict verdict = yarrick::CheckObjectArea(kind, code, areas).verdict;
+  if (verdict == yarrick::AreaVerdict::kCovered) return true;
+  if (verdict == yarrick::AreaVerdict::kNoCode) {
+    reason = "对象代码为空";
+  } else if (verdict == yarrick::AreaVerdict::kUnreadable || verdict == yarrick::AreaVerdict::kNotInModel) {
+    reason = NoAreaReason(verdict == yarrick::AreaVerdict::kUnreadable, kind);
+  } else {
+    char text[80];
+    std::snprintf(text, sizeof text, "对象不在用户的%c权限区域中", right);
+    reason = text;
   }
-  area = db.GetIntVal(0, 0);
-  db.EndSelectRcdSet();
-  return true;
+  return false;
 }
 
 bool StationPoints(const std::string& station, std::vector<ModelPoint>& points, std::string& reason) {
@@ -131,17 +128,17 @@ bool SequenceObjects(const std::string& text, std::vector<ModelObject>& objects,
   objects.clear();
   int area = 0;
   std::string why;
-  if (ModelArea(ModelKind::Device, text, area, why)) {
-    objects.push_back({ModelKind::Device, text, area});
+  if (ModelArea(yarrick::kAojDevice, text, area, why)) {
+    objects.push_back({yarrick::kAojDevice, text, area});
     return true;
   }
-  if (ModelArea(ModelKind::DigitalPoint, text, area, why)) {
-    objects.push_back({ModelKind::DigitalPoint, text, area});
+  if (ModelArea(yarrick::kAojDigital, text, area, why)) {
+    objects.push_back({yarrick::kAojDigital, text, area});
     return true;
   }
   std::vector<ModelPoint> devices;
   if (!GroupDevices(text, devices, reason)) return false;
-  for (const ModelPoint& d : devices) objects.push_back({ModelKind::Device, d.code, d.area});
+  for (const ModelPoint& d : devices) objects.push_back({yarrick::kAojDevice, d.code, d.area});
   if (objects.empty()) {
     reason = "模型中没有该序列控制对象";
     return false;

@@ -7,7 +7,7 @@
 #include "Jonquel/Rbac.h"
 #include "Jonquel/Settings.h"
 #include "Jonquel/Workstation.h"
-#include "Yarrick/Aoj.h"
+#include "Yarrick/AreaCheck.h"
 
 namespace fennick {
 
@@ -48,13 +48,14 @@ Actor ResolveActor(const std::string& namedUser, const std::string& credentialUs
       std::uint32_t masks[4];
       for (int i = 0; i < 4; ++i) masks[i] = role->areas[i] | account->areas[i];
       actor.ok = true;
-      actor.covers = [masks](char right, int area) {
-        int i = jonquel::RightIndex(right);
-        return i >= 0 && (static_cast<std::uint32_t>(area) & masks[i]) != 0;
-      };
-      actor.anyArea = [masks](char right) {
-        int i = jonquel::RightIndex(right);
-        return i >= 0 && masks[i] != 0;
+      actor.areas = [masks](char right) {
+        const int i = jonquel::RightIndex(right);
+        yarrick::UserAreas areas;
+        if (i >= 0) {
+          areas.known = true;
+          areas.mask = masks[i];
+        }
+        return areas;
       };
     }
     return actor;
@@ -66,24 +67,11 @@ Actor ResolveActor(const std::string& namedUser, const std::string& credentialUs
     actor.reason = "工作站已锁定";
   } else if (login.user != namedUser) {
     actor.reason = "命令用户不是本机登录用户";
-  } else if ((RBAC_CheckPrivilege("operator") & 0xFF) == 0) {
+  } else if (!jonquel::HoldsPrivilege("operator")) {
     actor.reason = "用户没有调度操作(operator)权限";
   } else {
     actor.ok = true;
-    actor.covers = [](char right, int area) {
-      char block[AOJ_BLOCK_SIZE];
-      char letter[2] = {right, 0};
-      return AOJ_GetAssignment(0, block, letter) > 0 && AOJ_Validate(area, block) != 0;
-    };
-    actor.anyArea = [](char right) {
-      char block[AOJ_BLOCK_SIZE];
-      char letter[2] = {right, 0};
-      // An assignment covers some area when any of the 32 areas validates.
-      if (AOJ_GetAssignment(0, block, letter) <= 0) return false;
-      for (int bit = 0; bit < 32; ++bit)
-        if (AOJ_Validate(static_cast<int>(1u << bit), block) != 0) return true;
-      return false;
-    };
+    actor.areas = [](char right) { return yarrick::LoggedInUserAreas(right); };
   }
   return actor;
 }

@@ -79,17 +79,10 @@ bool CheckActor(const Request& r, const std::string& credentialUser, Actor& acto
   return actor.ok;
 }
 
-bool CheckArea(const Request& r, const Actor& actor, ModelKind kind, const std::string& code, char right) {
-  int area = 0;
+bool CheckArea(const Request& r, const Actor& actor, int kind, const std::string& code, char right) {
   std::string reason;
-  if (!ModelArea(kind, code, area, reason)) {
+  if (!ObjectInAreas(kind, code, actor.areas(right), right, reason)) {
     Refuse(r, reason);
-    return false;
-  }
-  if (!actor.covers(right, area)) {
-    char text[80];
-    std::snprintf(text, sizeof text, "对象不在用户的%c权限区域中", right);
-    Refuse(r, text);
     return false;
   }
   return true;
@@ -112,8 +105,8 @@ bool CheckInRtdb(const Request& r, const std::string& table, const std::string& 
   return true;
 }
 
-ModelKind KindOfTable(const std::string& table) {
-  return table == "analog" ? ModelKind::AnalogPoint : ModelKind::DigitalPoint;
+int KindOfTable(const std::string& table) {
+  return table == "analog" ? yarrick::kAojAnalog : yarrick::kAojDigital;
 }
 
 // The full check of a command on one point of a table.
@@ -152,7 +145,7 @@ int StatusCommand(const std::string& credentialUser, std::uint16_t type, const c
 Outcome PostTag(const std::string& user, const std::string& devCode, int tagType, int orientation, bool added) {
   int area = 0;
   std::string reason;
-  if (!ModelArea(ModelKind::Device, devCode, area, reason)) return {false, reason};
+  if (!ModelArea(yarrick::kAojDevice, devCode, area, reason)) return {false, reason};
   SBBD record{};
   gbk::CopyToField(record.szKind, sizeof record.szKind, "Tag");
   record.bValid = 1;
@@ -196,7 +189,7 @@ int CScdCsi::DiscreteControl(const char* user, const char* pointCode, int type, 
   }
   Actor actor;
   if (!CheckActor(r, impl_->credentialUser, actor) ||
-      !CheckArea(r, actor, ModelKind::DigitalPoint, pointCode, 'C'))
+      !CheckArea(r, actor, yarrick::kAojDigital, pointCode, 'C'))
     return 0;
   std::uint32_t status = 0;
   std::string reason, table = "digital";
@@ -232,8 +225,8 @@ int CScdCsi::TapControl(const char* user, const char* pointCode, int type, float
   // A set-point output carries its own area; a measured value without one, the point's.
   int area = 0;
   std::string reason;
-  ModelKind kind = ModelArea(ModelKind::AnalogOutput, pointCode, area, reason) ? ModelKind::AnalogOutput
-                                                                               : ModelKind::AnalogPoint;
+  const int kind =
+      ModelArea(yarrick::kAojAnalogOutput, pointCode, area, reason) ? yarrick::kAojAnalogOutput : yarrick::kAojAnalog;
   if (!CheckArea(r, actor, kind, pointCode, 'C') || !CheckInRtdb(r, "analog", pointCode)) return 0;
   std::string code = pointCode;
   Submit(MakeJob(r, [code, type, value]() -> Outcome {
@@ -262,8 +255,8 @@ int CScdCsi::TrainControl(const char* user, const char* text, int, int) {
     return 0;
   }
   for (const ModelObject& o : objects) {
-    if (!actor.covers('C', o.area)) {
-      Refuse(r, OutsideText(o.kind == ModelKind::Device ? "设备" : "点", o.code, 'C'));
+    if (!yarrick::Covers(actor.areas('C'), o.area)) {
+      Refuse(r, OutsideText(yarrick::KindLabel(o.kind), o.code, 'C'));
       return 0;
     }
   }
@@ -289,7 +282,7 @@ int CScdCsi::SubstControl(const char* user, const char* stationCode, int operati
   // Every point of the station must lie in the user's area, or nothing is done; points the
   // real-time database lacks are passed over.
   for (const ModelPoint& p : points) {
-    if (!actor.covers('S', p.area)) {
+    if (!yarrick::Covers(actor.areas('S'), p.area)) {
       Refuse(r, OutsideText("点", p.code, 'S'));
       return 0;
     }
@@ -335,7 +328,7 @@ int CScdCsi::SetGroupMode(const char* user, const char* groupCode, std::uint8_t 
     return 0;
   }
   for (const ModelPoint& d : devices) {
-    if (!actor.covers('C', d.area)) {
+    if (!yarrick::Covers(actor.areas('C'), d.area)) {
       Refuse(r, OutsideText("设备", d.code, 'C'));
       return 0;
     }
@@ -419,7 +412,7 @@ int CScdCsi::StartPdr(const char* user, const char* text, std::uint8_t group) {
   }
   Actor actor;
   if (!CheckActor(r, impl_->credentialUser, actor)) return 0;
-  if (!actor.anyArea('S')) {
+  if (!yarrick::HoldsSomeArea(actor.areas('S'))) {
     Refuse(r, "用户没有权限区域");
     return 0;
   }
@@ -437,7 +430,7 @@ int CScdCsi::TagOn(const char* user, const char* deviceCode, int tagType, int or
     return 0;
   }
   Actor actor;
-  if (!CheckActor(r, impl_->credentialUser, actor) || !CheckArea(r, actor, ModelKind::Device, deviceCode, 'S'))
+  if (!CheckActor(r, impl_->credentialUser, actor) || !CheckArea(r, actor, yarrick::kAojDevice, deviceCode, 'S'))
     return 0;
   std::string u = user, d = deviceCode;
   Submit(MakeJob(r, [u, d, tagType, orientation]() -> Outcome {
@@ -455,7 +448,7 @@ int CScdCsi::TagOff(const char* user, const char* deviceCode, int tagType) {
     return 0;
   }
   Actor actor;
-  if (!CheckActor(r, impl_->credentialUser, actor) || !CheckArea(r, actor, ModelKind::Device, deviceCode, 'S'))
+  if (!CheckActor(r, impl_->credentialUser, actor) || !CheckArea(r, actor, yarrick::kAojDevice, deviceCode, 'S'))
     return 0;
   std::string u = user, d = deviceCode;
   Submit(MakeJob(r, [u, d, tagType]() -> Outcome {
@@ -504,7 +497,7 @@ int DeviceCommand(const std::string& credentialUser, std::uint16_t type, const c
     return 0;
   }
   Actor actor;
-  if (!CheckActor(r, credentialUser, actor) || !CheckArea(r, actor, ModelKind::Device, deviceCode, right)) return 0;
+  if (!CheckActor(r, credentialUser, actor) || !CheckArea(r, actor, yarrick::kAojDevice, deviceCode, right)) return 0;
   std::string text = answer;
   Submit(MakeJob(r, [text] { return Outcome{true, text}; }));
   return 1;
@@ -540,12 +533,21 @@ int CScdCsi::SetChannelMode(const char* user, int rtuNo, int mode) {
   }
   Actor actor;
   if (!CheckActor(r, impl_->credentialUser, actor)) return 0;
-  if (!actor.anyArea('C')) {
+  if (!yarrick::HoldsSomeArea(actor.areas('C'))) {
     Refuse(r, "用户没有权限区域");
     return 0;
   }
   Submit(MakeJob(r, [] { return Outcome{true, "已切换"}; }));
   return 1;
+}
+
+int CScdCsi::CheckObjectArea(const char* user, int kind, const char* code, char right, std::string* reason) {
+  std::string why;
+  const Actor actor = ResolveActor(Text(user), impl_->credentialUser);
+  const bool covered = actor.ok ? ObjectInAreas(kind, Text(code), actor.areas(right), right, why) : false;
+  if (!actor.ok) why = actor.reason;
+  if (reason != nullptr) *reason = covered ? std::string() : why;
+  return covered ? 1 : 0;
 }
 
 int CScdCsi::ScadaReply(const char*, char** record, int* length) { return PopReply(record, length); }

@@ -15,6 +15,7 @@
 #include "compat/private_file.h"
 #include "compat/profile.h"
 #include "compat/timeutil.h"
+#include "compat/whole_number.h"
 
 namespace jonquel {
 namespace {
@@ -24,13 +25,6 @@ constexpr char kHeader[] =
     "; (milliseconds since 1970; -1: until unlocked). Kept by the log-in; kvuser user unlock NAME clears one.\n";
 
 using Records = std::map<std::string, FailureRecord>;
-
-bool ParseNumber(const std::string& text, long long& value) {
-  if (text.empty() || text.size() > 20) return false;
-  char* end = nullptr;
-  value = std::strtoll(text.c_str(), &end, 10);
-  return end != text.c_str() && *end == '\0';
-}
 
 // A damaged line is skipped: the rest of the store still counts.
 Records Parse(const std::string& bytes) {
@@ -53,8 +47,8 @@ Records Parse(const std::string& bytes) {
     }
     long long failures = 0, retry = 0, locked = 0;
     if (count != 4 || start <= line.size() || !IsValidName(fields[0], kMaxUserName) ||
-        !ParseNumber(fields[1], failures) || failures < 0 || failures > 1000000 || !ParseNumber(fields[2], retry) ||
-        !ParseNumber(fields[3], locked) || locked < kLockedForever) {
+        !compat::ParseWholeNumber(fields[1], failures, 0, 1000000) || !compat::ParseWholeNumber(fields[2], retry) ||
+        !compat::ParseWholeNumber(fields[3], locked, kLockedForever)) {
       continue;
     }
     records[fields[0]] = FailureRecord{static_cast<int>(failures), retry, locked};

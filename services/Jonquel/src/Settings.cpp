@@ -11,6 +11,7 @@
 #include "compat/password_hash.h"
 #include "compat/paths.h"
 #include "compat/private_file.h"
+#include "compat/whole_number.h"
 
 namespace jonquel {
 namespace {
@@ -82,16 +83,6 @@ bool SplitSections(std::string_view bytes, std::vector<Section>& sections, std::
     section.lines[key] = lineNumber;
     section.entries.emplace_back(key, std::string(Trim(line.substr(eq + 1))));
   }
-  return true;
-}
-
-bool ParseInt(std::string_view text, long long low, long long high, long long& value) {
-  if (text.empty() || text.size() > 12) return false;
-  std::string s(text);
-  char* end = nullptr;
-  long long v = std::strtoll(s.c_str(), &end, 10);
-  if (end == s.c_str() || *end != '\0' || v < low || v > high) return false;
-  value = v;
   return true;
 }
 
@@ -221,7 +212,7 @@ bool ParseAreaList(std::string_view text, std::uint32_t& mask) {
     size_t end = text.find(',', start);
     if (end == std::string_view::npos) end = text.size();
     long long n = 0;
-    if (!ParseInt(Trim(text.substr(start, end - start)), 1, kAreaCount, n)) return false;
+    if (!compat::ParseWholeNumber(Trim(text.substr(start, end - start)), n, 1, kAreaCount)) return false;
     mask |= 1u << (n - 1);
     start = end + 1;
   }
@@ -295,7 +286,8 @@ bool ParseRolesFile(std::string_view bytes, Settings& settings, std::string& err
       for (const auto& [key, value] : s.entries) {
         long long n = 0;
         if (key == "number") {
-          if (!ParseInt(value, 1, kAreaCount, n)) return error = At(s.lines.at(key), "area number outside 1-32"), false;
+          if (!compat::ParseWholeNumber(value, n, 1, kAreaCount))
+            return error = At(s.lines.at(key), "area number outside 1-32"), false;
           a.number = static_cast<int>(n);
         } else if (key == "name") {
           a.name = value;
@@ -312,7 +304,8 @@ bool ParseRolesFile(std::string_view bytes, Settings& settings, std::string& err
         if (key == "name") {
           r.name = value;
         } else if (key == "level") {
-          if (!ParseInt(value, 0, kMaxRoleLevel, n)) return error = At(s.lines.at(key), "level outside 0-255"), false;
+          if (!compat::ParseWholeNumber(value, n, 0, kMaxRoleLevel))
+            return error = At(s.lines.at(key), "level outside 0-255"), false;
           r.level = static_cast<int>(n);
         } else if (key == "privileges") {
           std::string_view list = value;
@@ -367,7 +360,7 @@ bool ParseAccountsFile(std::string_view bytes, Settings& settings, std::string& 
       else if (key == "salt") a.salt = value;
       else if (key == "hash") a.hash = compat::IsPasswordHash(value) ? value : gbk::ToLower(value);
       else if (key == "rounds") {
-        if (!ParseInt(value, 1, compat::kMaxPasswordHashRounds, n)) {
+        if (!compat::ParseWholeNumber(value, n, 1, compat::kMaxPasswordHashRounds)) {
           return error = At(s.lines.at(key), "rounds outside 1-1000000"), false;
         }
         a.rounds = static_cast<int>(n);

@@ -18,6 +18,7 @@
 #include "compat/gbk.h"
 #include "compat/paths.h"
 #include "compat/secret_memory.h"
+#include "compat/whole_number.h"
 
 using namespace jonquel;
 
@@ -52,12 +53,8 @@ std::string Gbk(const std::string& utf8) {
 std::string Utf8(const std::string& gbkText) { return gbk::ToUtf8Lossy(gbkText); }
 
 long ParseNumber(const std::string& text, long low, long high, const char* what) {
-  try {
-    size_t used = 0;
-    long n = std::stol(text, &used);
-    if (used == text.size() && n >= low && n <= high) return n;
-  } catch (const std::exception&) {
-  }
+  long long n = 0;
+  if (compat::ParseWholeNumber(text, n, low, high)) return static_cast<long>(n);
   throw UsageError(std::string(what) + " must be a number from " + std::to_string(low) + " to " +
                    std::to_string(high));
 }

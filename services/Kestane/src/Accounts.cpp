@@ -13,6 +13,7 @@
 #include "compat/profile.h"
 #include "compat/random_secret.h"
 #include "compat/secret_memory.h"
+#include "compat/whole_number.h"
 
 namespace kestane {
 namespace {
@@ -62,8 +63,7 @@ bool OlderHashMatches(const std::string& file, const std::string& section, const
   std::string salt = ReadSetting(file, section, "salt");
   std::string roundsText = ReadSetting(file, section, "rounds");
   long long rounds = compat::kPasswordHashRounds;
-  if (!roundsText.empty() &&
-      (!ParseInteger(roundsText, rounds) || rounds < 1 || rounds > compat::kMaxPasswordHashRounds)) {
+  if (!roundsText.empty() && !compat::ParseWholeNumber(roundsText, rounds, 1, compat::kMaxPasswordHashRounds)) {
     return false;
   }
   if (salt.empty() || !compat::IsHexText(hash, 32)) return false;

@@ -50,17 +50,6 @@ bool IsFieldName(std::string_view name) {
   return true;
 }
 
-bool ParseInteger(std::string_view text, long long& value) {
-  std::string s(Trim(text));
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  long long v = std::strtoll(s.c_str(), &end, 10);
-  if (errno != 0 || end != s.c_str() + s.size()) return false;
-  value = v;
-  return true;
-}
-
 bool ParseReal(std::string_view text, double& value) {
   std::string s(Trim(text));
   if (s.empty()) return false;

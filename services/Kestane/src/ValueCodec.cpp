@@ -8,6 +8,7 @@
 #include "Schema.h"
 #include "TextUtil.h"
 #include "compat/gbk.h"
+#include "compat/whole_number.h"
 
 namespace kestane {
 namespace {
@@ -122,7 +123,7 @@ int ConvertValue(const SREALDB_VAR& value, std::uint8_t targetType, std::uint32_
     long long whole = 0;
     std::string_view text(value.value.strVal, ValueSize(value));
     if (IsIntegerType(targetType)) {
-      if (!ParseInteger(text, whole)) return RDB_ERR_TYPE;
+      if (!compat::ParseWholeNumber(text, whole)) return RDB_ERR_TYPE;
       number = static_cast<double>(whole);
     } else if (!ParseReal(text, number)) {
       return RDB_ERR_TYPE;

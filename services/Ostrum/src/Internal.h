@@ -8,18 +8,20 @@
 
 #include "Ostrum/BaseOstrum.h"
 #include "Sorbin.h"
+#include "Yarrick/AreaCheck.h"
 
 namespace ostrum {
 
 // ---- model (Model.cpp); every code is a bound value
 // The start of every text that says the model database could not be read (GBK).
-inline constexpr char kModelUnreachable[] = "模型数据库无法访问：";
+using yarrick::kModelUnreachable;
+// Yarrick's kind of an object the model holds as kind; -1 for None.
+int AojKindOf(PointKind kind);
 // Whether the model holds the object; unreachable (when given) tells a read that could not run
 // from an object the model lacks.
 bool InModel(PointKind kind, const std::string& code, bool* unreachable = nullptr);
-// The object's area value; false with a message (GBK) when the model lacks it or cannot be read
-// (then the message starts with kModelUnreachable).
-bool ModelArea(PointKind kind, const std::string& code, int& area, std::string& why);
+// Yarrick's area check of the object for the logged-in user, with the model held open around it.
+yarrick::AreaCheck CheckModelArea(int aojKind, const std::string& code, char right);
 struct ControlRow {
   int supervise = 0;  // 1 confirm, 2 supervisor
   int action = 0;
@@ -40,10 +42,7 @@ bool ReadValue(const std::string& table, const std::string& code, float& value, 
 // The digital table that holds the point ("digital", then "digital_vp"); empty when none does.
 std::string DigitalTableOf(const std::string& code);
 
-// ---- checks (Checks.cpp)
-// The logged-in user holds "operator" and an area for the right letter that covers the object.
-// false with the refusal text (GBK).
-bool CheckOperatorAndArea(PointKind kind, const std::string& code, char right, std::string& why);
+// ---- checks (Checks.cpp): CheckOperatorAndArea in Ostrum/BaseOstrum.h
 
 // ---- replies (Replies.cpp)
 void AddWaiting(CBaseOstrum* dialog);

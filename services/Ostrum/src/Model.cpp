@@ -3,35 +3,12 @@
 #include "Cadwin.h"
 #include "Internal.h"
 #include "Sorbin.h"
+#include "Yarrick/AreaCheck.h"
 #include "compat/gbk.h"
 
 namespace ostrum {
 
 namespace {
-
-struct KindRow {
-  const char* areaColumn;
-  const char* table;
-  const char* codeColumn;
-};
-
-// The area column, table and code column of each kind, as the runtime's area check names them.
-KindRow RowOf(PointKind kind) {
-  switch (kind) {
-    case PointKind::Analog:
-      return {"F4007_AOJ", "TB4007_ANAPOINT", "F4007_POINTCODE"};
-    case PointKind::AnalogOutput:
-      return {"F4008_AOJ", "TB4008_AO", "F4007_POINTCODE"};
-    case PointKind::Digital:
-      return {"F4009_AOJ", "TB4009_DIGPOINT", "F4009_POINTCODE"};
-    case PointKind::DigitalOutput:
-      return {"F4011_AOJ", "TB4011_DO", "F4011_POINTCODE"};
-    case PointKind::Device:
-    case PointKind::None:
-      break;
-  }
-  return {"F1000_AOJ", "TB1004_DEVICE", "F1004_DEVCODE"};
-}
 
 }  // namespace
 
@@ -60,12 +37,24 @@ bool Select(const char* sql, const CKV_DBParams& bound, std::vector<std::vector<
   return true;
 }
 
+int AojKindOf(PointKind kind) {
+  switch (kind) {
+    case PointKind::Analog: return yarrick::kAojAnalog;
+    case PointKind::AnalogOutput: return yarrick::kAojAnalogOutput;
+    case PointKind::Digital: return yarrick::kAojDigital;
+    case PointKind::DigitalOutput: return yarrick::kAojDigitalOutput;
+    case PointKind::Device: return yarrick::kAojDevice;
+    case PointKind::None: break;
+  }
+  return -1;
+}
+
 bool InModel(PointKind kind, const std::string& code, bool* unreachable) {
   if (unreachable != nullptr) *unreachable = false;
-  if (code.empty() || kind == PointKind::None) return !code.empty();
-  KindRow row = RowOf(kind);
-  std::string sql =
-      std::string("select ") + row.codeColumn + " from KVMODEL." + row.table + " where " + row.codeColumn + " = ?";
+  const yarrick::AojColumns* columns = yarrick::ColumnsOf(AojKindOf(kind));
+  if (code.empty() || columns == nullptr) return !code.empty();
+  std::string sql = std::string("select ") + columns->codeColumn + " from KVMODEL." + columns->table + " where " +
+                    columns->codeColumn + " = ?";
   std::vector<std::vector<std::string>> rows;
   if (!Select(sql.c_str(), {code}, rows)) {
     if (unreachable != nullptr) *unreachable = true;
@@ -74,23 +63,9 @@ bool InModel(PointKind kind, const std::string& code, bool* unreachable) {
   return !rows.empty();
 }
 
-bool ModelArea(PointKind kind, const std::string& code, int& area, std::string& why) {
-  KindRow row = RowOf(kind);
-  const char* label = kind == PointKind::Device ? "设备" : "点";
-  std::string sql =
-      std::string("select ") + row.areaColumn + " from KVMODEL." + row.table + " where " + row.codeColumn + " = ?";
-  std::vector<std::vector<std::string>> rows;
-  if (!Select(sql.c_str(), {code}, rows)) {
-    // Not a matter of rights: the operator must learn that the database is out of reach.
-    why = std::string(kModelUnreachable) + "不能核对" + label + "：" + code + " 的权限区域，控制不执行！";
-    return false;
-  }
-  if (rows.empty()) {
-    why = std::string("取") + row.table + "表中的" + label + "：" + code + " 的权限区域失败！";
-    return false;
-  }
-  area = std::atoi(rows[0][0].c_str());
-  return true;
+yarrick::AreaCheck CheckModelArea(int aojKind, const std::string& code, char right) {
+  CKV_DBSession session;
+  return yarrick::CheckObjectArea(aojKind, code, right);
 }
 
 bool DigitalOutputRow(const std::string& code, ControlRow& out) {

@@ -14,6 +14,7 @@
 #include "compat/gbk.h"
 #include "compat/paths.h"
 #include "compat/timeutil.h"
+#include "compat/whole_number.h"
 
 namespace sorbin {
 namespace {
@@ -85,10 +86,10 @@ bool ToValue(const std::optional<std::string>& field, ColumnType type, BoundValu
     case ColumnType::Int16:
     case ColumnType::Int32:
     case ColumnType::Int64: {
-      long long v = std::strtoll(text.c_str(), &end, 10);
+      long long v = 0;
       long long lo = type == ColumnType::Int16 ? SHRT_MIN : type == ColumnType::Int32 ? INT_MIN : LLONG_MIN;
       long long hi = type == ColumnType::Int16 ? SHRT_MAX : type == ColumnType::Int32 ? INT_MAX : LLONG_MAX;
-      if (text.empty() || *end != 0 || errno != 0 || v < lo || v > hi) {
+      if (!compat::ParseWholeNumber(text, v, lo, hi)) {
         error = "\"" + text + "\" is not an integer of the column's size";
         return false;
       }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Jonquel/Login.h"
+#include "Yarrick/AreaCheck.h"
 
 namespace {
 
@@ -24,22 +24,23 @@ int AOJ_GetAssignment(int /*flags*/, void* block, const char* right) {
   if (block == nullptr) return 0;
   AssignmentBlock filled;
   std::memset(&filled, 0, sizeof filled);
-  jonquel::ActiveUser active;
-  bool known = right != nullptr && right[0] != '\0' && right[1] == '\0' && jonquel::IsRightLetter(right[0]) &&
-               jonquel::GetActiveUser(active);
-  if (known) {
+  yarrick::UserAreas areas;
+  if (right != nullptr && right[0] != '\0' && right[1] == '\0') areas = yarrick::LoggedInUserAreas(right[0]);
+  if (areas.known) {
     std::memcpy(filled.magic, kMagic, sizeof kMagic);
     filled.right = right[0];
-    filled.areas = active.Areas(right[0]);
+    filled.areas = areas.mask;
   }
   std::memcpy(block, &filled, sizeof filled);
-  return known ? 1 : 0;
+  return areas.known ? 1 : 0;
 }
 
 int AOJ_Validate(int areaValue, const void* block) {
   if (block == nullptr) return 0;
   AssignmentBlock assignment;
   std::memcpy(&assignment, block, sizeof assignment);
-  if (std::memcmp(assignment.magic, kMagic, sizeof kMagic) != 0) return 0;
-  return (static_cast<std::uint32_t>(areaValue) & assignment.areas) != 0 ? 1 : 0;
+  yarrick::UserAreas areas;
+  areas.known = std::memcmp(assignment.magic, kMagic, sizeof kMagic) == 0;
+  areas.mask = assignment.areas;
+  return yarrick::Covers(areas, areaValue) ? 1 : 0;
 }

@@ -2,7 +2,6 @@
 // and logged, and one log line per command let through.
 #include "command/CommandGate.h"
 
-#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -11,9 +10,7 @@
 #include "Fennick/ScdCsi.h"
 #include "Jonquel/Rbac.h"
 #include "Jonquel/Workstation.h"
-#include "Sorbin/DBOption.h"
 #include "Wardeck/RdbWriter.h"
-#include "Yarrick/Aoj.h"
 #include "afxdlg.h"
 #include "shell/MainFrame.h"
 
@@ -21,21 +18,6 @@ namespace wardeck {
 namespace command {
 
 namespace {
-
-struct KindRow {
-  const char* areaColumn;
-  const char* table;
-  const char* codeColumn;
-};
-
-// The device row's area column is F1000_AOJ although the table's other columns start with F1004.
-constexpr KindRow kKinds[] = {
-    {"F4007_AOJ", "TB4007_ANAPOINT", "F4007_POINTCODE"}, {"F4008_AOJ", "TB4008_AO", "F4007_POINTCODE"},
-    {"F4009_AOJ", "TB4009_DIGPOINT", "F4009_POINTCODE"}, {"F4011_AOJ", "TB4011_DO", "F4011_POINTCODE"},
-    {"F1000_AOJ", "TB1004_DEVICE", "F1004_DEVCODE"},
-};
-
-const char* Label(int kind) { return kind == kAojDevice ? "设备" : "点"; }
 
 std::mutex g_recentLock;
 std::deque<std::string> g_recent;
@@ -95,43 +77,15 @@ std::string CurrentUser() {
 }
 
 bool AreaCovers(const char* code, int kind, const char* right, std::string& message) {
-  message = "取当前用户的权限区域失败！";
-  if (code == nullptr || code[0] == '\0') {
-    message = "当前设备未关联到任何点！";
-    return false;
-  }
-  if (kind < kAojAnalog || kind > kAojDevice || right == nullptr) return false;
-  char block[AOJ_BLOCK_SIZE] = {};
-  if (AOJ_GetAssignment(0, block, right) <= 0) return false;
-  const KindRow& row = kKinds[kind];
-  // The code is bound: a quote in it is part of the code, never of the statement.
-  std::string sql = std::string("select ") + row.areaColumn + " from KVMODEL." + row.table + " where " +
-                    row.codeColumn + " = ?";
-  CKV_DBParams params;
-  params.AddText(code);
-  CKV_DBOption db;
-  const bool read = db.BeginSelectRcdSet(sql.c_str(), KVDB_MODEL_SELECTOR, params) == 1;
-  const bool found = read && db.GetRcdCount() > 0;
-  const int area = found ? db.GetIntVal(0, 0) : 0;
-  db.EndSelectRcdSet();
-  if (found && AOJ_Validate(area, block) != 0) return true;
-  char text[256];
-  if (!read) {
-    // Not a matter of rights: the operator must learn that the database is out of reach.
-    std::snprintf(text, sizeof text, "%s不能核对%s：%s 的权限区域，控制不执行！", kModelUnreachable, Label(kind), code);
-  } else if (found) {
-    std::snprintf(text, sizeof text, "当前用户不在%s：%s 的权限区域中！", Label(kind), code);
-  } else {
-    std::snprintf(text, sizeof text, "取%s表中的%s：%s 的权限区域失败！", row.table, Label(kind), code);
-  }
-  message = text;
-  return false;
+  const bool oneLetter = right != nullptr && right[0] != '\0' && right[1] == '\0';
+  const yarrick::UserAreas areas = oneLetter ? yarrick::LoggedInUserAreas(right[0]) : yarrick::UserAreas();
+  const std::string object = code != nullptr ? code : "";
+  const yarrick::AreaCheck check = yarrick::CheckObjectArea(kind, object, areas);
+  message = yarrick::RefusalDetail(kind, object, check);
+  return check.covered();
 }
 
-std::string AreaRefusalText(int kind, const std::string& message) {
-  if (message.rfind(kModelUnreachable, 0) == 0) return message;
-  return std::string("调度员对该") + Label(kind) + "无控制权限！\n" + message;
-}
+std::string AreaRefusalText(int kind, const std::string& message) { return yarrick::RefusalText(kind, message); }
 
 void ShowAreaRefusal(const std::string& text) {
   if (g_pMainFrame != nullptr && g_pMainFrame->GetSafeHwnd() != nullptr) {
@@ -154,7 +108,7 @@ GateResult Check(const GateRequest& request) {
   if (CurrentUser().empty() || (jonquel::ReadWorkstation(login) && login.locked)) {
     result.verdict = GateVerdict::NoUser;
     result.reason = "没有用户登录";
-  } else if (!request.privilege.empty() && (RBAC_CheckPrivilege(request.privilege.c_str()) & 0xFF) == 0) {
+  } else if (!request.privilege.empty() && !jonquel::HoldsPrivilege(request.privilege.c_str())) {
     result.verdict = GateVerdict::NoPrivilege;
     result.reason = "没有" + request.privilege + "权限";
   }

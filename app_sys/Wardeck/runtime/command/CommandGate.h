@@ -13,20 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "Yarrick/AreaCheck.h"
+
 class CScdCsi;
 class CWnd;
 
 namespace wardeck {
 namespace command {
 
-// Area-of-jurisdiction kinds: which model table holds the code and its area.
-enum AojKind : int {
-  kAojAnalog = 0,         // TB4007_ANAPOINT.F4007_AOJ
-  kAojAnalogOutput = 1,   // TB4008_AO.F4008_AOJ
-  kAojDigital = 2,        // TB4009_DIGPOINT.F4009_AOJ
-  kAojDigitalOutput = 3,  // TB4011_DO.F4011_AOJ
-  kAojDevice = 4,         // TB1004_DEVICE.F1000_AOJ
-};
+// Area-of-jurisdiction kinds: which model table holds the code and its area (Yarrick's table).
+using yarrick::AojKind;
+using yarrick::kAojAnalog;
+using yarrick::kAojAnalogOutput;
+using yarrick::kAojDevice;
+using yarrick::kAojDigital;
+using yarrick::kAojDigitalOutput;
 
 // One object a command acts on, with the right letter the area is checked for ('S', 'C', 'M').
 struct GateTarget {
@@ -76,13 +77,11 @@ struct GateResult {
 // The workstation's logged-in user (GBK), empty when none. Commands name this user first.
 std::string CurrentUser();
 
-// Whether the user's area for right covers code of kind, read from the model with the code bound.
-// False with the detail message (the second line of the tip) when it does not or cannot be read.
+// Whether the user's area for right covers code of kind (Yarrick's check). False with the detail
+// message (the second line of the tip) when it does not or cannot be read.
 bool AreaCovers(const char* code, int kind, const char* right, std::string& message);
-// How a refusal begins when the model database cannot be read: the text names that failure, not a
-// missing right.
-inline constexpr char kModelUnreachable[] = "模型数据库无法访问：";
-// The tip of an area refusal: "调度员对该<点|设备>无控制权限！\n<message>".
+// The tip of an area refusal: "调度员对该<点|设备>无控制权限！\n<message>" (a message that says the
+// model database is out of reach stands alone).
 std::string AreaRefusalText(int kind, const std::string& message);
 // Shows the tip of an area refusal (the main frame's message tip; the log when there is none).
 void ShowAreaRefusal(const std::string& text);

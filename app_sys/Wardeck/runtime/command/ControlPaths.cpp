@@ -42,8 +42,8 @@ bool Supervised(CWnd* owner, Dialog* dialog, const char* refusalFormat, const Ga
 
 }  // namespace
 
-void CGWnd::DoDigitalOutput() {
-  const char* point = m_HotDevInfo.szYxCode;
+void CGWnd::DoDigitalOutput(const HotRecord& hot) {
+  const char* point = hot.PointCode();
   GateRequest request = Request("DO", "DO对话框", "", point, kAojDigitalOutput, 'C', "对不起，你没有DO的操作权限");
   OutputParams params;
   if (!ReadDigitalOutput(point, params)) {
@@ -52,7 +52,7 @@ void CGWnd::DoDigitalOutput() {
   }
   if (params.supervise == 1 && !Confirm(this, "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) return;
   if (params.action == 1) {
-    DoRemoteControl(m_HotDevInfo);
+    DoRemoteControl(hot.device);
     return;
   }
   if (params.action != 0) {

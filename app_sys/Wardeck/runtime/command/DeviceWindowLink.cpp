@@ -5,18 +5,18 @@
 #include "display/GWnd.h"
 #include "shell/MainFrame.h"
 
-void CGWnd::ShowDeviceWindow(int tab, const char* code) {
+void CGWnd::ShowDeviceWindow(const HotRecord& hot, int tab, const char* code) {
   // An open device window keeps its device until the operator closes it; a hidden one holds none,
   // however it was hidden.
   if (CDeviceWnd::IsBusy()) return;
-  const char* device = code != nullptr ? code : m_HotDevInfo.szDevCode;
+  const char* device = code != nullptr ? code : hot.DeviceCode();
   CDeviceWnd* window = g_pMainFrame != nullptr ? g_pMainFrame->GetDeviceWnd() : nullptr;
   if (window == nullptr || window->GetSafeHwnd() == nullptr) {
     kprintf(wardeck::kWardeckLogModule, 0, 2, "设备窗口不存在, 设备 %.23s 的页 %d 未显示", device, tab);
     return;
   }
-  window->SetDevice(tab, device, m_nHotConType, m_HotDevInfo.szYxCode, m_HotDevInfo.szAttchCode, m_szHotAnalogCode,
-                    m_nHotShape, m_nHotDevType, m_nHotTypeId);
+  window->SetDevice(tab, device, hot.conType, hot.PointCode(), hot.device.szAttchCode, hot.analogCode, hot.shape,
+                    hot.devType, hot.typeId);
   CRect screen;
   GetWindowRect(&screen);
   window->ShowBeside(screen, m_ptLast);

@@ -25,6 +25,7 @@
 #include "compat/sys/process.h"
 #include "compat/wnd/cursor_api.h"
 #include "compat/wnd/hook_api.h"
+#include "compat/whole_number.h"
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
@@ -36,19 +37,6 @@ using namespace wardeck::command;
 
 namespace wardeck {
 namespace command {
-
-// "12" and " 12 " are whole numbers; "12.5", "", "abc" and "12abc" are not.
-bool ParseWholeNumber(const char* text, int& value) {
-  if (text == nullptr) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long parsed = std::strtol(text, &end, 10);
-  if (end == text || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX) return false;
-  while (*end == ' ') ++end;
-  if (*end != '\0') return false;
-  value = static_cast<int>(parsed);
-  return true;
-}
 
 // "12.5", "-3" and "1e2" are decimal numbers; "", "abc", "1.5x", "nan" and "inf" are not.
 bool ParseDecimalNumber(const char* text, float& value) {
@@ -67,8 +55,6 @@ bool ParseDecimalNumber(const char* text, float& value) {
 }  // namespace wardeck
 
 namespace {
-
-bool HasOperator() { return (RBAC_CheckPrivilege("operator") & 0xFF) != 0; }
 
 // The devices of a station in the model ("SYSSTATION": every device); false when it has none.
 bool StationDevices(const std::string& station, std::vector<std::string>& devices) {
@@ -106,125 +92,116 @@ int ReadDigitalValue(const char* code) {
 
 }  // namespace
 
-bool CGWnd::PickModeApplies(int mode) const {
-  const bool valueShape = m_nHotShape == SHAPE_YAOCE || m_nHotShape == SHAPE_TERM;
-  const bool measuredObj = valueShape && m_nHotDevType == 0 && m_nHotTypeId == 0;
-  const bool measuredOrEnergy = valueShape && m_nHotDevType == 0;
-  const bool switching = m_nHotDevType == 4 || m_nHotDevType == 5;
-  const bool status = m_nHotShape == SHAPE_STATUS;
+bool CGWnd::PickModeApplies(const HotRecord& hit, int mode) {
+  const bool switching = hit.IsSwitchingDevice();
+  const bool status = hit.IsStatusObject();
   switch (mode) {
     case 33022: case 33023: case 33025: case 33030: return switching || status;
-    case 33024: case 33033: case 33034: return measuredObj;
-    case 33026: case 33027: return measuredObj || switching || status;
-    case 33028: return m_nHotDevType != 0;
+    case 33024: case 33033: case 33034: return hit.IsMeasuredValue();
+    case 33026: case 33027: return hit.IsMeasuredValue() || switching || status;
+    case 33028: return hit.devType != 0;
     case 33029: return switching;
-    case 33031: case 33035: return measuredOrEnergy || switching || status;
-    case 33032: return m_nHotDevType != 0 || status;
-    case 33036: return m_nHotDevType != 0 || status || valueShape;
+    case 33031: case 33035: return hit.IsMeasuredOrEnergyValue() || switching || status;
+    case 33032: return hit.devType != 0 || status;
+    case 33036: return hit.devType != 0 || status || hit.IsValueShape();
     default:
-      return (m_nHotShape == SHAPE_YAOKONG && HasOperator()) || m_nHotLinkType != 0 || m_bHitScript != 0;
+      return (hit.shape == SHAPE_YAOKONG && jonquel::HoldsPrivilege("operator")) || hit.linkType != 0 ||
+             hit.scriptHit != 0;
   }
 }
 
-void CGWnd::RunPickMode(CPoint point) {
+void CGWnd::RunPickMode(const HotRecord& hit, CPoint point) {
   if (m_pView == nullptr) return;
-  const int saved = m_pView->GetOperMode();
-  const bool replaced = m_nHotShape == SHAPE_POINTDEVICE || m_nHotShape == SHAPE_YAOCE;
-  if (replaced) {
-    m_pView->SetOperMode(33036);
+  // A device symbol or measured value takes its own operation (33036) for this one click; the
+  // view's pick mode stays as it is for the next.
+  const bool ownOperation = hit.shape == SHAPE_POINTDEVICE || hit.shape == SHAPE_YAOCE;
+  if (ownOperation) {
     m_ptLast = point;
     CPoint screen = point;
     ClientToScreen(&screen);
     if (g_pMainFrame) g_pMainFrame->SetClickPoint(screen);
   }
-  const int mode = m_pView->GetOperMode();
-  if (PickModeApplies(mode)) {
-    const bool valueShape = m_nHotShape == SHAPE_YAOCE || m_nHotShape == SHAPE_TERM;
-    const bool measuredObj = valueShape && m_nHotDevType == 0 && m_nHotTypeId == 0;
-    const bool measuredOrEnergy = valueShape && m_nHotDevType == 0;
-    const bool switching = m_nHotDevType == 4 || m_nHotDevType == 5;
-    const char* pointCode = m_HotDevInfo.szYxCode;
-    switch (mode) {
-      case 33022: OnPointCommand(33063); break;
-      case 33023: OnPointCommand(33060); break;
-      case 33024: OnPointCommand(33062); break;
-      case 33025: OnPointCommand(33059); break;
-      case 33026:
-        if (measuredObj) {
-          OnPointCommand(33061);
-        } else {
-          OpenDigitalSubstitution(m_HotDevInfo, 0);
+  const int mode = ownOperation ? 33036 : m_pView->GetOperMode();
+  if (!PickModeApplies(hit, mode)) return;
+  const char* pointCode = hit.PointCode();
+  switch (mode) {
+    case 33022: PointCommand(33063, hit); break;
+    case 33023: PointCommand(33060, hit); break;
+    case 33024: PointCommand(33062, hit); break;
+    case 33025: PointCommand(33059, hit); break;
+    case 33026:
+      if (hit.IsMeasuredValue()) {
+        PointCommand(33061, hit);
+      } else {
+        OpenDigitalSubstitution(hit.device, 0);
+      }
+      break;
+    case 33027: PointCommand(hit.IsMeasuredValue() ? 33047 : 33050, hit); break;
+    case 33028: PointCommand(33058, hit); break;
+    case 33029:
+      if (!hit.IsSwitchingDevice()) break;
+      if (SlotVisible(7)) {
+        GateRequest request = Request("33029 旁路替代", "AddPlBreak", "", pointCode, kAojDigital, 'S',
+                                      NoRightText("旁路替代"));
+        auto* bypass = dynamic_cast<CMMIPLDlg*>(g_pMainFrame->GetControlDlg(7));
+        if (bypass != nullptr && Check(request).allowed()) {
+          bypass->AddPlBreak(pointCode);
+          LogOpened(request);
         }
-        break;
-      case 33027: OnPointCommand(measuredObj ? 33047 : 33050); break;
-      case 33028: OnPointCommand(33058); break;
-      case 33029:
-        if (!switching) break;
-        if (SlotVisible(7)) {
-          GateRequest request = Request("33029 旁路替代", "AddPlBreak", "", pointCode, kAojDigital, 'S',
-                                        NoRightText("旁路替代"));
-          auto* bypass = dynamic_cast<CMMIPLDlg*>(g_pMainFrame->GetControlDlg(7));
-          if (bypass != nullptr && Check(request).allowed()) {
-            bypass->AddPlBreak(pointCode);
-            LogOpened(request);
-          }
-        } else {
-          OpenBypass(pointCode);
+      } else {
+        OpenBypass(pointCode);
+      }
+      break;
+    case 33030: AddSequenceControl(hit.device, hit.status == 0 ? 1 : 0); break;
+    case 33031:
+      if (hit.IsMeasuredOrEnergyValue()) {
+        QueryPointParams(hit, hit.analogCode, hit.typeId != 0 ? 2 : 1);
+      } else {
+        QueryPointParams(hit, pointCode, 0);
+      }
+      break;
+    case 33032: PointCommand(33057, hit); break;
+    case 33033: PointCommand(33055, hit); break;
+    case 33034: PointCommand(33053, hit); break;
+    case 33035:
+      if (hit.IsMeasuredOrEnergyValue()) {
+        OpenAlarmInhibit(hit.analogCode, 0);
+      } else {
+        OpenAlarmInhibit(pointCode, 1);
+      }
+      break;
+    case 33036:
+      if (hit.devType != 0) {
+        ShowDeviceData(hit, hit.DeviceCode());
+      } else if (hit.IsMeasuredValue()) {
+        if (Check(Request("33036 遥调", "升降对话框", "analog", hit.analogCode, kAojAnalogOutput, 'C',
+                          "对不起，你没有遥调的权利"))
+                .allowed()) {
+          DoSetpoint(hit.analogCode);
         }
-        break;
-      case 33030: AddSequenceControl(m_HotDevInfo, m_nHotStatus == 0 ? 1 : 0); break;
-      case 33031:
-        if (measuredOrEnergy) {
-          QueryPointParams(m_szHotAnalogCode, m_nHotTypeId != 0 ? 2 : 1);
-        } else {
-          QueryPointParams(pointCode, 0);
-        }
-        break;
-      case 33032: OnPointCommand(33057); break;
-      case 33033: OnPointCommand(33055); break;
-      case 33034: OnPointCommand(33053); break;
-      case 33035:
-        if (measuredOrEnergy) {
-          OpenAlarmInhibit(m_szHotAnalogCode, 0);
-        } else {
-          OpenAlarmInhibit(pointCode, 1);
-        }
-        break;
-      case 33036:
-        if (m_nHotDevType != 0) {
-          ShowDeviceData(m_HotDevInfo.szDevCode);
-        } else if (measuredObj) {
-          if (Check(Request("33036 遥调", "升降对话框", "analog", m_szHotAnalogCode, kAojAnalogOutput, 'C',
-                            "对不起，你没有遥调的权利"))
-                  .allowed()) {
-            DoSetpoint(m_szHotAnalogCode);
-          }
-        } else if (measuredOrEnergy && m_nHotTypeId != 0) {
-          ShowDeviceOfEnergyPoint(m_szHotAnalogCode);
-        } else if (m_nHotShape == SHAPE_STATUS) {
-          ShowDeviceOfDigitalPoint(pointCode);
-        }
-        break;
-      default:
-        if (m_nHotLinkType == 6) ShowHotLinkMenu(point.x, point.y);
-        break;
-    }
+      } else if (hit.IsMeasuredOrEnergyValue() && hit.typeId != 0) {
+        ShowDeviceOfEnergyPoint(hit, hit.analogCode);
+      } else if (hit.IsStatusObject()) {
+        ShowDeviceOfDigitalPoint(hit, pointCode);
+      }
+      break;
+    default:
+      if (hit.linkType == 6) ShowHotLinkMenu(point.x, point.y);
+      break;
   }
-  // A dialog or display opened above may have closed this window.
-  if (replaced && g_LiveWndMap.IsLive(this) && m_pView) m_pView->SetOperMode(saved);
 }
 
-void CGWnd::RunDoubleClickAction() {
-  if (m_pView == nullptr || m_pView->GetOperMode() != 33030 || m_nHotShape != SHAPE_POINTDEVICE) return;
-  const int value = ReadDigitalValue(m_HotDevInfo.szYxCode);
-  AddSequenceControl(m_HotDevInfo, value <= 0 ? 1 : 0);
+void CGWnd::RunDoubleClickAction(const HotRecord& hit) {
+  if (m_pView == nullptr || m_pView->GetOperMode() != 33030 || hit.shape != SHAPE_POINTDEVICE) return;
+  const int value = ReadDigitalValue(hit.PointCode());
+  AddSequenceControl(hit.device, value <= 0 ? 1 : 0);
 }
 
-void CGWnd::RunReleaseAction(CPoint point) {
-  if (m_nHotShape == SHAPE_YAOKONG) {
+void CGWnd::RunReleaseAction(const HotRecord& hit, CPoint point) {
+  if (hit.shape == SHAPE_YAOKONG) {
     // Direct control, and nothing else on this release.
-    const char* code = m_HotDevInfo.szYxCode;
-    const int value = m_nHotStatus == 0 ? 1 : 0;
+    const char* code = hit.PointCode();
+    const int value = hit.status == 0 ? 1 : 0;
     GateRequest request = Request("遥控对象", "DiscreteControl", "digital", code, kAojDigitalOutput, 'C',
                                   "对不起，你没有遥控的权利");
     request.value = std::to_string(value);
@@ -241,13 +218,13 @@ void CGWnd::RunReleaseAction(CPoint point) {
     return;
   }
   CWaitCursor wait;
-  RunHotLink(point);
+  RunHotLink(hit, point);
 }
 
-void CGWnd::RunHotLink(CPoint point) {
-  const int type = m_nHotLinkType;
-  const CString target = m_strHotLinkTarget;
-  const CString note = m_strHotLinkNote;
+void CGWnd::RunHotLink(const HotRecord& hit, CPoint point) {
+  const int type = hit.linkType;
+  const CString target = hit.linkTarget;
+  const CString note = hit.linkNote;
   const std::string path = "热点 " + std::to_string(type);
   switch (type) {
     case 1:
@@ -297,7 +274,7 @@ void CGWnd::RunHotLink(CPoint point) {
                                     "对不起，你没有热点遥控的权利");
       request.value = static_cast<const char*>(note);
       int value = 0;
-      if (!ParseWholeNumber(note, value)) {
+      if (!compat::ParseWholeNumber(static_cast<const char*>(note), value)) {
         LogRefused(request, "热点的控制值不是整数");
         Box(this, "热点的控制值不是整数，命令未发送！");
         break;
@@ -349,9 +326,9 @@ void CGWnd::RunHotLink(CPoint point) {
       request.operatorAction = true;
       request.value = static_cast<const char*>(note);
       request.rightsRefusal = "对不起，你没有热点序控的权利";
-      if (m_pLinkedObj != nullptr) {
+      if (hit.linkedObj != nullptr) {
         STRUCT_DEVBASEINFO info{};
-        m_pLinkedObj->GetDeviceInfo(info);
+        hit.linkedObj->GetDeviceInfo(info);
         info.szDevCode[sizeof info.szDevCode - 1] = '\0';
         info.szYxCode[sizeof info.szYxCode - 1] = '\0';
         GateTarget object;

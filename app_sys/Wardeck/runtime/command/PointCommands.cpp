@@ -56,12 +56,12 @@ bool RowAllowed(UINT id, const char* function, const char* table, const char* co
 
 // Hands the hot device to the device window on its control page, with the line of a control
 // opened when the window takes it. A window showing a device keeps it until the operator closes it.
-void ControlInDeviceWindow(CGWnd* wnd, const GateRequest& request) {
+void ControlInDeviceWindow(CGWnd* wnd, const HotRecord& hot, const GateRequest& request) {
   if (g_bDeviceWndBusy != 0 || CDeviceWnd::IsBusy()) {
     LogRefused(request, "设备窗口正显示另一设备");
     return;
   }
-  wnd->ShowDeviceWindow(0, nullptr);
+  wnd->ShowDeviceWindow(hot, 0, nullptr);
   if (CDeviceWnd::IsBusy()) LogOpened(request);
 }
 
@@ -74,14 +74,14 @@ int CGWnd::CheckAOJ(const char* code, int kind, const char* right) {
   return 0;
 }
 
-int CGWnd::ListHotDevicePoints(CArray<tagPOINTITEM, tagPOINTITEM&>& list) {
-  if (m_pHotDevice == nullptr || m_nHotDllType <= 0) return 0;
+int CGWnd::ListHotDevicePoints(const HotRecord& hot, CArray<tagPOINTITEM, tagPOINTITEM&>& list) {
+  if (hot.hotDevice == nullptr || hot.dllType <= 0) return 0;
   int found = 0;
   const int count = m_ValueCache.GetUnitCount();
   for (int i = 0; i < count; ++i) {
     const auto* record = static_cast<const STRUCT_LIVEVALUE*>(m_ValueCache.GetUnit(i));
     const auto* unit = static_cast<const SRDB_PARAINFO*>(m_ObjTable.GetUnit(i));
-    if (record == nullptr || unit == nullptr || record->object != m_pHotDevice) continue;
+    if (record == nullptr || unit == nullptr || record->object != hot.hotDevice) continue;
     tagPOINTITEM item{};
     const bool analog = std::strcmp(unit->TableName, "analog") == 0;
     const bool digital = std::strcmp(unit->TableName, "digital") == 0;
@@ -98,26 +98,31 @@ int CGWnd::ListHotDevicePoints(CArray<tagPOINTITEM, tagPOINTITEM&>& list) {
 }
 
 void CGWnd::OnPointCommand(UINT id) {
-  const bool measured = (m_nHotShape == SHAPE_YAOCE || m_nHotShape == SHAPE_TERM) && m_nHotDevType == 0 &&
-                        m_nHotTypeId == 0;
-  const char* point = m_HotDevInfo.szYxCode;
-  const char* analog = m_szHotAnalogCode;
-  const char* device = m_HotDevInfo.szDevCode;
+  // The record of the right click whose menu sent the command, taken as it stands now.
+  const HotRecord hot = m_Hot;
+  PointCommand(id, hot);
+}
+
+void CGWnd::PointCommand(UINT id, const HotRecord& hot) {
+  const bool measured = hot.IsMeasuredValue();
+  const char* point = hot.PointCode();
+  const char* analog = hot.analogCode;
+  const char* device = hot.DeviceCode();
   switch (id) {
     case 33047:
-      if (measured && RowAllowed(id, "Activate", "analog", analog, kAojAnalog, 'S')) ClearManualValue(analog, 1);
+      if (measured && RowAllowed(id, "Activate", "analog", analog, kAojAnalog, 'S')) ClearManualValue(hot, analog, 1);
       break;
     case 33048:
-      if (m_nHotShape == SHAPE_YAOCE && m_nHotDevType == 0) QueryPointParams(analog, 2);
+      if (hot.shape == SHAPE_YAOCE && hot.devType == 0) QueryPointParams(hot, analog, 2);
       break;
     case 33049:
-      if ((m_nHotDevType == 4 || m_nHotDevType == 5) && RowAllowed(id, "旁路对话框", "", point, kAojDigital, 'S')) {
+      if (hot.IsSwitchingDevice() && RowAllowed(id, "旁路对话框", "", point, kAojDigital, 'S')) {
         OpenBypass(point);
         if (m_pView) m_pView->SetCurOperation(33029);
       }
       break;
     case 33050:
-      if (RowAllowed(id, "Activate", "", point, kAojDigital, 'S')) ClearManualValue(point, 0);
+      if (RowAllowed(id, "Activate", "", point, kAojDigital, 'S')) ClearManualValue(hot, point, 0);
       break;
     case 33053:
     case 33055:
@@ -125,30 +130,30 @@ void CGWnd::OnPointCommand(UINT id) {
       if (measured && id == 33055) OpenDayCurve(analog);
       break;
     case 33054:
-      if (measured) QueryPointParams(analog, 1);
+      if (measured) QueryPointParams(hot, analog, 1);
       break;
     case 33056:
-      QueryPointParams(point, 0);
+      QueryPointParams(hot, point, 0);
       break;
     case 33057:
-      if (m_nHotShape == SHAPE_STATUS) {
+      if (hot.IsStatusObject()) {
         QueryStatusDeviceParams(point);
-      } else if (m_nHotDevType != 0) {
+      } else if (hot.devType != 0) {
         QueryDeviceParams(device);
       }
       break;
     case 33058:
-      if (m_nHotDevType == 0) break;
+      if (hot.devType == 0) break;
       if (point[0] ? RowAllowed(id, "挂牌对话框", "", point, kAojDigital, 'S')
                    : RowAllowed(id, "挂牌对话框", "", device, kAojDevice, 'S')) {
-        OpenTagDialog(device);
+        OpenTagDialog(hot, device);
       }
       break;
     case 33059:
-      if (RowAllowed(id, "ManualEntry", "", point, kAojDigital, 'S')) ManualSetDigital(m_HotDevInfo);
+      if (RowAllowed(id, "ManualEntry", "", point, kAojDigital, 'S')) ManualSetDigital(hot);
       break;
     case 33060:
-      RemoteControlCommand();
+      RemoteControlCommand(hot);
       break;
     case 33061:
       if (measured && RowAllowed(id, "锁定对话框", "analog", analog, kAojAnalog, 'S')) LockMeasuredValue(analog, 1);
@@ -171,44 +176,44 @@ void CGWnd::OnPointCommand(UINT id) {
   }
 }
 
-void CGWnd::RemoteControlCommand() {
+void CGWnd::RemoteControlCommand(const HotRecord& hot) {
   const UINT id = 33060;
-  const char* point = m_HotDevInfo.szYxCode;
-  const char* device = m_HotDevInfo.szDevCode;
+  const char* point = hot.PointCode();
+  const char* device = hot.DeviceCode();
   const std::string refusal = NoRightText("遥控");
   if (UnifiedControl()) {
     if (device[0]) {
-      if (m_nHotConType != 1 && m_nHotConType != 2) return;
-      const GateRequest request = m_nHotConType == 1
+      if (hot.conType != 1 && hot.conType != 2) return;
+      const GateRequest request = hot.conType == 1
                                       ? Request(PathOf(id), "设备窗口", "", point, kAojDigitalOutput, 'C', refusal)
                                       : Request(PathOf(id), "设备窗口", "", device, kAojDevice, 'C', refusal);
-      if (Check(request).allowed()) ControlInDeviceWindow(this, request);
-    } else if (m_nHotConType == 1 &&
+      if (Check(request).allowed()) ControlInDeviceWindow(this, hot, request);
+    } else if (hot.conType == 1 &&
                Check(Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal)).allowed()) {
-      DoDigitalOutput();
+      DoDigitalOutput(hot);
     }
     return;
   }
-  if (std::strcmp(m_HotDevInfo.szAttchCode, "默认") != 0) {
+  if (std::strcmp(hot.device.szAttchCode, "默认") != 0) {
     if (!Check(Request(PathOf(id), "关联画面", "", device, kAojDevice, 'C', refusal)).allowed()) return;
     if (m_pView == nullptr) return;
     POINT at = g_pMainFrame != nullptr ? static_cast<POINT>(g_pMainFrame->GetClickPoint()) : POINT{0, 0};
     GateRequest opened = Request(PathOf(id), "关联画面", "", device, kAojDevice, 'C');
-    opened.value = m_HotDevInfo.szAttchCode;
+    opened.value = hot.device.szAttchCode;
     LogOpened(opened);
-    m_pView->OpenDisplay(m_HotDevInfo.szAttchCode, 1, 0, nullptr, &at, nullptr);
+    m_pView->OpenDisplay(hot.device.szAttchCode, 1, 0, nullptr, &at, nullptr);
   } else if (Check(Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal)).allowed()) {
-    DoDigitalOutput();
+    DoDigitalOutput(hot);
   }
 }
 
 // Queries ------------------------------------------------------------------------------------------
 
-void CGWnd::QueryPointParams(const char* code, int type) {
+void CGWnd::QueryPointParams(const HotRecord& hot, const char* code, int type) {
   CQMPropertyDlg* property = g_pMainFrame != nullptr ? g_pMainFrame->GetPropertyDlg() : nullptr;
   if (property == nullptr || property->GetSafeHwnd() == nullptr) return;
   CArray<tagPOINTITEM, tagPOINTITEM&> list;
-  ListHotDevicePoints(list);
+  ListHotDevicePoints(hot, list);
   if (list.GetSize() > 0) {
     property->AnotherQuery(list);
   } else {
@@ -246,41 +251,41 @@ void CGWnd::QueryStatusDeviceParams(const char* code) {
   }
 }
 
-void CGWnd::ShowDeviceOfEnergyPoint(const char* code) {
+void CGWnd::ShowDeviceOfEnergyPoint(const HotRecord& hot, const char* code) {
   std::string device;
   if (DeviceOfPoint(this, "select F1004_DEVCODE from KVMODEL.TB4014_ACCPOINT where F4014_POINTCODE = ?", code,
                     device)) {
-    ShowDeviceData(device.c_str());
+    ShowDeviceData(hot, device.c_str());
   }
 }
 
-void CGWnd::ShowDeviceOfDigitalPoint(const char* code) {
+void CGWnd::ShowDeviceOfDigitalPoint(const HotRecord& hot, const char* code) {
   std::string device;
   if (DeviceOfPoint(this, "select F1004_DEVCODE from KVMODEL.TB4009_DIGPOINT where F4009_POINTCODE = ?", code,
                     device)) {
-    ShowDeviceData(device.c_str());
+    ShowDeviceData(hot, device.c_str());
   }
 }
 
 void CGWnd::OnQueryDevicePoints() {
-  if (!m_HotDevInfo.szDevCode[0]) {
+  const HotRecord hot = m_Hot;
+  if (!hot.DeviceCode()[0]) {
     Box(this, "没有选点");
-  } else if (m_nHotDevType != 0) {
-    ShowDeviceWindow(1, m_HotDevInfo.szDevCode);
-  } else if (m_nHotShape == SHAPE_STATUS) {
-    ShowDeviceOfDigitalPoint(m_HotDevInfo.szYxCode);
+  } else if (hot.devType != 0) {
+    ShowDeviceWindow(hot, 1, hot.DeviceCode());
+  } else if (hot.IsStatusObject()) {
+    ShowDeviceOfDigitalPoint(hot, hot.PointCode());
   }
 }
 
 void CGWnd::OnQueryHistory() {
-  const bool measured = (m_nHotShape == SHAPE_YAOCE || m_nHotShape == SHAPE_TERM) && m_nHotDevType == 0 &&
-                        m_nHotTypeId == 0;
+  const HotRecord hot = m_Hot;
   if (UnifiedControl()) {
-    ShowDeviceWindow(1, nullptr);
-  } else if (measured) {
-    OpenPointHistory(m_szHotAnalogCode);
-  } else if (m_nHotShape == SHAPE_STATUS || m_nHotDevType != 0) {
-    OpenDeviceHistory(m_HotDevInfo.szDevCode);
+    ShowDeviceWindow(hot, 1, nullptr);
+  } else if (hot.IsMeasuredValue()) {
+    OpenPointHistory(hot.analogCode);
+  } else if (hot.IsStatusObject() || hot.devType != 0) {
+    OpenDeviceHistory(hot.DeviceCode());
   }
 }
 
@@ -300,7 +305,7 @@ void CGWnd::OpenDeviceHistory(const char* deviceCode) {
 
 // Value commands -----------------------------------------------------------------------------------
 
-void CGWnd::ClearManualValue(const char* code, int analog) {
+void CGWnd::ClearManualValue(const HotRecord& hot, const char* code, int analog) {
   CScdCsi* csi = Interface();
   if (csi == nullptr || code == nullptr) return;
   if (analog) {
@@ -313,7 +318,7 @@ void CGWnd::ClearManualValue(const char* code, int analog) {
   }
   // Every point acted on is checked, not only the record's: the whole command or nothing.
   CArray<tagPOINTITEM, tagPOINTITEM&> list;
-  ListHotDevicePoints(list);
+  ListHotDevicePoints(hot, list);
   if (list.GetSize() == 0) {
     tagPOINTITEM single{};
     std::strncpy(single.szCode, code, sizeof single.szCode - 1);
@@ -440,12 +445,13 @@ void CGWnd::ClearChangeCount(const char* code) {
   LogOpened(request);
 }
 
-void CGWnd::ManualSetDigital(STRUCT_DEVBASEINFO record) {
+void CGWnd::ManualSetDigital(const HotRecord& hot) {
   CScdCsi* csi = Interface();
   if (csi == nullptr) return;
+  STRUCT_DEVBASEINFO record = hot.device;
   record.szYxCode[sizeof record.szYxCode - 1] = '\0';
   CArray<tagPOINTITEM, tagPOINTITEM&> list;
-  ListHotDevicePoints(list);
+  ListHotDevicePoints(hot, list);
   if (list.GetSize() > 0) {
     RunManualEntryDialog(list);
     return;
@@ -491,13 +497,13 @@ void CGWnd::OpenBypass(const char* code) {
   LogOpened(request);
 }
 
-void CGWnd::OpenTagDialog(const char* deviceCode) {
-  const char* point = m_HotDevInfo.szYxCode;
+void CGWnd::OpenTagDialog(const HotRecord& hot, const char* deviceCode) {
+  const char* point = hot.PointCode();
   GateRequest request = point[0] ? Request("挂牌操作", "挂牌对话框", "", point, kAojDigital, 'S', NoRightText("挂牌操作"))
                                  : Request("挂牌操作", "挂牌对话框", "", deviceCode, kAojDevice, 'S', NoRightText("挂牌操作"));
   if (!Check(request).allowed()) return;
   if (UnifiedControl()) {
-    ControlInDeviceWindow(this, request);
+    ControlInDeviceWindow(this, hot, request);
     return;
   }
   CTagDb* tags = g_pMainFrame != nullptr ? g_pMainFrame->GetTagDb() : nullptr;
@@ -558,16 +564,17 @@ void CGWnd::OpenAlarmInhibit(const char* code, BYTE flag) {
 // Protection commands ----------------------------------------------------------------------------
 
 void CGWnd::OnProtectionCommand(UINT id) {
+  const HotRecord hot = m_Hot;
   if (id == 33203) {
     CQMPropertyDlg* property = g_pMainFrame != nullptr ? g_pMainFrame->GetPropertyDlg() : nullptr;
-    if (m_nHotShape == SHAPE_STATUS && property != nullptr && property->GetSafeHwnd() != nullptr) {
-      property->AnotherQuery(CQMPropertyDlg::kProtection, m_HotDevInfo.szYxCode);
+    if (hot.IsStatusObject() && property != nullptr && property->GetSafeHwnd() != nullptr) {
+      property->AnotherQuery(CQMPropertyDlg::kProtection, hot.PointCode());
     }
     return;
   }
   if (id < 33200 || id > 33202) return;
-  const bool withPoint = m_nHotShape == SHAPE_STATUS && m_strHotTable == "digital";
-  const char* point = withPoint ? m_HotDevInfo.szYxCode : nullptr;
+  const bool withPoint = hot.IsStatusObject() && hot.statusTable == "digital";
+  const char* point = withPoint ? hot.PointCode() : nullptr;
   // Without a point the dialog lists the protection devices and checks the one picked when it sends.
   GateRequest request;
   request.path = PathOf(id);

@@ -1,4 +1,6 @@
 // The display window's openers of the curve and device data windows, and command 33243.
+#include <string>
+
 #include "Sorbin/DBOption.h"
 #include "curves/CurveServices.h"
 #include "curves/CurveSupport.h"
@@ -13,7 +15,7 @@ void CGWnd::OpenTrendCurve(const char* pointCode) { CTrendCurveDlg::Open(this, p
 
 void CGWnd::OpenDayCurve(const char* pointCode) { CDayCurveDlg::Open(this, pointCode); }
 
-void CGWnd::ShowDeviceData(const char* deviceCode) {
+void CGWnd::ShowDeviceData(const HotRecord& hot, const char* deviceCode) {
   if (deviceCode == nullptr || deviceCode[0] == '\0') return;
   if (!CCurveServices::Get().UnifiedControl()) {
     CDevRealDataDlg::Open(this, deviceCode);
@@ -21,10 +23,10 @@ void CGWnd::ShowDeviceData(const char* deviceCode) {
   }
   // The device window: its control page where the user may control the hot point or device,
   // else its status page for a device the model knows.
-  if (m_HotDevInfo.szYxCode[0] == '\0' && m_HotDevInfo.szDevCode[0] == '\0') return;
-  if ((m_nHotConType == 1 && CheckAOJ(m_HotDevInfo.szYxCode, 3, "C")) ||
-      (m_nHotConType == 2 && CheckAOJ(m_HotDevInfo.szDevCode, 4, "C"))) {
-    ShowDeviceWindow(0, deviceCode);
+  if (hot.PointCode()[0] == '\0' && hot.DeviceCode()[0] == '\0') return;
+  if ((hot.conType == 1 && CheckAOJ(hot.PointCode(), 3, "C")) ||
+      (hot.conType == 2 && CheckAOJ(hot.DeviceCode(), 4, "C"))) {
+    ShowDeviceWindow(hot, 0, deviceCode);
     return;
   }
   CKV_DBParams params;
@@ -35,13 +37,14 @@ void CGWnd::ShowDeviceData(const char* deviceCode) {
                            KVDB_MODEL_SELECTOR, params) == 1 &&
       db.GetRcdCount() > 0;
   db.EndSelectRcdSet();
-  if (known) ShowDeviceWindow(1, deviceCode);
+  if (known) ShowDeviceWindow(hot, 1, deviceCode);
 }
 
 void CGWnd::OnDeviceRealData() {
   DiagnoseFunction diagnose = CCurveServices::Get().GetDiagnose();
   if (diagnose == nullptr) return;
-  const char* deviceCode = m_HotDevInfo.szDevCode;
-  HWND owner = diagnose(deviceCode);
-  CDevRealDataDlg::Open(owner != nullptr ? CWnd::FromHandle(owner) : nullptr, deviceCode);
+  // A copy: the diagnosis library may pump messages, and a hit then makes the window a new record.
+  const std::string deviceCode = m_Hot.DeviceCode();
+  HWND owner = diagnose(deviceCode.c_str());
+  CDevRealDataDlg::Open(owner != nullptr ? CWnd::FromHandle(owner) : nullptr, deviceCode.c_str());
 }

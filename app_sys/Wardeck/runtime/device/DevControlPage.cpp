@@ -384,7 +384,7 @@ void Refuse(CWnd* page, const CString& deviceName, const char* what) {
 
 // The box of a user without "operator"; true when the user holds it.
 bool CheckOperator(CWnd* page, const wardeck::command::GateRequest& request) {
-  if (wardeck_device::HoldsOperator()) return true;
+  if (jonquel::HoldsPrivilege("operator")) return true;
   char user[25] = {};
   char role[2500] = {};
   RBAC_GetUserRoleDescription(user, nullptr, nullptr, role);

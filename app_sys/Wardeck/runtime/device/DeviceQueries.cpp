@@ -1,7 +1,6 @@
 // Model lookups and area checks of the device window.
 #include "device/DeviceQueries.h"
 
-#include "Jonquel/Rbac.h"
 #include "Sorbin/DBOption.h"
 #include "command/CommandGate.h"
 #include "compat/gbk.h"
@@ -37,8 +36,6 @@ bool AreaAllows(const char* code, int kind, const char* right) {
   request.targets.push_back({code != nullptr ? code : "", kind, right != nullptr && right[0] ? right[0] : 'S'});
   return wardeck::command::Check(request).allowed();
 }
-
-bool HoldsOperator() { return (RBAC_CheckPrivilege("operator") & 0xFF) != 0; }
 
 std::string FitField(const char* text, size_t size) {
   char field[256] = {};

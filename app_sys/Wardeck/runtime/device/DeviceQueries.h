@@ -14,9 +14,6 @@ int QueryDeviceNames(const char* deviceCode, std::string& deviceDesc, std::strin
 // area tip and is logged, as every area refusal of the runtime is.
 bool AreaAllows(const char* code, int kind, const char* right);
 
-// The user's "operator" privilege now.
-bool HoldsOperator();
-
 // A text cut to fit a field of size bytes (a GBK character is never split).
 std::string FitField(const char* text, size_t size);
 

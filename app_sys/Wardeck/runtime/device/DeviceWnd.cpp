@@ -73,7 +73,7 @@ BOOL CDeviceWnd::OnInitDialog() {
   m_TabFont.CreateFontIndirect(&font);
   m_TabCtrl.SetFont(&m_TabFont);
   if (m_TabImages.Create(IDB_DEVICE_TABS, 16, 2, CLR_NONE)) m_TabCtrl.SetImageList(&m_TabImages);
-  m_nOperatorRight = wardeck_device::HoldsOperator() ? 1 : 0;
+  m_nOperatorRight = jonquel::HoldsPrivilege("operator") ? 1 : 0;
   m_TabCtrl.InsertItem(0, "设备控制", 0);
   m_TabCtrl.InsertItem(1, "设备状态", 1);
   m_TabCtrl.InsertItem(2, "设备信息", 2);
@@ -102,7 +102,7 @@ void CDeviceWnd::SetDevice(int tab, const char* deviceCode, int controlType, con
   if (GetSafeHwnd() != nullptr) SetWindowText(m_strTitle);
 
   if (!m_strStatusPointCode.IsEmpty()) tab = 0;
-  m_nOperatorRight = wardeck_device::HoldsOperator() ? 1 : 0;
+  m_nOperatorRight = jonquel::HoldsPrivilege("operator") ? 1 : 0;
   if (!m_nOperatorRight) tab = 1;
   if (tab < 0 || tab > 2) tab = 0;
   if (m_TabCtrl.GetSafeHwnd() != nullptr) m_TabCtrl.SetCurSel(tab);
@@ -252,7 +252,7 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
     return nullptr;
   }
   // The operator's own privilege counts whether or not a fresh log-in was asked for.
-  if (!wardeck_device::HoldsOperator()) {
+  if (!jonquel::HoldsPrivilege("operator")) {
     MessageBox(refusal, "提示", MB_OK);
     return nullptr;
   }

@@ -1,6 +1,7 @@
 // The display window's context menus: the toolbar-file menus of a right click, chosen by the hot
 // record and the user, the enabling of their point and protection commands, and the configured
-// menus of menucfg.ini that a hot link opens, with the commands of their items.
+// menus of menucfg.ini that a hot link opens, with the commands of their items. A menu's commands
+// arrive after the click: they read the record the window keeps of it (m_Hot).
 #include <cstring>
 #include <memory>
 #include <string>
@@ -28,8 +29,6 @@
 using wardeck::kWardeckLogModule;
 
 namespace {
-
-bool HasPrivilege(const char* function) { return (RBAC_CheckPrivilege(function) & 0xFF) != 0; }
 
 bool HasUser() {
   if (g_pMainFrame) return !g_pMainFrame->GetUserName().IsEmpty();
@@ -69,17 +68,17 @@ void AppendLevel(CBitmapMenu& menu, const std::vector<wardeck_display::ConfigMen
 
 }  // namespace
 
-const char* CGWnd::ChooseContextMenu(bool hasUser) const {
+const char* CGWnd::ChooseContextMenu(const HotRecord& hot, bool hasUser) {
   wardeck_display::ContextMenuKey key;
-  key.shape = m_nHotShape;
-  key.devType = m_nHotDevType;
-  key.typeId = m_nHotTypeId;
-  key.statusTable = m_strHotTable;
-  key.gifCode = m_strHotGifCode;
-  key.deviceCode = m_HotDevInfo.szDevCode;
-  key.pointCode = m_HotDevInfo.szYxCode;
-  key.dllType = m_nHotDllType;
-  key.conType = m_nHotConType;
+  key.shape = hot.shape;
+  key.devType = hot.devType;
+  key.typeId = hot.typeId;
+  key.statusTable = hot.statusTable;
+  key.gifCode = hot.gifCode;
+  key.deviceCode = hot.DeviceCode();
+  key.pointCode = hot.PointCode();
+  key.dllType = hot.dllType;
+  key.conType = hot.conType;
   return wardeck_display::ContextMenuName(key, hasUser);
 }
 
@@ -88,13 +87,13 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   // A right press only ends a mouse mode or a pick mode.
   if (CancelModes()) return;
   ProcessHit(nFlags, point.x, point.y, 2);
-  if (CMainFrame::IsAlarmOnlyCode(m_HotDevInfo.szYxCode)) return;
+  if (CMainFrame::IsAlarmOnlyCode(m_Hot.device.szYxCode)) return;
   m_ptLast = point;
   CPoint screen = point;
   ClientToScreen(&screen);
   if (g_pMainFrame) g_pMainFrame->SetClickPoint(screen);
   const bool user = HasUser();
-  if (const char* name = ChooseContextMenu(user)) {
+  if (const char* name = ChooseContextMenu(m_Hot, user)) {
     CWnd* owner = this;
     if (std::strcmp(name, "普通右键菜单") == 0 && m_pView) owner = m_pView;
     CVGInterfaceCtrl menu(name, owner);
@@ -102,7 +101,7 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
     menu.TrackPopupMenu(screen, owner);
     return;
   }
-  const bool instructor = HasPrivilege("dts_admin");
+  const bool instructor = jonquel::HoldsPrivilege("dts_admin");
   CVGInterfaceCtrl& general = instructor ? m_TeacherMenu : m_GeneralMenu;
   if (general.SetName(wardeck_display::GeneralMenuName(instructor)) || !general.GetConfig()) general.BuildFromConfig();
   general.TrackPopupMenu(screen, GetParentFrame() ? static_cast<CWnd*>(GetParentFrame()) : GetParent());
@@ -112,10 +111,10 @@ void CGWnd::OnUpdatePointCommand(CCmdUI* pCmdUI) {
   switch (pCmdUI->m_nID) {
     case 33047: case 33049: case 33050: case 33058: case 33059: case 33060:
     case 33061: case 33062: case 33065: case 33066:
-      pCmdUI->Enable(HasPrivilege("operator"));
+      pCmdUI->Enable(jonquel::HoldsPrivilege("operator"));
       break;
     case 33063:
-      pCmdUI->Enable(HasPrivilege("operator") && m_nHotFlashType != 2);
+      pCmdUI->Enable(jonquel::HoldsPrivilege("operator") && m_Hot.flashType != 2);
       break;
     default:
       pCmdUI->Enable(TRUE);
@@ -124,7 +123,7 @@ void CGWnd::OnUpdatePointCommand(CCmdUI* pCmdUI) {
 }
 
 void CGWnd::OnUpdateProtectionCommand(CCmdUI* pCmdUI) {
-  pCmdUI->Enable(pCmdUI->m_nID == 33203 ? TRUE : HasPrivilege("operator"));
+  pCmdUI->Enable(pCmdUI->m_nID == 33203 ? TRUE : jonquel::HoldsPrivilege("operator"));
 }
 
 void CGWnd::OnProtectionQuery() { OnProtectionCommand(33203); }
@@ -149,8 +148,8 @@ void CGWnd::ShowHotLinkMenu(int x, int y) {
     m_pHoverText = nullptr;
   }
   CPoint at(x, y);
-  if (m_pLinkedObj && m_GraphGUI.hasInitMem()) {
-    CFRect world = m_pLinkedObj->GetObjectRect();
+  if (m_Hot.linkedObj && m_GraphGUI.hasInitMem()) {
+    CFRect world = m_Hot.linkedObj->GetObjectRect();
     CRect rect;
     m_GraphGUI.MapToClient(&world, &rect);
     rect.NormalizeRect();
@@ -170,7 +169,7 @@ void CGWnd::TrackConfigMenu(int x, int y) {
   std::vector<std::string> commands(static_cast<size_t>(m_MenuCommands.GetSize()));
   for (INT_PTR i = 0; i < m_MenuCommands.GetSize(); ++i) commands[static_cast<size_t>(i)] = static_cast<const char*>(m_MenuCommands[i]);
   const std::string group = m_pView ? std::string(m_pView->GetGroupCode()) : std::string();
-  if (!wardeck_display::ReadConfigMenu(ini.c_str(), m_strHotLinkNote, group.c_str(), items, commands)) return;
+  if (!wardeck_display::ReadConfigMenu(ini.c_str(), m_Hot.linkNote, group.c_str(), items, commands)) return;
   m_MenuCommands.SetSize(static_cast<INT_PTR>(commands.size()));
   for (size_t i = 0; i < commands.size(); ++i) m_MenuCommands[static_cast<INT_PTR>(i)] = commands[i].c_str();
 
@@ -189,7 +188,7 @@ void CGWnd::TrackConfigMenu(int x, int y) {
   if (loaded) images.Add(&bitmap, RGB(255, 0, 255));
 
   LOGFONTA font{};
-  const bool hasFont = wardeck_display::ParseMenuFont(m_strHotLinkTarget, font);
+  const bool hasFont = wardeck_display::ParseMenuFont(m_Hot.linkTarget, font);
   const wardeck_display::ConfigMenuColours colours = wardeck_display::ReadConfigMenuColours(ini.c_str());
   CBitmapMenu menu(&images, hasFont ? &font : nullptr);
   menu.CreatePopupMenu();
@@ -243,10 +242,10 @@ void CGWnd::OnConfigMenuCommand(UINT id) {
   }
   // Opening a display may have replaced this window; nothing of it is touched then.
   if (!g_LiveWndMap.IsLive(this)) return;
-  if (m_pLinkedObj && m_pLinkedObj->GetObjectShape() == SHAPE_BUTTON) {
-    ActivateButtonInGroup(m_pLinkedObj->GetObjectName(), static_cast<CButtonObj*>(m_pLinkedObj)->GetGroups());
-    m_pLinkedObj->OnLButtonUp(1, CPoint(0, 0));
-  } else if (m_pLinkedObj) {
-    m_pLinkedObj->OnLButtonUp(1, CPoint(0, 0));
+  if (m_Hot.linkedObj && m_Hot.linkedObj->GetObjectShape() == SHAPE_BUTTON) {
+    ActivateButtonInGroup(m_Hot.linkedObj->GetObjectName(), static_cast<CButtonObj*>(m_Hot.linkedObj)->GetGroups());
+    m_Hot.linkedObj->OnLButtonUp(1, CPoint(0, 0));
+  } else if (m_Hot.linkedObj) {
+    m_Hot.linkedObj->OnLButtonUp(1, CPoint(0, 0));
   }
 }

@@ -493,12 +493,11 @@ void CGWnd::ResetBeforeLoad() {
   m_MetaLinks.RemoveAll();
   m_ScriptFrames.RemoveAll();
   // The hot record and every pointer into the old document.
-  ResetHotRecord();
+  m_Hot = HotRecord();
   m_pScriptObj = nullptr;
   m_pPressedObj = nullptr;
   m_pHoverButton = nullptr;
   m_pHoverText = nullptr;
-  m_pHotDevice = nullptr;
   m_crHoverText = 0;
   m_bButtonHeld = 0;
   UnregisterPlugIns();

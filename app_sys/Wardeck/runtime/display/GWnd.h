@@ -15,6 +15,7 @@
 #include "compat/geometry.h"
 #include "compat/maps.h"
 #include "compat/sys/critical_section.h"
+#include "display/HotRecord.h"
 #include "display/LiveData.h"
 #include "display/LiveWndMap.h"
 #include "graph/GraphGUI.h"
@@ -176,19 +177,17 @@ class CGWnd : public CWnd {
   void SampleCurves(CVGRegion& region);
 
   // Mouse, hit and context menus --------------------------------------------------------------------
-  // Fills the hot record from the objects under a client point and gives them their feedback.
+  // Makes m_Hot afresh from the objects under a client point and gives them their feedback.
   // kind: 0 left press, 1 left release, 2 right press, 4 move, 5 left double click. 1 when a move
-  // is over a text the highlight applies to.
+  // is over a text the highlight applies to. A move reads no database.
   int ProcessHit(UINT flags, int x, int y, int kind);
-  // Empties every field of the hot record.
-  void ResetHotRecord();
   int IsClickAllowed(int x, int y);
   // Description of a model point into a 40-byte buffer; 1 found, 0 not ("查无此点").
   BYTE LookupPointDesc(const char* code, char* desc, int digital);
   void ActivateButtonInGroup(const char* name, int group);
   void EnableObjectsOfShape(int shape, int enable);
-  // The context-menu definition a right click on the hot record opens; null for the general menu.
-  const char* ChooseContextMenu(bool hasUser) const;
+  // The context-menu definition a right click on hot opens; null for the general menu.
+  static const char* ChooseContextMenu(const HotRecord& hot, bool hasUser);
   void ShowHotLinkMenu(int x, int y);
   void TrackConfigMenu(int x, int y);
   void OnConfigMenuCommand(UINT id);
@@ -211,62 +210,66 @@ class CGWnd : public CWnd {
   // 1 when the logged-in user's area for right ("S", "C", "M") covers code of kind 0-4 (analog,
   // analog output, digital, digital output, device); else the refusal tip is shown and 0.
   int CheckAOJ(const char* code, int kind, const char* right);
-  // The points of the hot device, with descriptions; the found flag of the last lookup.
-  int ListHotDevicePoints(CArray<tagPOINTITEM, tagPOINTITEM&>& list);
+  // The points of the hot device of hot, with descriptions; the found flag of the last lookup.
+  int ListHotDevicePoints(const HotRecord& hot, CArray<tagPOINTITEM, tagPOINTITEM&>& list);
+  // The commands of the point and protection menus on the record of the right click that opened
+  // them (m_Hot); a pick mode runs a point command on the record of its own click.
   void OnPointCommand(UINT id);
+  void PointCommand(UINT id, const HotRecord& hot);
   void OnProtectionCommand(UINT id);
   void OnQueryDevicePoints();
   void OnQueryHistory();
-  void QueryPointParams(const char* code, int type);
+  void QueryPointParams(const HotRecord& hot, const char* code, int type);
   void QueryDeviceParams(const char* deviceCode);
   void QueryStatusDeviceParams(const char* code);
-  void ShowDeviceOfEnergyPoint(const char* code);
-  void ShowDeviceOfDigitalPoint(const char* code);
+  void ShowDeviceOfEnergyPoint(const HotRecord& hot, const char* code);
+  void ShowDeviceOfDigitalPoint(const HotRecord& hot, const char* code);
   void OpenPointHistory(const char* code);
   void OpenDeviceHistory(const char* deviceCode);
   void LockMeasuredValue(const char* code, int flag);
-  void ClearManualValue(const char* code, int analog);
+  void ClearManualValue(const HotRecord& hot, const char* code, int analog);
   void ClearAnalogFlashing(const char* code);
   void ClearDigitalFlashing(const char* code);
   void ClearDisplayFlashing();
   void ClearChangeCount(const char* code);
-  void ManualSetDigital(STRUCT_DEVBASEINFO record);
+  // The hot point of hot set to its opposite state (the manual-entry dialog for a device's points).
+  void ManualSetDigital(const HotRecord& hot);
   void OpenBypass(const char* code);
-  void OpenTagDialog(const char* deviceCode);
+  void OpenTagDialog(const HotRecord& hot, const char* deviceCode);
   void OpenDigitalSubstitution(STRUCT_DEVBASEINFO record, int busy);
   void AddSequenceControl(STRUCT_DEVBASEINFO record, BYTE flag);
   void OpenAlarmInhibit(const char* code, BYTE flag);
   // Remote control, digital output and set-point paths.
-  void DoDigitalOutput();
+  void DoDigitalOutput(const HotRecord& hot);
   void DoRemoteControl(STRUCT_DEVBASEINFO record);
   void DoSetpoint(const char* code);
-  // Hands the hot device (code null) or code to the device window on tab 0 control, 1 status,
-  // 2 information; does nothing while the device window is busy or absent (logged).
-  void ShowDeviceWindow(int tab, const char* code);
+  // Hands the hot device of hot (code null) or code to the device window on tab 0 control,
+  // 1 status, 2 information; does nothing while the device window is busy or absent (logged).
+  void ShowDeviceWindow(const HotRecord& hot, int tab, const char* code);
   // Lets the application handle id while a dialog it opens is centred on the cursor's monitor.
   void RunAppCommandCentred(UINT id);
   // The pick-mode action of a press, the direct control or hot link of a release, the sequence
-  // control of a double click: each on the hot record this click filled.
-  void RunPickMode(CPoint point);
-  void RunReleaseAction(CPoint point);
-  void RunDoubleClickAction();
-  // Whether the pick mode would act on the hot record (the hand cursor).
-  bool PickModeApplies(int mode) const;
+  // control of a double click: each on the record of the hit of this very click.
+  void RunPickMode(const HotRecord& hit, CPoint point);
+  void RunReleaseAction(const HotRecord& hit, CPoint point);
+  void RunDoubleClickAction(const HotRecord& hit);
+  // Whether the pick mode would act on the hit (the hand cursor).
+  static bool PickModeApplies(const HotRecord& hit, int mode);
   // Arms CenterOnCursorScreenHook for the next top-level activation.
   static void ArmCentreOnCursor();
   // Command 33060 routed by the unified control interface setting.
-  void RemoteControlCommand();
+  void RemoteControlCommand(const HotRecord& hot);
   // The manual-entry dialog over the hot device's points.
   void RunManualEntryDialog(CArray<tagPOINTITEM, tagPOINTITEM&>& list);
-  // The action of a hot link of the hot record on a release.
-  void RunHotLink(CPoint point);
+  // The action of the hot link of a release's hit.
+  void RunHotLink(const HotRecord& hit, CPoint point);
   // Curve and device data windows (curves/) --------------------------------------------------------
   // Trend curve (at most five) and day curve (at most five) of an analog point, and the device
   // real-time data dialog of a device; a further request, or a point or device the model lacks,
   // opens nothing.
   void OpenTrendCurve(const char* pointCode);
   void OpenDayCurve(const char* pointCode);
-  void ShowDeviceData(const char* deviceCode);
+  void ShowDeviceData(const HotRecord& hot, const char* deviceCode);
   // Command 33243: the device data dialog under the window the diagnosis library returns.
   afx_msg void OnDeviceRealData();
 
@@ -324,12 +327,10 @@ class CGWnd : public CWnd {
   CGraphGUI m_GraphGUI;                    // draws m_Graph into this window
   CNaviDialog* m_pNaviDlg = nullptr;       // owned
   CDlgLayerControl* m_pLayerDlg = nullptr; // owned
-  int m_bHitScript = 0;                    // an object with a script was hit
   CBaseObj* m_pScriptObj = nullptr;        // set only while an object script runs
   CBaseObj* m_pPressedObj = nullptr;       // press and hover state: not owned
   CBaseObj* m_pHoverButton = nullptr;
   CBaseObj* m_pHoverText = nullptr;
-  CBaseObj* m_pHotDevice = nullptr;
   COLORREF m_crHoverText = 0;
   CWardeckView* m_pView;                   // not owned
   int m_nWndId;                            // slot + 4000
@@ -337,18 +338,8 @@ class CGWnd : public CWnd {
   int m_nWndType = 0;                      // 0 child, 1 pop-up with own caption, 2 pop-up
   CAutoMalloc m_ObjTable;                  // SRDB_PARAINFO units
   CAutoMalloc m_ValueCache;                // STRUCT_LIVEVALUE records, same index
-  // Hot object: what the last mouse hit found.
-  int m_nHotShape = 0;
-  int m_nHotDevType = 0;
-  int m_nHotStatus = 0;
-  STRUCT_DEVBASEINFO m_HotDevInfo{};
-  char m_szHotAnalogCode[24] = {};
-  int m_nHotLinkType = 0;
-  CString m_strHotLinkTarget;
-  CString m_strHotLinkNote;
-  CString m_strHotTable;
-  CString m_strHotField;
-  CString m_strHotStatusCode;
+  // What the last mouse hit found: the cursor and the context menus read it.
+  HotRecord m_Hot;
   int m_nMouseMode = 0;                    // 3 zoom box
   int m_nPrevMouseMode = 0;
   char m_szFilePath[260] = {};
@@ -368,7 +359,6 @@ class CGWnd : public CWnd {
   int m_nTickCount = 0;
   int m_nTagReloadTicks = 0;
   CStringArray m_MenuCommands;
-  CBaseObj* m_pLinkedObj = nullptr;
   CMap<CBaseObj*, CBaseObj*, int, int> m_ExprLinkMap;
   CWordArray m_ExprLinkIndexes;
   CMap<CBaseObj*, CBaseObj*, int, int> m_ScriptLinkMap;
@@ -377,7 +367,6 @@ class CGWnd : public CWnd {
   CMap<CBaseObj*, CBaseObj*, int, int> m_MetaLinkMap;
   CArray<STRUCT_METALINK, const STRUCT_METALINK&> m_MetaLinks;
   int m_bClosing = 0;                      // close mark
-  BYTE m_nHotFlashType = 0;
   int m_nBlinkPhase = 0;
   CMap<CBaseObj*, CBaseObj*, int, int> m_ScriptFrames;
   // Data-source check.
@@ -390,11 +379,6 @@ class CGWnd : public CWnd {
   CPtrArray m_CheckTips;
   CString m_strCheckResult;
   int m_nAnalogFormat = 0;
-  // Mouse, hit and context menus: the rest of the hot record.
-  CString m_strHotGifCode;                 // digital point of a hit GIF image
-  short m_nHotTypeId = 0;                  // 0 measured value, else an energy counter
-  int m_nHotConType = 0;
-  int m_nHotDllType = 0;
   int m_nUncheckedCount = 0;               // data-source check: objects whose select failed
 
  // Live values.

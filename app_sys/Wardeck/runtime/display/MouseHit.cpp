@@ -1,5 +1,6 @@
-// The display window's mouse: the hit walk that fills the hot record and gives objects their
-// feedback, the mouse handlers around it, button groups, enabling by shape and point lookups.
+// The display window's mouse: the hit walk that makes the hot record and gives objects their
+// feedback, the mouse handlers around it (each click hands the record of its own hit on), button
+// groups, enabling by shape and point lookups.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,8 +36,6 @@ namespace {
 
 bool IsEnabled(CBaseObj* obj) { return (obj->GetStyle() & CBaseObj::kStyleEnabled) != 0; }
 
-// Every privilege check here is on the workstation's log-in.
-bool UserHasPrivilege(const char* function) { return (RBAC_CheckPrivilege(function) & 0xFF) != 0; }
 
 CPoint CursorScreenPoint() {
   POINT p{};
@@ -73,30 +72,9 @@ bool ReadStatusDevice(const CString& table, const CString& code, char* device, s
 
 }  // namespace
 
-void CGWnd::ResetHotRecord() {
-  m_bHitScript = 0;
-  m_nHotShape = 0;
-  m_nHotDevType = 0;
-  m_nHotStatus = 0;
-  std::memset(&m_HotDevInfo, 0, sizeof m_HotDevInfo);
-  std::memset(m_szHotAnalogCode, 0, sizeof m_szHotAnalogCode);
-  m_nHotLinkType = 0;
-  m_strHotLinkTarget.Empty();
-  m_strHotLinkNote.Empty();
-  m_strHotTable.Empty();
-  m_strHotField.Empty();
-  m_strHotStatusCode.Empty();
-  m_strHotGifCode.Empty();
-  m_nHotTypeId = 0;
-  m_nHotConType = 0;
-  m_nHotDllType = 0;
-  m_nHotFlashType = 0;
-  m_pLinkedObj = nullptr;
-}
-
 int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
-  // Every field, so that no menu or command acts on a code of an earlier hit.
-  ResetHotRecord();
+  // A fresh record, so that no menu or command acts on a code of an earlier hit.
+  m_Hot = HotRecord();
   int result = 0;
   if (!m_GraphGUI.hasInitMem()) return 0;
   CPoint client(x, y);
@@ -121,13 +99,12 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
     }
     return 0;
   }
-  m_pHotDevice = nullptr;
   CHotLink* link = m_Graph.GetHotLink(world);
   for (int i = 0; i < list->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(list->GetNth(i));
     if (!obj) continue;
     const int shape = obj->GetObjectShape();
-    m_nHotShape = shape;
+    m_Hot.shape = shape;
     bool stop = false;
     if (shape == SHAPE_BUTTON && IsEnabled(obj)) {
       auto* button = static_cast<CButtonObj*>(obj);
@@ -207,7 +184,7 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
     if (wardeck_display::RunDisplayScripts()) {
       if (obj->GetScriptLen() > 0 && obj->m_pScriptData && IsEnabled(obj)) {
         if (kind == 1) {
-          if (UserHasPrivilege("operator") && m_pView && (shape != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
+          if (jonquel::HoldsPrivilege("operator") && m_pView && (shape != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
             HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
             m_pScriptObj = obj;
             {
@@ -224,79 +201,82 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
             }
             m_pScriptObj = nullptr;
           }
-          m_bHitScript = 1;
+          m_Hot.scriptHit = 1;
         } else if (kind == 4) {
-          m_bHitScript = 1;
+          m_Hot.scriptHit = 1;
         }
       }
     }
     switch (shape) {
       case SHAPE_POINTDEVICE: {
         auto* device = static_cast<CPointDevice*>(obj);
-        m_pHotDevice = obj;
-        device->GetDevInfo(m_HotDevInfo);
-        m_nHotDevType = m_HotDevInfo.nDevType;
-        m_nHotStatus = obj->GetObjectStatus();
-        m_nHotFlashType = static_cast<BYTE>(device->GetFlashType());
-        m_nHotConType = device->GetConType();
-        m_nHotDllType = device->GetDllType();
-        m_HotDevInfo.szDevCode[sizeof m_HotDevInfo.szDevCode - 1] = '\0';
-        m_HotDevInfo.szYxCode[sizeof m_HotDevInfo.szYxCode - 1] = '\0';
+        m_Hot.hotDevice = obj;
+        device->GetDevInfo(m_Hot.device);
+        m_Hot.devType = m_Hot.device.nDevType;
+        m_Hot.status = obj->GetObjectStatus();
+        m_Hot.flashType = static_cast<BYTE>(device->GetFlashType());
+        m_Hot.conType = device->GetConType();
+        m_Hot.dllType = device->GetDllType();
+        m_Hot.device.szDevCode[sizeof m_Hot.device.szDevCode - 1] = '\0';
+        m_Hot.device.szYxCode[sizeof m_Hot.device.szYxCode - 1] = '\0';
         if (kind == 0 || kind == 2) {
-          if (m_pView) m_pView->NotifyPlugIns(0, m_HotDevInfo.szYxCode);
+          if (m_pView) m_pView->NotifyPlugIns(0, m_Hot.device.szYxCode);
           // The point property window and the sequence control of a double click come with the
           // operator commands.
-        } else if (kind == 4 && m_HotDevInfo.szDevCode[0]) {
+        } else if (kind == 4 && m_Hot.device.szDevCode[0]) {
           CPoint at = CursorScreenPoint();
           if (at != m_ptLast) {
             m_ptLast = at;
-            if (g_pMainFrame) g_pMainFrame->ShowTip(m_HotDevInfo.szDevCode, &at);
+            if (g_pMainFrame) g_pMainFrame->ShowTip(m_Hot.device.szDevCode, &at);
           }
         }
         stop = true;
         break;
       }
       case SHAPE_BUSLINE:
-        obj->GetDeviceInfo(m_HotDevInfo);
-        m_nHotDevType = m_HotDevInfo.nDevType;
-        m_nHotStatus = obj->GetObjectStatus();
+        obj->GetDeviceInfo(m_Hot.device);
+        m_Hot.devType = m_Hot.device.nDevType;
+        m_Hot.status = obj->GetObjectStatus();
         stop = true;
         break;
       case SHAPE_POWERLINE:
       case SHAPE_DEVLINE:
-        obj->GetDeviceInfo(m_HotDevInfo);
-        m_nHotDevType = m_HotDevInfo.nDevType;
-        m_nHotStatus = obj->GetObjectStatus();
+        obj->GetDeviceInfo(m_Hot.device);
+        m_Hot.devType = m_Hot.device.nDevType;
+        m_Hot.status = obj->GetObjectStatus();
         link = nullptr;
         i = list->GetListLen();
         continue;
       case SHAPE_YAOCE: {
         auto* value = static_cast<CYaoCeObj*>(obj);
-        gbk::CopyToField(m_szHotAnalogCode, sizeof m_szHotAnalogCode, value->GetYCCode());
-        m_nHotTypeId = value->GetTypeID();
+        gbk::CopyToField(m_Hot.analogCode, sizeof m_Hot.analogCode, value->GetYCCode());
+        m_Hot.typeId = value->GetTypeID();
         stop = true;
         break;
       }
       case SHAPE_STATUS: {
         auto* status = static_cast<CStatusObj*>(obj);
-        m_strHotTable = status->GetTableID();
-        m_strHotStatusCode = status->GetStatusCode();
-        m_strHotField = status->GetFieldID();
-        ReadStatusDevice(m_strHotTable, m_strHotStatusCode, m_HotDevInfo.szDevCode, sizeof m_HotDevInfo.szDevCode);
-        gbk::CopyToField(m_HotDevInfo.szYxCode, sizeof m_HotDevInfo.szYxCode, m_strHotStatusCode);
-        m_nHotFlashType = static_cast<BYTE>(status->GetFlashType());
+        m_Hot.statusTable = status->GetTableID();
+        m_Hot.statusCode = status->GetStatusCode();
+        m_Hot.statusField = status->GetFieldID();
+        // Its device is read for a click only: a move over the symbol asks the database nothing.
+        if (kind != 4) {
+          ReadStatusDevice(m_Hot.statusTable, m_Hot.statusCode, m_Hot.device.szDevCode, sizeof m_Hot.device.szDevCode);
+        }
+        gbk::CopyToField(m_Hot.device.szYxCode, sizeof m_Hot.device.szYxCode, m_Hot.statusCode);
+        m_Hot.flashType = static_cast<BYTE>(status->GetFlashType());
         stop = true;
         break;
       }
       case SHAPE_TERM: {
-        m_szHotAnalogCode[0] = '\0';
+        m_Hot.analogCode[0] = '\0';
         const int row = obj->PtInObject(world);
         DynaField item{};
         if (row > 0 && static_cast<CTermObj*>(obj)->GetYCItem(row - 1, item)) {
           item.szYCCode[sizeof item.szYCCode - 1] = '\0';
           if (item.szYCCode[0]) {
-            gbk::CopyToField(m_szHotAnalogCode, sizeof m_szHotAnalogCode, item.szYCCode);
-            m_nHotTypeId = 0;
+            gbk::CopyToField(m_Hot.analogCode, sizeof m_Hot.analogCode, item.szYCCode);
+            m_Hot.typeId = 0;
             link = nullptr;
             i = list->GetListLen();
             continue;
@@ -306,8 +286,8 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
       }
       case SHAPE_YAOKONG: {
         auto* control = static_cast<CYaokongObj*>(obj);
-        gbk::CopyToField(m_HotDevInfo.szYxCode, sizeof m_HotDevInfo.szYxCode, control->GetYKCode());
-        m_nHotStatus = control->GetYKStatusValue();
+        gbk::CopyToField(m_Hot.device.szYxCode, sizeof m_Hot.device.szYxCode, control->GetYKCode());
+        m_Hot.status = control->GetYKStatusValue();
         link = nullptr;
         i = list->GetListLen();
         continue;
@@ -315,10 +295,10 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
       case SHAPE_IMAGE: {
         auto* image = static_cast<CImageObj*>(obj);
         if (image->IsGif()) {
-          image->GetDevInfo(m_HotDevInfo);
-          m_nHotDevType = m_HotDevInfo.nDevType;
-          m_nHotStatus = obj->GetObjectStatus();
-          m_strHotGifCode = image->GetGifYxCode();
+          image->GetDevInfo(m_Hot.device);
+          m_Hot.devType = m_Hot.device.nDevType;
+          m_Hot.status = obj->GetObjectStatus();
+          m_Hot.gifCode = image->GetGifYxCode();
           link = nullptr;
           i = list->GetListLen();
           continue;
@@ -348,19 +328,19 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
         break;
     }
     if (link) {
-      m_nHotLinkType = link->LinkType();
-      m_strHotLinkTarget = link->LinkString();
-      m_strHotLinkNote = link->LinkNote();
-      m_pLinkedObj = link->GetAttachObj();
-      if (m_nHotLinkType != 0) {
-        if (!IsEnabled(obj)) m_nHotLinkType = 0;
+      m_Hot.linkType = link->LinkType();
+      m_Hot.linkTarget = link->LinkString();
+      m_Hot.linkNote = link->LinkNote();
+      m_Hot.linkedObj = link->GetAttachObj();
+      if (m_Hot.linkType != 0) {
+        if (!IsEnabled(obj)) m_Hot.linkType = 0;
         break;
       }
     }
     if (stop) break;
   }
-  m_HotDevInfo.szDevCode[sizeof m_HotDevInfo.szDevCode - 1] = '\0';
-  m_HotDevInfo.szYxCode[sizeof m_HotDevInfo.szYxCode - 1] = '\0';
+  m_Hot.device.szDevCode[sizeof m_Hot.device.szDevCode - 1] = '\0';
+  m_Hot.device.szYxCode[sizeof m_Hot.device.szYxCode - 1] = '\0';
   delete list;
   return result;
 }
@@ -423,6 +403,7 @@ void CGWnd::OnLButtonDown(UINT nFlags, CPoint point) {
   ProcessHit(nFlags, point.x, point.y, 0);
   // A train marker may have opened a display in place of this one.
   if (!g_LiveWndMap.IsLive(this)) return;
+  const HotRecord hit = m_Hot;
   CPoint screen = point;
   ClientToScreen(&screen);
   if (g_pMainFrame) {
@@ -431,7 +412,7 @@ void CGWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     const int index = wardeck_display::ScreenIndexAt(screen, g_pMainFrame->GetViewCount());
     if (index != g_pMainFrame->GetClickScreen()) g_pMainFrame->SetClickScreen(index);
   }
-  RunPickMode(point);
+  RunPickMode(hit, point);
   if (!g_LiveWndMap.IsLive(this)) return;
   CWnd::OnLButtonDown(nFlags, point);
 }
@@ -442,13 +423,15 @@ void CGWnd::OnLButtonUp(UINT nFlags, CPoint point) {
   ModeRelease();
   ProcessHit(nFlags, point.x, point.y, 1);
   if (!g_LiveWndMap.IsLive(this)) return;
-  RunReleaseAction(point);
+  const HotRecord hit = m_Hot;
+  RunReleaseAction(hit, point);
 }
 
 void CGWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
   ModeDoubleClick();
   ProcessHit(nFlags, point.x, point.y, 5);
-  RunDoubleClickAction();
+  const HotRecord hit = m_Hot;
+  RunDoubleClickAction(hit);
   if (!g_LiveWndMap.IsLive(this)) return;
   CWnd::OnLButtonDblClk(nFlags, point);
 }

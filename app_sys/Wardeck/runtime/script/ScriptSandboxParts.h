@@ -1,4 +1,5 @@
-// What the sandbox's two files share: the sealed library tables and the checked stand-ins.
+// What the sandbox's files share: the sealed library tables, the checked stand-ins and the bounded
+// pattern functions.
 #pragma once
 
 extern "C" {
@@ -14,5 +15,8 @@ int RefuseSealedWrite(lua_State* L);
 // Puts the checked unpack, select, pcall, xpcall, table.concat, table.insert, table.sort and
 // coroutine.create, resume and wrap in place of Lua's (ScriptSandboxChecks.cpp).
 void OpenCheckedFunctions(lua_State* L);
+// Puts the bounded string.find, match, gmatch, gfind and gsub in place of Lua's
+// (ScriptPatternMatch.cpp).
+void OpenBoundedPatternFunctions(lua_State* L);
 
 }  // namespace wardeck::script

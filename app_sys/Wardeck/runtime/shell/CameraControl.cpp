@@ -1,7 +1,6 @@
 // The main frame's camera requests. The camera number of a point comes from TB2023_CCTVDEV (the
 // point code bound, never pasted into the statement); the camera library is looked for only
 // beside the program, loaded per request and kept once a handle was had from it.
-#include <cstdlib>
 #include <cstring>
 
 #include "Cadwin.h"
@@ -9,6 +8,7 @@
 #include "../../WardeckLog.h"
 #include "Sorbin/DBOption.h"
 #include "compat/gbk.h"
+#include "compat/whole_number.h"
 #include "shell/EntryLibraries.h"
 #include "shell/MainFrame.h"
 #include "view/WardeckView.h"
@@ -21,11 +21,8 @@ constexpr const char* kCameraLibrary = "Camlet.dll";
 
 // A camera number as the text of the model: decimal, above 0; 0 for anything else.
 int ParseCameraNo(const char* text) {
-  if (text == nullptr || *text == '\0') return 0;
-  char* end = nullptr;
-  long value = std::strtol(text, &end, 10);
-  if (end == text || value <= 0 || value > 0x7FFFFFFF) return 0;
-  return static_cast<int>(value);
+  int number = 0;
+  return compat::ParseWholeNumber(text, number, 1) ? number : 0;
 }
 
 // An open camera connection: the library and a handle, closed when it goes.

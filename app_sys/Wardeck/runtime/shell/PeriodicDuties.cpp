@@ -64,7 +64,7 @@ void CMainFrame::RunDuties() {
 
 void CMainFrame::CheckTrainingStart() {
   int started = training_.IsStart != nullptr ? training_.IsStart() : 0;
-  if (started != 0 && g_trainingPromptArmed && RBAC_CheckPrivilege("operator")) {
+  if (started != 0 && g_trainingPromptArmed && jonquel::HoldsPrivilege("operator")) {
     g_trainingPromptArmed = 0;
     ShowMessage("培训开始！", MB_OK | MB_ICONINFORMATION);
   } else if (started == 0) {

@@ -90,15 +90,14 @@ const ViewCommand* FindCommand(UINT id) {
   return nullptr;
 }
 
-bool HasOperator() { return (RBAC_CheckPrivilege("operator") & 0xFF) != 0; }
 
 bool RuleHolds(Rule rule) {
   switch (rule) {
     case Rule::None: return true;
-    case Rule::Operator: return HasOperator();
+    case Rule::Operator: return jonquel::HoldsPrivilege("operator");
     case Rule::TrainingEnd: {
       const TrainingEntries* t = g_pMainFrame != nullptr ? &g_pMainFrame->GetTraining() : nullptr;
-      return t != nullptr && t->IsStart != nullptr && t->IsStart() != 0 && HasOperator();
+      return t != nullptr && t->IsStart != nullptr && t->IsStart() != 0 && jonquel::HoldsPrivilege("operator");
     }
   }
   return false;
@@ -239,7 +238,7 @@ void CWardeckView::OpenDisplayFileCommand() {
 
 void CWardeckView::ExitCommand() {
   if (!RBAC_Login(nullptr, 3, 1, 0, 1)) return;
-  if (!HasOperator()) {
+  if (!jonquel::HoldsPrivilege("operator")) {
     kprintf(wardeck::kWardeckLogModule, 0, 2, "用户 %s 的命令 32781 (退出系统) 被拒绝: 没有权限", UserName().c_str());
     AfxMessageBox("账号没有退出权限！", MB_OK);
     return;

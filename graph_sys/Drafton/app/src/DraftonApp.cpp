@@ -115,7 +115,7 @@ BOOL CDraftonApp::InitInstance() {
   started = GetTickCount();
   RBAC_Initialize();
   TRACE("Init UserInfo: %d\n", static_cast<int>(GetTickCount() - started));
-  if ((RBAC_CheckPrivilege("operator") & 0xFF) == 0) {
+  if (!jonquel::HoldsPrivilege("operator")) {
     if (RBAC_Login("operator", 3, 0, 0, 0) == 0) return FALSE;
   }
   // The log-in commands show the right the user holds from the start, not only after a check.

@@ -5,12 +5,11 @@
 
 #include <climits>
 
+#include "compat/whole_number.h"
 #include "compat/wnd/modal.h"
 #include "controls_ids.h"
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Shows the refusal and puts the focus on the edit that holds the bad text.
 void Refuse(CDialog* dialog, int id, const char* text) {
@@ -44,22 +43,7 @@ bool TakeNumbers(CDialog* dialog, const CString& first, const CString& second, i
 }  // namespace
 
 bool ParseWholeNumber(const CString& text, int* value) {
-  const char* p = text;
-  while (IsBlank(*p)) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  if (*p < '0' || *p > '9') return false;
-  long long number = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    number = number * 10 + (*p - '0');
-    if (number > static_cast<long long>(INT_MAX) + 1) return false;
-  }
-  while (IsBlank(*p)) ++p;
-  if (*p != '\0') return false;
-  if (negative) number = -number;
-  if (number > INT_MAX || number < INT_MIN) return false;
-  *value = static_cast<int>(number);
-  return true;
+  return value != nullptr && compat::ParseWholeNumber(static_cast<const char*>(text), *value);
 }
 
 BEGIN_MESSAGE_MAP(CBaseObjSetDlg, CDialog)

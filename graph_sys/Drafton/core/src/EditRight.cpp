@@ -26,7 +26,7 @@ void ReadUserAndRole(CString& userOut, CString& roleOut) {
 }  // namespace
 
 int CEditorDefaults::CheckEditRight(BOOL relogin) {
-  m_nEditRight = RBAC_CheckPrivilege(kEditRight) & 0xFF;
+  m_nEditRight = jonquel::HoldsPrivilege(kEditRight) ? 1 : 0;
   if (!relogin && m_nEditRight != 0) {
     ReadUserAndRole(m_strUser, m_strRole);
     return 1;
@@ -38,7 +38,7 @@ int CEditorDefaults::CheckEditRight(BOOL relogin) {
 void CEditorDefaults::RefreshUserRight() {
   CString user, role;
   ReadUserAndRole(user, role);
-  m_nEditRight = (RBAC_CheckPrivilege(kEditRight) & 0xFF) != 0 ? 1 : 0;
+  m_nEditRight = jonquel::HoldsPrivilege(kEditRight) ? 1 : 0;
   m_strUser = user;
   m_strRole = role;
 }

@@ -5,6 +5,7 @@
 #include "Drafton/pages/PropertyDialog.h"
 #include "PageNumbers.h"
 #include "compat/gbk.h"
+#include "compat/whole_number.h"
 #include "live_object_pages_ids.h"
 
 namespace {
@@ -44,7 +45,7 @@ BOOL CAtsNodeDlg::OnInitDialog() {
 }
 
 bool CAtsNodeDlg::ReadRecord(STRUCT_ATSNODEINFO* record, int* failedField) {
-  if (!pages::ReadInt(ItemText(this, IDC_ATSNODE_ID), &record->nNodeId)) {
+  if (!compat::ParseWholeNumber(ItemText(this, IDC_ATSNODE_ID), record->nNodeId)) {
     *failedField = IDC_ATSNODE_ID;
     return false;
   }
@@ -128,13 +129,13 @@ bool CAtsEdgeDlg::BuildRecord(STRUCT_ATSEDGEINFO* record, int* failedField, cons
   if (!edge) return false;
   // The connection count and the unused bytes stay as the edge has them.
   STRUCT_ATSEDGEINFO info = edge->GetObjectInfo();
-  if (!pages::ReadInt(ItemText(this, IDC_ATSEDGE_ID), &info.nEdgeId)) {
+  if (!compat::ParseWholeNumber(ItemText(this, IDC_ATSEDGE_ID), info.nEdgeId)) {
     *failedField = IDC_ATSEDGE_ID;
     *message = "边线ID号必须是整数!";
     return false;
   }
   int segment = 0;
-  if (!pages::ReadInt(ItemText(this, IDC_ATSEDGE_SEGMENT), &segment) || segment < 0 || segment > 255) {
+  if (!compat::ParseWholeNumber(ItemText(this, IDC_ATSEDGE_SEGMENT), segment, 0, 255)) {
     *failedField = IDC_ATSEDGE_SEGMENT;
     *message = "段号必须是0到255之间的整数!";
     return false;

@@ -28,21 +28,6 @@ inline std::string Trimmed(const char* text) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-// A whole text that is an int (optional sign, digits, surrounding blanks).
-inline bool ReadInt(const char* text, int* value) {
-  const std::string s = Trimmed(text);
-  size_t at = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
-  if (at >= s.size()) return false;
-  for (size_t i = at; i < s.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-  }
-  errno = 0;
-  const long long v = std::strtoll(s.c_str(), nullptr, 10);
-  if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-  *value = static_cast<int>(v);
-  return true;
-}
-
 // A whole text that is a finite decimal number a float holds.
 inline bool ReadFloat(const char* text, float* value) {
   const std::string s = Trimmed(text);

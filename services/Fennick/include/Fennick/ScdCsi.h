@@ -132,6 +132,13 @@ class CScdCsi {
   // area in the model: the user needs a control area of some kind.
   int SetChannelMode(const char* user, int rtuNo, int mode);
 
+  // The area check each command above makes on an object it acts on, asked without sending: 1
+  // when the acting user (user, as a command names it) may act and holds an area for the right
+  // letter ('S', 'C', 'M') that covers code of kind (0 analog point, 1 analog output, 2 digital
+  // point, 3 digital output, 4 device); 0 otherwise, reason (when given) the text a command's
+  // refusal would carry. Nothing is logged or answered.
+  int CheckObjectArea(const char* user, int kind, const char* code, char right, std::string* reason = nullptr);
+
   // Takes the next reply of the process: its type, or 0 when none waits (record null, length 0).
   // The record stays valid until this thread's next call.
   int ScadaReply(const char* filter, char** record, int* length);

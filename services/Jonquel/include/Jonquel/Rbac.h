@@ -56,3 +56,9 @@ int RBAC_LoginLock();
 
 // Ends the workstation's log-in. flags: 0. 1 when a user was logged out; 0 with nobody logged in.
 int RBAC_Logout(int flags);
+
+namespace jonquel {
+// Whether the logged-in user holds the privilege: the low byte of RBAC_CheckPrivilege, read the
+// one way every caller reads it.
+inline bool HoldsPrivilege(const char* functionCode) { return (RBAC_CheckPrivilege(functionCode) & 0xFF) != 0; }
+}  // namespace jonquel

@@ -44,6 +44,10 @@ void ClearSysCtrlPara();
 
 // What the model holds a code as; the area checks use the same kinds.
 enum class PointKind { None, Analog, AnalogOutput, Digital, DigitalOutput, Device };
+// The check a dialog makes before it sends: the logged-in user holds "operator" and an area for
+// the right letter that covers the object's area value in the model (for None, some area for the
+// letter). False with the refusal text (GBK) the dialog shows.
+bool CheckOperatorAndArea(PointKind kind, const std::string& code, char right, std::string& why);
 }  // namespace ostrum
 
 class CBaseOstrum : public CDialog {

@@ -1,12 +1,11 @@
 // Tags: the kinds of tag and the tags hung on the device; hang the chosen kind, take the chosen
 // tag off. The tag list is read again once the command is answered.
-#include <cstdlib>
-
 #include "Internal.h"
 #include "Ostrum/Dialogs.h"
 #include "Ostrum/Ids.h"
 #include "Ostrum/Lookups.h"
 #include "afxcontrols.h"
+#include "compat/whole_number.h"
 
 using ostrum::PointKind;
 
@@ -65,14 +64,12 @@ void CMMITagDlg::OnButton(UINT id) {
       return;
     }
     std::string text = ItemText(IDC_OSTRUM_EDIT);
-    char* end = nullptr;
-    long orientation = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || orientation < 1 || orientation > 8) {
+    int o = 0;
+    if (!compat::ParseWholeNumber(text, o, 1, 8)) {
       ShowStatus("方位应为1到8！");
       return;
     }
     int type = types[static_cast<size_t>(sel)].type;
-    int o = static_cast<int>(orientation);
     Send(PointKind::Device, 'S', device, SCD_TAG_ON, device,
          [device, type, o](CScdCsi& c, const char* user) { return c.TagOn(user, device.c_str(), type, o); });
   } else if (id == IDC_OSTRUM_UNDO) {

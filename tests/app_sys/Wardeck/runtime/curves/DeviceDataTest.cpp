@@ -163,10 +163,10 @@ TEST_F(DeviceDataTest, TheSelectorChangesTheDevice) {
 TEST_F(DeviceDataTest, DisplayWindowOpenersAndTheDiagnosisCommand) {
   // The unified control interface leaves devices to the device window.
   services_curves_.unified = true;
-  wnd_->ShowDeviceData("DEV0001");
+  wnd_->ShowDeviceData(wnd_->m_Hot, "DEV0001");
   EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 0);
   services_curves_.unified = false;
-  wnd_->ShowDeviceData("DEV0001");
+  wnd_->ShowDeviceData(wnd_->m_Hot, "DEV0001");
   EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 1);
   wnd_->OpenTrendCurve("YC0001");
   wnd_->OpenDayCurve("YC0001");
@@ -174,7 +174,7 @@ TEST_F(DeviceDataTest, DisplayWindowOpenersAndTheDiagnosisCommand) {
   EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDayCurveKind), 1);
 
   // Command 33243 does nothing while no diagnosis entry is bound.
-  std::strcpy(wnd_->m_HotDevInfo.szDevCode, "DEV0002");
+  std::strcpy(wnd_->m_Hot.device.szDevCode, "DEV0002");
   wnd_->SendMessage(WM_COMMAND, 33243, 0);
   EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 1);
 

@@ -170,10 +170,10 @@ TEST_F(DisplayTest, SecondLoadLetsGoOfTheFirstDisplay) {
   tag.layer = layer;
   wnd->m_TagSigns.Add(tag);
   wnd->StartFlash(obj);
-  wnd->m_pHotDevice = wnd->m_pPressedObj = wnd->m_pHoverButton = wnd->m_pHoverText = wnd->m_pLinkedObj = obj;
+  wnd->m_Hot.hotDevice = wnd->m_pPressedObj = wnd->m_pHoverButton = wnd->m_pHoverText = wnd->m_Hot.linkedObj = obj;
   wnd->m_pScriptObj = obj;
-  wnd->m_nHotShape = obj->GetObjectShape();
-  wnd->m_strHotLinkTarget = "X";
+  wnd->m_Hot.shape = obj->GetObjectShape();
+  wnd->m_Hot.linkTarget = "X";
   STRUCT_LIVEVALUE value{};
   value.object = obj;
   wnd->m_ValueCache.AddUnit(&value);
@@ -200,12 +200,12 @@ TEST_F(DisplayTest, SecondLoadLetsGoOfTheFirstDisplay) {
   EXPECT_EQ(wnd->m_ScriptLinkMap.GetCount() + wnd->m_ExprLinkMap.GetCount() + wnd->m_MetaLinkMap.GetCount(), 0);
   EXPECT_EQ(wnd->m_MetaLinks.GetSize(), 0);
   EXPECT_EQ(wnd->m_ScriptFrames.GetCount(), 0);
-  for (CBaseObj* pointer : {wnd->m_pHotDevice, wnd->m_pPressedObj, wnd->m_pHoverButton, wnd->m_pHoverText,
-                            wnd->m_pLinkedObj, wnd->m_pScriptObj}) {
+  for (CBaseObj* pointer : {wnd->m_Hot.hotDevice, wnd->m_pPressedObj, wnd->m_pHoverButton, wnd->m_pHoverText,
+                            wnd->m_Hot.linkedObj, wnd->m_pScriptObj}) {
     EXPECT_EQ(pointer, nullptr);
   }
-  EXPECT_EQ(wnd->m_nHotShape, 0);
-  EXPECT_TRUE(wnd->m_strHotLinkTarget.IsEmpty());
+  EXPECT_EQ(wnd->m_Hot.shape, 0);
+  EXPECT_TRUE(wnd->m_Hot.linkTarget.IsEmpty());
   EXPECT_EQ(wnd->m_CheckTips.GetSize() + wnd->m_CheckObjects.GetSize(), 0);
   EXPECT_EQ(view_->GetPlugInCount(), 0);
   EXPECT_EQ(wnd->GetPlugInCount(), 0);

@@ -133,7 +133,7 @@ TEST_F(ContextMenuTest, UpdateHandlersFollowTheOperatorRight) {
     for (const Case& c : cases) {
       Probe probe;
       probe.m_nID = c.id;
-      wnd_->m_nHotFlashType = static_cast<BYTE>(c.flash);
+      wnd_->m_Hot.flashType = static_cast<BYTE>(c.flash);
       EXPECT_TRUE(wnd_->OnCmdMsg(c.id, CN_UPDATE_COMMAND_UI, &probe, nullptr)) << c.id;
       EXPECT_EQ(probe.on, login ? c.withOperator : c.withoutOperator) << c.id << " login=" << login;
     }
@@ -205,8 +205,8 @@ TEST_F(ContextMenuTest, ConfiguredMenuIsDrawnInItsColours) {
                   "[菜单属性]\r\n默认色=0\r\n背景色=10,200,30\r\n文字色=0,0,0\r\n"
                   "[工具]\r\n菜单个数=3\r\n菜单1=记事本\r\n命令1=Tool.EXE /A\r\n菜单2=分隔符\r\n"
                   "菜单3=总图\r\n命令3=OCC/总图.svm\r\n");
-  wnd_->m_strHotLinkNote = "工具";
-  wnd_->m_strHotLinkTarget = "-12,0,0,0,400,0,0,0,134,3,2,1,2,宋体";
+  wnd_->m_Hot.linkNote = "工具";
+  wnd_->m_Hot.linkTarget = "-12,0,0,0,400,0,0,0,134,3,2,1,2,宋体";
   int items = -1;
   int background = 0;
   compat::modal::QueueAction([&](HWND menuWindow) {

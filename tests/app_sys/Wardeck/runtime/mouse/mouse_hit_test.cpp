@@ -96,59 +96,59 @@ TEST_F(HitTest, WalkCasesFillTheRecordFromScratch) {
   } cases[] = {
       {"device under a plain shape", 25, 25,
        [](CGWnd* w) {
-         EXPECT_EQ(w->m_nHotShape, SHAPE_POINTDEVICE);
-         EXPECT_STREQ(w->m_HotDevInfo.szDevCode, "DEV1");
-         EXPECT_STREQ(w->m_HotDevInfo.szYxCode, "YX1");
-         EXPECT_EQ(w->m_nHotDevType, 5);
-         EXPECT_EQ(w->m_nHotConType, 1);
-         EXPECT_NE(w->m_pHotDevice, nullptr);
+         EXPECT_EQ(w->m_Hot.shape, SHAPE_POINTDEVICE);
+         EXPECT_STREQ(w->m_Hot.device.szDevCode, "DEV1");
+         EXPECT_STREQ(w->m_Hot.device.szYxCode, "YX1");
+         EXPECT_EQ(w->m_Hot.devType, 5);
+         EXPECT_EQ(w->m_Hot.conType, 1);
+         EXPECT_NE(w->m_Hot.hotDevice, nullptr);
        }},
       {"power line ends the walk before its hot link", 75, 25,
        [](CGWnd* w) {
-         EXPECT_EQ(w->m_nHotShape, SHAPE_POWERLINE);
-         EXPECT_STREQ(w->m_HotDevInfo.szDevCode, "LINE1");
-         EXPECT_EQ(w->m_nHotDevType, 9);
-         EXPECT_EQ(w->m_nHotLinkType, 0);
-         EXPECT_TRUE(w->m_strHotLinkTarget.IsEmpty());
-         EXPECT_EQ(w->m_nHotConType, 0);
+         EXPECT_EQ(w->m_Hot.shape, SHAPE_POWERLINE);
+         EXPECT_STREQ(w->m_Hot.device.szDevCode, "LINE1");
+         EXPECT_EQ(w->m_Hot.devType, 9);
+         EXPECT_EQ(w->m_Hot.linkType, 0);
+         EXPECT_TRUE(w->m_Hot.linkTarget.IsEmpty());
+         EXPECT_EQ(w->m_Hot.conType, 0);
        }},
       {"measured value", 25, 75,
        [](CGWnd* w) {
-         EXPECT_EQ(w->m_nHotShape, SHAPE_YAOCE);
-         EXPECT_STREQ(w->m_szHotAnalogCode, "AI_7");
-         EXPECT_EQ(w->m_nHotTypeId, 1);
-         EXPECT_STREQ(w->m_HotDevInfo.szDevCode, "");
+         EXPECT_EQ(w->m_Hot.shape, SHAPE_YAOCE);
+         EXPECT_STREQ(w->m_Hot.analogCode, "AI_7");
+         EXPECT_EQ(w->m_Hot.typeId, 1);
+         EXPECT_STREQ(w->m_Hot.device.szDevCode, "");
        }},
       {"status object whose device cannot be read keeps no earlier device", 75, 75,
        [](CGWnd* w) {
-         EXPECT_EQ(w->m_nHotShape, SHAPE_STATUS);
-         EXPECT_EQ(std::string(w->m_strHotTable), "nosuchtable");
-         EXPECT_STREQ(w->m_HotDevInfo.szYxCode, "YX_STATUS");
-         EXPECT_STREQ(w->m_HotDevInfo.szDevCode, "");
-         EXPECT_EQ(w->m_nHotConType, 0);
-         EXPECT_EQ(w->m_nHotDllType, 0);
+         EXPECT_EQ(w->m_Hot.shape, SHAPE_STATUS);
+         EXPECT_EQ(std::string(w->m_Hot.statusTable), "nosuchtable");
+         EXPECT_STREQ(w->m_Hot.device.szYxCode, "YX_STATUS");
+         EXPECT_STREQ(w->m_Hot.device.szDevCode, "");
+         EXPECT_EQ(w->m_Hot.conType, 0);
+         EXPECT_EQ(w->m_Hot.dllType, 0);
        }},
       {"hot link of a disabled object: type 0, texts kept", 125, 25,
        [](CGWnd* w) {
-         EXPECT_EQ(w->m_nHotLinkType, 0);
-         EXPECT_EQ(std::string(w->m_strHotLinkNote), "菜单");
+         EXPECT_EQ(w->m_Hot.linkType, 0);
+         EXPECT_EQ(std::string(w->m_Hot.linkNote), "菜单");
        }},
       {"empty space leaves every code empty", 180, 180,
        [](CGWnd* w) {
-         EXPECT_EQ(w->m_nHotShape, 0);
-         EXPECT_STREQ(w->m_HotDevInfo.szDevCode, "");
-         EXPECT_STREQ(w->m_HotDevInfo.szYxCode, "");
-         EXPECT_STREQ(w->m_szHotAnalogCode, "");
-         EXPECT_TRUE(w->m_strHotStatusCode.IsEmpty());
-         EXPECT_TRUE(w->m_strHotLinkNote.IsEmpty());
-         EXPECT_EQ(w->m_nHotStatus, 0);
+         EXPECT_EQ(w->m_Hot.shape, 0);
+         EXPECT_STREQ(w->m_Hot.device.szDevCode, "");
+         EXPECT_STREQ(w->m_Hot.device.szYxCode, "");
+         EXPECT_STREQ(w->m_Hot.analogCode, "");
+         EXPECT_TRUE(w->m_Hot.statusCode.IsEmpty());
+         EXPECT_TRUE(w->m_Hot.linkNote.IsEmpty());
+         EXPECT_EQ(w->m_Hot.status, 0);
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // Each case follows a device hit, so a leftover field shows.
     EXPECT_EQ(Hit(25, 25, 2), 0);
-    ASSERT_STREQ(wnd_->m_HotDevInfo.szDevCode, "DEV1");
+    ASSERT_STREQ(wnd_->m_Hot.device.szDevCode, "DEV1");
     EXPECT_EQ(Hit(c.x, c.y, 2), 0);
     c.check(wnd_);
   }
@@ -214,10 +214,25 @@ TEST_F(HitTest, StatusObjectTakesItsDeviceFromTheRealTimeTable) {
   } cases[] = {{75, 75, "DEV0002"}, {125, 75, ""}, {25, 125, ""}};
   for (const Case& c : cases) {
     Hit(25, 25, 2);
-    ASSERT_STREQ(wnd_->m_HotDevInfo.szDevCode, "DEV9");
+    ASSERT_STREQ(wnd_->m_Hot.device.szDevCode, "DEV9");
     Hit(c.x, c.y, 2);
-    EXPECT_EQ(wnd_->m_nHotShape, SHAPE_STATUS);
-    EXPECT_STREQ(wnd_->m_HotDevInfo.szDevCode, c.device) << c.x;
+    EXPECT_EQ(wnd_->m_Hot.shape, SHAPE_STATUS);
+    EXPECT_STREQ(wnd_->m_Hot.device.szDevCode, c.device) << c.x;
+  }
+}
+
+// A move over a status symbol asks the database nothing: the symbol's device is read for a click.
+TEST_F(HitTest, AMoveOverAStatusSymbolReadsNoDevice) {
+  RuntimeRoot rdb;
+  ASSERT_TRUE(rdb.Ok()) << rdb.Error();
+  auto* status = Add(new CStatusObj(CFRect(60, 60, 90, 90)), "有设备");
+  status->SetStatusBaseAttr("digital", "Value", "YX0003");
+  for (int kind : {4, 0, 4, 1, 2, 5}) {
+    SCOPED_TRACE(kind);
+    Hit(75, 75, kind);
+    EXPECT_EQ(wnd_->m_Hot.shape, SHAPE_STATUS);
+    EXPECT_STREQ(wnd_->m_Hot.PointCode(), "YX0003");
+    EXPECT_STREQ(wnd_->m_Hot.DeviceCode(), kind == 4 ? "" : "DEV0002");
   }
 }
 

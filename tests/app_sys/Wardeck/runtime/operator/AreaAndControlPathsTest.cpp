@@ -73,7 +73,7 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   // No row in the output tables.
   reset();
   Hot(SHAPE_POINTDEVICE, 5, "YX0002", "DEV0001");
-  wnd_->DoDigitalOutput();
+  wnd_->DoDigitalOutput(wnd_->m_Hot);
   wnd_->DoSetpoint("YC0001");
   EXPECT_EQ(boxes(), (std::vector<std::string>{"对象在DO参数表中不存在!", "对象在AO参数表中不存在!"}));
   // Each refusal leaves its line with its reason.
@@ -89,12 +89,12 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   reset();
   Hot(SHAPE_POINTDEVICE, 5, "YX0001", "DEV0001");
   compat::modal::QueueAnswer(IDCANCEL);
-  wnd_->DoDigitalOutput();
+  wnd_->DoDigitalOutput(wnd_->m_Hot);
   EXPECT_FALSE(SlotShown(3));
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(compat::modal::ShownMessageBoxes()[0].caption, "控制确认");
   compat::modal::QueueAnswer(IDOK);
-  wnd_->DoDigitalOutput();
+  wnd_->DoDigitalOutput(wnd_->m_Hot);
   EXPECT_TRUE(SlotShown(3));
 
   // Remote control and raise/lower exclude each other, both ways.
@@ -103,12 +103,12 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   wnd_->DoSetpoint("YC0008");
   ASSERT_TRUE(SlotShown(18));
   Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
-  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  wnd_->DoRemoteControl(wnd_->m_Hot.device);
   EXPECT_FALSE(SlotShown(3));
   EXPECT_EQ(boxes().back(), "不能同时进行遥控和遥调操作");
   EXPECT_TRUE(refusedFor("不能同时进行遥控和遥调操作"));
   reset();
-  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  wnd_->DoRemoteControl(wnd_->m_Hot.device);
   ASSERT_TRUE(SlotShown(3));
   wnd_->DoSetpoint("YC0007");
   EXPECT_FALSE(SlotShown(8));
@@ -122,7 +122,7 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   Hot(SHAPE_POINTDEVICE, 5, "YX0003", "DEV0002");
   wardeck::command::ClearRecentLines();
   compat::modal::ClearShownMessageBoxes();
-  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  wnd_->DoRemoteControl(wnd_->m_Hot.device);
   EXPECT_EQ(remote->PointCode(), "YX0007");
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(wardeck::command::RecentLines().size(), 1u);
@@ -133,7 +133,7 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   reset();
   SwitchUser(kMaint);
   compat::modal::QueueAnswer(IDOK, "dispatcher\ndp-Pass1");
-  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  wnd_->DoRemoteControl(wnd_->m_Hot.device);
   EXPECT_EQ(wardeck::command::CurrentUser(), kMaint.name);
   EXPECT_FALSE(SlotShown(3));
   EXPECT_EQ(boxes(), (std::vector<std::string>{"对不起，你没有遥控的权利"}));
@@ -143,17 +143,17 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   SwitchUser(kDispatcher);
   Hot(SHAPE_POINTDEVICE, 5, "YX0005", "DEV0003");
   compat::modal::QueueAnswer(IDOK, std::string(kMaint.name) + "\n" + kMaint.password);
-  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  wnd_->DoRemoteControl(wnd_->m_Hot.device);
   EXPECT_FALSE(SlotShown(3));
   EXPECT_EQ(boxes(), (std::vector<std::string>{"对不起，maint没有遥控监督的权利"}));
   reset();
   compat::modal::QueueAnswer(IDOK, std::string(kArea1.name) + "\n" + kArea1.password);
-  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  wnd_->DoRemoteControl(wnd_->m_Hot.device);
   EXPECT_TRUE(SlotShown(3));
   reset();
   SwitchUser(kMaint);
   compat::modal::QueueAnswer(IDOK, std::string(kArea1.name) + "\n" + kArea1.password);
-  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  wnd_->DoRemoteControl(wnd_->m_Hot.device);
   EXPECT_FALSE(SlotShown(3));
   EXPECT_EQ(boxes(), (std::vector<std::string>{"对不起，你没有遥控的权利"}));
 }
@@ -164,15 +164,15 @@ TEST_F(OperatorTest, FreshLogInComesFirstButDecidesNothingAlone) {
   Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
   // A cancelled log-in stops silently.
   compat::modal::ClearShownMessageBoxes();
-  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  wnd_->DoRemoteControl(wnd_->m_Hot.device);
   EXPECT_FALSE(SlotShown(3));
   EXPECT_TRUE(Boxes().empty());
   // Whoever logs in is the one checked.
   compat::modal::QueueAnswer(IDOK, std::string(kMaint.name) + "\n" + kMaint.password);
-  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  wnd_->DoRemoteControl(wnd_->m_Hot.device);
   EXPECT_FALSE(SlotShown(3));
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"对不起，你没有遥控的权利"}));
   compat::modal::QueueAnswer(IDOK, std::string(kDispatcher.name) + "\n" + kDispatcher.password);
-  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  wnd_->DoRemoteControl(wnd_->m_Hot.device);
   EXPECT_TRUE(SlotShown(3));
 }

@@ -13,6 +13,7 @@
 #include "OperatorFixture.h"
 #include "graph/PointDevice.h"
 #include "graph/RectObj.h"
+#include "graph/YaoCeObj.h"
 
 namespace {
 
@@ -67,9 +68,9 @@ class ClickTest : public OperatorTest {
   }
   void HotLink(int type, const char* target, const char* note) {
     Hot(0, 0, "");
-    wnd_->m_nHotLinkType = type;
-    wnd_->m_strHotLinkTarget = target;
-    wnd_->m_strHotLinkNote = note;
+    wnd_->m_Hot.linkType = type;
+    wnd_->m_Hot.linkTarget = target;
+    wnd_->m_Hot.linkNote = note;
   }
 };
 
@@ -94,10 +95,33 @@ TEST_F(ClickTest, PickModesActOnlyOnWhatThisClickHit) {
 
   // The hand cursor promises exactly what a click does.
   wnd_->ProcessHit(0, ClientOf(25, 25).x, ClientOf(25, 25).y, 4);
-  EXPECT_TRUE(wnd_->PickModeApplies(33022));
-  EXPECT_FALSE(wnd_->PickModeApplies(33024));
+  EXPECT_TRUE(wnd_->PickModeApplies(wnd_->m_Hot, 33022));
+  EXPECT_FALSE(wnd_->PickModeApplies(wnd_->m_Hot, 33024));
   wnd_->ProcessHit(0, ClientOf(300, 300).x, ClientOf(300, 300).y, 4);
-  EXPECT_FALSE(wnd_->PickModeApplies(33022));
+  EXPECT_FALSE(wnd_->PickModeApplies(wnd_->m_Hot, 33022));
+}
+
+// A press on a measured value takes an operation of its own (the set-point) for that one click:
+// the pick mode the operator chose stays in the view all along, also while the click's
+// confirmation asks, and the set-point acts on the value of that press.
+TEST_F(ClickTest, AClickOnAValueActsOnItsOwnHitAndLeavesThePickModeAlone) {
+  StartWithWindow(kDispatcher);
+  wnd_->GetGraph()->AddLayer("遥测", LAYER_TYPE_FEATURE, 0, 0);
+  wnd_->GetGraph()->SetWorkLayer("遥测");
+  auto* value = new CYaoCeObj(CFRect(10, 60, 40, 90));
+  value->SetYCCode("YC0008");
+  ASSERT_EQ(wnd_->GetGraph()->AddAObject(value), 1);
+  view_->SetOperMode(33022);
+  int modeWhileAsked = -1;
+  compat::modal::QueueAction([&](HWND) { modeWhileAsked = view_->GetOperMode(); });
+  compat::modal::QueueAnswer(IDCANCEL);
+  Click(25, 75);
+  EXPECT_EQ(modeWhileAsked, 33022);
+  EXPECT_EQ(view_->GetOperMode(), 33022);
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("频率设定"), std::string::npos) << boxes[0];
+  EXPECT_FALSE(SlotShown(18));
 }
 
 // A tip without a point (a refusal) shows below the object the operator last pressed, wherever an
@@ -121,13 +145,13 @@ TEST_F(ClickTest, RemoteControlWithoutUnifiedInterfaceFollowsTheAssociatedDispla
   display_test::WriteDisplay(root_.Join("graph/SUBST2.svm"), spec);
 
   Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004");
-  std::snprintf(wnd_->m_HotDevInfo.szAttchCode, sizeof wnd_->m_HotDevInfo.szAttchCode, "默认");
+  std::snprintf(wnd_->m_Hot.device.szAttchCode, sizeof wnd_->m_Hot.device.szAttchCode, "默认");
   wnd_->OnPointCommand(33060);
   EXPECT_TRUE(SlotShown(17));  // the digital-output path
 
   HideDialogs();
   Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004");
-  std::snprintf(wnd_->m_HotDevInfo.szAttchCode, sizeof wnd_->m_HotDevInfo.szAttchCode, "SUBST2");
+  std::snprintf(wnd_->m_Hot.device.szAttchCode, sizeof wnd_->m_Hot.device.szAttchCode, "SUBST2");
   frame_->SetClickPoint(CPoint(120, 80));
   wnd_->OnPointCommand(33060);
   compat::PumpPendingMessages();
@@ -161,7 +185,7 @@ TEST_F(ClickTest, HotLinksOfARelease) {
   for (const Numbered& n : numbered) {
     view_->SetOperMode(0);
     HotLink(3, n.target, "");
-    wnd_->RunReleaseAction(CPoint(5, 5));
+    wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
     EXPECT_EQ(view_->GetOperMode(), n.mode) << n.target;
   }
 
@@ -170,7 +194,7 @@ TEST_F(ClickTest, HotLinksOfARelease) {
   setenv("RECORD_FILE", record.c_str(), 1);
   WriteRecorder(root_.Join("Tool"));
   HotLink(2, root_.Join("Tool").c_str(), "/A Mixed");
-  wnd_->RunReleaseAction(CPoint(5, 5));
+  wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
   EXPECT_EQ(WaitForFile(record), "/A\nMixed\n");
   unsetenv("RECORD_FILE");
 
@@ -190,7 +214,7 @@ TEST_F(ClickTest, HotLinksOfARelease) {
     wardeck::command::ClearRecentLines();
     const size_t before = Sent().size();
     HotLink(v.type, v.target, v.note);
-    wnd_->RunReleaseAction(CPoint(5, 5));
+    wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
     const auto lines = wardeck::command::RecentLines();
     ASSERT_EQ(lines.size(), 1u);
     if (v.sent != nullptr) {
@@ -218,10 +242,10 @@ TEST_F(ClickTest, HotLinksOfARelease) {
     const size_t before = Sent().size();
     HotLink(c.type, c.target, "1");
     if (c.type == 0) {
-      wnd_->m_nHotShape = SHAPE_YAOKONG;
-      std::snprintf(wnd_->m_HotDevInfo.szYxCode, sizeof wnd_->m_HotDevInfo.szYxCode, "%s", c.target);
+      wnd_->m_Hot.shape = SHAPE_YAOKONG;
+      std::snprintf(wnd_->m_Hot.device.szYxCode, sizeof wnd_->m_Hot.device.szYxCode, "%s", c.target);
     }
-    wnd_->RunReleaseAction(CPoint(5, 5));
+    wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
     EXPECT_EQ(Sent().size(), before);
     ASSERT_EQ(compat::modal::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(compat::modal::ShownMessageBoxes()[0].caption, c.caption);
@@ -232,8 +256,8 @@ TEST_F(ClickTest, HotLinksOfARelease) {
     wardeck::command::ClearRecentLines();
     const size_t before = Sent().size();
     HotLink(5, "", "SEQ2");
-    wnd_->m_pLinkedObj = nullptr;
-    wnd_->RunReleaseAction(CPoint(5, 5));
+    wnd_->m_Hot.linkedObj = nullptr;
+    wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
     ASSERT_EQ(SentWhen(before + 1).size(), before + 1);
     EXPECT_EQ(Sent().back().object, "SEQ2");
     const auto lines = wardeck::command::RecentLines();
@@ -253,7 +277,7 @@ TEST_F(ClickTest, HotLinksOfARelease) {
     frame_->ShowTip("-");
     const size_t before = Sent().size();
     HotLink(9, s.station, "");
-    wnd_->RunReleaseAction(CPoint(5, 5));
+    wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
     if (s.outside == nullptr) {
       ASSERT_EQ(SentWhen(before + 1).size(), before + 1);
       EXPECT_EQ(Sent().back().object, s.station);
@@ -268,9 +292,9 @@ TEST_F(ClickTest, HotLinksOfARelease) {
   const size_t before = Sent().size();
   const int windows = view_->GetDisplayWndCount();
   HotLink(4, "YX0003", "1");
-  wnd_->m_nHotShape = SHAPE_YAOKONG;
-  std::snprintf(wnd_->m_HotDevInfo.szYxCode, sizeof wnd_->m_HotDevInfo.szYxCode, "YX0007");
-  wnd_->RunReleaseAction(CPoint(5, 5));
+  wnd_->m_Hot.shape = SHAPE_YAOKONG;
+  std::snprintf(wnd_->m_Hot.device.szYxCode, sizeof wnd_->m_Hot.device.szYxCode, "YX0007");
+  wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
   const auto sent = SentWhen(before + 1);
   ASSERT_EQ(sent.size(), before + 1);
   EXPECT_EQ(sent.back().object, "YX0007");

@@ -106,7 +106,7 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
        [](CGWnd* w) { w->OnPointCommand(33059); }, "人工置入", "YX0006", 0, "对不起，你没有设置变位的权利"},
       {"33060 remote control", [&]() {
          Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
-         std::snprintf(wnd_->m_HotDevInfo.szAttchCode, sizeof wnd_->m_HotDevInfo.szAttchCode, "默认"); },
+         std::snprintf(wnd_->m_Hot.device.szAttchCode, sizeof wnd_->m_Hot.device.szAttchCode, "默认"); },
        [](CGWnd* w) { w->OnPointCommand(33060); }, nullptr, nullptr, 3, "对不起，你没有遥控的权利"},
       {"33061 lock", [&]() { Hot(SHAPE_YAOCE, 0, "", "", "YC0005"); },
        [](CGWnd* w) { w->OnPointCommand(33061); }, nullptr, nullptr, 2, "对不起，你没有锁定遥测的权利"},
@@ -126,12 +126,12 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
       {"33060 device window, point control", [&]() {
          setUnified(1);
          Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
-         wnd_->m_nHotConType = 1; },
+         wnd_->m_Hot.conType = 1; },
        [](CGWnd* w) { w->OnPointCommand(33060); }, nullptr, nullptr, 0, "对不起，你没有遥控的权利", deviceWindowShown},
       {"33060 device window, device control", [&]() {
          setUnified(1);
          Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004");
-         wnd_->m_nHotConType = 2; },
+         wnd_->m_Hot.conType = 2; },
        [](CGWnd* w) { w->OnPointCommand(33060); }, nullptr, nullptr, 0, "对不起，你没有遥控的权利", deviceWindowShown},
       {"33060 associated display", [&]() {
          // Closed as the operator closes a pop-up: its host's close box.
@@ -139,28 +139,28 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
          compat::PumpPendingMessages();
          ASSERT_EQ(associated(), nullptr);
          Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004");
-         std::snprintf(wnd_->m_HotDevInfo.szAttchCode, sizeof wnd_->m_HotDevInfo.szAttchCode, "SUBST2"); },
+         std::snprintf(wnd_->m_Hot.device.szAttchCode, sizeof wnd_->m_Hot.device.szAttchCode, "SUBST2"); },
        [](CGWnd* w) { w->OnPointCommand(33060); }, nullptr, nullptr, 0, "对不起，你没有遥控的权利",
        [&]() { return associated() != nullptr; }},
-      {"33200 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); wnd_->m_strHotTable = "digital"; },
+      {"33200 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); wnd_->m_Hot.statusTable = "digital"; },
        [](CGWnd* w) { w->OnProtectionCommand(33200); }, nullptr, nullptr, 12, "对不起，你没有取保护定值的权利"},
-      {"33201 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); wnd_->m_strHotTable = "digital"; },
+      {"33201 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); wnd_->m_Hot.statusTable = "digital"; },
        [](CGWnd* w) { w->OnProtectionCommand(33201); }, nullptr, nullptr, 13, "对不起，你没有设定保护定值的权利"},
-      {"33202 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); wnd_->m_strHotTable = "digital"; },
+      {"33202 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); wnd_->m_Hot.statusTable = "digital"; },
        [](CGWnd* w) { w->OnProtectionCommand(33202); }, nullptr, nullptr, 14, "对不起，你没有保护复归的权利"},
       {"pick 33029 added to the open bypass", [&]() {
          openBypass();
          Hot(SHAPE_STATUS, 5, "YX0006", "DEV0004");
          view_->SetOperMode(33029); },
-       [](CGWnd* w) { w->RunPickMode(CPoint(5, 5)); }, nullptr, nullptr, 0, "对不起，你没有旁路替代的权利",
+       [](CGWnd* w) { w->RunPickMode(w->m_Hot, CPoint(5, 5)); }, nullptr, nullptr, 0, "对不起，你没有旁路替代的权利",
        [&]() { return bypassHolds("YX0006"); }},
       {"pick 33035 measured value", [&]() { Hot(SHAPE_TERM, 0, "", "", "YC0005"); view_->SetOperMode(33035); },
-       [](CGWnd* w) { w->RunPickMode(CPoint(5, 5)); }, nullptr, nullptr, 10, "对不起，你没有抑制告警的权利"},
+       [](CGWnd* w) { w->RunPickMode(w->m_Hot, CPoint(5, 5)); }, nullptr, nullptr, 10, "对不起，你没有抑制告警的权利"},
       {"pick 33036 set-point", [&]() {
          Hot(SHAPE_YAOCE, 0, "", "", "YC0008");
          view_->SetOperMode(0);
          compat::modal::QueueAnswer(IDOK); },
-       [](CGWnd* w) { w->RunPickMode(CPoint(5, 5)); }, nullptr, nullptr, 18, "对不起，你没有遥调的权利"},
+       [](CGWnd* w) { w->RunPickMode(w->m_Hot, CPoint(5, 5)); }, nullptr, nullptr, 18, "对不起，你没有遥调的权利"},
       {"manual-entry press", [&]() { SetPoint("digital", "YX0006", 0, &zero); },
        [](CGWnd* w) {
          CArray<tagPOINTITEM, tagPOINTITEM&> list;
@@ -178,28 +178,28 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
       {"hot link 10 display flash stop", [&]() { Hot(0, 0, ""); SetPoint("digital", "YX0006", flashing); },
        [](CGWnd* w) { w->ClearDisplayFlashing(); }, "停止闪烁", "YX0006", 0, "对不起，你没有热点遥控的权利"},
       {"pick 33026 substitution", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
-       [](CGWnd* w) { w->OpenDigitalSubstitution(w->m_HotDevInfo, 0); }, nullptr, nullptr, 1, "对不起，你没有人工置数的权利"},
+       [](CGWnd* w) { w->OpenDigitalSubstitution(w->m_Hot.device, 0); }, nullptr, nullptr, 1, "对不起，你没有人工置数的权利"},
       {"pick 33030 sequence", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004"); },
-       [](CGWnd* w) { w->AddSequenceControl(w->m_HotDevInfo, 1); }, nullptr, nullptr, 9, "对不起，你没有序列遥控的权利"},
+       [](CGWnd* w) { w->AddSequenceControl(w->m_Hot.device, 1); }, nullptr, nullptr, 9, "对不起，你没有序列遥控的权利"},
       {"pick 33035 alarm inhibit", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
        [](CGWnd* w) { w->OpenAlarmInhibit("YX0006", 1); }, nullptr, nullptr, 10, "对不起，你没有抑制告警的权利"},
       {"digital output", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
-       [](CGWnd* w) { w->DoDigitalOutput(); }, nullptr, nullptr, 17, "对不起，你没有DO的操作权限"},
+       [](CGWnd* w) { w->DoDigitalOutput(w->m_Hot); }, nullptr, nullptr, 17, "对不起，你没有DO的操作权限"},
       {"remote-control object", [&]() { Hot(SHAPE_YAOKONG, 0, "YX0007"); },
-       [](CGWnd* w) { w->RunReleaseAction(CPoint(5, 5)); }, "离散控制", "YX0007", 0, "对不起，你没有遥控的权利"},
+       [](CGWnd* w) { w->RunReleaseAction(w->m_Hot, CPoint(5, 5)); }, "离散控制", "YX0007", 0, "对不起，你没有遥控的权利"},
       {"hot link 4", [&]() {
-         Hot(0, 0, ""); wnd_->m_nHotLinkType = 4; wnd_->m_strHotLinkTarget = "YX0007"; wnd_->m_strHotLinkNote = "1"; },
-       [](CGWnd* w) { w->RunReleaseAction(CPoint(5, 5)); }, "离散控制", "YX0007", 0, "对不起，你没有热点遥控的权利"},
+         Hot(0, 0, ""); wnd_->m_Hot.linkType = 4; wnd_->m_Hot.linkTarget = "YX0007"; wnd_->m_Hot.linkNote = "1"; },
+       [](CGWnd* w) { w->RunReleaseAction(w->m_Hot, CPoint(5, 5)); }, "离散控制", "YX0007", 0, "对不起，你没有热点遥控的权利"},
       {"hot link 8", [&]() {
-         Hot(0, 0, ""); wnd_->m_nHotLinkType = 8; wnd_->m_strHotLinkTarget = "YC0008"; wnd_->m_strHotLinkNote = "12.5";
+         Hot(0, 0, ""); wnd_->m_Hot.linkType = 8; wnd_->m_Hot.linkTarget = "YC0008"; wnd_->m_Hot.linkNote = "12.5";
          compat::modal::QueueAnswer(IDOK); },
-       [](CGWnd* w) { w->RunReleaseAction(CPoint(5, 5)); }, "升降控制", "YC0008", 0, "对不起，你没有热点遥控的权利"},
+       [](CGWnd* w) { w->RunReleaseAction(w->m_Hot, CPoint(5, 5)); }, "升降控制", "YC0008", 0, "对不起，你没有热点遥控的权利"},
       {"hot link 5", [&]() {
-         Hot(0, 0, ""); wnd_->m_nHotLinkType = 5; wnd_->m_strHotLinkNote = "SEQ1"; wnd_->m_pLinkedObj = linkedObj; },
-       [](CGWnd* w) { w->RunReleaseAction(CPoint(5, 5)); }, "序列控制", "SEQ1", 0, "对不起，你没有热点序控的权利"},
+         Hot(0, 0, ""); wnd_->m_Hot.linkType = 5; wnd_->m_Hot.linkNote = "SEQ1"; wnd_->m_Hot.linkedObj = linkedObj; },
+       [](CGWnd* w) { w->RunReleaseAction(w->m_Hot, CPoint(5, 5)); }, "序列控制", "SEQ1", 0, "对不起，你没有热点序控的权利"},
       {"hot link 9", [&]() {
-         Hot(0, 0, ""); wnd_->m_nHotLinkType = 9; wnd_->m_strHotLinkTarget = "SS02"; },
-       [](CGWnd* w) { w->RunReleaseAction(CPoint(5, 5)); }, "厂站操作", "SS02", 0, "对不起，你没有热点遥控的权利"},
+         Hot(0, 0, ""); wnd_->m_Hot.linkType = 9; wnd_->m_Hot.linkTarget = "SS02"; },
+       [](CGWnd* w) { w->RunReleaseAction(w->m_Hot, CPoint(5, 5)); }, "厂站操作", "SS02", 0, "对不起，你没有热点遥控的权利"},
   };
 
   struct Who {
@@ -269,6 +269,6 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
       }
     }
   }
-  wnd_->m_pLinkedObj = nullptr;
+  wnd_->m_Hot.linkedObj = nullptr;
   setUnified(0);
 }

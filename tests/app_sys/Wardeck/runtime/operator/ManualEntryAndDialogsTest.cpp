@@ -45,7 +45,7 @@ TEST_F(OperatorTest, ManualSetSendsTheOppositeStateOrNothing) {
     compat::modal::ClearShownMessageBoxes();
     const size_t before = Sent().size();
     Hot(SHAPE_POINTDEVICE, 5, c.code, "DEV0004");
-    wnd_->ManualSetDigital(wnd_->m_HotDevInfo);
+    wnd_->ManualSetDigital(wnd_->m_Hot);
     if (c.expected < 0) {
       EXPECT_EQ(Sent().size(), before);
       EXPECT_EQ(Boxes(), (std::vector<std::string>{"对象在实时库中不存在!"}));
@@ -190,7 +190,7 @@ TEST_F(OperatorTest, DisplayFlashStopTakesItsItemsFromTheValueCache) {
 TEST_F(OperatorTest, ControlDialogOutlivesTheDisplayWindowItWasOpenedFrom) {
   StartWithWindow(kDispatcher);
   Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
-  wnd_->DoRemoteControl(wnd_->m_HotDevInfo);
+  wnd_->DoRemoteControl(wnd_->m_Hot.device);
   ASSERT_TRUE(SlotShown(3));
   HideDialogs();
   view_->RemoveDisplayWnd(wnd_);
@@ -204,7 +204,7 @@ TEST_F(OperatorTest, ControlDialogOutlivesTheDisplayWindowItWasOpenedFrom) {
   ASSERT_EQ(1, second->LoadDisplay(path.c_str()));
   wnd_ = second;
   Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
-  second->DoRemoteControl(second->m_HotDevInfo);
+  second->DoRemoteControl(second->m_Hot.device);
   ASSERT_TRUE(SlotShown(3));
 
   CWnd* dialog = frame_->GetControlDlg(3);
@@ -255,8 +255,8 @@ TEST_F(OperatorTest, ValueCommandsOnADeviceCheckEveryPointTheyActOn) {
   }
   auto hotDevice = [this, device] {
     Hot(SHAPE_POINTDEVICE, 5, "YX0001", "DEV0001");
-    wnd_->m_pHotDevice = device;
-    wnd_->m_nHotDllType = 1;
+    wnd_->m_Hot.hotDevice = device;
+    wnd_->m_Hot.dllType = 1;
   };
 
   // Manual values cleared: the whole device or nothing.

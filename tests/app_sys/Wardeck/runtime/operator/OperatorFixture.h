@@ -79,12 +79,12 @@ class OperatorTest : public CommandsTest {
 
   // A hot record as hit processing fills it.
   void Hot(int shape, int devType, const char* point, const char* device = "", const char* analog = "") {
-    wnd_->ResetHotRecord();
-    wnd_->m_nHotShape = shape;
-    wnd_->m_nHotDevType = devType;
-    std::snprintf(wnd_->m_HotDevInfo.szYxCode, sizeof wnd_->m_HotDevInfo.szYxCode, "%s", point);
-    std::snprintf(wnd_->m_HotDevInfo.szDevCode, sizeof wnd_->m_HotDevInfo.szDevCode, "%s", device);
-    std::snprintf(wnd_->m_szHotAnalogCode, sizeof wnd_->m_szHotAnalogCode, "%s", analog);
+    wnd_->m_Hot = HotRecord();
+    wnd_->m_Hot.shape = shape;
+    wnd_->m_Hot.devType = devType;
+    std::snprintf(wnd_->m_Hot.device.szYxCode, sizeof wnd_->m_Hot.device.szYxCode, "%s", point);
+    std::snprintf(wnd_->m_Hot.device.szDevCode, sizeof wnd_->m_Hot.device.szDevCode, "%s", device);
+    std::snprintf(wnd_->m_Hot.analogCode, sizeof wnd_->m_Hot.analogCode, "%s", analog);
   }
 
   // Hides every control dialog and the device window, so that a window shown tells of the case at

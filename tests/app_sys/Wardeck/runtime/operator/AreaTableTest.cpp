@@ -1,0 +1,55 @@
+// One table of area cases, three callers: for every row the runtime's command gate, the control
+// dialogs and the command service give the verdict of the one shared check, and the gate and the
+// dialogs say a refusal in the same words.
+#include "AreaCases.h"
+#include "Fennick/ScdCsi.h"
+#include "OperatorFixture.h"
+#include "Ostrum/BaseOstrum.h"
+#include "Yarrick/AreaCheck.h"
+
+TEST_F(OperatorTest, EveryLayerGivesTheSharedVerdictForEveryAreaCase) {
+  std::string message;
+  ASSERT_TRUE(LoadAreaCaseModel(root_.Join("data"), message)) << message;
+  jonquel::Settings settings;
+  ASSERT_TRUE(jonquel::LoadSettings(settings, message)) << message;
+  ASSERT_TRUE(AddAreaCaseUsers(settings));
+  ASSERT_TRUE(jonquel::SaveSettings(settings, message)) << message;
+  ASSERT_NE(0, RBAC_Initialize());
+
+  const ostrum::PointKind dialogKinds[] = {ostrum::PointKind::Analog, ostrum::PointKind::AnalogOutput,
+                                           ostrum::PointKind::Digital, ostrum::PointKind::DigitalOutput,
+                                           ostrum::PointKind::Device};
+  CScdCsi service;
+  const std::vector<AreaCase>& cases = AreaCases();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const AreaCase& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string user = AreaCaseUser(i);
+    const std::string code = AreaCaseCode(i);
+    ASSERT_EQ(1, RBAC_InitUserInfo(0, user.c_str(), kAreaCasePassword));
+
+    EXPECT_EQ(c.covered, yarrick::CheckObjectArea(c.kind, code, c.right).covered());
+
+    wardeck::command::GateRequest request;
+    request.path = "area table";
+    request.function = "CheckArea";
+    request.operatorAction = true;
+    request.show = wardeck::command::GateShow::Quiet;
+    request.targets.push_back({code, c.kind, c.right});
+    const wardeck::command::GateResult gate = wardeck::command::Check(request);
+    EXPECT_EQ(c.covered, gate.allowed()) << gate.reason;
+
+    std::string dialogWhy;
+    EXPECT_EQ(c.covered, ostrum::CheckOperatorAndArea(dialogKinds[c.kind], code, c.right, dialogWhy)) << dialogWhy;
+
+    std::string serviceWhy;
+    EXPECT_EQ(c.covered ? 1 : 0, service.CheckObjectArea(user.c_str(), c.kind, code.c_str(), c.right, &serviceWhy))
+        << serviceWhy;
+
+    if (!c.covered) {
+      EXPECT_EQ(wardeck::command::GateVerdict::OutsideArea, gate.verdict);
+      EXPECT_EQ(gate.reason, dialogWhy);
+      EXPECT_NE(std::string::npos, serviceWhy.find(std::string("权限区域"))) << serviceWhy;
+    }
+  }
+}
