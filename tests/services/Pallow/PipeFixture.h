@@ -19,23 +19,10 @@
 
 #include "Pallow/PipeOpt.h"
 #include "Pallow/Wire.h"
+#include "FreePort.h"
 #include "TempRoot.h"
 
 namespace pipe_test {
-
-inline int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof a;
-  int port = -1;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-    port = ntohs(a.sin_port);
-  close(fd);
-  return port;
-}
 
 // A connection from fromIp that the test holds open; -1 when it cannot be made.
 inline int Connect(const char* fromIp, int port, const char* toIp = "127.0.0.2") {
@@ -123,8 +110,8 @@ inline pallow::wire::Key TestKey(int seed) {
 class PipeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    requestPort_ = FreePort();
-    servicePort_ = FreePort();
+    requestPort_ = FreeLoopbackPort();
+    servicePort_ = FreeLoopbackPort();
     ASSERT_GT(requestPort_, 0);
     std::string table = "[全局定义]\n主机个数=4\n请求端口=" + std::to_string(requestPort_) +
                         "\n[主机1]\n名称=op-1\n节点号=1\n地址=127.0.0.1\n角色=MMI\n"
