@@ -104,16 +104,6 @@ class MergeDisplayTest : public LayerTest {
     dialogsteps::Press(button);
   }
 
-  // The file menu's item as a user reaches it: Alt+F opens the menu, the item is its answer; what
-  // follows (the file dialog's answer, the dialog's steps) is queued behind it.
-  void FromFileMenu(UINT command, const std::function<void()>& then) {
-    compat::modal::QueueAnswer(static_cast<int>(command));
-    then();
-    compat::input::KeyDown(VK_MENU);
-    compat::input::PressKey('F');
-    compat::input::KeyUp(VK_MENU);
-    Pump();
-  }
   // "合并图形..." with the file path chosen and the merge dialog's steps.
   void Merge(const std::string& path, std::vector<int> entries, bool create, int button = IDOK) {
     FromFileMenu(IDM_MERGE_DISPLAY, [&] {

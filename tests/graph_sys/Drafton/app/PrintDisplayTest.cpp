@@ -69,16 +69,6 @@ class PrintDisplayTest : public LayerTest {
     Boxes();
   }
 
-  // The file menu's item as a user reaches it: Alt+F opens the menu, the item is its answer; what
-  // follows (the dialog's steps) is queued behind it.
-  void FromFileMenu(UINT command, const std::function<void()>& then) {
-    compat::modal::QueueAnswer(static_cast<int>(command));
-    then();
-    compat::input::KeyDown(VK_MENU);
-    compat::input::PressKey('F');
-    compat::input::KeyUp(VK_MENU);
-    Pump();
-  }
   // "打印布局设置..." with the dialog's steps.
   void Layout(const std::function<void()>& steps) { FromFileMenu(IDM_PRINT_LAYOUT, steps); }
 
