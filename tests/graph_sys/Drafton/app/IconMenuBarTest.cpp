@@ -147,8 +147,9 @@ TEST_F(IconMenuBarTest, APopupShowsTheToolbarPicturesAndAnItemUnderThePointer) {
   ASSERT_TRUE(newFile.has_value());
   EXPECT_FALSE(FindIcon(shown, IDR_MAINFRAME, 1).has_value());
   int shadow = 0;
+  const std::uint32_t shadowColour = compat::ColorRefToPixel(::GetSysColor(COLOR_BTNSHADOW));
   for (int x = 0; x < 20; ++x)
-    for (int y = 0; y < newFile->y; ++y) shadow += shown.GetPixel(x, y) == compat::ColorRefToPixel(::GetSysColor(COLOR_BTNSHADOW));
+    for (int y = 0; y < newFile->y; ++y) shadow += shown.GetPixel(x, y) == shadowColour;
   EXPECT_GT(shadow, 3) << "an embossed picture above";
   // Captions after the pictures, in the menu's text colour.
   int ink = 0;

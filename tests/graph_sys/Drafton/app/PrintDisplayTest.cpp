@@ -225,5 +225,64 @@ TEST(PrintPlacement, ScaleFittingPositionCentringAndMargins) {
   EXPECT_EQ(none.scale, 0);
 }
 
+// The editor program itself, driven by an input script as a user drives it: the sample display
+// printed twice, each time after "打印布局设置..." gave it a scale of 10 drawing units to the
+// millimetre at the margins' corner; the second layout's margins are 20 mm wider and 10 mm higher,
+// and its page shows the same ink moved by as much.
+TEST_F(PrintDisplayTest, TheProgramPrintsByTheLayoutFromAnInputScript) {
+  root_->WriteFile("cfg/printers.ini", "[printers]\nPage=PNG,100x80,portrait,127,out\n");
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  Stop();
+  const auto set = [](int id, const std::string& text) {
+    return "modal set " + std::to_string(id) + " " + text + "\n";
+  };
+  // The session starts centred: the first layout clears the box, the second finds it clear.
+  const auto layout = [&set](int left, int top, bool toggleCentre) {
+    std::string steps = "answer " + std::to_string(IDM_PRINT_LAYOUT) + "\n";
+    steps += "modal select " + std::to_string(IDC_PL_SCALE) + " 9\n" + set(IDC_PL_CUSTOM, "10");
+    if (toggleCentre) steps += "modal press " + std::to_string(IDC_PL_CENTRE) + "\n";
+    steps += set(IDC_PL_X, "0") + set(IDC_PL_Y, "0") + set(IDC_PL_LEFT, std::to_string(left)) +
+             set(IDC_PL_TOP, std::to_string(top)) + set(IDC_PL_RIGHT, "0") + set(IDC_PL_BOTTOM, "0");
+    return steps + "modal press 1\nkeydown MENU\nkey F\nkeyup MENU\nwait 300\n";
+  };
+  const std::string print =
+      "answer " + std::to_string(ID_FILE_PRINT) + "\nanswer 1\nkeydown MENU\nkey F\nkeyup MENU\nwait 300\n";
+  root_->WriteFile("print.script", layout(10, 10, true) + print + layout(30, 20, false) + print + "quit 0\n");
+  setenv("COMPAT_INPUT_SCRIPT", root_->Join("print.script").c_str(), 1);
+  const ToolRun run = RunProgram(DRAFTON_EDITOR, {gbk::ToUtf8Lossy(root_->Path() + "\\graph\\Sample.Prj")}, "");
+  unsetenv("COMPAT_INPUT_SCRIPT");
+  ASSERT_EQ(0, run.exitCode) << run.out;
+
+  std::vector<std::filesystem::path> pages = Pages();
+  ASSERT_EQ(pages.size(), 2u);
+  std::sort(pages.begin(), pages.end(), [](const auto& a, const auto& b) {
+    return std::filesystem::last_write_time(a) < std::filesystem::last_write_time(b);
+  });
+  Ink inks[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::filesystem::path& file = pages[static_cast<size_t>(i)];
+    compat::PixelSurface page(1, 1);
+    ASSERT_TRUE(page.ReadPng(file.string()));
+    fs::copy_file(file, Picture("print-program-" + std::to_string(i + 1) + ".png"),
+                  fs::copy_options::overwrite_existing);
+    Ink& ink = inks[i];
+    ink = Ink{page.Width(), page.Height(), -1, -1};
+    for (int y = 0; y < page.Height(); ++y) {
+      for (int x = 0; x < page.Width(); ++x) {
+        if (page.GetPixel(x, y) == compat::ColorRefToPixel(RGB(255, 255, 255))) continue;
+        ink.left = std::min(ink.left, x), ink.top = std::min(ink.top, y);
+        ink.right = std::max(ink.right, x), ink.bottom = std::max(ink.bottom, y);
+      }
+    }
+  }
+  // Within the first margins, the picture smaller than the page at that scale.
+  EXPECT_GE(inks[0].left, 10 * kPixelsPerMm);
+  EXPECT_GE(inks[0].top, 10 * kPixelsPerMm);
+  EXPECT_LE(inks[0].left, 12 * kPixelsPerMm);
+  EXPECT_LT(inks[0].right, 100 * kPixelsPerMm - 20 * kPixelsPerMm) << "it fits with room for the second";
+  EXPECT_EQ(inks[1], (Ink{inks[0].left + 20 * kPixelsPerMm, inks[0].top + 10 * kPixelsPerMm,
+                          inks[0].right + 20 * kPixelsPerMm, inks[0].bottom + 10 * kPixelsPerMm}));
+}
+
 }  // namespace
 }  // namespace editortest
