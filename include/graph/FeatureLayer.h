@@ -53,10 +53,37 @@ static_assert(sizeof(STRUCT_FEATURELAYERINFO) == 24 && offsetof(STRUCT_FEATURELA
                   offsetof(STRUCT_FEATURELAYERINFO, nScriptCount) == 18,
               "files rely on the feature-layer record");
 
+// The layer's labels and default styles, stored after the counts under column names of their own:
+// readers that know only the six columns above pass them by, and a file without them leaves the
+// layer's defaults. The styles are kept in the classes' own stored forms (little-endian bytes).
+struct STRUCT_LAYERDISPLAYINFO {
+  double dLabelRefScale;                 // "标注参考比例"
+  int nLabelFlag;                        // "标注标志"
+  COLORREF crLabelColor;                 // "标注颜色"
+  LOGFONTA lfLabelFont;                  // "标注字体"
+  char szLabelField[LABEL_FIELD_SIZE];   // "标注字段"
+  BYTE lineStyle[CLineStyle::kFileSize]; // "图层线型"
+  BYTE brushStyle[CBrushStyle::kFullSize];  // "图层填充": the picture name is zeros without a picture
+};
+
+// The stored feature-layer record: the counts, then the display settings.
+struct STRUCT_FEATURELAYERRECORD {
+  STRUCT_FEATURELAYERINFO counts;
+  STRUCT_LAYERDISPLAYINFO display;
+};
+static_assert(sizeof(STRUCT_FEATURELAYERRECORD) == 168 && offsetof(STRUCT_FEATURELAYERRECORD, display) == 24 &&
+                  offsetof(STRUCT_FEATURELAYERRECORD, display.nLabelFlag) == 32 &&
+                  offsetof(STRUCT_FEATURELAYERRECORD, display.crLabelColor) == 36 &&
+                  offsetof(STRUCT_FEATURELAYERRECORD, display.lfLabelFont) == 40 &&
+                  offsetof(STRUCT_FEATURELAYERRECORD, display.szLabelField) == 100 &&
+                  offsetof(STRUCT_FEATURELAYERRECORD, display.lineStyle) == 132 &&
+                  offsetof(STRUCT_FEATURELAYERRECORD, display.brushStyle) == 142,
+              "files rely on the offsets of the appended columns");
+
 class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
  public:
-  static constexpr int kRecordSize = 24;
-  static constexpr int kColumnCount = 6;
+  static constexpr int kRecordSize = 168;
+  static constexpr int kColumnCount = 13;
 
   CFeatureLayer();
   // The name keeps at most 39 bytes, never half a double-byte character.
@@ -73,8 +100,9 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
   void SetEditable(int editable) override;
   int IsEditable() override { return m_bEditable; }
   void BuildQuadTree() override;
-  // The layer's section of a display file: layer record, feature-layer record, objects (shape code
-  // + section), hot links, script links; the fixed old layout when the document's version text is
+  // The layer's section of a display file: layer record, feature-layer record (counts, then the
+  // labels and default styles), objects (shape code + section), hot links, script links; the fixed
+  // old layout, which has no labels or styles, when the document's version text is
   // "sca_vec_map_002.00". 1 when the section was written or read whole, else 0.
   int RWPicFile(FILE* file, unsigned char write) override;
   void OnDraw(CDC* dc, CTransDriver* map, CRgn& rgn) override;
@@ -185,8 +213,14 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
 
   // The record that heads the layer's file section, through the table of "CFeatureLayer". Reading
   // fills the record only; columns the stored table lacks keep their values.
-  STRUCT_FEATURELAYERINFO& GetFeatureLayerInfo() { return m_FeatureLayerInfo; }
+  STRUCT_FEATURELAYERINFO& GetFeatureLayerInfo() { return m_FeatureLayerRecord.counts; }
+  STRUCT_LAYERDISPLAYINFO& GetLayerDisplayInfo() { return m_FeatureLayerRecord.display; }
   int RWFeatureLayerInfo(FILE* file, unsigned char write);
+  // The display part of the record from the layer's labels and styles, and back. Taking it back
+  // keeps texts within their fields and gives a reference scale that is not a positive number
+  // the default 1.
+  void StoreDisplayInfo();
+  void TakeDisplayInfo();
 
   static const STRUCT_FILECOLINFO m_CurFileColInfo[kColumnCount];
   static STRUCT_FILECOLBASEINFO m_FileColBaseInfo;
@@ -218,7 +252,7 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
   template <class Test>
   CEasyList* Select(CFRect bounds, int mode, int intoGroups, bool topFirst, Test test);
 
-  STRUCT_FEATURELAYERINFO m_FeatureLayerInfo;
+  STRUCT_FEATURELAYERRECORD m_FeatureLayerRecord;
   _featureinfo m_FeatureInfo;
   int m_bEditable = 1;
   int m_bLabelFlag = 1;

@@ -52,7 +52,8 @@ static_assert(offsetof(STRUCT_LAYERINFO, nLayerID) == 40 && offsetof(STRUCT_LAYE
                   offsetof(STRUCT_LAYERINFO, dMinScale) == 88 && offsetof(STRUCT_LAYERINFO, dMaxScale) == 96,
               "files rely on the offsets of the layer record");
 
-// Label settings of a feature layer; in memory only.
+// Label settings of a feature layer; the feature-layer record stores the colour, font, reference
+// scale and field (the carried values stay in memory).
 struct _labelinfo {
   COLORREF crLabelColor;
   LOGFONTA lfLabelFont;

@@ -209,7 +209,9 @@
 // The layer display sheet of a feature layer.
 #define IDM_LAYER_DISP_SHEET 0x6C00
 
-// Merge layers and print layout dialogs (no command of the editor opens them; callers run them).
+// Merge layers and print layout dialogs, opened by "合并图形..." and "打印布局设置..." of the file menu.
+#define IDM_MERGE_DISPLAY 0x6E00
+#define IDM_PRINT_LAYOUT 0x6E01
 #define IDD_MERGE_MAP 252
 #define IDC_MM_LIST 1013
 #define IDC_MM_CREATE_LAYERS 1069

@@ -48,12 +48,13 @@ int CFeatureLayer::WriteSection(FILE* file) {
   std::vector<CBaseObj*> objects;
   CollectIndexedObjects(objects);
   for (int i = 0; i < m_ObjectList.GetListLen(); ++i) objects.push_back(ObjectAt(i));
-  m_FeatureLayerInfo.nFeatureType = GetFeatureType();
-  m_FeatureLayerInfo.nMaxID = GetMaxID();
-  m_FeatureLayerInfo.nIndexType = 0;
-  m_FeatureLayerInfo.nObjectCount = static_cast<int>(objects.size());
-  m_FeatureLayerInfo.nHotLinkCount = static_cast<short>(m_HotLinkList.GetListLen());
-  m_FeatureLayerInfo.nScriptCount = static_cast<short>(m_ScriptList.GetListLen());
+  m_FeatureLayerRecord.counts.nFeatureType = GetFeatureType();
+  m_FeatureLayerRecord.counts.nMaxID = GetMaxID();
+  m_FeatureLayerRecord.counts.nIndexType = 0;
+  m_FeatureLayerRecord.counts.nObjectCount = static_cast<int>(objects.size());
+  m_FeatureLayerRecord.counts.nHotLinkCount = static_cast<short>(m_HotLinkList.GetListLen());
+  m_FeatureLayerRecord.counts.nScriptCount = static_cast<short>(m_ScriptList.GetListLen());
+  StoreDisplayInfo();
   if (!RWFeatureLayerInfo(file, 1)) return 0;
   for (CBaseObj* obj : objects) {
     if (!obj) return vectalo::SetRecordFault(vectalo::RecordFault::kWriteFailed, "feature layer object"), 0;
@@ -78,7 +79,10 @@ int CFeatureLayer::ReadSection(FILE* file) {
   if (!CVGLayer::RWPicFile(file, 0)) return 0;
   const bool oldLayout = m_pGraph && std::strcmp(m_pGraph->GetMapVersion(), kOldLayoutMapVersion) == 0;
   if (!oldLayout) {
+    // A file without the display columns leaves the layer's labels and styles as they are.
+    StoreDisplayInfo();
     if (!RWFeatureLayerInfo(file, 0)) return 0;
+    TakeDisplayInfo();
     return ReadObjectsAndLinks(file, false);
   }
   vectalo::RecordReader reader(file);
@@ -91,27 +95,27 @@ int CFeatureLayer::ReadSection(FILE* file) {
   m_nIndexType = indexType;
   if (indexType == 1 || indexType == 2) {
     // The objects live in index files of their own; the layer still routes and numbers them.
-    m_FeatureLayerInfo.nFeatureType = featureType;
-    m_FeatureLayerInfo.nMaxID = maxId;
-    m_FeatureLayerInfo.nObjectCount = objectCount;
-    m_FeatureLayerInfo.nIndexType = indexType;
+    m_FeatureLayerRecord.counts.nFeatureType = featureType;
+    m_FeatureLayerRecord.counts.nMaxID = maxId;
+    m_FeatureLayerRecord.counts.nObjectCount = objectCount;
+    m_FeatureLayerRecord.counts.nIndexType = indexType;
     SetFeatureInfo(featureType);
     SetMaxID(maxId);
     return ReadIndexedSection(indexType);
   }
-  m_FeatureLayerInfo.nFeatureType = featureType;
-  m_FeatureLayerInfo.nMaxID = maxId;
-  m_FeatureLayerInfo.nObjectCount = objectCount;
-  m_FeatureLayerInfo.nIndexType = indexType;
+  m_FeatureLayerRecord.counts.nFeatureType = featureType;
+  m_FeatureLayerRecord.counts.nMaxID = maxId;
+  m_FeatureLayerRecord.counts.nObjectCount = objectCount;
+  m_FeatureLayerRecord.counts.nIndexType = indexType;
   return ReadObjectsAndLinks(file, true);
 }
 
 int CFeatureLayer::ReadObjectsAndLinks(FILE* file, bool oldLayout) {
   vectalo::RecordReader reader(file);
-  SetFeatureInfo(m_FeatureLayerInfo.nFeatureType);
-  SetMaxID(m_FeatureLayerInfo.nMaxID);
+  SetFeatureInfo(m_FeatureLayerRecord.counts.nFeatureType);
+  SetMaxID(m_FeatureLayerRecord.counts.nMaxID);
   DeleteObjects();
-  const std::int32_t objectCount = m_FeatureLayerInfo.nObjectCount;
+  const std::int32_t objectCount = m_FeatureLayerRecord.counts.nObjectCount;
   if (!reader.CheckCount(objectCount, 0, INT32_MAX, 4, "object count")) return 0;
   CFRect extent(0, 0, 0, 0);
   for (std::int32_t i = 0; i < objectCount; ++i) {
@@ -140,11 +144,11 @@ int CFeatureLayer::ReadObjectsAndLinks(FILE* file, bool oldLayout) {
   }
   m_LayerInfo.rcExtent = extent;
 
-  std::int32_t hotLinkCount = m_FeatureLayerInfo.nHotLinkCount;
+  std::int32_t hotLinkCount = m_FeatureLayerRecord.counts.nHotLinkCount;
   if (oldLayout) {
     if (!reader.ReadInt32(hotLinkCount, "hot link count")) return 0;
-    m_FeatureLayerInfo.nHotLinkCount = static_cast<short>(hotLinkCount);
-    hotLinkCount = m_FeatureLayerInfo.nHotLinkCount;
+    m_FeatureLayerRecord.counts.nHotLinkCount = static_cast<short>(hotLinkCount);
+    hotLinkCount = m_FeatureLayerRecord.counts.nHotLinkCount;
   }
   DeleteLinks();
   if (!reader.CheckCount(hotLinkCount, 0, INT16_MAX, kMinHotLinkBytes, "hot link count")) return 0;
@@ -154,7 +158,7 @@ int CFeatureLayer::ReadObjectsAndLinks(FILE* file, bool oldLayout) {
     if (!link->RWPicFile(file, 0)) return 0;
     link->SetAttachObj(FindObject(link->GetObjectID()));
   }
-  const std::int32_t scriptCount = oldLayout ? 0 : m_FeatureLayerInfo.nScriptCount;
+  const std::int32_t scriptCount = oldLayout ? 0 : m_FeatureLayerRecord.counts.nScriptCount;
   if (!reader.CheckCount(scriptCount, 0, INT16_MAX, kMinScriptLinkBytes, "script link count")) return 0;
   for (std::int32_t i = 0; i < scriptCount; ++i) {
     auto* link = new CScriptLink;

@@ -65,7 +65,7 @@ void CFeatureLayer::InitFeatureLayer() {
   InitLabelInfo();
   m_bEditable = 1;
   m_LayerInfo.bSelectable = 1;
-  std::memset(&m_FeatureLayerInfo, 0, sizeof m_FeatureLayerInfo);
+  std::memset(&m_FeatureLayerRecord, 0, sizeof m_FeatureLayerRecord);
   std::memset(&m_FeatureInfo, 0, sizeof m_FeatureInfo);
   DeleteLinks();
   m_bLabelFlag = 1;

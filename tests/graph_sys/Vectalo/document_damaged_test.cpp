@@ -111,8 +111,8 @@ TEST_F(DamagedDisplay, ObjectCountUnknownShapeAndDeepGroups) {
 
   Bytes unknown = file;
   unknown[featureRecord + 12] = 1;
-  Bytes tail(unknown.begin() + static_cast<long>(featureRecord + 24), unknown.end());
-  unknown.resize(featureRecord + 24);
+  Bytes tail(unknown.begin() + static_cast<long>(featureRecord + CFeatureLayer::kRecordSize), unknown.end());
+  unknown.resize(featureRecord + CFeatureLayer::kRecordSize);
   PutLE(unknown, 9999, 4);
   unknown.insert(unknown.end(), 200, 0);
   Add(unknown, tail);

@@ -146,6 +146,22 @@ TEST_F(DocumentFile, GoldenBytesOfASmallDisplay) {
   PutLE(featureRecord, 1, 2);  // hot links
   PutLE(featureRecord, 1, 2);  // script links
   PutLE(featureRecord, 0, 4);
+  // The labels and default styles of a new layer.
+  const double refScale = 1.0;
+  Append(featureRecord, &refScale, sizeof refScale);
+  PutLE(featureRecord, 1, 4);  // labels drawn
+  PutLE(featureRecord, 0, 4);  // black
+  const LOGFONTA font = DefaultLabelFont();
+  Append(featureRecord, &font, sizeof font);
+  featureRecord.insert(featureRecord.end(), 32, 0);  // no label field
+  PutLE(featureRecord, 0, 4);  // line: black, solid, 1 wide
+  PutLE(featureRecord, 0, 4);
+  PutLE(featureRecord, 1, 2);
+  PutLE(featureRecord, 0xFFFFFF, 4);  // fill: white, solid, no picture, hollow
+  PutLE(featureRecord, 0xFFFFFFFFu, 4);
+  featureRecord.push_back(0);
+  featureRecord.push_back(1);
+  featureRecord.insert(featureRecord.end(), 16, 0);
   Add(want, featureRecord);
   PutLE(want, SHAPE_RECT, 4);
   Add(want, Written([&](FILE* f) { box->RWPicFile(f, 1); }));

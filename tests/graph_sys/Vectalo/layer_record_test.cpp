@@ -2,10 +2,12 @@
 // files of the older tables leave as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "LayerFixtures.h"
+#include "compat/gbk.h"
 #include "graph/FeatureLayer.h"
 #include "graph/VGLayer.h"
 
@@ -15,6 +17,64 @@ namespace {
 const std::vector<StoredColumn> kSevenColumns = {
     {"层名", 40, 0, 1},       {"层序号", 4, 40, 4},       {"是否关闭", 1, 44, 1},       {"是否可选", 1, 45, 1},
     {"图素的范围", 32, 48, 8}, {"低显示比例", 8, 80, 8}, {"高显示比例", 8, 88, 8},
+};
+
+// The six columns of "CFeatureLayer" that files of the older table carry, over a 24-byte record.
+const std::vector<StoredColumn> kSixColumns = {
+    {"特征类型号", 2, 0, 2}, {"MaxID", 4, 4, 4},       {"索引类型", 4, 8, 4},
+    {"对象个数", 4, 12, 4},  {"热连接个数", 2, 16, 2}, {"脚本连接个数", 2, 18, 2},
+};
+
+// A feature layer with labels and styles unlike a new layer's.
+void GiveDisplaySettings(CFeatureLayer& layer) {
+  layer.SetLabelFlag(0);
+  layer.SetLabelColor(RGB(0, 200, 0));
+  LOGFONTA font = DefaultLabelFont();
+  font.lfHeight = 22;
+  font.lfWeight = 700;
+  gbk::CopyToField(font.lfFaceName, sizeof font.lfFaceName, "黑体");
+  layer.SetLabelFont(font);
+  layer.SetLabelField("[id]");
+  _labelinfo info;
+  layer.GetLabelInfo(info);
+  info.dRefScale = 2.5;
+  layer.SetLabelInfo(info);
+  layer.SetLineStyle(CLineStyle(2, RGB(255, 0, 0), 4));
+  CBrushStyle fill(RGB(0, 0, 255), 3);
+  fill.m_hollowFlag = 0;
+  fill.SetBackImageFlag(1);
+  fill.SetBackImageName("砖.bmp");
+  layer.SetBrushStyle(fill);
+}
+
+struct DisplaySettings {
+  int flag;
+  COLORREF colour;
+  LOGFONTA font;
+  std::string field;
+  double refScale;
+  COLORREF lineColour;
+  int lineStyle, lineWidth;
+  COLORREF fillColour;
+  int fillStyle, fillHollow, fillPicture;
+  std::string picture;
+
+  static DisplaySettings Of(CFeatureLayer& layer) {
+    _labelinfo info;
+    layer.GetLabelInfo(info);
+    const CLineStyle line = layer.GetLineStyle();
+    const CBrushStyle fill = layer.GetBrushStyle();
+    return DisplaySettings{layer.GetLabelFlag(), layer.GetLabelColor(), layer.GetLabelFont(), layer.GetLabelField(),
+                           info.dRefScale,       line.m_color,          line.m_style,         line.m_width,
+                           fill.m_color,         fill.m_style,          fill.m_hollowFlag,    fill.m_backImageFlag,
+                           fill.m_backImageFlag ? fill.GetBackImageName() : ""};
+  }
+  bool operator==(const DisplaySettings& o) const {
+    return flag == o.flag && colour == o.colour && std::memcmp(&font, &o.font, sizeof font) == 0 && field == o.field &&
+           refScale == o.refScale && lineColour == o.lineColour && lineStyle == o.lineStyle &&
+           lineWidth == o.lineWidth && fillColour == o.fillColour && fillStyle == o.fillStyle &&
+           fillHollow == o.fillHollow && fillPicture == o.fillPicture && picture == o.picture;
+  }
 };
 
 class LayerRecord : public ::testing::Test {
@@ -149,6 +209,100 @@ TEST_F(LayerRecord, AFeatureRecordWithoutTheIndexTypeReadsTheOtherFive) {
   EXPECT_EQ(read.nHotLinkCount, 3);
   EXPECT_EQ(read.nScriptCount, 1);
   EXPECT_EQ(read.nIndexType, 9) << "a column the table lacks keeps its value";
+}
+
+// A feature layer's section keeps its labels and its default styles; a reader of the six columns
+// only finds its counts where they always were in the longer record.
+TEST_F(LayerRecord, TheFeatureSectionKeepsLabelsAndStylesAndOlderReadersFindTheCounts) {
+  CFeatureLayer written("标注层", 7);
+  GiveDisplaySettings(written);
+  written.SetMaxID(5);
+  File f(std::tmpfile());
+  ASSERT_EQ(CVGLayer::RWPicColInfo(f.get(), 1), 1);
+  ASSERT_EQ(CFeatureLayer::RWPicColInfo(f.get(), 1), 1);
+  const long sectionStart = std::ftell(f.get());
+  ASSERT_EQ(written.RWPicFile(f.get(), 1), 1);
+  EXPECT_EQ(std::ftell(f.get()) - sectionStart, 104 + 168);
+
+  std::rewind(f.get());
+  ASSERT_EQ(CVGLayer::RWPicColInfo(f.get(), 0), 1);
+  ASSERT_EQ(CFeatureLayer::RWPicColInfo(f.get(), 0), 1);
+  CFeatureLayer read;
+  ASSERT_EQ(read.RWPicFile(f.get(), 0), 1);
+  EXPECT_STREQ(read.GetLayerName(), "标注层");
+  EXPECT_EQ(read.GetFeatureType(), 7);
+  EXPECT_EQ(read.GetMaxID(), 5u);
+  EXPECT_TRUE(DisplaySettings::Of(read) == DisplaySettings::Of(written));
+  EXPECT_EQ(DisplaySettings::Of(read).picture, "砖.bmp");
+
+  // The reader of older files: its six columns over its 24-byte record, fed the stored table.
+  std::rewind(f.get());
+  ASSERT_EQ(CVGLayer::RWPicColInfo(f.get(), 0), 1);
+  ASSERT_EQ(CFeatureLayer::RWPicColInfo(f.get(), 0), 1);
+  EXPECT_EQ(CFeatureLayer::m_FileColBaseInfo.nRecordSize, 168);
+  CVGLayer skipped;
+  ASSERT_EQ(skipped.RWPicFile(f.get(), 0), 1);
+  STRUCT_FILECOLINFO older[6];
+  for (int i = 0; i < 6; ++i) older[i] = CFeatureLayer::m_CurFileColInfo[i];
+  STRUCT_FEATURELAYERINFO counts;
+  std::memset(&counts, 0, sizeof counts);
+  ASSERT_EQ(RWColRecord(f.get(), 0, 24, 6, older, CFeatureLayer::m_FileColBaseInfo.nRecordSize,
+                        CFeatureLayer::m_FileColBaseInfo.nColCount, CFeatureLayer::m_FileColInfo, &counts),
+            1);
+  EXPECT_EQ(counts.nFeatureType, 7);
+  EXPECT_EQ(counts.nMaxID, 5u);
+  EXPECT_EQ(counts.nObjectCount, 0);
+  EXPECT_EQ(std::fgetc(f.get()), EOF) << "the whole longer record was taken";
+}
+
+// A section whose table has the six columns only: the layer keeps the labels and styles of a new
+// layer, and the read ends where the older record ends.
+TEST_F(LayerRecord, AFeatureSectionOfTheOlderTableReadsWithTheDefaults) {
+  CFeatureLayer source("旧层", 3);
+  File f(std::tmpfile());
+  ASSERT_EQ(CVGLayer::RWPicColInfo(f.get(), 1), 1);
+  const Bytes table = StoredTable(24, kSixColumns);
+  std::fwrite(table.data(), 1, table.size(), f.get());
+  ASSERT_EQ(source.CVGLayer::RWPicFile(f.get(), 1), 1);
+  STRUCT_FEATURELAYERINFO counts;
+  std::memset(&counts, 0, sizeof counts);
+  counts.nFeatureType = 3;
+  counts.nMaxID = 9;
+  std::fwrite(&counts, 1, sizeof counts, f.get());
+
+  std::rewind(f.get());
+  ASSERT_EQ(CVGLayer::RWPicColInfo(f.get(), 0), 1);
+  ASSERT_EQ(CFeatureLayer::RWPicColInfo(f.get(), 0), 1);
+  CFeatureLayer read;
+  ASSERT_EQ(read.RWPicFile(f.get(), 0), 1);
+  EXPECT_STREQ(read.GetLayerName(), "旧层");
+  EXPECT_EQ(read.GetMaxID(), 9u);
+  EXPECT_EQ(std::fgetc(f.get()), EOF);
+  CFeatureLayer fresh;
+  EXPECT_TRUE(DisplaySettings::Of(read) == DisplaySettings::Of(fresh));
+  EXPECT_EQ(read.GetLabelFlag(), 1);
+  EXPECT_EQ(read.GetLabelFont().lfHeight, 16);
+}
+
+// Settings a file holds that no layer could use: a reference scale that is no positive number
+// becomes 1, and texts without their terminator are cut within their fields.
+TEST_F(LayerRecord, UnusableStoredLabelSettingsAreMadeSafe) {
+  const double scales[] = {0.0, -3.0, std::nan(""), HUGE_VAL};
+  for (double scale : scales) {
+    SCOPED_TRACE(scale);
+    CFeatureLayer layer;
+    STRUCT_LAYERDISPLAYINFO& display = layer.GetLayerDisplayInfo();
+    layer.StoreDisplayInfo();
+    display.dLabelRefScale = scale;
+    std::memset(display.lfLabelFont.lfFaceName, 'A', sizeof display.lfLabelFont.lfFaceName);
+    std::memset(display.szLabelField, 'B', sizeof display.szLabelField);
+    layer.TakeDisplayInfo();
+    _labelinfo info;
+    layer.GetLabelInfo(info);
+    EXPECT_EQ(info.dRefScale, 1.0);
+    EXPECT_EQ(std::string(layer.GetLabelFont().lfFaceName), std::string(31, 'A'));
+    EXPECT_EQ(std::string(layer.GetLabelField()), std::string(31, 'B'));
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "Drafton/DraftonDoc.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/MainFrm.h"
+#include "Drafton/MergeDisplay.h"
+#include "Drafton/PrintLayout.h"
 #include "Drafton/props/PropertyView.h"
 #include "Drafton/NamedViews.h"
 #include "Drafton/ProjectGraph.h"
@@ -43,6 +45,9 @@ ON_COMMAND(IDM_FULL_SCREEN, OnFullScreen)
 ON_COMMAND(ID_FILE_NEW, OnCtrlN)
 ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateAddFiles)
 ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_COMMAND(IDM_PRINT_LAYOUT, OnPrintLayout)
+ON_COMMAND(IDM_MERGE_DISPLAY, OnMergeDisplay)
+ON_UPDATE_COMMAND_UI(IDM_MERGE_DISPLAY, OnUpdateHasCanvas)
 // Batch replace.
 ON_COMMAND(IDM_FIND_REPLACE, OnFindReplace)
 // Named views.
@@ -108,9 +113,51 @@ void CDraftonView::OnSize(UINT nType, int cx, int cy) {
   NotifyOverview();
 }
 
-BOOL CDraftonView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+BOOL CDraftonView::OnPreparePrinting(CPrintInfo* pInfo) {
+  if (!DoPreparePrinting(pInfo)) return FALSE;
+  CViewWnd* canvas = CurrentCanvas();
+  if (canvas == nullptr || canvas->GetWndMap() == nullptr) return TRUE;
+  CDC printer;
+  printer.Attach(pInfo->m_pPD->m_pd.hDC);
+  const bool room = !drafton::PrintableArea(&printer, m_PrintLayout).IsRectEmpty();
+  printer.Detach();
+  if (!room) AfxMessageBox("页边距超出纸张,无法打印!", MB_ICONEXCLAMATION);
+  return room ? TRUE : FALSE;
+}
 
 void CDraftonView::OnBeginPrinting(CDC*, CPrintInfo* pInfo) { pInfo->SetMaxPage(1); }
+
+void CDraftonView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+  if (!drafton::PrintDisplay(pDC, CurrentCanvas(), m_PrintLayout)) CScrollView::OnPrint(pDC, pInfo);
+}
+
+void CDraftonView::OnPrintLayout() {
+  CPrintLayoutDlg dialog(AfxGetMainWnd());
+  dialog.m_dScale = m_PrintLayout.scale;
+  dialog.m_dX = m_PrintLayout.x;
+  dialog.m_dY = m_PrintLayout.y;
+  dialog.m_bCentre = m_PrintLayout.centre;
+  dialog.m_dLeft = m_PrintLayout.left;
+  dialog.m_dRight = m_PrintLayout.right;
+  dialog.m_dTop = m_PrintLayout.top;
+  dialog.m_dBottom = m_PrintLayout.bottom;
+  if (dialog.DoModal() != IDOK) return;
+  m_PrintLayout.scale = dialog.m_dScale;
+  m_PrintLayout.x = dialog.m_dX;
+  m_PrintLayout.y = dialog.m_dY;
+  m_PrintLayout.centre = dialog.m_bCentre;
+  m_PrintLayout.left = dialog.m_dLeft;
+  m_PrintLayout.right = dialog.m_dRight;
+  m_PrintLayout.top = dialog.m_dTop;
+  m_PrintLayout.bottom = dialog.m_dBottom;
+}
+
+void CDraftonView::OnMergeDisplay() { drafton::RunMergeCommand(CurrentCanvas()); }
+
+void CDraftonView::OnUpdateHasCanvas(CCmdUI* pCmdUI) {
+  CViewWnd* canvas = CurrentCanvas();
+  pCmdUI->Enable(canvas != nullptr && canvas->GetWndMap() != nullptr);
+}
 
 void CDraftonView::OnUpdate(CView*, LPARAM, CObject*) {
   // A general refresh: kind 3 would mark a mouse at the rulers' corner.

@@ -94,6 +94,19 @@ std::u16string Widen(LPCSTR text) {
   return r.m_strText;
 }
 
+// An owner-drawn item keeps its caption as its text too: whoever reads the menu (its keys, a
+// test, a command's label) finds the caption there, while the record holds the text as drawn,
+// its shortcut moved into the column.
+void KeepCaption(CMenu& menu, UINT item, BOOL byPosition, const CString& caption) {
+  if (caption.IsEmpty()) return;
+  MENUITEMINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_STRING;
+  info.dwTypeData = const_cast<LPSTR>(static_cast<LPCSTR>(caption));
+  info.cch = static_cast<UINT>(caption.GetLength());
+  ::SetMenuItemInfo(menu.m_hMenu, item, byPosition, &info);
+}
+
 }  // namespace
 
 // Building -----------------------------------------------------------------------------------------
@@ -204,7 +217,9 @@ BOOL ZqMenu::AppendIconItem(LPCWSTR text, UINT flags, UINT_PTR id, int toolbarId
   record->m_nToolbarId = toolbarId;
   LoadToolbarIcon(record);
   m_items.push_back(record);
-  return CMenu::AppendMenu(flags, id, reinterpret_cast<LPCSTR>(record));
+  if (!CMenu::AppendMenu(flags, id, reinterpret_cast<LPCSTR>(record))) return FALSE;
+  if ((flags & MF_SEPARATOR) == 0) KeepCaption(*this, GetMenuItemCount() - 1, TRUE, record->GetText());
+  return TRUE;
 }
 
 void ZqMenu::LoadToolbarIcon(MenuItemRecord* record) {
@@ -281,7 +296,11 @@ BOOL ZqMenu::SetItemIconImage(LPCSTR text, UINT id, int toolbarId, int image) {
     menu->LoadToolbarIcon(record);
   }
   record->m_nFlags |= MF_OWNERDRAW;
-  return menu->ModifyMenu(id, MF_BYCOMMAND | MF_OWNERDRAW, id, reinterpret_cast<LPCSTR>(record));
+  CString caption;
+  menu->GetMenuString(id, caption, MF_BYCOMMAND);
+  if (!menu->ModifyMenu(id, MF_BYCOMMAND | MF_OWNERDRAW, id, reinterpret_cast<LPCSTR>(record))) return FALSE;
+  KeepCaption(*menu, id, FALSE, caption.IsEmpty() ? record->GetText() : caption);
+  return TRUE;
 }
 
 BOOL ZqMenu::SetItemIconByText(LPCSTR newText, LPCSTR oldText, int toolbarId) {
@@ -609,12 +628,14 @@ void ZqMenu::RebuildItemRecords() {
       record->m_nFlags = flags;
       record->SetText(text);
       ModifyMenu(static_cast<UINT>(pos), flags, command, reinterpret_cast<LPCSTR>(record));
+      if (!separator) KeepCaption(*this, static_cast<UINT>(pos), TRUE, text);
     } else {
       if (!separator && !text.IsEmpty()) record->SetText(text);
       if (sub == nullptr) {
         if (!separator) record->m_nFlags = flags;
         ModifyMenu(static_cast<UINT>(pos), record->m_nFlags | MF_BYPOSITION | MF_OWNERDRAW, command,
                    reinterpret_cast<LPCSTR>(record));
+        if (!separator) KeepCaption(*this, static_cast<UINT>(pos), TRUE, text);
       }
     }
     record->m_bClaimed = TRUE;
@@ -623,6 +644,8 @@ void ZqMenu::RebuildItemRecords() {
   for (MenuItemRecord* record : m_items)
     if (!record->m_bClaimed) delete record;
   m_items = claimed;
+  // The captions taken from the menu carry their shortcuts after a tab: back into the column.
+  AlignShortcutColumn();
 }
 
 void ZqMenu::RebuildIfIconMenu(CMenu* menu) {

@@ -22,6 +22,8 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_MENUCHAR, OnMenuCharMessage)
 ON_MESSAGE(WM_SET_DRAW_TOOL, OnSetDrawTool)
 ON_MESSAGE(WM_SET_DRAW_TOOL_ALL, OnSetDrawToolAll)
 ON_MESSAGE(WM_LOCATE_VIEW, OnLocateView)
@@ -106,6 +108,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_wndStatusBar.SetPaneInfo(i, 0, kPanes[i].style, kPanes[i].width);
     if (kPanes[i].text[0] != '\0') m_wndStatusBar.SetPaneText(i, kPanes[i].text);
   }
+  InstallIconMenu();
   m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
   m_wndViewBar.EnableDocking(CBRS_ALIGN_ANY);
   m_wndLayoutBar.EnableDocking(CBRS_ALIGN_ANY);
@@ -176,6 +179,34 @@ int CMainFrame::LoadSymbolLibrary() {
     return 0;
   }
   return 1;
+}
+
+void CMainFrame::InstallIconMenu() {
+  if (!m_IconMenu.LoadIconMenu(IDR_DRAFTONTYPE)) {
+    TRACE("Failed to create the icon menu\n");
+    return;
+  }
+  m_IconMenu.AttachToolbarObjectIcons(&m_wndToolBar, IDR_MAINFRAME);
+  m_IconMenu.AttachToolbarObjectIcons(&m_wndViewBar, IDR_VIEW_BAR);
+  m_IconMenu.AttachToolbarObjectIcons(&m_wndLayoutBar, IDR_LAYOUT_BAR);
+  HMENU plain = ::GetMenu(m_hWnd);
+  ::SetMenu(m_hWnd, m_IconMenu.m_hMenu);
+  if (plain != nullptr && plain != m_IconMenu.m_hMenu) ::DestroyMenu(plain);
+  // The frame's own menu is the icon menu now; the menu object destroys it.
+  m_hMenuDefault = nullptr;
+  DrawMenuBar();
+}
+
+void CMainFrame::OnDestroy() {
+  if (::GetMenu(m_hWnd) == m_IconMenu.m_hMenu) ::SetMenu(m_hWnd, nullptr);
+  m_IconMenu.ReleaseItems();
+  CMDIFrameWnd::OnDestroy();
+}
+
+LRESULT CMainFrame::OnMenuCharMessage(WPARAM wParam, LPARAM lParam) {
+  CMenu* menu = CMenu::FromHandle(reinterpret_cast<HMENU>(lParam));
+  if (const LRESULT found = ZqMenu::MatchMnemonic(LOWORD(wParam), HIWORD(wParam), menu)) return found;
+  return Default();
 }
 
 void CMainFrame::OnClose() {

@@ -154,10 +154,27 @@ BOOL CViewWnd::AddNewObject(CBaseObj* obj) {
   Step();
   const int result = AddObjectToMap(obj);
   if (!result) return FALSE;
+  TakeNewObject(obj, GetWndMap()->GetWorkLayer());
+  return TRUE;
+}
+
+BOOL CViewWnd::AddNewObjectToLayer(CBaseObj* obj, CFeatureLayer* layer) {
+  CVGGraph* graph = GetWndMap();
+  CEasyList* layers = graph ? graph->GetAllFeatureLayers() : nullptr;
+  if (!obj || !layer || !layers || layers->Find(layer) < 0) return FALSE;
+  if (!layer->IsEditable() || layer->IsFrozen()) return FALSE;
+  obj->SetDispMode(1);
+  Step();
+  if (!layer->AddAObject(obj)) return FALSE;
+  TakeNewObject(obj, layer);
+  return TRUE;
+}
+
+void CViewWnd::TakeNewObject(CBaseObj* obj, CFeatureLayer* layer) {
   CVGGraph* graph = GetWndMap();
   int layerIndex = 0;
   if (CEasyList* layers = graph->GetAllFeatureLayers()) {
-    const int found = layers->Find(graph->GetWorkLayer());
+    const int found = layers->Find(layer);
     if (found > 0) layerIndex = found;
   }
   char head[32];
@@ -172,7 +189,6 @@ BOOL CViewWnd::AddNewObject(CBaseObj* obj) {
   obj->SetObjectName(name.c_str());
   m_PendingAddList.AddLast(obj);
   MarkCanvasModified();
-  return TRUE;
 }
 
 void CViewWnd::AddNewObjects(CEasyList* objects, BOOL redraw) {
@@ -213,15 +229,16 @@ int CViewWnd::GetShapeFeatureType(int shape, int deviceFeatureType) {
   }
 }
 
-void CViewWnd::PushAddRmCommand() {
-  if (m_PendingRemoveList.GetListLen() == 0 && m_PendingAddList.GetListLen() == 0) {
+void CViewWnd::PushAddRmCommand(CURCommand* first, const char* name) {
+  if (m_PendingRemoveList.GetListLen() == 0 && m_PendingAddList.GetListLen() == 0 && first == nullptr) {
     // Nothing to record (what was added and removed again is gone).
     DropStep();
     return;
   }
   std::shared_ptr<CStepContext> step = m_pStep ? m_pStep : std::make_shared<CStepContext>();
   step->Finish(GetWndMap(), m_Dropped);
-  auto* macro = new CURCommandList("ADD_Macro");
+  auto* macro = new CURCommandList(name != nullptr ? name : "ADD_Macro");
+  if (first != nullptr) macro->Add(first);
   MovePendingInto(macro, step);
   m_URCmdStack.Add(macro, 1);
   for (CBaseObj* obj : m_Dropped) obj->Delete();

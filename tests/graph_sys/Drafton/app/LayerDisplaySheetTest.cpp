@@ -1,7 +1,8 @@
 // "图层属性..." of the layer tree's menu on a feature layer, in the running editor: the right button
 // on the layer's label, the menu answered, the sheet's pages filled as a user fills them. OK gives
 // the layer its name, scale range, styles and labels as one undo step (the objects that follow the
-// layer's style come back with it), the saved display keeps the name and the scale range; Cancel
+// layer's style come back with it), the saved display keeps the name, the scale range, the styles
+// and the labels; Cancel
 // changes nothing and records nothing; a name the display holds keeps the sheet open.
 #include <functional>
 #include <string>
@@ -51,7 +52,7 @@ class LayerDisplaySheetTest : public LayerTest {
   }
 };
 
-TEST_F(LayerDisplaySheetTest, OkChangesTheLayerAsOneStepAndTheSavedDisplayKeepsNameAndScales) {
+TEST_F(LayerDisplaySheetTest, OkChangesTheLayerAsOneStepAndTheSavedDisplayKeepsItsSettings) {
   ASSERT_NO_FATAL_FAILURE(OpenSample());
   Build("A:0,B:1", "A");
   // An object drawn with the layer's style, and one with its own.
@@ -125,7 +126,7 @@ TEST_F(LayerDisplaySheetTest, OkChangesTheLayerAsOneStepAndTheSavedDisplayKeepsN
   EXPECT_EQ(follower->GetLineStyle().m_color, RGB(255, 0, 0));
   EXPECT_EQ(TreeText(true), "[配电层],B");
 
-  // The display file keeps the layer's name and visible scale range.
+  // The display file keeps the layer's name, visible scale range, styles and labels.
   Command(IDM_SAVE_PROJECT);
   CVGGraph reopened;
   ASSERT_EQ(reopened.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);
@@ -133,6 +134,11 @@ TEST_F(LayerDisplaySheetTest, OkChangesTheLayerAsOneStepAndTheSavedDisplayKeepsN
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->MinVisableScale(), 0.5);
   EXPECT_EQ(saved->MaxVisableScale(), 8.0);
+  EXPECT_EQ(saved->GetLineStyle().m_color, RGB(255, 0, 0));
+  EXPECT_EQ(saved->GetLineStyle().m_width, 4);
+  EXPECT_EQ(saved->GetLabelColor(), RGB(0, 255, 0));
+  EXPECT_EQ(saved->GetLabelFont().lfHeight, 12);
+  EXPECT_STREQ(saved->GetLabelFont().lfFaceName, layer->GetLabelFont().lfFaceName);
   EXPECT_EQ(reopened.GetLayer("A"), nullptr);
 }
 

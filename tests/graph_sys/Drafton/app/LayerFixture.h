@@ -4,6 +4,7 @@
 // read back in the same form, so a test compares them with each other and with what it expects.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Drafton/LayerBar.h"
@@ -143,6 +144,16 @@ class LayerTest : public EditorTest {
     POINT at = button.CenterPoint();
     ::ClientToScreen(Frame()->m_wndToolBar.m_hWnd, &at);
     return at;
+  }
+  // The file menu's item as a user reaches it: Alt+F opens the menu, the item is its answer; what
+  // follows (a file dialog's answer, a dialog's steps) is queued behind it by `then`.
+  void FromFileMenu(UINT command, const std::function<void()>& then) {
+    compat::modal::QueueAnswer(static_cast<int>(command));
+    then();
+    compat::input::KeyDown(VK_MENU);
+    compat::input::PressKey('F');
+    compat::input::KeyUp(VK_MENU);
+    Pump();
   }
   // One step of an input script at a screen point.
   static std::string ScriptLine(const char* step, POINT at) {

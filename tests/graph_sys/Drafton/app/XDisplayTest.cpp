@@ -1,14 +1,17 @@
 // The editor on a real X server of its own: the frame shows there pixel for pixel, and a click on
 // the server reaches a toolbar button.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "EditorFixture.h"
 #include "app_ids.h"
 #include "compat/gdi/surface.h"
 #include "compat/wnd/display.h"
+#include "compat/wnd/modal.h"
 #include "compat/wnd/screen.h"
 #include "graph/FeatureLayer.h"
 #include "graph/RectObj.h"
@@ -17,6 +20,56 @@
 
 namespace editortest {
 namespace {
+
+
+// An open menu of the bar as the server shows it: the menu opened with Alt and its letter typed on
+// the server, the root window read while it is open (also kept as a PNG), then closed without a
+// choice. The shot is the menu window's part of the screen; differ counts the pixels where the
+// server's screen is not the composed one.
+struct MenuOnServer {
+  compat::PixelSurface shot{0, 0};
+  long differ = -1;
+  bool taken = false;
+};
+
+// Rows of the menu holding ink in its right half, as bands of rows: the right edge of each band's
+// ink (the shortcut column's texts). Ink is what differs from the row's background at the menu's
+// right; bands lower than a text (the separators) are left out.
+std::vector<int> RightEdgesOfShortcuts(const compat::PixelSurface& menu) {
+  std::vector<int> edges;
+  int bandRows = 0, bandRight = -1;
+  for (int y = 3; y <= menu.Height() - 3; ++y) {
+    int right = -1;
+    for (int x = menu.Width() / 2; y < menu.Height() - 3 && x < menu.Width() - 5; ++x) {
+      if (menu.GetPixel(x, y) != menu.GetPixel(menu.Width() - 5, y)) right = x;
+    }
+    if (right >= 0) {
+      ++bandRows;
+      bandRight = std::max(bandRight, right);
+      continue;
+    }
+    if (bandRows >= 5) edges.push_back(bandRight);
+    bandRows = 0, bandRight = -1;
+  }
+  return edges;
+}
+
+// The drawn ticks in the menu's icon column: 21 pixels of the menu's text colour in the shape of
+// a tick.
+int DrawnTicks(const compat::PixelSurface& menu) {
+  static const POINT kTick[] = {{0, 2}, {0, 3}, {0, 4}, {1, 3}, {1, 4}, {1, 5}, {2, 4}, {2, 5}, {2, 6}, {3, 3}, {3, 4},
+                                {3, 5}, {4, 2}, {4, 3}, {4, 4}, {5, 1}, {5, 2}, {5, 3}, {6, 0}, {6, 1}, {6, 2}};
+  const std::uint32_t ink = compat::ColorRefToPixel(::GetSysColor(COLOR_MENUTEXT));
+  int ticks = 0;
+  for (int top = 0; top + 7 < menu.Height(); ++top) {
+    for (int left = 0; left + 7 < 24 && left + 7 < menu.Width(); ++left) {
+      bool all = true;
+      for (const POINT& p : kTick) all = all && menu.GetPixel(left + p.x, top + p.y) == ink;
+      ticks += all;
+    }
+  }
+  return ticks;
+}
 
 class XDisplayTest : public EditorTest {
  protected:
@@ -63,6 +116,31 @@ class XDisplayTest : public EditorTest {
       Pump();
     }
     return true;
+  }
+
+  MenuOnServer OpenMenuOnServer(const char* keys, const std::string& picture) {
+    MenuOnServer seen;
+    compat::modal::QueueAction([&seen, this, picture](HWND menu) {
+      ::UpdateWindow(menu);
+      if (compat::display::WaitPresented(compat::display::DamageCount(), 10000)) {
+        seen.differ = Differences();
+        x11test::Screenshot root;
+        std::string error;
+        RECT rect{};
+        ::GetWindowRect(menu, &rect);
+        if (x11test::ReadRootWindow(root, error) && rect.right <= root.width && rect.bottom <= root.height) {
+          seen.shot = compat::PixelSurface(rect.right - rect.left, rect.bottom - rect.top);
+          for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x) seen.shot.SetPixel(x - rect.left, y - rect.top, root.At(x, y));
+          seen.shot.WritePng(Picture(picture));
+        }
+      }
+      seen.taken = true;
+      ::EndMenu();
+    });
+    EXPECT_TRUE(x11test::Xdotool({"key", keys}));
+    EXPECT_TRUE(PumpAppUntil([&] { return seen.taken; }));
+    return seen;
   }
 
   x11test::PresentingSession session_;
@@ -141,6 +219,40 @@ TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
   ASSERT_TRUE(Presented());
   EXPECT_EQ(Differences(), 0);
   EXPECT_EQ(canvasAsRepainted(), 0) << "after the redo";
+}
+
+// The menus of the bar on the server: pictures of the toolbar buttons beside their commands, the
+// shortcuts right-aligned in a column of their own, ticks drawn beside the shown toolbars.
+TEST_F(XDisplayTest, OpenMenusShowPicturesShortcutColumnAndTicks) {
+  fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(Start());
+  Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
+  ASSERT_TRUE(Presented());
+
+  const MenuOnServer edit = OpenMenuOnServer("alt+e", "x-menu-edit.png");
+  ASSERT_GT(edit.shot.Width(), 0);
+  EXPECT_EQ(edit.differ, 0);
+  const std::vector<int> edges = RightEdgesOfShortcuts(edit.shot);
+  ASSERT_EQ(edges.size(), 8u) << "the eight shortcuts of the edit menu";
+  // All end at the column's right side, an icon's width and the border in from the menu's right
+  // (within what the last letters' shapes differ by).
+  const int column = edit.shot.Width() - 3 - 16;
+  for (const int edge : edges) {
+    EXPECT_LE(edge, column);
+    EXPECT_GE(edge, column - 8);
+  }
+  // The pictures of cut, copy and paste: the icon column holds more than the menu's face.
+  const std::uint32_t face = compat::ColorRefToPixel(::GetSysColor(COLOR_MENU));
+  int pictured = 0;
+  for (int y = 0; y < edit.shot.Height(); ++y)
+    for (int x = 3; x < 21; ++x) pictured += edit.shot.GetPixel(x, y) != face;
+  EXPECT_GT(pictured, 100);
+
+  const MenuOnServer view = OpenMenuOnServer("alt+v", "x-menu-view.png");
+  ASSERT_GT(view.shot.Width(), 0);
+  EXPECT_EQ(view.differ, 0);
+  EXPECT_GE(DrawnTicks(view.shot), 3) << "the shown toolbars and status bar are ticked";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Drafton/CanvasHost.h"
+#include "Drafton/PrintDisplay.h"
 #include "Drafton/ProjectFile.h"
 #include "EasyList.h"
 #include "afxframe.h"
@@ -35,8 +36,11 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   void OnDraw(CDC* pDC) override;
   void OnInitialUpdate() override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  // Printing: one page, the current display by the print layout (without a display, the grey
+  // page of the view); margins that leave no room refuse the job before it starts.
   BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
   void OnEndPrinting(CDC*, CPrintInfo*) override {}
   // Editing commands and templates: the table-driven commands of the current canvas are offered
   // before the message map (EditCommands.cpp).
@@ -96,6 +100,7 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   int m_nVScrollPos = 0;
   int m_bTemplateMode = 0;
   CSize m_sizeAccepted{0, 0};  // the last size the view took
+  drafton::PrintLayout m_PrintLayout;  // this session's, from "打印布局设置..."
 
  protected:
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -117,6 +122,11 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   afx_msg void OnFindReplace();
   // Named views of the current canvas.
   afx_msg void OnViewManager();
+  // "合并图形..." and "打印布局设置..." of the file menu.
+  afx_msg void OnMergeDisplay();
+  afx_msg void OnPrintLayout();
+  // Enabled while a display window is current.
+  afx_msg void OnUpdateHasCanvas(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Drafton/IconMenu.h"
 #include "Drafton/LayerBar.h"
 #include "Drafton/MixedBar.h"
 #include "Drafton/Overview.h"
@@ -82,11 +83,17 @@ class CMainFrame : public CMDIFrameWnd {
   void ToggleLayerBar();
   // The property page the layer bar holds, while its window exists.
   CWnd* GetPropertyView();
+  // The menu bar: the main menu whose pop-ups draw their items with the pictures of the toolbar
+  // buttons of the same command (the frame hands them its owner-drawing and menu-character
+  // messages); the plain menu of the resource when it cannot be made.
+  ZqMenu m_IconMenu;
   BOOL HasRulers() { return m_wndSplitter.GetSafeHwnd() != nullptr && m_wndSplitter.GetPane(1, 1) != nullptr; }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnClose();
+  afx_msg void OnDestroy();
+  afx_msg LRESULT OnMenuCharMessage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSetDrawTool(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSetDrawToolAll(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLocateView(WPARAM wParam, LPARAM lParam);
@@ -117,4 +124,6 @@ class CMainFrame : public CMDIFrameWnd {
   bool CreateLayerBar();
   // Last steps of creation: the layer bar's size and the overview bar floating (hidden).
   void PlaceGraphBars();
+  // Step of creation, after the toolbars: the icon menu takes the plain menu's place.
+  void InstallIconMenu();
 };

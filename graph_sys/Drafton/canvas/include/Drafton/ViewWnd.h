@@ -22,6 +22,7 @@
 #include "graph/GraphGUI.h"
 #include "graph/ObjectPlace.h"
 
+class CURCommand;
 class CURCommandList;
 class CBaseObj;
 class CFeatureLayer;
@@ -119,10 +120,15 @@ class CViewWnd : public CWnd {
   int RemoveObject(CBaseObj* obj, BOOL keep);
   int RemoveObjectsFromMap(CEasyList* objects);
   BOOL AddNewObject(CBaseObj* obj);
+  // As AddNewObject, into a given feature layer of the display (which must take objects: neither
+  // frozen nor closed to editing) rather than the work layer.
+  BOOL AddNewObjectToLayer(CBaseObj* obj, CFeatureLayer* layer);
   void AddNewObjects(CEasyList* objects, BOOL redraw);
   void GetFeatureLayers(int firstOnly, CEasyList* out, BOOL all, int ignored);
   static int GetShapeFeatureType(int shape, int deviceFeatureType);
-  void PushAddRmCommand();
+  // Records what the action added and removed as one step; first, when given, is the step's first
+  // command (undone last), and name the step's name ("ADD_Macro" when none is given).
+  void PushAddRmCommand(CURCommand* first = nullptr, const char* name = nullptr);
   // Moves the pending remove and add lists into macro as "DEL" then "ADD". context, when given, holds
   // the action's other edits; without it another command of the macro gives them back.
   void MovePendingInto(CURCommandList* macro, const std::shared_ptr<CStepContext>& context);
@@ -603,6 +609,8 @@ class CViewWnd : public CWnd {
   // The step under way: begun at the first change of an action, ended when it is recorded.
   CStepContext& Step();
   void DropStep();
+  // Names obj after its window, layer and id and lists it as added by the action under way.
+  void TakeNewObject(CBaseObj* obj, CFeatureLayer* layer);
   void ShowInfo(const char* text);
   // Creating objects.
   void DrawRubberFigure(CDC* dc, CFPoint cursor);
