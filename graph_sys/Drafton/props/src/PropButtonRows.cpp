@@ -150,6 +150,7 @@ void OnPropertyButton(CPropertyView* view, int editorId) {
       Scripts(view);
       return;
     default:
+      if (OnKindButton(view, editorId)) return;
       break;
   }
   view->FinishApply("", FALSE);
@@ -159,6 +160,7 @@ void InstallPropertyButtonRows() {
   CPropertyViewExtension extension = GetPropertyViewExtension();
   extension.onButton = OnPropertyButton;
   extension.onColour = OnPropertyColour;
+  extension.onArrow = OnPropertyArrow;
   SetPropertyViewExtension(extension);
 }
 }  // namespace drafton
