@@ -19,6 +19,7 @@
 #include "Drafton/props/PropertyView.h"
 #include "EasyList.h"
 #include "Havrel/Select.h"
+#include "PropertyKindApply.h"
 #include "afxcdlg.h"
 #include "compat/gbk.h"
 #include "graph/AtsObj.h"
@@ -39,31 +40,10 @@ using Serves = bool (*)(CBaseObj*);
 // The run-time colour a new binding resets a symbol to.
 constexpr COLORREF kUnboundRunColour = RGB(128, 128, 128);
 
-std::vector<CBaseObj*> SelectedOf(CPropertyView* view, Serves serves) {
-  std::vector<CBaseObj*> objects;
-  CEasyList* selection = view->GetSelList();
-  for (int i = 0; selection && i < selection->GetListLen(); ++i) {
-    auto* obj = static_cast<CBaseObj*>(selection->GetNth(i));
-    if (obj && serves(obj)) objects.push_back(obj);
-  }
-  return objects;
-}
-
 // The first selected object when it is of the kind.
 CBaseObj* FirstOf(CPropertyView* view, Serves serves) {
   CBaseObj* first = view->FirstSelected();
   return first && serves(first) ? first : nullptr;
-}
-
-// The one selected object; null (after the message for two or more) otherwise.
-CBaseObj* OnlyObject(CPropertyView* view, const char* manyMessage) {
-  CEasyList* selection = view->GetSelList();
-  if (!selection || selection->GetListLen() == 0) return nullptr;
-  if (selection->GetListLen() > 1) {
-    AfxMessageBox(manyMessage, MB_ICONINFORMATION);
-    return nullptr;
-  }
-  return static_cast<CBaseObj*>(selection->GetNth(0));
 }
 
 CString FieldText(const char* field, size_t size) { return field ? CString(gbk::FieldText(field, size).c_str()) : CString(); }
@@ -181,7 +161,7 @@ void TextFont(CPropertyView* view) {
   if (dialog.DoModal() != IDOK) return NothingChanged(view);
   dialog.GetCurrentFont(&font);
   const COLORREF colour = dialog.GetColor();
-  StepOver(view, SelectedOf(view, kinds::AnyText), "文本字体", [&](CBaseObj* obj) {
+  StepOver(view, propkind::SelectedOfKind(view, kinds::AnyText), "文本字体", [&](CBaseObj* obj) {
     auto* text = static_cast<CTextObj*>(obj);
     text->SetLogFont(font);
     text->SetTextColor(colour);
@@ -198,7 +178,7 @@ void ImageFile(CPropertyView* view) {
   if (ImportPicture(ImagePictureImport(), first->GetImageFile(), &name, view) != PICTURE_CHOSEN) {
     return NothingChanged(view);
   }
-  StepOver(view, SelectedOf(view, kinds::PictureKind), "位图文件", [&](CBaseObj* obj) {
+  StepOver(view, propkind::SelectedOfKind(view, kinds::PictureKind), "位图文件", [&](CBaseObj* obj) {
     static_cast<CImageObj*>(obj)->SetImageFile(name);
     obj->SetDispMode(1);
   });
@@ -294,7 +274,7 @@ void BarCode(CPropertyView* view) {
   _PNT point{};
   if (!PickPoint(0, 0, "", current, &point) || PointCode(point) == current) return NothingChanged(view);
   const std::string code(static_cast<const char*>(PointCode(point)));
-  StepOver(view, SelectedOf(view, kinds::BarKind), "数据链接",
+  StepOver(view, propkind::SelectedOfKind(view, kinds::BarKind), "数据链接",
            [&](CBaseObj* obj) { static_cast<CBarObj*>(obj)->SetBarCode(code.c_str()); });
 }
 
@@ -344,14 +324,14 @@ void DataItems(CPropertyView* view) {
 }
 
 void TermMeasures(CPropertyView* view) {
-  if (!OnlyObject(view, "请选则单个对象设置端子量测属性!")) return NothingChanged(view);
+  if (!SingleSelected(view, "请选则单个对象设置端子量测属性!")) return NothingChanged(view);
   view->GetCanvas()->OnTerminalMeasures();
   view->RefreshSelection();
   NothingChanged(view);
 }
 
 void GridSetup(CPropertyView* view) {
-  if (!OnlyObject(view, "请选则单个对象设置网格信息!")) return NothingChanged(view);
+  if (!SingleSelected(view, "请选则单个对象设置网格信息!")) return NothingChanged(view);
   view->GetCanvas()->OnGridSetup();
   view->RefreshSelection();
   NothingChanged(view);
@@ -428,11 +408,11 @@ bool OnKindColour(CPropertyView* view, COLORREF colour, int target) {
     return false;
   }
   if (target == 3) {
-    StepOver(view, SelectedOf(view, kinds::SpecialLineKind), "流动颜色",
+    StepOver(view, propkind::SelectedOfKind(view, kinds::SpecialLineKind), "流动颜色",
              [colour](CBaseObj* obj) { dynamic_cast<CSpecialLine*>(obj)->SetFlowColor(colour); });
   } else if (target == 5 || target == propid::kButtonShadowColour) {
     const bool shadow = target != 5;
-    StepOver(view, SelectedOf(view, kinds::AnyText), "文本颜色", [colour, shadow](CBaseObj* obj) {
+    StepOver(view, propkind::SelectedOfKind(view, kinds::AnyText), "文本颜色", [colour, shadow](CBaseObj* obj) {
       auto* text = static_cast<CTextObj*>(obj);
       shadow ? text->SetTextShadowColor(colour) : text->SetTextColor(colour);
     });
@@ -440,7 +420,7 @@ bool OnKindColour(CPropertyView* view, COLORREF colour, int target) {
     const int index = GradientIndex(target);
     static const char* const kNames[] = {"渐变色1", "渐变色2", "渐变色3"};
     std::vector<CBaseObj*> objects;
-    for (CBaseObj* obj : SelectedOf(view, kinds::AnyKind)) {
+    for (CBaseObj* obj : propkind::SelectedOfKind(view, kinds::AnyKind)) {
       if (TakesGradientColour(obj, index)) objects.push_back(obj);
     }
     StepOver(view, objects, kNames[index],
@@ -448,7 +428,7 @@ bool OnKindColour(CPropertyView* view, COLORREF colour, int target) {
   } else {
     const int which = target - propid::kButtonTrainColour;
     static const char* const kNames[] = {"列车正常颜色", "列车扣车颜色", "列车阻塞颜色", "列车跳站颜色", "列车靠站颜色"};
-    StepOver(view, SelectedOf(view, kinds::TrainOverview), kNames[which], [colour, which](CBaseObj* obj) {
+    StepOver(view, propkind::SelectedOfKind(view, kinds::TrainOverview), kNames[which], [colour, which](CBaseObj* obj) {
       auto* overview = static_cast<CAtsObj*>(obj);
       STRUCT_ATSINFO info = overview->GetAtsInfo();
       SetTrainColour(&info, which, colour);
@@ -466,7 +446,7 @@ void OnPropertyArrow(CPropertyView* view, int arrowType, int target) {
   if (!first || (front ? first->GetFrontArrowType() : first->GetRearArrowType()) == arrowType) {
     return NothingChanged(view);
   }
-  StepOver(view, SelectedOf(view, kinds::SpecialLineKind), "箭头属性", [arrowType, front](CBaseObj* obj) {
+  StepOver(view, propkind::SelectedOfKind(view, kinds::SpecialLineKind), "箭头属性", [arrowType, front](CBaseObj* obj) {
     auto* line = dynamic_cast<CSpecialLine*>(obj);
     front ? line->SetFrontArrowType(static_cast<ARROW_TYPE>(arrowType)) : line->SetRearArrowType(static_cast<ARROW_TYPE>(arrowType));
   });

@@ -61,21 +61,11 @@ Applied Changed(const char* name, int mode = 2) {
   return out;
 }
 
-std::vector<CBaseObj*> Served(CPropertyView* view, Serves serves) {
-  std::vector<CBaseObj*> objects;
-  CEasyList* selection = view->GetSelList();
-  for (int i = 0; selection && i < selection->GetListLen(); ++i) {
-    auto* obj = static_cast<CBaseObj*>(selection->GetNth(i));
-    if (obj && serves(obj)) objects.push_back(obj);
-  }
-  return objects;
-}
-
 // Every served object takes the value unless the first one holds it already.
 template <class Value, class Get, class Set>
 Applied Change(CPropertyView* view, Serves serves, const Value& value, Get get, Set set, const char* name,
                int mode = 2) {
-  const std::vector<CBaseObj*> objects = Served(view, serves);
+  const std::vector<CBaseObj*> objects = SelectedOfKind(view, serves);
   if (objects.empty() || get(objects.front()) == value) return Unchanged();
   for (CBaseObj* obj : objects) {
     view->PendObject(obj);
@@ -178,7 +168,7 @@ Applied ControlOption(CPropertyView* view, const CString& text) {
   const int option = propview::WordIndex(propview::kControlOptions, text);
   if (option < 0) return Unchanged();
   // A selected symbol without a device record has no control to choose.
-  for (CBaseObj* obj : Served(view, kinds::AnimatedSymbol)) {
+  for (CBaseObj* obj : SelectedOfKind(view, kinds::AnimatedSymbol)) {
     if (!GetPowerBase(obj)) return Unchanged();
   }
   auto current = [](CBaseObj* o) { return std::strcmp(GetPowerBase(o)->GetAttchCode(), propview::kSystemControl) == 0 ? 0 : 1; };
@@ -277,6 +267,16 @@ Applied TypedDeviceField(CPropertyView* view, const CString& text, bool display)
 }
 
 }  // namespace
+
+std::vector<CBaseObj*> SelectedOfKind(CPropertyView* view, bool (*serves)(CBaseObj*)) {
+  std::vector<CBaseObj*> objects;
+  CEasyList* selection = view->GetSelList();
+  for (int i = 0; selection && i < selection->GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(selection->GetNth(i));
+    if (obj && serves(obj)) objects.push_back(obj);
+  }
+  return objects;
+}
 
 Applied ApplyChoice(CPropertyView* view, int editorId, const CString& text) {
   using namespace propview;

@@ -3,8 +3,11 @@
 // under which name the grid records the step.
 #pragma once
 
+#include <vector>
+
 #include "compat/cstring.h"
 
+class CBaseObj;
 class CPropertyView;
 
 namespace propkind {
@@ -20,6 +23,9 @@ struct Applied {
   const char* undoName = "";
   int mode = 2;  // 1 when the change moves link points (joined lines follow on undo and redo)
 };
+
+// The selected objects the predicate serves, in selection order.
+std::vector<CBaseObj*> SelectedOfKind(CPropertyView* view, bool (*serves)(CBaseObj*));
 
 Applied ApplyChoice(CPropertyView* view, int editorId, const CString& text);
 Applied ApplyTyped(CPropertyView* view, int editorId, const CString& text);

@@ -25,6 +25,10 @@ void OnPropertyArrow(CPropertyView* view, int arrowType, int target);
 bool OnKindButton(CPropertyView* view, int editorId);
 bool OnKindColour(CPropertyView* view, COLORREF colour, int target);
 
+// The one selected object for the rows that edit a single object; null when nothing is selected,
+// and null after the message manyMessage when two or more are.
+CBaseObj* SingleSelected(CPropertyView* view, const char* manyMessage);
+
 // The object's own fill with only the picture name changed (the picture stays on or off).
 void SetFillPictureName(CBaseObj* object, const char* name);
 }  // namespace drafton
