@@ -26,13 +26,7 @@ class KindRowsInEditorTest : public LayerTest {
       if (grid->GetRowLabel(index) == label) row = index + 1;
     }
     ASSERT_GT(row, 0) << label;
-    CRect cell = grid->GetRowRect(row, 1);
-    cell.OffsetRect(-grid->GetScrollPosition());
-    POINT at = cell.CenterPoint();
-    ::ClientToScreen(grid->m_hWnd, &at);
-    compat::AdvanceMessageClock(GetDoubleClickTime() + 1);
-    compat::input::Click(at);
-    Pump();
+    PressGridRow(grid, row);
   }
   CTextObj* SampleText(const char* content) {
     CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
