@@ -1,11 +1,13 @@
 // The rows of one object kind: a selection of one kind shows the first object's own settings below
 // the common rows; a value chosen or typed there changes the selected objects of the kind as one
 // undo step, the row then shows it as the object's page of the object dialog shows it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Drafton/CanvasDialogs.h"
@@ -27,8 +29,11 @@
 #include "Drafton/pages/YkAttrDialog.h"
 #include "Drafton/props/PropButtonRows.h"
 #include "Drafton/props/PropertyKindRows.h"
+#include "../../Vectalo/gif_test_builder.h"
 #include "PropsFixture.h"
 #include "graph/AtsObj.h"
+#include "graph/FeatureManage.h"
+#include "graph/RunPath.h"
 #include "graph/BarObj.h"
 #include "graph/ClockObj.h"
 #include "graph/CurverObj.h"
@@ -46,6 +51,10 @@
 namespace {
 
 using Dialog = CObjectPropertyDlg;
+
+// Catalogue kinds of the animated-picture test: a lamp pictures may stand for, a line they may not.
+constexpr short kPictureLampKind = 92;
+constexpr short kPictureLineKind = 93;
 
 // What a page of the open object dialog shows, worded as the grid words it.
 template <class Page>
@@ -473,6 +482,66 @@ TEST_F(KindRowsTest, ChoicesAndTypedValuesChangeTheObjectAsTheDialogShows) {
     EXPECT_TRUE(undone == before) << Differ(undone, before);
     canvas_->m_URCmdStack.Clear();
   }
+}
+
+// An animated picture's device kind is chosen among the catalogue's kinds by name; a still
+// picture's row opens nothing.
+TEST_F(KindRowsTest, AnAnimatedPicturesDeviceKindIsChosenByName) {
+  auto* image = Make(SHAPE_IMAGE);
+  ASSERT_NE(image, nullptr);
+  Select({image});
+  ClickRow(KindRow("图像关联设备"));
+  EXPECT_FALSE(Shown(IDC_PROP_LIST)) << "a still picture has no device";
+
+  // Pictures are found under the run path; the one before is given back at the end.
+  struct KeepRunPath {
+    std::string saved = RUN_ENV_PATH;
+    ~KeepRunPath() { SetRunPath(saved.c_str()); }
+  } keep;
+  SetRunPath(root_.Path().c_str());
+  // Two catalogue kinds: a device kind that pictures may stand for, and a line kind that they may not.
+  struct CatalogueKinds {
+    CatalogueKinds() {
+      for (auto [fid, type, otype] : {std::tuple<short, short, int>{kPictureLampKind, 9, 1}, {kPictureLineKind, 11, 2}}) {
+        _featureinfo info{};
+        info.nFID = fid;
+        std::snprintf(info.szName, sizeof info.szName, "%s", fid == kPictureLampKind ? "信号灯" : "线路");
+        info.nDevType = type;
+        info.nOType = static_cast<unsigned char>(otype);
+        g_FeatureMan.AddNewFeature(info);
+      }
+    }
+    ~CatalogueKinds() {
+      for (short fid : {kPictureLampKind, kPictureLineKind}) g_FeatureMan.RemoveOneFeature(fid);
+    }
+  } catalogue;
+  gif_test::GifBuilder gif(16, 16, {0x00FF00, 0x000000});
+  gif_test::GifBuilder::Image box;
+  box.width = box.height = 16;
+  gif.GraphicControl(1, false, 0, 5).ImageFromPixels(box, gif_test::Bytes(256, 0));
+  gif.Trailer();
+  root_.WriteFile("bmp/anim.gif", gif.Text());
+  static_cast<CImageObj*>(image)->SetImageFile("anim.gif");
+  Select({image});
+  // Taken once the picture is shown: showing an animation fits its box to the picture.
+  canvas_->RedrawAll();
+  compat::PumpPendingMessages();
+  const Bytes before = Saved();
+  ClickRow(KindRow("图像关联设备"));
+  ASSERT_TRUE(Shown(IDC_PROP_LIST));
+  const std::vector<std::string> kinds = ListItems();
+  EXPECT_NE(std::find(kinds.begin(), kinds.end(), "信号灯"), kinds.end());
+  EXPECT_EQ(std::find(kinds.begin(), kinds.end(), "线路"), kinds.end()) << "not a kind pictures stand for";
+  const std::string chosen = "信号灯";
+  Choose(chosen.c_str());
+  EXPECT_EQ(static_cast<CImageObj*>(image)->GetGifDevType(), 9);
+  EXPECT_EQ(TopUndoName(), "Gif选择设备");
+  EXPECT_EQ(KindValue("图像关联设备"), chosen);
+  EXPECT_EQ(DialogShows(image, [](Dialog& d) { return Sel<CBMPDialog>(d, IDC_BMP_DEVICE); }), chosen);
+  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  const Bytes undone = Saved();
+  EXPECT_TRUE(undone == before) << Differ(undone, before);
+  EXPECT_NE(static_cast<CImageObj*>(image)->GetGifDevType(), 9);
 }
 
 // Each row a page also edits shows what the page shows, whatever the object holds.
