@@ -29,7 +29,6 @@
 #include "Drafton/pages/YkAttrDialog.h"
 #include "Drafton/props/PropButtonRows.h"
 #include "Drafton/props/PropertyKindRows.h"
-#include "../../Vectalo/gif_test_builder.h"
 #include "PropsFixture.h"
 #include "graph/AtsObj.h"
 #include "graph/FeatureManage.h"
@@ -515,12 +514,7 @@ TEST_F(KindRowsTest, AnAnimatedPicturesDeviceKindIsChosenByName) {
       for (short fid : {kPictureLampKind, kPictureLineKind}) g_FeatureMan.RemoveOneFeature(fid);
     }
   } catalogue;
-  gif_test::GifBuilder gif(16, 16, {0x00FF00, 0x000000});
-  gif_test::GifBuilder::Image box;
-  box.width = box.height = 16;
-  gif.GraphicControl(1, false, 0, 5).ImageFromPixels(box, gif_test::Bytes(256, 0));
-  gif.Trailer();
-  root_.WriteFile("bmp/anim.gif", gif.Text());
+  WriteAnimatedPicture("anim.gif");
   static_cast<CImageObj*>(image)->SetImageFile("anim.gif");
   Select({image});
   // Taken once the picture is shown: showing an animation fits its box to the picture.
