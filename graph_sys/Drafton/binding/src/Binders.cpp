@@ -29,8 +29,6 @@ namespace drafton::binding {
 
 namespace {
 
-CSelect* g_pSelect = nullptr;
-
 int SelectableKindsDialog(CUIntArray* barred) {
   CSelectSetDlg dialog(barred);
   return static_cast<int>(dialog.DoModal()) == IDOK ? 1 : 0;
@@ -53,8 +51,13 @@ int ActionDialog(CBaseObj* obj, CVGGraph* display) {
 
 }  // namespace
 
-void SetPointSelector(CSelect* select) { g_pSelect = select; }
-CSelect* GetPointSelector() { return g_pSelect; }
+// The canvas keeps the selector, so that the dialogs beside this library pick through it too.
+void SetPointSelector(CSelect* select) {
+  CCanvasDialogs dialogs = GetCanvasDialogs();
+  dialogs.pointSelector = select;
+  SetCanvasDialogs(dialogs);
+}
+CSelect* GetPointSelector() { return GetCanvasDialogs().pointSelector; }
 
 void InstallBindingDialogs(CSelect* select) {
   SetPointSelector(select);
@@ -108,11 +111,12 @@ void LinkSelectedObject(CViewWnd* canvas) {
 void LinkYaoCeData(CViewWnd* canvas, CBaseObj* obj) {
   ASSERT(obj != nullptr);
   auto* value = static_cast<CYaoCeObj*>(obj);
-  if (!g_pSelect) return;
+  CSelect* select = GetPointSelector();
+  if (!select) return;
   const short type = value->GetTypeID();
-  g_pSelect->SetFilter(type == 1 ? 2 : type, -1, 0);
+  select->SetFilter(type == 1 ? 2 : type, -1, 0);
   _PNT point{};
-  if (!g_pSelect->GetPntValue(point, 4, "", value->GetYCCode(), 1)) return;
+  if (!select->GetPntValue(point, 4, "", value->GetYCCode(), 1)) return;
   NoteForBinding(canvas, obj);
   const char* table = "";
   int newType = 0;
@@ -169,15 +173,16 @@ void LinkCurveData(CViewWnd* canvas, CBaseObj* obj) {
 }
 
 void LinkBarData(CViewWnd* canvas, CBaseObj* obj) {
-  if (!obj || !g_pSelect) return;
+  CSelect* select = GetPointSelector();
+  if (!obj || !select) return;
   auto* bar = static_cast<CBarObj*>(obj);
   STRUCT_BAR_INFO* info = bar->GetBarInfo();
   if (!info) return;
   char current[24] = {};
   CopyField(current, sizeof current, info->szCode);
-  g_pSelect->SetFilter(0, 0, 0);
+  select->SetFilter(0, 0, 0);
   _PNT point{};
-  if (!g_pSelect->GetPntValue(point, 4, "", current, 1)) return;
+  if (!select->GetPntValue(point, 4, "", current, 1)) return;
   char code[24] = {};
   CopyField(code, sizeof code, point.szCode);
   if (std::strcmp(code, current) == 0) return;
@@ -188,7 +193,8 @@ void LinkBarData(CViewWnd* canvas, CBaseObj* obj) {
 
 void LinkDeviceData(CViewWnd* canvas, CBaseObj* obj) {
   CPowerBase* device = obj ? GetPowerBase(obj) : nullptr;
-  if (!device || !g_pSelect) return;
+  CSelect* select = GetPointSelector();
+  if (!device || !select) return;
   STRUCT_DEVBASEINFO info;
   std::memset(&info, 0, sizeof info);
   device->GetDevInfo(info);
@@ -196,18 +202,18 @@ void LinkDeviceData(CViewWnd* canvas, CBaseObj* obj) {
   const short devType = g_FeatureMan.GetDevType(featureType);
   if (featureType <= 100) {
     // Bound through its status point.
-    g_pSelect->SetFilter(1, devType == 4 ? 300 : 500, 0);
+    select->SetFilter(1, devType == 4 ? 300 : 500, 0);
     _PNT point{};
-    if (!g_pSelect->GetPntValue(point, 4, info.szDevCode, info.szYxCode, 1)) return;
+    if (!select->GetPntValue(point, 4, info.szDevCode, info.szYxCode, 1)) return;
     NoteForBinding(canvas, obj);
     info.nDevType = devType;
     info.nUGrade = static_cast<short>(point.nVoltage);
     CopyField(info.szDevCode, sizeof info.szDevCode, point.szDevCode);
     CopyField(info.szYxCode, sizeof info.szYxCode, point.szCode);
   } else {
-    g_pSelect->SetFilter(devType, -1, 0);
+    select->SetFilter(devType, -1, 0);
     _DEV picked{};
-    if (!g_pSelect->GetDevValue(picked, info.szDevCode, "")) return;
+    if (!select->GetDevValue(picked, info.szDevCode, "")) return;
     NoteForBinding(canvas, obj);
     info.nDevType = picked.nType;
     info.nUGrade = picked.nVoltage;

@@ -7,7 +7,7 @@
 #include "Drafton/NewObjectDefaults.h"
 #include "Drafton/ObjectCommandDialogs.h"
 #include "Drafton/ViewWnd.h"
-#include "ObjectKinds.h"
+#include "Drafton/ObjectKinds.h"
 #include "graph/BaseLine.h"
 #include "graph/BaseObj.h"
 #include "graph/DevPowerLine.h"

@@ -15,7 +15,7 @@
 #include "Drafton/ObjectCommandDialogs.h"
 #include "Drafton/ObjectLinkDialogs.h"
 #include "Drafton/ViewWnd.h"
-#include "ObjectKinds.h"
+#include "Drafton/ObjectKinds.h"
 #include "afxcdlg.h"
 #include "graph/AtsObj.h"
 #include "graph/BaseObj.h"

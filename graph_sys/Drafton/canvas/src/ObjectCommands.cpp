@@ -9,7 +9,7 @@
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/ObjectCommandDialogs.h"
 #include "Drafton/ViewWnd.h"
-#include "ObjectKinds.h"
+#include "Drafton/ObjectKinds.h"
 #include "canvas_ids.h"
 #include "graph/BaseObj.h"
 

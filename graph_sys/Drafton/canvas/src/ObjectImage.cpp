@@ -9,6 +9,8 @@
 #include "graph/FeatureLayer.h"
 #include "graph/GridObj.h"
 #include "graph/GroupLayer.h"
+#include "graph/PlugObj.h"
+#include "graph/Polygon.h"
 #include "graph/PointObj.h"
 #include "graph/VGGraph.h"
 #include "graph/YaokongObj.h"
@@ -28,7 +30,33 @@ void PutScript(CBaseObj* obj, void (CBaseObj::*setLength)(int), void (CBaseObj::
 bool SameRect(const FRECT& a, const FRECT& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The record of a kind whose data block leaves it out, as bytes (empty for other kinds).
+// A polygon's gradient: type, direction and colours 1 to 3.
+struct PolygonGradient {
+  unsigned char type, direction;
+  unsigned long colours[3];
+};
+
 std::string RecordOutsideBlock(CBaseObj* obj) {
+  if (obj->GetObjectShape() == SHAPE_POLYGON) {
+    if (auto* polygon = dynamic_cast<CPolygon*>(obj)) {
+      // Zeroed first: images are compared byte for byte, padding included.
+      PolygonGradient gradient;
+      std::memset(&gradient, 0, sizeof gradient);
+      gradient.type = polygon->GetShadowType();
+      gradient.direction = polygon->GetShadowDirection();
+      gradient.colours[0] = polygon->GetShadowColor1();
+      gradient.colours[1] = polygon->GetShadowColor2();
+      gradient.colours[2] = polygon->GetShadowColor3();
+      return std::string(reinterpret_cast<const char*>(&gradient), sizeof gradient);
+    }
+  }
+  if (auto* plug = dynamic_cast<CPlugObj*>(obj)) {
+    // The plug-in's name, a zero, then its configuration block.
+    std::string record(static_cast<LPCSTR>(plug->GetPlugObjName()));
+    record.push_back('\0');
+    if (const char* data = plug->GetExData()) record.append(data, plug->GetExDataLen());
+    return record;
+  }
   if (auto* grid = dynamic_cast<CGridObj*>(obj)) {
     const int counts[2] = {grid->GetRowNum(), grid->GetColNum()};
     return std::string(reinterpret_cast<const char*>(counts), sizeof counts);
@@ -41,7 +69,26 @@ std::string RecordOutsideBlock(CBaseObj* obj) {
 }
 
 void PutRecordOutsideBlock(CBaseObj* obj, const std::string& record) {
-  if (auto* grid = dynamic_cast<CGridObj*>(obj); grid && record.size() == 2 * sizeof(int)) {
+  auto* polygon = obj->GetObjectShape() == SHAPE_POLYGON ? dynamic_cast<CPolygon*>(obj) : nullptr;
+  if (polygon && record.size() == sizeof(PolygonGradient)) {
+    PolygonGradient gradient;
+    std::memcpy(&gradient, record.data(), sizeof gradient);
+    polygon->SetShadowType(gradient.type);
+    polygon->SetShadowDirection(gradient.direction);
+    polygon->SetShadowColor1(gradient.colours[0]);
+    polygon->SetShadowColor2(gradient.colours[1]);
+    polygon->SetShadowColor3(gradient.colours[2]);
+  } else if (auto* plug = dynamic_cast<CPlugObj*>(obj); plug && record.find('\0') != std::string::npos) {
+    const std::size_t end = record.find('\0');
+    const std::string name = record.substr(0, end);
+    const std::string data = record.substr(end + 1);
+    plug->SetExData(data.data(), static_cast<unsigned>(data.size()));
+    if (name != static_cast<LPCSTR>(plug->GetPlugObjName())) {
+      plug->SetPlugObjName(name.c_str());
+      // The library of the name given back is loaded in place of the other one.
+      plug->CreatePlug(nullptr);
+    }
+  } else if (auto* grid = dynamic_cast<CGridObj*>(obj); grid && record.size() == 2 * sizeof(int)) {
     int counts[2];
     std::memcpy(counts, record.data(), sizeof counts);
     grid->SetRowNum(counts[0]);

@@ -6,7 +6,7 @@
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/ObjectCommandDialogs.h"
 #include "Drafton/ViewWnd.h"
-#include "ObjectKinds.h"
+#include "Drafton/ObjectKinds.h"
 #include "afxcdlg.h"
 #include "graph/BaseObj.h"
 #include "graph/ImageObj.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "Drafton/CfgLists.h"
 #include "Drafton/pages/PropertyDialog.h"
-#include "compat/profile.h"
 #include "graph/PlugObj.h"
 #include "instrument_pages_ids.h"
 
@@ -34,13 +34,7 @@ BOOL CPulgSetDialog::OnInitDialog() {
   }
   SetDlgItemInt(IDC_PLUG_LENGTH, static_cast<UINT>(m_nLength), FALSE);
   // The listed plug-ins in ini order; a missing ini or count lists none, a missing key an empty entry.
-  const std::string ini = CPlugObj::PlugIniPath();
-  const int count = static_cast<int>(GetPrivateProfileInt("全局定义", "插件个数", 0, ini.c_str()));
-  for (int i = 1; i <= count && i <= 1000; ++i) {
-    char name[128] = {};
-    GetPrivateProfileString("全局定义", ("插件" + std::to_string(i)).c_str(), "", name, sizeof name, ini.c_str());
-    m_NameList.AddString(name);
-  }
+  for (const std::string& name : drafton::PlugInNames()) m_NameList.AddString(name.c_str());
   m_NameList.SelectString(-1, m_strName);
   return FALSE;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Drafton/CfgLists.h"
 #include "Drafton/PublicEdit.h"
 #include "Drafton/ViewWnd.h"
 #include "Drafton/binding/Binders.h"
@@ -13,8 +14,6 @@
 #include "Havrel.h"
 #include "PageNumbers.h"
 #include "compat/gbk.h"
-#include "compat/paths.h"
-#include "compat/profile.h"
 #include "graph/FeatureManage.h"
 #include "graph/PointObj.h"
 #include "graph/PowerBase.h"
@@ -27,14 +26,12 @@ namespace {
 constexpr int kPlainSymbol = 17;
 constexpr int kDeviceSymbol = 258;
 constexpr int kStatusSymbol = 266;
-// More logic entries than any site configures: a damaged count does not loop for ever.
-constexpr int kMaxLogics = 1000;
-constexpr int kMaxLogicName = 63;
 // Device types below this are bound through a status point, the others as whole devices.
 constexpr int kFirstWholeDeviceType = 255;
 constexpr int kPointBoundType = 257;
 
-const char* const kMotionTypes[] = {"正向", "反向", "双向", "高速"};
+// Each at its animation type: the variable-speed kinds run forward and backward.
+const char* const kMotionTypes[] = {"正向", "反向", "双向", "正向变速", "反向变速"};
 
 // The blink radios and the mode each stands for.
 struct FlashRadio {
@@ -79,22 +76,6 @@ std::string ParameterBlock(const std::string& text) {
   std::string block(text.size() / 8 * 8 + 8, '\0');
   std::memcpy(block.data(), text.data(), text.size());
   return block;
-}
-
-std::vector<std::string> LogicNames() {
-  std::vector<std::string> names{"单点"};
-  const std::string root = compat::KvRoot();
-  if (root.empty()) return names;
-  const std::string ini = root + "\\cfg\\logic.ini";
-  const int count = static_cast<int>(::GetPrivateProfileInt("全局定义", "逻辑个数", 0, ini.c_str()));
-  for (int i = 1; i <= count && i <= kMaxLogics; ++i) {
-    char key[32];
-    std::snprintf(key, sizeof key, "逻辑%d", i);
-    char value[kMaxLogicName + 1] = {};
-    ::GetPrivateProfileString("全局定义", key, "", value, sizeof value, ini.c_str());
-    names.emplace_back(value);
-  }
-  return names;
 }
 
 }  // namespace pages
@@ -233,7 +214,7 @@ BOOL CPointAttrDlg::OnInitDialog() {
   m_MotionTypeList.SetCurSel(m_bMotion ? m_nMotionType : 0);
   m_MotionTypeList.EnableWindow(m_bMotion ? TRUE : FALSE);
 
-  const std::vector<std::string> logics = pages::LogicNames();
+  const std::vector<std::string> logics = drafton::LogicNames();
   for (size_t i = 0; i < logics.size(); ++i) m_LogicList.InsertString(static_cast<int>(i), logics[i].c_str());
   m_LogicList.SetCurSel(m_nLogic >= 0 && m_nLogic < static_cast<int>(logics.size()) ? m_nLogic : -1);
 

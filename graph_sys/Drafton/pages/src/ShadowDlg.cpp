@@ -3,9 +3,8 @@
 
 #include <cstring>
 
+#include "Drafton/Gradient.h"
 #include "Drafton/pages/PageControls.h"
-#include "graph/Polygon.h"
-#include "graph/RectObj.h"
 #include "pages_ids.h"
 
 namespace {
@@ -27,36 +26,6 @@ CString SelectedText(CComboBox& list) {
   if (at >= 0) list.GetLBText(at, text);
   return text;
 }
-
-// The gradient values through the polygon's or the rectangle's accessors.
-struct Gradient {
-  CPolygon* polygon = nullptr;
-  CRectObj* rect = nullptr;
-  explicit Gradient(CBaseObj* obj) {
-    if (!obj) return;
-    if (obj->GetObjectShape() == 3) {
-      polygon = dynamic_cast<CPolygon*>(obj);
-    } else {
-      rect = dynamic_cast<CRectObj*>(obj);
-    }
-  }
-  bool ok() const { return polygon || rect; }
-  BYTE type() { return polygon ? polygon->GetShadowType() : rect->GetShadowType(); }
-  BYTE direction() { return polygon ? polygon->GetShadowDirection() : rect->GetShadowDirection(); }
-  COLORREF colour(int i) {
-    if (polygon) return i == 0 ? polygon->GetShadowColor1() : i == 1 ? polygon->GetShadowColor2() : polygon->GetShadowColor3();
-    return i == 0 ? rect->GetShadowColor1() : i == 1 ? rect->GetShadowColor2() : rect->GetShadowColor3();
-  }
-  void setType(BYTE v) { polygon ? polygon->SetShadowType(v) : rect->SetShadowType(v); }
-  void setDirection(BYTE v) { polygon ? polygon->SetShadowDirection(v) : rect->SetShadowDirection(v); }
-  void setColour(int i, COLORREF c) {
-    if (polygon) {
-      i == 0 ? polygon->SetShadowColor1(c) : i == 1 ? polygon->SetShadowColor2(c) : polygon->SetShadowColor3(c);
-    } else {
-      i == 0 ? rect->SetShadowColor1(c) : i == 1 ? rect->SetShadowColor2(c) : rect->SetShadowColor3(c);
-    }
-  }
-};
 
 }  // namespace
 
@@ -80,7 +49,7 @@ void CShadowDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CShadowDlg::OnInitDialog() {
   CObjectPage::OnInitDialog();
   TakeFromHost();
-  Gradient g(m_pObject);
+  GradientOf g(m_pObject);
   if (g.ok()) {
     m_nType = g.type();
     m_nDirection = g.direction();
@@ -140,7 +109,7 @@ void CShadowDlg::TakeFromLists() {
 
 void CShadowDlg::ApplyToObject() {
   TakeFromLists();
-  Gradient g(m_pObject);
+  GradientOf g(m_pObject);
   if (!g.ok()) return;
   g.setType(m_nType);
   g.setDirection(m_nDirection);
@@ -160,7 +129,7 @@ void CShadowDlg::ApplyToList() {
   pages::SelectedColour(m_Color2List, &colours[1]);
   pages::SelectedColour(m_Color3List, &colours[2]);
   for (int i = 0; i < m_ObjList.GetListLen(); ++i) {
-    Gradient g(static_cast<CBaseObj*>(m_ObjList.GetNth(i)));
+    GradientOf g(static_cast<CBaseObj*>(m_ObjList.GetNth(i)));
     if (!g.ok()) continue;
     if (typeChanged) g.setType(m_nType);
     if (directionChanged && direction >= 0) g.setDirection(static_cast<BYTE>(direction));

@@ -16,6 +16,15 @@ CTextObj* Text(void* obj) { return dynamic_cast<CTextObj*>(static_cast<CBaseObj*
 
 const char* const kAligns[] = {"左对齐", "中对齐", "右对齐"};
 const char* const kStyles[] = {"正常显示", "凸体", "凹体", "拉伸阴影", "四周阴影"};
+// The text style each entry stands for: 3 draws the glow all around, 4 the directed shadow.
+const unsigned kStyleValues[] = {0, 1, 2, 4, 3};
+
+int StyleEntry(unsigned style) {
+  for (int i = 0; i < 5; ++i) {
+    if (kStyleValues[i] == style) return i;
+  }
+  return 5;  // selects nothing
+}
 const char* const kDirections[] = {"左上", "右上", "右下", "左下", "上", "下", "左", "右"};
 const char* const kKinds[] = {"单向", "双向"};
 
@@ -82,7 +91,7 @@ BOOL CTextEditDlg::OnInitDialog() {
     m_nFormat = text->GetFormat();
     m_nShadowWidth = static_cast<int>(text->GetTextShadowWidth());
     m_AlignList.SetCurSel(m_AlignList.FindStringExact(-1, GetAlignName(m_nFormat)));
-    m_Loaded.style = Select(m_StyleList, text->GetTextStyle());
+    m_Loaded.style = Select(m_StyleList, static_cast<unsigned>(StyleEntry(text->GetTextStyle())));
     m_Loaded.direction = Select(m_DirectionList, text->GetTextDir());
     m_Loaded.kind = Select(m_KindList, text->GetTextSorD());
   }
@@ -156,7 +165,7 @@ void CTextEditDlg::ApplyToObject() {
   const int align = m_AlignList.GetCurSel();
   if (align >= 0) text->SetFormat(kFormatBase + static_cast<UINT>(align));
   const int style = m_StyleList.GetCurSel();
-  if (style >= 0) text->SetTextStyle(static_cast<unsigned>(style));
+  if (style >= 0) text->SetTextStyle(kStyleValues[style]);
   const int direction = m_DirectionList.GetCurSel();
   if (direction >= 0) text->SetTextDir(static_cast<unsigned>(direction));
   const int kind = m_KindList.GetCurSel();
@@ -179,7 +188,7 @@ void CTextEditDlg::ApplyToList() {
     if (colourChanged) text->SetTextColor(m_crText);
     if (fontChanged) text->SetLogFont(m_Font);
     if (align != m_Loaded.align && align >= 0) text->SetFormat(kFormatBase + static_cast<UINT>(align));
-    if (style != m_Loaded.style && style >= 0) text->SetTextStyle(static_cast<unsigned>(style));
+    if (style != m_Loaded.style && style >= 0) text->SetTextStyle(kStyleValues[style]);
     if (direction != m_Loaded.direction && direction >= 0) text->SetTextDir(static_cast<unsigned>(direction));
     if (kind != m_Loaded.kind && kind >= 0) text->SetTextSorD(static_cast<unsigned>(kind));
     if (m_nShadowWidth != m_Loaded.width) text->SetTextShadowWidth(static_cast<unsigned>(m_nShadowWidth));

@@ -18,17 +18,6 @@
 namespace drafton {
 namespace {
 
-// The one selected object for the dialog rows; null (after the message for two or more) otherwise.
-CBaseObj* SingleSelected(CPropertyView* view, const char* manyMessage) {
-  CEasyList* selection = view->GetSelList();
-  if (!selection || selection->GetListLen() == 0) return nullptr;
-  if (selection->GetListLen() > 1) {
-    AfxMessageBox(manyMessage, MB_ICONINFORMATION);
-    return nullptr;
-  }
-  return static_cast<CBaseObj*>(selection->GetNth(0));
-}
-
 void OpenColourPopup(CPropertyView* view, COLORREF current, int target) {
   CRect cell = view->GetRowRect(view->GetCurRow(), 1);
   CPoint at(cell.left, cell.bottom);
@@ -109,6 +98,17 @@ void Scripts(CPropertyView* view) {
 
 }  // namespace
 
+CBaseObj* SingleSelected(CPropertyView* view, const char* manyMessage) {
+  CEasyList* selection = view->GetSelList();
+  if (!selection || selection->GetListLen() == 0) return nullptr;
+  if (selection->GetListLen() > 1) {
+    AfxMessageBox(manyMessage, MB_ICONINFORMATION);
+    return nullptr;
+  }
+  return static_cast<CBaseObj*>(selection->GetNth(0));
+}
+
+
 void SetFillPictureName(CBaseObj* object, const char* name) {
   if (!object) return;
   CBrushStyle own;
@@ -150,6 +150,7 @@ void OnPropertyButton(CPropertyView* view, int editorId) {
       Scripts(view);
       return;
     default:
+      if (OnKindButton(view, editorId)) return;
       break;
   }
   view->FinishApply("", FALSE);
@@ -159,6 +160,7 @@ void InstallPropertyButtonRows() {
   CPropertyViewExtension extension = GetPropertyViewExtension();
   extension.onButton = OnPropertyButton;
   extension.onColour = OnPropertyColour;
+  extension.onArrow = OnPropertyArrow;
   SetPropertyViewExtension(extension);
 }
 }  // namespace drafton

@@ -89,7 +89,7 @@ void OnPropertyColour(CPropertyView* view, COLORREF colour, int target) {
       FillColour(view, colour);
       break;
     default:
-      view->AfterApply(0);
+      if (!OnKindColour(view, colour, target)) view->AfterApply(0);
       break;
   }
 }

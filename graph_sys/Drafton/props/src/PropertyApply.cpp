@@ -1,9 +1,7 @@
 // Applying what was chosen or typed in the grid's editors: the display head, the selected objects
 // and the editor's defaults change, and each change is one undo step on the canvas.
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "Drafton/EditorDefaults.h"
@@ -12,6 +10,8 @@
 #include "Drafton/editors/InPlaceEditors.h"
 #include "Drafton/props/PropertyView.h"
 #include "EasyList.h"
+#include "PropertyKindApply.h"
+#include "TypedValues.h"
 #include "afxdlg.h"
 #include "graph/BaseObj.h"
 #include "graph/Global.h"
@@ -42,27 +42,6 @@ bool TakesHatch(int shape) {
   return false;
 }
 
-// A whole number from the start of text: 0 when there is none, clamped to the int range.
-long LeadingInteger(const CString& text) {
-  errno = 0;
-  char* end = nullptr;
-  const long value = std::strtol(static_cast<LPCSTR>(text), &end, 10);
-  if (end == static_cast<LPCSTR>(text)) return 0;
-  return value;
-}
-
-// A decimal number from the start of text; 0 when there is none or it is not finite.
-double LeadingNumber(const CString& text) {
-  const char* s = static_cast<LPCSTR>(text);
-  while (*s == ' ' || *s == '\t') ++s;
-  // Only plain decimal forms: "inf", "nan" and hexadecimal floats are not numbers here.
-  const char* digits = (*s == '+' || *s == '-') ? s + 1 : s;
-  if (!(*digits >= '0' && *digits <= '9') && !(*digits == '.' && digits[1] >= '0' && digits[1] <= '9')) return 0;
-  if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return 0;
-  const double value = std::strtod(s, nullptr);
-  return std::isfinite(value) ? value : 0;
-}
-
 }  // namespace
 
 // List choices ---------------------------------------------------------------------------------------------
@@ -79,6 +58,8 @@ void CPropertyView::OnInPlaceListSelChange() {
 void CPropertyView::ApplyListChoice(int editorId, const CString& text) {
   if (!BeginApply()) return;
   const char* undoName = "";
+  int mode = 2;
+  bool reload = false;
   switch (editorId) {
     case propid::kListVisible:
     case propid::kListLocked: {
@@ -163,11 +144,18 @@ void CPropertyView::ApplyListChoice(int editorId, const CString& text) {
     case propid::kListLineWidthVar:
       ApplyDisplayChoice(editorId, text);
       break;
-    default:
+    default: {
+      const propkind::Applied applied = propkind::ApplyChoice(this, editorId, text);
+      undoName = applied.undoName;
+      mode = applied.mode;
+      // The kind rows show what the objects now hold, worded as their reload words it.
+      reload = applied.outcome == propkind::Outcome::kChanged;
       break;
+    }
   }
-  m_pViewWnd->RecordModifyAttr(undoName);
+  m_pViewWnd->RecordModifyAttr(undoName, mode);
   MarkProjectModified();
+  if (reload) RefreshSelection();
   AfterApply(m_bModified);
 }
 
@@ -324,7 +312,7 @@ void CPropertyView::ApplyTypedValue(int editorId, const CString& text) {
     }
     case propid::kEditAngle: {
       if (text.IsEmpty()) return refreshOnly();
-      const double number = LeadingNumber(text);
+      const double number = propview::LeadingNumber(text);
       if (std::fabs(number - m_nRotateAngle) < 0.001) return refreshOnly();
       // Whole degrees in 0..359, without counting turns one by one.
       double whole = std::fmod(std::trunc(number), 360.0);
@@ -356,7 +344,7 @@ void CPropertyView::ApplyTypedValue(int editorId, const CString& text) {
       break;
     }
     case propid::kEditWidth: {
-      long width = LeadingInteger(text);
+      long width = propview::LeadingInteger(text);
       if (width < 0) width = 0;
       if (width > 10) width = 10;
       if (!m_pSelList) return refreshOnly();
@@ -375,8 +363,19 @@ void CPropertyView::ApplyTypedValue(int editorId, const CString& text) {
       undoName = "线宽";
       break;
     }
-    default:
+    case propid::kEditUndoDepth:
+    case propid::kEditSizeFloor:
+      // Editor settings without a value of their own here: the rows are read again, nothing changes.
+      RefreshSelection();
+      AfterApply(0);
+      return;
+    default: {
+      const propkind::Applied applied = propkind::ApplyTyped(this, editorId, text);
+      if (applied.outcome == propkind::Outcome::kUnchanged) return refreshOnly();
+      undoName = applied.undoName;
+      mode = applied.mode;
       break;
+    }
   }
   m_pViewWnd->RecordModifyAttr(undoName, mode);
   const int modified = m_bModified;

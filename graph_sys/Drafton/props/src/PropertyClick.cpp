@@ -4,6 +4,7 @@
 
 #include "Drafton/PublicEdit.h"
 #include "Drafton/editors/InPlaceEditors.h"
+#include "Drafton/props/PropertyKindRows.h"
 #include "Drafton/props/PropertyRowTables.h"
 #include "Drafton/props/PropertyView.h"
 #include "EasyList.h"
@@ -115,14 +116,22 @@ void CPropertyView::OnLButtonDown(UINT flags, CPoint point) {
   if (label.IsEmpty()) return;
   CRect cell = GetRowRect(row, 1);
   cell.OffsetRect(-GetScrollPosition());
-  const propview::RowEditor editor = propview::EditorForLabel(label, display);
+  // The kind rows' editors depend on the first selected object and the selection.
+  const propview::RowEditor editor =
+      !display && index >= kFirstKindIndex
+          ? propview::KindEditorForLabel(label, FirstSelected(), m_pSelList, GetRowValueText(index))
+          : propview::EditorForLabel(label, display);
   switch (editor.kind) {
-    case propview::EditorKind::kClearRow:
-    case propview::EditorKind::kNone: {
+    case propview::EditorKind::kClearRow: {
       const bool stillOpen = m_pEditEditor && m_pEditEditor->m_hWnd && m_pEditEditor->IsWindowVisible();
       closeAll(stillOpen);
       return;
     }
+    case propview::EditorKind::kNone:
+      // A setting shown but not changed here: the row is current, no editor is open.
+      HideEditors();
+      Invalidate(TRUE);
+      return;
     default:
       break;
   }
@@ -166,12 +175,22 @@ void CPropertyView::OpenEditor(const propview::RowEditor& editor, const CRect& c
       return;
     }
     case propview::EditorKind::kEdit:
+    case propview::EditorKind::kEditButton: {
       if (!m_pEditEditor || !m_pEditEditor->m_hWnd) return;
+      // Beside a button the box takes the cell's left part, the button the square right of it.
+      const bool button = editor.kind == propview::EditorKind::kEditButton && m_pButtonEditor && m_pButtonEditor->m_hWnd;
+      const int right = button ? cell.right - m_nRowHeight : cell.right;
       m_pEditEditor->m_nEditorId = editor.id;
-      m_pEditEditor->MoveWindow(cell.left + 1, cell.top + 1, cell.Width() - 1, cell.Height() - 1);
+      m_pEditEditor->MoveWindow(cell.left + 1, cell.top + 1, right - cell.left - 1, cell.Height() - 1);
       m_pEditEditor->ShowWindow(SW_SHOW);
       m_pEditEditor->SetWindowText(value);
+      if (button) {
+        m_pButtonEditor->m_nEditorId = editor.buttonId;
+        m_pButtonEditor->MoveWindow(right, cell.top + 1, m_nRowHeight, cell.Height() - 1);
+        m_pButtonEditor->ShowWindow(SW_SHOW);
+      }
       return;
+    }
     case propview::EditorKind::kButton:
       if (!m_pButtonEditor || !m_pButtonEditor->m_hWnd) return;
       m_pButtonEditor->m_nEditorId = editor.id;

@@ -9,8 +9,16 @@ namespace {
 // The value drawings of object mode, chosen by the row's label.
 enum class Sample { kNone, kColour, kLine, kWidth, kHatch };
 
+// Colour rows of the kinds: gradients, texts, flows, bars and train overviews.
+const char* const kKindColourLabels[] = {"渐变颜色1", "渐变颜色2", "渐变颜色3", "文本颜色",     "阴影颜色",
+                                         "流动颜色",  "正常颜色",  "越限颜色",  "列车正常颜色", "列车扣车颜色",
+                                         "列车阻塞颜色", "列车跳站颜色", "列车靠站颜色"};
+
 Sample SampleOfLabel(const CString& label) {
   if (label == "边框颜色" || label == "对象背景色") return Sample::kColour;
+  for (const char* colour : kKindColourLabels) {
+    if (label == colour) return Sample::kColour;
+  }
   if (label == "边框线型") return Sample::kLine;
   if (label == "边框线宽") return Sample::kWidth;
   if (label == "背景样式") return Sample::kHatch;
@@ -57,7 +65,9 @@ void CPropertyView::PaintGrid(CDC* dc, const CRect& clip, CBrush* background) {
   CPen* oldPen = dc->SelectObject(&m_GridPen);
   CFont* oldFont = dc->SelectObject(&m_Font);
   const int display = IsDisplayMode();
-  const int rows = !m_bAttached ? 1 : (display ? 11 : 17);
+  // Object mode: the heading, the 16 common rows and, for one kind, an empty row and its rows.
+  const int kindRows = display ? 0 : static_cast<int>(m_KindLabels.size());
+  const int rows = !m_bAttached ? 1 : (display ? kDisplayRows + 1 : kObjectRows + 1 + (kindRows ? 1 + kindRows : 0));
   const int left = m_nMarginX;
   const int right = m_nMarginX + m_nNameWidth + m_nValueWidth;
   const int bottom = m_nMarginY + rows * m_nRowHeight;
@@ -82,7 +92,7 @@ void CPropertyView::PaintGrid(CDC* dc, const CRect& clip, CBrush* background) {
   nameText(0, !m_bAttached || !display ? "基本属性" : "画面属性");
   dc->SelectObject(&m_Font);
   if (m_bAttached) {
-    const int last = display ? kDisplayRows : kObjectRows;
+    const int last = rows - 1;
     for (int row = 1; row <= last; ++row) {
       const int index = display ? row : row - 1;
       const CString label = GetRowLabel(index);

@@ -6,6 +6,7 @@
 #include "Drafton/PublicEdit.h"
 #include "Drafton/ViewWnd.h"
 #include "Drafton/props/PropertyView.h"
+#include "Drafton/props/PropertyKindRows.h"
 #include "Drafton/props/PropertyRowTables.h"
 #include "EasyList.h"
 #include "compat/gbk.h"
@@ -31,19 +32,6 @@ CString Decimal(int value) {
   return out;
 }
 
-// Scroll rows N and hit limit L of a selection of one kind (0 for N: the scroll size stays).
-struct KindRows {
-  int shape, rows, limit;
-};
-const KindRows kKindRows[] = {
-    {3, 24, 23},   {4, 24, 23},   {6, 24, 23},   {7, 24, 23},   {8, 21, 20},   {9, 21, 20},
-    {10, 21, 20},  {11, 21, 20},  {12, 27, 26},  {13, 23, 22},  {14, 26, 25},  {15, 24, 23},
-    {17, 32, 32},  {19, 30, 29},  {21, 22, 21},  {22, 22, 23},  {23, 0, 23},   {24, 0, 23},
-    {34, 0, 23},   {258, 32, 32}, {266, 32, 32}, {267, 32, 32}, {259, 18, 18}, {260, 30, 29},
-    {263, 31, 30}, {271, 31, 30}, {264, 27, 26}, {265, 28, 27}, {268, 23, 22}, {270, 21, 21},
-    {272, 24, 23},
-};
-
 bool ReadsRectBrush(int shape) {
   static const int kShapes[] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 21, 258, 263, 264, 265, 266, 267, 271, 272};
   for (int s : kShapes) {
@@ -68,18 +56,15 @@ bool LayerHolds(CFeatureLayer* layer, CBaseObj* obj) {
 
 namespace propview {
 
+// Below the 16 common rows: an empty row, the kind's rows and one more empty row to scroll to.
 int KindRowCount(int shape) {
-  for (const KindRows& k : kKindRows) {
-    if (k.shape == shape) return k.rows;
-  }
-  return 0;
+  const int rows = static_cast<int>(KindRowLabels(shape).size());
+  return rows > 0 ? CPropertyView::kFirstKindIndex + 2 + rows : 0;
 }
 
 int KindRowLimit(int shape) {
-  for (const KindRows& k : kKindRows) {
-    if (k.shape == shape) return k.limit;
-  }
-  return 17;
+  const int rows = static_cast<int>(KindRowLabels(shape).size());
+  return rows > 0 ? CPropertyView::kFirstKindIndex + 1 + rows : CPropertyView::kObjectRows + 1;
 }
 
 CString ShortDisplayPath(const CString& path, const std::string& root) {
@@ -105,7 +90,9 @@ CString CPropertyView::GetRowLabel(int index) {
   if (IsDisplayMode()) {
     return index <= kDisplayRows ? CString(kDisplayLabels[index]) : CString();
   }
-  return index < kObjectRows ? CString(kObjectLabels[index]) : CString();
+  if (index < kObjectRows) return kObjectLabels[index];
+  const size_t kind = static_cast<size_t>(index - kFirstKindIndex);
+  return index >= kFirstKindIndex && kind < m_KindLabels.size() ? CString(m_KindLabels[kind]) : CString();
 }
 
 CString CPropertyView::GetRowValueText(int index) {
@@ -151,7 +138,10 @@ CString CPropertyView::GetRowValueText(int index) {
     case 13: return m_BrushStyle.m_backImageFlag ? CString(m_BrushStyle.GetBackImageName()) : CString();
     case 14: return m_bHasHotLink ? "热链接已设置√" : "热链接未设置╳";
     case 15: return m_bHasScript ? "脚本已设置√" : "脚本未设置╳";
-    default: return CString();
+    default: {
+      const size_t kind = static_cast<size_t>(index - kFirstKindIndex);
+      return index >= kFirstKindIndex && kind < m_KindTexts.size() ? m_KindTexts[kind] : CString();
+    }
   }
 }
 
@@ -241,6 +231,17 @@ void CPropertyView::LoadCommonValues() {
   }
 }
 
+CBaseObj* CPropertyView::FirstSelected() const { return FirstObject(m_pSelList); }
+
+void CPropertyView::LoadKindRows() {
+  m_KindLabels.clear();
+  m_KindTexts.clear();
+  int shape = 0;
+  if (!GetSelectedShape(&shape)) return;
+  m_KindLabels = propview::KindRowLabels(shape);
+  m_KindTexts = propview::KindRowTexts(FirstSelected());
+}
+
 void CPropertyView::LoadRows() {
   ClearCurrentRow();
   HideEditors();
@@ -266,6 +267,7 @@ void CPropertyView::LoadRows() {
   std::memcpy(name, head->szBkBmpName, sizeof head->szBkBmpName);
   m_strBackBitmap.Format("%s", name);
   LoadCommonValues();
+  LoadKindRows();
   int shape = 0;
   if (GetSelectedShape(&shape)) {
     if (const int rows = propview::KindRowCount(shape)) SetGridRows(rows);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Drafton/DisplayFileChooser.h"
 #include "Drafton/PublicEdit.h"
 #include "Drafton/scripting/Scripting.h"
 #include "Havrel/Select.h"
@@ -30,17 +31,6 @@ std::string RootWithoutTrailingSeparators() {
   std::string root = compat::KvRoot();
   while (!root.empty() && (root.back() == '\\' || root.back() == '/')) root.pop_back();
   return root;
-}
-
-// The part of a path below folder (which ends in a separator), ASCII case ignored; empty when the
-// path does not start with the folder or climbs out of it.
-std::string BelowFolder(const std::string& path, const std::string& folder) {
-  if (path.size() <= folder.size()) return std::string();
-  if (gbk::CompareNoCase(path.substr(0, folder.size()), folder) != 0) return std::string();
-  std::string relative = path.substr(folder.size());
-  for (const std::string& part : gbk::SplitBackslash(relative))
-    if (part.empty() || part == "." || part == "..") return std::string();
-  return relative;
 }
 
 bool EndsWithNoCase(const CString& text, const char* tail) {
@@ -245,7 +235,7 @@ void CHotLinkDlg::OnBrowseTarget() {
   GetDlgItemText(IDC_HL_TARGET, text);
   switch (type) {
     case 1:
-      SetDlgItemText(IDC_HL_TARGET, BrowseDisplayFile(text));
+      SetDlgItemText(IDC_HL_TARGET, drafton::BrowseDisplayFile(text));
       break;
     case 2:
       SetDlgItemText(IDC_HL_TARGET, BrowseProgramFile(text));
@@ -281,26 +271,6 @@ void CHotLinkDlg::OnBrowseTarget() {
     default:
       break;
   }
-}
-
-CString CHotLinkDlg::BrowseDisplayFile(const CString& text) {
-  const std::string root = RootWithoutTrailingSeparators();
-  if (root.empty()) {
-    AfxMessageBox("未设置系统根目录(KVROOT)!", MB_ICONINFORMATION);
-    return text;
-  }
-  const std::string folder = root + "\\Graph\\";
-  const CString start = EndsWithNoCase(text, "svm") ? text : CString("*.svm");
-  CFileDialog dialog(TRUE, nullptr, start, OFN_HIDEREADONLY, "图形文件 (*.svm)|*.svm|All Files (*.*)|*.*||");
-  dialog.m_ofn.lpstrInitialDir = folder.c_str();
-  if (dialog.DoModal() != IDOK) return text;
-  // Only a file inside the Graph folder can be named relative to it.
-  const std::string relative = BelowFolder(static_cast<const char*>(dialog.GetPathName()), folder);
-  if (relative.empty()) {
-    AfxMessageBox("位置选择不对!");
-    return CString();
-  }
-  return CString(relative.c_str());
 }
 
 CString CHotLinkDlg::BrowseProgramFile(const CString& text) {

@@ -23,13 +23,7 @@ class DisplayRowsTest : public LayerTest {
       if (grid->GetRowLabel(index) == label) row = index;
     }
     ASSERT_GT(row, 0) << label;
-    CRect cell = grid->GetRowRect(row, 1);
-    cell.OffsetRect(-grid->GetScrollPosition());
-    POINT at = cell.CenterPoint();
-    ::ClientToScreen(grid->m_hWnd, &at);
-    compat::AdvanceMessageClock(GetDoubleClickTime() + 1);
-    compat::input::Click(at);
-    Pump();
+    PressGridRow(grid, row);
     CInPlaceComboBox* list = grid->GetListEditor();
     ASSERT_TRUE(list != nullptr && list->IsWindowVisible()) << label;
     const int at2 = list->FindStringExact(-1, item);

@@ -10,6 +10,7 @@
 #include "Drafton/LayerBar.h"
 #include "Drafton/LayerTree.h"
 #include "Drafton/URCommand.h"
+#include "Drafton/props/PropertyView.h"
 #include "EditorFixture.h"
 #include "app_ids.h"
 #include "compat/wnd/message_clock.h"
@@ -128,6 +129,16 @@ class LayerTest : public EditorTest {
   std::string TopUndoName() {
     CURCommand* top = canvas_->m_URCmdStack.GetCurrent();
     return top != nullptr ? static_cast<LPCSTR>(top->GetName()) : "";
+  }
+  // The middle of the value cell of a row of the property grid pressed as a user presses it.
+  void PressGridRow(CPropertyView* grid, int row) {
+    CRect cell = grid->GetRowRect(row, 1);
+    cell.OffsetRect(-grid->GetScrollPosition());
+    POINT at = cell.CenterPoint();
+    ::ClientToScreen(grid->m_hWnd, &at);
+    compat::AdvanceMessageClock(GetDoubleClickTime() + 1);  // never the second press of a double click
+    compat::input::Click(at);
+    Pump();
   }
   // A screen point near the bottom-right corner of the canvas, where the sample draws nothing.
   POINT EmptyCanvasCorner() {

@@ -352,7 +352,8 @@ TEST_F(KindPagesTest, TextAlignmentAndFormat) {
   EXPECT_EQ("中对齐", align);
   EXPECT_EQ("宋体,五号", font);
   EXPECT_EQ(0x25u, text->GetFormat());
-  EXPECT_EQ((std::vector<unsigned>{4, 2, 3}), (std::vector<unsigned>{text->GetTextStyle(), text->GetTextDir(), text->GetTextShadowWidth()}));
+  // "四周阴影" is the glow all around the letters, style 3 (the directed shadow is 4).
+  EXPECT_EQ((std::vector<unsigned>{3, 2, 3}), (std::vector<unsigned>{text->GetTextStyle(), text->GetTextDir(), text->GetTextShadowWidth()}));
   EXPECT_EQ(CString("进线"), text->GetText());
 }
 

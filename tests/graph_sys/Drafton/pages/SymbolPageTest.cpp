@@ -163,14 +163,14 @@ TEST_F(SymbolPageTest, BlinkStateTwoIsStoredInSingleAndListMode) {
 }
 
 TEST_F(SymbolPageTest, ListsWithoutASelectionKeepTheirValues) {
-  // A symbol the library lacks has no states to list; a variable-speed animation type 4 is not
-  // among the four the list names.
+  // A symbol the library lacks has no states to list; an animation type 5 is not among the five
+  // the list names.
   std::vector<CBaseObj*> symbols;
   for (int i = 0; i < 2; ++i) {
     CPointObj* symbol = NewPlain(i);
     symbol->SetSymbolInfo(classId_, 99, static_cast<short>(3 + i));
     symbol->SetIsMotion(1);
-    symbol->SetMotionType(4);
+    symbol->SetMotionType(5);
     symbols.push_back(symbol);
   }
   PressOk();
@@ -182,7 +182,7 @@ TEST_F(SymbolPageTest, ListsWithoutASelectionKeepTheirValues) {
     short state = 0;
     symbol->GetSymbolStatus(state);
     EXPECT_EQ(3 + i, state);
-    EXPECT_EQ(4, symbol->GetMotionType());
+    EXPECT_EQ(5, symbol->GetMotionType());
   }
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "../../Vectalo/gif_test_builder.h"
 #include "PropsFixture.h"
 #include "graph/BarObj.h"
 #include "graph/GifBaseWnd.h"
@@ -267,12 +266,7 @@ TEST_F(ApplyTest, VisibleAndLockedApplyToEverySelectedObject) {
 
 TEST_F(ApplyTest, HidingAnAnimatedPictureEndsItsWindow) {
   SetRunPath(root_.Path().c_str());
-  gif_test::GifBuilder gif(16, 16, {0x00FF00, 0x000000});
-  gif_test::GifBuilder::Image box;
-  box.width = box.height = 16;
-  gif.GraphicControl(1, false, 0, 5).ImageFromPixels(box, gif_test::Bytes(256, 0));
-  gif.Trailer();
-  root_.WriteFile("bmp/spin.gif", gif.Text());
+  WriteAnimatedPicture("spin.gif");
   auto* image = new CImageObj(CFRect(300, 200, 340, 240));
   image->SetImageFile("spin.gif");
   ASSERT_TRUE(canvas_->AddNewObject(image));

@@ -60,7 +60,9 @@ TEST_F(GeometryTest, HitTestOfObjectRowsByKindLimit) {
   const Case cases[] = {
       {{rect}, 0, 0},        {{rect}, 1, 1},         {{rect}, 16, 1},         {{rect}, 22, 1},
       {{rect}, 23, 0},       {{rect, polygon}, 0, 1}, {{rect, polygon}, 16, 1}, {{rect, polygon}, 17, 0},
-      {{bar}, 17, 1},        {{bar}, 18, 0},         {{device}, 31, 1},       {{device}, 32, 0},
+      // Each kind's rows can be clicked to the last: a bus bar's binding on row 18, a device's
+      // thirteen rows to row 30.
+      {{bar}, 18, 1},        {{bar}, 19, 0},         {{device}, 30, 1},       {{device}, 31, 0},
       {{polyline}, 16, 1},   {{polyline}, 17, 0},
   };
   for (const Case& c : cases) {

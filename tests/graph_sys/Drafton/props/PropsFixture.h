@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../Vectalo/gif_test_builder.h"
 #include "../canvas/NetworkFixture.h"
 #include "Drafton/PublicEdit.h"
 #include "Drafton/controls/StyleCombos.h"
@@ -122,6 +123,15 @@ class PropsTest : public CanvasTest {
   std::string Value(const char* label) {
     const int row = RowOf(label);
     return static_cast<LPCSTR>(grid_->GetRowValueText(grid_->IsDisplayMode() ? row : row - 1));
+  }
+  // A one-frame animated picture of 16 x 16 pixels in the root's picture folder.
+  void WriteAnimatedPicture(const char* name) {
+    gif_test::GifBuilder gif(16, 16, {0x00FF00, 0x000000});
+    gif_test::GifBuilder::Image box;
+    box.width = box.height = 16;
+    gif.GraphicControl(1, false, 0, 5).ImageFromPixels(box, gif_test::Bytes(256, 0));
+    gif.Trailer();
+    root_.WriteFile(std::string("bmp/") + name, gif.Text());
   }
   int UndoCount() { return canvas_->m_URCmdStack.GetTop() + 1; }
   std::string TopUndoName() {

@@ -133,8 +133,9 @@ TEST_F(RowsTest, ScrollHeightBySelection) {
   CBaseObj* rect = Work(0);
   CBaseObj* text = FirstOfShape(SHAPE_TEXT);
   CBaseObj* polyline = FirstOfShape(SHAPE_POLYLINE);
-  const Case cases[] = {{{}, 18},    {{rect}, 24},          {{text}, 27},     {{rect, text}, 27} /* stays */,
-                        {{bar}, 18}, {{polyline}, 18} /* stays */, {{rect}, 24}, {{}, 18}};
+  // One kind: the 17 rows, an empty row, the kind's rows and an empty row to scroll to.
+  const Case cases[] = {{{}, 18},    {{rect}, 24},          {{text}, 29},     {{rect, text}, 29} /* stays */,
+                        {{bar}, 20}, {{polyline}, 20} /* stays */, {{rect}, 24}, {{}, 18}};
   Bind();
   for (const Case& c : cases) {
     canvas_->ClearSelection();

@@ -11,6 +11,7 @@
 class CBaseObj;
 class CEasyList;
 class CEditorDefaults;
+class CSelect;
 class CVGGraph;
 class CViewWnd;
 
@@ -32,6 +33,9 @@ struct CCanvasDialogs {
   // Binds obj (a measured value, status symbol, real-time text, bar, curve, pie or power device);
   // creation 1 right after the canvas created it, when only the editor option binds.
   void (*linkObjectData)(CViewWnd* canvas, CBaseObj* obj, BOOL creation) = nullptr;
+  // The program's point and device selector (not owned), through which every binding dialog and
+  // the property grid pick; null: every pick answers as a cancel.
+  CSelect* pointSelector = nullptr;
 };
 
 void SetCanvasDialogs(const CCanvasDialogs& dialogs);

@@ -22,9 +22,6 @@ namespace pages {
 // The stored form of a logic parameter text: the text and NUL bytes up to the next multiple of 8
 // above its length; empty for an empty text.
 std::string ParameterBlock(const std::string& text);
-// The logic names of KVROOT's cfg\logic.ini after "单点", each at its logic number; only "单点"
-// without the file or without KVROOT.
-std::vector<std::string> LogicNames();
 
 }  // namespace pages
 

@@ -17,12 +17,15 @@ int KindRowLimit(int shape);
 // case aside); any other path whole.
 CString ShortDisplayPath(const CString& path, const std::string& root);
 
-enum class EditorKind { kNone, kClearRow, kList, kEdit, kButton, kLineStyle, kHatch };
+// kNone: the row becomes current and nothing opens; kClearRow: the current row is cleared;
+// kEditButton: the edit box on the left of the value cell and the "..." button right of it.
+enum class EditorKind { kNone, kClearRow, kList, kEdit, kButton, kLineStyle, kHatch, kEditButton };
 
 // What a click on a row with this label opens.
 struct RowEditor {
   EditorKind kind = EditorKind::kClearRow;
   int id = 0;                      // editor id of the list, edit box or button
+  int buttonId = 0;                // the button's editor id beside an edit box (kEditButton)
   std::vector<CString> items;      // list items, in order (the work layer list is filled live)
   std::vector<int> excluded;       // kinds of the first selected object for which nothing opens
 };

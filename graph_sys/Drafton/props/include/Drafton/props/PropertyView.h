@@ -4,8 +4,8 @@
 // taken at each reload; painting and clicks never read the objects.
 //
 // Rows. Row 0 is the heading. In display mode grid row r shows row index r (1..11); in object mode
-// grid row r shows index r - 1 (rows 1..16, indexes 0..15). GetRowLabel / GetRowValueText take the
-// index. The labels are the kDisplayLabels / kObjectLabels tables below.
+// grid row r shows index r - 1 (rows 1..16, indexes 0..15, then the kind rows of a selection of one
+// kind from index 17). GetRowLabel / GetRowValueText take the index.
 //
 // Apply protocol. Every change applied from the grid is one undo step on the bound canvas:
 //   if (!view->BeginApply()) return;      // bound? empties the canvas's pending lists, keeps the
@@ -20,6 +20,8 @@
 // Button rows ("..." editor ids) and the colour and arrow pop-ups are applied by code that installs
 // a CPropertyViewExtension; until one is installed a press or a choice changes nothing.
 #pragma once
+
+#include <vector>
 
 #include "afxframe.h"
 #include "compat/cstring.h"
@@ -100,6 +102,9 @@ class CPropertyView : public CScrollView {
  public:
   static constexpr int kDisplayRows = 11;  // display indexes 1..11
   static constexpr int kObjectRows = 16;   // object indexes 0..15 on grid rows 1..16
+  // A selection of one kind shows an empty row (index 16) and then the kind's rows from this index
+  // (PropertyKindRows.h).
+  static constexpr int kFirstKindIndex = 17;
   static constexpr int kNameLimit = 64;    // a name must be shorter than this (bytes)
 
   CPropertyView();
@@ -129,6 +134,10 @@ class CPropertyView : public CScrollView {
 
   // Rows -------------------------------------------------------------------------------------------------
   void LoadRows();
+  // The kind rows of the selection read again from its first object.
+  void LoadKindRows();
+  // The first selected object, or null.
+  CBaseObj* FirstSelected() const;
   void LoadCommonValues();
   CString GetRowLabel(int index);
   CString GetRowValueText(int index);
@@ -208,6 +217,9 @@ class CPropertyView : public CScrollView {
   CString m_strObjectName;
   CBrushStyle m_LayerBrush;
   CRect m_rcRedraw;
+  // The kind rows of a selection of one kind: labels and value texts, from index kFirstKindIndex.
+  std::vector<const char*> m_KindLabels;
+  std::vector<CString> m_KindTexts;
 
  protected:
   DECLARE_MESSAGE_MAP()

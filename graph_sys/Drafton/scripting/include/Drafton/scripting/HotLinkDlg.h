@@ -21,9 +21,8 @@ class CHotLinkDlg : public CDialog {
   int HasHotLink() { return m_pHotLink ? 1 : 0; }
   int IsModified() { return m_bModified; }
 
-  // The browse results: a display file below KVROOT's Graph folder as a path under it (empty and
-  // "位置选择不对!" outside it), a program as its bare name; the text unchanged on cancel.
-  CString BrowseDisplayFile(const CString& text);
+  // The browse result of a program: its bare name; the text unchanged on cancel. (A display file
+  // is browsed with drafton::BrowseDisplayFile.)
   CString BrowseProgramFile(const CString& text);
 
   int m_bModified = 0;

@@ -1,5 +1,5 @@
 // The kinds of object each object command of the context menus serves, shared by the command
-// table and the handlers.
+// table and the handlers, and by the property grid's rows of one kind.
 #pragma once
 
 #include <initializer_list>
@@ -42,5 +42,17 @@ inline bool TableKind(CBaseObj* o) { return ShapeIn(o, {15}); }
 inline bool TrainOverview(CBaseObj* o) { return ShapeIn(o, {22}); }
 inline bool PowerDevice(CBaseObj* o) { return GetPowerBase(o) != nullptr; }
 inline bool NoKind(CBaseObj*) { return false; }
+// Texts with a font and a colour: plain texts, measured values and real-time value texts.
+inline bool AnyText(CBaseObj* o) { return ShapeIn(o, {12, 263, 271}); }
+inline bool MeasuredValue(CBaseObj* o) { return ShapeIn(o, {263}); }
+inline bool LiveValueText(CBaseObj* o) { return ShapeIn(o, {263, 271}); }
+inline bool ArcKind(CBaseObj* o) { return ShapeIn(o, {8, 9, 10, 11}); }
+// Lines with arrows and a flow: link lines and power lines.
+inline bool SpecialLineKind(CBaseObj* o) { return ShapeIn(o, {19, 260}); }
+// Symbols that can be animated and driven by a logic: plain symbols and device symbols.
+inline bool AnimatedSymbol(CBaseObj* o) { return ShapeIn(o, {17, 258}); }
+inline bool DeviceSymbolKind(CBaseObj* o) { return ShapeIn(o, {258}); }
+inline bool PlugInKind(CBaseObj* o) { return ShapeIn(o, {21}); }
+inline bool RemoteControl(CBaseObj* o) { return ShapeIn(o, {272}); }
 
 }  // namespace objectkinds
