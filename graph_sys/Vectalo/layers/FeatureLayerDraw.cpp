@@ -196,11 +196,12 @@ void CFeatureLayer::DrawList(CDC* dc, CTransDriver* map, CRgn& rgn, bool sketch)
     obj->SetLineStyle(saved);
   };
 
-  // Outlines of hidden objects while painting are drawn wherever the region is: those passes walk.
+  // The walk outlines hidden objects while painting wherever the region is, but every caller clips
+  // drawing to the region: objects that do not meet it leave no pixel, so the index may skip them.
   CRect box(0, 0, 0, 0);
   rgn.GetRgnBox(&box);
   std::vector<int> chosen;
-  const bool indexed = (sketch || !CGlobal::m_IsPaintFlag) && RegionCandidates(map, box, !sketch, chosen);
+  const bool indexed = RegionCandidates(map, box, !sketch, chosen);
   const int count = indexed ? static_cast<int>(chosen.size()) : m_ObjectList.GetListLen();
   DrawIndex* index = m_pDrawIndex && m_pDrawIndex->Fits(m_ObjectList.GetListLen()) ? m_pDrawIndex.get() : nullptr;
   for (int k = 0; k < count; ++k) {

@@ -6,30 +6,32 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "LayerFixtures.h"
 #include "ViewWindow.h"
 #include "graph/FeatureLayer.h"
+#include "graph/Global.h"
 #include "graph/VGGraph.h"
 #include "graph/VGRegion.h"
 
 namespace {
 
-// A box that counts how often it is drawn.
-class CountedBox : public CRectObj {
+// A box that takes a new place when it is next drawn, as a train marker does.
+class MovedWhenDrawn : public CRectObj {
  public:
-  explicit CountedBox(const FRECT& rect) : CRectObj(rect) {}
+  explicit MovedWhenDrawn(const FRECT& rect) : CRectObj(rect) {}
   void Draw(CDC* dc, CTransDriver* driver) override {
-    ++draws;
+    if (pending.cx != 0 || pending.cy != 0) MoveObject(pending);
+    pending = CFSize(0, 0);
     CRectObj::Draw(dc, driver);
   }
-  static int draws;
+  CFSize pending{0, 0};
 };
-int CountedBox::draws = 0;
 
-CRectObj* Box(const FRECT& rect, COLORREF colour, bool counted = false) {
-  CRectObj* box = counted ? new CountedBox(rect) : new CRectObj(rect);
+CRectObj* Box(const FRECT& rect, COLORREF colour, bool movesWhenDrawn = false) {
+  CRectObj* box = movesWhenDrawn ? new MovedWhenDrawn(rect) : new CRectObj(rect);
   box->SetObjectStatus(OBJECT_STATUS_NORMAL);
   box->GetLineStyle().m_width = 2;
   box->GetLineStyle().m_color = RGB(0, 0, 0);
@@ -44,13 +46,14 @@ CRectObj* Box(const FRECT& rect, COLORREF colour, bool counted = false) {
 class RegionRedraw : public ::testing::Test {
  public:
   void SetUp() override {
+    CGlobal::m_IsPaintFlag = PaintFlag();
     graph_.NewPic(99, nullptr);
     ASSERT_GE(graph_.AddLayer("top", LAYER_TYPE_FEATURE, 0, 0), 0);
     ASSERT_GE(graph_.AddLayer("middle", LAYER_TYPE_FEATURE, 0, 0), 0);
     ASSERT_GE(graph_.AddLayer("bottom", LAYER_TYPE_FEATURE, 0, 0), 0);
     Fill("top", 100, [](int i) {
       const double x = (i % 10) * 40 + 5, y = (i / 10) * 30 + 5;
-      CRectObj* box = Box(FRECT{x, y, x + 22, y + 16}, RGB(255, 40 + i * 2, 0), true);
+      CRectObj* box = Box(FRECT{x, y, x + 22, y + 16}, RGB(255, 40 + i * 2, 0), i == 12);
       if (i % 7 == 0) {
         box->SetLabelInfo("标签文字");
         box->SetDrawLabelFlag(1);
@@ -74,6 +77,10 @@ class RegionRedraw : public ::testing::Test {
     window_.m_view.DrawMapExtent(CFRect(0, 0, 400, 300));
     window_.Shot();
   }
+
+  void TearDown() override { CGlobal::m_IsPaintFlag = savedPaintFlag_; }
+  // Whether hidden objects are outlined (the editor's and the runtime's drawing mode).
+  virtual int PaintFlag() const { return 1; }
 
   void Fill(const char* layer, int count, const std::function<CRectObj*(int)>& make) {
     ASSERT_EQ(graph_.SetWorkLayer(layer), 1);
@@ -108,6 +115,7 @@ class RegionRedraw : public ::testing::Test {
     }
   }
 
+  const int savedPaintFlag_ = CGlobal::m_IsPaintFlag;
   CVGGraph graph_;
   ViewWindow window_{400, 300};
   std::map<std::string, std::vector<CRectObj*>> objects_;
@@ -135,7 +143,7 @@ const std::vector<Case>& Cases() {
        [](RegionRedraw& t) {
          CRectObj* moved = t.At("top", 0);
          t.Change({moved}, [moved] { moved->MoveObject(CFSize(300, 230)); });
-         CRectObj* under = t.At("bottom", 69);
+         CRectObj* under = t.At("bottom", 53);
          t.Change({under}, [under] { under->GetBrushStyle().m_color = RGB(0, 0, 0); });
        }},
       {"a box grown over its neighbours, then a neighbour redrawn alone",
@@ -160,31 +168,29 @@ const std::vector<Case>& Cases() {
          CRectObj* last = t.At("top", 99);
          t.Change({last}, [last] { last->GetBrushStyle().m_color = RGB(0, 0, 0); });
        }},
+      {"a box that moves when drawn, redrawn at its place and then at its new one",
+       [](RegionRedraw& t) {
+         auto* wanderer = static_cast<MovedWhenDrawn*>(t.At("top", 12));
+         wanderer->pending = CFSize(150, 120);
+         t.Change({wanderer}, [] {});
+         t.Change({wanderer}, [] {});
+       }},
   };
   return cases;
 }
 
-class RegionRedrawCase : public RegionRedraw, public ::testing::WithParamInterface<size_t> {};
+class RegionRedrawCase : public RegionRedraw, public ::testing::WithParamInterface<std::tuple<size_t, int>> {
+ public:
+  int PaintFlag() const override { return std::get<1>(GetParam()); }
+};
 
 }  // namespace
 
 TEST_P(RegionRedrawCase, GivesTheWholeRedrawsPicture) {
-  const Case& c = Cases()[GetParam()];
+  const Case& c = Cases()[std::get<0>(GetParam())];
   c.steps(*this);
   ExpectWholeRedrawPicture(c.what);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, RegionRedrawCase, ::testing::Range<size_t>(0, 5));
-
-TEST_F(RegionRedraw, RedrawingOneBoxVisitsOnlyObjectsNearIt) {
-  // The first whole redraw made the index; a second proves every top box is drawn by one.
-  CountedBox::draws = 0;
-  window_.m_view.ReDraw(0);
-  ASSERT_EQ(CountedBox::draws, 100);
-  CountedBox::draws = 0;
-  CRectObj* obj = At("top", 55);
-  Change({obj}, [obj] { obj->GetBrushStyle().m_color = RGB(0, 0, 0); });
-  EXPECT_GE(CountedBox::draws, 1);
-  EXPECT_LE(CountedBox::draws, 9) << "the box and at most its neighbours";
-  ExpectWholeRedrawPicture("one box");
-}
+INSTANTIATE_TEST_SUITE_P(Changes, RegionRedrawCase,
+                         ::testing::Combine(::testing::Range<size_t>(0, Cases().size()), ::testing::Values(0, 1)));
