@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "graph/VGLayer.h"
 
 class CBaseObj;
+class DrawIndex;
 class CHotLink;
 class CObjectPlace;
 class CScriptLink;
@@ -248,6 +250,8 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
   void DrawList(CDC* dc, CTransDriver* map, CRgn& rgn, bool sketch);
   bool DrawThroughTree(CDC* dc, CTransDriver* map, CRgn& rgn);
   bool DrawThroughFileIndex(CDC* dc, CTransDriver* map, CRgn& rgn);
+  // List positions to visit for a region pass, from the drawing index; false: walk the list.
+  bool RegionCandidates(CTransDriver* map, const CRect& box, bool marked, std::vector<int>& out);
   bool BeginPass(CTransDriver* map);
   template <class Test>
   CEasyList* Select(CFRect bounds, int mode, int intoGroups, bool topFirst, Test test);
@@ -261,6 +265,7 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
   CBrushStyle m_BrushStyle;
   CEasyList m_ObjectList;    // CBaseObj*, owned, in drawing order
   QuadTree* m_pQuadTree = nullptr;
+  std::shared_ptr<DrawIndex> m_pDrawIndex;  // made by drawing; dropped with the quad tree
   CEasyList m_HotLinkList;   // CHotLink*, owned
   CEasyList m_ScriptList;    // CScriptLink*, owned
   CEasyList m_IdList;        // ids, in the order of the object list

@@ -47,10 +47,10 @@ void Blit(const Window* window, compat::PixelSurface& out, int x, int y, const R
   area = Intersect(area, RECT{0, 0, out.Width(), out.Height()});
   const int keptRight = std::min(static_cast<int>(area.right), x + keepWidth);
   for (int row = area.top; row < area.bottom; ++row) {
-    std::uint32_t* to = out.Row(row);
+    std::uint32_t* to = out.WriteRow(row);
     int column = area.left;
     if (row - y < keepHeight) {
-      const std::uint32_t* from = src->Row(row - y);
+      const std::uint32_t* from = src->ReadRow(row - y);
       for (; column < keptRight; ++column) to[column] = from[column - x] & 0xFFFFFF;
     }
     if (column < area.right) std::fill(to + column, to + area.right, 0xFFFFFFu);
@@ -262,7 +262,10 @@ HWND FindWindowToPaintLocked(const ThreadQueue& queue, HWND filter) {
 void ComposeScreenLocked(compat::PixelSurface& out, POINT outOrigin, const RECT& clip) {
   std::uint32_t desktop = compat::ColorRefToPixel(GetSysColor(COLOR_BACKGROUND));
   RECT area = Intersect(clip, RECT{0, 0, out.Width(), out.Height()});
-  for (int row = area.top; row < area.bottom; ++row) std::fill(out.Row(row) + area.left, out.Row(row) + area.right, desktop);
+  for (int row = area.top; row < area.bottom; ++row) {
+    std::uint32_t* line = out.WriteRow(row);
+    std::fill(line + area.left, line + area.right, desktop);
+  }
   const auto& tops = Shared().topLevels;
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
     const Window* window = FindLocked(*it);
@@ -494,7 +497,7 @@ bool SaveMonitorPng(int monitor, const char* utf8Path) {
     if (sy < 0 || sy >= screen.Height()) continue;
     for (int x = 0; x < picture.Width(); ++x) {
       const int sx = part.left - whole.left + x;
-      if (sx >= 0 && sx < screen.Width()) picture.Row(y)[x] = screen.Row(sy)[sx];
+      if (sx >= 0 && sx < screen.Width()) picture.WriteRow(y)[x] = screen.ReadRow(sy)[sx];
     }
   }
   return picture.WritePng(utf8Path);

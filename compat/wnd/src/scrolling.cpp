@@ -151,8 +151,8 @@ int ScrollWindowEx(HWND handle, int dx, int dy, LPCRECT scroll, LPCRECT clip, HR
         int row = dy > 0 ? area.bottom - 1 - i : area.top + i;
         int from = row - dy;
         if (from < area.top || from >= area.bottom) continue;
-        std::uint32_t* target = surface.Row(oy + row);
-        const std::uint32_t* source = surface.Row(oy + from);
+        std::uint32_t* target = surface.WriteRow(oy + row);
+        const std::uint32_t* source = surface.ReadRow(oy + from);
         std::vector<std::uint32_t> line(source + ox + area.left, source + ox + area.right);
         for (int x = area.left; x < area.right; ++x) {
           int fromX = x - dx;

@@ -249,6 +249,8 @@ void CFeatureLayer::SetEditable(int editable) {
 void CFeatureLayer::FreeQuadTree() {
   delete m_pQuadTree;
   m_pQuadTree = nullptr;
+  // Every change of the list comes here: the drawing index names list positions too.
+  m_pDrawIndex.reset();
 }
 
 void CFeatureLayer::BuildQuadTree() {
@@ -311,6 +313,7 @@ void CFeatureLayer::ChangePosition(CFRect from, CFRect to) {
   }
   from.NormalizeRect();
   to.NormalizeRect();
+  m_pDrawIndex.reset();  // every object moves
   const double sx = to.Width() / from.Width();
   const double sy = to.Height() / from.Height();
   for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {

@@ -6,6 +6,7 @@
 #include "compat/diag.h"
 #include "graph/BaseLine.h"
 #include "graph/BaseObj.h"
+#include "graph/DrawIndex.h"
 #include "graph/FeatureLayer.h"
 #include "graph/Global.h"
 #include "graph/Grid.h"
@@ -55,6 +56,9 @@ bool IsOutlineShape(int shape) {
       return false;
   }
 }
+
+// Layers with fewer objects are walked whole: an index would cost more than it saves.
+constexpr int kIndexedLeast = 64;
 
 int ComparePositions(const void* a, const void* b) {
   const int pa = QuadPosition(*static_cast<void* const*>(a));
@@ -125,17 +129,33 @@ void CFeatureLayer::DrawSketch(CDC* dc, CTransDriver* map, CRgn& rgn) {
   DrawList(dc, map, rgn, true);
 }
 
+bool CFeatureLayer::RegionCandidates(CTransDriver* map, const CRect& box, bool marked, std::vector<int>& out) {
+  if (!m_pDrawIndex || !m_pDrawIndex->Fits(m_ObjectList.GetListLen())) return false;
+  // A region of half the page or more costs less walked than asked for.
+  CRect page(0, 0, 0, 0);
+  if (!map->GetDCRect(&page)) return false;
+  const double pageArea = static_cast<double>(page.Width()) * page.Height();
+  if (2.0 * static_cast<double>(box.Width()) * box.Height() >= pageArea) return false;
+  CRect reach = box;
+  reach.InflateRect(2, 2);  // the client extents tested are grown by a pixel, then rounded
+  CFRect world(0, 0, 0, 0);
+  if (!map->ClientToMap(&reach, &world)) return false;
+  world.NormalizeRect();
+  if (m_pDrawIndex->Covers(world)) return false;
+  out = m_pDrawIndex->Candidates(world, marked);
+  return true;
+}
+
 void CFeatureLayer::DrawList(CDC* dc, CTransDriver* map, CRgn& rgn, bool sketch) {
   const bool gray = !sketch && IsGray();
   const COLORREF grayColour = GrayColour();
-  for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
-    CBaseObj* obj = ObjectAt(i);
-    if (!obj || TooSmall(obj)) continue;
+  auto drawOne = [&](CBaseObj* obj) {
+    if (TooSmall(obj)) return;
     if (!obj->IsObjectVisible()) {
-      if (!CGlobal::m_IsPaintFlag) continue;
+      if (!CGlobal::m_IsPaintFlag) return;
       if (!sketch) {
         DrawObjOutLine(dc, obj, map);
-        continue;
+        return;
       }
       const CLineStyle savedLine(obj->GetLineStyle());
       CBrushStyle savedBrush;
@@ -150,23 +170,23 @@ void CFeatureLayer::DrawList(CDC* dc, CTransDriver* map, CRgn& rgn, bool sketch)
       if (rgn.RectInRegion(&client)) obj->Draw(dc, map);
       obj->SetLineStyle(savedLine);
       obj->SetBrushStyle(savedBrush);
-      continue;
+      return;
     }
     const CRect client = ClientExtent(obj, map);
     if (sketch) {
-      if (!rgn.RectInRegion(&client)) continue;
+      if (!rgn.RectInRegion(&client)) return;
       auto* image = obj->GetObjectShape() == SHAPE_IMAGE ? dynamic_cast<CImageObj*>(obj) : nullptr;
       if (image && image->IsGif()) {
         dc->Rectangle(&client);
       } else {
         obj->Draw(dc, map);
       }
-      continue;
+      return;
     }
-    if (!rgn.RectInRegion(&client) && !(obj->GetStyle() & 0x10)) continue;
+    if (!rgn.RectInRegion(&client) && !(obj->GetStyle() & 0x10)) return;
     if (!gray) {
       obj->Draw(dc, map);
-      continue;
+      return;
     }
     const CLineStyle saved(obj->GetLineStyle());
     CLineStyle grayed(saved);
@@ -174,7 +194,25 @@ void CFeatureLayer::DrawList(CDC* dc, CTransDriver* map, CRgn& rgn, bool sketch)
     obj->SetLineStyle(grayed);
     obj->Draw(dc, map);
     obj->SetLineStyle(saved);
+  };
+
+  // The walk outlines hidden objects while painting wherever the region is, but every caller clips
+  // drawing to the region: objects that do not meet it leave no pixel, so the index may skip them.
+  CRect box(0, 0, 0, 0);
+  rgn.GetRgnBox(&box);
+  std::vector<int> chosen;
+  const bool indexed = RegionCandidates(map, box, !sketch, chosen);
+  const int count = indexed ? static_cast<int>(chosen.size()) : m_ObjectList.GetListLen();
+  DrawIndex* index = m_pDrawIndex && m_pDrawIndex->Fits(m_ObjectList.GetListLen()) ? m_pDrawIndex.get() : nullptr;
+  for (int k = 0; k < count; ++k) {
+    const int i = indexed ? chosen[static_cast<size_t>(k)] : k;
+    CBaseObj* obj = ObjectAt(i);
+    if (!obj) continue;
+    drawOne(obj);
+    // Drawing may move an object (a train marker takes its new place then): file what it has now.
+    if (index) index->Refile(i, obj);
   }
+  if (!index && m_ObjectList.GetListLen() >= kIndexedLeast) m_pDrawIndex = std::make_shared<DrawIndex>(m_ObjectList);
 }
 
 void CFeatureLayer::DrawDynaLabel(CDC* dc, CTransDriver* map, CRect rect, int flag) {
@@ -192,8 +230,12 @@ void CFeatureLayer::DrawDynaLabel(CDC* dc, CTransDriver* map, CRect rect, int fl
   CFRect world(0, 0, 0, 0);
   map->ClientToMap(&rect, &world);
   const COLORREF colour = IsGray() ? ToGray(m_LabelInfo.crLabelColor) : m_LabelInfo.crLabelColor;
-  for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
-    CBaseObj* obj = ObjectAt(i);
+  std::vector<int> chosen;
+  const bool indexed = m_pDrawIndex && m_pDrawIndex->Fits(m_ObjectList.GetListLen()) && !m_pDrawIndex->Covers(world);
+  if (indexed) chosen = m_pDrawIndex->Candidates(world, false);
+  const int count = indexed ? static_cast<int>(chosen.size()) : m_ObjectList.GetListLen();
+  for (int k = 0; k < count; ++k) {
+    CBaseObj* obj = ObjectAt(indexed ? chosen[static_cast<size_t>(k)] : k);
     if (!obj || TooSmall(obj) || !obj->IsObjectVisible()) continue;
     CFRect extent = obj->GetPosition(0);
     if (!extent.Overlaps(&world)) continue;

@@ -12,7 +12,7 @@
 
 namespace {
 
-void* IdEntry(unsigned id) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)); }
+void* PlacedIdEntry(unsigned id) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)); }
 
 int Clamped(int position, int length) { return position < 0 || position > length ? length : position; }
 
@@ -105,7 +105,7 @@ int CFeatureLayer::PutBackObject(CBaseObj* obj, CObjectPlace& place) {
   if (m_ObjectList.Find(obj) >= 0) return 0;
   const int position = Clamped(place.m_nPosition, m_ObjectList.GetListLen());
   m_ObjectList.AddNth(position, obj);
-  m_IdList.AddNth(position, IdEntry(obj->GetObjectID()));
+  m_IdList.AddNth(position, PlacedIdEntry(obj->GetObjectID()));
   // Links were taken front to back, each position counted after the earlier ones left.
   for (auto it = place.m_HotLinks.rbegin(); it != place.m_HotLinks.rend(); ++it) {
     it->second->SetAttachObj(obj);

@@ -358,7 +358,7 @@ TEST(PixelSurfaceTest, OneColourHoldsNoPixelsUntilWrittenInPart) {
   EXPECT_TRUE(blank.Blank() && copy.Blank());
   EXPECT_EQ(compat::PixelBytesInUse(), before);
   const compat::PixelSurface& read = copy;
-  EXPECT_EQ(read.Row(1199)[1999], 0x445566u);
+  EXPECT_EQ(read.ReadRow(1199)[1999], 0x445566u);
 
   blank.SetPixel(5, 5, 0xABCDEF);
   EXPECT_FALSE(blank.Blank());

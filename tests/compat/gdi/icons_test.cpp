@@ -340,8 +340,8 @@ TEST_F(IconTest, IconInfoRoundTrip) {
 
 TEST_F(IconTest, IconsFromPixelsForTheWindowLayer) {
   compat::PixelSurface pixels(2, 1, 0);
-  pixels.Row(0)[0] = 0xFF00FF00;  // opaque green
-  pixels.Row(0)[1] = 0x00FF0000;  // transparent red
+  pixels.WriteRow(0)[0] = 0xFF00FF00;  // opaque green
+  pixels.WriteRow(0)[1] = 0x00FF0000;  // transparent red
   HICON withAlpha = compat::CreateIconFromSurface(pixels, true);
   HICON opaque = compat::CreateIconFromSurface(pixels, false);
   HICON keyed = compat::CreateIconFromKeyedSurface(pixels, kGreen);

@@ -81,8 +81,8 @@ TEST_F(InputScriptTest, AMonitorShotHoldsThatMonitorsPartOfTheScreen) {
   ASSERT_TRUE(shot.ReadPng(second));
   EXPECT_EQ(shot.Width(), 160);
   EXPECT_EQ(shot.Height(), 120);
-  EXPECT_EQ(shot.Row(10)[20], 0xFF0000u) << "the window's corner at its place on the monitor";
-  EXPECT_NE(shot.Row(9)[19], 0xFF0000u);
+  EXPECT_EQ(shot.ReadRow(10)[20], 0xFF0000u) << "the window's corner at its place on the monitor";
+  EXPECT_NE(shot.ReadRow(9)[19], 0xFF0000u);
   EXPECT_FALSE(std::ifstream(outside).good());
   DestroyWindow(window);
 }

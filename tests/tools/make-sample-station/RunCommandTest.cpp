@@ -41,7 +41,7 @@ PageOnScreen FindPage(const compat::PixelSurface& shot) {
   int minX = shot.Width(), minY = shot.Height(), maxX = -1, maxY = -1;
   for (int y = 0; y < shot.Height(); ++y)
     for (int x = 0; x < shot.Width(); ++x)
-      if ((shot.Row(y)[x] & 0xFFFFFF) == mark) {
+      if ((shot.ReadRow(y)[x] & 0xFFFFFF) == mark) {
         minX = std::min(minX, x), maxX = std::max(maxX, x);
         minY = std::min(minY, y), maxY = std::max(maxY, y);
       }
@@ -180,7 +180,7 @@ TEST(RunCommandTest, HeadlessItShowsTheStationsValuesChangingAndStopsEverything)
     int strayX = -1, strayY = -1;
     for (int y = 0; y < first.Height(); ++y)
       for (int x = 0; x < first.Width(); ++x) {
-        if (first.Row(y)[x] == second.Row(y)[x]) continue;
+        if (first.ReadRow(y)[x] == second.ReadRow(y)[x]) continue;
         if (Inside(live, x, y)) ++inLive;
         else if (!Inside(clock, x, y) && stray++ == 0) strayX = x, strayY = y;
       }
@@ -246,7 +246,7 @@ TEST(RunCommandTest, TheSampleOperatorControlsTheBreakerThroughTheHandle) {
   const POINT topLeft = onScreen(200 - 12, 220 - 15), bottomRight = onScreen(200 + 12, 220 + 15);
   long changed = 0;
   for (int y = topLeft.y; y <= bottomRight.y; ++y)
-    for (int x = topLeft.x; x <= bottomRight.x; ++x) changed += before.Row(y)[x] != after.Row(y)[x];
+    for (int x = topLeft.x; x <= bottomRight.x; ++x) changed += before.ReadRow(y)[x] != after.ReadRow(y)[x];
   EXPECT_GT(changed, 0);
 }
 

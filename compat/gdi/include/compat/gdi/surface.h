@@ -81,10 +81,6 @@ class PixelSurface {
     if (m_blankRows != 0 && !m_rowMade[static_cast<size_t>(y)]) MakeRows(y, y + 1, 0, 0);
     return m_first + static_cast<std::ptrdiff_t>(y) * m_stride;
   }
-  // The older names, kept for the window layer until its callers say which they mean: Row of a
-  // const surface reads; Row of any other writes, and so makes the row.
-  const std::uint32_t* Row(int y) const { return ReadRow(y); }
-  std::uint32_t* Row(int y) { return WriteRow(y); }
   // Every row made, for a caller that hands the pixels on as one block (to cairo): the top row of
   // an owned surface, its rows one after another, Width() pixels apart.
   std::uint32_t* AllRows() {
