@@ -18,8 +18,6 @@ namespace {
 // The images are sections of 32 bits per pixel: their bits are the drawing surface itself, and
 // fresh memory that takes room only where the view draws.
 constexpr unsigned kImageBits = 32;
-// How far past its object's box a dynamic label may reach: twice the tallest label font.
-constexpr int kLabelReach = 64;
 
 // Puts a colour into the document head's background colour and restores the head's own on exit.
 class HeadColourSwap {
@@ -220,14 +218,11 @@ void CGraphGUI::Compose(CRgn& region, bool regionOnly) {
     if (direct) m_pGraph->DrawDynaLabel(target, this, client, 0);
     if (regionOnly && !direct) {
       // Outside the region the popup image already holds the picture and its labels: it takes
-      // the region from the drawn document, then every label that reaches into the region: those
-      // of objects near it (a label keeps within a font height or so of its object's box).
+      // the region from the drawn document, then every label that reaches into the region. All
+      // labels are asked: nothing bounds how far a label's text runs from its object.
       m_dcPopup.SelectClipRgn(&region);
       m_dcPopup.BitBlt(box.left, box.top, box.Width(), box.Height(), &m_dcMain, box.left, box.top, SRCCOPY);
-      CRect labelArea = box;
-      labelArea.InflateRect(kLabelReach, kLabelReach);
-      labelArea.IntersectRect(&labelArea, &client);
-      m_pGraph->DrawDynaLabel(&m_dcPopup, this, labelArea, 1);
+      m_pGraph->DrawDynaLabel(&m_dcPopup, this, client, 1);
       m_dcPopup.SelectClipRgn(nullptr);
     } else {
       // The popup image takes the whole picture (a copy over every pixel of the client: nothing
