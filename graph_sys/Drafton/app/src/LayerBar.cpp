@@ -127,6 +127,13 @@ void CQueryThemeBar::ShowCurrentPage() {
   if (m_wndTree.GetSafeHwnd() != nullptr) m_wndTree.ShowWindow(properties ? SW_HIDE : SW_SHOW);
 }
 
+// The tab control's id is also the id of the command "加入符号库", whose update handler in the
+// editing view would disable the tabs, and with them both pages, whenever no group is selected.
+void CQueryThemeBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
+  (void)target;
+  (void)disableIfNoHandler;
+}
+
 LRESULT CQueryThemeBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NOTIFY && lParam != 0) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);

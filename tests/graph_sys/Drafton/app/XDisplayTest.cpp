@@ -16,6 +16,7 @@
 #include "graph/FeatureLayer.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
+#include "Drafton/LayerBar.h"
 #include "x11_test_support.h"
 
 namespace editortest {
@@ -253,6 +254,39 @@ TEST_F(XDisplayTest, OpenMenusShowPicturesShortcutColumnAndTicks) {
   ASSERT_GT(view.shot.Width(), 0);
   EXPECT_EQ(view.differ, 0);
   EXPECT_GE(DrawnTicks(view.shot), 3) << "the shown toolbars and status bar are ticked";
+}
+
+// The layer bar's tab "图层管理" clicked on the server after the frame's idle work (as the program's
+// loop does it between a user's inputs) shows the layer tree there.
+TEST_F(XDisplayTest, AClickOnTheLayerTabOnTheServerShowsTheTree) {
+  fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(Start());
+  Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
+  ASSERT_GE(View()->CanvasCount(), 1);
+  Frame()->AttachGraph(View()->GetCanvas(0));
+  CQueryThemeBar& bar = Frame()->m_wndLayerBar;
+  ASSERT_EQ(bar.Tabs().GetCurSel(), 0);
+  ASSERT_NE(bar.Tree().GetRootItem(), nullptr);
+  for (LONG count = 0; count < 16 && app_->OnIdle(count); ++count) {
+  }
+  ASSERT_TRUE(Presented());
+  CRect tab;
+  bar.Tabs().GetItemRect(1, &tab);
+  bar.Tabs().ClientToScreen(&tab);
+  ASSERT_TRUE(x11test::Xdotool({"mousemove", std::to_string(tab.CenterPoint().x), std::to_string(tab.CenterPoint().y),
+                                "click", "1"}));
+  EXPECT_TRUE(PumpAppUntil([&] { return bar.Tabs().GetCurSel() == 1; }));
+  EXPECT_TRUE(bar.Tree().IsWindowVisible());
+  ASSERT_TRUE(Presented());
+  EXPECT_EQ(Differences(), 0);
+  x11test::Screenshot shot;
+  std::string error;
+  ASSERT_TRUE(x11test::ReadRootWindow(shot, error)) << error;
+  compat::PixelSurface picture(shot.width, shot.height);
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) picture.SetPixel(x, y, shot.At(x, y));
+  picture.WritePng(Picture("x-layer-tab.png"));
 }
 
 }  // namespace

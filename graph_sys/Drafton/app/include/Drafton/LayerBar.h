@@ -77,6 +77,8 @@ class CQueryThemeBar : public CSizingControlBarG {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The bar's controls carry no commands: the frame's idle command update leaves them alone.
+  void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnTreeChanged(WPARAM wParam, LPARAM lParam);
