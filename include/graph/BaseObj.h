@@ -256,6 +256,9 @@ class AFX_EXT_CLASS CBaseObj {
   void SetLabelInfo(const char* text);
   char* GetLabelContent() { return m_pLabelText; }
   void SetDrawLabelFlag(int flag) { m_bDrawLabel = flag; }
+  // Whether a label pass has anything to draw for this object: every kind draws its label only
+  // when asked to and when it has text.
+  bool HasDynaLabel() const { return m_bDrawLabel && m_pLabelText && *m_pLabelText; }
   void SetLabelColor(COLORREF colour) { m_LabelColor = colour; }
   COLORREF GetLabelColor() { return m_LabelColor; }
   // A new label font: 16 high, normal weight, GB2312, proof quality, modern variable pitch, "宋体".
