@@ -33,12 +33,17 @@ class DrawIndex {
   // List positions, ascending and unique, of every object whose filed extent may meet area.
   // withMarked adds the positions marked at filing (objects drawn wherever the region is).
   std::vector<int> Candidates(const CFRect& area, bool withMarked);
-  // Files the object at position with the extent it has now, when that differs from the filed one.
+  // Files the object at position with the extent it has now, when that differs from the filed one,
+  // and notes it among the labelled ones when it has come to carry a label.
   void Refile(int position, CBaseObj* obj);
+  // List positions, ascending, of every object that carried a dynamic label when it was filed or
+  // drawn since. A label is given or taken only through its layer, which drops the index then.
+  std::vector<int> Labelled();
 
  private:
   static constexpr int kMostMoved = 64;
   void Rebuild();
+  void NoteLabel(int position, CBaseObj* obj);
 
   CEasyList& m_Objects;
   std::unique_ptr<QuadTree> m_Tree;
@@ -46,6 +51,8 @@ class DrawIndex {
   std::vector<CFRect> m_Filed;        // by list position
   std::vector<int> m_Moved;           // positions filed outside the tree since it was made
   std::vector<int> m_Marked;          // positions of objects drawn outside the region too
+  std::vector<int> m_Labelled;        // positions of objects with a dynamic label, unordered
+  std::vector<char> m_IsLabelled;     // by list position
   std::vector<unsigned> m_Seen;       // by list position: the query that last took it
   unsigned m_Query = 0;
 };

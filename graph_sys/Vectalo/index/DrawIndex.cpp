@@ -18,6 +18,11 @@ CFRect DrawnExtent(CBaseObj* obj) {
   return extent;
 }
 
+// Edges that touch count as meeting: answers may hold spare candidates, never miss one.
+bool Meets(const CFRect& a, const CFRect& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
 bool SameRect(const CFRect& a, const CFRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -35,6 +40,8 @@ void DrawIndex::Rebuild() {
   m_Query = 0;
   m_Moved.clear();
   m_Marked.clear();
+  m_Labelled.clear();
+  m_IsLabelled.assign(static_cast<size_t>(count), 0);
   bool any = false;
   for (int i = 0; i < count; ++i) {
     auto* obj = static_cast<CBaseObj*>(m_Objects.GetNth(i));
@@ -42,6 +49,7 @@ void DrawIndex::Rebuild() {
     const CFRect extent = DrawnExtent(obj);
     m_Filed[static_cast<size_t>(i)] = extent;
     if (static_cast<unsigned>(obj->GetStyle()) & kDrawnEverywhere) m_Marked.push_back(i);
+    NoteLabel(i, obj);
     if (!any) {
       m_Bounds = extent;
       any = true;
@@ -83,7 +91,14 @@ std::vector<int> DrawIndex::Candidates(const CFRect& area, bool withMarked) {
   if (m_Tree) {
     CFRect query = area;
     std::unique_ptr<CEasyList> entries(m_Tree->SearchAll(query));
-    for (int i = 0; i < entries->GetListLen(); ++i) take(QuadPosition(entries->GetNth(i)));
+    CFRect wanted = area;
+    wanted.NormalizeRect();
+    // The tree answers by its cells, which hold many objects beside the area: the extents filed
+    // last narrow that down without reading the objects.
+    for (int i = 0; i < entries->GetListLen(); ++i) {
+      const int position = QuadPosition(entries->GetNth(i));
+      if (position >= 0 && position < count && Meets(m_Filed[static_cast<size_t>(position)], wanted)) take(position);
+    }
   }
   for (int position : m_Moved) take(position);
   if (withMarked) {
@@ -93,8 +108,21 @@ std::vector<int> DrawIndex::Candidates(const CFRect& area, bool withMarked) {
   return out;
 }
 
+void DrawIndex::NoteLabel(int position, CBaseObj* obj) {
+  char& noted = m_IsLabelled[static_cast<size_t>(position)];
+  if (noted || !obj->HasDynaLabel()) return;
+  noted = 1;
+  m_Labelled.push_back(position);
+}
+
+std::vector<int> DrawIndex::Labelled() {
+  std::sort(m_Labelled.begin(), m_Labelled.end());
+  return m_Labelled;
+}
+
 void DrawIndex::Refile(int position, CBaseObj* obj) {
   if (!obj || position < 0 || position >= static_cast<int>(m_Filed.size())) return;
+  NoteLabel(position, obj);
   const CFRect extent = DrawnExtent(obj);
   CFRect& filed = m_Filed[static_cast<size_t>(position)];
   if (SameRect(filed, extent)) return;

@@ -230,12 +230,13 @@ void CFeatureLayer::DrawDynaLabel(CDC* dc, CTransDriver* map, CRect rect, int fl
   CFRect world(0, 0, 0, 0);
   map->ClientToMap(&rect, &world);
   const COLORREF colour = IsGray() ? ToGray(m_LabelInfo.crLabelColor) : m_LabelInfo.crLabelColor;
+  // Only objects with a label draw one: the index knows them, wherever their labels reach.
   std::vector<int> chosen;
-  const bool indexed = RegionCandidates(map, rect, false, chosen);
+  const bool indexed = m_pDrawIndex && m_pDrawIndex->Fits(m_ObjectList.GetListLen());
+  if (indexed) chosen = m_pDrawIndex->Labelled();
   const int count = indexed ? static_cast<int>(chosen.size()) : m_ObjectList.GetListLen();
   for (int k = 0; k < count; ++k) {
     CBaseObj* obj = ObjectAt(indexed ? chosen[static_cast<size_t>(k)] : k);
-    // Objects with no label are passed over first: a pass over the whole window asks every object.
     if (!obj || !obj->HasDynaLabel() || TooSmall(obj) || !obj->IsObjectVisible()) continue;
     CFRect extent = obj->GetPosition(0);
     if (!extent.Overlaps(&world)) continue;

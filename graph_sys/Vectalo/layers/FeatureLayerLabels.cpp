@@ -25,6 +25,7 @@ void CFeatureLayer::InitLabelInfo() {
 
 void CFeatureLayer::SetLabelFlag(int flag) {
   m_bLabelFlag = flag;
+  m_pDrawIndex.reset();  // it knows which objects carry labels
   for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
     if (CBaseObj* obj = ObjectAt(i)) obj->SetDrawLabelFlag(flag);
   }
@@ -56,6 +57,7 @@ void CFeatureLayer::SetLabelContent() {
   }
   if (key == Key::kNone) return;
 
+  m_pDrawIndex.reset();  // it knows which objects carry labels
   for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
     CBaseObj* obj = ObjectAt(i);
     if (!obj) continue;

@@ -482,6 +482,7 @@ void CGWnd::ResetBeforeLoad() {
   DeleteTagSigns();
   m_ObjTable.Empty();
   m_ValueCache.Empty();
+  m_ChangedUnits.clear();
   m_ShapeList.RemoveAll();
   m_FlashList.RemoveAll();
   m_ExprLinkMap.RemoveAll();
