@@ -482,7 +482,6 @@ void CGWnd::ResetBeforeLoad() {
   DeleteTagSigns();
   m_ObjTable.Empty();
   m_ValueCache.Empty();
-  m_ChangedUnits.clear();
   m_ShapeList.RemoveAll();
   m_FlashList.RemoveAll();
   m_ExprLinkMap.RemoveAll();

@@ -8,8 +8,6 @@
 // else deletes it.
 #pragma once
 
-#include <vector>
-
 #include "AutoMalloc.h"
 #include "afxwin.h"
 #include "compat/collections.h"
@@ -340,9 +338,6 @@ class CGWnd : public CWnd {
   int m_nWndType = 0;                      // 0 child, 1 pop-up with own caption, 2 pop-up
   CAutoMalloc m_ObjTable;                  // SRDB_PARAINFO units
   CAutoMalloc m_ValueCache;                // STRUCT_LIVEVALUE records, same index
-  // Every value cache index whose record was marked changed since the last pass applied it (and
-  // perhaps some that are no longer): a pass by region visits these, not the whole cache.
-  std::vector<int> m_ChangedUnits;
   // What the last mouse hit found: the cursor and the context menus read it.
   HotRecord m_Hot;
   int m_nMouseMode = 0;                    // 3 zoom box

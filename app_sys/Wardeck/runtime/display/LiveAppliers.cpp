@@ -1,7 +1,6 @@
 // Applying live values: news from the subscription into the value cache, the cache into the
 // objects through one applier per record kind, and the redraw by region or of the whole view.
 // Accident recall feeds recorded values through the same appliers.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -97,7 +96,6 @@ LRESULT CGWnd::OnRealDataNews(WPARAM wParam, LPARAM) {
     auto* record = static_cast<STRUCT_LIVEVALUE*>(m_ValueCache.GetUnit(index));
     if (!record) continue;
     if (CDTOperE::Vt_Compare(value, record->value)) {
-      if (!record->changed) m_ChangedUnits.push_back(index);
       record->value = value;
       record->changed = 1;
     }
@@ -126,19 +124,12 @@ void CGWnd::ApplyChangedValues(int full) {
       apply(*record, i);
       record->changed = 0;
     }
-    m_ChangedUnits.clear();
     ++m_nFullRedraws;
     if (m_GraphGUI.hasInitMem()) m_GraphGUI.ReDraw(0);
     return;
   }
-  // In cache order, as a walk of the whole cache would visit them.
-  std::vector<int> changedUnits;
-  changedUnits.swap(m_ChangedUnits);
-  std::sort(changedUnits.begin(), changedUnits.end());
-  changedUnits.erase(std::unique(changedUnits.begin(), changedUnits.end()), changedUnits.end());
   m_Graph.InitUpdateRgn();
-  for (int i : changedUnits) {
-    if (i < 0 || i >= units) continue;
+  for (int i = 0; i < units; ++i) {
     auto* record = static_cast<STRUCT_LIVEVALUE*>(m_ValueCache.GetUnit(i));
     if (!record || !record->object || !record->changed) continue;
     CBaseObj* obj = record->object;

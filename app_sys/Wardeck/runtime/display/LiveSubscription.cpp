@@ -44,7 +44,6 @@ int AppendLiveUnit(CGWnd* wnd, CBaseObj* obj, const char* table, const char* cod
   record.subIndex = static_cast<int16_t>(subIndex);
   const int index = wnd->m_ObjTable.AddUnit(&unit);
   wnd->m_ValueCache.AddUnit(&record);
-  wnd->m_ChangedUnits.push_back(index);
   return index;
 }
 
@@ -181,7 +180,6 @@ void CGWnd::ResetLiveData() {
   // sign away. The link tables index the value cache and go with it.
   m_ObjTable.Empty();
   m_ValueCache.Empty();
-  m_ChangedUnits.clear();
   m_ExprLinkMap.RemoveAll();
   m_ExprLinkIndexes.RemoveAll();
   m_ScriptLinkMap.RemoveAll();
