@@ -142,7 +142,10 @@ TEST_F(KestaneAccounts, TheProgramsAccountsGetRandomSecretsCheckedWithoutMemoryH
   const compat::PasswordWork before = compat::PasswordWorkDone();
   EXPECT_EQ(RDB_OK, rdb::CheckClientAccount("prog"));
   unsigned rights = 0;
-  EXPECT_EQ(RDB_ERR_LOGIN, kestane::CheckAccount("prog", secret.substr(0, 31) + "0", rights));
+  // The secret with its last digit changed (to one it does not already have).
+  std::string wrong = secret;
+  wrong.back() = wrong.back() == '0' ? '1' : '0';
+  EXPECT_EQ(RDB_ERR_LOGIN, kestane::CheckAccount("prog", wrong, rights));
   EXPECT_EQ(before.hashes, compat::PasswordWorkDone().hashes);
   // A password a person gives for the account gets the memory-hard hash.
   ASSERT_EQ(RDB_OK, rdb::SetAccount("prog", "Chosen-Pass1", "read", message)) << message;
