@@ -4,7 +4,11 @@
 // give Kestane's own write-to-post time for the same batch, and the ratio of the two.
 // BM_WindowCpuPerTick changes the same few texts of displays of different sizes and counts the
 // processor time the window's thread spends on each batch (news, appliers, redraw and paint),
-// which should follow the number of changed texts, not the number the display holds.
+// which should follow the number of changed texts, not the number the display holds. In the
+// packed layout a laid-out text (28 by 16) overlaps the next row, so a display with more than one
+// row redraws about twice the texts for the same changes, at another zoom; the spaced layout is
+// shown at natural scale with rows clear of a redrawn row's margin, so that every size redraws the
+// very same texts and only the display's size differs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -162,11 +166,18 @@ BenchDatabase& Database() {
   return database;
 }
 
+// How the texts of a display lie and are shown.
+enum class Layout {
+  kPacked,  // rows 10 world units apart, zoomed to fit the window
+  kSpaced,  // rows 25 apart, at natural scale: a laid-out text is 16 high, so the next row lies
+            // outside a redrawn row's margin
+};
+
 // A window on a display of `texts` measured-value texts, 100 to a row 10 world units apart, bound
 // to the first points of the database.
 class BenchDisplay {
  public:
-  explicit BenchDisplay(int texts) : texts_(texts) {
+  BenchDisplay(int texts, Layout layout) : texts_(texts), layout_(layout) {
     BenchDatabase& database = Database();
     CVGGraph graph;
     graph.NewPic(99, nullptr);
@@ -174,13 +185,16 @@ class BenchDisplay {
     graph.SetWorkLayer("base");
     for (int i = 0; i < texts; ++i) {
       const double x = (i % 100) * 10;
-      const double y = (i / 100) * 10;
+      const double y = (i / 100) * (layout == Layout::kSpaced ? 25 : 10);
       auto* text = new CYaoCeObj(CFRect(x, y, x + 9, y + 9));
       text->SetYCCode(Code(i).c_str());
       graph.AddAObject(text);
     }
     graph.SetClientRect(CRect(0, 0, 1000, 800));
-    const std::string path = database.Root() + "/graph/live" + std::to_string(texts) + ".gsv";
+    // A display that cannot be zoomed opens at natural scale, whatever its size.
+    if (layout == Layout::kSpaced) graph.SetMapZoomable(0);
+    const std::string path = database.Root() + "/graph/live" + std::to_string(texts) +
+                             (layout == Layout::kSpaced ? "s" : "") + ".gsv";
     graph.SavePic(path.c_str());
     // Every point starts at 0 again, whatever an earlier display wrote.
     database.Write(kMostTexts, 0);
@@ -200,6 +214,7 @@ class BenchDisplay {
 
   bool Ready() const { return ready_; }
   int Texts() const { return texts_; }
+  Layout Shape() const { return layout_; }
   int Units() const { return wnd_ ? wnd_->m_ObjTable.GetUnitCount() : -1; }
   const CGWnd* Window() const { return wnd_; }
 
@@ -222,20 +237,21 @@ class BenchDisplay {
 
  private:
   int texts_;
+  Layout layout_;
   CWnd host_;
   CWardeckView* view_ = nullptr;
   CGWnd* wnd_ = nullptr;
   bool ready_ = false;
 };
 
-// The display of that many texts; the one of another size, if any, is closed first.
-BenchDisplay& Display(int texts) {
+// The display of that many texts; the one of another size or layout, if any, is closed first.
+BenchDisplay& Display(int texts, Layout layout = Layout::kPacked) {
   // The database is made first, so that it outlives every window.
   Database();
   static std::unique_ptr<BenchDisplay> display;
-  if (!display || display->Texts() != texts) {
+  if (!display || display->Texts() != texts || display->Shape() != layout) {
     display.reset();
-    display = std::make_unique<BenchDisplay>(texts);
+    display = std::make_unique<BenchDisplay>(texts, layout);
   }
   return *display;
 }
@@ -271,11 +287,12 @@ void BM_WriteToRedrawnText(benchmark::State& state) {
 BENCHMARK(BM_WriteToRedrawnText)->Arg(1)->Arg(49)->Arg(5000)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Arguments: texts on the display, texts changed per batch (49: the most the window still redraws
-// by region). The iteration time is the window thread's processor time for one batch.
+// by region), layout (0 packed, 1 spaced). The iteration time is the window thread's processor
+// time for one batch.
 void BM_WindowCpuPerTick(benchmark::State& state) {
   const int texts = static_cast<int>(state.range(0));
   const int count = static_cast<int>(state.range(1));
-  BenchDisplay& display = Display(texts);
+  BenchDisplay& display = Display(texts, static_cast<Layout>(state.range(2)));
   if (!display.Ready()) {
     state.SkipWithError(("the display's texts did not follow the database; units " + std::to_string(display.Units())).c_str());
     return;
@@ -299,8 +316,13 @@ void BM_WindowCpuPerTick(benchmark::State& state) {
   state.counters["full_redraws"] = display.Window()->m_nFullRedraws - redrawsBefore;
 }
 BENCHMARK(BM_WindowCpuPerTick)
-    ->Args({100, 49})
-    ->Args({10000, 49})
+    ->ArgNames({"texts", "changed", "spaced"})
+    ->Args({100, 49, 0})
+    ->Args({10000, 49, 0})
+    ->Args({100, 49, 1})
+    ->Args({10000, 49, 1})
+    ->Args({100, 1, 1})
+    ->Args({10000, 1, 1})
     ->UseManualTime()
     ->Iterations(50)
     ->Unit(benchmark::kMillisecond);

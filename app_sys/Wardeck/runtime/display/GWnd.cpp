@@ -484,6 +484,7 @@ void CGWnd::ResetBeforeLoad() {
   m_ValueCache.Empty();
   m_ShapeList.RemoveAll();
   m_FlashList.RemoveAll();
+  m_TimedObjects = TimedObjects();
   m_ExprLinkMap.RemoveAll();
   m_ExprLinkIndexes.RemoveAll();
   m_ScriptLinkMap.RemoveAll();

@@ -8,6 +8,9 @@
 // else deletes it.
 #pragma once
 
+#include <set>
+#include <vector>
+
 #include "AutoMalloc.h"
 #include "afxwin.h"
 #include "compat/collections.h"
@@ -131,8 +134,13 @@ class CGWnd : public CWnd {
   // of points it counted.
   int ParsePointLinks(const char* text, int length, CBaseObj* obj, int script);
   // Applies the value cache to the objects: full applies every record and recomposes the view
-  // once, otherwise only the changed ones, redrawn by region.
+  // once, otherwise every record marked changed, redrawn by region.
   void ApplyChangedValues(int full);
+  // The region pass over the given units only, those of them still marked changed: a news
+  // handler knows which units it marked, so a tick costs what changed, not what the cache holds.
+  void RedrawChangedUnits(std::vector<int> units);
+  // Applies one record; an object script runs once per pass (scriptsRun holds those that ran).
+  void ApplyOnce(STRUCT_LIVEVALUE& record, int index, std::set<CBaseObj*>& scriptsRun);
   // The applier of one record.
   void ApplyRecord(STRUCT_LIVEVALUE& record, int index);
   void ApplyAnalogValue(CBaseObj* obj, const SREALDB_VAR& value);
@@ -162,6 +170,8 @@ class CGWnd : public CWnd {
   // Timer steps.
   void OnSecondTick();
   void OnAnimationTick();
+  // Notes the objects the timers visit, once per display (see m_TimedObjects).
+  void CollectTimedObjects();
   void RefreshClocksAndLines(CVGRegion& region);
   void BlinkFrames(CVGRegion& region);
   void CheckMetaLinks(CVGRegion& region);
@@ -338,6 +348,9 @@ class CGWnd : public CWnd {
   int m_nWndType = 0;                      // 0 child, 1 pop-up with own caption, 2 pop-up
   CAutoMalloc m_ObjTable;                  // SRDB_PARAINFO units
   CAutoMalloc m_ValueCache;                // STRUCT_LIVEVALUE records, same index
+  // Records were marked changed other than by the news being applied (building the cache, news
+  // held back during recall): the next pass walks the whole cache for them.
+  bool m_bCacheWalkDue = false;
   // What the last mouse hit found: the cursor and the context menus read it.
   HotRecord m_Hot;
   int m_nMouseMode = 0;                    // 3 zoom box
@@ -348,6 +361,13 @@ class CGWnd : public CWnd {
   CArray<CBaseObj*, CBaseObj*> m_ShapeList;
   CCriticalSection m_RegionLock;
   CArray<CBaseObj*, CBaseObj*> m_FlashList;
+  // The objects the timers visit, in layer order: a walk over every object each second would cost
+  // what the display holds. Noted when the subscription is built, forgotten before a load.
+  struct TimedObjects {
+    std::vector<CBaseObj*> clocksAndLines;
+    std::vector<CBaseObj*> counters;
+    std::vector<CBaseObj*> pointDevices;
+  } m_TimedObjects;
   int m_nDataMode = 0;                     // 0 live, 9 accident recall
   int m_nLastDataMode = 0;
   int m_bButtonHeld = 0;                   // drag state

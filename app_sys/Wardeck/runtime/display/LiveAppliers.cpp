@@ -1,9 +1,11 @@
 // Applying live values: news from the subscription into the value cache, the cache into the
 // objects through one applier per record kind, and the redraw by region or of the whole view.
 // Accident recall feeds recorded values through the same appliers.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "Fennick/PointStatus.h"
@@ -88,7 +90,9 @@ LRESULT CGWnd::OnRealDataNews(WPARAM wParam, LPARAM) {
   if (static_cast<int>(wParam) != id || !subscription) return 0;
   const int count = subscription->GetNews(id);
   const int units = m_ObjTable.GetUnitCount();
-  int changes = 0;
+  // The units of this news whose record is marked changed, once per news entry: their number
+  // chooses between the region and the whole view.
+  std::vector<int> changed;
   for (int i = 0; i < count; ++i) {
     SREALDB_VAR value{};
     const int index = subscription->GetVal(id, i, &value);
@@ -99,48 +103,73 @@ LRESULT CGWnd::OnRealDataNews(WPARAM wParam, LPARAM) {
       record->value = value;
       record->changed = 1;
     }
-    if (record->changed) ++changes;
+    if (record->changed) changed.push_back(index);
   }
-  if (m_nDataMode != 9 && changes > 0) ApplyChangedValues(changes >= kFullRedrawChanges ? 1 : 0);
+  if (changed.empty()) return 0;
+  if (m_nDataMode == 9) {
+    // Marked but not applied: whoever applies next must look at the whole cache.
+    m_bCacheWalkDue = true;
+    return 0;
+  }
+  const int full = static_cast<int>(changed.size()) >= kFullRedrawChanges ? 1 : 0;
+  if (full || m_bCacheWalkDue) {
+    ApplyChangedValues(full);
+  } else {
+    RedrawChangedUnits(std::move(changed));
+  }
   return 0;
 }
 
 void CGWnd::ApplyChangedValues(int full) {
+  m_bCacheWalkDue = false;
   const int units = m_ObjTable.GetUnitCount();
-  // An object's script runs once per pass, with every current value of its links.
-  std::set<CBaseObj*> scriptsRun;
-  auto apply = [&](STRUCT_LIVEVALUE& record, int index) {
-    if (record.Kind() == LiveKind::ObjectScript) {
-      if (!scriptsRun.insert(record.object).second) return;
-      RunObjectScript(record.object);
-      return;
-    }
-    ApplyRecord(record, index);
-  };
   if (full) {
+    // An object's script runs once per pass, with every current value of its links.
+    std::set<CBaseObj*> scriptsRun;
     for (int i = 0; i < units; ++i) {
       auto* record = static_cast<STRUCT_LIVEVALUE*>(m_ValueCache.GetUnit(i));
       if (!record || !record->object) continue;
-      apply(*record, i);
+      ApplyOnce(*record, i, scriptsRun);
       record->changed = 0;
     }
     ++m_nFullRedraws;
     if (m_GraphGUI.hasInitMem()) m_GraphGUI.ReDraw(0);
     return;
   }
-  m_Graph.InitUpdateRgn();
+  std::vector<int> marked;
   for (int i = 0; i < units; ++i) {
+    const auto* record = static_cast<const STRUCT_LIVEVALUE*>(m_ValueCache.GetUnit(i));
+    if (record && record->changed) marked.push_back(i);
+  }
+  RedrawChangedUnits(marked);
+}
+
+void CGWnd::RedrawChangedUnits(std::vector<int> units) {
+  // In cache order, as a walk over the cache would apply them; a unit named twice is applied once.
+  std::sort(units.begin(), units.end());
+  units.erase(std::unique(units.begin(), units.end()), units.end());
+  std::set<CBaseObj*> scriptsRun;
+  m_Graph.InitUpdateRgn();
+  for (const int i : units) {
     auto* record = static_cast<STRUCT_LIVEVALUE*>(m_ValueCache.GetUnit(i));
     if (!record || !record->object || !record->changed) continue;
     CBaseObj* obj = record->object;
     m_Graph.AddUpdateObject(obj);
-    apply(*record, i);
+    ApplyOnce(*record, i, scriptsRun);
     record->changed = 0;
     // A train marker redraws its new place itself.
     if (obj->GetObjectShape() != SHAPE_ATSTRAIN) m_Graph.AddUpdateObject(obj);
   }
   m_nRegionRects = m_Graph.GetUpdateRegion()->GetRectCount();
   m_Graph.ApplyUpdateRgn();
+}
+
+void CGWnd::ApplyOnce(STRUCT_LIVEVALUE& record, int index, std::set<CBaseObj*>& scriptsRun) {
+  if (record.Kind() == LiveKind::ObjectScript) {
+    if (scriptsRun.insert(record.object).second) RunObjectScript(record.object);
+    return;
+  }
+  ApplyRecord(record, index);
 }
 
 void CGWnd::ApplyRecord(STRUCT_LIVEVALUE& record, int index) {

@@ -44,6 +44,7 @@ int AppendLiveUnit(CGWnd* wnd, CBaseObj* obj, const char* table, const char* cod
   record.subIndex = static_cast<int16_t>(subIndex);
   const int index = wnd->m_ObjTable.AddUnit(&unit);
   wnd->m_ValueCache.AddUnit(&record);
+  wnd->m_bCacheWalkDue = true;
   return index;
 }
 
@@ -78,6 +79,7 @@ bool CGWnd::IsDigitalQualityOn() {
 bool CGWnd::IsColorSchemeOn() { return CLiveServices::Get().Ui().systemColouring != 0; }
 
 void CGWnd::BuildSubscription() {
+  CollectTimedObjects();
   const LiveBinding binding(this);
   for (const LiveBinder& binder : LiveBinders()) {
     if (binder.shape == LiveBinder::kEveryShape) {

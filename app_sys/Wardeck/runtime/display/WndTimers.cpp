@@ -71,11 +71,9 @@ void CGWnd::OnAnimationTick() {
   if (m_bAnimationStopped) return;
   CVGRegion region;
   bool moved = false;
-  CArray<CBaseObj*, CBaseObj*> symbols;
-  for (CBaseObj* each : ShapeObjects(this, SHAPE_POINTDEVICE)) symbols.Add(each);
-  for (INT_PTR i = 0; i < symbols.GetSize(); ++i) {
-    auto* symbol = static_cast<CPointObj*>(symbols[i]);
-    if (!symbol || !symbol->GetIsMotion()) continue;
+  for (CBaseObj* each : m_TimedObjects.pointDevices) {
+    auto* symbol = static_cast<CPointObj*>(each);
+    if (!symbol->GetIsMotion()) continue;
     symbol->FreshMotion();
     region.Add(symbol);
     moved = true;
@@ -87,11 +85,18 @@ void CGWnd::OnAnimationTick() {
   }
 }
 
-void CGWnd::RefreshClocksAndLines(CVGRegion& region) {
+void CGWnd::CollectTimedObjects() {
+  m_TimedObjects = TimedObjects();
   ForEachFeatureObject(m_Graph, [&](CBaseObj* obj) {
     const int shape = obj->GetObjectShape();
-    if (shape == SHAPE_CLOCK || shape == SHAPE_POWERLINE) region.Add(obj);
+    if (shape == SHAPE_CLOCK || shape == SHAPE_POWERLINE) m_TimedObjects.clocksAndLines.push_back(obj);
+    if (shape == SHAPE_COUNTER) m_TimedObjects.counters.push_back(obj);
+    if (shape == SHAPE_POINTDEVICE) m_TimedObjects.pointDevices.push_back(obj);
   });
+}
+
+void CGWnd::RefreshClocksAndLines(CVGRegion& region) {
+  for (CBaseObj* obj : m_TimedObjects.clocksAndLines) region.Add(obj);
 }
 
 void CGWnd::BlinkFrames(CVGRegion& region) {
@@ -148,12 +153,9 @@ void CGWnd::CheckMetaLinks(CVGRegion& region) {
 }
 
 void CGWnd::TickCounters(CVGRegion& region) {
-  CArray<CBaseObj*, CBaseObj*> counters;
-  for (CBaseObj* each : ShapeObjects(this, SHAPE_COUNTER)) counters.Add(each);
-  for (INT_PTR i = 0; i < counters.GetSize(); ++i) {
-    if (!counters[i]) continue;
-    static_cast<CCounterObj*>(counters[i])->OnTimer();
-    region.Add(counters[i]);
+  for (CBaseObj* counter : m_TimedObjects.counters) {
+    static_cast<CCounterObj*>(counter)->OnTimer();
+    region.Add(counter);
   }
 }
 

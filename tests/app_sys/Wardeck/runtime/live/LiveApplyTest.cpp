@@ -11,7 +11,9 @@ extern "C" {
 
 #include "Fennick/PointStatus.h"
 #include "LiveFixture.h"
+#include "compat/time_class.h"
 #include "graph/BaseLine.h"
+#include "graph/CounterObj.h"
 #include "graph/CurverObj.h"
 #include "graph/DevPowerLine.h"
 #include "graph/Global.h"
@@ -304,6 +306,21 @@ TEST_F(LiveTest, SecondTicks) {
     for (int i = 0; i < 60; ++i) wnd_->OnSecondTick();
     EXPECT_EQ(curves->GetOneCurveInfo(0)->dValues[10], minute == 3 ? 0.0 : 7.0) << minute;
   }
+}
+
+TEST_F(LiveTest, TheSecondTickCountsDownTheCountersOfTheDisplay) {
+  auto* counter = Add(new CCounterObj(kBox));
+  // A counter's value is a day of the month and a second of that day: two hours from now.
+  const CTime soon = CTime::GetCurrentTime() + CTimeSpan(0, 2, 0, 0);
+  ASSERT_EQ(counter->SetValue(static_cast<unsigned>(soon.GetDay() * 86400 + soon.GetHour() * 3600 +
+                                                    soon.GetMinute() * 60 + soon.GetSecond())),
+            1);
+  wnd_->BuildSubscription();
+  const unsigned left = counter->GetSecondsLeft();
+  ASSERT_GT(left, 3600u);
+  wnd_->OnSecondTick();
+  EXPECT_EQ(counter->GetSecondsLeft(), left - 1);
+  EXPECT_NE(std::string(counter->GetShownText()), "00:00:00");
 }
 
 TEST_F(LiveTest, AnimationTimerStopsWhenNothingMoves) {

@@ -70,6 +70,10 @@ TEST_F(LiveDatabaseTest, ValuesWrittenByAnotherProcessReachTheObjects) {
   wnd_->BuildSubscription();
   Deliver();
   EXPECT_NE(std::string(text->GetText()).find("10.5"), std::string::npos) << text->GetText();
+  // No news names the missing point, yet the first pass applies what building marked.
+  for (int i = 0; i < wnd_->m_ValueCache.GetUnitCount(); ++i) {
+    EXPECT_EQ(Record(wnd_, i).changed, 0) << Unit(wnd_, i);
+  }
   short state = -1;
   device->GetSymbolStatus(state);
   EXPECT_EQ(state, 0);
