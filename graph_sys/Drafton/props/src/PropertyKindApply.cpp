@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,12 +98,18 @@ bool SymbolHasDevice(CBaseObj* o) { return kinds::AnimatedSymbol(o) && GetPowerB
 
 CBaseObj* FirstSelected(CPropertyView* view) { return view->FirstSelected(); }
 
-// A clock's yes/no setting.
-Applied ClockFlag(CPropertyView* view, int value, unsigned char (CClockObj::*get)() const,
-                  void (CClockObj::*set)(unsigned char)) {
+// A yes/no setting of the served objects of class T, read as 0 or 1 through get and written by set.
+template <class T, class Get, class Set>
+Applied Flag(CPropertyView* view, Serves serves, int value, Get get, Set set, const char* name) {
   return Change(
-      view, kinds::ClockKind, value, [get](CBaseObj* o) { return (ClockOf(o)->*get)() ? 1 : 0; },
-      [set](CBaseObj* o, int v) { (ClockOf(o)->*set)(static_cast<unsigned char>(v)); }, "时钟外观");
+      view, serves, value, [get](CBaseObj* o) { return std::invoke(get, As<T>(o)) ? 1 : 0; },
+      [set](CBaseObj* o, int v) { std::invoke(set, As<T>(o), v); }, name);
+}
+
+// A clock's yes/no setting.
+template <class Get, class Set>
+Applied ClockFlag(CPropertyView* view, int value, Get get, Set set) {
+  return Flag<CClockObj>(view, kinds::ClockKind, value, get, set, "时钟外观");
 }
 
 // A text's look that the object then draws with its own style.
@@ -283,18 +290,13 @@ Applied ApplyChoice(CPropertyView* view, int editorId, const CString& text) {
   const int yes = Yes(text);
   switch (editorId) {
     case propid::kListImageLock:
-      return Change(
-          view, kinds::PictureKind, yes, [](CBaseObj* o) { return As<CImageObj>(o)->IsLockWH() ? 1 : 0; },
-          [](CBaseObj* o, int v) { As<CImageObj>(o)->SetLockWH(v); }, "锁定位图宽高比");
+      return Flag<CImageObj>(view, kinds::PictureKind, yes, &CImageObj::IsLockWH, &CImageObj::SetLockWH, "锁定位图宽高比");
     case propid::kListFlow:
-      return Change(
-          view, kinds::SpecialLineKind, text == "流动" ? 1 : 0, [](CBaseObj* o) { return LineOf(o)->IsFlow() ? 1 : 0; },
-          [](CBaseObj* o, int v) { LineOf(o)->SetFlow(static_cast<unsigned char>(v)); }, "流动标志");
+      return Flag<CSpecialLine>(view, kinds::SpecialLineKind, text == "流动" ? 1 : 0,
+          &CSpecialLine::IsFlow, &CSpecialLine::SetFlow, "流动标志");
     case propid::kListFlowDirection:
-      return Change(
-          view, kinds::SpecialLineKind, text == "正向" ? 1 : 0,
-          [](CBaseObj* o) { return LineOf(o)->GetFlowDirect() ? 1 : 0; },
-          [](CBaseObj* o, int v) { LineOf(o)->SetFlowDirect(static_cast<unsigned char>(v)); }, "流动方向");
+      return Flag<CSpecialLine>(view, kinds::SpecialLineKind, text == "正向" ? 1 : 0,
+          &CSpecialLine::GetFlowDirect, &CSpecialLine::SetFlowDirect, "流动方向");
     case propid::kListTextFormat:
       return Change(
           view, kinds::AnyText, text, [](CBaseObj* o) { return GetAlignName(TextOf(o)->GetFormat()); },
@@ -355,19 +357,15 @@ Applied ApplyChoice(CPropertyView* view, int editorId, const CString& text) {
     case propid::kListTimeFormat: {
       const int format = WordIndex(kTimeFormats, text);
       if (format < 0) return Unchanged();
-      return Change(
-          view, kinds::ClockKind, format, [](CBaseObj* o) { return ClockOf(o)->GetDispTimeType() ? 1 : 0; },
-          [](CBaseObj* o, int v) { ClockOf(o)->SetDispTimeType(static_cast<unsigned char>(v)); }, "时钟样式");
+      return Flag<CClockObj>(view, kinds::ClockKind, format,
+          &CClockObj::GetDispTimeType, &CClockObj::SetDispTimeType, "时钟样式");
     }
     case propid::kListGridOrRatio:
       if (CurveOf(FirstSelected(view))) {
-        return Change(
-            view, kinds::CurveKind, yes, [](CBaseObj* o) { return CurveOf(o)->GetHaveGrid() ? 1 : 0; },
-            [](CBaseObj* o, int v) { CurveOf(o)->SetHaveGrid(static_cast<unsigned char>(v)); }, "曲线网格显示");
+        return Flag<CCurverObj>(view, kinds::CurveKind, yes,
+            &CCurverObj::GetHaveGrid, &CCurverObj::SetHaveGrid, "曲线网格显示");
       }
-      return Change(
-          view, kinds::PieChart, yes, [](CBaseObj* o) { return PieOf(o)->GetDispRatio() ? 1 : 0; },
-          [](CBaseObj* o, int v) { PieOf(o)->SetDispRatio(static_cast<unsigned char>(v)); }, "显示百分比");
+      return Flag<CPieGrp>(view, kinds::PieChart, yes, &CPieGrp::GetDispRatio, &CPieGrp::SetDispRatio, "显示百分比");
     case propid::kListDataType:
       if (CurveOf(FirstSelected(view))) {
         const int type = WordIndex(kCurveTypes, text);
@@ -384,21 +382,16 @@ Applied ApplyChoice(CPropertyView* view, int editorId, const CString& text) {
       }
     case propid::kListShowValue:
       if (BarOf(FirstSelected(view))) {
-        return Change(
-            view, kinds::BarKind, yes, [](CBaseObj* o) { return BarOf(o)->GetDispValFlag() ? 1 : 0; },
-            [](CBaseObj* o, int v) { BarOf(o)->SetDispValFlag(static_cast<unsigned char>(v)); }, "显示当前值");
+        return Flag<CBarObj>(view, kinds::BarKind, yes, &CBarObj::GetDispValFlag, &CBarObj::SetDispValFlag, "显示当前值");
       }
-      return Change(
-          view, kinds::CurveKind, yes, [](CBaseObj* o) { return CurveOf(o)->GetDispValFlag() ? 1 : 0; },
-          [](CBaseObj* o, int v) { CurveOf(o)->SetDispValFlag(static_cast<unsigned char>(v)); }, "显示当前值");
+      return Flag<CCurverObj>(view, kinds::CurveKind, yes,
+          &CCurverObj::GetDispValFlag, &CCurverObj::SetDispValFlag, "显示当前值");
     case propid::kListShowStatistics:
-      return Change(
-          view, kinds::CurveKind, yes, [](CBaseObj* o) { return CurveOf(o)->GetDispTJFlag() ? 1 : 0; },
-          [](CBaseObj* o, int v) { CurveOf(o)->SetDispTJFlag(static_cast<unsigned char>(v)); }, "曲线统计值");
+      return Flag<CCurverObj>(view, kinds::CurveKind, yes,
+          &CCurverObj::GetDispTJFlag, &CCurverObj::SetDispTJFlag, "曲线统计值");
     case propid::kListAutoScale:
-      return Change(
-          view, kinds::CurveKind, yes, [](CBaseObj* o) { return CurveOf(o)->GetAutoAdjustFlag() ? 1 : 0; },
-          [](CBaseObj* o, int v) { CurveOf(o)->SetAutoAdjustFlag(static_cast<unsigned char>(v)); }, "纵坐标自适应");
+      return Flag<CCurverObj>(view, kinds::CurveKind, yes,
+          &CCurverObj::GetAutoAdjustFlag, &CCurverObj::SetAutoAdjustFlag, "纵坐标自适应");
     case propid::kListSymbolLock:
       // Locking fits the box to the symbol's picture, which new symbols of the class then take.
       return Change(
@@ -439,9 +432,8 @@ Applied ApplyChoice(CPropertyView* view, int editorId, const CString& text) {
     case propid::kListPlugName: return PlugInName(view, text);
     case propid::kListGifDevice: return PictureDevice(view, text);
     case propid::kListMotion:
-      return Change(
-          view, kinds::AnimatedSymbol, text == "否" ? 0 : 1, [](CBaseObj* o) { return SymbolOf(o)->GetIsMotion() ? 1 : 0; },
-          [](CBaseObj* o, int v) { SymbolOf(o)->SetIsMotion(v); }, "是否动画图元");
+      return Flag<CPointObj>(view, kinds::AnimatedSymbol, text == "否" ? 0 : 1,
+          &CPointObj::GetIsMotion, &CPointObj::SetIsMotion, "是否动画图元");
     case propid::kListMotionType: {
       const int type = WordIndex(kMotionTypes, text);
       if (type < 0) return Unchanged();
