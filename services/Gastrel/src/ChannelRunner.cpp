@@ -83,31 +83,27 @@ void ChannelRunner::OnStep(const LinkStep& step) {
 }
 
 void ChannelRunner::LogRefusal(const LinkStep& step) {
-  long long now = MonotonicMs();
-  if (now - lastRefusalLogMs_ < 1000) {
-    ++unloggedRefusals_;
-    return;
-  }
+  long heldBack = 0;
+  if (!refusalLines_.Pass(MonotonicMs(), &heldBack)) return;
+  const int unloggedRefusals = static_cast<int>(heldBack);
   int no = channel_.GetChannelNo();
   switch (step.refusedFor) {
     case LinkStep::Refusal::kUnlisted:
       kprintf(kLogModule, no, 2, "通道%d拒绝连接 %s: 地址未配置(另有%d次未记录)", no, step.refusedPeer.c_str(),
-              unloggedRefusals_);
+              unloggedRefusals);
       break;
     case LinkStep::Refusal::kBusy:
       kprintf(kLogModule, no, 2, "通道%d拒绝连接 %s: 链路正在使用(另有%d次未记录)", no, step.refusedPeer.c_str(),
-              unloggedRefusals_);
+              unloggedRefusals);
       break;
     case LinkStep::Refusal::kOtherUser: {
       std::string user;
       if (!gbk::FromUtf8(step.refusedUser, user)) user = step.refusedUser;
       kprintf(kLogModule, no, 2, "通道%d拒绝连接 %s: 本机对端进程的用户%s不是前置机的用户(另有%d次未记录)", no,
-              step.refusedPeer.c_str(), user.empty() ? "无法确认" : user.c_str(), unloggedRefusals_);
+              step.refusedPeer.c_str(), user.empty() ? "无法确认" : user.c_str(), unloggedRefusals);
       break;
     }
   }
-  lastRefusalLogMs_ = now;
-  unloggedRefusals_ = 0;
 }
 
 void ChannelRunner::Run() {

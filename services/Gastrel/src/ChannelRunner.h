@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Cadwin/LineThrottle.h"
 #include "Channel.h"
 #include "Gastrel/ProtocolBase.h"
 #include "Link.h"
@@ -53,8 +54,7 @@ class ChannelRunner {
   int wakeFd_ = -1;
   std::thread thread_;
   // Refused connections are logged at most once a second, with how many were not.
-  long long lastRefusalLogMs_ = -1000000;
-  int unloggedRefusals_ = 0;
+  cadwin::LineThrottle refusalLines_;
 };
 
 }  // namespace gastrel

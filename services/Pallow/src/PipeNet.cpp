@@ -16,9 +16,15 @@
 namespace pallow {
 namespace pipe {
 
+TestHooks& Hooks() {
+  static TestHooks hooks;
+  return hooks;
+}
+
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+             .count() +
+         Hooks().clockAheadMs.load();
 }
 
 std::string HostFile() { return compat::KvPath("cfg\\nethost.ini"); }

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,18 @@ constexpr std::int64_t kMaxSendMs = 60 * 1000;
 constexpr std::int64_t kRequestIdWindowMs = 5 * 60 * 1000;
 static_assert(kMaxSendMs < kRequestIdWindowMs, "ids outlive every attempt of their request");
 
-// The steady clock in milliseconds.
+// A receiver keeps this many request ids of each sending host within their window; while a host
+// has that many kept, its new requests are refused.
+constexpr std::size_t kIdRoomPerHost = 8192;
+
+// What a test may change to reach a later second or a limit at once; programs never do.
+struct TestHooks {
+  std::atomic<std::int64_t> clockAheadMs{0};  // added to NowMs
+  std::atomic<std::size_t> idRoomPerHost{0};  // for receivers started from now on; 0: kIdRoomPerHost
+};
+TestHooks& Hooks();
+
+// The steady clock in milliseconds (with the tests' advance).
 std::int64_t NowMs();
 
 std::string HostFile();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "Cadwin.h"
@@ -19,6 +20,7 @@
 #include "Pallow/Wire.h"
 #include "PipeNet.h"
 #include "PipeReceiver.h"
+#include "compat/sys/tcp_peer.h"
 
 namespace {
 
@@ -32,22 +34,55 @@ using pallow::pipe::SendAll;
 using pallow::pipe::ServicePort;
 using pallow::pipe::WaitReady;
 
-// A sender whose answer did not come because the connection broke tries again this often.
+// A sender whose answer did not come because the connection broke after its frame went out tries
+// again this often.
 constexpr int kSendAttempts = 3;
+// A receiver that closes a connection before its challenge (it has no room for it just then) is
+// asked again after a pause that grows from the first to the last, within the sender's bound.
+constexpr int kFirstPauseMs = 20;
+constexpr int kLongestPauseMs = 200;
 
 enum class Answer { kTaken, kRefused, kBroken, kTimedOut };
 
-// The receiver's answer byte. An answer already waiting when the deadline passes still counts.
-Answer ReadAnswer(int fd, std::chrono::steady_clock::time_point deadline) {
-  for (;;) {
+// The receiver's answer: its byte, and from a receiver with the key the MAC after it (in *mac).
+// An answer already waiting when the deadline passes still counts.
+Answer ReadAnswer(int fd, std::chrono::steady_clock::time_point deadline, bool keyed, wire::Mac* mac) {
+  std::uint8_t bytes[wire::kKeyedAnswerSize] = {};
+  const size_t want = keyed ? sizeof bytes : 1;
+  size_t got = 0;
+  while (got < want) {
     bool ready = WaitReady(fd, POLLIN, deadline);
-    std::uint8_t answer = 0;
-    ssize_t n = recv(fd, &answer, 1, MSG_DONTWAIT);
-    if (n == 1) return answer == 1 ? Answer::kTaken : Answer::kRefused;
+    ssize_t n = recv(fd, bytes + got, want - got, MSG_DONTWAIT);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+      continue;
+    }
     if (n == 0) return Answer::kBroken;
     if (errno != EAGAIN && errno != EINTR) return Answer::kBroken;
     if (!ready) return Answer::kTimedOut;
   }
+  if (keyed) std::memcpy(mac->data(), bytes + 1, mac->size());
+  return bytes[0] == 1 ? Answer::kTaken : Answer::kRefused;
+}
+
+// Why a receiver that sent its challenge is not one to send to, or null when it is: on this
+// machine it must run as this process's user; elsewhere it must prove the key, and so must any
+// receiver that says it holds one.
+const char* ReceiverDoubt(int fd, const wire::Challenge& challenge, const wire::Key* key, std::string* why) {
+  const compat::TcpPeer found = compat::FindTcpPeer(fd);
+  const bool local = found.place == compat::TcpPeerPlace::kThisMachine;
+  if (local && found.owner != geteuid()) {
+    *why = "the receiver on this machine is a process of user " + std::to_string(found.owner) +
+           ", not of this sender's user " + std::to_string(geteuid());
+    return why->c_str();
+  }
+  if ((challenge.flags & wire::kFlagKeyed) != 0) {
+    if (key == nullptr) return "the receiver holds the shared key, and this host has no usable one";
+    if (!wire::ChallengeProvesKey(*key, challenge)) return "the receiver does not prove that it holds the shared key";
+    return nullptr;
+  }
+  if (!local) return "the receiver is not on this machine and does not prove that it holds the shared key";
+  return nullptr;
 }
 
 }  // namespace
@@ -77,6 +112,7 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
   if (keyState == wire::KeyState::kReadableByOthers || keyState == wire::KeyState::kMalformed) {
     kprintf(0, 0, 0, "Pallow: %s", wire::KeyStateText(keyState));
   }
+  const wire::Key* usableKey = keyState == wire::KeyState::kUsable ? &key : nullptr;
   const std::int64_t bound = std::min<std::int64_t>(timeoutMs > 0 ? timeoutMs : 1, pallow::pipe::kMaxSendMs);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound);
   // One id for every attempt: a receiver takes the request once, however often it comes.
@@ -84,8 +120,10 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
                                    user ? user : "", static_cast<std::uint32_t>(length));
 
   const char* failure = "no connection";
+  std::string why;
   bool taken = false;
-  for (int attempt = 0; attempt < kSendAttempts && !taken; ++attempt) {
+  int pauseMs = kFirstPauseMs;
+  for (int attempt = 0; attempt < kSendAttempts && !taken;) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) break;
     bool ok = bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0;
@@ -95,44 +133,65 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
       socklen_t size = sizeof error;
       if (ok) ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
     }
-    // Nothing is sent before the receiver's challenge: a receiver too busy to greet this
-    // connection in time never sees the request.
-    wire::Challenge challenge{};
-    if (ok && !ReadAll(fd, &challenge, sizeof challenge, deadline)) {
-      ok = false;
-      failure = std::chrono::steady_clock::now() >= deadline ? "the receiver did not take the connection in time"
-                                                             : "the receiver closed the connection";
-    } else if (ok && (challenge.magic != wire::kChallengeMagic || challenge.version != wire::kVersion)) {
-      ok = false;
-      failure = "the receiver speaks another version of the frames";
-    }
     if (!ok) {
-      // Nothing was sent: no point in trying again.
       close(fd);
       break;
     }
+    // Nothing is sent before the receiver's challenge: a receiver too busy to greet this
+    // connection in time never sees the request.
+    wire::Challenge challenge{};
+    if (!ReadAll(fd, &challenge, sizeof challenge, deadline)) {
+      close(fd);
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) {
+        failure = "the receiver did not take the connection in time";
+        break;
+      }
+      // Closed before its challenge: nothing was sent, so asking again is safe; a receiver
+      // whose places were all held a moment ago may have one now.
+      failure = "the receiver closed the connection before its challenge";
+      const auto pause = std::min(deadline - now, std::chrono::steady_clock::duration(std::chrono::milliseconds(pauseMs)));
+      std::this_thread::sleep_for(pause);
+      pauseMs = std::min(pauseMs * 2, kLongestPauseMs);
+      continue;
+    }
+    if (challenge.magic != wire::kChallengeMagic || challenge.version != wire::kVersion) {
+      close(fd);
+      failure = "the receiver speaks another version of the frames";
+      break;
+    }
+    // The receiver is believed before anything is sent to it.
+    if (const char* doubt = ReceiverDoubt(fd, challenge, usableKey, &why)) {
+      close(fd);
+      failure = doubt;
+      break;
+    }
+    const bool keyed = (challenge.flags & wire::kFlagKeyed) != 0;
+    ++attempt;
     wire::Nonce nonce{};
     std::memcpy(nonce.data(), challenge.nonce, nonce.size());
+    wire::RandomBytes(h.senderNonce, sizeof h.senderNonce);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     h.waitMs = static_cast<std::uint32_t>(std::max<std::int64_t>(0, left.count()));
-    const std::string frame = wire::Build(h, nonce, data, static_cast<size_t>(length),
-                                          keyState == wire::KeyState::kUsable ? &key : nullptr);
+    const std::string frame =
+        wire::Build(h, nonce, data, static_cast<size_t>(length), keyed ? usableKey : nullptr);
     if (!SendAll(fd, frame.data(), frame.size(), deadline)) {
       close(fd);
       failure = "time-out or broken connection while sending";
       continue;
     }
-    if (!awaitAnswer) {
-      // Sent is enough here; the connection is still held until the receiver is done with it,
-      // so that the receiver finds this process as its peer's owner.
-      ReadAnswer(fd, deadline);
-      close(fd);
-      taken = true;
+    wire::Mac mac{};
+    Answer answer = ReadAnswer(fd, deadline, keyed, &mac);
+    close(fd);
+    // An answer is believed only when it proves the key for this connection and this frame.
+    if (keyed && (answer == Answer::kTaken || answer == Answer::kRefused) &&
+        !wire::SameMac(wire::AnswerMac(key, nonce.data(), h.senderNonce, answer == Answer::kTaken ? 1 : 0),
+                       mac.data())) {
+      failure = "the receiver's answer does not prove that it holds the shared key";
       break;
     }
-    const Answer answer = ReadAnswer(fd, deadline);
-    close(fd);
-    if (answer == Answer::kTaken) {
+    if (answer == Answer::kTaken || (!awaitAnswer && answer == Answer::kRefused)) {
+      // Without waiting, sent is enough: a receiver that proved itself had the whole frame.
       taken = true;
     } else if (answer == Answer::kRefused) {
       failure = "refused by the receiver";

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "Cadwin.h"
@@ -30,17 +33,30 @@ using pallow::pipe::NowMs;
 constexpr std::int64_t kHeaderDeadlineMs = 1000;
 // However long a sender says it waits, a frame must be in within this.
 constexpr std::int64_t kMaxFrameMs = 10000;
-// Connections served at once; more wait in the listen queue.
-constexpr std::size_t kMaxConnections = 64;
-// Connections of one address served at once: a peer holds no more, and one without the key holds
-// them only until its header proves bad or a second has passed.
-constexpr std::size_t kMaxConnectionsPerAddress = 16;
-// Request ids kept within their window; while that many are kept, new requests are refused.
-constexpr std::size_t kRememberedIds = 32768;
+// Connections whose header proved good, served at once, in all and from one address.
+constexpr std::size_t kMaxProven = 64;
+constexpr std::size_t kMaxProvenPerAddress = 16;
+// Places of the connections whose header has not come or proved good yet, in all and from one
+// address, apart from the proven ones: a peer without the key holds only these.
+constexpr std::size_t kMaxUnproven = 32;
+constexpr std::size_t kMaxUnprovenPerAddress = 8;
+// A connection has this long to bring its header before a newer one of its address may take its
+// place: long enough for a sender on the network, short for a holder of idle connections.
+constexpr std::int64_t kUnprovenGraceMs = 250;
+
+std::size_t IdRoomPerHost() {
+  const std::size_t room = pallow::pipe::Hooks().idRoomPerHost.load();
+  return room > 0 ? room : pallow::pipe::kIdRoomPerHost;
+}
+
+// How many lines of a kind were not logged, said after a line that was.
+std::string HeldBackText(long heldBack) {
+  return heldBack > 0 ? " (" + std::to_string(heldBack) + " more like it not logged)" : std::string();
+}
 
 }  // namespace
 
-CPipeOpt::Receiver::Receiver() : takenIds(kRememberedIds, pallow::pipe::kRequestIdWindowMs) {}
+CPipeOpt::Receiver::Receiver() : takenIds(IdRoomPerHost(), pallow::pipe::kRequestIdWindowMs) {}
 
 CPipeOpt::Receiver::~Receiver() {
   if (wake[1] >= 0) {
@@ -101,7 +117,6 @@ bool CPipeOpt::Receiver::Next(Request* request, int timeoutMs) {
 void CPipeOpt::Receiver::Run() {
   for (;;) {
     std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
-    if (connections.size() >= kMaxConnections) fds[1].events = 0;
     int timeout = -1;
     const std::int64_t now = NowMs();
     for (const Connection& c : connections) {
@@ -160,9 +175,35 @@ const CNetCtrl& CPipeOpt::Receiver::Table() {
   return *table;
 }
 
-size_t CPipeOpt::Receiver::ConnectionsFrom(const std::string& ip) const {
-  return static_cast<size_t>(
-      std::count_if(connections.begin(), connections.end(), [&](const Connection& c) { return c.ip == ip; }));
+size_t CPipeOpt::Receiver::ProvenFrom(const std::string& ip) const {
+  return static_cast<size_t>(std::count_if(connections.begin(), connections.end(),
+                                           [&](const Connection& c) { return c.proven && c.ip == ip; }));
+}
+
+// A place for one more connection that has proved nothing yet, from ip: free, or that of the
+// oldest such connection (of ip when ip's places are full) once its grace has passed. False
+// when every place is held by a connection still within its grace.
+bool CPipeOpt::Receiver::MakeUnprovenRoom(const std::string& ip, std::int64_t now) {
+  size_t fromIp = 0, all = 0;
+  for (const Connection& c : connections) {
+    if (c.proven) continue;
+    ++all;
+    if (c.ip == ip) ++fromIp;
+  }
+  const bool ipFull = fromIp >= kMaxUnprovenPerAddress;
+  if (!ipFull && all < kMaxUnproven) return true;
+  auto oldest = connections.end();
+  for (auto it = connections.begin(); it != connections.end(); ++it) {
+    if (it->proven || (ipFull && it->ip != ip)) continue;
+    if (oldest == connections.end() || it->greetedMs < oldest->greetedMs) oldest = it;
+  }
+  if (oldest == connections.end() || now - oldest->greetedMs < kUnprovenGraceMs) return false;
+  Log(Refusal::kNoRoom, "Pallow: dropped the connection from %s (%s): its header did not come, and a newer "
+      "connection takes its place", oldest->host.c_str(), oldest->ip.c_str());
+  ++refusedMessages;
+  close(oldest->fd);
+  connections.erase(oldest);
+  return true;
 }
 
 // A peer is heard only when the host table lists its address and, on this machine, when it
@@ -173,13 +214,7 @@ bool CPipeOpt::Receiver::Admit(Connection& c, const sockaddr_in& peer) {
   c.ip = ip;
   const NetHostInfo* from = pallow::pipe::FindByAddress(Table(), ip);
   if (from == nullptr) {
-    kprintf(0, 0, 0, "Pallow: refused a connection from %s: no host of the host table has that address", ip);
-    ++refusedPeers;
-    return false;
-  }
-  if (ConnectionsFrom(c.ip) >= kMaxConnectionsPerAddress) {
-    kprintf(0, 0, 0, "Pallow: refused a connection from %s (%s): it has %zu connections open already",
-            from->name.c_str(), ip, kMaxConnectionsPerAddress);
+    Log(Refusal::kUnlisted, "Pallow: refused a connection from %s: no host of the host table has that address", ip);
     ++refusedPeers;
     return false;
   }
@@ -189,26 +224,34 @@ bool CPipeOpt::Receiver::Admit(Connection& c, const sockaddr_in& peer) {
   c.local = found.place == compat::TcpPeerPlace::kThisMachine;
   const uid_t owner = found.owner;
   if (c.local && owner != geteuid()) {
-    kprintf(0, 0, 0, "Pallow: refused a connection from %s (%s): a process of user %u, not of this receiver's user %u",
-            from->name.c_str(), ip, static_cast<unsigned>(owner), static_cast<unsigned>(geteuid()));
+    Log(Refusal::kOtherUser,
+        "Pallow: refused a connection from %s (%s): a process of user %u, not of this receiver's user %u",
+        from->name.c_str(), ip, static_cast<unsigned>(owner), static_cast<unsigned>(geteuid()));
     ++refusedPeers;
     return false;
   }
   if (!c.local && !hasKey) {
-    kprintf(0, 0, 0, "Pallow: refused a connection from %s (%s): a peer on another host needs the shared key, "
-            "and none is set", from->name.c_str(), ip);
+    Log(Refusal::kNoKey, "Pallow: refused a connection from %s (%s): a peer on another host needs the shared key, "
+        "and none is set", from->name.c_str(), ip);
     ++refusedPeers;
     return false;
   }
-  const wire::Challenge challenge = wire::NewChallenge();
+  const std::int64_t now = NowMs();
+  if (!MakeUnprovenRoom(c.ip, now)) {
+    Log(Refusal::kNoRoom, "Pallow: refused a connection from %s (%s): %zu connections of its address, or %zu in all, "
+        "have not proved themselves yet", from->name.c_str(), ip, kMaxUnprovenPerAddress, kMaxUnproven);
+    ++refusedPeers;
+    return false;
+  }
+  const wire::Challenge challenge = wire::NewChallenge(hasKey ? &key : nullptr);
   if (send(c.fd, &challenge, sizeof challenge, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof challenge))
     return false;  // gone already
   std::memcpy(c.nonce.data(), challenge.nonce, c.nonce.size());
   c.host = from->name;
   c.nodeNo = from->nodeNo;
-  c.greetedMs = NowMs();
+  c.greetedMs = now;
   c.deadlineMs = c.greetedMs + kHeaderDeadlineMs;
-  c.bytes.reserve(sizeof(wire::Header) + wire::kMacSize);
+  c.bytes.reserve(wire::kSealedHeaderSize);
   return true;
 }
 
@@ -222,18 +265,18 @@ bool CPipeOpt::Receiver::ReadMore(Connection& c) {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno == EAGAIN) return false;
       if (n <= 0) {
-        kprintf(0, 0, 0, "Pallow: the message from %s (%s) was cut short", c.host.c_str(), c.ip.c_str());
+        Log(Refusal::kCutShort, "Pallow: the message from %s (%s) was cut short", c.host.c_str(), c.ip.c_str());
         ++refusedMessages;
         return true;
       }
       c.bytes.append(chunk, static_cast<size_t>(n));
     }
     switch (c.stage) {
-      case Connection::Stage::kHeader:
-        if (!TakeShape(c)) return true;
+      case Connection::Stage::kLead:
+        if (!TakeLead(c)) return true;
         break;
-      case Connection::Stage::kHeaderMac:
-        if (!TakeHeader(c)) return true;
+      case Connection::Stage::kHeader:
+        if (!TakeShape(c) || !TakeHeader(c)) return true;
         break;
       case Connection::Stage::kData:
         Finish(c);
@@ -242,57 +285,92 @@ bool CPipeOpt::Receiver::ReadMore(Connection& c) {
   }
 }
 
-// The header's fields as they stand, before anything in them is trusted.
+// The frame's first bytes: sealed with the key when this receiver has one, clear when it has none.
+bool CPipeOpt::Receiver::TakeLead(Connection& c) {
+  wire::Lead lead{};
+  std::memcpy(&lead, c.bytes.data(), sizeof lead);
+  if ((lead.magic != wire::kMagic && lead.magic != wire::kSealedMagic) || lead.version != wire::kVersion) {
+    Refuse(c, Refusal::kBadFrame, "bad frame or another version");
+    return false;
+  }
+  c.sealed = lead.magic == wire::kSealedMagic;
+  if (hasKey && !c.sealed) {
+    RefusePeer(c, Refusal::kBadMac, "it does not carry a valid MAC of the shared key");
+    return false;
+  }
+  if (!hasKey && c.sealed) {
+    Refuse(c, Refusal::kBadFrame, "it is sealed with a key, and this receiver has none");
+    return false;
+  }
+  c.want = c.sealed ? wire::kSealedHeaderSize : sizeof(wire::Header);
+  c.stage = Connection::Stage::kHeader;
+  return true;
+}
+
+// The header's fields as they stand, once a sealed header is known to come from a holder of the
+// key, before anything in them is trusted.
 bool CPipeOpt::Receiver::TakeShape(Connection& c) {
-  std::memcpy(&c.header, c.bytes.data(), sizeof c.header);
+  if (c.sealed) {
+    if (!wire::OpenHeader(key, c.bytes.data(), &c.header)) {
+      RefusePeer(c, Refusal::kBadMac, "it does not carry a valid MAC of the shared key");
+      return false;
+    }
+  } else {
+    std::memcpy(&c.header, c.bytes.data(), sizeof c.header);
+  }
   const wire::Header& h = c.header;
   size_t bound = service ? pallow::kMaxServiceRequest : pallow::kMaxHostRequest;
   if (h.magic != wire::kMagic || h.version != wire::kVersion ||
       h.kind != (service ? wire::kKindService : wire::kKindHost) || h.length > bound) {
-    Refuse(c, "bad frame, another version, wrong kind or longer than the bound");
+    Refuse(c, Refusal::kBadFrame, "bad frame, another version, wrong kind or longer than the bound");
     return false;
   }
-  if ((h.flags & wire::kFlagMac) != 0) c.want += wire::kMacSize;
-  c.stage = Connection::Stage::kHeaderMac;
   return true;
 }
 
-// The header authenticated: its MAC, the challenge it answers, its sender at its own address and
-// this receiver as its target. Only then does the connection wait for the time the sender gives.
+// The header authenticated: the challenge it answers, its sender at its own address and this
+// receiver as its target. Only then does the connection take a proven connection's place and
+// wait for the time the sender gives.
 bool CPipeOpt::Receiver::TakeHeader(Connection& c) {
   const wire::Header& h = c.header;
-  const bool signedFrame = (h.flags & wire::kFlagMac) != 0;
-  if (signedFrame) std::memcpy(c.headerMac.data(), c.bytes.data() + sizeof h, c.headerMac.size());
-  if (hasKey && (!signedFrame || !wire::SameMac(wire::HeaderMac(key, h), c.headerMac.data()))) {
-    RefusePeer(c, "it does not carry a valid MAC of the shared key");
-    return false;
-  }
   if (std::memcmp(h.nonce, c.nonce.data(), c.nonce.size()) != 0) {
-    Refuse(c, "it answers another connection's challenge (a recorded frame played again)");
+    Refuse(c, Refusal::kReplayed, "it answers another connection's challenge (a recorded frame played again)");
     return false;
   }
+  c.authentic = true;
   const std::string sender = pallow::pipe::FieldText(h.source, sizeof h.source);
   const NetHostInfo* from = pallow::pipe::FindByName(Table(), sender);
   if (from == nullptr || from->address != c.ip) {
-    kprintf(0, 0, 0, "Pallow: refused a message from %s (%s): it names \"%s\" as its sender, a host of %s",
-            c.host.c_str(), c.ip.c_str(), sender.c_str(),
-            from == nullptr ? "no address in the host table" : from->address.c_str());
+    Log(Refusal::kWrongSender, "Pallow: refused a message from %s (%s): it names \"%s\" as its sender, a host of %s",
+        c.host.c_str(), c.ip.c_str(), sender.c_str(),
+        from == nullptr ? "no address in the host table" : from->address.c_str());
     ++refusedPeers;
     Answer(c, 0);
     return false;
   }
   const std::string target = pallow::pipe::FieldText(h.target, sizeof h.target);
   if (target != name) {
-    kprintf(0, 0, 0, "Pallow: refused a message from %s for %s: this receiver serves %s", c.host.c_str(),
-            target.c_str(), name.c_str());
+    Log(Refusal::kWrongTarget, "Pallow: refused a message from %s for %s: this receiver serves %s", c.host.c_str(),
+        target.c_str(), name.c_str());
     ++refusedMessages;
     Answer(c, 0);
     return false;
   }
+  size_t proven = 0;
+  for (const Connection& other : connections) proven += other.proven ? 1 : 0;
+  const size_t provenFromIp = ProvenFrom(c.ip);
+  if (provenFromIp >= kMaxProvenPerAddress || proven >= kMaxProven) {
+    Log(Refusal::kNoRoom, "Pallow: refused a message from %s (%s): %zu connections of its address, or %zu in all, "
+        "are served already", c.host.c_str(), c.ip.c_str(), kMaxProvenPerAddress, kMaxProven);
+    ++refusedPeers;
+    Answer(c, 0);
+    return false;
+  }
+  c.proven = true;
   c.host = from->name;
   c.nodeNo = from->nodeNo;
   c.stage = Connection::Stage::kData;
-  c.want = c.bytes.size() + h.length + (signedFrame ? wire::kMacSize : 0);
+  c.want = c.bytes.size() + h.length + (c.sealed ? wire::kSealedDataExtra : 0);
   // The frame must be whole while its sender still surely waits for the answer: it counted its
   // wait once the challenge had come, after the challenge went out.
   const std::int64_t wait = std::min<std::int64_t>(h.waitMs, kMaxFrameMs);
@@ -302,62 +380,90 @@ bool CPipeOpt::Receiver::TakeHeader(Connection& c) {
 }
 
 void CPipeOpt::Receiver::Expire(Connection& c) {
-  kprintf(0, 0, 0, "Pallow: dropped the connection from %s (%s): %s did not come in time", c.host.c_str(),
-          c.ip.c_str(), c.stage == Connection::Stage::kData ? "the message" : "the header");
+  Log(Refusal::kLate, "Pallow: dropped the connection from %s (%s): %s did not come in time", c.host.c_str(),
+      c.ip.c_str(), c.stage == Connection::Stage::kData ? "the message" : "the header");
   ++refusedMessages;
 }
 
+// The answer byte; with the key, its MAC for a sender whose header proved good (zeros for any
+// other, which believes no answer then).
 void CPipeOpt::Receiver::Answer(Connection& c, std::uint8_t answer) {
-  ssize_t ignored = send(c.fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+  std::uint8_t bytes[wire::kKeyedAnswerSize] = {answer};
+  size_t size = 1;
+  if (hasKey) {
+    if (c.authentic) {
+      const wire::Mac mac = wire::AnswerMac(key, c.nonce.data(), c.header.senderNonce, answer);
+      std::memcpy(bytes + 1, mac.data(), mac.size());
+    }
+    size = sizeof bytes;
+  }
+  ssize_t ignored = send(c.fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
   (void)ignored;
 }
 
-void CPipeOpt::Receiver::Refuse(Connection& c, const char* why) {
-  kprintf(0, 0, 0, "Pallow: refused a message from %s (%s): %s", c.host.c_str(), c.ip.c_str(), why);
+void CPipeOpt::Receiver::Refuse(Connection& c, Refusal kind, const char* why) {
+  Log(kind, "Pallow: refused a message from %s (%s): %s", c.host.c_str(), c.ip.c_str(), why);
   ++refusedMessages;
   Answer(c, 0);
 }
 
-void CPipeOpt::Receiver::RefusePeer(Connection& c, const char* why) {
-  kprintf(0, 0, 0, "Pallow: refused a message from %s (%s): %s", c.host.c_str(), c.ip.c_str(), why);
+void CPipeOpt::Receiver::RefusePeer(Connection& c, Refusal kind, const char* why) {
+  Log(kind, "Pallow: refused a message from %s (%s): %s", c.host.c_str(), c.ip.c_str(), why);
   ++refusedPeers;
   Answer(c, 0);
 }
 
+void CPipeOpt::Receiver::Log(Refusal kind, const char* format, ...) {
+  long heldBack = 0;
+  if (!logLines[static_cast<int>(kind)].Pass(NowMs(), &heldBack)) return;
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  kprintf(0, 0, 0, "%s%s", line, HeldBackText(heldBack).c_str());
+}
+
 void CPipeOpt::Receiver::Finish(Connection& c) {
   const wire::Header& h = c.header;
-  const bool signedFrame = (h.flags & wire::kFlagMac) != 0;
-  const size_t dataAt = sizeof h + (signedFrame ? wire::kMacSize : 0);
-  const char* data = c.bytes.data() + dataAt;
-  if (hasKey && !wire::SameMac(wire::DataMac(key, c.headerMac, data, h.length),
-                               reinterpret_cast<const std::uint8_t*>(data + h.length))) {
-    RefusePeer(c, "it does not carry a valid MAC of the shared key");
-    return;
+  const size_t dataAt = c.sealed ? wire::kSealedHeaderSize : sizeof h;
+  std::string data;
+  if (c.sealed) {
+    wire::SealedPrefix prefix{};
+    std::memcpy(&prefix, c.bytes.data(), sizeof prefix);
+    if (!wire::OpenData(key, prefix, c.bytes.data() + dataAt, h.length, &data)) {
+      RefusePeer(c, Refusal::kBadMac, "it does not carry a valid MAC of the shared key");
+      return;
+    }
+  } else {
+    data.assign(c.bytes.data() + dataAt, h.length);
   }
   const std::int64_t now = NowMs();
   if (now >= c.latestTakeMs) {
-    Refuse(c, "it came whole only after its sender stopped waiting");
+    Refuse(c, Refusal::kLate, "it came whole only after its sender stopped waiting");
     return;
   }
   const std::uint64_t requestId = h.requestId;  // out of the packed header
   switch (takenIds.Find(c.host, requestId, now)) {
     case pallow::TakenIds::Seen::kTaken:
-      kprintf(0, 0, 0, "Pallow: request %016llx from %s came again; it was taken before and is not taken twice",
-              static_cast<unsigned long long>(requestId), c.host.c_str());
+      Log(Refusal::kRepeated, "Pallow: request %016llx from %s came again; it was taken before and is not taken twice",
+          static_cast<unsigned long long>(requestId), c.host.c_str());
       Answer(c, 1);
       return;
     case pallow::TakenIds::Seen::kRefused:
-      Refuse(c, "its request came again; it was refused before");
+      Refuse(c, Refusal::kRepeated, "its request came again; it was refused before");
       return;
     case pallow::TakenIds::Seen::kNew:
       break;
   }
-  if (!takenIds.HasRoom(now)) {
-    Refuse(c, "too many requests of the last minutes are kept to tell their retries; new ones wait for room");
+  if (!takenIds.HasRoom(c.host, now)) {
+    Refuse(c, Refusal::kNoIdRoom,
+           "too many of its host's requests of the last minutes are kept to tell their retries; its new ones wait "
+           "for room");
     return;
   }
   Request r;
-  r.data.assign(data, h.length);
+  r.data = std::move(data);
   gbk::CopyToField(r.source.HostName, sizeof r.source.HostName, c.host);
   r.source.NodeNo = c.nodeNo;
   gbk::CopyToField(r.source.User, sizeof r.source.User, pallow::pipe::FieldText(h.user, sizeof h.user));
@@ -369,8 +475,8 @@ void CPipeOpt::Receiver::Finish(Connection& c) {
     std::lock_guard<std::mutex> hold(mutex);
     if (queue.size() >= pallow::kMaxWaitingRequests) {
       std::uint64_t n = ++dropped;
-      kprintf(0, 0, 0, "Pallow: dropped a request from %s: %zu requests wait already (%llu dropped so far)",
-              c.host.c_str(), queue.size(), static_cast<unsigned long long>(n));
+      Log(Refusal::kQueueFull, "Pallow: dropped a request from %s: %zu requests wait already (%llu dropped so far)",
+          c.host.c_str(), queue.size(), static_cast<unsigned long long>(n));
     } else {
       queue.push_back(std::move(r));
       answer = 1;

@@ -3,6 +3,12 @@
 // own connection, until its deadline. Peers are authenticated before their frames are read, and
 // a frame's header before the connection may hold the receiver's time for the wait it claims;
 // the source label is the frame's sending host once its address has been checked.
+//
+// A connection whose header has not proved good yet holds one of a few places of its own, per
+// address and in all, apart from the places of proven connections: a process without the key
+// cannot take a proven sender's room, and when its places are full, its oldest connection that
+// has had its chance to prove itself is dropped for a new one. Refusals are logged at most once a
+// second per kind, with how many were not.
 #pragma once
 
 #include <netinet/in.h>
@@ -17,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "Cadwin/LineThrottle.h"
 #include "Pallow.h"
 #include "Pallow/PipeOpt.h"
 #include "Pallow/Wire.h"
@@ -46,7 +53,7 @@ struct CPipeOpt::Receiver {
  private:
   // One peer's connection while its frame comes in.
   struct Connection {
-    enum class Stage { kHeader, kHeaderMac, kData };
+    enum class Stage { kLead, kHeader, kData };
     int fd = -1;
     std::string ip;
     std::string host;  // the address's host, then the frame's checked sender
@@ -56,26 +63,50 @@ struct CPipeOpt::Receiver {
     std::int64_t greetedMs = 0;     // when the challenge went out
     std::int64_t deadlineMs = 0;    // dropped then
     std::int64_t latestTakeMs = 0;  // taken only when whole before this
-    Stage stage = Stage::kHeader;
+    Stage stage = Stage::kLead;
+    bool sealed = false;
+    bool authentic = false;  // its header is known good: the answer can prove the key to it
+    bool proven = false;     // and it holds one of the proven connections' places
     pallow::wire::Header header{};
-    pallow::wire::Mac headerMac{};
-    std::string bytes;  // header, its MAC, then data and its MAC
-    size_t want = sizeof(pallow::wire::Header);
+    std::string bytes;  // the lead, the (sealed) header, then the (sealed) data
+    size_t want = sizeof(pallow::wire::Lead);
+  };
+
+  // What a log line of a refusal is about; each kind is logged at most once a second.
+  enum class Refusal {
+    kUnlisted,
+    kOtherUser,
+    kNoKey,
+    kNoRoom,
+    kBadFrame,
+    kBadMac,
+    kReplayed,
+    kWrongSender,
+    kWrongTarget,
+    kCutShort,
+    kLate,
+    kRepeated,
+    kNoIdRoom,
+    kQueueFull,
+    kCount
   };
 
   void Run();
   void AcceptOne();
   const CNetCtrl& Table();
-  size_t ConnectionsFrom(const std::string& ip) const;
+  size_t ProvenFrom(const std::string& ip) const;
+  bool MakeUnprovenRoom(const std::string& ip, std::int64_t now);
   bool Admit(Connection& c, const sockaddr_in& peer);
   bool ReadMore(Connection& c);
+  bool TakeLead(Connection& c);
   bool TakeShape(Connection& c);
   bool TakeHeader(Connection& c);
   void Finish(Connection& c);
   void Expire(Connection& c);
   void Answer(Connection& c, std::uint8_t answer);
-  void Refuse(Connection& c, const char* why);
-  void RefusePeer(Connection& c, const char* why);
+  void Refuse(Connection& c, Refusal kind, const char* why);
+  void RefusePeer(Connection& c, Refusal kind, const char* why);
+  void Log(Refusal kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
   std::string name;  // the local host, or the service
   std::string localHost;
@@ -93,4 +124,5 @@ struct CPipeOpt::Receiver {
   std::unique_ptr<CNetCtrl> table;
   struct timespec tableTime {};
   pallow::TakenIds takenIds;
+  cadwin::LineThrottle logLines[static_cast<int>(Refusal::kCount)];
 };

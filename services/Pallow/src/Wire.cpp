@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "compat/gbk.h"
@@ -38,6 +39,12 @@ Mac MacOf(const Key& key, const void* first, std::size_t firstSize, const void* 
   crypto_auth_hmacsha256_final(&state, mac.data());
   sodium_memzero(&state, sizeof state);
   return mac;
+}
+
+// The data's box nonce: the header's, counted up by one.
+void NextBoxNonce(const SealedPrefix& prefix, std::uint8_t* next) {
+  std::memcpy(next, prefix.boxNonce, kBoxNonceSize);
+  sodium_increment(next, kBoxNonceSize);
 }
 
 }  // namespace
@@ -86,51 +93,101 @@ Header NewHeader(std::uint16_t kind, const std::string& source, const std::strin
   return h;
 }
 
-Challenge NewChallenge() {
+Challenge NewChallenge(const Key* key) {
   Challenge challenge{};
   challenge.magic = kChallengeMagic;
   challenge.version = kVersion;
-  EnsureSodium();
-  randombytes_buf(challenge.nonce, sizeof challenge.nonce);
+  RandomBytes(challenge.nonce, sizeof challenge.nonce);
+  if (key != nullptr) {
+    challenge.flags = kFlagKeyed;
+    const Mac mac = MacOf(*key, &challenge, offsetof(Challenge, mac), nullptr, 0);
+    std::memcpy(challenge.mac, mac.data(), mac.size());
+  }
   return challenge;
 }
 
-Mac HeaderMac(const Key& key, const Header& header) { return MacOf(key, &header, sizeof header, nullptr, 0); }
+bool ChallengeProvesKey(const Key& key, const Challenge& challenge) {
+  return (challenge.flags & kFlagKeyed) != 0 &&
+         SameMac(MacOf(key, &challenge, offsetof(Challenge, mac), nullptr, 0), challenge.mac);
+}
 
-Mac DataMac(const Key& key, const Mac& headerMac, const void* data, std::size_t size) {
-  return MacOf(key, headerMac.data(), headerMac.size(), data, size);
+std::string Build(Header header, const Nonce& nonce, const void* data, std::size_t size, const Key* key) {
+  std::memcpy(header.nonce, nonce.data(), nonce.size());
+  if (key == nullptr) {
+    std::string frame(reinterpret_cast<const char*>(&header), sizeof header);
+    if (size > 0) frame.append(static_cast<const char*>(data), size);
+    return frame;
+  }
+  static const std::uint8_t kZeros[kNonceSize] = {};
+  if (std::memcmp(header.senderNonce, kZeros, kNonceSize) == 0) RandomBytes(header.senderNonce, kNonceSize);
+  SealedPrefix prefix{};
+  prefix.magic = kSealedMagic;
+  prefix.version = kVersion;
+  RandomBytes(prefix.boxNonce, sizeof prefix.boxNonce);
+  std::string frame(sizeof prefix + sizeof header + kBoxTagSize + size + kBoxTagSize, '\0');
+  std::memcpy(&frame[0], &prefix, sizeof prefix);
+  auto* out = reinterpret_cast<unsigned char*>(&frame[sizeof prefix]);
+  crypto_aead_xchacha20poly1305_ietf_encrypt(out, nullptr, reinterpret_cast<const unsigned char*>(&header),
+                                             sizeof header, reinterpret_cast<const unsigned char*>(&prefix),
+                                             sizeof prefix, nullptr, prefix.boxNonce, key->data());
+  std::uint8_t dataNonce[kBoxNonceSize];
+  NextBoxNonce(prefix, dataNonce);
+  crypto_aead_xchacha20poly1305_ietf_encrypt(out + sizeof header + kBoxTagSize, nullptr,
+                                             static_cast<const unsigned char*>(data), size, nullptr, 0, nullptr,
+                                             dataNonce, key->data());
+  sodium_memzero(&header, sizeof header);
+  return frame;
+}
+
+bool OpenHeader(const Key& key, const void* sealedHeader, Header* header) {
+  SealedPrefix prefix{};
+  std::memcpy(&prefix, sealedHeader, sizeof prefix);
+  if (prefix.magic != kSealedMagic || !EnsureSodium()) return false;
+  const auto* box = static_cast<const unsigned char*>(sealedHeader) + sizeof prefix;
+  return crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(header), nullptr, nullptr, box,
+                                                    sizeof(Header) + kBoxTagSize,
+                                                    reinterpret_cast<const unsigned char*>(&prefix), sizeof prefix,
+                                                    prefix.boxNonce, key.data()) == 0;
+}
+
+bool OpenData(const Key& key, const SealedPrefix& prefix, const void* box, std::size_t length, std::string* data) {
+  if (!EnsureSodium()) return false;
+  std::uint8_t dataNonce[kBoxNonceSize];
+  NextBoxNonce(prefix, dataNonce);
+  data->assign(length, '\0');
+  auto* out = reinterpret_cast<unsigned char*>(&(*data)[0]);
+  if (crypto_aead_xchacha20poly1305_ietf_decrypt(out, nullptr, nullptr, static_cast<const unsigned char*>(box),
+                                                 length + kBoxTagSize, nullptr, 0, dataNonce, key.data()) != 0) {
+    data->clear();
+    return false;
+  }
+  return true;
+}
+
+Mac AnswerMac(const Key& key, const std::uint8_t* challengeNonce, const std::uint8_t* senderNonce,
+              std::uint8_t answer) {
+  std::uint8_t covered[4 + 2 * kNonceSize + 1];
+  const std::uint32_t magic = kAnswerMagic;
+  std::memcpy(covered, &magic, 4);
+  std::memcpy(covered + 4, challengeNonce, kNonceSize);
+  std::memcpy(covered + 4 + kNonceSize, senderNonce, kNonceSize);
+  covered[sizeof covered - 1] = answer;
+  return MacOf(key, covered, sizeof covered, nullptr, 0);
 }
 
 bool SameMac(const Mac& expected, const std::uint8_t* mac) {
   return sodium_memcmp(expected.data(), mac, kMacSize) == 0;
 }
 
-std::string Build(Header header, const Nonce& nonce, const void* data, std::size_t size, const Key* key) {
-  std::memcpy(header.nonce, nonce.data(), nonce.size());
-  if (key != nullptr) {
-    header.flags |= kFlagMac;
-  } else {
-    header.flags &= ~kFlagMac;
-  }
-  std::string frame(reinterpret_cast<const char*>(&header), sizeof header);
-  Mac headerMac{};
-  if (key != nullptr) {
-    headerMac = HeaderMac(*key, header);
-    frame.append(reinterpret_cast<const char*>(headerMac.data()), headerMac.size());
-  }
-  if (size > 0) frame.append(static_cast<const char*>(data), size);
-  if (key != nullptr) {
-    const Mac dataMac = DataMac(*key, headerMac, data, size);
-    frame.append(reinterpret_cast<const char*>(dataMac.data()), dataMac.size());
-  }
-  return frame;
-}
-
 std::uint64_t NewRequestId() {
   std::uint64_t id = 0;
-  EnsureSodium();
-  while (id == 0) randombytes_buf(&id, sizeof id);
+  while (id == 0) RandomBytes(&id, sizeof id);
   return id;
+}
+
+void RandomBytes(void* out, std::size_t size) {
+  EnsureSodium();
+  randombytes_buf(out, size);
 }
 
 }  // namespace wire

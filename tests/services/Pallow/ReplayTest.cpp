@@ -42,7 +42,7 @@ class PipeReplayTest : public pipe_test::PipeTest {
   // The options that sign a frame of the same request as a recorded one (its sender's retry).
   FrameOptions SameRequest(const std::string& recorded) const {
     wire::Header header{};
-    std::memcpy(&header, recorded.data(), sizeof header);
+    EXPECT_TRUE(wire::OpenHeader(key_, recorded.data(), &header));
     FrameOptions options = signed_;
     options.id = header.requestId;
     return options;

@@ -97,7 +97,7 @@ TEST_F(PipeSlotTest, ASendReportedFailedIsNeverDelivered) {
     held.push_back(std::make_unique<Peer>(from.ip, requestPort_));
     ASSERT_TRUE(held.back()->Greeted()) << i;
     const std::string frame = Frame(1, from.host, "wall", std::string(10, 's'), held.back()->Nonce(), stalled);
-    ASSERT_TRUE(held.back()->Write(frame.substr(0, sizeof(wire::Header) + wire::kMacSize))) << i;
+    ASSERT_TRUE(held.back()->Write(frame.substr(0, wire::kSealedHeaderSize))) << i;
   }
 
   // A sender that waits a second is not served in time: it reports failure.

@@ -5,20 +5,27 @@
 //   - service requests: CRequest sends a record to the host whose roles hold the service set with
 //     SetSrvType; the service's program takes it with SRequest (port: [服务端口] <service>).
 // A receiver hears only authenticated peers (Pallow/Wire.h): a process of this machine must run
-// as the receiver's user, a peer on another host must sign its frames with the shared key. A
-// frame names its sending host, and is taken only from that host's address in the host table,
-// which fills the source label; peers that the table does not list are refused. Every frame
-// answers the receiver's challenge on its own connection, so a recorded frame played again, from
-// any host or after a restart, is refused. The receiver serves its connections at once, so a
-// silent or slow peer delays nobody else: one address holds at most 16 connections at once, and
-// a connection whose header has not proved good holds for a second at most. Messages longer than
-// their bound (8192 bytes for host requests, 4096 for service records) are refused. Waiting
-// requests are kept up to 64 per receiver; more are dropped, counted and logged. A request is
-// either taken once and reported sent, or not taken and reported failed: every failure (unknown
-// host or service, refused connection, time-out) gives a failed result and a log line, and a
-// request the receiver did not have whole while its sender still waited is not delivered later.
-// A receiver keeps the ids of the requests it answered for five minutes, so a retry is never
-// taken twice; while it keeps 32768 of them, new requests are refused.
+// as the receiver's user, a peer on another host must seal its frames with the shared key. A
+// sender likewise sends only to a receiver of its own user on this machine or to one that proves
+// the key, seals its frames whenever the receiver holds the key, and believes only an answer that
+// proves the key. A frame names its sending host, and is taken only from that host's address in
+// the host table, which fills the source label; peers that the table does not list are refused.
+// Every frame answers the receiver's challenge on its own connection, so a recorded frame played
+// again, from any host or after a restart, is refused. The receiver serves its connections at
+// once, so a silent or slow peer delays nobody else: one address holds at most 16 connections
+// whose header proved good (64 in all), and apart from those at most 8 that have not proved
+// anything yet (32 in all), each for a second at most; when those are full, the oldest one past
+// its first quarter second gives its place to a new one, and a sender whose connection is closed
+// before the challenge asks again within its bound. Messages longer than their bound (8192 bytes
+// for host requests, 4096 for service records) are refused. Waiting requests are kept up to 64
+// per receiver; more are dropped, counted and logged. Refusals are logged at most once a second
+// per kind, each line saying how many were not. A request is either taken once and reported
+// sent, or not taken and reported failed: every failure (unknown host or service, refused
+// connection, a receiver that does not prove itself, time-out) gives a failed result and a log
+// line, and a request the receiver did not have whole while its sender still waited is not
+// delivered later. A receiver keeps the ids of the requests it answered for five minutes, so a
+// retry is never taken twice; while it keeps 8192 of one sending host, that host's new requests
+// are refused, and the other hosts' are taken.
 #pragma once
 
 #include <cstddef>
@@ -60,7 +67,8 @@ class CPipeOpt {
   // the message, 0 otherwise.
   int CRequestHost(const char* localHost, const char* message, int length, const char* serverHost, int timeoutMs);
   // Sends a record for user to the host serving the set service, within 2 s. wait non-zero: 1
-  // only when the receiver took it; 0: 1 once it is sent. flags: 0.
+  // only when the receiver took it; 0: 1 once a receiver that proved itself answered (took it or
+  // not). flags: 0.
   int CRequest(const char* user, const void* record, int size, int wait, int flags);
 
   // The next waiting host request for the local host (listening starts with the first call; when
@@ -72,9 +80,9 @@ class CPipeOpt {
   int SRequest(PIPE_LABLE* source, char*& block, int& length, int timeoutMs);
 
   // Counters of this object's receiver: peers refused (unlisted address, another user's process,
-  // too many connections from its address, no valid MAC, a sender named at another address),
-  // messages refused (bad frame, too long, too late, played again, no room for its id), requests
-  // dropped because too many were waiting.
+  // no room for its connection, no valid MAC, a sender named at another address), messages
+  // refused (bad frame, too long, too late, played again, no room for its id, a connection dropped
+  // for a newer one), requests dropped because too many were waiting.
   std::uint64_t RefusedPeers() const;
   std::uint64_t RefusedMessages() const;
   std::uint64_t DroppedRequests() const;
