@@ -37,12 +37,11 @@ constexpr std::int64_t kMaxFrameMs = 10000;
 constexpr std::size_t kMaxProven = 64;
 constexpr std::size_t kMaxProvenPerAddress = 16;
 // Places of the connections whose header has not come or proved good yet, in all and from one
-// address, apart from the proven ones: a peer without the key holds only these.
+// address, apart from the proven ones: a peer without the key holds only these. When they are
+// full, the oldest such connection gives its place to a new one: it had the longest time to prove
+// itself, and a sender's connection, just greeted, proves itself at once.
 constexpr std::size_t kMaxUnproven = 32;
 constexpr std::size_t kMaxUnprovenPerAddress = 8;
-// A connection has this long to bring its header before a newer one of its address may take its
-// place: long enough for a sender on the network, short for a holder of idle connections.
-constexpr std::int64_t kUnprovenGraceMs = 250;
 
 std::size_t IdRoomPerHost() {
   const std::size_t room = pallow::pipe::Hooks().idRoomPerHost.load();
@@ -180,10 +179,9 @@ size_t CPipeOpt::Receiver::ProvenFrom(const std::string& ip) const {
                                            [&](const Connection& c) { return c.proven && c.ip == ip; }));
 }
 
-// A place for one more connection that has proved nothing yet, from ip: free, or that of the
-// oldest such connection (of ip when ip's places are full) once its grace has passed. False
-// when every place is held by a connection still within its grace.
-bool CPipeOpt::Receiver::MakeUnprovenRoom(const std::string& ip, std::int64_t now) {
+// A place for one more connection that has proved nothing yet, from ip: a free one, or that of
+// the oldest such connection (of ip when ip's places are full).
+void CPipeOpt::Receiver::MakeUnprovenRoom(const std::string& ip) {
   size_t fromIp = 0, all = 0;
   for (const Connection& c : connections) {
     if (c.proven) continue;
@@ -191,19 +189,18 @@ bool CPipeOpt::Receiver::MakeUnprovenRoom(const std::string& ip, std::int64_t no
     if (c.ip == ip) ++fromIp;
   }
   const bool ipFull = fromIp >= kMaxUnprovenPerAddress;
-  if (!ipFull && all < kMaxUnproven) return true;
+  if (!ipFull && all < kMaxUnproven) return;
   auto oldest = connections.end();
   for (auto it = connections.begin(); it != connections.end(); ++it) {
     if (it->proven || (ipFull && it->ip != ip)) continue;
     if (oldest == connections.end() || it->greetedMs < oldest->greetedMs) oldest = it;
   }
-  if (oldest == connections.end() || now - oldest->greetedMs < kUnprovenGraceMs) return false;
-  Log(Refusal::kNoRoom, "Pallow: dropped the connection from %s (%s): its header did not come, and a newer "
-      "connection takes its place", oldest->host.c_str(), oldest->ip.c_str());
+  if (oldest == connections.end()) return;
+  Log(Refusal::kNoRoom, "Pallow: dropped the connection from %s (%s): its header did not come before a newer "
+      "connection needed its place", oldest->host.c_str(), oldest->ip.c_str());
   ++refusedMessages;
   close(oldest->fd);
   connections.erase(oldest);
-  return true;
 }
 
 // A peer is heard only when the host table lists its address and, on this machine, when it
@@ -236,20 +233,14 @@ bool CPipeOpt::Receiver::Admit(Connection& c, const sockaddr_in& peer) {
     ++refusedPeers;
     return false;
   }
-  const std::int64_t now = NowMs();
-  if (!MakeUnprovenRoom(c.ip, now)) {
-    Log(Refusal::kNoRoom, "Pallow: refused a connection from %s (%s): %zu connections of its address, or %zu in all, "
-        "have not proved themselves yet", from->name.c_str(), ip, kMaxUnprovenPerAddress, kMaxUnproven);
-    ++refusedPeers;
-    return false;
-  }
+  MakeUnprovenRoom(c.ip);
   const wire::Challenge challenge = wire::NewChallenge(hasKey ? &key : nullptr);
   if (send(c.fd, &challenge, sizeof challenge, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof challenge))
     return false;  // gone already
   std::memcpy(c.nonce.data(), challenge.nonce, c.nonce.size());
   c.host = from->name;
   c.nodeNo = from->nodeNo;
-  c.greetedMs = now;
+  c.greetedMs = NowMs();
   c.deadlineMs = c.greetedMs + kHeaderDeadlineMs;
   c.bytes.reserve(wire::kSealedHeaderSize);
   return true;

@@ -6,8 +6,8 @@
 //
 // A connection whose header has not proved good yet holds one of a few places of its own, per
 // address and in all, apart from the places of proven connections: a process without the key
-// cannot take a proven sender's room, and when its places are full, its oldest connection that
-// has had its chance to prove itself is dropped for a new one. Refusals are logged at most once a
+// cannot take a proven sender's room, and when those few places are full, the oldest connection
+// in them is dropped for a new one, so idle connections cannot keep a sender out. Refusals are logged at most once a
 // second per kind, with how many were not.
 #pragma once
 
@@ -95,7 +95,7 @@ struct CPipeOpt::Receiver {
   void AcceptOne();
   const CNetCtrl& Table();
   size_t ProvenFrom(const std::string& ip) const;
-  bool MakeUnprovenRoom(const std::string& ip, std::int64_t now);
+  void MakeUnprovenRoom(const std::string& ip);
   bool Admit(Connection& c, const sockaddr_in& peer);
   bool ReadMore(Connection& c);
   bool TakeLead(Connection& c);

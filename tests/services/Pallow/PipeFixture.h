@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +59,12 @@ class Peer {
   Peer& operator=(const Peer&) = delete;
 
   bool Greeted() const { return greeted_; }
+  // True while the receiver keeps the connection open (it has sent nothing more and not closed).
+  bool StillOpen() const {
+    if (fd_ < 0) return false;
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, 0) == 0;
+  }
   const pallow::wire::Nonce& Nonce() const { return nonce_; }
   // Sends bytes and keeps the connection open.
   bool Write(const std::string& bytes) {

@@ -57,15 +57,18 @@ TEST_F(PipeSlotTest, OneAddressHoldsAFewConnectionsAndNotTheReceiver) {
   CPipeOpt wall;
   StartWall(wall);
   // More connections from rtu-host's address that send nothing than the receiver serves at once,
-  // made well within the second the receiver gives a header: it holds a few of them and refuses
-  // the others at once.
+  // made well within the second the receiver gives a header: it holds a few of them, the newest,
+  // and has closed the others.
   std::vector<std::unique_ptr<Peer>> silent;
   int greeted = 0;
   for (int i = 0; i < 64 + 8; ++i) {
     silent.push_back(std::make_unique<Peer>("127.0.0.3", requestPort_));
     greeted += silent.back()->Greeted() ? 1 : 0;
   }
-  EXPECT_LE(greeted, 16);
+  int held = 0;
+  for (const auto& peer : silent) held += peer->StillOpen() ? 1 : 0;
+  EXPECT_LE(held, 8);
+  EXPECT_TRUE(silent.back()->StillOpen());
   CPipeOpt sender;
   ASSERT_EQ(1, sender.CRequestHost("op-1", "SVM=X;", 7, "wall", 1000));
   EXPECT_EQ(std::string("SVM=X;", 7), Take(wall));
