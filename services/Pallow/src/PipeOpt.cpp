@@ -37,8 +37,9 @@ using pallow::pipe::WaitReady;
 // A sender whose answer did not come because the connection broke after its frame went out tries
 // again this often.
 constexpr int kSendAttempts = 3;
-// A receiver that closes a connection before its challenge (it has no room for it just then) is
-// asked again after a pause that grows from the first to the last, within the sender's bound.
+// A receiver that closes a connection before its challenge (one restarting, or one whose places
+// were all taken just then) is asked again after a pause that grows from the first to the last,
+// within the sender's bound.
 constexpr int kFirstPauseMs = 20;
 constexpr int kLongestPauseMs = 200;
 
@@ -150,8 +151,8 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
       // Closed before its challenge: nothing was sent, so asking again is safe; a receiver
       // whose places were all held a moment ago may have one now.
       failure = "the receiver closed the connection before its challenge";
-      const auto pause = std::min(deadline - now, std::chrono::steady_clock::duration(std::chrono::milliseconds(pauseMs)));
-      std::this_thread::sleep_for(pause);
+      const std::chrono::steady_clock::duration pause = std::chrono::milliseconds(pauseMs);
+      std::this_thread::sleep_for(std::min(deadline - now, pause));
       pauseMs = std::min(pauseMs * 2, kLongestPauseMs);
       continue;
     }

@@ -102,7 +102,8 @@ TEST_F(PipeCrowdTest, FourSecondsOfRefusedConnectionsWriteAFewLinesAndTheOlderLi
   EXPECT_NE(std::string::npos, log.find("not of this receiver's user")) << log;
   EXPECT_NE(std::string::npos, log.find("no host of the host table has that address")) << log;
   EXPECT_NE(std::string::npos, log.find("was cut short")) << log;
-  EXPECT_NE(std::string::npos, root_.ReadFile("log/pallow_crowd.log").find("an earlier line of the link's audit trail"));
+  const std::string newest = root_.ReadFile("log/pallow_crowd.log");
+  EXPECT_NE(std::string::npos, newest.find("an earlier line of the link's audit trail"));
 }
 
 TEST_F(PipeCrowdTest, AKeylessHolderOfConnectionsDoesNotCutItsHostOff) {
