@@ -255,12 +255,15 @@ TEST_F(JonquelFailures, TheStoreStaysBoundedUnderManyNamesLockedOut) {
   const size_t flood = jonquel::kMaxFailureRecords + 50;
   for (size_t i = 0; i < flood; ++i) {
     compat::AdvanceWallClock(1);
-    ASSERT_EQ(jonquel::AttemptGate::kChecked, jonquel::BeginAttempt("u" + std::to_string(i), Now(), forever).gate);
+    // A full store of lock-outs forgets none of them: further names are refused unchecked instead.
+    const jonquel::AttemptGate expected =
+        i < jonquel::kMaxFailureRecords ? jonquel::AttemptGate::kChecked : jonquel::AttemptGate::kStoreFull;
+    ASSERT_EQ(expected, jonquel::BeginAttempt("u" + std::to_string(i), Now(), forever).gate) << i;
   }
   std::vector<std::string> names = StoredNames();
   EXPECT_EQ(jonquel::kMaxFailureRecords, names.size());
-  EXPECT_EQ(0, std::count(names.begin(), names.end(), "u0")) << "the oldest go first";
-  EXPECT_EQ(jonquel::kLockedForever, jonquel::ReadFailureRecord("u" + std::to_string(flood - 1)).lockedUntilMs);
+  EXPECT_EQ(jonquel::kLockedForever, jonquel::ReadFailureRecord("u0").lockedUntilMs) << "the oldest lock-out stays";
+  EXPECT_EQ(0, std::count(names.begin(), names.end(), "u" + std::to_string(flood - 1)));
 
   // A lock-out that has run out is dropped at the next change, however small the store.
   ASSERT_TRUE(std::filesystem::remove(root_->Join("cfg/rbac/failures")));
@@ -274,6 +277,43 @@ TEST_F(JonquelFailures, TheStoreStaysBoundedUnderManyNamesLockedOut) {
   names = StoredNames();
   EXPECT_EQ(0, std::count(names.begin(), names.end(), "甲"));
   EXPECT_EQ(2u, names.size());
+}
+
+TEST_F(JonquelFailures, ANameOneShortOfTheLockOutStaysSoWhateverOtherNamesFail) {
+  // 李四 fails nine times: one more locks the name out.
+  for (int i = 0; i < 9; ++i) {
+    WaitOutBackOff("李四");
+    ASSERT_EQ(LoginResult::kRefused, jonquel::CheckPassword("李四", "ls-Wrong"));
+  }
+  ASSERT_EQ(9, jonquel::ReadFailureRecord("李四").failures);
+  // Then as many other names as the store holds fail once each.
+  compat::AdvanceWallClock(1000);
+  for (size_t i = 0; i < jonquel::kMaxFailureRecords; ++i) {
+    jonquel::CheckPassword("n" + std::to_string(i), "wrong");
+  }
+  EXPECT_EQ(9, jonquel::ReadFailureRecord("李四").failures) << "still one short";
+  EXPECT_EQ(jonquel::kMaxFailureRecords, StoredNames().size());
+
+  // A name the full store does not hold is told to try again later, right password or not, and
+  // nothing about it is counted or forgotten.
+  compat::SetTraceSink(&CaptureTrace);
+  EXPECT_EQ(LoginResult::kTooSoon, jonquel::CheckPassword("张三", PasswordOf("张三")));
+  compat::SetTraceSink(nullptr);
+  EXPECT_NE(std::string::npos, traced.find("password confirmation refused for user " + Utf8("张三") +
+                                            ": the failed log-ins of 1000 other names are still counted"))
+      << traced;
+  EXPECT_EQ(0, jonquel::ReadFailureRecord("张三").failures);
+  EXPECT_EQ(9, jonquel::ReadFailureRecord("李四").failures);
+
+  // The tenth failure locks 李四 out, and the right password no longer helps.
+  WaitOutBackOff("李四");
+  EXPECT_EQ(LoginResult::kRefused, jonquel::CheckPassword("李四", "ls-Wrong"));
+  EXPECT_EQ(LoginResult::kLockedOut, jonquel::CheckPassword("李四", PasswordOf("李四")));
+
+  // Control: once the other names' failures are older than the lock-out time, they make room.
+  compat::AdvanceWallClock(15 * 60000LL);
+  EXPECT_EQ(LoginResult::kAccepted, jonquel::CheckPassword("张三", PasswordOf("张三")));
+  EXPECT_LE(StoredNames().size(), jonquel::kMaxFailureRecords);
 }
 
 TEST_F(JonquelFailures, NoAccountTakesAnEmptyPassword) {
