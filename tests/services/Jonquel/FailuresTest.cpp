@@ -5,6 +5,7 @@
 // logged without the password.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -183,6 +184,56 @@ TEST_F(JonquelFailures, AHashBelowThePolicyIsRenewedAtTheNextGoodLogInOnly) {
   EXPECT_FALSE(compat::IsBelowPasswordPolicy(renewed));
   EXPECT_EQ(LoginResult::kAccepted, jonquel::CheckPassword("李四", PasswordOf("李四")));
   EXPECT_EQ(renewed, StoredHashOf("李四")) << "renewed once";
+}
+
+// Whether a process waits for the flock of the file at path (a "->" line of /proc/locks for its inode).
+bool SomeoneWaitsForLock(const std::string& path) {
+  struct stat info {};
+  std::string locks;
+  if (stat(path.c_str(), &info) != 0 || !compat::ReadWholeFile("/proc/locks", locks)) return false;
+  const std::string inode = ":" + std::to_string(static_cast<unsigned long long>(info.st_ino)) + " ";
+  size_t pos = 0;
+  while (pos < locks.size()) {
+    size_t end = locks.find('\n', pos);
+    if (end == std::string::npos) end = locks.size();
+    const std::string line = locks.substr(pos, end - pos);
+    if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos) return true;
+    pos = end + 1;
+  }
+  return false;
+}
+
+TEST_F(JonquelFailures, ARenewalLeavesAPasswordChangedMeanwhileStanding) {
+  jonquel::Settings settings;
+  std::string error;
+  ASSERT_TRUE(jonquel::LoadSettings(settings, error)) << error;
+  settings.FindAccount("李四")->hash = kCheapHashOfLiSi;
+  ASSERT_TRUE(jonquel::SaveSettings(settings, error)) << error;
+
+  // 李四 logs in on another program with the cheap hash, whose renewal then waits for the change
+  // an administrator is making of the same files.
+  std::unique_ptr<TestProcess> peer;
+  {
+    jonquel::SettingsLock change;
+    ASSERT_TRUE(change.Held());
+    setenv("JONQUEL_PEER_PASSWORD", PasswordOf("李四"), 1);
+    peer = std::make_unique<TestProcess>(std::vector<std::string>{ProgramPath("jonquel_peer"), "work", Utf8("李四")});
+    unsetenv("JONQUEL_PEER_PASSWORD");
+    ASSERT_TRUE(WaitUntil([&] { return SomeoneWaitsForLock(root_->Join("cfg/rbac/settings.lock")); }))
+        << "the renewal waits for the change";
+    // The change: 李四's password, after a leak.
+    ASSERT_TRUE(jonquel::LoadSettings(settings, error)) << error;
+    ASSERT_TRUE(jonquel::SetPassword(*settings.FindAccount("李四"), "ls-New2"));
+    ASSERT_TRUE(jonquel::SaveSettings(settings, error)) << error;
+  }
+  std::string line;
+  ASSERT_TRUE(peer->ReadLine(&line, 60000));
+  EXPECT_EQ(0u, line.find(std::to_string(static_cast<int>(LoginResult::kAccepted)) + " ")) << line;
+  EXPECT_EQ(0, peer->WaitExit());
+
+  EXPECT_EQ(settings.FindAccount("李四")->hash, StoredHashOf("李四")) << "the change stands";
+  EXPECT_EQ(LoginResult::kRefused, jonquel::CheckPassword("李四", PasswordOf("李四")));
+  EXPECT_EQ(LoginResult::kAccepted, jonquel::CheckPassword("李四", "ls-New2"));
 }
 
 TEST_F(JonquelFailures, ARefusalCostsTheSameWorkWhateverTheNameInAFreshProcess) {
