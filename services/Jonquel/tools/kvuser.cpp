@@ -1,6 +1,8 @@
 // kvuser: makes and shows the operators' accounts, roles, privileges and areas of KVROOT, and
 // shows who is logged in at the workstation. A password is read from standard input only (never
-// from the command line, where other users could see it); nothing printed holds a hash.
+// from the command line, where other users could see it); nothing printed holds a hash. Each change
+// is made under the files' lock (SettingsLock) on the files as they are then, after the password
+// was asked for and hashed, so a change another administrator made meanwhile is kept.
 #include <termios.h>
 #include <unistd.h>
 
