@@ -161,28 +161,36 @@ TEST_F(KvUserTool, MakesRolesAreasAndUsers) {
   EXPECT_EQ(std::string::npos, list.out.find("Pass"));
 }
 
+// The accounts as the files hold them now.
+jonquel::Settings StoredSettings() {
+  jonquel::Settings settings;
+  std::string error;
+  EXPECT_TRUE(jonquel::LoadSettings(settings, error)) << error;
+  return settings;
+}
+
 // Runs the command (which sets user's password) at a terminal and, while it waits for the password,
 // has another administrator change 张三's leaked password and remove 李四: both changes survive it.
 void ChangesMadeWhileItWaitsSurvive(const std::vector<std::string>& command, const std::string& user) {
   KvUserAtTerminal waiting(command);
   ASSERT_TRUE(waiting.WaitFor("password: ")) << waiting.Shown();
+  const std::string leaked = StoredSettings().FindAccount("张三")->hash;
   ToolRun changed = KvUser({"user", "password", "张三"}, "zs-New9\n");
   ASSERT_EQ(0, changed.exitCode) << changed.out;
   ASSERT_EQ(0, KvUser({"user", "remove", "李四"}).exitCode);
   // Control: both are in effect before the waiting kvuser goes on.
-  EXPECT_EQ(0, RBAC_InitUserInfo(0, "张三", "zs-Pass1"));
-  EXPECT_EQ(0, RBAC_InitUserInfo(0, "李四", "ls-Pass2"));
+  const std::string changedHash = StoredSettings().FindAccount("张三")->hash;
+  ASSERT_NE(leaked, changedHash);
+  ASSERT_EQ(nullptr, StoredSettings().FindAccount("李四"));
 
   waiting.Type("qq-Pass7\n");
   ASSERT_EQ(0, waiting.WaitExit()) << waiting.Shown();
   EXPECT_EQ(1, RBAC_InitUserInfo(0, user.c_str(), "qq-Pass7")) << "its own change is made";
-  EXPECT_EQ(0, RBAC_InitUserInfo(0, "张三", "zs-Pass1")) << "the leaked password stays changed";
-  EXPECT_EQ(1, RBAC_InitUserInfo(0, "张三", "zs-New9"));
-  EXPECT_EQ(0, RBAC_InitUserInfo(0, "李四", "ls-Pass2")) << "the removed user stays removed";
-  jonquel::Settings settings;
-  std::string error;
-  ASSERT_TRUE(jonquel::LoadSettings(settings, error)) << error;
-  EXPECT_EQ(nullptr, settings.FindAccount("李四"));
+  const jonquel::Settings after = StoredSettings();
+  ASSERT_NE(nullptr, after.FindAccount("张三"));
+  EXPECT_EQ(changedHash, after.FindAccount("张三")->hash) << "the leaked password stays changed";
+  EXPECT_EQ(nullptr, after.FindAccount("李四")) << "the removed user stays removed";
+  EXPECT_EQ(0, RBAC_InitUserInfo(0, "李四", "ls-Pass2"));
   EXPECT_EQ(std::string::npos, waiting.Shown().find("qq-Pass7")) << "the password is not echoed";
 }
 
