@@ -2,51 +2,18 @@
 #include "compat/log_files.h"
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
+#include "compat/own_files.h"
 #include "compat/paths.h"
 #include "compat/sys/os_user.h"
 
 namespace compat {
-namespace {
-
-// Whether gid is the owner's private group: the owner's primary group, with no other member.
-bool IsPrivateGroupOf(gid_t gid, uid_t owner) {
-  std::vector<char> userBuffer(16384), groupBuffer(16384);
-  passwd user{};
-  passwd* foundUser = nullptr;
-  if (getpwuid_r(owner, &user, userBuffer.data(), userBuffer.size(), &foundUser) != 0 || foundUser == nullptr ||
-      user.pw_gid != gid)
-    return false;
-  group entry{};
-  group* foundGroup = nullptr;
-  if (getgrgid_r(gid, &entry, groupBuffer.data(), groupBuffer.size(), &foundGroup) != 0 || foundGroup == nullptr)
-    return false;
-  for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member)
-    if (std::strcmp(*member, user.pw_name) != 0) return false;
-  return true;
-}
-
-// Why a folder cannot hold logs; empty when it can.
-std::string LogFolderDistrust(const struct stat& info) {
-  char mode[16];
-  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-  if (info.st_uid != geteuid() && info.st_uid != 0)
-    return "it belongs to " + DescribeOsUser(info.st_uid) + ", not to " + DescribeOsUser(geteuid()) + " or root";
-  if ((info.st_mode & S_IWOTH) != 0 || ((info.st_mode & S_IWGRP) != 0 && !IsPrivateGroupOf(info.st_gid, info.st_uid)))
-    return std::string("other users can write into it (mode ") + mode + ")";
-  return std::string();
-}
-
-}  // namespace
 
 std::unique_ptr<LogFolder> LogFolder::Open(std::string_view systemPath, std::string* why) {
   const std::string path = ResolvePath(systemPath);
@@ -58,7 +25,7 @@ std::unique_ptr<LogFolder> LogFolder::Open(std::string_view systemPath, std::str
     if (fd >= 0) close(fd);
     return nullptr;
   }
-  const std::string distrust = LogFolderDistrust(info);
+  const std::string distrust = OthersCanWriteFolder(info);
   if (!distrust.empty()) {
     *why = named + " is refused: " + distrust;
     close(fd);

@@ -73,25 +73,36 @@ Records Load() {
 
 bool LockOutRanOut(const FailureRecord& r, long long nowMs) { return r.lockedUntilMs > 0 && r.lockedUntilMs <= nowMs; }
 
-// Keeps the store bounded: lock-outs that have run out go (the next failure would start the count
-// again anyway), then, past the limit, the records whose last failure is oldest, those not locked
-// out first. Which names are accounts plays no part, so the store tells nothing about them.
-void Trim(Records& records, long long nowMs) {
+// Lock-outs that have run out go: the next failure would start the count again anyway.
+void DropRanOut(Records& records, long long nowMs) {
   for (auto it = records.begin(); it != records.end();) {
     it = LockOutRanOut(it->second, nowMs) ? records.erase(it) : std::next(it);
   }
-  while (records.size() > kMaxFailureRecords) {
-    auto oldest = records.begin();
+}
+
+// When the record's last failure was: its retry time less the wait that failure gave.
+long long LastFailureMs(const FailureRecord& r) { return r.retryAtMs - BackOffMs(r.failures); }
+
+// Makes room for one more name: the record whose last failure is oldest goes, but only one that
+// is not locked out and whose failures are older than the memory (Failures.h). Which names are
+// accounts plays no part, so the store tells nothing about them. False when every record still
+// counts: then the store stays as it is.
+bool MakeRoom(Records& records, long long nowMs, const LoginPolicy& policy) {
+  const long long since = nowMs - FailureMemoryMs(policy);
+  while (records.size() >= kMaxFailureRecords) {
+    auto oldest = records.end();
     for (auto it = records.begin(); it != records.end(); ++it) {
-      const bool locked = it->second.lockedUntilMs != 0, oldestLocked = oldest->second.lockedUntilMs != 0;
-      if (locked != oldestLocked ? !locked : it->second.retryAtMs < oldest->second.retryAtMs) oldest = it;
+      if (it->second.lockedUntilMs != 0 || LastFailureMs(it->second) > since) continue;
+      if (oldest == records.end() || LastFailureMs(it->second) < LastFailureMs(oldest->second)) oldest = it;
     }
+    if (oldest == records.end()) return false;
     records.erase(oldest);
   }
+  return true;
 }
 
 bool Save(Records& records, long long nowMs) {
-  Trim(records, nowMs);
+  DropRanOut(records, nowMs);
   return compat::WritePrivateFileAtomically(FailuresFilePath(), Text(records));
 }
 
@@ -136,6 +147,10 @@ long long BackOffMs(int failures) {
   return std::min(1000LL << doublings, 30000LL);
 }
 
+long long FailureMemoryMs(const LoginPolicy& policy) {
+  return (policy.lockoutMinutes > 0 ? policy.lockoutMinutes : LoginPolicy().lockoutMinutes) * 60000LL;
+}
+
 long long FailureClockMs() {
   compat::WallTime now = compat::WallClockNow();
   return static_cast<long long>(now.seconds) * 1000 + now.milliseconds;
@@ -153,6 +168,11 @@ Attempt BeginAttempt(std::string_view name, long long nowMs, const LoginPolicy& 
   StoreLock lock;
   Records records = Load();
   Attempt attempt;
+  DropRanOut(records, nowMs);
+  if (records.count(std::string(name)) == 0 && !MakeRoom(records, nowMs, policy)) {
+    attempt.gate = AttemptGate::kStoreFull;
+    return attempt;
+  }
   FailureRecord& r = records[std::string(name)];
   if (LockOutRanOut(r, nowMs)) r = FailureRecord();
   if (r.lockedUntilMs != 0) {

@@ -77,19 +77,35 @@ void LogRefusal(const char* what, std::string_view user) {
   }
 }
 
-// Gives an account that was accepted with an older or cheaper hash one of the policy, in the
-// files as they are now (another process may have changed them since they were read).
-void RenewHash(const std::string& user, std::string_view password) {
-  Settings fresh;
-  std::string error;
-  if (!LoadSettings(fresh, error)) return;
-  Account* account = fresh.FindAccount(user);
-  if (account == nullptr || !NeedsNewHash(*account) || !PasswordMatches(*account, password)) return;
-  if (!SetPassword(*account, password) || !SaveSettings(fresh, error)) {
-    TRACE("rbac: the password hash of user %s cannot be renewed\n", user.c_str());
+// Gives an account that was accepted with an older or cheaper hash one of the policy. The hash is
+// made first; then, under the files' lock, it replaces the one that was checked only while the
+// files still hold that one: a password changed or an account removed meanwhile stays so.
+void RenewHash(const Account& checked, std::string_view password) {
+  Account renewed = checked;
+  if (!SetPassword(renewed, password)) {
+    TRACE("rbac: the password hash of user %s cannot be renewed\n", checked.name.c_str());
     return;
   }
-  TRACE("rbac: the password hash of user %s is renewed at the policy's cost\n", user.c_str());
+  SettingsLock lock;
+  Settings fresh;
+  std::string error;
+  if (!lock.Held() || !LoadSettings(fresh, error)) {
+    TRACE("rbac: the password hash of user %s cannot be renewed\n", checked.name.c_str());
+    return;
+  }
+  Account* account = fresh.FindAccount(checked.name);
+  if (account == nullptr || account->rounds != checked.rounds || account->salt != checked.salt ||
+      account->hash != checked.hash) {
+    return;  // changed since it was checked: the change stands
+  }
+  account->rounds = renewed.rounds;
+  account->salt = renewed.salt;
+  account->hash = renewed.hash;
+  if (!SaveSettings(fresh, error)) {
+    TRACE("rbac: the password hash of user %s cannot be renewed\n", checked.name.c_str());
+    return;
+  }
+  TRACE("rbac: the password hash of user %s is renewed at the policy's cost\n", checked.name.c_str());
 }
 
 bool HasPrivilege(const Role& role, std::string_view code) {
@@ -110,10 +126,18 @@ LoginResult CheckCredentials(const Settings& settings, std::string_view user, st
   }
   std::string name(user);
   long long now = FailureClockMs();
-  Attempt attempt = BeginAttempt(name, now, ReadLoginPolicy());
+  const LoginPolicy policy = ReadLoginPolicy();
+  Attempt attempt = BeginAttempt(name, now, policy);
   if (attempt.gate == AttemptGate::kLockedOut) {
     TRACE("rbac: %s refused for user %s: locked out after %d failures\n", what, name.c_str(), attempt.record.failures);
     return LoginResult::kLockedOut;
+  }
+  if (attempt.gate == AttemptGate::kStoreFull) {
+    // Told as a name that must wait: the workstation takes no more new names until failures age out.
+    TRACE("rbac: %s refused for user %s: the failed log-ins of %zu other names are still counted; "
+          "new names wait until the oldest is %lld minutes old\n",
+          what, name.c_str(), kMaxFailureRecords, FailureMemoryMs(policy) / 60000);
+    return LoginResult::kTooSoon;
   }
   if (attempt.gate == AttemptGate::kTooSoon) {
     TRACE("rbac: %s refused for user %s: tried again %lld ms early\n", what, name.c_str(),
@@ -138,7 +162,7 @@ LoginResult CheckCredentials(const Settings& settings, std::string_view user, st
     return LoginResult::kRefused;
   }
   ClearFailures(name);
-  if (NeedsNewHash(*account)) RenewHash(name, password);
+  if (NeedsNewHash(*account)) RenewHash(*account, password);
   if (accepted != nullptr) *accepted = account;
   return LoginResult::kAccepted;
 }

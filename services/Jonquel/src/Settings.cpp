@@ -1,7 +1,10 @@
 // Reading, checking and writing the roles and accounts files.
 #include "Jonquel/Settings.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <set>
@@ -455,6 +458,21 @@ bool SaveSettings(const Settings& settings, std::string& error) {
   compat::MakeDirectories(compat::KvPath("cfg\\rbac"));
   return WritePrivateFile(RolesFilePath(), RolesFileText(settings), error) &&
          WritePrivateFile(AccountsFilePath(), AccountsFileText(settings), error);
+}
+
+SettingsLock::SettingsLock() {
+  if (compat::KvRoot().empty()) return;
+  compat::MakeDirectories(compat::KvPath("cfg\\rbac"));
+  const std::string path = compat::ResolvePath(compat::KvPath("cfg\\rbac\\settings.lock"));
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+SettingsLock::~SettingsLock() {
+  if (fd_ >= 0) close(fd_);  // closing lets the lock go
 }
 
 bool SetPassword(Account& account, std::string_view password) {

@@ -1,6 +1,8 @@
 // kvuser: makes and shows the operators' accounts, roles, privileges and areas of KVROOT, and
 // shows who is logged in at the workstation. A password is read from standard input only (never
-// from the command line, where other users could see it); nothing printed holds a hash.
+// from the command line, where other users could see it); nothing printed holds a hash. Each change
+// is made under the files' lock (SettingsLock) on the files as they are then, after the password
+// was asked for and hashed, so a change another administrator made meanwhile is kept.
 #include <termios.h>
 #include <unistd.h>
 
@@ -172,32 +174,24 @@ int Who() {
   return 0;
 }
 
-int Run(std::vector<std::string> args) {
-  if (args.empty()) throw UsageError("no command");
-  for (std::string& a : args) a = Gbk(a);
-  std::string what = args[0];
-  if (what == "who") {
-    Expect(args, 1, 1);
-    return Who();
-  }
-  if (what == "list") {
-    Expect(args, 1, 1);
-    List(LoadForEdit());
-    return 0;
-  }
-  if (args.size() < 3) throw UsageError("wrong number of arguments");
-  std::string verb = args[1];
-  std::string name = args[2];
-  if (what == "user" && verb == "unlock") {
-    Expect(args, 3, 3);
-    RequireName(name, kMaxUserName, "user name");
-    if (compat::KvRoot().empty()) throw std::runtime_error("KVROOT is not set");
-    if (!ClearFailures(name)) throw std::runtime_error("the failed log-ins cannot be cleared");
-    std::cout << "user " << Utf8(name) << " unlocked\n";
-    return 0;
-  }
-  Settings s = LoadForEdit();
+// Whether a command sets a password, which is asked for before the files are locked.
+bool SetsPassword(const std::vector<std::string>& args) {
+  return args.size() >= 2 && args[0] == "user" && (args[1] == "add" || args[1] == "password");
+}
 
+void TakeHash(Account& account, const Account& hashed) {
+  account.rounds = hashed.rounds;
+  account.salt = hashed.salt;
+  account.hash = hashed.hash;
+}
+
+// Makes the change of a command (privilege, area, role or user; args in GBK) in s, throwing when it
+// cannot be made. A command that sets a password takes the hash from hashed; with none, s gets the
+// change without it (a trial before the password is asked for).
+void Apply(Settings& s, const std::vector<std::string>& args, const Account* hashed) {
+  const std::string& what = args[0];
+  const std::string& verb = args[1];
+  const std::string& name = args[2];
   if (what == "privilege") {
     RequireName(name, kMaxCodeName, "privilege code");
     if (verb == "add") {
@@ -287,17 +281,13 @@ int Run(std::vector<std::string> args) {
       Account a;
       a.name = name;
       a.role = args[3];
-      compat::SecretText password;
-      ReadPassword(password);
-      if (!SetPassword(a, password)) throw std::runtime_error("the password cannot be hashed (no memory or no random numbers)");
+      if (hashed != nullptr) TakeHash(a, *hashed);
       s.accounts.push_back(a);
     } else {
       if (!account) throw UsageError("no such user");
       if (verb == "password") {
         Expect(args, 3, 3);
-        compat::SecretText password;
-        ReadPassword(password);
-        if (!SetPassword(*account, password)) throw std::runtime_error("the password cannot be hashed (no memory or no random numbers)");
+        if (hashed != nullptr) TakeHash(*account, *hashed);
       } else if (verb == "role") {
         Expect(args, 4, 4);
         if (!s.FindRole(args[3])) throw UsageError("no such role");
@@ -315,6 +305,47 @@ int Run(std::vector<std::string> args) {
   } else {
     throw UsageError("unknown command");
   }
+}
+
+int Run(std::vector<std::string> args) {
+  if (args.empty()) throw UsageError("no command");
+  for (std::string& a : args) a = Gbk(a);
+  std::string what = args[0];
+  if (what == "who") {
+    Expect(args, 1, 1);
+    return Who();
+  }
+  if (what == "list") {
+    Expect(args, 1, 1);
+    List(LoadForEdit());
+    return 0;
+  }
+  if (args.size() < 3) throw UsageError("wrong number of arguments");
+  std::string verb = args[1];
+  std::string name = args[2];
+  if (what == "user" && verb == "unlock") {
+    Expect(args, 3, 3);
+    RequireName(name, kMaxUserName, "user name");
+    if (compat::KvRoot().empty()) throw std::runtime_error("KVROOT is not set");
+    if (!ClearFailures(name)) throw std::runtime_error("the failed log-ins cannot be cleared");
+    std::cout << "user " << Utf8(name) << " unlocked\n";
+    return 0;
+  }
+  // A command refused anyway is refused before the password is asked for.
+  Account hashed;
+  if (SetsPassword(args)) {
+    Settings trial = LoadForEdit();
+    Apply(trial, args, nullptr);
+    compat::SecretText password;
+    ReadPassword(password);
+    if (!SetPassword(hashed, password)) throw std::runtime_error("the password cannot be hashed (no memory or no random numbers)");
+  }
+  // Read, changed and written under the files' lock: whatever another kvuser or a log-in changed
+  // while this one waited for its password is kept.
+  SettingsLock lock;
+  if (!lock.Held()) throw std::runtime_error("the account settings cannot be locked");
+  Settings s = LoadForEdit();
+  Apply(s, args, SetsPassword(args) ? &hashed : nullptr);
   Save(s);
   return 0;
 }

@@ -1,5 +1,9 @@
 #include "Accounts.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "Kestane/RdbTypes.h"
@@ -80,6 +84,40 @@ bool WriteAccount(const std::string& file, const std::string& section, const std
          (rights == nullptr || WritePrivateProfileString(section.c_str(), "rights", rights, file.c_str()));
 }
 
+// The one lock of every change to the account and client settings (KVROOT/cfg/rtdb/accounts.lock),
+// held while it lives: each change is a read, a change and a write of the whole file, so two at
+// once, of any processes, would lose one of them. Hashes are made before it is taken.
+class AccountsLock {
+ public:
+  AccountsLock() {
+    if (compat::KvRoot().empty()) return;
+    compat::MakeDirectories(compat::KvPath("cfg\\rtdb"));
+    const std::string path = compat::ResolvePath(compat::KvPath("cfg\\rtdb\\accounts.lock"));
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~AccountsLock() {
+    if (fd_ >= 0) close(fd_);  // closing lets the lock go
+  }
+  AccountsLock(const AccountsLock&) = delete;
+  AccountsLock& operator=(const AccountsLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+bool WriteClientPasswordLocked(std::string_view user, std::string_view password) {
+  std::string file = ClientSettingsPath();
+  compat::MakeDirectories(compat::KvPath("cfg\\rtdb"));
+  compat::SecretText value(password);
+  return compat::MakePrivateFile(file) &&
+         WritePrivateProfileString(std::string(user).c_str(), "password", value.c_str(), file.c_str()) != 0;
+}
+
 // The checks every change of an account makes first.
 int CheckAccountChange(std::string_view user, std::string& error) {
   if (!IsFieldName(user)) {
@@ -127,8 +165,19 @@ int CheckAccount(std::string_view user, std::string_view password, unsigned& rig
   }
   if (renew) {
     // Accepted once with an older or cheaper hash: from now on the account has one of the policy.
+    // Written only while the account still has the hash that was checked: a password set
+    // meanwhile stays.
     std::string renewed;
-    if (compat::MakePasswordHash(password, renewed) && WriteAccount(file, section, renewed, nullptr)) {
+    bool written = compat::MakePasswordHash(password, renewed);
+    if (written) {
+      AccountsLock lock;
+      if (!lock.Held()) {
+        written = false;
+      } else if (ReadSetting(file, section, "hash") == hash) {
+        written = WriteAccount(file, section, renewed, nullptr);
+      }
+    }
+    if (written) {
       TRACE("rtdb: the password hash of user %s is renewed at the policy's cost\n", section.c_str());
     } else {
       TRACE("rtdb: the password hash of user %s cannot be renewed\n", section.c_str());
@@ -146,9 +195,13 @@ int SetAccount(std::string_view user, std::string_view password, unsigned rights
   int result = CheckAccountChange(user, error);
   if (result != RDB_OK) return result;
   std::string hash;
-  if (!compat::MakePasswordHash(password, hash) ||
-      !WriteAccount(AccountsFilePath(), std::string(user), hash, RightsText(rights).c_str())) {
-    error = "cannot write the account file (or no memory for the password hash)";
+  if (!compat::MakePasswordHash(password, hash)) {
+    error = "no memory or no random numbers for the password hash";
+    return RDB_ERR_DATABASE;
+  }
+  AccountsLock lock;
+  if (!lock.Held() || !WriteAccount(AccountsFilePath(), std::string(user), hash, RightsText(rights).c_str())) {
+    error = "cannot write the account file";
     return RDB_ERR_DATABASE;
   }
   return RDB_OK;
@@ -163,11 +216,12 @@ int SetProgramAccount(std::string_view user, unsigned rights, std::string& error
     error = "no random numbers for a new password";
     return RDB_ERR_DATABASE;
   }
-  if (!WriteAccount(AccountsFilePath(), std::string(user), hash, RightsText(rights).c_str())) {
+  AccountsLock lock;
+  if (!lock.Held() || !WriteAccount(AccountsFilePath(), std::string(user), hash, RightsText(rights).c_str())) {
     error = "cannot write the account file";
     return RDB_ERR_DATABASE;
   }
-  if (!WriteClientPassword(user, secret)) {
+  if (!WriteClientPasswordLocked(user, secret)) {
     error = "cannot write the client settings";
     return RDB_ERR_DATABASE;
   }
@@ -190,11 +244,8 @@ bool ReadClientPassword(std::string_view user, std::string& password) {
 
 bool WriteClientPassword(std::string_view user, std::string_view password) {
   if (!IsFieldName(user) || compat::KvRoot().empty()) return false;
-  std::string file = ClientSettingsPath();
-  compat::MakeDirectories(compat::KvPath("cfg\\rtdb"));
-  compat::SecretText value(password);
-  return compat::MakePrivateFile(file) &&
-         WritePrivateProfileString(std::string(user).c_str(), "password", value.c_str(), file.c_str()) != 0;
+  AccountsLock lock;
+  return lock.Held() && WriteClientPasswordLocked(user, password);
 }
 
 }  // namespace kestane

@@ -12,6 +12,7 @@
 #include "ValueCodec.h"
 #include "compat/diag.h"
 #include "compat/gbk.h"
+#include "compat/own_files.h"
 #include "compat/paths.h"
 
 namespace kestane {
@@ -45,12 +46,10 @@ Database::~Database() {
 
 std::shared_ptr<Database> Database::Open(const std::string& path, bool writable, int& result, std::string& error) {
   result = RDB_ERR_DATABASE;
-  std::string osPath = compat::ResolvePath(path);
-  int fd = open(osPath.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot open the database file";
-    return nullptr;
-  }
+  // Only a file of the system's user that nobody else may write, in a folder nobody else may
+  // write: another user's file put in its place would feed every program its values.
+  int fd = compat::OpenOwnFile(compat::ResolvePath(path), writable ? O_RDWR : O_RDONLY, 0, &error);
+  if (fd < 0) return nullptr;
   std::shared_ptr<Database> db = Map(fd, writable, error);
   // Held as long as the mapping: `rtdb check --repair` touches nothing while a process has it.
   if (db && !db->locks_->Attach()) {
@@ -262,9 +261,11 @@ int Database::Create(const std::string& path, const std::vector<TableDef>& defs,
   // Written beside the final name and renamed over it, so an open never sees half a file.
   std::string osPath = compat::ResolvePath(path);
   std::string tempPath = osPath + ".new" + std::to_string(getpid());
-  int fd = open(tempPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
+  // Made afresh (a leftover of a process that died is replaced), in a folder nobody else may write.
+  unlink(tempPath.c_str());
+  int fd = compat::OpenOwnFile(tempPath, O_RDWR | O_CREAT | O_EXCL, 0640, &error);
   if (fd < 0) {
-    error = "cannot create the database file";
+    error = "cannot create the database file: " + error;
     return RDB_ERR_DATABASE;
   }
   bool ok = ftruncate(fd, static_cast<off_t>(end)) == 0 &&
@@ -531,12 +532,8 @@ std::vector<std::string> Database::UnfinishedWrites() const {
 }
 
 int Database::Repair(const std::string& path, std::vector<std::string>& lines, std::string& error) {
-  std::string osPath = compat::ResolvePath(path);
-  int fd = open(osPath.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot open the database file";
-    return RDB_ERR_DATABASE;
-  }
+  int fd = compat::OpenOwnFile(compat::ResolvePath(path), O_RDWR, 0, &error);
+  if (fd < 0) return RDB_ERR_DATABASE;
   if (!NoProcessAttached(fd)) {
     close(fd);
     error = "programs have the database open: stop them first";

@@ -15,6 +15,7 @@
 #include "Paths.h"
 #include "compat/diag.h"
 #include "compat/gbk.h"
+#include "compat/own_files.h"
 #include "compat/paths.h"
 
 namespace kestane {
@@ -34,13 +35,18 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 
 }  // namespace
 
-// Serialises creation and replacement of the database between processes.
+// Serialises creation and replacement of the database between processes. The lock file is kept
+// as the database file is: another user's file there could hold the lock for ever.
 class CreationLock {
  public:
   CreationLock() {
     compat::MakeDirectories(DataFolderPath());
-    fd_ = open(compat::ResolvePath(LockFilePath()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
-    if (fd_ >= 0) flock(fd_, LOCK_EX);
+    fd_ = compat::OpenOwnFile(compat::ResolvePath(LockFilePath()), O_RDWR | O_CREAT, 0600, &why_);
+    if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+      why_ = "the lock file cannot be locked";
+      close(fd_);
+      fd_ = -1;
+    }
   }
   ~CreationLock() {
     if (fd_ >= 0) close(fd_);
@@ -48,8 +54,12 @@ class CreationLock {
   CreationLock(const CreationLock&) = delete;
   CreationLock& operator=(const CreationLock&) = delete;
 
+  bool Held() const { return fd_ >= 0; }
+  const std::string& Why() const { return why_; }
+
  private:
   int fd_ = -1;
+  std::string why_;
 };
 
 int CreateFromConfiguration(bool replace, std::string& error) {
@@ -58,6 +68,10 @@ int CreateFromConfiguration(bool replace, std::string& error) {
     return RDB_ERR_DATABASE;
   }
   CreationLock lock;
+  if (!lock.Held()) {
+    error = lock.Why();
+    return RDB_ERR_DATABASE;
+  }
   if (!replace && compat::FileExists(DatabaseFilePath())) return RDB_OK;
   std::vector<TableDef> tables;
   if (!LoadSchema(SchemaFolderPath(), tables, error)) {

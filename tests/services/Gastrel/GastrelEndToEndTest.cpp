@@ -199,6 +199,8 @@ TEST(GastrelEndToEnd, AFolderOfNamedObjectsAnotherUserMadeStopsTheFrontEndWithTh
   const std::string log = root.ReadFile("log/Gastrel.log");
   EXPECT_NE(log.find(folder + " is refused: it belongs to nobody (uid "), std::string::npos) << log;
   EXPECT_NE(log.find(u8"无法创建列车数据缓冲区或设点缓冲区, 前置机退出"), std::string::npos) << log;
+  // The real-time database is read only from a data folder nobody else may write: closed again.
+  ASSERT_EQ(chmod(root.Join("data").c_str(), 0755), 0);
   EXPECT_EQ(StrangerRoot::VirtualValue("VP0003"), 0);
 }
 

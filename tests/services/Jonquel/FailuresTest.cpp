@@ -5,6 +5,7 @@
 // logged without the password.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -185,6 +186,56 @@ TEST_F(JonquelFailures, AHashBelowThePolicyIsRenewedAtTheNextGoodLogInOnly) {
   EXPECT_EQ(renewed, StoredHashOf("李四")) << "renewed once";
 }
 
+// Whether a process waits for the flock of the file at path (a "->" line of /proc/locks for its inode).
+bool SomeoneWaitsForLock(const std::string& path) {
+  struct stat info {};
+  std::string locks;
+  if (stat(path.c_str(), &info) != 0 || !compat::ReadWholeFile("/proc/locks", locks)) return false;
+  const std::string inode = ":" + std::to_string(static_cast<unsigned long long>(info.st_ino)) + " ";
+  size_t pos = 0;
+  while (pos < locks.size()) {
+    size_t end = locks.find('\n', pos);
+    if (end == std::string::npos) end = locks.size();
+    const std::string line = locks.substr(pos, end - pos);
+    if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos) return true;
+    pos = end + 1;
+  }
+  return false;
+}
+
+TEST_F(JonquelFailures, ARenewalLeavesAPasswordChangedMeanwhileStanding) {
+  jonquel::Settings settings;
+  std::string error;
+  ASSERT_TRUE(jonquel::LoadSettings(settings, error)) << error;
+  settings.FindAccount("李四")->hash = kCheapHashOfLiSi;
+  ASSERT_TRUE(jonquel::SaveSettings(settings, error)) << error;
+
+  // 李四 logs in on another program with the cheap hash, whose renewal then waits for the change
+  // an administrator is making of the same files.
+  std::unique_ptr<TestProcess> peer;
+  {
+    jonquel::SettingsLock change;
+    ASSERT_TRUE(change.Held());
+    setenv("JONQUEL_PEER_PASSWORD", PasswordOf("李四"), 1);
+    peer = std::make_unique<TestProcess>(std::vector<std::string>{ProgramPath("jonquel_peer"), "work", Utf8("李四")});
+    unsetenv("JONQUEL_PEER_PASSWORD");
+    ASSERT_TRUE(WaitUntil([&] { return SomeoneWaitsForLock(root_->Join("cfg/rbac/settings.lock")); }))
+        << "the renewal waits for the change";
+    // The change: 李四's password, after a leak.
+    ASSERT_TRUE(jonquel::LoadSettings(settings, error)) << error;
+    ASSERT_TRUE(jonquel::SetPassword(*settings.FindAccount("李四"), "ls-New2"));
+    ASSERT_TRUE(jonquel::SaveSettings(settings, error)) << error;
+  }
+  std::string line;
+  ASSERT_TRUE(peer->ReadLine(&line, 60000));
+  EXPECT_EQ(0u, line.find(std::to_string(static_cast<int>(LoginResult::kAccepted)) + " ")) << line;
+  EXPECT_EQ(0, peer->WaitExit());
+
+  EXPECT_EQ(settings.FindAccount("李四")->hash, StoredHashOf("李四")) << "the change stands";
+  EXPECT_EQ(LoginResult::kRefused, jonquel::CheckPassword("李四", PasswordOf("李四")));
+  EXPECT_EQ(LoginResult::kAccepted, jonquel::CheckPassword("李四", "ls-New2"));
+}
+
 TEST_F(JonquelFailures, ARefusalCostsTheSameWorkWhateverTheNameInAFreshProcess) {
   const std::string policy = std::to_string(compat::kPolicyMemoryKiB * compat::kPolicyPasses);
   // 张三's hash as the tool makes it, of the policy's cost.
@@ -255,12 +306,15 @@ TEST_F(JonquelFailures, TheStoreStaysBoundedUnderManyNamesLockedOut) {
   const size_t flood = jonquel::kMaxFailureRecords + 50;
   for (size_t i = 0; i < flood; ++i) {
     compat::AdvanceWallClock(1);
-    ASSERT_EQ(jonquel::AttemptGate::kChecked, jonquel::BeginAttempt("u" + std::to_string(i), Now(), forever).gate);
+    // A full store of lock-outs forgets none of them: further names are refused unchecked instead.
+    const jonquel::AttemptGate expected =
+        i < jonquel::kMaxFailureRecords ? jonquel::AttemptGate::kChecked : jonquel::AttemptGate::kStoreFull;
+    ASSERT_EQ(expected, jonquel::BeginAttempt("u" + std::to_string(i), Now(), forever).gate) << i;
   }
   std::vector<std::string> names = StoredNames();
   EXPECT_EQ(jonquel::kMaxFailureRecords, names.size());
-  EXPECT_EQ(0, std::count(names.begin(), names.end(), "u0")) << "the oldest go first";
-  EXPECT_EQ(jonquel::kLockedForever, jonquel::ReadFailureRecord("u" + std::to_string(flood - 1)).lockedUntilMs);
+  EXPECT_EQ(jonquel::kLockedForever, jonquel::ReadFailureRecord("u0").lockedUntilMs) << "the oldest lock-out stays";
+  EXPECT_EQ(0, std::count(names.begin(), names.end(), "u" + std::to_string(flood - 1)));
 
   // A lock-out that has run out is dropped at the next change, however small the store.
   ASSERT_TRUE(std::filesystem::remove(root_->Join("cfg/rbac/failures")));
@@ -274,6 +328,43 @@ TEST_F(JonquelFailures, TheStoreStaysBoundedUnderManyNamesLockedOut) {
   names = StoredNames();
   EXPECT_EQ(0, std::count(names.begin(), names.end(), "甲"));
   EXPECT_EQ(2u, names.size());
+}
+
+TEST_F(JonquelFailures, ANameOneShortOfTheLockOutStaysSoWhateverOtherNamesFail) {
+  // 李四 fails nine times: one more locks the name out.
+  for (int i = 0; i < 9; ++i) {
+    WaitOutBackOff("李四");
+    ASSERT_EQ(LoginResult::kRefused, jonquel::CheckPassword("李四", "ls-Wrong"));
+  }
+  ASSERT_EQ(9, jonquel::ReadFailureRecord("李四").failures);
+  // Then as many other names as the store holds fail once each.
+  compat::AdvanceWallClock(1000);
+  for (size_t i = 0; i < jonquel::kMaxFailureRecords; ++i) {
+    jonquel::CheckPassword("n" + std::to_string(i), "wrong");
+  }
+  EXPECT_EQ(9, jonquel::ReadFailureRecord("李四").failures) << "still one short";
+  EXPECT_EQ(jonquel::kMaxFailureRecords, StoredNames().size());
+
+  // A name the full store does not hold is told to try again later, right password or not, and
+  // nothing about it is counted or forgotten.
+  compat::SetTraceSink(&CaptureTrace);
+  EXPECT_EQ(LoginResult::kTooSoon, jonquel::CheckPassword("张三", PasswordOf("张三")));
+  compat::SetTraceSink(nullptr);
+  EXPECT_NE(std::string::npos, traced.find("password confirmation refused for user " + Utf8("张三") +
+                                            ": the failed log-ins of 1000 other names are still counted"))
+      << traced;
+  EXPECT_EQ(0, jonquel::ReadFailureRecord("张三").failures);
+  EXPECT_EQ(9, jonquel::ReadFailureRecord("李四").failures);
+
+  // The tenth failure locks 李四 out, and the right password no longer helps.
+  WaitOutBackOff("李四");
+  EXPECT_EQ(LoginResult::kRefused, jonquel::CheckPassword("李四", "ls-Wrong"));
+  EXPECT_EQ(LoginResult::kLockedOut, jonquel::CheckPassword("李四", PasswordOf("李四")));
+
+  // Control: once the other names' failures are older than the lock-out time, they make room.
+  compat::AdvanceWallClock(15 * 60000LL);
+  EXPECT_EQ(LoginResult::kAccepted, jonquel::CheckPassword("张三", PasswordOf("张三")));
+  EXPECT_LE(StoredNames().size(), jonquel::kMaxFailureRecords);
 }
 
 TEST_F(JonquelFailures, NoAccountTakesAnEmptyPassword) {

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "Accounts.h"
 #include "KestaneFixture.h"
@@ -169,6 +171,36 @@ TEST_F(KestaneAccounts, TheAccountFileIsKeptPrivate) {
   ASSERT_EQ(RDB_OK, kestane::SetProgramAccount("prog", kestane::kRightRead, message)) << message;
   EXPECT_EQ(0600u, ModeOf(ini));
   EXPECT_EQ(0600u, ModeOf(root_.Join("cfg/rtdb/client.ini")));
+}
+
+TEST_F(KestaneAccounts, AccountsSetAtTheSameMomentAreAllKept) {
+  // Four administrators set accounts at once: each change is made on the file as it is then.
+  constexpr int kSetters = 4, kEach = 12;
+  std::vector<std::thread> setters;
+  for (int t = 0; t < kSetters; ++t) {
+    setters.emplace_back([t] {
+      for (int i = 0; i < kEach; ++i) {
+        std::string message;
+        const std::string user = "op" + std::to_string(t) + "_" + std::to_string(i);
+        EXPECT_EQ(RDB_OK, kestane::SetProgramAccount(user, kestane::kRightRead, message)) << message;
+      }
+    });
+  }
+  for (std::thread& setter : setters) setter.join();
+  for (int t = 0; t < kSetters; ++t) {
+    for (int i = 0; i < kEach; ++i) {
+      const std::string user = "op" + std::to_string(t) + "_" + std::to_string(i);
+      SCOPED_TRACE(user);
+      EXPECT_TRUE(kestane::HasAccount(user));
+      std::string password;
+      ASSERT_TRUE(kestane::ReadClientPassword(user, password));
+      unsigned rights = 0;
+      EXPECT_EQ(RDB_OK, kestane::CheckAccount(user, password, rights));
+    }
+  }
+  // Control: the accounts made before are kept too.
+  unsigned rights = 0;
+  EXPECT_EQ(RDB_OK, kestane::CheckAccount("sa", kWriterPassword, rights));
 }
 
 TEST_F(KestaneAccounts, AFailedLogInIsLoggedWithoutThePassword) {

@@ -42,6 +42,9 @@ struct FailureRecord {
 constexpr long long kLockedForever = -1;
 constexpr std::size_t kMaxFailureRecords = 1000;
 
+// How long after its last failure a name's record is kept whatever else fails.
+long long FailureMemoryMs(const LoginPolicy& policy);
+
 // The wall clock now, in milliseconds since 1970.
 long long FailureClockMs();
 
@@ -53,6 +56,8 @@ enum class AttemptGate {
   kChecked,    // counted as a failure: check the password, and clear the count if it is right
   kTooSoon,    // the name waits after its last failure: refused unchecked, not counted
   kLockedOut,  // refused unchecked until the lock-out is lifted
+  kStoreFull,  // a name the store does not hold, while every record it holds still counts:
+               // refused unchecked, not counted, until a record ages out
 };
 struct Attempt {
   AttemptGate gate = AttemptGate::kChecked;

@@ -21,7 +21,8 @@ enum class LoginResult {
   kNobodyLoggedIn,
   kLocked,
   kUnavailable,     // the workstation's record cannot be written
-  kTooSoon,         // the name failed a moment ago: not checked, try again after the back-off
+  kTooSoon,         // the name failed a moment ago, or the failure store has no room for a new name
+                    // (Failures.h): not checked, try again later
   kLockedOut,       // too many failures in a row: refused, right password or not, until lifted
 };
 

@@ -98,7 +98,25 @@ std::string AccountsFilePath();
 // Reads both files and checks them; false with a message naming the file and the check.
 bool LoadSettings(Settings& settings, std::string& error);
 // Writes both files, each atomically and with mode 0600. A failure leaves the old files intact.
+// A change is written under SettingsLock, on the files as read while it is held.
 bool SaveSettings(const Settings& settings, std::string& error);
+
+// The one lock of every change to the two files (KVROOT/cfg/rbac/settings.lock), held while it
+// lives, waiting for another process's change to end. A change reads the files once it holds the
+// lock, changes them and writes them before it lets go, so that nothing another process (kvuser,
+// a log-in renewing a hash) changed meanwhile is written over with an older copy. Whatever takes
+// long (asking for a password, hashing it) is done before the lock is taken.
+class SettingsLock {
+ public:
+  SettingsLock();
+  ~SettingsLock();
+  SettingsLock(const SettingsLock&) = delete;
+  SettingsLock& operator=(const SettingsLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 
 // Sets the account's password as a memory-hard hash of the policy's cost with a fresh salt. False for an empty
 // password, and when the system has no memory or no random bytes for it.
