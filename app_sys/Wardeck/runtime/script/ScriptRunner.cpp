@@ -336,7 +336,9 @@ std::vector<CScriptRunner::Cleaned> CScriptRunner::EnforceShares(bool afterRun, 
     std::vector<Cleaned> over;
     const size_t share = ShareBytes();
     for (const auto& entry : m_accounts) {
-      if (entry.second->runs == 0 && entry.second->bytes > share) over.push_back({entry.first, entry.second->bytes});
+      if (entry.second->runs == 0 && entry.second->bytes > share) {
+        over.push_back({entry.first, entry.second->bytes, share});
+      }
     }
     return over;
   };
@@ -346,14 +348,15 @@ std::vector<CScriptRunner::Cleaned> CScriptRunner::EnforceShares(bool afterRun, 
   cleaned = overShare();
   if (cleaned.empty() && afterRun && ranMetCap) {
     auto found = m_accounts.find(ran);
-    if (found != m_accounts.end() && found->second->runs == 0) cleaned.push_back({ran, found->second->bytes});
+    if (found != m_accounts.end() && found->second->runs == 0) {
+      cleaned.push_back({ran, found->second->bytes, ShareBytes()});
+    }
   }
-  const size_t share = ShareBytes();
   for (const Cleaned& window : cleaned) {
     if (!(afterRun && window.window == ran)) {
       kprintf(kLogModule, 0, 2, "显示画面 [%s] 的脚本占用内存%uKiB, 超过其份额%uKiB, 其全局变量已清空",
               wardeck::script::WindowName(window.window), static_cast<unsigned>(window.bytes >> 10),
-              static_cast<unsigned>(share >> 10));
+              static_cast<unsigned>(window.share >> 10));
     }
     ForgetWindow(window.window);
   }
@@ -436,6 +439,13 @@ int CScriptRunner::RunLocked(const char* text, CGWnd* window, const wardeck::scr
   AccountOf(window);
   EnforceShares(false, window, false);
   MemoryAccount* account = AccountOf(window);
+  // Garbage is nobody's to keep, and Lua does not collect when an allocation fails: once the state
+  // is more than half full, a window whose share is not free for it gets a collection first.
+  const size_t share = ShareBytes();
+  const size_t wanted = share > account->bytes ? share - account->bytes : 0;
+  const size_t used = m_memory.used.load();
+  const size_t cap = m_memory.cap.load();
+  if (used > cap / 2 && (cap < used || cap - used < wanted)) CollectGarbage();
   ++account->runs;
   MemoryAccount* enclosingCharge = m_memory.charged;
   m_memory.charged = account;
@@ -475,7 +485,7 @@ int CScriptRunner::RunLocked(const char* text, CGWnd* window, const wardeck::scr
   }
   if (selfCleaned && !(capHit && failed)) {
     kprintf(kLogModule, 0, 2, "显示脚本占用内存%uKiB, 超过其份额%uKiB, 被拒绝, 其全局变量已清空 [%s] [%s]",
-            static_cast<unsigned>(self->bytes >> 10), static_cast<unsigned>(ShareBytes() >> 10), display,
+            static_cast<unsigned>(self->bytes >> 10), static_cast<unsigned>(self->share >> 10), display,
             name.c_str());
   }
   return 1;

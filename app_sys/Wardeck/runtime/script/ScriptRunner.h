@@ -184,6 +184,7 @@ class CScriptRunner {
   struct Cleaned {
     CGWnd* window;
     size_t bytes;
+    size_t share;  // the share it held more than
   };
   static void* CappedAlloc(void* budget, void* block, size_t oldSize, size_t newSize);
   // Deletes a closed account once nothing is charged to it and no run of it is in progress.
