@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 extern "C" {
 #include <lauxlib.h>
@@ -304,12 +305,12 @@ void CScriptRunner::ReleaseIfDone(MemoryAccount* account) {
 }
 
 CScriptRunner::MemoryAccount* CScriptRunner::AccountOf(CGWnd* window) {
-  MemoryAccount*& account = m_accounts[window];
-  if (account == nullptr) {
-    account = new MemoryAccount;
-    account->window = window;
-  }
-  return account;
+  auto found = m_accounts.find(window);
+  if (found != m_accounts.end()) return found->second;
+  auto account = std::make_unique<MemoryAccount>();
+  account->window = window;
+  m_accounts.emplace(window, account.get());
+  return account.release();
 }
 
 void CScriptRunner::ForgetWindow(CGWnd* window) {

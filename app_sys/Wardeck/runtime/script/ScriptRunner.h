@@ -6,6 +6,21 @@
 // the state lock. While the user-interface thread waits here it keeps answering messages sent to
 // its windows from other threads, so a worker script that calls into a window never meets it
 // waiting for that script.
+//
+// Memory: one state serves every window of the view, and one window's scripts must not starve
+// the others'. Each block the state allocates carries the account it is charged to: the window
+// whose run allocated it (the library, the runner's own steps and script files go to a shared
+// account), and its free is credited back to that account, whichever run frees it. Every window
+// whose scripts have run holds an equal share of the cap: the cap less what the library took at
+// start, divided by the number of such windows still open. Before and after every run each
+// window's account is held against its share; one that is over it (after a full collection, which
+// takes out its garbage) is refused: its environment is dropped (its globals start afresh), a line
+// naming its display goes to the log, and a run of it that ended so returns 1. The cap itself
+// still bounds every run as a whole; a run that meets it fails, and when then no window is over
+// its share the window whose run met the cap is the one cleaned, as it asked for more than all.
+// A window whose run is in progress (waiting in a box) is held against its share when that run ends.
+// Lua 5.1 does not collect when an allocation fails, so garbage could still stand in a window's
+// way: once the state is more than half full, a run whose window's share is not free collects first.
 #pragma once
 
 #include <atomic>
@@ -62,18 +77,6 @@ class PumpingLock {
 };
 }  // namespace wardeck::script
 
-// Memory: one state serves every window of the view, and one window's scripts must not starve
-// the others'. Each block the state allocates carries the account it is charged to: the window
-// whose run allocated it (the library, the runner's own steps and script files go to a shared
-// account), and its free is credited back to that account, whichever run frees it. Every window
-// whose scripts have run holds an equal share of the cap: the cap less what the library took at
-// start, divided by the number of such windows still open. Before and after every run each
-// window's account is held against its share; one that is over it (after a full collection, which
-// takes out its garbage) is refused: its environment is dropped (its globals start afresh), a line
-// naming its display goes to the log, and a run of it that ended so returns 1. The cap itself
-// still bounds every run as a whole; a run that meets it fails, and when then no window is over
-// its share the window whose run met the cap is the one cleaned, as it asked for more than all.
-// A window whose run is in progress (waiting in a box) is held against its share when that run ends.
 class CScriptRunner {
  public:
   // Opens the Lua state (the sandboxed standard libraries, the display library, table dac) and
@@ -90,14 +93,15 @@ class CScriptRunner {
 
   // Runs text for window now, or queues it when queued is true or the text holds "--async"
   // anywhere. Now: 0 for an empty text or a clean run, 1 when it fails to compile, is a binary
-  // chunk (never run), raises an error or is stopped at the bound or the memory cap (the error
-  // goes to the log with the display's name and the script's first line); a run stopped at the
-  // bound counts as stopped even when the script caught the stop. Queued: 0 at once.
+  // chunk (never run), raises an error or is stopped at the bound or the memory cap, or leaves its
+  // window holding more than its share of the memory (the error goes to the log with the
+  // display's name and the script's first line); a run stopped at the bound counts as stopped
+  // even when the script caught the stop. Queued: 0 at once.
   // The run is an operator's action only when this thread is inside an OperatorActionScope for
   // window (ScriptLib.h) and window is still the window clicked; a request it queues carries the
   // action to the worker, where it runs as the operator's only while that still holds.
   // Every window's scripts run in the window's own environment (ScriptLibrary.h); one that holds
-  // more than its share of the memory starts afresh (above), and so does the next window at a
+  // more than its share of the memory starts afresh (see the top), and so does the next window at a
   // window's address once that window's requests were removed as it went away.
   // A run asked for while this thread answers a call of the worker's script (a box that script
   // shows) cannot have the state now: it is queued behind that script.
