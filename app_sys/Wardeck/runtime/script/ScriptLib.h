@@ -59,7 +59,8 @@ void EnsureCallWindow();
 // with an event script) or the runtime itself (load, timers, news, a request of another host).
 enum class ScriptAuthor { Operator, Runtime };
 // The author of the running script of L: the operator only when its own run was started by the
-// operator's action on its window, or queued by such a run for that window.
+// operator's action on its window, or queued by such a run for that window while it was still the
+// window clicked (ActionWindow.h).
 ScriptAuthor CurrentAuthor(lua_State* L);
 // The serial of window while it is live in the registry, 0 otherwise (never dereferences a window
 // that is not live).
