@@ -467,6 +467,8 @@ int CScriptRunner::RunLocked(const char* text, CGWnd* window, const wardeck::scr
   const bool capHit = m_memory.refused;
   m_memory.refused = enclosingRefused || capHit;
   const bool failed = frame.loadStatus != 0 || frame.runStatus != 0;
+  // A script that caught the memory error leaves what it gave up to the collector at once.
+  if (capHit && !failed) CollectGarbage();
   // Whoever holds more than a share is cleaned; only when nobody does, the window whose run met
   // the cap, as it asked for more than all there was.
   const std::vector<Cleaned> cleaned = EnforceShares(true, window, capHit && failed);

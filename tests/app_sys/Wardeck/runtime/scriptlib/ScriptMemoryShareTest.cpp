@@ -92,7 +92,8 @@ TEST_F(ScriptMemoryShareTest, AGrowingHistoryIsRefusedAtItsShareWhileTheOtherWin
   EXPECT_LE(share, 32 * kMiB);
   // A's history grows by 4 MiB a run; the run that takes it past its share is refused, and A
   // starts afresh, while B runs between every two of A's runs.
-  const std::string grow = "-- A grows\nhistory = history or {} history[#history + 1] = string.rep('a', 4 * 2^20 - 32) .. #history";
+  const std::string grow =
+      "-- A grows\nhistory = history or {} history[#history + 1] = string.rep('a', 4 * 2^20 - 32) .. #history";
   int refused = 0;
   int bCount = 1;
   for (int round = 0; round < 20; ++round) {
