@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Kestane/RdbSubScibe.h"
@@ -105,8 +106,12 @@ BEGIN_MESSAGE_MAP(CGWnd, CWnd)
   ON_UPDATE_COMMAND_UI_RANGE(32782, 32798, OnUpdateViewCommand)
 END_MESSAGE_MAP()
 
+namespace {
+std::atomic<uint64_t> g_lastWndSerial{0};
+}  // namespace
+
 CGWnd::CGWnd(int id, CWardeckView* view)
-    : m_pView(view), m_nWndId(id), m_TeacherMenu("普通右键菜单_教员", nullptr), m_GeneralMenu("普通右键菜单", nullptr) {
+    : m_pView(view), m_nWndId(id), m_nSerial(++g_lastWndSerial), m_TeacherMenu("普通右键菜单_教员", nullptr), m_GeneralMenu("普通右键菜单", nullptr) {
   m_ObjTable.SetUnitSize(static_cast<int>(sizeof(SRDB_PARAINFO)), 100);
   m_ValueCache.SetUnitSize(static_cast<int>(sizeof(STRUCT_LIVEVALUE)), 100);
 }

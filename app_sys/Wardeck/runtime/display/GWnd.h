@@ -8,6 +8,7 @@
 // else deletes it.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -89,6 +90,9 @@ class CGWnd : public CWnd {
   const char* GetDisplayName() const { return m_szDisplayName; }
   const char* GetFilePath() const { return m_szFilePath; }
   int GetWndId() const { return m_nWndId; }
+  // A number this window alone ever has in the process (from 1 up, never handed out again), so
+  // that a window later made at this one's address is never taken for it.
+  uint64_t GetSerial() const { return m_nSerial; }
   void GetWndRect(LPRECT rect) const;
   int GetMouseMode() const { return m_nMouseMode; }
   CWardeckView* GetView() const { return m_pView; }
@@ -344,6 +348,7 @@ class CGWnd : public CWnd {
   COLORREF m_crHoverText = 0;
   CWardeckView* m_pView;                   // not owned
   int m_nWndId;                            // slot + 4000
+  const uint64_t m_nSerial;
   CRect m_rcWnd{0, 0, 600, 600};           // in the parent's coordinates
   int m_nWndType = 0;                      // 0 child, 1 pop-up with own caption, 2 pop-up
   CAutoMalloc m_ObjTable;                  // SRDB_PARAINFO units

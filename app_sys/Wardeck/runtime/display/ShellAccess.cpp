@@ -67,7 +67,7 @@ void ViewRemoveDisplayWnd(CWardeckView* view, CGWnd* wnd) {
 CGraphGUI* ViewBaseGraphGUI(CWardeckView* view) { return view ? view->GetBaseGraphGUI() : nullptr; }
 
 void RunScriptQueued(CWardeckView* view, const char* text, CGWnd* wnd) {
-  if (view) view->GetScriptRunner().RunScript(text, wnd, TRUE);
+  if (view) view->GetScriptRunner().RunLoadScript(text, wnd);
 }
 void RunScriptNow(CWardeckView* view, const char* text, CGWnd* wnd) {
   if (view) view->GetScriptRunner().RunCloseScript(text, wnd);

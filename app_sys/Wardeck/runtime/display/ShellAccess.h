@@ -45,7 +45,8 @@ void ViewUnregisterPlugIns(CWardeckView* view, CGWnd* wnd);
 void ViewRemoveDisplayWnd(CWardeckView* view, CGWnd* wnd);
 CGraphGUI* ViewBaseGraphGUI(CWardeckView* view);
 
-// The view's script runner: queued for load scripts, at once for close scripts.
+// The view's script runner: queued for load scripts (never an operator's action), at once for
+// close scripts.
 void RunScriptQueued(CWardeckView* view, const char* text, CGWnd* wnd);
 void RunScriptNow(CWardeckView* view, const char* text, CGWnd* wnd);
 void RemoveScriptRequests(CWardeckView* view, CGWnd* wnd);

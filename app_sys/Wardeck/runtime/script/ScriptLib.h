@@ -3,6 +3,7 @@
 // records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "compat/wintypes.h"
+#include "script/ActionWindow.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -57,12 +59,19 @@ void EnsureCallWindow();
 // with an event script) or the runtime itself (load, timers, news, a request of another host).
 enum class ScriptAuthor { Operator, Runtime };
 // The author of the running script of L: the operator only when its own run was started by the
-// operator's action on its window, or queued by such a run for that window.
+// operator's action on its window, or queued by such a run for that window while it was still the
+// window clicked (ActionWindow.h).
 ScriptAuthor CurrentAuthor(lua_State* L);
+// The serial of window while it is live in the registry, 0 otherwise (never dereferences a window
+// that is not live).
+uint64_t LiveSerial(CGWnd* window);
+// True while window is the very window the action was taken on.
+bool ActionStillHolds(const ActionWindow& action, CGWnd* window);
 // An operator's action on a display window: the run for that window that this thread starts inside
 // the scope (now, or queued) is run for the operator, and so are the requests that run itself
-// queues for its window. No other run is, whatever its window, nor anything run or queued while
-// that run waits (pause, a box).
+// queues for its window while that window is still the one clicked. No other run is, whatever its
+// window, nor anything run or queued while that run waits (pause, a box), nor a display's load
+// script (CScriptRunner::RunLoadScript).
 class OperatorActionScope {
  public:
   explicit OperatorActionScope(CGWnd* window);
@@ -71,24 +80,28 @@ class OperatorActionScope {
   OperatorActionScope& operator=(const OperatorActionScope&) = delete;
 
  private:
-  CGWnd* previous_;
+  ActionWindow previous_;
 };
-// True when a run of window started now by the calling thread is the operator's action.
-bool OperatorActionFor(CGWnd* window);
-// True when a request for window queued now by the calling thread carries the operator's action.
-bool OperatorActionForQueued(CGWnd* window);
+// The action a run of window started now by the calling thread is run for; none (null window)
+// when it is not the operator's action.
+ActionWindow OperatorActionFor(CGWnd* window);
+// The action a request for window queued now by the calling thread carries; none when it carries
+// none.
+ActionWindow OperatorActionForQueued(CGWnd* window);
 // For the life of one run on the calling thread, or of one wait of a run: nothing started here is
-// the operator's action, and only requests queued for actionWindow carry it (none when null).
+// the operator's action, and only requests queued for the action's window, while it is still that
+// window, carry it (none for nullptr).
 class OperatorActionOfRun {
  public:
-  explicit OperatorActionOfRun(CGWnd* actionWindow);
+  explicit OperatorActionOfRun(std::nullptr_t);
+  explicit OperatorActionOfRun(const ActionWindow& action);
   ~OperatorActionOfRun();
   OperatorActionOfRun(const OperatorActionOfRun&) = delete;
   OperatorActionOfRun& operator=(const OperatorActionOfRun&) = delete;
 
  private:
-  CGWnd* pending_;
-  CGWnd* running_;
+  ActionWindow pending_;
+  ActionWindow running_;
 };
 
 // The text and outcome getctrlresult returns for a reply of the command interface: type 255 the

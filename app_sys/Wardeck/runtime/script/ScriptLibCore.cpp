@@ -250,30 +250,42 @@ bool OnFrameThread(CGWnd* window, const std::function<void()>& work, unsigned ti
 // ---- script commands ----
 
 namespace {
-// The window of the operator's action for the run this thread is about to start.
-thread_local CGWnd* t_pendingAction = nullptr;
-// The window of the run in progress on this thread when that run is the operator's action and is
-// not waiting: what it queues for that window carries the action.
-thread_local CGWnd* t_runningAction = nullptr;
+// The operator's action for the run this thread is about to start.
+thread_local ActionWindow t_pendingAction;
+// The action of the run in progress on this thread when that run is the operator's action and is
+// not waiting: what it queues for that window, while it is still that window, carries the action.
+thread_local ActionWindow t_runningAction;
 }  // namespace
 
 ScriptAuthor CurrentAuthor(lua_State* L) {
   return RunHasOperatorAction(L) ? ScriptAuthor::Operator : ScriptAuthor::Runtime;
 }
 
-OperatorActionScope::OperatorActionScope(CGWnd* window) : previous_(t_pendingAction) { t_pendingAction = window; }
-OperatorActionScope::~OperatorActionScope() { t_pendingAction = previous_; }
-
-bool OperatorActionFor(CGWnd* window) { return window != nullptr && t_pendingAction == window; }
-
-bool OperatorActionForQueued(CGWnd* window) {
-  return window != nullptr && (t_pendingAction == window || t_runningAction == window);
+bool ActionStillHolds(const ActionWindow& action, CGWnd* window) {
+  return action.window != nullptr && action.window == window && LiveSerial(window) == action.serial;
 }
 
-OperatorActionOfRun::OperatorActionOfRun(CGWnd* actionWindow)
+OperatorActionScope::OperatorActionScope(CGWnd* window) : previous_(t_pendingAction) {
+  t_pendingAction = ActionWindow{window, LiveSerial(window)};
+}
+OperatorActionScope::~OperatorActionScope() { t_pendingAction = previous_; }
+
+ActionWindow OperatorActionFor(CGWnd* window) {
+  return ActionStillHolds(t_pendingAction, window) ? t_pendingAction : ActionWindow{};
+}
+
+ActionWindow OperatorActionForQueued(CGWnd* window) {
+  if (ActionStillHolds(t_pendingAction, window)) return t_pendingAction;
+  if (ActionStillHolds(t_runningAction, window)) return t_runningAction;
+  return ActionWindow{};
+}
+
+OperatorActionOfRun::OperatorActionOfRun(std::nullptr_t) : OperatorActionOfRun(ActionWindow{}) {}
+
+OperatorActionOfRun::OperatorActionOfRun(const ActionWindow& action)
     : pending_(t_pendingAction), running_(t_runningAction) {
-  t_pendingAction = nullptr;
-  t_runningAction = actionWindow;
+  t_pendingAction = ActionWindow{};
+  t_runningAction = action;
 }
 
 OperatorActionOfRun::~OperatorActionOfRun() {

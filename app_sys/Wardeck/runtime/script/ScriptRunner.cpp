@@ -1,12 +1,15 @@
 // The per-view script runner.
 #include "script/ScriptRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 extern "C" {
 #include <lauxlib.h>
@@ -239,6 +242,7 @@ CScriptRunner::CScriptRunner() {
     m_lua = nullptr;
   }
   if (m_lua == nullptr) kprintf(kLogModule, 0, 2, "%s", "脚本环境建立失败, 本视图不运行脚本");
+  m_libraryBytes = m_memory.shared.bytes;
   m_workerEnded = false;
   m_worker = std::thread(&CScriptRunner::WorkerMain, this);
 }
@@ -248,16 +252,33 @@ CScriptRunner::~CScriptRunner() {
   LockHolder state(m_stateLock, true);
   if (m_lua != nullptr) lua_close(m_lua);
   m_lua = nullptr;
+  // Every block is freed now: what is left are the open accounts, all empty.
+  for (auto& entry : m_accounts) delete entry.second;
+  m_accounts.clear();
 }
 
 bool CScriptRunner::OnWorker() const { return wardeck::script::t_workerOf == this; }
 
+namespace {
+// What every block of the state starts with: the account it is charged to. Its size keeps the
+// block behind it aligned as the allocator's own blocks are.
+struct alignas(alignof(std::max_align_t)) BlockHeader {
+  void* owner;
+};
+}  // namespace
+
 void* CScriptRunner::CappedAlloc(void* budget, void* block, size_t oldSize, size_t newSize) {
   auto* memory = static_cast<MemoryBudget*>(budget);
+  BlockHeader* header = block != nullptr ? static_cast<BlockHeader*>(block) - 1 : nullptr;
   const size_t used = memory->used.load(std::memory_order_relaxed);
   if (newSize == 0) {
-    std::free(block);
-    memory->used.store(used - oldSize, std::memory_order_relaxed);
+    if (header != nullptr) {
+      auto* owner = static_cast<MemoryAccount*>(header->owner);
+      std::free(header);
+      memory->used.store(used - oldSize, std::memory_order_relaxed);
+      owner->bytes -= oldSize;
+      ReleaseIfDone(owner);
+    }
     return nullptr;
   }
   // Only growth is refused: Lua counts on shrinking blocks.
@@ -266,12 +287,95 @@ void* CScriptRunner::CappedAlloc(void* budget, void* block, size_t oldSize, size
     memory->refused = true;
     return nullptr;
   }
-  void* grown = std::realloc(block, newSize);
+  // A block keeps the account it was first charged to, whoever's run makes it grow.
+  auto* owner = header != nullptr ? static_cast<MemoryAccount*>(header->owner) : memory->charged;
+  void* grown = std::realloc(header, sizeof(BlockHeader) + newSize);
   if (grown == nullptr) return nullptr;
+  header = static_cast<BlockHeader*>(grown);
+  header->owner = owner;
+  owner->bytes = owner->bytes - oldSize + newSize;
   const size_t now = used - oldSize + newSize;
   memory->used.store(now, std::memory_order_relaxed);
   if (now > memory->peak.load(std::memory_order_relaxed)) memory->peak.store(now, std::memory_order_relaxed);
-  return grown;
+  return header + 1;
+}
+
+void CScriptRunner::ReleaseIfDone(MemoryAccount* account) {
+  if (!account->open && account->bytes == 0 && account->runs == 0) delete account;
+}
+
+CScriptRunner::MemoryAccount* CScriptRunner::AccountOf(CGWnd* window) {
+  auto found = m_accounts.find(window);
+  if (found != m_accounts.end()) return found->second;
+  auto account = std::make_unique<MemoryAccount>();
+  account->window = window;
+  m_accounts.emplace(window, account.get());
+  return account.release();
+}
+
+void CScriptRunner::ForgetWindow(CGWnd* window) {
+  wardeck::script::DropEnvironment(m_lua, window);
+  auto found = m_accounts.find(window);
+  if (found == m_accounts.end()) return;
+  MemoryAccount* account = found->second;
+  m_accounts.erase(found);
+  account->open = false;
+  ReleaseIfDone(account);
+}
+
+size_t CScriptRunner::ShareBytes() const {
+  const size_t cap = m_memory.cap.load();
+  const size_t room = cap > m_libraryBytes ? cap - m_libraryBytes : 0;
+  return room / std::max<size_t>(1, m_accounts.size());
+}
+
+std::vector<CScriptRunner::Cleaned> CScriptRunner::EnforceShares(bool afterRun, CGWnd* ran, bool ranMetCap) {
+  std::vector<Cleaned> cleaned;
+  // A window gone since: its account no longer counts, and its address may be another window's.
+  ForgetRemovedWindows();
+  auto overShare = [this] {
+    std::vector<Cleaned> over;
+    const size_t share = ShareBytes();
+    for (const auto& entry : m_accounts) {
+      if (entry.second->runs == 0 && entry.second->bytes > share) {
+        over.push_back({entry.first, entry.second->bytes, share});
+      }
+    }
+    return over;
+  };
+  if (overShare().empty() && !ranMetCap) return cleaned;
+  // What the accounts hold in garbage is not kept: only what is left after a collection counts.
+  CollectGarbage();
+  cleaned = overShare();
+  if (cleaned.empty() && afterRun && ranMetCap) {
+    auto found = m_accounts.find(ran);
+    if (found != m_accounts.end() && found->second->runs == 0) {
+      cleaned.push_back({ran, found->second->bytes, ShareBytes()});
+    }
+  }
+  for (const Cleaned& window : cleaned) {
+    if (!(afterRun && window.window == ran)) {
+      kprintf(kLogModule, 0, 2, "显示画面 [%s] 的脚本占用内存%uKiB, 超过其份额%uKiB, 其全局变量已清空",
+              wardeck::script::WindowName(window.window), static_cast<unsigned>(window.bytes >> 10),
+              static_cast<unsigned>(window.share >> 10));
+    }
+    ForgetWindow(window.window);
+  }
+  if (!cleaned.empty()) CollectGarbage();
+  return cleaned;
+}
+
+size_t CScriptRunner::MemoryShareBytes() {
+  LockHolder state(m_stateLock, !OnWorker());
+  return state.held() ? ShareBytes() : 0;
+}
+
+size_t CScriptRunner::WindowMemoryBytes(CGWnd* window) {
+  LockHolder state(m_stateLock, !OnWorker());
+  if (!state.held() || m_lua == nullptr) return 0;
+  CollectGarbage();
+  auto found = m_accounts.find(window);
+  return found == m_accounts.end() ? 0 : found->second->bytes;
 }
 
 void CScriptRunner::CollectGarbage() {
@@ -289,7 +393,7 @@ void CScriptRunner::ForgetRemovedWindows() {
     std::lock_guard<std::mutex> lock(m_queueMutex);
     removed.swap(m_removedWindows);
   }
-  for (CGWnd* window : removed) wardeck::script::DropEnvironment(m_lua, window);
+  for (CGWnd* window : removed) ForgetWindow(window);
 }
 
 int CScriptRunner::RunScript(const char* text, CGWnd* window, BOOL queued) {
@@ -303,31 +407,50 @@ int CScriptRunner::RunScript(const char* text, CGWnd* window, BOOL queued) {
 
 int CScriptRunner::RunCloseScript(const char* text, CGWnd* window) { return RunNow(text, window); }
 
+void CScriptRunner::RunLoadScript(const char* text, CGWnd* window) {
+  Queue(text != nullptr ? text : "", window, wardeck::script::ActionWindow{});
+}
+
 int CScriptRunner::RunNow(const char* text, CGWnd* window) {
   if (text == nullptr || *text == '\0') return 0;
-  const bool operatorAction = wardeck::script::OperatorActionFor(window);
+  const wardeck::script::ActionWindow action = wardeck::script::OperatorActionFor(window);
   try {
     LockHolder state(m_stateLock, !OnWorker());
     if (!state.held()) {
       // The worker's script holds the state and waits for this thread: run after it.
       kprintf(kLogModule, 0, 1, "显示脚本 [%s] 等工作线程的脚本结束后运行", wardeck::script::WindowName(window));
-      Queue(text, window, operatorAction);
+      Queue(text, window, action);
       return 0;
     }
-    return RunLocked(text, window, operatorAction);
+    return RunLocked(text, window, action);
   } catch (const std::exception& e) {
     kprintf(kLogModule, 0, 2, "显示脚本运行失败: %s", e.what());
   }
   return 1;
 }
 
-int CScriptRunner::RunLocked(const char* text, CGWnd* window, bool operatorAction) {
+int CScriptRunner::RunLocked(const char* text, CGWnd* window, const wardeck::script::ActionWindow& action) {
   if (text == nullptr || *text == '\0') return 0;
   if (m_lua == nullptr) return 1;
-  // Only this run is the operator's action, with what it queues for its window; nothing it
-  // starts, nor anything run while it waits (ScriptLibData.cpp, ScriptLibCommands.cpp).
-  wardeck::script::OperatorActionOfRun action(operatorAction ? window : nullptr);
-  ForgetRemovedWindows();
+  // Only this run is the operator's action, with what it queues for its window while that is
+  // still the window clicked; nothing it starts, nor anything run while it waits
+  // (ScriptLibData.cpp, ScriptLibCommands.cpp).
+  wardeck::script::OperatorActionOfRun actionOfRun(action);
+  // A window that came in shrinks every share: who is over it now is cleaned before this run.
+  AccountOf(window);
+  EnforceShares(false, window, false);
+  MemoryAccount* account = AccountOf(window);
+  // Garbage is nobody's to keep, and Lua does not collect when an allocation fails: once the state
+  // is more than half full, a window whose share is not free for it gets a collection first.
+  const size_t share = ShareBytes();
+  const size_t wanted = share > account->bytes ? share - account->bytes : 0;
+  const size_t used = m_memory.used.load();
+  const size_t cap = m_memory.cap.load();
+  if (used > cap / 2 && (cap < used || cap - used < wanted)) CollectGarbage();
+  ++account->runs;
+  MemoryAccount* enclosingCharge = m_memory.charged;
+  m_memory.charged = account;
+  const bool enclosingRefused = m_memory.refused;
   m_memory.refused = false;
   wardeck::script::SetCompileCap(m_lua, m_compileCap);
   RunFrame frame{};
@@ -336,23 +459,37 @@ int CScriptRunner::RunLocked(const char* text, CGWnd* window, bool operatorActio
   frame.chunkName = text;  // as luaL_loadstring names it
   frame.window = window;
   frame.setWindow = true;
-  frame.operatorAction = operatorAction;
+  frame.operatorAction = static_cast<bool>(action);
   RunFrameGuarded(m_lua, &frame, m_busyLimitMs);
+  m_memory.charged = enclosingCharge;
+  --account->runs;
+  ReleaseIfDone(account);  // closed meanwhile (its window went): nothing refers to it after this
   const bool capHit = m_memory.refused;
+  m_memory.refused = enclosingRefused || capHit;
   const bool failed = frame.loadStatus != 0 || frame.runStatus != 0;
-  // What the script held in its window's globals at the cap would starve every later script.
-  if (capHit && failed) wardeck::script::DropEnvironment(m_lua, window);
-  if (capHit) CollectGarbage();
-  if (!failed) return 0;
+  // A script that caught the memory error leaves what it gave up to the collector at once.
+  if (capHit && !failed) CollectGarbage();
+  // Whoever holds more than a share is cleaned; only when nobody does, the window whose run met
+  // the cap, as it asked for more than all there was.
+  const std::vector<Cleaned> cleaned = EnforceShares(true, window, capHit && failed);
+  const auto self = std::find_if(cleaned.begin(), cleaned.end(), [&](const Cleaned& c) { return c.window == window; });
+  const bool selfCleaned = self != cleaned.end();
+  if (!failed && !selfCleaned) return 0;
   const char* display = wardeck::script::WindowName(window);
   const std::string name = ScriptName(text);
   if (frame.stopped) {
     kprintf(kLogModule, 0, 2, "显示脚本超过运行限时被停止 [%s] [%s]: %s", display, name.c_str(), frame.message);
-  } else if (capHit) {
-    kprintf(kLogModule, 0, 2, "显示脚本超过内存上限%uMiB被停止, 其全局变量已清空 [%s] [%s]: %s",
+  } else if (capHit && failed) {
+    kprintf(kLogModule, 0, 2, selfCleaned ? "显示脚本超过内存上限%uMiB被停止, 其全局变量已清空 [%s] [%s]: %s"
+                                          : "显示脚本超过内存上限%uMiB被停止 [%s] [%s]: %s",
             static_cast<unsigned>(m_memory.cap.load() >> 20), display, name.c_str(), frame.message);
-  } else {
+  } else if (failed) {
     kprintf(kLogModule, 0, 2, "显示脚本出错 [%s] [%s]: %s", display, name.c_str(), frame.message);
+  }
+  if (selfCleaned && !(capHit && failed)) {
+    kprintf(kLogModule, 0, 2, "显示脚本占用内存%uKiB, 超过其份额%uKiB, 被拒绝, 其全局变量已清空 [%s] [%s]",
+            static_cast<unsigned>(self->bytes >> 10), static_cast<unsigned>(self->share >> 10), display,
+            name.c_str());
   }
   return 1;
 }
@@ -391,6 +528,10 @@ int CScriptRunner::RunScriptFileForResult(const char* name, int* result) {
     if (m_lua == nullptr) return kScriptFileRunError;
     wardeck::script::OperatorActionOfRun none(nullptr);
     ForgetRemovedWindows();
+    // A script file belongs to no window: its memory is the shared account's, garbage after it.
+    MemoryAccount* enclosingCharge = m_memory.charged;
+    m_memory.charged = &m_memory.shared;
+    const bool enclosingRefused = m_memory.refused;
     m_memory.refused = false;
     wardeck::script::SetCompileCap(m_lua, m_compileCap);
     wardeck::script::SetScriptResult(m_lua, kResultNotSet);
@@ -400,10 +541,12 @@ int CScriptRunner::RunScriptFileForResult(const char* name, int* result) {
     frame.chunkName = chunkName.c_str();
     frame.setWindow = false;
     RunFrameGuarded(m_lua, &frame, m_busyLimitMs);
+    m_memory.charged = enclosingCharge;
     const int value = wardeck::script::GetScriptResult(m_lua);
     // The next run of a display script must not see this run's marker.
     wardeck::script::SetScriptResult(m_lua, kNoScriptResult);
     if (m_memory.refused) CollectGarbage();
+    m_memory.refused = enclosingRefused || m_memory.refused;
     if (frame.loadStatus != 0 || frame.runStatus != 0) {
       kprintf(kLogModule, 0, 2, frame.stopped ? "联锁脚本超过运行限时被停止 [%s]: %s" : "联锁脚本出错 [%s]: %s", name,
               frame.message);
@@ -418,11 +561,11 @@ int CScriptRunner::RunScriptFileForResult(const char* name, int* result) {
   return kScriptFileRunError;
 }
 
-void CScriptRunner::Queue(const char* text, CGWnd* window, bool operatorAction) {
+void CScriptRunner::Queue(const char* text, CGWnd* window, const wardeck::script::ActionWindow& action) {
   {
     std::lock_guard<std::mutex> lock(m_queueMutex);
     if (m_stop) return;
-    m_queue.push_back(Request{text, window, operatorAction});
+    m_queue.push_back(Request{text, window, action});
   }
   m_queueChanged.notify_all();
 }
@@ -521,8 +664,10 @@ void CScriptRunner::WorkerMain() {
         }
         if (!cancelled) {
           try {
-            // A request queued for an operator action runs for that operator.
-            RunLocked(request.text.c_str(), request.window, request.operatorAction);
+            // A request queued for an operator action runs for that operator, while its window is
+            // still the window clicked.
+            const bool holds = wardeck::script::ActionStillHolds(request.action, request.window);
+            RunLocked(request.text.c_str(), request.window, holds ? request.action : wardeck::script::ActionWindow{});
           } catch (const std::exception& e) {
             kprintf(kLogModule, 0, 2, "显示脚本运行失败: %s", e.what());
           }

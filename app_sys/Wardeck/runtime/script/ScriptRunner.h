@@ -6,6 +6,21 @@
 // the state lock. While the user-interface thread waits here it keeps answering messages sent to
 // its windows from other threads, so a worker script that calls into a window never meets it
 // waiting for that script.
+//
+// Memory: one state serves every window of the view, and one window's scripts must not starve
+// the others'. Each block the state allocates carries the account it is charged to: the window
+// whose run allocated it (the library, the runner's own steps and script files go to a shared
+// account), and its free is credited back to that account, whichever run frees it. Every window
+// whose scripts have run holds an equal share of the cap: the cap less what the library took at
+// start, divided by the number of such windows still open. Before and after every run each
+// window's account is held against its share; one that is over it (after a full collection, which
+// takes out its garbage) is refused: its environment is dropped (its globals start afresh), a line
+// naming its display goes to the log, and a run of it that ended so returns 1. The cap itself
+// still bounds every run as a whole; a run that meets it fails, and when then no window is over
+// its share the window whose run met the cap is the one cleaned, as it asked for more than all.
+// A window whose run is in progress (waiting in a box) is held against its share when that run ends.
+// Lua 5.1 does not collect when an allocation fails, so garbage could still stand in a window's
+// way: once the state is more than half full, a run whose window's share is not free collects first.
 #pragma once
 
 #include <atomic>
@@ -15,9 +30,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "compat/wintypes.h"
+#include "script/ActionWindow.h"
 
 struct lua_State;
 class CGWnd;
@@ -33,6 +50,7 @@ constexpr int kNoScriptResult = 0;
 // Default bound of one run on the wall clock (an operator's answer to a box not counted).
 constexpr DWORD kDefaultScriptBusyLimitMs = 10000;
 // Default cap of the memory of one runner's Lua state, in MiB, and the least one that is taken.
+// Every window whose scripts have run holds an equal share of it (see CScriptRunner).
 constexpr int kDefaultScriptMemoryCapMiB = 64;
 constexpr int kLeastScriptMemoryCapMiB = 4;
 // Default cap of the text one compile takes, in KiB, and the largest taken. Every script shipped
@@ -75,19 +93,24 @@ class CScriptRunner {
 
   // Runs text for window now, or queues it when queued is true or the text holds "--async"
   // anywhere. Now: 0 for an empty text or a clean run, 1 when it fails to compile, is a binary
-  // chunk (never run), raises an error or is stopped at the bound or the memory cap (the error
-  // goes to the log with the display's name and the script's first line); a run stopped at the
-  // bound counts as stopped even when the script caught the stop. Queued: 0 at once.
+  // chunk (never run), raises an error or is stopped at the bound or the memory cap, or leaves its
+  // window holding more than its share of the memory (the error goes to the log with the
+  // display's name and the script's first line); a run stopped at the bound counts as stopped
+  // even when the script caught the stop. Queued: 0 at once.
   // The run is an operator's action only when this thread is inside an OperatorActionScope for
-  // window (ScriptLib.h); a request it queues carries the action to the worker.
-  // Every window's scripts run in the window's own environment (ScriptLibrary.h); one whose
-  // script hits the memory cap starts afresh, and so does the next window at its address once a
-  // window's requests were removed as it went away.
+  // window (ScriptLib.h) and window is still the window clicked; a request it queues carries the
+  // action to the worker, where it runs as the operator's only while that still holds.
+  // Every window's scripts run in the window's own environment (ScriptLibrary.h); one that holds
+  // more than its share of the memory starts afresh (see the top), and so does the next window at a
+  // window's address once that window's requests were removed as it went away.
   // A run asked for while this thread answers a call of the worker's script (a box that script
   // shows) cannot have the state now: it is queued behind that script.
   int RunScript(const char* text, CGWnd* window, BOOL queued);
   // A close script: always runs now, "--async" or not, while its window can still be reached.
   int RunCloseScript(const char* text, CGWnd* window);
+  // A display's load script: always queued, and never the operator's action, whatever runs or
+  // waits on this thread (a click's script that opened the display).
+  void RunLoadScript(const char* text, CGWnd* window);
   // Runs KVROOT\data\script\<name> (text only: a binary chunk is a load error) in an
   // environment of its own, under the state lock without touching GWnd, and returns the
   // value the script passed to dac.setresult (kNoScriptResult when it passed none), or one of
@@ -116,6 +139,7 @@ class CScriptRunner {
   void SetBusyLimitMs(DWORD milliseconds);
   DWORD GetBusyLimitMs() const;
   // The cap of the state's memory in bytes; lowering it below what is in use refuses growth.
+  // Each window's share follows it.
   void SetMemoryCapBytes(size_t bytes);
   size_t GetMemoryCapBytes() const;
   // The cap of the text one compile takes, in bytes.
@@ -124,6 +148,11 @@ class CScriptRunner {
   // The state's memory in use now, and the most it held since construction.
   size_t MemoryInUseBytes() const;
   size_t PeakMemoryBytes() const;
+  // The share of the memory each window's scripts may keep now.
+  size_t MemoryShareBytes();
+  // What the scripts of window keep now (0 for a window without an environment), measured after a
+  // full collection.
+  size_t WindowMemoryBytes(CGWnd* window);
   // Calls action with the Lua state under the state lock (registration of further functions);
   // not while this thread answers a call of the worker's script, which holds the state.
   void WithState(const std::function<void(lua_State*)>& action);
@@ -136,29 +165,58 @@ class CScriptRunner {
   struct Request {
     std::string text;
     CGWnd* window = nullptr;
-    bool operatorAction = false;  // queued by a script run for an operator action
+    wardeck::script::ActionWindow action;  // the operator's action it was queued for, if any
   };
 
+  // What the scripts of one window (or the shared account) have allocated and not yet freed.
+  struct MemoryAccount {
+    CGWnd* window = nullptr;
+    size_t bytes = 0;
+    int runs = 0;      // runs of the window in progress: they charge it, so it stays
+    bool open = true;  // false once the window's environment was dropped; deleted when empty
+  };
   // What the state's allocator keeps count of; touched only under the state lock, read anywhere.
   struct MemoryBudget {
     std::atomic<size_t> cap{0};
     std::atomic<size_t> used{0};
     std::atomic<size_t> peak{0};
     bool refused = false;  // a request was refused since the flag was last cleared
+    MemoryAccount shared;  // the library, the runner's own steps, script files
+    MemoryAccount* charged = &shared;  // where blocks allocated now are charged
+  };
+  // A window cleaned for holding more than its share.
+  struct Cleaned {
+    CGWnd* window;
+    size_t bytes;
+    size_t share;  // the share it held more than
   };
   static void* CappedAlloc(void* budget, void* block, size_t oldSize, size_t newSize);
+  // Deletes a closed account once nothing is charged to it and no run of it is in progress.
+  static void ReleaseIfDone(MemoryAccount* account);
 
   void WorkerMain();
   // Forgets the environments of windows whose requests were removed as they went away.
   void ForgetRemovedWindows();
+  // Drops the environment of window and closes its account.
+  void ForgetWindow(CGWnd* window);
+  // The open account of window, made at its first run.
+  MemoryAccount* AccountOf(CGWnd* window);
+  size_t ShareBytes() const;
+  // Cleans every window (but those with a run in progress) that holds more than its share, after
+  // a full collection, and logs each; when none does and ranMetCap, the window ran, whose run met
+  // the cap. A window ran (afterRun) is not logged here: its run logs its own line.
+  std::vector<Cleaned> EnforceShares(bool afterRun, CGWnd* ran, bool ranMetCap);
   // A full collection after a run that met the cap.
   void CollectGarbage();
-  void Queue(const char* text, CGWnd* window, bool operatorAction);
+  void Queue(const char* text, CGWnd* window, const wardeck::script::ActionWindow& action);
   void DropRequests(CGWnd* window, bool all);
-  int RunLocked(const char* text, CGWnd* window, bool operatorAction);
+  int RunLocked(const char* text, CGWnd* window, const wardeck::script::ActionWindow& action);
   bool OnWorker() const;
 
   MemoryBudget m_memory;
+  // The open accounts of windows, under the state lock.
+  std::unordered_map<CGWnd*, MemoryAccount*> m_accounts;
+  size_t m_libraryBytes = 0;  // what the state held once the library was in
   lua_State* m_lua = nullptr;
   wardeck::script::PumpingLock m_batchLock;  // held by the worker for one batch
   wardeck::script::PumpingLock m_stateLock;  // held by every use of the Lua state

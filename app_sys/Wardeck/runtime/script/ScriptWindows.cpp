@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "display/GWnd.h"
+#include "script/ScriptLib.h"
 #include "script/ScriptLibrary.h"
 
 namespace wardeck::script {
@@ -16,6 +17,12 @@ const char* WindowName(CGWnd* window) {
     name[sizeof(name) - 1] = '\0';
   });
   return name;
+}
+
+uint64_t LiveSerial(CGWnd* window) {
+  uint64_t serial = 0;
+  if (window != nullptr) g_LiveWndMap.WithLive(window, [&] { serial = window->GetSerial(); });
+  return serial;
 }
 
 LRESULT SendToLiveWindow(CGWnd* window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -386,6 +386,33 @@ TEST_F(RunnerTest, TheOperatorsActionBelongsToTheRunItStartedAndWhatThatRunQueue
   EXPECT_EQ(0, runner_.RunScriptFile("author.lua", message));
 }
 
+// Hands window n's load script (argument 2) to the runner from inside a script.
+int LoadForWindow(lua_State* L) {
+  g_nestingRunner->RunLoadScript(lua_tostring(L, 2), FakeWindow(static_cast<int>(lua_tointeger(L, 1))));
+  return 0;
+}
+
+TEST_F(RunnerTest, ALoadScriptNeverCarriesTheOperatorsAction) {
+  g_nestingRunner = &runner_;
+  runner_.WithState([](lua_State* L) {
+    lua_register(L, "author", NoteAuthor);
+    lua_register(L, "load_for", LoadForWindow);
+    lua_register(L, "run_for", RunForWindow);
+  });
+  // The click's run queues a load script for its own window (a display loaded into it) beside an
+  // ordinary request: only the ordinary one runs for the operator.
+  {
+    wardeck::script::OperatorActionScope click(FakeWindow(1));
+    EXPECT_EQ(0, runner_.RunScript("note(10 + author()) load_for(1, 'note(20 + author())') "
+                                   "run_for(1, 'note(30 + author())', true)",
+                                   FakeWindow(1), FALSE));
+    // Nor does one handed over inside the scope itself.
+    runner_.RunLoadScript("note(40 + author())", FakeWindow(1));
+  }
+  ASSERT_TRUE(WaitFor([&] { return notes_.Get().size() == 4; }));
+  EXPECT_EQ((std::vector<int>{11, 20, 31, 40}), notes_.Get());
+}
+
 TEST_F(RunnerTest, TimeInTheLibrarysWaitsIsNotBusyTime) {
   runner_.SetBusyLimitMs(150);
   runner_.WithState([](lua_State* L) {

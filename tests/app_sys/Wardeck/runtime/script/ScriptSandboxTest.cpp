@@ -371,6 +371,33 @@ TEST_F(SandboxTest, TwoDisplaysDoNotSeeEachOthersChangesOfLibrariesOrGlobals) {
   EXPECT_EQ(2, notes_.Get().back());
 }
 
+// Each window's memory is what its own runs made and still hold, whichever run frees it; a
+// window that went away no longer counts towards the shares.
+TEST_F(SandboxTest, EachWindowIsChargedWithWhatItsRunsKeep) {
+  constexpr size_t kKiB = 1024;
+  CGWnd* a = FakeWindow(1);
+  CGWnd* b = FakeWindow(2);
+  ASSERT_EQ(0, runner_.RunScript("big = string.rep('x', 2^20)", a, FALSE));
+  ASSERT_EQ(0, runner_.RunScript("small = 1", b, FALSE));
+  EXPECT_GE(runner_.WindowMemoryBytes(a), 1024 * kKiB);
+  EXPECT_LT(runner_.WindowMemoryBytes(b), 64 * kKiB);
+  const size_t twoWindows = runner_.MemoryShareBytes();
+  // A lets go; B's run frees it, and A is credited with it.
+  ASSERT_EQ(0, runner_.RunScript("big = nil", a, FALSE));
+  ASSERT_EQ(0, runner_.RunScript("collectgarbage() small = small + 1", b, FALSE));
+  EXPECT_LT(runner_.WindowMemoryBytes(a), 64 * kKiB);
+  EXPECT_LT(runner_.WindowMemoryBytes(b), 64 * kKiB);
+  // The cap less the library, in equal parts.
+  EXPECT_LT(twoWindows, kCap / 2);
+  EXPECT_GT(twoWindows, kCap / 2 - 512 * kKiB);
+  runner_.RemoveRequests(a);
+  EXPECT_EQ(0, runner_.RunScript("assert(small == 2)", b, FALSE));
+  EXPECT_EQ(0u, runner_.WindowMemoryBytes(a));
+  // B's share is whole again (but for the rounding of the halves).
+  EXPECT_GE(runner_.MemoryShareBytes(), 2 * twoWindows);
+  EXPECT_LE(runner_.MemoryShareBytes(), 2 * twoWindows + 1);
+}
+
 TEST_F(SandboxTest, TheBoundedLibraryFunctionsGiveLuasOwnResults) {
   const char* expressions[] = {
       "string.find('hello world', 'o w')",

@@ -1,0 +1,116 @@
+// One script state serves every display window of a view under one memory cap. A display whose
+// script keeps most of the cap in its globals (a growing history) must not make the scripts of
+// the other windows fail: it is the one whose globals are cleared, with a log line naming its
+// display, and the others keep running with their globals.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Cadwin.h"
+#include "DisplayFixture.h"
+#include "script/ScriptRunner.h"
+
+using namespace display_test;
+
+namespace {
+
+class ScriptMemoryShareTest : public DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    if (HasFatalFailure()) return;
+    root_.WriteFile("log/.keep", "");
+    InitLog("memory_share_tests");
+    DisplaySpec spec;
+    spec.boxes = {{0, 0, 200, 200, kRed}};
+    a_ = Open(Display("MEMA.SVM", spec));
+    b_ = Open(Display("MEMB.SVM", spec));
+    ASSERT_NE(nullptr, a_);
+    ASSERT_NE(nullptr, b_);
+    // Building tens of MiB under the sanitizer takes its time; the bound is not what is tested.
+    Runner().SetBusyLimitMs(0);
+  }
+  void TearDown() override {
+    ExitLog();
+    DisplayTest::TearDown();
+  }
+
+  CScriptRunner& Runner() { return view_->GetScriptRunner(); }
+  int Run(CGWnd* wnd, const std::string& text) { return Runner().RunScript(text.c_str(), wnd, FALSE); }
+  std::string Log() const { return root_.ReadFile("log/memory_share_tests.log"); }
+
+  // B's ordinary script: a count kept in its globals, and 8 MiB of passing work.
+  int RunB(int expectedCount) {
+    return Run(b_, "-- B counts\ncount = (count or 0) + 1 local s = string.rep('b', 8 * 2^20) "
+                   "assert(#s > 0 and count == " + std::to_string(expectedCount) + ")");
+  }
+
+  CGWnd* a_ = nullptr;
+  CGWnd* b_ = nullptr;
+};
+
+constexpr size_t kMiB = size_t{1} << 20;
+
+// The memory lines of the log after offset that name display.
+int MemoryLinesNaming(const std::string& log, size_t offset, const std::string& display) {
+  int count = 0;
+  for (size_t at = log.find("[" + display + "]", offset); at != std::string::npos;
+       at = log.find("[" + display + "]", at + 1)) {
+    const size_t start = log.rfind('\n', at) + 1;
+    const std::string line = log.substr(start, log.find('\n', at) - start);
+    if (line.find(u8"内存") != std::string::npos) ++count;
+  }
+  return count;
+}
+
+TEST_F(ScriptMemoryShareTest, AWindowKeepingMostOfTheCapIsClearedAndTheOtherKeepsRunning) {
+  ASSERT_EQ(kDefaultScriptMemoryCapMiB * kMiB, Runner().GetMemoryCapBytes());
+  // A alone keeps 56 MiB of the 64 in its globals (collecting what building it leaves behind).
+  ASSERT_EQ(0, Run(a_, "-- A history\nhistory = {} for i = 1, 56 do history[i] = string.rep('a', 2^20 - 32) .. i "
+                       "collectgarbage() end"));
+  EXPECT_GT(Runner().WindowMemoryBytes(a_), 56 * kMiB);
+  const size_t offset = Log().size();
+
+  // B's scripts run and keep their count, run after run.
+  for (int count = 1; count <= 4; ++count) EXPECT_EQ(0, RunB(count)) << "run " << count;
+  // A is the one cleared: its history is gone, the log names its display and never B's.
+  EXPECT_EQ(0, Run(a_, "assert(history == nil)"));
+  const std::string log = Log();
+  EXPECT_EQ(1, MemoryLinesNaming(log, offset, "MEMA")) << log.substr(offset);
+  EXPECT_NE(std::string::npos, log.find(u8"份额", offset)) << log.substr(offset);
+  EXPECT_EQ(0, MemoryLinesNaming(log, offset, "MEMB")) << log.substr(offset);
+  EXPECT_LE(Runner().WindowMemoryBytes(a_), Runner().MemoryShareBytes());
+}
+
+TEST_F(ScriptMemoryShareTest, AGrowingHistoryIsRefusedAtItsShareWhileTheOtherWindowRuns) {
+  const size_t offset = Log().size();
+  ASSERT_EQ(0, Run(a_, "history = {}"));
+  ASSERT_EQ(0, RunB(1));
+  // Both windows hold a share now: half the cap each, less what the library takes.
+  const size_t share = Runner().MemoryShareBytes();
+  EXPECT_GT(share, 30 * kMiB);
+  EXPECT_LE(share, 32 * kMiB);
+  // A's history grows by 4 MiB a run; the run that takes it past its share is refused, and A
+  // starts afresh, while B runs between every two of A's runs.
+  const std::string grow =
+      "-- A grows\nhistory = history or {} history[#history + 1] = string.rep('a', 4 * 2^20 - 32) .. #history";
+  int refused = 0;
+  int bCount = 1;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (Run(a_, grow) != 0) {
+      ++refused;
+      EXPECT_EQ(0, Run(a_, "assert(history == nil)"));
+    }
+    EXPECT_LE(Runner().WindowMemoryBytes(a_), share);
+    EXPECT_EQ(0, RunB(++bCount));
+  }
+  EXPECT_GE(refused, 2);
+  const std::string log = Log();
+  EXPECT_EQ(refused, MemoryLinesNaming(log, offset, "MEMA")) << log.substr(offset);
+  EXPECT_EQ(0, MemoryLinesNaming(log, offset, "MEMB")) << log.substr(offset);
+  // B's globals were never touched.
+  EXPECT_EQ(0, Run(b_, "assert(count == " + std::to_string(bCount) + ")"));
+}
+
+}  // namespace
