@@ -176,6 +176,22 @@ void CGWnd::PointCommand(UINT id, const HotRecord& hot) {
   }
 }
 
+namespace {
+
+// A point controlled as a digital output is looked up in TB4011_DO before its area is: the area
+// check reads the same row, and a point without one would be refused as if a right were missing.
+// The missing row is said as such, and the command stays refused.
+bool OutputRowAllowed(CWnd* owner, const GateRequest& request, const char* point) {
+  OutputParams params;
+  if (!ReadDigitalOutput(point, params)) {
+    Refuse(owner, request, "对象在DO参数表中不存在!");
+    return false;
+  }
+  return Check(request).allowed();
+}
+
+}  // namespace
+
 void CGWnd::RemoteControlCommand(const HotRecord& hot) {
   const UINT id = 33060;
   const char* point = hot.PointCode();
@@ -183,13 +199,15 @@ void CGWnd::RemoteControlCommand(const HotRecord& hot) {
   const std::string refusal = NoRightText("遥控");
   if (UnifiedControl()) {
     if (device[0]) {
-      if (hot.conType != 1 && hot.conType != 2) return;
-      const GateRequest request = hot.conType == 1
-                                      ? Request(PathOf(id), "设备窗口", "", point, kAojDigitalOutput, 'C', refusal)
-                                      : Request(PathOf(id), "设备窗口", "", device, kAojDevice, 'C', refusal);
-      if (Check(request).allowed()) ControlInDeviceWindow(this, hot, request);
+      if (hot.conType == 1) {
+        const GateRequest request = Request(PathOf(id), "设备窗口", "", point, kAojDigitalOutput, 'C', refusal);
+        if (OutputRowAllowed(this, request, point)) ControlInDeviceWindow(this, hot, request);
+      } else if (hot.conType == 2) {
+        const GateRequest request = Request(PathOf(id), "设备窗口", "", device, kAojDevice, 'C', refusal);
+        if (Check(request).allowed()) ControlInDeviceWindow(this, hot, request);
+      }
     } else if (hot.conType == 1 &&
-               Check(Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal)).allowed()) {
+               OutputRowAllowed(this, Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal), point)) {
       DoDigitalOutput(hot);
     }
     return;
@@ -202,7 +220,7 @@ void CGWnd::RemoteControlCommand(const HotRecord& hot) {
     opened.value = hot.device.szAttchCode;
     LogOpened(opened);
     m_pView->OpenDisplay(hot.device.szAttchCode, 1, 0, nullptr, &at, nullptr);
-  } else if (Check(Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal)).allowed()) {
+  } else if (OutputRowAllowed(this, Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal), point)) {
     DoDigitalOutput(hot);
   }
 }
