@@ -58,7 +58,9 @@ StationRead ReadStationPoints(const std::string& station, std::vector<StationPoi
     return StationRead::kUnreadable;
   }
   for (int i = 0; i < db.GetRcdCount(); ++i) {
-    if (every || groups.count(db.GetStringVal(i, 1, "")) != 0) points.push_back({db.GetStringVal(i, 0, ""), db.GetIntVal(i, 2)});
+    if (every || groups.count(db.GetStringVal(i, 1, "")) != 0) {
+      points.push_back({db.GetStringVal(i, 0, ""), db.GetIntVal(i, 2)});
+    }
   }
   db.EndSelectRcdSet();
   return StationRead::kFound;

@@ -16,6 +16,7 @@
 #include "Ostrum/Lookups.h"
 #include "command/CommandGate.h"
 #include "command/CommandSupport.h"
+#include "compat/gbk.h"
 #include "device/DeviceWnd.h"
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
@@ -86,7 +87,7 @@ int CGWnd::ListHotDevicePoints(const HotRecord& hot, CArray<tagPOINTITEM, tagPOI
     const bool analog = std::strcmp(unit->TableName, "analog") == 0;
     const bool digital = std::strcmp(unit->TableName, "digital") == 0;
     item.nKind = analog ? 101 : (digital ? 102 : 0);
-    std::strncpy(item.szCode, unit->PointCode, sizeof item.szCode - 1);
+    gbk::CopyToField(item.szCode, sizeof item.szCode, gbk::FieldText(unit->PointCode, sizeof unit->PointCode));
     // One entry per point, whichever of its fields the window watches.
     bool listed = false;
     for (INT_PTR k = 0; k < list.GetSize(); ++k) listed = listed || std::strcmp(list[k].szCode, item.szCode) == 0;
@@ -339,7 +340,7 @@ void CGWnd::ClearManualValue(const HotRecord& hot, const char* code, int analog)
   ListHotDevicePoints(hot, list);
   if (list.GetSize() == 0) {
     tagPOINTITEM single{};
-    std::strncpy(single.szCode, code, sizeof single.szCode - 1);
+    gbk::CopyToField(single.szCode, sizeof single.szCode, code);
     list.Add(single);
   }
   GateRequest request;
@@ -411,14 +412,14 @@ void CGWnd::ClearDisplayFlashing() {
       if (record->object->GetObjectShape() != SHAPE_YAOCE) continue;
       const auto* unit = static_cast<const SRDB_PARAINFO*>(m_ObjTable.GetUnit(i));
       if (unit == nullptr) continue;
-      std::strncpy(item.table, "analog", sizeof item.table - 1);
-      std::strncpy(item.pointCode, unit->PointCode, sizeof item.pointCode - 1);
+      gbk::CopyToField(item.table, sizeof item.table, "analog");
+      gbk::CopyToField(item.pointCode, sizeof item.pointCode, gbk::FieldText(unit->PointCode, sizeof unit->PointCode));
     } else {
       if (record->object->GetObjectShape() != SHAPE_POINTDEVICE) continue;
       STRUCT_DEVBASEINFO info{};
       record->object->GetDeviceInfo(info);
-      std::strncpy(item.table, "digital", sizeof item.table - 1);
-      std::strncpy(item.pointCode, info.szYxCode, sizeof item.pointCode - 1);
+      gbk::CopyToField(item.table, sizeof item.table, "digital");
+      gbk::CopyToField(item.pointCode, sizeof item.pointCode, gbk::FieldText(info.szYxCode, sizeof info.szYxCode));
       kind = kAojDigital;
     }
     bool listed = false;
@@ -562,7 +563,7 @@ void CGWnd::AddSequenceControl(STRUCT_DEVBASEINFO record, BYTE flag) {
   if (dialog == nullptr) return;
   if (!dialog->IsWindowVisible()) dialog->ShowWindow(SW_SHOW);
   YKOBJNAME entry{};
-  std::strncpy(entry.code, record.szYxCode, sizeof entry.code - 1);
+  gbk::CopyToField(entry.code, sizeof entry.code, gbk::FieldText(record.szYxCode, sizeof record.szYxCode));
   entry.flag = flag;
   dialog->AddObjs(&entry, 1);
   LogOpened(request);
