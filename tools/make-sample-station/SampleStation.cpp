@@ -338,13 +338,14 @@ void MainDiagram(Page& page) {
 void Measurements(Page& page) {
   page.Text(40, 20, 700, 56, "一号所 测量", kWhite, 28);
   page.Clock(1300, 24);
-  const CFRect curveArea = Area(40, 90, 760, 420);
+  const CFRect curveArea = Area(kCurveLeft, kCurveTop, kCurveRight, kCurveBottom);
   auto* curves = page.Live(new CCurverObj(curveArea), curveArea, RGB(0, 160, 0));
   curves->SetHaveGrid(1);
   curves->SetDispValFlag(1);
   curves->SetCurMinValue(0);
   curves->SetCurMaxValue(40);
-  for (const auto& [code, colour] : {std::pair{"YC0001", RGB(255, 255, 0)}, std::pair{"YC0002", RGB(0, 255, 255)}}) {
+  for (const auto& [code, colour] : {std::pair{"YC0001", static_cast<COLORREF>(kCurveColours[0])},
+                                     std::pair{"YC0002", static_cast<COLORREF>(kCurveColours[1])}}) {
     STRUCT_ONECUR_INFO curve{};
     std::snprintf(curve.szPointCode, sizeof curve.szPointCode, "%s", code);
     curve.crColor = colour;

@@ -41,4 +41,13 @@ constexpr double kPageHeight = 900;
 constexpr double kHandleCentreX = 1245;
 constexpr double kHandleCentreY = 615;
 
+// The trend curve of the measurements display "SS01_MEAS" (the second monitor), on the page as on
+// the screen, and the colours of its two curves, YC0001 and YC0002 (as COLORREF). The sample model
+// keeps their values every 5 minutes, as the simulator writes them, so the curves show the day.
+constexpr double kCurveLeft = 40;
+constexpr double kCurveTop = 90;
+constexpr double kCurveRight = 760;
+constexpr double kCurveBottom = 420;
+constexpr unsigned long kCurveColours[] = {0x0000FFFF, 0x00FFFF00};  // RGB(255, 255, 0), RGB(0, 255, 255)
+
 }  // namespace sample_station

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Yarrick/AreaCheck.h"
+#include "Yarrick/StationArea.h"
 
 namespace fennick {
 
@@ -64,9 +65,9 @@ struct ModelPoint {
   std::string code;
   int area = 0;
 };
-// The digital points of a station and the groups below it ("SYSSTATION": every point), in the
-// order of their codes; false with a reason for an unknown station or an unreadable model.
-bool StationPoints(const std::string& station, std::vector<ModelPoint>& points, std::string& reason);
+// Yarrick's points of a station ("SYSSTATION": every point), with the model held open; false with
+// a reason for an unknown station or an unreadable model.
+bool StationPoints(const std::string& station, std::vector<yarrick::StationPoint>& points, std::string& reason);
 // The devices of a group (those whose group is the code itself), in the order of their codes;
 // false with a reason for an unreadable model. A code that is no group has none.
 bool GroupDevices(const std::string& group, std::vector<ModelPoint>& devices, std::string& reason);

@@ -1,8 +1,6 @@
 // Lookups in the model database: the area value of a point or device, the points of a station.
 // Every value from a caller is a bound parameter.
 #include <cstdio>
-#include <map>
-#include <set>
 
 #include "Internal.h"
 #include "Sorbin.h"
@@ -51,56 +49,23 @@ bool ObjectInAreas(int kind, const std::string& code, const yarrick::UserAreas& 
   return false;
 }
 
-bool StationPoints(const std::string& station, std::vector<ModelPoint>& points, std::string& reason) {
-  points.clear();
+bool StationPoints(const std::string& station, std::vector<yarrick::StationPoint>& points, std::string& reason) {
   CKV_DBSession session;
   if (!session.IsOpen()) {
     reason = "模型库不可用";
     return false;
   }
-  CKV_DBOption db;
-  bool all = station == "SYSSTATION";
-  std::set<std::string> groups;
-  if (!all) {
-    if (db.BeginSelectRcdSet("select F1001_GROUPCODE, F1001_PARENTGROUPCODE from KVMODEL.TB1001_GROUP",
-                             KVDB_MODEL_SELECTOR) != 1) {
-      reason = "模型库查询失败";
-      return false;
-    }
-    std::multimap<std::string, std::string> children;
-    bool known = false;
-    for (int i = 0; i < db.GetRcdCount(); ++i) {
-      std::string code = db.GetStringVal(i, 0, "");
-      std::string parent = db.GetStringVal(i, 1, "");
-      if (code == station) known = true;
-      children.emplace(parent, code);
-    }
-    db.EndSelectRcdSet();
-    if (!known) {
+  switch (yarrick::ReadStationPoints(station, points)) {
+    case yarrick::StationRead::kFound:
+      return true;
+    case yarrick::StationRead::kUnknownStation:
       reason = "模型中没有该厂站";
       return false;
-    }
-    std::vector<std::string> open{station};
-    while (!open.empty()) {
-      std::string g = open.back();
-      open.pop_back();
-      if (!groups.insert(g).second) continue;  // a loop in the tree ends here
-      auto range = children.equal_range(g);
-      for (auto it = range.first; it != range.second; ++it) open.push_back(it->second);
-    }
+    case yarrick::StationRead::kUnreadable:
+      break;
   }
-  if (db.BeginSelectRcdSet("select F4009_POINTCODE, F1001_GROUPCODE, F4009_AOJ from KVMODEL.TB4009_DIGPOINT "
-                           "order by F4009_POINTCODE",
-                           KVDB_MODEL_SELECTOR) != 1) {
-    reason = "模型库查询失败";
-    return false;
-  }
-  for (int i = 0; i < db.GetRcdCount(); ++i) {
-    std::string group = db.GetStringVal(i, 1, "");
-    if (all || groups.count(group) != 0) points.push_back({db.GetStringVal(i, 0, ""), db.GetIntVal(i, 2)});
-  }
-  db.EndSelectRcdSet();
-  return true;
+  reason = "模型库查询失败";
+  return false;
 }
 
 bool GroupDevices(const std::string& group, std::vector<ModelPoint>& devices, std::string& reason) {

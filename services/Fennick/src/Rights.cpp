@@ -45,16 +45,12 @@ Actor ResolveActor(const std::string& namedUser, const std::string& credentialUs
     } else if (std::find(role->privileges.begin(), role->privileges.end(), "operator") == role->privileges.end()) {
       actor.reason = "用户没有调度操作(operator)权限";
     } else {
-      std::uint32_t masks[4];
-      for (int i = 0; i < 4; ++i) masks[i] = role->areas[i] | account->areas[i];
       actor.ok = true;
-      actor.areas = [masks](char right) {
-        const int i = jonquel::RightIndex(right);
+      // The settings are held with the account and role they hold, whatever reloads them meanwhile.
+      actor.areas = [settings, role, account](char right) {
         yarrick::UserAreas areas;
-        if (i >= 0) {
-          areas.known = true;
-          areas.mask = masks[i];
-        }
+        areas.known = jonquel::IsRightLetter(right);
+        areas.mask = jonquel::AreasOf(*role, *account, right);
         return areas;
       };
     }

@@ -273,22 +273,23 @@ int CScdCsi::SubstControl(const char* user, const char* stationCode, int operati
   }
   Actor actor;
   if (!CheckActor(r, impl_->credentialUser, actor)) return 0;
-  std::vector<ModelPoint> points;
+  // Every point of the station must lie in the user's area, or nothing is done; points the
+  // real-time database lacks are passed over.
+  std::vector<yarrick::StationPoint> points;
   std::string reason;
   if (!StationPoints(stationCode, points, reason)) {
     Refuse(r, reason);
     return 0;
   }
-  // Every point of the station must lie in the user's area, or nothing is done; points the
-  // real-time database lacks are passed over.
-  for (const ModelPoint& p : points) {
-    if (!yarrick::Covers(actor.areas('S'), p.area)) {
-      Refuse(r, OutsideText("点", p.code, 'S'));
-      return 0;
-    }
+  const yarrick::AreaCheck check = yarrick::CheckStationPoints(points, actor.areas(yarrick::kStationRight));
+  if (!check.covered()) {
+    Refuse(r, check.verdict == yarrick::AreaVerdict::kOutsideAreas
+                  ? OutsideText("点", check.outside, yarrick::kStationRight)
+                  : std::string("用户没有权限区域"));
+    return 0;
   }
   std::vector<std::pair<std::string, std::string>> targets;
-  for (const ModelPoint& p : points) {
+  for (const yarrick::StationPoint& p : points) {
     std::uint32_t status = 0;
     std::string why;
     if (ReadStatus("digital", p.code, status, why)) targets.emplace_back("digital", p.code);

@@ -251,9 +251,7 @@ LoginResult LogOut() {
 }
 
 std::uint32_t ActiveUser::Areas(char right) const {
-  int index = RightIndex(right);
-  if (index < 0 || account == nullptr || role == nullptr) return 0;
-  return role->areas[index] | account->areas[index];
+  return account != nullptr && role != nullptr ? AreasOf(*role, *account, right) : 0;
 }
 
 bool GetActiveUser(ActiveUser& active) {

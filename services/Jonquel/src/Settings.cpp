@@ -188,6 +188,11 @@ Account* Settings::FindAccount(std::string_view name) {
   return const_cast<Account*>(static_cast<const Settings*>(this)->FindAccount(name));
 }
 
+std::uint32_t AreasOf(const Role& role, const Account& account, char right) {
+  const int index = RightIndex(right);
+  return index < 0 ? 0 : role.areas[index] | account.areas[index];
+}
+
 bool IsValidName(std::string_view name, size_t maxBytes) {
   if (name.empty() || name.size() > maxBytes) return false;
   if (name.front() == ' ' || name.back() == ' ') return false;

@@ -44,6 +44,7 @@ int AojKindOf(PointKind kind) {
     case PointKind::Digital: return yarrick::kAojDigital;
     case PointKind::DigitalOutput: return yarrick::kAojDigitalOutput;
     case PointKind::Device: return yarrick::kAojDevice;
+    case PointKind::Station: return yarrick::kAojStation;
     case PointKind::None: break;
   }
   return -1;

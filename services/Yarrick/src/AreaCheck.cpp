@@ -4,6 +4,7 @@
 #include "Jonquel/Login.h"
 #include "Jonquel/Settings.h"
 #include "Sorbin/DBOption.h"
+#include "Yarrick/StationArea.h"
 
 namespace yarrick {
 
@@ -23,7 +24,7 @@ const AojColumns* ColumnsOf(int kind) {
   return kind >= kAojAnalog && kind <= kAojDevice ? &kKinds[kind] : nullptr;
 }
 
-const char* KindLabel(int kind) { return kind == kAojDevice ? "设备" : "点"; }
+const char* KindLabel(int kind) { return kind == kAojDevice ? "设备" : kind == kAojStation ? "厂站" : "点"; }
 
 UserAreas LoggedInUserAreas(char right) {
   UserAreas areas;
@@ -63,6 +64,21 @@ AreaCheck CheckObjectArea(int kind, const std::string& code, const UserAreas& ar
     check.verdict = AreaVerdict::kNoCode;
     return check;
   }
+  if (kind == kAojStation) {
+    if (!areas.known) return CheckStationPoints({}, areas);
+    std::vector<StationPoint> points;
+    switch (ReadStationPoints(code, points)) {
+      case StationRead::kUnreadable:
+        check.verdict = AreaVerdict::kUnreadable;
+        return check;
+      case StationRead::kUnknownStation:
+        check.verdict = AreaVerdict::kNotInModel;
+        return check;
+      case StationRead::kFound:
+        break;
+    }
+    return CheckStationPoints(points, areas);
+  }
   if (ColumnsOf(kind) == nullptr || !areas.known) {
     check.verdict = AreaVerdict::kNoAreas;
     return check;
@@ -91,18 +107,22 @@ std::string RefusalDetail(int kind, const std::string& code, const AreaCheck& ch
     case AreaVerdict::kCovered:
       return std::string();
     case AreaVerdict::kNoCode:
-      return "当前设备未关联到任何点！";
+      return kind == kAojStation ? "没有指定厂站！" : "当前设备未关联到任何点！";
     case AreaVerdict::kNoAreas:
       return "取当前用户的权限区域失败！";
     case AreaVerdict::kUnreadable:
       // Not a matter of rights: the operator must learn that the database is out of reach.
       return std::string(kModelUnreachable) + "不能核对" + label + "：" + code + " 的权限区域，控制不执行！";
     case AreaVerdict::kNotInModel: {
+      // The station is missing, not a right: say so.
+      if (kind == kAojStation) return "TB1001_GROUP表中没有厂站：" + code + "！";
       const AojColumns* columns = ColumnsOf(kind);
       return std::string("取") + (columns != nullptr ? columns->table : "") + "表中的" + label + "：" + code +
              " 的权限区域失败！";
     }
     case AreaVerdict::kOutsideAreas:
+      // A station is outside through its first point outside: that point is named.
+      if (kind == kAojStation) return RefusalDetail(kAojDigital, check.outside, AreaCheck{check.verdict, check.area, ""});
       return "当前用户不在" + label + "：" + code + " 的权限区域中！";
   }
   return std::string();
@@ -110,7 +130,7 @@ std::string RefusalDetail(int kind, const std::string& code, const AreaCheck& ch
 
 std::string RefusalText(int kind, const std::string& detail) {
   if (detail.rfind(kModelUnreachable, 0) == 0) return detail;
-  return std::string("调度员对该") + KindLabel(kind) + "无控制权限！\n" + detail;
+  return std::string("调度员对该") + KindLabel(kind == kAojStation ? kAojDigital : kind) + "无控制权限！\n" + detail;
 }
 
 }  // namespace yarrick

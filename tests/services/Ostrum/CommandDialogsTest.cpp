@@ -519,3 +519,47 @@ TEST_F(CommandDialogs, ARaiseThatWouldLeaveTheLimitsIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The protection setting's group and item are read whole: a text that is not the whole number is
+// refused with the dialog's own message and nothing is sent, never another group or item.
+TEST_F(CommandDialogs, ProtectionGroupAndItemAreReadWhole) {
+  LogIn("张三");
+  CDlgGetPreValue* read = Make<CDlgGetPreValue>(IDD_OSTRUM_PROT_GET);
+  CDlgSetPreValue* set = Make<CDlgSetPreValue>(IDD_OSTRUM_PROT_SET);
+  ASSERT_NE(0, read->CreateDlgAccordingDev(nullptr));
+  ASSERT_NE(0, set->CreateDlgAccordingDev(nullptr));
+  struct Field {
+    CBaseOstrum* dialog;
+    int id;
+    const char* message;
+  } const fields[] = {
+      {read, IDC_OSTRUM_EDIT, "定值组应为1到255！"},
+      {set, IDC_OSTRUM_EDIT, "请输入定值组、序号和定值！"},
+      {set, IDC_OSTRUM_EDIT2, "请输入定值组、序号和定值！"},
+  };
+  for (const Field& field : fields) {
+    for (const char* typed : {"2.5", "3abc", "", "99999999999"}) {
+      SCOPED_TRACE(std::to_string(field.id) + " \"" + typed + "\"");
+      Type(set, IDC_OSTRUM_EDIT, "2");
+      Type(set, IDC_OSTRUM_EDIT2, "3");
+      Type(set, IDC_OSTRUM_EDIT3, "1.5");
+      Type(field.dialog, field.id, typed);
+      Click(field.dialog, IDC_OSTRUM_EXECUTE);
+      EXPECT_FALSE(field.dialog->IsWaiting());
+      EXPECT_EQ(field.message, field.dialog->StatusText());
+    }
+  }
+  EXPECT_TRUE(Log().empty());
+  // The same fields read whole are sent as typed.
+  Type(set, IDC_OSTRUM_EDIT, " 2");
+  Type(set, IDC_OSTRUM_EDIT2, "3 ");
+  Type(set, IDC_OSTRUM_EDIT3, "1.5");
+  Click(set, IDC_OSTRUM_EXECUTE);
+  ASSERT_TRUE(AwaitReply(set));
+  ASSERT_EQ(1u, Log().size());
+  EXPECT_EQ("group=2 item=3 value=1.5", Log()[0].value);
+}
+
+}  // namespace

@@ -43,8 +43,8 @@ std::vector<StatementCase> Cases() {
       {"select F2023_DEVNO from KVMODEL.dbo.TB2023_CCTVDEV where F2023_TYPE=? and F4009_POINTCODE=?",
        [](CKV_DBParams& p) { p.AddInt(2).AddText("YX0001"); }, {"3"}, true},
       {"select F4007_SAVEINTERVAL,F4007_PLANINTERVAL from KVMODEL.dbo.TB4007_ANAPOINT where F4007_POINTCODE=?",
-       text({"YC0001"}), {"300|900"}, true},
-      {"select F4014_SAVEINTERVAL from KVMODEL.dbo.TB4014_ACCPOINT where F4014_POINTCODE=?", text({"DD0001"}), {"900"},
+       text({"YC0001"}), {"5|15"}, true},
+      {"select F4014_SAVEINTERVAL from KVMODEL.dbo.TB4014_ACCPOINT where F4014_POINTCODE=?", text({"DD0001"}), {"15"},
        true},
       {"select KVDATUM,KV_T from KVDATUM.dbo.kv_datum200903 where KVCODE=? and KV_T>=? and KV_T<=? and FLAG=? order by "
        "KV_T",
@@ -108,7 +108,7 @@ std::vector<StatementCase> Cases() {
       {"select F4011_CTLPERMSVPT from KVMODEL.TB4011_DO where F4011_POINTCODE = ?", text({"YX0003"}),
        {"NULL", "interlock_dev0002"}, false},
       {"select F4007_SAVEINTERVAL,F4007_HIREASON,F4007_LOREASON from  KVMODEL.TB4007_ANAPOINT where F4007_POINTCODE = ?",
-       text({"YC0008"}), {"300|52|48"}, true},
+       text({"YC0008"}), {"5|52|48"}, true},
       {"        select a.F4501_TYPE, a.F4501_POINTCODE, a.F4501_POINTDESC, a.F4501_MEASTYPE, b.F4004_TBLNAME, "
        "a.F4501_POINTNO             from VW4501_DEVICEPOINT a,TB4004_MEASTYPE b             where a.F4501_DEVCODE=? "
        "and a.F4501_MEASTYPE=b.F4004_MEASTYPEID \t\t\t\tand (a.F4501_MEASTYPE < ? or a.F4501_MEASTYPE > ?)        "
@@ -119,7 +119,7 @@ std::vector<StatementCase> Cases() {
        true},
       {"select F4007_POINTDESC,F1001_GROUPCODE,F4007_SAVEINTERVAL from KVMODEL.dbo.TB4007_ANAPOINT where "
        "F4007_POINTCODE=?",
-       text({"YC0001"}), {"1#进线电压|SS01_AC|300"}, true},
+       text({"YC0001"}), {"1#进线电压|SS01_AC|5"}, true},
       {"select BREAKERCODE,TIMESTAMP,PERIOD,PRESECTION,POSTSECTION,DISTURBGROUPNO,REASON from "
        "KVDATUM.dbo.rk_pdrDESCRIPTION where TIMESTAMP>=? and TIMESTAMP<=? ",
        [](CKV_DBParams& p) { p.AddInt(kT0).AddInt(kT0 + 86399); }, {"YX0001|1236675600|20|2|3|1|过流保护跳闸"}, true},

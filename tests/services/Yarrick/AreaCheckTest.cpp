@@ -10,6 +10,7 @@
 #include "Sorbin/DBOption.h"
 #include "TempRoot.h"
 #include "Yarrick/AreaCheck.h"
+#include "Yarrick/StationArea.h"
 
 namespace {
 
@@ -56,8 +57,17 @@ TEST_F(SharedAreaCheck, EveryCaseOfTheTable) {
     LogIn(i);
     const yarrick::AreaCheck check = yarrick::CheckObjectArea(c.kind, AreaCaseCode(i), c.right);
     EXPECT_EQ(c.covered, check.covered());
-    EXPECT_EQ(static_cast<std::int32_t>(c.objectArea), check.area);
-    EXPECT_EQ(c.covered ? yarrick::AreaVerdict::kCovered : yarrick::AreaVerdict::kOutsideAreas, check.verdict);
+    // A station's area is that of the point that refused it.
+    if (c.kind != kStationCase) {
+      EXPECT_EQ(static_cast<std::int32_t>(c.objectArea), check.area);
+    } else if (!c.covered && c.inModel) {
+      EXPECT_EQ(static_cast<std::int32_t>(c.subGroupApart ? c.subGroupArea : c.objectArea), check.area);
+      EXPECT_EQ(AreaCaseCode(i) + (c.subGroupApart ? "Q" : "P"), check.outside);
+    }
+    EXPECT_EQ(c.covered  ? yarrick::AreaVerdict::kCovered
+              : c.inModel ? yarrick::AreaVerdict::kOutsideAreas
+                          : yarrick::AreaVerdict::kNotInModel,
+              check.verdict);
     // The same areas handed in rather than taken from the log-in: one verdict.
     yarrick::UserAreas given;
     given.known = true;
@@ -116,6 +126,78 @@ TEST_F(SharedAreaCheck, RefusalsInTheirOrderWithTheirTexts) {
   EXPECT_EQ(yarrick::AreaVerdict::kUnreadable, unreadable.verdict);
   EXPECT_EQ("模型数据库无法访问：不能核对设备：" + code + " 的权限区域，控制不执行！",
             yarrick::RefusalText(4, yarrick::RefusalDetail(4, code, unreadable)));
+}
+
+// A station is every digital point of its group tree, read once: a loop in the tree ends where it
+// closes, "SYSSTATION" is every point of the model, and each refusal says its cause.
+TEST_F(SharedAreaCheck, StationPointsThroughTheGroupTreeWithTheirRefusals) {
+  std::string message;
+  root_->WriteFile("data/loop-groups.csv", "F1001_GROUPCODE,F1001_PARENTGROUPCODE\nLOOPA,LOOPB\nLOOPB,LOOPA\n");
+  root_->WriteFile("data/loop-points.csv", "F4009_POINTCODE,F1001_GROUPCODE,F4009_AOJ\nLOOPQ,LOOPB,2\nLOOPP,LOOPA,1\n");
+  ASSERT_TRUE(sorbin::LoadCsv("KVMODEL.TB1001_GROUP", root_->Join("data/loop-groups.csv"), message)) << message;
+  ASSERT_TRUE(sorbin::LoadCsv("KVMODEL.TB4009_DIGPOINT", root_->Join("data/loop-points.csv"), message)) << message;
+
+  std::vector<yarrick::StationPoint> points;
+  ASSERT_EQ(yarrick::StationRead::kFound, yarrick::ReadStationPoints("LOOPB", points));
+  ASSERT_EQ(2u, points.size());
+  EXPECT_EQ("LOOPP", points[0].code);  // in the order of the codes, whichever group holds them
+  EXPECT_EQ(1, points[0].area);
+  EXPECT_EQ("LOOPQ", points[1].code);
+  EXPECT_EQ(yarrick::StationRead::kUnknownStation, yarrick::ReadStationPoints("LOOPC", points));
+  EXPECT_TRUE(points.empty());
+  // Every point of the model, the loop's among them.
+  ASSERT_EQ(yarrick::StationRead::kFound, yarrick::ReadStationPoints(yarrick::kEveryStation, points));
+  size_t loopPoints = 0;
+  for (const yarrick::StationPoint& p : points) loopPoints += p.code.rfind("LOOP", 0) == 0;
+  EXPECT_EQ(2u, loopPoints);
+  EXPECT_GT(points.size(), 2u);
+
+  yarrick::UserAreas areas;
+  areas.known = true;
+  areas.mask = AreaBit(1);
+  const yarrick::AreaCheck outside = yarrick::CheckObjectArea(yarrick::kAojStation, "LOOPA", areas);
+  EXPECT_EQ(yarrick::AreaVerdict::kOutsideAreas, outside.verdict);
+  EXPECT_EQ("LOOPQ", outside.outside);
+  areas.mask |= AreaBit(2);
+  EXPECT_TRUE(yarrick::CheckObjectArea(yarrick::kAojStation, "LOOPA", areas).covered());
+  // A known station without points has none outside the areas.
+  root_->WriteFile("data/empty-group.csv", "F1001_GROUPCODE,F1001_PARENTGROUPCODE\nBARE,\n");
+  ASSERT_TRUE(sorbin::LoadCsv("KVMODEL.TB1001_GROUP", root_->Join("data/empty-group.csv"), message)) << message;
+  EXPECT_TRUE(yarrick::CheckObjectArea(yarrick::kAojStation, "BARE", areas).covered());
+
+  struct Row {
+    const char* name;
+    std::string station;
+    yarrick::UserAreas areas;
+    yarrick::AreaVerdict verdict;
+    std::string text;
+  } rows[] = {
+      {"no station", "", areas, yarrick::AreaVerdict::kNoCode, "调度员对该点无控制权限！\n没有指定厂站！"},
+      {"no areas", "LOOPA", yarrick::UserAreas(), yarrick::AreaVerdict::kNoAreas,
+       "调度员对该点无控制权限！\n取当前用户的权限区域失败！"},
+      {"not in the model", "NOSUCH", areas, yarrick::AreaVerdict::kNotInModel,
+       "调度员对该点无控制权限！\nTB1001_GROUP表中没有厂站：NOSUCH！"},
+      {"outside", "LOOPA", yarrick::UserAreas{true, AreaBit(1)}, yarrick::AreaVerdict::kOutsideAreas,
+       "调度员对该点无控制权限！\n当前用户不在点：LOOPQ 的权限区域中！"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const yarrick::AreaCheck check = yarrick::CheckObjectArea(yarrick::kAojStation, r.station, r.areas);
+    EXPECT_EQ(r.verdict, check.verdict);
+    EXPECT_EQ(r.text, yarrick::RefusalText(yarrick::kAojStation,
+                                           yarrick::RefusalDetail(yarrick::kAojStation, r.station, check)));
+  }
+
+  // A model out of reach is said as such.
+  KVDB_EndDB();
+  const std::string model = root_->Join("data/KVMODEL.db");
+  std::filesystem::rename(model, model + ".away");
+  const yarrick::AreaCheck unreadable = yarrick::CheckObjectArea(yarrick::kAojStation, "LOOPA", areas);
+  std::filesystem::rename(model + ".away", model);
+  ASSERT_EQ(1, KVDB_StartDB());
+  EXPECT_EQ(yarrick::AreaVerdict::kUnreadable, unreadable.verdict);
+  EXPECT_EQ("模型数据库无法访问：不能核对厂站：LOOPA 的权限区域，控制不执行！",
+            yarrick::RefusalText(yarrick::kAojStation, yarrick::RefusalDetail(yarrick::kAojStation, "LOOPA", unreadable)));
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ struct HeadlessRun {
   TempRoot scratch{false};
   std::string out = scratch.Join("shots");
   ToolRun run;
+  SYSTEMTIME started{}, ended{};  // local time around the run
 };
 
 HeadlessRun* g_plainRun = nullptr;
@@ -138,8 +139,10 @@ HeadlessRun* g_plainRun = nullptr;
 const HeadlessRun& PlainHeadlessRun() {
   if (g_plainRun == nullptr) {
     g_plainRun = new HeadlessRun;
+    GetLocalTime(&g_plainRun->started);
     g_plainRun->run = RunDemo({{"BUILD_DIR", std::string(PROGRAM_DIR) + "/.."}, {"TMPDIR", g_plainRun->scratch.Path()}},
                               {"--headless", g_plainRun->out}, g_plainRun->scratch.Join("demo.log"));
+    GetLocalTime(&g_plainRun->ended);
   }
   return *g_plainRun;
 }
@@ -202,6 +205,57 @@ TEST(RunCommandTest, HeadlessItShowsTheStationsValuesChangingAndStopsEverything)
   unsetenv("KVROOT");
   ASSERT_EQ(rows.exitCode, 0) << rows.out;
   EXPECT_GT(std::atoi(rows.out.substr(rows.out.find('\n') + 1).c_str()), 0) << rows.out;
+}
+
+// The trend curve of the second monitor shows the day: for each of its points a line from 00:00 to
+// the time of the run, drawn from the history the simulator keeps every 5 minutes (as the sample
+// model keeps it), not the lone first sample and its value label.
+TEST(RunCommandTest, TheTrendCurveShowsTheDaysLineUpToTheTimeOfTheRun) {
+  const HeadlessRun& plain = PlainHeadlessRun();
+  ASSERT_EQ(plain.run.exitCode, 0) << plain.run.out;
+  if (plain.started.wDay != plain.ended.wDay) GTEST_SKIP() << "the run crossed midnight";
+  // The history reaches the last 5-minute mark before the run; a line needs three of them.
+  const int minute = plain.started.wHour * 60 + plain.started.wMinute;
+  const int mark = minute - minute % 5;
+  if (mark < 10) GTEST_SKIP() << "a run before 00:10 has no line yet";
+  compat::PixelSurface shot(0, 0);
+  ASSERT_TRUE(shot.ReadPng(plain.out + "/monitor2-a.png"));
+  const PageOnScreen page = FindPage(shot);
+  ASSERT_TRUE(page.found);
+  const int left = static_cast<int>(page.left + sample_station::kCurveLeft * page.scale);
+  const int right = static_cast<int>(page.left + sample_station::kCurveRight * page.scale);
+  const int top = static_cast<int>(page.top + sample_station::kCurveTop * page.scale);
+  // Below the plot, the hour labels and a statistics row per curve in its colour (20 and 15
+  // pixels each) are left out: only the plot's own pixels count.
+  const int bottom = static_cast<int>(page.top + sample_station::kCurveBottom * page.scale) - 20 - 2 * 15;
+  ASSERT_TRUE(left >= 0 && right <= shot.Width() && top >= 0 && bottom <= shot.Height());
+  // The columns of the curve's plot that hold a pixel of a colour.
+  auto columns = [&](unsigned long colour) {
+    const std::uint32_t pixel = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    std::vector<bool> has(static_cast<size_t>(right - left), false);
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if ((shot.ReadRow(y)[x] & 0xFFFFFF) == pixel) has[static_cast<size_t>(x - left)] = true;
+    return has;
+  };
+  const std::vector<bool> first = columns(sample_station::kCurveColours[0]);
+  const std::vector<bool> second = columns(sample_station::kCurveColours[1]);
+  // The value labels left of the plot take at most this much of the box; the plot is the rest.
+  const int labels = static_cast<int>(80 * page.scale);
+  const double plotWidth = (right - left) - labels;
+  for (const std::vector<bool>* curve : {&first, &second}) {
+    SCOPED_TRACE(curve == &first ? "YC0001" : "YC0002");
+    size_t start = 0;
+    while (start < curve->size() && !(*curve)[start]) ++start;
+    ASSERT_LT(start, curve->size()) << "the curve is drawn";
+    EXPECT_LE(start, static_cast<size_t>(labels)) << "the line starts at 00:00, the plot's left edge";
+    // Unbroken from there (where the other curve crosses it, the other's colour is on top).
+    size_t end = start;
+    while (end < curve->size() && (first[end] || second[end])) ++end;
+    const double expected = plotWidth * mark / 1440.0;
+    EXPECT_GE(static_cast<double>(end - start), expected - 3)
+        << "the line runs from 00:00 to " << mark / 60 << ":" << mark % 60 << " (" << expected << " pixels)";
+  }
 }
 
 // The sample operator carries out a control on the sample's handle: he clicks it, confirms, the

@@ -11,6 +11,7 @@
 #include "Jonquel/Rbac.h"
 #include "Jonquel/Workstation.h"
 #include "Wardeck/RdbWriter.h"
+#include "Yarrick/StationArea.h"
 #include "afxdlg.h"
 #include "shell/MainFrame.h"
 
@@ -150,6 +151,23 @@ bool Send(const GateRequest& request, const std::function<int(CScdCsi&, const ch
   send(*csi, user.c_str());
   LogSent(request);
   return true;
+}
+
+bool SendStationCommand(const std::string& path, const std::string& station, int operation,
+                        const std::string& rightsRefusal, int* result) {
+  GateRequest request;
+  request.path = path;
+  request.function = "SubstControl";
+  request.value = std::to_string(operation);
+  request.object = station;
+  request.targets.push_back(GateTarget{station, kAojStation, yarrick::kStationRight});
+  request.rightsRefusal = rightsRefusal;
+  request.operatorAction = true;
+  return Send(request, [&station, operation, result](CScdCsi& csi, const char* user) {
+    const int answer = csi.SubstControl(user, station.c_str(), operation);
+    if (result != nullptr) *result = answer;
+    return answer;
+  });
 }
 
 bool ReachesPlant(const char* table) { return CRdbWriter::ReachesFrontEnd(table); }

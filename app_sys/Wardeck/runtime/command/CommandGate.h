@@ -28,8 +28,10 @@ using yarrick::kAojAnalogOutput;
 using yarrick::kAojDevice;
 using yarrick::kAojDigital;
 using yarrick::kAojDigitalOutput;
+using yarrick::kAojStation;
 
-// One object a command acts on, with the right letter the area is checked for ('S', 'C', 'M').
+// One object a command acts on, with the right letter the area is checked for ('S', 'C', 'M'). A
+// station (kAojStation) is checked whole: every digital point of its group tree.
 struct GateTarget {
   std::string code;
   int kind = kAojDigital;
@@ -98,6 +100,14 @@ void LogRefused(const GateRequest& request, const std::string& reason);
 // Check, then send through the main frame's command interface with the current user's name, then
 // LogSent. False when refused or when there is no command interface (logged).
 bool Send(const GateRequest& request, const std::function<int(CScdCsi&, const char* user)>& send);
+
+// A station command through the command interface (SubstControl: 1 stops the flashing of the
+// station's digital points, 20 inhibits their alarms, 21 releases them; "SYSSTATION" names every
+// station), asked by the operator's own action. The station is checked whole, for Yarrick's one
+// station letter; the log names the station. Send's answer; result (when given) is what the
+// command interface answered.
+bool SendStationCommand(const std::string& path, const std::string& station, int operation,
+                        const std::string& rightsRefusal, int* result = nullptr);
 
 // A real-time write that the front end receives (CRdbWriter::ReachesFrontEnd: a set point) is a
 // plant command like a remote control: the request names the point (kind digital, right "C").

@@ -10,14 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "Fennick/ScdCsi.h"
 #include "Jonquel/Rbac.h"
 #include "Kestane/RdbAdmin.h"
 #include "Kestane/RdbSqlAccess.h"
 #include "Ostrum/Dialogs.h"
-#include "Sorbin/DBOption.h"
 #include "command/CommandGate.h"
 #include "command/CommandSupport.h"
 #include "compat/profile.h"
@@ -55,27 +53,6 @@ bool ParseDecimalNumber(const char* text, float& value) {
 }  // namespace wardeck
 
 namespace {
-
-// The devices of a station in the model ("SYSSTATION": every device); false when it has none.
-bool StationDevices(const std::string& station, std::vector<std::string>& devices) {
-  CKV_DBOption db;
-  int opened = 0;
-  if (station == "SYSSTATION") {
-    opened = db.BeginSelectRcdSet("select F1004_DEVCODE from KVMODEL.TB1004_DEVICE order by F1004_DEVCODE",
-                                  KVDB_MODEL_SELECTOR);
-  } else {
-    CKV_DBParams params;
-    params.AddText(station).AddText(station);
-    opened = db.BeginSelectRcdSet("select F1004_DEVCODE from KVMODEL.TB1004_DEVICE where F1001_CONCODE = ? or "
-                                  "F1001_GROUPCODE = ? order by F1004_DEVCODE",
-                                  KVDB_MODEL_SELECTOR, params);
-  }
-  if (opened == 1) {
-    for (int i = 0; i < db.GetRcdCount(); ++i) devices.emplace_back(db.GetStringVal(i, 0, ""));
-  }
-  db.EndSelectRcdSet();
-  return !devices.empty();
-}
 
 // The current value of a digital point as "guest"; -1 when there is no such record.
 int ReadDigitalValue(const char* code) {
@@ -252,11 +229,22 @@ void CGWnd::RunHotLink(const HotRecord& hit, CPoint point) {
       const char* ini = g_pMainFrame != nullptr ? g_pMainFrame->GetIniPath()
                         : CWardeckView::Services() ? static_cast<const char*>(CWardeckView::Services()->GetIniPath())
                                                    : "";
-      const unsigned n = static_cast<unsigned>(std::atoi(target) + 1);
-      const unsigned count = static_cast<unsigned>(GetPrivateProfileInt("命令消息", "命令个数", 0, ini));
-      if (n > count) break;
+      // The number is read whole: "2x" or "1.5" names no command, never command 2 or 1.
+      int number = 0;
+      if (!compat::ParseWholeNumber(static_cast<const char*>(target), number)) {
+        GateRequest request;
+        request.path = path;
+        request.function = "命令消息";
+        request.value = static_cast<const char*>(target);
+        LogRefused(request, "热点的命令号不是整数");
+        Box(this, "热点的命令号不是整数，命令未执行！");
+        break;
+      }
+      const long long n = static_cast<long long>(number) + 1;
+      const long long count = GetPrivateProfileInt("命令消息", "命令个数", 0, ini);
+      if (n < 0 || n > count) break;
       char key[32];
-      std::snprintf(key, sizeof key, "消息%u", n);
+      std::snprintf(key, sizeof key, "消息%lld", n);
       const UINT id = static_cast<UINT>(GetPrivateProfileInt("命令消息", key, 0, ini));
       if (id == 57606) {
         RunAppCommandCentred(id);
@@ -347,36 +335,9 @@ void CGWnd::RunHotLink(const HotRecord& hit, CPoint point) {
       Send(request, [&note](CScdCsi& c, const char* user) { return c.TrainControl(user, note, 0, 0); });
       break;
     }
-    case 9: {
-      GateRequest request;
-      request.path = path;
-      request.function = "SubstControl";
-      request.operatorAction = true;
-      request.value = "1";
-      request.rightsRefusal = "对不起，你没有热点遥控的权利";
-      const std::string station = static_cast<const char*>(target);
-      // The log names the station, not each of its devices (every device of the model for "SYSSTATION").
-      request.object = station;
-      std::vector<std::string> devices;
-      if (!StationDevices(station, devices)) {
-        // Nothing to check the area against: nothing is sent.
-        if (Check(request).allowed()) {
-          const std::string text = AreaRefusalText(kAojDevice, "取TB1004_DEVICE表中的设备：" + station + " 的权限区域失败！");
-          LogRefused(request, text);
-          ShowAreaRefusal(text);
-        }
-        break;
-      }
-      for (const std::string& device : devices) {
-        GateTarget one;
-        one.code = device;
-        one.kind = kAojDevice;
-        one.right = 'C';
-        request.targets.push_back(one);
-      }
-      Send(request, [&station](CScdCsi& c, const char* user) { return c.SubstControl(user, station.c_str(), 1); });
+    case 9:
+      SendStationCommand(path, static_cast<const char*>(target), 1, "对不起，你没有热点遥控的权利");
       break;
-    }
     case 10: {
       CGWnd* base = m_pView != nullptr ? m_pView->GetBaseWnd() : nullptr;
       if (base == nullptr) {

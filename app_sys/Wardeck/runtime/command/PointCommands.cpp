@@ -16,6 +16,7 @@
 #include "Ostrum/Lookups.h"
 #include "command/CommandGate.h"
 #include "command/CommandSupport.h"
+#include "compat/gbk.h"
 #include "device/DeviceWnd.h"
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
@@ -86,7 +87,7 @@ int CGWnd::ListHotDevicePoints(const HotRecord& hot, CArray<tagPOINTITEM, tagPOI
     const bool analog = std::strcmp(unit->TableName, "analog") == 0;
     const bool digital = std::strcmp(unit->TableName, "digital") == 0;
     item.nKind = analog ? 101 : (digital ? 102 : 0);
-    std::strncpy(item.szCode, unit->PointCode, sizeof item.szCode - 1);
+    gbk::CopyToField(item.szCode, sizeof item.szCode, gbk::FieldText(unit->PointCode, sizeof unit->PointCode));
     // One entry per point, whichever of its fields the window watches.
     bool listed = false;
     for (INT_PTR k = 0; k < list.GetSize(); ++k) listed = listed || std::strcmp(list[k].szCode, item.szCode) == 0;
@@ -176,6 +177,22 @@ void CGWnd::PointCommand(UINT id, const HotRecord& hot) {
   }
 }
 
+namespace {
+
+// A point controlled as a digital output is looked up in TB4011_DO before its area is: the area
+// check reads the same row, and a point without one would be refused as if a right were missing.
+// The missing row is said as such, and the command stays refused.
+bool OutputRowAllowed(CWnd* owner, const GateRequest& request, const char* point) {
+  OutputParams params;
+  if (!ReadDigitalOutput(point, params)) {
+    Refuse(owner, request, "对象在DO参数表中不存在!");
+    return false;
+  }
+  return Check(request).allowed();
+}
+
+}  // namespace
+
 void CGWnd::RemoteControlCommand(const HotRecord& hot) {
   const UINT id = 33060;
   const char* point = hot.PointCode();
@@ -183,13 +200,15 @@ void CGWnd::RemoteControlCommand(const HotRecord& hot) {
   const std::string refusal = NoRightText("遥控");
   if (UnifiedControl()) {
     if (device[0]) {
-      if (hot.conType != 1 && hot.conType != 2) return;
-      const GateRequest request = hot.conType == 1
-                                      ? Request(PathOf(id), "设备窗口", "", point, kAojDigitalOutput, 'C', refusal)
-                                      : Request(PathOf(id), "设备窗口", "", device, kAojDevice, 'C', refusal);
-      if (Check(request).allowed()) ControlInDeviceWindow(this, hot, request);
+      if (hot.conType == 1) {
+        const GateRequest request = Request(PathOf(id), "设备窗口", "", point, kAojDigitalOutput, 'C', refusal);
+        if (OutputRowAllowed(this, request, point)) ControlInDeviceWindow(this, hot, request);
+      } else if (hot.conType == 2) {
+        const GateRequest request = Request(PathOf(id), "设备窗口", "", device, kAojDevice, 'C', refusal);
+        if (Check(request).allowed()) ControlInDeviceWindow(this, hot, request);
+      }
     } else if (hot.conType == 1 &&
-               Check(Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal)).allowed()) {
+               OutputRowAllowed(this, Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal), point)) {
       DoDigitalOutput(hot);
     }
     return;
@@ -202,7 +221,7 @@ void CGWnd::RemoteControlCommand(const HotRecord& hot) {
     opened.value = hot.device.szAttchCode;
     LogOpened(opened);
     m_pView->OpenDisplay(hot.device.szAttchCode, 1, 0, nullptr, &at, nullptr);
-  } else if (Check(Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal)).allowed()) {
+  } else if (OutputRowAllowed(this, Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal), point)) {
     DoDigitalOutput(hot);
   }
 }
@@ -321,7 +340,7 @@ void CGWnd::ClearManualValue(const HotRecord& hot, const char* code, int analog)
   ListHotDevicePoints(hot, list);
   if (list.GetSize() == 0) {
     tagPOINTITEM single{};
-    std::strncpy(single.szCode, code, sizeof single.szCode - 1);
+    gbk::CopyToField(single.szCode, sizeof single.szCode, code);
     list.Add(single);
   }
   GateRequest request;
@@ -393,14 +412,14 @@ void CGWnd::ClearDisplayFlashing() {
       if (record->object->GetObjectShape() != SHAPE_YAOCE) continue;
       const auto* unit = static_cast<const SRDB_PARAINFO*>(m_ObjTable.GetUnit(i));
       if (unit == nullptr) continue;
-      std::strncpy(item.table, "analog", sizeof item.table - 1);
-      std::strncpy(item.pointCode, unit->PointCode, sizeof item.pointCode - 1);
+      gbk::CopyToField(item.table, sizeof item.table, "analog");
+      gbk::CopyToField(item.pointCode, sizeof item.pointCode, gbk::FieldText(unit->PointCode, sizeof unit->PointCode));
     } else {
       if (record->object->GetObjectShape() != SHAPE_POINTDEVICE) continue;
       STRUCT_DEVBASEINFO info{};
       record->object->GetDeviceInfo(info);
-      std::strncpy(item.table, "digital", sizeof item.table - 1);
-      std::strncpy(item.pointCode, info.szYxCode, sizeof item.pointCode - 1);
+      gbk::CopyToField(item.table, sizeof item.table, "digital");
+      gbk::CopyToField(item.pointCode, sizeof item.pointCode, gbk::FieldText(info.szYxCode, sizeof info.szYxCode));
       kind = kAojDigital;
     }
     bool listed = false;
@@ -544,7 +563,7 @@ void CGWnd::AddSequenceControl(STRUCT_DEVBASEINFO record, BYTE flag) {
   if (dialog == nullptr) return;
   if (!dialog->IsWindowVisible()) dialog->ShowWindow(SW_SHOW);
   YKOBJNAME entry{};
-  std::strncpy(entry.code, record.szYxCode, sizeof entry.code - 1);
+  gbk::CopyToField(entry.code, sizeof entry.code, gbk::FieldText(record.szYxCode, sizeof record.szYxCode));
   entry.flag = flag;
   dialog->AddObjs(&entry, 1);
   LogOpened(request);

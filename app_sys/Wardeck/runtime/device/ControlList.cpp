@@ -3,7 +3,7 @@
 // half-read list never offers a button the engineer did not mean.
 #include "device/ControlList.h"
 
-#include <cstdlib>
+#include "compat/whole_number.h"
 
 namespace wardeck_device {
 namespace {
@@ -12,7 +12,7 @@ constexpr size_t kMaxCodeLength = 23;
 
 bool IsSeparator(char c) { return c == ';' || c == '[' || c == ']'; }
 
-// "code:value" with a non-empty code of at most 23 characters and a decimal value.
+// "code:value" with a non-empty code of at most 23 characters and a whole decimal value.
 bool ParseItem(const std::string& text, ControlListItem& item, std::string* why) {
   const size_t colon = text.find(':');
   if (colon == std::string::npos) {
@@ -25,18 +25,11 @@ bool ParseItem(const std::string& text, ControlListItem& item, std::string* why)
     if (why) *why = "item with an empty or too long code: " + text;
     return false;
   }
-  size_t digits = (!value.empty() && (value[0] == '-' || value[0] == '+')) ? 1 : 0;
-  if (digits >= value.size() || value.size() > digits + 9) {
+  // The whole value is the number: "1.5", "2x" or one past the range is no value, never 1 or 2.
+  if (!compat::ParseWholeNumber(value, item.value)) {
     if (why) *why = "item with a bad value: " + text;
     return false;
   }
-  for (size_t i = digits; i < value.size(); ++i) {
-    if (value[i] < '0' || value[i] > '9') {
-      if (why) *why = "item with a bad value: " + text;
-      return false;
-    }
-  }
-  item.value = std::atoi(value.c_str());
   return true;
 }
 

@@ -68,12 +68,12 @@ bool CheckOnFrame(const gate::GateRequest& request, int kind) {
     kprintf(1, 1, 3, "%s", result.reason.c_str());
     return false;
   }
-  char tip[128];
-  std::snprintf(tip, sizeof tip, "调度员对该%s无控制权限！\n", kind == gate::kAojDevice ? "设备" : "点");
+  // The refusal's heading alone: the reason is in the log.
+  const std::string tip = yarrick::RefusalText(kind, std::string());
   if (g_pMainFrame != nullptr) {
-    g_pMainFrame->ShowTip(tip);
+    g_pMainFrame->ShowTip(tip.c_str());
   } else {
-    kprintf(kWardeckLogModule, 0, 2, "%s", tip);
+    kprintf(kWardeckLogModule, 0, 2, "%s", tip.c_str());
   }
   return false;
 }

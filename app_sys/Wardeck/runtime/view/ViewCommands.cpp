@@ -15,6 +15,7 @@
 #include "Sorbin/DBOption.h"
 #include "../../WardeckLog.h"
 #include "afxcdlg.h"
+#include "command/CommandGate.h"
 #include "compat/gbk.h"
 #include "compat/sys/library.h"
 #include "compat/sys/process.h"
@@ -23,7 +24,6 @@
 #include "curves/PdrRecallDlg.h"
 #include "display/GWnd.h"
 #include "shell/MainFrame.h"
-#include "view/StationArea.h"
 #include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
@@ -309,15 +309,14 @@ void CWardeckView::StationCommand(int code) {
   char chosen[sizeof record.szCode + 1] = {};
   std::memcpy(chosen, record.szCode, sizeof record.szCode);
   const char* station = std::strcmp(chosen, "SYS") == 0 ? "SYSSTATION" : chosen;
-  std::string refusal;
-  if (!wardeck::StationInUserArea(station, refusal)) {
-    kprintf(wardeck::kWardeckLogModule, 0, 2, "用户 %s 的厂站命令 %d (%s) 被拒绝", UserName().c_str(), code, station);
-    Report(refusal.c_str());
-    return;
-  }
-  CScdCsi* csi = frame->GetScdCsi();
-  if (csi == nullptr) return;
-  if (!csi->SubstControl(frame->GetUserName(), station, code)) {
+  // Through the gate, as every plant-changing path: the user, "operator" and the whole station's
+  // area checked now, the refusal shown and logged, the command logged as sent.
+  const UINT id = code == 1 ? 33007 : code == 20 ? 33168 : 33165;
+  const std::string name = FindCommand(id)->name;
+  int answer = 1;
+  if (wardeck::command::SendStationCommand(std::to_string(id) + " " + name, station, code,
+                                           "账号没有操作权限，命令“" + name + "”未执行！", &answer) &&
+      answer == 0) {
     char text[160];
     std::snprintf(text, sizeof text, "厂站 %s 的命令 %d 发送失败！", station, code);
     Report(text);

@@ -93,8 +93,9 @@ class CScdCsi {
   // area; the refusal names the first one that does not.
   int TrainControl(const char* user, const char* text, int reserved1, int reserved2);
   // Station command on the digital points of a station ("SYSSTATION": every station): 1 stops
-  // their flashing, 20 inhibits their alarms, 21 releases them. Refused unless every point of the
-  // station lies in the user's "S" area; the refusal names the first point (by code) outside it.
+  // their flashing, 20 inhibits their alarms, 21 releases them. Refused for a station the model
+  // lacks, and unless every point of the station lies in the user's "S" area (Yarrick's station
+  // check); the refusal names the first point (by code) outside it.
   int SubstControl(const char* user, const char* stationCode, int operation);
   // Mode of a group: refused unless every device of the group lies in the user's "C" area (the
   // refusal names the first device outside it) and the group has a device.
@@ -135,7 +136,7 @@ class CScdCsi {
   // The area check each command above makes on an object it acts on, asked without sending: 1
   // when the acting user (user, as a command names it) may act and holds an area for the right
   // letter ('S', 'C', 'M') that covers code of kind (0 analog point, 1 analog output, 2 digital
-  // point, 3 digital output, 4 device); 0 otherwise, reason (when given) the text a command's
+  // point, 3 digital output, 4 device, 5 every point of a station); 0 otherwise, reason (when given) the text a command's
   // refusal would carry. Nothing is logged or answered.
   int CheckObjectArea(const char* user, int kind, const char* code, char right, std::string* reason = nullptr);
 

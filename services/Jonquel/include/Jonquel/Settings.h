@@ -77,6 +77,10 @@ struct Settings {
   std::string Check() const;
 };
 
+// The one reckoning of a user's areas for a right letter: the role's joined with the account's own
+// additions; 0 for a letter that is no right. Every area check takes a user's areas from here.
+std::uint32_t AreasOf(const Role& role, const Account& account, char right);
+
 // Names a user may give: not empty, within the limit, no control characters, none of the
 // characters the files use to separate ("[]=,;#"), no blank at either end, valid GBK.
 bool IsValidName(std::string_view name, size_t maxBytes);

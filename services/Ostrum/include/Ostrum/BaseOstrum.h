@@ -43,7 +43,8 @@ int* ControlState();
 void ClearSysCtrlPara();
 
 // What the model holds a code as; the area checks use the same kinds.
-enum class PointKind { None, Analog, AnalogOutput, Digital, DigitalOutput, Device };
+// Station: every digital point of a station, checked by Yarrick's station check for its one letter.
+enum class PointKind { None, Analog, AnalogOutput, Digital, DigitalOutput, Device, Station };
 // The check a dialog makes before it sends: the logged-in user holds "operator" and an area for
 // the right letter that covers the object's area value in the model (for None, some area for the
 // letter). False with the refusal text (GBK) the dialog shows.

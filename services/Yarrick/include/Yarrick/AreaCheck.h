@@ -1,8 +1,9 @@
 // Yarrick: whether a user's areas of jurisdiction for a right letter cover one object of the model.
 // This is the one check behind every command: the runtime's command gate, the control dialogs and
 // the command service call it, each again at its own layer, and each says a refusal in its own
-// words. The kind numbers 0-4 are those the callers pass; the model read binds the code, and the
-// caller holds the model open (KVDB_StartDB) around it. Texts are GBK.
+// words. The kind numbers 0-4 are those the callers pass, 5 a whole station (StationArea.h); the
+// model read binds the code, and the caller holds the model open (KVDB_StartDB) around it. Texts
+// are GBK.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ enum AojKind : int {
   kAojDigital = 2,        // TB4009_DIGPOINT.F4009_AOJ
   kAojDigitalOutput = 3,  // TB4011_DO.F4011_AOJ
   kAojDevice = 4,         // TB1004_DEVICE.F1000_AOJ, keyed by F1004_DEVCODE
+  kAojStation = 5,        // a group of TB1001_GROUP: every digital point of it and of the groups below it
 };
 
 struct AojColumns {
@@ -24,9 +26,11 @@ struct AojColumns {
   const char* codeColumn;  // the object's code
   const char* areaColumn;  // its area value
 };
-// The columns of a kind; null for a number that is no kind.
+// The columns of a kind that keeps its own area value; null for a station and for a number that is
+// no kind.
 const AojColumns* ColumnsOf(int kind);
-// What the operator's texts call an object of the kind: "设备" for a device, "点" otherwise.
+// What the operator's texts call an object of the kind: "设备" for a device, "厂站" for a station,
+// "点" otherwise.
 const char* KindLabel(int kind);
 
 // A user's areas for one right letter: a mask of areas (area n is bit n - 1). known is false when
@@ -56,10 +60,13 @@ enum class AreaVerdict {
 };
 struct AreaCheck {
   AreaVerdict verdict = AreaVerdict::kNoAreas;
-  int area = 0;  // the object's area value, when read
+  int area = 0;  // the object's area value, when read (a station's: that of the point outside)
+  std::string outside;  // a station outside the areas: its first point outside them
   bool covered() const { return verdict == AreaVerdict::kCovered; }
 };
-// The check, in this order: the code, the user's areas, the model's area value, the cover.
+// The check, in this order: the code, the user's areas, the model's area value, the cover. A
+// station is covered when every one of its points is (CheckStationPoints); the model lacks it when
+// it is no group.
 AreaCheck CheckObjectArea(int kind, const std::string& code, const UserAreas& areas);
 // The same for the workstation's logged-in user.
 AreaCheck CheckObjectArea(int kind, const std::string& code, char right);
@@ -69,7 +76,9 @@ AreaCheck CheckObjectArea(int kind, const std::string& code, char right);
 // stands alone, for it names no missing right.
 inline constexpr char kModelUnreachable[] = "模型数据库无法访问：";
 std::string RefusalDetail(int kind, const std::string& code, const AreaCheck& check);
-// "调度员对该<点|设备>无控制权限！\n<detail>", or the detail alone when the model was out of reach.
+// "调度员对该<点|设备>无控制权限！\n<detail>", or the detail alone when the model was out of reach. A
+// station is refused for its points: its heading names a point. The heading alone (an empty
+// detail) is what a caller shows that keeps the detail for its log.
 std::string RefusalText(int kind, const std::string& detail);
 
 }  // namespace yarrick

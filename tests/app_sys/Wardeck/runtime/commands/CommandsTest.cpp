@@ -1,10 +1,12 @@
 // The view's operator commands as the sample operators run them: rules on the menu and again in
 // the handlers, station commands against the user's area, disturbance recall paced by a timer,
 // exit, programs beside the program.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "CommandsFixture.h"
 #include "Havrel/Select.h"
@@ -13,6 +15,7 @@
 #include "compat/sys/library.h"
 #include "compat/wnd/timer_api.h"
 #include "Ostrum/Ids.h"
+#include "command/CommandGate.h"
 
 namespace {
 
@@ -169,6 +172,13 @@ TEST_F(CommandsTest, StationCommandsGoOutOnlyForStationsInsideTheUsersArea) {
     Command(c.command);
     EXPECT_EQ(0, view_->GetOperMode());
     EXPECT_EQ(0u, compat::modal::PendingAnswers());
+    // Every station command chosen goes through the gate, which logs it once.
+    const std::vector<std::string> gateLines = wardeck::command::RecentLines();
+    if (c.chosen[0] != '\0') {
+      ASSERT_FALSE(gateLines.empty());
+      EXPECT_NE(std::string::npos, gateLines.back().find(c.sentAs != nullptr ? "发送" : "拒绝")) << gateLines.back();
+    }
+    wardeck::command::ClearRecentLines();
     if (c.sentAs != nullptr) {
       std::vector<fennick::CommandLogEntry> sent = SentWhen(before + 1);
       ASSERT_EQ(before + 1, sent.size());
@@ -185,6 +195,45 @@ TEST_F(CommandsTest, StationCommandsGoOutOnlyForStationsInsideTheUsersArea) {
     End();
     Begin();
   }
+}
+
+// The station menu sends through the command gate: the gate logs each command sent or refused
+// with the user, the menu command and the station, and a station the model no longer holds (its
+// selector still offers it) is refused as missing, not sent.
+TEST_F(CommandsTest, StationMenuGoesThroughTheGateAndRefusesAStationTheModelLacks) {
+  Start(kDispatcher);
+  wardeck::command::ClearRecentLines();
+  size_t before = Sent().size();
+  ChooseStation("SS02");
+  Command(33168);
+  ASSERT_EQ(before + 1, SentWhen(before + 1).size());
+  std::vector<std::string> lines = wardeck::command::RecentLines();
+  ASSERT_EQ(1u, lines.size());
+  for (const char* part : {"发送", "用户=dispatcher", "路径=33168 抑制厂站告警", "功能=SubstControl", "代码=SS02", "值=20"})
+    EXPECT_NE(std::string::npos, lines[0].find(part)) << part << " in " << lines[0];
+
+  // Taken out of the model behind the runtime's back.
+  sqlite3* model = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(root_.Join("data/KVMODEL.db").c_str(), &model));
+  char* error = nullptr;
+  const int removed =
+      sqlite3_exec(model, "delete from TB1001_GROUP where F1001_GROUPCODE = 'SS02'", nullptr, nullptr, &error);
+  const std::string why = error != nullptr ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(model);
+  ASSERT_EQ(SQLITE_OK, removed) << why;
+
+  wardeck::command::ClearRecentLines();
+  before = Sent().size();
+  ChooseStation("SS02");
+  Command(33165);
+  EXPECT_EQ(0u, compat::modal::PendingAnswers());
+  EXPECT_EQ(before, Sent().size());
+  EXPECT_EQ("调度员对该点无控制权限！\nTB1001_GROUP表中没有厂站：SS02！", Tip());
+  lines = wardeck::command::RecentLines();
+  ASSERT_EQ(1u, lines.size());
+  for (const char* part : {"拒绝", "路径=33165 解除厂站告警", "代码=SS02", "TB1001_GROUP表中没有厂站"})
+    EXPECT_NE(std::string::npos, lines[0].find(part)) << part << " in " << lines[0];
 }
 
 TEST_F(CommandsTest, RecallGroupsStartAPeriodApartWhileTheScreenKeepsWorking) {

@@ -55,6 +55,9 @@ TEST(ControlListTest, MalformedListsGiveNoItems) {
       "K1:1;\xB0\x5D:1",           // a GBK character whose trail byte is "]"
       "K1:x;",                     // not a number
       "K1:1.5;",                   // not a whole number
+      "K1:3abc;",                  // a number with more after it
+      "K1:;",                      // no value
+      "K1:99999999999;",           // past the range of a control value
       ":1;",                       // no code
       "K123456789012345678901234:1",  // a code longer than its field
   };

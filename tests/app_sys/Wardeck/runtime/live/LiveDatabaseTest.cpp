@@ -151,10 +151,10 @@ TEST_F(LiveDatabaseTest, CurvesFromTheModelAndTheMonthlyHistory) {
   Kvsql({"month", "202603"});
   const std::string rows = "KVCODE,KV_T,FLAG,KVDATUM\n"
                            "YC0001," + std::to_string(start) + ",1,1.5\n" +
-                           "YC0001," + std::to_string(start + 300 * 60) + ",1,2.5\n" +
-                           "YC0001," + std::to_string(start + 150 * 60) + ",1,9\n" +   // between two slots
-                           "YC0001," + std::to_string(start + 600 * 60) + ",1,\n" +    // no value
-                           "YC0001," + std::to_string(start + 900 * 60) + ",4,9\n";    // another flag
+                           "YC0001," + std::to_string(start + 5 * 60) + ",1,2.5\n" +
+                           "YC0001," + std::to_string(start + 150) + ",1,9\n" +       // between two slots
+                           "YC0001," + std::to_string(start + 10 * 60) + ",1,\n" +    // no value
+                           "YC0001," + std::to_string(start + 15 * 60) + ",4,9\n";    // another flag
   root_.WriteFile("feb.csv", rows);
   Kvsql({"load", "KVDATUM.kv_datum202602", root_.Join("feb.csv")});
 
@@ -164,7 +164,8 @@ TEST_F(LiveDatabaseTest, CurvesFromTheModelAndTheMonthlyHistory) {
     unsigned char kind;
     int interval;
   };
-  const Curve defs[] = {{"YC0001", 2, 300}, {"YC0001", 1, 900}, {"NO_SUCH", 0, 60}, {"YC0001' or '1'='1", 0, 60}};
+  // The sample's save interval of YC0001 is 5 minutes, its plan interval 15.
+  const Curve defs[] = {{"YC0001", 2, 5}, {"YC0001", 1, 15}, {"NO_SUCH", 0, 60}, {"YC0001' or '1'='1", 0, 60}};
   for (const Curve& def : defs) {
     STRUCT_ONECUR_INFO info{};
     std::strncpy(info.szPointCode, def.code, sizeof info.szPointCode - 1);

@@ -176,3 +176,48 @@ TEST_F(OperatorTest, FreshLogInComesFirstButDecidesNothingAlone) {
   wnd_->DoRemoteControl(wnd_->m_Hot.device);
   EXPECT_TRUE(SlotShown(3));
 }
+
+// A point controlled as a digital output that TB4011_DO lacks: the area check would read the same
+// missing row and name a right the operator lacks. Every remote-control path that checks the
+// point as an output says the row is missing instead, and nothing is sent or opened.
+TEST_F(OperatorTest, RemoteControlOfAPointWithoutItsOutputRowSaysTheRowIsMissing) {
+  StartWithWindow(kDispatcher);
+  struct Case {
+    const char* name;
+    int unified;
+    const char* device;
+    int conType;
+  } const cases[] = {
+      {"associated display 默认", 0, "DEV0001", 0},
+      {"unified, no device, point control", 1, "", 1},
+      {"unified, device window, point control", 1, "DEV0001", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HideDialogs();
+    compat::modal::ClearAnswers();
+    compat::modal::ClearShownMessageBoxes();
+    wardeck::command::ClearRecentLines();
+    frame_->ShowTip("-");
+    frame_->GetSettings().globalSwitch[wardeck::kUnifiedControl] = c.unified;
+    Hot(SHAPE_POINTDEVICE, 5, "YX0002", c.device);
+    wnd_->m_Hot.conType = c.conType;
+    std::snprintf(wnd_->m_Hot.device.szAttchCode, sizeof wnd_->m_Hot.device.szAttchCode, "默认");
+    const size_t before = Sent().size();
+
+    wnd_->OnPointCommand(33060);
+    compat::PumpPendingMessages();
+
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"对象在DO参数表中不存在!"}));
+    EXPECT_EQ(Tip(), "-");
+    EXPECT_FALSE(SlotShown(3));
+    EXPECT_FALSE(SlotShown(17));
+    EXPECT_FALSE(CDeviceWnd::IsBusy());
+    EXPECT_EQ(Sent().size(), before);
+    const std::vector<std::string> lines = wardeck::command::RecentLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("拒绝"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("对象在DO参数表中不存在!"), std::string::npos) << lines[0];
+  }
+  frame_->GetSettings().globalSwitch[wardeck::kUnifiedControl] = 0;
+}

@@ -1,6 +1,6 @@
-// One table of area cases, three callers: for every row the runtime's command gate, the control
-// dialogs and the command service give the verdict of the one shared check, and the gate and the
-// dialogs say a refusal in the same words.
+// One table of area cases, three callers: for every row (objects and whole stations) the
+// runtime's command gate, the control dialogs and the command service give the verdict of the one
+// shared check, and the gate and the dialogs say a refusal in the same words.
 #include "AreaCases.h"
 #include "Fennick/ScdCsi.h"
 #include "OperatorFixture.h"
@@ -18,7 +18,7 @@ TEST_F(OperatorTest, EveryLayerGivesTheSharedVerdictForEveryAreaCase) {
 
   const ostrum::PointKind dialogKinds[] = {ostrum::PointKind::Analog, ostrum::PointKind::AnalogOutput,
                                            ostrum::PointKind::Digital, ostrum::PointKind::DigitalOutput,
-                                           ostrum::PointKind::Device};
+                                           ostrum::PointKind::Device, ostrum::PointKind::Station};
   CScdCsi service;
   const std::vector<AreaCase>& cases = AreaCases();
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -49,7 +49,12 @@ TEST_F(OperatorTest, EveryLayerGivesTheSharedVerdictForEveryAreaCase) {
     if (!c.covered) {
       EXPECT_EQ(wardeck::command::GateVerdict::OutsideArea, gate.verdict);
       EXPECT_EQ(gate.reason, dialogWhy);
-      EXPECT_NE(std::string::npos, serviceWhy.find(std::string("权限区域"))) << serviceWhy;
+      // A station the model lacks is said as such at every layer.
+      EXPECT_NE(std::string::npos, serviceWhy.find(std::string(c.inModel ? "权限区域" : "模型中没有该厂站")))
+          << serviceWhy;
+      if (!c.inModel) {
+        EXPECT_NE(std::string::npos, gate.reason.find("表中没有厂站：" + code)) << gate.reason;
+      }
     }
   }
 }

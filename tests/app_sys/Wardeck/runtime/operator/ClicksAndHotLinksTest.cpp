@@ -172,7 +172,8 @@ TEST_F(ClickTest, HotLinksOfARelease) {
                                  u8"F1060_VGID,F1000_AOJ\nDEV0099,备用开关,SS01_AC,SS01_AC,1,1,2\n");
   StartWithWindow(kDispatcher);
 
-  // Type 3: target n uses key n + 1; -1 uses key 0; numbers past "命令个数" do nothing.
+  // Type 3: target n uses key n + 1; -1 uses key 0; numbers past "命令个数" do nothing; a target
+  // that is not a whole number is refused with a box, never taken as the number it starts with.
   Setting("命令消息", "命令个数", "2");
   Setting("命令消息", "消息0", "33023");
   Setting("命令消息", "消息1", "33022");
@@ -181,12 +182,18 @@ TEST_F(ClickTest, HotLinksOfARelease) {
   struct Numbered {
     const char* target;
     int mode;
-  } numbered[] = {{"-1", 33023}, {"0", 33022}, {"1", 33025}, {"2", 0}};
+    bool refused = false;
+  } numbered[] = {{"-1", 33023}, {"0", 33022}, {"1", 33025}, {"2", 0},
+                  {"0.5", 0, true}, {"1abc", 0, true}, {"", 0, true}, {"99999999999", 0, true}};
   for (const Numbered& n : numbered) {
+    compat::modal::ClearShownMessageBoxes();
     view_->SetOperMode(0);
     HotLink(3, n.target, "");
     wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
     EXPECT_EQ(view_->GetOperMode(), n.mode) << n.target;
+    EXPECT_EQ(Boxes(), n.refused ? std::vector<std::string>{"热点的命令号不是整数，命令未执行！"}
+                                 : std::vector<std::string>{})
+        << n.target;
   }
 
   // Type 2: the program gets the note as its arguments.
@@ -265,12 +272,18 @@ TEST_F(ClickTest, HotLinksOfARelease) {
     EXPECT_NE(lines[0].find("无区域对象"), std::string::npos) << lines[0];
   }
 
-  // Type 9: every device of the station must be in the user's area.
+  // Type 9: the station check every station command makes: each digital point of the station's
+  // group tree in the user's "S" area (a device of another area, DEV0099, is no point of it), and
+  // a station the model lacks refused.
   struct Station {
     const TestUser* user;
     const char* station;
-    const char* outside;  // the device the refusal names; null when sent
-  } stations[] = {{&kArea1, "SS01_AC", "DEV0099"}, {&kArea1, "SYSSTATION", "DEV0004"}, {&kDispatcher, "SS01_AC", nullptr}};
+    const char* refusal;  // what the tip's second line says; null when sent
+  } stations[] = {{&kArea1, "SS01_AC", nullptr},
+                  {&kArea1, "LINE1", "当前用户不在点：VP0004 的权限区域中！"},
+                  {&kArea1, "SYSSTATION", "当前用户不在点：VP0004 的权限区域中！"},
+                  {&kDispatcher, "SS99", "TB1001_GROUP表中没有厂站：SS99！"},
+                  {&kDispatcher, "SS01_AC", nullptr}};
   for (const Station& s : stations) {
     SCOPED_TRACE(std::string(s.user->name) + " " + s.station);
     SwitchUser(*s.user);
@@ -278,12 +291,12 @@ TEST_F(ClickTest, HotLinksOfARelease) {
     const size_t before = Sent().size();
     HotLink(9, s.station, "");
     wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
-    if (s.outside == nullptr) {
+    if (s.refusal == nullptr) {
       ASSERT_EQ(SentWhen(before + 1).size(), before + 1);
       EXPECT_EQ(Sent().back().object, s.station);
     } else {
       EXPECT_EQ(Sent().size(), before);
-      EXPECT_NE(Tip().find(std::string("当前用户不在设备：") + s.outside), std::string::npos) << Tip();
+      EXPECT_EQ(Tip(), std::string("调度员对该点无控制权限！\n") + s.refusal);
     }
   }
 
