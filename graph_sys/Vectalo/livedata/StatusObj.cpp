@@ -202,12 +202,7 @@ void CRealStringObj::PutTextString() {
 
 int CRealStringObj::RWPicFile(FILE* file, unsigned char write) {
   if (!CTextObj::RWPicFile(file, write)) return 0;
-  if (!write) {
-    // The frame read with the text level stays (only a new object starts without one).
-    const short frame = m_LineStyle.m_width;
-    InitRealStringInfo();
-    m_LineStyle.m_width = frame;
-  }
+  if (!write) InitRealStringInfo();
   const int r = RWColRecord(file, write, kRecordSize, kColumnCount, m_CurFileColInfo, m_FileColBaseInfo.nRecordSize,
                             m_FileColBaseInfo.nColCount, m_FileColInfo, &m_RealInfo);
   if (!write) {

@@ -58,7 +58,8 @@ RowEditor EditorForLabel(const CString& label, int displayMode) {
     return Make(EditorKind::kList, propid::kListFollowLayer, yesNo, {22, 257, 258, 265, 266, 267, 268});
   }
   if (is("边框线型")) return Make(EditorKind::kLineStyle, 0, {}, {21, 22, 257, 258, 265, 267});
-  if (is("边框线宽")) return Make(EditorKind::kEdit, propid::kEditWidth, {}, {21, 22, 257, 258, 265, 267});
+  // A real-time value text (271) is read from a display file without a frame, whatever its width.
+  if (is("边框线宽")) return Make(EditorKind::kEdit, propid::kEditWidth, {}, {21, 22, 257, 258, 265, 267, 271});
   if (is("边框颜色")) return Make(EditorKind::kButton, propid::kButtonPenColor, {}, {22, 257, 258, 265, 267});
   if (is("对象背景色")) {
     return Make(EditorKind::kButton, propid::kButtonBrushColor, {},

@@ -819,3 +819,28 @@ TEST_F(KindRowsTest, EveryRowOfEveryKindShowsTheSameAfterSavingAndOpening) {
     }
   }
 }
+
+// A display file keeps no flow direction: the special-line page shows the line's direction in a
+// list it does not enable, and its OK writes none.
+TEST_F(KindRowsTest, TheSpecialLinePageOffersNoFlowDirection) {
+  auto* line = dynamic_cast<CSpecialLine*>(Make(SHAPE_POWERLINE));
+  ASSERT_NE(line, nullptr);
+  line->SetFlow(1);
+  bool enabled = true;
+  std::string shown;
+  compat::modal::QueueAction([&](HWND window) {
+    auto* dialog = dynamic_cast<Dialog*>(CWnd::FromHandlePermanent(window));
+    if (dialog) {
+      HWND direction = PageControl<CSpecLineAttr>(*dialog, IDC_SPEC_DIRECTION);
+      enabled = ::IsWindowEnabled(direction) != FALSE;
+      shown = Sel<CSpecLineAttr>(*dialog, IDC_SPEC_DIRECTION);
+      ::SendMessage(direction, CB_SETCURSEL, 0, 0);  // "反向", as a program could still set it
+    }
+    ::SendMessage(window, WM_COMMAND, IDOK, 0);
+  });
+  RunObjectPropertyDialog(canvas_.get(), line, nullptr);
+  compat::PumpPendingMessages();
+  EXPECT_FALSE(enabled);
+  EXPECT_EQ(shown, "正向");
+  EXPECT_EQ(line->GetFlowDirect(), 1) << "forward, as the line reads back from a file";
+}
