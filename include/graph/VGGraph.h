@@ -239,6 +239,9 @@ class AFX_EXT_CLASS CVGGraph {
   CHotLink* GetOneHotLink(short featureType, unsigned id, unsigned char type);
   int GetObjHotLinks(CBaseObj* obj, CEasyList& list);
   CHotLink* GetHotLink(CFPoint point);
+  // A script link lives in the feature layer that holds its object, whatever that layer's own
+  // feature type: the layer of the object's type first (type 0: the work layer), else the first
+  // layer holding an object of that id and type.
   CScriptLink* GetOneScriptLink(short featureType, unsigned id);
   int AddScriptLink(CScriptLink& link);
   int RemoveScriptLink(short featureType, unsigned id);
@@ -326,6 +329,8 @@ class AFX_EXT_CLASS CVGGraph {
   void EmptyDocument();
   int WriteFile(FILE* file);
   int ReadFile(FILE* file);
+  // The layer that keeps the script link of (featureType, id); see GetOneScriptLink.
+  CFeatureLayer* ScriptLinkLayer(short featureType, unsigned id);
   int ReadBody(FILE* file);
   bool ReadScript(FILE* file, unsigned& length, char*& data, char*& owned, unsigned& size, const char* what);
   // Blocks owned with their sizes; a block the editor put in directly is trusted with its length.

@@ -334,6 +334,7 @@ HACCEL CFrameWnd::GetDefaultAccelerator() { return m_hAccelTable; }
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
   if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
+    if (compat::frame::IsFocusedEditKey(*pMsg)) return FALSE;
     HACCEL accelerators = GetDefaultAccelerator();
     return accelerators != nullptr && ::TranslateAccelerator(m_hWnd, accelerators, pMsg);
   }

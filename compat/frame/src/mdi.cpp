@@ -469,7 +469,7 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
 
 BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable != nullptr &&
-      ::TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg)) {
+      !compat::frame::IsFocusedEditKey(*pMsg) && ::TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg)) {
     return TRUE;
   }
   return CWnd::PreTranslateMessage(pMsg);

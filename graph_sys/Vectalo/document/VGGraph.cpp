@@ -557,22 +557,38 @@ CHotLink* CVGGraph::GetHotLink(CFPoint point) {
   return nullptr;
 }
 
+CFeatureLayer* CVGGraph::ScriptLinkLayer(short featureType, unsigned id) {
+  CFeatureLayer* byType = featureType == 0 ? GetWorkLayer() : GetFeatureLayer(featureType);
+  auto holds = [featureType, id](CFeatureLayer* layer) {
+    CBaseObj* obj = layer ? layer->FindObject(id) : nullptr;
+    return obj && obj->GetFeatureType() == featureType;
+  };
+  if (holds(byType)) return byType;
+  // A device drawn in a layer of another type, or a plain shape in a feature layer.
+  CEasyList* layers = GetAllFeatureLayers();
+  for (int i = 0; i < layers->GetListLen(); ++i) {
+    auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(i));
+    if (holds(layer)) return layer;
+  }
+  // A link whose object is gone stays where its type puts it.
+  return byType;
+}
+
 CScriptLink* CVGGraph::GetOneScriptLink(short featureType, unsigned id) {
   if (GetAllFeatureLayers()->GetListLen() == 0) return nullptr;
-  CFeatureLayer* layer = featureType == 0 ? GetWorkLayer() : GetFeatureLayer(featureType);
+  CFeatureLayer* layer = ScriptLinkLayer(featureType, id);
   return layer ? layer->GetOneScriptLink(featureType, id) : nullptr;
 }
 
 int CVGGraph::AddScriptLink(CScriptLink& link) {
   if (GetAllFeatureLayers()->GetListLen() == 0) return 0;
-  const short type = link.GetFeatureID();
-  CFeatureLayer* layer = type == 0 ? GetWorkLayer() : GetFeatureLayer(type);
+  CFeatureLayer* layer = ScriptLinkLayer(link.GetFeatureID(), link.GetObjectID());
   return layer ? layer->AddScriptLink(link) : 0;
 }
 
 int CVGGraph::RemoveScriptLink(short featureType, unsigned id) {
   if (GetAllFeatureLayers()->GetListLen() == 0) return 0;
-  CFeatureLayer* layer = featureType == 0 ? GetWorkLayer() : GetFeatureLayer(featureType);
+  CFeatureLayer* layer = ScriptLinkLayer(featureType, id);
   return layer ? layer->RemoveScriptLink(featureType, id) : 0;
 }
 

@@ -52,7 +52,10 @@ int CFeatureLayer::GetObjHotLinks(short featureType, unsigned int id, CEasyList&
 }
 
 int CFeatureLayer::AddScriptLink(CScriptLink& link) {
-  if (!IsEditable() || link.GetFeatureID() != GetFeatureType() || !FindObject(link.GetObjectID())) return -1;
+  // The layer keeps the links of the objects it holds: of its own feature type, or of the object's
+  // own type (a device in a layer of another type, a plain shape in a feature layer).
+  CBaseObj* obj = IsEditable() ? FindObject(link.GetObjectID()) : nullptr;
+  if (!obj || (link.GetFeatureID() != GetFeatureType() && link.GetFeatureID() != obj->GetFeatureType())) return -1;
   if (GetOneScriptLink(link.GetFeatureID(), link.GetObjectID())) return 0;
   auto* copy = new CScriptLink;
   copy->AttachObject(link.GetFeatureID(), link.GetObjectID());

@@ -231,6 +231,51 @@ TEST_F(EditorShapeTest, AcceleratorsMenusAndTheMessagePaneWork) {
   EXPECT_NE(file->GetMenuState(ID_CMD_DOCONLY, MF_BYCOMMAND) & MF_GRAYED, 0u);
 }
 
+// A box with the focus keeps its editing keys from the frame's accelerators (Ctrl+A selects its
+// text, Delete deletes in it); other keys, and the same keys anywhere else, stay commands.
+TEST_F(EditorShapeTest, AFocusedBoxKeepsItsEditingKeysFromTheAccelerators) {
+  EdFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  EdView* view = ViewOf(frame);
+  frame->ShowWindow(SW_SHOW);
+  CEdit box;
+  ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(4, 4, 120, 24), &frame->pane, 77));
+  box.SetWindowText("abc");
+  box.SetFocus();
+  Pump();
+  auto chord = [this](int key) {
+    compat::input::KeyDown(VK_CONTROL);
+    compat::input::PressKey(key);
+    compat::input::KeyUp(VK_CONTROL);
+    Pump();
+  };
+  g_commands.clear();
+  box.SetSel(1, 1);
+  chord('A');
+  EXPECT_TRUE(g_commands.empty()) << "Ctrl+A is the box's";
+  int start = -1, end = -1;
+  box.GetSel(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 3);
+  compat::input::PressKey(VK_DELETE);
+  Pump();
+  EXPECT_TRUE(g_commands.empty()) << "Delete is the box's";
+  CString text;
+  box.GetWindowText(text);
+  EXPECT_STREQ(text, "");
+  chord('H');
+  EXPECT_EQ(g_commands, std::vector<UINT>{ID_CMD_HELLO}) << "not an editing key";
+
+  g_commands.clear();
+  view->SetFocus();
+  Pump();
+  chord('A');
+  compat::input::PressKey(VK_DELETE);
+  Pump();
+  EXPECT_EQ(g_commands, (std::vector<UINT>{ID_CMD_HELLO, ID_CMD_HELLO})) << "outside the box both are commands";
+  box.DestroyWindow();
+}
+
 TEST_F(EditorShapeTest, ClosingAsksAboutAModifiedDocumentAndCancelKeepsTheFrame) {
   EdFrame* frame = Start();
   ASSERT_NE(frame, nullptr);

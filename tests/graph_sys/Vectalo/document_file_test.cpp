@@ -17,6 +17,8 @@
 #include "graph/Global.h"
 #include "graph/HotLink.h"
 #include "graph/RecordReader.h"
+#include "graph/RectObj.h"
+#include "graph/ScriptLink.h"
 #include "graph/TransDriver.h"
 #include "graph/ViewMark.h"
 
@@ -194,6 +196,52 @@ TEST_F(DocumentFile, GoldenBytesOfASmallDisplay) {
   ASSERT_NE(read.GetWorkLayer(), nullptr);
   EXPECT_EQ(read.GetWorkLayer()->GetObjects()->GetListLen(), 1);
   EXPECT_EQ(read.GetScriptLenrun(), 2u);
+}
+
+// An object's actions stay with it whatever the layer holding it: a device drawn in a general
+// layer, and a plain shape drawn in a device layer that is no longer the work layer; both are in
+// the saved file and found again after opening it.
+TEST_F(DocumentFile, ScriptLinksOfObjectsInLayersOfAnotherType) {
+  constexpr short kBreakerType = 29;
+  CVGGraph graph;
+  graph.NewPic(99, nullptr);
+  graph.AddLayer("基本层", LAYER_TYPE_FEATURE, 0, 0);
+  graph.AddLayer("开关层", LAYER_TYPE_FEATURE, kBreakerType, 0);
+  graph.SetWorkLayer("基本层");
+  auto* device = new CRectObj(FRECT{0, 0, 10, 10});
+  device->SetFeatureType(kBreakerType);
+  ASSERT_EQ(graph.AddAObject(device), 1);
+  graph.SetWorkLayer("开关层");
+  auto* shape = new CRectObj(FRECT{20, 0, 30, 10});
+  ASSERT_EQ(graph.AddAObject(shape), 1);
+  graph.SetWorkLayer("基本层");
+  struct Held {
+    short type;
+    unsigned id;
+    const char* expression;
+  };
+  const Held held[] = {{kBreakerType, device->GetObjectID(), "X0*2"}, {0, shape->GetObjectID(), "X0+1"}};
+  for (const Held& h : held) {
+    CScriptLink link;
+    link.AttachObject(h.type, h.id);
+    STRUCT_ACTINFO action{};
+    std::strcpy(action.szExpression, h.expression);
+    link.AppendActInfo(action);
+    ASSERT_EQ(graph.AddScriptLink(link), 1) << h.expression;
+    ASSERT_NE(graph.GetOneScriptLink(h.type, h.id), nullptr) << h.expression;
+  }
+  const std::string path = PathOf("actions.svm");
+  ASSERT_EQ(graph.SavePic(path.c_str()), 1);
+  CVGGraph reopened;
+  ASSERT_EQ(reopened.OpenPic(path.c_str()), 1);
+  for (const Held& h : held) {
+    CScriptLink* link = reopened.GetOneScriptLink(h.type, h.id);
+    ASSERT_NE(link, nullptr) << h.expression;
+    ASSERT_EQ(link->GetActCount(), 1);
+    EXPECT_STREQ(link->GetOneActInfo(0)->szExpression, h.expression);
+    ASSERT_EQ(reopened.RemoveScriptLink(h.type, h.id), 1);
+    EXPECT_EQ(reopened.GetOneScriptLink(h.type, h.id), nullptr) << h.expression;
+  }
 }
 
 TEST_F(DocumentFile, SampleDisplaySavedOpenedAndSavedAgain) {

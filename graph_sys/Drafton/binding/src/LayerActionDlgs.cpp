@@ -347,5 +347,10 @@ void CDlgSetScript::OnOK() {
   image.present = !image.actions.empty() || !image.points.empty();
   image.ApplyTo(m_pGraph, static_cast<short>(m_pObj->GetFeatureType()), m_pObj->GetObjectID());
   m_pLink = m_pGraph->GetOneScriptLink(static_cast<short>(m_pObj->GetFeatureType()), m_pObj->GetObjectID());
+  if (image.present && !m_pLink) {
+    // No layer of the display keeps it (the object's layer is not editable): said, not dropped.
+    MessageBox("该对象所在图层不能保存动作!", "提示", MB_OK | MB_ICONSTOP);
+    return;
+  }
   EndDialog(IDOK);
 }

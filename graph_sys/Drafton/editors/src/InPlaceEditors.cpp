@@ -7,7 +7,15 @@
 
 BEGIN_MESSAGE_MAP(CInPlaceEdit, CEdit)
   ON_WM_KEYUP()
+  ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
+
+void CInPlaceEdit::OnKillFocus(CWnd* newWnd) {
+  CEdit::OnKillFocus(newWnd);
+  if (CWnd* parent = GetParent()) {
+    parent->SendMessage(WM_INPLACE_EDIT_ENTER, kInPlaceEditLeft, reinterpret_cast<LPARAM>(newWnd ? newWnd->m_hWnd : nullptr));
+  }
+}
 
 void CInPlaceEdit::OnKeyUp(UINT key, UINT repeat, UINT flags) {
   CEdit::OnKeyUp(key, repeat, flags);

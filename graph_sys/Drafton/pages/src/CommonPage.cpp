@@ -172,6 +172,8 @@ void CCommonPage::EnableByShape(int shape) {
     disable(IDC_COMMON_LINESTYLE);
     disable(IDC_COMMON_WIDTH);
   }
+  // A real-time value text is read from a display file without a frame, whatever its width.
+  if (shape == 271) disable(IDC_COMMON_WIDTH);
   if (In(shape, kNoPenColor)) disable(IDC_COMMON_LINECOLOR);
   if (shape == 23) {
     for (int id : {IDC_COMMON_TRANSPARENT, IDC_COMMON_HATCH, IDC_COMMON_PICTURE, IDC_COMMON_PICTURE_FILE,

@@ -81,6 +81,9 @@ void CSpecLineAttr::LoadFromObject() {
   EnableFrontArrowFields(m_Values.frontType != 0);
   EnableRearArrowFields(m_Values.rearType != 0);
   EnableFlowFields(m_Values.flow != 0);
+  // A display file keeps no flow direction (every line read from one flows forward), so the page
+  // shows the line's direction and offers no other.
+  if (CWnd* direction = GetDlgItem(IDC_SPEC_DIRECTION)) direction->EnableWindow(FALSE);
   UpdateData(FALSE);
 }
 
@@ -97,7 +100,7 @@ void CSpecLineAttr::EnableRearArrowFields(BOOL on) {
 }
 
 void CSpecLineAttr::EnableFlowFields(BOOL on) {
-  for (int id : {IDC_SPEC_SPACE, IDC_SPEC_STEP, IDC_SPEC_DIRECTION, IDC_SPEC_COLOR}) {
+  for (int id : {IDC_SPEC_SPACE, IDC_SPEC_STEP, IDC_SPEC_COLOR}) {
     if (CWnd* w = GetDlgItem(id)) w->EnableWindow(on);
   }
 }
@@ -134,11 +137,7 @@ void CSpecLineAttr::OnFlowSelChange() {
   EnableFlowFields(at == 1);
 }
 
-void CSpecLineAttr::TakeCombos() {
-  const int direction = m_DirectionList.GetCurSel();
-  m_Values.flowDirect = direction < 0 ? 0 : direction;
-  pages::SelectedColour(m_ColorList, &m_Values.flowColor);
-}
+void CSpecLineAttr::TakeCombos() { pages::SelectedColour(m_ColorList, &m_Values.flowColor); }
 
 BOOL CSpecLineAttr::CheckValues() {
   if (!UpdateData(TRUE)) return FALSE;
@@ -193,7 +192,6 @@ void CSpecLineAttr::ApplyToObject() {
   if (v.flow != 0) {
     line->SetFlowStep(Word(v.flowStep));
     line->SetFlowPointSpace(Word(v.flowSpace));
-    line->SetFlowDirect(static_cast<BYTE>(v.flowDirect));
     line->SetFlowColor(v.flowColor);
   }
 }
@@ -220,7 +218,6 @@ void CSpecLineAttr::ApplyToList() {
       }
     }
     if (v.flowColor != was.flowColor) line->SetFlowColor(v.flowColor);
-    if (v.flowDirect != was.flowDirect) line->SetFlowDirect(static_cast<BYTE>(v.flowDirect));
     if (v.frontType != was.frontType) line->SetFrontArrowType(static_cast<ARROW_TYPE>(v.frontType));
     if (v.rearType != was.rearType) line->SetRearArrowType(static_cast<ARROW_TYPE>(v.rearType));
   }

@@ -277,11 +277,19 @@ void CPropertyView::ApplyLineStyle(int style) {
 
 // Typed values ----------------------------------------------------------------------------------------------
 
-LRESULT CPropertyView::OnInPlaceEditEnter(WPARAM, LPARAM) {
-  if (!m_pEditEditor || !m_pEditEditor->m_hWnd) return 0;
+LRESULT CPropertyView::OnInPlaceEditEnter(WPARAM how, LPARAM taker) {
+  if (!m_pEditEditor || !m_pEditEditor->m_hWnd || m_bApplyingEdit) return 0;
+  if (how == kInPlaceEditLeft) {
+    // Only a box still open whose focus leaves the grid: hiding it, or opening the next row's
+    // editor, moves the focus within the grid after the value was applied or given up.
+    const HWND next = reinterpret_cast<HWND>(taker);
+    if (!m_pEditEditor->IsWindowVisible() || (next && (next == m_hWnd || ::IsChild(m_hWnd, next)))) return 0;
+  }
   CString text;
   m_pEditEditor->GetWindowText(text);
+  m_bApplyingEdit = 1;
   ApplyTypedValue(m_pEditEditor->m_nEditorId, text);
+  m_bApplyingEdit = 0;
   return 0;
 }
 

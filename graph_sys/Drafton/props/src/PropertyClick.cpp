@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Drafton/PublicEdit.h"
+#include "Drafton/controls/StyleCombos.h"
 #include "Drafton/editors/InPlaceEditors.h"
 #include "Drafton/props/PropertyKindRows.h"
 #include "Drafton/props/PropertyRowTables.h"
@@ -36,8 +37,9 @@ RowEditor EditorForLabel(const CString& label, int displayMode) {
   auto is = [text](const char* other) { return std::strcmp(text, other) == 0; };
   if (displayMode) {
     if (is("工作图层")) return Make(EditorKind::kList, propid::kListWorkLayer);
-    if (is("可否缩放")) return Make(EditorKind::kList, propid::kListZoomable, yesNo);
-    if (is("可否移动")) return Make(EditorKind::kList, propid::kListMovable, yesNo);
+    // Both follow the window's zoom permission (saving and opening a display write it over them),
+    // so the grid shows them and changes neither.
+    if (is("可否缩放") || is("可否移动")) return Make(EditorKind::kNone, 0);
     if (is("使用背景色")) return Make(EditorKind::kList, propid::kListUseBackColor, yesNo);
     if (is("画面背景色")) return Make(EditorKind::kButton, propid::kButtonBackColor);
     if (is("使用背景位图")) return Make(EditorKind::kList, propid::kListUseBackBitmap, yesNo);
@@ -56,7 +58,8 @@ RowEditor EditorForLabel(const CString& label, int displayMode) {
     return Make(EditorKind::kList, propid::kListFollowLayer, yesNo, {22, 257, 258, 265, 266, 267, 268});
   }
   if (is("边框线型")) return Make(EditorKind::kLineStyle, 0, {}, {21, 22, 257, 258, 265, 267});
-  if (is("边框线宽")) return Make(EditorKind::kEdit, propid::kEditWidth, {}, {21, 22, 257, 258, 265, 267});
+  // A real-time value text (271) is read from a display file without a frame, whatever its width.
+  if (is("边框线宽")) return Make(EditorKind::kEdit, propid::kEditWidth, {}, {21, 22, 257, 258, 265, 267, 271});
   if (is("边框颜色")) return Make(EditorKind::kButton, propid::kButtonPenColor, {}, {22, 257, 258, 265, 267});
   if (is("对象背景色")) {
     return Make(EditorKind::kButton, propid::kButtonBrushColor, {},
@@ -128,8 +131,9 @@ void CPropertyView::OnLButtonDown(UINT flags, CPoint point) {
       return;
     }
     case propview::EditorKind::kNone:
-      // A setting shown but not changed here: the row is current, no editor is open.
-      HideEditors();
+      // A setting shown but not changed here: the row is current, no editor is open (a display
+      // row leaves an open editor as it is).
+      if (!display) HideEditors();
       Invalidate(TRUE);
       return;
     default:
@@ -141,7 +145,52 @@ void CPropertyView::OnLButtonDown(UINT flags, CPoint point) {
   }
   HideEditors();
   OpenEditor(editor, cell, GetRowValueText(index));
+  FocusEditor(editor);
   Invalidate(TRUE);
+}
+
+void CPropertyView::FocusEditor(const propview::RowEditor& editor) {
+  CWnd* target = nullptr;
+  switch (editor.kind) {
+    case propview::EditorKind::kList: target = m_pListEditor; break;
+    case propview::EditorKind::kEdit:
+    case propview::EditorKind::kEditButton: target = m_pEditEditor; break;
+    case propview::EditorKind::kButton: target = m_pButtonEditor; break;
+    case propview::EditorKind::kLineStyle: target = static_cast<CWnd*>(m_pLineStyleEditor); break;
+    case propview::EditorKind::kHatch: target = static_cast<CWnd*>(m_pHatchEditor); break;
+    default: break;
+  }
+  if (!target || !target->m_hWnd || !target->IsWindowVisible()) return;
+  target->SetFocus();
+  // The value is selected whole, so a key typed replaces it and Delete clears it.
+  if (target == m_pEditEditor) m_pEditEditor->SetSel(0, -1);
+}
+
+CWnd* CPropertyView::EditorHolding(HWND hwnd) const {
+  if (!hwnd) return nullptr;
+  for (CWnd* editor : {static_cast<CWnd*>(m_pListEditor), static_cast<CWnd*>(m_pEditEditor),
+                       static_cast<CWnd*>(m_pButtonEditor), static_cast<CWnd*>(m_pLineStyleEditor),
+                       static_cast<CWnd*>(m_pHatchEditor)}) {
+    if (editor && editor->m_hWnd && (editor->m_hWnd == hwnd || ::IsChild(editor->m_hWnd, hwnd))) return editor;
+  }
+  return nullptr;
+}
+
+BOOL CPropertyView::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) {
+    CWnd* editor = EditorHolding(msg->hwnd);
+    const bool dropped = editor && editor != m_pEditEditor && editor != m_pButtonEditor &&
+                         ::SendMessage(editor->m_hWnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    // Enter in the edit box is the box's own (it applies on the key's release).
+    const bool closes = msg->wParam == VK_ESCAPE || (editor != m_pEditEditor && editor != m_pButtonEditor);
+    if (editor && editor->IsWindowVisible() && !dropped && closes) {
+      m_nCurRow = -1;
+      HideEditors();
+      Invalidate(TRUE);
+      return TRUE;
+    }
+  }
+  return CScrollView::PreTranslateMessage(msg);
 }
 
 void CPropertyView::OpenEditor(const propview::RowEditor& editor, const CRect& cell, const CString& value) {

@@ -87,7 +87,6 @@ T* As(CBaseObj* obj) {
 CTextObj* TextOf(CBaseObj* o) { return As<CTextObj>(o); }
 CPointObj* SymbolOf(CBaseObj* o) { return As<CPointObj>(o); }
 CSpecialLine* LineOf(CBaseObj* o) { return As<CSpecialLine>(o); }
-CClockObj* ClockOf(CBaseObj* o) { return As<CClockObj>(o); }
 CCurverObj* CurveOf(CBaseObj* o) { return As<CCurverObj>(o); }
 CBarObj* BarOf(CBaseObj* o) { return As<CBarObj>(o); }
 CPieGrp* PieOf(CBaseObj* o) { return As<CPieGrp>(o); }

@@ -253,7 +253,7 @@ CString ControlDisplay(CBaseObj* o) {
   return device ? FieldString(device->GetAttchCode(), DEV_ATTACH_SIZE) : CString();
 }
 
-// Special lines ---------------------------------------------------------------------------------------------
+// Special lines (power lines; a display file keeps their arrows and flow, not the flow's direction) -----------
 
 CSpecialLine* LineOf(CBaseObj* o) { return As<CSpecialLine>(o); }
 CString FrontArrow(CBaseObj* o) { return GetArrowTypeName(LineOf(o)->GetFrontArrowType()); }
@@ -266,7 +266,6 @@ CString Flow(CBaseObj* o) { return LineOf(o)->IsFlow() ? "流动" : "静止"; }
 CString FlowStep(CBaseObj* o) { return DecimalText(LineOf(o)->GetFlowStep()); }
 CString FlowSpace(CBaseObj* o) { return DecimalText(LineOf(o)->GetFlowPointSpace()); }
 CString FlowColour(CBaseObj* o) { return GetColorName(static_cast<COLORREF>(LineOf(o)->GetFlowColor())); }
-CString FlowDirection(CBaseObj* o) { return LineOf(o)->GetFlowDirect() ? "正向" : "反向"; }
 
 // Plug-ins, train overviews ---------------------------------------------------------------------------------
 
@@ -357,7 +356,7 @@ const Rows kDeviceRows = {{"实时数据连接", DataLink},
 const Rows kLineRows = {{"前箭头类型", FrontArrow}, {"前箭头角度", FrontDegree}, {"前箭头长度", FrontLength},
                         {"后箭头类型", RearArrow},  {"后箭头角度", RearDegree},  {"后箭头长度", RearLength},
                         {"流动标志", Flow},         {"流动步长", FlowStep},      {"流动间距", FlowSpace},
-                        {"流动颜色", FlowColour},   {"流动方向", FlowDirection}};
+                        {"流动颜色", FlowColour}};
 const Rows kBoundRows = {{"实时数据连接", DataLink}};
 const Rows kPlugRows = {{"插件名称", PlugName}, {"数据长度", PlugLength}, {"插件属性", PlugSetup}};
 const Rows kTrainRows = {{"列车正常颜色", TrainColour<0>},
@@ -400,7 +399,7 @@ Rows RowsOf(int shape) {
     case SHAPE_POINTDEVICE: return JoinRows({&kSymbolHead, &kDeviceRows, &kMotionRows});
     case SHAPE_STATUS:
     case SHAPE_SIGN: return JoinRows({&kSymbolHead, &kBoundRows});
-    case SHAPE_LINKLINE: return kLineRows;
+    // A link line's stored record has no arrow or flow part: it offers none of those rows.
     case SHAPE_POWERLINE: return JoinRows({&kLineRows, &kBoundRows});
     case SHAPE_BUSLINE: return kBoundRows;
     case SHAPE_PLUGIN: return kPlugRows;

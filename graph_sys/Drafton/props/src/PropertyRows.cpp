@@ -13,6 +13,7 @@
 #include "compat/paths.h"
 #include "graph/BaseObj.h"
 #include "graph/FeatureLayer.h"
+#include "graph/TextObj.h"
 #include "graph/VGGraph.h"
 
 namespace {
@@ -207,7 +208,11 @@ CFeatureLayer* CPropertyView::FindObjectLayer(CBaseObj* obj) {
 int CPropertyView::ApplyLayerStyles(CBaseObj* obj) {
   CFeatureLayer* layer = obj ? FindObjectLayer(obj) : nullptr;
   if (!layer) return 0;
-  obj->SetLineStyle(layer->GetLineStyle());
+  CLineStyle pen = layer->GetLineStyle();
+  // A display file keeps a text's frame only with the text's own style: a text following its
+  // layer has none, in memory as after opening the display again.
+  if (dynamic_cast<CTextObj*>(obj)) pen.m_width = 0;
+  obj->SetLineStyle(pen);
   obj->SetBrushStyle(layer->GetBrushStyle());
   return 1;
 }

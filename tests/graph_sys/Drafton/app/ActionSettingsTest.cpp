@@ -1,7 +1,8 @@
 // "动作设置..." of the canvas's menu in the running editor: with one object selected, the right
 // button on the canvas and the menu's entry open the action dialog on it; an action added there
-// becomes the object's script link as one undo step, kept in the saved display; Cancel changes
-// nothing; without exactly one object selected the editor says so.
+// becomes the object's script link as one undo step, kept in the saved display, whatever the layer
+// holding the object; Cancel changes nothing; without exactly one object selected the editor says
+// so.
 #include <functional>
 #include <string>
 #include <utility>
@@ -10,6 +11,8 @@
 #include "LayerFixture.h"
 #include "binding_ids.h"
 #include "canvas_ids.h"
+#include "graph/FeatureLayer.h"
+#include "graph/RectObj.h"
 #include "graph/ScriptLink.h"
 #include "graph/TextObj.h"
 
@@ -143,6 +146,77 @@ TEST_F(ActionSettingsTest, TheProgramAddsAnActionByInputScript) {
   ASSERT_NE(link, nullptr);
   ASSERT_EQ(link->GetActCount(), 1);
   EXPECT_STREQ(link->GetOneActInfo(0)->szExpression, "X0*2");
+}
+
+// A device drawn in the general layer and a box drawn in the devices' layer (each in a layer of
+// another feature type than its own): actions set on them through the program's menu and dialog
+// are in the saved display and come back when it is opened.
+TEST_F(ActionSettingsTest, TheProgramKeepsActionsOfObjectsInLayersOfAnotherType) {
+  constexpr short kBreakerType = 29;
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  ASSERT_GE(graph_->AddLayer("开关层", LAYER_TYPE_FEATURE, kBreakerType, 0), 0);
+  auto shown = [](CRectObj* box) {
+    box->SetObjectStatus(OBJECT_STATUS_NORMAL);
+    box->SetDispMode(1);
+    box->GetLineStyle().m_color = RGB(255, 255, 255);
+    box->GetBrushStyle().m_color = RGB(0, 200, 0);
+    box->GetBrushStyle().m_style = BS_SOLID;
+    box->GetBrushStyle().m_hollowFlag = 0;
+    return box;
+  };
+  // Below the sample's bays, at its left and right ends.
+  CRectObj* device = shown(new CRectObj(FRECT{20, 70, 60, 100}));
+  device->SetFeatureType(kBreakerType);
+  ASSERT_TRUE(graph_->SetWorkLayer("基本层"));
+  ASSERT_EQ(graph_->AddAObject(device), 1);
+  CRectObj* box = shown(new CRectObj(FRECT{640, 70, 680, 100}));
+  ASSERT_TRUE(graph_->SetWorkLayer("开关层"));
+  ASSERT_EQ(graph_->AddAObject(box), 1);
+  ASSERT_TRUE(graph_->SetWorkLayer("基本层"));
+  ASSERT_NE(graph_->GetWorkLayer()->FindObject(device->GetObjectID()), nullptr);
+  ASSERT_NE(static_cast<CFeatureLayer*>(graph_->GetLayer("开关层"))->FindObject(box->GetObjectID()), nullptr);
+  canvas_->RedrawAll();
+  Command(IDM_SAVE_PROJECT);
+  struct Held {
+    short type;
+    unsigned id;
+    POINT at;
+    const char* expression;
+  };
+  auto onScreen = [this](CBaseObj* obj) {
+    CFPoint middle = obj->GetPosition(0).CenterPoint();
+    CPoint client;
+    canvas_->GetGraphGUI()->MapToClient(&middle, &client);
+    POINT at = client;
+    ::ClientToScreen(canvas_->m_hWnd, &at);
+    return at;
+  };
+  const Held held[] = {{kBreakerType, device->GetObjectID(), onScreen(device), "X0*2"},
+                       {0, box->GetObjectID(), onScreen(box), "X0+1"}};
+  const POINT corner = EmptyCanvasCorner();
+  const POINT save = ToolbarButton(IDM_SAVE_PROJECT_TB);
+  Stop();
+  std::string script;
+  for (const Held& h : held) {
+    script += ScriptLine("click", h.at) + "wait 600\n" + "answer " + std::to_string(ID_CANVAS_ACTIONS) + "\n" +
+              "modal set " + std::to_string(IDC_SA_EXPR) + " " + h.expression + "\n" + "modal press " +
+              std::to_string(IDC_SA_ADDACT) + "\n" + "modal press 1\n" + ScriptLine("rclick", corner) + "wait 600\n";
+  }
+  script += ScriptLine("click", save) + "quit 0\n";
+  root_->WriteFile("layer_actions.script", script);
+  setenv("COMPAT_INPUT_SCRIPT", root_->Join("layer_actions.script").c_str(), 1);
+  const ToolRun run = RunProgram(DRAFTON_EDITOR, {gbk::ToUtf8Lossy(root_->Path() + "\\graph\\Sample.Prj")}, "");
+  unsetenv("COMPAT_INPUT_SCRIPT");
+  ASSERT_EQ(0, run.exitCode) << run.out;
+  CVGGraph saved;
+  ASSERT_EQ(saved.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);
+  for (const Held& h : held) {
+    SCOPED_TRACE(h.expression);
+    CScriptLink* link = saved.GetOneScriptLink(h.type, h.id);
+    ASSERT_NE(link, nullptr) << "the action was kept";
+    ASSERT_EQ(link->GetActCount(), 1);
+    EXPECT_STREQ(link->GetOneActInfo(0)->szExpression, h.expression);
+  }
 }
 
 }  // namespace

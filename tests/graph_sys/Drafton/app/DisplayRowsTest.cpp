@@ -1,6 +1,7 @@
-// The display's own rows of the property grid in the running editor: "可否缩放", "可否移动" and
-// "线宽可变" open their yes/no lists under the pointer, a choice is one undo step, and the saved
-// display file holds the three flags of its head record as chosen.
+// The display's own rows of the property grid in the running editor: "线宽可变" opens its yes/no
+// list under the pointer, a choice is one undo step and the saved display file holds it;
+// "可否缩放" and "可否移动" show the window's zoom permission (which saving writes over both) and
+// open nothing, and the saved head holds that permission.
 #include <string>
 
 #include "Drafton/editors/InPlaceEditors.h"
@@ -41,7 +42,7 @@ class DisplayRowsTest : public LayerTest {
   }
 };
 
-TEST_F(DisplayRowsTest, TheThreeFlagsAreChosenWithUndoAndSaved) {
+TEST_F(DisplayRowsTest, TheLineWidthFlagIsChosenWithUndoAndTheZoomRowsShowThePermission) {
   struct KeepPenFlag {
     int saved = CGlobal::m_PenWidthChangeFlag;
     ~KeepPenFlag() { CGlobal::m_PenWidthChangeFlag = saved; }
@@ -51,19 +52,21 @@ TEST_F(DisplayRowsTest, TheThreeFlagsAreChosenWithUndoAndSaved) {
   Bar().ShowCurrentPage();
   Pump();
   _mappara* head = graph_->GetMapPara();
-  // Each flag is turned to the other value.
-  const int zoom = head->bZoomable ? 0 : 1;
-  const int move = head->bMovable ? 0 : 1;
-  const int width = head->bLineWidthVar ? 0 : 1;
+  // The zoom and move rows show the window's permission and open nothing.
+  const int zoom = graph_->GetZoomMoveFlag() ? 1 : 0;
   auto word = [](int value) { return value ? "是" : "否"; };
+  EXPECT_EQ(std::string(Grid()->GetRowValueText(4)), word(zoom));
+  EXPECT_EQ(std::string(Grid()->GetRowValueText(5)), word(zoom));
+  for (int row : {4, 5}) {
+    PressGridRow(Grid(), row);
+    EXPECT_FALSE(Grid()->GetListEditor()->IsWindowVisible()) << "row " << row << " opens no list";
+    EXPECT_FALSE(Grid()->GetEditEditor()->IsWindowVisible()) << "row " << row;
+  }
+  // The other flag is turned to the other value.
+  const int move = zoom;
+  const int width = head->bLineWidthVar ? 0 : 1;
   g_pDoc->CDocument::SetModifiedFlag(FALSE);
 
-  Choose("可否缩放", word(zoom));
-  EXPECT_EQ(head->bZoomable, zoom);
-  EXPECT_EQ(TopUndoName(), "可缩放");
-  Choose("可否移动", word(move));
-  EXPECT_EQ(head->bMovable, move);
-  EXPECT_EQ(TopUndoName(), "可移动");
   Choose("线宽可变", word(width));
   EXPECT_EQ(head->bLineWidthVar, width);
   EXPECT_EQ(TopUndoName(), "线宽可变");
@@ -72,7 +75,6 @@ TEST_F(DisplayRowsTest, TheThreeFlagsAreChosenWithUndoAndSaved) {
   // Undo takes back the last choice only; redo gives it again.
   ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
   EXPECT_EQ(head->bLineWidthVar, 1 - width);
-  EXPECT_EQ(head->bMovable, move);
   ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
   EXPECT_EQ(head->bLineWidthVar, width);
 

@@ -176,8 +176,10 @@ TEST_F(ApplyTest, BackgroundPictureRows) {
   EXPECT_EQ(head->nBkBmpMode, 2);
 }
 
-// "可否缩放", "可否移动" and "线宽可变": each choice is the head's field and one step of that name;
-// "线宽可变" also makes the canvas draw solid widths by the zoom (or not), and its undo too.
+// "线宽可变" and the rules for the zoom and move flags: each choice is the head's field and one step
+// of that name; "线宽可变" also makes the canvas draw solid widths by the zoom (or not), and its undo
+// too. The rows "可否缩放" and "可否移动" open no editor (the window's zoom permission is written
+// over both when the display is saved), so their rules are driven by their ids.
 TEST_F(ApplyTest, ZoomMoveAndLineWidthRowsChangeTheHeadWithUndo) {
   // The flag is the process's: it is given back however the test ends.
   struct KeepPenFlag {
@@ -195,24 +197,31 @@ TEST_F(ApplyTest, ZoomMoveAndLineWidthRowsChangeTheHeadWithUndo) {
     BYTE _mappara::*field;
     BYTE value;
     const char* undo;
+    int id;  // 0: chosen in the row's list
   } cases[] = {
-      {"可否缩放", "否", &_mappara::bZoomable, 0, "可缩放"},
-      {"可否移动", "否", &_mappara::bMovable, 0, "可移动"},
-      {"线宽可变", "是", &_mappara::bLineWidthVar, 1, "线宽可变"},
+      {"可否缩放", "否", &_mappara::bZoomable, 0, "可缩放", propid::kListZoomable},
+      {"可否移动", "否", &_mappara::bMovable, 0, "可移动", propid::kListMovable},
+      {"线宽可变", "是", &_mappara::bLineWidthVar, 1, "线宽可变", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const int steps = UndoCount();
     const int modified = host_.modified;
     const BYTE before = head->*c.field;
-    ChooseRow(c.label, c.item);
+    auto choose = [&] {
+      if (c.id == 0) return ChooseRow(c.label, c.item);
+      ClickRow(RowOf(c.label));
+      EXPECT_EQ(ShownEditor(), 0u) << "no editor";
+      grid_->ApplyListChoice(c.id, c.item);
+    };
+    choose();
     EXPECT_EQ(head->*c.field, c.value);
     EXPECT_EQ(Value(c.label), c.item);
     EXPECT_EQ(UndoCount(), steps + 1);
     EXPECT_EQ(TopUndoName(), c.undo);
     EXPECT_GT(host_.modified, modified);
     // The same choice again changes nothing and records nothing.
-    ChooseRow(c.label, c.item);
+    choose();
     EXPECT_EQ(UndoCount(), steps + 1);
     ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
     EXPECT_EQ(head->*c.field, before);

@@ -53,8 +53,6 @@ TEST_F(ClickTest, EachRowOpensItsEditor) {
       {"使用背景位图", IDC_PROP_LIST, 14, yesNo, "否"},
       {"背景位图文件", IDC_PROP_BUTTON, 36, {}, ""},
       {"位图显示方式", IDC_PROP_LIST, 17, {"居中", "平铺", "拉伸"}, "拉伸"},
-      {"可否缩放", IDC_PROP_LIST, propid::kListZoomable, yesNo, graph_->GetMapPara()->bZoomable ? "是" : "否"},
-      {"可否移动", IDC_PROP_LIST, propid::kListMovable, yesNo, graph_->GetMapPara()->bMovable ? "是" : "否"},
       {"线宽可变", IDC_PROP_LIST, 24, yesNo, graph_->GetMapPara()->bLineWidthVar ? "是" : "否"},
   };
   const Opening objects[] = {
@@ -103,10 +101,15 @@ TEST_F(ClickTest, RowsThatCloseTheEditorsOrOnlyBecomeCurrent) {
   Bind();
   ClickRow(RowOf("工作图层"));
   ASSERT_EQ(ShownEditor(), IDC_PROP_LIST);
+  // The zoom and move rows follow the window's zoom permission: they open nothing and leave the
+  // list open; the row becomes current.
   ClickRow(RowOf("可否缩放"));
-  EXPECT_EQ(ShownEditor(), IDC_PROP_LIST) << "its own yes/no list";
-  EXPECT_EQ(EditorId(IDC_PROP_LIST), propid::kListZoomable);
+  EXPECT_EQ(ShownEditor(), IDC_PROP_LIST) << "the layer list stays";
+  EXPECT_EQ(EditorId(IDC_PROP_LIST), propid::kListWorkLayer);
   EXPECT_EQ(grid_->GetCurRow(), 4);
+  ClickRow(RowOf("可否移动"));
+  EXPECT_EQ(EditorId(IDC_PROP_LIST), propid::kListWorkLayer);
+  EXPECT_EQ(grid_->GetCurRow(), 5);
   ClickRow(1);  // 文件名 cannot be clicked
   EXPECT_EQ(ShownEditor(), 0u);
   EXPECT_EQ(grid_->GetCurRow(), -1);

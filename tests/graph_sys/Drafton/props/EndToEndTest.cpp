@@ -21,6 +21,14 @@ class EndToEndTest : public PropsTest {
     compat::UseSteadyMessageClock();
   }
   static void Pump() { compat::PumpPendingMessages(); }
+  // As the program's loop does: each key is offered up the windows from its target first.
+  static void PumpAsTheProgram() {
+    compat::PumpPendingMessages([](MSG& msg) { return CWnd::WalkPreTranslateTree(nullptr, &msg) != FALSE; });
+  }
+  void KeyAsTheProgram(int key) {
+    compat::input::PressKey(key);
+    PumpAsTheProgram();
+  }
   void ClickAt(HWND wnd, CPoint client) {
     POINT p{client.x, client.y};
     ::ClientToScreen(wnd, &p);
@@ -154,6 +162,87 @@ TEST_F(EndToEndTest, EveryEditedRowReachesTheFile) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(row.readBack(reopened.get(), back), row.expected) << row.label;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A click on a row gives its editor the keys at once: Delete and the arrows act in the box, never on
+// the selected object; Enter applies the typed name; Esc closes the box unchanged; the focus leaving
+// the grid (a click on the canvas) applies it; a list takes the keys too.
+TEST_F(EndToEndTest, TheEditorAClickOpensTakesTheKeys) {
+  CBaseObj* rect = Work(0);
+  rect->SetObjectName("R1");
+  const unsigned id = rect->GetObjectID();
+  Bind();
+  canvas_->SelectSingleObject(rect);
+  grid_->RefreshSelection();
+  canvas_->SetFocus();
+  Pump();
+  const CFRect before = rect->GetObjectRect();
+  const int steps = UndoCount();
+  auto objectsInLayer = [this] { return static_cast<CFeatureLayer*>(graph_->GetLayer("基本层"))->GetObjects()->GetListLen(); };
+  const int objects = objectsInLayer();
+
+  PressRow("对象名称");
+  CInPlaceEdit* edit = grid_->GetEditEditor();
+  ASSERT_EQ(ShownEditor(), IDC_PROP_EDIT);
+  EXPECT_EQ(::GetFocus(), edit->m_hWnd) << "the box has the keys at once";
+  KeyAsTheProgram(VK_LEFT);
+  KeyAsTheProgram(VK_DELETE);
+  EXPECT_EQ(objectsInLayer(), objects) << "Delete cleared nothing but the box";
+  EXPECT_EQ(ById(graph_.get(), id), rect);
+  EXPECT_TRUE(rect->GetObjectRect() == before) << "the arrow moved the caret, not the object";
+  KeyAsTheProgram(VK_END);
+  for (int i = 0; i < 8; ++i) KeyAsTheProgram(VK_BACK);
+  compat::input::TypeText("测试名甲");
+  PumpAsTheProgram();
+  KeyAsTheProgram(VK_RETURN);
+  EXPECT_STREQ(rect->GetObjectName(), "测试名甲");
+  EXPECT_EQ(UndoCount(), steps + 1);
+  EXPECT_EQ(ShownEditor(), 0u) << "applied and closed";
+  EXPECT_EQ(::GetFocus(), grid_->m_hWnd) << "the closed box gives the keys to the grid";
+
+  // Esc: closed, nothing changed, nothing recorded.
+  PressRow("对象名称");
+  ASSERT_EQ(::GetFocus(), edit->m_hWnd);
+  compat::input::TypeText("废弃");
+  PumpAsTheProgram();
+  KeyAsTheProgram(VK_ESCAPE);
+  EXPECT_EQ(ShownEditor(), 0u);
+  EXPECT_STREQ(rect->GetObjectName(), "测试名甲");
+  EXPECT_EQ(UndoCount(), steps + 1);
+
+  // Leaving: the focus going to the canvas applies the typed name first.
+  PressRow("对象名称");
+  ASSERT_EQ(::GetFocus(), edit->m_hWnd);
+  compat::input::TypeText("测试名乙");
+  PumpAsTheProgram();
+  CString typedName;
+  edit->GetWindowText(typedName);
+  ASSERT_STREQ(typedName, "测试名乙");
+  canvas_->SetFocus();
+  PumpAsTheProgram();
+  EXPECT_STREQ(rect->GetObjectName(), "测试名乙");
+  EXPECT_EQ(UndoCount(), steps + 2);
+  for (const auto& box : compat::modal::ShownMessageBoxes()) ADD_FAILURE() << "box: " << box.text;
+
+  // A list: the keys go to it; Esc closes it with the value as it was.
+  PressRow("对象可见");
+  ASSERT_EQ(ShownEditor(), IDC_PROP_LIST);
+  EXPECT_EQ(::GetFocus(), grid_->GetListEditor()->m_hWnd);
+  KeyAsTheProgram(VK_DELETE);
+  EXPECT_EQ(objectsInLayer(), objects);
+  KeyAsTheProgram(VK_ESCAPE);
+  EXPECT_EQ(ShownEditor(), 0u);
+  EXPECT_TRUE(rect->IsObjectVisible());
+  EXPECT_EQ(UndoCount(), steps + 2);
+
+  std::unique_ptr<CVGGraph> reopened = SavedAndReopened();
+  CBaseObj* back = ById(reopened.get(), id);
+  ASSERT_NE(back, nullptr);
+  EXPECT_STREQ(back->GetObjectName(), "测试名乙");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -198,8 +200,10 @@ class KindRowsTest : public PropsTest {
 TEST_F(KindRowsTest, EachKindShowsItsOwnRows) {
   using Labels = std::vector<std::string>;
   const Labels symbol = {"大类", "小类", "当前状态", "横向反转", "纵向反转", "锁定高宽比"};
+  // A power line's arrows and flow (a display file keeps no flow direction); a link line's record
+  // keeps neither, so it has no rows of its own.
   const Labels lines = {"前箭头类型", "前箭头角度", "前箭头长度", "后箭头类型", "后箭头角度", "后箭头长度",
-                        "流动标志",   "流动步长",   "流动间距",   "流动颜色",   "流动方向"};
+                        "流动标志",   "流动步长",   "流动间距",   "流动颜色"};
   auto join = [](Labels a, const Labels& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -224,7 +228,7 @@ TEST_F(KindRowsTest, EachKindShowsItsOwnRows) {
        join(join(symbol, {"实时数据连接", "关联设备连接", "控制选项", "控制画面"}), {"是否动画图元", "动画图元类型", "动态库类型"})},
       {SHAPE_STATUS, join(symbol, {"实时数据连接"})},
       {SHAPE_SIGN, join(symbol, {"实时数据连接"})},
-      {SHAPE_LINKLINE, lines},
+      {SHAPE_LINKLINE, {}},
       {SHAPE_POWERLINE, join(lines, {"实时数据连接"})},
       {SHAPE_BUSLINE, {"实时数据连接"}},
       {SHAPE_PLUGIN, {"插件名称", "数据长度", "插件属性"}},
@@ -388,9 +392,6 @@ TEST_F(KindRowsTest, ChoicesAndTypedValuesChangeTheObjectAsTheDialogShows) {
       // Special lines.
       {SHAPE_POWERLINE, "流动标志", "流动", nullptr, "流动", [line](CBaseObj* o) { return line(o)->IsFlow() != 0; },
        "流动标志", [](Dialog& d) { return Sel<CSpecLineAttr>(d, IDC_SPEC_FLOW); }},
-      {SHAPE_POWERLINE, "流动方向", "正向", nullptr, "正向", [line](CBaseObj* o) { return line(o)->GetFlowDirect() == 1; },
-       "流动方向", [](Dialog& d) { return Sel<CSpecLineAttr>(d, IDC_SPEC_DIRECTION); },
-       [line](CBaseObj* o) { line(o)->SetFlowDirect(0); }},
       {SHAPE_POWERLINE, "流动步长", nullptr, "0", "1", [line](CBaseObj* o) { return line(o)->GetFlowStep() == 1; },
        "流动步长", [](Dialog& d) { return Txt<CSpecLineAttr>(d, IDC_SPEC_STEP); },
        [line](CBaseObj* o) { line(o)->SetFlowStep(5); }},
@@ -398,7 +399,7 @@ TEST_F(KindRowsTest, ChoicesAndTypedValuesChangeTheObjectAsTheDialogShows) {
        "前箭头长度", [](Dialog& d) { return Txt<CSpecLineAttr>(d, IDC_SPEC_FRONT_LENGTH); }},
       {SHAPE_POWERLINE, "后箭头角度", nullptr, "45", "45", [line](CBaseObj* o) { return line(o)->GetRearDegree() == 45; },
        "后箭头角度", [](Dialog& d) { return Txt<CSpecLineAttr>(d, IDC_SPEC_REAR_ANGLE); }},
-      {SHAPE_LINKLINE, "流动间距", nullptr, "70000", "65535",
+      {SHAPE_POWERLINE, "流动间距", nullptr, "70000", "65535",
        [line](CBaseObj* o) { return line(o)->GetFlowPointSpace() == 65535; }, "流动间距", nullptr},
       // Instruments.
       {SHAPE_CURVE, "显示网格", "否", nullptr, "否", [](CBaseObj* o) { return static_cast<CCurverObj*>(o)->GetHaveGrid() == 0; },
@@ -611,3 +612,235 @@ TEST_F(KindRowsTest, TheGridAndTheDialogShowTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a row shows of an object after a value was set through it, for every row that a reopened
+// display could lose: the kind rows' texts and the common rows' values.
+std::string CommonState(CVGGraph* graph, CBaseObj* o) {
+  CBrushStyle fill;
+  o->GetBrushStyle(fill);
+  const CLineStyle pen = o->GetLineStyle();
+  int hotLinks = 0;
+  CEasyList* layers = graph->GetAllFeatureLayers();
+  for (int i = 0; i < layers->GetListLen(); ++i) {
+    CEasyList found;
+    static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjHotLinks(o->GetFeatureType(), o->GetObjectID(), found);
+    hotLinks += found.GetListLen();
+    found.DelAll(nullptr);
+  }
+  char text[512];
+  std::snprintf(text, sizeof text, "名称=%s 可见=%d 锁定=%d 角度=%d 随层=%d 线=%d/%d/%lx 填充=%lx/%d/%d/%d/%s 热链接=%d 脚本=%d",
+                o->GetObjectName(), o->IsObjectVisible(), o->IsLock(), o->GetRotateAngle(), o->IsSelfDispMode(),
+                pen.m_style, pen.m_width, static_cast<unsigned long>(pen.m_color), static_cast<unsigned long>(fill.m_color),
+                fill.m_hollowFlag, fill.m_style, fill.m_backImageFlag, fill.GetBackImageName(), hotLinks,
+                o->GetScriptLen() > 0 || o->GetScriptLenRun() > 0);
+  return text;
+}
+
+std::string KindState(CBaseObj* o) {
+  std::string out;
+  const std::vector<const char*> labels = propview::KindRowLabels(o->GetObjectShape());
+  const std::vector<CString> texts = propview::KindRowTexts(o);
+  for (size_t i = 0; i < labels.size() && i < texts.size(); ++i) {
+    out += std::string(labels[i]) + "=" + static_cast<LPCSTR>(texts[i]) + " ";
+  }
+  return out;
+}
+
+CBaseObj* FindInAnyLayer(CVGGraph* graph, unsigned id, short featureType) {
+  CEasyList* layers = graph->GetAllFeatureLayers();
+  for (int i = 0; i < layers->GetListLen(); ++i) {
+    CBaseObj* obj = static_cast<CFeatureLayer*>(layers->GetNth(i))->FindObject(id);
+    if (obj && obj->GetFeatureType() == featureType) return obj;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// Every row the grid offers for each kind, common and the kind's own: a value chosen, typed or
+// picked there (the dialogs' picks stood in for by what they set), the display saved and opened
+// again, and what every row shows of the reopened object is what it showed before saving. A row
+// whose value a display file cannot keep is not offered.
+TEST_F(KindRowsTest, EveryRowOfEveryKindShowsTheSameAfterSavingAndOpening) {
+  // Typed values by label (any other edit box gets "7").
+  const std::map<std::string, const char*> typed = {
+      {"旋转角度", "30"},     {"边框线宽", "3"},         {"文本内容", "新文字"},
+      {"前箭头角度", "40"},       {"前箭头长度", "14"},   {"后箭头角度", "50"},     {"后箭头长度", "16"},
+      {"流动步长", "11"},          {"流动间距", "9"},      {"起始角度", "60"},       {"终止角度", "200"},
+      {"阴影宽度", "4"},          {"最小值", "-5"},       {"最大值", "250.5"},      {"尾数位数", "3"},
+      {"实时数据连接", "YC0009"}, {"关联设备连接", "DEV09"}, {"控制画面", "站\\新.svm"},
+  };
+  // Colour pop-ups by label: the target the row's pop-up reports.
+  const std::map<std::string, int> colours = {
+      {"边框颜色", 2},
+      {"对象背景色", 4},
+      {"流动颜色", 3},
+      {"文本颜色", 5},
+      {"阴影颜色", propid::kButtonShadowColour},
+      {"渐变颜色1", propid::kButtonGradient1},
+      {"渐变颜色2", propid::kButtonGradient2},
+      {"渐变颜色3", propid::kButtonGradient3},
+      {"正常颜色", propid::kButtonNormalColour},
+      {"越限颜色", propid::kButtonOverColour},
+      {"列车正常颜色", propid::kButtonTrainColour},
+      {"列车扣车颜色", propid::kButtonTrainColour + 1},
+      {"列车阻塞颜色", propid::kButtonTrainColour + 2},
+      {"列车跳站颜色", propid::kButtonTrainColour + 3},
+      {"列车靠站颜色", propid::kButtonTrainColour + 4},
+  };
+  // What the dialogs of the other "..." rows set (their own tests drive the dialogs).
+  // A setter answers false when the object has nothing the row shows to set.
+  using Setter = std::function<bool(CVGGraph*, CBaseObj*)>;
+  const std::map<std::string, Setter> dialogs = {
+      {"文本字体",
+       [](CVGGraph*, CBaseObj* o) {
+         auto* text = dynamic_cast<CTextObj*>(o);
+         if (!text) return false;  // a terminal table's fonts: its row shows none of them
+         LOGFONT font = text->GetLogFont();
+         std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "黑体");
+         font.lfHeight = -20;
+         text->SetLogFont(font);
+         return true;
+       }},
+      {"图象文件", [](CVGGraph*, CBaseObj* o) { return static_cast<CImageObj*>(o)->SetImageFile("新图.bmp"), true; }},
+      {"对象代码", [](CVGGraph*, CBaseObj* o) { return static_cast<CBarObj*>(o)->SetBarCode("YC0010"), true; }},
+      {"网格设置",
+       [](CVGGraph*, CBaseObj* o) {
+         static_cast<CGridObj*>(o)->SetRowNum(4);
+         static_cast<CGridObj*>(o)->SetColNum(5);
+         return true;
+       }},
+      {"图片文件1", [](CVGGraph*, CBaseObj* o) { return static_cast<CYaokongObj*>(o)->SetBmpFile(1, "合.bmp"), true; }},
+      {"图片文件2", [](CVGGraph*, CBaseObj* o) { return static_cast<CYaokongObj*>(o)->SetBmpFile(2, "分.bmp"), true; }},
+      {"关联DI点", [](CVGGraph*, CBaseObj* o) { return static_cast<CYaokongObj*>(o)->SetAttchYx("YX0011"), true; }},
+      {"实时数据连接",
+       [](CVGGraph*, CBaseObj* o) {
+         if (auto* status = dynamic_cast<CStatusObj*>(o)) return status->SetStatusCode("YX0012"), true;
+         if (auto* real = dynamic_cast<CRealStringObj*>(o)) return real->SetRealStringCode("RT0012"), true;
+         if (auto* control = dynamic_cast<CYaokongObj*>(o)) return control->SetYKCode("YK0012"), true;
+         CPowerBase* device = GetPowerBase(o);
+         if (device && dynamic_cast<CPointObj*>(o)) return device->SetYXCode("YX0012"), true;
+         if (device) device->SetDevCode("DEV12");
+         return device != nullptr;
+       }},
+      {"热链接", [](CVGGraph* g, CBaseObj* o) { return g->AddHotLink(o, 1, "目标.svm", "说明") == 1; }},
+      {"脚本链接",
+       [](CVGGraph*, CBaseObj* o) {
+         o->SetScriptLen(8);
+         o->SetScriptData("a=1    ");
+         return true;
+       }},
+  };
+  // Rows offered whose apply leaves the object as it is (the grid goes on showing its value).
+  const std::set<std::pair<int, std::string>> refused = {
+      {SHAPE_GRID, "旋转角度"},          {SHAPE_CURVE, "旋转角度"},       {SHAPE_CONTAINER, "旋转角度"},
+      {SHAPE_GRID, "对象背景色"},        {SHAPE_POINT, "背景样式"},       {SHAPE_CURVE, "背景样式"},
+      {SHAPE_LINKLINE, "属性是否随层"},  {SHAPE_POWERLINE, "属性是否随层"}, {SHAPE_BUSLINE, "属性是否随层"},
+  };
+  const int shapes[] = {SHAPE_RECT,       SHAPE_POLYGON,   SHAPE_ELLIPSE, SHAPE_ELLIPSEARC, SHAPE_PIE,
+                        SHAPE_TEXT,       SHAPE_YAOCE,     SHAPE_REALSTRING, SHAPE_IMAGE,   SHAPE_CLOCK,
+                        SHAPE_GRID,       SHAPE_POINT,     SHAPE_POINTDEVICE, SHAPE_STATUS, SHAPE_SIGN,
+                        SHAPE_LINKLINE,   SHAPE_POWERLINE, SHAPE_BUSLINE, SHAPE_PLUGIN,     SHAPE_ATS,
+                        SHAPE_CURVE,      SHAPE_BAR,       SHAPE_PIEGRP,  SHAPE_TERM,       SHAPE_YAOKONG,
+                        SHAPE_POLYLINE,   SHAPE_CONTAINER};
+  for (int shape : shapes) {
+    CBaseObj* obj = Make(shape);
+    ASSERT_NE(obj, nullptr) << shape;
+    Select({obj});
+    // The common rows, then the kind's own, in the grid's order; 对象锁定 last (a locked object
+    // takes no more changes).
+    std::vector<std::string> labels;
+    for (int index = 1; index < CPropertyView::kObjectRows; ++index) {
+      labels.emplace_back(static_cast<LPCSTR>(grid_->GetRowLabel(index)));
+    }
+    for (int index = CPropertyView::kFirstKindIndex; !grid_->GetRowLabel(index).IsEmpty(); ++index) {
+      labels.emplace_back(static_cast<LPCSTR>(grid_->GetRowLabel(index)));
+    }
+    labels.erase(std::find(labels.begin(), labels.end(), "对象锁定"));
+    labels.emplace_back("对象锁定");
+    for (const std::string& label : labels) {
+      SCOPED_TRACE(label + " of kind " + std::to_string(shape));
+      Select({obj});
+      int row = 0;
+      for (int index = 0; index < CPropertyView::kFirstKindIndex + 20 && !row; ++index) {
+        if (grid_->GetRowLabel(index) == label.c_str()) row = index + 1;
+      }
+      ASSERT_GT(row, 0);
+      const std::string shownBefore = static_cast<LPCSTR>(grid_->GetRowValueText(row - 1));
+      const std::string before = CommonState(graph_.get(), obj) + KindState(obj);
+      ClickRow(row);
+      bool set = true;
+      if (Shown(IDC_PROP_LIST)) {
+        std::vector<std::string> items = ListItems();
+        auto other = std::find_if(items.begin(), items.end(), [&](const std::string& i) { return i != shownBefore; });
+        if (other == items.end()) {
+          set = false;  // a list of one value: nothing else to choose
+        } else {
+          Choose(other->c_str());
+        }
+      } else if (Shown(IDC_PROP_EDIT)) {
+        auto found = typed.find(label);
+        const std::string name = "名" + std::to_string(shape);  // names are unique in a display
+        Type(label == "对象名称" ? name.c_str() : found != typed.end() ? found->second : "7");
+      } else if (Shown(IDC_PROP_LINESTYLE) || Shown(IDC_PROP_HATCH)) {
+        const UINT id = Shown(IDC_PROP_HATCH) ? IDC_PROP_HATCH : IDC_PROP_LINESTYLE;
+        auto* list = static_cast<CComboBox*>(grid_->GetDlgItem(id));
+        const int at = list->GetCurSel() == 1 ? 2 : 1;
+        list->SetCurSel(at);
+        grid_->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list->m_hWnd));
+      } else if (Shown(IDC_PROP_BUTTON)) {
+        if (colours.count(label)) {
+          drafton::OnPropertyColour(grid_, RGB(12, 34, 56), colours.at(label));
+        } else if (label == "前箭头类型" || label == "后箭头类型") {
+          drafton::OnPropertyArrow(grid_, ARROW_DIAMOND, label == "前箭头类型" ? 1 : 2);
+        } else if (dialogs.count(label)) {
+          set = dialogs.at(label)(graph_.get(), obj);
+        } else {
+          set = false;  // a dialog of settings the rows do not show (数据设置, 端子量测属性, ...)
+        }
+      } else {
+        set = false;  // shown, not edited here
+      }
+      grid_->RefreshSelection();
+      const std::string after = CommonState(graph_.get(), obj) + KindState(obj);
+      if (set && !refused.count({shape, label})) {
+        EXPECT_NE(after, before) << "the row changed nothing";
+      }
+      const std::string path = root_.Join("every_row.svm");
+      ASSERT_EQ(graph_->SavePic(path.c_str()), 1);
+      CVGGraph reopened;
+      ASSERT_EQ(reopened.OpenPic(path.c_str()), 1);
+      CBaseObj* back = FindInAnyLayer(&reopened, obj->GetObjectID(), obj->GetFeatureType());
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(CommonState(&reopened, back) + KindState(back), after) << "lost on saving";
+      compat::modal::ClearAnswers();
+    }
+  }
+}
+
+// A display file keeps no flow direction: the special-line page shows the line's direction in a
+// list it does not enable, and its OK writes none.
+TEST_F(KindRowsTest, TheSpecialLinePageOffersNoFlowDirection) {
+  auto* line = dynamic_cast<CSpecialLine*>(Make(SHAPE_POWERLINE));
+  ASSERT_NE(line, nullptr);
+  line->SetFlow(1);
+  bool enabled = true;
+  std::string shown;
+  compat::modal::QueueAction([&](HWND window) {
+    auto* dialog = dynamic_cast<Dialog*>(CWnd::FromHandlePermanent(window));
+    if (dialog) {
+      HWND direction = PageControl<CSpecLineAttr>(*dialog, IDC_SPEC_DIRECTION);
+      enabled = ::IsWindowEnabled(direction) != FALSE;
+      shown = Sel<CSpecLineAttr>(*dialog, IDC_SPEC_DIRECTION);
+      ::SendMessage(direction, CB_SETCURSEL, 0, 0);  // "反向", as a program could still set it
+    }
+    ::SendMessage(window, WM_COMMAND, IDOK, 0);
+  });
+  RunObjectPropertyDialog(canvas_.get(), line, nullptr);
+  compat::PumpPendingMessages();
+  EXPECT_FALSE(enabled);
+  EXPECT_EQ(shown, "正向");
+  EXPECT_EQ(line->GetFlowDirect(), 1) << "forward, as the line reads back from a file";
+}

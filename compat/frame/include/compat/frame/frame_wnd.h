@@ -254,3 +254,11 @@ class CMiniFrameWnd : public CFrameWnd {
 
   DECLARE_MESSAGE_MAP()
 };
+
+namespace compat::frame {
+// True for a key going to the edit control that has the focus which that control acts on itself:
+// typing, Delete and Backspace, the arrows, Home and End, Insert, and Ctrl with A, C, V, X, Y, Z
+// or a caret key. The frames offer such a key to no accelerator, so Ctrl+A in a box selects the
+// box's text and never every object behind it. Alt combinations stay accelerators.
+bool IsFocusedEditKey(const MSG& msg);
+}  // namespace compat::frame

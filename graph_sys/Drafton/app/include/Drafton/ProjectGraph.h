@@ -7,7 +7,8 @@
 class CProjectGraph : public CVGGraph {
  public:
   int GetZoomFlag() const { return m_nZoomMoveFlag; }
-  void SetZoomFlag(int zoom) { m_nZoomMoveFlag = zoom; }
+  // The head's zoom and move flags follow it, as they do when the display is saved or opened.
+  void SetZoomFlag(int zoom) { SetZoomMoveFlag(zoom); }
   int GetPanOnly() const { return m_bNoVertPan; }
   void SetPanOnly(int panOnly) { m_bNoVertPan = panOnly != 0 ? 1 : 0; }
   // The display style word; bit 0x100 is the pan-only flag as the file stores it.

@@ -2,7 +2,8 @@
 // typed values, an owner-drawn drop-down list for values picked from a list and a "..." button
 // that opens a dialog. The grid creates each once, hidden, and sets the editor id to the property
 // being edited; it reads the id back when the editor reports (the edit box posts 2023 to its
-// parent on Enter's key-up; the list and the button report as ordinary control notifications).
+// parent on Enter's key-up and sends it when it loses the focus; the list and the button report as
+// ordinary control notifications).
 #pragma once
 
 #include "afxwin.h"
@@ -10,6 +11,9 @@
 
 // Posted by CInPlaceEdit to its parent, both parameters 0, when Enter is released.
 constexpr UINT WM_INPLACE_EDIT_ENTER = WM_USER + 999;
+// Sent (not posted) with WM_INPLACE_EDIT_ENTER as wParam when the box loses the focus, so the value
+// is applied before whatever took the focus acts; lParam is the window taking it (may be null).
+constexpr WPARAM kInPlaceEditLeft = 1;
 
 class CInPlaceEdit : public CEdit {
  public:
@@ -18,6 +22,7 @@ class CInPlaceEdit : public CEdit {
 
  protected:
   afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnKillFocus(CWnd* newWnd);
   DECLARE_MESSAGE_MAP()
 };
 

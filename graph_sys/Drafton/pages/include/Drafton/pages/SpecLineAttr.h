@@ -1,5 +1,6 @@
 // The page "标示线设置" of power lines: the start and end arrows (kind, length, angle) and the
-// flow animation (on or still, direction, step, spacing, colour). The objects keep lengths,
+// flow animation (on or still, step, spacing, colour; the direction is shown only, since a display
+// file does not keep it). The objects keep lengths,
 // angles, step and spacing in 16 bits, so the page checks them against that range before
 // anything is written, in single and in list mode; a flow of step or spacing 0 never ends.
 #pragma once

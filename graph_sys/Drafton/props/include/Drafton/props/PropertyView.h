@@ -3,6 +3,11 @@
 // at a time laid over the value cell of the clicked row. The grid keeps plain copies of the values,
 // taken at each reload; painting and clicks never read the objects.
 //
+// Keys. The editor a click opens takes the keyboard focus at once, so keys typed next (Delete, the
+// arrows, Ctrl+A) act in it and never on the canvas's objects. Esc closes it unchanged; Enter, or
+// the focus leaving the grid, applies the edit box's value; a list applies the item chosen. An
+// editor that closes gives the focus to the grid.
+//
 // Rows. Row 0 is the heading. In display mode grid row r shows row index r (1..11); in object mode
 // grid row r shows index r - 1 (rows 1..16, indexes 0..15, then the kind rows of a selection of one
 // kind from index 17). GetRowLabel / GetRowValueText take the index.
@@ -192,6 +197,9 @@ class CPropertyView : public CScrollView {
 
   void OnInitialUpdate() override;
   void OnDraw(CDC* dc) override;
+  // Esc in an open editor closes it unchanged; Enter in a closed list closes it (its choice was
+  // applied when made). A list that shows its items keeps both keys.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   // Values copied at the last reload (the extension reads and updates them) -------------------------------
   int m_bHasScript = 0;
@@ -230,6 +238,10 @@ class CPropertyView : public CScrollView {
   void DestroyEditors();
   // The list (emptied), the edit box and the button hidden; the style lists stay.
   void HideListEditEditors();
+  // The editor window holding hwnd (an editor or a part of one), or null.
+  CWnd* EditorHolding(HWND hwnd) const;
+  // The editor just opened takes the keyboard focus (the edit box with its text selected).
+  void FocusEditor(const propview::RowEditor& editor);
   void ClearCurrentRow();
   void OpenEditor(const propview::RowEditor& editor, const CRect& cell, const CString& value);
   // which 0: the line-style list, 1: the hatch list. Shown over cell with the item named name
@@ -266,6 +278,7 @@ class CPropertyView : public CScrollView {
   int m_bAttached = 0;
   int m_bEditorsMade = 0;
   int m_bModified = 0;  // within one apply
+  int m_bApplyingEdit = 0;  // the edit box's value is being applied (a box it shows takes the focus)
   int m_nGridRows = 10;
 };
 
