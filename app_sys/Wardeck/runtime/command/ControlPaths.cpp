@@ -12,6 +12,7 @@
 #include "Ostrum/Ids.h"
 #include "command/CommandGate.h"
 #include "command/CommandSupport.h"
+#include "command/DialogPlacement.h"
 #include "display/GWnd.h"
 
 using namespace wardeck::command;
@@ -42,6 +43,12 @@ bool Supervised(CWnd* owner, Dialog* dialog, const char* refusalFormat, const Ga
 
 }  // namespace
 
+void CGWnd::ShowControlDialog(CWnd* dialog) {
+  if (dialog == nullptr) return;
+  if (m_pActingClick != nullptr) MoveBesideClick(dialog, *m_pActingClick);
+  dialog->ShowWindow(SW_SHOW);
+}
+
 void CGWnd::DoDigitalOutput(const HotRecord& hot) {
   const char* point = hot.PointCode();
   GateRequest request = Request("DO", "DO对话框", "", point, kAojDigitalOutput, 'C', "对不起，你没有DO的操作权限");
@@ -70,7 +77,7 @@ void CGWnd::DoDigitalOutput(const HotRecord& hot) {
   dialog->SetPara(point, nullptr);
   dialog->SetRelYxFlag(RelatedStatusFlag());
   if (dialog->m_bReady) {
-    dialog->ShowWindow(SW_SHOW);
+    ShowControlDialog(dialog);
     LogOpened(request);
   }
 }
@@ -100,7 +107,7 @@ void CGWnd::DoRemoteControl(STRUCT_DEVBASEINFO record) {
   dialog->SetRelYxFlag(RelatedStatusFlag());
   if (!Supervised(this, dialog, "对不起，%s没有遥控监督的权利", request)) return;
   if (dialog->m_bReady) {
-    dialog->ShowWindow(SW_SHOW);
+    ShowControlDialog(dialog);
     LogOpened(request);
   }
 }
@@ -134,7 +141,7 @@ void CGWnd::DoSetpoint(const char* code) {
   dialog->SetPara(code, nullptr);
   if (!Supervised(this, dialog, "对不起，%s没有遥调监督的权利", request)) return;
   if (dialog->m_bReady) {
-    dialog->ShowWindow(SW_SHOW);
+    ShowControlDialog(dialog);
     LogOpened(request);
   }
 }

@@ -111,6 +111,7 @@ bool CGWnd::PickModeApplies(const HotRecord& hit, int mode) {
 }
 
 void CGWnd::RunPickMode(const HotRecord& hit, CPoint point) {
+  const ActingClick acting(this, hit);
   if (m_pView == nullptr) return;
   // A device symbol or measured value takes its own operation (33036) for this one click; the
   // view's pick mode stays as it is for the next.
@@ -192,6 +193,7 @@ void CGWnd::RunPickMode(const HotRecord& hit, CPoint point) {
 }
 
 void CGWnd::RunDoubleClickAction(const HotRecord& hit) {
+  const ActingClick acting(this, hit);
   if (m_pView == nullptr || m_pView->GetOperMode() != 33030 || hit.shape != SHAPE_POINTDEVICE) return;
   const int value = ReadDigitalValue(hit.PointCode());
   AddSequenceControl(hit.device, value <= 0 ? 1 : 0);

@@ -104,6 +104,7 @@ void CGWnd::OnPointCommand(UINT id) {
 }
 
 void CGWnd::PointCommand(UINT id, const HotRecord& hot) {
+  const ActingClick acting(this, hot);
   const bool measured = hot.IsMeasuredValue();
   const char* point = hot.PointCode();
   const char* analog = hot.analogCode;
@@ -293,14 +294,14 @@ void CGWnd::OpenPointHistory(const char* code) {
   auto* dialog = SlotDialog<CHisDataDlg>(15, IDD_OSTRUM_HISTORY, [] { return new CHisDataDlg(); });
   if (dialog == nullptr) return;
   dialog->SetPara(code, nullptr);
-  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  if (dialog->m_bReady) ShowControlDialog(dialog);
 }
 
 void CGWnd::OpenDeviceHistory(const char* deviceCode) {
   auto* dialog = SlotDialog<CHisDataDlg>(15, IDD_OSTRUM_HISTORY, [] { return new CHisDataDlg(); });
   if (dialog == nullptr) return;
   dialog->SetPara(nullptr, deviceCode);
-  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  if (dialog->m_bReady) ShowControlDialog(dialog);
 }
 
 // Value commands -----------------------------------------------------------------------------------
@@ -441,7 +442,7 @@ void CGWnd::ClearChangeCount(const char* code) {
   if (dialog == nullptr) return;
   const std::string user = CurrentUser();
   dialog->setpara(user.c_str(), code, table);
-  dialog->ShowWindow(SW_SHOW);
+  ShowControlDialog(dialog);
   LogOpened(request);
 }
 
@@ -483,7 +484,7 @@ void CGWnd::LockMeasuredValue(const char* code, int flag) {
   auto* dialog = SlotDialog<CMMIYCZRDlg>(2, IDD_OSTRUM_LOCK_ANALOG, [] { return new CMMIYCZRDlg(); });
   if (dialog == nullptr) return;
   dialog->SetPara(code, nullptr);
-  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  if (dialog->m_bReady) ShowControlDialog(dialog);
   LogOpened(request);
 }
 
@@ -493,7 +494,7 @@ void CGWnd::OpenBypass(const char* code) {
   auto* dialog = SlotDialog<CMMIPLDlg>(7, IDD_OSTRUM_BYPASS, [] { return new CMMIPLDlg(); });
   if (dialog == nullptr) return;
   dialog->SetPara(code, nullptr);
-  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  if (dialog->m_bReady) ShowControlDialog(dialog);
   LogOpened(request);
 }
 
@@ -518,7 +519,7 @@ void CGWnd::OpenTagDialog(const HotRecord& hot, const char* deviceCode) {
   dialog->SetPara(deviceCode);
   // The dialog outlives display windows: it is told of the main frame, which stays.
   dialog->SetWnd(g_pMainFrame);
-  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  if (dialog->m_bReady) ShowControlDialog(dialog);
   LogOpened(request);
 }
 
@@ -531,7 +532,7 @@ void CGWnd::OpenDigitalSubstitution(STRUCT_DEVBASEINFO record, int busy) {
   if (dialog == nullptr) return;
   SetSysCtrlPara(nullptr, nullptr);
   dialog->SetPara(record.szYxCode, nullptr);
-  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  if (dialog->m_bReady) ShowControlDialog(dialog);
   LogOpened(request);
 }
 
@@ -542,7 +543,7 @@ void CGWnd::AddSequenceControl(STRUCT_DEVBASEINFO record, BYTE flag) {
   if (!Check(request).allowed()) return;
   auto* dialog = SlotDialog<CSeqYkDlg>(9, IDD_OSTRUM_SEQUENCE, [] { return new CSeqYkDlg(); });
   if (dialog == nullptr) return;
-  if (!dialog->IsWindowVisible()) dialog->ShowWindow(SW_SHOW);
+  if (!dialog->IsWindowVisible()) ShowControlDialog(dialog);
   YKOBJNAME entry{};
   std::strncpy(entry.code, record.szYxCode, sizeof entry.code - 1);
   entry.flag = flag;
@@ -557,7 +558,7 @@ void CGWnd::OpenAlarmInhibit(const char* code, BYTE flag) {
   auto* dialog = SlotDialog<CAlarmCtrl>(10, IDD_OSTRUM_ALARM, [] { return new CAlarmCtrl(); });
   if (dialog == nullptr) return;
   dialog->SetPara(code, flag);
-  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  if (dialog->m_bReady) ShowControlDialog(dialog);
   LogOpened(request);
 }
 
@@ -565,6 +566,7 @@ void CGWnd::OpenAlarmInhibit(const char* code, BYTE flag) {
 
 void CGWnd::OnProtectionCommand(UINT id) {
   const HotRecord hot = m_Hot;
+  const ActingClick acting(this, hot);
   if (id == 33203) {
     CQMPropertyDlg* property = g_pMainFrame != nullptr ? g_pMainFrame->GetPropertyDlg() : nullptr;
     if (hot.IsStatusObject() && property != nullptr && property->GetSafeHwnd() != nullptr) {
@@ -598,7 +600,7 @@ void CGWnd::OnProtectionCommand(UINT id) {
   }
   if (dialog == nullptr) return;
   if (dialog->CreateDlgAccordingDev(point) != 0) {
-    dialog->ShowWindow(SW_SHOW);
+    ShowControlDialog(dialog);
     LogOpened(request);
   }
 }

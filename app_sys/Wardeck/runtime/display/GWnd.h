@@ -256,6 +256,23 @@ class CGWnd : public CWnd {
   // Hands the hot device of hot (code null) or code to the device window on tab 0 control,
   // 1 status, 2 information; does nothing while the device window is busy or absent (logged).
   void ShowDeviceWindow(const HotRecord& hot, int tab, const char* code);
+  // While a command of a click runs, the record of that click: the control dialogs the command
+  // opens go beside the object clicked, on the click's monitor.
+  class ActingClick {
+   public:
+    ActingClick(CGWnd* wnd, const HotRecord& hot) : m_pWnd(wnd), m_pSaved(wnd->m_pActingClick) {
+      wnd->m_pActingClick = &hot;
+    }
+    ~ActingClick() { m_pWnd->m_pActingClick = m_pSaved; }
+    ActingClick(const ActingClick&) = delete;
+    ActingClick& operator=(const ActingClick&) = delete;
+
+   private:
+    CGWnd* m_pWnd;
+    const HotRecord* m_pSaved;
+  };
+  // Shows a control dialog, beside the object of the acting click when there is one.
+  void ShowControlDialog(CWnd* dialog);
   // Lets the application handle id while a dialog it opens is centred on the cursor's monitor.
   void RunAppCommandCentred(UINT id);
   // The pick-mode action of a press, the direct control or hot link of a release, the sequence
@@ -407,6 +424,8 @@ class CGWnd : public CWnd {
   int m_nRegionRects = 0;                  // rectangles of the last redraw by region
 
  private:
+  // The record of the click whose command runs now (see ActingClick); null between commands.
+  const HotRecord* m_pActingClick = nullptr;
   // Plug-in cores created by CreatePlugIns; the objects own them.
   CPtrArray m_PlugIns;
 };

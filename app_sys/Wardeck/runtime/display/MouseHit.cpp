@@ -78,6 +78,11 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
   int result = 0;
   if (!m_GraphGUI.hasInitMem()) return 0;
   CPoint client(x, y);
+  if (GetSafeHwnd()) {
+    m_Hot.onScreen = true;
+    m_Hot.screenPoint = client;
+    ClientToScreen(&m_Hot.screenPoint);
+  }
   CFPoint world;
   m_GraphGUI.ClientToMap(&client, &world, 1);
   CEasyList* list = m_GraphGUI.PointSelect(world, 0, 0, 0);
@@ -100,11 +105,13 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
     return 0;
   }
   CHotLink* link = m_Graph.GetHotLink(world);
+  CBaseObj* ended = nullptr;
   for (int i = 0; i < list->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(list->GetNth(i));
     if (!obj) continue;
     const int shape = obj->GetObjectShape();
     m_Hot.shape = shape;
+    ended = obj;
     bool stop = false;
     if (shape == SHAPE_BUTTON && IsEnabled(obj)) {
       auto* button = static_cast<CButtonObj*>(obj);
@@ -341,6 +348,14 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
   }
   m_Hot.device.szDevCode[sizeof m_Hot.device.szDevCode - 1] = '\0';
   m_Hot.device.szYxCode[sizeof m_Hot.device.szYxCode - 1] = '\0';
+  if (ended && m_Hot.onScreen) {
+    CFRect area = ended->GetObjectRect();
+    CRect rect;
+    m_GraphGUI.MapToClient(&area, &rect);
+    rect.NormalizeRect();
+    ClientToScreen(&rect);
+    m_Hot.objectScreenRect = rect;
+  }
   delete list;
   return result;
 }
