@@ -143,22 +143,22 @@ class CGWnd : public CWnd {
   void ApplyOnce(STRUCT_LIVEVALUE& record, int index, std::set<CBaseObj*>& scriptsRun);
   // The applier of one record.
   void ApplyRecord(STRUCT_LIVEVALUE& record, int index);
-  void ApplyAnalogValue(CBaseObj* obj, const SREALDB_VAR& value);
-  void ApplyAnalogQuality(CBaseObj* obj, const SREALDB_VAR& value);
-  void ApplyStatus(CBaseObj* obj, const SREALDB_VAR& value);
-  void ApplyDigitalQuality(CBaseObj* obj, const SREALDB_VAR& value);
+  // Shows one value of the given kind on obj through the entry of its shape (LiveBinders.h); a
+  // kind the shape does not show is left alone.
+  void ApplyValue(CBaseObj* obj, LiveKind kind, const SREALDB_VAR& value, int subIndex = -1);
+  void ApplyAnalogValue(CBaseObj* obj, const SREALDB_VAR& value) { ApplyValue(obj, LiveKind::AnalogValue, value); }
+  void ApplyAnalogQuality(CBaseObj* obj, const SREALDB_VAR& value) { ApplyValue(obj, LiveKind::AnalogQuality, value); }
+  void ApplyStatus(CBaseObj* obj, const SREALDB_VAR& value) { ApplyValue(obj, LiveKind::Status, value); }
+  void ApplyDigitalQuality(CBaseObj* obj, const SREALDB_VAR& value) { ApplyValue(obj, LiveKind::DigitalQuality, value); }
+  // The window's own kinds.
   void ApplyDeviceColor(CBaseObj* obj, const SREALDB_VAR& value);
   void ApplyTagChange(CBaseObj* obj, const SREALDB_VAR& value);
-  void ApplyBarValue(CBaseObj* obj, const SREALDB_VAR& value);
-  void ApplyCurveValue(CBaseObj* obj, const SREALDB_VAR& value, int curve);
-  void ApplyPieValue(CBaseObj* obj, const SREALDB_VAR& value, int slice);
-  void ApplyTermValue(CBaseObj* obj, const SREALDB_VAR& value, int item);
-  void ApplyTermQuality(CBaseObj* obj, const SREALDB_VAR& value, int item);
-  void ApplyMeterValue(CBaseObj* obj, const SREALDB_VAR& value);
-  void ApplyButtonEvent(CBaseObj* obj, const SREALDB_VAR& value);
   void ApplyExpression(CBaseObj* obj);
-  void ApplyCounterValue(CBaseObj* obj, const SREALDB_VAR& value);
   void ApplyTrain(CBaseObj* obj, const SREALDB_VAR& value, int index);
+  // Starts or stops the frame flashing of obj (StartFlash, StopFlash).
+  void SetFlashing(CBaseObj* obj, bool on);
+  // Whether a script has set the frame colour of obj (MarkScriptFrame).
+  bool HasScriptFrame(CBaseObj* obj);
   // The script of obj with its linked values in front; false when it has no run script or a
   // linked record is missing.
   bool BuildObjectScript(CBaseObj* obj, CString& text);

@@ -13,6 +13,7 @@
 #include "compat/secret_memory.h"
 #include "compat/wnd/input_api.h"
 #include "display/GWnd.h"
+#include "display/LiveBinders.h"
 #include "display/MouseSupport.h"
 #include "display/ShellAccess.h"
 #include "compat/wnd/cursor_api.h"
@@ -49,25 +50,6 @@ void ShowInfoTip(const char* text, CPoint at) {
 
 void HideInfoTip() {
   if (g_pMainFrame && g_pMainFrame->GetInfoTip().GetSafeHwnd()) g_pMainFrame->GetInfoTip().Hide();
-}
-
-// The device of a status object's point, read as "guest" like every other real-time read here.
-bool ReadStatusDevice(const CString& table, const CString& code, char* device, size_t size) {
-  char tableName[41] = {};
-  char pointCode[41] = {};
-  gbk::CopyToField(tableName, sizeof tableName, table);
-  gbk::CopyToField(pointCode, sizeof pointCode, code);
-  if (!tableName[0]) return false;
-  compat::SecretText password;
-  rdb::GetClientPassword("guest", password);
-  CRdbSqlAccess select;
-  select.OptTbl(tableName);
-  select.SelectCol("DeviceCode");
-  select.SetCond("PointCode", 10, pointCode, 0, 0);
-  select.SetUserPwd("guest", password.c_str());
-  if (select.ExecSelect() != RDB_OK || select.GetRcdCount() < 1) return false;
-  gbk::CopyToField(device, size, select.GetString(0, 0));
-  return true;
 }
 
 }  // namespace
@@ -214,18 +196,10 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
         }
       }
     }
-    switch (shape) {
-      case SHAPE_POINTDEVICE: {
-        auto* device = static_cast<CPointDevice*>(obj);
-        m_Hot.hotDevice = obj;
-        device->GetDevInfo(m_Hot.device);
-        m_Hot.devType = m_Hot.device.nDevType;
-        m_Hot.status = obj->GetObjectStatus();
-        m_Hot.flashType = static_cast<BYTE>(device->GetFlashType());
-        m_Hot.conType = device->GetConType();
-        m_Hot.dllType = device->GetDllType();
-        m_Hot.device.szDevCode[sizeof m_Hot.device.szDevCode - 1] = '\0';
-        m_Hot.device.szYxCode[sizeof m_Hot.device.szYxCode - 1] = '\0';
+    // A live shape fills the record through its entry.
+    if (const LiveBinder* entry = LiveBinderOf(shape); entry && entry->fillHit) {
+      const HitStep step = entry->fillHit(m_Hot, obj, world, kind != 4);
+      if (m_Hot.hotDevice == obj) {
         if (kind == 0 || kind == 2) {
           if (m_pView) m_pView->NotifyPlugIns(0, m_Hot.device.szYxCode);
           // The point property window and the sequence control of a double click come with the
@@ -237,9 +211,15 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
             if (g_pMainFrame) g_pMainFrame->ShowTip(m_Hot.device.szDevCode, &at);
           }
         }
-        stop = true;
-        break;
       }
+      if (step == HitStep::EndWalk) {
+        link = nullptr;
+        i = list->GetListLen();
+        continue;
+      }
+      stop = step == HitStep::Stop;
+    }
+    switch (shape) {
       case SHAPE_BUSLINE:
         obj->GetDeviceInfo(m_Hot.device);
         m_Hot.devType = m_Hot.device.nDevType;
@@ -254,51 +234,6 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
         link = nullptr;
         i = list->GetListLen();
         continue;
-      case SHAPE_YAOCE: {
-        auto* value = static_cast<CYaoCeObj*>(obj);
-        gbk::CopyToField(m_Hot.analogCode, sizeof m_Hot.analogCode, value->GetYCCode());
-        m_Hot.typeId = value->GetTypeID();
-        stop = true;
-        break;
-      }
-      case SHAPE_STATUS: {
-        auto* status = static_cast<CStatusObj*>(obj);
-        m_Hot.statusTable = status->GetTableID();
-        m_Hot.statusCode = status->GetStatusCode();
-        m_Hot.statusField = status->GetFieldID();
-        // Its device is read for a click only: a move over the symbol asks the database nothing.
-        if (kind != 4) {
-          ReadStatusDevice(m_Hot.statusTable, m_Hot.statusCode, m_Hot.device.szDevCode, sizeof m_Hot.device.szDevCode);
-        }
-        gbk::CopyToField(m_Hot.device.szYxCode, sizeof m_Hot.device.szYxCode, m_Hot.statusCode);
-        m_Hot.flashType = static_cast<BYTE>(status->GetFlashType());
-        stop = true;
-        break;
-      }
-      case SHAPE_TERM: {
-        m_Hot.analogCode[0] = '\0';
-        const int row = obj->PtInObject(world);
-        DynaField item{};
-        if (row > 0 && static_cast<CTermObj*>(obj)->GetYCItem(row - 1, item)) {
-          item.szYCCode[sizeof item.szYCCode - 1] = '\0';
-          if (item.szYCCode[0]) {
-            gbk::CopyToField(m_Hot.analogCode, sizeof m_Hot.analogCode, item.szYCCode);
-            m_Hot.typeId = 0;
-            link = nullptr;
-            i = list->GetListLen();
-            continue;
-          }
-        }
-        break;
-      }
-      case SHAPE_YAOKONG: {
-        auto* control = static_cast<CYaokongObj*>(obj);
-        gbk::CopyToField(m_Hot.device.szYxCode, sizeof m_Hot.device.szYxCode, control->GetYKCode());
-        m_Hot.status = control->GetYKStatusValue();
-        link = nullptr;
-        i = list->GetListLen();
-        continue;
-      }
       case SHAPE_IMAGE: {
         auto* image = static_cast<CImageObj*>(obj);
         if (image->IsGif()) {
