@@ -29,7 +29,6 @@
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
-#include "shell/MainFrame.h"
 #include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
@@ -118,9 +117,7 @@ void CGWnd::RunPickMode(const HotRecord& hit, CPoint point) {
   const bool ownOperation = hit.shape == SHAPE_POINTDEVICE || hit.shape == SHAPE_YAOCE;
   if (ownOperation) {
     m_ptLast = point;
-    CPoint screen = point;
-    ClientToScreen(&screen);
-    if (g_pMainFrame) g_pMainFrame->SetClickPoint(screen);
+    DisplayHost().NoteClick(hit.screenPoint, false);
   }
   const int mode = ownOperation ? 33036 : m_pView->GetOperMode();
   if (!PickModeApplies(hit, mode)) return;
@@ -141,10 +138,10 @@ void CGWnd::RunPickMode(const HotRecord& hit, CPoint point) {
     case 33028: PointCommand(33058, hit); break;
     case 33029:
       if (!hit.IsSwitchingDevice()) break;
-      if (SlotVisible(7)) {
+      if (SlotVisible(ControlSlot::Bypass)) {
         GateRequest request = Request("33029 旁路替代", "AddPlBreak", "", pointCode, kAojDigital, 'S',
                                       NoRightText("旁路替代"));
-        auto* bypass = dynamic_cast<CMMIPLDlg*>(g_pMainFrame->GetControlDlg(7));
+        auto* bypass = dynamic_cast<CMMIPLDlg*>(DisplayHost().ControlDialog(ControlSlot::Bypass));
         if (bypass != nullptr && Check(request).allowed()) {
           bypass->AddPlBreak(pointCode);
           LogOpened(request);
@@ -199,7 +196,7 @@ void CGWnd::RunDoubleClickAction(const HotRecord& hit) {
   AddSequenceControl(hit.device, value <= 0 ? 1 : 0);
 }
 
-void CGWnd::RunReleaseAction(const HotRecord& hit, CPoint point) {
+void CGWnd::RunReleaseAction(const HotRecord& hit, CPoint) {
   if (hit.shape == SHAPE_YAOKONG) {
     // Direct control, and nothing else on this release.
     const char* code = hit.PointCode();
@@ -220,10 +217,10 @@ void CGWnd::RunReleaseAction(const HotRecord& hit, CPoint point) {
     return;
   }
   CWaitCursor wait;
-  RunHotLink(hit, point);
+  RunHotLink(hit);
 }
 
-void CGWnd::RunHotLink(const HotRecord& hit, CPoint point) {
+void CGWnd::RunHotLink(const HotRecord& hit) {
   const int type = hit.linkType;
   const CString target = hit.linkTarget;
   const CString note = hit.linkNote;
@@ -251,15 +248,15 @@ void CGWnd::RunHotLink(const HotRecord& hit, CPoint point) {
       break;
     }
     case 3: {
-      const char* ini = g_pMainFrame != nullptr ? g_pMainFrame->GetIniPath()
-                        : CWardeckView::Services() ? static_cast<const char*>(CWardeckView::Services()->GetIniPath())
-                                                   : "";
+      const std::string ini = DisplayHost().HostWindow() != nullptr ? std::string(DisplayHost().IniPath())
+                              : CWardeckView::Services() ? std::string(CWardeckView::Services()->GetIniPath())
+                                                         : std::string();
       const unsigned n = static_cast<unsigned>(std::atoi(target) + 1);
-      const unsigned count = static_cast<unsigned>(GetPrivateProfileInt("命令消息", "命令个数", 0, ini));
+      const unsigned count = static_cast<unsigned>(GetPrivateProfileInt("命令消息", "命令个数", 0, ini.c_str()));
       if (n > count) break;
       char key[32];
       std::snprintf(key, sizeof key, "消息%u", n);
-      const UINT id = static_cast<UINT>(GetPrivateProfileInt("命令消息", key, 0, ini));
+      const UINT id = static_cast<UINT>(GetPrivateProfileInt("命令消息", key, 0, ini.c_str()));
       if (id == 57606) {
         RunAppCommandCentred(id);
         break;
@@ -288,9 +285,7 @@ void CGWnd::RunHotLink(const HotRecord& hit, CPoint point) {
           !Confirm(this, "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) {
         break;
       }
-      CPoint screen = point;
-      ClientToScreen(&screen);
-      if (g_pMainFrame) g_pMainFrame->SetClickPoint(screen);
+      DisplayHost().NoteClick(hit.screenPoint, false);
       const std::string user = CurrentUser();
       csi->DiscreteControl(user.c_str(), target, 5, value, nullptr, nullptr);
       LogSent(request);
@@ -313,9 +308,7 @@ void CGWnd::RunHotLink(const HotRecord& hit, CPoint point) {
           !Confirm(this, "请您确认是否要对“%s”进行调节？", params.description, "调节确认")) {
         break;
       }
-      CPoint screen = point;
-      ClientToScreen(&screen);
-      if (g_pMainFrame) g_pMainFrame->SetClickPoint(screen);
+      DisplayHost().NoteClick(hit.screenPoint, false);
       const std::string user = CurrentUser();
       csi->TapControl(user.c_str(), target, 5, value, nullptr, nullptr);
       LogSent(request);

@@ -188,8 +188,8 @@ class CGWnd : public CWnd {
 
   // Mouse, hit and context menus --------------------------------------------------------------------
   // Makes m_Hot afresh from the objects under a client point and gives them their feedback.
-  // kind: 0 left press, 1 left release, 2 right press, 4 move, 5 left double click. 1 when a move
-  // is over a text the highlight applies to. A move reads no database.
+  // kind: a HitKind (HotRecord.h). 1 when a move is over a text the highlight applies to. A move
+  // reads no database.
   int ProcessHit(UINT flags, int x, int y, int kind);
   int IsClickAllowed(int x, int y);
   // Description of a model point into a 40-byte buffer; 1 found, 0 not ("查无此点").
@@ -289,7 +289,7 @@ class CGWnd : public CWnd {
   // The manual-entry dialog over the hot device's points.
   void RunManualEntryDialog(CArray<tagPOINTITEM, tagPOINTITEM&>& list);
   // The action of the hot link of a release's hit.
-  void RunHotLink(const HotRecord& hit, CPoint point);
+  void RunHotLink(const HotRecord& hit);
   // Curve and device data windows (curves/) --------------------------------------------------------
   // Trend curve (at most five) and day curve (at most five) of an analog point, and the device
   // real-time data dialog of a device; a further request, or a point or device the model lacks,

@@ -12,6 +12,15 @@
 
 class CBaseObj;
 
+// The mouse event a hit is made for (CGWnd::ProcessHit's kind).
+enum HitKind : int {
+  kHitLeftPress = 0,
+  kHitLeftRelease = 1,
+  kHitRightPress = 2,
+  kHitMove = 4,  // reads no database
+  kHitDoubleClick = 5,
+};
+
 struct HotRecord {
   int scriptHit = 0;          // an enabled object with an event script was released on or moved over
   int shape = 0;              // OBJECT_SHAPE of the object the hit ended on

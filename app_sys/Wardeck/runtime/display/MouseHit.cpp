@@ -29,8 +29,8 @@
 #include "graph/VGRegion.h"
 #include "graph/YaoCeObj.h"
 #include "graph/YaokongObj.h"
+#include "display/DisplayHost.h"
 #include "script/ScriptLib.h"
-#include "shell/MainFrame.h"
 #include "view/WardeckView.h"
 
 namespace {
@@ -44,13 +44,9 @@ CPoint CursorScreenPoint() {
   return CPoint(p.x, p.y);
 }
 
-void ShowInfoTip(const char* text, CPoint at) {
-  if (g_pMainFrame && g_pMainFrame->GetInfoTip().GetSafeHwnd()) g_pMainFrame->GetInfoTip().Show(text, &at);
-}
+void ShowInfoTip(const char* text, CPoint at) { DisplayHost().ShowInfoTip(text, at); }
 
-void HideInfoTip() {
-  if (g_pMainFrame && g_pMainFrame->GetInfoTip().GetSafeHwnd()) g_pMainFrame->GetInfoTip().Hide();
-}
+void HideInfoTip() { DisplayHost().HideInfoTip(); }
 
 }  // namespace
 
@@ -58,13 +54,13 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
   // A fresh record, so that no menu or command acts on a code of an earlier hit.
   m_Hot = HotRecord();
   int result = 0;
-  if (!m_GraphGUI.hasInitMem()) return 0;
   CPoint client(x, y);
   if (GetSafeHwnd()) {
     m_Hot.onScreen = true;
     m_Hot.screenPoint = client;
     ClientToScreen(&m_Hot.screenPoint);
   }
+  if (!m_GraphGUI.hasInitMem()) return 0;
   CFPoint world;
   m_GraphGUI.ClientToMap(&client, &world, 1);
   CEasyList* list = m_GraphGUI.PointSelect(world, 0, 0, 0);
@@ -97,12 +93,12 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
     bool stop = false;
     if (shape == SHAPE_BUTTON && IsEnabled(obj)) {
       auto* button = static_cast<CButtonObj*>(obj);
-      if (kind == 0) {
+      if (kind == kHitLeftPress) {
         if (obj->IsObjectMouseIn()) obj->OnLButtonDown(flags, client);
-      } else if (kind == 1) {
+      } else if (kind == kHitLeftRelease) {
         obj->OnLButtonUp(flags, client);
         ActivateButtonInGroup(obj->GetObjectName(), button->GetGroups());
-      } else if (kind == 4) {
+      } else if (kind == kHitMove) {
         if (obj == m_pHoverButton) {
           if (obj->IsObjectMouseIn()) {
             const char* tip = button->GetToolTip();
@@ -123,10 +119,10 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
       CFRect rect = obj->GetObjectRect();
       InvalidateMapRect(&rect);
     } else {
-      const bool click = kind == 0 || kind == 1 || kind == 5;
+      const bool click = kind == kHitLeftPress || kind == kHitLeftRelease || kind == kHitDoubleClick;
       const bool skip = click && obj->GetScriptLen() <= 0 && shape != SHAPE_YAOKONG && !link;
       if (!skip) {
-        if (kind == 0) {
+        if (kind == kHitLeftPress) {
           if (IsEnabled(obj)) {
             CFRect before = obj->GetObjectRect();
             obj->SetObjPressed(1, -2);
@@ -134,7 +130,7 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
             InvalidateMapRect(&before, &after);
             m_pPressedObj = obj;
           }
-        } else if (kind == 1) {
+        } else if (kind == kHitLeftRelease) {
           if (obj == m_pPressedObj) {
             CFRect before = obj->GetObjectRect();
             obj->SetObjPressed(0, -2);
@@ -142,7 +138,7 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
             InvalidateMapRect(&before, &after);
             m_pPressedObj = nullptr;
           }
-        } else if (kind == 4) {
+        } else if (kind == kHitMove) {
           if (m_pPressedObj) {
             CFRect before = m_pPressedObj->GetObjectRect();
             m_pPressedObj->SetObjPressed(obj == m_pPressedObj ? 1 : 0, -2);
@@ -172,7 +168,7 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
     // The object's event script.
     if (wardeck_display::RunDisplayScripts()) {
       if (obj->GetScriptLen() > 0 && obj->m_pScriptData && IsEnabled(obj)) {
-        if (kind == 1) {
+        if (kind == kHitLeftRelease) {
           if (jonquel::HoldsPrivilege("operator") && m_pView && (shape != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
             HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
             m_pScriptObj = obj;
@@ -191,24 +187,24 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
             m_pScriptObj = nullptr;
           }
           m_Hot.scriptHit = 1;
-        } else if (kind == 4) {
+        } else if (kind == kHitMove) {
           m_Hot.scriptHit = 1;
         }
       }
     }
     // A live shape fills the record through its entry.
     if (const LiveBinder* entry = LiveBinderOf(shape); entry && entry->fillHit) {
-      const HitStep step = entry->fillHit(m_Hot, obj, world, kind != 4);
+      const HitStep step = entry->fillHit(m_Hot, obj, world, kind != kHitMove);
       if (m_Hot.hotDevice == obj) {
-        if (kind == 0 || kind == 2) {
+        if (kind == kHitLeftPress || kind == kHitRightPress) {
           if (m_pView) m_pView->NotifyPlugIns(0, m_Hot.device.szYxCode);
           // The point property window and the sequence control of a double click come with the
           // operator commands.
-        } else if (kind == 4 && m_Hot.device.szDevCode[0]) {
+        } else if (kind == kHitMove && m_Hot.device.szDevCode[0]) {
           CPoint at = CursorScreenPoint();
           if (at != m_ptLast) {
             m_ptLast = at;
-            if (g_pMainFrame) g_pMainFrame->ShowTip(m_Hot.device.szDevCode, &at);
+            DisplayHost().ShowTipAt(m_Hot.device.szDevCode, &at);
           }
         }
       }
@@ -250,14 +246,15 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
       case SHAPE_ATSTRAIN:
         if (IsEnabled(obj)) {
           auto* train = static_cast<CAtsTrain*>(obj);
-          if (kind == 4) {
+          if (kind == kHitMove) {
             CString head = train->GetHeadCode();
-            if (!head.IsEmpty() && g_pMainFrame) {
+            if (!head.IsEmpty()) {
               CPoint at = CursorScreenPoint();
-              g_pMainFrame->ShowTip(head, &at);
+              DisplayHost().ShowTipAt(head, &at);
             }
-          } else if (kind == 0 && m_pView) {
-            CString prefix = g_pMainFrame ? CString(g_pMainFrame->GetSettings().trainPropertyDisplay) : CString("OCC/列车");
+          } else if (kind == kHitLeftPress && m_pView) {
+            const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
+            CString prefix = settings ? CString(settings->trainPropertyDisplay) : CString("OCC/列车");
             CString name = prefix + train->GetTrianNo() + ".SVM";
             m_pView->OpenDisplay(name, 1, 0, nullptr, nullptr, "");
             // The window may have been replaced: the list and the objects are gone with it.
@@ -308,7 +305,7 @@ void CGWnd::OnMouseMove(UINT nFlags, CPoint point) {
     ::TrackMouseEvent(&track);
     m_bTracking = 1;
   }
-  const int overText = ProcessHit(nFlags, point.x, point.y, 4);
+  const int overText = ProcessHit(nFlags, point.x, point.y, kHitMove);
   if (m_pHoverText && overText == 0) {
     static_cast<CTextObj*>(m_pHoverText)->SetTextColor(m_crHoverText);
     CFRect rect = m_pHoverText->GetObjectRect();
@@ -350,18 +347,13 @@ void CGWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     CWnd::OnLButtonDown(nFlags, point);
     return;
   }
-  ProcessHit(nFlags, point.x, point.y, 0);
+  ProcessHit(nFlags, point.x, point.y, kHitLeftPress);
   // A train marker may have opened a display in place of this one.
   if (!g_LiveWndMap.IsLive(this)) return;
   const HotRecord hit = m_Hot;
-  CPoint screen = point;
-  ClientToScreen(&screen);
-  if (g_pMainFrame) {
-    // A refusal of what this press starts shows its tip here, not where an earlier menu was.
-    g_pMainFrame->SetClickPoint(screen);
-    const int index = wardeck_display::ScreenIndexAt(screen, g_pMainFrame->GetViewCount());
-    if (index != g_pMainFrame->GetClickScreen()) g_pMainFrame->SetClickScreen(index);
-  }
+  // A refusal of what this press starts shows its tip here, not where an earlier menu was; the
+  // screen pressed takes the key commands.
+  DisplayHost().NoteClick(hit.screenPoint, true);
   RunPickMode(hit, point);
   if (!g_LiveWndMap.IsLive(this)) return;
   CWnd::OnLButtonDown(nFlags, point);
@@ -371,7 +363,7 @@ void CGWnd::OnLButtonUp(UINT nFlags, CPoint point) {
   if (!IsClickAllowed(point.x, point.y)) return;
   CWnd::OnLButtonUp(nFlags, point);
   ModeRelease();
-  ProcessHit(nFlags, point.x, point.y, 1);
+  ProcessHit(nFlags, point.x, point.y, kHitLeftRelease);
   if (!g_LiveWndMap.IsLive(this)) return;
   const HotRecord hit = m_Hot;
   RunReleaseAction(hit, point);
@@ -379,7 +371,7 @@ void CGWnd::OnLButtonUp(UINT nFlags, CPoint point) {
 
 void CGWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
   ModeDoubleClick();
-  ProcessHit(nFlags, point.x, point.y, 5);
+  ProcessHit(nFlags, point.x, point.y, kHitDoubleClick);
   const HotRecord hit = m_Hot;
   RunDoubleClickAction(hit);
   if (!g_LiveWndMap.IsLive(this)) return;
