@@ -65,8 +65,10 @@ class CDisplayHost {
   virtual wardeck::Registries* HostRegistries() { return nullptr; }
   // The control-state word the control dialogs share: which dialog's reply the host polls.
   virtual void SetControlState(int /*state*/) {}
-  // The view of screen n (null: none).
+  // The view of screen n (null: none); a new view takes the next screen (its index, 0 without a
+  // host).
   virtual CWardeckView* ScreenView(int /*n*/) { return nullptr; }
+  virtual int AddScreenView(CWardeckView* /*view*/) { return 0; }
 
   // Windows: the control dialogs the host keeps, one per slot (owned by the host), the device
   // window and the point property window.
@@ -86,8 +88,10 @@ class CDisplayHost {
   // screenTakesKeys, its screen takes the key commands.
   virtual void NoteClick(CPoint /*screen*/, bool /*screenTakesKeys*/) {}
 
-  // The logged-in user (empty: nobody); without a host, the user library's log-in.
+  // The logged-in user (empty: nobody); without a host, the user library's log-in. The user's
+  // role description (empty without a host).
   virtual CString UserName();
+  virtual CString RoleDescription() { return CString(); }
 };
 
 // The host in force: the installed one, else the program's host (its main frame once it has

@@ -1,8 +1,8 @@
 // CMainFrame: the runtime's one top-level window and its process-wide context. A borderless pop-up
 // MDI frame spanning the monitors, holding one child frame and view per monitor. The display
-// windows, their commands, the device window and the curve windows reach its settings, user,
-// services, registries and real-time reader and writer as their host (CDisplayHost); the views and
-// the display script library through g_pMainFrame.
+// windows, their commands, the device window, the curve windows and the views' services reach its
+// settings, user, services, registries and real-time reader and writer as their host
+// (CDisplayHost); the view's commands and the display script library through g_pMainFrame.
 //
 // g_pMainFrame is set only after LoadFrame returns: everything OnCreate starts uses the frame
 // itself. The frame closes only after the exit command allowed it (SetExitAllowed).
@@ -215,6 +215,7 @@ class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   wardeck::Registries* HostRegistries() override;
   void SetControlState(int state) override;
   CWardeckView* ScreenView(int n) override;
+  int AddScreenView(CWardeckView* view) override;
   CWnd* ControlDialog(wardeck::ControlSlot slot) override;
   void SetControlDialog(wardeck::ControlSlot slot, CWnd* dialog) override;
   CDeviceWnd* DeviceWindow() override;
@@ -225,6 +226,7 @@ class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   void RelayToTip(MSG* msg) override;
   void NoteClick(CPoint screen, bool screenTakesKeys) override;
   CString UserName() override;
+  CString RoleDescription() override;
 
   // For tests: what OnCreate did, in order, and whether g_pMainFrame was set meanwhile.
   const std::vector<std::string>& StartupSteps() const { return startupSteps_; }

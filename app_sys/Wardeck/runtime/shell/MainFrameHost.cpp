@@ -49,6 +49,8 @@ void CMainFrame::SetControlState(int state) { controlState_ = state; }
 
 CWardeckView* CMainFrame::ScreenView(int n) { return GetScreenView(n); }
 
+int CMainFrame::AddScreenView(CWardeckView* view) { return AddView(view); }
+
 CWnd* CMainFrame::ControlDialog(wardeck::ControlSlot slot) { return registries_.GetControlDlg(slot); }
 
 void CMainFrame::SetControlDialog(wardeck::ControlSlot slot, CWnd* dialog) { registries_.SetControlDlg(slot, dialog); }
@@ -79,3 +81,5 @@ void CMainFrame::NoteClick(CPoint screen, bool screenTakesKeys) {
 }
 
 CString CMainFrame::UserName() { return userName_; }
+
+CString CMainFrame::RoleDescription() { return roleDescription_; }
