@@ -26,6 +26,33 @@ extern const CommandTypeRow CommandTypeTable[25];
 
 namespace wardeck {
 
+// The slots of the control-dialog table: the one dialog of each kind the runtime keeps, shared by
+// every display window and opened again for each new point.
+enum class ControlSlot : int {
+  DigitalSubstitution = 1,  // manual entry of a digital point
+  LockAnalog = 2,           // lock of a measured value
+  RemoteControl = 3,
+  Tag = 4,
+  ControlPanel = 5,
+  Bypass = 7,
+  RaiseLower = 8,
+  SequenceControl = 9,
+  AlarmInhibit = 10,
+  ChangeCount = 11,
+  ProtectionGet = 12,       // 12 to 14: the protection commands 33200 to 33202 in order
+  ProtectionSet = 13,
+  ProtectionReset = 14,
+  History = 15,
+  DigitalOutput = 17,
+  SetPoint = 18,
+  ManualSet = 19,           // the device window's manual set
+};
+
+// The slot of protection command id (33200 to 33202).
+inline ControlSlot ProtectionSlot(unsigned id) {
+  return static_cast<ControlSlot>(static_cast<int>(ControlSlot::ProtectionGet) + static_cast<int>(id - 33200));
+}
+
 class Registries {
  public:
   static constexpr int kVarCount = 2048;
@@ -55,6 +82,8 @@ class Registries {
   // Control dialogs are owned: DeleteControlDialogs (the main frame's destructor) deletes them.
   CWnd* GetControlDlg(int n) const;
   void SetControlDlg(int n, CWnd* dialog);
+  CWnd* GetControlDlg(ControlSlot slot) const { return GetControlDlg(static_cast<int>(slot)); }
+  void SetControlDlg(ControlSlot slot, CWnd* dialog) { SetControlDlg(static_cast<int>(slot), dialog); }
   void DeleteControlDialogs();
 
   int AllocSubscriptionSlot();

@@ -13,7 +13,7 @@
 #include "Wardeck/RdbWriter.h"
 #include "Yarrick/StationArea.h"
 #include "afxdlg.h"
-#include "shell/MainFrame.h"
+#include "display/DisplayHost.h"
 
 namespace wardeck {
 namespace command {
@@ -61,7 +61,7 @@ std::string Line(const GateRequest& request, const char* outcome, const std::str
 void ShowRightsRefusal(const GateRequest& request) {
   if (request.show == GateShow::Quiet || request.rightsRefusal.empty()) return;
   CWnd* owner = request.owner;
-  if (owner == nullptr || owner->GetSafeHwnd() == nullptr) owner = g_pMainFrame;
+  if (owner == nullptr || owner->GetSafeHwnd() == nullptr) owner = DisplayHost().HostWindow();
   if (owner != nullptr && owner->GetSafeHwnd() != nullptr) {
     owner->MessageBox(request.rightsRefusal.c_str(), "提示", MB_OK);
   } else {
@@ -89,8 +89,9 @@ bool AreaCovers(const char* code, int kind, const char* right, std::string& mess
 std::string AreaRefusalText(int kind, const std::string& message) { return yarrick::RefusalText(kind, message); }
 
 void ShowAreaRefusal(const std::string& text) {
-  if (g_pMainFrame != nullptr && g_pMainFrame->GetSafeHwnd() != nullptr) {
-    g_pMainFrame->ShowTip(text.c_str());
+  CWnd* host = DisplayHost().HostWindow();
+  if (host != nullptr && host->GetSafeHwnd() != nullptr) {
+    DisplayHost().ShowTipAt(text.c_str(), nullptr);
   } else {
     kprintf(kWardeckLogModule, 0, 2, "%s", text.c_str());
   }
@@ -141,7 +142,7 @@ void LogOpened(const GateRequest& request) { Record(Line(request, "打开", std:
 void LogRefused(const GateRequest& request, const std::string& reason) { Record(Line(request, "拒绝", reason)); }
 
 bool Send(const GateRequest& request, const std::function<int(CScdCsi&, const char* user)>& send) {
-  CScdCsi* csi = g_pMainFrame != nullptr ? g_pMainFrame->GetScdCsi() : nullptr;
+  CScdCsi* csi = DisplayHost().CommandService();
   if (csi == nullptr) {
     LogRefused(request, "没有SCADA命令接口");
     return false;
@@ -174,12 +175,13 @@ bool ReachesPlant(const char* table) { return CRdbWriter::ReachesFrontEnd(table)
 
 bool SendPlantWrite(const GateRequest& request, const char* table, const char* code, const char* column,
                     float value) {
-  if (g_pMainFrame == nullptr || table == nullptr || code == nullptr || column == nullptr) {
+  CRdbWriter* writer = DisplayHost().Writer();
+  if (writer == nullptr || table == nullptr || code == nullptr || column == nullptr) {
     LogRefused(request, "没有实时库写入接口");
     return false;
   }
   if (!Check(request).allowed()) return false;
-  g_pMainFrame->GetRdbWriter().QueueWrite(table, code, column, value);
+  writer->QueueWrite(table, code, column, value);
   LogSent(request);
   return true;
 }

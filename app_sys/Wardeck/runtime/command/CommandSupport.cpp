@@ -9,24 +9,24 @@
 namespace wardeck {
 namespace command {
 
-bool SlotVisible(int slot) {
-  CWnd* dialog = g_pMainFrame != nullptr ? g_pMainFrame->GetControlDlg(slot) : nullptr;
+bool SlotVisible(ControlSlot slot) {
+  CWnd* dialog = DisplayHost().ControlDialog(slot);
   return dialog != nullptr && dialog->GetSafeHwnd() != nullptr && dialog->IsWindowVisible();
 }
 
-bool UnifiedControl() {
-  return g_pMainFrame == nullptr || g_pMainFrame->GetGlobalSwitch(wardeck::kUnifiedControl) != 0;
-}
+bool UnifiedControl() { return DisplayHost().GlobalSwitch(wardeck::kUnifiedControl, 1) != 0; }
 
 bool FreshLoginForControl() {
-  return g_pMainFrame == nullptr || g_pMainFrame->GetSettings().ui.remoteControlRelogin != 0;
+  const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
+  return settings == nullptr || settings->ui.remoteControlRelogin != 0;
 }
 
 BYTE RelatedStatusFlag() {
-  return g_pMainFrame != nullptr ? g_pMainFrame->GetSettings().ui.remoteControlRelatedFlag : 0;
+  const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
+  return settings != nullptr ? settings->ui.remoteControlRelatedFlag : 0;
 }
 
-CScdCsi* Interface() { return g_pMainFrame != nullptr ? g_pMainFrame->GetScdCsi() : nullptr; }
+CScdCsi* Interface() { return DisplayHost().CommandService(); }
 
 GateRequest Request(const std::string& path, const std::string& function, const std::string& table,
                     const char* code, int kind, char right, const std::string& refusal) {

@@ -1,11 +1,11 @@
-// Helpers the display window's command files share: the control-dialog slots of the main frame,
+// Helpers the display window's command files share: the control-dialog slots of the host,
 // the settings the paths read, the model selects with bound codes, and gate requests.
 #pragma once
 
 #include <string>
 
 #include "command/CommandGate.h"
-#include "shell/MainFrame.h"
+#include "display/DisplayHost.h"
 
 class CBaseOstrum;
 class CScdCsi;
@@ -13,43 +13,47 @@ class CScdCsi;
 namespace wardeck {
 namespace command {
 
-// The dialog held in slot, created on first use by make() from templateId and owned by the main
-// frame: a display window that closes takes no control dialog with it. A held dialog whose window
-// is gone is replaced. Null without a main frame, when the slot holds another class, or when the
-// window cannot be created (logged).
+using wardeck::ControlSlot;
+using wardeck::ProtectionSlot;
+
+// The dialog held in slot, created on first use by make() from templateId and owned by the host:
+// a display window that closes takes no control dialog with it. A held dialog whose window is gone
+// is replaced. Null without a host window, when the slot holds another class, or when the window
+// cannot be created (logged).
 template <class T, class Make>
-T* SlotDialog(int slot, unsigned templateId, Make make) {
-  CMainFrame* frame = g_pMainFrame;
-  if (frame == nullptr) return nullptr;
-  CWnd* held = frame->GetControlDlg(slot);
+T* SlotDialog(ControlSlot slot, unsigned templateId, Make make) {
+  CDisplayHost& host = DisplayHost();
+  CWnd* owner = host.HostWindow();
+  if (owner == nullptr) return nullptr;
+  CWnd* held = host.ControlDialog(slot);
   if (held != nullptr && held->GetSafeHwnd() == nullptr) {
-    frame->SetControlDlg(slot, nullptr);
+    host.SetControlDialog(slot, nullptr);
     delete held;
     held = nullptr;
   }
   if (held != nullptr) return dynamic_cast<T*>(held);
   T* dialog = make();
-  if (dialog == nullptr || !dialog->Create(templateId, frame)) {
+  if (dialog == nullptr || !dialog->Create(templateId, owner)) {
     delete dialog;
     GateRequest request;
-    request.path = "控制窗口 " + std::to_string(slot);
+    request.path = "控制窗口 " + std::to_string(static_cast<int>(slot));
     request.function = "创建";
     LogRefused(request, "控制窗口创建失败");
     return nullptr;
   }
-  frame->SetControlDlg(slot, dialog);
+  host.SetControlDialog(slot, dialog);
   return dialog;
 }
 
 // True when the dialog of slot exists and shows.
-bool SlotVisible(int slot);
+bool SlotVisible(ControlSlot slot);
 
 // Settings of the runtime ini.
 bool UnifiedControl();         // [全局定义] 统一控制界面, default on
 bool FreshLoginForControl();   // [界面设置] 遥控登录, default on
 BYTE RelatedStatusFlag();      // [界面设置] 遥控关联开关, default 0
 
-// The main frame's command interface; null without one.
+// The host's SCADA command interface; null without one.
 CScdCsi* Interface();
 
 // A request for one command path with one target, asked by the operator's own action (every path

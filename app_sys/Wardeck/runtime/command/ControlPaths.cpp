@@ -12,6 +12,7 @@
 #include "Ostrum/Ids.h"
 #include "command/CommandGate.h"
 #include "command/CommandSupport.h"
+#include "command/DialogPlacement.h"
 #include "display/GWnd.h"
 
 using namespace wardeck::command;
@@ -42,6 +43,12 @@ bool Supervised(CWnd* owner, Dialog* dialog, const char* refusalFormat, const Ga
 
 }  // namespace
 
+void CGWnd::ShowControlDialog(CWnd* dialog) {
+  if (dialog == nullptr) return;
+  if (m_pActingClick != nullptr) MoveBesideClick(dialog, *m_pActingClick);
+  dialog->ShowWindow(SW_SHOW);
+}
+
 void CGWnd::DoDigitalOutput(const HotRecord& hot) {
   const char* point = hot.PointCode();
   GateRequest request = Request("DO", "DO对话框", "", point, kAojDigitalOutput, 'C', "对不起，你没有DO的操作权限");
@@ -59,18 +66,18 @@ void CGWnd::DoDigitalOutput(const HotRecord& hot) {
     LogRefused(request, "控制方式未定义");
     return;
   }
-  if (SlotVisible(8) || SlotVisible(18)) {
+  if (SlotVisible(ControlSlot::RaiseLower) || SlotVisible(ControlSlot::SetPoint)) {
     Refuse(this, request, "不能同时进行遥控和遥调操作");
     return;
   }
   if (!FreshLogin()) return;
   if (!Check(request).allowed()) return;
-  auto* dialog = SlotDialog<CMMIYKDODlg>(17, IDD_OSTRUM_DIGITAL_OUT, [] { return new CMMIYKDODlg(); });
+  auto* dialog = SlotDialog<CMMIYKDODlg>(ControlSlot::DigitalOutput, IDD_OSTRUM_DIGITAL_OUT, [] { return new CMMIYKDODlg(); });
   if (dialog == nullptr) return;
   dialog->SetPara(point, nullptr);
   dialog->SetRelYxFlag(RelatedStatusFlag());
   if (dialog->m_bReady) {
-    dialog->ShowWindow(SW_SHOW);
+    ShowControlDialog(dialog);
     LogOpened(request);
   }
 }
@@ -79,11 +86,11 @@ void CGWnd::DoRemoteControl(STRUCT_DEVBASEINFO record) {
   record.szYxCode[sizeof record.szYxCode - 1] = '\0';
   const char* point = record.szYxCode;
   GateRequest request = Request("遥控", "遥控对话框", "", point, kAojDigitalOutput, 'C', "对不起，你没有遥控的权利");
-  if (SlotVisible(8) || SlotVisible(18)) {
+  if (SlotVisible(ControlSlot::RaiseLower) || SlotVisible(ControlSlot::SetPoint)) {
     Refuse(this, request, "不能同时进行遥控和遥调操作");
     return;
   }
-  CWnd* held = g_pMainFrame != nullptr ? g_pMainFrame->GetControlDlg(3) : nullptr;
+  CWnd* held = DisplayHost().ControlDialog(ControlSlot::RemoteControl);
   if (held != nullptr && held->GetSafeHwnd() != nullptr && held->IsWindowVisible()) {
     CWnd* execute = held->GetDlgItem(IDC_OSTRUM_EXECUTE);
     // A control still waits for its reply: the open dialog keeps its point.
@@ -94,13 +101,13 @@ void CGWnd::DoRemoteControl(STRUCT_DEVBASEINFO record) {
   }
   if (!FreshLogin()) return;
   if (!Check(request).allowed()) return;
-  auto* dialog = SlotDialog<CMMIYKDlg>(3, IDD_OSTRUM_REMOTE, [] { return new CMMIYKDlg(nullptr, nullptr); });
+  auto* dialog = SlotDialog<CMMIYKDlg>(ControlSlot::RemoteControl, IDD_OSTRUM_REMOTE, [] { return new CMMIYKDlg(nullptr, nullptr); });
   if (dialog == nullptr) return;
   dialog->SetPara(point, nullptr);
   dialog->SetRelYxFlag(RelatedStatusFlag());
   if (!Supervised(this, dialog, "对不起，%s没有遥控监督的权利", request)) return;
   if (dialog->m_bReady) {
-    dialog->ShowWindow(SW_SHOW);
+    ShowControlDialog(dialog);
     LogOpened(request);
   }
 }
@@ -118,7 +125,7 @@ void CGWnd::DoSetpoint(const char* code) {
     return;
   }
   if (params.action == 0) request.function = "设点对话框";
-  if (SlotVisible(3) || SlotVisible(17)) {
+  if (SlotVisible(ControlSlot::RemoteControl) || SlotVisible(ControlSlot::DigitalOutput)) {
     Refuse(this, request, "不能同时进行遥控和遥调操作");
     return;
   }
@@ -126,15 +133,15 @@ void CGWnd::DoSetpoint(const char* code) {
   if (!Check(request).allowed()) return;
   CMMIYTDlg* dialog = nullptr;
   if (params.action == 1) {
-    dialog = SlotDialog<CMMIYTDlg>(8, IDD_OSTRUM_RAISE_LOWER, [] { return new CMMIYTDlg(); });
+    dialog = SlotDialog<CMMIYTDlg>(ControlSlot::RaiseLower, IDD_OSTRUM_RAISE_LOWER, [] { return new CMMIYTDlg(); });
   } else {
-    dialog = SlotDialog<CMMIYTAODlg>(18, IDD_OSTRUM_SET_POINT, [] { return new CMMIYTAODlg(); });
+    dialog = SlotDialog<CMMIYTAODlg>(ControlSlot::SetPoint, IDD_OSTRUM_SET_POINT, [] { return new CMMIYTAODlg(); });
   }
   if (dialog == nullptr) return;
   dialog->SetPara(code, nullptr);
   if (!Supervised(this, dialog, "对不起，%s没有遥调监督的权利", request)) return;
   if (dialog->m_bReady) {
-    dialog->ShowWindow(SW_SHOW);
+    ShowControlDialog(dialog);
     LogOpened(request);
   }
 }

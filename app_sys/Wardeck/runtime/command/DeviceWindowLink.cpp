@@ -3,14 +3,14 @@
 #include "Cadwin.h"
 #include "device/DeviceWnd.h"
 #include "display/GWnd.h"
-#include "shell/MainFrame.h"
+#include "display/DisplayHost.h"
 
 void CGWnd::ShowDeviceWindow(const HotRecord& hot, int tab, const char* code) {
   // An open device window keeps its device until the operator closes it; a hidden one holds none,
   // however it was hidden.
   if (CDeviceWnd::IsBusy()) return;
   const char* device = code != nullptr ? code : hot.DeviceCode();
-  CDeviceWnd* window = g_pMainFrame != nullptr ? g_pMainFrame->GetDeviceWnd() : nullptr;
+  CDeviceWnd* window = DisplayHost().DeviceWindow();
   if (window == nullptr || window->GetSafeHwnd() == nullptr) {
     kprintf(wardeck::kWardeckLogModule, 0, 2, "设备窗口不存在, 设备 %.23s 的页 %d 未显示", device, tab);
     return;

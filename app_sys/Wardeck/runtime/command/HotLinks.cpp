@@ -27,7 +27,6 @@
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
-#include "shell/MainFrame.h"
 #include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
@@ -88,15 +87,14 @@ bool CGWnd::PickModeApplies(const HotRecord& hit, int mode) {
 }
 
 void CGWnd::RunPickMode(const HotRecord& hit, CPoint point) {
+  const ActingClick acting(this, hit);
   if (m_pView == nullptr) return;
   // A device symbol or measured value takes its own operation (33036) for this one click; the
   // view's pick mode stays as it is for the next.
   const bool ownOperation = hit.shape == SHAPE_POINTDEVICE || hit.shape == SHAPE_YAOCE;
   if (ownOperation) {
     m_ptLast = point;
-    CPoint screen = point;
-    ClientToScreen(&screen);
-    if (g_pMainFrame) g_pMainFrame->SetClickPoint(screen);
+    DisplayHost().NoteClick(hit.screenPoint, false);
   }
   const int mode = ownOperation ? 33036 : m_pView->GetOperMode();
   if (!PickModeApplies(hit, mode)) return;
@@ -117,10 +115,10 @@ void CGWnd::RunPickMode(const HotRecord& hit, CPoint point) {
     case 33028: PointCommand(33058, hit); break;
     case 33029:
       if (!hit.IsSwitchingDevice()) break;
-      if (SlotVisible(7)) {
+      if (SlotVisible(ControlSlot::Bypass)) {
         GateRequest request = Request("33029 旁路替代", "AddPlBreak", "", pointCode, kAojDigital, 'S',
                                       NoRightText("旁路替代"));
-        auto* bypass = dynamic_cast<CMMIPLDlg*>(g_pMainFrame->GetControlDlg(7));
+        auto* bypass = dynamic_cast<CMMIPLDlg*>(DisplayHost().ControlDialog(ControlSlot::Bypass));
         if (bypass != nullptr && Check(request).allowed()) {
           bypass->AddPlBreak(pointCode);
           LogOpened(request);
@@ -169,12 +167,13 @@ void CGWnd::RunPickMode(const HotRecord& hit, CPoint point) {
 }
 
 void CGWnd::RunDoubleClickAction(const HotRecord& hit) {
+  const ActingClick acting(this, hit);
   if (m_pView == nullptr || m_pView->GetOperMode() != 33030 || hit.shape != SHAPE_POINTDEVICE) return;
   const int value = ReadDigitalValue(hit.PointCode());
   AddSequenceControl(hit.device, value <= 0 ? 1 : 0);
 }
 
-void CGWnd::RunReleaseAction(const HotRecord& hit, CPoint point) {
+void CGWnd::RunReleaseAction(const HotRecord& hit, CPoint) {
   if (hit.shape == SHAPE_YAOKONG) {
     // Direct control, and nothing else on this release.
     const char* code = hit.PointCode();
@@ -195,10 +194,10 @@ void CGWnd::RunReleaseAction(const HotRecord& hit, CPoint point) {
     return;
   }
   CWaitCursor wait;
-  RunHotLink(hit, point);
+  RunHotLink(hit);
 }
 
-void CGWnd::RunHotLink(const HotRecord& hit, CPoint point) {
+void CGWnd::RunHotLink(const HotRecord& hit) {
   const int type = hit.linkType;
   const CString target = hit.linkTarget;
   const CString note = hit.linkNote;
@@ -226,9 +225,9 @@ void CGWnd::RunHotLink(const HotRecord& hit, CPoint point) {
       break;
     }
     case 3: {
-      const char* ini = g_pMainFrame != nullptr ? g_pMainFrame->GetIniPath()
-                        : CWardeckView::Services() ? static_cast<const char*>(CWardeckView::Services()->GetIniPath())
-                                                   : "";
+      const std::string ini = DisplayHost().HostWindow() != nullptr ? std::string(DisplayHost().IniPath())
+                              : CWardeckView::Services() ? std::string(CWardeckView::Services()->GetIniPath())
+                                                         : std::string();
       // The number is read whole: "2x" or "1.5" names no command, never command 2 or 1.
       int number = 0;
       if (!compat::ParseWholeNumber(static_cast<const char*>(target), number)) {
@@ -241,11 +240,11 @@ void CGWnd::RunHotLink(const HotRecord& hit, CPoint point) {
         break;
       }
       const long long n = static_cast<long long>(number) + 1;
-      const long long count = GetPrivateProfileInt("命令消息", "命令个数", 0, ini);
+      const long long count = GetPrivateProfileInt("命令消息", "命令个数", 0, ini.c_str());
       if (n < 0 || n > count) break;
       char key[32];
       std::snprintf(key, sizeof key, "消息%lld", n);
-      const UINT id = static_cast<UINT>(GetPrivateProfileInt("命令消息", key, 0, ini));
+      const UINT id = static_cast<UINT>(GetPrivateProfileInt("命令消息", key, 0, ini.c_str()));
       if (id == 57606) {
         RunAppCommandCentred(id);
         break;
@@ -274,9 +273,7 @@ void CGWnd::RunHotLink(const HotRecord& hit, CPoint point) {
           !Confirm(this, "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) {
         break;
       }
-      CPoint screen = point;
-      ClientToScreen(&screen);
-      if (g_pMainFrame) g_pMainFrame->SetClickPoint(screen);
+      DisplayHost().NoteClick(hit.screenPoint, false);
       const std::string user = CurrentUser();
       csi->DiscreteControl(user.c_str(), target, 5, value, nullptr, nullptr);
       LogSent(request);
@@ -299,9 +296,7 @@ void CGWnd::RunHotLink(const HotRecord& hit, CPoint point) {
           !Confirm(this, "请您确认是否要对“%s”进行调节？", params.description, "调节确认")) {
         break;
       }
-      CPoint screen = point;
-      ClientToScreen(&screen);
-      if (g_pMainFrame) g_pMainFrame->SetClickPoint(screen);
+      DisplayHost().NoteClick(hit.screenPoint, false);
       const std::string user = CurrentUser();
       csi->TapControl(user.c_str(), target, 5, value, nullptr, nullptr);
       LogSent(request);

@@ -21,7 +21,6 @@
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
-#include "shell/MainFrame.h"
 #include "view/WardeckView.h"
 
 using namespace wardeck::command;
@@ -105,6 +104,7 @@ void CGWnd::OnPointCommand(UINT id) {
 }
 
 void CGWnd::PointCommand(UINT id, const HotRecord& hot) {
+  const ActingClick acting(this, hot);
   const bool measured = hot.IsMeasuredValue();
   const char* point = hot.PointCode();
   const char* analog = hot.analogCode;
@@ -216,7 +216,7 @@ void CGWnd::RemoteControlCommand(const HotRecord& hot) {
   if (std::strcmp(hot.device.szAttchCode, "默认") != 0) {
     if (!Check(Request(PathOf(id), "关联画面", "", device, kAojDevice, 'C', refusal)).allowed()) return;
     if (m_pView == nullptr) return;
-    POINT at = g_pMainFrame != nullptr ? static_cast<POINT>(g_pMainFrame->GetClickPoint()) : POINT{0, 0};
+    POINT at = hot.onScreen ? static_cast<POINT>(hot.screenPoint) : POINT{0, 0};
     GateRequest opened = Request(PathOf(id), "关联画面", "", device, kAojDevice, 'C');
     opened.value = hot.device.szAttchCode;
     LogOpened(opened);
@@ -229,7 +229,7 @@ void CGWnd::RemoteControlCommand(const HotRecord& hot) {
 // Queries ------------------------------------------------------------------------------------------
 
 void CGWnd::QueryPointParams(const HotRecord& hot, const char* code, int type) {
-  CQMPropertyDlg* property = g_pMainFrame != nullptr ? g_pMainFrame->GetPropertyDlg() : nullptr;
+  CQMPropertyDlg* property = DisplayHost().PropertyDialog();
   if (property == nullptr || property->GetSafeHwnd() == nullptr) return;
   CArray<tagPOINTITEM, tagPOINTITEM&> list;
   ListHotDevicePoints(hot, list);
@@ -243,7 +243,7 @@ void CGWnd::QueryPointParams(const HotRecord& hot, const char* code, int type) {
 }
 
 void CGWnd::QueryDeviceParams(const char* deviceCode) {
-  CQMPropertyDlg* property = g_pMainFrame != nullptr ? g_pMainFrame->GetPropertyDlg() : nullptr;
+  CQMPropertyDlg* property = DisplayHost().PropertyDialog();
   if (property == nullptr || property->GetSafeHwnd() == nullptr) return;
   property->AnotherQuery(GetDevType(deviceCode), deviceCode);
   property->ShowWindow(SW_SHOWNORMAL);
@@ -309,17 +309,17 @@ void CGWnd::OnQueryHistory() {
 }
 
 void CGWnd::OpenPointHistory(const char* code) {
-  auto* dialog = SlotDialog<CHisDataDlg>(15, IDD_OSTRUM_HISTORY, [] { return new CHisDataDlg(); });
+  auto* dialog = SlotDialog<CHisDataDlg>(ControlSlot::History, IDD_OSTRUM_HISTORY, [] { return new CHisDataDlg(); });
   if (dialog == nullptr) return;
   dialog->SetPara(code, nullptr);
-  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  if (dialog->m_bReady) ShowControlDialog(dialog);
 }
 
 void CGWnd::OpenDeviceHistory(const char* deviceCode) {
-  auto* dialog = SlotDialog<CHisDataDlg>(15, IDD_OSTRUM_HISTORY, [] { return new CHisDataDlg(); });
+  auto* dialog = SlotDialog<CHisDataDlg>(ControlSlot::History, IDD_OSTRUM_HISTORY, [] { return new CHisDataDlg(); });
   if (dialog == nullptr) return;
   dialog->SetPara(nullptr, deviceCode);
-  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  if (dialog->m_bReady) ShowControlDialog(dialog);
 }
 
 // Value commands -----------------------------------------------------------------------------------
@@ -456,11 +456,11 @@ void CGWnd::ClearChangeCount(const char* code) {
   }
   GateRequest request = Request("变位次数清除", "变位次数对话框", table, code, kAojDigital, 'M', NoRightText("变位次数清除"));
   if (!Check(request).allowed()) return;
-  auto* dialog = SlotDialog<ManageKGBHDlg>(11, IDD_OSTRUM_CHANGE_COUNT, [] { return new ManageKGBHDlg(); });
+  auto* dialog = SlotDialog<ManageKGBHDlg>(ControlSlot::ChangeCount, IDD_OSTRUM_CHANGE_COUNT, [] { return new ManageKGBHDlg(); });
   if (dialog == nullptr) return;
   const std::string user = CurrentUser();
   dialog->setpara(user.c_str(), code, table);
-  dialog->ShowWindow(SW_SHOW);
+  ShowControlDialog(dialog);
   LogOpened(request);
 }
 
@@ -499,20 +499,20 @@ void CGWnd::LockMeasuredValue(const char* code, int flag) {
   if (flag == 0) return;
   GateRequest request = Request("锁定遥测", "锁定对话框", "analog", code, kAojAnalog, 'S', NoRightText("锁定遥测"));
   if (!Check(request).allowed()) return;
-  auto* dialog = SlotDialog<CMMIYCZRDlg>(2, IDD_OSTRUM_LOCK_ANALOG, [] { return new CMMIYCZRDlg(); });
+  auto* dialog = SlotDialog<CMMIYCZRDlg>(ControlSlot::LockAnalog, IDD_OSTRUM_LOCK_ANALOG, [] { return new CMMIYCZRDlg(); });
   if (dialog == nullptr) return;
   dialog->SetPara(code, nullptr);
-  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  if (dialog->m_bReady) ShowControlDialog(dialog);
   LogOpened(request);
 }
 
 void CGWnd::OpenBypass(const char* code) {
   GateRequest request = Request("旁路替代", "旁路对话框", "", code, kAojDigital, 'S', NoRightText("旁路替代"));
   if (!Check(request).allowed()) return;
-  auto* dialog = SlotDialog<CMMIPLDlg>(7, IDD_OSTRUM_BYPASS, [] { return new CMMIPLDlg(); });
+  auto* dialog = SlotDialog<CMMIPLDlg>(ControlSlot::Bypass, IDD_OSTRUM_BYPASS, [] { return new CMMIPLDlg(); });
   if (dialog == nullptr) return;
   dialog->SetPara(code, nullptr);
-  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  if (dialog->m_bReady) ShowControlDialog(dialog);
   LogOpened(request);
 }
 
@@ -525,8 +525,8 @@ void CGWnd::OpenTagDialog(const HotRecord& hot, const char* deviceCode) {
     ControlInDeviceWindow(this, hot, request);
     return;
   }
-  CTagDb* tags = g_pMainFrame != nullptr ? g_pMainFrame->GetTagDb() : nullptr;
-  auto* dialog = SlotDialog<CMMITagDlg>(4, IDD_OSTRUM_TAG, [tags] {
+  CTagDb* tags = DisplayHost().TagDb();
+  auto* dialog = SlotDialog<CMMITagDlg>(ControlSlot::Tag, IDD_OSTRUM_TAG, [tags] {
     auto* made = new CMMITagDlg();
     made->SetTagPara(tags);
     return made;
@@ -536,8 +536,8 @@ void CGWnd::OpenTagDialog(const HotRecord& hot, const char* deviceCode) {
   dialog->SetGroundFlag(0);
   dialog->SetPara(deviceCode);
   // The dialog outlives display windows: it is told of the main frame, which stays.
-  dialog->SetWnd(g_pMainFrame);
-  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  dialog->SetWnd(DisplayHost().HostWindow());
+  if (dialog->m_bReady) ShowControlDialog(dialog);
   LogOpened(request);
 }
 
@@ -546,11 +546,11 @@ void CGWnd::OpenDigitalSubstitution(STRUCT_DEVBASEINFO record, int busy) {
   record.szYxCode[sizeof record.szYxCode - 1] = '\0';
   GateRequest request = Request("人工置数", "置数对话框", "", record.szYxCode, kAojDigital, 'S', NoRightText("人工置数"));
   if (!Check(request).allowed()) return;
-  auto* dialog = SlotDialog<CMMIYXZRDlg>(1, IDD_OSTRUM_SUBST, [] { return new CMMIYXZRDlg(); });
+  auto* dialog = SlotDialog<CMMIYXZRDlg>(ControlSlot::DigitalSubstitution, IDD_OSTRUM_SUBST, [] { return new CMMIYXZRDlg(); });
   if (dialog == nullptr) return;
   SetSysCtrlPara(nullptr, nullptr);
   dialog->SetPara(record.szYxCode, nullptr);
-  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  if (dialog->m_bReady) ShowControlDialog(dialog);
   LogOpened(request);
 }
 
@@ -559,9 +559,9 @@ void CGWnd::AddSequenceControl(STRUCT_DEVBASEINFO record, BYTE flag) {
   GateRequest request = Request("序列遥控", "序控对话框", "", record.szYxCode, kAojDigital, 'S', NoRightText("序列遥控"));
   request.value = std::to_string(flag);
   if (!Check(request).allowed()) return;
-  auto* dialog = SlotDialog<CSeqYkDlg>(9, IDD_OSTRUM_SEQUENCE, [] { return new CSeqYkDlg(); });
+  auto* dialog = SlotDialog<CSeqYkDlg>(ControlSlot::SequenceControl, IDD_OSTRUM_SEQUENCE, [] { return new CSeqYkDlg(); });
   if (dialog == nullptr) return;
-  if (!dialog->IsWindowVisible()) dialog->ShowWindow(SW_SHOW);
+  if (!dialog->IsWindowVisible()) ShowControlDialog(dialog);
   YKOBJNAME entry{};
   gbk::CopyToField(entry.code, sizeof entry.code, gbk::FieldText(record.szYxCode, sizeof record.szYxCode));
   entry.flag = flag;
@@ -573,10 +573,10 @@ void CGWnd::OpenAlarmInhibit(const char* code, BYTE flag) {
   GateRequest request = Request("抑制告警", "告警对话框", "", code, flag ? kAojDigital : kAojAnalog, 'S',
                                 NoRightText("抑制告警"));
   if (!Check(request).allowed()) return;
-  auto* dialog = SlotDialog<CAlarmCtrl>(10, IDD_OSTRUM_ALARM, [] { return new CAlarmCtrl(); });
+  auto* dialog = SlotDialog<CAlarmCtrl>(ControlSlot::AlarmInhibit, IDD_OSTRUM_ALARM, [] { return new CAlarmCtrl(); });
   if (dialog == nullptr) return;
   dialog->SetPara(code, flag);
-  if (dialog->m_bReady) dialog->ShowWindow(SW_SHOW);
+  if (dialog->m_bReady) ShowControlDialog(dialog);
   LogOpened(request);
 }
 
@@ -584,8 +584,9 @@ void CGWnd::OpenAlarmInhibit(const char* code, BYTE flag) {
 
 void CGWnd::OnProtectionCommand(UINT id) {
   const HotRecord hot = m_Hot;
+  const ActingClick acting(this, hot);
   if (id == 33203) {
-    CQMPropertyDlg* property = g_pMainFrame != nullptr ? g_pMainFrame->GetPropertyDlg() : nullptr;
+    CQMPropertyDlg* property = DisplayHost().PropertyDialog();
     if (hot.IsStatusObject() && property != nullptr && property->GetSafeHwnd() != nullptr) {
       property->AnotherQuery(CQMPropertyDlg::kProtection, hot.PointCode());
     }
@@ -603,7 +604,7 @@ void CGWnd::OnProtectionCommand(UINT id) {
   if (point != nullptr) request = Request(PathOf(id), "保护对话框", "", point, kAojDigital, 'S', NoRightText(MenuText(id)));
   if (!Check(request).allowed()) return;
   CProtectionDlg* dialog = nullptr;
-  const int slot = 12 + static_cast<int>(id - 33200);
+  const ControlSlot slot = ProtectionSlot(id);
   switch (id) {
     case 33200:
       dialog = SlotDialog<CDlgGetPreValue>(slot, IDD_OSTRUM_PROT_GET, [] { return new CDlgGetPreValue(); });
@@ -617,7 +618,7 @@ void CGWnd::OnProtectionCommand(UINT id) {
   }
   if (dialog == nullptr) return;
   if (dialog->CreateDlgAccordingDev(point) != 0) {
-    dialog->ShowWindow(SW_SHOW);
+    ShowControlDialog(dialog);
     LogOpened(request);
   }
 }

@@ -22,7 +22,7 @@
 #include "device/DeviceQueries.h"
 #include "res/device_ids.h"
 #include "script/ScriptRunner.h"
-#include "shell/MainFrame.h"
+#include "display/DisplayHost.h"
 #include "view/WardeckView.h"
 
 namespace {
@@ -30,7 +30,6 @@ namespace {
 constexpr COLORREF kHeaderColor = RGB(153, 204, 255);
 constexpr const char* kLocalMark = "就地";
 
-CMainFrame* Frame() { return g_pMainFrame; }
 
 bool IsLocal(const CString& state) { return state.Find(kLocalMark) >= 0; }
 
@@ -77,12 +76,12 @@ BOOL CDevControlPage::OnInitDialog() {
   }
   m_GreenBitmap.LoadBitmap(IDB_DEVICE_GREEN);
   m_RedBitmap.LoadBitmap(IDB_DEVICE_RED);
-  if (Frame() != nullptr) {
-    Frame()->RegisterWnd(this, 2);
-    // The subscription id is a slot of the main frame's table, apart from every display window's.
-    m_nSubscriptionId = Frame()->AllocSubscriptionSlot();
+  if (wardeck::Registries* registries = DisplayHost().HostRegistries()) {
+    registries->RegisterWnd(this, 2);
+    // The subscription id is a slot of the host's table, apart from every display window's.
+    m_nSubscriptionId = registries->AllocSubscriptionSlot();
     if (m_nSubscriptionId < 0) kprintf(wardeck::kWardeckLogModule, 0, 2, "设备控制页: 没有空闲的订阅号，指示不刷新");
-    m_pScdCsi = Frame()->GetScdCsi();
+    m_pScdCsi = DisplayHost().CommandService();
   }
   m_bReplyWait = 0;
   for (int id : {IDC_DEVCTL_FREQ_LABEL, IDC_DEVCTL_FREQ_EDIT, IDC_DEVCTL_FREQ_UNIT, IDC_DEVCTL_FREQ_SET}) {
@@ -280,7 +279,7 @@ int CDevControlPage::GetGroupPeers(const char* code, CStringArray& peers) {
 // ---- subscription ----
 
 void CDevControlPage::CancelSubscription() {
-  CRdbSubScibe* subscription = Frame() != nullptr ? Frame()->GetSubscription() : nullptr;
+  CRdbSubScibe* subscription = DisplayHost().Subscription();
   if (subscription != nullptr && !m_bNotSubscribed && m_nSubscriptionId >= 0) {
     subscription->CancelSubScibe(m_nSubscriptionId);
   }
@@ -290,7 +289,7 @@ void CDevControlPage::CancelSubscription() {
 void CDevControlPage::Subscribe() {
   CancelSubscription();
   if (m_Items.empty() || m_nSubscriptionId < 0) return;
-  CRdbSubScibe* subscription = Frame() != nullptr ? Frame()->GetSubscription() : nullptr;
+  CRdbSubScibe* subscription = DisplayHost().Subscription();
   if (subscription == nullptr) return;
   std::vector<SRDB_PARAINFO> units(m_Items.size());
   for (size_t i = 0; i < m_Items.size(); ++i) {
@@ -303,7 +302,7 @@ void CDevControlPage::Subscribe() {
 }
 
 LRESULT CDevControlPage::OnRealDataNews(WPARAM wParam, LPARAM) {
-  CRdbSubScibe* subscription = Frame() != nullptr ? Frame()->GetSubscription() : nullptr;
+  CRdbSubScibe* subscription = DisplayHost().Subscription();
   if (subscription == nullptr || m_nSubscriptionId < 0 || static_cast<int>(wParam) != m_nSubscriptionId) return 0;
   const int news = subscription->GetNews(m_nSubscriptionId);
   for (int n = 0; n < news; ++n) {
@@ -424,7 +423,7 @@ bool CDevControlPage::RefusedByInterlocks() {
       return true;
     }
     for (const std::string& script : scripts) {
-      CWardeckView* view = Frame() != nullptr ? Frame()->GetScreenView(0) : nullptr;
+      CWardeckView* view = DisplayHost().ScreenView(0);
       // Only a result the script itself set this run, other than 1, lets the control through:
       // a script that cannot be run or sets nothing counts as not met.
       int result = 1;
@@ -528,7 +527,7 @@ void CDevControlPage::OnFrequencySet() {
     Refuse(this, m_strDeviceName, "处于人工置数状态，禁止操作！");
     return;
   }
-  if (Frame() == nullptr || Frame()->GetScdCsi() == nullptr) return;
+  if (DisplayHost().CommandService() == nullptr) return;
   wardeck::command::GateRequest request;
   request.path = "设备窗口 频率设定";
   request.function = "TapControl";
@@ -617,7 +616,7 @@ void CDevControlPage::OnManualSetOff() { OnManualSet(IDC_DEVCTL_MANUAL_OFF); }
 void CDevControlPage::OnManualSetOn() { OnManualSet(IDC_DEVCTL_MANUAL_ON); }
 
 void CDevControlPage::OnManualSet(UINT id) {
-  if (m_pScdCsi == nullptr && Frame() != nullptr) m_pScdCsi = Frame()->GetScdCsi();
+  if (m_pScdCsi == nullptr) m_pScdCsi = DisplayHost().CommandService();
   const UINT other = id == IDC_DEVCTL_MANUAL_OFF ? IDC_DEVCTL_MANUAL_ON : IDC_DEVCTL_MANUAL_OFF;
   CheckDlgButton(other, BST_UNCHECKED);
   const bool ticked = IsDlgButtonChecked(id) == BST_CHECKED;
@@ -708,9 +707,9 @@ void CDevControlPage::OnPaint() { Default(); }
 void CDevControlPage::OnDestroy() {
   CDevPageBase::OnDestroy();
   CancelSubscription();
-  if (Frame() != nullptr) {
-    if (m_nSubscriptionId >= 0) Frame()->FreeSubscriptionSlot(m_nSubscriptionId);
-    Frame()->UnregisterWnd(this, 2);
+  if (wardeck::Registries* registries = DisplayHost().HostRegistries()) {
+    if (m_nSubscriptionId >= 0) registries->FreeSubscriptionSlot(m_nSubscriptionId);
+    registries->UnregisterWnd(this, 2);
   }
   m_nSubscriptionId = -1;
   m_bReplyWait = 0;

@@ -12,7 +12,7 @@
 #include "Wardeck/Settings.h"
 #include "compat/gbk.h"
 #include "res/device_ids.h"
-#include "shell/MainFrame.h"
+#include "display/DisplayHost.h"
 
 namespace {
 
@@ -48,10 +48,10 @@ BOOL CDevStatusPage::OnInitDialog() {
   if (CWnd* header = GetDlgItem(IDC_DEVSTAT_HEADER)) header->SetFont(&m_HeaderFont);
   m_GreenBitmap.LoadBitmap(IDB_DEVICE_GREEN);
   m_RedBitmap.LoadBitmap(IDB_DEVICE_RED);
-  if (g_pMainFrame != nullptr) {
-    g_pMainFrame->RegisterWnd(this, 2);
-    // The subscription id is a slot of the main frame's table, apart from every display window's.
-    m_nSubscriptionId = g_pMainFrame->AllocSubscriptionSlot();
+  if (wardeck::Registries* registries = DisplayHost().HostRegistries()) {
+    registries->RegisterWnd(this, 2);
+    // The subscription id is a slot of the host's table, apart from every display window's.
+    m_nSubscriptionId = registries->AllocSubscriptionSlot();
     if (m_nSubscriptionId < 0) kprintf(wardeck::kWardeckLogModule, 0, 2, "设备状态页: 没有空闲的订阅号，数值不刷新");
   }
   m_HeaderBrush.CreateSolidBrush(kStatusHeaderColor);
@@ -162,7 +162,7 @@ CString CDevStatusPage::GetUnitText(int i) const {
 }
 
 void CDevStatusPage::CancelSubscription() {
-  CRdbSubScibe* subscription = g_pMainFrame != nullptr ? g_pMainFrame->GetSubscription() : nullptr;
+  CRdbSubScibe* subscription = DisplayHost().Subscription();
   if (subscription != nullptr && !m_bNotSubscribed && m_nSubscriptionId >= 0) {
     subscription->CancelSubScibe(m_nSubscriptionId);
   }
@@ -189,7 +189,7 @@ BOOL CDevStatusPage::Refresh() {
     m_UnitMap[static_cast<int>(units.size())] = static_cast<int>(i);
     add(m_Points[i], "Units");
   }
-  CRdbSubScibe* subscription = g_pMainFrame != nullptr ? g_pMainFrame->GetSubscription() : nullptr;
+  CRdbSubScibe* subscription = DisplayHost().Subscription();
   if (subscription == nullptr) return TRUE;
   subscription->SetSubScibePara(1, static_cast<int>(units.size()), units.data(), m_nSubscriptionId, GetSafeHwnd(), 0);
   m_bNotSubscribed = 0;
@@ -197,7 +197,7 @@ BOOL CDevStatusPage::Refresh() {
 }
 
 LRESULT CDevStatusPage::OnRealDataNews(WPARAM wParam, LPARAM) {
-  CRdbSubScibe* subscription = g_pMainFrame != nullptr ? g_pMainFrame->GetSubscription() : nullptr;
+  CRdbSubScibe* subscription = DisplayHost().Subscription();
   if (subscription == nullptr || m_nSubscriptionId < 0 || static_cast<int>(wParam) != m_nSubscriptionId) return 0;
   const int news = subscription->GetNews(m_nSubscriptionId);
   const int points = static_cast<int>(m_Points.size());
@@ -212,8 +212,8 @@ LRESULT CDevStatusPage::OnRealDataNews(WPARAM wParam, LPARAM) {
         int state = 0;
         CDTOperE::Vt_OutValByType(value, 5, 0, &state);
         const char* stateText =
-            g_pMainFrame->FindMeasStateText(wardeck::MeasStateKey(static_cast<unsigned>(state),
-                                                             static_cast<unsigned>(point.nMeasType)));
+            DisplayHost().MeasStateText(wardeck::MeasStateKey(static_cast<unsigned>(state),
+                                                              static_cast<unsigned>(point.nMeasType)));
         if (stateText != nullptr) {
           text.Format("%s", stateText);
         } else {
@@ -264,9 +264,9 @@ HBRUSH CDevStatusPage::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 void CDevStatusPage::OnDestroy() {
   CDevPageBase::OnDestroy();
   CancelSubscription();
-  if (g_pMainFrame != nullptr) {
-    if (m_nSubscriptionId >= 0) g_pMainFrame->FreeSubscriptionSlot(m_nSubscriptionId);
-    g_pMainFrame->UnregisterWnd(this, 2);
+  if (wardeck::Registries* registries = DisplayHost().HostRegistries()) {
+    if (m_nSubscriptionId >= 0) registries->FreeSubscriptionSlot(m_nSubscriptionId);
+    registries->UnregisterWnd(this, 2);
   }
   m_nSubscriptionId = -1;
   for (CWnd* control : m_RowControls) {
@@ -290,7 +290,7 @@ BOOL CDevInfoPage::OnInitDialog() {
   for (int id : {IDC_DEVINFO_HEADER, IDC_DEVINFO_NAME_LABEL, IDC_DEVINFO_CODE_LABEL, IDC_DEVINFO_PLACE_LABEL}) {
     if (CWnd* child = GetDlgItem(id)) child->SetFont(&m_HeaderFont);
   }
-  if (g_pMainFrame != nullptr) g_pMainFrame->RegisterWnd(this, 2);
+  if (wardeck::Registries* registries = DisplayHost().HostRegistries()) registries->RegisterWnd(this, 2);
   m_HeaderBrush.CreateSolidBrush(kStatusHeaderColor);
   return TRUE;
 }
@@ -308,5 +308,5 @@ HBRUSH CDevInfoPage::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 
 void CDevInfoPage::OnDestroy() {
   CDevPageBase::OnDestroy();
-  if (g_pMainFrame != nullptr) g_pMainFrame->UnregisterWnd(this, 2);
+  if (wardeck::Registries* registries = DisplayHost().HostRegistries()) registries->UnregisterWnd(this, 2);
 }

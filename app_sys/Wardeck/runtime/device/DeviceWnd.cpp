@@ -19,15 +19,16 @@
 #include "device/DevControlPage.h"
 #include "device/DevStatusPage.h"
 #include "device/DeviceQueries.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
 #include "res/device_ids.h"
-#include "shell/MainFrame.h"
 
 namespace {
 
-constexpr int kRemoteSlot = 3;
-constexpr int kOutputSlot = 17;
-constexpr int kManualSetSlot = 19;
+using wardeck::ControlSlot;
+constexpr ControlSlot kRemoteSlot = ControlSlot::RemoteControl;
+constexpr ControlSlot kOutputSlot = ControlSlot::DigitalOutput;
+constexpr ControlSlot kManualSetSlot = ControlSlot::ManualSet;
 // The band the tabs' headers take above the pages.
 constexpr int kTabHeaderHeight = 28;
 
@@ -113,7 +114,17 @@ void CDeviceWnd::SetDevice(int tab, const char* deviceCode, int controlType, con
 
 namespace {
 
-CWnd* Slot(int n) { return g_pMainFrame != nullptr ? g_pMainFrame->GetControlDlg(n) : nullptr; }
+CWnd* Slot(ControlSlot n) { return DisplayHost().ControlDialog(n); }
+
+// [界面设置] 遥控关联开关 and 遥控登录 of the host's settings.
+BYTE RelatedStatusSetting() {
+  const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
+  return settings != nullptr ? static_cast<BYTE>(settings->ui.remoteControlRelatedFlag) : 0;
+}
+bool FreshLoginSetting() {
+  const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
+  return settings == nullptr || settings->ui.remoteControlRelogin != 0;
+}
 
 // A borrowed dialog is only used while the table still holds it.
 bool StillInTable(CWnd* dialog) {
@@ -121,15 +132,15 @@ bool StillInTable(CWnd* dialog) {
                                dialog == Slot(kManualSetSlot));
 }
 
-void DeleteSlot(int n) {
+void DeleteSlot(ControlSlot n) {
   CWnd* dialog = Slot(n);
   if (dialog == nullptr) return;
-  g_pMainFrame->SetControlDlg(n, nullptr);
+  DisplayHost().SetControlDialog(n, nullptr);
   if (dialog->GetSafeHwnd() != nullptr) dialog->DestroyWindow();
   delete dialog;
 }
 
-bool VisibleSlot(int n) {
+bool VisibleSlot(ControlSlot n) {
   CWnd* dialog = Slot(n);
   return dialog != nullptr && dialog->GetSafeHwnd() != nullptr && dialog->IsWindowVisible();
 }
@@ -157,14 +168,15 @@ void CDeviceWnd::ReleaseControlDialog() {
   dialog->ShowWindow(SW_HIDE);
   dialog->SetParent(nullptr);
   ::SetWindowLongPtr(dialog->m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(m_nEmbeddedStyle & ~WS_VISIBLE));
-  dialog->SetOwner(g_pMainFrame);
+  dialog->SetOwner(DisplayHost().HostWindow());
   if (CWnd* ok = dialog->GetDlgItem(IDOK)) ok->ShowWindow(SW_SHOW);
   if (CWnd* cancel = dialog->GetDlgItem(IDCANCEL)) cancel->ShowWindow(SW_SHOW);
   dialog->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_HIDEWINDOW);
 }
 
 CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
-  if (g_pMainFrame == nullptr) return nullptr;
+  CWnd* host = DisplayHost().HostWindow();
+  if (host == nullptr) return nullptr;
   if (m_nCtrlRight == 1 && m_nSetRight == 1) return nullptr;
   const std::string code = wardeck_device::FitField(pointCode, 24);
   CKV_DBParams params;
@@ -193,12 +205,12 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
     if (MessageBox(ask, "控制确认", MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDOK) return nullptr;
   }
   if (m_nCtrlAction != 0 && m_nCtrlAction != 1) return nullptr;
-  if (VisibleSlot(8) || VisibleSlot(18)) {
+  if (VisibleSlot(ControlSlot::RaiseLower) || VisibleSlot(ControlSlot::SetPoint)) {
     MessageBox("不能同时进行遥控和遥调操作", "提示", MB_OK);
     return nullptr;
   }
   const bool remote = m_nCtrlAction == 1;
-  const int slot = remote ? kRemoteSlot : kOutputSlot;
+  const ControlSlot slot = remote ? kRemoteSlot : kOutputSlot;
   int& reduced = remote ? m_bCtrlDlgReduced : m_bDoDlgReduced;
   // A dialog prepared with its control part hidden cannot show it again: whoever may control now
   // gets a new one, with or without the set right.
@@ -210,19 +222,19 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
   auto* dialog = dynamic_cast<CMMIYKDlg*>(Slot(slot));
   if (dialog == nullptr || dialog->GetSafeHwnd() == nullptr) {
     if (Slot(slot) != nullptr) DeleteSlot(slot);
-    dialog = remote ? new CMMIYKDlg(g_pMainFrame) : new CMMIYKDODlg(g_pMainFrame);
-    // Owned by the main frame: a display window may show the table's dialog later as a pop-up.
-    if (!dialog->Create(remote ? IDD_OSTRUM_REMOTE : IDD_OSTRUM_DIGITAL_OUT, g_pMainFrame)) {
+    dialog = remote ? new CMMIYKDlg(host) : new CMMIYKDODlg(host);
+    // Owned by the host: a display window may show the table's dialog later as a pop-up.
+    if (!dialog->Create(remote ? IDD_OSTRUM_REMOTE : IDD_OSTRUM_DIGITAL_OUT, host)) {
       delete dialog;
       return nullptr;
     }
-    g_pMainFrame->SetControlDlg(slot, dialog);
+    DisplayHost().SetControlDialog(slot, dialog);
   }
   if (!dialog->SetPara(code.c_str(), m_strDevCode)) return nullptr;
-  dialog->SetRelYxFlag(static_cast<BYTE>(g_pMainFrame->GetSettings().ui.remoteControlRelatedFlag));
+  dialog->SetRelYxFlag(static_cast<BYTE>(RelatedStatusSetting()));
   if (remote) {
     dialog->SetPara1(m_strDevCode);
-    dialog->SetTagPara(g_pMainFrame->GetTagDb());
+    dialog->SetTagPara(DisplayHost().TagDb());
     dialog->SetPowerFlag(0);
     dialog->SetGroundFlag(0);
     dialog->SetWnd(this);
@@ -248,7 +260,7 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
       return nullptr;
     }
     dialog->SetSuperviseMan(name);
-  } else if (g_pMainFrame->GetSettings().ui.remoteControlRelogin != 0 && RBAC_Login(nullptr, 3, 1, 0, 0) == 0) {
+  } else if (FreshLoginSetting() && RBAC_Login(nullptr, 3, 1, 0, 0) == 0) {
     return nullptr;
   }
   // The operator's own privilege counts whether or not a fresh log-in was asked for.
@@ -260,7 +272,8 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
 }
 
 CWnd* CDeviceWnd::OpenManualSetDialog(int recreate) {
-  if (g_pMainFrame == nullptr) return nullptr;
+  CWnd* host = DisplayHost().HostWindow();
+  if (host == nullptr) return nullptr;
   if (recreate) {
     if (m_pManualSetDlg == Slot(kManualSetSlot)) m_pManualSetDlg = nullptr;
     DeleteSlot(kManualSetSlot);
@@ -268,12 +281,12 @@ CWnd* CDeviceWnd::OpenManualSetDialog(int recreate) {
   auto* dialog = dynamic_cast<CMMIRGZWDlg*>(Slot(kManualSetSlot));
   if (dialog == nullptr || dialog->GetSafeHwnd() == nullptr) {
     if (Slot(kManualSetSlot) != nullptr) DeleteSlot(kManualSetSlot);
-    dialog = new CMMIRGZWDlg(g_pMainFrame);
-    if (!dialog->Create(IDD_OSTRUM_MANUAL_SET, g_pMainFrame)) {
+    dialog = new CMMIRGZWDlg(host);
+    if (!dialog->Create(IDD_OSTRUM_MANUAL_SET, host)) {
       delete dialog;
       return nullptr;
     }
-    g_pMainFrame->SetControlDlg(kManualSetSlot, dialog);
+    DisplayHost().SetControlDialog(kManualSetSlot, dialog);
   }
   if (!dialog->SetPara(m_strStatusPointCode, m_strDevCode)) return nullptr;
   return dialog;
@@ -342,7 +355,7 @@ void CDeviceWnd::ShowPage(int tab) {
     default:
       break;
   }
-  if (m_nCtrlState >= 0 && g_pMainFrame != nullptr) g_pMainFrame->SetSysCtrlState(m_nCtrlState);
+  if (m_nCtrlState >= 0) DisplayHost().SetControlState(m_nCtrlState);
   if (opened != nullptr && tab == 0 && m_nControlType == 1) EmbedControlDialog(opened);
   PlacePages(tab);
   ShowWindow(SW_SHOW);
@@ -484,7 +497,7 @@ void CDeviceWnd::ShowBeside(const CRect& displayScreenRect, CPoint click) {
 }
 
 bool CDeviceWnd::IsBusy() {
-  CDeviceWnd* window = g_pMainFrame != nullptr ? g_pMainFrame->GetDeviceWnd() : nullptr;
+  CDeviceWnd* window = DisplayHost().DeviceWindow();
   return g_bDeviceWndBusy != 0 && window != nullptr && window->GetSafeHwnd() != nullptr && window->IsWindowVisible();
 }
 
@@ -513,7 +526,7 @@ void CDeviceWnd::ShowScadaReply() {
   CDevControlPage* page = m_pControlPage;
   if (page == nullptr || page->GetSafeHwnd() == nullptr || !page->IsReplyWait() || !page->IsWindowVisible()) return;
   CWnd* label = page->GetDlgItem(IDC_DEVCTL_REPLY);
-  CScdCsi* commands = g_pMainFrame != nullptr ? g_pMainFrame->GetScdCsi() : nullptr;
+  CScdCsi* commands = DisplayHost().CommandService();
   if (commands == nullptr) return;
   char* record = nullptr;
   int length = 0;
@@ -534,7 +547,7 @@ bool CDeviceWnd::ReplyText(const char* record, int length, CString& text) {
   if (record == nullptr || length <= kTextOffset) return false;
   const int commandType = static_cast<unsigned char>(record[4]) | (static_cast<unsigned char>(record[5]) << 8);
   const std::string reply = gbk::FieldText(record + kTextOffset, static_cast<size_t>(length - kTextOffset));
-  text.Format("%s%s!", static_cast<const char*>(CMainFrame::GetCommandTypeName(commandType)), reply.c_str());
+  text.Format("%s%s!", static_cast<const char*>(wardeck::Registries::GetCommandTypeName(commandType)), reply.c_str());
   return true;
 }
 
@@ -542,9 +555,9 @@ bool CDeviceWnd::ReplyText(const char* record, int length, CString& text) {
 
 void CDeviceWnd::OnPaint() {
   CPaintDC dc(this);
-  if (g_pMainFrame == nullptr || m_TabCtrl.GetSafeHwnd() == nullptr) return;
+  if (DisplayHost().HostWindow() == nullptr || m_TabCtrl.GetSafeHwnd() == nullptr) return;
   char name[261] = {};
-  ::GetPrivateProfileString("控制界面", "标题图形", "", name, sizeof name, g_pMainFrame->GetIniPath());
+  ::GetPrivateProfileString("控制界面", "标题图形", "", name, sizeof name, DisplayHost().IniPath());
   if (name[0] == '\0' || !compat::IsBareName(name)) return;
   const std::string root = compat::KvRoot();
   if (root.empty()) return;
@@ -593,7 +606,7 @@ void CDeviceWnd::OnCancel() {
 }
 
 void CDeviceWnd::OnClose() {
-  if (g_pMainFrame != nullptr) g_pMainFrame->SetSysCtrlState(0);
+  DisplayHost().SetControlState(0);
   OnCancel();
 }
 

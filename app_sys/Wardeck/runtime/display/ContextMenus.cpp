@@ -22,19 +22,15 @@
 #include "graph/ButtonObj.h"
 #include "graph/ObjectTypes.h"
 #include "graph/TextObj.h"
+#include "display/DisplayHost.h"
 #include "view/ViewServices.h"
-#include "shell/MainFrame.h"
 #include "view/WardeckView.h"
 
 using wardeck::kWardeckLogModule;
 
 namespace {
 
-bool HasUser() {
-  if (g_pMainFrame) return !g_pMainFrame->GetUserName().IsEmpty();
-  char user[32] = {};
-  return RBAC_GetUserRoleDescription(user, nullptr, nullptr, nullptr) == 1 && user[0];
-}
+bool HasUser() { return !DisplayHost().UserName().IsEmpty(); }
 
 void AppendLevel(CBitmapMenu& menu, const std::vector<wardeck_display::ConfigMenuItem>& items, CImageList* images,
                  const LOGFONTA* font, const wardeck_display::ConfigMenuColours& colours) {
@@ -86,12 +82,11 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnRButtonDown(nFlags, point);
   // A right press only ends a mouse mode or a pick mode.
   if (CancelModes()) return;
-  ProcessHit(nFlags, point.x, point.y, 2);
-  if (CMainFrame::IsAlarmOnlyCode(m_Hot.device.szYxCode)) return;
+  ProcessHit(nFlags, point.x, point.y, kHitRightPress);
+  if (wardeck_display::IsAlarmOnlyCode(m_Hot.device.szYxCode)) return;
   m_ptLast = point;
-  CPoint screen = point;
-  ClientToScreen(&screen);
-  if (g_pMainFrame) g_pMainFrame->SetClickPoint(screen);
+  const CPoint screen = m_Hot.screenPoint;
+  DisplayHost().NoteClick(screen, false);
   const bool user = HasUser();
   if (const char* name = ChooseContextMenu(m_Hot, user)) {
     CWnd* owner = this;
@@ -231,7 +226,7 @@ void CGWnd::OnConfigMenuCommand(UINT id) {
       ::ShellExecute(GetSafeHwnd(), "open", text, nullptr, nullptr, SW_SHOWNORMAL);
       break;
     case wardeck_display::MenuCommandKind::Named: {
-      const int message = g_pMainFrame ? g_pMainFrame->FindCommandMessage(text) : 0;
+      const int message = DisplayHost().CommandMessage(text);
       if (message == 0 || !m_pView) break;
       CGWnd* base = m_pView->GetBaseWnd();
       LRESULT handled = 0;

@@ -1,6 +1,6 @@
-// The data-source check of a display window: device symbols and measured values whose point codes
-// the model lacks (wrong) or that have none (undefined) blink red or white, with tips, while a
-// line at the top counts them. The codes are looked up in batches, each code bound, never spliced.
+// The data-source check of a display window: objects of the checked live shapes (device symbols
+// and measured values, LiveBinders.h) whose point codes the model lacks (wrong) or that have none
+// (undefined) blink red or white, with tips, while a line at the top counts them. The codes are looked up in batches, each code bound, never spliced.
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -12,12 +12,11 @@
 #include "Sorbin/DBOption.h"
 #include "compat/kits/XInfoTip.h"
 #include "display/GWnd.h"
+#include "display/LiveBinders.h"
 #include "display/MouseSupport.h"
 #include "graph/FeatureLayer.h"
 #include "graph/ObjectTypes.h"
-#include "graph/PointDevice.h"
 #include "graph/VGRegion.h"
-#include "graph/YaoCeObj.h"
 
 using wardeck::kWardeckLogModule;
 
@@ -68,6 +67,12 @@ void CGWnd::CollectObjectsOfShape(int shape, CArray<CBaseObj*, CBaseObj*>& list)
 
 namespace {
 
+// The check's mark on or off an object, by the entry of its shape.
+void MarkCheckedObject(CBaseObj* obj, bool on, COLORREF colour) {
+  const LiveBinder* entry = LiveBinderOf(obj->GetObjectShape());
+  if (entry && entry->markCheck) entry->markCheck(obj, on, colour);
+}
+
 struct Judged {
   CBaseObj* obj;
   std::vector<std::string> codes;  // empty: undefined
@@ -83,11 +88,7 @@ void CGWnd::CheckDataSource(int showTips) {
     CVGRegion region;
     for (INT_PTR i = 0; i < m_CheckObjects.GetSize(); ++i) {
       auto* obj = static_cast<CBaseObj*>(m_CheckObjects[i]);
-      if (m_CheckKinds[i] <= kDiUndefined) {
-        static_cast<CPointDevice*>(obj)->SetUserControl(0);
-      } else {
-        static_cast<CYaoCeObj*>(obj)->SetUserColor(0, 0);
-      }
+      MarkCheckedObject(obj, false, 0);
       region.Add(obj);
     }
     if (region.GetRectCount() == 0) {
@@ -146,46 +147,25 @@ void CGWnd::CheckDataSource(int showTips) {
     }
   };
 
-  CArray<CBaseObj*, CBaseObj*> list;
-  CollectObjectsOfShape(SHAPE_POINTDEVICE, list);
-  std::vector<Judged> devices;
-  for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-    auto* device = static_cast<CPointDevice*>(list[i]);
-    Judged j{list[i], {}, {}};
-    if (device->GetDllType() == 0) {
-      STRUCT_DEVBASEINFO info{};
-      device->GetDevInfo(info);
-      info.szYxCode[sizeof info.szYxCode - 1] = '\0';
-      if (info.szYxCode[0]) j.codes.push_back(info.szYxCode);
-      j.tip = info.szYxCode;
-    } else if (device->GetParamLen() > 0 && device->GetParamData()) {
-      bool blank = false;
-      j.codes = wardeck_display::SplitParamCodes(device->GetParamData(), device->GetParamLen(), &blank);
-      j.tip.assign(device->GetParamData(), strnlen(device->GetParamData(), static_cast<size_t>(device->GetParamLen())));
-      // Only separators: nothing to judge.
-      if (!blank && j.codes.empty()) j.judged = false;
-    } else {
-      j.judged = false;
-    }
-    devices.push_back(std::move(j));
-  }
-  judge(devices, kDigital, kDiWrong, kDiUndefined);
-
-  list.RemoveAll();
-  CollectObjectsOfShape(SHAPE_YAOCE, list);
-  for (int type = 0; type <= 1; ++type) {
-    std::vector<Judged> values;
+  // The objects of every checked shape, by the model table their codes are looked up in.
+  std::vector<Judged> digital, analog, energy;
+  for (const LiveBinder& entry : LiveBinders()) {
+    if (!entry.checkCodes) continue;
+    CArray<CBaseObj*, CBaseObj*> list;
+    CollectObjectsOfShape(entry.shape, list);
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-      auto* value = static_cast<CYaoCeObj*>(list[i]);
-      if (value->GetTypeID() != type) continue;
       Judged j{list[i], {}, {}};
-      CString code = value->GetYCCode();
-      if (!code.IsEmpty()) j.codes.emplace_back(static_cast<const char*>(code));
-      j.tip = static_cast<const char*>(code);
-      values.push_back(std::move(j));
+      const CheckTable table = entry.checkCodes(list[i], j.codes, j.tip);
+      std::vector<Judged>* group = table == CheckTable::Digital  ? &digital
+                                   : table == CheckTable::Analog ? &analog
+                                   : table == CheckTable::Energy ? &energy
+                                                                 : nullptr;
+      if (group) group->push_back(std::move(j));
     }
-    judge(values, type == 0 ? kAnalog : kEnergy, kAiWrong, kAiUndefined);
   }
+  judge(digital, kDigital, kDiWrong, kDiUndefined);
+  judge(analog, kAnalog, kAiWrong, kAiUndefined);
+  judge(energy, kEnergy, kAiWrong, kAiUndefined);
   m_nUncheckedCount = unchecked;
   if (unchecked > 0) kprintf(kWardeckLogModule, 0, 2, "数据源定义检查: %d 个对象因数据库查询失败未能检查", unchecked);
   m_nCheckBlink = 1;
@@ -200,21 +180,7 @@ void CGWnd::BlinkDataSourceMarks() {
     const DWORD kind = m_CheckKinds[i];
     ++counts[kind];
     const COLORREF colour = (kind == kDiWrong || kind == kAiWrong) ? RGB(255, 0, 0) : RGB(255, 255, 255);
-    if (kind <= kDiUndefined) {
-      auto* device = static_cast<CPointDevice*>(obj);
-      if (m_nCheckBlink) {
-        device->SetUserColor(colour);
-      } else {
-        device->SetUserControl(0);
-      }
-    } else {
-      auto* value = static_cast<CYaoCeObj*>(obj);
-      if (m_nCheckBlink) {
-        value->SetUserColor(1, colour);
-      } else {
-        value->SetUserColor(0, 0);
-      }
-    }
+    MarkCheckedObject(obj, m_nCheckBlink != 0, colour);
     region.Add(obj);
   }
   if (m_nCheckBlink) {

@@ -276,11 +276,7 @@ LRESULT CGWnd::OnObjectNotify(WPARAM wParam, LPARAM lParam) {
       auto* symbol = static_cast<CPointObj*>(obj);
       if (symbol->GetFlashType() != 3) break;
       symbol->SetExprStatus(record->value);
-      if (record->value == 1) {
-        StartFlash(obj);
-      } else {
-        StopFlash(obj);
-      }
+      SetFlashing(obj, record->value == 1);
       break;
     }
     case 3: {

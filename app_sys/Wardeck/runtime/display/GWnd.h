@@ -147,22 +147,22 @@ class CGWnd : public CWnd {
   void ApplyOnce(STRUCT_LIVEVALUE& record, int index, std::set<CBaseObj*>& scriptsRun);
   // The applier of one record.
   void ApplyRecord(STRUCT_LIVEVALUE& record, int index);
-  void ApplyAnalogValue(CBaseObj* obj, const SREALDB_VAR& value);
-  void ApplyAnalogQuality(CBaseObj* obj, const SREALDB_VAR& value);
-  void ApplyStatus(CBaseObj* obj, const SREALDB_VAR& value);
-  void ApplyDigitalQuality(CBaseObj* obj, const SREALDB_VAR& value);
+  // Shows one value of the given kind on obj through the entry of its shape (LiveBinders.h); a
+  // kind the shape does not show is left alone.
+  void ApplyValue(CBaseObj* obj, LiveKind kind, const SREALDB_VAR& value, int subIndex = -1);
+  void ApplyAnalogValue(CBaseObj* obj, const SREALDB_VAR& value) { ApplyValue(obj, LiveKind::AnalogValue, value); }
+  void ApplyAnalogQuality(CBaseObj* obj, const SREALDB_VAR& value) { ApplyValue(obj, LiveKind::AnalogQuality, value); }
+  void ApplyStatus(CBaseObj* obj, const SREALDB_VAR& value) { ApplyValue(obj, LiveKind::Status, value); }
+  void ApplyDigitalQuality(CBaseObj* obj, const SREALDB_VAR& value) { ApplyValue(obj, LiveKind::DigitalQuality, value); }
+  // The window's own kinds.
   void ApplyDeviceColor(CBaseObj* obj, const SREALDB_VAR& value);
   void ApplyTagChange(CBaseObj* obj, const SREALDB_VAR& value);
-  void ApplyBarValue(CBaseObj* obj, const SREALDB_VAR& value);
-  void ApplyCurveValue(CBaseObj* obj, const SREALDB_VAR& value, int curve);
-  void ApplyPieValue(CBaseObj* obj, const SREALDB_VAR& value, int slice);
-  void ApplyTermValue(CBaseObj* obj, const SREALDB_VAR& value, int item);
-  void ApplyTermQuality(CBaseObj* obj, const SREALDB_VAR& value, int item);
-  void ApplyMeterValue(CBaseObj* obj, const SREALDB_VAR& value);
-  void ApplyButtonEvent(CBaseObj* obj, const SREALDB_VAR& value);
   void ApplyExpression(CBaseObj* obj);
-  void ApplyCounterValue(CBaseObj* obj, const SREALDB_VAR& value);
   void ApplyTrain(CBaseObj* obj, const SREALDB_VAR& value, int index);
+  // Starts or stops the frame flashing of obj (StartFlash, StopFlash).
+  void SetFlashing(CBaseObj* obj, bool on);
+  // Whether a script has set the frame colour of obj (MarkScriptFrame).
+  bool HasScriptFrame(CBaseObj* obj);
   // The script of obj with its linked values in front; false when it has no run script or a
   // linked record is missing.
   bool BuildObjectScript(CBaseObj* obj, CString& text);
@@ -192,8 +192,8 @@ class CGWnd : public CWnd {
 
   // Mouse, hit and context menus --------------------------------------------------------------------
   // Makes m_Hot afresh from the objects under a client point and gives them their feedback.
-  // kind: 0 left press, 1 left release, 2 right press, 4 move, 5 left double click. 1 when a move
-  // is over a text the highlight applies to. A move reads no database.
+  // kind: a HitKind (HotRecord.h). 1 when a move is over a text the highlight applies to. A move
+  // reads no database.
   int ProcessHit(UINT flags, int x, int y, int kind);
   int IsClickAllowed(int x, int y);
   // Description of a model point into a 40-byte buffer; 1 found, 0 not ("查无此点").
@@ -260,6 +260,23 @@ class CGWnd : public CWnd {
   // Hands the hot device of hot (code null) or code to the device window on tab 0 control,
   // 1 status, 2 information; does nothing while the device window is busy or absent (logged).
   void ShowDeviceWindow(const HotRecord& hot, int tab, const char* code);
+  // While a command of a click runs, the record of that click: the control dialogs the command
+  // opens go beside the object clicked, on the click's monitor.
+  class ActingClick {
+   public:
+    ActingClick(CGWnd* wnd, const HotRecord& hot) : m_pWnd(wnd), m_pSaved(wnd->m_pActingClick) {
+      wnd->m_pActingClick = &hot;
+    }
+    ~ActingClick() { m_pWnd->m_pActingClick = m_pSaved; }
+    ActingClick(const ActingClick&) = delete;
+    ActingClick& operator=(const ActingClick&) = delete;
+
+   private:
+    CGWnd* m_pWnd;
+    const HotRecord* m_pSaved;
+  };
+  // Shows a control dialog, beside the object of the acting click when there is one.
+  void ShowControlDialog(CWnd* dialog);
   // Lets the application handle id while a dialog it opens is centred on the cursor's monitor.
   void RunAppCommandCentred(UINT id);
   // The pick-mode action of a press, the direct control or hot link of a release, the sequence
@@ -276,7 +293,7 @@ class CGWnd : public CWnd {
   // The manual-entry dialog over the hot device's points.
   void RunManualEntryDialog(CArray<tagPOINTITEM, tagPOINTITEM&>& list);
   // The action of the hot link of a release's hit.
-  void RunHotLink(const HotRecord& hit, CPoint point);
+  void RunHotLink(const HotRecord& hit);
   // Curve and device data windows (curves/) --------------------------------------------------------
   // Trend curve (at most five) and day curve (at most five) of an analog point, and the device
   // real-time data dialog of a device; a further request, or a point or device the model lacks,
@@ -412,6 +429,8 @@ class CGWnd : public CWnd {
   int m_nRegionRects = 0;                  // rectangles of the last redraw by region
 
  private:
+  // The record of the click whose command runs now (see ActingClick); null between commands.
+  const HotRecord* m_pActingClick = nullptr;
   // Plug-in cores created by CreatePlugIns; the objects own them.
   CPtrArray m_PlugIns;
 };

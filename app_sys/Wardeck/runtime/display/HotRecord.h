@@ -6,10 +6,20 @@
 #pragma once
 
 #include "compat/cstring.h"
+#include "compat/geometry.h"
 #include "graph/ObjectTypes.h"
 #include "graph/PowerBase.h"
 
 class CBaseObj;
+
+// The mouse event a hit is made for (CGWnd::ProcessHit's kind).
+enum HitKind : int {
+  kHitLeftPress = 0,
+  kHitLeftRelease = 1,
+  kHitRightPress = 2,
+  kHitMove = 4,  // reads no database
+  kHitDoubleClick = 5,
+};
 
 struct HotRecord {
   int scriptHit = 0;          // an enabled object with an event script was released on or moved over
@@ -31,6 +41,11 @@ struct HotRecord {
   CString linkNote;
   CBaseObj* linkedObj = nullptr;  // the object the hot link is attached to
   CBaseObj* hotDevice = nullptr;  // the device symbol hit
+  // Where the hit was on the screen: the point, and the rectangle of the object it ended on
+  // (empty when it found none). A dialog a click opens is placed by them, beside what was clicked.
+  bool onScreen = false;
+  CPoint screenPoint{0, 0};
+  CRect objectScreenRect{0, 0, 0, 0};
 
   const char* PointCode() const { return device.szYxCode; }
   const char* DeviceCode() const { return device.szDevCode; }

@@ -1,5 +1,7 @@
 // Applying live values: news from the subscription into the value cache, the cache into the
-// objects through one applier per record kind, and the redraw by region or of the whole view.
+// objects through the entry of each object's shape (LiveShapeAppliers.cpp) or the window's own
+// appliers of scripts, expressions, trains, tags and colouring, and the redraw by region or of the
+// whole view.
 // Accident recall feeds recorded values through the same appliers.
 #include <algorithm>
 #include <cstdio>
@@ -8,74 +10,27 @@
 #include <utility>
 #include <vector>
 
-#include "Fennick/PointStatus.h"
 #include "Kestane/DTOperE.h"
 #include "Kestane/RdbSubScibe.h"
 #include "display/GWnd.h"
 #include "display/LiveServices.h"
+#include "display/LiveShapes.h"
 #include "graph/AtsTrain.h"
-#include "graph/BarObj.h"
-#include "graph/ButtonObj.h"
-#include "graph/CounterObj.h"
-#include "graph/CurverObj.h"
-#include "graph/MeterObj.h"
 #include "graph/ObjectTypes.h"
-#include "graph/PieGrp.h"
 #include "graph/PointDevice.h"
-#include "graph/StatusObj.h"
 #include "graph/SymbolLib.h"
-#include "graph/TermObj.h"
 #include "graph/VGRegion.h"
-#include "graph/YaoCeObj.h"
-#include "graph/YaokongObj.h"
 #include "script/ScriptRunner.h"
 
 namespace {
 
-// Indexes of the quality names in the settings.
-enum AnalogQuality { kOverLimit, kAnalogInvalid, kAnalogLocked, kAnalogBypass, kAnalogInhibit };
-enum DigitalQuality { kFlashing, kDigitalInvalid, kDigitalLocked, kDigitalBypass, kDigitalInhibit };
-
+// From this many changes in one news on, the whole view is recomposed once.
 constexpr int kFullRedrawChanges = 50;
-
-uint32_t StatusWord(const SREALDB_VAR& value) {
-  int word = 0;
-  CDTOperE::Vt_OutValByType(value, RDB_TYPE_LONG, 0, &word);
-  return static_cast<uint32_t>(word);
-}
-
-float AsFloat(const SREALDB_VAR& value) {
-  float result = 0;
-  CDTOperE::Vt_OutValByType(value, RDB_TYPE_FLOAT, 0, &result);
-  return result;
-}
-
-double AsDouble(const SREALDB_VAR& value) {
-  double result = 0;
-  CDTOperE::Vt_OutValByType(value, RDB_TYPE_DOUBLE, 0, &result);
-  return result;
-}
 
 // A linked point as the scripts and expressions see it: analog as a float, digital as its byte.
 double LinkedValue(const SREALDB_VAR& value) {
   if (value.type == RDB_TYPE_FLOAT) return value.value.fVal;
   return value.value.cVal;
-}
-
-// The first analog quality rule that holds: the index of its colour, or -1 for normal colours.
-int AnalogQualityRule(uint32_t word) {
-  const STRUCT_UISETTING& ui = CLiveServices::Get().Ui();
-  if (ui.analogQualityBackOn[kAnalogInhibit] && PT_IS_INHIB_ALM(word)) return kAnalogInhibit;
-  if (ui.analogQualityBackOn[kAnalogLocked] && PT_IS_MAN_VAL(word)) return kAnalogLocked;
-  if (ui.analogQualityBackOn[kOverLimit] && (PT_IS_RL_ALM(word) || PT_IS_LEL_ALM(word) || PT_IS_LNL_ALM(word) ||
-                                             PT_IS_HNL_ALM(word) || PT_IS_HEL_ALM(word))) {
-    return kOverLimit;
-  }
-  if (ui.analogQualityBackOn[kAnalogInvalid] && (PT_IS_DEAD(word) || PT_IS_INCONSISTE(word) || PT_IS_UNCHG_VAL(word))) {
-    return kAnalogInvalid;
-  }
-  if (ui.analogQualityBackOn[kAnalogBypass] && PT_IS_REPLACED(word)) return kAnalogBypass;
-  return -1;
 }
 
 CRdbSubScibe* FrameSubscription() { return CLiveServices::Get().Subscription(); }
@@ -174,171 +129,33 @@ void CGWnd::ApplyOnce(STRUCT_LIVEVALUE& record, int index, std::set<CBaseObj*>& 
 
 void CGWnd::ApplyRecord(STRUCT_LIVEVALUE& record, int index) {
   CBaseObj* obj = record.object;
-  const SREALDB_VAR& value = record.value;
   switch (record.Kind()) {
-    case LiveKind::AnalogValue: ApplyAnalogValue(obj, value); break;
-    case LiveKind::AnalogQuality: ApplyAnalogQuality(obj, value); break;
-    case LiveKind::Status: ApplyStatus(obj, value); break;
-    case LiveKind::DigitalQuality: ApplyDigitalQuality(obj, value); break;
-    case LiveKind::DeviceColor: ApplyDeviceColor(obj, value); break;
-    case LiveKind::TagChange: ApplyTagChange(obj, value); break;
-    case LiveKind::BarValue: ApplyBarValue(obj, value); break;
-    case LiveKind::CurveValue: ApplyCurveValue(obj, value, record.subIndex); break;
-    case LiveKind::PieValue: ApplyPieValue(obj, value, record.subIndex); break;
-    case LiveKind::TermValue: ApplyTermValue(obj, value, record.subIndex); break;
-    case LiveKind::TermQuality: ApplyTermQuality(obj, value, record.subIndex); break;
+    // The window's own kinds: scripts, logic expressions, trains, tags and the colouring scheme.
     case LiveKind::ObjectScript: RunObjectScript(obj); break;
-    case LiveKind::MeterValue: ApplyMeterValue(obj, value); break;
-    case LiveKind::ButtonEvent: ApplyButtonEvent(obj, value); break;
     case LiveKind::Expression: ApplyExpression(obj); break;
-    case LiveKind::CounterValue: ApplyCounterValue(obj, value); break;
-    case LiveKind::Train: ApplyTrain(obj, value, index); break;
+    case LiveKind::Train: ApplyTrain(obj, record.value, index); break;
+    case LiveKind::TagChange: ApplyTagChange(obj, record.value); break;
+    case LiveKind::DeviceColor: ApplyDeviceColor(obj, record.value); break;
+    default: ApplyValue(obj, record.Kind(), record.value, record.subIndex); break;
   }
 }
 
-// Appliers -----------------------------------------------------------------------------------------------
-
-void CGWnd::ApplyAnalogValue(CBaseObj* obj, const SREALDB_VAR& value) {
-  if (obj->GetObjectShape() != SHAPE_YAOCE) return;
-  static_cast<CYaoCeObj*>(obj)->SetFloat(AsDouble(value));
+void CGWnd::ApplyValue(CBaseObj* obj, LiveKind kind, const SREALDB_VAR& value, int subIndex) {
+  const LiveBinder* entry = LiveBinderOf(obj->GetObjectShape());
+  if (entry && entry->apply) entry->apply(*this, obj, kind, value, subIndex);
 }
 
-void CGWnd::ApplyAnalogQuality(CBaseObj* obj, const SREALDB_VAR& value) {
-  if (obj->GetObjectShape() != SHAPE_YAOCE) return;
-  auto* text = static_cast<CYaoCeObj*>(obj);
-  const int rule = AnalogQualityRule(StatusWord(value));
-  if (rule < 0) {
-    text->SetUserControl(0);
+void CGWnd::SetFlashing(CBaseObj* obj, bool on) {
+  if (on) {
+    StartFlash(obj);
   } else {
-    text->SetRealBackColor(CLiveServices::Get().Ui().analogQualityBack[rule]);
+    StopFlash(obj);
   }
 }
 
-namespace {
-// Starts or stops the frame flashing of a symbol of flash type 2 by its state.
-void FlashByState(CGWnd* wnd, CPointObj* symbol) {
-  if (symbol->GetFlashType() != 2) return;
-  short state = 0;
-  symbol->GetSymbolStatus(state);
-  if (state == symbol->GetFlashState()) {
-    wnd->StartFlash(symbol);
-  } else {
-    wnd->StopFlash(symbol);
-  }
-}
-}  // namespace
-
-void CGWnd::ApplyStatus(CBaseObj* obj, const SREALDB_VAR& value) {
-  const int shape = obj->GetObjectShape();
-  const BYTE state = value.value.cVal;
-  if (shape == SHAPE_POINTDEVICE || shape == SHAPE_STATUS) {
-    auto* symbol = static_cast<CPointObj*>(obj);
-    STRUCT_POINTOBJINFO info{};
-    symbol->GetPointInfo(info);
-    CSymbol* found = g_SymLib.GetSymbol(info.nClassID, info.nSymbolID);
-    if (found && state >= found->GetStatusNum()) return;
-    if (found) symbol->SetSymbolStatus(state, 0);
-    if (symbol->GetFlashType() == 2) {
-      // The state the value names, also when the symbol is missing and keeps its picture.
-      if (state == symbol->GetFlashState()) {
-        StartFlash(obj);
-      } else {
-        StopFlash(obj);
-      }
-    }
-    return;
-  }
-  if (shape == SHAPE_REALSTRING) {
-    auto* text = static_cast<CRealStringObj*>(obj);
-    char buffer[24] = {};
-    CDTOperE::Vt_OutValByChar(value, buffer, 20, text->GetPointNum());
-    text->SetText(buffer);
-    return;
-  }
-  if (shape == SHAPE_YAOKONG) {
-    auto* control = static_cast<CYaokongObj*>(obj);
-    control->SetDisplayType(state);
-    control->SetYKStatusValue(state);
-  }
-}
-
-void CGWnd::ApplyDigitalQuality(CBaseObj* obj, const SREALDB_VAR& value) {
-  const uint32_t word = StatusWord(value);
-  const STRUCT_UISETTING& ui = CLiveServices::Get().Ui();
-  const int shape = obj->GetObjectShape();
-  if (shape == SHAPE_STATUS) {
-    auto* status = static_cast<CStatusObj*>(obj);
-    const bool flashing = PT_IS_FLASHING(word);
-    if (status->GetFlashType() == 1) {
-      if (flashing) {
-        StartFlash(obj);
-      } else {
-        StopFlash(obj);
-      }
-    }
-    if (flashing) return;
-    if (ui.digitalQualityFrameOn[kDigitalInhibit] && PT_IS_INHIB_ALM(word)) {
-      status->SetUserColor(ui.digitalQualityFrame[kDigitalInhibit]);
-    } else if (ui.digitalQualityFrameOn[kDigitalLocked] && PT_IS_MAN_VAL(word)) {
-      status->SetUserColor(ui.digitalQualityFrame[kDigitalLocked]);
-    } else if (ui.digitalQualityFrameOn[kDigitalBypass] && PT_IS_REPLACED(word)) {
-      status->SetUserColor(ui.digitalQualityFrame[kDigitalBypass]);
-    } else if (ui.digitalQualityFrameOn[kDigitalInvalid] && PT_IS_ABN_VAL(word)) {
-      status->SetUserColor(ui.digitalQualityFrame[kDigitalInvalid]);
-    } else {
-      status->SetUserControl(0);
-    }
-    return;
-  }
-  if (shape != SHAPE_POINTDEVICE) return;
-  auto* device = static_cast<CPointDevice*>(obj);
-  bool flashing = false;
-  switch (device->GetFlashType()) {
-    case 1:
-      flashing = PT_IS_FLASHING(word);
-      if (flashing) {
-        StartFlash(obj);
-      } else {
-        StopFlash(obj);
-      }
-      break;
-    case 2: {
-      short state = 0;
-      device->GetSymbolStatus(state);
-      if (state >= 1) {
-        StartFlash(obj);
-      } else {
-        StopFlash(obj);
-      }
-      break;
-    }
-    case 3: {
-      int expression = 0;
-      device->GetExprStatus(expression);
-      flashing = expression != 0;
-      if (flashing) {
-        StartFlash(obj);
-      } else {
-        StopFlash(obj);
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  if (ui.digitalQualityFrameOn[kFlashing] && flashing) return;
-  if (ui.digitalQualityFrameOn[kDigitalInhibit] && PT_IS_INHIB_ALM(word)) {
-    device->SetUserColor(ui.digitalQualityFrame[kDigitalInhibit]);
-  } else if (ui.digitalQualityFrameOn[kDigitalLocked] && PT_IS_MAN_VAL(word)) {
-    device->SetUserColor(ui.digitalQualityFrame[kDigitalLocked]);
-  } else if (ui.digitalQualityFrameOn[kDigitalBypass] && PT_IS_REPLACED(word)) {
-    device->SetUserColor(ui.digitalQualityFrame[kDigitalBypass]);
-  } else if (ui.digitalQualityFrameOn[kDigitalInvalid] && PT_IS_RTU_FAIL(word)) {
-    device->SetUserColor(ui.digitalQualityFrame[kDigitalInvalid]);
-  } else {
-    int marked = 0;
-    if (!m_ScriptFrames.Lookup(obj, marked)) device->SetUserControl(0);
-  }
+bool CGWnd::HasScriptFrame(CBaseObj* obj) {
+  int marked = 0;
+  return m_ScriptFrames.Lookup(obj, marked) != 0;
 }
 
 void CGWnd::ApplyDeviceColor(CBaseObj* obj, const SREALDB_VAR&) {
@@ -361,61 +178,6 @@ void CGWnd::ApplyDeviceColor(CBaseObj* obj, const SREALDB_VAR&) {
 void CGWnd::ApplyTagChange(CBaseObj*, const SREALDB_VAR&) {
   CLiveServices::Get().RequestTagReload();
   m_nTagReloadTicks = 5;
-}
-
-void CGWnd::ApplyBarValue(CBaseObj* obj, const SREALDB_VAR& value) {
-  if (obj->GetObjectShape() != SHAPE_BAR) return;
-  static_cast<CBarObj*>(obj)->SetBarValue(value.value.fVal);
-}
-
-void CGWnd::ApplyCurveValue(CBaseObj* obj, const SREALDB_VAR& value, int curve) {
-  if (obj->GetObjectShape() != SHAPE_CURVE || curve < 0) return;
-  auto* curves = static_cast<CCurverObj*>(obj);
-  curves->SetRealValue(static_cast<unsigned>(curve), curves->GetCurType() == 0 ? AsFloat(value) : AsDouble(value));
-}
-
-void CGWnd::ApplyPieValue(CBaseObj* obj, const SREALDB_VAR& value, int slice) {
-  if (obj->GetObjectShape() != SHAPE_PIEGRP || slice < 0) return;
-  static_cast<CPieGrp*>(obj)->SetRealValue(static_cast<unsigned>(slice), AsFloat(value));
-}
-
-void CGWnd::ApplyTermValue(CBaseObj* obj, const SREALDB_VAR& value, int item) {
-  if (obj->GetObjectShape() != SHAPE_TERM || item < 0) return;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(AsFloat(value)));
-  static_cast<CTermObj*>(obj)->UpdateItemText(item, text);
-}
-
-void CGWnd::ApplyTermQuality(CBaseObj* obj, const SREALDB_VAR& value, int item) {
-  if (obj->GetObjectShape() != SHAPE_TERM || item < 0) return;
-  auto* term = static_cast<CTermObj*>(obj);
-  DynaField field{};
-  if (!term->GetYCItem(item, field)) return;
-  const int rule = AnalogQualityRule(StatusWord(value));
-  if (rule < 0) {
-    term->SetItemStyle(item, field.crText, 1, 0);
-  } else {
-    term->SetItemStyle(item, field.crText, 0, CLiveServices::Get().Ui().analogQualityBack[rule]);
-  }
-}
-
-void CGWnd::ApplyMeterValue(CBaseObj* obj, const SREALDB_VAR& value) {
-  if (obj->GetObjectShape() != SHAPE_METER) return;
-  static_cast<CMeterObj*>(obj)->SetValue(AsDouble(value));
-}
-
-void CGWnd::ApplyButtonEvent(CBaseObj* obj, const SREALDB_VAR& value) {
-  if (obj->GetObjectShape() != SHAPE_BUTTON) return;
-  int flag = 0;
-  CDTOperE::Vt_OutValByType(value, RDB_TYPE_INT, 0, &flag);
-  static_cast<CButtonObj*>(obj)->SetEventFlag(flag);
-}
-
-void CGWnd::ApplyCounterValue(CBaseObj* obj, const SREALDB_VAR& value) {
-  if (obj->GetObjectShape() != SHAPE_COUNTER) return;
-  int target = 0;
-  CDTOperE::Vt_OutValByType(value, RDB_TYPE_LONG, 0, &target);
-  static_cast<CCounterObj*>(obj)->SetValue(static_cast<unsigned>(target));
 }
 
 // Scripts and expressions ----------------------------------------------------------------------------
@@ -496,7 +258,9 @@ void CGWnd::ApplyExpression(CBaseObj* obj) {
   }
   if (state < 0 || state >= states) return;
   symbol->SetSymbolStatus(static_cast<unsigned char>(state), static_cast<unsigned char>(animation > 6 ? 6 : animation));
-  FlashByState(this, symbol);
+  short shown = 0;
+  symbol->GetSymbolStatus(shown);
+  live_shapes::FlashOnState(*this, symbol, shown);
 }
 
 // Accident recall ----------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
-// The binders of the live shapes: the units each object subscribes, by kind, and its look for an
-// accident recall. The codes the display library answers for (a measured value's, a status
-// symbol's) are read through its live-text readers, as its layers read them.
+// The entries of the live shapes, and their binders: the units each object subscribes, by kind,
+// and its look for an accident recall. The codes the display library answers for (a measured
+// value's, a status symbol's) are read through its live-text readers, as its layers read them.
 #include "display/LiveBinders.h"
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 
 #include "display/GWnd.h"
 #include "display/LiveServices.h"
+#include "display/LiveShapes.h"
 #include "display/LiveUnits.h"
 #include "graph/BarObj.h"
 #include "graph/ButtonObj.h"
@@ -282,21 +283,39 @@ int LiveBinding::Add(CBaseObj* obj, LiveKind kind, const char* table, const char
 }
 
 const std::vector<LiveBinder>& LiveBinders() {
+  using namespace live_shapes;
   // Plug-in objects (21) subscribe nothing; train markers are bound with their layer.
   static const std::vector<LiveBinder> binders = {
-      {SHAPE_YAOCE, BindMeasuredValue, ResetMeasuredValue},
-      {SHAPE_BAR, BindBar, ResetBar},
-      {SHAPE_CURVE, BindCurves, nullptr},
-      {SHAPE_PIEGRP, BindPie, nullptr},
-      {SHAPE_METER, BindMeter, nullptr},
-      {SHAPE_BUTTON, BindButton, nullptr},
-      {SHAPE_POINTDEVICE, BindDevice, ResetDevice},
-      {SHAPE_TERM, BindTerminal, nullptr},
-      {SHAPE_STATUS, BindStatusSymbol, ResetStatusSymbol},
-      {SHAPE_REALSTRING, BindRealTimeText, nullptr},
-      {SHAPE_YAOKONG, BindRemoteControl, nullptr},
-      {LiveBinder::kEveryShape, BindPointLists, nullptr},
-      {SHAPE_COUNTER, BindCounter, nullptr},
+      {SHAPE_YAOCE, BindMeasuredValue, ResetMeasuredValue, ApplyMeasuredValue, HitMeasuredValue,
+       MeasuredValueCheckCodes, MarkMeasuredValue, MeasuredValueAnchorsTag},
+      {SHAPE_BAR, BindBar, ResetBar, ApplyBar, nullptr, nullptr, nullptr, nullptr},
+      {SHAPE_CURVE, BindCurves, nullptr, ApplyCurves, nullptr, nullptr, nullptr, nullptr},
+      {SHAPE_PIEGRP, BindPie, nullptr, ApplyPie, nullptr, nullptr, nullptr, nullptr},
+      {SHAPE_METER, BindMeter, nullptr, ApplyMeter, nullptr, nullptr, nullptr, nullptr},
+      {SHAPE_BUTTON, BindButton, nullptr, ApplyButton, nullptr, nullptr, nullptr, nullptr},
+      {SHAPE_POINTDEVICE, BindDevice, ResetDevice, ApplyDevice, HitDevice, DeviceCheckCodes, MarkDevice,
+       DeviceAnchorsTag},
+      {SHAPE_TERM, BindTerminal, nullptr, ApplyTerminal, HitTerminal, nullptr, nullptr, nullptr},
+      {SHAPE_STATUS, BindStatusSymbol, ResetStatusSymbol, ApplyStatusSymbol, HitStatusSymbol, nullptr, nullptr,
+       StatusSymbolAnchorsTag},
+      {SHAPE_REALSTRING, BindRealTimeText, nullptr, ApplyRealTimeText, nullptr, nullptr, nullptr, nullptr},
+      {SHAPE_YAOKONG, BindRemoteControl, nullptr, ApplyRemoteControl, HitRemoteControl, nullptr, nullptr, nullptr},
+      {LiveBinder::kEveryShape, BindPointLists, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {SHAPE_COUNTER, BindCounter, nullptr, ApplyCounter, nullptr, nullptr, nullptr, nullptr},
   };
   return binders;
+}
+
+const LiveBinder* LiveBinderOf(int shape) {
+  // Looked up for every value applied: an index by shape, made once.
+  static const std::vector<const LiveBinder*> byShape = [] {
+    std::vector<const LiveBinder*> index;
+    for (const LiveBinder& binder : LiveBinders()) {
+      if (binder.shape < 0) continue;
+      if (static_cast<size_t>(binder.shape) >= index.size()) index.resize(static_cast<size_t>(binder.shape) + 1);
+      index[static_cast<size_t>(binder.shape)] = &binder;
+    }
+    return index;
+  }();
+  return shape >= 0 && static_cast<size_t>(shape) < byShape.size() ? byShape[static_cast<size_t>(shape)] : nullptr;
 }

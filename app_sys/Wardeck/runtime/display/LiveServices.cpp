@@ -1,8 +1,8 @@
-// The main frame's answers to the display windows' live values.
+// The host's answers to the display windows' live values (DisplayHost.h).
 #include "display/LiveServices.h"
 
 #include "Ostrum/Lookups.h"
-#include "shell/MainFrame.h"
+#include "display/DisplayHost.h"
 #include "view/WardeckView.h"
 
 namespace {
@@ -25,35 +25,37 @@ STRUCT_UISETTING DefaultUi() {
 }  // namespace
 
 const STRUCT_UISETTING& CLiveServices::Ui() {
-  if (g_pMainFrame) return g_pMainFrame->GetSettings().ui;
+  if (const wardeck::RuntimeSettings* settings = DisplayHost().Settings()) return settings->ui;
   static const STRUCT_UISETTING defaults = DefaultUi();
   return defaults;
 }
 
-int CLiveServices::RefreshPeriod() { return g_pMainFrame ? g_pMainFrame->GetSettings().ui.refreshInterval : 4; }
+int CLiveServices::RefreshPeriod() {
+  const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
+  return settings ? settings->ui.refreshInterval : 4;
+}
 
 bool CLiveServices::RunDisplayScripts() {
-  return g_pMainFrame ? g_pMainFrame->GetSettings().globalSwitch[wardeck::kRunDisplayScripts] != 0 : true;
+  const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
+  return settings ? settings->globalSwitch[wardeck::kRunDisplayScripts] != 0 : true;
 }
 
-CRdbSubScibe* CLiveServices::Subscription() { return g_pMainFrame ? g_pMainFrame->GetSubscription() : nullptr; }
+CRdbSubScibe* CLiveServices::Subscription() { return DisplayHost().Subscription(); }
 
-LogicFunction CLiveServices::GetLogicFunction(int index) {
-  return g_pMainFrame ? g_pMainFrame->GetLogicFunction(index) : nullptr;
-}
+LogicFunction CLiveServices::GetLogicFunction(int index) { return DisplayHost().Logic(index); }
 
-int CLiveServices::GetLogicCount() { return g_pMainFrame ? g_pMainFrame->GetLogicCount() : 0; }
+int CLiveServices::GetLogicCount() { return DisplayHost().LogicCount(); }
 
 void CLiveServices::GetTagList(std::vector<STRUCT_TAGINFO>& list) {
   list.clear();
-  if (g_pMainFrame) g_pMainFrame->GetTagList(list);
+  if (CRdbWriter* writer = DisplayHost().Writer()) writer->GetTagList(list);
 }
 
 void CLiveServices::RequestTagReload() {
-  if (g_pMainFrame) g_pMainFrame->RequestTagReload();
+  if (CRdbWriter* writer = DisplayHost().Writer()) writer->RequestTagReload();
 }
 
-int CLiveServices::GetSelectedTrain() { return g_pMainFrame ? g_pMainFrame->GetSelectedTrain() : -1; }
+int CLiveServices::GetSelectedTrain() { return DisplayHost().SelectedTrain(); }
 
 int CLiveServices::GetYcLimit(const char* code, double limits[4]) { return ::GetYcLimit(code, limits); }
 

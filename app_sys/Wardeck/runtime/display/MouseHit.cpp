@@ -13,6 +13,7 @@
 #include "compat/secret_memory.h"
 #include "compat/wnd/input_api.h"
 #include "display/GWnd.h"
+#include "display/LiveBinders.h"
 #include "display/MouseSupport.h"
 #include "display/ShellAccess.h"
 #include "compat/wnd/cursor_api.h"
@@ -28,8 +29,8 @@
 #include "graph/VGRegion.h"
 #include "graph/YaoCeObj.h"
 #include "graph/YaokongObj.h"
+#include "display/DisplayHost.h"
 #include "script/ScriptLib.h"
-#include "shell/MainFrame.h"
 #include "view/WardeckView.h"
 
 namespace {
@@ -43,32 +44,9 @@ CPoint CursorScreenPoint() {
   return CPoint(p.x, p.y);
 }
 
-void ShowInfoTip(const char* text, CPoint at) {
-  if (g_pMainFrame && g_pMainFrame->GetInfoTip().GetSafeHwnd()) g_pMainFrame->GetInfoTip().Show(text, &at);
-}
+void ShowInfoTip(const char* text, CPoint at) { DisplayHost().ShowInfoTip(text, at); }
 
-void HideInfoTip() {
-  if (g_pMainFrame && g_pMainFrame->GetInfoTip().GetSafeHwnd()) g_pMainFrame->GetInfoTip().Hide();
-}
-
-// The device of a status object's point, read as "guest" like every other real-time read here.
-bool ReadStatusDevice(const CString& table, const CString& code, char* device, size_t size) {
-  char tableName[41] = {};
-  char pointCode[41] = {};
-  gbk::CopyToField(tableName, sizeof tableName, table);
-  gbk::CopyToField(pointCode, sizeof pointCode, code);
-  if (!tableName[0]) return false;
-  compat::SecretText password;
-  rdb::GetClientPassword("guest", password);
-  CRdbSqlAccess select;
-  select.OptTbl(tableName);
-  select.SelectCol("DeviceCode");
-  select.SetCond("PointCode", 10, pointCode, 0, 0);
-  select.SetUserPwd("guest", password.c_str());
-  if (select.ExecSelect() != RDB_OK || select.GetRcdCount() < 1) return false;
-  gbk::CopyToField(device, size, select.GetString(0, 0));
-  return true;
-}
+void HideInfoTip() { DisplayHost().HideInfoTip(); }
 
 }  // namespace
 
@@ -76,8 +54,13 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
   // A fresh record, so that no menu or command acts on a code of an earlier hit.
   m_Hot = HotRecord();
   int result = 0;
-  if (!m_GraphGUI.hasInitMem()) return 0;
   CPoint client(x, y);
+  if (GetSafeHwnd()) {
+    m_Hot.onScreen = true;
+    m_Hot.screenPoint = client;
+    ClientToScreen(&m_Hot.screenPoint);
+  }
+  if (!m_GraphGUI.hasInitMem()) return 0;
   CFPoint world;
   m_GraphGUI.ClientToMap(&client, &world, 1);
   CEasyList* list = m_GraphGUI.PointSelect(world, 0, 0, 0);
@@ -100,20 +83,22 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
     return 0;
   }
   CHotLink* link = m_Graph.GetHotLink(world);
+  CBaseObj* ended = nullptr;
   for (int i = 0; i < list->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(list->GetNth(i));
     if (!obj) continue;
     const int shape = obj->GetObjectShape();
     m_Hot.shape = shape;
+    ended = obj;
     bool stop = false;
     if (shape == SHAPE_BUTTON && IsEnabled(obj)) {
       auto* button = static_cast<CButtonObj*>(obj);
-      if (kind == 0) {
+      if (kind == kHitLeftPress) {
         if (obj->IsObjectMouseIn()) obj->OnLButtonDown(flags, client);
-      } else if (kind == 1) {
+      } else if (kind == kHitLeftRelease) {
         obj->OnLButtonUp(flags, client);
         ActivateButtonInGroup(obj->GetObjectName(), button->GetGroups());
-      } else if (kind == 4) {
+      } else if (kind == kHitMove) {
         if (obj == m_pHoverButton) {
           if (obj->IsObjectMouseIn()) {
             const char* tip = button->GetToolTip();
@@ -134,10 +119,10 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
       CFRect rect = obj->GetObjectRect();
       InvalidateMapRect(&rect);
     } else {
-      const bool click = kind == 0 || kind == 1 || kind == 5;
+      const bool click = kind == kHitLeftPress || kind == kHitLeftRelease || kind == kHitDoubleClick;
       const bool skip = click && obj->GetScriptLen() <= 0 && shape != SHAPE_YAOKONG && !link;
       if (!skip) {
-        if (kind == 0) {
+        if (kind == kHitLeftPress) {
           if (IsEnabled(obj)) {
             CFRect before = obj->GetObjectRect();
             obj->SetObjPressed(1, -2);
@@ -145,7 +130,7 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
             InvalidateMapRect(&before, &after);
             m_pPressedObj = obj;
           }
-        } else if (kind == 1) {
+        } else if (kind == kHitLeftRelease) {
           if (obj == m_pPressedObj) {
             CFRect before = obj->GetObjectRect();
             obj->SetObjPressed(0, -2);
@@ -153,7 +138,7 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
             InvalidateMapRect(&before, &after);
             m_pPressedObj = nullptr;
           }
-        } else if (kind == 4) {
+        } else if (kind == kHitMove) {
           if (m_pPressedObj) {
             CFRect before = m_pPressedObj->GetObjectRect();
             m_pPressedObj->SetObjPressed(obj == m_pPressedObj ? 1 : 0, -2);
@@ -183,7 +168,7 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
     // The object's event script.
     if (wardeck_display::RunDisplayScripts()) {
       if (obj->GetScriptLen() > 0 && obj->m_pScriptData && IsEnabled(obj)) {
-        if (kind == 1) {
+        if (kind == kHitLeftRelease) {
           if (jonquel::HoldsPrivilege("operator") && m_pView && (shape != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
             HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
             m_pScriptObj = obj;
@@ -202,37 +187,35 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
             m_pScriptObj = nullptr;
           }
           m_Hot.scriptHit = 1;
-        } else if (kind == 4) {
+        } else if (kind == kHitMove) {
           m_Hot.scriptHit = 1;
         }
       }
     }
-    switch (shape) {
-      case SHAPE_POINTDEVICE: {
-        auto* device = static_cast<CPointDevice*>(obj);
-        m_Hot.hotDevice = obj;
-        device->GetDevInfo(m_Hot.device);
-        m_Hot.devType = m_Hot.device.nDevType;
-        m_Hot.status = obj->GetObjectStatus();
-        m_Hot.flashType = static_cast<BYTE>(device->GetFlashType());
-        m_Hot.conType = device->GetConType();
-        m_Hot.dllType = device->GetDllType();
-        m_Hot.device.szDevCode[sizeof m_Hot.device.szDevCode - 1] = '\0';
-        m_Hot.device.szYxCode[sizeof m_Hot.device.szYxCode - 1] = '\0';
-        if (kind == 0 || kind == 2) {
+    // A live shape fills the record through its entry.
+    if (const LiveBinder* entry = LiveBinderOf(shape); entry && entry->fillHit) {
+      const HitStep step = entry->fillHit(m_Hot, obj, world, kind != kHitMove);
+      if (m_Hot.hotDevice == obj) {
+        if (kind == kHitLeftPress || kind == kHitRightPress) {
           if (m_pView) m_pView->NotifyPlugIns(0, m_Hot.device.szYxCode);
           // The point property window and the sequence control of a double click come with the
           // operator commands.
-        } else if (kind == 4 && m_Hot.device.szDevCode[0]) {
+        } else if (kind == kHitMove && m_Hot.device.szDevCode[0]) {
           CPoint at = CursorScreenPoint();
           if (at != m_ptLast) {
             m_ptLast = at;
-            if (g_pMainFrame) g_pMainFrame->ShowTip(m_Hot.device.szDevCode, &at);
+            DisplayHost().ShowTipAt(m_Hot.device.szDevCode, &at);
           }
         }
-        stop = true;
-        break;
       }
+      if (step == HitStep::EndWalk) {
+        link = nullptr;
+        i = list->GetListLen();
+        continue;
+      }
+      stop = step == HitStep::Stop;
+    }
+    switch (shape) {
       case SHAPE_BUSLINE:
         obj->GetDeviceInfo(m_Hot.device);
         m_Hot.devType = m_Hot.device.nDevType;
@@ -247,51 +230,6 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
         link = nullptr;
         i = list->GetListLen();
         continue;
-      case SHAPE_YAOCE: {
-        auto* value = static_cast<CYaoCeObj*>(obj);
-        gbk::CopyToField(m_Hot.analogCode, sizeof m_Hot.analogCode, value->GetYCCode());
-        m_Hot.typeId = value->GetTypeID();
-        stop = true;
-        break;
-      }
-      case SHAPE_STATUS: {
-        auto* status = static_cast<CStatusObj*>(obj);
-        m_Hot.statusTable = status->GetTableID();
-        m_Hot.statusCode = status->GetStatusCode();
-        m_Hot.statusField = status->GetFieldID();
-        // Its device is read for a click only: a move over the symbol asks the database nothing.
-        if (kind != 4) {
-          ReadStatusDevice(m_Hot.statusTable, m_Hot.statusCode, m_Hot.device.szDevCode, sizeof m_Hot.device.szDevCode);
-        }
-        gbk::CopyToField(m_Hot.device.szYxCode, sizeof m_Hot.device.szYxCode, m_Hot.statusCode);
-        m_Hot.flashType = static_cast<BYTE>(status->GetFlashType());
-        stop = true;
-        break;
-      }
-      case SHAPE_TERM: {
-        m_Hot.analogCode[0] = '\0';
-        const int row = obj->PtInObject(world);
-        DynaField item{};
-        if (row > 0 && static_cast<CTermObj*>(obj)->GetYCItem(row - 1, item)) {
-          item.szYCCode[sizeof item.szYCCode - 1] = '\0';
-          if (item.szYCCode[0]) {
-            gbk::CopyToField(m_Hot.analogCode, sizeof m_Hot.analogCode, item.szYCCode);
-            m_Hot.typeId = 0;
-            link = nullptr;
-            i = list->GetListLen();
-            continue;
-          }
-        }
-        break;
-      }
-      case SHAPE_YAOKONG: {
-        auto* control = static_cast<CYaokongObj*>(obj);
-        gbk::CopyToField(m_Hot.device.szYxCode, sizeof m_Hot.device.szYxCode, control->GetYKCode());
-        m_Hot.status = control->GetYKStatusValue();
-        link = nullptr;
-        i = list->GetListLen();
-        continue;
-      }
       case SHAPE_IMAGE: {
         auto* image = static_cast<CImageObj*>(obj);
         if (image->IsGif()) {
@@ -308,14 +246,15 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
       case SHAPE_ATSTRAIN:
         if (IsEnabled(obj)) {
           auto* train = static_cast<CAtsTrain*>(obj);
-          if (kind == 4) {
+          if (kind == kHitMove) {
             CString head = train->GetHeadCode();
-            if (!head.IsEmpty() && g_pMainFrame) {
+            if (!head.IsEmpty()) {
               CPoint at = CursorScreenPoint();
-              g_pMainFrame->ShowTip(head, &at);
+              DisplayHost().ShowTipAt(head, &at);
             }
-          } else if (kind == 0 && m_pView) {
-            CString prefix = g_pMainFrame ? CString(g_pMainFrame->GetSettings().trainPropertyDisplay) : CString("OCC/列车");
+          } else if (kind == kHitLeftPress && m_pView) {
+            const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
+            CString prefix = settings ? CString(settings->trainPropertyDisplay) : CString("OCC/列车");
             CString name = prefix + train->GetTrianNo() + ".SVM";
             m_pView->OpenDisplay(name, 1, 0, nullptr, nullptr, "");
             // The window may have been replaced: the list and the objects are gone with it.
@@ -341,6 +280,14 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
   }
   m_Hot.device.szDevCode[sizeof m_Hot.device.szDevCode - 1] = '\0';
   m_Hot.device.szYxCode[sizeof m_Hot.device.szYxCode - 1] = '\0';
+  if (ended && m_Hot.onScreen) {
+    CFRect area = ended->GetObjectRect();
+    CRect rect;
+    m_GraphGUI.MapToClient(&area, &rect);
+    rect.NormalizeRect();
+    ClientToScreen(&rect);
+    m_Hot.objectScreenRect = rect;
+  }
   delete list;
   return result;
 }
@@ -358,7 +305,7 @@ void CGWnd::OnMouseMove(UINT nFlags, CPoint point) {
     ::TrackMouseEvent(&track);
     m_bTracking = 1;
   }
-  const int overText = ProcessHit(nFlags, point.x, point.y, 4);
+  const int overText = ProcessHit(nFlags, point.x, point.y, kHitMove);
   if (m_pHoverText && overText == 0) {
     static_cast<CTextObj*>(m_pHoverText)->SetTextColor(m_crHoverText);
     CFRect rect = m_pHoverText->GetObjectRect();
@@ -400,18 +347,13 @@ void CGWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     CWnd::OnLButtonDown(nFlags, point);
     return;
   }
-  ProcessHit(nFlags, point.x, point.y, 0);
+  ProcessHit(nFlags, point.x, point.y, kHitLeftPress);
   // A train marker may have opened a display in place of this one.
   if (!g_LiveWndMap.IsLive(this)) return;
   const HotRecord hit = m_Hot;
-  CPoint screen = point;
-  ClientToScreen(&screen);
-  if (g_pMainFrame) {
-    // A refusal of what this press starts shows its tip here, not where an earlier menu was.
-    g_pMainFrame->SetClickPoint(screen);
-    const int index = wardeck_display::ScreenIndexAt(screen, g_pMainFrame->GetViewCount());
-    if (index != g_pMainFrame->GetClickScreen()) g_pMainFrame->SetClickScreen(index);
-  }
+  // A refusal of what this press starts shows its tip here, not where an earlier menu was; the
+  // screen pressed takes the key commands.
+  DisplayHost().NoteClick(hit.screenPoint, true);
   RunPickMode(hit, point);
   if (!g_LiveWndMap.IsLive(this)) return;
   CWnd::OnLButtonDown(nFlags, point);
@@ -421,7 +363,7 @@ void CGWnd::OnLButtonUp(UINT nFlags, CPoint point) {
   if (!IsClickAllowed(point.x, point.y)) return;
   CWnd::OnLButtonUp(nFlags, point);
   ModeRelease();
-  ProcessHit(nFlags, point.x, point.y, 1);
+  ProcessHit(nFlags, point.x, point.y, kHitLeftRelease);
   if (!g_LiveWndMap.IsLive(this)) return;
   const HotRecord hit = m_Hot;
   RunReleaseAction(hit, point);
@@ -429,7 +371,7 @@ void CGWnd::OnLButtonUp(UINT nFlags, CPoint point) {
 
 void CGWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
   ModeDoubleClick();
-  ProcessHit(nFlags, point.x, point.y, 5);
+  ProcessHit(nFlags, point.x, point.y, kHitDoubleClick);
   const HotRecord hit = m_Hot;
   RunDoubleClickAction(hit);
   if (!g_LiveWndMap.IsLive(this)) return;

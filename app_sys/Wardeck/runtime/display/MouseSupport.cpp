@@ -288,4 +288,13 @@ std::vector<std::string> SplitParamCodes(const char* text, int length, bool* bla
   return codes;
 }
 
+bool IsAlarmOnlyCode(const char* code) {
+  if (code == nullptr) return false;
+  static const char* const kAlarmOnly[] = {"DI_ALM_REACTION", "DI_ALM_FIRE", "DI_ALM_BLOCK", "DI_ALM_OUTAGE"};
+  for (const char* alarm : kAlarmOnly) {
+    if (_stricmp(code, alarm) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace wardeck_display

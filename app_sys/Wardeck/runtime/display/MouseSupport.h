@@ -16,6 +16,9 @@ namespace wardeck_display {
 // primary monitor rightwards, clamped to 0 .. views - 1. A point on no monitor takes the nearest.
 int ScreenIndexAt(POINT screenPoint, int views);
 
+// The alarm-only status points (reaction, fire, block, outage), which have no menu and no tip.
+bool IsAlarmOnlyCode(const char* code);
+
 // The fields of the hot record a right click decides on.
 struct ContextMenuKey {
   int shape = 0;

@@ -3,8 +3,8 @@
 #include "display/ShellAccess.h"
 
 #include "afxwin.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
-#include "shell/MainFrame.h"
 #include "view/NaviDialog.h"
 #include "view/PopWndDlg.h"
 #include "view/ViewServices.h"
@@ -13,7 +13,7 @@
 namespace wardeck_display {
 
 namespace {
-const wardeck::RuntimeSettings* Settings() { return g_pMainFrame ? &g_pMainFrame->GetSettings() : nullptr; }
+const wardeck::RuntimeSettings* Settings() { return DisplayHost().Settings(); }
 }  // namespace
 
 int AnimationInterval() {
@@ -42,12 +42,12 @@ std::string FindHotKeyDisplay(UINT virtualKey) {
   const char* bound = CWardeckView::Services()->FindHotKeyDisplay(static_cast<int>(virtualKey));
   return bound ? std::string(bound) : std::string();
 }
-CRdbSubScibe* Subscription() { return g_pMainFrame ? g_pMainFrame->GetSubscription() : nullptr; }
-CWnd* MainFrameWnd() { return g_pMainFrame; }
-std::string IniPath() { return g_pMainFrame ? std::string(g_pMainFrame->GetIniPath()) : wardeck::RuntimeSettings().IniPath(); }
-void RelayToTip(MSG* msg) {
-  if (g_pMainFrame && g_pMainFrame->GetInfoTip().GetSafeHwnd()) g_pMainFrame->GetInfoTip().RelayEvent(msg);
+CRdbSubScibe* Subscription() { return DisplayHost().Subscription(); }
+CWnd* MainFrameWnd() { return DisplayHost().HostWindow(); }
+std::string IniPath() {
+  return DisplayHost().Settings() ? std::string(DisplayHost().IniPath()) : wardeck::RuntimeSettings().IniPath();
 }
+void RelayToTip(MSG* msg) { DisplayHost().RelayToTip(msg); }
 
 CWnd* ViewWnd(CWardeckView* view) { return view; }
 int ViewScreenIndex(CWardeckView* view) { return view ? view->GetScreen() : 0; }
@@ -93,8 +93,9 @@ void PopupSetDisplayWnd(CPopWndDlg* popup, CGWnd* wnd, const CRect& rect, int sc
 void DestroyPopup(CPopWndDlg* popup) { popup->DestroyWindow(); }
 
 CNaviDialog* CreateNaviDialog(CVGGraph* graph, CWardeckView*) {
-  auto* navi = new CNaviDialog(graph, g_pMainFrame);
-  if (!navi->Create(CNaviDialog::IDD, g_pMainFrame)) {
+  CWnd* host = DisplayHost().HostWindow();
+  auto* navi = new CNaviDialog(graph, host);
+  if (!navi->Create(CNaviDialog::IDD, host)) {
     delete navi;
     return nullptr;
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/GWnd.h"
+#include "display/LiveBinders.h"
 #include "display/LiveServices.h"
 #include "graph/BaseLine.h"
 #include "graph/FeatureLayer.h"
@@ -17,9 +18,9 @@ namespace {
 
 bool SameCode(const char* a, const char* b) { return std::strncmp(a, b, sizeof(STRUCT_TAGINFO::devCode)) == 0; }
 
+// Lines carry their device's tag; the live shapes say through their entries whose tags they carry.
 bool ObjectHasCode(CBaseObj* obj, const char* code) {
   switch (obj->GetObjectShape()) {
-    case SHAPE_POINTDEVICE:
     case SHAPE_BUSLINE:
     case SHAPE_POWERLINE:
     case SHAPE_DEVLINE: {
@@ -27,12 +28,10 @@ bool ObjectHasCode(CBaseObj* obj, const char* code) {
       if (!obj->GetDeviceInfo(info)) return false;
       return info.szDevCode[0] && SameCode(info.szDevCode, code);
     }
-    case SHAPE_STATUS:
-      return std::strcmp(static_cast<CStatusObj*>(obj)->GetStatusCode(), code) == 0;
-    case SHAPE_YAOCE:
-      return std::strcmp(static_cast<CYaoCeObj*>(obj)->GetYCCode(), code) == 0;
-    default:
-      return false;
+    default: {
+      const LiveBinder* entry = LiveBinderOf(obj->GetObjectShape());
+      return entry && entry->anchorsTag && entry->anchorsTag(obj, code);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include "Cadwin.h"
 #include "Dravel/PropertyDlg.h"
 #include "device/DeviceWnd.h"
+#include "display/MouseSupport.h"
 #include "Fennick/ScdCsi.h"
 #include "Havrel/Select.h"
 #include "Jonquel/Rbac.h"
@@ -33,7 +34,7 @@ constexpr UINT kDutyTimer = 1;  // its duties: PeriodicDuties.cpp
 constexpr int kWorkerSubscription = 1;
 constexpr int kPropertySelector = 101;
 constexpr UINT kControlPanelTemplate = 4504;
-constexpr int kControlPanelSlot = 5;
+constexpr wardeck::ControlSlot kControlPanelSlot = wardeck::ControlSlot::ControlPanel;
 
 // Messages shown without a tip point stack this far below the previous one.
 constexpr int kTipStep = 40;
@@ -247,14 +248,7 @@ void CMainFrame::PutRdbValue(const char* table, const char* code, const char* co
   writer_.QueueWrite(table, code, column, value);
 }
 
-bool CMainFrame::IsAlarmOnlyCode(const char* code) {
-  if (code == nullptr) return false;
-  static const char* const kAlarmOnly[] = {"DI_ALM_REACTION", "DI_ALM_FIRE", "DI_ALM_BLOCK", "DI_ALM_OUTAGE"};
-  for (const char* alarm : kAlarmOnly) {
-    if (_stricmp(code, alarm) == 0) return true;
-  }
-  return false;
-}
+bool CMainFrame::IsAlarmOnlyCode(const char* code) { return wardeck_display::IsAlarmOnlyCode(code); }
 
 void CMainFrame::ShowTip(const char* text, const POINT* point) {
   if (text == nullptr) return;

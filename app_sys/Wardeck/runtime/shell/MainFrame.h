@@ -1,7 +1,8 @@
 // CMainFrame: the runtime's one top-level window and its process-wide context. A borderless pop-up
-// MDI frame spanning the monitors, holding one child frame and view per monitor; every other part
-// of the runtime reaches the settings, the logged-in user, the service objects, the display
-// variables, the registries and the real-time reader and writer through g_pMainFrame.
+// MDI frame spanning the monitors, holding one child frame and view per monitor. The display
+// windows, their commands, the device window, the curve windows and the views' services reach its
+// settings, user, services, registries and real-time reader and writer as their host
+// (CDisplayHost); the view's commands and the display script library through g_pMainFrame.
 //
 // g_pMainFrame is set only after LoadFrame returns: everything OnCreate starts uses the frame
 // itself. The frame closes only after the exit command allowed it (SetExitAllowed).
@@ -19,6 +20,7 @@
 #include "Wardeck/Settings.h"
 #include "afxframe.h"
 #include "compat/kits/XInfoTip.h"
+#include "display/DisplayHost.h"
 
 class CDeviceWnd;
 class CQMPropertyDlg;
@@ -44,11 +46,9 @@ struct TrainingEntries {
   int (*End)() = nullptr;
   int (*IsStart)() = nullptr;
 };
-typedef int (*LogicFunction)(int* values, int count);
-// Opens the diagnosis window of a device (the window, or null).
-typedef HWND (*DiagnoseFunction)(const char* deviceCode);
 
-class CMainFrame : public CMDIFrameWnd {
+// The frame is the display windows' host (CDisplayHost, MainFrameHost.cpp) once g_pMainFrame names it.
+class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   DECLARE_DYNCREATE(CMainFrame)
 
  public:
@@ -73,7 +73,7 @@ class CMainFrame : public CMDIFrameWnd {
   CDeviceWnd* GetDeviceWnd() const { return deviceWnd_; }
   // The selector is created by its first user (CSelect::Init(1)) and released by the frame.
   CSelect* GetSelector() const { return selector_; }
-  void SetSelector(CSelect* selector) { selector_ = selector; }
+  void SetSelector(CSelect* selector) override { selector_ = selector; }
   CXInfoTip& GetInfoTip() { return infoTip_; }
   CXInfoTip& GetMessageTip() { return messageTip_; }
   CRdbWriter& GetRdbWriter() { return writer_; }
@@ -117,6 +117,8 @@ class CMainFrame : public CMDIFrameWnd {
   int GetWndCount(int kind) const { return registries_.GetWndCount(kind); }
   CWnd* GetControlDlg(int n) const { return registries_.GetControlDlg(n); }
   void SetControlDlg(int n, CWnd* dialog) { registries_.SetControlDlg(n, dialog); }
+  CWnd* GetControlDlg(wardeck::ControlSlot slot) const { return registries_.GetControlDlg(slot); }
+  void SetControlDlg(wardeck::ControlSlot slot, CWnd* dialog) { registries_.SetControlDlg(slot, dialog); }
   int AllocSubscriptionSlot() { return registries_.AllocSubscriptionSlot(); }
   void FreeSubscriptionSlot(int n) { registries_.FreeSubscriptionSlot(n); }
   int GetPlatformValue(int n) const { return registries_.GetPlatformValue(n); }
@@ -193,6 +195,38 @@ class CMainFrame : public CMDIFrameWnd {
   // log line.
   int ApplyBigScreenMessage(const char* sender, const char* block, int length);
   static int GetBitIndex(std::uint32_t mask);
+
+  // ---- the display windows' host (MainFrameHost.cpp) ----
+  CWnd* HostWindow() override;
+  const char* IniPath() override;
+  const wardeck::RuntimeSettings* Settings() override;
+  int GlobalSwitch(int index, int fallback) override;
+  int CommandMessage(const char* command) override;
+  const char* MeasStateText(uint32_t key) override;
+  CScdCsi* CommandService() override;
+  CRdbSubScibe* Subscription() override;
+  CRdbWriter* Writer() override;
+  CTagDb* TagDb() override;
+  LogicFunction Logic(int index) override;
+  int LogicCount() override;
+  int SelectedTrain() override;
+  CSelect* Selector() override;
+  DiagnoseFunction Diagnose() override;
+  wardeck::Registries* HostRegistries() override;
+  void SetControlState(int state) override;
+  CWardeckView* ScreenView(int n) override;
+  int AddScreenView(CWardeckView* view) override;
+  CWnd* ControlDialog(wardeck::ControlSlot slot) override;
+  void SetControlDialog(wardeck::ControlSlot slot, CWnd* dialog) override;
+  CDeviceWnd* DeviceWindow() override;
+  CQMPropertyDlg* PropertyDialog() override;
+  void ShowTipAt(const char* text, const POINT* at) override;
+  void ShowInfoTip(const char* text, CPoint at) override;
+  void HideInfoTip() override;
+  void RelayToTip(MSG* msg) override;
+  void NoteClick(CPoint screen, bool screenTakesKeys) override;
+  CString UserName() override;
+  CString RoleDescription() override;
 
   // For tests: what OnCreate did, in order, and whether g_pMainFrame was set meanwhile.
   const std::vector<std::string>& StartupSteps() const { return startupSteps_; }

@@ -156,8 +156,8 @@ void CMainFrame::PollControlDialogs() {
       PollDialog(GetControlDlg(target.slot));
       break;
     case ControlPoll::kFirstVisibleOf12To14:
-      for (int slot = 12; slot <= 14; ++slot) {
-        CWnd* dialog = GetControlDlg(slot);
+      for (UINT id = 33200; id <= 33202; ++id) {
+        CWnd* dialog = GetControlDlg(wardeck::ProtectionSlot(id));
         if (dialog != nullptr && ::IsWindow(dialog->m_hWnd) && dialog->IsWindowVisible()) {
           PollDialog(dialog);
           break;

@@ -9,12 +9,12 @@
 #include "EasyList.h"
 #include "Pallow.h"
 #include "Pallow/PipeOpt.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
 #include "graph/ButtonObj.h"
 #include "graph/FeatureLayer.h"
 #include "graph/VGGraph.h"
-#include "shell/MainFrame.h"
 #include "shell/PeriodicDuties.h"
 #include "view/WardeckView.h"
 
@@ -83,7 +83,8 @@ void CWardeckView::PublishBigScreenState() {
   const std::string message = BuildBigScreenMessage();
   char host[24] = {};
   get_host_name(host);
-  const char* server = g_pMainFrame != nullptr ? g_pMainFrame->GetBigScreenServerName() : "";
+  const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
+  const char* server = settings != nullptr ? settings->bigScreenServer : "";
   CPipeOpt pipe;
   pipe.SetSrvType(server);
   if (!pipe.CRequestHost(host, message.c_str(), static_cast<int>(message.size()) + 1, server, kSendTimeoutMs)) {

@@ -254,7 +254,7 @@ void CWardeckView::SequenceControlCommand() {
   m_nOperMode = 33030;
   CMainFrame* frame = g_pMainFrame;
   if (frame == nullptr) return;
-  constexpr int kSlot = 9;
+  constexpr wardeck::ControlSlot kSlot = wardeck::ControlSlot::SequenceControl;
   if (frame->GetControlDlg(kSlot) == nullptr) {
     auto* dlg = new CSeqYkDlg(this);
     if (!dlg->Create(IDD_OSTRUM_SEQUENCE, this)) {
@@ -270,11 +270,11 @@ void CWardeckView::SequenceControlCommand() {
 void CWardeckView::ProtectionCommand(UINT id) {
   CMainFrame* frame = g_pMainFrame;
   if (frame == nullptr) return;
-  const int slot = 12 + static_cast<int>(id - 33200);
+  const wardeck::ControlSlot slot = wardeck::ProtectionSlot(id);
   CWnd* held = frame->GetControlDlg(slot);
   auto* dlg = dynamic_cast<CProtectionDlg*>(held);
   if (held != nullptr && dlg == nullptr) {
-    kprintf(wardeck::kWardeckLogModule, 0, 2, "控制窗口槽 %d 不是保护窗口", slot);
+    kprintf(wardeck::kWardeckLogModule, 0, 2, "控制窗口槽 %d 不是保护窗口", static_cast<int>(slot));
     return;
   }
   if (dlg == nullptr) {

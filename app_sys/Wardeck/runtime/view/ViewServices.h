@@ -41,5 +41,5 @@ class CViewServices {
   virtual void ShowSplashText(const char* text) = 0;
 };
 
-// The services of the running program: everything through g_pMainFrame and the application.
+// The services of the running program: the display host's (DisplayHost.h) and the application's.
 CViewServices* MainFrameViewServices();

@@ -152,7 +152,9 @@ TEST_F(ClickTest, RemoteControlWithoutUnifiedInterfaceFollowsTheAssociatedDispla
   HideDialogs();
   Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004");
   std::snprintf(wnd_->m_Hot.device.szAttchCode, sizeof wnd_->m_Hot.device.szAttchCode, "SUBST2");
-  frame_->SetClickPoint(CPoint(120, 80));
+  // The right click whose menu sent the command was at (120, 80) on the screen.
+  wnd_->m_Hot.onScreen = true;
+  wnd_->m_Hot.screenPoint = CPoint(120, 80);
   wnd_->OnPointCommand(33060);
   compat::PumpPendingMessages();
   CGWnd* opened = nullptr;

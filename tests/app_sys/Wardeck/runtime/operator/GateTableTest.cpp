@@ -57,7 +57,7 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
   // The bypass dialog already open on another point: a pick adds to it.
   auto openBypass = [this]() {
     if (CWnd* held = frame_->GetControlDlg(7)) held->DestroyWindow();
-    auto* bypass = wardeck::command::SlotDialog<CMMIPLDlg>(7, IDD_OSTRUM_BYPASS, [] { return new CMMIPLDlg(); });
+    auto* bypass = wardeck::command::SlotDialog<CMMIPLDlg>(wardeck::ControlSlot::Bypass, IDD_OSTRUM_BYPASS, [] { return new CMMIPLDlg(); });
     ASSERT_NE(bypass, nullptr);
     bypass->SetPara("YX0001", nullptr);
     bypass->ShowWindow(SW_SHOW);

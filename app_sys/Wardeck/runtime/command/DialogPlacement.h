@@ -1,0 +1,22 @@
+// Where a control dialog opens: on the monitor of the click that asked for it, beside the object
+// clicked and never over it, so that the operator sees the breaker or value the dialog acts on.
+#pragma once
+
+#include "afxwin.h"
+#include "compat/geometry.h"
+#include "display/HotRecord.h"
+
+namespace wardeck {
+namespace command {
+
+// The rectangle of a dialog of size `size` beside `object` inside `monitor`: to its right, else its
+// left, below, above, the first side with room for the whole dialog; with room on no side, the
+// side with the most, the dialog kept on the monitor. Centred on the object along the side.
+CRect PlaceBeside(const CRect& object, CSize size, const CRect& monitor);
+
+// Moves dialog beside the object of the click in hot (a point when the click found no object) on
+// that click's monitor; a record made by no click leaves the dialog where it is.
+void MoveBesideClick(CWnd* dialog, const HotRecord& hot);
+
+}  // namespace command
+}  // namespace wardeck

@@ -1,0 +1,103 @@
+// What a display window and the operator commands it runs ask of the program around them: the
+// settings, the real-time subscription and writer, the SCADA command service, the tips, the control
+// dialogs by slot, the device and property windows, the screens and the logged-in user. The main
+// frame is the host of the running program; a test installs its own. Without a host every
+// question gets the answer of a program that has not started: no settings file, no services, no
+// user, no dialogs.
+#pragma once
+
+#include <cstdint>
+
+#include "Wardeck/Registries.h"
+#include "Wardeck/Settings.h"
+#include "afxwin.h"
+#include "compat/cstring.h"
+#include "compat/geometry.h"
+
+class CDeviceWnd;
+class CQMPropertyDlg;
+class CRdbSubScibe;
+class CRdbWriter;
+class CScdCsi;
+class CSelect;
+class CTagDb;
+class CWardeckView;
+
+typedef int (*LogicFunction)(int* values, int count);
+// Opens the diagnosis window of a device (the window, or null).
+typedef HWND (*DiagnoseFunction)(const char* deviceCode);
+
+class CDisplayHost {
+ public:
+  virtual ~CDisplayHost() = default;
+
+  // The host's own window: it owns the control dialogs and a box no other window owns.
+  virtual CWnd* HostWindow() { return nullptr; }
+
+  // Settings: the runtime ini, its parsed sections (null without a host) and the [全局定义]
+  // switches by index (fallback without a host).
+  virtual const char* IniPath() { return ""; }
+  virtual const wardeck::RuntimeSettings* Settings() { return nullptr; }
+  virtual int GlobalSwitch(int /*index*/, int fallback) { return fallback; }
+  // [命令消息]: the message number of a command text, 0 when none.
+  virtual int CommandMessage(const char* /*command*/) { return 0; }
+  // The text of a measurement state (key: wardeck::MeasStateKey), null when none.
+  virtual const char* MeasStateText(uint32_t /*key*/) { return nullptr; }
+
+  // Services: the SCADA commands, the display windows' subscription, the real-time reader and
+  // writer (which also keeps the tag table), the tags' model, the logic functions of device
+  // expressions, the train a script selected (-1: none).
+  virtual CScdCsi* CommandService() { return nullptr; }
+  virtual CRdbSubScibe* Subscription() { return nullptr; }
+  virtual CRdbWriter* Writer() { return nullptr; }
+  virtual CTagDb* TagDb() { return nullptr; }
+  virtual LogicFunction Logic(int /*index*/) { return nullptr; }
+  virtual int LogicCount() { return 0; }
+  virtual int SelectedTrain() { return -1; }
+  // The point and device selector, made by its first user and released by the host.
+  virtual CSelect* Selector() { return nullptr; }
+  virtual void SetSelector(CSelect* /*selector*/) {}
+  // The diagnosis library's entry (null where unbound).
+  virtual DiagnoseFunction Diagnose() { return nullptr; }
+
+  // The registries the host keeps: windows by kind, subscription slots, display variables, the
+  // control dialogs (null without a host).
+  virtual wardeck::Registries* HostRegistries() { return nullptr; }
+  // The control-state word the control dialogs share: which dialog's reply the host polls.
+  virtual void SetControlState(int /*state*/) {}
+  // The view of screen n (null: none); a new view takes the next screen (its index, 0 without a
+  // host).
+  virtual CWardeckView* ScreenView(int /*n*/) { return nullptr; }
+  virtual int AddScreenView(CWardeckView* /*view*/) { return 0; }
+
+  // Windows: the control dialogs the host keeps, one per slot (owned by the host), the device
+  // window and the point property window.
+  virtual CWnd* ControlDialog(wardeck::ControlSlot /*slot*/) { return nullptr; }
+  virtual void SetControlDialog(wardeck::ControlSlot /*slot*/, CWnd* /*dialog*/) {}
+  virtual CDeviceWnd* DeviceWindow() { return nullptr; }
+  virtual CQMPropertyDlg* PropertyDialog() { return nullptr; }
+
+  // Tips: a text at a screen point (a device's description), the message tip without one, and the
+  // info tip of a button under the mouse.
+  virtual void ShowTipAt(const char* /*text*/, const POINT* /*at*/) {}
+  virtual void ShowInfoTip(const char* /*text*/, CPoint /*at*/) {}
+  virtual void HideInfoTip() {}
+  // Hands a message of a display window to the info tip before dispatch (the tip follows the mouse).
+  virtual void RelayToTip(MSG* /*msg*/) {}
+  // A click at a screen point: the message tips of what it starts show there, and, when
+  // screenTakesKeys, its screen takes the key commands.
+  virtual void NoteClick(CPoint /*screen*/, bool /*screenTakesKeys*/) {}
+
+  // The logged-in user (empty: nobody); without a host, the user library's log-in. The user's
+  // role description (empty without a host).
+  virtual CString UserName();
+  virtual CString RoleDescription() { return CString(); }
+};
+
+// The host in force: the installed one, else the program's host (its main frame once it has
+// started), else one that answers as no program does.
+CDisplayHost& DisplayHost();
+// Installs host in place of the program's (null: back to the program's); for tests.
+void SetDisplayHost(CDisplayHost* host);
+// How the program finds its host (null while it has none); the program's shell sets it once.
+void SetProgramHostFinder(CDisplayHost* (*find)());
