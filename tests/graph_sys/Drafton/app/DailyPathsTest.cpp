@@ -2,6 +2,7 @@
 // takes the mouse from the canvas, Ctrl+O lists the displays of the root's graph folder, and a
 // breaker drawn from the sample's own toolbox joins a link line at its connection point.
 #include <algorithm>
+#include <cstdlib>
 
 #include "LinksFixture.h"
 #include "PaletteSessionFixture.h"
@@ -95,7 +96,13 @@ TEST_F(DailyPathsTest, CtrlOListsTheGraphFoldersDisplays) {
   ASSERT_TRUE(Start());
   std::string folderShown;
   std::vector<std::string> listed;
+  CRect dialogRect;
+  compat::PixelSurface whileOpen(0, 0);
   compat::modal::QueueAction([&](HWND dialog) {
+    ::GetWindowRect(dialog, &dialogRect);
+    Pump();
+    compat::CaptureScreen(whileOpen);
+    whileOpen.WritePng(Picture("ctrl-o-dialog.png"));
     char text[1024] = {};
     ::GetDlgItemText(dialog, IDC_FILE_FOLDER, text, sizeof text);
     folderShown = text;
@@ -115,8 +122,25 @@ TEST_F(DailyPathsTest, CtrlOListsTheGraphFoldersDisplays) {
     compat::input::KeyUp(VK_CONTROL);
     Pump();
   };
+  compat::PixelSurface before(0, 0);
+  compat::CaptureScreen(before);
   ctrlO();
   EXPECT_EQ(folderShown, Sys("graph"));
+  // The dialog opens over the middle of the frame, and what it leaves uncovered stays drawn.
+  CRect frame;
+  Frame()->GetWindowRect(&frame);
+  EXPECT_LE(std::abs(dialogRect.CenterPoint().x - frame.CenterPoint().x), 1);
+  EXPECT_LE(std::abs(dialogRect.CenterPoint().y - frame.CenterPoint().y), 1);
+  ASSERT_EQ(whileOpen.Width(), before.Width());
+  // Below the frame's caption (whose colour shows it lost the activation).
+  CRect inside;
+  Frame()->GetClientRect(&inside);
+  Frame()->ClientToScreen(&inside);
+  long changedOutside = 0;
+  for (int y = inside.top; y < inside.bottom; ++y)
+    for (int x = inside.left; x < inside.right; ++x)
+      changedOutside += !dialogRect.PtInRect(CPoint(x, y)) && whileOpen.GetPixel(x, y) != before.GetPixel(x, y);
+  EXPECT_EQ(changedOutside, 0) << "the frame beside the dialog changed while it was open";
   for (const char* display : {"SS01.SVM", "SS01_AUX.SVM", "TRAINS.SVM", "POP_SS01.SVM", "lower.svm", "[Sample]"}) {
     EXPECT_NE(std::find(listed.begin(), listed.end(), display), listed.end()) << display;
   }
@@ -202,6 +226,35 @@ TEST_F(DailyPathsTest, ABreakerFromTheSampleToolboxJoinsALinkLine) {
   EXPECT_EQ(Records(static_cast<CBaseObj*>(objects->GetNth(0))), breakerRecords);
   EXPECT_EQ(Records(static_cast<CBaseObj*>(objects->GetNth(1))), lineRecords);
   EXPECT_TRUE(compat::SaveWindowPng(View()->GetCanvas(0)->GetSafeHwnd(), Picture("sample-breaker-joined.png").c_str()));
+}
+
+// Leaving the editor with unsaved changes asks to save with a way back: Cancel keeps the editor,
+// the project and the changes; No leaves without saving.
+TEST_F(DailyPathsTest, LeavingWithChangesOffersAWayBack) {
+  WriteLibrary();
+  ASSERT_TRUE(Start());
+  NewProjectWithOneWindow();
+  ASSERT_TRUE(g_pDoc->IsModified());
+  const HWND frame = Frame()->GetSafeHwnd();
+  compat::modal::QueueAnswer(IDCANCEL);
+  ::SendMessage(frame, WM_CLOSE, 0, 0);
+  Pump();
+  const std::vector<compat::modal::Shown> asked = compat::modal::ShownMessageBoxes();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, "图形已修改，是否保存?");
+  EXPECT_EQ(asked[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
+  Boxes();
+  ASSERT_TRUE(::IsWindow(frame)) << "Cancel closed the editor";
+  EXPECT_EQ(app_->m_bProjectOpen, 1);
+  EXPECT_EQ(View()->CanvasCount(), 1);
+  EXPECT_TRUE(g_pDoc->IsModified());
+
+  compat::modal::QueueAnswer(IDNO);
+  ::SendMessage(frame, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"图形已修改，是否保存?"});
+  EXPECT_FALSE(::IsWindow(frame));
+  EXPECT_EQ(app_->m_bProjectOpen, 0);
 }
 
 }  // namespace
