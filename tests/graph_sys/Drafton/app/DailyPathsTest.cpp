@@ -228,13 +228,23 @@ TEST_F(DailyPathsTest, ABreakerFromTheSampleToolboxJoinsALinkLine) {
   EXPECT_TRUE(compat::SaveWindowPng(View()->GetCanvas(0)->GetSafeHwnd(), Picture("sample-breaker-joined.png").c_str()));
 }
 
-// Leaving the editor with unsaved changes asks to save with a way back: Cancel keeps the editor,
-// the project and the changes; No leaves without saving.
+// Closing the project or leaving the editor with unsaved changes asks to save with a way back:
+// Cancel keeps the editor, the project and the changes; No closes without saving.
 TEST_F(DailyPathsTest, LeavingWithChangesOffersAWayBack) {
   WriteLibrary();
   ASSERT_TRUE(Start());
   NewProjectWithOneWindow();
   ASSERT_TRUE(g_pDoc->IsModified());
+  Command(IDM_CLOSE_PROJECT, "answer 2\n");
+  const std::vector<compat::modal::Shown> closing = compat::modal::ShownMessageBoxes();
+  ASSERT_EQ(closing.size(), 1u);
+  EXPECT_EQ(closing[0].text, "图形已修改，是否保存?");
+  EXPECT_EQ(closing[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
+  Boxes();
+  EXPECT_EQ(app_->m_bProjectOpen, 1) << "Cancel closed the project";
+  EXPECT_EQ(View()->CanvasCount(), 1);
+  EXPECT_TRUE(g_pDoc->IsModified());
+
   const HWND frame = Frame()->GetSafeHwnd();
   compat::modal::QueueAnswer(IDCANCEL);
   ::SendMessage(frame, WM_CLOSE, 0, 0);
