@@ -192,9 +192,9 @@ class Page {
 };
 
 // The symbol library: a breaker and a disconnector, each with its open (0) and closed (1) picture,
-// and the signs, one picture each. Classes the catalogue names take its numbers, as in the editor:
-// the editor's toolbox of that kind lists them, and the runtime hangs tag signs from class 252
-// ("标志牌"), whatever the display holds.
+// the breaker's with its two connection points, and the signs, one picture each. Classes the
+// catalogue names take its numbers, as in the editor: the editor's toolbox of that kind lists them,
+// and the runtime hangs tag signs from class 252 ("标志牌"), whatever the display holds.
 void MakeSymbols() {
   char signClass[sizeof kSignClass];
   std::memcpy(signClass, kSignClass, sizeof kSignClass);
@@ -219,6 +219,13 @@ void MakeSymbols() {
       square->GetLineStyle() = CLineStyle(PS_SOLID, colour, 2);
       square->SetDispMode(1);
       box->AddObj(square, "");
+      // The breaker's connection points, the middles of its short sides, inside its box so the
+      // picture keeps its extent: lines drawn in the editor join the breaker there.
+      for (double y : {0.0, 18.0}) {
+        auto* node = new CLinkNode(CFRect(4, y, 6, y + 2));
+        node->SetObjectStatus(OBJECT_STATUS_NORMAL);
+        box->AddObj(node, "");
+      }
     }
     box->FinishAdd();
     return box;

@@ -29,7 +29,8 @@ const compat::res::ModuleResources& Resources() {
     made->module = "compat_cdlg";
     compat::res::DialogTemplate dialog;
     dialog.name = compat::res::ResName(kTemplate);
-    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    // Centred on its owner, where the user is looking, not at the owner's top-left corner.
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
     dialog.cx = 280;
     dialog.cy = 190;
     dialog.caption = "打开";
@@ -139,6 +140,16 @@ std::string Canonical(const std::string& path) {
   return at;
 }
 
+// A name whose last component follows a folder part ("C:\\x\\Graph\\*.svm", "sub\\a.svm"): the
+// folder, made full against base, and the last component; false when the name has no folder part.
+bool SplitFolderPart(const std::string& name, const std::string& base, std::string& folder, std::string& last) {
+  last = LastComponent(name);
+  if (last.size() >= name.size()) return false;
+  folder = ParentOf(name);
+  if (!IsAbsolute(folder)) folder = Join(base, folder);
+  return true;
+}
+
 std::string CurrentFolder() {
   char buffer[4096] = {};
   if (::getcwd(buffer, sizeof buffer) == nullptr) return compat::KvRoot();
@@ -189,6 +200,12 @@ INT_PTR CFileDialog::DoModal() {
   // Where the dialog starts: the given folder, else the current one; one that does not exist is
   // replaced by the root.
   std::string folder = m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : CurrentFolder();
+  // An initial name with a folder part opens in that folder, the name (or pattern) left for the box.
+  std::string namedFolder, namedLast;
+  if (SplitFolderPart(m_initialName, folder, namedFolder, namedLast) && compat::DirectoryExists(namedFolder)) {
+    folder = namedFolder;
+    m_initialName = namedLast;
+  }
   if (!compat::DirectoryExists(folder)) folder = compat::KvRoot().empty() ? CurrentFolder() : compat::KvRoot();
   m_folder = Canonical(folder);
   m_patterns.clear();
@@ -239,8 +256,15 @@ bool CFileDialog::Accept(const std::string& typed) {
   if (names.size() == 1) {
     const std::string& name = names.front();
     if (HasWildcard(name)) {
-      m_patterns = SplitGbk(name, ';');
-      Refresh();
+      // A pattern after a folder part shows that folder through it.
+      std::string folder, last;
+      if (SplitFolderPart(name, m_folder, folder, last) && compat::DirectoryExists(folder)) {
+        m_patterns = SplitGbk(last, ';');
+        SetFolder(folder);
+      } else {
+        m_patterns = SplitGbk(name, ';');
+        Refresh();
+      }
       return false;
     }
     std::string full = IsAbsolute(name) ? name : Join(m_folder, name);

@@ -23,6 +23,7 @@ INT_PTR RunModal(HWND dialog, const char* what, INT_PTR idleResult, bool* fromQu
   if (state == nullptr) return -1;
   state->modal = true;
   HWND owner = state->owner;
+  compat::modal::TakeInputForModal(dialog);
   bool disabled = owner != nullptr && owner != dialog && IsWindowEnabled(owner);
   if (disabled) EnableWindow(owner, FALSE);
   ShowWindow(dialog, SW_SHOW);

@@ -234,6 +234,8 @@ void CPropertySheet::LayOut() {
   int frameY = window.Height() - client.Height();
   SetWindowPos(nullptr, 0, 0, tabRect.right + kMargin + frameX, buttonTop + kButtonHeight + kMargin + frameY,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A sheet opens over the middle of its owner, where the user is looking, at its final size.
+  if (!(GetStyle() & WS_CHILD)) CenterWindow();
 }
 
 BOOL CPropertySheet::OnInitDialog() {

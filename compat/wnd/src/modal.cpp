@@ -7,7 +7,11 @@
 
 #include "compat/diag.h"
 #include "compat/res/resources.h"
+#include "compat/wnd/cursor_api.h"
+#include "compat/wnd/input_api.h"
+#include "compat/wnd/message_api.h"
 #include "compat/wnd/win_app.h"
+#include "compat/wnd/window_api.h"
 
 namespace compat::modal {
 namespace {
@@ -86,6 +90,15 @@ void SetInteractive(bool interactive) { g_interactive.store(interactive); }
 bool IsInteractive() { return g_interactive.load(); }
 void SetMessageBoxRunner(MessageBoxRunner runner) { g_runner.store(runner); }
 
+void TakeInputForModal(HWND modalWindow) {
+  HWND holder = ::GetCapture();
+  if (holder == nullptr) return;
+  if (modalWindow != nullptr && (holder == modalWindow || ::IsChild(modalWindow, holder))) return;
+  ::SendMessage(holder, WM_CANCELMODE, 0, 0);
+  if (::GetCapture() == holder) ::ReleaseCapture();
+  ::ClipCursor(nullptr);
+}
+
 void LogDefaultAnswer(const char* what, int result) {
   AfxTrace("no scripted answer for %s: taking %d\n", what ? what : "modal run", result);
 }
@@ -99,6 +112,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   shown.text = text ? text : "";
   shown.type = type;
   Answer answer;
+  TakeInputForModal(nullptr);
   if (MessageBoxRunner runner = g_runner.load()) {
     MessageBoxRun run = runner(owner, text, caption, type);
     shown.result = run.result;

@@ -1,4 +1,5 @@
 // CWnd's modal loop, driven by the scripted answers when the queue runs idle.
+#include "compat/wnd/modal.h"
 #include "compat/wnd/win_app.h"
 #include "compat/wnd/wnd.h"
 
@@ -16,6 +17,7 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
   m_nFlags |= WF_CONTINUEMODAL | WF_MODALLOOP;
   bool showOnIdle = (dwFlags & MLF_SHOWONIDLE) != 0 && (GetStyle() & WS_VISIBLE) == 0;
   HWND self = m_hWnd;
+  compat::modal::TakeInputForModal(self);
   while (ContinueModal()) {
     MSG msg{};
     while (ContinueModal() && ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {

@@ -792,6 +792,9 @@ void X11Presenter::HandleKey(XEvent& event, Monitor& monitor) {
   if (virtualKey != 0 && std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
     gbk.clear();
   }
+  // Alt with a key is a command to the window (its menu bar's mnemonic, a system key), never text:
+  // typed on, Alt+F would open the File menu and choose its item with the mnemonic F at once.
+  if ((event.xkey.state & Mod1Mask) != 0) gbk.clear();
   bool repeat = m_keysDown.count(keycode) != 0;
   m_keysDown[keycode] = virtualKey;
   if (virtualKey != 0) {

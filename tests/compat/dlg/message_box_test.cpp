@@ -125,5 +125,46 @@ TEST_F(MessageBoxTest, TimersAndPostedMessagesRunWhileABoxIsOpen) {
   KillTimer(owner_, 5);
 }
 
+int g_cancelModeSeen = 0;
+LRESULT CALLBACK CapturingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CANCELMODE) ++g_cancelModeSeen;
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+// A window collecting clicks with the mouse captured and the cursor confined (a canvas between
+// the points of a figure) gives both up as a box opens: it is told to cancel its mode, and a click
+// on the box's button reaches the button.
+TEST_F(MessageBoxTest, ABoxTakesTheMouseFromTheWindowHoldingTheCapture) {
+  HWND collector = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100, owner_, nullptr,
+                                  nullptr, nullptr);
+  ASSERT_NE(collector, nullptr);
+  SetWindowLongPtr(collector, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CapturingProc));
+  RECT confined{};
+  GetWindowRect(collector, &confined);
+  g_cancelModeSeen = 0;
+  SetCapture(collector);
+  ClipCursor(&confined);
+
+  HWND captureWhileOpen = collector;
+  RECT clipWhileOpen{};
+  bool closedByTheClick = true;
+  compat::modal::QueueAction([&](HWND box) {
+    captureWhileOpen = GetCapture();
+    GetClipCursor(&clipWhileOpen);
+    compat::input::Click(CenterOf(GetDlgItem(box, IDOK)));
+  });
+  compat::modal::QueueAction([&](HWND box) {  // reached only when the click left the box open
+    closedByTheClick = false;
+    EndDialog(box, IDCANCEL);
+  });
+  EXPECT_EQ(MessageBox(owner_, "小于3点不能组成多变形", "提示", MB_OK), IDOK);
+  EXPECT_TRUE(closedByTheClick);
+  EXPECT_EQ(g_cancelModeSeen, 1);
+  EXPECT_EQ(captureWhileOpen, nullptr);
+  EXPECT_FALSE(EqualRect(&clipWhileOpen, &confined)) << "the cursor stayed confined to the window";
+  compat::modal::ClearAnswers();
+  DestroyWindow(collector);
+}
+
 }  // namespace
 }  // namespace dlgtest

@@ -1,9 +1,11 @@
 // The composed screen on a real X server, and the server's input back into the program.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "afxcontrols.h"
 #include "afxdlg.h"
@@ -237,6 +239,57 @@ TEST_F(Presenting, ReturnAnswersAWaitingMessageBox) {
   user.join();
   EXPECT_TRUE(pressed);
   EXPECT_EQ(answer, IDOK);
+}
+
+std::vector<UINT> g_menuCommands;
+LRESULT CALLBACK MenuOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) g_menuCommands.push_back(LOWORD(wParam));
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+// Alt+F typed on the server opens the File menu and nothing more: the F is not typed on into the
+// open menu, where it would choose the item whose mnemonic is F.
+TEST_F(Presenting, AltAndALetterOpenTheMenuWithoutChoosingInIt) {
+  WNDCLASS windowClass{};
+  windowClass.lpfnWndProc = MenuOwnerProc;
+  windowClass.lpszClassName = "x11 menu owner";
+  RegisterClass(&windowClass);
+  HWND window = CreateWindowEx(0, "x11 menu owner", "menus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 400,
+                               nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 4101, "新建文件(&F)");
+  AppendMenu(file, MF_STRING, 4102, "关闭(&C)");
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "文件(&F)");
+  ASSERT_TRUE(SetMenu(window, bar));
+  SetFocus(window);
+  g_menuCommands.clear();
+  ASSERT_TRUE(WaitShown());
+  // The user: Alt+F, and once the menu shows, Escape twice (the pop-up, then the bar).
+  std::atomic<bool> menuShown{false}, typed{false};
+  std::thread user([&] {
+    typed = Xdotool({"mousemove", "300", "300", "key", "alt+f"});
+    if (WaitUntil([] { return FindWindow("#32768", nullptr) != nullptr; }, 5000)) {
+      menuShown = true;
+      Xdotool({"key", "Escape", "key", "Escape"});
+    }
+  });
+  // The program's loop until the menu came and went, or a command was chosen.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  bool over = false;
+  while (!over && std::chrono::steady_clock::now() < deadline) {
+    compat::PumpMessagesUntil([&] { return !g_menuCommands.empty() || (menuShown && FindWindow("#32768", nullptr) == nullptr); },
+                              200);
+    over = !g_menuCommands.empty() || (menuShown && FindWindow("#32768", nullptr) == nullptr);
+  }
+  user.join();
+  EXPECT_TRUE(typed);
+  EXPECT_TRUE(menuShown) << "Alt+F showed no menu";
+  EXPECT_EQ(g_menuCommands, std::vector<UINT>{}) << "the F of Alt+F chose an item in the menu";
+  SetMenu(window, nullptr);
+  DestroyMenu(bar);
+  DestroyWindow(window);
 }
 
 TEST_F(Presenting, TheXCursorFollowsSetCursor) {

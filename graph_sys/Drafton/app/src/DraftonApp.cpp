@@ -256,8 +256,12 @@ void CDraftonApp::OnUpdateLoginToggle(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_Edito
 
 // Ctrl+O shows the standard open dialog on the graph folder and opens what was chosen: a project
 // file as "打开工程" opens it, any other file as a display of its own as "打开文件" does. Both need
-// the project closed first.
+// the project closed first, so an open project is said before the dialog, not after a choice.
 void CDraftonApp::OnStandardOpen() {
+  if (m_bProjectOpen) {
+    AfxMessageBox("工程已经打开,请先关闭!", MB_ICONEXCLAMATION);
+    return;
+  }
   std::string name = drafton::TrimmedRoot(std::getenv("KVROOT")) + "\\Graph\\*.svm";
   CFileDialog dialog(TRUE, nullptr, name.c_str(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, nullptr);
   if (dialog.DoModal() != IDOK) return;
@@ -265,10 +269,6 @@ void CDraftonApp::OnStandardOpen() {
   const std::string upper = gbk::ToUpper(path);
   if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".PRJ") == 0) {
     OpenDocumentFile(path.c_str());
-    return;
-  }
-  if (m_bProjectOpen) {
-    AfxMessageBox("工程已经打开,请先关闭!", MB_ICONEXCLAMATION);
     return;
   }
   ClearSingleFile();

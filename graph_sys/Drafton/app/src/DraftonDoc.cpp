@@ -3,6 +3,8 @@
 #include "Drafton/DraftonDoc.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Drafton/DraftonApp.h"
 #include "Drafton/DraftonView.h"
@@ -11,6 +13,7 @@
 #include "Drafton/ProjectFile.h"
 #include "Drafton/ProjectGraph.h"
 #include "Gresko/FileOpt.h"
+#include "Gresko/PublishTargets.h"
 #include "app_ids.h"
 #include "compat/paths.h"
 #include "graph/FeatureLayer.h"
@@ -33,6 +36,19 @@ std::string Root() { return drafton::TrimmedRoot(std::getenv("KVROOT")); }
 void SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* main = AfxGetMainWnd();
   if (main != nullptr && main->GetSafeHwnd() != nullptr) main->SendMessage(message, wParam, lParam);
+}
+
+// What the user is told when files were not published: nothing went out when no target is set up
+// (the sample's own settings), else the files that did not reach every target.
+std::string NetSaveFailureText(const std::vector<std::string>& failed) {
+  if (gresko::PublishTargets().empty()) {
+    return "没有发布任何文件: 未配置发布目标 (cfg\\gresko.ini 的 [Publish] 节)。\n文件只保存在本机。";
+  }
+  constexpr size_t kNamedAtMost = 10;
+  std::string text = "文件发布失败:";
+  for (size_t i = 0; i < failed.size() && i < kNamedAtMost; ++i) text += "\n" + failed[i];
+  if (failed.size() > kNamedAtMost) text += "\n... 共 " + std::to_string(failed.size()) + " 个文件";
+  return text;
 }
 
 }  // namespace
@@ -180,6 +196,7 @@ void CDraftonDoc::OnNetSave() {
   if (IsModified()) app->SaveProject();
   std::vector<std::string> files{app->m_szProjectPath};
   for (STRUCT_WNDINFO* record : app->Records()) files.push_back(Root() + record->szPath);
+  std::vector<std::string> failed;
   for (const std::string& file : files) {
     std::string bytes;
     if (!compat::ReadWholeFile(file, bytes)) continue;
@@ -192,7 +209,9 @@ void CDraftonDoc::OnNetSave() {
     }
     if (published == 0) {
       TRACE("文件发布失败\n");
-      AfxMessageBox((CString("文件发布失败:") + file.c_str()).operator LPCTSTR(), MB_ICONINFORMATION);
+      failed.push_back(file);
     }
   }
+  // One answer for the whole command: a box per file would stack n + 1 boxes for one cause.
+  if (!failed.empty()) AfxMessageBox(NetSaveFailureText(failed).c_str(), MB_ICONINFORMATION);
 }

@@ -398,7 +398,10 @@ void CDraftonView::SaveCurWnd() {
 int CDraftonView::CloseProject() {
   CDraftonApp* app = App();
   if (GetDocument()->IsModified()) {
-    if (AfxMessageBox("图形已修改，是否保存?", MB_YESNO) == IDYES && !app->DoSaveProject()) {
+    // Cancel is the way back: the project stays open with its edits.
+    const int answer = AfxMessageBox("图形已修改，是否保存?", MB_YESNOCANCEL);
+    if (answer == IDCANCEL) return 0;
+    if (answer == IDYES && !app->DoSaveProject()) {
       // The save said why it did not happen; the project stays open with its edits.
       return 0;
     }

@@ -125,6 +125,19 @@ void CQueryThemeBar::ShowCurrentPage() {
     m_pPropertyView->ShowWindow(properties ? SW_SHOW : SW_HIDE);
   }
   if (m_wndTree.GetSafeHwnd() != nullptr) m_wndTree.ShowWindow(properties ? SW_HIDE : SW_SHOW);
+  ShowPageCaption();
+}
+
+// The caption names the page shown (the property grid until the layer tab is chosen), not the
+// bar's first name: "图层管理" over the property grid sent engineers to the wrong tab.
+void CQueryThemeBar::ShowPageCaption() {
+  const bool layers = m_wndTabs.GetSafeHwnd() != nullptr && m_wndTabs.GetCurSel() == 1;
+  const char* caption = layers ? "图层管理" : "属性管理";
+  CString shown;
+  GetWindowText(shown);
+  if (shown == caption) return;
+  SetWindowText(caption);
+  RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 // The tab control's id is also the id of the command "加入符号库", whose update handler in the

@@ -212,7 +212,10 @@ LRESULT CMainFrame::OnMenuCharMessage(WPARAM wParam, LPARAM lParam) {
 void CMainFrame::OnClose() {
   CDraftonApp* app = static_cast<CDraftonApp*>(AfxGetApp());
   if (g_pDoc != nullptr && g_pDoc->IsModified()) {
-    if (AfxMessageBox("图形已修改，是否保存?", MB_YESNO) == IDYES && !app->DoSaveProject()) {
+    // Cancel is the way back to the edits: the engineer who closed by mistake loses nothing.
+    const int answer = AfxMessageBox("图形已修改，是否保存?", MB_YESNOCANCEL);
+    if (answer == IDCANCEL) return;
+    if (answer == IDYES && !app->DoSaveProject()) {
       // The save said why it did not happen: the editor stays open with the edits.
       return;
     }
@@ -306,6 +309,7 @@ bool CMainFrame::CreateLayerBar() {
   m_wndLayerBar.EnableDocking(CBRS_ALIGN_ANY);
   EnableDocking(CBRS_ALIGN_ANY);
   DockControlBar(&m_wndLayerBar, AFX_IDW_DOCKBAR_RIGHT);
+  m_wndLayerBar.ShowPageCaption();  // the bar's caption names the page it shows
   return true;
 }
 

@@ -249,17 +249,18 @@ void CViewWnd::EndPointEntry(UINT flags, int x, int y) {
     FreeMouse();
   } else if (tool == 2 || tool == 3 || tool == 260) {
     HideRubberBand();
+    bool tooFew = false;
     if (m_CreateStep > 1) {
       takeChain();
-      if (m_RubberMax < 3) {
-        AfxMessageBox("小于3点不能组成多变形", MB_OK);
-      } else {
-        NewShapeObject(nullptr, TRUE);
-      }
+      tooFew = m_RubberMax < 3;
+      if (!tooFew) NewShapeObject(nullptr, TRUE);
     }
     FreeEntryPoints();
     FinishCreation(TRUE, FALSE);
     FreeMouse();
+    // Said once the entry is over and the mouse is free: clicks on the box are the box's, never
+    // more points of the refused figure.
+    if (tooFew) AfxMessageBox("小于3点不能组成多变形", MB_OK);
   } else if (tool == 1) {
     HideRubberBand();
     FinishCreation(TRUE, FALSE);

@@ -1,6 +1,7 @@
-// The layer bar "图层管理": its place in the frame, the tabs and the property page hook, and the
-// commands of the tree's context menu (new layer, delete layer or group, current layer, the
-// layer table), checked on the display, the tree, the status bar and the editor defaults.
+// The layer bar (its caption names the page shown, "属性管理" or "图层管理"): its place in the
+// frame, the tabs and the property page hook, and the commands of the tree's context menu (new
+// layer, delete layer or group, current layer, the layer table), checked on the display, the tree,
+// the status bar and the editor defaults.
 #include <memory>
 #include <regex>
 #include <vector>
@@ -58,6 +59,7 @@ TEST_F(LayerBarTest, TheFrameDocksTheBarRightAndFloatsTheOverviewHidden) {
   ASSERT_NO_FATAL_FAILURE(OpenSample());
   EXPECT_TRUE(Frame()->IsLayerBarVisible());
   EXPECT_EQ(Bar().GetDockBarID(), static_cast<UINT>(AFX_IDW_DOCKBAR_RIGHT));
+  // The caption names the page shown: the fixture shows the layer tree.
   CString caption;
   Bar().GetWindowText(caption);
   EXPECT_EQ(std::string(caption), "图层管理");
@@ -144,6 +146,9 @@ TEST_F(LayerBarTest, TabsShowOnePageAndThePropertyPageFollowsTheBinding) {
     EXPECT_EQ(Bar().Tabs().GetCurSel(), tab);
     EXPECT_EQ(seen->page->IsWindowVisible() != FALSE, tab == 0);
     EXPECT_EQ(Tree().IsWindowVisible() != FALSE, tab == 1);
+    CString caption;
+    Bar().GetWindowText(caption);
+    EXPECT_EQ(std::string(caption), tab == 0 ? "属性管理" : "图层管理");
   }
   // Both pages fill the tabs' display area.
   CRect page, tree;

@@ -4,6 +4,7 @@
 // layer's style come back with it), the saved display keeps the name, the scale range, the styles
 // and the labels; Cancel
 // changes nothing and records nothing; a name the display holds keeps the sheet open.
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -193,6 +194,45 @@ TEST_F(LayerDisplaySheetTest, OnlyAFeatureLayerHasTheSheet) {
     compat::modal::ClearAnswers();
   }
   EXPECT_EQ(Display(), "A,G{B}");
+}
+
+// The sheet opens over the middle of the frame, where the engineer is looking, and the frame
+// beside it (toolbars, palette, canvas) stays drawn while it is open.
+TEST_F(LayerDisplaySheetTest, TheSheetOpensOverTheFramesMiddleAndLeavesTheRestDrawn) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  Build("A:0,B:1", "A");
+  Pump();
+  compat::PixelSurface before(0, 0), whileOpen(0, 0);
+  compat::CaptureScreen(before);
+  CRect sheetRect;
+  ChooseSheetFromMenu();
+  dialogsteps::Step([&](HWND sheet) {
+    ::GetWindowRect(sheet, &sheetRect);
+    Pump();
+    compat::CaptureScreen(whileOpen);
+    whileOpen.WritePng(Picture("layer-sheet-open.png"));
+  });
+  dialogsteps::Press(IDCANCEL);
+  OpenSheetOn("A");
+  CRect frame, inside;
+  Frame()->GetWindowRect(&frame);
+  EXPECT_LE(std::abs(sheetRect.CenterPoint().x - frame.CenterPoint().x), 1);
+  EXPECT_LE(std::abs(sheetRect.CenterPoint().y - frame.CenterPoint().y), 1);
+  ASSERT_EQ(whileOpen.Width(), before.Width());
+  // Below the frame's caption, whose colour shows that it lost the activation; the tree's item
+  // clicked with the right button shows its selection.
+  Frame()->GetClientRect(&inside);
+  Frame()->ClientToScreen(&inside);
+  CRect tree;
+  Tree().GetWindowRect(&tree);
+  long changed = 0;
+  for (int y = inside.top; y < inside.bottom; ++y)
+    for (int x = inside.left; x < inside.right; ++x) {
+      const CPoint at(x, y);
+      if (sheetRect.PtInRect(at) || tree.PtInRect(at)) continue;
+      changed += whileOpen.GetPixel(x, y) != before.GetPixel(x, y);
+    }
+  EXPECT_EQ(changed, 0) << "the frame beside the sheet changed while it was open";
 }
 
 }  // namespace

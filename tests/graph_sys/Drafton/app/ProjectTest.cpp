@@ -15,6 +15,8 @@
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
 #include "app_ids.h"
+#include "TraceCapture.h"
+#include "compat/gbk.h"
 
 namespace editortest {
 namespace {
@@ -158,10 +160,32 @@ TEST_F(ProjectTest, WindowsAreMadeSavedReopenedAndPublished) {
   EXPECT_EQ(root_->ReadFile("published/graph/A.Prj"), Bytes("graph/A.Prj"));
   EXPECT_TRUE(fs::exists(root_->Join("published/graph/A/A_1.SVM")));
   EXPECT_TRUE(fs::exists(root_->Join("published/graph/A/A_3.SVM")));
-  // A refused publication is shown with its path, and the rest goes on.
+  // Publications refused by the target: one box names every file that did not go out.
   fs::remove_all(root_->Join("published"));
   Command(IDM_NET_SAVE);
-  EXPECT_EQ(Boxes().size(), 4u);
+  const std::vector<std::string> refused = Boxes();
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].rfind("文件发布失败:", 0), 0u) << refused[0];
+  for (const char* file : {"graph\\A.Prj", "graph\\A\\A_1.SVM", "graph\\A\\A_3.SVM", "graph\\A\\A_4.SVM"}) {
+    EXPECT_NE(refused[0].find(Sys(file)), std::string::npos) << file;
+  }
+  EXPECT_EQ(refused[0].find("A_2.SVM"), std::string::npos) << "a missing file is skipped without a word";
+
+  // No target configured, as in the sample's own settings: one message saying so, and the trace
+  // of each file that was not published.
+  root_->WriteFile("cfg/gresko.ini", "[Publish]\nCount=0\n");
+  TraceCapture traces;
+  Command(IDM_NET_SAVE);
+  const std::vector<std::string> none = Boxes();
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_NE(none[0].find("没有发布任何文件"), std::string::npos) << none[0];
+  EXPECT_NE(none[0].find("未配置发布目标"), std::string::npos) << none[0];
+  std::string line;
+  ASSERT_TRUE(gbk::ToUtf8("文件发布失败", line));
+  const std::string traceText = traces.Text();
+  size_t traced = 0;
+  for (size_t at = traceText.find(line); at != std::string::npos; at = traceText.find(line, at + 1)) ++traced;
+  EXPECT_EQ(traced, 4u) << traces.Text();
 }
 
 TEST_F(ProjectTest, SaveAsMovesTheProjectAndAFailedCopyKeepsTheOldOne) {
@@ -279,8 +303,12 @@ TEST_F(ProjectTest, CtrlOOpensTheChosenDisplayOrProject) {
   EXPECT_EQ(app_->m_bProjectOpen, 1);
   EXPECT_STREQ(app_->m_szSingleFile, "\\GRAPH\\SAMPLE\\SAMPLE_2.SVM");
   EXPECT_EQ(CanvasNames(), std::vector<std::string>{"Sample_2"});
-  ctrlO(Answer("graph\\Sample.Prj"));
+  // With a project open the refusal comes before the dialog: the box takes its answer and the
+  // one queued for the dialog stays unused.
+  ctrlO("answer 1\n" + Answer("graph\\Sample.Prj"));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"工程已经打开,请先关闭!"});
+  EXPECT_EQ(compat::modal::PendingAnswers(), 1u);
+  compat::modal::ClearAnswers();
   EXPECT_EQ(CanvasNames(), std::vector<std::string>{"Sample_2"});
   Command(IDM_CLOSE_PROJECT);  // nothing changed: nothing is asked
   ASSERT_EQ(compat::modal::PendingAnswers(), 0u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -287,6 +288,65 @@ TEST_F(XDisplayTest, AClickOnTheLayerTabOnTheServerShowsTheTree) {
   for (int y = 0; y < shot.height; ++y)
     for (int x = 0; x < shot.width; ++x) picture.SetPixel(x, y, shot.At(x, y));
   picture.WritePng(Picture("x-layer-tab.png"));
+}
+
+// A polyline of two points refused on the server: the box's OK button, clicked there, closes the
+// box, and the canvas takes that click as no point of a figure.
+TEST_F(XDisplayTest, TheRefusedPolylinesBoxTakesTheClickOnItsOkOnTheServer) {
+  fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(Start());
+  Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
+  ASSERT_GE(View()->CanvasCount(), 1);
+  CViewWnd* canvas = View()->GetCanvas(0);
+  CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
+  const int count = work->GetListLen();
+  ASSERT_TRUE(Presented());
+  CRect inside;
+  canvas->GetWindowRect(&inside);
+  const auto at = [&](int x, int y) { return std::vector<std::string>{std::to_string(inside.left + x), std::to_string(inside.top + y)}; };
+  const auto click = [&](int x, int y, const char* button) {
+    std::vector<std::string> step{"mousemove"};
+    for (const std::string& word : at(x, y)) step.push_back(word);
+    step.insert(step.end(), {"click", button});
+    return x11test::Xdotool(step);
+  };
+  canvas->SetDrawTool(2);
+  ASSERT_TRUE(click(40, 250, "1"));
+  ASSERT_TRUE(PumpAppUntil([&] { return canvas->m_CreateStep == 1; }));
+  ASSERT_TRUE(click(160, 270, "1"));
+  ASSERT_TRUE(PumpAppUntil([&] { return canvas->m_CreateStep == 2; }));
+  // The user: once the box shows, a click on its OK button; a box still open after it is closed
+  // by its button's command so that the test ends.
+  std::atomic<bool> clicked{false}, stayedOpen{false};
+  std::thread user([&] {
+    HWND box = nullptr;
+    if (!WaitUntil([&] { return (box = ::FindWindow(nullptr, "Drafton")) != nullptr && ::IsWindowVisible(box); },
+                   10000)) {
+      return;
+    }
+    // Clicked once the server shows it, as a user sees it first.
+    compat::display::WaitPresented(compat::display::DamageCount(), 10000);
+    RECT ok{};
+    ::GetWindowRect(::GetDlgItem(box, IDOK), &ok);
+    clicked = x11test::Xdotool({"mousemove", std::to_string((ok.left + ok.right) / 2),
+                                std::to_string((ok.top + ok.bottom) / 2), "click", "1"});
+    if (!WaitUntil([&] { return !::IsWindowVisible(box); }, 3000)) {
+      stayedOpen = true;
+      ::PostMessage(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+  });
+  ASSERT_TRUE(click(220, 280, "3"));
+  const bool ended = PumpAppUntil([&] { return canvas->m_CreateStep == 0 && ::FindWindow(nullptr, "Drafton") == nullptr; }, 20000);
+  user.join();
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(clicked);
+  EXPECT_FALSE(stayedOpen) << "the click on OK did not reach the box";
+  EXPECT_EQ(work->GetListLen(), count);
+  EXPECT_EQ(canvas->m_PolyHead, nullptr);
+  EXPECT_NE(::GetCapture(), canvas->GetSafeHwnd());
+  ASSERT_TRUE(Presented());
+  EXPECT_EQ(Differences(), 0);
 }
 
 }  // namespace

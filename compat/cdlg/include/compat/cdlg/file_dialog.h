@@ -2,7 +2,9 @@
 // ...||" (GBK), matched without ASCII case. A file under KVROOT comes back as the KVROOT text, '\'
 // and the components as they are named on disk. Headless runs answer from the modal queue: an
 // answer's text is the path (checked as a typed one; a refused text takes the next answer), an
-// action acts on the dialog's own controls. A folder that does not exist opens at KVROOT.
+// action acts on the dialog's own controls. A folder that does not exist opens at KVROOT. An initial
+// name (or a typed pattern) with a folder part, such as "<root>\Graph\*.svm", shows that folder,
+// found without regard to case, through the pattern of its last component.
 #pragma once
 
 #include <functional>

@@ -90,6 +90,13 @@ void LogDefaultAnswer(const char* what, int result);
 void SetInteractive(bool interactive);
 bool IsInteractive();
 
+// A modal window takes the mouse and the keys from the rest of the program as it opens: the window
+// holding the mouse capture (a canvas collecting points, a drag under way) gets WM_CANCELMODE to
+// end its mode, the capture is released in any case, and a cursor confined to that window is
+// freed, so clicks on the modal window's buttons reach them. modalWindow (may be null) and its
+// children keep a capture of their own.
+void TakeInputForModal(HWND modalWindow);
+
 // Message boxes as windows: the dialog layer installs the runner that shows one and takes its
 // answer (the queue, the user, or the safe answer). Without one, answers come from the queue alone.
 struct MessageBoxRun {

@@ -63,6 +63,8 @@ class CQueryThemeBar : public CSizingControlBarG {
   CViewWnd* GetCanvas() { return m_pCanvas; }
   // Shows the page of the current tab and hides the other.
   void ShowCurrentPage();
+  // Names the page shown in the caption: "属性管理" until the layer tab is chosen.
+  void ShowPageCaption();
   void ShowLayerMenu(CTreeCtrl* tree, HTREEITEM item, int x, int y);
 
   // The commands of the tree's context menu, on the tree's selected item.
