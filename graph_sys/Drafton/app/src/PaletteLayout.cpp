@@ -80,8 +80,12 @@ int CGfxOutBarCtrl::OnCreate(LPCREATESTRUCT lpcs) {
 
 void CGfxOutBarCtrl::ShowStateViewer(bool show) {
   if (!m_pStateStrip) return;
-  if (show) m_pStateStrip->SetSymbol(m_nSymClass, m_nSymId, m_nLastCode);
-  else m_pStateStrip->Hide();
+  if (!show) {
+    m_pStateStrip->Hide();
+    return;
+  }
+  m_pStateStrip->SetItemArea(GetInsideRect());
+  m_pStateStrip->SetSymbol(m_nSymClass, m_nSymId, m_nLastCode);
 }
 
 void CGfxOutBarCtrl::OnSize(UINT type, int cx, int cy) {

@@ -16,11 +16,16 @@ namespace {
 
 constexpr UINT kChooseTool = WM_APP + 14;
 
-// The strip sits at the top-left corner of its palette's client area: where the palette is when the
-// strip shows, since the frame lays its bars out after the palette (and the strip) were made.
-void PlaceAt(HWND strip, HWND palette) {
+// The strip sits at the bottom-left corner of the palette's item area (never above its top), placed
+// each time it shows, since the frame lays its bars out after the palette (and the strip) were made
+// and the open folder moves the item area.
+void PlaceAt(HWND strip, HWND palette, const RECT& itemArea) {
   if (strip == nullptr || palette == nullptr || !::IsWindow(palette)) return;
-  POINT origin{0, 0};
+  RECT own{};
+  ::GetWindowRect(strip, &own);
+  const LONG height = own.bottom - own.top;
+  POINT origin{itemArea.left, itemArea.bottom - height};
+  if (origin.y < itemArea.top) origin.y = itemArea.top;
   ::ClientToScreen(palette, &origin);
   ::SetWindowPos(strip, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -81,7 +86,7 @@ void CSymbolStateDlg::SetSymbol(short classId, short symbolId, int shape) {
     return;
   }
   for (int k = 0; k < count && k < kButtons; ++k) m_btnState[k].ShowWindow(SW_SHOW);
-  PlaceAt(m_hWnd, m_hPalette);
+  PlaceAt(m_hWnd, m_hPalette, m_rcItemArea);
   ShowWindow(SW_SHOWNA);
   Invalidate();
   UpdateWindow();
@@ -215,6 +220,6 @@ ISymbolStateStrip* MakeSymbolStateDlg(CWnd* owner) {
     return nullptr;
   }
   strip->m_hPalette = owner != nullptr ? owner->m_hWnd : nullptr;
-  PlaceAt(strip->m_hWnd, strip->m_hPalette);
+  PlaceAt(strip->m_hWnd, strip->m_hPalette, strip->m_rcItemArea);
   return strip;
 }

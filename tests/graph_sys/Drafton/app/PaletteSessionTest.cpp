@@ -118,8 +118,8 @@ TEST_F(PaletteSessionTest, ChooseDrawSaveAndReopen) {
   ExpectDrawnObjects();
 }
 
-// The state strip of a chosen toolbox symbol sits at the palette's top-left corner, clear of
-// the main toolbar's buttons.
+// The state strip of a chosen toolbox symbol sits at the bottom of the open folder's items, clear of
+// the main toolbar's buttons and of the folder headers.
 TEST_F(PaletteSessionTest, TheStateStripSitsOnThePaletteNotOnTheToolbar) {
   WriteLibrary();
   ASSERT_TRUE(Start());
@@ -133,7 +133,14 @@ TEST_F(PaletteSessionTest, TheStateStripSitsOnThePaletteNotOnTheToolbar) {
   Frame()->m_wndToolBar.GetWindowRect(&bar);
   CRect overlap;
   EXPECT_FALSE(overlap.IntersectRect(&placed, &bar)) << placed.left << "," << placed.top;
-  EXPECT_EQ(placed.TopLeft(), CPoint(OnScreen(&Palette(), CPoint(0, 0))));
+  const CRect items = Palette().GetInsideRect();
+  EXPECT_EQ(placed.left, OnScreen(&Palette(), items.TopLeft()).x);
+  EXPECT_EQ(placed.bottom, OnScreen(&Palette(), CPoint(items.left, items.bottom)).y);
+  for (int folder = 0; folder < Palette().GetFolderCount(); ++folder) {
+    const CRect header = Palette().GetFolderRect(folder);
+    const CRect onScreen(CPoint(OnScreen(&Palette(), header.TopLeft())), header.Size());
+    EXPECT_FALSE(overlap.IntersectRect(&placed, &onScreen)) << "folder " << folder;
+  }
 }
 
 // A device symbol chosen in a toolbox is placed by one click; the power-line tool chosen as 261

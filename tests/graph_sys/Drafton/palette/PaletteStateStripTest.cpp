@@ -35,12 +35,23 @@ TEST_F(PaletteStripTest, ChosenSymbolShowsItsStatesAndGivesTheChosenOne) {
   EXPECT_TRUE(strip->IsWindowVisible());
   EXPECT_TRUE(strip->Button(2).IsWindowVisible());
   EXPECT_FALSE(strip->Button(3).IsWindowVisible());
-  // The strip sits at the palette's client corner.
-  POINT corner{0, 0};
-  ::ClientToScreen(palette->m_hWnd, &corner);
+  // The strip sits at the bottom of the open folder's items, clear of every folder header and of
+  // the first row, where the symbol was picked.
+  CRect items = palette->GetInsideRect();
+  palette->ClientToScreen(&items);
   CRect at;
   strip->GetWindowRect(&at);
-  EXPECT_EQ(at.TopLeft(), CPoint(corner));
+  EXPECT_EQ(at.left, items.left);
+  EXPECT_EQ(at.bottom, items.bottom);
+  CRect first = palette->GetItemRect(0), overlapFirst;
+  palette->ClientToScreen(&first);
+  EXPECT_FALSE(overlapFirst.IntersectRect(&first, &at));
+  for (int folder = 0; folder < palette->GetFolderCount(); ++folder) {
+    CRect header = palette->GetFolderRect(folder);
+    palette->ClientToScreen(&header);
+    CRect overlap;
+    EXPECT_FALSE(overlap.IntersectRect(&header, &at)) << "folder " << folder;
+  }
   // State 2 picked in the strip is the state of the symbol the canvas places.
   CRect button;
   strip->Button(2).GetWindowRect(&button);
@@ -48,6 +59,15 @@ TEST_F(PaletteStripTest, ChosenSymbolShowsItsStatesAndGivesTheChosenOne) {
   compat::input::Click(button.CenterPoint());
   Pump();
   short classId = 0, symbolId = 0, state = -1;
+  ASSERT_TRUE(palette->GetCurSymbol(&classId, &symbolId, &state));
+  EXPECT_EQ(state, 2);
+  // A click on a folder header above the strip opens that folder; it picks no state.
+  CRect header = palette->GetFolderRect(1);
+  palette->ClientToScreen(&header);
+  compat::AdvanceMessageClock(1000);
+  compat::input::Click(header.CenterPoint());
+  Pump();
+  EXPECT_EQ(palette->m_nCurFolder, 1);
   ASSERT_TRUE(palette->GetCurSymbol(&classId, &symbolId, &state));
   EXPECT_EQ(state, 2);
   // A tool of the general folder chooses no symbol: the strip goes.

@@ -12,6 +12,10 @@ class ISymbolStateStrip {
   virtual ~ISymbolStateStrip() = default;
   // Shows the states of one symbol (hides the strip when it has none); the chosen state becomes 0.
   virtual void SetSymbol(short classId, short symbolId, int shape) = 0;
+  // The open folder's item area, in the palette's client coordinates: the next time the strip shows
+  // it sits at the area's bottom-left corner, so it covers no folder header and not the row of items
+  // at the top that the user has just picked from.
+  virtual void SetItemArea(const RECT& paletteClientArea) = 0;
   virtual void Hide() = 0;
   virtual short GetCurState() = 0;
 };

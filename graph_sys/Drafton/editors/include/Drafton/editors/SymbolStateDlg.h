@@ -35,6 +35,7 @@ class CSymbolStateDlg : public CDialog, public ISymbolStateStrip {
 
   void SetSymbol(short classId, short symbolId, int shape) override;
   void Hide() override;
+  void SetItemArea(const RECT& paletteClientArea) override { m_rcItemArea = paletteClientArea; }
   short GetCurState() override { return m_nCurState; }
   void PopupStateMenu(int state);
   CStateButton& Button(int state) { return m_btnState[state]; }
@@ -45,8 +46,10 @@ class CSymbolStateDlg : public CDialog, public ISymbolStateStrip {
   short m_nCurState = 0;
   int m_nShape = 0;
   int m_nMenuState = 0;
-  // The palette whose client area's top-left corner the strip sits at.
+  // The palette the strip sits on, and the part of its client area the strip keeps to (none given:
+  // its top-left corner).
   HWND m_hPalette = nullptr;
+  RECT m_rcItemArea{0, 0, 0, 0};
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
