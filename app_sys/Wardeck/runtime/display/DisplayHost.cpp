@@ -9,16 +9,22 @@ namespace {
 CDisplayHost* g_installedHost = nullptr;
 CDisplayHost* (*g_findProgramHost)() = nullptr;
 
+CDisplayHost& NoHost() {
+  static CDisplayHost none;
+  return none;
+}
+
 }  // namespace
 
 CDisplayHost& DisplayHost() {
-  static CDisplayHost none;
   if (g_installedHost != nullptr) return *g_installedHost;
   if (g_findProgramHost != nullptr) {
     if (CDisplayHost* host = g_findProgramHost()) return *host;
   }
-  return none;
+  return NoHost();
 }
+
+bool HasDisplayHost() { return &DisplayHost() != &NoHost(); }
 
 void SetDisplayHost(CDisplayHost* host) { g_installedHost = host; }
 

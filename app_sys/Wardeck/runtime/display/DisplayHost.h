@@ -27,6 +27,18 @@ typedef int (*LogicFunction)(int* values, int count);
 // Opens the diagnosis window of a device (the window, or null).
 typedef HWND (*DiagnoseFunction)(const char* deviceCode);
 
+// Entry points of the training library; null while unbound.
+struct TrainingEntries {
+  int (*Lesson)() = nullptr;
+  int (*Manage)() = nullptr;
+  int (*Report)() = nullptr;
+  int (*Result)() = nullptr;
+  int (*Login)() = nullptr;
+  int (*Logout)(const char* user) = nullptr;
+  int (*End)() = nullptr;
+  int (*IsStart)() = nullptr;
+};
+
 class CDisplayHost {
  public:
   virtual ~CDisplayHost() = default;
@@ -54,6 +66,13 @@ class CDisplayHost {
   virtual LogicFunction Logic(int /*index*/) { return nullptr; }
   virtual int LogicCount() { return 0; }
   virtual int SelectedTrain() { return -1; }
+  virtual void SetSelectedTrain(int /*train*/) {}
+  // A real-time value by table, record code and column (0 without a host), and a write the host
+  // carries (a write bound for the front end is refused: those go only as operator commands).
+  virtual float GetRdbValue(const char* /*table*/, const char* /*code*/, const char* /*column*/) { return 0; }
+  virtual void PutRdbValue(const char* /*table*/, const char* /*code*/, const char* /*column*/, float /*value*/) {}
+  // The training library's entries (null without a host).
+  virtual const TrainingEntries* Training() { return nullptr; }
   // The point and device selector, made by its first user and released by the host.
   virtual CSelect* Selector() { return nullptr; }
   virtual void SetSelector(CSelect* /*selector*/) {}
@@ -77,6 +96,14 @@ class CDisplayHost {
   virtual CDeviceWnd* DeviceWindow() { return nullptr; }
   virtual CQMPropertyDlg* PropertyDialog() { return nullptr; }
 
+  // Cameras of points and devices: a pan-tilt command, a preset, up to four presets at once (a
+  // null code is skipped), and the device shown on the first screen.
+  virtual void CctvPtzByCode(const char* /*pointCode*/, int /*command*/, int /*parameter*/) {}
+  virtual void CctvPresetByCode(const char* /*pointCode*/, int /*preset*/) {}
+  virtual void CctvMultiPreset(const char* /*code1*/, int /*preset1*/, const char* /*code2*/, int /*preset2*/,
+                               const char* /*code3*/, int /*preset3*/, const char* /*code4*/, int /*preset4*/) {}
+  virtual void CctvGotoDevice(const char* /*deviceCode*/) {}
+
   // Tips: a text at a screen point (a device's description), the message tip without one, and the
   // info tip of a button under the mouse.
   virtual void ShowTipAt(const char* /*text*/, const POINT* /*at*/) {}
@@ -92,11 +119,17 @@ class CDisplayHost {
   // role description (empty without a host).
   virtual CString UserName();
   virtual CString RoleDescription() { return CString(); }
+  // Takes over the user and role a new log-in named.
+  virtual void SetUser(const char* /*user*/, const char* /*role*/) {}
+  // Closes the program as its exit command does (the close is allowed first).
+  virtual void ExitProgram() {}
 };
 
 // The host in force: the installed one, else the program's host (its main frame once it has
 // started), else one that answers as no program does.
 CDisplayHost& DisplayHost();
+// Whether a host is in force (the program's or an installed one), not the one of no program.
+bool HasDisplayHost();
 // Installs host in place of the program's (null: back to the program's); for tests.
 void SetDisplayHost(CDisplayHost* host);
 // How the program finds its host (null while it has none); the program's shell sets it once.

@@ -20,7 +20,7 @@
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptLibrary.h"
-#include "shell/MainFrame.h"
+#include "display/DisplayHost.h"
 
 namespace wardeck::script {
 
@@ -30,10 +30,10 @@ namespace {
 
 constexpr const char* kConfirmTitle = "控制二次确认";
 
-// Runs work where the main frame lives; without a main frame on the calling thread (nothing
-// there can be shown or sent then).
+// Runs work where the host lives; without a host on the calling thread (nothing there can be
+// shown or sent then).
 void OnFrame(lua_State* L, const std::function<void()>& work) {
-  if (g_pMainFrame == nullptr) {
+  if (!HasDisplayHost()) {
     work();
     return;
   }
@@ -70,8 +70,8 @@ bool CheckOnFrame(const gate::GateRequest& request, int kind) {
   }
   // The refusal's heading alone: the reason is in the log.
   const std::string tip = yarrick::RefusalText(kind, std::string());
-  if (g_pMainFrame != nullptr) {
-    g_pMainFrame->ShowTip(tip.c_str());
+  if (HasDisplayHost()) {
+    DisplayHost().ShowTipAt(tip.c_str(), nullptr);
   } else {
     kprintf(kWardeckLogModule, 0, 2, "%s", tip.c_str());
   }
@@ -110,7 +110,8 @@ bool Confirm(lua_State* L, const std::string& text) {
     SyncWaitHold hold(self);
     // What the box's message loop runs or queues is not the operator's action.
     OperatorActionOfRun waiting(nullptr);
-    HWND owner = g_pMainFrame != nullptr ? g_pMainFrame->GetSafeHwnd() : nullptr;
+    CWnd* host = DisplayHost().HostWindow();
+    HWND owner = host != nullptr ? host->GetSafeHwnd() : nullptr;
     const HHOOK outer = t_boxHook;
     t_boxHook = ::SetWindowsHookEx(WH_CBT, PlaceBox, nullptr, ::GetCurrentThreadId());
     const int answer = ::MessageBox(owner, text.c_str(), kConfirmTitle, MB_YESNO | MB_ICONINFORMATION);
@@ -122,7 +123,7 @@ bool Confirm(lua_State* L, const std::string& text) {
 }
 
 void SetConfirmVariable(int value) {
-  if (g_pMainFrame != nullptr) g_pMainFrame->SetVarInt(0, value);
+  if (wardeck::Registries* registries = DisplayHost().HostRegistries()) registries->SetVarInt(0, value);
 }
 
 // ---- yk / yt ----
@@ -145,7 +146,7 @@ bool SendControl(lua_State* L, const char* function, Control control, const std:
   bool sent = false;
   OnFrame(L, [&] {
     if (!CheckOnFrame(request, kind)) return;
-    CScdCsi* csi = g_pMainFrame != nullptr ? g_pMainFrame->GetScdCsi() : nullptr;
+    CScdCsi* csi = DisplayHost().CommandService();
     if (csi == nullptr) {
       gate::LogRefused(request, "没有SCADA命令接口");
       return;
@@ -376,7 +377,7 @@ int L_trainctrl(lua_State* L) {
       return;
     }
     if (!CheckOnFrame(request, kind)) return;
-    CScdCsi* csi = g_pMainFrame != nullptr ? g_pMainFrame->GetScdCsi() : nullptr;
+    CScdCsi* csi = DisplayHost().CommandService();
     if (csi == nullptr) {
       gate::LogRefused(request, "没有SCADA命令接口");
       return;
@@ -415,7 +416,7 @@ int L_modectrl(lua_State* L) {
       return;
     }
     if (!CheckOnFrame(request, gate::kAojDevice)) return;
-    CScdCsi* csi = g_pMainFrame != nullptr ? g_pMainFrame->GetScdCsi() : nullptr;
+    CScdCsi* csi = DisplayHost().CommandService();
     if (csi == nullptr) {
       gate::LogRefused(request, "没有SCADA命令接口");
       return;
@@ -431,7 +432,7 @@ int L_getctrlresult(lua_State* L) {
   bool ok = false;
   bool found = false;
   OnFrame(L, [&] {
-    CScdCsi* csi = g_pMainFrame != nullptr ? g_pMainFrame->GetScdCsi() : nullptr;
+    CScdCsi* csi = DisplayHost().CommandService();
     if (csi == nullptr) return;
     char* record = nullptr;
     int length = 0;

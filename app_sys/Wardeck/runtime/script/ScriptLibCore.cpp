@@ -20,7 +20,7 @@
 #include "display/GWnd.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptLibrary.h"
-#include "shell/MainFrame.h"
+#include "display/DisplayHost.h"
 
 namespace wardeck::script {
 
@@ -237,7 +237,7 @@ bool OnWindowThread(CGWnd* window, const std::function<void()>& work, unsigned t
 
 bool OnFrameThread(CGWnd* window, const std::function<void()>& work, unsigned timeoutMs) {
   DWORD thread = 0;
-  if (g_pMainFrame != nullptr) thread = ThreadOf(g_pMainFrame->GetSafeHwnd());
+  if (CWnd* host = DisplayHost().HostWindow()) thread = ThreadOf(host->GetSafeHwnd());
   if (thread == 0 && window != nullptr) {
     HWND hwnd = nullptr;
     g_LiveWndMap.WithLive(window, [&] { hwnd = window->GetSafeHwnd(); });

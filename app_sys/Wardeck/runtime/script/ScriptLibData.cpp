@@ -20,7 +20,7 @@
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptLibrary.h"
-#include "shell/MainFrame.h"
+#include "display/DisplayHost.h"
 
 namespace wardeck::script {
 
@@ -44,11 +44,11 @@ long long ArgSeconds(lua_State* L, int n) {
   return std::llround(std::max(-kFar, std::min(kFar, value)));
 }
 
-// The real-time value of the code in the first argument; false without a code or a main frame.
+// The real-time value of the code in the first argument; false without a code or a host.
 bool ReadValue(lua_State* L, const char* table, float* value) {
   const char* code = ArgText(L, 1);
-  if (code == nullptr || *code == '\0' || g_pMainFrame == nullptr) return false;
-  *value = g_pMainFrame->GetRdbValue(table, code, "Value");
+  if (code == nullptr || *code == '\0' || !HasDisplayHost()) return false;
+  *value = DisplayHost().GetRdbValue(table, code, "Value");
   return true;
 }
 
@@ -75,7 +75,7 @@ int WriteValue(lua_State* L, const char* function, const char* table, const char
 bool IsScriptPaused() { return g_pauseFlag.load() != 0; }
 
 void PutValue(const char* table, const char* code, const char* column, float value) {
-  if (g_pMainFrame != nullptr) g_pMainFrame->PutRdbValue(table, code, column, value);
+  DisplayHost().PutRdbValue(table, code, column, value);
 }
 
 int L_getdval(lua_State* L) {
@@ -113,34 +113,39 @@ int L_getavaland(lua_State* L) { return AnalogMask<true>(L); }
 int L_getavalor(lua_State* L) { return AnalogMask<false>(L); }
 
 int L_getplatformval(lua_State* L) {
-  if (lua_gettop(L) < 1 || g_pMainFrame == nullptr) return 0;
-  lua_pushinteger(L, g_pMainFrame->GetPlatformValue(ArgInt(L, 1)));
+  wardeck::Registries* registries = DisplayHost().HostRegistries();
+  if (lua_gettop(L) < 1 || registries == nullptr) return 0;
+  lua_pushinteger(L, registries->GetPlatformValue(ArgInt(L, 1)));
   return 1;
 }
 
 int L_setvdataint(lua_State* L) {
-  if (lua_gettop(L) < 2 || g_pMainFrame == nullptr) return 0;
-  g_pMainFrame->SetVarInt(ArgInt(L, 1), ArgInt(L, 2));
+  wardeck::Registries* registries = DisplayHost().HostRegistries();
+  if (lua_gettop(L) < 2 || registries == nullptr) return 0;
+  registries->SetVarInt(ArgInt(L, 1), ArgInt(L, 2));
   return 0;
 }
 
 int L_getvdataint(lua_State* L) {
-  if (lua_gettop(L) < 1 || g_pMainFrame == nullptr) return 0;
-  lua_pushinteger(L, g_pMainFrame->GetVarInt(ArgInt(L, 1)));
+  wardeck::Registries* registries = DisplayHost().HostRegistries();
+  if (lua_gettop(L) < 1 || registries == nullptr) return 0;
+  lua_pushinteger(L, registries->GetVarInt(ArgInt(L, 1)));
   return 1;
 }
 
 int L_setvdatastr(lua_State* L) {
-  if (lua_gettop(L) < 2 || g_pMainFrame == nullptr) return 0;
+  wardeck::Registries* registries = DisplayHost().HostRegistries();
+  if (lua_gettop(L) < 2 || registries == nullptr) return 0;
   const char* text = ArgText(L, 2);
-  g_pMainFrame->SetVarStr(ArgInt(L, 1), text != nullptr ? text : "");
+  registries->SetVarStr(ArgInt(L, 1), text != nullptr ? text : "");
   return 0;
 }
 
 int L_getvdatastr(lua_State* L) {
-  if (lua_gettop(L) < 1 || g_pMainFrame == nullptr) return 0;
+  wardeck::Registries* registries = DisplayHost().HostRegistries();
+  if (lua_gettop(L) < 1 || registries == nullptr) return 0;
   // A copy: the variable may change on another thread meanwhile.
-  std::string text = g_pMainFrame->GetRegistries().CopyVarStr(ArgInt(L, 1));
+  std::string text = registries->CopyVarStr(ArgInt(L, 1));
   lua_pushlstring(L, text.data(), text.size());
   return 1;
 }

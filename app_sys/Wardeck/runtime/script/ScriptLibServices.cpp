@@ -12,7 +12,7 @@
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptLibrary.h"
-#include "shell/MainFrame.h"
+#include "display/DisplayHost.h"
 
 namespace wardeck::script {
 
@@ -78,10 +78,10 @@ int L_cctvptzbyhk(lua_State* L) {
   const char* code = ArgText(L, 1);
   const int command = ArgInt(L, 2);
   const int speed = ArgInt(L, 3);
-  if (code == nullptr || *code == '\0' || command <= 0 || g_pMainFrame == nullptr) return 0;
+  if (code == nullptr || *code == '\0' || command <= 0 || !HasDisplayHost()) return 0;
   LogCamera("cctvptzbyhk", code);
   std::string kept = code;
-  OnFrameThread(CurrentWindow(L), [&] { g_pMainFrame->CctvPtzByCode(kept.c_str(), command, speed); });
+  OnFrameThread(CurrentWindow(L), [&] { DisplayHost().CctvPtzByCode(kept.c_str(), command, speed); });
   return 0;
 }
 
@@ -89,10 +89,10 @@ int L_cctvpresetbyhk(lua_State* L) {
   if (lua_gettop(L) < 2) return 0;
   const char* code = ArgText(L, 1);
   const int preset = ArgInt(L, 2);
-  if (code == nullptr || *code == '\0' || preset <= 0 || g_pMainFrame == nullptr) return 0;
+  if (code == nullptr || *code == '\0' || preset <= 0 || !HasDisplayHost()) return 0;
   LogCamera("cctvpresetbyhk", code);
   std::string kept = code;
-  OnFrameThread(CurrentWindow(L), [&] { g_pMainFrame->CctvPresetByCode(kept.c_str(), preset); });
+  OnFrameThread(CurrentWindow(L), [&] { DisplayHost().CctvPresetByCode(kept.c_str(), preset); });
   return 0;
 }
 
@@ -105,10 +105,10 @@ int L_cctvmpresethk(lua_State* L) {
     codes[i] = code != nullptr ? code : "";
     presets[i] = ArgInt(L, 2 + 2 * i);
   }
-  if (codes[0].empty() || presets[0] < 1 || g_pMainFrame == nullptr) return 0;
+  if (codes[0].empty() || presets[0] < 1 || !HasDisplayHost()) return 0;
   LogCamera("cctvmpresethk", codes[0].c_str());
   OnFrameThread(CurrentWindow(L), [&] {
-    g_pMainFrame->CctvMultiPreset(codes[0].c_str(), presets[0], codes[1].c_str(), presets[1], codes[2].c_str(),
+    DisplayHost().CctvMultiPreset(codes[0].c_str(), presets[0], codes[1].c_str(), presets[1], codes[2].c_str(),
                                   presets[2], codes[3].c_str(), presets[3]);
   });
   return 0;
@@ -117,10 +117,10 @@ int L_cctvmpresethk(lua_State* L) {
 int L_cctvgotodevice(lua_State* L) {
   if (lua_gettop(L) < 1) return 0;
   const char* code = ArgText(L, 1);
-  if (code == nullptr || g_pMainFrame == nullptr) return 0;
+  if (code == nullptr || !HasDisplayHost()) return 0;
   LogCamera("cctvgotodevice", code);
   std::string kept = code;
-  OnFrameThread(CurrentWindow(L), [&] { g_pMainFrame->CctvGotoDevice(kept.c_str()); });
+  OnFrameThread(CurrentWindow(L), [&] { DisplayHost().CctvGotoDevice(kept.c_str()); });
   return 0;
 }
 

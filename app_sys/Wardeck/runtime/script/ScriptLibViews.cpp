@@ -8,7 +8,7 @@
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptLibrary.h"
-#include "shell/MainFrame.h"
+#include "display/DisplayHost.h"
 #include "view/WardeckView.h"
 
 namespace wardeck::script {
@@ -30,7 +30,7 @@ void WithView(lua_State* L, int screen, F&& f) {
   OnWindowThread(self, [&] {
     CWardeckView* view = nullptr;
     if (screen > 0) {
-      if (g_pMainFrame != nullptr) view = g_pMainFrame->GetScreenView(screen - 1);
+      view = DisplayHost().ScreenView(screen - 1);
     } else {
       view = self->GetLiveView();
     }
@@ -175,9 +175,10 @@ int L_getscreenno(lua_State* L) {
   bool found = false;
   int screen = 0;
   OnFrameThread(CurrentWindow(L), [&] {
-    if (g_pMainFrame == nullptr) return;
+    wardeck::Registries* registries = DisplayHost().HostRegistries();
+    if (registries == nullptr) return;
     found = true;
-    screen = g_pMainFrame->GetClickScreen() + 1;
+    screen = registries->GetClickScreen() + 1;
   });
   if (!found) return 0;
   lua_pushinteger(L, screen);
@@ -188,7 +189,7 @@ int L_setseltrainno(lua_State* L) {
   if (lua_gettop(L) < 1) return 0;
   int train = ArgInt(L, 1);
   OnFrameThread(CurrentWindow(L), [&] {
-    if (g_pMainFrame != nullptr) g_pMainFrame->SetSelectedTrain(train);
+    DisplayHost().SetSelectedTrain(train);
   });
   return 0;
 }

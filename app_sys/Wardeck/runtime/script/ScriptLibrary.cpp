@@ -3,7 +3,7 @@
 #include "script/ScriptLibrary.h"
 #include "script/ScriptLib.h"
 #include "script/ScriptRunner.h"
-#include "shell/MainFrame.h"
+#include "display/DisplayHost.h"
 
 #include <chrono>
 #include <climits>
@@ -80,13 +80,13 @@ int ClampToInt(lua_Number value) {
   return static_cast<int>(value);
 }
 
-// The real-time value of code in table "digital" or "analog", column "Value", from the main
-// frame's reader; false without a code or a main frame (the function then returns nothing).
+// The real-time value of code in table "digital" or "analog", column "Value", from the host's
+// reader; false without a code or a host (the function then returns nothing).
 bool ReadRdbValue(lua_State* L, const char* table, float* value) {
   if (lua_gettop(L) < 1) return false;
   const char* code = lua_tostring(L, 1);
-  if (code == nullptr || g_pMainFrame == nullptr) return false;
-  *value = g_pMainFrame->GetRdbValue(table, code, "Value");
+  if (code == nullptr || !HasDisplayHost()) return false;
+  *value = DisplayHost().GetRdbValue(table, code, "Value");
   return true;
 }
 

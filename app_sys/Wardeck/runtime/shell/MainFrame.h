@@ -2,7 +2,7 @@
 // MDI frame spanning the monitors, holding one child frame and view per monitor. The display
 // windows, their commands, the device window, the curve windows and the views' services reach its
 // settings, user, services, registries and real-time reader and writer as their host
-// (CDisplayHost); the view's commands and the display script library through g_pMainFrame.
+// (CDisplayHost), as do the view's commands and the display script library.
 //
 // g_pMainFrame is set only after LoadFrame returns: everything OnCreate starts uses the frame
 // itself. The frame closes only after the exit command allowed it (SetExitAllowed).
@@ -34,18 +34,6 @@ namespace duties {
 struct BulletinRecord;
 }
 }  // namespace wardeck
-
-// Entry points of the training library; null while unbound.
-struct TrainingEntries {
-  int (*Lesson)() = nullptr;
-  int (*Manage)() = nullptr;
-  int (*Report)() = nullptr;
-  int (*Result)() = nullptr;
-  int (*Login)() = nullptr;
-  int (*Logout)(const char* user) = nullptr;
-  int (*End)() = nullptr;
-  int (*IsStart)() = nullptr;
-};
 
 // The frame is the display windows' host (CDisplayHost, MainFrameHost.cpp) once g_pMainFrame names it.
 class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
@@ -92,7 +80,7 @@ class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   // The logged-in user.
   const CString& GetUserName() const { return userName_; }
   const CString& GetRoleDescription() const { return roleDescription_; }
-  void SetUser(const char* user, const char* role);
+  void SetUser(const char* user, const char* role) override;
   const BYTE* GetAojAssignment() const { return aojAssignment_; }
 
   // Entry points of the outside libraries (null where unbound).
@@ -136,15 +124,15 @@ class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   int* GetSysCtrlStateWord() { return &controlState_; }
 
   // The train a display script selected, -1 for none.
-  void SetSelectedTrain(int train) { selectedTrain_ = train; }
+  void SetSelectedTrain(int train) override { selectedTrain_ = train; }
   int GetSelectedTrain() const { return selectedTrain_; }
 
   // The real-time reader and writer. PutRdbValue carries writes that stay in the real-time
   // database; a write the front end would receive (CRdbWriter::ReachesFrontEnd) is a plant
   // command and goes only through the operator-command gate (wardeck::command::SendPlantWrite):
   // here it is refused and logged.
-  float GetRdbValue(const char* table, const char* code, const char* column);
-  void PutRdbValue(const char* table, const char* code, const char* column, float value);
+  float GetRdbValue(const char* table, const char* code, const char* column) override;
+  void PutRdbValue(const char* table, const char* code, const char* column, float value) override;
   void GetTagList(std::vector<STRUCT_TAGINFO>& list) { writer_.GetTagList(list); }
   void RequestTagReload() { writer_.RequestTagReload(); }
 
@@ -164,11 +152,11 @@ class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   // point in the model, loads the camera library from beside the program and drives it; every
   // failure ends the request with a log line and nothing shown.
   void FindCameraNo(char* text, int cameraType, const char* pointCode);
-  void CctvPtzByCode(const char* pointCode, int command, int parameter);
-  void CctvPresetByCode(const char* pointCode, int preset);
+  void CctvPtzByCode(const char* pointCode, int command, int parameter) override;
+  void CctvPresetByCode(const char* pointCode, int preset) override;
   void CctvMultiPreset(const char* code1, int preset1, const char* code2, int preset2, const char* code3, int preset3,
-                       const char* code4, int preset4);
-  void CctvGotoDevice(const char* deviceCode);
+                       const char* code4, int preset4) override;
+  void CctvGotoDevice(const char* deviceCode) override;
 
   // Set by the exit command right before it closes the frame.
   void SetExitAllowed(int allowed) { exitAllowed_ = allowed; }
@@ -227,6 +215,8 @@ class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   void NoteClick(CPoint screen, bool screenTakesKeys) override;
   CString UserName() override;
   CString RoleDescription() override;
+  const TrainingEntries* Training() override;
+  void ExitProgram() override;
 
   // For tests: what OnCreate did, in order, and whether g_pMainFrame was set meanwhile.
   const std::vector<std::string>& StartupSteps() const { return startupSteps_; }

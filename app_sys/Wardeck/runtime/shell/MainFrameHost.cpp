@@ -83,3 +83,10 @@ void CMainFrame::NoteClick(CPoint screen, bool screenTakesKeys) {
 CString CMainFrame::UserName() { return userName_; }
 
 CString CMainFrame::RoleDescription() { return roleDescription_; }
+
+const TrainingEntries* CMainFrame::Training() { return &training_; }
+
+void CMainFrame::ExitProgram() {
+  SetExitAllowed(1);
+  SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Pallow/Bbd.h"
+#include "view/BigScreenMessage.h"
 
 namespace wardeck {
 namespace duties {
@@ -16,8 +17,11 @@ namespace duties {
 // n when mask is 1 << n (n 0..31), else -1.
 int BitIndex(std::uint32_t mask);
 
-// The text of a fixed-size field: up to its first NUL, never beyond its size bytes.
-std::string FieldText(const char* field, std::size_t size);
+// The text of a fixed-size field and the big-screen message as the views send it.
+using bigscreen::BigScreenDisplayName;
+using bigscreen::BigScreenMessage;
+using bigscreen::FieldText;
+using bigscreen::kBigScreenMessageSize;
 
 // What the duties use of one bulletin-board record, each text taken within its own bytes.
 struct BulletinRecord {
@@ -83,27 +87,10 @@ bool IsInsideGraphFolder(const std::string& path, const std::string& graphFolder
 // Hosts may publish to the big screen only when the host table gives them this role (operator
 // workstations).
 constexpr char kOperatorHostRole[] = "MMI";
-// A display entry of a big-screen message names its display by its bare file name: the last
-// part of the sender's display path.
-std::string BigScreenDisplayName(const std::string& path);
 // The file that a received display name opens: graphFolder + '\' + name when name is a bare
 // name and names an existing file directly in the graph folder (not a link out of it); empty
 // otherwise.
 std::string BigScreenDisplayPath(const std::string& name, const std::string& graphFolder);
-
-// The big-screen message: whole entries only, at most 2048 bytes with the NUL.
-constexpr std::size_t kBigScreenMessageSize = 2048;
-class BigScreenMessage {
- public:
-  // False, and nothing appended, when the entry would not fit; every later entry is dropped too.
-  bool Append(const std::string& entry);
-  const std::string& Text() const { return text_; }
-  bool Cut() const { return cut_; }
-
- private:
-  std::string text_;
-  bool cut_ = false;
-};
 
 }  // namespace duties
 }  // namespace wardeck

@@ -57,11 +57,6 @@ int BitIndex(std::uint32_t mask) {
   return -1;
 }
 
-std::string FieldText(const char* field, std::size_t size) {
-  const void* end = std::memchr(field, '\0', size);
-  return std::string(field, end ? static_cast<const char*>(end) - field : size);
-}
-
 BulletinRecord ReadBulletinRecord(const SBBD& record) {
   BulletinRecord out;
   out.handle = record.bValid == 1;
@@ -162,24 +157,10 @@ bool IsInsideGraphFolder(const std::string& path, const std::string& graphFolder
   return file.size() > folder.size() + 1 && file.compare(0, folder.size(), folder) == 0 && file[folder.size()] == '/';
 }
 
-std::string BigScreenDisplayName(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string BigScreenDisplayPath(const std::string& name, const std::string& graphFolder) {
   if (!compat::IsBareName(name)) return std::string();
   const std::string path = compat::JoinBareName(graphFolder, name);
   return IsInsideGraphFolder(path, graphFolder) ? path : std::string();
-}
-
-bool BigScreenMessage::Append(const std::string& entry) {
-  if (cut_ || text_.size() + entry.size() + 1 > kBigScreenMessageSize) {
-    cut_ = true;
-    return false;
-  }
-  text_ += entry;
-  return true;
 }
 
 }  // namespace duties

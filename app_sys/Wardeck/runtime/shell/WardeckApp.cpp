@@ -21,6 +21,7 @@
 #include "shell/EntryLibraries.h"
 #include "shell/MainFrame.h"
 #include "shell/WardeckDoc.h"
+#include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
 CWardeckApp theApp;
@@ -76,6 +77,13 @@ void ShowSplashText(const char* text) {
   delete g_splash;
   g_splash = nullptr;
 }
+
+namespace {
+
+// Before main: the views' services show the splash text through the hook, not by naming the shell.
+const bool g_viewsShowSplash = (SetSplashTextShower(&ShowSplashText), true);
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CWardeckApp, CWinApp)
 ON_COMMAND(ID_APP_ABOUT, OnAppAbout)

@@ -15,7 +15,7 @@
 #include "graph/ButtonObj.h"
 #include "graph/FeatureLayer.h"
 #include "graph/VGGraph.h"
-#include "shell/PeriodicDuties.h"
+#include "view/BigScreenMessage.h"
 #include "view/WardeckView.h"
 
 namespace {
@@ -25,7 +25,7 @@ constexpr int kSendTimeoutMs = 100;
 
 std::string EventScript(CBaseObj* object) {
   if (object->m_pScriptData == nullptr || object->GetScriptLen() <= 0) return std::string();
-  return wardeck::duties::FieldText(object->m_pScriptData, static_cast<size_t>(object->GetScriptLen()));
+  return wardeck::bigscreen::FieldText(object->m_pScriptData, static_cast<size_t>(object->GetScriptLen()));
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ CString CWardeckView::CollectButtonStates(CEasyList* layers, int index) {
       if (script.find("setlayervisible") == std::string::npos || script.find("setbtncolor") == std::string::npos) {
         continue;
       }
-      const std::string name = wardeck::duties::FieldText(object->GetObjectName(), 64);
+      const std::string name = wardeck::bigscreen::FieldText(object->GetObjectName(), 64);
       entries += "BTN" + std::to_string(index) + "=" + name + "(" +
                  std::to_string(static_cast<int>(button->GetObjectInfo().crButton)) + ");";
     }
@@ -55,13 +55,13 @@ CString CWardeckView::CollectButtonStates(CEasyList* layers, int index) {
 }
 
 std::string CWardeckView::BuildBigScreenMessage() {
-  wardeck::duties::BigScreenMessage message;
+  wardeck::bigscreen::BigScreenMessage message;
   for (INT_PTR i = 0; i < m_CurDisplays.GetSize(); ++i) {
     CGWnd* wnd = FindDisplayWnd(m_CurDisplays[i], 0);
     if (wnd == nullptr) continue;
     // The wall opens displays of its own graph folder by their bare names.
     const std::string display =
-        "SVM=" + wardeck::duties::BigScreenDisplayName(static_cast<const char*>(m_CurDisplays[i])) + ";";
+        "SVM=" + wardeck::bigscreen::BigScreenDisplayName(static_cast<const char*>(m_CurDisplays[i])) + ";";
     bool fits = message.Append(display);
     const std::string buttons =
         static_cast<const char*>(CollectButtonStates(wnd->GetGraph()->GetAllFeatureLayers(), static_cast<int>(i)));
@@ -74,7 +74,7 @@ std::string CWardeckView::BuildBigScreenMessage() {
   }
   if (message.Cut()) {
     kprintf(wardeck::kWardeckLogModule, 0, 2, "大屏调图: 消息超过 %u 字节, 其后的条目未发送",
-            static_cast<unsigned>(wardeck::duties::kBigScreenMessageSize));
+            static_cast<unsigned>(wardeck::bigscreen::kBigScreenMessageSize));
   }
   return message.Text();
 }

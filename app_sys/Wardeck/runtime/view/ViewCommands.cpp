@@ -22,8 +22,8 @@
 #include "compat/wnd/modal.h"
 #include "compat/wnd/timer_api.h"
 #include "curves/PdrRecallDlg.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
-#include "shell/MainFrame.h"
 #include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
@@ -96,7 +96,7 @@ bool RuleHolds(Rule rule) {
     case Rule::None: return true;
     case Rule::Operator: return jonquel::HoldsPrivilege("operator");
     case Rule::TrainingEnd: {
-      const TrainingEntries* t = g_pMainFrame != nullptr ? &g_pMainFrame->GetTraining() : nullptr;
+      const TrainingEntries* t = DisplayHost().Training();
       return t != nullptr && t->IsStart != nullptr && t->IsStart() != 0 && jonquel::HoldsPrivilege("operator");
     }
   }
@@ -112,7 +112,7 @@ std::string UserName() {
 }
 
 void Tip(const char* text) {
-  if (g_pMainFrame != nullptr) g_pMainFrame->ShowTip(text);
+  DisplayHost().ShowTipAt(text, nullptr);
 }
 
 // A command that did not go out: a log line and the message tip.
@@ -156,8 +156,8 @@ bool CWardeckView::RunViewCommand(UINT id) {
     Tip(text);
     return true;
   }
-  CMainFrame* frame = g_pMainFrame;
-  const TrainingEntries* training = frame != nullptr ? &frame->GetTraining() : nullptr;
+  CDisplayHost& host = DisplayHost();
+  const TrainingEntries* training = host.Training();
   switch (id) {
     case 32771: OpenDisplayFileCommand(); return true;
     case 32772: NotifyPlugIns(2, nullptr); return true;
@@ -165,10 +165,10 @@ bool CWardeckView::RunViewCommand(UINT id) {
       RBAC_Login(nullptr, 3, 1, 0, 0);
       // The full change check (role, area, views) belongs to the frame's periodic duties; the
       // user and role the commands name are taken over here.
-      if (frame != nullptr) {
+      if (HasDisplayHost()) {
         char user[64] = {}, role[256] = {};
         RBAC_GetUserRoleDescription(user, nullptr, nullptr, role);
-        if (frame->GetUserName() != user || frame->GetRoleDescription() != role) frame->SetUser(user, role);
+        if (host.UserName() != user || host.RoleDescription() != role) host.SetUser(user, role);
       }
       ClearHistory();
       return true;
@@ -211,8 +211,9 @@ bool CWardeckView::RunViewCommand(UINT id) {
   }
   if (id >= kEmbeddedFirst && id <= 32950) {
     const size_t index = id - kEmbeddedFirst;
-    if (frame != nullptr && index < frame->GetSettings().embeddedPrograms.size()) {
-      const STRUCT_EMBEDPROG& program = frame->GetSettings().embeddedPrograms[index];
+    const wardeck::RuntimeSettings* settings = host.Settings();
+    if (settings != nullptr && index < settings->embeddedPrograms.size()) {
+      const STRUCT_EMBEDPROG& program = settings->embeddedPrograms[index];
       char line[sizeof program.commandLine + 1] = {};
       std::memcpy(line, program.commandLine, sizeof program.commandLine);
       StartProgram(line, program.name);
@@ -243,35 +244,35 @@ void CWardeckView::ExitCommand() {
     AfxMessageBox("账号没有退出权限！", MB_OK);
     return;
   }
-  CMainFrame* frame = g_pMainFrame;
-  if (frame == nullptr) return;
-  if (frame->GetTraining().Logout != nullptr) frame->GetTraining().Logout(nullptr);
-  frame->SetExitAllowed(1);
-  frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (!HasDisplayHost()) return;
+  CDisplayHost& host = DisplayHost();
+  const TrainingEntries* training = host.Training();
+  if (training != nullptr && training->Logout != nullptr) training->Logout(nullptr);
+  host.ExitProgram();
 }
 
 void CWardeckView::SequenceControlCommand() {
   m_nOperMode = 33030;
-  CMainFrame* frame = g_pMainFrame;
-  if (frame == nullptr) return;
+  if (!HasDisplayHost()) return;
+  CDisplayHost& host = DisplayHost();
   constexpr wardeck::ControlSlot kSlot = wardeck::ControlSlot::SequenceControl;
-  if (frame->GetControlDlg(kSlot) == nullptr) {
+  if (host.ControlDialog(kSlot) == nullptr) {
     auto* dlg = new CSeqYkDlg(this);
     if (!dlg->Create(IDD_OSTRUM_SEQUENCE, this)) {
       delete dlg;
       Report("序列遥控窗口创建失败");
       return;
     }
-    frame->SetControlDlg(kSlot, dlg);
+    host.SetControlDialog(kSlot, dlg);
   }
-  frame->GetControlDlg(kSlot)->ShowWindow(SW_SHOW);
+  if (CWnd* dialog = host.ControlDialog(kSlot)) dialog->ShowWindow(SW_SHOW);
 }
 
 void CWardeckView::ProtectionCommand(UINT id) {
-  CMainFrame* frame = g_pMainFrame;
-  if (frame == nullptr) return;
+  if (!HasDisplayHost()) return;
+  CDisplayHost& host = DisplayHost();
   const wardeck::ControlSlot slot = wardeck::ProtectionSlot(id);
-  CWnd* held = frame->GetControlDlg(slot);
+  CWnd* held = host.ControlDialog(slot);
   auto* dlg = dynamic_cast<CProtectionDlg*>(held);
   if (held != nullptr && dlg == nullptr) {
     kprintf(wardeck::kWardeckLogModule, 0, 2, "控制窗口槽 %d 不是保护窗口", static_cast<int>(slot));
@@ -289,20 +290,20 @@ void CWardeckView::ProtectionCommand(UINT id) {
       Report("保护窗口创建失败");
       return;
     }
-    frame->SetControlDlg(slot, dlg);
+    host.SetControlDialog(slot, dlg);
   }
   if (dlg->CreateDlgAccordingDev(nullptr)) dlg->ShowWindow(SW_SHOW);
 }
 
 void CWardeckView::StationCommand(int code) {
   m_nOperMode = 0;
-  CMainFrame* frame = g_pMainFrame;
-  if (frame == nullptr) return;
-  CSelect* selector = frame->GetSelector();
+  if (!HasDisplayHost()) return;
+  CDisplayHost& host = DisplayHost();
+  CSelect* selector = host.Selector();
   if (selector == nullptr) {
     selector = new CSelect;
     selector->Init(1);
-    frame->SetSelector(selector);
+    host.SetSelector(selector);
   }
   _CON record{};
   if (!selector->GetConValue("", record)) return;
@@ -366,9 +367,9 @@ void CWardeckView::StartNextRecallGroup() {
   if (m_PendingRecall.empty()) return;
   const PendingRecallGroup next = m_PendingRecall.front();
   m_PendingRecall.erase(m_PendingRecall.begin());
-  CMainFrame* frame = g_pMainFrame;
-  CScdCsi* csi = frame != nullptr ? frame->GetScdCsi() : nullptr;
-  if (csi != nullptr && !csi->StartPdr(frame->GetUserName(), "", static_cast<std::uint8_t>(next.group))) {
+  CDisplayHost& host = DisplayHost();
+  CScdCsi* csi = host.CommandService();
+  if (csi != nullptr && !csi->StartPdr(host.UserName(), "", static_cast<std::uint8_t>(next.group))) {
     char text[120];
     std::snprintf(text, sizeof text, "%d号追忆组启动失败！", next.group);
     Report(text);

@@ -3,9 +3,10 @@
 #include "view/ViewServices.h"
 
 #include "display/DisplayHost.h"
-#include "shell/WardeckApp.h"
 
 namespace {
+
+void (*g_showSplashText)(const char*) = nullptr;
 
 class HostServices : public CViewServices {
  public:
@@ -35,13 +36,17 @@ class HostServices : public CViewServices {
   int PenWidthFollowsZoom() override { return Settings() != nullptr ? Settings()->ui.penWidthFollowsZoom : 0; }
   int NoPicturesInPrint() override { return Settings() != nullptr ? Settings()->ui.noPicturesInPrint : 0; }
   int NoLinesInPrint() override { return Settings() != nullptr ? Settings()->ui.noLinesInPrint : 0; }
-  void ShowSplashText(const char* text) override { ::ShowSplashText(text); }
+  void ShowSplashText(const char* text) override {
+    if (g_showSplashText != nullptr) g_showSplashText(text);
+  }
 
  private:
   static const wardeck::RuntimeSettings* Settings() { return DisplayHost().Settings(); }
 };
 
 }  // namespace
+
+void SetSplashTextShower(void (*show)(const char* text)) { g_showSplashText = show; }
 
 CViewServices* MainFrameViewServices() {
   static HostServices services;

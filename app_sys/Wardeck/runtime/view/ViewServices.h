@@ -43,3 +43,6 @@ class CViewServices {
 
 // The services of the running program: the display host's (DisplayHost.h) and the application's.
 CViewServices* MainFrameViewServices();
+// How those services show the splash text (the application's splash window, which is there before
+// the host); the program's shell sets it once.
+void SetSplashTextShower(void (*show)(const char* text));
