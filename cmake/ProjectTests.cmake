@@ -1,4 +1,4 @@
-# One test executable per folder, registered with CTest suite by suite.
+# One test executable per folder, registered with CTest a suite, or a few short suites, to a test.
 include(CTest)
 
 if(BUILD_TESTING)
