@@ -41,6 +41,9 @@ void LeaveRunProducts(const TempRoot& checkout) {
   checkout.WriteFile("sample/data/rtdb.lock", "");
   checkout.WriteFile("sample/data/shm/rtdb.sem", "");
   ASSERT_EQ(0, chmod(checkout.Join("sample/data/shm").c_str(), 0700));
+  checkout.WriteFile("sample/data/KVMODEL.db", "a run's model database");
+  checkout.WriteFile("sample/data/KVMODEL.db-wal", "");
+  checkout.WriteFile("sample/cfg/rbac/accounts.ini", "[demo]\nhash=x\n");
   checkout.WriteFile("sample/log/Wardeck.log", "a run's log\n");
 }
 
