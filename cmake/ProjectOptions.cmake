@@ -42,6 +42,17 @@ if(SANITIZE)
   endif()
 endif()
 
+# project_optimise_under_sanitizers(<target>): compiles a library that every window and drawing test runs
+# through at -O1 in the sanitizer build. At -O0 under the sanitizers its code takes a quarter of those
+# tests' time; at -O1 (the level the sanitizers' makers advise) every check stays and the tests run a
+# quarter faster, for a few seconds more of compiling. A debugger session (SANITIZE_FULL_DEBUG_INFO)
+# keeps -O0.
+function(project_optimise_under_sanitizers target)
+  if(SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT SANITIZE_FULL_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
 # mold links the many shared libraries and test programs several times faster than the default linker.
 find_program(PROJECT_MOLD mold)
 if(PROJECT_MOLD)

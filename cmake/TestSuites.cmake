@@ -1,10 +1,12 @@
 # project_add_test_suites(<target> LAUNCHER <program> [ENVIRONMENT <VAR=value>...])
-# Registers one CTest test per GoogleTest suite of <target>: "<target>/<Suite>" runs the suite's cases
-# in one process (--gtest_filter=<Suite>.*). A sanitizer build spends about half a second of CPU on
-# starting each process, so a process per case would cost the suite several times its own work.
-# The suites are listed right after <target> is linked (see TestSuitesList.cmake). A suite named in
-# tests/suite-costs.txt gets its cost from there, so that on a fresh build (no timings of an earlier
-# run yet) CTest starts the longest suites first and no core idles beside one long suite at the end.
+# Registers the GoogleTest suites of <target> with CTest: a long suite (one named in
+# tests/suite-costs.txt) as "<target>/<Suite>", its cases in one process (--gtest_filter=<Suite>.*);
+# the short ones a few to a test, "<target>/<First>..<Last>" (the short suites from First to Last in
+# the program's list), in one process too. A sanitizer build spends about a second of CPU on starting
+# each process, so a process per case, or per short suite, would cost several times the work itself.
+# The suites are listed right after <target> is linked (see TestSuitesList.cmake). The costs in
+# tests/suite-costs.txt also start the longest suites first on a fresh build (no timings of an earlier
+# run yet), so that no core idles beside one long suite at the end.
 function(project_add_test_suites target)
   cmake_parse_arguments(ARG "" "LAUNCHER" "ENVIRONMENT" ${ARGN})
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")

@@ -1,7 +1,8 @@
 # Run after a test program is linked (cmake -P): lists its GoogleTest suites and writes the CTest
-# file that registers one test per suite. Inputs: PROGRAM, LAUNCHER, TARGET, OUTPUT, COSTS (a file of
-# "<target>/<Suite> <seconds>" lines; a suite named there gets that COST). Each test gets the
-# environment that the including file sets in `suite_environment`.
+# file that registers them: a long suite as a test of its own, short ones a few to a test. Inputs:
+# PROGRAM, LAUNCHER, TARGET, OUTPUT, COSTS (a file of "<target>/<Suite> <seconds>" lines; a suite named
+# there gets that cost). Each test gets the environment that the including file sets in
+# `suite_environment`.
 execute_process(
   COMMAND "${LAUNCHER}" "${PROGRAM}" --gtest_list_tests
   OUTPUT_VARIABLE listing
@@ -27,20 +28,72 @@ if(COSTS AND EXISTS "${COSTS}")
   endforeach()
 endif()
 
+# A long suite runs in a process of its own. The short ones run a few to a process, since starting a
+# sanitizer-built test program costs about a second of CPU of its own (and a fixture's template root,
+# made once per process, more): consecutive short suites of the program's list share a process while
+# their costs stay within group_seconds, up to group_size of them. A suite not named in COSTS counts as
+# unknown_seconds (the file names every suite that takes a while).
+set(alone_seconds 30)
+set(group_seconds 60)
+set(group_size 12)
+set(unknown_seconds 4)
+
 set(content "")
 set(count 0)
+set(group_suites "")
+set(group_cost 0)
+
+# Writes one CTest test that runs the given suites in one process, named after the suite, or after
+# the first and last of the suites: "<First>..<Last>" holds those two and the short ones between them in
+# the program's list (--gtest_list_tests).
+function(add_suites_test suites cost)
+  list(GET suites 0 name)
+  list(LENGTH suites n)
+  if(n GREATER 1)
+    list(GET suites -1 last)
+    string(APPEND name "..${last}")
+  endif()
+  list(TRANSFORM suites APPEND ".*" OUTPUT_VARIABLE patterns)
+  list(JOIN patterns ":" filter)
+  string(APPEND content
+    "add_test([==[${TARGET}/${name}]==] [==[${LAUNCHER}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${TARGET}/${name}]==] PROPERTIES ENVIRONMENT \"\${suite_environment}\" COST ${cost})\n")
+  set(content "${content}" PARENT_SCOPE)
+endfunction()
+
+macro(close_group)
+  if(group_suites)
+    add_suites_test("${group_suites}" ${group_cost})
+    set(group_suites "")
+    set(group_cost 0)
+  endif()
+endmacro()
+
 foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
-    string(APPEND content
-      "add_test([==[${TARGET}/${suite}]==] [==[${LAUNCHER}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${TARGET}/${suite}]==] PROPERTIES ENVIRONMENT \"\${suite_environment}\")\n")
+    set(cost ${unknown_seconds})
     if(DEFINED "cost_${TARGET}/${suite}")
-      string(APPEND content "set_tests_properties([==[${TARGET}/${suite}]==] PROPERTIES COST ${cost_${TARGET}/${suite}})\n")
+      string(REGEX REPLACE "\\..*$" "" cost "${cost_${TARGET}/${suite}}")
+    endif()
+    if(cost GREATER_EQUAL alone_seconds)
+      add_suites_test("${suite}" ${cost})
+    else()
+      math(EXPR sum "${group_cost} + ${cost}")
+      if(sum GREATER group_seconds)
+        close_group()
+      endif()
+      list(APPEND group_suites "${suite}")
+      math(EXPR group_cost "${group_cost} + ${cost}")
+      list(LENGTH group_suites group_count)
+      if(group_count EQUAL group_size)
+        close_group()
+      endif()
     endif()
     math(EXPR count "${count} + 1")
   endif()
 endforeach()
+close_group()
 if(count EQUAL 0)
   string(APPEND content "add_test([==[${TARGET}_HAS_NO_TESTS]==] [==[${TARGET}_HAS_NO_TESTS]==])\n")
 endif()

@@ -15,6 +15,7 @@
 #include "graph/ColRecord.h"
 #include "graph/ObjectTypes.h"
 #include "graph/RectObj.h"
+#include "TestPictures.h"
 
 struct StoredColumn {
   std::string name;
@@ -57,15 +58,14 @@ inline CRectObj* FilledBox(const FRECT& rect, COLORREF colour) {
 }
 
 // Writes the surface as a PNG named after the running test into VECTALO_TEST_PNG_DIR (default: the
-// test's working directory), so that what a drawing test checked can be looked at.
+// test's temporary folder), so that what a drawing test checked can be looked at.
 inline void KeepPng(const compat::PixelSurface& surface, const std::string& what) {
-  const char* dir = std::getenv("VECTALO_TEST_PNG_DIR");
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info ? info->test_suite_name() : "test") + "." + (info ? info->name() : "") + "." +
                      what + ".png";
   for (char& c : name) {
     if (c == '/') c = '_';
   }
-  const std::string path = std::string(dir && *dir ? dir : ".") + "/" + name;
+  const std::string path = TestPictureFolder("VECTALO_TEST_PNG_DIR") + "/" + name;
   EXPECT_TRUE(surface.WritePng(path)) << path;
 }

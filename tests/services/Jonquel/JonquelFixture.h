@@ -24,7 +24,7 @@
 
 extern char** environ;
 
-inline std::string SourcePath(const std::string& relative) { return std::string(JONQUEL_SOURCE_DIR) + "/" + relative; }
+inline std::string SamplePath(const std::string& relative) { return std::string(PROJECT_TEST_SAMPLE_DIR) + "/" + relative; }
 inline std::string ProgramPath(const std::string& name) { return std::string(JONQUEL_PROGRAM_DIR) + "/" + name; }
 
 // kvuser with GBK arguments (given to it in UTF-8, as a terminal would).
@@ -70,7 +70,7 @@ class JonquelTest : public ::testing::Test {
     templateRoot_ = new TempRoot(true);
     std::filesystem::create_directories(templateRoot_->Join("cfg/rbac"));
     std::string roles, error;
-    ASSERT_TRUE(compat::ReadWholeFile(SourcePath("sample/cfg/rbac/roles.ini"), roles));
+    ASSERT_TRUE(compat::ReadWholeFile(SamplePath("cfg/rbac/roles.ini"), roles));
     jonquel::Settings settings;
     ASSERT_TRUE(jonquel::ParseRolesFile(roles, settings, error)) << error;
     for (const TestAccount& a : TestAccounts()) {

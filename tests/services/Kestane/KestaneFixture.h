@@ -24,7 +24,7 @@ constexpr char kAccountsFile[] =
     "rights=read\n";
 
 // Folders of the project's sources and of the programs built with the tests, fixed at build time.
-inline std::string SourcePath(const std::string& relative) { return std::string(KESTANE_SOURCE_DIR) + "/" + relative; }
+inline std::string SamplePath(const std::string& relative) { return std::string(PROJECT_TEST_SAMPLE_DIR) + "/" + relative; }
 inline std::string ProgramPath(const std::string& name) { return std::string(KESTANE_PROGRAM_DIR) + "/" + name; }
 
 inline SRDB_PARAINFO Unit(const char* table, const char* code, const char* field) {
@@ -39,7 +39,7 @@ class KestaneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(root_.Join("cfg/rtdb"));
-    for (const auto& entry : std::filesystem::directory_iterator(SourcePath("sample/cfg/rtdb"))) {
+    for (const auto& entry : std::filesystem::directory_iterator(SamplePath("cfg/rtdb"))) {
       if (entry.path().extension() == ".tbl") {
         std::filesystem::copy_file(entry.path(), root_.Join("cfg/rtdb/" + entry.path().filename().string()));
       }

@@ -16,7 +16,7 @@ class KestaneRtdbTool : public ::testing::Test {
   void SetUp() override {
     for (const char* folder : {"cfg/rtdb", "data/rtdb"}) {
       std::filesystem::create_directories(root_.Join(folder));
-      std::filesystem::copy(SourcePath(std::string("sample/") + folder), root_.Join(folder));
+      std::filesystem::copy(SamplePath(folder), root_.Join(folder));
     }
   }
 

@@ -10,7 +10,7 @@ TEST(KestaneSchema, TheShippedDefinitionsLoad) {
   TempRoot notUsed(false);
   std::vector<kestane::TableDef> tables;
   std::string error;
-  ASSERT_TRUE(kestane::LoadSchema(SourcePath("sample/cfg/rtdb"), tables, error)) << error;
+  ASSERT_TRUE(kestane::LoadSchema(SamplePath("cfg/rtdb"), tables, error)) << error;
   auto find = [&](const char* name) -> const kestane::TableDef* {
     for (const auto& t : tables) {
       if (t.name == name) return &t;

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string SourcePath(const std::string& relative) { return std::string(JONQUEL_SOURCE_DIR) + "/" + relative; }
+std::string SamplePath(const std::string& relative) { return std::string(PROJECT_TEST_SAMPLE_DIR) + "/" + relative; }
 
 class SharedAreaCheck : public ::testing::Test {
  protected:
@@ -23,9 +23,9 @@ class SharedAreaCheck : public ::testing::Test {
     namespace fs = std::filesystem;
     fs::create_directories(root_->Join("cfg/rbac"));
     fs::create_directories(root_->Join("data"));
-    fs::copy(SourcePath("sample/cfg/sorbin"), root_->Join("cfg/sorbin"), fs::copy_options::recursive);
-    fs::copy(SourcePath("sample/data/sorbin"), root_->Join("data/sorbin"), fs::copy_options::recursive);
-    fs::copy_file(SourcePath("sample/cfg/rbac/roles.ini"), root_->Join("cfg/rbac/roles.ini"));
+    fs::copy(SamplePath("cfg/sorbin"), root_->Join("cfg/sorbin"), fs::copy_options::recursive);
+    fs::copy(SamplePath("data/sorbin"), root_->Join("data/sorbin"), fs::copy_options::recursive);
+    fs::copy_file(SamplePath("cfg/rbac/roles.ini"), root_->Join("cfg/rbac/roles.ini"));
     std::string message;
     ASSERT_TRUE(sorbin::CreateDatabases(true, message)) << message;
     ASSERT_TRUE(LoadAreaCaseModel(root_->Join("data"), message)) << message;

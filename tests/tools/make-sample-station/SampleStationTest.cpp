@@ -47,7 +47,7 @@ TEST(SampleStationTest, TheCommittedFilesAreWhatTheGeneratorWrites) {
   TempRoot root(false);
   ToolRun run = RunProgram(SAMPLE_STATION_TOOL, {root.Path()});
   ASSERT_EQ(run.exitCode, 0) << run.out;
-  const fs::path committed = fs::path(SOURCE_ROOT) / "sample";
+  const fs::path committed = fs::path(PROJECT_TEST_SAMPLE_DIR);
   std::vector<std::string> made;
   for (const auto& entry : fs::recursive_directory_iterator(root.Path())) {
     if (!entry.is_regular_file()) continue;
@@ -67,7 +67,7 @@ TEST(SampleStationTest, TheCommittedFilesAreWhatTheGeneratorWrites) {
 TEST(SampleStationTest, TheSampleToolboxListsTheLibrarysSymbols) {
   TempRoot root;
   fs::create_directories(root.Join("cfg"));
-  fs::copy(fs::path(SOURCE_ROOT) / "sample" / "cfg" / "graphset", root.Join("cfg/graphset"), fs::copy_options::recursive);
+  fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "cfg" / "graphset", root.Join("cfg/graphset"), fs::copy_options::recursive);
   ASSERT_TRUE(g_FeatureMan.Load());
   g_FeatureMan.ResetToolBox();
   g_SymLib.SetLoadPath(root.Join("cfg/graphset/symbolset.dat").c_str());
@@ -88,7 +88,7 @@ TEST(SampleStationTest, EveryKindOfObjectTheFactoryMakesIsShown) {
   std::set<int> shown;
   for (const std::string& name : sample_station::DisplayNames()) {
     CVGGraph graph;
-    const fs::path path = fs::path(SOURCE_ROOT) / "sample" / "graph" / (name + ".SVM");
+    const fs::path path = fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph" / (name + ".SVM");
     ASSERT_EQ(graph.OpenPic(path.c_str()), OPENPIC_OK) << path;
     CEasyList* layers = graph.GetAllFeatureLayers();
     for (int l = 0; layers && l < layers->GetListLen(); ++l)
@@ -117,14 +117,14 @@ void CollectSymbols(CEasyList* objects, std::set<std::pair<short, short>>& used)
 
 // No sample display shows the placeholder of a symbol the sample library lacks.
 TEST(SampleStationTest, EverySymbolADisplayUsesIsInTheSampleLibrary) {
-  const fs::path library = fs::path(SOURCE_ROOT) / "sample" / "cfg" / "graphset" / "symbolset.dat";
+  const fs::path library = fs::path(PROJECT_TEST_SAMPLE_DIR) / "cfg" / "graphset" / "symbolset.dat";
   g_SymLib.Empty();
   g_SymLib.SetLoadPath(library.c_str());
   ASSERT_EQ(g_SymLib.Load(), 1) << library;
   int checked = 0;
   for (const std::string& name : sample_station::DisplayNames()) {
     CVGGraph graph;
-    const fs::path path = fs::path(SOURCE_ROOT) / "sample" / "graph" / (name + ".SVM");
+    const fs::path path = fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph" / (name + ".SVM");
     ASSERT_EQ(graph.OpenPic(path.c_str()), OPENPIC_OK) << path;
     std::set<std::pair<short, short>> used;
     CEasyList* layers = graph.GetAllFeatureLayers();
@@ -138,7 +138,7 @@ TEST(SampleStationTest, EverySymbolADisplayUsesIsInTheSampleLibrary) {
   }
   // The runtime hangs each tag of the sample's tag table beside its device, drawn from class 252
   // ("标志牌") with the tag type as symbol.
-  std::istringstream tags(Slurp(fs::path(SOURCE_ROOT) / "sample" / "data" / "rtdb" / "tagged.csv"));
+  std::istringstream tags(Slurp(fs::path(PROJECT_TEST_SAMPLE_DIR) / "data" / "rtdb" / "tagged.csv"));
   std::string row;
   std::getline(tags, row);
   while (std::getline(tags, row)) {
@@ -169,7 +169,7 @@ std::map<std::string, std::string> FirstColumns(const fs::path& path) {
 }
 
 TEST(SampleStationTest, EveryBoundPointIsInTheSampleDatabasesWithAChineseName) {
-  const fs::path sample = fs::path(SOURCE_ROOT) / "sample";
+  const fs::path sample = fs::path(PROJECT_TEST_SAMPLE_DIR);
   struct Kind {
     const char* prefix;
     fs::path realtime;  // empty: no real-time table
@@ -206,7 +206,7 @@ TEST(SampleStationTest, EveryBoundPointIsInTheSampleDatabasesWithAChineseName) {
 
 // Every interlock script the sample's control outputs name is shipped in the script folder.
 TEST(SampleStationTest, EveryInterlockScriptTheSampleNamesIsShipped) {
-  const fs::path sample = fs::path(SOURCE_ROOT) / "sample";
+  const fs::path sample = fs::path(PROJECT_TEST_SAMPLE_DIR);
   std::istringstream in(Slurp(sample / "data/sorbin/KVMODEL/TB4011_DO.csv"));
   std::string line;
   std::getline(in, line);

@@ -222,9 +222,7 @@ int CountIn(const compat::PixelSurface& picture, COLORREF colour, const RECT& ar
 }
 
 TEST_F(InterfaceCtrlTest, RightClickShowsTheSampleMenuWithPicturesAndDeliversTheChoice) {
-  const char* source = std::getenv("PROJECT_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  setenv("KVROOT", (std::string(source) + "/sample").c_str(), 1);
+  setenv("KVROOT", PROJECT_TEST_SAMPLE_DIR, 1);
   Owner owner;
   ASSERT_TRUE(owner.Make());
   owner.rightClickMenu = true;

@@ -17,12 +17,10 @@ namespace {
 class SampleMenusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* source = std::getenv("PROJECT_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
     const char* old = std::getenv("KVROOT");
     if (old != nullptr) saved_ = old;
     hadOld_ = old != nullptr;
-    setenv("KVROOT", (std::string(source) + "/sample").c_str(), 1);
+    setenv("KVROOT", PROJECT_TEST_SAMPLE_DIR, 1);
   }
   void TearDown() override {
     if (hadOld_) setenv("KVROOT", saved_.c_str(), 1);

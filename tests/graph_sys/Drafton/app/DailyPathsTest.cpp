@@ -89,7 +89,7 @@ TEST_F(DailyPathsTest, ARefusedPolylinesBoxTakesTheClickOnItsOk) {
 // the command) and lists its displays, whatever the case of their extension; with a project open
 // it refuses before any dialog.
 TEST_F(DailyPathsTest, CtrlOListsTheGraphFoldersDisplays) {
-  fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+  fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   root_->WriteFile("graph/lower.svm", "");
   root_->WriteFile("graph/notes.txt", "");
@@ -166,7 +166,7 @@ TEST_F(DailyPathsTest, CtrlOListsTheGraphFoldersDisplays) {
 // saved with the display.
 TEST_F(DailyPathsTest, ABreakerFromTheSampleToolboxJoinsALinkLine) {
   for (const char* file : {"symbolset.dat", "Draftonbox.ini"}) {
-    fs::copy_file(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "cfg" / "graphset" / file,
+    fs::copy_file(fs::path(PROJECT_TEST_SAMPLE_DIR) / "cfg" / "graphset" / file,
                   root_->Join(std::string("cfg/graphset/") + file), fs::copy_options::overwrite_existing);
   }
   ASSERT_TRUE(g_FeatureMan.Load());

@@ -45,7 +45,7 @@ namespace fs = std::filesystem;
 inline TempRoot* TemplateRoot() {
   static TempRoot* root = [] {
     auto* made = new TempRoot(false);
-    const fs::path sample = fs::path(DRAFTON_SOURCE_DIR) / "sample";
+    const fs::path sample = fs::path(PROJECT_TEST_SAMPLE_DIR);
     fs::create_directories(made->Join("cfg/rbac"));
     fs::create_directories(made->Join("data"));
     fs::copy(sample / "cfg" / "sorbin", made->Join("cfg/sorbin"), fs::copy_options::recursive);

@@ -26,7 +26,7 @@ void SelectRow(int row) {
 class NamedViewsTest : public EditorTest {
  protected:
   void OpenSample() {
-    fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+    fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     ASSERT_TRUE(Start());
     Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");

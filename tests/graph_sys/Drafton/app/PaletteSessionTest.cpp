@@ -196,7 +196,7 @@ TEST_F(PaletteSessionTest, AToolboxDeviceIsPlacedAndTheCableToolLaysACable) {
 TEST_F(PaletteSessionTest, TheProgramRepaintsWhatUndoAndRedoChange) {
   WriteLibrary();
   ASSERT_NO_FATAL_FAILURE(SaveProjectWithOneWindow());
-  fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+  fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 
   const std::string keyUndo = "keydown 17\nkey Z\nkeyup 17\n", keyRedo = "keydown 17\nkey D\nkeyup 17\n";

@@ -13,7 +13,7 @@ class ProgramBarClicksTest : public PaletteSessionTest {
  protected:
   CQueryThemeBar& Bar() { return Frame()->m_wndLayerBar; }
   void OpenSampleHere() {
-    fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+    fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     ASSERT_TRUE(Start());
     open_ = ToolbarButton(IDM_OPEN_PROJECT);

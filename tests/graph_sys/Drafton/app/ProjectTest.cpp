@@ -284,7 +284,7 @@ TEST_F(ProjectTest, AddedFilesSingleFilesAndDamagedProjects) {
 // Ctrl+O opens what was chosen in its dialog: a display on its own as "打开文件" does, a project as
 // "打开工程" does; with a project open it says so and opens nothing.
 TEST_F(ProjectTest, CtrlOOpensTheChosenDisplayOrProject) {
-  fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+  fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   ASSERT_TRUE(Start());
   const auto ctrlO = [this](const std::string& script) {

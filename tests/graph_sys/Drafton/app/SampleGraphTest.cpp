@@ -20,7 +20,7 @@ TEST_F(EditorTest, TheCommittedSampleProjectIsWhatTheGeneratorWrites) {
   const fs::path made = root_->Join("made");
   ToolRun run = RunProgram(SAMPLE_GRAPH_TOOL, {made.string()}, "");
   ASSERT_EQ(run.exitCode, 0) << run.out;
-  const fs::path committed = fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph";
+  const fs::path committed = fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph";
   std::vector<std::string> names;
   for (const auto& entry : fs::recursive_directory_iterator(made)) {
     if (!entry.is_regular_file()) continue;
@@ -34,7 +34,7 @@ TEST_F(EditorTest, TheCommittedSampleProjectIsWhatTheGeneratorWrites) {
 }
 
 TEST_F(EditorTest, TheSampleProjectOpensWithBothDisplays) {
-  fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+  fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   ASSERT_TRUE(Start());
   std::string error;

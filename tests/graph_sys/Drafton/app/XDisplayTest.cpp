@@ -172,7 +172,7 @@ TEST_F(XDisplayTest, TheFrameShowsOnTheServerAndAClickThereReachesTheToolbar) {
 // Ctrl+Z and Ctrl+D typed on the server undo and redo as the Edit menu's items do, also after the
 // menu last showed 重做 greyed.
 TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
-  fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+  fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   ASSERT_TRUE(Start());
   Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
@@ -226,7 +226,7 @@ TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
 // The menus of the bar on the server: pictures of the toolbar buttons beside their commands, the
 // shortcuts right-aligned in a column of their own, ticks drawn beside the shown toolbars.
 TEST_F(XDisplayTest, OpenMenusShowPicturesShortcutColumnAndTicks) {
-  fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+  fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   ASSERT_TRUE(Start());
   Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
@@ -260,7 +260,7 @@ TEST_F(XDisplayTest, OpenMenusShowPicturesShortcutColumnAndTicks) {
 // The layer bar's tab "图层管理" clicked on the server after the frame's idle work (as the program's
 // loop does it between a user's inputs) shows the layer tree there.
 TEST_F(XDisplayTest, AClickOnTheLayerTabOnTheServerShowsTheTree) {
-  fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+  fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   ASSERT_TRUE(Start());
   Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
@@ -293,7 +293,7 @@ TEST_F(XDisplayTest, AClickOnTheLayerTabOnTheServerShowsTheTree) {
 // A polyline of two points refused on the server: the box's OK button, clicked there, closes the
 // box, and the canvas takes that click as no point of a figure.
 TEST_F(XDisplayTest, TheRefusedPolylinesBoxTakesTheClickOnItsOkOnTheServer) {
-  fs::copy(fs::path(DRAFTON_SOURCE_DIR) / "sample" / "graph", root_->Join("graph"),
+  fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   ASSERT_TRUE(Start());
   Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");

@@ -1,5 +1,5 @@
 // Pictures of the binding dialogs as they open, kept as PNG files (DRAFTON_TEST_PNG_DIR, default the
-// working directory): each is the dialog's whole window, painted the same way twice, with its
+// test's temporary folder): each is the dialog's whole window, painted the same way twice, with its
 // controls' texts drawn, and the state each shows marked in its pixels.
 #include <cstdlib>
 #include <functional>
@@ -17,6 +17,7 @@
 #include "compat/wnd/paint_api.h"
 #include "graph/CurverObj.h"
 #include "graph/TermObj.h"
+#include "TestPictures.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ compat::PixelSurface Capture(HWND window) {
 }
 
 void Keep(const compat::PixelSurface& shot, const std::string& name) {
-  const char* dir = std::getenv("DRAFTON_TEST_PNG_DIR");
-  const std::string path = std::string(dir && *dir ? dir : ".") + "/binding." + name + ".png";
+  const std::string path = TestPictureFolder("DRAFTON_TEST_PNG_DIR") + "/binding." + name + ".png";
   EXPECT_TRUE(shot.WritePng(path)) << path;
 }
 

@@ -11,6 +11,7 @@
 #include "compat/gdi/surface.h"
 #include "compat/wnd/paint_api.h"
 #include "graph/TermObj.h"
+#include "TestPictures.h"
 
 namespace {
 
@@ -323,9 +324,8 @@ TEST_F(TermMeasTest, ListPaintsChosenRowsAndColours) {
     chosenName = Cell(dialog, 1, 0);
     freeName = Cell(dialog, 0, 0);
     colour = Cell(dialog, 1, 1);
-    const char* dir = std::getenv("DRAFTON_TEST_PNG_DIR");
     compat::PixelSurface whole(1, 1);
-    if (compat::CaptureWindow(dialog, whole)) whole.WritePng(std::string(dir && *dir ? dir : ".") + "/binding.terminal.png");
+    if (compat::CaptureWindow(dialog, whole)) whole.WritePng(TestPictureFolder("DRAFTON_TEST_PNG_DIR") + "/binding.terminal.png");
   }, IDCANCEL);
   EXPECT_EQ(0x7D7D7Du, shot.GetPixel(chosenName.right - 3, chosenName.bottom - 2)) << "a chosen row's name is grey";
   EXPECT_NE(0x7D7D7Du, shot.GetPixel(freeName.right - 3, freeName.bottom - 2));

@@ -41,6 +41,7 @@
 #include "graph/ScriptLink.h"
 #include "graph/TextObj.h"
 #include "graph/VGGraph.h"
+#include "TestPictures.h"
 
 using Bytes = std::vector<unsigned char>;
 
@@ -225,15 +226,14 @@ class CanvasTest : public ::testing::Test {
   }
 
   // Writes the surface as a PNG named after the running test into DRAFTON_TEST_PNG_DIR (default: the
-  // working directory), so that what a test checked can be looked at.
+  // test's temporary folder), so that what a test checked can be looked at.
   void KeepPng(const compat::PixelSurface& surface, const std::string& what) {
-    const char* dir = std::getenv("DRAFTON_TEST_PNG_DIR");
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string("canvas.") + (info ? info->name() : "") + "." + what + ".png";
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    const std::string path = std::string(dir && *dir ? dir : ".") + "/" + name;
+    const std::string path = TestPictureFolder("DRAFTON_TEST_PNG_DIR") + "/" + name;
     EXPECT_TRUE(surface.WritePng(path)) << path;
   }
 

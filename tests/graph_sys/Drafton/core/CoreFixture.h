@@ -30,7 +30,7 @@ class CoreTest : public ::testing::Test {
     if (templateRoot_ != nullptr) return;
     templateRoot_ = new TempRoot(false);
     std::filesystem::create_directories(templateRoot_->Join("cfg/rbac"));
-    std::filesystem::copy_file(std::string(DRAFTON_SOURCE_DIR) + "/sample/cfg/rbac/roles.ini",
+    std::filesystem::copy_file(std::string(PROJECT_TEST_SAMPLE_DIR) + "/cfg/rbac/roles.ini",
                                templateRoot_->Join("cfg/rbac/roles.ini"));
     const char* old = std::getenv("KVROOT");
     std::string saved = old != nullptr ? old : "";

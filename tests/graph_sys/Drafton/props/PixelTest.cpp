@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "PropsFixture.h"
+#include "TestPictures.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ class GridPixelTest : public PropsTest {
     compat::PumpPendingMessages();
     compat::PixelSurface shot(1, 1);
     EXPECT_TRUE(compat::CaptureWindow(grid_->m_hWnd, shot));
-    const char* dir = std::getenv("DRAFTON_TEST_PNG_DIR");
-    const std::string path = std::string(dir && *dir ? dir : ".") + "/props." + what + ".png";
+    const std::string path = TestPictureFolder("DRAFTON_TEST_PNG_DIR") + "/props." + what + ".png";
     EXPECT_TRUE(shot.WritePng(path)) << path;
     return shot;
   }
