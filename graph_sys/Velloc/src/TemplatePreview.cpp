@@ -43,20 +43,14 @@ void Paint(HWND pane) {
   const CObList* list = shown ? &shown->GetSVMObjlist() : nullptr;
   if (list != nullptr && list->GetCount() > 0 && client.right > 4 && client.bottom > 4) {
     // The union of the objects' boxes, fitted with a tenth of margin.
-    CFRect extent;
-    bool first = true;
     POSITION pos = list->GetHeadPosition();
+    CFRect extent = CKVSVMTemplate::ObjectAt(list->GetNext(pos))->GetPosition(0);
     while (pos != nullptr) {
       CFRect r = CKVSVMTemplate::ObjectAt(list->GetNext(pos))->GetPosition(0);
-      if (first) {
-        extent = r;
-        first = false;
-      } else {
-        extent.left = std::min(extent.left, r.left);
-        extent.top = std::min(extent.top, r.top);
-        extent.right = std::max(extent.right, r.right);
-        extent.bottom = std::max(extent.bottom, r.bottom);
-      }
+      extent.left = std::min(extent.left, r.left);
+      extent.top = std::min(extent.top, r.top);
+      extent.right = std::max(extent.right, r.right);
+      extent.bottom = std::max(extent.bottom, r.bottom);
     }
     double width = std::max(extent.right - extent.left, 1.0);
     double height = std::max(extent.bottom - extent.top, 1.0);

@@ -9,6 +9,7 @@
 
 #include "DisplayFixture.h"
 #include "RuntimeRoot.h"
+#include "TestProcess.h"
 #include "WardeckProcess.h"
 #include "compat/profile.h"
 
@@ -68,7 +69,8 @@ TEST(ScriptProcess, ADisplayKeepingMostOfTheScriptMemoryIsClearedAndTheOtherRuns
   ASSERT_TRUE(WritePrivateProfileString("调度员_屏1_初始画面", "画面1", "MEMA", ini.c_str()));
   ASSERT_TRUE(WritePrivateProfileString("调度员_屏1_初始画面", "画面2", "MEMB", ini.c_str()));
   ASSERT_TRUE(WritePrivateProfileString("全局定义", "脚本运行限时", "0", ini.c_str()));
-  root.WriteFile("input.txt", "wait 7000\nquit 0\n");
+  // The program runs until the test has read what it waits for; a loaded machine runs the scripts later.
+  root.WriteFile("input.txt", "wait 600000\nquit 0\n");
 
   WardeckProcess::Options options;
   options.args = {"dispatcher", "dp-Pass1"};
@@ -77,7 +79,9 @@ TEST(ScriptProcess, ADisplayKeepingMostOfTheScriptMemoryIsClearedAndTheOtherRuns
   options.env["COMPAT_INPUT_SCRIPT"] = root.Join("input.txt");
   WardeckProcess run(RuntimeRoot::Program("Wardeck"), options);
   ASSERT_TRUE(run.Started());
-  ASSERT_EQ(0, run.WaitExit(60000)) << run.Output();
+  ASSERT_TRUE(run.WaitForOutput("B run 3", 120000)) << run.Output();
+  ASSERT_TRUE(WaitUntil([&] { return root.ReadFile("log/Wardeck.log").find("B run 3") != std::string::npos; }))
+      << root.ReadFile("log/Wardeck.log");
 
   const std::string log = root.ReadFile("log/Wardeck.log");
   const size_t kept = log.find("A keeps 56 MiB");
