@@ -232,10 +232,16 @@ class AFX_EXT_CLASS CVGGraph {
   int PutBackObject(CBaseObj* obj, CObjectPlace& place);
 
   // Hot links and script links -------------------------------------------------------------------
+  // A hot link lives in the feature layer holding its object, whatever that layer's own feature
+  // type. Given the object, the operations go to the layer holding it (objects of two layers may
+  // share feature type and id); given (feature type, id), adding goes to the layer holding such an
+  // object (as for script links), the others to the layer of that type (type 0: the work layer)
+  // when it has such a link, else to the first layer that has one.
   int AddHotLink(CBaseObj* obj, unsigned char type, const char* target, const char* note);
   int AddHotLink(short featureType, unsigned id, unsigned char type, const char* target, const char* note);
   int RemoveHotLink(short featureType, unsigned id);
   int RemoveOneHotLink(short featureType, unsigned id, unsigned char type);
+  int RemoveOneHotLink(CBaseObj* obj, unsigned char type);
   CHotLink* GetOneHotLink(short featureType, unsigned id, unsigned char type);
   int GetObjHotLinks(CBaseObj* obj, CEasyList& list);
   CHotLink* GetHotLink(CFPoint point);
@@ -329,8 +335,12 @@ class AFX_EXT_CLASS CVGGraph {
   void EmptyDocument();
   int WriteFile(FILE* file);
   int ReadFile(FILE* file);
-  // The layer that keeps the script link of (featureType, id); see GetOneScriptLink.
+  // The layer holding an object of (featureType, id), where its script link lives (see
+  // GetOneScriptLink) and where a hot link given by (featureType, id) is added.
   CFeatureLayer* ScriptLinkLayer(short featureType, unsigned id);
+  // The layer keeping hot links of (featureType, id) (of that link type unless type < 0): the
+  // type's layer first, else the first layer with one; null when none has one.
+  CFeatureLayer* HotLinkLayer(short featureType, unsigned id, int type);
   int ReadBody(FILE* file);
   bool ReadScript(FILE* file, unsigned& length, char*& data, char*& owned, unsigned& size, const char* what);
   // Blocks owned with their sizes; a block the editor put in directly is trusted with its length.

@@ -508,39 +508,74 @@ CBaseObj* CVGGraph::GetObjectbyname(const char* name) {
 
 // Hot links and script links ------------------------------------------------------------------------
 
+// A hot link lives in the feature layer holding its object, whatever that layer's own feature type,
+// so that it is written with the object's layer and attached to the object again when read.
 int CVGGraph::AddHotLink(CBaseObj* obj, unsigned char type, const char* target, const char* note) {
   if (!obj) return 0;
+  if (CFeatureLayer* layer = FindObjectLayer(obj))
+    return layer->AddHotLink(obj->GetFeatureType(), obj->GetObjectID(), type, target, note ? note : target);
   return AddHotLink(obj->GetFeatureType(), obj->GetObjectID(), type, target, note);
 }
 
 int CVGGraph::AddHotLink(short featureType, unsigned id, unsigned char type, const char* target, const char* note) {
   if (GetAllFeatureLayers()->GetListLen() == 0) return 0;
-  CFeatureLayer* work = GetWorkLayer();
-  return work ? work->AddHotLink(featureType, id, type, target, note ? note : target) : 0;
+  CFeatureLayer* layer = ScriptLinkLayer(featureType, id);
+  return layer ? layer->AddHotLink(featureType, id, type, target, note ? note : target) : 0;
+}
+
+CFeatureLayer* CVGGraph::HotLinkLayer(short featureType, unsigned id, int type) {
+  auto has = [featureType, id, type](CFeatureLayer* layer) {
+    if (!layer) return false;
+    if (type >= 0) return layer->GetOneHotLink(featureType, id, static_cast<unsigned char>(type)) != nullptr;
+    CEasyList links;
+    layer->GetObjHotLinks(featureType, id, links);
+    const bool any = links.GetListLen() > 0;
+    links.DelAll(nullptr);
+    return any;
+  };
+  CFeatureLayer* byType = featureType == 0 ? GetWorkLayer() : GetFeatureLayer(featureType);
+  if (has(byType)) return byType;
+  CEasyList* layers = GetAllFeatureLayers();
+  for (int i = 0; i < layers->GetListLen(); ++i) {
+    auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(i));
+    if (has(layer)) return layer;
+  }
+  return nullptr;
 }
 
 int CVGGraph::RemoveHotLink(short featureType, unsigned id) {
   if (GetAllFeatureLayers()->GetListLen() == 0) return 0;
-  CFeatureLayer* layer = featureType == 0 ? GetWorkLayer() : GetFeatureLayer(featureType);
+  CFeatureLayer* layer = HotLinkLayer(featureType, id, -1);
+  if (!layer) layer = featureType == 0 ? GetWorkLayer() : GetFeatureLayer(featureType);
   return layer ? layer->RemoveHotLink(featureType, id) : 0;
 }
 
 int CVGGraph::RemoveOneHotLink(short featureType, unsigned id, unsigned char type) {
   if (GetAllFeatureLayers()->GetListLen() == 0) return 0;
-  CFeatureLayer* work = GetWorkLayer();
-  return work ? work->RemoveOneHotLink(featureType, id, type) : 0;
+  CFeatureLayer* layer = HotLinkLayer(featureType, id, type);
+  if (!layer) layer = GetWorkLayer();
+  return layer ? layer->RemoveOneHotLink(featureType, id, type) : 0;
+}
+
+int CVGGraph::RemoveOneHotLink(CBaseObj* obj, unsigned char type) {
+  if (!obj) return 0;
+  if (CFeatureLayer* layer = FindObjectLayer(obj))
+    return layer->RemoveOneHotLink(obj->GetFeatureType(), obj->GetObjectID(), type);
+  return RemoveOneHotLink(obj->GetFeatureType(), obj->GetObjectID(), type);
 }
 
 CHotLink* CVGGraph::GetOneHotLink(short featureType, unsigned id, unsigned char type) {
   if (GetAllFeatureLayers()->GetListLen() == 0) return nullptr;
-  CFeatureLayer* layer = featureType == 0 ? GetWorkLayer() : GetFeatureLayer(featureType);
+  CFeatureLayer* layer = HotLinkLayer(featureType, id, type);
   return layer ? layer->GetOneHotLink(featureType, id, type) : nullptr;
 }
 
 int CVGGraph::GetObjHotLinks(CBaseObj* obj, CEasyList& list) {
   if (!obj || GetAllFeatureLayers()->GetListLen() == 0) return 0;
-  CFeatureLayer* work = GetWorkLayer();
-  return work ? work->GetObjHotLinks(obj->GetFeatureType(), obj->GetObjectID(), list) : 0;
+  CFeatureLayer* layer = FindObjectLayer(obj);
+  if (!layer) layer = HotLinkLayer(obj->GetFeatureType(), obj->GetObjectID(), -1);
+  if (!layer) layer = GetWorkLayer();
+  return layer ? layer->GetObjHotLinks(obj->GetFeatureType(), obj->GetObjectID(), list) : 0;
 }
 
 CHotLink* CVGGraph::GetHotLink(CFPoint point) {

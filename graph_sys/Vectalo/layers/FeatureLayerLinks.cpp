@@ -7,8 +7,9 @@
 int CFeatureLayer::AddHotLink(short featureType, unsigned int id, unsigned char type, const char* target,
                               const char* note) {
   if (!IsEditable()) return 0;
+  // Never attached to another object that happens to have the id in this layer.
   CBaseObj* obj = FindObject(id);
-  if (!obj) return 0;
+  if (!obj || obj->GetFeatureType() != featureType) return 0;
   auto* link = new CHotLink(featureType, id, type, target ? target : "", note);
   link->SetAttachObj(obj);
   m_HotLinkList.AddLast(link);

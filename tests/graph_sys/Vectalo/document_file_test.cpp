@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DocumentFiles.h"
 #include "SampleDisplay.h"
@@ -242,6 +243,78 @@ TEST_F(DocumentFile, ScriptLinksOfObjectsInLayersOfAnotherType) {
     ASSERT_EQ(reopened.RemoveScriptLink(h.type, h.id), 1);
     EXPECT_EQ(reopened.GetOneScriptLink(h.type, h.id), nullptr) << h.expression;
   }
+}
+
+// An object's hot link stays with that very object whatever the layer holding it, also where
+// objects of two layers share feature type and id (each layer counts its ids from 0): it is found
+// through the object, saved, attached to it again when the display is opened, and hit at the
+// object's place; removing it leaves the others.
+TEST_F(DocumentFile, HotLinksOfObjectsInLayersOfEveryType) {
+  constexpr short kBreakerType = 29;
+  CVGGraph graph;
+  graph.NewPic(99, nullptr);
+  graph.AddLayer("基本层", LAYER_TYPE_FEATURE, 0, 0);
+  graph.AddLayer("开关层", LAYER_TYPE_FEATURE, kBreakerType, 0);
+  struct Case {
+    const char* layer;
+    short type;
+    FRECT at;
+    const char* target;
+    CBaseObj* obj;
+  } cases[] = {
+      {"基本层", 0, {0, 0, 10, 10}, "plain in the general layer", nullptr},
+      {"基本层", kBreakerType, {20, 0, 30, 10}, "device in the general layer", nullptr},
+      {"开关层", 0, {40, 0, 50, 10}, "plain in the device layer", nullptr},
+      {"开关层", kBreakerType, {60, 0, 70, 10}, "device in the device layer", nullptr},
+  };
+  for (Case& c : cases) {
+    ASSERT_TRUE(graph.SetWorkLayer(c.layer));
+    auto* box = new CRectObj(c.at);
+    box->SetFeatureType(c.type);
+    ASSERT_EQ(graph.AddAObject(box), 1) << c.target;
+    c.obj = box;
+  }
+  ASSERT_EQ(cases[0].obj->GetObjectID(), cases[2].obj->GetObjectID()) << "the fixture shares (type, id)";
+  ASSERT_EQ(cases[1].obj->GetObjectID(), cases[3].obj->GetObjectID()) << "the fixture shares (type, id)";
+  ASSERT_TRUE(graph.SetWorkLayer("基本层"));
+  auto linksOf = [](CVGGraph& g, CBaseObj* obj) {
+    CEasyList links;
+    g.GetObjHotLinks(obj, links);
+    std::vector<std::string> targets;
+    for (int i = 0; i < links.GetListLen(); ++i) {
+      auto* link = static_cast<CHotLink*>(links.GetNth(i));
+      targets.emplace_back(link->LinkString());
+      EXPECT_EQ(link->GetAttachObj(), obj) << link->LinkString();
+    }
+    links.DelAll(nullptr);
+    return targets;
+  };
+  for (const Case& c : cases) ASSERT_EQ(graph.AddHotLink(c.obj, 1, c.target, "n"), 1) << c.target;
+  for (const Case& c : cases) EXPECT_EQ(linksOf(graph, c.obj), std::vector<std::string>{c.target});
+
+  const std::string path = PathOf("hotlinks.svm");
+  ASSERT_EQ(graph.SavePic(path.c_str()), 1);
+  CVGGraph reopened;
+  ASSERT_EQ(reopened.OpenPic(path.c_str()), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    CFRect place(c.at);
+    CHotLink* hit = reopened.GetHotLink(place.CenterPoint());
+    ASSERT_NE(hit, nullptr) << "found at the object's place";
+    EXPECT_STREQ(hit->LinkString(), c.target);
+    CBaseObj* obj = hit->GetAttachObj();
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->GetFeatureType(), c.type);
+    EXPECT_EQ(std::string(reopened.FindObjectLayer(obj)->GetLayerName()), c.layer);
+    EXPECT_EQ(linksOf(reopened, obj), std::vector<std::string>{c.target});
+  }
+  // Removing one object's link leaves the link of the other object of the same type and id.
+  CBaseObj* plainInDevices = reopened.GetHotLink(CFRect(cases[2].at).CenterPoint())->GetAttachObj();
+  ASSERT_EQ(reopened.RemoveOneHotLink(plainInDevices, 1), 1);
+  EXPECT_TRUE(linksOf(reopened, plainInDevices).empty());
+  EXPECT_EQ(reopened.GetHotLink(CFRect(cases[2].at).CenterPoint()), nullptr);
+  ASSERT_NE(reopened.GetHotLink(CFRect(cases[0].at).CenterPoint()), nullptr);
+  EXPECT_STREQ(reopened.GetHotLink(CFRect(cases[0].at).CenterPoint())->LinkString(), cases[0].target);
 }
 
 TEST_F(DocumentFile, SampleDisplaySavedOpenedAndSavedAgain) {

@@ -137,6 +137,7 @@ TEST_F(FeatureLayerTest, LinksGoWithTheirObject) {
   layer_.AddAObject(a);
   layer_.AddAObject(b);
   EXPECT_EQ(layer_.AddHotLink(7, 9, 1, "nowhere", nullptr), 0) << "no object with id 9";
+  EXPECT_EQ(layer_.AddHotLink(8, 0, 1, "elsewhere", nullptr), 0) << "object 0 is of another feature type";
   ASSERT_EQ(layer_.AddHotLink(7, 0, 1, "first", nullptr), 1);
   ASSERT_EQ(layer_.AddHotLink(7, 0, 1, "second", nullptr), 1);
   ASSERT_EQ(layer_.AddHotLink(7, 1, 1, "other", nullptr), 1);

@@ -65,8 +65,8 @@ void CViewWnd::PasteObjects(int x, int y) {
     for (int k = 0; k < hotLinks.GetListLen(); ++k) {
       auto* link = static_cast<CHotLink*>(hotLinks.GetNth(k));
       if (link->GetFeatureID() != oldType || link->GetObjectID() != oldId) continue;
-      graph->AddHotLink(obj->GetFeatureType(), obj->GetObjectID(), link->LinkType(), link->LinkString(),
-                        link->LinkNote());
+      // Through the object: another layer may hold an object of the same type and id.
+      graph->AddHotLink(obj, link->LinkType(), link->LinkString(), link->LinkNote());
     }
     for (int k = 0; k < scriptLinks.GetListLen(); ++k) {
       auto* link = static_cast<CScriptLink*>(scriptLinks.GetNth(k));

@@ -293,7 +293,7 @@ void CHotLinkDlg::OnOK() {
   if (chosen < 0) return;
   if (chosen == 0) {
     if (m_pHotLink) {
-      m_pGraph->RemoveOneHotLink(m_pObject->GetFeatureType(), m_pObject->GetObjectID(), m_pHotLink->LinkType());
+      m_pGraph->RemoveOneHotLink(m_pObject, m_pHotLink->LinkType());
       m_pHotLink = nullptr;
       m_HotLinks.DelAll(nullptr);
       m_bModified = 1;
@@ -327,33 +327,28 @@ void CHotLinkDlg::OnOK() {
   }
   CString note;
   GetDlgItemText(IDC_HL_NOTE, note);
-  m_bModified = ApplyLink(type, target, note);
+  const int applied = ApplyLink(type, target, note);
+  if (applied < 0) {
+    // No layer of the display keeps it (the object's layer is not editable): said, not dropped.
+    MessageBox("该对象所在图层不能保存热链接!", "提示", MB_OK | MB_ICONSTOP);
+    return;
+  }
+  m_bModified = applied;
   EndDialog(IDOK);
 }
 
 int CHotLinkDlg::ApplyLink(int type, const CString& target, const CString& note) {
-  int result = 0;
-  if (m_pHotLink) {
-    if (m_pHotLink->LinkType() != type) {
-      m_pGraph->RemoveOneHotLink(m_pObject->GetFeatureType(), m_pObject->GetObjectID(), m_pHotLink->LinkType());
-      m_pHotLink = nullptr;
-      m_HotLinks.DelAll(nullptr);
-      result = 1;
-    } else {
-      result = (target != m_pHotLink->LinkString() || note != m_pHotLink->LinkNote()) ? 1 : 0;
-    }
-  }
-  if (m_pHotLink && result) {
+  if (m_pHotLink && m_pHotLink->LinkType() == type) {
+    if (target == m_pHotLink->LinkString() && note == m_pHotLink->LinkNote()) return 0;
     m_pHotLink->SetLinkString(target);
     m_pHotLink->SetLinkNote(note);
+    return 1;
   }
-  if (!m_pHotLink) {
-    m_pGraph->AddHotLink(m_pObject, static_cast<unsigned char>(type), target, note);
-    CEasyList links;
-    m_pGraph->GetObjHotLinks(m_pObject, links);
-    m_pHotLink = links.GetListLen() > 0 ? static_cast<CHotLink*>(links.GetNth(0)) : nullptr;
-    links.DelAll(nullptr);
-    result = 1;
-  }
-  return result;
+  // The new link is added before a link of another type goes, so that a refusal changes nothing.
+  if (!m_pGraph->AddHotLink(m_pObject, static_cast<unsigned char>(type), target, note)) return -1;
+  if (m_pHotLink) m_pGraph->RemoveOneHotLink(m_pObject, m_pHotLink->LinkType());
+  m_HotLinks.DelAll(nullptr);
+  m_pGraph->GetObjHotLinks(m_pObject, m_HotLinks);
+  m_pHotLink = m_HotLinks.GetListLen() > 0 ? static_cast<CHotLink*>(m_HotLinks.GetNth(0)) : nullptr;
+  return 1;
 }

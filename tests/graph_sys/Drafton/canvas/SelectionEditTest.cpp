@@ -414,6 +414,40 @@ TEST_F(PasteOrderTest, PastedAtThePointWithNewIdsAndLinks) {
   EXPECT_TRUE(Saved() == saved);
 }
 
+// A device pasted into the general layer gets its id from that layer; the devices' layer has a
+// device of the same type and id. The pasted device's hot link is its own, not that device's.
+TEST_F(PasteOrderTest, APastedDevicesHotLinkStaysWithItInALayerOfAnotherType) {
+  constexpr short kBreakerType = 29;
+  auto* original = new CRectObj(FRECT{10, 10, 40, 40});
+  original->SetFeatureType(kBreakerType);
+  ASSERT_EQ(graph_->AddAObject(original), 1);
+  ASSERT_EQ(graph_->AddHotLink(original, 1, "device.svm", "n"), 1);
+  ASSERT_GE(graph_->AddLayer("开关层", LAYER_TYPE_FEATURE, kBreakerType, 0), 0);
+  auto* devices = static_cast<CFeatureLayer*>(graph_->GetLayer("开关层"));
+  ASSERT_NE(devices, nullptr);
+  const unsigned next = graph_->GetWorkLayer()->GetMaxID();
+  devices->SetMaxID(next);
+  auto* other = new CRectObj(FRECT{100, 10, 130, 40});
+  other->SetFeatureType(kBreakerType);
+  ASSERT_EQ(devices->AddAObject(other), 1);
+  ASSERT_EQ(other->GetObjectID(), next);
+  Select({original});
+  g_CopyBuffer.Copy(&canvas_->m_SelList, graph_.get());
+  CPoint p = At(200, 280);
+  canvas_->PasteObjects(p.x, p.y);
+  ASSERT_EQ(Selected().size(), 1u);
+  CBaseObj* copy = Selected()[0];
+  ASSERT_EQ(copy->GetObjectID(), next) << "the fixture shares (type, id)";
+  CEasyList links;
+  graph_->GetObjHotLinks(copy, links);
+  ASSERT_EQ(links.GetListLen(), 1);
+  EXPECT_EQ(static_cast<CHotLink*>(links.GetNth(0))->GetAttachObj(), copy);
+  links.DelAll(nullptr);
+  graph_->GetObjHotLinks(other, links);
+  EXPECT_EQ(links.GetListLen(), 0) << "the other device has no link";
+  links.DelAll(nullptr);
+}
+
 TEST_F(PasteOrderTest, ZeroHeightLineWidenedUpward) {
   auto* flat = Own(new CPolyLine(), RGB(0, 0, 0));
   FPOINT pts[2] = {{10, 50}, {90, 50}};

@@ -204,6 +204,74 @@ TEST_F(HotLinkTest, ATypeOutsideTheListShowsNoTypeAndStaysAsItIs) {
   EXPECT_EQ(40, FirstLink(rect_)->LinkType());
 }
 
+// Objects of a second layer, which counts its ids from 0 as the work layer does: a device and a
+// plain box, each sharing feature type and id with an object of the work layer. The dialog's link
+// goes to the object it was opened on, and is replaced and removed there only.
+TEST_F(HotLinkTest, ObjectsOfAnotherLayerGetTheirOwnLinks) {
+  graph_->AddLayer("开关层", LAYER_TYPE_FEATURE, 29, 0);
+  ASSERT_TRUE(graph_->SetWorkLayer("开关层"));
+  auto* box = new CRectObj(FRECT{10, 50, 40, 80});  // id 0, as the text of the work layer
+  ASSERT_EQ(1, graph_->AddAObject(box));
+  auto* device = new CPointDevice(CFRect(100, 50, 130, 80));  // id 1, as the device of the work layer
+  ASSERT_EQ(1, graph_->AddAObject(device));
+  ASSERT_TRUE(graph_->SetWorkLayer("基本层"));
+  ASSERT_EQ(text_->GetObjectID(), box->GetObjectID());
+  ASSERT_EQ(device_->GetFeatureType(), device->GetFeatureType());
+  ASSERT_EQ(device_->GetObjectID(), device->GetObjectID());
+  ASSERT_EQ(1, graph_->AddHotLink(device_, 9, "工作层设备", "留"));
+  for (CBaseObj* obj : {static_cast<CBaseObj*>(box), static_cast<CBaseObj*>(device)}) {
+    Choose(IDC_HL_TYPE, 9);
+    Type(IDC_HL_TARGET, "一站");
+    Type(IDC_HL_NOTE, "说明");
+    Click(IDOK);
+    int modified = 0;
+    EXPECT_EQ(IDOK, Run(obj, &modified));
+    EXPECT_EQ(1, modified);
+    CHotLink* link = FirstLink(obj);
+    ASSERT_NE(nullptr, link);
+    EXPECT_EQ(obj, link->GetAttachObj());
+    EXPECT_EQ(std::string("一站"), link->LinkString());
+    // Replaced by another type, then removed: on this object alone.
+    Choose(IDC_HL_TYPE, 10);
+    Type(IDC_HL_TARGET, "全图");
+    Click(IDOK);
+    EXPECT_EQ(IDOK, Run(obj));
+    EXPECT_EQ(1, LinkCount(obj));
+    ASSERT_NE(nullptr, FirstLink(obj));
+    EXPECT_EQ(10, FirstLink(obj)->LinkType());
+    Choose(IDC_HL_TYPE, 0);
+    Click(IDOK);
+    EXPECT_EQ(IDOK, Run(obj));
+    EXPECT_EQ(0, LinkCount(obj));
+  }
+  EXPECT_EQ(0, LinkCount(text_));
+  ASSERT_EQ(1, LinkCount(device_));
+  EXPECT_EQ(std::string("工作层设备"), FirstLink(device_)->LinkString());
+}
+
+// A layer that keeps nothing new (not editable): OK says so and the dialog stays open; the link
+// held before is as it was.
+TEST_F(HotLinkTest, ALayerThatCannotKeepTheLinkIsSaidBeforeTheDialogCloses) {
+  ASSERT_EQ(1, graph_->AddHotLink(rect_, 9, "甲站", "n"));
+  graph_->GetWorkLayer()->SetEditable(0);
+  for (CBaseObj* obj : {static_cast<CBaseObj*>(text_), static_cast<CBaseObj*>(rect_)}) {
+    compat::modal::ClearShownMessageBoxes();
+    Choose(IDC_HL_TYPE, 1);
+    Type(IDC_HL_TARGET, "a.svm");
+    Click(IDOK);
+    AnswerTheBox();
+    Click(IDCANCEL);
+    int modified = -1;
+    EXPECT_EQ(IDCANCEL, Run(obj, &modified));
+    EXPECT_EQ(0, modified);
+    EXPECT_EQ(std::vector<std::string>{"该对象所在图层不能保存热链接!"}, BoxTexts());
+  }
+  EXPECT_EQ(0, LinkCount(text_));
+  ASSERT_EQ(1, LinkCount(rect_));
+  EXPECT_EQ(9, FirstLink(rect_)->LinkType());
+  EXPECT_EQ(std::string("甲站"), FirstLink(rect_)->LinkString());
+}
+
 TEST_F(HotLinkTest, TargetAndNoteHoldAtMost255BytesOfWholeCharacters) {
   const std::string longText = "a" + std::string(200, 'x') + std::string("\xD6\xD0") + std::string(60, 'y');
   Choose(IDC_HL_TYPE, 9);

@@ -44,6 +44,8 @@ class CHotLinkDlg : public CDialog {
   void FillTargetLists();
   void FillLinkTypes();
   void EnableTargetControls(BOOL enable);
+  // 1 when the display's link changed, 0 when it is as it was, -1 when the display cannot keep a
+  // link for the object (nothing changed).
   int ApplyLink(int type, const CString& target, const CString& note);
 
   CEasyList m_HotLinks;  // the object's links, not owned

@@ -1,0 +1,102 @@
+// "热链接..." of an object's menu in the running editor program, driven by an input script: a link
+// set on a device drawn in the general layer and on a box drawn in the devices' layer (each in a
+// layer of another feature type than its own, the box sharing its id with an object of the general
+// layer) is in the saved display, attached to its own object, and found at that object's place.
+#include <string>
+
+#include "LayerFixture.h"
+#include "canvas_ids.h"
+#include "graph/FeatureLayer.h"
+#include "graph/HotLink.h"
+#include "graph/RectObj.h"
+#include "scripting_ids.h"
+
+namespace editortest {
+namespace {
+
+class HotLinkSettingsTest : public LayerTest {};
+
+TEST_F(HotLinkSettingsTest, TheProgramKeepsHotLinksOfObjectsInLayersOfAnotherType) {
+  constexpr short kBreakerType = 29;
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  ASSERT_GE(graph_->AddLayer("开关层", LAYER_TYPE_FEATURE, kBreakerType, 0), 0);
+  auto shown = [](CRectObj* box) {
+    box->SetObjectStatus(OBJECT_STATUS_NORMAL);
+    box->SetDispMode(1);
+    box->GetLineStyle().m_color = RGB(255, 255, 255);
+    box->GetBrushStyle().m_color = RGB(0, 200, 0);
+    box->GetBrushStyle().m_style = BS_SOLID;
+    box->GetBrushStyle().m_hollowFlag = 0;
+    return box;
+  };
+  // Below the sample's bays, at its left and right ends.
+  CRectObj* device = shown(new CRectObj(FRECT{20, 70, 60, 100}));
+  device->SetFeatureType(kBreakerType);
+  ASSERT_TRUE(graph_->SetWorkLayer("基本层"));
+  ASSERT_EQ(graph_->AddAObject(device), 1);
+  CRectObj* box = shown(new CRectObj(FRECT{640, 70, 680, 100}));
+  ASSERT_TRUE(graph_->SetWorkLayer("开关层"));
+  ASSERT_EQ(graph_->AddAObject(box), 1);
+  ASSERT_TRUE(graph_->SetWorkLayer("基本层"));
+  CBaseObj* sharing = graph_->GetWorkLayer()->FindObject(box->GetObjectID());
+  ASSERT_NE(sharing, nullptr) << "an object of the general layer has the box's id";
+  ASSERT_EQ(sharing->GetFeatureType(), box->GetFeatureType());
+  const CFPoint sharingAt = sharing->GetPosition(0).CenterPoint();
+  canvas_->RedrawAll();
+  Command(IDM_SAVE_PROJECT);
+  struct Held {
+    CFPoint place;
+    short type;
+    const char* layer;
+    POINT at;
+    const char* target;
+  };
+  auto onScreen = [this](CBaseObj* obj) {
+    CFPoint middle = obj->GetPosition(0).CenterPoint();
+    CPoint client;
+    canvas_->GetGraphGUI()->MapToClient(&middle, &client);
+    POINT at = client;
+    ::ClientToScreen(canvas_->m_hWnd, &at);
+    return at;
+  };
+  const Held held[] = {
+      {device->GetPosition(0).CenterPoint(), kBreakerType, "基本层", onScreen(device), "bays\\a.svm"},
+      {box->GetPosition(0).CenterPoint(), 0, "开关层", onScreen(box), "bays\\b.svm"},
+  };
+  const POINT save = ToolbarButton(IDM_SAVE_PROJECT_TB);
+  Stop();
+  // The script's texts are plain ASCII: the program reads its input script as UTF-8.
+  std::string script;
+  for (const Held& h : held) {
+    script += ScriptLine("click", h.at) + "wait 600\n" + "answer " + std::to_string(ID_OBJ_HOT_LINK) + "\n" +
+              "modal select " + std::to_string(IDC_HL_TYPE) + " 1\n" + "modal set " + std::to_string(IDC_HL_TARGET) +
+              " " + h.target + "\n" + "modal set " + std::to_string(IDC_HL_NOTE) + " enter\n" + "modal press 1\n" +
+              ScriptLine("rclick", h.at) + "wait 600\n";
+  }
+  script += ScriptLine("click", save) + "quit 0\n";
+  root_->WriteFile("hotlinks.script", script);
+  setenv("COMPAT_INPUT_SCRIPT", root_->Join("hotlinks.script").c_str(), 1);
+  const ToolRun run = RunProgram(DRAFTON_EDITOR, {gbk::ToUtf8Lossy(root_->Path() + "\\graph\\Sample.Prj")}, "");
+  unsetenv("COMPAT_INPUT_SCRIPT");
+  ASSERT_EQ(0, run.exitCode) << run.out;
+  CVGGraph saved;
+  ASSERT_EQ(saved.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);
+  for (const Held& h : held) {
+    SCOPED_TRACE(h.target);
+    CHotLink* link = saved.GetHotLink(h.place);
+    ASSERT_NE(link, nullptr) << "the link was kept and is found at its object";
+    EXPECT_EQ(link->LinkType(), 1);
+    EXPECT_STREQ(link->LinkString(), h.target);
+    EXPECT_STREQ(link->LinkNote(), "enter");
+    CBaseObj* obj = link->GetAttachObj();
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->GetFeatureType(), h.type);
+    EXPECT_EQ(std::string(saved.FindObjectLayer(obj)->GetLayerName()), h.layer);
+  }
+  // The general layer's object of the box's type and id has no link of the box.
+  CHotLink* other = saved.GetHotLink(sharingAt);
+  EXPECT_TRUE(other == nullptr || std::string(other->LinkString()) != held[1].target);
+}
+
+}  // namespace
+}  // namespace editortest
