@@ -152,27 +152,10 @@ TEST_F(ActionSettingsTest, TheProgramAddsAnActionByInputScript) {
 // another feature type than its own): actions set on them through the program's menu and dialog
 // are in the saved display and come back when it is opened.
 TEST_F(ActionSettingsTest, TheProgramKeepsActionsOfObjectsInLayersOfAnotherType) {
-  constexpr short kBreakerType = 29;
-  ASSERT_NO_FATAL_FAILURE(OpenSample());
-  ASSERT_GE(graph_->AddLayer("开关层", LAYER_TYPE_FEATURE, kBreakerType, 0), 0);
-  auto shown = [](CRectObj* box) {
-    box->SetObjectStatus(OBJECT_STATUS_NORMAL);
-    box->SetDispMode(1);
-    box->GetLineStyle().m_color = RGB(255, 255, 255);
-    box->GetBrushStyle().m_color = RGB(0, 200, 0);
-    box->GetBrushStyle().m_style = BS_SOLID;
-    box->GetBrushStyle().m_hollowFlag = 0;
-    return box;
-  };
-  // Below the sample's bays, at its left and right ends.
-  CRectObj* device = shown(new CRectObj(FRECT{20, 70, 60, 100}));
-  device->SetFeatureType(kBreakerType);
-  ASSERT_TRUE(graph_->SetWorkLayer("基本层"));
-  ASSERT_EQ(graph_->AddAObject(device), 1);
-  CRectObj* box = shown(new CRectObj(FRECT{640, 70, 680, 100}));
-  ASSERT_TRUE(graph_->SetWorkLayer("开关层"));
-  ASSERT_EQ(graph_->AddAObject(box), 1);
-  ASSERT_TRUE(graph_->SetWorkLayer("基本层"));
+  ForeignLayerObjects made;
+  ASSERT_NO_FATAL_FAILURE(OpenSampleWithObjectsInLayersOfAnotherType(made));
+  CRectObj* device = made.device;
+  CRectObj* box = made.box;
   ASSERT_NE(graph_->GetWorkLayer()->FindObject(device->GetObjectID()), nullptr);
   ASSERT_NE(static_cast<CFeatureLayer*>(graph_->GetLayer("开关层"))->FindObject(box->GetObjectID()), nullptr);
   canvas_->RedrawAll();

@@ -16,6 +16,7 @@
 #include "compat/wnd/message_clock.h"
 #include "graph/FeatureLayer.h"
 #include "graph/GroupLayer.h"
+#include "graph/RectObj.h"
 #include "graph/VGGraph.h"
 
 namespace editortest {
@@ -42,6 +43,36 @@ class LayerTest : public EditorTest {
     Pump();
     compat::UseManualMessageClock();
     Boxes();
+  }
+
+  // The sample opened with a breaker-type layer "开关层" added, then two green boxes below the
+  // sample's bays, each in a layer of another feature type than its own: a breaker-type device in
+  // the general layer (left) and a plain box in "开关层" (right). The general layer is left current.
+  struct ForeignLayerObjects {
+    CRectObj* device = nullptr;
+    CRectObj* box = nullptr;
+  };
+  static constexpr short kBreakerType = 29;
+  void OpenSampleWithObjectsInLayersOfAnotherType(ForeignLayerObjects& made) {
+    ASSERT_NO_FATAL_FAILURE(OpenSample());
+    ASSERT_GE(graph_->AddLayer("开关层", LAYER_TYPE_FEATURE, kBreakerType, 0), 0);
+    auto shown = [](CRectObj* box) {
+      box->SetObjectStatus(OBJECT_STATUS_NORMAL);
+      box->SetDispMode(1);
+      box->GetLineStyle().m_color = RGB(255, 255, 255);
+      box->GetBrushStyle().m_color = RGB(0, 200, 0);
+      box->GetBrushStyle().m_style = BS_SOLID;
+      box->GetBrushStyle().m_hollowFlag = 0;
+      return box;
+    };
+    made.device = shown(new CRectObj(FRECT{20, 70, 60, 100}));
+    made.device->SetFeatureType(kBreakerType);
+    ASSERT_TRUE(graph_->SetWorkLayer("基本层"));
+    ASSERT_EQ(graph_->AddAObject(made.device), 1);
+    made.box = shown(new CRectObj(FRECT{640, 70, 680, 100}));
+    ASSERT_TRUE(graph_->SetWorkLayer("开关层"));
+    ASSERT_EQ(graph_->AddAObject(made.box), 1);
+    ASSERT_TRUE(graph_->SetWorkLayer("基本层"));
   }
 
   CQueryThemeBar& Bar() { return Frame()->m_wndLayerBar; }
