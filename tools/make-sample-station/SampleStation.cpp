@@ -89,12 +89,17 @@ class Page {
 
   template <class T>
   T* Add(T* obj, COLORREF line = kWhite, short width = 1) {
+    AddObject(obj, line, width);
+    return obj;
+  }
+  // Through the base class: the template inlined for every shape made GCC 12 see one shape's
+  // accesses on another's allocation (-Warray-bounds).
+  void AddObject(CBaseObj* obj, COLORREF line, short width) {
     obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
     obj->SetDispMode(1);
     obj->GetLineStyle().m_color = line;
     obj->GetLineStyle().m_width = width;
     graph_.AddAObject(obj);
-    return obj;
   }
   // An object whose drawing follows the database: its area is recorded.
   template <class T>

@@ -2,7 +2,9 @@
 // number and L, two unread bytes, n, then the items in their little-endian form.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "Wimbrel/TrainItem.h"
@@ -32,16 +34,19 @@ inline Bytes ItemBytes(const std::vector<S_TRAIN>& trains) {
 
 // A frame with the given header values and data bytes as they stand (they may disagree).
 inline Bytes RawFrame(unsigned sequence, unsigned lengthL, unsigned n, const Bytes& data) {
-  Bytes frame{0xEB,
-              0x90,
-              static_cast<BYTE>(sequence >> 8),
-              static_cast<BYTE>(sequence & 0xFF),
-              static_cast<BYTE>(lengthL >> 8),
-              static_cast<BYTE>(lengthL & 0xFF),
-              0x00,
-              0x00,
-              static_cast<BYTE>(n)};
-  frame.insert(frame.end(), data.begin(), data.end());
+  const BYTE header[] = {0xEB,
+                         0x90,
+                         static_cast<BYTE>(sequence >> 8),
+                         static_cast<BYTE>(sequence & 0xFF),
+                         static_cast<BYTE>(lengthL >> 8),
+                         static_cast<BYTE>(lengthL & 0xFF),
+                         0x00,
+                         0x00,
+                         static_cast<BYTE>(n)};
+  // Sized once and filled: appending to a nine-byte vector trips a false -Warray-bounds in GCC 12.
+  Bytes frame(sizeof header + data.size());
+  std::copy(std::begin(header), std::end(header), frame.begin());
+  std::copy(data.begin(), data.end(), frame.begin() + sizeof header);
   return frame;
 }
 
