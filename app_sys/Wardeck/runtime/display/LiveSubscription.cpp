@@ -48,7 +48,7 @@ int AppendLiveUnit(CGWnd* wnd, CBaseObj* obj, const char* table, const char* cod
 int CGWnd::AddLiveUnit(const SRDB_PARAINFO& unit, const STRUCT_LIVEVALUE& record) {
   const int index = m_ObjTable.AddUnit(&unit);
   m_ValueCache.AddUnit(&record);
-  // Added units are marked changed by no news: only a walk over the whole cache finds them.
+  // No news marks these records: only a walk over the whole cache finds them.
   m_bCacheWalkDue = true;
   return index;
 }
