@@ -204,7 +204,7 @@ class BenchDisplay {
     view_->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 800), &host_, 0xE900);
     wnd_ = view_->CreateDisplayWnd();
     if (wnd_) wnd_->LoadDisplay(path.c_str());
-    ready_ = wnd_ && wnd_->m_ObjTable.GetUnitCount() == texts && WaitApplied(texts - 1);
+    ready_ = wnd_ && wnd_->GetObjectTable().GetUnitCount() == texts && WaitApplied(texts - 1);
   }
   ~BenchDisplay() {
     if (host_.GetSafeHwnd()) host_.DestroyWindow();
@@ -215,7 +215,7 @@ class BenchDisplay {
   bool Ready() const { return ready_; }
   int Texts() const { return texts_; }
   Layout Shape() const { return layout_; }
-  int Units() const { return wnd_ ? wnd_->m_ObjTable.GetUnitCount() : -1; }
+  int Units() const { return wnd_ ? wnd_->GetObjectTable().GetUnitCount() : -1; }
   const CGWnd* Window() const { return wnd_; }
 
   // Pumps the window's messages until the text of point `last` holds value and nothing is left to
@@ -228,7 +228,7 @@ class BenchDisplay {
       const double before = ThreadCpuSeconds();
       compat::PumpPendingMessages();
       if (cpuSeconds) *cpuSeconds += ThreadCpuSeconds() - before;
-      const auto* record = wnd_ ? static_cast<const STRUCT_LIVEVALUE*>(wnd_->m_ValueCache.GetUnit(last)) : nullptr;
+      const auto* record = wnd_ ? static_cast<const STRUCT_LIVEVALUE*>(wnd_->GetValueCache().GetUnit(last)) : nullptr;
       if (record && record->value.value.fVal == value && !record->changed) return true;
       subscription.WaitForScans(subscription.GetScanCount() + 1, 1000);
     }
@@ -299,7 +299,7 @@ void BM_WindowCpuPerTick(benchmark::State& state) {
   }
   float value = 0;
   double cpu = 0;
-  const int redrawsBefore = display.Window()->m_nFullRedraws;
+  const int redrawsBefore = display.Window()->GetFullRedrawCount();
   for (auto _ : state) {
     value += 1;
     Database().Write(count, value);
@@ -313,7 +313,7 @@ void BM_WindowCpuPerTick(benchmark::State& state) {
   }
   state.counters["window_cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1000;
   // Every batch must have taken the region path, or the figures compare different work.
-  state.counters["full_redraws"] = display.Window()->m_nFullRedraws - redrawsBefore;
+  state.counters["full_redraws"] = display.Window()->GetFullRedrawCount() - redrawsBefore;
 }
 BENCHMARK(BM_WindowCpuPerTick)
     ->ArgNames({"texts", "changed", "spaced"})

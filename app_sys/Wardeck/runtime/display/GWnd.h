@@ -63,6 +63,9 @@ struct STRUCT_OBJNOTIFY {
 #pragma pack(pop)
 
 class CGWnd : public CWnd {
+  // Tests set up and look into the window's own bookkeeping through this peer alone.
+  friend class CGWndTestPeer;
+
  public:
   CGWnd(int id, CWardeckView* view);
   ~CGWnd() override;
@@ -104,6 +107,26 @@ class CGWnd : public CWnd {
   // The view's close mark: set before the view sends WM_CLOSE.
   int IsClosing() const { return m_bClosing; }
   void SetClosing(int closing) { m_bClosing = closing; }
+  // Mouse state: the button under the cursor, the text highlighted under it, the object pressed.
+  CBaseObj* GetHoverButton() const { return m_pHoverButton; }
+  CBaseObj* GetHoverText() const { return m_pHoverText; }
+  CBaseObj* GetPressedObject() const { return m_pPressedObj; }
+  // Live values: the subscription units (SRDB_PARAINFO) and their value-cache records
+  // (STRUCT_LIVEVALUE, same index), the tag signs shown and the objects whose frames flash.
+  const CAutoMalloc& GetObjectTable() const { return m_ObjTable; }
+  const CAutoMalloc& GetValueCache() const { return m_ValueCache; }
+  const CArray<STRUCT_TAGSIGN, const STRUCT_TAGSIGN&>& GetTagSigns() const { return m_TagSigns; }
+  const CArray<CBaseObj*, CBaseObj*>& GetFlashList() const { return m_FlashList; }
+  // Redraws by news: whole-view recompositions so far, rectangles of the last redraw by region.
+  int GetFullRedrawCount() const { return m_nFullRedraws; }
+  int GetRegionRectCount() const { return m_nRegionRects; }
+  // The data-source check: whether it is on, its line, the objects it marked with the kind of
+  // each mark (same index) and the tips it shows.
+  bool IsCheckingDataSource() const { return m_bCheckMode != 0; }
+  const CString& GetCheckResult() const { return m_strCheckResult; }
+  const CPtrArray& GetCheckObjects() const { return m_CheckObjects; }
+  const CDWordArray& GetCheckKinds() const { return m_CheckKinds; }
+  const CPtrArray& GetCheckTips() const { return m_CheckTips; }
 
   // The owning view while this window is live, else null. Safe from any thread.
   CWardeckView* GetLiveView();
@@ -134,6 +157,9 @@ class CGWnd : public CWnd {
   void ApplyRecallValues(void* values, int count);
 
   // Live values: subscription, appliers, timers, tag signs, trains and trend curves ----------------
+  // Appends one subscription unit and its value-cache record at the same index, to be applied by
+  // the next pass; the index of both.
+  int AddLiveUnit(const SRDB_PARAINFO& unit, const STRUCT_LIVEVALUE& record);
   // Reads one point list of obj (script 1: its script links, 0: its expression links); the number
   // of points it counted.
   int ParsePointLinks(const char* text, int length, CBaseObj* obj, int script);
@@ -351,7 +377,7 @@ class CGWnd : public CWnd {
   void DeleteTagSigns();
   void UnregisterPlugIns();
 
- public:
+ private:
   // Members, in the order the window keeps them --------------------------------------------------
   CPoint m_ptLast;                         // client point of the last tip or right click
   CVGGraph m_Graph;                        // the loaded display
@@ -373,8 +399,12 @@ class CGWnd : public CWnd {
   // Records were marked changed other than by the news being applied (building the cache, news
   // held back during recall): the next pass walks the whole cache for them.
   bool m_bCacheWalkDue = false;
+
+ public:
   // What the last mouse hit found: the cursor and the context menus read it.
   HotRecord m_Hot;
+
+ private:
   int m_nMouseMode = 0;                    // 3 zoom box
   int m_nPrevMouseMode = 0;
   char m_szFilePath[260] = {};
@@ -423,7 +453,7 @@ class CGWnd : public CWnd {
   int m_nAnalogFormat = 0;
   int m_nUncheckedCount = 0;               // data-source check: objects whose select failed
 
- // Live values.
+  // Live values.
   int m_bAnimationStopped = 0;             // timer 2 found nothing to move
   int m_nFullRedraws = 0;                  // whole-view recompositions by news
   int m_nRegionRects = 0;                  // rectangles of the last redraw by region

@@ -42,9 +42,14 @@ int AppendLiveUnit(CGWnd* wnd, CBaseObj* obj, const char* table, const char* cod
   record.changed = 1;
   record.kind = static_cast<uint8_t>(kind);
   record.subIndex = static_cast<int16_t>(subIndex);
-  const int index = wnd->m_ObjTable.AddUnit(&unit);
-  wnd->m_ValueCache.AddUnit(&record);
-  wnd->m_bCacheWalkDue = true;
+  return wnd->AddLiveUnit(unit, record);
+}
+
+int CGWnd::AddLiveUnit(const SRDB_PARAINFO& unit, const STRUCT_LIVEVALUE& record) {
+  const int index = m_ObjTable.AddUnit(&unit);
+  m_ValueCache.AddUnit(&record);
+  // No news marks these records: only a walk over the whole cache finds them.
+  m_bCacheWalkDue = true;
   return index;
 }
 

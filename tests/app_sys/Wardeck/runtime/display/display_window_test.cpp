@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DisplayFixture.h"
+#include "GWndTestPeer.h"
 #include "compat/wnd/input_api.h"
 #include "compat/wnd/screen.h"
 #include "graph/PointDevice.h"
@@ -65,7 +66,7 @@ TEST_F(DisplayTest, WindowRectangleOfALoad) {
     frame.Settings().yScale = c.adaptive ? 0.75 : 1.0;
     CGWnd wnd(4002, nullptr);
     wnd.GetGraph()->SetClientRect(stored);
-    wnd.m_nWndType = c.type;
+    CGWndTestPeer::WndType(wnd) = c.type;
     CRect rect = c.rect;
     POINT point = c.point;
     EXPECT_EQ(wnd.CalcWindowRect(c.hasRect ? &rect : nullptr, c.hasPoint ? &point : nullptr), c.want);
@@ -168,45 +169,48 @@ TEST_F(DisplayTest, SecondLoadLetsGoOfTheFirstDisplay) {
   STRUCT_TAGSIGN tag{};
   tag.sign = sign;
   tag.layer = layer;
-  wnd->m_TagSigns.Add(tag);
+  CGWndTestPeer::TagSigns(*wnd).Add(tag);
   wnd->StartFlash(obj);
-  wnd->m_Hot.hotDevice = wnd->m_pPressedObj = wnd->m_pHoverButton = wnd->m_pHoverText = wnd->m_Hot.linkedObj = obj;
-  wnd->m_pScriptObj = obj;
+  wnd->m_Hot.hotDevice = wnd->m_Hot.linkedObj = obj;
+  CGWndTestPeer::PressedObject(*wnd) = CGWndTestPeer::HoverButton(*wnd) = CGWndTestPeer::HoverText(*wnd) = obj;
+  CGWndTestPeer::ScriptObject(*wnd) = obj;
   wnd->m_Hot.shape = obj->GetObjectShape();
   wnd->m_Hot.linkTarget = "X";
   STRUCT_LIVEVALUE value{};
   value.object = obj;
-  wnd->m_ValueCache.AddUnit(&value);
-  wnd->m_ObjTable.AddUnit(nullptr);
-  wnd->m_ScriptLinkMap.SetAt(obj, 1 << 16);
-  wnd->m_ExprLinkMap.SetAt(obj, 1 << 16);
-  wnd->m_MetaLinkMap.SetAt(obj, 1 << 16);
-  wnd->m_MetaLinks.Add(STRUCT_METALINK{obj, obj, "M", 0, 0});
+  CGWndTestPeer::ValueCache(*wnd).AddUnit(&value);
+  CGWndTestPeer::ObjectTable(*wnd).AddUnit(nullptr);
+  CGWndTestPeer::ScriptLinkMap(*wnd).SetAt(obj, 1 << 16);
+  CGWndTestPeer::ExprLinkMap(*wnd).SetAt(obj, 1 << 16);
+  CGWndTestPeer::MetaLinkMap(*wnd).SetAt(obj, 1 << 16);
+  CGWndTestPeer::MetaLinks(*wnd).Add(STRUCT_METALINK{obj, obj, "M", 0, 0});
   wnd->MarkScriptFrame(obj, TRUE);
   auto* tip = new CWnd;
   tip->CreateEx(0, AfxRegisterWndClass(0), "tip", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
-  wnd->m_CheckTips.Add(tip);
-  wnd->m_CheckObjects.Add(obj);
+  CGWndTestPeer::CheckTips(*wnd).Add(tip);
+  CGWndTestPeer::CheckObjects(*wnd).Add(obj);
 
   wnd->SendMessage(WM_KEYDOWN, 'B', 0);
 
   EXPECT_STREQ(wnd->GetDisplayName(), "B");
   EXPECT_NE(wnd->GetGraph()->GetObjectbyname("乙"), nullptr);
   EXPECT_EQ(wnd->GetGraph()->GetObjectbyname("甲"), nullptr);
-  EXPECT_EQ(wnd->m_TagSigns.GetSize(), 0);
-  EXPECT_EQ(wnd->m_FlashList.GetSize(), 0);
-  EXPECT_EQ(wnd->m_ValueCache.GetUnitCount(), 0);
-  EXPECT_EQ(wnd->m_ObjTable.GetUnitCount(), 0);
-  EXPECT_EQ(wnd->m_ScriptLinkMap.GetCount() + wnd->m_ExprLinkMap.GetCount() + wnd->m_MetaLinkMap.GetCount(), 0);
-  EXPECT_EQ(wnd->m_MetaLinks.GetSize(), 0);
-  EXPECT_EQ(wnd->m_ScriptFrames.GetCount(), 0);
-  for (CBaseObj* pointer : {wnd->m_Hot.hotDevice, wnd->m_pPressedObj, wnd->m_pHoverButton, wnd->m_pHoverText,
-                            wnd->m_Hot.linkedObj, wnd->m_pScriptObj}) {
+  EXPECT_EQ(wnd->GetTagSigns().GetSize(), 0);
+  EXPECT_EQ(wnd->GetFlashList().GetSize(), 0);
+  EXPECT_EQ(wnd->GetValueCache().GetUnitCount(), 0);
+  EXPECT_EQ(wnd->GetObjectTable().GetUnitCount(), 0);
+  EXPECT_EQ(CGWndTestPeer::ScriptLinkMap(*wnd).GetCount() + CGWndTestPeer::ExprLinkMap(*wnd).GetCount() +
+                CGWndTestPeer::MetaLinkMap(*wnd).GetCount(),
+            0);
+  EXPECT_EQ(CGWndTestPeer::MetaLinks(*wnd).GetSize(), 0);
+  EXPECT_EQ(CGWndTestPeer::ScriptFrames(*wnd).GetCount(), 0);
+  for (CBaseObj* pointer : {wnd->m_Hot.hotDevice, wnd->GetPressedObject(), wnd->GetHoverButton(), wnd->GetHoverText(),
+                            wnd->m_Hot.linkedObj, CGWndTestPeer::ScriptObject(*wnd)}) {
     EXPECT_EQ(pointer, nullptr);
   }
   EXPECT_EQ(wnd->m_Hot.shape, 0);
   EXPECT_TRUE(wnd->m_Hot.linkTarget.IsEmpty());
-  EXPECT_EQ(wnd->m_CheckTips.GetSize() + wnd->m_CheckObjects.GetSize(), 0);
+  EXPECT_EQ(wnd->GetCheckTips().GetSize() + wnd->GetCheckObjects().GetSize(), 0);
   EXPECT_EQ(view_->GetPlugInCount(), 0);
   EXPECT_EQ(wnd->GetPlugInCount(), 0);
   EXPECT_TRUE(g_LiveWndMap.IsLive(wnd));
@@ -233,7 +237,7 @@ TEST_F(DisplayTest, LiveRegistryAndScriptObjects) {
   ASSERT_NE(second, nullptr);
   CBaseObj* jia = first->GetGraph()->GetObjectbyname("甲");
   CBaseObj* yi = second->GetGraph()->GetObjectbyname("乙");
-  first->m_pScriptObj = jia;
+  CGWndTestPeer::ScriptObject(*first) = jia;
   EXPECT_EQ(first->GetLiveView(), view_);
 
   struct Case {
@@ -296,7 +300,7 @@ TEST_F(DisplayTest, ObjectNotifications) {
     return wnd->SendMessage(WM_GWND_OBJECT_NOTIFY, wParam, reinterpret_cast<LPARAM>(&record));
   };
   EXPECT_EQ(wnd->SendMessage(WM_GWND_OBJECT_NOTIFY, reinterpret_cast<WPARAM>(device), 0), 0);
-  EXPECT_EQ(wnd->m_FlashList.GetSize(), 0);
+  EXPECT_EQ(wnd->GetFlashList().GetSize(), 0);
 
   struct Case {
     const char* what;
@@ -314,7 +318,7 @@ TEST_F(DisplayTest, ObjectNotifications) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(notify(2, c.value, reinterpret_cast<WPARAM>(c.obj)), 0);
-    EXPECT_EQ(wnd->m_FlashList.GetSize(), c.flashing);
+    EXPECT_EQ(wnd->GetFlashList().GetSize(), c.flashing);
   }
   int status = -1;
   device->GetExprStatus(status);

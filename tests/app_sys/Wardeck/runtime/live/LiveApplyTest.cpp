@@ -49,8 +49,8 @@ SREALDB_VAR Float(float f) {
 }
 
 bool Flashing(CGWnd* wnd, CBaseObj* obj) {
-  for (INT_PTR i = 0; i < wnd->m_FlashList.GetSize(); ++i) {
-    if (wnd->m_FlashList[i] == obj) return true;
+  for (INT_PTR i = 0; i < wnd->GetFlashList().GetSize(); ++i) {
+    if (wnd->GetFlashList()[i] == obj) return true;
   }
   return false;
 }
@@ -207,7 +207,7 @@ TEST_F(LiveTest, ExpressionsThroughTheLogicLibrary) {
     device->SetDllType(static_cast<short>(c.dllType));
     std::string list;
     for (size_t i = 0; i < c.values.size(); ++i) list += "A:E" + std::to_string(i) + ";";
-    const int first = wnd_->m_ObjTable.GetUnitCount();
+    const int first = wnd_->GetObjectTable().GetUnitCount();
     ASSERT_EQ(wnd_->ParsePointLinks(list.c_str(), static_cast<int>(list.size()), device, 0),
               static_cast<int>(c.values.size()));
     for (size_t i = 0; i < c.values.size(); ++i) Record(wnd_, first + static_cast<int>(i)).value = Float(c.values[i]);
@@ -251,7 +251,7 @@ TEST_F(LiveTest, BlinkingFrameTakesTheComplementNearItsLineColour) {
   wnd_->StartFlash(far);
   wnd_->StartFlash(near);
   wnd_->StartFlash(near);
-  ASSERT_EQ(wnd_->m_FlashList.GetSize(), 2);
+  ASSERT_EQ(wnd_->GetFlashList().GetSize(), 2);
   CVGRegion region;
   wnd_->BlinkFrames(region);  // phase off first
   EXPECT_EQ(near->GetFreshFlag(), 0);
@@ -260,7 +260,7 @@ TEST_F(LiveTest, BlinkingFrameTakesTheComplementNearItsLineColour) {
   EXPECT_EQ(CGlobal::m_FreshColor, RGB(250, 230, 246));
   wnd_->StopFlash(near);
   EXPECT_EQ(near->GetFreshFlag(), 0);
-  EXPECT_EQ(wnd_->m_FlashList.GetSize(), 1);
+  EXPECT_EQ(wnd_->GetFlashList().GetSize(), 1);
 }
 
 TEST_F(LiveTest, SecondTicks) {
@@ -296,7 +296,7 @@ TEST_F(LiveTest, SecondTicks) {
   // The curve takes its sample on the 60th tick only; at 00:03 the day starts afresh.
   services_.clock.hour = 10;
   services_.clock.minute = 0;
-  while (wnd_->m_nTickCount < 59) wnd_->OnSecondTick();
+  while (CGWndTestPeer::TickCount(*wnd_) < 59) wnd_->OnSecondTick();
   EXPECT_EQ(curves->GetOneCurveInfo(0)->dValues[10], 0.0);
   wnd_->OnSecondTick();
   EXPECT_EQ(curves->GetOneCurveInfo(0)->dValues[10], 7.0);
@@ -325,7 +325,7 @@ TEST_F(LiveTest, TheSecondTickCountsDownTheCountersOfTheDisplay) {
 
 TEST_F(LiveTest, AnimationTimerStopsWhenNothingMoves) {
   wnd_->OnAnimationTick();
-  EXPECT_EQ(wnd_->m_bAnimationStopped, 1);
+  EXPECT_EQ(CGWndTestPeer::AnimationStopped(*wnd_), 1);
 }
 
 TEST_F(LiveTest, SlowPeriodicScriptIsQueuedOnce) {
@@ -401,24 +401,24 @@ TEST_F(LiveTest, TagSignsBesideTheirDevices) {
   wnd_->AddTagSign("DEV1", 3, 1);
   wnd_->AddTagSign("DEV1", 4, 1);
   wnd_->AddTagSign("NOWHERE", 3, 1);
-  ASSERT_EQ(wnd_->m_TagSigns.GetSize(), 3);
+  ASSERT_EQ(wnd_->GetTagSigns().GetSize(), 3);
   EXPECT_EQ(layer->GetObjects()->GetListLen(), objects + 2);
-  EXPECT_EQ(wnd_->m_TagSigns[2].sign, nullptr);
+  EXPECT_EQ(wnd_->GetTagSigns()[2].sign, nullptr);
 
   // The reload keeps what the table lists and removes the rest, signs included.
   services_.tags = {Tag("DEV1", 4, 1), Tag("NOWHERE", 3, 1), Tag("DEV1", 5, 2)};
   wnd_->ReloadTagSigns();
-  ASSERT_EQ(wnd_->m_TagSigns.GetSize(), 3);
+  ASSERT_EQ(wnd_->GetTagSigns().GetSize(), 3);
   EXPECT_EQ(layer->GetObjects()->GetListLen(), objects + 2);
-  for (INT_PTR i = 0; i < wnd_->m_TagSigns.GetSize(); ++i) {
-    const STRUCT_TAGSIGN& record = wnd_->m_TagSigns[i];
+  for (INT_PTR i = 0; i < wnd_->GetTagSigns().GetSize(); ++i) {
+    const STRUCT_TAGSIGN& record = wnd_->GetTagSigns()[i];
     EXPECT_FALSE(std::strcmp(record.tag.devCode, "DEV1") == 0 && record.tag.tagType == 3u);
   }
 
   // A device in a closed layer gets no sign.
   layer->CloseLayer();
   wnd_->AddTagSign("DEV1", 6, 1);
-  EXPECT_EQ(wnd_->m_TagSigns[wnd_->m_TagSigns.GetSize() - 1].sign, nullptr);
+  EXPECT_EQ(wnd_->GetTagSigns()[wnd_->GetTagSigns().GetSize() - 1].sign, nullptr);
 }
 
 TEST_F(LiveTest, RecallResetsAppliesRecordedValuesAndRebuilds) {
@@ -434,10 +434,10 @@ TEST_F(LiveTest, RecallResetsAppliesRecordedValuesAndRebuilds) {
   owner->SetScriptLenPoint(static_cast<int>(sizeof list - 1));
   owner->SetScriptDataPoint(list);
   wnd_->BuildSubscription();
-  const int units = wnd_->m_ObjTable.GetUnitCount();
+  const int units = wnd_->GetObjectTable().GetUnitCount();
   ASSERT_GT(units, 0);
   wnd_->AddTagSign("DEV1", 3, 1);
-  ASSERT_NE(wnd_->m_TagSigns[0].sign, nullptr);
+  ASSERT_NE(wnd_->GetTagSigns()[0].sign, nullptr);
 
   STRUCT_PDRVALUE values[3] = {};
   std::strcpy(values[0].pointCode, "YC1");
@@ -457,10 +457,10 @@ TEST_F(LiveTest, RecallResetsAppliesRecordedValuesAndRebuilds) {
 
   wnd_->SetDataMode(9);
   wnd_->OnSecondTick();
-  EXPECT_EQ(wnd_->m_ObjTable.GetUnitCount(), 0);
-  EXPECT_EQ(wnd_->m_ValueCache.GetUnitCount(), 0);
-  EXPECT_EQ(wnd_->m_MetaLinks.GetSize(), 0);
-  EXPECT_EQ(wnd_->m_ScriptLinkIndexes.GetSize(), 0);
+  EXPECT_EQ(wnd_->GetObjectTable().GetUnitCount(), 0);
+  EXPECT_EQ(wnd_->GetValueCache().GetUnitCount(), 0);
+  EXPECT_EQ(CGWndTestPeer::MetaLinks(*wnd_).GetSize(), 0);
+  EXPECT_EQ(CGWndTestPeer::ScriptLinkIndexes(*wnd_).GetSize(), 0);
   wnd_->ApplyRecallValues(values, 3);
   EXPECT_NE(std::string(text->GetText()).find("42.5"), std::string::npos) << text->GetText();
   EXPECT_EQ(text->IsUserControled(), 1);
@@ -475,10 +475,10 @@ TEST_F(LiveTest, RecallResetsAppliesRecordedValuesAndRebuilds) {
 
   wnd_->SetDataMode(0);
   wnd_->OnSecondTick();
-  EXPECT_EQ(wnd_->m_ObjTable.GetUnitCount(), units);
+  EXPECT_EQ(wnd_->GetObjectTable().GetUnitCount(), units);
   EXPECT_EQ(Unit(wnd_, 0), "analog/YC1/Value");
-  EXPECT_EQ(wnd_->m_MetaLinks.GetSize(), 1);
-  EXPECT_EQ(wnd_->m_ScriptLinkIndexes.GetSize(), 1);
+  EXPECT_EQ(CGWndTestPeer::MetaLinks(*wnd_).GetSize(), 1);
+  EXPECT_EQ(CGWndTestPeer::ScriptLinkIndexes(*wnd_).GetSize(), 1);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ class SyntheticDisplay : public LiveTest {
 
   std::vector<Expected> Units() {
     std::vector<Expected> got;
-    for (int i = 0; i < wnd_->m_ObjTable.GetUnitCount(); ++i) {
+    for (int i = 0; i < wnd_->GetObjectTable().GetUnitCount(); ++i) {
       const STRUCT_LIVEVALUE& r = Record(wnd_, i);
       got.push_back({Unit(wnd_, i), r.value.type, r.kind, r.subIndex});
       EXPECT_EQ(r.changed, 1);
@@ -194,7 +194,7 @@ TEST_F(LiveTest, TerminalTableShowsZeroAndItem150Of200FollowsItsPoint) {
   services_.ui.analogQualityBackOn[0] = 0;
   for (int i = 0; i < 5; ++i) services_.ui.analogQualityBackOn[i] = 0;
   wnd_->BuildSubscription();
-  ASSERT_EQ(wnd_->m_ObjTable.GetUnitCount(), 200);
+  ASSERT_EQ(wnd_->GetObjectTable().GetUnitCount(), 200);
   for (int i = 0; i < 200; ++i) ASSERT_STREQ(term->GetTextItem(i)->szText, "0.00") << i;
   STRUCT_LIVEVALUE& item = Record(wnd_, 150);
   EXPECT_EQ(item.subIndex, 150);
@@ -212,26 +212,26 @@ TEST_F(LiveTest, PointListsGiveVariablesAndMetaLinks) {
   auto* owner = Add(new CRectObj(kBox), "owner");
   const char list[] = "A1:AI001; DI07 ;Mx:Rect1;My:NoSuchObject";
   EXPECT_EQ(wnd_->ParsePointLinks(list, static_cast<int>(sizeof list - 1), owner, 1), 2);
-  ASSERT_EQ(wnd_->m_ObjTable.GetUnitCount(), 2);
+  ASSERT_EQ(wnd_->GetObjectTable().GetUnitCount(), 2);
   EXPECT_EQ(Unit(wnd_, 0), "analog/AI001/Value");
   EXPECT_EQ(Unit(wnd_, 1), "digital/DI07/Value");
   EXPECT_EQ(Record(wnd_, 0).kind, 12);
   EXPECT_EQ(Record(wnd_, 0).value.type, RDB_TYPE_FLOAT);
   EXPECT_EQ(Record(wnd_, 1).value.type, RDB_TYPE_STATE);
-  ASSERT_EQ(wnd_->m_ScriptLinkNames.GetSize(), 2);
-  EXPECT_STREQ(wnd_->m_ScriptLinkNames[0], "A1");
-  EXPECT_STREQ(wnd_->m_ScriptLinkNames[1], "var2");
+  ASSERT_EQ(CGWndTestPeer::ScriptLinkNames(*wnd_).GetSize(), 2);
+  EXPECT_STREQ(CGWndTestPeer::ScriptLinkNames(*wnd_)[0], "A1");
+  EXPECT_STREQ(CGWndTestPeer::ScriptLinkNames(*wnd_)[1], "var2");
   int entry = 0;
-  ASSERT_TRUE(wnd_->m_ScriptLinkMap.Lookup(owner, entry));
+  ASSERT_TRUE(CGWndTestPeer::ScriptLinkMap(*wnd_).Lookup(owner, entry));
   EXPECT_EQ(entry, (2 << 16) | 0);
-  ASSERT_EQ(wnd_->m_MetaLinks.GetSize(), 1);
-  EXPECT_EQ(wnd_->m_MetaLinks[0].watched, watched);
-  EXPECT_STREQ(wnd_->m_MetaLinks[0].variable, "Mx");
-  ASSERT_TRUE(wnd_->m_MetaLinkMap.Lookup(owner, entry));
+  ASSERT_EQ(CGWndTestPeer::MetaLinks(*wnd_).GetSize(), 1);
+  EXPECT_EQ(CGWndTestPeer::MetaLinks(*wnd_)[0].watched, watched);
+  EXPECT_STREQ(CGWndTestPeer::MetaLinks(*wnd_)[0].variable, "Mx");
+  ASSERT_TRUE(CGWndTestPeer::MetaLinkMap(*wnd_).Lookup(owner, entry));
   EXPECT_EQ(entry, (1 << 16) | 0);
   // An expression list of only blanks reads nothing.
   EXPECT_EQ(wnd_->ParsePointLinks(" \t ; ", 5, owner, 0), 0);
-  EXPECT_EQ(wnd_->m_ObjTable.GetUnitCount(), 2);
+  EXPECT_EQ(wnd_->GetObjectTable().GetUnitCount(), 2);
 }
 
 TEST_F(LiveTest, FewChangesRedrawByRegionManyRecomposeOnce) {
@@ -242,23 +242,23 @@ TEST_F(LiveTest, FewChangesRedrawByRegionManyRecomposeOnce) {
   for (int i = 0; i < 5; ++i) services_.ui.analogQualityBackOn[i] = 0;
   wnd_->BuildSubscription();
   wnd_->ApplyChangedValues(1);
-  ASSERT_EQ(wnd_->m_nFullRedraws, 1);
+  ASSERT_EQ(wnd_->GetFullRedrawCount(), 1);
   struct Case {
     int changes;
     int fullRedraws;
   };
   for (const Case c : {Case{49, 0}, Case{50, 1}}) {
     SCOPED_TRACE(c.changes);
-    const int before = wnd_->m_nFullRedraws;
-    wnd_->m_nRegionRects = 0;
+    const int before = wnd_->GetFullRedrawCount();
+    CGWndTestPeer::RegionRects(*wnd_) = 0;
     for (int i = 0; i < c.changes; ++i) {
       Record(wnd_, i).value.value.fVal = static_cast<float>(c.changes);
       Record(wnd_, i).changed = 1;
     }
     wnd_->ApplyChangedValues(c.changes >= 50 ? 1 : 0);
-    EXPECT_EQ(wnd_->m_nFullRedraws - before, c.fullRedraws);
+    EXPECT_EQ(wnd_->GetFullRedrawCount() - before, c.fullRedraws);
     if (c.fullRedraws == 0) {
-      EXPECT_GE(wnd_->m_nRegionRects, c.changes);
+      EXPECT_GE(wnd_->GetRegionRectCount(), c.changes);
     }
     for (int i = 0; i < 60; ++i) EXPECT_EQ(Record(wnd_, i).changed, 0);
   }

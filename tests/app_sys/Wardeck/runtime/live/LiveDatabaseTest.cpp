@@ -71,7 +71,7 @@ TEST_F(LiveDatabaseTest, ValuesWrittenByAnotherProcessReachTheObjects) {
   Deliver();
   EXPECT_NE(std::string(text->GetText()).find("10.5"), std::string::npos) << text->GetText();
   // No news names the missing point, yet the first pass applies what building marked.
-  for (int i = 0; i < wnd_->m_ValueCache.GetUnitCount(); ++i) {
+  for (int i = 0; i < wnd_->GetValueCache().GetUnitCount(); ++i) {
     EXPECT_EQ(Record(wnd_, i).changed, 0) << Unit(wnd_, i);
   }
   short state = -1;
@@ -95,16 +95,16 @@ TEST_F(LiveDatabaseTest, NewsForUnitsBeyondTheTableAreIgnored) {
   text->SetYCCode("YC0001");
   for (int i = 0; i < 5; ++i) services_.ui.analogQualityBackOn[i] = 0;
   wnd_->BuildSubscription();
-  ASSERT_EQ(wnd_->m_ObjTable.GetUnitCount(), 1);
+  ASSERT_EQ(wnd_->GetObjectTable().GetUnitCount(), 1);
   // The subscription holds one unit more than the window's table knows.
-  SRDB_PARAINFO units[2] = {*static_cast<const SRDB_PARAINFO*>(wnd_->m_ObjTable.GetUnit(0)), {}};
+  SRDB_PARAINFO units[2] = {*static_cast<const SRDB_PARAINFO*>(wnd_->GetObjectTable().GetUnit(0)), {}};
   std::strcpy(units[1].TableName, "analog");
   std::strcpy(units[1].PointCode, "YC0002");
   std::strcpy(units[1].FieldName, "Value");
   const int id = wnd_->GetWndId() - kDisplayWndIdBase;
   subscription_->SetSubScibePara(1, 2, units, id, wnd_->GetSafeHwnd(), 0);
   Deliver();
-  EXPECT_EQ(wnd_->m_ValueCache.GetUnitCount(), 1);
+  EXPECT_EQ(wnd_->GetValueCache().GetUnitCount(), 1);
   EXPECT_FLOAT_EQ(Record(wnd_, 0).value.value.fVal, 10.5f);
   EXPECT_EQ(Record(wnd_, 0).changed, 0);
 }
@@ -117,7 +117,7 @@ TEST_F(LiveDatabaseTest, OneMarkerPerTrainAlsoAfterARecall) {
   ASSERT_NE(layer, nullptr);
   const int trains = layer->GetObjects()->GetListLen();
   ASSERT_GT(trains, 0);
-  EXPECT_EQ(wnd_->m_ObjTable.GetUnitCount(), trains);
+  EXPECT_EQ(wnd_->GetObjectTable().GetUnitCount(), trains);
   EXPECT_EQ(Unit(wnd_, 0), "ats/00/ATS");
   EXPECT_EQ(Record(wnd_, 0).kind, 19);
   EXPECT_EQ(Record(wnd_, 0).subIndex, 7);
@@ -127,7 +127,7 @@ TEST_F(LiveDatabaseTest, OneMarkerPerTrainAlsoAfterARecall) {
   wnd_->SetDataMode(0);
   wnd_->OnSecondTick();
   EXPECT_EQ(layer->GetObjects()->GetListLen(), trains);
-  EXPECT_EQ(wnd_->m_ObjTable.GetUnitCount(), trains);
+  EXPECT_EQ(wnd_->GetObjectTable().GetUnitCount(), trains);
   EXPECT_EQ(Unit(wnd_, 0), "ats/00/ATS");
 
   // The selected train's marker carries the flag at its next change.

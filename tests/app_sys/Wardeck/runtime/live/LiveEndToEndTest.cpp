@@ -189,8 +189,8 @@ TEST_F(LiveEndToEndTest, AnotherProcessWritesAndTheScreenShowsItWithinOnePeriod)
   CYaoCeObj* text = nullptr;
   const STRUCT_LIVEVALUE* textRecord = nullptr;
   CAtsTrain* marker = nullptr;
-  for (int n = 0; n < wnd->m_ValueCache.GetUnitCount(); ++n) {
-    const auto* record = static_cast<STRUCT_LIVEVALUE*>(wnd->m_ValueCache.GetUnit(n));
+  for (int n = 0; n < wnd->GetValueCache().GetUnitCount(); ++n) {
+    const auto* record = static_cast<const STRUCT_LIVEVALUE*>(wnd->GetValueCache().GetUnit(n));
     CBaseObj* obj = record->object;
     if (obj->GetObjectShape() == SHAPE_POINTDEVICE) device = static_cast<CPointDevice*>(obj);
     if (obj->GetObjectShape() == SHAPE_YAOCE && !text) {
@@ -257,8 +257,8 @@ TEST_F(LiveEndToEndTest, AMarkerThatMovesALittleIsDrawnWholeWhereItNowStands) {
   CGWnd* wnd = OpenLiveDisplay(100);
   ASSERT_NE(wnd, nullptr);
   CAtsTrain* marker = nullptr;
-  for (int n = 0; n < wnd->m_ValueCache.GetUnitCount(); ++n) {
-    CBaseObj* obj = static_cast<STRUCT_LIVEVALUE*>(wnd->m_ValueCache.GetUnit(n))->object;
+  for (int n = 0; n < wnd->GetValueCache().GetUnitCount(); ++n) {
+    CBaseObj* obj = static_cast<const STRUCT_LIVEVALUE*>(wnd->GetValueCache().GetUnit(n))->object;
     if (obj->GetObjectShape() == SHAPE_ATSTRAIN && !marker) marker = static_cast<CAtsTrain*>(obj);
   }
   ASSERT_NE(marker, nullptr);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DisplayFixture.h"
+#include "GWndTestPeer.h"
 #include "display/LiveServices.h"
 #include "graph/FeatureLayer.h"
 #include "graph/VGGraph.h"
@@ -87,12 +88,14 @@ inline STRUCT_TAGINFO Tag(const char* code, unsigned type, unsigned orientation)
 
 // The window's unit n as "table/code/field".
 inline std::string Unit(CGWnd* wnd, int n) {
-  const auto* unit = static_cast<const SRDB_PARAINFO*>(wnd->m_ObjTable.GetUnit(n));
+  const auto* unit = static_cast<const SRDB_PARAINFO*>(wnd->GetObjectTable().GetUnit(n));
   if (!unit) return "";
   return std::string(unit->TableName) + "/" + unit->PointCode + "/" + unit->FieldName;
 }
 
-inline STRUCT_LIVEVALUE& Record(CGWnd* wnd, int n) { return *static_cast<STRUCT_LIVEVALUE*>(wnd->m_ValueCache.GetUnit(n)); }
+inline STRUCT_LIVEVALUE& Record(CGWnd* wnd, int n) {
+  return *static_cast<STRUCT_LIVEVALUE*>(CGWndTestPeer::ValueCache(*wnd).GetUnit(n));
+}
 
 class LiveTest : public display_test::DisplayTest {
  protected:

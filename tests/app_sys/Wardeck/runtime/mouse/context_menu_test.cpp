@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "DisplayFixture.h"
+#include "GWndTestPeer.h"
 #include "Jonquel/Rbac.h"
 #include "RuntimeRoot.h"
 #include "Sorbin/DBOption.h"
@@ -96,7 +97,7 @@ TEST_F(ContextMenuTest, PointMenuByUserAndRights) {
   EXPECT_TRUE(withUser.enabled[33060]);
   EXPECT_TRUE(withUser.enabled[33056]);
   EXPECT_FALSE(withUser.enabled[33063]);  // flash type 2
-  EXPECT_EQ(wnd_->m_ptLast, [&] {
+  EXPECT_EQ(CGWndTestPeer::LastPoint(*wnd_), [&] {
     CFPoint world(25, 25);
     CPoint client;
     wnd_->GetGraphGUI()->MapToClient(&world, &client);
@@ -173,10 +174,10 @@ TEST_F(ContextMenuTest, ConfiguredCommandsRunAsWritten) {
   Display("OCC/下一幅.svm", other);
   model_.WriteFile("a.txt", "text");
 
-  wnd_->m_MenuCommands.SetSize(1024);
-  wnd_->m_MenuCommands[0] = (model_.Join("Tool") + ".EXE /A Mixed").c_str();
-  wnd_->m_MenuCommands[1] = "OCC/下一幅.svm";
-  wnd_->m_MenuCommands[2] = (model_.Join("a.txt")).c_str();
+  CGWndTestPeer::MenuCommands(*wnd_).SetSize(1024);
+  CGWndTestPeer::MenuCommands(*wnd_)[0] = (model_.Join("Tool") + ".EXE /A Mixed").c_str();
+  CGWndTestPeer::MenuCommands(*wnd_)[1] = "OCC/下一幅.svm";
+  CGWndTestPeer::MenuCommands(*wnd_)[2] = (model_.Join("a.txt")).c_str();
 
   wnd_->SendMessage(WM_COMMAND, 40960, 0);
   EXPECT_EQ(WaitForFile(record), "/A\nMixed\n");
@@ -225,8 +226,8 @@ TEST_F(ContextMenuTest, ConfiguredMenuIsDrawnInItsColours) {
   compat::modal::ClearAnswers();
   EXPECT_EQ(items, 3);
   EXPECT_GT(background, 100);
-  EXPECT_EQ(std::string(wnd_->m_MenuCommands[0]), "Tool.EXE /A");
-  EXPECT_EQ(std::string(wnd_->m_MenuCommands[1]), "OCC/总图.svm");
+  EXPECT_EQ(std::string(CGWndTestPeer::MenuCommands(*wnd_)[0]), "Tool.EXE /A");
+  EXPECT_EQ(std::string(CGWndTestPeer::MenuCommands(*wnd_)[1]), "OCC/总图.svm");
 }
 
 }  // namespace

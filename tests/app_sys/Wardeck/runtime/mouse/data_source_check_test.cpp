@@ -57,8 +57,9 @@ class DataSourceCheck : public DisplayTest {
   // Object name -> kind (0 DI wrong, 1 DI undefined, 2 AI wrong, 3 AI undefined).
   std::map<std::string, int> Marks() {
     std::map<std::string, int> marks;
-    for (INT_PTR i = 0; i < wnd_->m_CheckObjects.GetSize(); ++i) {
-      marks[static_cast<CBaseObj*>(wnd_->m_CheckObjects[i])->GetObjectName()] = static_cast<int>(wnd_->m_CheckKinds[i]);
+    for (INT_PTR i = 0; i < wnd_->GetCheckObjects().GetSize(); ++i) {
+      auto* obj = static_cast<CBaseObj*>(wnd_->GetCheckObjects()[i]);
+      marks[obj->GetObjectName()] = static_cast<int>(wnd_->GetCheckKinds()[i]);
     }
     return marks;
   }
@@ -85,32 +86,34 @@ TEST_F(DataSourceCheck, MarksWrongAndUndefinedCodesAndRestores) {
   Value("other", 2, "NONE");
 
   wnd_->CheckDataSource(1);
-  EXPECT_EQ(wnd_->m_bCheckMode, 1);
+  EXPECT_TRUE(wnd_->IsCheckingDataSource());
   const std::map<std::string, int> expected = {
       {"missing", 0}, {"nocode", 1}, {"params", 0}, {"blanks", 1}, {"aiwrong", 2}, {"aiempty", 3}, {"energywrong", 2},
   };
   EXPECT_EQ(Marks(), expected);
   // One tip per wrong object, the parameter text whole for a symbol with parameters.
-  ASSERT_EQ(wnd_->m_CheckTips.GetSize(), 4);
+  ASSERT_EQ(wnd_->GetCheckTips().GetSize(), 4);
   std::set<std::string> tips;
-  for (INT_PTR i = 0; i < wnd_->m_CheckTips.GetSize(); ++i) tips.insert(static_cast<const char*>(static_cast<CXInfoTip*>(wnd_->m_CheckTips[i])->GetText()));
+  for (INT_PTR i = 0; i < wnd_->GetCheckTips().GetSize(); ++i) {
+    tips.insert(static_cast<const char*>(static_cast<CXInfoTip*>(wnd_->GetCheckTips()[i])->GetText()));
+  }
   EXPECT_EQ(tips, (std::set<std::string>{"YXNONE", " YX0001 ;\tYXNONE ", "YCNONE", "YC0001"}));
 
   wnd_->BlinkDataSourceMarks();
-  EXPECT_EQ(std::string(wnd_->m_strCheckResult), "当前处于数据源定义检查状态！");
+  EXPECT_EQ(std::string(wnd_->GetCheckResult()), "当前处于数据源定义检查状态！");
   EXPECT_EQ(missing->GetUserControl(), 1);
   EXPECT_EQ(missing->GetUserColor(), RGB(255, 0, 0));
   EXPECT_EQ(known->GetUserControl(), 0);
   wnd_->BlinkDataSourceMarks();
-  EXPECT_EQ(std::string(wnd_->m_strCheckResult), "DI定义错误：2个，未定义：2个！ AI定义错误：2个，未定义：1个！");
+  EXPECT_EQ(std::string(wnd_->GetCheckResult()), "DI定义错误：2个，未定义：2个！ AI定义错误：2个，未定义：1个！");
   EXPECT_EQ(missing->GetUserControl(), 0);
 
   wnd_->BlinkDataSourceMarks();
   wnd_->CheckDataSource(1);
-  EXPECT_EQ(wnd_->m_bCheckMode, 0);
+  EXPECT_FALSE(wnd_->IsCheckingDataSource());
   EXPECT_EQ(missing->GetUserControl(), 0);
-  EXPECT_EQ(wnd_->m_CheckObjects.GetSize(), 0);
-  EXPECT_EQ(wnd_->m_CheckTips.GetSize(), 0);
+  EXPECT_EQ(wnd_->GetCheckObjects().GetSize(), 0);
+  EXPECT_EQ(wnd_->GetCheckTips().GetSize(), 0);
 }
 
 TEST_F(DataSourceCheck, BatchesOfManyCodesFindEveryOne) {
@@ -120,7 +123,7 @@ TEST_F(DataSourceCheck, BatchesOfManyCodesFindEveryOne) {
   for (int i = 0; i < 300; ++i) Device(("d" + std::to_string(i)).c_str(), 0, "YX0001");
   wnd_->CheckDataSource(0);
   EXPECT_TRUE(Marks().empty());
-  EXPECT_EQ(wnd_->m_CheckTips.GetSize(), 0);
+  EXPECT_EQ(wnd_->GetCheckTips().GetSize(), 0);
   wnd_->CheckDataSource(0);
 }
 
@@ -131,11 +134,11 @@ TEST_F(DataSourceCheck, AModelThatCannotBeReadMarksNothingAndSaysSo) {
   Value("aiwrong", 0, "YCNONE");
   wnd_->CheckDataSource(1);
   EXPECT_EQ(Marks(), (std::map<std::string, int>{{"nocode", 1}}));
-  EXPECT_EQ(wnd_->m_CheckTips.GetSize(), 0);
+  EXPECT_EQ(wnd_->GetCheckTips().GetSize(), 0);
   wnd_->BlinkDataSourceMarks();
   wnd_->BlinkDataSourceMarks();
-  EXPECT_NE(std::string(wnd_->m_strCheckResult).find("2个对象因数据库查询失败未能检查"), std::string::npos)
-      << static_cast<const char*>(wnd_->m_strCheckResult);
+  EXPECT_NE(std::string(wnd_->GetCheckResult()).find("2个对象因数据库查询失败未能检查"), std::string::npos)
+      << static_cast<const char*>(wnd_->GetCheckResult());
   wnd_->CheckDataSource(1);
 }
 
@@ -171,9 +174,9 @@ TEST_F(DataSourceCheck, EmptyDisplayCountsZero) {
   wnd_->CheckDataSource(1);
   wnd_->BlinkDataSourceMarks();
   wnd_->BlinkDataSourceMarks();
-  EXPECT_EQ(std::string(wnd_->m_strCheckResult), "DI定义错误：0个，未定义：0个！ AI定义错误：0个，未定义：0个！");
+  EXPECT_EQ(std::string(wnd_->GetCheckResult()), "DI定义错误：0个，未定义：0个！ AI定义错误：0个，未定义：0个！");
   wnd_->CheckDataSource(1);
-  EXPECT_EQ(wnd_->m_bCheckMode, 0);
+  EXPECT_FALSE(wnd_->IsCheckingDataSource());
 }
 
 // The check's line at the top of a display that the view controller fits (the map's unit rectangle

@@ -164,18 +164,18 @@ TEST_F(HitTest, PressMovesAnObjectWithAScriptAndReleaseRestoresIt) {
   wnd_->GetGraphGUI()->ReDraw(1);
   const CFRect before = box->GetObjectRect();
   Hit(40, 40, 0);
-  EXPECT_EQ(wnd_->m_pPressedObj, box);
+  EXPECT_EQ(wnd_->GetPressedObject(), box);
   EXPECT_NE(box->GetObjectRect().top, before.top);
   Hit(40, 40, 1);
-  EXPECT_EQ(wnd_->m_pPressedObj, nullptr);
+  EXPECT_EQ(wnd_->GetPressedObject(), nullptr);
   EXPECT_EQ(box->GetObjectRect().top, before.top);
   EXPECT_EQ(box->GetObjectRect().bottom, before.bottom);
 
   // A press without a release, then a click on empty space: released there.
   Hit(40, 40, 0);
-  ASSERT_EQ(wnd_->m_pPressedObj, box);
+  ASSERT_EQ(wnd_->GetPressedObject(), box);
   Hit(150, 150, 4);
-  EXPECT_EQ(wnd_->m_pPressedObj, nullptr);
+  EXPECT_EQ(wnd_->GetPressedObject(), nullptr);
   EXPECT_EQ(box->GetObjectRect().top, before.top);
 }
 
@@ -247,15 +247,15 @@ TEST_F(HitTest, ButtonTakesTheMouseAndShowsItsTip) {
   std::strcpy(button->GetToolTip(), "合闸");
   auto* other = Add(new CButtonObj(FRECT{100, 10, 150, 40}), "另一个");
   Hit(35, 25, 4);  // becomes the mouse-in button
-  EXPECT_EQ(wnd_->m_pHoverButton, button);
+  EXPECT_EQ(wnd_->GetHoverButton(), button);
   EXPECT_EQ(button->IsObjectMouseIn(), 1);
   Hit(36, 25, 4);  // over it again: its tip
   EXPECT_EQ(std::string(frame.GetInfoTip().GetText()), "合闸");
   Hit(125, 25, 4);  // another button takes over
-  EXPECT_EQ(wnd_->m_pHoverButton, other);
+  EXPECT_EQ(wnd_->GetHoverButton(), other);
   EXPECT_EQ(button->IsObjectMouseIn(), 0);
   wnd_->SendMessage(WM_MOUSELEAVE, 0, 0);
-  EXPECT_EQ(wnd_->m_pHoverButton, nullptr);
+  EXPECT_EQ(wnd_->GetHoverButton(), nullptr);
   EXPECT_FALSE(frame.GetInfoTip().IsShowing());
   frame.GetInfoTip().DestroyWindow();
 }

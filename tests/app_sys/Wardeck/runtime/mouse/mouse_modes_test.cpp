@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "DisplayFixture.h"
+#include "GWndTestPeer.h"
 #include "compat/wnd/input_api.h"
 #include "graph/TextObj.h"
 
@@ -70,7 +71,7 @@ TEST_F(ModeTest, ZoomBoxByItsSizeAndDirection) {
     Mouse(WM_MOUSEMOVE, c.to.x, c.to.y, MK_LBUTTON);
     Mouse(WM_LBUTTONUP, c.to.x, c.to.y);
     EXPECT_EQ(::GetCapture(), nullptr);
-    EXPECT_EQ(wnd_->m_bButtonHeld, 0);
+    EXPECT_EQ(CGWndTestPeer::ButtonHeld(*wnd_), 0);
     const double after = Width();
     const int change = after < before * 0.99 ? -1 : (after > before * 1.01 ? 1 : 0);
     EXPECT_EQ(change, c.change) << before << " -> " << after;
@@ -129,15 +130,15 @@ TEST_F(ModeTest, RightButtonCancelsADragAndExchangesModes) {
   ASSERT_EQ(::GetCapture(), wnd_->GetSafeHwnd());
   Mouse(WM_RBUTTONDOWN, 50, 50, MK_RBUTTON | MK_LBUTTON);
   EXPECT_EQ(::GetCapture(), nullptr);
-  EXPECT_EQ(wnd_->m_bButtonHeld, 0);
+  EXPECT_EQ(CGWndTestPeer::ButtonHeld(*wnd_), 0);
   EXPECT_EQ(wnd_->GetMouseMode(), 0);
-  EXPECT_EQ(wnd_->m_nPrevMouseMode, 0);
+  EXPECT_EQ(CGWndTestPeer::PrevMouseMode(*wnd_), 0);
 
   // A right release swaps the mode with the previous one.
   wnd_->OnViewCommand(32790);
   Mouse(WM_RBUTTONUP, 10, 10);
   EXPECT_EQ(wnd_->GetMouseMode(), 0);
-  EXPECT_EQ(wnd_->m_nPrevMouseMode, 3);
+  EXPECT_EQ(CGWndTestPeer::PrevMouseMode(*wnd_), 3);
   Mouse(WM_RBUTTONUP, 10, 10);
   EXPECT_EQ(wnd_->GetMouseMode(), 3);
   // 32790 from pan mode goes straight to the box.
@@ -161,14 +162,14 @@ TEST_F(ModeTest, UpdateTable) {
       {32794, 0, 0, -1}, {32791, 0, -1, -1}, {32796, 0, -1, -1}, {32798, 0, 1, -1},
   };
   for (const Case& c : cases) {
-    wnd_->m_nMouseMode = c.mode;
+    CGWndTestPeer::MouseMode(*wnd_) = c.mode;
     Probe probe;
     probe.m_nID = c.id;
     wnd_->OnUpdateViewCommand(&probe);
     EXPECT_EQ(probe.enabled, c.enabled) << c.id;
     EXPECT_EQ(probe.checked, c.checked) << c.id;
   }
-  wnd_->m_nMouseMode = 0;
+  CGWndTestPeer::MouseMode(*wnd_) = 0;
 }
 
 TEST_F(ModeTest, TextHighlightOnMoveAndRestoreOnLeave) {
@@ -179,11 +180,11 @@ TEST_F(ModeTest, TextHighlightOnMoveAndRestoreOnLeave) {
   ASSERT_EQ(wnd_->GetGraph()->AddAObject(text), 1);
   const CPoint over = ClientOf(35, 160);
   Mouse(WM_MOUSEMOVE, over.x, over.y);
-  EXPECT_EQ(wnd_->m_pHoverText, text);
+  EXPECT_EQ(wnd_->GetHoverText(), text);
   EXPECT_EQ(text->GetTextColor(), view_->GetSelTextColor());
   const CPoint empty = ClientOf(180, 20);
   Mouse(WM_MOUSEMOVE, empty.x, empty.y);
-  EXPECT_EQ(wnd_->m_pHoverText, nullptr);
+  EXPECT_EQ(wnd_->GetHoverText(), nullptr);
   EXPECT_EQ(text->GetTextColor(), RGB(0, 128, 0));
 }
 

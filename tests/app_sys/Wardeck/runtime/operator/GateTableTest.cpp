@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "OperatorFixture.h"
+#include "GWndTestPeer.h"
 #include "Fennick/PointStatus.h"
 #include "Ostrum/Dialogs.h"
 #include "Ostrum/Ids.h"
@@ -89,8 +90,8 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
     record.subIndex = -1;
     record.value.type = 4;
     record.value.value.lVal = PT_FLASHING;
-    wnd_->m_ObjTable.AddUnit(&unit);
-    wnd_->m_ValueCache.AddUnit(&record);
+    CGWndTestPeer::ObjectTable(*wnd_).AddUnit(&unit);
+    CGWndTestPeer::ValueCache(*wnd_).AddUnit(&record);
   }
 
   const std::vector<Row> rows = {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Fennick/PointStatus.h"
+#include "GWndTestPeer.h"
 #include "OperatorFixture.h"
 #include "Ostrum/Dialogs.h"
 #include "Ostrum/Ids.h"
@@ -154,8 +155,8 @@ TEST_F(OperatorTest, DisplayFlashStopTakesItsItemsFromTheValueCache) {
     record.subIndex = -1;
     record.value.type = 4;
     record.value.value.lVal = status;
-    wnd_->m_ObjTable.AddUnit(&unit);
-    wnd_->m_ValueCache.AddUnit(&record);
+    CGWndTestPeer::ObjectTable(*wnd_).AddUnit(&unit);
+    CGWndTestPeer::ValueCache(*wnd_).AddUnit(&record);
   };
   add(device, "digital", "YX0001", 4, PT_FLASHING);
   add(value, "analog", "YC0001", 2, PT_FLASHING);
@@ -250,8 +251,8 @@ TEST_F(OperatorTest, ValueCommandsOnADeviceCheckEveryPointTheyActOn) {
     record.object = device;
     record.kind = 1;
     record.subIndex = -1;
-    wnd_->m_ObjTable.AddUnit(&unit);
-    wnd_->m_ValueCache.AddUnit(&record);
+    CGWndTestPeer::ObjectTable(*wnd_).AddUnit(&unit);
+    CGWndTestPeer::ValueCache(*wnd_).AddUnit(&record);
   }
   auto hotDevice = [this, device] {
     Hot(SHAPE_POINTDEVICE, 5, "YX0001", "DEV0001");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "OperatorFixture.h"
+#include "GWndTestPeer.h"
 #include "RealtimeFields.h"
 #include "Wimbrel/Wimbrel.h"
 #include "graph/PointDevice.h"
@@ -105,8 +106,8 @@ class ScriptAuthorTest : public OperatorTest {
   void Fresh(CGWnd* b) {
     ASSERT_EQ(1, b->LoadDisplay(plain_.c_str()));
     b->KillTimer(kSecondTimer);  // the test ticks it
-    b->m_MetaLinks.RemoveAll();
-    b->m_MenuCommands.RemoveAll();
+    CGWndTestPeer::MetaLinks(*b).RemoveAll();
+    CGWndTestPeer::MenuCommands(*b).RemoveAll();
     b->GetGraph()->AddLayer("对象", LAYER_TYPE_FEATURE, 0, 0);
     b->GetGraph()->SetWorkLayer("对象");
   }
@@ -196,7 +197,7 @@ TEST_F(ScriptAuthorTest, OnlyTheRunOfTheOperatorsOwnClickSendsPlantCommands) {
             break;
           case Path::Menu:
             Display(root_.Join("graph/MENUPOP.SVM"), script, 1);
-            b->m_MenuCommands.Add("MENUPOP.svm");
+            CGWndTestPeer::MenuCommands(*b).Add("MENUPOP.svm");
             trigger = [&] { b->SendMessage(WM_COMMAND, 40960, 0); };
             break;
           case Path::Timer: {
@@ -205,7 +206,7 @@ TEST_F(ScriptAuthorTest, OnlyTheRunOfTheOperatorsOwnClickSendsPlantCommands) {
             auto* watched = new CRectObj(FRECT{200, 100, 240, 140});
             ASSERT_EQ(1, b->GetGraph()->AddAObject(watched));
             STRUCT_METALINK link{device, watched, "v", 0, 0};
-            b->m_MetaLinks.Add(link);
+            CGWndTestPeer::MetaLinks(*b).Add(link);
             trigger = [b, watched] {
               watched->SetRealSetColor(1, RGB(255, 0, 0));
               b->SendMessage(WM_TIMER, kSecondTimer, 0);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DisplayFixture.h"
+#include "GWndTestPeer.h"
 #include "compat/wnd/window_class.h"
 #include "graph/ButtonObj.h"
 #include "graph/PointObj.h"
@@ -165,11 +166,11 @@ TEST_F(ScriptLibDisplayTest, ArgumentConventionsOverTheFunctions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    wnd->m_pScriptObj = *c.running != '\0' ? Obj(wnd, c.running) : nullptr;
+    CGWndTestPeer::ScriptObject(*wnd) = *c.running != '\0' ? Obj(wnd, c.running) : nullptr;
     EXPECT_EQ(0, Run(wnd, c.script));
     if (c.check) c.check();
   }
-  wnd->m_pScriptObj = nullptr;
+  CGWndTestPeer::ScriptObject(*wnd) = nullptr;
 }
 
 TEST_F(ScriptLibDisplayTest, ObjectsAndLayersChangeOnScreen) {

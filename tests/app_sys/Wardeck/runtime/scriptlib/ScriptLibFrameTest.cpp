@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Fennick/ScdCsi.h"
+#include "GWndTestPeer.h"
 #include "Jonquel/Rbac.h"
 #include "OperatorFixture.h"
 #include "Pallow.h"
@@ -38,7 +39,7 @@ class ScriptLibFrameTest : public OperatorTest {
     std::snprintf(info.szYxCode, sizeof info.szYxCode, "%s", point);
     symbol->SetDevInfo(info);
     ASSERT_EQ(1, wnd_->GetGraph()->AddAObject(symbol));
-    wnd_->m_pScriptObj = symbol;
+    CGWndTestPeer::ScriptObject(*wnd_) = symbol;
   }
   std::string Rtdb(const char* table, const char* code, const char* column) {
     return RunProgram(RuntimeRoot::Program("rtdb"), {"get", table, code, column}).out;
@@ -88,7 +89,7 @@ TEST_F(ScriptLibFrameTest, EveryScriptCommandChecksUserRightAndAreaAtSendTime) {
       if (row.device != nullptr) {
         RunningDevice(row.device, "");
       } else {
-        wnd_->m_pScriptObj = nullptr;
+        CGWndTestPeer::ScriptObject(*wnd_) = nullptr;
       }
       // Every box is answered Yes.
       for (int i = 0; i < 3; ++i) compat::modal::QueueAnswer(IDYES);
@@ -119,7 +120,7 @@ TEST_F(ScriptLibFrameTest, EveryScriptCommandChecksUserRightAndAreaAtSendTime) {
       for (const std::string& box : Boxes()) ADD_FAILURE() << box;
     }
   }
-  wnd_->m_pScriptObj = nullptr;
+  CGWndTestPeer::ScriptObject(*wnd_) = nullptr;
 }
 
 TEST_F(ScriptLibFrameTest, RealTimeWritesWithoutAnOperatorActionRunAsTheRuntime) {
@@ -261,7 +262,7 @@ TEST_F(ScriptLibFrameTest, PlantCommandsWithoutAnAreaAreRefused) {
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
     Reset();
-    wnd_->m_pScriptObj = nullptr;
+    CGWndTestPeer::ScriptObject(*wnd_) = nullptr;
     const size_t before = Sent().size();
     EXPECT_EQ(0, Run(script));
     const std::vector<std::string> lines = wardeck::command::RecentLines();
