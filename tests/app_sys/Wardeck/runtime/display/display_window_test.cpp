@@ -170,10 +170,20 @@ TEST_F(DisplayTest, SecondLoadLetsGoOfTheFirstDisplay) {
   tag.layer = layer;
   wnd->m_TagSigns.Add(tag);
   wnd->StartFlash(obj);
-  wnd->m_Hot.hotDevice = wnd->m_pPressedObj = wnd->m_pHoverButton = wnd->m_pHoverText = wnd->m_Hot.linkedObj = obj;
+  // The window keeps the record of a hot link's menu (no menu is configured here) and of a move.
+  HotRecord hit;
+  hit.hotDevice = hit.linkedObj = obj;
+  hit.shape = obj->GetObjectShape();
+  hit.linkTarget = "X";
+  wnd->ShowHotLinkMenu(hit, 0, 0);
+  ASSERT_EQ(wnd->MenuHit().linkedObj, obj);
+  CFPoint inside(35, 35);
+  CPoint client;
+  wnd->GetGraphGUI()->MapToClient(&inside, &client);
+  wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+  ASSERT_EQ(wnd->MoveHit().shape, obj->GetObjectShape());
+  wnd->m_pPressedObj = wnd->m_pHoverButton = wnd->m_pHoverText = obj;
   wnd->m_pScriptObj = obj;
-  wnd->m_Hot.shape = obj->GetObjectShape();
-  wnd->m_Hot.linkTarget = "X";
   STRUCT_LIVEVALUE value{};
   value.object = obj;
   wnd->m_ValueCache.AddUnit(&value);
@@ -200,12 +210,13 @@ TEST_F(DisplayTest, SecondLoadLetsGoOfTheFirstDisplay) {
   EXPECT_EQ(wnd->m_ScriptLinkMap.GetCount() + wnd->m_ExprLinkMap.GetCount() + wnd->m_MetaLinkMap.GetCount(), 0);
   EXPECT_EQ(wnd->m_MetaLinks.GetSize(), 0);
   EXPECT_EQ(wnd->m_ScriptFrames.GetCount(), 0);
-  for (CBaseObj* pointer : {wnd->m_Hot.hotDevice, wnd->m_pPressedObj, wnd->m_pHoverButton, wnd->m_pHoverText,
-                            wnd->m_Hot.linkedObj, wnd->m_pScriptObj}) {
+  for (CBaseObj* pointer : {wnd->MenuHit().hotDevice, wnd->m_pPressedObj, wnd->m_pHoverButton, wnd->m_pHoverText,
+                            wnd->MenuHit().linkedObj, wnd->m_pScriptObj}) {
     EXPECT_EQ(pointer, nullptr);
   }
-  EXPECT_EQ(wnd->m_Hot.shape, 0);
-  EXPECT_TRUE(wnd->m_Hot.linkTarget.IsEmpty());
+  EXPECT_EQ(wnd->MenuHit().shape, 0);
+  EXPECT_TRUE(wnd->MenuHit().linkTarget.IsEmpty());
+  EXPECT_EQ(wnd->MoveHit().shape, 0);
   EXPECT_EQ(wnd->m_CheckTips.GetSize() + wnd->m_CheckObjects.GetSize(), 0);
   EXPECT_EQ(view_->GetPlugInCount(), 0);
   EXPECT_EQ(wnd->GetPlugInCount(), 0);
