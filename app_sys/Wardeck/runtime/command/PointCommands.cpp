@@ -1,4 +1,4 @@
-// The display window's point commands: the area check, the commands of the point menus (also
+// The operator commands of the point menus: the area check, the commands of the point menus (also
 // run by the view's pick modes) and the protection commands. Every row that changes the plant
 // asks the gate first, with the privilege "operator" and the area of what it acts on; the value
 // commands and dialog openers below ask again for each point they act on, since pick modes and

@@ -41,7 +41,6 @@ class CNaviDialog;
 class CPopWndDlg;
 class CVGPlugInCore;
 class CWardeckView;
-struct tagPOINTITEM;
 
 // WM_USER+20: an object notification from a script function or another window.
 constexpr UINT WM_GWND_OBJECT_NOTIFY = WM_USER + 20;

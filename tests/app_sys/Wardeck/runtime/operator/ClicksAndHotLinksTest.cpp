@@ -11,6 +11,7 @@
 
 #include "Fennick/PointStatus.h"
 #include "OperatorFixture.h"
+#include "compat/menu/menu_api.h"
 #include "graph/PointDevice.h"
 #include "graph/RectObj.h"
 #include "graph/YaoCeObj.h"
@@ -99,6 +100,33 @@ TEST_F(ClickTest, PickModesActOnlyOnWhatThisClickHit) {
   EXPECT_FALSE(COperatorCommands::PickModeApplies(overDevice, 33024));
   const HotRecord overNothing = wnd_->ProcessHit(0, ClientOf(300, 300).x, ClientOf(300, 300).y, HitKind::Move);
   EXPECT_FALSE(COperatorCommands::PickModeApplies(overNothing, 33022));
+}
+
+// A menu's command arrives after the menu has closed: it acts on the right click that opened the
+// menu, not on whatever the mouse passed over since.
+TEST_F(ClickTest, AMenuCommandActsOnTheRightClickThatOpenedItWhereverTheMouseWentSince) {
+  StartWithWindow(kDispatcher);
+  AddDevice(10, "DEV0004", "YX0006", 5);
+  HideDialogs();
+  compat::modal::QueueAction([](HWND) { EndMenu(); });
+  const CPoint device = ClientOf(25, 25);
+  wnd_->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(device.x, device.y));
+  compat::PumpPendingMessages();
+  compat::modal::ClearAnswers();
+  const CPoint away = ClientOf(300, 300);
+  wnd_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(away.x, away.y));
+  EXPECT_STREQ(wnd_->MoveHit().DeviceCode(), "");
+  ASSERT_STREQ(wnd_->MenuHit().DeviceCode(), "DEV0004");
+
+  // Command 33210, the menu's device query: the right-clicked device in the device window, and
+  // no "没有选点".
+  compat::modal::ClearShownMessageBoxes();
+  wnd_->SendMessage(WM_COMMAND, 33210, 0);
+  compat::PumpPendingMessages();
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  EXPECT_TRUE(CDeviceWnd::IsBusy());
+  EXPECT_TRUE(frame_->GetDeviceWnd()->IsWindowVisible());
+  frame_->GetDeviceWnd()->SendMessage(WM_CLOSE);
 }
 
 // A press on a measured value takes an operation of its own (the set-point) for that one click:
