@@ -13,7 +13,8 @@
 #include "command/CommandGate.h"
 #include "command/CommandSupport.h"
 #include "command/DialogPlacement.h"
-#include "display/GWnd.h"
+#include "command/OperatorCommands.h"
+#include "command/OperatorWindow.h"
 
 using namespace wardeck::command;
 
@@ -43,21 +44,21 @@ bool Supervised(CWnd* owner, Dialog* dialog, const char* refusalFormat, const Ga
 
 }  // namespace
 
-void CGWnd::ShowControlDialog(CWnd* dialog) {
+void COperatorCommands::ShowControlDialog(CWnd* dialog) {
   if (dialog == nullptr) return;
   if (m_pActingClick != nullptr) MoveBesideClick(dialog, *m_pActingClick);
   dialog->ShowWindow(SW_SHOW);
 }
 
-void CGWnd::DoDigitalOutput(const HotRecord& hot) {
+void COperatorCommands::DoDigitalOutput(const HotRecord& hot) {
   const char* point = hot.PointCode();
   GateRequest request = Request("DO", "DO对话框", "", point, kAojDigitalOutput, 'C', "对不起，你没有DO的操作权限");
   OutputParams params;
   if (!ReadDigitalOutput(point, params)) {
-    Refuse(this, request, "对象在DO参数表中不存在!");
+    Refuse(m_Window.CommandOwner(), request, "对象在DO参数表中不存在!");
     return;
   }
-  if (params.supervise == 1 && !Confirm(this, "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) return;
+  if (params.supervise == 1 && !Confirm(m_Window.CommandOwner(), "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) return;
   if (params.action == 1) {
     DoRemoteControl(hot.device);
     return;
@@ -67,7 +68,7 @@ void CGWnd::DoDigitalOutput(const HotRecord& hot) {
     return;
   }
   if (SlotVisible(ControlSlot::RaiseLower) || SlotVisible(ControlSlot::SetPoint)) {
-    Refuse(this, request, "不能同时进行遥控和遥调操作");
+    Refuse(m_Window.CommandOwner(), request, "不能同时进行遥控和遥调操作");
     return;
   }
   if (!FreshLogin()) return;
@@ -82,15 +83,15 @@ void CGWnd::DoDigitalOutput(const HotRecord& hot) {
   }
 }
 
-void CGWnd::DoRemoteControl(STRUCT_DEVBASEINFO record) {
+void COperatorCommands::DoRemoteControl(STRUCT_DEVBASEINFO record) {
   record.szYxCode[sizeof record.szYxCode - 1] = '\0';
   const char* point = record.szYxCode;
   GateRequest request = Request("遥控", "遥控对话框", "", point, kAojDigitalOutput, 'C', "对不起，你没有遥控的权利");
   if (SlotVisible(ControlSlot::RaiseLower) || SlotVisible(ControlSlot::SetPoint)) {
-    Refuse(this, request, "不能同时进行遥控和遥调操作");
+    Refuse(m_Window.CommandOwner(), request, "不能同时进行遥控和遥调操作");
     return;
   }
-  CWnd* held = DisplayHost().ControlDialog(ControlSlot::RemoteControl);
+  CWnd* held = Host().ControlDialog(ControlSlot::RemoteControl);
   if (held != nullptr && held->GetSafeHwnd() != nullptr && held->IsWindowVisible()) {
     CWnd* execute = held->GetDlgItem(IDC_OSTRUM_EXECUTE);
     // A control still waits for its reply: the open dialog keeps its point.
@@ -105,28 +106,28 @@ void CGWnd::DoRemoteControl(STRUCT_DEVBASEINFO record) {
   if (dialog == nullptr) return;
   dialog->SetPara(point, nullptr);
   dialog->SetRelYxFlag(RelatedStatusFlag());
-  if (!Supervised(this, dialog, "对不起，%s没有遥控监督的权利", request)) return;
+  if (!Supervised(m_Window.CommandOwner(), dialog, "对不起，%s没有遥控监督的权利", request)) return;
   if (dialog->m_bReady) {
     ShowControlDialog(dialog);
     LogOpened(request);
   }
 }
 
-void CGWnd::DoSetpoint(const char* code) {
+void COperatorCommands::DoSetpoint(const char* code) {
   GateRequest request = Request("遥调", "升降对话框", "analog", code, kAojAnalogOutput, 'C', "对不起，你没有遥调的权利");
   OutputParams params;
   if (!ReadAnalogOutput(code, params)) {
-    Refuse(this, request, "对象在AO参数表中不存在!");
+    Refuse(m_Window.CommandOwner(), request, "对象在AO参数表中不存在!");
     return;
   }
-  if (params.supervise == 1 && !Confirm(this, "请您确认是否要对“%s”进行调节？", params.description, "调节确认")) return;
+  if (params.supervise == 1 && !Confirm(m_Window.CommandOwner(), "请您确认是否要对“%s”进行调节？", params.description, "调节确认")) return;
   if (params.action != 0 && params.action != 1) {
     LogRefused(request, "控制方式未定义");
     return;
   }
   if (params.action == 0) request.function = "设点对话框";
   if (SlotVisible(ControlSlot::RemoteControl) || SlotVisible(ControlSlot::DigitalOutput)) {
-    Refuse(this, request, "不能同时进行遥控和遥调操作");
+    Refuse(m_Window.CommandOwner(), request, "不能同时进行遥控和遥调操作");
     return;
   }
   if (!FreshLogin()) return;
@@ -139,7 +140,7 @@ void CGWnd::DoSetpoint(const char* code) {
   }
   if (dialog == nullptr) return;
   dialog->SetPara(code, nullptr);
-  if (!Supervised(this, dialog, "对不起，%s没有遥调监督的权利", request)) return;
+  if (!Supervised(m_Window.CommandOwner(), dialog, "对不起，%s没有遥调监督的权利", request)) return;
   if (dialog->m_bReady) {
     ShowControlDialog(dialog);
     LogOpened(request);

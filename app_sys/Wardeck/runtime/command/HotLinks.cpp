@@ -24,6 +24,8 @@
 #include "compat/wnd/cursor_api.h"
 #include "compat/wnd/hook_api.h"
 #include "compat/whole_number.h"
+#include "command/OperatorCommands.h"
+#include "command/OperatorWindow.h"
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
@@ -68,7 +70,7 @@ int ReadDigitalValue(const char* code) {
 
 }  // namespace
 
-bool CGWnd::PickModeApplies(const HotRecord& hit, int mode) {
+bool COperatorCommands::PickModeApplies(const HotRecord& hit, int mode) {
   const bool switching = hit.IsSwitchingDevice();
   const bool status = hit.IsStatusObject();
   switch (mode) {
@@ -86,17 +88,18 @@ bool CGWnd::PickModeApplies(const HotRecord& hit, int mode) {
   }
 }
 
-void CGWnd::RunPickMode(const HotRecord& hit, CPoint point) {
+void COperatorCommands::RunPickMode(const HotRecord& hit, CPoint point) {
   const ActingClick acting(this, hit);
-  if (m_pView == nullptr) return;
+  CWardeckView* view = m_Window.CommandView();
+  if (view == nullptr) return;
   // A device symbol or measured value takes its own operation (33036) for this one click; the
   // view's pick mode stays as it is for the next.
   const bool ownOperation = hit.shape == SHAPE_POINTDEVICE || hit.shape == SHAPE_YAOCE;
   if (ownOperation) {
-    m_ptLast = point;
-    DisplayHost().NoteClick(hit.screenPoint, false);
+    m_Window.NoteClickPoint(point);
+    Host().NoteClick(hit.screenPoint, false);
   }
-  const int mode = ownOperation ? 33036 : m_pView->GetOperMode();
+  const int mode = ownOperation ? 33036 : view->GetOperMode();
   if (!PickModeApplies(hit, mode)) return;
   const char* pointCode = hit.PointCode();
   switch (mode) {
@@ -118,7 +121,7 @@ void CGWnd::RunPickMode(const HotRecord& hit, CPoint point) {
       if (SlotVisible(ControlSlot::Bypass)) {
         GateRequest request = Request("33029 旁路替代", "AddPlBreak", "", pointCode, kAojDigital, 'S',
                                       NoRightText("旁路替代"));
-        auto* bypass = dynamic_cast<CMMIPLDlg*>(DisplayHost().ControlDialog(ControlSlot::Bypass));
+        auto* bypass = dynamic_cast<CMMIPLDlg*>(Host().ControlDialog(ControlSlot::Bypass));
         if (bypass != nullptr && Check(request).allowed()) {
           bypass->AddPlBreak(pointCode);
           LogOpened(request);
@@ -161,19 +164,20 @@ void CGWnd::RunPickMode(const HotRecord& hit, CPoint point) {
       }
       break;
     default:
-      if (hit.linkType == 6) ShowHotLinkMenu(point.x, point.y);
+      if (hit.linkType == 6) m_Window.ShowLinkMenu(hit, point);
       break;
   }
 }
 
-void CGWnd::RunDoubleClickAction(const HotRecord& hit) {
+void COperatorCommands::RunDoubleClickAction(const HotRecord& hit) {
   const ActingClick acting(this, hit);
-  if (m_pView == nullptr || m_pView->GetOperMode() != 33030 || hit.shape != SHAPE_POINTDEVICE) return;
+  CWardeckView* view = m_Window.CommandView();
+  if (view == nullptr || view->GetOperMode() != 33030 || hit.shape != SHAPE_POINTDEVICE) return;
   const int value = ReadDigitalValue(hit.PointCode());
   AddSequenceControl(hit.device, value <= 0 ? 1 : 0);
 }
 
-void CGWnd::RunReleaseAction(const HotRecord& hit, CPoint) {
+void COperatorCommands::RunReleaseAction(const HotRecord& hit, CPoint) {
   if (hit.shape == SHAPE_YAOKONG) {
     // Direct control, and nothing else on this release.
     const char* code = hit.PointCode();
@@ -185,7 +189,7 @@ void CGWnd::RunReleaseAction(const HotRecord& hit, CPoint) {
     if (csi == nullptr || !Check(request).allowed()) return;
     OutputParams params;
     if (ReadDigitalOutput(code, params) && params.supervise == 1 &&
-        !Confirm(this, "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) {
+        !Confirm(m_Window.CommandOwner(), "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) {
       return;
     }
     const std::string user = CurrentUser();
@@ -197,14 +201,15 @@ void CGWnd::RunReleaseAction(const HotRecord& hit, CPoint) {
   RunHotLink(hit);
 }
 
-void CGWnd::RunHotLink(const HotRecord& hit) {
+void COperatorCommands::RunHotLink(const HotRecord& hit) {
   const int type = hit.linkType;
   const CString target = hit.linkTarget;
   const CString note = hit.linkNote;
   const std::string path = "热点 " + std::to_string(type);
+  CWardeckView* view = m_Window.CommandView();
   switch (type) {
     case 1:
-      if (m_pView) m_pView->OpenDisplay(target, 1, 0, nullptr, nullptr, note);
+      if (view) view->OpenDisplay(target, 1, 0, nullptr, nullptr, note);
       break;
     case 2: {
       char line[1100];
@@ -225,7 +230,7 @@ void CGWnd::RunHotLink(const HotRecord& hit) {
       break;
     }
     case 3: {
-      const std::string ini = DisplayHost().HostWindow() != nullptr ? std::string(DisplayHost().IniPath())
+      const std::string ini = Host().HostWindow() != nullptr ? std::string(Host().IniPath())
                               : CWardeckView::Services() ? std::string(CWardeckView::Services()->GetIniPath())
                                                          : std::string();
       // The number is read whole: "2x" or "1.5" names no command, never command 2 or 1.
@@ -236,7 +241,7 @@ void CGWnd::RunHotLink(const HotRecord& hit) {
         request.function = "命令消息";
         request.value = static_cast<const char*>(target);
         LogRefused(request, "热点的命令号不是整数");
-        Box(this, "热点的命令号不是整数，命令未执行！");
+        Box(m_Window.CommandOwner(), "热点的命令号不是整数，命令未执行！");
         break;
       }
       const long long n = static_cast<long long>(number) + 1;
@@ -249,11 +254,11 @@ void CGWnd::RunHotLink(const HotRecord& hit) {
         RunAppCommandCentred(id);
         break;
       }
-      if (m_pView == nullptr) break;
-      CGWnd* base = m_pView->GetBaseWnd();
+      if (view == nullptr) break;
+      CGWnd* base = view->GetBaseWnd();
       LRESULT handled = 0;
       if (base != nullptr && base->GetSafeHwnd()) handled = base->SendMessage(WM_COMMAND, id, 0);
-      if (!handled && m_pView->GetSafeHwnd()) m_pView->SendMessage(WM_COMMAND, id, 0);
+      if (!handled && view->GetSafeHwnd()) view->SendMessage(WM_COMMAND, id, 0);
       break;
     }
     case 4: {
@@ -263,17 +268,17 @@ void CGWnd::RunHotLink(const HotRecord& hit) {
       int value = 0;
       if (!compat::ParseWholeNumber(static_cast<const char*>(note), value)) {
         LogRefused(request, "热点的控制值不是整数");
-        Box(this, "热点的控制值不是整数，命令未发送！");
+        Box(m_Window.CommandOwner(), "热点的控制值不是整数，命令未发送！");
         break;
       }
       CScdCsi* csi = Interface();
       if (csi == nullptr || !Check(request).allowed()) break;
       OutputParams params;
       if (ReadDigitalOutput(target, params) && params.supervise == 1 &&
-          !Confirm(this, "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) {
+          !Confirm(m_Window.CommandOwner(), "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) {
         break;
       }
-      DisplayHost().NoteClick(hit.screenPoint, false);
+      Host().NoteClick(hit.screenPoint, false);
       const std::string user = CurrentUser();
       csi->DiscreteControl(user.c_str(), target, 5, value, nullptr, nullptr);
       LogSent(request);
@@ -286,17 +291,17 @@ void CGWnd::RunHotLink(const HotRecord& hit) {
       float value = 0;
       if (!ParseDecimalNumber(note, value)) {
         LogRefused(request, "热点的设定值不是数值");
-        Box(this, "热点的设定值不是数值，命令未发送！");
+        Box(m_Window.CommandOwner(), "热点的设定值不是数值，命令未发送！");
         break;
       }
       CScdCsi* csi = Interface();
       if (csi == nullptr || !Check(request).allowed()) break;
       OutputParams params;
       if (ReadAnalogOutput(target, params) && params.supervise == 1 &&
-          !Confirm(this, "请您确认是否要对“%s”进行调节？", params.description, "调节确认")) {
+          !Confirm(m_Window.CommandOwner(), "请您确认是否要对“%s”进行调节？", params.description, "调节确认")) {
         break;
       }
-      DisplayHost().NoteClick(hit.screenPoint, false);
+      Host().NoteClick(hit.screenPoint, false);
       const std::string user = CurrentUser();
       csi->TapControl(user.c_str(), target, 5, value, nullptr, nullptr);
       LogSent(request);
@@ -334,7 +339,7 @@ void CGWnd::RunHotLink(const HotRecord& hit) {
       SendStationCommand(path, static_cast<const char*>(target), 1, "对不起，你没有热点遥控的权利");
       break;
     case 10: {
-      CGWnd* base = m_pView != nullptr ? m_pView->GetBaseWnd() : nullptr;
+      CGWnd* base = view != nullptr ? view->GetBaseWnd() : nullptr;
       if (base == nullptr) {
         GateRequest request;
         request.path = path;
@@ -342,7 +347,7 @@ void CGWnd::RunHotLink(const HotRecord& hit) {
         LogRefused(request, "没有基础画面");
         break;
       }
-      base->ClearDisplayFlashing();
+      base->Commands().ClearDisplayFlashing();
       break;
     }
     case 11: {
@@ -351,22 +356,22 @@ void CGWnd::RunHotLink(const HotRecord& hit) {
       request.function = "大屏调图";
       request.operatorAction = true;
       request.rightsRefusal = "对不起，你没有热点遥控的权利";
-      if (m_pView != nullptr && Check(request).allowed()) {
-        m_pView->PublishBigScreenState();
+      if (view != nullptr && Check(request).allowed()) {
+        view->PublishBigScreenState();
         LogSent(request);
       }
       break;
     }
     case 7:
-      GotoViewMark(target, 0);
+      m_Window.ShowViewMark(target);
       break;
     default:
       break;
   }
 }
 
-void CGWnd::RunAppCommandCentred(UINT id) {
-  ArmCentreOnCursor();
+void COperatorCommands::RunAppCommandCentred(UINT id) {
+  CGWnd::ArmCentreOnCursor();
   HHOOK hook = ::SetWindowsHookEx(WH_CBT, &CGWnd::CenterOnCursorScreenHook, nullptr, ::GetCurrentThreadId());
   if (CWinApp* app = AfxGetApp()) app->OnCmdMsg(id, 0, nullptr, nullptr);
   if (hook != nullptr) ::UnhookWindowsHookEx(hook);

@@ -8,7 +8,8 @@
 #include "command/CommandGate.h"
 #include "command/CommandSupport.h"
 #include "compat/wnd/cursor_api.h"
-#include "display/GWnd.h"
+#include "command/OperatorCommands.h"
+#include "command/OperatorWindow.h"
 #include "res/command_ids.h"
 
 using namespace wardeck::command;
@@ -84,7 +85,7 @@ void CDlgManSetYx::OnOK() {
   Send(request, [&](CScdCsi& c, const char* user) { return c.ManualEntry(user, table.c_str(), code, 0, &state, 0); });
 }
 
-void CGWnd::RunManualEntryDialog(CArray<tagPOINTITEM, tagPOINTITEM&>& list) {
-  CDlgManSetYx dialog(this, list);
+void COperatorCommands::RunManualEntryDialog(CArray<tagPOINTITEM, tagPOINTITEM&>& list) {
+  CDlgManSetYx dialog(m_Window.CommandOwner(), list);
   dialog.DoModal();
 }

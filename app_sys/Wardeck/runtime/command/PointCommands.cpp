@@ -1,4 +1,4 @@
-// The display window's point commands: the area check, the commands of the point menus (also
+// The operator commands of the point menus: the area check, the commands of the point menus (also
 // run by the view's pick modes) and the protection commands. Every row that changes the plant
 // asks the gate first, with the privilege "operator" and the area of what it acts on; the value
 // commands and dialog openers below ask again for each point they act on, since pick modes and
@@ -18,7 +18,10 @@
 #include "command/CommandSupport.h"
 #include "compat/gbk.h"
 #include "device/DeviceWnd.h"
+#include "command/OperatorCommands.h"
+#include "command/OperatorWindow.h"
 #include "display/GWnd.h"
+#include "display/LiveData.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
 #include "view/WardeckView.h"
@@ -54,34 +57,30 @@ bool RowAllowed(UINT id, const char* function, const char* table, const char* co
   return Check(Request(PathOf(id), function, table, code, kind, right, NoRightText(MenuText(id)))).allowed();
 }
 
-// Hands the hot device to the device window on its control page, with the line of a control
-// opened when the window takes it. A window showing a device keeps it until the operator closes it.
-void ControlInDeviceWindow(CGWnd* wnd, const HotRecord& hot, const GateRequest& request) {
+}  // namespace
+
+// A window showing a device keeps it until the operator closes it.
+void COperatorCommands::ControlInDeviceWindow(const HotRecord& hot, const GateRequest& request) {
   if (g_bDeviceWndBusy != 0 || CDeviceWnd::IsBusy()) {
     LogRefused(request, "设备窗口正显示另一设备");
     return;
   }
-  wnd->ShowDeviceWindow(hot, 0, nullptr);
+  ShowDeviceWindow(hot, 0, nullptr);
   if (CDeviceWnd::IsBusy()) LogOpened(request);
 }
 
-}  // namespace
-
-int CGWnd::CheckAOJ(const char* code, int kind, const char* right) {
+int COperatorCommands::CheckAOJ(const char* code, int kind, const char* right) {
   std::string message;
   if (AreaCovers(code, kind, right, message)) return 1;
   ShowAreaRefusal(AreaRefusalText(kind, message));
   return 0;
 }
 
-int CGWnd::ListHotDevicePoints(const HotRecord& hot, CArray<tagPOINTITEM, tagPOINTITEM&>& list) {
+int COperatorCommands::ListHotDevicePoints(const HotRecord& hot, CArray<tagPOINTITEM, tagPOINTITEM&>& list) {
   if (hot.hotDevice == nullptr || hot.dllType <= 0) return 0;
   int found = 0;
-  const int count = m_ValueCache.GetUnitCount();
-  for (int i = 0; i < count; ++i) {
-    const auto* record = static_cast<const STRUCT_LIVEVALUE*>(m_ValueCache.GetUnit(i));
-    const auto* unit = static_cast<const SRDB_PARAINFO*>(m_ObjTable.GetUnit(i));
-    if (record == nullptr || unit == nullptr || record->object != hot.hotDevice) continue;
+  m_Window.ForEachLiveRecord([&](const STRUCT_LIVEVALUE& record, const SRDB_PARAINFO* unit) {
+    if (unit == nullptr || record.object != hot.hotDevice) return;
     tagPOINTITEM item{};
     const bool analog = std::strcmp(unit->TableName, "analog") == 0;
     const bool digital = std::strcmp(unit->TableName, "digital") == 0;
@@ -90,20 +89,14 @@ int CGWnd::ListHotDevicePoints(const HotRecord& hot, CArray<tagPOINTITEM, tagPOI
     // One entry per point, whichever of its fields the window watches.
     bool listed = false;
     for (INT_PTR k = 0; k < list.GetSize(); ++k) listed = listed || std::strcmp(list[k].szCode, item.szCode) == 0;
-    if (listed) continue;
-    if (analog || digital) found = LookupPointDesc(item.szCode, item.szDesc, digital ? 1 : 0);
+    if (listed) return;
+    if (analog || digital) found = m_Window.DescribePoint(item.szCode, item.szDesc, digital ? 1 : 0);
     list.Add(item);
-  }
+  });
   return found;
 }
 
-void CGWnd::OnPointCommand(UINT id) {
-  // The record of the right click whose menu sent the command, taken as it stands now.
-  const HotRecord hot = m_Hot;
-  PointCommand(id, hot);
-}
-
-void CGWnd::PointCommand(UINT id, const HotRecord& hot) {
+void COperatorCommands::PointCommand(UINT id, const HotRecord& hot) {
   const ActingClick acting(this, hot);
   const bool measured = hot.IsMeasuredValue();
   const char* point = hot.PointCode();
@@ -119,7 +112,7 @@ void CGWnd::PointCommand(UINT id, const HotRecord& hot) {
     case 33049:
       if (hot.IsSwitchingDevice() && RowAllowed(id, "旁路对话框", "", point, kAojDigital, 'S')) {
         OpenBypass(point);
-        if (m_pView) m_pView->SetCurOperation(33029);
+        if (CWardeckView* view = m_Window.CommandView()) view->SetCurOperation(33029);
       }
       break;
     case 33050:
@@ -193,7 +186,7 @@ bool OutputRowAllowed(CWnd* owner, const GateRequest& request, const char* point
 
 }  // namespace
 
-void CGWnd::RemoteControlCommand(const HotRecord& hot) {
+void COperatorCommands::RemoteControlCommand(const HotRecord& hot) {
   const UINT id = 33060;
   const char* point = hot.PointCode();
   const char* device = hot.DeviceCode();
@@ -202,34 +195,35 @@ void CGWnd::RemoteControlCommand(const HotRecord& hot) {
     if (device[0]) {
       if (hot.conType == 1) {
         const GateRequest request = Request(PathOf(id), "设备窗口", "", point, kAojDigitalOutput, 'C', refusal);
-        if (OutputRowAllowed(this, request, point)) ControlInDeviceWindow(this, hot, request);
+        if (OutputRowAllowed(m_Window.CommandOwner(), request, point)) ControlInDeviceWindow(hot, request);
       } else if (hot.conType == 2) {
         const GateRequest request = Request(PathOf(id), "设备窗口", "", device, kAojDevice, 'C', refusal);
-        if (Check(request).allowed()) ControlInDeviceWindow(this, hot, request);
+        if (Check(request).allowed()) ControlInDeviceWindow(hot, request);
       }
     } else if (hot.conType == 1 &&
-               OutputRowAllowed(this, Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal), point)) {
+               OutputRowAllowed(m_Window.CommandOwner(), Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal), point)) {
       DoDigitalOutput(hot);
     }
     return;
   }
   if (std::strcmp(hot.device.szAttchCode, "默认") != 0) {
     if (!Check(Request(PathOf(id), "关联画面", "", device, kAojDevice, 'C', refusal)).allowed()) return;
-    if (m_pView == nullptr) return;
+    CWardeckView* view = m_Window.CommandView();
+    if (view == nullptr) return;
     POINT at = hot.onScreen ? static_cast<POINT>(hot.screenPoint) : POINT{0, 0};
     GateRequest opened = Request(PathOf(id), "关联画面", "", device, kAojDevice, 'C');
     opened.value = hot.device.szAttchCode;
     LogOpened(opened);
-    m_pView->OpenDisplay(hot.device.szAttchCode, 1, 0, nullptr, &at, nullptr);
-  } else if (OutputRowAllowed(this, Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal), point)) {
+    view->OpenDisplay(hot.device.szAttchCode, 1, 0, nullptr, &at, nullptr);
+  } else if (OutputRowAllowed(m_Window.CommandOwner(), Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal), point)) {
     DoDigitalOutput(hot);
   }
 }
 
 // Queries ------------------------------------------------------------------------------------------
 
-void CGWnd::QueryPointParams(const HotRecord& hot, const char* code, int type) {
-  CQMPropertyDlg* property = DisplayHost().PropertyDialog();
+void COperatorCommands::QueryPointParams(const HotRecord& hot, const char* code, int type) {
+  CQMPropertyDlg* property = Host().PropertyDialog();
   if (property == nullptr || property->GetSafeHwnd() == nullptr) return;
   CArray<tagPOINTITEM, tagPOINTITEM&> list;
   ListHotDevicePoints(hot, list);
@@ -242,8 +236,8 @@ void CGWnd::QueryPointParams(const HotRecord& hot, const char* code, int type) {
   property->ShowWindow(SW_SHOWNORMAL);
 }
 
-void CGWnd::QueryDeviceParams(const char* deviceCode) {
-  CQMPropertyDlg* property = DisplayHost().PropertyDialog();
+void COperatorCommands::QueryDeviceParams(const char* deviceCode) {
+  CQMPropertyDlg* property = Host().PropertyDialog();
   if (property == nullptr || property->GetSafeHwnd() == nullptr) return;
   property->AnotherQuery(GetDevType(deviceCode), deviceCode);
   property->ShowWindow(SW_SHOWNORMAL);
@@ -262,34 +256,33 @@ bool DeviceOfPoint(CWnd* owner, const char* sql, const char* code, std::string& 
 
 }  // namespace
 
-void CGWnd::QueryStatusDeviceParams(const char* code) {
+void COperatorCommands::QueryStatusDeviceParams(const char* code) {
   std::string device;
-  if (DeviceOfPoint(this, "select F1004_DEVCODE from KVMODEL.TB4009_DIGPOINT where F4009_POINTCODE = ?", code,
+  if (DeviceOfPoint(m_Window.CommandOwner(), "select F1004_DEVCODE from KVMODEL.TB4009_DIGPOINT where F4009_POINTCODE = ?", code,
                     device)) {
     QueryDeviceParams(device.c_str());
   }
 }
 
-void CGWnd::ShowDeviceOfEnergyPoint(const HotRecord& hot, const char* code) {
+void COperatorCommands::ShowDeviceOfEnergyPoint(const HotRecord& hot, const char* code) {
   std::string device;
-  if (DeviceOfPoint(this, "select F1004_DEVCODE from KVMODEL.TB4014_ACCPOINT where F4014_POINTCODE = ?", code,
+  if (DeviceOfPoint(m_Window.CommandOwner(), "select F1004_DEVCODE from KVMODEL.TB4014_ACCPOINT where F4014_POINTCODE = ?", code,
                     device)) {
     ShowDeviceData(hot, device.c_str());
   }
 }
 
-void CGWnd::ShowDeviceOfDigitalPoint(const HotRecord& hot, const char* code) {
+void COperatorCommands::ShowDeviceOfDigitalPoint(const HotRecord& hot, const char* code) {
   std::string device;
-  if (DeviceOfPoint(this, "select F1004_DEVCODE from KVMODEL.TB4009_DIGPOINT where F4009_POINTCODE = ?", code,
+  if (DeviceOfPoint(m_Window.CommandOwner(), "select F1004_DEVCODE from KVMODEL.TB4009_DIGPOINT where F4009_POINTCODE = ?", code,
                     device)) {
     ShowDeviceData(hot, device.c_str());
   }
 }
 
-void CGWnd::OnQueryDevicePoints() {
-  const HotRecord hot = m_Hot;
+void COperatorCommands::OnQueryDevicePoints(const HotRecord& hot) {
   if (!hot.DeviceCode()[0]) {
-    Box(this, "没有选点");
+    Box(m_Window.CommandOwner(), "没有选点");
   } else if (hot.devType != 0) {
     ShowDeviceWindow(hot, 1, hot.DeviceCode());
   } else if (hot.IsStatusObject()) {
@@ -297,8 +290,7 @@ void CGWnd::OnQueryDevicePoints() {
   }
 }
 
-void CGWnd::OnQueryHistory() {
-  const HotRecord hot = m_Hot;
+void COperatorCommands::OnQueryHistory(const HotRecord& hot) {
   if (UnifiedControl()) {
     ShowDeviceWindow(hot, 1, nullptr);
   } else if (hot.IsMeasuredValue()) {
@@ -308,14 +300,14 @@ void CGWnd::OnQueryHistory() {
   }
 }
 
-void CGWnd::OpenPointHistory(const char* code) {
+void COperatorCommands::OpenPointHistory(const char* code) {
   auto* dialog = SlotDialog<CHisDataDlg>(ControlSlot::History, IDD_OSTRUM_HISTORY, [] { return new CHisDataDlg(); });
   if (dialog == nullptr) return;
   dialog->SetPara(code, nullptr);
   if (dialog->m_bReady) ShowControlDialog(dialog);
 }
 
-void CGWnd::OpenDeviceHistory(const char* deviceCode) {
+void COperatorCommands::OpenDeviceHistory(const char* deviceCode) {
   auto* dialog = SlotDialog<CHisDataDlg>(ControlSlot::History, IDD_OSTRUM_HISTORY, [] { return new CHisDataDlg(); });
   if (dialog == nullptr) return;
   dialog->SetPara(nullptr, deviceCode);
@@ -324,7 +316,7 @@ void CGWnd::OpenDeviceHistory(const char* deviceCode) {
 
 // Value commands -----------------------------------------------------------------------------------
 
-void CGWnd::ClearManualValue(const HotRecord& hot, const char* code, int analog) {
+void COperatorCommands::ClearManualValue(const HotRecord& hot, const char* code, int analog) {
   CScdCsi* csi = Interface();
   if (csi == nullptr || code == nullptr) return;
   if (analog) {
@@ -369,7 +361,7 @@ void CGWnd::ClearManualValue(const HotRecord& hot, const char* code, int analog)
   }
 }
 
-void CGWnd::ClearDigitalFlashing(const char* code) {
+void COperatorCommands::ClearDigitalFlashing(const char* code) {
   int value = 0;
   DWORD status = 0;
   char table[24] = {};
@@ -380,7 +372,7 @@ void CGWnd::ClearDigitalFlashing(const char* code) {
        [&](CScdCsi& c, const char* user) { return c.ClearFlashing(user, tableName.c_str(), code); });
 }
 
-void CGWnd::ClearAnalogFlashing(const char* code) {
+void COperatorCommands::ClearAnalogFlashing(const char* code) {
   float value = 0;
   DWORD status = 0;
   if (Interface() == nullptr || !GetYCValue(code, value, status, nullptr, nullptr) || !PT_IS_FLASHING(status)) return;
@@ -388,7 +380,7 @@ void CGWnd::ClearAnalogFlashing(const char* code) {
        [&](CScdCsi& c, const char* user) { return c.ClearFlashing(user, "analog", code); });
 }
 
-void CGWnd::ClearDisplayFlashing() {
+void COperatorCommands::ClearDisplayFlashing() {
   CScdCsi* csi = Interface();
   if (csi == nullptr) return;
   // The privilege once for the whole display; then each item's area, as a single command would.
@@ -399,36 +391,32 @@ void CGWnd::ClearDisplayFlashing() {
   user.rightsRefusal = "对不起，你没有热点遥控的权利";
   if (!Check(user).allowed()) return;
   std::vector<SCADA_FLASH_ITEM> items;
-  const int count = m_ValueCache.GetUnitCount();
-  for (int i = 0; i < count; ++i) {
-    const auto* record = static_cast<const STRUCT_LIVEVALUE*>(m_ValueCache.GetUnit(i));
-    if (record == nullptr || record->object == nullptr) continue;
-    const LiveKind quality = record->Kind();
-    if (quality != LiveKind::AnalogQuality && quality != LiveKind::DigitalQuality) continue;
-    if (!PT_IS_FLASHING(static_cast<std::uint32_t>(record->value.value.lVal))) continue;
+  m_Window.ForEachLiveRecord([&](const STRUCT_LIVEVALUE& record, const SRDB_PARAINFO* unit) {
+    if (record.object == nullptr) return;
+    const LiveKind quality = record.Kind();
+    if (quality != LiveKind::AnalogQuality && quality != LiveKind::DigitalQuality) return;
+    if (!PT_IS_FLASHING(static_cast<std::uint32_t>(record.value.value.lVal))) return;
     SCADA_FLASH_ITEM item{};
     int kind = kAojAnalog;
     if (quality == LiveKind::AnalogQuality) {
-      if (record->object->GetObjectShape() != SHAPE_YAOCE) continue;
-      const auto* unit = static_cast<const SRDB_PARAINFO*>(m_ObjTable.GetUnit(i));
-      if (unit == nullptr) continue;
+      if (record.object->GetObjectShape() != SHAPE_YAOCE || unit == nullptr) return;
       gbk::CopyToField(item.table, sizeof item.table, "analog");
       gbk::CopyToField(item.pointCode, sizeof item.pointCode, gbk::FieldText(unit->PointCode, sizeof unit->PointCode));
     } else {
-      if (record->object->GetObjectShape() != SHAPE_POINTDEVICE) continue;
+      if (record.object->GetObjectShape() != SHAPE_POINTDEVICE) return;
       STRUCT_DEVBASEINFO info{};
-      record->object->GetDeviceInfo(info);
+      record.object->GetDeviceInfo(info);
       gbk::CopyToField(item.table, sizeof item.table, "digital");
       gbk::CopyToField(item.pointCode, sizeof item.pointCode, gbk::FieldText(info.szYxCode, sizeof info.szYxCode));
       kind = kAojDigital;
     }
     bool listed = false;
     for (const SCADA_FLASH_ITEM& other : items) listed = listed || std::strcmp(other.pointCode, item.pointCode) == 0;
-    if (listed) continue;
+    if (listed) return;
     // An item outside the area is left out (its tip and log line shown); the rest go.
-    if (!Check(Request("画面停闪", "ClearFlashing", item.table, item.pointCode, kind, 'S')).allowed()) continue;
+    if (!Check(Request("画面停闪", "ClearFlashing", item.table, item.pointCode, kind, 'S')).allowed()) return;
     items.push_back(item);
-  }
+  });
   if (items.empty()) return;
   const std::string name = CurrentUser();
   csi->ClearFlashing(name.c_str(), static_cast<int>(items.size()), items.data());
@@ -445,13 +433,13 @@ void CGWnd::ClearDisplayFlashing() {
   LogSent(sent);
 }
 
-void CGWnd::ClearChangeCount(const char* code) {
+void COperatorCommands::ClearChangeCount(const char* code) {
   int value = 0;
   DWORD status = 0;
   char table[24] = {};
   if (Interface() == nullptr) return;
   if (!GetYXValue(code, value, status, table, nullptr, nullptr)) {
-    Refuse(this, Request("变位次数清除", "变位次数对话框", "", code, kAojDigital, 'M'), "对象在实时库中不存在!");
+    Refuse(m_Window.CommandOwner(), Request("变位次数清除", "变位次数对话框", "", code, kAojDigital, 'M'), "对象在实时库中不存在!");
     return;
   }
   GateRequest request = Request("变位次数清除", "变位次数对话框", table, code, kAojDigital, 'M', NoRightText("变位次数清除"));
@@ -464,7 +452,7 @@ void CGWnd::ClearChangeCount(const char* code) {
   LogOpened(request);
 }
 
-void CGWnd::ManualSetDigital(const HotRecord& hot) {
+void COperatorCommands::ManualSetDigital(const HotRecord& hot) {
   CScdCsi* csi = Interface();
   if (csi == nullptr) return;
   STRUCT_DEVBASEINFO record = hot.device;
@@ -481,7 +469,7 @@ void CGWnd::ManualSetDigital(const HotRecord& hot) {
   char table[24] = {};
   // A point that cannot be read gets no value guessed for it.
   if (!GetYXValue(code, value, status, table, nullptr, nullptr)) {
-    Refuse(this, Request("设置变位", "ManualEntry", "", code, kAojDigital, 'S'), "对象在实时库中不存在!");
+    Refuse(m_Window.CommandOwner(), Request("设置变位", "ManualEntry", "", code, kAojDigital, 'S'), "对象在实时库中不存在!");
     return;
   }
   const BYTE state = value == 0 ? 1 : 0;
@@ -495,7 +483,7 @@ void CGWnd::ManualSetDigital(const HotRecord& hot) {
 
 // Dialog openers -----------------------------------------------------------------------------------
 
-void CGWnd::LockMeasuredValue(const char* code, int flag) {
+void COperatorCommands::LockMeasuredValue(const char* code, int flag) {
   if (flag == 0) return;
   GateRequest request = Request("锁定遥测", "锁定对话框", "analog", code, kAojAnalog, 'S', NoRightText("锁定遥测"));
   if (!Check(request).allowed()) return;
@@ -506,7 +494,7 @@ void CGWnd::LockMeasuredValue(const char* code, int flag) {
   LogOpened(request);
 }
 
-void CGWnd::OpenBypass(const char* code) {
+void COperatorCommands::OpenBypass(const char* code) {
   GateRequest request = Request("旁路替代", "旁路对话框", "", code, kAojDigital, 'S', NoRightText("旁路替代"));
   if (!Check(request).allowed()) return;
   auto* dialog = SlotDialog<CMMIPLDlg>(ControlSlot::Bypass, IDD_OSTRUM_BYPASS, [] { return new CMMIPLDlg(); });
@@ -516,16 +504,16 @@ void CGWnd::OpenBypass(const char* code) {
   LogOpened(request);
 }
 
-void CGWnd::OpenTagDialog(const HotRecord& hot, const char* deviceCode) {
+void COperatorCommands::OpenTagDialog(const HotRecord& hot, const char* deviceCode) {
   const char* point = hot.PointCode();
   GateRequest request = point[0] ? Request("挂牌操作", "挂牌对话框", "", point, kAojDigital, 'S', NoRightText("挂牌操作"))
                                  : Request("挂牌操作", "挂牌对话框", "", deviceCode, kAojDevice, 'S', NoRightText("挂牌操作"));
   if (!Check(request).allowed()) return;
   if (UnifiedControl()) {
-    ControlInDeviceWindow(this, hot, request);
+    ControlInDeviceWindow(hot, request);
     return;
   }
-  CTagDb* tags = DisplayHost().TagDb();
+  CTagDb* tags = Host().TagDb();
   auto* dialog = SlotDialog<CMMITagDlg>(ControlSlot::Tag, IDD_OSTRUM_TAG, [tags] {
     auto* made = new CMMITagDlg();
     made->SetTagPara(tags);
@@ -536,12 +524,12 @@ void CGWnd::OpenTagDialog(const HotRecord& hot, const char* deviceCode) {
   dialog->SetGroundFlag(0);
   dialog->SetPara(deviceCode);
   // The dialog outlives display windows: it is told of the main frame, which stays.
-  dialog->SetWnd(DisplayHost().HostWindow());
+  dialog->SetWnd(Host().HostWindow());
   if (dialog->m_bReady) ShowControlDialog(dialog);
   LogOpened(request);
 }
 
-void CGWnd::OpenDigitalSubstitution(STRUCT_DEVBASEINFO record, int busy) {
+void COperatorCommands::OpenDigitalSubstitution(STRUCT_DEVBASEINFO record, int busy) {
   if (busy != 0) return;
   record.szYxCode[sizeof record.szYxCode - 1] = '\0';
   GateRequest request = Request("人工置数", "置数对话框", "", record.szYxCode, kAojDigital, 'S', NoRightText("人工置数"));
@@ -554,7 +542,7 @@ void CGWnd::OpenDigitalSubstitution(STRUCT_DEVBASEINFO record, int busy) {
   LogOpened(request);
 }
 
-void CGWnd::AddSequenceControl(STRUCT_DEVBASEINFO record, BYTE flag) {
+void COperatorCommands::AddSequenceControl(STRUCT_DEVBASEINFO record, BYTE flag) {
   record.szYxCode[sizeof record.szYxCode - 1] = '\0';
   GateRequest request = Request("序列遥控", "序控对话框", "", record.szYxCode, kAojDigital, 'S', NoRightText("序列遥控"));
   request.value = std::to_string(flag);
@@ -569,7 +557,7 @@ void CGWnd::AddSequenceControl(STRUCT_DEVBASEINFO record, BYTE flag) {
   LogOpened(request);
 }
 
-void CGWnd::OpenAlarmInhibit(const char* code, BYTE flag) {
+void COperatorCommands::OpenAlarmInhibit(const char* code, BYTE flag) {
   GateRequest request = Request("抑制告警", "告警对话框", "", code, flag ? kAojDigital : kAojAnalog, 'S',
                                 NoRightText("抑制告警"));
   if (!Check(request).allowed()) return;
@@ -582,11 +570,10 @@ void CGWnd::OpenAlarmInhibit(const char* code, BYTE flag) {
 
 // Protection commands ----------------------------------------------------------------------------
 
-void CGWnd::OnProtectionCommand(UINT id) {
-  const HotRecord hot = m_Hot;
+void COperatorCommands::OnProtectionCommand(UINT id, const HotRecord& hot) {
   const ActingClick acting(this, hot);
   if (id == 33203) {
-    CQMPropertyDlg* property = DisplayHost().PropertyDialog();
+    CQMPropertyDlg* property = Host().PropertyDialog();
     if (hot.IsStatusObject() && property != nullptr && property->GetSafeHwnd() != nullptr) {
       property->AnotherQuery(CQMPropertyDlg::kProtection, hot.PointCode());
     }

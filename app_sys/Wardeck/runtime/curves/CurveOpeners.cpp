@@ -1,4 +1,4 @@
-// The display window's openers of the curve and device data windows, and command 33243.
+// The operator commands' openers of the curve and device data windows, and command 33243.
 #include <string>
 
 #include "Sorbin/DBOption.h"
@@ -7,18 +7,19 @@
 #include "curves/DayCurveDlg.h"
 #include "curves/DevRealDataDlg.h"
 #include "curves/TrendCurveDlg.h"
-#include "display/GWnd.h"
+#include "command/OperatorCommands.h"
+#include "command/OperatorWindow.h"
 
 using wardeck_curves::CCurveServices;
 
-void CGWnd::OpenTrendCurve(const char* pointCode) { CTrendCurveDlg::Open(this, pointCode); }
+void COperatorCommands::OpenTrendCurve(const char* pointCode) { CTrendCurveDlg::Open(m_Window.CommandOwner(), pointCode); }
 
-void CGWnd::OpenDayCurve(const char* pointCode) { CDayCurveDlg::Open(this, pointCode); }
+void COperatorCommands::OpenDayCurve(const char* pointCode) { CDayCurveDlg::Open(m_Window.CommandOwner(), pointCode); }
 
-void CGWnd::ShowDeviceData(const HotRecord& hot, const char* deviceCode) {
+void COperatorCommands::ShowDeviceData(const HotRecord& hot, const char* deviceCode) {
   if (deviceCode == nullptr || deviceCode[0] == '\0') return;
   if (!CCurveServices::Get().UnifiedControl()) {
-    CDevRealDataDlg::Open(this, deviceCode);
+    CDevRealDataDlg::Open(m_Window.CommandOwner(), deviceCode);
     return;
   }
   // The device window: its control page where the user may control the hot point or device,
@@ -40,11 +41,11 @@ void CGWnd::ShowDeviceData(const HotRecord& hot, const char* deviceCode) {
   if (known) ShowDeviceWindow(hot, 1, deviceCode);
 }
 
-void CGWnd::OnDeviceRealData() {
+void COperatorCommands::OnDeviceRealData(const HotRecord& hot) {
   DiagnoseFunction diagnose = CCurveServices::Get().GetDiagnose();
   if (diagnose == nullptr) return;
   // A copy: the diagnosis library may pump messages, and a hit then makes the window a new record.
-  const std::string deviceCode = m_Hot.DeviceCode();
+  const std::string deviceCode = hot.DeviceCode();
   HWND owner = diagnose(deviceCode.c_str());
   CDevRealDataDlg::Open(owner != nullptr ? CWnd::FromHandle(owner) : nullptr, deviceCode.c_str());
 }

@@ -1,8 +1,8 @@
 // CDeviceWnd: the runtime's one floating window for a single device picked in a display. The main
 // frame creates it hidden at start-up (CreateDeviceWindow) and destroys it at shut-down; a display
-// window hands it a device (CGWnd::ShowDeviceWindow) and it shows three tabs: control, status and
-// information. While it shows a device g_bDeviceWndBusy is 1 and display windows leave it alone;
-// only this window sets and clears the flag.
+// window's commands hand it a device (COperatorCommands::ShowDeviceWindow) and it shows three tabs:
+// control, status and information. While it shows a device g_bDeviceWndBusy is 1 and display
+// windows leave it alone; only this window sets and clears the flag.
 //
 // The control tab borrows the remote-control, digital-output and manual-set dialogs of the main
 // frame's control-dialog table (slots 3, 17, 19): an embedded dialog is made a child of this

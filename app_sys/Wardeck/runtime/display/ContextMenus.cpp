@@ -1,7 +1,7 @@
 // The display window's context menus: the toolbar-file menus of a right click, chosen by the hot
 // record and the user, the enabling of their point and protection commands, and the configured
 // menus of menucfg.ini that a hot link opens, with the commands of their items. A menu's commands
-// arrive after the click: they read the record the window keeps of it (m_Hot).
+// arrive after the click: they read the record the window keeps of it (m_MenuHit).
 #include <cstring>
 #include <memory>
 #include <string>
@@ -82,13 +82,13 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnRButtonDown(nFlags, point);
   // A right press only ends a mouse mode or a pick mode.
   if (CancelModes()) return;
-  ProcessHit(nFlags, point.x, point.y, kHitRightPress);
-  if (wardeck_display::IsAlarmOnlyCode(m_Hot.device.szYxCode)) return;
+  m_MenuHit = ProcessHit(nFlags, point.x, point.y, HitKind::RightPress);
+  if (wardeck_display::IsAlarmOnlyCode(m_MenuHit.device.szYxCode)) return;
   m_ptLast = point;
-  const CPoint screen = m_Hot.screenPoint;
+  const CPoint screen = m_MenuHit.screenPoint;
   DisplayHost().NoteClick(screen, false);
   const bool user = HasUser();
-  if (const char* name = ChooseContextMenu(m_Hot, user)) {
+  if (const char* name = ChooseContextMenu(m_MenuHit, user)) {
     CWnd* owner = this;
     if (std::strcmp(name, "普通右键菜单") == 0 && m_pView) owner = m_pView;
     CVGInterfaceCtrl menu(name, owner);
@@ -109,7 +109,7 @@ void CGWnd::OnUpdatePointCommand(CCmdUI* pCmdUI) {
       pCmdUI->Enable(jonquel::HoldsPrivilege("operator"));
       break;
     case 33063:
-      pCmdUI->Enable(jonquel::HoldsPrivilege("operator") && m_Hot.flashType != 2);
+      pCmdUI->Enable(jonquel::HoldsPrivilege("operator") && m_MenuHit.flashType != 2);
       break;
     default:
       pCmdUI->Enable(TRUE);
@@ -130,7 +130,9 @@ void CGWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
 
 // Configured menus ------------------------------------------------------------------------------------
 
-void CGWnd::ShowHotLinkMenu(int x, int y) {
+void CGWnd::ShowHotLinkMenu(const HotRecord& hit, int x, int y) {
+  // The menu's commands act on this click, whatever the mouse does while the menu is open.
+  m_MenuHit = hit;
   if (m_pPressedObj) {
     CFRect before = m_pPressedObj->GetObjectRect();
     m_pPressedObj->SetObjPressed(0, -2);
@@ -143,8 +145,8 @@ void CGWnd::ShowHotLinkMenu(int x, int y) {
     m_pHoverText = nullptr;
   }
   CPoint at(x, y);
-  if (m_Hot.linkedObj && m_GraphGUI.hasInitMem()) {
-    CFRect world = m_Hot.linkedObj->GetObjectRect();
+  if (hit.linkedObj && m_GraphGUI.hasInitMem()) {
+    CFRect world = hit.linkedObj->GetObjectRect();
     CRect rect;
     m_GraphGUI.MapToClient(&world, &rect);
     rect.NormalizeRect();
@@ -154,17 +156,17 @@ void CGWnd::ShowHotLinkMenu(int x, int y) {
     at.y = GetSystemMetrics(SM_CYSCREEN) - window.bottom <= 10 ? rect.top - 2 : rect.bottom;
   }
   ClientToScreen(&at);
-  TrackConfigMenu(at.x, at.y);
+  TrackConfigMenu(hit, at.x, at.y);
 }
 
-void CGWnd::TrackConfigMenu(int x, int y) {
+void CGWnd::TrackConfigMenu(const HotRecord& hit, int x, int y) {
   const std::string root = CWardeckView::Services() ? std::string(CWardeckView::Services()->GetRootPath()) : std::string();
   const std::string ini = root + "/cfg/menucfg.ini";
   std::vector<wardeck_display::ConfigMenuItem> items;
   std::vector<std::string> commands(static_cast<size_t>(m_MenuCommands.GetSize()));
   for (INT_PTR i = 0; i < m_MenuCommands.GetSize(); ++i) commands[static_cast<size_t>(i)] = static_cast<const char*>(m_MenuCommands[i]);
   const std::string group = m_pView ? std::string(m_pView->GetGroupCode()) : std::string();
-  if (!wardeck_display::ReadConfigMenu(ini.c_str(), m_Hot.linkNote, group.c_str(), items, commands)) return;
+  if (!wardeck_display::ReadConfigMenu(ini.c_str(), hit.linkNote, group.c_str(), items, commands)) return;
   m_MenuCommands.SetSize(static_cast<INT_PTR>(commands.size()));
   for (size_t i = 0; i < commands.size(); ++i) m_MenuCommands[static_cast<INT_PTR>(i)] = commands[i].c_str();
 
@@ -183,7 +185,7 @@ void CGWnd::TrackConfigMenu(int x, int y) {
   if (loaded) images.Add(&bitmap, RGB(255, 0, 255));
 
   LOGFONTA font{};
-  const bool hasFont = wardeck_display::ParseMenuFont(m_Hot.linkTarget, font);
+  const bool hasFont = wardeck_display::ParseMenuFont(hit.linkTarget, font);
   const wardeck_display::ConfigMenuColours colours = wardeck_display::ReadConfigMenuColours(ini.c_str());
   CBitmapMenu menu(&images, hasFont ? &font : nullptr);
   menu.CreatePopupMenu();
@@ -237,10 +239,11 @@ void CGWnd::OnConfigMenuCommand(UINT id) {
   }
   // Opening a display may have replaced this window; nothing of it is touched then.
   if (!g_LiveWndMap.IsLive(this)) return;
-  if (m_Hot.linkedObj && m_Hot.linkedObj->GetObjectShape() == SHAPE_BUTTON) {
-    ActivateButtonInGroup(m_Hot.linkedObj->GetObjectName(), static_cast<CButtonObj*>(m_Hot.linkedObj)->GetGroups());
-    m_Hot.linkedObj->OnLButtonUp(1, CPoint(0, 0));
-  } else if (m_Hot.linkedObj) {
-    m_Hot.linkedObj->OnLButtonUp(1, CPoint(0, 0));
+  CBaseObj* linked = m_MenuHit.linkedObj;
+  if (linked && linked->GetObjectShape() == SHAPE_BUTTON) {
+    ActivateButtonInGroup(linked->GetObjectName(), static_cast<CButtonObj*>(linked)->GetGroups());
+    linked->OnLButtonUp(1, CPoint(0, 0));
+  } else if (linked) {
+    linked->OnLButtonUp(1, CPoint(0, 0));
   }
 }

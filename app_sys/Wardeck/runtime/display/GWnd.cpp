@@ -96,7 +96,7 @@ BEGIN_MESSAGE_MAP(CGWnd, CWnd)
   ON_WM_RBUTTONUP()
   ON_WM_SETCURSOR()
   ON_COMMAND_RANGE(32782, 32798, OnViewCommand)
-  // Operator commands (command/).
+  // Operator commands: routed to the window's command unit (display/CommandWindow.cpp).
   ON_COMMAND_RANGE(33047, 33066, OnPointCommand)
   ON_COMMAND_RANGE(33200, 33202, OnProtectionCommand)
   ON_COMMAND(33210, OnQueryDevicePoints)
@@ -495,7 +495,7 @@ void CGWnd::ResetBeforeLoad() {
   m_MetaLinks.RemoveAll();
   m_ScriptFrames.RemoveAll();
   // The hot record and every pointer into the old document.
-  m_Hot = HotRecord();
+  ForgetKeptHits();
   m_pScriptObj = nullptr;
   m_pPressedObj = nullptr;
   m_pHoverButton = nullptr;

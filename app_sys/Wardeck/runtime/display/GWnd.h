@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -19,6 +20,9 @@
 #include "compat/geometry.h"
 #include "compat/maps.h"
 #include "compat/sys/critical_section.h"
+#include "command/OperatorCommands.h"
+#include "command/OperatorWindow.h"
+#include "display/DisplayHost.h"
 #include "display/HotRecord.h"
 #include "display/LiveData.h"
 #include "display/LiveWndMap.h"
@@ -37,7 +41,6 @@ class CNaviDialog;
 class CPopWndDlg;
 class CVGPlugInCore;
 class CWardeckView;
-struct tagPOINTITEM;
 
 // WM_USER+20: an object notification from a script function or another window.
 constexpr UINT WM_GWND_OBJECT_NOTIFY = WM_USER + 20;
@@ -62,7 +65,7 @@ struct STRUCT_OBJNOTIFY {
 };
 #pragma pack(pop)
 
-class CGWnd : public CWnd {
+class CGWnd : public CWnd, public COperatorWindow {
   // Tests set up and look into the window's own bookkeeping through this peer alone.
   friend class CGWndTestPeer;
 
@@ -217,10 +220,10 @@ class CGWnd : public CWnd {
   void SampleCurves(CVGRegion& region);
 
   // Mouse, hit and context menus --------------------------------------------------------------------
-  // Makes m_Hot afresh from the objects under a client point and gives them their feedback.
-  // kind: a HitKind (HotRecord.h). 1 when a move is over a text the highlight applies to. A move
-  // reads no database.
-  int ProcessHit(UINT flags, int x, int y, int kind);
+  // The hot record of the objects under a client point, made afresh, and their feedback for the
+  // mouse event kind (its overText says whether a move is over a text the highlight applies to).
+  // A move reads no database.
+  HotRecord ProcessHit(UINT flags, int x, int y, HitKind kind);
   int IsClickAllowed(int x, int y);
   // Description of a model point into a 40-byte buffer; 1 found, 0 not ("查无此点").
   BYTE LookupPointDesc(const char* code, char* desc, int digital);
@@ -228,8 +231,11 @@ class CGWnd : public CWnd {
   void EnableObjectsOfShape(int shape, int enable);
   // The context-menu definition a right click on hot opens; null for the general menu.
   static const char* ChooseContextMenu(const HotRecord& hot, bool hasUser);
-  void ShowHotLinkMenu(int x, int y);
-  void TrackConfigMenu(int x, int y);
+  // The configured menu of the hot link of hit (its note names the menu, its target the font), at
+  // a client point beside the linked object, or at a screen point; the window keeps hit for the
+  // menu's commands.
+  void ShowHotLinkMenu(const HotRecord& hit, int x, int y);
+  void TrackConfigMenu(const HotRecord& hit, int x, int y);
   void OnConfigMenuCommand(UINT id);
   // Mouse modes: 0 normal, 1 zoom-out click, 2 zoom-in click, 3 zoom box, 4 pan.
   void OnViewCommand(UINT id);
@@ -246,89 +252,25 @@ class CGWnd : public CWnd {
   // top is painted again whenever its text changes or the check starts or ends.
   void InvalidateCheckLine();
 
-  // Operator commands and their gate (command/) ------------------------------------------------------
-  // 1 when the logged-in user's area for right ("S", "C", "M") covers code of kind 0-4 (analog,
-  // analog output, digital, digital output, device); else the refusal tip is shown and 0.
-  int CheckAOJ(const char* code, int kind, const char* right);
-  // The points of the hot device of hot, with descriptions; the found flag of the last lookup.
-  int ListHotDevicePoints(const HotRecord& hot, CArray<tagPOINTITEM, tagPOINTITEM&>& list);
-  // The commands of the point and protection menus on the record of the right click that opened
-  // them (m_Hot); a pick mode runs a point command on the record of its own click.
-  void OnPointCommand(UINT id);
-  void PointCommand(UINT id, const HotRecord& hot);
-  void OnProtectionCommand(UINT id);
-  void OnQueryDevicePoints();
-  void OnQueryHistory();
-  void QueryPointParams(const HotRecord& hot, const char* code, int type);
-  void QueryDeviceParams(const char* deviceCode);
-  void QueryStatusDeviceParams(const char* code);
-  void ShowDeviceOfEnergyPoint(const HotRecord& hot, const char* code);
-  void ShowDeviceOfDigitalPoint(const HotRecord& hot, const char* code);
-  void OpenPointHistory(const char* code);
-  void OpenDeviceHistory(const char* deviceCode);
-  void LockMeasuredValue(const char* code, int flag);
-  void ClearManualValue(const HotRecord& hot, const char* code, int analog);
-  void ClearAnalogFlashing(const char* code);
-  void ClearDigitalFlashing(const char* code);
-  void ClearDisplayFlashing();
-  void ClearChangeCount(const char* code);
-  // The hot point of hot set to its opposite state (the manual-entry dialog for a device's points).
-  void ManualSetDigital(const HotRecord& hot);
-  void OpenBypass(const char* code);
-  void OpenTagDialog(const HotRecord& hot, const char* deviceCode);
-  void OpenDigitalSubstitution(STRUCT_DEVBASEINFO record, int busy);
-  void AddSequenceControl(STRUCT_DEVBASEINFO record, BYTE flag);
-  void OpenAlarmInhibit(const char* code, BYTE flag);
-  // Remote control, digital output and set-point paths.
-  void DoDigitalOutput(const HotRecord& hot);
-  void DoRemoteControl(STRUCT_DEVBASEINFO record);
-  void DoSetpoint(const char* code);
-  // Hands the hot device of hot (code null) or code to the device window on tab 0 control,
-  // 1 status, 2 information; does nothing while the device window is busy or absent (logged).
-  void ShowDeviceWindow(const HotRecord& hot, int tab, const char* code);
-  // While a command of a click runs, the record of that click: the control dialogs the command
-  // opens go beside the object clicked, on the click's monitor.
-  class ActingClick {
-   public:
-    ActingClick(CGWnd* wnd, const HotRecord& hot) : m_pWnd(wnd), m_pSaved(wnd->m_pActingClick) {
-      wnd->m_pActingClick = &hot;
-    }
-    ~ActingClick() { m_pWnd->m_pActingClick = m_pSaved; }
-    ActingClick(const ActingClick&) = delete;
-    ActingClick& operator=(const ActingClick&) = delete;
-
-   private:
-    CGWnd* m_pWnd;
-    const HotRecord* m_pSaved;
-  };
-  // Shows a control dialog, beside the object of the acting click when there is one.
-  void ShowControlDialog(CWnd* dialog);
-  // Lets the application handle id while a dialog it opens is centred on the cursor's monitor.
-  void RunAppCommandCentred(UINT id);
-  // The pick-mode action of a press, the direct control or hot link of a release, the sequence
-  // control of a double click: each on the record of the hit of this very click.
-  void RunPickMode(const HotRecord& hit, CPoint point);
-  void RunReleaseAction(const HotRecord& hit, CPoint point);
-  void RunDoubleClickAction(const HotRecord& hit);
-  // Whether the pick mode would act on the hit (the hand cursor).
-  static bool PickModeApplies(const HotRecord& hit, int mode);
+  // Operator commands (command/OperatorCommands.h) ---------------------------------------------------
+  // The window's operator commands, bound to the host in force. The menu commands and the mouse
+  // clicks of the window route to them, each with the record of the click that asked.
+  COperatorCommands& Commands();
+  // The records the window keeps (read-only: what the real mouse messages left): the click whose
+  // menu is open, whose commands arrive later, and the last move, which the cursor follows.
+  const HotRecord& MenuHit() const { return m_MenuHit; }
+  const HotRecord& MoveHit() const { return m_MoveHit; }
   // Arms CenterOnCursorScreenHook for the next top-level activation.
   static void ArmCentreOnCursor();
-  // Command 33060 routed by the unified control interface setting.
-  void RemoteControlCommand(const HotRecord& hot);
-  // The manual-entry dialog over the hot device's points.
-  void RunManualEntryDialog(CArray<tagPOINTITEM, tagPOINTITEM&>& list);
-  // The action of the hot link of a release's hit.
-  void RunHotLink(const HotRecord& hit);
-  // Curve and device data windows (curves/) --------------------------------------------------------
-  // Trend curve (at most five) and day curve (at most five) of an analog point, and the device
-  // real-time data dialog of a device; a further request, or a point or device the model lacks,
-  // opens nothing.
-  void OpenTrendCurve(const char* pointCode);
-  void OpenDayCurve(const char* pointCode);
-  void ShowDeviceData(const HotRecord& hot, const char* deviceCode);
-  // Command 33243: the device data dialog under the window the diagnosis library returns.
-  afx_msg void OnDeviceRealData();
+  // What the commands ask of the window (COperatorWindow; display/CommandWindow.cpp).
+  CWnd* CommandOwner() override { return this; }
+  CWardeckView* CommandView() override { return m_pView; }
+  CPoint LastClickPoint() override { return m_ptLast; }
+  void NoteClickPoint(CPoint client) override { m_ptLast = client; }
+  void ForEachLiveRecord(const std::function<void(const STRUCT_LIVEVALUE&, const SRDB_PARAINFO*)>& visit) override;
+  BYTE DescribePoint(const char* code, char* desc, int digital) override { return LookupPointDesc(code, desc, digital); }
+  void ShowLinkMenu(const HotRecord& hit, CPoint client) override { ShowHotLinkMenu(hit, client.x, client.y); }
+  int ShowViewMark(const char* name) override { return GotoViewMark(name, 0); }
 
   // The plug-in cores this window created, for the view's registry.
   int GetPlugInCount() const { return static_cast<int>(m_PlugIns.GetSize()); }
@@ -358,6 +300,12 @@ class CGWnd : public CWnd {
   afx_msg void OnUpdatePointCommand(CCmdUI* pCmdUI);
   afx_msg void OnUpdateProtectionCommand(CCmdUI* pCmdUI);
   afx_msg void OnProtectionQuery();
+  // The operator commands of the menus, on the record of the click that opened the menu.
+  afx_msg void OnPointCommand(UINT id);
+  afx_msg void OnProtectionCommand(UINT id);
+  afx_msg void OnQueryDevicePoints();
+  afx_msg void OnQueryHistory();
+  afx_msg void OnDeviceRealData();
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
@@ -377,7 +325,6 @@ class CGWnd : public CWnd {
   void DeleteTagSigns();
   void UnregisterPlugIns();
 
- private:
   // Members, in the order the window keeps them --------------------------------------------------
   CPoint m_ptLast;                         // client point of the last tip or right click
   CVGGraph m_Graph;                        // the loaded display
@@ -399,12 +346,6 @@ class CGWnd : public CWnd {
   // Records were marked changed other than by the news being applied (building the cache, news
   // held back during recall): the next pass walks the whole cache for them.
   bool m_bCacheWalkDue = false;
-
- public:
-  // What the last mouse hit found: the cursor and the context menus read it.
-  HotRecord m_Hot;
-
- private:
   int m_nMouseMode = 0;                    // 3 zoom box
   int m_nPrevMouseMode = 0;
   char m_szFilePath[260] = {};
@@ -458,9 +399,14 @@ class CGWnd : public CWnd {
   int m_nFullRedraws = 0;                  // whole-view recompositions by news
   int m_nRegionRects = 0;                  // rectangles of the last redraw by region
 
- private:
-  // The record of the click whose command runs now (see ActingClick); null between commands.
-  const HotRecord* m_pActingClick = nullptr;
+  // The record of the click whose menu is open, and of the last move (see MenuHit, MoveHit).
+  HotRecord m_MenuHit;
+  HotRecord m_MoveHit;
+  // Forgets the kept records (a load), or their links to obj (an object deleted).
+  void ForgetKeptHits();
+  void ForgetKeptHitsOn(CBaseObj* obj);
+  // The operator commands of this window (see Commands).
+  COperatorCommands m_Commands{DisplayHost(), *this};
   // Plug-in cores created by CreatePlugIns; the objects own them.
   CPtrArray m_PlugIns;
 };

@@ -1,8 +1,10 @@
 // The hot-object record: what one mouse hit on a display window found. The hit walk (ProcessHit)
-// makes a fresh one at every hit; a click hands its record, as a value, to the pick mode, the
-// release action and the commands they run, and the window keeps the last one for its cursor and
-// for the context menu that a right click opens (its commands arrive later). The pointers refer
-// to objects of the window's own document, valid while that document stays loaded.
+// makes a fresh one at every hit and returns it; a click hands its record, as a value, to the pick
+// mode, the release action and the commands they run (COperatorCommands), and the window keeps
+// only the last move's for its cursor and the record of the click whose menu is open (a right
+// click's context menu, a hot link's configured menu), since that menu's commands arrive later.
+// The pointers refer to objects of the window's own document, valid while that document stays
+// loaded.
 #pragma once
 
 #include "compat/cstring.h"
@@ -13,12 +15,12 @@
 class CBaseObj;
 
 // The mouse event a hit is made for (CGWnd::ProcessHit's kind).
-enum HitKind : int {
-  kHitLeftPress = 0,
-  kHitLeftRelease = 1,
-  kHitRightPress = 2,
-  kHitMove = 4,  // reads no database
-  kHitDoubleClick = 5,
+enum class HitKind {
+  LeftPress,
+  LeftRelease,
+  RightPress,
+  Move,  // reads no database
+  DoubleClick,
 };
 
 struct HotRecord {
@@ -46,6 +48,8 @@ struct HotRecord {
   bool onScreen = false;
   CPoint screenPoint{0, 0};
   CRect objectScreenRect{0, 0, 0, 0};
+  // A move ended over a text that the view's highlight colour applies to.
+  bool overText = false;
 
   const char* PointCode() const { return device.szYxCode; }
   const char* DeviceCode() const { return device.szDevCode; }

@@ -50,17 +50,16 @@ void HideInfoTip() { DisplayHost().HideInfoTip(); }
 
 }  // namespace
 
-int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
+HotRecord CGWnd::ProcessHit(UINT flags, int x, int y, HitKind kind) {
   // A fresh record, so that no menu or command acts on a code of an earlier hit.
-  m_Hot = HotRecord();
-  int result = 0;
+  HotRecord hot;
   CPoint client(x, y);
   if (GetSafeHwnd()) {
-    m_Hot.onScreen = true;
-    m_Hot.screenPoint = client;
-    ClientToScreen(&m_Hot.screenPoint);
+    hot.onScreen = true;
+    hot.screenPoint = client;
+    ClientToScreen(&hot.screenPoint);
   }
-  if (!m_GraphGUI.hasInitMem()) return 0;
+  if (!m_GraphGUI.hasInitMem()) return hot;
   CFPoint world;
   m_GraphGUI.ClientToMap(&client, &world, 1);
   CEasyList* list = m_GraphGUI.PointSelect(world, 0, 0, 0);
@@ -80,7 +79,7 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
       InvalidateMapRect(&rect);
       m_pHoverButton = nullptr;
     }
-    return 0;
+    return hot;
   }
   CHotLink* link = m_Graph.GetHotLink(world);
   CBaseObj* ended = nullptr;
@@ -88,17 +87,17 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
     auto* obj = static_cast<CBaseObj*>(list->GetNth(i));
     if (!obj) continue;
     const int shape = obj->GetObjectShape();
-    m_Hot.shape = shape;
+    hot.shape = shape;
     ended = obj;
     bool stop = false;
     if (shape == SHAPE_BUTTON && IsEnabled(obj)) {
       auto* button = static_cast<CButtonObj*>(obj);
-      if (kind == kHitLeftPress) {
+      if (kind == HitKind::LeftPress) {
         if (obj->IsObjectMouseIn()) obj->OnLButtonDown(flags, client);
-      } else if (kind == kHitLeftRelease) {
+      } else if (kind == HitKind::LeftRelease) {
         obj->OnLButtonUp(flags, client);
         ActivateButtonInGroup(obj->GetObjectName(), button->GetGroups());
-      } else if (kind == kHitMove) {
+      } else if (kind == HitKind::Move) {
         if (obj == m_pHoverButton) {
           if (obj->IsObjectMouseIn()) {
             const char* tip = button->GetToolTip();
@@ -119,10 +118,10 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
       CFRect rect = obj->GetObjectRect();
       InvalidateMapRect(&rect);
     } else {
-      const bool click = kind == kHitLeftPress || kind == kHitLeftRelease || kind == kHitDoubleClick;
+      const bool click = kind == HitKind::LeftPress || kind == HitKind::LeftRelease || kind == HitKind::DoubleClick;
       const bool skip = click && obj->GetScriptLen() <= 0 && shape != SHAPE_YAOKONG && !link;
       if (!skip) {
-        if (kind == kHitLeftPress) {
+        if (kind == HitKind::LeftPress) {
           if (IsEnabled(obj)) {
             CFRect before = obj->GetObjectRect();
             obj->SetObjPressed(1, -2);
@@ -130,7 +129,7 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
             InvalidateMapRect(&before, &after);
             m_pPressedObj = obj;
           }
-        } else if (kind == kHitLeftRelease) {
+        } else if (kind == HitKind::LeftRelease) {
           if (obj == m_pPressedObj) {
             CFRect before = obj->GetObjectRect();
             obj->SetObjPressed(0, -2);
@@ -138,7 +137,7 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
             InvalidateMapRect(&before, &after);
             m_pPressedObj = nullptr;
           }
-        } else if (kind == kHitMove) {
+        } else if (kind == HitKind::Move) {
           if (m_pPressedObj) {
             CFRect before = m_pPressedObj->GetObjectRect();
             m_pPressedObj->SetObjPressed(obj == m_pPressedObj ? 1 : 0, -2);
@@ -146,7 +145,7 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
             InvalidateMapRect(&before, &after);
           }
           if (m_pView && m_pView->IsSelTextColor() && shape == SHAPE_TEXT) {
-            result = 1;
+            hot.overText = true;
             if (m_pHoverText && m_pHoverText != obj) {
               static_cast<CTextObj*>(m_pHoverText)->SetTextColor(m_crHoverText);
               CFRect rect = m_pHoverText->GetObjectRect();
@@ -168,7 +167,7 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
     // The object's event script.
     if (wardeck_display::RunDisplayScripts()) {
       if (obj->GetScriptLen() > 0 && obj->m_pScriptData && IsEnabled(obj)) {
-        if (kind == kHitLeftRelease) {
+        if (kind == HitKind::LeftRelease) {
           if (jonquel::HoldsPrivilege("operator") && m_pView && (shape != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
             HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
             m_pScriptObj = obj;
@@ -182,29 +181,29 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
             // clears the running-script object): the objects of the walk are gone then.
             if (!g_LiveWndMap.IsLive(this) || m_pScriptObj != obj) {
               delete list;
-              return 0;
+              return HotRecord();
             }
             m_pScriptObj = nullptr;
           }
-          m_Hot.scriptHit = 1;
-        } else if (kind == kHitMove) {
-          m_Hot.scriptHit = 1;
+          hot.scriptHit = 1;
+        } else if (kind == HitKind::Move) {
+          hot.scriptHit = 1;
         }
       }
     }
     // A live shape fills the record through its entry.
     if (const LiveBinder* entry = LiveBinderOf(shape); entry && entry->fillHit) {
-      const HitStep step = entry->fillHit(m_Hot, obj, world, kind != kHitMove);
-      if (m_Hot.hotDevice == obj) {
-        if (kind == kHitLeftPress || kind == kHitRightPress) {
-          if (m_pView) m_pView->NotifyPlugIns(0, m_Hot.device.szYxCode);
+      const HitStep step = entry->fillHit(hot, obj, world, kind != HitKind::Move);
+      if (hot.hotDevice == obj) {
+        if (kind == HitKind::LeftPress || kind == HitKind::RightPress) {
+          if (m_pView) m_pView->NotifyPlugIns(0, hot.device.szYxCode);
           // The point property window and the sequence control of a double click come with the
           // operator commands.
-        } else if (kind == kHitMove && m_Hot.device.szDevCode[0]) {
+        } else if (kind == HitKind::Move && hot.device.szDevCode[0]) {
           CPoint at = CursorScreenPoint();
           if (at != m_ptLast) {
             m_ptLast = at;
-            DisplayHost().ShowTipAt(m_Hot.device.szDevCode, &at);
+            DisplayHost().ShowTipAt(hot.device.szDevCode, &at);
           }
         }
       }
@@ -217,26 +216,26 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
     }
     switch (shape) {
       case SHAPE_BUSLINE:
-        obj->GetDeviceInfo(m_Hot.device);
-        m_Hot.devType = m_Hot.device.nDevType;
-        m_Hot.status = obj->GetObjectStatus();
+        obj->GetDeviceInfo(hot.device);
+        hot.devType = hot.device.nDevType;
+        hot.status = obj->GetObjectStatus();
         stop = true;
         break;
       case SHAPE_POWERLINE:
       case SHAPE_DEVLINE:
-        obj->GetDeviceInfo(m_Hot.device);
-        m_Hot.devType = m_Hot.device.nDevType;
-        m_Hot.status = obj->GetObjectStatus();
+        obj->GetDeviceInfo(hot.device);
+        hot.devType = hot.device.nDevType;
+        hot.status = obj->GetObjectStatus();
         link = nullptr;
         i = list->GetListLen();
         continue;
       case SHAPE_IMAGE: {
         auto* image = static_cast<CImageObj*>(obj);
         if (image->IsGif()) {
-          image->GetDevInfo(m_Hot.device);
-          m_Hot.devType = m_Hot.device.nDevType;
-          m_Hot.status = obj->GetObjectStatus();
-          m_Hot.gifCode = image->GetGifYxCode();
+          image->GetDevInfo(hot.device);
+          hot.devType = hot.device.nDevType;
+          hot.status = obj->GetObjectStatus();
+          hot.gifCode = image->GetGifYxCode();
           link = nullptr;
           i = list->GetListLen();
           continue;
@@ -246,20 +245,20 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
       case SHAPE_ATSTRAIN:
         if (IsEnabled(obj)) {
           auto* train = static_cast<CAtsTrain*>(obj);
-          if (kind == kHitMove) {
+          if (kind == HitKind::Move) {
             CString head = train->GetHeadCode();
             if (!head.IsEmpty()) {
               CPoint at = CursorScreenPoint();
               DisplayHost().ShowTipAt(head, &at);
             }
-          } else if (kind == kHitLeftPress && m_pView) {
+          } else if (kind == HitKind::LeftPress && m_pView) {
             const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
             CString prefix = settings ? CString(settings->trainPropertyDisplay) : CString("OCC/列车");
             CString name = prefix + train->GetTrianNo() + ".SVM";
             m_pView->OpenDisplay(name, 1, 0, nullptr, nullptr, "");
             // The window may have been replaced: the list and the objects are gone with it.
             delete list;
-            return result;
+            return hot;
           }
         }
         break;
@@ -267,29 +266,29 @@ int CGWnd::ProcessHit(UINT flags, int x, int y, int kind) {
         break;
     }
     if (link) {
-      m_Hot.linkType = link->LinkType();
-      m_Hot.linkTarget = link->LinkString();
-      m_Hot.linkNote = link->LinkNote();
-      m_Hot.linkedObj = link->GetAttachObj();
-      if (m_Hot.linkType != 0) {
-        if (!IsEnabled(obj)) m_Hot.linkType = 0;
+      hot.linkType = link->LinkType();
+      hot.linkTarget = link->LinkString();
+      hot.linkNote = link->LinkNote();
+      hot.linkedObj = link->GetAttachObj();
+      if (hot.linkType != 0) {
+        if (!IsEnabled(obj)) hot.linkType = 0;
         break;
       }
     }
     if (stop) break;
   }
-  m_Hot.device.szDevCode[sizeof m_Hot.device.szDevCode - 1] = '\0';
-  m_Hot.device.szYxCode[sizeof m_Hot.device.szYxCode - 1] = '\0';
-  if (ended && m_Hot.onScreen) {
+  hot.device.szDevCode[sizeof hot.device.szDevCode - 1] = '\0';
+  hot.device.szYxCode[sizeof hot.device.szYxCode - 1] = '\0';
+  if (ended && hot.onScreen) {
     CFRect area = ended->GetObjectRect();
     CRect rect;
     m_GraphGUI.MapToClient(&area, &rect);
     rect.NormalizeRect();
     ClientToScreen(&rect);
-    m_Hot.objectScreenRect = rect;
+    hot.objectScreenRect = rect;
   }
   delete list;
-  return result;
+  return hot;
 }
 
 // Mouse handlers --------------------------------------------------------------------------------------
@@ -305,8 +304,8 @@ void CGWnd::OnMouseMove(UINT nFlags, CPoint point) {
     ::TrackMouseEvent(&track);
     m_bTracking = 1;
   }
-  const int overText = ProcessHit(nFlags, point.x, point.y, kHitMove);
-  if (m_pHoverText && overText == 0) {
+  m_MoveHit = ProcessHit(nFlags, point.x, point.y, HitKind::Move);
+  if (m_pHoverText && !m_MoveHit.overText) {
     static_cast<CTextObj*>(m_pHoverText)->SetTextColor(m_crHoverText);
     CFRect rect = m_pHoverText->GetObjectRect();
     rect.InflateRect(8.0, 2.0);
@@ -347,14 +346,13 @@ void CGWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     CWnd::OnLButtonDown(nFlags, point);
     return;
   }
-  ProcessHit(nFlags, point.x, point.y, kHitLeftPress);
+  const HotRecord hit = ProcessHit(nFlags, point.x, point.y, HitKind::LeftPress);
   // A train marker may have opened a display in place of this one.
   if (!g_LiveWndMap.IsLive(this)) return;
-  const HotRecord hit = m_Hot;
   // A refusal of what this press starts shows its tip here, not where an earlier menu was; the
   // screen pressed takes the key commands.
   DisplayHost().NoteClick(hit.screenPoint, true);
-  RunPickMode(hit, point);
+  Commands().RunPickMode(hit, point);
   if (!g_LiveWndMap.IsLive(this)) return;
   CWnd::OnLButtonDown(nFlags, point);
 }
@@ -363,17 +361,15 @@ void CGWnd::OnLButtonUp(UINT nFlags, CPoint point) {
   if (!IsClickAllowed(point.x, point.y)) return;
   CWnd::OnLButtonUp(nFlags, point);
   ModeRelease();
-  ProcessHit(nFlags, point.x, point.y, kHitLeftRelease);
+  const HotRecord hit = ProcessHit(nFlags, point.x, point.y, HitKind::LeftRelease);
   if (!g_LiveWndMap.IsLive(this)) return;
-  const HotRecord hit = m_Hot;
-  RunReleaseAction(hit, point);
+  Commands().RunReleaseAction(hit, point);
 }
 
 void CGWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
   ModeDoubleClick();
-  ProcessHit(nFlags, point.x, point.y, kHitDoubleClick);
-  const HotRecord hit = m_Hot;
-  RunDoubleClickAction(hit);
+  const HotRecord hit = ProcessHit(nFlags, point.x, point.y, HitKind::DoubleClick);
+  Commands().RunDoubleClickAction(hit);
   if (!g_LiveWndMap.IsLive(this)) return;
   CWnd::OnLButtonDblClk(nFlags, point);
 }

@@ -197,7 +197,7 @@ BOOL CGWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     ::SetCursor(cursor);
     return TRUE;
   }
-  if (m_nMouseMode == 0 && PickModeApplies(m_Hot, m_pView ? m_pView->GetOperMode() : 0)) {
+  if (m_nMouseMode == 0 && COperatorCommands::PickModeApplies(m_MoveHit, m_pView ? m_pView->GetOperMode() : 0)) {
     // The program's hand cursor (135) when it carries one, else the system's.
     HCURSOR hand = AfxGetApp() ? AfxGetApp()->LoadCursor(135) : nullptr;
     if (!hand) hand = ::LoadCursor(nullptr, IDC_HAND);

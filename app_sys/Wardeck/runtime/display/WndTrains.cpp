@@ -72,7 +72,7 @@ void CGWnd::BuildTrainLayer() {
     for (int i = 0; i < markers->GetListLen(); ++i) {
       auto* marker = static_cast<CBaseObj*>(markers->GetNth(i));
       if (marker == m_pPressedObj) m_pPressedObj = nullptr;
-      if (marker == m_Hot.linkedObj) m_Hot.linkedObj = nullptr;
+      ForgetKeptHitsOn(marker);
       delete marker;
     }
     markers->DelAll(nullptr);

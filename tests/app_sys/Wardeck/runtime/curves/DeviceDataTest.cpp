@@ -163,19 +163,22 @@ TEST_F(DeviceDataTest, TheSelectorChangesTheDevice) {
 TEST_F(DeviceDataTest, DisplayWindowOpenersAndTheDiagnosisCommand) {
   // The unified control interface leaves devices to the device window.
   services_curves_.unified = true;
-  wnd_->ShowDeviceData(wnd_->m_Hot, "DEV0001");
+  const HotRecord noHit;
+  wnd_->Commands().ShowDeviceData(noHit, "DEV0001");
   EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 0);
   services_curves_.unified = false;
-  wnd_->ShowDeviceData(wnd_->m_Hot, "DEV0001");
+  wnd_->Commands().ShowDeviceData(noHit, "DEV0001");
   EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 1);
-  wnd_->OpenTrendCurve("YC0001");
-  wnd_->OpenDayCurve("YC0001");
+  wnd_->Commands().OpenTrendCurve("YC0001");
+  wnd_->Commands().OpenDayCurve("YC0001");
   EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kTrendKind), 1);
   EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDayCurveKind), 1);
 
   // Command 33243 does nothing while no diagnosis entry is bound.
-  std::strcpy(wnd_->m_Hot.device.szDevCode, "DEV0002");
+  HotRecord hot;
+  std::strcpy(hot.device.szDevCode, "DEV0002");
   wnd_->SendMessage(WM_COMMAND, 33243, 0);
+  wnd_->Commands().OnDeviceRealData(hot);
   EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 1);
 
   void* library = dlopen(CURVES_TEST_DIAGNOSE, RTLD_NOW);
@@ -187,7 +190,7 @@ TEST_F(DeviceDataTest, DisplayWindowOpenersAndTheDiagnosisCommand) {
   CWnd answer;
   ASSERT_TRUE(answer.CreateEx(0, AfxRegisterWndClass(0), "diagnosis", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
   setAnswer(answer.GetSafeHwnd());
-  wnd_->SendMessage(WM_COMMAND, 33243, 0);
+  wnd_->Commands().OnDeviceRealData(hot);
   EXPECT_STREQ(lastDevice(), "DEV0002");
   EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 2);
   // The dialog sits under the window the library returned and goes with it.

@@ -262,12 +262,12 @@ TEST_F(DeviceTest, BusyFlagBelongsToTheDeviceWindow) {
     ShowDevice(2, 2, "", "");
     hide();
     EXPECT_FALSE(CDeviceWnd::IsBusy());
-    asking->ShowDeviceWindow(asking->m_Hot, 2, "DEVT2");
+    asking->Commands().ShowDeviceWindow(HotRecord(), 2, "DEVT2");
     EXPECT_STREQ("一号变电所 - 2#进线开关", device_->GetTitle());
     EXPECT_TRUE(device_->IsWindowVisible());
     // Shown on its new device, it is held again.
     ShowDevice(2, 2, "", "");
-    asking->ShowDeviceWindow(asking->m_Hot, 2, "DEVT2");
+    asking->Commands().ShowDeviceWindow(HotRecord(), 2, "DEVT2");
     EXPECT_STREQ("一号变电所 - 1#进线开关", device_->GetTitle());
     device_->SendMessage(WM_CLOSE);
   }

@@ -171,11 +171,20 @@ TEST_F(DisplayTest, SecondLoadLetsGoOfTheFirstDisplay) {
   tag.layer = layer;
   CGWndTestPeer::TagSigns(*wnd).Add(tag);
   wnd->StartFlash(obj);
-  wnd->m_Hot.hotDevice = wnd->m_Hot.linkedObj = obj;
+  // The window keeps the record of a hot link's menu (no menu is configured here) and of a move.
+  HotRecord hit;
+  hit.hotDevice = hit.linkedObj = obj;
+  hit.shape = obj->GetObjectShape();
+  hit.linkTarget = "X";
+  wnd->ShowHotLinkMenu(hit, 0, 0);
+  ASSERT_EQ(wnd->MenuHit().linkedObj, obj);
+  CFPoint inside(35, 35);
+  CPoint client;
+  wnd->GetGraphGUI()->MapToClient(&inside, &client);
+  wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+  ASSERT_EQ(wnd->MoveHit().shape, obj->GetObjectShape());
   CGWndTestPeer::PressedObject(*wnd) = CGWndTestPeer::HoverButton(*wnd) = CGWndTestPeer::HoverText(*wnd) = obj;
   CGWndTestPeer::ScriptObject(*wnd) = obj;
-  wnd->m_Hot.shape = obj->GetObjectShape();
-  wnd->m_Hot.linkTarget = "X";
   STRUCT_LIVEVALUE value{};
   value.object = obj;
   CGWndTestPeer::ValueCache(*wnd).AddUnit(&value);
@@ -204,12 +213,13 @@ TEST_F(DisplayTest, SecondLoadLetsGoOfTheFirstDisplay) {
             0);
   EXPECT_EQ(CGWndTestPeer::MetaLinks(*wnd).GetSize(), 0);
   EXPECT_EQ(CGWndTestPeer::ScriptFrames(*wnd).GetCount(), 0);
-  for (CBaseObj* pointer : {wnd->m_Hot.hotDevice, wnd->GetPressedObject(), wnd->GetHoverButton(), wnd->GetHoverText(),
-                            wnd->m_Hot.linkedObj, CGWndTestPeer::ScriptObject(*wnd)}) {
+  for (CBaseObj* pointer : {wnd->MenuHit().hotDevice, wnd->GetPressedObject(), wnd->GetHoverButton(), wnd->GetHoverText(),
+                            wnd->MenuHit().linkedObj, CGWndTestPeer::ScriptObject(*wnd)}) {
     EXPECT_EQ(pointer, nullptr);
   }
-  EXPECT_EQ(wnd->m_Hot.shape, 0);
-  EXPECT_TRUE(wnd->m_Hot.linkTarget.IsEmpty());
+  EXPECT_EQ(wnd->MenuHit().shape, 0);
+  EXPECT_TRUE(wnd->MenuHit().linkTarget.IsEmpty());
+  EXPECT_EQ(wnd->MoveHit().shape, 0);
   EXPECT_EQ(wnd->GetCheckTips().GetSize() + wnd->GetCheckObjects().GetSize(), 0);
   EXPECT_EQ(view_->GetPlugInCount(), 0);
   EXPECT_EQ(wnd->GetPlugInCount(), 0);

@@ -125,6 +125,9 @@ TEST_F(ContextMenuTest, UpdateHandlersFollowTheOperatorRight) {
       {33047, 0, true, false}, {33066, 0, true, false}, {33063, 0, true, false}, {33063, 2, false, false},
       {33048, 0, true, true},  {33055, 0, true, true},  {33200, 0, true, false},  {33203, 0, true, true},
   };
+  // The menu's record is that of the right click that opened it: one device of each flash type.
+  Device(10, "DEV1", "YX0001", 0);
+  Device(60, "DEV2", "YX0002", 2);
   for (int login = 1; login >= 0; --login) {
     if (login) {
       ASSERT_EQ(1, RBAC_InitUserInfo(0, "dispatcher", "dp-Pass1"));
@@ -134,7 +137,8 @@ TEST_F(ContextMenuTest, UpdateHandlersFollowTheOperatorRight) {
     for (const Case& c : cases) {
       Probe probe;
       probe.m_nID = c.id;
-      wnd_->m_Hot.flashType = static_cast<BYTE>(c.flash);
+      RightClick(c.flash == 2 ? 75 : 25, 25);
+      ASSERT_EQ(wnd_->MenuHit().flashType, c.flash);
       EXPECT_TRUE(wnd_->OnCmdMsg(c.id, CN_UPDATE_COMMAND_UI, &probe, nullptr)) << c.id;
       EXPECT_EQ(probe.on, login ? c.withOperator : c.withoutOperator) << c.id << " login=" << login;
     }
@@ -206,8 +210,9 @@ TEST_F(ContextMenuTest, ConfiguredMenuIsDrawnInItsColours) {
                   "[菜单属性]\r\n默认色=0\r\n背景色=10,200,30\r\n文字色=0,0,0\r\n"
                   "[工具]\r\n菜单个数=3\r\n菜单1=记事本\r\n命令1=Tool.EXE /A\r\n菜单2=分隔符\r\n"
                   "菜单3=总图\r\n命令3=OCC/总图.svm\r\n");
-  wnd_->m_Hot.linkNote = "工具";
-  wnd_->m_Hot.linkTarget = "-12,0,0,0,400,0,0,0,134,3,2,1,2,宋体";
+  HotRecord hit;
+  hit.linkNote = "工具";
+  hit.linkTarget = "-12,0,0,0,400,0,0,0,134,3,2,1,2,宋体";
   int items = -1;
   int background = 0;
   compat::modal::QueueAction([&](HWND menuWindow) {
@@ -222,7 +227,7 @@ TEST_F(ContextMenuTest, ConfiguredMenuIsDrawnInItsColours) {
     }
     EndMenu();
   });
-  wnd_->TrackConfigMenu(300, 300);
+  wnd_->TrackConfigMenu(hit, 300, 300);
   compat::modal::ClearAnswers();
   EXPECT_EQ(items, 3);
   EXPECT_GT(background, 100);

@@ -87,10 +87,12 @@ TEST_F(DisplayHostTest, APressTellsTheHostItsScreenPointAndTheRecordCarriesTheDe
   ASSERT_FALSE(host_.clicks.empty());
   EXPECT_TRUE(host_.clicks[0].takesKeys);
   for (const RecordingHost::Click& click : host_.clicks) EXPECT_EQ(click.screen, screen);
-  EXPECT_TRUE(wnd_->m_Hot.onScreen);
-  EXPECT_EQ(wnd_->m_Hot.screenPoint, screen);
-  EXPECT_EQ(wnd_->m_Hot.objectScreenRect, ScreenRectOf(CFRect(10, 10, 40, 40)));
   wnd_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  // The record a press there makes carries the click's place and the device's.
+  const HotRecord hit = wnd_->ProcessHit(0, at.x, at.y, HitKind::LeftPress);
+  EXPECT_TRUE(hit.onScreen);
+  EXPECT_EQ(hit.screenPoint, screen);
+  EXPECT_EQ(hit.objectScreenRect, ScreenRectOf(CFRect(10, 10, 40, 40)));
 }
 
 TEST_F(DisplayHostTest, AMoveOverADeviceShowsItsCodeThroughTheHost) {
@@ -98,13 +100,13 @@ TEST_F(DisplayHostTest, AMoveOverADeviceShowsItsCodeThroughTheHost) {
   CPoint screen = at;
   wnd_->ClientToScreen(&screen);
   ::SetCursorPos(screen.x, screen.y);
-  wnd_->ProcessHit(0, at.x, at.y, kHitMove);
+  wnd_->ProcessHit(0, at.x, at.y, HitKind::Move);
   ASSERT_EQ(host_.tips.size(), 1u);
   EXPECT_EQ(host_.tips[0], "DEV1");
   EXPECT_EQ(host_.tipPoint, screen);
   // A move away from the device shows nothing more.
   const CPoint away = ClientOf(120, 120);
-  wnd_->ProcessHit(0, away.x, away.y, kHitMove);
+  wnd_->ProcessHit(0, away.x, away.y, HitKind::Move);
   EXPECT_EQ(host_.tips.size(), 1u);
   EXPECT_TRUE(host_.clicks.empty());
 }

@@ -49,7 +49,7 @@ class HitTest : public DisplayTest {
     wnd_->GetGraphGUI()->MapToClient(&world, &client);
     return client;
   }
-  int Hit(double x, double y, int kind) {
+  HotRecord Hit(double x, double y, HitKind kind) {
     CPoint p = ClientOf(x, y);
     return wnd_->ProcessHit(0, p.x, p.y, kind);
   }
@@ -92,65 +92,67 @@ TEST_F(HitTest, WalkCasesFillTheRecordFromScratch) {
   struct Case {
     const char* what;
     double x, y;
-    std::function<void(CGWnd*)> check;
+    std::function<void(const HotRecord&)> check;
   } cases[] = {
       {"device under a plain shape", 25, 25,
-       [](CGWnd* w) {
-         EXPECT_EQ(w->m_Hot.shape, SHAPE_POINTDEVICE);
-         EXPECT_STREQ(w->m_Hot.device.szDevCode, "DEV1");
-         EXPECT_STREQ(w->m_Hot.device.szYxCode, "YX1");
-         EXPECT_EQ(w->m_Hot.devType, 5);
-         EXPECT_EQ(w->m_Hot.conType, 1);
-         EXPECT_NE(w->m_Hot.hotDevice, nullptr);
+       [](const HotRecord& w) {
+         EXPECT_EQ(w.shape, SHAPE_POINTDEVICE);
+         EXPECT_STREQ(w.device.szDevCode, "DEV1");
+         EXPECT_STREQ(w.device.szYxCode, "YX1");
+         EXPECT_EQ(w.devType, 5);
+         EXPECT_EQ(w.conType, 1);
+         EXPECT_NE(w.hotDevice, nullptr);
        }},
       {"power line ends the walk before its hot link", 75, 25,
-       [](CGWnd* w) {
-         EXPECT_EQ(w->m_Hot.shape, SHAPE_POWERLINE);
-         EXPECT_STREQ(w->m_Hot.device.szDevCode, "LINE1");
-         EXPECT_EQ(w->m_Hot.devType, 9);
-         EXPECT_EQ(w->m_Hot.linkType, 0);
-         EXPECT_TRUE(w->m_Hot.linkTarget.IsEmpty());
-         EXPECT_EQ(w->m_Hot.conType, 0);
+       [](const HotRecord& w) {
+         EXPECT_EQ(w.shape, SHAPE_POWERLINE);
+         EXPECT_STREQ(w.device.szDevCode, "LINE1");
+         EXPECT_EQ(w.devType, 9);
+         EXPECT_EQ(w.linkType, 0);
+         EXPECT_TRUE(w.linkTarget.IsEmpty());
+         EXPECT_EQ(w.conType, 0);
        }},
       {"measured value", 25, 75,
-       [](CGWnd* w) {
-         EXPECT_EQ(w->m_Hot.shape, SHAPE_YAOCE);
-         EXPECT_STREQ(w->m_Hot.analogCode, "AI_7");
-         EXPECT_EQ(w->m_Hot.typeId, 1);
-         EXPECT_STREQ(w->m_Hot.device.szDevCode, "");
+       [](const HotRecord& w) {
+         EXPECT_EQ(w.shape, SHAPE_YAOCE);
+         EXPECT_STREQ(w.analogCode, "AI_7");
+         EXPECT_EQ(w.typeId, 1);
+         EXPECT_STREQ(w.device.szDevCode, "");
        }},
       {"status object whose device cannot be read keeps no earlier device", 75, 75,
-       [](CGWnd* w) {
-         EXPECT_EQ(w->m_Hot.shape, SHAPE_STATUS);
-         EXPECT_EQ(std::string(w->m_Hot.statusTable), "nosuchtable");
-         EXPECT_STREQ(w->m_Hot.device.szYxCode, "YX_STATUS");
-         EXPECT_STREQ(w->m_Hot.device.szDevCode, "");
-         EXPECT_EQ(w->m_Hot.conType, 0);
-         EXPECT_EQ(w->m_Hot.dllType, 0);
+       [](const HotRecord& w) {
+         EXPECT_EQ(w.shape, SHAPE_STATUS);
+         EXPECT_EQ(std::string(w.statusTable), "nosuchtable");
+         EXPECT_STREQ(w.device.szYxCode, "YX_STATUS");
+         EXPECT_STREQ(w.device.szDevCode, "");
+         EXPECT_EQ(w.conType, 0);
+         EXPECT_EQ(w.dllType, 0);
        }},
       {"hot link of a disabled object: type 0, texts kept", 125, 25,
-       [](CGWnd* w) {
-         EXPECT_EQ(w->m_Hot.linkType, 0);
-         EXPECT_EQ(std::string(w->m_Hot.linkNote), "菜单");
+       [](const HotRecord& w) {
+         EXPECT_EQ(w.linkType, 0);
+         EXPECT_EQ(std::string(w.linkNote), "菜单");
        }},
       {"empty space leaves every code empty", 180, 180,
-       [](CGWnd* w) {
-         EXPECT_EQ(w->m_Hot.shape, 0);
-         EXPECT_STREQ(w->m_Hot.device.szDevCode, "");
-         EXPECT_STREQ(w->m_Hot.device.szYxCode, "");
-         EXPECT_STREQ(w->m_Hot.analogCode, "");
-         EXPECT_TRUE(w->m_Hot.statusCode.IsEmpty());
-         EXPECT_TRUE(w->m_Hot.linkNote.IsEmpty());
-         EXPECT_EQ(w->m_Hot.status, 0);
+       [](const HotRecord& w) {
+         EXPECT_EQ(w.shape, 0);
+         EXPECT_STREQ(w.device.szDevCode, "");
+         EXPECT_STREQ(w.device.szYxCode, "");
+         EXPECT_STREQ(w.analogCode, "");
+         EXPECT_TRUE(w.statusCode.IsEmpty());
+         EXPECT_TRUE(w.linkNote.IsEmpty());
+         EXPECT_EQ(w.status, 0);
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // Each case follows a device hit, so a leftover field shows.
-    EXPECT_EQ(Hit(25, 25, 2), 0);
-    ASSERT_STREQ(wnd_->m_Hot.device.szDevCode, "DEV1");
-    EXPECT_EQ(Hit(c.x, c.y, 2), 0);
-    c.check(wnd_);
+    const HotRecord device = Hit(25, 25, HitKind::RightPress);
+    EXPECT_FALSE(device.overText);
+    ASSERT_STREQ(device.device.szDevCode, "DEV1");
+    const HotRecord hit = Hit(c.x, c.y, HitKind::RightPress);
+    EXPECT_FALSE(hit.overText);
+    c.check(hit);
   }
 }
 
@@ -163,18 +165,18 @@ TEST_F(HitTest, PressMovesAnObjectWithAScriptAndReleaseRestoresIt) {
   box->SetScriptData("x=1;\n");
   wnd_->GetGraphGUI()->ReDraw(1);
   const CFRect before = box->GetObjectRect();
-  Hit(40, 40, 0);
+  Hit(40, 40, HitKind::LeftPress);
   EXPECT_EQ(wnd_->GetPressedObject(), box);
   EXPECT_NE(box->GetObjectRect().top, before.top);
-  Hit(40, 40, 1);
+  Hit(40, 40, HitKind::LeftRelease);
   EXPECT_EQ(wnd_->GetPressedObject(), nullptr);
   EXPECT_EQ(box->GetObjectRect().top, before.top);
   EXPECT_EQ(box->GetObjectRect().bottom, before.bottom);
 
   // A press without a release, then a click on empty space: released there.
-  Hit(40, 40, 0);
+  Hit(40, 40, HitKind::LeftPress);
   ASSERT_EQ(wnd_->GetPressedObject(), box);
-  Hit(150, 150, 4);
+  Hit(150, 150, HitKind::Move);
   EXPECT_EQ(wnd_->GetPressedObject(), nullptr);
   EXPECT_EQ(box->GetObjectRect().top, before.top);
 }
@@ -213,11 +215,10 @@ TEST_F(HitTest, StatusObjectTakesItsDeviceFromTheRealTimeTable) {
     const char* device;
   } cases[] = {{75, 75, "DEV0002"}, {125, 75, ""}, {25, 125, ""}};
   for (const Case& c : cases) {
-    Hit(25, 25, 2);
-    ASSERT_STREQ(wnd_->m_Hot.device.szDevCode, "DEV9");
-    Hit(c.x, c.y, 2);
-    EXPECT_EQ(wnd_->m_Hot.shape, SHAPE_STATUS);
-    EXPECT_STREQ(wnd_->m_Hot.device.szDevCode, c.device) << c.x;
+    ASSERT_STREQ(Hit(25, 25, HitKind::RightPress).device.szDevCode, "DEV9");
+    const HotRecord hit = Hit(c.x, c.y, HitKind::RightPress);
+    EXPECT_EQ(hit.shape, SHAPE_STATUS);
+    EXPECT_STREQ(hit.device.szDevCode, c.device) << c.x;
   }
 }
 
@@ -227,12 +228,13 @@ TEST_F(HitTest, AMoveOverAStatusSymbolReadsNoDevice) {
   ASSERT_TRUE(rdb.Ok()) << rdb.Error();
   auto* status = Add(new CStatusObj(CFRect(60, 60, 90, 90)), "有设备");
   status->SetStatusBaseAttr("digital", "Value", "YX0003");
-  for (int kind : {4, 0, 4, 1, 2, 5}) {
-    SCOPED_TRACE(kind);
-    Hit(75, 75, kind);
-    EXPECT_EQ(wnd_->m_Hot.shape, SHAPE_STATUS);
-    EXPECT_STREQ(wnd_->m_Hot.PointCode(), "YX0003");
-    EXPECT_STREQ(wnd_->m_Hot.DeviceCode(), kind == 4 ? "" : "DEV0002");
+  for (HitKind kind : {HitKind::Move, HitKind::LeftPress, HitKind::Move, HitKind::LeftRelease, HitKind::RightPress,
+                       HitKind::DoubleClick}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const HotRecord hit = Hit(75, 75, kind);
+    EXPECT_EQ(hit.shape, SHAPE_STATUS);
+    EXPECT_STREQ(hit.PointCode(), "YX0003");
+    EXPECT_STREQ(hit.DeviceCode(), kind == HitKind::Move ? "" : "DEV0002");
   }
 }
 
@@ -246,12 +248,12 @@ TEST_F(HitTest, ButtonTakesTheMouseAndShowsItsTip) {
   auto* button = Add(new CButtonObj(FRECT{10, 10, 60, 40}), "按钮");
   std::strcpy(button->GetToolTip(), "合闸");
   auto* other = Add(new CButtonObj(FRECT{100, 10, 150, 40}), "另一个");
-  Hit(35, 25, 4);  // becomes the mouse-in button
+  Hit(35, 25, HitKind::Move);  // becomes the mouse-in button
   EXPECT_EQ(wnd_->GetHoverButton(), button);
   EXPECT_EQ(button->IsObjectMouseIn(), 1);
-  Hit(36, 25, 4);  // over it again: its tip
+  Hit(36, 25, HitKind::Move);  // over it again: its tip
   EXPECT_EQ(std::string(frame.GetInfoTip().GetText()), "合闸");
-  Hit(125, 25, 4);  // another button takes over
+  Hit(125, 25, HitKind::Move);  // another button takes over
   EXPECT_EQ(wnd_->GetHoverButton(), other);
   EXPECT_EQ(button->IsObjectMouseIn(), 0);
   wnd_->SendMessage(WM_MOUSELEAVE, 0, 0);

@@ -37,7 +37,7 @@ TEST_F(OperatorTest, AreaCheckByKindWithItsRefusalText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.kind) + c.right);
     frame_->ShowTip("-");
-    EXPECT_EQ(wnd_->CheckAOJ(c.code, c.kind, c.right), c.covered);
+    EXPECT_EQ(wnd_->Commands().CheckAOJ(c.code, c.kind, c.right), c.covered);
     if (c.covered) {
       EXPECT_EQ(Tip(), "-");
     } else {
@@ -49,14 +49,14 @@ TEST_F(OperatorTest, AreaCheckByKindWithItsRefusalText) {
   const std::string model = root_.Join("data/KVMODEL.db");
   std::filesystem::rename(model, model + ".away");
   frame_->ShowTip("-");
-  EXPECT_EQ(wnd_->CheckAOJ("YX0001", 2, "S"), 0);
+  EXPECT_EQ(wnd_->Commands().CheckAOJ("YX0001", 2, "S"), 0);
   EXPECT_EQ(Tip(), "模型数据库无法访问：不能核对点：YX0001 的权限区域，控制不执行！");
   std::filesystem::rename(model + ".away", model);
-  EXPECT_EQ(wnd_->CheckAOJ("YX0001", 2, "S"), 1);
+  EXPECT_EQ(wnd_->Commands().CheckAOJ("YX0001", 2, "S"), 1);
 
   // Nobody logged in: no assignment to check against.
   RBAC_Logout(0);
-  EXPECT_EQ(wnd_->CheckAOJ("YX0001", 2, "S"), 0);
+  EXPECT_EQ(wnd_->Commands().CheckAOJ("YX0001", 2, "S"), 0);
   EXPECT_EQ(Tip(), "调度员对该点无控制权限！\n取当前用户的权限区域失败！");
 }
 
@@ -73,8 +73,8 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   // No row in the output tables.
   reset();
   Hot(SHAPE_POINTDEVICE, 5, "YX0002", "DEV0001");
-  wnd_->DoDigitalOutput(wnd_->m_Hot);
-  wnd_->DoSetpoint("YC0001");
+  wnd_->Commands().DoDigitalOutput(hot_);
+  wnd_->Commands().DoSetpoint("YC0001");
   EXPECT_EQ(boxes(), (std::vector<std::string>{"对象在DO参数表中不存在!", "对象在AO参数表中不存在!"}));
   // Each refusal leaves its line with its reason.
   auto refusedFor = [](const char* reason) {
@@ -89,28 +89,28 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   reset();
   Hot(SHAPE_POINTDEVICE, 5, "YX0001", "DEV0001");
   compat::modal::QueueAnswer(IDCANCEL);
-  wnd_->DoDigitalOutput(wnd_->m_Hot);
+  wnd_->Commands().DoDigitalOutput(hot_);
   EXPECT_FALSE(SlotShown(3));
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(compat::modal::ShownMessageBoxes()[0].caption, "控制确认");
   compat::modal::QueueAnswer(IDOK);
-  wnd_->DoDigitalOutput(wnd_->m_Hot);
+  wnd_->Commands().DoDigitalOutput(hot_);
   EXPECT_TRUE(SlotShown(3));
 
   // Remote control and raise/lower exclude each other, both ways.
   reset();
   compat::modal::QueueAnswer(IDOK);
-  wnd_->DoSetpoint("YC0008");
+  wnd_->Commands().DoSetpoint("YC0008");
   ASSERT_TRUE(SlotShown(18));
   Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
-  wnd_->DoRemoteControl(wnd_->m_Hot.device);
+  wnd_->Commands().DoRemoteControl(hot_.device);
   EXPECT_FALSE(SlotShown(3));
   EXPECT_EQ(boxes().back(), "不能同时进行遥控和遥调操作");
   EXPECT_TRUE(refusedFor("不能同时进行遥控和遥调操作"));
   reset();
-  wnd_->DoRemoteControl(wnd_->m_Hot.device);
+  wnd_->Commands().DoRemoteControl(hot_.device);
   ASSERT_TRUE(SlotShown(3));
-  wnd_->DoSetpoint("YC0007");
+  wnd_->Commands().DoSetpoint("YC0007");
   EXPECT_FALSE(SlotShown(8));
   EXPECT_EQ(boxes(), (std::vector<std::string>{"不能同时进行遥控和遥调操作"}));
   EXPECT_TRUE(refusedFor("不能同时进行遥控和遥调操作"));
@@ -122,7 +122,7 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   Hot(SHAPE_POINTDEVICE, 5, "YX0003", "DEV0002");
   wardeck::command::ClearRecentLines();
   compat::modal::ClearShownMessageBoxes();
-  wnd_->DoRemoteControl(wnd_->m_Hot.device);
+  wnd_->Commands().DoRemoteControl(hot_.device);
   EXPECT_EQ(remote->PointCode(), "YX0007");
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(wardeck::command::RecentLines().size(), 1u);
@@ -133,7 +133,7 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   reset();
   SwitchUser(kMaint);
   compat::modal::QueueAnswer(IDOK, "dispatcher\ndp-Pass1");
-  wnd_->DoRemoteControl(wnd_->m_Hot.device);
+  wnd_->Commands().DoRemoteControl(hot_.device);
   EXPECT_EQ(wardeck::command::CurrentUser(), kMaint.name);
   EXPECT_FALSE(SlotShown(3));
   EXPECT_EQ(boxes(), (std::vector<std::string>{"对不起，你没有遥控的权利"}));
@@ -143,17 +143,17 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   SwitchUser(kDispatcher);
   Hot(SHAPE_POINTDEVICE, 5, "YX0005", "DEV0003");
   compat::modal::QueueAnswer(IDOK, std::string(kMaint.name) + "\n" + kMaint.password);
-  wnd_->DoRemoteControl(wnd_->m_Hot.device);
+  wnd_->Commands().DoRemoteControl(hot_.device);
   EXPECT_FALSE(SlotShown(3));
   EXPECT_EQ(boxes(), (std::vector<std::string>{"对不起，maint没有遥控监督的权利"}));
   reset();
   compat::modal::QueueAnswer(IDOK, std::string(kArea1.name) + "\n" + kArea1.password);
-  wnd_->DoRemoteControl(wnd_->m_Hot.device);
+  wnd_->Commands().DoRemoteControl(hot_.device);
   EXPECT_TRUE(SlotShown(3));
   reset();
   SwitchUser(kMaint);
   compat::modal::QueueAnswer(IDOK, std::string(kArea1.name) + "\n" + kArea1.password);
-  wnd_->DoRemoteControl(wnd_->m_Hot.device);
+  wnd_->Commands().DoRemoteControl(hot_.device);
   EXPECT_FALSE(SlotShown(3));
   EXPECT_EQ(boxes(), (std::vector<std::string>{"对不起，你没有遥控的权利"}));
 }
@@ -164,16 +164,16 @@ TEST_F(OperatorTest, FreshLogInComesFirstButDecidesNothingAlone) {
   Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
   // A cancelled log-in stops silently.
   compat::modal::ClearShownMessageBoxes();
-  wnd_->DoRemoteControl(wnd_->m_Hot.device);
+  wnd_->Commands().DoRemoteControl(hot_.device);
   EXPECT_FALSE(SlotShown(3));
   EXPECT_TRUE(Boxes().empty());
   // Whoever logs in is the one checked.
   compat::modal::QueueAnswer(IDOK, std::string(kMaint.name) + "\n" + kMaint.password);
-  wnd_->DoRemoteControl(wnd_->m_Hot.device);
+  wnd_->Commands().DoRemoteControl(hot_.device);
   EXPECT_FALSE(SlotShown(3));
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"对不起，你没有遥控的权利"}));
   compat::modal::QueueAnswer(IDOK, std::string(kDispatcher.name) + "\n" + kDispatcher.password);
-  wnd_->DoRemoteControl(wnd_->m_Hot.device);
+  wnd_->Commands().DoRemoteControl(hot_.device);
   EXPECT_TRUE(SlotShown(3));
 }
 
@@ -201,11 +201,11 @@ TEST_F(OperatorTest, RemoteControlOfAPointWithoutItsOutputRowSaysTheRowIsMissing
     frame_->ShowTip("-");
     frame_->GetSettings().globalSwitch[wardeck::kUnifiedControl] = c.unified;
     Hot(SHAPE_POINTDEVICE, 5, "YX0002", c.device);
-    wnd_->m_Hot.conType = c.conType;
-    std::snprintf(wnd_->m_Hot.device.szAttchCode, sizeof wnd_->m_Hot.device.szAttchCode, "默认");
+    hot_.conType = c.conType;
+    std::snprintf(hot_.device.szAttchCode, sizeof hot_.device.szAttchCode, "默认");
     const size_t before = Sent().size();
 
-    wnd_->OnPointCommand(33060);
+    wnd_->Commands().PointCommand(33060, hot_);
     compat::PumpPendingMessages();
 
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"对象在DO参数表中不存在!"}));

@@ -11,6 +11,7 @@
 
 #include "Fennick/PointStatus.h"
 #include "OperatorFixture.h"
+#include "compat/menu/menu_api.h"
 #include "graph/PointDevice.h"
 #include "graph/RectObj.h"
 #include "graph/YaoCeObj.h"
@@ -68,9 +69,9 @@ class ClickTest : public OperatorTest {
   }
   void HotLink(int type, const char* target, const char* note) {
     Hot(0, 0, "");
-    wnd_->m_Hot.linkType = type;
-    wnd_->m_Hot.linkTarget = target;
-    wnd_->m_Hot.linkNote = note;
+    hot_.linkType = type;
+    hot_.linkTarget = target;
+    hot_.linkNote = note;
   }
 };
 
@@ -94,11 +95,38 @@ TEST_F(ClickTest, PickModesActOnlyOnWhatThisClickHit) {
   EXPECT_EQ(view_->GetOperMode(), 33022);
 
   // The hand cursor promises exactly what a click does.
-  wnd_->ProcessHit(0, ClientOf(25, 25).x, ClientOf(25, 25).y, 4);
-  EXPECT_TRUE(wnd_->PickModeApplies(wnd_->m_Hot, 33022));
-  EXPECT_FALSE(wnd_->PickModeApplies(wnd_->m_Hot, 33024));
-  wnd_->ProcessHit(0, ClientOf(300, 300).x, ClientOf(300, 300).y, 4);
-  EXPECT_FALSE(wnd_->PickModeApplies(wnd_->m_Hot, 33022));
+  const HotRecord overDevice = wnd_->ProcessHit(0, ClientOf(25, 25).x, ClientOf(25, 25).y, HitKind::Move);
+  EXPECT_TRUE(COperatorCommands::PickModeApplies(overDevice, 33022));
+  EXPECT_FALSE(COperatorCommands::PickModeApplies(overDevice, 33024));
+  const HotRecord overNothing = wnd_->ProcessHit(0, ClientOf(300, 300).x, ClientOf(300, 300).y, HitKind::Move);
+  EXPECT_FALSE(COperatorCommands::PickModeApplies(overNothing, 33022));
+}
+
+// A menu's command arrives after the menu has closed: it acts on the right click that opened the
+// menu, not on whatever the mouse passed over since.
+TEST_F(ClickTest, AMenuCommandActsOnTheRightClickThatOpenedItWhereverTheMouseWentSince) {
+  StartWithWindow(kDispatcher);
+  AddDevice(10, "DEV0004", "YX0006", 5);
+  HideDialogs();
+  compat::modal::QueueAction([](HWND) { EndMenu(); });
+  const CPoint device = ClientOf(25, 25);
+  wnd_->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(device.x, device.y));
+  compat::PumpPendingMessages();
+  compat::modal::ClearAnswers();
+  const CPoint away = ClientOf(300, 300);
+  wnd_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(away.x, away.y));
+  EXPECT_STREQ(wnd_->MoveHit().DeviceCode(), "");
+  ASSERT_STREQ(wnd_->MenuHit().DeviceCode(), "DEV0004");
+
+  // Command 33210, the menu's device query: the right-clicked device in the device window, and
+  // no "没有选点".
+  compat::modal::ClearShownMessageBoxes();
+  wnd_->SendMessage(WM_COMMAND, 33210, 0);
+  compat::PumpPendingMessages();
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  EXPECT_TRUE(CDeviceWnd::IsBusy());
+  EXPECT_TRUE(frame_->GetDeviceWnd()->IsWindowVisible());
+  frame_->GetDeviceWnd()->SendMessage(WM_CLOSE);
 }
 
 // A press on a measured value takes an operation of its own (the set-point) for that one click:
@@ -145,17 +173,17 @@ TEST_F(ClickTest, RemoteControlWithoutUnifiedInterfaceFollowsTheAssociatedDispla
   display_test::WriteDisplay(root_.Join("graph/SUBST2.svm"), spec);
 
   Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004");
-  std::snprintf(wnd_->m_Hot.device.szAttchCode, sizeof wnd_->m_Hot.device.szAttchCode, "默认");
-  wnd_->OnPointCommand(33060);
+  std::snprintf(hot_.device.szAttchCode, sizeof hot_.device.szAttchCode, "默认");
+  wnd_->Commands().PointCommand(33060, hot_);
   EXPECT_TRUE(SlotShown(17));  // the digital-output path
 
   HideDialogs();
   Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004");
-  std::snprintf(wnd_->m_Hot.device.szAttchCode, sizeof wnd_->m_Hot.device.szAttchCode, "SUBST2");
+  std::snprintf(hot_.device.szAttchCode, sizeof hot_.device.szAttchCode, "SUBST2");
   // The right click whose menu sent the command was at (120, 80) on the screen.
-  wnd_->m_Hot.onScreen = true;
-  wnd_->m_Hot.screenPoint = CPoint(120, 80);
-  wnd_->OnPointCommand(33060);
+  hot_.onScreen = true;
+  hot_.screenPoint = CPoint(120, 80);
+  wnd_->Commands().PointCommand(33060, hot_);
   compat::PumpPendingMessages();
   CGWnd* opened = nullptr;
   for (int i = 0; i < view_->GetDisplayWndCount(); ++i) {
@@ -191,7 +219,7 @@ TEST_F(ClickTest, HotLinksOfARelease) {
     compat::modal::ClearShownMessageBoxes();
     view_->SetOperMode(0);
     HotLink(3, n.target, "");
-    wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
+    wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
     EXPECT_EQ(view_->GetOperMode(), n.mode) << n.target;
     EXPECT_EQ(Boxes(), n.refused ? std::vector<std::string>{"热点的命令号不是整数，命令未执行！"}
                                  : std::vector<std::string>{})
@@ -203,7 +231,7 @@ TEST_F(ClickTest, HotLinksOfARelease) {
   setenv("RECORD_FILE", record.c_str(), 1);
   WriteRecorder(root_.Join("Tool"));
   HotLink(2, root_.Join("Tool").c_str(), "/A Mixed");
-  wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
+  wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
   EXPECT_EQ(WaitForFile(record), "/A\nMixed\n");
   unsetenv("RECORD_FILE");
 
@@ -223,7 +251,7 @@ TEST_F(ClickTest, HotLinksOfARelease) {
     wardeck::command::ClearRecentLines();
     const size_t before = Sent().size();
     HotLink(v.type, v.target, v.note);
-    wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
+    wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
     const auto lines = wardeck::command::RecentLines();
     ASSERT_EQ(lines.size(), 1u);
     if (v.sent != nullptr) {
@@ -251,10 +279,10 @@ TEST_F(ClickTest, HotLinksOfARelease) {
     const size_t before = Sent().size();
     HotLink(c.type, c.target, "1");
     if (c.type == 0) {
-      wnd_->m_Hot.shape = SHAPE_YAOKONG;
-      std::snprintf(wnd_->m_Hot.device.szYxCode, sizeof wnd_->m_Hot.device.szYxCode, "%s", c.target);
+      hot_.shape = SHAPE_YAOKONG;
+      std::snprintf(hot_.device.szYxCode, sizeof hot_.device.szYxCode, "%s", c.target);
     }
-    wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
+    wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
     EXPECT_EQ(Sent().size(), before);
     ASSERT_EQ(compat::modal::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(compat::modal::ShownMessageBoxes()[0].caption, c.caption);
@@ -265,8 +293,8 @@ TEST_F(ClickTest, HotLinksOfARelease) {
     wardeck::command::ClearRecentLines();
     const size_t before = Sent().size();
     HotLink(5, "", "SEQ2");
-    wnd_->m_Hot.linkedObj = nullptr;
-    wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
+    hot_.linkedObj = nullptr;
+    wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
     ASSERT_EQ(SentWhen(before + 1).size(), before + 1);
     EXPECT_EQ(Sent().back().object, "SEQ2");
     const auto lines = wardeck::command::RecentLines();
@@ -292,7 +320,7 @@ TEST_F(ClickTest, HotLinksOfARelease) {
     frame_->ShowTip("-");
     const size_t before = Sent().size();
     HotLink(9, s.station, "");
-    wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
+    wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
     if (s.refusal == nullptr) {
       ASSERT_EQ(SentWhen(before + 1).size(), before + 1);
       EXPECT_EQ(Sent().back().object, s.station);
@@ -307,9 +335,9 @@ TEST_F(ClickTest, HotLinksOfARelease) {
   const size_t before = Sent().size();
   const int windows = view_->GetDisplayWndCount();
   HotLink(4, "YX0003", "1");
-  wnd_->m_Hot.shape = SHAPE_YAOKONG;
-  std::snprintf(wnd_->m_Hot.device.szYxCode, sizeof wnd_->m_Hot.device.szYxCode, "YX0007");
-  wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
+  hot_.shape = SHAPE_YAOKONG;
+  std::snprintf(hot_.device.szYxCode, sizeof hot_.device.szYxCode, "YX0007");
+  wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
   const auto sent = SentWhen(before + 1);
   ASSERT_EQ(sent.size(), before + 1);
   EXPECT_EQ(sent.back().object, "YX0007");

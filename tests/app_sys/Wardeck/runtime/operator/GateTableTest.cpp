@@ -96,74 +96,74 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
 
   const std::vector<Row> rows = {
       {"33047 unlock", [&]() { Hot(SHAPE_YAOCE, 0, "", "", "YC0005"); SetPoint("analog", "YC0005", manual); },
-       [](CGWnd* w) { w->OnPointCommand(33047); }, "激活", "YC0005", 0, "对不起，你没有解除锁定的权利"},
+       [&](CGWnd* w) { w->Commands().PointCommand(33047, hot_); }, "激活", "YC0005", 0, "对不起，你没有解除锁定的权利"},
       {"33049 bypass", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
-       [](CGWnd* w) { w->OnPointCommand(33049); }, nullptr, nullptr, 7, "对不起，你没有旁路替代的权利"},
+       [&](CGWnd* w) { w->Commands().PointCommand(33049, hot_); }, nullptr, nullptr, 7, "对不起，你没有旁路替代的权利"},
       {"33050 clear manual", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); SetPoint("digital", "YX0006", manual); },
-       [](CGWnd* w) { w->OnPointCommand(33050); }, "激活", "YX0006", 0, "对不起，你没有置数清除的权利"},
+       [&](CGWnd* w) { w->Commands().PointCommand(33050, hot_); }, "激活", "YX0006", 0, "对不起，你没有置数清除的权利"},
       {"33058 tag", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
-       [](CGWnd* w) { w->OnPointCommand(33058); }, nullptr, nullptr, 4, "对不起，你没有挂牌操作的权利"},
+       [&](CGWnd* w) { w->Commands().PointCommand(33058, hot_); }, nullptr, nullptr, 4, "对不起，你没有挂牌操作的权利"},
       {"33059 manual set", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); SetPoint("digital", "YX0006", 0, &zero); },
-       [](CGWnd* w) { w->OnPointCommand(33059); }, "人工置入", "YX0006", 0, "对不起，你没有设置变位的权利"},
+       [&](CGWnd* w) { w->Commands().PointCommand(33059, hot_); }, "人工置入", "YX0006", 0, "对不起，你没有设置变位的权利"},
       {"33060 remote control", [&]() {
          Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
-         std::snprintf(wnd_->m_Hot.device.szAttchCode, sizeof wnd_->m_Hot.device.szAttchCode, "默认"); },
-       [](CGWnd* w) { w->OnPointCommand(33060); }, nullptr, nullptr, 3, "对不起，你没有遥控的权利"},
+         std::snprintf(hot_.device.szAttchCode, sizeof hot_.device.szAttchCode, "默认"); },
+       [&](CGWnd* w) { w->Commands().PointCommand(33060, hot_); }, nullptr, nullptr, 3, "对不起，你没有遥控的权利"},
       {"33061 lock", [&]() { Hot(SHAPE_YAOCE, 0, "", "", "YC0005"); },
-       [](CGWnd* w) { w->OnPointCommand(33061); }, nullptr, nullptr, 2, "对不起，你没有锁定遥测的权利"},
+       [&](CGWnd* w) { w->Commands().PointCommand(33061, hot_); }, nullptr, nullptr, 2, "对不起，你没有锁定遥测的权利"},
       {"33062 set-point", [&]() { Hot(SHAPE_YAOCE, 0, "", "", "YC0008"); compat::modal::QueueAnswer(IDOK); },
-       [](CGWnd* w) { w->OnPointCommand(33062); }, nullptr, nullptr, 18, "对不起，你没有升降操作的权利"},
+       [&](CGWnd* w) { w->Commands().PointCommand(33062, hot_); }, nullptr, nullptr, 18, "对不起，你没有升降操作的权利"},
       {"33063 flash stop", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004"); SetPoint("digital", "YX0007", flashing); },
-       [](CGWnd* w) { w->OnPointCommand(33063); }, "停止闪烁", "YX0007", 0, "对不起，你没有遥信停闪的权利"},
+       [&](CGWnd* w) { w->Commands().PointCommand(33063, hot_); }, "停止闪烁", "YX0007", 0, "对不起，你没有遥信停闪的权利"},
       {"33065 analog flash stop", [&]() { Hot(SHAPE_YAOCE, 0, "", "", "YC0005"); SetPoint("analog", "YC0005", flashing); },
-       [](CGWnd* w) { w->OnPointCommand(33065); }, "停止闪烁", "YC0005", 0, "对不起，你没有遥测停闪的权利"},
+       [&](CGWnd* w) { w->Commands().PointCommand(33065, hot_); }, "停止闪烁", "YC0005", 0, "对不起，你没有遥测停闪的权利"},
       {"33066 change counter", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0001", "DEV0001"); },
-       [](CGWnd* w) { w->OnPointCommand(33066); }, nullptr, nullptr, 11, "对不起，你没有变位次数清除的权利"},
+       [&](CGWnd* w) { w->Commands().PointCommand(33066, hot_); }, nullptr, nullptr, 11, "对不起，你没有变位次数清除的权利"},
       {"33058 tag without a status point", [&]() { Hot(SHAPE_POINTDEVICE, 5, "", "DEV0004"); },
-       [](CGWnd* w) { w->OnPointCommand(33058); }, nullptr, nullptr, 4, "对不起，你没有挂牌操作的权利"},
+       [&](CGWnd* w) { w->Commands().PointCommand(33058, hot_); }, nullptr, nullptr, 4, "对不起，你没有挂牌操作的权利"},
       {"33058 tag in the device window", [&]() { setUnified(1); Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
-       [](CGWnd* w) { w->OnPointCommand(33058); }, nullptr, nullptr, 0, "对不起，你没有挂牌操作的权利",
+       [&](CGWnd* w) { w->Commands().PointCommand(33058, hot_); }, nullptr, nullptr, 0, "对不起，你没有挂牌操作的权利",
        deviceWindowShown},
       {"33060 device window, point control", [&]() {
          setUnified(1);
          Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
-         wnd_->m_Hot.conType = 1; },
-       [](CGWnd* w) { w->OnPointCommand(33060); }, nullptr, nullptr, 0, "对不起，你没有遥控的权利", deviceWindowShown},
+         hot_.conType = 1; },
+       [&](CGWnd* w) { w->Commands().PointCommand(33060, hot_); }, nullptr, nullptr, 0, "对不起，你没有遥控的权利", deviceWindowShown},
       {"33060 device window, device control", [&]() {
          setUnified(1);
          Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004");
-         wnd_->m_Hot.conType = 2; },
-       [](CGWnd* w) { w->OnPointCommand(33060); }, nullptr, nullptr, 0, "对不起，你没有遥控的权利", deviceWindowShown},
+         hot_.conType = 2; },
+       [&](CGWnd* w) { w->Commands().PointCommand(33060, hot_); }, nullptr, nullptr, 0, "对不起，你没有遥控的权利", deviceWindowShown},
       {"33060 associated display", [&]() {
          // Closed as the operator closes a pop-up: its host's close box.
          if (CGWnd* open = associated()) open->GetParent()->SendMessage(WM_CLOSE);
          compat::PumpPendingMessages();
          ASSERT_EQ(associated(), nullptr);
          Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004");
-         std::snprintf(wnd_->m_Hot.device.szAttchCode, sizeof wnd_->m_Hot.device.szAttchCode, "SUBST2"); },
-       [](CGWnd* w) { w->OnPointCommand(33060); }, nullptr, nullptr, 0, "对不起，你没有遥控的权利",
+         std::snprintf(hot_.device.szAttchCode, sizeof hot_.device.szAttchCode, "SUBST2"); },
+       [&](CGWnd* w) { w->Commands().PointCommand(33060, hot_); }, nullptr, nullptr, 0, "对不起，你没有遥控的权利",
        [&]() { return associated() != nullptr; }},
-      {"33200 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); wnd_->m_Hot.statusTable = "digital"; },
-       [](CGWnd* w) { w->OnProtectionCommand(33200); }, nullptr, nullptr, 12, "对不起，你没有取保护定值的权利"},
-      {"33201 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); wnd_->m_Hot.statusTable = "digital"; },
-       [](CGWnd* w) { w->OnProtectionCommand(33201); }, nullptr, nullptr, 13, "对不起，你没有设定保护定值的权利"},
-      {"33202 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); wnd_->m_Hot.statusTable = "digital"; },
-       [](CGWnd* w) { w->OnProtectionCommand(33202); }, nullptr, nullptr, 14, "对不起，你没有保护复归的权利"},
+      {"33200 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); hot_.statusTable = "digital"; },
+       [&](CGWnd* w) { w->Commands().OnProtectionCommand(33200, hot_); }, nullptr, nullptr, 12, "对不起，你没有取保护定值的权利"},
+      {"33201 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); hot_.statusTable = "digital"; },
+       [&](CGWnd* w) { w->Commands().OnProtectionCommand(33201, hot_); }, nullptr, nullptr, 13, "对不起，你没有设定保护定值的权利"},
+      {"33202 protection", [&]() { Hot(SHAPE_STATUS, 0, "YX0012", "DEV0004"); hot_.statusTable = "digital"; },
+       [&](CGWnd* w) { w->Commands().OnProtectionCommand(33202, hot_); }, nullptr, nullptr, 14, "对不起，你没有保护复归的权利"},
       {"pick 33029 added to the open bypass", [&]() {
          openBypass();
          Hot(SHAPE_STATUS, 5, "YX0006", "DEV0004");
          view_->SetOperMode(33029); },
-       [](CGWnd* w) { w->RunPickMode(w->m_Hot, CPoint(5, 5)); }, nullptr, nullptr, 0, "对不起，你没有旁路替代的权利",
+       [&](CGWnd* w) { w->Commands().RunPickMode(hot_, CPoint(5, 5)); }, nullptr, nullptr, 0, "对不起，你没有旁路替代的权利",
        [&]() { return bypassHolds("YX0006"); }},
       {"pick 33035 measured value", [&]() { Hot(SHAPE_TERM, 0, "", "", "YC0005"); view_->SetOperMode(33035); },
-       [](CGWnd* w) { w->RunPickMode(w->m_Hot, CPoint(5, 5)); }, nullptr, nullptr, 10, "对不起，你没有抑制告警的权利"},
+       [&](CGWnd* w) { w->Commands().RunPickMode(hot_, CPoint(5, 5)); }, nullptr, nullptr, 10, "对不起，你没有抑制告警的权利"},
       {"pick 33036 set-point", [&]() {
          Hot(SHAPE_YAOCE, 0, "", "", "YC0008");
          view_->SetOperMode(0);
          compat::modal::QueueAnswer(IDOK); },
-       [](CGWnd* w) { w->RunPickMode(w->m_Hot, CPoint(5, 5)); }, nullptr, nullptr, 18, "对不起，你没有遥调的权利"},
+       [&](CGWnd* w) { w->Commands().RunPickMode(hot_, CPoint(5, 5)); }, nullptr, nullptr, 18, "对不起，你没有遥调的权利"},
       {"manual-entry press", [&]() { SetPoint("digital", "YX0006", 0, &zero); },
-       [](CGWnd* w) {
+       [&](CGWnd* w) {
          CArray<tagPOINTITEM, tagPOINTITEM&> list;
          tagPOINTITEM item{};
          std::snprintf(item.szCode, sizeof item.szCode, "YX0006");
@@ -177,30 +177,30 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
        },
        "人工置入", "YX0006", 0, "对不起，你没有设置变位的权利"},
       {"hot link 10 display flash stop", [&]() { Hot(0, 0, ""); SetPoint("digital", "YX0006", flashing); },
-       [](CGWnd* w) { w->ClearDisplayFlashing(); }, "停止闪烁", "YX0006", 0, "对不起，你没有热点遥控的权利"},
+       [&](CGWnd* w) { w->Commands().ClearDisplayFlashing(); }, "停止闪烁", "YX0006", 0, "对不起，你没有热点遥控的权利"},
       {"pick 33026 substitution", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
-       [](CGWnd* w) { w->OpenDigitalSubstitution(w->m_Hot.device, 0); }, nullptr, nullptr, 1, "对不起，你没有人工置数的权利"},
+       [&](CGWnd* w) { w->Commands().OpenDigitalSubstitution(hot_.device, 0); }, nullptr, nullptr, 1, "对不起，你没有人工置数的权利"},
       {"pick 33030 sequence", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004"); },
-       [](CGWnd* w) { w->AddSequenceControl(w->m_Hot.device, 1); }, nullptr, nullptr, 9, "对不起，你没有序列遥控的权利"},
+       [&](CGWnd* w) { w->Commands().AddSequenceControl(hot_.device, 1); }, nullptr, nullptr, 9, "对不起，你没有序列遥控的权利"},
       {"pick 33035 alarm inhibit", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
-       [](CGWnd* w) { w->OpenAlarmInhibit("YX0006", 1); }, nullptr, nullptr, 10, "对不起，你没有抑制告警的权利"},
+       [&](CGWnd* w) { w->Commands().OpenAlarmInhibit("YX0006", 1); }, nullptr, nullptr, 10, "对不起，你没有抑制告警的权利"},
       {"digital output", [&]() { Hot(SHAPE_POINTDEVICE, 5, "YX0006", "DEV0004"); },
-       [](CGWnd* w) { w->DoDigitalOutput(w->m_Hot); }, nullptr, nullptr, 17, "对不起，你没有DO的操作权限"},
+       [&](CGWnd* w) { w->Commands().DoDigitalOutput(hot_); }, nullptr, nullptr, 17, "对不起，你没有DO的操作权限"},
       {"remote-control object", [&]() { Hot(SHAPE_YAOKONG, 0, "YX0007"); },
-       [](CGWnd* w) { w->RunReleaseAction(w->m_Hot, CPoint(5, 5)); }, "离散控制", "YX0007", 0, "对不起，你没有遥控的权利"},
+       [&](CGWnd* w) { w->Commands().RunReleaseAction(hot_, CPoint(5, 5)); }, "离散控制", "YX0007", 0, "对不起，你没有遥控的权利"},
       {"hot link 4", [&]() {
-         Hot(0, 0, ""); wnd_->m_Hot.linkType = 4; wnd_->m_Hot.linkTarget = "YX0007"; wnd_->m_Hot.linkNote = "1"; },
-       [](CGWnd* w) { w->RunReleaseAction(w->m_Hot, CPoint(5, 5)); }, "离散控制", "YX0007", 0, "对不起，你没有热点遥控的权利"},
+         Hot(0, 0, ""); hot_.linkType = 4; hot_.linkTarget = "YX0007"; hot_.linkNote = "1"; },
+       [&](CGWnd* w) { w->Commands().RunReleaseAction(hot_, CPoint(5, 5)); }, "离散控制", "YX0007", 0, "对不起，你没有热点遥控的权利"},
       {"hot link 8", [&]() {
-         Hot(0, 0, ""); wnd_->m_Hot.linkType = 8; wnd_->m_Hot.linkTarget = "YC0008"; wnd_->m_Hot.linkNote = "12.5";
+         Hot(0, 0, ""); hot_.linkType = 8; hot_.linkTarget = "YC0008"; hot_.linkNote = "12.5";
          compat::modal::QueueAnswer(IDOK); },
-       [](CGWnd* w) { w->RunReleaseAction(w->m_Hot, CPoint(5, 5)); }, "升降控制", "YC0008", 0, "对不起，你没有热点遥控的权利"},
+       [&](CGWnd* w) { w->Commands().RunReleaseAction(hot_, CPoint(5, 5)); }, "升降控制", "YC0008", 0, "对不起，你没有热点遥控的权利"},
       {"hot link 5", [&]() {
-         Hot(0, 0, ""); wnd_->m_Hot.linkType = 5; wnd_->m_Hot.linkNote = "SEQ1"; wnd_->m_Hot.linkedObj = linkedObj; },
-       [](CGWnd* w) { w->RunReleaseAction(w->m_Hot, CPoint(5, 5)); }, "序列控制", "SEQ1", 0, "对不起，你没有热点序控的权利"},
+         Hot(0, 0, ""); hot_.linkType = 5; hot_.linkNote = "SEQ1"; hot_.linkedObj = linkedObj; },
+       [&](CGWnd* w) { w->Commands().RunReleaseAction(hot_, CPoint(5, 5)); }, "序列控制", "SEQ1", 0, "对不起，你没有热点序控的权利"},
       {"hot link 9", [&]() {
-         Hot(0, 0, ""); wnd_->m_Hot.linkType = 9; wnd_->m_Hot.linkTarget = "SS02"; },
-       [](CGWnd* w) { w->RunReleaseAction(w->m_Hot, CPoint(5, 5)); }, "厂站操作", "SS02", 0, "对不起，你没有热点遥控的权利"},
+         Hot(0, 0, ""); hot_.linkType = 9; hot_.linkTarget = "SS02"; },
+       [&](CGWnd* w) { w->Commands().RunReleaseAction(hot_, CPoint(5, 5)); }, "厂站操作", "SS02", 0, "对不起，你没有热点遥控的权利"},
   };
 
   struct Who {
@@ -270,6 +270,6 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
       }
     }
   }
-  wnd_->m_Hot.linkedObj = nullptr;
+  hot_.linkedObj = nullptr;
   setUnified(0);
 }

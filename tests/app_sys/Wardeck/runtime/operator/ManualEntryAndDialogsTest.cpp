@@ -46,7 +46,7 @@ TEST_F(OperatorTest, ManualSetSendsTheOppositeStateOrNothing) {
     compat::modal::ClearShownMessageBoxes();
     const size_t before = Sent().size();
     Hot(SHAPE_POINTDEVICE, 5, c.code, "DEV0004");
-    wnd_->ManualSetDigital(wnd_->m_Hot);
+    wnd_->Commands().ManualSetDigital(hot_);
     if (c.expected < 0) {
       EXPECT_EQ(Sent().size(), before);
       EXPECT_EQ(Boxes(), (std::vector<std::string>{"对象在实时库中不存在!"}));
@@ -169,13 +169,13 @@ TEST_F(OperatorTest, DisplayFlashStopTakesItsItemsFromTheValueCache) {
   SwitchUser(kMaint);
   compat::modal::ClearShownMessageBoxes();
   const size_t refused = Sent().size();
-  wnd_->ClearDisplayFlashing();
+  wnd_->Commands().ClearDisplayFlashing();
   EXPECT_EQ(Sent().size(), refused);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"对不起，你没有热点遥控的权利"}));
 
   SwitchUser(kArea1);
   const size_t before = Sent().size();
-  wnd_->ClearDisplayFlashing();
+  wnd_->Commands().ClearDisplayFlashing();
   // One command of two items: YX0001 and YC0001; YX0006 is outside area 1.
   const auto sent = SentWhen(before + 2);
   ASSERT_EQ(sent.size(), before + 2);
@@ -191,7 +191,7 @@ TEST_F(OperatorTest, DisplayFlashStopTakesItsItemsFromTheValueCache) {
 TEST_F(OperatorTest, ControlDialogOutlivesTheDisplayWindowItWasOpenedFrom) {
   StartWithWindow(kDispatcher);
   Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
-  wnd_->DoRemoteControl(wnd_->m_Hot.device);
+  wnd_->Commands().DoRemoteControl(hot_.device);
   ASSERT_TRUE(SlotShown(3));
   HideDialogs();
   view_->RemoveDisplayWnd(wnd_);
@@ -205,7 +205,7 @@ TEST_F(OperatorTest, ControlDialogOutlivesTheDisplayWindowItWasOpenedFrom) {
   ASSERT_EQ(1, second->LoadDisplay(path.c_str()));
   wnd_ = second;
   Hot(SHAPE_POINTDEVICE, 5, "YX0007", "DEV0004");
-  second->DoRemoteControl(second->m_Hot.device);
+  second->Commands().DoRemoteControl(hot_.device);
   ASSERT_TRUE(SlotShown(3));
 
   CWnd* dialog = frame_->GetControlDlg(3);
@@ -229,7 +229,7 @@ TEST_F(OperatorTest, PrintSetupCentredOnTheMonitorUnderTheCursor) {
     ::GetWindowRect(dialog, &placed);
     ::EndDialog(dialog, IDCANCEL);
   });
-  wnd_->RunAppCommandCentred(57606);
+  wnd_->Commands().RunAppCommandCentred(57606);
   ASSERT_FALSE(placed.IsRectNull());
   EXPECT_EQ(placed.left, 1280 + 640 - 305);
   EXPECT_EQ(placed.top, 512 - 215);
@@ -256,8 +256,8 @@ TEST_F(OperatorTest, ValueCommandsOnADeviceCheckEveryPointTheyActOn) {
   }
   auto hotDevice = [this, device] {
     Hot(SHAPE_POINTDEVICE, 5, "YX0001", "DEV0001");
-    wnd_->m_Hot.hotDevice = device;
-    wnd_->m_Hot.dllType = 1;
+    hot_.hotDevice = device;
+    hot_.dllType = 1;
   };
 
   // Manual values cleared: the whole device or nothing.
@@ -267,13 +267,13 @@ TEST_F(OperatorTest, ValueCommandsOnADeviceCheckEveryPointTheyActOn) {
   wardeck::command::ClearRecentLines();
   frame_->ShowTip("-");
   const size_t before = Sent().size();
-  wnd_->OnPointCommand(33050);
+  wnd_->Commands().PointCommand(33050, hot_);
   EXPECT_EQ(Sent().size(), before);
   EXPECT_NE(Tip().find("YX0006"), std::string::npos) << Tip();
   ASSERT_EQ(wardeck::command::RecentLines().size(), 1u);
   SwitchUser(kDispatcher);
   hotDevice();
-  wnd_->OnPointCommand(33050);
+  wnd_->Commands().PointCommand(33050, hot_);
   auto sent = SentWhen(before + 2);
   ASSERT_EQ(sent.size(), before + 2);
   EXPECT_EQ((std::set<std::string>{sent[before].object, sent[before + 1].object}),
@@ -294,7 +294,7 @@ TEST_F(OperatorTest, ValueCommandsOnADeviceCheckEveryPointTheyActOn) {
     ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
     ::EndDialog(dialog, IDCANCEL);
   });
-  wnd_->OnPointCommand(33059);
+  wnd_->Commands().PointCommand(33059, hot_);
   sent = SentWhen(before + 3);
   ASSERT_EQ(sent.size(), before + 3);
   EXPECT_EQ(sent.back().object, "YX0001");

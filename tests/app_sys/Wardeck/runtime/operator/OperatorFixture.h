@@ -77,14 +77,14 @@ class OperatorTest : public CommandsTest {
     ASSERT_EQ(0, access.UpdateExec(0));
   }
 
-  // A hot record as hit processing fills it.
+  // A hot record as hit processing fills it, in hot_: the record the commands are handed.
   void Hot(int shape, int devType, const char* point, const char* device = "", const char* analog = "") {
-    wnd_->m_Hot = HotRecord();
-    wnd_->m_Hot.shape = shape;
-    wnd_->m_Hot.devType = devType;
-    std::snprintf(wnd_->m_Hot.device.szYxCode, sizeof wnd_->m_Hot.device.szYxCode, "%s", point);
-    std::snprintf(wnd_->m_Hot.device.szDevCode, sizeof wnd_->m_Hot.device.szDevCode, "%s", device);
-    std::snprintf(wnd_->m_Hot.analogCode, sizeof wnd_->m_Hot.analogCode, "%s", analog);
+    hot_ = HotRecord();
+    hot_.shape = shape;
+    hot_.devType = devType;
+    std::snprintf(hot_.device.szYxCode, sizeof hot_.device.szYxCode, "%s", point);
+    std::snprintf(hot_.device.szDevCode, sizeof hot_.device.szDevCode, "%s", device);
+    std::snprintf(hot_.analogCode, sizeof hot_.analogCode, "%s", analog);
   }
 
   // Hides every control dialog and the device window, so that a window shown tells of the case at
@@ -109,4 +109,5 @@ class OperatorTest : public CommandsTest {
   }
 
   CGWnd* wnd_ = nullptr;
+  HotRecord hot_;
 };
