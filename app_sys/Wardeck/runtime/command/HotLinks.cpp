@@ -27,7 +27,6 @@
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
-#include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
 using namespace wardeck::command;
@@ -225,9 +224,7 @@ void CGWnd::RunHotLink(const HotRecord& hit) {
       break;
     }
     case 3: {
-      const std::string ini = DisplayHost().HostWindow() != nullptr ? std::string(DisplayHost().IniPath())
-                              : CWardeckView::Services() ? std::string(CWardeckView::Services()->GetIniPath())
-                                                         : std::string();
+      const std::string ini = DisplayHost().IniPath();
       // The number is read whole: "2x" or "1.5" names no command, never command 2 or 1.
       int number = 0;
       if (!compat::ParseWholeNumber(static_cast<const char*>(target), number)) {

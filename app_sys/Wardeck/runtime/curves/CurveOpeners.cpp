@@ -2,14 +2,13 @@
 #include <string>
 
 #include "Sorbin/DBOption.h"
-#include "curves/CurveServices.h"
 #include "curves/CurveSupport.h"
 #include "curves/DayCurveDlg.h"
 #include "curves/DevRealDataDlg.h"
 #include "curves/TrendCurveDlg.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
 
-using wardeck_curves::CCurveServices;
 
 void CGWnd::OpenTrendCurve(const char* pointCode) { CTrendCurveDlg::Open(this, pointCode); }
 
@@ -17,7 +16,7 @@ void CGWnd::OpenDayCurve(const char* pointCode) { CDayCurveDlg::Open(this, point
 
 void CGWnd::ShowDeviceData(const HotRecord& hot, const char* deviceCode) {
   if (deviceCode == nullptr || deviceCode[0] == '\0') return;
-  if (!CCurveServices::Get().UnifiedControl()) {
+  if (DisplayHost().GlobalSwitch(wardeck::kUnifiedControl, 1) == 0) {
     CDevRealDataDlg::Open(this, deviceCode);
     return;
   }
@@ -41,7 +40,7 @@ void CGWnd::ShowDeviceData(const HotRecord& hot, const char* deviceCode) {
 }
 
 void CGWnd::OnDeviceRealData() {
-  DiagnoseFunction diagnose = CCurveServices::Get().GetDiagnose();
+  DiagnoseFunction diagnose = DisplayHost().Diagnose();
   if (diagnose == nullptr) return;
   // A copy: the diagnosis library may pump messages, and a hit then makes the window a new record.
   const std::string deviceCode = m_Hot.DeviceCode();

@@ -289,7 +289,7 @@ TEST_F(ClickTest, HotLinksOfARelease) {
   for (const Station& s : stations) {
     SCOPED_TRACE(std::string(s.user->name) + " " + s.station);
     SwitchUser(*s.user);
-    frame_->ShowTip("-");
+    frame_->ShowTipAt("-", nullptr);
     const size_t before = Sent().size();
     HotLink(9, s.station, "");
     wnd_->RunReleaseAction(wnd_->m_Hot, CPoint(5, 5));
