@@ -1,11 +1,12 @@
 // CMainFrame: the runtime's one top-level window and its process-wide context. A borderless pop-up
 // MDI frame spanning the monitors, holding one child frame and view per monitor. The display
-// windows, their commands, the device window, the curve windows and the views' services reach its
-// settings, user, services, registries and real-time reader and writer as their host
-// (CDisplayHost), as do the view's commands and the display script library.
+// windows, their commands, the views, the device window and the curve windows reach its settings,
+// user, services, registries and real-time reader and writer as their host (CDisplayHost), as do
+// the view's commands and the display script library.
 //
 // The frame becomes the program's (g_pMainFrame) only after LoadFrame returns: everything OnCreate
-// starts uses the frame itself. The frame closes only after the exit command allowed it (SetExitAllowed).
+// starts uses the frame itself. The frame closes only after the exit command allowed it
+// (SetExitAllowed).
 #pragma once
 
 #include <cstdint>
@@ -51,8 +52,8 @@ class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  // The frame's own: what the host questions (below) do not ask. Settings, services, registries,
-  // the user, the screens' views and the library entries are asked as of any host.
+  // What is the frame's own. Its settings, services, registries, user, screens' views and library
+  // entries are asked as of any host, under the host's names (below).
   const char* GetAlarmPopupIniPath() const { return settings_.AlarmPopupIniPath().c_str(); }
   const char* GetBigScreenServerName() const { return settings_.bigScreenServer; }
   int IsBigScreenServer() const { return isBigScreenServer_; }
