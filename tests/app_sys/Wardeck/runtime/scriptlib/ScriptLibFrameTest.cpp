@@ -200,7 +200,7 @@ TEST_F(ScriptLibFrameTest, PlantCommandsFromEveryPathNeedActionRightAndArea) {
       {&watch2, "setvdval, S but not C", "YX0012", script("setvdval('YX0012', 1)", true), false},
       {&kArea1, "setvdval, outside the area", "YX0012", script("setvdval('YX0012', 1)", true), false},
       {&kArea1, "setvdval, inside the area", "YX0001", script("setvdval('YX0001', 1)", true), true, false, 1, 1},
-      {&kDispatcher, "main frame write", "YX0012",
+      {&kDispatcher, "display logic write", "YX0012",
        [](const TestUser&) { wardeck::script::PutValue("DIGITAL_VP", "YX0012", "Value", 1.0f); }, false},
       {&kArea1, "group mode", "SS01_AC", group, false, true},
       {&kDispatcher, "group mode", "SS01_AC", group, true, true},
