@@ -26,12 +26,11 @@
 #include "Kestane/RdbAdmin.h"
 #include "afxwin.h"
 #include "compat/wnd/message_api.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
-#include "display/LiveServices.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
 #include "graph/YaoCeObj.h"
-#include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
 namespace {
@@ -50,27 +49,6 @@ double ThreadCpuSeconds() {
 
 std::string Code(int i) { return "YC" + std::to_string(100000 + i); }
 
-class BenchViewServices : public CViewServices {
- public:
-  int AddView(CWardeckView*) override { return 0; }
-  CString GetRootPath() override { return root.c_str(); }
-  CString GetIniPath() override { return (root + "/cfg/Wardeckcfg.ini").c_str(); }
-  CString GetUserRole() override { return ""; }
-  int AllocSubscriptionSlot() override { return 2; }
-  void FreeSubscriptionSlot(int) override {}
-  const char* FindHotKeyDisplay(int) override { return nullptr; }
-  int ShowWaitWindow() override { return 0; }
-  int RecursiveDisplaySearch() override { return 0; }
-  CRect GetMainArea() override { return CRect(0, 0, 1000, 800); }
-  int GetMoveStep() override { return 0; }
-  double GetZoomStep() override { return 0.1; }
-  int PenWidthFollowsZoom() override { return 0; }
-  int NoPicturesInPrint() override { return 0; }
-  int NoLinesInPrint() override { return 0; }
-  void ShowSplashText(const char*) override {}
-  std::string root;
-};
-
 // Notes when Kestane posts, then posts as its default sink does.
 class TimingSink : public RdbNewsSink {
  public:
@@ -81,13 +59,24 @@ class TimingSink : public RdbNewsSink {
   std::atomic<Clock::rep> lastPost{0};
 };
 
-// Quality backgrounds off: one unit per text, at the text's own index.
-class BenchLiveServices : public CLiveServices {
+// The windows' host: the bench's root, one subscription slot, its own subscription, quality
+// backgrounds off (one unit per text, at the text's own index); every other question as without a
+// program.
+class BenchHost : public CDisplayHost {
  public:
+  CString RootPath() override { return root.c_str(); }
+  const char* IniPath() override { return ini.c_str(); }
+  int AllocSubscriptionSlot() override { return 2; }
+  void FreeSubscriptionSlot(int) override {}
+  CRect MainArea() override { return CRect(0, 0, 1000, 800); }
+  void SplashText(const char*) override {}
   const STRUCT_UISETTING& Ui() override { return ui; }
   int RefreshPeriod() override { return 1; }
-  STRUCT_UISETTING ui;
   CRdbSubScibe* Subscription() override { return subscription; }
+
+  std::string root;
+  std::string ini;
+  STRUCT_UISETTING ui;
   CRdbSubScibe* subscription = nullptr;
 };
 
@@ -122,17 +111,16 @@ class BenchDatabase {
     for (int i = 0; i < kMostTexts; ++i) analog += Code(i) + ",0\r\n";
     rdb::LoadTable("analog", analog, rows, message);
 
-    viewServices_.root = root_;
-    CWardeckView::SetServices(&viewServices_);
+    displayHost_.root = root_;
+    displayHost_.ini = root_ + "/cfg/Wardeckcfg.ini";
     subscription_.SetNewsSink(&sink_);
-    liveServices_.subscription = &subscription_;
-    CLiveServices::Set(&liveServices_);
+    displayHost_.subscription = &subscription_;
+    SetDisplayHost(&displayHost_);
     access_.SetUserPwd("sa", kPassword);
   }
   ~BenchDatabase() {
     subscription_.CancelSubScibe(CRdbSubScibe::kCancelAllId);
-    CLiveServices::Set(nullptr);
-    CWardeckView::SetServices(nullptr);
+    SetDisplayHost(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }
@@ -154,8 +142,7 @@ class BenchDatabase {
 
  private:
   std::string root_;
-  BenchViewServices viewServices_;
-  BenchLiveServices liveServices_;
+  BenchHost displayHost_;
   TimingSink sink_;
   CRdbSubScibe subscription_;
   CRdbCltAccess access_;

@@ -29,7 +29,6 @@
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
-#include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
 using namespace wardeck::command;
@@ -230,9 +229,7 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
       break;
     }
     case 3: {
-      const std::string ini = Host().HostWindow() != nullptr ? std::string(Host().IniPath())
-                              : CWardeckView::Services() ? std::string(CWardeckView::Services()->GetIniPath())
-                                                         : std::string();
+      const std::string ini = Host().IniPath();
       // The number is read whole: "2x" or "1.5" names no command, never command 2 or 1.
       int number = 0;
       if (!compat::ParseWholeNumber(static_cast<const char*>(target), number)) {

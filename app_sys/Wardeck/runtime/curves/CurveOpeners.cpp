@@ -2,15 +2,14 @@
 #include <string>
 
 #include "Sorbin/DBOption.h"
-#include "curves/CurveServices.h"
 #include "curves/CurveSupport.h"
 #include "curves/DayCurveDlg.h"
 #include "curves/DevRealDataDlg.h"
 #include "curves/TrendCurveDlg.h"
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
+#include "display/DisplayHost.h"
 
-using wardeck_curves::CCurveServices;
 
 void COperatorCommands::OpenTrendCurve(const char* pointCode) { CTrendCurveDlg::Open(m_Window.CommandOwner(), pointCode); }
 
@@ -18,7 +17,7 @@ void COperatorCommands::OpenDayCurve(const char* pointCode) { CDayCurveDlg::Open
 
 void COperatorCommands::ShowDeviceData(const HotRecord& hot, const char* deviceCode) {
   if (deviceCode == nullptr || deviceCode[0] == '\0') return;
-  if (!CCurveServices::Get().UnifiedControl()) {
+  if (Host().GlobalSwitch(wardeck::kUnifiedControl, 1) == 0) {
     CDevRealDataDlg::Open(m_Window.CommandOwner(), deviceCode);
     return;
   }
@@ -42,7 +41,7 @@ void COperatorCommands::ShowDeviceData(const HotRecord& hot, const char* deviceC
 }
 
 void COperatorCommands::OnDeviceRealData(const HotRecord& hot) {
-  DiagnoseFunction diagnose = CCurveServices::Get().GetDiagnose();
+  DiagnoseFunction diagnose = Host().Diagnose();
   if (diagnose == nullptr) return;
   // A copy: the diagnosis library may pump messages, and a hit then makes the window a new record.
   const std::string deviceCode = hot.DeviceCode();

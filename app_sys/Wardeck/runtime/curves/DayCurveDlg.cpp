@@ -5,11 +5,11 @@
 #include <string>
 
 #include "Sorbin/DBOption.h"
-#include "curves/CurveServices.h"
+#include "curves/CurveKinds.h"
 #include "curves/CurveSupport.h"
+#include "display/DisplayHost.h"
 #include "res/curves_ids.h"
 
-using wardeck_curves::CCurveServices;
 using wardeck_curves::CopyField;
 
 namespace {
@@ -33,8 +33,8 @@ CDayCurveDlg::CDayCurveDlg(CWnd* parent) : CDialog(IDD, parent) {}
 CDayCurveDlg::~CDayCurveDlg() = default;
 
 CDayCurveDlg* CDayCurveDlg::Open(CWnd* parent, const char* pointCode) {
-  CCurveServices& services = CCurveServices::Get();
-  if (services.GetWndCount(wardeck_curves::kDayCurveKind) >= wardeck_curves::kMaxWindowsPerKind) return nullptr;
+  CDisplayHost& host = DisplayHost();
+  if (host.WndCount(wardeck_curves::kDayCurveKind) >= wardeck_curves::kMaxWindowsPerKind) return nullptr;
   auto* dlg = new CDayCurveDlg(nullptr);
   if (!dlg->Create(IDD, parent)) {
     delete dlg;
@@ -60,7 +60,7 @@ int CDayCurveDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 BOOL CDayCurveDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_nIndex = CCurveServices::Get().RegisterWnd(this, wardeck_curves::kDayCurveKind);
+  m_nIndex = DisplayHost().RegisterWnd(this, wardeck_curves::kDayCurveKind);
   if (CWnd* frame = GetDlgItem(IDC_CURVE_FRAME)) {
     CRect rect;
     frame->GetClientRect(&rect);
@@ -195,7 +195,7 @@ void CDayCurveDlg::OnCancel() { DestroyWindow(); }
 void CDayCurveDlg::OnDestroy() {
   wardeck_curves::CloseWindowsOpenedBy(GetSafeHwnd());
   wardeck_curves::ForgetOpened(this);
-  if (m_nIndex >= 0) CCurveServices::Get().UnregisterWnd(this, wardeck_curves::kDayCurveKind);
+  if (m_nIndex >= 0) DisplayHost().UnregisterWnd(this, wardeck_curves::kDayCurveKind);
   m_nIndex = -1;
   CDialog::OnDestroy();
 }

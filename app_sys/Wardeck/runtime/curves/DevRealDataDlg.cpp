@@ -12,13 +12,13 @@
 #include "Sorbin/DBOption.h"
 #include "Wardeck/Settings.h"
 #include "compat/gbk.h"
-#include "curves/CurveServices.h"
+#include "curves/CurveKinds.h"
 #include "curves/CurveSupport.h"
 #include "curves/DayCurveDlg.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
 #include "res/curves_ids.h"
 
-using wardeck_curves::CCurveServices;
 using wardeck_curves::CopyField;
 
 namespace {
@@ -63,8 +63,8 @@ CDevRealDataDlg::CDevRealDataDlg(CWnd* parent) : CDialog(IDD, parent) {}
 CDevRealDataDlg::~CDevRealDataDlg() = default;
 
 CDevRealDataDlg* CDevRealDataDlg::Open(CWnd* parent, const char* deviceCode) {
-  CCurveServices& services = CCurveServices::Get();
-  if (services.GetWndCount(wardeck_curves::kDeviceDataKind) >= wardeck_curves::kMaxWindowsPerKind) return nullptr;
+  CDisplayHost& host = DisplayHost();
+  if (host.WndCount(wardeck_curves::kDeviceDataKind) >= wardeck_curves::kMaxWindowsPerKind) return nullptr;
   auto* dlg = new CDevRealDataDlg(nullptr);
   if (!dlg->Create(IDD, parent)) {
     delete dlg;
@@ -89,10 +89,10 @@ void CDevRealDataDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDevRealDataDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  CCurveServices& services = CCurveServices::Get();
-  m_nIndex = services.RegisterWnd(this, wardeck_curves::kDeviceDataKind);
+  CDisplayHost& host = DisplayHost();
+  m_nIndex = host.RegisterWnd(this, wardeck_curves::kDeviceDataKind);
   // News come under an id of the frame's slot table, so no display window shares it.
-  if (m_nIndex >= 0) m_nSubId = services.AllocSubscriptionSlot();
+  if (m_nIndex >= 0) m_nSubId = host.AllocSubscriptionSlot();
   m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   m_List.InsertColumn(0, "实时点描述", LVCFMT_LEFT, 150);
   m_List.InsertColumn(1, "实时值", LVCFMT_LEFT, 80);
@@ -140,7 +140,7 @@ int CDevRealDataDlg::Refresh(BOOL showMessage) {
     return 0;
   }
   LoadPoints();
-  CRdbSubScibe* subscription = CCurveServices::Get().Subscription();
+  CRdbSubScibe* subscription = DisplayHost().Subscription();
   const int count = static_cast<int>(m_Points.GetSize());
   if (count == 0) {
     if (showMessage) MessageBox(kNoPoints, nullptr, MB_OK);
@@ -167,8 +167,8 @@ int CDevRealDataDlg::Refresh(BOOL showMessage) {
 }
 
 LRESULT CDevRealDataDlg::OnRealDataNews(WPARAM wParam, LPARAM) {
-  CCurveServices& services = CCurveServices::Get();
-  CRdbSubScibe* subscription = services.Subscription();
+  CDisplayHost& host = DisplayHost();
+  CRdbSubScibe* subscription = host.Subscription();
   if (m_nSubId < 0 || static_cast<int>(wParam) != m_nSubId || subscription == nullptr) return 0;
   const int news = subscription->GetNews(m_nSubId);
   const int count = static_cast<int>(m_Points.GetSize());
@@ -186,7 +186,7 @@ LRESULT CDevRealDataDlg::OnRealDataNews(WPARAM wParam, LPARAM) {
       int32_t state = 0;
       CDTOperE::Vt_OutValByType(value, 5, 0, &state);
       const char* stateText =
-          services.FindMeasStateText(wardeck::MeasStateKey(static_cast<unsigned>(state), static_cast<unsigned>(point.measType)));
+          host.MeasStateText(wardeck::MeasStateKey(static_cast<unsigned>(state), static_cast<unsigned>(point.measType)));
       if (stateText != nullptr) {
         text = stateText;
       } else {
@@ -230,12 +230,12 @@ void CDevRealDataDlg::OnHeaderDblClick(NMHDR*, LRESULT* pResult) {
 }
 
 void CDevRealDataDlg::OnChooseDevice() {
-  CCurveServices& services = CCurveServices::Get();
-  CSelect* selector = services.GetSelector();
+  CDisplayHost& host = DisplayHost();
+  CSelect* selector = host.Selector();
   if (selector == nullptr) {
     auto created = std::make_unique<CSelect>();
     selector = created.get();
-    services.SetSelector(created.release());
+    host.SetSelector(created.release());
     selector->Init(1);
   }
   selector->SetFilter(-1, -1, 0);
@@ -253,10 +253,10 @@ void CDevRealDataDlg::OnTabChange(NMHDR*, LRESULT* pResult) {
 }
 
 void CDevRealDataDlg::Unsubscribe() {
-  CCurveServices& services = CCurveServices::Get();
+  CDisplayHost& host = DisplayHost();
   if (m_nSubId >= 0) {
-    if (CRdbSubScibe* subscription = services.Subscription()) subscription->CancelSubScibe(m_nSubId);
-    services.FreeSubscriptionSlot(m_nSubId);
+    if (CRdbSubScibe* subscription = host.Subscription()) subscription->CancelSubScibe(m_nSubId);
+    host.FreeSubscriptionSlot(m_nSubId);
     m_nSubId = -1;
   }
   m_bNotSubscribed = 1;
@@ -269,7 +269,7 @@ void CDevRealDataDlg::OnDestroy() {
   wardeck_curves::CloseWindowsOpenedBy(GetSafeHwnd());
   wardeck_curves::ForgetOpened(this);
   Unsubscribe();
-  if (m_nIndex >= 0) CCurveServices::Get().UnregisterWnd(this, wardeck_curves::kDeviceDataKind);
+  if (m_nIndex >= 0) DisplayHost().UnregisterWnd(this, wardeck_curves::kDeviceDataKind);
   m_nIndex = -1;
   CDialog::OnDestroy();
 }

@@ -8,16 +8,15 @@
 #include "KvTime.h"
 #include "Ostrum/Lookups.h"
 #include "Sorbin/DBOption.h"
-#include "curves/CurveServices.h"
 #include "curves/CurveSupport.h"
 #include "curves/PdrDataDlg.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
 #include "display/LiveData.h"
 #include "display/LiveWndMap.h"
 #include "res/curves_ids.h"
 #include "view/WardeckView.h"
 
-using wardeck_curves::CCurveServices;
 using wardeck_curves::CopyField;
 
 namespace {
@@ -25,7 +24,7 @@ constexpr UINT_PTR kReplayTimer = 1;
 constexpr int kRecallDataMode = 9;
 
 CGWnd* BaseWndOfFirstScreen() {
-  CWardeckView* view = CCurveServices::Get().GetScreenView(0);
+  CWardeckView* view = DisplayHost().ScreenView(0);
   return view != nullptr ? view->GetBaseWnd() : nullptr;
 }
 }  // namespace

@@ -6,12 +6,12 @@
 #include "Kestane/RdbSubScibe.h"
 #include "Ostrum/Lookups.h"
 #include "Sorbin/DBOption.h"
-#include "curves/CurveServices.h"
+#include "curves/CurveKinds.h"
 #include "curves/CurveSupport.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
 #include "res/curves_ids.h"
 
-using wardeck_curves::CCurveServices;
 using wardeck_curves::CopyField;
 
 namespace {
@@ -33,8 +33,8 @@ CTrendCurveDlg::CTrendCurveDlg(CWnd* parent) : CDialog(IDD, parent) {}
 CTrendCurveDlg::~CTrendCurveDlg() = default;
 
 CTrendCurveDlg* CTrendCurveDlg::Open(CWnd* parent, const char* pointCode) {
-  CCurveServices& services = CCurveServices::Get();
-  if (services.GetWndCount(wardeck_curves::kTrendKind) >= wardeck_curves::kMaxWindowsPerKind) return nullptr;
+  CDisplayHost& host = DisplayHost();
+  if (host.WndCount(wardeck_curves::kTrendKind) >= wardeck_curves::kMaxWindowsPerKind) return nullptr;
   auto* dlg = new CTrendCurveDlg(nullptr);
   if (!dlg->Create(IDD, parent)) {
     delete dlg;
@@ -57,10 +57,10 @@ int CTrendCurveDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 BOOL CTrendCurveDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  CCurveServices& services = CCurveServices::Get();
-  m_nIndex = services.RegisterWnd(this, wardeck_curves::kTrendKind);
+  CDisplayHost& host = DisplayHost();
+  m_nIndex = host.RegisterWnd(this, wardeck_curves::kTrendKind);
   // News come under an id of the frame's slot table, so no display window shares it.
-  if (m_nIndex >= 0) m_nSubId = services.AllocSubscriptionSlot();
+  if (m_nIndex >= 0) m_nSubId = host.AllocSubscriptionSlot();
   if (CWnd* frame = GetDlgItem(IDC_CURVE_FRAME)) {
     CRect rect;
     frame->GetClientRect(&rect);
@@ -100,7 +100,7 @@ BYTE CTrendCurveDlg::LoadPoint(const char* pointCode) {
   m_Curve.EnableEdit(0);
   SetWindowText("趋势曲线");
 
-  if (CRdbSubScibe* subscription = CCurveServices::Get().Subscription()) {
+  if (CRdbSubScibe* subscription = DisplayHost().Subscription()) {
     if (m_bSubscribed) subscription->CancelSubScibe(m_nSubId);
     SRDB_PARAINFO unit{};
     CopyField(unit.TableName, "analog");
@@ -116,7 +116,7 @@ BYTE CTrendCurveDlg::LoadPoint(const char* pointCode) {
 
 LRESULT CTrendCurveDlg::OnRealDataNews(WPARAM wParam, LPARAM) {
   if (m_nSubId < 0 || static_cast<int>(wParam) != m_nSubId) return 0;
-  CRdbSubScibe* subscription = CCurveServices::Get().Subscription();
+  CRdbSubScibe* subscription = DisplayHost().Subscription();
   if (subscription == nullptr) return 0;
   if (subscription->GetNews(m_nSubId) > 0) {
     float value = 0.0f;
@@ -145,10 +145,10 @@ void CTrendCurveDlg::OnClose() { OnCancel(); }
 void CTrendCurveDlg::OnCancel() { DestroyWindow(); }
 
 void CTrendCurveDlg::Unsubscribe() {
-  CCurveServices& services = CCurveServices::Get();
+  CDisplayHost& host = DisplayHost();
   if (m_nSubId >= 0) {
-    if (CRdbSubScibe* subscription = services.Subscription()) subscription->CancelSubScibe(m_nSubId);
-    services.FreeSubscriptionSlot(m_nSubId);
+    if (CRdbSubScibe* subscription = host.Subscription()) subscription->CancelSubScibe(m_nSubId);
+    host.FreeSubscriptionSlot(m_nSubId);
     m_nSubId = -1;
   }
   m_bSubscribed = 0;
@@ -159,7 +159,7 @@ void CTrendCurveDlg::OnDestroy() {
   wardeck_curves::ForgetOpened(this);
   KillTimer(kSampleTimer);
   Unsubscribe();
-  if (m_nIndex >= 0) CCurveServices::Get().UnregisterWnd(this, wardeck_curves::kTrendKind);
+  if (m_nIndex >= 0) DisplayHost().UnregisterWnd(this, wardeck_curves::kTrendKind);
   m_nIndex = -1;
   CDialog::OnDestroy();
 }

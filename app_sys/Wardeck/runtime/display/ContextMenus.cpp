@@ -23,7 +23,6 @@
 #include "graph/ObjectTypes.h"
 #include "graph/TextObj.h"
 #include "display/DisplayHost.h"
-#include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
 using wardeck::kWardeckLogModule;
@@ -160,7 +159,7 @@ void CGWnd::ShowHotLinkMenu(const HotRecord& hit, int x, int y) {
 }
 
 void CGWnd::TrackConfigMenu(const HotRecord& hit, int x, int y) {
-  const std::string root = CWardeckView::Services() ? std::string(CWardeckView::Services()->GetRootPath()) : std::string();
+  const std::string root = std::string(DisplayHost().RootPath());
   const std::string ini = root + "/cfg/menucfg.ini";
   std::vector<wardeck_display::ConfigMenuItem> items;
   std::vector<std::string> commands(static_cast<size_t>(m_MenuCommands.GetSize()));

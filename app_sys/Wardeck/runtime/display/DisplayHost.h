@@ -1,13 +1,17 @@
-// What a display window and the operator commands it runs ask of the program around them: the
-// settings, the real-time subscription and writer, the SCADA command service, the tips, the control
-// dialogs by slot, the device and property windows, the screens and the logged-in user. The main
-// frame is the host of the running program; a test installs its own. Without a host every
-// question gets the answer of a program that has not started: no settings file, no services, no
-// user, no dialogs.
+// What a display window, the operator commands it runs, the per-monitor views, the curve and
+// device data windows ask of the program around them: the settings, the real-time subscription
+// and writer, the SCADA command service, the registries, the tips, the control dialogs by slot,
+// the device and property windows, the screens, the logged-in user, the clock and the splash
+// text. The main frame is the host of the running program; a test installs its own. Without a
+// host every question gets the answer of a program that has not started: no settings file (the
+// built-in defaults), no services, no user, no dialogs.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "KvTime.h"
+#include "Wardeck/RdbWriter.h"
 #include "Wardeck/Registries.h"
 #include "Wardeck/Settings.h"
 #include "afxwin.h"
@@ -67,10 +71,9 @@ class CDisplayHost {
   virtual int LogicCount() { return 0; }
   virtual int SelectedTrain() { return -1; }
   virtual void SetSelectedTrain(int /*train*/) {}
-  // A real-time value by table, record code and column (0 without a host), and a write the host
-  // carries (a write bound for the front end is refused: those go only as operator commands).
-  virtual float GetRdbValue(const char* /*table*/, const char* /*code*/, const char* /*column*/) { return 0; }
-  virtual void PutRdbValue(const char* /*table*/, const char* /*code*/, const char* /*column*/, float /*value*/) {}
+  // The tag table the writer keeps (empty without a writer), and a request to read it anew.
+  virtual void TagList(std::vector<STRUCT_TAGINFO>& list);
+  virtual void RequestTagReload();
   // The training library's entries (null without a host).
   virtual const TrainingEntries* Training() { return nullptr; }
   // The point and device selector, made by its first user and released by the host.
@@ -82,6 +85,15 @@ class CDisplayHost {
   // The registries the host keeps: windows by kind, subscription slots, display variables, the
   // control dialogs (null without a host).
   virtual wardeck::Registries* HostRegistries() { return nullptr; }
+  // A window of a kind in the registry: its index (-1 when the kind is full or there is no
+  // registry), its removal and how many of the kind there are.
+  virtual int RegisterWnd(CWnd* window, int kind);
+  virtual void UnregisterWnd(CWnd* window, int kind);
+  virtual int WndCount(int kind);
+  // A subscription id no display window or other dialog holds (2 to 127; -1 when none is free or
+  // there is no registry), and its return.
+  virtual int AllocSubscriptionSlot();
+  virtual void FreeSubscriptionSlot(int slot);
   // The control-state word the control dialogs share: which dialog's reply the host polls.
   virtual void SetControlState(int /*state*/) {}
   // The view of screen n (null: none); a new view takes the next screen (its index, 0 without a
@@ -123,6 +135,33 @@ class CDisplayHost {
   virtual void SetUser(const char* /*user*/, const char* /*role*/) {}
   // Closes the program as its exit command does (the close is allowed first).
   virtual void ExitProgram() {}
+
+  // What the settings say, each with the built-in default where there are none:
+  // [界面设置] switches and colours (every switch on, grey) and 刷新节拍 (4);
+  virtual const STRUCT_UISETTING& Ui();
+  virtual int RefreshPeriod();
+  // the root folder (empty); the display bound to a virtual key in [单键调图] (null);
+  virtual CString RootPath();
+  virtual const char* HotKeyDisplay(int virtualKey);
+  // [全局定义] 主窗口区域 ((0,135)-(1180,985));
+  virtual CRect MainArea();
+  // [界面设置] 移动步长 (0), 缩放倍率 (0.1), 缩放线宽变化, 打印屏蔽位图 and 打印屏蔽GL (0).
+  virtual int MoveStep();
+  virtual double ZoomStep();
+  virtual int PenWidthFollowsZoom();
+  virtual int NoPicturesInPrint();
+  virtual int NoLinesInPrint();
+
+  // The model's limits of an analog point (non-zero when it has limits).
+  virtual int AnalogLimits(const char* code, double limits[4]);
+  // Local time now, as a clock record and in seconds, and yesterday's date (false when unknown).
+  virtual void Now(SKV_CLOCK& clock);
+  virtual long NowSeconds();
+  virtual bool Yesterday(SKV_DATE& date);
+
+  // The start-up splash text; null closes it. By default the program's splash window, which is
+  // there before any host (SetSplashTextShower).
+  virtual void SplashText(const char* text);
 };
 
 // The host in force: the installed one, else the program's host (its main frame once it has
@@ -134,3 +173,5 @@ bool HasDisplayHost();
 void SetDisplayHost(CDisplayHost* host);
 // How the program finds its host (null while it has none); the program's shell sets it once.
 void SetProgramHostFinder(CDisplayHost* (*find)());
+// How the program shows its splash text (its application's splash window); the shell sets it once.
+void SetSplashTextShower(void (*show)(const char* text));

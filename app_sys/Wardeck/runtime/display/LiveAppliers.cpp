@@ -12,9 +12,10 @@
 
 #include "Kestane/DTOperE.h"
 #include "Kestane/RdbSubScibe.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
-#include "display/LiveServices.h"
 #include "display/LiveShapes.h"
+#include "display/ShellAccess.h"
 #include "graph/AtsTrain.h"
 #include "graph/ObjectTypes.h"
 #include "graph/PointDevice.h"
@@ -33,7 +34,7 @@ double LinkedValue(const SREALDB_VAR& value) {
   return value.value.cVal;
 }
 
-CRdbSubScibe* FrameSubscription() { return CLiveServices::Get().Subscription(); }
+CRdbSubScibe* FrameSubscription() { return DisplayHost().Subscription(); }
 
 }  // namespace
 
@@ -161,7 +162,7 @@ bool CGWnd::HasScriptFrame(CBaseObj* obj) {
 void CGWnd::ApplyDeviceColor(CBaseObj* obj, const SREALDB_VAR&) {
   // The status value does not choose among the device states yet: every device shows the
   // de-energised colour while the scheme and that state are on.
-  const STRUCT_UISETTING& ui = CLiveServices::Get().Ui();
+  const STRUCT_UISETTING& ui = DisplayHost().Ui();
   if (obj->GetObjectShape() == SHAPE_SIGN) {
     obj->SetRealSetColor(0, ui.deviceStateColor[0]);
     return;
@@ -176,7 +177,7 @@ void CGWnd::ApplyDeviceColor(CBaseObj* obj, const SREALDB_VAR&) {
 }
 
 void CGWnd::ApplyTagChange(CBaseObj*, const SREALDB_VAR&) {
-  CLiveServices::Get().RequestTagReload();
+  DisplayHost().RequestTagReload();
   m_nTagReloadTicks = 5;
 }
 
@@ -215,7 +216,7 @@ bool CGWnd::BuildObjectScript(CBaseObj* obj, CString& text) {
 void CGWnd::RunObjectScript(CBaseObj* obj) {
   CString text;
   if (!BuildObjectScript(obj, text)) return;
-  CScriptRunner* runner = CLiveServices::Get().Runner(m_pView);
+  CScriptRunner* runner = wardeck_display::ViewScriptRunner(m_pView);
   if (!runner) return;
   m_pScriptObj = obj;
   runner->RunScript(text, this, FALSE);
@@ -226,10 +227,10 @@ void CGWnd::ApplyExpression(CBaseObj* obj) {
   const int shape = obj->GetObjectShape();
   if (shape != SHAPE_POINTDEVICE && shape != SHAPE_POINT) return;
   auto* symbol = static_cast<CPointObj*>(obj);
-  CLiveServices& services = CLiveServices::Get();
+  CDisplayHost& host = DisplayHost();
   const int n = symbol->GetDllType() - 1;
-  if (n < 0 || n >= services.GetLogicCount()) return;
-  LogicFunction logic = services.GetLogicFunction(n);
+  if (n < 0 || n >= host.LogicCount()) return;
+  LogicFunction logic = host.Logic(n);
   int entry = 0;
   if (!logic || !m_ExprLinkMap.Lookup(obj, entry)) return;
   const int count = entry >> 16;

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
-#include "display/LiveServices.h"
 #include "display/LiveShapes.h"
 #include "display/LiveUnits.h"
 #include "graph/BarObj.h"
@@ -48,7 +48,7 @@ struct UnitCode {
 
 void TakeBarLimits(CBarObj* bar) {
   double limits[4] = {};
-  if (CLiveServices::Get().GetYcLimit(bar->GetBarInfo()->szCode, limits)) {
+  if (DisplayHost().AnalogLimits(bar->GetBarInfo()->szCode, limits)) {
     bar->SetBarUpLimit(static_cast<float>(limits[2]));
     bar->SetBarDownLimit(static_cast<float>(limits[3]));
   }
@@ -275,7 +275,7 @@ LiveBinding::LiveBinding(CGWnd* wnd)
       m_bAnalogQuality(CGWnd::IsAnalogQualityOn()),
       m_bDigitalQuality(CGWnd::IsDigitalQualityOn()),
       m_bColourScheme(CGWnd::IsColorSchemeOn()),
-      m_Ui(CLiveServices::Get().Ui()) {}
+      m_Ui(DisplayHost().Ui()) {}
 
 int LiveBinding::Add(CBaseObj* obj, LiveKind kind, const char* table, const char* code, const char* field, int type,
                      int subIndex) const {

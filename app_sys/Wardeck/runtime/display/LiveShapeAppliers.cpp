@@ -4,8 +4,8 @@
 
 #include "Fennick/PointStatus.h"
 #include "Kestane/DTOperE.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
-#include "display/LiveServices.h"
 #include "display/LiveShapes.h"
 #include "graph/BarObj.h"
 #include "graph/ButtonObj.h"
@@ -46,7 +46,7 @@ double AsDouble(const SREALDB_VAR& value) {
 
 // The first analog quality rule that holds: the index of its colour, or -1 for normal colours.
 int AnalogQualityRule(uint32_t word) {
-  const STRUCT_UISETTING& ui = CLiveServices::Get().Ui();
+  const STRUCT_UISETTING& ui = DisplayHost().Ui();
   if (ui.analogQualityBackOn[kAnalogInhibit] && PT_IS_INHIB_ALM(word)) return kAnalogInhibit;
   if (ui.analogQualityBackOn[kAnalogLocked] && PT_IS_MAN_VAL(word)) return kAnalogLocked;
   if (ui.analogQualityBackOn[kOverLimit] && (PT_IS_RL_ALM(word) || PT_IS_LEL_ALM(word) || PT_IS_LNL_ALM(word) ||
@@ -67,7 +67,7 @@ int AnalogQualityRule(uint32_t word) {
 // says; a status symbol shows one field of any table, with no outstation of its own to speak of,
 // and is shown invalid by the value's own abnormal-position flag (PT_IS_ABN_VAL).
 int DigitalQualityRule(uint32_t word, bool invalid) {
-  const STRUCT_UISETTING& ui = CLiveServices::Get().Ui();
+  const STRUCT_UISETTING& ui = DisplayHost().Ui();
   if (ui.digitalQualityFrameOn[kDigitalInhibit] && PT_IS_INHIB_ALM(word)) return kDigitalInhibit;
   if (ui.digitalQualityFrameOn[kDigitalLocked] && PT_IS_MAN_VAL(word)) return kDigitalLocked;
   if (ui.digitalQualityFrameOn[kDigitalBypass] && PT_IS_REPLACED(word)) return kDigitalBypass;
@@ -115,7 +115,7 @@ void ApplyMeasuredValue(CGWnd&, CBaseObj* obj, LiveKind kind, const SREALDB_VAR&
     if (rule < 0) {
       text->SetUserControl(0);
     } else {
-      text->SetRealBackColor(CLiveServices::Get().Ui().analogQualityBack[rule]);
+      text->SetRealBackColor(DisplayHost().Ui().analogQualityBack[rule]);
     }
   }
 }
@@ -176,7 +176,7 @@ void ApplyDevice(CGWnd& wnd, CBaseObj* obj, LiveKind kind, const SREALDB_VAR& va
     default:
       break;
   }
-  const STRUCT_UISETTING& ui = CLiveServices::Get().Ui();
+  const STRUCT_UISETTING& ui = DisplayHost().Ui();
   if (ui.digitalQualityFrameOn[kFlashing] && flashing) return;
   const int rule = DigitalQualityRule(word, PT_IS_RTU_FAIL(word));
   if (rule >= 0) {
@@ -203,7 +203,7 @@ void ApplyTerminal(CGWnd&, CBaseObj* obj, LiveKind kind, const SREALDB_VAR& valu
   if (rule < 0) {
     term->SetItemStyle(item, field.crText, 1, 0);
   } else {
-    term->SetItemStyle(item, field.crText, 0, CLiveServices::Get().Ui().analogQualityBack[rule]);
+    term->SetItemStyle(item, field.crText, 0, DisplayHost().Ui().analogQualityBack[rule]);
   }
 }
 
@@ -222,7 +222,7 @@ void ApplyStatusSymbol(CGWnd& wnd, CBaseObj* obj, LiveKind kind, const SREALDB_V
   if (flashing) return;
   const int rule = DigitalQualityRule(word, PT_IS_ABN_VAL(word));
   if (rule >= 0) {
-    status->SetUserColor(CLiveServices::Get().Ui().digitalQualityFrame[rule]);
+    status->SetUserColor(DisplayHost().Ui().digitalQualityFrame[rule]);
   } else {
     status->SetUserControl(0);
   }

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "Kestane/RdbSubScibe.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
 #include "display/LiveBinders.h"
-#include "display/LiveServices.h"
 #include "display/LiveUnits.h"
+#include "graph/BaseObj.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void ForEachShape(CGWnd* wnd, int shape, T&& fn) {
 }  // namespace
 
 bool CGWnd::IsAnalogQualityOn() {
-  const STRUCT_UISETTING& ui = CLiveServices::Get().Ui();
+  const STRUCT_UISETTING& ui = DisplayHost().Ui();
   for (BYTE on : ui.analogQualityBackOn) {
     if (on) return true;
   }
@@ -74,14 +75,14 @@ bool CGWnd::IsAnalogQualityOn() {
 }
 
 bool CGWnd::IsDigitalQualityOn() {
-  const STRUCT_UISETTING& ui = CLiveServices::Get().Ui();
+  const STRUCT_UISETTING& ui = DisplayHost().Ui();
   for (BYTE on : ui.digitalQualityFrameOn) {
     if (on) return true;
   }
   return false;
 }
 
-bool CGWnd::IsColorSchemeOn() { return CLiveServices::Get().Ui().systemColouring != 0; }
+bool CGWnd::IsColorSchemeOn() { return DisplayHost().Ui().systemColouring != 0; }
 
 void CGWnd::BuildSubscription() {
   CollectTimedObjects();
@@ -96,9 +97,9 @@ void CGWnd::BuildSubscription() {
 
   BuildTrainLayer();
 
-  CRdbSubScibe* subscription = CLiveServices::Get().Subscription();
+  CRdbSubScibe* subscription = DisplayHost().Subscription();
   if (m_ObjTable.GetUnitCount() > 0 && subscription) {
-    subscription->SetSubScibePara(CLiveServices::Get().RefreshPeriod(), m_ObjTable.GetUnitCount(),
+    subscription->SetSubScibePara(DisplayHost().RefreshPeriod(), m_ObjTable.GetUnitCount(),
                                   static_cast<const SRDB_PARAINFO*>(m_ObjTable.GetUnit(0)),
                                   m_nWndId - kDisplayWndIdBase, GetSafeHwnd(), m_nDataMode);
   }

@@ -7,7 +7,6 @@
 #include "display/GWnd.h"
 #include "view/NaviDialog.h"
 #include "view/PopWndDlg.h"
-#include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
 namespace wardeck_display {
@@ -29,8 +28,7 @@ bool ProportionalRoaming() {
   const wardeck::RuntimeSettings* settings = Settings();
   return settings && settings->globalSwitch[wardeck::kProportionalRoaming] != 0;
 }
-// The move step and the single-key table come through the view's services, as the view reads them.
-int MoveStep() { return CWardeckView::Services()->GetMoveStep(); }
+int MoveStep() { return DisplayHost().MoveStep(); }
 bool AdaptiveScaling(double* xScale, double* yScale) {
   const wardeck::RuntimeSettings* settings = Settings();
   const bool on = settings && settings->scaleDisplays;
@@ -39,7 +37,7 @@ bool AdaptiveScaling(double* xScale, double* yScale) {
   return on;
 }
 std::string FindHotKeyDisplay(UINT virtualKey) {
-  const char* bound = CWardeckView::Services()->FindHotKeyDisplay(static_cast<int>(virtualKey));
+  const char* bound = DisplayHost().HotKeyDisplay(static_cast<int>(virtualKey));
   return bound ? std::string(bound) : std::string();
 }
 CRdbSubScibe* Subscription() { return DisplayHost().Subscription(); }
@@ -66,6 +64,7 @@ void ViewRemoveDisplayWnd(CWardeckView* view, CGWnd* wnd) {
 }
 CGraphGUI* ViewBaseGraphGUI(CWardeckView* view) { return view ? view->GetBaseGraphGUI() : nullptr; }
 
+CScriptRunner* ViewScriptRunner(CWardeckView* view) { return view ? &view->GetScriptRunner() : nullptr; }
 void RunScriptQueued(CWardeckView* view, const char* text, CGWnd* wnd) {
   if (view) view->GetScriptRunner().RunLoadScript(text, wnd);
 }

@@ -12,6 +12,7 @@ class CNaviDialog;
 class CPopWndDlg;
 class CGraphGUI;
 class CRdbSubScibe;
+class CScriptRunner;
 class CVGGraph;
 class CVGPlugInCore;
 class CWardeckView;
@@ -45,8 +46,9 @@ void ViewUnregisterPlugIns(CWardeckView* view, CGWnd* wnd);
 void ViewRemoveDisplayWnd(CWardeckView* view, CGWnd* wnd);
 CGraphGUI* ViewBaseGraphGUI(CWardeckView* view);
 
-// The view's script runner: queued for load scripts (never an operator's action), at once for
+// The view's script runner (null without a view): queued for load scripts (never an operator's action), at once for
 // close scripts.
+CScriptRunner* ViewScriptRunner(CWardeckView* view);
 void RunScriptQueued(CWardeckView* view, const char* text, CGWnd* wnd);
 void RunScriptNow(CWardeckView* view, const char* text, CGWnd* wnd);
 void RemoveScriptRequests(CWardeckView* view, CGWnd* wnd);

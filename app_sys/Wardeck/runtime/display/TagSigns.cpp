@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
 #include "display/LiveBinders.h"
-#include "display/LiveServices.h"
 #include "graph/BaseLine.h"
 #include "graph/FeatureLayer.h"
 #include "graph/ObjectTypes.h"
@@ -140,7 +140,7 @@ void CGWnd::RemoveTagSign(const char* code, int type) {
 
 void CGWnd::ReloadTagSigns() {
   std::vector<STRUCT_TAGINFO> tags;
-  CLiveServices::Get().GetTagList(tags);
+  DisplayHost().TagList(tags);
   for (const STRUCT_TAGINFO& tag : tags) {
     char code[sizeof tag.devCode + 1] = {};
     std::memcpy(code, tag.devCode, sizeof tag.devCode);

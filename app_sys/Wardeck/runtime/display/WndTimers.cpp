@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
-#include "display/LiveServices.h"
 #include "display/LiveUnits.h"
+#include "display/ShellAccess.h"
 #include "graph/CounterObj.h"
 #include "graph/FeatureLayer.h"
 #include "graph/Global.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-bool FrameBlinkOn() { return CLiveServices::Get().Ui().digitalQualityFrameOn[0] != 0; }
+bool FrameBlinkOn() { return DisplayHost().Ui().digitalQualityFrameOn[0] != 0; }
 
 }  // namespace
 
@@ -56,10 +57,9 @@ void CGWnd::OnSecondTick() {
     }
     if (m_GraphGUI.hasInitMem()) m_GraphGUI.ReDraw(0);
   }
-  CLiveServices& services = CLiveServices::Get();
-  if (services.RunDisplayScripts() && m_Graph.GetScriptLenrun() > 0 && m_Graph.m_ScriptDatarun) {
+  if (wardeck_display::RunDisplayScripts() && m_Graph.GetScriptLenrun() > 0 && m_Graph.m_ScriptDatarun) {
     // One waiting run per window: a script slower than a second must not grow the queue.
-    CScriptRunner* runner = services.Runner(m_pView);
+    CScriptRunner* runner = wardeck_display::ViewScriptRunner(m_pView);
     if (runner && runner->PendingRequests(this) == 0) {
       runner->RunScript(CString(m_Graph.m_ScriptDatarun, static_cast<int>(m_Graph.GetScriptLenrun())), this, TRUE);
     }
@@ -102,7 +102,7 @@ void CGWnd::RefreshClocksAndLines(CVGRegion& region) {
 void CGWnd::BlinkFrames(CVGRegion& region) {
   if (m_FlashList.GetSize() == 0) return;
   if (m_nBlinkPhase) {
-    COLORREF fresh = CLiveServices::Get().Ui().digitalQualityFrame[0];
+    COLORREF fresh = DisplayHost().Ui().digitalQualityFrame[0];
     CGlobal::m_FreshColor = fresh;
     for (INT_PTR i = 0; i < m_FlashList.GetSize(); ++i) {
       CBaseObj* obj = m_FlashList[i];

@@ -8,8 +8,8 @@
 #include "Kestane/RdbAdmin.h"
 #include "Kestane/RdbSqlAccess.h"
 #include "compat/secret_memory.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
-#include "display/LiveServices.h"
 #include "display/LiveUnits.h"
 #include "graph/AtsEdge.h"
 #include "graph/AtsObj.h"
@@ -106,7 +106,7 @@ void CGWnd::ApplyTrain(CBaseObj* obj, const SREALDB_VAR& value, int index) {
   if (!obj || obj->GetObjectShape() != SHAPE_ATSTRAIN) return;
   if (index < 0 || index >= m_ObjTable.GetUnitCount() || !m_ValueCache.GetUnit(index)) return;
   auto* marker = static_cast<CAtsTrain*>(obj);
-  const int selected = CLiveServices::Get().GetSelectedTrain();
+  const int selected = DisplayHost().SelectedTrain();
   const int flag = selected >= 0 && selected == std::atoi(marker->GetTrianNo()) ? 1 : 0;
   if (marker->GetFlag() != flag) marker->SetFlag(flag);
   marker->SetValue(TRAIN_DESCRIPTOR, value);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Sorbin/DBOption.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
-#include "display/LiveServices.h"
 #include "display/LiveUnits.h"
 #include "graph/CurverObj.h"
 #include "graph/ObjectTypes.h"
@@ -56,10 +56,10 @@ void CGWnd::LoadCurveInterval(STRUCT_ONECUR_INFO* info, int curve, CCurverObj* o
 void CGWnd::LoadCurveHistory(STRUCT_ONECUR_INFO* info, int curve, CCurverObj* obj) {
   if (!info || !obj || curve < 0) return;
   if (curve == 0) obj->ClearAllCurverData();
-  CLiveServices& services = CLiveServices::Get();
+  CDisplayHost& host = DisplayHost();
   SKV_CLOCK now{};
-  services.GetClock(now);
-  const long nowSeconds = services.GetSeconds();
+  host.Now(now);
+  const long nowSeconds = host.NowSeconds();
   SKV_CLOCK midnight = now;
   midnight.hour = 0;
   midnight.minute = 0;
@@ -83,7 +83,7 @@ void CGWnd::LoadCurveHistory(STRUCT_ONECUR_INFO* info, int curve, CCurverObj* ob
       break;
     case 2: {
       SKV_DATE yesterday{};
-      if (!services.GetYesterday(yesterday)) return;
+      if (!host.Yesterday(yesterday)) return;
       year = yesterday.year;
       month = yesterday.month;
       from = dayStart - 86400;
@@ -118,7 +118,7 @@ void CGWnd::LoadCurveHistory(STRUCT_ONECUR_INFO* info, int curve, CCurverObj* ob
 
 void CGWnd::SampleCurves(CVGRegion& region) {
   SKV_CLOCK now{};
-  CLiveServices::Get().GetClock(now);
+  DisplayHost().Now(now);
   const bool newDay = now.hour == 0 && now.minute == 3;
   CArray<CBaseObj*, CBaseObj*> objects;
   for (CBaseObj* each : ShapeObjects(this, SHAPE_CURVE)) objects.Add(each);

@@ -48,7 +48,7 @@ long long ArgSeconds(lua_State* L, int n) {
 bool ReadValue(lua_State* L, const char* table, float* value) {
   const char* code = ArgText(L, 1);
   if (code == nullptr || *code == '\0' || !HasDisplayHost()) return false;
-  *value = DisplayHost().GetRdbValue(table, code, "Value");
+  *value = RealtimeValue(table, code, "Value");
   return true;
 }
 
@@ -74,8 +74,25 @@ int WriteValue(lua_State* L, const char* function, const char* table, const char
 
 bool IsScriptPaused() { return g_pauseFlag.load() != 0; }
 
+float RealtimeValue(const char* table, const char* code, const char* column) {
+  CRdbWriter* writer = DisplayHost().Writer();
+  if (writer == nullptr || table == nullptr || code == nullptr || column == nullptr) return 0;
+  return writer->ReadValue(table, code, column);
+}
+
 void PutValue(const char* table, const char* code, const char* column, float value) {
-  DisplayHost().PutRdbValue(table, code, column, value);
+  CRdbWriter* writer = DisplayHost().Writer();
+  if (writer == nullptr || table == nullptr || code == nullptr || column == nullptr) return;
+  if (CRdbWriter::ReachesFrontEnd(table)) {
+    wardeck::command::GateRequest request;
+    request.path = "PutRdbValue";
+    request.function = "PutRdbValue";
+    request.table = table;
+    request.object = code;
+    wardeck::command::LogRefused(request, "前置机设点只经操作命令发送");
+    return;
+  }
+  writer->QueueWrite(table, code, column, value);
 }
 
 int L_getdval(lua_State* L) {

@@ -105,7 +105,11 @@ bool WriteAllowed(lua_State* L, const char* function, const char* code, int kind
 // refused otherwise (logged; the library's tips for an operator). True when it was queued.
 bool SendPlantWrite(lua_State* L, const char* function, const char* table, const char* code, const char* column,
                     float value);
-// Writes the integer or number to the table's column through the main frame's writer.
+// The value of a record's column from the host's reader (0 without a reader or a name).
+float RealtimeValue(const char* table, const char* code, const char* column);
+// Queues a write that stays in the real-time database through the host's writer. A write the
+// front end would receive (CRdbWriter::ReachesFrontEnd) is a plant command and goes only through
+// the operator-command gate (SendPlantWrite): here it is refused and logged.
 void PutValue(const char* table, const char* code, const char* column, float value);
 
 }  // namespace wardeck::script

@@ -2,6 +2,7 @@
 // library's functions share. The sandbox itself is in ScriptSandbox.cpp.
 #include "script/ScriptLibrary.h"
 #include "script/ScriptLib.h"
+#include "script/ScriptLibFunctions.h"
 #include "script/ScriptRunner.h"
 #include "display/DisplayHost.h"
 
@@ -86,7 +87,7 @@ bool ReadRdbValue(lua_State* L, const char* table, float* value) {
   if (lua_gettop(L) < 1) return false;
   const char* code = lua_tostring(L, 1);
   if (code == nullptr || !HasDisplayHost()) return false;
-  *value = DisplayHost().GetRdbValue(table, code, "Value");
+  *value = RealtimeValue(table, code, "Value");
   return true;
 }
 

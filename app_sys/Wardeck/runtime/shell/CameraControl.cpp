@@ -148,6 +148,6 @@ void CMainFrame::CctvMultiPreset(const char* code1, int preset1, const char* cod
 }
 
 void CMainFrame::CctvGotoDevice(const char* deviceCode) {
-  CWardeckView* view = GetScreenView(0);
+  CWardeckView* view = ScreenView(0);
   if (view != nullptr) view->NotifyPlugIns(0, deviceCode);
 }

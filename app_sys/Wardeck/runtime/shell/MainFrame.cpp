@@ -5,7 +5,6 @@
 #include "Cadwin.h"
 #include "Dravel/PropertyDlg.h"
 #include "device/DeviceWnd.h"
-#include "display/MouseSupport.h"
 #include "Fennick/ScdCsi.h"
 #include "Havrel/Select.h"
 #include "Jonquel/Rbac.h"
@@ -16,7 +15,6 @@
 #include "Pallow.h"
 #include "../../WardeckLog.h"
 #include "Yarrick/Aoj.h"
-#include "command/CommandGate.h"
 #include "compat/gbk.h"
 #include "compat/menu/cmenu.h"
 #include "compat/menu/menu_api.h"
@@ -24,20 +22,22 @@
 #include "compat/wnd/modal.h"
 #include "graph/SymbolLib.h"
 #include "shell/EntryLibraries.h"
-#include "shell/WardeckApp.h"
+#include "shell/OperatorMessage.h"
 
 CMainFrame* g_pMainFrame = nullptr;
 
 namespace {
+
+CDisplayHost* ProgramFrame() { return g_pMainFrame; }
+
+// Before main: the display windows find the frame through the hook, not by naming the shell.
+const bool g_programFrameHosts = (SetProgramHostFinder(&ProgramFrame), true);
 
 constexpr UINT kDutyTimer = 1;  // its duties: PeriodicDuties.cpp
 constexpr int kWorkerSubscription = 1;
 constexpr int kPropertySelector = 101;
 constexpr UINT kControlPanelTemplate = 4504;
 constexpr wardeck::ControlSlot kControlPanelSlot = wardeck::ControlSlot::ControlPanel;
-
-// Messages shown without a tip point stack this far below the previous one.
-constexpr int kTipStep = 40;
 
 }  // namespace
 
@@ -79,6 +79,8 @@ CMainFrame::~CMainFrame() {
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
 
+void CMainFrame::BecomeProgramFrame() { g_pMainFrame = this; }
+
 void CMainFrame::ReleaseSubscription() {
   writer_.Stop();
   writer_.SetPara(nullptr, 0, kWorkerSubscription, nullptr);
@@ -104,36 +106,36 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
 
-void CMainFrame::Step(const char* name) {
+void CMainFrame::NoteStartupStep(const char* name) {
   startupSteps_.push_back(name);
   if (g_pMainFrame != nullptr) pointerSeenDuringCreate_ = true;
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
-  Step("frame");
+  NoteStartupStep("frame");
 
-  Step("symbols");
+  NoteStartupStep("symbols");
   if (!LoadSymbolLib()) ShowMessage("初始化常用图元库失败!", MB_OK | MB_ICONSTOP);
 
-  ShowSplashText("建立数据库连接...");
-  Step("assignment");
+  SplashText("建立数据库连接...");
+  NoteStartupStep("assignment");
   if (AOJ_GetAssignment(0, aojAssignment_, "D") > 0) bulletinBoard_.AddListenAoj(aojAssignment_);
 
-  Step("model lists");
-  settings_.LoadModelLists([](const char* text) { ShowSplashText(text); });
-  ShowSplashText("读取界面配置信息...");
-  Step("settings");
+  NoteStartupStep("model lists");
+  settings_.LoadModelLists([this](const char* text) { SplashText(text); });
+  SplashText("读取界面配置信息...");
+  NoteStartupStep("settings");
   settings_.LoadIniSettings(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-  Step("measurement types");
+  NoteStartupStep("measurement types");
   settings_.LoadTermMeasTypes();
 
-  Step("big screen");
+  NoteStartupStep("big screen");
   char host[24] = {};
   get_host_name(host);
   isBigScreenServer_ = settings_.bigScreenServer[0] != '\0' && std::strcmp(host, settings_.bigScreenServer) == 0;
 
-  Step("services");
+  NoteStartupStep("services");
   scdCsi_ = new CScdCsi();
   subscription_ = new CRdbSubScibe();
   propertyDlg_ = new CQMPropertyDlg(kPropertySelector, "SYS", this);
@@ -146,30 +148,30 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   tagDb_ = new CTagDb();
   tagDb_->InitTagDb();
 
-  Step("user");
+  NoteStartupStep("user");
   char user[25] = {};
   char role[2500] = {};
   RBAC_GetUserRoleDescription(user, nullptr, nullptr, role);
   SetUser(user, role);
   loggedInAt_ = compat::MessageClockNow();
 
-  Step("timer");
+  NoteStartupStep("timer");
   SetTimer(kDutyTimer, 1000, nullptr);
-  Step("worker");
+  NoteStartupStep("worker");
   writer_.SetPara(subscription_, settings_.ui.refreshInterval, kWorkerSubscription, m_hWnd);
-  Step("tips");
+  NoteStartupStep("tips");
   InitTips();
   if (settings_.globalSwitch[wardeck::kTrainingEnabled]) {
-    Step("training");
+    NoteStartupStep("training");
     LoadTrainingDll();
   }
-  Step("logic");
+  NoteStartupStep("logic");
   LoadLogicDlls();
-  Step("diagnosis");
+  NoteStartupStep("diagnosis");
   LoadDiagnoseDll();
-  ShowSplashText("系统设置完成");
+  SplashText("系统设置完成");
   // Device window: made once, hidden until a display window hands it a device.
-  Step("device window");
+  NoteStartupStep("device window");
   deviceWnd_ = CreateDeviceWindow(this);
   return 0;
 }
@@ -193,74 +195,6 @@ void CMainFrame::OnClose() {
 LRESULT CMainFrame::OnRealDataNews(WPARAM wParam, LPARAM) {
   if (static_cast<int>(wParam) == kWorkerSubscription) writer_.OnNews();
   return 0;
-}
-
-int CMainFrame::GetGlobalSwitch(int index) const {
-  return index >= 0 && index < wardeck::kGlobalSwitchCount ? settings_.globalSwitch[index] : 0;
-}
-
-int CMainFrame::FindCommandMessage(const char* command) const {
-  if (command == nullptr) return 0;
-  auto found = settings_.commandMessages.find(command);
-  return found == settings_.commandMessages.end() ? 0 : found->second;
-}
-
-const char* CMainFrame::FindMeasStateText(uint32_t key) const {
-  auto found = settings_.measStateTexts.find(key);
-  return found == settings_.measStateTexts.end() ? nullptr : found->second.c_str();
-}
-
-void CMainFrame::SetUser(const char* user, const char* role) {
-  userName_ = user ? user : "";
-  roleDescription_ = role ? role : "";
-}
-
-LogicFunction CMainFrame::GetLogicFunction(int index) const {
-  return index >= 0 && index < static_cast<int>(logicFunctions_.size()) ? logicFunctions_[static_cast<size_t>(index)]
-                                                                        : nullptr;
-}
-
-int CMainFrame::AddView(CWardeckView* view) {
-  views_.push_back(view);
-  return static_cast<int>(views_.size()) - 1;
-}
-
-CWardeckView* CMainFrame::GetScreenView(int n) const {
-  return n >= 0 && n < static_cast<int>(views_.size()) ? views_[static_cast<size_t>(n)] : nullptr;
-}
-
-float CMainFrame::GetRdbValue(const char* table, const char* code, const char* column) {
-  if (table == nullptr || code == nullptr || column == nullptr) return 0;
-  return writer_.ReadValue(table, code, column);
-}
-
-void CMainFrame::PutRdbValue(const char* table, const char* code, const char* column, float value) {
-  if (table == nullptr || code == nullptr || column == nullptr) return;
-  if (CRdbWriter::ReachesFrontEnd(table)) {
-    wardeck::command::GateRequest request;
-    request.path = "PutRdbValue";
-    request.function = "PutRdbValue";
-    request.table = table;
-    request.object = code;
-    wardeck::command::LogRefused(request, "前置机设点只经操作命令发送");
-    return;
-  }
-  writer_.QueueWrite(table, code, column, value);
-}
-
-bool CMainFrame::IsAlarmOnlyCode(const char* code) { return wardeck_display::IsAlarmOnlyCode(code); }
-
-void CMainFrame::ShowTip(const char* text, const POINT* point) {
-  if (text == nullptr) return;
-  if (point == nullptr) {
-    clickPoint_.y += kTipStep;
-    CPoint at = clickPoint_;
-    messageTip_.Show(CString(text), &at);
-    return;
-  }
-  if (!settings_.globalSwitch[wardeck::kShowInfoTips] || IsAlarmOnlyCode(text)) return;
-  CPoint at(point->x, point->y);
-  infoTip_.Show(writer_.GetDeviceDesc(text), &at);
 }
 
 int CMainFrame::LoadSymbolLib() {

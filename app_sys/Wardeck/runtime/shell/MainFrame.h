@@ -1,11 +1,12 @@
 // CMainFrame: the runtime's one top-level window and its process-wide context. A borderless pop-up
 // MDI frame spanning the monitors, holding one child frame and view per monitor. The display
-// windows, their commands, the device window, the curve windows and the views' services reach its
-// settings, user, services, registries and real-time reader and writer as their host
-// (CDisplayHost), as do the view's commands and the display script library.
+// windows, their commands, the views, the device window and the curve windows reach its settings,
+// user, services, registries and real-time reader and writer as their host (CDisplayHost), as do
+// the view's commands and the display script library.
 //
-// g_pMainFrame is set only after LoadFrame returns: everything OnCreate starts uses the frame
-// itself. The frame closes only after the exit command allowed it (SetExitAllowed).
+// The frame becomes the program's (g_pMainFrame) only after LoadFrame returns: everything OnCreate
+// starts uses the frame itself. The frame closes only after the exit command allowed it
+// (SetExitAllowed).
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,7 @@ struct BulletinRecord;
 }
 }  // namespace wardeck
 
-// The frame is the display windows' host (CDisplayHost, MainFrameHost.cpp) once g_pMainFrame names it.
+// The frame is the display windows' host (CDisplayHost, MainFrameHost.cpp) once it is the program's.
 class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   DECLARE_DYNCREATE(CMainFrame)
 
@@ -43,103 +44,32 @@ class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   CMainFrame();
   ~CMainFrame() override;
 
+  // Makes this frame the program's, and so the host of the display windows; the application
+  // calls it once LoadFrame has returned.
+  void BecomeProgramFrame();
+
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  // Paths and service objects.
-  const char* GetRootPath() const { return settings_.RootPath().c_str(); }
-  const char* GetIniPath() const { return settings_.IniPath().c_str(); }
+  // What is the frame's own. Its settings, services, registries, user, screens' views and library
+  // entries are asked as of any host, under the host's names (below).
   const char* GetAlarmPopupIniPath() const { return settings_.AlarmPopupIniPath().c_str(); }
   const char* GetBigScreenServerName() const { return settings_.bigScreenServer; }
   int IsBigScreenServer() const { return isBigScreenServer_; }
-  CScdCsi* GetScdCsi() const { return scdCsi_; }
-  CRdbSubScibe* GetSubscription() const { return subscription_; }
-  CTagDb* GetTagDb() const { return tagDb_; }
-  CQMPropertyDlg* GetPropertyDlg() const { return propertyDlg_; }
-  // The device window comes with a later part of the runtime: null until then.
-  CDeviceWnd* GetDeviceWnd() const { return deviceWnd_; }
-  // The selector is created by its first user (CSelect::Init(1)) and released by the frame.
-  CSelect* GetSelector() const { return selector_; }
-  void SetSelector(CSelect* selector) override { selector_ = selector; }
   CXInfoTip& GetInfoTip() { return infoTip_; }
   CXInfoTip& GetMessageTip() { return messageTip_; }
-  CRdbWriter& GetRdbWriter() { return writer_; }
   CBbdCtrl& GetBulletinBoard() { return bulletinBoard_; }
-
-  // Settings and the lists read at start-up.
+  // The settings read at start-up, for the frame's duties and for tests that change them.
   wardeck::RuntimeSettings& GetSettings() { return settings_; }
-  const wardeck::RuntimeSettings& GetSettings() const { return settings_; }
-  int GetGlobalSwitch(int index) const;
-  const char* FindHotKeyDisplay(int virtualKey) const { return settings_.FindHotKeyDisplay(virtualKey); }
-  // [命令消息]: the message number of a command text, 0 when none.
-  int FindCommandMessage(const char* command) const;
-  // Text of a measurement state (key: wardeck::MeasStateKey), null when none.
-  const char* FindMeasStateText(uint32_t key) const;
-
-  // The logged-in user.
-  const CString& GetUserName() const { return userName_; }
-  const CString& GetRoleDescription() const { return roleDescription_; }
-  void SetUser(const char* user, const char* role) override;
   const BYTE* GetAojAssignment() const { return aojAssignment_; }
-
-  // Entry points of the outside libraries (null where unbound).
-  const TrainingEntries& GetTraining() const { return training_; }
-  LogicFunction GetLogicFunction(int index) const;
-  int GetLogicCount() const { return static_cast<int>(logicFunctions_.size()); }
-  DiagnoseFunction GetDiagnose() const { return diagnose_; }
-
-  // Views, one per screen in screen order (not owned).
-  int AddView(CWardeckView* view);
-  CWardeckView* GetScreenView(int n) const;
   int GetViewCount() const { return static_cast<int>(views_.size()); }
 
-  // Registries (display variables, window registry, control dialogs, subscription slots).
-  wardeck::Registries& GetRegistries() { return registries_; }
-  void SetVarInt(int n, int value) { registries_.SetVarInt(n, value); }
-  int GetVarInt(int n) const { return registries_.GetVarInt(n); }
-  void SetVarStr(int n, const char* text) { registries_.SetVarStr(n, text); }
-  const char* GetVarStr(int n) const { return registries_.GetVarStr(n); }
-  int RegisterWnd(CWnd* window, int kind) { return registries_.RegisterWnd(window, kind); }
-  void UnregisterWnd(CWnd* window, int kind) { registries_.UnregisterWnd(window, kind); }
-  int GetWndCount(int kind) const { return registries_.GetWndCount(kind); }
-  CWnd* GetControlDlg(int n) const { return registries_.GetControlDlg(n); }
-  void SetControlDlg(int n, CWnd* dialog) { registries_.SetControlDlg(n, dialog); }
-  CWnd* GetControlDlg(wardeck::ControlSlot slot) const { return registries_.GetControlDlg(slot); }
-  void SetControlDlg(wardeck::ControlSlot slot, CWnd* dialog) { registries_.SetControlDlg(slot, dialog); }
-  int AllocSubscriptionSlot() { return registries_.AllocSubscriptionSlot(); }
-  void FreeSubscriptionSlot(int n) { registries_.FreeSubscriptionSlot(n); }
-  int GetPlatformValue(int n) const { return registries_.GetPlatformValue(n); }
-  static CString GetCommandTypeName(int type) { return wardeck::Registries::GetCommandTypeName(type); }
-
-  // Where the last click in a display window was, and on which screen (start: (0,0) and 0).
+  // Where the last click in a display window was (start: (0,0)).
   void SetClickPoint(CPoint point) { clickPoint_ = point; }
   CPoint GetClickPoint() const { return clickPoint_; }
-  void SetClickScreen(int screen) { registries_.SetClickScreen(screen); }
-  int GetClickScreen() { return registries_.GetClickScreen(); }
-
-  // The control-state word shared with the control dialogs.
-  void SetSysCtrlState(int state) { controlState_ = state; }
+  // The control-state word shared with the control dialogs (SetControlState sets it).
   int GetSysCtrlState() const { return controlState_; }
-  int* GetSysCtrlStateWord() { return &controlState_; }
-
-  // The train a display script selected, -1 for none.
-  void SetSelectedTrain(int train) override { selectedTrain_ = train; }
-  int GetSelectedTrain() const { return selectedTrain_; }
-
-  // The real-time reader and writer. PutRdbValue carries writes that stay in the real-time
-  // database; a write the front end would receive (CRdbWriter::ReachesFrontEnd) is a plant
-  // command and goes only through the operator-command gate (wardeck::command::SendPlantWrite):
-  // here it is refused and logged.
-  float GetRdbValue(const char* table, const char* code, const char* column) override;
-  void PutRdbValue(const char* table, const char* code, const char* column, float value) override;
-  void GetTagList(std::vector<STRUCT_TAGINFO>& list) { writer_.GetTagList(list); }
-  void RequestTagReload() { writer_.RequestTagReload(); }
-
-  // Tips: with a point, the device description at that point (info tips on, not alarm-only);
-  // without, the message tip 40 pixels below the previous one.
-  void ShowTip(const char* text, const POINT* point = nullptr);
-  static bool IsAlarmOnlyCode(const char* code);
 
   // Start-up steps (OnCreate runs them in order).
   int LoadSymbolLib();
@@ -198,7 +128,10 @@ class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   LogicFunction Logic(int index) override;
   int LogicCount() override;
   int SelectedTrain() override;
+  void SetSelectedTrain(int train) override;
   CSelect* Selector() override;
+  // The selector is created by its first user (CSelect::Init(1)) and released by the frame.
+  void SetSelector(CSelect* selector) override;
   DiagnoseFunction Diagnose() override;
   wardeck::Registries* HostRegistries() override;
   void SetControlState(int state) override;
@@ -208,6 +141,8 @@ class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   void SetControlDialog(wardeck::ControlSlot slot, CWnd* dialog) override;
   CDeviceWnd* DeviceWindow() override;
   CQMPropertyDlg* PropertyDialog() override;
+  // Tips: with a point, the device description at that point (info tips on, not alarm-only);
+  // without, the message tip 40 pixels below the previous one.
   void ShowTipAt(const char* text, const POINT* at) override;
   void ShowInfoTip(const char* text, CPoint at) override;
   void HideInfoTip() override;
@@ -215,6 +150,7 @@ class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   void NoteClick(CPoint screen, bool screenTakesKeys) override;
   CString UserName() override;
   CString RoleDescription() override;
+  void SetUser(const char* user, const char* role) override;
   const TrainingEntries* Training() override;
   void ExitProgram() override;
 
@@ -230,7 +166,8 @@ class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void Step(const char* name);
+  // Notes a start-up step for StartupSteps.
+  void NoteStartupStep(const char* name);
   // Stops the worker before the subscription object it calls goes away.
   void ReleaseSubscription();
 

@@ -22,8 +22,8 @@
 #include "graph/VGGraph.h"
 #include "script/ScriptRunner.h"
 #include "shell/MainFrame.h"
+#include "shell/OperatorMessage.h"
 #include "shell/PeriodicDuties.h"
-#include "shell/WardeckApp.h"
 #include "view/WardeckView.h"
 
 namespace {
@@ -117,7 +117,7 @@ void CMainFrame::HandleBulletinRecords(const SBBD* records, int count) {
       OpenPopupDisplays(record);
     }
     if (record.kind != "Tag") continue;
-    CWardeckView* view = GetScreenView(0);
+    CWardeckView* view = ScreenView(0);
     if (view == nullptr) continue;
     const int type = record.tagMask > 0 && record.tagMask <= 0xFFFFFFFFL
                          ? GetBitIndex(static_cast<std::uint32_t>(record.tagMask))
@@ -144,7 +144,7 @@ void CMainFrame::OpenPopupDisplays(const wardeck::duties::BulletinRecord& record
       wardeck::duties::PopupCommands(record, GetViewCount(), GetAlarmPopupIniPath());
   for (size_t j = 0; j < commands.size(); ++j) {
     if (commands[j].empty()) continue;
-    if (CWardeckView* view = GetScreenView(static_cast<int>(j))) view->OpenDisplayCommand(commands[j].c_str(), 0);
+    if (CWardeckView* view = ScreenView(static_cast<int>(j))) view->OpenDisplayCommand(commands[j].c_str(), 0);
   }
 }
 
@@ -153,11 +153,11 @@ void CMainFrame::PollControlDialogs() {
   const wardeck::duties::ControlPollTarget target = wardeck::duties::ControlPollFor(controlState_);
   switch (target.poll) {
     case ControlPoll::kSlot:
-      PollDialog(GetControlDlg(target.slot));
+      PollDialog(registries_.GetControlDlg(target.slot));
       break;
     case ControlPoll::kFirstVisibleOf12To14:
       for (UINT id = 33200; id <= 33202; ++id) {
-        CWnd* dialog = GetControlDlg(wardeck::ProtectionSlot(id));
+        CWnd* dialog = ControlDialog(wardeck::ProtectionSlot(id));
         if (dialog != nullptr && ::IsWindow(dialog->m_hWnd) && dialog->IsWindowVisible()) {
           PollDialog(dialog);
           break;
@@ -179,7 +179,7 @@ void CMainFrame::CheckIdleLock() {
   if (user32 == nullptr) return;
   auto lastInput = reinterpret_cast<LastInputFunction>(GetProcAddress(user32, "GetLastInputInfo"));
   auto endMenu = reinterpret_cast<EndMenuFunction>(GetProcAddress(user32, "EndMenu"));
-  const int idleSeconds = GetGlobalSwitch(wardeck::kIdleLockSeconds);
+  const int idleSeconds = GlobalSwitch(wardeck::kIdleLockSeconds, 0);
   if (lastInput == nullptr || idleSeconds <= 0) return;
   LASTINPUTINFO info{};
   info.cbSize = sizeof info;
@@ -209,7 +209,7 @@ void CMainFrame::SyncBigScreen() {
 }
 
 int CMainFrame::ApplyBigScreenMessage(const char* sender, const char* block, int length) {
-  CWardeckView* view = GetScreenView(0);
+  CWardeckView* view = ScreenView(0);
   if (view == nullptr || sender == nullptr) return 0;
   // The sender is the host that Pallow authenticated; only operator hosts may publish.
   CNetCtrl hosts;
@@ -218,7 +218,7 @@ int CMainFrame::ApplyBigScreenMessage(const char* sender, const char* block, int
     kprintf(wardeck::kWardeckLogModule, 0, 2, "大屏调图: 丢弃 %.23s 的请求: 不是主机表中的操作员主机", sender);
     return 0;
   }
-  const std::string graph = std::string(GetRootPath()) + "\\graph";
+  const std::string graph = settings_.RootPath() + "\\graph";
   const wardeck::RuntimeSettings& settings = GetSettings();
   const double xScale = settings.bigScreenXScale;
   const double yScale = settings.bigScreenYScale;

@@ -13,6 +13,7 @@
 #include "compat/secret_memory.h"
 #include "compat/sys/all.h"
 #include "compat/wnd/modal.h"
+#include "display/DisplayHost.h"
 #include "graph/DraftonLib.h"
 #include "graph/Global.h"
 #include "graph/RunPath.h"
@@ -20,8 +21,8 @@
 #include "shell/ChildFrame.h"
 #include "shell/EntryLibraries.h"
 #include "shell/MainFrame.h"
+#include "shell/OperatorMessage.h"
 #include "shell/WardeckDoc.h"
-#include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
 CWardeckApp theApp;
@@ -57,11 +58,6 @@ std::string RootFolder() {
 }
 
 }  // namespace
-
-int ShowMessage(const char* text, UINT type) {
-  kprintf(wardeck::kWardeckLogModule, 0, 2, "%s", text);
-  return AfxMessageBox(text, type);
-}
 
 void ShowSplashText(const char* text) {
   if (text != nullptr) {
@@ -177,10 +173,10 @@ BOOL CWardeckApp::InitInstance() {
     return FALSE;
   }
   m_pMainWnd = frame;
-  g_pMainFrame = frame;
+  frame->BecomeProgramFrame();
 
   int screens = GetSystemMetrics(SM_CMONITORS);
-  int setting = frame->GetGlobalSwitch(wardeck::kMonitorCount);
+  int setting = frame->GlobalSwitch(wardeck::kMonitorCount, 0);
   if (setting > 0 && setting < screens) screens = setting;
   for (int i = 0; i < screens; ++i) {
     CCommandLineInfo shellCommand;
@@ -203,7 +199,7 @@ void CWardeckApp::LogLayout(CMainFrame* frame, int screens) {
   CRect r;
   frame->GetWindowRect(&r);
   kprintf(wardeck::kWardeckLogModule, 0, 1, "启动完成: 用户 %s, %d个屏幕, 主窗口 (%d,%d) %dx%d",
-          static_cast<LPCSTR>(frame->GetUserName()), screens, r.left, r.top, r.Width(), r.Height());
+          static_cast<LPCSTR>(frame->UserName()), screens, r.left, r.top, r.Width(), r.Height());
   // Child frames in screen order (the window list holds the newest first).
   std::vector<CRect> children;
   for (HWND child = ::GetWindow(frame->m_hWndMDIClient, GW_CHILD); child != nullptr;

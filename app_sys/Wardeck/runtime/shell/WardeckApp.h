@@ -53,9 +53,6 @@ class CWardeckApp : public CWinApp {
   void* instanceMutex_ = nullptr;
 };
 
-// A message box for the operator, its text also written to the log.
-int ShowMessage(const char* text, UINT type);
-
 // Shows a start-up progress text in the splash window (created on first use); null closes it.
 void ShowSplashText(const char* text);
 

@@ -6,8 +6,8 @@
 
 #include "compat/paths.h"
 #include "compat/profile.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
-#include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr int kCloseButtonSize = 24;
 
 // A picture named by [弹出窗口] <key>, from KVROOT\bmp ("." without KVROOT); null when unset or missing.
 HANDLE LoadCaptionPicture(const char* key, UINT type) {
-  CString ini = CWardeckView::Services()->GetIniPath();
+  CString ini = DisplayHost().IniPath();
   char name[260] = {};
   GetPrivateProfileString("弹出窗口", key, "", name, sizeof name, ini);
   if (name[0] == '\0') return nullptr;

@@ -24,7 +24,6 @@
 #include "curves/PdrRecallDlg.h"
 #include "display/DisplayHost.h"
 #include "display/GWnd.h"
-#include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
 #ifndef OFN_ENABLEHOOK
@@ -230,7 +229,7 @@ void CWardeckView::OpenDisplayFileCommand() {
   CFileDialog dlg(TRUE, nullptr, nullptr,
                   OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLEHOOK | OFN_HIDEREADONLY,
                   filter.c_str(), this);
-  CString folder = Services()->GetRootPath() + "\\graph";
+  CString folder = DisplayHost().RootPath() + "\\graph";
   dlg.m_ofn.lpstrTitle = "读图形文件";
   dlg.m_ofn.lpstrInitialDir = folder;
   if (dlg.DoModal() != IDOK) return;

@@ -12,11 +12,11 @@
 #include "compat/crt_functions.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
 #include "graph/Global.h"
 #include "graph/VGGraph.h"
 #include "view/PopWndDlg.h"
-#include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
 namespace {
@@ -43,7 +43,7 @@ bool IsFolderLink(const std::string& systemPath) {
 bool SamePath(const std::string& a, const std::string& b) { return gbk::CompareNoCase(a, b) == 0; }
 
 std::string GraphFolder() {
-  CString root = CWardeckView::Services()->GetRootPath();
+  CString root = DisplayHost().RootPath();
   return std::string(static_cast<const char*>(root)) + "\\graph";
 }
 
@@ -69,7 +69,7 @@ int CWardeckView::ResolveDisplayPath(const char* name, char* out) {
   if (ext[0] == '\0') path += ".SVM";
 
   if (!compat::FileExists(path)) {
-    if (absolute || !Services()->RecursiveDisplaySearch()) return 0;
+    if (absolute || !DisplayHost().GlobalSwitch(wardeck::kRecursiveDisplaySearch, 0)) return 0;
     std::string search = std::string(fname) + (ext[0] != '\0' ? ext : ".SVM");
     path = graph + "\\" + search;
     if (!compat::FileExists(path)) {
@@ -136,7 +136,7 @@ int CWardeckView::OpenDisplayGuarded(const char* name, int reuse, LPRECT rect, P
   CRect placed;
   wnd->GetWndRect(&placed);
   if (wnd->GetWndType() == 0) {
-    CRect area = Services()->GetMainArea();
+    CRect area = DisplayHost().MainArea();
     CRect common;
     CRect best;
     CGWnd* candidate = nullptr;
@@ -196,12 +196,12 @@ void CWardeckView::CloseDisplayWnd(CGWnd* wnd) {
 }
 
 void CWardeckView::ApplyDisplaySettings() {
-  CViewServices* services = Services();
-  CGlobal::moveStep = services->GetMoveStep();
-  CGlobal::scaleStep = wardeck::ZoomFactor(services->GetZoomStep(), CGlobal::scaleStep);
-  CGlobal::m_PenWidthChangeFlag = services->PenWidthFollowsZoom() ? 1 : 0;
-  CGlobal::m_PrintImageFlag = services->NoPicturesInPrint() == 0 ? 1 : 0;
-  CGlobal::m_PrintGLFlag = services->NoLinesInPrint() == 0 ? 1 : 0;
+  CDisplayHost& host = DisplayHost();
+  CGlobal::moveStep = host.MoveStep();
+  CGlobal::scaleStep = wardeck::ZoomFactor(host.ZoomStep(), CGlobal::scaleStep);
+  CGlobal::m_PenWidthChangeFlag = host.PenWidthFollowsZoom() ? 1 : 0;
+  CGlobal::m_PrintImageFlag = host.NoPicturesInPrint() == 0 ? 1 : 0;
+  CGlobal::m_PrintGLFlag = host.NoLinesInPrint() == 0 ? 1 : 0;
 }
 
 int CWardeckView::OpenDisplayCommand(const char* text, int record) {

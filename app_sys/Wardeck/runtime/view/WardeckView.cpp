@@ -9,19 +9,17 @@
 #include "VGInterfaceCtrl.h"
 #include "compat/gbk.h"
 #include "compat/profile.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
 #include "graph/GraphGUI.h"
 #include "graph/VGGraph.h"
 #include "graph/VGPlugInCore.h"
-#include "view/ViewServices.h"
 
 #ifndef TBN_DROPDOWN
 #define TBN_DROPDOWN (0U - 710U)  // the toolbar's drop-down notification (TBN_FIRST - 10)
 #endif
 
 namespace {
-
-CViewServices* g_viewServices = nullptr;
 
 // "r,g,b" scanned as three numbers, each cut to 8 bits; a text without them keeps the default.
 COLORREF ReadIniColor(const char* section, const char* key, const char* def, const CString& ini) {
@@ -55,15 +53,9 @@ CWardeckView::~CWardeckView() {
   // Windows still listed lost their screen windows with the view; their objects go here.
   while (!m_DisplayWnds.IsEmpty()) {
     auto* wnd = static_cast<CGWnd*>(m_DisplayWnds.RemoveTail());
-    Services()->FreeSubscriptionSlot(wnd->GetWndId() - kDisplayWndIdBase);
+    DisplayHost().FreeSubscriptionSlot(wnd->GetWndId() - kDisplayWndIdBase);
     delete wnd;
   }
-}
-
-void CWardeckView::SetServices(CViewServices* services) { g_viewServices = services; }
-
-CViewServices* CWardeckView::Services() {
-  return g_viewServices != nullptr ? g_viewServices : MainFrameViewServices();
 }
 
 BOOL CWardeckView::PreCreateWindow(CREATESTRUCT& cs) {
@@ -74,7 +66,7 @@ BOOL CWardeckView::PreCreateWindow(CREATESTRUCT& cs) {
 
 int CWardeckView::OnCreate(LPCREATESTRUCT lpcs) {
   if (CView::OnCreate(lpcs) == -1) return -1;
-  m_nScreen = Services()->AddView(this);
+  m_nScreen = DisplayHost().AddScreenView(this);
   return 0;
 }
 
@@ -85,8 +77,8 @@ void CWardeckView::OnDraw(CDC* pDC) {
 
 void CWardeckView::OnInitialUpdate() {
   CView::OnInitialUpdate();
-  CViewServices* services = Services();
-  CString ini = services->GetIniPath();
+  CDisplayHost& host = DisplayHost();
+  CString ini = host.IniPath();
   m_crBackground = ReadIniColor("全局定义", "画面背景色", "192,192,192", ini);
   m_bSelTextColor = static_cast<int>(GetPrivateProfileInt("全局定义", "选中文字变色", 1, ini));
   m_crSelText = ReadIniColor("全局定义", "文字选中色", "107,32,49", ini);
@@ -97,7 +89,7 @@ void CWardeckView::OnInitialUpdate() {
   m_pBaseWnd = nullptr;
   m_nHistoryIndex = -1;
 
-  CString role = services->GetUserRole();
+  CString role = host.RoleDescription();
   char section[300];
   std::snprintf(section, sizeof section, "%s_屏%d_初始画面", static_cast<const char*>(role), m_nScreen + 1);
   int count = static_cast<int>(GetPrivateProfileInt(section, "画面个数", 0, ini));
@@ -105,7 +97,7 @@ void CWardeckView::OnInitialUpdate() {
     std::snprintf(section, sizeof section, "默认角色_屏%d_初始画面", m_nScreen + 1);
     count = static_cast<int>(GetPrivateProfileInt(section, "画面个数", 0, ini));
   }
-  const int wait = services->ShowWaitWindow();
+  const int wait = host.GlobalSwitch(wardeck::kShowWaitWindow, 0);
   for (int i = 1; i <= count; ++i) {
     char key[32];
     std::snprintf(key, sizeof key, "画面%d", i);
@@ -114,7 +106,7 @@ void CWardeckView::OnInitialUpdate() {
     if (wait) {
       CString note;
       note.Format("正在打开图形文件：%s，请稍候 ...", value);
-      services->ShowSplashText(note);
+      host.SplashText(note);
     }
     OpenDisplayCommand(value, 0);
   }
@@ -123,13 +115,13 @@ void CWardeckView::OnInitialUpdate() {
     first.Add(m_pBaseWnd->GetFilePath());
     RecordDisplayHistory(first);
   }
-  if (wait) services->ShowSplashText(nullptr);
+  if (wait) host.SplashText(nullptr);
 }
 
 // ---- display windows ----
 
 CGWnd* CWardeckView::CreateDisplayWnd() {
-  int slot = Services()->AllocSubscriptionSlot();
+  int slot = DisplayHost().AllocSubscriptionSlot();
   if (slot < 0) return nullptr;
   auto* wnd = new CGWnd(slot + kDisplayWndIdBase, this);
   m_DisplayWnds.AddTail(wnd);
@@ -141,7 +133,7 @@ void CWardeckView::RemoveDisplayWnd(CGWnd* wnd) {
   if (pos == nullptr) return;
   m_DisplayWnds.RemoveAt(pos);
   if (m_pBaseWnd == wnd) m_pBaseWnd = nullptr;
-  Services()->FreeSubscriptionSlot(wnd->GetWndId() - kDisplayWndIdBase);
+  DisplayHost().FreeSubscriptionSlot(wnd->GetWndId() - kDisplayWndIdBase);
   delete wnd;
 }
 
@@ -284,7 +276,7 @@ BOOL CWardeckView::PreTranslateMessage(MSG* pMsg) {
 
 void CWardeckView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CView::OnKeyDown(nChar, nRepCnt, nFlags);
-  const char* bound = Services()->FindHotKeyDisplay(static_cast<int>(nChar));
+  const char* bound = DisplayHost().HotKeyDisplay(static_cast<int>(nChar));
   if (bound != nullptr) {
     OpenDisplay(bound, 1, 0, nullptr, nullptr, nullptr);
     return;
@@ -292,7 +284,7 @@ void CWardeckView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CVGGraph* graph = GetBaseGraph();
   CGraphGUI* gui = GetBaseGraphGUI();
   if (graph == nullptr || gui == nullptr || !graph->IsMapMovable()) return;
-  const int step = Services()->GetMoveStep();
+  const int step = DisplayHost().MoveStep();
   CPoint to;
   switch (nChar) {
     case VK_LEFT: to = CPoint(-step, 0); break;

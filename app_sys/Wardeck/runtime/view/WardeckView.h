@@ -22,7 +22,6 @@ class CGWnd;
 class CGraphGUI;
 class CVGGraph;
 class CVGPlugInCore;
-class CViewServices;
 
 // One entry of the plug-in registry: the owning display window's handle and the plug-in's name.
 struct STRUCT_PLUGINREG {
@@ -39,10 +38,6 @@ class CWardeckView : public CView {
 
   CWardeckView();
   ~CWardeckView() override;
-
-  // The program's services (the main frame's by default); null restores the default.
-  static void SetServices(CViewServices* services);
-  static CViewServices* Services();
 
   // ---- display windows ----
   CGWnd* CreateDisplayWnd();

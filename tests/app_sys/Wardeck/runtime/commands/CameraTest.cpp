@@ -119,7 +119,7 @@ class RecordingPlugIn : public CVGPlugInCore {
 
 TEST_F(CameraTest, GoToDeviceAsksThePlugInsOfScreenZero) {
   Start(kDispatcher);
-  ASSERT_EQ(view_, frame_->GetScreenView(0));
+  ASSERT_EQ(view_, frame_->ScreenView(0));
   CGWnd* owner = view_->CreateDisplayWnd();
   ASSERT_NE(nullptr, owner);
   ASSERT_TRUE(owner->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), view_, owner->GetWndId()));

@@ -99,7 +99,7 @@ class CommandsTest : public ::testing::Test {
     ASSERT_TRUE(frame_->LoadFrame(IDR_MAINFRAME, WS_POPUP));
     frameWindow_ = frame_->m_hWnd;
     g_pMainFrame = frame_;
-    CWardeckView::SetServices(nullptr);
+    SetDisplayHost(nullptr);
     host_ = ::CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024, nullptr, nullptr, nullptr,
                              nullptr);
     ASSERT_NE(nullptr, host_);

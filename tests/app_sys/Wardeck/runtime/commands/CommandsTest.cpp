@@ -81,7 +81,7 @@ TEST_F(CommandsTest, OperatorRuleGraysItemsAndRefusesCommandsThatArriveAnyway) {
       EXPECT_EQ(0, compat::modal::PendingAnswers());
       EXPECT_TRUE(compat::modal::ShownMessageBoxes().empty());
       EXPECT_TRUE(Sent().empty());
-      for (int slot : {9, 12, 13, 14}) EXPECT_EQ(nullptr, frame_->GetControlDlg(slot)) << slot;
+      for (int slot : {9, 12, 13, 14}) EXPECT_EQ(nullptr, frame_->HostRegistries()->GetControlDlg(slot)) << slot;
     }
     End();
     Begin();
@@ -99,12 +99,12 @@ TEST_F(CommandsTest, DispatchModesToggleAndSequenceControlKeepsItsDialog) {
     Command(s.command);
     EXPECT_EQ(s.mode, view_->GetOperMode()) << s.command;
   }
-  CWnd* sequence = frame_->GetControlDlg(9);
+  CWnd* sequence = frame_->HostRegistries()->GetControlDlg(9);
   ASSERT_NE(nullptr, sequence);
   EXPECT_TRUE(sequence->IsWindowVisible());
   sequence->ShowWindow(SW_HIDE);
   Command(33030);
-  EXPECT_EQ(sequence, frame_->GetControlDlg(9));
+  EXPECT_EQ(sequence, frame_->HostRegistries()->GetControlDlg(9));
   EXPECT_TRUE(sequence->IsWindowVisible());
 }
 
@@ -113,13 +113,13 @@ TEST_F(CommandsTest, ProtectionDialogsTakeTheirSlotsOnceAndAreReused) {
   std::vector<CWnd*> first;
   for (UINT id : {33200u, 33201u, 33202u}) {
     Command(id);
-    first.push_back(frame_->GetControlDlg(12 + static_cast<int>(id - 33200)));
+    first.push_back(frame_->HostRegistries()->GetControlDlg(12 + static_cast<int>(id - 33200)));
     ASSERT_NE(nullptr, first.back()) << id;
   }
   EXPECT_NE(first[0], first[1]);
   for (UINT id : {33200u, 33201u, 33202u}) {
     Command(id);
-    EXPECT_EQ(first[id - 33200], frame_->GetControlDlg(12 + static_cast<int>(id - 33200))) << id;
+    EXPECT_EQ(first[id - 33200], frame_->HostRegistries()->GetControlDlg(12 + static_cast<int>(id - 33200))) << id;
   }
 }
 
@@ -325,7 +325,7 @@ TEST_F(CommandsTest, ExitNeedsTheOperatorRightOfWhoeverLogsIn) {
   // The frame's one-second duties wait for the test's clock: a tick between the training's start
   // and the exit would show its "training begun" box, which would take the log-in queued below.
   compat::UseManualMessageClock();
-  ASSERT_NE(nullptr, frame_->GetTraining().Lesson);
+  ASSERT_NE(nullptr, frame_->Training()->Lesson);
   EXPECT_FALSE(MenuStates(view_, {33240})[33240].enabled);
   Command(33238);
   EXPECT_TRUE(MenuStates(view_, {33240})[33240].enabled);

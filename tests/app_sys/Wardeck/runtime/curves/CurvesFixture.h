@@ -22,27 +22,31 @@
 #include "compat/timeutil.h"
 #include "compat/wnd/message_api.h"
 #include "compat/wnd/modal.h"
-#include "curves/CurveServices.h"
+#include "curves/CurveKinds.h"
 
 namespace curves_test {
 
-class TestCurveServices : public wardeck_curves::CCurveServices {
+// The host of the curve windows and of the view's display windows: real registries (the display
+// windows take their subscription slots from the same table as the curve windows, as the main
+// frame hands them out), the subscription, state texts, selector, first screen and diagnosis entry
+// the test sets.
+class TestCurveServices : public display_test::TestServices {
  public:
-  int RegisterWnd(CWnd* window, int kind) override { return registries->RegisterWnd(window, kind); }
-  void UnregisterWnd(CWnd* window, int kind) override { registries->UnregisterWnd(window, kind); }
-  int GetWndCount(int kind) override { return registries->GetWndCount(kind); }
+  wardeck::Registries* HostRegistries() override { return registries.get(); }
   int AllocSubscriptionSlot() override { return registries->AllocSubscriptionSlot(); }
   void FreeSubscriptionSlot(int slot) override { registries->FreeSubscriptionSlot(slot); }
   CRdbSubScibe* Subscription() override { return subscription; }
-  const char* FindMeasStateText(uint32_t key) override {
+  const char* MeasStateText(uint32_t key) override {
     auto found = stateTexts.find(key);
     return found == stateTexts.end() ? nullptr : found->second.c_str();
   }
-  CSelect* GetSelector() override { return selector.get(); }
+  CSelect* Selector() override { return selector.get(); }
   void SetSelector(CSelect* s) override { selector.reset(s); }
-  CWardeckView* GetScreenView(int n) override { return n == 0 ? view : nullptr; }
-  DiagnoseFunction GetDiagnose() override { return diagnose; }
-  bool UnifiedControl() override { return unified; }
+  CWardeckView* ScreenView(int n) override { return n == 0 ? view : nullptr; }
+  DiagnoseFunction Diagnose() override { return diagnose; }
+  int GlobalSwitch(int index, int fallback) override {
+    return index == wardeck::kUnifiedControl ? (unified ? 1 : 0) : fallback;
+  }
 
   std::unique_ptr<wardeck::Registries> registries = std::make_unique<wardeck::Registries>();
   CRdbSubScibe* subscription = nullptr;
@@ -51,15 +55,6 @@ class TestCurveServices : public wardeck_curves::CCurveServices {
   CWardeckView* view = nullptr;
   DiagnoseFunction diagnose = nullptr;
   bool unified = false;
-};
-
-// The view's services with display windows taking their subscription slots from the same table
-// as the curve windows, as the main frame hands them out.
-class SharedSlotServices : public display_test::TestServices {
- public:
-  int AllocSubscriptionSlot() override { return registries->AllocSubscriptionSlot(); }
-  void FreeSubscriptionSlot(int slot) override { registries->FreeSubscriptionSlot(slot); }
-  wardeck::Registries* registries = nullptr;
 };
 
 // Local midnight of a date, in the history tables' seconds.
@@ -85,20 +80,14 @@ class CurvesTest : public display_test::DisplayTest {
     // The model of this test's root (the process keeps one connection until its last user ends).
     ASSERT_EQ(KVDB_StartDB(), 1);
     DisplayTest::SetUp();
-    slots_.root = services_.root;
-    slots_.ini = services_.ini;
-    slots_.registries = services_curves_.registries.get();
-    CWardeckView::SetServices(&slots_);
-    services_curves_.subscription = subscription_.get();
-    services_curves_.view = view_;
-    wardeck_curves::CCurveServices::Set(&services_curves_);
+    CurveHost().subscription = subscription_.get();
+    CurveHost().view = view_;
     compat::modal::ClearAnswers();
     compat::modal::ClearShownMessageBoxes();
   }
   void TearDown() override {
     DisplayTest::TearDown();  // display windows and the dialogs they own go first
     compat::PumpPendingMessages();
-    wardeck_curves::CCurveServices::Set(nullptr);
     subscription_->CancelSubScibe(CRdbSubScibe::kCancelAllId);
     compat::modal::ClearAnswers();
     compat::ClearWallClock();
@@ -128,11 +117,11 @@ class CurvesTest : public display_test::DisplayTest {
   // Whether the slot table would hand out id now.
   bool SlotFree(int id) {
     std::vector<int> taken;
-    for (int slot = services_curves_.registries->AllocSubscriptionSlot(); slot >= 0;
-         slot = services_curves_.registries->AllocSubscriptionSlot()) {
+    wardeck::Registries& registries = *CurveHost().registries;
+    for (int slot = registries.AllocSubscriptionSlot(); slot >= 0; slot = registries.AllocSubscriptionSlot()) {
       taken.push_back(slot);
     }
-    for (int slot : taken) services_curves_.registries->FreeSubscriptionSlot(slot);
+    for (int slot : taken) registries.FreeSubscriptionSlot(slot);
     return std::find(taken.begin(), taken.end(), id) != taken.end();
   }
   // A display window that is the view's base, over rect.
@@ -145,10 +134,13 @@ class CurvesTest : public display_test::DisplayTest {
     return view_->GetBaseWnd();
   }
 
+  // The host installed for the test; a fixture with more answers of its own returns its host here.
+  virtual TestCurveServices& CurveHost() { return services_curves_; }
+  display_test::TestServices& Host() override { return CurveHost(); }
+
   RuntimeRoot runtime_;
   std::unique_ptr<CRdbSubScibe> subscription_ = std::make_unique<CRdbSubScibe>();
   TestCurveServices services_curves_;
-  SharedSlotServices slots_;
   int loads_ = 0;
 };
 

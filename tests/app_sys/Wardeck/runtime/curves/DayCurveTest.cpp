@@ -109,7 +109,7 @@ TEST_F(DayCurveTest, FiveAtMostAndMissingPointsOpenNothing) {
   open[0]->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   open[1]->SendMessage(WM_CLOSE);
   compat::PumpPendingMessages();
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDayCurveKind), 3);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDayCurveKind), 3);
   EXPECT_NE(CDayCurveDlg::Open(wnd_, "YC0002"), nullptr);
   // A point gone on a later reload: the message, an empty curve, the window stays.
   open[2]->LoadDay("NO_SUCH_POINT");

@@ -98,7 +98,7 @@ TEST_F(DeviceDataTest, DevicesWithoutPointsOpenNothing) {
     SCOPED_TRACE(code);
     EXPECT_EQ(CDevRealDataDlg::Open(wnd_, code), nullptr);
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{"该设备在数据库中没有实时点,请检查数据库中的记录"});
-    EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 0);
+    EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDeviceDataKind), 0);
   }
   EXPECT_EQ(services_curves_.registries->AllocSubscriptionSlot(), 3);  // the base display holds 2
 }
@@ -114,21 +114,21 @@ TEST_F(DeviceDataTest, CurveButtonOnlyForAnalogPointsAndTheHeaderOpensTheDayCurv
   // No selection: the header's double click does nothing; with one it opens the day curve.
   dlg_->GetList().SetSelectionMark(-1);
   Notify(0, HDN_ITEMDBLCLICK);
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDayCurveKind), 0);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDayCurveKind), 0);
   dlg_->GetList().SetSelectionMark(1);
   Notify(0, HDN_ITEMDBLCLICK);
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDayCurveKind), 1);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDayCurveKind), 1);
   ShowTab(0);
   Notify(0, LVN_ITEMCHANGED);
   EXPECT_FALSE(CurveEnabled());
   dlg_->GetList().SetSelectionMark(0);
   dlg_->SendMessage(WM_COMMAND, MAKEWPARAM(40093, BN_CLICKED), 0);
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDayCurveKind), 1);  // a digital point has none
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDayCurveKind), 1);  // a digital point has none
   // The day curve closes with the dialog it was opened from.
   dlg_->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   compat::PumpPendingMessages();
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDayCurveKind), 0);
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 0);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDayCurveKind), 0);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDeviceDataKind), 0);
 }
 
 TEST_F(DeviceDataTest, TheSelectorChangesTheDevice) {
@@ -155,7 +155,7 @@ TEST_F(DeviceDataTest, TheSelectorChangesTheDevice) {
   dlg_->SendMessage(WM_COMMAND, MAKEWPARAM(1176, BN_CLICKED), 0);
   EXPECT_EQ(compat::modal::PendingAnswers(), 0u);
   EXPECT_EQ(std::string(dlg_->GetDevCode()), "DEV0002");
-  ASSERT_NE(services_curves_.GetSelector(), nullptr);  // kept for the next pick
+  ASSERT_NE(services_curves_.Selector(), nullptr);  // kept for the next pick
   Deliver();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"YX0003=合位", "YX0004=     0", "VP0002="}));
 }
@@ -165,21 +165,21 @@ TEST_F(DeviceDataTest, DisplayWindowOpenersAndTheDiagnosisCommand) {
   services_curves_.unified = true;
   const HotRecord noHit;
   wnd_->Commands().ShowDeviceData(noHit, "DEV0001");
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 0);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDeviceDataKind), 0);
   services_curves_.unified = false;
   wnd_->Commands().ShowDeviceData(noHit, "DEV0001");
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 1);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDeviceDataKind), 1);
   wnd_->Commands().OpenTrendCurve("YC0001");
   wnd_->Commands().OpenDayCurve("YC0001");
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kTrendKind), 1);
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDayCurveKind), 1);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kTrendKind), 1);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDayCurveKind), 1);
 
   // Command 33243 does nothing while no diagnosis entry is bound.
   HotRecord hot;
   std::strcpy(hot.device.szDevCode, "DEV0002");
   wnd_->SendMessage(WM_COMMAND, 33243, 0);
   wnd_->Commands().OnDeviceRealData(hot);
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 1);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDeviceDataKind), 1);
 
   void* library = dlopen(CURVES_TEST_DIAGNOSE, RTLD_NOW);
   ASSERT_NE(library, nullptr) << dlerror();
@@ -192,17 +192,17 @@ TEST_F(DeviceDataTest, DisplayWindowOpenersAndTheDiagnosisCommand) {
   setAnswer(answer.GetSafeHwnd());
   wnd_->Commands().OnDeviceRealData(hot);
   EXPECT_STREQ(lastDevice(), "DEV0002");
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 2);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDeviceDataKind), 2);
   // The dialog sits under the window the library returned and goes with it.
   answer.DestroyWindow();
   compat::PumpPendingMessages();
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 1);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDeviceDataKind), 1);
   // The display window takes its own with it.
   wnd_->DestroyWindow();
   compat::PumpPendingMessages();
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 0);
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kTrendKind), 0);
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDayCurveKind), 0);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDeviceDataKind), 0);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kTrendKind), 0);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDayCurveKind), 0);
   services_curves_.diagnose = nullptr;
   dlclose(library);
 }

@@ -27,7 +27,6 @@ class RecallTest : public CurvesTest {
     ASSERT_TRUE(compat::SetWallClock(now));
     t0_ = Midnight(2009, 3, 31);
     live_.subscription = subscription_.get();
-    CLiveServices::Set(&live_);
     // The main event: 30 sections before and 30 after 09:05:07, every 2 seconds.
     main_ = t0_ + 9 * 3600 + 5 * 60 + 7 + 29 * kPeriod;
     Load("KVDATUM.rk_pdrDESCRIPTION",
@@ -62,10 +61,7 @@ class RecallTest : public CurvesTest {
     for (int s = -2; s < 3; ++s) row(t0_ + 86400, s, "AAA_DIG", 0, "1", 300);
     Load("KVDATUM.rk_pdrDATA", rows);
   }
-  void TearDown() override {
-    CLiveServices::Set(nullptr);
-    CurvesTest::TearDown();
-  }
+  TestCurveServices& CurveHost() override { return live_; }
   // Runs the recall dialog modally; body acts inside it and ends it.
   INT_PTR RunRecall(std::function<void(CPdrRecallDlg&)> body) {
     compat::modal::QueueAction([body](HWND window) {
@@ -98,7 +94,8 @@ class RecallTest : public CurvesTest {
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1072, LBN_SELCHANGE), reinterpret_cast<LPARAM>(dlg.GetListBox().GetSafeHwnd()));
   }
 
-  live_test::TestLiveServices live_;
+  // The curve windows' host with the live answers of the live tests (their colours, their clock).
+  live_test::LiveAnswers<TestCurveServices> live_;
   long t0_ = 0;
   long main_ = 0;
 };

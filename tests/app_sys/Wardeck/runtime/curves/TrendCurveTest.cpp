@@ -101,7 +101,7 @@ TEST_F(TrendCurveTest, MissingOrCraftedCodesOpenNothing) {
     SCOPED_TRACE(code);
     EXPECT_EQ(CTrendCurveDlg::Open(wnd_, code), nullptr);
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{"该对象在数据库中不存在,请检查数据库中的记录"});
-    EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kTrendKind), 0);
+    EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kTrendKind), 0);
   }
   // The refused windows gave their subscription ids back: the next is the one after the display's.
   EXPECT_EQ(services_curves_.registries->AllocSubscriptionSlot(), 3);
@@ -143,8 +143,8 @@ TEST_F(TrendCurveTest, WithoutAFreeSubscriptionIdNothingOpens) {
   ASSERT_FALSE(taken.empty());
   EXPECT_EQ(CTrendCurveDlg::Open(wnd_, "YC0001"), nullptr);
   EXPECT_EQ(CDevRealDataDlg::Open(wnd_, "DEV0001"), nullptr);
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kTrendKind), 0);
-  EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kDeviceDataKind), 0);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kTrendKind), 0);
+  EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kDeviceDataKind), 0);
   table.FreeSubscriptionSlot(taken.back());
   trend_ = CTrendCurveDlg::Open(wnd_, "YC0001");
   ASSERT_NE(trend_, nullptr);
@@ -175,7 +175,7 @@ TEST_F(TrendCurveTest, EveryWayOfClosingReleasesEverything) {
     }
     compat::PumpPendingMessages();
     EXPECT_FALSE(::IsWindow(hwnd));
-    EXPECT_EQ(services_curves_.GetWndCount(wardeck_curves::kTrendKind), 0);
+    EXPECT_EQ(services_curves_.WndCount(wardeck_curves::kTrendKind), 0);
     // Kestane keeps nothing for the id: a change brings no news.
     Rtdb({"set", "analog", "YC0002", "Value", std::to_string(100 + static_cast<int>(way))});
     const unsigned scans = subscription_->GetScanCount();

@@ -193,14 +193,14 @@ class DeviceTest : public ::testing::Test {
     ASSERT_TRUE(frame_->LoadFrame(IDR_MAINFRAME, WS_POPUP));
     frameWindow_ = frame_->m_hWnd;
     g_pMainFrame = frame_;
-    CWardeckView::SetServices(nullptr);
+    SetDisplayHost(nullptr);
     host_ = ::CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024, nullptr, nullptr, nullptr,
                              nullptr);
     ASSERT_NE(nullptr, host_);
     view_ = new CWardeckView;
     ASSERT_TRUE(view_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1280, 1024),
                               CWnd::FromHandle(host_), AFX_IDW_PANE_FIRST, nullptr));
-    device_ = frame_->GetDeviceWnd();
+    device_ = frame_->DeviceWindow();
     // No fresh log-in before a control dialog unless a test asks for one.
     frame_->GetSettings().ui.remoteControlRelogin = 0;
     // The idle lock of the once-a-second duties would log the user out in the middle of a test.

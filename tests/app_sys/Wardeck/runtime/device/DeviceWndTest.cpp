@@ -81,7 +81,7 @@ TEST_F(DeviceTest, RemoteControlWithoutOutputRecordBecomesManualSet) {
   ShowDevice(0, 1, "DK0007", "");
   EXPECT_EQ(0, device_->GetControlType());
   ASSERT_NE(nullptr, device_->GetManualSetDlg());
-  EXPECT_EQ(frame_->GetControlDlg(19), device_->GetManualSetDlg());
+  EXPECT_EQ(frame_->HostRegistries()->GetControlDlg(19), device_->GetManualSetDlg());
   EXPECT_TRUE(device_->GetManualSetDlg()->IsWindowVisible());
   EXPECT_EQ(9, device_->GetControlState());
   EXPECT_EQ(1, g_bDeviceWndBusy);
@@ -128,7 +128,7 @@ TEST_F(DeviceTest, RightsMatrixOfTheRemoteControlDialog) {
     EXPECT_EQ(c.dialog, dialog != nullptr);
     if (dialog != nullptr) {
       EXPECT_EQ(c.reduced, device_->IsControlDlgReduced());
-      EXPECT_EQ(frame_->GetControlDlg(3), dialog);
+      EXPECT_EQ(frame_->HostRegistries()->GetControlDlg(3), dialog);
       EXPECT_EQ(1, device_->GetControlState());
       if (c.renewed) {
         EXPECT_NE(kSeen, ::GetWindowLongPtr(dialog->GetSafeHwnd(), GWLP_USERDATA));

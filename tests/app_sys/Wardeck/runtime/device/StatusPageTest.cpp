@@ -98,7 +98,7 @@ TEST_F(DeviceTest, ReplyOfTheLastControlShowsOnThePage) {
     return !text.IsEmpty();
   }));
   const std::string shown = static_cast<const char*>(text);
-  const std::string kind = static_cast<const char*>(CMainFrame::GetCommandTypeName(SCD_DISCRETE));
+  const std::string kind = static_cast<const char*>(wardeck::Registries::GetCommandTypeName(SCD_DISCRETE));
   EXPECT_EQ(0u, shown.find(kind)) << shown;
   EXPECT_EQ('!', shown.back()) << shown;
   EXPECT_GT(shown.size(), kind.size() + 1) << shown;
@@ -111,7 +111,7 @@ TEST(DeviceReplyText, FromTheRecordWithinItsLength) {
   reply.commandType = SCD_DISCRETE;
   std::strcpy(reply.text, "执行成功");
   const char* record = reinterpret_cast<const char*>(&reply);
-  const std::string kind = static_cast<const char*>(CMainFrame::GetCommandTypeName(SCD_DISCRETE));
+  const std::string kind = static_cast<const char*>(wardeck::Registries::GetCommandTypeName(SCD_DISCRETE));
   const struct {
     int length;
     bool shown;

@@ -1,5 +1,5 @@
-// A view on a host window in a temporary KVROOT, with services of the test's own, and displays
-// written by the test through the display document itself.
+// A view on a host window in a temporary KVROOT, with a display host of the test's own, and
+// displays written by the test through the display document itself.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,13 +16,13 @@
 #include "compat/gdi/surface.h"
 #include "compat/wnd/message_api.h"
 #include "compat/wnd/paint_api.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
 #include "graph/FeatureLayer.h"
 #include "graph/Global.h"
 #include "graph/PlugObj.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
-#include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
 namespace display_test {
@@ -30,12 +30,12 @@ namespace display_test {
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-class TestServices : public CViewServices {
+// The host of the test: the root and ini it made, a slot table of its own, the single-key table
+// and move step the test sets; every other question as without a program.
+class TestServices : public CDisplayHost {
  public:
-  int AddView(CWardeckView*) override { return 0; }
-  CString GetRootPath() override { return root.c_str(); }
-  CString GetIniPath() override { return ini.c_str(); }
-  CString GetUserRole() override { return ""; }
+  CString RootPath() override { return root.c_str(); }
+  const char* IniPath() override { return ini.c_str(); }
   int AllocSubscriptionSlot() override {
     for (int slot = 2; slot <= 127; ++slot) {
       if (slots.insert(slot).second) return slot;
@@ -43,19 +43,13 @@ class TestServices : public CViewServices {
     return -1;
   }
   void FreeSubscriptionSlot(int slot) override { slots.erase(slot); }
-  const char* FindHotKeyDisplay(int key) override {
+  const char* HotKeyDisplay(int key) override {
     auto found = hotKeys.find(key);
     return found == hotKeys.end() ? nullptr : found->second.c_str();
   }
-  int ShowWaitWindow() override { return 0; }
-  int RecursiveDisplaySearch() override { return 0; }
-  CRect GetMainArea() override { return CRect(0, 0, 1000, 800); }
-  int GetMoveStep() override { return moveStep; }
-  double GetZoomStep() override { return 0.1; }
-  int PenWidthFollowsZoom() override { return 0; }
-  int NoPicturesInPrint() override { return 0; }
-  int NoLinesInPrint() override { return 0; }
-  void ShowSplashText(const char*) override {}
+  CRect MainArea() override { return CRect(0, 0, 1000, 800); }
+  int MoveStep() override { return moveStep; }
+  void SplashText(const char*) override {}
 
   std::string root;
   std::string ini;
@@ -145,10 +139,11 @@ inline compat::PixelSurface Shot(CWnd* wnd) {
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    services_.root = root_.Path();
-    services_.ini = root_.Join("cfg/Wardeckcfg.ini");
+    TestServices& host = Host();
+    host.root = root_.Path();
+    host.ini = root_.Join("cfg/Wardeckcfg.ini");
     root_.WriteFile("cfg/Wardeckcfg.ini", "[全局定义]\r\n执行图形脚本=1\r\n");
-    CWardeckView::SetServices(&services_);
+    SetDisplayHost(&host);
     host_.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 800, nullptr, nullptr);
     ASSERT_NE(host_.GetSafeHwnd(), nullptr);
     view_ = new CWardeckView;
@@ -157,7 +152,7 @@ class DisplayTest : public ::testing::Test {
   void TearDown() override {
     // The view deletes itself, and its display windows, with its window.
     if (host_.GetSafeHwnd()) host_.DestroyWindow();
-    CWardeckView::SetServices(nullptr);
+    SetDisplayHost(nullptr);
     // A display the view opened applied this test's settings to the whole display library.
     CGlobal::moveStep = settings_.moveStep;
     CGlobal::scaleStep = settings_.scaleStep;
@@ -165,6 +160,10 @@ class DisplayTest : public ::testing::Test {
     CGlobal::m_PrintImageFlag = settings_.printImage;
     CGlobal::m_PrintGLFlag = settings_.printLines;
   }
+
+  // The host installed for the test; a fixture with a host of its own (built on TestServices)
+  // answers with it.
+  virtual TestServices& Host() { return services_; }
 
   std::string Display(const std::string& name, const DisplaySpec& spec) {
     root_.WriteFile("graph/.keep", "");

@@ -18,14 +18,16 @@ using namespace display_test;
 
 namespace {
 
-// The main frame's settings for the length of a test (the frame is never created as a window).
+// The main frame as the host, for its settings, while it lives (the frame is never created as a
+// window); then the test's host again.
 class FrameSettings {
  public:
-  FrameSettings() { g_pMainFrame = &frame_; }
-  ~FrameSettings() { g_pMainFrame = nullptr; }
+  explicit FrameSettings(CDisplayHost& testHost) : testHost_(testHost) { SetDisplayHost(&frame_); }
+  ~FrameSettings() { SetDisplayHost(&testHost_); }
   wardeck::RuntimeSettings& Settings() { return frame_.GetSettings(); }
 
  private:
+  CDisplayHost& testHost_;
   CMainFrame frame_;
 };
 
@@ -58,7 +60,7 @@ TEST_F(DisplayTest, WindowRectangleOfALoad) {
        CRect(50, screen - caption - 300, 450, screen - caption)},
       {"pop-up without a point", 2, false, true, CRect(7, 8, 107, 108), false, {}, CRect(7, 8, 107, 108)},
   };
-  FrameSettings frame;
+  FrameSettings frame(Host());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     frame.Settings().scaleDisplays = c.adaptive ? 1 : 0;

@@ -91,7 +91,7 @@ class BigScreenReceiverTest : public BigScreenTest {
     setenv("KVROOT", root_.Path().c_str(), 1);
     frame_ = new CMainFrame;
     view_ = MakeView();
-    frame_->AddView(view_);
+    frame_->AddScreenView(view_);
   }
   void TearDown() override {
     CloseViews();

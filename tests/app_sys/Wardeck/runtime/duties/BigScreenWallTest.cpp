@@ -100,10 +100,11 @@ class BigScreenWallTest : public BigScreenReceiverTest {
     hadHost_ = host != nullptr;
     setenv("KVHOSTNAME", "op1", 1);
     std::strcpy(frame_->GetSettings().bigScreenServer, "wall");
-    g_pMainFrame = frame_;
+    // This workstation's frame hosts its view, as in the program.
+    SetDisplayHost(frame_);
   }
   void TearDown() override {
-    g_pMainFrame = nullptr;
+    SetDisplayHost(&services_);
     if (hadHost_) {
       setenv("KVHOSTNAME", savedHost_.c_str(), 1);
     } else {

@@ -64,7 +64,7 @@ TEST_F(DutiesTest, UserChangeLogsTheOldTraineeOutAndThePromptComesOncePerRun) {
   Start(kDispatcher);
   // The sample locks an idle workstation; nothing here is input, so no lock comes in between.
   frame_->GetSettings().globalSwitch[wardeck::kIdleLockSeconds] = 0;
-  const TrainingEntries& training = frame_->GetTraining();
+  const TrainingEntries& training = *frame_->Training();
   ASSERT_NE(nullptr, training.Lesson);
   ASSERT_EQ(1, training.Lesson());
   frame_->RunDuties();
@@ -73,7 +73,7 @@ TEST_F(DutiesTest, UserChangeLogsTheOldTraineeOutAndThePromptComesOncePerRun) {
 
   ASSERT_EQ(1, RBAC_InitUserInfo(0, kMaint.name, kMaint.password));
   frame_->CheckUserChange();
-  EXPECT_STREQ(kMaint.name, frame_->GetUserName());
+  EXPECT_STREQ(kMaint.name, frame_->UserName());
   const std::string lines = TrainingLines(root_);
   const size_t logout = lines.find("logout dispatcher");
   const size_t login = lines.find("login maint");
@@ -95,13 +95,13 @@ TEST_F(DutiesTest, ControlStateSelectsTheDialogWhoseTimerProcRuns) {
   Start(kDispatcher);
   std::vector<int> log;
   for (int slot : {3, 5, 8, 12, 13, 14, 17, 18, 19}) {
-    delete frame_->GetControlDlg(slot);
+    delete frame_->HostRegistries()->GetControlDlg(slot);
     auto* dialog = new PolledDlg(log, slot);
     if (slot >= 12 && slot <= 14) {
       ASSERT_TRUE(dialog->Create(kControlTemplate, frame_));
       dialog->ShowWindow(slot == 12 ? SW_HIDE : SW_SHOW);
     }
-    frame_->SetControlDlg(slot, dialog);
+    frame_->HostRegistries()->SetControlDlg(slot, dialog);
   }
   const struct {
     int state;
@@ -110,7 +110,7 @@ TEST_F(DutiesTest, ControlStateSelectsTheDialogWhoseTimerProcRuns) {
                {6, {17}}, {7, {18}}, {8, {}},    {9, {19}}, {42, {}}};
   for (const auto& c : cases) {
     log.clear();
-    frame_->SetSysCtrlState(c.state);
+    frame_->SetControlState(c.state);
     frame_->PollControlDialogs();
     EXPECT_EQ(c.polled, log) << "state " << c.state;  // 8: the device window, not built here
   }
@@ -247,7 +247,7 @@ TEST_F(DutiesTest, RoleChangeReopensTheNewRolesInitialDisplaysOnEveryScreen) {
   auto* second = new CWardeckView;
   ASSERT_TRUE(second->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1280, 1024), frame_,
                              AFX_IDW_PANE_FIRST + 1, nullptr));
-  ASSERT_EQ(second, frame_->GetScreenView(1));
+  ASSERT_EQ(second, frame_->ScreenView(1));
 
   frame_->RunDuties();  // the same role: nothing opens
   EXPECT_TRUE(Titles(view_).empty());
@@ -255,7 +255,7 @@ TEST_F(DutiesTest, RoleChangeReopensTheNewRolesInitialDisplaysOnEveryScreen) {
 
   ASSERT_EQ(1, RBAC_InitUserInfo(0, kMaint.name, kMaint.password));
   frame_->RunDuties();
-  EXPECT_EQ(std::vector<std::string>{"C"}, Titles(view_)) << frame_->GetRoleDescription();
+  EXPECT_EQ(std::vector<std::string>{"C"}, Titles(view_)) << frame_->RoleDescription();
   EXPECT_EQ(std::vector<std::string>{"D"}, Titles(second));
 
   ASSERT_EQ(1, RBAC_InitUserInfo(0, kDispatcher.name, kDispatcher.password));

@@ -14,8 +14,8 @@
 #include "Sorbin/DBOption.h"
 #include "StateSymbol.h"
 #include "compat/wnd/modal.h"
+#include "display/DisplayHost.h"
 #include "display/LiveData.h"
-#include "display/LiveServices.h"
 #include "graph/AtsEdge.h"
 #include "graph/AtsObj.h"
 #include "graph/AtsTrain.h"
@@ -115,9 +115,8 @@ class LiveEndToEndTest : public ::testing::Test {
     ASSERT_EQ(1, KVDB_StartDB());
     ASSERT_NE(0, RBAC_Initialize());
     ASSERT_EQ(1, RBAC_InitUserInfo(0, "dispatcher", "dp-Pass1"));
-    // The program's own services: the main frame answers the view and its display windows.
-    CLiveServices::Set(nullptr);
-    CWardeckView::SetServices(nullptr);
+    // The program's own host: the main frame answers the view and its display windows.
+    SetDisplayHost(nullptr);
     frame_ = new CMainFrame;
     ASSERT_TRUE(frame_->LoadFrame(IDR_MAINFRAME, WS_POPUP | WS_VISIBLE));
     frameWindow_ = frame_->m_hWnd;
@@ -144,7 +143,7 @@ class LiveEndToEndTest : public ::testing::Test {
   // windows, in ticks, and the tick under way), then lets the windows take the news they were
   // posted and paint it.
   void OnePeriod() {
-    CRdbSubScibe* subscription = frame_->GetSubscription();
+    CRdbSubScibe* subscription = frame_->Subscription();
     ASSERT_NE(subscription, nullptr);
     const unsigned scans = subscription->GetScanCount();
     const unsigned period = static_cast<unsigned>(frame_->GetSettings().ui.refreshInterval);

@@ -1,5 +1,6 @@
-// A display window on a view (temporary KVROOT) with live objects added by the test, and the live
-// services of the test: settings, logic table, tag table, selected train, limits and clock.
+// A display window on a view (temporary KVROOT) with live objects added by the test, and a host
+// that answers the live values as the test sets them: settings, logic table, tag table, selected
+// train, limits and clock.
 #pragma once
 
 #include <dlfcn.h>
@@ -12,7 +13,7 @@
 
 #include "DisplayFixture.h"
 #include "GWndTestPeer.h"
-#include "display/LiveServices.h"
+#include "display/DisplayHost.h"
 #include "graph/FeatureLayer.h"
 #include "graph/VGGraph.h"
 
@@ -21,9 +22,11 @@ namespace live_test {
 // Where the tests place their one object.
 inline const CFRect kBox(20, 20, 40, 40);
 
-class TestLiveServices : public CLiveServices {
+// The live answers of the test over a host of another fixture (Base, a CDisplayHost).
+template <typename Base>
+class LiveAnswers : public Base {
  public:
-  TestLiveServices() {
+  LiveAnswers() {
     for (int i = 0; i < 5; ++i) {
       ui.analogQualityBack[i] = RGB(10 + i, 0, 0);
       ui.analogQualityBackOn[i] = 1;
@@ -38,31 +41,30 @@ class TestLiveServices : public CLiveServices {
   }
   const STRUCT_UISETTING& Ui() override { return ui; }
   int RefreshPeriod() override { return 1; }
-  bool RunDisplayScripts() override { return true; }
   CRdbSubScibe* Subscription() override { return subscription; }
-  LogicFunction GetLogicFunction(int index) override {
+  LogicFunction Logic(int index) override {
     return index >= 0 && index < static_cast<int>(logic.size()) ? logic[index] : nullptr;
   }
-  int GetLogicCount() override { return static_cast<int>(logic.size()); }
-  void GetTagList(std::vector<STRUCT_TAGINFO>& list) override {
+  int LogicCount() override { return static_cast<int>(logic.size()); }
+  void TagList(std::vector<STRUCT_TAGINFO>& list) override {
     list = tags;
     ++tagReads;
   }
   void RequestTagReload() override { ++reloadRequests; }
-  int GetSelectedTrain() override { return selectedTrain; }
-  int GetYcLimit(const char* code, double limits[4]) override {
+  int SelectedTrain() override { return selectedTrain; }
+  int AnalogLimits(const char* code, double limits[4]) override {
     auto found = limitsByCode.find(code);
     if (found == limitsByCode.end()) return 0;
     for (int i = 0; i < 4; ++i) limits[i] = found->second[i];
     return 1;
   }
-  void GetClock(SKV_CLOCK& now) override { now = clock; }
-  long GetSeconds() override {
+  void Now(SKV_CLOCK& now) override { now = clock; }
+  long NowSeconds() override {
     long seconds = 0;
     CKvTime::CovertClock(clock, seconds);
     return seconds;
   }
-  bool GetYesterday(SKV_DATE& date) override {
+  bool Yesterday(SKV_DATE& date) override {
     date = SKV_DATE{clock.year, clock.month, clock.day};
     return CKvTime::GetLastDay(date);
   }
@@ -77,6 +79,8 @@ class TestLiveServices : public CLiveServices {
   std::map<std::string, std::vector<double>> limitsByCode;
   SKV_CLOCK clock;
 };
+
+using TestLiveServices = LiveAnswers<display_test::TestServices>;
 
 inline STRUCT_TAGINFO Tag(const char* code, unsigned type, unsigned orientation) {
   STRUCT_TAGINFO tag{};
@@ -101,7 +105,6 @@ class LiveTest : public display_test::DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
-    CLiveServices::Set(&services_);
     display_test::DisplaySpec spec;
     spec.boxes.push_back({0, 0, 10, 10, display_test::kBlue, "base"});
     spec.client = CRect(0, 0, 400, 400);
@@ -110,9 +113,9 @@ class LiveTest : public display_test::DisplayTest {
   }
   void TearDown() override {
     DisplayTest::TearDown();
-    CLiveServices::Set(nullptr);
     if (logicLibrary_) dlclose(logicLibrary_);
   }
+  display_test::TestServices& Host() override { return services_; }
   // Adds an object to the display's loaded layer (the document owns it).
   template <typename T>
   T* Add(T* obj, const char* name = nullptr) {

@@ -15,7 +15,8 @@ using namespace display_test;
 
 namespace {
 
-class RecordingHost : public CDisplayHost {
+// The test's host (a display test's, for the root and the slots) recording what the window tells it.
+class RecordingHost : public TestServices {
  public:
   struct Click {
     CPoint screen;
@@ -37,7 +38,6 @@ class DisplayHostTest : public DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
-    SetDisplayHost(&host_);
     wnd_ = Open(Display("host.svm", [] {
       DisplaySpec spec;
       spec.boxes = {{190, 190, 200, 200, kBlue}};
@@ -55,10 +55,7 @@ class DisplayHostTest : public DisplayTest {
     device->SetDevInfo(info);
     ASSERT_EQ(graph->AddAObject(device), 1);
   }
-  void TearDown() override {
-    SetDisplayHost(nullptr);
-    DisplayTest::TearDown();
-  }
+  TestServices& Host() override { return host_; }
   CPoint ClientOf(double x, double y) {
     CFPoint world(x, y);
     CPoint client;

@@ -241,10 +241,12 @@ TEST_F(HitTest, AMoveOverAStatusSymbolReadsNoDevice) {
 TEST_F(HitTest, ButtonTakesTheMouseAndShowsItsTip) {
   CMainFrame frame;
   ASSERT_TRUE(frame.GetInfoTip().Create(&host_));
-  g_pMainFrame = &frame;
-  struct Unset {
-    ~Unset() { g_pMainFrame = nullptr; }
-  } unset;
+  // The frame hosts the window's mouse while the test runs; then the test's host again.
+  SetDisplayHost(&frame);
+  struct Restore {
+    CDisplayHost& host;
+    ~Restore() { SetDisplayHost(&host); }
+  } restore{Host()};
   auto* button = Add(new CButtonObj(FRECT{10, 10, 60, 40}), "按钮");
   std::strcpy(button->GetToolTip(), "合闸");
   auto* other = Add(new CButtonObj(FRECT{100, 10, 150, 40}), "另一个");

@@ -36,7 +36,7 @@ TEST_F(OperatorTest, AreaCheckByKindWithItsRefusalText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.kind) + c.right);
-    frame_->ShowTip("-");
+    frame_->ShowTipAt("-", nullptr);
     EXPECT_EQ(wnd_->Commands().CheckAOJ(c.code, c.kind, c.right), c.covered);
     if (c.covered) {
       EXPECT_EQ(Tip(), "-");
@@ -48,7 +48,7 @@ TEST_F(OperatorTest, AreaCheckByKindWithItsRefusalText) {
   for (int i = 0; i < 8; ++i) KVDB_EndDB();  // every session closed, so the next read opens the files
   const std::string model = root_.Join("data/KVMODEL.db");
   std::filesystem::rename(model, model + ".away");
-  frame_->ShowTip("-");
+  frame_->ShowTipAt("-", nullptr);
   EXPECT_EQ(wnd_->Commands().CheckAOJ("YX0001", 2, "S"), 0);
   EXPECT_EQ(Tip(), "模型数据库无法访问：不能核对点：YX0001 的权限区域，控制不执行！");
   std::filesystem::rename(model + ".away", model);
@@ -116,7 +116,7 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   EXPECT_TRUE(refusedFor("不能同时进行遥控和遥调操作"));
 
   // While the dialog waits (execute disabled) another point does not re-target it.
-  auto* remote = dynamic_cast<CMMIYKDlg*>(frame_->GetControlDlg(3));
+  auto* remote = dynamic_cast<CMMIYKDlg*>(frame_->HostRegistries()->GetControlDlg(3));
   ASSERT_NE(remote, nullptr);
   remote->GetDlgItem(IDC_OSTRUM_EXECUTE)->EnableWindow(FALSE);
   Hot(SHAPE_POINTDEVICE, 5, "YX0003", "DEV0002");
@@ -198,7 +198,7 @@ TEST_F(OperatorTest, RemoteControlOfAPointWithoutItsOutputRowSaysTheRowIsMissing
     compat::modal::ClearAnswers();
     compat::modal::ClearShownMessageBoxes();
     wardeck::command::ClearRecentLines();
-    frame_->ShowTip("-");
+    frame_->ShowTipAt("-", nullptr);
     frame_->GetSettings().globalSwitch[wardeck::kUnifiedControl] = c.unified;
     Hot(SHAPE_POINTDEVICE, 5, "YX0002", c.device);
     hot_.conType = c.conType;

@@ -125,8 +125,8 @@ TEST_F(ClickTest, AMenuCommandActsOnTheRightClickThatOpenedItWhereverTheMouseWen
   compat::PumpPendingMessages();
   EXPECT_TRUE(Boxes().empty()) << Boxes().front();
   EXPECT_TRUE(CDeviceWnd::IsBusy());
-  EXPECT_TRUE(frame_->GetDeviceWnd()->IsWindowVisible());
-  frame_->GetDeviceWnd()->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(frame_->DeviceWindow()->IsWindowVisible());
+  frame_->DeviceWindow()->SendMessage(WM_CLOSE);
 }
 
 // A press on a measured value takes an operation of its own (the set-point) for that one click:
@@ -317,7 +317,7 @@ TEST_F(ClickTest, HotLinksOfARelease) {
   for (const Station& s : stations) {
     SCOPED_TRACE(std::string(s.user->name) + " " + s.station);
     SwitchUser(*s.user);
-    frame_->ShowTip("-");
+    frame_->ShowTipAt("-", nullptr);
     const size_t before = Sent().size();
     HotLink(9, s.station, "");
     wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));

@@ -64,7 +64,7 @@ TEST_F(OperatorTest, RightClickRemoteControlChangesThePointAndTheScreen) {
   ASSERT_NE(wnd_, nullptr);
   ASSERT_EQ(1, wnd_->LoadDisplay(path.c_str()));
 
-  CRdbSubScibe* subscription = frame_->GetSubscription();
+  CRdbSubScibe* subscription = frame_->Subscription();
   ASSERT_NE(subscription, nullptr);
   // One refresh period (the window's subscription scans every `period` ticks): a whole scan of the
   // window after this moment, then the news it posts taken and painted (the news may trail the
@@ -98,7 +98,7 @@ TEST_F(OperatorTest, RightClickRemoteControlChangesThePointAndTheScreen) {
   ASSERT_TRUE(SlotShown(3));
   EXPECT_EQ(compat::modal::ShownMessageBoxes().back().caption, "控制确认");
 
-  CWnd* dialog = frame_->GetControlDlg(3);
+  CWnd* dialog = frame_->HostRegistries()->GetControlDlg(3);
   const size_t before = Sent().size();
   ::CheckDlgButton(dialog->GetSafeHwnd(), IDC_OSTRUM_STATE0, BST_CHECKED);
   dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OSTRUM_EXECUTE, BN_CLICKED),

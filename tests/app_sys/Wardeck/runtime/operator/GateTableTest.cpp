@@ -40,7 +40,7 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
 
   const int manual = PT_MAN_VAL, flashing = PT_FLASHING, zero = 0;
   auto setUnified = [this](int on) { frame_->GetSettings().globalSwitch[wardeck::kUnifiedControl] = on; };
-  auto deviceWindowShown = [this]() { return CDeviceWnd::IsBusy() && frame_->GetDeviceWnd()->IsWindowVisible(); };
+  auto deviceWindowShown = [this]() { return CDeviceWnd::IsBusy() && frame_->DeviceWindow()->IsWindowVisible(); };
 
   // An associated display, opened as a pop-up so that it leaves the window under test open.
   display_test::DisplaySpec popup;
@@ -57,7 +57,7 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
 
   // The bypass dialog already open on another point: a pick adds to it.
   auto openBypass = [this]() {
-    if (CWnd* held = frame_->GetControlDlg(7)) held->DestroyWindow();
+    if (CWnd* held = frame_->HostRegistries()->GetControlDlg(7)) held->DestroyWindow();
     auto* bypass = wardeck::command::SlotDialog<CMMIPLDlg>(wardeck::ControlSlot::Bypass, IDD_OSTRUM_BYPASS, [] { return new CMMIPLDlg(); });
     ASSERT_NE(bypass, nullptr);
     bypass->SetPara("YX0001", nullptr);
@@ -65,7 +65,7 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
   };
   // Added by the pick exactly when the dialog refuses it a second time.
   auto bypassHolds = [this](const char* code) {
-    auto* bypass = dynamic_cast<CMMIPLDlg*>(frame_->GetControlDlg(7));
+    auto* bypass = dynamic_cast<CMMIPLDlg*>(frame_->HostRegistries()->GetControlDlg(7));
     return bypass != nullptr && bypass->AddPlBreak(code) == 0;
   };
 
@@ -218,7 +218,7 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
       compat::modal::ClearAnswers();
       compat::modal::ClearShownMessageBoxes();
       wardeck::command::ClearRecentLines();
-      frame_->ShowTip("-");
+      frame_->ShowTipAt("-", nullptr);
       row.prepare();
       const size_t before = Sent().size();
 

@@ -208,7 +208,7 @@ TEST_F(OperatorTest, ControlDialogOutlivesTheDisplayWindowItWasOpenedFrom) {
   second->Commands().DoRemoteControl(hot_.device);
   ASSERT_TRUE(SlotShown(3));
 
-  CWnd* dialog = frame_->GetControlDlg(3);
+  CWnd* dialog = frame_->HostRegistries()->GetControlDlg(3);
   const size_t before = Sent().size();
   ::CheckDlgButton(dialog->GetSafeHwnd(), IDC_OSTRUM_STATE0, BST_CHECKED);
   // The operator's press on "execute".
@@ -265,7 +265,7 @@ TEST_F(OperatorTest, ValueCommandsOnADeviceCheckEveryPointTheyActOn) {
   SetPoint("digital", "YX0006", PT_MAN_VAL);
   hotDevice();
   wardeck::command::ClearRecentLines();
-  frame_->ShowTip("-");
+  frame_->ShowTipAt("-", nullptr);
   const size_t before = Sent().size();
   wnd_->Commands().PointCommand(33050, hot_);
   EXPECT_EQ(Sent().size(), before);
@@ -285,7 +285,7 @@ TEST_F(OperatorTest, ValueCommandsOnADeviceCheckEveryPointTheyActOn) {
   const int zero = 0;
   SetPoint("digital", "YX0001", 0, &zero);
   SetPoint("digital", "YX0006", 0, &zero);
-  frame_->ShowTip("-");
+  frame_->ShowTipAt("-", nullptr);
   compat::modal::QueueAction([](HWND dialog) {
     ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
     SendDlgItemMessage(dialog, IDC_MANUAL_POINTS, CB_SETCURSEL, 1, 0);

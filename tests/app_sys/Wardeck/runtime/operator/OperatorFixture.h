@@ -91,14 +91,14 @@ class OperatorTest : public CommandsTest {
   // hand.
   void HideDialogs() {
     for (int slot = 1; slot < 20; ++slot) {
-      CWnd* dialog = frame_->GetControlDlg(slot);
+      CWnd* dialog = frame_->HostRegistries()->GetControlDlg(slot);
       if (dialog != nullptr && dialog->GetSafeHwnd() != nullptr) dialog->ShowWindow(SW_HIDE);
     }
-    CWnd* device = frame_->GetDeviceWnd();
+    CWnd* device = frame_->DeviceWindow();
     if (device != nullptr && device->GetSafeHwnd() != nullptr) device->ShowWindow(SW_HIDE);
   }
   bool SlotShown(int slot) {
-    CWnd* dialog = frame_->GetControlDlg(slot);
+    CWnd* dialog = frame_->HostRegistries()->GetControlDlg(slot);
     return dialog != nullptr && dialog->GetSafeHwnd() != nullptr && dialog->IsWindowVisible();
   }
 

@@ -77,7 +77,7 @@ class ScriptActionWindowTest : public OperatorTest {
     const std::string text = "setvdataint(98, " + std::to_string(++marker) + ")";
     view_->GetScriptRunner().RunScript(text.c_str(), any, TRUE);
     const int expected = marker;
-    ASSERT_TRUE(compat::PumpMessagesUntil([&] { return frame_->GetVarInt(98) == expected; }, 20000));
+    ASSERT_TRUE(compat::PumpMessagesUntil([&] { return frame_->HostRegistries()->GetVarInt(98) == expected; }, 20000));
   }
 };
 

@@ -137,7 +137,7 @@ class ScriptAuthorTest : public OperatorTest {
     const std::string text = "setvdataint(99, " + std::to_string(++marker) + ")";
     view_->GetScriptRunner().RunScript(text.c_str(), wnd_, TRUE);
     const int expected = marker;
-    ASSERT_TRUE(compat::PumpMessagesUntil([&] { return frame_->GetVarInt(99) == expected; }, 20000));
+    ASSERT_TRUE(compat::PumpMessagesUntil([&] { return frame_->HostRegistries()->GetVarInt(99) == expected; }, 20000));
   }
 
   // Starts as the dispatcher with window a (wnd_), whose click on (40, 40) runs waitScript, and
@@ -167,7 +167,7 @@ TEST_F(ScriptAuthorTest, OnlyTheRunOfTheOperatorsOwnClickSendsPlantCommands) {
   // This process plays the front end: it holds the set-point buffer the writer feeds.
   CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance();
   ASSERT_NE(nullptr, frontEnd);
-  CRdbWriter& writer = frame_->GetRdbWriter();
+  CRdbWriter& writer = *frame_->Writer();
 
   int rows = 0;
   for (const Kind& kind : kKinds) {
@@ -309,7 +309,7 @@ TEST_F(ScriptAuthorTest, APeriodicSetPointDuringAnotherWindowsPauseIsRefused) {
   b->PostMessage(WM_TIMER, kSecondTimer, 0);
   Click(wnd_, 40, 40);
   Drain();
-  CRdbWriter& writer = frame_->GetRdbWriter();
+  CRdbWriter& writer = *frame_->Writer();
   ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, 10000));
 
   WORD rtu = 0, point = 0;

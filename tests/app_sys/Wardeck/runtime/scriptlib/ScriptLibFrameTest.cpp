@@ -18,6 +18,7 @@
 #include "Wimbrel/Wimbrel.h"
 #include "graph/PointDevice.h"
 #include "script/ScriptLib.h"
+#include "script/ScriptLibFunctions.h"
 #include "script/ScriptRunner.h"
 
 namespace {
@@ -49,7 +50,7 @@ class ScriptLibFrameTest : public OperatorTest {
     compat::modal::ClearAnswers();
     compat::modal::ClearShownMessageBoxes();
     wardeck::command::ClearRecentLines();
-    frame_->ShowTip("-");
+    frame_->ShowTipAt("-", nullptr);
   }
 };
 
@@ -200,8 +201,8 @@ TEST_F(ScriptLibFrameTest, PlantCommandsFromEveryPathNeedActionRightAndArea) {
       {&watch2, "setvdval, S but not C", "YX0012", script("setvdval('YX0012', 1)", true), false},
       {&kArea1, "setvdval, outside the area", "YX0012", script("setvdval('YX0012', 1)", true), false},
       {&kArea1, "setvdval, inside the area", "YX0001", script("setvdval('YX0001', 1)", true), true, false, 1, 1},
-      {&kDispatcher, "main frame write", "YX0012",
-       [this](const TestUser&) { frame_->PutRdbValue("DIGITAL_VP", "YX0012", "Value", 1.0f); }, false},
+      {&kDispatcher, "display logic write", "YX0012",
+       [](const TestUser&) { wardeck::script::PutValue("DIGITAL_VP", "YX0012", "Value", 1.0f); }, false},
       {&kArea1, "group mode", "SS01_AC", group, false, true},
       {&kDispatcher, "group mode", "SS01_AC", group, true, true},
       {&kArea1, "sequence", "SS01_AC", train, false, true},
@@ -209,7 +210,7 @@ TEST_F(ScriptLibFrameTest, PlantCommandsFromEveryPathNeedActionRightAndArea) {
       {&kArea1, "station", "LINE1", station, false, true},
       {&kDispatcher, "station", "LINE1", station, true, true},
   };
-  CRdbWriter& writer = frame_->GetRdbWriter();
+  CRdbWriter& writer = *frame_->Writer();
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.user->name) + " / " + row.path + " / " + row.object);
     SwitchUser(*row.user);
@@ -295,11 +296,11 @@ TEST_F(ScriptLibFrameTest, ConfirmationsAskTheModelAndSetVariableZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     Reset();
-    frame_->SetVarInt(0, 7);
+    frame_->HostRegistries()->SetVarInt(0, 7);
     if (c.answer != 0) compat::modal::QueueAnswer(c.answer);
     const size_t before = Sent().size();
     EXPECT_EQ(0, Run(c.script));
-    EXPECT_EQ(c.variable, frame_->GetVarInt(0));
+    EXPECT_EQ(c.variable, frame_->HostRegistries()->GetVarInt(0));
     EXPECT_EQ(before + (c.sent ? 1 : 0), SentWhen(before + (c.sent ? 1 : 0)).size());
     const auto shown = compat::modal::ShownMessageBoxes();
     if (c.box == nullptr) {
@@ -318,7 +319,7 @@ TEST_F(ScriptLibFrameTest, ControlModesRepliesAndCodesThatLookLikeFormats) {
   // Replies go to one queue of the process: empty it of earlier tests' replies.
   char* record = nullptr;
   int length = 0;
-  while (frame_->GetScdCsi()->ScadaReply("", &record, &length) != 0) {
+  while (frame_->CommandService()->ScadaReply("", &record, &length) != 0) {
   }
   struct Case {
     const char* script;
@@ -430,7 +431,7 @@ TEST_F(ScriptLibFrameTest, StationServiceRecordsReachTheRtuService) {
 TEST_F(ScriptLibFrameTest, AQueuedScriptAsksOnTheFramesThreadWhichKeepsRunningScripts) {
   StartWithWindow(kDispatcher);
   Reset();
-  frame_->SetVarInt(3, 0);
+  frame_->HostRegistries()->SetVarInt(3, 0);
   const std::thread::id ui = std::this_thread::get_id();
   std::thread::id askedOn;
   HWND owner = nullptr;
@@ -443,7 +444,7 @@ TEST_F(ScriptLibFrameTest, AQueuedScriptAsksOnTheFramesThreadWhichKeepsRunningSc
     // News or a click while the box waits: the worker's script holds the state and waits for
     // this thread, so the synchronous script goes behind it instead of waiting for ever.
     syncResult = runner.RunScript("setvdataint(3, getvdataint(3) + 42)", wnd_, FALSE);
-    varDuringBox = frame_->GetVarInt(3);
+    varDuringBox = frame_->HostRegistries()->GetVarInt(3);
   });
   compat::modal::QueueAnswer(IDYES);
   const size_t before = Sent().size();
@@ -458,7 +459,7 @@ TEST_F(ScriptLibFrameTest, AQueuedScriptAsksOnTheFramesThreadWhichKeepsRunningSc
   EXPECT_EQ("合闸?", compat::modal::ShownMessageBoxes()[0].text);
   EXPECT_EQ(0, syncResult);
   EXPECT_EQ(0, varDuringBox);
-  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return frame_->GetVarInt(3) == 42; }, 20000));
+  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return frame_->HostRegistries()->GetVarInt(3) == 42; }, 20000));
 }
 
 TEST_F(ScriptLibFrameTest, ABoxAskedWhileAnotherWaitsLeavesNoPlacingBehind) {

@@ -78,19 +78,19 @@ TEST_F(MainFrameTest, CreationRunsItsStepsInOrderWithoutTheFramePointer) {
                                              "worker", "tips", "logic", "diagnosis", "device window"};
   EXPECT_EQ(expected, frame->StartupSteps());
   EXPECT_FALSE(frame->MainFramePointerSetDuringCreate());
-  EXPECT_STREQ("dispatcher", frame->GetUserName());
-  EXPECT_NE(nullptr, frame->GetScdCsi());
-  EXPECT_NE(nullptr, frame->GetSubscription());
-  ASSERT_NE(nullptr, frame->GetControlDlg(5));
-  EXPECT_TRUE(::IsWindow(frame->GetControlDlg(5)->m_hWnd));
-  ASSERT_NE(nullptr, frame->GetPropertyDlg());
-  EXPECT_TRUE(::IsWindow(frame->GetPropertyDlg()->m_hWnd));
+  EXPECT_STREQ("dispatcher", frame->UserName());
+  EXPECT_NE(nullptr, frame->CommandService());
+  EXPECT_NE(nullptr, frame->Subscription());
+  ASSERT_NE(nullptr, frame->HostRegistries()->GetControlDlg(5));
+  EXPECT_TRUE(::IsWindow(frame->HostRegistries()->GetControlDlg(5)->m_hWnd));
+  ASSERT_NE(nullptr, frame->PropertyDialog());
+  EXPECT_TRUE(::IsWindow(frame->PropertyDialog()->m_hWnd));
   // The device window is made once, hidden until a display hands it a device.
-  ASSERT_NE(nullptr, frame->GetDeviceWnd());
-  EXPECT_TRUE(::IsWindow(frame->GetDeviceWnd()->m_hWnd));
-  EXPECT_FALSE(frame->GetDeviceWnd()->IsWindowVisible());
+  ASSERT_NE(nullptr, frame->DeviceWindow());
+  EXPECT_TRUE(::IsWindow(frame->DeviceWindow()->m_hWnd));
+  EXPECT_FALSE(frame->DeviceWindow()->IsWindowVisible());
   // The sample's logic.ini binds four entries of the sample logic library beside the program.
-  ASSERT_EQ(4, frame->GetLogicCount());
+  ASSERT_EQ(4, frame->LogicCount());
   // No symbol library in the root: one message, and the start-up went on.
   std::vector<compat::modal::Shown> shown = compat::modal::ShownMessageBoxes();
   ASSERT_EQ(1u, shown.size());
@@ -108,8 +108,8 @@ TEST_F(MainFrameTest, RootFallsBackWhenKvRootIsMissingOrTooLong) {
       setenv("KVROOT", value.c_str(), 1);
     }
     CMainFrame frame;
-    EXPECT_STREQ("C:\\KVSYS", frame.GetRootPath());
-    EXPECT_STREQ("C:\\KVSYS\\cfg\\Wardeckcfg.ini", frame.GetIniPath());
+    EXPECT_STREQ("C:\\KVSYS", frame.RootPath());
+    EXPECT_STREQ("C:\\KVSYS\\cfg\\Wardeckcfg.ini", frame.IniPath());
     EXPECT_STREQ("C:\\KVSYS\\cfg\\alarmpopup.ini", frame.GetAlarmPopupIniPath());
   }
   setenv("KVROOT", keep.c_str(), 1);
@@ -120,7 +120,7 @@ TEST_F(MainFrameTest, CloseIsIgnoredUntilTheExitCommandAllowsIt) {
   ASSERT_NE(nullptr, frame);
   ::SendMessage(frameWindow_, WM_CLOSE, 0, 0);
   ASSERT_TRUE(::IsWindow(frameWindow_));
-  EXPECT_NE(nullptr, frame->GetSubscription());
+  EXPECT_NE(nullptr, frame->Subscription());
   frame->SetExitAllowed(1);
   ::SendMessage(frameWindow_, WM_CLOSE, 0, 0);
   EXPECT_FALSE(::IsWindow(frameWindow_));
@@ -155,7 +155,7 @@ TEST_F(MainFrameTest, ClosingWhileTheWorkerFlushesAVirtualDigitalWriteIsClean) {
     CMainFrame* frame = Create();
     ASSERT_NE(nullptr, frame);
     HeldFlush held;
-    CRdbWriter& writer = frame->GetRdbWriter();
+    CRdbWriter& writer = *frame->Writer();
     writer.SetFlushObserver([&](size_t) { held.Enter(writer); });
     writer.QueueWrite("digital_vp", "YX0001", "Value", 1.0f);
     ASSERT_TRUE(held.WaitEntered());
@@ -176,7 +176,7 @@ TEST_F(MainFrameTest, MessagesAfterOneClickStackDownBelowIt) {
   compat::UseManualMessageClock();
   frame->SetClickPoint(CPoint(300, 200));
   for (int below : {40, 80, 120}) {
-    frame->ShowTip("遥控执行成功");
+    frame->ShowTipAt("遥控执行成功", nullptr);
     compat::AdvanceMessageClock(20);
     PumpMessages();
     CRect r;
@@ -204,7 +204,7 @@ TEST_F(MainFrameTest, InfoTipsShowTheDeviceDescriptionExceptForAlarmOnlyCodes) {
     SCOPED_TRACE(c.code);
     frame->GetInfoTip().Hide();
     POINT at{500, 600};
-    frame->ShowTip(c.code, &at);
+    frame->ShowTipAt(c.code, &at);
     PumpMessages();
     EXPECT_EQ(c.shown, frame->GetInfoTip().IsShowing());
     if (c.shown) {
@@ -214,7 +214,7 @@ TEST_F(MainFrameTest, InfoTipsShowTheDeviceDescriptionExceptForAlarmOnlyCodes) {
   frame->GetSettings().globalSwitch[wardeck::kShowInfoTips] = 0;
   frame->GetInfoTip().Hide();
   POINT at{500, 600};
-  frame->ShowTip("DEV0002", &at);
+  frame->ShowTipAt("DEV0002", &at);
   PumpMessages();
   EXPECT_FALSE(frame->GetInfoTip().IsShowing());
 }

@@ -15,37 +15,40 @@
 #include "compat/paths.h"
 #include "compat/wnd/message_api.h"
 #include "compat/wnd/paint_api.h"
+#include "display/DisplayHost.h"
 #include "display/GWnd.h"
 #include "graph/FeatureLayer.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
-#include "view/ViewServices.h"
 #include "view/WardeckView.h"
 
-// The view's services from a temporary root: a real slot registry, settings the test sets.
-class TestViewServices : public CViewServices {
+// The host of the views from a temporary root: a real slot registry, settings the test sets.
+class TestViewServices : public CDisplayHost {
  public:
-  int AddView(CWardeckView*) override { return nextScreen++; }
-  CString GetRootPath() override { return root.c_str(); }
-  CString GetIniPath() override { return (root + "/cfg/Wardeckcfg.ini").c_str(); }
-  CString GetUserRole() override { return role.c_str(); }
+  int AddScreenView(CWardeckView*) override { return nextScreen++; }
+  CString RootPath() override { return root.c_str(); }
+  const char* IniPath() override {
+    ini = root + "/cfg/Wardeckcfg.ini";
+    return ini.c_str();
+  }
+  CString RoleDescription() override { return role.c_str(); }
   int AllocSubscriptionSlot() override { return registries.AllocSubscriptionSlot(); }
   void FreeSubscriptionSlot(int slot) override { registries.FreeSubscriptionSlot(slot); }
-  const char* FindHotKeyDisplay(int key) override {
+  const char* HotKeyDisplay(int key) override {
     auto it = hotKeys.find(key);
     return it == hotKeys.end() ? nullptr : it->second.c_str();
   }
-  int ShowWaitWindow() override { return waitWindow; }
-  int RecursiveDisplaySearch() override { return recursive; }
-  CRect GetMainArea() override { return mainArea; }
-  int GetMoveStep() override { return moveStep; }
-  double GetZoomStep() override { return 0.1; }
-  int PenWidthFollowsZoom() override { return 0; }
-  int NoPicturesInPrint() override { return 0; }
-  int NoLinesInPrint() override { return 0; }
-  void ShowSplashText(const char* text) override { splash.push_back(text != nullptr ? text : "<closed>"); }
+  int GlobalSwitch(int index, int fallback) override {
+    if (index == wardeck::kShowWaitWindow) return waitWindow;
+    if (index == wardeck::kRecursiveDisplaySearch) return recursive;
+    return fallback;
+  }
+  CRect MainArea() override { return mainArea; }
+  int MoveStep() override { return moveStep; }
+  void SplashText(const char* text) override { splash.push_back(text != nullptr ? text : "<closed>"); }
 
   std::string root;
+  std::string ini;
   std::string role;
   wardeck::Registries registries;
   int nextScreen = 0;
@@ -81,11 +84,11 @@ class ViewTest : public ::testing::Test {
     services_.root = root_.Path();
     compat::MakeDirectories(root_.Path() + "/cfg");
     compat::MakeDirectories(root_.Path() + "/graph");
-    CWardeckView::SetServices(&services_);
+    SetDisplayHost(&services_);
   }
   void TearDown() override {
     CloseViews();
-    CWardeckView::SetServices(nullptr);
+    SetDisplayHost(nullptr);
   }
 
   // A view on screen nextScreen of the services, in its own top-level window of one screen.
