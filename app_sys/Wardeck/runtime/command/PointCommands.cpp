@@ -21,6 +21,7 @@
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
 #include "display/GWnd.h"
+#include "display/LiveBinders.h"
 #include "display/LiveData.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
@@ -396,20 +397,15 @@ void COperatorCommands::ClearDisplayFlashing() {
     const LiveKind quality = record.Kind();
     if (quality != LiveKind::AnalogQuality && quality != LiveKind::DigitalQuality) return;
     if (!PT_IS_FLASHING(static_cast<std::uint32_t>(record.value.value.lVal))) return;
+    // The object's entry names the point the clear asks for.
+    const LiveBinder* entry = LiveBinderOf(record.object->GetObjectShape());
+    FlashingPoint point;
+    if (entry == nullptr || entry->flashingPoint == nullptr) return;
+    if (!entry->flashingPoint(record.object, quality, unit, point)) return;
     SCADA_FLASH_ITEM item{};
-    int kind = kAojAnalog;
-    if (quality == LiveKind::AnalogQuality) {
-      if (record.object->GetObjectShape() != SHAPE_YAOCE || unit == nullptr) return;
-      gbk::CopyToField(item.table, sizeof item.table, "analog");
-      gbk::CopyToField(item.pointCode, sizeof item.pointCode, gbk::FieldText(unit->PointCode, sizeof unit->PointCode));
-    } else {
-      if (record.object->GetObjectShape() != SHAPE_POINTDEVICE) return;
-      STRUCT_DEVBASEINFO info{};
-      record.object->GetDeviceInfo(info);
-      gbk::CopyToField(item.table, sizeof item.table, "digital");
-      gbk::CopyToField(item.pointCode, sizeof item.pointCode, gbk::FieldText(info.szYxCode, sizeof info.szYxCode));
-      kind = kAojDigital;
-    }
+    gbk::CopyToField(item.table, sizeof item.table, point.digital ? "digital" : "analog");
+    gbk::CopyToField(item.pointCode, sizeof item.pointCode, point.code.c_str());
+    const int kind = point.digital ? kAojDigital : kAojAnalog;
     bool listed = false;
     for (const SCADA_FLASH_ITEM& other : items) listed = listed || std::strcmp(other.pointCode, item.pointCode) == 0;
     if (listed) return;

@@ -52,6 +52,12 @@ enum class HitStep {
 // The model table the data-source check looks an object's codes up in.
 enum class CheckTable { None, Digital, Analog, Energy };
 
+// The point a display-wide flash clear names for a flashing record of an object.
+struct FlashingPoint {
+  bool digital = false;  // "digital" when set, else "analog"
+  std::string code;
+};
+
 // One entry per live shape: everything the window does with objects of the shape by their point
 // codes. A shape the display library adds reaches live values, the mouse, the data-source check
 // and tag signs through its entry alone.
@@ -80,6 +86,12 @@ struct LiveBinder {
   void (*markCheck)(CBaseObj* obj, bool on, COLORREF colour);
   // Whether a tag sign of code belongs to the object. Null: no tag sign is anchored to the shape.
   bool (*anchorsTag)(CBaseObj* obj, const char* code);
+  // Whether the object's frame blinks while its point flashes (the timers' flash list).
+  bool framesFlash;
+  // The point a display-wide flash clear names for the object when its quality record of kind
+  // quality flashes (unit: that record's unit, null when the point table lacks it); false when the
+  // clear leaves the object. Null: the clear never names an object of the shape.
+  bool (*flashingPoint)(CBaseObj* obj, LiveKind quality, const SRDB_PARAINFO* unit, FlashingPoint& point);
 };
 
 // In the order a build visits them.

@@ -1,5 +1,6 @@
 // What each live shape gives the hot record of a mouse hit, the codes the data-source check judges
-// for it and how it carries the check's mark, and which tag signs belong to it.
+// for it and how it carries the check's mark, the point a display-wide flash clear names for it, and
+// which tag signs belong to it.
 #include <cstring>
 
 #include "Kestane/RdbAdmin.h"
@@ -149,6 +150,26 @@ void MarkMeasuredValue(CBaseObj* obj, bool on, COLORREF colour) {
   } else {
     value->SetUserColor(0, 0);
   }
+}
+
+// The display-wide flash clear ----------------------------------------------------------------------------
+
+// A measured value names its analog point when its analog quality flashes.
+bool MeasuredValueFlashingPoint(CBaseObj*, LiveKind quality, const SRDB_PARAINFO* unit, FlashingPoint& point) {
+  if (quality != LiveKind::AnalogQuality || unit == nullptr) return false;
+  point.digital = false;
+  point.code = gbk::FieldText(unit->PointCode, sizeof unit->PointCode);
+  return true;
+}
+
+// A device symbol names its status point when its digital quality flashes.
+bool DeviceFlashingPoint(CBaseObj* obj, LiveKind quality, const SRDB_PARAINFO*, FlashingPoint& point) {
+  if (quality != LiveKind::DigitalQuality) return false;
+  STRUCT_DEVBASEINFO info{};
+  obj->GetDeviceInfo(info);
+  point.digital = true;
+  point.code = gbk::FieldText(info.szYxCode, sizeof info.szYxCode);
+  return true;
 }
 
 // Tag signs -----------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The parts of the live-shape entries (LiveBinders.h) that show values, fill the hot record, give
-// the data-source check its codes and anchor tag signs, one function per shape, named after it.
+// the data-source check its codes, name the points of the display-wide flash clear and anchor tag
+// signs, one function per shape, named after it.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,9 @@ CheckTable DeviceCheckCodes(CBaseObj* obj, std::vector<std::string>& codes, std:
 CheckTable MeasuredValueCheckCodes(CBaseObj* obj, std::vector<std::string>& codes, std::string& tip);
 void MarkDevice(CBaseObj* obj, bool on, COLORREF colour);
 void MarkMeasuredValue(CBaseObj* obj, bool on, COLORREF colour);
+
+bool MeasuredValueFlashingPoint(CBaseObj* obj, LiveKind quality, const SRDB_PARAINFO* unit, FlashingPoint& point);
+bool DeviceFlashingPoint(CBaseObj* obj, LiveKind quality, const SRDB_PARAINFO* unit, FlashingPoint& point);
 
 bool DeviceAnchorsTag(CBaseObj* obj, const char* code);
 bool StatusSymbolAnchorsTag(CBaseObj* obj, const char* code);

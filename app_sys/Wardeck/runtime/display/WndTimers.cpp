@@ -6,6 +6,7 @@
 
 #include "display/DisplayHost.h"
 #include "display/GWnd.h"
+#include "display/LiveBinders.h"
 #include "display/LiveUnits.h"
 #include "display/ShellAccess.h"
 #include "graph/CounterObj.h"
@@ -164,8 +165,8 @@ void CGWnd::StartFlash(CBaseObj* obj) {
   for (INT_PTR i = 0; i < m_FlashList.GetSize(); ++i) {
     if (m_FlashList[i] == obj) return;
   }
-  const int shape = obj->GetObjectShape();
-  if (shape == SHAPE_POINTDEVICE || shape == SHAPE_STATUS) m_FlashList.Add(obj);
+  const LiveBinder* entry = LiveBinderOf(obj->GetObjectShape());
+  if (entry != nullptr && entry->framesFlash) m_FlashList.Add(obj);
 }
 
 void CGWnd::StopFlash(CBaseObj* obj) {
