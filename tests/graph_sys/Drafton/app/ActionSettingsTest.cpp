@@ -135,10 +135,7 @@ TEST_F(ActionSettingsTest, TheProgramAddsAnActionByInputScript) {
                              "\n" + "modal set " + std::to_string(IDC_SA_EXPR) + " X0*2\n" + "modal press " +
                              std::to_string(IDC_SA_ADDACT) + "\n" + "modal press 1\n" + ScriptLine("rclick", corner) +
                              "wait 600\n" + ScriptLine("click", save) + "quit 0\n";
-  root_->WriteFile("actions.script", script);
-  setenv("COMPAT_INPUT_SCRIPT", root_->Join("actions.script").c_str(), 1);
-  const ToolRun run = RunProgram(DRAFTON_EDITOR, {gbk::ToUtf8Lossy(root_->Path() + "\\graph\\Sample.Prj")}, "");
-  unsetenv("COMPAT_INPUT_SCRIPT");
+  const ToolRun run = RunEditorWithScript("actions.script", script);
   ASSERT_EQ(0, run.exitCode) << run.out;
   CVGGraph saved;
   ASSERT_EQ(saved.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);
@@ -166,16 +163,8 @@ TEST_F(ActionSettingsTest, TheProgramKeepsActionsOfObjectsInLayersOfAnotherType)
     POINT at;
     const char* expression;
   };
-  auto onScreen = [this](CBaseObj* obj) {
-    CFPoint middle = obj->GetPosition(0).CenterPoint();
-    CPoint client;
-    canvas_->GetGraphGUI()->MapToClient(&middle, &client);
-    POINT at = client;
-    ::ClientToScreen(canvas_->m_hWnd, &at);
-    return at;
-  };
-  const Held held[] = {{kBreakerType, device->GetObjectID(), onScreen(device), "X0*2"},
-                       {0, box->GetObjectID(), onScreen(box), "X0+1"}};
+  const Held held[] = {{kBreakerType, device->GetObjectID(), OnObject(device), "X0*2"},
+                       {0, box->GetObjectID(), OnObject(box), "X0+1"}};
   const POINT corner = EmptyCanvasCorner();
   const POINT save = ToolbarButton(IDM_SAVE_PROJECT_TB);
   Stop();
@@ -186,10 +175,7 @@ TEST_F(ActionSettingsTest, TheProgramKeepsActionsOfObjectsInLayersOfAnotherType)
               std::to_string(IDC_SA_ADDACT) + "\n" + "modal press 1\n" + ScriptLine("rclick", corner) + "wait 600\n";
   }
   script += ScriptLine("click", save) + "quit 0\n";
-  root_->WriteFile("layer_actions.script", script);
-  setenv("COMPAT_INPUT_SCRIPT", root_->Join("layer_actions.script").c_str(), 1);
-  const ToolRun run = RunProgram(DRAFTON_EDITOR, {gbk::ToUtf8Lossy(root_->Path() + "\\graph\\Sample.Prj")}, "");
-  unsetenv("COMPAT_INPUT_SCRIPT");
+  const ToolRun run = RunEditorWithScript("layer_actions.script", script);
   ASSERT_EQ(0, run.exitCode) << run.out;
   CVGGraph saved;
   ASSERT_EQ(saved.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);

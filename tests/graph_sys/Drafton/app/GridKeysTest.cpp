@@ -23,15 +23,6 @@ class GridKeysTest : public LayerTest {
     }
     return nullptr;
   }
-  // Where a user clicks, as the program lays out its frame with the sample project open.
-  POINT OnObject(CBaseObj* obj) {
-    CFPoint middle = obj->GetPosition(0).CenterPoint();
-    CPoint client;
-    canvas_->GetGraphGUI()->MapToClient(&middle, &client);
-    POINT at = client;
-    ::ClientToScreen(canvas_->m_hWnd, &at);
-    return at;
-  }
   POINT GridTab() {
     CRect rect;
     Bar().Tabs().GetItemRect(0, &rect);
@@ -84,10 +75,7 @@ TEST_F(GridKeysTest, TheProgramTakesTheNameTypedInTheGridByKeys) {
       // A name typed, then Esc: the name stays as applied.
       ScriptLine("click", nameRow) + "wait 300\n" + Type("作废") + Key("ESCAPE") + "wait 300\n" +
       "screenshot " + shots[1] + "\n" + ScriptLine("click", save) + "wait 300\n" + "quit 0\n";
-  root_->WriteFile("grid_keys.script", script);
-  setenv("COMPAT_INPUT_SCRIPT", root_->Join("grid_keys.script").c_str(), 1);
-  const ToolRun run = RunProgram(DRAFTON_EDITOR, {gbk::ToUtf8Lossy(root_->Path() + "\\graph\\Sample.Prj")}, "");
-  unsetenv("COMPAT_INPUT_SCRIPT");
+  const ToolRun run = RunEditorWithScript("grid_keys.script", script);
   ASSERT_EQ(0, run.exitCode) << run.out;
 
   CVGGraph saved;

@@ -34,17 +34,9 @@ TEST_F(HotLinkSettingsTest, TheProgramKeepsHotLinksOfObjectsInLayersOfAnotherTyp
     POINT at;
     const char* target;
   };
-  auto onScreen = [this](CBaseObj* obj) {
-    CFPoint middle = obj->GetPosition(0).CenterPoint();
-    CPoint client;
-    canvas_->GetGraphGUI()->MapToClient(&middle, &client);
-    POINT at = client;
-    ::ClientToScreen(canvas_->m_hWnd, &at);
-    return at;
-  };
   const Held held[] = {
-      {device->GetPosition(0).CenterPoint(), kBreakerType, "基本层", onScreen(device), "bays\\a.svm"},
-      {box->GetPosition(0).CenterPoint(), 0, "开关层", onScreen(box), "bays\\b.svm"},
+      {device->GetPosition(0).CenterPoint(), kBreakerType, "基本层", OnObject(device), "bays\\a.svm"},
+      {box->GetPosition(0).CenterPoint(), 0, "开关层", OnObject(box), "bays\\b.svm"},
   };
   const POINT save = ToolbarButton(IDM_SAVE_PROJECT_TB);
   Stop();
@@ -57,10 +49,7 @@ TEST_F(HotLinkSettingsTest, TheProgramKeepsHotLinksOfObjectsInLayersOfAnotherTyp
               ScriptLine("rclick", h.at) + "wait 600\n";
   }
   script += ScriptLine("click", save) + "quit 0\n";
-  root_->WriteFile("hotlinks.script", script);
-  setenv("COMPAT_INPUT_SCRIPT", root_->Join("hotlinks.script").c_str(), 1);
-  const ToolRun run = RunProgram(DRAFTON_EDITOR, {gbk::ToUtf8Lossy(root_->Path() + "\\graph\\Sample.Prj")}, "");
-  unsetenv("COMPAT_INPUT_SCRIPT");
+  const ToolRun run = RunEditorWithScript("hotlinks.script", script);
   ASSERT_EQ(0, run.exitCode) << run.out;
   CVGGraph saved;
   ASSERT_EQ(saved.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);

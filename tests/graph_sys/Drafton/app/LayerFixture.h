@@ -201,6 +201,23 @@ class LayerTest : public EditorTest {
   static std::string ScriptLine(const char* step, POINT at) {
     return std::string(step) + " " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
   }
+  // The middle of an object on the screen, where a user clicks it.
+  POINT OnObject(CBaseObj* obj) {
+    CFPoint middle = obj->GetPosition(0).CenterPoint();
+    CPoint client;
+    canvas_->GetGraphGUI()->MapToClient(&middle, &client);
+    POINT at = client;
+    ::ClientToScreen(canvas_->m_hWnd, &at);
+    return at;
+  }
+  // Runs the editor program on the sample project, driven by script (written to the root as name).
+  ToolRun RunEditorWithScript(const char* name, const std::string& script) {
+    root_->WriteFile(name, script);
+    setenv("COMPAT_INPUT_SCRIPT", root_->Join(name).c_str(), 1);
+    ToolRun run = RunProgram(DRAFTON_EDITOR, {gbk::ToUtf8Lossy(root_->Path() + "\\graph\\Sample.Prj")}, "");
+    unsetenv("COMPAT_INPUT_SCRIPT");
+    return run;
+  }
 
   CViewWnd* canvas_ = nullptr;
   CVGGraph* graph_ = nullptr;

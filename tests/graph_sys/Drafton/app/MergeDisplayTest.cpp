@@ -236,10 +236,7 @@ TEST_F(MergeDisplayTest, TheProgramMergesByInputScript) {
                              std::to_string(IDC_MM_SELECT_ALL) + "\nmodal press " + std::to_string(IDC_MM_CREATE_LAYERS) +
                              "\nmodal press 1\nkeydown MENU\nkey F\nkeyup MENU\nwait 600\n" +
                              ScriptLine("click", save) + "quit 0\n";
-  root_->WriteFile("merge.script", script);
-  setenv("COMPAT_INPUT_SCRIPT", root_->Join("merge.script").c_str(), 1);
-  const ToolRun run = RunProgram(DRAFTON_EDITOR, {gbk::ToUtf8Lossy(root_->Path() + "\\graph\\Sample.Prj")}, "");
-  unsetenv("COMPAT_INPUT_SCRIPT");
+  const ToolRun run = RunEditorWithScript("merge.script", script);
   ASSERT_EQ(0, run.exitCode) << run.out;
   CVGGraph saved;
   ASSERT_EQ(saved.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);
