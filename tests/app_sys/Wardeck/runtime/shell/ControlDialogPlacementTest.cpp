@@ -24,38 +24,18 @@ constexpr COLORREF kValueBox = RGB(0, 200, 0);
 constexpr RECT kValueRect{500, 414, 590, 436};
 
 bool WriteValueDisplay(const RuntimeRoot& root, const std::string& name) {
-  CVGGraph graph;
-  graph.NewPic(99, nullptr);
-  graph.AddLayer("底图", LAYER_TYPE_FEATURE, 0, 0);
-  graph.SetWorkLayer("底图");
-  // The box under the value, and two white corners that make the whole page what a fit shows.
-  const struct {
-    FRECT rect;
-    COLORREF colour;
-  } boxes[] = {{{double(kValueRect.left), double(kValueRect.top), double(kValueRect.right), double(kValueRect.bottom)},
-                kValueBox},
-               {{0, 0, 2, 2}, RGB(255, 255, 255)},
-               {{1178, 848, 1180, 850}, RGB(255, 255, 255)}};
-  for (const auto& b : boxes) {
-    auto* box = new CRectObj(b.rect);
-    box->GetBrushStyle().m_color = b.colour;
-    box->GetBrushStyle().m_hollowFlag = 0;
-    box->GetLineStyle() = CLineStyle(PS_SOLID, b.colour, 1);
-    box->SetDispMode(1);
-    if (graph.AddAObject(box) != 1) return false;
-  }
-  auto* value = new CYaoCeObj(CFRect(kValueRect.left, kValueRect.top, kValueRect.right, kValueRect.bottom));
-  value->SetYCCode("YC0007");
-  value->GetLineStyle().m_style = PS_NULL;
-  value->SetTextColor(RGB(0, 0, 0));
-  LOGFONT font = value->GetLogFont();
-  font.lfHeight = 16;
-  value->SetLogFont(font);
-  if (graph.AddAObject(value) != 1) return false;
-  graph.GetMapPara()->nPaperLength = 1180;
-  graph.GetMapPara()->nPaperWidth = 850;
-  graph.SetClientRect(CRect(0, 135, 1180, 985));
-  return graph.SavePic(root.Join("graph/" + name + ".SVM").c_str()) == 1;
+  const FRECT under{double(kValueRect.left), double(kValueRect.top), double(kValueRect.right),
+                    double(kValueRect.bottom)};
+  return WriteBoxDisplay(root, name, {{under, kValueBox}}, [](CVGGraph& graph) {
+    auto* value = new CYaoCeObj(CFRect(kValueRect.left, kValueRect.top, kValueRect.right, kValueRect.bottom));
+    value->SetYCCode("YC0007");
+    value->GetLineStyle().m_style = PS_NULL;
+    value->SetTextColor(RGB(0, 0, 0));
+    LOGFONT font = value->GetLogFont();
+    font.lfHeight = 16;
+    value->SetLogFont(font);
+    return graph.AddAObject(value) == 1;
+  });
 }
 
 class ControlDialogPlacementTest : public ::testing::Test {
@@ -107,14 +87,7 @@ TEST_F(ControlDialogPlacementTest, ARaiseLowerDialogOpensOnTheClickedMonitorBesi
                              "click " + std::to_string(x) + " " + std::to_string(y) + "\n" +
                              "wait 300\nmonitorshot 0 after0.png\nmonitorshot 1 after1.png\nquit 0\n";
   root_.WriteFile("steps.txt", script);
-  WardeckProcess::Options options;
-  options.args = {"dispatcher", "dp-Pass1"};
-  options.env["KVROOT"] = root_.Path();
-  options.env["COMPAT_MONITORS"] = kTwoMonitors;
-  options.env["COMPAT_INPUT_SCRIPT"] = root_.Join("steps.txt");
-  options.unset = {"DISPLAY", "COMPAT_DISPLAY"};
-  options.workingFolder = root_.Path();
-  WardeckProcess run(RuntimeRoot::Program("Wardeck"), options);
+  WardeckProcess run(RuntimeRoot::Program("Wardeck"), TwoMonitorRun(root_, "steps.txt"));
   ASSERT_TRUE(run.Started());
   ASSERT_EQ(run.WaitExit(60000), 0) << run.Output();
 

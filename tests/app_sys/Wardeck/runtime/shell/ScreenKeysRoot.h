@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "RuntimeRoot.h"
+#include "WardeckProcess.h"
 #include "compat/profile.h"
 #include "graph/FeatureLayer.h"
 #include "graph/RectObj.h"
@@ -26,18 +28,21 @@ constexpr COLORREF kKeyBox = RGB(0, 160, 0);
 constexpr POINT kOnDisplay{590, 560};
 constexpr POINT kBesideDisplay{1700, 60};
 
-inline bool WriteDisplay(const RuntimeRoot& root, const std::string& name, COLORREF colour) {
+// A display of filled boxes on a page that a fit shows whole (two white corners), in the sample's
+// main area (0,135-1180,985); `more` adds a test's own objects and settings before it is saved.
+struct FilledBox {
+  FRECT rect;
+  COLORREF colour;
+};
+inline bool WriteBoxDisplay(const RuntimeRoot& root, const std::string& name, std::vector<FilledBox> boxes,
+                            const std::function<bool(CVGGraph&)>& more = nullptr) {
   CVGGraph graph;
   graph.NewPic(99, nullptr);
   graph.AddLayer("底图", LAYER_TYPE_FEATURE, 0, 0);
   graph.SetWorkLayer("底图");
-  // The box, and two white corners that make the whole page what a fit shows.
-  const struct {
-    FRECT rect;
-    COLORREF colour;
-  } boxes[] = {{{100, 100, 1000, 700}, colour}, {{0, 0, 2, 2}, RGB(255, 255, 255)},
-               {{1178, 848, 1180, 850}, RGB(255, 255, 255)}};
-  for (const auto& b : boxes) {
+  boxes.push_back({{0, 0, 2, 2}, RGB(255, 255, 255)});
+  boxes.push_back({{1178, 848, 1180, 850}, RGB(255, 255, 255)});
+  for (const FilledBox& b : boxes) {
     auto* box = new CRectObj(b.rect);
     box->GetBrushStyle().m_color = b.colour;
     box->GetBrushStyle().m_hollowFlag = 0;
@@ -45,11 +50,32 @@ inline bool WriteDisplay(const RuntimeRoot& root, const std::string& name, COLOR
     box->SetDispMode(1);
     if (graph.AddAObject(box) != 1) return false;
   }
+  if (more && !more(graph)) return false;
   graph.GetMapPara()->nPaperLength = 1180;
   graph.GetMapPara()->nPaperWidth = 850;
   graph.SetClientRect(CRect(0, 135, 1180, 985));
-  graph.SetZoomMoveFlag(1);  // the arrow keys pan it
   return graph.SavePic(root.Join("graph/" + name + ".SVM").c_str()) == 1;
+}
+
+// One box in colour, which the arrow keys pan.
+inline bool WriteDisplay(const RuntimeRoot& root, const std::string& name, COLORREF colour) {
+  return WriteBoxDisplay(root, name, {{{100, 100, 1000, 700}, colour}}, [](CVGGraph& graph) {
+    graph.SetZoomMoveFlag(1);
+    return true;
+  });
+}
+
+// The runtime as the dispatcher starts it on both monitors, without an X server, driven by the
+// input script file of the root.
+inline WardeckProcess::Options TwoMonitorRun(const RuntimeRoot& root, const std::string& scriptFile) {
+  WardeckProcess::Options options;
+  options.args = {"dispatcher", "dp-Pass1"};
+  options.env["KVROOT"] = root.Path();
+  options.env["COMPAT_MONITORS"] = kTwoMonitors;
+  options.env["COMPAT_INPUT_SCRIPT"] = root.Join(scriptFile);
+  options.unset = {"DISPLAY", "COMPAT_DISPLAY"};
+  options.workingFolder = root.Path();
+  return options;
 }
 
 // Displays S0 and S1 open on screens 0 and 1 for the dispatcher's role; F2 opens S2.

@@ -80,14 +80,7 @@ TEST_F(ScreenKeysTest, KeyCommandsActOnTheScreenClicked) {
                              // Screen 0's display, Right: screen 0's picture moves by the step.
                              "click " + At(0, kOnDisplay) + "\nkey RIGHT\n" + Shots("right") + "quit 0\n";
   root_.WriteFile("keys.txt", script);
-  WardeckProcess::Options options;
-  options.args = {"dispatcher", "dp-Pass1"};
-  options.env["KVROOT"] = root_.Path();
-  options.env["COMPAT_MONITORS"] = kTwoMonitors;
-  options.env["COMPAT_INPUT_SCRIPT"] = root_.Join("keys.txt");
-  options.unset = {"DISPLAY", "COMPAT_DISPLAY"};
-  options.workingFolder = root_.Path();
-  WardeckProcess run(RuntimeRoot::Program("Wardeck"), options);
+  WardeckProcess run(RuntimeRoot::Program("Wardeck"), TwoMonitorRun(root_, "keys.txt"));
   ASSERT_TRUE(run.Started());
   ASSERT_EQ(run.WaitExit(60000), 0) << run.Output();
 
