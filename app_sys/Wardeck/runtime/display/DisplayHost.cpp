@@ -94,10 +94,7 @@ const STRUCT_UISETTING& CDisplayHost::Ui() {
   return builtIn;
 }
 
-int CDisplayHost::RefreshPeriod() {
-  const wardeck::RuntimeSettings* settings = Settings();
-  return settings != nullptr ? settings->ui.refreshInterval : 4;
-}
+int CDisplayHost::RefreshPeriod() { return Ui().refreshInterval; }
 
 CString CDisplayHost::RootPath() {
   const wardeck::RuntimeSettings* settings = Settings();
@@ -116,30 +113,19 @@ CRect CDisplayHost::MainArea() {
   return CRect(area[0], area[1], area[2], area[3]);
 }
 
-int CDisplayHost::MoveStep() {
-  const wardeck::RuntimeSettings* settings = Settings();
-  return settings != nullptr ? settings->ui.moveStep : 0;
-}
+int CDisplayHost::MoveStep() { return Ui().moveStep; }
 
+// Not Ui(): without settings the step is exactly 0.1, not the float the settings keep.
 double CDisplayHost::ZoomStep() {
   const wardeck::RuntimeSettings* settings = Settings();
   return settings != nullptr ? settings->ui.zoomStep : 0.1;
 }
 
-int CDisplayHost::PenWidthFollowsZoom() {
-  const wardeck::RuntimeSettings* settings = Settings();
-  return settings != nullptr ? settings->ui.penWidthFollowsZoom : 0;
-}
+int CDisplayHost::PenWidthFollowsZoom() { return Ui().penWidthFollowsZoom; }
 
-int CDisplayHost::NoPicturesInPrint() {
-  const wardeck::RuntimeSettings* settings = Settings();
-  return settings != nullptr ? settings->ui.noPicturesInPrint : 0;
-}
+int CDisplayHost::NoPicturesInPrint() { return Ui().noPicturesInPrint; }
 
-int CDisplayHost::NoLinesInPrint() {
-  const wardeck::RuntimeSettings* settings = Settings();
-  return settings != nullptr ? settings->ui.noLinesInPrint : 0;
-}
+int CDisplayHost::NoLinesInPrint() { return Ui().noLinesInPrint; }
 
 int CDisplayHost::AnalogLimits(const char* code, double limits[4]) { return ::GetYcLimit(code, limits); }
 
