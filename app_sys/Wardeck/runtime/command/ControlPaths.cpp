@@ -10,7 +10,7 @@
 #include "Jonquel/Rbac.h"
 #include "Ostrum/Dialogs.h"
 #include "Ostrum/Ids.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 #include "command/CommandSupport.h"
 #include "command/DialogPlacement.h"
 #include "command/OperatorCommands.h"

@@ -2,9 +2,11 @@
 // clicked and never over it, so that the operator sees the breaker or value the dialog acts on.
 #pragma once
 
+#include <functional>
+
 #include "afxwin.h"
 #include "compat/geometry.h"
-#include "display/HotRecord.h"
+#include "command/HotRecord.h"
 
 namespace wardeck {
 namespace command {
@@ -17,6 +19,14 @@ CRect PlaceBeside(const CRect& object, CSize size, const CRect& monitor);
 // Moves dialog beside the object of the click in hot (a point when the click found no object) on
 // that click's monitor; a record made by no click leaves the dialog where it is.
 void MoveBesideClick(CWnd* dialog, const HotRecord& hot);
+
+// The screen (view) index of a screen point: the monitor that contains it, counted from the
+// primary monitor rightwards, clamped to 0 .. views - 1. A point on no monitor takes the nearest.
+int ScreenIndexAt(POINT screenPoint, int views);
+
+// Runs run with the first window it activates on this thread moved to the middle of the cursor's
+// screen (a program command started from a hot link opens where the operator looks).
+void RunCentredOnCursorScreen(const std::function<void()>& run);
 
 }  // namespace command
 }  // namespace wardeck

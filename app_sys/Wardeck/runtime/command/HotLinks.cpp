@@ -16,7 +16,7 @@
 #include "Kestane/RdbAdmin.h"
 #include "Kestane/RdbSqlAccess.h"
 #include "Ostrum/Dialogs.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 #include "command/CommandSupport.h"
 #include "compat/profile.h"
 #include "compat/secret_memory.h"
@@ -26,10 +26,8 @@
 #include "compat/whole_number.h"
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
-#include "display/GWnd.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
-#include "view/WardeckView.h"
 
 using namespace wardeck::command;
 
@@ -89,8 +87,8 @@ bool COperatorCommands::PickModeApplies(const HotRecord& hit, int mode) {
 
 void COperatorCommands::RunPickMode(const HotRecord& hit, CPoint point) {
   const ActingClick acting(this, hit);
-  CWardeckView* view = m_Window.CommandView();
-  if (view == nullptr) return;
+  const int viewMode = m_Window.PickMode();
+  if (viewMode < 0) return;
   // A device symbol or measured value takes its own operation (33036) for this one click; the
   // view's pick mode stays as it is for the next.
   const bool ownOperation = hit.shape == SHAPE_POINTDEVICE || hit.shape == SHAPE_YAOCE;
@@ -98,7 +96,7 @@ void COperatorCommands::RunPickMode(const HotRecord& hit, CPoint point) {
     m_Window.NoteClickPoint(point);
     Host().NoteClick(hit.screenPoint, false);
   }
-  const int mode = ownOperation ? 33036 : view->GetOperMode();
+  const int mode = ownOperation ? 33036 : viewMode;
   if (!PickModeApplies(hit, mode)) return;
   const char* pointCode = hit.PointCode();
   switch (mode) {
@@ -170,8 +168,7 @@ void COperatorCommands::RunPickMode(const HotRecord& hit, CPoint point) {
 
 void COperatorCommands::RunDoubleClickAction(const HotRecord& hit) {
   const ActingClick acting(this, hit);
-  CWardeckView* view = m_Window.CommandView();
-  if (view == nullptr || view->GetOperMode() != 33030 || hit.shape != SHAPE_POINTDEVICE) return;
+  if (m_Window.PickMode() != 33030 || hit.shape != SHAPE_POINTDEVICE) return;
   const int value = ReadDigitalValue(hit.PointCode());
   AddSequenceControl(hit.device, value <= 0 ? 1 : 0);
 }
@@ -205,10 +202,9 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
   const CString target = hit.linkTarget;
   const CString note = hit.linkNote;
   const std::string path = "热点 " + std::to_string(type);
-  CWardeckView* view = m_Window.CommandView();
   switch (type) {
     case 1:
-      if (view) view->OpenDisplay(target, 1, 0, nullptr, nullptr, note);
+      m_Window.OpenDisplay(target, nullptr, note);
       break;
     case 2: {
       char line[1100];
@@ -251,11 +247,7 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
         RunAppCommandCentred(id);
         break;
       }
-      if (view == nullptr) break;
-      CGWnd* base = view->GetBaseWnd();
-      LRESULT handled = 0;
-      if (base != nullptr && base->GetSafeHwnd()) handled = base->SendMessage(WM_COMMAND, id, 0);
-      if (!handled && view->GetSafeHwnd()) view->SendMessage(WM_COMMAND, id, 0);
+      m_Window.RouteCommand(id);
       break;
     }
     case 4: {
@@ -336,15 +328,12 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
       SendStationCommand(path, static_cast<const char*>(target), 1, "对不起，你没有热点遥控的权利");
       break;
     case 10: {
-      CGWnd* base = view != nullptr ? view->GetBaseWnd() : nullptr;
-      if (base == nullptr) {
+      if (!m_Window.ClearBaseFlashing()) {
         GateRequest request;
         request.path = path;
         request.function = "ClearFlashing";
         LogRefused(request, "没有基础画面");
-        break;
       }
-      base->Commands().ClearDisplayFlashing();
       break;
     }
     case 11: {
@@ -353,8 +342,8 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
       request.function = "大屏调图";
       request.operatorAction = true;
       request.rightsRefusal = "对不起，你没有热点遥控的权利";
-      if (view != nullptr && Check(request).allowed()) {
-        view->PublishBigScreenState();
+      if (m_Window.HasView() && Check(request).allowed()) {
+        m_Window.PublishBigScreen();
         LogSent(request);
       }
       break;
@@ -368,8 +357,7 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
 }
 
 void COperatorCommands::RunAppCommandCentred(UINT id) {
-  CGWnd::ArmCentreOnCursor();
-  HHOOK hook = ::SetWindowsHookEx(WH_CBT, &CGWnd::CenterOnCursorScreenHook, nullptr, ::GetCurrentThreadId());
-  if (CWinApp* app = AfxGetApp()) app->OnCmdMsg(id, 0, nullptr, nullptr);
-  if (hook != nullptr) ::UnhookWindowsHookEx(hook);
+  wardeck::command::RunCentredOnCursorScreen([id] {
+    if (CWinApp* app = AfxGetApp()) app->OnCmdMsg(id, 0, nullptr, nullptr);
+  });
 }

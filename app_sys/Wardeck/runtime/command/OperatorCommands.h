@@ -13,8 +13,8 @@
 #include "afxwin.h"
 #include "compat/collections.h"
 #include "compat/geometry.h"
-#include "display/DisplayHost.h"
-#include "display/HotRecord.h"
+#include "host/DisplayHost.h"
+#include "command/HotRecord.h"
 #include "graph/PowerBase.h"
 
 class COperatorWindow;

@@ -14,18 +14,15 @@
 #include "Ostrum/Dialogs.h"
 #include "Ostrum/Ids.h"
 #include "Ostrum/Lookups.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 #include "command/CommandSupport.h"
 #include "compat/gbk.h"
 #include "device/DeviceWnd.h"
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
-#include "display/GWnd.h"
-#include "display/LiveBinders.h"
-#include "display/LiveData.h"
+#include "host/LiveData.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
-#include "view/WardeckView.h"
 
 using namespace wardeck::command;
 
@@ -62,7 +59,7 @@ bool RowAllowed(UINT id, const char* function, const char* table, const char* co
 
 // A window showing a device keeps it until the operator closes it.
 void COperatorCommands::ControlInDeviceWindow(const HotRecord& hot, const GateRequest& request) {
-  if (g_bDeviceWndBusy != 0 || CDeviceWnd::IsBusy()) {
+  if (CDeviceWnd::HoldsDevice() || CDeviceWnd::IsBusy()) {
     LogRefused(request, "设备窗口正显示另一设备");
     return;
   }
@@ -113,7 +110,7 @@ void COperatorCommands::PointCommand(UINT id, const HotRecord& hot) {
     case 33049:
       if (hot.IsSwitchingDevice() && RowAllowed(id, "旁路对话框", "", point, kAojDigital, 'S')) {
         OpenBypass(point);
-        if (CWardeckView* view = m_Window.CommandView()) view->SetCurOperation(33029);
+        m_Window.SelectNextOperation(33029);
       }
       break;
     case 33050:
@@ -209,13 +206,12 @@ void COperatorCommands::RemoteControlCommand(const HotRecord& hot) {
   }
   if (std::strcmp(hot.device.szAttchCode, "默认") != 0) {
     if (!Check(Request(PathOf(id), "关联画面", "", device, kAojDevice, 'C', refusal)).allowed()) return;
-    CWardeckView* view = m_Window.CommandView();
-    if (view == nullptr) return;
+    if (!m_Window.HasView()) return;
     POINT at = hot.onScreen ? static_cast<POINT>(hot.screenPoint) : POINT{0, 0};
     GateRequest opened = Request(PathOf(id), "关联画面", "", device, kAojDevice, 'C');
     opened.value = hot.device.szAttchCode;
     LogOpened(opened);
-    view->OpenDisplay(hot.device.szAttchCode, 1, 0, nullptr, &at, nullptr);
+    m_Window.OpenDisplay(hot.device.szAttchCode, &at, nullptr);
   } else if (OutputRowAllowed(m_Window.CommandOwner(), Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal), point)) {
     DoDigitalOutput(hot);
   }
@@ -392,16 +388,7 @@ void COperatorCommands::ClearDisplayFlashing() {
   user.rightsRefusal = "对不起，你没有热点遥控的权利";
   if (!Check(user).allowed()) return;
   std::vector<SCADA_FLASH_ITEM> items;
-  m_Window.ForEachLiveRecord([&](const STRUCT_LIVEVALUE& record, const SRDB_PARAINFO* unit) {
-    if (record.object == nullptr) return;
-    const LiveKind quality = record.Kind();
-    if (quality != LiveKind::AnalogQuality && quality != LiveKind::DigitalQuality) return;
-    if (!PT_IS_FLASHING(static_cast<std::uint32_t>(record.value.value.lVal))) return;
-    // The object's entry names the point the clear asks for.
-    const LiveBinder* entry = LiveBinderOf(record.object->GetObjectShape());
-    FlashingPoint point;
-    if (entry == nullptr || entry->flashingPoint == nullptr) return;
-    if (!entry->flashingPoint(record.object, quality, unit, point)) return;
+  m_Window.ForEachFlashingPoint([&](const FlashingPoint& point) {
     SCADA_FLASH_ITEM item{};
     gbk::CopyToField(item.table, sizeof item.table, point.digital ? "digital" : "analog");
     gbk::CopyToField(item.pointCode, sizeof item.pointCode, point.code.c_str());

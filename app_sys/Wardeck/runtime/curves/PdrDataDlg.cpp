@@ -9,7 +9,7 @@
 #include "Fennick/PointStatus.h"
 #include "KvTime.h"
 #include "curves/CurveSupport.h"
-#include "curves/PdrRecallDlg.h"
+#include "view/PdrRecallDlg.h"
 #include "res/curves_ids.h"
 
 namespace {

@@ -18,12 +18,12 @@
 #include "compat/wnd/screen.h"
 #include "display/GWnd.h"
 #include "display/MouseSupport.h"
-#include "display/ShellAccess.h"
+#include "afxframe.h"
+#include "display/WndSettings.h"
 #include "graph/ButtonObj.h"
 #include "graph/ObjectTypes.h"
 #include "graph/TextObj.h"
-#include "display/DisplayHost.h"
-#include "view/WardeckView.h"
+#include "host/DisplayHost.h"
 
 using wardeck::kWardeckLogModule;
 
@@ -89,7 +89,7 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   const bool user = HasUser();
   if (const char* name = ChooseContextMenu(m_MenuHit, user)) {
     CWnd* owner = this;
-    if (std::strcmp(name, "普通右键菜单") == 0 && m_pView) owner = m_pView;
+    if (std::strcmp(name, "普通右键菜单") == 0 && m_pView) owner = m_pView->OwnerWnd();
     CVGInterfaceCtrl menu(name, owner);
     menu.BuildFromConfig();
     menu.TrackPopupMenu(screen, owner);
@@ -164,7 +164,7 @@ void CGWnd::TrackConfigMenu(const HotRecord& hit, int x, int y) {
   std::vector<wardeck_display::ConfigMenuItem> items;
   std::vector<std::string> commands(static_cast<size_t>(m_MenuCommands.GetSize()));
   for (INT_PTR i = 0; i < m_MenuCommands.GetSize(); ++i) commands[static_cast<size_t>(i)] = static_cast<const char*>(m_MenuCommands[i]);
-  const std::string group = m_pView ? std::string(m_pView->GetGroupCode()) : std::string();
+  const std::string group = m_pView ? std::string(m_pView->GroupCode()) : std::string();
   if (!wardeck_display::ReadConfigMenu(ini.c_str(), hit.linkNote, group.c_str(), items, commands)) return;
   m_MenuCommands.SetSize(static_cast<INT_PTR>(commands.size()));
   for (size_t i = 0; i < commands.size(); ++i) m_MenuCommands[static_cast<INT_PTR>(i)] = commands[i].c_str();
@@ -221,7 +221,7 @@ void CGWnd::OnConfigMenuCommand(UINT id) {
       break;
     }
     case wardeck_display::MenuCommandKind::Display:
-      if (m_pView) m_pView->OpenDisplayCommand(text, 1);
+      if (m_pView) m_pView->OpenMenuDisplay(text);
       break;
     case wardeck_display::MenuCommandKind::Document:
       ::ShellExecute(GetSafeHwnd(), "open", text, nullptr, nullptr, SW_SHOWNORMAL);
@@ -229,10 +229,7 @@ void CGWnd::OnConfigMenuCommand(UINT id) {
     case wardeck_display::MenuCommandKind::Named: {
       const int message = DisplayHost().CommandMessage(text);
       if (message == 0 || !m_pView) break;
-      CGWnd* base = m_pView->GetBaseWnd();
-      LRESULT handled = 0;
-      if (base && base->GetSafeHwnd()) handled = base->SendMessage(WM_COMMAND, static_cast<WPARAM>(message), 0);
-      if (!handled && m_pView->GetSafeHwnd()) m_pView->SendMessage(WM_COMMAND, static_cast<WPARAM>(message), 0);
+      m_pView->RouteCommand(static_cast<UINT>(message));
       break;
     }
   }

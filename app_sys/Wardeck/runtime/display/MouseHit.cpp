@@ -15,7 +15,7 @@
 #include "display/GWnd.h"
 #include "display/LiveBinders.h"
 #include "display/MouseSupport.h"
-#include "display/ShellAccess.h"
+#include "display/WndSettings.h"
 #include "compat/wnd/cursor_api.h"
 #include "graph/AtsTrain.h"
 #include "graph/ButtonObj.h"
@@ -29,9 +29,7 @@
 #include "graph/VGRegion.h"
 #include "graph/YaoCeObj.h"
 #include "graph/YaokongObj.h"
-#include "display/DisplayHost.h"
-#include "script/ScriptLib.h"
-#include "view/WardeckView.h"
+#include "host/DisplayHost.h"
 
 namespace {
 
@@ -144,7 +142,8 @@ HotRecord CGWnd::ProcessHit(UINT flags, int x, int y, HitKind kind) {
             CFRect after = m_pPressedObj->GetObjectRect();
             InvalidateMapRect(&before, &after);
           }
-          if (m_pView && m_pView->IsSelTextColor() && shape == SHAPE_TEXT) {
+          COLORREF hoverColour = 0;
+          if (m_pView && m_pView->HoverTextColor(&hoverColour) && shape == SHAPE_TEXT) {
             hot.overText = true;
             if (m_pHoverText && m_pHoverText != obj) {
               static_cast<CTextObj*>(m_pHoverText)->SetTextColor(m_crHoverText);
@@ -154,7 +153,7 @@ HotRecord CGWnd::ProcessHit(UINT flags, int x, int y, HitKind kind) {
               m_pHoverText = nullptr;
             }
             if (!m_pHoverText) {
-              m_crHoverText = static_cast<COLORREF>(static_cast<CTextObj*>(obj)->SetTextColor(m_pView->GetSelTextColor()));
+              m_crHoverText = static_cast<COLORREF>(static_cast<CTextObj*>(obj)->SetTextColor(hoverColour));
               CFRect rect = obj->GetObjectRect();
               rect.InflateRect(8.0, 2.0);
               InvalidateMapRect(&rect);
@@ -171,11 +170,7 @@ HotRecord CGWnd::ProcessHit(UINT flags, int x, int y, HitKind kind) {
           if (jonquel::HoldsPrivilege("operator") && m_pView && (shape != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
             HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
             m_pScriptObj = obj;
-            {
-              // Display scripts: a click script acts for the operator who clicked, in this window.
-              wardeck::script::OperatorActionScope operatorAction(this);
-              m_pView->GetScriptRunner().RunScript(obj->m_pScriptData, this, 0);
-            }
+            m_pView->RunOperatorScript(obj->m_pScriptData, this);
             ::SetCursor(previous);
             // A script may have closed this window or loaded another display into it (which
             // clears the running-script object): the objects of the walk are gone then.
@@ -255,7 +250,7 @@ HotRecord CGWnd::ProcessHit(UINT flags, int x, int y, HitKind kind) {
             const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
             CString prefix = settings ? CString(settings->trainPropertyDisplay) : CString("OCC/列车");
             CString name = prefix + train->GetTrianNo() + ".SVM";
-            m_pView->OpenDisplay(name, 1, 0, nullptr, nullptr, "");
+            m_pView->OpenDisplayAt(name, 0, nullptr, nullptr, "");
             // The window may have been replaced: the list and the objects are gone with it.
             delete list;
             return hot;
@@ -295,7 +290,7 @@ HotRecord CGWnd::ProcessHit(UINT flags, int x, int y, HitKind kind) {
 
 void CGWnd::OnMouseMove(UINT nFlags, CPoint point) {
   // Display scripts: moves are ignored while a script pauses.
-  if (wardeck::script::IsScriptPaused()) return;
+  if (m_pView && m_pView->ScriptPaused()) return;
   if (!m_bTracking) {
     TRACKMOUSEEVENT track{};
     track.cbSize = sizeof track;

@@ -7,7 +7,7 @@
 #include "LiveFixture.h"
 #include "StateSymbol.h"
 #include "curves/PdrDataDlg.h"
-#include "curves/PdrRecallDlg.h"
+#include "view/PdrRecallDlg.h"
 #include "graph/ObjContainer.h"
 #include "graph/PointDevice.h"
 #include "graph/RectObj.h"

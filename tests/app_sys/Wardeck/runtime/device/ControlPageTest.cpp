@@ -5,7 +5,7 @@
 
 #include "DeviceFixture.h"
 #include "Fennick/PointStatus.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The command gate: user, privilege and area checks at the moment of sending, the refusal shown
 // and logged, and one log line per command let through.
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 
 #include <deque>
 #include <mutex>
@@ -13,7 +13,7 @@
 #include "Wardeck/RdbWriter.h"
 #include "Yarrick/StationArea.h"
 #include "afxdlg.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 
 namespace wardeck {
 namespace command {

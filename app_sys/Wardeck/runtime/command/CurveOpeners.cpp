@@ -8,7 +8,7 @@
 #include "curves/TrendCurveDlg.h"
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 
 
 void COperatorCommands::OpenTrendCurve(const char* pointCode) { CTrendCurveDlg::Open(m_Window.CommandOwner(), pointCode); }
