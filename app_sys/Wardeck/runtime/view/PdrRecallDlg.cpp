@@ -9,7 +9,7 @@
 #include "Ostrum/Lookups.h"
 #include "Sorbin/DBOption.h"
 #include "curves/CurveSupport.h"
-#include "curves/PdrDataDlg.h"
+#include "view/PdrDataDlg.h"
 #include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "host/LiveData.h"

@@ -6,7 +6,7 @@
 #include "Fennick/PointStatus.h"
 #include "LiveFixture.h"
 #include "StateSymbol.h"
-#include "curves/PdrDataDlg.h"
+#include "view/PdrDataDlg.h"
 #include "view/PdrRecallDlg.h"
 #include "graph/ObjContainer.h"
 #include "graph/PointDevice.h"
