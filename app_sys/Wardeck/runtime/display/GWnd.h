@@ -33,6 +33,8 @@
 #include "VGInterfaceCtrl.h"
 
 class CBaseObj;
+class CButtonObj;
+class CEasyList;
 class CCurverObj;
 class CSignObj;
 class CVGRegion;
@@ -217,6 +219,9 @@ class CGWnd : public CWnd, public COperatorWindow {
   // mouse event kind (its overText says whether a move is over a text the highlight applies to).
   // A move reads no database.
   HotRecord ProcessHit(UINT flags, int x, int y, HitKind kind);
+  // What the walk of ProcessHit does after an object's fill: go on, stop after its hot link, stop
+  // without it, or leave at once with the record as it stands (the window was replaced).
+  enum class HitWalk { Next, Stop, EndWalk, Left };
   int IsClickAllowed(int x, int y);
   // Description of a model point into a 40-byte buffer; 1 found, 0 not ("查无此点").
   BYTE LookupPointDesc(const char* code, char* desc, int digital);
@@ -325,6 +330,22 @@ class CGWnd : public CWnd, public COperatorWindow {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The steps of ProcessHit (MouseHit.cpp).
+  CEasyList* ObjectsUnderPoint(const CFPoint& world);
+  void ReleaseHitFeedback(UINT flags, CPoint client);
+  // False when the object's event script closed the window or loaded another display into it.
+  bool GiveHitFeedback(CBaseObj* obj, HitKind kind, UINT flags, CPoint client, bool linked, HotRecord& hot);
+  void ButtonFeedback(CButtonObj* button, HitKind kind, UINT flags, CPoint client);
+  void PressFeedback(CBaseObj* obj, HitKind kind, HotRecord& hot);
+  bool RunEventScript(CBaseObj* obj, HitKind kind, HotRecord& hot);
+  HitWalk FillHitRecord(CBaseObj* obj, HitKind kind, const CFPoint& world, HotRecord& hot);
+  void NoteHotDevice(HitKind kind, const HotRecord& hot);
+  HitWalk FillBusLineHit(CBaseObj* obj, HitKind kind, HotRecord& hot);
+  HitWalk FillLineHit(CBaseObj* obj, HitKind kind, HotRecord& hot);
+  HitWalk FillPictureHit(CBaseObj* obj, HitKind kind, HotRecord& hot);
+  HitWalk FillTrainHit(CBaseObj* obj, HitKind kind, HotRecord& hot);
+  void FinishHitRecord(HotRecord& hot, CBaseObj* last);
+
   // Empties everything an earlier display left bound to the window before another is read.
   void ResetBeforeLoad();
   void CancelSubscription();
