@@ -128,7 +128,8 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
   const auto pauseBeforeRetry = [&] {
     const auto left = deadline - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) return;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(pauseMs)));
+    const std::chrono::steady_clock::duration pause = std::chrono::milliseconds(pauseMs);
+    std::this_thread::sleep_for(std::min(left, pause));
     pauseMs = std::min(pauseMs * 2, kLongestPauseMs);
   };
   for (int attempt = 0; attempt < kSendAttempts && !taken;) {

@@ -49,7 +49,8 @@ class PipeFloodTest : public pipe_test::PipeTest {
                         "[主机2]\n名称=wall\n节点号=2\n地址=127.0.0.2\n角色=MMI,BIGSCREEN\n";
     for (int i = 0; i < 5; ++i) {
       const std::string n = std::to_string(i + 3);
-      table += "[主机" + n + "]\n名称=rtu-" + n + "\n节点号=" + n + "\n地址=" + kFloodAddresses[i] + "\n角色=RTU\n";
+      table += "[主机" + n + "]\n名称=rtu-" + n + "\n节点号=" + n + "\n地址=" + kFloodAddresses[i] +
+               "\n角色=RTU\n";
     }
     root_.WriteFile("cfg/nethost.ini", table);
     ShareKey(key_);
@@ -106,22 +107,18 @@ TEST_F(PipeFloodTest, FiveKeylessFloodersOnOtherHostsCostTheStationAndAnotherHos
       failed.push_back(text);
   }
 
-  // Control: the room was full all along, so the receiver had to give places away, from every
-  // flooding address.
-  long droppedInAll = 0;
+  // Control: the room was full all along, so the receiver kept giving places away, from every
+  // flooding address (a flooder opens a connection only for one the receiver closed).
   std::string dropsByAddress;
   for (size_t i = 0; i < flooders.size(); ++i) {
     flooders[i]->Stop();
     long made = 0, dropped = 0;
     const std::string counts = flooders[i]->ReadRest(5000);
     ASSERT_EQ(2, std::sscanf(counts.c_str(), "made %ld dropped %ld", &made, &dropped)) << counts;
-    EXPECT_GT(made, kUnprovenPerAddress) << kFloodAddresses[i];
-    droppedInAll += dropped;
+    EXPECT_GT(dropped, 0) << kFloodAddresses[i];
     dropsByAddress += std::string(" ") + kFloodAddresses[i] + ": " + std::to_string(dropped) + " of " +
                       std::to_string(made) + ";";
   }
-  EXPECT_GT(droppedInAll, 0) << dropsByAddress;
-
   EXPECT_TRUE(failed.empty()) << failed.size() << " of 12 failed, the first " << failed.front() << "; dropped"
                               << dropsByAddress;
   for (int i = 0; i < 12; ++i) {
