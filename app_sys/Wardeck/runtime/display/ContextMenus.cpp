@@ -19,6 +19,7 @@
 #include "display/GWnd.h"
 #include "display/MouseSupport.h"
 #include "afxframe.h"
+#include "command/OperatorCommandTable.h"
 #include "display/WndSettings.h"
 #include "graph/ButtonObj.h"
 #include "graph/ObjectTypes.h"
@@ -102,15 +103,15 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CGWnd::OnUpdatePointCommand(CCmdUI* pCmdUI) {
-  switch (pCmdUI->m_nID) {
-    case 33047: case 33049: case 33050: case 33058: case 33059: case 33060:
-    case 33061: case 33062: case 33065: case 33066:
+  const wardeck::command::OperatorCommandRow* row = wardeck::command::FindOperatorCommand(pCmdUI->m_nID);
+  switch (row != nullptr ? row->rule : wardeck::command::MenuRule::Always) {
+    case wardeck::command::MenuRule::Operator:
       pCmdUI->Enable(jonquel::HoldsPrivilege("operator"));
       break;
-    case 33063:
+    case wardeck::command::MenuRule::OperatorUnlessFlashFixed:
       pCmdUI->Enable(jonquel::HoldsPrivilege("operator") && m_MenuHit.flashType != 2);
       break;
-    default:
+    case wardeck::command::MenuRule::Always:
       pCmdUI->Enable(TRUE);
       break;
   }
@@ -120,7 +121,7 @@ void CGWnd::OnUpdateProtectionCommand(CCmdUI* pCmdUI) {
   pCmdUI->Enable(pCmdUI->m_nID == 33203 ? TRUE : jonquel::HoldsPrivilege("operator"));
 }
 
-void CGWnd::OnProtectionQuery() { OnProtectionCommand(33203); }
+void CGWnd::OnProtectionQuery() { OnProtectionCommand(wardeck::command::IdOf(wardeck::command::OperatorCommand::QueryProtection)); }
 
 void CGWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
   // The update handlers above decide which items of a context or configured menu are enabled.

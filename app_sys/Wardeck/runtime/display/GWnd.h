@@ -20,6 +20,7 @@
 #include "compat/geometry.h"
 #include "compat/maps.h"
 #include "compat/sys/critical_section.h"
+#include "command/OperatorCommandTable.h"
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
 #include "display/DisplayOwner.h"
@@ -45,8 +46,8 @@ class CVGPlugInCore;
 
 // WM_USER+20: an object notification from a script function or another window.
 constexpr UINT WM_GWND_OBJECT_NOTIFY = WM_USER + 20;
-// First view-mark command: command 33071 + n shows view mark n.
-constexpr UINT ID_VIEWMARK_FIRST = 33071;
+// First view-mark command: this + n shows view mark n.
+constexpr UINT ID_VIEWMARK_FIRST = wardeck::command::IdOf(wardeck::command::OperatorCommand::FirstViewMark);
 // Window id = subscription slot + this.
 constexpr int kDisplayWndIdBase = 4000;
 // Timer 1 ticks every second; timer 2 drives animation at the configured interval.
