@@ -5,6 +5,7 @@
 #include <climits>
 #include <vector>
 
+#include "command/HotRecord.h"
 #include "compat/wnd/screen.h"
 
 namespace wardeck {

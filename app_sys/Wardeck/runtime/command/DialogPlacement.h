@@ -1,12 +1,14 @@
 // Where a control dialog opens: on the monitor of the click that asked for it, beside the object
 // clicked and never over it, so that the operator sees the breaker or value the dialog acts on.
+// Also the screen a point lies on and the centring of a window a program command opens.
 #pragma once
 
 #include <functional>
 
 #include "afxwin.h"
 #include "compat/geometry.h"
-#include "command/HotRecord.h"
+
+struct HotRecord;
 
 namespace wardeck {
 namespace command {
