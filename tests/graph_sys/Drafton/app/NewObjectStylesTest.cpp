@@ -102,6 +102,41 @@ TEST_F(NewObjectStylesTest, BorderAndBackgroundBecomeTheDefaultsOfNewObjects) {
   EXPECT_EQ(later->GetLineStyle().m_width, 4);
 }
 
+// The editor program driven as the engineer drives it: a sample text selected, 边框属性... from its
+// context menu with width 4 and OK, then out. The defaults file written at the end holds the pen, and
+// the editor started again takes it. Control: the dialog closed with 关闭 leaves the width at 1.
+TEST_F(NewObjectStylesTest, TheProgramKeepsTheBorderPenAsTheDefaultAfterExit) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  CBaseObj* text = nullptr;
+  CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+  for (int i = 0; i < objects->GetListLen() && text == nullptr; ++i) {
+    auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
+    if (obj->GetObjectShape() == SHAPE_TEXT) text = obj;
+  }
+  ASSERT_NE(text, nullptr);
+  const POINT on = OnObject(text);
+  Stop();
+  struct Case {
+    int button;
+    int width;
+  };
+  for (const Case c : {Case{IDCANCEL, 1}, Case{IDOK, 4}}) {
+    SCOPED_TRACE(c.button);
+    fs::remove(root_->Join("cfg/graphset/Draftonset.dat"));
+    const std::string script = ScriptLine("click", on) + "wait 600\nanswer " + std::to_string(ID_OBJ_BORDER) +
+                               "\nmodal set " + std::to_string(IDC_LINE_WIDTH) + " 4\nmodal press " +
+                               std::to_string(c.button) + "\n" + ScriptLine("rclick", on) + "wait 300\nquit 0\n";
+    const ToolRun run = RunEditorWithScript("border.script", script);
+    ASSERT_EQ(0, run.exitCode) << run.out;
+    const std::string stored = Bytes("cfg/graphset/Draftonset.dat");
+    ASSERT_EQ(stored.size(), 133u);
+    EXPECT_EQ(static_cast<unsigned char>(stored[121]), c.width) << "the stored pen's width";
+  }
+  g_EditorDefaults = CEditorDefaults();
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_width, 4) << "the editor started again takes the stored pen";
+}
+
 TEST_F(NewObjectStylesTest, TheSampleDefaultsDrawLinkLinesThatShowOnTheSampleDisplays) {
   struct Case {
     bool sampleDefaults;
