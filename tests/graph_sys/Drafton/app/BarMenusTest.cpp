@@ -5,6 +5,7 @@
 #include <string>
 
 #include "LayerFixture.h"
+#include "compat/gdi/surface.h"
 #include "compat/wnd/input_driver.h"
 #include "compat/wnd/paint_api.h"
 
@@ -85,6 +86,51 @@ TEST_F(BarMenusTest, TheOverviewIsShownFromTheViewMenu) {
   EXPECT_TRUE(compat::SaveScreenPng(Picture("view_menu.overview_shown.png").c_str()));
   FromMainMenu('V', IDM_OVERVIEW_BAR);
   EXPECT_FALSE(Frame()->IsOverviewBarVisible());
+}
+
+// The editor program driven as the engineer drives it: the palette closed by its button comes back
+// from the status bar's menu, and 鹰眼 from the 视图 menu shows the overview. The screen pictures
+// tell: the palette's area is as at the start once it is back (and differed while it was closed),
+// and the overview's area changes when it is shown.
+TEST_F(BarMenusTest, TheProgramBringsBackThePaletteAndShowsTheOverview) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  CRect hide;
+  Frame()->m_MixedBar.m_btnHide.GetWindowRect(&hide);
+  CRect palette;
+  Frame()->m_MixedBar.GetWindowRect(&palette);
+  Frame()->ShowControlBar(&Frame()->m_wndOverviewBar, TRUE, FALSE);
+  Pump();
+  CRect overview;
+  Frame()->m_wndOverviewBar.GetWindowRect(&overview);
+  const POINT status = Middle(Frame()->m_wndStatusBar);
+  Stop();
+  const std::string shots[] = {Picture("bars.program.start.png"), Picture("bars.program.palette_closed.png"),
+                               Picture("bars.program.palette_back.png"), Picture("bars.program.overview.png")};
+  for (const std::string& shot : shots) fs::remove(shot);
+  const std::string script = "wait 300\nscreenshot " + shots[0] + "\n" + ScriptLine("click", hide.CenterPoint()) +
+                             "wait 300\nscreenshot " + shots[1] + "\nanswer " + std::to_string(IDM_PALETTE_BAR) + "\n" +
+                             ScriptLine("rclick", status) + "wait 300\nscreenshot " + shots[2] + "\nanswer " +
+                             std::to_string(IDM_OVERVIEW_BAR) + "\nkeydown 18\nkey V\nkeyup 18\nwait 300\n" +
+                             "screenshot " + shots[3] + "\nquit 0\n";
+  const ToolRun run = RunEditorWithScript("bars.script", script);
+  ASSERT_EQ(0, run.exitCode) << run.out;
+  std::vector<compat::PixelSurface> pictures;
+  for (const std::string& shot : shots) {
+    pictures.emplace_back(0, 0);
+    ASSERT_TRUE(pictures.back().ReadPng(shot)) << shot;
+  }
+  auto differing = [](const compat::PixelSurface& a, const compat::PixelSurface& b, const CRect& area) {
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) count += a.GetPixel(x, y) != b.GetPixel(x, y) ? 1 : 0;
+    }
+    return count;
+  };
+  EXPECT_GT(differing(pictures[0], pictures[1], palette), palette.Width() * palette.Height() / 4)
+      << "the palette's button closed it";
+  EXPECT_EQ(differing(pictures[0], pictures[2], palette), 0) << "the bar menu brought the palette back";
+  EXPECT_GT(differing(pictures[2], pictures[3], overview), overview.Width() * overview.Height() / 4)
+      << "鹰眼 showed the overview";
 }
 
 }  // namespace
