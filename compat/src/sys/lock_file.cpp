@@ -59,12 +59,12 @@ bool IsPlainLockFile(int fd, const std::string& osPath, std::string* why) {
 // One bounded wait: a helper thread waits in flock on a second descriptor of the same open file
 // (the lock belongs to the open file, so the caller's descriptor holds it too). flock has no timed
 // form, and waiting in it, rather than polling, keeps the waiters queued in the kernel. A wait that
-// ran out leaves the helper to let the lock go as soon as it gets it.
+// ran out leaves the helper to let the lock go as soon as it gets it: by then its descriptor is the
+// open file's last.
 struct LockWait {
   std::mutex mutex;
   std::condition_variable done;
   bool finished = false;
-  bool abandoned = false;
   int result = -1;
   int fd = -1;
 };
@@ -79,8 +79,7 @@ bool WaitForLock(int fd, int waitMs) {
       rc = flock(wait->fd, LOCK_EX);
     } while (rc != 0 && errno == EINTR);
     std::lock_guard<std::mutex> lock(wait->mutex);
-    // Closing this descriptor leaves the lock with the caller's, or, abandoned, lets it go.
-    close(wait->fd);
+    close(wait->fd);  // the lock stays with the caller's descriptor, or, abandoned, goes
     wait->result = rc;
     wait->finished = true;
     wait->done.notify_all();
@@ -88,7 +87,6 @@ bool WaitForLock(int fd, int waitMs) {
   std::unique_lock<std::mutex> lock(wait->mutex);
   wait->done.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return wait->finished; });
   if (wait->finished) return wait->result == 0;
-  wait->abandoned = true;
   errno = ETIMEDOUT;
   return false;
 }

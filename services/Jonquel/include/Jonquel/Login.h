@@ -21,8 +21,7 @@ enum class LoginResult {
   kNobodyLoggedIn,
   kLocked,
   kUnavailable,     // the workstation's record cannot be written
-  kTooSoon,         // the name failed a moment ago, or the failure store has no room for a new name
-                    // (Failures.h): not checked, try again later
+  kTooSoon,         // the name failed a moment ago (Failures.h): not checked, try again later
   kLockedOut,       // too many failures in a row: refused, right password or not, until lifted
   kNotCounted,      // the attempt cannot be counted (another process holds the failure store's
                     // lock past a short wait): not checked; the refusal says what holds it
