@@ -6,18 +6,27 @@
 #include "curves/DayCurveDlg.h"
 #include "curves/DevRealDataDlg.h"
 #include "curves/TrendCurveDlg.h"
+#include "command/DialogPlacement.h"
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
 #include "display/DisplayHost.h"
 
 
-void COperatorCommands::OpenTrendCurve(const char* pointCode) { CTrendCurveDlg::Open(m_Window.CommandOwner(), pointCode); }
+// The curve and device data windows go beside the value or device clicked, as all a click opens.
+void COperatorCommands::OpenTrendCurve(const char* pointCode) {
+  const wardeck::command::NextWindowBesideClick placed;
+  CTrendCurveDlg::Open(m_Window.CommandOwner(), pointCode);
+}
 
-void COperatorCommands::OpenDayCurve(const char* pointCode) { CDayCurveDlg::Open(m_Window.CommandOwner(), pointCode); }
+void COperatorCommands::OpenDayCurve(const char* pointCode) {
+  const wardeck::command::NextWindowBesideClick placed;
+  CDayCurveDlg::Open(m_Window.CommandOwner(), pointCode);
+}
 
 void COperatorCommands::ShowDeviceData(const HotRecord& hot, const char* deviceCode) {
   if (deviceCode == nullptr || deviceCode[0] == '\0') return;
   if (Host().GlobalSwitch(wardeck::kUnifiedControl, 1) == 0) {
+    const wardeck::command::NextWindowBesideClick placed;
     CDevRealDataDlg::Open(m_Window.CommandOwner(), deviceCode);
     return;
   }
