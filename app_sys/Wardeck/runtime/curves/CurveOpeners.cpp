@@ -6,6 +6,7 @@
 #include "curves/DayCurveDlg.h"
 #include "curves/DevRealDataDlg.h"
 #include "curves/TrendCurveDlg.h"
+#include "command/CommandSupport.h"
 #include "command/DialogPlacement.h"
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
@@ -33,8 +34,24 @@ void COperatorCommands::ShowDeviceData(const HotRecord& hot, const char* deviceC
   // The device window: its control page where the user may control the hot point or device,
   // else its status page for a device the model knows.
   if (hot.PointCode()[0] == '\0' && hot.DeviceCode()[0] == '\0') return;
-  if ((hot.conType == 1 && CheckAOJ(hot.PointCode(), 3, "C")) ||
-      (hot.conType == 2 && CheckAOJ(hot.DeviceCode(), 4, "C"))) {
+  bool control = false;
+  if (hot.conType == 1) {
+    // A point controlled as a digital output is looked up in TB4011_DO before its area, which the
+    // same row holds: a missing row is said as such, not as a missing right. The device's data
+    // still shows below.
+    wardeck::command::OutputParams params;
+    if (wardeck::command::ReadDigitalOutput(hot.PointCode(), params)) {
+      control = CheckAOJ(hot.PointCode(), 3, "C") != 0;
+    } else {
+      wardeck::command::Refuse(m_Window.CommandOwner(),
+                               wardeck::command::Request("33036 设备数据", "设备窗口", "", hot.PointCode(),
+                                                         wardeck::command::kAojDigitalOutput, 'C'),
+                               "对象在DO参数表中不存在!");
+    }
+  } else if (hot.conType == 2) {
+    control = CheckAOJ(hot.DeviceCode(), 4, "C") != 0;
+  }
+  if (control) {
     ShowDeviceWindow(hot, 0, deviceCode);
     return;
   }

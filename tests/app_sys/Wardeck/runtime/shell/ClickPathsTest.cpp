@@ -34,6 +34,11 @@ struct Placed {
 constexpr Placed kPlainDevice{{100, 100, 140, 140}, RGB(200, 0, 200)};
 // A breaker controlled as a point (DEV0001, YX0001: a supervised remote control).
 constexpr Placed kControlledDevice{{100, 400, 140, 440}, RGB(200, 100, 0)};
+// A breaker controlled as a point whose point has no row in TB4011_DO (DEV0001, YX0002).
+constexpr Placed kNoOutputDevice{{300, 100, 340, 140}, RGB(120, 120, 250)};
+// A breaker whose point flashes in the real-time database (DEV0004, YX0007: a change not yet
+// acknowledged).
+constexpr Placed kFlashingDevice{{300, 400, 340, 440}, RGB(250, 120, 120)};
 // The supervised set point YC0008: a click asks "调节确认" first.
 constexpr Placed kValue{{500, 414, 590, 436}, RGB(0, 200, 0)};
 // A box whose hot link opens S2.
@@ -59,6 +64,8 @@ bool WriteClickDisplay(const RuntimeRoot& root, const std::string& name) {
       root, name,
       {{Area(kPlainDevice.rect), kPlainDevice.box},
        {Area(kControlledDevice.rect), kControlledDevice.box},
+       {Area(kNoOutputDevice.rect), kNoOutputDevice.box},
+       {Area(kFlashingDevice.rect), kFlashingDevice.box},
        {Area(kValue.rect), kValue.box}},
       [](CVGGraph& graph) {
         auto* value = new CYaoCeObj(CFRect(kValue.rect.left, kValue.rect.top, kValue.rect.right, kValue.rect.bottom));
@@ -72,6 +79,8 @@ bool WriteClickDisplay(const RuntimeRoot& root, const std::string& name) {
         link->SetDispMode(1);
         return graph.AddAObject(Breaker(kPlainDevice.rect, "DEV0002", "YX0003", 0)) == 1 &&
                graph.AddAObject(Breaker(kControlledDevice.rect, "DEV0001", "YX0001", 1)) == 1 &&
+               graph.AddAObject(Breaker(kNoOutputDevice.rect, "DEV0001", "YX0002", 1)) == 1 &&
+               graph.AddAObject(Breaker(kFlashingDevice.rect, "DEV0004", "YX0007", 0)) == 1 &&
                graph.AddAObject(value) == 1 && graph.AddAObject(link) == 1 && graph.AddHotLink(link, 1, "S2", "") != 0;
       });
 }
@@ -118,8 +127,9 @@ class ClickPathsTest : public ::testing::Test {
     root_.WriteFile("steps.txt", "wait 1000\nmonitorshot 0 before0.png\nmonitorshot 1 before1.png\n" + steps + "quit 0\n");
     WardeckProcess run(RuntimeRoot::Program("Wardeck"), TwoMonitorRun(root_, "steps.txt"));
     ASSERT_TRUE(run.Started());
-    ASSERT_EQ(run.WaitExit(90000), 0) << run.Output();
+    const int exitCode = run.WaitExit(90000);
     output_ = run.Output();
+    ASSERT_EQ(exitCode, 0) << output_;
   }
   compat::PixelSurface Shot(const std::string& name) const {
     compat::PixelSurface shot(0, 0);
@@ -174,7 +184,7 @@ class ClickPathsTest : public ::testing::Test {
   }
 
   RuntimeRoot root_;
-  std::string output_;  // what the last run wrote, shown when a test fails
+  std::string output_;  // what the last run wrote (its log lines in UTF-8), shown when a test fails
 };
 
 // An open device window keeps a click elsewhere from switching the display under the control in
@@ -242,6 +252,28 @@ TEST_F(ClickPathsTest, WhatAClickOpensComesUpBesideTheObjectOnItsMonitor) {
                                     {"login", 0}, {"device", 1}}) {
     EXPECT_TRUE(ChangedArea(before[other], Shot(std::string(name) + "-other.png")).IsRectEmpty()) << name;
   }
+}
+
+// A device controlled as a point whose point lacks its TB4011_DO row is refused for that reason, in a
+// box beside it, not as a missing right; a flash stop on a point with nothing to stop says so
+// and logs it, and one on a flashing point is sent.
+TEST_F(ClickPathsTest, ACommandThatCannotActSaysWhy) {
+  Run("modal shot 1 noRow.png\nclick " + At(kNoOutputDevice, 1) + "\nwait 300\n" +
+      "answer 33063\nmodal shot 1 notFlashing.png\nrclick " + At(kPlainDevice, 1) + "\nwait 300\n" +
+      "answer 33063\nrclick " + At(kFlashingDevice, 1) + "\nwait 300\n");
+  const compat::PixelSurface before = Shot("before1.png");
+  ExpectBeside(before, Shot("noRow.png"), kNoOutputDevice, "对象在DO参数表中不存在!");
+  EXPECT_NE(output_.find(u8"原因=对象在DO参数表中不存在!"), std::string::npos) << output_;
+  // Not refused as a missing right: the area check reads the very row that is missing.
+  EXPECT_EQ(output_.find(u8"调度员对该点无控制权限"), std::string::npos) << output_;
+  ExpectBeside(before, Shot("notFlashing.png"), kPlainDevice, "遥信 YX0003 没有未确认的变位");
+  EXPECT_NE(output_.find(u8"拒绝: 用户=dispatcher 路径=遥信停闪 功能=ClearFlashing 表=digital 代码=YX0003"),
+            std::string::npos)
+      << output_;
+  // The control: a flashing point's flash stop is sent.
+  EXPECT_NE(output_.find(u8"发送: 用户=dispatcher 路径=遥信停闪 功能=ClearFlashing 表=digital 代码=YX0007"),
+            std::string::npos)
+      << output_;
 }
 
 }  // namespace
