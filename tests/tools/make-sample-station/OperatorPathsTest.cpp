@@ -163,7 +163,7 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
       "modal press " + std::to_string(kExit) + "\nmodal press " + std::to_string(kExit) + "\nrclick " +
       background + "\nwait 300\n" +
       // The relay's device data, and the layer control from the display's general menu.
-      "answer " + std::to_string(kDeviceData) + "\nrclick " + relay + "\nwait 500\nmonitorshot 0 " + out +
+      "monitorshot 0 " + out + "/before-device-data.png\n" + "answer " + std::to_string(kDeviceData) + "\nrclick " + relay + "\nwait 500\nmonitorshot 0 " + out +
       "/device-data.png\n" + "answer " + std::to_string(kLayerControl) + "\nrclick " + background +
       "\nwait 500\nmonitorshot 0 " + out + "/layers.png\n";
   scratch.WriteFile("steps", steps);
@@ -204,14 +204,20 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   }
   EXPECT_LT(ReadTable(before).columns, 2);
 
-  // The device data and the layer control dialogs came up over the station.
-  compat::PixelSurface deviceData(0, 0), layers(0, 0);
+  // The device data and the layer control dialogs came up over the station (a dialog changes far
+  // more pixels than the moving values do).
+  compat::PixelSurface beforeData(0, 0), deviceData(0, 0), layers(0, 0);
+  ASSERT_TRUE(beforeData.ReadPng(out + "/before-device-data.png"));
   ASSERT_TRUE(deviceData.ReadPng(out + "/device-data.png"));
   ASSERT_TRUE(layers.ReadPng(out + "/layers.png"));
-  int changed = 0;
-  for (int y = 0; y < layers.Height(); ++y)
-    for (int x = 0; x < layers.Width(); ++x) changed += deviceData.GetPixel(x, y) != layers.GetPixel(x, y);
-  EXPECT_GT(changed, 20000) << "the layer control dialog did not open";
+  const auto changed = [](const compat::PixelSurface& a, const compat::PixelSurface& b) {
+    int count = 0;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x) count += a.GetPixel(x, y) != b.GetPixel(x, y);
+    return count;
+  };
+  EXPECT_GT(changed(beforeData, deviceData), 20000) << "the device data dialog did not open";
+  EXPECT_GT(changed(deviceData, layers), 20000) << "the layer control dialog did not open";
 }
 
 }  // namespace
