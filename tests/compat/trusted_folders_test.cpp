@@ -11,10 +11,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "TempRoot.h"
+#include "compat/log_files.h"
+#include "compat/own_files.h"
+#include "compat/paths.h"
+#include "compat/sys/object_folder.h"
 
 namespace {
 
@@ -158,6 +165,36 @@ TEST(TrustedFolders, TheSampleTreeAsShippedOpens) {
   }
   std::string why;
   EXPECT_TRUE(compat::IsFolderOfFileTrusted(sample + "/cfg/rtdb/accounts.ini", &why)) << why;
+}
+
+// Every folder the programs keep their files in goes through the door: with KVROOT open to a
+// group's writes, the data folder, a log folder, the named objects' folder and the accounts'
+// folder are all refused, each naming KVROOT; closed again, each opens.
+TEST(TrustedFolders, EveryFolderOfTheInstallationIsRefusedUnderARootOthersMayWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "changing owners needs root";
+  TempRoot root;
+  for (const char* folder : {"data", "log", "cfg/rtdb", "cfg/rbac"}) {
+    std::filesystem::create_directories(root.Join(folder));
+  }
+  root.WriteFile("cfg/rtdb/accounts.ini", "");
+  root.WriteFile("cfg/rbac/accounts.ini", "");
+  const std::string named = "the folder " + root.Path() + " is refused: other users can write into it (mode 0775)";
+  // What each door says, empty when it opened.
+  auto doors = [&] {
+    std::vector<std::string> said(5);
+    const int file = compat::OpenOwnFile(root.Join("data/rtdb.lock"), O_RDWR | O_CREAT, 0600, &said[0]);
+    if (file >= 0) close(file);
+    compat::LogFolder::Open(compat::KvPath("log"), &said[1]);
+    compat::ObjectFolder::Open(&said[2]);
+    compat::IsFolderOfFileTrusted(root.Join("cfg/rtdb/accounts.ini"), &said[3]);
+    compat::IsFolderOfFileTrusted(root.Join("cfg/rbac/accounts.ini"), &said[4]);
+    return said;
+  };
+  ASSERT_TRUE(ShareWithGroup(root.Path()));
+  for (const std::string& said : doors()) EXPECT_NE(said.find(named), std::string::npos) << said;
+  // Control: the same root closed to the group's writes.
+  ASSERT_EQ(chmod(root.Path().c_str(), 0755), 0);
+  for (const std::string& said : doors()) EXPECT_EQ(said, "");
 }
 
 }  // namespace
