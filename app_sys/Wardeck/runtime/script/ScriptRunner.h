@@ -55,7 +55,7 @@ constexpr int kNoScriptResult = 0;
 // Default bound of one run on the wall clock (an operator's answer to a box not counted).
 constexpr DWORD kDefaultScriptBusyLimitMs = 10000;
 // Default cap of the memory of one runner's Lua state, in MiB, and the least one that is taken.
-// Every window whose scripts have run holds an equal share of it (see CScriptRunner).
+// Every window whose scripts have run is sure of an equal share of it (see CScriptRunner).
 constexpr int kDefaultScriptMemoryCapMiB = 64;
 constexpr int kLeastScriptMemoryCapMiB = 4;
 // Default cap of the text one compile takes, in KiB, and the largest taken. Every script shipped
@@ -99,14 +99,14 @@ class CScriptRunner {
   // Runs text for window now, or queues it when queued is true or the text holds "--async"
   // anywhere. Now: 0 for an empty text or a clean run, 1 when it fails to compile, is a binary
   // chunk (never run), raises an error or is stopped at the bound or the memory cap, or leaves its
-  // window holding more than its share of the memory (the error goes to the log with the
-  // display's name and the script's first line); a run stopped at the bound counts as stopped
+  // window the one cleared, most over its share under pressure (see the top; the error goes to the
+  // log with the display's name and the script's first line); a run stopped at the bound counts as stopped
   // even when the script caught the stop. Queued: 0 at once.
   // The run is an operator's action only when this thread is inside an OperatorActionScope for
   // window (ScriptLib.h) and window is still the window clicked; a request it queues carries the
   // action to the worker, where it runs as the operator's only while that still holds.
-  // Every window's scripts run in the window's own environment (ScriptLibrary.h); one that holds
-  // more than its share of the memory starts afresh (see the top), and so does the next window at a
+  // Every window's scripts run in the window's own environment (ScriptLibrary.h); one cleared for
+  // holding more than its share under pressure starts afresh (see the top), and so does the next window at a
   // window's address once that window's requests were removed as it went away.
   // A run asked for while this thread answers a call of the worker's script (a box that script
   // shows) cannot have the state now: it is queued behind that script.
@@ -153,7 +153,7 @@ class CScriptRunner {
   // The state's memory in use now, and the most it held since construction.
   size_t MemoryInUseBytes() const;
   size_t PeakMemoryBytes() const;
-  // The share of the memory each window's scripts may keep now.
+  // The share of the memory each window's scripts are sure of now.
   size_t MemoryShareBytes();
   // What the scripts of window keep now (0 for a window without an environment), measured after a
   // full collection.
