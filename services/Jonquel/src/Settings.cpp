@@ -1,10 +1,7 @@
 // Reading, checking and writing the roles and accounts files.
 #include "Jonquel/Settings.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <set>
@@ -14,6 +11,7 @@
 #include "compat/password_hash.h"
 #include "compat/paths.h"
 #include "compat/private_file.h"
+#include "compat/trusted_folders.h"
 #include "compat/whole_number.h"
 
 namespace jonquel {
@@ -140,6 +138,12 @@ bool ReadFileOf(const std::string& path, std::string& bytes, std::string& error)
   }
   if (!S_ISREG(info.st_mode) || info.st_size > 4 * 1024 * 1024) {
     error = osPath + ": not a settings file (not a regular file, or too large)";
+    return false;
+  }
+  // Nor may anyone else swap their folder, or a folder above it, for one holding other accounts.
+  std::string refused;
+  if (!compat::IsFolderOfFileTrusted(osPath, &refused)) {
+    error = osPath + ": not used: " + refused;
     return false;
   }
   // The files describe who may act; nobody but their owner reads or changes them.
@@ -465,19 +469,16 @@ bool SaveSettings(const Settings& settings, std::string& error) {
          WritePrivateFile(AccountsFilePath(), AccountsFileText(settings), error);
 }
 
-SettingsLock::SettingsLock() {
+SettingsLock::SettingsLock(int waitMs) {
   if (compat::KvRoot().empty()) return;
   compat::MakeDirectories(compat::KvPath("cfg\\rbac"));
-  const std::string path = compat::ResolvePath(compat::KvPath("cfg\\rbac\\settings.lock"));
-  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
-    close(fd_);
-    fd_ = -1;
-  }
+  lock_ = std::make_unique<compat::HeldLockFile>(compat::ResolvePath(compat::KvPath("cfg\\rbac\\settings.lock")), waitMs);
 }
 
-SettingsLock::~SettingsLock() {
-  if (fd_ >= 0) close(fd_);  // closing lets the lock go
+std::string SettingsLock::Why() const {
+  if (lock_ == nullptr) return "KVROOT is not set";
+  std::string text;  // the lock's text names a path on disk: GBK as every text here
+  return gbk::FromUtf8(lock_->Why(), text) ? text : lock_->Why();
 }
 
 bool SetPassword(Account& account, std::string_view password) {

@@ -160,6 +160,8 @@ void COperatorCommands::RunDoubleClickAction(const HotRecord& hit) {
 }
 
 void COperatorCommands::RunReleaseAction(const HotRecord& hit, CPoint) {
+  // Not an ActingClick: a hot link may replace this window, and its commands with it.
+  wardeck::command::NoteClick(hit);
   if (hit.shape == SHAPE_YAOKONG) {
     // Direct control, and nothing else on this release.
     const char* code = hit.PointCode();

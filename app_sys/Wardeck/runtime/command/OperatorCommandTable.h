@@ -6,7 +6,7 @@
 #pragma once
 
 #include "afxwin.h"
-#include "command/HotRecord.h"
+#include "host/HotRecord.h"
 
 class COperatorCommands;
 

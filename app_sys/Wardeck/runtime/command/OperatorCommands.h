@@ -13,8 +13,9 @@
 #include "afxwin.h"
 #include "compat/collections.h"
 #include "compat/geometry.h"
+#include "host/DialogPlacement.h"
+#include "host/HotRecord.h"
 #include "host/DisplayHost.h"
-#include "command/HotRecord.h"
 #include "graph/PowerBase.h"
 
 class COperatorWindow;
@@ -84,6 +85,7 @@ class COperatorCommands {
     ActingClick(COperatorCommands* commands, const HotRecord& hot)
         : m_pCommands(commands), m_pSaved(commands->m_pActingClick) {
       commands->m_pActingClick = &hot;
+      wardeck::command::NoteClick(hot);
     }
     ~ActingClick() { m_pCommands->m_pActingClick = m_pSaved; }
     ActingClick(const ActingClick&) = delete;

@@ -12,7 +12,7 @@
 
 #include "afxwin.h"
 #include "compat/geometry.h"
-#include "command/HotRecord.h"
+#include "host/HotRecord.h"
 
 struct SRDB_PARAINFO;
 struct STRUCT_LIVEVALUE;

@@ -39,6 +39,10 @@ class CDeviceWnd : public CDevPageBase {
   // Whether the window took a device and has not been hidden since; IsBusy also asks that the
   // window stands shown. Cleared whenever the window is hidden.
   static bool HoldsDevice() { return s_bHoldsDevice; }
+  // Whether a left click at a screen point of a display window may act. While this window shows
+  // and [界面设置] 控制对话框弹出禁止切图调图 is on (the default), only a click inside it may: a click
+  // elsewhere would switch or control the display under the control in progress.
+  static bool AllowsClickAt(CPoint screenPoint);
 
   // Once a second from the main frame: local/remote state or the control dialog's state.
   void UpdateCtrlDlgState();

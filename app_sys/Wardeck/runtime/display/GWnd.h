@@ -25,7 +25,7 @@
 #include "command/OperatorWindow.h"
 #include "display/DisplayOwner.h"
 #include "host/DisplayHost.h"
-#include "command/HotRecord.h"
+#include "host/HotRecord.h"
 #include "host/LiveData.h"
 #include "display/LiveWndMap.h"
 #include "graph/GraphGUI.h"

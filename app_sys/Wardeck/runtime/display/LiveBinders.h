@@ -12,7 +12,7 @@
 #include "command/OperatorWindow.h"
 #include "Wardeck/Settings.h"
 #include "compat/geometry.h"
-#include "command/HotRecord.h"
+#include "host/HotRecord.h"
 #include "host/LiveData.h"
 #include "graph/FGeometry.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "afxwin.h"
-#include "command/DialogPlacement.h"
+#include "host/DialogPlacement.h"
 
 namespace wardeck_display {
 

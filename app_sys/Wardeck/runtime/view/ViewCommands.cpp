@@ -16,6 +16,7 @@
 #include "Sorbin/DBOption.h"
 #include "../../WardeckLog.h"
 #include "afxcdlg.h"
+#include "host/DialogPlacement.h"
 #include "host/CommandGate.h"
 #include "compat/gbk.h"
 #include "compat/sys/library.h"
@@ -51,6 +52,8 @@ using wardeck::command::OperatorCommand;
 constexpr UINT kViewMarkFirst = IdOf(OperatorCommand::FirstViewMark);
 constexpr UINT kViewMarkLast = IdOf(OperatorCommand::LastViewMark);
 constexpr UINT_PTR kRecallTimer = 42001;
+constexpr UINT kDisplayViewFirst = 32782;
+constexpr UINT kDisplayViewLast = 32798;
 
 // Every command the view answers, with its rule. The protection commands and the release of a
 // station's alarm inhibition need "operator" as their counterparts in the display window do.
@@ -136,6 +139,12 @@ BOOL CWardeckView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
       if (RunViewCommand(nID)) return TRUE;
     }
   }
+  // The display's view commands chosen from the view's own menus (zoom, pan, recorded views, history,
+  // layers) act on the base display window, as when chosen from that window's menus.
+  if (pHandlerInfo == nullptr && nID >= kDisplayViewFirst && nID <= kDisplayViewLast && m_pBaseWnd != nullptr &&
+      m_pBaseWnd->GetSafeHwnd() != nullptr && m_pBaseWnd->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) {
+    return TRUE;
+  }
   return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
@@ -164,8 +173,11 @@ bool CWardeckView::RunViewCommand(UINT id) {
   switch (id) {
     case 32771: OpenDisplayFileCommand(); return true;
     case 32772: NotifyPlugIns(2, nullptr); return true;
-    case 32774:
+    case 32774: {
+      // The log-in box goes beside what was clicked, as every box a click opens.
+      const wardeck::command::NextWindowBesideClick placed;
       RBAC_Login(nullptr, 3, 1, 0, 0);
+    }
       // The full change check (role, area, views) belongs to the frame's periodic duties; the
       // user and role the commands name are taken over here.
       if (HasDisplayHost()) {
@@ -241,9 +253,13 @@ void CWardeckView::OpenDisplayFileCommand() {
 }
 
 void CWardeckView::ExitCommand() {
-  if (!RBAC_Login(nullptr, 3, 1, 0, 1)) return;
+  {
+    const wardeck::command::NextWindowBesideClick placed;
+    if (!RBAC_Login(nullptr, 3, 1, 0, 1)) return;
+  }
   if (!jonquel::HoldsPrivilege("operator")) {
     kprintf(wardeck::kWardeckLogModule, 0, 2, "用户 %s 的命令 32781 (退出系统) 被拒绝: 没有权限", UserName().c_str());
+    const wardeck::command::NextWindowBesideClick placed;
     AfxMessageBox("账号没有退出权限！", MB_OK);
     return;
   }
@@ -309,7 +325,11 @@ void CWardeckView::StationCommand(int code) {
     host.SetSelector(selector);
   }
   _CON record{};
-  if (!selector->GetConValue("", record)) return;
+  {
+    // The selector goes beside what was clicked, as every window a click opens.
+    const wardeck::command::NextWindowBesideClick placed;
+    if (!selector->GetConValue("", record)) return;
+  }
   char chosen[sizeof record.szCode + 1] = {};
   std::memcpy(chosen, record.szCode, sizeof record.szCode);
   const char* station = std::strcmp(chosen, "SYS") == 0 ? "SYSSTATION" : chosen;
