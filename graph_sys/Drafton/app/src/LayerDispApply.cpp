@@ -109,7 +109,7 @@ bool EditLayerDisplay(CViewWnd* canvas, CFeatureLayer* layer, CQueryThemeBar* ba
   }
   LayerDisplayImage after = LayerDisplayImage::Take(layer);
   if (after.SameLayerAs(before)) return false;
-  canvas->m_URCmdStack.Add(new CURLayerDisplayCommand(canvas, layer, std::move(before), std::move(after)), 1);
+  canvas->RecordStep(new CURLayerDisplayCommand(canvas, layer, std::move(before), std::move(after)), "图层属性");
   MarkCanvasModified();
   ShowEditedLayer(canvas, layer);
   return true;
