@@ -127,7 +127,9 @@ TEST_F(OutsideStepsTest, EachOutsideCommandIsOneStepThatUndoesAndRedoesExactly) 
     EXPECT_TRUE(Saved() == after) << "redo does it again";
     EXPECT_FALSE(canvas_->CanRedo());
     ASSERT_EQ(canvas_->UndoStep(), 1);
-    if (command.afterPending) ASSERT_EQ(canvas_->UndoStep(), 1);
+    if (command.afterPending) {
+      ASSERT_EQ(canvas_->UndoStep(), 1);
+    }
     EXPECT_TRUE(Saved() == before) << "the pending change was its own step";
     EXPECT_EQ(Top(), top);
     // The next command starts from the display as the sample has it.

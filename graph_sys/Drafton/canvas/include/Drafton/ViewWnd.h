@@ -6,7 +6,11 @@
 // changed rectangle. Every change of the display that can be taken back is recorded as one step:
 // the canvas keeps, from the first change of an action on, what the step needs to give back the
 // display exactly (NoteChange, the pending lists and the places of removed objects), and turns it
-// into one command at PushAddRmCommand or RecordModifyAttr.
+// into one command at PushAddRmCommand or RecordModifyAttr. The history and the pending lists are
+// private: a change made outside the canvas is recorded through the undo door (RecordStep), and
+// what others read of the canvas has a named accessor. The definitions live in src/ (the window)
+// and its rooms, each with a header saying what it offers: create/, drag/, links/, history/,
+// commands/ and checks/.
 #pragma once
 
 #include <map>
