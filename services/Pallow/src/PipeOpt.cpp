@@ -38,8 +38,9 @@ using pallow::pipe::WaitReady;
 // again this often.
 constexpr int kSendAttempts = 3;
 // A receiver that closes a connection before its challenge (one restarting, or one whose places
-// were all taken just then) is asked again after a pause that grows from the first to the last,
-// within the sender's bound.
+// were all taken just then), or before its answer (one that needed the connection's place before
+// its header was read), is asked again after a pause that grows from the first to the last,
+// within the sender's bound: at once, the receiver would most likely still be as busy.
 constexpr int kFirstPauseMs = 20;
 constexpr int kLongestPauseMs = 200;
 
@@ -124,6 +125,13 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
   std::string why;
   bool taken = false;
   int pauseMs = kFirstPauseMs;
+  const auto pauseBeforeRetry = [&] {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    const std::chrono::steady_clock::duration pause = std::chrono::milliseconds(pauseMs);
+    std::this_thread::sleep_for(std::min(left, pause));
+    pauseMs = std::min(pauseMs * 2, kLongestPauseMs);
+  };
   for (int attempt = 0; attempt < kSendAttempts && !taken;) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) break;
@@ -151,9 +159,7 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
       // Closed before its challenge: nothing was sent, so asking again is safe; a receiver
       // whose places were all held a moment ago may have one now.
       failure = "the receiver closed the connection before its challenge";
-      const std::chrono::steady_clock::duration pause = std::chrono::milliseconds(pauseMs);
-      std::this_thread::sleep_for(std::min(deadline - now, pause));
-      pauseMs = std::min(pauseMs * 2, kLongestPauseMs);
+      pauseBeforeRetry();
       continue;
     }
     if (challenge.magic != wire::kChallengeMagic || challenge.version != wire::kVersion) {
@@ -179,6 +185,7 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
     if (!SendAll(fd, frame.data(), frame.size(), deadline)) {
       close(fd);
       failure = "time-out or broken connection while sending";
+      if (attempt < kSendAttempts) pauseBeforeRetry();
       continue;
     }
     wire::Mac mac{};
@@ -202,6 +209,7 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
       break;
     } else {
       failure = "the connection broke before the answer";
+      if (attempt < kSendAttempts) pauseBeforeRetry();
     }
   }
   if (!taken) {

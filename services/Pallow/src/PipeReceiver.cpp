@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "Cadwin.h"
@@ -38,10 +40,13 @@ constexpr std::size_t kMaxProven = 64;
 constexpr std::size_t kMaxProvenPerAddress = 16;
 // Places of the connections whose header has not come or proved good yet, in all and from one
 // address, apart from the proven ones: a peer without the key holds only these. When they are
-// full, the oldest such connection gives its place to a new one: it had the longest time to prove
-// itself, and a sender's connection, just greeted, proves itself at once.
+// full, a connection of the address holding the most of them gives its place to a new one (see
+// MakeUnprovenRoom).
 constexpr std::size_t kMaxUnproven = 32;
 constexpr std::size_t kMaxUnprovenPerAddress = 8;
+// Connections the kernel holds for this receiver until it takes them; each turn takes all there
+// are when it starts.
+constexpr int kListenBacklog = 64;
 
 std::size_t IdRoomPerHost() {
   const std::size_t room = pallow::pipe::Hooks().idRoomPerHost.load();
@@ -95,7 +100,7 @@ bool CPipeOpt::Receiver::Start(bool isService, const std::string& serviceName) {
   int one = 1;
   setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   if (listenFd < 0 || bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      listen(listenFd, 64) != 0 || pipe2(wake, O_CLOEXEC) != 0) {
+      listen(listenFd, kListenBacklog) != 0 || pipe2(wake, O_CLOEXEC) != 0) {
     kprintf(0, 0, 0, "Pallow: cannot listen on %s:%d: %s", self->address.c_str(), port, std::strerror(errno));
     return false;
   }
@@ -144,24 +149,39 @@ void CPipeOpt::Receiver::Run() {
       }
     }
     connections.resize(kept);
-    if ((fds[1].revents & POLLIN) != 0) AcceptOne();
+    if ((fds[1].revents & POLLIN) != 0) AcceptWaiting();
   }
 }
 
-// One connection per turn: what the connections held already have sent is read first, so that a
-// peer's connections that are done with no longer count against it.
-void CPipeOpt::Receiver::AcceptOne() {
-  sockaddr_in peer{};
-  socklen_t size = sizeof peer;
-  int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
-  if (fd < 0) return;
-  Connection c;
-  c.fd = fd;
-  if (!Admit(c, peer)) {
-    close(fd);
-    return;
+// Every connection waiting when the turn began, after what the connections held already have
+// sent was read, so that a peer's connections that are done with no longer count against it; those
+// coming meanwhile wait for the next turn, so that a peer cannot keep a turn taking connections
+// while frames already sent stay unread. All of them, not one a turn: connections coming faster
+// than the turns would fill the kernel's queue, and the kernel then refuses any sender's connection
+// before this receiver sees it.
+void CPipeOpt::Receiver::AcceptWaiting() {
+  // For a listening socket the kernel tells in tcpi_unacked how many connections wait for accept.
+  tcp_info queue{};
+  socklen_t queueSize = sizeof queue;
+  const int waiting = getsockopt(listenFd, IPPROTO_TCP, TCP_INFO, &queue, &queueSize) == 0
+                          ? static_cast<int>(std::min<std::uint32_t>(queue.tcpi_unacked, kListenBacklog))
+                          : 1;
+  for (int taken = 0; taken < std::max(waiting, 1); ++taken) {
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;  // that one is gone; others may wait
+      return;
+    }
+    Connection c;
+    c.fd = fd;
+    if (!Admit(c, peer)) {
+      close(fd);
+      continue;
+    }
+    connections.push_back(std::move(c));
   }
-  connections.push_back(std::move(c));
 }
 
 const CNetCtrl& CPipeOpt::Receiver::Table() {
@@ -180,27 +200,36 @@ size_t CPipeOpt::Receiver::ProvenFrom(const std::string& ip) const {
 }
 
 // A place for one more connection that has proved nothing yet, from ip: a free one, or that of
-// the oldest such connection (of ip when ip's places are full).
+// the oldest such connection of ip when ip's own places are full, or else, when all places are
+// full, that of the oldest such connection of the address that holds the most of them (ip counted
+// with its new one). A flood of connections from some addresses thus costs only their own places,
+// never the place of an address with fewer connections waiting, such as a sender's, whose
+// connection, just greeted, proves itself at once.
 void CPipeOpt::Receiver::MakeUnprovenRoom(const std::string& ip) {
-  size_t fromIp = 0, all = 0;
+  std::unordered_map<std::string, size_t> waiting;  // unproven connections by address
+  size_t all = 0;
   for (const Connection& c : connections) {
     if (c.proven) continue;
+    ++waiting[c.ip];
     ++all;
-    if (c.ip == ip) ++fromIp;
   }
-  const bool ipFull = fromIp >= kMaxUnprovenPerAddress;
+  const bool ipFull = waiting[ip] >= kMaxUnprovenPerAddress;
   if (!ipFull && all < kMaxUnproven) return;
-  auto oldest = connections.end();
+  ++waiting[ip];
+  auto givesWay = connections.end();
   for (auto it = connections.begin(); it != connections.end(); ++it) {
     if (it->proven || (ipFull && it->ip != ip)) continue;
-    if (oldest == connections.end() || it->greetedMs < oldest->greetedMs) oldest = it;
+    if (givesWay == connections.end() || waiting[it->ip] > waiting[givesWay->ip] ||
+        (waiting[it->ip] == waiting[givesWay->ip] && it->greetedMs < givesWay->greetedMs))
+      givesWay = it;
   }
-  if (oldest == connections.end()) return;
+  if (givesWay == connections.end()) return;
   Log(Refusal::kNoRoom, "Pallow: dropped the connection from %s (%s): its header did not come before a newer "
-      "connection needed its place", oldest->host.c_str(), oldest->ip.c_str());
+      "connection needed its place, and its address held the most connections that had proved nothing yet",
+      givesWay->host.c_str(), givesWay->ip.c_str());
   ++refusedMessages;
-  close(oldest->fd);
-  connections.erase(oldest);
+  close(givesWay->fd);
+  connections.erase(givesWay);
 }
 
 // A peer is heard only when the host table lists its address and, on this machine, when it

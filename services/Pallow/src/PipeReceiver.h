@@ -7,8 +7,10 @@
 // A connection whose header has not proved good yet holds one of a few places of its own, per
 // address and in all, apart from the places of proven connections: a process without the key
 // cannot take a proven sender's room, and when those few places are full, the oldest connection
-// in them is dropped for a new one, so idle connections cannot keep a sender out. Refusals are logged at most once a
-// second per kind, with how many were not.
+// of the address holding the most of them is dropped for a new one, so idle connections cannot
+// keep a sender out, and a flood from some addresses costs the others nothing. Every connection
+// waiting is taken each turn. Refusals are logged at most once a second per kind, with how many
+// were not.
 #pragma once
 
 #include <netinet/in.h>
@@ -92,7 +94,7 @@ struct CPipeOpt::Receiver {
   };
 
   void Run();
-  void AcceptOne();
+  void AcceptWaiting();
   const CNetCtrl& Table();
   size_t ProvenFrom(const std::string& ip) const;
   void MakeUnprovenRoom(const std::string& ip);

@@ -15,8 +15,9 @@
 // once, so a silent or slow peer delays nobody else: one address holds at most 16 connections
 // whose header proved good (64 in all), and apart from those at most 8 that have not proved
 // anything yet (32 in all), each for a second at most; when those are full, the oldest of them
-// gives its place to a new one, and a sender whose connection is closed before the challenge
-// asks again within its bound. Messages longer than their bound (8192 bytes
+// from the address holding the most gives its place to a new one, so a flood from some addresses
+// costs the others nothing, and a sender whose connection is closed before the challenge or the
+// answer asks again after a short pause, within its bound. Messages longer than their bound (8192 bytes
 // for host requests, 4096 for service records) are refused. Waiting requests are kept up to 64
 // per receiver; more are dropped, counted and logged. Refusals are logged at most once a second
 // per kind, each line saying how many were not. A request is either taken once and reported

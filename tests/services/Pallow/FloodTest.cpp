@@ -1,0 +1,273 @@
+// A receiver flooded with connections from several listed hosts' addresses by processes without
+// the key, each within what one address may hold: the connections that have proved nothing yet
+// are given up by the flooding addresses, so the station's own sends and an unflooded host's are
+// all taken; and a sender whose connection a receiver drops asks again after a pause.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Pallow/PipeOpt.h"
+#include "Pallow/Wire.h"
+#include "PipeFixture.h"
+#include "TestProcess.h"
+
+namespace {
+
+namespace wire = pallow::wire;
+using pipe_test::Frame;
+using pipe_test::FrameOptions;
+using pipe_test::Peer;
+
+// The flooders' addresses: each a host of the table, none of them a sender of the tests.
+const char* const kFloodAddresses[] = {"127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7"};
+// What one address may hold of connections that have proved nothing yet, as the receiver counts.
+constexpr int kUnprovenPerAddress = 8;
+
+class PipeFloodTest : public pipe_test::PipeTest {
+ protected:
+  void SetUp() override {
+    PipeTest::SetUp();
+    requestPort_ = FreeStationPort();
+    ASSERT_GT(requestPort_, 0);
+    // The station "wall", another operator host "op-1" that nobody floods, and five hosts whose
+    // addresses the flooders share.
+    std::string table = "[全局定义]\n主机个数=7\n请求端口=" + std::to_string(requestPort_) +
+                        "\n[主机1]\n名称=op-1\n节点号=1\n地址=127.0.0.1\n角色=MMI\n"
+                        "[主机2]\n名称=wall\n节点号=2\n地址=127.0.0.2\n角色=MMI,BIGSCREEN\n";
+    for (int i = 0; i < 5; ++i) {
+      const std::string n = std::to_string(i + 3);
+      table += "[主机" + n + "]\n名称=rtu-" + n + "\n节点号=" + n + "\n地址=" + kFloodAddresses[i] +
+               "\n角色=RTU\n";
+    }
+    root_.WriteFile("cfg/nethost.ini", table);
+    ShareKey(key_);
+  }
+
+  // A port free on the station's address too: its own sends leave ports of that address waiting
+  // out their close, which a port free on 127.0.0.1 alone may be.
+  static int FreeStationPort() {
+    for (int tries = 0; tries < 20; ++tries) {
+      const int port = FreeLoopbackPort();
+      int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      int one = 1;
+      setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+      sockaddr_in at{};
+      at.sin_family = AF_INET;
+      at.sin_port = htons(static_cast<std::uint16_t>(port));
+      inet_pton(AF_INET, "127.0.0.2", &at.sin_addr);
+      const bool free = bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+      close(fd);
+      if (free) return port;
+    }
+    return -1;
+  }
+
+  const wire::Key key_ = pipe_test::TestKey(23);
+};
+
+TEST_F(PipeFloodTest, FiveKeylessFloodersOnOtherHostsCostTheStationAndAnotherHostNoSend) {
+  CPipeOpt wall;
+  StartWall(wall);
+  const std::string port = std::to_string(requestPort_);
+  // Bounded in time themselves, and stopped by the test once its sends are done.
+  std::vector<std::unique_ptr<TestProcess>> flooders;
+  for (const char* address : kFloodAddresses) {
+    flooders.push_back(std::make_unique<TestProcess>(std::vector<std::string>{
+        PALLOW_FLOODER, address, "127.0.0.2", port, std::to_string(kUnprovenPerAddress), "60"}));
+    ASSERT_TRUE(flooders.back()->Started());
+  }
+  for (auto& flooder : flooders) {
+    std::string line;
+    ASSERT_TRUE(flooder->ReadLine(&line, 20000));
+    ASSERT_EQ("flooding", line);
+  }
+  // The flood is at full strength: the receiver has closed many of its connections already.
+  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() >= 500; }, 20000)) << wall.RefusedMessages();
+
+  // The station's own sends and op-1's, in turn, each with the shortest bound a sender may give.
+  CPipeOpt sender;
+  std::vector<std::string> failed;
+  for (int i = 0; i < 12; ++i) {
+    const char* from = i % 2 == 0 ? "wall" : "op-1";
+    const std::string text = "SVM=" + std::to_string(i) + ";";
+    if (sender.CRequestHost(from, text.c_str(), static_cast<int>(text.size() + 1), "wall", 1000) != 1)
+      failed.push_back(text);
+  }
+
+  // Control: the room was full all along, so the receiver kept giving places away, from every
+  // flooding address (a flooder opens a connection only for one the receiver closed).
+  std::string dropsByAddress;
+  for (size_t i = 0; i < flooders.size(); ++i) {
+    flooders[i]->Stop();
+    long made = 0, dropped = 0;
+    const std::string counts = flooders[i]->ReadRest(5000);
+    ASSERT_EQ(2, std::sscanf(counts.c_str(), "made %ld dropped %ld", &made, &dropped)) << counts;
+    EXPECT_GT(dropped, 0) << kFloodAddresses[i];
+    dropsByAddress += std::string(" ") + kFloodAddresses[i] + ": " + std::to_string(dropped) + " of " +
+                      std::to_string(made) + ";";
+  }
+  EXPECT_TRUE(failed.empty()) << failed.size() << " of 12 failed, the first " << failed.front() << "; dropped"
+                              << dropsByAddress;
+  for (int i = 0; i < 12; ++i) {
+    PIPE_LABLE source{};
+    EXPECT_EQ("SVM=" + std::to_string(i) + ";" + '\0', Take(wall, &source)) << i;
+    EXPECT_STREQ(i % 2 == 0 ? "wall" : "op-1", source.HostName) << i;
+  }
+}
+
+TEST_F(PipeFloodTest, WhenEveryPlaceIsTakenTheAddressHoldingTheMostGivesOneUp) {
+  // A sender's connection, greeted and its frame not sent yet, is the oldest of all when the
+  // flood comes: from the station's own address and from another host's.
+  const struct {
+    const char* ip;
+    const char* host;
+  } senders[] = {{"127.0.0.2", "wall"}, {"127.0.0.1", "op-1"}};
+  for (const auto& from : senders) {
+    CPipeOpt wall;
+    StartWall(wall);
+    Peer waiting(from.ip, requestPort_);
+    ASSERT_TRUE(waiting.Greeted()) << from.host;
+    // Each flooding address up to its own limit, one after another: 40 connections for the 31
+    // places left.
+    std::map<std::string, std::vector<std::unique_ptr<Peer>>> flood;
+    for (const char* address : kFloodAddresses) {
+      for (int i = 0; i < kUnprovenPerAddress; ++i) {
+        flood[address].push_back(std::make_unique<Peer>(address, requestPort_));
+        ASSERT_TRUE(flood[address].back()->Greeted()) << address << " " << i;
+      }
+    }
+    // Control: nine of the flood's connections gave their places up, none more than three from
+    // one address, and the newest of each address holds its own.
+    int givenUp = 0;
+    for (const auto& [address, peers] : flood) {
+      int fromAddress = 0;
+      for (const auto& peer : peers) fromAddress += peer->StillOpen() ? 0 : 1;
+      EXPECT_LE(fromAddress, 3) << address;
+      EXPECT_TRUE(peers.back()->StillOpen()) << address;
+      givenUp += fromAddress;
+    }
+    EXPECT_EQ(5 * kUnprovenPerAddress + 1 - 32, givenUp) << from.host;
+
+    // The sender's connection kept its place: its frame is taken.
+    ASSERT_TRUE(waiting.StillOpen()) << from.host;
+    FrameOptions sealed;
+    sealed.key = &key_;
+    EXPECT_EQ(1, waiting.Send(Frame(1, from.host, "wall", "kept", waiting.Nonce(), sealed))) << from.host;
+    PIPE_LABLE source{};
+    EXPECT_EQ("kept", Take(wall, &source)) << from.host;
+    EXPECT_STREQ(from.host, source.HostName);
+  }
+}
+
+// A receiver of the test's own at the station's address: it greets every connection with a
+// challenge that proves the key, drops the first connections once their frame has come (unread,
+// as a receiver does that needs the place), and takes the frame of the one after them.
+class DroppingReceiver {
+ public:
+  DroppingReceiver(int port, const wire::Key& key, int drops) : key_(key), drops_(drops) {
+    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<std::uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.2", &at.sin_addr);
+    listening_ = bind(listenFd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && listen(listenFd_, 8) == 0;
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~DroppingReceiver() {
+    Finish();
+    close(listenFd_);
+  }
+  DroppingReceiver(const DroppingReceiver&) = delete;
+  DroppingReceiver& operator=(const DroppingReceiver&) = delete;
+
+  bool Listening() const { return listening_; }
+  // Stops listening (once the sender has returned); when each connection came.
+  std::vector<std::chrono::steady_clock::time_point> Finish() {
+    if (thread_.joinable()) {
+      shutdown(listenFd_, SHUT_RDWR);
+      thread_.join();
+    }
+    return arrivals_;
+  }
+
+ private:
+  void Serve() {
+    for (int n = 0;; ++n) {
+      pollfd p{listenFd_, POLLIN, 0};
+      if (poll(&p, 1, 10000) != 1) return;
+      const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) return;
+      arrivals_.push_back(std::chrono::steady_clock::now());
+      const wire::Challenge challenge = wire::NewChallenge(&key_);
+      send(fd, &challenge, sizeof challenge, MSG_NOSIGNAL);
+      if (n < drops_) {
+        pollfd frame{fd, POLLIN, 0};
+        poll(&frame, 1, 5000);
+      } else {
+        Take(fd, challenge);
+      }
+      close(fd);
+    }
+  }
+  void Take(int fd, const wire::Challenge& challenge) {
+    char sealedHeader[wire::kSealedHeaderSize];
+    wire::Header header{};
+    if (recv(fd, sealedHeader, sizeof sealedHeader, MSG_WAITALL) != static_cast<ssize_t>(sizeof sealedHeader) ||
+        !wire::OpenHeader(key_, sealedHeader, &header))
+      return;
+    std::string rest(header.length + wire::kSealedDataExtra, '\0');
+    if (recv(fd, rest.data(), rest.size(), MSG_WAITALL) != static_cast<ssize_t>(rest.size())) return;
+    std::uint8_t answer[wire::kKeyedAnswerSize] = {1};
+    const wire::Mac mac = wire::AnswerMac(key_, challenge.nonce, header.senderNonce, 1);
+    std::memcpy(answer + 1, mac.data(), mac.size());
+    send(fd, answer, sizeof answer, MSG_NOSIGNAL);
+  }
+
+  const wire::Key key_;
+  const int drops_;
+  int listenFd_ = -1;
+  bool listening_ = false;
+  std::vector<std::chrono::steady_clock::time_point> arrivals_;
+  std::thread thread_;
+};
+
+TEST_F(PipeFloodTest, ASenderWhoseConnectionsAreDroppedAsksAgainAfterAPauseWithinItsAttempts) {
+  using std::chrono::milliseconds;
+  struct Case {
+    int drops;
+    int sent;         // what the sender reports
+    size_t attempts;  // connections the receiver saw
+  } cases[] = {
+      {2, 1, 3},  // taken on the third attempt, after two pauses
+      {5, 0, 3},  // every connection dropped: three attempts, then failed
+  };
+  for (const Case& c : cases) {
+    DroppingReceiver receiver(requestPort_, key_, c.drops);
+    ASSERT_TRUE(receiver.Listening());
+    CPipeOpt sender;
+    const int sent = sender.CRequestHost("op-1", "SVM=X;", 7, "wall", 1000);
+    const std::vector<std::chrono::steady_clock::time_point> arrivals = receiver.Finish();
+    EXPECT_EQ(c.sent, sent) << c.drops;
+    ASSERT_EQ(c.attempts, arrivals.size()) << c.drops;
+    // Each retry came after a pause, the second one longer.
+    EXPECT_GE(arrivals[1] - arrivals[0], milliseconds(20)) << c.drops;
+    EXPECT_GE(arrivals[2] - arrivals[1], milliseconds(40)) << c.drops;
+  }
+}
+
+}  // namespace
