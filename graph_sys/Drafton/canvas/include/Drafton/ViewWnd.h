@@ -135,9 +135,6 @@ class CViewWnd : public CWnd {
   // Records what the action added and removed as one step; first, when given, is the step's first
   // command (undone last), and name the step's name ("ADD_Macro" when none is given).
   void PushAddRmCommand(CURCommand* first = nullptr, const char* name = nullptr);
-  // Moves the pending remove and add lists into macro as "DEL" then "ADD". context, when given, holds
-  // the action's other edits; without it another command of the macro gives them back.
-  void MovePendingInto(CURCommandList* macro, const std::shared_ptr<CStepContext>& context);
   void UpdateMapBound(CFRect* rect);
   // Before an object that stays in the display changes within the current action (a partner whose
   // connection entries change, a line that is cut): keeps its image for the step.
@@ -653,6 +650,9 @@ class CViewWnd : public CWnd {
   BOOL m_RubberShown = 0;   // the figure for m_RubberCur is on the window
   BOOL m_ZoomBoxShown = 0;  // the zoom box to m_ZoomEnd is on the window
 
+  // Moves the pending remove and add lists into macro as "DEL" then "ADD". context, when given, holds
+  // the action's other edits; without it another command of the macro gives them back.
+  void MovePendingInto(CURCommandList* macro, const std::shared_ptr<CStepContext>& context);
   // The step under way: begun at the first change of an action, ended when it is recorded.
   CStepContext& Step();
   void DropStep();
