@@ -397,7 +397,8 @@ TEST_F(ObjectCommandsTableTest, ALinkLineTurnsIntoAPowerLineThatKeepsItsConnecti
   EXPECT_EQ(std::vector<Record>{RecordOf(0, node)}, Records(power));
   EXPECT_EQ(std::vector<Record>{RecordOf(0, power)}, Records(node));
   EXPECT_EQ("", CheckLinks(graph));
-  EXPECT_EQ(std::vector<CBaseObj*>{power}, std::vector<CBaseObj*>(1, static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0))));
+  EXPECT_EQ(std::vector<CBaseObj*>{power},
+            std::vector<CBaseObj*>(1, static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0))));
 
   Run(Undo());
   ASSERT_EQ(count, ObjectCount());

@@ -338,7 +338,8 @@ TEST_F(XDisplayTest, TheRefusedPolylinesBoxTakesTheClickOnItsOkOnTheServer) {
     }
   });
   ASSERT_TRUE(click(220, 280, "3"));
-  const bool ended = PumpAppUntil([&] { return CViewWndTestPeer::CreateStep(*canvas) == 0 && ::FindWindow(nullptr, "Drafton") == nullptr; }, 20000);
+  const bool ended = PumpAppUntil(
+      [&] { return CViewWndTestPeer::CreateStep(*canvas) == 0 && ::FindWindow(nullptr, "Drafton") == nullptr; }, 20000);
   user.join();
   EXPECT_TRUE(ended);
   EXPECT_TRUE(clicked);

@@ -55,7 +55,10 @@ TEST_F(AddRemoveTest, RefusalsShowTheirMessageAndChangeNothing) {
     }
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.message}) << c.what;
     EXPECT_EQ(WorkObjects()->GetListLen(), count) << c.what;
-    EXPECT_EQ(CViewWndTestPeer::PendingAddList(*canvas_).GetListLen() + CViewWndTestPeer::PendingRemoveList(*canvas_).GetListLen(), 0) << c.what;
+    EXPECT_EQ(CViewWndTestPeer::PendingAddList(*canvas_).GetListLen() +
+                  CViewWndTestPeer::PendingRemoveList(*canvas_).GetListLen(),
+              0)
+        << c.what;
     canvas_->SetDisplay(graph_.get());
   }
 }

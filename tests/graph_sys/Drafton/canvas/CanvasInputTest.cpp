@@ -195,8 +195,7 @@ TEST_F(CanvasInputTest, KeysReachTheirCommands) {
     std::function<void()> check;
   };
   const std::vector<KeyCase> cases = {
-      {"Z undoes without Ctrl", deleteRect, 'Z', false,
-       [&]() { EXPECT_EQ(objects, WorkObjects()->GetListLen()); }},
+      {"Z undoes without Ctrl", deleteRect, 'Z', false, [&]() { EXPECT_EQ(objects, WorkObjects()->GetListLen()); }},
       {"D redoes without Ctrl", [&]() {}, 'D', false, [&]() { EXPECT_EQ(objects - 1, WorkObjects()->GetListLen()); }},
       {"Z again", [&]() {}, 'Z', false, [&]() { EXPECT_EQ(objects, WorkObjects()->GetListLen()); }},
       {"A selects all without Ctrl", [&]() { canvas_->DeselectAll(); }, 'A', false,
@@ -216,7 +215,8 @@ TEST_F(CanvasInputTest, KeysReachTheirCommands) {
          EXPECT_EQ(0, CViewWndTestPeer::DrawTool(*canvas_));
        }},
       {"F4 orthogonal drawing", [&]() {}, VK_F4, false, [&]() { EXPECT_TRUE(canvas_->IsOrthoDraw()); }},
-      {"F5 grid", [&]() { CViewWndTestPeer::ShowGrid(*canvas_) = TRUE; }, VK_F5, false, [&]() { EXPECT_FALSE(CViewWndTestPeer::ShowGrid(*canvas_)); }},
+      {"F5 grid", [&]() { CViewWndTestPeer::ShowGrid(*canvas_) = TRUE; }, VK_F5, false,
+       [&]() { EXPECT_FALSE(CViewWndTestPeer::ShowGrid(*canvas_)); }},
       {"F6 grid snap", [&]() { g_EditorDefaults.m_bGridSnap = 0; }, VK_F6, false,
        [&]() { EXPECT_TRUE(g_EditorDefaults.m_bGridSnap); }},
       {"Esc leaves full screen and ends the operation",

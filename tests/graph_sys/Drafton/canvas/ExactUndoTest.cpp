@@ -182,8 +182,8 @@ TEST_F(ExactUndoTest, LongAlternationsOverSeveralSteps) {
   ASSERT_TRUE(canvas_->AddNewObject(Own(new CEllipse(CFRect(5, 5, 15, 15)), RGB(0, 0, 0))));
   canvas_->PushAddRmCommand();
   states.push_back(Saved());
-  CViewWndTestPeer::History(*canvas_).Add(CURGroupCommand::Ungroup(static_cast<CObjContainer*>(FirstOfShape(SHAPE_CONTAINER)),
-                                                     canvas_.get()), 1);
+  CViewWndTestPeer::History(*canvas_).Add(
+      CURGroupCommand::Ungroup(static_cast<CObjContainer*>(FirstOfShape(SHAPE_CONTAINER)), canvas_.get()), 1);
   states.push_back(Saved());
   for (int round = 0; round < 3; ++round) {
     for (int i = static_cast<int>(states.size()) - 2; i >= 0; --i) {
@@ -233,8 +233,8 @@ TEST_F(ExactUndoTest, ALayerDeletedByTheLayerTreeIsForgottenFirst) {
   canvas_->ForgetObjects();
   EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
   EXPECT_EQ(canvas_->GetSelection(), nullptr);
-  EXPECT_EQ(CViewWndTestPeer::PendingRemoveList(*canvas_).GetListLen() + CViewWndTestPeer::HitList(*canvas_).GetListLen() +
-                CViewWndTestPeer::CycleList(*canvas_).GetListLen(),
+  EXPECT_EQ(CViewWndTestPeer::PendingRemoveList(*canvas_).GetListLen() +
+                CViewWndTestPeer::HitList(*canvas_).GetListLen() + CViewWndTestPeer::CycleList(*canvas_).GetListLen(),
             0);
   graph_->RemoveLayer("基本层");  // nothing of it is left anywhere in the canvas
   canvas_->PushAddRmCommand();

@@ -228,11 +228,17 @@ TEST_F(SelectionEditTest, DeleteRefusals) {
   };
   const std::vector<Case> cases = {
       {"a locked object blocks silently", [&] { ellipse->SetLock(1); }, [&] { ellipse->SetLock(0); }, {}},
-      {"during a drag", [&] { CViewWndTestPeer::DragKind(*canvas_) = 1; }, [&] { CViewWndTestPeer::DragKind(*canvas_) = 0; },
+      {"during a drag",
+       [&] { CViewWndTestPeer::DragKind(*canvas_) = 1; },
+       [&] { CViewWndTestPeer::DragKind(*canvas_) = 0; },
        {"在操作图形时不能删除对象!"}},
-      {"while adding vertices", [&] { CViewWndTestPeer::AddVertexMode(*canvas_) = 1; }, [&] { CViewWndTestPeer::AddVertexMode(*canvas_) = 0; },
+      {"while adding vertices",
+       [&] { CViewWndTestPeer::AddVertexMode(*canvas_) = 1; },
+       [&] { CViewWndTestPeer::AddVertexMode(*canvas_) = 0; },
        {"编辑顶点时不能删除对象!"}},
-      {"in vertex mode", [&] { CViewWndTestPeer::SelectMode(*canvas_) = 0; }, [&] { CViewWndTestPeer::SelectMode(*canvas_) = 1; },
+      {"in vertex mode",
+       [&] { CViewWndTestPeer::SelectMode(*canvas_) = 0; },
+       [&] { CViewWndTestPeer::SelectMode(*canvas_) = 1; },
        {"编辑顶点时不能删除对象!"}},
   };
   for (const Case& c : cases) {
@@ -968,7 +974,8 @@ TEST_F(SelectionEditTest, StartPointsAtPickUp) {
     CViewWndTestPeer::DragKind(*canvas_) = c.kind;
     CViewWndTestPeer::DragHandle(*canvas_) = c.handle;
     CViewWndTestPeer::DragIndex(*canvas_) = 0;
-    CViewWndTestPeer::DragStart(*canvas_) = CViewWndTestPeer::DragLast(*canvas_) = CViewWndTestPeer::DragRef(*canvas_) = none;
+    CViewWndTestPeer::DragStart(*canvas_) = CViewWndTestPeer::DragLast(*canvas_) = CViewWndTestPeer::DragRef(*canvas_) =
+        none;
     canvas_->RecordDragStart(CFPoint(5, 6));
     EXPECT_TRUE(CViewWndTestPeer::DragStart(*canvas_) == c.start);
     EXPECT_TRUE(CViewWndTestPeer::DragLast(*canvas_) == c.last);

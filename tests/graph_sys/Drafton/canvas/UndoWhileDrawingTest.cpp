@@ -43,8 +43,9 @@ class UndoWhileDrawingTest : public CanvasInputTest {
   }
 
   bool NothingUnderWay() {
-    return CViewWndTestPeer::CreateStep(*canvas_) == 0 && CViewWndTestPeer::PolyHead(*canvas_) == nullptr && CViewWndTestPeer::RubberPts(*canvas_) == nullptr &&
-           !CViewWndTestPeer::RubberShown(*canvas_) && !CViewWndTestPeer::SnapMarkShown(*canvas_) && CViewWndTestPeer::DragKind(*canvas_) == 0 &&
+    return CViewWndTestPeer::CreateStep(*canvas_) == 0 && CViewWndTestPeer::PolyHead(*canvas_) == nullptr &&
+           CViewWndTestPeer::RubberPts(*canvas_) == nullptr && !CViewWndTestPeer::RubberShown(*canvas_) &&
+           !CViewWndTestPeer::SnapMarkShown(*canvas_) && CViewWndTestPeer::DragKind(*canvas_) == 0 &&
            ::GetCapture() != canvas_->m_hWnd;
   }
 
