@@ -7,6 +7,8 @@
 #define IDR_DRAFTONTYPE 129
 #define IDR_VIEW_BAR 146
 #define IDR_LAYOUT_BAR 142
+// The pop-up "工具栏" a right click on any of the frame's bars opens.
+#define IDR_BAR_MENU 130
 
 // The palette bar: the folder icon, the caption glyphs of the docking bars, the tab image.
 #define IDB_PALETTE_FOLDER 197

@@ -10,6 +10,7 @@
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/EditorParts.h"
 #include "Drafton/MainFrm.h"
+#include "Drafton/ProjectFile.h"
 #include "Drafton/ProjectGraph.h"
 #include "Drafton/ViewWnd.h"
 #include "Drafton/WindowManageDlg.h"
@@ -34,6 +35,11 @@ CSelect g_Select;
 namespace {
 
 constexpr char kFrameTitle[] = "图形编辑工具";
+// File types of the open and save dialogs. Each description is followed by its pattern: a type
+// without one ends the list there, and the dialog's 文件类型 list would stay empty.
+constexpr char kProjectFilter[] = "工程文件 (*.Prj)|*.Prj||";
+constexpr char kDisplayFilter[] = "图形文件 (*.SVM)|*.SVM||";
+constexpr char kOpenAnyFilter[] = "图形文件 (*.SVM)|*.SVM|工程文件 (*.Prj)|*.Prj||";
 
 // An absolute path on this system begins with '/', which the standard parsing takes for a
 // switch: a switch that names an existing file is the file.
@@ -225,8 +231,11 @@ void CDraftonApp::SetLoadingPath(const char* path) {
   gbk::CopyToField(m_szLoadingPath, sizeof m_szLoadingPath, path != nullptr ? path : "");
 }
 
+// The title keeps the change mark while anything is unsaved (saving one display leaves the others').
 void CDraftonApp::SetMainTitle(const char* title) {
-  if (m_pMainWnd != nullptr && m_pMainWnd->GetSafeHwnd() != nullptr) m_pMainWnd->SetWindowText(title);
+  if (m_pMainWnd == nullptr || m_pMainWnd->GetSafeHwnd() == nullptr) return;
+  const bool unsaved = g_pDoc != nullptr && g_pDoc->IsModified();
+  m_pMainWnd->SetWindowText(drafton::TitleWithMark(title != nullptr ? title : "", unsaved).c_str());
 }
 
 void CDraftonApp::OnAppAbout() {
@@ -263,7 +272,7 @@ void CDraftonApp::OnStandardOpen() {
     return;
   }
   std::string name = drafton::TrimmedRoot(std::getenv("KVROOT")) + "\\Graph\\*.svm";
-  CFileDialog dialog(TRUE, nullptr, name.c_str(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, nullptr);
+  CFileDialog dialog(TRUE, nullptr, name.c_str(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kOpenAnyFilter);
   if (dialog.DoModal() != IDOK) return;
   const std::string path = dialog.GetPathName().operator LPCTSTR();
   const std::string upper = gbk::ToUpper(path);
@@ -288,7 +297,7 @@ void CDraftonApp::ResetProjectPaths() {
 int CDraftonApp::RunNewProject() {
   const std::string root = drafton::TrimmedRoot(std::getenv("KVROOT"));
   const std::string graphFolder = root + "\\graph\\";
-  CFileDialog dialog(FALSE, "Prj", "*.Prj", OFN_HIDEREADONLY, "工程文件 (*.Prj)||");
+  CFileDialog dialog(FALSE, "Prj", "*.Prj", OFN_HIDEREADONLY, kProjectFilter);
   dialog.m_ofn.lpstrTitle = "保存为";
   dialog.m_ofn.lpstrInitialDir = graphFolder.c_str();
   if (dialog.DoModal() != IDOK) {
@@ -349,7 +358,7 @@ void CDraftonApp::OnOpenProject() {
   ClearSingleFile();
   FreeRecords();
   const std::string graphFolder = drafton::TrimmedRoot(std::getenv("KVROOT")) + "\\graph\\";
-  CFileDialog dialog(TRUE, "Prj", "*.Prj", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "工程文件 (*.Prj)||");
+  CFileDialog dialog(TRUE, "Prj", "*.Prj", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kProjectFilter);
   dialog.m_ofn.lpstrInitialDir = graphFolder.c_str();
   if (dialog.DoModal() != IDOK) return;
   OpenProjectPath(dialog.GetPathName().operator LPCTSTR());
@@ -583,7 +592,7 @@ void CDraftonApp::OnOpenFile() {
   ClearSingleFile();
   const std::string root = drafton::TrimmedRoot(std::getenv("KVROOT"));
   const std::string check = root + "\\graph\\";
-  CFileDialog dialog(TRUE, "SVM", "*.SVM", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "图形文件 (*.SVM)||");
+  CFileDialog dialog(TRUE, "SVM", "*.SVM", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kDisplayFilter);
   dialog.m_ofn.lpstrInitialDir = check.c_str();
   if (dialog.DoModal() != IDOK) return;
   OpenChosenDisplay(dialog.GetPathName().operator LPCTSTR(), dialog.GetFileName().operator LPCTSTR());

@@ -85,14 +85,47 @@ void CDraftonDoc::Serialize(CArchive& ar) {
 BOOL CDraftonDoc::OnOpenDocument(LPCSTR lpszPathName) { return CDocument::OnOpenDocument(lpszPathName); }
 
 void CDraftonDoc::SetModifiedFlag(BOOL bModified) {
-  CDocument::SetModifiedFlag(bModified);
-  SetTitle(drafton::TitleWithMark(GetTitle().operator LPCTSTR(), bModified != FALSE).c_str());
+  m_bProjectChanged = bModified != FALSE;
+  ShowModifiedState();
+}
+
+bool CDraftonDoc::HasUnsavedDisplay() {
+  CDraftonView* view = GetDraftonView();
+  for (int i = 0; view != nullptr && i < view->m_GraphList.GetListLen(); ++i) {
+    auto* graph = static_cast<CProjectGraph*>(view->m_GraphList.GetNth(i));
+    if (graph != nullptr && graph->HasUnsavedEdits()) return true;
+  }
+  return false;
+}
+
+void CDraftonDoc::MarkDisplayModified(CVGGraph* graph) {
+  CDraftonView* view = GetDraftonView();
+  if (graph != nullptr && view != nullptr && view->m_GraphList.Find(graph) >= 0) {
+    static_cast<CProjectGraph*>(graph)->SetUnsavedEdits(true);
+  } else {
+    m_bProjectChanged = true;
+  }
+  ShowModifiedState();
+}
+
+void CDraftonDoc::MarkDisplaySaved(CVGGraph* graph) {
+  CDraftonView* view = GetDraftonView();
+  if (graph != nullptr && view != nullptr && view->m_GraphList.Find(graph) >= 0) {
+    static_cast<CProjectGraph*>(graph)->SetUnsavedEdits(false);
+  }
+  ShowModifiedState();
+}
+
+void CDraftonDoc::ShowModifiedState() {
+  const bool modified = m_bProjectChanged || HasUnsavedDisplay();
+  CDocument::SetModifiedFlag(modified ? TRUE : FALSE);
+  SetTitle(drafton::TitleWithMark(GetTitle().operator LPCTSTR(), modified).c_str());
   // The main window's title carries the same mark.
   CWnd* main = AfxGetMainWnd();
   if (main != nullptr && main->GetSafeHwnd() != nullptr) {
     CString title;
     main->GetWindowText(title);
-    std::string marked = drafton::TitleWithMark(title.operator LPCTSTR(), bModified != FALSE);
+    std::string marked = drafton::TitleWithMark(title.operator LPCTSTR(), modified);
     if (marked != title.operator LPCTSTR()) main->SetWindowText(marked.c_str());
   }
 }
@@ -168,6 +201,7 @@ int CDraftonDoc::SaveWndGraph(const char* path, int i, int k) {
   }
   int saved = drafton::IsSafeRelativePath(path) ? graph->SavePic(full.c_str()) : 0;
   if (saved == 0) AfxMessageBox((CString(full.c_str()) + "保存失败!").operator LPCTSTR(), MB_ICONEXCLAMATION);
+  else MarkDisplaySaved(graph);
   SendToMainWindow(WM_CLEAR_UNDO, 0, 0);
   return saved;
 }

@@ -224,6 +224,8 @@ void CDraftonView::RemoveWindow(int n) {
   if (removesCanvas && g_nCurWnd > n) --g_nCurWnd;
   if (g_nCurWnd >= m_WndList.GetListLen()) g_nCurWnd = m_WndList.GetListLen() - 1;
   if (removesCanvas) drafton::KeepCurrentCanvasValid(this);
+  // A display closed unsaved (the engineer said No) takes its edits with it.
+  GetDocument()->ShowModifiedState();
 }
 
 void CDraftonView::RemoveAllWindows() {
@@ -326,7 +328,7 @@ void CDraftonView::OnAddFiles() {
   const std::string root = drafton::RootWithoutSeparators(std::getenv("KVROOT"));
   const std::string start = root + "\\graph\\*.SVM";
   CFileDialog dialog(TRUE, nullptr, start.c_str(), OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_OVERWRITEPROMPT,
-                     "图形文件 (*.Svm)||");
+                     "图形文件 (*.Svm)|*.Svm||");
   if (dialog.DoModal() != IDOK) return;
   POSITION pos = dialog.GetStartPosition();
   while (pos != nullptr) {
@@ -482,7 +484,11 @@ void CDraftonView::OnUpdateRulers(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bShowRule
 
 // What the canvases ask ----------------------------------------------------------------------------------
 
-void CDraftonView::SetModifiedFlag() { GetDocument()->SetModifiedFlag(TRUE); }
+// A canvas edits the display of the current window (the canvas that took the click or key).
+void CDraftonView::SetModifiedFlag() {
+  CVGGraph* graph = g_nCurWnd >= 0 ? static_cast<CVGGraph*>(m_GraphList.GetNth(g_nCurWnd)) : nullptr;
+  GetDocument()->MarkDisplayModified(graph);
+}
 
 void CDraftonView::AttachGraph(CViewWnd* canvas) {
   if (CMainFrame* frame = MainFrame()) frame->AttachGraph(canvas);

@@ -256,6 +256,8 @@ void CQueryThemeBar::SetItemVisible(HTREEITEM item, BOOL show) {
     }
   };
   Walk{m_wndTree}(item);
+  // The display file keeps which layers are shown.
+  m_wndTree.MarkModified();
 }
 
 void CQueryThemeBar::ShowLayerMenu(CTreeCtrl* tree, HTREEITEM item, int x, int y) {

@@ -65,10 +65,17 @@ void CQueryThemeBar::OnLayerTable() {
   CVGLayer* layer = m_wndTree.ItemLayer(m_wndTree.GetSelectedItem());
   CVGGraph* graph = m_wndTree.GetGraph();
   if (!IsType(layer, LAYER_TYPE_FEATURE) || graph == nullptr) return;
-  CDialogLayerAtt dialog(graph, nullptr);
-  if (dialog.DoModal() != IDOK) return;
-  if (CFeatureLayer* work = graph->GetWorkLayer()) g_EditorDefaults.m_LineStyle = work->GetLineStyle();
-  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_LAYER_STYLE_CHANGED, 0, 0);
+  bool changed = false;
+  const INT_PTR answer = drafton::EditLayerTable(m_wndTree.GetCanvas(), &changed);
+  // The table changes the layers as the engineer edits them: a change stays (as one undo step)
+  // whatever the table answers, and the display file must get it.
+  if (changed) m_wndTree.MarkModified();
+  if (answer == IDOK) {
+    if (CFeatureLayer* work = graph->GetWorkLayer()) g_EditorDefaults.m_LineStyle = work->GetLineStyle();
+  }
+  if (answer == IDOK || changed) {
+    if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_LAYER_STYLE_CHANGED, 0, 0);
+  }
 }
 
 void CQueryThemeBar::OnLayerDisplaySheet() {
@@ -89,8 +96,14 @@ void CQueryThemeBar::OnSetWorkLayer() {
   g_EditorDefaults.m_LineStyle = feature->GetLineStyle();
   const int featureType = feature->GetFeatureType();
   if (featureType < 0 || featureType > drafton::kMaxFeatureLayers) return;
+  const bool alreadyCurrent = graph->GetWorkLayer() == feature;
+  const int wasClosed = feature->IsClosed(), wasSelectable = feature->IsSelectable();
   if (!graph->SetWorkLayer(feature->GetLayerName())) return;
   m_wndTree.GetCanvas()->EnableLayer(feature);
+  // The display file names its current layer and keeps whether each layer is shown and selectable.
+  if (!alreadyCurrent || wasClosed != feature->IsClosed() || wasSelectable != feature->IsSelectable()) {
+    m_wndTree.MarkModified();
+  }
   m_wndTree.SetItemText(item, (std::string("[") + feature->GetLayerName() + "]").c_str());
   if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_WORK_LAYER_CHANGED, 0, reinterpret_cast<LPARAM>(layer));
   HTREEITEM old = m_wndTree.GetWorkLayerItem();
@@ -150,7 +163,9 @@ void CQueryThemeBar::OnNewLayer() {
     AfxMessageBox("图层最大不要超过32个!");
     return;
   }
-  // The engineer names the layer and chooses a group or a layer of a feature kind.
+  // The engineer names the layer and chooses a group or a layer of a feature kind in the new-layer
+  // dialog, rather than taking a made-up "New Layer n" of the first free kind: a layer's name and
+  // kind are what the runtime and the bindings go by, and a group can be made here too.
   CDlgNewLayer dialog(graph, AfxGetMainWnd());
   if (dialog.DoModal() != IDOK) return;
   CString typed = dialog.m_strName;

@@ -1,4 +1,5 @@
-// The layer display sheet on a feature layer of the current canvas, and its undo step.
+// The layer display sheet on a feature layer of the current canvas and the layer table on all the
+// display's feature layers, each with its undo step.
 #include "Drafton/LayerDispApply.h"
 
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "Drafton/CanvasHost.h"
 #include "Drafton/EditorDefaults.h"
+#include "Drafton/LayerAttDlg.h"
 #include "Drafton/LayerBar.h"
 #include "Drafton/LayerDisp.h"
 #include "Drafton/MainFrm.h"
@@ -46,6 +48,18 @@ void ShowEditedLayer(CViewWnd* canvas, CFeatureLayer* layer) {
     if (main != nullptr) main->SendMessage(WM_WORK_LAYER_CHANGED, 0, reinterpret_cast<LPARAM>(static_cast<CVGLayer*>(layer)));
   }
   if (main != nullptr) main->SendMessage(WM_LAYER_STYLE_CHANGED, 0, 0);
+  canvas->RedrawAll();
+  canvas->UpdateOverview();
+}
+
+// The tree (filled anew), the work-layer pane and the canvas after the layer table's step.
+void ShowEditedTable(CViewWnd* canvas) {
+  CVGGraph* graph = canvas->GetWndMap();
+  if (CFeatureLayer* work = graph != nullptr ? graph->GetWorkLayer() : nullptr) {
+    ShowEditedLayer(canvas, work);
+    return;
+  }
+  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_LAYER_STYLE_CHANGED, 0, 0);
   canvas->RedrawAll();
   canvas->UpdateOverview();
 }
@@ -115,6 +129,58 @@ bool EditLayerDisplay(CViewWnd* canvas, CFeatureLayer* layer, CQueryThemeBar* ba
   return true;
 }
 
+LayerTableImage LayerTableImage::Take(CVGGraph* graph) {
+  LayerTableImage image;
+  CEasyList* layers = graph != nullptr ? graph->GetAllFeatureLayers() : nullptr;
+  for (int i = 0; layers != nullptr && i < layers->GetListLen(); ++i) {
+    auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(i));
+    if (layer == nullptr) continue;
+    image.rows.push_back(Row{layer, LayerDisplayImage::Take(layer), layer->IsClosed(), layer->IsSelectable(), layer->IsEditable()});
+  }
+  return image;
+}
+
+void LayerTableImage::ApplyTo(CVGGraph* graph) const {
+  for (const Row& row : rows) {
+    if (!DisplayHoldsLayer(graph, row.layer)) continue;
+    row.look.ApplyTo(row.layer);
+    if (row.closed) row.layer->CloseLayer();
+    else row.layer->OpenLayer();
+    row.layer->SetSelectable(row.selectable);
+    row.layer->SetEditable(row.editable);
+  }
+}
+
+bool LayerTableImage::SameAs(const LayerTableImage& other) const {
+  if (rows.size() != other.rows.size()) return false;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& a = rows[i];
+    const Row& b = other.rows[i];
+    if (a.layer != b.layer || !a.look.SameLayerAs(b.look) || a.closed != b.closed || a.selectable != b.selectable ||
+        a.editable != b.editable) {
+      return false;
+    }
+  }
+  return true;
+}
+
+INT_PTR EditLayerTable(CViewWnd* canvas, bool* changed) {
+  if (changed != nullptr) *changed = false;
+  CVGGraph* graph = canvas != nullptr ? canvas->GetWndMap() : nullptr;
+  if (graph == nullptr) return IDCANCEL;
+  LayerTableImage before = LayerTableImage::Take(graph);
+  INT_PTR answer;
+  {
+    CDialogLayerAtt dialog(graph, nullptr);
+    answer = dialog.DoModal();
+  }
+  LayerTableImage after = LayerTableImage::Take(graph);
+  if (after.SameAs(before)) return answer;
+  canvas->RecordStep(new CURLayerTableCommand(canvas, std::move(before), std::move(after)), "图层属性");
+  if (changed != nullptr) *changed = true;
+  return answer;
+}
+
 }  // namespace drafton
 
 CURLayerDisplayCommand::CURLayerDisplayCommand(CViewWnd* canvas, CFeatureLayer* layer, drafton::LayerDisplayImage before,
@@ -126,5 +192,16 @@ int CURLayerDisplayCommand::Apply(const drafton::LayerDisplayImage& image) {
   image.ApplyTo(m_pLayer);
   MarkCanvasModified();
   drafton::ShowEditedLayer(m_pCanvas, m_pLayer);
+  return 1;
+}
+
+CURLayerTableCommand::CURLayerTableCommand(CViewWnd* canvas, drafton::LayerTableImage before, drafton::LayerTableImage after)
+    : CURCommand(1, "图层属性"), m_pCanvas(canvas), m_Before(std::move(before)), m_After(std::move(after)) {}
+
+int CURLayerTableCommand::Apply(const drafton::LayerTableImage& image) {
+  if (m_pCanvas == nullptr || m_pCanvas->GetWndMap() == nullptr) return 0;
+  image.ApplyTo(m_pCanvas->GetWndMap());
+  MarkCanvasModified();
+  drafton::ShowEditedTable(m_pCanvas);
   return 1;
 }

@@ -75,7 +75,7 @@ void CLayerTreeCtrl::Detach() {
 }
 
 void CLayerTreeCtrl::MarkModified() {
-  if (g_pDoc != nullptr) g_pDoc->SetModifiedFlag(TRUE);
+  if (g_pDoc != nullptr) g_pDoc->MarkDisplayModified(m_pGraph);
 }
 
 CFeatureLayer* CLayerTreeCtrl::PrepareWorkLayer() {

@@ -174,6 +174,8 @@ void CLayerTreeCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
   }
   // The tree follows only a move the display's lists could make.
   if (!MoveLayer(m_hDragItem, target)) return;
+  // The display file keeps the layers' order and groups.
+  MarkModified();
   HTREEITEM copy = CopyBranch(m_hDragItem, parent, after);
   DeleteItem(m_hDragItem);
   m_hDragItem = nullptr;

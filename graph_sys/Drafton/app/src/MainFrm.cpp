@@ -66,6 +66,23 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
   return TRUE;
 }
 
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg != nullptr && pMsg->message == WM_RBUTTONUP) {
+    // Toolbars, the status bar and the docking bars alike: a bar closed by its button comes back
+    // from here. The release still takes its usual way afterwards.
+    CWnd* target = CWnd::FromHandlePermanent(pMsg->hwnd);
+    if (target != nullptr && target->IsKindOf(RUNTIME_CLASS(CControlBar))) {
+      CPoint at(static_cast<short>(LOWORD(pMsg->lParam)), static_cast<short>(HIWORD(pMsg->lParam)));
+      target->ClientToScreen(&at);
+      CMenu menu;
+      if (menu.LoadMenu(IDR_BAR_MENU)) {
+        if (CMenu* popup = menu.GetSubMenu(0)) popup->TrackPopupMenu(TPM_VERTICAL, at.x, at.y, this);
+      }
+    }
+  }
+  return CMDIFrameWnd::PreTranslateMessage(pMsg);
+}
+
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   if (pContext == nullptr) return FALSE;
   if (m_wndSplitter.CreateRulers(this, pContext)) return TRUE;

@@ -229,7 +229,7 @@ std::string MergeNotice(const MergeOutcome& outcome) {
 void RunMergeCommand(CViewWnd* canvas) {
   if (canvas == nullptr || canvas->GetWndMap() == nullptr) return;
   const std::string folder = TrimmedRoot(std::getenv("KVROOT")) + "\\graph\\";
-  CFileDialog dialog(TRUE, "SVM", "*.SVM", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "图形文件 (*.SVM)||");
+  CFileDialog dialog(TRUE, "SVM", "*.SVM", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "图形文件 (*.SVM)|*.SVM||");
   dialog.m_ofn.lpstrTitle = "合并图形";
   dialog.m_ofn.lpstrInitialDir = folder.c_str();
   if (dialog.DoModal() != IDOK) return;

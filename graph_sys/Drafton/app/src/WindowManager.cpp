@@ -62,6 +62,8 @@ bool RenameProjectWindowFile(STRUCT_WNDINFO* record, const char* newName) {
     AfxMessageBox(message.c_str(), MB_OK | MB_ICONINFORMATION);
     return false;
   }
+  // The file is renamed at once but the project file still names the old one: the project is
+  // marked modified, so closing asks to save it and the next opening finds the display.
   if (g_pDoc) g_pDoc->SetModifiedFlag(TRUE);
   return true;
 }

@@ -137,7 +137,7 @@ void CMultiWndProDlg::OnPanOnly() { m_nPanOnly = IsDlgButtonChecked(IDC_WP_PAN_O
 void CMultiWndProDlg::OnBrowse() {
   ReadControls();
   const std::string root = Root();
-  CFileDialog dialog(FALSE, "Svm", "*.Svm", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "图形文件 (*.Svm)||");
+  CFileDialog dialog(FALSE, "Svm", "*.Svm", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "图形文件 (*.Svm)|*.Svm||");
   dialog.m_ofn.lpstrInitialDir = root.c_str();
   if (dialog.DoModal() != IDOK) return;
   const std::string full = dialog.GetPathName().operator LPCTSTR();

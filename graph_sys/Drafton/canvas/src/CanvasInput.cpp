@@ -56,6 +56,14 @@ void CViewWnd::OnLButtonDown(UINT flags, CPoint point) {
     return;
   }
   if (m_DragKind) {
+    // A press outside the canvas (it holds the mouse) ends the pick-up: nothing moves.
+    CRect client;
+    GetClientRect(&client);
+    if (!client.PtInRect(point)) {
+      CancelDrag();
+      if (CCanvasHost* host = GetCanvasHost()) host->RestoreTitle();
+      return;
+    }
     // The press after the pick-up drops what was picked up.
     SnapToGrid(&point);
     CommitDrag(flags, point.x, point.y);

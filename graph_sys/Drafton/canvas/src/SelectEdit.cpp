@@ -243,13 +243,10 @@ int CViewWnd::BeginDragAt(UINT flags, CFPoint point) {
       m_DragIndex = index;
     }
   }
-  if (m_DragKind != 0 && m_hWnd) {
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    ::ClipCursor(&client);
-    SetCapture();
-  }
+  // The canvas holds the mouse until the next press drops what was picked up. The pointer is not
+  // confined: a press outside the canvas (on the property grid, a bar) must reach the canvas as
+  // outside, where it ends the pick-up, not be pulled onto the canvas's edge and drop there.
+  if (m_DragKind != 0 && m_hWnd) SetCapture();
   return result;
 }
 

@@ -329,7 +329,9 @@ TEST_F(LayerBarTest, TheLayerTableAppliesAtOnceAndCloseRefillsTheTree) {
     int button;
     const char* tree;  // after the dialog
     int defaultWidth;  // the editor's default line width afterwards
-  } cases[] = {{IDOK, "Renamed,[B]", 5}, {IDCANCEL, "A,[B]", 9}};
+    // The table's changes stay whichever button closes it, so the tree shows them either way; only
+    // OK makes the current layer's pen the default.
+  } cases[] = {{IDOK, "Renamed,[B]", 5}, {IDCANCEL, "Renamed,[B]", 9}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     Build("A:1,B:2", "B");

@@ -1,18 +1,20 @@
-// Changes the program makes to a display from outside the canvas (the layer display sheet, replace,
-// merge, inserting a template, the property grid's display colour) go through the canvas's undo
-// door: each is one step, which undo takes back to the saved bytes before it and redo to those
+// Changes the program makes to a display from outside the canvas (the layer display sheet, the
+// layer table, replace, merge, inserting a template, the property grid's display colour) go through
+// the canvas's undo door: each is one step, which undo takes back to the saved bytes before it and redo to those
 // after it. An attribute change an earlier action left pending is recorded as its own step first,
 // never folded into the command's step nor left to be recorded after it.
 #include <functional>
 #include <string>
 
 #include "DialogSteps.h"
+#include "Drafton/LayerAttDlg.h"
 #include "Drafton/LayerDisp.h"
 #include "Drafton/LayerDispApply.h"
 #include "Drafton/MergeDisplay.h"
 #include "Drafton/Replace.h"
 #include "Drafton/Templates.h"
 #include "LayerFixture.h"
+#include "compat/wnd/input_driver.h"
 #include "graph/TextObj.h"
 
 namespace editortest {
@@ -51,6 +53,32 @@ TEST_F(OutsideStepsTest, EachOutsideCommandIsOneStepThatUndoesAndRedoesExactly) 
          });
          dialogsteps::Press(IDOK);
          EXPECT_TRUE(drafton::EditLayerDisplay(canvas_, graph_->GetWorkLayer(), &Bar()));
+       }},
+      {"图层属性", true,
+       [&] {
+         const std::string work = graph_->GetWorkLayer()->GetLayerName();
+         compat::modal::QueueAction([work](HWND dialog) {
+           auto* table = dynamic_cast<CDialogLayerAtt*>(CWnd::FromHandlePermanent(dialog));
+           ASSERT_NE(table, nullptr);
+           CListCtrlEx& list = table->List();
+           int row = 0;
+           while (row < list.GetItemCount() && std::string(static_cast<LPCTSTR>(list.GetItemText(row, 1))) != work) ++row;
+           ASSERT_LT(row, list.GetItemCount());
+           CRect bounds;
+           list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+           POINT cell{bounds.left + list.GetColumnWidth(0) + list.GetColumnWidth(1) / 2, bounds.CenterPoint().y};
+           ::ClientToScreen(list.m_hWnd, &cell);
+           compat::AdvanceMessageClock(1000);
+           compat::input::Click(cell);
+           compat::PumpPendingMessages();
+           compat::input::TypeText("表层");
+           compat::input::PressKey(VK_RETURN);
+           compat::PumpPendingMessages();
+           ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+         });
+         bool changed = false;
+         drafton::EditLayerTable(canvas_, &changed);
+         EXPECT_TRUE(changed);
        }},
       {"替换", true,
        [&] {
@@ -96,7 +124,7 @@ TEST_F(OutsideStepsTest, EachOutsideCommandIsOneStepThatUndoesAndRedoesExactly) 
        }},
   };
   for (const auto& command : commands) {
-    SCOPED_TRACE(command.step);
+    SCOPED_TRACE(std::string(command.step) + " (command " + std::to_string(&command - commands) + ")");
     // An earlier action's attribute change, noted and never recorded.
     CBaseObj* moved = FirstWorkObject();
     ASSERT_NE(moved, nullptr);

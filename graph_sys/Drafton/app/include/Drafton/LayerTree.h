@@ -40,6 +40,7 @@ class CLayerTreeCtrl : public CTreeCtrl {
   void SetLayerVisible(CVGLayer* layer, int show);
   // 1 when a feature layer was removed; 0 otherwise (a group is removed all the same).
   int DeleteLayer(CVGLayer* layer, CGroupLayer* group);
+  // The bound display changed in what its file stores (layers, their order, flags or styles).
   void MarkModified();
 
   CViewWnd* GetCanvas() const { return m_pCanvas; }

@@ -35,6 +35,8 @@ class CMainFrame : public CMDIFrameWnd {
   ~CMainFrame() override;
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  // A right-button release on one of the frame's bars opens the bar menu there.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnUpdateFrameTitle(BOOL) override {}
   // The editing view fills the client area (the rulers' splitter takes its place once it exists).
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;

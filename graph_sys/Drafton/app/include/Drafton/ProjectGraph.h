@@ -15,4 +15,10 @@ class CProjectGraph : public CVGGraph {
   int GetDisplayStyle() const { return static_cast<int>(m_dwFileFlags); }
   void SetDisplayStyle(int style) { m_dwFileFlags = static_cast<DWORD>(style); }
   void SetOpened(int opened) { m_bOpened = opened; }
+  // Edits its file does not hold yet (the project document asks this before closing).
+  bool HasUnsavedEdits() const { return m_bUnsavedEdits; }
+  void SetUnsavedEdits(bool unsaved) { m_bUnsavedEdits = unsaved; }
+
+ private:
+  bool m_bUnsavedEdits = false;
 };

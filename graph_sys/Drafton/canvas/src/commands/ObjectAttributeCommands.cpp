@@ -12,6 +12,7 @@
 
 #include "Drafton/CanvasDialogs.h"
 #include "Drafton/CanvasHost.h"
+#include "Drafton/EditorDefaults.h"
 #include "Drafton/ObjectCommandDialogs.h"
 #include "Drafton/ObjectLinkDialogs.h"
 #include "CommandsRoom.h"
@@ -69,6 +70,8 @@ void CViewWnd::OnBorderStyle() {
   if (objects.empty() || !dialogs.lineStyle) return;
   CLineStyle style = objects.front()->GetLineStyle();
   if (dialogs.lineStyle(this, &style) != IDOK) return;
+  // The chosen pen is the one new objects take from now on, as the property grid's pen rows make it.
+  g_EditorDefaults.m_LineStyle = style;
   const CRect before = BeginObjectsStep(objects);
   for (CBaseObj* obj : objects) {
     obj->GetLineStyle() = style;
@@ -142,6 +145,8 @@ void CViewWnd::OnBackground() {
   CBrushStyle fill;
   objects.front()->GetBrushStyle(fill);
   if (dialogs.brushStyle(this, &fill) != IDOK) return;
+  // The chosen fill is the one new objects take from now on.
+  g_EditorDefaults.m_BrushStyle = fill;
   const CRect before = BeginObjectsStep(objects);
   for (CBaseObj* obj : objects) {
     obj->SetBrushStyle(fill);

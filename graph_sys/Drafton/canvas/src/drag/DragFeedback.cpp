@@ -425,10 +425,8 @@ void CViewWnd::AutoPan() {
   ClientToScreen(&rc);
   CPoint cursor;
   if (!::GetCursorPos(&cursor)) return;
-  if (cursor.x < rc.left) cursor.x = rc.left + 1;
-  if (cursor.x > rc.right) cursor.x = rc.right - 1;
-  if (cursor.y < rc.top) cursor.y = rc.top + 1;
-  if (cursor.y > rc.bottom) cursor.y = rc.bottom - 1;
+  // The pointer may leave the canvas while it holds a pick-up: only the strips inside it pan.
+  if (!rc.PtInRect(cursor)) return;
   // Pans only while the pointer moves: a move reported at the same place pans no further.
   const bool still = cursor == m_AutoPanCursor;
   m_AutoPanCursor = cursor;

@@ -1,0 +1,190 @@
+// The pen and fill new objects take. 边框属性... and 背景... on selected objects make the chosen pen
+// and fill the editor's defaults, as the property grid's pen rows do: the next rectangle drawn has
+// them, and so does one drawn after the editor is started again (Draftonset.dat). The sample's
+// editor defaults draw new link lines in a colour that shows on the sample's black displays; the
+// code's own default stays black (the control).
+#include <string>
+
+#include "LayerFixture.h"
+#include "canvas_ids.h"
+#include "compat/gdi/surface.h"
+#include "compat/wnd/input_driver.h"
+#include "compat/wnd/paint_api.h"
+#include "controls_ids.h"
+#include "graph/RectObj.h"
+
+namespace editortest {
+namespace {
+
+class NewObjectStylesTest : public LayerTest {
+ protected:
+  CBaseObj* LastObject() {
+    CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+    return static_cast<CBaseObj*>(objects->GetNth(objects->GetListLen() - 1));
+  }
+  int ObjectCount() { return graph_->GetWorkLayer()->GetObjects()->GetListLen(); }
+  // A screen point at a client point of the canvas.
+  POINT OnCanvas(CPoint client) {
+    POINT at = client;
+    ::ClientToScreen(canvas_->m_hWnd, &at);
+    return at;
+  }
+  void ClickAt(POINT at, int button = VK_LBUTTON) {
+    compat::AdvanceMessageClock(GetDoubleClickTime() + 1);
+    compat::input::Click(at, button);
+    Pump();
+  }
+  // The palette's choice of a tool, then the clicks that draw the object (a right click ends lines).
+  CBaseObj* Draw(short shape, CPoint from, CPoint to) {
+    const int before = ObjectCount();
+    Frame()->SendMessage(WM_SET_DRAW_TOOL, static_cast<WPARAM>(shape), 0);
+    Pump();
+    ClickAt(OnCanvas(from));
+    ClickAt(OnCanvas(to));
+    if (shape == 19) ClickAt(OnCanvas(to), VK_RBUTTON);
+    canvas_->SetDrawTool(0);
+    Pump();
+    EXPECT_EQ(ObjectCount(), before + 1) << "no object drawn";
+    return ObjectCount() > before ? LastObject() : nullptr;
+  }
+  // The object's context menu answered with a command whose dialog takes the queued steps.
+  void FromObjectMenu(CBaseObj* obj, UINT command, const std::string& steps) {
+    canvas_->SelectSingleObject(obj);
+    Pump();
+    compat::modal::QueueAnswer(static_cast<int>(command));
+    std::string error;
+    ASSERT_TRUE(compat::input::RunScript(steps, &error)) << error;
+    ClickAt(OnObject(obj), VK_RBUTTON);
+    compat::modal::ClearAnswers();
+  }
+};
+
+TEST_F(NewObjectStylesTest, BorderAndBackgroundBecomeTheDefaultsOfNewObjects) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  CBaseObj* first = Draw(4, CPoint(60, 300), CPoint(140, 360));
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->GetLineStyle().m_width, 1);
+
+  // Control: a border dialog closed with its close button changes no default.
+  FromObjectMenu(first, ID_OBJ_BORDER,
+                 "modal set " + std::to_string(IDC_LINE_WIDTH) + " 4\nmodal press " + std::to_string(IDCANCEL) + "\n");
+  EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_width, 1);
+  FromObjectMenu(first, ID_OBJ_BORDER,
+                 "modal set " + std::to_string(IDC_LINE_WIDTH) + " 4\nmodal press " + std::to_string(IDOK) + "\n");
+  EXPECT_EQ(first->GetLineStyle().m_width, 4) << "the selected object took the pen";
+  EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_width, 4) << "the pen is the default of new objects";
+  const unsigned char hollow = g_EditorDefaults.m_BrushStyle.m_hollowFlag;
+  FromObjectMenu(first, ID_OBJ_BACKGROUND,
+                 "modal press " + std::to_string(IDC_BRUSH_TRANSPARENT) + "\nmodal press " + std::to_string(IDOK) + "\n");
+  CBrushStyle fill;
+  first->GetBrushStyle(fill);
+  EXPECT_NE(fill.m_hollowFlag, hollow) << "the selected object took the fill";
+  EXPECT_EQ(g_EditorDefaults.m_BrushStyle.m_hollowFlag, fill.m_hollowFlag);
+
+  CBaseObj* next = Draw(4, CPoint(200, 300), CPoint(280, 360));
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->GetLineStyle().m_width, 4);
+  CBrushStyle nextFill;
+  next->GetBrushStyle(nextFill);
+  EXPECT_EQ(nextFill.m_hollowFlag, fill.m_hollowFlag);
+  EXPECT_TRUE(compat::SaveScreenPng(Picture("new_object_styles.border_and_fill.png").c_str()));
+
+  // The editor ends (its defaults are written) and starts again from the file.
+  Stop();
+  const std::string stored = Bytes("cfg/graphset/Draftonset.dat");
+  ASSERT_EQ(stored.size(), 133u);
+  EXPECT_EQ(static_cast<unsigned char>(stored[121]), 4) << "the stored pen's width";
+  EXPECT_EQ(static_cast<unsigned char>(stored[132]), fill.m_hollowFlag) << "the stored fill's transparency";
+  g_EditorDefaults = CEditorDefaults();
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  CBaseObj* later = Draw(4, CPoint(60, 380), CPoint(140, 420));
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(later->GetLineStyle().m_width, 4);
+}
+
+// The editor program driven as the engineer drives it: a sample text selected, 边框属性... from its
+// context menu with width 4 and OK, then out. The defaults file written at the end holds the pen, and
+// the editor started again takes it. Control: the dialog closed with 关闭 leaves the width at 1.
+TEST_F(NewObjectStylesTest, TheProgramKeepsTheBorderPenAsTheDefaultAfterExit) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  CBaseObj* text = nullptr;
+  CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+  for (int i = 0; i < objects->GetListLen() && text == nullptr; ++i) {
+    auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
+    if (obj->GetObjectShape() == SHAPE_TEXT) text = obj;
+  }
+  ASSERT_NE(text, nullptr);
+  const POINT on = OnObject(text);
+  Stop();
+  struct Case {
+    int button;
+    int width;
+  };
+  for (const Case c : {Case{IDCANCEL, 1}, Case{IDOK, 4}}) {
+    SCOPED_TRACE(c.button);
+    fs::remove(root_->Join("cfg/graphset/Draftonset.dat"));
+    const std::string script = ScriptLine("click", on) + "wait 600\nanswer " + std::to_string(ID_OBJ_BORDER) +
+                               "\nmodal set " + std::to_string(IDC_LINE_WIDTH) + " 4\nmodal press " +
+                               std::to_string(c.button) + "\n" + ScriptLine("rclick", on) + "wait 300\nquit 0\n";
+    const ToolRun run = RunEditorWithScript("border.script", script);
+    ASSERT_EQ(0, run.exitCode) << run.out;
+    const std::string stored = Bytes("cfg/graphset/Draftonset.dat");
+    ASSERT_EQ(stored.size(), 133u);
+    EXPECT_EQ(static_cast<unsigned char>(stored[121]), c.width) << "the stored pen's width";
+  }
+  g_EditorDefaults = CEditorDefaults();
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_width, 4) << "the editor started again takes the stored pen";
+}
+
+TEST_F(NewObjectStylesTest, TheSampleDefaultsDrawLinkLinesThatShowOnTheSampleDisplays) {
+  struct Case {
+    bool sampleDefaults;
+    COLORREF line;
+  };
+  for (const Case c : {Case{true, RGB(0, 200, 255)}, Case{false, RGB(0, 0, 0)}}) {
+    SCOPED_TRACE(c.sampleDefaults ? "the sample's defaults" : "the code's defaults");
+    g_EditorDefaults = CEditorDefaults();
+    fs::remove(root_->Join("cfg/graphset/Draftonset.dat"));
+    if (c.sampleDefaults) {
+      fs::copy_file(fs::path(PROJECT_TEST_SAMPLE_DIR) / "cfg" / "graphset" / "Draftonset.dat",
+                    root_->Join("cfg/graphset/Draftonset.dat"));
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenSample());
+    const CPoint from(80, 330), to(240, 330);
+    CBaseObj* line = Draw(19, from, to);
+    ASSERT_NE(line, nullptr);
+    canvas_->DeselectAll();
+    canvas_->RedrawAll();
+    Pump();
+    EXPECT_EQ(line->GetLineStyle().m_color, c.line);
+    compat::PixelSurface shown(0, 0);
+    ASSERT_TRUE(compat::CaptureWindow(canvas_->GetSafeHwnd(), shown));
+    // Along the line (drawn dashed while it joins nothing): the pixels of its colour and of any
+    // colour other than the display's black.
+    const std::uint32_t expected = (GetRValue(c.line) << 16) | (GetGValue(c.line) << 8) | GetBValue(c.line);
+    int ofColour = 0, visible = 0;
+    for (int x = from.x + 4; x < to.x - 4; ++x) {
+      const std::uint32_t pixel = shown.GetPixel(x, from.y);
+      if (pixel == expected) ++ofColour;
+      if (pixel != 0) ++visible;
+    }
+    EXPECT_GT(ofColour, (to.x - from.x) / 4);
+    EXPECT_EQ(visible > 0, c.sampleDefaults) << "the line shows on the black display";
+    EXPECT_TRUE(compat::SaveWindowPng(canvas_->GetSafeHwnd(),
+                                      Picture(c.sampleDefaults ? "link_line.sample_defaults.png" : "link_line.code_defaults.png")
+                                          .c_str()));
+    // Saved and read back, the line keeps its colour.
+    const unsigned id = line->GetObjectID();
+    Command(IDM_SAVE_PROJECT);
+    CVGGraph saved;
+    ASSERT_EQ(saved.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);
+    CBaseObj* kept = saved.GetWorkLayer()->FindObject(id);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetLineStyle().m_color, c.line);
+    Stop();
+  }
+}
+
+}  // namespace
+}  // namespace editortest
