@@ -1,8 +1,8 @@
 // Changes the program makes to a display from outside the canvas (the layer display sheet, the
 // layer table, replace, merge, inserting a template, the property grid's display colour) go through
-// the canvas's undo door: each is one step, which undo takes back to the saved bytes before it and redo to those
-// after it. An attribute change an earlier action left pending is recorded as its own step first,
-// never folded into the command's step nor left to be recorded after it.
+// the canvas's undo door: each is one step, which undo takes back to the saved bytes before it and
+// redo to those after it. An attribute change an earlier action left pending is recorded as its own
+// step first, never folded into the command's step nor left to be recorded after it.
 #include <functional>
 #include <string>
 
