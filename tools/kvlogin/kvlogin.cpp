@@ -57,8 +57,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvlogin: the account settings of KVROOT cannot be read\n");
     return 1;
   }
-  const jonquel::LoginResult loggedIn = jonquel::LogIn(user, password);
+  std::string why;
+  const jonquel::LoginResult loggedIn = jonquel::LogIn(user, password, &why);
   compat::WipeText(password);
+  if (loggedIn == jonquel::LoginResult::kNotCounted) {
+    std::fprintf(stderr, "kvlogin: log-in of %s not checked: the attempt cannot be counted: %s\n", argv[1],
+                 gbk::ToUtf8Lossy(why).c_str());
+    return 1;
+  }
   if (loggedIn == jonquel::LoginResult::kLockedOut) {
     std::fprintf(stderr, "kvlogin: %s is locked out after too many failed log-ins (kvuser user unlock lifts it)\n",
                  argv[1]);

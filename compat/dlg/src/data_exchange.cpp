@@ -1,5 +1,5 @@
-// DDX_ and DDV_: numbers parsed strictly (blanks, a sign and digits for whole numbers; "1,000"
-// and "12a" are refused), the standard messages from the string tables.
+// DDX_ and DDV_: numbers read by the one whole-number and decimal readers ("1,000", "12a", "0x10"
+// and "nan" are refused), the standard messages from the string tables.
 #include "compat/dlg/data_exchange.h"
 
 #include <cerrno>
@@ -12,11 +12,13 @@
 
 #include "afxwin.h"
 #include "compat/ctl/control_defs.h"
+#include "compat/decimal_number.h"
 #include "compat/diag.h"
 #include "compat/gbk.h"
 #include "compat/dlg/dialog_api.h"
 #include "compat/res/framework_ids.h"
 #include "compat/res/resources.h"
+#include "compat/whole_number.h"
 #include "exchange_failure.h"
 
 namespace {
@@ -36,35 +38,10 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// Blanks, an optional sign, digits, blanks: nothing else.
-bool ParseWhole(const std::string& text, bool allowMinus, long long& value) {
-  std::string t = Trimmed(text);
-  if (t.empty()) return false;
-  size_t at = 0;
-  bool negative = false;
-  if (t[0] == '+' || t[0] == '-') {
-    negative = t[0] == '-';
-    if (negative && !allowMinus) return false;
-    at = 1;
-  }
-  if (at == t.size()) return false;
-  long long v = 0;
-  for (; at < t.size(); ++at) {
-    if (t[at] < '0' || t[at] > '9') return false;
-    v = v * 10 + (t[at] - '0');
-    if (v > 0xFFFFFFFFLL) return false;  // far outside every type here
-  }
-  value = negative ? -v : v;
-  return true;
-}
-
-bool ParseReal(const std::string& text, double& value) {
-  std::string t = Trimmed(text);
-  if (t.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtod(t.c_str(), &end);
-  return end != nullptr && *end == '\0' && errno != ERANGE && std::isfinite(value);
+// An unsigned field takes no minus sign at all, not even "-0".
+bool ParseWhole(const std::string& text, bool allowMinus, long long low, long long high, long long& value) {
+  if (!allowMinus && Trimmed(text).rfind('-', 0) == 0) return false;
+  return compat::ParseWholeNumber(text, value, low, high);
 }
 
 std::string Prompt(UINT id) {
@@ -92,7 +69,7 @@ void ExchangeWhole(CDataExchange* pDX, int nIDC, T& value, long long low, long l
   HWND control = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
     long long parsed = 0;
-    if (!ParseWhole(TextOf(control), allowMinus, parsed) || parsed < low || parsed > high) {
+    if (!ParseWhole(TextOf(control), allowMinus, low, high, parsed)) {
       ShowMessage(failure);
       pDX->Fail();
     }
@@ -177,8 +154,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, short& value) {
 void DDX_Text(CDataExchange* pDX, int nIDC, float& value) {
   HWND control = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
-    double parsed = 0;
-    if (!ParseReal(TextOf(control), parsed) || std::fabs(parsed) > FLT_MAX) {
+    float parsed = 0;
+    if (!compat::ParseDecimalNumber(TextOf(control), parsed)) {
       ShowMessage(AFX_IDP_PARSE_REAL);
       pDX->Fail();
     }
@@ -192,7 +169,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
   HWND control = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
     double parsed = 0;
-    if (!ParseReal(TextOf(control), parsed)) {
+    if (!compat::ParseDecimalNumber(TextOf(control), parsed)) {
       ShowMessage(AFX_IDP_PARSE_REAL);
       pDX->Fail();
     }

@@ -2,7 +2,8 @@
 // program takes as text. The whole text must be the number: an optional sign and decimal digits,
 // with blanks (space or tab) allowed around them, and the value within [low, high]. Anything else
 // ("", "1.5", "12a", "0x10", "１２", a value past the range or past 64 bits) is no number, and
-// the value is then left as it was.
+// the value is then left as it was. Decimal values a person types (set points, scales,
+// coordinates) go through compat/decimal_number.h.
 #pragma once
 
 #include <climits>

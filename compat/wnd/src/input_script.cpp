@@ -132,21 +132,30 @@ bool ParseLine(const std::string& line, Step& step, std::string& reason) {
     return true;
   }
   if (step.command == "modal") {
-    // modal set ID TEXT | modal press ID | modal select ID INDEX: acts on the next modal window.
+    // modal set ID TEXT | modal press ID | modal select ID INDEX: acts on the next modal window;
+    // modal shot MONITOR PATH: a picture of a monitor while the next modal window shows.
     std::string verb;
     words >> verb;
     step.text.clear();
-    if (verb != "set" && verb != "press" && verb != "select") {
-      reason = "expects set, press or select";
+    if (verb != "set" && verb != "press" && verb != "select" && verb != "shot") {
+      reason = "expects set, press, select or shot";
       return false;
     }
     if (!(words >> step.numbers[1]) || step.numbers[1] < 0) {
-      reason = "expects a control number";
+      reason = verb == "shot" ? "expects a monitor number" : "expects a control number";
       return false;
     }
-    step.numbers[0] = verb == "set" ? 0 : verb == "press" ? 1 : 2;
+    step.numbers[0] = verb == "set" ? 0 : verb == "press" ? 1 : verb == "select" ? 2 : 3;
     std::string rest;
     std::getline(words >> std::ws, rest);
+    if (verb == "shot") {
+      if (rest.empty()) {
+        reason = "expects a monitor number and a file";
+        return false;
+      }
+      step.text = rest;
+      return true;
+    }
     if (verb == "set" && !gbk::FromUtf8(rest, step.text)) {
       reason = "has text that is not UTF-8 or has no GBK form";
       return false;
@@ -190,6 +199,12 @@ void QueueModalAction(const Step& step) {
   const long item = step.numbers[2];
   const std::string text = step.text;
   compat::modal::QueueAction([kind, id, item, text](HWND modal) {
+    // The picture is taken whatever the modal run is (a message box, a dialog, a pop-up menu); the
+    // run goes on until the next queued entry or its safe answer ends it.
+    if (kind == 3) {
+      SaveMonitorPng(id, text.c_str());
+      return;
+    }
     if (modal == nullptr) return;
     HWND control = GetDlgItem(modal, id);
     constexpr UINT kButtonClick = 0x00F5;      // BM_CLICK

@@ -6,6 +6,8 @@
 #include "compat/wnd/input_api.h"
 #include "compat/wnd/message_api.h"
 #include "input_state.h"
+
+#include "compat/wnd/hook_api.h"
 #include "window_manager.h"
 
 using namespace compat::wnd;
@@ -141,9 +143,18 @@ HWND SetFocus(HWND handle) {
   }
   if (handle != nullptr && IsWindow(handle)) {
     HWND root = GetAncestor(handle, GA_ROOT);
-    if (GetActiveWindow() != root) {
-      std::lock_guard<std::mutex> lock(Mutex());
-      Shared().active = root;  // activation follows the focus, without a second focus change
+    const HWND active = GetActiveWindow();
+    if (active != root) {
+      // Activation follows the focus, without a second focus change; the thread's CBT hooks hear
+      // of it first, as they do of every activation (a dialog focusing its first control as it
+      // opens is activated this way), and may move the window or refuse.
+      CBTACTIVATESTRUCT activating{FALSE, active};
+      if (compat::wnd::CallCbtHooks(HCBT_ACTIVATE, reinterpret_cast<WPARAM>(root),
+                                    reinterpret_cast<LPARAM>(&activating)) == 0 &&
+          IsWindow(root)) {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Shared().active = root;
+      }
     }
     SendMessage(handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
   }

@@ -181,9 +181,10 @@ class CredentialDialog : public CDialog {
     ::GetDlgItemText(m_hWnd, IDC_RBAC_USER, name.data(), static_cast<int>(name.size()));
     std::string user(name.data());
     std::string password = TakeSecret(m_hWnd, IDC_RBAC_PASSWORD);
+    std::string why;
     LoginResult check = request_.kind == DialogKind::kSupervisor
-                            ? CheckSupervisor(request_.functionCode, user, password)
-                            : LogIn(user, password);
+                            ? CheckSupervisor(request_.functionCode, user, password, &why)
+                            : LogIn(user, password, &why);
     compat::WipeText(password);
     outcome_.check = check;
     outcome_.user = user;
@@ -203,7 +204,7 @@ class CredentialDialog : public CDialog {
     UINT text = last ? IDS_RBAC_REFUSED_LAST : IDS_RBAC_REFUSED;
     if (check == LoginResult::kTooSoon) text = IDS_RBAC_TOO_SOON;
     if (check == LoginResult::kLockedOut) text = IDS_RBAC_LOCKED_OUT;
-    Tell(LoadText(text), played);
+    Tell(check == LoginResult::kNotCounted ? Format(IDS_RBAC_NOT_COUNTED, why) : LoadText(text), played);
     if (last) {
       EndDialog(IDCANCEL);
       return;

@@ -1,19 +1,18 @@
 // The store of failed password checks: one line per name, read and rewritten whole under a file lock.
 #include "Jonquel/Failures.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "Jonquel/Settings.h"
 #include "compat/diag.h"
+#include "compat/gbk.h"
 #include "compat/paths.h"
 #include "compat/private_file.h"
 #include "compat/profile.h"
+#include "compat/sys/lock_file.h"
 #include "compat/timeutil.h"
 #include "compat/whole_number.h"
 
@@ -83,22 +82,33 @@ void DropRanOut(Records& records, long long nowMs) {
 // When the record's last failure was: its retry time less the wait that failure gave.
 long long LastFailureMs(const FailureRecord& r) { return r.retryAtMs - BackOffMs(r.failures); }
 
-// Makes room for one more name: the record whose last failure is oldest goes, but only one that
-// is not locked out and whose failures are older than the memory (Failures.h). Which names are
-// accounts plays no part, so the store tells nothing about them. False when every record still
-// counts: then the store stays as it is.
-bool MakeRoom(Records& records, long long nowMs, const LoginPolicy& policy) {
-  const long long since = nowMs - FailureMemoryMs(policy);
-  while (records.size() >= kMaxFailureRecords) {
+// The names of the accounts: their records are the accounts' room, every other one the room of
+// names that are no account.
+class AccountNames {
+ public:
+  explicit AccountNames(const Settings& settings) {
+    for (const Account& a : settings.accounts) names_.insert(a.name);
+  }
+  bool Holds(const std::string& name) const { return names_.count(name) != 0; }
+
+ private:
+  std::set<std::string> names_;
+};
+
+// Makes room for one more name that is no account: of such names, those whose last failure is
+// oldest go, locked out or not. The accounts' records are never touched.
+void MakeRoomForAnotherName(Records& records, const AccountNames& accounts) {
+  size_t others = 0;
+  for (const auto& [name, r] : records) others += accounts.Holds(name) ? 0 : 1;
+  while (others >= kMaxFailureRecords) {
     auto oldest = records.end();
     for (auto it = records.begin(); it != records.end(); ++it) {
-      if (it->second.lockedUntilMs != 0 || LastFailureMs(it->second) > since) continue;
+      if (accounts.Holds(it->first)) continue;
       if (oldest == records.end() || LastFailureMs(it->second) < LastFailureMs(oldest->second)) oldest = it;
     }
-    if (oldest == records.end()) return false;
     records.erase(oldest);
+    --others;
   }
-  return true;
 }
 
 bool Save(Records& records, long long nowMs) {
@@ -106,27 +116,23 @@ bool Save(Records& records, long long nowMs) {
   return compat::WritePrivateFileAtomically(FailuresFilePath(), Text(records));
 }
 
-// The store's lock, held while it lives: every process changes the store one at a time.
+// The store's lock, held while it lives: every process changes the store one at a time. A link
+// at its path is refused.
 class StoreLock {
  public:
-  StoreLock() {
-    compat::MakeDirectories(compat::KvPath("cfg\\rbac"));
-    std::string path = compat::ResolvePath(compat::KvPath("cfg\\rbac\\failures.lock"));
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
-      close(fd_);
-      fd_ = -1;
-    }
+  StoreLock() : lock_(LockPath(), kFailureStoreWaitMs) {}
+  bool Held() const { return lock_.Held(); }
+  std::string Why() const {
+    std::string text;  // the lock's text names a path on disk: GBK as every text here
+    return gbk::FromUtf8(lock_.Why(), text) ? text : lock_.Why();
   }
-  ~StoreLock() {
-    if (fd_ >= 0) close(fd_);  // closing lets the lock go
-  }
-  StoreLock(const StoreLock&) = delete;
-  StoreLock& operator=(const StoreLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
 
  private:
-  int fd_ = -1;
+  static std::string LockPath() {
+    compat::MakeDirectories(compat::KvPath("cfg\\rbac"));
+    return compat::ResolvePath(compat::KvPath("cfg\\rbac\\failures.lock"));
+  }
+  compat::HeldLockFile lock_;
 };
 
 }  // namespace
@@ -147,10 +153,6 @@ long long BackOffMs(int failures) {
   return std::min(1000LL << doublings, 30000LL);
 }
 
-long long FailureMemoryMs(const LoginPolicy& policy) {
-  return (policy.lockoutMinutes > 0 ? policy.lockoutMinutes : LoginPolicy().lockoutMinutes) * 60000LL;
-}
-
 long long FailureClockMs() {
   compat::WallTime now = compat::WallClockNow();
   return static_cast<long long>(now.seconds) * 1000 + now.milliseconds;
@@ -164,16 +166,22 @@ FailureRecord ReadFailureRecord(std::string_view name) {
   return it == records.end() ? FailureRecord() : it->second;
 }
 
-Attempt BeginAttempt(std::string_view name, long long nowMs, const LoginPolicy& policy) {
-  StoreLock lock;
-  Records records = Load();
+Attempt BeginAttempt(std::string_view name, const Settings& settings, long long nowMs, const LoginPolicy& policy) {
   Attempt attempt;
-  DropRanOut(records, nowMs);
-  if (records.count(std::string(name)) == 0 && !MakeRoom(records, nowMs, policy)) {
-    attempt.gate = AttemptGate::kStoreFull;
+  StoreLock lock;
+  if (!lock.Held()) {
+    // Checked uncounted, the attempt would escape the back-off and the lock-out.
+    attempt.gate = AttemptGate::kNotCounted;
+    attempt.recorded = false;
+    attempt.why = lock.Why();
     return attempt;
   }
-  FailureRecord& r = records[std::string(name)];
+  Records records = Load();
+  DropRanOut(records, nowMs);
+  const std::string key(name);
+  const AccountNames accounts(settings);
+  if (records.count(key) == 0 && !accounts.Holds(key)) MakeRoomForAnotherName(records, accounts);
+  FailureRecord& r = records[key];
   if (LockOutRanOut(r, nowMs)) r = FailureRecord();
   if (r.lockedUntilMs != 0) {
     attempt.gate = AttemptGate::kLockedOut;
@@ -191,16 +199,22 @@ Attempt BeginAttempt(std::string_view name, long long nowMs, const LoginPolicy& 
     attempt.lockedNow = true;
   }
   attempt.record = r;
-  attempt.recorded = lock.Held() && Save(records, nowMs);
+  attempt.recorded = Save(records, nowMs);
   if (!attempt.recorded) TRACE("rbac: the failed log-ins cannot be recorded in %s\n", FailuresFilePath().c_str());
   return attempt;
 }
 
-bool ClearFailures(std::string_view name) {
+bool ClearFailures(std::string_view name, std::string* why) {
   StoreLock lock;
+  if (!lock.Held()) {
+    if (why != nullptr) *why = lock.Why();
+    return false;
+  }
   Records records = Load();
   if (records.erase(std::string(name)) == 0) return true;
-  return lock.Held() && Save(records, FailureClockMs());
+  if (Save(records, FailureClockMs())) return true;
+  if (why != nullptr) *why = "the store " + compat::ResolvePath(FailuresFilePath()) + " cannot be written";
+  return false;
 }
 
 }  // namespace jonquel

@@ -77,6 +77,10 @@ void LogRefusal(const char* what, std::string_view user) {
   }
 }
 
+// How long a renewal waits for another process's change of the files: a log-in does not hang on
+// a tool stopped while it holds their lock; the renewal waits for the next log-in instead.
+constexpr int kRenewalLockWaitMs = 1000;
+
 // Gives an account that was accepted with an older or cheaper hash one of the policy. The hash is
 // made first; then, under the files' lock, it replaces the one that was checked only while the
 // files still hold that one: a password changed or an account removed meanwhile stays so.
@@ -86,10 +90,15 @@ void RenewHash(const Account& checked, std::string_view password) {
     TRACE("rbac: the password hash of user %s cannot be renewed\n", checked.name.c_str());
     return;
   }
-  SettingsLock lock;
+  SettingsLock lock(kRenewalLockWaitMs);
+  if (!lock.Held()) {
+    TRACE("rbac: the renewal of the password hash of user %s is put off to a later log-in: %s\n",
+          checked.name.c_str(), lock.Why().c_str());
+    return;
+  }
   Settings fresh;
   std::string error;
-  if (!lock.Held() || !LoadSettings(fresh, error)) {
+  if (!LoadSettings(fresh, error)) {
     TRACE("rbac: the password hash of user %s cannot be renewed\n", checked.name.c_str());
     return;
   }
@@ -117,7 +126,7 @@ bool HasPrivilege(const Role& role, std::string_view code) {
 }  // namespace
 
 LoginResult CheckCredentials(const Settings& settings, std::string_view user, std::string_view password,
-                             const char* what, const Account** accepted) {
+                             const char* what, const Account** accepted, std::string* why) {
   if (accepted != nullptr) *accepted = nullptr;
   if (!IsValidName(user, kMaxUserName)) {
     compat::SpendPasswordCheck(password);
@@ -127,17 +136,16 @@ LoginResult CheckCredentials(const Settings& settings, std::string_view user, st
   std::string name(user);
   long long now = FailureClockMs();
   const LoginPolicy policy = ReadLoginPolicy();
-  Attempt attempt = BeginAttempt(name, now, policy);
+  Attempt attempt = BeginAttempt(name, settings, now, policy);
+  if (attempt.gate == AttemptGate::kNotCounted) {
+    TRACE("rbac: %s refused for user %s unchecked: the attempt cannot be counted: %s\n", what, name.c_str(),
+          attempt.why.c_str());
+    if (why != nullptr) *why = attempt.why;
+    return LoginResult::kNotCounted;
+  }
   if (attempt.gate == AttemptGate::kLockedOut) {
     TRACE("rbac: %s refused for user %s: locked out after %d failures\n", what, name.c_str(), attempt.record.failures);
     return LoginResult::kLockedOut;
-  }
-  if (attempt.gate == AttemptGate::kStoreFull) {
-    // Told as a name that must wait: the workstation takes no more new names until failures age out.
-    TRACE("rbac: %s refused for user %s: the failed log-ins of %zu other names are still counted; "
-          "new names wait until the oldest is %lld minutes old\n",
-          what, name.c_str(), kMaxFailureRecords, FailureMemoryMs(policy) / 60000);
-    return LoginResult::kTooSoon;
   }
   if (attempt.gate == AttemptGate::kTooSoon) {
     TRACE("rbac: %s refused for user %s: tried again %lld ms early\n", what, name.c_str(),
@@ -190,25 +198,26 @@ bool ReloadSettings(std::string& error) {
   return ReadLocked(cache, true, error);
 }
 
-LoginResult LogIn(std::string_view user, std::string_view password) {
+LoginResult LogIn(std::string_view user, std::string_view password, std::string* why) {
   std::shared_ptr<const Settings> settings = CurrentSettings();
   if (settings == nullptr) return LoginResult::kNotInitialized;
   const Account* account = nullptr;
-  LoginResult check = CheckCredentials(*settings, user, password, "log-in", &account);
+  LoginResult check = CheckCredentials(*settings, user, password, "log-in", &account, why);
   if (check != LoginResult::kAccepted) return check;
   if (!WorkstationLogIn(account->name, account->role)) return LoginResult::kUnavailable;
   TRACE("rbac: user %s logged in as %s\n", account->name.c_str(), account->role.c_str());
   return LoginResult::kAccepted;
 }
 
-LoginResult CheckSupervisor(std::string_view privilege, std::string_view user, std::string_view password) {
+LoginResult CheckSupervisor(std::string_view privilege, std::string_view user, std::string_view password,
+                            std::string* why) {
   std::shared_ptr<const Settings> settings = CurrentSettings();
   if (settings == nullptr) return LoginResult::kNotInitialized;
   WorkstationLogin login;
   if (!ReadWorkstation(login) || !login.loggedIn) return LoginResult::kNobodyLoggedIn;
   if (login.locked) return LoginResult::kLocked;
   const Account* account = nullptr;
-  LoginResult check = CheckCredentials(*settings, user, password, "supervisor confirmation", &account);
+  LoginResult check = CheckCredentials(*settings, user, password, "supervisor confirmation", &account, why);
   if (check != LoginResult::kAccepted) return check;
   if (account->name == login.user) {
     TRACE("rbac: user %s cannot confirm as his own supervisor\n", account->name.c_str());

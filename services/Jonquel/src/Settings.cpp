@@ -1,10 +1,7 @@
 // Reading, checking and writing the roles and accounts files.
 #include "Jonquel/Settings.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <set>
@@ -465,19 +462,16 @@ bool SaveSettings(const Settings& settings, std::string& error) {
          WritePrivateFile(AccountsFilePath(), AccountsFileText(settings), error);
 }
 
-SettingsLock::SettingsLock() {
+SettingsLock::SettingsLock(int waitMs) {
   if (compat::KvRoot().empty()) return;
   compat::MakeDirectories(compat::KvPath("cfg\\rbac"));
-  const std::string path = compat::ResolvePath(compat::KvPath("cfg\\rbac\\settings.lock"));
-  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
-    close(fd_);
-    fd_ = -1;
-  }
+  lock_ = std::make_unique<compat::HeldLockFile>(compat::ResolvePath(compat::KvPath("cfg\\rbac\\settings.lock")), waitMs);
 }
 
-SettingsLock::~SettingsLock() {
-  if (fd_ >= 0) close(fd_);  // closing lets the lock go
+std::string SettingsLock::Why() const {
+  if (lock_ == nullptr) return "KVROOT is not set";
+  std::string text;  // the lock's text names a path on disk: GBK as every text here
+  return gbk::FromUtf8(lock_->Why(), text) ? text : lock_->Why();
 }
 
 bool SetPassword(Account& account, std::string_view password) {

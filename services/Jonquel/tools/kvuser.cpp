@@ -327,7 +327,8 @@ int Run(std::vector<std::string> args) {
     Expect(args, 3, 3);
     RequireName(name, kMaxUserName, "user name");
     if (compat::KvRoot().empty()) throw std::runtime_error("KVROOT is not set");
-    if (!ClearFailures(name)) throw std::runtime_error("the failed log-ins cannot be cleared");
+    std::string why;
+    if (!ClearFailures(name, &why)) throw std::runtime_error("the failed log-ins cannot be cleared: " + Utf8(why));
     std::cout << "user " << Utf8(name) << " unlocked\n";
     return 0;
   }
@@ -343,7 +344,7 @@ int Run(std::vector<std::string> args) {
   // Read, changed and written under the files' lock: whatever another kvuser or a log-in changed
   // while this one waited for its password is kept.
   SettingsLock lock;
-  if (!lock.Held()) throw std::runtime_error("the account settings cannot be locked");
+  if (!lock.Held()) throw std::runtime_error("the account settings cannot be locked: " + Utf8(lock.Why()));
   Settings s = LoadForEdit();
   Apply(s, args, SetsPassword(args) ? &hashed : nullptr);
   Save(s);

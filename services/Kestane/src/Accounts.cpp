@@ -1,10 +1,7 @@
 #include "Accounts.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstring>
+#include <memory>
 
 #include "Kestane/RdbTypes.h"
 #include "Paths.h"
@@ -17,6 +14,7 @@
 #include "compat/profile.h"
 #include "compat/random_secret.h"
 #include "compat/secret_memory.h"
+#include "compat/sys/lock_file.h"
 #include "compat/whole_number.h"
 
 namespace kestane {
@@ -92,22 +90,13 @@ class AccountsLock {
   AccountsLock() {
     if (compat::KvRoot().empty()) return;
     compat::MakeDirectories(compat::KvPath("cfg\\rtdb"));
-    const std::string path = compat::ResolvePath(compat::KvPath("cfg\\rtdb\\accounts.lock"));
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
-      close(fd_);
-      fd_ = -1;
-    }
+    lock_ = std::make_unique<compat::HeldLockFile>(compat::ResolvePath(compat::KvPath("cfg\\rtdb\\accounts.lock")),
+                                                   compat::kLockWaitWithoutBound);
   }
-  ~AccountsLock() {
-    if (fd_ >= 0) close(fd_);  // closing lets the lock go
-  }
-  AccountsLock(const AccountsLock&) = delete;
-  AccountsLock& operator=(const AccountsLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
+  bool Held() const { return lock_ != nullptr && lock_->Held(); }
 
  private:
-  int fd_ = -1;
+  std::unique_ptr<compat::HeldLockFile> lock_;
 };
 
 bool WriteClientPasswordLocked(std::string_view user, std::string_view password) {

@@ -1,10 +1,7 @@
 // The process-wide database of the current KVROOT: mapped once per process and mode, mapped
 // again when the file was replaced (a new database created), and created from the schema files
 // and the initial data the first time any program asks for it.
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -17,6 +14,7 @@
 #include "compat/gbk.h"
 #include "compat/own_files.h"
 #include "compat/paths.h"
+#include "compat/sys/lock_file.h"
 
 namespace kestane {
 namespace {
@@ -39,27 +37,16 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 // as the database file is: another user's file there could hold the lock for ever.
 class CreationLock {
  public:
-  CreationLock() {
-    compat::MakeDirectories(DataFolderPath());
-    fd_ = compat::OpenOwnFile(compat::ResolvePath(LockFilePath()), O_RDWR | O_CREAT, 0600, &why_);
-    if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
-      why_ = "the lock file cannot be locked";
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~CreationLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  CreationLock(const CreationLock&) = delete;
-  CreationLock& operator=(const CreationLock&) = delete;
-
-  bool Held() const { return fd_ >= 0; }
-  const std::string& Why() const { return why_; }
+  CreationLock() : lock_(LockPath(), compat::kLockWaitWithoutBound, compat::LockFileCheck::kOwnFile) {}
+  bool Held() const { return lock_.Held(); }
+  const std::string& Why() const { return lock_.Why(); }
 
  private:
-  int fd_ = -1;
-  std::string why_;
+  static std::string LockPath() {
+    compat::MakeDirectories(DataFolderPath());
+    return compat::ResolvePath(LockFilePath());
+  }
+  compat::HeldLockFile lock_;
 };
 
 int CreateFromConfiguration(bool replace, std::string& error) {

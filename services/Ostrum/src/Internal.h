@@ -42,6 +42,11 @@ bool ReadValue(const std::string& table, const std::string& code, float& value, 
 // The digital table that holds the point ("digital", then "digital_vp"); empty when none does.
 std::string DigitalTableOf(const std::string& code);
 
+// ---- typed values
+// The largest size of a value an operator types as a step, set point or manual value: far past
+// any plant value, and still exact to a tenth in the float the command carries.
+constexpr float kLargestTypedValue = 1e9f;
+
 // ---- checks (Checks.cpp): CheckOperatorAndArea in Ostrum/BaseOstrum.h
 
 // ---- replies (Replies.cpp)

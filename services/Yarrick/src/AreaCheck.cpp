@@ -121,8 +121,11 @@ std::string RefusalDetail(int kind, const std::string& code, const AreaCheck& ch
              " 的权限区域失败！";
     }
     case AreaVerdict::kOutsideAreas:
-      // A station is outside through its first point outside: that point is named.
-      if (kind == kAojStation) return RefusalDetail(kAojDigital, check.outside, AreaCheck{check.verdict, check.area, ""});
+      // A station is refused as the station the command was for; its first point outside the
+      // areas tells the operator why.
+      if (kind == kAojStation) {
+        return "当前用户不在厂站：" + code + " 的权限区域中！（其中的点 " + check.outside + " 不在）";
+      }
       return "当前用户不在" + label + "：" + code + " 的权限区域中！";
   }
   return std::string();
@@ -130,7 +133,7 @@ std::string RefusalDetail(int kind, const std::string& code, const AreaCheck& ch
 
 std::string RefusalText(int kind, const std::string& detail) {
   if (detail.rfind(kModelUnreachable, 0) == 0) return detail;
-  return std::string("调度员对该") + KindLabel(kind == kAojStation ? kAojDigital : kind) + "无控制权限！\n" + detail;
+  return std::string("调度员对该") + KindLabel(kind) + "无控制权限！\n" + detail;
 }
 
 }  // namespace yarrick

@@ -78,6 +78,38 @@ TEST_F(HookTest, CbtHooksHearActivationFirstNewestFirstAndMayRefuse) {
   g_heard = nullptr;
 }
 
+// A focus given to a window of an inactive top-level window activates it: the hooks hear that too
+// (a dialog focusing its first control as it opens is activated so), and may still refuse.
+TEST_F(HookTest, CbtHooksHearAnActivationByTheFocus) {
+  std::vector<std::string> heard;
+  g_heard = &heard;
+  g_refuse = 0;
+  g_first = SetWindowsHookEx(WH_CBT, FirstHook, nullptr, 0);
+  ASSERT_NE(g_first, nullptr);
+  HWND top = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{10, 10, 110, 60});
+  HWND inner = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{0, 0, 20, 20}, top);
+  SetFocus(inner);
+  EXPECT_EQ(heard, std::vector<std::string>{"first"});
+  EXPECT_EQ(GetActiveWindow(), top);
+  RECT placed{};
+  GetWindowRect(top, &placed);
+  EXPECT_EQ(placed.left, 300) << "moved by the hook before it became active";
+  EXPECT_TRUE(UnhookWindowsHookEx(g_first));
+
+  g_second = SetWindowsHookEx(WH_CBT, SecondHook, nullptr, 0);
+  g_refuse = 1;
+  heard.clear();
+  HWND other = CreateRecorder(WS_POPUP, RECT{10, 10, 60, 60});
+  HWND otherInner = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{0, 0, 20, 20}, other);
+  heard.clear();
+  SetFocus(otherInner);
+  EXPECT_EQ(heard, std::vector<std::string>{"second"});
+  EXPECT_EQ(GetActiveWindow(), top) << "a refused activation leaves the active window";
+  EXPECT_TRUE(UnhookWindowsHookEx(g_second));
+  g_refuse = 0;
+  g_heard = nullptr;
+}
+
 TEST_F(HookTest, AHookOfAnotherThreadHearsNothingHere) {
   std::vector<std::string> heard;
   g_heard = &heard;

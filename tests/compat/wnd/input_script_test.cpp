@@ -76,6 +76,19 @@ TEST_F(InputScriptTest, AMonitorShotHoldsThatMonitorsPartOfTheScreen) {
   std::remove(outside.c_str());
   std::string error;
   ASSERT_TRUE(compat::input::RunScript("monitorshot 1 " + second + "\nmonitorshot 2 " + outside + "\n", &error)) << error;
+  // The same picture taken by the next modal run, which the action leaves running.
+  const std::string duringModal = ::testing::TempDir() + "wnd_monitor_1_modal.png";
+  std::remove(duringModal.c_str());
+  ASSERT_TRUE(compat::input::RunScript("modal shot 1 " + duringModal + "\n", &error)) << error;
+  compat::modal::Answer answer;
+  ASSERT_TRUE(compat::modal::TakeAnswer(answer));
+  ASSERT_TRUE(answer.action);
+  EXPECT_FALSE(std::ifstream(duringModal).good()) << "taken only when the modal run asks";
+  answer.action(nullptr);
+  compat::PixelSurface during(0, 0);
+  ASSERT_TRUE(during.ReadPng(duringModal));
+  EXPECT_EQ(during.Width(), 160);
+  EXPECT_EQ(during.Height(), 120);
   compat::SetMonitorLayout({});
   compat::PixelSurface shot(0, 0);
   ASSERT_TRUE(shot.ReadPng(second));
@@ -112,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadScripts,
                                            BadScript{"fly 1 2\n", "line 1: \"fly\" is not a known step"},
                                            BadScript{"click 1 2 3\n", "line 1: \"click\" has more than 2 numbers"},
                                            BadScript{"wait -5\n", "line 1: \"wait\" expects a number"},
-                                           BadScript{"modal tap 5\n", "line 1: \"modal\" expects set, press or select"},
+                                           BadScript{"modal tap 5\n", "line 1: \"modal\" expects set, press, select or shot"},
+                                           BadScript{"modal shot 1\n", "line 1: \"modal\" expects a monitor number and a file"},
+                                           BadScript{"modal shot x.png\n", "line 1: \"modal\" expects a monitor number"},
                                            BadScript{"modal select 5 x\n", "line 1: \"modal\" expects an item number"},
                                            BadScript{"modal press\n", "line 1: \"modal\" expects a control number"},
                                            BadScript{"monitorshot 1\n", "line 1: \"monitorshot\" expects a monitor number and a file"},

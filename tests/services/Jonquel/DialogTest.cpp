@@ -1,9 +1,12 @@
 // The log-in, supervisor and lock dialogs worked as a user works them: text typed into their
 // fields, keys and clicks on their buttons, each step one queued modal action. Pictures of the
 // log-in and lock dialogs are saved beside the test programs and checked at computed points.
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "afxdlg.h"
 #include "compat/gdi/surface.h"
 #include "compat/sys/library.h"
+#include "compat/sys/lock_file.h"
 #include "compat/wnd/input_driver.h"
 #include "resource.h"
 
@@ -144,6 +148,24 @@ TEST_F(JonquelDialog, LogInByTypingIntoTheDialog) {
       EXPECT_TRUE(emptied);
     }
   }
+}
+
+TEST_F(JonquelDialog, ALogInThatCannotBeCountedSaysWhatHoldsTheFailureStore) {
+  // Another program holds the failure store's lock (here this one, through another open file).
+  auto holder = std::make_unique<compat::HeldLockFile>(root_->Join("cfg/rbac/failures.lock"), 0);
+  ASSERT_TRUE(holder->Held()) << holder->Why();
+  Enter("张三", "zs-Pass1");
+  AnswerTheBox();
+  // It lets go; the dialog, still open, takes the same log-in.
+  compat::modal::QueueAction([&holder](HWND) { holder.reset(); });
+  Type(IDC_RBAC_PASSWORD, "zs-Pass1");
+  Click(IDOK);
+  EXPECT_EQ(1, RBAC_Login(nullptr, 3, 0, 0, 0));
+  EXPECT_EQ("张三", Who().user);
+  const std::vector<std::string> boxes = BoxTexts();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(0u, boxes[0].find("登录未核对")) << boxes[0];
+  EXPECT_NE(std::string::npos, boxes[0].find("failures.lock is held by process " + std::to_string(getpid()))) << boxes[0];
 }
 
 TEST_F(JonquelDialog, ThePromptNamesWhatTheLogInIsFor) {

@@ -303,28 +303,32 @@ TEST_F(JonquelFailures, WrongAttemptsOfManyProcessesAtOnceAreHeldToTheLockOut) {
 TEST_F(JonquelFailures, TheStoreStaysBoundedUnderManyNamesLockedOut) {
   // Every failure locks its name out for good: what a flood of made-up names leaves.
   const jonquel::LoginPolicy forever{1, 0};
+  const std::shared_ptr<const jonquel::Settings> settings = jonquel::CurrentSettings();
+  ASSERT_NE(nullptr, settings);
+  ASSERT_EQ(jonquel::AttemptGate::kChecked, jonquel::BeginAttempt("李四", *settings, Now(), forever).gate);
   const size_t flood = jonquel::kMaxFailureRecords + 50;
   for (size_t i = 0; i < flood; ++i) {
     compat::AdvanceWallClock(1);
-    // A full store of lock-outs forgets none of them: further names are refused unchecked instead.
-    const jonquel::AttemptGate expected =
-        i < jonquel::kMaxFailureRecords ? jonquel::AttemptGate::kChecked : jonquel::AttemptGate::kStoreFull;
-    ASSERT_EQ(expected, jonquel::BeginAttempt("u" + std::to_string(i), Now(), forever).gate) << i;
+    // A made-up name is counted like any other; past the bound the oldest made-up names go.
+    ASSERT_EQ(jonquel::AttemptGate::kChecked,
+              jonquel::BeginAttempt("u" + std::to_string(i), *settings, Now(), forever).gate) << i;
   }
   std::vector<std::string> names = StoredNames();
-  EXPECT_EQ(jonquel::kMaxFailureRecords, names.size());
-  EXPECT_EQ(jonquel::kLockedForever, jonquel::ReadFailureRecord("u0").lockedUntilMs) << "the oldest lock-out stays";
-  EXPECT_EQ(0, std::count(names.begin(), names.end(), "u" + std::to_string(flood - 1)));
+  EXPECT_EQ(jonquel::kMaxFailureRecords + 1, names.size()) << "the made-up names within their bound, and the account";
+  EXPECT_EQ(jonquel::kLockedForever, jonquel::ReadFailureRecord("李四").lockedUntilMs) << "the account's lock-out stays";
+  EXPECT_EQ(0, jonquel::ReadFailureRecord("u49").failures) << "the oldest made-up names went";
+  EXPECT_EQ(jonquel::kLockedForever, jonquel::ReadFailureRecord("u50").lockedUntilMs);
+  EXPECT_EQ(1, std::count(names.begin(), names.end(), "u" + std::to_string(flood - 1)));
 
   // A lock-out that has run out is dropped at the next change, however small the store.
   ASSERT_TRUE(std::filesystem::remove(root_->Join("cfg/rbac/failures")));
   const jonquel::LoginPolicy minute{1, 1};
-  jonquel::BeginAttempt("甲", Now(), minute);
+  jonquel::BeginAttempt("甲", *settings, Now(), minute);
   compat::AdvanceWallClock(30000);
-  jonquel::BeginAttempt("乙", Now(), minute);
+  jonquel::BeginAttempt("乙", *settings, Now(), minute);
   EXPECT_EQ((std::vector<std::string>{"甲", "乙"}), StoredNames()) << "both still locked out";
   compat::AdvanceWallClock(30000);
-  jonquel::BeginAttempt("丙", Now(), minute);
+  jonquel::BeginAttempt("丙", *settings, Now(), minute);
   names = StoredNames();
   EXPECT_EQ(0, std::count(names.begin(), names.end(), "甲"));
   EXPECT_EQ(2u, names.size());
@@ -343,16 +347,10 @@ TEST_F(JonquelFailures, ANameOneShortOfTheLockOutStaysSoWhateverOtherNamesFail) 
     jonquel::CheckPassword("n" + std::to_string(i), "wrong");
   }
   EXPECT_EQ(9, jonquel::ReadFailureRecord("李四").failures) << "still one short";
-  EXPECT_EQ(jonquel::kMaxFailureRecords, StoredNames().size());
+  EXPECT_EQ(jonquel::kMaxFailureRecords + 1, StoredNames().size());
 
-  // A name the full store does not hold is told to try again later, right password or not, and
-  // nothing about it is counted or forgotten.
-  compat::SetTraceSink(&CaptureTrace);
-  EXPECT_EQ(LoginResult::kTooSoon, jonquel::CheckPassword("张三", PasswordOf("张三")));
-  compat::SetTraceSink(nullptr);
-  EXPECT_NE(std::string::npos, traced.find("password confirmation refused for user " + Utf8("张三") +
-                                            ": the failed log-ins of 1000 other names are still counted"))
-      << traced;
+  // An account the store does not hold is checked as ever, and a success leaves nothing counted.
+  EXPECT_EQ(LoginResult::kAccepted, jonquel::CheckPassword("张三", PasswordOf("张三")));
   EXPECT_EQ(0, jonquel::ReadFailureRecord("张三").failures);
   EXPECT_EQ(9, jonquel::ReadFailureRecord("李四").failures);
 
@@ -361,10 +359,55 @@ TEST_F(JonquelFailures, ANameOneShortOfTheLockOutStaysSoWhateverOtherNamesFail) 
   EXPECT_EQ(LoginResult::kRefused, jonquel::CheckPassword("李四", "ls-Wrong"));
   EXPECT_EQ(LoginResult::kLockedOut, jonquel::CheckPassword("李四", PasswordOf("李四")));
 
-  // Control: once the other names' failures are older than the lock-out time, they make room.
-  compat::AdvanceWallClock(15 * 60000LL);
-  EXPECT_EQ(LoginResult::kAccepted, jonquel::CheckPassword("张三", PasswordOf("张三")));
-  EXPECT_LE(StoredNames().size(), jonquel::kMaxFailureRecords);
+  // A made-up name the full room does not hold is counted too, pushing out the oldest.
+  EXPECT_EQ(LoginResult::kRefused, jonquel::CheckPassword("赵六", "wrong"));
+  EXPECT_EQ(1, jonquel::ReadFailureRecord("赵六").failures);
+  EXPECT_EQ(0, jonquel::ReadFailureRecord("n0").failures);
+  EXPECT_LE(StoredNames().size(), jonquel::kMaxFailureRecords + 1);
+}
+
+TEST_F(JonquelFailures, MadeUpNamesFailingByTheThousandLockNoAccountOut) {
+  // A thousand made-up names fail through the log-in itself, then one more a second. None of the
+  // accounts has failed.
+  for (size_t i = 0; i < jonquel::kMaxFailureRecords; ++i) {
+    ASSERT_EQ(LoginResult::kRefused, jonquel::LogIn("made-up-" + std::to_string(i), "guess")) << i;
+  }
+  for (int second = 0; second < 30; ++second) {
+    compat::AdvanceWallClock(1000);
+    ASSERT_EQ(LoginResult::kRefused, jonquel::LogIn("late-" + std::to_string(second), "guess"));
+  }
+  // The dispatcher and another operator log in.
+  EXPECT_EQ(LoginResult::kAccepted, jonquel::LogIn("张三", PasswordOf("张三")));
+  EXPECT_EQ("张三", Who().user);
+  EXPECT_EQ(LoginResult::kAccepted, jonquel::LogIn("李四", PasswordOf("李四")));
+
+  // An account and a fresh made-up name, failing side by side, get the same answers, and an
+  // account is still locked out at its limit.
+  Policy(4, 10);
+  std::vector<LoginResult> answers[2];
+  const char* names[2] = {"王老师", "made-up-fresh"};
+  for (int n = 0; n < 2; ++n) {
+    for (int failure = 1; failure <= 4; ++failure) {
+      WaitOutBackOff(names[n]);
+      answers[n].push_back(jonquel::LogIn(names[n], "wl-Wrong"));
+      answers[n].push_back(jonquel::LogIn(names[n], "wl-Wrong"));
+    }
+    answers[n].push_back(jonquel::LogIn(names[n], PasswordOf("王老师")));
+  }
+  EXPECT_EQ(answers[0], answers[1]);
+  EXPECT_EQ(LoginResult::kLockedOut, answers[0].back()) << "the right password after the fourth failure";
+  EXPECT_EQ(4, jonquel::ReadFailureRecord("王老师").failures);
+
+  // And the same work: one hash of the policy's cost for a refusal of either (小赵's hash as the
+  // tool makes it, of the policy's cost).
+  ASSERT_EQ(0, KvUser({"user", "password", "小赵"}, "xz-Pass4\n").exitCode);
+  const PeerCheck account = CheckInPeer("小赵", "xz-Wrong");
+  const PeerCheck madeUp = CheckInPeer("made-up-other", "xz-Wrong");
+  EXPECT_EQ(static_cast<int>(LoginResult::kRefused), madeUp.result);
+  EXPECT_EQ(account.result, madeUp.result);
+  EXPECT_EQ(1, madeUp.hashes);
+  EXPECT_EQ(account.hashes, madeUp.hashes);
+  EXPECT_EQ(account.cost, madeUp.cost);
 }
 
 TEST_F(JonquelFailures, NoAccountTakesAnEmptyPassword) {

@@ -4,6 +4,7 @@
 // the log.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -217,6 +218,24 @@ TEST_F(KestaneAccounts, AFailedLogInIsLoggedWithoutThePassword) {
   std::lock_guard<std::mutex> lock(traceMutex);
   EXPECT_NE(std::string::npos, traced.find("sa"));
   EXPECT_EQ(std::string::npos, traced.find("Wrong-Guess-42"));
+}
+
+TEST_F(KestaneAccounts, ALinkPlantedAtTheAccountsLockIsRefusedAndItsTargetLeftAlone) {
+  const std::string lock = root_.Join("cfg/rtdb/accounts.lock");
+  const std::string target = root_.Join("elsewhere");
+  std::string message;
+  ASSERT_EQ(RDB_OK, rdb::SetAccount("op1", "first-secret", "read", message)) << message;
+  std::filesystem::remove(lock);
+  std::filesystem::create_symlink(target, lock);
+  EXPECT_NE(RDB_OK, rdb::SetAccount("op1", "second-secret", "read", message));
+  EXPECT_FALSE(std::filesystem::exists(target)) << "nothing made where the link points";
+  unsigned rights = 0;
+  EXPECT_EQ(RDB_OK, kestane::CheckAccount("op1", "first-secret", rights)) << "the account as it was";
+
+  // Control: the system's own lock file.
+  std::filesystem::remove(lock);
+  EXPECT_EQ(RDB_OK, rdb::SetAccount("op1", "second-secret", "read", message)) << message;
+  EXPECT_EQ(RDB_OK, kestane::CheckAccount("op1", "second-secret", rights));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "OstrumFixture.h"
+#include "TypedDecimalCases.h"
 #include "Sorbin/DBOption.h"
 
 namespace {
@@ -560,6 +561,87 @@ TEST_F(CommandDialogs, ProtectionGroupAndItemAreReadWhole) {
   ASSERT_TRUE(AwaitReply(set));
   ASSERT_EQ(1u, Log().size());
   EXPECT_EQ("group=2 item=3 value=1.5", Log()[0].value);
+}
+
+}  // namespace
+
+namespace {
+
+// One table of typed texts through every decimal field of the control and protection dialogs.
+// A text that is no number (or one a float cannot carry) sends nothing and says so with the
+// field's own message; a number is then held to the field's range, or sent as typed.
+struct DecimalField {
+  const char* name;
+  std::function<CBaseOstrum*(CommandDialogs&)> open;
+  std::function<void(CBaseOstrum*, const char*)> typeAndAct;  // types the text (and the fields beside it) and acts
+  std::function<const char*(const char* typed)> notNumber;     // the field's message for what is no number
+  const char* outOfRange;                                      // null: the field takes the table's numbers
+  std::function<float()> sent;                                 // what arrived, for a number it takes
+};
+
+TEST_F(CommandDialogs, EveryDecimalFieldReadsTypedTextTheSameWay) {
+  LogIn("张三");
+  auto lastLoggedValue = [] {
+    const auto log = Log();
+    const std::string& v = log.back().value;  // "group=2 item=3 value=12.5"
+    return std::stof(v.substr(v.rfind('=') + 1));
+  };
+  const std::vector<DecimalField> fields = {
+      {"set point",
+       [](CommandDialogs& t) { return t.Open<CMMIYTAODlg>(IDD_OSTRUM_SET_POINT, "YC0008"); },  // limits 48 to 52
+       [](CBaseOstrum* d, const char* typed) {
+         Type(d, IDC_OSTRUM_EDIT, typed);
+         Click(d, IDC_OSTRUM_EXECUTE);
+       },
+       [](const char* typed) { return *typed ? "输入的不是有效数字" : "设定值不能空"; }, "输入超限！", nullptr},
+      {"raise by",
+       [](CommandDialogs& t) { return t.Open<CMMIYTDlg>(IDD_OSTRUM_RAISE_LOWER, "YC0008"); },  // 50 within 48 to 52
+       [](CBaseOstrum* d, const char* typed) {
+         Type(d, IDC_OSTRUM_EDIT, typed);
+         Click(d, IDC_OSTRUM_STATE0);
+       },
+       [](const char* typed) { return *typed ? "输入的不是有效数字" : "设定值不能空"; }, "调节后超限！", nullptr},
+      {"lock a measured value",
+       [](CommandDialogs& t) { return t.Open<CMMIYCZRDlg>(IDD_OSTRUM_LOCK_ANALOG, "YC0001"); },
+       [](CBaseOstrum* d, const char* typed) {
+         Type(d, IDC_OSTRUM_EDIT, typed);
+         Click(d, IDC_OSTRUM_ACTION);
+       },
+       [](const char*) { return "输入的不是有效数字"; }, nullptr,
+       [] { return Field("analog", "YC0001", "Value").value.fVal; }},
+      {"protection value",
+       [](CommandDialogs& t) {
+         CDlgSetPreValue* d = t.Make<CDlgSetPreValue>(IDD_OSTRUM_PROT_SET);
+         EXPECT_NE(0, d->CreateDlgAccordingDev(nullptr));
+         return static_cast<CBaseOstrum*>(d);
+       },
+       [](CBaseOstrum* d, const char* typed) {
+         Type(d, IDC_OSTRUM_EDIT, "2");
+         Type(d, IDC_OSTRUM_EDIT2, "3");
+         Type(d, IDC_OSTRUM_EDIT3, typed);
+         Click(d, IDC_OSTRUM_EXECUTE);
+       },
+       [](const char*) { return "请输入定值组、序号和定值！"; }, nullptr, lastLoggedValue},
+  };
+  for (const DecimalField& field : fields) {
+    CBaseOstrum* dialog = field.open(*this);
+    for (const typed_decimals::Case& c : typed_decimals::kCases) {
+      SCOPED_TRACE(std::string(field.name) + " \"" + c.typed + "\"");
+      const size_t logged = Log().size();
+      field.typeAndAct(dialog, c.typed);
+      if (c.number && field.outOfRange == nullptr) {
+        ASSERT_TRUE(AwaitReply(dialog));
+        ASSERT_EQ(logged + 1, Log().size());
+        EXPECT_FLOAT_EQ(static_cast<float>(c.value), field.sent());
+        continue;
+      }
+      EXPECT_FALSE(dialog->IsWaiting());
+      EXPECT_EQ(logged, Log().size());
+      const char* said = c.number ? field.outOfRange : field.notNumber(c.typed);
+      EXPECT_EQ(0u, dialog->StatusText().find(said)) << U8(dialog->StatusText());
+    }
+  }
+  EXPECT_FLOAT_EQ(50.0f, Field("analog", "YC0008", "Value").value.fVal);
 }
 
 }  // namespace

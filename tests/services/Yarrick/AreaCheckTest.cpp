@@ -172,13 +172,13 @@ TEST_F(SharedAreaCheck, StationPointsThroughTheGroupTreeWithTheirRefusals) {
     yarrick::AreaVerdict verdict;
     std::string text;
   } rows[] = {
-      {"no station", "", areas, yarrick::AreaVerdict::kNoCode, "调度员对该点无控制权限！\n没有指定厂站！"},
+      {"no station", "", areas, yarrick::AreaVerdict::kNoCode, "调度员对该厂站无控制权限！\n没有指定厂站！"},
       {"no areas", "LOOPA", yarrick::UserAreas(), yarrick::AreaVerdict::kNoAreas,
-       "调度员对该点无控制权限！\n取当前用户的权限区域失败！"},
+       "调度员对该厂站无控制权限！\n取当前用户的权限区域失败！"},
       {"not in the model", "NOSUCH", areas, yarrick::AreaVerdict::kNotInModel,
-       "调度员对该点无控制权限！\nTB1001_GROUP表中没有厂站：NOSUCH！"},
+       "调度员对该厂站无控制权限！\nTB1001_GROUP表中没有厂站：NOSUCH！"},
       {"outside", "LOOPA", yarrick::UserAreas{true, AreaBit(1)}, yarrick::AreaVerdict::kOutsideAreas,
-       "调度员对该点无控制权限！\n当前用户不在点：LOOPQ 的权限区域中！"},
+       "调度员对该厂站无控制权限！\n当前用户不在厂站：LOOPA 的权限区域中！（其中的点 LOOPQ 不在）"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -13,6 +13,7 @@
 #include "Wardeck/RdbWriter.h"
 #include "Yarrick/StationArea.h"
 #include "afxdlg.h"
+#include "command/DialogPlacement.h"
 #include "display/DisplayHost.h"
 
 namespace wardeck {
@@ -62,6 +63,7 @@ void ShowRightsRefusal(const GateRequest& request) {
   if (request.show == GateShow::Quiet || request.rightsRefusal.empty()) return;
   CWnd* owner = request.owner;
   if (owner == nullptr || owner->GetSafeHwnd() == nullptr) owner = DisplayHost().HostWindow();
+  const NextWindowBesideClick placed;
   if (owner != nullptr && owner->GetSafeHwnd() != nullptr) {
     owner->MessageBox(request.rightsRefusal.c_str(), "提示", MB_OK);
   } else {

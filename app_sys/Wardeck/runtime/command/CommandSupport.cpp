@@ -5,6 +5,7 @@
 
 #include "Sorbin/DBOption.h"
 #include "afxdlg.h"
+#include "command/DialogPlacement.h"
 
 namespace wardeck {
 namespace command {
@@ -92,11 +93,13 @@ bool Confirm(CWnd* owner, const char* format, const std::string& description, co
   char text[512];
   std::snprintf(text, sizeof text, format, description.c_str());
   const UINT style = MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
+  const NextWindowBesideClick placed;
   if (owner != nullptr && owner->GetSafeHwnd() != nullptr) return owner->MessageBox(text, title, style) == IDOK;
   return ::MessageBox(nullptr, text, title, style) == IDOK;
 }
 
 void Box(CWnd* owner, const char* text) {
+  const NextWindowBesideClick placed;
   if (owner != nullptr && owner->GetSafeHwnd() != nullptr) {
     owner->MessageBox(text, "提示", MB_OK);
   } else {

@@ -21,7 +21,11 @@ using namespace wardeck::command;
 namespace {
 
 // The fresh log-in of "遥控登录"; false when it was cancelled or refused.
-bool FreshLogin() { return !FreshLoginForControl() || RBAC_Login(nullptr, 3, 1, 0, 0) != 0; }
+bool FreshLogin() {
+  if (!FreshLoginForControl()) return true;
+  const NextWindowBesideClick placed;
+  return RBAC_Login(nullptr, 3, 1, 0, 0) != 0;
+}
 
 // The supervisor of a dialog that asks for one: true with the name given to the dialog.
 template <class Dialog>
@@ -29,7 +33,12 @@ bool Supervised(CWnd* owner, Dialog* dialog, const char* refusalFormat, const Ga
   if (dialog->GetSuperviseFlag() != 2) return true;
   char name[64] = {};
   char text[64] = {};
-  if (RBAC_SpecLogin("operator", name, text) == 0) {
+  int accepted = 0;
+  {
+    const NextWindowBesideClick placed;
+    accepted = RBAC_SpecLogin("operator", name, text);
+  }
+  if (accepted == 0) {
     char message[160];
     std::snprintf(message, sizeof message, refusalFormat, text);
     LogRefused(request, message);

@@ -1,8 +1,10 @@
-// Placing control dialogs beside what was clicked.
+// Placing what a click opens beside what was clicked.
 #include "command/DialogPlacement.h"
 
 #include <algorithm>
 
+#include "compat/wnd/cursor_api.h"
+#include "compat/wnd/hook_api.h"
 #include "compat/wnd/screen.h"
 
 namespace wardeck {
@@ -14,6 +16,56 @@ namespace {
 constexpr int kGap = 8;
 
 int Clamp(int value, int low, int high) { return std::max(low, std::min(value, high)); }
+
+// The last click noted, in screen coordinates. The user-interface thread notes and reads it.
+struct NotedClick {
+  bool known = false;
+  CPoint point{0, 0};
+  CRect object{0, 0, 0, 0};
+};
+NotedClick g_lastClick;
+
+bool MonitorOf(CPoint point, CRect& work) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!::GetMonitorInfo(::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &monitor)) return false;
+  work = CRect(monitor.rcWork);
+  return true;
+}
+
+// Moves window beside object (a point when empty) on the monitor of point.
+void PlaceWindow(HWND window, CPoint point, CRect object) {
+  CRect monitor;
+  if (window == nullptr || !MonitorOf(point, monitor)) return;
+  if (object.IsRectEmpty()) object = CRect(point, CSize(1, 1));
+  RECT own{};
+  ::GetWindowRect(window, &own);
+  const CRect placed = PlaceBeside(object, CRect(own).Size(), monitor);
+  ::SetWindowPos(window, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The placing hook of this thread, there while a placement lives; armed until a window takes it.
+thread_local HHOOK t_placingHook = nullptr;
+thread_local int t_placements = 0;
+thread_local bool t_armed = false;
+
+LRESULT CALLBACK PlaceActivatedWindow(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && t_armed) {
+    // One window only: disarmed before the move, so that nothing the move causes comes back here.
+    t_armed = false;
+    POINT cursor{};
+    const bool cursorKnown = ::GetCursorPos(&cursor) != FALSE;
+    CRect clickMonitor, cursorMonitor;
+    const HWND window = reinterpret_cast<HWND>(wParam);
+    if (g_lastClick.known && (!cursorKnown || (MonitorOf(g_lastClick.point, clickMonitor) &&
+                                               MonitorOf(cursor, cursorMonitor) && clickMonitor == cursorMonitor))) {
+      PlaceWindow(window, g_lastClick.point, g_lastClick.object);
+    } else if (cursorKnown) {
+      PlaceWindow(window, CPoint(cursor), CRect());
+    }
+  }
+  return ::CallNextHookEx(t_placingHook, code, wParam, lParam);
+}
 
 }  // namespace
 
@@ -50,15 +102,29 @@ CRect PlaceBeside(const CRect& object, CSize size, const CRect& monitor) {
 
 void MoveBesideClick(CWnd* dialog, const HotRecord& hot) {
   if (dialog == nullptr || dialog->GetSafeHwnd() == nullptr || !hot.onScreen) return;
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (!::GetMonitorInfo(::MonitorFromPoint(hot.screenPoint, MONITOR_DEFAULTTONEAREST), &monitor)) return;
-  CRect object = hot.objectScreenRect;
-  if (object.IsRectEmpty()) object = CRect(hot.screenPoint, CSize(1, 1));
-  CRect own;
-  dialog->GetWindowRect(&own);
-  const CRect placed = PlaceBeside(object, own.Size(), CRect(monitor.rcWork));
-  dialog->SetWindowPos(nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceWindow(dialog->GetSafeHwnd(), hot.screenPoint, hot.objectScreenRect);
+}
+
+void NoteClick(const HotRecord& hot) {
+  if (!hot.onScreen) return;
+  g_lastClick.known = true;
+  g_lastClick.point = hot.screenPoint;
+  g_lastClick.object = hot.objectScreenRect;
+}
+
+NextWindowBesideClick::NextWindowBesideClick() : m_bOuterArmed(t_armed) {
+  if (t_placements++ == 0) t_placingHook = ::SetWindowsHookEx(WH_CBT, PlaceActivatedWindow, nullptr, ::GetCurrentThreadId());
+  t_armed = true;
+}
+
+NextWindowBesideClick::~NextWindowBesideClick() {
+  // An enclosing placement whose window has not come yet still waits for it.
+  t_armed = m_bOuterArmed;
+  if (--t_placements == 0 && t_placingHook != nullptr) {
+    ::UnhookWindowsHookEx(t_placingHook);
+    t_placingHook = nullptr;
+    t_armed = false;
+  }
 }
 
 }  // namespace command

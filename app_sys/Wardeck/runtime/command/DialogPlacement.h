@@ -1,5 +1,7 @@
-// Where a control dialog opens: on the monitor of the click that asked for it, beside the object
-// clicked and never over it, so that the operator sees the breaker or value the dialog acts on.
+// Where a box or window a click opens goes: on the monitor of the click that asked for it, beside
+// the object clicked and never over it, so that the operator sees the breaker or value it acts on.
+// One rule for all of them: the control dialogs, confirmations and refusals, the log-in box, the
+// curve windows, the station selector.
 #pragma once
 
 #include "afxwin.h"
@@ -17,6 +19,26 @@ CRect PlaceBeside(const CRect& object, CSize size, const CRect& monitor);
 // Moves dialog beside the object of the click in hot (a point when the click found no object) on
 // that click's monitor; a record made by no click leaves the dialog where it is.
 void MoveBesideClick(CWnd* dialog, const HotRecord& hot);
+
+// The operator's last click on a display window (a press, or the right click whose menu is open):
+// what a command answering it opens goes beside it. Noted by the display window and by every
+// command run for a click.
+void NoteClick(const HotRecord& hot);
+
+// While one lives, the next top-level window this thread activates (a message box, the log-in box,
+// a selector, a curve window) is moved beside the object of the last click, on its monitor; when
+// the cursor is on another monitor (a toolbar or menu clicked there), beside the cursor. Later
+// windows are left alone, and so is everything when no click was noted and no cursor is known.
+class NextWindowBesideClick {
+ public:
+  NextWindowBesideClick();
+  ~NextWindowBesideClick();
+  NextWindowBesideClick(const NextWindowBesideClick&) = delete;
+  NextWindowBesideClick& operator=(const NextWindowBesideClick&) = delete;
+
+ private:
+  bool m_bOuterArmed;  // an enclosing placement still waited for its window
+};
 
 }  // namespace command
 }  // namespace wardeck

@@ -18,6 +18,7 @@
 #include "Ostrum/Dialogs.h"
 #include "command/CommandGate.h"
 #include "command/CommandSupport.h"
+#include "compat/decimal_number.h"
 #include "compat/profile.h"
 #include "compat/secret_memory.h"
 #include "compat/sys/process.h"
@@ -32,25 +33,6 @@
 #include "view/WardeckView.h"
 
 using namespace wardeck::command;
-
-namespace wardeck {
-namespace command {
-
-// "12.5", "-3" and "1e2" are decimal numbers; "", "abc", "1.5x", "nan" and "inf" are not.
-bool ParseDecimalNumber(const char* text, float& value) {
-  if (text == nullptr) return false;
-  errno = 0;
-  char* end = nullptr;
-  const float parsed = std::strtof(text, &end);
-  if (end == text || errno != 0 || !std::isfinite(parsed)) return false;
-  while (*end == ' ') ++end;
-  if (*end != '\0') return false;
-  value = parsed;
-  return true;
-}
-
-}  // namespace command
-}  // namespace wardeck
 
 namespace {
 
@@ -177,6 +159,8 @@ void COperatorCommands::RunDoubleClickAction(const HotRecord& hit) {
 }
 
 void COperatorCommands::RunReleaseAction(const HotRecord& hit, CPoint) {
+  // Not an ActingClick: a hot link may replace this window, and its commands with it.
+  wardeck::command::NoteClick(hit);
   if (hit.shape == SHAPE_YAOKONG) {
     // Direct control, and nothing else on this release.
     const char* code = hit.PointCode();
@@ -286,7 +270,7 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
                                     "对不起，你没有热点遥控的权利");
       request.value = static_cast<const char*>(note);
       float value = 0;
-      if (!ParseDecimalNumber(note, value)) {
+      if (!compat::ParseDecimalNumber(static_cast<const char*>(note), value)) {
         LogRefused(request, "热点的设定值不是数值");
         Box(m_Window.CommandOwner(), "热点的设定值不是数值，命令未发送！");
         break;

@@ -14,6 +14,7 @@
 #include "compat/collections.h"
 #include "compat/geometry.h"
 #include "display/DisplayHost.h"
+#include "command/DialogPlacement.h"
 #include "display/HotRecord.h"
 #include "graph/PowerBase.h"
 
@@ -84,6 +85,7 @@ class COperatorCommands {
     ActingClick(COperatorCommands* commands, const HotRecord& hot)
         : m_pCommands(commands), m_pSaved(commands->m_pActingClick) {
       commands->m_pActingClick = &hot;
+      wardeck::command::NoteClick(hot);
     }
     ~ActingClick() { m_pCommands->m_pActingClick = m_pSaved; }
     ActingClick(const ActingClick&) = delete;

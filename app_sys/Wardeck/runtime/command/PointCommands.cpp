@@ -362,23 +362,41 @@ void COperatorCommands::ClearManualValue(const HotRecord& hot, const char* code,
   }
 }
 
+// A flash stop that finds nothing to stop says so (and logs it): a point the real-time database
+// lacks, or one whose change is already acknowledged (a symbol that blinks for its state, or one
+// the operator sees change, carries no unacknowledged change to stop).
 void COperatorCommands::ClearDigitalFlashing(const char* code) {
+  GateRequest request = Request("遥信停闪", "ClearFlashing", "", code, kAojDigital, 'S', NoRightText("遥信停闪"));
   int value = 0;
   DWORD status = 0;
   char table[24] = {};
-  if (Interface() == nullptr || !GetYXValue(code, value, status, table, nullptr, nullptr) || !PT_IS_FLASHING(status))
+  if (!GetYXValue(code, value, status, table, nullptr, nullptr)) {
+    Refuse(m_Window.CommandOwner(), request, "对象在实时库中不存在!");
     return;
+  }
+  request.table = table;
+  if (!PT_IS_FLASHING(status)) {
+    Refuse(m_Window.CommandOwner(), request, (std::string("遥信 ") + code + " 没有未确认的变位，不需停闪！").c_str());
+    return;
+  }
   const std::string tableName = table;
-  Send(Request("遥信停闪", "ClearFlashing", tableName, code, kAojDigital, 'S', NoRightText("遥信停闪")),
-       [&](CScdCsi& c, const char* user) { return c.ClearFlashing(user, tableName.c_str(), code); });
+  Send(request, [&](CScdCsi& c, const char* user) { return c.ClearFlashing(user, tableName.c_str(), code); });
 }
 
 void COperatorCommands::ClearAnalogFlashing(const char* code) {
+  const GateRequest request =
+      Request("遥测停闪", "ClearFlashing", "analog", code, kAojAnalog, 'S', NoRightText("遥测停闪"));
   float value = 0;
   DWORD status = 0;
-  if (Interface() == nullptr || !GetYCValue(code, value, status, nullptr, nullptr) || !PT_IS_FLASHING(status)) return;
-  Send(Request("遥测停闪", "ClearFlashing", "analog", code, kAojAnalog, 'S', NoRightText("遥测停闪")),
-       [&](CScdCsi& c, const char* user) { return c.ClearFlashing(user, "analog", code); });
+  if (!GetYCValue(code, value, status, nullptr, nullptr)) {
+    Refuse(m_Window.CommandOwner(), request, "对象在实时库中不存在!");
+    return;
+  }
+  if (!PT_IS_FLASHING(status)) {
+    Refuse(m_Window.CommandOwner(), request, (std::string("遥测 ") + code + " 没有未确认的告警，不需停闪！").c_str());
+    return;
+  }
+  Send(request, [&](CScdCsi& c, const char* user) { return c.ClearFlashing(user, "analog", code); });
 }
 
 void COperatorCommands::ClearDisplayFlashing() {

@@ -6,26 +6,52 @@
 #include "curves/DayCurveDlg.h"
 #include "curves/DevRealDataDlg.h"
 #include "curves/TrendCurveDlg.h"
+#include "command/CommandSupport.h"
+#include "command/DialogPlacement.h"
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
 #include "display/DisplayHost.h"
 
 
-void COperatorCommands::OpenTrendCurve(const char* pointCode) { CTrendCurveDlg::Open(m_Window.CommandOwner(), pointCode); }
+// The curve and device data windows go beside the value or device clicked, as all a click opens.
+void COperatorCommands::OpenTrendCurve(const char* pointCode) {
+  const wardeck::command::NextWindowBesideClick placed;
+  CTrendCurveDlg::Open(m_Window.CommandOwner(), pointCode);
+}
 
-void COperatorCommands::OpenDayCurve(const char* pointCode) { CDayCurveDlg::Open(m_Window.CommandOwner(), pointCode); }
+void COperatorCommands::OpenDayCurve(const char* pointCode) {
+  const wardeck::command::NextWindowBesideClick placed;
+  CDayCurveDlg::Open(m_Window.CommandOwner(), pointCode);
+}
 
 void COperatorCommands::ShowDeviceData(const HotRecord& hot, const char* deviceCode) {
   if (deviceCode == nullptr || deviceCode[0] == '\0') return;
   if (Host().GlobalSwitch(wardeck::kUnifiedControl, 1) == 0) {
+    const wardeck::command::NextWindowBesideClick placed;
     CDevRealDataDlg::Open(m_Window.CommandOwner(), deviceCode);
     return;
   }
   // The device window: its control page where the user may control the hot point or device,
   // else its status page for a device the model knows.
   if (hot.PointCode()[0] == '\0' && hot.DeviceCode()[0] == '\0') return;
-  if ((hot.conType == 1 && CheckAOJ(hot.PointCode(), 3, "C")) ||
-      (hot.conType == 2 && CheckAOJ(hot.DeviceCode(), 4, "C"))) {
+  bool control = false;
+  if (hot.conType == 1) {
+    // A point controlled as a digital output is looked up in TB4011_DO before its area, which the
+    // same row holds: a missing row is said as such, not as a missing right. The device's data
+    // still shows below.
+    wardeck::command::OutputParams params;
+    if (wardeck::command::ReadDigitalOutput(hot.PointCode(), params)) {
+      control = CheckAOJ(hot.PointCode(), 3, "C") != 0;
+    } else {
+      wardeck::command::Refuse(m_Window.CommandOwner(),
+                               wardeck::command::Request("33036 设备数据", "设备窗口", "", hot.PointCode(),
+                                                         wardeck::command::kAojDigitalOutput, 'C'),
+                               "对象在DO参数表中不存在!");
+    }
+  } else if (hot.conType == 2) {
+    control = CheckAOJ(hot.DeviceCode(), 4, "C") != 0;
+  }
+  if (control) {
     ShowDeviceWindow(hot, 0, deviceCode);
     return;
   }

@@ -3,6 +3,7 @@
 #include "device/DevControlPage.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "Ostrum/Lookups.h"
 #include "Sorbin/DBOption.h"
 #include "command/CommandGate.h"
+#include "compat/decimal_number.h"
 #include "compat/gbk.h"
 #include "device/DeviceQueries.h"
 #include "res/device_ids.h"
@@ -501,24 +503,6 @@ void CDevControlPage::OnControlButton(UINT id) {
 
 // ---- frequency set-point ----
 
-namespace {
-
-// A decimal number with nothing but blanks around it.
-bool ParseSetPoint(const char* text, double& value) {
-  errno = 0;
-  char* end = nullptr;
-  value = std::strtod(text, &end);
-  if (end == text || errno == ERANGE || !std::isfinite(value)) return false;
-  while (*end == ' ' || *end == '\t') ++end;
-  // strtod takes hexadecimal and exponents; a set-point typed by an operator is plain decimal.
-  for (const char* p = text; p < end; ++p) {
-    if (!(*p == ' ' || *p == '\t' || *p == '.' || *p == '-' || *p == '+' || (*p >= '0' && *p <= '9'))) return false;
-  }
-  return *end == '\0';
-}
-
-}  // namespace
-
 void CDevControlPage::OnFrequencySet() {
   if (m_strSetPointCode.IsEmpty()) return;
   float current = 0;
@@ -561,7 +545,8 @@ void CDevControlPage::OnFrequencySet() {
     return;
   }
   double value = 0;
-  if (!ParseSetPoint(start, value)) {
+  // Sent as a float: a value it would carry as infinity is no set point.
+  if (!compat::ParseDecimalNumber(start, value, -FLT_MAX, FLT_MAX)) {
     MessageBox("频率设定值不是数值，请重新输入！", "提示", MB_OK);
     return;
   }

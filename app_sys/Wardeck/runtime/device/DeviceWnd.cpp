@@ -16,6 +16,7 @@
 #include "Sorbin/DBOption.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
+#include "command/DialogPlacement.h"
 #include "device/DevControlPage.h"
 #include "device/DevStatusPage.h"
 #include "device/DeviceQueries.h"
@@ -121,6 +122,18 @@ BYTE RelatedStatusSetting() {
   const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
   return settings != nullptr ? static_cast<BYTE>(settings->ui.remoteControlRelatedFlag) : 0;
 }
+// The boxes and log-ins of the control tab go beside what was clicked, as all a click opens.
+int BoxBesideClick(CWnd* owner, const char* text, const char* caption, UINT type) {
+  const wardeck::command::NextWindowBesideClick placed;
+  return owner->MessageBox(text, caption, type);
+}
+
+template <class Login>
+bool LoginBesideClick(Login login) {
+  const wardeck::command::NextWindowBesideClick placed;
+  return login() != 0;
+}
+
 bool FreshLoginSetting() {
   const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
   return settings == nullptr || settings->ui.remoteControlRelogin != 0;
@@ -196,17 +209,17 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
   }
   db.EndSelectRcdSet();
   if (!found) {
-    MessageBox("对象在DO参数表中不存在!", "提示", MB_OK);
+    BoxBesideClick(this, "对象在DO参数表中不存在!", "提示", MB_OK);
     return nullptr;
   }
   if (supervise == 1) {
     CString ask;
     ask.Format("请您确认是否要对“%s”进行控制？", pointDesc.c_str());
-    if (MessageBox(ask, "控制确认", MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDOK) return nullptr;
+    if (BoxBesideClick(this, ask, "控制确认", MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDOK) return nullptr;
   }
   if (m_nCtrlAction != 0 && m_nCtrlAction != 1) return nullptr;
   if (VisibleSlot(ControlSlot::RaiseLower) || VisibleSlot(ControlSlot::SetPoint)) {
-    MessageBox("不能同时进行遥控和遥调操作", "提示", MB_OK);
+    BoxBesideClick(this, "不能同时进行遥控和遥调操作", "提示", MB_OK);
     return nullptr;
   }
   const bool remote = m_nCtrlAction == 1;
@@ -253,19 +266,19 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
   if (remote && dialog->GetSuperviseFlag() == 2) {
     char name[25] = {};
     char text[40] = {};
-    if (!RBAC_SpecLogin("operator", name, text)) {
+    if (!LoginBesideClick([&] { return RBAC_SpecLogin("operator", name, text); })) {
       CString message;
       message.Format("对不起，%s没有遥控监督的权利", text);
-      MessageBox(message, "提示", MB_OK);
+      BoxBesideClick(this, message, "提示", MB_OK);
       return nullptr;
     }
     dialog->SetSuperviseMan(name);
-  } else if (FreshLoginSetting() && RBAC_Login(nullptr, 3, 1, 0, 0) == 0) {
+  } else if (FreshLoginSetting() && !LoginBesideClick([] { return RBAC_Login(nullptr, 3, 1, 0, 0); })) {
     return nullptr;
   }
   // The operator's own privilege counts whether or not a fresh log-in was asked for.
   if (!jonquel::HoldsPrivilege("operator")) {
-    MessageBox(refusal, "提示", MB_OK);
+    BoxBesideClick(this, refusal, "提示", MB_OK);
     return nullptr;
   }
   return dialog;
@@ -499,6 +512,16 @@ void CDeviceWnd::ShowBeside(const CRect& displayScreenRect, CPoint click) {
 bool CDeviceWnd::IsBusy() {
   CDeviceWnd* window = DisplayHost().DeviceWindow();
   return g_bDeviceWndBusy != 0 && window != nullptr && window->GetSafeHwnd() != nullptr && window->IsWindowVisible();
+}
+
+bool CDeviceWnd::AllowsClickAt(CPoint screenPoint) {
+  CDeviceWnd* window = DisplayHost().DeviceWindow();
+  if (window == nullptr || window->GetSafeHwnd() == nullptr || !window->IsWindowVisible()) return true;
+  const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
+  if (settings != nullptr && settings->ui.deviceWndBlocksClicks == 0) return true;
+  CRect own;
+  window->GetWindowRect(&own);
+  return own.PtInRect(screenPoint) != FALSE;
 }
 
 void CDeviceWnd::OnShowWindow(BOOL bShow, UINT nStatus) {

@@ -37,6 +37,10 @@ class CDeviceWnd : public CDevPageBase {
   // True while the window is shown on a device: display windows then leave it alone. The flag
   // g_bDeviceWndBusy says the same; it is cleared whenever the window is hidden.
   static bool IsBusy();
+  // Whether a left click at a screen point of a display window may act. While this window shows
+  // and [界面设置] 控制对话框弹出禁止切图调图 is on (the default), only a click inside it may: a click
+  // elsewhere would switch or control the display under the control in progress.
+  static bool AllowsClickAt(CPoint screenPoint);
 
   // Once a second from the main frame: local/remote state or the control dialog's state.
   void UpdateCtrlDlgState();

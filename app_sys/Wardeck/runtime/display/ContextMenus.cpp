@@ -86,6 +86,8 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   m_ptLast = point;
   const CPoint screen = m_MenuHit.screenPoint;
   DisplayHost().NoteClick(screen, false);
+  // What the menu's commands open goes beside the object clicked, whichever part answers them.
+  wardeck::command::NoteClick(m_MenuHit);
   const bool user = HasUser();
   if (const char* name = ChooseContextMenu(m_MenuHit, user)) {
     CWnd* owner = this;

@@ -12,6 +12,7 @@
 #include "compat/gbk.h"
 #include "compat/secret_memory.h"
 #include "compat/wnd/input_api.h"
+#include "device/DeviceWnd.h"
 #include "display/GWnd.h"
 #include "display/LiveBinders.h"
 #include "display/MouseSupport.h"
@@ -335,9 +336,10 @@ LRESULT CGWnd::OnMouseLeave(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-int CGWnd::IsClickAllowed(int, int) {
-  // The device window comes later; without it every click is allowed.
-  return 1;
+int CGWnd::IsClickAllowed(int x, int y) {
+  CPoint screen(x, y);
+  if (GetSafeHwnd()) ClientToScreen(&screen);
+  return CDeviceWnd::AllowsClickAt(screen) ? 1 : 0;
 }
 
 void CGWnd::OnLButtonDown(UINT nFlags, CPoint point) {

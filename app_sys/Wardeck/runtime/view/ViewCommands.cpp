@@ -16,6 +16,7 @@
 #include "../../WardeckLog.h"
 #include "afxcdlg.h"
 #include "command/CommandGate.h"
+#include "command/DialogPlacement.h"
 #include "compat/gbk.h"
 #include "compat/sys/library.h"
 #include "compat/sys/process.h"
@@ -160,8 +161,11 @@ bool CWardeckView::RunViewCommand(UINT id) {
   switch (id) {
     case 32771: OpenDisplayFileCommand(); return true;
     case 32772: NotifyPlugIns(2, nullptr); return true;
-    case 32774:
+    case 32774: {
+      // The log-in box goes beside what was clicked, as every box a click opens.
+      const wardeck::command::NextWindowBesideClick placed;
       RBAC_Login(nullptr, 3, 1, 0, 0);
+    }
       // The full change check (role, area, views) belongs to the frame's periodic duties; the
       // user and role the commands name are taken over here.
       if (HasDisplayHost()) {
@@ -237,9 +241,13 @@ void CWardeckView::OpenDisplayFileCommand() {
 }
 
 void CWardeckView::ExitCommand() {
-  if (!RBAC_Login(nullptr, 3, 1, 0, 1)) return;
+  {
+    const wardeck::command::NextWindowBesideClick placed;
+    if (!RBAC_Login(nullptr, 3, 1, 0, 1)) return;
+  }
   if (!jonquel::HoldsPrivilege("operator")) {
     kprintf(wardeck::kWardeckLogModule, 0, 2, "用户 %s 的命令 32781 (退出系统) 被拒绝: 没有权限", UserName().c_str());
+    const wardeck::command::NextWindowBesideClick placed;
     AfxMessageBox("账号没有退出权限！", MB_OK);
     return;
   }
@@ -305,7 +313,11 @@ void CWardeckView::StationCommand(int code) {
     host.SetSelector(selector);
   }
   _CON record{};
-  if (!selector->GetConValue("", record)) return;
+  {
+    // The selector goes beside what was clicked, as every window a click opens.
+    const wardeck::command::NextWindowBesideClick placed;
+    if (!selector->GetConValue("", record)) return;
+  }
   char chosen[sizeof record.szCode + 1] = {};
   std::memcpy(chosen, record.szCode, sizeof record.szCode);
   const char* station = std::strcmp(chosen, "SYS") == 0 ? "SYSSTATION" : chosen;

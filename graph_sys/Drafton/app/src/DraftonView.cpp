@@ -302,9 +302,7 @@ void CDraftonView::NewWndFile() {
   record->nZoom = dialog.m_nZoom;
   record->nPanOnly = static_cast<int16_t>(dialog.m_nPanOnly);
   record->nStyle = static_cast<int16_t>(dialog.m_nStyle);
-  const int x = std::atoi(dialog.m_strX.operator LPCTSTR());
-  const int y = std::atoi(dialog.m_strY.operator LPCTSTR());
-  record->rect = CRect(x, y, x + std::atoi(dialog.m_strWidth.operator LPCTSTR()), y + std::atoi(dialog.m_strHeight.operator LPCTSTR()));
+  record->rect = dialog.TypedRect();
   gbk::CopyToField(record->szPath, sizeof record->szPath, path);
   if (!CreateViewWnd(n, CRect(record->rect), record.get(), record->nInitShow, record->nZoom, record->nPanOnly,
                      record->nStyle)) {

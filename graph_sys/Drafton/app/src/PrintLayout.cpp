@@ -1,19 +1,12 @@
 // The print layout dialog.
 #include "Drafton/PrintLayout.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <iterator>
 
 #include "app_ids.h"
+#include "compat/decimal_number.h"
 
 namespace {
-
-// The number a text starts with; text without one gives 0, and so do "inf" and "nan", which no
-// layout can use.
-double Number(const CString& text) {
-  const double value = std::strtod(static_cast<LPCSTR>(text), nullptr);
-  return std::isfinite(value) ? value : 0.0;
-}
 
 CString Fixed(double value) {
   CString text;
@@ -114,14 +107,30 @@ void CPrintLayoutDlg::OnCentreClicked() {
 
 void CPrintLayoutDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
-  if (m_ScaleList.GetCurSel() == kCustomEntry) m_dScale = Number(m_strScale);
-  m_dX = Number(m_strX);
-  m_dY = Number(m_strY);
-  m_dLeft = Number(m_strLeft);
-  m_dRight = Number(m_strRight);
-  m_dTop = Number(m_strTop);
-  m_dBottom = Number(m_strBottom);
+  const bool custom = m_ScaleList.GetCurSel() == kCustomEntry;
+  struct Field {
+    const CString& text;
+    int id;
+    double& value;
+  } const fields[] = {{m_strX, IDC_PL_X, m_dX},          {m_strY, IDC_PL_Y, m_dY},
+                      {m_strLeft, IDC_PL_LEFT, m_dLeft}, {m_strRight, IDC_PL_RIGHT, m_dRight},
+                      {m_strTop, IDC_PL_TOP, m_dTop},    {m_strBottom, IDC_PL_BOTTOM, m_dBottom}};
+  // Every field is read before any number changes: a text that is no number ("12mm", "inf") keeps
+  // the dialog open on that field with every number as it was.
+  double scale = m_dScale;
+  double read[std::size(fields)] = {};
+  if (custom && !compat::ParseDecimalNumber(static_cast<LPCSTR>(m_strScale), scale)) return RefuseField(IDC_PL_CUSTOM);
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    if (!compat::ParseDecimalNumber(static_cast<LPCSTR>(fields[i].text), read[i])) return RefuseField(fields[i].id);
+  }
+  m_dScale = scale;
+  for (size_t i = 0; i < std::size(fields); ++i) fields[i].value = read[i];
   EndDialog(IDOK);
+}
+
+void CPrintLayoutDlg::RefuseField(int id) {
+  AfxMessageBox("请输入一个数字。", MB_ICONEXCLAMATION);
+  if (CWnd* field = GetDlgItem(id)) GotoDlgCtrl(field);
 }
 
 void CPrintLayoutDlg::OnCancel() {

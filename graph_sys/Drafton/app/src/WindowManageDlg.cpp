@@ -19,11 +19,14 @@
 #include "afxmenu.h"
 #include "app_ids.h"
 #include "compat/gbk.h"
+#include "compat/whole_number.h"
 
 namespace {
 
 constexpr char kGraphFolder[] = "\\graph\\";
 constexpr int kImageCount = 11;
+// Far past any screen, and well inside an int.
+constexpr int kCornerReach = 1000000;
 
 CDraftonApp* App() { return static_cast<CDraftonApp*>(AfxGetApp()); }
 
@@ -359,8 +362,17 @@ void CWindowManageDlg::OnModify() {
     AfxMessageBox("窗口未打开,不能保存");
     return;
   }
+  // Each corner is read whole before the record changes: "12a" is no coordinate, never 12.
+  int corner[4] = {};
+  const CString* typed[4] = {&m_strX1, &m_strY1, &m_strX2, &m_strY2};
+  for (int i = 0; i < 4; ++i) {
+    if (!compat::ParseWholeNumber(static_cast<LPCSTR>(*typed[i]), corner[i], -kCornerReach, kCornerReach)) {
+      AfxMessageBox("窗口坐标必须是整数!");
+      return;
+    }
+  }
   r->nStyle = static_cast<int16_t>(m_nStyle);
-  r->rect = CRect(std::atoi(m_strX1), std::atoi(m_strY1), std::atoi(m_strX2), std::atoi(m_strY2));
+  r->rect = CRect(corner[0], corner[1], corner[2], corner[3]);
   CRect shown(r->rect);
   shown.OffsetRect(-view->m_nHScrollPos, -view->m_nVScrollPos);
   canvas->MoveWindow(shown, TRUE);

@@ -12,6 +12,7 @@
 #include "compat/gbk.h"
 #include "compat/paths.h"
 #include "compat/profile.h"
+#include "compat/whole_number.h"
 
 namespace {
 
@@ -22,6 +23,17 @@ std::string Root() { return drafton::TrimmedRoot(std::getenv("KVROOT")); }
 std::string ProjectName() {
   auto* app = static_cast<CDraftonApp*>(AfxGetApp());
   return app != nullptr ? app->m_szProjectName : "";
+}
+
+// Far past any screen, and small enough that a corner plus a size stays an int.
+constexpr int kWindowReach = 1000000;
+
+bool ReadWindowRect(const CString& xText, const CString& yText, const CString& widthText, const CString& heightText,
+                    int& x, int& y, int& width, int& height) {
+  return compat::ParseWholeNumber(static_cast<LPCSTR>(xText), x, -kWindowReach, kWindowReach) &&
+         compat::ParseWholeNumber(static_cast<LPCSTR>(yText), y, -kWindowReach, kWindowReach) &&
+         compat::ParseWholeNumber(static_cast<LPCSTR>(widthText), width, -kWindowReach, kWindowReach) &&
+         compat::ParseWholeNumber(static_cast<LPCSTR>(heightText), height, -kWindowReach, kWindowReach);
 }
 
 CString Number(int value) {
@@ -203,7 +215,12 @@ void CMultiWndProDlg::OnOK() {
     AfxMessageBox("文件名不能为空!");
     return;
   }
-  if (std::atoi(m_strWidth.operator LPCTSTR()) <= 0 || std::atoi(m_strHeight.operator LPCTSTR()) <= 0) {
+  int x = 0, y = 0, width = 0, height = 0;
+  if (!ReadWindowRect(m_strX, m_strY, m_strWidth, m_strHeight, x, y, width, height)) {
+    AfxMessageBox("窗口位置和长宽必须是整数!");
+    return;
+  }
+  if (width <= 0 || height <= 0) {
     AfxMessageBox("窗口长宽必须大于0!");
     return;
   }
@@ -216,8 +233,7 @@ void CMultiWndProDlg::OnOK() {
   if (m_nNewFile) CheckWindowName(m_strName.operator LPCTSTR());
   if (IsDlgButtonChecked(IDC_WP_STORE)) {
     char text[64];
-    std::snprintf(text, sizeof text, "%d,%d,%d,%d", std::atoi(m_strX.operator LPCTSTR()), std::atoi(m_strY.operator LPCTSTR()),
-                  std::atoi(m_strWidth.operator LPCTSTR()), std::atoi(m_strHeight.operator LPCTSTR()));
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d", x, y, width, height);
     const std::string file = TemplateFile();
     const int n = static_cast<int>(GetPrivateProfileInt(kSection, "窗口个数", 0, file.c_str()));
     bool present = false;
@@ -236,4 +252,10 @@ void CMultiWndProDlg::OnOK() {
     }
   }
   CDialog::OnOK();
+}
+
+CRect CMultiWndProDlg::TypedRect() const {
+  int x = 0, y = 0, width = 0, height = 0;
+  ReadWindowRect(m_strX, m_strY, m_strWidth, m_strHeight, x, y, width, height);
+  return CRect(x, y, x + width, y + height);
 }

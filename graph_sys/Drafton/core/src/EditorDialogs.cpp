@@ -11,6 +11,7 @@
 #include "compat/crt_functions.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
+#include "compat/whole_number.h"
 #include "compat/secret_memory.h"
 #include "core_ids.h"
 
@@ -66,8 +67,8 @@ void CTextEditDlg1::OnOK() {
   if (m_nMode == 3) {
     n = static_cast<int>(SendDlgItemMessage(IDC_TEXTEDIT_STATES, LB_GETCURSEL));
   } else {
-    long value = std::strtol(m_strText, nullptr, 10);
-    n = value > 0 && value <= 0x7FFFFFFF ? static_cast<int>(value) : -1;
+    // The whole text is the number: "7天" is no number, and neither is one that is not above 0.
+    if (!compat::ParseWholeNumber(static_cast<LPCSTR>(m_strText), n, 1)) n = -1;
   }
   if (n >= 0) m_nNumber = n;
   CDialog::OnOK();

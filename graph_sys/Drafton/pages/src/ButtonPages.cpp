@@ -11,6 +11,7 @@
 #include "afxcmn.h"
 #include "afxgdi.h"
 #include "compat/gbk.h"
+#include "compat/whole_number.h"
 #include "graph/ButtonObj.h"
 #include "instrument_pages_ids.h"
 
@@ -144,6 +145,17 @@ void CButtonDialog::OnIcon() {
 
 void CButtonDialog::OnDefault() { m_bDefault = IsDlgButtonChecked(IDC_BUTTON_DEFAULT) == BST_CHECKED ? 1 : 0; }
 
+BOOL CButtonDialog::CheckValues() {
+  if (!CObjectPage::CheckValues()) return FALSE;
+  CString group;
+  GetDlgItemText(IDC_BUTTON_GROUP, group);
+  int number = 0;
+  if (group != m_strShownGroup && !compat::ParseWholeNumber(static_cast<LPCSTR>(group), number)) {
+    return Refuse("组号必须是整数!", IDC_BUTTON_GROUP, MB_ICONEXCLAMATION);
+  }
+  return TRUE;
+}
+
 void CButtonDialog::ApplyToObject() {
   CButtonObj* button = Button(m_pObject);
   if (!button) return;
@@ -167,8 +179,9 @@ void CButtonDialog::ApplyToObject() {
   const bool toggle = IsDlgButtonChecked(IDC_BUTTON_CHECK) == BST_CHECKED;
   WriteFlag(info.bCheck, toggle);
   button->SetCheck(toggle ? 1 : 0);
-  // The leading number of the text, as a user reads " -5x"; an untouched text keeps its value.
-  if (group != m_strShownGroup) info.nGroup = static_cast<int>(pages::LeadingInt(group));
+  // CheckValues refused a changed text that is no whole number; an untouched text keeps its value.
+  int number = 0;
+  if (group != m_strShownGroup && compat::ParseWholeNumber(static_cast<LPCSTR>(group), number)) info.nGroup = number;
   WriteFlag(info.bDefault, m_bDefault != 0);
   button->SetObjectInfo(info);
 }

@@ -9,6 +9,7 @@
 #include "Drafton/ViewWnd.h"
 #include "Drafton/pages/PageControls.h"
 #include "Drafton/pages/PropertyDialog.h"
+#include "compat/decimal_number.h"
 #include "graph/BaseObj.h"
 #include "pages_ids.h"
 
@@ -35,8 +36,12 @@ CString Whole(double value) {
   return text;
 }
 
-// A coordinate as typed: a decimal number, or 0 for text that is not one.
-double Coordinate(const CString& text) { return std::strtod(static_cast<const char*>(text), nullptr); }
+// A coordinate as typed; CheckValues has refused any text that is not a decimal number.
+double Coordinate(const CString& text) {
+  double value = 0;
+  compat::ParseDecimalNumber(static_cast<const char*>(text), value);
+  return value;
+}
 
 }  // namespace
 
@@ -188,6 +193,22 @@ BOOL CCommonPage::CheckValues() {
   // The name field holds 63 bytes and its terminator.
   if (!m_bListMode && m_strName.GetLength() >= kNameFieldBytes) {
     return Refuse("命名太长，请重新命名!", IDC_COMMON_NAME, MB_ICONEXCLAMATION);
+  }
+  // A coordinate the user changed must be a decimal number ("12a" is not 12); what the page showed
+  // always is one, and a list leaves an unchanged one alone.
+  const struct {
+    const CString& typed;
+    const CString& shown;
+    int id;
+  } coordinates[] = {{m_strX1, m_Shown.x1, IDC_COMMON_X1},
+                     {m_strY1, m_Shown.y1, IDC_COMMON_Y1},
+                     {m_strX2, m_Shown.x2, IDC_COMMON_X2},
+                     {m_strY2, m_Shown.y2, IDC_COMMON_Y2}};
+  for (const auto& c : coordinates) {
+    double value = 0;
+    if (c.typed != c.shown && !compat::ParseDecimalNumber(static_cast<const char*>(c.typed), value)) {
+      return Refuse("坐标必须是数值!", c.id, MB_ICONEXCLAMATION);
+    }
   }
   return TRUE;
 }

@@ -1,12 +1,12 @@
 // Numbers typed into the pages of train overviews and track objects.
 #pragma once
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <string>
+
+#include "compat/decimal_number.h"
 
 namespace pages {
 
@@ -29,19 +29,6 @@ inline std::string Trimmed(const char* text) {
 }
 
 // A whole text that is a finite decimal number a float holds.
-inline bool ReadFloat(const char* text, float* value) {
-  const std::string s = Trimmed(text);
-  if (s.empty()) return false;
-  for (char c : s) {
-    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E') {
-      return false;
-    }
-  }
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || !std::isfinite(v) || std::fabs(v) > 3.4e38) return false;
-  *value = static_cast<float>(v);
-  return true;
-}
+inline bool ReadFloat(const char* text, float* value) { return compat::ParseDecimalNumber(text, *value); }
 
 }  // namespace pages

@@ -1,17 +1,25 @@
 // Failed password checks per user name, kept beside the accounts so that every process of the
 // workstation sees them: each failure makes the next check of that name wait a little longer, and
 // a run of failures locks the name out until a set time has passed or an administrator unlocks it
-// (kvuser user unlock NAME). Unknown names are kept the same way as accounts, so that the answers
-// tell nothing about which names exist.
+// (kvuser user unlock NAME). Names that are no account are held to the same back-off and lock-out,
+// with the same answers, so that the answers tell nothing about which names exist.
 //
 // An attempt is counted as a failure before its password is checked, under the store's lock, and
 // the count is cleared when the password proves right: attempts made at the same moment, by any
 // processes, see each other and are held to the back-off and the lock-out as one after another.
+// The lock is waited for a short while only: an attempt that cannot be counted (a process stopped
+// while it held the lock) is refused unchecked, with the holder named.
 //
-// KVROOT/cfg/rbac/failures holds the records (mode 0600, saved atomically, changed under the lock
-// of KVROOT/cfg/rbac/failures.lock), at most kMaxFailureRecords of them: a lock-out that has run
-// out is dropped at the next change, and past the limit the names whose last failure is oldest go
-// first, those locked out last. KVROOT/cfg/rbac/login.ini holds the settings:
+// The records are kept in two rooms, told apart by the accounts of the settings in use: the
+// accounts' room, with at most one record per account, from which nothing is dropped to make
+// room; and the room of every other name, at most kMaxFailureRecords records, where a new name
+// pushes out the name whose last failure is oldest. However many names are made up, they never
+// take an account's record or keep an account from logging in; what they push out protects no
+// account.
+//
+// KVROOT/cfg/rbac/failures holds the records of both rooms (mode 0600, saved atomically, changed
+// under the lock of KVROOT/cfg/rbac/failures.lock); a lock-out that has run out is dropped at the
+// next change. KVROOT/cfg/rbac/login.ini holds the settings:
 //   [login]
 //   lockout_failures=10   failures in a row that lock a name out (0: never locked out)
 //   lockout_minutes=15    how long a lock-out lasts (0: until an administrator unlocks)
@@ -21,6 +29,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "Jonquel/Settings.h"
 
 namespace jonquel {
 
@@ -40,10 +50,10 @@ struct FailureRecord {
   long long lockedUntilMs = 0; // 0: not locked out; kLockedForever: until unlocked
 };
 constexpr long long kLockedForever = -1;
+// The records of names that are no account, at most.
 constexpr std::size_t kMaxFailureRecords = 1000;
-
-// How long after its last failure a name's record is kept whatever else fails.
-long long FailureMemoryMs(const LoginPolicy& policy);
+// How long an attempt waits for the store's lock before it is refused unchecked.
+constexpr int kFailureStoreWaitMs = 2000;
 
 // The wall clock now, in milliseconds since 1970.
 long long FailureClockMs();
@@ -56,19 +66,20 @@ enum class AttemptGate {
   kChecked,    // counted as a failure: check the password, and clear the count if it is right
   kTooSoon,    // the name waits after its last failure: refused unchecked, not counted
   kLockedOut,  // refused unchecked until the lock-out is lifted
-  kStoreFull,  // a name the store does not hold, while every record it holds still counts:
-               // refused unchecked, not counted, until a record ages out
+  kNotCounted, // the store's lock is held past the wait, or refused: refused unchecked (why)
 };
 struct Attempt {
   AttemptGate gate = AttemptGate::kChecked;
   FailureRecord record;       // as saved (kChecked) or as found
   bool lockedNow = false;     // this attempt is the failure that locks the name out
   bool recorded = true;       // false when the store could not be written (logged)
+  std::string why;            // kNotCounted: what holds the store's lock, or what was refused
 };
 // Decides an attempt of name at nowMs under the store's lock, counting it before it is checked.
-Attempt BeginAttempt(std::string_view name, long long nowMs, const LoginPolicy& policy);
-// Forgets the failures of name (a success, or the administrator's unlock). False when the store
-// cannot be written.
-bool ClearFailures(std::string_view name);
+// Which room a record belongs to is decided by the accounts of settings.
+Attempt BeginAttempt(std::string_view name, const Settings& settings, long long nowMs, const LoginPolicy& policy);
+// Forgets the failures of name (a success, or the administrator's unlock). False, with why when
+// given, when the store cannot be written.
+bool ClearFailures(std::string_view name, std::string* why = nullptr);
 
 }  // namespace jonquel

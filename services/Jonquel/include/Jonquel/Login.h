@@ -21,14 +21,16 @@ enum class LoginResult {
   kNobodyLoggedIn,
   kLocked,
   kUnavailable,     // the workstation's record cannot be written
-  kTooSoon,         // the name failed a moment ago, or the failure store has no room for a new name
-                    // (Failures.h): not checked, try again later
+  kTooSoon,         // the name failed a moment ago (Failures.h): not checked, try again later
   kLockedOut,       // too many failures in a row: refused, right password or not, until lifted
+  kNotCounted,      // the attempt cannot be counted (another process holds the failure store's
+                    // lock past a short wait): not checked; the refusal says what holds it
 };
 
-// True for the answers to a pair that was not accepted: refused, too soon, locked out.
+// True for the answers to a pair that was not accepted: refused, too soon, locked out, not counted.
 inline bool IsRefusal(LoginResult result) {
-  return result == LoginResult::kRefused || result == LoginResult::kTooSoon || result == LoginResult::kLockedOut;
+  return result == LoginResult::kRefused || result == LoginResult::kTooSoon || result == LoginResult::kLockedOut ||
+         result == LoginResult::kNotCounted;
 }
 
 // The settings in use, read anew when a file changed since; null before RBAC_Initialize.
@@ -42,15 +44,18 @@ bool ReloadSettings(std::string& error);
 // whatever its stored hash costs, so names cannot be told apart by the time an answer takes.
 // Every failure and lock-out is logged with the name only (what: "log-in", ...), never the
 // password. An account accepted with a hash of the older form, or one below the policy's cost,
-// is given a hash of the policy. account is set on acceptance.
+// is given a hash of the policy; when another process holds the files' lock beyond a short wait,
+// the renewal is put off to a later log-in and logged. account is set on acceptance; for
+// kNotCounted, why (when given) says what holds the failure store's lock.
 LoginResult CheckCredentials(const Settings& settings, std::string_view user, std::string_view password,
-                             const char* what, const Account** account = nullptr);
+                             const char* what, const Account** account = nullptr, std::string* why = nullptr);
 
 // Checks the pair and makes the user the workstation's user, unlocked. Refusals log the user name
-// only, never what was typed as password.
-LoginResult LogIn(std::string_view user, std::string_view password);
+// only, never what was typed as password. why as for CheckCredentials.
+LoginResult LogIn(std::string_view user, std::string_view password, std::string* why = nullptr);
 // Checks a supervisor for an action with the privilege; nothing changes.
-LoginResult CheckSupervisor(std::string_view privilege, std::string_view user, std::string_view password);
+LoginResult CheckSupervisor(std::string_view privilege, std::string_view user, std::string_view password,
+                            std::string* why = nullptr);
 // Checks a user's password as the log-in does (same hashing, same refusal log) and changes
 // nothing: the workstation's log-in and lock stay as they are. For confirmations by password.
 LoginResult CheckPassword(std::string_view user, std::string_view password);

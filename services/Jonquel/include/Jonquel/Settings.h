@@ -11,9 +11,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "compat/sys/lock_file.h"
 
 namespace jonquel {
 
@@ -106,20 +109,23 @@ bool LoadSettings(Settings& settings, std::string& error);
 bool SaveSettings(const Settings& settings, std::string& error);
 
 // The one lock of every change to the two files (KVROOT/cfg/rbac/settings.lock), held while it
-// lives, waiting for another process's change to end. A change reads the files once it holds the
-// lock, changes them and writes them before it lets go, so that nothing another process (kvuser,
-// a log-in renewing a hash) changed meanwhile is written over with an older copy. Whatever takes
-// long (asking for a password, hashing it) is done before the lock is taken.
+// lives, waiting for another process's change to end for at most waitMs (kvuser waits as long as
+// it takes; a log-in puts off what it would change rather than wait long). A change reads the
+// files once it holds the lock, changes them and writes them before it lets go, so that nothing
+// another process (kvuser, a log-in renewing a hash) changed meanwhile is written over with an
+// older copy. Whatever takes long (asking for a password, hashing it) is done before the lock is
+// taken. A link at the lock's path is refused.
 class SettingsLock {
  public:
-  SettingsLock();
-  ~SettingsLock();
+  explicit SettingsLock(int waitMs = compat::kLockWaitWithoutBound);
   SettingsLock(const SettingsLock&) = delete;
   SettingsLock& operator=(const SettingsLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
+  bool Held() const { return lock_ != nullptr && lock_->Held(); }
+  // Why it is not held: who holds it past the wait, or what was refused.
+  std::string Why() const;
 
  private:
-  int fd_ = -1;
+  std::unique_ptr<compat::HeldLockFile> lock_;
 };
 
 // Sets the account's password as a memory-hard hash of the policy's cost with a fresh salt. False for an empty

@@ -1,9 +1,9 @@
 // Lock a measured value: the value typed stands in for the measured one until it is released.
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "Fennick/PointStatus.h"
+#include "Internal.h"
+#include "compat/decimal_number.h"
 #include "Ostrum/Dialogs.h"
 #include "Ostrum/Ids.h"
 #include "Ostrum/Lookups.h"
@@ -33,14 +33,12 @@ void CMMIYCZRDlg::OnButton(UINT id) {
   if (point_.empty()) return;
   std::string code = point_;
   if (id == IDC_OSTRUM_ACTION) {
-    std::string text = ItemText(IDC_OSTRUM_EDIT);
-    char* end = nullptr;
-    double number = std::strtod(text.c_str(), &end);
-    if (text.empty() || end == text.c_str() || *end != '\0' || !std::isfinite(number) || std::fabs(number) > 1e9) {
+    float value = 0;
+    if (!compat::ParseDecimalNumber(ItemText(IDC_OSTRUM_EDIT), value, -ostrum::kLargestTypedValue,
+                                    ostrum::kLargestTypedValue)) {
       ShowStatus("输入的不是有效数字，请重新输入！");
       return;
     }
-    float value = static_cast<float>(number);
     Send(PointKind::Analog, 'S', code, SCD_MANUAL, code, [code, value](CScdCsi& c, const char* user) {
       float v = value;
       return c.ManualEntry(user, "analog", code.c_str(), 8, &v, 0);

@@ -1,9 +1,8 @@
 // Raise/lower: the amount typed raises or lowers the analog output.
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "Internal.h"
+#include "compat/decimal_number.h"
 #include "Ostrum/Dialogs.h"
 #include "Ostrum/Ids.h"
 #include "Ostrum/Lookups.h"
@@ -43,23 +42,16 @@ void CMMIYTDlg::OnWaitEnded(bool, bool) {
 }
 
 bool CMMIYTDlg::ReadValue(float& value) {
-  std::string text = ItemText(IDC_OSTRUM_EDIT);
-  size_t first = text.find_first_not_of(' ');
-  size_t last = text.find_last_not_of(' ');
-  text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-  if (text.empty()) {
+  const std::string text = ItemText(IDC_OSTRUM_EDIT);
+  if (text.find_first_not_of(" \t") == std::string::npos) {
     ShowStatus("设定值不能空，请重新输入！");
     return false;
   }
   // The whole text must be one decimal number: "49.5x" is refused, not read as 49.5.
-  char* end = nullptr;
-  double number = std::strtod(text.c_str(), &end);
-  bool decimal = text.find_first_not_of("+-.0123456789") == std::string::npos;
-  if (!decimal || end == text.c_str() || *end != '\0' || !std::isfinite(number) || std::fabs(number) > 1e9) {
+  if (!compat::ParseDecimalNumber(text, value, -ostrum::kLargestTypedValue, ostrum::kLargestTypedValue)) {
     ShowStatus("输入的不是有效数字，请重新输入！");
     return false;
   }
-  value = static_cast<float>(number);
   return true;
 }
 

@@ -76,9 +76,9 @@ AreaCheck CheckObjectArea(int kind, const std::string& code, char right);
 // stands alone, for it names no missing right.
 inline constexpr char kModelUnreachable[] = "模型数据库无法访问：";
 std::string RefusalDetail(int kind, const std::string& code, const AreaCheck& check);
-// "调度员对该<点|设备>无控制权限！\n<detail>", or the detail alone when the model was out of reach. A
-// station is refused for its points: its heading names a point. The heading alone (an empty
-// detail) is what a caller shows that keeps the detail for its log.
+// "调度员对该<点|设备|厂站>无控制权限！\n<detail>", or the detail alone when the model was out of
+// reach. A station is refused as the station (its detail adds the first point outside the areas).
+// The heading alone (an empty detail) is what a caller shows that keeps the detail for its log.
 std::string RefusalText(int kind, const std::string& detail);
 
 }  // namespace yarrick

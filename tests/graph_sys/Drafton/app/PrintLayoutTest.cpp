@@ -35,7 +35,11 @@ void Type(HWND dialog, int id, const std::string& text) {
   HWND edit = Ctl(dialog, id);
   ::SetFocus(edit);
   ::SendMessage(edit, EM_SETSEL, 0, -1);
-  compat::input::TypeText(text.c_str());
+  if (text.empty()) {
+    compat::input::PressKey(VK_DELETE);
+  } else {
+    compat::input::TypeText(text.c_str());
+  }
 }
 
 struct Shown {
@@ -73,9 +77,7 @@ TEST_F(PrintLayoutTest, ScaleEntriesFieldsAndTheNumbersReadBack) {
       {"fitted chosen", 3.0, [](HWND d) { Choose(d, "按图纸缩放"); }, {"按图纸缩放", "0.00", false, true, true}, 0.0},
       {"custom chosen keeps the scale", 3.0, [](HWND d) { Choose(d, "自定义"); }, {"自定义", "3.00", true, true, true}, 3.0},
       {"typing chooses custom", 2.0, [](HWND d) { Type(d, IDC_PL_CUSTOM, "7.5"); }, {"自定义", "7.5", true, true, true}, 7.5},
-      {"letters give 0", 2.5, [](HWND d) { Type(d, IDC_PL_CUSTOM, "abc"); }, {"自定义", "abc", true, true, true}, 0.0},
-      {"the leading number counts", 2.5, [](HWND d) { Type(d, IDC_PL_CUSTOM, "12mm"); }, {"自定义", "12mm", true, true, true}, 12.0},
-      {"no number for inf", 2.5, [](HWND d) { Type(d, IDC_PL_CUSTOM, "inf"); }, {"自定义", "inf", true, true, true}, 0.0},
+      {"blanks around a number", 2.5, [](HWND d) { Type(d, IDC_PL_CUSTOM, " 1e1 "); }, {"自定义", " 1e1 ", true, true, true}, 10.0},
       {"centring disables X and Y", 5.0, [](HWND d) { Click(d, IDC_PL_CENTRE); }, {"1:5", "5.00", true, false, false}, 5.0},
   };
   for (const Case& c : cases) {
@@ -104,7 +106,7 @@ TEST_F(PrintLayoutTest, PositionAndMarginsAreShownAndReadBackWhateverTheScaleAnd
     Type(d, IDC_PL_LEFT, "12.25");
   });
   Step([&](HWND d) {
-    Type(d, IDC_PL_TOP, "x9");
+    Type(d, IDC_PL_TOP, "9");
     Choose(d, "1:4");
   });
   Step([&](HWND d) {
@@ -122,11 +124,39 @@ TEST_F(PrintLayoutTest, PositionAndMarginsAreShownAndReadBackWhateverTheScaleAnd
   dialog.m_bCentre = 1;
   EXPECT_EQ(IDOK, dialog.DoModal());
   EXPECT_EQ((std::vector<std::string>{"10.00", "20.13", "1.00", "2.00", "3.00", "-4.00"}), opened);
-  EXPECT_EQ((std::vector<std::string>{"10.00", "20.13", "12.25", "2.00", "x9", "-4.00"}), afterPreset);
-  EXPECT_EQ((std::vector<double>{4.0, 10.0, 20.13, 12.25, 2.0, 0.0, -4.0}),
+  EXPECT_EQ((std::vector<std::string>{"10.00", "20.13", "12.25", "2.00", "9", "-4.00"}), afterPreset);
+  EXPECT_EQ((std::vector<double>{4.0, 10.0, 20.13, 12.25, 2.0, 9.0, -4.0}),
             (std::vector<double>{dialog.m_dScale, dialog.m_dX, dialog.m_dY, dialog.m_dLeft, dialog.m_dRight, dialog.m_dTop,
                                  dialog.m_dBottom}));
   EXPECT_EQ(1, dialog.m_bCentre);
+}
+
+// A field whose text is no number ("12mm" is not 12) is refused at OK: the dialog says so, stays
+// open on that field, and no number changes until every field reads.
+TEST_F(PrintLayoutTest, AFieldThatIsNoNumberKeepsTheDialogOpenAndEveryNumberAsItWas) {
+  for (const char* typed : {"abc", "12mm", "inf", "nan", "0x10", ""}) {
+    SCOPED_TRACE(typed);
+    compat::modal::ClearShownMessageBoxes();
+    for (int id : {IDC_PL_CUSTOM, IDC_PL_LEFT}) {
+      Step([id, typed](HWND d) { Type(d, id, typed); });
+      Press(IDOK);
+      compat::modal::QueueAnswer(IDOK);  // the refusal's box
+      Step([id](HWND d) {
+        EXPECT_EQ(Ctl(d, id), ::GetFocus()) << "the refused field has the focus";
+        Type(d, id, "3.5");
+      });
+    }
+    Press(IDOK);
+    CPrintLayoutDlg dialog;
+    dialog.m_dScale = 2.5;
+    dialog.m_dLeft = 1;
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    const auto boxes = compat::modal::ShownMessageBoxes();
+    ASSERT_EQ(2u, boxes.size());
+    for (const auto& box : boxes) EXPECT_EQ("请输入一个数字。", box.text);
+    EXPECT_DOUBLE_EQ(3.5, dialog.m_dScale);
+    EXPECT_DOUBLE_EQ(3.5, dialog.m_dLeft);
+  }
 }
 
 TEST_F(PrintLayoutTest, CancelLeavesTheNumbersEvenAfterAPresetWasChosen) {

@@ -105,6 +105,13 @@ TEST_F(ProjectTest, WindowsAreMadeSavedReopenedAndPublished) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
   // A template value without its commas leaves the typed rectangle empty: refused.
   Command(IDM_NEW_FILE, "modal select 1113 1\nmodal set 1098 bad\nmodal press 1\n");
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"窗口位置和长宽必须是整数!"});
+  // A typed size is read whole: "300px" is no width, and a width of 0 is none.
+  Command(IDM_NEW_FILE, "modal set 1213 10\nmodal set 1214 20\nmodal set 1215 300px\nmodal set 1216 200\n"
+                        "modal set 1098 bad\nmodal press 1\n");
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"窗口位置和长宽必须是整数!"});
+  Command(IDM_NEW_FILE, "modal set 1213 10\nmodal set 1214 20\nmodal set 1215 0\nmodal set 1216 200\n"
+                        "modal set 1098 bad\nmodal press 1\n");
   EXPECT_EQ(Boxes(), std::vector<std::string>{"窗口长宽必须大于0!"});
   // A duplicate name leaves nothing behind: the next new window starts from an empty display.
   Command(IDM_NEW_FILE, NewWindow("A_1", true));

@@ -130,6 +130,15 @@ TEST_F(WindowManageTest, TheTreeGroupsWindowsByFolderAcrossTheWholeTree) {
       const char* text;
     } fields[] = {{IDC_WM_X1, "10"}, {IDC_WM_Y1, "20"}, {IDC_WM_X2, "310"}, {IDC_WM_Y2, "220"}};
     for (const auto& f : fields) d.SetDlgItemText(f.id, f.text);
+    // A corner that is not a whole number is refused before anything changes.
+    for (const char* typed : {"31O", "1e2", "", "99999999999"}) {
+      SCOPED_TRACE(typed);
+      d.SetDlgItemText(IDC_WM_X2, typed);
+      d.OnModify();
+      EXPECT_EQ(Boxes(), std::vector<std::string>{"窗口坐标必须是整数!"});
+      EXPECT_FALSE(g_pDoc->IsModified());
+    }
+    d.SetDlgItemText(IDC_WM_X2, "310");
     d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WM_OVERLAY, BN_CLICKED), 0);
     d.OnModify();
     EXPECT_EQ(CRect(second->rect), CRect(10, 20, 310, 220));

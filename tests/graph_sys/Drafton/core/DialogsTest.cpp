@@ -66,7 +66,7 @@ TEST_F(Dialogs, TextInput) {
   struct Case {
     const char* typed;
     int numberAfter;
-  } cases[] = {{"12", 12}, {"0", 5}, {"名称", 5}, {"-3", 5}, {"7天", 7}};
+  } cases[] = {{"12", 12}, {" 12 ", 12}, {"0", 5}, {"名称", 5}, {"-3", 5}, {"7天", 5}, {"1.5", 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     CTextEditDlg1 dialog(0);

@@ -229,8 +229,7 @@ TEST_F(ButtonCurvePagesTest, ButtonFieldsTakenAsTyped) {
        [](STRUCT_BUTTONOBJINFO& b) { gbk::CopyToField(b.szToolTip, 32, Repeat("提", 15).c_str()); }},
       {"名称 of 70 bytes", type(IDC_BUTTON_TEXT, Repeat("名", 35)),
        [](STRUCT_BUTTONOBJINFO& b) { gbk::CopyToField(b.szText, 64, Repeat("名", 31).c_str()); }},
-      {"组号 leading number", type(IDC_BUTTON_GROUP, " -5x"), [](STRUCT_BUTTONOBJINFO& b) { b.nGroup = -5; }},
-      {"组号 without digits", type(IDC_BUTTON_GROUP, "x9"), [](STRUCT_BUTTONOBJINFO& b) { b.nGroup = 0; }},
+      {"组号 with blanks around", type(IDC_BUTTON_GROUP, " -5 "), [](STRUCT_BUTTONOBJINFO& b) { b.nGroup = -5; }},
       {"a typed path stored as typed", type(IDC_BUTTON_ICON, "C:\\图片\\a.png"),
        [](STRUCT_BUTTONOBJINFO& b) { gbk::CopyToField(b.szBmpFile, 260, "C:\\图片\\a.png"); }},
       {"靠左", [](CObjectPropertyDlg& d) { ClickRadio(Find<CButtonDialog>(d), IDC_BUTTON_LEFT, {IDC_BUTTON_LEFT, IDC_BUTTON_HCENTER, IDC_BUTTON_RIGHT}); },
@@ -255,12 +254,16 @@ TEST_F(ButtonCurvePagesTest, ButtonFieldsTakenAsTyped) {
 }
 
 TEST_F(ButtonCurvePagesTest, ButtonMalformedNumbersRefused) {
-  for (const auto& [id, text] : std::vector<std::pair<int, std::string>>{{IDC_BUTTONX_INTENSITY, "abc"}, {IDC_BUTTONX_OUTER, "1.5"}}) {
+  for (const auto& [id, text] : std::vector<std::pair<int, std::string>>{
+           {IDC_BUTTONX_INTENSITY, "abc"}, {IDC_BUTTONX_OUTER, "1.5"}, {IDC_BUTTON_GROUP, " -5x"}, {IDC_BUTTON_GROUP, "x9"}}) {
     SCOPED_TRACE(text);
     auto* button = FullButtonObj();
     const STRUCT_BUTTONOBJINFO before = button->GetObjectInfo();
     bool stillOpen = false;
-    OnPage<CButtonXDialog>([id = id, text = text](CButtonXDialog* p) { SetText(p, id, text); });
+    Do([id = id, text = text](CObjectPropertyDlg& d) {
+      CWnd* page = id >= IDC_BUTTONX_FACE ? static_cast<CWnd*>(Find<CButtonXDialog>(d)) : Find<CButtonDialog>(d);
+      SetText(page, id, text);
+    });
     PressOk();
     AnswerBox();
     Do([&](CObjectPropertyDlg&) { stillOpen = true; });

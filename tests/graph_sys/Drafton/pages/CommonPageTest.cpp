@@ -181,6 +181,24 @@ TEST_F(CommonPageTest, NameChecks) {
   }
 }
 
+// A changed coordinate is read whole: text that is no decimal number is refused at OK with the
+// dialog left open on it, and nothing is written until it reads.
+TEST_F(CommonPageTest, ACoordinateThatIsNoNumberIsRefused) {
+  auto* rect = NewRect(50, 200);
+  for (const char* typed : {"95.5mm", "0x10", "nan", "", "1e400"}) {
+    SCOPED_TRACE(typed);
+    Edit([typed](CCommonPage* p) { SetText(p, IDC_COMMON_X2, typed); });
+    PressOk();
+    AnswerBox();
+    Edit([](CCommonPage* p) { SetText(p, IDC_COMMON_X2, " 9.5e1 "); });
+    PressOk();
+    EXPECT_EQ(IDOK, Run(rect));
+    EXPECT_EQ(std::vector<std::string>{"坐标必须是数值!"}, ShownTexts());
+    EXPECT_DOUBLE_EQ(95, rect->GetObjectRect().right);
+    rect->SetObjectRect(CFRect(50, 200, 80, 220));
+  }
+}
+
 TEST_F(CommonPageTest, ControlsDisabledByKind) {
   const int all[] = {IDC_COMMON_ANGLE,       IDC_COMMON_BACKCOLOR, IDC_COMMON_HATCH,        IDC_COMMON_TRANSPARENT,
                      IDC_COMMON_PICTURE,     IDC_COMMON_FOLLOW,    IDC_COMMON_LINESTYLE,    IDC_COMMON_WIDTH,

@@ -9,6 +9,8 @@
 //   modal set ID TEXT | modal press ID | modal select ID INDEX
 //                                               (queues an action on the next modal window: a
 //                                                control's text, a button click, a combo item)
+//   modal shot MONITOR PATH                     (queues a picture of a monitor taken while the next
+//                                                modal run shows: a box, a dialog, a pop-up menu)
 //   wait MS                                     (handles messages while MS pass on the message clock)
 //   screenshot PATH                             (the screen as PNG, UTF-8 path)
 //   quit [CODE]

@@ -39,6 +39,8 @@ class CPrintLayoutDlg : public CDialog {
  private:
   void WriteTexts();
   void ShowCustomScale();
+  // Says a field holds no number and puts the focus on it; the dialog stays open.
+  void RefuseField(int id);
   CComboBox m_ScaleList;
   // Set while the dialog writes the custom scale itself, so that only typing chooses the entry.
   bool m_bWritingScale = false;

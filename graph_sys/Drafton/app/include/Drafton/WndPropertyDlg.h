@@ -13,6 +13,9 @@ class CMultiWndProDlg : public CDialog {
   // 1 when the name is usable (creating its folder when it has one), 0 when refused.
   int CheckWindowName(const char* name);
   static std::string TemplateFile();
+  // The rectangle typed as X, Y, width and height; OnOK lets the dialog end only when each is a
+  // whole number within a window's reach and the width and height are above 0.
+  CRect TypedRect() const;
 
   CString m_strName;
   CString m_strX, m_strY, m_strWidth, m_strHeight;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -188,7 +189,11 @@ TEST_F(CommandsTest, StationCommandsGoOutOnlyForStationsInsideTheUsersArea) {
     } else {
       EXPECT_EQ(before, Sent().size());
       if (c.pointNamed != nullptr) {
-        EXPECT_EQ("调度员对该点无控制权限！\n当前用户不在点：" + std::string(c.pointNamed) + " 的权限区域中！", Tip());
+        // The station the command was for is named, and the point of it that lies outside.
+        const std::string station = std::strcmp(c.chosen, "SYS") == 0 ? "SYSSTATION" : c.chosen;
+        EXPECT_EQ("调度员对该厂站无控制权限！\n当前用户不在厂站：" + station + " 的权限区域中！（其中的点 " +
+                      std::string(c.pointNamed) + " 不在）",
+                  Tip());
         EXPECT_NE(std::string::npos, Log().find(c.chosen[0] == 'S' && c.chosen[1] == 'Y' ? "SYSSTATION" : c.chosen));
       }
     }
@@ -229,7 +234,7 @@ TEST_F(CommandsTest, StationMenuGoesThroughTheGateAndRefusesAStationTheModelLack
   Command(33165);
   EXPECT_EQ(0u, compat::modal::PendingAnswers());
   EXPECT_EQ(before, Sent().size());
-  EXPECT_EQ("调度员对该点无控制权限！\nTB1001_GROUP表中没有厂站：SS02！", Tip());
+  EXPECT_EQ("调度员对该厂站无控制权限！\nTB1001_GROUP表中没有厂站：SS02！", Tip());
   lines = wardeck::command::RecentLines();
   ASSERT_EQ(1u, lines.size());
   for (const char* part : {"拒绝", "路径=33165 解除厂站告警", "代码=SS02", "TB1001_GROUP表中没有厂站"})

@@ -1,9 +1,11 @@
 // The control page of the device window: what a control button sends, every check before it in
 // its order, the frequency set-point and the manual-set row, each against the real services.
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
 #include "DeviceFixture.h"
+#include "TypedDecimalCases.h"
 #include "Fennick/PointStatus.h"
 #include "command/CommandGate.h"
 
@@ -177,8 +179,19 @@ TEST_F(DeviceTest, FrequencySetPointIsADecimalWithinItsLimits) {
       {"DEVT2", "44.99", nullptr, "输入超限！控制值范围:[45--55]"},
       {"DEVT2", "55", "55", nullptr},
   };
+  // The texts every decimal field of the control dialogs reads the same way, on the point without limits.
+  std::vector<Case> table(std::begin(cases), std::end(cases));
+  std::vector<std::string> sentTexts;
+  sentTexts.reserve(std::size(typed_decimals::kCases));  // the cases point into it
+  for (const typed_decimals::Case& c : typed_decimals::kCases) {
+    char sent[32];
+    std::snprintf(sent, sizeof sent, "%g", c.value);
+    sentTexts.push_back(sent);
+    const char* refusal = *c.typed ? "不是数值" : "频率设定值不能空";
+    table.push_back({"DEVT1", c.typed, c.number ? sentTexts.back().c_str() : nullptr, c.number ? nullptr : refusal});
+  }
   Start(kDispatcher);
-  for (const Case& c : cases) {
+  for (const Case& c : table) {
     SCOPED_TRACE(std::string(c.device) + " " + c.text);
     std::filesystem::remove(compat::ResolvePath(fennick::CommandLogPath()));
     SetAnalog(50.0f, 0);

@@ -1,8 +1,12 @@
-// Where a control dialog goes beside the object clicked: inside the monitor, never over the object
-// while any side has room for it.
+// Where a control dialog or a box goes beside the object clicked: inside the monitor, never over the
+// object while any side has room for it.
 #include <gtest/gtest.h>
 
+#include "afxwin.h"
 #include "command/DialogPlacement.h"
+#include "compat/wnd/cursor_api.h"
+#include "compat/wnd/modal.h"
+#include "compat/wnd/screen.h"
 
 using wardeck::command::PlaceBeside;
 
@@ -36,4 +40,40 @@ TEST(DialogPlacement, WithoutRoomOnAnySideTheDialogStaysOnTheMonitor) {
   EXPECT_LE(placed.right, monitor.right);
   EXPECT_LE(placed.bottom, monitor.bottom);
   EXPECT_EQ(placed.Size(), CSize(400, 300));
+}
+
+// A box a click's command opens (a confirmation, a refusal, the log-in box) goes beside the object
+// of that click on its monitor; a box asked with no placement in force stays where it opens.
+TEST(DialogPlacement, TheNextBoxGoesBesideTheLastClick) {
+  compat::SetMonitorLayout({RECT{0, 0, 1920, 1080}, RECT{1920, 0, 3840, 1080}});
+  HotRecord hot;
+  hot.onScreen = true;
+  hot.screenPoint = CPoint(2450, 560);
+  hot.objectScreenRect = CRect(2420, 540, 2510, 580);
+  wardeck::command::NoteClick(hot);
+  ::SetCursorPos(2450, 560);
+  const auto boxAt = [](bool placed) {
+    CRect where;
+    compat::modal::QueueAction([&where](HWND box) {
+      RECT r{};
+      ::GetWindowRect(box, &r);
+      where = CRect(r);
+      ::EndDialog(box, IDCANCEL);
+    });
+    if (placed) {
+      const wardeck::command::NextWindowBesideClick beside;
+      ::MessageBox(nullptr, "请您确认是否要对“频率设定”进行调节？", "调节确认", MB_OKCANCEL);
+    } else {
+      ::MessageBox(nullptr, "请您确认是否要对“频率设定”进行调节？", "调节确认", MB_OKCANCEL);
+    }
+    return where;
+  };
+  const CRect beside = boxAt(true);
+  EXPECT_EQ(beside.left, 2510 + 8) << "right of the object, on its monitor";
+  CRect overlap;
+  EXPECT_FALSE(overlap.IntersectRect(&beside, &hot.objectScreenRect));
+  // The control: without the placement the box opens centred on the first monitor.
+  const CRect centred = boxAt(false);
+  EXPECT_LT(centred.right, 1920);
+  compat::SetMonitorLayout({});
 }

@@ -310,8 +310,8 @@ TEST_F(ClickTest, HotLinksOfARelease) {
     const char* station;
     const char* refusal;  // what the tip's second line says; null when sent
   } stations[] = {{&kArea1, "SS01_AC", nullptr},
-                  {&kArea1, "LINE1", "当前用户不在点：VP0004 的权限区域中！"},
-                  {&kArea1, "SYSSTATION", "当前用户不在点：VP0004 的权限区域中！"},
+                  {&kArea1, "LINE1", "当前用户不在厂站：LINE1 的权限区域中！（其中的点 VP0004 不在）"},
+                  {&kArea1, "SYSSTATION", "当前用户不在厂站：SYSSTATION 的权限区域中！（其中的点 VP0004 不在）"},
                   {&kDispatcher, "SS99", "TB1001_GROUP表中没有厂站：SS99！"},
                   {&kDispatcher, "SS01_AC", nullptr}};
   for (const Station& s : stations) {
@@ -326,7 +326,7 @@ TEST_F(ClickTest, HotLinksOfARelease) {
       EXPECT_EQ(Sent().back().object, s.station);
     } else {
       EXPECT_EQ(Sent().size(), before);
-      EXPECT_EQ(Tip(), std::string("调度员对该点无控制权限！\n") + s.refusal);
+      EXPECT_EQ(Tip(), std::string("调度员对该厂站无控制权限！\n") + s.refusal);
     }
   }
 

@@ -17,6 +17,8 @@ class CButtonDialog : public CObjectPage {
  public:
   explicit CButtonDialog(CWnd* parent = nullptr);
 
+  // A changed 组号 must be a whole number.
+  BOOL CheckValues() override;
   void ApplyToObject() override;
 
   COLORREF m_crText = 0;

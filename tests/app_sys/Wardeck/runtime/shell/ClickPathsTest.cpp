@@ -1,0 +1,279 @@
+// The dispatcher's clicks on the real runtime on two monitors, each told from the pictures of the
+// monitors: an open device window holds the displays still while [界面设置] 控制对话框弹出禁止切图调图
+// is on (and not when it is off); every box or window a click opens comes up on the clicked
+// monitor, beside the object clicked and not over it; the first right click on a device opens its
+// menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "RuntimeRoot.h"
+#include "compat/gdi/constants.h"
+#include "ScreenKeysRoot.h"
+#include "WardeckProcess.h"
+#include "compat/gdi/surface.h"
+#include "graph/HotLink.h"
+#include "graph/PointDevice.h"
+#include "graph/RectObj.h"
+#include "graph/YaoCeObj.h"
+
+namespace {
+
+using namespace screenkeys;
+
+// The objects of the clicked display, in its page's units: the display window's client pixels with
+// y counted up from the page's bottom (the window starts at y 135 of its monitor, the page is 850
+// high). Each object lies on a box of its own colour.
+struct Placed {
+  RECT rect;
+  COLORREF box;
+};
+// A breaker of the sample model without control (DEV0002, YX0003): a click opens its device window.
+constexpr Placed kPlainDevice{{100, 100, 140, 140}, RGB(200, 0, 200)};
+// A breaker controlled as a point (DEV0001, YX0001: a supervised remote control).
+constexpr Placed kControlledDevice{{100, 400, 140, 440}, RGB(200, 100, 0)};
+// A breaker controlled as a point whose point has no row in TB4011_DO (DEV0001, YX0002).
+constexpr Placed kNoOutputDevice{{300, 100, 340, 140}, RGB(120, 120, 250)};
+// A breaker whose point flashes in the real-time database (DEV0004, YX0007: a change not yet
+// acknowledged).
+constexpr Placed kFlashingDevice{{300, 400, 340, 440}, RGB(250, 120, 120)};
+// The supervised set point YC0008: a click asks "调节确认" first.
+constexpr Placed kValue{{500, 414, 590, 436}, RGB(0, 200, 0)};
+// A box whose hot link opens S2.
+constexpr Placed kLink{{1000, 600, 1100, 680}, RGB(0, 200, 200)};
+constexpr int kDisplayTop = 135;
+constexpr int kPageHeight = 850;
+
+CPointDevice* Breaker(const RECT& r, const char* device, const char* point, int controlType) {
+  auto* breaker = new CPointDevice(CFRect(r.left, r.top, r.right, r.bottom));
+  STRUCT_DEVBASEINFO info{};
+  info.nDevType = 4;
+  std::snprintf(info.szDevCode, sizeof info.szDevCode, "%s", device);
+  std::snprintf(info.szYxCode, sizeof info.szYxCode, "%s", point);
+  breaker->SetDevInfo(info);
+  breaker->SetConType(static_cast<short>(controlType));
+  return breaker;
+}
+
+FRECT Area(const RECT& r) { return FRECT{double(r.left), double(r.top), double(r.right), double(r.bottom)}; }
+
+bool WriteClickDisplay(const RuntimeRoot& root, const std::string& name) {
+  return WriteBoxDisplay(
+      root, name,
+      {{Area(kPlainDevice.rect), kPlainDevice.box},
+       {Area(kControlledDevice.rect), kControlledDevice.box},
+       {Area(kNoOutputDevice.rect), kNoOutputDevice.box},
+       {Area(kFlashingDevice.rect), kFlashingDevice.box},
+       {Area(kValue.rect), kValue.box}},
+      [](CVGGraph& graph) {
+        auto* value = new CYaoCeObj(CFRect(kValue.rect.left, kValue.rect.top, kValue.rect.right, kValue.rect.bottom));
+        value->SetYCCode("YC0008");
+        value->GetLineStyle().m_style = PS_NULL;
+        value->SetTextColor(RGB(0, 0, 0));
+        auto* link = new CRectObj(Area(kLink.rect));
+        link->GetBrushStyle().m_color = kLink.box;
+        link->GetBrushStyle().m_hollowFlag = 0;
+        link->GetLineStyle() = CLineStyle(PS_SOLID, kLink.box, 1);
+        link->SetDispMode(1);
+        return graph.AddAObject(Breaker(kPlainDevice.rect, "DEV0002", "YX0003", 0)) == 1 &&
+               graph.AddAObject(Breaker(kControlledDevice.rect, "DEV0001", "YX0001", 1)) == 1 &&
+               graph.AddAObject(Breaker(kNoOutputDevice.rect, "DEV0001", "YX0002", 1)) == 1 &&
+               graph.AddAObject(Breaker(kFlashingDevice.rect, "DEV0004", "YX0007", 0)) == 1 &&
+               graph.AddAObject(value) == 1 && graph.AddAObject(link) == 1 && graph.AddHotLink(link, 1, "S2", "") != 0;
+      });
+}
+
+// A point of an object on a monitor, as the input script names it: its middle, but for the value
+// on its number, which is written from its left edge.
+std::string At(const Placed& object, int monitor) {
+  const int across = &object == &kValue ? object.rect.left + 10 : (object.rect.left + object.rect.right) / 2;
+  const int x = monitor * kScreenWidth + across;
+  const int y = kDisplayTop + kPageHeight - (object.rect.top + object.rect.bottom) / 2;
+  return std::to_string(x) + " " + std::to_string(y);
+}
+
+// The object's rectangle on its monitor's picture.
+RECT OnMonitor(const Placed& object) {
+  return RECT{object.rect.left, kDisplayTop + kPageHeight - object.rect.bottom, object.rect.right,
+              kDisplayTop + kPageHeight - object.rect.top};
+}
+
+class ClickPathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.Ok()) << root_.Error();
+    ASSERT_TRUE(Prepare(root_));
+    ASSERT_TRUE(WriteClickDisplay(root_, "S0"));
+    ASSERT_TRUE(WriteClickDisplay(root_, "S1"));
+    // Control dialogs open without a fresh log-in, which would ask first.
+    ASSERT_TRUE(WritePrivateProfileString("界面设置", "遥控登录", "0", root_.IniPath().c_str()));
+  }
+  void TearDown() override {
+    // The pictures stay in the test's own temporary folder, which a failing run keeps.
+    if (!HasFailure()) return;
+    std::cerr << output_;
+    for (const auto& entry : std::filesystem::directory_iterator(root_.Path())) {
+      if (entry.path().extension() == ".png") {
+        std::filesystem::copy_file(entry.path(), ::testing::TempDir() + entry.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing);
+      }
+    }
+  }
+
+  void Run(const std::string& steps) {
+    // The live values have come when the pictures before are taken.
+    root_.WriteFile("steps.txt", "wait 1000\nmonitorshot 0 before0.png\nmonitorshot 1 before1.png\n" + steps + "quit 0\n");
+    WardeckProcess run(RuntimeRoot::Program("Wardeck"), TwoMonitorRun(root_, "steps.txt"));
+    ASSERT_TRUE(run.Started());
+    const int exitCode = run.WaitExit(90000);
+    output_ = run.Output();
+    ASSERT_EQ(exitCode, 0) << output_;
+  }
+  compat::PixelSurface Shot(const std::string& name) const {
+    compat::PixelSurface shot(0, 0);
+    EXPECT_TRUE(shot.ReadPng(root_.Join(name))) << name;
+    return shot;
+  }
+  static COLORREF Colour(const compat::PixelSurface& shot, int x, int y) {
+    return compat::PixelToColorRef(shot.GetPixel(x, y));
+  }
+  static int Count(const compat::PixelSurface& shot, RECT area, COLORREF colour) {
+    return CountColour([&](int x, int y) { return Colour(shot, x, y); }, 0, area, colour);
+  }
+  // The rectangle of the pixels that differ between two pictures of one monitor (empty: none).
+  static CRect ChangedArea(const compat::PixelSurface& a, const compat::PixelSurface& b) {
+    CRect area(0, 0, 0, 0);
+    for (int y = 0; y < a.Height(); ++y) {
+      for (int x = 0; x < a.Width(); ++x) {
+        if (a.GetPixel(x, y) == b.GetPixel(x, y)) continue;
+        if (area.IsRectEmpty()) area = CRect(x, y, x + 1, y + 1);
+        area.left = std::min<LONG>(area.left, x);
+        area.top = std::min<LONG>(area.top, y);
+        area.right = std::max<LONG>(area.right, x + 1);
+        area.bottom = std::max<LONG>(area.bottom, y + 1);
+      }
+    }
+    return area;
+  }
+  // A window that a click on object opened, seen in after and not in before: it came up on this
+  // monitor, beside the object (within a hand's breadth of it) and not over it: every pixel the
+  // object draws is as it was (for the value, its number, which is narrower than its box).
+  static void ExpectBeside(const compat::PixelSurface& before, const compat::PixelSurface& after, const Placed& object,
+                           const char* what) {
+    SCOPED_TRACE(what);
+    const CRect window = ChangedArea(before, after);
+    ASSERT_GT(window.Width() * window.Height(), 5000) << "nothing came up on the clicked monitor";
+    const RECT clicked = OnMonitor(object);
+    const bool numberOnly = &object == &kValue;
+    int covered = 0;
+    for (int y = clicked.top; y < clicked.bottom; ++y) {
+      for (int x = clicked.left; x < clicked.right; ++x) {
+        if (numberOnly && Colour(before, x, y) == object.box) continue;
+        covered += before.GetPixel(x, y) != after.GetPixel(x, y);
+      }
+    }
+    EXPECT_EQ(covered, 0) << "over the object: " << window.left << "," << window.top << " " << window.right << ","
+                          << window.bottom;
+    CRect near(clicked);
+    near.InflateRect(60, 60);
+    CRect overlap;
+    EXPECT_TRUE(overlap.IntersectRect(&window, &near)) << "not beside the object: " << window.left << ","
+                                                       << window.top << " " << window.right << "," << window.bottom;
+  }
+
+  RuntimeRoot root_;
+  std::string output_;  // what the last run wrote (its log lines in UTF-8), shown when a test fails
+};
+
+// An open device window keeps a click elsewhere from switching the display under the control in
+// progress while the setting is 1 (the sample's); with 0 the click acts.
+TEST_F(ClickPathsTest, AnOpenDeviceWindowHoldsTheDisplayOnlyWhileTheSettingSaysSo) {
+  for (const char* setting : {"1", "0"}) {
+    SCOPED_TRACE(std::string("控制对话框弹出禁止切图调图=") + setting);
+    ASSERT_TRUE(WritePrivateProfileString("界面设置", "控制对话框弹出禁止切图调图", setting, root_.IniPath().c_str()));
+    Run("click " + At(kPlainDevice, 1) + "\nwait 300\nmonitorshot 1 opened1.png\nclick " + At(kLink, 1) +
+        "\nwait 500\nmonitorshot 1 after1.png\n");
+    const compat::PixelSurface before = Shot("before1.png"), opened = Shot("opened1.png"), after = Shot("after1.png");
+    // The device window came up on the clicked monitor; the display is S1 until the link is clicked.
+    EXPECT_GT(ChangedArea(before, opened).Width(), 100) << "no device window";
+    const RECT display{0, kDisplayTop, 1180, kDisplayTop + 850};
+    ASSERT_GT(Count(opened, OnMonitor(kLink), kLink.box), 1000);
+    EXPECT_EQ(Count(opened, display, kKeyBox), 0);
+    if (setting[0] == '1') {
+      EXPECT_EQ(Count(after, display, kKeyBox), 0) << "the display was switched under the device window";
+      EXPECT_GT(Count(after, OnMonitor(kLink), kLink.box), 1000);
+    } else {
+      EXPECT_GT(Count(after, display, kKeyBox), 10000) << "the link did not open S2";
+    }
+  }
+}
+
+// Boxes and windows of clicks on either monitor come up there, beside what was clicked: the
+// confirmation of a set point (a left click on a value), of a device's remote control (its device
+// window asks), the log-in box of the background menu and the day curve of a value's menu. The
+// first right click on a device opens its menu at once.
+TEST_F(ClickPathsTest, WhatAClickOpensComesUpBesideTheObjectOnItsMonitor) {
+  // Both monitors while the next modal run shows: the clicked one and the other.
+  const auto shots = [](int clicked, const std::string& name) {
+    return "modal shot " + std::to_string(clicked) + " " + name + ".png\nmodal shot " + std::to_string(1 - clicked) +
+           " " + name + "-other.png\n";
+  };
+  Run(shots(1, "menu") + "rclick " + At(kPlainDevice, 1) + "\nwait 300\nmonitorshot 1 menuGone.png\n" +
+      shots(1, "confirm1") + "click " + At(kValue, 1) + "\nwait 300\n" +
+      shots(0, "confirm0") + "click " + At(kValue, 0) + "\nwait 300\n" +
+      "answer 32774\n" + shots(1, "login") + "rclick " + At(kLink, 1) + "\nwait 300\n" +
+      shots(0, "device") + "click " + At(kControlledDevice, 0) + "\nwait 300\n" +
+      "answer 33055\nrclick " + At(kValue, 1) + "\nwait 500\nmonitorshot 1 curve.png\nmonitorshot 0 curve-other.png\n");
+  const compat::PixelSurface before[2] = {Shot("before0.png"), Shot("before1.png")};
+  const auto expectOn = [&](int clicked, const std::string& name, const Placed& object, bool besideOnly) {
+    SCOPED_TRACE(name);
+    const compat::PixelSurface shot = Shot(name + ".png");
+    if (besideOnly) {
+      ExpectBeside(before[clicked], shot, object, name.c_str());
+    } else {
+      // A menu opens at the pointer, on the object.
+      const CRect menu = ChangedArea(before[clicked], shot);
+      EXPECT_GT(menu.Width() * menu.Height(), 5000) << "no menu";
+      EXPECT_TRUE(menu.PtInRect(CRect(OnMonitor(object)).CenterPoint()) || menu.left >= OnMonitor(object).left);
+    }
+  };
+  expectOn(1, "menu", kPlainDevice, false);
+  // The control: once the menu closed, the monitor shows what it showed.
+  EXPECT_TRUE(ChangedArea(before[1], Shot("menuGone.png")).IsRectEmpty());
+  expectOn(1, "confirm1", kValue, true);
+  expectOn(0, "confirm0", kValue, true);
+  expectOn(1, "login", kLink, true);
+  expectOn(0, "device", kControlledDevice, true);
+  expectOn(1, "curve", kValue, true);
+  // Nothing of any of them on the other monitor.
+  for (const auto& [name, other] : {std::pair<const char*, int>{"menu", 0}, {"confirm1", 0}, {"confirm0", 1},
+                                    {"login", 0}, {"device", 1}}) {
+    EXPECT_TRUE(ChangedArea(before[other], Shot(std::string(name) + "-other.png")).IsRectEmpty()) << name;
+  }
+}
+
+// A device controlled as a point whose point lacks its TB4011_DO row is refused for that reason, in a
+// box beside it, not as a missing right; a flash stop on a point with nothing to stop says so
+// and logs it, and one on a flashing point is sent.
+TEST_F(ClickPathsTest, ACommandThatCannotActSaysWhy) {
+  Run("modal shot 1 noRow.png\nclick " + At(kNoOutputDevice, 1) + "\nwait 300\n" +
+      "answer 33063\nmodal shot 1 notFlashing.png\nrclick " + At(kPlainDevice, 1) + "\nwait 300\n" +
+      "answer 33063\nrclick " + At(kFlashingDevice, 1) + "\nwait 300\n");
+  const compat::PixelSurface before = Shot("before1.png");
+  ExpectBeside(before, Shot("noRow.png"), kNoOutputDevice, "对象在DO参数表中不存在!");
+  EXPECT_NE(output_.find(u8"原因=对象在DO参数表中不存在!"), std::string::npos) << output_;
+  // Not refused as a missing right: the area check reads the very row that is missing.
+  EXPECT_EQ(output_.find(u8"调度员对该点无控制权限"), std::string::npos) << output_;
+  ExpectBeside(before, Shot("notFlashing.png"), kPlainDevice, "遥信 YX0003 没有未确认的变位");
+  EXPECT_NE(output_.find(u8"拒绝: 用户=dispatcher 路径=遥信停闪 功能=ClearFlashing 表=digital 代码=YX0003"),
+            std::string::npos)
+      << output_;
+  // The control: a flashing point's flash stop is sent.
+  EXPECT_NE(output_.find(u8"发送: 用户=dispatcher 路径=遥信停闪 功能=ClearFlashing 表=digital 代码=YX0007"),
+            std::string::npos)
+      << output_;
+}
+
+}  // namespace
