@@ -12,23 +12,23 @@
 #include "compat/own_files.h"
 #include "compat/paths.h"
 #include "compat/sys/os_user.h"
+#include "compat/trusted_folders.h"
 
 namespace compat {
 
 std::unique_ptr<LogFolder> LogFolder::Open(std::string_view systemPath, std::string* why) {
   const std::string path = ResolvePath(systemPath);
   const std::string named = "the log folder " + path;
-  int fd = MakeDirectories(systemPath) ? open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-  struct stat info {};
-  if (fd < 0 || fstat(fd, &info) != 0) {
+  if (!MakeDirectories(systemPath)) {
     *why = named + " cannot be made or opened: " + std::strerror(errno);
-    if (fd >= 0) close(fd);
     return nullptr;
   }
-  const std::string distrust = OthersCanWriteFolder(info);
-  if (!distrust.empty()) {
-    *why = named + " is refused: " + distrust;
-    close(fd);
+  FolderRefusal refusal;
+  const int fd = OpenTrustedFolder(path, &refusal);
+  if (fd < 0) {
+    // A folder above it is named with its own reason.
+    const std::string reason = refusal.folder == path ? refusal.reason : refusal.Text();
+    *why = named + (refusal.refused ? " is refused: " : " cannot be made or opened: ") + reason;
     return nullptr;
   }
   return std::unique_ptr<LogFolder>(new LogFolder(std::string(systemPath), path, fd));

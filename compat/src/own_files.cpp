@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "compat/sys/os_user.h"
+#include "compat/trusted_folders.h"
 
 namespace compat {
 namespace {
@@ -76,18 +77,13 @@ int OpenOwnFile(const std::string& osPath, int flags, mode_t mode, std::string* 
     return -1;
   };
   if (name.empty() || name == "." || name == "..") return refuse(EINVAL, osPath + " does not name a file");
-  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  struct stat info {};
-  if (folderFd < 0 || fstat(folderFd, &info) != 0) {
+  FolderRefusal refusal;
+  const int folderFd = OpenTrustedFolder(folder, &refusal);
+  if (folderFd < 0) {
     const int error = errno;
-    if (folderFd >= 0) close(folderFd);
-    return refuse(error, "the folder " + folder + " cannot be opened: " + std::strerror(error));
+    return refuse(error, refusal.Text());
   }
-  std::string distrust = OthersCanWriteFolder(info);
-  if (!distrust.empty()) {
-    close(folderFd);
-    return refuse(EACCES, "the folder " + folder + " is refused: " + distrust);
-  }
+  struct stat info {};
   // Never waits on a pipe that stands in the file's place.
   int fd = openat(folderFd, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   const int openError = errno;
@@ -98,7 +94,7 @@ int OpenOwnFile(const std::string& osPath, int flags, mode_t mode, std::string* 
   }
   close(folderFd);
   if (fd < 0) return refuse(openError, "the file " + osPath + " cannot be opened: " + std::strerror(openError));
-  distrust = fstat(fd, &info) == 0 ? NotOwnFile(info) : std::string(std::strerror(errno));
+  const std::string distrust = fstat(fd, &info) == 0 ? NotOwnFile(info) : std::string(std::strerror(errno));
   if (!distrust.empty()) {
     close(fd);
     return refuse(EACCES, "the file " + osPath + " is refused: " + distrust);

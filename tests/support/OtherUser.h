@@ -17,6 +17,9 @@
 struct OtherUser {
   uid_t uid = 0;
   gid_t gid = 0;
+  // Groups the user's process is in besides its own (set by the test: a group need not be named
+  // in /etc/group to share a folder).
+  std::vector<gid_t> groups;
 };
 
 // The other user's account, or the reason there is none to act as.
@@ -55,7 +58,8 @@ class OtherUserProcess {
     pid_ = fork();
     if (pid_ == 0) {
       close(ends[0]);
-      const bool became = setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0 &&
+      const bool became = setgroups(user.groups.size(), user.groups.data()) == 0 && setgid(user.gid) == 0 &&
+                          setuid(user.uid) == 0 &&
                           geteuid() == user.uid;
       unsigned char index = 0;
       while (read(ends[1], &index, 1) == 1) {

@@ -144,8 +144,10 @@ class Page {
     obj->SetYCCode(code);
     return obj;
   }
-  // A switching device drawn by the library's symbol, bound to its "digital" point.
-  CPointDevice* Switch(double x, double y, const char* symbol, const char* device, const char* point, short type) {
+  // A switching device drawn by the library's symbol, bound to its "digital" point. Control type 1:
+  // the point is controlled through its digital-output row (TB4011_DO); 0: not controlled.
+  CPointDevice* Switch(double x, double y, const char* symbol, const char* device, const char* point, short type,
+                       short control = 0) {
     const CFRect area = Area(x - 12, y - 15, x + 12, y + 15);
     auto* obj = Live(new CPointDevice(area), area);
     CSymbol* found = g_SymLib.GetSymbol(kSwitchClass, symbol);
@@ -157,16 +159,22 @@ class Page {
     std::snprintf(info.szDevCode, sizeof info.szDevCode, "%s", device);
     std::snprintf(info.szYxCode, sizeof info.szYxCode, "%s", point);
     obj->SetDevInfo(info);
+    obj->SetConType(control);
     return obj;
   }
-  // A button that opens another display (hot link 1).
-  CButtonObj* OpenButton(double left, double top, const char* caption, const char* target) {
+  // A button with a hot link: 1 opens the display named by the target, 8 sets the analog output
+  // named by the target to the note's value, 9 stops the flashing of the station named by the target.
+  CButtonObj* LinkButton(double left, double top, const char* caption, unsigned char type, const char* target,
+                         const char* note = "") {
     auto* button = Add(new CButtonObj(Frect(left, top, left + 110, top + 34)));
     STRUCT_BUTTONOBJINFO info = button->GetObjectInfo();
     std::snprintf(info.szText, sizeof info.szText, "%s", caption);
     button->SetObjectInfo(info);
-    graph_.AddHotLink(button, 1, target, "");
+    graph_.AddHotLink(button, type, target, note);
     return button;
+  }
+  CButtonObj* OpenButton(double left, double top, const char* caption, const char* target) {
+    return LinkButton(left, top, caption, 1, target);
   }
   CClockObj* Clock(double left, double top) {
     const CFRect area = Area(left, top, left + 260, top + 30);
@@ -265,7 +273,7 @@ short ClassId(const char* className, const char* symbolName) {
 void Bay(Page& page, double x, double busY, const char* name, const char* device, const char* breakerPoint,
         const char* disconnectorPoint, const char* current) {
   page.Line(new CDevPowerLine(LAYMODE_MARKER), {{x, busY}, {x, busY + 45}}, kLineColour, 2);
-  page.Switch(x, busY + 60, kBreaker, device, breakerPoint, 4);
+  page.Switch(x, busY + 60, kBreaker, device, breakerPoint, 4, 1);
   page.Line(new CDevPowerLine(LAYMODE_MARKER), {{x, busY + 75}, {x, busY + 115}}, kLineColour, 2);
   page.Switch(x, busY + 130, kDisconnector, device, disconnectorPoint, 5);
   auto* feeder = new CDevLine(Area(x - 2, busY + 145, x + 2, busY + 260));
@@ -295,7 +303,7 @@ void MainDiagram(Page& page) {
   page.Text(880, 124, 1040, 148, "II段母线");
   page.Value(1050, 124, "YC0003");
   page.Line(new CDevPowerLine(LAYMODE_MARKER), {{720, 160}, {788, 160}}, kBusColour, 2);
-  page.Switch(800, 160, kBreaker, "DEV0003", "YX0005", 4);
+  page.Switch(800, 160, kBreaker, "DEV0003", "YX0005", 4, 1);
   page.Line(new CDevPowerLine(LAYMODE_MARKER), {{812, 160}, {880, 160}}, kBusColour, 2);
   page.Text(770, 184, 860, 206, "母联300");
   Bay(page, 200, 160, "1#进线", "DEV0001", "YX0001", "YX0002", "YC0002");
@@ -318,6 +326,17 @@ void MainDiagram(Page& page) {
       kValueColour, 16);
   real->SetRealStringBaseAttr("analog", "Value", "YC0008");
   page.Text(1340, 550, 1480, 574, "频率");
+  // The frequency set point as a measured value: its menu's 升降操作 opens the set-point dialog (its
+  // analog-output row says set point, supervised).
+  page.Value(kSetPointLeft, kSetPointTop, "YC0008");
+  page.Text(1300, kSetPointTop, 1480, kSetPointTop + 24, "频率设定");
+  // The rectifier's protection relay, a status object of the table "protdev": its menu reads and
+  // sends the protection settings and shows the device's data.
+  const CFRect relay = Area(kRelayCentreX - 15, kRelayCentreY - 15, kRelayCentreX + 15, kRelayCentreY + 15);
+  auto* protection = page.Live(new CStatusObj(relay), relay);
+  protection->SetStatusBaseAttr("protdev", "Value", "PD0001");
+  protection->SetSymbolInfo(ClassId(kSwitchClass, kBreaker), 0, 0);
+  page.Text(kRelayCentreX + 22, kRelayCentreY - 12, kRelayCentreX + 140, kRelayCentreY + 12, "保护装置");
   // The handle opens the 1# incoming breaker, a point the simulator leaves alone (a click sends its
   // "0" after the operator confirms); its picture follows the breaker.
   const CFRect handle = Area(kHandleCentreX - 45, kHandleCentreY - 15, kHandleCentreX + 45, kHandleCentreY + 15);
@@ -341,6 +360,9 @@ void MainDiagram(Page& page) {
   page.OpenButton(930, 760, "列车运行", "TRAINS");
   page.OpenButton(1060, 760, "遥测详情", "POP_SS01");
   page.OpenButton(1190, 760, "所用电", "SS01_AUX");
+  // The set point and the station command as a dispatcher's one-click keys.
+  page.LinkButton(kSetPointButtonLeft, 760, "频率设定50.5", 8, "YC0008", "50.5");
+  page.LinkButton(kStationButtonLeft, 760, "全站停闪", 9, "SS01");
   CFRect first = Area(40, 100, 780, 700), second = Area(840, 100, 1560, 700);
   page.Graph().AddVWMark("I段", first);
   page.Graph().AddVWMark("II段", second);

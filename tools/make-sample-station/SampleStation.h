@@ -41,6 +41,19 @@ constexpr double kPageHeight = 900;
 constexpr double kHandleCentreX = 1245;
 constexpr double kHandleCentreY = 615;
 
+// On the main display "SS01", on the page as on the screen: the top-left corner of the frequency set
+// point's value (YC0008), the centre of the rectifier's protection relay (PD0001 of "protdev"), and
+// the left edges of the buttons, on the row from y 760 to 794, that set the frequency to 50.5 (after
+// the confirmation) and stop the flashing of the station SS01.
+constexpr double kSetPointLeft = 1200;
+constexpr double kSetPointTop = 650;
+constexpr double kRelayCentreX = 1080;
+constexpr double kRelayCentreY = 320;
+constexpr double kSetPointButtonLeft = 1320;
+constexpr double kStationButtonLeft = 1450;
+constexpr double kButtonRowTop = 760;
+constexpr double kButtonRowBottom = 794;
+
 // The trend curve of the measurements display "SS01_MEAS" (the second monitor), on the page as on
 // the screen, and the colours of its two curves, YC0001 and YC0002 (as COLORREF). The sample model
 // keeps their values every 5 minutes, as the simulator writes them, so the curves show the day.

@@ -2,8 +2,9 @@
 // privileged user, so a link planted where the log should be would have its lines written into
 // some other file (an operator's own, outside KVROOT). Logs are therefore kept only in a folder
 // that no other user can write (owned by this process's user or by root; a group may write it only
-// when it is the owner's private group; the rule of own_files.h), and opened without following a
-// link, only when they are regular files of this process's user. Whatever is refused comes with a
+// when it is the owner's private group; the rule of own_files.h), reached through the
+// installation's door (trusted_folders.h: no link from KVROOT down, nothing above writable by
+// others), and opened without following a link, only when they are regular files of this process's user. Whatever is refused comes with a
 // reason to show.
 #pragma once
 

@@ -3,7 +3,9 @@
 // in it a regular file of this process's user that nobody else may write (again but for the
 // owner's private group), opened without following a link. A file another user could put in place
 // or write would let that user feed every program that reads it. Each refusal says why and whose
-// the folder or file is. The log folders (log_files.h) are checked by the same rule.
+// the folder or file is. The folder is opened through the installation's door (trusted_folders.h),
+// which holds KVROOT and the folders above it too; the log folders (log_files.h) are checked there
+// by the same rule.
 #pragma once
 
 #include <sys/stat.h>

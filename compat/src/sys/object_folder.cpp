@@ -15,6 +15,7 @@
 #include "compat/gbk.h"
 #include "compat/paths.h"
 #include "compat/sys/os_user.h"
+#include "compat/trusted_folders.h"
 
 namespace compat {
 namespace {
@@ -61,8 +62,9 @@ std::string ObjectFolderPath() {
   return ResolvePath(KvPath("data\\shm"));
 }
 
-int OpenObjectFolder(const std::string& path) {
-  return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// The folder through the installation's door; its own rule (DistrustOf) is held by the caller.
+int OpenObjectFolder(const std::string& path, FolderRefusal* refusal) {
+  return OpenTrustedFolder(path, refusal, false);
 }
 
 bool IsObjectName(const std::string& name) {
@@ -83,21 +85,26 @@ std::shared_ptr<const ObjectFolder> ObjectFolder::Open(std::string* why) {
   const std::string path = ObjectFolderPath();
   const std::string named = "named objects: the folder " + path;
   // Made only when missing: a reader polls for its objects, and the folder is there nearly always.
-  int fd = OpenObjectFolder(path);
+  FolderRefusal refusal;
+  int fd = OpenObjectFolder(path, &refusal);
   if (fd < 0 && errno == ENOENT) {
     if (!KvRoot().empty()) MakeDirectories(KvPath("data"));
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
       int error = errno;
       return RefuseObjectFolder(error, named + " cannot be made: " + std::strerror(error), why);
     }
-    fd = OpenObjectFolder(path);
+    fd = OpenObjectFolder(path, &refusal);
   }
   struct stat info {};
   if (fd < 0) {
     int error = errno;
-    if ((error == ELOOP || error == ENOTDIR) && lstat(path.c_str(), &info) == 0)
-      return RefuseObjectFolder(EACCES, named + " is refused: " + DistrustOf(info, true), why);
-    return RefuseObjectFolder(error, named + " cannot be opened: " + std::strerror(error), why);
+    // A folder on the way is told by the door's rule; what stands in this folder's place by its own.
+    if (refusal.folder != path) {
+      return RefuseObjectFolder(error == ENOTDIR ? EACCES : error, "named objects: " + refusal.Text(), why);
+    }
+    const std::string distrust = refusal.refused && lstat(path.c_str(), &info) == 0 ? DistrustOf(info, true) : "";
+    if (!distrust.empty()) return RefuseObjectFolder(EACCES, named + " is refused: " + distrust, why);
+    return RefuseObjectFolder(error, named + " cannot be opened: " + refusal.reason, why);
   }
   std::string distrust = fstat(fd, &info) == 0 ? DistrustOf(info, true) : std::strerror(errno);
   if (!distrust.empty()) {

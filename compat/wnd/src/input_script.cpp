@@ -132,29 +132,32 @@ bool ParseLine(const std::string& line, Step& step, std::string& reason) {
     return true;
   }
   if (step.command == "modal") {
-    // modal set ID TEXT | modal press ID | modal select ID INDEX: acts on the next modal window;
-    // modal shot MONITOR PATH: a picture of a monitor while the next modal window shows.
+    // modal set ID TEXT | modal press ID | modal select ID INDEX | modal key ID NAME |
+    // modal shot MONITOR PATH: acts on (or pictures) the next modal window.
     std::string verb;
     words >> verb;
     step.text.clear();
-    if (verb != "set" && verb != "press" && verb != "select" && verb != "shot") {
-      reason = "expects set, press, select or shot";
+    if (verb != "set" && verb != "press" && verb != "select" && verb != "key" && verb != "shot") {
+      reason = "expects set, press, select, key or shot";
       return false;
     }
     if (!(words >> step.numbers[1]) || step.numbers[1] < 0) {
       reason = verb == "shot" ? "expects a monitor number" : "expects a control number";
       return false;
     }
-    step.numbers[0] = verb == "set" ? 0 : verb == "press" ? 1 : verb == "select" ? 2 : 3;
+    step.numbers[0] = verb == "set" ? 0 : verb == "press" ? 1 : verb == "select" ? 2 : verb == "key" ? 3 : 4;
     std::string rest;
     std::getline(words >> std::ws, rest);
+    if (verb == "key" && !KeyCode(rest, step.numbers[2])) {
+      reason = "names no key";
+      return false;
+    }
     if (verb == "shot") {
       if (rest.empty()) {
-        reason = "expects a monitor number and a file";
+        reason = "has no file";
         return false;
       }
       step.text = rest;
-      return true;
     }
     if (verb == "set" && !gbk::FromUtf8(rest, step.text)) {
       reason = "has text that is not UTF-8 or has no GBK form";
@@ -201,7 +204,7 @@ void QueueModalAction(const Step& step) {
   compat::modal::QueueAction([kind, id, item, text](HWND modal) {
     // The picture is taken whatever the modal run is (a message box, a dialog, a pop-up menu); the
     // run goes on until the next queued entry or its safe answer ends it.
-    if (kind == 3) {
+    if (kind == 4) {
       SaveMonitorPng(id, text.c_str());
       return;
     }
@@ -210,7 +213,13 @@ void QueueModalAction(const Step& step) {
     constexpr UINT kButtonClick = 0x00F5;      // BM_CLICK
     constexpr UINT kComboSetSelection = 0x014E;  // CB_SETCURSEL
     constexpr WORD kComboSelectionChanged = 1;  // CBN_SELCHANGE
-    if (kind == 0) {
+    if (kind == 3) {
+      // The key as the control takes it with the focus.
+      if (control == nullptr) return;
+      SetFocus(control);
+      SendMessage(control, WM_KEYDOWN, static_cast<WPARAM>(item), 0);
+      SendMessage(control, WM_KEYUP, static_cast<WPARAM>(item), 0);
+    } else if (kind == 0) {
       SetDlgItemText(modal, id, text.c_str());
     } else if (kind == 1) {
       if (control != nullptr) SendMessage(control, kButtonClick, 0, 0);

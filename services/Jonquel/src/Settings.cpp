@@ -11,6 +11,7 @@
 #include "compat/password_hash.h"
 #include "compat/paths.h"
 #include "compat/private_file.h"
+#include "compat/trusted_folders.h"
 #include "compat/whole_number.h"
 
 namespace jonquel {
@@ -137,6 +138,12 @@ bool ReadFileOf(const std::string& path, std::string& bytes, std::string& error)
   }
   if (!S_ISREG(info.st_mode) || info.st_size > 4 * 1024 * 1024) {
     error = osPath + ": not a settings file (not a regular file, or too large)";
+    return false;
+  }
+  // Nor may anyone else swap their folder, or a folder above it, for one holding other accounts.
+  std::string refused;
+  if (!compat::IsFolderOfFileTrusted(osPath, &refused)) {
+    error = osPath + ": not used: " + refused;
     return false;
   }
   // The files describe who may act; nobody but their owner reads or changes them.

@@ -15,6 +15,7 @@
 #include "compat/random_secret.h"
 #include "compat/secret_memory.h"
 #include "compat/sys/lock_file.h"
+#include "compat/trusted_folders.h"
 #include "compat/whole_number.h"
 
 namespace kestane {
@@ -26,6 +27,14 @@ std::string ReadSetting(const std::string& file, const std::string& section, con
   const char* missing = "\x01";
   GetPrivateProfileString(section.c_str(), key, missing, buffer, sizeof buffer, file.c_str());
   return std::strcmp(buffer, missing) == 0 ? std::string() : std::string(buffer);
+}
+
+// Whether the accounts' folder passes the installation's door: whoever could swap it, or a folder
+// above it, could put accounts of their own in place. The refusal goes to the trace.
+bool AccountsFolderTrusted(std::string& why) {
+  if (compat::IsFolderOfFileTrusted(compat::ResolvePath(AccountsFilePath()), &why)) return true;
+  TRACE("rtdb: the account settings are not used: %s\n", why.c_str());
+  return false;
 }
 
 }  // namespace
@@ -118,7 +127,7 @@ int CheckAccountChange(std::string_view user, std::string& error) {
     return RDB_ERR_DATABASE;
   }
   compat::MakeDirectories(compat::KvPath("cfg\\rtdb"));
-  return RDB_OK;
+  return AccountsFolderTrusted(error) ? RDB_OK : RDB_ERR_DATABASE;
 }
 
 }  // namespace
@@ -130,6 +139,11 @@ int CheckAccount(std::string_view user, std::string_view password, unsigned& rig
     return RDB_ERR_LOGIN;
   }
   std::string file = AccountsFilePath();
+  std::string refused;
+  if (!AccountsFolderTrusted(refused)) {
+    compat::SpendPasswordCheck(password);
+    return RDB_ERR_LOGIN;
+  }
   compat::NarrowToOwner(file);
   std::string section(user);
   std::string hash = ReadSetting(file, section, "hash");
@@ -218,7 +232,8 @@ int SetProgramAccount(std::string_view user, unsigned rights, std::string& error
 }
 
 bool HasAccount(std::string_view user) {
-  if (!IsFieldName(user) || compat::KvRoot().empty()) return false;
+  std::string refused;
+  if (!IsFieldName(user) || compat::KvRoot().empty() || !AccountsFolderTrusted(refused)) return false;
   return !ReadSetting(AccountsFilePath(), std::string(user), "hash").empty();
 }
 

@@ -41,10 +41,11 @@ TEST_F(InputScriptTest, AnswersCarryATextAndModalStepsActOnTheModalWindowsContro
   std::string error;
   ASSERT_TRUE(compat::input::RunScript(u8"answer 1 /kv\\graph\\甲.Prj\n"
                                        u8"modal set 1098 窗口 1\n"
-                                       u8"modal press 4321\n",
+                                       u8"modal press 4321\n"
+                                       u8"modal key 1098 PRIOR\n",
                                        &error))
       << error;
-  ASSERT_EQ(compat::modal::PendingAnswers(), 3u);
+  ASSERT_EQ(compat::modal::PendingAnswers(), 4u);
   compat::modal::Answer answer;
   ASSERT_TRUE(compat::modal::TakeAnswer(answer));
   EXPECT_EQ(answer.result, 1);
@@ -58,6 +59,13 @@ TEST_F(InputScriptTest, AnswersCarryATextAndModalStepsActOnTheModalWindowsContro
   ASSERT_TRUE(compat::modal::TakeAnswer(answer));
   answer.action(dialog);
   EXPECT_EQ(Recorder::Instance().MessagesOf(dialog, {WM_COMMAND}), std::vector<UINT>{WM_COMMAND});
+  // A key goes to the control, as it takes keys with the focus.
+  Recorder::Instance().Take();
+  ASSERT_TRUE(compat::modal::TakeAnswer(answer));
+  answer.action(dialog);
+  EXPECT_EQ(GetFocus(), field);
+  EXPECT_EQ(Recorder::Instance().MessagesOf(field, {WM_KEYDOWN, WM_KEYUP}), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+  EXPECT_TRUE(Recorder::Instance().MessagesOf(dialog, {WM_KEYDOWN}).empty());
 }
 
 // A monitor's shot is its part of the screen: a window on the second monitor shows at its own
@@ -125,8 +133,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadScripts,
                                            BadScript{"fly 1 2\n", "line 1: \"fly\" is not a known step"},
                                            BadScript{"click 1 2 3\n", "line 1: \"click\" has more than 2 numbers"},
                                            BadScript{"wait -5\n", "line 1: \"wait\" expects a number"},
-                                           BadScript{"modal tap 5\n", "line 1: \"modal\" expects set, press, select or shot"},
-                                           BadScript{"modal shot 1\n", "line 1: \"modal\" expects a monitor number and a file"},
+                                           BadScript{"modal tap 5\n", "line 1: \"modal\" expects set, press, select, key or shot"},
+                                           BadScript{"modal key 5 NOSUCHKEY\n", "line 1: \"modal\" names no key"},
+                                           BadScript{"modal shot 0\n", "line 1: \"modal\" has no file"},
                                            BadScript{"modal shot x.png\n", "line 1: \"modal\" expects a monitor number"},
                                            BadScript{"modal select 5 x\n", "line 1: \"modal\" expects an item number"},
                                            BadScript{"modal press\n", "line 1: \"modal\" expects a control number"},

@@ -159,8 +159,8 @@ TEST_F(SelectTest, EachFilterOffersItsPoints) {
   const std::vector<std::string> energy = {"DD0001", "DD0002", "DD0003", "DD0004"};
   const std::vector<std::string> control = {"YC0007", "YC0008", "YX0001", "YX0001", "YX0003",
                                             "YX0003", "YX0005", "YX0005", "YX0006", "YX0006"};
-  const std::vector<std::string> positions = {"VP0001", "VP0002", "VP0003", "VP0004",
-                                              "YX0001", "YX0003", "YX0005", "YX0006"};
+  // Switch positions of devices; the devices' virtual positions have a measurement type of their own.
+  const std::vector<std::string> positions = {"YX0001", "YX0003", "YX0005", "YX0006"};
   const std::vector<std::string> ofDevices = {"VP0001", "VP0002", "VP0003", "VP0004", "YX0001", "YX0002",
                                               "YX0003", "YX0004", "YX0005", "YX0006", "YX0007"};
   std::vector<std::string> all;

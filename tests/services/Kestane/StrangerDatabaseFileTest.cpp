@@ -1,12 +1,19 @@
 // Another OS user's database file put in the database's place: where that user may write the data
 // folder, or after a folder was open to that user once, no program reads it, and the refusal says
-// whose the folder or the file is.
+// whose the folder or the file is. And another installation's data folder put in the place of the
+// data folder from above, by a user whose group may write KVROOT: never read, the refusal naming
+// the folder.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <tuple>
+#include <utility>
+
 #include "KestaneFixture.h"
 #include "OtherUser.h"
+#include "PeerProcess.h"
 #include "TraceCapture.h"
 #include "compat/sys/os_user.h"
 
@@ -116,6 +123,77 @@ TEST_F(KestaneStrangerFile, ALinkOrAnotherUsersLockFileStopsCreationSayingWhy) {
   struct stat info {};
   ASSERT_EQ(0, stat(lock.c_str(), &info));
   EXPECT_EQ(0600u, info.st_mode & 0777);
+}
+
+// A group the stranger's process is given besides its own; no user of the machine has it.
+constexpr gid_t kSharedGroup = 54321;
+
+// `rtdb get analog YC0001 Value` as the reader, with root as KVROOT: its exit code and what it
+// wrote to both its outputs.
+std::pair<int, std::string> RtdbGet(const std::string& root) {
+  const char* old = std::getenv("KVROOT");
+  const std::string kept = old != nullptr ? old : "";
+  setenv("KVROOT", root.c_str(), 1);
+  PeerProcess tool("/bin/sh",
+                   {"-c", "exec \"$0\" \"$@\" 2>&1", ProgramPath("rtdb"), "-u", "guest", "get", "analog", "YC0001",
+                    "Value"},
+                   std::string(kReaderPassword) + "\n");
+  if (old != nullptr) setenv("KVROOT", kept.c_str(), 1);
+  const int code = tool.Wait();
+  return {code, tool.Output()};
+}
+
+TEST_F(KestaneStrangerFile, ADataFolderSwappedFromAboveIsNeverReadAndTheRefusalNamesTheFolder) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  stranger.groups = {kSharedGroup};
+  // The operator's training installation, a whole root whose YC0001 reads 0; the live one reads 1.
+  TempRoot training(false);
+  Load("analog", "PointCode,Value,Status\r\nYC0001,0,0\r\n");
+  std::filesystem::create_directories(training.Join("data"));
+  std::filesystem::copy(root_.Join("cfg"), training.Join("cfg"), std::filesystem::copy_options::recursive);
+  std::filesystem::copy_file(root_.Join("data/rtdb.dat"), training.Join("data/rtdb.dat"));
+  ASSERT_EQ(0, chmod(training.Path().c_str(), 0755));
+  Load("analog", "PointCode,Value,Status\r\nYC0001,1,0\r\n");
+  ASSERT_TRUE(OpenToOtherUsers(root_.Path()));
+  const std::string root = root_.Path(), data = root_.Join("data");
+  ASSERT_EQ(RtdbGet(root), std::make_pair(0, std::string("1.000\n")));
+  ASSERT_EQ(RtdbGet(training.Path()), std::make_pair(0, std::string("0.000\n")));
+
+  // The stranger's step: the data folder renamed away, a link to the training one in its place.
+  OtherUserProcess process(stranger, {[&] {
+                             if (rename(data.c_str(), (data + ".away").c_str()) != 0) return 1;
+                             return symlink(training.Join("data").c_str(), data.c_str()) == 0 ? 0 : 2;
+                           }});
+  // Control: where only the system's user may write KVROOT, the stranger cannot.
+  EXPECT_EQ(1, process.Run(0));
+  EXPECT_EQ(RtdbGet(root), std::make_pair(0, std::string("1.000\n")));
+
+  // KVROOT is given to a group the stranger is in, which may write it: the swap goes through.
+  ASSERT_EQ(0, chown(root.c_str(), geteuid(), kSharedGroup));
+  ASSERT_EQ(0, chmod(root.c_str(), 0775));
+  ASSERT_EQ(0, process.Run(0));
+  ASSERT_TRUE(std::filesystem::is_symlink(data));
+  auto [code, said] = RtdbGet(root);
+  EXPECT_NE(0, code);
+  EXPECT_EQ(std::string::npos, said.find("0.000")) << said;
+  const std::string named = "the folder " + root + " is refused: other users can write into it (mode 0775): " +
+                            "it belongs to " + compat::DescribeOsUser(geteuid()) + ", group " +
+                            compat::DescribeOsGroup(kSharedGroup);
+  EXPECT_NE(std::string::npos, said.find(named)) << said;
+
+  // KVROOT closed again, the link left in place: the link is refused, named.
+  ASSERT_EQ(0, chown(root.c_str(), geteuid(), getegid()));
+  ASSERT_EQ(0, chmod(root.c_str(), 0755));
+  std::tie(code, said) = RtdbGet(root);
+  EXPECT_NE(0, code);
+  const std::string link = "the folder " + data + " is refused: it is a link (it belongs to nobody (uid ";
+  EXPECT_NE(std::string::npos, said.find(link)) << said;
+
+  // Control: the live data folder back in its place is read again.
+  ASSERT_EQ(0, unlink(data.c_str()));
+  ASSERT_EQ(0, rename((data + ".away").c_str(), data.c_str()));
+  EXPECT_EQ(RtdbGet(root), std::make_pair(0, std::string("1.000\n")));
 }
 
 }  // namespace

@@ -193,9 +193,10 @@ class SorbinRoot {
     }                                                                                       \
   } while (0)
 
-// The sample month's first value time (2009-03-10 08:00:00) and the recorded disturbance an hour later.
+// The sample month's first value time (2009-03-10 08:00:00) and the time stamp of the recorded
+// disturbance an hour later (its last section, 40 s after the trip).
 inline constexpr int kT0 = 1236672000;
-inline constexpr int kPdr = kT0 + 3600;
+inline constexpr int kPdr = kT0 + 3640;
 
 inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
   return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";

@@ -35,7 +35,7 @@ std::vector<StatementCase> Cases() {
       {"\t\tselect F4004_MEASTYPEID, F4005_STATEVALUE, F4025_STATEDESC \t\t\tfrom KVMODEL.TB4005_MEASTYPESTATE a, "
        "KVMODEL.TB4025_STATEDESC b \t\t\twhere a.F4025_DESCVALUE = b.F4025_DESCVALUE ",
        none,
-       {"1|0|分", "1|1|合", "150|0|远方", "150|1|就地", "610|0|复归", "610|1|动作"},
+       {"1|0|分", "1|1|合", "150|0|远方", "150|1|就地", "160|0|分", "160|1|合", "610|0|复归", "610|1|动作"},
        false},
       {"select F4039_DISTURBGROUPCODE,F4039_DISTURBGROUPNO,F4039_PERIOD from KVMODEL.dbo.TB4039_DISTURBGROUP order by "
        "F4039_DISTURBGROUPNO",
@@ -114,7 +114,7 @@ std::vector<StatementCase> Cases() {
        "and a.F4501_MEASTYPE=b.F4004_MEASTYPEID \t\t\t\tand (a.F4501_MEASTYPE < ? or a.F4501_MEASTYPE > ?)        "
        "     order by a.F4501_TYPE, a.F4501_POINTNO \t\t",
        [](CKV_DBParams& p) { p.AddText("DEV0004").AddInt(600).AddInt(699); },
-       {"0|YX0006|整流机组开关位置|1|digital|1", "0|VP0004|整流机组虚拟位置|1|digital|3", "2|YC0005|整流器电压|2|analog|1",
+       {"0|YX0006|整流机组开关位置|1|digital|1", "0|VP0004|整流机组虚拟位置|160|digital_vp|3", "2|YC0005|整流器电压|2|analog|1",
         "2|YC0006|整流器电流|3|analog|2", "2|YC0008|频率设定|2|analog|3", "3|DD0003|整流机组电度|101|acc|5"},
        true},
       {"select F4007_POINTDESC,F1001_GROUPCODE,F4007_SAVEINTERVAL from KVMODEL.dbo.TB4007_ANAPOINT where "
@@ -122,17 +122,17 @@ std::vector<StatementCase> Cases() {
        text({"YC0001"}), {"1#进线电压|SS01_AC|5"}, true},
       {"select BREAKERCODE,TIMESTAMP,PERIOD,PRESECTION,POSTSECTION,DISTURBGROUPNO,REASON from "
        "KVDATUM.dbo.rk_pdrDESCRIPTION where TIMESTAMP>=? and TIMESTAMP<=? ",
-       [](CKV_DBParams& p) { p.AddInt(kT0).AddInt(kT0 + 86399); }, {"YX0001|1236675600|20|2|3|1|过流保护跳闸"}, true},
+       [](CKV_DBParams& p) { p.AddInt(kT0).AddInt(kT0 + 86399); }, {"YX0001|1236675640|20|2|3|1|过流保护跳闸"}, true},
       {"select DISTURBPT,STATUS,VALUE,MEASTYPE from KVDATUM.dbo.rk_pdrDATA where TIMESTAMP=?  and GROUPNO=? and "
        "SECTIONNO=?",
-       [](CKV_DBParams& p) { p.AddInt(kPdr).AddInt(1).AddInt(1); }, {"YC0001|0|33.5|2", "YC0002|0|160|3", "YX0001|1|1|1"},
+       [](CKV_DBParams& p) { p.AddInt(kPdr).AddInt(1).AddInt(1); }, {"YC0001|0|30.5|2", "YC0002|0|240|3", "YX0001|0|0|300"},
        false},
       {"select SECTIONNO, DISTURBPT, VALUE, MEASTYPE, status from KVDATUM.dbo.rk_pdrDATA where TIMESTAMP=?  and "
        "GROUPNO=? order by DISTURBPT, SECTIONNO",
        [](CKV_DBParams& p) { p.AddInt(kPdr).AddInt(1); },
-       {"0|YC0001|35|2|0", "1|YC0001|33.5|2|0", "2|YC0001|32|2|0", "3|YC0001|30.5|2|0", "4|YC0001|29|2|0",
-        "0|YC0002|120|3|0", "1|YC0002|160|3|0", "2|YC0002|200|3|0", "3|YC0002|240|3|0", "4|YC0002|280|3|0",
-        "0|YX0001|1|1|1", "1|YX0001|1|1|1", "2|YX0001|0|1|0", "3|YX0001|0|1|0", "4|YX0001|0|1|0"},
+       {"-2|YC0001|35|2|0", "-1|YC0001|33.5|2|0", "0|YC0001|32|2|0", "1|YC0001|30.5|2|0", "2|YC0001|29|2|0",
+        "-2|YC0002|120|3|0", "-1|YC0002|160|3|0", "0|YC0002|200|3|0", "1|YC0002|240|3|0", "2|YC0002|280|3|0",
+        "-2|YX0001|1|300|1", "-1|YX0001|1|300|1", "0|YX0001|0|300|0", "1|YX0001|0|300|0", "2|YX0001|0|300|0"},
        true},
       {"select distinct DISTURBPT from KVDATUM.dbo.rk_pdrDATA where TIMESTAMP=?  and GROUPNO=?",
        [](CKV_DBParams& p) { p.AddInt(kPdr).AddInt(1); }, {"YC0001", "YC0002", "YX0001"}, false},
@@ -146,7 +146,7 @@ std::vector<StatementCase> Cases() {
        "select 3,a.F4014_POINTCODE,a.F4014_POINTDESC,a.F4004_MEASTYPEID,b.F4004_TBLNAME \t\t\t\tfrom TB4014_ACCPOINT "
        "a,TB4004_MEASTYPE b \t\t\t\twhere a.F1004_DEVCODE=? and a.F4004_MEASTYPEID=b.F4004_MEASTYPEID",
        text({"DEV0002", "DEV0002", "DEV0002"}),
-       {"0|YX0003|2#进线开关位置|1|digital", "0|YX0004|2#进线远方就地|150|digital", "0|VP0002|2#进线虚拟位置|1|digital",
+       {"0|YX0003|2#进线开关位置|1|digital", "0|YX0004|2#进线远方就地|150|digital", "0|VP0002|2#进线虚拟位置|160|digital_vp",
         "2|YC0003|2#进线电压|2|analog", "2|YC0004|2#进线电流|3|analog", "3|DD0002|2#进线电度|101|acc"},
        false},
       {"select F1001_GROUPCODE,F1001_GROUPDESC,F1001_PARENTGROUPCODE FROM KVMODEL.DBO.TB1001_GROUP where "

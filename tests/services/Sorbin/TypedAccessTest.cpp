@@ -37,7 +37,7 @@ TEST_P(TypedAccessTest, GettersWidthsNamesAndRanges) {
   } cells[] = {
       {0, 2, "1", 1, 1, 1, 1, 1.0f},                      // SMALLINT
       {1, 7, "YC0002", 0, 0, 0, 0, 0.0f},                 // text
-      {2, 4, "160", 160, 160, 160, 160, 160.0f},          // REAL
+      {2, 4, "240", 240, 240, 240, 240, 240.0f},          // REAL
       {3, 2, "3", 3, 3, 3, 3, 3.0f},                      // SMALLINT
       {4, 4, "0", 0, 0, 0, 0, 0.0f},                      // INTEGER
       {5, 8, "1.5", 1, 1, 1, 1, 1.5f},                    // a computed number: double
@@ -67,7 +67,7 @@ TEST_P(TypedAccessTest, GettersWidthsNamesAndRanges) {
   EXPECT_STREQ("YC0002", static_cast<const char*>(option.GetColVal(0, 1)));
   float value;
   std::memcpy(&value, option.GetColVal(0, 2), sizeof value);
-  EXPECT_FLOAT_EQ(160.0f, value);
+  EXPECT_FLOAT_EQ(240.0f, value);
   EXPECT_EQ(3, *static_cast<const unsigned char*>(option.GetColVal(0, 3)));
   int32_t status;
   std::memcpy(&status, option.GetColVal(0, 4), sizeof status);

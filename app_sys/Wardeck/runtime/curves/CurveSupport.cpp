@@ -7,7 +7,10 @@
 
 #include "../../WardeckLog.h"
 #include "Cadwin.h"
+#include "Kestane/RdbAdmin.h"
+#include "Kestane/RdbSqlAccess.h"
 #include "compat/gbk.h"
+#include "compat/secret_memory.h"
 #include "compat/timeutil.h"
 
 namespace wardeck_curves {
@@ -33,6 +36,25 @@ SCV_Data CurveRecord(float step, const char* name, const char* description, floa
 void CopyField(char* field, size_t size, const char* text) {
   if (size == 0) return;
   gbk::CopyToField(field, size, text != nullptr ? text : "");
+}
+
+RecordPresence FindPointRecord(const char* table, const char* pointCode) {
+  char tableName[41] = {};
+  char code[41] = {};
+  CopyField(tableName, table);
+  CopyField(code, pointCode);
+  if (!tableName[0]) return RecordPresence::Missing;
+  // Read as "guest", like every other real-time read of the windows.
+  compat::SecretText password;
+  rdb::GetClientPassword("guest", password);
+  CRdbSqlAccess select;
+  select.OptTbl(tableName);
+  select.SelectCol("PointCode");
+  select.SetCond("PointCode", 10, code, 0, 0);
+  select.SetUserPwd("guest", password.c_str());
+  const int result = select.ExecSelect();
+  if (result == RDB_ERR_TABLE || (result == RDB_OK && select.GetRcdCount() < 1)) return RecordPresence::Missing;
+  return result == RDB_OK ? RecordPresence::Holds : RecordPresence::Unknown;
 }
 
 SKV_DATE Today() {

@@ -31,6 +31,11 @@ void NoteOpener(CWnd* window, CWnd* opener);
 void ForgetOpened(CWnd* window);
 void CloseWindowsOpenedBy(HWND opener);
 
+// Whether a point has its record in a real-time table: Holds, Missing (the table does not hold it,
+// or there is no such table), or Unknown when the database could not be asked.
+enum class RecordPresence { Holds, Missing, Unknown };
+RecordPresence FindPointRecord(const char* table, const char* pointCode);
+
 // One line of the runtime's log.
 void LogLine(int level, const char* format, ...);
 

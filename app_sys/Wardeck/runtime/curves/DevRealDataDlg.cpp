@@ -23,6 +23,8 @@ using wardeck_curves::CopyField;
 
 namespace {
 const char kNoPoints[] = "该设备在数据库中没有实时点,请检查数据库中的记录";
+// The value column of a point that its real-time table does not hold.
+const char kNotInTable[] = "实时库表%s中无此点";
 
 // The point select of a tab: digital points serve the digital and the protection tab.
 const char* PointQuery(int tab) {
@@ -155,6 +157,15 @@ int CDevRealDataDlg::Refresh(BOOL showMessage) {
     const STRUCT_DEVPOINT& point = m_Points[i];
     const int row = m_List.InsertItem(i, point.description);
     m_List.SetItemData(row, static_cast<DWORD_PTR>(i));
+    // A point whose measurement type names a table that does not hold it never gets a value: said
+    // in its row and in the log, not left blank.
+    if (wardeck_curves::FindPointRecord(point.table, point.pointCode) == wardeck_curves::RecordPresence::Missing) {
+      CString text;
+      text.Format(kNotInTable, point.table);
+      m_List.SetItemText(row, 1, text);
+      wardeck_curves::LogLine(2, "设备 %s 的点 %s 不在实时库表 \"%s\" 中 (量测类型 %d)，其值无法显示", m_szDevCode,
+                              point.pointCode, point.table, point.measType);
+    }
     CopyField(units[i].TableName, point.table);
     CopyField(units[i].PointCode, point.pointCode);
     CopyField(units[i].FieldName, point.kind == 3 ? "ValMark" : "Value");

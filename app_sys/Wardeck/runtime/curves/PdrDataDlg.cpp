@@ -14,6 +14,9 @@
 
 namespace {
 
+// The cells of a point whose recorded rows carry section numbers the event does not have.
+const char kSectionOutside[] = "断面号不符";
+
 const std::string& RecallTable() {
   static const std::string table = wardeck_curves::QualifiedTable("KVDATUM", "rk_pdrDATA");
   return table;
@@ -118,10 +121,16 @@ void CPdrDataDlg::FillGrid() {
   }
   for (const auto& point : rowOf) m_Grid.SetItemText(point.second, 0, point.first.c_str());
 
+  // Rows whose section number lies outside the event's sections cannot be placed: counted by point.
+  std::map<std::string, int> unplaced;
   for (int row = 0; row < rows; ++row) {
     const auto found = rowOf.find(db.GetStringVal(row, 1, ""));
     const int c = db.GetShortVal(row, 0) + info->preSection + 1;
-    if (found == rowOf.end() || c < 1 || c >= m_nCols) continue;
+    if (found == rowOf.end()) continue;
+    if (c < 1 || c >= m_nCols) {
+      ++unplaced[found->first];
+      continue;
+    }
     const float value = db.GetFloatVal(row, 2);
     const int measType = db.GetShortVal(row, 3);
     const int status = db.GetIntVal(row, 4);
@@ -136,6 +145,16 @@ void CPdrDataDlg::FillGrid() {
     m_Grid.SetItemText(found->second, c, text);
   }
   db.EndSelectRcdSet();
+  // A point with rows that could not be placed says so in its empty cells and in the log, rather
+  // than looking like a point that was not recorded there.
+  for (const auto& [code, count] : unplaced) {
+    const int row = rowOf[code];
+    for (int c = 1; c < m_nCols; ++c) {
+      if (std::string(m_Grid.GetItemText(row, c)).empty()) m_Grid.SetItemText(row, c, kSectionOutside);
+    }
+    wardeck_curves::LogLine(2, "事故追忆 %s (%d) 的点 %s 有 %d 行的断面号不在 %d 到 %d 之间，未能显示", info->breakerCode,
+                            info->timeStamp, code.c_str(), count, -info->preSection, info->postSection - 1);
+  }
 }
 
 // Recall curve ---------------------------------------------------------------------------------

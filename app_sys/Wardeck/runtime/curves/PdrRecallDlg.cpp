@@ -179,6 +179,7 @@ void CPdrRecallDlg::ShowSelectedRecall() {
   m_Slider.SetRange(-info->preSection, info->postSection, TRUE);
   m_nCurrent = index;
   m_nPosition = -info->preSection;
+  m_LoggedUnplayable.clear();
   // An event whose section counts cannot be right is listed, but neither played nor tabled.
   const BOOL playable = wardeck_curves::IsPlayableRecall(*info) ? TRUE : FALSE;
   for (int id : {IDC_PDR_TABLE, IDC_PDR_CURVE, IDC_PDR_PLAY}) EnableItem(id, playable);
@@ -251,6 +252,12 @@ void CPdrRecallDlg::PlaySection() {
     value.status = db.GetIntVal(row, 1);
     value.value = db.GetFloatVal(row, 2);
     value.measType = db.GetIntVal(row, 3);
+    // Only analog (1 to 199) and digital (300 to 699) types have objects to show them on.
+    const bool playable = (value.measType >= 1 && value.measType <= 199) || (value.measType >= 300 && value.measType <= 699);
+    if (!playable && m_LoggedUnplayable.insert(value.pointCode).second) {
+      wardeck_curves::LogLine(2, "事故追忆 %s (%d) 的点 %s 记录的量测类型 %d 不能回放", info.breakerCode, info.timeStamp,
+                              value.pointCode, value.measType);
+    }
     values.push_back(value);
   }
   db.EndSelectRcdSet();

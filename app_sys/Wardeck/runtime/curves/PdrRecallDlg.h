@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "afxcmn.h"
 #include "afxdlg.h"
@@ -102,4 +104,6 @@ class CPdrRecallDlg : public CDialog {
   CGWnd* m_pRecallWnd = nullptr;   // not owned
   HWND m_hRecallWnd = nullptr;     // its handle, to tell it from a later window at the same address
   int m_bTimer = 0;
+  // Points of the current event already logged as recorded with a type no display can show.
+  std::set<std::string> m_LoggedUnplayable;
 };

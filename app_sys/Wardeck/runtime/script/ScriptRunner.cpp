@@ -329,39 +329,66 @@ size_t CScriptRunner::ShareBytes() const {
   return room / std::max<size_t>(1, m_accounts.size());
 }
 
-std::vector<CScriptRunner::Cleaned> CScriptRunner::EnforceShares(bool afterRun, CGWnd* ran, bool ranMetCap) {
+bool CScriptRunner::UnderPressure() const {
+  const size_t cap = m_memory.cap.load();
+  const size_t used = m_memory.used.load();
+  // Up to half the cap no share is wanting: once two windows hold one, a share is at most half.
+  if (used <= cap / 2) return false;
+  const size_t free = cap - used;
+  const size_t share = ShareBytes();
+  for (const auto& entry : m_accounts) {
+    const size_t bytes = entry.second->bytes;
+    if (bytes < share && free < share - bytes) return true;
+  }
+  return false;
+}
+
+CGWnd* CScriptRunner::MostOverShare(CGWnd* ran) const {
+  const size_t share = ShareBytes();
+  const MemoryAccount* most = nullptr;
+  for (const auto& entry : m_accounts) {
+    const MemoryAccount* account = entry.second;
+    if (account->runs != 0 || account->bytes <= share) continue;
+    if (most == nullptr || account->bytes > most->bytes || (account->bytes == most->bytes && most->window == ran)) {
+      most = account;
+    }
+  }
+  return most != nullptr ? most->window : nullptr;
+}
+
+std::vector<CScriptRunner::Cleaned> CScriptRunner::RelieveMemory(bool afterRun, CGWnd* ran, bool ranMetCap) {
   std::vector<Cleaned> cleaned;
   // A window gone since: its account no longer counts, and its address may be another window's.
   ForgetRemovedWindows();
-  auto overShare = [this] {
-    std::vector<Cleaned> over;
-    const size_t share = ShareBytes();
-    for (const auto& entry : m_accounts) {
-      if (entry.second->runs == 0 && entry.second->bytes > share) {
-        over.push_back({entry.first, entry.second->bytes, share});
-      }
-    }
-    return over;
-  };
-  if (overShare().empty() && !ranMetCap) return cleaned;
+  if (!ranMetCap && !UnderPressure()) return cleaned;
   // What the accounts hold in garbage is not kept: only what is left after a collection counts.
   CollectGarbage();
-  cleaned = overShare();
-  if (cleaned.empty() && afterRun && ranMetCap) {
-    auto found = m_accounts.find(ran);
-    if (found != m_accounts.end() && found->second->runs == 0) {
-      cleaned.push_back({ran, found->second->bytes, ShareBytes()});
-    }
-  }
-  for (const Cleaned& window : cleaned) {
-    if (!(afterRun && window.window == ran)) {
+  auto clean = [&](CGWnd* window) {
+    const size_t bytes = m_accounts.at(window)->bytes;
+    const size_t share = ShareBytes();
+    if (!(afterRun && window == ran)) {
       kprintf(kLogModule, 0, 2, "显示画面 [%s] 的脚本占用内存%uKiB, 超过其份额%uKiB, 其全局变量已清空",
-              wardeck::script::WindowName(window.window), static_cast<unsigned>(window.bytes >> 10),
-              static_cast<unsigned>(window.share >> 10));
+              wardeck::script::WindowName(window), static_cast<unsigned>(bytes >> 10),
+              static_cast<unsigned>(share >> 10));
     }
-    ForgetWindow(window.window);
+    cleaned.push_back({window, bytes, share});
+    ForgetWindow(window);
+    CollectGarbage();
+  };
+  if (ranMetCap) {
+    CGWnd* first = MostOverShare(ran);
+    if (first == nullptr) {
+      // Nobody keeps more than a share: the run asked for more than all there was.
+      auto found = m_accounts.find(ran);
+      if (afterRun && found != m_accounts.end() && found->second->runs == 0) first = ran;
+    }
+    if (first != nullptr) clean(first);
   }
-  if (!cleaned.empty()) CollectGarbage();
+  while (UnderPressure()) {
+    CGWnd* next = MostOverShare(ran);
+    if (next == nullptr) break;
+    clean(next);
+  }
   return cleaned;
 }
 
@@ -436,17 +463,11 @@ int CScriptRunner::RunLocked(const char* text, CGWnd* window, const wardeck::scr
   // still the window clicked; nothing it starts, nor anything run while it waits
   // (ScriptLibData.cpp, ScriptLibCommands.cpp).
   wardeck::script::OperatorActionOfRun actionOfRun(action);
-  // A window that came in shrinks every share: who is over it now is cleaned before this run.
+  // A window that came in shrinks every share: when the rest of a share is no longer free now,
+  // garbage goes first, then who is most over a share, before this run.
   AccountOf(window);
-  EnforceShares(false, window, false);
+  RelieveMemory(false, window, false);
   MemoryAccount* account = AccountOf(window);
-  // Garbage is nobody's to keep, and Lua does not collect when an allocation fails: once the state
-  // is more than half full, a window whose share is not free for it gets a collection first.
-  const size_t share = ShareBytes();
-  const size_t wanted = share > account->bytes ? share - account->bytes : 0;
-  const size_t used = m_memory.used.load();
-  const size_t cap = m_memory.cap.load();
-  if (used > cap / 2 && (cap < used || cap - used < wanted)) CollectGarbage();
   ++account->runs;
   MemoryAccount* enclosingCharge = m_memory.charged;
   m_memory.charged = account;
@@ -469,9 +490,9 @@ int CScriptRunner::RunLocked(const char* text, CGWnd* window, const wardeck::scr
   const bool failed = frame.loadStatus != 0 || frame.runStatus != 0;
   // A script that caught the memory error leaves what it gave up to the collector at once.
   if (capHit && !failed) CollectGarbage();
-  // Whoever holds more than a share is cleaned; only when nobody does, the window whose run met
-  // the cap, as it asked for more than all there was.
-  const std::vector<Cleaned> cleaned = EnforceShares(true, window, capHit && failed);
+  // Under pressure, or after meeting the cap, whoever is most over a share is cleaned; only when
+  // nobody is, the window whose run met the cap, as it asked for more than all there was.
+  const std::vector<Cleaned> cleaned = RelieveMemory(true, window, capHit && failed);
   const auto self = std::find_if(cleaned.begin(), cleaned.end(), [&](const Cleaned& c) { return c.window == window; });
   const bool selfCleaned = self != cleaned.end();
   if (!failed && !selfCleaned) return 0;

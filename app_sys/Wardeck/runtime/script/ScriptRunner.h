@@ -12,15 +12,20 @@
 // whose run allocated it (the library, the runner's own steps and script files go to a shared
 // account), and its free is credited back to that account, whichever run frees it. Every window
 // whose scripts have run holds an equal share of the cap: the cap less what the library took at
-// start, divided by the number of such windows still open. Before and after every run each
-// window's account is held against its share; one that is over it (after a full collection, which
-// takes out its garbage) is refused: its environment is dropped (its globals start afresh), a line
-// naming its display goes to the log, and a run of it that ended so returns 1. The cap itself
-// still bounds every run as a whole; a run that meets it fails, and when then no window is over
-// its share the window whose run met the cap is the one cleaned, as it asked for more than all.
-// A window whose run is in progress (waiting in a box) is held against its share when that run ends.
-// Lua 5.1 does not collect when an allocation fails, so garbage could still stand in a window's
-// way: once the state is more than half full, a run whose window's share is not free collects first.
+// start, divided by the number of such windows still open. A share is what a window can always
+// have, not a bound while there is room: a window may keep more as long as what is free under
+// the cap still gives every other window the rest of its share. Only under pressure, when it no
+// longer does (after a full collection, which takes out the garbage), before and after every run,
+// the window most over its share is the one refused: its environment is dropped (its globals start
+// afresh), a line naming its display goes to the log, and a run of it that ended so returns 1;
+// then the next most over, while the pressure lasts. So a window keeping much keeps it while the
+// others hold little, however many windows come in. The cap itself still bounds every run as a
+// whole; a run that meets it fails, and then the window most over its share is cleaned first (the
+// running one only when it is that window); when no window is over its share, the window whose
+// run met the cap is the one cleaned, as it asked for more than all. A window whose run is in
+// progress (waiting in a box) is held against its share when that run ends. Lua 5.1 does not
+// collect when an allocation fails, so garbage could still stand in a window's way: the collection
+// before a run under pressure takes it out first.
 #pragma once
 
 #include <atomic>
@@ -50,7 +55,7 @@ constexpr int kNoScriptResult = 0;
 // Default bound of one run on the wall clock (an operator's answer to a box not counted).
 constexpr DWORD kDefaultScriptBusyLimitMs = 10000;
 // Default cap of the memory of one runner's Lua state, in MiB, and the least one that is taken.
-// Every window whose scripts have run holds an equal share of it (see CScriptRunner).
+// Every window whose scripts have run is sure of an equal share of it (see CScriptRunner).
 constexpr int kDefaultScriptMemoryCapMiB = 64;
 constexpr int kLeastScriptMemoryCapMiB = 4;
 // Default cap of the text one compile takes, in KiB, and the largest taken. Every script shipped
@@ -94,14 +99,14 @@ class CScriptRunner {
   // Runs text for window now, or queues it when queued is true or the text holds "--async"
   // anywhere. Now: 0 for an empty text or a clean run, 1 when it fails to compile, is a binary
   // chunk (never run), raises an error or is stopped at the bound or the memory cap, or leaves its
-  // window holding more than its share of the memory (the error goes to the log with the
-  // display's name and the script's first line); a run stopped at the bound counts as stopped
+  // window the one cleared, most over its share under pressure (see the top; the error goes to the
+  // log with the display's name and the script's first line); a run stopped at the bound counts as stopped
   // even when the script caught the stop. Queued: 0 at once.
   // The run is an operator's action only when this thread is inside an OperatorActionScope for
   // window (ScriptLib.h) and window is still the window clicked; a request it queues carries the
   // action to the worker, where it runs as the operator's only while that still holds.
-  // Every window's scripts run in the window's own environment (ScriptLibrary.h); one that holds
-  // more than its share of the memory starts afresh (see the top), and so does the next window at a
+  // Every window's scripts run in the window's own environment (ScriptLibrary.h); one cleared for
+  // holding more than its share under pressure starts afresh (see the top), and so does the next window at a
   // window's address once that window's requests were removed as it went away.
   // A run asked for while this thread answers a call of the worker's script (a box that script
   // shows) cannot have the state now: it is queued behind that script.
@@ -148,7 +153,7 @@ class CScriptRunner {
   // The state's memory in use now, and the most it held since construction.
   size_t MemoryInUseBytes() const;
   size_t PeakMemoryBytes() const;
-  // The share of the memory each window's scripts may keep now.
+  // The share of the memory each window's scripts are sure of now.
   size_t MemoryShareBytes();
   // What the scripts of window keep now (0 for a window without an environment), measured after a
   // full collection.
@@ -202,10 +207,14 @@ class CScriptRunner {
   // The open account of window, made at its first run.
   MemoryAccount* AccountOf(CGWnd* window);
   size_t ShareBytes() const;
-  // Cleans every window (but those with a run in progress) that holds more than its share, after
-  // a full collection, and logs each; when none does and ranMetCap, the window ran, whose run met
-  // the cap. A window ran (afterRun) is not logged here: its run logs its own line.
-  std::vector<Cleaned> EnforceShares(bool afterRun, CGWnd* ran, bool ranMetCap);
+  // Whether what is free under the cap no longer gives some window the rest of its share.
+  bool UnderPressure() const;
+  // The window (of those without a run in progress) most over its share, preferring one other
+  // than ran on a tie; null when none is over it.
+  CGWnd* MostOverShare(CGWnd* ran) const;
+  // Under pressure, or when ranMetCap, cleans windows after a full collection as the top says, and
+  // logs each; a window ran (afterRun) is not logged here: its run logs its own line.
+  std::vector<Cleaned> RelieveMemory(bool afterRun, CGWnd* ran, bool ranMetCap);
   // A full collection after a run that met the cap.
   void CollectGarbage();
   void Queue(const char* text, CGWnd* window, const wardeck::script::ActionWindow& action);

@@ -48,6 +48,8 @@ constexpr UINT kFilePrintPreview = 57609;
 constexpr UINT kEmbeddedFirst = 32911;
 constexpr UINT kViewMarkFirst = 33071;
 constexpr UINT_PTR kRecallTimer = 42001;
+constexpr UINT kDisplayViewFirst = 32782;
+constexpr UINT kDisplayViewLast = 32798;
 
 // Every command the view answers, with its rule. The protection commands and the release of a
 // station's alarm inhibition need "operator" as their counterparts in the display window do.
@@ -132,6 +134,12 @@ BOOL CWardeckView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
     } else if (nCode == CN_COMMAND) {
       if (RunViewCommand(nID)) return TRUE;
     }
+  }
+  // The display's view commands chosen from the view's own menus (zoom, pan, recorded views, history,
+  // layers) act on the base display window, as when chosen from that window's menus.
+  if (pHandlerInfo == nullptr && nID >= kDisplayViewFirst && nID <= kDisplayViewLast && m_pBaseWnd != nullptr &&
+      m_pBaseWnd->GetSafeHwnd() != nullptr && m_pBaseWnd->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) {
+    return TRUE;
   }
   return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

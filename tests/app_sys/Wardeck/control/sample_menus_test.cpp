@@ -38,6 +38,7 @@ TEST_F(SampleMenusTest, EveryRuntimeMenuIsDefinedWithCommandsAndReadablePictures
       "设备右键菜单",       "设备右键菜单_控制"};
   std::set<std::string> pictures;
   std::map<std::string, int> commands;
+  std::set<std::string> parents;
   for (const char* name : names) {
     SCOPED_TRACE(name);
     CToolbarMenuConfig config(name);
@@ -52,6 +53,7 @@ TEST_F(SampleMenusTest, EveryRuntimeMenuIsDefinedWithCommandsAndReadablePictures
         if (picture->GetLength() > 0) pictures.insert(static_cast<const char*>(*picture));
       }
       commands[static_cast<const char*>(item.DESC)] = config.GetCommandId(item.ID);
+      if (item.MENU_ITEM_NUM > 0) parents.insert(static_cast<const char*>(item.DESC));
     };
     for (const CToolbarMenuItem& item : config.GetMenuItems()) note(item);
     for (const CToolbarMenuItem& item : config.GetSubMenuItems()) note(item);
@@ -62,13 +64,24 @@ TEST_F(SampleMenusTest, EveryRuntimeMenuIsDefinedWithCommandsAndReadablePictures
       {"登录", 32774},     {"注销", 32780},     {"退出系统", 32781},   {"事故返演", 32878},
       {"启动追忆", 32866}, {"打印预览", 57609}, {"数据维护", 33150},   {"解除锁定", 33047},
       {"遥控操作", 33060}, {"锁定遥测", 33061}, {"遥信停闪", 33063},   {"遥测停闪", 33065},  {"变位次数清除", 33066},
-      {"取保护定值", 33200}, {"保护复归", 33202}, {"设备实时数据", 33243}, {"选择教案", 33238}};
+      {"取保护定值", 33200}, {"保护复归", 33202}, {"设备实时数据", 33243}, {"选择教案", 33238},
+      // The station commands, the display's view commands and the device queries.
+      {"站停闪", 33007},   {"抑制厂站告警", 33168}, {"解除厂站告警", 33165}, {"图形上移", 32782},
+      {"图形漫游", 32786}, {"图形放大", 32787}, {"全图显示", 32789}, {"局部放大", 32790}, {"图层控制", 32792},
+      {"前视图", 32793},   {"主页", 32795},     {"下幅图", 32797},   {"原始比例", 32798},
+      {"设备点查询", 33210}, {"历史数据查询", 33211}};
   for (const auto& [text, id] : expected) EXPECT_EQ(commands[text], id) << text;
+  // Every entry sends a command but the parents of sub-menus, which send nothing.
   for (const auto& [text, id] : commands) {
-    if (text != "培训") {  // the parent of a sub-menu sends nothing
+    if (parents.count(text) == 0 || text == "打印") {  // 打印 is also the entry that prints
       EXPECT_GT(id, 0) << text;
     }
   }
+  EXPECT_EQ(parents, (std::set<std::string>{"打印", "培训", "厂站操作", "视图"}));
+  // The view commands 32782 to 32798 are all offered.
+  std::set<int> offered;
+  for (const auto& [text, id] : commands) offered.insert(id);
+  for (int id = 32782; id <= 32798; ++id) EXPECT_EQ(offered.count(id), 1u) << id;
   pictures.insert("nothing.ico");
   for (const std::string& picture : pictures) {
     std::string path = WardeckRootFolder() + "\\cfg\\icon\\" + picture;

@@ -6,9 +6,10 @@
 //   type TEXT                                   (the rest of the line, GBK after the UTF-8 file)
 //   answer N [TEXT]                             (queues a modal answer: 1 OK, 2 Cancel, 6 Yes, 7 No;
 //                                                TEXT: the name a file dialog takes, GBK after UTF-8)
-//   modal set ID TEXT | modal press ID | modal select ID INDEX
+//   modal set ID TEXT | modal press ID | modal select ID INDEX | modal key ID NAME
 //                                               (queues an action on the next modal window: a
-//                                                control's text, a button click, a combo item)
+//                                                control's text, a button click, a combo item, a
+//                                                key pressed on a control)
 //   modal shot MONITOR PATH                     (queues a picture of a monitor taken while the next
 //                                                modal run shows: a box, a dialog, a pop-up menu)
 //   wait MS                                     (handles messages while MS pass on the message clock)

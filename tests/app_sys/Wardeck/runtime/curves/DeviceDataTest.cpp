@@ -1,6 +1,12 @@
 // The device real-time data dialog: points by tab with live values, state texts, the curve
 // button, another device from the selector, and the display window's openers (command 33243).
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "CurvesFixture.h"
 #include "Havrel/Select.h"
@@ -66,10 +72,12 @@ TEST_F(DeviceDataTest, EachTabListsItsPointsWithLiveValues) {
     std::vector<std::string> rows;
     std::vector<std::string> fields;
   } cases[] = {
-      // A state text for the point's type, else the number in six places; no live row, no value.
-      {0, {"YX0001=合位", "YX0002=     0", "VP0001="}, {"Value", "Value", "Value"}},
+      // A state text for the point's type, else the number in six places; the virtual position
+      // from its own table.
+      {0, {"YX0001=合位", "YX0002=     0", "VP0001=     0"}, {"Value", "Value", "Value"}},
       // Protection: digital types 600 to 699 only; the analog point of such a type is on no tab.
-      {1, {"YX0601="}, {"Value"}},
+      // The fixture's protection point has no record in its table, which the row says.
+      {1, {"YX0601=实时库表digital中无此点"}, {"Value"}},
       {2, {"YC0001= 10.50", "YC0002= 35.20"}, {"Value", "Value"}},
       // Energy points show their marked value.
       {3, {"DD0001=1000.00"}, {"ValMark"}},
@@ -80,7 +88,9 @@ TEST_F(DeviceDataTest, EachTabListsItsPointsWithLiveValues) {
     Deliver();
     EXPECT_EQ(Rows(), c.rows);
     for (int i = 0; i < dlg_->GetPoints().GetSize(); ++i) {
-      EXPECT_EQ(std::string(dlg_->GetPoints()[i].table), c.tab == 3 ? "acc" : c.tab == 2 ? "analog" : "digital");
+      const bool virtualPosition = std::string(dlg_->GetPoints()[i].pointCode).rfind("VP", 0) == 0;
+      EXPECT_EQ(std::string(dlg_->GetPoints()[i].table),
+                c.tab == 3 ? "acc" : c.tab == 2 ? "analog" : virtualPosition ? "digital_vp" : "digital");
       EXPECT_EQ(dlg_->GetPoints()[i].kind, c.tab);
     }
   }
@@ -91,6 +101,34 @@ TEST_F(DeviceDataTest, EachTabListsItsPointsWithLiveValues) {
   // News under another id change nothing.
   ::SendMessage(dlg_->GetSafeHwnd(), WM_GWND_REALDATA_NEWS, dlg_->GetSubscriptionId() + 1, 0);
   EXPECT_EQ(Rows(), std::vector<std::string>{"DD0001=1234.50"});
+}
+
+// A point whose measurement type names a table that does not hold it says so in its row and in the
+// runtime's log, instead of an empty value; the device's other points show theirs.
+TEST_F(DeviceDataTest, APointItsTableDoesNotHoldIsSaidSo) {
+  Load("KVMODEL.TB4009_DIGPOINT",
+       u8"F4009_POINTCODE,F4009_POINTDESC,F1004_DEVCODE,F4004_MEASTYPEID,F1001_GROUPCODE\n"
+       u8"YX0699,1#进线备用位置,DEV0001,1,SS01_AC\n");
+  // The runtime's log lines go to standard error too: kept in a file while the dialog opens.
+  const std::string errors = runtime_.Join("stderr.txt");
+  std::fflush(stderr);
+  const int saved = dup(2);
+  const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, 2);
+  dlg_ = CDevRealDataDlg::Open(wnd_, "DEV0001");
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  close(file);
+  ASSERT_NE(dlg_, nullptr);
+  Deliver();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"YX0001=合位", "YX0002=     0", "VP0001=     0",
+                                              "YX0699=实时库表digital中无此点"}));
+  std::ifstream in(errors, std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find(u8"设备 DEV0001 的点 YX0699 不在实时库表 \"digital\" 中"), std::string::npos) << log;
+  EXPECT_EQ(log.find(u8"的点 VP0001 不在实时库表"), std::string::npos) << log;
 }
 
 TEST_F(DeviceDataTest, DevicesWithoutPointsOpenNothing) {
@@ -157,7 +195,7 @@ TEST_F(DeviceDataTest, TheSelectorChangesTheDevice) {
   EXPECT_EQ(std::string(dlg_->GetDevCode()), "DEV0002");
   ASSERT_NE(services_curves_.Selector(), nullptr);  // kept for the next pick
   Deliver();
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"YX0003=合位", "YX0004=     0", "VP0002="}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"YX0003=合位", "YX0004=     0", "VP0002=     0"}));
 }
 
 TEST_F(DeviceDataTest, DisplayWindowOpenersAndTheDiagnosisCommand) {

@@ -1,6 +1,12 @@
 // Accident recall: the day's list, the replay into the first screen's base display window, and
 // the recorded values as a table and as a curve.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "CurvesFixture.h"
 #include "Fennick/PointStatus.h"
@@ -235,6 +241,53 @@ TEST_F(RecallTest, TableLaysEveryPointAgainstEverySection) {
     Press(dlg, 1008);
     Press(dlg, 1);
   });
+}
+
+// Rows numbered outside the event's sections (0 to n - 1, say, where the event has -2 to 2) cannot be
+// placed: the point's cells without a value say so and the runtime's log names the point, rather
+// than leaving blank columns; a point whose rows all fit shows no such text.
+TEST_F(RecallTest, RowsOutsideTheEventsSectionsAreSaidSo) {
+  std::string rows = "TIMESTAMP,GROUPNO,SECTIONNO,DISTURBPT,STATUS,VALUE,MEASTYPE\n";
+  for (int s = 0; s < 5; ++s) rows += std::to_string(t0_ + 86400) + ",1," + std::to_string(s) + ",ZZZ_OLD,0,1,300\n";
+  Load("KVDATUM.rk_pdrDATA", rows);
+  // The runtime's log lines go to standard error too: kept in a file while the table fills.
+  const std::string errors = runtime_.Join("recall-stderr.txt");
+  std::fflush(stderr);
+  const int savedError = dup(2);
+  const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(errorFile, 0);
+  dup2(errorFile, 2);
+  std::vector<std::string> oldRow, fittingRow;
+  RunRecall([&](CPdrRecallDlg& dlg) {
+    Select(dlg, 2);  // the event at the next midnight: sections -2 to 2
+    compat::modal::QueueAction([&](HWND window) {
+      auto* table = dynamic_cast<CPdrDataDlg*>(CWnd::FromHandlePermanent(window));
+      ASSERT_NE(table, nullptr);
+      CGridCtrl& grid = table->GetGrid();
+      ASSERT_EQ(grid.GetColumnCount(), 6);
+      ASSERT_EQ(grid.GetRowCount(), 3);
+      for (int c = 0; c < 6; ++c) {
+        fittingRow.push_back(static_cast<const char*>(grid.GetItemText(1, c)));
+        oldRow.push_back(static_cast<const char*>(grid.GetItemText(2, c)));
+      }
+      table->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    Press(dlg, 1008);
+    Press(dlg, 1);
+  });
+  std::fflush(stderr);
+  dup2(savedError, 2);
+  close(savedError);
+  close(errorFile);
+  EXPECT_EQ(fittingRow, (std::vector<std::string>{"AAA_DIG", "1 ( 正常 )", "1 ( 正常 )", "1 ( 正常 )", "1 ( 正常 )",
+                                                  "1 ( 正常 )"}));
+  // Sections 0 to 2 are placed; 3 and 4 lie outside, and -2 and -1 have no row of their own.
+  EXPECT_EQ(oldRow, (std::vector<std::string>{"ZZZ_OLD", "断面号不符", "断面号不符", "1 ( 正常 )", "1 ( 正常 )",
+                                              "1 ( 正常 )"}));
+  std::ifstream in(errors, std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find(u8"的点 ZZZ_OLD 有 2 行的断面号不在 -2 到 2 之间"), std::string::npos) << log;
+  EXPECT_EQ(log.find(u8"的点 AAA_DIG 有"), std::string::npos) << log;
 }
 
 TEST_F(RecallTest, StatusTexts) {

@@ -93,9 +93,11 @@ TEST_F(ContextMenuTest, PointMenuByUserAndRights) {
 
   ASSERT_EQ(1, RBAC_InitUserInfo(0, "dispatcher", "dp-Pass1"));
   TrackedItems withUser = RightClick(25, 25);
-  EXPECT_EQ(withUser.count, 11);  // "遥信右键菜单"
+  EXPECT_EQ(withUser.count, 14);  // "遥信右键菜单", with the device queries after a separator
   EXPECT_TRUE(withUser.enabled[33060]);
   EXPECT_TRUE(withUser.enabled[33056]);
+  EXPECT_TRUE(withUser.enabled[33210]);
+  EXPECT_TRUE(withUser.enabled[33211]);
   EXPECT_FALSE(withUser.enabled[33063]);  // flash type 2
   EXPECT_EQ(CGWndTestPeer::LastPoint(*wnd_), [&] {
     CFPoint world(25, 25);
@@ -109,7 +111,7 @@ TEST_F(ContextMenuTest, PointMenuByUserAndRights) {
 
   RBAC_Logout(0);
   TrackedItems noUser = RightClick(25, 25);
-  EXPECT_EQ(noUser.count, 2);  // "遥信右键菜单_NOUSER"
+  EXPECT_EQ(noUser.count, 5);  // "遥信右键菜单_NOUSER": the queries
 }
 
 TEST_F(ContextMenuTest, UpdateHandlersFollowTheOperatorRight) {

@@ -1,13 +1,18 @@
 // One script state serves every display window of a view under one memory cap. A display whose
 // script keeps most of the cap in its globals (a growing history) must not make the scripts of
 // the other windows fail: it is the one whose globals are cleared, with a log line naming its
-// display, and the others keep running with their globals.
+// display, and the others keep running with their globals. A share counts only under pressure:
+// a display keeps more than its share while the others leave room for theirs, however many
+// windows come in, until a run meets the cap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Cadwin.h"
 #include "DisplayFixture.h"
+#include "compat/wnd/message_api.h"
 #include "script/ScriptRunner.h"
 
 using namespace display_test;
@@ -111,6 +116,48 @@ TEST_F(ScriptMemoryShareTest, AGrowingHistoryIsRefusedAtItsShareWhileTheOtherWin
   EXPECT_EQ(0, MemoryLinesNaming(log, offset, "MEMB")) << log.substr(offset);
   // B's globals were never touched.
   EXPECT_EQ(0, Run(b_, "assert(count == " + std::to_string(bCount) + ")"));
+}
+
+// A display keeps a 10 MiB history; another opens ten pop-ups whose load scripts run. Twelve
+// windows hold a share now, far less than the history, but the memory as a whole is far from the
+// cap: the history stands. Only a run that meets the cap takes it, the one most over its share,
+// and the pop-up whose run met the cap keeps its own globals.
+TEST_F(ScriptMemoryShareTest, AHistoryStandsWhileAnotherDisplaysPopUpsRunUntilARunMeetsTheCap) {
+  const size_t offset = Log().size();
+  ASSERT_EQ(0, Run(a_, "-- A history\nhistory = {} for i = 1, 10 do history[i] = string.rep('a', 2^20 - 32) .. i "
+                       "collectgarbage() end"));
+  EXPECT_GT(Runner().WindowMemoryBytes(a_), 10 * kMiB);
+  constexpr int kPopUps = 10;
+  DisplaySpec popUp;
+  popUp.boxes = {{0, 0, 100, 100, kRed}};
+  popUp.style = 2;  // a pop-up window
+  popUp.client = CRect(300, 200, 400, 300);
+  popUp.loadScript = "-- pop-up load\nopened = (opened or 0) + 1 local work = string.rep('p', 2^20)";
+  for (int i = 1; i <= kPopUps; ++i) Display("POP" + std::to_string(i) + ".SVM", popUp);
+  ASSERT_EQ(0, Run(b_, "for i = 1, " + std::to_string(kPopUps) + " do openwnd('POP' .. i) end"));
+  std::vector<CGWnd*> popUps;
+  for (int i = 1; i <= kPopUps; ++i) {
+    popUps.push_back(view_->FindDisplayWnd(("POP" + std::to_string(i)).c_str(), 1));
+    ASSERT_NE(nullptr, popUps.back()) << i;
+  }
+  // Every pop-up's load script ran (once), on the worker.
+  auto loaded = [&](CGWnd* wnd) { return Run(wnd, "assert(opened == 1)") == 0; };
+  ASSERT_TRUE(compat::PumpMessagesUntil(
+      [&] { return Runner().PendingRequests() == 0 && std::all_of(popUps.begin(), popUps.end(), loaded); }, 60000));
+  // The share fell far below the history, and the history stands.
+  EXPECT_LT(Runner().MemoryShareBytes(), 6 * kMiB);
+  EXPECT_EQ(0, Run(a_, "assert(#history == 10)"));
+  EXPECT_EQ(0, MemoryLinesNaming(Log(), offset, "MEMA")) << Log().substr(offset);
+
+  // Control: a pop-up's run meets the cap. The history, most over its share, is the one cleared,
+  // with its display named; the pop-up's run fails, its globals stay.
+  EXPECT_EQ(1, Run(popUps[0], "-- pop-up greedy\nlocal s = string.rep('g', 60 * 2^20)"));
+  EXPECT_EQ(0, Run(a_, "assert(history == nil)"));
+  EXPECT_EQ(0, Run(popUps[0], "assert(opened == 1)"));
+  const std::string log = Log();
+  EXPECT_EQ(1, MemoryLinesNaming(log, offset, "MEMA")) << log.substr(offset);
+  EXPECT_NE(std::string::npos, log.find(u8"份额", offset)) << log.substr(offset);
+  EXPECT_EQ(0, MemoryLinesNaming(log, offset, "MEMB")) << log.substr(offset);
 }
 
 }  // namespace

@@ -203,6 +203,30 @@ TEST_F(PerMonitorView, TheShippedZoomStepZoomsTheWayTheCommandsSay) {
   EXPECT_NEAR(width(), before * 1.1, before * 1e-6);
 }
 
+// The display view commands chosen from the view's own menus (the general menu goes to the frame,
+// and from there to the view) act on its base display window: zoom, pan mode and the update rule.
+TEST_F(PerMonitorView, DisplayViewCommandsFromTheViewsMenusActOnItsBaseWindow) {
+  WriteDisplay("VIEWCMD.SVM", At(0, 135, 1180, 985));
+  CWardeckView* view = MakeView(false);
+  // Without a base window the command finds nobody and does nothing.
+  view->SendMessage(WM_COMMAND, 32786, 0);
+  ASSERT_EQ(view->OpenDisplay("VIEWCMD", 1, 0, nullptr, nullptr, nullptr), 1);
+  CGWnd* base = view->GetBaseWnd();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->GetMouseMode(), 0);
+  const double before = base->GetGraphGUI()->GetMapExtent().Width();
+  view->SendMessage(WM_COMMAND, 32787, 0);  // "图形放大"
+  EXPECT_NEAR(base->GetGraphGUI()->GetMapExtent().Width(), before / 1.1, before * 1e-6);
+  view->SendMessage(WM_COMMAND, 32786, 0);  // "图形漫游"
+  EXPECT_EQ(base->GetMouseMode(), 4);
+  CCmdUI state;
+  state.m_nID = 32786;
+  EXPECT_TRUE(view->OnCmdMsg(32786, CN_UPDATE_COMMAND_UI, &state, nullptr));
+  EXPECT_EQ(state.m_nCheck, 1);
+  // A command outside the range is not handed on.
+  EXPECT_FALSE(view->OnCmdMsg(32799, CN_COMMAND, nullptr, nullptr));
+}
+
 TEST_F(PerMonitorView, ArrowsPanOnlyAMovableBaseAndSingleKeysAlwaysOpen) {
   DisplaySpec fixed = At(0, 135, 1180, 985);
   fixed.movable = 0;
