@@ -20,6 +20,7 @@
 #include "graph/RectObj.h"
 #include "graph/TextObj.h"
 #include "graph/VGGraph.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ struct Scene {
     Build(graph);
     canvas.SetDisplay(&graph);
     canvas.Create("画面", CRect(0, 0, kWidth, kHeight), &frame, 0);
-    canvas.m_ShowGrid = 0;
+    CViewWndTestPeer::ShowGrid(canvas) = 0;
     canvas.AttachWndMap(0);
     compat::PumpPendingMessages();
   }
@@ -145,13 +146,13 @@ void BM_MoveOfAThousand(benchmark::State& state) {
   for (int i = 0; i < kSelected; ++i) selection.AddLast(scene.Object(i * 7));
   scene.canvas.SelectObjectList(&selection);
   selection.DelAll(nullptr);
-  scene.canvas.m_DragKind = 1;
-  scene.canvas.m_DragIndex = 0;
-  scene.canvas.m_DragHandle = -1;
-  scene.canvas.m_DragShown = 1;
+  CViewWndTestPeer::DragKind(scene.canvas) = 1;
+  CViewWndTestPeer::DragIndex(scene.canvas) = 0;
+  CViewWndTestPeer::DragHandle(scene.canvas) = -1;
+  CViewWndTestPeer::DragShown(scene.canvas) = 1;
   CPoint press(900, 500);
   CFPoint world;
-  scene.canvas.m_GraphGUI.ClientToMap(&press, &world);
+  scene.canvas.GetGraphGUI()->ClientToMap(&press, &world);
   scene.canvas.RecordDragStart(world);
   Measure(state, scene, press);
   scene.canvas.CancelDrag();
@@ -162,14 +163,14 @@ void BM_RotationOfOne(benchmark::State& state) {
   Scene scene;
   CBaseObj* rect = scene.Object(0);
   scene.canvas.SelectSingleObject(rect);
-  scene.canvas.m_DragKind = 3;
-  scene.canvas.m_DragIndex = 0;
-  scene.canvas.m_DragHandle = 4;
-  scene.canvas.m_DragShown = 1;
+  CViewWndTestPeer::DragKind(scene.canvas) = 3;
+  CViewWndTestPeer::DragIndex(scene.canvas) = 0;
+  CViewWndTestPeer::DragHandle(scene.canvas) = 4;
+  CViewWndTestPeer::DragShown(scene.canvas) = 1;
   scene.canvas.RecordDragStart(rect->GetHandlePos(4));
   CFPoint centre = rect->GetObjectRect().CenterPoint();
   CPoint at;
-  scene.canvas.m_GraphGUI.MapToClient(&centre, &at);
+  scene.canvas.GetGraphGUI()->MapToClient(&centre, &at);
   Measure(state, scene, CPoint(at.x + 60, at.y - 40));
   scene.canvas.CancelDrag();
 }

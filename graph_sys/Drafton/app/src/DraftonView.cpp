@@ -454,7 +454,7 @@ void CDraftonView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
 
 void CDraftonView::OnGrid() {
   if (CViewWnd* canvas = CurrentCanvas()) {
-    canvas->m_ShowGrid = !canvas->m_ShowGrid;
+    canvas->ShowGrid(!canvas->IsGridShown());
     canvas->Invalidate(TRUE);
   }
 }
@@ -473,7 +473,7 @@ void CDraftonView::OnUpdateSaveFile(CCmdUI* pCmdUI) {
 
 void CDraftonView::OnUpdateGrid(CCmdUI* pCmdUI) {
   CViewWnd* canvas = CurrentCanvas();
-  pCmdUI->SetCheck(canvas != nullptr && canvas->m_ShowGrid ? 1 : 0);
+  pCmdUI->SetCheck(canvas != nullptr && canvas->IsGridShown() ? 1 : 0);
 }
 
 void CDraftonView::OnUpdateGridSnap(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_EditorDefaults.m_bGridSnap ? 1 : 0); }

@@ -17,9 +17,9 @@ namespace {
 constexpr int kGroupShape = 257;
 constexpr int kPasteOffset = 15;
 
-int SelectedCount(CViewWnd* canvas) { return canvas ? canvas->m_SelList.GetListLen() : 0; }
+int SelectedCount(CViewWnd* canvas) { return canvas ? canvas->SelectedCount() : 0; }
 
-CBaseObj* Selected(CViewWnd* canvas, int i) { return static_cast<CBaseObj*>(canvas->m_SelList.GetNth(i)); }
+CBaseObj* Selected(CViewWnd* canvas, int i) { return canvas->SelectedAt(i); }
 
 bool HoldsGroup(CViewWnd* canvas) {
   for (int i = 0; i < SelectedCount(canvas); ++i) {
@@ -30,8 +30,8 @@ bool HoldsGroup(CViewWnd* canvas) {
 
 void Copy(CViewWnd* canvas) {
   if (SelectedCount(canvas) == 0) return;
-  canvas->SortByDrawOrder(&canvas->m_SelList);
-  g_CopyBuffer.Copy(canvas->m_SelList, canvas->GetGraphGUI()->GetAttachedMap());
+  canvas->SortSelectionByDrawOrder();
+  g_CopyBuffer.Copy(*canvas->GetSelection(), canvas->GetGraphGUI()->GetAttachedMap());
 }
 
 void Cut(CViewWnd* canvas) {
@@ -145,31 +145,31 @@ bool UpdateEditCommand(UINT id, CViewWnd* canvas, CCmdUI* ui) {
   if (!canvas) return true;
   const int n = SelectedCount(canvas);
   switch (command->rule) {
-    case EditRule::CanUndo: ui->Enable(canvas->m_URCmdStack.CanUndo() != 0); break;
-    case EditRule::CanRedo: ui->Enable(canvas->m_URCmdStack.CanRedo() != 0); break;
+    case EditRule::CanUndo: ui->Enable(canvas->CanUndo()); break;
+    case EditRule::CanRedo: ui->Enable(canvas->CanRedo()); break;
     case EditRule::AtLeast1: ui->Enable(n > 0); break;
     case EditRule::AtLeast2: ui->Enable(n >= 2); break;
     case EditRule::AtLeast3: ui->Enable(n >= 3); break;
     case EditRule::Exactly1: ui->Enable(n == 1); break;
-    case EditRule::CanGroup: ui->Enable(n > 0 && canvas->CanGroup(&canvas->m_SelList) != 0); break;
+    case EditRule::CanGroup: ui->Enable(n > 0 && canvas->CanGroup(canvas->GetSelection()) != 0); break;
     case EditRule::HoldsGroup: ui->Enable(HoldsGroup(canvas)); break;
     case EditRule::OneGroup: ui->Enable(n == 1 && HoldsGroup(canvas)); break;
     case EditRule::SelectTool: ui->SetCheck(canvas->IsSelectTool() ? 1 : 0); break;
     case EditRule::PolySelect: ui->SetCheck(canvas->IsPolySelect() ? 1 : 0); break;
     case EditRule::CanCycle: ui->Enable(canvas->CanCycleSelect() != 0); break;
     case EditRule::PanMode:
-      ui->Enable(canvas->m_MapZoomable != 0);
-      ui->SetCheck(canvas->m_ZoomMode == 1 && !canvas->m_AddVertexMode && !canvas->m_DelVertexMode ? 1 : 0);
+      ui->Enable(canvas->IsMapZoomable() != 0);
+      ui->SetCheck(canvas->GetZoomMode() == 1 && !canvas->IsAddVertexMode() && !canvas->IsDeleteVertexMode() ? 1 : 0);
       break;
     case EditRule::ZoomWindowMode:
     case EditRule::ZoomInMode:
     case EditRule::ZoomOutMode: {
       const int mode = command->rule == EditRule::ZoomWindowMode ? 2 : command->rule == EditRule::ZoomInMode ? 3 : 4;
-      ui->Enable(canvas->m_MapZoomable != 0);
-      ui->SetCheck(canvas->m_ZoomMode == mode ? 1 : 0);
+      ui->Enable(canvas->IsMapZoomable() != 0);
+      ui->SetCheck(canvas->GetZoomMode() == mode ? 1 : 0);
       break;
     }
-    case EditRule::Zoomable: ui->Enable(canvas->m_MapZoomable != 0); break;
+    case EditRule::Zoomable: ui->Enable(canvas->IsMapZoomable() != 0); break;
     case EditRule::Ortho: ui->SetCheck(canvas->IsOrthoDraw() ? 1 : 0); break;
     default: break;
   }
@@ -180,22 +180,19 @@ void PasteAtSelection(CViewWnd* canvas) {
   if (!canvas) return;
   CPoint at(0, 0);
   if (g_CopyBuffer.CanPaste()) {
-    const CRect bound = canvas->m_SelList.GetListLen() > 0 ? canvas->GetSelectionBound() : CRect(0, 0, 0, 0);
+    const CRect bound = canvas->SelectedCount() > 0 ? canvas->GetSelectionBound() : CRect(0, 0, 0, 0);
     at = CPoint(bound.left + kPasteOffset, bound.top + kPasteOffset);
   }
   // What an earlier action left pending is recorded as its own step, never dropped with the list.
-  if (canvas->m_AttrCopyList.GetListLen() > 0) canvas->RecordModifyAttr("MV");
-  if (canvas->m_PendingAddList.GetListLen() > 0 || canvas->m_PendingRemoveList.GetListLen() > 0) {
-    canvas->PushAddRmCommand();
-  }
+  canvas->RecordPendingSteps();
   canvas->PasteObjects(at.x, at.y);
-  if (canvas->m_PendingAddList.GetListLen() > 0) canvas->PushAddRmCommand();
+  if (canvas->PendingAddCount() > 0) canvas->PushAddRmCommand();
 }
 
 void LockSelection(CViewWnd* canvas, int lock) {
-  if (!canvas || canvas->m_SelList.GetListLen() == 0) return;
-  if (canvas->m_AttrCopyList.GetListLen() > 0) canvas->RecordModifyAttr("MV");
-  for (int i = 0; i < canvas->m_SelList.GetListLen(); ++i) {
+  if (!canvas || canvas->SelectedCount() == 0) return;
+  canvas->RecordPendingSteps();
+  for (int i = 0; i < canvas->SelectedCount(); ++i) {
     CBaseObj* obj = Selected(canvas, i);
     if (!obj) continue;
     canvas->NoteAttrChange(obj);

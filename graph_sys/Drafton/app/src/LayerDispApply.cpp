@@ -64,9 +64,6 @@ void ShowEditedTable(CViewWnd* canvas) {
   canvas->UpdateOverview();
 }
 
-// The canvas's undo history takes a layer step.
-void RecordLayerStep(CViewWnd* canvas, CURCommand* step) { canvas->m_URCmdStack.Add(step, 1); }
-
 }  // namespace
 
 LayerDisplayImage LayerDisplayImage::Take(CFeatureLayer* layer) {
@@ -126,7 +123,7 @@ bool EditLayerDisplay(CViewWnd* canvas, CFeatureLayer* layer, CQueryThemeBar* ba
   }
   LayerDisplayImage after = LayerDisplayImage::Take(layer);
   if (after.SameLayerAs(before)) return false;
-  RecordLayerStep(canvas, new CURLayerDisplayCommand(canvas, layer, std::move(before), std::move(after)));
+  canvas->RecordStep(new CURLayerDisplayCommand(canvas, layer, std::move(before), std::move(after)), "图层属性");
   MarkCanvasModified();
   ShowEditedLayer(canvas, layer);
   return true;
@@ -179,7 +176,7 @@ INT_PTR EditLayerTable(CViewWnd* canvas, bool* changed) {
   }
   LayerTableImage after = LayerTableImage::Take(graph);
   if (after.SameAs(before)) return answer;
-  RecordLayerStep(canvas, new CURLayerTableCommand(canvas, std::move(before), std::move(after)));
+  canvas->RecordStep(new CURLayerTableCommand(canvas, std::move(before), std::move(after)), "图层属性");
   if (changed != nullptr) *changed = true;
   return answer;
 }

@@ -169,8 +169,7 @@ void CLayerTreeCtrl::Unselect(CEasyList* featureLayers) {
     if (!IsFeature(layer)) continue;
     CEasyList* objects = static_cast<CFeatureLayer*>(layer)->GetObjects();
     for (int j = 0; j < objects->GetListLen(); ++j) {
-      while (m_pCanvas->m_SelList.Del(objects->GetNth(j), nullptr)) {
-      }
+      m_pCanvas->DropFromSelection(static_cast<CBaseObj*>(objects->GetNth(j)));
     }
   }
 }

@@ -436,7 +436,7 @@ LRESULT CMainFrame::OnClearUndo(WPARAM, LPARAM) {
   CDraftonView* view = EditingView();
   if (view == nullptr) return 0;
   for (int i = 0; i < view->CanvasCount(); ++i) {
-    if (CViewWnd* canvas = view->GetCanvas(i)) canvas->m_URCmdStack.Clear();
+    if (CViewWnd* canvas = view->GetCanvas(i)) canvas->ClearHistory();
   }
   return 0;
 }

@@ -150,10 +150,7 @@ MergeOutcome MergeLayers(CViewWnd* canvas, CVGGraph* source, CEasyList& chosen, 
   CVGGraph* graph = canvas != nullptr ? canvas->GetWndMap() : nullptr;
   if (graph == nullptr || source == nullptr) return outcome;
   // What an earlier action left pending is its own step; the merge is one step of its own.
-  if (canvas->m_AttrCopyList.GetListLen() > 0) canvas->RecordModifyAttr("MV");
-  if (canvas->m_PendingAddList.GetListLen() > 0 || canvas->m_PendingRemoveList.GetListLen() > 0) {
-    canvas->PushAddRmCommand();
-  }
+  canvas->RecordPendingSteps();
   auto* layersMade = new CURCreatedLayersCommand(canvas);
   // Each copy is added with its original, so that the copies are joined as the originals were
   // among themselves.

@@ -152,7 +152,7 @@ void CChangeDialog::Replace() {
     auto* step = new CURCommandList("替换");
     if (live.GetListLen() > 0) step->Add(new CURModifyAttrCommand(&live, &before, m_pViewWnd, 2, "替换"));
     if (!changed.empty()) step->Add(new CURHotLinkTextCommand(m_pViewWnd, std::move(changed)));
-    m_pViewWnd->m_URCmdStack.Add(step, 1);
+    m_pViewWnd->RecordStep(step, "替换");
     if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
     m_pViewWnd->RedrawAll();
   }

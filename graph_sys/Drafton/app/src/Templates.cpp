@@ -32,8 +32,9 @@ CViewWnd* TemplateCanvas(CDraftonView* view) {
 
 CRect TemplateRect(CViewWnd* canvas) {
   if (!canvas) return CRect(0, 0, 0, 0);
-  return CRect(Trunc(canvas->m_TemplateMap1.x), Trunc(canvas->m_TemplateMap2.y), Trunc(canvas->m_TemplateMap2.x),
-               Trunc(canvas->m_TemplateMap1.y));
+  const CFPoint first = canvas->TemplateCornerFirst();
+  const CFPoint second = canvas->TemplateCornerSecond();
+  return CRect(Trunc(first.x), Trunc(second.y), Trunc(second.x), Trunc(first.y));
 }
 
 bool IsUsableTemplateRect(const CRect& rect) { return rect.left < rect.right && rect.top < rect.bottom; }
@@ -77,10 +78,7 @@ int InsertTemplate(CViewWnd* canvas, const char* path) {
   store.SetTemplatePara(TemplateRect(canvas), canvas->GetSafeHwnd(), 0);
   if (!store.OpenDocument(path)) return -1;
   // What an earlier action left pending is its own step; the insert is one step of its own.
-  if (canvas->m_AttrCopyList.GetListLen() > 0) canvas->RecordModifyAttr("MV");
-  if (canvas->m_PendingAddList.GetListLen() > 0 || canvas->m_PendingRemoveList.GetListLen() > 0) {
-    canvas->PushAddRmCommand();
-  }
+  canvas->RecordPendingSteps();
   // The template's objects keep their stored ids and connection records; each one added is
   // paired with its copy, so the copies are joined as the originals were among themselves.
   CEasyList originals, copies;
@@ -93,9 +91,9 @@ int InsertTemplate(CViewWnd* canvas, const char* path) {
     probe->Delete();
     CBaseObj* copy = obj->Clone();
     if (!copy) continue;
-    const int before = canvas->m_PendingAddList.GetListLen();
+    const int before = canvas->PendingAddCount();
     canvas->NewShapeObject(copy, FALSE);
-    if (canvas->m_PendingAddList.GetListLen() > before) {
+    if (canvas->PendingAddCount() > before) {
       originals.AddLast(obj);
       copies.AddLast(copy);
     }
@@ -104,7 +102,7 @@ int InsertTemplate(CViewWnd* canvas, const char* path) {
   const int inserted = copies.GetListLen();
   originals.DelAll(nullptr);
   copies.DelAll(nullptr);
-  if (canvas->m_PendingAddList.GetListLen() > 0) canvas->PushAddRmCommand();
+  if (canvas->PendingAddCount() > 0) canvas->PushAddRmCommand();
   canvas->RedrawAll();
   return inserted;
 }

@@ -257,7 +257,7 @@ bool CWindowManageDlg::CloseCanvas(int canvasIndex, bool showOnly) {
     return true;
   }
   if (showOnly) {
-    const bool shown = canvas->m_bShown != 0;
+    const bool shown = canvas->IsShown() != 0;
     CheckDlgButton(IDC_WM_OPEN, shown ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_WM_CLOSE, shown ? BST_UNCHECKED : BST_CHECKED);
     m_bClosed = shown ? 0 : 1;

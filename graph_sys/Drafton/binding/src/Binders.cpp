@@ -41,8 +41,6 @@ int TerminalDialog(CViewWnd* /*canvas*/, CBaseObj* term) {
   return static_cast<int>(dialog.DoModal()) == IDOK ? 1 : 0;
 }
 
-bool IsPendingAdd(CViewWnd* canvas, CBaseObj* obj) { return canvas->m_PendingAddList.Find(obj) >= 0; }
-
 int ActionDialog(CBaseObj* obj, CVGGraph* display) {
   CDlgSetScript dialog;
   if (!dialog.SetData(obj, display)) return IDCANCEL;
@@ -70,7 +68,7 @@ void InstallBindingDialogs(CSelect* select) {
 }
 
 void NoteForBinding(CViewWnd* canvas, CBaseObj* obj) {
-  if (canvas && obj && !IsPendingAdd(canvas, obj)) canvas->NoteAttrChange(obj);
+  if (canvas && obj && !canvas->IsPendingAdd(obj)) canvas->NoteAttrChange(obj);
 }
 
 void NotifyBound(CViewWnd* canvas) {
@@ -85,7 +83,7 @@ void LinkObjectData(CViewWnd* canvas, CBaseObj* obj, BOOL creation) {
   if (creation && !g_EditorDefaults.m_bLinkDataDirect) return;
   // Left-over entries would make this step undo someone else's change, or keep copies of objects
   // deleted since; an object still being added is bound in its creation step instead.
-  if (!IsPendingAdd(canvas, obj)) canvas->DiscardPendingAttr();
+  if (!canvas->IsPendingAdd(obj)) canvas->DiscardPendingAttr();
   switch (obj->GetObjectShape()) {
     case 263: LinkYaoCeData(canvas, obj); break;
     case 271: LinkRealStringData(canvas, obj); break;
@@ -99,7 +97,7 @@ void LinkObjectData(CViewWnd* canvas, CBaseObj* obj, BOOL creation) {
     case 267: LinkDeviceData(canvas, obj); break;
     default: return;
   }
-  if (canvas->m_ChangedList.GetListLen() > 0) canvas->RecordModifyAttr("数据链接");
+  if (canvas->HasNotedAttrChanges()) canvas->RecordModifyAttr("数据链接");
 }
 
 void LinkSelectedObject(CViewWnd* canvas) {

@@ -234,7 +234,7 @@ void CCurveDataLinkDlg::OnOK() {
       m_pCanvas->DiscardPendingAttr();
       for (CBaseObj* obj : targets) ApplyTo(obj);
       if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
-      if (m_pCanvas->m_ChangedList.GetListLen() > 0) m_pCanvas->RecordModifyAttr("曲线数据");
+      if (m_pCanvas->HasNotedAttrChanges()) m_pCanvas->RecordModifyAttr("曲线数据");
     }
   }
   EndDialog(IDOK);

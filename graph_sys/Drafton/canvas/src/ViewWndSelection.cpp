@@ -47,6 +47,11 @@ CRect CViewWnd::RemoveFromSelection(CBaseObj* obj) {
   return r;
 }
 
+void CViewWnd::DropFromSelection(CBaseObj* obj) {
+  while (m_SelList.Del(obj, nullptr)) {
+  }
+}
+
 CRect CViewWnd::ClearSelection() {
   CRect all(0, 0, 0, 0);
   for (int i = 0; i < m_SelList.GetListLen(); ++i) {

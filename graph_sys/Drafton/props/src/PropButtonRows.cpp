@@ -45,7 +45,7 @@ void BackgroundPicture(CPropertyView* view) {
     canvas->GetGraphGUI()->ReDraw(0);
     canvas->UpdateOverview();
   }
-  canvas->m_URCmdStack.Add(new CURMapParaCommand(before, canvas, "背景位图路径"), 1);
+  canvas->RecordStep(new CURMapParaCommand(before, canvas, "背景位图路径"), "背景位图路径");
   view->AfterApply(1);
 }
 

@@ -217,7 +217,7 @@ void CPropertyView::ApplyDisplayChoice(int editorId, const CString& text) {
     name = "位图显示方式";
   }
   m_bModified = 1;
-  m_pViewWnd->m_URCmdStack.Add(new CURMapParaCommand(before, m_pViewWnd, name), 1);
+  m_pViewWnd->RecordStep(new CURMapParaCommand(before, m_pViewWnd, name), name);
 }
 
 // Style lists -----------------------------------------------------------------------------------------------

@@ -176,8 +176,7 @@ void CPropertyView::ClearCurrentRow() { m_nCurRow = -1; }
 
 BOOL CPropertyView::BeginApply() {
   if (!m_bAttached || !m_pViewWnd) return FALSE;
-  CCopyBuffer::DeleteObjList(m_pViewWnd->m_AttrCopyList);
-  m_pViewWnd->m_ChangedList.DelAll(nullptr);
+  m_pViewWnd->DiscardPendingAttr();
   m_rcRedraw = m_pViewWnd->GetSelectionBound();
   m_bModified = 0;
   return TRUE;

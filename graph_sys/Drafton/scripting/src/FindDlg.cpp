@@ -423,7 +423,7 @@ void CFindDlg::RecordReplaceStep() {
     auto* step = new CURCommandList("替换");
     if (m_lstLive.GetListLen() > 0) step->Add(new CURModifyAttrCommand(&m_lstLive, &m_lstBefore, m_pViewWnd, 2, "替换"));
     if (!m_LinkChanges.empty()) step->Add(new CURHotLinkTextCommand(m_pViewWnd, std::move(m_LinkChanges)));
-    m_pViewWnd->m_URCmdStack.Add(step, 1);
+    m_pViewWnd->RecordStep(step, "替换");
     if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
     m_pViewWnd->GetGraphGUI()->ReDraw(0);
     m_pViewWnd->Invalidate(FALSE);

@@ -15,6 +15,7 @@
 #include "graph/RectObj.h"
 #include "graph/ScriptLink.h"
 #include "graph/TextObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -67,9 +68,9 @@ TEST_F(ActionSettingsTest, AnActionAddedBecomesTheObjectsScriptLinkAsOneStep) {
   EXPECT_STREQ(link->GetOneActInfo(0)->szExpression, "X0*2");
   EXPECT_TRUE(g_pDoc->IsModified());
   EXPECT_EQ(TopUndoName(), "动作设置");
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_EQ(graph_->GetOneScriptLink(feature, id), nullptr);
-  ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
   link = graph_->GetOneScriptLink(feature, id);
   ASSERT_NE(link, nullptr);
   EXPECT_STREQ(link->GetOneActInfo(0)->szExpression, "X0*2");
@@ -88,7 +89,7 @@ TEST_F(ActionSettingsTest, CancelChangesNothingAndOneObjectMustBeSelected) {
   ASSERT_NO_FATAL_FAILURE(OpenSample());
   CBaseObj* text = FirstText();
   ASSERT_NE(text, nullptr);
-  const int steps = canvas_->m_URCmdStack.GetCount();
+  const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
   canvas_->SelectSingleObject(text);
   g_pDoc->CDocument::SetModifiedFlag(FALSE);
   bool opened = false;
@@ -99,7 +100,7 @@ TEST_F(ActionSettingsTest, CancelChangesNothingAndOneObjectMustBeSelected) {
   });
   EXPECT_TRUE(opened);
   EXPECT_EQ(graph_->GetOneScriptLink(static_cast<short>(text->GetFeatureType()), text->GetObjectID()), nullptr);
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps);
   EXPECT_FALSE(g_pDoc->IsModified());
 
   canvas_->DeselectAll();

@@ -8,6 +8,7 @@
 #include "PaletteSessionFixture.h"
 #include "compat/cdlg/file_dialog.h"
 #include "graph/LinkLine.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -44,11 +45,11 @@ TEST_F(DailyPathsTest, ARefusedPolylinesBoxTakesTheClickOnItsOk) {
     SCOPED_TRACE(c.what);
     ClickCanvas(CPoint(5, 5));
     ClickPalette(Palette().GetItemRect(c.item).CenterPoint());
-    ASSERT_EQ(c.tool, canvas->m_DrawTool);
+    ASSERT_EQ(c.tool, CViewWndTestPeer::DrawTool(*canvas));
     const int before = WorkObjects();
     ClickCanvas(CPoint(60, 60));
     ClickCanvas(CPoint(160, 90));
-    ASSERT_EQ(2, canvas->m_CreateStep);
+    ASSERT_EQ(2, CViewWndTestPeer::CreateStep(*canvas));
 
     bool closedByItsButton = true;
     HWND captureWhileOpen = reinterpret_cast<HWND>(1);
@@ -62,7 +63,7 @@ TEST_F(DailyPathsTest, ARefusedPolylinesBoxTakesTheClickOnItsOk) {
     // Reached only when the click left the box open.
     compat::modal::QueueAction([&](HWND box) {
       closedByItsButton = false;
-      pointsWhileOpen = canvas->m_CreateStep;
+      pointsWhileOpen = CViewWndTestPeer::CreateStep(*canvas);
       ::EndDialog(box, IDOK);
     });
     compat::input::Click(OnScreen(canvas, CPoint(220, 120)), VK_RBUTTON);
@@ -72,8 +73,8 @@ TEST_F(DailyPathsTest, ARefusedPolylinesBoxTakesTheClickOnItsOk) {
     EXPECT_NE(captureWhileOpen, canvas->GetSafeHwnd()) << "the canvas kept the mouse while the box was open";
     compat::modal::ClearAnswers();
     EXPECT_EQ(WorkObjects(), before);
-    EXPECT_EQ(0, canvas->m_CreateStep);
-    EXPECT_EQ(nullptr, canvas->m_PolyHead);
+    EXPECT_EQ(0, CViewWndTestPeer::CreateStep(*canvas));
+    EXPECT_EQ(nullptr, CViewWndTestPeer::PolyHead(*canvas));
     EXPECT_NE(::GetCapture(), canvas->GetSafeHwnd());
     // Nothing of the refused entry comes back: the next right click makes nothing.
     compat::input::Click(OnScreen(canvas, CPoint(240, 140)), VK_RBUTTON);
@@ -191,7 +192,7 @@ TEST_F(DailyPathsTest, ABreakerFromTheSampleToolboxJoinsALinkLine) {
   const int toolbox = Palette().GetFolderCount() - 1;
   run(Line("click", OnScreen(&Palette(), Palette().GetFolderRect(toolbox).CenterPoint())));
   run(Line("click", OnScreen(&Palette(), Palette().GetItemRect(0).CenterPoint())));
-  ASSERT_EQ(258, canvas->m_DrawTool);
+  ASSERT_EQ(258, CViewWndTestPeer::DrawTool(*canvas));
   run(Line("click", OnScreen(canvas, CPoint(150, 120))) + "key ESCAPE\n");
   ASSERT_EQ(1, WorkObjects());
   auto* breaker = dynamic_cast<CPointDevice*>(WorkObject(0));
@@ -202,7 +203,7 @@ TEST_F(DailyPathsTest, ABreakerFromTheSampleToolboxJoinsALinkLine) {
   const CFPoint joint = breaker->GetLinkPoint(0);
   const POINT start = CanvasPoint(joint);
   Frame()->SendMessage(WM_APP + 14, 19, 0);
-  ASSERT_EQ(19, canvas->m_DrawTool);
+  ASSERT_EQ(19, CViewWndTestPeer::DrawTool(*canvas));
   run(Line("click", start) + Line("click", POINT{start.x + 80, start.y}) +
       Line("rclick", POINT{start.x + 80, start.y}) + "key ESCAPE\n");
   ASSERT_EQ(2, WorkObjects());

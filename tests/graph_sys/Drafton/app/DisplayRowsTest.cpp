@@ -8,6 +8,7 @@
 #include "Drafton/props/PropertyView.h"
 #include "LayerFixture.h"
 #include "graph/Global.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -73,9 +74,9 @@ TEST_F(DisplayRowsTest, TheLineWidthFlagIsChosenWithUndoAndTheZoomRowsShowThePer
   EXPECT_EQ(std::string(Grid()->GetRowValueText(11)), word(width));
   EXPECT_TRUE(g_pDoc->IsModified());
   // Undo takes back the last choice only; redo gives it again.
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_EQ(head->bLineWidthVar, 1 - width);
-  ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
   EXPECT_EQ(head->bLineWidthVar, width);
 
   Command(IDM_SAVE_PROJECT);

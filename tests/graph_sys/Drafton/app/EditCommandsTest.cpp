@@ -15,6 +15,7 @@
 #include "graph/GraphGUI.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -39,7 +40,7 @@ class EditCommandsTest : public EditorTest {
     }
     canvas_->PushAddRmCommand();
     canvas_->DeselectAll();
-    canvas_->m_URCmdStack.Clear();
+    CViewWndTestPeer::History(*canvas_).Clear();
     Boxes();
   }
 
@@ -67,8 +68,8 @@ TEST_F(EditCommandsTest, UpdateRulesFollowTheSelection) {
   // Grouping the last two rectangles gives a group beside the first.
   Select({rects_[1], rects_[2]});
   Command(IDM_GROUP);
-  ASSERT_EQ(canvas_->m_SelList.GetListLen(), 1);
-  auto* group = static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(0));
+  ASSERT_EQ(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 1);
+  auto* group = static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0));
   ASSERT_EQ(group->GetObjectShape(), 257);
   auto* third = new CRectObj(FRECT{100, -20, 140, 20});
   ASSERT_TRUE(canvas_->AddNewObject(third));
@@ -112,7 +113,7 @@ TEST_F(EditCommandsTest, ZoomToolsNeedThePermissionAndToggleTheirMode) {
   OpenSample();
   const UINT zoom[] = {IDM_PAN, IDM_ZOOM_WINDOW, IDM_ZOOM_IN, IDM_ZOOM_OUT, IDM_ZOOM_NATURAL, IDM_ZOOM_ALL};
   for (BOOL permitted : {FALSE, TRUE}) {
-    canvas_->m_MapZoomable = permitted;
+    CViewWndTestPeer::MapZoomable(*canvas_) = permitted;
     for (UINT id : zoom) EXPECT_EQ(Update(id).m_bEnabled, permitted) << id;
   }
   const struct {
@@ -121,10 +122,10 @@ TEST_F(EditCommandsTest, ZoomToolsNeedThePermissionAndToggleTheirMode) {
   } modes[] = {{IDM_PAN, 1}, {IDM_ZOOM_WINDOW, 2}, {IDM_ZOOM_IN, 3}, {IDM_ZOOM_OUT, 4}};
   for (const auto& m : modes) {
     Command(m.id);
-    EXPECT_EQ(canvas_->m_ZoomMode, m.mode);
+    EXPECT_EQ(CViewWndTestPeer::ZoomMode(*canvas_), m.mode);
     for (const auto& other : modes) EXPECT_EQ(Update(other.id).m_nCheck, other.id == m.id ? 1 : 0) << m.id;
     Command(m.id);
-    EXPECT_EQ(canvas_->m_ZoomMode, 0);
+    EXPECT_EQ(CViewWndTestPeer::ZoomMode(*canvas_), 0);
     EXPECT_EQ(Update(m.id).m_nCheck, 0);
   }
   // Check marks of the tools and drawing modes.
@@ -142,9 +143,9 @@ TEST_F(EditCommandsTest, ZoomToolsNeedThePermissionAndToggleTheirMode) {
   }
   // A vertex tool hides the pan check.
   Command(IDM_PAN);
-  canvas_->m_AddVertexMode = TRUE;
+  CViewWndTestPeer::AddVertexMode(*canvas_) = TRUE;
   EXPECT_EQ(Update(IDM_PAN).m_nCheck, 0);
-  canvas_->m_AddVertexMode = FALSE;
+  CViewWndTestPeer::AddVertexMode(*canvas_) = FALSE;
 }
 
 // "随层创建" beside "网格捕捉" in the view menu: it switches the display mode new objects are given
@@ -177,7 +178,7 @@ TEST_F(EditCommandsTest, WithoutACanvasCommandsDoNothingAndStayEnabled) {
   Select({rects_[0], rects_[1], rects_[2]});
   Command(ID_EDIT_COPY);
   ASSERT_TRUE(g_CopyBuffer.CanPaste());
-  canvas_->m_URCmdStack.Clear();
+  CViewWndTestPeer::History(*canvas_).Clear();
   const int before = ObjectCount();
   g_nCurWnd = -1;
   const int continuous = g_EditorDefaults.m_bContinuousCreate;
@@ -187,8 +188,8 @@ TEST_F(EditCommandsTest, WithoutACanvasCommandsDoNothingAndStayEnabled) {
     Command(command.id);
   }
   EXPECT_EQ(ObjectCount(), before);
-  EXPECT_EQ(canvas_->m_SelList.GetListLen(), 3);
-  EXPECT_FALSE(canvas_->m_URCmdStack.CanUndo());
+  EXPECT_EQ(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 3);
+  EXPECT_FALSE(CViewWndTestPeer::History(*canvas_).CanUndo());
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
   // Only the continuous-drawing flag needs no canvas.
   EXPECT_NE(g_EditorDefaults.m_bContinuousCreate, continuous);
@@ -203,22 +204,22 @@ TEST_F(EditCommandsTest, PasteOffsetsCutAndLock) {
   Command(ID_EDIT_COPY);
   canvas_->DeselectAll();
   Command(ID_EDIT_PASTE);
-  ASSERT_EQ(canvas_->m_SelList.GetListLen(), 1);
-  auto* pasted = static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(0));
+  ASSERT_EQ(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 1);
+  auto* pasted = static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0));
   EXPECT_EQ(canvas_->DeviceRect(pasted).TopLeft(), CPoint(15, 15));
   // With a selection: 15 pixels beyond its top-left corner.
   const CPoint corner = canvas_->GetSelectionBound().TopLeft();
   Command(ID_EDIT_PASTE);
-  auto* second = static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(0));
+  auto* second = static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0));
   EXPECT_EQ(canvas_->DeviceRect(second).TopLeft(), corner + CPoint(15, 15));
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 2);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 2);
 
   // An empty buffer still pastes at (0, 0), which adds and records nothing.
   g_CopyBuffer.Clear();
   const int objects = ObjectCount();
   Command(ID_EDIT_PASTE);
   EXPECT_EQ(ObjectCount(), objects);
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 2);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 2);
 
   // Lock and unlock are one step each; undo gives back every object's own flag.
   rects_[0]->SetLock(1);
@@ -255,10 +256,10 @@ TEST_F(EditCommandsTest, DrawingChecksFromTheMenuReachTheCurrentCanvas) {
   OpenSample();
   // 图形连接: the canvas's one connection-check dialog opens; a second use keeps it.
   Command(IDM_CHECK_LINKS);
-  CWnd* dialog = canvas_->m_TopoDlg;
+  CWnd* dialog = CViewWndTestPeer::TopoDlg(*canvas_);
   ASSERT_NE(dialog, nullptr);
   Command(IDM_CHECK_LINKS);
-  EXPECT_EQ(canvas_->m_TopoDlg, dialog);
+  EXPECT_EQ(CViewWndTestPeer::TopoDlg(*canvas_), dialog);
   canvas_->CloseTopoCheckDialog();
   Pump();
   // 重复: the modal dialog takes the queued answer.
@@ -289,8 +290,8 @@ TEST_F(EditCommandsTest, AcceleratorsReachTheViewBeforeTheCanvas) {
   const CPoint corner = canvas_->GetSelectionBound().TopLeft();
   ctrl('V');
   // The menu's paste offset (15), not the canvas key's own (30).
-  ASSERT_EQ(canvas_->m_SelList.GetListLen(), 1);
-  EXPECT_EQ(canvas_->DeviceRect(static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(0))).TopLeft(),
+  ASSERT_EQ(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 1);
+  EXPECT_EQ(canvas_->DeviceRect(static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0))).TopLeft(),
             corner + CPoint(15, 15));
   const int count = ObjectCount();
   ctrl('Z');
@@ -299,13 +300,13 @@ TEST_F(EditCommandsTest, AcceleratorsReachTheViewBeforeTheCanvas) {
   EXPECT_EQ(ObjectCount(), count);
   canvas_->DeselectAll();
   ctrl('A');
-  EXPECT_GE(canvas_->m_SelList.GetListLen(), 4);
+  EXPECT_GE(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 4);
   // F5 is the ortho tool (the canvas's own F5 would switch the grid).
-  const BOOL grid = canvas_->m_ShowGrid;
+  const BOOL grid = CViewWndTestPeer::ShowGrid(*canvas_);
   compat::input::PressKey(VK_F5);
   Pump();
   EXPECT_TRUE(canvas_->IsOrthoDraw());
-  EXPECT_EQ(canvas_->m_ShowGrid, grid);
+  EXPECT_EQ(CViewWndTestPeer::ShowGrid(*canvas_), grid);
   // Ctrl+F opens the batch replace dialog, which takes the queued answer.
   compat::modal::QueueAnswer(IDCANCEL);
   ctrl('F');
@@ -371,7 +372,7 @@ TEST_F(EditCommandsTest, TheSelectionPaneFollowsEveryWayTheSelectionGoes) {
     canvas_->SelectSingleObject(rect);
     EXPECT_EQ(pane(), drafton::SelCountPaneText(1));
     Command(c.command);
-    EXPECT_EQ(canvas_->m_SelList.GetListLen(), 0);
+    EXPECT_EQ(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 0);
     EXPECT_EQ(pane(), "未选中");
   }
 }
@@ -405,7 +406,7 @@ TEST_F(EditCommandsTest, FiveQuickClicksOnTheToolbarsUndoUndoFiveSteps) {
     Pump();
   }
   EXPECT_EQ(ObjectCount(), count - 5);
-  EXPECT_EQ(canvas_->m_URCmdStack.GetTop(), 0);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetTop(), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "LayerFixture.h"
 #include "graph/TextObj.h"
 #include "scripting_ids.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -141,16 +142,16 @@ TEST_F(FindLocateTest, CtrlLListsLocatesAndReplacesAsOneStep) {
   EXPECT_EQ(after, replaced) << "the list shows the replaced codes";
   EXPECT_TRUE(g_pDoc->IsModified());
   EXPECT_EQ(TopUndoName(), "替换");
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_EQ(Texts(), before);
-  ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
   EXPECT_EQ(Texts(), replaced);
 }
 
 TEST_F(FindLocateTest, ACancelledReplaceChangesNothingAndTheMenuItemOpensTheDialog) {
   ASSERT_NO_FATAL_FAILURE(OpenSample());
   const std::vector<std::string> before = Texts();
-  const int steps = canvas_->m_URCmdStack.GetCount();
+  const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
   g_pDoc->CDocument::SetModifiedFlag(FALSE);
   bool shown = false;
   dialogsteps::Step([&](HWND dialog) {
@@ -163,7 +164,7 @@ TEST_F(FindLocateTest, ACancelledReplaceChangesNothingAndTheMenuItemOpensTheDial
   Command(drafton::kFindLocateCmd);
   EXPECT_TRUE(shown);
   EXPECT_EQ(Texts(), before);
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps);
   EXPECT_FALSE(g_pDoc->IsModified());
   // The menu item and its key are the resource's.
   CString label;

@@ -10,6 +10,7 @@
 #include "LayerFixture.h"
 #include "graph/TextObj.h"
 #include "graph/VGGraph.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -91,9 +92,9 @@ TEST_F(KindRowsInEditorTest, ATextsOwnRowsChangeItWithUndoAndAreSaved) {
     EXPECT_EQ(TopUndoName(), c.undo);
   }
   // The last step undone and done again.
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_NE(text->GetTextShadowWidth(), 4u);
-  ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
   EXPECT_EQ(text->GetTextShadowWidth(), 4u);
 
   Command(IDM_SAVE_PROJECT);

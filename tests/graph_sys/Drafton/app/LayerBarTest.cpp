@@ -14,6 +14,7 @@
 #include "graph/FeatureManage.h"
 #include "graph/LibGlobals.h"
 #include "graph/RectObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -307,17 +308,17 @@ TEST_F(LayerBarTest, UndoAndRedoAfterDeletingALayerWhoseObjectsAStepHolds) {
   canvas_->PushAddRmCommand();
   ASSERT_GE(static_cast<CFeatureLayer*>(graph_->GetLayer("B"))->GetObjects()->Find(rect), 0);
   canvas_->AddToSelection(rect);
-  ASSERT_TRUE(canvas_->m_URCmdStack.CanUndo());
+  ASSERT_TRUE(CViewWndTestPeer::History(*canvas_).CanUndo());
   compat::modal::QueueAnswer(IDYES);
   OnItem(Item("B"), IDM_LAYER_DELETE);
   EXPECT_EQ(Display(), "A,G{}");
   EXPECT_EQ(graph_->GetOpenedLayerList()->GetListLen(), 1);
   EXPECT_EQ(graph_->GetObjectbyname("nothing"), nullptr);
   EXPECT_EQ(canvas_->GetSelection(), nullptr);
-  EXPECT_FALSE(canvas_->m_URCmdStack.CanUndo());
+  EXPECT_FALSE(CViewWndTestPeer::History(*canvas_).CanUndo());
   // The steps that held the deleted objects are gone: undo and redo find nothing to do.
-  EXPECT_EQ(canvas_->m_URCmdStack.Undo(), 0);
-  EXPECT_EQ(canvas_->m_URCmdStack.Redo(), 0);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 0);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 0);
   canvas_->RedrawAll();
   Pump();
 }

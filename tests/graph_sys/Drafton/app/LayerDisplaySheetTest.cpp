@@ -12,6 +12,7 @@
 #include "Drafton/LayerDisp.h"
 #include "LayerFixture.h"
 #include "graph/RectObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(LayerDisplaySheetTest, OkChangesTheLayerAsOneStepAndTheSavedDisplayKeepsI
   EXPECT_TRUE(Boxes().empty());
 
   // Undo gives the layer and its followers back, redo takes the sheet's values again.
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   Pump();
   EXPECT_EQ(std::string(layer->GetLayerName()), "A");
   EXPECT_EQ(layer->MinVisableScale(), minBefore);
@@ -120,7 +121,7 @@ TEST_F(LayerDisplaySheetTest, OkChangesTheLayerAsOneStepAndTheSavedDisplayKeepsI
   EXPECT_EQ(follower->GetLineStyle().m_width, followerLine.m_width);
   EXPECT_EQ(TreeText(true), "[A],B");
   EXPECT_EQ(Pane(8), "A");
-  ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
   Pump();
   EXPECT_EQ(std::string(layer->GetLayerName()), "配电层");
   EXPECT_EQ(layer->MaxVisableScale(), 8.0);
@@ -148,7 +149,7 @@ TEST_F(LayerDisplaySheetTest, CancelChangesNothingAndATakenNameKeepsTheSheetOpen
   Build("A:0,B:1", "A");
   auto* layer = static_cast<CFeatureLayer*>(graph_->GetLayer("A"));
   const double maxBefore = layer->MaxVisableScale();
-  const int steps = canvas_->m_URCmdStack.GetCount();
+  const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
   g_pDoc->CDocument::SetModifiedFlag(FALSE);
 
   // Values typed, then Cancel.
@@ -162,7 +163,7 @@ TEST_F(LayerDisplaySheetTest, CancelChangesNothingAndATakenNameKeepsTheSheetOpen
   OpenSheetOn("A");
   EXPECT_EQ(std::string(layer->GetLayerName()), "A");
   EXPECT_EQ(layer->MaxVisableScale(), maxBefore);
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps);
   EXPECT_FALSE(g_pDoc->IsModified());
 
   // B is taken: OK refuses and the sheet stays until it is cancelled.
@@ -179,7 +180,7 @@ TEST_F(LayerDisplaySheetTest, CancelChangesNothingAndATakenNameKeepsTheSheetOpen
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"已有此图层名，请更换图层名！"});
   EXPECT_EQ(TreeText(), "A,B");
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps);
 }
 
 // The sheet is a feature layer's: on the root or a group the command opens nothing.

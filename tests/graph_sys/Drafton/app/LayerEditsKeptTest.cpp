@@ -10,6 +10,7 @@
 #include "LayerFixture.h"
 #include "compat/gdi/surface.h"
 #include "compat/wnd/input_driver.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -142,9 +143,9 @@ TEST_F(LayerEditsKeptTest, EveryLayerEditIsSavedByTheSaveFileCommand) {
 TEST_F(LayerEditsKeptTest, TheLayerTableIsOneUndoStep) {
   ASSERT_NO_FATAL_FAILURE(OpenBuilt());
   const std::string before = Display();
-  const int steps = canvas_->m_URCmdStack.GetTop();
+  const int steps = CViewWndTestPeer::History(*canvas_).GetTop();
   RenameInTable("D", "开关层");
-  EXPECT_EQ(canvas_->m_URCmdStack.GetTop(), steps + 1);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetTop(), steps + 1);
   EXPECT_EQ(TopUndoName(), "图层属性");
   EXPECT_NE(Display(), before);
   canvas_->UndoStep();

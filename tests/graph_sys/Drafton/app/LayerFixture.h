@@ -18,6 +18,7 @@
 #include "graph/GroupLayer.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 
@@ -158,7 +159,7 @@ class LayerTest : public EditorTest {
   std::string Pane(int index) { return static_cast<LPCSTR>(Frame()->m_wndStatusBar.GetPaneText(index)); }
   // The name of the step undo would take back next; empty when there is none.
   std::string TopUndoName() {
-    CURCommand* top = canvas_->m_URCmdStack.GetCurrent();
+    CURCommand* top = CViewWndTestPeer::History(*canvas_).GetCurrent();
     return top != nullptr ? static_cast<LPCSTR>(top->GetName()) : "";
   }
   // The middle of the value cell of a row of the property grid pressed as a user presses it.

@@ -15,6 +15,7 @@
 #include "graph/LinkNode.h"
 #include "graph/RectObj.h"
 #include "graph/ScriptLink.h"
+#include "ViewWndTestPeer.h"
 
 static bool operator==(const STRUCT_LINKINFO& a, const STRUCT_LINKINFO& b) {
   return a.nPointIndex == b.nPointIndex && a.nFeatureType == b.nFeatureType && a.nObjectID == b.nObjectID;
@@ -151,12 +152,12 @@ TEST_F(MergeDisplayTest, OkMergesObjectsWithTheirLinksAndJoinsAndMakesMissingLay
   EXPECT_EQ(TopUndoName(), "合并图形");
 
   // One step: undo takes the objects and the made layer back, redo brings both again.
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   Pump();
   EXPECT_EQ(a->GetObjects()->GetListLen(), 2);
   EXPECT_EQ(Display(), "A,B");
   EXPECT_EQ(TreeText(), "A,B");
-  ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
   Pump();
   EXPECT_EQ(a->GetObjects()->GetListLen(), 5);
   EXPECT_EQ(Display(), "A,B,C");
@@ -184,7 +185,7 @@ TEST_F(MergeDisplayTest, MissingLayersArePassedOverAndNamedWithoutTheBox) {
   EXPECT_EQ(Layer("A")->GetObjects()->GetListLen(), 5);
   EXPECT_EQ(Display(), "A,B");
   EXPECT_EQ(TopUndoName(), "合并图形");
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_EQ(Layer("A")->GetObjects()->GetListLen(), 2);
 
   // A frozen layer of that name takes nothing either.
@@ -197,7 +198,7 @@ TEST_F(MergeDisplayTest, MissingLayersArePassedOverAndNamedWithoutTheBox) {
 TEST_F(MergeDisplayTest, CancelAndAnUnreadableFileChangeNothing) {
   ASSERT_NO_FATAL_FAILURE(PrepareTarget());
   const std::string other = WriteOther();
-  const int steps = canvas_->m_URCmdStack.GetCount();
+  const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
   // Cancel in the merge dialog, with entries chosen.
   Merge(other, {0, 1}, true, IDCANCEL);
   // Cancel in the file dialog.
@@ -209,7 +210,7 @@ TEST_F(MergeDisplayTest, CancelAndAnUnreadableFileChangeNothing) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"图形文件无法读取:" + root_->Path() + "\\graph\\Broken.SVM"});
   EXPECT_EQ(Layer("A")->GetObjects()->GetListLen(), 2);
   EXPECT_EQ(Display(), "A,B");
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps);
   EXPECT_FALSE(g_pDoc->IsModified());
 }
 

@@ -15,6 +15,7 @@
 #include "graph/BaseLine.h"
 #include "graph/FeatureLayer.h"
 #include "graph/VGGraph.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 
@@ -40,7 +41,7 @@ class ObjectCommandsTest : public EditorTest {
     obj->SetFeatureType(feature);
     EXPECT_TRUE(canvas_->AddNewObject(obj));
     canvas_->PushAddRmCommand();
-    canvas_->m_URCmdStack.Clear();
+    CViewWndTestPeer::History(*canvas_).Clear();
     canvas_->RedrawAll();
     Pump();
     return obj;
@@ -57,7 +58,7 @@ class ObjectCommandsTest : public EditorTest {
 
   CPoint Client(CFPoint map) {
     CPoint out;
-    canvas_->m_GraphGUI.MapToClient(&map, &out);
+    canvas_->GetGraphGUI()->MapToClient(&map, &out);
     return out;
   }
   POINT ScreenOf(CPoint client) {
@@ -84,7 +85,7 @@ class ObjectCommandsTest : public EditorTest {
     return static_cast<CBaseObj*>(canvas_->GetWndMap()->GetWorkLayer()->GetObjects()->GetNth(i));
   }
   std::string LastStep() {
-    CURCommand* top = canvas_->m_URCmdStack.GetCurrent();
+    CURCommand* top = CViewWndTestPeer::History(*canvas_).GetCurrent();
     return top ? std::string(static_cast<const char*>(top->GetName())) : std::string();
   }
 

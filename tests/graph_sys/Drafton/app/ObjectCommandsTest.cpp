@@ -36,6 +36,7 @@
 #include "pages_ids.h"
 #include "picture_files.h"
 #include "scripting_ids.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace object_commands_test {
@@ -328,8 +329,8 @@ TEST_F(ObjectCommandsTableTest, EachCommandChangesWhatItServesAndNamesItsStep) {
       canvas_->RedrawAll();
       const std::vector<CObjectImage> before = Images();
       Boxes();
-      const CURCommand* top = canvas_->m_URCmdStack.GetCurrent();
-      const int steps = canvas_->m_URCmdStack.GetCount();
+      const CURCommand* top = CViewWndTestPeer::History(*canvas_).GetCurrent();
+      const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
       Choose(row.command, selection.front(), cancel ? row.cancel : row.ok);
       EXPECT_EQ(0u, compat::modal::PendingAnswers());
       const std::vector<std::string> shown = Boxes();
@@ -347,11 +348,11 @@ TEST_F(ObjectCommandsTableTest, EachCommandChangesWhatItServesAndNamesItsStep) {
       }
       EXPECT_EQ("", CheckLinks(canvas_->GetWndMap()));
       if (!records) {
-        EXPECT_EQ(top, canvas_->m_URCmdStack.GetCurrent());
-        EXPECT_EQ(steps, canvas_->m_URCmdStack.GetCount());
+        EXPECT_EQ(top, CViewWndTestPeer::History(*canvas_).GetCurrent());
+        EXPECT_EQ(steps, CViewWndTestPeer::History(*canvas_).GetCount());
         continue;
       }
-      EXPECT_NE(top, canvas_->m_URCmdStack.GetCurrent());
+      EXPECT_NE(top, CViewWndTestPeer::History(*canvas_).GetCurrent());
       EXPECT_EQ(row.undo, LastStep());
       Run(Undo());
       const std::vector<CObjectImage> undone = Images();
@@ -364,7 +365,7 @@ TEST_F(ObjectCommandsTableTest, EachCommandChangesWhatItServesAndNamesItsStep) {
         }
       }
     }
-    EXPECT_FALSE(canvas_->m_AddVertexMode);
+    EXPECT_FALSE(CViewWndTestPeer::AddVertexMode(*canvas_));
   }
 }
 
@@ -382,7 +383,7 @@ TEST_F(ObjectCommandsTableTest, ALinkLineTurnsIntoAPowerLineThatKeepsItsConnecti
   Choose(ID_OBJ_TO_POWER_LINE, line, Dialog({Press(IDC_LEAD_CABLE)}, IDCANCEL));
   EXPECT_EQ(count, ObjectCount());
   EXPECT_EQ(line, Object(static_cast<int>(kLinkLine)));
-  EXPECT_FALSE(canvas_->m_URCmdStack.CanUndo());
+  EXPECT_FALSE(CViewWndTestPeer::History(*canvas_).CanUndo());
 
   Select({line});
   Choose(ID_OBJ_TO_POWER_LINE, line, Dialog({Press(IDC_LEAD_CABLE)}, IDOK));
@@ -396,7 +397,8 @@ TEST_F(ObjectCommandsTableTest, ALinkLineTurnsIntoAPowerLineThatKeepsItsConnecti
   EXPECT_EQ(std::vector<Record>{RecordOf(0, node)}, Records(power));
   EXPECT_EQ(std::vector<Record>{RecordOf(0, power)}, Records(node));
   EXPECT_EQ("", CheckLinks(graph));
-  EXPECT_EQ(std::vector<CBaseObj*>{power}, std::vector<CBaseObj*>(1, static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(0))));
+  EXPECT_EQ(std::vector<CBaseObj*>{power},
+            std::vector<CBaseObj*>(1, static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0))));
 
   Run(Undo());
   ASSERT_EQ(count, ObjectCount());
@@ -435,7 +437,7 @@ TEST_F(ObjectCommandsTableTest, TerminalMeasurementsOfADeviceFromItsPopup) {
   Select({device});
   Choose(ID_OBJ_TERM_MEASURE, device, Dialog({}, IDCANCEL));
   EXPECT_EQ(1, ObjectCount());
-  EXPECT_FALSE(canvas_->m_URCmdStack.CanUndo());
+  EXPECT_FALSE(CViewWndTestPeer::History(*canvas_).CanUndo());
 
   Select({device});
   Choose(ID_OBJ_TERM_MEASURE, device, Dialog({}, IDOK));

@@ -4,6 +4,7 @@
 // closed, then opened again: the same pixels, the project file as written, the objects as drawn.
 // The same session once more on the editor program itself, driven by an input script.
 #include "PaletteSessionFixture.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(PaletteSessionTest, ChooseDrawSaveAndReopen) {
 
   // "矩形" from the general folder, then its two corners.
   ClickPalette(Palette().GetItemRect(3).CenterPoint());
-  EXPECT_EQ(4, canvas->m_DrawTool);
+  EXPECT_EQ(4, CViewWndTestPeer::DrawTool(*canvas));
   ClickCanvas(CPoint(40, 30));
   compat::input::MoveMouse(OnScreen(canvas, CPoint(100, 70)));
   Pump();
@@ -94,7 +95,7 @@ TEST_F(PaletteSessionTest, ChooseDrawSaveAndReopen) {
   ClickPalette(Palette().GetFolderRect(2).CenterPoint());
   ASSERT_EQ(2, Palette().m_nCurFolder);
   ClickPalette(Palette().GetItemRect(0).CenterPoint());
-  EXPECT_EQ(266, canvas->m_DrawTool);
+  EXPECT_EQ(266, CViewWndTestPeer::DrawTool(*canvas));
   ClickCanvas(CPoint(220, 150));
 
   CVGGraph* graph = View()->GetGraph(0);
@@ -160,13 +161,13 @@ TEST_F(PaletteSessionTest, AToolboxDeviceIsPlacedAndTheCableToolLaysACable) {
   run(Line("click", OnScreen(canvas, CPoint(5, 5))));
   run(Line("click", OnScreen(&Palette(), Palette().GetFolderRect(2).CenterPoint())));
   run(Line("click", OnScreen(&Palette(), Palette().GetItemRect(0).CenterPoint())));
-  EXPECT_EQ(258, canvas->m_DrawTool);
-  EXPECT_EQ(1, canvas->m_CreateState);
+  EXPECT_EQ(258, CViewWndTestPeer::DrawTool(*canvas));
+  EXPECT_EQ(1, CViewWndTestPeer::CreateState(*canvas));
   run(Line("click", OnScreen(canvas, CPoint(100, 100))));
 
   Frame()->SendMessage(WM_APP + 14, 261, 0);
-  EXPECT_EQ(260, canvas->m_DrawTool);
-  EXPECT_TRUE(canvas->m_DeviceLine);
+  EXPECT_EQ(260, CViewWndTestPeer::DrawTool(*canvas));
+  EXPECT_TRUE(CViewWndTestPeer::DeviceLine(*canvas));
   run(Line("click", OnScreen(canvas, CPoint(250, 60))) + Line("click", OnScreen(canvas, CPoint(250, 160))) +
       Line("click", OnScreen(canvas, CPoint(320, 160))) + Line("rclick", OnScreen(canvas, CPoint(320, 160))) +
       "key ESCAPE\n");

@@ -3,6 +3,7 @@
 // and the margins; the layout holds for the session; Cancel keeps the last one; margins that leave
 // no room refuse the print. The pages are PNG files of a printer the test sets up.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>

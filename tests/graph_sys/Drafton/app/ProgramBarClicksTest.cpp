@@ -72,7 +72,7 @@ TEST_F(ProgramBarClicksTest, AClickOnAGridRowOfTheSelectedTextOpensItsEditor) {
   ASSERT_NE(text, nullptr);
   CFRect world = text->GetObjectRect();
   CRect client;
-  canvas->m_GraphGUI.MapToClient(&world, &client);
+  canvas->GetGraphGUI()->MapToClient(&world, &client);
   client.NormalizeRect();
   const POINT onText = OnScreen(canvas, client.CenterPoint());
   Frame()->AttachGraph(canvas);

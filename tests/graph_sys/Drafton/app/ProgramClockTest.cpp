@@ -65,7 +65,7 @@ TEST_F(ProgramClockTest, TheClockIsDrawnInItsBoxAndTheNextClickLeavesItThere) {
   ASSERT_NE(nullptr, clock);
   CFRect world = clock->GetObjectRect();
   CRect client;
-  canvas->m_GraphGUI.MapToClient(&world, &client);
+  canvas->GetGraphGUI()->MapToClient(&world, &client);
   client.NormalizeRect();
   EXPECT_EQ(CRect(40, 30, 160, 90), client);
 }

@@ -17,6 +17,7 @@
 #include "app_ids.h"
 #include "TraceCapture.h"
 #include "compat/gbk.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -203,11 +204,11 @@ TEST_F(ProjectTest, SaveAsMovesTheProjectAndAFailedCopyKeepsTheOldOne) {
   Command(IDM_SAVE_PROJECT);
   const std::string savedA1 = Bytes("graph/A/A_1.SVM");
   Draw(0);
-  EXPECT_GT(View()->GetCanvas(0)->m_URCmdStack.GetCount(), 0);
+  EXPECT_GT(CViewWndTestPeer::History(*View()->GetCanvas(0)).GetCount(), 0);
 
   Command(IDM_SAVE_PROJECT_AS, Answer("graph\\B.Prj"));
   // Saving a display clears every canvas's undo history (WM_APP+20).
-  EXPECT_EQ(View()->GetCanvas(0)->m_URCmdStack.GetCount(), 0);
+  EXPECT_EQ(CViewWndTestPeer::History(*View()->GetCanvas(0)).GetCount(), 0);
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
   EXPECT_STREQ(app_->m_szProjectName, "B");
   EXPECT_EQ(Title(), Sys("graph\\B.Prj"));

@@ -11,6 +11,7 @@
 #include "graph/TextObj.h"
 #include "graph/VGGraph.h"
 #include "graph/YaokongObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -148,7 +149,7 @@ TEST_F(BatchReplaceTest, ReplacesEveryTickedFieldOfTheSelectionAsOneUndoStep) {
   const Fields before = read();
   canvas_->SelectAll();
   ASSERT_NE(canvas_->GetSelection(), nullptr);
-  const int undoTop = canvas_->m_URCmdStack.GetTop();
+  const int undoTop = CViewWndTestPeer::History(*canvas_).GetTop();
   const std::string title = Title();
   ASSERT_EQ(title.find(" *"), std::string::npos);
 
@@ -175,10 +176,10 @@ TEST_F(BatchReplaceTest, ReplacesEveryTickedFieldOfTheSelectionAsOneUndoStep) {
   EXPECT_NE(Title().find(" *"), std::string::npos) << Title();
 
   // One step gives every field back.
-  EXPECT_EQ(canvas_->m_URCmdStack.GetTop(), undoTop + 1);
-  ASSERT_EQ(1, canvas_->m_URCmdStack.Undo());
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetTop(), undoTop + 1);
+  ASSERT_EQ(1, CViewWndTestPeer::History(*canvas_).Undo());
   EXPECT_EQ(read(), before);
-  ASSERT_EQ(1, canvas_->m_URCmdStack.Redo());
+  ASSERT_EQ(1, CViewWndTestPeer::History(*canvas_).Redo());
   EXPECT_EQ(read(), after);
 }
 

@@ -15,6 +15,7 @@
 #include "graph/PointDevice.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -72,9 +73,9 @@ class TemplatesTest : public EditorTest {
   }
 
   void SetArea(CViewWnd* canvas, CFPoint start, CFPoint end) {
-    canvas->m_TemplateMap1 = start;
-    canvas->m_TemplateMap2 = end;
-    canvas->m_TemplateDone = TRUE;
+    CViewWndTestPeer::TemplateMap1(*canvas) = start;
+    CViewWndTestPeer::TemplateMap2(*canvas) = end;
+    CViewWndTestPeer::TemplateDone(*canvas) = TRUE;
   }
 
   static int WorkCount(CViewWnd* canvas) { return canvas->GetWndMap()->GetWorkLayer()->GetObjects()->GetListLen(); }
@@ -130,11 +131,11 @@ TEST_F(TemplatesTest, OnlyAnAreaDraggedDownToTheRightIsUsableAndSwitchingForgets
     EXPECT_FALSE(Enabled(IDM_SAVE_TEMPLATE));
     EXPECT_FALSE(Enabled(IDM_INSERT_TEMPLATE));
     Drag(canvas, c.from, c.to);
-    ASSERT_TRUE(canvas->m_TemplateDone) << c.from.x << "," << c.from.y;
+    ASSERT_TRUE(CViewWndTestPeer::TemplateDone(*canvas)) << c.from.x << "," << c.from.y;
     EXPECT_EQ(Enabled(IDM_SAVE_TEMPLATE) != FALSE, c.usable) << c.from.x << "," << c.from.y;
     EXPECT_EQ(Enabled(IDM_INSERT_TEMPLATE) != FALSE, c.usable) << c.from.x << "," << c.from.y;
     Command(IDM_TEMPLATE_AREA);  // off: the area is forgotten
-    EXPECT_FALSE(canvas->m_TemplateDone);
+    EXPECT_FALSE(CViewWndTestPeer::TemplateDone(*canvas));
     EXPECT_FALSE(Enabled(IDM_SAVE_TEMPLATE));
   }
 }
@@ -177,7 +178,7 @@ TEST_F(TemplatesTest, TheAreaTakesWorkLayerObjectsStrictlyInsideAndInsertsClones
   CViewWnd* target = View()->GetCanvas(1);
   g_nCurWnd = 1;
   g_pDoc->SetModifiedFlag(FALSE);
-  target->m_URCmdStack.Clear();
+  CViewWndTestPeer::History(*target).Clear();
   const int before = WorkCount(target);
   Command(IDM_TEMPLATE_AREA);
   ASSERT_TRUE(View()->m_bTemplateMode);

@@ -8,6 +8,7 @@
 #include "graph/LinkLine.h"
 #include "graph/LinkNode.h"
 #include "graph/PolyLine.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace vertex_menu_test {
@@ -45,12 +46,12 @@ TEST_F(VertexMenuTest, AddAVertexFromThePolylinesPopupDrawsItAndUndoTakesItBack)
   const CPoint onSegment = Client(CFPoint(120, 40));
   const CPoint corner = Client(CFPoint(200, 40));
   Run(Line("click", corner));
-  ASSERT_EQ(1, canvas_->m_SelList.GetListLen());
+  ASSERT_EQ(1, CViewWndTestPeer::SelList(*canvas_).GetListLen());
   const compat::PixelSurface selected = CanvasPixels();
   EXPECT_FALSE(HandleAt(selected, onSegment));
 
   Run(Choose(ID_OBJ_ADD_VERTEX, corner));
-  EXPECT_TRUE(canvas_->m_AddVertexMode);
+  EXPECT_TRUE(CViewWndTestPeer::AddVertexMode(*canvas_));
   Run(Line("click", onSegment));
   const std::vector<CFPoint> after = VerticesOf(line);
   ASSERT_EQ(before.size() + 1, after.size());
@@ -64,7 +65,7 @@ TEST_F(VertexMenuTest, AddAVertexFromThePolylinesPopupDrawsItAndUndoTakesItBack)
 
   // A right click ends the tool; the undo key takes the vertex back, and its handle with it.
   Run(Line("rclick", corner) + Undo());
-  EXPECT_FALSE(canvas_->m_AddVertexMode);
+  EXPECT_FALSE(CViewWndTestPeer::AddVertexMode(*canvas_));
   const std::vector<CFPoint> undone = VerticesOf(line);
   ASSERT_EQ(before.size(), undone.size());
   for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(before[i].x, undone[i].x, 1e-9) << i;
@@ -77,7 +78,7 @@ TEST_F(VertexMenuTest, DeleteAVertexFromThePolylinesPopupAndUndoPutsItBack) {
   const CPoint middle = Client(CFPoint(120, 40));
   const CPoint corner = Client(CFPoint(200, 40));
   Run(Line("click", corner));
-  ASSERT_EQ(1, canvas_->m_SelList.GetListLen());
+  ASSERT_EQ(1, CViewWndTestPeer::SelList(*canvas_).GetListLen());
   EXPECT_TRUE(HandleAt(CanvasPixels(), middle));
 
   Run(Choose(ID_OBJ_DELETE_VERTEX, corner) + Line("click", middle));
@@ -112,9 +113,9 @@ TEST_F(VertexMenuTest, SplitALinkLineFromItsPopupKeepsBothEndsLinkedAndUndoJoins
   const CPoint onLine = Client(CFPoint(100, 100));
 
   Run(Line("click", onLine) + Choose(ID_OBJ_BREAK_LINK, onLine));
-  EXPECT_EQ(4, canvas_->m_BreakLinkMode);
+  EXPECT_EQ(4, CViewWndTestPeer::BreakLinkMode(*canvas_));
   Run(Line("click", Client(CFPoint(170, 100))));
-  EXPECT_EQ(0, canvas_->m_BreakLinkMode);
+  EXPECT_EQ(0, CViewWndTestPeer::BreakLinkMode(*canvas_));
   ASSERT_EQ(4, ObjectCount());
   EXPECT_EQ("", CheckLinks(graph));
   std::vector<CBaseObj*> pieces;

@@ -19,6 +19,7 @@
 #include "graph/VGGraph.h"
 #include "Drafton/LayerBar.h"
 #include "x11_test_support.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -183,7 +184,7 @@ TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
   // A yellow rectangle where the canvas shows it, selected.
   CFRect world;
   CRect client(40, 30, 120, 80);
-  canvas->m_GraphGUI.ClientToMap(&client, &world);
+  canvas->GetGraphGUI()->ClientToMap(&client, &world);
   auto* rect = new CRectObj(FRECT{world.left, world.top, world.right, world.bottom});
   rect->GetLineStyle().m_color = RGB(255, 255, 0);
   ASSERT_TRUE(canvas->AddNewObject(rect));
@@ -313,9 +314,9 @@ TEST_F(XDisplayTest, TheRefusedPolylinesBoxTakesTheClickOnItsOkOnTheServer) {
   };
   canvas->SetDrawTool(2);
   ASSERT_TRUE(click(40, 250, "1"));
-  ASSERT_TRUE(PumpAppUntil([&] { return canvas->m_CreateStep == 1; }));
+  ASSERT_TRUE(PumpAppUntil([&] { return CViewWndTestPeer::CreateStep(*canvas) == 1; }));
   ASSERT_TRUE(click(160, 270, "1"));
-  ASSERT_TRUE(PumpAppUntil([&] { return canvas->m_CreateStep == 2; }));
+  ASSERT_TRUE(PumpAppUntil([&] { return CViewWndTestPeer::CreateStep(*canvas) == 2; }));
   // The user: once the box shows, a click on its OK button; a box still open after it is closed
   // by its button's command so that the test ends.
   std::atomic<bool> clicked{false}, stayedOpen{false};
@@ -337,13 +338,14 @@ TEST_F(XDisplayTest, TheRefusedPolylinesBoxTakesTheClickOnItsOkOnTheServer) {
     }
   });
   ASSERT_TRUE(click(220, 280, "3"));
-  const bool ended = PumpAppUntil([&] { return canvas->m_CreateStep == 0 && ::FindWindow(nullptr, "Drafton") == nullptr; }, 20000);
+  const bool ended = PumpAppUntil(
+      [&] { return CViewWndTestPeer::CreateStep(*canvas) == 0 && ::FindWindow(nullptr, "Drafton") == nullptr; }, 20000);
   user.join();
   EXPECT_TRUE(ended);
   EXPECT_TRUE(clicked);
   EXPECT_FALSE(stayedOpen) << "the click on OK did not reach the box";
   EXPECT_EQ(work->GetListLen(), count);
-  EXPECT_EQ(canvas->m_PolyHead, nullptr);
+  EXPECT_EQ(CViewWndTestPeer::PolyHead(*canvas), nullptr);
   EXPECT_NE(::GetCapture(), canvas->GetSafeHwnd());
   ASSERT_TRUE(Presented());
   EXPECT_EQ(Differences(), 0);

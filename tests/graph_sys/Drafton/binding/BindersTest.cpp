@@ -16,6 +16,7 @@
 #include "graph/PowerBase.h"
 #include "graph/StatusObj.h"
 #include "graph/YaoCeObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -59,9 +60,9 @@ class BindersTest : public CanvasTest {
     EXPECT_TRUE(graph_->AddAObject(obj));
     return obj;
   }
-  int Steps() { return canvas_->m_URCmdStack.GetTop() + 1; }  // steps that undo would take back
+  int Steps() { return CViewWndTestPeer::History(*canvas_).GetTop() + 1; }  // steps that undo would take back
   std::string LastStep() {
-    CURCommand* cmd = canvas_->m_URCmdStack.GetCurrent();
+    CURCommand* cmd = CViewWndTestPeer::History(*canvas_).GetCurrent();
     return cmd ? static_cast<const char*>(cmd->GetName()) : "";
   }
   // Binds through the link command with obj the one selected object.
@@ -143,7 +144,7 @@ TEST_F(BindersTest, MeasuredValueIsOfferedItsClassAndStoresTheTableOfThePick) {
     EXPECT_EQ("99.99", std::string(value->GetText()));
     ASSERT_EQ(before + 1, Steps());
     EXPECT_EQ("数据链接", LastStep());
-    ASSERT_EQ(1, canvas_->m_URCmdStack.Undo());
+    ASSERT_EQ(1, CViewWndTestPeer::History(*canvas_).Undo());
     EXPECT_EQ("", std::string(value->GetYCCode())) << "undo takes the binding back";
     EXPECT_EQ(c.type, value->GetTypeID());
   }
@@ -253,7 +254,7 @@ TEST_F(BindersTest, StatusAndRealTimeTextTakeTableFieldAndCodeFromTheSelector) {
   LinkCommand(text);
   EXPECT_EQ("analog", std::string(text->GetTableID()));
   EXPECT_EQ("YC0005", std::string(text->GetRealStringCode()));
-  ASSERT_EQ(1, canvas_->m_URCmdStack.Undo());
+  ASSERT_EQ(1, CViewWndTestPeer::History(*canvas_).Undo());
   EXPECT_EQ("", std::string(text->GetRealStringCode()));
 }
 
@@ -263,8 +264,8 @@ TEST_F(BindersTest, LeftOverPendingEntriesDoNotRideOnTheBindingStep) {
   canvas_->NoteAttrChange(stale);  // pended by someone and never recorded
   auto offer = picks::Pick("YC0001");
   LinkCommand(value);
-  EXPECT_EQ(0, canvas_->m_ChangedList.GetListLen());
-  EXPECT_EQ(0, canvas_->m_AttrCopyList.GetListLen());
+  EXPECT_EQ(0, CViewWndTestPeer::ChangedList(*canvas_).GetListLen());
+  EXPECT_EQ(0, CViewWndTestPeer::AttrCopyList(*canvas_).GetListLen());
   EXPECT_EQ("数据链接", LastStep());
 }
 
@@ -280,9 +281,9 @@ TEST_F(BindersTest, CreationWithTheOptionBindsTheNewObjectInItsCreationStep) {
   EXPECT_EQ("YC0007", std::string(made->GetYCCode()));
   EXPECT_EQ("analog", std::string(made->GetTableID()));
   ASSERT_EQ(before + 1, Steps()) << "one step: the object comes bound";
-  ASSERT_EQ(1, canvas_->m_URCmdStack.Undo());
+  ASSERT_EQ(1, CViewWndTestPeer::History(*canvas_).Undo());
   EXPECT_EQ(nullptr, FirstOfShape(263));
-  ASSERT_EQ(1, canvas_->m_URCmdStack.Redo());
+  ASSERT_EQ(1, CViewWndTestPeer::History(*canvas_).Redo());
   made = static_cast<CYaoCeObj*>(FirstOfShape(263));
   ASSERT_NE(nullptr, made);
   EXPECT_EQ("YC0007", std::string(made->GetYCCode()));

@@ -8,6 +8,7 @@
 #include "binding_ids.h"
 #include "graph/CurverObj.h"
 #include "graph/PieGrp.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class CurveDataTest : public CanvasTest {
     dialog_ = std::make_unique<CCurveDataLinkDlg>(mode, obj, nullptr, -1, canvas_.get());
     return static_cast<int>(dialog_->DoModal());
   }
-  int Steps() { return canvas_->m_URCmdStack.GetTop() + 1; }
+  int Steps() { return CViewWndTestPeer::History(*canvas_).GetTop() + 1; }
 
   BindingModel model_;
   CSelect select_;
@@ -84,8 +85,8 @@ TEST_F(CurveDataTest, OkWritesEverySelectedCurveInOneStepThatUndoReverts) {
   EXPECT_EQ(2, first->GetOneCurveInfo(1)->nKind) << "昨日值";
   EXPECT_EQ(0, first->GetCurType());
   ASSERT_EQ(before + 1, Steps());
-  EXPECT_EQ("曲线数据", std::string(canvas_->m_URCmdStack.GetCurrent()->GetName()));
-  ASSERT_EQ(1, canvas_->m_URCmdStack.Undo());
+  EXPECT_EQ("曲线数据", std::string(CViewWndTestPeer::History(*canvas_).GetCurrent()->GetName()));
+  ASSERT_EQ(1, CViewWndTestPeer::History(*canvas_).Undo());
   EXPECT_TRUE(CurveCodes(first).empty());
   EXPECT_EQ((std::vector<std::string>{"YC0008"}), CurveCodes(second));
 }
@@ -163,9 +164,9 @@ TEST_F(CurveDataTest, GivenPieIsWrittenInOneStepAndMarksTheProject) {
   });
   EXPECT_EQ((std::vector<std::string>{"DD0001"}), PieCodes(pie));
   ASSERT_EQ(before + 1, Steps());
-  EXPECT_EQ("曲线数据", std::string(canvas_->m_URCmdStack.GetCurrent()->GetName()));
-  EXPECT_EQ(0, canvas_->m_ChangedList.GetListLen());
-  ASSERT_EQ(1, canvas_->m_URCmdStack.Undo());
+  EXPECT_EQ("曲线数据", std::string(CViewWndTestPeer::History(*canvas_).GetCurrent()->GetName()));
+  EXPECT_EQ(0, CViewWndTestPeer::ChangedList(*canvas_).GetListLen());
+  ASSERT_EQ(1, CViewWndTestPeer::History(*canvas_).Undo());
   EXPECT_TRUE(PieCodes(pie).empty());
 }
 

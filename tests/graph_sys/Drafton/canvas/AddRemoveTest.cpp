@@ -1,6 +1,7 @@
 // Adding and removing on the canvas: the work-layer checks with their messages, the names of new
 // objects, what one action records, and who frees the objects of a recorded step.
 #include "CanvasFixture.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -54,7 +55,10 @@ TEST_F(AddRemoveTest, RefusalsShowTheirMessageAndChangeNothing) {
     }
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.message}) << c.what;
     EXPECT_EQ(WorkObjects()->GetListLen(), count) << c.what;
-    EXPECT_EQ(canvas_->m_PendingAddList.GetListLen() + canvas_->m_PendingRemoveList.GetListLen(), 0) << c.what;
+    EXPECT_EQ(CViewWndTestPeer::PendingAddList(*canvas_).GetListLen() +
+                  CViewWndTestPeer::PendingRemoveList(*canvas_).GetListLen(),
+              0)
+        << c.what;
     canvas_->SetDisplay(graph_.get());
   }
 }
@@ -78,10 +82,10 @@ TEST_F(AddRemoveTest, NewObjectsAreNamedByWindowLayerKindAndId) {
 
 TEST_F(AddRemoveTest, BothListsEmptyPushNothingAndARemovalForGoodCannotBeUndone) {
   canvas_->PushAddRmCommand();
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
   ASSERT_TRUE(canvas_->AddNewObject(new CEllipse(CFRect(1, 1, 9, 9))));
   canvas_->PushAddRmCommand();
-  ASSERT_EQ(canvas_->m_URCmdStack.GetCount(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 1);
   const int count = WorkObjects()->GetListLen();
   CBaseObj* gone = Work(0);
   canvas_->AddToSelection(gone);
@@ -89,8 +93,8 @@ TEST_F(AddRemoveTest, BothListsEmptyPushNothingAndARemovalForGoodCannotBeUndone)
   EXPECT_EQ(WorkObjects()->GetListLen(), count - 1);
   EXPECT_EQ(WorkObjects()->Find(gone), -1);
   EXPECT_EQ(canvas_->GetSelection(), nullptr) << "the selection forgets it";
-  EXPECT_EQ(canvas_->m_PendingRemoveList.GetListLen(), 0);
-  EXPECT_EQ(canvas_->m_URCmdStack.Undo(), 0) << "no step can bring it back";
+  EXPECT_EQ(CViewWndTestPeer::PendingRemoveList(*canvas_).GetListLen(), 0);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 0) << "no step can bring it back";
 }
 
 TEST_F(AddRemoveTest, AnUndoneAdditionIsFreedWithItsCommandAnUndoneRemovalIsNot) {
@@ -118,10 +122,10 @@ TEST_F(AddRemoveTest, AnUndoneAdditionIsFreedWithItsCommandAnUndoneRemovalIsNot)
     }
     canvas_->PushAddRmCommand();
     if (c.undo) {
-      ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     }
     g_Deleted = 0;
-    canvas_->m_URCmdStack.Clear();
+    CViewWndTestPeer::History(*canvas_).Clear();
     EXPECT_EQ(g_Deleted, c.freed) << c.what;
   }
 }

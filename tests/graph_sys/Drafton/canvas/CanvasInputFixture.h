@@ -12,6 +12,7 @@
 #include "compat/wnd/input_driver.h"
 #include "compat/wnd/message_clock.h"
 #include "graph/GraphGUI.h"
+#include "ViewWndTestPeer.h"
 
 // Records what the canvas asks of the editor around it.
 class RecordingHost : public CCanvasHost {
@@ -113,7 +114,7 @@ class CanvasInputTest : public CanvasTest {
 
   CPoint ClientOf(CFPoint map) {
     CPoint out;
-    canvas_->m_GraphGUI.MapToClient(&map, &out);
+    canvas_->GetGraphGUI()->MapToClient(&map, &out);
     return out;
   }
   static CFPoint Centre(CBaseObj* obj) {
@@ -128,15 +129,15 @@ class CanvasInputTest : public CanvasTest {
   }
   std::vector<CBaseObj*> Selected() {
     std::vector<CBaseObj*> out;
-    for (int i = 0; i < canvas_->m_SelList.GetListLen(); ++i) {
-      out.push_back(static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(i)));
+    for (int i = 0; i < CViewWndTestPeer::SelList(*canvas_).GetListLen(); ++i) {
+      out.push_back(static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(i)));
     }
     return out;
   }
-  double Scale() { return canvas_->m_GraphGUI.GetCurScale(); }
+  double Scale() { return canvas_->GetGraphGUI()->GetCurScale(); }
   CFPoint ViewCentre() {
     CFPoint c;
-    canvas_->m_GraphGUI.GetCurPos(&c);
+    canvas_->GetGraphGUI()->GetCurPos(&c);
     return c;
   }
 
@@ -154,9 +155,9 @@ class CanvasInputTest : public CanvasTest {
     fresh.SetWorkLayer("基本层");
     auto plain = MakeCanvas(&fresh, 7);
     CFPoint centre = ViewCentre();
-    plain->m_GraphGUI.SetPara(centre, Scale());
-    plain->m_GraphGUI.ReDraw(1);
-    plain->m_ShowGrid = canvas_->m_ShowGrid;
+    plain->GetGraphGUI()->SetPara(centre, Scale());
+    plain->GetGraphGUI()->ReDraw(1);
+    CViewWndTestPeer::ShowGrid(*plain) = CViewWndTestPeer::ShowGrid(*canvas_);
     plain->ShowWnd(TRUE);
     plain->RedrawAll();
     Pump();

@@ -5,6 +5,7 @@
 #include "compat/menu/menu_api.h"
 #include "compat/wnd/modal.h"
 #include "graph/PlugObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -24,53 +25,53 @@ TEST_F(CanvasInputTest, LeftPressGoesToTheFirstModeInOrder) {
       {"vertex editing before zoom, break and creation",
        [&](CViewWnd& c) {
          c.SelectSingleObject(polyline);
-         c.m_SavedSelectMode = c.m_SelectMode;
-         c.m_SelectMode = 0;
-         c.m_AddVertexMode = TRUE;
-         c.m_ZoomMode = 3;
-         c.m_BreakLinkMode = 4;
+         CViewWndTestPeer::SavedSelectMode(c) = CViewWndTestPeer::SelectMode(c);
+         CViewWndTestPeer::SelectMode(c) = 0;
+         CViewWndTestPeer::AddVertexMode(c) = TRUE;
+         CViewWndTestPeer::ZoomMode(c) = 3;
+         CViewWndTestPeer::BreakLinkMode(c) = 4;
          c.SetDrawTool(4);
        },
        [](CViewWnd& c, double before, double after) {
          EXPECT_EQ(before, after);
-         EXPECT_EQ(0, c.m_CreateStep);
-         EXPECT_EQ(4, c.m_BreakLinkMode);
+         EXPECT_EQ(0, CViewWndTestPeer::CreateStep(c));
+         EXPECT_EQ(4, CViewWndTestPeer::BreakLinkMode(c));
        }},
       {"zoom before break and creation",
        [](CViewWnd& c) {
-         c.m_ZoomMode = 3;
-         c.m_BreakLinkMode = 4;
+         CViewWndTestPeer::ZoomMode(c) = 3;
+         CViewWndTestPeer::BreakLinkMode(c) = 4;
          c.SetDrawTool(4);
        },
        [](CViewWnd& c, double before, double after) {
          EXPECT_LT(after, before);  // zoomed in
-         EXPECT_EQ(0, c.m_CreateStep);
-         EXPECT_EQ(4, c.m_BreakLinkMode);
+         EXPECT_EQ(0, CViewWndTestPeer::CreateStep(c));
+         EXPECT_EQ(4, CViewWndTestPeer::BreakLinkMode(c));
        }},
       {"break before creation",
        [](CViewWnd& c) {
-         c.m_BreakLinkMode = 4;
+         CViewWndTestPeer::BreakLinkMode(c) = 4;
          c.SetDrawTool(4);
        },
        [](CViewWnd& c, double before, double after) {
          EXPECT_EQ(before, after);
-         EXPECT_EQ(0, c.m_CreateStep);
+         EXPECT_EQ(0, CViewWndTestPeer::CreateStep(c));
        }},
       {"creation before the drop",
        [](CViewWnd& c) {
          c.SetDrawTool(4);
-         c.m_DragKind = 1;
+         CViewWndTestPeer::DragKind(c) = 1;
        },
        [](CViewWnd& c, double, double) {
-         EXPECT_EQ(1, c.m_CreateStep);
-         EXPECT_EQ(1, c.m_DragKind);
-         c.m_DragKind = 0;
+         EXPECT_EQ(1, CViewWndTestPeer::CreateStep(c));
+         EXPECT_EQ(1, CViewWndTestPeer::DragKind(c));
+         CViewWndTestPeer::DragKind(c) = 0;
        }},
       {"selection last",
        [](CViewWnd&) {},
        [&](CViewWnd& c, double, double) {
-         ASSERT_EQ(1, c.m_SelList.GetListLen());
-         EXPECT_EQ(polyline, c.m_SelList.GetNth(0));
+         ASSERT_EQ(1, CViewWndTestPeer::SelList(c).GetListLen());
+         EXPECT_EQ(polyline, CViewWndTestPeer::SelList(c).GetNth(0));
        }},
   };
   for (const PressCase& row : cases) {
@@ -78,17 +79,17 @@ TEST_F(CanvasInputTest, LeftPressGoesToTheFirstModeInOrder) {
     const CPoint at = ClientOf(CFPoint(120, 115));  // on the polyline's first segment
     canvas_->EndOperation();
     canvas_->DeselectAll();
-    canvas_->m_SelectMode = 1;
+    CViewWndTestPeer::SelectMode(*canvas_) = 1;
     row.modes(*canvas_);
     const double before = Scale();
     Press(at);
     row.check(*canvas_, before, Scale());
     Release(at);
     canvas_->EndOperation();
-    canvas_->m_DrawTool = 0;
-    canvas_->m_ZoomMode = canvas_->m_BreakLinkMode = 0;
-    canvas_->m_AddVertexMode = canvas_->m_DelVertexMode = FALSE;
-    canvas_->m_SelectMode = 1;
+    CViewWndTestPeer::DrawTool(*canvas_) = 0;
+    CViewWndTestPeer::ZoomMode(*canvas_) = CViewWndTestPeer::BreakLinkMode(*canvas_) = 0;
+    CViewWndTestPeer::AddVertexMode(*canvas_) = CViewWndTestPeer::DelVertexMode(*canvas_) = FALSE;
+    CViewWndTestPeer::SelectMode(*canvas_) = 1;
   }
 }
 
@@ -97,11 +98,11 @@ TEST_F(CanvasInputTest, TheDropIsThePressAfterThePickUp) {
   Click(EdgeOf(rect));
   ASSERT_EQ(std::vector<CBaseObj*>{rect}, Selected());
   Press(EdgeOf(rect));
-  EXPECT_NE(0, canvas_->m_DragKind) << "the press on the selection picks it up";
+  EXPECT_NE(0, CViewWndTestPeer::DragKind(*canvas_)) << "the press on the selection picks it up";
   Release(EdgeOf(rect));
-  EXPECT_NE(0, canvas_->m_DragKind) << "the release keeps carrying it";
+  EXPECT_NE(0, CViewWndTestPeer::DragKind(*canvas_)) << "the release keeps carrying it";
   Press(EdgeOf(rect) + CPoint(30, 10));
-  EXPECT_EQ(0, canvas_->m_DragKind) << "the next press drops it";
+  EXPECT_EQ(0, CViewWndTestPeer::DragKind(*canvas_)) << "the next press drops it";
   Release(EdgeOf(rect) + CPoint(30, 10));
 }
 
@@ -109,37 +110,37 @@ TEST_F(CanvasInputTest, RightPressGoesToTheFirstModeInOrder) {
   const std::vector<PressCase> cases = {
       {"vertex editing ends before zoom",
        [](CViewWnd& c) {
-         c.m_SavedSelectMode = 1;
-         c.m_SelectMode = 0;
-         c.m_DelVertexMode = TRUE;
-         c.m_ZoomMode = 1;
+         CViewWndTestPeer::SavedSelectMode(c) = 1;
+         CViewWndTestPeer::SelectMode(c) = 0;
+         CViewWndTestPeer::DelVertexMode(c) = TRUE;
+         CViewWndTestPeer::ZoomMode(c) = 1;
        },
        [](CViewWnd& c, double, double) {
-         EXPECT_FALSE(c.m_DelVertexMode);
-         EXPECT_EQ(1, c.m_SelectMode);
-         EXPECT_EQ(1, c.m_ZoomMode);
+         EXPECT_FALSE(CViewWndTestPeer::DelVertexMode(c));
+         EXPECT_EQ(1, CViewWndTestPeer::SelectMode(c));
+         EXPECT_EQ(1, CViewWndTestPeer::ZoomMode(c));
        }},
       {"zoom ends before break",
        [](CViewWnd& c) {
-         c.m_ZoomMode = 4;
-         c.m_BreakLinkMode = 4;
+         CViewWndTestPeer::ZoomMode(c) = 4;
+         CViewWndTestPeer::BreakLinkMode(c) = 4;
        },
        [](CViewWnd& c, double, double) {
-         EXPECT_EQ(0, c.m_ZoomMode);
-         EXPECT_EQ(4, c.m_BreakLinkMode);
+         EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(c));
+         EXPECT_EQ(4, CViewWndTestPeer::BreakLinkMode(c));
        }},
       {"break ends before creation",
        [](CViewWnd& c) {
-         c.m_BreakLinkMode = 4;
+         CViewWndTestPeer::BreakLinkMode(c) = 4;
          c.SetDrawTool(2);
        },
        [](CViewWnd& c, double, double) {
-         EXPECT_EQ(0, c.m_BreakLinkMode);
-         EXPECT_EQ(2, c.m_DrawTool);
+         EXPECT_EQ(0, CViewWndTestPeer::BreakLinkMode(c));
+         EXPECT_EQ(2, CViewWndTestPeer::DrawTool(c));
        }},
       {"creation before the menu",
        [](CViewWnd& c) { c.SetDrawTool(2); },
-       [](CViewWnd& c, double, double) { EXPECT_EQ(0, c.m_DrawTool); }},
+       [](CViewWnd& c, double, double) { EXPECT_EQ(0, CViewWndTestPeer::DrawTool(c)); }},
   };
   const CPoint at(390, 290);
   for (const PressCase& row : cases) {
@@ -153,9 +154,9 @@ TEST_F(CanvasInputTest, RightPressGoesToTheFirstModeInOrder) {
     EXPECT_FALSE(menuShown);
     compat::modal::ClearAnswers();
     canvas_->EndOperation();
-    canvas_->m_DrawTool = 0;
-    canvas_->m_ZoomMode = canvas_->m_BreakLinkMode = 0;
-    canvas_->m_SelectMode = 1;
+    CViewWndTestPeer::DrawTool(*canvas_) = 0;
+    CViewWndTestPeer::ZoomMode(*canvas_) = CViewWndTestPeer::BreakLinkMode(*canvas_) = 0;
+    CViewWndTestPeer::SelectMode(*canvas_) = 1;
   }
   // In plain selection the menu shows; a polygon under way is completed instead.
   bool menuShown = false;
@@ -171,7 +172,7 @@ TEST_F(CanvasInputTest, RightPressGoesToTheFirstModeInOrder) {
   menuShown = false;
   Press(at, VK_RBUTTON);
   EXPECT_FALSE(menuShown);
-  EXPECT_EQ(1, canvas_->m_SelectMode);
+  EXPECT_EQ(1, CViewWndTestPeer::SelectMode(*canvas_));
   std::vector<CBaseObj*> selected = Selected();
   EXPECT_NE(std::find(selected.begin(), selected.end(), rect), selected.end());
   compat::modal::ClearAnswers();
@@ -194,12 +195,11 @@ TEST_F(CanvasInputTest, KeysReachTheirCommands) {
     std::function<void()> check;
   };
   const std::vector<KeyCase> cases = {
-      {"Z undoes without Ctrl", deleteRect, 'Z', false,
-       [&]() { EXPECT_EQ(objects, WorkObjects()->GetListLen()); }},
+      {"Z undoes without Ctrl", deleteRect, 'Z', false, [&]() { EXPECT_EQ(objects, WorkObjects()->GetListLen()); }},
       {"D redoes without Ctrl", [&]() {}, 'D', false, [&]() { EXPECT_EQ(objects - 1, WorkObjects()->GetListLen()); }},
       {"Z again", [&]() {}, 'Z', false, [&]() { EXPECT_EQ(objects, WorkObjects()->GetListLen()); }},
       {"A selects all without Ctrl", [&]() { canvas_->DeselectAll(); }, 'A', false,
-       [&]() { EXPECT_GT(canvas_->m_SelList.GetListLen(), 5); }},
+       [&]() { EXPECT_GT(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 5); }},
       {"F opens find without Ctrl",
        [&]() {
          CCanvasDialogs dialogs;
@@ -212,23 +212,24 @@ TEST_F(CanvasInputTest, KeysReachTheirCommands) {
       {"F3 off drops the tool", [&]() { canvas_->SetDrawTool(4); }, VK_F3, false,
        [&]() {
          EXPECT_FALSE(g_EditorDefaults.m_bContinuousCreate);
-         EXPECT_EQ(0, canvas_->m_DrawTool);
+         EXPECT_EQ(0, CViewWndTestPeer::DrawTool(*canvas_));
        }},
       {"F4 orthogonal drawing", [&]() {}, VK_F4, false, [&]() { EXPECT_TRUE(canvas_->IsOrthoDraw()); }},
-      {"F5 grid", [&]() { canvas_->m_ShowGrid = TRUE; }, VK_F5, false, [&]() { EXPECT_FALSE(canvas_->m_ShowGrid); }},
+      {"F5 grid", [&]() { CViewWndTestPeer::ShowGrid(*canvas_) = TRUE; }, VK_F5, false,
+       [&]() { EXPECT_FALSE(CViewWndTestPeer::ShowGrid(*canvas_)); }},
       {"F6 grid snap", [&]() { g_EditorDefaults.m_bGridSnap = 0; }, VK_F6, false,
        [&]() { EXPECT_TRUE(g_EditorDefaults.m_bGridSnap); }},
       {"Esc leaves full screen and ends the operation",
        [&]() {
          host_.fullScreen = TRUE;
-         canvas_->m_ZoomMode = 2;
+         CViewWndTestPeer::ZoomMode(*canvas_) = 2;
          canvas_->SetDrawTool(4);
        },
        VK_ESCAPE, false,
        [&]() {
          EXPECT_FALSE(host_.fullScreen);
-         EXPECT_EQ(0, canvas_->m_DrawTool);
-         EXPECT_EQ(0, canvas_->m_ZoomMode);
+         EXPECT_EQ(0, CViewWndTestPeer::DrawTool(*canvas_));
+         EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(*canvas_));
        }},
   };
   for (const KeyCase& row : cases) {
@@ -238,7 +239,7 @@ TEST_F(CanvasInputTest, KeysReachTheirCommands) {
     row.check();
   }
   // F7 redraws: the picture equals a fresh one.
-  canvas_->m_ShowGrid = TRUE;
+  CViewWndTestPeer::ShowGrid(*canvas_) = TRUE;
   Key(VK_F7);
   EXPECT_EQ(0, DifferenceFromFresh("f7"));
 }
@@ -246,10 +247,10 @@ TEST_F(CanvasInputTest, KeysReachTheirCommands) {
 TEST_F(CanvasInputTest, CopyAndPasteByKeys) {
   g_CopyBuffer.Clear();
   const Bytes first = Saved();
-  const int depth = canvas_->m_URCmdStack.CanUndo();
+  const int depth = CViewWndTestPeer::History(*canvas_).CanUndo();
   // An empty buffer pastes nothing and records nothing.
   Key('V', true);
-  EXPECT_EQ(depth, canvas_->m_URCmdStack.CanUndo());
+  EXPECT_EQ(depth, CViewWndTestPeer::History(*canvas_).CanUndo());
   EXPECT_EQ(first, Saved());
   // C and V without Ctrl do nothing.
   auto* rect = Work(0);
@@ -322,7 +323,7 @@ TEST_F(CanvasInputTest, DoubleClick) {
   EXPECT_EQ(rect, lastFirst);
   EXPECT_EQ(nullptr, lastList);
   EXPECT_TRUE(Selected().empty());
-  EXPECT_EQ(0, canvas_->m_DragKind);
+  EXPECT_EQ(0, CViewWndTestPeer::DragKind(*canvas_));
   EXPECT_EQ(1, host_.graphBars);
 
   // Refusals as a table: the box, its caption, and nothing selected afterwards.
@@ -383,15 +384,15 @@ TEST_F(CanvasInputTest, TerminalToolMakesATerminalForTheDeviceClicked) {
   canvas_->SetDrawTool(270);
   Click(EdgeOf(Work(0)));
   EXPECT_EQ(before, WorkObjects()->GetListLen());
-  EXPECT_EQ(270, canvas_->m_DrawTool);
+  EXPECT_EQ(270, CViewWndTestPeer::DrawTool(*canvas_));
   // The power line's far end: the terminal number is that end.
   const CPoint farEnd = ClientOf(CFPoint(325, 240));
   Click(farEnd);
   ASSERT_EQ(before + 1, WorkObjects()->GetListLen());
   EXPECT_EQ(270, Work(before)->GetObjectShape());
-  EXPECT_EQ(1, canvas_->m_MenuTermId);
-  EXPECT_EQ(270, canvas_->m_DrawTool) << "the tool stays for the next device";
-  canvas_->m_DrawTool = 0;
+  EXPECT_EQ(1, CViewWndTestPeer::MenuTermId(*canvas_));
+  EXPECT_EQ(270, CViewWndTestPeer::DrawTool(*canvas_)) << "the tool stays for the next device";
+  CViewWndTestPeer::DrawTool(*canvas_) = 0;
   Key('Z');
   EXPECT_EQ(first, Saved());
   SetTerminalDialogRunner(nullptr);

@@ -8,12 +8,13 @@
 #include "CanvasInputFixture.h"
 #include "Drafton/CopyBuffer.h"
 #include "NetworkFixture.h"
+#include "ViewWndTestPeer.h"
 
 class CanvasScenarioTest : public CanvasInputTest {
  protected:
   void SetUp() override {
     CanvasInputTest::SetUp();
-    canvas_->m_URCmdStack.SetCapacity(1000);
+    CViewWndTestPeer::History(*canvas_).SetCapacity(1000);
     g_CopyBuffer.Clear();
   }
   void TearDown() override {
@@ -37,11 +38,11 @@ class CanvasScenarioTest : public CanvasInputTest {
   // The number of steps undone.
   int UndoAll() {
     int steps = 0;
-    for (; canvas_->m_URCmdStack.CanUndo() && steps < 2000; ++steps) Key('Z');
+    for (; CViewWndTestPeer::History(*canvas_).CanUndo() && steps < 2000; ++steps) Key('Z');
     return steps;
   }
   void Redo(int steps) {
-    for (int i = 0; i < steps && canvas_->m_URCmdStack.CanRedo(); ++i) Key('D');
+    for (int i = 0; i < steps && CViewWndTestPeer::History(*canvas_).CanRedo(); ++i) Key('D');
   }
 };
 
@@ -92,7 +93,7 @@ TEST_F(CanvasScenarioTest, AnEngineersSession) {
   Move(grip + CPoint(10, 2));
   Move(grip + CPoint(20, 4));
   Click(grip + CPoint(20, 4));
-  EXPECT_EQ(0, canvas_->m_DragKind);
+  EXPECT_EQ(0, CViewWndTestPeer::DragKind(*canvas_));
   EXPECT_NE(before.left, rect->GetPosition(0).left);
   Checked("drop");
 
@@ -101,7 +102,7 @@ TEST_F(CanvasScenarioTest, AnEngineersSession) {
   Click(EdgeOf(rect));
   Move(EdgeOf(rect) + CPoint(30, 5));
   Key(VK_ESCAPE);
-  EXPECT_EQ(0, canvas_->m_DragKind);
+  EXPECT_EQ(0, CViewWndTestPeer::DragKind(*canvas_));
   EXPECT_DOUBLE_EQ(placed.left, rect->GetPosition(0).left);
   Checked("escape");
 
@@ -219,10 +220,10 @@ TEST_F(CanvasScenarioTest, SeededRandomSession) {
         }
         break;
       case 11:  // arrange
-        if (canvas_->m_SelList.GetListLen() > 1) canvas_->Align(pick(7));
+        if (CViewWndTestPeer::SelList(*canvas_).GetListLen() > 1) canvas_->Align(pick(7));
         break;
       case 12:  // a vertex added to a selected line
-        if (canvas_->m_SelList.GetListLen() == 1) {
+        if (CViewWndTestPeer::SelList(*canvas_).GetListLen() == 1) {
           auto* obj = Selected()[0];
           const int shape = obj->GetObjectShape();
           if (shape == 2 || shape == 3 || shape == 19) {
@@ -233,7 +234,7 @@ TEST_F(CanvasScenarioTest, SeededRandomSession) {
         }
         break;
       case 13:  // break a selected link line in its middle
-        if (canvas_->m_SelList.GetListLen() == 1 && Selected()[0]->GetObjectShape() == 19) {
+        if (CViewWndTestPeer::SelList(*canvas_).GetListLen() == 1 && Selected()[0]->GetObjectShape() == 19) {
           CBaseObj* line = Selected()[0];
           CFRect r = line->GetPosition(0);
           canvas_->ArmBreakLink();
@@ -258,7 +259,7 @@ TEST_F(CanvasScenarioTest, SeededRandomSession) {
         Key('D');
         break;
       default:  // a handle of the one selected object: resize, rotate or a vertex
-        if (canvas_->m_SelList.GetListLen() == 1) {
+        if (CViewWndTestPeer::SelList(*canvas_).GetListLen() == 1) {
           CBaseObj* obj = Selected()[0];
           const UINT handles = obj->GetHandleCount();
           if (handles > 0) {

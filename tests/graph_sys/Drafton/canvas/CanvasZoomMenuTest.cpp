@@ -12,6 +12,7 @@
 #include "compat/wnd/cursor_api.h"
 #include "compat/wnd/modal.h"
 #include "core_ids.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ void ClickIn(int id) {
 class CanvasZoomTest : public CanvasInputTest {
  protected:
   void SetZoomPercent(double percent) {
-    canvas_->m_GraphGUI.SetPara(ViewCentre(), 100.0 / percent);
-    canvas_->m_GraphGUI.ReDraw(1);
+    canvas_->GetGraphGUI()->SetPara(ViewCentre(), 100.0 / percent);
+    canvas_->GetGraphGUI()->ReDraw(1);
   }
   double Percent() { return 100.0 / Scale(); }
 };
@@ -57,13 +58,13 @@ TEST_F(CanvasZoomTest, ZoomLimitsAreTestedBeforeTheStep) {
   canvas_->OnZoomIn();
   Click(CPoint(200, 150));
   EXPECT_DOUBLE_EQ(1200, Percent()) << "zooming in is refused above the maximum";
-  EXPECT_FALSE(canvas_->m_URCmdStack.CanUndo());
+  EXPECT_FALSE(CViewWndTestPeer::History(*canvas_).CanUndo());
   canvas_->OnZoomOut();
-  EXPECT_EQ(4, canvas_->m_ZoomMode) << "another zoom command replaces the mode";
+  EXPECT_EQ(4, CViewWndTestPeer::ZoomMode(*canvas_)) << "another zoom command replaces the mode";
   Click(CPoint(200, 150));
   EXPECT_NEAR(1200 / 1.25, Percent(), 1e-6);
-  EXPECT_TRUE(canvas_->m_URCmdStack.CanUndo());
-  EXPECT_EQ(4, canvas_->m_ZoomMode) << "the mode stays on";
+  EXPECT_TRUE(CViewWndTestPeer::History(*canvas_).CanUndo());
+  EXPECT_EQ(4, CViewWndTestPeer::ZoomMode(*canvas_)) << "the mode stays on";
 }
 
 TEST_F(CanvasZoomTest, ZoomWindowByDirection) {
@@ -80,13 +81,13 @@ TEST_F(CanvasZoomTest, ZoomWindowByDirection) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
     SetZoomPercent(100);
-    canvas_->m_URCmdStack.SetCapacity(50);
+    CViewWndTestPeer::History(*canvas_).SetCapacity(50);
     const double before = Percent();
     canvas_->OnZoomWindow();
     Click(row.from);
     Move(row.to);
     Click(row.to);
-    EXPECT_EQ(0, canvas_->m_ZoomMode) << "the window is used once";
+    EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(*canvas_)) << "the window is used once";
     if (row.direction > 0) {
       EXPECT_GT(Percent(), before);
     }
@@ -96,7 +97,7 @@ TEST_F(CanvasZoomTest, ZoomWindowByDirection) {
     if (row.direction == 0) {
       EXPECT_DOUBLE_EQ(before, Percent());
     }
-    ASSERT_TRUE(canvas_->m_URCmdStack.CanUndo());
+    ASSERT_TRUE(CViewWndTestPeer::History(*canvas_).CanUndo());
     Key('Z');
     EXPECT_DOUBLE_EQ(before, Percent());
   }
@@ -126,8 +127,8 @@ TEST_F(CanvasZoomTest, UpdateStatesAndPanOnlyWindows) {
   };
   const Case cases[] = {{1, 0, 1, 1}, {1, 1, 0, 1}, {0, 0, 0, 0}};
   for (const Case& row : cases) {
-    canvas_->m_MapZoomable = row.zoomable;
-    canvas_->m_MapPanOnly = row.panOnly;
+    CViewWndTestPeer::MapZoomable(*canvas_) = row.zoomable;
+    CViewWndTestPeer::MapPanOnly(*canvas_) = row.panOnly;
     StateUI window, in, out, pan;
     canvas_->OnUpdateZoomWindow(&window);
     canvas_->OnUpdateZoomIn(&in);
@@ -138,26 +139,26 @@ TEST_F(CanvasZoomTest, UpdateStatesAndPanOnlyWindows) {
     EXPECT_EQ(row.others, out.enabled);
     EXPECT_EQ(row.others, pan.enabled);
   }
-  canvas_->m_ZoomMode = 1;
+  CViewWndTestPeer::ZoomMode(*canvas_) = 1;
   StateUI pan;
   canvas_->OnUpdatePanMode(&pan);
   EXPECT_EQ(1, pan.checked);
-  canvas_->m_AddVertexMode = TRUE;
+  CViewWndTestPeer::AddVertexMode(*canvas_) = TRUE;
   canvas_->OnUpdatePanMode(&pan);
   EXPECT_EQ(0, pan.checked) << "no tick while a vertex mode is on";
-  canvas_->m_AddVertexMode = FALSE;
+  CViewWndTestPeer::AddVertexMode(*canvas_) = FALSE;
 }
 
 TEST_F(CanvasZoomTest, WheelZoomsUnlimitedAndPansUnrecorded) {
   SetZoomPercent(1200);
-  canvas_->m_ZoomMode = 3;
+  CViewWndTestPeer::ZoomMode(*canvas_) = 3;
   Wheel(CPoint(200, 150), 1);
   EXPECT_NEAR(1200 / 1.25, Percent(), 1e-6) << "a positive turn multiplies the scale, beyond the limit too";
   Wheel(CPoint(200, 150), -1);
   EXPECT_NEAR(1200, Percent(), 1e-6);
-  EXPECT_FALSE(canvas_->m_URCmdStack.CanUndo());
+  EXPECT_FALSE(CViewWndTestPeer::History(*canvas_).CanUndo());
   // Pan: vertical, horizontal with Shift; nothing without a zoom mode.
-  canvas_->m_ZoomMode = 1;
+  CViewWndTestPeer::ZoomMode(*canvas_) = 1;
   const CFPoint start = ViewCentre();
   Wheel(CPoint(200, 150), 1);
   const CFPoint vertical = ViewCentre();
@@ -165,17 +166,17 @@ TEST_F(CanvasZoomTest, WheelZoomsUnlimitedAndPansUnrecorded) {
   EXPECT_NE(start.y, vertical.y);
   Wheel(CPoint(200, 150), 1, true);
   EXPECT_NE(vertical.x, ViewCentre().x);
-  canvas_->m_ZoomMode = 0;
+  CViewWndTestPeer::ZoomMode(*canvas_) = 0;
   const CFPoint still = ViewCentre();
   Wheel(CPoint(200, 150), 1);
   EXPECT_DOUBLE_EQ(still.x, ViewCentre().x);
   EXPECT_DOUBLE_EQ(still.y, ViewCentre().y);
-  EXPECT_FALSE(canvas_->m_URCmdStack.CanUndo());
+  EXPECT_FALSE(CViewWndTestPeer::History(*canvas_).CanUndo());
   // A drag in pan mode pans and records nothing.
-  canvas_->m_ZoomMode = 1;
+  CViewWndTestPeer::ZoomMode(*canvas_) = 1;
   Drag(CPoint(100, 100), CPoint(160, 100));
   EXPECT_NE(still.x, ViewCentre().x);
-  EXPECT_FALSE(canvas_->m_URCmdStack.CanUndo());
+  EXPECT_FALSE(CViewWndTestPeer::History(*canvas_).CanUndo());
 }
 
 TEST_F(CanvasZoomTest, ContextMenuCommands) {
@@ -216,15 +217,15 @@ TEST_F(CanvasZoomTest, ContextMenuCommands) {
     Click(CPoint(390, 290), VK_RBUTTON);
   };
   // A display that cannot zoom disables the zoom items (their update handlers are wired).
-  canvas_->m_MapZoomable = FALSE;
+  CViewWndTestPeer::MapZoomable(*canvas_) = FALSE;
   choose(32775);
-  EXPECT_EQ(0, canvas_->m_ZoomMode);
+  EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(*canvas_));
   // 放大 twice leaves no mode; full screen and the property bar toggle.
-  canvas_->m_MapZoomable = TRUE;
+  CViewWndTestPeer::MapZoomable(*canvas_) = TRUE;
   choose(32775);
-  EXPECT_EQ(3, canvas_->m_ZoomMode);
+  EXPECT_EQ(3, CViewWndTestPeer::ZoomMode(*canvas_));
   canvas_->SendMessage(WM_COMMAND, 32775, 0);
-  EXPECT_EQ(0, canvas_->m_ZoomMode);
+  EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(*canvas_));
   host_.fullScreen = FALSE;
   choose(32780);
   EXPECT_TRUE(host_.fullScreen);
@@ -232,7 +233,7 @@ TEST_F(CanvasZoomTest, ContextMenuCommands) {
   // 全图 and 1:1, each undone to the former centre and scale.
   for (UINT id : {32777u, 32778u}) {
     SCOPED_TRACE(id);
-    canvas_->m_GraphGUI.SetPara(CFPoint(77, 55), 0.5);
+    canvas_->GetGraphGUI()->SetPara(CFPoint(77, 55), 0.5);
     const double scale = Scale();
     const CFPoint centre = ViewCentre();
     choose(id);
@@ -256,10 +257,10 @@ TEST_F(CanvasZoomTest, OptionsSetCapacityAndRuleAndSaveTheDefaults) {
     CheckRadioButton(d, IDC_OPTION_CROSSING, IDC_OPTION_WINDOW, IDC_OPTION_CROSSING);
   });
   ClickIn(IDOK);
-  const int rule = canvas_->m_SelectRule;
+  const int rule = CViewWndTestPeer::SelectRule(*canvas_);
   Click(CPoint(390, 290), VK_RBUTTON);
-  EXPECT_EQ(20, canvas_->m_URCmdStack.GetCapacity());
-  EXPECT_NE(rule, canvas_->m_SelectRule);
+  EXPECT_EQ(20, CViewWndTestPeer::History(*canvas_).GetCapacity());
+  EXPECT_NE(rule, CViewWndTestPeer::SelectRule(*canvas_));
   EXPECT_EQ(1, host_.canvasesRedrawn);
   struct stat info {};
   EXPECT_EQ(0, ::stat(root_.Join("cfg/graphset/Draftonset.dat").c_str(), &info));
@@ -273,15 +274,15 @@ TEST_F(CanvasZoomTest, CursorByMode) {
     int cursor;
   };
   const std::vector<Case> cases = {
-      {"pan", [&]() { canvas_->m_ZoomMode = 1; }, 161},
-      {"zoom window", [&]() { canvas_->m_ZoomMode = 2; }, 164},
-      {"zoom in", [&]() { canvas_->m_ZoomMode = 3; }, 165},
-      {"zoom out", [&]() { canvas_->m_ZoomMode = 4; }, 166},
-      {"break", [&]() { canvas_->m_BreakLinkMode = 4; }, 167},
+      {"pan", [&]() { CViewWndTestPeer::ZoomMode(*canvas_) = 1; }, 161},
+      {"zoom window", [&]() { CViewWndTestPeer::ZoomMode(*canvas_) = 2; }, 164},
+      {"zoom in", [&]() { CViewWndTestPeer::ZoomMode(*canvas_) = 3; }, 165},
+      {"zoom out", [&]() { CViewWndTestPeer::ZoomMode(*canvas_) = 4; }, 166},
+      {"break", [&]() { CViewWndTestPeer::BreakLinkMode(*canvas_) = 4; }, 167},
       {"vertex before zoom",
        [&]() {
-         canvas_->m_ZoomMode = 1;
-         canvas_->m_AddVertexMode = TRUE;
+         CViewWndTestPeer::ZoomMode(*canvas_) = 1;
+         CViewWndTestPeer::AddVertexMode(*canvas_) = TRUE;
        },
        167},
   };
@@ -290,8 +291,8 @@ TEST_F(CanvasZoomTest, CursorByMode) {
     row.mode();
     canvas_->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(canvas_->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(::LoadCursor(own, MAKEINTRESOURCE(row.cursor)), ::GetCursor());
-    canvas_->m_ZoomMode = canvas_->m_BreakLinkMode = 0;
-    canvas_->m_AddVertexMode = FALSE;
+    CViewWndTestPeer::ZoomMode(*canvas_) = CViewWndTestPeer::BreakLinkMode(*canvas_) = 0;
+    CViewWndTestPeer::AddVertexMode(*canvas_) = FALSE;
   }
 }
 
@@ -383,17 +384,17 @@ TEST_F(CanvasZoomTest, SelectionTools) {
       {1, 4, 0, 0, 0}, {3, 4, 0, 0, 0}, {1, 0, 2, 0, 0}, {3, 0, 3, 0, 0},
   };
   for (const Case& row : cases) {
-    canvas_->m_SelectMode = row.selectMode;
-    canvas_->m_DrawTool = row.tool;
-    canvas_->m_ZoomMode = row.zoom;
+    CViewWndTestPeer::SelectMode(*canvas_) = row.selectMode;
+    CViewWndTestPeer::DrawTool(*canvas_) = row.tool;
+    CViewWndTestPeer::ZoomMode(*canvas_) = row.zoom;
     EXPECT_EQ(row.select, canvas_->IsSelectTool()) << row.selectMode << "/" << row.tool << "/" << row.zoom;
     EXPECT_EQ(row.poly, canvas_->IsPolySelect()) << row.selectMode << "/" << row.tool << "/" << row.zoom;
   }
-  canvas_->m_DrawTool = canvas_->m_ZoomMode = 0;
-  canvas_->m_SelectMode = 1;
+  CViewWndTestPeer::DrawTool(*canvas_) = CViewWndTestPeer::ZoomMode(*canvas_) = 0;
+  CViewWndTestPeer::SelectMode(*canvas_) = 1;
   canvas_->TogglePolySelect();
   canvas_->TogglePolySelect();
-  EXPECT_EQ(0, canvas_->m_SelectMode);
+  EXPECT_EQ(0, CViewWndTestPeer::SelectMode(*canvas_));
   EXPECT_EQ(0, canvas_->IsSelectTool());
   EXPECT_EQ(0, canvas_->IsPolySelect());
   canvas_->SelectTool();
@@ -412,12 +413,12 @@ TEST_F(CanvasZoomTest, SelectionTools) {
   }
   // One object not in the set, and an empty set: it stays, the set is emptied.
   canvas_->DeselectAll();
-  canvas_->m_CycleList.DelAll(nullptr);
+  CViewWndTestPeer::CycleList(*canvas_).DelAll(nullptr);
   canvas_->AddToSelection(z);
   EXPECT_EQ(0, canvas_->CanCycleSelect());
   canvas_->CycleSelect();
   EXPECT_EQ(std::vector<CBaseObj*>{z}, Selected());
-  EXPECT_EQ(0, canvas_->m_CycleList.GetListLen());
+  EXPECT_EQ(0, CViewWndTestPeer::CycleList(*canvas_).GetListLen());
   // DeselectAll sets every former selection's status back.
   canvas_->AddToSelection(x);
   canvas_->DeselectAll();

@@ -8,6 +8,7 @@
 
 #include "Drafton/CanvasHost.h"
 #include "NetworkFixture.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ class CreateLinksTest : public CanvasTest {
   CPoint Client(double x, double y) {
     CFPoint p(x, y);
     CPoint out;
-    canvas_->m_GraphGUI.MapToClient(&p, &out);
+    canvas_->GetGraphGUI()->MapToClient(&p, &out);
     return out;
   }
   void Click(double x, double y) {
@@ -85,11 +86,11 @@ class CreateLinksTest : public CanvasTest {
     EXPECT_EQ(CheckLinks(graph_.get()), "");
     canvas_->ClearSelection();
     const Bytes after = Saved();
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     const Bytes undone = Saved();
     EXPECT_TRUE(undone == before) << Differ(undone, before);
 
-    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
     EXPECT_TRUE(Saved() == after);
   }
   // Pixels that differ between two shots of the window.
@@ -185,8 +186,8 @@ TEST_F(CreateLinksTest, DeviceToolOnLines) {
   // On a link node the device tool starts a link line from it instead.
   canvas_->SetDrawTool(258);
   Click(301, 251);
-  EXPECT_EQ(canvas_->m_DrawTool, 19);
-  EXPECT_EQ(canvas_->m_CreateState, 2);
+  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 19);
+  EXPECT_EQ(CViewWndTestPeer::CreateState(*canvas_), 2);
   canvas_->EndOperation();
 }
 
@@ -194,16 +195,16 @@ TEST_F(CreateLinksTest, SnapMarkFollowsTargetsAndLeavesNothing) {
   canvas_->SetDrawTool(19);
   const compat::PixelSurface plain = Painted();
   Move(301, 251);
-  ASSERT_TRUE(canvas_->m_SnapMarkShown);
-  EXPECT_EQ(canvas_->m_SnapMarkPoint.x, node_->GetPosition(0).CenterPoint().x);
+  ASSERT_TRUE(CViewWndTestPeer::SnapMarkShown(*canvas_));
+  EXPECT_EQ(CViewWndTestPeer::SnapMarkPoint(*canvas_).x, node_->GetPosition(0).CenterPoint().x);
   const compat::PixelSurface marked = Shot();
   KeepPng(marked, "snap-mark");
   EXPECT_GT(Changed(marked, plain), 0);
   EXPECT_EQ(Changed(Painted(), marked), 0) << "a paint draws the mark again";
   Move(89, 251);
-  EXPECT_EQ(canvas_->m_SnapMarkPoint.x, device_->GetLinkPoint(0).x) << "to the next target";
+  EXPECT_EQ(CViewWndTestPeer::SnapMarkPoint(*canvas_).x, device_->GetLinkPoint(0).x) << "to the next target";
   Move(200, 120);
-  EXPECT_FALSE(canvas_->m_SnapMarkShown);
+  EXPECT_FALSE(CViewWndTestPeer::SnapMarkShown(*canvas_));
   EXPECT_EQ(Changed(Shot(), plain), 0) << "no target: the mark goes";
   Move(301, 251);
   canvas_->EndOperation();

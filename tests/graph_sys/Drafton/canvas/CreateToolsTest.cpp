@@ -13,6 +13,7 @@
 #include "graph/StatusObj.h"
 #include "graph/SymbolLib.h"
 #include "graph/YaoCeObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class CreateToolsTest : public CanvasTest {
   CPoint Client(double x, double y) {
     CFPoint p(x, y);
     CPoint out;
-    canvas_->m_GraphGUI.MapToClient(&p, &out);
+    canvas_->GetGraphGUI()->MapToClient(&p, &out);
     return out;
   }
   void Click(double x, double y, UINT flags = 0) {
@@ -112,16 +113,16 @@ TEST_F(CreateToolsTest, ChoosingATool) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    canvas_->m_DrawTool = c.before;
-    canvas_->m_CreateState = c.state;
-    canvas_->m_DeviceLine = c.code == 260 ? TRUE : FALSE;
+    CViewWndTestPeer::DrawTool(*canvas_) = c.before;
+    CViewWndTestPeer::CreateState(*canvas_) = c.state;
+    CViewWndTestPeer::DeviceLine(*canvas_) = c.code == 260 ? TRUE : FALSE;
     canvas_->SetDrawTool(c.code);
-    EXPECT_EQ(canvas_->m_DrawTool, c.wantTool);
-    EXPECT_EQ(canvas_->m_CreateState, c.wantState);
+    EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), c.wantTool);
+    EXPECT_EQ(CViewWndTestPeer::CreateState(*canvas_), c.wantState);
     if (c.code == 260 || c.code == 261) {
-      EXPECT_EQ(canvas_->m_DeviceLine, c.wantCable);
+      EXPECT_EQ(CViewWndTestPeer::DeviceLine(*canvas_), c.wantCable);
     }
-    canvas_->m_DrawTool = 0;
+    CViewWndTestPeer::DrawTool(*canvas_) = 0;
   }
   // A polyline half entered: another tool frees its points and erases its band where it was drawn.
   const compat::PixelSurface clean = Painted();
@@ -131,8 +132,8 @@ TEST_F(CreateToolsTest, ChoosingATool) {
   Move(180, 220);
   EXPECT_GT(Differ(Shot(), clean), 0) << "the band shows";
   canvas_->SetDrawTool(6);
-  EXPECT_EQ(canvas_->m_PolyHead, nullptr);
-  EXPECT_EQ(canvas_->m_CreateStep, 0);
+  EXPECT_EQ(CViewWndTestPeer::PolyHead(*canvas_), nullptr);
+  EXPECT_EQ(CViewWndTestPeer::CreateStep(*canvas_), 0);
   EXPECT_EQ(Differ(Shot(), clean), 0) << "no trace of the polyline's band";
 }
 
@@ -163,7 +164,7 @@ TEST_F(CreateToolsTest, EveryToolBuildsItsObject) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
     const int before = Count();
-    const int steps = canvas_->m_URCmdStack.GetCount();
+    const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
     const Bytes bytesBefore = Saved();
     canvas_->SetDrawTool(c.tool);
     for (const auto& p : c.clicks) Click(p.first, p.second);
@@ -176,11 +177,11 @@ TEST_F(CreateToolsTest, EveryToolBuildsItsObject) {
     const std::string want = "0_0_" + std::string(static_cast<const char*>(GetObjectTypeName(c.shape))) + "_" +
                              std::to_string(obj->GetObjectID());
     EXPECT_EQ(name, want);
-    EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps + 1) << "one undo step";
+    EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps + 1) << "one undo step";
     ASSERT_NE(canvas_->GetSelection(), nullptr);
     EXPECT_EQ(canvas_->GetSelection()->GetNth(0), obj) << "the new object is selected";
-    EXPECT_EQ(canvas_->m_DrawTool, 0) << "dropped without continuous creation";
-    EXPECT_EQ(canvas_->m_RubberPts, nullptr);
+    EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 0) << "dropped without continuous creation";
+    EXPECT_EQ(CViewWndTestPeer::RubberPts(*canvas_), nullptr);
     if (c.tool == 263) {
       EXPECT_STREQ(static_cast<CTextObj*>(obj)->GetText(), "##.##");
     }
@@ -205,9 +206,9 @@ TEST_F(CreateToolsTest, EveryToolBuildsItsObject) {
     }
     // The step gives the display's bytes back, and redone the bytes after it.
     const Bytes bytesAfter = Saved();
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     EXPECT_EQ(Saved(), bytesBefore);
-    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
     EXPECT_EQ(Saved(), bytesAfter);
   }
 }
@@ -233,10 +234,10 @@ TEST_F(CreateToolsTest, PointsOfBoxesAndLines) {
       {"exact polyline", 2, 0, 0, {{0, 200}, {10, 203}, {20, 200}}, {}, {{0, 200}, {10, 203}, {20, 200}}},
   };
   // The points as entered: the cases' objects lie close together and would snap to each other.
-  canvas_->m_SnapLinks = FALSE;
+  CViewWndTestPeer::SnapLinks(*canvas_) = FALSE;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    canvas_->m_OrthoMode = c.ortho;
+    CViewWndTestPeer::OrthoMode(*canvas_) = c.ortho;
     canvas_->SetDrawTool(c.tool);
     for (std::size_t i = 0; i < c.clicks.size(); ++i) {
       Move(c.clicks[i].first, c.clicks[i].second, i ? c.flags : 0);
@@ -284,25 +285,25 @@ TEST_F(CreateToolsTest, TheRightButton) {
     ShownTexts();
     Right();
     EXPECT_EQ(Count(), before + c.wantAdded);
-    EXPECT_EQ(canvas_->m_DrawTool, c.wantTool);
-    EXPECT_EQ(canvas_->m_CreateStep, 0);
-    EXPECT_EQ(canvas_->m_PolyHead, nullptr);
-    EXPECT_EQ(canvas_->m_RubberPts, nullptr);
+    EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), c.wantTool);
+    EXPECT_EQ(CViewWndTestPeer::CreateStep(*canvas_), 0);
+    EXPECT_EQ(CViewWndTestPeer::PolyHead(*canvas_), nullptr);
+    EXPECT_EQ(CViewWndTestPeer::RubberPts(*canvas_), nullptr);
     const std::vector<std::string> shown = ShownTexts();
     if (c.wantMessage) {
       EXPECT_EQ(shown, std::vector<std::string>{c.wantMessage});
     } else {
       EXPECT_TRUE(shown.empty());
     }
-    canvas_->m_DrawTool = 0;
+    CViewWndTestPeer::DrawTool(*canvas_) = 0;
   }
   // A double click adds the point of its first press alone and the entry goes on.
   g_EditorDefaults.m_bContinuousCreate = FALSE;
   canvas_->SetDrawTool(2);
   Click(10, 210);
   Click(50, 240);  // the first press of a double click; the second goes to the double-click handling
-  EXPECT_EQ(canvas_->m_CreateStep, 2);
-  EXPECT_EQ(canvas_->m_DrawTool, 2);
+  EXPECT_EQ(CViewWndTestPeer::CreateStep(*canvas_), 2);
+  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 2);
 }
 
 TEST_F(CreateToolsTest, EscEndsOneThingInOrder) {
@@ -323,36 +324,36 @@ TEST_F(CreateToolsTest, EscEndsOneThingInOrder) {
     SCOPED_TRACE(c.what);
     g_EditorDefaults.m_bContinuousCreate = c.continuous;
     const int before = Count();
-    canvas_->m_DrawTool = 0;
+    CViewWndTestPeer::DrawTool(*canvas_) = 0;
     canvas_->SetDrawTool(c.tool);
     for (int i = 0; i < c.clicks; ++i) Click(20 + 30 * i, 230);
     canvas_->EndOperation();
-    EXPECT_EQ(canvas_->m_DrawTool, c.wantTool);
+    EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), c.wantTool);
     EXPECT_EQ(Count(), before);
-    EXPECT_EQ(canvas_->m_RubberPts, nullptr);
-    EXPECT_EQ(canvas_->m_PolyHead, nullptr);
-    canvas_->m_DrawTool = 0;
+    EXPECT_EQ(CViewWndTestPeer::RubberPts(*canvas_), nullptr);
+    EXPECT_EQ(CViewWndTestPeer::PolyHead(*canvas_), nullptr);
+    CViewWndTestPeer::DrawTool(*canvas_) = 0;
   }
   // Vertex editing ends before a tool: the selection mode comes back, the tool stays.
   canvas_->SetDrawTool(4);
-  canvas_->m_AddVertexMode = TRUE;
-  canvas_->m_SavedSelectMode = 3;
+  CViewWndTestPeer::AddVertexMode(*canvas_) = TRUE;
+  CViewWndTestPeer::SavedSelectMode(*canvas_) = 3;
   canvas_->EndOperation();
-  EXPECT_EQ(canvas_->m_AddVertexMode, FALSE);
-  EXPECT_EQ(canvas_->m_SelectMode, 3);
-  EXPECT_EQ(canvas_->m_DrawTool, 4);
+  EXPECT_EQ(CViewWndTestPeer::AddVertexMode(*canvas_), FALSE);
+  EXPECT_EQ(CViewWndTestPeer::SelectMode(*canvas_), 3);
+  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 4);
   // The zoom box goes next, then the break mode, then the tool.
-  canvas_->m_SelectMode = 1;
-  canvas_->m_ZoomMode = 2;
-  canvas_->m_BreakLinkMode = 4;
+  CViewWndTestPeer::SelectMode(*canvas_) = 1;
+  CViewWndTestPeer::ZoomMode(*canvas_) = 2;
+  CViewWndTestPeer::BreakLinkMode(*canvas_) = 4;
   canvas_->EndOperation();
-  EXPECT_EQ(canvas_->m_ZoomMode, 0);
-  EXPECT_EQ(canvas_->m_BreakLinkMode, 4);
+  EXPECT_EQ(CViewWndTestPeer::ZoomMode(*canvas_), 0);
+  EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4);
   canvas_->EndOperation();
-  EXPECT_EQ(canvas_->m_BreakLinkMode, 0);
-  EXPECT_EQ(canvas_->m_DrawTool, 4);
+  EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 0);
+  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 4);
   canvas_->EndOperation();
-  EXPECT_EQ(canvas_->m_DrawTool, 0);
+  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 0);
 }
 
 TEST_F(CreateToolsTest, SymbolsFromThePalette) {
@@ -383,13 +384,13 @@ TEST_F(CreateToolsTest, SymbolsFromThePalette) {
       host_.classId_ = host_.symbolId_ = host_.status_ = -1;
     }
     const int before = Count();
-    canvas_->m_DrawTool = 0;
+    CViewWndTestPeer::DrawTool(*canvas_) = 0;
     canvas_->SetDrawTool(c.tool);
     ShownTexts();
     Click(200, 250);
     EXPECT_EQ(Count(), before);
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.message});
-    canvas_->m_DrawTool = 0;
+    CViewWndTestPeer::DrawTool(*canvas_) = 0;
   }
 
   // Each symbol tool places one object of the chosen symbol centred on the click.
@@ -402,7 +403,7 @@ TEST_F(CreateToolsTest, SymbolsFromThePalette) {
     SCOPED_TRACE(c.tool);
     host_ = chosen;
     host_.classFeature_ = c.classFeature;
-    canvas_->m_CreateState = 0;
+    CViewWndTestPeer::CreateState(*canvas_) = 0;
     canvas_->SetDrawTool(c.tool);
     Click(200, 250);
     EXPECT_EQ(Last()->GetObjectShape(), c.shape);
@@ -417,15 +418,15 @@ TEST_F(CreateToolsTest, SymbolsFromThePalette) {
   host_.classFeature_ = 1001;
   canvas_->SetDrawTool(17);
   Click(100, 250);
-  EXPECT_EQ(canvas_->m_DrawTool, 257);
+  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 257);
   CBaseObj* copy = Last();
   EXPECT_NE(dynamic_cast<CObjContainer*>(copy), nullptr);
   EXPECT_EQ(static_cast<int>(copy->GetFeatureType()), 0);
   EXPECT_EQ(Rect(copy), (std::vector<double>{90, 245, 110, 255}));
   canvas_->SetDrawTool(4);
-  EXPECT_EQ(canvas_->m_DrawTool, 257) << "the palette is ignored while copies are placed";
+  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 257) << "the palette is ignored while copies are placed";
   Right();
-  EXPECT_EQ(canvas_->m_DrawTool, 0);
+  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 0);
 
   // A status picture of one plain object is copied at its own size, centred on the click.
   g_SymLib.AddSymbolObject("开关", "单图", Own(new CRectObj(FRECT{0, 0, 8, 6}), RGB(0, 0, 0)));
@@ -464,9 +465,9 @@ TEST_F(CreateToolsTest, DeviceThenLinkPlacesTheDeviceFacingTheLastSegment) {
     SCOPED_TRACE(c.what);
     const Bytes before = Saved();
     const int count = Count();
-    const int steps = canvas_->m_URCmdStack.GetCount();
-    canvas_->m_DrawTool = 19;
-    canvas_->m_CreateState = 2;
+    const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
+    CViewWndTestPeer::DrawTool(*canvas_) = 19;
+    CViewWndTestPeer::CreateState(*canvas_) = 2;
     Click(c.before.x, c.before.y);
     Click(c.last.x, c.last.y);
     Right();
@@ -478,20 +479,20 @@ TEST_F(CreateToolsTest, DeviceThenLinkPlacesTheDeviceFacingTheLastSegment) {
     const CFPoint at = device->GetLinkPoint(c.point);
     EXPECT_NEAR(at.x, c.last.x, 1e-9);
     EXPECT_NEAR(at.y, c.last.y, 1e-9);
-    EXPECT_EQ(canvas_->m_DrawTool, 0) << "258 again, then dropped without continuous creation";
-    EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps + 1) << "one step for all of it";
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 0) << "258 again, then dropped without continuous creation";
+    EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps + 1) << "one step for all of it";
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     EXPECT_EQ(Saved(), before);
-    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
   }
   g_EditorDefaults.m_bContinuousCreate = TRUE;
-  canvas_->m_DrawTool = 19;
-  canvas_->m_CreateState = 2;
+  CViewWndTestPeer::DrawTool(*canvas_) = 19;
+  CViewWndTestPeer::CreateState(*canvas_) = 2;
   Click(100, 150);
   Click(160, 150);
   Right();
-  EXPECT_EQ(canvas_->m_DrawTool, 258);
-  EXPECT_EQ(canvas_->m_CreateState, 1);
+  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 258);
+  EXPECT_EQ(CViewWndTestPeer::CreateState(*canvas_), 1);
 }
 
 TEST_F(CreateToolsTest, BadInputCreatesNothing) {
@@ -499,13 +500,13 @@ TEST_F(CreateToolsTest, BadInputCreatesNothing) {
   canvas_->SetDrawTool(4);
   canvas_->CreatePointObject(0, kWidth, 10);
   canvas_->CreatePointObject(0, -1, 10);
-  EXPECT_EQ(canvas_->m_CreateStep, 0);
-  EXPECT_EQ(canvas_->m_RubberPts, nullptr);
+  EXPECT_EQ(CViewWndTestPeer::CreateStep(*canvas_), 0);
+  EXPECT_EQ(CViewWndTestPeer::RubberPts(*canvas_), nullptr);
   // A device layer as work layer refuses new objects: its message, the object deleted, nothing
   // recorded, and the entry reset as after an object.
   graph_->SetWorkLayer("设备层");
   const Bytes before = Saved();
-  const int steps = canvas_->m_URCmdStack.GetCount();
+  const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
   for (int tool : {4, 263, 17}) {
     SCOPED_TRACE(tool);
     host_.classFeature_ = 100;
@@ -514,8 +515,8 @@ TEST_F(CreateToolsTest, BadInputCreatesNothing) {
     Click(20, 220);
     if (tool == 4) Click(60, 250);
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{"添加对象失败,对象所属图层不存在!"});
-    EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps);
-    EXPECT_EQ(canvas_->m_RubberPts, nullptr);
+    EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps);
+    EXPECT_EQ(CViewWndTestPeer::RubberPts(*canvas_), nullptr);
     EXPECT_EQ(canvas_->GetSelection(), nullptr);
   }
   EXPECT_EQ(Saved(), before);
@@ -548,7 +549,7 @@ TEST_F(CreateToolsTest, TypedTextIsAddedWhenTheTextBoxEnds) {
     SCOPED_TRACE(c.what);
     const Bytes before = Saved();
     const int count = Count();
-    const int steps = canvas_->m_URCmdStack.GetCount();
+    const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
     canvas_->SetDrawTool(12);
     Click(60, 250);
     CWnd* box = canvas_->GetTextBox();
@@ -567,15 +568,15 @@ TEST_F(CreateToolsTest, TypedTextIsAddedWhenTheTextBoxEnds) {
     EXPECT_EQ(canvas_->GetTextBox(), nullptr);
     if (!c.added) {
       EXPECT_EQ(Count(), count);
-      EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps);
+      EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps);
       continue;
     }
     ASSERT_EQ(Count(), count + 1);
     EXPECT_STREQ(static_cast<CTextObj*>(Last())->GetText(), c.typed);
-    ASSERT_EQ(canvas_->m_URCmdStack.GetCount(), steps + 1) << "one step";
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps + 1) << "one step";
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     EXPECT_EQ(Saved(), before);
-    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
   }
   // A text still being typed when the canvas goes is dropped with its box.
   canvas_->SetDrawTool(12);
@@ -596,14 +597,14 @@ TEST_F(CreateToolsTest, EveryCreationUndoneGivesTheBytesBack) {
     SCOPED_TRACE(c.tool);
     host_.classFeature_ = c.classFeature;
     const Bytes before = Saved();
-    canvas_->m_CreateState = 0;
+    CViewWndTestPeer::CreateState(*canvas_) = 0;
     canvas_->SetDrawTool(c.tool);
     Click(c.x, 280);
     const Bytes after = Saved();
     ASSERT_NE(after, before);
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     EXPECT_EQ(Saved(), before);
-    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
     EXPECT_EQ(Saved(), after);
   }
 }
@@ -630,17 +631,17 @@ TEST_F(CreateToolsTest, UndoAndRedoRepaintWhatTheyChange) {
     canvas_->SetDrawTool(c.tool);
     for (const auto& [x, y] : c.clicks) Click(x, y);
     canvas_->SetDrawTool(0);
-    ASSERT_TRUE(canvas_->m_URCmdStack.CanUndo());
+    ASSERT_TRUE(CViewWndTestPeer::History(*canvas_).CanUndo());
     if (c.deselect) {
       CRect cleared = canvas_->ClearSelection();
       canvas_->RedrawRect(&cleared, FALSE);
     }
     const compat::PixelSurface made = Shot();
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     const compat::PixelSurface undone = Shot();
     canvas_->RedrawAll();
     EXPECT_EQ(Differ(undone, Shot()), 0) << "undo left pixels a full redraw does not show";
-    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
     const compat::PixelSurface redone = Shot();
     canvas_->RedrawAll();
     EXPECT_EQ(Differ(redone, Shot()), 0) << "redo left pixels a full redraw does not show";
@@ -670,20 +671,20 @@ TEST_F(CreateToolsTest, FeedbackLeavesNoTrace) {
   cases.push_back({"box selection, 选择", 0, 2, 4});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.tool) + " ending " + std::to_string(c.ending));
-    canvas_->m_DrawTool = 0;
+    CViewWndTestPeer::DrawTool(*canvas_) = 0;
     const compat::PixelSurface clean = Painted();
     canvas_->SetDrawTool(c.tool);
     if (c.selectMode) {
-      canvas_->m_SelectMode = c.selectMode;
+      CViewWndTestPeer::SelectMode(*canvas_) = c.selectMode;
       if (c.selectMode == 2) {
-        canvas_->m_RubberPts = new CFPoint[2];
-        canvas_->m_RubberPts[0] = canvas_->m_RubberPts[1] = CFPoint(150, 200);
-        canvas_->m_RubberMax = 2;
+        CViewWndTestPeer::RubberPts(*canvas_) = new CFPoint[2];
+        CViewWndTestPeer::RubberPts(*canvas_)[0] = CViewWndTestPeer::RubberPts(*canvas_)[1] = CFPoint(150, 200);
+        CViewWndTestPeer::RubberMax(*canvas_) = 2;
       } else {
         auto* a = new POLYPOINTNODE{CFPoint(150, 200), nullptr};
         a->next = new POLYPOINTNODE{CFPoint(250, 210), nullptr};
-        canvas_->m_PolyHead = a;
-        canvas_->m_PolyTail = a->next;
+        CViewWndTestPeer::PolyHead(*canvas_) = a;
+        CViewWndTestPeer::PolyTail(*canvas_) = a->next;
       }
       canvas_->MoveRubberBand(CFPoint(300, 260));
       canvas_->Invalidate(FALSE);
@@ -717,15 +718,15 @@ TEST_F(CreateToolsTest, FeedbackLeavesNoTrace) {
     }
     const compat::PixelSurface left = Shot();
     EXPECT_EQ(Differ(left, Painted()), 0) << "the window is the renderer's picture";
-    canvas_->m_DrawTool = 0;
-    canvas_->m_SelectMode = 1;
+    CViewWndTestPeer::DrawTool(*canvas_) = 0;
+    CViewWndTestPeer::SelectMode(*canvas_) = 1;
   }
 }
 
 TEST_F(CreateToolsTest, ZoomBoxIsErasedWhereItWasDrawn) {
   const compat::PixelSurface clean = Painted();
-  canvas_->m_ZoomMode = 2;
-  canvas_->m_ZoomStart = CPoint(50, 50);
+  CViewWndTestPeer::ZoomMode(*canvas_) = 2;
+  CViewWndTestPeer::ZoomStart(*canvas_) = CPoint(50, 50);
   canvas_->MoveZoomBox(CPoint(150, 120));
   canvas_->Invalidate(FALSE);
   Shot();

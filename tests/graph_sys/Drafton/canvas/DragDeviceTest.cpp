@@ -7,6 +7,7 @@
 #include "DragFixture.h"
 #include "NetworkFixture.h"
 #include "graph/PointObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -55,14 +56,14 @@ TEST_P(DragDevice, MarkAtTheFirstConnectionPointThatFindsALineAndTheDropConnects
     const CPoint at = Client(CFPoint(150, 300));
     Move(at);
     if (row.point < 0) {
-      EXPECT_FALSE(canvas_->m_SnapMarkShown);
+      EXPECT_FALSE(CViewWndTestPeer::SnapMarkShown(*canvas_));
     } else {
-      ASSERT_TRUE(canvas_->m_SnapMarkShown);
-      EXPECT_NEAR(canvas_->m_SnapMarkPoint.x, row.point == 0 ? 140 : 160, 1e-6);
-      EXPECT_NEAR(canvas_->m_SnapMarkPoint.y, 300, 1e-6);
+      ASSERT_TRUE(CViewWndTestPeer::SnapMarkShown(*canvas_));
+      EXPECT_NEAR(CViewWndTestPeer::SnapMarkPoint(*canvas_).x, row.point == 0 ? 140 : 160, 1e-6);
+      EXPECT_NEAR(CViewWndTestPeer::SnapMarkPoint(*canvas_).y, 300, 1e-6);
     }
     canvas_->CommitDrag(0, at.x, at.y);
-    EXPECT_FALSE(canvas_->m_SnapMarkShown);
+    EXPECT_FALSE(CViewWndTestPeer::SnapMarkShown(*canvas_));
     CLinkLine* joined = row.point == 0 ? left : row.point == 1 ? right : nullptr;
     if (joined) {
       EXPECT_EQ(Records(joined)[1], RecordOf(1, device_)) << "the line's end names the device";
@@ -136,7 +137,7 @@ TEST_F(DragDevice, AnEndPulledOffALineJoinedTwiceToOneObjectLeavesTheOtherEndJoi
     canvas_->DeleteSelection();
     EXPECT_EQ(CheckLinks(graph_.get()), "");
     EXPECT_FALSE(names(line, partner)) << "no record names the deleted partner";
-    canvas_->m_URCmdStack.Undo();
+    CViewWndTestPeer::History(*canvas_).Undo();
     canvas_->ClearSelection();
     canvas_->AddToSelection(line);
     canvas_->DeleteSelection();
@@ -196,13 +197,13 @@ TEST_F(DragJoin, AnEndDroppedOnAnotherLinesMiddleJoinsInOneStep) {
                                  : Add(NewLinkLine({{300, 420}, {360, 420}}));
     CBaseLine* crossed = row.power ? static_cast<CBaseLine*>(Add(NewPowerLine({{420, 380}, {420, 460}})))
                                    : Add(NewLinkLine({{420, 380}, {420, 460}}));
-    const int steps = canvas_->m_URCmdStack.GetCount();
+    const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
     StartDrag({moved}, 0, 2, 1, moved->GetPointPos(1));
     const Bytes before = Saved();
     const CPoint at = Client(CFPoint(420, 420));
     Move(at);
     canvas_->CommitDrag(0, at.x, at.y);
-    EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps + 1) << "one undo step for the drop";
+    EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps + 1) << "one undo step for the drop";
     EXPECT_EQ(static_cast<int>(crossed->GetPointCount()), row.crossedVertices);
     bool joined = false;
     for (const Record& r : Records(moved)) joined |= std::get<0>(r) == 1 && std::get<2>(r) == crossed->GetObjectID();

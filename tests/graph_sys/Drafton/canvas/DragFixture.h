@@ -10,23 +10,24 @@
 #include "CanvasFixture.h"
 #include "LinksFixture.h"
 #include "compat/wnd/cursor_api.h"
+#include "ViewWndTestPeer.h"
 
 class DragTest : public CanvasTest {
  protected:
   void SetUp() override {
     CanvasTest::SetUp();
-    canvas_->m_ShowGrid = 0;
+    CViewWndTestPeer::ShowGrid(*canvas_) = 0;
     Clean();
   }
 
   CPoint Client(CFPoint p) {
     CPoint out;
-    canvas_->m_GraphGUI.MapToClient(&p, &out);
+    canvas_->GetGraphGUI()->MapToClient(&p, &out);
     return out;
   }
   CFPoint World(CPoint c) {
     CFPoint out;
-    canvas_->m_GraphGUI.ClientToMap(&c, &out);
+    canvas_->GetGraphGUI()->ClientToMap(&c, &out);
     return out;
   }
   static CFPoint Centre(CBaseObj* obj) {
@@ -42,10 +43,10 @@ class DragTest : public CanvasTest {
     for (CBaseObj* obj : objs) list.AddLast(obj);
     canvas_->SelectObjectList(&list);
     list.DelAll(nullptr);
-    canvas_->m_DragKind = kind;
-    canvas_->m_DragIndex = grabbed;
-    canvas_->m_DragHandle = handle;
-    canvas_->m_DragShown = 1;
+    CViewWndTestPeer::DragKind(*canvas_) = kind;
+    CViewWndTestPeer::DragIndex(*canvas_) = grabbed;
+    CViewWndTestPeer::DragHandle(*canvas_) = handle;
+    CViewWndTestPeer::DragShown(*canvas_) = 1;
     canvas_->RecordDragStart(press);
     Clean();
   }
@@ -84,16 +85,16 @@ class DragTest : public CanvasTest {
 
   // The undo and redo of the step on top give back the bytes before and after it.
   void ExpectExactUndo(const Bytes& before, const char* name) {
-    ASSERT_TRUE(canvas_->m_URCmdStack.CanUndo());
-    EXPECT_EQ(std::string(canvas_->m_URCmdStack.GetCurrent()->GetName()), name);
+    ASSERT_TRUE(CViewWndTestPeer::History(*canvas_).CanUndo());
+    EXPECT_EQ(std::string(CViewWndTestPeer::History(*canvas_).GetCurrent()->GetName()), name);
     const Bytes after = Saved();
     EXPECT_NE(before, after) << "the step changed nothing";
     EXPECT_EQ(CheckLinks(graph_.get()), "");
-    canvas_->m_URCmdStack.Undo();
+    CViewWndTestPeer::History(*canvas_).Undo();
     const Bytes undone = Saved();
     EXPECT_TRUE(undone == before) << Differ(before, undone);
     EXPECT_EQ(CheckLinks(graph_.get()), "");
-    canvas_->m_URCmdStack.Redo();
+    CViewWndTestPeer::History(*canvas_).Redo();
     const Bytes redone = Saved();
     EXPECT_TRUE(redone == after) << Differ(after, redone);
   }

@@ -7,6 +7,7 @@
 #include "graph/AtsEdge.h"
 #include "graph/GeoFunctions.h"
 #include "graph/RoundRect.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -52,10 +53,10 @@ TEST_P(DragPixels, TheWindowEqualsTheRendererAfterTheDropOrEsc) {
   for (CBaseObj* obj : objs) list.AddLast(obj);
   canvas_->SelectObjectList(&list);
   list.DelAll(nullptr);
-  canvas_->m_DragKind = c.kind;
-  canvas_->m_DragIndex = 0;
-  canvas_->m_DragHandle = c.handle;
-  canvas_->m_DragShown = 1;
+  CViewWndTestPeer::DragKind(*canvas_) = c.kind;
+  CViewWndTestPeer::DragIndex(*canvas_) = 0;
+  CViewWndTestPeer::DragHandle(*canvas_) = c.handle;
+  CViewWndTestPeer::DragShown(*canvas_) = 1;
   canvas_->RecordDragStart(grab);
   Clean();
   const Bytes before = Saved();
@@ -73,7 +74,7 @@ TEST_P(DragPixels, TheWindowEqualsTheRendererAfterTheDropOrEsc) {
   } else {
     canvas_->EndOperation();
   }
-  EXPECT_EQ(canvas_->m_DragKind, 0);
+  EXPECT_EQ(CViewWndTestPeer::DragKind(*canvas_), 0);
   const compat::PixelSurface shown = Shot();
   const compat::PixelSurface clean = Clean();
   const int differ = DifferentPixels(shown, clean);
@@ -130,10 +131,10 @@ TEST_P(OwnOutline, DrawingTheDroppedObjectsOutlineErasesTheLastOne) {
   for (CBaseObj* obj : objs) list.AddLast(obj);
   canvas_->SelectObjectList(&list);
   list.DelAll(nullptr);
-  canvas_->m_DragKind = c.handle == 4 ? 3 : 2;
-  canvas_->m_DragIndex = 0;
-  canvas_->m_DragHandle = c.handle;
-  canvas_->m_DragShown = 1;
+  CViewWndTestPeer::DragKind(*canvas_) = c.handle == 4 ? 3 : 2;
+  CViewWndTestPeer::DragIndex(*canvas_) = 0;
+  CViewWndTestPeer::DragHandle(*canvas_) = c.handle;
+  CViewWndTestPeer::DragShown(*canvas_) = 1;
   canvas_->RecordDragStart(g->GetHandlePos(static_cast<UINT>(c.handle)));
   const compat::PixelSurface base = Clean();
   CPoint at = c.handle == 4 ? Client(Polar(Centre(g), c.degrees, 120)) : Client(g->GetHandlePos(static_cast<UINT>(c.handle)));
@@ -151,7 +152,7 @@ TEST_P(OwnOutline, DrawingTheDroppedObjectsOutlineErasesTheLastOne) {
   const compat::PixelSurface clean = Clean();
   {
     CClientDC dc(canvas_.get());
-    CPen pen(PS_DOT, 1, canvas_->m_RubberColor);
+    CPen pen(PS_DOT, 1, CViewWndTestPeer::RubberColor(*canvas_));
     CPen* old = dc.SelectObject(&pen);
     dc.SetROP2(R2_XORPEN);
     dc.SetBkMode(OPAQUE);
@@ -198,7 +199,7 @@ TEST_F(DragTest, MovesKeepToAnAxisWithShiftOrOrthogonalDrawingRotationsOnlyWithS
   };
   for (const Row& row : rows) {
     StartDrag({rect}, 0, row.kind, row.kind == 3 ? 4 : -1, a);
-    canvas_->m_OrthoMode = row.ortho;
+    CViewWndTestPeer::OrthoMode(*canvas_) = row.ortho;
     const CFPoint got = canvas_->ConstrainDragPoint(row.flags, row.p);
     EXPECT_DOUBLE_EQ(got.x, row.want.x) << row.kind << " " << row.p.x << "," << row.p.y;
     EXPECT_DOUBLE_EQ(got.y, row.want.y) << row.kind << " " << row.p.x << "," << row.p.y;
@@ -364,7 +365,7 @@ TEST_F(DragTest, TrackRecordsArePlannedDuringTheDragAndWrittenByTheDrop) {
   }
 
   // A node moved over the edge's end: the edge, not selected, changes within the drop's step.
-  canvas_->m_URCmdStack.Undo();
+  CViewWndTestPeer::History(*canvas_).Undo();
   StartDrag({node}, 0, 1, -1, Centre(node));
   const Bytes unlinked = Saved();
   const CPoint onEnd = Client(CFPoint(260 + 3, 260 - 2));
@@ -383,15 +384,15 @@ TEST_F(DragTest, NoSnapOnALinkLinesInnerVertexNorWithTwoSelected) {
   line->AddPoint(mid, 1);
   CFPoint onDevice(230, 185);
   EXPECT_EQ(canvas_->SnapLineVertex(link, &onDevice, 1), 0) << "inner vertex";
-  EXPECT_FALSE(canvas_->m_SnapMarkShown);
+  EXPECT_FALSE(CViewWndTestPeer::SnapMarkShown(*canvas_));
   // Two objects: the feedback runs no snapping step, the mark stays as it was.
   canvas_->ShowSnapMark(TRUE, &mid);
   StartDrag({FirstOfShape(258), FirstOfShape(4)}, 0, 1, -1, Centre(FirstOfShape(258)));
   canvas_->ShowSnapMark(TRUE, &mid);
   Move(Client(CFPoint(215, 190)));
-  EXPECT_TRUE(canvas_->m_SnapMarkShown);
+  EXPECT_TRUE(CViewWndTestPeer::SnapMarkShown(*canvas_));
   canvas_->EndOperation();
-  EXPECT_FALSE(canvas_->m_SnapMarkShown) << "Esc takes the mark away";
+  EXPECT_FALSE(CViewWndTestPeer::SnapMarkShown(*canvas_)) << "Esc takes the mark away";
 }
 
 // Drops ------------------------------------------------------------------------------------------------
@@ -434,13 +435,13 @@ TEST_P(Drops, OneMacroStepGivingBackTheBytes) {
   canvas_->CommitDrag(c.flags, at.x, at.y);
   SetCanvasHost(nullptr);
   EXPECT_GE(host.marks, 1) << "marked modified";
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 1);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 1);
   if (c.kind == 2 && c.shape == 4) {
     CFRect n = g->GetObjectRect();
     EXPECT_LE(n.left, n.right);
     EXPECT_LE(n.top, n.bottom) << "still normalised after crossing the corner";
   }
-  auto* cmd = canvas_->m_URCmdStack.GetCurrent();
+  auto* cmd = CViewWndTestPeer::History(*canvas_).GetCurrent();
   ASSERT_TRUE(cmd && cmd->IsList());
   EXPECT_EQ(std::string(static_cast<CURCommandList*>(cmd)->GetAt(0)->GetName()), "MV");
   if (std::string(c.name) == "MoveOnThePickUpPoint") {

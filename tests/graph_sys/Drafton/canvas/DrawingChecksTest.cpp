@@ -11,6 +11,7 @@
 #include "compat/wnd/modal.h"
 #include "graph/AtsEdge.h"
 #include "graph/PowerBase.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class DrawingChecksTest : public CanvasInputTest {
     Pump();
     CanvasInputTest::TearDown();
   }
-  CDlgCheckTopo* Dialog() { return static_cast<CDlgCheckTopo*>(canvas_->m_TopoDlg); }
+  CDlgCheckTopo* Dialog() { return static_cast<CDlgCheckTopo*>(CViewWndTestPeer::TopoDlg(*canvas_)); }
   // Runs the manual clock forward in steps, letting the timers of each step fire.
   static void RunClock(int ms) {
     for (int t = 0; t < ms; t += 100) {
@@ -167,7 +168,7 @@ TEST_F(DrawingChecksTest, AnEmptyDisplayDoesNothing) {
   canvas->CheckConnections();
   canvas->CheckDuplicateDevices();
   canvas->CheckDeviceData();
-  EXPECT_EQ(nullptr, canvas->m_TopoDlg);
+  EXPECT_EQ(nullptr, CViewWndTestPeer::TopoDlg(*canvas));
   EXPECT_TRUE(ShownTexts().empty());
   EXPECT_EQ(0u, compat::modal::PendingAnswers());
 }
@@ -288,7 +289,7 @@ TEST_F(TrackEdgeQueryTest, RequestsByCode) {
 }
 
 TEST_F(TrackEdgeQueryTest, MarksAndArrowsGoWithTheNextRepaint) {
-  canvas_->m_ShowGrid = FALSE;
+  CViewWndTestPeer::ShowGrid(*canvas_) = FALSE;
   canvas_->RedrawAll();
   const compat::PixelSurface plain = Shot();
   // The "X" at the object's centre.

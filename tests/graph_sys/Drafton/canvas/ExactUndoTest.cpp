@@ -4,6 +4,7 @@
 
 #include "CanvasFixture.h"
 #include "graph/GraphGUI.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -22,18 +23,18 @@ class ExactUndoTest : public CanvasTest {
   // Does the step, then alternates undo and redo, comparing each save with the first or second.
   void CheckExact(const std::function<void()>& step) {
     const Bytes before = Saved();
-    const int count = canvas_->m_URCmdStack.GetCount();
+    const int count = CViewWndTestPeer::History(*canvas_).GetCount();
     step();
-    ASSERT_EQ(canvas_->m_URCmdStack.GetCount(), count + 1) << "the step is one command";
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), count + 1) << "the step is one command";
     const Bytes after = Saved();
     ASSERT_NE(after, before) << "the step changed the display";
     KeepPng(Shot(), "done");
     for (int round = 0; round < 4; ++round) {
-      ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
       const Bytes undone = Saved();
       ASSERT_TRUE(undone == before) << "undo, round " << round << ": " << Differ(undone, before);
       if (round == 0) KeepPng(Shot(), "undone");
-      ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
       const Bytes redone = Saved();
       ASSERT_TRUE(redone == after) << "redo, round " << round << ": " << Differ(redone, after);
     }
@@ -59,7 +60,7 @@ TEST_F(ExactUndoTest, AddingBeyondTheBounds) {
     canvas_->UpdateMapBound(&where);
     canvas_->PushAddRmCommand();
   });
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCurrent()->GetName(), CString("ADD_Macro"));
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCurrent()->GetName(), CString("ADD_Macro"));
 }
 
 TEST_F(ExactUndoTest, DeletingADeviceWithItsConnections) {
@@ -69,7 +70,7 @@ TEST_F(ExactUndoTest, DeletingADeviceWithItsConnections) {
   });
   CBaseObj* line = FirstOfShape(SHAPE_LINKLINE);
   ASSERT_EQ(line->Link()->GetSize(), 1) << "redone: the link line keeps only its node";
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_EQ(line->Link()->GetSize(), 2) << "undone: both sides come back";
 }
 
@@ -94,7 +95,7 @@ TEST_F(ExactUndoTest, RemovingAndAddingInOneAction) {
     Connect(node, 0, FirstOfShape(SHAPE_LINKLINE));
     canvas_->PushAddRmCommand();
   });
-  auto* macro = static_cast<CURCommandList*>(canvas_->m_URCmdStack.GetCurrent());
+  auto* macro = static_cast<CURCommandList*>(CViewWndTestPeer::History(*canvas_).GetCurrent());
   ASSERT_EQ(macro->GetCount(), 2);
   EXPECT_EQ(macro->GetAt(0)->GetName(), CString("DEL"));
   EXPECT_EQ(macro->GetAt(1)->GetName(), CString("ADD"));
@@ -113,13 +114,13 @@ TEST_F(ExactUndoTest, AttributeStepsThroughBothProtocolForms) {
     canvas_->UpdateMapBound(&where);
     static_cast<CTextObj*>(text)->SetText("改过");
     canvas_->RecordModifyAttr("线颜色");
-    EXPECT_EQ(canvas_->m_ChangedList.GetListLen(), 0);
-    EXPECT_EQ(canvas_->m_AttrCopyList.GetListLen(), 0);
+    EXPECT_EQ(CViewWndTestPeer::ChangedList(*canvas_).GetListLen(), 0);
+    EXPECT_EQ(CViewWndTestPeer::AttrCopyList(*canvas_).GetListLen(), 0);
   });
   CheckExact([&]() {
     CBaseObj* device = FirstOfShape(SHAPE_POINTDEVICE);
-    canvas_->m_ChangedList.AddLast(device);
-    canvas_->m_AttrCopyList.AddLast(device->Clone());
+    CViewWndTestPeer::ChangedList(*canvas_).AddLast(device);
+    CViewWndTestPeer::AttrCopyList(*canvas_).AddLast(device->Clone());
     device->SetObjectName("开关1");
     device->SetLock(1);
     canvas_->RecordModifyAttr("名称");
@@ -138,7 +139,7 @@ TEST_F(ExactUndoTest, MoveMacroOfGeometricSteps) {
       macro->Add(new CURModifyAttrCommand(&objects, &copies, canvas_.get(), 1, "MV"));
       static_cast<CBaseObj*>(copies.GetNth(0))->Delete();
     }
-    canvas_->m_URCmdStack.Add(macro, 1);
+    CViewWndTestPeer::History(*canvas_).Add(macro, 1);
   });
 }
 
@@ -150,7 +151,7 @@ TEST_F(ExactUndoTest, DisplayHeadStep) {
     head->crBkColor = RGB(10, 20, 30);
     head->bLineWidthVar = 1;
     std::snprintf(head->szBkBmpName, sizeof head->szBkBmpName, "back.bmp");
-    canvas_->m_URCmdStack.Add(new CURMapParaCommand(before, canvas_.get(), "背景颜色"), 1);
+    CViewWndTestPeer::History(*canvas_).Add(new CURMapParaCommand(before, canvas_.get(), "背景颜色"), 1);
   });
 }
 
@@ -161,9 +162,9 @@ TEST_F(ExactUndoTest, UngroupingAGroupThatHoldsAPicture) {
     CURGroupCommand* cmd = CURGroupCommand::Ungroup(group, canvas_.get());
     ASSERT_NE(cmd, nullptr);
     EXPECT_EQ(cmd->GetName(), CString("DeComposite"));
-    canvas_->m_URCmdStack.Add(cmd, 1);
+    CViewWndTestPeer::History(*canvas_).Add(cmd, 1);
   });
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_EQ(group->GetObjectList()->GetListLen(), 3) << "the picture goes back too";
   EXPECT_EQ(graph_->FindObjectLayer(group), graph_->GetWorkLayer());
 }
@@ -181,17 +182,17 @@ TEST_F(ExactUndoTest, LongAlternationsOverSeveralSteps) {
   ASSERT_TRUE(canvas_->AddNewObject(Own(new CEllipse(CFRect(5, 5, 15, 15)), RGB(0, 0, 0))));
   canvas_->PushAddRmCommand();
   states.push_back(Saved());
-  canvas_->m_URCmdStack.Add(CURGroupCommand::Ungroup(static_cast<CObjContainer*>(FirstOfShape(SHAPE_CONTAINER)),
-                                                     canvas_.get()), 1);
+  CViewWndTestPeer::History(*canvas_).Add(
+      CURGroupCommand::Ungroup(static_cast<CObjContainer*>(FirstOfShape(SHAPE_CONTAINER)), canvas_.get()), 1);
   states.push_back(Saved());
   for (int round = 0; round < 3; ++round) {
     for (int i = static_cast<int>(states.size()) - 2; i >= 0; --i) {
-      ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
       ASSERT_TRUE(Saved() == states[static_cast<std::size_t>(i)]) << "undo to state " << i;
     }
-    EXPECT_EQ(canvas_->m_URCmdStack.Undo(), 0);
+    EXPECT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 0);
     for (std::size_t i = 1; i < states.size(); ++i) {
-      ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
       ASSERT_TRUE(Saved() == states[i]) << "redo to state " << i;
     }
   }
@@ -211,33 +212,33 @@ TEST_F(ExactUndoTest, AnObjectAddedAndRemovedInOneActionIsInNeitherCommand) {
     ASSERT_EQ(canvas_->RemoveObject(FirstOfShape(SHAPE_POLYLINE), TRUE), 1);
     ASSERT_EQ(canvas_->RemoveObject(piece, TRUE), 1);
     canvas_->PushAddRmCommand();
-    auto* macro = static_cast<CURCommandList*>(canvas_->m_URCmdStack.GetCurrent());
+    auto* macro = static_cast<CURCommandList*>(CViewWndTestPeer::History(*canvas_).GetCurrent());
     ASSERT_EQ(macro->GetCount(), 2);
     EXPECT_EQ(static_cast<CURAddRmCommand*>(macro->GetAt(0))->GetObjects()->GetListLen(), 1);
     EXPECT_EQ(static_cast<CURAddRmCommand*>(macro->GetAt(1))->GetObjects()->Find(rest), 0);
     EXPECT_EQ(static_cast<CURAddRmCommand*>(macro->GetAt(1))->GetObjects()->GetListLen(), 1);
   });
-  canvas_->m_URCmdStack.Undo();
-  canvas_->m_URCmdStack.Clear();  // "DEL" undone and "ADD" undone: only the added piece is freed
+  CViewWndTestPeer::History(*canvas_).Undo();
+  CViewWndTestPeer::History(*canvas_).Clear();  // "DEL" undone and "ADD" undone: only the added piece is freed
 }
 
 TEST_F(ExactUndoTest, ALayerDeletedByTheLayerTreeIsForgottenFirst) {
   ASSERT_EQ(canvas_->RemoveObject(Work(1), TRUE), 1);
   canvas_->AddToSelection(Work(3));
-  canvas_->m_HitList.AddLast(Work(3));
-  canvas_->m_CycleList.AddLast(Work(4));
+  CViewWndTestPeer::HitList(*canvas_).AddLast(Work(3));
+  CViewWndTestPeer::CycleList(*canvas_).AddLast(Work(4));
   ASSERT_TRUE(canvas_->AddNewObject(Own(new CEllipse(CFRect(5, 5, 15, 15)), RGB(0, 0, 0))));
   canvas_->PushAddRmCommand();
   ASSERT_EQ(canvas_->RemoveObject(Work(0), TRUE), 1);
   canvas_->ForgetObjects();
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
   EXPECT_EQ(canvas_->GetSelection(), nullptr);
-  EXPECT_EQ(canvas_->m_PendingRemoveList.GetListLen() + canvas_->m_HitList.GetListLen() +
-                canvas_->m_CycleList.GetListLen(),
+  EXPECT_EQ(CViewWndTestPeer::PendingRemoveList(*canvas_).GetListLen() +
+                CViewWndTestPeer::HitList(*canvas_).GetListLen() + CViewWndTestPeer::CycleList(*canvas_).GetListLen(),
             0);
   graph_->RemoveLayer("基本层");  // nothing of it is left anywhere in the canvas
   canvas_->PushAddRmCommand();
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "LinksFixture.h"
 #include "graph/DevPowerLine.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ class LinksEditTest : public CanvasTest {
     canvas_->PushAddRmCommand();
     const Bytes after = Saved();
     for (int round = 0; round < 2; ++round) {
-      ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
       EXPECT_TRUE(Saved() == before) << round;
       EXPECT_EQ(CheckLinks(graph_.get()), "");
-      ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
       EXPECT_TRUE(Saved() == after) << round;
       EXPECT_EQ(CheckLinks(graph_.get()), "");
     }
@@ -72,7 +73,7 @@ TEST_F(LinksEditTest, BreakingCarriesTheOuterConnections) {
     EXPECT_EQ(WorkObjects()->Find(link_), -1);
     EXPECT_EQ(CheckLinks(graph_.get()), "");
     CheckUndo(before);
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);  // back to the unbroken line for the next case
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);  // back to the unbroken line for the next case
   }
 }
 
@@ -85,7 +86,7 @@ TEST_F(LinksEditTest, RefusedPieceBreaksNothing) {
   graph_->GetWorkLayer()->SetEditable(1);
   ShownTexts();
   EXPECT_TRUE(Saved() == before);
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
 }
 
 TEST_F(LinksEditTest, LinkLineEndingOnTheMiddleOfAnotherSplitsItWithANode) {

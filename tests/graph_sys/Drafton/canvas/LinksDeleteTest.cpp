@@ -4,6 +4,7 @@
 #include "LinksFixture.h"
 #include "graph/DevPowerLine.h"
 #include "graph/PointDevice.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ class LinksDeleteTest : public CanvasTest {
     EXPECT_EQ(CheckLinks(graph_.get()), "");
     const Bytes after = Saved();
     for (int round = 0; round < 2; ++round) {
-      ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
       const Bytes undone = Saved();
       EXPECT_TRUE(undone == before) << round << ": " << Differ(undone, before);
-      ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
       EXPECT_TRUE(Saved() == after) << round;
     }
   }

@@ -2,6 +2,7 @@
 // that put their ends back on their nodes.
 #include "NetworkFixture.h"
 #include "graph/AtsEdge.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -31,15 +32,15 @@ class LinksDeviceTest : public CanvasTest {
   CFPoint Point(int k) { return device_->GetLinkPoint(k); }
   // The step just made: undone gives before back, redone after, twice over.
   void CheckStep(const Bytes& before) {
-    if (canvas_->m_AttrCopyList.GetListLen() > 0) canvas_->RecordModifyAttr("MV", 1);
+    if (CViewWndTestPeer::AttrCopyList(*canvas_).GetListLen() > 0) canvas_->RecordModifyAttr("MV", 1);
     else canvas_->PushAddRmCommand();
     EXPECT_EQ(CheckLinks(graph_.get()), "");
     const Bytes after = Saved();
     for (int round = 0; round < 2; ++round) {
-      ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
       const Bytes undone = Saved();
       EXPECT_TRUE(undone == before) << round << ": " << Differ(undone, before);
-      ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
       EXPECT_TRUE(Saved() == after) << round;
     }
   }
@@ -98,7 +99,7 @@ TEST_F(LinksDeviceTest, SnapTargetsRankDevicesAndBusBarsBeforeNodesAndLines) {
     SCOPED_TRACE(c.what);
     CFPoint p = c.cursor;
     EXPECT_EQ(canvas_->SearchSnapTarget(&p, 0, c.exclude), c.target ? 1 : 0);
-    EXPECT_EQ(canvas_->m_HitObject, c.target);
+    EXPECT_EQ(CViewWndTestPeer::HitObject(*canvas_), c.target);
     ExpectAt(p, c.snap.x, c.snap.y);
   }
 }
@@ -124,9 +125,9 @@ TEST_F(LinksDeviceTest, LineEndJoinsAConnectionPointAndFollowsTheDevice) {
   EXPECT_GT(Point(0).x, end.x) << "moved right";
   EXPECT_EQ(CheckLinks(graph_.get()), "");
   const Bytes moved = Saved();
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_TRUE(Saved() == joined);
-  ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
   EXPECT_TRUE(Saved() == moved);
 }
 

@@ -11,6 +11,7 @@
 
 #include "Drafton/CanvasHost.h"
 #include "NetworkFixture.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class LinksSessionTest : public CanvasTest, public ::testing::WithParamInterface
     graph_->SetWorkLayer("电力层");
     graph_->GetWorkLayer()->SetEditable(1);
     graph_->GetWorkLayer()->SetSelectable(1);
-    canvas_->m_URCmdStack.SetCapacity(10000);
+    CViewWndTestPeer::History(*canvas_).SetCapacity(10000);
   }
   void TearDown() override {
     g_FeatureMan.RemoveOneFeature(kDeviceFeature);
@@ -113,13 +114,13 @@ class LinksSessionTest : public CanvasTest, public ::testing::WithParamInterface
   void Click(const CFPoint& p) {
     CFPoint map = p;
     CPoint at;
-    canvas_->m_GraphGUI.MapToClient(&map, &at);
+    canvas_->GetGraphGUI()->MapToClient(&map, &at);
     canvas_->CreatePointObject(0, at.x, at.y);
   }
   void Right() {
     CFPoint map(395, 295);
     CPoint at;
-    canvas_->m_GraphGUI.MapToClient(&map, &at);
+    canvas_->GetGraphGUI()->MapToClient(&map, &at);
     canvas_->EndPointEntry(0, at.x, at.y);
   }
   void Draw(Dice& dice, int tool, int points) {
@@ -137,8 +138,8 @@ class LinksSessionTest : public CanvasTest, public ::testing::WithParamInterface
   void Settle() {
     canvas_->EndOperation();
     canvas_->EndOperation();
-    canvas_->m_DrawTool = 0;
-    canvas_->m_CreateState = 0;
+    CViewWndTestPeer::DrawTool(*canvas_) = 0;
+    CViewWndTestPeer::CreateState(*canvas_) = 0;
     canvas_->ClearSelection();
     compat::modal::ClearShownMessageBoxes();
     // Shown as the editor shows it: objects settle what they draw with on their first paint.
@@ -164,7 +165,7 @@ class LinksSessionTest : public CanvasTest, public ::testing::WithParamInterface
       Settle();
     }
     ASSERT_EQ(CheckLinks(graph_.get()), "");
-    canvas_->m_URCmdStack.Clear();
+    CViewWndTestPeer::History(*canvas_).Clear();
   }
 
   DeviceSymbol symbol_;
@@ -175,7 +176,7 @@ TEST_P(LinksSessionTest, RandomActionsKeepTheNetworkWholeAndUndoExactly) {
   Dice dice(GetParam());
   Generate(dice);
   if (HasFatalFailure()) return;
-  CURCmdStack& history = canvas_->m_URCmdStack;
+  CURCmdStack& history = CViewWndTestPeer::History(*canvas_);
   // states[k]: the display's bytes while the history's top is k - 1.
   std::vector<Bytes> states{Saved()};
   const std::vector<std::pair<const char*, std::function<void()>>> actions = {
@@ -188,7 +189,7 @@ TEST_P(LinksSessionTest, RandomActionsKeepTheNetworkWholeAndUndoExactly) {
       {"place a device", [&] {
          canvas_->SetDrawTool(SHAPE_POINTDEVICE);
          Click(dice.Below(2) ? NetworkPoint(dice) : CFPoint(dice.Between(30, 370), dice.Between(40, 260)));
-         if (canvas_->m_DrawTool == SHAPE_LINKLINE) {
+         if (CViewWndTestPeer::DrawTool(*canvas_) == SHAPE_LINKLINE) {
            // Started a connection: the line and the device at its end.
            Click(CFPoint(dice.Between(30, 370), dice.Between(40, 260)));
            Right();

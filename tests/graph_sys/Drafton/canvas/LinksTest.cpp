@@ -4,6 +4,7 @@
 
 #include "LinksFixture.h"
 #include "graph/GraphGUI.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -247,10 +248,10 @@ TEST_F(LinksTest, NewLinkLineJoinsANodeInOneStep) {
   canvas_->PushAddRmCommand();
   const Bytes after = Saved();
   for (int round = 0; round < 2; ++round) {
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     EXPECT_TRUE(Saved() == before) << round;
     EXPECT_EQ(CheckLinks(graph_.get()), "");
-    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
     EXPECT_TRUE(Saved() == after) << round;
   }
 }
@@ -318,7 +319,7 @@ TEST_F(LinksTest, HitSearchPrefersDevicesThenNodesThenLines) {
   for (const Case& c : cases) {
     CFPoint p = c.cursor;
     EXPECT_EQ(canvas_->SearchSnapTarget(&p, 0, c.exclude), c.target ? 1 : 0) << c.what;
-    EXPECT_EQ(canvas_->m_HitObject, c.target) << c.what;
+    EXPECT_EQ(CViewWndTestPeer::HitObject(*canvas_), c.target) << c.what;
     EXPECT_NEAR(p.x, c.snap.x, 1e-9) << c.what;
     EXPECT_NEAR(p.y, c.snap.y, 1e-9) << c.what;
   }
@@ -326,10 +327,10 @@ TEST_F(LinksTest, HitSearchPrefersDevicesThenNodesThenLines) {
   // sample keeps its network in a plain layer.
   CFPoint q(301, 184);
   EXPECT_EQ(canvas_->SearchSnapTarget(&q, 52, nullptr), 0);
-  canvas_->m_SnapLinks = 0;
+  CViewWndTestPeer::SnapLinks(*canvas_) = 0;
   CFPoint p(301, 184);
   EXPECT_EQ(canvas_->SearchSnapTarget(&p, 0, nullptr), 0);
-  EXPECT_EQ(canvas_->m_HitObject, nullptr);
+  EXPECT_EQ(CViewWndTestPeer::HitObject(*canvas_), nullptr);
   EXPECT_EQ(p.x, 301);
 }
 
@@ -355,7 +356,7 @@ TEST_F(LinksTest, SnapMarkShownTwiceThenHiddenLeavesThePixels) {
   canvas_->ShowSnapMark(1, &first);
   canvas_->ShowSnapMark(1, &second);
   const compat::PixelSurface marked = Shot();
-  EXPECT_TRUE(canvas_->m_SnapMarkShown);
+  EXPECT_TRUE(CViewWndTestPeer::SnapMarkShown(*canvas_));
   CPoint at;
   canvas_->GetGraphGUI()->MapToClient(&second, &at);
   int changed = 0, far = 0;
@@ -369,7 +370,7 @@ TEST_F(LinksTest, SnapMarkShownTwiceThenHiddenLeavesThePixels) {
   EXPECT_GT(changed, 0) << "the mark is drawn";
   EXPECT_EQ(far, 0) << "only one mark, at the second point";
   canvas_->ShowSnapMark(1, nullptr);
-  EXPECT_TRUE(canvas_->m_SnapMarkShown) << "no point: nothing changes";
+  EXPECT_TRUE(CViewWndTestPeer::SnapMarkShown(*canvas_)) << "no point: nothing changes";
   canvas_->ShowSnapMark(0, nullptr);
   const compat::PixelSurface after = Shot();
   bool same = true;
@@ -378,7 +379,7 @@ TEST_F(LinksTest, SnapMarkShownTwiceThenHiddenLeavesThePixels) {
   }
   if (!same) KeepPng(after, "hidden");
   EXPECT_TRUE(same);
-  EXPECT_FALSE(canvas_->m_SnapMarkShown);
+  EXPECT_FALSE(CViewWndTestPeer::SnapMarkShown(*canvas_));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CanvasFixture.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ class PixelTest : public CanvasTest {
   CPoint Client(double x, double y) {
     CFPoint p(x, y);
     CPoint out;
-    canvas_->m_GraphGUI.MapToClient(&p, &out);
+    canvas_->GetGraphGUI()->MapToClient(&p, &out);
     return out;
   }
   compat::PixelSurface Painted() {
@@ -27,9 +28,9 @@ constexpr std::uint32_t kGridGrey = 0xC0C0C0;
 TEST_F(PixelTest, GridDotsAndDottedLinesOverTheDisplay) {
   g_EditorDefaults.m_nGridWidth = 20;
   g_EditorDefaults.m_bGridLines = 0;
-  canvas_->m_ShowGrid = 0;
+  CViewWndTestPeer::ShowGrid(*canvas_) = 0;
   const compat::PixelSurface bare = Painted();
-  canvas_->m_ShowGrid = 1;
+  CViewWndTestPeer::ShowGrid(*canvas_) = 1;
   const compat::PixelSurface dots = Painted();
   KeepPng(dots, "dots");
   int dotsSeen = 0;
@@ -85,7 +86,7 @@ TEST_F(PixelTest, SnappingMovesTowardZeroInMapUnitsAndOnlyWhileTheGridShows) {
       {"snap off", 1, 0, -7, 23, -7, 23},
   };
   for (const Case& c : cases) {
-    canvas_->m_ShowGrid = c.shown;
+    CViewWndTestPeer::ShowGrid(*canvas_) = c.shown;
     g_EditorDefaults.m_bGridSnap = c.snap;
     CPoint pt = Client(c.x, c.y);
     canvas_->SnapToGrid(&pt);
@@ -96,15 +97,15 @@ TEST_F(PixelTest, SnappingMovesTowardZeroInMapUnitsAndOnlyWhileTheGridShows) {
 TEST_F(PixelTest, NoGridWhereItsStepIsUnderTwoPixels) {
   g_EditorDefaults.m_nGridWidth = 5;
   CFPoint centre;
-  canvas_->m_GraphGUI.GetCurPos(&centre);
-  canvas_->m_GraphGUI.SetPara(centre, 100.0 / 0.001);  // 0.001 %
+  canvas_->GetGraphGUI()->GetCurPos(&centre);
+  canvas_->GetGraphGUI()->SetPara(centre, 100.0 / 0.001);  // 0.001 %
   double step = 5;
-  canvas_->m_GraphGUI.MapToClient(&step);
+  canvas_->GetGraphGUI()->MapToClient(&step);
   ASSERT_LT(std::fabs(step), 2.0);
   canvas_->RedrawAll();
-  canvas_->m_ShowGrid = 0;
+  CViewWndTestPeer::ShowGrid(*canvas_) = 0;
   const compat::PixelSurface bare = Painted();
-  canvas_->m_ShowGrid = 1;
+  CViewWndTestPeer::ShowGrid(*canvas_) = 1;
   const compat::PixelSurface shot = Painted();
   KeepPng(shot, "far");
   for (int y = 0; y < kHeight; ++y) {
@@ -113,7 +114,7 @@ TEST_F(PixelTest, NoGridWhereItsStepIsUnderTwoPixels) {
 }
 
 TEST_F(PixelTest, ARedrawChangesOnlyPixelsInsideItsRectangle) {
-  canvas_->m_ShowGrid = 0;
+  CViewWndTestPeer::ShowGrid(*canvas_) = 0;
   const compat::PixelSurface before = Painted();
   CBaseObj* rect = Work(0);
   rect->GetLineStyle().m_color = RGB(0, 255, 0);
@@ -158,7 +159,7 @@ TEST_F(PixelTest, AViewFarFromTheOriginPaintsItsGridAndEnds) {
   // There adding a grid width to a coordinate does not change it.
   g_EditorDefaults.m_nGridWidth = 5;
   g_EditorDefaults.m_bGridLines = 0;
-  canvas_->m_GraphGUI.SetPara(CFPoint(1.0e17, -1.0e17), 1.0);
+  canvas_->GetGraphGUI()->SetPara(CFPoint(1.0e17, -1.0e17), 1.0);
   canvas_->RedrawAll();
   const compat::PixelSurface shot = Painted();
   int black = 0;
@@ -169,10 +170,10 @@ TEST_F(PixelTest, AViewFarFromTheOriginPaintsItsGridAndEnds) {
 }
 
 TEST_F(PixelTest, TheTemplateFrameShowsOverThePicture) {
-  canvas_->m_ShowGrid = 0;
+  CViewWndTestPeer::ShowGrid(*canvas_) = 0;
   canvas_->SetTemplateMode(1);
-  canvas_->m_TemplateClient1 = CPoint(300, 250);
-  canvas_->m_TemplateClient2 = CPoint(40, 30);
+  CViewWndTestPeer::TemplateClient1(*canvas_) = CPoint(300, 250);
+  CViewWndTestPeer::TemplateClient2(*canvas_) = CPoint(40, 30);
   const compat::PixelSurface shot = Painted();
   KeepPng(shot, "template");
   int red = 0;

@@ -11,6 +11,7 @@
 #include "graph/GraphGUI.h"
 #include "graph/RunPath.h"
 #include "graph/SymbolLib.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class SelectionEditTest : public CanvasTest {
  protected:
   CPoint ClientOf(CFPoint map) {
     CPoint out;
-    canvas_->m_GraphGUI.MapToClient(&map, &out);
+    canvas_->GetGraphGUI()->MapToClient(&map, &out);
     return out;
   }
   static CFPoint Centre(CBaseObj* obj) {
@@ -40,8 +41,8 @@ class SelectionEditTest : public CanvasTest {
   }
   std::vector<CBaseObj*> Selected() {
     std::vector<CBaseObj*> out;
-    for (int i = 0; i < canvas_->m_SelList.GetListLen(); ++i) {
-      out.push_back(static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(i)));
+    for (int i = 0; i < CViewWndTestPeer::SelList(*canvas_).GetListLen(); ++i) {
+      out.push_back(static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(i)));
     }
     return out;
   }
@@ -81,11 +82,11 @@ class SelectionEditTest : public CanvasTest {
   }
   void ExpectUndoneTo(const Bytes& before, const Bytes& after) {
     for (int round = 0; round < 2; ++round) {
-      ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
       const Bytes undone = Saved();
       ASSERT_TRUE(undone == before) << Differ(undone, before);
       EXPECT_EQ(Inconsistency(), "");
-      ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
       const Bytes redone = Saved();
       ASSERT_TRUE(redone == after) << Differ(redone, after);
       EXPECT_EQ(Inconsistency(), "");
@@ -127,13 +128,13 @@ TEST_F(SelectionEditTest, SelectionRules) {
        [&] {
          CPoint p = ClientOf(CFPoint(390, 290));
          EXPECT_EQ(canvas_->OnSelectClick(0, p.x, p.y), 1);
-         EXPECT_EQ(canvas_->m_SelectMode, 2);
+         EXPECT_EQ(CViewWndTestPeer::SelectMode(*canvas_), 2);
        },
        {ellipse}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    canvas_->m_SelectMode = 1;
+    CViewWndTestPeer::SelectMode(*canvas_) = 1;
     Select(c.before);
     c.act();
     EXPECT_EQ(Selected(), c.after);
@@ -145,19 +146,19 @@ TEST_F(SelectionEditTest, SelectionRules) {
 
 TEST_F(SelectionEditTest, BarredKindsAndLockedObjects) {
   CBaseObj* rect = FirstOfShape(SHAPE_RECT);
-  canvas_->m_NoSelectShapes.Add(SHAPE_RECT);
+  CViewWndTestPeer::NoSelectShapes(*canvas_).Add(SHAPE_RECT);
   Box(0, CFRect(10, 10, 110, 80));
   EXPECT_TRUE(Selected().empty()) << "a barred kind is never found";
   CPoint p = ClientOf(Edge(rect));
   EXPECT_EQ(canvas_->OnSelectClick(0, p.x, p.y), 1) << "the click finds nothing and starts a box";
-  canvas_->m_NoSelectShapes.RemoveAll();
-  canvas_->m_SelectMode = 1;
+  CViewWndTestPeer::NoSelectShapes(*canvas_).RemoveAll();
+  CViewWndTestPeer::SelectMode(*canvas_) = 1;
 
   CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
   Select({rect, ellipse});
   ellipse->SetLock(1);
   EXPECT_EQ(canvas_->BeginDragAt(0, Centre(rect)), 1) << "the hit is reported";
-  EXPECT_EQ(canvas_->m_DragKind, 0) << "no drag while a selected object is locked";
+  EXPECT_EQ(CViewWndTestPeer::DragKind(*canvas_), 0) << "no drag while a selected object is locked";
   EXPECT_EQ(Selected(), (std::vector<CBaseObj*>{rect, ellipse}));
 }
 
@@ -185,7 +186,7 @@ TEST_F(SelectionEditTest, BeginDragKinds) {
     SCOPED_TRACE(c.what);
     Select(c.selection);
     EXPECT_EQ(canvas_->BeginDragAt(0, c.at), c.result);
-    EXPECT_EQ(canvas_->m_DragKind, c.kind);
+    EXPECT_EQ(CViewWndTestPeer::DragKind(*canvas_), c.kind);
     ::ReleaseCapture();
     ::ClipCursor(nullptr);
   }
@@ -198,7 +199,7 @@ TEST_F(SelectionEditTest, MoveSetFollowsConnections) {
   CBaseObj* rect = FirstOfShape(SHAPE_RECT);
   Select({rect, link});
   CEasyList out;
-  canvas_->PrepareMoveSelection(&canvas_->m_SelList, &out);
+  canvas_->PrepareMoveSelection(&CViewWndTestPeer::SelList(*canvas_), &out);
   ASSERT_EQ(out.GetListLen(), 1) << "a link line with an outside partner stays behind";
   EXPECT_EQ(out.GetNth(0), rect);
   EXPECT_EQ(link->GetObjectStatus(), OBJECT_STATUS_NORMAL);
@@ -212,7 +213,7 @@ TEST_F(SelectionEditTest, MoveSetFollowsConnections) {
   Connect(power, 2, bar);
   Connect(bar, 0, power);
   Select({power});
-  canvas_->PrepareMoveSelection(&canvas_->m_SelList, nullptr);
+  canvas_->PrepareMoveSelection(&CViewWndTestPeer::SelList(*canvas_), nullptr);
   EXPECT_EQ(Selected(), (std::vector<CBaseObj*>{power, device, bar})) << "a power line pulls its device and bar in";
 }
 
@@ -227,11 +228,17 @@ TEST_F(SelectionEditTest, DeleteRefusals) {
   };
   const std::vector<Case> cases = {
       {"a locked object blocks silently", [&] { ellipse->SetLock(1); }, [&] { ellipse->SetLock(0); }, {}},
-      {"during a drag", [&] { canvas_->m_DragKind = 1; }, [&] { canvas_->m_DragKind = 0; },
+      {"during a drag",
+       [&] { CViewWndTestPeer::DragKind(*canvas_) = 1; },
+       [&] { CViewWndTestPeer::DragKind(*canvas_) = 0; },
        {"在操作图形时不能删除对象!"}},
-      {"while adding vertices", [&] { canvas_->m_AddVertexMode = 1; }, [&] { canvas_->m_AddVertexMode = 0; },
+      {"while adding vertices",
+       [&] { CViewWndTestPeer::AddVertexMode(*canvas_) = 1; },
+       [&] { CViewWndTestPeer::AddVertexMode(*canvas_) = 0; },
        {"编辑顶点时不能删除对象!"}},
-      {"in vertex mode", [&] { canvas_->m_SelectMode = 0; }, [&] { canvas_->m_SelectMode = 1; },
+      {"in vertex mode",
+       [&] { CViewWndTestPeer::SelectMode(*canvas_) = 0; },
+       [&] { CViewWndTestPeer::SelectMode(*canvas_) = 1; },
        {"编辑顶点时不能删除对象!"}},
   };
   for (const Case& c : cases) {
@@ -242,7 +249,7 @@ TEST_F(SelectionEditTest, DeleteRefusals) {
     c.reset();
     EXPECT_EQ(ShownTexts(), c.shown);
     EXPECT_EQ(Selected().size(), 2u);
-    EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+    EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
   }
   EXPECT_TRUE(Saved() == before);
 }
@@ -257,21 +264,21 @@ TEST_F(SelectionEditTest, DeleteWithConnectionsUndoneToTheSameBytes) {
   canvas_->DeleteSelection();
   EXPECT_TRUE(Selected().empty()) << "a link line held at both ends by objects that stay is kept";
   EXPECT_EQ(FirstOfShape(SHAPE_LINKLINE), link);
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
 
   Select({device, link, rect});
-  canvas_->m_CycleList.AddLast(device);
-  canvas_->m_HitList.AddLast(rect);
+  CViewWndTestPeer::CycleList(*canvas_).AddLast(device);
+  CViewWndTestPeer::HitList(*canvas_).AddLast(rect);
   canvas_->DeleteSelection();
   EXPECT_TRUE(ShownTexts().empty());
   EXPECT_EQ(FirstOfShape(SHAPE_POINTDEVICE), nullptr);
-  EXPECT_EQ(canvas_->m_CycleList.GetListLen(), 0);
-  EXPECT_EQ(canvas_->m_HitList.GetListLen(), 0);
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 1) << "one step";
+  EXPECT_EQ(CViewWndTestPeer::CycleList(*canvas_).GetListLen(), 0);
+  EXPECT_EQ(CViewWndTestPeer::HitList(*canvas_).GetListLen(), 0);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 1) << "one step";
   EXPECT_EQ(Inconsistency(), "");
   const Bytes after = Saved();
   ExpectUndoneTo(before, after);
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   canvas_->RedrawAll();
   EXPECT_EQ(PixelsDiffering(Shot(), shownBefore), 0) << "the window shows what it showed before";
 }
@@ -290,10 +297,10 @@ TEST_F(SelectionEditTest, RemovingOneObject) {
   EXPECT_EQ(FirstOfShape(SHAPE_RECT), nullptr);
   EXPECT_EQ(WorkObjects()->Find(node), -1);
   EXPECT_EQ(WorkObjects()->Find(link), -1);
-  EXPECT_EQ(canvas_->m_PendingRemoveList.GetListLen(), 3);
+  EXPECT_EQ(CViewWndTestPeer::PendingRemoveList(*canvas_).GetListLen(), 3);
   EXPECT_EQ(Inconsistency(), "");
   canvas_->PushAddRmCommand();
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 1) << "the caller's one step";
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 1) << "the caller's one step";
   ExpectUndoneTo(before, Saved());
 }
 
@@ -305,17 +312,17 @@ TEST_F(SelectionEditTest, PendingRemovalsOfAnEarlierActionAreRecordedNotDropped)
   const Bytes middle = Saved();
   Select({ellipse});
   canvas_->DeleteSelection();
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 2);
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 2);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_TRUE(Saved() == middle);
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_TRUE(Saved() == before);
 }
 
 TEST_F(SelectionEditTest, NudgeByThePixelStep) {
   CBaseObj* rect = FirstOfShape(SHAPE_RECT);
   CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
-  canvas_->m_GraphGUI.SetScale(0.5);  // 200 %
+  canvas_->GetGraphGUI()->SetScale(0.5);  // 200 %
   struct Case {
     UINT key;
     double dx, dy;
@@ -329,7 +336,7 @@ TEST_F(SelectionEditTest, NudgeByThePixelStep) {
     const CFRect now = rect->GetPosition(0);
     EXPECT_DOUBLE_EQ(now.left - was.left, c.dx);
     EXPECT_DOUBLE_EQ(now.top - was.top, c.dy);
-    EXPECT_STREQ(canvas_->m_URCmdStack.GetCurrent()->GetName(), "微移");
+    EXPECT_STREQ(CViewWndTestPeer::History(*canvas_).GetCurrent()->GetName(), "微移");
     ExpectUndoneTo(before, Saved());
   }
 }
@@ -343,9 +350,9 @@ TEST_F(SelectionEditTest, NudgePageLimitAllOrNothing) {
   const Bytes before = Saved();
   canvas_->NudgeSelection(VK_LEFT, 1);
   EXPECT_TRUE(Saved() == before) << "the one at the edge holds the other back";
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
   canvas_->NudgeSelection(VK_RIGHT, 1);
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 1);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 1);
   graph_->SetZoomMoveFlag(1);
   canvas_->NudgeSelection(VK_LEFT, 1);
   canvas_->NudgeSelection(VK_LEFT, 1);
@@ -383,7 +390,7 @@ class PasteOrderTest : public SelectionEditTest {
 TEST_F(PasteOrderTest, PastedAtThePointWithNewIdsAndLinks) {
   CBaseObj* rect = FirstOfShape(SHAPE_RECT);  // carries a hot link
   Select({rect});
-  g_CopyBuffer.Copy(&canvas_->m_SelList, graph_.get());
+  g_CopyBuffer.Copy(&CViewWndTestPeer::SelList(*canvas_), graph_.get());
   const int before = WorkObjects()->GetListLen();
   const int links = CountHotLinks();
   const Bytes saved = Saved();
@@ -391,7 +398,7 @@ TEST_F(PasteOrderTest, PastedAtThePointWithNewIdsAndLinks) {
   for (int round = 0; round < 2; ++round) {
     CPoint p = At(200 + 100 * round, 280);
     CFPoint exact;
-    canvas_->m_GraphGUI.ClientToMap(&p, &exact);
+    canvas_->GetGraphGUI()->ClientToMap(&p, &exact);
     canvas_->PasteObjects(p.x, p.y);
     canvas_->PushAddRmCommand();
     ASSERT_EQ(Selected().size(), 1u);
@@ -408,9 +415,9 @@ TEST_F(PasteOrderTest, PastedAtThePointWithNewIdsAndLinks) {
   EXPECT_NE(ids[0], rect->GetObjectID());
   EXPECT_EQ(WorkObjects()->GetListLen(), before + 2);
   EXPECT_EQ(CountHotLinks(), links + 2);
-  EXPECT_STREQ(canvas_->m_URCmdStack.GetCurrent()->GetName(), "ADD_Macro");
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  EXPECT_STREQ(CViewWndTestPeer::History(*canvas_).GetCurrent()->GetName(), "ADD_Macro");
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_TRUE(Saved() == saved);
 }
 
@@ -432,7 +439,7 @@ TEST_F(PasteOrderTest, APastedDevicesHotLinkStaysWithItInALayerOfAnotherType) {
   ASSERT_EQ(devices->AddAObject(other), 1);
   ASSERT_EQ(other->GetObjectID(), next);
   Select({original});
-  g_CopyBuffer.Copy(&canvas_->m_SelList, graph_.get());
+  g_CopyBuffer.Copy(&CViewWndTestPeer::SelList(*canvas_), graph_.get());
   CPoint p = At(200, 280);
   canvas_->PasteObjects(p.x, p.y);
   ASSERT_EQ(Selected().size(), 1u);
@@ -458,7 +465,7 @@ TEST_F(PasteOrderTest, ZeroHeightLineWidenedUpward) {
   delete flat;
   CPoint p = At(200, 250);
   CFPoint exact;
-  canvas_->m_GraphGUI.ClientToMap(&p, &exact);
+  canvas_->GetGraphGUI()->ClientToMap(&p, &exact);
   canvas_->PasteObjects(p.x, p.y);
   canvas_->PushAddRmCommand();
   ASSERT_EQ(Selected().size(), 1u);
@@ -472,7 +479,7 @@ TEST_F(PasteOrderTest, ConnectedCopiesJoinEachOtherOnly) {
   CBaseObj* link = FirstOfShape(SHAPE_LINKLINE);
   CBaseObj* node = FirstOfShape(SHAPE_LINKNODE);
   Select({device, link, node});
-  g_CopyBuffer.Copy(&canvas_->m_SelList, graph_.get());
+  g_CopyBuffer.Copy(&CViewWndTestPeer::SelList(*canvas_), graph_.get());
   const Bytes before = Saved();
   CPoint p = At(20, 280);
   canvas_->PasteObjects(p.x, p.y);
@@ -497,15 +504,15 @@ TEST_F(PasteOrderTest, ConnectedCopiesJoinEachOtherOnly) {
 TEST_F(PasteOrderTest, RefusedPasteLeavesNothing) {
   const std::vector<CBaseObj*> originals = {FirstOfShape(SHAPE_RECT), FirstOfShape(SHAPE_ELLIPSE)};
   Select(originals);
-  g_CopyBuffer.Copy(&canvas_->m_SelList, graph_.get());
+  g_CopyBuffer.Copy(&CViewWndTestPeer::SelList(*canvas_), graph_.get());
   graph_->GetWorkLayer()->SetEditable(0);
   const Bytes before = Saved();
   canvas_->PasteObjects(100, 100);
   canvas_->PushAddRmCommand();
   EXPECT_FALSE(ShownTexts().empty());
   EXPECT_EQ(Selected(), originals) << "no refused copy is selected";
-  EXPECT_EQ(canvas_->m_PendingAddList.GetListLen(), 0);
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+  EXPECT_EQ(CViewWndTestPeer::PendingAddList(*canvas_).GetListLen(), 0);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
   EXPECT_TRUE(Saved() == before);
 }
 
@@ -535,7 +542,7 @@ TEST_F(PasteOrderTest, DrawOrderCollectAndSelectAll) {
     EXPECT_EQ(out.GetListLen(), c.count);
   }
 
-  canvas_->m_NoSelectShapes.Add(SHAPE_TEXT);
+  CViewWndTestPeer::NoSelectShapes(*canvas_).Add(SHAPE_TEXT);
   graph_->GetFeatureLayer(kSecondFeature)->SetSelectable(0);
   canvas_->SelectAll();
   EXPECT_EQ(static_cast<int>(Selected().size()), WorkObjects()->GetListLen() - 1);
@@ -613,7 +620,7 @@ TEST_F(ArrangeTest, AlignmentAndSizeToTheLastSelected) {
     }
     EXPECT_TRUE(order.back()->GetObjectRect() == refWas) << "the reference stays";
     EXPECT_TRUE(link->GetObjectRect() == linkWas);
-    EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 1) << "one step of its own";
+    EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 1) << "one step of its own";
     EXPECT_GT(host_.modified, 0) << "marked modified";
   }
 }
@@ -678,12 +685,12 @@ TEST_F(ArrangeTest, EarlierStepsStayExactAroundAnArrangement) {
   Select({rect, text});
   canvas_->AlignLeft();
   canvas_->BringToTop();
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_EQ(Inconsistency(), "");
 
-  ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
   EXPECT_EQ(Inconsistency(), "");
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_EQ(Inconsistency(), "");
 }
 
@@ -721,7 +728,7 @@ TEST_F(GroupTest, RefusalsLeaveNoChange) {
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.message});
     EXPECT_TRUE(Saved() == before);
     EXPECT_EQ(Selected(), picked);
-    EXPECT_EQ(canvas_->m_PendingAddList.GetListLen(), 0);
+    EXPECT_EQ(CViewWndTestPeer::PendingAddList(*canvas_).GetListLen(), 0);
   }
 }
 
@@ -732,7 +739,7 @@ TEST_F(GroupTest, GroupKeepsStackingAndUngroupStepsGiveTheBytesBack) {
   const int count = WorkObjects()->GetListLen();
   const Bytes ungrouped = Saved();
   Select({text, ellipse, rect});
-  ASSERT_EQ(canvas_->CanGroup(&canvas_->m_SelList), 1);
+  ASSERT_EQ(canvas_->CanGroup(&CViewWndTestPeer::SelList(*canvas_)), 1);
   canvas_->GroupSelection();
   EXPECT_TRUE(ShownTexts().empty());
   ASSERT_EQ(Selected().size(), 1u);
@@ -744,16 +751,16 @@ TEST_F(GroupTest, GroupKeepsStackingAndUngroupStepsGiveTheBytesBack) {
   EXPECT_EQ(members->GetNth(1), ellipse);
   EXPECT_EQ(members->GetNth(2), text);
   EXPECT_EQ(WorkObjects()->GetListLen(), count - 2);
-  ASSERT_EQ(canvas_->m_URCmdStack.GetCount(), 1) << "grouping is one step";
-  EXPECT_EQ(canvas_->m_PendingAddList.GetListLen(), 0);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 1) << "grouping is one step";
+  EXPECT_EQ(CViewWndTestPeer::PendingAddList(*canvas_).GetListLen(), 0);
   EXPECT_EQ(Inconsistency(), "");
   // Undone: every member back where it stood, with its hot link and script link; redone: the group.
   const Bytes grouped = Saved();
   for (int round = 0; round < 2; ++round) {
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     const Bytes undone = Saved();
     EXPECT_TRUE(undone == ungrouped) << round << ": " << Differ(undone, ungrouped);
-    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
     EXPECT_TRUE(Saved() == grouped) << round;
   }
 
@@ -765,18 +772,18 @@ TEST_F(GroupTest, GroupKeepsStackingAndUngroupStepsGiveTheBytesBack) {
   ASSERT_EQ(groups.size(), 2u);
   Select(groups);
   const Bytes before = Saved();
-  const int steps = canvas_->m_URCmdStack.GetCount();
+  const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
   canvas_->UngroupSelection();
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps + 2);
-  EXPECT_STREQ(canvas_->m_URCmdStack.GetCurrent()->GetName(), "DeComposite");
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps + 2);
+  EXPECT_STREQ(CViewWndTestPeer::History(*canvas_).GetCurrent()->GetName(), "DeComposite");
   EXPECT_EQ(Selected().size(), 6u) << "the members become the selection";
   const Bytes after = Saved();
   for (int round = 0; round < 2; ++round) {
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     EXPECT_TRUE(Saved() == before);
-    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
-    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
     EXPECT_TRUE(Saved() == after);
   }
 }
@@ -964,14 +971,15 @@ TEST_F(SelectionEditTest, StartPointsAtPickUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Select({c.obj});
-    canvas_->m_DragKind = c.kind;
-    canvas_->m_DragHandle = c.handle;
-    canvas_->m_DragIndex = 0;
-    canvas_->m_DragStart = canvas_->m_DragLast = canvas_->m_DragRef = none;
+    CViewWndTestPeer::DragKind(*canvas_) = c.kind;
+    CViewWndTestPeer::DragHandle(*canvas_) = c.handle;
+    CViewWndTestPeer::DragIndex(*canvas_) = 0;
+    CViewWndTestPeer::DragStart(*canvas_) = CViewWndTestPeer::DragLast(*canvas_) = CViewWndTestPeer::DragRef(*canvas_) =
+        none;
     canvas_->RecordDragStart(CFPoint(5, 6));
-    EXPECT_TRUE(canvas_->m_DragStart == c.start);
-    EXPECT_TRUE(canvas_->m_DragLast == c.last);
-    EXPECT_TRUE(canvas_->m_DragRef == c.ref);
+    EXPECT_TRUE(CViewWndTestPeer::DragStart(*canvas_) == c.start);
+    EXPECT_TRUE(CViewWndTestPeer::DragLast(*canvas_) == c.last);
+    EXPECT_TRUE(CViewWndTestPeer::DragRef(*canvas_) == c.ref);
   }
 }
 
@@ -980,7 +988,7 @@ TEST_F(SelectionEditTest, DeleteSkipsWhatAlreadyLeftTheDisplay) {
   CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
   Select({rect, ellipse});
   ASSERT_EQ(canvas_->RemoveObject(ellipse, TRUE), 1);  // gone within the same action
-  canvas_->m_SelList.AddLast(ellipse);
+  CViewWndTestPeer::SelList(*canvas_).AddLast(ellipse);
   canvas_->DeleteSelection();
   EXPECT_TRUE(ShownTexts().empty()) << "no failure message for it";
   EXPECT_EQ(FirstOfShape(SHAPE_RECT), nullptr);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "NetworkFixture.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -27,19 +28,19 @@ class SelectionLinksTest : public CanvasTest {
   void CheckOneStep(const std::function<void()>& action) {
     canvas_->ClearSelection();
     const Bytes before = Saved();
-    const int top = canvas_->m_URCmdStack.GetTop();
+    const int top = CViewWndTestPeer::History(*canvas_).GetTop();
     action();
     canvas_->ClearSelection();
-    ASSERT_EQ(canvas_->m_URCmdStack.GetTop(), top + 1) << "one step";
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).GetTop(), top + 1) << "one step";
     EXPECT_EQ(CheckLinks(graph_.get()), "");
     const Bytes after = Saved();
     ASSERT_FALSE(after == before);
     for (int round = 0; round < 2; ++round) {
-      ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
       const Bytes undone = Saved();
       EXPECT_TRUE(undone == before) << round << ": " << Differ(undone, before);
       EXPECT_EQ(CheckLinks(graph_.get()), "");
-      ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+      ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
       const Bytes redone = Saved();
       EXPECT_TRUE(redone == after) << round << ": " << Differ(redone, after);
     }
@@ -126,7 +127,7 @@ TEST_F(SelectionLinksTest, DeletesGoThroughTheLinkFamily) {
       canvas_->DeleteSelection();
       c.expect();
     });
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   }
 }
 
@@ -143,7 +144,7 @@ TEST_F(SelectionLinksTest, DeviceWithThreePowerLinesLeavesANode) {
     Select({device_});
     canvas_->DeleteSelection();
   });
-  EXPECT_STREQ(canvas_->m_URCmdStack.GetCurrent()->GetName(), "ADD_Macro");
+  EXPECT_STREQ(CViewWndTestPeer::History(*canvas_).GetCurrent()->GetName(), "ADD_Macro");
   CBaseObj* node = Work(WorkObjects()->GetListLen() - 1);
   ASSERT_EQ(node->GetObjectShape(), SHAPE_LINKNODE);
   std::set<unsigned> partners;

@@ -5,6 +5,7 @@
 
 #include "CanvasFixture.h"
 #include "graph/GraphGUI.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -79,26 +80,26 @@ TEST_F(SelectionTest, ListOperationsAsATable) {
   };
   for (const Case& t : cases) {
     canvas_->DeselectAll();
-    canvas_->m_CycleList.AddLast(a);
+    CViewWndTestPeer::CycleList(*canvas_).AddLast(a);
     t.act(*canvas_);
     std::vector<CBaseObj*> selected;
-    for (int i = 0; i < canvas_->m_SelList.GetListLen(); ++i) {
-      selected.push_back(static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(i)));
+    for (int i = 0; i < CViewWndTestPeer::SelList(*canvas_).GetListLen(); ++i) {
+      selected.push_back(static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(i)));
     }
     EXPECT_EQ(selected, t.selected) << t.what;
     for (CBaseObj* obj : {a, b, c}) {
-      const bool in = canvas_->m_SelList.Find(obj) >= 0;
+      const bool in = CViewWndTestPeer::SelList(*canvas_).Find(obj) >= 0;
       EXPECT_EQ(obj->GetObjectStatus(), in ? OBJECT_STATUS_SELECTED : OBJECT_STATUS_NORMAL) << t.what;
     }
-    canvas_->m_CycleList.DelAll(nullptr);
+    CViewWndTestPeer::CycleList(*canvas_).DelAll(nullptr);
   }
 }
 
 TEST_F(SelectionTest, RectanglesTheRemovalsGive) {
   EXPECT_EQ(canvas_->RemoveFromSelection(nullptr), CRect(-4, -4, 4, 4)) << "8 by 8 about the origin";
-  canvas_->m_CycleList.AddLast(Work(0));
+  CViewWndTestPeer::CycleList(*canvas_).AddLast(Work(0));
   canvas_->RemoveFromSelection(nullptr);
-  EXPECT_EQ(canvas_->m_CycleList.GetListLen(), 0);
+  EXPECT_EQ(CViewWndTestPeer::CycleList(*canvas_).GetListLen(), 0);
   CEasyList empty;
   EXPECT_TRUE(canvas_->RemoveListFromSelection(&empty).IsRectNull());
   EXPECT_TRUE(canvas_->RemoveListFromSelection(nullptr).IsRectNull());
@@ -111,7 +112,7 @@ TEST_F(SelectionTest, RectanglesTheRemovalsGive) {
   ASSERT_EQ(graph_->AddAObject(flat), 1);
   const CRect device = canvas_->DeviceRect(flat);
   double two = 2.0;
-  canvas_->m_GraphGUI.MapToClient(&two);
+  canvas_->GetGraphGUI()->MapToClient(&two);
   canvas_->AddToSelection(flat);
   const CRect cleared = canvas_->ClearSelection();
   EXPECT_EQ(cleared.Height(), device.Height() + 2 * static_cast<int>(std::lround(std::fabs(two))) + 8);
@@ -166,7 +167,7 @@ TEST_F(SelectionTest, NamesAreUniqueAcrossLayersByteForByte) {
 }
 
 TEST_F(SelectionTest, ZoomingToTheOverviewsRectangleIsRefusedOnlyFurtherPastALimit) {
-  CGraphGUI& gui = canvas_->m_GraphGUI;
+  CGraphGUI& gui = *canvas_->GetGraphGUI();
   CFPoint centre;
   gui.GetCurPos(&centre);
   struct Case {
@@ -205,19 +206,19 @@ TEST_F(SelectionTest, HeadStepCountsOnlyItsEightFieldsAndTheBackgroundFollowsIts
   const _mappara before = *head;
   head->bShowBkColor = 1;
   head->crBkColor = RGB(200, 100, 50);
-  canvas_->m_GraphGUI.SetBKColor(RGB(200, 100, 50));
+  canvas_->GetGraphGUI()->SetBKColor(RGB(200, 100, 50));
   CURMapParaCommand step(before, canvas_.get(), "背景颜色");
   ASSERT_EQ(step.Undo(), 1);
   EXPECT_EQ(head->bShowBkColor, 0);
   EXPECT_EQ(head->crBkColor, RGB(1, 2, 3));
-  EXPECT_EQ(canvas_->m_GraphGUI.GetBKColor(), 0u) << "flag cleared: no background colour";
+  EXPECT_EQ(canvas_->GetGraphGUI()->GetBKColor(), 0u) << "flag cleared: no background colour";
   ASSERT_EQ(step.Redo(), 1);
   EXPECT_EQ(head->bShowBkColor, 1);
-  EXPECT_EQ(canvas_->m_GraphGUI.GetBKColor(), RGB(200, 100, 50)) << "flag set: the head's colour";
+  EXPECT_EQ(canvas_->GetGraphGUI()->GetBKColor(), RGB(200, 100, 50)) << "flag set: the head's colour";
 }
 
 TEST_F(SelectionTest, ViewExtentStepExchangesCentreAndScale) {
-  CGraphGUI& gui = canvas_->m_GraphGUI;
+  CGraphGUI& gui = *canvas_->GetGraphGUI();
   CFPoint centre;
   gui.GetCurPos(&centre);
   const double scale = gui.GetCurScale();

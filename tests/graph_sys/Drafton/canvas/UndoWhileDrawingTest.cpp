@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CanvasInputFixture.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -42,8 +43,9 @@ class UndoWhileDrawingTest : public CanvasInputTest {
   }
 
   bool NothingUnderWay() {
-    return canvas_->m_CreateStep == 0 && canvas_->m_PolyHead == nullptr && canvas_->m_RubberPts == nullptr &&
-           !canvas_->m_RubberShown && !canvas_->m_SnapMarkShown && canvas_->m_DragKind == 0 &&
+    return CViewWndTestPeer::CreateStep(*canvas_) == 0 && CViewWndTestPeer::PolyHead(*canvas_) == nullptr &&
+           CViewWndTestPeer::RubberPts(*canvas_) == nullptr && !CViewWndTestPeer::RubberShown(*canvas_) &&
+           !CViewWndTestPeer::SnapMarkShown(*canvas_) && CViewWndTestPeer::DragKind(*canvas_) == 0 &&
            ::GetCapture() != canvas_->m_hWnd;
   }
 
@@ -63,14 +65,14 @@ TEST_F(UndoWhileDrawingTest, TheStepIsTakenWhateverIsUnderWayAndTheToolStays) {
        [&](CBaseObj* target) {
          CFRect r = target->GetObjectRect();
          Move(ClientOf(CFPoint(r.right, r.bottom)) + CPoint(1, 1));
-         ASSERT_TRUE(canvas_->m_SnapMarkShown);
+         ASSERT_TRUE(CViewWndTestPeer::SnapMarkShown(*canvas_));
        },
        4},
       {"the next rectangle's first corner entered",
        [&](CBaseObj*) {
          Click(CPoint(150, 260));
          Move(CPoint(200, 280));
-         ASSERT_EQ(canvas_->m_CreateStep, 1);
+         ASSERT_EQ(CViewWndTestPeer::CreateStep(*canvas_), 1);
        },
        4},
       {"a polyline's points entered",
@@ -79,13 +81,13 @@ TEST_F(UndoWhileDrawingTest, TheStepIsTakenWhateverIsUnderWayAndTheToolStays) {
          Click(CPoint(150, 250));
          Click(CPoint(200, 280));
          Move(CPoint(240, 260));
-         ASSERT_EQ(canvas_->m_CreateStep, 2);
+         ASSERT_EQ(CViewWndTestPeer::CreateStep(*canvas_), 2);
        },
        2},
       {"the link line of the device-then-link sequence",
        [&](CBaseObj*) {
          canvas_->SetDrawTool(19);
-         canvas_->m_CreateState = 2;
+         CViewWndTestPeer::CreateState(*canvas_) = 2;
          Click(CPoint(150, 250));
          Move(CPoint(200, 280));
        },
@@ -100,7 +102,7 @@ TEST_F(UndoWhileDrawingTest, TheStepIsTakenWhateverIsUnderWayAndTheToolStays) {
          Press(EdgeOf(target));
          Release(EdgeOf(target));
          Move(EdgeOf(target) + CPoint(20, -15));
-         ASSERT_NE(canvas_->m_DragKind, 0);
+         ASSERT_NE(CViewWndTestPeer::DragKind(*canvas_), 0);
        },
        0},
   };
@@ -116,7 +118,7 @@ TEST_F(UndoWhileDrawingTest, TheStepIsTakenWhateverIsUnderWayAndTheToolStays) {
     Key('Z', true);
     EXPECT_EQ(WorkObjects()->GetListLen(), objects) << "the rectangle was not taken back";
     EXPECT_TRUE(NothingUnderWay());
-    EXPECT_EQ(canvas_->m_DrawTool, c.toolAfter);
+    EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), c.toolAfter);
     EXPECT_EQ(DifferenceFromRepaint(tag + ".undone"), 0);
     EXPECT_EQ(DifferenceFromFresh(tag + ".undone-fresh"), 0);
 
@@ -127,15 +129,15 @@ TEST_F(UndoWhileDrawingTest, TheStepIsTakenWhateverIsUnderWayAndTheToolStays) {
     EXPECT_EQ(Work(objects), drawn);
     EXPECT_EQ(drawn->GetObjectRect().left, where.left);
     EXPECT_TRUE(NothingUnderWay());
-    EXPECT_LT(canvas_->m_SelList.Find(drawn), 0) << "the redo selects nothing";
+    EXPECT_LT(CViewWndTestPeer::SelList(*canvas_).Find(drawn), 0) << "the redo selects nothing";
     EXPECT_EQ(DifferenceFromRepaint(tag + ".redone"), 0);
     EXPECT_EQ(DifferenceFromFresh(tag + ".redone-fresh"), 0);
 
     // The step stays on the history; the next one goes back to where this case began.
     Key('Z', true);
-    canvas_->m_URCmdStack.Clear();
+    CViewWndTestPeer::History(*canvas_).Clear();
     canvas_->SetDrawTool(0);
-    canvas_->m_CreateState = 0;
+    CViewWndTestPeer::CreateState(*canvas_) = 0;
   }
 }
 

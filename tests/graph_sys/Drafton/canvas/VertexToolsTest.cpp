@@ -7,6 +7,7 @@
 #include "compat/wnd/message_clock.h"
 #include "graph/PowerBase.h"
 #include "graph/TermObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -15,9 +16,9 @@ class VertexTools : public DragTest {
   CBaseLine* Line(int shape) { return dynamic_cast<CBaseLine*>(FirstOfShape(shape)); }
   void SelectOnly(CBaseObj* obj) {
     canvas_->SelectSingleObject(obj);
-    canvas_->m_URCmdStack.Clear();
+    CViewWndTestPeer::History(*canvas_).Clear();
   }
-  int Steps() { return canvas_->m_URCmdStack.GetCount(); }
+  int Steps() { return CViewWndTestPeer::History(*canvas_).GetCount(); }
 };
 
 TEST_F(VertexTools, AddingAVertex) {
@@ -40,7 +41,7 @@ TEST_F(VertexTools, AddingAVertex) {
     CBaseLine* line = Line(row.shape);
     SelectOnly(line);
     canvas_->BeginVertexMode(TRUE);
-    ASSERT_TRUE(canvas_->m_AddVertexMode);
+    ASSERT_TRUE(CViewWndTestPeer::AddVertexMode(*canvas_));
     const int n = static_cast<int>(line->GetPointCount());
     const Bytes before = Saved();
     ModifiedHost host;
@@ -57,10 +58,10 @@ TEST_F(VertexTools, AddingAVertex) {
       EXPECT_NEAR(line->GetPointPos(row.index).y, row.at.y, 1e-6);
       EXPECT_GE(host.marks, 1);
       ExpectExactUndo(before, "Macro");
-      canvas_->m_URCmdStack.Undo();
+      CViewWndTestPeer::History(*canvas_).Undo();
     }
     canvas_->EndOperation();
-    EXPECT_FALSE(canvas_->m_AddVertexMode);
+    EXPECT_FALSE(CViewWndTestPeer::AddVertexMode(*canvas_));
   }
 }
 
@@ -74,8 +75,8 @@ TEST_F(VertexTools, DeletingStopsAtTwoOrThreePointsAndKeepsConnectedVertices) {
   ExpectExactUndo(before, "Macro");
   canvas_->DeleteVertexClick(Client(CFPoint(100, 90)));
   EXPECT_EQ(poly->GetPointCount(), 2u) << "two points stay";
-  EXPECT_FALSE(canvas_->m_DelVertexMode) << "and the mode ends";
-  EXPECT_EQ(canvas_->m_SelectMode, 1);
+  EXPECT_FALSE(CViewWndTestPeer::DelVertexMode(*canvas_)) << "and the mode ends";
+  EXPECT_EQ(CViewWndTestPeer::SelectMode(*canvas_), 1);
 
   CBaseLine* polygon = Line(3);
   SelectOnly(polygon);
@@ -84,7 +85,7 @@ TEST_F(VertexTools, DeletingStopsAtTwoOrThreePointsAndKeepsConnectedVertices) {
   EXPECT_EQ(polygon->GetPointCount(), 3u);
   canvas_->DeleteVertexClick(Client(CFPoint(200, 90)));
   EXPECT_EQ(polygon->GetPointCount(), 3u);
-  EXPECT_FALSE(canvas_->m_DelVertexMode);
+  EXPECT_FALSE(CViewWndTestPeer::DelVertexMode(*canvas_));
 
   // The power line's first vertex holds the device's connection: it stays, the bend goes.
   CBaseLine* power = Line(260);
@@ -103,25 +104,25 @@ TEST_F(VertexTools, BreakingALinkLine) {
   CBaseObj* link = FirstOfShape(19);  // (230,185) to (300,183)
   SelectOnly(link);
   canvas_->ArmBreakLink();
-  ASSERT_EQ(canvas_->m_BreakLinkMode, 4);
+  ASSERT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4);
   const Bytes before = Saved();
   canvas_->BreakLinkClick(0, Client(CFPoint(231, 185)));
-  EXPECT_EQ(canvas_->m_BreakLinkMode, 4) << "refused near the end, still armed";
+  EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4) << "refused near the end, still armed";
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(Saved() == before);
   canvas_->BreakLinkClick(0, Client(CFPoint(265, 190)));
-  EXPECT_EQ(canvas_->m_BreakLinkMode, 4) << "nothing within 4.0";
+  EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4) << "nothing within 4.0";
   canvas_->BreakLinkClick(0, Client(CFPoint(265, 184)));
-  EXPECT_EQ(canvas_->m_BreakLinkMode, 0);
-  ASSERT_EQ(canvas_->m_SelList.GetListLen(), 1);
-  auto* first = static_cast<CBaseObj*>(canvas_->m_SelList.GetNth(0));
+  EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 0);
+  ASSERT_EQ(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 1);
+  auto* first = static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0));
   EXPECT_EQ(first->GetObjectShape(), 19);
   EXPECT_NEAR(dynamic_cast<CBaseLine*>(first)->GetPointPos(0).x, 230, 1e-9) << "the first piece is selected";
   ExpectExactUndo(before, "ADD_Macro");
 
   SelectOnly(FirstOfShape(4));
   canvas_->ArmBreakLink();
-  EXPECT_EQ(canvas_->m_BreakLinkMode, 0) << "only a link line arms it";
+  EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 0) << "only a link line arms it";
 }
 
 int AnswerOk(CViewWnd*, CBaseObj*) { return 1; }
@@ -135,8 +136,8 @@ TEST_F(VertexTools, TerminalObjectOfADevice) {
   power->SetDevCode(code);
   power->SetDeviceType(7);
   SelectOnly(device);
-  canvas_->m_MenuPoint = CFPoint(50, 250);
-  canvas_->m_MenuTermId = 2;
+  CViewWndTestPeer::MenuPoint(*canvas_) = CFPoint(50, 250);
+  CViewWndTestPeer::MenuTermId(*canvas_) = 2;
   const int count = WorkObjects()->GetListLen();
   SetTerminalDialogRunner(&AnswerCancel);
   canvas_->OnTermMeasure();
@@ -198,7 +199,7 @@ TEST_F(VertexTools, LocatingPansToTheCentreAndFlashesEightTimesFromItsOwnCopy) {
   canvas_->RemoveObject(a, TRUE);
   EXPECT_FALSE(CGraphGUI::IsHighLightRunning());
   canvas_->PushAddRmCommand();
-  canvas_->m_URCmdStack.Clear();  // frees the removed object
+  CViewWndTestPeer::History(*canvas_).Clear();  // frees the removed object
   compat::AdvanceMessageClock(3000);
   Shot();
   CEasyList last;

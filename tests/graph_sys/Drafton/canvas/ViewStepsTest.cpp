@@ -3,6 +3,7 @@
 // named view shown by its name. None of them is an undo step.
 #include "CanvasInputFixture.h"
 #include "graph/ViewMark.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -26,14 +27,14 @@ TEST_F(ViewStepsTest, CtrlArrowsPanOneStepAndArrowsNudge) {
     EXPECT_NEAR(ViewCentre().x - view.x, c.dx * scale, 1e-9);
     EXPECT_NEAR(ViewCentre().y - view.y, c.dy * scale, 1e-9);
     EXPECT_DOUBLE_EQ(rect->GetPosition(0).left, was.left) << "the selection stays";
-    EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+    EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
   }
   const CFPoint view = ViewCentre();
   const CFRect was = rect->GetPosition(0);
   Key(VK_RIGHT);
   EXPECT_GT(rect->GetPosition(0).left, was.left) << "a plain arrow nudges";
   EXPECT_DOUBLE_EQ(ViewCentre().x, view.x);
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 1);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 1);
 }
 
 TEST_F(ViewStepsTest, AnObjectComesToTheMiddleAndANamedViewIsShownByName) {
@@ -41,7 +42,7 @@ TEST_F(ViewStepsTest, AnObjectComesToTheMiddleAndANamedViewIsShownByName) {
   ASSERT_NE(target, nullptr);
   const double scale = Scale();
   canvas_->CentreOnObject(target, 1);
-  const CFRect view = canvas_->m_GraphGUI.GetMapExtent();
+  const CFRect view = canvas_->GetGraphGUI()->GetMapExtent();
   EXPECT_NEAR(view.CenterPoint().x, Centre(target).x, scale);
   EXPECT_NEAR(view.CenterPoint().y, Centre(target).y, scale);
   EXPECT_EQ(Selected(), std::vector<CBaseObj*>{target});
@@ -49,7 +50,7 @@ TEST_F(ViewStepsTest, AnObjectComesToTheMiddleAndANamedViewIsShownByName) {
   canvas_->DeselectAll();
   canvas_->CentreOnObject(Work(0), 0);
   EXPECT_TRUE(Selected().empty()) << "without select nothing is selected";
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), 0);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
 
   CFRect named(100, 50, 300, 150);
   graph_->AddVWMark("主变区", named);
@@ -59,7 +60,7 @@ TEST_F(ViewStepsTest, AnObjectComesToTheMiddleAndANamedViewIsShownByName) {
     EXPECT_DOUBLE_EQ(ViewCentre().x, before.x) << none;
   }
   canvas_->ShowNamedView("主变区");
-  const CFRect shown = canvas_->m_GraphGUI.GetMapExtent();
+  const CFRect shown = canvas_->GetGraphGUI()->GetMapExtent();
   EXPECT_NEAR(shown.CenterPoint().x, 200, Scale());
   EXPECT_NEAR(shown.CenterPoint().y, 100, Scale());
   EXPECT_GE(shown.Width(), 200 - Scale());

@@ -8,6 +8,7 @@
 #include "Drafton/editors/EditorsInstall.h"
 #include "Drafton/editors/SymbolBoxDlg.h"
 #include "SymbolFixture.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ TEST_F(CanvasSymbolBoxTest, GroupAddedAsANewStateOfTheChosenSymbol) {
   ASSERT_EQ(g_SymLib.Save(), 1);
   CBaseObj* group = FirstOfShape(SHAPE_CONTAINER);
   ASSERT_NE(group, nullptr) << "the sample holds a group";
-  canvas_->m_SelList.AddLast(group);
+  CViewWndTestPeer::SelList(*canvas_).AddLast(group);
   // The dialog proposes state 1 of 开关A, a new state: OK adds it.
   compat::modal::QueueAction([](HWND dialog) { ::SendMessage(dialog, WM_COMMAND, IDOK, 0); });
   canvas_->AddToSymbolLib();
@@ -204,7 +205,7 @@ TEST_F(CanvasSymbolBoxTest, GroupAddedAsANewStateOfTheChosenSymbol) {
   CSymbol* symbol = reopened.GetSymbol("断路器", "开关A");
   ASSERT_NE(symbol, nullptr);
   EXPECT_EQ(symbol->GetStatusNum(), 2);
-  canvas_->m_SelList.DelAll(nullptr);
+  CViewWndTestPeer::SelList(*canvas_).DelAll(nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Drafton/editors/TextInput.h"
 #include "EditorsFixture.h"
 #include "graph/TextObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -203,14 +204,14 @@ TEST_F(CanvasTextTest, TypedTextIsSavedAndReadBack) {
   ASSERT_NE(last, nullptr);
   EXPECT_STREQ(last->GetText(), "测试Text");
   // Escape adds nothing and records no step.
-  const int steps = canvas_->m_URCmdStack.GetCount();
+  const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
   canvas_->SetDrawTool(12);
   Click(CPoint(60, 200));
   compat::input::TypeText("丢弃");
   compat::input::PressKey(VK_ESCAPE);
   Pump();
   EXPECT_EQ(WorkObjects()->GetListLen(), before + 1);
-  EXPECT_EQ(canvas_->m_URCmdStack.GetCount(), steps);
+  EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps);
   // A text still being typed when the canvas goes goes with it.
   canvas_->SetDrawTool(12);
   Click(CPoint(60, 150));

@@ -9,6 +9,7 @@
 #include "graph/Global.h"
 #include "graph/GridObj.h"
 #include "graph/RunPath.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class ApplyTest : public PropsTest {
   // The step on top of the undo stack is undone: the display saves as before.
   void ExpectUndoGives(const Bytes& before, const char* name) {
     EXPECT_EQ(TopUndoName(), name);
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1) << name;
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1) << name;
     const Bytes undone = Saved();
     EXPECT_TRUE(undone == before) << name << ": " << Differ(undone, before);
   }
@@ -135,7 +136,7 @@ TEST_F(ApplyTest, BackgroundColourOffPaintsBlackAndUndoGivesTheHeadBack) {
   _mappara head;
   std::memcpy(&head, graph_->GetMapPara(), sizeof head);
   Bind();
-  canvas_->m_ShowGrid = 0;
+  CViewWndTestPeer::ShowGrid(*canvas_) = 0;
   const CPoint empty(395, 295);
   const compat::PixelSurface white = Shot();
   KeepPng(white, "white");
@@ -145,7 +146,7 @@ TEST_F(ApplyTest, BackgroundColourOffPaintsBlackAndUndoGivesTheHeadBack) {
   canvas_->Invalidate(FALSE);
   EXPECT_EQ(Shot().GetPixel(empty.x, empty.y), 0x000000u);
   EXPECT_EQ(TopUndoName(), "使用背景色");
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_EQ(std::memcmp(&head, graph_->GetMapPara(), sizeof head), 0);
   canvas_->Invalidate(FALSE);
   EXPECT_EQ(Shot().GetPixel(empty.x, empty.y), 0xFFFFFFu);
@@ -172,7 +173,7 @@ TEST_F(ApplyTest, BackgroundPictureRows) {
     EXPECT_EQ(UndoCount(), steps + 1) << item;
     EXPECT_EQ(TopUndoName(), "位图显示方式");
   }
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_EQ(head->nBkBmpMode, 2);
 }
 
@@ -223,15 +224,15 @@ TEST_F(ApplyTest, ZoomMoveAndLineWidthRowsChangeTheHeadWithUndo) {
     // The same choice again changes nothing and records nothing.
     choose();
     EXPECT_EQ(UndoCount(), steps + 1);
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     EXPECT_EQ(head->*c.field, before);
-    ASSERT_EQ(canvas_->m_URCmdStack.Redo(), 1);
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
     EXPECT_EQ(head->*c.field, c.value);
   }
   EXPECT_EQ(CGlobal::m_PenWidthChangeFlag, 1);
   ChooseRow("线宽可变", "否");
   EXPECT_EQ(CGlobal::m_PenWidthChangeFlag, 0);
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_EQ(CGlobal::m_PenWidthChangeFlag, 1) << "the undone choice draws as before it";
 }
 
@@ -387,7 +388,7 @@ TEST_F(ApplyTest, Names) {
     EXPECT_EQ(UndoCount(), steps + (c.recorded ? 1 : 0)) << c.typed;
     EXPECT_EQ(ShownEditor(), 0u);
   }
-  while (canvas_->m_URCmdStack.CanUndo()) ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  while (CViewWndTestPeer::History(*canvas_).CanUndo()) ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_STREQ(rect->GetObjectName(), "旧名");
   EXPECT_TRUE(Saved() == before);
 }

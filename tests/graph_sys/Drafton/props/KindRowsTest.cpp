@@ -48,6 +48,7 @@
 #include "instrument_pages_ids.h"
 #include "live_object_pages_ids.h"
 #include "pages_ids.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ class KindRowsTest : public PropsTest {
   T* Add(T* obj) {
     EXPECT_TRUE(canvas_->AddNewObject(obj));
     canvas_->PushAddRmCommand();
-    canvas_->m_URCmdStack.Clear();
+    CViewWndTestPeer::History(*canvas_).Clear();
     return obj;
   }
   CBaseObj* Make(int shape) {
@@ -474,13 +475,13 @@ TEST_F(KindRowsTest, ChoicesAndTypedValuesChangeTheObjectAsTheDialogShows) {
     if (c.dialog) {
       EXPECT_EQ(DialogShows(obj, c.dialog), c.shown) << "the dialog shows what the grid shows";
     }
-    if (canvas_->m_URCmdStack.Undo() != 1) {
+    if (CViewWndTestPeer::History(*canvas_).Undo() != 1) {
       ADD_FAILURE() << "nothing to undo";
       continue;
     }
     const Bytes undone = Saved();
     EXPECT_TRUE(undone == before) << Differ(undone, before);
-    canvas_->m_URCmdStack.Clear();
+    CViewWndTestPeer::History(*canvas_).Clear();
   }
 }
 
@@ -533,7 +534,7 @@ TEST_F(KindRowsTest, AnAnimatedPicturesDeviceKindIsChosenByName) {
   EXPECT_EQ(TopUndoName(), "Gif选择设备");
   EXPECT_EQ(KindValue("图像关联设备"), chosen);
   EXPECT_EQ(DialogShows(image, [](Dialog& d) { return Sel<CBMPDialog>(d, IDC_BMP_DEVICE); }), chosen);
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   const Bytes undone = Saved();
   EXPECT_TRUE(undone == before) << Differ(undone, before);
   EXPECT_NE(static_cast<CImageObj*>(image)->GetGifDevType(), 9);

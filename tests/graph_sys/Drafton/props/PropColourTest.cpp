@@ -7,6 +7,7 @@
 #include "compat/wnd/input_driver.h"
 #include "Drafton/props/PropButtonRows.h"
 #include "PropsFixture.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class PropColourTest : public PropsTest {
   }
   void ExpectUndoGives(const Bytes& before, const char* name) {
     EXPECT_EQ(TopUndoName(), name);
-    ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1) << name;
+    ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1) << name;
     const Bytes undone = Saved();
     EXPECT_TRUE(undone == before) << name << ": " << Differ(undone, before);
   }
@@ -99,7 +100,7 @@ TEST_F(PropColourTest, DisplayBackgroundIsOneDisplayStep) {
   EXPECT_EQ(UndoCount(), steps + 1);
   EXPECT_EQ(TopUndoName(), "背景颜色");
   EXPECT_EQ(host_.modified, 1);
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_EQ(std::memcmp(&head, graph_->GetMapPara(), sizeof head), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "Drafton/props/PropButtonRows.h"
 #include "PropsFixture.h"
 #include "compat/wnd/input_driver.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(PropPictureTest, TheBackgroundPictureIsOneDisplayStep) {
   EXPECT_EQ(UndoCount(), 1);
   EXPECT_EQ(TopUndoName(), "背景位图路径");
   EXPECT_EQ(host_.modified, 1);
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   EXPECT_EQ(std::memcmp(&head, graph_->GetMapPara(), sizeof head), 0);
 }
 
@@ -103,7 +104,7 @@ TEST_F(PropPictureTest, TheFillPictureKeepsEachObjectsOwnFill) {
   EXPECT_EQ(ellipse->GetBrushStyle().m_color, RGB(4, 5, 6));
   EXPECT_STREQ(g_EditorDefaults.m_BrushStyle.GetBackImageName(), "pipe.bmp");
   EXPECT_EQ(TopUndoName(), "对象画刷位图");
-  ASSERT_EQ(canvas_->m_URCmdStack.Undo(), 1);
+  ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
   const Bytes undone = Saved();
   EXPECT_TRUE(undone == before) << Differ(undone, before);
 }

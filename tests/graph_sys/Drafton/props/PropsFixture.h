@@ -15,6 +15,7 @@
 #include "Drafton/editors/InPlaceEditors.h"
 #include "Drafton/props/PropertyRowTables.h"
 #include "Drafton/props/PropertyView.h"
+#include "ViewWndTestPeer.h"
 
 class CountingHost : public CCanvasHost {
  public:
@@ -133,9 +134,9 @@ class PropsTest : public CanvasTest {
     gif.Trailer();
     root_.WriteFile(std::string("bmp/") + name, gif.Text());
   }
-  int UndoCount() { return canvas_->m_URCmdStack.GetTop() + 1; }
+  int UndoCount() { return CViewWndTestPeer::History(*canvas_).GetTop() + 1; }
   std::string TopUndoName() {
-    CURCommand* top = canvas_->m_URCmdStack.GetCurrent();
+    CURCommand* top = CViewWndTestPeer::History(*canvas_).GetCurrent();
     return top ? static_cast<LPCSTR>(top->GetName()) : "";
   }
 

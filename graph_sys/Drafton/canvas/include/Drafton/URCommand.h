@@ -36,6 +36,7 @@ class CURCommand {
   virtual int IsList() { return 0; }
   virtual void Clear() {}
   const CString& GetName() const { return m_strName; }
+  void SetName(const char* name) { m_strName = name; }
 
  protected:
   int m_bCanUndo;

@@ -6,7 +6,11 @@
 // changed rectangle. Every change of the display that can be taken back is recorded as one step:
 // the canvas keeps, from the first change of an action on, what the step needs to give back the
 // display exactly (NoteChange, the pending lists and the places of removed objects), and turns it
-// into one command at PushAddRmCommand or RecordModifyAttr.
+// into one command at PushAddRmCommand or RecordModifyAttr. The history and the pending lists are
+// private: a change made outside the canvas is recorded through the undo door (RecordStep), and
+// what others read of the canvas has a named accessor. The definitions live in src/ (the window)
+// and its rooms, each with a header saying what it offers: create/, drag/, links/, history/,
+// commands/ and checks/.
 #pragma once
 
 #include <map>
@@ -56,6 +60,8 @@ void SetTerminalDialogRunner(TerminalDialogRunner runner);
 
 class CViewWnd : public CWnd {
   DECLARE_DYNCREATE(CViewWnd)
+  // Tests set up and look into the canvas's own bookkeeping through this peer alone.
+  friend class CViewWndTestPeer;
 
  public:
   static constexpr int kWndNameSize = 64;
@@ -129,9 +135,6 @@ class CViewWnd : public CWnd {
   // Records what the action added and removed as one step; first, when given, is the step's first
   // command (undone last), and name the step's name ("ADD_Macro" when none is given).
   void PushAddRmCommand(CURCommand* first = nullptr, const char* name = nullptr);
-  // Moves the pending remove and add lists into macro as "DEL" then "ADD". context, when given, holds
-  // the action's other edits; without it another command of the macro gives them back.
-  void MovePendingInto(CURCommandList* macro, const std::shared_ptr<CStepContext>& context);
   void UpdateMapBound(CFRect* rect);
   // Before an object that stays in the display changes within the current action (a partner whose
   // connection entries change, a line that is cut): keeps its image for the step.
@@ -139,6 +142,46 @@ class CViewWnd : public CWnd {
   // For the attribute protocol: appends obj to m_ChangedList and its clone to m_AttrCopyList, and
   // keeps its exact image for the step.
   void NoteAttrChange(CBaseObj* obj);
+
+  // The undo door -------------------------------------------------------------------------------------
+  // The history and the pending lists are the canvas's own: a change made outside the canvas is
+  // recorded here, as one step, or through RecordModifyAttr and PushAddRmCommand.
+  // Records command (owned from here on) for a change already made to the display, as one step under
+  // name (the command's own name when null). What an earlier action left pending is recorded first
+  // as its own step, so the steps stay in the order the changes were made.
+  void RecordStep(CURCommand* command, const char* name);
+  // Records what an earlier action left pending (attribute copies, then additions and removals) as
+  // its own steps; an action starts with empty pending lists.
+  void RecordPendingSteps();
+  bool CanUndo() { return m_URCmdStack.CanUndo() != 0; }
+  bool CanRedo() { return m_URCmdStack.CanRedo() != 0; }
+  // Forgets every step (the commands are freed); the display is left as it stands.
+  void ClearHistory() { m_URCmdStack.Clear(); }
+  // Objects the action under way has added so far, and whether obj is one of them.
+  int PendingAddCount() const { return m_PendingAddList.GetListLen(); }
+  bool IsPendingAdd(CBaseObj* obj) { return m_PendingAddList.Find(obj) >= 0; }
+  // Whether attribute changes are noted and not yet recorded (NoteAttrChange).
+  bool HasNotedAttrChanges() const { return m_ChangedList.GetListLen() > 0; }
+
+  // What the app, the property view and the binding read -------------------------------------------
+  int SelectedCount() const { return m_SelList.GetListLen(); }
+  CBaseObj* SelectedAt(int index) { return static_cast<CBaseObj*>(m_SelList.GetNth(index)); }
+  // Puts the selection in drawing order (the copy buffer keeps that order).
+  void SortSelectionByDrawOrder() { SortByDrawOrder(&m_SelList); }
+  // Takes every entry of obj out of the selection, without a redraw (its layer is going).
+  void DropFromSelection(CBaseObj* obj);
+  BOOL IsGridShown() const { return m_ShowGrid; }
+  void ShowGrid(BOOL show) { m_ShowGrid = show; }
+  // Zoom and pan mode (see ToggleZoomMode) and whether the display lets itself be zoomed.
+  int GetZoomMode() const { return m_ZoomMode; }
+  BOOL IsMapZoomable() const { return m_MapZoomable; }
+  // Whether the add-vertex or the delete-vertex tool is armed.
+  BOOL IsAddVertexMode() const { return m_AddVertexMode; }
+  BOOL IsDeleteVertexMode() const { return m_DelVertexMode; }
+  // The template area's two corners (world) as the area tool left them.
+  CFPoint TemplateCornerFirst() const { return m_TemplateMap1; }
+  CFPoint TemplateCornerSecond() const { return m_TemplateMap2; }
+  BOOL IsShown() const { return m_bShown; }
 
   // Services for the property view, the overview and the layer tree ------------------------------------
   // mode 1 for geometric changes (moves, nudges, arrangement): undo and redo run the link
@@ -188,8 +231,6 @@ class CViewWnd : public CWnd {
   void MoveZoomBox(CPoint corner);
   // After a paint: draws again, inside clip, the feedback the window showed before it.
   void RedrawFeedback(const CRect& clip);
-  BOOL m_RubberShown = 0;   // the figure for m_RubberCur is on the window
-  BOOL m_ZoomBoxShown = 0;  // the zoom box to m_ZoomEnd is on the window
 
   // Selecting and editing the selection ------------------------------------------------------------
   // Box and polygon searches: m_HitList gets what the display finds, less the barred kinds.
@@ -537,10 +578,19 @@ class CViewWnd : public CWnd {
   // binding pends its own, and after a dialog's Cancel.
   void DiscardPendingAttr();
 
-  // Undo history (the editing view's undo and redo reach it directly).
+
+ protected:
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  afx_msg void OnSetFocus(CWnd* oldWnd);
+  afx_msg void OnKillFocus(CWnd* newWnd);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // The undo history: reached through the undo door alone.
   CURCmdStack m_URCmdStack;
 
-  // Members of the canvas, in their order ----------------------------------------------------------------
+  // The canvas's own state, in its order.
   CRect m_ClientRect;
   int m_WndIndex = 0;
   BOOL m_ShowGrid = 1;
@@ -597,15 +647,12 @@ class CViewWnd : public CWnd {
   BOOL m_bShown = 0;
   char m_szWndName[kWndNameSize] = {};
   BOOL m_bTextPending = 0;  // an in-place text is being typed
+  BOOL m_RubberShown = 0;   // the figure for m_RubberCur is on the window
+  BOOL m_ZoomBoxShown = 0;  // the zoom box to m_ZoomEnd is on the window
 
- protected:
-  afx_msg void OnPaint();
-  afx_msg BOOL OnEraseBkgnd(CDC* dc);
-  afx_msg void OnSetFocus(CWnd* oldWnd);
-  afx_msg void OnKillFocus(CWnd* newWnd);
-  DECLARE_MESSAGE_MAP()
-
- private:
+  // Moves the pending remove and add lists into macro as "DEL" then "ADD". context, when given, holds
+  // the action's other edits; without it another command of the macro gives them back.
+  void MovePendingInto(CURCommandList* macro, const std::shared_ptr<CStepContext>& context);
   // The step under way: begun at the first change of an action, ended when it is recorded.
   CStepContext& Step();
   void DropStep();
@@ -646,7 +693,6 @@ class CViewWnd : public CWnd {
   // Selecting and editing the selection.
   int LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out);
   bool AllLinkedIn(CEasyList* list, CBaseObj* obj);
-  void RecordPendingSteps();
   void StopEntryForHistory();
 
   // Object commands: the selected objects a command serves, in selection order; a step over some of

@@ -1,0 +1,379 @@
+// Building new objects: the object of the current tool from the entered points, symbol-based
+// objects from the palette's choice, and the hand-over of every new object to the display.
+#include <cmath>
+#include <cstdio>
+
+#include "Drafton/CanvasDialogs.h"
+#include "Drafton/CanvasHost.h"
+#include "Drafton/EditorDefaults.h"
+#include "Drafton/NewObjectDefaults.h"
+#include "CreateRoom.h"
+#include "graph/AtsEdge.h"
+#include "graph/AtsObj.h"
+#include "graph/BarObj.h"
+#include "graph/ButtonObj.h"
+#include "graph/ClockObj.h"
+#include "graph/CounterObj.h"
+#include "graph/CurverObj.h"
+#include "graph/DevPowerLine.h"
+#include "graph/Ellipse.h"
+#include "graph/EllipseArc.h"
+#include "graph/FeatureManage.h"
+#include "graph/GridObj.h"
+#include "graph/ImageObj.h"
+#include "graph/LinkLine.h"
+#include "graph/LinkNode.h"
+#include "graph/MeterObj.h"
+#include "graph/ObjContainer.h"
+#include "graph/Pie.h"
+#include "graph/PieGrp.h"
+#include "graph/PlugObj.h"
+#include "graph/PointDevice.h"
+#include "graph/PolyLine.h"
+#include "graph/Polygon.h"
+#include "graph/RectObj.h"
+#include "graph/RoundRect.h"
+#include "graph/StatusObj.h"
+#include "graph/SymbolLib.h"
+#include "graph/VGGraph.h"
+#include "graph/YaokongObj.h"
+
+namespace {
+
+void Trace() { TRACE("%s", "object have been created!\n"); }
+
+template <class Line>
+Line* WithVertices(Line* line, CFPoint* points, int count) {
+  line->SetLineData(points, count);
+  return line;
+}
+
+// The palette's choice, or false when there is none or it no longer names a symbol status of the
+// library (a symbol renamed, deleted or replaced since it was chosen).
+struct SymbolChoice {
+  short classId = -1, symbolId = -1, status = -1;
+  short classFeature = 0;
+  CSymbol* symbol = nullptr;
+  CFRect rect;
+};
+
+bool ReadChoice(SymbolChoice* choice) {
+  if (CCanvasHost* host = GetCanvasHost()) {
+    host->GetCurSymbol(&choice->classId, &choice->symbolId, &choice->status);
+    choice->classFeature = host->GetCurSymbolClass();
+  }
+  if (choice->classId + choice->symbolId + choice->status < 0) return false;
+  if (choice->classId < 0 || choice->symbolId < 0 || choice->status < 0) return false;
+  choice->symbol = g_SymLib.GetSymbol(choice->classId, choice->symbolId);
+  if (!choice->symbol || choice->status >= choice->symbol->GetStatusNum()) return false;
+  CFRect r;
+  if (!choice->symbol->GetStatusDefaultRect(choice->status, r)) return false;
+  r.NormalizeRect();
+  choice->rect = r;
+  return true;
+}
+
+// A rectangle of the size of r centred on p.
+CFRect CentredOn(const CFRect& r, const CFPoint& p) {
+  const double width = r.right - r.left, height = r.bottom - r.top;
+  const double left = p.x - width / 2, top = p.y - height / 2;
+  return CFRect(left, top, left + width, top + height);
+}
+
+}  // namespace
+
+void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
+  SymbolChoice choice;
+  const bool chosen = ReadChoice(&choice);
+  if ((tool == 17 || tool == 258) && choice.classFeature > 1000) {
+    m_DrawTool = tool = 257;
+  }
+  if (tool == 257) {
+    CBaseObj* picture = chosen ? choice.symbol->GetStatusObject(choice.status) : nullptr;
+    if (!chosen) {
+      AfxMessageBox("没有选择的图符!", MB_OK | MB_ICONWARNING);
+      return;
+    }
+    if (picture) {
+      if (CBaseObj* copy = picture->Clone()) {
+        const CFRect to = CentredOn(choice.rect, p);
+        copy->SetFeatureType(0);
+        if (auto* group = dynamic_cast<CObjContainer*>(copy)) {
+          group->ChangeSize(copy->GetObjectRect(), to);
+        } else {
+          // A status picture of one plain object: placed at its own size, centred on the click.
+          const CFPoint centre = copy->GetObjectRect().CenterPoint();
+          copy->MoveObject(CFSize(p.x - centre.x, p.y - centre.y));
+        }
+        NewShapeObject(copy, TRUE);
+      }
+    }
+    FinishCreation(TRUE, FALSE);
+    return;
+  }
+  if (!chosen) {
+    FinishPointPlacement();
+    AfxMessageBox("没有选择设备对象!", MB_OK | MB_ICONWARNING);
+    if (tool != 17) FinishCreation(FALSE, FALSE);
+    return;
+  }
+  const CFRect rect = CentredOn(choice.rect, p);
+  CBaseObj* obj = nullptr;
+  switch (tool) {
+    case 17: {
+      auto* symbol = new CPointObj(rect);
+      symbol->SetSymbolInfo(choice.classId, choice.symbolId, choice.status);
+      obj = symbol;
+      break;
+    }
+    case 258: {
+      // A click snapped to a device, node, bus bar or a taken line point starts a connection from
+      // it; a click on a free line end places the device there.
+      CFPoint at = p;
+      const int hitShape = m_HitObject ? m_HitObject->GetObjectShape() : 0;
+      const bool linkable = hitShape == 258 || hitShape == 19 || hitShape == 18 || hitShape == 259 || hitShape == 260;
+      const bool freeEnd = m_HitObject && IsLineEndFreeAt(m_HitObject, &at);
+      if (m_CreateState == 1 && linkable && !freeEnd) m_CreateState = 2;
+      if (m_CreateState == 2) {
+        // Starting a connection from the object under the click: the link line is drawn first.
+        m_DrawTool = 19;
+        CFPoint start = p;
+        AddEntryPoint(0, &start);
+        return;
+      }
+      if (m_CreateState != 1) return;
+      auto* device = new CPointDevice(rect);
+      device->SetDrawingAttr(choice.classId, choice.symbolId, choice.status);
+      obj = device;
+      break;
+    }
+    case 266: {
+      auto* status = new CStatusObj(rect);
+      status->SetSymbolInfo(choice.classId, choice.symbolId, choice.status);
+      obj = status;
+      break;
+    }
+    default: {
+      auto* sign = new CSignObj(rect);
+      sign->SetDrawingAttr(choice.classId, choice.symbolId, choice.status);
+      obj = sign;
+      break;
+    }
+  }
+  obj->SetFeatureType(static_cast<FT_TYPE>(choice.classFeature));
+  CBaseObj* line = tool == 258 ? m_HitObject : nullptr;
+  NewShapeObject(obj, TRUE);
+  // A device placed on a line's free end is joined to it when its kind takes part in connections.
+  CVGGraph* graph = GetWndMap();
+  CFPoint at = p;
+  if (line && graph && graph->FindObjectLayer(obj) && g_FeatureMan.canLink(choice.classFeature) &&
+      IsLineEndFreeAt(line, &at)) {
+    LinkLineToObject(obj, line, &at);
+  }
+  FinishCreation(TRUE, FALSE);
+}
+
+void CViewWnd::PlaceDeviceAtLineEnd(CBaseObj* line) {
+  if (!line || !m_RubberPts || m_RubberMax < 2) return;
+  const CFPoint last = m_RubberPts[m_RubberMax - 1];
+  const CFPoint before = m_RubberPts[m_RubberMax - 2];
+  SymbolChoice choice;
+  if (!ReadChoice(&choice)) return;
+  auto* device = new CPointDevice(CentredOn(choice.rect, last));
+  device->SetDrawingAttr(choice.classId, choice.symbolId, choice.status);
+  device->SetFeatureType(static_cast<FT_TYPE>(choice.classFeature));
+  const int count = device->GetLinkNum();
+  if (count <= 0) {
+    device->Delete();
+    return;
+  }
+  // The connection point facing the last segment; the lower index wins a tie.
+  const bool steep = std::fabs(last.x - before.x) < std::fabs(last.y - before.y);
+  CFPoint chosen = device->GetLinkPoint(0);
+  for (int i = 1; i < count; ++i) {
+    const CFPoint at = device->GetLinkPoint(i);
+    bool better;
+    if (steep) {
+      better = last.y > before.y ? at.y < chosen.y : at.y > chosen.y;
+    } else {
+      better = last.x > before.x ? at.x < chosen.x : at.x > chosen.x;
+    }
+    if (better) chosen = at;
+  }
+  device->MoveObject(CFSize(last.x - chosen.x, last.y - chosen.y));
+  NewShapeObject(device, TRUE);
+  CVGGraph* graph = GetWndMap();
+  if (!graph || !graph->FindObjectLayer(device)) return;  // refused and deleted
+  // The line's end joins the device, its first point what the sequence started from.
+  CFPoint end = last;
+  LinkLinkLineToObject(line, &end, device, TRUE);
+  auto* base = dynamic_cast<CBaseLine*>(line);
+  if (!base || line->GetOutlinePtNums() < 2) return;
+  CFPoint first = base->GetPointPos(0);
+  if (!SearchSnapTarget(&first, 52, line)) return;
+  if (m_HitObject->GetObjectShape() == 19) {
+    LinkLineEndTo(line, &first, m_HitObject);
+  } else {
+    LinkLinkLineToObject(line, &first, m_HitObject, TRUE);
+  }
+}
+
+void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
+  ShowSnapMark(FALSE, nullptr);
+  if (obj) {
+    if (defaults) SetNewObjectDefaults(&m_GraphGUI, obj);
+    if (AddNewObject(obj)) {
+      SelectSingleObject(obj);
+      // Binding objects to the model database: the new object, when the editor option asks.
+      if (GetCanvasDialogs().linkObjectData) GetCanvasDialogs().linkObjectData(this, obj, TRUE);
+    } else {
+      obj->Delete();
+    }
+    return;
+  }
+  if (!m_RubberPts || m_RubberMax < 1) return;
+  CFRect bound(m_RubberPts[0].x, m_RubberPts[0].y, m_RubberPts[0].x, m_RubberPts[0].y);
+  for (int i = 1; i < m_RubberMax; ++i) {
+    bound.left = std::fmin(bound.left, m_RubberPts[i].x);
+    bound.right = std::fmax(bound.right, m_RubberPts[i].x);
+    bound.top = std::fmin(bound.top, m_RubberPts[i].y);
+    bound.bottom = std::fmax(bound.bottom, m_RubberPts[i].y);
+  }
+  CFPoint corners[2] = {CFPoint(bound.left, bound.top), CFPoint(bound.right, bound.bottom)};
+  CPoint dirtyCorners[2];
+  m_GraphGUI.MapToClient(corners, dirtyCorners, 2);
+  CRect dirty(dirtyCorners[0], dirtyCorners[1]);
+  dirty.NormalizeRect();
+  dirty.InflateRect(8, 8);
+
+  CBaseObj* made = nullptr;
+  const int tool = m_DrawTool;
+  switch (tool) {
+    case 1:
+    case 2: made = WithVertices(new CPolyLine(bound), m_RubberPts, m_RubberMax); break;
+    case 3: made = WithVertices(new CPolygon(bound), m_RubberPts, m_RubberMax); break;
+    case 4: made = new CRectObj(bound); Trace(); break;
+    case 5: made = new CRoundRect(bound); break;
+    case 6: made = new CEllipse(bound); break;
+    case 8: made = new CEllipseArc(bound); break;
+    case 11: made = new CPie(bound); break;
+    case 13: made = new CImageObj(bound); break;
+    case 14: made = new CClockObj(bound); break;
+    case 15: made = new CGridObj(bound); Trace(); break;
+    case 18: made = new CLinkNode(bound); break;
+    case 19: made = WithVertices(new CLinkLine(bound), m_RubberPts, m_RubberMax); break;
+    case 21: {
+      auto* plug = new CPlugObj(bound);
+      plug->SetParentWnd(this);
+      plug->CreatePlug(nullptr);
+      made = plug;
+      break;
+    }
+    case 22: {
+      auto* ats = new CAtsObj(bound);
+      ats->SetDrawType(1);
+      made = ats;
+      break;
+    }
+    case 23: {
+      // A new button shows what it is until the engineer gives it a caption: the tool's name.
+      auto* button = new CButtonObj(bound);
+      STRUCT_BUTTONOBJINFO info = button->GetObjectInfo();
+      std::snprintf(info.szText, sizeof info.szText, "%s", "按钮");
+      button->SetObjectInfo(info);
+      made = button;
+      Trace();
+      break;
+    }
+    case 24: made = new CMeterObj(bound); Trace(); break;
+    case 25: made = new CAtsNode(bound); break;
+    case 32: {
+      auto* edge = WithVertices(new CAtsEdge(bound), m_RubberPts, m_RubberMax);
+      edge->SetDrawType(1);
+      made = edge;
+      break;
+    }
+    case 34: made = new CCounterObj(bound); Trace(); break;
+    case 259: made = WithVertices(new CDevBusLine(bound), m_RubberPts, m_RubberMax); break;
+    case 260:
+      made = WithVertices(new CDevPowerLine(bound, m_DeviceLine ? LAYMODE_CABLE : LAYMODE_MARKER), m_RubberPts,
+                          m_RubberMax);
+      break;
+    case 264: made = new CCurverObj(bound); break;
+    case 265: made = new CBarObj(bound); break;
+    case 268: made = new CPieGrp(bound); break;
+    case 272: made = new CYaokongObj(bound); break;
+    default: break;
+  }
+  if (made) {
+    made->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(tool, 0)));
+    SetNewObjectDefaults(&m_GraphGUI, made);
+    if (AddNewObject(made)) {
+      SelectSingleObject(made);
+      if (tool == 34) static_cast<CCounterObj*>(made)->SetDrawType(1);
+      // A new link line joins what lies at its ends (or, started from a device, gets a device at
+      // its end); a new power line joins at its first and last vertex.
+      if (tool == 19) {
+        InitLinkRecords(made);
+        if (m_CreateState == 2) PlaceDeviceAtLineEnd(made);
+        else if (m_CreateState == 0) LinkNewLinkLine(made);
+      } else if (tool == 260) {
+        LinkNewPowerLine(made);
+      }
+      // Binding objects to the model database: the new object, when the editor option asks.
+      if (GetCanvasDialogs().linkObjectData) GetCanvasDialogs().linkObjectData(this, made, TRUE);
+    } else {
+      made->Delete();
+    }
+  }
+  RedrawRect(&dirty, FALSE);
+}
+
+void CViewWnd::ReapplyAspectLock(CBaseObj* obj) {
+  if (!obj) return;
+  switch (obj->GetObjectShape()) {
+    case 17: case 258: case 266: case 267: {
+      auto* point = dynamic_cast<CPointObj*>(obj);
+      if (point && point->GetLockHWFlag() != 0) point->SetLockHWFlag(1);
+      break;
+    }
+    case 13: {
+      auto* image = dynamic_cast<CImageObj*>(obj);
+      if (image && image->IsLockWH() != 0) image->SetLockWH(1);
+      break;
+    }
+    default: break;
+  }
+}
+
+void CViewWnd::UpdateSymbolDefaultRect(CBaseObj* obj, CFRect* rect) {
+  if (!obj || !rect) return;
+  switch (obj->GetObjectShape()) {
+    case 17: case 258: case 266: case 267: break;
+    default: return;
+  }
+  auto* point = static_cast<CPointObj*>(obj);
+  STRUCT_POINTOBJINFO info;
+  point->GetPointInfo(info);
+  _symclass* symbolClass = g_SymLib.GetSymByClass(info.nClassID);
+  if (!symbolClass) return;
+  CFRect square = *rect;
+  if (square.bottom - square.top <= square.right - square.left) {
+    square.bottom = square.top + (square.right - square.left);
+  } else {
+    square.right = square.left + (square.bottom - square.top);
+  }
+  // Every symbol of the class: the square's width, its own proportions, for every status.
+  const double side = square.right - square.left;
+  for (int i = 0; i < symbolClass->lstSymbol.GetListLen(); ++i) {
+    auto* symbol = static_cast<CSymbol*>(symbolClass->lstSymbol.GetNth(i));
+    CBaseObj* picture = symbol ? symbol->GetStatusObject(0) : nullptr;
+    if (!picture) continue;
+    CFRect own = picture->GetObjectRect();
+    own.NormalizeRect();
+    const double width = own.right - own.left;
+    const double ratio = width > 0 ? (own.bottom - own.top) / width : 1.0;
+    CFRect r(square.left, square.top, square.left + side, square.top + side * ratio);
+    for (short status = 0; status < symbol->GetStatusNum(); ++status) symbol->SetStatusDefaultRect(status, r);
+  }
+}

@@ -1,0 +1,337 @@
+// Creating objects on the canvas: choosing a tool, the clicks of every tool, point entry with its
+// rubber band, the right button, Esc, and the one undo step each creation records.
+#include <cmath>
+#include <cstdlib>
+
+#include "Drafton/CanvasHost.h"
+#include "Drafton/EditorDefaults.h"
+#include "CreateRoom.h"
+#include "graph/BaseObj.h"
+#include "graph/StatusObj.h"
+#include "graph/TextObj.h"
+#include "graph/YaoCeObj.h"
+#include "graph/SymbolLib.h"
+#include "graph/VGGraph.h"
+
+namespace {
+
+bool IsTwoPointLine(int tool) { return tool == 1 || tool == 32 || tool == 259; }
+
+bool IsBox(int tool) {
+  switch (tool) {
+    case 4: case 5: case 6: case 8: case 11: case 13: case 14: case 15: case 21: case 22: case 23:
+    case 24: case 25: case 34: case 264: case 265: case 268: case 272: return true;
+    default: return false;
+  }
+}
+
+bool IsPolyline(int tool) { return tool == 2 || tool == 3 || tool == 19 || tool == 260; }
+
+bool Shift(UINT flags) { return (flags & MK_SHIFT) != 0; }
+
+// Moves p so that the segment from from runs horizontal, vertical or at 45 degrees: below 30
+// degrees horizontal, above 60 vertical, diagonal between.
+void Orthogonal(const CFPoint& from, CFPoint* p) {
+  const double dx = p->x - from.x, dy = p->y - from.y;
+  const double angle = std::atan2(std::fabs(dy), std::fabs(dx)) * 180.0 / 3.14159265358979323846;
+  if (angle < 30.0) {
+    p->y = from.y;
+  } else if (angle > 60.0) {
+    p->x = from.x;
+  } else {
+    const double side = (std::fabs(dx) + std::fabs(dy)) / 2.0;
+    p->x = from.x + (dx < 0 ? -side : side);
+    p->y = from.y + (dy < 0 ? -side : side);
+  }
+}
+
+// The second corner of a square box from q: the smaller side, toward p.
+void Square(const CFPoint& q, CFPoint* p) {
+  const double ax = std::fabs(p->x - q.x), ay = std::fabs(p->y - q.y);
+  const double s = ay < ax ? ay : ax;
+  p->x = p->x > q.x ? q.x + s : q.x - s;
+  p->y = p->y > q.y ? q.y + s : q.y - s;
+}
+
+}  // namespace
+
+void CViewWnd::ConfineMouse() {
+  if (!m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  ClientToScreen(&client);
+  ::ClipCursor(&client);
+  SetCapture();
+}
+
+void CViewWnd::FreeMouse() {
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  ::ClipCursor(nullptr);
+}
+
+// Every creation point snaps to the nearest connection point, handle or line within reach; the
+// target found stays in m_HitObject for the tools that connect to it.
+BOOL CViewWnd::CreateSnap(CFPoint* p) {
+  m_HitObject = nullptr;
+  if (!p) return FALSE;
+  return SearchSnapTarget(p, GetShapeFeatureType(m_DrawTool, 0), nullptr) ? TRUE : FALSE;
+}
+
+void CViewWnd::SetDrawTool(int code) {
+  if (m_DrawTool == 257) return;
+  // The figure of the mode that ends goes first, drawn as it was shown, and the snap mark with it.
+  HideRubberBand();
+  ShowSnapMark(FALSE, nullptr);
+  m_DrawTool = code;
+  if (code == 258 && m_CreateState == 0) m_CreateState = 1;
+  if (code == 260) m_DeviceLine = FALSE;
+  if (code == 261) {
+    m_DrawTool = 260;
+    m_DeviceLine = TRUE;
+  }
+  ClearRubberBand();
+}
+
+void CViewWnd::FinishCreation(BOOL record, BOOL dropTool) {
+  if (record) {
+    PushAddRmCommand();
+    RedrawAll();
+  }
+  if (dropTool || !g_EditorDefaults.m_bContinuousCreate) {
+    m_DrawTool = 0;
+    m_CreateState = 0;
+  }
+}
+
+void CViewWnd::FinishPointPlacement() {
+  if (m_DrawTool == 17 || m_DrawTool == 258) FinishCreation(TRUE, FALSE);
+}
+
+void CViewWnd::CreatePointObject(UINT flags, int x, int y) {
+  if (!m_hWnd || !m_GraphGUI.GetAttachedMap()) return;
+  CRect client;
+  GetClientRect(&client);
+  if (!client.PtInRect(CPoint(x, y))) return;
+  CPoint at(x, y);
+  CFPoint p;
+  m_GraphGUI.ClientToMap(&at, &p);
+  CreateSnap(&p);
+  ConfineMouse();
+
+  bool handled = true;
+  const int tool = m_DrawTool;
+  if (IsTwoPointLine(tool) || IsBox(tool)) {
+    if (m_CreateStep == 0) {
+      delete[] m_RubberPts;
+      m_RubberMax = 2;
+      m_RubberPts = new CFPoint[2];
+    } else {
+      const CFPoint q = m_RubberPts[m_CreateStep - 1];
+      if (IsTwoPointLine(tool) && (Shift(flags) || m_OrthoMode)) Orthogonal(q, &p);
+      if (IsBox(tool) && Shift(flags)) Square(q, &p);
+    }
+    HideRubberBand();
+    m_RubberPts[m_CreateStep] = p;
+    m_RubberPrev = m_RubberCur = p;
+    ++m_CreateStep;
+    if (m_CreateStep >= m_RubberMax) {
+      NewShapeObject(nullptr, TRUE);
+      FinishCreation(TRUE, FALSE);
+      FreeEntryPoints();
+    } else {
+      MoveRubberBand(p);
+      handled = false;
+    }
+  } else if (IsPolyline(tool)) {
+    AddEntryPoint(flags, &p);
+    handled = false;
+  } else if (tool == 18) {
+    delete[] m_RubberPts;
+    m_RubberMax = 2;
+    m_RubberPts = new CFPoint[2];
+    m_RubberPts[0] = CFPoint(p.x - m_SnapHalf, p.y - m_SnapHalf);
+    m_RubberPts[1] = CFPoint(p.x + m_SnapHalf, p.y + m_SnapHalf);
+    NewShapeObject(nullptr, TRUE);
+    FinishCreation(TRUE, FALSE);
+    FreeEntryPoints();
+  } else if (tool == 12) {
+    StartTextEntry(x, y, p);
+    FinishCreation(FALSE, FALSE);
+  } else if (tool == 263 || tool == 271) {
+    CTextObj* text = tool == 263 ? static_cast<CTextObj*>(new CYaoCeObj(CFRect(p.x, p.y, p.x, p.y)))
+                                 : static_cast<CTextObj*>(new CRealStringObj(CFRect(p.x, p.y, p.x, p.y)));
+    text->SetText(tool == 263 ? "##.##" : "**.**");
+    text->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(tool, 0)));
+    NewShapeObject(text, TRUE);
+    FinishCreation(TRUE, FALSE);
+  } else if (tool == 17 || tool == 257 || tool == 258 || tool == 266 || tool == 267) {
+    PlaceSymbolTool(tool, p);
+    // A device click that starts a connection goes on as the first point of a link line.
+    if (m_DrawTool == 19) handled = false;
+  }
+  if (handled) FreeMouse();
+  UpdateOverview();
+}
+
+void CViewWnd::AddEntryPoint(UINT flags, CFPoint* p) {
+  HideRubberBand();
+  auto* node = new POLYPOINTNODE;
+  if (m_CreateStep == 0 || !m_PolyHead) {
+    FreeEntryPoints();
+    m_PolyHead = m_PolyTail = node;
+  } else {
+    if (Shift(flags) || m_OrthoMode) Orthogonal(m_PolyTail->pt, p);
+    m_PolyTail->next = node;
+    m_PolyTail = node;
+  }
+  node->pt = *p;
+  m_RubberPrev = m_RubberCur = *p;
+  ++m_CreateStep;
+  MoveRubberBand(*p);
+  UpdateOverview();
+}
+
+void CViewWnd::TrackRubberBand(UINT flags, int x, int y) {
+  if (!m_hWnd || !m_GraphGUI.GetAttachedMap()) return;
+  CPoint at(x, y);
+  CFPoint p;
+  m_GraphGUI.ClientToMap(&at, &p);
+  // The mark shows where the point will snap; without a target the old one only goes.
+  const BOOL snapped = CreateSnap(&p);
+  ShowSnapMark(snapped, snapped ? &p : nullptr);
+  const int tool = m_DrawTool;
+  const bool line = (IsPolyline(tool) && m_CreateStep > 0) || (IsTwoPointLine(tool) && m_CreateStep == 1);
+  const bool box = IsBox(tool) && m_CreateStep == 1;
+  if (!line && !box) return;
+  const CFPoint from = IsPolyline(tool) && m_PolyTail ? m_PolyTail->pt : m_RubberPrev;
+  if (line && (Shift(flags) || m_OrthoMode)) Orthogonal(from, &p);
+  if (box && Shift(flags)) Square(from, &p);
+  MoveRubberBand(p);
+}
+
+void CViewWnd::EndPointEntry(UINT flags, int x, int y) {
+  (void)flags;
+  (void)x;
+  (void)y;
+  if (m_CreateStep < 1) {
+    FinishCreation(FALSE, TRUE);
+    m_CreateState = 0;
+    ShowSnapMark(FALSE, nullptr);
+    FreeMouse();
+    return;
+  }
+  ShowSnapMark(FALSE, nullptr);
+  const int tool = m_DrawTool;
+  // The right button's point is never part of the figure: the band goes where it was drawn, before
+  // the entered points are taken.
+  auto takeChain = [this]() {
+    m_RubberMax = m_CreateStep;
+    delete[] m_RubberPts;
+    m_RubberPts = new CFPoint[m_RubberMax];
+    int i = 0;
+    for (POLYPOINTNODE* node = m_PolyHead; node && i < m_RubberMax; node = node->next) m_RubberPts[i++] = node->pt;
+    m_RubberMax = i;
+  };
+  if (tool == 19) {
+    HideRubberBand();
+    BOOL made = FALSE;
+    if (m_CreateStep > 1) {
+      takeChain();
+      NewShapeObject(nullptr, TRUE);
+      made = TRUE;
+    }
+    FreeEntryPoints();
+    if (m_CreateState == 2) {
+      m_DrawTool = 258;
+      m_CreateState = 1;
+    }
+    FinishCreation(made, FALSE);
+    FreeMouse();
+  } else if (tool == 2 || tool == 3 || tool == 260) {
+    HideRubberBand();
+    bool tooFew = false;
+    if (m_CreateStep > 1) {
+      takeChain();
+      tooFew = m_RubberMax < 3;
+      if (!tooFew) NewShapeObject(nullptr, TRUE);
+    }
+    FreeEntryPoints();
+    FinishCreation(TRUE, FALSE);
+    FreeMouse();
+    // Said once the entry is over and the mouse is free: clicks on the box are the box's, never
+    // more points of the refused figure.
+    if (tooFew) AfxMessageBox("小于3点不能组成多变形", MB_OK);
+  } else if (tool == 1) {
+    HideRubberBand();
+    FinishCreation(TRUE, FALSE);
+    FreeEntryPoints();
+    FreeMouse();
+  } else if (IsTwoPointLine(tool) || IsBox(tool)) {
+    EndOperation();
+    m_DrawTool = 0;
+    m_CreateState = 0;
+  }
+  UpdateOverview();
+}
+
+void CViewWnd::EndOperation() {
+  ShowSnapMark(FALSE, nullptr);
+  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) {
+    m_AddVertexMode = FALSE;
+    m_DelVertexMode = FALSE;
+    m_SelectMode = m_SavedSelectMode;
+    m_SavedSelectMode = 0;
+    return;
+  }
+  if (m_ZoomMode) {
+    // Erased where it was drawn, not at the cursor's present place.
+    if (m_ZoomMode == 2 && m_ZoomBoxShown) DrawZoomBox(m_ZoomEnd);
+    m_ZoomBoxShown = FALSE;
+    m_ZoomMode = 0;
+  } else if (m_BreakLinkMode) {
+    m_BreakLinkMode = 0;
+  } else if (m_DrawTool) {
+    EndCreation();
+  } else if (m_DragKind) {
+    CancelDrag();
+  } else if (m_SelectMode == 3) {
+    HideRubberBand();
+    FreeEntryPoints();
+    m_SelectMode = 1;
+    FreeMouse();
+  }
+}
+
+void CViewWnd::EndCreation() {
+  const int tool = m_DrawTool;
+  if (IsTwoPointLine(tool) || IsBox(tool)) {
+    HideRubberBand();
+    FinishCreation(FALSE, FALSE);
+    FreeEntryPoints();
+    m_DrawTool = 0;
+  } else if (IsPolyline(tool)) {
+    HideRubberBand();
+    FinishCreation(FALSE, FALSE);
+    FreeEntryPoints();
+    m_DrawTool = 0;
+  } else if (tool == 18) {
+    FreeEntryPoints();
+    FinishCreation(FALSE, FALSE);
+  } else if (tool == 257) {
+    // Placing copies of a group symbol ends with Esc, continuous creation or not.
+    FinishCreation(FALSE, TRUE);
+  } else if (tool == 17 || tool == 258 || tool == 263 || tool == 266 || tool == 267 || tool == 271) {
+    FinishCreation(FALSE, FALSE);
+  }
+  m_CreateState = 0;
+  FreeMouse();
+}
+
+void CViewWnd::OnTextEditEnd(CBaseObj* obj) {
+  m_bTextPending = FALSE;
+  if (!obj) return;
+  NewShapeObject(obj, TRUE);
+  FreeMouse();
+  PushAddRmCommand();
+  RedrawAll();
+}

@@ -1,0 +1,163 @@
+// The drop of a drag: the move, handle drag or rotation applied to the objects, connected ends
+// following, connections made or broken, and all of it recorded as one "Macro" step whose "MV"
+// command holds every object the drop touched (the lines that followed too), so that undo gives the
+// display back exactly. The outline is erased first with the routine that drew it.
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "Drafton/CanvasHost.h"
+#include "Drafton/CopyBuffer.h"
+#include "Drafton/URCommand.h"
+#include "DragRoom.h"
+#include "graph/BaseLine.h"
+#include "graph/BaseObj.h"
+#include "graph/GeoFunctions.h"
+#include "graph/VGGraph.h"
+
+namespace {
+
+bool OneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
+
+void UniteDragged(CRect& into, const CRect& r) {
+  if (r.IsRectEmpty()) return;
+  if (into.IsRectEmpty()) {
+    into = r;
+  } else {
+    into.UnionRect(&into, &r);
+  }
+}
+
+}  // namespace
+
+void CViewWnd::CommitDrag(UINT flags, int x, int y) {
+  const int kind = m_DragKind;
+  EraseDragOutline();
+  SetSnapMark(FALSE, nullptr);
+  if (m_SelList.GetListLen() == 0 || kind < 1 || kind > 3 || !GetWndMap()) {
+    m_PlannedTrack.clear();
+    m_DragKind = 0;
+    FreeMouse();
+    return;
+  }
+  // Entries an earlier action left unrecorded are its own step, not part of this one.
+  RecordPendingSteps();
+  CPoint client(x, y);
+  CFPoint pt;
+  m_GraphGUI.ClientToMap(&client, &pt);
+  pt = ConstrainDragPoint(flags, pt);
+  auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
+  CRect old = GetObjListBound(&m_SelList);
+  bool changed = false;
+
+  if (kind == 1) {
+    const CFSize offset(pt.x - m_DragStart.x, pt.y - m_DragStart.y);
+    CBaseObj* single = m_SelList.GetListLen() == 1 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
+    // Where the one dragged device connects, found for the drop's own place.
+    CFPoint snapAt;
+    CBaseObj* target = single ? FindDeviceSnap(single, offset, &snapAt) : nullptr;
+    if (single) {
+      // Track records as the outline planned them, written inside the step before the move, so
+      // that a moved edge puts its ends on the nodes it now names.
+      PlanTrackLinks(single, offset);
+      for (auto& plan : m_PlannedTrack) {
+        LINKINFO_ARRAY* links = plan.first->Link();
+        if (!links) continue;
+        NoteChange(plan.first);
+        links->RemoveAll();
+        for (STRUCT_LINKINFO k : plan.second) links->Add(k);
+      }
+    }
+    CRect area(0, 0, 0, 0);
+    MoveWithLinks(&m_SelList, offset, &area);
+    UniteDragged(old, area);
+    if (single && target) {
+      m_HitObject = target;
+      m_SnapMarkPoint = snapAt;
+      LinkMovedDevice(single);
+      m_HitObject = nullptr;
+    }
+    changed = true;
+  } else if (g && !g->IsLock()) {
+    if (kind == 2) {
+      NoteAttrChange(g);
+      const int shape = g->GetObjectShape();
+      ApplyHandleDrag(g, m_DragHandle, pt);
+      if ((shape == 19 || shape == 260) && m_DragHandle >= 0) {
+        // The vertex's old connections go on both sides; where it now lies it connects anew.
+        RelinkDraggedVertex(g, m_DragHandle);
+        auto* line = dynamic_cast<CBaseLine*>(g);
+        CFPoint at = line->GetPointPos(m_DragHandle);
+        if (SnapLineVertex(g, &at, m_DragHandle)) {
+          CBaseObj* to = m_HitObject;
+          SetSnapMark(FALSE, nullptr);
+          LinkLineToObject(to, g, &at);
+        }
+      } else if (shape == 18) {
+        CFRect r = g->GetObjectRect();
+        r.NormalizeRect();
+        m_SnapHalf = std::min(r.Width(), r.Height()) / 2;
+      }
+      if (OneOf(shape, {17, 258, 266, 267}) && m_DragHandle >= 0 && m_DragHandle <= 3) {
+        CFRect r = g->GetObjectRect();
+        UpdateSymbolDefaultRect(g, &r);
+      }
+    } else {
+      for (int i = 0; i < m_SelList.GetListLen(); ++i) NoteAttrChange(static_cast<CBaseObj*>(m_SelList.GetNth(i)));
+      CFRect r = g->GetObjectRect();
+      r.NormalizeRect();
+      const int angle = GetLineXAngle(pt, r.CenterPoint()) % 360;
+      const int delta = angle - g->GetRotateAngle();
+      g->SetRotateAngle(static_cast<short>(angle));
+      for (int i = 0; i < m_SelList.GetListLen(); ++i) {
+        auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
+        if (!obj || obj == g || obj->IsLock() || OneOf(obj->GetObjectShape(), {1, 2, 3, 13, 19, 259, 260})) continue;
+        obj->SetRotateAngle(static_cast<short>((obj->GetRotateAngle() + delta + 720) % 360));
+      }
+    }
+    for (int i = 0; i < m_SelList.GetListLen(); ++i) {
+      AdjustLinksAfterReshape(&m_SelList, static_cast<CBaseObj*>(m_SelList.GetNth(i)));
+    }
+    changed = true;
+  }
+  m_PlannedTrack.clear();
+
+  auto* macro = new CURCommandList("Macro");
+  bool recorded = false;
+  if (changed) {
+    // The old and the new place both: a reshaped object can reach beyond where it was.
+    UniteDragged(old, GetObjListBound(&m_SelList));
+    old.InflateRect(4, 4);
+    RedrawRect(&old, TRUE);
+    CFRect world;
+    m_GraphGUI.ClientToMap(&old, &world);
+    world.NormalizeRect();
+    UpdateMapBound(&world);
+    if (kind != 1) SelectionChanged();
+    if (m_AttrCopyList.GetListLen() > 0 && m_AttrCopyList.GetListLen() == m_ChangedList.GetListLen()) {
+      std::shared_ptr<CStepContext> step = m_pStep ? m_pStep : std::make_shared<CStepContext>();
+      step->Finish(GetWndMap(), m_Dropped);
+      macro->Add(new CURModifyAttrCommand(&m_ChangedList, &m_AttrCopyList, this, 1, "MV", step));
+      m_pStep.reset();
+      recorded = true;
+    }
+    CCopyBuffer::DeleteObjList(m_AttrCopyList);
+    m_ChangedList.DelAll(nullptr);
+    MarkCanvasModified();
+  }
+  m_DragKind = 0;
+  FreeMouse();
+  const bool pending = m_PendingAddList.GetListLen() > 0 || m_PendingRemoveList.GetListLen() > 0;
+  if (recorded) {
+    // Objects a connection made or removed (a node put in, a line cut) belong to the drop's step:
+    // undone before the "MV", whose images give back everything else the drop touched.
+    MovePendingInto(macro, nullptr);
+    m_URCmdStack.Add(macro, 1);
+    for (CBaseObj* obj : m_Dropped) obj->Delete();
+    m_Dropped.clear();
+  } else {
+    delete macro;
+    if (pending) PushAddRmCommand();
+  }
+  UpdateOverview();
+}

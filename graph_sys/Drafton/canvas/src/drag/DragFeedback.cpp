@@ -1,0 +1,458 @@
+// Drag feedback: while the selection is carried, a dotted XOR outline on the window shows what the
+// drop will do. The outline is a function of the drag's state and one world point (m_DragLast once
+// drawn), worked out with the same constraint and the same geometry as CommitDrag, so that erasing
+// it, repainting it after a paint and erasing it at the end all draw exactly the same pixels, at
+// whatever place the view has been panned to since.
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "DragRoom.h"
+#include "compat/diag.h"
+#include "graph/BaseLine.h"
+#include "graph/BaseObj.h"
+#include "graph/EllipseArc.h"
+#include "graph/GeoFunctions.h"
+#include "graph/ObjContainer.h"
+#include "graph/RoundRect.h"
+#include "graph/VGGraph.h"
+
+namespace {
+
+constexpr int kPanStrip = 20;
+constexpr int kPanStep = 10;
+constexpr int kOutlineCapacity = 364;
+
+bool IsOneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
+
+bool IsOpenLine(int shape) { return IsOneOf(shape, {2, 19, 32, 259, 260}); }
+
+bool HasMoveOutline(int shape) {
+  return IsOneOf(shape, {4, 5, 6, 8, 11, 12, 13, 14, 15, 17, 18, 21, 22, 23, 24, 25, 34, 257, 258, 263, 264, 265, 266,
+                       267, 268, 270, 271, 272});
+}
+
+bool IsCornerResize(int shape, int handle) {
+  if (handle < 0 || handle > 3) return false;
+  return IsOneOf(shape, {4, 5, 6, 8, 11, 13, 14, 15, 17, 18, 21, 22, 23, 24, 25, 34, 257, 258, 264, 265, 266, 267, 268,
+                       272});
+}
+
+// Lines, polygons and pictures keep their angle when another selected object is turned.
+bool StaysUnturned(int shape) { return IsOneOf(shape, {1, 2, 3, 13, 19, 259, 260}); }
+
+int Degrees(int angle) {
+  angle %= 360;
+  return angle < 0 ? angle + 360 : angle;
+}
+
+// The dc's state for the drag outline, restored when it goes.
+class DottedXor {
+ public:
+  DottedXor(CDC* dc, COLORREF colour) : dc_(dc), pen_(PS_DOT, 1, colour) {
+    oldPen_ = dc_->SelectObject(&pen_);
+    oldRop_ = dc_->SetROP2(R2_XORPEN);
+    oldBk_ = dc_->SetBkMode(OPAQUE);
+  }
+  ~DottedXor() {
+    dc_->SetBkMode(oldBk_);
+    dc_->SetROP2(oldRop_);
+    dc_->SelectObject(oldPen_);
+  }
+  DottedXor(const DottedXor&) = delete;
+  DottedXor& operator=(const DottedXor&) = delete;
+
+ private:
+  CDC* dc_;
+  CPen pen_;
+  CPen* oldPen_;
+  int oldRop_;
+  int oldBk_;
+};
+
+// The object's normalised rectangle turned by angle about its centre, as the object turns itself.
+std::vector<CFPoint> TurnedCorners(CBaseObj* obj, int angle) {
+  CFRect r = obj->GetObjectRect();
+  r.NormalizeRect();
+  std::vector<CFPoint> pts = {CFPoint(r.left, r.top), CFPoint(r.right, r.top), CFPoint(r.right, r.bottom),
+                              CFPoint(r.left, r.bottom)};
+  if (!obj->CanRotate()) angle = 0;
+  if (angle != 0) RotatePointArray(pts.data(), nullptr, 4, angle, r.CenterPoint());
+  return pts;
+}
+
+}  // namespace
+
+// Drawing --------------------------------------------------------------------------------------------
+
+namespace {
+
+void Polyline(CDC* dc, CGraphGUI& gui, const std::vector<CFPoint>& world, bool closed) {
+  if (world.empty()) return;
+  std::vector<CPoint> pts(world.size());
+  for (size_t i = 0; i < world.size(); ++i) {
+    CFPoint p = world[i];
+    gui.MapToClient(&p, &pts[i]);
+  }
+  if (closed) pts.push_back(pts.front());
+  if (pts.size() == 1) pts.push_back(pts.front());
+  dc->Polyline(pts.data(), static_cast<int>(pts.size()));
+}
+
+std::vector<CFPoint> Vertices(CBaseObj* obj) {
+  std::vector<CFPoint> out;
+  auto* line = dynamic_cast<CBaseLine*>(obj);
+  if (!line) return out;
+  const int n = static_cast<int>(line->GetPointCount());
+  for (int i = 0; i < n; ++i) out.push_back(line->GetPointPos(i));
+  return out;
+}
+
+}  // namespace
+
+void CViewWnd::DrawMoveOutline(CDC* dc, CBaseObj* obj, CFSize offset) {
+  if (!dc || !obj || obj->IsLock()) return;
+  const int shape = obj->GetObjectShape();
+  std::vector<CFPoint> pts;
+  bool closed = true;
+  if (IsOpenLine(shape) || shape == 3) {
+    pts = Vertices(obj);
+    closed = shape == 3;
+  } else if (HasMoveOutline(shape)) {
+    const int n = obj->GetOutlinePtNums();
+    if (n <= 0) return;  // nothing to show where it would land
+    pts.resize(static_cast<size_t>(n));
+    obj->GetOutlinePts(pts.data());
+    closed = shape != 8;
+  } else {
+    return;
+  }
+  for (CFPoint& p : pts) {
+    p.x += offset.cx;
+    p.y += offset.cy;
+  }
+  Polyline(dc, m_GraphGUI, pts, closed);
+}
+
+void CViewWnd::DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle) {
+  if (!dc || !obj) return;
+  const int shape = obj->GetObjectShape();
+  if (shape == 5 && handle == 5) {
+    auto* round = dynamic_cast<CRoundRect*>(obj);
+    if (!round) return;
+    std::vector<CFPoint> pts(kOutlineCapacity);
+    const int n = GetRoundRectPointArray(obj->GetObjectRect(), round->GetRoundCorner(), pts.data(), kOutlineCapacity);
+    pts.resize(static_cast<size_t>(n));
+    if (n > 0) obj->CalcRotatePointArray(pts.data(), nullptr, n);
+    Polyline(dc, m_GraphGUI, pts, true);
+    return;
+  }
+  if ((shape == 8 || shape == 11) && (handle == 5 || handle == 6)) {
+    auto* arc = dynamic_cast<CEllipseArc*>(obj);
+    if (!arc) return;
+    // The arc alone, for a pie too, and the radius to the dragged handle.
+    const int n = arc->CEllipseArc::GetOutlinePtNums();
+    std::vector<CFPoint> pts(static_cast<size_t>(n > 0 ? n : 0));
+    if (n > 0) arc->CEllipseArc::GetOutlinePts(pts.data());
+    Polyline(dc, m_GraphGUI, pts, false);
+    CFRect r = obj->GetObjectRect();
+    r.NormalizeRect();
+    Polyline(dc, m_GraphGUI, {r.CenterPoint(), obj->GetHandlePos(static_cast<UINT>(handle))}, false);
+    return;
+  }
+  Polyline(dc, m_GraphGUI, TurnedCorners(obj, obj->GetRotateAngle()), true);
+}
+
+void CViewWnd::DrawDragOutline(CDC* dc, CFPoint p) {
+  if (!dc || !m_GraphGUI.GetAttachedMap()) return;
+  DottedXor pen(dc, m_RubberColor);
+  if (m_DragKind == 1) {
+    const CFSize offset(p.x - m_DragStart.x, p.y - m_DragStart.y);
+    for (int i = 0; i < m_SelList.GetListLen(); ++i) DrawMoveOutline(dc, static_cast<CBaseObj*>(m_SelList.GetNth(i)), offset);
+    return;
+  }
+  auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
+  if (!g || g->IsLock()) return;
+  if (m_DragKind == 3) {
+    CFRect r = g->GetObjectRect();
+    r.NormalizeRect();
+    // The drop's angle: the direction from the centre to the pointer.
+    const int angle = Degrees(GetLineXAngle(p, r.CenterPoint()));
+    const int delta = angle - g->GetRotateAngle();
+    for (int i = 0; i < m_SelList.GetListLen(); ++i) {
+      auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
+      if (!obj || obj->IsLock()) continue;
+      if (obj == g) {
+        Polyline(dc, m_GraphGUI, TurnedCorners(obj, angle), true);
+      } else if (!StaysUnturned(obj->GetObjectShape())) {
+        Polyline(dc, m_GraphGUI, TurnedCorners(obj, Degrees(obj->GetRotateAngle() + delta)), true);
+      }
+    }
+    return;
+  }
+  if (m_DragKind != 2) return;
+  const int shape = g->GetObjectShape();
+  const int h = m_DragHandle;
+  if (IsOpenLine(shape) || shape == 3) {
+    const std::vector<CFPoint> v = Vertices(g);
+    const int n = static_cast<int>(v.size());
+    if (h < 0 || h >= n || n < 2) return;
+    if (shape == 3 && n >= 3) {
+      Polyline(dc, m_GraphGUI, {v[static_cast<size_t>((h + n - 1) % n)], p, v[static_cast<size_t>((h + 1) % n)]}, false);
+    } else if (h == 0) {
+      Polyline(dc, m_GraphGUI, {v[1], p}, false);
+    } else if (h == n - 1) {
+      Polyline(dc, m_GraphGUI, {v[static_cast<size_t>(n - 2)], p}, false);
+    } else {
+      Polyline(dc, m_GraphGUI, {v[static_cast<size_t>(h - 1)], p, v[static_cast<size_t>(h + 1)]}, false);
+    }
+    return;
+  }
+  const bool special = (shape == 5 && h == 5) || ((shape == 8 || shape == 11) && (h == 5 || h == 6));
+  if (!special && !IsCornerResize(shape, h)) return;  // e.g. a plug-in's handle 4: nothing to show
+  // The drop applied to a copy: the outline is that of the object the drop would make.
+  CBaseObj* copy = g->Clone();
+  if (!copy) return;
+  ApplyHandleDrag(copy, h, p);
+  DrawObjectOutline(dc, copy, h);
+  copy->Delete();
+}
+
+void CViewWnd::EraseDragOutline() {
+  if (m_DragOutlineShown && m_DragKind && m_hWnd) {
+    CClientDC dc(this);
+    DrawDragOutline(&dc, m_DragLast);
+  }
+  m_DragOutlineShown = FALSE;
+}
+
+void CViewWnd::RedrawDragFeedback(const CRect& clip) {
+  // The snap mark is put back with the other feedback (RedrawFeedback); here the drag's outline.
+  if (!m_hWnd || !m_DragOutlineShown || !m_DragKind) return;
+  CClientDC dc(this);
+  CRgn region;
+  region.CreateRectRgnIndirect(&clip);
+  dc.SelectClipRgn(&region);
+  DrawDragOutline(&dc, m_DragLast);
+  dc.SelectClipRgn(nullptr);
+}
+
+// Constraints ------------------------------------------------------------------------------------------
+
+namespace {
+
+// The corner of the p-q box on the pointer's side of the line pq, or the neighbour's level.
+void RightAngleCorner(const CFPoint& p, const CFPoint& q, CFPoint* pt) {
+  const double dx = q.x - p.x, dy = q.y - p.y;
+  if (std::fabs(dx) > 0.1 && std::fabs(dy) > 0.1) {
+    const bool below = pt->y <= p.y + (pt->x - p.x) * dy / dx;
+    if (below) {
+      *pt = dy > 0 ? CFPoint(q.x, p.y) : CFPoint(p.x, q.y);
+    } else {
+      *pt = dy > 0 ? CFPoint(p.x, q.y) : CFPoint(q.x, p.y);
+    }
+  } else if (std::fabs(dx) > 0.1) {
+    pt->x = q.x;
+  } else {
+    pt->y = q.y;
+  }
+}
+
+// Onto the axis of the larger displacement from a; equal displacements keep x.
+void OntoAxis(const CFPoint& a, CFPoint* pt) {
+  if (std::fabs(pt->y - a.y) < std::fabs(pt->x - a.x)) {
+    pt->y = a.y;
+  } else {
+    pt->x = a.x;
+  }
+}
+
+double Sign(double v) { return v < 0 ? -1.0 : 1.0; }
+
+}  // namespace
+
+CFPoint CViewWnd::ConstrainDragPoint(UINT flags, CFPoint p) {
+  const bool shift = (flags & MK_SHIFT) != 0;
+  if (m_DragKind == 1) {
+    if (shift || m_OrthoMode) OntoAxis(m_DragStart, &p);
+    return p;
+  }
+  auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
+  if (!g || !shift) return p;
+  CFRect r = g->GetObjectRect();
+  r.NormalizeRect();
+  if (m_DragKind == 3) {
+    OntoAxis(r.CenterPoint(), &p);
+    return p;
+  }
+  if (m_DragKind != 2) return p;
+  const int shape = g->GetObjectShape();
+  const int h = m_DragHandle;
+  const std::vector<CFPoint> v = Vertices(g);
+  const int n = static_cast<int>(v.size());
+  if (IsOpenLine(shape)) {
+    if (h < 0 || h >= n || n < 2) return p;
+    if (h == 0 || h == n - 1) {
+      CFPoint from = v[static_cast<size_t>(h == 0 ? 1 : n - 2)];
+      ApplyOrtho(&from, &p);
+    } else {
+      RightAngleCorner(v[static_cast<size_t>(h - 1)], v[static_cast<size_t>(h + 1)], &p);
+    }
+    return p;
+  }
+  if (shape == 3) {
+    if (h < 0 || h >= n || n < 2) return p;
+    if (n < 3) {
+      OntoAxis(v[static_cast<size_t>(h == 0 ? 1 : 0)], &p);
+    } else {
+      RightAngleCorner(v[static_cast<size_t>((h + n - 1) % n)], v[static_cast<size_t>((h + 1) % n)], &p);
+    }
+    return p;
+  }
+  const int theta = g->GetRotateAngle();
+  if (shape == 5 && h == 5) {
+    // Circular corners of the smaller radius; the pointer goes where that corner's handle lies.
+    const CFPoint m = r.CenterPoint();
+    const CFPoint q = RotatePoint(p, -theta, m);
+    const double rx = std::clamp(r.right - q.x, 0.0, r.Width() / 2);
+    const double ry = std::clamp(q.y - r.top, 0.0, r.Height() / 2);
+    const double radius = std::min(rx, ry);
+    return RotatePoint(CFPoint(r.right - radius, r.top + radius), theta, m);
+  }
+  if (!IsCornerResize(shape, h)) return p;
+  const CFPoint a = g->GetHandlePos(static_cast<UINT>((h + 2) % 4));
+  CFPoint q = RotatePoint(p, -theta, a);
+  const double dx = q.x - a.x, dy = q.y - a.y;
+  const double w = r.Width(), ht = r.Height();
+  if (IsOneOf(shape, {17, 257, 258}) && w > 0 && ht > 0) {
+    q.y = a.y + Sign(dy) * std::fabs(dx) * ht / w;
+  } else if (std::fabs(dy) < std::fabs(dx)) {
+    // A zero-sized object kept in proportion becomes a square too: there is no ratio to keep.
+    q.x = a.x + Sign(dx) * std::fabs(dy);
+  } else {
+    q.y = a.y + Sign(dy) * std::fabs(dx);
+  }
+  return RotatePoint(q, theta, a);
+}
+
+// The handle drag's geometry, applied to obj (the object itself at the drop, a copy for the
+// outline); pt is already constrained.
+void CViewWnd::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
+  if (!obj || h < 0) return;
+  const int shape = obj->GetObjectShape();
+  if (IsOpenLine(shape) || shape == 3) {
+    auto* line = dynamic_cast<CBaseLine*>(obj);
+    if (line && h < static_cast<int>(line->GetPointCount())) line->SetPointPos(h, pt);
+    return;
+  }
+  CFRect r = obj->GetObjectRect();
+  r.NormalizeRect();
+  const int theta = obj->GetRotateAngle();
+  const CFPoint m = r.CenterPoint();
+  if (shape == 5 && h == 5) {
+    auto* round = dynamic_cast<CRoundRect*>(obj);
+    if (!round) return;
+    const CFPoint q = RotatePoint(pt, -theta, m);
+    const double rx = std::clamp(r.right - q.x, 0.0, r.Width() / 2);
+    const double ry = std::clamp(q.y - r.top, 0.0, r.Height() / 2);
+    round->SetRoundCorner(CFPoint(rx, ry));
+    return;
+  }
+  if ((shape == 8 || shape == 11) && (h == 5 || h == 6)) {
+    auto* arc = dynamic_cast<CEllipseArc*>(obj);
+    if (!arc) return;
+    const int angle = Degrees(GetLineXAngle(RotatePoint(pt, -theta, m), m));
+    if (h == 5) {
+      arc->SetStartDegree(angle);
+    } else {
+      arc->SetEndDegree(angle);
+    }
+    return;
+  }
+  if (!IsCornerResize(shape, h)) return;
+  const CFPoint a = obj->GetHandlePos(static_cast<UINT>((h + 2) % 4));
+  const CFPoint handle = obj->GetHandlePos(static_cast<UINT>(h));
+  const CFPoint mid((a.x + pt.x) / 2, (a.y + pt.y) / 2);
+  const CFPoint a1 = RotatePoint(a, -theta, mid);
+  const CFPoint p1 = RotatePoint(pt, -theta, mid);
+  const CFPoint h1 = RotatePoint(handle, -theta, mid);
+  CFRect n(a1.x, a1.y, p1.x, p1.y);
+  n.NormalizeRect();
+  if (shape == 257) {
+    if (auto* group = dynamic_cast<CObjContainer*>(obj)) group->ChangeSize(r, n);
+  } else {
+    obj->SetObjectRect(n);
+    ReapplyAspectLock(obj);
+  }
+  if ((h1.x - a1.x) * (p1.x - a1.x) < 0) obj->HoriFlip();
+  if ((h1.y - a1.y) * (p1.y - a1.y) < 0) obj->VertFlip();
+}
+
+// The feedback ---------------------------------------------------------------------------------------
+
+void CViewWnd::DragFeedback(UINT flags, CPoint point) {
+  if (!m_DragKind || !m_GraphGUI.GetAttachedMap() || !m_hWnd) return;
+  if (m_DragKind == 1) AutoPan();
+  CFPoint p;
+  m_GraphGUI.ClientToMap(&point, &p);
+  p = ConstrainDragPoint(flags, p);
+  {
+    CClientDC dc(this);
+    if (m_DragOutlineShown) DrawDragOutline(&dc, m_DragLast);
+    DrawDragOutline(&dc, p);
+  }
+  m_DragOutlineShown = TRUE;
+  m_DragShown = FALSE;
+  m_DragLast = p;
+  if (m_SelList.GetListLen() != 1) return;  // snapping is for one object only; the mark stays
+  auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(0));
+  if (!obj) return;
+  if (m_DragKind == 1) {
+    SnapDeviceLinkPoints(obj, &p);
+    PlanTrackLinks(obj, CFSize(p.x - m_DragStart.x, p.y - m_DragStart.y));
+  } else if (m_DragKind == 2) {
+    SnapLineVertex(obj, &p, m_DragHandle);
+  }
+}
+
+void CViewWnd::AutoPan() {
+  if (m_DragKind != 1 || !m_hWnd) return;
+  CVGGraph* graph = GetWndMap();
+  if (!graph || !graph->GetZoomMoveFlag()) return;
+  CRect rc;
+  GetClientRect(&rc);
+  ClientToScreen(&rc);
+  CPoint cursor;
+  if (!::GetCursorPos(&cursor)) return;
+  // The pointer may leave the canvas while it holds a pick-up: only the strips inside it pan.
+  if (!rc.PtInRect(cursor)) return;
+  // Pans only while the pointer moves: a move reported at the same place pans no further.
+  const bool still = cursor == m_AutoPanCursor;
+  m_AutoPanCursor = cursor;
+  if (still) return;
+  const CRect strips[4] = {CRect(rc.left, rc.top, rc.left + kPanStrip, rc.bottom),
+                           CRect(rc.right - kPanStrip, rc.top, rc.right, rc.bottom),
+                           CRect(rc.left, rc.top, rc.right, rc.top + kPanStrip),
+                           CRect(rc.left, rc.bottom - kPanStrip, rc.right, rc.bottom)};
+  const CSize offsets[4] = {CSize(kPanStep, 0), CSize(-kPanStep, 0), CSize(0, kPanStep), CSize(0, -kPanStep)};
+  for (int i = 0; i < 4; ++i) {
+    if (!strips[i].PtInRect(cursor)) continue;
+    CFPoint last = m_DragLast;
+    CPoint from;
+    m_GraphGUI.MapToClient(&last, &from);
+    CPoint to = from + offsets[i];
+    m_GraphGUI.Pan(from, to, 1);
+    return;
+  }
+}
+
+void CViewWnd::CancelDrag() {
+  EraseDragOutline();
+  SetSnapMark(FALSE, nullptr);
+  m_PlannedTrack.clear();
+  m_DragKind = 0;
+  m_DragShown = FALSE;
+  m_AutoPanCursor = CPoint(-100000, -100000);
+  FreeMouse();
+}

@@ -1,0 +1,189 @@
+// Snapping while one object is dragged: the snap mark where a dropped device or line end would
+// connect, and the track-edge records a drop would write. During the feedback nothing in the
+// display changes: the records are only planned (m_PlannedTrack) and written by the drop, inside its
+// undo step, so Esc leaves them as they were.
+#include <vector>
+
+#include "DragRoom.h"
+#include "compat/diag.h"
+#include "graph/BaseLine.h"
+#include "graph/BaseObj.h"
+#include "graph/FeatureLayer.h"
+#include "graph/PointObj.h"
+#include "graph/VGGraph.h"
+
+namespace {
+
+bool SameRecord(const STRUCT_LINKINFO& a, const STRUCT_LINKINFO& b) {
+  return a.nPointIndex == b.nPointIndex && a.nFeatureType == b.nFeatureType && a.nObjectID == b.nObjectID;
+}
+
+STRUCT_LINKINFO TrackRecord(CBaseObj* node) {
+  STRUCT_LINKINFO k{};
+  k.nPointIndex = 0xFFFF;
+  k.nFeatureType = static_cast<WORD>(node->GetFeatureType());
+  k.nObjectID = node->GetObjectID();
+  return k;
+}
+
+template <class F>
+void ForEachObject(CVGGraph* graph, F f) {
+  CEasyList* layers = graph ? graph->GetAllFeatureLayers() : nullptr;
+  for (int l = 0; layers && l < layers->GetListLen(); ++l) {
+    auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(l));
+    CEasyList* objects = layer ? layer->GetObjects() : nullptr;
+    for (int i = 0; objects && i < objects->GetListLen(); ++i) {
+      if (auto* obj = static_cast<CBaseObj*>(objects->GetNth(i))) f(obj);
+    }
+  }
+}
+
+// The plan of one edge: its present records on first use. Null for an edge without a link array.
+std::vector<STRUCT_LINKINFO>* PlanOf(std::map<CBaseObj*, std::vector<STRUCT_LINKINFO>>& plans, CBaseObj* edge) {
+  LINKINFO_ARRAY* links = edge->Link();
+  if (!links) return nullptr;
+  auto found = plans.find(edge);
+  if (found != plans.end()) return &found->second;
+  std::vector<STRUCT_LINKINFO>& plan = plans[edge];
+  for (int i = 0; i < links->GetSize(); ++i) plan.push_back(links->GetAt(i));
+  return &plan;
+}
+
+void Plan(std::vector<STRUCT_LINKINFO>* plan, const STRUCT_LINKINFO& k, bool linked, const char* add, const char* del) {
+  if (!plan) return;
+  for (auto it = plan->begin(); it != plan->end(); ++it) {
+    if (!SameRecord(*it, k)) continue;
+    if (!linked) {
+      plan->erase(it);
+      TRACE("%s", del);
+    }
+    return;
+  }
+  if (linked) {
+    plan->push_back(k);
+    TRACE("%s", add);
+  }
+}
+
+}  // namespace
+
+void CViewWnd::SetSnapMark(BOOL show, CFPoint* point) {
+  if (show && !point) return;
+  ShowSnapMark(show, show ? point : nullptr);
+  if (!show) m_HitObject = nullptr;
+}
+
+CBaseObj* CViewWnd::FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at) {
+  auto* symbol = dynamic_cast<CPointObj*>(obj);
+  if (!symbol || obj->GetObjectShape() != 258) return nullptr;
+  const CFPoint none = CPointObj::NoLinkPoint();
+  for (int i = 0; i < symbol->GetLinkNum(); ++i) {
+    CFPoint p = symbol->GetLinkPoint(i);
+    if (p.x == none.x && p.y == none.y) continue;
+    p.x += offset.cx;
+    p.y += offset.cy;
+    if (SearchSnapTarget(&p, obj->GetFeatureType(), obj) && m_HitObject && IsLineEndFreeAt(m_HitObject, &p)) {
+      *at = p;
+      return m_HitObject;
+    }
+  }
+  m_HitObject = nullptr;
+  return nullptr;
+}
+
+// The device's connection points go where the drop puts them: shifted by the drag so far.
+BYTE CViewWnd::SnapDeviceLinkPoints(CBaseObj* obj, CFPoint* pointer) {
+  if (!obj || !pointer || obj->GetObjectShape() != 258) {
+    SetSnapMark(FALSE, nullptr);
+    return 0;
+  }
+  CFPoint at;
+  if (CBaseObj* target = FindDeviceSnap(obj, CFSize(pointer->x - m_DragStart.x, pointer->y - m_DragStart.y), &at)) {
+    SetSnapMark(TRUE, &at);
+    m_HitObject = target;
+    return 1;
+  }
+  SetSnapMark(FALSE, nullptr);
+  return 0;
+}
+
+BYTE CViewWnd::snapOnEdgeMove(CBaseObj* edge, CFPoint first, CFPoint last) {
+  if (!edge || edge->GetObjectShape() != 32) {
+    SetSnapMark(FALSE, nullptr);
+    return 0;
+  }
+  std::vector<STRUCT_LINKINFO>* plan = PlanOf(m_PlannedTrack, edge);
+  ForEachObject(GetWndMap(), [&](CBaseObj* node) {
+    if (node->GetObjectShape() != 25) return;
+    CFRect r = node->GetObjectRect();
+    const bool inside = r.PtInRect(first) || r.PtInRect(last);
+    Plan(plan, TrackRecord(node), inside, "snapOnEdgeMove--Add\n", "snapOnEdgeMove--Del\n");
+  });
+  return 0;
+}
+
+BYTE CViewWnd::snapOnNodeMove(CBaseObj* node, CFPoint* pointer) {
+  if (!node || !pointer || node->GetObjectShape() != 25) {
+    SetSnapMark(FALSE, nullptr);
+    return 0;
+  }
+  CFRect r = node->GetObjectRect();
+  const double hw = static_cast<long long>(r.Width() / 2);
+  const double hh = static_cast<long long>(r.Height() / 2);
+  CFRect t(pointer->x - hw, pointer->y - hh, pointer->x + hw, pointer->y + hh);
+  const STRUCT_LINKINFO k = TrackRecord(node);
+  ForEachObject(GetWndMap(), [&](CBaseObj* edge) {
+    auto* line = dynamic_cast<CBaseLine*>(edge);
+    if (edge->GetObjectShape() != 32 || !line || line->GetPointCount() < 2) return;
+    const bool inside = t.PtInRect(line->GetPointPos(0)) || t.PtInRect(line->GetPointPos(1));
+    Plan(PlanOf(m_PlannedTrack, edge), k, inside, "snapOnNodeMove--Add\n", "snapOnNodeMove--Del\n");
+  });
+  return 0;
+}
+
+// What a drop of a single track edge or node by offset would write, worked out anew.
+void CViewWnd::PlanTrackLinks(CBaseObj* obj, CFSize offset) {
+  m_PlannedTrack.clear();
+  if (!obj) return;
+  if (obj->GetObjectShape() == 32) {
+    auto* line = dynamic_cast<CBaseLine*>(obj);
+    const int n = line ? static_cast<int>(line->GetPointCount()) : 0;
+    if (n < 1) return;
+    CFPoint first = line->GetPointPos(0), last = line->GetPointPos(n - 1);
+    first.x += offset.cx;
+    first.y += offset.cy;
+    last.x += offset.cx;
+    last.y += offset.cy;
+    snapOnEdgeMove(obj, first, last);
+  } else if (obj->GetObjectShape() == 25) {
+    CFRect r = obj->GetObjectRect();
+    r.NormalizeRect();
+    CFPoint centre = r.CenterPoint();
+    centre.x += offset.cx;
+    centre.y += offset.cy;
+    snapOnNodeMove(obj, &centre);
+  }
+}
+
+BYTE CViewWnd::SnapLineVertex(CBaseObj* line, CFPoint* point, int handle) {
+  auto* base = dynamic_cast<CBaseLine*>(line);
+  const int shape = line ? line->GetObjectShape() : 0;
+  if (!base || !point || (shape != 19 && shape != 260) || handle < 0) {
+    SetSnapMark(FALSE, nullptr);
+    return 0;
+  }
+  const bool end = handle == 0 || handle == static_cast<int>(base->GetPointCount()) - 1;
+  CFPoint q = *point;
+  bool snapped = false;
+  if ((shape == 260 || end) && SearchSnapTarget(&q, line->GetFeatureType(), line) && m_HitObject) {
+    snapped = shape == 260 ? CanLinkPowerLineTo(line, m_HitObject, &q, end) != 0 : CanLinkAt(m_HitObject, &q) != 0;
+  }
+  if (snapped) {
+    CBaseObj* target = m_HitObject;
+    SetSnapMark(TRUE, &q);
+    m_HitObject = target;
+    return 1;
+  }
+  SetSnapMark(FALSE, nullptr);
+  return 0;
+}

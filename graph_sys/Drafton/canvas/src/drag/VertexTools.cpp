@@ -1,0 +1,201 @@
+// Vertex and link-breaking tools, and the terminal object of a device. Every change is one undo
+// step and marks the document modified: vertices an "MV" in a "Macro", a break an "ADD_Macro".
+#include <cmath>
+#include <vector>
+
+#include "Drafton/CanvasHost.h"
+#include "Drafton/CopyBuffer.h"
+#include "Drafton/PublicEdit.h"
+#include "Drafton/URCommand.h"
+#include "DragRoom.h"
+#include "graph/BaseLine.h"
+#include "graph/BaseObj.h"
+#include "graph/GeoFunctions.h"
+#include "graph/PowerBase.h"
+#include "graph/TermObj.h"
+
+namespace {
+
+constexpr double kPickTolerance = 4.0;  // map units, whatever the zoom
+
+TerminalDialogRunner g_TerminalDialog = nullptr;
+
+std::vector<CFPoint> Vertices(CBaseLine* line) {
+  std::vector<CFPoint> out;
+  for (int i = 0; i < static_cast<int>(line->GetPointCount()); ++i) out.push_back(line->GetPointPos(i));
+  return out;
+}
+
+// The point dividing a-b in the ratio of the click's distances to a and to b.
+CFPoint DividingPoint(const CFPoint& a, const CFPoint& b, const CFPoint& p) {
+  const double da = std::hypot(a.x - p.x, a.y - p.y);
+  const double db = std::hypot(p.x - b.x, p.y - b.y);
+  if (da + db <= 0) return a;
+  const double t = da / (da + db);
+  return CFPoint(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+}
+
+// The first segment within reach of p (closing one included when closed): its index, -1 for none.
+int SegmentAt(const std::vector<CFPoint>& v, bool closed, CFPoint p, CFPoint* on) {
+  const int n = static_cast<int>(v.size());
+  const int segments = closed ? n : n - 1;
+  for (int i = 0; i < segments; ++i) {
+    CFPoint a = v[static_cast<size_t>(i)], b = v[static_cast<size_t>((i + 1) % n)];
+    if (distancePointLine(p, a, b) > kPickTolerance) continue;
+    *on = DividingPoint(a, b, p);
+    return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void SetTerminalDialogRunner(TerminalDialogRunner runner) { g_TerminalDialog = runner; }
+
+int CViewWnd::EditTerminalMeasurements(CBaseObj* term) { return g_TerminalDialog ? g_TerminalDialog(this, term) : 0; }
+
+void CViewWnd::BeginVertexMode(BOOL add) {
+  if (m_SelList.GetListLen() != 1) return;
+  if (!m_AddVertexMode && !m_DelVertexMode) m_SavedSelectMode = m_SelectMode;
+  m_SelectMode = 0;
+  m_AddVertexMode = add ? TRUE : FALSE;
+  m_DelVertexMode = add ? FALSE : TRUE;
+}
+
+void CViewWnd::ArmBreakLink() {
+  m_BreakLinkMode = 0;
+  auto* obj = m_SelList.GetListLen() == 1 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
+  if (obj && obj->GetObjectShape() == 19) m_BreakLinkMode = 4;
+}
+
+void CViewWnd::AddVertexClick(CPoint point) {
+  auto* obj = m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
+  auto* line = dynamic_cast<CBaseLine*>(obj);
+  if (!line) return;
+  const int shape = obj->GetObjectShape();
+  if (shape != 2 && shape != 3 && shape != 19 && shape != 260) return;
+  const std::vector<CFPoint> v = Vertices(line);
+  if (v.size() < 2) return;
+  CFPoint p, at;
+  m_GraphGUI.ClientToMap(&point, &p);
+  const int segment = SegmentAt(v, shape == 3, p, &at);
+  if (segment < 0) return;
+  RecordPendingSteps();
+  NoteAttrChange(obj);
+  if (!line->AddPoint(at, segment + 1)) {
+    CCopyBuffer::DeleteObjList(m_AttrCopyList);
+    m_ChangedList.DelAll(nullptr);
+    DropStep();
+    return;
+  }
+  RecordVertexStep();
+  SelectionChanged();
+}
+
+void CViewWnd::DeleteVertexClick(CPoint point) {
+  auto* obj = m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
+  auto* line = dynamic_cast<CBaseLine*>(obj);
+  if (!line) return;
+  const int shape = obj->GetObjectShape();
+  const int n = static_cast<int>(line->GetPointCount());
+  if ((shape == 3 && n <= 3) || (shape != 3 && n <= 2)) {
+    // Nothing more can go: the mode ends.
+    m_DelVertexMode = FALSE;
+    m_SelectMode = m_SavedSelectMode;
+    m_SavedSelectMode = 0;
+    return;
+  }
+  CFPoint p;
+  m_GraphGUI.ClientToMap(&point, &p);
+  int index = -1;
+  for (int i = 0; i < n && index < 0; ++i) {
+    const CFPoint v = line->GetPointPos(i);
+    if (std::hypot(v.x - p.x, v.y - p.y) <= kPickTolerance) index = i;
+  }
+  if (index < 0 || IsConnectedVertex(obj, index)) return;
+  const CRect area = GetSelectionBound();
+  RecordPendingSteps();
+  NoteAttrChange(obj);
+  if (!line->DelPoint(index)) {
+    CCopyBuffer::DeleteObjList(m_AttrCopyList);
+    m_ChangedList.DelAll(nullptr);
+    DropStep();
+    return;
+  }
+  RecordVertexStep();
+  RedrawSelection(area);
+  SelectionChanged();
+}
+
+// A vertex whose deletion would leave a partner's record pointing at nothing.
+bool CViewWnd::IsConnectedVertex(CBaseObj* obj, int index) {
+  LINKINFO_ARRAY* links = obj->Link();
+  if (!links) return false;
+  const int n = obj->GetOutlinePtNums();
+  if (obj->GetObjectShape() == 19) {
+    if (index != 0 && index != n - 1) return false;
+    return !IsLinkPointFree(index == 0 ? 0 : 1, obj);
+  }
+  for (int i = 0; i < links->GetSize(); ++i) {
+    if (links->GetAt(i).nPointIndex == index) return true;
+  }
+  return false;
+}
+
+void CViewWnd::RecordVertexStep() {
+  std::shared_ptr<CStepContext> step = m_pStep ? m_pStep : std::make_shared<CStepContext>();
+  step->Finish(GetWndMap(), m_Dropped);
+  auto* macro = new CURCommandList("Macro");
+  macro->Add(new CURModifyAttrCommand(&m_ChangedList, &m_AttrCopyList, this, 1, "MV", step));
+  m_URCmdStack.Add(macro, 1);
+  m_pStep.reset();
+  CCopyBuffer::DeleteObjList(m_AttrCopyList);
+  m_ChangedList.DelAll(nullptr);
+  MarkCanvasModified();
+}
+
+void CViewWnd::BreakLinkClick(UINT, CPoint point) {
+  if (m_BreakLinkMode != 4) return;
+  auto* obj = m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
+  auto* line = dynamic_cast<CBaseLine*>(obj);
+  if (!line || obj->GetObjectShape() != 19) {
+    m_BreakLinkMode = 0;
+    return;
+  }
+  CFPoint p, at;
+  m_GraphGUI.ClientToMap(&point, &p);
+  if (SegmentAt(Vertices(line), false, p, &at) < 0) return;
+  const CRect area = GetSelectionBound();
+  RecordPendingSteps();
+  CBaseObj* first = nullptr;
+  CBaseObj* second = nullptr;
+  if (BreakLinkLine(obj, &at, &first, &second)) {
+    CRect cleared = ClearSelection();
+    cleared.UnionRect(&cleared, &area);
+    RedrawRect(&cleared, FALSE);
+    if (first) AddToSelection(first);
+    m_BreakLinkMode = 0;
+  }
+  PushAddRmCommand();
+  SelectionChanged();
+}
+
+void CViewWnd::OnTermMeasure() {
+  auto* obj = m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
+  CPowerBase* power = GetPowerBase(obj);
+  if (!power) return;
+  auto* term = new CTermObj(CFRect(m_MenuPoint.x, m_MenuPoint.y, m_MenuPoint.x + 10, m_MenuPoint.y + 10));
+  // The code field holds 23 bytes: a longer code is cut at a character's boundary.
+  term->SetDevCode(static_cast<const char*>(power->GetDevCode()));
+  term->SetDevType(power->GetDeviceType());
+  term->SetTermId(static_cast<short>(m_MenuTermId));
+  if (!EditTerminalMeasurements(term)) {
+    term->Delete();
+    return;
+  }
+  RecordPendingSteps();
+  NewShapeObject(term, TRUE);
+  FreeMouse();
+  if (m_PendingAddList.Find(term) >= 0) RedrawObject(term, FALSE);
+  PushAddRmCommand();
+}

@@ -1,0 +1,64 @@
+# Fails when a file outside the canvas names one of the canvas's data members. CViewWnd keeps its
+# state private; the program reaches it through accessors and the undo door, tests through
+# CViewWndTestPeer alone. The names are read from the private section of ViewWnd.h, so a member
+# added there is checked without touching this script.
+#   SOURCE_DIR  the checkout
+#   SCAN_FILES  optional: check these files instead of the editor's sources, tests and bench
+cmake_minimum_required(VERSION 3.16)
+
+set(header "${SOURCE_DIR}/graph_sys/Drafton/canvas/include/Drafton/ViewWnd.h")
+file(READ "${header}" text)
+string(FIND "${text}" "\n private:\n" at)
+if(at LESS 0)
+  message(FATAL_ERROR "ViewWnd.h has no private section")
+endif()
+string(SUBSTRING "${text}" ${at} -1 private)
+string(REGEX MATCHALL "m_[A-Za-z0-9_]+" members "${private}")
+list(REMOVE_DUPLICATES members)
+list(LENGTH members count)
+if(count LESS 20)
+  message(FATAL_ERROR "only ${count} members found in the private section of ViewWnd.h")
+endif()
+
+if(NOT SCAN_FILES)
+  file(GLOB_RECURSE SCAN_FILES
+       "${SOURCE_DIR}/graph_sys/Drafton/*.h" "${SOURCE_DIR}/graph_sys/Drafton/*.cpp"
+       "${SOURCE_DIR}/tests/graph_sys/Drafton/*.h" "${SOURCE_DIR}/tests/graph_sys/Drafton/*.cpp"
+       "${SOURCE_DIR}/bench/drafton/*.h" "${SOURCE_DIR}/bench/drafton/*.cpp")
+  list(FILTER SCAN_FILES EXCLUDE REGEX "/graph_sys/Drafton/canvas/")
+  list(FILTER SCAN_FILES EXCLUDE REGEX "/support/ViewWndTestPeer\\.h$")
+endif()
+
+# A name another class of the scanned files declares as its own member (the editing view and the
+# overview keep an m_GraphGUI of their own) cannot be told apart by a search: those are left out.
+set(own "")
+foreach(file IN LISTS SCAN_FILES)
+  file(READ "${file}" body)
+  foreach(member IN LISTS members)
+    if(body MATCHES "[A-Za-z0-9_>*&] +${member}( = [^;]*)?;")
+      list(APPEND own ${member})
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES own)
+list(REMOVE_ITEM members ${own})
+
+string(REPLACE ";" "|" alternatives "${members}")
+set(found "")
+foreach(file IN LISTS SCAN_FILES)
+  file(STRINGS "${file}" lines REGEX "(${alternatives})")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCHALL "[A-Za-z0-9_]*(${alternatives})[A-Za-z0-9_]*" words "${line}")
+    foreach(word IN LISTS words)
+      if(word IN_LIST members)
+        list(APPEND found "${file}: ${word}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(found)
+  list(REMOVE_DUPLICATES found)
+  string(REPLACE ";" "\n  " listed "${found}")
+  message(FATAL_ERROR "files outside the canvas name canvas data members:\n  ${listed}")
+endif()
+message(STATUS "no file outside the canvas names one of its ${count} data members (own elsewhere: ${own})")
