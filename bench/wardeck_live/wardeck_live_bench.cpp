@@ -26,7 +26,7 @@
 #include "Kestane/RdbAdmin.h"
 #include "afxwin.h"
 #include "compat/wnd/message_api.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"

@@ -21,7 +21,7 @@
 #include "Sorbin/DBOption.h"
 #include "Tevlin/Dictionary.h"
 #include "curves/CurveSupport.h"
-#include "curves/PdrRecallDlg.h"
+#include "view/PdrRecallDlg.h"
 #include "fuzz_support.h"
 
 namespace fs = std::filesystem;

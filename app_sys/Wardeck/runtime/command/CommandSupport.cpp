@@ -5,7 +5,7 @@
 
 #include "Sorbin/DBOption.h"
 #include "afxdlg.h"
-#include "command/DialogPlacement.h"
+#include "host/DialogPlacement.h"
 
 namespace wardeck {
 namespace command {

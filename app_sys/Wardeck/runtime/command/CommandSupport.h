@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "command/CommandGate.h"
-#include "display/DisplayHost.h"
+#include "host/CommandGate.h"
+#include "host/DisplayHost.h"
 
 class CBaseOstrum;
 class CScdCsi;

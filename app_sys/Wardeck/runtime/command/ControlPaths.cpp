@@ -10,9 +10,9 @@
 #include "Jonquel/Rbac.h"
 #include "Ostrum/Dialogs.h"
 #include "Ostrum/Ids.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 #include "command/CommandSupport.h"
-#include "command/DialogPlacement.h"
+#include "host/DialogPlacement.h"
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
 

@@ -16,7 +16,8 @@
 #include "Kestane/RdbAdmin.h"
 #include "Kestane/RdbSqlAccess.h"
 #include "Ostrum/Dialogs.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
+#include "command/OperatorCommandTable.h"
 #include "command/CommandSupport.h"
 #include "compat/decimal_number.h"
 #include "compat/profile.h"
@@ -27,10 +28,8 @@
 #include "compat/whole_number.h"
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
-#include "display/GWnd.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
-#include "view/WardeckView.h"
 
 using namespace wardeck::command;
 
@@ -52,108 +51,110 @@ int ReadDigitalValue(const char* code) {
 }  // namespace
 
 bool COperatorCommands::PickModeApplies(const HotRecord& hit, int mode) {
-  const bool switching = hit.IsSwitchingDevice();
-  const bool status = hit.IsStatusObject();
-  switch (mode) {
-    case 33022: case 33023: case 33025: case 33030: return switching || status;
-    case 33024: case 33033: case 33034: return hit.IsMeasuredValue();
-    case 33026: case 33027: return hit.IsMeasuredValue() || switching || status;
-    case 33028: return hit.devType != 0;
-    case 33029: return switching;
-    case 33031: case 33035: return hit.IsMeasuredOrEnergyValue() || switching || status;
-    case 33032: return hit.devType != 0 || status;
-    case 33036: return hit.devType != 0 || status || hit.IsValueShape();
-    default:
-      return (hit.shape == SHAPE_YAOKONG && jonquel::HoldsPrivilege("operator")) || hit.linkType != 0 ||
-             hit.scriptHit != 0;
-  }
+  const OperatorCommandRow* row = mode > 0 ? FindOperatorCommand(static_cast<UINT>(mode)) : nullptr;
+  if (row != nullptr && row->applies != nullptr) return row->applies(hit);
+  return (hit.shape == SHAPE_YAOKONG && jonquel::HoldsPrivilege("operator")) || hit.linkType != 0 || hit.scriptHit != 0;
 }
 
 void COperatorCommands::RunPickMode(const HotRecord& hit, CPoint point) {
   const ActingClick acting(this, hit);
-  CWardeckView* view = m_Window.CommandView();
-  if (view == nullptr) return;
-  // A device symbol or measured value takes its own operation (33036) for this one click; the
+  const int viewMode = m_Window.PickMode();
+  if (viewMode < 0) return;
+  // A device symbol or measured value takes its own operation (real data) for this one click; the
   // view's pick mode stays as it is for the next.
   const bool ownOperation = hit.shape == SHAPE_POINTDEVICE || hit.shape == SHAPE_YAOCE;
   if (ownOperation) {
     m_Window.NoteClickPoint(point);
     Host().NoteClick(hit.screenPoint, false);
   }
-  const int mode = ownOperation ? 33036 : view->GetOperMode();
+  const int mode = ownOperation ? static_cast<int>(IdOf(OperatorCommand::PickRealData)) : viewMode;
   if (!PickModeApplies(hit, mode)) return;
+  const OperatorCommandRow* row = mode > 0 ? FindOperatorCommand(static_cast<UINT>(mode)) : nullptr;
+  if (row != nullptr && row->pick != nullptr) {
+    (this->*row->pick)(hit);
+  } else if (hit.linkType == 6) {
+    m_Window.ShowLinkMenu(hit, point);
+  }
+}
+
+// The pick modes (OperatorCommandTable.cpp) ---------------------------------------------------------
+
+void COperatorCommands::PickClearFlashing(const HotRecord& hit) { PointCommand(IdOf(OperatorCommand::ClearDigitalFlashing), hit); }
+void COperatorCommands::PickRemoteControl(const HotRecord& hit) { PointCommand(IdOf(OperatorCommand::RemoteControl), hit); }
+void COperatorCommands::PickSetpoint(const HotRecord& hit) { PointCommand(IdOf(OperatorCommand::Setpoint), hit); }
+void COperatorCommands::PickSetPosition(const HotRecord& hit) { PointCommand(IdOf(OperatorCommand::SetPosition), hit); }
+
+void COperatorCommands::PickLockOrSubstitute(const HotRecord& hit) {
+  if (hit.IsMeasuredValue()) {
+    PointCommand(IdOf(OperatorCommand::LockMeasuredValue), hit);
+  } else {
+    OpenDigitalSubstitution(hit.device, 0);
+  }
+}
+
+void COperatorCommands::PickClearManualValue(const HotRecord& hit) {
+  PointCommand(IdOf(hit.IsMeasuredValue() ? OperatorCommand::ClearLock : OperatorCommand::ClearManualValue), hit);
+}
+
+void COperatorCommands::PickTag(const HotRecord& hit) { PointCommand(IdOf(OperatorCommand::Tag), hit); }
+
+void COperatorCommands::PickBypass(const HotRecord& hit) {
+  if (!hit.IsSwitchingDevice()) return;
   const char* pointCode = hit.PointCode();
-  switch (mode) {
-    case 33022: PointCommand(33063, hit); break;
-    case 33023: PointCommand(33060, hit); break;
-    case 33024: PointCommand(33062, hit); break;
-    case 33025: PointCommand(33059, hit); break;
-    case 33026:
-      if (hit.IsMeasuredValue()) {
-        PointCommand(33061, hit);
-      } else {
-        OpenDigitalSubstitution(hit.device, 0);
-      }
-      break;
-    case 33027: PointCommand(hit.IsMeasuredValue() ? 33047 : 33050, hit); break;
-    case 33028: PointCommand(33058, hit); break;
-    case 33029:
-      if (!hit.IsSwitchingDevice()) break;
-      if (SlotVisible(ControlSlot::Bypass)) {
-        GateRequest request = Request("33029 旁路替代", "AddPlBreak", "", pointCode, kAojDigital, 'S',
-                                      NoRightText("旁路替代"));
-        auto* bypass = dynamic_cast<CMMIPLDlg*>(Host().ControlDialog(ControlSlot::Bypass));
-        if (bypass != nullptr && Check(request).allowed()) {
-          bypass->AddPlBreak(pointCode);
-          LogOpened(request);
-        }
-      } else {
-        OpenBypass(pointCode);
-      }
-      break;
-    case 33030: AddSequenceControl(hit.device, hit.status == 0 ? 1 : 0); break;
-    case 33031:
-      if (hit.IsMeasuredOrEnergyValue()) {
-        QueryPointParams(hit, hit.analogCode, hit.typeId != 0 ? 2 : 1);
-      } else {
-        QueryPointParams(hit, pointCode, 0);
-      }
-      break;
-    case 33032: PointCommand(33057, hit); break;
-    case 33033: PointCommand(33055, hit); break;
-    case 33034: PointCommand(33053, hit); break;
-    case 33035:
-      if (hit.IsMeasuredOrEnergyValue()) {
-        OpenAlarmInhibit(hit.analogCode, 0);
-      } else {
-        OpenAlarmInhibit(pointCode, 1);
-      }
-      break;
-    case 33036:
-      if (hit.devType != 0) {
-        ShowDeviceData(hit, hit.DeviceCode());
-      } else if (hit.IsMeasuredValue()) {
-        if (Check(Request("33036 遥调", "升降对话框", "analog", hit.analogCode, kAojAnalogOutput, 'C',
-                          "对不起，你没有遥调的权利"))
-                .allowed()) {
-          DoSetpoint(hit.analogCode);
-        }
-      } else if (hit.IsMeasuredOrEnergyValue() && hit.typeId != 0) {
-        ShowDeviceOfEnergyPoint(hit, hit.analogCode);
-      } else if (hit.IsStatusObject()) {
-        ShowDeviceOfDigitalPoint(hit, pointCode);
-      }
-      break;
-    default:
-      if (hit.linkType == 6) m_Window.ShowLinkMenu(hit, point);
-      break;
+  if (!SlotVisible(ControlSlot::Bypass)) {
+    OpenBypass(pointCode);
+    return;
+  }
+  const std::string path = std::to_string(IdOf(OperatorCommand::PickBypass)) + " 旁路替代";
+  GateRequest request = Request(path, "AddPlBreak", "", pointCode, kAojDigital, 'S', NoRightText("旁路替代"));
+  auto* bypass = dynamic_cast<CMMIPLDlg*>(Host().ControlDialog(ControlSlot::Bypass));
+  if (bypass != nullptr && Check(request).allowed()) {
+    bypass->AddPlBreak(pointCode);
+    LogOpened(request);
+  }
+}
+
+void COperatorCommands::PickSequenceControl(const HotRecord& hit) { AddSequenceControl(hit.device, hit.status == 0 ? 1 : 0); }
+
+void COperatorCommands::PickQueryParams(const HotRecord& hit) {
+  if (hit.IsMeasuredOrEnergyValue()) {
+    QueryPointParams(hit, hit.analogCode, hit.typeId != 0 ? 2 : 1);
+  } else {
+    QueryPointParams(hit, hit.PointCode(), 0);
+  }
+}
+
+void COperatorCommands::PickQueryDeviceParams(const HotRecord& hit) { PointCommand(IdOf(OperatorCommand::QueryDeviceParams), hit); }
+void COperatorCommands::PickDayCurve(const HotRecord& hit) { PointCommand(IdOf(OperatorCommand::DayCurve), hit); }
+void COperatorCommands::PickTrendCurve(const HotRecord& hit) { PointCommand(IdOf(OperatorCommand::TrendCurve), hit); }
+
+void COperatorCommands::PickInhibitAlarm(const HotRecord& hit) {
+  if (hit.IsMeasuredOrEnergyValue()) {
+    OpenAlarmInhibit(hit.analogCode, 0);
+  } else {
+    OpenAlarmInhibit(hit.PointCode(), 1);
+  }
+}
+
+void COperatorCommands::PickRealData(const HotRecord& hit) {
+  if (hit.devType != 0) {
+    ShowDeviceData(hit, hit.DeviceCode());
+  } else if (hit.IsMeasuredValue()) {
+    const std::string path = std::to_string(IdOf(OperatorCommand::PickRealData)) + " 遥调";
+    if (Check(Request(path, "升降对话框", "analog", hit.analogCode, kAojAnalogOutput, 'C', "对不起，你没有遥调的权利"))
+            .allowed()) {
+      DoSetpoint(hit.analogCode);
+    }
+  } else if (hit.IsMeasuredOrEnergyValue() && hit.typeId != 0) {
+    ShowDeviceOfEnergyPoint(hit, hit.analogCode);
+  } else if (hit.IsStatusObject()) {
+    ShowDeviceOfDigitalPoint(hit, hit.PointCode());
   }
 }
 
 void COperatorCommands::RunDoubleClickAction(const HotRecord& hit) {
   const ActingClick acting(this, hit);
-  CWardeckView* view = m_Window.CommandView();
-  if (view == nullptr || view->GetOperMode() != 33030 || hit.shape != SHAPE_POINTDEVICE) return;
+  if (m_Window.PickMode() != static_cast<int>(IdOf(OperatorCommand::PickSequenceControl)) || hit.shape != SHAPE_POINTDEVICE) return;
   const int value = ReadDigitalValue(hit.PointCode());
   AddSequenceControl(hit.device, value <= 0 ? 1 : 0);
 }
@@ -189,10 +190,9 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
   const CString target = hit.linkTarget;
   const CString note = hit.linkNote;
   const std::string path = "热点 " + std::to_string(type);
-  CWardeckView* view = m_Window.CommandView();
   switch (type) {
     case 1:
-      if (view) view->OpenDisplay(target, 1, 0, nullptr, nullptr, note);
+      m_Window.OpenDisplay(target, nullptr, note);
       break;
     case 2: {
       char line[1100];
@@ -235,11 +235,7 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
         RunAppCommandCentred(id);
         break;
       }
-      if (view == nullptr) break;
-      CGWnd* base = view->GetBaseWnd();
-      LRESULT handled = 0;
-      if (base != nullptr && base->GetSafeHwnd()) handled = base->SendMessage(WM_COMMAND, id, 0);
-      if (!handled && view->GetSafeHwnd()) view->SendMessage(WM_COMMAND, id, 0);
+      m_Window.RouteCommand(id);
       break;
     }
     case 4: {
@@ -320,15 +316,12 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
       SendStationCommand(path, static_cast<const char*>(target), 1, "对不起，你没有热点遥控的权利");
       break;
     case 10: {
-      CGWnd* base = view != nullptr ? view->GetBaseWnd() : nullptr;
-      if (base == nullptr) {
+      if (!m_Window.ClearBaseFlashing()) {
         GateRequest request;
         request.path = path;
         request.function = "ClearFlashing";
         LogRefused(request, "没有基础画面");
-        break;
       }
-      base->Commands().ClearDisplayFlashing();
       break;
     }
     case 11: {
@@ -337,8 +330,8 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
       request.function = "大屏调图";
       request.operatorAction = true;
       request.rightsRefusal = "对不起，你没有热点遥控的权利";
-      if (view != nullptr && Check(request).allowed()) {
-        view->PublishBigScreenState();
+      if (m_Window.HasView() && Check(request).allowed()) {
+        m_Window.PublishBigScreen();
         LogSent(request);
       }
       break;
@@ -352,8 +345,7 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
 }
 
 void COperatorCommands::RunAppCommandCentred(UINT id) {
-  CGWnd::ArmCentreOnCursor();
-  HHOOK hook = ::SetWindowsHookEx(WH_CBT, &CGWnd::CenterOnCursorScreenHook, nullptr, ::GetCurrentThreadId());
-  if (CWinApp* app = AfxGetApp()) app->OnCmdMsg(id, 0, nullptr, nullptr);
-  if (hook != nullptr) ::UnhookWindowsHookEx(hook);
+  wardeck::command::RunCentredOnCursorScreen([id] {
+    if (CWinApp* app = AfxGetApp()) app->OnCmdMsg(id, 0, nullptr, nullptr);
+  });
 }

@@ -5,7 +5,7 @@
 
 #include "Fennick/ScdCsi.h"
 #include "Ostrum/Lookups.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 #include "command/CommandSupport.h"
 #include "compat/wnd/cursor_api.h"
 #include "command/OperatorCommands.h"

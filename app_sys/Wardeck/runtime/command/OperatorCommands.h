@@ -13,9 +13,9 @@
 #include "afxwin.h"
 #include "compat/collections.h"
 #include "compat/geometry.h"
-#include "display/DisplayHost.h"
-#include "command/DialogPlacement.h"
-#include "display/HotRecord.h"
+#include "host/DialogPlacement.h"
+#include "host/HotRecord.h"
+#include "host/DisplayHost.h"
 #include "graph/PowerBase.h"
 
 class COperatorWindow;
@@ -42,9 +42,9 @@ class COperatorCommands {
   // The points of the hot device of hot, with descriptions; the found flag of the last lookup.
   int ListHotDevicePoints(const HotRecord& hot, CArray<tagPOINTITEM, tagPOINTITEM&>& list);
 
-  // The commands of the point and protection menus and of the query rows (33210, 33211), on the
-  // record of the right click that opened the menu; a pick mode runs a point command on the
-  // record of its own click.
+  // The commands of the point and protection menus and of the query rows, on the record of the
+  // right click that opened the menu; a pick mode runs a point command on the record of its own
+  // click. A number no row of the table has does nothing.
   void PointCommand(UINT id, const HotRecord& hot);
   void OnProtectionCommand(UINT id, const HotRecord& hot);
   void OnQueryDevicePoints(const HotRecord& hot);
@@ -107,8 +107,42 @@ class COperatorCommands {
   void RunDoubleClickAction(const HotRecord& hit);
   // Whether the pick mode would act on the hit (the hand cursor).
   static bool PickModeApplies(const HotRecord& hit, int mode);
-  // Command 33060 routed by the unified control interface setting.
+  // The remote-control row, routed by the unified control interface setting.
   void RemoteControlCommand(const HotRecord& hot);
+
+  // The rows of the operator command table (OperatorCommandTable.h): each point menu row on the
+  // record of the right click, each pick mode on the hit of its click.
+  void RunClearLock(const HotRecord& hot);
+  void RunQueryMeasuredParams(const HotRecord& hot);
+  void RunBypass(const HotRecord& hot);
+  void RunClearManualValue(const HotRecord& hot);
+  void RunTrendCurve(const HotRecord& hot);
+  void RunQueryAnalogParams(const HotRecord& hot);
+  void RunDayCurve(const HotRecord& hot);
+  void RunQueryPointParams(const HotRecord& hot);
+  void RunQueryDeviceParams(const HotRecord& hot);
+  void RunTag(const HotRecord& hot);
+  void RunSetPosition(const HotRecord& hot);
+  void RunLockMeasuredValue(const HotRecord& hot);
+  void RunSetpoint(const HotRecord& hot);
+  void RunClearDigitalFlashing(const HotRecord& hot);
+  void RunClearAnalogFlashing(const HotRecord& hot);
+  void RunClearChangeCount(const HotRecord& hot);
+  void PickClearFlashing(const HotRecord& hit);
+  void PickRemoteControl(const HotRecord& hit);
+  void PickSetpoint(const HotRecord& hit);
+  void PickSetPosition(const HotRecord& hit);
+  void PickLockOrSubstitute(const HotRecord& hit);
+  void PickClearManualValue(const HotRecord& hit);
+  void PickTag(const HotRecord& hit);
+  void PickBypass(const HotRecord& hit);
+  void PickSequenceControl(const HotRecord& hit);
+  void PickQueryParams(const HotRecord& hit);
+  void PickQueryDeviceParams(const HotRecord& hit);
+  void PickDayCurve(const HotRecord& hit);
+  void PickTrendCurve(const HotRecord& hit);
+  void PickInhibitAlarm(const HotRecord& hit);
+  void PickRealData(const HotRecord& hit);
   // The manual-entry dialog over the hot device's points.
   void RunManualEntryDialog(CArray<tagPOINTITEM, tagPOINTITEM&>& list);
   // The action of the hot link of a release's hit.
@@ -120,7 +154,7 @@ class COperatorCommands {
   void OpenTrendCurve(const char* pointCode);
   void OpenDayCurve(const char* pointCode);
   void ShowDeviceData(const HotRecord& hot, const char* deviceCode);
-  // Command 33243: the device data dialog of the hot device, under the window the diagnosis
+  // The device data command of the display menu: the device data dialog of the hot device, under the window the diagnosis
   // library returns.
   void OnDeviceRealData(const HotRecord& hot);
 

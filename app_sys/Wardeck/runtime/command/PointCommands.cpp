@@ -14,42 +14,22 @@
 #include "Ostrum/Dialogs.h"
 #include "Ostrum/Ids.h"
 #include "Ostrum/Lookups.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 #include "command/CommandSupport.h"
 #include "compat/gbk.h"
 #include "device/DeviceWnd.h"
 #include "command/OperatorCommands.h"
+#include "command/OperatorCommandTable.h"
 #include "command/OperatorWindow.h"
-#include "display/GWnd.h"
-#include "display/LiveBinders.h"
-#include "display/LiveData.h"
+#include "host/LiveData.h"
 #include "graph/BaseObj.h"
 #include "graph/ObjectTypes.h"
-#include "view/WardeckView.h"
 
 using namespace wardeck::command;
 
 namespace {
 
-const char* MenuText(UINT id) {
-  switch (id) {
-    case 33047: return "解除锁定";
-    case 33049: return "旁路替代";
-    case 33050: return "置数清除";
-    case 33058: return "挂牌操作";
-    case 33059: return "设置变位";
-    case 33060: return "遥控操作";
-    case 33061: return "锁定遥测";
-    case 33062: return "升降操作";
-    case 33063: return "遥信停闪";
-    case 33065: return "遥测停闪";
-    case 33066: return "变位次数清除";
-    case 33200: return "取保护定值";
-    case 33201: return "设定保护定值";
-    case 33202: return "保护复归";
-    default: return "";
-  }
-}
+const char* MenuText(UINT id) { return OperatorCommandName(id); }
 
 std::string PathOf(UINT id) { return std::to_string(id) + " " + MenuText(id); }
 
@@ -62,7 +42,7 @@ bool RowAllowed(UINT id, const char* function, const char* table, const char* co
 
 // A window showing a device keeps it until the operator closes it.
 void COperatorCommands::ControlInDeviceWindow(const HotRecord& hot, const GateRequest& request) {
-  if (g_bDeviceWndBusy != 0 || CDeviceWnd::IsBusy()) {
+  if (CDeviceWnd::HoldsDevice() || CDeviceWnd::IsBusy()) {
     LogRefused(request, "设备窗口正显示另一设备");
     return;
   }
@@ -99,75 +79,111 @@ int COperatorCommands::ListHotDevicePoints(const HotRecord& hot, CArray<tagPOINT
 
 void COperatorCommands::PointCommand(UINT id, const HotRecord& hot) {
   const ActingClick acting(this, hot);
-  const bool measured = hot.IsMeasuredValue();
-  const char* point = hot.PointCode();
+  const OperatorCommandRow* row = FindOperatorCommand(id);
+  if (row != nullptr && row->run != nullptr) (this->*row->run)(hot);
+}
+
+// The point menu's rows (OperatorCommandTable.cpp) --------------------------------------------------
+
+void COperatorCommands::RunClearLock(const HotRecord& hot) {
   const char* analog = hot.analogCode;
+  if (hot.IsMeasuredValue() && RowAllowed(IdOf(OperatorCommand::ClearLock), "Activate", "analog", analog, kAojAnalog, 'S')) {
+    ClearManualValue(hot, analog, 1);
+  }
+}
+
+void COperatorCommands::RunQueryMeasuredParams(const HotRecord& hot) {
+  if (hot.shape == SHAPE_YAOCE && hot.devType == 0) QueryPointParams(hot, hot.analogCode, 2);
+}
+
+void COperatorCommands::RunBypass(const HotRecord& hot) {
+  const char* point = hot.PointCode();
+  if (hot.IsSwitchingDevice() && RowAllowed(IdOf(OperatorCommand::Bypass), "旁路对话框", "", point, kAojDigital, 'S')) {
+    OpenBypass(point);
+    m_Window.SelectNextOperation(IdOf(OperatorCommand::PickBypass));
+  }
+}
+
+void COperatorCommands::RunClearManualValue(const HotRecord& hot) {
+  const char* point = hot.PointCode();
+  if (RowAllowed(IdOf(OperatorCommand::ClearManualValue), "Activate", "", point, kAojDigital, 'S')) {
+    ClearManualValue(hot, point, 0);
+  }
+}
+
+void COperatorCommands::RunTrendCurve(const HotRecord& hot) {
+  if (hot.IsMeasuredValue()) OpenTrendCurve(hot.analogCode);
+}
+
+void COperatorCommands::RunQueryAnalogParams(const HotRecord& hot) {
+  if (hot.IsMeasuredValue()) QueryPointParams(hot, hot.analogCode, 1);
+}
+
+void COperatorCommands::RunDayCurve(const HotRecord& hot) {
+  if (hot.IsMeasuredValue()) OpenDayCurve(hot.analogCode);
+}
+
+void COperatorCommands::RunQueryPointParams(const HotRecord& hot) { QueryPointParams(hot, hot.PointCode(), 0); }
+
+void COperatorCommands::RunQueryDeviceParams(const HotRecord& hot) {
+  if (hot.IsStatusObject()) {
+    QueryStatusDeviceParams(hot.PointCode());
+  } else if (hot.devType != 0) {
+    QueryDeviceParams(hot.DeviceCode());
+  }
+}
+
+void COperatorCommands::RunTag(const HotRecord& hot) {
+  const UINT id = IdOf(OperatorCommand::Tag);
+  const char* point = hot.PointCode();
   const char* device = hot.DeviceCode();
-  switch (id) {
-    case 33047:
-      if (measured && RowAllowed(id, "Activate", "analog", analog, kAojAnalog, 'S')) ClearManualValue(hot, analog, 1);
-      break;
-    case 33048:
-      if (hot.shape == SHAPE_YAOCE && hot.devType == 0) QueryPointParams(hot, analog, 2);
-      break;
-    case 33049:
-      if (hot.IsSwitchingDevice() && RowAllowed(id, "旁路对话框", "", point, kAojDigital, 'S')) {
-        OpenBypass(point);
-        if (CWardeckView* view = m_Window.CommandView()) view->SetCurOperation(33029);
-      }
-      break;
-    case 33050:
-      if (RowAllowed(id, "Activate", "", point, kAojDigital, 'S')) ClearManualValue(hot, point, 0);
-      break;
-    case 33053:
-    case 33055:
-      if (measured && id == 33053) OpenTrendCurve(analog);
-      if (measured && id == 33055) OpenDayCurve(analog);
-      break;
-    case 33054:
-      if (measured) QueryPointParams(hot, analog, 1);
-      break;
-    case 33056:
-      QueryPointParams(hot, point, 0);
-      break;
-    case 33057:
-      if (hot.IsStatusObject()) {
-        QueryStatusDeviceParams(point);
-      } else if (hot.devType != 0) {
-        QueryDeviceParams(device);
-      }
-      break;
-    case 33058:
-      if (hot.devType == 0) break;
-      if (point[0] ? RowAllowed(id, "挂牌对话框", "", point, kAojDigital, 'S')
-                   : RowAllowed(id, "挂牌对话框", "", device, kAojDevice, 'S')) {
-        OpenTagDialog(hot, device);
-      }
-      break;
-    case 33059:
-      if (RowAllowed(id, "ManualEntry", "", point, kAojDigital, 'S')) ManualSetDigital(hot);
-      break;
-    case 33060:
-      RemoteControlCommand(hot);
-      break;
-    case 33061:
-      if (measured && RowAllowed(id, "锁定对话框", "analog", analog, kAojAnalog, 'S')) LockMeasuredValue(analog, 1);
-      break;
-    case 33062:
-      if (measured && RowAllowed(id, "升降对话框", "analog", analog, kAojAnalogOutput, 'C')) DoSetpoint(analog);
-      break;
-    case 33063:
-      if (RowAllowed(id, "ClearFlashing", "", point, kAojDigital, 'S')) ClearDigitalFlashing(point);
-      break;
-    case 33065:
-      if (RowAllowed(id, "ClearFlashing", "analog", analog, kAojAnalog, 'S')) ClearAnalogFlashing(analog);
-      break;
-    case 33066:
-      if (RowAllowed(id, "变位次数对话框", "", point, kAojDigital, 'M')) ClearChangeCount(point);
-      break;
-    default:
-      // 33051, 33052 and 33064 do nothing.
-      break;
+  if (hot.devType == 0) return;
+  if (point[0] ? RowAllowed(id, "挂牌对话框", "", point, kAojDigital, 'S')
+               : RowAllowed(id, "挂牌对话框", "", device, kAojDevice, 'S')) {
+    OpenTagDialog(hot, device);
+  }
+}
+
+void COperatorCommands::RunSetPosition(const HotRecord& hot) {
+  if (RowAllowed(IdOf(OperatorCommand::SetPosition), "ManualEntry", "", hot.PointCode(), kAojDigital, 'S')) {
+    ManualSetDigital(hot);
+  }
+}
+
+void COperatorCommands::RunLockMeasuredValue(const HotRecord& hot) {
+  const char* analog = hot.analogCode;
+  if (hot.IsMeasuredValue() &&
+      RowAllowed(IdOf(OperatorCommand::LockMeasuredValue), "锁定对话框", "analog", analog, kAojAnalog, 'S')) {
+    LockMeasuredValue(analog, 1);
+  }
+}
+
+void COperatorCommands::RunSetpoint(const HotRecord& hot) {
+  const char* analog = hot.analogCode;
+  if (hot.IsMeasuredValue() &&
+      RowAllowed(IdOf(OperatorCommand::Setpoint), "升降对话框", "analog", analog, kAojAnalogOutput, 'C')) {
+    DoSetpoint(analog);
+  }
+}
+
+void COperatorCommands::RunClearDigitalFlashing(const HotRecord& hot) {
+  const char* point = hot.PointCode();
+  if (RowAllowed(IdOf(OperatorCommand::ClearDigitalFlashing), "ClearFlashing", "", point, kAojDigital, 'S')) {
+    ClearDigitalFlashing(point);
+  }
+}
+
+void COperatorCommands::RunClearAnalogFlashing(const HotRecord& hot) {
+  const char* analog = hot.analogCode;
+  if (RowAllowed(IdOf(OperatorCommand::ClearAnalogFlashing), "ClearFlashing", "analog", analog, kAojAnalog, 'S')) {
+    ClearAnalogFlashing(analog);
+  }
+}
+
+void COperatorCommands::RunClearChangeCount(const HotRecord& hot) {
+  const char* point = hot.PointCode();
+  if (RowAllowed(IdOf(OperatorCommand::ClearChangeCount), "变位次数对话框", "", point, kAojDigital, 'M')) {
+    ClearChangeCount(point);
   }
 }
 
@@ -188,7 +204,7 @@ bool OutputRowAllowed(CWnd* owner, const GateRequest& request, const char* point
 }  // namespace
 
 void COperatorCommands::RemoteControlCommand(const HotRecord& hot) {
-  const UINT id = 33060;
+  const UINT id = IdOf(OperatorCommand::RemoteControl);
   const char* point = hot.PointCode();
   const char* device = hot.DeviceCode();
   const std::string refusal = NoRightText("遥控");
@@ -209,13 +225,12 @@ void COperatorCommands::RemoteControlCommand(const HotRecord& hot) {
   }
   if (std::strcmp(hot.device.szAttchCode, "默认") != 0) {
     if (!Check(Request(PathOf(id), "关联画面", "", device, kAojDevice, 'C', refusal)).allowed()) return;
-    CWardeckView* view = m_Window.CommandView();
-    if (view == nullptr) return;
+    if (!m_Window.HasView()) return;
     POINT at = hot.onScreen ? static_cast<POINT>(hot.screenPoint) : POINT{0, 0};
     GateRequest opened = Request(PathOf(id), "关联画面", "", device, kAojDevice, 'C');
     opened.value = hot.device.szAttchCode;
     LogOpened(opened);
-    view->OpenDisplay(hot.device.szAttchCode, 1, 0, nullptr, &at, nullptr);
+    m_Window.OpenDisplay(hot.device.szAttchCode, &at, nullptr);
   } else if (OutputRowAllowed(m_Window.CommandOwner(), Request(PathOf(id), "DO", "", point, kAojDigitalOutput, 'C', refusal), point)) {
     DoDigitalOutput(hot);
   }
@@ -410,16 +425,7 @@ void COperatorCommands::ClearDisplayFlashing() {
   user.rightsRefusal = "对不起，你没有热点遥控的权利";
   if (!Check(user).allowed()) return;
   std::vector<SCADA_FLASH_ITEM> items;
-  m_Window.ForEachLiveRecord([&](const STRUCT_LIVEVALUE& record, const SRDB_PARAINFO* unit) {
-    if (record.object == nullptr) return;
-    const LiveKind quality = record.Kind();
-    if (quality != LiveKind::AnalogQuality && quality != LiveKind::DigitalQuality) return;
-    if (!PT_IS_FLASHING(static_cast<std::uint32_t>(record.value.value.lVal))) return;
-    // The object's entry names the point the clear asks for.
-    const LiveBinder* entry = LiveBinderOf(record.object->GetObjectShape());
-    FlashingPoint point;
-    if (entry == nullptr || entry->flashingPoint == nullptr) return;
-    if (!entry->flashingPoint(record.object, quality, unit, point)) return;
+  m_Window.ForEachFlashingPoint([&](const FlashingPoint& point) {
     SCADA_FLASH_ITEM item{};
     gbk::CopyToField(item.table, sizeof item.table, point.digital ? "digital" : "analog");
     gbk::CopyToField(item.pointCode, sizeof item.pointCode, point.code.c_str());
@@ -586,14 +592,14 @@ void COperatorCommands::OpenAlarmInhibit(const char* code, BYTE flag) {
 
 void COperatorCommands::OnProtectionCommand(UINT id, const HotRecord& hot) {
   const ActingClick acting(this, hot);
-  if (id == 33203) {
+  if (id == IdOf(OperatorCommand::QueryProtection)) {
     CQMPropertyDlg* property = Host().PropertyDialog();
     if (hot.IsStatusObject() && property != nullptr && property->GetSafeHwnd() != nullptr) {
       property->AnotherQuery(CQMPropertyDlg::kProtection, hot.PointCode());
     }
     return;
   }
-  if (id < 33200 || id > 33202) return;
+  if (id < IdOf(OperatorCommand::ReadProtection) || id > IdOf(OperatorCommand::ResetProtection)) return;
   const bool withPoint = hot.IsStatusObject() && hot.statusTable == "digital";
   const char* point = withPoint ? hot.PointCode() : nullptr;
   // Without a point the dialog lists the protection devices and checks the one picked when it sends.
@@ -607,10 +613,10 @@ void COperatorCommands::OnProtectionCommand(UINT id, const HotRecord& hot) {
   CProtectionDlg* dialog = nullptr;
   const ControlSlot slot = ProtectionSlot(id);
   switch (id) {
-    case 33200:
+    case IdOf(OperatorCommand::ReadProtection):
       dialog = SlotDialog<CDlgGetPreValue>(slot, IDD_OSTRUM_PROT_GET, [] { return new CDlgGetPreValue(); });
       break;
-    case 33201:
+    case IdOf(OperatorCommand::SetProtection):
       dialog = SlotDialog<CDlgSetPreValue>(slot, IDD_OSTRUM_PROT_SET, [] { return new CDlgSetPreValue(); });
       break;
     default:

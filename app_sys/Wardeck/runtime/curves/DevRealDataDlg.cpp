@@ -15,8 +15,8 @@
 #include "curves/CurveKinds.h"
 #include "curves/CurveSupport.h"
 #include "curves/DayCurveDlg.h"
-#include "display/DisplayHost.h"
-#include "display/GWnd.h"
+#include "host/LiveData.h"
+#include "host/DisplayHost.h"
 #include "res/curves_ids.h"
 
 using wardeck_curves::CopyField;

@@ -8,8 +8,8 @@
 #include "Sorbin/DBOption.h"
 #include "curves/CurveKinds.h"
 #include "curves/CurveSupport.h"
-#include "display/DisplayHost.h"
-#include "display/GWnd.h"
+#include "host/LiveData.h"
+#include "host/DisplayHost.h"
 #include "res/curves_ids.h"
 
 using wardeck_curves::CopyField;

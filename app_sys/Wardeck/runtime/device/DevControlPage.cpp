@@ -18,14 +18,12 @@
 #include "Kestane/RdbSubScibe.h"
 #include "Ostrum/Lookups.h"
 #include "Sorbin/DBOption.h"
-#include "command/CommandGate.h"
 #include "compat/decimal_number.h"
+#include "host/CommandGate.h"
 #include "compat/gbk.h"
 #include "device/DeviceQueries.h"
 #include "res/device_ids.h"
-#include "script/ScriptRunner.h"
-#include "display/DisplayHost.h"
-#include "view/WardeckView.h"
+#include "host/DisplayHost.h"
 
 namespace {
 
@@ -425,11 +423,10 @@ bool CDevControlPage::RefusedByInterlocks() {
       return true;
     }
     for (const std::string& script : scripts) {
-      CWardeckView* view = DisplayHost().ScreenView(0);
       // Only a result the script itself set this run, other than 1, lets the control through:
       // a script that cannot be run or sets nothing counts as not met.
       int result = 1;
-      const int ran = view != nullptr ? view->GetScriptRunner().RunScriptFileForResult(script.c_str(), &result) : -1;
+      const int ran = DisplayHost().RunScreenScriptFile(script.c_str(), &result);
       if (ran != 1 || result == 1) {
         kprintf(wardeck::kWardeckLogModule, 0, 2, "设备 %s 点 %s 联锁脚本 %s 不满足 (运行 %d, 结果 %d)",
                 static_cast<const char*>(m_strDevCode), item.szPointCode, script.c_str(), ran, result);

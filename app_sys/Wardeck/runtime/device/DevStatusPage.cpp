@@ -12,7 +12,7 @@
 #include "Wardeck/Settings.h"
 #include "compat/gbk.h"
 #include "res/device_ids.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 
 namespace {
 

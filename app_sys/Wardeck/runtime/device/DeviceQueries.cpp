@@ -2,7 +2,7 @@
 #include "device/DeviceQueries.h"
 
 #include "Sorbin/DBOption.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 #include "compat/gbk.h"
 
 namespace wardeck_device {

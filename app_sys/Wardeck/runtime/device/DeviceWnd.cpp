@@ -16,12 +16,11 @@
 #include "Sorbin/DBOption.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
-#include "command/DialogPlacement.h"
+#include "host/DialogPlacement.h"
 #include "device/DevControlPage.h"
 #include "device/DevStatusPage.h"
 #include "device/DeviceQueries.h"
-#include "display/DisplayHost.h"
-#include "display/GWnd.h"
+#include "host/DisplayHost.h"
 #include "res/device_ids.h"
 
 namespace {
@@ -46,7 +45,9 @@ END_MESSAGE_MAP()
 
 CDeviceWnd::CDeviceWnd(CWnd* parent) : CDevPageBase(IDD_DEVICE_WND, parent) {}
 
-CDeviceWnd::~CDeviceWnd() { g_bDeviceWndBusy = 0; }
+bool CDeviceWnd::s_bHoldsDevice = false;
+
+CDeviceWnd::~CDeviceWnd() { s_bHoldsDevice = false; }
 
 CDeviceWnd* CreateDeviceWindow(CWnd* mainFrame) {
   auto* window = new CDeviceWnd(mainFrame);
@@ -344,7 +345,7 @@ void CDeviceWnd::ShowPage(int tab) {
         }
       }
       if (m_pStatusPage != nullptr) {
-        g_bDeviceWndBusy = 1;
+        s_bHoldsDevice = true;
         m_pStatusPage->SetDevCode(m_strDevCode);
         m_nCtrlState = 8;
       }
@@ -359,7 +360,7 @@ void CDeviceWnd::ShowPage(int tab) {
         }
       }
       if (m_pInfoPage != nullptr) {
-        g_bDeviceWndBusy = 1;
+        s_bHoldsDevice = true;
         m_pInfoPage->SetDevCode(m_strDevCode);
         m_nCtrlState = 8;
         FillInfoPage();
@@ -396,7 +397,7 @@ CWnd* CDeviceWnd::ShowControlTab() {
       m_pManualSetDlg = nullptr;
       if (hasPoint && wardeck_device::AreaAllows(m_strStatusPointCode, 2, "S")) m_pManualSetDlg = OpenManualSetDialog(0);
       if (m_pManualSetDlg != nullptr) {
-        g_bDeviceWndBusy = 1;
+        s_bHoldsDevice = true;
         m_nCtrlState = 9;
       }
       return nullptr;
@@ -405,7 +406,7 @@ CWnd* CDeviceWnd::ShowControlTab() {
       m_nSetRight = hasPoint && wardeck_device::AreaAllows(m_strStatusPointCode, 2, "S") ? 2 : 1;
       m_pCtrlDlg = OpenControlDialog(m_strStatusPointCode, 0);
       if (m_pCtrlDlg == nullptr) return nullptr;
-      g_bDeviceWndBusy = 1;
+      s_bHoldsDevice = true;
       m_nCtrlState = m_nCtrlAction == 0 ? 6 : 1;
       if (CWnd* edit = GetDlgItem(IDC_DEVWND_STATE_EDIT)) edit->ShowWindow(SW_HIDE);
       return m_pCtrlDlg;
@@ -426,7 +427,7 @@ CWnd* CDeviceWnd::ShowControlTab() {
           return nullptr;
         }
       }
-      g_bDeviceWndBusy = 1;
+      s_bHoldsDevice = true;
       m_pControlPage->SetControlList(m_strAssociatedText);
       m_pControlPage->SetDevCode(m_strDevCode);
       if (full) {
@@ -511,7 +512,7 @@ void CDeviceWnd::ShowBeside(const CRect& displayScreenRect, CPoint click) {
 
 bool CDeviceWnd::IsBusy() {
   CDeviceWnd* window = DisplayHost().DeviceWindow();
-  return g_bDeviceWndBusy != 0 && window != nullptr && window->GetSafeHwnd() != nullptr && window->IsWindowVisible();
+  return s_bHoldsDevice && window != nullptr && window->GetSafeHwnd() != nullptr && window->IsWindowVisible();
 }
 
 bool CDeviceWnd::AllowsClickAt(CPoint screenPoint) {
@@ -527,13 +528,13 @@ bool CDeviceWnd::AllowsClickAt(CPoint screenPoint) {
 void CDeviceWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
   CDevPageBase::OnShowWindow(bShow, nStatus);
   // A hidden window holds no device: the next click in a display may take it.
-  if (!bShow) g_bDeviceWndBusy = 0;
+  if (!bShow) s_bHoldsDevice = false;
 }
 
 // ---- once a second ----
 
 void CDeviceWnd::UpdateCtrlDlgState() {
-  if (!g_bDeviceWndBusy || m_TabCtrl.GetSafeHwnd() == nullptr || m_TabCtrl.GetCurSel() != 0) return;
+  if (!s_bHoldsDevice || m_TabCtrl.GetSafeHwnd() == nullptr || m_TabCtrl.GetCurSel() != 0) return;
   if (m_pControlPage != nullptr && m_nControlType == 2) {
     m_pControlPage->RefreshLocalState();
   } else if (StillInTable(m_pCtrlDlg) && m_nControlType == 1) {
@@ -623,7 +624,7 @@ void CDeviceWnd::OnCancel() {
     if (m_pCtrlDlg->GetSafeHwnd() != nullptr) m_pCtrlDlg->SendMessage(WM_CLOSE);
   }
   ReleaseControlDialog();
-  g_bDeviceWndBusy = 0;
+  s_bHoldsDevice = false;
   CDevPageBase::OnCancel();
   ShowWindow(SW_HIDE);
 }
@@ -636,7 +637,7 @@ void CDeviceWnd::OnClose() {
 void CDeviceWnd::OnDestroy() {
   // The table's dialogs outlive this window: give back the embedded one before the children go.
   ReleaseControlDialog();
-  g_bDeviceWndBusy = 0;
+  s_bHoldsDevice = false;
   DestroyControlPage();
   CDevPageBase::OnDestroy();
 }

@@ -1,8 +1,8 @@
 // CDeviceWnd: the runtime's one floating window for a single device picked in a display. The main
 // frame creates it hidden at start-up (CreateDeviceWindow) and destroys it at shut-down; a display
 // window's commands hand it a device (COperatorCommands::ShowDeviceWindow) and it shows three tabs:
-// control, status and information. While it shows a device g_bDeviceWndBusy is 1 and display
-// windows leave it alone; only this window sets and clears the flag.
+// control, status and information. While it shows a device it holds it (HoldsDevice) and display
+// windows leave it alone; only this window sets and clears that state.
 //
 // The control tab borrows the remote-control, digital-output and manual-set dialogs of the main
 // frame's control-dialog table (slots 3, 17, 19): an embedded dialog is made a child of this
@@ -34,9 +34,11 @@ class CDeviceWnd : public CDevPageBase {
   // vertically centred on the display window (its screen rectangle), 25 pixels right of the click
   // (display client x), or left of it when the window would pass the display's right edge.
   void ShowBeside(const CRect& displayScreenRect, CPoint clickClientPoint);
-  // True while the window is shown on a device: display windows then leave it alone. The flag
-  // g_bDeviceWndBusy says the same; it is cleared whenever the window is hidden.
+  // True while the window is shown on a device: display windows then leave it alone.
   static bool IsBusy();
+  // Whether the window took a device and has not been hidden since; IsBusy also asks that the
+  // window stands shown. Cleared whenever the window is hidden.
+  static bool HoldsDevice() { return s_bHoldsDevice; }
   // Whether a left click at a screen point of a display window may act. While this window shows
   // and [界面设置] 控制对话框弹出禁止切图调图 is on (the default), only a click inside it may: a click
   // elsewhere would switch or control the display under the control in progress.
@@ -87,6 +89,7 @@ class CDeviceWnd : public CDevPageBase {
   DECLARE_MESSAGE_MAP()
 
  private:
+  static bool s_bHoldsDevice;  // see HoldsDevice
   // Gives an embedded control dialog back to the main frame as a pop-up (no-op for others).
   void ReleaseControlDialog();
   void EmbedControlDialog(CWnd* dialog);

@@ -1,11 +1,14 @@
 // The display window's side of its operator commands: what the commands ask of it (COperatorWindow),
 // the routing of its menu commands to them with the record of the click that opened the menu, and
 // the records it keeps between a click and the commands that arrive later.
+#include "Fennick/PointStatus.h"
 #include "Kestane/RdbTypes.h"
 #include "command/OperatorCommands.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
-#include "display/LiveData.h"
+#include "graph/BaseObj.h"
+#include "display/LiveBinders.h"
+#include "host/LiveData.h"
 
 COperatorCommands& CGWnd::Commands() {
   m_Commands.BindHost(DisplayHost());
@@ -19,6 +22,28 @@ void CGWnd::ForEachLiveRecord(const std::function<void(const STRUCT_LIVEVALUE&, 
     if (record == nullptr) continue;
     visit(*record, static_cast<const SRDB_PARAINFO*>(m_ObjTable.GetUnit(i)));
   }
+}
+
+void CGWnd::ForEachFlashingPoint(const std::function<void(const FlashingPoint&)>& visit) {
+  ForEachLiveRecord([&](const STRUCT_LIVEVALUE& record, const SRDB_PARAINFO* unit) {
+    if (record.object == nullptr) return;
+    const LiveKind quality = record.Kind();
+    if (quality != LiveKind::AnalogQuality && quality != LiveKind::DigitalQuality) return;
+    if (!PT_IS_FLASHING(static_cast<std::uint32_t>(record.value.value.lVal))) return;
+    // The object's entry names the point the clear asks for.
+    const LiveBinder* entry = LiveBinderOf(record.object->GetObjectShape());
+    FlashingPoint point;
+    if (entry == nullptr || entry->flashingPoint == nullptr) return;
+    if (!entry->flashingPoint(record.object, quality, unit, point)) return;
+    visit(point);
+  });
+}
+
+bool CGWnd::ClearBaseFlashing() {
+  CGWnd* base = m_pView ? m_pView->BaseWnd() : nullptr;
+  if (base == nullptr) return false;
+  base->Commands().ClearDisplayFlashing();
+  return true;
 }
 
 // Each command takes a copy of the record: a command may pump messages, and a click then makes

@@ -18,12 +18,13 @@
 #include "compat/wnd/screen.h"
 #include "display/GWnd.h"
 #include "display/MouseSupport.h"
-#include "display/ShellAccess.h"
+#include "afxframe.h"
+#include "command/OperatorCommandTable.h"
+#include "display/WndSettings.h"
 #include "graph/ButtonObj.h"
 #include "graph/ObjectTypes.h"
 #include "graph/TextObj.h"
-#include "display/DisplayHost.h"
-#include "view/WardeckView.h"
+#include "host/DisplayHost.h"
 
 using wardeck::kWardeckLogModule;
 
@@ -91,7 +92,7 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   const bool user = HasUser();
   if (const char* name = ChooseContextMenu(m_MenuHit, user)) {
     CWnd* owner = this;
-    if (std::strcmp(name, "普通右键菜单") == 0 && m_pView) owner = m_pView;
+    if (std::strcmp(name, "普通右键菜单") == 0 && m_pView) owner = m_pView->OwnerWnd();
     CVGInterfaceCtrl menu(name, owner);
     menu.BuildFromConfig();
     menu.TrackPopupMenu(screen, owner);
@@ -104,15 +105,15 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CGWnd::OnUpdatePointCommand(CCmdUI* pCmdUI) {
-  switch (pCmdUI->m_nID) {
-    case 33047: case 33049: case 33050: case 33058: case 33059: case 33060:
-    case 33061: case 33062: case 33065: case 33066:
+  const wardeck::command::OperatorCommandRow* row = wardeck::command::FindOperatorCommand(pCmdUI->m_nID);
+  switch (row != nullptr ? row->rule : wardeck::command::MenuRule::Always) {
+    case wardeck::command::MenuRule::Operator:
       pCmdUI->Enable(jonquel::HoldsPrivilege("operator"));
       break;
-    case 33063:
+    case wardeck::command::MenuRule::OperatorUnlessFlashFixed:
       pCmdUI->Enable(jonquel::HoldsPrivilege("operator") && m_MenuHit.flashType != 2);
       break;
-    default:
+    case wardeck::command::MenuRule::Always:
       pCmdUI->Enable(TRUE);
       break;
   }
@@ -122,7 +123,7 @@ void CGWnd::OnUpdateProtectionCommand(CCmdUI* pCmdUI) {
   pCmdUI->Enable(pCmdUI->m_nID == 33203 ? TRUE : jonquel::HoldsPrivilege("operator"));
 }
 
-void CGWnd::OnProtectionQuery() { OnProtectionCommand(33203); }
+void CGWnd::OnProtectionQuery() { OnProtectionCommand(wardeck::command::IdOf(wardeck::command::OperatorCommand::QueryProtection)); }
 
 void CGWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
   // The update handlers above decide which items of a context or configured menu are enabled.
@@ -166,7 +167,7 @@ void CGWnd::TrackConfigMenu(const HotRecord& hit, int x, int y) {
   std::vector<wardeck_display::ConfigMenuItem> items;
   std::vector<std::string> commands(static_cast<size_t>(m_MenuCommands.GetSize()));
   for (INT_PTR i = 0; i < m_MenuCommands.GetSize(); ++i) commands[static_cast<size_t>(i)] = static_cast<const char*>(m_MenuCommands[i]);
-  const std::string group = m_pView ? std::string(m_pView->GetGroupCode()) : std::string();
+  const std::string group = m_pView ? std::string(m_pView->GroupCode()) : std::string();
   if (!wardeck_display::ReadConfigMenu(ini.c_str(), hit.linkNote, group.c_str(), items, commands)) return;
   m_MenuCommands.SetSize(static_cast<INT_PTR>(commands.size()));
   for (size_t i = 0; i < commands.size(); ++i) m_MenuCommands[static_cast<INT_PTR>(i)] = commands[i].c_str();
@@ -223,7 +224,7 @@ void CGWnd::OnConfigMenuCommand(UINT id) {
       break;
     }
     case wardeck_display::MenuCommandKind::Display:
-      if (m_pView) m_pView->OpenDisplayCommand(text, 1);
+      if (m_pView) m_pView->OpenMenuDisplay(text);
       break;
     case wardeck_display::MenuCommandKind::Document:
       ::ShellExecute(GetSafeHwnd(), "open", text, nullptr, nullptr, SW_SHOWNORMAL);
@@ -231,10 +232,7 @@ void CGWnd::OnConfigMenuCommand(UINT id) {
     case wardeck_display::MenuCommandKind::Named: {
       const int message = DisplayHost().CommandMessage(text);
       if (message == 0 || !m_pView) break;
-      CGWnd* base = m_pView->GetBaseWnd();
-      LRESULT handled = 0;
-      if (base && base->GetSafeHwnd()) handled = base->SendMessage(WM_COMMAND, static_cast<WPARAM>(message), 0);
-      if (!handled && m_pView->GetSafeHwnd()) m_pView->SendMessage(WM_COMMAND, static_cast<WPARAM>(message), 0);
+      m_pView->RouteCommand(static_cast<UINT>(message));
       break;
     }
   }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "compat/gbk.h"
-#include "display/ShellAccess.h"
+#include "display/DisplayOwner.h"
 #include "graph/GraphGUI.h"
 #include "graph/VGGraph.h"
 #include "res/display_ids.h"
@@ -41,7 +41,7 @@ BOOL CDlgLayerControl::OnInitDialog() {
   return TRUE;
 }
 
-void CDlgLayerControl::SetView(CWardeckView* view) {
+void CDlgLayerControl::SetView(DisplayOwner* view) {
   if (!m_pGraph) return;
   if (!view && !m_pView) return;
   if (view) m_pView = view;
@@ -92,7 +92,7 @@ void CDlgLayerControl::ApplyLayerVisible(int index, BOOL visible) {
 }
 
 void CDlgLayerControl::RedrawView() {
-  if (CGraphGUI* gui = wardeck_display::ViewBaseGraphGUI(m_pView)) gui->ReDraw(0);
+  if (CGraphGUI* gui = m_pView ? m_pView->BaseGraphGUI() : nullptr) gui->ReDraw(0);
   if (GetSafeHwnd()) Invalidate();
 }
 

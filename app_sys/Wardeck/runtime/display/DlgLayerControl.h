@@ -12,7 +12,7 @@
 #include "graph/VGLayer.h"
 
 class CVGGraph;
-class CWardeckView;
+class DisplayOwner;
 
 class CDlgLayerControl : public CDialog {
  public:
@@ -20,7 +20,7 @@ class CDlgLayerControl : public CDialog {
   ~CDlgLayerControl() override;
 
   // Fills the tree from the document and remembers the view whose base window is redrawn.
-  void SetView(CWardeckView* view);
+  void SetView(DisplayOwner* view);
   // Opens or closes the layer of record index; the record follows.
   void ApplyLayerVisible(int index, BOOL visible);
   void RedrawView();
@@ -53,7 +53,7 @@ class CDlgLayerControl : public CDialog {
   CString m_strLayerName;
   double m_dMaxScale = 0.0;
   double m_dMinScale = 0.0;
-  CWardeckView* m_pView = nullptr;
+  DisplayOwner* m_pView = nullptr;
   std::vector<STRUCT_LAYERINFO> m_LayerInfos;
   CVGGraph* m_pGraph;
 };

@@ -19,7 +19,7 @@
 #include "compat/wnd/screen.h"
 #include "display/DlgLayerControl.h"
 #include "display/MouseSupport.h"
-#include "display/ShellAccess.h"
+#include "display/WndSettings.h"
 #include "graph/AtsTrain.h"
 #include "graph/FeatureLayer.h"
 #include "graph/ImageObj.h"
@@ -27,10 +27,8 @@
 #include "graph/PointObj.h"
 #include "graph/PointDevice.h"
 #include "graph/ViewMark.h"
-#include "script/ScriptLib.h"
 
 CLiveWndMap g_LiveWndMap;
-BYTE g_bDeviceWndBusy = 0;
 
 void CLiveWndMap::SetMark(const CGWnd* wnd, WORD mark) {
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
@@ -55,7 +53,7 @@ INT_PTR CLiveWndMap::GetCount() const {
   return m_Marks.GetCount();
 }
 
-CGWnd* CLiveWndMap::FindLive(const CWardeckView* view, const char* displayName) const {
+CGWnd* CLiveWndMap::FindLive(const DisplayOwner* view, const char* displayName) const {
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   CGWnd* found = nullptr;
   for (POSITION pos = m_Marks.GetStartPosition(); pos != nullptr;) {
@@ -88,17 +86,17 @@ BEGIN_MESSAGE_MAP(CGWnd, CWnd)
   ON_WM_LBUTTONUP()
   ON_WM_LBUTTONDBLCLK()
   ON_WM_RBUTTONDOWN()
-  ON_UPDATE_COMMAND_UI_RANGE(33047, 33066, OnUpdatePointCommand)
-  ON_UPDATE_COMMAND_UI_RANGE(33200, 33203, OnUpdateProtectionCommand)
-  ON_COMMAND(33203, OnProtectionQuery)
+  ON_UPDATE_COMMAND_UI_RANGE(wardeck::command::kFirstPointRow, wardeck::command::kLastPointRow, OnUpdatePointCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(wardeck::command::IdOf(wardeck::command::OperatorCommand::ReadProtection), wardeck::command::IdOf(wardeck::command::OperatorCommand::QueryProtection), OnUpdateProtectionCommand)
+  ON_COMMAND(wardeck::command::IdOf(wardeck::command::OperatorCommand::QueryProtection), OnProtectionQuery)
   ON_COMMAND_RANGE(40960, 41983, OnConfigMenuCommand)
   ON_WM_INITMENUPOPUP()
   ON_WM_RBUTTONUP()
   ON_WM_SETCURSOR()
   ON_COMMAND_RANGE(32782, 32798, OnViewCommand)
   // Operator commands: routed to the window's command unit (display/CommandWindow.cpp).
-  ON_COMMAND_RANGE(33047, 33066, OnPointCommand)
-  ON_COMMAND_RANGE(33200, 33202, OnProtectionCommand)
+  ON_COMMAND_RANGE(wardeck::command::kFirstPointRow, wardeck::command::kLastPointRow, OnPointCommand)
+  ON_COMMAND_RANGE(wardeck::command::IdOf(wardeck::command::OperatorCommand::ReadProtection), wardeck::command::IdOf(wardeck::command::OperatorCommand::ResetProtection), OnProtectionCommand)
   ON_COMMAND(33210, OnQueryDevicePoints)
   ON_COMMAND(33211, OnQueryHistory)
   // Curve and device data windows.
@@ -110,7 +108,7 @@ namespace {
 std::atomic<uint64_t> g_lastWndSerial{0};
 }  // namespace
 
-CGWnd::CGWnd(int id, CWardeckView* view)
+CGWnd::CGWnd(int id, DisplayOwner* view)
     : m_pView(view), m_nWndId(id), m_nSerial(++g_lastWndSerial), m_TeacherMenu("普通右键菜单_教员", nullptr), m_GeneralMenu("普通右键菜单", nullptr) {
   m_ObjTable.SetUnitSize(static_cast<int>(sizeof(SRDB_PARAINFO)), 100);
   m_ValueCache.SetUnitSize(static_cast<int>(sizeof(STRUCT_LIVEVALUE)), 100);
@@ -121,7 +119,7 @@ CGWnd::~CGWnd() {
   DeleteTagSigns();
   m_ShapeList.RemoveAll();
   m_FlashList.RemoveAll();
-  wardeck_display::DeleteNaviDialog(m_pNaviDlg);
+  if (m_pView) m_pView->DeleteNaviDialog(m_pNaviDlg);
   m_pNaviDlg = nullptr;
   if (m_pLayerDlg) {
     if (m_pLayerDlg->GetSafeHwnd()) m_pLayerDlg->DestroyWindow();
@@ -152,21 +150,21 @@ void CGWnd::OnDestroy() {
   wardeck_curves::CloseWindowsOpenedBy(GetSafeHwnd());
   KillTimer(kSecondTimer);
   KillTimer(kAnimationTimer);
-  wardeck_display::ViewForgetBase(m_pView, this);
+  if (m_pView) m_pView->ForgetBase(this);
   // The close script runs now, while the window is still live, so that it can address it.
   if (wardeck_display::RunDisplayScripts() && m_Graph.m_ScriptLenclose > 0 && m_Graph.m_ScriptDataclose) {
-    wardeck_display::RunScriptNow(m_pView, m_Graph.m_ScriptDataclose, this);
+    if (m_pView) m_pView->RunCloseScript(m_Graph.m_ScriptDataclose, this);
   }
   UnregisterPlugIns();
   g_LiveWndMap.SetMark(this, 0);
   // Only this window's requests: another window's queued load script must still run.
-  wardeck_display::RemoveScriptRequests(m_pView, this);
+  if (m_pView) m_pView->RemoveScriptRequests(this);
 }
 
 void CGWnd::PostNcDestroy() {
   CWnd::PostNcDestroy();
   // The view owns the window and deletes it; `this` is gone afterwards.
-  wardeck_display::ViewRemoveDisplayWnd(m_pView, this);
+  if (m_pView) m_pView->RemoveDisplayWnd(this);
 }
 
 // Painting and size ----------------------------------------------------------------------------------
@@ -240,7 +238,7 @@ BOOL CGWnd::PreTranslateMessage(MSG* pMsg) {
 
 LRESULT CGWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Display scripts: a synchronous script of this window waiting in pause or a box.
-  if (wardeck::script::HoldWhileScriptWaits(this, message)) return 0;
+  if (m_pView && m_pView->HoldForScript(this, message)) return 0;
   if (message == WM_MEASUREITEM) {
     // Owner-drawn context menus are measured by the menu the thread is tracking.
     if (HMENU tracked = compat::menu::TrackedMenu()) {
@@ -301,8 +299,8 @@ void CGWnd::GetWndRect(LPRECT rect) const {
   if (rect) *rect = m_rcWnd;
 }
 
-CWardeckView* CGWnd::GetLiveView() {
-  CWardeckView* view = nullptr;
+DisplayOwner* CGWnd::GetLiveView() {
+  DisplayOwner* view = nullptr;
   g_LiveWndMap.WithLive(this, [&] { view = m_pView; });
   return view;
 }
@@ -398,35 +396,10 @@ COLORREF ReadTipColour(const char* key, const char* fallback) {
   COLORREF colour = wardeck::ParseTipColor(text, wardeck::ParseTipColor(fallback, 0));
   return colour;
 }
-bool g_centreNextActivation = false;
 }  // namespace
-
-// Operator commands: RunAppCommandCentred arms the hook for the next activation.
-void CGWnd::ArmCentreOnCursor() { g_centreNextActivation = true; }
 
 COLORREF CGWnd::GetTipBorderColor() { return ReadTipColour("Tip边框颜色", "255,255,255"); }
 COLORREF CGWnd::GetTipTextColor() { return ReadTipColour("Tip文字颜色", "0,0,0"); }
-
-LRESULT CALLBACK CGWnd::CenterOnCursorScreenHook(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE && g_centreNextActivation) {
-    const HWND activated = reinterpret_cast<HWND>(wParam);
-    CRect rect;
-    ::GetWindowRect(activated, &rect);
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    POINT cursor{};
-    ::GetCursorPos(&cursor);
-    const int monitor = wardeck_display::ScreenIndexAt(cursor, GetSystemMetrics(SM_CMONITORS));
-    int x = screenWidth * monitor + (screenWidth / 2 - 305);
-    int y = screenHeight / 2 - 215;
-    if (x <= 0) x = 0;
-    if (y <= 0) y = 0;
-    ::MoveWindow(activated, x, y, rect.Width(), rect.Height(), TRUE);
-    g_centreNextActivation = false;
-    return 0;
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
-}
 
 void CGWnd::InvalidateMapRect(CFRect* rect, CFRect* second) {
   if (!rect || !m_GraphGUI.hasInitMem() || !GetSafeHwnd()) return;
@@ -467,7 +440,7 @@ void CGWnd::DeleteTagSigns() {
 }
 
 void CGWnd::UnregisterPlugIns() {
-  wardeck_display::ViewUnregisterPlugIns(m_pView, this);
+  if (m_pView) m_pView->UnregisterPlugIns(this);
   m_PlugIns.RemoveAll();
 }
 

@@ -20,11 +20,13 @@
 #include "compat/geometry.h"
 #include "compat/maps.h"
 #include "compat/sys/critical_section.h"
+#include "command/OperatorCommandTable.h"
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
-#include "display/DisplayHost.h"
-#include "display/HotRecord.h"
-#include "display/LiveData.h"
+#include "display/DisplayOwner.h"
+#include "host/DisplayHost.h"
+#include "host/HotRecord.h"
+#include "host/LiveData.h"
 #include "display/LiveWndMap.h"
 #include "graph/GraphGUI.h"
 #include "graph/PowerBase.h"
@@ -32,30 +34,25 @@
 #include "VGInterfaceCtrl.h"
 
 class CBaseObj;
+class CButtonObj;
+class CEasyList;
 class CCurverObj;
 class CSignObj;
 class CVGRegion;
 struct STRUCT_ONECUR_INFO;
 class CDlgLayerControl;
 class CNaviDialog;
-class CPopWndDlg;
 class CVGPlugInCore;
-class CWardeckView;
 
 // WM_USER+20: an object notification from a script function or another window.
 constexpr UINT WM_GWND_OBJECT_NOTIFY = WM_USER + 20;
-// WM_USER+500: the subscription has new values for the window.
-constexpr UINT WM_GWND_REALDATA_NEWS = WM_USER + 500;
-// First view-mark command: command 33071 + n shows view mark n.
-constexpr UINT ID_VIEWMARK_FIRST = 33071;
+// First view-mark command: this + n shows view mark n.
+constexpr UINT ID_VIEWMARK_FIRST = wardeck::command::IdOf(wardeck::command::OperatorCommand::FirstViewMark);
 // Window id = subscription slot + this.
 constexpr int kDisplayWndIdBase = 4000;
 // Timer 1 ticks every second; timer 2 drives animation at the configured interval.
 constexpr UINT_PTR kSecondTimer = 1;
 constexpr UINT_PTR kAnimationTimer = 2;
-
-// While the device window shows a device, display windows leave it alone.
-extern BYTE g_bDeviceWndBusy;
 
 // The record of WM_USER+20 (lParam).
 #pragma pack(push, 4)
@@ -70,7 +67,7 @@ class CGWnd : public CWnd, public COperatorWindow {
   friend class CGWndTestPeer;
 
  public:
-  CGWnd(int id, CWardeckView* view);
+  CGWnd(int id, DisplayOwner* view);
   ~CGWnd() override;
   CGWnd(const CGWnd&) = delete;
   CGWnd& operator=(const CGWnd&) = delete;
@@ -101,7 +98,7 @@ class CGWnd : public CWnd, public COperatorWindow {
   uint64_t GetSerial() const { return m_nSerial; }
   void GetWndRect(LPRECT rect) const;
   int GetMouseMode() const { return m_nMouseMode; }
-  CWardeckView* GetView() const { return m_pView; }
+  DisplayOwner* GetView() const { return m_pView; }
   CDlgLayerControl* GetLayerDialog() const { return m_pLayerDlg; }
   CNaviDialog* GetNaviDialog() const { return m_pNaviDlg; }
   void SetDataMode(int mode) { m_nDataMode = mode; }
@@ -132,7 +129,7 @@ class CGWnd : public CWnd, public COperatorWindow {
   const CPtrArray& GetCheckTips() const { return m_CheckTips; }
 
   // The owning view while this window is live, else null. Safe from any thread.
-  CWardeckView* GetLiveView();
+  DisplayOwner* GetLiveView();
   // The object a script names: null name gives this window's script object; "display.object"
   // looks in another live window of the view. wnd receives the window searched (null on failure).
   CBaseObj* FindScriptObject(const char* name, CGWnd** wnd);
@@ -144,7 +141,6 @@ class CGWnd : public CWnd, public COperatorWindow {
   void ClearCheckMarks();
   COLORREF GetTipBorderColor();
   COLORREF GetTipTextColor();
-  static LRESULT CALLBACK CenterOnCursorScreenHook(int code, WPARAM wParam, LPARAM lParam);
 
   // Redraws the window area covering a world rectangle, or the union of two.
   void InvalidateMapRect(CFRect* rect, CFRect* second = nullptr);
@@ -224,6 +220,9 @@ class CGWnd : public CWnd, public COperatorWindow {
   // mouse event kind (its overText says whether a move is over a text the highlight applies to).
   // A move reads no database.
   HotRecord ProcessHit(UINT flags, int x, int y, HitKind kind);
+  // What the walk of ProcessHit does after an object's fill: go on, stop after its hot link, stop
+  // without it, or leave at once with the record as it stands (the window was replaced).
+  enum class HitWalk { Next, Stop, EndWalk, Left };
   int IsClickAllowed(int x, int y);
   // Description of a model point into a 40-byte buffer; 1 found, 0 not ("查无此点").
   BYTE LookupPointDesc(const char* code, char* desc, int digital);
@@ -260,13 +259,26 @@ class CGWnd : public CWnd, public COperatorWindow {
   // menu is open, whose commands arrive later, and the last move, which the cursor follows.
   const HotRecord& MenuHit() const { return m_MenuHit; }
   const HotRecord& MoveHit() const { return m_MoveHit; }
-  // Arms CenterOnCursorScreenHook for the next top-level activation.
-  static void ArmCentreOnCursor();
   // What the commands ask of the window (COperatorWindow; display/CommandWindow.cpp).
   CWnd* CommandOwner() override { return this; }
-  CWardeckView* CommandView() override { return m_pView; }
   CPoint LastClickPoint() override { return m_ptLast; }
   void NoteClickPoint(CPoint client) override { m_ptLast = client; }
+  void ForEachFlashingPoint(const std::function<void(const FlashingPoint&)>& visit) override;
+  bool HasView() override { return m_pView != nullptr; }
+  int PickMode() override { return m_pView ? m_pView->PickMode() : -1; }
+  void SelectNextOperation(int operation) override {
+    if (m_pView) m_pView->SetNextOperation(operation);
+  }
+  void RouteCommand(UINT id) override {
+    if (m_pView) m_pView->RouteCommand(id);
+  }
+  bool ClearBaseFlashing() override;
+  void OpenDisplay(const char* name, POINT* at, const char* viewMark) override {
+    if (m_pView) m_pView->OpenDisplayAt(name, 0, nullptr, at, viewMark);
+  }
+  void PublishBigScreen() override {
+    if (m_pView) m_pView->PublishBigScreenState();
+  }
   void ForEachLiveRecord(const std::function<void(const STRUCT_LIVEVALUE&, const SRDB_PARAINFO*)>& visit) override;
   BYTE DescribePoint(const char* code, char* desc, int digital) override { return LookupPointDesc(code, desc, digital); }
   void ShowLinkMenu(const HotRecord& hit, CPoint client) override { ShowHotLinkMenu(hit, client.x, client.y); }
@@ -319,6 +331,22 @@ class CGWnd : public CWnd, public COperatorWindow {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The steps of ProcessHit (MouseHit.cpp).
+  CEasyList* ObjectsUnderPoint(const CFPoint& world);
+  void ReleaseHitFeedback(UINT flags, CPoint client);
+  // False when the object's event script closed the window or loaded another display into it.
+  bool GiveHitFeedback(CBaseObj* obj, HitKind kind, UINT flags, CPoint client, bool linked, HotRecord& hot);
+  void ButtonFeedback(CButtonObj* button, HitKind kind, UINT flags, CPoint client);
+  void PressFeedback(CBaseObj* obj, HitKind kind, HotRecord& hot);
+  bool RunEventScript(CBaseObj* obj, HitKind kind, HotRecord& hot);
+  HitWalk FillHitRecord(CBaseObj* obj, HitKind kind, const CFPoint& world, HotRecord& hot);
+  void NoteHotDevice(HitKind kind, const HotRecord& hot);
+  HitWalk FillBusLineHit(CBaseObj* obj, HitKind kind, HotRecord& hot);
+  HitWalk FillLineHit(CBaseObj* obj, HitKind kind, HotRecord& hot);
+  HitWalk FillPictureHit(CBaseObj* obj, HitKind kind, HotRecord& hot);
+  HitWalk FillTrainHit(CBaseObj* obj, HitKind kind, HotRecord& hot);
+  void FinishHitRecord(HotRecord& hot, CBaseObj* last);
+
   // Empties everything an earlier display left bound to the window before another is read.
   void ResetBeforeLoad();
   void CancelSubscription();
@@ -336,7 +364,7 @@ class CGWnd : public CWnd, public COperatorWindow {
   CBaseObj* m_pHoverButton = nullptr;
   CBaseObj* m_pHoverText = nullptr;
   COLORREF m_crHoverText = 0;
-  CWardeckView* m_pView;                   // not owned
+  DisplayOwner* m_pView;                   // not owned; null for a window of no view
   int m_nWndId;                            // slot + 4000
   const uint64_t m_nSerial;
   CRect m_rcWnd{0, 0, 600, 600};           // in the parent's coordinates

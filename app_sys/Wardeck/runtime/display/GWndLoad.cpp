@@ -12,7 +12,7 @@
 #include "compat/wnd/screen.h"
 #include "display/DlgLayerControl.h"
 #include "display/GWnd.h"
-#include "display/ShellAccess.h"
+#include "display/WndSettings.h"
 #include "graph/ObjectTypes.h"
 #include "graph/PlugObj.h"
 #include "res/display_ids.h"
@@ -114,12 +114,12 @@ int CGWnd::LoadDisplay(const char* path, LPRECT rect, POINT* point, const char* 
     }
   }
   BuildSubscription();
-  if (m_pNaviDlg && !wardeck_display::NaviClosed(m_pNaviDlg)) ShowNaviDialog(TRUE);
+  if (m_pNaviDlg && m_pView && !m_pView->NaviClosed(m_pNaviDlg)) ShowNaviDialog(TRUE);
   if (m_pLayerDlg && !m_pLayerDlg->m_bClosed) ShowLayerDialog(TRUE);
   // Live before the load script is queued: the worker may run it at once and must find the window.
   g_LiveWndMap.SetMark(this, 1);
   if (wardeck_display::RunDisplayScripts() && m_Graph.m_ScriptLenload > 0 && m_Graph.m_ScriptDataload) {
-    wardeck_display::RunScriptQueued(m_pView, m_Graph.m_ScriptDataload, this);
+    if (m_pView) m_pView->RunLoadScript(m_Graph.m_ScriptDataload, this);
   }
   return 1;
 }
@@ -156,29 +156,29 @@ CRect CGWnd::CalcWindowRect(LPRECT rect, POINT* point) {
 BOOL CGWnd::CreateOrMoveWindow(const CRect& rect) {
   const bool popup = m_nWndType == 1 || m_nWndType == 2;
   if (!GetSafeHwnd()) {
-    CPopWndDlg* host = nullptr;
+    CWnd* host = nullptr;
     CWnd* parent = nullptr;
     CRect placed = rect;
     if (popup) {
-      host = wardeck_display::CreatePopup(m_nWndType);
+      host = m_pView ? m_pView->CreatePopupHost(m_nWndType) : nullptr;
       if (!host) return FALSE;
-      parent = reinterpret_cast<CWnd*>(host);
+      parent = host;
       placed = CRect(0, 0, rect.Width(), rect.Height());
     } else {
-      parent = wardeck_display::ViewWnd(m_pView);
+      parent = m_pView ? m_pView->OwnerWnd() : nullptr;
     }
     const DWORD style = WS_VISIBLE | (parent ? WS_CHILD : WS_POPUP);
     if (!Create(nullptr, nullptr, style, placed, parent, static_cast<UINT>(m_nWndId))) {
-      if (host) wardeck_display::DestroyPopup(host);
+      if (host) m_pView->DestroyPopupHost(host);
       return FALSE;
     }
-    if (host) wardeck_display::PopupSetDisplayWnd(host, this, rect, wardeck_display::ViewScreenIndex(m_pView));
+    if (host) m_pView->PlaceInPopupHost(host, this, rect);
     return TRUE;
   }
   // Inside a pop-up the window fills the dialog from its corner; a second load never makes a new
   // pop-up.
   CWnd* parent = GetParent();
-  const bool hosted = parent && parent != wardeck_display::ViewWnd(m_pView);
+  const bool hosted = parent && parent != (m_pView ? m_pView->OwnerWnd() : nullptr);
   if (hosted) {
     MoveWindow(0, 0, rect.Width(), rect.Height(), TRUE);
   } else {
@@ -188,7 +188,7 @@ BOOL CGWnd::CreateOrMoveWindow(const CRect& rect) {
 }
 
 void CGWnd::CreatePlugIns() {
-  const std::string group = wardeck_display::ViewGroupCode(m_pView);
+  const std::string group = m_pView ? std::string(m_pView->GroupCode()) : std::string();
   CArray<CBaseObj*, CBaseObj*>& plugs = GetObjectsByShape(SHAPE_PLUGIN);
   for (INT_PTR i = 0; i < plugs.GetSize(); ++i) {
     auto* plug = static_cast<CPlugObj*>(plugs[i]);
@@ -198,7 +198,7 @@ void CGWnd::CreatePlugIns() {
     std::snprintf(parameter, sizeof parameter, "%s", group.c_str());
     if (CVGPlugInCore* core = plug->CreatePlug(parameter)) {
       m_PlugIns.Add(core);
-      wardeck_display::ViewRegisterPlugIn(m_pView, this, core, plug->GetPlugObjName());
+      if (m_pView) m_pView->RegisterPlugIn(this, core, plug->GetPlugObjName());
     }
   }
 }
@@ -215,13 +215,15 @@ void CGWnd::ShowNaturalScale(BOOL redraw) {
 }
 
 void CGWnd::ShowNaviDialog(BOOL show) {
+  // The navigation window is the view's kind: a window of no view has none.
+  if (!m_pView) return;
   if (show) {
-    wardeck_display::DeleteNaviDialog(m_pNaviDlg);
-    m_pNaviDlg = wardeck_display::CreateNaviDialog(&m_Graph, m_pView);
+    m_pView->DeleteNaviDialog(m_pNaviDlg);
+    m_pNaviDlg = m_pView->CreateNaviDialog(&m_Graph);
     if (!m_pNaviDlg) return;
-    wardeck_display::NaviAttach(m_pNaviDlg, m_pView, TRUE);
+    m_pView->ShowNaviDialog(m_pNaviDlg, TRUE);
   } else if (m_pNaviDlg) {
-    wardeck_display::NaviAttach(m_pNaviDlg, m_pView, FALSE);
+    m_pView->ShowNaviDialog(m_pNaviDlg, FALSE);
   }
 }
 
@@ -237,7 +239,7 @@ void CGWnd::ShowLayerDialog(BOOL show) {
     if (!dialog->Create(IDD_LAYER_CONTROL, frame)) return;
     m_pLayerDlg = dialog.release();
     m_pLayerDlg->SetView(m_pView);
-    CWnd* over = wardeck_display::ViewWnd(m_pView);
+    CWnd* over = m_pView ? m_pView->OwnerWnd() : nullptr;
     m_pLayerDlg->CenterWindow(over ? over : this);
     m_pLayerDlg->ShowWindow(SW_SHOW);
   } else if (m_pLayerDlg) {

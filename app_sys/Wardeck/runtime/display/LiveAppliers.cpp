@@ -12,16 +12,15 @@
 
 #include "Kestane/DTOperE.h"
 #include "Kestane/RdbSubScibe.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "display/LiveShapes.h"
-#include "display/ShellAccess.h"
+#include "display/WndSettings.h"
 #include "graph/AtsTrain.h"
 #include "graph/ObjectTypes.h"
 #include "graph/PointDevice.h"
 #include "graph/SymbolLib.h"
 #include "graph/VGRegion.h"
-#include "script/ScriptRunner.h"
 
 namespace {
 
@@ -216,10 +215,9 @@ bool CGWnd::BuildObjectScript(CBaseObj* obj, CString& text) {
 void CGWnd::RunObjectScript(CBaseObj* obj) {
   CString text;
   if (!BuildObjectScript(obj, text)) return;
-  CScriptRunner* runner = wardeck_display::ViewScriptRunner(m_pView);
-  if (!runner) return;
+  if (!m_pView) return;
   m_pScriptObj = obj;
-  runner->RunScript(text, this, FALSE);
+  m_pView->RunScript(text, this, false);
   m_pScriptObj = nullptr;
 }
 

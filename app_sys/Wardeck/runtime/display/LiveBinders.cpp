@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "display/LiveShapes.h"
 #include "display/LiveUnits.h"

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "command/OperatorWindow.h"
 #include "Wardeck/Settings.h"
 #include "compat/geometry.h"
-#include "display/HotRecord.h"
-#include "display/LiveData.h"
+#include "host/HotRecord.h"
+#include "host/LiveData.h"
 #include "graph/FGeometry.h"
 
 class CBaseObj;
@@ -51,12 +52,6 @@ enum class HitStep {
 
 // The model table the data-source check looks an object's codes up in.
 enum class CheckTable { None, Digital, Analog, Energy };
-
-// The point a display-wide flash clear names for a flashing record of an object.
-struct FlashingPoint {
-  bool digital = false;  // "digital" when set, else "analog"
-  std::string code;
-};
 
 // One entry per live shape: everything the window does with objects of the shape by their point
 // codes. A shape the display library adds reaches live values, the mouse, the data-source check

@@ -4,7 +4,7 @@
 
 #include "Fennick/PointStatus.h"
 #include "Kestane/DTOperE.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "display/LiveShapes.h"
 #include "graph/BarObj.h"

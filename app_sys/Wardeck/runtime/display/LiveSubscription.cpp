@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Kestane/RdbSubScibe.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "display/LiveBinders.h"
 #include "display/LiveUnits.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/LiveData.h"
+#include "host/LiveData.h"
 #include "graph/FeatureLayer.h"
 #include "graph/VGGraph.h"
 

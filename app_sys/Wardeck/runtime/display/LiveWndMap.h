@@ -9,7 +9,7 @@
 #include "compat/maps.h"
 
 class CGWnd;
-class CWardeckView;
+class DisplayOwner;
 
 class CLiveWndMap {
  public:
@@ -26,7 +26,7 @@ class CLiveWndMap {
   WORD GetMark(const CGWnd* wnd) const;
   INT_PTR GetCount() const;
   // The newest live window of the view showing that display (any case), or null.
-  CGWnd* FindLive(const CWardeckView* view, const char* displayName) const;
+  CGWnd* FindLive(const DisplayOwner* view, const char* displayName) const;
   // Runs fn(window) under the lock when the window is live; false when it is not. Keeps a window
   // from leaving the registry while a script thread reads it.
   // Runs fn under the lock: for changes that script threads must not see half made.

@@ -3,6 +3,7 @@
 // groups, enabling by shape and point lookups.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "Jonquel/Rbac.h"
@@ -16,7 +17,7 @@
 #include "display/GWnd.h"
 #include "display/LiveBinders.h"
 #include "display/MouseSupport.h"
-#include "display/ShellAccess.h"
+#include "display/WndSettings.h"
 #include "compat/wnd/cursor_api.h"
 #include "graph/AtsTrain.h"
 #include "graph/ButtonObj.h"
@@ -30,9 +31,7 @@
 #include "graph/VGRegion.h"
 #include "graph/YaoCeObj.h"
 #include "graph/YaokongObj.h"
-#include "display/DisplayHost.h"
-#include "script/ScriptLib.h"
-#include "view/WardeckView.h"
+#include "host/DisplayHost.h"
 
 namespace {
 
@@ -51,6 +50,10 @@ void HideInfoTip() { DisplayHost().HideInfoTip(); }
 
 }  // namespace
 
+// ProcessHit in named steps, as a press goes: the objects under the point, each one's feedback
+// (buttons, the pressed look, the text highlight, its event script), then the record's fill (the
+// object's live entry, else the table of lines, pictures and trains below, then its hot link),
+// and last the record's screen rectangle.
 HotRecord CGWnd::ProcessHit(UINT flags, int x, int y, HitKind kind) {
   // A fresh record, so that no menu or command acts on a code of an earlier hit.
   HotRecord hot;
@@ -63,209 +66,24 @@ HotRecord CGWnd::ProcessHit(UINT flags, int x, int y, HitKind kind) {
   if (!m_GraphGUI.hasInitMem()) return hot;
   CFPoint world;
   m_GraphGUI.ClientToMap(&client, &world, 1);
-  CEasyList* list = m_GraphGUI.PointSelect(world, 0, 0, 0);
+  const std::unique_ptr<CEasyList> list(ObjectsUnderPoint(world));
   if (!list || list->GetListLen() == 0) {
-    delete list;
-    if (m_pPressedObj) {
-      CFRect before = m_pPressedObj->GetObjectRect();
-      m_pPressedObj->SetObjPressed(0, -2);
-      m_pPressedObj->OnLButtonUp(flags, client);
-      CFRect after = m_pPressedObj->GetObjectRect();
-      InvalidateMapRect(&before, &after);
-      m_pPressedObj = nullptr;
-    }
-    if (m_pHoverButton) {
-      m_pHoverButton->OnMouseLeave(flags, 0);
-      CFRect rect = m_pHoverButton->GetObjectRect();
-      InvalidateMapRect(&rect);
-      m_pHoverButton = nullptr;
-    }
+    ReleaseHitFeedback(flags, client);
     return hot;
   }
   CHotLink* link = m_Graph.GetHotLink(world);
-  CBaseObj* ended = nullptr;
+  CBaseObj* last = nullptr;
   for (int i = 0; i < list->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(list->GetNth(i));
     if (!obj) continue;
-    const int shape = obj->GetObjectShape();
-    hot.shape = shape;
-    ended = obj;
-    bool stop = false;
-    if (shape == SHAPE_BUTTON && IsEnabled(obj)) {
-      auto* button = static_cast<CButtonObj*>(obj);
-      if (kind == HitKind::LeftPress) {
-        if (obj->IsObjectMouseIn()) obj->OnLButtonDown(flags, client);
-      } else if (kind == HitKind::LeftRelease) {
-        obj->OnLButtonUp(flags, client);
-        ActivateButtonInGroup(obj->GetObjectName(), button->GetGroups());
-      } else if (kind == HitKind::Move) {
-        if (obj == m_pHoverButton) {
-          if (obj->IsObjectMouseIn()) {
-            const char* tip = button->GetToolTip();
-            if (tip && tip[0]) ShowInfoTip(tip, CursorScreenPoint());
-          } else {
-            HideInfoTip();
-          }
-        } else {
-          if (m_pHoverButton) {
-            m_pHoverButton->OnMouseLeave(flags, 0);
-            CFRect rect = m_pHoverButton->GetObjectRect();
-            InvalidateMapRect(&rect);
-          }
-          obj->OnMouseMove(flags, client);
-          m_pHoverButton = obj;
-        }
-      }
-      CFRect rect = obj->GetObjectRect();
-      InvalidateMapRect(&rect);
-    } else {
-      const bool click = kind == HitKind::LeftPress || kind == HitKind::LeftRelease || kind == HitKind::DoubleClick;
-      const bool skip = click && obj->GetScriptLen() <= 0 && shape != SHAPE_YAOKONG && !link;
-      if (!skip) {
-        if (kind == HitKind::LeftPress) {
-          if (IsEnabled(obj)) {
-            CFRect before = obj->GetObjectRect();
-            obj->SetObjPressed(1, -2);
-            CFRect after = obj->GetObjectRect();
-            InvalidateMapRect(&before, &after);
-            m_pPressedObj = obj;
-          }
-        } else if (kind == HitKind::LeftRelease) {
-          if (obj == m_pPressedObj) {
-            CFRect before = obj->GetObjectRect();
-            obj->SetObjPressed(0, -2);
-            CFRect after = obj->GetObjectRect();
-            InvalidateMapRect(&before, &after);
-            m_pPressedObj = nullptr;
-          }
-        } else if (kind == HitKind::Move) {
-          if (m_pPressedObj) {
-            CFRect before = m_pPressedObj->GetObjectRect();
-            m_pPressedObj->SetObjPressed(obj == m_pPressedObj ? 1 : 0, -2);
-            CFRect after = m_pPressedObj->GetObjectRect();
-            InvalidateMapRect(&before, &after);
-          }
-          if (m_pView && m_pView->IsSelTextColor() && shape == SHAPE_TEXT) {
-            hot.overText = true;
-            if (m_pHoverText && m_pHoverText != obj) {
-              static_cast<CTextObj*>(m_pHoverText)->SetTextColor(m_crHoverText);
-              CFRect rect = m_pHoverText->GetObjectRect();
-              rect.InflateRect(8.0, 2.0);
-              InvalidateMapRect(&rect);
-              m_pHoverText = nullptr;
-            }
-            if (!m_pHoverText) {
-              m_crHoverText = static_cast<COLORREF>(static_cast<CTextObj*>(obj)->SetTextColor(m_pView->GetSelTextColor()));
-              CFRect rect = obj->GetObjectRect();
-              rect.InflateRect(8.0, 2.0);
-              InvalidateMapRect(&rect);
-              m_pHoverText = obj;
-            }
-          }
-        }
-      }
-    }
-    // The object's event script.
-    if (wardeck_display::RunDisplayScripts()) {
-      if (obj->GetScriptLen() > 0 && obj->m_pScriptData && IsEnabled(obj)) {
-        if (kind == HitKind::LeftRelease) {
-          if (jonquel::HoldsPrivilege("operator") && m_pView && (shape != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
-            HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
-            m_pScriptObj = obj;
-            {
-              // Display scripts: a click script acts for the operator who clicked, in this window.
-              wardeck::script::OperatorActionScope operatorAction(this);
-              m_pView->GetScriptRunner().RunScript(obj->m_pScriptData, this, 0);
-            }
-            ::SetCursor(previous);
-            // A script may have closed this window or loaded another display into it (which
-            // clears the running-script object): the objects of the walk are gone then.
-            if (!g_LiveWndMap.IsLive(this) || m_pScriptObj != obj) {
-              delete list;
-              return HotRecord();
-            }
-            m_pScriptObj = nullptr;
-          }
-          hot.scriptHit = 1;
-        } else if (kind == HitKind::Move) {
-          hot.scriptHit = 1;
-        }
-      }
-    }
-    // A live shape fills the record through its entry.
-    if (const LiveBinder* entry = LiveBinderOf(shape); entry && entry->fillHit) {
-      const HitStep step = entry->fillHit(hot, obj, world, kind != HitKind::Move);
-      if (hot.hotDevice == obj) {
-        if (kind == HitKind::LeftPress || kind == HitKind::RightPress) {
-          if (m_pView) m_pView->NotifyPlugIns(0, hot.device.szYxCode);
-          // The point property window and the sequence control of a double click come with the
-          // operator commands.
-        } else if (kind == HitKind::Move && hot.device.szDevCode[0]) {
-          CPoint at = CursorScreenPoint();
-          if (at != m_ptLast) {
-            m_ptLast = at;
-            DisplayHost().ShowTipAt(hot.device.szDevCode, &at);
-          }
-        }
-      }
-      if (step == HitStep::EndWalk) {
-        link = nullptr;
-        i = list->GetListLen();
-        continue;
-      }
-      stop = step == HitStep::Stop;
-    }
-    switch (shape) {
-      case SHAPE_BUSLINE:
-        obj->GetDeviceInfo(hot.device);
-        hot.devType = hot.device.nDevType;
-        hot.status = obj->GetObjectStatus();
-        stop = true;
-        break;
-      case SHAPE_POWERLINE:
-      case SHAPE_DEVLINE:
-        obj->GetDeviceInfo(hot.device);
-        hot.devType = hot.device.nDevType;
-        hot.status = obj->GetObjectStatus();
-        link = nullptr;
-        i = list->GetListLen();
-        continue;
-      case SHAPE_IMAGE: {
-        auto* image = static_cast<CImageObj*>(obj);
-        if (image->IsGif()) {
-          image->GetDevInfo(hot.device);
-          hot.devType = hot.device.nDevType;
-          hot.status = obj->GetObjectStatus();
-          hot.gifCode = image->GetGifYxCode();
-          link = nullptr;
-          i = list->GetListLen();
-          continue;
-        }
-        break;
-      }
-      case SHAPE_ATSTRAIN:
-        if (IsEnabled(obj)) {
-          auto* train = static_cast<CAtsTrain*>(obj);
-          if (kind == HitKind::Move) {
-            CString head = train->GetHeadCode();
-            if (!head.IsEmpty()) {
-              CPoint at = CursorScreenPoint();
-              DisplayHost().ShowTipAt(head, &at);
-            }
-          } else if (kind == HitKind::LeftPress && m_pView) {
-            const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
-            CString prefix = settings ? CString(settings->trainPropertyDisplay) : CString("OCC/列车");
-            CString name = prefix + train->GetTrianNo() + ".SVM";
-            m_pView->OpenDisplay(name, 1, 0, nullptr, nullptr, "");
-            // The window may have been replaced: the list and the objects are gone with it.
-            delete list;
-            return hot;
-          }
-        }
-        break;
-      default:
-        break;
-    }
+    hot.shape = obj->GetObjectShape();
+    last = obj;
+    // A script may have closed this window or loaded another display into it: the objects of the
+    // walk are gone then.
+    if (!GiveHitFeedback(obj, kind, flags, client, link != nullptr, hot)) return HotRecord();
+    const HitWalk walk = FillHitRecord(obj, kind, world, hot);
+    if (walk == HitWalk::Left) return hot;
+    if (walk == HitWalk::EndWalk) break;
     if (link) {
       hot.linkType = link->LinkType();
       hot.linkTarget = link->LinkString();
@@ -276,27 +94,258 @@ HotRecord CGWnd::ProcessHit(UINT flags, int x, int y, HitKind kind) {
         break;
       }
     }
-    if (stop) break;
+    if (walk == HitWalk::Stop) break;
   }
+  FinishHitRecord(hot, last);
+  return hot;
+}
+
+// Objects under the point -------------------------------------------------------------------------
+
+CEasyList* CGWnd::ObjectsUnderPoint(const CFPoint& world) { return m_GraphGUI.PointSelect(world, 0, 0, 0); }
+
+// Feedback ----------------------------------------------------------------------------------------
+
+void CGWnd::ReleaseHitFeedback(UINT flags, CPoint client) {
+  if (m_pPressedObj) {
+    CFRect before = m_pPressedObj->GetObjectRect();
+    m_pPressedObj->SetObjPressed(0, -2);
+    m_pPressedObj->OnLButtonUp(flags, client);
+    CFRect after = m_pPressedObj->GetObjectRect();
+    InvalidateMapRect(&before, &after);
+    m_pPressedObj = nullptr;
+  }
+  if (m_pHoverButton) {
+    m_pHoverButton->OnMouseLeave(flags, 0);
+    CFRect rect = m_pHoverButton->GetObjectRect();
+    InvalidateMapRect(&rect);
+    m_pHoverButton = nullptr;
+  }
+}
+
+bool CGWnd::GiveHitFeedback(CBaseObj* obj, HitKind kind, UINT flags, CPoint client, bool linked, HotRecord& hot) {
+  const int shape = obj->GetObjectShape();
+  if (shape == SHAPE_BUTTON && IsEnabled(obj)) {
+    ButtonFeedback(static_cast<CButtonObj*>(obj), kind, flags, client);
+  } else {
+    // A click gives no pressed look to objects that would do nothing with it.
+    const bool click = kind == HitKind::LeftPress || kind == HitKind::LeftRelease || kind == HitKind::DoubleClick;
+    if (!click || obj->GetScriptLen() > 0 || shape == SHAPE_YAOKONG || linked) PressFeedback(obj, kind, hot);
+  }
+  return RunEventScript(obj, kind, hot);
+}
+
+void CGWnd::ButtonFeedback(CButtonObj* button, HitKind kind, UINT flags, CPoint client) {
+  CBaseObj* obj = button;
+  if (kind == HitKind::LeftPress) {
+    if (obj->IsObjectMouseIn()) obj->OnLButtonDown(flags, client);
+  } else if (kind == HitKind::LeftRelease) {
+    obj->OnLButtonUp(flags, client);
+    ActivateButtonInGroup(obj->GetObjectName(), button->GetGroups());
+  } else if (kind == HitKind::Move) {
+    if (obj == m_pHoverButton) {
+      if (obj->IsObjectMouseIn()) {
+        const char* tip = button->GetToolTip();
+        if (tip && tip[0]) ShowInfoTip(tip, CursorScreenPoint());
+      } else {
+        HideInfoTip();
+      }
+    } else {
+      if (m_pHoverButton) {
+        m_pHoverButton->OnMouseLeave(flags, 0);
+        CFRect rect = m_pHoverButton->GetObjectRect();
+        InvalidateMapRect(&rect);
+      }
+      obj->OnMouseMove(flags, client);
+      m_pHoverButton = obj;
+    }
+  }
+  CFRect rect = obj->GetObjectRect();
+  InvalidateMapRect(&rect);
+}
+
+void CGWnd::PressFeedback(CBaseObj* obj, HitKind kind, HotRecord& hot) {
+  if (kind == HitKind::LeftPress) {
+    if (IsEnabled(obj)) {
+      CFRect before = obj->GetObjectRect();
+      obj->SetObjPressed(1, -2);
+      CFRect after = obj->GetObjectRect();
+      InvalidateMapRect(&before, &after);
+      m_pPressedObj = obj;
+    }
+  } else if (kind == HitKind::LeftRelease) {
+    if (obj == m_pPressedObj) {
+      CFRect before = obj->GetObjectRect();
+      obj->SetObjPressed(0, -2);
+      CFRect after = obj->GetObjectRect();
+      InvalidateMapRect(&before, &after);
+      m_pPressedObj = nullptr;
+    }
+  } else if (kind == HitKind::Move) {
+    if (m_pPressedObj) {
+      CFRect before = m_pPressedObj->GetObjectRect();
+      m_pPressedObj->SetObjPressed(obj == m_pPressedObj ? 1 : 0, -2);
+      CFRect after = m_pPressedObj->GetObjectRect();
+      InvalidateMapRect(&before, &after);
+    }
+    COLORREF hoverColour = 0;
+    if (m_pView && m_pView->HoverTextColor(&hoverColour) && obj->GetObjectShape() == SHAPE_TEXT) {
+      hot.overText = true;
+      if (m_pHoverText && m_pHoverText != obj) {
+        static_cast<CTextObj*>(m_pHoverText)->SetTextColor(m_crHoverText);
+        CFRect rect = m_pHoverText->GetObjectRect();
+        rect.InflateRect(8.0, 2.0);
+        InvalidateMapRect(&rect);
+        m_pHoverText = nullptr;
+      }
+      if (!m_pHoverText) {
+        m_crHoverText = static_cast<COLORREF>(static_cast<CTextObj*>(obj)->SetTextColor(hoverColour));
+        CFRect rect = obj->GetObjectRect();
+        rect.InflateRect(8.0, 2.0);
+        InvalidateMapRect(&rect);
+        m_pHoverText = obj;
+      }
+    }
+  }
+}
+
+bool CGWnd::RunEventScript(CBaseObj* obj, HitKind kind, HotRecord& hot) {
+  if (!wardeck_display::RunDisplayScripts()) return true;
+  if (obj->GetScriptLen() <= 0 || !obj->m_pScriptData || !IsEnabled(obj)) return true;
+  if (kind == HitKind::LeftRelease) {
+    if (jonquel::HoldsPrivilege("operator") && m_pView &&
+        (obj->GetObjectShape() != SHAPE_BUTTON || obj->IsObjectMouseIn())) {
+      HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+      m_pScriptObj = obj;
+      m_pView->RunOperatorScript(obj->m_pScriptData, this);
+      ::SetCursor(previous);
+      // A script may have closed this window or loaded another display into it (which clears the
+      // running-script object).
+      if (!g_LiveWndMap.IsLive(this) || m_pScriptObj != obj) return false;
+      m_pScriptObj = nullptr;
+    }
+    hot.scriptHit = 1;
+  } else if (kind == HitKind::Move) {
+    hot.scriptHit = 1;
+  }
+  return true;
+}
+
+// The record's fill -------------------------------------------------------------------------------
+
+namespace {
+
+// The shapes whose fill is no live entry's: lines and pictures name their device, a train opens its
+// property display.
+struct ShapeHitFill {
+  int shape;
+  CGWnd::HitWalk (CGWnd::*fill)(CBaseObj* obj, HitKind kind, HotRecord& hot);
+};
+
+}  // namespace
+
+CGWnd::HitWalk CGWnd::FillHitRecord(CBaseObj* obj, HitKind kind, const CFPoint& world, HotRecord& hot) {
+  const int shape = obj->GetObjectShape();
+  bool stop = false;
+  // A live shape fills the record through its entry.
+  if (const LiveBinder* entry = LiveBinderOf(shape); entry && entry->fillHit) {
+    const HitStep step = entry->fillHit(hot, obj, world, kind != HitKind::Move);
+    if (hot.hotDevice == obj) NoteHotDevice(kind, hot);
+    if (step == HitStep::EndWalk) return HitWalk::EndWalk;
+    stop = step == HitStep::Stop;
+  }
+  static const ShapeHitFill kShapeFills[] = {
+      {SHAPE_BUSLINE, &CGWnd::FillBusLineHit},
+      {SHAPE_POWERLINE, &CGWnd::FillLineHit},
+      {SHAPE_DEVLINE, &CGWnd::FillLineHit},
+      {SHAPE_IMAGE, &CGWnd::FillPictureHit},
+      {SHAPE_ATSTRAIN, &CGWnd::FillTrainHit},
+  };
+  for (const ShapeHitFill& fill : kShapeFills) {
+    if (fill.shape != shape) continue;
+    const HitWalk walk = (this->*fill.fill)(obj, kind, hot);
+    if (walk != HitWalk::Next) return walk;
+    break;
+  }
+  return stop ? HitWalk::Stop : HitWalk::Next;
+}
+
+void CGWnd::NoteHotDevice(HitKind kind, const HotRecord& hot) {
+  if (kind == HitKind::LeftPress || kind == HitKind::RightPress) {
+    if (m_pView) m_pView->NotifyPlugIns(0, hot.device.szYxCode);
+    // The point property window and the sequence control of a double click come with the
+    // operator commands.
+  } else if (kind == HitKind::Move && hot.device.szDevCode[0]) {
+    CPoint at = CursorScreenPoint();
+    if (at != m_ptLast) {
+      m_ptLast = at;
+      DisplayHost().ShowTipAt(hot.device.szDevCode, &at);
+    }
+  }
+}
+
+CGWnd::HitWalk CGWnd::FillBusLineHit(CBaseObj* obj, HitKind, HotRecord& hot) {
+  obj->GetDeviceInfo(hot.device);
+  hot.devType = hot.device.nDevType;
+  hot.status = obj->GetObjectStatus();
+  return HitWalk::Stop;
+}
+
+CGWnd::HitWalk CGWnd::FillLineHit(CBaseObj* obj, HitKind, HotRecord& hot) {
+  obj->GetDeviceInfo(hot.device);
+  hot.devType = hot.device.nDevType;
+  hot.status = obj->GetObjectStatus();
+  return HitWalk::EndWalk;
+}
+
+CGWnd::HitWalk CGWnd::FillPictureHit(CBaseObj* obj, HitKind, HotRecord& hot) {
+  auto* image = static_cast<CImageObj*>(obj);
+  if (!image->IsGif()) return HitWalk::Next;
+  image->GetDevInfo(hot.device);
+  hot.devType = hot.device.nDevType;
+  hot.status = obj->GetObjectStatus();
+  hot.gifCode = image->GetGifYxCode();
+  return HitWalk::EndWalk;
+}
+
+CGWnd::HitWalk CGWnd::FillTrainHit(CBaseObj* obj, HitKind kind, HotRecord&) {
+  if (!IsEnabled(obj)) return HitWalk::Next;
+  auto* train = static_cast<CAtsTrain*>(obj);
+  if (kind == HitKind::Move) {
+    CString head = train->GetHeadCode();
+    if (!head.IsEmpty()) {
+      CPoint at = CursorScreenPoint();
+      DisplayHost().ShowTipAt(head, &at);
+    }
+  } else if (kind == HitKind::LeftPress && m_pView) {
+    const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
+    CString prefix = settings ? CString(settings->trainPropertyDisplay) : CString("OCC/列车");
+    CString name = prefix + train->GetTrianNo() + ".SVM";
+    m_pView->OpenDisplayAt(name, 0, nullptr, nullptr, "");
+    // The window may have been replaced: the objects of the walk are gone with it.
+    return HitWalk::Left;
+  }
+  return HitWalk::Next;
+}
+
+void CGWnd::FinishHitRecord(HotRecord& hot, CBaseObj* last) {
   hot.device.szDevCode[sizeof hot.device.szDevCode - 1] = '\0';
   hot.device.szYxCode[sizeof hot.device.szYxCode - 1] = '\0';
-  if (ended && hot.onScreen) {
-    CFRect area = ended->GetObjectRect();
+  if (last && hot.onScreen) {
+    CFRect area = last->GetObjectRect();
     CRect rect;
     m_GraphGUI.MapToClient(&area, &rect);
     rect.NormalizeRect();
     ClientToScreen(&rect);
     hot.objectScreenRect = rect;
   }
-  delete list;
-  return hot;
 }
 
 // Mouse handlers --------------------------------------------------------------------------------------
 
 void CGWnd::OnMouseMove(UINT nFlags, CPoint point) {
   // Display scripts: moves are ignored while a script pauses.
-  if (wardeck::script::IsScriptPaused()) return;
+  if (m_pView && m_pView->ScriptPaused()) return;
   if (!m_bTracking) {
     TRACKMOUSEEVENT track{};
     track.cbSize = sizeof track;

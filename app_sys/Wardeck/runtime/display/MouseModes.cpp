@@ -3,8 +3,7 @@
 #include "afxgdi.h"
 #include "compat/wnd/cursor_api.h"
 #include "display/GWnd.h"
-#include "display/ShellAccess.h"
-#include "view/WardeckView.h"
+#include "display/WndSettings.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ void CGWnd::SetNormalMode() {
 }
 
 void CGWnd::OnViewCommand(UINT id) {
-  if (m_pView) m_pView->SetCurOperation(0);
+  if (m_pView) m_pView->SetNextOperation(0);
   if (id != 32786 && id != 32790) SetNormalMode();
   if (!m_szFilePath[0] || !m_GraphGUI.hasInitMem()) return;
   const int step = wardeck_display::MoveStep();
@@ -118,7 +117,7 @@ bool CGWnd::ModePress(CPoint point) {
       m_ptPress = point;
       m_ptCurrent = point;
       SetCapture();
-      if (m_pView) m_pView->GetScriptRunner().PauseThread(TRUE);
+      if (m_pView) m_pView->PauseScripts(true);
       return true;
     default:
       return false;
@@ -155,7 +154,7 @@ void CGWnd::ModeRelease() {
   if (m_bButtonHeld) {
     m_bButtonHeld = 0;
     ::ReleaseCapture();
-    if (m_pView) m_pView->GetScriptRunner().PauseThread(FALSE);
+    if (m_pView) m_pView->PauseScripts(false);
   }
 }
 
@@ -171,15 +170,15 @@ void CGWnd::ModeDoubleClick() {
 }
 
 bool CGWnd::CancelModes() {
-  const bool pick = m_pView && m_pView->GetCurOperation() != 0;
+  const bool pick = m_pView && m_pView->NextOperation() != 0;
   if (m_nMouseMode == 0 && !pick) return false;
   m_nMouseMode = 0;
   m_nPrevMouseMode = 0;
-  if (m_pView) m_pView->SetCurOperation(0);
+  if (m_pView) m_pView->SetNextOperation(0);
   if (m_bButtonHeld) {
     m_bButtonHeld = 0;
     ::ReleaseCapture();
-    if (m_pView) m_pView->GetScriptRunner().PauseThread(FALSE);
+    if (m_pView) m_pView->PauseScripts(false);
   }
   return true;
 }
@@ -197,7 +196,7 @@ BOOL CGWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     ::SetCursor(cursor);
     return TRUE;
   }
-  if (m_nMouseMode == 0 && COperatorCommands::PickModeApplies(m_MoveHit, m_pView ? m_pView->GetOperMode() : 0)) {
+  if (m_nMouseMode == 0 && COperatorCommands::PickModeApplies(m_MoveHit, m_pView ? m_pView->PickMode() : 0)) {
     // The program's hand cursor (135) when it carries one, else the system's.
     HCURSOR hand = AfxGetApp() ? AfxGetApp()->LoadCursor(135) : nullptr;
     if (!hand) hand = ::LoadCursor(nullptr, IDC_HAND);

@@ -17,36 +17,6 @@ using wardeck::kWardeckLogModule;
 
 namespace wardeck_display {
 
-int ScreenIndexAt(POINT p, int views) {
-  std::vector<RECT> monitors = compat::MonitorLayout();
-  if (monitors.empty() || views <= 0) return 0;
-  const RECT primary = monitors.front();
-  // Monitors from the primary rightwards, in the order the views are laid out.
-  std::vector<RECT> order;
-  for (const RECT& m : monitors) {
-    if (m.left >= primary.left) order.push_back(m);
-  }
-  std::sort(order.begin(), order.end(), [](const RECT& a, const RECT& b) { return a.left < b.left; });
-  int index = -1;
-  long best = LONG_MAX;
-  for (size_t i = 0; i < order.size(); ++i) {
-    const RECT& m = order[i];
-    if (p.x >= m.left && p.x < m.right && p.y >= m.top && p.y < m.bottom) {
-      index = static_cast<int>(i);
-      break;
-    }
-    const long dx = p.x < m.left ? m.left - p.x : (p.x >= m.right ? p.x - m.right + 1 : 0);
-    const long dy = p.y < m.top ? m.top - p.y : (p.y >= m.bottom ? p.y - m.bottom + 1 : 0);
-    if (dx + dy < best) {
-      best = dx + dy;
-      index = static_cast<int>(i);
-    }
-  }
-  // Left of the primary lies no view: the first one.
-  if (p.x < primary.left) index = 0;
-  return std::clamp(index, 0, views - 1);
-}
-
 namespace {
 bool Empty(const char* text) { return !text || !*text; }
 }  // namespace

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "afxwin.h"
+#include "host/DialogPlacement.h"
 
 namespace wardeck_display {
 
-// The screen (view) index of a screen point: the monitor that contains it, counted from the
-// primary monitor rightwards, clamped to 0 .. views - 1. A point on no monitor takes the nearest.
-int ScreenIndexAt(POINT screenPoint, int views);
+// The screen of a click (DialogPlacement.h).
+using wardeck::command::ScreenIndexAt;
+
 
 // The alarm-only status points (reaction, fire, block, outage), which have no menu and no tip.
 bool IsAlarmOnlyCode(const char* code);

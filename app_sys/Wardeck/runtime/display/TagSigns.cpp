@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "display/LiveBinders.h"
 #include "graph/BaseLine.h"

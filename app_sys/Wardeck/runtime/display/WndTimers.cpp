@@ -4,18 +4,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "display/LiveBinders.h"
 #include "display/LiveUnits.h"
-#include "display/ShellAccess.h"
+#include "display/WndSettings.h"
 #include "graph/CounterObj.h"
 #include "graph/FeatureLayer.h"
 #include "graph/Global.h"
 #include "graph/ObjectTypes.h"
 #include "graph/PointObj.h"
 #include "graph/VGRegion.h"
-#include "script/ScriptRunner.h"
 
 namespace {
 
@@ -59,10 +58,8 @@ void CGWnd::OnSecondTick() {
     if (m_GraphGUI.hasInitMem()) m_GraphGUI.ReDraw(0);
   }
   if (wardeck_display::RunDisplayScripts() && m_Graph.GetScriptLenrun() > 0 && m_Graph.m_ScriptDatarun) {
-    // One waiting run per window: a script slower than a second must not grow the queue.
-    CScriptRunner* runner = wardeck_display::ViewScriptRunner(m_pView);
-    if (runner && runner->PendingRequests(this) == 0) {
-      runner->RunScript(CString(m_Graph.m_ScriptDatarun, static_cast<int>(m_Graph.GetScriptLenrun())), this, TRUE);
+    if (m_pView) {
+      m_pView->RunPeriodicScript(CString(m_Graph.m_ScriptDatarun, static_cast<int>(m_Graph.GetScriptLenrun())), this);
     }
   }
   if (m_bCheckMode) BlinkDataSourceMarks();

@@ -8,7 +8,7 @@
 #include "Kestane/RdbAdmin.h"
 #include "Kestane/RdbSqlAccess.h"
 #include "compat/secret_memory.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "display/LiveUnits.h"
 #include "graph/AtsEdge.h"

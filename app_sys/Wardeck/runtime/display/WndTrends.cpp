@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Sorbin/DBOption.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "display/LiveUnits.h"
 #include "graph/CurverObj.h"

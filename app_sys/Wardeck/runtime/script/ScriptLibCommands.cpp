@@ -10,7 +10,7 @@
 #include "Jonquel/Rbac.h"
 #include "Sorbin/DBOption.h"
 #include "../../WardeckLog.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 #include "compat/wnd/hook_api.h"
 #include "compat/wnd/modal.h"
 #include "compat/wnd/window_api.h"
@@ -20,7 +20,7 @@
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptLibrary.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 
 namespace wardeck::script {
 

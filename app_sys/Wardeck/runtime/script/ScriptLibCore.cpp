@@ -20,7 +20,7 @@
 #include "display/GWnd.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptLibrary.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 
 namespace wardeck::script {
 

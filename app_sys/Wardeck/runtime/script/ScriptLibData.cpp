@@ -12,7 +12,7 @@
 #include "Cadwin.h"
 #include "Jonquel/Rbac.h"
 #include "KvTime.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 #include "compat/sys/thread.h"
 #include "compat/wnd/message_api.h"
 #include "compat/wnd/window_api.h"
@@ -20,7 +20,7 @@
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptLibrary.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 
 namespace wardeck::script {
 

@@ -8,11 +8,11 @@
 #include "Jonquel/Rbac.h"
 #include "Pallow/PipeOpt.h"
 #include "../../WardeckLog.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptLibrary.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 
 namespace wardeck::script {
 

@@ -8,8 +8,7 @@
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptLibrary.h"
-#include "display/DisplayHost.h"
-#include "view/WardeckView.h"
+#include "host/DisplayHost.h"
 
 namespace wardeck::script {
 
@@ -28,12 +27,8 @@ template <typename F>
 void WithView(lua_State* L, int screen, F&& f) {
   CGWnd* self = CurrentWindow(L);
   OnWindowThread(self, [&] {
-    CWardeckView* view = nullptr;
-    if (screen > 0) {
-      view = DisplayHost().ScreenView(screen - 1);
-    } else {
-      view = self->GetLiveView();
-    }
+    DisplayOwner* view = self->GetLiveView();
+    if (view != nullptr && screen > 0) view = view->ScreenOwner(screen - 1);
     if (view != nullptr) f(view);
   });
 }
@@ -56,8 +51,8 @@ int L_openwnd(lua_State* L) {
   } else if (argc >= 2) {
     reuse = ArgInt(L, 2) == 0 ? 1 : 0;
   }
-  WithView(L, screen, [&](CWardeckView* view) {
-    view->OpenDisplay(name.c_str(), 0, reuse, inRect ? &rect : nullptr, nullptr, nullptr);
+  WithView(L, screen, [&](DisplayOwner* view) {
+    view->OpenDisplayAt(name.c_str(), reuse, inRect ? &rect : nullptr, nullptr, nullptr);
   });
   return 0;
 }
@@ -70,10 +65,10 @@ int L_openwnds(lua_State* L) {
     std::string name = TextArg(L, i);
     if (!name.empty()) names.push_back(name);
   }
-  WithView(L, 0, [&](CWardeckView* view) {
+  WithView(L, 0, [&](DisplayOwner* view) {
     CStringArray history;
     for (const std::string& name : names) {
-      view->OpenDisplay(name.c_str(), 0, 0, nullptr, nullptr, nullptr);
+      view->OpenDisplayAt(name.c_str(), 0, nullptr, nullptr, nullptr);
       history.Add(name.c_str());
     }
     view->RecordDisplayHistory(history);
@@ -85,7 +80,7 @@ int L_closewnd(lua_State* L) {
   if (lua_gettop(L) < 1) return 0;
   std::string name = TextArg(L, 1);
   int screen = ArgInt(L, 2);
-  WithView(L, screen, [&](CWardeckView* view) { view->CloseDisplay(name.c_str()); });
+  WithView(L, screen, [&](DisplayOwner* view) { view->CloseDisplay(name.c_str()); });
   return 0;
 }
 
@@ -94,7 +89,7 @@ int L_setwndbkcolor(lua_State* L) {
   const COLORREF colour =
       static_cast<COLORREF>((ArgInt(L, 1) & 0xFF) + 256 * (ArgInt(L, 2) & 0xFF) + 65536 * (ArgInt(L, 3) & 0xFF));
   int screen = ArgInt(L, 4);
-  WithView(L, screen, [&](CWardeckView* view) { view->SetBackgroundColor(colour); });
+  WithView(L, screen, [&](DisplayOwner* view) { view->SetBackgroundColor(colour); });
   return 0;
 }
 
@@ -102,9 +97,9 @@ int L_getgwndvisible(lua_State* L) {
   if (lua_gettop(L) != 1) return 0;
   std::string name = TextArg(L, 1);
   bool shown = false;
-  WithView(L, 0, [&](CWardeckView* view) {
+  WithView(L, 0, [&](DisplayOwner* view) {
     char path[kPathSize] = {};
-    if (view->ResolveDisplayPath(name.c_str(), path) && view->FindDisplayWnd(path, 0) != nullptr) shown = true;
+    if (view->ResolveDisplayPath(name.c_str(), path) && view->FindOpenDisplay(path) != nullptr) shown = true;
   });
   if (!shown) return 0;
   lua_pushinteger(L, 1);
@@ -115,12 +110,12 @@ int L_setgwndvisible(lua_State* L) {
   if (lua_gettop(L) != 2) return 0;
   std::string name = TextArg(L, 1);
   const bool show = lua_toboolean(L, 2) != 0;
-  WithView(L, 0, [&](CWardeckView* view) {
+  WithView(L, 0, [&](DisplayOwner* view) {
     char path[kPathSize] = {};
     if (!view->ResolveDisplayPath(name.c_str(), path)) return;
     if (show) {
-      view->OpenDisplay(name.c_str(), 0, 0, nullptr, nullptr, nullptr);
-    } else if (view->FindDisplayWnd(path, 0) != nullptr) {
+      view->OpenDisplayAt(name.c_str(), 0, nullptr, nullptr, nullptr);
+    } else if (view->FindOpenDisplay(path) != nullptr) {
       // By the name given, as closewnd: a window's bare title would name a display directly under
       // the graph folder, not the one found in a subfolder.
       view->CloseDisplay(name.c_str());
@@ -134,7 +129,7 @@ int L_graphprenext(lua_State* L) {
   int direction = ArgInt(L, 1);
   int screen = ArgInt(L, 2);
   if (direction != 0 && direction != 1) return 0;
-  WithView(L, screen, [&](CWardeckView* view) {
+  WithView(L, screen, [&](DisplayOwner* view) {
     if (direction == 0) {
       view->GoBackDisplay();
     } else {
@@ -147,9 +142,9 @@ int L_graphprenext(lua_State* L) {
 int L_getgroupcode(lua_State* L) {
   bool found = false;
   std::string code;
-  WithView(L, 0, [&](CWardeckView* view) {
+  WithView(L, 0, [&](DisplayOwner* view) {
     found = true;
-    code = static_cast<const char*>(view->GetGroupCode());
+    code = static_cast<const char*>(view->GroupCode());
   });
   if (!found) return 0;
   lua_pushlstring(L, code.data(), code.size());
@@ -159,7 +154,7 @@ int L_getgroupcode(lua_State* L) {
 int L_setgroupcode(lua_State* L) {
   if (lua_gettop(L) < 1) return 0;
   std::string code = TextArg(L, 1);
-  WithView(L, 0, [&](CWardeckView* view) { view->SetGroupCode(code.c_str()); });
+  WithView(L, 0, [&](DisplayOwner* view) { view->SetGroupCode(code.c_str()); });
   return 0;
 }
 
@@ -200,7 +195,7 @@ int L_setplugpara(lua_State* L) {
   int code = ArgInt(L, 2);
   std::string text = TextArg(L, 3);
   int last = ArgInt(L, 4);
-  WithView(L, 0, [&](CWardeckView* view) { view->SetPlugInParam(name.c_str(), code, text.c_str(), last); });
+  WithView(L, 0, [&](DisplayOwner* view) { view->SetPlugInParam(name.c_str(), code, text.c_str(), last); });
   return 0;
 }
 

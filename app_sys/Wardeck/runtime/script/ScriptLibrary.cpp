@@ -4,7 +4,7 @@
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptRunner.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 
 #include <chrono>
 #include <climits>

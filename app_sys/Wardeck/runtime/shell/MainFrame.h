@@ -21,7 +21,7 @@
 #include "Wardeck/Settings.h"
 #include "afxframe.h"
 #include "compat/kits/XInfoTip.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 
 class CDeviceWnd;
 class CQMPropertyDlg;
@@ -137,6 +137,7 @@ class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   void SetControlState(int state) override;
   CWardeckView* ScreenView(int n) override;
   int AddScreenView(CWardeckView* view) override;
+  int RunScreenScriptFile(const char* file, int* result) override;
   CWnd* ControlDialog(wardeck::ControlSlot slot) override;
   void SetControlDialog(wardeck::ControlSlot slot, CWnd* dialog) override;
   CDeviceWnd* DeviceWindow() override;

@@ -1,9 +1,10 @@
 // The main frame as the display windows' host: each question answered from the frame's settings,
 // services, windows and registries. The frame hosts once the application has made it the
 // program's frame (after LoadFrame).
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/MouseSupport.h"
 #include "shell/MainFrame.h"
+#include "view/WardeckView.h"
 
 namespace {
 
@@ -69,6 +70,11 @@ CWardeckView* CMainFrame::ScreenView(int n) {
 int CMainFrame::AddScreenView(CWardeckView* view) {
   views_.push_back(view);
   return static_cast<int>(views_.size()) - 1;
+}
+
+int CMainFrame::RunScreenScriptFile(const char* file, int* result) {
+  CWardeckView* view = ScreenView(0);
+  return view != nullptr ? view->GetScriptRunner().RunScriptFileForResult(file, result) : -1;
 }
 
 CWnd* CMainFrame::ControlDialog(wardeck::ControlSlot slot) { return registries_.GetControlDlg(slot); }

@@ -13,7 +13,7 @@
 #include "compat/secret_memory.h"
 #include "compat/sys/all.h"
 #include "compat/wnd/modal.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "graph/DraftonLib.h"
 #include "graph/Global.h"
 #include "graph/RunPath.h"

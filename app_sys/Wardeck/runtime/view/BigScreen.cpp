@@ -9,7 +9,7 @@
 #include "EasyList.h"
 #include "Pallow.h"
 #include "Pallow/PipeOpt.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
 #include "graph/ButtonObj.h"

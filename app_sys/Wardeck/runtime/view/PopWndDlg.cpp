@@ -6,7 +6,7 @@
 
 #include "compat/paths.h"
 #include "compat/profile.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "view/WardeckView.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "command/OperatorCommandTable.h"
 #include "Cadwin.h"
 #include "Fennick/ScdCsi.h"
 #include "Havrel/Select.h"
@@ -15,15 +16,15 @@
 #include "Sorbin/DBOption.h"
 #include "../../WardeckLog.h"
 #include "afxcdlg.h"
-#include "command/CommandGate.h"
-#include "command/DialogPlacement.h"
+#include "host/DialogPlacement.h"
+#include "host/CommandGate.h"
 #include "compat/gbk.h"
 #include "compat/sys/library.h"
 #include "compat/sys/process.h"
 #include "compat/wnd/modal.h"
 #include "compat/wnd/timer_api.h"
-#include "curves/PdrRecallDlg.h"
-#include "display/DisplayHost.h"
+#include "view/PdrRecallDlg.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "view/WardeckView.h"
 
@@ -46,7 +47,10 @@ constexpr UINT kFilePrint = 57607;
 constexpr UINT kFilePrintDirect = 57608;
 constexpr UINT kFilePrintPreview = 57609;
 constexpr UINT kEmbeddedFirst = 32911;
-constexpr UINT kViewMarkFirst = 33071;
+using wardeck::command::IdOf;
+using wardeck::command::OperatorCommand;
+constexpr UINT kViewMarkFirst = IdOf(OperatorCommand::FirstViewMark);
+constexpr UINT kViewMarkLast = IdOf(OperatorCommand::LastViewMark);
 constexpr UINT_PTR kRecallTimer = 42001;
 constexpr UINT kDisplayViewFirst = 32782;
 constexpr UINT kDisplayViewLast = 32798;
@@ -61,16 +65,16 @@ const ViewCommand kCommands[] = {
     {32781, 32781, Rule::Operator, "退出系统"},
     {32866, 32866, Rule::Operator, "启动追忆"},
     {32878, 32878, Rule::Operator, "事故返演"},
-    {33007, 33007, Rule::Operator, "停闪某站遥信"},
-    {33022, 33030, Rule::Operator, "调度操作"},
-    {33031, 33034, Rule::None, "调度操作"},
-    {33035, 33035, Rule::Operator, "抑制告警"},
-    {33036, 33036, Rule::None, "实时数据"},
-    {33071, 33130, Rule::None, "视图标记"},
+    {IdOf(OperatorCommand::ClearStationFlashing), IdOf(OperatorCommand::ClearStationFlashing), Rule::Operator, "停闪某站遥信"},
+    {IdOf(OperatorCommand::PickClearFlashing), IdOf(OperatorCommand::PickSequenceControl), Rule::Operator, "调度操作"},
+    {IdOf(OperatorCommand::PickQueryParams), IdOf(OperatorCommand::PickTrendCurve), Rule::None, "调度操作"},
+    {IdOf(OperatorCommand::PickInhibitAlarm), IdOf(OperatorCommand::PickInhibitAlarm), Rule::Operator, "抑制告警"},
+    {IdOf(OperatorCommand::PickRealData), IdOf(OperatorCommand::PickRealData), Rule::None, "实时数据"},
+    {kViewMarkFirst, kViewMarkLast, Rule::None, "视图标记"},
     {32911, 32950, Rule::None, "嵌入程序"},
     {33150, 33150, Rule::None, "数据维护"},
-    {33165, 33165, Rule::Operator, "解除厂站告警"},
-    {33168, 33168, Rule::Operator, "抑制厂站告警"},
+    {IdOf(OperatorCommand::ReleaseStationAlarms), IdOf(OperatorCommand::ReleaseStationAlarms), Rule::Operator, "解除厂站告警"},
+    {IdOf(OperatorCommand::InhibitStationAlarms), IdOf(OperatorCommand::InhibitStationAlarms), Rule::Operator, "抑制厂站告警"},
     {33174, 33174, Rule::Operator, "独占通道抄收数据"},
     {33175, 33175, Rule::Operator, "手工抄收通道数据"},
     {33176, 33176, Rule::Operator, "重点抄收通道数据"},
@@ -148,7 +152,7 @@ bool CWardeckView::UpdateViewCommand(UINT id, CCmdUI* ui) {
   const ViewCommand* command = FindCommand(id);
   if (command == nullptr) return false;
   ui->Enable(RuleHolds(command->rule));
-  if (id >= 33022 && id <= 33036) ui->SetCheck(m_nOperMode == static_cast<int>(id) ? 1 : 0);
+  if (wardeck::command::IsPickMode(id)) ui->SetCheck(m_nOperMode == static_cast<int>(id) ? 1 : 0);
   return true;
 }
 
@@ -190,10 +194,10 @@ bool CWardeckView::RunViewCommand(UINT id) {
       m_nOperMode = 0;
       CPdrRecallDlg::Run();
       return true;
-    case 33007: StationCommand(1); return true;
-    case 33168: StationCommand(20); return true;
-    case 33165: StationCommand(21); return true;
-    case 33030: SequenceControlCommand(); return true;
+    case IdOf(OperatorCommand::ClearStationFlashing): StationCommand(1); return true;
+    case IdOf(OperatorCommand::InhibitStationAlarms): StationCommand(20); return true;
+    case IdOf(OperatorCommand::ReleaseStationAlarms): StationCommand(21); return true;
+    case IdOf(OperatorCommand::PickSequenceControl): SequenceControlCommand(); return true;
     case 33150: StartProgram("Sondrel.exe", "数据维护"); return true;
     case 33174: { UniqueModeDlg dlg; dlg.DoModal(); return true; }
     case 33175: { MenualModeDlg dlg; dlg.DoModal(); return true; }
@@ -212,11 +216,11 @@ bool CWardeckView::RunViewCommand(UINT id) {
     case kFilePrintPreview: PrintCommand(id); return true;
     default: break;
   }
-  if (id >= 33022 && id <= 33036) {
+  if (wardeck::command::IsPickMode(id)) {
     m_nOperMode = m_nOperMode == static_cast<int>(id) ? 0 : static_cast<int>(id);
     return true;
   }
-  if (id >= kViewMarkFirst && id <= 33130) {
+  if (id >= kViewMarkFirst && id <= kViewMarkLast) {
     if (m_pBaseWnd != nullptr) m_pBaseWnd->OnViewMarkCommand(id);
     return true;
   }
@@ -267,7 +271,7 @@ void CWardeckView::ExitCommand() {
 }
 
 void CWardeckView::SequenceControlCommand() {
-  m_nOperMode = 33030;
+  m_nOperMode = IdOf(OperatorCommand::PickSequenceControl);
   if (!HasDisplayHost()) return;
   CDisplayHost& host = DisplayHost();
   constexpr wardeck::ControlSlot kSlot = wardeck::ControlSlot::SequenceControl;
@@ -331,7 +335,7 @@ void CWardeckView::StationCommand(int code) {
   const char* station = std::strcmp(chosen, "SYS") == 0 ? "SYSSTATION" : chosen;
   // Through the gate, as every plant-changing path: the user, "operator" and the whole station's
   // area checked now, the refusal shown and logged, the command logged as sent.
-  const UINT id = code == 1 ? 33007 : code == 20 ? 33168 : 33165;
+  const UINT id = code == 1 ? IdOf(OperatorCommand::ClearStationFlashing) : code == 20 ? IdOf(OperatorCommand::InhibitStationAlarms) : IdOf(OperatorCommand::ReleaseStationAlarms);
   const std::string name = FindCommand(id)->name;
   int answer = 1;
   if (wardeck::command::SendStationCommand(std::to_string(id) + " " + name, station, code,

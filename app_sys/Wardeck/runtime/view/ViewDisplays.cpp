@@ -12,7 +12,7 @@
 #include "compat/crt_functions.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "graph/Global.h"
 #include "graph/VGGraph.h"

@@ -9,7 +9,7 @@
 #include "VGInterfaceCtrl.h"
 #include "compat/gbk.h"
 #include "compat/profile.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "graph/GraphGUI.h"
 #include "graph/VGGraph.h"

@@ -15,6 +15,7 @@
 #include "compat/collections.h"
 #include "compat/cstring.h"
 #include "compat/maps.h"
+#include "display/DisplayOwner.h"
 #include "script/ScriptRunner.h"
 
 class CEasyList;
@@ -29,7 +30,7 @@ struct STRUCT_PLUGINREG {
   char name[40];
 };
 
-class CWardeckView : public CView {
+class CWardeckView : public CView, public DisplayOwner {
   DECLARE_DYNCREATE(CWardeckView)
 
  public:
@@ -41,7 +42,7 @@ class CWardeckView : public CView {
 
   // ---- display windows ----
   CGWnd* CreateDisplayWnd();
-  void RemoveDisplayWnd(CGWnd* wnd);
+  void RemoveDisplayWnd(CGWnd* wnd) override;
   CGWnd* FindDisplayWnd(const char* name, int byTitle);
   CVGGraph* GetBaseGraph();
   CGraphGUI* GetBaseGraphGUI();
@@ -56,27 +57,27 @@ class CWardeckView : public CView {
 
   // ---- group code, plug-ins, tags ----
   CString GetGroupCode() const { return m_strGroupCode; }
-  void SetGroupCode(const char* code);
-  void RegisterPlugIn(CGWnd* ownerWnd, CVGPlugInCore* plugin, const char* name);
-  void UnregisterPlugIns(CGWnd* ownerWnd);
-  void NotifyPlugIns(int code, const char* text);
-  void SetPlugInParam(const char* name, int code, const char* text, int ignored);
+  void SetGroupCode(const char* code) override;
+  void RegisterPlugIn(CGWnd* ownerWnd, CVGPlugInCore* plugin, const char* name) override;
+  void UnregisterPlugIns(CGWnd* ownerWnd) override;
+  void NotifyPlugIns(int code, const char* text) override;
+  void SetPlugInParam(const char* name, int code, const char* text, int ignored) override;
   int GetPlugInCount() const { return static_cast<int>(m_PlugIns.GetCount()); }
   BOOL LookupPlugIn(CVGPlugInCore* plugin, STRUCT_PLUGINREG& entry) const { return m_PlugIns.Lookup(plugin, entry); }
   void AddTagSign(const char* code, int type, int value);
   void RemoveTagSign(const char* code, int type);
 
   // ---- opening, closing, navigating ----
-  int ResolveDisplayPath(const char* name, char* out);
+  int ResolveDisplayPath(const char* name, char* out) override;
   static CString SearchDisplayFile(const char* folder, const char* file);
   int OpenDisplay(const char* name, int ignored, int reuse, LPRECT rect, POINT* point, const char* viewMark);
   int OpenDisplayCommand(const char* text, int record);
-  void CloseDisplay(const char* name);
-  void RecordDisplayHistory(const CStringArray& names);
+  void CloseDisplay(const char* name) override;
+  void RecordDisplayHistory(const CStringArray& names) override;
   void ClearHistory();
-  void GoHomeDisplay();
-  void GoBackDisplay();
-  void GoForwardDisplay();
+  void GoHomeDisplay() override;
+  void GoBackDisplay() override;
+  void GoForwardDisplay() override;
   int GetHistoryCount() const { return static_cast<int>(m_History.GetCount()); }
   int GetHistoryIndex() const { return m_nHistoryIndex; }
   // A copy of history entry i (empty outside the history).
@@ -85,7 +86,7 @@ class CWardeckView : public CView {
 
   // ---- big-screen publication (BigScreen.cpp) ----
   // Sends the current display set and its button states to the big-screen host.
-  void PublishBigScreenState();
+  void PublishBigScreenState() override;
   // The message it sends: whole entries only, at most 2048 bytes with the NUL.
   std::string BuildBigScreenMessage();
   // The button entries of one display at position index: buttons whose event script holds both
@@ -101,9 +102,44 @@ class CWardeckView : public CView {
   CScriptRunner& GetScriptRunner() { return m_ScriptRunner; }
   COLORREF GetBackgroundColor() const { return m_crBackground; }
   // Display scripts: the background colour setwndbkcolor sets (no redraw).
-  void SetBackgroundColor(COLORREF colour) { m_crBackground = colour; }
+  void SetBackgroundColor(COLORREF colour) override { m_crBackground = colour; }
   int IsSelTextColor() const { return m_bSelTextColor; }
   COLORREF GetSelTextColor() const { return m_crSelText; }
+
+  // ---- what its display windows and their scripts ask of it (ViewOwner.cpp) ----
+  CWnd* OwnerWnd() override { return this; }
+  DisplayOwner* ScreenOwner(int n) override;
+  int ScreenIndex() const override { return m_nScreen; }
+  CString GroupCode() const override { return m_strGroupCode; }
+  bool HoverTextColor(COLORREF* colour) const override;
+  void ForgetBase(CGWnd* wnd) override { ClearBaseWnd(wnd); }
+  CGWnd* BaseWnd() const override { return m_pBaseWnd; }
+  CGraphGUI* BaseGraphGUI() override { return GetBaseGraphGUI(); }
+  CGWnd* FindOpenDisplay(const char* path) override { return FindDisplayWnd(path, 0); }
+  int OpenDisplayAt(const char* name, int reuse, LPRECT rect, POINT* at, const char* viewMark) override {
+    return OpenDisplay(name, 1, reuse, rect, at, viewMark);
+  }
+  int OpenMenuDisplay(const char* text) override { return OpenDisplayCommand(text, 1); }
+  int PickMode() const override { return m_nOperMode; }
+  int NextOperation() const override { return m_nCurOperation; }
+  void SetNextOperation(int operation) override { m_nCurOperation = operation; }
+  void RunScript(const char* text, CGWnd* wnd, bool queued) override;
+  void RunPeriodicScript(const char* text, CGWnd* wnd) override;
+  void RunLoadScript(const char* text, CGWnd* wnd) override;
+  void RunCloseScript(const char* text, CGWnd* wnd) override;
+  void RemoveScriptRequests(CGWnd* wnd) override;
+  void PauseScripts(bool pause) override;
+  void RunOperatorScript(const char* text, CGWnd* wnd) override;
+  bool ScriptPaused() const override;
+  bool HoldForScript(CGWnd* wnd, UINT message) override;
+  void RouteCommand(UINT id) override;
+  CWnd* CreatePopupHost(int wndType) override;
+  void PlaceInPopupHost(CWnd* host, CGWnd* wnd, const CRect& rect) override;
+  void DestroyPopupHost(CWnd* host) override;
+  CNaviDialog* CreateNaviDialog(CVGGraph* graph) override;
+  void ShowNaviDialog(CNaviDialog* navi, BOOL show) override;
+  bool NaviClosed(CNaviDialog* navi) override;
+  void DeleteNaviDialog(CNaviDialog* navi) override;
 
   // ---- operator commands (ViewCommands*.cpp) ----
   // The commands of the context menus: their rules enable the menu items, and a command with a

@@ -16,7 +16,7 @@
 #include "compat/sys/library.h"
 #include "compat/wnd/timer_api.h"
 #include "Ostrum/Ids.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "DeviceFixture.h"
 #include "TypedDecimalCases.h"
 #include "Fennick/PointStatus.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 
 namespace {
 

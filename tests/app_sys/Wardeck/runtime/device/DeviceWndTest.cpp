@@ -84,7 +84,7 @@ TEST_F(DeviceTest, RemoteControlWithoutOutputRecordBecomesManualSet) {
   EXPECT_EQ(frame_->HostRegistries()->GetControlDlg(19), device_->GetManualSetDlg());
   EXPECT_TRUE(device_->GetManualSetDlg()->IsWindowVisible());
   EXPECT_EQ(9, device_->GetControlState());
-  EXPECT_EQ(1, g_bDeviceWndBusy);
+  EXPECT_TRUE(CDeviceWnd::HoldsDevice());
 
   // Shown beside a click, the first time as every time, the dialog lies inside the window.
   device_->ShowBeside(CRect(600, 100, 1400, 900), CPoint(100, 300));
@@ -237,17 +237,17 @@ TEST_F(DeviceTest, BusyFlagBelongsToTheDeviceWindow) {
   Start(kDispatcher);
   EXPECT_FALSE(CDeviceWnd::IsBusy());
   ShowDevice(1, 2, "", "");
-  EXPECT_EQ(1, g_bDeviceWndBusy);
+  EXPECT_TRUE(CDeviceWnd::HoldsDevice());
   EXPECT_TRUE(CDeviceWnd::IsBusy());
 
   // A display window made meanwhile (by a script or navigation) leaves the device window busy.
   CGWnd* display = new CGWnd(90 + kDisplayWndIdBase, view_);
   ASSERT_TRUE(display->CreateOrMoveWindow(CRect(0, 0, 200, 100)));
-  EXPECT_EQ(1, g_bDeviceWndBusy);
+  EXPECT_TRUE(CDeviceWnd::HoldsDevice());
   display->DestroyWindow();
 
   device_->SendMessage(WM_CLOSE);
-  EXPECT_EQ(0, g_bDeviceWndBusy);
+  EXPECT_FALSE(CDeviceWnd::HoldsDevice());
   EXPECT_FALSE(device_->IsWindowVisible());
   EXPECT_EQ(0, frame_->GetSysCtrlState());
 
@@ -285,7 +285,7 @@ TEST_F(DeviceTest, ClosingWhileAControlWaitsKeepsTheWindowOpen) {
   ASSERT_TRUE(dialog->GetCurrentYKStatus());
   device_->SendMessage(WM_CLOSE);
   EXPECT_TRUE(device_->IsWindowVisible());
-  EXPECT_EQ(1, g_bDeviceWndBusy);
+  EXPECT_TRUE(CDeviceWnd::HoldsDevice());
   EXPECT_EQ(0, SelectedTab(device_));
 }
 

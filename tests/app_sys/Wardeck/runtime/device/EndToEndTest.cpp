@@ -47,7 +47,7 @@ TEST_F(DeviceTest, ClickOnADeviceControlsItThroughTheDeviceWindow) {
 
   ASSERT_TRUE(device_->IsWindowVisible());
   EXPECT_EQ(0, device_->GetTabCtrl().GetCurSel());
-  EXPECT_EQ(1, g_bDeviceWndBusy);
+  EXPECT_TRUE(CDeviceWnd::HoldsDevice());
   ASSERT_NE(nullptr, Page());
   ASSERT_EQ(2, Page()->GetItemCount());
   CRect display, placed;

@@ -16,7 +16,7 @@
 #include "compat/gdi/surface.h"
 #include "compat/wnd/message_api.h"
 #include "compat/wnd/paint_api.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
 #include "graph/FeatureLayer.h"
 #include "graph/Global.h"

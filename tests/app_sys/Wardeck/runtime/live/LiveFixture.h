@@ -13,7 +13,7 @@
 
 #include "DisplayFixture.h"
 #include "GWndTestPeer.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "graph/FeatureLayer.h"
 #include "graph/VGGraph.h"
 

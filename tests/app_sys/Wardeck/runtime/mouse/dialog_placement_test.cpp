@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "afxwin.h"
-#include "command/DialogPlacement.h"
+#include "host/DialogPlacement.h"
 #include "compat/wnd/cursor_api.h"
 #include "compat/wnd/modal.h"
 #include "compat/wnd/screen.h"

@@ -8,7 +8,7 @@
 
 #include "DisplayFixture.h"
 #include "compat/wnd/cursor_api.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "graph/PointDevice.h"
 
 using namespace display_test;

@@ -12,8 +12,8 @@
 #include "Kestane/RdbTypes.h"
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
-#include "display/DisplayHost.h"
-#include "display/LiveData.h"
+#include "host/DisplayHost.h"
+#include "host/LiveData.h"
 #include "graph/RectObj.h"
 
 namespace {
@@ -46,12 +46,12 @@ class ListedWindow : public COperatorWindow {
   }
 
   CWnd* CommandOwner() override { return nullptr; }
-  CWardeckView* CommandView() override { return nullptr; }
   CPoint LastClickPoint() override { return CPoint(0, 0); }
   void NoteClickPoint(CPoint) override {}
   void ForEachLiveRecord(const std::function<void(const STRUCT_LIVEVALUE&, const SRDB_PARAINFO*)>& visit) override {
     for (const Entry& entry : entries) visit(entry.record, entry.hasUnit ? &entry.unit : nullptr);
   }
+  void ForEachFlashingPoint(const std::function<void(const FlashingPoint&)>&) override {}
   BYTE DescribePoint(const char* code, char* desc, int digital) override {
     described.emplace_back(code, digital);
     std::snprintf(desc, 40, "%s-%s", digital ? "digital" : "analog", code);
@@ -62,6 +62,14 @@ class ListedWindow : public COperatorWindow {
     marks.push_back(name);
     return 1;
   }
+  // A window of no view.
+  bool HasView() override { return false; }
+  int PickMode() override { return -1; }
+  void SelectNextOperation(int) override {}
+  void RouteCommand(UINT) override {}
+  bool ClearBaseFlashing() override { return false; }
+  void OpenDisplay(const char*, POINT*, const char*) override {}
+  void PublishBigScreen() override {}
 
   std::vector<Entry> entries;
   std::vector<std::pair<std::string, int>> described;

@@ -15,7 +15,7 @@
 #include "Kestane/RdbAdmin.h"
 #include "Kestane/RdbCltAccess.h"
 #include "Ostrum/Lookups.h"
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 #include "compat/profile.h"
 #include "device/DeviceWnd.h"
 #include "display/GWnd.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 #include "shell/MainFrame.h"
 
 namespace {

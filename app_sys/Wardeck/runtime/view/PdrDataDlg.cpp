@@ -1,7 +1,7 @@
 // The recall data table and the recall curve. Both place the section rows by point code and
 // section number, so a point recorded with fewer sections, or a digital point sorting before an
 // analog one, never moves a value into another point's row or curve.
-#include "curves/PdrDataDlg.h"
+#include "view/PdrDataDlg.h"
 
 #include <map>
 #include <string>
@@ -9,7 +9,7 @@
 #include "Fennick/PointStatus.h"
 #include "KvTime.h"
 #include "curves/CurveSupport.h"
-#include "curves/PdrRecallDlg.h"
+#include "view/PdrRecallDlg.h"
 #include "res/curves_ids.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Accident recall: the day's recorded disturbances and their replay into a display window.
-#include "curves/PdrRecallDlg.h"
+#include "view/PdrRecallDlg.h"
 
 #include <cstdio>
 #include <string>
@@ -9,10 +9,10 @@
 #include "Ostrum/Lookups.h"
 #include "Sorbin/DBOption.h"
 #include "curves/CurveSupport.h"
-#include "curves/PdrDataDlg.h"
-#include "display/DisplayHost.h"
+#include "view/PdrDataDlg.h"
+#include "host/DisplayHost.h"
 #include "display/GWnd.h"
-#include "display/LiveData.h"
+#include "host/LiveData.h"
 #include "display/LiveWndMap.h"
 #include "res/curves_ids.h"
 #include "view/WardeckView.h"

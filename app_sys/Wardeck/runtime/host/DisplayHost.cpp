@@ -1,7 +1,7 @@
 // The host in force, and the answers a host gives unless it has its own: those of its settings,
 // registries and writer, the built-in defaults without them, the user library's log-in, the
 // model's limits, the system clock and the program's splash window.
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 
 #include "Jonquel/Rbac.h"
 #include "Ostrum/Lookups.h"

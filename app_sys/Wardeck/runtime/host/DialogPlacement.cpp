@@ -1,8 +1,11 @@
 // Placing what a click opens beside what was clicked.
-#include "command/DialogPlacement.h"
+#include "host/DialogPlacement.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
+#include "host/HotRecord.h"
 #include "compat/wnd/cursor_api.h"
 #include "compat/wnd/hook_api.h"
 #include "compat/wnd/screen.h"
@@ -125,6 +128,69 @@ NextWindowBesideClick::~NextWindowBesideClick() {
     t_placingHook = nullptr;
     t_armed = false;
   }
+}
+
+int ScreenIndexAt(POINT p, int views) {
+  std::vector<RECT> monitors = compat::MonitorLayout();
+  if (monitors.empty() || views <= 0) return 0;
+  const RECT primary = monitors.front();
+  // Monitors from the primary rightwards, in the order the views are laid out.
+  std::vector<RECT> order;
+  for (const RECT& m : monitors) {
+    if (m.left >= primary.left) order.push_back(m);
+  }
+  std::sort(order.begin(), order.end(), [](const RECT& a, const RECT& b) { return a.left < b.left; });
+  int index = -1;
+  long best = LONG_MAX;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const RECT& m = order[i];
+    if (p.x >= m.left && p.x < m.right && p.y >= m.top && p.y < m.bottom) {
+      index = static_cast<int>(i);
+      break;
+    }
+    const long dx = p.x < m.left ? m.left - p.x : (p.x >= m.right ? p.x - m.right + 1 : 0);
+    const long dy = p.y < m.top ? m.top - p.y : (p.y >= m.bottom ? p.y - m.bottom + 1 : 0);
+    if (dx + dy < best) {
+      best = dx + dy;
+      index = static_cast<int>(i);
+    }
+  }
+  // Left of the primary lies no view: the first one.
+  if (p.x < primary.left) index = 0;
+  return std::clamp(index, 0, views - 1);
+}
+
+namespace {
+bool g_centreNextActivation = false;
+
+// Moves the next window activated on this thread to the middle of the cursor's screen, once.
+LRESULT CALLBACK CentreOnCursorScreenHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && g_centreNextActivation) {
+    const HWND activated = reinterpret_cast<HWND>(wParam);
+    CRect rect;
+    ::GetWindowRect(activated, &rect);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    const int monitor = ScreenIndexAt(cursor, GetSystemMetrics(SM_CMONITORS));
+    int x = screenWidth * monitor + (screenWidth / 2 - 305);
+    int y = screenHeight / 2 - 215;
+    if (x <= 0) x = 0;
+    if (y <= 0) y = 0;
+    ::MoveWindow(activated, x, y, rect.Width(), rect.Height(), TRUE);
+    g_centreNextActivation = false;
+    return 0;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+}  // namespace
+
+void RunCentredOnCursorScreen(const std::function<void()>& run) {
+  g_centreNextActivation = true;
+  HHOOK hook = ::SetWindowsHookEx(WH_CBT, &CentreOnCursorScreenHook, nullptr, ::GetCurrentThreadId());
+  run();
+  if (hook != nullptr) ::UnhookWindowsHookEx(hook);
 }
 
 }  // namespace command

@@ -7,9 +7,14 @@
 
 #include "Kestane/RdbTypes.h"
 #include "Wardeck/RdbWriter.h"
+#include "afxwin.h"
 
 class CBaseObj;
 class CSignObj;
+
+// WM_USER+500: the subscription has new values for the window (a display window or a curve or
+// device data window) that subscribed them.
+constexpr UINT WM_GWND_REALDATA_NEWS = WM_USER + 500;
 class CFeatureLayer;
 
 // The kind of a value-cache record: which applier its values reach (CGWnd::Apply..., named

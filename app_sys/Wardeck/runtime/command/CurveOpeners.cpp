@@ -7,10 +7,10 @@
 #include "curves/DevRealDataDlg.h"
 #include "curves/TrendCurveDlg.h"
 #include "command/CommandSupport.h"
-#include "command/DialogPlacement.h"
+#include "host/DialogPlacement.h"
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
-#include "display/DisplayHost.h"
+#include "host/DisplayHost.h"
 
 
 // The curve and device data windows go beside the value or device clicked, as all a click opens.

@@ -1,6 +1,6 @@
 // The command gate: user, privilege and area checks at the moment of sending, the refusal shown
 // and logged, and one log line per command let through.
-#include "command/CommandGate.h"
+#include "host/CommandGate.h"
 
 #include <deque>
 #include <mutex>
@@ -13,8 +13,8 @@
 #include "Wardeck/RdbWriter.h"
 #include "Yarrick/StationArea.h"
 #include "afxdlg.h"
-#include "command/DialogPlacement.h"
-#include "display/DisplayHost.h"
+#include "host/DialogPlacement.h"
+#include "host/DisplayHost.h"
 
 namespace wardeck {
 namespace command {

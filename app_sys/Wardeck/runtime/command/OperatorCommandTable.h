@@ -1,0 +1,100 @@
+// The operator's commands by name, in one table: each row's number (what the configured menus and
+// the toolbar send, so it never changes), its name (the menu's text, which the gate's log path and
+// refusal carry), the rule that enables its menu item, and what it does. The point menus, the
+// window's command routing and the view's pick modes all read this table; no other code spells a
+// command's number.
+#pragma once
+
+#include "afxwin.h"
+#include "host/HotRecord.h"
+
+class COperatorCommands;
+
+namespace wardeck {
+namespace command {
+
+enum class OperatorCommand : UINT {
+  // The view's station menu.
+  ClearStationFlashing = 33007,
+  // Pick modes: the operator chooses one on the view's toolbar, and each click then acts with it.
+  PickClearFlashing = 33022,
+  PickRemoteControl = 33023,
+  PickSetpoint = 33024,
+  PickSetPosition = 33025,
+  PickLockOrSubstitute = 33026,
+  PickClearManualValue = 33027,
+  PickTag = 33028,
+  PickBypass = 33029,
+  PickSequenceControl = 33030,
+  PickQueryParams = 33031,
+  PickQueryDeviceParams = 33032,
+  PickDayCurve = 33033,
+  PickTrendCurve = 33034,
+  PickInhibitAlarm = 33035,
+  PickRealData = 33036,
+  // The point menu's rows, on the record of the right click that opened the menu.
+  ClearLock = 33047,
+  QueryMeasuredParams = 33048,
+  Bypass = 33049,
+  ClearManualValue = 33050,
+  TrendCurve = 33053,
+  QueryAnalogParams = 33054,
+  DayCurve = 33055,
+  QueryPointParams = 33056,
+  QueryDeviceParams = 33057,
+  Tag = 33058,
+  SetPosition = 33059,
+  RemoteControl = 33060,
+  LockMeasuredValue = 33061,
+  Setpoint = 33062,
+  ClearDigitalFlashing = 33063,
+  ClearAnalogFlashing = 33065,
+  ClearChangeCount = 33066,
+  // View marks: FirstViewMark + n shows view mark n.
+  FirstViewMark = 33071,
+  LastViewMark = 33130,
+  // The view's station menu.
+  ReleaseStationAlarms = 33165,
+  InhibitStationAlarms = 33168,
+  // The protection menu.
+  ReadProtection = 33200,
+  SetProtection = 33201,
+  ResetProtection = 33202,
+  QueryProtection = 33203,
+};
+
+constexpr UINT IdOf(OperatorCommand command) { return static_cast<UINT>(command); }
+
+// The point menu's rows and the pick modes each take one range of numbers.
+constexpr UINT kFirstPointRow = IdOf(OperatorCommand::ClearLock);
+constexpr UINT kLastPointRow = IdOf(OperatorCommand::ClearChangeCount);
+constexpr UINT kFirstPickMode = IdOf(OperatorCommand::PickClearFlashing);
+constexpr UINT kLastPickMode = IdOf(OperatorCommand::PickRealData);
+constexpr bool IsPickMode(UINT id) { return id >= kFirstPickMode && id <= kLastPickMode; }
+
+// What enables a command's menu item. The command checks again when it runs (the gate).
+enum class MenuRule {
+  Always,
+  Operator,
+  // "operator", and the clicked point's flashing is not of the kind a clear cannot reach.
+  OperatorUnlessFlashFixed,
+};
+
+struct OperatorCommandRow {
+  OperatorCommand id;
+  const char* name;
+  MenuRule rule;
+  // A point menu row: what it does on the record of the right click (null: nothing).
+  void (COperatorCommands::*run)(const HotRecord& hot);
+  // A pick mode: whether it acts on a click's hit (the hand cursor), and what it does then.
+  bool (*applies)(const HotRecord& hit);
+  void (COperatorCommands::*pick)(const HotRecord& hit);
+};
+
+// The row of a command number; null for a number no row has.
+const OperatorCommandRow* FindOperatorCommand(UINT id);
+// The name of a command number ("" when no row has it).
+const char* OperatorCommandName(UINT id);
+
+}  // namespace command
+}  // namespace wardeck
