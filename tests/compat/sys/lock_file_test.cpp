@@ -110,14 +110,17 @@ TEST(LockFile, AnotherHolderIsWaitedForWithinTheBoundAndNamed) {
   EXPECT_TRUE(late.TimedOut());
   EXPECT_NE(std::string::npos, late.Why().find(path + " is held by process " + std::to_string(getpid()) + " ("))
       << late.Why();
-  // Once the holder lets go, the abandoned wait does not keep the lock.
+  // Once the holder lets go, the abandoned wait does not keep the lock: it lets it go as soon as it
+  // gets it, so the next holder has it within a moment.
   other.LetGo();
-  EXPECT_TRUE(sys_test::WaitUntil([&] { return compat::HeldLockFile(path, 0).Held(); }));
+  std::unique_ptr<OtherHolder> brief;
+  ASSERT_TRUE(sys_test::WaitUntil([&] {
+    brief = std::make_unique<OtherHolder>(path);
+    return brief->Held();
+  }));
 
   // A holder that lets go within the bound is waited for.
-  OtherHolder brief(path);
-  ASSERT_TRUE(brief.Held());
-  std::thread letGo([&] { brief.LetGo(); });
+  std::thread letGo([&] { brief->LetGo(); });
   auto patient = std::make_unique<compat::HeldLockFile>(path, 60000);
   letGo.join();
   EXPECT_TRUE(patient->Held()) << patient->Why();
