@@ -15,7 +15,6 @@ namespace {
 
 class DisplayRowsTest : public LayerTest {
  protected:
-  CPropertyView* Grid() { return dynamic_cast<CPropertyView*>(Bar().GetPropertyView()); }
   // The row's value cell clicked, then the item chosen in the list that opened there.
   void Choose(const char* label, const char* item) {
     CPropertyView* grid = Grid();

@@ -14,15 +14,6 @@ namespace {
 
 class GridKeysTest : public LayerTest {
  protected:
-  CPropertyView* Grid() { return dynamic_cast<CPropertyView*>(Bar().GetPropertyView()); }
-  CBaseObj* SampleText(CVGGraph* graph, const char* content) {
-    CEasyList* objects = graph->GetWorkLayer()->GetObjects();
-    for (int i = 0; i < objects->GetListLen(); ++i) {
-      auto* text = dynamic_cast<CTextObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
-      if (text != nullptr && std::string(text->GetText()) == content) return text;
-    }
-    return nullptr;
-  }
   POINT GridTab() {
     CRect rect;
     Bar().Tabs().GetItemRect(0, &rect);

@@ -17,7 +17,6 @@ namespace {
 
 class KindRowsInEditorTest : public LayerTest {
  protected:
-  CPropertyView* Grid() { return dynamic_cast<CPropertyView*>(Bar().GetPropertyView()); }
   // The value cell of the row with this label pressed as a user presses it.
   void PressRow(const char* label) {
     CPropertyView* grid = Grid();

@@ -59,25 +59,7 @@ class LayerEditsKeptTest : public LayerTest {
   }
   // The layer table run on the bar's command, a name cell typed into, then OK.
   void RenameInTable(const char* from, const char* name) {
-    compat::modal::QueueAction([from, name](HWND dialog) {
-      auto* table = dynamic_cast<CDialogLayerAtt*>(CWnd::FromHandlePermanent(dialog));
-      ASSERT_NE(table, nullptr);
-      CListCtrlEx& list = table->List();
-      int row = 0;
-      while (row < list.GetItemCount() && std::string(static_cast<LPCTSTR>(list.GetItemText(row, 1))) != from) ++row;
-      ASSERT_LT(row, list.GetItemCount());
-      CRect bounds;
-      list.GetItemRect(row, &bounds, LVIR_BOUNDS);
-      POINT cell{bounds.left + list.GetColumnWidth(0) + list.GetColumnWidth(1) / 2, bounds.CenterPoint().y};
-      ::ClientToScreen(list.m_hWnd, &cell);
-      compat::AdvanceMessageClock(1000);
-      compat::input::Click(cell);
-      compat::PumpPendingMessages();
-      compat::input::TypeText(name);
-      compat::input::PressKey(VK_RETURN);
-      compat::PumpPendingMessages();
-      ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
-    });
+    QueueLayerTableRename(from, name);
     OnItem(Item(from), 33109);
   }
 };

@@ -7,14 +7,17 @@
 #include <functional>
 #include <string>
 
+#include "Drafton/LayerAttDlg.h"
 #include "Drafton/LayerBar.h"
 #include "Drafton/LayerTree.h"
 #include "Drafton/URCommand.h"
 #include "Drafton/props/PropertyView.h"
 #include "EditorFixture.h"
 #include "app_ids.h"
+#include "compat/wnd/input_driver.h"
 #include "compat/wnd/message_clock.h"
 #include "graph/FeatureLayer.h"
+#include "graph/TextObj.h"
 #include "graph/GroupLayer.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
@@ -27,6 +30,40 @@ class LayerTest : public EditorTest {
   void TearDown() override {
     compat::UseSteadyMessageClock();
     EditorTest::TearDown();
+  }
+
+  CPropertyView* Grid() { return dynamic_cast<CPropertyView*>(Bar().GetPropertyView()); }
+  // The sample's text of that content in the work layer; null when there is none.
+  static CBaseObj* SampleText(CVGGraph* graph, const char* content) {
+    CEasyList* objects = graph->GetWorkLayer()->GetObjects();
+    for (int i = 0; i < objects->GetListLen(); ++i) {
+      auto* text = dynamic_cast<CTextObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
+      if (text != nullptr && std::string(text->GetText()) == content) return text;
+    }
+    return nullptr;
+  }
+  // Queues, for the layer table the next command opens, a click on the name cell of layer `from`,
+  // `name` typed into it and OK.
+  static void QueueLayerTableRename(const std::string& from, const std::string& name) {
+    compat::modal::QueueAction([from, name](HWND dialog) {
+      auto* table = dynamic_cast<CDialogLayerAtt*>(CWnd::FromHandlePermanent(dialog));
+      ASSERT_NE(table, nullptr);
+      CListCtrlEx& list = table->List();
+      int row = 0;
+      while (row < list.GetItemCount() && std::string(static_cast<LPCTSTR>(list.GetItemText(row, 1))) != from) ++row;
+      ASSERT_LT(row, list.GetItemCount());
+      CRect bounds;
+      list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+      POINT cell{bounds.left + list.GetColumnWidth(0) + list.GetColumnWidth(1) / 2, bounds.CenterPoint().y};
+      ::ClientToScreen(list.m_hWnd, &cell);
+      compat::AdvanceMessageClock(1000);
+      compat::input::Click(cell);
+      compat::PumpPendingMessages();
+      compat::input::TypeText(name.c_str());
+      compat::input::PressKey(VK_RETURN);
+      compat::PumpPendingMessages();
+      ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
   }
 
   void OpenSample() {

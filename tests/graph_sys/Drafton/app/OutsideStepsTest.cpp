@@ -28,7 +28,6 @@ class OutsideStepsTest : public LayerTest {
     EXPECT_EQ(graph_->SavePic(root_->Join(name).c_str()), 1);
     return Bytes(name);
   }
-  CPropertyView* Grid() { return dynamic_cast<CPropertyView*>(Bar().GetPropertyView()); }
   CBaseObj* FirstWorkObject() { return static_cast<CBaseObj*>(graph_->GetWorkLayer()->GetObjects()->GetNth(0)); }
   int Top() { return CViewWndTestPeer::History(*canvas_).GetTop(); }
 
@@ -57,25 +56,7 @@ TEST_F(OutsideStepsTest, EachOutsideCommandIsOneStepThatUndoesAndRedoesExactly) 
       {"图层属性", true,
        [&] {
          const std::string work = graph_->GetWorkLayer()->GetLayerName();
-         compat::modal::QueueAction([work](HWND dialog) {
-           auto* table = dynamic_cast<CDialogLayerAtt*>(CWnd::FromHandlePermanent(dialog));
-           ASSERT_NE(table, nullptr);
-           CListCtrlEx& list = table->List();
-           int row = 0;
-           while (row < list.GetItemCount() && std::string(static_cast<LPCTSTR>(list.GetItemText(row, 1))) != work) ++row;
-           ASSERT_LT(row, list.GetItemCount());
-           CRect bounds;
-           list.GetItemRect(row, &bounds, LVIR_BOUNDS);
-           POINT cell{bounds.left + list.GetColumnWidth(0) + list.GetColumnWidth(1) / 2, bounds.CenterPoint().y};
-           ::ClientToScreen(list.m_hWnd, &cell);
-           compat::AdvanceMessageClock(1000);
-           compat::input::Click(cell);
-           compat::PumpPendingMessages();
-           compat::input::TypeText("表层");
-           compat::input::PressKey(VK_RETURN);
-           compat::PumpPendingMessages();
-           ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
-         });
+         QueueLayerTableRename(work, "表层");
          bool changed = false;
          drafton::EditLayerTable(canvas_, &changed);
          EXPECT_TRUE(changed);

@@ -16,15 +16,6 @@ namespace {
 
 class PickUpTest : public LayerTest {
  protected:
-  CPropertyView* Grid() { return dynamic_cast<CPropertyView*>(Bar().GetPropertyView()); }
-  CBaseObj* SampleText(CVGGraph* graph, const char* content) {
-    CEasyList* objects = graph->GetWorkLayer()->GetObjects();
-    for (int i = 0; i < objects->GetListLen(); ++i) {
-      auto* text = dynamic_cast<CTextObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
-      if (text != nullptr && std::string(text->GetText()) == content) return text;
-    }
-    return nullptr;
-  }
   void ClickAt(POINT at) {
     compat::AdvanceMessageClock(GetDoubleClickTime() + 1);  // never the second press of a double click
     compat::input::Click(at);
