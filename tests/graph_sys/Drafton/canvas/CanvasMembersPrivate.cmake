@@ -4,6 +4,7 @@
 # added there is checked without touching this script.
 #   SOURCE_DIR  the checkout
 #   SCAN_FILES  optional: check these files instead of the editor's sources, tests and bench
+#   EXPECT_REACH  optional, for the control: passes only when the check refuses a reach matching this
 cmake_minimum_required(VERSION 3.16)
 
 set(header "${SOURCE_DIR}/graph_sys/Drafton/canvas/include/Drafton/ViewWnd.h")
@@ -56,6 +57,14 @@ foreach(file IN LISTS SCAN_FILES)
     endforeach()
   endforeach()
 endforeach()
+if(EXPECT_REACH)
+  # The control: the check must refuse the planted reach, and name it.
+  if(NOT "${found}" MATCHES "${EXPECT_REACH}")
+    message(FATAL_ERROR "the check let a reach of a canvas data member pass: expected ${EXPECT_REACH}")
+  endif()
+  message(STATUS "the check refuses the planted reach: ${found}")
+  return()
+endif()
 if(found)
   list(REMOVE_DUPLICATES found)
   string(REPLACE ";" "\n  " listed "${found}")
