@@ -54,13 +54,19 @@ constexpr COLORREF kOpen = RGB(0, 200, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kValueColour = RGB(255, 255, 0);
 constexpr COLORREF kBackground = RGB(0, 0, 0);
+// A brush's style: -1 fills solid (0 to 5 are hatch patterns).
+constexpr int kSolidFill = -1;
 
 const char kSwitchClass[] = "开关";
 const char kBreaker[] = "断路器";
 const char kDisconnector[] = "隔离开关";
-// Signs hung on devices; a sign's type is its symbol id in this class.
+// Signs hung on devices: the runtime draws a tag of type n with symbol n of this class, so the
+// class holds, in order, the blank board (type 0, no tag) and one sign per tag type of the sample's
+// cfg/tagtype.ini, under the same names.
 const char kSignClass[] = "标志牌";
-const char kSignNames[][16] = {"接地", "检修"};
+const char kSignNames[][16] = {"空白牌", "检修", "接地", "禁止合闸", "有人工作"};
+constexpr int kBlankSign = 0;
+constexpr int kRepairSign = 1;
 
 // Positions are given as on the screen, y downwards from the top of the page; display
 // coordinates grow upwards.
@@ -117,7 +123,7 @@ class Page {
   CRectObj* Box(double left, double top, double right, double bottom, COLORREF line, COLORREF fill) {
     auto* obj = Add(new CRectObj(Frect(left, top, right, bottom)), line);
     obj->GetBrushStyle().m_color = fill;
-    obj->GetBrushStyle().m_style = BS_SOLID;
+    obj->GetBrushStyle().m_style = kSolidFill;
     obj->GetBrushStyle().m_hollowFlag = 0;
     return obj;
   }
@@ -204,34 +210,35 @@ class Page {
   CVGGraph graph_;
 };
 
-// The symbol library: a breaker and a disconnector, each with its open (0) and closed (1) picture,
-// the breaker's with its two connection points, and the signs, one picture each. Classes the
-// catalogue names take its numbers, as in the editor: the editor's toolbox of that kind lists them,
-// and the runtime hangs tag signs from class 252 ("标志牌"), whatever the display holds.
-void MakeSymbols() {
-  char signClass[sizeof kSignClass];
-  std::memcpy(signClass, kSignClass, sizeof kSignClass);
-  if (g_FeatureMan.GetFeatureType(const_cast<char*>(kSwitchClass)) < 0 || g_FeatureMan.GetFeatureType(signClass) < 0) {
-    g_FeatureMan.Load();
-  }
-  g_SymLib.Empty();
+// A filled rectangle of a symbol picture, drawn in its own colours (not the symbol object's).
+CRectObj* PictureBox(const FRECT& rect, COLORREF line, COLORREF fill, bool filled) {
+  auto* box = new CRectObj(rect);
+  box->GetBrushStyle().m_color = fill;
+  box->GetBrushStyle().m_style = kSolidFill;
+  box->GetBrushStyle().m_hollowFlag = filled ? 0 : 1;
+  box->GetLineStyle() = CLineStyle(PS_SOLID, line, 2);
+  box->SetDispMode(1);
+  return box;
+}
+
+// A line of a symbol picture in its own colour.
+CPolyLine* PictureLine(std::vector<FPOINT> points, COLORREF colour, short width) {
+  auto* line = new CPolyLine();
+  line->SetLineData(points.data(), static_cast<int>(points.size()));
+  line->GetLineStyle() = CLineStyle(PS_SOLID, colour, width);
+  line->SetDispMode(1);
+  return line;
+}
+
+// The switching devices: a breaker and a disconnector, each with its open (0) and closed (1)
+// picture, the breaker's with its two connection points.
+void MakeSwitchSymbols() {
   auto picture = [](COLORREF colour, bool filled, bool slanted) {
     auto* box = new CObjContainer(CFRect(0, 0, 0, 0));
     if (slanted) {
-      auto* blade = new CPolyLine();
-      FPOINT ends[2] = {{5, 0}, {filled ? 5.0 : 10.0, 20}};
-      blade->SetLineData(ends, 2);
-      blade->GetLineStyle() = CLineStyle(PS_SOLID, colour, 2);
-      blade->SetDispMode(1);
-      box->AddObj(blade, "");
+      box->AddObj(PictureLine({{5, 0}, {filled ? 5.0 : 10.0, 20}}, colour, 2), "");
     } else {
-      auto* square = new CRectObj(FRECT{0, 0, 10, 20});
-      square->GetBrushStyle().m_color = colour;
-      square->GetBrushStyle().m_style = BS_SOLID;
-      square->GetBrushStyle().m_hollowFlag = filled ? 0 : 1;
-      square->GetLineStyle() = CLineStyle(PS_SOLID, colour, 2);
-      square->SetDispMode(1);
-      box->AddObj(square, "");
+      box->AddObj(PictureBox(FRECT{0, 0, 10, 20}, colour, colour, filled), "");
       // The breaker's connection points, the middles of its short sides, inside its box so the
       // picture keeps its extent: lines drawn in the editor join the breaker there.
       for (double y : {0.0, 18.0}) {
@@ -247,19 +254,65 @@ void MakeSymbols() {
   g_SymLib.AddSymbolObject(kSwitchClass, kBreaker, picture(kClosed, true, false));
   g_SymLib.AddSymbolObject(kSwitchClass, kDisconnector, picture(kOpen, false, true));
   g_SymLib.AddSymbolObject(kSwitchClass, kDisconnector, picture(kClosed, true, true));
-  const COLORREF signColours[] = {RGB(255, 255, 0), RGB(255, 0, 255)};
+}
+
+// The signs, one picture each, on a 20 by 20 board, each of its own colour and mark so that a
+// dispatcher tells them apart at a glance: the blank board, 检修 (a bar), 接地 (the earth mark),
+// 禁止合闸 (a cross) and 有人工作 (a ring).
+void MakeSignSymbols() {
+  struct Sign {
+    COLORREF board;
+    COLORREF mark;
+  };
+  const Sign signs[] = {{RGB(96, 96, 96), kWhite},       {RGB(255, 0, 255), kWhite}, {RGB(255, 255, 0), RGB(0, 0, 0)},
+                        {RGB(220, 0, 0), kWhite},        {RGB(0, 90, 255), kWhite}};
+  static_assert(sizeof signs / sizeof signs[0] == sizeof kSignNames / sizeof kSignNames[0]);
   for (size_t i = 0; i < sizeof kSignNames / sizeof kSignNames[0]; ++i) {
     auto* board = new CObjContainer(CFRect(0, 0, 0, 0));
-    auto* frame = new CRectObj(FRECT{0, 0, 20, 20});
-    frame->GetBrushStyle().m_color = signColours[i];
-    frame->GetBrushStyle().m_style = BS_SOLID;
-    frame->GetBrushStyle().m_hollowFlag = 0;
-    frame->GetLineStyle() = CLineStyle(PS_SOLID, kWhite, 1);
-    frame->SetDispMode(1);
-    board->AddObj(frame, "");
+    board->AddObj(PictureBox(FRECT{0, 0, 20, 20}, kWhite, signs[i].board, true), "");
+    const COLORREF mark = signs[i].mark;
+    switch (i) {
+      case 1:
+        board->AddObj(PictureLine({{4, 10}, {16, 10}}, mark, 3), "");
+        break;
+      case 2:
+        board->AddObj(PictureLine({{10, 17}, {10, 10}}, mark, 2), "");
+        board->AddObj(PictureLine({{4, 10}, {16, 10}}, mark, 2), "");
+        board->AddObj(PictureLine({{6, 7}, {14, 7}}, mark, 2), "");
+        board->AddObj(PictureLine({{8, 4}, {12, 4}}, mark, 2), "");
+        break;
+      case 3:
+        board->AddObj(PictureLine({{4, 4}, {16, 16}}, mark, 3), "");
+        board->AddObj(PictureLine({{4, 16}, {16, 4}}, mark, 3), "");
+        break;
+      case 4: {
+        auto* ring = new CEllipse(CFRect(5, 5, 15, 15));
+        ring->GetLineStyle() = CLineStyle(PS_SOLID, mark, 3);
+        ring->GetBrushStyle().m_hollowFlag = 1;
+        ring->SetDispMode(1);
+        board->AddObj(ring, "");
+        break;
+      }
+      default:
+        break;
+    }
     board->FinishAdd();
     g_SymLib.AddSymbolObject(kSignClass, kSignNames[i], board);
   }
+}
+
+// The symbol library: the switching devices and the signs. Classes the catalogue names take its
+// numbers, as in the editor: the editor's toolbox of that kind lists them, and the runtime hangs
+// tag signs from class 252 ("标志牌"), whatever the display holds.
+void MakeSymbols() {
+  char signClass[sizeof kSignClass];
+  std::memcpy(signClass, kSignClass, sizeof kSignClass);
+  if (g_FeatureMan.GetFeatureType(const_cast<char*>(kSwitchClass)) < 0 || g_FeatureMan.GetFeatureType(signClass) < 0) {
+    g_FeatureMan.Load();
+  }
+  g_SymLib.Empty();
+  MakeSwitchSymbols();
+  MakeSignSymbols();
 }
 
 // The class id of a symbol class of the library (0 when it lacks the class).
@@ -349,8 +402,8 @@ void MainDiagram(Page& page) {
   page.Add(new CLinkNode(Area(194, 440, 206, 452)), kLineColour);
   page.Line(new CLinkLine(), {{206, 446}, {320, 446}}, kLineColour, 1);
   auto* sign = page.Add(new CSignObj(Area(320, 432, 348, 460)));
-  sign->SetSymbolInfo(ClassId(kSignClass, kSignNames[1]), 0, 0);
-  sign->SetSignType(1);
+  sign->SetSymbolInfo(ClassId(kSignClass, kSignNames[kRepairSign]), 0, 0);
+  sign->SetSignType(kRepairSign);
   // A track section name beside the station.
   auto* road = page.Line(new CRoadSect(), {{60, 780}, {700, 780}}, RGB(160, 160, 160), 3);
   road->SetRoadName("上行区间");
@@ -439,7 +492,7 @@ void Measurements(Page& page) {
   group->FinishAdd();
   page.Add(group, RGB(100, 100, 255));
   auto* symbol = page.Add(new CPointObj(Area(340, 640, 352, 652)), RGB(255, 255, 255));
-  symbol->SetSymbolInfo(ClassId(kSignClass, kSignNames[0]), 0, 0);
+  symbol->SetSymbolInfo(ClassId(kSignClass, kSignNames[kBlankSign]), kBlankSign, 0);
   auto* image = page.Add(new CImageObj(Area(400, 600, 500, 700)));
   image->SetImageFile("logo.bmp");
   auto* plug = page.Add(new CPlugObj(Frect(540, 600, 760, 700)), RGB(128, 128, 128));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,9 @@
 #include "graph/PointObj.h"
 #include "graph/SymbolLib.h"
 #include "graph/VGGraph.h"
+#include "WorldCanvas.h"
+#include "compat/profile.h"
+#include "graph/PointDevice.h"
 
 namespace fs = std::filesystem;
 
@@ -151,6 +155,47 @@ TEST(SampleStationTest, EverySymbolADisplayUsesIsInTheSampleLibrary) {
   }
   g_SymLib.Empty();
   EXPECT_GT(checked, 4);
+}
+
+// The signs of the sample's tag types as a display draws them, each a picture of its own: a tag of
+// type n is drawn with symbol n of class 252, so the library holds one under that number and the
+// name cfg/tagtype.ini gives it, and none of them looks like another or like the placeholder drawn
+// for a number the library lacks.
+TEST(SampleStationTest, EveryTagTypeOfTheSampleHasASignOfItsOwn) {
+  const fs::path sample = fs::path(PROJECT_TEST_SAMPLE_DIR);
+  g_SymLib.Empty();
+  g_SymLib.SetLoadPath((sample / "cfg" / "graphset" / "symbolset.dat").c_str());
+  ASSERT_EQ(g_SymLib.Load(), 1);
+  const std::string tagTypes = (sample / "cfg" / "tagtype.ini").string();
+  const int count = static_cast<int>(GetPrivateProfileInt("标志牌", "数目", 0, tagTypes.c_str()));
+  ASSERT_GE(count, 4);
+  constexpr short kSignClass = 252;
+  const auto draw = [](int type) {
+    WorldCanvas canvas(64, 1);
+    EXPECT_TRUE(canvas.Ready());
+    CSignObj sign(CFRect(10, 20, 52, 48));
+    sign.SetDrawingAttr(kSignClass, type, 0);
+    sign.SetSignType(type);
+    sign.Draw(&canvas.dc, &canvas.driver);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < canvas.surface.Height(); ++y)
+      for (int x = 0; x < canvas.surface.Width(); ++x) pixels.push_back(canvas.surface.GetPixel(x, y));
+    return pixels;
+  };
+  const std::vector<std::uint32_t> placeholder = draw(count + 1);
+  std::vector<std::vector<std::uint32_t>> drawn;
+  for (int type = 1; type <= count; ++type) {
+    SCOPED_TRACE("tag type " + std::to_string(type));
+    char name[64] = {};
+    GetPrivateProfileString("标志牌", ("名称" + std::to_string(type)).c_str(), "", name, sizeof name, tagTypes.c_str());
+    CSymbol* symbol = g_SymLib.GetSymbol(kSignClass, static_cast<short>(type));
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_STREQ(symbol->GetSymbolName(), name);
+    drawn.push_back(draw(type));
+    EXPECT_NE(drawn.back(), placeholder) << "drawn as the placeholder";
+    for (size_t other = 0; other + 1 < drawn.size(); ++other) EXPECT_NE(drawn.back(), drawn[other]) << "as type " << other + 1;
+  }
+  g_SymLib.Empty();
 }
 
 // The first column of each row of a CSV file, with the second column.
