@@ -164,8 +164,8 @@ const compat::res::ModuleResources& Resources() {
     d.push_back(pl);
 
     DialogTemplate alarm = Begin(IDD_OSTRUM_ALARM, "抑制告警", 100);
-    Button(alarm, "禁止报警", IDC_OSTRUM_ACTION, 40, 36);
-    Button(alarm, "许可报警", IDC_OSTRUM_UNDO, 110, 36);
+    Button(alarm, "抑制告警", IDC_OSTRUM_ACTION, 40, 36);
+    Button(alarm, "解除抑制", IDC_OSTRUM_UNDO, 110, 36);
     Finish(alarm);
     d.push_back(alarm);
 

@@ -1,9 +1,10 @@
 // A dispatcher's shift on the sample station, through the README's run command on its two monitors:
 // a station command, a set point and a remote control each through their confirmation, a
 // protection setting read and one sent, the recorded disturbance's table, the device data of the
-// protection relay and the layer control dialog, each reached from the sample's own displays and
-// menus. What the command service recorded says what went out; every path is first tried the way
-// that must send nothing (a cancelled confirmation or selector, a value the dialog refuses).
+// protection relay, the layer control dialog and one point's alarm inhibit and release, each
+// reached from the sample's own displays and menus. What the command service recorded says what
+// went out; every path is first tried the way that must send nothing (a cancelled confirmation or
+// selector, a value the dialog refuses).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,10 @@ using sample_run::Slurp;
 constexpr int kRecallYear = 2009, kRecallMonth = 3, kRecallDay = 10;
 // Command numbers of the sample's menus.
 constexpr int kInhibitStationAlarms = 33168, kAccidentRecall = 32878, kLayerControl = 32792;
+// One point's alarm inhibit, from a point menu; the frame an inhibited point's device is drawn in
+// ([界面设置] 遥信抑制告警外框 of the sample).
+constexpr int kInhibitAlarm = 33035;
+constexpr COLORREF kInhibitedFrame = RGB(128, 0, 128);
 constexpr int kReadSetting = 33200, kSendSetting = 33201, kDeviceData = 33243;
 // Controls of the recall dialog: the day picker, the table button and 退出 (also the table's).
 constexpr int kDayPicker = 1071, kRecallTable = 1008, kExit = 1;
@@ -136,6 +141,7 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   const std::string handle = on(sample_station::kHandleCentreX, sample_station::kHandleCentreY);
   const std::string relay = on(sample_station::kRelayCentreX, sample_station::kRelayCentreY);
   const std::string background = on(700, 850);  // below the station's frame, where no object lies
+  const std::string incoming = on(200, 220);     // the 1# incoming breaker, YX0001
 
   TempRoot scratch(false);
   const std::string out = scratch.Join("paths");
@@ -148,6 +154,11 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
       // The set point and the remote control: each confirmation cancelled first, then given.
       "answer 2\nclick " + setPoint + "\nwait 300\nanswer 1\nclick " + setPoint + "\nwait 300\n" +
       "answer 2\nclick " + handle + "\nwait 300\nanswer 1\nclick " + handle + "\nwait 300\n" +
+      // One point's alarms inhibited from its menu, then released: the dialog comes with its
+      // inhibit key in focus, the release key is next; Escape closes it.
+      "answer " + std::to_string(kInhibitAlarm) + "\nrclick " + incoming + "\nwait 500\nkey SPACE\nwait 1000\n" +
+      "monitorshot 0 " + out + "/inhibited.png\nkey TAB\nkey SPACE\nwait 1000\nmonitorshot 0 " + out +
+      "/released.png\nkey ESCAPE\nwait 300\n" +
       // A protection setting read: a group out of range is refused, group 2 goes out. The list of
       // relays has the focus; the group is next, then the execute key.
       "answer " + std::to_string(kReadSetting) + "\nrclick " + relay + "\nwait 500\n" +
@@ -185,11 +196,13 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   EXPECT_EQ(Recorded(log, {"\tdemo\t", "\tYC0008\t50.5\t", u8"成功"}), 1);
   EXPECT_EQ(Recorded(log, {"\tYC0008\t"}), 1) << "the cancelled set point went out";
   EXPECT_EQ(Recorded(log, {"\tdemo\t", "\tYX0001\t0\t", u8"成功"}), 1);
-  EXPECT_EQ(Recorded(log, {"\tYX0001\t"}), 1) << "the cancelled remote control went out";
+  EXPECT_EQ(Recorded(log, {u8"离散控制", "\tYX0001\t"}), 1) << "the cancelled remote control went out";
   EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"保护定值召唤", "\tDEV0004\t", "group=2\t", u8"成功"}), 1);
   EXPECT_EQ(Recorded(log, {u8"保护定值召唤"}), 1) << "group 300 was read";
   EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"保护定值修改", "\tDEV0004\t", "group=1 item=3 value=1.25\t", u8"成功"}), 1);
   EXPECT_EQ(Recorded(log, {u8"保护定值修改"}), 1) << "a setting without a value was sent";
+  EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"禁止报警", "\tYX0001\t", u8"成功"}), 1) << "the point's alarms not inhibited";
+  EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"许可报警", "\tYX0001\t", u8"成功"}), 1) << "the point's alarms not released";
 
   // The table lays the five sections (08:59:20 to 09:00:40) against the three recorded points,
   // every cell and header with its text; the recall dialog before it shows no such grid.
@@ -218,6 +231,21 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   };
   EXPECT_GT(changed(beforeData, deviceData), 20000) << "the device data dialog did not open";
   EXPECT_GT(changed(deviceData, layers), 20000) << "the layer control dialog did not open";
+
+  // While its alarms are inhibited, the breaker is framed in the inhibit colour; released, not.
+  compat::PixelSurface inhibited(0, 0), released(0, 0);
+  ASSERT_TRUE(inhibited.ReadPng(out + "/inhibited.png"));
+  ASSERT_TRUE(released.ReadPng(out + "/released.png"));
+  const auto framed = [&](const compat::PixelSurface& shot) {
+    int count = 0;
+    for (double y = 220 - 20; y <= 220 + 20; y += 1 / page.scale)
+      for (double x = 200 - 16; x <= 200 + 16; x += 1 / page.scale)
+        count += compat::PixelToColorRef(shot.GetPixel(static_cast<int>(page.left + x * page.scale),
+                                                       static_cast<int>(page.top + y * page.scale))) == kInhibitedFrame;
+    return count;
+  };
+  EXPECT_GT(framed(inhibited), 20);
+  EXPECT_EQ(framed(released), 0);
 }
 
 }  // namespace
