@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -79,19 +80,25 @@ FRECT Frect(double left, double top, double right, double bottom) { return FRECT
 // One display being laid out, with the live areas it collects on the way.
 class Page {
  public:
-  Page(const char* file, const char* title, std::vector<LiveArea>* areas) : file_(file), areas_(areas) {
+  // A page of the given size. A smaller one (a pop-up's) keeps the display's origin at its bottom
+  // left, as every page: in layout coordinates it spans y from Top() to kPageHeight.
+  Page(const char* file, const char* title, std::vector<LiveArea>* areas, double width = kPageWidth,
+       double height = kPageHeight)
+      : file_(file), areas_(areas), width_(width), height_(height) {
     graph_.NewPic(99, title);
     graph_.AddLayer("基本层", LAYER_TYPE_FEATURE, 0, 0);
     graph_.SetWorkLayer("基本层");
     graph_.GetMapPara()->crBkColor = kBackground;
     graph_.SetDispBackColorFlag(1);
     // The page corners, marked so that a picture of the screen shows where the page lies.
-    Box(0, 0, kCornerMarkSize, kCornerMarkSize, kCornerMarkColour, kCornerMarkColour);
-    Box(kPageWidth - kCornerMarkSize, kPageHeight - kCornerMarkSize, kPageWidth, kPageHeight, kCornerMarkColour,
+    Box(0, Top(), kCornerMarkSize, Top() + kCornerMarkSize, kCornerMarkColour, kCornerMarkColour);
+    Box(width_ - kCornerMarkSize, kPageHeight - kCornerMarkSize, width_, kPageHeight, kCornerMarkColour,
         kCornerMarkColour);
   }
 
   CVGGraph& Graph() { return graph_; }
+  // The layout y of the page's top edge (0 for a page of the full height).
+  double Top() const { return kPageHeight - height_; }
 
   template <class T>
   T* Add(T* obj, COLORREF line = kWhite, short width = 1) {
@@ -195,7 +202,7 @@ class Page {
 
   bool Save(const fs::path& folder, std::string& error) {
     graph_.ReCalcMapBound();
-    graph_.SetClientRect(CRect(0, 0, static_cast<int>(kPageWidth), static_cast<int>(kPageHeight)));
+    graph_.SetClientRect(CRect(0, 0, static_cast<int>(width_), static_cast<int>(height_)));
     const fs::path path = folder / (file_ + ".SVM");
     if (graph_.SavePic(path.c_str()) != 1) {
       error = "cannot write " + path.string();
@@ -207,6 +214,7 @@ class Page {
  private:
   std::string file_;
   std::vector<LiveArea>* areas_;
+  double width_, height_;
   CVGGraph graph_;
 };
 
@@ -552,6 +560,31 @@ void Auxiliary(Page& page) {
   page.OpenButton(40, 760, "主接线", "SS01");
 }
 
+// A train's property display, the pop-up a click on its marker opens (the runtime's setting
+// 列车属性图名 names it: OCC/列车 and the train's number): the train's record of the "ats" table,
+// each field as a real-time text that follows the record.
+void TrainProperties(Page& page, const std::string& train) {
+  page.Graph().SetDisplayStyle(1);
+  const double top = page.Top();
+  page.Text(30, top + 20, 470, top + 56, ("列车 " + train + " 属性").c_str(), kWhite, 28);
+  struct Field {
+    const char* label;
+    const char* column;
+    int decimals;
+  };
+  const Field fields[] = {{"列车号", "TrainID", 0}, {"运行方向", "Dir", 0},   {"所在区段", "ParentEdge", 0},
+                          {"区段位置(米)", "Offset", 1}, {"运行状态", "Status", 0}, {"目的地码", "TDN", 0}};
+  double y = top + 80;
+  for (const Field& f : fields) {
+    page.Text(40, y, 260, y + 26, f.label);
+    const CFRect area = Area(280, y, 460, y + 26);
+    auto* value = page.Lettered(page.Live(new CRealStringObj(area), area, kValueColour), kValueColour, 18);
+    value->SetRealStringBaseAttr("ats", f.column, train.c_str());
+    value->SetPointNum(f.decimals);
+    y += 44;
+  }
+}
+
 using Layout = void (*)(Page&);
 struct Display {
   const char* file;
@@ -564,11 +597,41 @@ const Display kDisplays[] = {
     {"SS01_AUX", "一号所所用电", Auxiliary},
 };
 
+// The trains' numbers, "01" up to the number of trains the run command's simulator runs.
+std::vector<std::string> TrainNumbers() {
+  std::vector<std::string> numbers;
+  for (int t = 1; t <= kSampleTrains; ++t) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", t);
+    numbers.push_back(number);
+  }
+  return numbers;
+}
+
+// Every display: the station's, then the trains' property displays.
+struct PageSize {
+  double width, height;
+};
+constexpr PageSize kFullPage{kPageWidth, kPageHeight};
+constexpr PageSize kTrainPage{500, 360};
+
+void ForEachDisplay(const std::function<void(const std::string& file, const char* title, PageSize size,
+                                             const std::function<void(Page&)>& layout)>& visit) {
+  for (const Display& d : kDisplays) visit(d.file, d.title, kFullPage, d.layout);
+  for (const std::string& train : TrainNumbers()) {
+    visit(TrainDisplayName(train), "列车属性", kTrainPage, [train](Page& page) { TrainProperties(page, train); });
+  }
+}
+
 }  // namespace
+
+std::string TrainDisplayName(const std::string& trainNumber) { return std::string(kTrainDisplayPrefix) + trainNumber; }
 
 std::vector<std::string> DisplayNames() {
   std::vector<std::string> names;
-  for (const Display& d : kDisplays) names.push_back(d.file);
+  ForEachDisplay([&](const std::string& file, const char*, PageSize, const std::function<void(Page&)>&) {
+    names.push_back(file);
+  });
   return names;
 }
 
@@ -607,21 +670,29 @@ bool WriteStation(const std::string& root, std::string& error) {
     error = "cannot write " + toolbox.string();
     return false;
   }
-  for (const Display& d : kDisplays) {
-    Page page(d.file, d.title, nullptr);
-    d.layout(page);
-    if (!page.Save(graphFolder, error)) return false;
+  // The trains' property displays lie in a folder of their own, as the runtime's setting names them.
+  fs::create_directories(graphFolder / "OCC", ec);
+  if (ec) {
+    error = "cannot make " + (graphFolder / "OCC").string() + ": " + ec.message();
+    return false;
   }
-  return true;
+  bool saved = true;
+  ForEachDisplay([&](const std::string& file, const char* title, PageSize size, const std::function<void(Page&)>& layout) {
+    if (!saved) return;
+    Page page(file.c_str(), title, nullptr, size.width, size.height);
+    layout(page);
+    saved = page.Save(graphFolder, error);
+  });
+  return saved;
 }
 
 std::vector<LiveArea> LiveAreas() {
   MakeSymbols();
   std::vector<LiveArea> areas;
-  for (const Display& d : kDisplays) {
-    Page page(d.file, d.title, &areas);
-    d.layout(page);
-  }
+  ForEachDisplay([&](const std::string& file, const char* title, PageSize size, const std::function<void(Page&)>& layout) {
+    Page page(file.c_str(), title, &areas, size.width, size.height);
+    layout(page);
+  });
   return areas;
 }
 

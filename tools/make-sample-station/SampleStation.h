@@ -18,11 +18,18 @@ struct LiveArea {
   bool clock = false;   // changes by the time, not the database
 };
 
-// The displays, by file name without ".SVM" (ASCII names; titles inside are Chinese).
+// The displays, by file name without ".SVM" under graph/, as the runtime opens them (GBK; the
+// station's are ASCII names, the trains' property displays are OCC/列车<number>).
 std::vector<std::string> DisplayNames();
 
-// Writes graph/<name>.SVM for every display and cfg/graphset/symbolset.dat under root (a KVROOT
-// folder). False with a message naming the file that could not be written.
+// The trains the run command's simulator runs on the train overview ("01" up to this), each with a
+// property display, the runtime's setting 列车属性图名 (OCC/列车) followed by the train's number.
+constexpr int kSampleTrains = 3;
+constexpr char kTrainDisplayPrefix[] = "OCC/列车";
+std::string TrainDisplayName(const std::string& trainNumber);
+
+// Writes graph/<name>.SVM for every display (a GBK name written as UTF-8 on disk) and
+// cfg/graphset/symbolset.dat under root (a KVROOT folder). False with a message naming the file that could not be written.
 bool WriteStation(const std::string& root, std::string& error);
 
 // The live areas of every display, as WriteStation lays them out.

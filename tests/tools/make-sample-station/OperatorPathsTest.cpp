@@ -1,10 +1,10 @@
 // A dispatcher's shift on the sample station, through the README's run command on its two monitors:
 // a station command, a set point and a remote control each through their confirmation, a
 // protection setting read and one sent, the recorded disturbance's table, the device data of the
-// protection relay, the layer control dialog and one point's alarm inhibit and release, each
-// reached from the sample's own displays and menus. What the command service recorded says what
-// went out; every path is first tried the way that must send nothing (a cancelled confirmation or
-// selector, a value the dialog refuses).
+// protection relay, the layer control dialog, one point's alarm inhibit and release and a moving
+// train's property display, each reached from the sample's own displays and menus. What the
+// command service recorded says what went out; every path is first tried the way that must send
+// nothing (a cancelled confirmation or selector, a value the dialog refuses).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,6 +159,12 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
       "answer " + std::to_string(kInhibitAlarm) + "\nrclick " + incoming + "\nwait 500\nkey SPACE\nwait 1000\n" +
       "monitorshot 0 " + out + "/inhibited.png\nkey TAB\nkey SPACE\nwait 1000\nmonitorshot 0 " + out +
       "/released.png\nkey ESCAPE\nwait 300\n" +
+      // The train overview: a click on a moving train opens its property display, whose values
+      // follow the train. The trains, 100 m apart, cover more than half of the track, so of two
+      // points half that apart one always lies on a train. Then back to the main diagram.
+      "click " + on(985, 777) + "\nwait 1500\nmonitorshot 0 " + out + "/trains.png\nclick " + on(700, 450) +
+      "\nclick " + on(933, 450) + "\nwait 1500\nmonitorshot 0 " + out + "/train-a.png\nwait 1000\nmonitorshot 0 " +
+      out + "/train-b.png\nkey ESCAPE\nclick " + on(95, 777) + "\nwait 1500\n" +
       // A protection setting read: a group out of range is refused, group 2 goes out. The list of
       // relays has the focus; the group is next, then the execute key.
       "answer " + std::to_string(kReadSetting) + "\nrclick " + relay + "\nwait 500\n" +
@@ -231,6 +237,33 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   };
   EXPECT_GT(changed(beforeData, deviceData), 20000) << "the device data dialog did not open";
   EXPECT_GT(changed(deviceData, layers), 20000) << "the layer control dialog did not open";
+
+  // The train's property display came up over the overview, in a window of its own, and its values
+  // moved between its two pictures.
+  compat::PixelSurface trains(0, 0), trainA(0, 0), trainB(0, 0);
+  ASSERT_TRUE(trains.ReadPng(out + "/trains.png"));
+  ASSERT_TRUE(trainA.ReadPng(out + "/train-a.png"));
+  ASSERT_TRUE(trainB.ReadPng(out + "/train-b.png"));
+  const auto captions = [](const compat::PixelSurface& shot, RECT* box) {
+    int count = 0;
+    *box = RECT{shot.Width(), shot.Height(), -1, -1};
+    for (int y = 0; y < shot.Height(); ++y)
+      for (int x = 0; x < shot.Width(); ++x) {
+        const COLORREF c = compat::PixelToColorRef(shot.GetPixel(x, y));
+        if (c != GetSysColor(COLOR_ACTIVECAPTION) && c != GetSysColor(COLOR_INACTIVECAPTION)) continue;
+        ++count;
+        box->left = std::min<LONG>(box->left, x), box->right = std::max<LONG>(box->right, x + 1);
+        box->top = std::min<LONG>(box->top, y), box->bottom = std::max<LONG>(box->bottom, y + 1);
+      }
+    return count;
+  };
+  RECT caption{};
+  EXPECT_EQ(captions(trains, &caption), 0) << "a window over the overview before the click";
+  ASSERT_GT(captions(trainA, &caption), 3000) << "no train property display";
+  int moved = 0;
+  for (int y = caption.bottom; y < std::min(caption.bottom + 360, trainA.Height()); ++y)
+    for (int x = caption.left; x < caption.right; ++x) moved += trainA.GetPixel(x, y) != trainB.GetPixel(x, y);
+  EXPECT_GT(moved, 0) << "the train's values did not move";
 
   // While its alarms are inhibited, the breaker is framed in the inhibit colour; released, not.
   compat::PixelSurface inhibited(0, 0), released(0, 0);

@@ -26,6 +26,7 @@
 #include "graph/SymbolLib.h"
 #include "graph/VGGraph.h"
 #include "WorldCanvas.h"
+#include "compat/gbk.h"
 #include "compat/profile.h"
 #include "graph/PointDevice.h"
 
@@ -62,9 +63,31 @@ TEST(SampleStationTest, TheCommittedFilesAreWhatTheGeneratorWrites) {
   }
   std::sort(made.begin(), made.end());
   std::vector<std::string> expected{"cfg/graphset/Draftonbox.ini", "cfg/graphset/symbolset.dat"};
-  for (const std::string& name : sample_station::DisplayNames()) expected.push_back("graph/" + name + ".SVM");
+  // The names are the runtime's (GBK); on disk they are UTF-8.
+  for (const std::string& name : sample_station::DisplayNames()) expected.push_back(gbk::ToUtf8Lossy("graph/" + name + ".SVM"));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(made, expected);
+}
+
+// Every train the run command's simulator runs has its property display where the runtime's setting
+// 列车属性图名 says a click on its marker opens it.
+TEST(SampleStationTest, EveryTrainOfTheRunCommandHasItsPropertyDisplay) {
+  const fs::path sample = fs::path(PROJECT_TEST_SAMPLE_DIR);
+  char prefix[260] = {};
+  GetPrivateProfileString("界面设置", "列车属性图名", "", prefix, sizeof prefix,
+                          (sample / "cfg" / "Wardeckcfg.ini").string().c_str());
+  EXPECT_STREQ(prefix, sample_station::kTrainDisplayPrefix);
+  const std::string demo = Slurp(fs::path(SOURCE_ROOT) / "scripts" / "demo");
+  std::smatch trains;
+  ASSERT_TRUE(std::regex_search(demo, trains, std::regex("livesim\"? --trains ([0-9]+)"))) << "scripts/demo runs no trains";
+  const int count = std::stoi(trains[1]);
+  EXPECT_EQ(count, sample_station::kSampleTrains);
+  for (int t = 1; t <= count; ++t) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", t);
+    const fs::path display = sample / "graph" / gbk::ToUtf8Lossy(std::string(prefix) + number + ".SVM");
+    EXPECT_TRUE(fs::is_regular_file(display)) << display;
+  }
 }
 
 // The editor's toolbox file beside the sample library names kinds whose classes hold its symbols.
