@@ -350,6 +350,31 @@ void Bay(Page& page, double x, double busY, const char* name, const char* device
   page.Value(x - 40, busY + 268, current);
 }
 
+// The rectifier unit in service: a device drawn by a logic of cfg/logic.ini (1, 全合) from its
+// breaker's and disconnector's points, closed when both are. A device of points of its own, so its
+// menu's 设置变位 enters the state of one of them by hand in the manual-entry dialog.
+void LogicDevice(Page& page) {
+  const double x = kLogicDeviceCentreX, y = kLogicDeviceCentreY;
+  const CFRect area = Area(x - 12, y - 15, x + 12, y + 15);
+  auto* obj = page.Live(new CPointDevice(area), area);
+  if (CSymbol* found = g_SymLib.GetSymbol(kSwitchClass, kBreaker)) {
+    short classId = 0, symbolId = 0;
+    found->GetSymbolID(classId, symbolId);
+    obj->SetSymbolInfo(classId, symbolId, 0);
+  }
+  STRUCT_DEVBASEINFO info{};
+  info.nDevType = 4;
+  std::snprintf(info.szDevCode, sizeof info.szDevCode, "%s", "DEV0004");
+  // Its status point names the unit's breaker for the area checks of its commands.
+  std::snprintf(info.szYxCode, sizeof info.szYxCode, "%s", "YX0006");
+  obj->SetDevInfo(info);
+  obj->SetDllType(1);
+  const char points[] = "YX0006;YX0007";
+  obj->SetParamLen(static_cast<short>(sizeof points));
+  obj->SetParamData(points);
+  page.Text(x + 18, y - 11, x + 200, y + 11, "整流机组投运");
+}
+
 // Screen 1: the traction substation's single-line diagram.
 void MainDiagram(Page& page) {
   page.Text(40, 20, 700, 56, "一号牵引降压所 主接线", kWhite, 28);
@@ -391,6 +416,7 @@ void MainDiagram(Page& page) {
   // analog-output row says set point, supervised).
   page.Value(kSetPointLeft, kSetPointTop, "YC0008");
   page.Text(1300, kSetPointTop, 1480, kSetPointTop + 24, "频率设定");
+  LogicDevice(page);
   // The rectifier's protection relay, a status object of the table "protdev": its menu reads and
   // sends the protection settings and shows the device's data.
   const CFRect relay = Area(kRelayCentreX - 15, kRelayCentreY - 15, kRelayCentreX + 15, kRelayCentreY + 15);

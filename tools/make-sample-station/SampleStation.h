@@ -61,6 +61,11 @@ constexpr double kStationButtonLeft = 1450;
 constexpr double kButtonRowTop = 760;
 constexpr double kButtonRowBottom = 794;
 
+// On the main display "SS01", on the page as on the screen: the centre of the rectifier unit's
+// in-service device, a device of a logic type over the points YX0006 and YX0007.
+constexpr double kLogicDeviceCentreX = 700;
+constexpr double kLogicDeviceCentreY = 330;
+
 // The trend curve of the measurements display "SS01_MEAS" (the second monitor), on the page as on
 // the screen, and the colours of its two curves, YC0001 and YC0002 (as COLORREF). The sample model
 // keeps their values every 5 minutes, as the simulator writes them, so the curves show the day.

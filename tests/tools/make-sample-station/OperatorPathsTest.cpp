@@ -1,10 +1,11 @@
 // A dispatcher's shift on the sample station, through the README's run command on its two monitors:
 // a station command, a set point and a remote control each through their confirmation, a
 // protection setting read and one sent, the recorded disturbance's table, the device data of the
-// protection relay, the layer control dialog, one point's alarm inhibit and release and a moving
-// train's property display, each reached from the sample's own displays and menus. What the
-// command service recorded says what went out; every path is first tried the way that must send
-// nothing (a cancelled confirmation or selector, a value the dialog refuses).
+// protection relay, the layer control dialog, one point's alarm inhibit and release, the manual
+// entry of a device of a logic type and a moving train's property display, each reached from the
+// sample's own displays and menus. What the command service recorded says what went out; every
+// path is first tried the way that must send nothing (a cancelled confirmation or selector, a
+// value the dialog refuses).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,8 @@ constexpr int kInhibitStationAlarms = 33168, kAccidentRecall = 32878, kLayerCont
 // One point's alarm inhibit, from a point menu; the frame an inhibited point's device is drawn in
 // ([界面设置] 遥信抑制告警外框 of the sample).
 constexpr int kInhibitAlarm = 33035;
+// A digital point's state entered by hand (设置变位), and the manual-entry dialog's list of points.
+constexpr int kSetPosition = 33059, kManualPointList = 1066;
 constexpr COLORREF kInhibitedFrame = RGB(128, 0, 128);
 constexpr int kReadSetting = 33200, kSendSetting = 33201, kDeviceData = 33243;
 // Controls of the recall dialog: the day picker, the table button and 退出 (also the table's).
@@ -142,6 +145,7 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   const std::string relay = on(sample_station::kRelayCentreX, sample_station::kRelayCentreY);
   const std::string background = on(700, 850);  // below the station's frame, where no object lies
   const std::string incoming = on(200, 220);     // the 1# incoming breaker, YX0001
+  const std::string logicDevice = on(sample_station::kLogicDeviceCentreX, sample_station::kLogicDeviceCentreY);
 
   TempRoot scratch(false);
   const std::string out = scratch.Join("paths");
@@ -155,10 +159,15 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
       "answer 2\nclick " + setPoint + "\nwait 300\nanswer 1\nclick " + setPoint + "\nwait 300\n" +
       "answer 2\nclick " + handle + "\nwait 300\nanswer 1\nclick " + handle + "\nwait 300\n" +
       // One point's alarms inhibited from its menu, then released: the dialog comes with its
-      // inhibit key in focus, the release key is next; Escape closes it.
-      "answer " + std::to_string(kInhibitAlarm) + "\nrclick " + incoming + "\nwait 500\nkey SPACE\nwait 1000\n" +
-      "monitorshot 0 " + out + "/inhibited.png\nkey TAB\nkey SPACE\nwait 1000\nmonitorshot 0 " + out +
+      // inhibit key in focus, the release key is next (its keys take the focus again once the
+      // reply came, which the one-second poll fetches); Escape closes it.
+      "answer " + std::to_string(kInhibitAlarm) + "\nrclick " + incoming + "\nwait 500\nkey SPACE\nwait 2500\n" +
+      "monitorshot 0 " + out + "/inhibited.png\nkey TAB\nkey SPACE\nwait 2500\nmonitorshot 0 " + out +
       "/released.png\nkey ESCAPE\nwait 300\n" +
+      // The rectifier unit's device of a logic type: its menu's 设置变位 opens the manual-entry
+      // dialog over its points; the second point, YX0007, is entered as the dialog proposes.
+      "answer " + std::to_string(kSetPosition) + "\nmodal select " + std::to_string(kManualPointList) +
+      " 1\nmodal press 1\nrclick " + logicDevice + "\nwait 1000\n" +
       // The train overview: a click on a moving train opens its property display, whose values
       // follow the train. The trains, 100 m apart, cover more than half of the track, so of two
       // points half that apart one always lies on a train. Then back to the main diagram.
@@ -208,6 +217,8 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"保护定值修改", "\tDEV0004\t", "group=1 item=3 value=1.25\t", u8"成功"}), 1);
   EXPECT_EQ(Recorded(log, {u8"保护定值修改"}), 1) << "a setting without a value was sent";
   EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"禁止报警", "\tYX0001\t", u8"成功"}), 1) << "the point's alarms not inhibited";
+  // Only the dialog offers the logic device's second point.
+  EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"人工置入", "\tYX0007\t", u8"成功"}), 1) << "no manual entry through the dialog";
   EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"许可报警", "\tYX0001\t", u8"成功"}), 1) << "the point's alarms not released";
 
   // The table lays the five sections (08:59:20 to 09:00:40) against the three recorded points,
