@@ -1,6 +1,6 @@
 // The README's run command, headless: it ends by itself, each monitor's two pictures differ where
-// live values are drawn and nowhere else, and nothing it started is left running. Bad input ends it
-// with a message that says what to do, again with nothing left running.
+// live values are drawn and nowhere else, its logs hold no error, and nothing it started is left
+// running. Bad input ends it with a message that says what to do, again with nothing left running.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -76,6 +76,26 @@ std::vector<int> ProcessesOfRoot(const std::string& root) {
   return found;
 }
 
+// The lines of a run's logs that say something is wrong or missing that no dispatcher caused: an
+// error, something not found, a library not where the program looks.
+std::string UnwantedLines(const std::string& logs) {
+  std::string found;
+  size_t at = 0;
+  while (at < logs.size()) {
+    size_t end = logs.find('\n', at);
+    if (end == std::string::npos) end = logs.size();
+    const std::string line = logs.substr(at, end - at);
+    for (const char* sign : {"ERROR", "Error", "not found", u8"不在程序目录", u8"不存在"}) {
+      if (line.find(sign) != std::string::npos) {
+        found += line + "\n";
+        break;
+      }
+    }
+    at = end + 1;
+  }
+  return found;
+}
+
 TEST(RunCommandTest, HeadlessItShowsTheStationsValuesChangingAndStopsEverything) {
   const std::string& out = PlainHeadlessRun().out;
   const ToolRun& run = PlainHeadlessRun().run;
@@ -114,6 +134,10 @@ TEST(RunCommandTest, HeadlessItShowsTheStationsValuesChangingAndStopsEverything)
   std::string logs;
   for (const auto& entry : std::filesystem::directory_iterator(root + "/log")) logs += Slurp(entry.path().string());
   EXPECT_EQ(logs.find("is locked"), std::string::npos);
+  // Nothing the sample ships is missing: no error and nothing not found in any log. The control: a
+  // line of a symbol the library lacks is one.
+  EXPECT_EQ(UnwantedLines(logs), "");
+  EXPECT_NE(UnwantedLines("CSymbolLib::GetSymbol: ERROR! (class 252, symbol 2)\n"), "");
   // The curves have the day's history: the running month's table exists and holds rows.
   SYSTEMTIME now{};
   GetLocalTime(&now);
