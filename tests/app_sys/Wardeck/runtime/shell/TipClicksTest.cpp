@@ -4,6 +4,7 @@
 // monitor. The pictures first show the tip up over the point the left click is given at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -72,8 +73,11 @@ TEST_F(TipClicksTest, WithTheTipUpTheFirstClicksActOnBothMonitors) {
       EXPECT_EQ(Changed(before, shot, atClick), 25) << tip << ": no tip over the click's point";
       EXPECT_EQ(Changed(before, shot, atPointer), 0) << tip << ": the tip covers the pointer";
     }
-    // The first right click opened the breaker's menu at the pointer.
-    EXPECT_GT(Changed(before, Shot("menu" + n + ".png"), RECT{pointer.x, pointer.y, pointer.x + 100, pointer.y + 60}),
+    // The first right click opened the breaker's menu at the pointer (upwards where the monitor
+    // ends below it).
+    const compat::PixelSurface menu = Shot("menu" + n + ".png");
+    EXPECT_GT(std::max(Changed(before, menu, RECT{pointer.x, pointer.y, pointer.x + 100, pointer.y + 60}),
+                       Changed(before, menu, RECT{pointer.x, pointer.y - 60, pointer.x + 100, pointer.y})),
               3000)
         << "no menu";
     // The left click on the tip reached the box: its link opened S2 on this monitor.

@@ -33,15 +33,21 @@ TEST_F(XTipClicksTest, WithTheTipUpTheFirstClicksActOnBothMonitors) {
     SCOPED_TRACE("monitor " + std::to_string(m));
     const POINT pointer = OnBreaker(m), under = UnderTheTip(m);
     // The tip comes up over the box, not over the pointer; a right click opens the breaker's menu,
-    // whose items' background covers the box's corner right of the pointer.
+    // whose items' background covers a point right of the pointer, below it or, where the monitor
+    // ends below, above it.
     ASSERT_TRUE(Move(pointer));
     ASSERT_TRUE(WaitForScreen([&](const Colours& c) { return !linkBox(c, under); })) << "no tip";
-    const POINT menuCorner{pointer.x + 8, pointer.y + 60};
-    ASSERT_TRUE(WaitForScreen([&](const Colours& c) { return linkBox(c, menuCorner); }));
+    const POINT below{pointer.x + 8, pointer.y + 60}, above{pointer.x + 8, pointer.y - 60};
+    COLORREF was[2] = {};
+    ASSERT_TRUE(WaitForScreen([&](const Colours& c) {
+      was[0] = c(below.x, below.y), was[1] = c(above.x, above.y);
+      return linkBox(c, below);
+    }));
+    const auto menuShown = [&](const Colours& c) { return c(below.x, below.y) != was[0] || c(above.x, above.y) != was[1]; };
     ASSERT_TRUE(Press(pointer, "3"));
-    EXPECT_TRUE(WaitForScreen([&](const Colours& c) { return !linkBox(c, menuCorner); })) << "no menu";
+    EXPECT_TRUE(WaitForScreen(menuShown)) << "no menu";
     ASSERT_TRUE(x11test::Xdotool({"key", "Escape"}));
-    ASSERT_TRUE(WaitForScreen([&](const Colours& c) { return linkBox(c, menuCorner); })) << "the menu stays";
+    ASSERT_TRUE(WaitForScreen([&](const Colours& c) { return !menuShown(c); })) << "the menu stays";
     // Once more on the breaker, then the left click on the tip.
     ASSERT_TRUE(Move(POINT{pointer.x + 1, pointer.y}));
     ASSERT_TRUE(WaitForScreen([&](const Colours& c) { return !linkBox(c, under); })) << "no tip";
