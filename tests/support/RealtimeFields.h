@@ -34,11 +34,23 @@ struct RealtimeFields {
     return static_cast<std::uint32_t>(Field(table, code, "Status").value.lVal);
   }
   static void SetStatus(const char* table, const char* code, std::uint32_t status) {
+    SetLong(table, code, "Status", static_cast<int>(status));
+  }
+  static void SetLong(const char* table, const char* code, const char* column, int value) {
     CRdbCltAccess access;
     access.SetUserPwd("sa", Sa().c_str());
     access.UpdateInit();
-    int word = static_cast<int>(status);
-    ASSERT_EQ(RDB_OK, access.UpdateData(table, code, "Status", 5, &word));
+    ASSERT_EQ(RDB_OK, access.UpdateData(table, code, column, 5, &value));
+    ASSERT_EQ(RDB_OK, access.UpdateExec(0));
+  }
+  // Takes the sample's tag off DEV0002 (its record cleared, as a tag taken off leaves it).
+  static void TakeOffSampleTag() {
+    CRdbCltAccess access;
+    access.SetUserPwd("sa", Sa().c_str());
+    access.UpdateInit();
+    int zero = 0;
+    ASSERT_EQ(RDB_OK, access.UpdateData("tagged", "T0001", "TagType", 5, &zero));
+    ASSERT_EQ(RDB_OK, access.UpdateData("tagged", "T0001", "DevCode", 10, ""));
     ASSERT_EQ(RDB_OK, access.UpdateExec(0));
   }
   // The table as the rtdb tool dumps it.

@@ -22,6 +22,12 @@ struct DialogCase {
 
 class CommandDialogs : public OstrumTest {
  public:
+  // The dialogs are tried on devices with no tag hung (the sample hangs one on DEV0002); what a tag
+  // asks before a control is tried where one is hung.
+  void SetUp() override {
+    OstrumTest::SetUp();
+    TakeOffSampleTag();
+  }
   template <class Dialog>
   CBaseOstrum* Open(UINT templateId, const char* point) {
     Dialog* d = Make<Dialog>(templateId);
@@ -557,6 +563,7 @@ TEST_F(CommandDialogs, ProtectionGroupAndItemAreReadWhole) {
   Type(set, IDC_OSTRUM_EDIT, " 2");
   Type(set, IDC_OSTRUM_EDIT2, "3 ");
   Type(set, IDC_OSTRUM_EDIT3, "1.5");
+  compat::modal::QueueAnswer(IDOK);
   Click(set, IDC_OSTRUM_EXECUTE);
   ASSERT_TRUE(AwaitReply(set));
   ASSERT_EQ(1u, Log().size());
@@ -619,7 +626,10 @@ TEST_F(CommandDialogs, EveryDecimalFieldReadsTypedTextTheSameWay) {
          Type(d, IDC_OSTRUM_EDIT, "2");
          Type(d, IDC_OSTRUM_EDIT2, "3");
          Type(d, IDC_OSTRUM_EDIT3, typed);
+         // A value it takes is confirmed before it goes.
+         compat::modal::QueueAnswer(IDOK);
          Click(d, IDC_OSTRUM_EXECUTE);
+         compat::modal::ClearAnswers();
        },
        [](const char*) { return "请输入定值组、序号和定值！"; }, nullptr, lastLoggedValue},
   };
