@@ -153,10 +153,12 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
       "answer " + std::to_string(kReadSetting) + "\nrclick " + relay + "\nwait 500\n" +
       "key TAB\ntype 300\nkey TAB\nkey SPACE\nwait 300\n" +
       "keydown SHIFT\nkey TAB\nkeyup SHIFT\ntype 2\nkey TAB\nkey SPACE\nwait 1000\n" +
-      // A setting sent: without a value it is refused; item 3 of group 1 set to 1.25 goes out.
+      // A setting sent: without a value it is refused; item 3 of group 1 set to 1.25 asks first, and
+      // goes out only when the operator confirms.
       "answer " + std::to_string(kSendSetting) + "\nrclick " + relay + "\nwait 500\n" +
       "key TAB\nkey TAB\ntype 3\nkey TAB\nkey TAB\nkey SPACE\nwait 300\n" +
-      "keydown SHIFT\nkey TAB\nkeyup SHIFT\ntype 1.25\nkey TAB\nkey SPACE\nwait 1000\n" +
+      "keydown SHIFT\nkey TAB\nkeyup SHIFT\ntype 1.25\nkey TAB\nanswer 2\nkey SPACE\nwait 300\n" +
+      "answer 1\nkey SPACE\nwait 1000\n" +
       // The recorded disturbance: its day picked, its table pictured before and while it shows.
       "answer " + std::to_string(kAccidentRecall) + "\n" + PickRecallDay(today) + "modal shot 0 " + out +
       "/recall.png\nmodal press " + std::to_string(kRecallTable) + "\nmodal shot 0 " + out + "/table.png\n" +
@@ -189,7 +191,7 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"保护定值召唤", "\tDEV0004\t", "group=2\t", u8"成功"}), 1);
   EXPECT_EQ(Recorded(log, {u8"保护定值召唤"}), 1) << "group 300 was read";
   EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"保护定值修改", "\tDEV0004\t", "group=1 item=3 value=1.25\t", u8"成功"}), 1);
-  EXPECT_EQ(Recorded(log, {u8"保护定值修改"}), 1) << "a setting without a value was sent";
+  EXPECT_EQ(Recorded(log, {u8"保护定值修改"}), 1) << "a setting without a value, or not confirmed, was sent";
 
   // The table lays the five sections (08:59:20 to 09:00:40) against the three recorded points,
   // every cell and header with its text; the recall dialog before it shows no such grid.

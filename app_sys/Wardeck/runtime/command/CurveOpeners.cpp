@@ -72,5 +72,8 @@ void COperatorCommands::OnDeviceRealData(const HotRecord& hot) {
   // A copy: the diagnosis library may pump messages, and a hit then makes the window a new record.
   const std::string deviceCode = hot.DeviceCode();
   HWND owner = diagnose(deviceCode.c_str());
+  // Beside the device or relay clicked, whatever window the diagnosis gave as its owner.
+  wardeck::command::NoteClick(hot);
+  const wardeck::command::NextWindowBesideClick placed;
   CDevRealDataDlg::Open(owner != nullptr ? CWnd::FromHandle(owner) : nullptr, deviceCode.c_str());
 }
