@@ -136,8 +136,6 @@ void SetConfirmVariable(int value) {
 
 enum class Control { Discrete, Tap };
 
-bool MayAsk(lua_State* L, const char* function, Control control, const std::string& code);
-
 // Sends a control through the gate; the mode argument at modeAt selects type 4 (0) or 5.
 bool SendControl(lua_State* L, const char* function, Control control, const std::string& code, lua_Number value,
                  int type) {
@@ -154,10 +152,15 @@ bool SendControl(lua_State* L, const char* function, Control control, const std:
   request.controls.push_back({code, control == Control::Discrete ? static_cast<int>(value) : -1});
   if (request.operatorAction) {
     // The tags are asked about in the script library's own box, which holds the script's window
-    // while it waits; the gate then asks nothing more.
-    const std::string question = gate::TagQuestion(code);
-    if (!question.empty() && (!MayAsk(L, function, control, code) || !Confirm(L, question))) return false;
+    // while it waits; the gate then asks nothing more. Everything else is checked before the box
+    // (the interlock too), so that nobody confirms what will be refused.
     request.tagsAsked = true;
+    const std::string question = gate::TagQuestion(code);
+    if (!question.empty()) {
+      bool allowed = false;
+      OnFrame(L, [&] { allowed = CheckOnFrame(request, kind); });
+      if (!allowed || !Confirm(L, question)) return false;
+    }
   }
   bool sent = false;
   OnFrame(L, [&] {
