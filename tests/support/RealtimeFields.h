@@ -43,14 +43,23 @@ struct RealtimeFields {
     ASSERT_EQ(RDB_OK, access.UpdateData(table, code, column, 5, &value));
     ASSERT_EQ(RDB_OK, access.UpdateExec(0));
   }
-  // Takes the sample's tag off DEV0002 (its record cleared, as a tag taken off leaves it).
-  static void TakeOffSampleTag() {
+  static void SetFloat(const char* table, const char* code, const char* column, float value) {
     CRdbCltAccess access;
     access.SetUserPwd("sa", Sa().c_str());
     access.UpdateInit();
-    int zero = 0;
-    ASSERT_EQ(RDB_OK, access.UpdateData("tagged", "T0001", "TagType", 5, &zero));
-    ASSERT_EQ(RDB_OK, access.UpdateData("tagged", "T0001", "DevCode", 10, ""));
+    ASSERT_EQ(RDB_OK, access.UpdateData(table, code, column, 8, &value));
+    ASSERT_EQ(RDB_OK, access.UpdateExec(0));
+  }
+  // The sample's tag T0001 (检修) on DEV0002: taken off (its record cleared, as a tag taken off
+  // leaves it), or hung again.
+  static void TakeOffSampleTag() { SetSampleTag(0, ""); }
+  static void HangSampleTag() { SetSampleTag(1, "DEV0002"); }
+  static void SetSampleTag(int type, const char* device) {
+    CRdbCltAccess access;
+    access.SetUserPwd("sa", Sa().c_str());
+    access.UpdateInit();
+    ASSERT_EQ(RDB_OK, access.UpdateData("tagged", "T0001", "TagType", 5, &type));
+    ASSERT_EQ(RDB_OK, access.UpdateData("tagged", "T0001", "DevCode", 10, device));
     ASSERT_EQ(RDB_OK, access.UpdateExec(0));
   }
   // The table as the rtdb tool dumps it.
