@@ -13,6 +13,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "Fennick/ControlChecks.h"
@@ -70,11 +71,15 @@ void BoundHook(lua_State* L, lua_Debug*) {
 lua_Number PointValue(lua_State* L, const char* table) {
   const char* code = luaL_checkstring(L, 1);
   float value = 0;
-  std::string reason;
-  if (!ReadFloat(table, code, "Value", value, reason)) {
-    luaL_error(L, "读不出%s点%s: %s", table, code, reason.c_str());
+  char message[200] = {};
+  {
+    std::string reason;
+    if (ReadFloat(table, code, "Value", value, reason)) return value;
+    std::snprintf(message, sizeof message, "读不出%s点%s: %s", table, code, reason.c_str());
   }
-  return value;
+  // Lua's error jumps over this frame: no object with a destructor may be alive here.
+  luaL_error(L, "%s", message);
+  return 0;
 }
 
 int GetDigital(lua_State* L) {
