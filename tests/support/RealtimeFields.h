@@ -37,17 +37,17 @@ struct RealtimeFields {
     SetLong(table, code, "Status", static_cast<int>(status));
   }
   static void SetLong(const char* table, const char* code, const char* column, int value) {
-    CRdbCltAccess access;
-    access.SetUserPwd("sa", Sa().c_str());
-    access.UpdateInit();
-    ASSERT_EQ(RDB_OK, access.UpdateData(table, code, column, 5, &value));
-    ASSERT_EQ(RDB_OK, access.UpdateExec(0));
+    SetField(table, code, column, 5, &value);
   }
   static void SetFloat(const char* table, const char* code, const char* column, float value) {
+    SetField(table, code, column, 8, &value);
+  }
+  // One field written through the client, of Kestane's type (5 a 32-bit integer, 8 a float).
+  static void SetField(const char* table, const char* code, const char* column, int type, const void* value) {
     CRdbCltAccess access;
     access.SetUserPwd("sa", Sa().c_str());
     access.UpdateInit();
-    ASSERT_EQ(RDB_OK, access.UpdateData(table, code, column, 8, &value));
+    ASSERT_EQ(RDB_OK, access.UpdateData(table, code, column, type, value));
     ASSERT_EQ(RDB_OK, access.UpdateExec(0));
   }
   // The sample's tag T0001 (检修) on DEV0002: taken off (its record cleared, as a tag taken off

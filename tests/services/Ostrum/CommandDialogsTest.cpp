@@ -688,8 +688,12 @@ TEST_F(CommandDialogs, AControlMeetsTheInterlockThenTheTagsBeforeItGoes) {
     Click(remote, IDC_OSTRUM_EXECUTE);
     const auto boxes = compat::modal::ShownMessageBoxes();
     ASSERT_EQ(step.answer != 0 ? 1u : 0u, boxes.size());
-    if (step.answer != 0) EXPECT_EQ("设备“2#进线开关”挂有标志牌：检修。\n确定要对该设备进行控制吗？", boxes[0].text);
-    if (step.sent) ASSERT_TRUE(AwaitReply(remote));
+    if (step.answer != 0) {
+      EXPECT_EQ("设备“2#进线开关”挂有标志牌：检修。\n确定要对该设备进行控制吗？", boxes[0].text);
+    }
+    if (step.sent) {
+      ASSERT_TRUE(AwaitReply(remote));
+    }
     EXPECT_NE(std::string::npos, remote->StatusText().find(step.status)) << U8(remote->StatusText());
     EXPECT_EQ(step.sent ? 1 : 0, Field("digital", "YX0003", "Value").value.lVal);
     // A refusal is in the command log as the operator's; a question answered "no" is not.
@@ -729,7 +733,9 @@ TEST_F(CommandDialogs, ProtectionValuesAreShownAndASettingIsConfirmed) {
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ("确定要修改保护定值吗？\n设备：1#整流机组 (DEV0004)\n定值组：1  序号：3\n过流II段定值：1.00 A → 1.25 A",
               boxes[0].text);
-    if (answer == IDOK) ASSERT_TRUE(AwaitReply(set));
+    if (answer == IDOK) {
+      ASSERT_TRUE(AwaitReply(set));
+    }
     EXPECT_FLOAT_EQ(answer == IDOK ? 1.25f : 1.0f, Field("protset", "DEV0004/1/3", "Value").value.fVal);
     EXPECT_EQ(logged + (answer == IDOK ? 1u : 0u), Log().size());
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLogLines.h"
 #include "SampleRun.h"
 #include "SampleStation.h"
 #include "TempRoot.h"
@@ -52,20 +53,7 @@ std::string PickRecallDay(const SYSTEMTIME& today) {
 }
 
 // Lines of the command service's record that hold every given part.
-int Recorded(const std::string& log, const std::vector<std::string>& parts) {
-  int count = 0;
-  size_t at = 0;
-  while (at < log.size()) {
-    size_t end = log.find('\n', at);
-    if (end == std::string::npos) end = log.size();
-    const std::string line = log.substr(at, end - at);
-    bool all = true;
-    for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
-    count += all;
-    at = end + 1;
-  }
-  return count;
-}
+int Recorded(const std::string& log, const std::vector<std::string>& parts) { return CommandLogLinesWith(log, parts); }
 
 // The recall table as a picture shows it: the grid's value columns (120 pixels each, closed by a
 // one-pixel line of this colour between white cells), and for each whether its header and its

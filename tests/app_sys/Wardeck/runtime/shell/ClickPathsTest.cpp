@@ -25,6 +25,7 @@ namespace {
 using namespace screenkeys;
 
 using clickpictures::Area;
+using clickpictures::Breaker;
 using clickpictures::ChangedArea;
 using clickpictures::kDisplayTop;
 using clickpictures::Colour;
@@ -44,17 +45,6 @@ constexpr Placed kFlashingDevice{{300, 400, 340, 440}, RGB(250, 120, 120)};
 constexpr Placed kValue{{500, 414, 590, 436}, RGB(0, 200, 0)};
 // A box whose hot link opens S2.
 constexpr Placed kLink{{1000, 600, 1100, 680}, RGB(0, 200, 200)};
-
-CPointDevice* Breaker(const RECT& r, const char* device, const char* point, int controlType) {
-  auto* breaker = new CPointDevice(CFRect(r.left, r.top, r.right, r.bottom));
-  STRUCT_DEVBASEINFO info{};
-  info.nDevType = 4;
-  std::snprintf(info.szDevCode, sizeof info.szDevCode, "%s", device);
-  std::snprintf(info.szYxCode, sizeof info.szYxCode, "%s", point);
-  breaker->SetDevInfo(info);
-  breaker->SetConType(static_cast<short>(controlType));
-  return breaker;
-}
 
 bool WriteClickDisplay(const RuntimeRoot& root, const std::string& name) {
   return WriteBoxDisplay(
@@ -88,41 +78,14 @@ std::string At(const Placed& object, int monitor) {
   return clickpictures::ClickPoint(object, monitor, &object == &kValue ? 10 : -1);
 }
 
-class ClickPathsTest : public ::testing::Test {
+class ClickPathsTest : public clickpictures::TwoMonitorRunTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(root_.Ok()) << root_.Error();
-    ASSERT_TRUE(Prepare(root_));
+    TwoMonitorRunTest::SetUp();
     ASSERT_TRUE(WriteClickDisplay(root_, "S0"));
     ASSERT_TRUE(WriteClickDisplay(root_, "S1"));
     // Control dialogs open without a fresh log-in, which would ask first.
     ASSERT_TRUE(WritePrivateProfileString("界面设置", "遥控登录", "0", root_.IniPath().c_str()));
-  }
-  void TearDown() override {
-    // The pictures stay in the test's own temporary folder, which a failing run keeps.
-    if (!HasFailure()) return;
-    std::cerr << output_;
-    for (const auto& entry : std::filesystem::directory_iterator(root_.Path())) {
-      if (entry.path().extension() == ".png") {
-        std::filesystem::copy_file(entry.path(), ::testing::TempDir() + entry.path().filename().string(),
-                                   std::filesystem::copy_options::overwrite_existing);
-      }
-    }
-  }
-
-  void Run(const std::string& steps) {
-    // The live values have come when the pictures before are taken.
-    root_.WriteFile("steps.txt", "wait 1000\nmonitorshot 0 before0.png\nmonitorshot 1 before1.png\n" + steps + "quit 0\n");
-    WardeckProcess run(RuntimeRoot::Program("Wardeck"), TwoMonitorRun(root_, "steps.txt"));
-    ASSERT_TRUE(run.Started());
-    const int exitCode = run.WaitExit(90000);
-    output_ = run.Output();
-    ASSERT_EQ(exitCode, 0) << output_;
-  }
-  compat::PixelSurface Shot(const std::string& name) const {
-    compat::PixelSurface shot(0, 0);
-    EXPECT_TRUE(shot.ReadPng(root_.Join(name))) << name;
-    return shot;
   }
   static int Count(const compat::PixelSurface& shot, RECT area, COLORREF colour) {
     return CountColour([&](int x, int y) { return Colour(shot, x, y); }, 0, area, colour);
@@ -132,8 +95,6 @@ class ClickPathsTest : public ::testing::Test {
     clickpictures::ExpectBeside(before, after, object, what, &object == &kValue);
   }
 
-  RuntimeRoot root_;
-  std::string output_;  // what the last run wrote (its log lines in UTF-8), shown when a test fails
 };
 
 // An open device window keeps a click elsewhere from switching the display under the control in

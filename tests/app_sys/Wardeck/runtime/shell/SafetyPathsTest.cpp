@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ClickPictures.h"
+#include "CommandLogLines.h"
 #include "RunProgram.h"
 #include "RuntimeRoot.h"
 #include "ScreenKeysRoot.h"
@@ -47,8 +48,11 @@ constexpr Placed kStationFlash{{800, 100, 900, 140}, RGB(0, 200, 0)};
 constexpr RECT kScreenMark{900, 300, 1000, 400};
 // Hot link 1: go to S2.
 constexpr Placed kLink{{1000, 600, 1100, 680}, RGB(0, 200, 200)};
-// A point of the page where no object lies (S2's box too stops short of it), as a tiny object.
+// Points of the page where no object lies (S2's box too stops short of them), as tiny objects: a
+// word said at one comes up just below it, where the next right click must not fall.
 constexpr Placed kBackground{{1108, 788, 1112, 792}, RGB(0, 0, 0)};
+constexpr Placed kBackground2{{1108, 648, 1112, 652}, RGB(0, 0, 0)};
+constexpr Placed kBackground3{{1108, 498, 1112, 502}, RGB(0, 0, 0)};
 
 bool WriteSafetyDisplay(const RuntimeRoot& root, const std::string& name, COLORREF screen) {
   return WriteBoxDisplay(
@@ -85,50 +89,16 @@ bool WriteSafetyDisplay(const RuntimeRoot& root, const std::string& name, COLORR
 }
 
 // Lines of the command log holding every part.
-int Logged(const std::string& log, const std::vector<std::string>& parts) {
-  int count = 0;
-  size_t at = 0;
-  while (at < log.size()) {
-    size_t end = log.find('\n', at);
-    if (end == std::string::npos) end = log.size();
-    const std::string line = log.substr(at, end - at);
-    bool all = true;
-    for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
-    count += all;
-    at = end + 1;
-  }
-  return count;
-}
+int Logged(const std::string& log, const std::vector<std::string>& parts) { return CommandLogLinesWith(log, parts); }
 
-class SafetyPathsTest : public ::testing::Test {
+class SafetyPathsTest : public clickpictures::TwoMonitorRunTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(root_.Ok()) << root_.Error();
-    ASSERT_TRUE(Prepare(root_));
+    TwoMonitorRunTest::SetUp();
     ASSERT_TRUE(WriteSafetyDisplay(root_, "S0", kScreenBox[0]));
     ASSERT_TRUE(WriteSafetyDisplay(root_, "S1", kScreenBox[1]));
     // Commands are carried out within a wait of the input script.
     root_.WriteFile("cfg/fennick.ini", "[命令执行]\n延时毫秒=20\n");
-  }
-  void TearDown() override {
-    if (!HasFailure()) return;
-    std::cerr << output_;
-    for (const auto& entry : std::filesystem::directory_iterator(root_.Path())) {
-      if (entry.path().extension() == ".png") {
-        std::filesystem::copy_file(entry.path(), ::testing::TempDir() + entry.path().filename().string(),
-                                   std::filesystem::copy_options::overwrite_existing);
-      }
-    }
-  }
-
-  void Run(const std::string& steps) {
-    root_.WriteFile("steps.txt", "wait 1000\nmonitorshot 0 before0.png\nmonitorshot 1 before1.png\n" + steps + "quit 0\n");
-    WardeckProcess run(RuntimeRoot::Program("Wardeck"), TwoMonitorRun(root_, "steps.txt"));
-    ASSERT_TRUE(run.Started());
-    const int exitCode = run.WaitExit(90000);
-    // Every run's output, shown when a test fails.
-    output_ += run.Output();
-    ASSERT_EQ(exitCode, 0) << output_;
   }
   // The command tool as the dispatcher at the shell, "yes" to a tag's question.
   // The root is this process's KVROOT, and so the tool's.
@@ -137,15 +107,8 @@ class SafetyPathsTest : public ::testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     return RunProgram(RuntimeRoot::Program("kvscada"), all, "dp-Pass1\nyes\n");
   }
-  compat::PixelSurface Shot(const std::string& name) const {
-    compat::PixelSurface shot(0, 0);
-    EXPECT_TRUE(shot.ReadPng(root_.Join(name))) << name;
-    return shot;
-  }
   std::string CommandLog() const { return root_.ReadFile("log/scada_commands.log"); }
 
-  RuntimeRoot root_;
-  std::string output_;
 };
 
 // Closing 2# incoming while the 1# incoming breaker and the coupler are closed: refused on the hot
@@ -189,13 +152,14 @@ TEST_F(SafetyPathsTest, WindowsBesideTheClickHistoryStepsAndAStationCommandsWord
   };
   // The history of monitor 0: S0, then S2 gone to by its link; home, back at the start, forward,
   // forward at the end; the other monitor stays as it was.
-  const std::string background = ClickPoint(kBackground, 0);
+  const std::string background = ClickPoint(kBackground, 0), background2 = ClickPoint(kBackground2, 0),
+                    background3 = ClickPoint(kBackground3, 0);
   std::string steps = "monitorshot 1 other.png\nclick " + ClickPoint(kLink, 0) + "\nwait 500\nmonitorshot 0 went.png\n" +
-                      "answer 32795\nrclick " + background + "\nwait 500\nmonitorshot 0 home.png\n" +
+                      "answer 32795\nrclick " + background2 + "\nwait 500\nmonitorshot 0 home.png\n" +
                       "monitorshot 1 home-other.png\nanswer 32796\nrclick " + background +
-                      "\nwait 300\nmonitorshot 0 first.png\nanswer 32797\nrclick " + background +
-                      "\nwait 500\nmonitorshot 0 forward.png\nanswer 32797\nrclick " + background +
-                      "\nwait 300\nmonitorshot 0 last.png\nanswer 32795\nrclick " + background + "\nwait 500\n";
+                      "\nwait 300\nmonitorshot 0 first.png\nanswer 32797\nrclick " + background2 +
+                      "\nwait 500\nmonitorshot 0 forward.png\nanswer 32797\nrclick " + background3 +
+                      "\nwait 300\nmonitorshot 0 last.png\nanswer 32795\nrclick " + background2 + "\nwait 500\n";
   steps += before(0, "station") + "click " + ClickPoint(kStationFlash, 0) + "\nwait 500\nmonitorshot 0 station.png\n";
   // The windows of a click, each later one on top of those before.
   steps += before(1, "relay1") + "answer 33203\nrclick " + ClickPoint(kRelay, 1) + "\nwait 500\nmonitorshot 1 relay1.png\n";
@@ -233,7 +197,7 @@ TEST_F(SafetyPathsTest, WindowsBesideTheClickHistoryStepsAndAStationCommandsWord
   ExpectBeside(home, first, kBackground, "已是第一幅图", false, 500);
   const compat::PixelSurface forward = Shot("forward.png");
   EXPECT_GT(boxOf(forward, kKeyBox), 10000) << "forward did not go to S2";
-  ExpectBeside(forward, Shot("last.png"), kBackground, "已是最后一幅图", false, 500);
+  ExpectBeside(forward, Shot("last.png"), kBackground3, "已是最后一幅图", false, 500);
   expectBeside("station", kStationFlash, "厂站SS01的遥信停闪命令已发出", 1000);
   EXPECT_EQ(Logged(CommandLog(), {"\tdispatcher\t", "\tSS01\t1\t", u8"成功"}), 1) << CommandLog();
 }

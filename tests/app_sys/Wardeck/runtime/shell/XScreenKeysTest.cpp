@@ -16,7 +16,6 @@
 #include "RunProgram.h"
 #include "RuntimeRoot.h"
 #include "ScreenKeysRoot.h"
-#include "graph/PointDevice.h"
 #include "WardeckProcess.h"
 #include "x11_test_support.h"
 
@@ -129,14 +128,7 @@ TEST_F(XScreenKeysTest, KeyCommandsTypedOnTheServerActOnTheScreenClicked) {
 TEST_F(XScreenKeysTest, TheDeviceWindowsCloseMeetsTheInterlock) {
   constexpr clickpictures::Placed kBreaker{{100, 100, 140, 140}, RGB(200, 0, 200)};
   ASSERT_TRUE(WriteBoxDisplay(root_, "S1", {{clickpictures::Area(kBreaker.rect), kBreaker.box}}, [&](CVGGraph& graph) {
-    auto* breaker = new CPointDevice(CFRect(clickpictures::Area(kBreaker.rect)));
-    STRUCT_DEVBASEINFO info{};
-    info.nDevType = 4;
-    std::snprintf(info.szDevCode, sizeof info.szDevCode, "DEV0002");
-    std::snprintf(info.szYxCode, sizeof info.szYxCode, "YX0003");
-    breaker->SetDevInfo(info);
-    breaker->SetConType(1);
-    return graph.AddAObject(breaker) == 1;
+    return graph.AddAObject(clickpictures::Breaker(kBreaker.rect, "DEV0002", "YX0003", 1)) == 1;
   }));
   ASSERT_TRUE(WritePrivateProfileString("界面设置", "遥控登录", "0", root_.IniPath().c_str()));
   root_.WriteFile("cfg/fennick.ini", "[命令执行]\n延时毫秒=20\n");
