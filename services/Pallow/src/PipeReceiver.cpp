@@ -75,6 +75,13 @@ bool HasWaiting(int fd) {
   return poll(&p, 1, 0) == 1;
 }
 
+// Whether what a peer sent already, unasked, begins a clear frame.
+bool SentClearFrame(int fd) {
+  wire::Lead lead{};
+  return recv(fd, &lead, sizeof lead, MSG_PEEK | MSG_DONTWAIT) == static_cast<ssize_t>(sizeof lead) &&
+         lead.magic == wire::kMagic;
+}
+
 std::size_t IdRoomPerHost() {
   const std::size_t room = pallow::pipe::Hooks().idRoomPerHost.load();
   return room > 0 ? room : pallow::pipe::kIdRoomPerHost;
@@ -364,8 +371,14 @@ bool CPipeOpt::Receiver::Admit(Connection& c, const sockaddr_in& peer) {
   // be anyone's.
   const compat::TcpPeer found = compat::FindTcpPeer(c.fd);
   if (found.place == compat::TcpPeerPlace::kUnknown) {
-    Log(Refusal::kUnnamedUser, "Pallow: refused a connection from %s (%s): it comes from this machine and the user "
-        "of its process cannot be named (its socket is closed already)", c.host.c_str(), ip);
+    // A frame sent before any challenge, without the key's MAC, is told for what it lacks.
+    if (hasKey && SentClearFrame(c.fd)) {
+      Log(Refusal::kBadMac, "Pallow: refused a message from %s (%s): it does not carry a valid MAC of the shared key, "
+          "and the user of its process on this machine cannot be named", c.host.c_str(), ip);
+    } else {
+      Log(Refusal::kUnnamedUser, "Pallow: refused a connection from %s (%s): it comes from this machine and the user "
+          "of its process cannot be named (its socket is closed already)", c.host.c_str(), ip);
+    }
     ++refusedPeers;
     return false;
   }

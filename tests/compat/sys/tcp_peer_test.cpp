@@ -55,23 +55,25 @@ int InOwnNetwork(const std::function<int()>& body) {
   return WEXITSTATUS(status);
 }
 
-int Listen(const char* ip) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+sockaddr_in At(const char* ip) {
   sockaddr_in at{};
   at.sin_family = AF_INET;
   at.sin_port = htons(kPort);
   inet_pton(AF_INET, ip, &at.sin_addr);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(fd, 4) != 0) return -1;
+  return at;
+}
+
+int Listen(const char* ip) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_in at = At(ip);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || listen(fd, 4) != 0) return -1;
   return fd;
 }
 
 int Connect(const char* ip) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(kPort);
-  inet_pton(AF_INET, ip, &to.sin_addr);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+  const sockaddr_in to = At(ip);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
     close(fd);
     return -1;
   }

@@ -176,7 +176,7 @@ TEST_F(PipeSlotTest, ASendReportedFailedIsNeverDelivered) {
   StartWall(wall);
   // Every connection the receiver serves at once held by a signed header whose data does not
   // come, as many from each host as it may hold: the headers are good, so each holds its
-  // connection for the 2 s it claims.
+  // connection until its data is due.
   const struct {
     const char* ip;
     const char* host;
