@@ -78,13 +78,16 @@ struct Route {
   sockaddr_in from{}, to{};
 };
 
-// A connection to the receiver; -1 when none could be made by the deadline.
-int Connect(const Route& route, std::chrono::steady_clock::time_point deadline) {
+// A connection to the receiver; -1 when none could be made by the deadline, with why.
+int Connect(const Route& route, std::chrono::steady_clock::time_point deadline, const char** failure) {
   if (route.localSocket) {
     const std::shared_ptr<const compat::ObjectFolder> folder = compat::ObjectFolder::Open();
     sockaddr_un address{};
     socklen_t length = 0;
-    if (folder == nullptr || !folder->SocketAddress(route.socketName, &address, &length)) return -1;
+    if (folder == nullptr || !folder->SocketAddress(route.socketName, &address, &length)) {
+      *failure = "the folder of named objects, where this host's local socket lies, cannot be used";
+      return -1;
+    }
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     // A connect waits while the receiver's queue is full, until the send's bound.
@@ -94,6 +97,8 @@ int Connect(const Route& route, std::chrono::steady_clock::time_point deadline) 
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+      *failure = errno == EAGAIN ? "the receiver did not take the connection in time"
+                                 : "no receiver listens on this host's local socket";
       close(fd);
       return -1;
     }
@@ -109,6 +114,7 @@ int Connect(const Route& route, std::chrono::steady_clock::time_point deadline) 
     if (ok) ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
   }
   if (!ok) {
+    *failure = "no connection";
     close(fd);
     return -1;
   }
@@ -194,11 +200,8 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
     pauseMs = std::min(pauseMs * 2, kLongestPauseMs);
   };
   for (int attempt = 0; attempt < kSendAttempts && !taken;) {
-    const int fd = Connect(route, deadline);
-    if (fd < 0) {
-      if (route.localSocket) failure = "no receiver listens on this host's local socket";
-      break;
-    }
+    const int fd = Connect(route, deadline, &failure);
+    if (fd < 0) break;
     // Nothing is sent before the receiver's challenge: a receiver too busy to greet this
     // connection in time never sees the request.
     wire::Challenge challenge{};

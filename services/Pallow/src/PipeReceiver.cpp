@@ -204,6 +204,8 @@ void CPipeOpt::Receiver::Run() {
     for (size_t i = 0; i < held; ++i) {
       Connection& c = connections[i];
       if (!c.done && fds[i + kFirstConnection].revents != 0) ReadMore(c);
+      // What came just now is read first: a frame whole by its deadline is answered.
+      if (!c.done && NowMs() >= c.deadlineMs && HasWaiting(c.fd)) ReadMore(c);
       if (!c.done && NowMs() >= c.deadlineMs) Expire(c);
     }
     if ((fds[2].revents & POLLIN) != 0) AcceptLocal();

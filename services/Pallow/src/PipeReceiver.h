@@ -17,8 +17,9 @@
 // says, and before a connection gives its place up, what it has sent is read: one that sent its
 // whole frame is answered, never dropped. A proven connection must bring its data within a
 // second of its header. What a refusal needs (a listed address, a place) is looked at before the
-// costly work of naming a peer's user and sending a challenge. Every connection waiting is taken
-// each turn. Refusals are logged at most once a second per kind, with how many were not.
+// costly work of naming a peer's user and sending a challenge. The kernel's queue of connections is
+// as deep as the system allows, and each turn takes many of them. Refusals are logged at most once
+// a second per kind, with how many were not.
 #pragma once
 
 #include <netinet/in.h>
