@@ -120,7 +120,7 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
           const int r = static_cast<int>(y - g.y);
           for (int k = g.rowRuns[r]; k < g.rowRuns[r + 1]; ++k) {
             const long long a = std::max(x0, g.x + g.runs[k].x0), b = std::min(x1, g.x + g.runs[k].x1);
-            if (a < b) std::fill(row + a, row + b, ink);
+            if (a < b) FillPixels(row + a, b - a, ink);
           }
         }
         continue;
