@@ -10,6 +10,7 @@
 
 #include "TempRoot.h"
 #include "afxwin.h"
+#include "compat/wnd/input_driver.h"
 #include "gif_test_builder.h"
 #include "graph/ClassVersion.h"
 #include "graph/GifBaseWnd.h"
@@ -206,6 +207,18 @@ TEST_F(ImageObjTest, CopiesAndClonesHoldTheirOwnPicture) {
   EXPECT_EQ(std::string(cloned->GetImageFile()), "wide.bmp");
 }
 
+// A view that counts the left presses it gets.
+class PressCountingView : public CWnd {
+ public:
+  int presses = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_LBUTTONDOWN) ++presses;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
 class ImageObjViewTest : public ImageObjTest {
  protected:
   void SetUp() override {
@@ -219,7 +232,7 @@ class ImageObjViewTest : public ImageObjTest {
     ::ReleaseDC(m_view.m_hWnd, m_dc.Detach());
     m_view.DestroyWindow();
   }
-  CWnd m_view;
+  PressCountingView m_view;
   CTransDriver m_driver;
   CDC m_dc;
 };
@@ -242,6 +255,12 @@ TEST_F(ImageObjViewTest, AnimatedPictureGetsOneWindowAtItsPixelSize) {
                           static_cast<int>(box.top) + 32))
       << "the picture's own pixel size from the box's top-left corner";
   EXPECT_EQ(image.GetObjectRect(), stored) << "drawing never writes the box back";
+  // The window lets the mouse through: a press on it reaches the view.
+  CPoint middle = placed.CenterPoint();
+  m_view.ClientToScreen(&middle);
+  compat::input::Click(middle);
+  compat::PumpPendingMessages();
+  EXPECT_EQ(m_view.presses, 1);
 
   image.Draw(&m_dc, &m_driver);
   EXPECT_EQ(image.GetGifCtrl(), window) << "drawn twice at the same place";

@@ -114,5 +114,43 @@ TEST_F(AnimatedPictureTest, SwitchingDisplaysAndTheOverviewLeaveThePictureWhereI
   }
 }
 
+// The picture takes the engineer's mouse as any picture does, through its animation window: a click
+// selects it (an arrow key then nudges it), a drag moves it, a double click opens its property
+// dialog (pictured while it shows, then closed with OK); the saved file holds the moves.
+TEST_F(AnimatedPictureTest, AClickSelectsTheGifADragMovesItADoubleClickOpensItsPage) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  const POINT gif = MiddleOf(kGifBox);
+  const POINT dragged{gif.x + 30, gif.y - 20};
+  const POINT saveFile = ToolbarButton(IDM_SAVE_FILE_TB);
+  ASSERT_NO_FATAL_FAILURE(AddGifToSample());
+  const Saved before = ReadSaved();
+  ASSERT_TRUE(before.found);
+  Stop();
+
+  const std::string dialogShot = Picture("gif-double-clicked.png");
+  fs::remove(dialogShot);
+  const std::string script = ScriptLine("click", gif) + "key RIGHT\nwait 300\n" + ScriptLine("press", gif) +
+                             ScriptLine("move", POINT{gif.x + 15, gif.y - 10}) + ScriptLine("move", dragged) +
+                             ScriptLine("release", dragged) + "wait 800\n" + "modal shot 0 " + dialogShot +
+                             "\nmodal press 1\n" + ScriptLine("dblclick", dragged) + "wait 300\n" +
+                             ScriptLine("click", saveFile) + "wait 300\nquit 0\n";
+  const ToolRun run = RunEditorWithScript("gif-mouse.script", script);
+  ASSERT_EQ(0, run.exitCode) << run.out;
+
+  CVGGraph graph;
+  ASSERT_EQ(graph.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);
+  CImageObj* image = nullptr;
+  CEasyList* objects = graph.GetWorkLayer()->GetObjects();
+  for (int i = 0; i < objects->GetListLen() && image == nullptr; ++i)
+    image = dynamic_cast<CImageObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
+  ASSERT_NE(image, nullptr);
+  const CFRect after = image->GetObjectRect();
+  EXPECT_GT(after.left, before.gif.left + 30) << "nudged after the click selected it, then dragged 30 to the right";
+  EXPECT_DOUBLE_EQ(after.top, before.gif.top + 20) << "dragged 20 up";
+  EXPECT_DOUBLE_EQ(after.Width(), before.gif.Width());
+  EXPECT_EQ(std::string(image->GetImageFile()), "spin.gif");
+  EXPECT_TRUE(fs::exists(dialogShot)) << "no dialog opened on the double click";
+}
+
 }  // namespace
 }  // namespace editortest
