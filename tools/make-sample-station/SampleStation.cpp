@@ -1,5 +1,7 @@
 #include "SampleStation.h"
 
+#include "SampleLogo.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -527,9 +529,9 @@ void Measurements(Page& page) {
   page.Add(group, RGB(100, 100, 255));
   auto* symbol = page.Add(new CPointObj(Area(340, 640, 352, 652)), RGB(255, 255, 255));
   symbol->SetSymbolInfo(ClassId(kSignClass, kSignNames[kBlankSign]), kBlankSign, 0);
-  auto* image = page.Add(new CImageObj(Area(400, 600, 500, 700)));
-  image->SetImageFile("logo.bmp");
-  auto* plug = page.Add(new CPlugObj(Frect(540, 600, 760, 700)), RGB(128, 128, 128));
+  auto* image = page.Add(new CImageObj(Area(kLogoLeft, kLogoTop, kLogoRight, kLogoBottom)));
+  image->SetImageFile(kLogoPicture);
+  auto* plug = page.Add(new CPlugObj(Frect(kPlugInLeft, kPlugInTop, kPlugInRight, kPlugInBottom)), RGB(128, 128, 128));
   plug->SetPlugObjName("示例插件");
   page.OpenButton(40, 760, "主接线", "SS01");
 }
@@ -709,7 +711,7 @@ bool WriteStation(const std::string& root, std::string& error) {
     layout(page);
     saved = page.Save(graphFolder, error);
   });
-  return saved;
+  return saved && WriteLogo(root, error);
 }
 
 std::vector<LiveArea> LiveAreas() {

@@ -28,8 +28,9 @@ constexpr int kSampleTrains = 3;
 constexpr char kTrainDisplayPrefix[] = "OCC/列车";
 std::string TrainDisplayName(const std::string& trainNumber);
 
-// Writes graph/<name>.SVM for every display (a GBK name written as UTF-8 on disk) and
-// cfg/graphset/symbolset.dat under root (a KVROOT folder). False with a message naming the file that could not be written.
+// Writes graph/<name>.SVM for every display (a GBK name written as UTF-8 on disk),
+// cfg/graphset/symbolset.dat and the picture the displays name (bmp/logo.bmp) under root (a KVROOT
+// folder). False with a message naming the file that could not be written.
 bool WriteStation(const std::string& root, std::string& error);
 
 // The live areas of every display, as WriteStation lays them out.
@@ -74,5 +75,16 @@ constexpr double kCurveTop = 90;
 constexpr double kCurveRight = 760;
 constexpr double kCurveBottom = 420;
 constexpr unsigned long kCurveColours[] = {0x0000FFFF, 0x00FFFF00};  // RGB(255, 255, 0), RGB(0, 255, 255)
+
+// Where the measurements display "SS01_MEAS" shows the sample's picture (bmp/logo.bmp) and its
+// plug-in object ("示例插件"), on the page as on the screen.
+constexpr double kLogoLeft = 400;
+constexpr double kLogoTop = 600;
+constexpr double kLogoRight = 500;
+constexpr double kLogoBottom = 700;
+constexpr double kPlugInLeft = 540;
+constexpr double kPlugInTop = 600;
+constexpr double kPlugInRight = 760;
+constexpr double kPlugInBottom = 700;
 
 }  // namespace sample_station

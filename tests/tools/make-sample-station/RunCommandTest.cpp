@@ -33,6 +33,7 @@ using sample_run::FindPage;
 using sample_run::HeadlessRun;
 using sample_run::PageOnScreen;
 using sample_run::PlainHeadlessRun;
+using sample_run::RootOfRun;
 using sample_run::RunDemo;
 using sample_run::Slurp;
 
@@ -96,14 +97,24 @@ std::string UnwantedLines(const std::string& logs) {
   return found;
 }
 
+// Pixels inside a page rectangle of the picture (a few pixels in from its edges, where frames
+// are drawn) that are not the display's black background, as a share of all.
+double FilledShare(const compat::PixelSurface& shot, const PageOnScreen& page, double left, double top, double right,
+                   double bottom) {
+  const int x0 = static_cast<int>(page.left + left * page.scale) + 4, x1 = static_cast<int>(page.left + right * page.scale) - 4;
+  const int y0 = static_cast<int>(page.top + top * page.scale) + 4, y1 = static_cast<int>(page.top + bottom * page.scale) - 4;
+  long filled = 0, all = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++all) filled += (shot.ReadRow(y)[x] & 0xFFFFFF) != 0;
+  return all > 0 ? static_cast<double>(filled) / all : 0;
+}
+
 TEST(RunCommandTest, HeadlessItShowsTheStationsValuesChangingAndStopsEverything) {
   const std::string& out = PlainHeadlessRun().out;
   const ToolRun& run = PlainHeadlessRun().run;
   ASSERT_EQ(run.exitCode, 0) << run.out;
-  const std::string marker = "KVROOT of this run: ";
-  const size_t at = run.out.find(marker);
-  ASSERT_NE(at, std::string::npos) << run.out;
-  const std::string root = run.out.substr(at + marker.size(), run.out.find('\n', at) - at - marker.size());
+  const std::string root = RootOfRun(run.out);
+  ASSERT_FALSE(root.empty()) << run.out;
   EXPECT_EQ(ProcessesOfRoot(root), std::vector<int>{}) << "everything the run started has ended";
 
   const std::pair<int, std::string> monitors[] = {{1, "SS01"}, {2, "SS01_MEAS"}};
@@ -148,6 +159,28 @@ TEST(RunCommandTest, HeadlessItShowsTheStationsValuesChangingAndStopsEverything)
   unsetenv("KVROOT");
   ASSERT_EQ(rows.exitCode, 0) << rows.out;
   EXPECT_GT(std::atoi(rows.out.substr(rows.out.find('\n') + 1).c_str()), 0) << rows.out;
+}
+
+// The measurements display shows the sample's picture and its plug-in's panel, not the frames of
+// a missing picture and plug-in, and the run logs no plug-in it could not load.
+TEST(RunCommandTest, TheSamplesPictureAndPlugInShowAndNothingIsMissing) {
+  const HeadlessRun& plain = PlainHeadlessRun();
+  ASSERT_EQ(plain.run.exitCode, 0) << plain.run.out;
+  compat::PixelSurface shot(0, 0);
+  ASSERT_TRUE(shot.ReadPng(plain.out + "/monitor2-a.png"));
+  const PageOnScreen page = FindPage(shot);
+  ASSERT_TRUE(page.found);
+  using namespace sample_station;
+  EXPECT_GT(FilledShare(shot, page, kLogoLeft, kLogoTop, kLogoRight, kLogoBottom), 0.9) << "the picture fills its box";
+  EXPECT_GT(FilledShare(shot, page, kPlugInLeft, kPlugInTop, kPlugInRight, kPlugInBottom), 0.9)
+      << "the plug-in's panel fills its box";
+  // A control: the empty page beside them is the background.
+  EXPECT_LT(FilledShare(shot, page, kPlugInRight + 40, kPlugInTop, kPlugInRight + 140, kPlugInBottom), 0.01);
+  const std::string root = RootOfRun(plain.run.out);
+  ASSERT_FALSE(root.empty()) << plain.run.out;
+  std::string logs;
+  for (const auto& entry : std::filesystem::directory_iterator(root + "/log")) logs += Slurp(entry.path().string());
+  EXPECT_EQ(logs.find("CPlugObj"), std::string::npos) << logs;
 }
 
 // The trend curve of the second monitor shows the day: for each of its points a line from 00:00 to

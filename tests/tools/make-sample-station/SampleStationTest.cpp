@@ -21,7 +21,9 @@
 #include "graph/FeatureLayer.h"
 #include "graph/FeatureManage.h"
 #include "graph/ObjContainer.h"
+#include "graph/ImageObj.h"
 #include "graph/ObjFactory.h"
+#include "graph/PlugObj.h"
 #include "graph/PointObj.h"
 #include "graph/SymbolLib.h"
 #include "graph/VGGraph.h"
@@ -29,6 +31,7 @@
 #include "compat/gbk.h"
 #include "compat/profile.h"
 #include "graph/PointDevice.h"
+#include "graph/YaokongObj.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +65,7 @@ TEST(SampleStationTest, TheCommittedFilesAreWhatTheGeneratorWrites) {
         << relative << " differs: run make-sample-station sample (tools/make-sample-station)";
   }
   std::sort(made.begin(), made.end());
-  std::vector<std::string> expected{"cfg/graphset/Draftonbox.ini", "cfg/graphset/symbolset.dat"};
+  std::vector<std::string> expected{"bmp/logo.bmp", "cfg/graphset/Draftonbox.ini", "cfg/graphset/symbolset.dat"};
   // The names are the runtime's (GBK); on disk they are UTF-8.
   for (const std::string& name : sample_station::DisplayNames()) expected.push_back(gbk::ToUtf8Lossy("graph/" + name + ".SVM"));
   std::sort(expected.begin(), expected.end());
@@ -270,6 +273,66 @@ TEST(SampleStationTest, EveryBoundPointIsInTheSampleDatabasesWithAChineseName) {
     }
   }
   EXPECT_GT(bound, 20);
+}
+
+// What the sample's displays name outside themselves: the pictures of images and remote controls,
+// in the bmp folder, and the plug-ins, each listed in DraftonPlug.ini with a library the build made.
+struct Named {
+  std::set<std::string> pictures;  // lower case, as the lookup ignores case
+  std::set<std::string> plugIns;
+};
+
+void CollectNamed(CEasyList* objects, Named& named) {
+  for (int i = 0; objects && i < objects->GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
+    if (!obj) continue;
+    if (auto* image = dynamic_cast<CImageObj*>(obj)) named.pictures.insert(gbk::ToLower(static_cast<LPCSTR>(image->GetImageFile())));
+    if (auto* control = dynamic_cast<CYaokongObj*>(obj)) {
+      for (int which : {1, 2}) {
+        const std::string file = gbk::FieldText(control->GetBmpFile(which), 64);
+        if (!file.empty()) named.pictures.insert(gbk::ToLower(file));
+      }
+    }
+    if (auto* plug = dynamic_cast<CPlugObj*>(obj)) named.plugIns.insert(static_cast<LPCSTR>(plug->GetPlugObjName()));
+    if (obj->IsContainer()) CollectNamed(static_cast<CObjContainer*>(obj)->GetObjectList(), named);
+  }
+}
+
+// No sample display shows a placeholder or logs a missing file at start: every picture it names is
+// in the sample's bmp folder, every plug-in is listed with a library the build makes.
+TEST(SampleStationTest, EveryPictureAndPlugInADisplayNamesIsShipped) {
+  const fs::path sample = fs::path(PROJECT_TEST_SAMPLE_DIR);
+  Named named;
+  for (const auto& entry : fs::recursive_directory_iterator(sample / "graph")) {
+    if (entry.path().extension() != ".SVM") continue;
+    CVGGraph graph;
+    ASSERT_EQ(graph.OpenPic(entry.path().c_str()), OPENPIC_OK) << entry.path();
+    CEasyList* layers = graph.GetAllFeatureLayers();
+    for (int l = 0; layers && l < layers->GetListLen(); ++l)
+      CollectNamed(static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects(), named);
+  }
+  EXPECT_FALSE(named.pictures.empty());
+  EXPECT_FALSE(named.plugIns.empty());
+  ASSERT_TRUE(fs::is_directory(sample / "bmp")) << "the sample has no picture folder";
+  std::set<std::string> shipped;
+  for (const auto& entry : fs::directory_iterator(sample / "bmp")) shipped.insert(gbk::ToLower(entry.path().filename().string()));
+  for (const std::string& picture : named.pictures) EXPECT_TRUE(shipped.count(picture)) << picture << " is not in sample/bmp";
+
+  const std::string ini = (sample / "cfg" / "graphset" / "DraftonPlug.ini").string();
+  std::set<std::string> listed;
+  const int count = static_cast<int>(GetPrivateProfileInt("全局定义", "插件个数", 0, ini.c_str()));
+  for (int i = 1; i <= count; ++i) {
+    char name[128] = {};
+    GetPrivateProfileString("全局定义", ("插件" + std::to_string(i)).c_str(), "", name, sizeof name, ini.c_str());
+    listed.insert(name);
+  }
+  for (const std::string& plugIn : named.plugIns) {
+    SCOPED_TRACE(gbk::ToUtf8Lossy(plugIn));
+    EXPECT_TRUE(listed.count(plugIn)) << "not listed in DraftonPlug.ini";
+    char file[128] = {};
+    GetPrivateProfileString(plugIn.c_str(), "插件文件", "", file, sizeof file, ini.c_str());
+    EXPECT_NE(CPlugObj::FindPlugLibrary(file), "") << "no library for \"" << file << "\" beside the programs";
+  }
 }
 
 // Every interlock script the sample's control outputs name is shipped in the script folder.
