@@ -12,13 +12,12 @@
 #include "Cadwin.h"
 #include "Fennick/CommandLog.h"
 #include "Jonquel/Rbac.h"
-#include "Jonquel/Settings.h"
+#include "LeastCostAccounts.h"
 #include "RunProgram.h"
 #include "RuntimeRoot.h"
 #include "Sorbin/Admin.h"
 #include "Sorbin/DBOption.h"
 #include "compat/gbk.h"
-#include "compat/password_hash.h"
 #include "compat/wnd/message_api.h"
 #include "compat/wnd/message_clock.h"
 #include "compat/wnd/modal.h"
@@ -51,22 +50,10 @@ inline const RuntimeRoot::Template& CommandsTemplate() {
     if (maint.exitCode != 0) return "kvuser user add maint failed: " + maint.out;
     ToolRun area = RunProgram(kvuser, {"user", "add", kArea1.name, "area1op"}, std::string(kArea1.password) + "\n");
     if (area.exitCode != 0) return "kvuser user add area1 failed: " + area.out;
-    // The cases log in and confirm commands hundreds of times: the three operators' hashes are made
-    // again at the least cost, which this process asks for (the hashing itself is tested with the
-    // accounts and kvlogin).
-    compat::UseLeastPasswordCostInThisProcess(true);
-    jonquel::Settings settings;
-    std::string error;
-    if (!jonquel::LoadSettings(settings, error)) return "reading the accounts failed: " + error;
-    for (const TestUser& user : {kDispatcher, kMaint, kArea1}) {
-      for (jonquel::Account& account : settings.accounts) {
-        if (account.name == user.name && !jonquel::SetPassword(account, user.password)) {
-          return std::string("hashing the password of ") + user.name + " failed";
-        }
-      }
-    }
-    if (!jonquel::SaveSettings(settings, error)) return "writing the accounts failed: " + error;
-    return std::string();
+    // The cases log in and confirm commands hundreds of times.
+    return RehashAtLeastCost({{kDispatcher.name, kDispatcher.password},
+                              {kMaint.name, kMaint.password},
+                              {kArea1.name, kArea1.password}});
   });
   return made;
 }

@@ -17,6 +17,7 @@
 #include "Fennick/CommandLog.h"
 #include "Jonquel/Rbac.h"
 #include "Kestane/RdbAdmin.h"
+#include "LeastCostAccounts.h"
 #include "RunProgram.h"
 #include "RuntimeRoot.h"
 #include "Sorbin/Admin.h"
@@ -74,9 +75,14 @@ class DeviceTest : public ::testing::Test {
     }
     RunProgram(kvuser, {"user", "add", kMaint.name, u8"维护员"}, std::string(kMaint.password) + "\n");
     RunProgram(kvuser, {"user", "add", kArea1.name, "area1op"}, std::string(kArea1.password) + "\n");
+    // The cases log in and switch users many times.
+    const std::string rehashed = RehashAtLeastCost({{kDispatcher.name, kDispatcher.password},
+                                                    {kMaint.name, kMaint.password},
+                                                    {kArea1.name, kArea1.password}});
     root_->WriteFile("cfg/fennick.ini", "[命令执行]\n延时毫秒=0\n");
     modelError_.clear();
     LoadModel();
+    if (!rehashed.empty()) modelError_ = rehashed;
   }
   static void TearDownTestSuite() {
     delete root_;
