@@ -305,8 +305,11 @@ TEST(SampleStationTest, EveryPictureAndPlugInADisplayNamesIsShipped) {
   Named named;
   for (const auto& entry : fs::recursive_directory_iterator(sample / "graph")) {
     if (entry.path().extension() != ".SVM") continue;
+    // The display library takes system paths, GBK (a train's display is named in Chinese).
+    std::string path;
+    ASSERT_TRUE(gbk::FromUtf8(entry.path().string(), path)) << entry.path();
     CVGGraph graph;
-    ASSERT_EQ(graph.OpenPic(entry.path().c_str()), OPENPIC_OK) << entry.path();
+    ASSERT_EQ(graph.OpenPic(path.c_str()), OPENPIC_OK) << entry.path();
     CEasyList* layers = graph.GetAllFeatureLayers();
     for (int l = 0; layers && l < layers->GetListLen(); ++l)
       CollectNamed(static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects(), named);
