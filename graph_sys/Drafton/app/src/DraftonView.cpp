@@ -488,6 +488,11 @@ void CDraftonView::SetModifiedFlag() {
   GetDocument()->MarkDisplayModified(graph);
 }
 
+// A recorded step marks the display of the canvas that recorded it.
+void CDraftonView::MarkDisplayModified(CViewWnd* canvas) {
+  GetDocument()->MarkDisplayModified(canvas != nullptr ? canvas->GetWndMap() : nullptr);
+}
+
 void CDraftonView::AttachGraph(CViewWnd* canvas) {
   if (CMainFrame* frame = MainFrame()) frame->AttachGraph(canvas);
 }

@@ -5,7 +5,7 @@
 
 #include "Drafton/ActionSettings.h"
 #include "Drafton/CanvasDialogs.h"
-#include "Drafton/CanvasHost.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/PublicEdit.h"
@@ -68,28 +68,27 @@ void InstallBindingDialogs(CSelect* select) {
 }
 
 void NoteForBinding(CViewWnd* canvas, CBaseObj* obj) {
-  if (canvas && obj && !canvas->IsPendingAdd(obj)) canvas->NoteAttrChange(obj);
+  if (CCanvasStep* step = CCanvasStep::OpenOn(canvas)) step->Changes(obj);
 }
 
 void NotifyBound(CViewWnd* canvas) {
   if (!canvas) return;
   canvas->SelectionChanged();
   canvas->RefreshPropertyView();
-  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
 }
 
 void LinkObjectData(CViewWnd* canvas, CBaseObj* obj, BOOL creation) {
   if (!canvas || !obj) return;
   if (creation && !g_EditorDefaults.m_bLinkDataDirect) return;
-  // Left-over entries would make this step undo someone else's change, or keep copies of objects
-  // deleted since; an object still being added is bound in its creation step instead.
-  if (!canvas->IsPendingAdd(obj)) canvas->DiscardPendingAttr();
-  switch (obj->GetObjectShape()) {
+  // Curves and pies are bound in their data dialog, which makes its own step.
+  const int shape = obj->GetObjectShape();
+  if (shape == 264 || shape == 268) return LinkCurveData(canvas, obj);
+  // One step; an object still being made is bound within its creation's step instead.
+  CCanvasStep step(canvas, "数据链接");
+  switch (shape) {
     case 263: LinkYaoCeData(canvas, obj); break;
     case 271: LinkRealStringData(canvas, obj); break;
     case 266: LinkStatusData(canvas, obj); break;
-    case 264:
-    case 268: LinkCurveData(canvas, obj); break;
     case 265: LinkBarData(canvas, obj); break;
     case 258:
     case 259:
@@ -97,7 +96,7 @@ void LinkObjectData(CViewWnd* canvas, CBaseObj* obj, BOOL creation) {
     case 267: LinkDeviceData(canvas, obj); break;
     default: return;
   }
-  if (canvas->HasNotedAttrChanges()) canvas->RecordModifyAttr("数据链接");
+  step.Commit();
 }
 
 void LinkSelectedObject(CViewWnd* canvas) {

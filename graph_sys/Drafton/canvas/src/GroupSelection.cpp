@@ -89,7 +89,7 @@ void CViewWnd::GroupSelection() {
   }
   if (CURGroupCommand* cmd =
           CURGroupCommand::Grouped(group->GetObjectList(), std::move(alone), std::move(places), before, group, this)) {
-    m_URCmdStack.Add(cmd, 1);
+    RecordEdit(cmd);
   }
   m_HitList.DelAll(nullptr);
   m_CycleList.DelAll(nullptr);
@@ -123,13 +123,12 @@ void CViewWnd::UngroupSelection() {
     CEasyList members;
     members.AddList(inside);
     if (CURGroupCommand* cmd = CURGroupCommand::Ungroup(group, this)) {
-      m_URCmdStack.Add(cmd, 1);
+      RecordEdit(cmd);
       freed.AddList(&members);
     }
   }
   RedrawRect(&area, FALSE);
   SelectObjectList(&freed);
-  MarkCanvasModified();
 }
 
 // Adding a group to the common symbol library ------------------------------------------------------

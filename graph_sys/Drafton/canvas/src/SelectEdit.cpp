@@ -62,10 +62,6 @@ CBaseObj* FindEntryPartner(CVGGraph* graph, const STRUCT_LINKINFO& entry) {
   return nullptr;
 }
 
-void MarkDocumentModified() {
-  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
-}
-
 }  // namespace
 
 // Searches -------------------------------------------------------------------------------------------
@@ -404,7 +400,7 @@ void CViewWnd::RemoveOneObject(CBaseObj* obj, BOOL redraw) {
   if (!DetachForDelete(obj, nullptr)) {
     if (IsConnectedKind(obj->GetObjectShape())) DeleteObjectWithLinks(obj, TRUE, FALSE);
     else RemoveObject(obj, TRUE);
-    MarkDocumentModified();
+    MarkCanvasModified();
   }
   if (redraw) RedrawRect(&area, FALSE);
 }
@@ -444,7 +440,6 @@ void CViewWnd::DeleteSelection() {
     doomed.AddList(&m_SelList);
     RemoveObjectList(&doomed, TRUE);
     ClearSelection();
-    MarkDocumentModified();
     if (m_PendingRemoveList.GetListLen() > 0 || m_PendingAddList.GetListLen() > 0) PushAddRmCommand();
   }
   m_HitList.DelAll(nullptr);
@@ -491,7 +486,6 @@ void CViewWnd::NudgeSelection(UINT key, int repeat) {
   // Lines joined to what moves follow it, in the same step.
   MoveWithLinks(&moving, d, &area);
   if (m_AttrCopyList.GetListLen() > 0) RecordModifyAttr("微移", 1);
-  MarkDocumentModified();
   RedrawSelection(area);
   UpdateOverview();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Drafton/CanvasHost.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/URCommand.h"
 #include "canvas_ids.h"
@@ -97,6 +98,8 @@ CViewWnd::CViewWnd() : m_URCmdStack(50), m_RubberColor(::GetSysColor(COLOR_WINDO
 }
 
 CViewWnd::~CViewWnd() {
+  // A step still open on the canvas records nothing once it has gone.
+  if (m_pOpenStep) m_pOpenStep->CanvasGone();
   m_SelList.DelAll(nullptr);
   // The connection-check dialog is told and closes, whether or not its pick is on.
   CloseTopoCheckDialog();

@@ -230,20 +230,24 @@ int CViewWnd::GetShapeFeatureType(int shape, int deviceFeatureType) {
 }
 
 void CViewWnd::PushAddRmCommand(CURCommand* first, const char* name) {
+  if (CURCommand* macro = TakeAddRemoveCommand(first, name)) RecordEdit(macro);
+}
+
+CURCommand* CViewWnd::TakeAddRemoveCommand(CURCommand* first, const char* name) {
   if (m_PendingRemoveList.GetListLen() == 0 && m_PendingAddList.GetListLen() == 0 && first == nullptr) {
     // Nothing to record (what was added and removed again is gone).
     DropStep();
-    return;
+    return nullptr;
   }
   std::shared_ptr<CStepContext> step = m_pStep ? m_pStep : std::make_shared<CStepContext>();
   step->Finish(GetWndMap(), m_Dropped);
   auto* macro = new CURCommandList(name != nullptr ? name : "ADD_Macro");
   if (first != nullptr) macro->Add(first);
   MovePendingInto(macro, step);
-  m_URCmdStack.Add(macro, 1);
   for (CBaseObj* obj : m_Dropped) obj->Delete();
   m_Dropped.clear();
   m_pStep.reset();
+  return macro;
 }
 
 void CViewWnd::MovePendingInto(CURCommandList* macro, const std::shared_ptr<CStepContext>& context) {

@@ -153,7 +153,7 @@ void CPropertyView::ApplyListChoice(int editorId, const CString& text) {
       break;
     }
   }
-  m_pViewWnd->RecordModifyAttr(undoName, mode);
+  CommitStep(undoName, mode);
   MarkProjectModified();
   if (reload) RefreshSelection();
   AfterApply(m_bModified);
@@ -217,7 +217,7 @@ void CPropertyView::ApplyDisplayChoice(int editorId, const CString& text) {
     name = "位图显示方式";
   }
   m_bModified = 1;
-  m_pViewWnd->RecordStep(new CURMapParaCommand(before, m_pViewWnd, name), name);
+  CommitStep(name, 2, new CURMapParaCommand(before, m_pViewWnd, name));
 }
 
 // Style lists -----------------------------------------------------------------------------------------------
@@ -385,7 +385,7 @@ void CPropertyView::ApplyTypedValue(int editorId, const CString& text) {
       break;
     }
   }
-  m_pViewWnd->RecordModifyAttr(undoName, mode);
+  CommitStep(undoName, mode);
   const int modified = m_bModified;
   RefreshSelection();
   AfterApply(modified);

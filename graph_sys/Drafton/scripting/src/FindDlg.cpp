@@ -8,8 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Drafton/CanvasHost.h"
-#include "Drafton/CopyBuffer.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/ObjectLinkDialogs.h"
 #include "Drafton/PublicEdit.h"
 #include "Drafton/ViewWnd.h"
@@ -94,8 +93,6 @@ END_MESSAGE_MAP()
 CFindDlg::CFindDlg(CWnd* pParent) : CDialog(IDD_FIND_OBJECTS, pParent) {}
 CFindDlg::~CFindDlg() {
   m_lstFound.DelAll(nullptr);
-  m_lstLive.DelAll(nullptr);
-  CCopyBuffer::DeleteObjList(m_lstBefore);
 }
 
 void CFindDlg::DoDataExchange(CDataExchange* pDX) {
@@ -368,6 +365,8 @@ void CFindDlg::OnReplace() {
   if (!ask || ask(&find, &replace, &selectedOnly) != IDOK) return;
   m_Skipped.RemoveAll();
   m_bChanged = 0;
+  // The replace is one step; the objects it may change are noted before it changes them.
+  CCanvasStep step(m_pViewWnd, "替换");
   const bool hotLinks = m_strFoundType == "热链接";
   const bool scripts = m_strFoundType == "脚本";
   if (selectedOnly) {
@@ -406,30 +405,22 @@ void CFindDlg::OnReplace() {
     for (int i = 0; i < m_Skipped.GetSize(); ++i) message += "\n" + m_Skipped[i];
     MessageBox(message, "提示", MB_OK | MB_ICONINFORMATION);
   }
-  RecordReplaceStep();
+  RecordReplaceStep(step);
   OnFind();
 }
 
 void CFindDlg::NoteBeforeReplace(CBaseObj* obj) {
-  if (!obj || m_lstLive.Find(obj) >= 0) return;
-  CBaseObj* copy = obj->Clone();
-  if (!copy) return;
-  m_lstLive.AddLast(obj);
-  m_lstBefore.AddLast(copy);
+  if (CCanvasStep* step = CCanvasStep::OpenOn(m_pViewWnd)) step->Changes(obj);
 }
 
-void CFindDlg::RecordReplaceStep() {
+void CFindDlg::RecordReplaceStep(CCanvasStep& step) {
   if (m_bChanged && m_pViewWnd) {
-    auto* step = new CURCommandList("替换");
-    if (m_lstLive.GetListLen() > 0) step->Add(new CURModifyAttrCommand(&m_lstLive, &m_lstBefore, m_pViewWnd, 2, "替换"));
-    if (!m_LinkChanges.empty()) step->Add(new CURHotLinkTextCommand(m_pViewWnd, std::move(m_LinkChanges)));
-    m_pViewWnd->RecordStep(step, "替换");
-    if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
+    step.Commit(m_LinkChanges.empty() ? nullptr : new CURHotLinkTextCommand(m_pViewWnd, std::move(m_LinkChanges)));
     m_pViewWnd->GetGraphGUI()->ReDraw(0);
     m_pViewWnd->Invalidate(FALSE);
+  } else {
+    step.LetGo();
   }
-  m_lstLive.DelAll(nullptr);
-  CCopyBuffer::DeleteObjList(m_lstBefore);
   m_LinkChanges.clear();
 }
 

@@ -6,6 +6,7 @@
 #include "graph/FeatureLayer.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -37,7 +38,7 @@ TEST_F(BarViewClicksTest, UndoAndRedoKeysActOnTheCanvasAfterAClickOnTheBarsViews
   CViewWnd* canvas = View()->GetCanvas(g_nCurWnd);
   // One step to undo: a rectangle added.
   ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{10, 10, 60, 40})));
-  canvas->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas);
   CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
   const int count = work->GetListLen();
   CWnd* palette = Frame()->GetMetaBoxView();

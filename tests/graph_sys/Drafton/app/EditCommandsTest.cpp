@@ -38,7 +38,7 @@ class EditCommandsTest : public EditorTest {
       ASSERT_TRUE(canvas_->AddNewObject(rect));
       rects_.push_back(rect);
     }
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     canvas_->DeselectAll();
     CViewWndTestPeer::History(*canvas_).Clear();
     Boxes();
@@ -73,7 +73,7 @@ TEST_F(EditCommandsTest, UpdateRulesFollowTheSelection) {
   ASSERT_EQ(group->GetObjectShape(), 257);
   auto* third = new CRectObj(FRECT{100, -20, 140, 20});
   ASSERT_TRUE(canvas_->AddNewObject(third));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
 
   struct Case {
     const char* what;
@@ -333,7 +333,7 @@ TEST_F(EditCommandsTest, KeysActAsTheirMenuItemsAndExitCloses) {
   };
   const auto state = [this](UINT id) { return Frame()->GetMenu()->GetMenuState(id, MF_BYCOMMAND); };
   ASSERT_TRUE(canvas_->AddNewObject(new CRectObj(FRECT{-100, 40, -90, 50})));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   const int count = ObjectCount();
   openMenu(1);  // nothing to redo yet: 重做 shows greyed
   EXPECT_NE(state(ID_EDIT_REDO) & MF_GRAYED, 0u);
@@ -368,7 +368,7 @@ TEST_F(EditCommandsTest, TheSelectionPaneFollowsEveryWayTheSelectionGoes) {
     SCOPED_TRACE(c.what);
     auto* rect = new CRectObj(FRECT{-100, 40, -90, 50});
     ASSERT_TRUE(canvas_->AddNewObject(rect));
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     canvas_->SelectSingleObject(rect);
     EXPECT_EQ(pane(), drafton::SelCountPaneText(1));
     Command(c.command);
@@ -394,7 +394,7 @@ TEST_F(EditCommandsTest, FiveQuickClicksOnTheToolbarsUndoUndoFiveSteps) {
   OpenSample();
   for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(canvas_->AddNewObject(new CRectObj(FRECT{-100.0 + 20 * i, 40, -90.0 + 20 * i, 50})));
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
   }
   const int count = ObjectCount();
   CToolBar& bar = Frame()->m_wndToolBar;

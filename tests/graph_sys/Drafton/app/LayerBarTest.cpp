@@ -305,7 +305,7 @@ TEST_F(LayerBarTest, UndoAndRedoAfterDeletingALayerWhoseObjectsAStepHolds) {
   graph_->GetOpenedLayerList()->AddList(graph_->GetAllFeatureLayers());
   auto* rect = new CRectObj(FRECT{-40, -30, 40, 30});
   ASSERT_TRUE(canvas_->AddNewObject(rect));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   ASSERT_GE(static_cast<CFeatureLayer*>(graph_->GetLayer("B"))->GetObjects()->Find(rect), 0);
   canvas_->AddToSelection(rect);
   ASSERT_TRUE(CViewWndTestPeer::History(*canvas_).CanUndo());

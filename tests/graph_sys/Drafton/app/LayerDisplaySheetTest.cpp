@@ -62,7 +62,7 @@ TEST_F(LayerDisplaySheetTest, OkChangesTheLayerAsOneStepAndTheSavedDisplayKeepsI
   auto* own = new CRectObj(FRECT{10, -20, 50, 20});
   ASSERT_TRUE(canvas_->AddNewObject(follower));
   ASSERT_TRUE(canvas_->AddNewObject(own));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   auto* layer = static_cast<CFeatureLayer*>(graph_->GetLayer("A"));
   follower->SetDispMode(0);  // "属性是否随层": 是
   follower->SetLineStyle(CLineStyle(2, RGB(0, 128, 0), 2));

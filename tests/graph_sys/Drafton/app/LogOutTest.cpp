@@ -6,6 +6,7 @@
 #include "graph/FeatureLayer.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -46,7 +47,7 @@ class LogOutTest : public EditorTest {
     CViewWnd* canvas = View()->GetCanvas(0);
     const double x = 10.0 * ++drawn_;
     ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{x, x, x + 20, x + 10})));
-    canvas->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas);
   }
   // Without the right: the menu shows it, and a save of a new drawing asks for a log-in, which is
   // cancelled, and is refused with its message, writing nothing.

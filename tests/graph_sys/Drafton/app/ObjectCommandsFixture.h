@@ -40,7 +40,7 @@ class ObjectCommandsTest : public EditorTest {
   T* Add(T* obj, FT_TYPE feature = 0) {
     obj->SetFeatureType(feature);
     EXPECT_TRUE(canvas_->AddNewObject(obj));
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     CViewWndTestPeer::History(*canvas_).Clear();
     canvas_->RedrawAll();
     Pump();

@@ -15,6 +15,7 @@
 #include "compat/cdlg/printers.h"
 #include "compat/gdi/surface.h"
 #include "graph/RectObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -65,7 +66,7 @@ class PrintDisplayTest : public LayerTest {
     box->GetBrushStyle().m_hollowFlag = 0;
     box->GetBrushStyle().m_style = -1;
     ASSERT_TRUE(canvas_->AddNewObject(box));
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     canvas_->SelectSingleObject(box);  // its handles are the editor's, not the page's
     Boxes();
   }

@@ -60,7 +60,7 @@ class ProjectTest : public EditorTest {
     auto* rect = new CRectObj(FRECT{-40, -30, 40, 30});
     rect->GetLineStyle().m_color = RGB(200, 0, 0);
     ASSERT_TRUE(canvas->AddNewObject(rect));
-    canvas->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas);
     canvas->RedrawAll();
   }
 };
@@ -494,7 +494,7 @@ TEST_F(ProjectTest, TheProgramSurvivesASaveBeyondTheFileSizeLimit) {
   CViewWnd* canvas = View()->GetCanvas(0);
   for (int round = 0; round < 64; ++round) {
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{-40.0 + i, -30, 40.0 + i, 30})));
-    canvas->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas);
     Command(IDM_SAVE_PROJECT);
     if (fs::file_size(root_->Join("graph/A/A_1.SVM")) > largest + 65536) break;
   }

@@ -46,7 +46,7 @@ class TemplatesTest : public EditorTest {
     auto* rect = new CRectObj(r);
     rect->GetLineStyle().m_color = RGB(200, 0, 0);
     EXPECT_TRUE(canvas->AddNewObject(rect));
-    canvas->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas);
     return rect;
   }
 
@@ -85,7 +85,7 @@ class TemplatesTest : public EditorTest {
   T* AddNetworkObject(CViewWnd* canvas, T* obj, int featureType) {
     obj->SetFeatureType(static_cast<FT_TYPE>(featureType));
     EXPECT_TRUE(canvas->AddNewObject(obj));
-    canvas->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas);
     return obj;
   }
 };

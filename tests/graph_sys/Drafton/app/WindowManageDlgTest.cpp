@@ -9,6 +9,7 @@
 #include "graph/FeatureLayer.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -175,7 +176,7 @@ TEST_F(WindowManageTest, OpenCloseAndDeleteKeepCanvasesNumberedAndTheCurrentOneV
   CViewWnd* sample1 = View()->GetCanvas(0);
   auto* rect = new CRectObj(FRECT{-7000, -7000, -6990, -6990});
   ASSERT_TRUE(sample1->AddNewObject(rect));
-  sample1->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*sample1);
   const int withRect = sample1->GetWndMap()->GetWorkLayer()->GetObjects()->GetListLen();
   RunDialog([&](CWindowManageDlg& d) {
     // Yes: saved, closed; the current canvas (Sample_2) is renumbered to 0 and stays current.

@@ -188,7 +188,7 @@ TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
   auto* rect = new CRectObj(FRECT{world.left, world.top, world.right, world.bottom});
   rect->GetLineStyle().m_color = RGB(255, 255, 0);
   ASSERT_TRUE(canvas->AddNewObject(rect));
-  canvas->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas);
   canvas->SelectSingleObject(rect);
   const int count = work->GetListLen();
   CMenu* edit = Frame()->GetMenu()->GetSubMenu(1);

@@ -261,7 +261,7 @@ TEST_F(BindersTest, StatusAndRealTimeTextTakeTableFieldAndCodeFromTheSelector) {
 TEST_F(BindersTest, LeftOverPendingEntriesDoNotRideOnTheBindingStep) {
   auto* value = Add(new CYaoCeObj(CFRect(20, 220, 80, 240)));
   CBaseObj* stale = Work(1);
-  canvas_->NoteAttrChange(stale);  // pended by someone and never recorded
+  CViewWndTestPeer::NoteAttrChange(*canvas_, stale);  // pended by someone and never recorded
   auto offer = picks::Pick("YC0001");
   LinkCommand(value);
   EXPECT_EQ(0, CViewWndTestPeer::ChangedList(*canvas_).GetListLen());

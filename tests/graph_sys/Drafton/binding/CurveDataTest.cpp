@@ -156,14 +156,15 @@ TEST_F(CurveDataTest, ChangeAndDeleteRows) {
 TEST_F(CurveDataTest, GivenPieIsWrittenInOneStepAndMarksTheProject) {
   auto* pie = Add(new CPieGrp(CFRect(20, 220, 120, 290)));
   auto* stale = Work(0);
-  canvas_->NoteAttrChange(stale);  // pended elsewhere, never recorded
+  CViewWndTestPeer::NoteAttrChange(*canvas_, stale);  // an earlier action's change, never recorded
   const int before = Steps();
   Run(2, pie, [&](HWND dialog) {
     picks::Pick("DD0001");
     Press(dialog, IDC_CD_ADD);
   });
   EXPECT_EQ((std::vector<std::string>{"DD0001"}), PieCodes(pie));
-  ASSERT_EQ(before + 1, Steps());
+  // The earlier change is its own step first; the pie's is one step holding the pie alone.
+  ASSERT_EQ(before + 2, Steps());
   EXPECT_EQ("曲线数据", std::string(CViewWndTestPeer::History(*canvas_).GetCurrent()->GetName()));
   EXPECT_EQ(0, CViewWndTestPeer::ChangedList(*canvas_).GetListLen());
   ASSERT_EQ(1, CViewWndTestPeer::History(*canvas_).Undo());

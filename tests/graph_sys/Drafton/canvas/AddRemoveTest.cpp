@@ -76,15 +76,15 @@ TEST_F(AddRemoveTest, NewObjectsAreNamedByWindowLayerKindAndId) {
   auto* node = new CLinkNode(CFRect(1, 1, 4, 4));
   ASSERT_TRUE(canvas_->AddNewObject(node));
   EXPECT_EQ(std::string(node->GetObjectName()).rfind("0_0_", 0), 0u);
-  canvas->PushAddRmCommand();
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas);
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
 }
 
 TEST_F(AddRemoveTest, BothListsEmptyPushNothingAndARemovalForGoodCannotBeUndone) {
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
   ASSERT_TRUE(canvas_->AddNewObject(new CEllipse(CFRect(1, 1, 9, 9))));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   ASSERT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 1);
   const int count = WorkObjects()->GetListLen();
   CBaseObj* gone = Work(0);
@@ -120,7 +120,7 @@ TEST_F(AddRemoveTest, AnUndoneAdditionIsFreedWithItsCommandAnUndoneRemovalIsNot)
       ASSERT_EQ(graph_->AddAObject(rect), 1);
       ASSERT_EQ(canvas_->RemoveObject(rect, TRUE), 1);
     }
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     if (c.undo) {
       ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     }

@@ -332,14 +332,14 @@ TEST_F(CanvasInputTest, DoubleClick) {
     auto* t = Own(new CTextObj(CFRect(x, 250, x + 30, 270)), RGB(0, 0, 0));
     t->SetText("甲");
     EXPECT_TRUE(canvas_->AddNewObject(t));
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     return t;
   };
   CTextObj* second = addText(20);
   CTextObj* third = addText(60);
   auto* plugIn = Own(new CPlugObj(FRECT{100, 250, 140, 280}), RGB(0, 0, 0));
   ASSERT_TRUE(canvas_->AddNewObject(plugIn));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   struct Refusal {
     std::vector<CBaseObj*> selection;
     const char* text;

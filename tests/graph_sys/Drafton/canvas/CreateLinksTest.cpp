@@ -45,7 +45,7 @@ class CreateLinksTest : public CanvasTest {
     node_ = NewNode(300, 250);
     ASSERT_TRUE(canvas_->AddNewObject(device_));
     ASSERT_TRUE(canvas_->AddNewObject(node_));
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     canvas_->ClearSelection();
     // Drawn once, as a shown display is: a link node settles its brush when it is first drawn.
     canvas_->RedrawAll();
@@ -150,7 +150,7 @@ TEST_F(CreateLinksTest, DeviceToolOnLines) {
   CLinkLine* loose = NewLinkLine({{20, 280}, {60, 280}});
   ASSERT_TRUE(canvas_->AddNewObject(loose));
   canvas_->InitLinkRecords(loose);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   canvas_->ClearSelection();
   const Bytes before = Saved();
   canvas_->SetDrawTool(258);
@@ -171,7 +171,7 @@ TEST_F(CreateLinksTest, DeviceToolOnLines) {
   CLinkLine* other = NewLinkLine({{20, 290}, {150, 290}});
   ASSERT_TRUE(canvas_->AddNewObject(other));
   canvas_->InitLinkRecords(other);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   canvas_->ClearSelection();
   host_.classFeature_ = kLooseFeature;
   canvas_->SetDrawTool(258);

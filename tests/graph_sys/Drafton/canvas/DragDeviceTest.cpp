@@ -27,7 +27,7 @@ class DragDevice : public DragTest, public ::testing::WithParamInterface<Row> {
     ASSERT_GE(symbol_.classId, 0);
     device_ = symbol_.At(100, 250);
     ASSERT_TRUE(canvas_->AddNewObject(device_));
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     ASSERT_EQ(device_->GetLinkNum(), 2);
   }
   void TearDown() override {
@@ -38,7 +38,7 @@ class DragDevice : public DragTest, public ::testing::WithParamInterface<Row> {
     CLinkLine* line = NewLinkLine(points);
     EXPECT_TRUE(canvas_->AddNewObject(line));
     canvas_->InitLinkRecords(line);
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     return line;
   }
   DeviceSymbol symbol_;
@@ -112,7 +112,7 @@ TEST_F(DragDevice, AnEndPulledOffALineJoinedTwiceToOneObjectLeavesTheOtherEndJoi
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto [line, partner] = c.build();
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     ASSERT_EQ(CheckLinks(graph_.get()), "");
     const auto names = [](CBaseObj* holder, CBaseObj* other) {
       for (const Record& r : Records(holder)) {
@@ -154,7 +154,7 @@ TEST_F(DragTest, ALineFollowsAMovedBusBar) {
   canvas_->InitLinkRecords(line);
   CFPoint end(150, 280);
   ASSERT_EQ(canvas_->LinkLinkLineToObject(line, &end, bar, FALSE), 1);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   ASSERT_EQ(CheckLinks(graph_.get()), "");
   StartDrag({bar}, 0, 1, -1, CFPoint(150, 280));
   const Bytes before = Saved();
@@ -180,7 +180,7 @@ class DragJoin : public DragTest {
     EXPECT_TRUE(canvas_->AddNewObject(line));
     // A link line keeps one record per end; a power line lists only what it has.
     if (line->GetObjectShape() == 19) canvas_->InitLinkRecords(line);
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     return line;
   }
 };
@@ -212,7 +212,7 @@ TEST_F(DragJoin, AnEndDroppedOnAnotherLinesMiddleJoinsInOneStep) {
     canvas_->DeselectAll();
     canvas_->RemoveObject(moved, FALSE);
     canvas_->RemoveObject(crossed, FALSE);
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
   }
 }
 
@@ -233,7 +233,7 @@ class DragSymbol : public DragTest {
     auto* obj = Own(new CPointObj(rect), RGB(0, 0, 0));
     obj->SetSymbolInfo(symbol_.classId, symbol_.symbolId, 0);
     EXPECT_TRUE(canvas_->AddNewObject(obj));
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     obj->SetLockHWFlag(lock);
     obj->SetObjectRect(rect);
     return obj;

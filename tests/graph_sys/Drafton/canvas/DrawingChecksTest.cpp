@@ -147,7 +147,7 @@ TEST_F(DrawingChecksTest, DevicesWithoutData) {
     dev->SetFeatureType(kDeviceFeature);
     ASSERT_TRUE(canvas_->AddNewObject(dev));
   }
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   canvas_->CheckDeviceData();
   EXPECT_TRUE(ShownTexts().empty());
   const CFPoint now = ViewCentre();
@@ -178,7 +178,7 @@ TEST_F(DrawingChecksTest, DuplicateDevicesListedAndLocated) {
   auto* other = Own(new CPointDevice(CFRect(600, 500, 630, 530)), RGB(0, 0, 0));
   other->SetFeatureType(kDeviceFeature);
   ASSERT_TRUE(canvas_->AddNewObject(other));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   SetCode(other, "DL999");
   {
     CDlgDupDevice listing(graph_->GetAllFeatureLayers(), nullptr);
@@ -217,7 +217,7 @@ class TrackEdgeQueryTest : public CanvasInputTest {
     info.nKey = static_cast<BYTE>(key);
     edge->SetObjectInfo(info);
     EXPECT_TRUE(canvas_->AddNewObject(edge));
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     return edge;
   }
   LRESULT Ask(INT_PTR code, LPARAM data) {

@@ -23,7 +23,7 @@ class LinksEditTest : public CanvasTest {
   }
   // Undo gives back the first save, redo the second, both with whole records.
   void CheckUndo(const Bytes& before) {
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     const Bytes after = Saved();
     for (int round = 0; round < 2; ++round) {
       ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
@@ -60,7 +60,7 @@ TEST_F(LinksEditTest, BreakingCarriesTheOuterConnections) {
     CBaseObj* b = nullptr;
     ASSERT_EQ(canvas_->BreakLinkLine(link_, &at, &a, &b), c.broken ? TRUE : FALSE);
     if (!c.broken) {
-      canvas_->PushAddRmCommand();
+      CViewWndTestPeer::PushAddRmCommand(*canvas_);
       EXPECT_TRUE(Saved() == before);
       continue;
     }
@@ -82,7 +82,7 @@ TEST_F(LinksEditTest, RefusedPieceBreaksNothing) {
   graph_->GetWorkLayer()->SetEditable(0);
   CFPoint at(265, 184);
   EXPECT_EQ(canvas_->BreakLinkLine(link_, &at, nullptr, nullptr), FALSE);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   graph_->GetWorkLayer()->SetEditable(1);
   ShownTexts();
   EXPECT_TRUE(Saved() == before);
@@ -168,7 +168,7 @@ TEST_F(LinksEditTest, NewPowerLineJoinsWhatItsEndsLieOnAndWarnsOnceForOneObject)
   FPOINT busPts[2] = {{80, 250}, {200, 250}};
   bus->SetLineData(busPts, 2);
   ASSERT_TRUE(canvas_->AddNewObject(bus));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   const Bytes before = Saved();
   auto* line = Own(new CDevPowerLine(), RGB(0, 0, 0));
   line->SetFeatureType(21);

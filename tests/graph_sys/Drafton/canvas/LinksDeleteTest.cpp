@@ -45,7 +45,7 @@ class LinksDeleteTest : public CanvasTest {
     ASSERT_EQ(CheckLinks(graph_.get()), "");
   }
   void CheckUndo(const Bytes& before) {
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     EXPECT_EQ(CheckLinks(graph_.get()), "");
     const Bytes after = Saved();
     for (int round = 0; round < 2; ++round) {
@@ -89,7 +89,7 @@ TEST_F(LinksDeleteTest, NodeOfThreeLinksStaysDeselected) {
   third->Link()->RemoveAll();
   Connect(third, 0, node_);
   Connect(node_, 0, third);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   canvas_->SelectSingleObject(node_);
   CEasyList list;
   list.AddLast(node_);
@@ -97,7 +97,7 @@ TEST_F(LinksDeleteTest, NodeOfThreeLinksStaysDeselected) {
   EXPECT_EQ(list.GetListLen(), 0);
   EXPECT_EQ(canvas_->GetSelection(), nullptr);
   EXPECT_GE(WorkObjects()->Find(node_), 0);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   EXPECT_EQ(Records(node_).size(), 3u);
   EXPECT_EQ(CheckLinks(graph_.get()), "");
 }
@@ -136,7 +136,7 @@ TEST_F(LinksDeleteTest, DeviceWithThreePowerLinesLeavesANode) {
     Connect(dev, static_cast<WORD>(lines.size()), line);
     lines.push_back(line);
   }
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   ASSERT_EQ(CheckLinks(graph_.get()), "");
   const Bytes before = Saved();
   ASSERT_EQ(canvas_->DetachForDelete(dev, nullptr), 1);
@@ -172,7 +172,7 @@ TEST_F(LinksDeleteTest, RefusedDeletesChangeNothing) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.run(), 0) << c.what;
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     EXPECT_TRUE(Saved() == before) << c.what;
   }
   ShownTexts();

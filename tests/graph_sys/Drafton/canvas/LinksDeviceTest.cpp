@@ -14,7 +14,7 @@ class LinksDeviceTest : public CanvasTest {
     ASSERT_GE(symbol_.classId, 0);
     device_ = symbol_.At(100, 250);
     ASSERT_TRUE(canvas_->AddNewObject(device_));
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     ASSERT_EQ(device_->GetLinkNum(), 2);
   }
   void TearDown() override {
@@ -26,14 +26,14 @@ class LinksDeviceTest : public CanvasTest {
     CLinkLine* line = NewLinkLine(points);
     EXPECT_TRUE(canvas_->AddNewObject(line));
     canvas_->InitLinkRecords(line);
-    if (ownStep) canvas_->PushAddRmCommand();
+    if (ownStep) CViewWndTestPeer::PushAddRmCommand(*canvas_);
     return line;
   }
   CFPoint Point(int k) { return device_->GetLinkPoint(k); }
   // The step just made: undone gives before back, redone after, twice over.
   void CheckStep(const Bytes& before) {
-    if (CViewWndTestPeer::AttrCopyList(*canvas_).GetListLen() > 0) canvas_->RecordModifyAttr("MV", 1);
-    else canvas_->PushAddRmCommand();
+    if (CViewWndTestPeer::AttrCopyList(*canvas_).GetListLen() > 0) CViewWndTestPeer::RecordModifyAttr(*canvas_, "MV", 1);
+    else CViewWndTestPeer::PushAddRmCommand(*canvas_);
     EXPECT_EQ(CheckLinks(graph_.get()), "");
     const Bytes after = Saved();
     for (int round = 0; round < 2; ++round) {
@@ -82,7 +82,7 @@ TEST_F(LinksDeviceTest, SnapTargetsRankDevicesAndBusBarsBeforeNodesAndLines) {
                         static_cast<CBaseObj*>(onBar)}) {
     ASSERT_TRUE(canvas_->AddNewObject(obj));
   }
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   struct Case {
     const char* what;
     CFPoint cursor;
@@ -184,7 +184,7 @@ TEST_F(LinksDeviceTest, TrackEdgesPutTheirEndsOnTheirNodes) {
     ExpectAt(edge->GetPointPos(0), c.wantStart.x, c.wantStart.y);
     ExpectAt(edge->GetPointPos(1), c.wantEnd.x, c.wantEnd.y);
     EXPECT_EQ(CheckLinks(graph_.get()), "");
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "LinksFixture.h"
 #include "graph/DevPowerLine.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(LinksFollowTest, EndsFollowMovedObjects) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.act();
-    canvas_->RecordModifyAttr("MV");
+    CViewWndTestPeer::RecordModifyAttr(*canvas_, "MV");
     if (c.vertex == -2) {
       EXPECT_EQ(device_->GetObjectRect().CenterPoint().x, 215) << "the device stays";
     } else {
@@ -87,7 +88,7 @@ TEST_F(LinksFollowTest, BusBarKeepsEndsOnTheBarAtTheFoot) {
   line->Link()->RemoveAll();
   Connect(line, 1, bar);
   Connect(bar, 0, line);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   struct Case {
     double dx, dy;
     CFPoint end;

@@ -158,7 +158,7 @@ class LinksSessionTest : public CanvasTest, public ::testing::WithParamInterface
       ASSERT_TRUE(canvas_->AddNewObject(NewBusBar({40, y}, {360, y})));
     }
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(canvas_->AddNewObject(NewNode(dice.Between(40, 360), dice.Between(60, 240))));
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     Settle();
     for (int i = 0; i < 8; ++i) {
       Draw(dice, i % 2 ? SHAPE_POWERLINE : SHAPE_LINKLINE, 2 + dice.Below(2) + (i % 2));
@@ -204,7 +204,7 @@ TEST_P(LinksSessionTest, RandomActionsKeepTheNetworkWholeAndUndoExactly) {
          CBaseObj* first = nullptr;
          CBaseObj* second = nullptr;
          canvas_->BreakLinkLine(line, &at, &first, &second);
-         canvas_->PushAddRmCommand();
+         CViewWndTestPeer::PushAddRmCommand(*canvas_);
        }},
       {"delete", [&] {
          canvas_->ClearSelection();

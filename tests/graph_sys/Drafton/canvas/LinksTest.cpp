@@ -245,7 +245,7 @@ TEST_F(LinksTest, NewLinkLineJoinsANodeInOneStep) {
   EXPECT_EQ(Records(line)[1], RecordOf(1, node_));
   EXPECT_EQ(Records(node_).back(), RecordOf(0, line));
   EXPECT_EQ(CheckLinks(graph_.get()), "");
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   const Bytes after = Saved();
   for (int round = 0; round < 2; ++round) {
     ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
@@ -266,7 +266,7 @@ TEST_F(LinksTest, RefusedJoinsChangeNothing) {
   cable->SetFeatureType(21);
   CBaseObj* line = Add(NewLinkLine({{60, 290}, {60, 260}}));
   canvas_->InitLinkRecords(line);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   const Bytes before = Saved();
   struct Case {
     CBaseObj* line;

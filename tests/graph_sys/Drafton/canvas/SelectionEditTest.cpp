@@ -299,7 +299,7 @@ TEST_F(SelectionEditTest, RemovingOneObject) {
   EXPECT_EQ(WorkObjects()->Find(link), -1);
   EXPECT_EQ(CViewWndTestPeer::PendingRemoveList(*canvas_).GetListLen(), 3);
   EXPECT_EQ(Inconsistency(), "");
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 1) << "the caller's one step";
   ExpectUndoneTo(before, Saved());
 }
@@ -400,7 +400,7 @@ TEST_F(PasteOrderTest, PastedAtThePointWithNewIdsAndLinks) {
     CFPoint exact;
     canvas_->GetGraphGUI()->ClientToMap(&p, &exact);
     canvas_->PasteObjects(p.x, p.y);
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     ASSERT_EQ(Selected().size(), 1u);
     CBaseObj* copy = Selected()[0];
     EXPECT_NE(copy, rect);
@@ -467,7 +467,7 @@ TEST_F(PasteOrderTest, ZeroHeightLineWidenedUpward) {
   CFPoint exact;
   canvas_->GetGraphGUI()->ClientToMap(&p, &exact);
   canvas_->PasteObjects(p.x, p.y);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   ASSERT_EQ(Selected().size(), 1u);
   CFRect r = Selected()[0]->GetPosition(0);
   EXPECT_DOUBLE_EQ(r.left, exact.x);
@@ -483,7 +483,7 @@ TEST_F(PasteOrderTest, ConnectedCopiesJoinEachOtherOnly) {
   const Bytes before = Saved();
   CPoint p = At(20, 280);
   canvas_->PasteObjects(p.x, p.y);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   EXPECT_EQ(Inconsistency(), "");
   const std::vector<CBaseObj*> copies = Selected();
   ASSERT_EQ(copies.size(), 3u);
@@ -508,7 +508,7 @@ TEST_F(PasteOrderTest, RefusedPasteLeavesNothing) {
   graph_->GetWorkLayer()->SetEditable(0);
   const Bytes before = Saved();
   canvas_->PasteObjects(100, 100);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   EXPECT_FALSE(ShownTexts().empty());
   EXPECT_EQ(Selected(), originals) << "no refused copy is selected";
   EXPECT_EQ(CViewWndTestPeer::PendingAddList(*canvas_).GetListLen(), 0);
@@ -640,7 +640,7 @@ TEST_F(ArrangeTest, SpacingSizeRefusalGroupsAndOrder) {
   Reload();
   auto* thin = Own(new CRectObj(FRECT{10, 10, 11, 40}), RGB(0, 0, 0));
   ASSERT_TRUE(canvas_->AddNewObject(thin));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   const Bytes before = Saved();
   Select({FirstOfShape(SHAPE_RECT), thin});
   canvas_->SameSize();
@@ -800,7 +800,7 @@ TEST_F(GroupTest, ARefusedMemberStaysWhereItWas) {
   gif->SetImageFile("anim.gif");
   ASSERT_TRUE(gif->IsGif());
   ASSERT_TRUE(canvas_->AddNewObject(gif));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   CBaseObj* rect = FirstOfShape(SHAPE_RECT);
   canvas_->RedrawAll();  // shown once, as the editor shows it: a picture settles its size when first drawn
   const Bytes before = Saved();
@@ -902,7 +902,7 @@ TEST_F(SymbolLibTest, RefusalsChangeNothing) {
   CBaseObj* group = FirstOfShape(SHAPE_CONTAINER);
   auto* flat = Own(new CRectObj(FRECT{10, 10, 11, 11.5}), RGB(0, 0, 0));  // too low and too narrow
   ASSERT_TRUE(canvas_->AddNewObject(flat));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   const std::string before = FileBytes();
   struct Case {
     const char* what;

@@ -198,7 +198,7 @@ TEST_F(VertexTools, LocatingPansToTheCentreAndFlashesEightTimesFromItsOwnCopy) {
   ASSERT_TRUE(CGraphGUI::IsHighLightRunning());
   canvas_->RemoveObject(a, TRUE);
   EXPECT_FALSE(CGraphGUI::IsHighLightRunning());
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   CViewWndTestPeer::History(*canvas_).Clear();  // frees the removed object
   compat::AdvanceMessageClock(3000);
   Shot();

@@ -66,7 +66,7 @@ TEST_F(ApplyTest, HatchChangesOnlyKindsWithAFill) {
   auto* bar = new CBarObj();
   bar->SetObjectRect(CFRect(300, 200, 340, 260));
   ASSERT_TRUE(canvas_->AddNewObject(bar));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   CBrushStyle barFill;
   bar->GetBrushStyle(barFill);
   const Bytes before = Saved();
@@ -280,7 +280,7 @@ TEST_F(ApplyTest, HidingAnAnimatedPictureEndsItsWindow) {
   auto* image = new CImageObj(CFRect(300, 200, 340, 240));
   image->SetImageFile("spin.gif");
   ASSERT_TRUE(canvas_->AddNewObject(image));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   canvas_->RedrawAll();
   compat::PumpPendingMessages();
   ASSERT_NE(image->GetGifCtrl(), nullptr) << "the animation plays in its own window";
@@ -428,7 +428,7 @@ TEST_F(ApplyTest, LinesTablesBusBarsAndPowerLinesKeepTheirAngle) {
   ASSERT_TRUE(canvas_->AddNewObject(table));
   CDevBusLine* bar = NewBusBar({40, 280}, {160, 280});
   ASSERT_TRUE(canvas_->AddNewObject(bar));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   CBaseObj* rect = Work(0);
   CBaseObj* kept[] = {FirstOfShape(SHAPE_POLYLINE), FirstOfShape(SHAPE_POLYGON), FirstOfShape(SHAPE_LINKLINE),
                       FirstOfShape(SHAPE_POWERLINE), table, bar};
@@ -442,13 +442,13 @@ TEST_F(ApplyTest, RotatedDeviceDragsItsLinkedLineEnds) {
   symbol_.Install();
   CPointDevice* device = symbol_.At(100, 250);
   ASSERT_TRUE(canvas_->AddNewObject(device));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   CLinkLine* line = NewLinkLine({{30, 200}, {60, 240}, {88, 252}});
   ASSERT_TRUE(canvas_->AddNewObject(line));
   canvas_->InitLinkRecords(line);
   CFPoint end(88, 252);
   ASSERT_EQ(canvas_->LinkLinkLineToObject(line, &end, device, TRUE), 1);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   const Bytes before = Saved();
   const CFPoint was = device->GetLinkPoint(0);
   Select({device});

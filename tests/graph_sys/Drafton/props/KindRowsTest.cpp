@@ -120,7 +120,7 @@ class KindRowsTest : public PropsTest {
   template <class T>
   T* Add(T* obj) {
     EXPECT_TRUE(canvas_->AddNewObject(obj));
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     CViewWndTestPeer::History(*canvas_).Clear();
     return obj;
   }

@@ -3,10 +3,28 @@
 // canvas touches these; what the canvas tells anyone has a public accessor or the undo door.
 #pragma once
 
+#include <utility>
+
 #include "Drafton/ViewWnd.h"
+
+// A member function of the canvas that only the canvas and its tests call, reached as
+// CViewWndTestPeer::Name(canvas, arguments...).
+#define CANVAS_PEER_CALL(name)                                         \
+  template <typename... Args>                                          \
+  static decltype(auto) name(CViewWnd& canvas, Args&&... args) {       \
+    return canvas.name(std::forward<Args>(args)...);                   \
+  }
 
 class CViewWndTestPeer {
  public:
+  // Recording steps as the canvas's own actions do.
+  CANVAS_PEER_CALL(PushAddRmCommand)
+  CANVAS_PEER_CALL(NoteAttrChange)
+  CANVAS_PEER_CALL(RecordModifyAttr)
+  CANVAS_PEER_CALL(RecordPendingSteps)
+  static int PendingAddCount(CViewWnd& canvas) { return canvas.m_PendingAddList.GetListLen(); }
+  static bool HasNotedAttrChanges(CViewWnd& canvas) { return canvas.m_ChangedList.GetListLen() > 0; }
+
   // Undo history and the lists a step is built from.
   static CURCmdStack& History(CViewWnd& canvas) { return canvas.m_URCmdStack; }
   static CEasyList& PendingAddList(CViewWnd& canvas) { return canvas.m_PendingAddList; }

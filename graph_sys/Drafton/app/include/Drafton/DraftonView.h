@@ -74,6 +74,7 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   short GetCurSymbolClass() override;
   int CanvasIndex(CViewWnd* canvas) override;
   void SetModifiedFlag() override;
+  void MarkDisplayModified(CViewWnd* canvas) override;
   void AttachGraph(CViewWnd* canvas) override;
   void SetCoordText(const CFPoint& mapPoint) override;
   void SetZoomText(double scale) override;

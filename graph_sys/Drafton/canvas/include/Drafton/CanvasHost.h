@@ -20,6 +20,8 @@ class CCanvasHost {
   virtual int CanvasIndex(CViewWnd* /*canvas*/) { return -1; }
   // The project document's modified mark.
   virtual void SetModifiedFlag() {}
+  // The canvas's display holds an unsaved change (a recorded step): its own mark, and the document's.
+  virtual void MarkDisplayModified(CViewWnd* /*canvas*/) { SetModifiedFlag(); }
   // Main frame.
   virtual void AttachGraph(CViewWnd* /*canvas*/) {}
   virtual void SetCoordText(const CFPoint& /*mapPoint*/) {}

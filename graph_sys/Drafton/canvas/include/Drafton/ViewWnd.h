@@ -6,9 +6,10 @@
 // changed rectangle. Every change of the display that can be taken back is recorded as one step:
 // the canvas keeps, from the first change of an action on, what the step needs to give back the
 // display exactly (NoteChange, the pending lists and the places of removed objects), and turns it
-// into one command at PushAddRmCommand or RecordModifyAttr. The history and the pending lists are
-// private: a change made outside the canvas is recorded through the undo door (RecordStep), and
-// what others read of the canvas has a named accessor. The definitions live in src/ (the window)
+// into one command at PushAddRmCommand or RecordModifyAttr, recorded by RecordEdit, which marks the
+// display modified. The history and the pending lists are private: a change made outside the canvas
+// is one named step through the step door (CCanvasStep), and what others read of the canvas has a
+// named accessor. The definitions live in src/ (the window)
 // and its rooms, each with a header saying what it offers: create/, drag/, links/, history/,
 // commands/ and checks/.
 #pragma once
@@ -26,6 +27,7 @@
 #include "graph/GraphGUI.h"
 #include "graph/ObjectPlace.h"
 
+class CCanvasStep;
 class CURCommand;
 class CURCommandList;
 class CBaseObj;
@@ -62,6 +64,8 @@ class CViewWnd : public CWnd {
   DECLARE_DYNCREATE(CViewWnd)
   // Tests set up and look into the canvas's own bookkeeping through this peer alone.
   friend class CViewWndTestPeer;
+  // The step door records through the canvas's own bookkeeping.
+  friend class CCanvasStep;
 
  public:
   static constexpr int kWndNameSize = 64;
@@ -132,36 +136,18 @@ class CViewWnd : public CWnd {
   void AddNewObjects(CEasyList* objects, BOOL redraw);
   void GetFeatureLayers(int firstOnly, CEasyList* out, BOOL all, int ignored);
   static int GetShapeFeatureType(int shape, int deviceFeatureType);
-  // Records what the action added and removed as one step; first, when given, is the step's first
-  // command (undone last), and name the step's name ("ADD_Macro" when none is given).
-  void PushAddRmCommand(CURCommand* first = nullptr, const char* name = nullptr);
   void UpdateMapBound(CFRect* rect);
   // Before an object that stays in the display changes within the current action (a partner whose
   // connection entries change, a line that is cut): keeps its image for the step.
   void NoteChange(CBaseObj* obj);
-  // For the attribute protocol: appends obj to m_ChangedList and its clone to m_AttrCopyList, and
-  // keeps its exact image for the step.
-  void NoteAttrChange(CBaseObj* obj);
 
   // The undo door -------------------------------------------------------------------------------------
-  // The history and the pending lists are the canvas's own: a change made outside the canvas is
-  // recorded here, as one step, or through RecordModifyAttr and PushAddRmCommand.
-  // Records command (owned from here on) for a change already made to the display, as one step under
-  // name (the command's own name when null). What an earlier action left pending is recorded first
-  // as its own step, so the steps stay in the order the changes were made.
-  void RecordStep(CURCommand* command, const char* name);
-  // Records what an earlier action left pending (attribute copies, then additions and removals) as
-  // its own steps; an action starts with empty pending lists.
-  void RecordPendingSteps();
+  // The history and the pending lists are the canvas's own: a change made outside the canvas is one
+  // named step through the step door (CCanvasStep, CanvasStep.h).
   bool CanUndo() { return m_URCmdStack.CanUndo() != 0; }
   bool CanRedo() { return m_URCmdStack.CanRedo() != 0; }
   // Forgets every step (the commands are freed); the display is left as it stands.
   void ClearHistory() { m_URCmdStack.Clear(); }
-  // Objects the action under way has added so far, and whether obj is one of them.
-  int PendingAddCount() const { return m_PendingAddList.GetListLen(); }
-  bool IsPendingAdd(CBaseObj* obj) { return m_PendingAddList.Find(obj) >= 0; }
-  // Whether attribute changes are noted and not yet recorded (NoteAttrChange).
-  bool HasNotedAttrChanges() const { return m_ChangedList.GetListLen() > 0; }
 
   // What the app, the property view and the binding read -------------------------------------------
   int SelectedCount() const { return m_SelList.GetListLen(); }
@@ -184,9 +170,6 @@ class CViewWnd : public CWnd {
   BOOL IsShown() const { return m_bShown; }
 
   // Services for the property view, the overview and the layer tree ------------------------------------
-  // mode 1 for geometric changes (moves, nudges, arrangement): undo and redo run the link
-  // adjustment again for the objects; 2 for attribute edits.
-  void RecordModifyAttr(const char* name, int mode = 2);
   void NotifySelectionChanged() { SelectionChanged(); }
   void RefreshPropertyView();
   void ZoomToExtent(CFRect rect);
@@ -206,6 +189,10 @@ class CViewWnd : public CWnd {
   void FinishCreation(BOOL record, BOOL dropTool);
   void FinishPointPlacement();
   void NewShapeObject(CBaseObj* obj, BOOL defaults);
+  // A made object into the display as a new object of the action under way (selected, bound when
+  // the editor option asks); defaults: the editor's defaults first. FALSE when the display refused
+  // it (the object is then deleted).
+  BOOL PlaceNewObject(CBaseObj* obj, BOOL defaults);
   void EndOperation();
   void EndCreation();
   // Undo and redo whatever tool is chosen: a point entry or a drag under way is given up first
@@ -574,9 +561,6 @@ class CViewWnd : public CWnd {
   // The popup of menu 168 that a right click on obj shows (1 to 23; 1 for kinds without their own).
   static int ObjectPopupOf(CBaseObj* obj);
 
-  // Attribute changes pended and never recorded are forgotten (their copies freed): before a
-  // binding pends its own, and after a dialog's Cancel.
-  void DiscardPendingAttr();
 
 
  protected:
@@ -650,6 +634,35 @@ class CViewWnd : public CWnd {
   BOOL m_RubberShown = 0;   // the figure for m_RubberCur is on the window
   BOOL m_ZoomBoxShown = 0;  // the zoom box to m_ZoomEnd is on the window
 
+  // Recording steps ----------------------------------------------------------------------------------
+  // Every change of the display recorded goes on the history here, which marks the display modified.
+  void RecordEdit(CURCommand* command);
+  // Records what the action added and removed as one step; first, when given, is the step's first
+  // command (undone last), and name the step's name ("ADD_Macro" when none is given).
+  void PushAddRmCommand(CURCommand* first = nullptr, const char* name = nullptr);
+  // The step PushAddRmCommand records, taken out of the pending lists (null when nothing is there).
+  CURCommand* TakeAddRemoveCommand(CURCommand* first, const char* name);
+  // For the attribute protocol: appends obj to m_ChangedList and its clone to m_AttrCopyList, and
+  // keeps its exact image for the step.
+  void NoteAttrChange(CBaseObj* obj);
+  // Records the noted attribute changes as one step: mode 1 for geometric changes (moves, nudges,
+  // arrangement: undo and redo run the link adjustment again for the objects), 2 for attributes.
+  void RecordModifyAttr(const char* name, int mode = 2);
+  CURCommand* TakeAttrCommand(const char* name, int mode);
+  // Records what an earlier action left pending (attribute copies, then additions and removals) as
+  // its own steps; an action starts with empty pending lists.
+  void RecordPendingSteps();
+  // Attribute changes pended and never recorded are forgotten (their copies freed): after a dialog's
+  // Cancel.
+  void DiscardPendingAttr();
+  // The step door's side (CanvasStep.h): a note, whether anything is pending, the record, the
+  // give-back of a step let go.
+  void NoteOutsideChange(CBaseObj* obj);
+  bool HasPendingEntries() const;
+  bool RecordOutsideStep(CURCommand* lead, const char* name, int mode);
+  void GiveBackOutsideStep();
+  CCanvasStep* m_pOpenStep = nullptr;  // the outside step open on this canvas (not owned)
+
   // Moves the pending remove and add lists into macro as "DEL" then "ADD". context, when given, holds
   // the action's other edits; without it another command of the macro gives them back.
   void MovePendingInto(CURCommandList* macro, const std::shared_ptr<CStepContext>& context);
@@ -669,6 +682,7 @@ class CViewWnd : public CWnd {
   void PlaceSymbolTool(int tool, const CFPoint& p);
   void PlaceDeviceAtLineEnd(CBaseObj* line);
   void StartTextEntry(int x, int y, CFPoint p);
+  void BindNewObject(CBaseObj* obj);
   // Snapping new objects.
   void DrawSnapFigure(CDC* dc, CFPoint point);
   afx_msg LRESULT OnTextBoxEnded(WPARAM text, LPARAM);
@@ -694,6 +708,9 @@ class CViewWnd : public CWnd {
   int LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out);
   bool AllLinkedIn(CEasyList* list, CBaseObj* obj);
   void StopEntryForHistory();
+
+  // Arranging: one object moved by d for the step under way, its joined lines following.
+  void MoveArranged(CEasyList* list, CBaseObj* obj, CFSize d);
 
   // Object commands: the selected objects a command serves, in selection order; a step over some of
   // them begun (pending entries recorded, copies taken; the area they cover returned) and ended.

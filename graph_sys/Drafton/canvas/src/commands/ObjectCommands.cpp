@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Drafton/CanvasHost.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/ObjectCommandDialogs.h"
 #include "CommandsRoom.h"
@@ -171,7 +172,6 @@ void CViewWnd::EndObjectsStep(const std::vector<CBaseObj*>& objects, const char*
     moved.DelAll(nullptr);
   }
   RecordModifyAttr(name, mode);
-  MarkCanvasModified();
   CRect area = before;
   for (CBaseObj* obj : objects) {
     CRect r = GetObjectBound(obj);
@@ -206,10 +206,16 @@ void CViewWnd::RunPageStep(ObjectPageKind page, const std::vector<CBaseObj*>& ob
   const CRect before = BeginObjectsStep(objects);
   CEasyList list;
   for (CBaseObj* obj : objects) list.AddLast(obj);
-  const int result = dialogs.objectPage(this, page, objects.front(), objects.size() > 1 ? &list : nullptr);
+  int result = IDCANCEL;
+  {
+    // A dialog the page opens (a pie's data) changes the objects within this step.
+    CCanvasStep within(this, CCanvasStep::WithinAction{});
+    result = dialogs.objectPage(this, page, objects.front(), objects.size() > 1 ? &list : nullptr);
+  }
   list.DelAll(nullptr);
   if (result != IDOK) {
-    DiscardPendingAttr();
+    // A Cancel leaves the objects as they were, whatever a dialog of the page had written.
+    GiveBackOutsideStep();
     return;
   }
   EndObjectsStep(objects, name, 2, before);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Drafton/CanvasDialogs.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/CanvasHost.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/NewObjectDefaults.h"
@@ -218,19 +219,33 @@ void CViewWnd::PlaceDeviceAtLineEnd(CBaseObj* line) {
   }
 }
 
-void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
+BOOL CViewWnd::PlaceNewObject(CBaseObj* obj, BOOL defaults) {
   ShowSnapMark(FALSE, nullptr);
+  if (!obj) return FALSE;
+  if (defaults) SetNewObjectDefaults(&m_GraphGUI, obj);
+  if (!AddNewObject(obj)) {
+    obj->Delete();
+    return FALSE;
+  }
+  SelectSingleObject(obj);
+  BindNewObject(obj);
+  return TRUE;
+}
+
+void CViewWnd::BindNewObject(CBaseObj* obj) {
+  // Binding objects to the model database: the new object, when the editor option asks. What the
+  // binding changes belongs to the action that makes the object.
+  if (!GetCanvasDialogs().linkObjectData) return;
+  CCanvasStep within(this, CCanvasStep::WithinAction{});
+  GetCanvasDialogs().linkObjectData(this, obj, TRUE);
+}
+
+void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
   if (obj) {
-    if (defaults) SetNewObjectDefaults(&m_GraphGUI, obj);
-    if (AddNewObject(obj)) {
-      SelectSingleObject(obj);
-      // Binding objects to the model database: the new object, when the editor option asks.
-      if (GetCanvasDialogs().linkObjectData) GetCanvasDialogs().linkObjectData(this, obj, TRUE);
-    } else {
-      obj->Delete();
-    }
+    PlaceNewObject(obj, defaults);
     return;
   }
+  ShowSnapMark(FALSE, nullptr);
   if (!m_RubberPts || m_RubberMax < 1) return;
   CFRect bound(m_RubberPts[0].x, m_RubberPts[0].y, m_RubberPts[0].x, m_RubberPts[0].y);
   for (int i = 1; i < m_RubberMax; ++i) {
@@ -320,8 +335,7 @@ void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
       } else if (tool == 260) {
         LinkNewPowerLine(made);
       }
-      // Binding objects to the model database: the new object, when the editor option asks.
-      if (GetCanvasDialogs().linkObjectData) GetCanvasDialogs().linkObjectData(this, made, TRUE);
+      BindNewObject(made);
     } else {
       made->Delete();
     }

@@ -152,7 +152,7 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
     // Objects a connection made or removed (a node put in, a line cut) belong to the drop's step:
     // undone before the "MV", whose images give back everything else the drop touched.
     MovePendingInto(macro, nullptr);
-    m_URCmdStack.Add(macro, 1);
+    RecordEdit(macro);
     for (CBaseObj* obj : m_Dropped) obj->Delete();
     m_Dropped.clear();
   } else {

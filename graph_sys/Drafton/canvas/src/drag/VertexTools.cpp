@@ -147,11 +147,10 @@ void CViewWnd::RecordVertexStep() {
   step->Finish(GetWndMap(), m_Dropped);
   auto* macro = new CURCommandList("Macro");
   macro->Add(new CURModifyAttrCommand(&m_ChangedList, &m_AttrCopyList, this, 1, "MV", step));
-  m_URCmdStack.Add(macro, 1);
+  RecordEdit(macro);
   m_pStep.reset();
   CCopyBuffer::DeleteObjList(m_AttrCopyList);
   m_ChangedList.DelAll(nullptr);
-  MarkCanvasModified();
 }
 
 void CViewWnd::BreakLinkClick(UINT, CPoint point) {
