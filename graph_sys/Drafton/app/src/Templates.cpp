@@ -92,6 +92,8 @@ int InsertTemplate(CViewWnd* canvas, const char* path) {
     probe->Delete();
     CBaseObj* copy = obj->Clone();
     if (!copy) continue;
+    // A template's object keeps its look: its own style.
+    copy->SetDispMode(1);
     if (canvas->PlaceNewObject(copy, FALSE)) {
       originals.AddLast(obj);
       copies.AddLast(copy);

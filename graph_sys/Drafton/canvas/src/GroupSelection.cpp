@@ -68,6 +68,8 @@ void CViewWnd::GroupSelection() {
     }
   }
   group->FinishAdd();
+  // The group keeps its members' look: it takes no style from the layer.
+  group->SetDispMode(1);
   if (taken.GetListLen() == 0 || !AddNewObject(group)) {
     while (group->RemoveAObj()) {
     }

@@ -57,6 +57,8 @@ void CViewWnd::PasteObjects(int x, int y) {
     const short oldType = obj->GetFeatureType();
     const unsigned oldId = obj->GetObjectID();
     obj->MoveObject(offset);
+    // A copy keeps its look wherever it lands: its own style.
+    obj->SetDispMode(1);
     if (!AddNewObject(obj)) {
       refused.push_back(obj);
       continue;

@@ -149,7 +149,8 @@ int CViewWnd::RemoveObjectsFromMap(CEasyList* objects) {
 BOOL CViewWnd::AddNewObject(CBaseObj* obj) {
   ASSERT(obj != nullptr);
   if (!obj) return FALSE;
-  obj->SetDispMode(1);
+  // The object keeps the display mode its maker gave it: a drawn one the editor defaults' (its
+  // layer's style or its own, as 随层创建 says), a copy its own style.
   if (!CanAddObject(obj)) return FALSE;
   Step();
   const int result = AddObjectToMap(obj);
@@ -163,6 +164,7 @@ BOOL CViewWnd::AddNewObjectToLayer(CBaseObj* obj, CFeatureLayer* layer) {
   CEasyList* layers = graph ? graph->GetAllFeatureLayers() : nullptr;
   if (!obj || !layer || !layers || layers->Find(layer) < 0) return FALSE;
   if (!layer->IsEditable() || layer->IsFrozen()) return FALSE;
+  // A copy merged in keeps its look in a layer of another style.
   obj->SetDispMode(1);
   Step();
   if (!layer->AddAObject(obj)) return FALSE;

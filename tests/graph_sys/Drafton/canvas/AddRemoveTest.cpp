@@ -71,7 +71,13 @@ TEST_F(AddRemoveTest, NewObjectsAreNamedByWindowLayerKindAndId) {
   auto* rect = new CRectObj(FRECT{1, 1, 5, 5});
   ASSERT_TRUE(canvas->AddNewObject(rect));
   EXPECT_EQ(std::string(rect->GetObjectName()), "1_3_矩形_" + std::to_string(rect->GetObjectID()));
-  EXPECT_EQ(rect->GetDispMode(), 1);
+  // Each keeps the display mode its maker gave it (the editor defaults' for a drawn one).
+  for (const unsigned char mode : {0, 1}) {
+    auto* made = new CRectObj(FRECT{1, 1, 5, 5});
+    made->SetDispMode(mode);
+    ASSERT_TRUE(canvas->AddNewObject(made));
+    EXPECT_EQ(made->GetDispMode(), mode);
+  }
   graph_->SetWorkLayer("基本层");
   auto* node = new CLinkNode(CFRect(1, 1, 4, 4));
   ASSERT_TRUE(canvas_->AddNewObject(node));
