@@ -15,7 +15,7 @@ namespace drafton {
 
 namespace {
 
-constexpr int kGroupShape = 257;
+constexpr int kGroupShape = SHAPE_CONTAINER;
 constexpr int kPasteOffset = 15;
 
 int SelectedCount(CViewWnd* canvas) { return canvas ? canvas->SelectedCount() : 0; }

@@ -35,7 +35,7 @@ int SelectableKindsDialog(CUIntArray* barred) {
 }
 
 int TerminalDialog(CViewWnd* /*canvas*/, CBaseObj* term) {
-  if (!term || term->GetObjectShape() != 270) return 0;
+  if (!term || term->GetObjectShape() != SHAPE_TERM) return 0;
   CDeviceSideYcDlg dialog;
   dialog.SetTermObj(static_cast<CTermObj*>(term));
   return static_cast<int>(dialog.DoModal()) == IDOK ? 1 : 0;
@@ -82,18 +82,18 @@ void LinkObjectData(CViewWnd* canvas, CBaseObj* obj, BOOL creation) {
   if (creation && !g_EditorDefaults.m_bLinkDataDirect) return;
   // Curves and pies are bound in their data dialog, which makes its own step.
   const int shape = obj->GetObjectShape();
-  if (shape == 264 || shape == 268) return LinkCurveData(canvas, obj);
+  if (shape == SHAPE_CURVE || shape == SHAPE_PIEGRP) return LinkCurveData(canvas, obj);
   // One step; an object still being made is bound within its creation's step instead.
   CCanvasStep step(canvas, "数据链接");
   switch (shape) {
-    case 263: LinkYaoCeData(canvas, obj); break;
-    case 271: LinkRealStringData(canvas, obj); break;
-    case 266: LinkStatusData(canvas, obj); break;
-    case 265: LinkBarData(canvas, obj); break;
-    case 258:
-    case 259:
-    case 260:
-    case 267: LinkDeviceData(canvas, obj); break;
+    case SHAPE_YAOCE: LinkYaoCeData(canvas, obj); break;
+    case SHAPE_REALSTRING: LinkRealStringData(canvas, obj); break;
+    case SHAPE_STATUS: LinkStatusData(canvas, obj); break;
+    case SHAPE_BAR: LinkBarData(canvas, obj); break;
+    case SHAPE_POINTDEVICE:
+    case SHAPE_BUSLINE:
+    case SHAPE_POWERLINE:
+    case SHAPE_SIGN: LinkDeviceData(canvas, obj); break;
     default: return;
   }
   step.Commit();
@@ -163,8 +163,8 @@ void LinkStatusData(CViewWnd* canvas, CBaseObj* obj) {
 void LinkCurveData(CViewWnd* canvas, CBaseObj* obj) {
   if (!obj) return;
   const int shape = obj->GetObjectShape();
-  if (shape != 264 && shape != 268) return;
-  CCurveDataLinkDlg dialog(shape == 264 ? 0 : 1, nullptr, nullptr, -1, canvas);
+  if (shape != SHAPE_CURVE && shape != SHAPE_PIEGRP) return;
+  CCurveDataLinkDlg dialog(shape == SHAPE_CURVE ? 0 : 1, nullptr, nullptr, -1, canvas);
   // The dialog records its own step.
   if (dialog.DoModal() == IDOK) NotifyBound(canvas);
 }

@@ -16,8 +16,8 @@
 using drafton::binding::CopyField;
 
 namespace {
-constexpr int kCurveShape = 264;
-constexpr int kPieShape = 268;
+constexpr int kCurveShape = SHAPE_CURVE;
+constexpr int kPieShape = SHAPE_PIEGRP;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CCurveDataLinkDlg, CDialog)

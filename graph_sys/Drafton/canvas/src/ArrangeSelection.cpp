@@ -72,7 +72,7 @@ void CViewWnd::GetArrangeList(CEasyList* out, int minimum) {
   if (m_SelList.GetListLen() < minimum) return;
   for (int i = 0; i < m_SelList.GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
-    if (!obj || obj->GetObjectShape() == 19 || obj->GetObjectShape() == 260) continue;
+    if (!obj || obj->GetObjectShape() == SHAPE_LINKLINE || obj->GetObjectShape() == SHAPE_POWERLINE) continue;
     out->AddLast(obj);
   }
 }
@@ -172,7 +172,7 @@ void CViewWnd::ResizeToReference(int which) {
     CBaseObj* obj = At(list, i);
     const CFRect r = obj->GetObjectRect();
     NoteAttrChange(obj);
-    if (obj->GetObjectShape() == 257) {
+    if (obj->GetObjectShape() == SHAPE_CONTAINER) {
       CFRect to = r;
       if (width) to.right = to.left + w;
       if (height) to.bottom = to.top + h;

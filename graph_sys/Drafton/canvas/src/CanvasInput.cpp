@@ -48,7 +48,7 @@ void CViewWnd::OnLButtonDown(UINT flags, CPoint point) {
   }
   if (m_DrawTool) {
     SnapToGrid(&point);
-    if (m_DrawTool == 270) {
+    if (m_DrawTool == SHAPE_TERM) {
       TerminalToolClick(flags, point.x, point.y);
     } else {
       CreatePointObject(flags, point.x, point.y);
@@ -355,7 +355,7 @@ void CViewWnd::OnLButtonDblClk(UINT flags, CPoint point) {
   CEasyList objects;
   if (count > 1) {
     const char* refusal = nullptr;
-    if (first->GetObjectShape() == 21) {
+    if (first->GetObjectShape() == SHAPE_PLUGIN) {
       refusal = "插件不能一起修改!";
     } else {
       for (int i = 1; i < count && !refusal; ++i) {
@@ -407,17 +407,17 @@ void CViewWnd::TerminalToolClick(UINT flags, int x, int y) {
   if (m_SelList.GetListLen() == 1) {
     auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(0));
     const int shape = obj->GetObjectShape();
-    if (shape == 258 || shape == 259 || shape == 260 || shape == 267) {
+    if (shape == SHAPE_POINTDEVICE || shape == SHAPE_BUSLINE || shape == SHAPE_POWERLINE || shape == SHAPE_SIGN) {
       CPoint at(x, y);
       m_GraphGUI.ClientToMap(&at, &m_MenuPoint);
       m_MenuTermId = 0;
-      if (shape == 260) {
+      if (shape == SHAPE_POWERLINE) {
         const int end = GetNearerLineEnd(&m_MenuPoint, obj);
         m_MenuTermId = end < 0 ? 0 : end;
       }
       OnTermMeasure();
     }
   }
-  m_DrawTool = 270;
+  m_DrawTool = SHAPE_TERM;
   FinishCreation(FALSE, FALSE);
 }

@@ -127,7 +127,7 @@ void CViewWnd::CollectObjectsByShape(int shape, int layerSelector, CEasyList* ou
   CEasyList* layers = graph ? graph->GetAllFeatureLayers() : nullptr;
   if (!layers) return;
   int count = layers->GetListLen();
-  if (shape == 17 || shape == 258) {
+  if (shape == SHAPE_POINT || shape == SHAPE_POINTDEVICE) {
     if (layerSelector > 0) count = std::min(count, 1);
     else if (layerSelector < -1) count = 0;
   }

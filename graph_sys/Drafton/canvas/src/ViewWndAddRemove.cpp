@@ -218,15 +218,15 @@ void CViewWnd::GetFeatureLayers(int firstOnly, CEasyList* out, BOOL all, int) {
 
 int CViewWnd::GetShapeFeatureType(int shape, int deviceFeatureType) {
   switch (shape) {
-    case 17:
-    case 258: return deviceFeatureType;
-    case 18: return 51;
-    case 19: return 52;
-    case 259: return 2;
-    case 260: return 21;
-    case 263: return 53;
-    case 266: return 253;
-    case 267: return 252;
+    case SHAPE_POINT:
+    case SHAPE_POINTDEVICE: return deviceFeatureType;
+    case SHAPE_LINKNODE: return 51;
+    case SHAPE_LINKLINE: return 52;
+    case SHAPE_BUSLINE: return 2;
+    case SHAPE_POWERLINE: return 21;
+    case SHAPE_YAOCE: return 53;
+    case SHAPE_STATUS: return 253;
+    case SHAPE_SIGN: return 252;
     default: return 0;
   }
 }

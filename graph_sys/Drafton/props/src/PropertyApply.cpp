@@ -35,7 +35,8 @@ CBrushStyle* OwnFill(CBaseObj* obj) {
 }
 
 bool TakesHatch(int shape) {
-  static const int kShapes[] = {3, 4, 5, 6, 11, 12, 15, 263, 270, 271};
+  static const int kShapes[] = {SHAPE_POLYGON, SHAPE_RECT, SHAPE_ROUNDRECT, SHAPE_ELLIPSE, SHAPE_PIE,
+                                SHAPE_TEXT,    SHAPE_GRID, SHAPE_YAOCE,     SHAPE_TERM,    SHAPE_REALSTRING};
   for (int s : kShapes) {
     if (s == shape) return true;
   }

@@ -6,6 +6,7 @@
 
 #include "Drafton/EditorDefaults.h"
 #include "CreateRoom.h"
+#include "graph/ObjectTypes.h"
 
 namespace {
 
@@ -49,15 +50,30 @@ void Outline(CDC* dc, CPoint a, CPoint b) {
 
 bool IsLineTool(int tool) {
   switch (tool) {
-    case 1: case 2: case 3: case 19: case 32: case 259: case 260: return true;
+    case 1:
+    case SHAPE_POLYLINE:
+    case SHAPE_POLYGON:
+    case SHAPE_LINKLINE:
+    case SHAPE_ATSEDGE:
+    case SHAPE_BUSLINE:
+    case SHAPE_POWERLINE: return true;
     default: return false;
   }
 }
 
 bool IsBoxOutlineTool(int tool) {
   switch (tool) {
-    case 4: case 13: case 14: case 15: case 21: case 22: case 23: case 24: case 25: case 34:
-    case 264: case 265: case 268: case 272: return true;
+    case SHAPE_RECT:
+    case SHAPE_IMAGE:
+    case SHAPE_CLOCK:
+    case SHAPE_GRID:
+    case SHAPE_PLUGIN:
+    case SHAPE_ATS:
+    case SHAPE_BUTTON:
+    case SHAPE_METER:
+    case SHAPE_ATSNODE:
+    case SHAPE_COUNTER:
+    case SHAPE_CURVE: case SHAPE_BAR: case SHAPE_PIEGRP: case SHAPE_YAOKONG: return true;
     default: return false;
   }
 }
@@ -113,18 +129,18 @@ void CViewWnd::DrawRubberFigure(CDC* dc, CFPoint cursor) {
   const CPoint start(r.right, (r.top + r.bottom) / 2);
   const CPoint end((r.left + r.right) / 2, r.bottom);
   switch (m_DrawTool) {
-    case 5: {
+    case SHAPE_ROUNDRECT: {
       const int corner = static_cast<int>(m_RubberSize);
       dc->RoundRect(a.x, a.y, b.x, b.y, corner, corner);
       break;
     }
-    case 6: dc->Ellipse(a.x, a.y, b.x, b.y); break;
-    case 8:
-    case 11:
+    case SHAPE_ELLIPSE: dc->Ellipse(a.x, a.y, b.x, b.y); break;
+    case SHAPE_ELLIPSEARC:
+    case SHAPE_PIE:
       // The new arc or pie starts with the angles the band shows.
       g_EditorDefaults.m_nArcStart = 0;
       g_EditorDefaults.m_nArcEnd = 270;
-      if (m_DrawTool == 8) {
+      if (m_DrawTool == SHAPE_ELLIPSEARC) {
         dc->Arc(&r, start, end);
       } else {
         dc->Pie(&r, start, end);

@@ -65,7 +65,7 @@ void CViewWnd::BeginVertexMode(BOOL add) {
 void CViewWnd::ArmBreakLink() {
   m_BreakLinkMode = 0;
   auto* obj = m_SelList.GetListLen() == 1 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
-  if (obj && obj->GetObjectShape() == 19) m_BreakLinkMode = 4;
+  if (obj && obj->GetObjectShape() == SHAPE_LINKLINE) m_BreakLinkMode = 4;
 }
 
 void CViewWnd::AddVertexClick(CPoint point) {
@@ -73,12 +73,12 @@ void CViewWnd::AddVertexClick(CPoint point) {
   auto* line = dynamic_cast<CBaseLine*>(obj);
   if (!line) return;
   const int shape = obj->GetObjectShape();
-  if (shape != 2 && shape != 3 && shape != 19 && shape != 260) return;
+  if (shape != SHAPE_POLYLINE && shape != SHAPE_POLYGON && shape != SHAPE_LINKLINE && shape != SHAPE_POWERLINE) return;
   const std::vector<CFPoint> v = Vertices(line);
   if (v.size() < 2) return;
   CFPoint p, at;
   m_GraphGUI.ClientToMap(&point, &p);
-  const int segment = SegmentAt(v, shape == 3, p, &at);
+  const int segment = SegmentAt(v, shape == SHAPE_POLYGON, p, &at);
   if (segment < 0) return;
   RecordPendingSteps();
   NoteAttrChange(obj);
@@ -98,7 +98,7 @@ void CViewWnd::DeleteVertexClick(CPoint point) {
   if (!line) return;
   const int shape = obj->GetObjectShape();
   const int n = static_cast<int>(line->GetPointCount());
-  if ((shape == 3 && n <= 3) || (shape != 3 && n <= 2)) {
+  if ((shape == SHAPE_POLYGON && n <= 3) || (shape != SHAPE_POLYGON && n <= 2)) {
     // Nothing more can go: the mode ends.
     m_DelVertexMode = FALSE;
     m_SelectMode = m_SavedSelectMode;
@@ -132,7 +132,7 @@ bool CViewWnd::IsConnectedVertex(CBaseObj* obj, int index) {
   LINKINFO_ARRAY* links = obj->Link();
   if (!links) return false;
   const int n = obj->GetOutlinePtNums();
-  if (obj->GetObjectShape() == 19) {
+  if (obj->GetObjectShape() == SHAPE_LINKLINE) {
     if (index != 0 && index != n - 1) return false;
     return !IsLinkPointFree(index == 0 ? 0 : 1, obj);
   }
@@ -157,7 +157,7 @@ void CViewWnd::BreakLinkClick(UINT, CPoint point) {
   if (m_BreakLinkMode != 4) return;
   auto* obj = m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
   auto* line = dynamic_cast<CBaseLine*>(obj);
-  if (!line || obj->GetObjectShape() != 19) {
+  if (!line || obj->GetObjectShape() != SHAPE_LINKLINE) {
     m_BreakLinkMode = 0;
     return;
   }

@@ -4,6 +4,7 @@
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/URCommand.h"
 #include "HistoryRoom.h"
+#include "graph/ObjectTypes.h"
 
 // A step changes the display under the figure being entered: the entry's rubber band, points,
 // snap mark and capture would belong to a display that is no longer there. The entry is given up
@@ -19,7 +20,7 @@ void CViewWnd::StopEntryForHistory() {
   FreeEntryPoints();
   // The link line of the device-then-link sequence goes: the device tool is chosen again.
   if (m_CreateState == 2) {
-    m_DrawTool = 258;
+    m_DrawTool = SHAPE_POINTDEVICE;
     m_CreateState = 1;
   }
   FreeMouse();
