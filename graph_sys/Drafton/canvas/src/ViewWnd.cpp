@@ -42,8 +42,6 @@ int GridWidth() {
 
 }  // namespace
 
-int g_nCurWnd = -1;
-
 void SetCanvasHost(CCanvasHost* host) { g_pCanvasHost = host; }
 CCanvasHost* GetCanvasHost() { return g_pCanvasHost; }
 
@@ -315,8 +313,7 @@ void CViewWnd::DrawTemplateFrame(CRect rect) {
 void CViewWnd::OnSetFocus(CWnd* oldWnd) {
   CWnd::OnSetFocus(oldWnd);
   SetActiveWindow();
-  const int index = g_pCanvasHost ? g_pCanvasHost->CanvasIndex(this) : -1;
-  g_nCurWnd = index < 0 ? 0 : index;
+  if (g_pCanvasHost) g_pCanvasHost->CanvasFocused(this);
 }
 
 void CViewWnd::OnKillFocus(CWnd* newWnd) {

@@ -34,8 +34,8 @@ TEST_F(BarViewClicksTest, UndoAndRedoKeysActOnTheCanvasAfterAClickOnTheBarsViews
   ASSERT_TRUE(Start());
   Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\Sample.Prj") + "\n");
   ASSERT_GE(View()->CanvasCount(), 1);
-  g_nCurWnd = 0;
-  CViewWnd* canvas = View()->GetCanvas(g_nCurWnd);
+  g_pDoc->Project().MakeCurrent(0);
+  CViewWnd* canvas = View()->GetCanvas(g_pDoc->Project().CurrentIndex());
   // One step to undo: a rectangle added.
   ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{10, 10, 60, 40})));
   CViewWndTestPeer::PushAddRmCommand(*canvas);

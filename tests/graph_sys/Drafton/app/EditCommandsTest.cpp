@@ -31,7 +31,7 @@ class EditCommandsTest : public EditorTest {
     Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
     ASSERT_EQ(View()->CanvasCount(), 2);
     canvas_ = View()->GetCanvas(0);
-    g_nCurWnd = 0;
+    g_pDoc->Project().MakeCurrent(0);
     g_CopyBuffer.Clear();
     for (int i = 0; i < 3; ++i) {
       auto* rect = new CRectObj(FRECT{-100.0 + 60 * i, -20, -60.0 + 60 * i, 20});
@@ -158,11 +158,11 @@ TEST_F(EditCommandsTest, FollowLayerSwitchesTheNewObjectsDisplayModeAndTicksWhil
   ASSERT_GT(::GetMenuString(menu->m_hMenu, IDM_FOLLOW_LAYER, text, sizeof text, MF_BYCOMMAND), 0);
   EXPECT_STREQ("随层创建", text);
   struct Step {
-    int canvas;  // g_nCurWnd
+    int canvas;  // the current window
     BYTE before, after;
   } steps[] = {{0, 0, 1}, {0, 1, 0}, {-1, 0, 1}, {0, 7, 0}, {0, 0, 1}};
   for (const Step& s : steps) {
-    g_nCurWnd = s.canvas;
+    g_pDoc->Project().MakeCurrent(s.canvas);
     g_EditorDefaults.m_byDispMode = s.before;
     EXPECT_EQ(Update(IDM_FOLLOW_LAYER).m_nCheck, s.before == 0 ? 1 : 0) << int(s.before);
     Command(IDM_FOLLOW_LAYER);
@@ -180,7 +180,7 @@ TEST_F(EditCommandsTest, WithoutACanvasCommandsDoNothingAndStayEnabled) {
   ASSERT_TRUE(g_CopyBuffer.CanPaste());
   CViewWndTestPeer::History(*canvas_).Clear();
   const int before = ObjectCount();
-  g_nCurWnd = -1;
+  g_pDoc->Project().MakeCurrent(-1);
   const int continuous = g_EditorDefaults.m_bContinuousCreate;
   for (const drafton::EditCommand& command : drafton::EditCommandTable()) {
     const CCmdUI ui = Update(command.id);
@@ -277,7 +277,7 @@ TEST_F(EditCommandsTest, AcceleratorsReachTheViewBeforeTheCanvas) {
   OpenSample();
   canvas_->SetFocus();
   Pump();
-  g_nCurWnd = 0;
+  g_pDoc->Project().MakeCurrent(0);
   Select({rects_[0]});
   auto ctrl = [this](int key) {
     compat::input::KeyDown(VK_CONTROL);

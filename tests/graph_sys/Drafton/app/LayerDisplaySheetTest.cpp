@@ -60,6 +60,7 @@ TEST_F(LayerDisplaySheetTest, OkChangesTheLayerAsOneStepAndTheSavedDisplayKeepsI
   // An object drawn with the layer's style, and one with its own.
   auto* follower = new CRectObj(FRECT{-50, -20, -10, 20});
   auto* own = new CRectObj(FRECT{10, -20, 50, 20});
+  own->SetDispMode(1);
   ASSERT_TRUE(canvas_->AddNewObject(follower));
   ASSERT_TRUE(canvas_->AddNewObject(own));
   CViewWndTestPeer::PushAddRmCommand(*canvas_);

@@ -61,6 +61,8 @@ class NewObjectStylesTest : public LayerTest {
 
 TEST_F(NewObjectStylesTest, BorderAndBackgroundBecomeTheDefaultsOfNewObjects) {
   ASSERT_NO_FATAL_FAILURE(OpenSample());
+  // 随层创建 cleared, as the sample ships it: a new object keeps the editor's defaults.
+  g_EditorDefaults.m_byDispMode = 1;
   CBaseObj* first = Draw(4, CPoint(60, 300), CPoint(140, 360));
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(first->GetLineStyle().m_width, 1);

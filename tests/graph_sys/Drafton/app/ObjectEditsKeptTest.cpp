@@ -32,7 +32,7 @@ TEST_F(ObjectEditsKeptTest, TheLockIsMarkedAskedForAndSaved) {
   ASSERT_NO_FATAL_FAILURE(OpenSample());
   compat::input::Click(EmptyCanvasCorner());
   Pump();
-  ASSERT_EQ(g_nCurWnd, 0);
+  ASSERT_EQ(g_pDoc->Project().CurrentIndex(), 0);
   Command(IDM_SAVE_FILE);
   ASSERT_FALSE(g_pDoc->IsModified());
   auto* obj = static_cast<CBaseObj*>(graph_->GetWorkLayer()->GetObjects()->GetNth(0));

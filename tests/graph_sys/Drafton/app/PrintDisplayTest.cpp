@@ -60,6 +60,7 @@ class PrintDisplayTest : public LayerTest {
     ASSERT_NO_FATAL_FAILURE(OpenSample());
     Build("A:0", "A");
     auto* box = new CRectObj(CFRect(0, 0, 20, 10));
+    box->SetDispMode(1);  // its own style, not the layer's
     box->GetLineStyle().m_color = RGB(255, 0, 0);
     box->GetLineStyle().m_width = 0;
     box->GetBrushStyle().m_color = RGB(255, 0, 0);

@@ -179,7 +179,7 @@ TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
   Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
   ASSERT_GE(View()->CanvasCount(), 1);
   CViewWnd* canvas = View()->GetCanvas(0);
-  g_nCurWnd = 0;
+  g_pDoc->Project().MakeCurrent(0);
   CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
   // A yellow rectangle where the canvas shows it, selected.
   CFRect world;

@@ -12,15 +12,10 @@ namespace {
 // An editing view and main frame as the canvas sees them: a canvas list and the panes.
 class ListingHost : public CCanvasHost {
  public:
-  std::vector<CViewWnd*> canvases;
+  std::vector<CViewWnd*> focused;
   std::vector<int> selCounts;
   int overviews = 0;
-  int CanvasIndex(CViewWnd* canvas) override {
-    for (std::size_t i = 0; i < canvases.size(); ++i) {
-      if (canvases[i] == canvas) return static_cast<int>(i);
-    }
-    return -1;
-  }
+  void CanvasFocused(CViewWnd* canvas) override { focused.push_back(canvas); }
   void SetSelCountText(int count) override { selCounts.push_back(count); }
   void UpdateOverview(COLORREF) override { ++overviews; }
 };
@@ -135,24 +130,17 @@ TEST_F(SelectionTest, SelectionChangedTellsTheCountPane) {
   EXPECT_EQ(host_.selCounts, (std::vector<int>{2, -1, -1}));
 }
 
-TEST_F(SelectionTest, FocusMakesTheListedCanvasCurrentAndAnUnlistedOneWindowZero) {
+// Which window the focus makes current is the project's (ProjectWindowsTest): the canvas tells
+// the host each time it takes the focus.
+TEST_F(SelectionTest, FocusTellsTheHostWhichCanvasTookIt) {
   auto second = MakeCanvas(graph_.get(), 1);
   auto third = MakeCanvas(graph_.get(), 2);
-  host_.canvases = {canvas_.get(), third.get(), second.get()};
-  g_nCurWnd = -1;
-  second->SetFocus();
-  compat::PumpPendingMessages();
-  EXPECT_EQ(g_nCurWnd, 2);
-  canvas_->SetFocus();
-  compat::PumpPendingMessages();
-  EXPECT_EQ(g_nCurWnd, 0);
-  host_.canvases = {canvas_.get(), third.get()};
-  third->SetFocus();
-  compat::PumpPendingMessages();
-  EXPECT_EQ(g_nCurWnd, 1);
-  second->SetFocus();
-  compat::PumpPendingMessages();
-  EXPECT_EQ(g_nCurWnd, 0) << "not in the list";
+  host_.focused.clear();
+  for (CViewWnd* canvas : {second.get(), canvas_.get(), third.get(), second.get()}) {
+    canvas->SetFocus();
+    compat::PumpPendingMessages();
+  }
+  EXPECT_EQ(host_.focused, (std::vector<CViewWnd*>{second.get(), canvas_.get(), third.get(), second.get()}));
 }
 
 TEST_F(SelectionTest, NamesAreUniqueAcrossLayersByteForByte) {
