@@ -55,7 +55,10 @@ bool ParseDecimalNumber(std::string_view text, double& value, double low, double
 bool ParseDecimalNumber(std::string_view text, float& value, float low, float high) {
   double number = 0;
   if (!ParseDecimalNumber(text, number, low, high)) return false;
-  value = static_cast<float>(number);
+  // A value too small for a float would travel as 0, which it is not.
+  const float carried = static_cast<float>(number);
+  if (carried == 0.0f && number != 0.0) return false;
+  value = carried;
   return true;
 }
 

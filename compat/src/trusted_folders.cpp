@@ -81,10 +81,10 @@ std::string FolderRefusal::Text() const {
   return "the folder " + folder + (refused ? " is refused: " : " cannot be opened: ") + reason;
 }
 
-std::string OthersCanChangeAbove(const struct stat& info) {
+std::string OthersCanChangeAbove(int fd, const struct stat& info) {
   // Like /tmp: others may make names in it, but only root and each name's owner rename or remove one.
   if (S_ISDIR(info.st_mode) && info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0) return std::string();
-  return OthersCanWriteFolder(info);
+  return OthersCanWriteFolder(fd, info);
 }
 
 int OpenTrustedFolder(const std::string& osPath, FolderRefusal* refusal, bool checkLast) {
@@ -96,13 +96,13 @@ int OpenTrustedFolder(const std::string& osPath, FolderRefusal* refusal, bool ch
   std::deque<std::string> above = DiskPathParts(top);
   std::deque<std::string> below = DiskPathParts(target.substr(top.size()));
   constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-  // Why others could change the folder just opened, by where it stands on the way: above the
-  // top, the top, between the top and the target (only never a link), the target.
-  auto distrustOf = [&](const struct stat& info, bool fromBelow) {
+  // Why others could change the folder just opened (fd), by where it stands on the way: above the
+  // top (a root-owned sticky folder passes), the top and every folder below it, the target (held
+  // to its caller's own rule when checkLast is false).
+  auto distrustOf = [&](int fd, const struct stat& info, bool fromBelow) {
     const bool atTarget = above.empty() && below.empty();
-    if (atTarget) return checkLast ? OthersCanWriteFolder(info) : std::string();
-    if (fromBelow) return std::string();
-    return above.empty() ? OthersCanWriteFolder(info) : OthersCanChangeAbove(info);
+    if (atTarget) return checkLast ? OthersCanWriteFolder(fd, info) : std::string();
+    return fromBelow || above.empty() ? OthersCanWriteFolder(fd, info) : OthersCanChangeAbove(fd, info);
   };
   auto refuseAt = [&](int fd, int error, const std::string& folder, const std::string& reason, bool refused) {
     if (fd >= 0) close(fd);
@@ -113,7 +113,7 @@ int OpenTrustedFolder(const std::string& osPath, FolderRefusal* refusal, bool ch
   struct stat folder {};
   if (fd < 0 || fstat(fd, &folder) != 0) return refuseAt(fd, errno, "/", std::strerror(errno), false);
   std::string shown = "/";
-  std::string distrust = distrustOf(folder, false);
+  std::string distrust = distrustOf(fd, folder, false);
   if (!distrust.empty()) return refuseAt(fd, EACCES, shown, distrust, true);
   int links = 0;
   while (!above.empty() || !below.empty()) {
@@ -136,7 +136,7 @@ int OpenTrustedFolder(const std::string& osPath, FolderRefusal* refusal, bool ch
       }
       // From the top down nothing is followed; above it, only a link nobody else could have put.
       const bool linkTrusted =
-          OthersCanWriteFolder(folder).empty() || found.st_uid == 0 || found.st_uid == geteuid();
+          OthersCanWriteFolder(fd, folder).empty() || found.st_uid == 0 || found.st_uid == geteuid();
       if (fromBelow || !linkTrusted || ++links > kMostLinksAbove) {
         return refuseAt(fd, EACCES, next, "it is a link" + whose, true);
       }
@@ -164,7 +164,7 @@ int OpenTrustedFolder(const std::string& osPath, FolderRefusal* refusal, bool ch
     fd = child;
     shown = next;
     if (fstat(fd, &folder) != 0) return refuseAt(fd, errno, shown, std::strerror(errno), false);
-    distrust = distrustOf(folder, fromBelow);
+    distrust = distrustOf(fd, folder, fromBelow);
     if (!distrust.empty()) return refuseAt(fd, EACCES, shown, distrust, true);
   }
   return fd;

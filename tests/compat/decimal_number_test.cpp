@@ -69,8 +69,18 @@ TEST(DecimalNumber, TheCallersRangeAndWhatAFloatHolds) {
   EXPECT_EQ(1.0f, f);
   EXPECT_TRUE(compat::ParseDecimalNumber("3e38", f));
   EXPECT_FLOAT_EQ(3e38f, f);
-  // The double reader takes it: its range is the caller's.
+  // ... and what it would carry as 0 though it is not; a true zero and the smallest floats pass.
+  EXPECT_FALSE(compat::ParseDecimalNumber("1e-50", f));
+  EXPECT_FALSE(compat::ParseDecimalNumber("-1e-46", f));
+  EXPECT_FLOAT_EQ(3e38f, f);
+  EXPECT_TRUE(compat::ParseDecimalNumber("-0.0e-50", f));
+  EXPECT_EQ(0.0f, f);
+  EXPECT_TRUE(compat::ParseDecimalNumber("1e-40", f));
+  EXPECT_GT(f, 0.0f);
+  // The double reader takes them: its range is the caller's.
   EXPECT_TRUE(compat::ParseDecimalNumber("1e39", value));
+  EXPECT_TRUE(compat::ParseDecimalNumber("1e-50", value));
+  EXPECT_DOUBLE_EQ(1e-50, value);
 
   const char* none = nullptr;
   EXPECT_FALSE(compat::ParseDecimalNumber(none, value));

@@ -1,7 +1,7 @@
 // The door to the installation's folders: a folder is opened only when nobody but root and this
-// user could have put it, or any folder from "/" down to it, in its place; a refusal names the
-// folder and says whose it is and its mode. A test root under the temporary folder and the sample
-// tree as shipped open.
+// user could have put it, or any folder from "/" down to it, in its place (by the mode, a group
+// shared with others, or an access list); a refusal names the folder and says whose it is and its
+// mode. A test root under the temporary folder and the sample tree as shipped open.
 #include "compat/trusted_folders.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +17,13 @@
 #include <functional>
 #include <vector>
 
+#include "RunProgram.h"
 #include "TempRoot.h"
 #include "compat/log_files.h"
 #include "compat/own_files.h"
 #include "compat/paths.h"
 #include "compat/sys/object_folder.h"
+#include "compat/sys/os_user.h"
 
 namespace {
 
@@ -51,9 +53,10 @@ class KvRootFor {
   std::string old_;
 };
 
-// Where a case stands: "above" holds the installation "root" (KVROOT), which holds "data".
+// Where a case stands: "above" holds the installation "root" (KVROOT), which holds "data" and
+// "cfg", which holds "rbac".
 struct Tree {
-  std::string above, root, data, other;
+  std::string above, root, data, other, cfg, rbac;
 };
 
 // Gives the folder to the shared group, which may write it.
@@ -61,13 +64,19 @@ bool ShareWithGroup(const std::string& folder) {
   return chown(folder.c_str(), geteuid(), kSharedFolderGroup) == 0 && chmod(folder.c_str(), 0775) == 0;
 }
 
+// An access list entry set as an administrator sets it (setfacl -m ENTRY folder).
+bool SetAccessEntry(const std::string& folder, const std::string& entry) {
+  return RunProgram("/usr/bin/setfacl", {"-m", entry, folder}).exitCode == 0;
+}
+
 struct DoorCase {
   const char* what;
   bool needsRoot;  // changes owners
   std::function<bool(const Tree&)> arrange;
   std::string Tree::*kvroot;   // what KVROOT is set to
-  std::string Tree::*refused;  // the folder named in the refusal; null when the data folder opens
-  const char* said;
+  std::string Tree::*refused;  // the folder named in the refusal; null when the folder asked for opens
+  std::string said;
+  const char* asked = "/data";  // the folder asked for, below KVROOT
 };
 
 TEST(TrustedFolders, AFolderAnyoneElseCouldHaveSwappedFromAboveIsRefusedNamingIt) {
@@ -103,6 +112,34 @@ TEST(TrustedFolders, AFolderAnyoneElseCouldHaveSwappedFromAboveIsRefusedNamingIt
                 lchown(t.other.c_str(), kOtherFolderOwner, kOtherFolderOwner) == 0;
        },
        &Tree::other, &Tree::other, "it is a link (it belongs to "},
+      {"a folder between KVROOT and the one asked for that its group may write", true,
+       [](const Tree& t) { return ShareWithGroup(t.cfg); }, &Tree::root, &Tree::cfg,
+       "other users can write into it (mode 0775): it belongs to ", "/cfg/rbac"},
+      {"a root-owned folder with the sticky bit between KVROOT and the one asked for", true,
+       [](const Tree& t) { return chown(t.cfg.c_str(), 0, 0) == 0 && chmod(t.cfg.c_str(), 01777) == 0; },
+       &Tree::root, &Tree::cfg, "other users can write into it (mode 1777)", "/cfg/rbac"},
+      {"a folder between KVROOT and the one asked for of another user", true,
+       [](const Tree& t) { return chown(t.cfg.c_str(), kOtherFolderOwner, kOtherFolderOwner) == 0; }, &Tree::root,
+       &Tree::cfg, "it belongs to ", "/cfg/rbac"},
+      {"KVROOT whose access list lets another user write", false,
+       [](const Tree& t) { return SetAccessEntry(t.root, "u:" + std::to_string(kOtherFolderOwner) + ":rwx"); },
+       &Tree::root, &Tree::root,
+       "other users can write into it (mode 0775; its access list lets " + compat::DescribeOsUser(kOtherFolderOwner) +
+           " write): it belongs to "},
+      {"a folder between whose access list lets a group write", false,
+       [](const Tree& t) { return SetAccessEntry(t.cfg, "g:" + std::to_string(kSharedFolderGroup) + ":rwx"); },
+       &Tree::root, &Tree::cfg,
+       "other users can write into it (mode 0775; its access list lets group " +
+           compat::DescribeOsGroup(kSharedFolderGroup) + " write)",
+       "/cfg/rbac"},
+      {"KVROOT whose access list lets another user read only", false,
+       [](const Tree& t) { return SetAccessEntry(t.root, "u:" + std::to_string(kOtherFolderOwner) + ":r-x"); },
+       &Tree::root, nullptr, ""},
+      {"KVROOT whose access list's mask takes another user's write away", false,
+       [](const Tree& t) {
+         return SetAccessEntry(t.root, "u:" + std::to_string(kOtherFolderOwner) + ":rwx,m::r-x");
+       },
+       &Tree::root, nullptr, ""},
   };
   for (const DoorCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,16 +153,21 @@ TEST(TrustedFolders, AFolderAnyoneElseCouldHaveSwappedFromAboveIsRefusedNamingIt
     tree.root = tree.above + "/root";
     tree.data = tree.root + "/data";
     tree.other = tree.above + "/other";
+    tree.cfg = tree.root + "/cfg";
+    tree.rbac = tree.cfg + "/rbac";
     std::filesystem::create_directories(tree.data);
+    std::filesystem::create_directories(tree.rbac);
     ASSERT_EQ(chmod(holder.Path().c_str(), 0755), 0);
-    for (const std::string* folder : {&tree.above, &tree.root, &tree.data}) ASSERT_EQ(chmod(folder->c_str(), 0755), 0);
+    for (const std::string* folder : {&tree.above, &tree.root, &tree.data, &tree.cfg, &tree.rbac}) {
+      ASSERT_EQ(chmod(folder->c_str(), 0755), 0);
+    }
     const bool otherIsFolder = c.kvroot != &Tree::other;
     if (otherIsFolder) {
       ASSERT_EQ(mkdir(tree.other.c_str(), 0755), 0);
     }
     ASSERT_TRUE(c.arrange(tree));
     KvRootFor kvroot(tree.*c.kvroot);
-    const std::string asked = tree.*c.kvroot + "/data";
+    const std::string asked = tree.*c.kvroot + c.asked;
 
     compat::FolderRefusal refusal;
     errno = 0;
@@ -134,8 +176,8 @@ TEST(TrustedFolders, AFolderAnyoneElseCouldHaveSwappedFromAboveIsRefusedNamingIt
       EXPECT_GE(fd, 0) << refusal.Text();
       struct stat opened {}, data {};
       EXPECT_EQ(fstat(fd, &opened), 0);
-      ASSERT_EQ(stat(tree.data.c_str(), &data), 0);
-      EXPECT_EQ(opened.st_ino, data.st_ino) << "the data folder itself";
+      ASSERT_EQ(stat((tree.root + c.asked).c_str(), &data), 0);
+      EXPECT_EQ(opened.st_ino, data.st_ino) << "the folder asked for itself";
     } else {
       EXPECT_EQ(fd, -1);
       EXPECT_EQ(errno, EACCES);
@@ -151,15 +193,19 @@ TEST(TrustedFolders, AFolderAnyoneElseCouldHaveSwappedFromAboveIsRefusedNamingIt
   }
 }
 
-// The sample tree as shipped opens, each of the folders the programs keep their files in.
+// The sample tree as shipped opens, every folder of it, each held with every folder above it.
 TEST(TrustedFolders, TheSampleTreeAsShippedOpens) {
   const std::string sample = PROJECT_TEST_SAMPLE_DIR;
   KvRootFor kvroot(sample);
-  for (const char* folder : {"", "/cfg", "/cfg/rtdb", "/graph", "/data"}) {
+  std::vector<std::string> folders = {sample};
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(sample)) {
+    if (entry.is_directory() && !entry.is_symlink()) folders.push_back(entry.path().string());
+  }
+  ASSERT_GT(folders.size(), 5u);
+  for (const std::string& folder : folders) {
     SCOPED_TRACE(folder);
-    if (!std::filesystem::is_directory(sample + folder)) continue;
     compat::FolderRefusal refusal;
-    const int fd = compat::OpenTrustedFolder(sample + folder, &refusal);
+    const int fd = compat::OpenTrustedFolder(folder, &refusal);
     EXPECT_GE(fd, 0) << refusal.Text();
     if (fd >= 0) close(fd);
   }

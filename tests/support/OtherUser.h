@@ -1,8 +1,10 @@
 // Another OS user of this machine, for tests of what a stranger can do to the system's programs:
-// work done in a child process that becomes the unprivileged account "nobody" before it does
-// anything. Only root can become another user: such a test skips, saying why, when it cannot.
+// work done in a child process that becomes the unprivileged account "nobody" (or another account
+// found here) before it does anything, or a program run as that account. Only root can become
+// another user: such a test skips, saying why, when it cannot.
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -12,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct OtherUser {
@@ -36,6 +39,23 @@ inline bool FindOtherUser(OtherUser* user, std::string* whyNot) {
   user->uid = nobody->pw_uid;
   user->gid = nobody->pw_gid;
   return true;
+}
+
+// A second account of this machine besides user whose primary group is user's (on Debian, "sync"
+// and "_apt" share "nobody"'s), or the reason there is none.
+inline bool FindAccountSharingPrimaryGroup(const OtherUser& user, OtherUser* other, std::string* whyNot) {
+  setpwent();
+  const passwd* entry = nullptr;
+  while ((entry = getpwent()) != nullptr) {
+    if (entry->pw_uid != 0 && entry->pw_uid != user.uid && entry->pw_gid == user.gid) break;
+  }
+  if (entry != nullptr) {
+    other->uid = entry->pw_uid;
+    other->gid = entry->pw_gid;
+  }
+  endpwent();
+  if (entry == nullptr) *whyNot = "no account of this machine shares the primary group of uid " + std::to_string(user.uid);
+  return entry != nullptr;
 }
 
 // Skips the test, with the reason, when it cannot act as another user; else fills the user.
@@ -113,6 +133,49 @@ struct OptionalOtherUser {
   bool present = false;
   std::string whyNot;
 };
+
+// A program run to its end as user (as this process's user when user is null), with input on its
+// standard input: its exit code (-1 when it did not end by itself) and what it wrote to both its
+// outputs.
+inline std::pair<int, std::string> RunProgramAs(const OtherUser* user, const std::string& program,
+                                                const std::vector<std::string>& args, const std::string& input = "") {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int out[2], in[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return {-1, ""};
+  if (pipe2(in, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return {-1, ""};
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(out[1], 2) < 0) _exit(126);
+    if (user != nullptr && (setgroups(user->groups.size(), user->groups.data()) != 0 || setgid(user->gid) != 0 ||
+                            setuid(user->uid) != 0)) {
+      _exit(126);
+    }
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(in[0]);
+  if (pid > 0 && !input.empty()) {
+    ssize_t ignored = write(in[1], input.data(), input.size());
+    (void)ignored;
+  }
+  close(in[1]);
+  std::string said;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(out[0], chunk, sizeof chunk)) > 0) said.append(chunk, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return {-1, said};
+  return {WEXITSTATUS(status), said};
+}
 
 // Lets other users into a folder as an installation's KVROOT usually lets them: they may look in
 // and read, not write.

@@ -34,11 +34,32 @@ struct RealtimeFields {
     return static_cast<std::uint32_t>(Field(table, code, "Status").value.lVal);
   }
   static void SetStatus(const char* table, const char* code, std::uint32_t status) {
+    SetLong(table, code, "Status", static_cast<int>(status));
+  }
+  static void SetLong(const char* table, const char* code, const char* column, int value) {
+    SetField(table, code, column, 5, &value);
+  }
+  static void SetFloat(const char* table, const char* code, const char* column, float value) {
+    SetField(table, code, column, 8, &value);
+  }
+  // One field written through the client, of Kestane's type (5 a 32-bit integer, 8 a float).
+  static void SetField(const char* table, const char* code, const char* column, int type, const void* value) {
     CRdbCltAccess access;
     access.SetUserPwd("sa", Sa().c_str());
     access.UpdateInit();
-    int word = static_cast<int>(status);
-    ASSERT_EQ(RDB_OK, access.UpdateData(table, code, "Status", 5, &word));
+    ASSERT_EQ(RDB_OK, access.UpdateData(table, code, column, type, value));
+    ASSERT_EQ(RDB_OK, access.UpdateExec(0));
+  }
+  // The sample's tag T0001 (检修) on DEV0002: taken off (its record cleared, as a tag taken off
+  // leaves it), or hung again.
+  static void TakeOffSampleTag() { SetSampleTag(0, ""); }
+  static void HangSampleTag() { SetSampleTag(1, "DEV0002"); }
+  static void SetSampleTag(int type, const char* device) {
+    CRdbCltAccess access;
+    access.SetUserPwd("sa", Sa().c_str());
+    access.UpdateInit();
+    ASSERT_EQ(RDB_OK, access.UpdateData("tagged", "T0001", "TagType", 5, &type));
+    ASSERT_EQ(RDB_OK, access.UpdateData("tagged", "T0001", "DevCode", 10, device));
     ASSERT_EQ(RDB_OK, access.UpdateExec(0));
   }
   // The table as the rtdb tool dumps it.

@@ -1,6 +1,6 @@
 // What another OS user can do to the system's named objects in a test: take their names first, as a
-// program of the system would, or, where a root's data folder lets anyone in, make the folder of
-// named objects itself (KVROOT/data/shm) and put its own objects there. The steps run in the other
+// program of the system would, or, where a root's data folder once let anyone in, make the folder
+// of named objects itself (KVROOT/data/shm) and put its own objects there. The steps run in the other
 // user's process (OtherUser.h).
 #pragma once
 
@@ -40,22 +40,24 @@ inline bool OpenDataFolderToAll(const std::string& root) {
   return chmod(data.c_str(), 0777) == 0;
 }
 
-// Makes the folder of named objects of a root whose data folder anyone may write, has fill put the
-// stranger's objects in it (true when all went), then lets anyone in. 0 when all went, else the
-// step that failed (1..3).
-inline int PlantObjectFolder(const std::string& root, const std::function<bool()>& fill) {
-  const std::string folder = root + "/data/shm";
-  if (mkdir(folder.c_str(), 0700) != 0) return 1;
-  if (!fill()) return 2;
-  return chmod(folder.c_str(), 0777) == 0 ? 0 : 3;
-}
-
 // The whole of it as a test sets it up: a root open to others to look in, its data folder open to
-// all to write, and the other user's folder of named objects with fill's objects. 0 when all went.
+// all to write for a while, in which the other user makes the folder of named objects
+// (KVROOT/data/shm); the data folder closed again, as once the mistake is seen, with the other
+// user's folder left in it; then fill puts the other user's objects there (true when all went) and
+// the folder is let open to anyone. While the data folder stays open to all, the door refuses it,
+// to the other user's programs too. 0 when all went, else the step that failed (1..4).
 inline int PlantObjectFolderAs(const OtherUser& stranger, const std::string& root, const std::function<bool()>& fill) {
   if (!OpenToOtherUsers(root) || !OpenDataFolderToAll(root)) return 4;
-  OtherUserProcess process(stranger, {[&] { return PlantObjectFolder(root, fill); }});
-  return process.Run(0);
+  const std::string folder = root + "/data/shm";
+  OtherUserProcess process(stranger, {[&] { return mkdir(folder.c_str(), 0700) == 0 ? 0 : 1; },
+                                      [&] {
+                                        if (!fill()) return 2;
+                                        return chmod(folder.c_str(), 0777) == 0 ? 0 : 3;
+                                      }});
+  const int made = process.Run(0);
+  if (made != 0) return made;
+  if (chmod((root + "/data").c_str(), 0755) != 0) return 4;
+  return process.Run(1);
 }
 
 // The other user's try at a root open to others to look in, as an installation usually is: what

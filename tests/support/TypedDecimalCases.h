@@ -14,6 +14,7 @@ struct Case {
 inline constexpr Case kCases[] = {
     {"12.5", true, 12.5}, {" 3 ", true, 3},     {"1e2", true, 100}, {"0x10", false, 0},
     {"1e39", false, 0},   {"nan", false, 0},    {"", false, 0},     {"3abc", false, 0},
+    {"1e-50", false, 0},  // a float would carry it as 0
 };
 
 }  // namespace typed_decimals

@@ -15,7 +15,8 @@
 namespace compat {
 
 bool ParseDecimalNumber(std::string_view text, double& value, double low = -DBL_MAX, double high = DBL_MAX);
-// The range defaults to what a float holds, so a value the command would carry as infinity is refused.
+// The range defaults to what a float holds, so a value the command would carry as infinity is
+// refused; so is one too small for a float ("1e-50"), which it would carry as 0.
 bool ParseDecimalNumber(std::string_view text, float& value, float low = -FLT_MAX, float high = FLT_MAX);
 // A null text is no number.
 bool ParseDecimalNumber(const char* text, double& value, double low = -DBL_MAX, double high = DBL_MAX);

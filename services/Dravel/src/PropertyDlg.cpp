@@ -121,6 +121,7 @@ int CQMPropertyDlg::AnotherQuery(int kind, const char* code) {
   query.code = code ? std::string(code, gbk::FieldLength(code, 64)) : std::string();
   queries_.push_back(query);
   if (kind == kAnyPoint || (kind >= kAnalog && kind <= kControl)) ShowPoint(query.code, kind);
+  else if (kind == kProtection) ShowProtection(query.code);
   else ShowDevice(query.code);
   return 1;
 }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Dravel/PropertyDlg.h"
+#include "Kestane.h"
+#include "Kestane/RdbAdmin.h"
 #include "Sorbin.h"
 #include "compat/diag.h"
 #include "compat/gbk.h"
@@ -144,7 +146,43 @@ void CQMPropertyDlg::ShowPoint(const std::string& code, int kind) {
   Show(r[0] + " " + r[1], std::move(rows), std::move(units), "");
 }
 
-void CQMPropertyDlg::ShowDevice(const std::string& code) {
+namespace {
+
+// The device a protection relay protects, as the real-time table "protdev" names it; empty when the
+// relay is not there or the table cannot be read.
+std::string ProtectedDevice(const std::string& relay) {
+  std::string user, password;
+  if (!rdb::GetReaderAccount(user, password)) return std::string();
+  CRdbCltAccess access;
+  access.SetUserPwd(user.c_str(), password.c_str());
+  SRDB_PARAINFO unit{};
+  gbk::CopyToField(unit.TableName, sizeof unit.TableName, "protdev");
+  gbk::CopyToField(unit.PointCode, sizeof unit.PointCode, relay);
+  gbk::CopyToField(unit.FieldName, sizeof unit.FieldName, "DeviceCode");
+  SREALDB_VAR value{};
+  if (access.SendGetDataPara(1, &unit, 0) <= 0 || access.GetVal(0, &value) != RDB_OK) return std::string();
+  char text[RDB_VALUE_TEXT_LEN + 8] = {};
+  if (CDTOperE::Vt_OutValByChar(value, text, sizeof text, 0) != RDB_OK) return std::string();
+  return text;
+}
+
+}  // namespace
+
+void CQMPropertyDlg::ShowProtection(const std::string& code) {
+  CKV_DBSession session;
+  if (ModelOpen(session) && IsDevice(code)) {
+    ShowDevice(code);
+    return;
+  }
+  const std::string device = ProtectedDevice(code);
+  if (device.empty()) {
+    Show("", {}, {}, "对象不存在: " + code);
+    return;
+  }
+  ShowDevice(device, {{"保护装置", code, -1}, {"保护状态", "-", 0}}, {{"protdev", code, "Value"}});
+}
+
+void CQMPropertyDlg::ShowDevice(const std::string& code, std::vector<Row> extra, std::vector<Unit> extraUnits) {
   CKV_DBSession session;
   const bool modelOpen = ModelOpen(session);
   Rows found = modelOpen ? Select("select F1004_DEVCODE,F1004_DEVDESC,F1001_GROUPCODE,F1060_VGID "
@@ -169,6 +207,13 @@ void CQMPropertyDlg::ShowDevice(const std::string& code) {
   rows.push_back({"电压等级", First("select F1060_DESC from KVMODEL.dbo.TB1060_VOLTGRADE where F1060_VGID=?", d[3])});
   units.push_back({"dacdevice", d[0], "Status"});
   rows.push_back({"运行状态", "-", 0});
+  // The caller's rows count their units from 0: they follow the device's own.
+  const int firstExtraUnit = static_cast<int>(units.size());
+  for (Row& row : extra) {
+    if (row.unit >= 0) row.unit += firstExtraUnit;
+    rows.push_back(std::move(row));
+  }
+  for (Unit& unit : extraUnits) units.push_back(std::move(unit));
   const struct {
     const char* sql;
     const char* table;

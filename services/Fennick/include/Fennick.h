@@ -2,5 +2,7 @@
 #pragma once
 
 #include "Fennick/CommandLog.h"
+#include "Fennick/ControlChecks.h"
 #include "Fennick/PointStatus.h"
+#include "Fennick/ProtectionSettings.h"
 #include "Fennick/ScdCsi.h"

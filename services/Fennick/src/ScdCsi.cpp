@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "Cadwin.h"
 #include "Fennick/CommandLog.h"
+#include "Fennick/ControlChecks.h"
+#include "Fennick/ProtectionSettings.h"
 #include "Fennick/PointStatus.h"
 #include "Fennick/ScdCsi.h"
 #include "Internal.h"
@@ -199,6 +202,13 @@ int CScdCsi::DiscreteControl(const char* user, const char* pointCode, int type, 
       Refuse(r, reason);
       return 0;
     }
+  }
+  // The interlock is run here whichever path sent the control, and again by nobody after: it sees
+  // the point values as they are when the control is accepted.
+  const Interlock interlock = CheckControlInterlock(pointCode, value);
+  if (!interlock.allows()) {
+    Refuse(r, interlock.RefusalText());
+    return 0;
   }
   std::string code = pointCode;
   Job job = MakeJob(r, [table, code, value] { return WriteInt(table, code, "Value", value); });
@@ -488,9 +498,11 @@ int CScdCsi::ClearChangeCount(const char* user, const char* pointCode) {
 
 namespace {
 
-// A device command that only needs checking, logging and an answer.
+// A device command: checked (texts, value, user, area), then, when the device's own check before
+// sending finds nothing against it (an empty refusal), run by the execution thread.
 int DeviceCommand(const std::string& credentialUser, std::uint16_t type, const char* name, const char* user,
-                  const char* deviceCode, const std::string& value, char right, bool valueOk, const char* answer) {
+                  const char* deviceCode, const std::string& value, char right, bool valueOk,
+                  const std::function<std::string()>& refusalBeforeSending, std::function<Outcome()> run) {
   Request r{type, name, Text(user), Text(deviceCode), value};
   if (!CheckTexts(r, user, {{deviceCode, kCodeField}})) return 0;
   if (!valueOk) {
@@ -499,16 +511,41 @@ int DeviceCommand(const std::string& credentialUser, std::uint16_t type, const c
   }
   Actor actor;
   if (!CheckActor(r, credentialUser, actor) || !CheckArea(r, actor, yarrick::kAojDevice, deviceCode, right)) return 0;
-  std::string text = answer;
-  Submit(MakeJob(r, [text] { return Outcome{true, text}; }));
+  const std::string refusal = refusalBeforeSending ? refusalBeforeSending() : std::string();
+  if (!refusal.empty()) {
+    Refuse(r, refusal);
+    return 0;
+  }
+  Submit(MakeJob(r, std::move(run)));
   return 1;
+}
+
+// Why a group of a device cannot be read or set (empty when it can): the settings table cannot
+// be read, or the device holds no such group.
+std::string GroupRefusal(const std::string& device, int group, std::vector<ProtectionSetting>& settings) {
+  std::string reason;
+  if (!ReadProtectionSettings(device, group, settings, reason)) return reason;
+  if (settings.empty()) return "保护设备" + device + "没有第" + std::to_string(group) + "组定值";
+  return std::string();
 }
 
 }  // namespace
 
 int CScdCsi::ProtectionRead(const char* user, const char* deviceCode, int group) {
-  return DeviceCommand(impl_->credentialUser, SCD_PROTECTION, "保护定值召唤", user, deviceCode,
-                       "group=" + std::to_string(group), 'S', group >= 0 && group <= 255, "已召唤");
+  const std::string device = Text(deviceCode);
+  return DeviceCommand(
+      impl_->credentialUser, SCD_PROTECTION, "保护定值召唤", user, deviceCode, "group=" + std::to_string(group), 'S',
+      group >= 0 && group <= 255,
+      [device, group] {
+        std::vector<ProtectionSetting> settings;
+        return GroupRefusal(device, group, settings);
+      },
+      [device, group]() -> Outcome {
+        std::vector<ProtectionSetting> settings;
+        const std::string refusal = GroupRefusal(device, group, settings);
+        if (!refusal.empty()) return {false, refusal};
+        return {true, "已召唤" + std::to_string(settings.size()) + "项定值"};
+      });
 }
 
 int CScdCsi::ProtectionSet(const char* user, const char* deviceCode, int group, int item, float value) {
@@ -516,12 +553,27 @@ int CScdCsi::ProtectionSet(const char* user, const char* deviceCode, int group, 
   std::snprintf(text, sizeof text, "group=%d item=%d value=%g", group, item, static_cast<double>(value));
   bool ok = group >= 0 && group <= 255 && item >= 0 && item <= 255 && std::isfinite(value) &&
             std::fabs(value) <= 1e9f;
-  return DeviceCommand(impl_->credentialUser, SCD_PROTECTION, "保护定值修改", user, deviceCode, text, 'C', ok,
-                       "已下发");
+  const std::string device = Text(deviceCode);
+  return DeviceCommand(
+      impl_->credentialUser, SCD_PROTECTION, "保护定值修改", user, deviceCode, text, 'C', ok,
+      [device, group, item] {
+        std::vector<ProtectionSetting> settings;
+        const std::string refusal = GroupRefusal(device, group, settings);
+        if (!refusal.empty()) return refusal;
+        for (const ProtectionSetting& s : settings)
+          if (s.item == item) return std::string();
+        return "保护设备" + device + "第" + std::to_string(group) + "组没有第" + std::to_string(item) + "项定值";
+      },
+      [device, group, item, value]() -> Outcome {
+        Outcome written = WriteFloat("protset", ProtectionSettingKey(device, group, item), "Value", value);
+        if (written.ok) written.text = "已下发";
+        return written;
+      });
 }
 
 int CScdCsi::ProtectionReset(const char* user, const char* deviceCode) {
-  return DeviceCommand(impl_->credentialUser, SCD_PROTECTION, "保护复归", user, deviceCode, "", 'C', true, "已复归");
+  return DeviceCommand(impl_->credentialUser, SCD_PROTECTION, "保护复归", user, deviceCode, "", 'C', true, nullptr,
+                       [] { return Outcome{true, "已复归"}; });
 }
 
 int CScdCsi::SetChannelMode(const char* user, int rtuNo, int mode) {
@@ -540,6 +592,14 @@ int CScdCsi::SetChannelMode(const char* user, int rtuNo, int mode) {
   }
   Submit(MakeJob(r, [] { return Outcome{true, "已切换"}; }));
   return 1;
+}
+
+int CScdCsi::CheckInterlock(const char* user, const char* pointCode, int value, std::string* refusal) {
+  const Interlock interlock = CheckControlInterlock(Text(pointCode), value);
+  if (refusal != nullptr) *refusal = interlock.RefusalText();
+  if (interlock.allows()) return 1;
+  WriteCommandLog({"", Text(user), "离散控制", Text(pointCode), std::to_string(value), "拒绝: " + interlock.RefusalText()});
+  return 0;
 }
 
 int CScdCsi::CheckObjectArea(const char* user, int kind, const char* code, char right, std::string* reason) {

@@ -1,5 +1,6 @@
 // kvscada: SCADA commands from the shell, the command log and the status words of points.
-//   kvscada send USER COMMAND ARGS...   (the user's password on standard input)
+//   kvscada send USER COMMAND ARGS...   (the user's password on standard input; for a control of
+//                                        a device that carries a tag, "yes" on the next line)
 //   kvscada log
 //   kvscada status TABLE CODE
 // Texts on the command line and on the terminal are UTF-8.
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -18,14 +20,17 @@
 #include "Fennick.h"
 #include "Jonquel/Login.h"
 #include "Jonquel/Rbac.h"
+#include "compat/decimal_number.h"
 #include "compat/gbk.h"
 #include "compat/secret_memory.h"
+#include "compat/whole_number.h"
 
 namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: kvscada send USER COMMAND ARGS...   (password on standard input)\n"
+               "usage: kvscada send USER COMMAND ARGS...   (password on standard input; \"yes\" on the\n"
+               "                                            next line to control a tagged device)\n"
                "         control CODE VALUE | tap CODE VALUE [TYPE] | manual TABLE CODE 0|1 |\n"
                "         activate TABLE CODE | clearflash TABLE CODE | station CODE 1|20|21 |\n"
                "         group CODE MODE | train TEXT | pdr GROUP | tagon DEVICE TYPE ORIENTATION |\n"
@@ -52,12 +57,129 @@ std::string StatusNames(unsigned status) {
   return names;
 }
 
+// The command's numbers, each read whole or as a decimal within what its field takes; the first
+// that is no such number is said, and nothing is sent.
+class Numbers {
+ public:
+  int Whole(const std::string& text, const char* what, int low, int high) {
+    int value = 0;
+    if (error_.empty() && !compat::ParseWholeNumber(text, value, low, high)) {
+      error_ = std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
+               std::to_string(high) + ", not \"" + Out(text) + "\"";
+    }
+    return value;
+  }
+  // Set points and protection values: what the command service takes, and nothing a float would
+  // carry as 0 or infinity though it is neither.
+  float Decimal(const std::string& text, const char* what) {
+    float value = 0;
+    if (error_.empty() && !compat::ParseDecimalNumber(text, value, -kLargestValue, kLargestValue)) {
+      error_ = std::string(what) + " must be a decimal number from -1e9 to 1e9, not \"" + Out(text) + "\"";
+    }
+    return value;
+  }
+  const std::string& Error() const { return error_; }
+
+ private:
+  static constexpr float kLargestValue = 1e9f;
+  std::string error_;
+};
+
+using Command = std::function<int(CScdCsi&, const char* user)>;
+
+// The command named on the command line, its arguments checked; an empty command when they do
+// not fit (usage, or a number refused: numbers.Error() says which). controlPoint names the point a
+// control acts on, whose device's tags are asked about.
+Command Parse(const std::string& command, const std::vector<std::string>& a, Numbers& numbers,
+              std::string& controlPoint) {
+  const size_t n = a.size();
+  if (command == "control" && n == 2) {
+    const int value = numbers.Whole(a[1], "the control value", 0, 1);
+    controlPoint = a[0];
+    return [=](CScdCsi& c, const char* u) { return c.DiscreteControl(u, a[0].c_str(), 5, value, nullptr, nullptr); };
+  }
+  if (command == "tap" && (n == 2 || n == 3)) {
+    const float value = numbers.Decimal(a[1], "the set point");
+    const int type = n == 3 ? numbers.Whole(a[2], "the control type", 1, 5) : 5;
+    controlPoint = a[0];
+    return [=](CScdCsi& c, const char* u) { return c.TapControl(u, a[0].c_str(), type, value, nullptr, nullptr); };
+  }
+  if (command == "manual" && n == 3) {
+    const std::uint8_t state = static_cast<std::uint8_t>(numbers.Whole(a[2], "the state", 0, 1));
+    return [=](CScdCsi& c, const char* u) { return c.ManualEntry(u, a[0].c_str(), a[1].c_str(), 0, &state, 0); };
+  }
+  if (command == "activate" && n == 2) return [=](CScdCsi& c, const char* u) { return c.Activate(u, a[0].c_str(), a[1].c_str()); };
+  if (command == "clearflash" && n == 2) {
+    return [=](CScdCsi& c, const char* u) { return c.ClearFlashing(u, a[0].c_str(), a[1].c_str()); };
+  }
+  if (command == "station" && n == 2) {
+    const int operation = numbers.Whole(a[1], "the station operation", 1, 21);
+    return [=](CScdCsi& c, const char* u) { return c.SubstControl(u, a[0].c_str(), operation); };
+  }
+  if (command == "group" && n == 2) {
+    const std::uint8_t mode = static_cast<std::uint8_t>(numbers.Whole(a[1], "the mode", 0, 255));
+    return [=](CScdCsi& c, const char* u) { return c.SetGroupMode(u, a[0].c_str(), mode); };
+  }
+  if (command == "train" && n == 1) return [=](CScdCsi& c, const char* u) { return c.TrainControl(u, a[0].c_str(), 0, 0); };
+  if (command == "pdr" && n == 1) {
+    const std::uint8_t group = static_cast<std::uint8_t>(numbers.Whole(a[0], "the recall group", 0, 255));
+    return [=](CScdCsi& c, const char* u) { return c.StartPdr(u, "", group); };
+  }
+  if (command == "tagon" && n == 3) {
+    const int type = numbers.Whole(a[1], "the tag type", 1, 30);
+    const int orientation = numbers.Whole(a[2], "the orientation", 1, 8);
+    return [=](CScdCsi& c, const char* u) { return c.TagOn(u, a[0].c_str(), type, orientation); };
+  }
+  if (command == "tagoff" && n == 2) {
+    const int type = numbers.Whole(a[1], "the tag type", 1, 30);
+    return [=](CScdCsi& c, const char* u) { return c.TagOff(u, a[0].c_str(), type); };
+  }
+  if (n == 2 && (command == "bypass" || command == "endbypass" || command == "inhibit" || command == "release")) {
+    return [=](CScdCsi& c, const char* u) {
+      if (command == "bypass") return c.Bypass(u, a[0].c_str(), a[1].c_str());
+      if (command == "endbypass") return c.EndBypass(u, a[0].c_str(), a[1].c_str());
+      if (command == "inhibit") return c.InhibitAlarm(u, a[0].c_str(), a[1].c_str());
+      return c.ReleaseAlarm(u, a[0].c_str(), a[1].c_str());
+    };
+  }
+  if (command == "cleartrips" && n == 1) return [=](CScdCsi& c, const char* u) { return c.ClearTripCount(u, a[0].c_str()); };
+  if (command == "clearchanges" && n == 1) {
+    return [=](CScdCsi& c, const char* u) { return c.ClearChangeCount(u, a[0].c_str()); };
+  }
+  if (command == "protread" && n == 2) {
+    const int group = numbers.Whole(a[1], "the setting group", 0, 255);
+    return [=](CScdCsi& c, const char* u) { return c.ProtectionRead(u, a[0].c_str(), group); };
+  }
+  if (command == "protset" && n == 4) {
+    const int group = numbers.Whole(a[1], "the setting group", 0, 255);
+    const int item = numbers.Whole(a[2], "the setting item", 0, 255);
+    const float value = numbers.Decimal(a[3], "the setting value");
+    return [=](CScdCsi& c, const char* u) { return c.ProtectionSet(u, a[0].c_str(), group, item, value); };
+  }
+  if (command == "protreset" && n == 1) return [=](CScdCsi& c, const char* u) { return c.ProtectionReset(u, a[0].c_str()); };
+  if (command == "channel" && n == 2) {
+    const int rtu = numbers.Whole(a[0], "the outstation number", 0, 65535);
+    const int mode = numbers.Whole(a[1], "the channel mode", 0, 2);
+    return [=](CScdCsi& c, const char* u) { return c.SetChannelMode(u, rtu, mode); };
+  }
+  return Command();
+}
+
 int Send(int argc, char** argv) {
   if (argc < 4) return Usage(), 2;
   std::string user = Gbk(argv[2]);
   std::string command = argv[3];
   std::vector<std::string> a;
   for (int i = 4; i < argc; ++i) a.push_back(Gbk(argv[i]));
+  Numbers numbers;
+  std::string controlPoint;
+  const Command send = Parse(command, a, numbers, controlPoint);
+  if (!send) return Usage(), 2;
+  // A number refused is said before anything else happens: nothing is sent.
+  if (!numbers.Error().empty()) {
+    std::fprintf(stderr, "kvscada: %s; nothing sent\n", numbers.Error().c_str());
+    return 2;
+  }
   compat::SecretText password;
   compat::ReadSecretLine(std::cin, password);
   if (RBAC_Initialize() == 0) {
@@ -71,35 +193,20 @@ int Send(int argc, char** argv) {
     std::fprintf(stderr, "kvscada: user or password refused\n");
     return 1;
   }
-  auto need = [&](size_t n) { return a.size() == n || (command == "tap" && a.size() == 3); };
-  const char* u = user.c_str();
-  auto at = [&](size_t i) { return a[i].c_str(); };
-  if (command == "control" && need(2)) csi.DiscreteControl(u, at(0), 5, std::atoi(at(1)), nullptr, nullptr);
-  else if (command == "tap" && (a.size() == 2 || a.size() == 3))
-    csi.TapControl(u, at(0), a.size() == 3 ? std::atoi(at(2)) : 5, std::strtof(at(1), nullptr), nullptr, nullptr);
-  else if (command == "manual" && need(3)) {
-    std::uint8_t state = static_cast<std::uint8_t>(std::atoi(at(2)));
-    csi.ManualEntry(u, at(0), at(1), 0, &state, 0);
-  } else if (command == "activate" && need(2)) csi.Activate(u, at(0), at(1));
-  else if (command == "clearflash" && need(2)) csi.ClearFlashing(u, at(0), at(1));
-  else if (command == "station" && need(2)) csi.SubstControl(u, at(0), std::atoi(at(1)));
-  else if (command == "group" && need(2)) csi.SetGroupMode(u, at(0), static_cast<std::uint8_t>(std::atoi(at(1))));
-  else if (command == "train" && need(1)) csi.TrainControl(u, at(0), 0, 0);
-  else if (command == "pdr" && need(1)) csi.StartPdr(u, "", static_cast<std::uint8_t>(std::atoi(at(0))));
-  else if (command == "tagon" && need(3)) csi.TagOn(u, at(0), std::atoi(at(1)), std::atoi(at(2)));
-  else if (command == "tagoff" && need(2)) csi.TagOff(u, at(0), std::atoi(at(1)));
-  else if (command == "bypass" && need(2)) csi.Bypass(u, at(0), at(1));
-  else if (command == "endbypass" && need(2)) csi.EndBypass(u, at(0), at(1));
-  else if (command == "inhibit" && need(2)) csi.InhibitAlarm(u, at(0), at(1));
-  else if (command == "release" && need(2)) csi.ReleaseAlarm(u, at(0), at(1));
-  else if (command == "cleartrips" && need(1)) csi.ClearTripCount(u, at(0));
-  else if (command == "clearchanges" && need(1)) csi.ClearChangeCount(u, at(0));
-  else if (command == "protread" && need(2)) csi.ProtectionRead(u, at(0), std::atoi(at(1)));
-  else if (command == "protset" && a.size() == 4)
-    csi.ProtectionSet(u, at(0), std::atoi(at(1)), std::atoi(at(2)), std::strtof(at(3), nullptr));
-  else if (command == "protreset" && need(1)) csi.ProtectionReset(u, at(0));
-  else if (command == "channel" && need(2)) csi.SetChannelMode(u, std::atoi(at(0)), std::atoi(at(1)));
-  else return Usage(), 2;
+  // A control of a tagged device goes only when the line after the password says "yes".
+  if (!controlPoint.empty()) {
+    const std::string question = fennick::TagQuestionFor(controlPoint);
+    if (!question.empty()) {
+      std::fprintf(stderr, "kvscada: %s (yes/no)\n", Out(question).c_str());
+      std::string answer;
+      std::getline(std::cin, answer);
+      if (answer != "yes") {
+        std::fprintf(stderr, "kvscada: not confirmed; nothing sent\n");
+        return 1;
+      }
+    }
+  }
+  send(csi, user.c_str());
 
   // The answer comes after the command delay; wait for the type-255 reply, bounded.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(70);

@@ -2,15 +2,15 @@
 #include "Jonquel/Failures.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <set>
 
 #include "Jonquel/Settings.h"
-#include "compat/diag.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
-#include "compat/private_file.h"
+#include "compat/own_files.h"
 #include "compat/profile.h"
 #include "compat/sys/lock_file.h"
 #include "compat/timeutil.h"
@@ -64,10 +64,23 @@ std::string Text(const Records& records) {
   return text;
 }
 
-Records Load() {
-  std::string bytes;
-  if (!compat::FileExists(FailuresFilePath()) || !compat::ReadWholeFile(FailuresFilePath(), bytes)) return Records();
-  return Parse(bytes);
+std::string StorePath() { return compat::ResolvePath(FailuresFilePath()); }
+
+// The most the store may hold: every account and kMaxFailureRecords other names, many times over.
+constexpr size_t kMostStoreBytes = 8 * 1024 * 1024;
+
+// The records as stored: none while the store is missing. False with why when it is there but
+// cannot be used (refused, unreadable): nothing can then be counted.
+bool Load(Records& records, std::string* why) {
+  std::string bytes, refused;
+  records.clear();
+  if (compat::ReadOwnFile(StorePath(), &bytes, kMostStoreBytes, &refused)) {
+    records = Parse(bytes);
+    return true;
+  }
+  if (errno == ENOENT) return true;
+  if (why != nullptr) *why = DiskText(refused);
+  return false;
 }
 
 bool LockOutRanOut(const FailureRecord& r, long long nowMs) { return r.lockedUntilMs > 0 && r.lockedUntilMs <= nowMs; }
@@ -111,21 +124,22 @@ void MakeRoomForAnotherName(Records& records, const AccountNames& accounts) {
   }
 }
 
-bool Save(Records& records, long long nowMs) {
+bool Save(Records& records, long long nowMs, std::string* why) {
   DropRanOut(records, nowMs);
-  return compat::WritePrivateFileAtomically(FailuresFilePath(), Text(records));
+  std::string refused;
+  if (compat::ReplaceOwnFile(StorePath(), Text(records), &refused)) return true;
+  if (why != nullptr) *why = DiskText(refused);
+  return false;
 }
 
-// The store's lock, held while it lives: every process changes the store one at a time. A link
-// at its path is refused.
+// The store's lock, held while it lives: every process changes the store one at a time. It is a
+// file of this user's own in the store's folder, reached through the door; a link at its path is
+// refused.
 class StoreLock {
  public:
-  StoreLock() : lock_(LockPath(), kFailureStoreWaitMs) {}
+  StoreLock() : lock_(LockPath(), kFailureStoreWaitMs, compat::LockFileCheck::kOwnFile) {}
   bool Held() const { return lock_.Held(); }
-  std::string Why() const {
-    std::string text;  // the lock's text names a path on disk: GBK as every text here
-    return gbk::FromUtf8(lock_.Why(), text) ? text : lock_.Why();
-  }
+  std::string Why() const { return DiskText(lock_.Why()); }
 
  private:
   static std::string LockPath() {
@@ -161,22 +175,26 @@ long long FailureClockMs() {
 std::string FailuresFilePath() { return compat::KvPath("cfg\\rbac\\failures"); }
 
 FailureRecord ReadFailureRecord(std::string_view name) {
-  Records records = Load();
+  Records records;
+  Load(records, nullptr);
   auto it = records.find(std::string(name));
   return it == records.end() ? FailureRecord() : it->second;
 }
 
 Attempt BeginAttempt(std::string_view name, const Settings& settings, long long nowMs, const LoginPolicy& policy) {
   Attempt attempt;
-  StoreLock lock;
-  if (!lock.Held()) {
-    // Checked uncounted, the attempt would escape the back-off and the lock-out.
+  // Checked uncounted, the attempt would escape the back-off and the lock-out.
+  auto notCounted = [&](const std::string& why) {
     attempt.gate = AttemptGate::kNotCounted;
     attempt.recorded = false;
-    attempt.why = lock.Why();
+    attempt.why = why;
     return attempt;
-  }
-  Records records = Load();
+  };
+  StoreLock lock;
+  if (!lock.Held()) return notCounted(lock.Why());
+  Records records;
+  std::string why;
+  if (!Load(records, &why)) return notCounted(why);
   DropRanOut(records, nowMs);
   const std::string key(name);
   const AccountNames accounts(settings);
@@ -199,8 +217,7 @@ Attempt BeginAttempt(std::string_view name, const Settings& settings, long long 
     attempt.lockedNow = true;
   }
   attempt.record = r;
-  attempt.recorded = Save(records, nowMs);
-  if (!attempt.recorded) TRACE("rbac: the failed log-ins cannot be recorded in %s\n", FailuresFilePath().c_str());
+  if (!Save(records, nowMs, &why)) return notCounted(why);
   return attempt;
 }
 
@@ -210,11 +227,10 @@ bool ClearFailures(std::string_view name, std::string* why) {
     if (why != nullptr) *why = lock.Why();
     return false;
   }
-  Records records = Load();
+  Records records;
+  if (!Load(records, why)) return false;
   if (records.erase(std::string(name)) == 0) return true;
-  if (Save(records, FailureClockMs())) return true;
-  if (why != nullptr) *why = "the store " + compat::ResolvePath(FailuresFilePath()) + " cannot be written";
-  return false;
+  return Save(records, FailureClockMs(), why);
 }
 
 }  // namespace jonquel

@@ -1,8 +1,7 @@
 // Reading, checking and writing the roles and accounts files.
 #include "Jonquel/Settings.h"
 
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <cstdlib>
 #include <set>
 
@@ -10,8 +9,8 @@
 #include "compat/gbk.h"
 #include "compat/password_hash.h"
 #include "compat/paths.h"
+#include "compat/own_files.h"
 #include "compat/private_file.h"
-#include "compat/trusted_folders.h"
 #include "compat/whole_number.h"
 
 namespace jonquel {
@@ -39,6 +38,9 @@ struct Section {
 };
 
 std::string At(int line, const std::string& why) { return "line " + std::to_string(line) + ": " + why; }
+
+// The most a settings file may hold.
+constexpr size_t kMostSettingsBytes = 4 * 1024 * 1024;
 
 bool SplitSections(std::string_view bytes, std::vector<Section>& sections, std::string& error) {
   int lineNumber = 0;
@@ -129,35 +131,10 @@ void AppendAreas(std::string& text, const std::uint32_t areas[4]) {
   }
 }
 
-bool ReadFileOf(const std::string& path, std::string& bytes, std::string& error) {
-  std::string osPath = compat::ResolvePath(path);
-  struct stat info {};
-  if (stat(osPath.c_str(), &info) != 0) {
-    error = osPath + ": missing";
-    return false;
-  }
-  if (!S_ISREG(info.st_mode) || info.st_size > 4 * 1024 * 1024) {
-    error = osPath + ": not a settings file (not a regular file, or too large)";
-    return false;
-  }
-  // Nor may anyone else swap their folder, or a folder above it, for one holding other accounts.
-  std::string refused;
-  if (!compat::IsFolderOfFileTrusted(osPath, &refused)) {
-    error = osPath + ": not used: " + refused;
-    return false;
-  }
-  // The files describe who may act; nobody but their owner reads or changes them.
-  compat::NarrowToOwner(path);
-  if (!compat::ReadWholeFile(path, bytes)) {
-    error = osPath + ": cannot be read";
-    return false;
-  }
-  return true;
-}
-
 bool WritePrivateFile(const std::string& path, const std::string& bytes, std::string& error) {
-  if (!compat::WritePrivateFileAtomically(path, bytes)) {
-    error = compat::ResolvePath(path) + ": cannot be written";
+  std::string why;
+  if (!compat::ReplaceOwnFile(compat::ResolvePath(path), bytes, &why)) {
+    error = compat::ResolvePath(path) + ": cannot be written: " + DiskText(why);
     return false;
   }
   return true;
@@ -429,6 +406,20 @@ std::string AccountsFileText(const Settings& settings) {
   return text;
 }
 
+bool ReadSettingsFile(const std::string& path, std::string& bytes, std::string& error, bool* missing) {
+  const std::string osPath = compat::ResolvePath(path);
+  std::string why;
+  if (missing != nullptr) *missing = false;
+  if (!compat::ReadOwnFile(osPath, &bytes, kMostSettingsBytes, &why)) {
+    if (missing != nullptr) *missing = errno == ENOENT;
+    error = errno == ENOENT ? osPath + ": missing" : osPath + ": not used: " + DiskText(why);
+    return false;
+  }
+  // The files describe who may act; nobody but their owner reads them either.
+  compat::NarrowToOwner(path);
+  return true;
+}
+
 std::string RolesFilePath() { return compat::KvPath("cfg\\rbac\\roles.ini"); }
 std::string AccountsFilePath() { return compat::KvPath("cfg\\rbac\\accounts.ini"); }
 
@@ -440,12 +431,12 @@ bool LoadSettings(Settings& settings, std::string& error) {
   Settings loaded;
   std::string bytes, why;
   std::string roles = RolesFilePath(), accounts = AccountsFilePath();
-  if (!ReadFileOf(roles, bytes, error)) return false;
+  if (!ReadSettingsFile(roles, bytes, error)) return false;
   if (!ParseRolesFile(bytes, loaded, why)) {
     error = compat::ResolvePath(roles) + ": " + why;
     return false;
   }
-  if (!ReadFileOf(accounts, bytes, error)) return false;
+  if (!ReadSettingsFile(accounts, bytes, error)) return false;
   if (!ParseAccountsFile(bytes, loaded, why)) {
     error = compat::ResolvePath(accounts) + ": " + why;
     return false;
@@ -472,13 +463,18 @@ bool SaveSettings(const Settings& settings, std::string& error) {
 SettingsLock::SettingsLock(int waitMs) {
   if (compat::KvRoot().empty()) return;
   compat::MakeDirectories(compat::KvPath("cfg\\rbac"));
-  lock_ = std::make_unique<compat::HeldLockFile>(compat::ResolvePath(compat::KvPath("cfg\\rbac\\settings.lock")), waitMs);
+  lock_ = std::make_unique<compat::HeldLockFile>(compat::ResolvePath(compat::KvPath("cfg\\rbac\\settings.lock")), waitMs,
+                                                 compat::LockFileCheck::kOwnFile);
 }
 
 std::string SettingsLock::Why() const {
   if (lock_ == nullptr) return "KVROOT is not set";
-  std::string text;  // the lock's text names a path on disk: GBK as every text here
-  return gbk::FromUtf8(lock_->Why(), text) ? text : lock_->Why();
+  return DiskText(lock_->Why());
+}
+
+std::string DiskText(const std::string& utf8) {
+  std::string text;
+  return gbk::FromUtf8(utf8, text) ? text : utf8;
 }
 
 bool SetPassword(Account& account, std::string_view password) {

@@ -83,15 +83,16 @@ void RequireName(const std::string& name, size_t limit, const char* what) {
 Settings LoadForEdit() {
   if (compat::KvRoot().empty()) throw std::runtime_error("KVROOT is not set");
   Settings settings;
-  std::string bytes, error;
-  if (compat::FileExists(RolesFilePath())) {
-    if (!compat::ReadWholeFile(RolesFilePath(), bytes) || !ParseRolesFile(bytes, settings, error)) {
-      throw std::runtime_error(Utf8(compat::ResolvePath(RolesFilePath()) + ": " + error));
+  for (const bool roles : {true, false}) {
+    const std::string path = roles ? RolesFilePath() : AccountsFilePath();
+    std::string bytes, error;
+    bool missing = false;
+    if (!ReadSettingsFile(path, bytes, error, &missing)) {
+      if (missing) continue;
+      throw std::runtime_error(Utf8(error));
     }
-  }
-  if (compat::FileExists(AccountsFilePath())) {
-    if (!compat::ReadWholeFile(AccountsFilePath(), bytes) || !ParseAccountsFile(bytes, settings, error)) {
-      throw std::runtime_error(Utf8(compat::ResolvePath(AccountsFilePath()) + ": " + error));
+    if (!(roles ? ParseRolesFile(bytes, settings, error) : ParseAccountsFile(bytes, settings, error))) {
+      throw std::runtime_error(Utf8(compat::ResolvePath(path) + ": " + error));
     }
   }
   return settings;

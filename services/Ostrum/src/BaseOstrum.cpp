@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "Cadwin.h"
+#include "Fennick/ControlChecks.h"
 #include "Internal.h"
 #include "Jonquel/Rbac.h"
 #include "Ostrum/Ids.h"
@@ -144,6 +145,31 @@ bool CBaseOstrum::Send(ostrum::PointKind areaKind, char right, const std::string
   if (sent == 0) ostrum::PumpReplies();
   if (sent == 0 && waiting_) EndWait("命令未被接受！", true, false);
   return sent != 0;
+}
+
+bool CBaseOstrum::ControlMayGo(ostrum::PointKind areaKind, const std::string& code, int value) {
+  if (!Alive()) return false;
+  CScdCsi* csi = ostrum::CommandInterface();
+  if (csi == nullptr) {
+    ShowStatus("控制对话框没有初始化");
+    return false;
+  }
+  std::string why;
+  if (!ostrum::CheckOperatorAndArea(areaKind, code, 'C', why)) {
+    ShowStatus(why);
+    return false;
+  }
+  if (value >= 0 && csi->CheckInterlock(UserName().c_str(), code.c_str(), value, &why) == 0) {
+    ShowStatus(why);
+    kprintf(0, 0, 0, "Ostrum: control of %s to %d refused by its interlock: %s", code.c_str(), value, why.c_str());
+    return false;
+  }
+  const std::string question = fennick::TagQuestionFor(code);
+  if (!question.empty() && MessageBox(question.c_str(), "标志牌提示", MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDOK) {
+    ShowStatus("设备挂有标志牌，控制已取消！");
+    return false;
+  }
+  return true;
 }
 
 void CBaseOstrum::DeliverReply(const SCADA_GENERAL_REPLY& reply) {

@@ -2,6 +2,7 @@
 #include "Ostrum/TagDb.h"
 
 #include "Cadwin.h"
+#include "Fennick/ControlChecks.h"
 #include "Kestane.h"
 #include "Kestane/RdbAdmin.h"
 #include "compat/paths.h"
@@ -30,14 +31,13 @@ int CTagDb::InitTagDb() {
   for (int i = 1; i <= count; ++i) {
     TAGTYPEINFO t;
     t.type = i;
-    t.name = Profile(ini, "名称" + std::to_string(i));
+    t.name = fennick::TagTypeName(i);
     t.picture = Profile(ini, "图片" + std::to_string(i));
     // A picture names a file in KVROOT\bmp, nothing outside it.
     if (!t.picture.empty() && !compat::IsBareName(t.picture)) {
       kprintf(0, 0, 0, "Ostrum: picture of tag type %d is not a bare file name; left out", i);
       t.picture.clear();
     }
-    if (t.name.empty()) t.name = "标志牌" + std::to_string(i);
     types_.push_back(t);
   }
   if (!typesRead) kprintf(0, 0, 0, "Ostrum: no tag types: %s is missing", compat::ResolvePath(ini).c_str());

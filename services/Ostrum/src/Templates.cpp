@@ -81,8 +81,9 @@ DialogTemplate ManualState(UINT id, const char* caption) {
   return t;
 }
 
-DialogTemplate Protection(UINT id, const char* caption, bool values) {
-  DialogTemplate t = Begin(id, caption, 170);
+// values: the item and value edits of a setting; readList: the list of the values a read brought.
+DialogTemplate Protection(UINT id, const char* caption, bool values, bool readList = false) {
+  DialogTemplate t = Begin(id, caption, readList ? 250 : 170);
   Label(t, "保护设备:", 7, 32, 60);
   List(t, IDC_OSTRUM_LIST2, 7, 44, 186, 40);
   Label(t, "定值组:", 7, 88);
@@ -94,6 +95,10 @@ DialogTemplate Protection(UINT id, const char* caption, bool values) {
     Edit(t, IDC_OSTRUM_EDIT3, 50, 106, 60);
   }
   Button(t, "执行", IDC_OSTRUM_EXECUTE, 143, 106);
+  if (readList) {
+    Label(t, "定值:", 7, 122);
+    List(t, IDC_OSTRUM_LIST, 7, 134, 186, 72);
+  }
   Finish(t);
   return t;
 }
@@ -181,7 +186,7 @@ const compat::res::ModuleResources& Resources() {
     Finish(seq);
     d.push_back(seq);
 
-    d.push_back(Protection(IDD_OSTRUM_PROT_GET, "取保护定值", false));
+    d.push_back(Protection(IDD_OSTRUM_PROT_GET, "取保护定值", false, true));
     d.push_back(Protection(IDD_OSTRUM_PROT_SET, "设定保护定值", true));
     d.push_back(Protection(IDD_OSTRUM_PROT_RESET, "保护复归", false));
 

@@ -142,6 +142,21 @@ TEST_F(PropertyDlgTest, EachKindListsWhatItIs) {
   EXPECT_EQ(6u, dialog_->GetQueries().size());
 }
 
+// A protection relay asked about (the sample's PD0001 of the real-time table "protdev") shows the
+// device it protects, then the relay and its live state; a relay nobody knows says so.
+TEST_F(PropertyDlgTest, ARelayShowsTheDeviceItProtects) {
+  dialog_->AnotherQuery(CQMPropertyDlg::kProtection, "PD0001");
+  std::map<std::string, std::string> rows = Rows();
+  EXPECT_EQ("DEV0004", rows["代码"]);
+  EXPECT_EQ("1#整流机组", rows["描述"]);
+  EXPECT_EQ("PD0001", rows["保护装置"]);
+  EXPECT_EQ(1u, rows.count("YX0007 整流机组保护动作"));
+  EXPECT_TRUE(WaitFor("保护状态", "0"));
+  dialog_->AnotherQuery(CQMPropertyDlg::kProtection, "PD9999");
+  EXPECT_EQ(0, dialog_->GetRowCount());
+  EXPECT_EQ("对象不存在: PD9999", dialog_->GetMessageText());
+}
+
 TEST_F(PropertyDlgTest, AnUnknownCodeGivesAnEmptyWindowWithAMessage) {
   const struct {
     int kind;

@@ -78,3 +78,55 @@ TEST_F(FennickTest, ToolPasswordsAreLockedOutLikeLogIns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every number the tool reads is read whole or as a decimal, within its field: a text that is no
+// such number is refused (with a message on standard error), nothing is sent, and the tool ends
+// with the error of bad input.
+TEST_F(FennickTest, ToolReadsEveryNumberThroughTheOneReaders) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"control", "YX0006", "open"},          {"tap", "YC0008", "abc"},
+      {"tap", "YC0008", "12,5"},              {"protset", "DEV0004", "1", "3", "x2.5"},
+      {"protset", "DEV0004", "1", "3", "1e-50"},
+  };
+  const std::string digital = Dump("digital"), analog = Dump("analog"), settings = Dump("protset");
+  for (const std::vector<std::string>& command : refused) {
+    SCOPED_TRACE(command.front() + " " + command.back());
+    std::vector<std::string> args = {"send", "张三"};
+    args.insert(args.end(), command.begin(), command.end());
+    EXPECT_EQ(2, Kvscada(args, "zs-Pass1\n").exitCode);
+  }
+  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(digital, Dump("digital"));
+  EXPECT_EQ(analog, Dump("analog"));
+  EXPECT_EQ(settings, Dump("protset"));
+  // The control: a number it takes goes out as typed.
+  const ToolRun run = Kvscada({"send", "张三", "tap", "YC0008", "49.5"}, "zs-Pass1\n");
+  ASSERT_EQ(0, run.exitCode) << run.out;
+  EXPECT_FLOAT_EQ(49.5f, Field("analog", "YC0008", "Value").value.fVal);
+}
+
+// The tool is a control path like any other: a tagged device's control goes only on "yes" after
+// the password, and the interlock refuses with its words.
+TEST_F(FennickTest, ToolAsksAboutTagsAndMeetsTheInterlock) {
+  // Without "yes" (the question goes to standard error), nothing is sent.
+  const ToolRun unasked = Kvscada({"send", "张三", "control", "YX0003", "0"}, "zs-Pass1\nno\n");
+  EXPECT_EQ(1, unasked.exitCode);
+  EXPECT_EQ(1, Field("digital", "YX0003", "Value").value.lVal);
+  EXPECT_TRUE(Log().empty());
+
+  const ToolRun opened = Kvscada({"send", "张三", "control", "YX0003", "0"}, "zs-Pass1\nyes\n");
+  ASSERT_EQ(0, opened.exitCode) << opened.out;
+  EXPECT_EQ(0, Field("digital", "YX0003", "Value").value.lVal);
+
+  // Closing it again while the 1# incoming breaker and the coupler are closed.
+  const ToolRun interlocked = Kvscada({"send", "张三", "control", "YX0003", "1"}, "zs-Pass1\nyes\n");
+  EXPECT_EQ(1, interlocked.exitCode);
+  EXPECT_NE(std::string::npos,
+            interlocked.out.find(gbk::ToUtf8Lossy("联锁条件不满足，禁止操作：1#进线与母联均在合位，禁止合2#进线")))
+      << interlocked.out;
+  EXPECT_EQ(0, Field("digital", "YX0003", "Value").value.lVal);
+}
+
+}  // namespace

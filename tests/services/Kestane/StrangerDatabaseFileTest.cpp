@@ -1,19 +1,23 @@
 // Another OS user's database file put in the database's place: where that user may write the data
 // folder, or after a folder was open to that user once, no program reads it, and the refusal says
-// whose the folder or the file is. And another installation's data folder put in the place of the
-// data folder from above, by a user whose group may write KVROOT: never read, the refusal naming
-// the folder.
+// whose the folder or the file is. And another installation's data folder, or the operator's own
+// older copy, put in the place of the data folder from above, by a user whom KVROOT lets write (by
+// its group, a group that is that user's primary group, or an access list): never read, the
+// refusal naming the folder.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <tuple>
 #include <utility>
 
 #include "KestaneFixture.h"
 #include "OtherUser.h"
 #include "PeerProcess.h"
+#include "RunProgram.h"
 #include "TraceCapture.h"
 #include "compat/sys/os_user.h"
 
@@ -194,6 +198,89 @@ TEST_F(KestaneStrangerFile, ADataFolderSwappedFromAboveIsNeverReadAndTheRefusalN
   ASSERT_EQ(0, unlink(data.c_str()));
   ASSERT_EQ(0, rename((data + ".away").c_str(), data.c_str()));
   EXPECT_EQ(RtdbGet(root), std::make_pair(0, std::string("1.000\n")));
+}
+
+// The operator's own older copy of the data folder (YC0001 reads 0, the live folder 1), renamed
+// into the data folder's place by another user whom KVROOT lets write, though its mode alone does
+// not say so: a group that is that user's primary group, or an access list entry. The operator's
+// `rtdb get` refuses it naming KVROOT and why; once KVROOT is closed again, the old value is read,
+// which shows what the refusal kept from the operator.
+class KestaneSharedRoot : public KestaneStrangerFile {
+ protected:
+  struct Parties {
+    const OtherUser* operatorUser;  // null: this process's user
+    OtherUser stranger;
+  };
+
+  // The stranger renames the live data folder away and the operator's older copy into its place.
+  void SwapFromAbove(const Parties& parties, const std::function<bool()>& openRoot,
+                     const std::function<bool()>& closeRoot, const std::string& said) {
+    const std::string root = root_.Path(), data = root_.Join("data"), older = root_.Join("data.old");
+    Load("analog", "PointCode,Value,Status\r\nYC0001,0,0\r\n");
+    std::filesystem::create_directory(older);
+    std::filesystem::copy_file(root_.Join("data/rtdb.dat"), older + "/rtdb.dat");
+    Load("analog", "PointCode,Value,Status\r\nYC0001,1,0\r\n");
+    ASSERT_TRUE(OpenToOtherUsers(root));
+    if (parties.operatorUser != nullptr) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        ASSERT_EQ(0, lchown(entry.path().c_str(), parties.operatorUser->uid, parties.operatorUser->gid));
+      }
+      ASSERT_EQ(0, chown(root.c_str(), parties.operatorUser->uid, parties.operatorUser->gid));
+    }
+    auto get = [&] {
+      return RunProgramAs(parties.operatorUser, ProgramPath("rtdb"), {"-u", "guest", "get", "analog", "YC0001", "Value"},
+                          std::string(kReaderPassword) + "\n");
+    };
+    OtherUserProcess stranger(parties.stranger, {[&] {
+                                if (rename(data.c_str(), (data + ".live").c_str()) != 0) return 1;
+                                return rename(older.c_str(), data.c_str()) == 0 ? 0 : 2;
+                              }});
+    // Control: KVROOT as an installation keeps it; the stranger cannot swap.
+    EXPECT_EQ(1, stranger.Run(0));
+    EXPECT_EQ(get(), std::make_pair(0, std::string("1.000\n")));
+
+    ASSERT_TRUE(openRoot());
+    ASSERT_EQ(0, stranger.Run(0)) << "the stranger swaps";
+    auto [code, output] = get();
+    EXPECT_NE(0, code);
+    EXPECT_EQ(std::string::npos, output.find("0.000")) << output;
+    EXPECT_NE(std::string::npos, output.find("the folder " + root + " is refused: other users can write into it (" +
+                                             said + "): it belongs to "))
+        << output;
+
+    // Control: KVROOT closed again, the older copy in place is what the operator reads.
+    ASSERT_TRUE(closeRoot());
+    EXPECT_EQ(get(), std::make_pair(0, std::string("0.000\n")));
+  }
+};
+
+TEST_F(KestaneSharedRoot, AnAccessListEntryForAnotherUserOpensKvrootToThatUser) {
+  Parties parties{nullptr, {}};
+  SKIP_WITHOUT_OTHER_USER(parties.stranger);
+  const std::string root = root_.Path();
+  SwapFromAbove(
+      parties,
+      [&] {
+        return RunProgram("/usr/bin/setfacl", {"-m", "u:" + std::to_string(parties.stranger.uid) + ":rwx", root})
+                   .exitCode == 0;
+      },
+      [&] { return RunProgram("/usr/bin/setfacl", {"-b", root}).exitCode == 0; },
+      "mode 0775; its access list lets " + compat::DescribeOsUser(parties.stranger.uid) + " write");
+}
+
+TEST_F(KestaneSharedRoot, AGroupThatIsAnotherUsersPrimaryGroupOpensKvrootToThatUser) {
+  // The operator is "nobody" here, whose primary group another account has as its primary group
+  // too; the group's member list names nobody.
+  OtherUser operatorUser;
+  SKIP_WITHOUT_OTHER_USER(operatorUser);
+  Parties parties{&operatorUser, {}};
+  std::string whyNot;
+  ASSERT_TRUE(FindAccountSharingPrimaryGroup(operatorUser, &parties.stranger, &whyNot)) << whyNot;
+  const std::string root = root_.Path();
+  SwapFromAbove(
+      parties, [&] { return chmod(root.c_str(), 0775) == 0; }, [&] { return chmod(root.c_str(), 0755) == 0; },
+      "mode 0775; group " + compat::DescribeOsGroup(operatorUser.gid) + " is also the primary group of " +
+          compat::DescribeOsUser(parties.stranger.uid));
 }
 
 }  // namespace

@@ -22,6 +22,12 @@ struct DialogCase {
 
 class CommandDialogs : public OstrumTest {
  public:
+  // The dialogs are tried on devices with no tag hung (the sample hangs one on DEV0002); what a tag
+  // asks before a control is tried where one is hung.
+  void SetUp() override {
+    OstrumTest::SetUp();
+    TakeOffSampleTag();
+  }
   template <class Dialog>
   CBaseOstrum* Open(UINT templateId, const char* point) {
     Dialog* d = Make<Dialog>(templateId);
@@ -557,6 +563,7 @@ TEST_F(CommandDialogs, ProtectionGroupAndItemAreReadWhole) {
   Type(set, IDC_OSTRUM_EDIT, " 2");
   Type(set, IDC_OSTRUM_EDIT2, "3 ");
   Type(set, IDC_OSTRUM_EDIT3, "1.5");
+  compat::modal::QueueAnswer(IDOK);
   Click(set, IDC_OSTRUM_EXECUTE);
   ASSERT_TRUE(AwaitReply(set));
   ASSERT_EQ(1u, Log().size());
@@ -619,7 +626,10 @@ TEST_F(CommandDialogs, EveryDecimalFieldReadsTypedTextTheSameWay) {
          Type(d, IDC_OSTRUM_EDIT, "2");
          Type(d, IDC_OSTRUM_EDIT2, "3");
          Type(d, IDC_OSTRUM_EDIT3, typed);
+         // A value it takes is confirmed before it goes.
+         compat::modal::QueueAnswer(IDOK);
          Click(d, IDC_OSTRUM_EXECUTE);
+         compat::modal::ClearAnswers();
        },
        [](const char*) { return "请输入定值组、序号和定值！"; }, nullptr, lastLoggedValue},
   };
@@ -642,6 +652,108 @@ TEST_F(CommandDialogs, EveryDecimalFieldReadsTypedTextTheSameWay) {
     }
   }
   EXPECT_FLOAT_EQ(50.0f, Field("analog", "YC0008", "Value").value.fVal);
+}
+
+}  // namespace
+
+namespace {
+
+// The remote-control dialog, as the device window embeds it for 2# incoming: closing it while the
+// 1# incoming breaker and the coupler are closed is refused with the interlock's words in the
+// dialog, before any question; once one is open, the tag hung on the device is asked about, a
+// "no" sends nothing, a "yes" sends.
+TEST_F(CommandDialogs, AControlMeetsTheInterlockThenTheTagsBeforeItGoes) {
+  LogIn("张三");
+  HangSampleTag();
+  SetLong("digital", "YX0003", "Value", 0);
+  CMMIYKDlg* remote = Make<CMMIYKDlg>(IDD_OSTRUM_REMOTE);
+  ASSERT_EQ(1, remote->SetPara("YX0003", nullptr));
+  const struct Step {
+    int incoming1;        // YX0001, the coupler YX0005 staying closed
+    int answer;           // to the tag question; 0: none asked
+    bool sent;
+    const char* status;   // part of what the dialog says
+  } steps[] = {
+      {1, 0, false, "联锁条件不满足，禁止操作：1#进线与母联均在合位，禁止合2#进线"},
+      {0, IDCANCEL, false, "设备挂有标志牌，控制已取消！"},
+      {0, IDOK, true, "执行成功"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.status);
+    SetLong("digital", "YX0001", "Value", step.incoming1);
+    compat::modal::ClearShownMessageBoxes();
+    if (step.answer != 0) compat::modal::QueueAnswer(step.answer);
+    const size_t logged = Log().size();
+    Check(remote, IDC_OSTRUM_STATE1);
+    Click(remote, IDC_OSTRUM_EXECUTE);
+    const auto boxes = compat::modal::ShownMessageBoxes();
+    ASSERT_EQ(step.answer != 0 ? 1u : 0u, boxes.size());
+    if (step.answer != 0) {
+      EXPECT_EQ("设备“2#进线开关”挂有标志牌：检修。\n确定要对该设备进行控制吗？", boxes[0].text);
+    }
+    if (step.sent) {
+      ASSERT_TRUE(AwaitReply(remote));
+    }
+    EXPECT_NE(std::string::npos, remote->StatusText().find(step.status)) << U8(remote->StatusText());
+    EXPECT_EQ(step.sent ? 1 : 0, Field("digital", "YX0003", "Value").value.lVal);
+    // A refusal is in the command log as the operator's; a question answered "no" is not.
+    const auto log = Log();
+    ASSERT_EQ(logged + (step.answer == IDCANCEL ? 0 : 1), log.size());
+    if (log.size() > logged) {
+      EXPECT_EQ("张三", log.back().user);
+      EXPECT_EQ(step.sent ? 0u : std::string::npos, log.back().outcome.find("成功")) << U8(log.back().outcome);
+    }
+  }
+}
+
+// A read lists the group's values once answered; a setting asks first, naming the device, the item
+// with its present value and the value, sends nothing on "no", and goes on "yes".
+TEST_F(CommandDialogs, ProtectionValuesAreShownAndASettingIsConfirmed) {
+  LogIn("张三");
+  CDlgGetPreValue* read = Make<CDlgGetPreValue>(IDD_OSTRUM_PROT_GET);
+  ASSERT_NE(0, read->CreateDlgAccordingDev("YX0007"));
+  Type(read, IDC_OSTRUM_EDIT, "2");
+  Click(read, IDC_OSTRUM_EXECUTE);
+  EXPECT_TRUE(read->ValueLines().empty()) << "values shown before the read was answered";
+  ASSERT_TRUE(AwaitReply(read));
+  EXPECT_EQ((std::vector<std::string>{"1. 过负荷定值  0.80 A", "2. 过负荷时限  10.00 s", "3. 温度报警定值  95.00 C"}),
+            read->ValueLines());
+
+  CDlgSetPreValue* set = Make<CDlgSetPreValue>(IDD_OSTRUM_PROT_SET);
+  ASSERT_NE(0, set->CreateDlgAccordingDev("YX0007"));
+  Type(set, IDC_OSTRUM_EDIT, "1");
+  Type(set, IDC_OSTRUM_EDIT2, "3");
+  Type(set, IDC_OSTRUM_EDIT3, "1.25");
+  const size_t logged = Log().size();  // the read's line
+  for (int answer : {IDCANCEL, IDOK}) {
+    compat::modal::ClearShownMessageBoxes();
+    compat::modal::QueueAnswer(answer);
+    Click(set, IDC_OSTRUM_EXECUTE);
+    const auto boxes = compat::modal::ShownMessageBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("确定要修改保护定值吗？\n设备：1#整流机组 (DEV0004)\n定值组：1  序号：3\n过流II段定值：1.00 A → 1.25 A",
+              boxes[0].text);
+    if (answer == IDOK) {
+      ASSERT_TRUE(AwaitReply(set));
+    }
+    EXPECT_FLOAT_EQ(answer == IDOK ? 1.25f : 1.0f, Field("protset", "DEV0004/1/3", "Value").value.fVal);
+    EXPECT_EQ(logged + (answer == IDOK ? 1u : 0u), Log().size());
+  }
+}
+
+// The set-point dialog's current value follows the point's live value while it shows.
+TEST_F(CommandDialogs, TheSetPointDialogsValueFollowsThePoint) {
+  LogIn("张三");
+  compat::UseManualMessageClock();
+  CMMIYTAODlg* setPoint = Make<CMMIYTAODlg>(IDD_OSTRUM_SET_POINT);
+  ASSERT_EQ(1, setPoint->SetPara("YC0008", nullptr));
+  setPoint->ShowWindow(SW_SHOW);
+  const std::string opened = Text(setPoint, IDC_OSTRUM_VALUE);
+  SetFloat("analog", "YC0008", "Value", 49.25f);
+  EXPECT_EQ(opened, Text(setPoint, IDC_OSTRUM_VALUE));
+  compat::AdvanceMessageClock(1000);
+  Pump();
+  EXPECT_EQ(0u, Text(setPoint, IDC_OSTRUM_VALUE).find("当前值: 49.250")) << U8(Text(setPoint, IDC_OSTRUM_VALUE));
 }
 
 }  // namespace

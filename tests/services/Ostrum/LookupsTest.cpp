@@ -223,6 +223,7 @@ TEST_F(Lookups, SnapshotsOfTheDialogsAndTheSnapshotDialog) {
   std::string folder = compat::ProgramFolder();
   Snapshot(remote, folder + "/ostrum_remote_before.png");
   Check(remote, IDC_OSTRUM_STATE0);
+  compat::modal::QueueAnswer(IDOK);  // the question of the tag the sample hangs on DEV0002
   Click(remote, IDC_OSTRUM_EXECUTE);
   ASSERT_TRUE(AwaitReply(remote));
   Snapshot(remote, folder + "/ostrum_remote_after.png");

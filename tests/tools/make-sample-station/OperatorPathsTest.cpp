@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLogLines.h"
 #include "SampleRun.h"
 #include "SampleStation.h"
 #include "TempRoot.h"
@@ -52,20 +53,7 @@ std::string PickRecallDay(const SYSTEMTIME& today) {
 }
 
 // Lines of the command service's record that hold every given part.
-int Recorded(const std::string& log, const std::vector<std::string>& parts) {
-  int count = 0;
-  size_t at = 0;
-  while (at < log.size()) {
-    size_t end = log.find('\n', at);
-    if (end == std::string::npos) end = log.size();
-    const std::string line = log.substr(at, end - at);
-    bool all = true;
-    for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
-    count += all;
-    at = end + 1;
-  }
-  return count;
-}
+int Recorded(const std::string& log, const std::vector<std::string>& parts) { return CommandLogLinesWith(log, parts); }
 
 // The recall table as a picture shows it: the grid's value columns (120 pixels each, closed by a
 // one-pixel line of this colour between white cells), and for each whether its header and its
@@ -153,10 +141,12 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
       "answer " + std::to_string(kReadSetting) + "\nrclick " + relay + "\nwait 500\n" +
       "key TAB\ntype 300\nkey TAB\nkey SPACE\nwait 300\n" +
       "keydown SHIFT\nkey TAB\nkeyup SHIFT\ntype 2\nkey TAB\nkey SPACE\nwait 1000\n" +
-      // A setting sent: without a value it is refused; item 3 of group 1 set to 1.25 goes out.
+      // A setting sent: without a value it is refused; item 3 of group 1 set to 1.25 asks first, and
+      // goes out only when the operator confirms.
       "answer " + std::to_string(kSendSetting) + "\nrclick " + relay + "\nwait 500\n" +
       "key TAB\nkey TAB\ntype 3\nkey TAB\nkey TAB\nkey SPACE\nwait 300\n" +
-      "keydown SHIFT\nkey TAB\nkeyup SHIFT\ntype 1.25\nkey TAB\nkey SPACE\nwait 1000\n" +
+      "keydown SHIFT\nkey TAB\nkeyup SHIFT\ntype 1.25\nkey TAB\nanswer 2\nkey SPACE\nwait 300\n" +
+      "answer 1\nkey SPACE\nwait 1000\n" +
       // The recorded disturbance: its day picked, its table pictured before and while it shows.
       "answer " + std::to_string(kAccidentRecall) + "\n" + PickRecallDay(today) + "modal shot 0 " + out +
       "/recall.png\nmodal press " + std::to_string(kRecallTable) + "\nmodal shot 0 " + out + "/table.png\n" +
@@ -189,7 +179,7 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"保护定值召唤", "\tDEV0004\t", "group=2\t", u8"成功"}), 1);
   EXPECT_EQ(Recorded(log, {u8"保护定值召唤"}), 1) << "group 300 was read";
   EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"保护定值修改", "\tDEV0004\t", "group=1 item=3 value=1.25\t", u8"成功"}), 1);
-  EXPECT_EQ(Recorded(log, {u8"保护定值修改"}), 1) << "a setting without a value was sent";
+  EXPECT_EQ(Recorded(log, {u8"保护定值修改"}), 1) << "a setting without a value, or not confirmed, was sent";
 
   // The table lays the five sections (08:59:20 to 09:00:40) against the three recorded points,
   // every cell and header with its text; the recall dialog before it shows no such grid.

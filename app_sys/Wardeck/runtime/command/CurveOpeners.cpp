@@ -71,6 +71,19 @@ void COperatorCommands::OnDeviceRealData(const HotRecord& hot) {
   if (diagnose == nullptr) return;
   // A copy: the diagnosis library may pump messages, and a hit then makes the window a new record.
   const std::string deviceCode = hot.DeviceCode();
-  HWND owner = diagnose(deviceCode.c_str());
-  CDevRealDataDlg::Open(owner != nullptr ? CWnd::FromHandle(owner) : nullptr, deviceCode.c_str());
+  // Both windows go beside the device or relay clicked, on its monitor: the diagnosis window first,
+  // the data window beside the two, covering neither.
+  wardeck::command::NoteClick(hot);
+  HWND owner = nullptr;
+  {
+    const wardeck::command::NextWindowBesideClick placed;
+    owner = diagnose(deviceCode.c_str());
+  }
+  if (owner == nullptr) {
+    const wardeck::command::NextWindowBesideClick placed;
+    CDevRealDataDlg::Open(nullptr, deviceCode.c_str());
+    return;
+  }
+  CDevRealDataDlg* data = CDevRealDataDlg::Open(CWnd::FromHandle(owner), deviceCode.c_str());
+  wardeck::command::MoveBesideClickAnd(data, hot, owner);
 }

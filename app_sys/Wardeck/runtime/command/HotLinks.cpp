@@ -169,6 +169,7 @@ void COperatorCommands::RunReleaseAction(const HotRecord& hit, CPoint) {
     GateRequest request = Request("遥控对象", "DiscreteControl", "digital", code, kAojDigitalOutput, 'C',
                                   "对不起，你没有遥控的权利");
     request.value = std::to_string(value);
+    request.controls.push_back({code, value});
     CScdCsi* csi = Interface();
     if (csi == nullptr || !Check(request).allowed()) return;
     OutputParams params;
@@ -192,7 +193,8 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
   const std::string path = "热点 " + std::to_string(type);
   switch (type) {
     case 1:
-      m_Window.OpenDisplay(target, nullptr, note);
+      // A step of the operator's way through the displays: 主页, 上幅图 and 下幅图 walk it back.
+      m_Window.GoToDisplay(target, note);
       break;
     case 2: {
       char line[1100];
@@ -248,6 +250,7 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
         Box(m_Window.CommandOwner(), "热点的控制值不是整数，命令未发送！");
         break;
       }
+      request.controls.push_back({static_cast<const char*>(target), value});
       CScdCsi* csi = Interface();
       if (csi == nullptr || !Check(request).allowed()) break;
       OutputParams params;
@@ -271,6 +274,7 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
         Box(m_Window.CommandOwner(), "热点的设定值不是数值，命令未发送！");
         break;
       }
+      request.controls.push_back({static_cast<const char*>(target), -1});
       CScdCsi* csi = Interface();
       if (csi == nullptr || !Check(request).allowed()) break;
       OutputParams params;

@@ -59,6 +59,8 @@ class COperatorWindow {
   virtual bool ClearBaseFlashing() = 0;
   // Opens the display name at the screen point at (null: where it opens), at the view mark.
   virtual void OpenDisplay(const char* name, POINT* at, const char* viewMark) = 0;
+  // The display a hot link goes to, recorded in the view's history when it is an ordinary display.
+  virtual void GoToDisplay(const char* name, const char* viewMark) { OpenDisplay(name, nullptr, viewMark); }
   // Tells the big-screen host the view's current display set.
   virtual void PublishBigScreen() = 0;
 };

@@ -15,6 +15,7 @@
 #include "Ostrum/Ids.h"
 #include "Ostrum/Lookups.h"
 #include "host/CommandGate.h"
+#include "host/DialogPlacement.h"
 #include "command/CommandSupport.h"
 #include "compat/gbk.h"
 #include "device/DeviceWnd.h"
@@ -596,6 +597,10 @@ void COperatorCommands::OnProtectionCommand(UINT id, const HotRecord& hot) {
     CQMPropertyDlg* property = Host().PropertyDialog();
     if (hot.IsStatusObject() && property != nullptr && property->GetSafeHwnd() != nullptr) {
       property->AnotherQuery(CQMPropertyDlg::kProtection, hot.PointCode());
+      // The relay's device, shown beside the relay clicked, over what an earlier click opened.
+      MoveBesideClick(property, hot);
+      property->ShowWindow(SW_SHOWNORMAL);
+      property->BringWindowToTop();
     }
     return;
   }

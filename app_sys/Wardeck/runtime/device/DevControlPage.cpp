@@ -3,7 +3,6 @@
 #include "device/DevControlPage.h"
 
 #include <cerrno>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +10,8 @@
 
 #include "../../WardeckLog.h"
 #include "Cadwin.h"
+#include "Fennick/CommandLog.h"
+#include "Fennick/ControlChecks.h"
 #include "Fennick/PointStatus.h"
 #include "Fennick/ScdCsi.h"
 #include "Jonquel/Rbac.h"
@@ -396,7 +397,7 @@ bool CheckOperator(CWnd* page, const wardeck::command::GateRequest& request) {
 
 }  // namespace
 
-bool CDevControlPage::RefusedByInterlocks() {
+bool CDevControlPage::RefusedByManualValuesOrInterlocks(const wardeck::command::GateRequest& request) {
   for (const STRUCT_CTRLITEM& item : m_Items) {
     int value = 0;
     DWORD status = 0;
@@ -404,36 +405,16 @@ bool CDevControlPage::RefusedByInterlocks() {
       Refuse(this, m_strDeviceName, "处于人工置数状态，禁止操作！");
       return true;
     }
-    CKV_DBParams params;
-    params.AddText(item.szPointCode);
-    CKV_DBOption db;
-    std::vector<std::string> scripts;
-    const bool read = db.BeginSelectRcdSet("select F4011_CTLPERMSVPT from KVMODEL.TB4011_DO where F4011_POINTCODE = ?",
-                                           KVDB_MODEL_SELECTOR, params) == 1;
-    for (int row = 0; read && row < db.GetRcdCount(); ++row) {
-      const char* name = db.GetStringVal(row, 0, "");
-      if (name != nullptr && name[0] != '\0') scripts.emplace_back(name);
-    }
-    db.EndSelectRcdSet();
-    // Interlocks that cannot be read are not known to be met.
-    if (!read) {
-      kprintf(wardeck::kWardeckLogModule, 0, 2, "设备 %s 点 %s 的联锁脚本读不出", static_cast<const char*>(m_strDevCode),
-              item.szPointCode);
-      Refuse(this, m_strDeviceName, "设备联锁条件不满足，禁止操作！");
-      return true;
-    }
-    for (const std::string& script : scripts) {
-      // Only a result the script itself set this run, other than 1, lets the control through:
-      // a script that cannot be run or sets nothing counts as not met.
-      int result = 1;
-      const int ran = DisplayHost().RunScreenScriptFile(script.c_str(), &result);
-      if (ran != 1 || result == 1) {
-        kprintf(wardeck::kWardeckLogModule, 0, 2, "设备 %s 点 %s 联锁脚本 %s 不满足 (运行 %d, 结果 %d)",
-                static_cast<const char*>(m_strDevCode), item.szPointCode, script.c_str(), ran, result);
-        Refuse(this, m_strDeviceName, "设备联锁条件不满足，禁止操作！");
-        return true;
-      }
-    }
+    // The interlock of every control the page offers: one not met, or not known to be met,
+    // refuses every button of the device.
+    const fennick::Interlock interlock = fennick::CheckControlInterlock(item.szPointCode, item.nCtrlValue);
+    if (interlock.allows()) continue;
+    const std::string reason = std::string(item.szPointCode) + " " + interlock.RefusalText();
+    wardeck::command::LogRefused(request, reason);
+    fennick::WriteCommandLog({"", wardeck::command::CurrentUser(), "离散控制", request.targets.front().code,
+                              request.value, "拒绝: " + reason});
+    Refuse(this, m_strDeviceName, ("设备联锁条件不满足，禁止操作！\n" + reason).c_str());
+    return true;
   }
   return false;
 }
@@ -449,7 +430,6 @@ void CDevControlPage::OnControlButton(UINT id) {
     Refuse(this, m_strDeviceName, "处于就地控制状态，禁止操作！");
     return;
   }
-  if (RefusedByInterlocks()) return;
 
   const STRUCT_CTRLITEM item = m_Items[index];
   CStringArray peers;
@@ -462,11 +442,17 @@ void CDevControlPage::OnControlButton(UINT id) {
   request.owner = this;
   request.operatorAction = true;  // the operator's button on this page
   request.targets.push_back({item.szPointCode, wardeck::command::kAojDigitalOutput, 'C'});
+  request.controls.push_back({item.szPointCode, item.nCtrlValue});
   for (int i = 0; i < peers.GetSize(); ++i) {
     request.targets.push_back({static_cast<const char*>(peers[i]), wardeck::command::kAojDigitalOutput, 'C'});
+    request.controls.push_back({static_cast<const char*>(peers[i]), 0});
   }
+  if (RefusedByManualValuesOrInterlocks(request)) return;
   if (!CheckOperator(this, request)) return;
+  // The area of every point sent to, the interlock of every control sent (the one clicked and its
+  // peers' openings) again as they go, the tags of the device.
   if (!wardeck::command::Check(request).allowed()) return;
+  request.tagsAsked = true;
 
   m_bReplyWait = 0;
   CString ask;
@@ -479,6 +465,7 @@ void CDevControlPage::OnControlButton(UINT id) {
     wardeck::command::GateRequest peer = request;
     peer.value = "0";
     peer.targets = {{static_cast<const char*>(peers[i]), wardeck::command::kAojDigitalOutput, 'C'}};
+    peer.controls = {{static_cast<const char*>(peers[i]), 0}};
     const std::string code = static_cast<const char*>(peers[i]);
     if (!wardeck::command::Send(peer, [&code](CScdCsi& commands, const char* user) {
           return commands.DiscreteControl(user, code.c_str(), 5, 0, nullptr, nullptr);
@@ -488,6 +475,7 @@ void CDevControlPage::OnControlButton(UINT id) {
   }
   wardeck::command::GateRequest own = request;
   own.targets = {{item.szPointCode, wardeck::command::kAojDigitalOutput, 'C'}};
+  own.controls = {{item.szPointCode, item.nCtrlValue}};
   const std::string code = item.szPointCode;
   const int value = item.nCtrlValue;
   if (!wardeck::command::Send(own, [&code, value](CScdCsi& commands, const char* user) {
@@ -516,6 +504,7 @@ void CDevControlPage::OnFrequencySet() {
   request.owner = this;
   request.operatorAction = true;  // the operator's button on this page
   request.targets.push_back({static_cast<const char*>(m_strSetPointCode), wardeck::command::kAojAnalogOutput, 'C'});
+  request.controls.push_back({static_cast<const char*>(m_strSetPointCode), -1});
   if (!CheckOperator(this, request)) return;
 
   CKV_DBParams params;
@@ -541,9 +530,9 @@ void CDevControlPage::OnFrequencySet() {
     MessageBox("频率设定值不能空，请重新输入！", "提示", MB_OK);
     return;
   }
-  double value = 0;
-  // Sent as a float: a value it would carry as infinity is no set point.
-  if (!compat::ParseDecimalNumber(start, value, -FLT_MAX, FLT_MAX)) {
+  float value = 0;
+  // Sent as a float: a value it would carry as infinity, or as 0 though it is not, is no set point.
+  if (!compat::ParseDecimalNumber(start, value)) {
     MessageBox("频率设定值不是数值，请重新输入！", "提示", MB_OK);
     return;
   }
@@ -558,10 +547,10 @@ void CDevControlPage::OnFrequencySet() {
   if (MessageBox(ask, m_strDeviceName + "控制信息", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return;
   m_bReplyWait = 1;
   char shown[32];
-  std::snprintf(shown, sizeof shown, "%g", value);
+  std::snprintf(shown, sizeof shown, "%g", static_cast<double>(value));
   request.value = shown;
   const std::string code = static_cast<const char*>(m_strSetPointCode);
-  const float sent = static_cast<float>(value);
+  const float sent = value;
   if (!wardeck::command::Send(request, [&code, sent](CScdCsi& commands, const char* user) {
         return commands.TapControl(user, code.c_str(), 5, sent, nullptr, nullptr);
       })) {

@@ -4,8 +4,10 @@
 // analog output, and a manual-set row for the status point.
 //
 // Every command is checked when it is sent, in this order: local control, a manual value on any
-// item, the interlock script of any item, the operator privilege and the area of every point the
-// command acts on, then the operator's confirmation. A refusal is shown and sends nothing.
+// item, the interlock of any item (Fennick's interlock runner; the refusal names the item and
+// gives the interlock's words), the operator privilege, then at the gate the area of every point
+// the command acts on, the interlock of every control it sends and the tags on the device, then
+// the operator's confirmation. A refusal is shown and sends nothing.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "compat/cstring.h"
 #include "device/ControlList.h"
 #include "device/DevPageBase.h"
+#include "host/CommandGate.h"
 
 class CScdCsi;
 
@@ -83,8 +86,9 @@ class CDevControlPage : public CDevPageBase {
   void OnManualSet(UINT id);
   void Subscribe();
   void CancelSubscription();
-  // The refusals before a discrete control; true when one was shown.
-  bool RefusedByInterlocks();
+  // The refusal of a control while any item of the page holds a manual value or has an interlock
+  // not met; true when shown (and logged as the request's).
+  bool RefusedByManualValuesOrInterlocks(const wardeck::command::GateRequest& request);
 
   int m_bReplyWait = 0;
   CBitmap m_GreenBitmap;

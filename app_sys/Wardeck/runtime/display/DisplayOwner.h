@@ -50,6 +50,9 @@ class DisplayOwner {
   virtual int OpenDisplayAt(const char* name, int reuse, LPRECT rect, POINT* at, const char* viewMark) = 0;
   // A configured menu command naming a display ("画面名" or "画面名,屏号").
   virtual int OpenMenuDisplay(const char* text) = 0;
+  // The display a hot link goes to, at its view mark when given: opened as OpenDisplayAt does and,
+  // when it is an ordinary display, recorded in the history that 主页, 上幅图 and 下幅图 walk.
+  virtual int GoToDisplay(const char* name, const char* viewMark) = 0;
   virtual void CloseDisplay(const char* name) = 0;
   virtual void RecordDisplayHistory(const CStringArray& names) = 0;
   virtual void GoHomeDisplay() = 0;

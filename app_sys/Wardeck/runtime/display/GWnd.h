@@ -276,6 +276,9 @@ class CGWnd : public CWnd, public COperatorWindow {
   void OpenDisplay(const char* name, POINT* at, const char* viewMark) override {
     if (m_pView) m_pView->OpenDisplayAt(name, 0, nullptr, at, viewMark);
   }
+  void GoToDisplay(const char* name, const char* viewMark) override {
+    if (m_pView) m_pView->GoToDisplay(name, viewMark);
+  }
   void PublishBigScreen() override {
     if (m_pView) m_pView->PublishBigScreenState();
   }

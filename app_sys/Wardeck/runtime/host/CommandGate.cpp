@@ -1,12 +1,14 @@
-// The command gate: user, privilege and area checks at the moment of sending, the refusal shown
-// and logged, and one log line per command let through.
+// The command gate: user, privilege, area, interlock and tag checks at the moment of sending, the
+// refusal shown and logged, and one log line per command let through.
 #include "host/CommandGate.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
 #include "../../WardeckLog.h"
 #include "Cadwin.h"
+#include "Fennick/ControlChecks.h"
 #include "Fennick/ScdCsi.h"
 #include "Jonquel/Rbac.h"
 #include "Jonquel/Workstation.h"
@@ -59,19 +61,67 @@ std::string Line(const GateRequest& request, const char* outcome, const std::str
   return line;
 }
 
-void ShowRightsRefusal(const GateRequest& request) {
-  if (request.show == GateShow::Quiet || request.rightsRefusal.empty()) return;
+// A box of the gate's own, beside the click; the answer.
+int GateBox(const GateRequest& request, const std::string& text, UINT type) {
   CWnd* owner = request.owner;
   if (owner == nullptr || owner->GetSafeHwnd() == nullptr) owner = DisplayHost().HostWindow();
   const NextWindowBesideClick placed;
-  if (owner != nullptr && owner->GetSafeHwnd() != nullptr) {
-    owner->MessageBox(request.rightsRefusal.c_str(), "提示", MB_OK);
-  } else {
-    ::MessageBox(nullptr, request.rightsRefusal.c_str(), "提示", MB_OK);
+  if (owner != nullptr && owner->GetSafeHwnd() != nullptr) return owner->MessageBox(text.c_str(), "提示", type);
+  return ::MessageBox(nullptr, text.c_str(), "提示", type);
+}
+
+void ShowRightsRefusal(const GateRequest& request) {
+  if (request.show == GateShow::Quiet || request.rightsRefusal.empty()) return;
+  GateBox(request, request.rightsRefusal, MB_OK);
+}
+
+// The interlock of every discrete control of the request; false with the refusal shown and logged.
+bool InterlocksAllow(const GateRequest& request, GateResult& result) {
+  CScdCsi* csi = DisplayHost().CommandService();
+  // Without the command service nothing is sent, whatever the interlock says.
+  if (csi == nullptr) return true;
+  const std::string user = CurrentUser();
+  for (const GateControl& control : request.controls) {
+    if (control.value < 0) continue;
+    std::string refusal;
+    if (csi->CheckInterlock(user.c_str(), control.point.c_str(), control.value, &refusal) != 0) continue;
+    result.verdict = GateVerdict::Interlocked;
+    result.reason = refusal;
+    Record(Line(request, "拒绝", refusal));
+    if (request.show != GateShow::Quiet) GateBox(request, control.point + " " + refusal, MB_OK | MB_ICONEXCLAMATION);
+    return false;
   }
+  return true;
+}
+
+// The operator's answer to the tags on the devices of the request's controls; false when not given.
+bool TagsConfirmed(const GateRequest& request, GateResult& result) {
+  if (request.tagsAsked) return true;
+  std::vector<std::string> asked;
+  for (const GateControl& control : request.controls) {
+    const std::string question = TagQuestion(control.point);
+    if (question.empty() || std::find(asked.begin(), asked.end(), question) != asked.end()) continue;
+    asked.push_back(question);
+    if (request.show == GateShow::Quiet) {
+      // Nobody can be asked: a tagged device is not controlled unasked.
+      result.verdict = GateVerdict::NotConfirmed;
+      result.reason = "设备挂有标志牌，未经确认";
+      Record(Line(request, "拒绝", result.reason));
+      return false;
+    }
+    if (GateBox(request, question, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDOK) {
+      result.verdict = GateVerdict::NotConfirmed;
+      result.reason = "挂牌设备的控制未经确认";
+      Record(Line(request, "取消", result.reason));
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
+
+std::string TagQuestion(const std::string& point) { return fennick::TagQuestionFor(point); }
 
 std::string CurrentUser() {
   char user[64] = {};
@@ -132,6 +182,7 @@ GateResult Check(const GateRequest& request) {
       return result;
     }
   }
+  if (!InterlocksAllow(request, result) || !TagsConfirmed(request, result)) return result;
   result.verdict = GateVerdict::Allowed;
   result.reason.clear();
   return result;
@@ -166,11 +217,21 @@ bool SendStationCommand(const std::string& path, const std::string& station, int
   request.targets.push_back(GateTarget{station, kAojStation, yarrick::kStationRight});
   request.rightsRefusal = rightsRefusal;
   request.operatorAction = true;
-  return Send(request, [&station, operation, result](CScdCsi& csi, const char* user) {
-    const int answer = csi.SubstControl(user, station.c_str(), operation);
-    if (result != nullptr) *result = answer;
-    return answer;
-  });
+  int answer = 0;
+  if (!Send(request, [&station, operation, &answer](CScdCsi& csi, const char* user) {
+        answer = csi.SubstControl(user, station.c_str(), operation);
+        return answer;
+      })) {
+    return false;
+  }
+  if (result != nullptr) *result = answer;
+  // What was done is said where the operator clicked: the command went out, or the command
+  // service refused it at once.
+  const char* what = operation == 1 ? "遥信停闪" : operation == 20 ? "抑制告警" : operation == 21 ? "解除抑制告警" : "操作";
+  const std::string name = station == "SYSSTATION" ? std::string("全部厂站") : "厂站" + station;
+  const std::string text = name + "的" + what + (answer != 0 ? "命令已发出" : "命令被拒绝，未执行");
+  if (DisplayHost().HostWindow() != nullptr) DisplayHost().ShowTipAt(text.c_str(), nullptr);
+  return true;
 }
 
 bool ReachesPlant(const char* table) { return CRdbWriter::ReachesFrontEnd(table); }

@@ -1,9 +1,12 @@
 // The gate every plant-changing path of the runtime passes before it sends: display-window menus,
 // pick modes and hot links, the display script library and the device window. It checks, at the
-// moment of sending, that a user is logged in and holds the privilege (normally "operator"), and
-// that the user's area of jurisdiction covers every point or device the command acts on. A refusal
-// sends nothing: it is shown (the path's own box for rights, the message tip for areas) and gives
-// one log line; a command let through gives one log line when it is sent (or its dialog opened).
+// moment of sending, that a user is logged in and holds the privilege (normally "operator"), that
+// the user's area of jurisdiction covers every point or device the command acts on, that a
+// control's interlock lets it through, and asks the operator about the tags on a controlled
+// device. A refusal sends nothing: it is shown (the path's own box for rights and interlocks, the
+// message tip for areas) and gives one log line; a command let through gives one log line when it
+// is sent (or its dialog opened). The control dialogs run the same interlock and tag checks when
+// they send.
 //
 // Menu enabling elsewhere is a convenience only; this is the check that counts. Fennick checks
 // again on its side, and the control dialogs again when they send.
@@ -44,6 +47,14 @@ enum class GateShow {
   Quiet,   // log only (script calls, whose result the script sees)
 };
 
+// A control a request sends. After the user, the rights and the areas, a discrete control's
+// interlock is run (Fennick/ControlChecks.h), and the operator is asked about the tags hung on
+// the point's device.
+struct GateControl {
+  std::string point;
+  int value = -1;  // the state a discrete control commands; -1 for a set point, which has no interlock
+};
+
 // One command as a path asks for it. Texts are GBK.
 struct GateRequest {
   std::string path;      // who asks: "33060 遥控操作", "热点 4", "脚本 yk", "设备窗口 控制"
@@ -60,6 +71,8 @@ struct GateRequest {
   // asks for the command; a request that does not say so carries none and is refused, whoever is
   // logged in (display logic on load, timers, news).
   bool operatorAction = false;
+  std::vector<GateControl> controls;  // the controls it sends; empty for a dialog opened or a non-control
+  bool tagsAsked = false;             // the path asked the operator about the tags itself
 };
 
 enum class GateVerdict {
@@ -68,6 +81,8 @@ enum class GateVerdict {
   NoUser,       // nobody logged in (or the workstation is locked)
   NoPrivilege,  // the user lacks the request's privilege
   OutsideArea,  // a target is not covered (or its area cannot be read)
+  Interlocked,  // a control's interlock refused it or could not be run
+  NotConfirmed, // the operator did not confirm a control of a tagged device
 };
 
 struct GateResult {
@@ -82,14 +97,21 @@ std::string CurrentUser();
 // Whether the user's area for right covers code of kind (Yarrick's check). False with the detail
 // message (the second line of the tip) when it does not or cannot be read.
 bool AreaCovers(const char* code, int kind, const char* right, std::string& message);
+// What a control of the point must ask the operator before it goes (Fennick's tag question), empty
+// when nothing hangs on its device.
+std::string TagQuestion(const std::string& point);
 // The tip of an area refusal: "调度员对该<点|设备>无控制权限！\n<message>" (a message that says the
 // model database is out of reach stands alone).
 std::string AreaRefusalText(int kind, const std::string& message);
 // Shows the tip of an area refusal (the main frame's message tip; the log when there is none).
 void ShowAreaRefusal(const std::string& text);
 
-// Checks the user, the privilege and every target; shows and logs a refusal. Nothing is logged
-// for a request let through: the caller sends and then calls LogSent (or LogOpened).
+// Checks the user, the privilege and every target, then every control: its interlock (a refusal
+// is shown beside the click, in the path's box or, for a quiet request, not at all, and goes to
+// the command log as the user's) and the tags on its device (a question beside the click, unless
+// the path asked itself; a quiet request that did not is refused). Shows and logs a refusal.
+// Nothing is logged for a request let through: the caller sends and then calls LogSent (or
+// LogOpened).
 GateResult Check(const GateRequest& request);
 // The log line of a command sent, and of a control dialog opened for the operator to send from.
 void LogSent(const GateRequest& request);
@@ -105,7 +127,8 @@ bool Send(const GateRequest& request, const std::function<int(CScdCsi&, const ch
 // station's digital points, 20 inhibits their alarms, 21 releases them; "SYSSTATION" names every
 // station), asked by the operator's own action. The station is checked whole, for Yarrick's one
 // station letter; the log names the station. Send's answer; result (when given) is what the
-// command interface answered.
+// command interface answered. A command sent says so in the message tip at the click (or that the
+// command service refused it).
 bool SendStationCommand(const std::string& path, const std::string& station, int operation,
                         const std::string& rightsRefusal, int* result = nullptr);
 

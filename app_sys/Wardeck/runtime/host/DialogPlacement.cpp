@@ -108,6 +108,15 @@ void MoveBesideClick(CWnd* dialog, const HotRecord& hot) {
   PlaceWindow(dialog->GetSafeHwnd(), hot.screenPoint, hot.objectScreenRect);
 }
 
+void MoveBesideClickAnd(CWnd* dialog, const HotRecord& hot, HWND opened) {
+  if (dialog == nullptr || dialog->GetSafeHwnd() == nullptr || !hot.onScreen) return;
+  CRect object = hot.objectScreenRect;
+  if (object.IsRectEmpty()) object = CRect(hot.screenPoint, CSize(1, 1));
+  RECT other{};
+  if (opened != nullptr && ::IsWindowVisible(opened) && ::GetWindowRect(opened, &other)) object.UnionRect(&object, &other);
+  PlaceWindow(dialog->GetSafeHwnd(), hot.screenPoint, object);
+}
+
 void NoteClick(const HotRecord& hot) {
   if (!hot.onScreen) return;
   g_lastClick.known = true;

@@ -24,6 +24,10 @@ CRect PlaceBeside(const CRect& object, CSize size, const CRect& monitor);
 // that click's monitor; a record made by no click leaves the dialog where it is.
 void MoveBesideClick(CWnd* dialog, const HotRecord& hot);
 
+// Moves dialog beside the object of the click in hot and the window `opened` the same click
+// opened before it (the two taken as one object), so that it covers neither.
+void MoveBesideClickAnd(CWnd* dialog, const HotRecord& hot, HWND opened);
+
 // The screen (view) index of a screen point: the monitor that contains it, counted from the
 // primary monitor rightwards, clamped to 0 .. views - 1. A point on no monitor takes the nearest.
 int ScreenIndexAt(POINT screenPoint, int views);

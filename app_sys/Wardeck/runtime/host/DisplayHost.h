@@ -100,9 +100,6 @@ class CDisplayHost {
   // host).
   virtual CWardeckView* ScreenView(int /*n*/) { return nullptr; }
   virtual int AddScreenView(CWardeckView* /*view*/) { return 0; }
-  // Runs a script file on the first screen's script runner for the result it sets: 1 when it ran,
-  // -1 when there is no such runner (the device window's interlocks, which then count as not met).
-  virtual int RunScreenScriptFile(const char* /*file*/, int* /*result*/) { return -1; }
 
   // Windows: the control dialogs the host keeps, one per slot (owned by the host), the device
   // window and the point property window.

@@ -64,6 +64,12 @@ bool CheckOnFrame(const gate::GateRequest& request, int kind) {
   gate::GateResult result = gate::Check(request);
   if (result.allowed()) return true;
   if (result.verdict == gate::GateVerdict::NoOperatorAction) return false;  // logged; nobody to show
+  if (result.verdict == gate::GateVerdict::NotConfirmed) return false;      // the operator said no
+  if (result.verdict == gate::GateVerdict::Interlocked) {
+    // The interlock's own words, at the click that ran the script.
+    if (HasDisplayHost()) DisplayHost().ShowTipAt(result.reason.c_str(), nullptr);
+    return false;
+  }
   if (result.verdict == gate::GateVerdict::OutsideArea) {
     kprintf(1, 1, 3, "%s", result.reason.c_str());
     return false;
@@ -143,6 +149,19 @@ bool SendControl(lua_State* L, const char* function, Control control, const std:
   gate::GateRequest request =
       Request(L, function, control == Control::Discrete ? "DiscreteControl" : "TapControl",
               control == Control::Discrete ? "digital" : "analog", code.c_str(), kind, 'C', text);
+  request.controls.push_back({code, control == Control::Discrete ? static_cast<int>(value) : -1});
+  if (request.operatorAction) {
+    // The tags are asked about in the script library's own box, which holds the script's window
+    // while it waits; the gate then asks nothing more. Everything else is checked before the box
+    // (the interlock too), so that nobody confirms what will be refused.
+    request.tagsAsked = true;
+    const std::string question = gate::TagQuestion(code);
+    if (!question.empty()) {
+      bool allowed = false;
+      OnFrame(L, [&] { allowed = CheckOnFrame(request, kind); });
+      if (!allowed || !Confirm(L, question)) return false;
+    }
+  }
   bool sent = false;
   OnFrame(L, [&] {
     if (!CheckOnFrame(request, kind)) return;

@@ -52,6 +52,8 @@ int SealLibraries(lua_State* L);
 void PushEnvironment(lua_State* L, CGWnd* window);
 // A new environment that belongs to no window (one per script-file run).
 void PushFreshEnvironment(lua_State* L);
+// Pushes the environment of window when it has one (true), else nothing. Never raises.
+bool PushExistingEnvironment(lua_State* L, CGWnd* window);
 // Forgets the environment of window: its next run starts with empty globals. Never raises.
 void DropEnvironment(lua_State* L, CGWnd* window);
 // The text a binary (precompiled) chunk starts with; such chunks are never loaded.

@@ -206,11 +206,6 @@ size_t ReadMemoryCap() {
   return static_cast<size_t>(mib) * 1024 * 1024;
 }
 
-int CollectAll(lua_State* L) {
-  lua_gc(L, LUA_GCCOLLECT, 0);
-  return 0;
-}
-
 int Panic(lua_State* L) {
   kprintf(kLogModule, 0, 3, "脚本环境出现无保护错误: %s", lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "");
   return 0;
@@ -259,168 +254,20 @@ CScriptRunner::~CScriptRunner() {
 
 bool CScriptRunner::OnWorker() const { return wardeck::script::t_workerOf == this; }
 
-namespace {
-// What every block of the state starts with: the account it is charged to. Its size keeps the
-// block behind it aligned as the allocator's own blocks are.
-struct alignas(alignof(std::max_align_t)) BlockHeader {
-  void* owner;
-};
-}  // namespace
-
-void* CScriptRunner::CappedAlloc(void* budget, void* block, size_t oldSize, size_t newSize) {
-  auto* memory = static_cast<MemoryBudget*>(budget);
-  BlockHeader* header = block != nullptr ? static_cast<BlockHeader*>(block) - 1 : nullptr;
-  const size_t used = memory->used.load(std::memory_order_relaxed);
-  if (newSize == 0) {
-    if (header != nullptr) {
-      auto* owner = static_cast<MemoryAccount*>(header->owner);
-      std::free(header);
-      memory->used.store(used - oldSize, std::memory_order_relaxed);
-      owner->bytes -= oldSize;
-      ReleaseIfDone(owner);
-    }
-    return nullptr;
-  }
-  // Only growth is refused: Lua counts on shrinking blocks.
-  const size_t cap = memory->cap.load(std::memory_order_relaxed);
-  if (newSize > oldSize && (used - oldSize >= cap || newSize > cap - (used - oldSize))) {
-    memory->refused = true;
-    return nullptr;
-  }
-  // A block keeps the account it was first charged to, whoever's run makes it grow.
-  auto* owner = header != nullptr ? static_cast<MemoryAccount*>(header->owner) : memory->charged;
-  void* grown = std::realloc(header, sizeof(BlockHeader) + newSize);
-  if (grown == nullptr) return nullptr;
-  header = static_cast<BlockHeader*>(grown);
-  header->owner = owner;
-  owner->bytes = owner->bytes - oldSize + newSize;
-  const size_t now = used - oldSize + newSize;
-  memory->used.store(now, std::memory_order_relaxed);
-  if (now > memory->peak.load(std::memory_order_relaxed)) memory->peak.store(now, std::memory_order_relaxed);
-  return header + 1;
-}
-
-void CScriptRunner::ReleaseIfDone(MemoryAccount* account) {
-  if (!account->open && account->bytes == 0 && account->runs == 0) delete account;
-}
-
-CScriptRunner::MemoryAccount* CScriptRunner::AccountOf(CGWnd* window) {
-  auto found = m_accounts.find(window);
-  if (found != m_accounts.end()) return found->second;
-  auto account = std::make_unique<MemoryAccount>();
-  account->window = window;
-  m_accounts.emplace(window, account.get());
-  return account.release();
-}
-
-void CScriptRunner::ForgetWindow(CGWnd* window) {
-  wardeck::script::DropEnvironment(m_lua, window);
-  auto found = m_accounts.find(window);
-  if (found == m_accounts.end()) return;
-  MemoryAccount* account = found->second;
-  m_accounts.erase(found);
-  account->open = false;
-  ReleaseIfDone(account);
-}
-
-size_t CScriptRunner::ShareBytes() const {
-  const size_t cap = m_memory.cap.load();
-  const size_t room = cap > m_libraryBytes ? cap - m_libraryBytes : 0;
-  return room / std::max<size_t>(1, m_accounts.size());
-}
-
-bool CScriptRunner::UnderPressure() const {
-  const size_t cap = m_memory.cap.load();
-  const size_t used = m_memory.used.load();
-  // Up to half the cap no share is wanting: once two windows hold one, a share is at most half.
-  if (used <= cap / 2) return false;
-  const size_t free = cap - used;
-  const size_t share = ShareBytes();
-  for (const auto& entry : m_accounts) {
-    const size_t bytes = entry.second->bytes;
-    if (bytes < share && free < share - bytes) return true;
-  }
-  return false;
-}
-
-CGWnd* CScriptRunner::MostOverShare(CGWnd* ran) const {
-  const size_t share = ShareBytes();
-  const MemoryAccount* most = nullptr;
-  for (const auto& entry : m_accounts) {
-    const MemoryAccount* account = entry.second;
-    if (account->runs != 0 || account->bytes <= share) continue;
-    if (most == nullptr || account->bytes > most->bytes || (account->bytes == most->bytes && most->window == ran)) {
-      most = account;
-    }
-  }
-  return most != nullptr ? most->window : nullptr;
-}
-
-std::vector<CScriptRunner::Cleaned> CScriptRunner::RelieveMemory(bool afterRun, CGWnd* ran, bool ranMetCap) {
-  std::vector<Cleaned> cleaned;
-  // A window gone since: its account no longer counts, and its address may be another window's.
-  ForgetRemovedWindows();
-  if (!ranMetCap && !UnderPressure()) return cleaned;
-  // What the accounts hold in garbage is not kept: only what is left after a collection counts.
-  CollectGarbage();
-  auto clean = [&](CGWnd* window) {
-    const size_t bytes = m_accounts.at(window)->bytes;
-    const size_t share = ShareBytes();
-    if (!(afterRun && window == ran)) {
-      kprintf(kLogModule, 0, 2, "显示画面 [%s] 的脚本占用内存%uKiB, 超过其份额%uKiB, 其全局变量已清空",
-              wardeck::script::WindowName(window), static_cast<unsigned>(bytes >> 10),
-              static_cast<unsigned>(share >> 10));
-    }
-    cleaned.push_back({window, bytes, share});
-    ForgetWindow(window);
-    CollectGarbage();
-  };
-  if (ranMetCap) {
-    CGWnd* first = MostOverShare(ran);
-    if (first == nullptr) {
-      // Nobody keeps more than a share: the run asked for more than all there was.
-      auto found = m_accounts.find(ran);
-      if (afterRun && found != m_accounts.end() && found->second->runs == 0) first = ran;
-    }
-    if (first != nullptr) clean(first);
-  }
-  while (UnderPressure()) {
-    CGWnd* next = MostOverShare(ran);
-    if (next == nullptr) break;
-    clean(next);
-  }
-  return cleaned;
-}
-
 size_t CScriptRunner::MemoryShareBytes() {
   LockHolder state(m_stateLock, !OnWorker());
-  return state.held() ? ShareBytes() : 0;
+  if (!state.held()) return 0;
+  if (m_lua != nullptr) SettleClosedWindows();
+  return ShareBytes();
 }
 
 size_t CScriptRunner::WindowMemoryBytes(CGWnd* window) {
   LockHolder state(m_stateLock, !OnWorker());
   if (!state.held() || m_lua == nullptr) return 0;
+  SettleClosedWindows();
   CollectGarbage();
   auto found = m_accounts.find(window);
   return found == m_accounts.end() ? 0 : found->second->bytes;
-}
-
-void CScriptRunner::CollectGarbage() {
-  // The collector itself may ask for a little (a smaller string table): it gets a sixteenth more,
-  // and an error of it stays inside the protected call.
-  const size_t cap = m_memory.cap.load();
-  m_memory.cap = cap + cap / 16;
-  lua_cpcall(m_lua, CollectAll, nullptr);
-  m_memory.cap = cap;
-}
-
-void CScriptRunner::ForgetRemovedWindows() {
-  std::vector<CGWnd*> removed;
-  {
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    removed.swap(m_removedWindows);
-  }
-  for (CGWnd* window : removed) ForgetWindow(window);
 }
 
 int CScriptRunner::RunScript(const char* text, CGWnd* window, BOOL queued) {
@@ -484,7 +331,7 @@ int CScriptRunner::RunLocked(const char* text, CGWnd* window, const wardeck::scr
   RunFrameGuarded(m_lua, &frame, m_busyLimitMs);
   m_memory.charged = enclosingCharge;
   --account->runs;
-  ReleaseIfDone(account);  // closed meanwhile (its window went): nothing refers to it after this
+  SettleIfClosed(account);  // closed meanwhile (its window went): nothing refers to it after this
   const bool capHit = m_memory.refused;
   m_memory.refused = enclosingRefused || capHit;
   const bool failed = frame.loadStatus != 0 || frame.runStatus != 0;

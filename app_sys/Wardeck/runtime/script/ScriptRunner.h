@@ -26,6 +26,15 @@
 // progress (waiting in a box) is held against its share when that run ends. Lua 5.1 does not
 // collect when an allocation fails, so garbage could still stand in a window's way: the collection
 // before a run under pressure takes it out first.
+//
+// Lua keeps one copy of equal strings: a string a window made may be the one another window makes
+// again and keeps, charged still to the first. So what a window's scripts leave alive when it
+// closes (or is cleared) is charged, after a full collection, to an open window that holds it
+// (HeldObjects.h); what no open window is seen to hold (the state's own tables that a run grew,
+// what only a suspended coroutine keeps) is left over, taken from the cap before it is shared out,
+// as the library is. Under pressure the leftover is looked at again before a window is cleared, as
+// a window may have come to hold it since. So a window within its share is never cleared for what
+// another window keeps.
 #pragma once
 
 #include <atomic>
@@ -173,12 +182,14 @@ class CScriptRunner {
     wardeck::script::ActionWindow action;  // the operator's action it was queued for, if any
   };
 
-  // What the scripts of one window (or the shared account) have allocated and not yet freed.
+  // What the scripts of one window (or the shared account, or the leftover) have allocated and not
+  // yet freed.
   struct MemoryAccount {
     CGWnd* window = nullptr;
     size_t bytes = 0;
     int runs = 0;      // runs of the window in progress: they charge it, so it stays
-    bool open = true;  // false once the window's environment was dropped; deleted when empty
+    bool open = true;  // false once the window's environment was dropped; its blocks then go over
+    void* blocks = nullptr;  // its blocks, linked through their headers (ScriptRunnerMemory.cpp)
   };
   // What the state's allocator keeps count of; touched only under the state lock, read anywhere.
   struct MemoryBudget {
@@ -187,7 +198,10 @@ class CScriptRunner {
     std::atomic<size_t> peak{0};
     bool refused = false;  // a request was refused since the flag was last cleared
     MemoryAccount shared;  // the library, the runner's own steps, script files
+    // What closed windows' scripts left alive that no open window is seen to hold.
+    MemoryAccount leftover;
     MemoryAccount* charged = &shared;  // where blocks allocated now are charged
+    bool leftoverGrew = false;  // blocks went over since the leftover was last charged to holders
   };
   // A window cleaned for holding more than its share.
   struct Cleaned {
@@ -196,16 +210,23 @@ class CScriptRunner {
     size_t share;  // the share it held more than
   };
   static void* CappedAlloc(void* budget, void* block, size_t oldSize, size_t newSize);
-  // Deletes a closed account once nothing is charged to it and no run of it is in progress.
-  static void ReleaseIfDone(MemoryAccount* account);
+  // A closed account with no run in progress: its blocks go over to the leftover, and it goes.
+  void SettleIfClosed(MemoryAccount* account);
+  // After a full collection, charges each block of the leftover that an open window's scripts
+  // hold to that window (the windows keeping most looked at first).
+  void ChargeLeftoverToHolders();
 
   void WorkerMain();
   // Forgets the environments of windows whose requests were removed as they went away.
   void ForgetRemovedWindows();
+  // The same, and then, when closed windows left blocks over, a full collection and the charge of
+  // what stays to the windows holding it.
+  void SettleClosedWindows();
   // Drops the environment of window and closes its account.
   void ForgetWindow(CGWnd* window);
   // The open account of window, made at its first run.
   MemoryAccount* AccountOf(CGWnd* window);
+  // The cap less what the library took at start and the leftover, divided among the open windows.
   size_t ShareBytes() const;
   // Whether what is free under the cap no longer gives some window the rest of its share.
   bool UnderPressure() const;

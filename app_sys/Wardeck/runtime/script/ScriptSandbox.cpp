@@ -340,6 +340,21 @@ void PushEnvironment(lua_State* L, CGWnd* window) {
   lua_remove(L, -2);
 }
 
+// Reads only: never allocates, so this never raises (given room for two values on the stack).
+bool PushExistingEnvironment(lua_State* L, CGWnd* window) {
+  PushRegistry(L, &kEnvironmentsKey);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  lua_pushlightuserdata(L, window);
+  lua_rawget(L, -2);
+  lua_remove(L, -2);
+  if (lua_istable(L, -1)) return true;
+  lua_pop(L, 1);
+  return false;
+}
+
 // Only a key that is there is cleared: that never allocates, so this never raises.
 void DropEnvironment(lua_State* L, CGWnd* window) {
   PushRegistry(L, &kEnvironmentsKey);

@@ -137,7 +137,6 @@ class CMainFrame : public CMDIFrameWnd, public CDisplayHost {
   void SetControlState(int state) override;
   CWardeckView* ScreenView(int n) override;
   int AddScreenView(CWardeckView* view) override;
-  int RunScreenScriptFile(const char* file, int* result) override;
   CWnd* ControlDialog(wardeck::ControlSlot slot) override;
   void SetControlDialog(wardeck::ControlSlot slot, CWnd* dialog) override;
   CDeviceWnd* DeviceWindow() override;

@@ -72,11 +72,6 @@ int CMainFrame::AddScreenView(CWardeckView* view) {
   return static_cast<int>(views_.size()) - 1;
 }
 
-int CMainFrame::RunScreenScriptFile(const char* file, int* result) {
-  CWardeckView* view = ScreenView(0);
-  return view != nullptr ? view->GetScriptRunner().RunScriptFileForResult(file, result) : -1;
-}
-
 CWnd* CMainFrame::ControlDialog(wardeck::ControlSlot slot) { return registries_.GetControlDlg(slot); }
 
 void CMainFrame::SetControlDialog(wardeck::ControlSlot slot, CWnd* dialog) { registries_.SetControlDlg(slot, dialog); }

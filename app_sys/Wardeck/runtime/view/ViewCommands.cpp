@@ -190,10 +190,13 @@ bool CWardeckView::RunViewCommand(UINT id) {
     case 32780: RBAC_LoginLock(); return true;
     case 32781: ExitCommand(); return true;
     case 32866: DisturbanceRecallCommand(); return true;
-    case 32878:
+    case 32878: {
       m_nOperMode = 0;
+      // Beside what was clicked on its monitor, as every window a click opens.
+      const wardeck::command::NextWindowBesideClick placed;
       CPdrRecallDlg::Run();
       return true;
+    }
     case IdOf(OperatorCommand::ClearStationFlashing): StationCommand(1); return true;
     case IdOf(OperatorCommand::InhibitStationAlarms): StationCommand(20); return true;
     case IdOf(OperatorCommand::ReleaseStationAlarms): StationCommand(21); return true;
@@ -337,14 +340,9 @@ void CWardeckView::StationCommand(int code) {
   // area checked now, the refusal shown and logged, the command logged as sent.
   const UINT id = code == 1 ? IdOf(OperatorCommand::ClearStationFlashing) : code == 20 ? IdOf(OperatorCommand::InhibitStationAlarms) : IdOf(OperatorCommand::ReleaseStationAlarms);
   const std::string name = FindCommand(id)->name;
-  int answer = 1;
-  if (wardeck::command::SendStationCommand(std::to_string(id) + " " + name, station, code,
-                                           "账号没有操作权限，命令“" + name + "”未执行！", &answer) &&
-      answer == 0) {
-    char text[160];
-    std::snprintf(text, sizeof text, "厂站 %s 的命令 %d 发送失败！", station, code);
-    Report(text);
-  }
+  // The tip at the click says what went out, or that the command service refused it.
+  wardeck::command::SendStationCommand(std::to_string(id) + " " + name, station, code,
+                                       "账号没有操作权限，命令“" + name + "”未执行！");
 }
 
 void CWardeckView::DisturbanceRecallCommand() {
@@ -362,6 +360,7 @@ void CWardeckView::DisturbanceRecallCommand() {
   const int count = db.GetRcdCount();
   if (count < 1) {
     db.EndSelectRcdSet();
+    const wardeck::command::NextWindowBesideClick placed;
     AfxMessageBox("追忆参数表为空");
     return;
   }
@@ -375,7 +374,10 @@ void CWardeckView::DisturbanceRecallCommand() {
   }
   db.EndSelectRcdSet();
   CDlgSelectItem dlg(count, texts.data(), flags.data());
-  if (dlg.DoModal() != IDOK) return;
+  {
+    const wardeck::command::NextWindowBesideClick placed;
+    if (dlg.DoModal() != IDOK) return;
+  }
   // Groups start in order, each (period + 1) s after the one before, paced by a timer so the
   // screen keeps working meanwhile. A new recall replaces what an earlier one still had queued.
   KillTimer(kRecallTimer);

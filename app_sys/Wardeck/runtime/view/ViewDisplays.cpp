@@ -289,20 +289,58 @@ void CWardeckView::OpenHistoryEntry(int index) {
   for (const CString& path : GetHistoryEntry(index)) OpenDisplay(path, 0, 0, nullptr, nullptr, nullptr);
 }
 
+int CWardeckView::GoToDisplay(const char* name, const char* viewMark) {
+  const int opened = OpenDisplay(name, 1, 0, nullptr, nullptr, viewMark);
+  char path[kPathSize];
+  if (!opened || !ResolveDisplayPath(name, path)) return opened;
+  // A pop-up is no step of the way, and neither is a view mark of the display already current.
+  CGWnd* wnd = FindDisplayWnd(path, 0);
+  if (wnd == nullptr || wnd->GetWndType() != 0) return opened;
+  const std::vector<CString> current = GetHistoryEntry(m_nHistoryIndex);
+  if (current.size() == 1 && SamePath(static_cast<const char*>(current.front()), path)) return opened;
+  CStringArray names;
+  names.Add(name);
+  RecordDisplayHistory(names);
+  return opened;
+}
+
+namespace {
+
+// Said where the operator clicked when a step through the history cannot be taken.
+void SayHistoryEnd(const char* text) {
+  if (DisplayHost().HostWindow() != nullptr) DisplayHost().ShowTipAt(text, nullptr);
+}
+
+}  // namespace
+
 void CWardeckView::GoHomeDisplay() {
-  if (m_nHistoryIndex == 0) return;
+  if (m_History.IsEmpty()) {
+    m_nHistoryIndex = 0;
+    return;
+  }
   m_nHistoryIndex = 0;
+  // The first display comes back whatever shows now, also when it was opened from no history step.
+  const std::vector<CString> home = GetHistoryEntry(0);
+  if (m_pBaseWnd != nullptr && home.size() == 1 && SamePath(m_pBaseWnd->GetFilePath(), static_cast<const char*>(home.front()))) {
+    return;
+  }
   OpenHistoryEntry(0);
 }
 
 void CWardeckView::GoBackDisplay() {
-  if (m_nHistoryIndex <= 0) return;
+  if (m_nHistoryIndex <= 0) {
+    SayHistoryEnd("已是第一幅图");
+    return;
+  }
   --m_nHistoryIndex;
   OpenHistoryEntry(m_nHistoryIndex);
 }
 
 void CWardeckView::GoForwardDisplay() {
-  if (m_nHistoryIndex >= static_cast<int>(m_History.GetCount()) - 1) return;
+  if (m_nHistoryIndex >= static_cast<int>(m_History.GetCount()) - 1) {
+    SayHistoryEnd("已是最后一幅图");
+    return;
+  }
   ++m_nHistoryIndex;
   OpenHistoryEntry(m_nHistoryIndex);
 }

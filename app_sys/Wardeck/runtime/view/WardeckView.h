@@ -120,6 +120,7 @@ class CWardeckView : public CView, public DisplayOwner {
     return OpenDisplay(name, 1, reuse, rect, at, viewMark);
   }
   int OpenMenuDisplay(const char* text) override { return OpenDisplayCommand(text, 1); }
+  int GoToDisplay(const char* name, const char* viewMark) override;
   int PickMode() const override { return m_nOperMode; }
   int NextOperation() const override { return m_nCurOperation; }
   void SetNextOperation(int operation) override { m_nCurOperation = operation; }

@@ -39,7 +39,7 @@ class CQMPropertyDlg : public CDialog {
   DECLARE_DYNAMIC(CQMPropertyDlg)
 
  public:
-  // Query kinds besides device types.
+  // Query kinds besides device types. kProtection takes a device or a protection relay.
   enum : int { kAnyPoint = 0, kProtection = 3, kAnalog = 101, kStatus = 102, kEnergy = 103, kControl = 104 };
   // The subscription id of the window's own subscription object.
   static constexpr int kSubscriptionId = 1;
@@ -88,7 +88,11 @@ class CQMPropertyDlg : public CDialog {
   };
   void Show(const std::string& title, std::vector<Row> rows, std::vector<Unit> units, const std::string& message);
   void ShowPoint(const std::string& code, int kind);
-  void ShowDevice(const std::string& code);
+  // extra: rows (with their live units) shown after the device's own description.
+  void ShowDevice(const std::string& code, std::vector<Row> extra = {}, std::vector<Unit> extraUnits = {});
+  // A protection relay (a code of the real-time table "protdev"): the device it protects, with the
+  // relay and its state; a device code: that device.
+  void ShowProtection(const std::string& code);
   void ShowList(const std::vector<tagPOINTITEM>& items);
   void Subscribe();
 

@@ -1,9 +1,10 @@
 // Fennick: the SCADA command interface of one workstation. A command is checked when it is sent
 // (who sends it, the privilege "operator", the area of jurisdiction of every object it acts on,
-// and its arguments), then carried out on the real-time database after a short delay (setting
-// KVROOT/cfg/fennick.ini [命令执行] 延时毫秒, default 500) and answered through ScadaReply. Every
-// command writes one line to the command log (Fennick/CommandLog.h). A refused command changes
-// nothing and is answered at once with a type-255 reply whose result is 0 and whose text says why.
+// its arguments, and for a discrete control its interlock, Fennick/ControlChecks.h), then carried
+// out on the real-time database after a short delay (setting KVROOT/cfg/fennick.ini [命令执行]
+// 延时毫秒, default 500) and answered through ScadaReply. Every command writes one line to the
+// command log (Fennick/CommandLog.h). A refused command changes nothing and is answered at once
+// with a type-255 reply whose result is 0 and whose text says why.
 //
 // The user named first must be the workstation's logged-in user, unless the interface was given
 // a user and password with SetCredentials (a command-line tool proves its user that way).
@@ -124,8 +125,9 @@ class CScdCsi {
   int ClearTripCount(const char* user, const char* pointCode);
   int ClearChangeCount(const char* user, const char* pointCode);
   // Protection of a device: read a setting group (right "S"), set a value of it or reset the
-  // relay (right "C"). The real-time tables hold no protection settings: these are checked,
-  // logged and answered.
+  // relay (right "C"). The settings are the real-time table "protset" (Fennick/ProtectionSettings.h):
+  // a read or set of a group or item the device does not hold is refused; a read answers how many
+  // values it found, a set changes the item's value; a reset is checked, logged and answered.
   int ProtectionRead(const char* user, const char* deviceCode, int group);
   int ProtectionSet(const char* user, const char* deviceCode, int group, int item, float value);
   int ProtectionReset(const char* user, const char* deviceCode);
@@ -139,6 +141,14 @@ class CScdCsi {
   // point, 3 digital output, 4 device, 5 every point of a station); 0 otherwise, reason (when given) the text a command's
   // refusal would carry. Nothing is logged or answered.
   int CheckObjectArea(const char* user, int kind, const char* code, char right, std::string* reason = nullptr);
+
+  // The interlock of a discrete control of pointCode to value (Fennick/ControlChecks.h), run without
+  // sending: 1 when it lets the control through, 0 when it refuses or cannot be run, refusal (when
+  // given) the words the operator reads. A refusal is written to the command log as a control user
+  // asked for and was refused, as DiscreteControl would write it; no reply is queued. The paths
+  // that send run it first to say the refusal where the operator acted; DiscreteControl runs it
+  // again when the control comes.
+  int CheckInterlock(const char* user, const char* pointCode, int value, std::string* refusal = nullptr);
 
   // Takes the next reply of the process: its type, or 0 when none waits (record null, length 0).
   // The record stays valid until this thread's next call.

@@ -8,7 +8,8 @@
 // the count is cleared when the password proves right: attempts made at the same moment, by any
 // processes, see each other and are held to the back-off and the lock-out as one after another.
 // The lock is waited for a short while only: an attempt that cannot be counted (a process stopped
-// while it held the lock) is refused unchecked, with the holder named.
+// while it held the lock, a store that cannot be read or a failure that cannot be written) is
+// refused unchecked, with the holder or the reason named.
 //
 // The records are kept in two rooms, told apart by the accounts of the settings in use: the
 // accounts' room, with at most one record per account, from which nothing is dropped to make
@@ -19,7 +20,9 @@
 //
 // KVROOT/cfg/rbac/failures holds the records of both rooms (mode 0600, saved atomically, changed
 // under the lock of KVROOT/cfg/rbac/failures.lock); a lock-out that has run out is dropped at the
-// next change. KVROOT/cfg/rbac/login.ini holds the settings:
+// next change. The store and its lock are this user's own files in a folder reached through the
+// installation's door (compat/own_files.h): where another user could have put the folder, or the
+// file, in place, they are not used and no attempt is counted, so none is checked. KVROOT/cfg/rbac/login.ini holds the settings:
 //   [login]
 //   lockout_failures=10   failures in a row that lock a name out (0: never locked out)
 //   lockout_minutes=15    how long a lock-out lasts (0: until an administrator unlocks)
@@ -59,27 +62,28 @@ constexpr int kFailureStoreWaitMs = 2000;
 long long FailureClockMs();
 
 std::string FailuresFilePath();
-// The record of name now (an empty one when there is none or the store cannot be read).
+// The record of name now (an empty one when there is none or the store cannot be used).
 FailureRecord ReadFailureRecord(std::string_view name);
 
 enum class AttemptGate {
   kChecked,    // counted as a failure: check the password, and clear the count if it is right
   kTooSoon,    // the name waits after its last failure: refused unchecked, not counted
   kLockedOut,  // refused unchecked until the lock-out is lifted
-  kNotCounted, // the store's lock is held past the wait, or refused: refused unchecked (why)
+  kNotCounted, // the store's lock is held past the wait, or the store or its lock is refused, cannot
+               // be read or cannot be written: refused unchecked (why)
 };
 struct Attempt {
   AttemptGate gate = AttemptGate::kChecked;
   FailureRecord record;       // as saved (kChecked) or as found
   bool lockedNow = false;     // this attempt is the failure that locks the name out
-  bool recorded = true;       // false when the store could not be written (logged)
-  std::string why;            // kNotCounted: what holds the store's lock, or what was refused
+  bool recorded = true;       // false when the attempt is not in the store (kNotCounted)
+  std::string why;            // kNotCounted: what holds the store's lock, or what was refused or failed
 };
 // Decides an attempt of name at nowMs under the store's lock, counting it before it is checked.
 // Which room a record belongs to is decided by the accounts of settings.
 Attempt BeginAttempt(std::string_view name, const Settings& settings, long long nowMs, const LoginPolicy& policy);
 // Forgets the failures of name (a success, or the administrator's unlock). False, with why when
-// given, when the store cannot be written.
+// given, when the store's lock is not had or the store cannot be read or written.
 bool ClearFailures(std::string_view name, std::string* why = nullptr);
 
 }  // namespace jonquel

@@ -101,10 +101,18 @@ std::string AccountsFileText(const Settings& settings);
 // KVROOT/cfg/rbac/roles.ini and accounts.ini as system paths.
 std::string RolesFilePath();
 std::string AccountsFilePath();
+// Reads one of them (a system path) as this user's own file in a folder reached through the
+// installation's door (compat/own_files.h), and narrows it to mode 0600. False with a message
+// naming the file and what was refused; *missing, when given, says whether it is just not there.
+bool ReadSettingsFile(const std::string& path, std::string& bytes, std::string& error, bool* missing = nullptr);
+// A text of the installation's door or of a lock file, which name paths on disk (UTF-8), as GBK, as
+// every text here.
+std::string DiskText(const std::string& utf8);
 
 // Reads both files and checks them; false with a message naming the file and the check.
 bool LoadSettings(Settings& settings, std::string& error);
-// Writes both files, each atomically and with mode 0600. A failure leaves the old files intact.
+// Writes both files, each atomically and with mode 0600, through the installation's door (a folder
+// swapped for another receives nothing). A failure leaves the old files intact.
 // A change is written under SettingsLock, on the files as read while it is held.
 bool SaveSettings(const Settings& settings, std::string& error);
 
@@ -114,7 +122,8 @@ bool SaveSettings(const Settings& settings, std::string& error);
 // files once it holds the lock, changes them and writes them before it lets go, so that nothing
 // another process (kvuser, a log-in renewing a hash) changed meanwhile is written over with an
 // older copy. Whatever takes long (asking for a password, hashing it) is done before the lock is
-// taken. A link at the lock's path is refused.
+// taken. The lock file is this user's own in the settings' folder reached through the door; a link
+// at its path is refused.
 class SettingsLock {
  public:
   explicit SettingsLock(int waitMs = compat::kLockWaitWithoutBound);

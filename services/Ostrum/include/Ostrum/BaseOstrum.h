@@ -100,6 +100,11 @@ class CBaseOstrum : public CDialog {
   // refused (shown and logged) or when the interface is missing; the wait then does not start.
   bool Send(ostrum::PointKind areaKind, char right, const std::string& code, std::uint16_t commandType,
             const std::string& object, const std::function<int(CScdCsi&, const char* user)>& send);
+  // What a control of code must pass before it is sent, beside Send's own check: the user and the
+  // area, then, for a discrete control to value (value >= 0), its interlock (a refusal is shown and
+  // logged as the user's), then a question about the tags hung on the point's device. False when
+  // it may not go (said in the status line).
+  bool ControlMayGo(ostrum::PointKind areaKind, const std::string& code, int value);
   void ShowStatus(const std::string& text);
   std::string ItemText(int id) const;
   void SetItemText(int id, const std::string& text);

@@ -60,22 +60,28 @@ class CMMIYKDODlg : public CMMIYKDlg {
   int ControlType() const override { return 4; }
 };
 
-// Raise/lower (slot 8, template 4505): raise or lower an analog output by the amount typed.
+// Raise/lower (slot 8, template 4505): raise or lower an analog output by the amount typed. The
+// current value shown follows the point's live value once a second while the dialog shows.
 class CMMIYTDlg : public CBaseOstrum {
  public:
   explicit CMMIYTDlg(CWnd* parent = nullptr);
   int GetSuperviseFlag() const { return supervise_; }
   void SetSuperviseMan(const char* name);
+  // The line of the current value and the point's range, read now.
+  void ShowCurrentValue();
 
  protected:
   CMMIYTDlg(UINT templateId, CWnd* parent);
   ostrum::PointKind Kind() const override { return ostrum::PointKind::AnalogOutput; }
   int StateValue() const override { return OSTRUM_STATE_RAISE_LOWER; }
+  BOOL OnInitDialog() override;
   void OnPrepared() override;
   void OnButton(UINT id) override;
   void OnWaitEnded(bool replied, bool success) override;
   // The number typed, checked; false with the message shown.
   bool ReadValue(float& value);
+  afx_msg void OnTimer(UINT_PTR id);
+  DECLARE_MESSAGE_MAP()
 
   int supervise_ = 0;
 };
@@ -247,14 +253,24 @@ class CProtectionDlg : public CBaseOstrum {
   std::vector<std::string> devices_;
 };
 
+// Reads a setting group; once the read is answered with success, the group's values are listed
+// ("<item>. <name>  <value> <unit>").
 class CDlgGetPreValue : public CProtectionDlg {
  public:
   explicit CDlgGetPreValue(CWnd* parent = nullptr);
+  // The lines of the values listed now.
+  std::vector<std::string> ValueLines() const;
 
  protected:
   bool SendFor(const std::string& device) override;
+  void OnWaitEnded(bool replied, bool success) override;
+
+ private:
+  int group_ = 0;
 };
 
+// Sets one value of a setting group, only after the operator confirmed the device, the group, the
+// item (with its name and present value when the relay's table has them) and the value.
 class CDlgSetPreValue : public CProtectionDlg {
  public:
   explicit CDlgSetPreValue(CWnd* parent = nullptr);

@@ -84,6 +84,7 @@ void CMMIYKDlg::OnButton(UINT id) {
       ShowStatus("请选择控制方向！");
       return;
     }
+    if (!ControlMayGo(PointKind::DigitalOutput, code, value)) return;
     int type = ControlType();
     Send(PointKind::DigitalOutput, 'C', code, SCD_DISCRETE, code, [code, type, value](CScdCsi& c, const char* user) {
       return c.DiscreteControl(user, code.c_str(), type, value, nullptr, nullptr);

@@ -25,6 +25,7 @@ void CMMIYTAODlg::OnButton(UINT id) {
     return;
   }
   std::string code = point_;
+  if (!ControlMayGo(PointKind::AnalogOutput, code, -1)) return;
   Send(PointKind::AnalogOutput, 'C', code, SCD_TAP, code, [code, value](CScdCsi& c, const char* user) {
     return c.TapControl(user, code.c_str(), 5, value, nullptr, nullptr);
   });

@@ -9,8 +9,28 @@
 
 using ostrum::PointKind;
 
-CMMIYTDlg::CMMIYTDlg(CWnd* parent) : CBaseOstrum(IDD_OSTRUM_RAISE_LOWER, parent) {}
+namespace {
+constexpr UINT_PTR kValueTimer = 1;
+constexpr UINT kValuePeriodMs = 1000;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMMIYTDlg, CBaseOstrum)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
 CMMIYTDlg::CMMIYTDlg(UINT templateId, CWnd* parent) : CBaseOstrum(templateId, parent) {}
+CMMIYTDlg::CMMIYTDlg(CWnd* parent) : CBaseOstrum(IDD_OSTRUM_RAISE_LOWER, parent) {}
+
+BOOL CMMIYTDlg::OnInitDialog() {
+  CBaseOstrum::OnInitDialog();
+  SetTimer(kValueTimer, kValuePeriodMs, nullptr);
+  return TRUE;
+}
+
+// The value moves while the operator types: what the dialog shows is what the point is now.
+void CMMIYTDlg::OnTimer(UINT_PTR id) {
+  if (id == kValueTimer && !point_.empty() && IsWindowVisible()) ShowCurrentValue();
+}
 
 void CMMIYTDlg::SetSuperviseMan(const char* name) { supervisor_ = name != nullptr ? name : ""; }
 
@@ -23,7 +43,9 @@ void CMMIYTDlg::OnPrepared() {
   OnWaitEnded(false, false);
 }
 
-void CMMIYTDlg::OnWaitEnded(bool, bool) {
+void CMMIYTDlg::OnWaitEnded(bool, bool) { ShowCurrentValue(); }
+
+void CMMIYTDlg::ShowCurrentValue() {
   float value = 0;
   DWORD status = 0;
   std::string line;
@@ -82,6 +104,7 @@ void CMMIYTDlg::OnButton(UINT id) {
       return;
     }
   }
+  if (!ControlMayGo(PointKind::AnalogOutput, code, -1)) return;
   Send(PointKind::AnalogOutput, 'C', code, SCD_TAP, code, [code, type, amount](CScdCsi& c, const char* user) {
     return c.TapControl(user, code.c_str(), type, amount, nullptr, nullptr);
   });

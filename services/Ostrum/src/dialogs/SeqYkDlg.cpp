@@ -70,7 +70,7 @@ void CSeqYkDlg::SendNext() {
   int at = running_;
   std::string code = items_[static_cast<size_t>(at)].code;
   int value = items_[static_cast<size_t>(at)].flag;
-  bool sent =
+  bool sent = ControlMayGo(PointKind::DigitalOutput, code, value) &&
       Send(PointKind::DigitalOutput, 'C', code, SCD_DISCRETE, code, [code, value](CScdCsi& c, const char* user) {
         return c.DiscreteControl(user, code.c_str(), 5, value, nullptr, nullptr);
       });

@@ -217,10 +217,13 @@ class DeviceTest : public ::testing::Test {
   CDevControlPage* Page() { return device_->GetControlPage(); }
 
   // What Fennick recorded as sent, and a bounded wait for count entries.
+  // The commands carried out, as the command log has them (a refused command has its line too).
   static std::vector<fennick::CommandLogEntry> Sent() {
-    std::vector<fennick::CommandLogEntry> entries;
+    std::vector<fennick::CommandLogEntry> entries, sent;
     fennick::ReadCommandLog(entries);
-    return entries;
+    for (const auto& e : entries)
+      if (e.outcome.rfind("拒绝", 0) != 0) sent.push_back(e);
+    return sent;
   }
   static std::vector<fennick::CommandLogEntry> SentWhen(size_t count) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

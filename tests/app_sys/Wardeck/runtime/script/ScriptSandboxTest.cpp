@@ -1,6 +1,7 @@
 // The sandbox against hostile display scripts: what they must not reach (disk, bytecode, the
-// process), the one bound of a run (also inside C, in waits and error handlers), the memory cap,
-// and the environments that keep one display's changes from another's scripts.
+// process), the one bound of a run (also inside C, in waits and error handlers), the memory cap
+// and each window's charge, and the environments that keep one display's changes from another's
+// scripts.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -396,6 +397,50 @@ TEST_F(SandboxTest, EachWindowIsChargedWithWhatItsRunsKeep) {
   // B's share is whole again (but for the rounding of the halves).
   EXPECT_GE(runner_.MemoryShareBytes(), 2 * twoWindows);
   EXPECT_LE(runner_.MemoryShareBytes(), 2 * twoWindows + 1);
+}
+
+// Lua keeps one copy of equal strings: what a window that went away made and another window keeps
+// is charged to the window keeping it, wherever in its globals it keeps it; what no window is seen
+// to keep (a suspended coroutine's local) is taken from every share instead.
+TEST_F(SandboxTest, WhatAWindowThatWentAwayLeavesIsChargedToTheWindowKeepingIt) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  const struct {
+    const char* what;
+    const char* keep;
+    bool seen;
+  } cases[] = {
+      {"a global", "kept = made()", true},
+      {"a key of a table", "kept = {[made()] = 1}", true},
+      {"deep in tables", "kept = {{{{made()}}}}", true},
+      {"an upvalue", "local s = made() kept = function() return s end", true},
+      {"a field of a metatable", "kept = setmetatable({}, {s = made()})", true},
+      {"a suspended coroutine's local",
+       "kept = coroutine.create(function() local s = made() coroutine.yield() end) coroutine.resume(kept)", false},
+  };
+  char letter = 'a';
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CScriptRunner runner;
+    runner.SetMemoryCapBytes(kCap);
+    const size_t whole = runner.MemoryShareBytes();
+    const std::string made =
+        std::string("local function made() return string.rep('") + letter++ + "', 2^20) end\n";
+    CGWnd* maker = FakeWindow(1);
+    CGWnd* keeper = FakeWindow(2);
+    ASSERT_EQ(0, runner.RunScript((made + "mine = made()").c_str(), maker, FALSE));
+    ASSERT_EQ(0, runner.RunScript((made + c.keep).c_str(), keeper, FALSE));
+    // Control: while its maker is there, the string is the maker's.
+    EXPECT_GE(runner.WindowMemoryBytes(maker), kMiB);
+    EXPECT_LT(runner.WindowMemoryBytes(keeper), kMiB / 4);
+    runner.RemoveRequests(maker);
+    if (c.seen) {
+      EXPECT_GE(runner.WindowMemoryBytes(keeper), kMiB);
+      EXPECT_GT(runner.MemoryShareBytes(), whole - kMiB / 4);
+    } else {
+      EXPECT_LT(runner.WindowMemoryBytes(keeper), kMiB / 4);
+      EXPECT_LT(runner.MemoryShareBytes(), whole - kMiB);
+    }
+  }
 }
 
 TEST_F(SandboxTest, TheBoundedLibraryFunctionsGiveLuasOwnResults) {

@@ -3,7 +3,8 @@
 // the other windows fail: it is the one whose globals are cleared, with a log line naming its
 // display, and the others keep running with their globals. A share counts only under pressure:
 // a display keeps more than its share while the others leave room for theirs, however many
-// windows come in, until a run meets the cap.
+// windows come in, until a run meets the cap. What closed pop-ups made and another display keeps
+// is that display's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,6 +159,63 @@ TEST_F(ScriptMemoryShareTest, AHistoryStandsWhileAnotherDisplaysPopUpsRunUntilAR
   EXPECT_EQ(1, MemoryLinesNaming(log, offset, "MEMA")) << log.substr(offset);
   EXPECT_NE(std::string::npos, log.find(u8"份额", offset)) << log.substr(offset);
   EXPECT_EQ(0, MemoryLinesNaming(log, offset, "MEMB")) << log.substr(offset);
+}
+
+// Lua keeps one copy of equal strings. B's pop-ups each make 6 MiB of text that B keeps too, the
+// very same strings; the pop-ups close. What they leave is B's now: B, over its share, is the one
+// cleared when the trend A, within its share, grows, and A keeps its whole history.
+TEST_F(ScriptMemoryShareTest, WhatClosedPopUpsLeaveIsChargedToTheDisplayKeepingItAndTheTrendKeepsItsHistory) {
+  const size_t offset = Log().size();
+  const std::string grow =
+      "-- A trend\nhistory = history or {} history[#history + 1] = string.rep(string.char(65 + #history), 4 * 2^20) "
+      "collectgarbage()";
+  ASSERT_EQ(0, Run(a_, grow));
+  constexpr int kPopUps = 6;
+  for (int i = 1; i <= kPopUps; ++i) {
+    DisplaySpec popUp;
+    popUp.boxes = {{0, 0, 100, 100, kRed}};
+    popUp.style = 2;  // a pop-up window
+    popUp.client = CRect(300, 200, 400, 300);
+    popUp.loadScript = "-- pop-up load\nmine = string.rep(string.char(" + std::to_string(96 + i) +
+                       "), 6 * 2^20) collectgarbage()";
+    Display("POP" + std::to_string(i) + ".SVM", popUp);
+  }
+  ASSERT_EQ(0, Run(b_, "for i = 1, " + std::to_string(kPopUps) + " do openwnd('POP' .. i) end"));
+  std::vector<CGWnd*> popUps;
+  for (int i = 1; i <= kPopUps; ++i) {
+    popUps.push_back(view_->FindDisplayWnd(("POP" + std::to_string(i)).c_str(), 1));
+    ASSERT_NE(nullptr, popUps.back()) << i;
+  }
+  auto loaded = [&](CGWnd* wnd) { return Run(wnd, "assert(mine ~= nil)") == 0; };
+  ASSERT_TRUE(compat::PumpMessagesUntil(
+      [&] { return Runner().PendingRequests() == 0 && std::all_of(popUps.begin(), popUps.end(), loaded); }, 60000));
+  ASSERT_EQ(0, Run(b_, "-- B keeps\nkept = {} for i = 1, " + std::to_string(kPopUps) +
+                           " do kept[i] = string.rep(string.char(96 + i), 6 * 2^20) collectgarbage() end"));
+  // Control: while the pop-ups are open, each string is charged to the pop-up that made it.
+  EXPECT_LT(Runner().WindowMemoryBytes(b_), kMiB);
+  EXPECT_GT(Runner().WindowMemoryBytes(popUps[0]), 6 * kMiB);
+
+  ASSERT_EQ(0, Run(b_, "for i = 1, " + std::to_string(kPopUps) + " do closewnd('POP' .. i) end"));
+  ASSERT_TRUE(compat::PumpMessagesUntil(
+      [&] {
+        for (int i = 1; i <= kPopUps; ++i)
+          if (view_->FindDisplayWnd(("POP" + std::to_string(i)).c_str(), 1) != nullptr) return false;
+        return true;
+      },
+      10000));
+  EXPECT_GT(Runner().WindowMemoryBytes(b_), kPopUps * 6 * kMiB) << "what B keeps of the closed pop-ups is B's";
+
+  // The trend grows to 24 MiB, within its half of the cap: every run keeps the whole history.
+  for (int length = 2; length <= 6; ++length) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    ASSERT_EQ(0, Run(a_, grow));
+    EXPECT_EQ(0, Run(a_, "assert(#history == " + std::to_string(length) + ")"));
+  }
+  const std::string log = Log();
+  EXPECT_EQ(1, MemoryLinesNaming(log, offset, "MEMB")) << log.substr(offset);
+  EXPECT_NE(std::string::npos, log.find(u8"份额", offset)) << log.substr(offset);
+  EXPECT_EQ(0, MemoryLinesNaming(log, offset, "MEMA")) << log.substr(offset);
+  EXPECT_EQ(0, Run(b_, "assert(kept == nil)"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "ClickPictures.h"
 #include "RuntimeRoot.h"
 #include "compat/gdi/constants.h"
 #include "ScreenKeysRoot.h"
@@ -23,13 +24,14 @@ namespace {
 
 using namespace screenkeys;
 
-// The objects of the clicked display, in its page's units: the display window's client pixels with
-// y counted up from the page's bottom (the window starts at y 135 of its monitor, the page is 850
-// high). Each object lies on a box of its own colour.
-struct Placed {
-  RECT rect;
-  COLORREF box;
-};
+using clickpictures::Area;
+using clickpictures::Breaker;
+using clickpictures::ChangedArea;
+using clickpictures::kDisplayTop;
+using clickpictures::Colour;
+using clickpictures::OnMonitor;
+using clickpictures::Placed;
+
 // A breaker of the sample model without control (DEV0002, YX0003): a click opens its device window.
 constexpr Placed kPlainDevice{{100, 100, 140, 140}, RGB(200, 0, 200)};
 // A breaker controlled as a point (DEV0001, YX0001: a supervised remote control).
@@ -43,21 +45,6 @@ constexpr Placed kFlashingDevice{{300, 400, 340, 440}, RGB(250, 120, 120)};
 constexpr Placed kValue{{500, 414, 590, 436}, RGB(0, 200, 0)};
 // A box whose hot link opens S2.
 constexpr Placed kLink{{1000, 600, 1100, 680}, RGB(0, 200, 200)};
-constexpr int kDisplayTop = 135;
-constexpr int kPageHeight = 850;
-
-CPointDevice* Breaker(const RECT& r, const char* device, const char* point, int controlType) {
-  auto* breaker = new CPointDevice(CFRect(r.left, r.top, r.right, r.bottom));
-  STRUCT_DEVBASEINFO info{};
-  info.nDevType = 4;
-  std::snprintf(info.szDevCode, sizeof info.szDevCode, "%s", device);
-  std::snprintf(info.szYxCode, sizeof info.szYxCode, "%s", point);
-  breaker->SetDevInfo(info);
-  breaker->SetConType(static_cast<short>(controlType));
-  return breaker;
-}
-
-FRECT Area(const RECT& r) { return FRECT{double(r.left), double(r.top), double(r.right), double(r.bottom)}; }
 
 bool WriteClickDisplay(const RuntimeRoot& root, const std::string& name) {
   return WriteBoxDisplay(
@@ -88,103 +75,26 @@ bool WriteClickDisplay(const RuntimeRoot& root, const std::string& name) {
 // A point of an object on a monitor, as the input script names it: its middle, but for the value
 // on its number, which is written from its left edge.
 std::string At(const Placed& object, int monitor) {
-  const int across = &object == &kValue ? object.rect.left + 10 : (object.rect.left + object.rect.right) / 2;
-  const int x = monitor * kScreenWidth + across;
-  const int y = kDisplayTop + kPageHeight - (object.rect.top + object.rect.bottom) / 2;
-  return std::to_string(x) + " " + std::to_string(y);
+  return clickpictures::ClickPoint(object, monitor, &object == &kValue ? 10 : -1);
 }
 
-// The object's rectangle on its monitor's picture.
-RECT OnMonitor(const Placed& object) {
-  return RECT{object.rect.left, kDisplayTop + kPageHeight - object.rect.bottom, object.rect.right,
-              kDisplayTop + kPageHeight - object.rect.top};
-}
-
-class ClickPathsTest : public ::testing::Test {
+class ClickPathsTest : public clickpictures::TwoMonitorRunTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(root_.Ok()) << root_.Error();
-    ASSERT_TRUE(Prepare(root_));
+    TwoMonitorRunTest::SetUp();
     ASSERT_TRUE(WriteClickDisplay(root_, "S0"));
     ASSERT_TRUE(WriteClickDisplay(root_, "S1"));
     // Control dialogs open without a fresh log-in, which would ask first.
     ASSERT_TRUE(WritePrivateProfileString("界面设置", "遥控登录", "0", root_.IniPath().c_str()));
   }
-  void TearDown() override {
-    // The pictures stay in the test's own temporary folder, which a failing run keeps.
-    if (!HasFailure()) return;
-    std::cerr << output_;
-    for (const auto& entry : std::filesystem::directory_iterator(root_.Path())) {
-      if (entry.path().extension() == ".png") {
-        std::filesystem::copy_file(entry.path(), ::testing::TempDir() + entry.path().filename().string(),
-                                   std::filesystem::copy_options::overwrite_existing);
-      }
-    }
-  }
-
-  void Run(const std::string& steps) {
-    // The live values have come when the pictures before are taken.
-    root_.WriteFile("steps.txt", "wait 1000\nmonitorshot 0 before0.png\nmonitorshot 1 before1.png\n" + steps + "quit 0\n");
-    WardeckProcess run(RuntimeRoot::Program("Wardeck"), TwoMonitorRun(root_, "steps.txt"));
-    ASSERT_TRUE(run.Started());
-    const int exitCode = run.WaitExit(90000);
-    output_ = run.Output();
-    ASSERT_EQ(exitCode, 0) << output_;
-  }
-  compat::PixelSurface Shot(const std::string& name) const {
-    compat::PixelSurface shot(0, 0);
-    EXPECT_TRUE(shot.ReadPng(root_.Join(name))) << name;
-    return shot;
-  }
-  static COLORREF Colour(const compat::PixelSurface& shot, int x, int y) {
-    return compat::PixelToColorRef(shot.GetPixel(x, y));
-  }
   static int Count(const compat::PixelSurface& shot, RECT area, COLORREF colour) {
     return CountColour([&](int x, int y) { return Colour(shot, x, y); }, 0, area, colour);
   }
-  // The rectangle of the pixels that differ between two pictures of one monitor (empty: none).
-  static CRect ChangedArea(const compat::PixelSurface& a, const compat::PixelSurface& b) {
-    CRect area(0, 0, 0, 0);
-    for (int y = 0; y < a.Height(); ++y) {
-      for (int x = 0; x < a.Width(); ++x) {
-        if (a.GetPixel(x, y) == b.GetPixel(x, y)) continue;
-        if (area.IsRectEmpty()) area = CRect(x, y, x + 1, y + 1);
-        area.left = std::min<LONG>(area.left, x);
-        area.top = std::min<LONG>(area.top, y);
-        area.right = std::max<LONG>(area.right, x + 1);
-        area.bottom = std::max<LONG>(area.bottom, y + 1);
-      }
-    }
-    return area;
-  }
-  // A window that a click on object opened, seen in after and not in before: it came up on this
-  // monitor, beside the object (within a hand's breadth of it) and not over it: every pixel the
-  // object draws is as it was (for the value, its number, which is narrower than its box).
   static void ExpectBeside(const compat::PixelSurface& before, const compat::PixelSurface& after, const Placed& object,
                            const char* what) {
-    SCOPED_TRACE(what);
-    const CRect window = ChangedArea(before, after);
-    ASSERT_GT(window.Width() * window.Height(), 5000) << "nothing came up on the clicked monitor";
-    const RECT clicked = OnMonitor(object);
-    const bool numberOnly = &object == &kValue;
-    int covered = 0;
-    for (int y = clicked.top; y < clicked.bottom; ++y) {
-      for (int x = clicked.left; x < clicked.right; ++x) {
-        if (numberOnly && Colour(before, x, y) == object.box) continue;
-        covered += before.GetPixel(x, y) != after.GetPixel(x, y);
-      }
-    }
-    EXPECT_EQ(covered, 0) << "over the object: " << window.left << "," << window.top << " " << window.right << ","
-                          << window.bottom;
-    CRect near(clicked);
-    near.InflateRect(60, 60);
-    CRect overlap;
-    EXPECT_TRUE(overlap.IntersectRect(&window, &near)) << "not beside the object: " << window.left << ","
-                                                       << window.top << " " << window.right << "," << window.bottom;
+    clickpictures::ExpectBeside(before, after, object, what, &object == &kValue);
   }
 
-  RuntimeRoot root_;
-  std::string output_;  // what the last run wrote (its log lines in UTF-8), shown when a test fails
 };
 
 // An open device window keeps a click elsewhere from switching the display under the control in

@@ -1,0 +1,1 @@
+dac.setresult(7, 'ok')

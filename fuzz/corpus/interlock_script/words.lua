@@ -1,0 +1,1 @@
+dac.setresult(1, ('closed'):upper())

@@ -1,0 +1,205 @@
+// The dispatcher's safety paths on the real runtime on two monitors, told from the pictures of the
+// monitors and from the command log read after each run: the sample's interlock of 2# incoming
+// (closing refused while the 1# incoming breaker and the coupler are closed) on the hot-link and
+// display-script paths, met once the 1# incoming breaker opens; the tag hung on 2# incoming asked
+// about before a control and asked no more once taken off; what the protection relay's menu, the
+// accident recall and the recall start open, beside the object clicked on either monitor; home,
+// back and forward over the displays gone to, with a word at the ends; a station command saying
+// what it did.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ClickPictures.h"
+#include "CommandLogLines.h"
+#include "RunProgram.h"
+#include "RuntimeRoot.h"
+#include "ScreenKeysRoot.h"
+#include "WardeckProcess.h"
+#include "graph/HotLink.h"
+#include "graph/RectObj.h"
+#include "graph/StatusObj.h"
+
+// A namespace of its own: the unity build puts this file beside the other click tests.
+namespace safety_paths {
+
+using namespace screenkeys;
+using clickpictures::Area;
+using clickpictures::ChangedArea;
+using clickpictures::ClickPoint;
+using clickpictures::ExpectBeside;
+using clickpictures::OnMonitor;
+using clickpictures::Placed;
+
+// Hot link 4: close 2# incoming (YX0003 to 1).
+constexpr Placed kCloseByLink{{100, 100, 160, 160}, RGB(200, 0, 200)};
+// A click script that closes it: yk('YX0003', 1).
+constexpr Placed kCloseByScript{{300, 100, 360, 160}, RGB(200, 100, 0)};
+// Hot link 4: open the 1# incoming breaker (YX0001 to 0, a supervised point: confirmed first).
+constexpr Placed kOpenIncoming{{500, 100, 560, 160}, RGB(120, 120, 250)};
+// The rectifier's protection relay PD0001 of "protdev", near the top: what it opens goes right of it.
+constexpr Placed kRelay{{100, 700, 140, 740}, RGB(250, 120, 120)};
+// Hot link 9: stop the flashing of the station SS01.
+constexpr Placed kStationFlash{{800, 100, 900, 140}, RGB(0, 200, 0)};
+// The box that tells S0 and S1 apart, clear of what the relay opens.
+constexpr RECT kScreenMark{900, 300, 1000, 400};
+// Hot link 1: go to S2.
+constexpr Placed kLink{{1000, 600, 1100, 680}, RGB(0, 200, 200)};
+// Points of the page where no object lies (S2's box too stops short of them), as tiny objects: a
+// word said at one comes up just below it, where the next right click must not fall.
+constexpr Placed kBackground{{1108, 788, 1112, 792}, RGB(0, 0, 0)};
+constexpr Placed kBackground2{{1108, 648, 1112, 652}, RGB(0, 0, 0)};
+constexpr Placed kBackground3{{1108, 498, 1112, 502}, RGB(0, 0, 0)};
+
+bool WriteSafetyDisplay(const RuntimeRoot& root, const std::string& name, COLORREF screen) {
+  return WriteBoxDisplay(
+      root, name,
+      {{Area(kScreenMark), screen},
+       {Area(kCloseByLink.rect), kCloseByLink.box},
+       {Area(kCloseByScript.rect), kCloseByScript.box},
+       {Area(kOpenIncoming.rect), kOpenIncoming.box},
+       {Area(kRelay.rect), kRelay.box},
+       {Area(kStationFlash.rect), kStationFlash.box},
+       {Area(kLink.rect), kLink.box}},
+      [](CVGGraph& graph) {
+        auto box = [&](const Placed& placed) {
+          auto* object = new CRectObj(Area(placed.rect));
+          object->GetLineStyle().m_style = PS_NULL;
+          object->GetBrushStyle().m_hollowFlag = 1;
+          return graph.AddAObject(object) == 1 ? object : nullptr;
+        };
+        CRectObj* link = box(kCloseByLink);
+        CRectObj* script = box(kCloseByScript);
+        CRectObj* open = box(kOpenIncoming);
+        CRectObj* station = box(kStationFlash);
+        CRectObj* go = box(kLink);
+        if (!link || !script || !open || !station || !go) return false;
+        const std::string text = "yk('YX0003', 1)";
+        script->SetScriptLen(static_cast<int>(text.size()));
+        script->SetScriptData(text.c_str());
+        auto* relay = new CStatusObj(CFRect(Area(kRelay.rect)));
+        relay->SetStatusBaseAttr("protdev", "Value", "PD0001");
+        return graph.AddAObject(relay) == 1 && graph.AddHotLink(link, 4, "YX0003", "1") != 0 &&
+               graph.AddHotLink(open, 4, "YX0001", "0") != 0 && graph.AddHotLink(station, 9, "SS01", "") != 0 &&
+               graph.AddHotLink(go, 1, "S2", "") != 0;
+      });
+}
+
+// Lines of the command log holding every part.
+int Logged(const std::string& log, const std::vector<std::string>& parts) { return CommandLogLinesWith(log, parts); }
+
+class SafetyPathsTest : public clickpictures::TwoMonitorRunTest {
+ protected:
+  void SetUp() override {
+    TwoMonitorRunTest::SetUp();
+    ASSERT_TRUE(WriteSafetyDisplay(root_, "S0", kScreenBox[0]));
+    ASSERT_TRUE(WriteSafetyDisplay(root_, "S1", kScreenBox[1]));
+    // Commands are carried out within a wait of the input script.
+    root_.WriteFile("cfg/fennick.ini", "[命令执行]\n延时毫秒=20\n");
+  }
+  // The command tool as the dispatcher at the shell, "yes" to a tag's question.
+  // The root is this process's KVROOT, and so the tool's.
+  static ToolRun Kvscada(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"send", "dispatcher"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(RuntimeRoot::Program("kvscada"), all, "dp-Pass1\nyes\n");
+  }
+  std::string CommandLog() const { return root_.ReadFile("log/scada_commands.log"); }
+
+};
+
+// Closing 2# incoming while the 1# incoming breaker and the coupler are closed: refused on the hot
+// link (its words in a box beside the click, on the second monitor) and on a display script (in the
+// tip at the click), logged as the dispatcher's, nothing carried out. The 1# incoming breaker
+// opened, the control goes, once the operator answered the question of the tag on 2# incoming (a
+// question left unanswered sends nothing). The tag taken off, it goes unasked.
+TEST_F(SafetyPathsTest, TheInterlockAndTheTagStopAControlOnEveryPath) {
+  const std::string refused = u8"拒绝: 联锁条件不满足，禁止操作：1#进线与母联均在合位，禁止合2#进线";
+  Run("modal shot 1 interlock-link.png\nclick " + ClickPoint(kCloseByLink, 1) + "\nwait 300\n" +
+      "click " + ClickPoint(kCloseByScript, 0) + "\nwait 300\nmonitorshot 0 interlock-script.png\n" +
+      "answer 1\nclick " + ClickPoint(kOpenIncoming, 0) + "\nwait 1000\n" +
+      "modal shot 1 tag-link.png\nclick " + ClickPoint(kCloseByLink, 1) + "\nwait 300\n" +
+      "answer 6\nclick " + ClickPoint(kCloseByScript, 0) + "\nwait 1000\n");
+  const std::string log = CommandLog();
+  SCOPED_TRACE(log);
+  EXPECT_EQ(Logged(log, {"\tdispatcher\t", "\tYX0003\t1\t", refused}), 2) << "the hot link's and the script's";
+  EXPECT_EQ(Logged(log, {"\tdispatcher\t", "\tYX0001\t0\t", u8"成功"}), 1);
+  EXPECT_EQ(Logged(log, {"\tYX0003\t1\t", u8"成功"}), 1) << "the tag's question answered no sent it";
+  EXPECT_NE(output_.find(u8"取消: 用户=dispatcher 路径=热点 4"), std::string::npos);
+  const compat::PixelSurface before[2] = {Shot("before0.png"), Shot("before1.png")};
+  ExpectBeside(before[1], Shot("interlock-link.png"), kCloseByLink, "the hot link's refusal");
+  ExpectBeside(before[0], Shot("interlock-script.png"), kCloseByScript, "the script's refusal", false, 1000);
+  ExpectBeside(before[1], Shot("tag-link.png"), kCloseByLink, "the tag's question");
+
+  // The tool opens it again and takes the tag off; then the hot link closes it unasked.
+  ASSERT_EQ(0, Kvscada({"control", "YX0003", "0"}).exitCode);
+  ASSERT_EQ(0, Kvscada({"tagoff", "DEV0002", "1"}).exitCode);
+  Run("click " + ClickPoint(kCloseByLink, 1) + "\nwait 1000\n");
+  EXPECT_EQ(Logged(CommandLog(), {"\tdispatcher\t", "\tYX0003\t1\t", u8"成功"}), 2) << CommandLog();
+}
+
+// What the relay's menu, the accident recall and the recall start open comes up beside what was
+// clicked, on each monitor; home, back and forward walk the displays gone to on the monitor
+// clicked, saying so at the ends, and leave the other monitor as it was; a station command says
+// what it did.
+TEST_F(SafetyPathsTest, WindowsBesideTheClickHistoryStepsAndAStationCommandsWord) {
+  // Each window is told from a picture of its monitor just before it was asked for.
+  const auto before = [](int monitor, const std::string& name) {
+    return "monitorshot " + std::to_string(monitor) + " " + name + "-before.png\n";
+  };
+  // The history of monitor 0: S0, then S2 gone to by its link; home, back at the start, forward,
+  // forward at the end; the other monitor stays as it was.
+  const std::string background = ClickPoint(kBackground, 0), background2 = ClickPoint(kBackground2, 0),
+                    background3 = ClickPoint(kBackground3, 0);
+  std::string steps = "monitorshot 1 other.png\nclick " + ClickPoint(kLink, 0) + "\nwait 500\nmonitorshot 0 went.png\n" +
+                      "answer 32795\nrclick " + background2 + "\nwait 500\nmonitorshot 0 home.png\n" +
+                      "monitorshot 1 home-other.png\nanswer 32796\nrclick " + background +
+                      "\nwait 300\nmonitorshot 0 first.png\nanswer 32797\nrclick " + background2 +
+                      "\nwait 500\nmonitorshot 0 forward.png\nanswer 32797\nrclick " + background3 +
+                      "\nwait 300\nmonitorshot 0 last.png\nanswer 32795\nrclick " + background2 + "\nwait 500\n";
+  steps += before(0, "station") + "click " + ClickPoint(kStationFlash, 0) + "\nwait 500\nmonitorshot 0 station.png\n";
+  // The windows of a click, each later one on top of those before.
+  steps += before(1, "relay1") + "answer 33203\nrclick " + ClickPoint(kRelay, 1) + "\nwait 500\nmonitorshot 1 relay1.png\n";
+  for (int monitor : {0, 1}) {
+    const std::string m = std::to_string(monitor);
+    steps += before(monitor, "data" + m) + "answer 33243\nrclick " + ClickPoint(kRelay, monitor) +
+             "\nwait 500\nmonitorshot " + m + " data" + m + ".png\n";
+  }
+  steps += before(1, "recall1") + "answer 32878\nmodal shot 1 recall1.png\nmodal press 1\nrclick " +
+           ClickPoint(kBackground, 1) + "\nwait 300\n";
+  steps += before(1, "pdr1") + "answer 32866\nmodal shot 1 pdr1.png\nanswer 2\nrclick " + ClickPoint(kBackground, 1) +
+           "\nwait 300\n";
+  Run(steps);
+  const auto expectBeside = [this](const std::string& name, const Placed& object, const char* what, int least = 5000) {
+    ExpectBeside(Shot(name + "-before.png"), Shot(name + ".png"), object, what, false, least);
+  };
+  expectBeside("data0", kRelay, "device data from monitor 1");
+  expectBeside("data1", kRelay, "device data from monitor 2");
+  expectBeside("relay1", kRelay, "the relay's device");
+  expectBeside("recall1", kBackground, "accident recall");
+  expectBeside("pdr1", kBackground, "recall start");
+
+  const auto boxOf = [](const compat::PixelSurface& shot, COLORREF colour) {
+    return CountColour([&](int x, int y) { return clickpictures::Colour(shot, x, y); }, 0,
+                       RECT{0, 135, 1180, 985}, colour);
+  };
+  EXPECT_GT(boxOf(Shot("went.png"), kKeyBox), 10000) << "the link did not go to S2";
+  const compat::PixelSurface home = Shot("home.png");
+  EXPECT_GT(boxOf(home, kScreenBox[0]), 5000) << "home did not bring S0 back";
+  EXPECT_EQ(boxOf(home, kKeyBox), 0);
+  EXPECT_TRUE(ChangedArea(Shot("other.png"), Shot("home-other.png")).IsRectEmpty()) << "home acted on the other monitor";
+  // At the start, back says so beside the click and shows what it showed.
+  const compat::PixelSurface first = Shot("first.png");
+  EXPECT_GT(boxOf(first, kScreenBox[0]), 5000);
+  ExpectBeside(home, first, kBackground, "已是第一幅图", false, 500);
+  const compat::PixelSurface forward = Shot("forward.png");
+  EXPECT_GT(boxOf(forward, kKeyBox), 10000) << "forward did not go to S2";
+  ExpectBeside(forward, Shot("last.png"), kBackground3, "已是最后一幅图", false, 500);
+  expectBeside("station", kStationFlash, "厂站SS01的遥信停闪命令已发出", 1000);
+  EXPECT_EQ(Logged(CommandLog(), {"\tdispatcher\t", "\tSS01\t1\t", u8"成功"}), 1) << CommandLog();
+}
+
+}  // namespace safety_paths
