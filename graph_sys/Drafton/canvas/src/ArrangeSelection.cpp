@@ -18,6 +18,8 @@ namespace {
 
 CBaseObj* At(CEasyList& list, int i) { return static_cast<CBaseObj*>(list.GetNth(i)); }
 
+}  // namespace
+
 // A change of stacking: the object moved from one place of its layer's lists to another. Undo and
 // redo move it back and forth; the ids move with the objects.
 class CURRestackCommand : public CURCommand {
@@ -55,8 +57,6 @@ class CURRestackCommand : public CURCommand {
   CBaseObj* m_pObj;
   int m_nFrom, m_nTo;
 };
-
-}  // namespace
 
 // One object of an arrangement moves by d, noted for the step; the lines joined to it follow
 // unless they are arranged too.

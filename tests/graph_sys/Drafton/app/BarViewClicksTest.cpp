@@ -37,7 +37,7 @@ TEST_F(BarViewClicksTest, UndoAndRedoKeysActOnTheCanvasAfterAClickOnTheBarsViews
   g_pDoc->Project().MakeCurrent(0);
   CViewWnd* canvas = View()->GetCanvas(g_pDoc->Project().CurrentIndex());
   // One step to undo: a rectangle added.
-  ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{10, 10, 60, 40})));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, new CRectObj(FRECT{10, 10, 60, 40})));
   CViewWndTestPeer::PushAddRmCommand(*canvas);
   CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
   const int count = work->GetListLen();

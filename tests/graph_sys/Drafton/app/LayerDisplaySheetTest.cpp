@@ -61,8 +61,8 @@ TEST_F(LayerDisplaySheetTest, OkChangesTheLayerAsOneStepAndTheSavedDisplayKeepsI
   auto* follower = new CRectObj(FRECT{-50, -20, -10, 20});
   auto* own = new CRectObj(FRECT{10, -20, 50, 20});
   own->SetDispMode(1);
-  ASSERT_TRUE(canvas_->AddNewObject(follower));
-  ASSERT_TRUE(canvas_->AddNewObject(own));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, follower));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, own));
   CViewWndTestPeer::PushAddRmCommand(*canvas_);
   auto* layer = static_cast<CFeatureLayer*>(graph_->GetLayer("A"));
   follower->SetDispMode(0);  // "属性是否随层": 是

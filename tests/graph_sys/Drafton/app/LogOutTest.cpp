@@ -46,7 +46,7 @@ class LogOutTest : public EditorTest {
   void Draw() {
     CViewWnd* canvas = View()->GetCanvas(0);
     const double x = 10.0 * ++drawn_;
-    ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{x, x, x + 20, x + 10})));
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, new CRectObj(FRECT{x, x, x + 20, x + 10})));
     CViewWndTestPeer::PushAddRmCommand(*canvas);
   }
   // Without the right: the menu shows it, and a save of a new drawing asks for a log-in, which is

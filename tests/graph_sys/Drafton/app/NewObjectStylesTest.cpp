@@ -12,6 +12,7 @@
 #include "compat/wnd/paint_api.h"
 #include "controls_ids.h"
 #include "graph/RectObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -49,7 +50,7 @@ class NewObjectStylesTest : public LayerTest {
   }
   // The object's context menu answered with a command whose dialog takes the queued steps.
   void FromObjectMenu(CBaseObj* obj, UINT command, const std::string& steps) {
-    canvas_->SelectSingleObject(obj);
+    CViewWndTestPeer::SelectSingleObject(*canvas_, obj);
     Pump();
     compat::modal::QueueAnswer(static_cast<int>(command));
     std::string error;

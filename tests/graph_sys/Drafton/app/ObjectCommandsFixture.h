@@ -40,7 +40,7 @@ class ObjectCommandsTest : public EditorTest {
   T* Add(T* obj, FT_TYPE feature = 0) {
     obj->SetFeatureType(feature);
     obj->SetDispMode(1);
-    EXPECT_TRUE(canvas_->AddNewObject(obj));
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, obj));
     CViewWndTestPeer::PushAddRmCommand(*canvas_);
     CViewWndTestPeer::History(*canvas_).Clear();
     canvas_->RedrawAll();
@@ -52,7 +52,7 @@ class ObjectCommandsTest : public EditorTest {
 
   void Select(std::initializer_list<CBaseObj*> objects) {
     canvas_->DeselectAll();
-    for (CBaseObj* obj : objects) canvas_->AddToSelection(obj);
+    for (CBaseObj* obj : objects) CViewWndTestPeer::AddToSelection(*canvas_, obj);
     canvas_->RedrawAll();
     Pump();
   }

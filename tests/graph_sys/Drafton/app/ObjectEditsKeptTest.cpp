@@ -11,6 +11,7 @@
 #include "compat/frame/framework_ids.h"
 #include "graph/FeatureLayer.h"
 #include "graph/ObjectTypes.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -39,7 +40,7 @@ TEST_F(ObjectEditsKeptTest, TheLockIsMarkedAskedForAndSaved) {
   ASSERT_NE(obj, nullptr);
   const unsigned id = obj->GetObjectID();
   ASSERT_EQ(obj->IsLock(), 0);
-  canvas_->SelectSingleObject(obj);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, obj);
 
   Command(IDM_LOCK);
   EXPECT_NE(obj->IsLock(), 0);

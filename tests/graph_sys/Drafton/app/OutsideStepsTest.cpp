@@ -72,7 +72,7 @@ TEST_F(OutsideStepsTest, EachOutsideCommandIsOneStepThatUndoesAndRedoesExactly) 
          dialog.m_strAfter = "N311";
          dialog.Replace();
          EXPECT_EQ(Boxes(), std::vector<std::string>{"替换完成!"});
-         canvas_->ClearSelection();
+         CViewWndTestPeer::ClearSelection(*canvas_);
        }},
       {"合并图形", true,
        [&] {
@@ -96,7 +96,7 @@ TEST_F(OutsideStepsTest, EachOutsideCommandIsOneStepThatUndoesAndRedoesExactly) 
        [&] {
          Bar().Tabs().SetCurSel(0);
          Bar().ShowCurrentPage();
-         canvas_->ClearSelection();
+         CViewWndTestPeer::ClearSelection(*canvas_);
          canvas_->RefreshPropertyView();
          Pump();
          ASSERT_NE(Grid(), nullptr);

@@ -66,9 +66,9 @@ class PrintDisplayTest : public LayerTest {
     box->GetBrushStyle().m_color = RGB(255, 0, 0);
     box->GetBrushStyle().m_hollowFlag = 0;
     box->GetBrushStyle().m_style = -1;
-    ASSERT_TRUE(canvas_->AddNewObject(box));
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, box));
     CViewWndTestPeer::PushAddRmCommand(*canvas_);
-    canvas_->SelectSingleObject(box);  // its handles are the editor's, not the page's
+    CViewWndTestPeer::SelectSingleObject(*canvas_, box);  // its handles are the editor's, not the page's
     Boxes();
   }
 

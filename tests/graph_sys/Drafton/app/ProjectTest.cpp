@@ -59,7 +59,7 @@ class ProjectTest : public EditorTest {
     ASSERT_NE(canvas, nullptr);
     auto* rect = new CRectObj(FRECT{-40, -30, 40, 30});
     rect->GetLineStyle().m_color = RGB(200, 0, 0);
-    ASSERT_TRUE(canvas->AddNewObject(rect));
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, rect));
     CViewWndTestPeer::PushAddRmCommand(*canvas);
     canvas->RedrawAll();
   }
@@ -493,7 +493,7 @@ TEST_F(ProjectTest, TheProgramSurvivesASaveBeyondTheFileSizeLimit) {
   }
   CViewWnd* canvas = View()->GetCanvas(0);
   for (int round = 0; round < 64; ++round) {
-    for (int i = 0; i < 200; ++i) ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{-40.0 + i, -30, 40.0 + i, 30})));
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, new CRectObj(FRECT{-40.0 + i, -30, 40.0 + i, 30})));
     CViewWndTestPeer::PushAddRmCommand(*canvas);
     Command(IDM_SAVE_PROJECT);
     if (fs::file_size(root_->Join("graph/A/A_1.SVM")) > largest + 65536) break;

@@ -46,7 +46,7 @@ class TemplatesTest : public EditorTest {
     auto* rect = new CRectObj(r);
     rect->SetDispMode(1);  // its own red pen
     rect->GetLineStyle().m_color = RGB(200, 0, 0);
-    EXPECT_TRUE(canvas->AddNewObject(rect));
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, rect));
     CViewWndTestPeer::PushAddRmCommand(*canvas);
     return rect;
   }
@@ -85,7 +85,7 @@ class TemplatesTest : public EditorTest {
   template <class T>
   T* AddNetworkObject(CViewWnd* canvas, T* obj, int featureType) {
     obj->SetFeatureType(static_cast<FT_TYPE>(featureType));
-    EXPECT_TRUE(canvas->AddNewObject(obj));
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, obj));
     CViewWndTestPeer::PushAddRmCommand(*canvas);
     return obj;
   }
@@ -208,7 +208,7 @@ TEST_F(TemplatesTest, TheAreaTakesWorkLayerObjectsStrictlyInsideAndInsertsClones
   ASSERT_TRUE(compat::SaveWindowPng(target->GetSafeHwnd(), png.c_str()));
   compat::PixelSurface shot(0, 0);
   ASSERT_TRUE(shot.ReadPng(png));
-  const CRect frame = target->DeviceRect(first);
+  const CRect frame = CViewWndTestPeer::DeviceRect(*target, first);
   const std::uint32_t red = compat::ColorRefToPixel(RGB(200, 0, 0));
   // Red pixels in the columns x - 1 to x + 1 between the frame's top and bottom (the grid's dots
   // may cover some).

@@ -69,7 +69,7 @@ class WindowManageTest : public EditorTest {
     std::vector<std::string> names;
     for (int i = 0; i < View()->CanvasCount(); ++i) {
       names.push_back(View()->GetCanvas(i)->GetWndName());
-      EXPECT_EQ(View()->GetCanvas(i)->GetWndIndex(), i);
+      EXPECT_EQ(CViewWndTestPeer::GetWndIndex(*View()->GetCanvas(i)), i);
     }
     return names;
   }
@@ -174,7 +174,7 @@ TEST_F(WindowManageTest, OpenCloseAndDeleteKeepCanvasesNumberedAndTheCurrentOneV
   Frame()->AttachGraph(View()->GetCanvas(1));
   CViewWnd* sample1 = View()->GetCanvas(0);
   auto* rect = new CRectObj(FRECT{-7000, -7000, -6990, -6990});
-  ASSERT_TRUE(sample1->AddNewObject(rect));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*sample1, rect));
   CViewWndTestPeer::PushAddRmCommand(*sample1);
   const int withRect = sample1->GetWndMap()->GetWorkLayer()->GetObjects()->GetListLen();
   RunDialog([&](CWindowManageDlg& d) {

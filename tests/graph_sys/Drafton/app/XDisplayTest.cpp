@@ -187,9 +187,9 @@ TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
   canvas->GetGraphGUI()->ClientToMap(&client, &world);
   auto* rect = new CRectObj(FRECT{world.left, world.top, world.right, world.bottom});
   rect->GetLineStyle().m_color = RGB(255, 255, 0);
-  ASSERT_TRUE(canvas->AddNewObject(rect));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, rect));
   CViewWndTestPeer::PushAddRmCommand(*canvas);
-  canvas->SelectSingleObject(rect);
+  CViewWndTestPeer::SelectSingleObject(*canvas, rect);
   const int count = work->GetListLen();
   CMenu* edit = Frame()->GetMenu()->GetSubMenu(1);
   Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit->m_hMenu), MAKELPARAM(1, FALSE));

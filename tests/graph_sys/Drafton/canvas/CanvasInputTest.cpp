@@ -24,7 +24,7 @@ TEST_F(CanvasInputTest, LeftPressGoesToTheFirstModeInOrder) {
   const std::vector<PressCase> cases = {
       {"vertex editing before zoom, break and creation",
        [&](CViewWnd& c) {
-         c.SelectSingleObject(polyline);
+         CViewWndTestPeer::SelectSingleObject(c, polyline);
          CViewWndTestPeer::SavedSelectMode(c) = CViewWndTestPeer::SelectMode(c);
          CViewWndTestPeer::SelectMode(c) = 0;
          CViewWndTestPeer::AddVertexMode(c) = TRUE;
@@ -77,7 +77,7 @@ TEST_F(CanvasInputTest, LeftPressGoesToTheFirstModeInOrder) {
   for (const PressCase& row : cases) {
     SCOPED_TRACE(row.what);
     const CPoint at = ClientOf(CFPoint(120, 115));  // on the polyline's first segment
-    canvas_->EndOperation();
+    CViewWndTestPeer::EndOperation(*canvas_);
     canvas_->DeselectAll();
     CViewWndTestPeer::SelectMode(*canvas_) = 1;
     row.modes(*canvas_);
@@ -85,7 +85,7 @@ TEST_F(CanvasInputTest, LeftPressGoesToTheFirstModeInOrder) {
     Press(at);
     row.check(*canvas_, before, Scale());
     Release(at);
-    canvas_->EndOperation();
+    CViewWndTestPeer::EndOperation(*canvas_);
     CViewWndTestPeer::DrawTool(*canvas_) = 0;
     CViewWndTestPeer::ZoomMode(*canvas_) = CViewWndTestPeer::BreakLinkMode(*canvas_) = 0;
     CViewWndTestPeer::AddVertexMode(*canvas_) = CViewWndTestPeer::DelVertexMode(*canvas_) = FALSE;
@@ -153,7 +153,7 @@ TEST_F(CanvasInputTest, RightPressGoesToTheFirstModeInOrder) {
     row.check(*canvas_, 0, 0);
     EXPECT_FALSE(menuShown);
     compat::modal::ClearAnswers();
-    canvas_->EndOperation();
+    CViewWndTestPeer::EndOperation(*canvas_);
     CViewWndTestPeer::DrawTool(*canvas_) = 0;
     CViewWndTestPeer::ZoomMode(*canvas_) = CViewWndTestPeer::BreakLinkMode(*canvas_) = 0;
     CViewWndTestPeer::SelectMode(*canvas_) = 1;
@@ -181,7 +181,7 @@ TEST_F(CanvasInputTest, RightPressGoesToTheFirstModeInOrder) {
 TEST_F(CanvasInputTest, KeysReachTheirCommands) {
   auto* rect = Work(0);
   auto deleteRect = [&]() {
-    canvas_->SelectSingleObject(rect);
+    CViewWndTestPeer::SelectSingleObject(*canvas_, rect);
     canvas_->DeleteSelection();
   };
   const int objects = WorkObjects()->GetListLen();
@@ -254,7 +254,7 @@ TEST_F(CanvasInputTest, CopyAndPasteByKeys) {
   EXPECT_EQ(first, Saved());
   // C and V without Ctrl do nothing.
   auto* rect = Work(0);
-  canvas_->SelectSingleObject(rect);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, rect);
   Key('C');
   EXPECT_FALSE(g_CopyBuffer.CanPaste());
   Key('C', true);
@@ -273,7 +273,7 @@ TEST_F(CanvasInputTest, CopyAndPasteByKeys) {
   Key('Z');
   EXPECT_EQ(first, Saved());
   // Ctrl+X copies and deletes.
-  canvas_->SelectSingleObject(rect);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, rect);
   Key('X', true);
   EXPECT_EQ(before - 1, WorkObjects()->GetListLen());
   Key('Z');
@@ -283,12 +283,12 @@ TEST_F(CanvasInputTest, CopyAndPasteByKeys) {
 
 TEST_F(CanvasInputTest, PasteRecordsAnEarlierActionsPendingAdditionsFirst) {
   g_CopyBuffer.Clear();
-  canvas_->SelectSingleObject(Work(0));
+  CViewWndTestPeer::SelectSingleObject(*canvas_, Work(0));
   Key('C', true);
   const Bytes first = Saved();
   // An object added by an action that has not recorded yet.
   auto* extra = Own(new CRectObj(FRECT{300, 250, 340, 280}), RGB(0, 0, 0));
-  ASSERT_TRUE(canvas_->AddNewObject(extra));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, extra));
   canvas_->DeselectAll();
   Key('V', true);
   Key('Z');
@@ -331,14 +331,14 @@ TEST_F(CanvasInputTest, DoubleClick) {
   auto addText = [&](double x) {
     auto* t = Own(new CTextObj(CFRect(x, 250, x + 30, 270)), RGB(0, 0, 0));
     t->SetText("甲");
-    EXPECT_TRUE(canvas_->AddNewObject(t));
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, t));
     CViewWndTestPeer::PushAddRmCommand(*canvas_);
     return t;
   };
   CTextObj* second = addText(20);
   CTextObj* third = addText(60);
   auto* plugIn = Own(new CPlugObj(FRECT{100, 250, 140, 280}), RGB(0, 0, 0));
-  ASSERT_TRUE(canvas_->AddNewObject(plugIn));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, plugIn));
   CViewWndTestPeer::PushAddRmCommand(*canvas_);
   struct Refusal {
     std::vector<CBaseObj*> selection;
@@ -352,7 +352,7 @@ TEST_F(CanvasInputTest, DoubleClick) {
   for (const Refusal& row : refusals) {
     SCOPED_TRACE(row.text);
     canvas_->DeselectAll();
-    for (CBaseObj* obj : row.selection) canvas_->AddToSelection(obj);
+    for (CBaseObj* obj : row.selection) CViewWndTestPeer::AddToSelection(*canvas_, obj);
     canvas_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(390, 290));
     const auto shown = compat::modal::ShownMessageBoxes();
     ASSERT_EQ(1u, shown.size());
@@ -364,7 +364,7 @@ TEST_F(CanvasInputTest, DoubleClick) {
   }
   // Texts together: one dialog edits them all.
   canvas_->DeselectAll();
-  for (CBaseObj* obj : {static_cast<CBaseObj*>(text), static_cast<CBaseObj*>(second)}) canvas_->AddToSelection(obj);
+  for (CBaseObj* obj : {static_cast<CBaseObj*>(text), static_cast<CBaseObj*>(second)}) CViewWndTestPeer::AddToSelection(*canvas_, obj);
   canvas_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(390, 290));
   EXPECT_EQ(2, runs);
   EXPECT_EQ(text, lastFirst);

@@ -57,7 +57,7 @@ TEST_F(CanvasStepTest, ACommittedStepIsOneExactStepAndALetGoStepLeavesNoTrace) {
        }},
       {"ADD_Macro",
        [&](CCanvasStep&) -> CURCommand* {
-         EXPECT_TRUE(canvas_->AddNewObject(Own(new CRectObj(FRECT{30, 220, 90, 260}), RGB(0, 0, 255))));
+         EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, Own(new CRectObj(FRECT{30, 220, 90, 260}), RGB(0, 0, 255))));
          return nullptr;
        }},
       {"背景颜色",
@@ -129,7 +129,7 @@ TEST_F(CanvasStepTest, ALetGoStepGivesBackWhatItChangedAndAdded) {
     CCanvasStep step(canvas_.get(), "取消");
     step.Changes(Work(0));
     Work(0)->MoveObject(CFSize(11, 3));
-    ASSERT_TRUE(canvas_->AddNewObject(added));
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, added));
   }
   const Bytes after = Saved();
   EXPECT_TRUE(after == before) << Differ(after, before);

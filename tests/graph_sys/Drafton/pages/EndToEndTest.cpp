@@ -189,7 +189,7 @@ TEST_F(EndToEndTest, EveryControlSavedAndFoundAgain) {
     if (shape == 8 || shape == 260) {
       // An arc or a line is not found at its box's side: selected as a click would, then the
       // double click's message.
-      canvas_->SelectSingleObject(c.obj);
+      CViewWndTestPeer::SelectSingleObject(*canvas_, c.obj);
       canvas_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
       Pump();
     } else {

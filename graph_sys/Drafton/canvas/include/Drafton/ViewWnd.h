@@ -29,6 +29,9 @@
 
 class CCanvasStep;
 class CURCommand;
+namespace canvas_object_commands {
+struct ObjectCommand;
+}
 class CURCommandList;
 class CBaseObj;
 class CFeatureLayer;
@@ -66,6 +69,14 @@ class CViewWnd : public CWnd {
   friend class CViewWndTestPeer;
   // The step door records through the canvas's own bookkeeping.
   friend class CCanvasStep;
+  // The canvas's own rooms: the undo commands give the display back through it, and the drawing
+  // checks' dialogs locate and pick on it.
+  friend class CURModifyAttrCommand;
+  friend class CURAddRmCommand;
+  friend class CURGroupCommand;
+  friend class CURRestackCommand;
+  friend class CDlgCheckTopo;
+  friend class CDlgDupDevice;
 
  public:
   static constexpr int kWndNameSize = 64;
@@ -78,68 +89,29 @@ class CViewWnd : public CWnd {
   // Life and binding ---------------------------------------------------------------------------
   BOOL Create(const char* name, const RECT& rect, CWnd* parent, int windowIndex);
   void Init(CVGGraph*) {}
-  // The display shown while no editing view keeps one for this canvas (not owned).
-  void SetDisplay(CVGGraph* graph) { m_pDisplay = graph; }
   int AttachWndMap(int index);
   CVGGraph* GetWndMap();
   CGraphGUI* GetGraphGUI() { return &m_GraphGUI; }
   void SetWndName(const char* name);
   const char* GetWndName() const { return m_szWndName; }
   void SetWndIndex(int index) { m_WndIndex = index; }
-  int GetWndIndex() const { return m_WndIndex; }
   void ShowWnd(BOOL show);
   void SetTemplateMode(int mode);
-  void EnableTopoCheckPick(BOOL on) { m_TopoPick = on; }
   void UpdateOverview();
-
-  // Painting and the grid -------------------------------------------------------------------------
-  void DrawGrid(CDC* dc);
-  void SnapToGrid(CPoint* pt);
-  void DrawTemplateFrame(CRect rect);
-
   // Redraws ------------------------------------------------------------------------------------------
-  void RedrawRect(CRect* rect, BOOL erase);
   void RedrawAll();
-  void RedrawObject(CBaseObj* obj, BOOL erase);
-  void RedrawObjects(CEasyList* objects, BOOL erase);
   void RedrawSelection(CRect rect);
-  CRect GetObjectBound(CBaseObj* obj);
-  CRect GetObjListBound(CEasyList* objects);
-  // An object's position in client pixels: mapped, truncated toward zero, normalised.
-  CRect DeviceRect(CBaseObj* obj, bool widenThin = false);
-
   // Selection -----------------------------------------------------------------------------------------
-  void AddToSelection(CBaseObj* obj);
-  void AddListToSelection(CEasyList* objects);
-  CRect RemoveFromSelection(CBaseObj* obj);
-  CRect ClearSelection();
-  CRect RemoveListFromSelection(CEasyList* objects);
   void SelectionChanged();
-  void ShowSelectionCount();
   CRect GetSelectionBound();
-  void SelectSingleObject(CBaseObj* obj);
-  void SelectObjectList(CEasyList* objects);
   void DeselectAll();
   CEasyList* GetSelection() { return m_SelList.GetListLen() > 0 ? &m_SelList : nullptr; }
-
   // Adding and removing --------------------------------------------------------------------------------
-  int CanAddObject(CBaseObj* obj);
-  int AddObjectToMap(CBaseObj* obj);
-  int CanRemoveObject(CBaseObj* obj);
-  int RemoveObjectFromMap(CBaseObj* obj);
-  int RemoveObject(CBaseObj* obj, BOOL keep);
-  int RemoveObjectsFromMap(CEasyList* objects);
-  BOOL AddNewObject(CBaseObj* obj);
   // As AddNewObject, into a given feature layer of the display (which must take objects: neither
   // frozen nor closed to editing) rather than the work layer.
   BOOL AddNewObjectToLayer(CBaseObj* obj, CFeatureLayer* layer);
-  void AddNewObjects(CEasyList* objects, BOOL redraw);
   void GetFeatureLayers(int firstOnly, CEasyList* out, BOOL all, int ignored);
   static int GetShapeFeatureType(int shape, int deviceFeatureType);
-  void UpdateMapBound(CFRect* rect);
-  // Before an object that stays in the display changes within the current action (a partner whose
-  // connection entries change, a line that is cut): keeps its image for the step.
-  void NoteChange(CBaseObj* obj);
 
   // The undo door -------------------------------------------------------------------------------------
   // The history and the pending lists are the canvas's own: a change made outside the canvas is one
@@ -182,6 +154,170 @@ class CViewWnd : public CWnd {
 
   // Creating objects: tools, point entry, rubber bands, ending an operation ---------------------------
   void SetDrawTool(int code);
+  // A made object into the display as a new object of the action under way (selected, bound when
+  // the editor option asks); defaults: the editor's defaults first. FALSE when the display refused
+  // it (the object is then deleted).
+  BOOL PlaceNewObject(CBaseObj* obj, BOOL defaults);
+  // Undo and redo whatever tool is chosen: a point entry or a drag under way is given up first
+  // (the tool stays chosen) and what an earlier action left pending becomes its own step. 1 when
+  // a step was taken back or done again.
+  int UndoStep();
+  int RedoStep();
+  void UpdateSymbolDefaultRect(CBaseObj* obj, CFRect* rect);
+  // After a resize: a symbol object or picture whose proportions are locked gets them back.
+  static void ReapplyAspectLock(CBaseObj* obj);
+  // Selecting and editing the selection ------------------------------------------------------------
+  void DeleteSelection();
+  void NudgeSelection(UINT key, int repeat);
+  // The copy buffer's objects with their left and upper edge at the client point, recorded in
+  // m_PendingAddList for the caller's step.
+  void PasteObjects(int x, int y);
+  // layerSelector, for symbols and devices only: -1 or 0 all layers, positive the first, else none.
+  void CollectObjectsByShape(int shape, int layerSelector, CEasyList* out);
+  void SelectAll();
+
+  // Hot link and scripts of one object ------------------------------------------------------------
+  // mode 1: the hot-link dialog on the object; mode 2: its event, run and point scripts. Nothing
+  // without an object or a display, or for another mode. Marks the project modified on a change;
+  // no undo step, no redraw.
+  void EditObjectLink(CBaseObj* object, int mode);
+  // Arranging the selection; the object selected last is the reference. Each arrangement is one
+  // step; the line ends joined to what moves follow it.
+  enum { kAlignLeft, kAlignRight, kAlignTop, kAlignBottom, kAlignHorizontal, kAlignVertical, kAlignCenter };
+  enum { kSameWidth, kSameHeight, kSameBoth };
+  enum { kToTop, kToBottom, kUpOne, kDownOne };
+  void AlignLeft() { Align(kAlignLeft); }
+  void AlignRight() { Align(kAlignRight); }
+  void AlignTop() { Align(kAlignTop); }
+  void AlignBottom() { Align(kAlignBottom); }
+  void AlignHorizontal() { Align(kAlignHorizontal); }
+  void AlignVertical() { Align(kAlignVertical); }
+  void AlignCenter() { Align(kAlignCenter); }
+  void SpaceEvenlyHorz() { SpaceEvenly(1); }
+  void SpaceEvenlyVert() { SpaceEvenly(0); }
+  void SameWidth() { ResizeToReference(kSameWidth); }
+  void SameHeight() { ResizeToReference(kSameHeight); }
+  void SameSize() { ResizeToReference(kSameBoth); }
+  void BringToTop() { Restack(kToTop); }
+  void SendToBottom() { Restack(kToBottom); }
+  void MoveUpOne() { Restack(kUpOne); }
+  void MoveDownOne() { Restack(kDownOne); }
+  void FlipHorizontal() { Flip(1); }
+  void FlipVertical() { Flip(0); }
+  // Grouping: basic shapes and unconnected link nodes, not turned. A grouping is one "Composite"
+  // step; each dissolved group is one "DeComposite" step.
+  int CanGroup(CEasyList* selection);
+  void GroupSelection();
+  void Ungroup() { UngroupSelection(); }
+  // Stores a copy of the selected group as a symbol state of the common library and saves it.
+  void AddToSymbolLib();
+  // Power-network connections: link records on both partners, joins, hit search and snapping ------
+  int GetLinkedObjects(CBaseObj* obj, CBaseObj**& out);
+  static int IsLinkableShape(int shape);
+  static int GetNearerLineEnd(CFPoint* point, CBaseObj* line);
+  static void ClampToSegmentEnds(CFPoint* a, CFPoint* b, CFPoint* p);
+  // Where segments a-b and c-d meet (ends included); parallel segments never meet.
+  static int IntersectLineSegment(const CFPoint& a, const CFPoint& b, const CFPoint& c, const CFPoint& d,
+                                  CFPoint* out);
+  static void ApplyOrtho(CFPoint* p0, CFPoint* p1);
+  static int IsNearLineEnd(CBaseObj* line, CFPoint* point);
+  static void ReversePoints(CFPoint* points, int count);
+  void AdjustLinkedObjects(CEasyList* moved, CBaseObj* obj);
+  // Mouse and keys, zoom and pan, the context menu and view commands ---------------------------------
+  // Zoom and pan modes: 0 none, 1 pan, 2 zoom window, 3 zoom in, 4 zoom out. A command sets its
+  // mode, or 0 when that mode is already on.
+  void ToggleZoomMode(int mode);
+  void ZoomAll() { OnZoomAll(); }
+  void ZoomActualSize() { OnZoomActual(); }
+  // Pans the object's centre to the middle of the view (CentreOnObject.cpp); select makes it the
+  // whole selection. ShowNamedView shows the display's view of that name (nothing for none).
+  void CentreOnObject(CBaseObj* obj, int select);
+  void ShowNamedView(const char* name);
+  void SetSelectableTypes();
+  // Selection tools and their button states.
+  void SelectTool();
+  void TogglePolySelect();
+  int IsSelectTool();
+  int IsPolySelect();
+  void ToggleOrthoDraw();
+  bool IsOrthoDraw() { return m_OrthoMode == 2; }
+  void CycleSelect();
+  int CanCycleSelect();
+
+  // Drawing checks --------------------------------------------------------------------------------
+  void CheckConnections();
+  void CheckDuplicateDevices();
+  void CheckDeviceData();
+
+  // Object commands of the context menus (menu 168, a popup per kind) -------------------------------
+  // Each changes the selected objects its command serves as one undo step under its name; Cancel in
+  // its dialog changes nothing. The commands, the kinds they serve and their update rules are one
+  // table (ObjectCommands.cpp), which OnCmdMsg consults before the message map.
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+  void OnTerminalMeasures();
+  void OnTerminalFont();
+  void OnGridSetup();
+  // The popup of menu 168 that a right click on obj shows (1 to 23; 1 for kinds without their own).
+  static int ObjectPopupOf(CBaseObj* obj);
+
+
+
+ protected:
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  afx_msg void OnSetFocus(CWnd* oldWnd);
+  afx_msg void OnKillFocus(CWnd* newWnd);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+
+  // What only the canvas and its rooms call (tests through CViewWndTestPeer), by theme.
+
+  // Life and binding ---------------------------------------------------------------------------
+  // The display shown while no editing view keeps one for this canvas (not owned).
+  void SetDisplay(CVGGraph* graph) { m_pDisplay = graph; }
+  int GetWndIndex() const { return m_WndIndex; }
+  void EnableTopoCheckPick(BOOL on) { m_TopoPick = on; }
+
+  // Painting and the grid -------------------------------------------------------------------------
+  void DrawGrid(CDC* dc);
+  void SnapToGrid(CPoint* pt);
+  void DrawTemplateFrame(CRect rect);
+
+  // Redraws ------------------------------------------------------------------------------------------
+  void RedrawRect(CRect* rect, BOOL erase);
+  void RedrawObject(CBaseObj* obj, BOOL erase);
+  void RedrawObjects(CEasyList* objects, BOOL erase);
+  CRect GetObjectBound(CBaseObj* obj);
+  CRect GetObjListBound(CEasyList* objects);
+  // An object's position in client pixels: mapped, truncated toward zero, normalised.
+  CRect DeviceRect(CBaseObj* obj, bool widenThin = false);
+
+  // Selection -----------------------------------------------------------------------------------------
+  void AddToSelection(CBaseObj* obj);
+  void AddListToSelection(CEasyList* objects);
+  CRect RemoveFromSelection(CBaseObj* obj);
+  CRect ClearSelection();
+  CRect RemoveListFromSelection(CEasyList* objects);
+  void ShowSelectionCount();
+  void SelectSingleObject(CBaseObj* obj);
+  void SelectObjectList(CEasyList* objects);
+
+  // Adding and removing --------------------------------------------------------------------------------
+  int CanAddObject(CBaseObj* obj);
+  int AddObjectToMap(CBaseObj* obj);
+  int CanRemoveObject(CBaseObj* obj);
+  int RemoveObjectFromMap(CBaseObj* obj);
+  int RemoveObject(CBaseObj* obj, BOOL keep);
+  int RemoveObjectsFromMap(CEasyList* objects);
+  BOOL AddNewObject(CBaseObj* obj);
+  void AddNewObjects(CEasyList* objects, BOOL redraw);
+  void UpdateMapBound(CFRect* rect);
+  // Before an object that stays in the display changes within the current action (a partner whose
+  // connection entries change, a line that is cut): keeps its image for the step.
+  void NoteChange(CBaseObj* obj);
+
+  // Creating objects: tools, point entry, rubber bands, ending an operation ---------------------------
   void CreatePointObject(UINT flags, int x, int y);
   void AddEntryPoint(UINT flags, CFPoint* p);
   void TrackRubberBand(UINT flags, int x, int y);
@@ -189,24 +325,12 @@ class CViewWnd : public CWnd {
   void FinishCreation(BOOL record, BOOL dropTool);
   void FinishPointPlacement();
   void NewShapeObject(CBaseObj* obj, BOOL defaults);
-  // A made object into the display as a new object of the action under way (selected, bound when
-  // the editor option asks); defaults: the editor's defaults first. FALSE when the display refused
-  // it (the object is then deleted).
-  BOOL PlaceNewObject(CBaseObj* obj, BOOL defaults);
   void EndOperation();
   void EndCreation();
-  // Undo and redo whatever tool is chosen: a point entry or a drag under way is given up first
-  // (the tool stays chosen) and what an earlier action left pending becomes its own step. 1 when
-  // a step was taken back or done again.
-  int UndoStep();
-  int RedoStep();
   // The in-place text box ended (WM_APP+12): obj is the typed text object, or null when abandoned.
   void OnTextEditEnd(CBaseObj* obj);
   // The in-place text box while a text is typed, else null.
   CWnd* GetTextBox();
-  void UpdateSymbolDefaultRect(CBaseObj* obj, CFRect* rect);
-  // After a resize: a symbol object or picture whose proportions are locked gets them back.
-  static void ReapplyAspectLock(CBaseObj* obj);
   // XOR feedback: the figure of the tool or selection mode from m_RubberPrev to the cursor, drawn
   // once (a second draw at the same place erases it).
   void DrawRubberBand(CFPoint cursor);
@@ -239,65 +363,22 @@ class CViewWnd : public CWnd {
   // One object into the pending removals, network objects through the link family; the caller
   // records the step.
   void RemoveOneObject(CBaseObj* obj, BOOL redraw);
-  void DeleteSelection();
-  void NudgeSelection(UINT key, int repeat);
-  // The copy buffer's objects with their left and upper edge at the client point, recorded in
-  // m_PendingAddList for the caller's step.
-  void PasteObjects(int x, int y);
   void SortByDrawOrder(CEasyList* list);
-  // layerSelector, for symbols and devices only: -1 or 0 all layers, positive the first, else none.
-  void CollectObjectsByShape(int shape, int layerSelector, CEasyList* out);
-  void SelectAll();
 
-  // Hot link and scripts of one object ------------------------------------------------------------
-  // mode 1: the hot-link dialog on the object; mode 2: its event, run and point scripts. Nothing
-  // without an object or a display, or for another mode. Marks the project modified on a change;
-  // no undo step, no redraw.
-  void EditObjectLink(CBaseObj* object, int mode);
-  // Arranging the selection; the object selected last is the reference. Each arrangement is one
-  // step; the line ends joined to what moves follow it.
-  enum { kAlignLeft, kAlignRight, kAlignTop, kAlignBottom, kAlignHorizontal, kAlignVertical, kAlignCenter };
-  enum { kSameWidth, kSameHeight, kSameBoth };
-  enum { kToTop, kToBottom, kUpOne, kDownOne };
+  // Arranging the selection ------------------------------------------------------------------------
   void GetArrangeList(CEasyList* out, int minimum);
   void Align(int how);
-  void AlignLeft() { Align(kAlignLeft); }
-  void AlignRight() { Align(kAlignRight); }
-  void AlignTop() { Align(kAlignTop); }
-  void AlignBottom() { Align(kAlignBottom); }
-  void AlignHorizontal() { Align(kAlignHorizontal); }
-  void AlignVertical() { Align(kAlignVertical); }
-  void AlignCenter() { Align(kAlignCenter); }
   void SortByCentre(CEasyList* list, int byX);
   void SpaceEvenly(int horizontal);
-  void SpaceEvenlyHorz() { SpaceEvenly(1); }
-  void SpaceEvenlyVert() { SpaceEvenly(0); }
   void ResizeToReference(int which);
-  void SameWidth() { ResizeToReference(kSameWidth); }
-  void SameHeight() { ResizeToReference(kSameHeight); }
-  void SameSize() { ResizeToReference(kSameBoth); }
   int FindInLayer(CEasyList** out, CBaseObj* obj);
   void Restack(int how);
-  void BringToTop() { Restack(kToTop); }
-  void SendToBottom() { Restack(kToBottom); }
-  void MoveUpOne() { Restack(kUpOne); }
-  void MoveDownOne() { Restack(kDownOne); }
   void Flip(int horizontal);
-  void FlipHorizontal() { Flip(1); }
-  void FlipVertical() { Flip(0); }
-  // Grouping: basic shapes and unconnected link nodes, not turned. A grouping is one "Composite"
-  // step; each dissolved group is one "DeComposite" step.
-  int CanGroup(CEasyList* selection);
-  void GroupSelection();
   void UngroupSelection();
-  void Ungroup() { UngroupSelection(); }
-  // Stores a copy of the selected group as a symbol state of the common library and saves it.
-  void AddToSymbolLib();
 
   // Power-network connections: link records on both partners, joins, hit search and snapping ------
   // Arrays handed out by the two queries are allocated with new[] and freed by the caller (delete[]).
   int GetLinkedObjectsAt(CBaseObj* obj, CBaseObj**& out, int point);
-  int GetLinkedObjects(CBaseObj* obj, CBaseObj**& out);
   void AddLinkRecord(CBaseObj* obj, CBaseObj* partner, int point);
   void RemoveLinksTo(CBaseObj** objects, int count, CBaseObj* partner);
   void RemoveLinksAtPoint(CBaseObj* obj, int point);
@@ -311,8 +392,6 @@ class CViewWnd : public CWnd {
   int AllLinkedInList(CEasyList* list, CBaseObj* obj);
   int HasLinkOutside(CEasyList* list, CBaseObj* obj);
   void InitLinkRecords(CBaseObj* obj);
-  static int IsLinkableShape(int shape);
-  static int GetNearerLineEnd(CFPoint* point, CBaseObj* line);
   BYTE IsLineEndFreeAt(CBaseObj* line, CFPoint* point);
   int FindLinkIndexAt(CFPoint* point, CBaseObj* obj);
   int NearestLinkPoint(CFPoint* point, CBaseObj* device);
@@ -344,12 +423,6 @@ class CViewWnd : public CWnd {
   void MoveSymbolToLinkPoint(CBaseObj* obj, int k, CFPoint* point);
   void GetLinkPosition(CBaseObj* line, CFPoint* point, int end, CBaseObj* obj, int index, BOOL moveEnd);
   BYTE LinkLinkLineToObject(CBaseObj* line, CFPoint* point, CBaseObj* obj, BOOL moveEnd);
-  static void ClampToSegmentEnds(CFPoint* a, CFPoint* b, CFPoint* p);
-  // Where segments a-b and c-d meet (ends included); parallel segments never meet.
-  static int IntersectLineSegment(const CFPoint& a, const CFPoint& b, const CFPoint& c, const CFPoint& d,
-                                  CFPoint* out);
-  static void ApplyOrtho(CFPoint* p0, CFPoint* p1);
-  static int IsNearLineEnd(CBaseObj* line, CFPoint* point);
   int SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclude);
   void CircleSearch(CFPoint point, double radius);
   void RemoveUnselectable(CEasyList* list);
@@ -370,12 +443,11 @@ class CViewWnd : public CWnd {
   int MergeLinkLines(CBaseObj* a, CFPoint* point, CBaseObj* b, CBaseObj** out);
   CBaseObj* JoinLinkLinePoints(CBaseObj* a, int ia, CBaseObj* b, int ib);
   void DeselectDanglingLinkLines(CEasyList* list);
-  static void ReversePoints(CFPoint* points, int count);
   // Connected ends follow moved or reshaped objects (records are neither made nor broken).
   CBaseObj* FindLinkPartner(const STRUCT_LINKINFO& record);
-  void AdjustLinkedObjects(CEasyList* moved, CBaseObj* obj);
   void AdjustLinksAfterReshape(CEasyList* selection, CBaseObj* obj);
   void FollowLinkedPoints(CBaseObj* line);
+
   // Moving, nudging and arranging with the network kept joined ----------------------------------------
   // Runs the link adjustment for every object of the list after a geometric command's exchange;
   // nothing is recorded (the command already gave back every line that followed).
@@ -399,9 +471,6 @@ class CViewWnd : public CWnd {
   // Box and polygon selection by the mouse (client points).
   void BeginBoxSelect(CPoint point);
   void AddPolygonSelectPoint(CPoint point);
-  // Zoom and pan modes: 0 none, 1 pan, 2 zoom window, 3 zoom in, 4 zoom out. A command sets its
-  // mode, or 0 when that mode is already on.
-  void ToggleZoomMode(int mode);
   void ZoomModeClick(CPoint* point);
   void OnZoomWindow() { ToggleZoomMode(2); }
   void OnZoomIn() { ToggleZoomMode(3); }
@@ -409,8 +478,6 @@ class CViewWnd : public CWnd {
   void OnPanMode() { ToggleZoomMode(1); }
   void OnZoomAll();
   void OnZoomActual();
-  void ZoomAll() { OnZoomAll(); }
-  void ZoomActualSize() { OnZoomActual(); }
   void OnPanStep(UINT id);
   void OnUpdateZoomWindow(CCmdUI* ui);
   void OnUpdateZoomIn(CCmdUI* ui);
@@ -428,22 +495,8 @@ class CViewWnd : public CWnd {
   void OnEditWindowScript(UINT id);
   void OnFind();
   void ShowViewExtent(CFRect* rect);
-  // Pans the object's centre to the middle of the view (CentreOnObject.cpp); select makes it the
-  // whole selection. ShowNamedView shows the display's view of that name (nothing for none).
-  void CentreOnObject(CBaseObj* obj, int select);
-  void ShowNamedView(const char* name);
   // "动作设置..." on the one selected object (ActionSettings.cpp).
   void OnActionSettings();
-  void SetSelectableTypes();
-  // Selection tools and their button states.
-  void SelectTool();
-  void TogglePolySelect();
-  int IsSelectTool();
-  int IsPolySelect();
-  void ToggleOrthoDraw();
-  bool IsOrthoDraw() { return m_OrthoMode == 2; }
-  void CycleSelect();
-  int CanCycleSelect();
   void OnNewGroup() { GroupSelection(); }
   void OnUpdateNewGroup(CCmdUI* ui);
   // The terminal tool's click: an ordinary selection click, then a terminal object for the one
@@ -451,9 +504,6 @@ class CViewWnd : public CWnd {
   void TerminalToolClick(UINT flags, int x, int y);
 
   // Drawing checks --------------------------------------------------------------------------------
-  void CheckConnections();
-  void CheckDuplicateDevices();
-  void CheckDeviceData();
   // With the pick on and one device selected, the connection-check dialog shows its connections: 1.
   int PickForTopoCheck(UINT flags, int x, int y);
   int IsTopoCheckPickOn() const { return m_TopoPick ? 1 : 0; }
@@ -515,10 +565,6 @@ class CViewWnd : public CWnd {
   BOOL IsLinkedToDevice(CBaseObj* obj, const char* code);
 
   // Object commands of the context menus (menu 168, a popup per kind) -------------------------------
-  // Each changes the selected objects its command serves as one undo step under its name; Cancel in
-  // its dialog changes nothing. The commands, the kinds they serve and their update rules are one
-  // table (ObjectCommands.cpp), which OnCmdMsg consults before the message map.
-  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
   void OnShowObjects();
   void OnHideObjects();
   void OnBorderStyle();
@@ -554,23 +600,7 @@ class CViewWnd : public CWnd {
   void OnAddVertex() { BeginVertexMode(TRUE); }
   void OnDeleteVertex() { BeginVertexMode(FALSE); }
   void OnBreakLink() { ArmBreakLink(); }
-  void OnTerminalMeasures();
-  void OnTerminalFont();
-  void OnGridSetup();
   void OnAtsSetup();
-  // The popup of menu 168 that a right click on obj shows (1 to 23; 1 for kinds without their own).
-  static int ObjectPopupOf(CBaseObj* obj);
-
-
-
- protected:
-  afx_msg void OnPaint();
-  afx_msg BOOL OnEraseBkgnd(CDC* dc);
-  afx_msg void OnSetFocus(CWnd* oldWnd);
-  afx_msg void OnKillFocus(CWnd* newWnd);
-  DECLARE_MESSAGE_MAP()
-
- private:
   // The undo history: reached through the undo door alone.
   CURCmdStack m_URCmdStack;
 
@@ -709,6 +739,8 @@ class CViewWnd : public CWnd {
   bool AllLinkedIn(CEasyList* list, CBaseObj* obj);
   void StopEntryForHistory();
 
+  // The object command of a menu id (the table of ObjectCommands.cpp), null for none.
+  static const canvas_object_commands::ObjectCommand* FindObjectCommand(UINT id);
   // Arranging: one object moved by d for the step under way, its joined lines following.
   void MoveArranged(CEasyList* list, CBaseObj* obj, CFSize d);
 

@@ -29,9 +29,19 @@ struct ObjectCommand {
   Rule rule;
 };
 
-using C = CViewWnd;
-// clang-format off
-const ObjectCommand kObjectCommands[] = {
+}  // namespace canvas_object_commands
+
+using canvas_object_commands::g_ObjectCommandDialogs;
+
+void SetObjectCommandDialogs(const CObjectCommandDialogs& dialogs) { g_ObjectCommandDialogs = dialogs; }
+const CObjectCommandDialogs& GetObjectCommandDialogs() { return g_ObjectCommandDialogs; }
+
+// The table is the canvas's own: its handlers are private to it.
+const canvas_object_commands::ObjectCommand* CViewWnd::FindObjectCommand(UINT id) {
+  using namespace canvas_object_commands;
+  using C = CViewWnd;
+  // clang-format off
+  static const ObjectCommand kObjectCommands[] = {
     {ID_OBJ_SHOW, &C::OnShowObjects, AnyKind, Rule::Some},
     {ID_OBJ_HIDE, &C::OnHideObjects, AnyKind, Rule::Some},
     {ID_OBJ_BORDER, &C::OnBorderStyle, AnyKind, Rule::Some},
@@ -73,22 +83,13 @@ const ObjectCommand kObjectCommands[] = {
     {ID_OBJ_GRID, &C::OnGridSetup, TableKind, Rule::Some},
     {ID_OBJ_ATS, &C::OnAtsSetup, TrainOverview, Rule::Some},
     {ID_OBJ_TERM_MEASURE, &C::OnTermMeasure, PowerDevice, Rule::One},
-};
-// clang-format on
-
-const ObjectCommand* FindObjectCommand(UINT id) {
+  };
+  // clang-format on
   for (const ObjectCommand& c : kObjectCommands) {
     if (c.id == id) return &c;
   }
   return nullptr;
 }
-
-}  // namespace canvas_object_commands
-
-using canvas_object_commands::g_ObjectCommandDialogs;
-
-void SetObjectCommandDialogs(const CObjectCommandDialogs& dialogs) { g_ObjectCommandDialogs = dialogs; }
-const CObjectCommandDialogs& GetObjectCommandDialogs() { return g_ObjectCommandDialogs; }
 
 BOOL CViewWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
   using namespace canvas_object_commands;
