@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "CanvasTool.h"
 #include "Drafton/CanvasHost.h"
 #include "Drafton/CanvasStep.h"
 #include "Drafton/EditorDefaults.h"

@@ -39,9 +39,10 @@ TEST_F(CanvasInputTest, LeftPressGoesToTheFirstModeInOrder) {
        }},
       {"zoom before break and creation",
        [](CViewWnd& c) {
+         // Choosing a drawing tool drops the zoom tool: the drawing tool is chosen first here.
+         c.SetDrawTool(4);
          CViewWndTestPeer::ZoomMode(c) = 3;
          CViewWndTestPeer::BreakLinkMode(c) = 4;
-         c.SetDrawTool(4);
        },
        [](CViewWnd& c, double before, double after) {
          EXPECT_LT(after, before);  // zoomed in

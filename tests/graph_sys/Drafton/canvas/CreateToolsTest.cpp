@@ -726,11 +726,12 @@ TEST_F(CreateToolsTest, FeedbackLeavesNoTrace) {
 TEST_F(CreateToolsTest, ZoomBoxIsErasedWhereItWasDrawn) {
   const compat::PixelSurface clean = Painted();
   CViewWndTestPeer::ZoomMode(*canvas_) = 2;
-  CViewWndTestPeer::ZoomStart(*canvas_) = CPoint(50, 50);
-  CViewWndTestPeer::MoveZoomBox(*canvas_, CPoint(150, 120));
+  canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+  canvas_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+  canvas_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(150, 120));
   canvas_->Invalidate(FALSE);
   Shot();
-  CViewWndTestPeer::MoveZoomBox(*canvas_, CPoint(180, 160));
+  canvas_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(180, 160));
   const compat::PixelSurface shown = Shot();
   KeepPng(shown, "zoombox");
   EXPECT_GT(Differ(shown, clean), 0);

@@ -73,7 +73,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(LinkPowerLineTo)
   CANVAS_PEER_CALL(LocateObject)
   CANVAS_PEER_CALL(MoveRubberBand)
-  CANVAS_PEER_CALL(MoveZoomBox)
   CANVAS_PEER_CALL(NearestLinkPoint)
   CANVAS_PEER_CALL(NoteChange)
   CANVAS_PEER_CALL(OnSelectClick)
@@ -153,8 +152,17 @@ class CViewWndTestPeer {
   static POLYPOINTNODE*& PolyTail(CViewWnd& canvas) { return canvas.m_PolyTail; }
 
   // Zoom, pan, the grid and the template area.
-  static int& ZoomMode(CViewWnd& canvas) { return canvas.m_ZoomMode; }
-  static CPoint& ZoomStart(CViewWnd& canvas) { return canvas.m_ZoomStart; }
+  // The zoom and pan tool's mode: reads 0 while the tool is not current; a value set makes the tool
+  // current with that mode (0 drops it) and ends nothing else, so a test can set modes side by side.
+  struct ZoomModeRef {
+    CViewWnd& canvas;
+    operator int() const { return canvas.GetZoomMode(); }
+    int operator=(int mode) {
+      canvas.PutZoomTool(mode);
+      return mode;
+    }
+  };
+  static ZoomModeRef ZoomMode(CViewWnd& canvas) { return ZoomModeRef{canvas}; }
   static BOOL& MapZoomable(CViewWnd& canvas) { return canvas.m_MapZoomable; }
   static BOOL& MapPanOnly(CViewWnd& canvas) { return canvas.m_MapPanOnly; }
   static BOOL& ShowGrid(CViewWnd& canvas) { return canvas.m_ShowGrid; }

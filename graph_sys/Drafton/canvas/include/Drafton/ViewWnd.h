@@ -28,6 +28,7 @@
 #include "graph/ObjectPlace.h"
 
 class CCanvasStep;
+class CCanvasTool;
 class CURCommand;
 namespace canvas_object_commands {
 struct ObjectCommand;
@@ -77,6 +78,8 @@ class CViewWnd : public CWnd {
   friend class CURRestackCommand;
   friend class CDlgCheckTopo;
   friend class CDlgDupDevice;
+  // The tools of the canvas's input reach the window they act on.
+  friend class CZoomTool;
 
  public:
   static constexpr int kWndNameSize = 64;
@@ -130,8 +133,9 @@ class CViewWnd : public CWnd {
   void DropFromSelection(CBaseObj* obj);
   BOOL IsGridShown() const { return m_ShowGrid; }
   void ShowGrid(BOOL show) { m_ShowGrid = show; }
-  // Zoom and pan mode (see ToggleZoomMode) and whether the display lets itself be zoomed.
-  int GetZoomMode() const { return m_ZoomMode; }
+  // Zoom and pan mode (see ToggleZoomMode; 0 while the zoom and pan tool is not current) and
+  // whether the display lets itself be zoomed.
+  int GetZoomMode() const;
   BOOL IsMapZoomable() const { return m_MapZoomable; }
   // Whether the add-vertex or the delete-vertex tool is armed.
   BOOL IsAddVertexMode() const { return m_AddVertexMode; }
@@ -224,8 +228,8 @@ class CViewWnd : public CWnd {
   static void ReversePoints(CFPoint* points, int count);
   void AdjustLinkedObjects(CEasyList* moved, CBaseObj* obj);
   // Mouse and keys, zoom and pan, the context menu and view commands ---------------------------------
-  // Zoom and pan modes: 0 none, 1 pan, 2 zoom window, 3 zoom in, 4 zoom out. A command sets its
-  // mode, or 0 when that mode is already on.
+  // Zoom and pan modes: 0 none, 1 pan, 2 zoom window, 3 zoom in, 4 zoom out. A command makes the
+  // zoom and pan tool current with its mode, or drops it when that mode is already on.
   void ToggleZoomMode(int mode);
   void ZoomAll() { OnZoomAll(); }
   void ZoomActualSize() { OnZoomActual(); }
@@ -338,8 +342,6 @@ class CViewWnd : public CWnd {
   void MoveRubberBand(CFPoint p);
   // Erases the figure shown and forgets the points entered (every choice of a tool runs it).
   void ClearRubberBand();
-  void DrawZoomBox(CPoint corner);
-  void MoveZoomBox(CPoint corner);
   // After a paint: draws again, inside clip, the feedback the window showed before it.
   void RedrawFeedback(const CRect& clip);
 
@@ -459,7 +461,8 @@ class CViewWnd : public CWnd {
   CRect GetLinkedObjectsBound(CBaseObj* obj);
 
   // Mouse and keys, zoom and pan, the context menu and view commands ---------------------------------
-  // The handlers test the canvas's modes in a fixed order; the order decides what a press means.
+  // The handlers route to the current tool (m_pTool) where one is; the modes not yet moved behind
+  // the tool interface are tested in a fixed order around it (vertex editing first).
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
@@ -471,7 +474,6 @@ class CViewWnd : public CWnd {
   // Box and polygon selection by the mouse (client points).
   void BeginBoxSelect(CPoint point);
   void AddPolygonSelectPoint(CPoint point);
-  void ZoomModeClick(CPoint* point);
   void OnZoomWindow() { ToggleZoomMode(2); }
   void OnZoomIn() { ToggleZoomMode(3); }
   void OnZoomOut() { ToggleZoomMode(4); }
@@ -604,6 +606,18 @@ class CViewWnd : public CWnd {
   // The undo history: reached through the undo door alone.
   CURCmdStack m_URCmdStack;
 
+  // The current tool of the input (CanvasTool.h), or none. Switching tools is the one reset: the
+  // tool that goes is cancelled (its gesture ends, its feedback is erased, nothing is recorded).
+  std::unique_ptr<CCanvasTool> m_pTool;
+  void SetTool(std::unique_ptr<CCanvasTool> tool);
+  // Makes the zoom and pan tool current with mode (0: none), nothing else ended.
+  void PutZoomTool(int mode);
+  // Before a tool is chosen: ends and drops what the modes of the other tools had under way (a
+  // figure half drawn, a pick-up, a box or polygon, vertex editing, the break tool).
+  void EndOtherTools();
+  // After a gesture the current tool may be used up: it goes.
+  void DropFinishedTool();
+
   // The canvas's own state, in its order.
   CRect m_ClientRect;
   int m_WndIndex = 0;
@@ -615,15 +629,12 @@ class CViewWnd : public CWnd {
   CEasyList m_PendingRemoveList;
   CEasyList m_PendingAddList;
   int m_DrawTool = 0;
-  int m_ZoomMode = 0;
   BOOL m_AddVertexMode = 0;
   BOOL m_DelVertexMode = 0;
   BOOL m_MapZoomable = 0;
   BOOL m_MapPanOnly = 0;
   int m_MenuTermId = 0;
   CFPoint m_MenuPoint;
-  int m_ZoomClicks = 0;
-  CPoint m_ZoomStart, m_ZoomEnd;
   BOOL m_DeviceLine = 0;
   int m_RubberMax = 0;
   int m_CreateStep = 0;
@@ -662,7 +673,6 @@ class CViewWnd : public CWnd {
   char m_szWndName[kWndNameSize] = {};
   BOOL m_bTextPending = 0;  // an in-place text is being typed
   BOOL m_RubberShown = 0;   // the figure for m_RubberCur is on the window
-  BOOL m_ZoomBoxShown = 0;  // the zoom box to m_ZoomEnd is on the window
 
   // Recording steps ----------------------------------------------------------------------------------
   // Every change of the display recorded goes on the history here, which marks the display modified.

@@ -5,6 +5,7 @@
 
 #include "Drafton/CanvasHost.h"
 #include "Drafton/EditorDefaults.h"
+#include "../CanvasTool.h"
 #include "CreateRoom.h"
 #include "graph/BaseObj.h"
 #include "graph/StatusObj.h"
@@ -97,6 +98,7 @@ BOOL CViewWnd::CreateSnap(CFPoint* p) {
 
 void CViewWnd::SetDrawTool(int code) {
   if (m_DrawTool == SHAPE_CONTAINER) return;
+  SetTool(nullptr);
   // The figure of the mode that ends goes first, drawn as it was shown, and the snap mark with it.
   HideRubberBand();
   ShowSnapMark(FALSE, nullptr);
@@ -302,11 +304,8 @@ void CViewWnd::EndOperation() {
     m_SavedSelectMode = 0;
     return;
   }
-  if (m_ZoomMode) {
-    // Erased where it was drawn, not at the cursor's present place.
-    if (m_ZoomMode == 2 && m_ZoomBoxShown) DrawZoomBox(m_ZoomEnd);
-    m_ZoomBoxShown = FALSE;
-    m_ZoomMode = 0;
+  if (m_pTool) {
+    SetTool(nullptr);
   } else if (m_BreakLinkMode) {
     m_BreakLinkMode = 0;
   } else if (m_DrawTool) {

@@ -7,6 +7,7 @@
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/PublicEdit.h"
 #include "Drafton/URCommand.h"
+#include "../CanvasTool.h"
 #include "DragRoom.h"
 #include "graph/BaseLine.h"
 #include "graph/BaseObj.h"
@@ -56,6 +57,7 @@ int CViewWnd::EditTerminalMeasurements(CBaseObj* term) { return g_TerminalDialog
 
 void CViewWnd::BeginVertexMode(BOOL add) {
   if (m_SelList.GetListLen() != 1) return;
+  SetTool(nullptr);
   if (!m_AddVertexMode && !m_DelVertexMode) m_SavedSelectMode = m_SelectMode;
   m_SelectMode = 0;
   m_AddVertexMode = add ? TRUE : FALSE;
@@ -65,7 +67,10 @@ void CViewWnd::BeginVertexMode(BOOL add) {
 void CViewWnd::ArmBreakLink() {
   m_BreakLinkMode = 0;
   auto* obj = m_SelList.GetListLen() == 1 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
-  if (obj && obj->GetObjectShape() == SHAPE_LINKLINE) m_BreakLinkMode = 4;
+  if (obj && obj->GetObjectShape() == SHAPE_LINKLINE) {
+    SetTool(nullptr);
+    m_BreakLinkMode = 4;
+  }
 }
 
 void CViewWnd::AddVertexClick(CPoint point) {
