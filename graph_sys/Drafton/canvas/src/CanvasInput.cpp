@@ -39,13 +39,6 @@ void CViewWnd::DropFinishedTool() {
 
 void CViewWnd::EndOtherTools() {
   ShowSnapMark(FALSE, nullptr);
-  if (m_AddVertexMode || m_DelVertexMode) {
-    m_AddVertexMode = FALSE;
-    m_DelVertexMode = FALSE;
-    m_SelectMode = m_SavedSelectMode;
-    m_SavedSelectMode = 0;
-  }
-  m_BreakLinkMode = 0;
   if (m_DrawTool) {
     EndCreation();
     m_DrawTool = 0;
@@ -71,22 +64,14 @@ void CViewWnd::OnLButtonDown(UINT flags, CPoint point) {
   if (CCanvasHost* host = GetCanvasHost()) host->AttachGraph(this);
   CWnd::OnLButtonDown(flags, point);
   if (m_hWnd && ::GetFocus() != m_hWnd) SetFocus();
-  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) {
-    if (m_AddVertexMode) {
-      AddVertexClick(point);
-    } else if (m_DelVertexMode) {
-      DeleteVertexClick(point);
-    }
+  // No selection tool (the polygon tool chosen twice): a press does nothing.
+  if (m_SelectMode == 0) {
     UpdateOverview();
     return;
   }
   if (m_pTool) {
     m_pTool->Press(flags, point);
     DropFinishedTool();
-    return;
-  }
-  if (m_BreakLinkMode) {
-    BreakLinkClick(flags, point);
     return;
   }
   if (m_DrawTool) {
@@ -209,9 +194,7 @@ void CViewWnd::OnLButtonUp(UINT flags, CPoint point) {
 
 void CViewWnd::OnRButtonDown(UINT flags, CPoint point) {
   CWnd::OnRButtonDown(flags, point);
-  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) {
-    m_AddVertexMode = FALSE;
-    m_DelVertexMode = FALSE;
+  if (m_SelectMode == 0) {
     m_SelectMode = m_SavedSelectMode;
     m_SavedSelectMode = 0;
     return;
@@ -219,10 +202,6 @@ void CViewWnd::OnRButtonDown(UINT flags, CPoint point) {
   if (m_pTool) {
     // Only leaves the tool; what it showed goes with it.
     SetTool(nullptr);
-    return;
-  }
-  if (m_BreakLinkMode) {
-    m_BreakLinkMode = 0;
     return;
   }
   if (m_DrawTool) {
@@ -258,7 +237,7 @@ void CViewWnd::OnMouseMove(UINT flags, CPoint point) {
     host->SetCoordText(map);
   }
   CWnd::OnMouseMove(flags, point);
-  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) return;
+  if (m_SelectMode == 0) return;
   if (m_pTool) {
     m_pTool->Move(flags, point);
     return;

@@ -219,7 +219,7 @@ void CViewWnd::SetSelectableTypes() {
 // The cursor ------------------------------------------------------------------------------------------
 
 BOOL CViewWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
-  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0 || m_BreakLinkMode == 4) {
+  if (m_SelectMode == 0) {
     ::SetCursor(CanvasCursor(167));
     return TRUE;
   }

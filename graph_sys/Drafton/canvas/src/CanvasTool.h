@@ -28,4 +28,12 @@ class CCanvasTool {
   virtual void RedrawFeedback(CDC* /*dc*/) {}
   // True once the tool is used up (a zoom window zooms once): the canvas then drops it.
   virtual bool Finished() const { return false; }
+
+ protected:
+  // Whether a press is on the window: one outside reaches it only while it holds the mouse.
+  static bool InsideClient(CWnd& wnd, CPoint point) {
+    CRect client;
+    wnd.GetClientRect(&client);
+    return client.PtInRect(point) != 0;
+  }
 };

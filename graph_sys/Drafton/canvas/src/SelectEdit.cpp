@@ -427,7 +427,7 @@ void CViewWnd::DeleteSelection() {
     ShowInfo("在操作图形时不能删除对象!");
     return;
   }
-  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) {
+  if (IsAddVertexMode() || IsDeleteVertexMode() || m_SelectMode == 0) {
     ShowInfo("编辑顶点时不能删除对象!");
     return;
   }

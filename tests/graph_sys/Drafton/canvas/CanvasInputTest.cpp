@@ -1,5 +1,5 @@
-// The canvas under the mouse and keys: which mode a left or right press goes to when several could
-// take it, the drop on the press after the pick-up, the keys, the double click and the wheel.
+// The canvas under the mouse and keys: a left press goes to the tool chosen last, a right press ends
+// it, the drop on the press after the pick-up, the keys, the double click and the wheel.
 #include "CanvasInputFixture.h"
 #include "Drafton/CopyBuffer.h"
 #include "compat/menu/menu_api.h"
@@ -18,45 +18,46 @@ struct PressCase {
 
 }  // namespace
 
-TEST_F(CanvasInputTest, LeftPressGoesToTheFirstModeInOrder) {
+TEST_F(CanvasInputTest, LeftPressGoesToTheToolChosenLast) {
   auto* polyline = FirstOfShape(2);
   ASSERT_NE(polyline, nullptr);
   const std::vector<PressCase> cases = {
-      {"vertex editing before zoom, break and creation",
+      {"the vertex tool chosen after zoom and a drawing tool",
        [&](CViewWnd& c) {
          CViewWndTestPeer::SelectSingleObject(c, polyline);
-         CViewWndTestPeer::SavedSelectMode(c) = CViewWndTestPeer::SelectMode(c);
-         CViewWndTestPeer::SelectMode(c) = 0;
-         CViewWndTestPeer::AddVertexMode(c) = TRUE;
-         CViewWndTestPeer::ZoomMode(c) = 3;
-         CViewWndTestPeer::BreakLinkMode(c) = 4;
          c.SetDrawTool(4);
+         c.ToggleZoomMode(3);
+         CViewWndTestPeer::BeginVertexMode(c, TRUE);
        },
        [](CViewWnd& c, double before, double after) {
          EXPECT_EQ(before, after);
          EXPECT_EQ(0, CViewWndTestPeer::CreateStep(c));
-         EXPECT_EQ(4, CViewWndTestPeer::BreakLinkMode(c));
+         EXPECT_EQ(0, CViewWndTestPeer::DrawTool(c));
+         EXPECT_EQ(0, c.GetZoomMode());
+         EXPECT_TRUE(CViewWndTestPeer::AddVertexMode(c));
        }},
-      {"zoom before break and creation",
-       [](CViewWnd& c) {
-         // Choosing a drawing tool drops the zoom tool: the drawing tool is chosen first here.
+      {"zoom chosen after the vertex tool and a drawing tool",
+       [&](CViewWnd& c) {
+         CViewWndTestPeer::SelectSingleObject(c, polyline);
          c.SetDrawTool(4);
-         CViewWndTestPeer::ZoomMode(c) = 3;
-         CViewWndTestPeer::BreakLinkMode(c) = 4;
+         CViewWndTestPeer::BeginVertexMode(c, TRUE);
+         c.ToggleZoomMode(3);
        },
        [](CViewWnd& c, double before, double after) {
          EXPECT_LT(after, before);  // zoomed in
          EXPECT_EQ(0, CViewWndTestPeer::CreateStep(c));
-         EXPECT_EQ(4, CViewWndTestPeer::BreakLinkMode(c));
+         EXPECT_EQ(0, CViewWndTestPeer::DrawTool(c));
+         EXPECT_FALSE(CViewWndTestPeer::AddVertexMode(c));
        }},
-      {"break before creation",
+      {"a drawing tool drops the break tool",
        [](CViewWnd& c) {
          CViewWndTestPeer::BreakLinkMode(c) = 4;
          c.SetDrawTool(4);
        },
        [](CViewWnd& c, double before, double after) {
          EXPECT_EQ(before, after);
-         EXPECT_EQ(0, CViewWndTestPeer::CreateStep(c));
+         EXPECT_EQ(1, CViewWndTestPeer::CreateStep(c));
+         EXPECT_EQ(0, CViewWndTestPeer::BreakLinkMode(c));
        }},
       {"creation before the drop",
        [](CViewWnd& c) {
@@ -107,33 +108,22 @@ TEST_F(CanvasInputTest, TheDropIsThePressAfterThePickUp) {
   Release(EdgeOf(rect) + CPoint(30, 10));
 }
 
-TEST_F(CanvasInputTest, RightPressGoesToTheFirstModeInOrder) {
+TEST_F(CanvasInputTest, RightPressEndsTheCurrentTool) {
   const std::vector<PressCase> cases = {
-      {"vertex editing ends before zoom",
-       [](CViewWnd& c) {
-         CViewWndTestPeer::SavedSelectMode(c) = 1;
-         CViewWndTestPeer::SelectMode(c) = 0;
-         CViewWndTestPeer::DelVertexMode(c) = TRUE;
-         CViewWndTestPeer::ZoomMode(c) = 1;
-       },
+      {"vertex editing ends, the selection mode stays",
+       [](CViewWnd& c) { CViewWndTestPeer::DelVertexMode(c) = TRUE; },
        [](CViewWnd& c, double, double) {
          EXPECT_FALSE(CViewWndTestPeer::DelVertexMode(c));
          EXPECT_EQ(1, CViewWndTestPeer::SelectMode(c));
-         EXPECT_EQ(1, CViewWndTestPeer::ZoomMode(c));
-       }},
-      {"zoom ends before break",
-       [](CViewWnd& c) {
-         CViewWndTestPeer::ZoomMode(c) = 4;
-         CViewWndTestPeer::BreakLinkMode(c) = 4;
-       },
-       [](CViewWnd& c, double, double) {
          EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(c));
-         EXPECT_EQ(4, CViewWndTestPeer::BreakLinkMode(c));
        }},
+      {"zoom ends",
+       [](CViewWnd& c) { CViewWndTestPeer::ZoomMode(c) = 4; },
+       [](CViewWnd& c, double, double) { EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(c)); }},
       {"break ends before creation",
        [](CViewWnd& c) {
-         CViewWndTestPeer::BreakLinkMode(c) = 4;
          c.SetDrawTool(2);
+         CViewWndTestPeer::BreakLinkMode(c) = 4;
        },
        [](CViewWnd& c, double, double) {
          EXPECT_EQ(0, CViewWndTestPeer::BreakLinkMode(c));

@@ -6,7 +6,8 @@
 cmake_minimum_required(VERSION 3.16)
 
 # Each tool: its folder under canvas/src, then the fields it keeps.
-set(tools "zoom:m_ZoomMode,m_ZoomClicks,m_ZoomStart,m_ZoomEnd,m_ZoomBoxShown")
+set(tools "zoom:m_ZoomMode,m_ZoomClicks,m_ZoomStart,m_ZoomEnd,m_ZoomBoxShown"
+          "drag:m_VertexKind,m_VertexDone,m_AddVertexMode,m_DelVertexMode,m_BreakLinkMode")
 
 if(NOT SCAN_FILES)
   file(GLOB_RECURSE SCAN_FILES

@@ -334,21 +334,21 @@ TEST_F(CreateToolsTest, EscEndsOneThingInOrder) {
     EXPECT_EQ(CViewWndTestPeer::PolyHead(*canvas_), nullptr);
     CViewWndTestPeer::DrawTool(*canvas_) = 0;
   }
-  // Vertex editing ends before a tool: the selection mode comes back, the tool stays.
+  // The current tool (vertex editing, the zoom box, the break tool) ends before a drawing tool: the
+  // selection mode is as it was, the drawing tool stays.
   canvas_->SetDrawTool(4);
+  CViewWndTestPeer::SelectMode(*canvas_) = 3;
   CViewWndTestPeer::AddVertexMode(*canvas_) = TRUE;
-  CViewWndTestPeer::SavedSelectMode(*canvas_) = 3;
   CViewWndTestPeer::EndOperation(*canvas_);
   EXPECT_EQ(CViewWndTestPeer::AddVertexMode(*canvas_), FALSE);
   EXPECT_EQ(CViewWndTestPeer::SelectMode(*canvas_), 3);
   EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 4);
-  // The zoom box goes next, then the break mode, then the tool.
   CViewWndTestPeer::SelectMode(*canvas_) = 1;
   CViewWndTestPeer::ZoomMode(*canvas_) = 2;
-  CViewWndTestPeer::BreakLinkMode(*canvas_) = 4;
   CViewWndTestPeer::EndOperation(*canvas_);
   EXPECT_EQ(CViewWndTestPeer::ZoomMode(*canvas_), 0);
-  EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4);
+  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 4);
+  CViewWndTestPeer::BreakLinkMode(*canvas_) = 4;
   CViewWndTestPeer::EndOperation(*canvas_);
   EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 0);
   EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 4);

@@ -1,6 +1,7 @@
 // Switching away from a tool in the middle of its gesture: Esc, a right press, another tool or a
 // press outside the canvas leaves nothing of the gesture on the window, in the display or in the
-// history, and the canvas no longer holds the mouse.
+// history, and the canvas no longer holds the mouse. Per tool: zoom window, pan, the vertex and
+// break tools.
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ class ToolSwitchTest : public CanvasInputTest {
   void Reset() {
     CViewWndTestPeer::EndOperation(*canvas_);
     CViewWndTestPeer::ZoomMode(*canvas_) = 0;
+    CViewWndTestPeer::AddVertexMode(*canvas_) = CViewWndTestPeer::DelVertexMode(*canvas_) = 0;
+    CViewWndTestPeer::BreakLinkMode(*canvas_) = 0;
     CViewWndTestPeer::DrawTool(*canvas_) = 0;
     CViewWndTestPeer::SelectMode(*canvas_) = 1;
   }
@@ -93,6 +96,42 @@ TEST_F(ToolSwitchTest, PanMidDragLeavesNoTrace) {
     EXPECT_EQ(0, DifferenceFromFresh(std::string("pan ") + away.what));
     Release(CPoint(230, 170));
     Reset();
+  }
+}
+
+TEST_F(ToolSwitchTest, VertexAndBreakToolsChosenAndLeftChangeNothing) {
+  struct Tool {
+    const char* what;
+    int shape;
+    std::function<void()> choose;
+    std::function<int()> kind;
+  };
+  const std::vector<Tool> tools = {
+      {"add vertices", SHAPE_POLYLINE, [&]() { CViewWndTestPeer::BeginVertexMode(*canvas_, TRUE); },
+       [&]() { return static_cast<int>(CViewWndTestPeer::AddVertexMode(*canvas_)); }},
+      {"delete vertices", SHAPE_POLYLINE, [&]() { CViewWndTestPeer::BeginVertexMode(*canvas_, FALSE); },
+       [&]() { return static_cast<int>(CViewWndTestPeer::DelVertexMode(*canvas_)); }},
+      {"break a link line", SHAPE_LINKLINE, [&]() { CViewWndTestPeer::ArmBreakLink(*canvas_); },
+       [&]() { return static_cast<int>(CViewWndTestPeer::BreakLinkMode(*canvas_)); }},
+  };
+  for (const Tool& tool : tools) {
+    for (const Away& away : Ways()) {
+      SCOPED_TRACE(std::string(tool.what) + ", " + away.what);
+      CBaseObj* line = FirstOfShape(tool.shape);
+      ASSERT_NE(nullptr, line);
+      CViewWndTestPeer::SelectSingleObject(*canvas_, line);
+      const Bytes saved = Saved();
+      const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
+      tool.choose();
+      ASSERT_NE(0, tool.kind()) << "the tool is current";
+      away.leave();
+      EXPECT_EQ(away.zoomModeAfter < 0, tool.kind() != 0) << "only a press outside keeps the tool";
+      EXPECT_EQ(steps, CViewWndTestPeer::History(*canvas_).GetCount());
+      EXPECT_TRUE(saved == Saved()) << "the display is as it was";
+      EXPECT_NE(canvas_->m_hWnd, ::GetCapture());
+      Reset();
+      canvas_->DeselectAll();
+    }
   }
 }
 

@@ -19,6 +19,11 @@ class VertexTools : public DragTest {
     CViewWndTestPeer::History(*canvas_).Clear();
   }
   int Steps() { return CViewWndTestPeer::History(*canvas_).GetCount(); }
+  // A click as the tool receives it, through the canvas's input.
+  void ToolClick(CPoint p) {
+    canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    canvas_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  }
 };
 
 TEST_F(VertexTools, AddingAVertex) {
@@ -70,10 +75,10 @@ TEST_F(VertexTools, DeletingStopsAtTwoOrThreePointsAndKeepsConnectedVertices) {
   SelectOnly(poly);
   CViewWndTestPeer::BeginVertexMode(*canvas_, FALSE);
   Bytes before = Saved();
-  CViewWndTestPeer::DeleteVertexClick(*canvas_, Client(CFPoint(141, 139)));
+  ToolClick(Client(CFPoint(141, 139)));
   EXPECT_EQ(poly->GetPointCount(), 2u);
   ExpectExactUndo(before, "Macro");
-  CViewWndTestPeer::DeleteVertexClick(*canvas_, Client(CFPoint(100, 90)));
+  ToolClick(Client(CFPoint(100, 90)));
   EXPECT_EQ(poly->GetPointCount(), 2u) << "two points stay";
   EXPECT_FALSE(CViewWndTestPeer::DelVertexMode(*canvas_)) << "and the mode ends";
   EXPECT_EQ(CViewWndTestPeer::SelectMode(*canvas_), 1);
@@ -81,9 +86,9 @@ TEST_F(VertexTools, DeletingStopsAtTwoOrThreePointsAndKeepsConnectedVertices) {
   CBaseLine* polygon = Line(3);
   SelectOnly(polygon);
   CViewWndTestPeer::BeginVertexMode(*canvas_, FALSE);
-  CViewWndTestPeer::DeleteVertexClick(*canvas_, Client(CFPoint(260, 90)));
+  ToolClick(Client(CFPoint(260, 90)));
   EXPECT_EQ(polygon->GetPointCount(), 3u);
-  CViewWndTestPeer::DeleteVertexClick(*canvas_, Client(CFPoint(200, 90)));
+  ToolClick(Client(CFPoint(200, 90)));
   EXPECT_EQ(polygon->GetPointCount(), 3u);
   EXPECT_FALSE(CViewWndTestPeer::DelVertexMode(*canvas_));
 
@@ -91,11 +96,11 @@ TEST_F(VertexTools, DeletingStopsAtTwoOrThreePointsAndKeepsConnectedVertices) {
   CBaseLine* power = Line(260);
   SelectOnly(power);
   CViewWndTestPeer::BeginVertexMode(*canvas_, FALSE);
-  CViewWndTestPeer::DeleteVertexClick(*canvas_, Client(CFPoint(215, 200)));
+  ToolClick(Client(CFPoint(215, 200)));
   EXPECT_EQ(power->GetPointCount(), 3u);
   EXPECT_EQ(Steps(), 0);
   before = Saved();
-  CViewWndTestPeer::DeleteVertexClick(*canvas_, Client(CFPoint(215, 240)));
+  ToolClick(Client(CFPoint(215, 240)));
   EXPECT_EQ(power->GetPointCount(), 2u);
   ExpectExactUndo(before, "Macro");
 }
@@ -106,13 +111,13 @@ TEST_F(VertexTools, BreakingALinkLine) {
   CViewWndTestPeer::ArmBreakLink(*canvas_);
   ASSERT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4);
   const Bytes before = Saved();
-  CViewWndTestPeer::BreakLinkClick(*canvas_, 0, Client(CFPoint(231, 185)));
+  ToolClick(Client(CFPoint(231, 185)));
   EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4) << "refused near the end, still armed";
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(Saved() == before);
-  CViewWndTestPeer::BreakLinkClick(*canvas_, 0, Client(CFPoint(265, 190)));
+  ToolClick(Client(CFPoint(265, 190)));
   EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4) << "nothing within 4.0";
-  CViewWndTestPeer::BreakLinkClick(*canvas_, 0, Client(CFPoint(265, 184)));
+  ToolClick(Client(CFPoint(265, 184)));
   EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 0);
   ASSERT_EQ(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 1);
   auto* first = static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0));

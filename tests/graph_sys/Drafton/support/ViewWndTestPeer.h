@@ -32,7 +32,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(ArmBreakLink)
   CANVAS_PEER_CALL(BeginDragAt)
   CANVAS_PEER_CALL(BeginVertexMode)
-  CANVAS_PEER_CALL(BreakLinkClick)
   CANVAS_PEER_CALL(BreakLinkLine)
   CANVAS_PEER_CALL(CanLinkPowerLineTo)
   CANVAS_PEER_CALL(CancelDrag)
@@ -43,7 +42,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(CreatePointObject)
   CANVAS_PEER_CALL(DeleteLinkNode)
   CANVAS_PEER_CALL(DeleteObjectWithLinks)
-  CANVAS_PEER_CALL(DeleteVertexClick)
   CANVAS_PEER_CALL(DeselectDanglingLinkLines)
   CANVAS_PEER_CALL(DetachDevice)
   CANVAS_PEER_CALL(DetachForDelete)
@@ -183,9 +181,25 @@ class CViewWndTestPeer {
   static BOOL& SnapMarkShown(CViewWnd& canvas) { return canvas.m_SnapMarkShown; }
   static CFPoint& SnapMarkPoint(CViewWnd& canvas) { return canvas.m_SnapMarkPoint; }
   static BOOL& SnapLinks(CViewWnd& canvas) { return canvas.m_SnapLinks; }
-  static BOOL& AddVertexMode(CViewWnd& canvas) { return canvas.m_AddVertexMode; }
-  static BOOL& DelVertexMode(CViewWnd& canvas) { return canvas.m_DelVertexMode; }
-  static int& BreakLinkMode(CViewWnd& canvas) { return canvas.m_BreakLinkMode; }
+  // The vertex and break tool by kind (1 add, 2 delete vertices, 4 break): reads whether the tool is
+  // current with that kind (the break tool reads 4); a true value makes it current with that kind and
+  // ends nothing else, a false one drops it when it has that kind.
+  struct VertexKindRef {
+    CViewWnd& canvas;
+    int kind;
+    operator int() const { return canvas.VertexToolKind() == kind ? (kind == 4 ? 4 : TRUE) : 0; }
+    int operator=(int on) {
+      if (on) {
+        canvas.PutVertexTool(kind);
+      } else if (canvas.VertexToolKind() == kind) {
+        canvas.PutVertexTool(0);
+      }
+      return on;
+    }
+  };
+  static VertexKindRef AddVertexMode(CViewWnd& canvas) { return VertexKindRef{canvas, 1}; }
+  static VertexKindRef DelVertexMode(CViewWnd& canvas) { return VertexKindRef{canvas, 2}; }
+  static VertexKindRef BreakLinkMode(CViewWnd& canvas) { return VertexKindRef{canvas, 4}; }
   static int& MenuTermId(CViewWnd& canvas) { return canvas.m_MenuTermId; }
   static CFPoint& MenuPoint(CViewWnd& canvas) { return canvas.m_MenuPoint; }
 

@@ -80,6 +80,7 @@ class CViewWnd : public CWnd {
   friend class CDlgDupDevice;
   // The tools of the canvas's input reach the window they act on.
   friend class CZoomTool;
+  friend class CVertexTool;
 
  public:
   static constexpr int kWndNameSize = 64;
@@ -137,9 +138,9 @@ class CViewWnd : public CWnd {
   // whether the display lets itself be zoomed.
   int GetZoomMode() const;
   BOOL IsMapZoomable() const { return m_MapZoomable; }
-  // Whether the add-vertex or the delete-vertex tool is armed.
-  BOOL IsAddVertexMode() const { return m_AddVertexMode; }
-  BOOL IsDeleteVertexMode() const { return m_DelVertexMode; }
+  // Whether the add-vertex or the delete-vertex tool is current.
+  BOOL IsAddVertexMode() const;
+  BOOL IsDeleteVertexMode() const;
   // The template area's two corners (world) as the area tool left them.
   CFPoint TemplateCornerFirst() const { return m_TemplateMap1; }
   CFPoint TemplateCornerSecond() const { return m_TemplateMap2; }
@@ -554,9 +555,11 @@ class CViewWnd : public CWnd {
   // Vertex and break tools (commands arm them with one object selected; clicks are client points).
   void BeginVertexMode(BOOL add);
   void ArmBreakLink();
+  // The tool's clicks; the two answer true when the tool is done (nothing more can go, the line is
+  // cut, or the selection is no link line).
   void AddVertexClick(CPoint point);
-  void DeleteVertexClick(CPoint point);
-  void BreakLinkClick(UINT flags, CPoint point);
+  bool DeleteVertexClick(CPoint point);
+  bool BreakLinkClick(UINT flags, CPoint point);
   // A terminal measurement object for the selected device at m_MenuPoint, kept when the terminal
   // dialog answers OK.
   void OnTermMeasure();
@@ -612,6 +615,10 @@ class CViewWnd : public CWnd {
   void SetTool(std::unique_ptr<CCanvasTool> tool);
   // Makes the zoom and pan tool current with mode (0: none), nothing else ended.
   void PutZoomTool(int mode);
+  // The vertex and break tool's kind (CVertexTool::Kind; 0 while it is not current), and the tool
+  // made current with a kind (0: none), nothing else ended.
+  int VertexToolKind() const;
+  void PutVertexTool(int kind);
   // Before a tool is chosen: ends and drops what the modes of the other tools had under way (a
   // figure half drawn, a pick-up, a box or polygon, vertex editing, the break tool).
   void EndOtherTools();
@@ -629,8 +636,6 @@ class CViewWnd : public CWnd {
   CEasyList m_PendingRemoveList;
   CEasyList m_PendingAddList;
   int m_DrawTool = 0;
-  BOOL m_AddVertexMode = 0;
-  BOOL m_DelVertexMode = 0;
   BOOL m_MapZoomable = 0;
   BOOL m_MapPanOnly = 0;
   int m_MenuTermId = 0;
@@ -660,7 +665,6 @@ class CViewWnd : public CWnd {
   CBaseObj* m_HitObject = nullptr;
   BOOL m_SnapMarkShown = 0;
   CFPoint m_SnapMarkPoint;
-  int m_BreakLinkMode = 0;
   BOOL m_TopoPick = 0;
   CWnd* m_TopoDlg = nullptr;
   BOOL m_TemplateMode = 0;

@@ -297,18 +297,16 @@ void CViewWnd::EndPointEntry(UINT flags, int x, int y) {
 
 void CViewWnd::EndOperation() {
   ShowSnapMark(FALSE, nullptr);
-  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) {
-    m_AddVertexMode = FALSE;
-    m_DelVertexMode = FALSE;
+  if (m_pTool) {
+    SetTool(nullptr);
+    return;
+  }
+  if (m_SelectMode == 0) {
     m_SelectMode = m_SavedSelectMode;
     m_SavedSelectMode = 0;
     return;
   }
-  if (m_pTool) {
-    SetTool(nullptr);
-  } else if (m_BreakLinkMode) {
-    m_BreakLinkMode = 0;
-  } else if (m_DrawTool) {
+  if (m_DrawTool) {
     EndCreation();
   } else if (m_DragKind) {
     CancelDrag();

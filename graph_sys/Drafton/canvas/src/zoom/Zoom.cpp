@@ -81,5 +81,5 @@ void CViewWnd::OnUpdateZoomOut(CCmdUI* ui) {
 
 void CViewWnd::OnUpdatePanMode(CCmdUI* ui) {
   ui->Enable(m_MapZoomable);
-  ui->SetCheck(GetZoomMode() == 1 && !m_AddVertexMode && !m_DelVertexMode);
+  ui->SetCheck(GetZoomMode() == 1);
 }

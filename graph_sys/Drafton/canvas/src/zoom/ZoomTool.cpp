@@ -7,23 +7,13 @@
 #include "Drafton/URCommand.h"
 #include "Drafton/ViewWnd.h"
 
-namespace {
-
-bool Inside(CViewWnd& canvas, CPoint point) {
-  CRect client;
-  canvas.GetClientRect(&client);
-  return client.PtInRect(point) != 0;
-}
-
-}  // namespace
-
 void CZoomTool::ShowZoom(CGraphGUI& gui) {
   if (CCanvasHost* host = GetCanvasHost()) host->SetZoomText(gui.GetCurScale());
 }
 
 void CZoomTool::Press(UINT /*flags*/, CPoint point) {
   // A press outside the window (it holds the mouse while panning) ends the gesture: nothing zooms.
-  if (!Inside(m_Canvas, point)) {
+  if (!InsideClient(m_Canvas, point)) {
     Cancel();
     return;
   }
