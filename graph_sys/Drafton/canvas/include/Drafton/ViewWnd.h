@@ -619,8 +619,8 @@ class CViewWnd : public CWnd {
   // made current with a kind (0: none), nothing else ended.
   int VertexToolKind() const;
   void PutVertexTool(int kind);
-  // Before a tool is chosen: ends and drops what the modes of the other tools had under way (a
-  // figure half drawn, a pick-up, a box or polygon, vertex editing, the break tool).
+  // Before a tool is chosen: ends and drops what the modes not yet behind the tool interface had
+  // under way (a figure half drawn, a pick-up, a box or polygon).
   void EndOtherTools();
   // After a gesture the current tool may be used up: it goes.
   void DropFinishedTool();
