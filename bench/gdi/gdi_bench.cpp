@@ -1,7 +1,9 @@
 // Drawing speed on a screen-sized surface, each workload drawn twice in the same run: through the
 // GDI layer and straight through cairo (same shapes, colours and surface, antialiasing off). After
 // the run a table gives each workload's time over cairo's, and the inverting modes' time over copy
-// mode's. Run with --benchmark_repetitions=N to compare medians.
+// mode's. Run with --benchmark_repetitions=N to compare medians, and on a shared machine with
+// --benchmark_enable_random_interleaving=true too, so that a change in the machine's load falls on
+// both sides of a pair alike.
 #include "afxgdi.h"
 
 #include <benchmark/benchmark.h>

@@ -1,12 +1,13 @@
 // A full redraw of a 10,000-object display in a 1920x1080 view against the same primitives
 // (rectangles, ellipses, polylines and texts, same colours and widths, antialiasing off) drawn
-// straight through cairo on a 1920x1080 image surface in the same run. Reports "redraw_ratio"
-// (view redraw time / cairo time) and "pan_ratio" (one pan step / one full redraw).
+// straight through cairo on a 1920x1080 image surface in the same run, each timed by the thread's
+// CPU time. Reports "redraw_ratio" (view redraw time / cairo time) and "pan_ratio" (one pan step /
+// one full redraw).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <type_traits>
 #include <vector>
@@ -139,9 +140,15 @@ void DrawWithCairo(cairo_t* cr, CGraphGUI& view, const std::vector<Prim>& prims)
   }
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The thread's CPU time: on a shared machine the wall clock also counts the waits for a core, which
+// swing far more than the drawing does.
+double Now() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+double Seconds(double start) { return Now() - start; }
 
 void RedrawAgainstCairo(benchmark::State& state) {
   CVGGraph graph;
@@ -160,16 +167,16 @@ void RedrawAgainstCairo(benchmark::State& state) {
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   double redraw = 0, direct = 0, pan = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    double start = Now();
     view.ReDraw(0);
     const double once = Seconds(start);
     redraw += once;
-    start = std::chrono::steady_clock::now();
+    start = Now();
     DrawWithCairo(cr, view, prims);
     cairo_surface_flush(surface);
     direct += Seconds(start);
     CPoint from(0, 0), to(10, 0);
-    start = std::chrono::steady_clock::now();
+    start = Now();
     view.Pan(from, to, 0);
     pan += Seconds(start);
     state.SetIterationTime(once);
@@ -245,11 +252,11 @@ void KindAgainstCairo(benchmark::State& state) {
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   double redraw = 0, direct = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    double start = Now();
     view.ReDraw(0);
     const double once = Seconds(start);
     redraw += once;
-    start = std::chrono::steady_clock::now();
+    start = Now();
     DrawWithCairo(cr, view, prims);
     cairo_surface_flush(surface);
     direct += Seconds(start);

@@ -53,6 +53,7 @@ class AFX_EXT_CLASS CAtsTrain : public CBaseObj {
 
   // Nothing without a position, a piece that holds the train, or an anchor the window can hold.
   void Draw(CDC* dc, CTransDriver* driver) override;
+  // Where it was drawn last; a train without a position (ParentEdge 0) is hit nowhere.
   int SearchByCircle(CFPoint centre, double radius, int mode) override;
 
   void SetValue(TRAIN_VALUE selector, SREALDB_VAR value);

@@ -189,6 +189,10 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
   // already.
   int PutBackObject(CBaseObj* obj, CObjectPlace& place);
   void FreeQuadTree();
+  // After the object list was changed in place (an object appended, removed or moved without the
+  // layer's own calls): the indexes are made anew from the list as it is now, the spatial index
+  // only when the layer kept one.
+  void ReindexObjects();
 
   // Hot links ------------------------------------------------------------------------------------------
   int AddHotLink(short featureType, unsigned int id, unsigned char type, const char* target, const char* note);

@@ -1,7 +1,8 @@
 // A child window that plays an animated GIF picture: a thread of its own composes the frames on an
 // off-screen canvas of the picture's logical screen (with each frame's disposal and transparency)
 // and hands every finished frame to the window's own thread, which copies the canvas to the
-// window. The animation repeats without end while it runs and can be paused and resumed.
+// window. The animation repeats without end while it runs and can be paused and resumed. The
+// window takes no mouse input: clicks reach the view beneath it.
 #pragma once
 
 #include <atomic>
@@ -89,6 +90,9 @@ class AFX_EXT_CLASS CGifBaseWnd : public CWnd {
 
   afx_msg void OnPaint();
   afx_msg void OnClose();
+  // The picture is part of the display beneath it: the mouse passes through to the view, which
+  // selects, moves, opens and right-clicks the picture object as any other.
+  afx_msg LRESULT OnNcHitTest(CPoint point);
   // A frame is on the canvas: show it (posted by the animation thread).
   afx_msg LRESULT OnFrameComposed(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()

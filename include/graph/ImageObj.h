@@ -1,7 +1,9 @@
 // The picture display object (shape SHAPE_IMAGE): a box showing a picture file of the bmp folder.
 // Still pictures are stretched into the box, which can keep the picture's aspect ratio; animated
-// GIF pictures are played at their own pixel size by a child window laid over the view, and can be
-// bound to a device and a status point. Picture objects cannot be rotated.
+// GIF pictures are played at their own pixel size by a child window laid over the view that hosts
+// object windows (CTransDriver::HostsObjectWindows; other views show the first frame in the box),
+// and can be bound to a device and a status point. Drawing never changes the stored box. Picture
+// objects cannot be rotated.
 #pragma once
 
 #include <cstdio>

@@ -36,6 +36,9 @@ class AFX_EXT_CLASS CImagePicture {
   // Draws the still picture stretched into box (client pixels); false without a picture.
   bool DrawStill(HDC dc, const CRect& box) const;
 
+  // Draws the first frame of the animated picture name stretched into box (client pixels), for a
+  // view that does not host its window; false when the file gives no frame.
+  bool DrawAnimationStill(HDC dc, const CRect& box, const char* name);
   // Shows the animated picture name in a window at rect over the view parent. The window already
   // made for the same name at the same top-left corner is kept (restarted when its background
   // colour is not background); any other is replaced.
@@ -48,6 +51,9 @@ class AFX_EXT_CLASS CImagePicture {
 
  private:
   CxImage m_image;
+  // The first frame of the animated picture, read when a view without its window first draws it.
+  CxImage m_animationStill;
+  std::string m_animationStillName;
   std::unique_ptr<CGifBaseWnd> m_gifWindow;
   std::string m_gifFileName;  // what the window was made for
   CRect m_gifRect;

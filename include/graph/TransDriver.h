@@ -68,6 +68,13 @@ class AFX_EXT_CLASS CTransDriver {
 
   TransMatrix& GetMatrix() { return m_matrix; }
 
+  // Whether display objects may lay windows of their own over this mapping's window (the animation
+  // of a GIF picture). Only the window a display is edited or run in says so; miniatures, previews
+  // and prints draw such a picture in place and leave its window where it is. Off by default, and
+  // off in a mapping made from another with CTransDriver(source).
+  void SetHostsObjectWindows(bool hosts) { m_bHostsObjectWindows = hosts; }
+  bool HostsObjectWindows() const { return m_bHostsObjectWindows; }
+
  protected:
   void RecalcScales();
 
@@ -79,4 +86,7 @@ class AFX_EXT_CLASS CTransDriver {
   double m_dYScale;
   HWND m_hWnd;          // attached window, not owned
   TransMatrix m_matrix; // identity; kept for the classes that move objects between rectangles
+
+ private:
+  bool m_bHostsObjectWindows = false;
 };

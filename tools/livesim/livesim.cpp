@@ -37,7 +37,8 @@ const char kUsage[] =
     "  --analog CODES      \"analog\" points (comma-separated) to move along slow curves\n"
     "                      (default YC0001,YC0002,YC0005,YC0006,YC0007,YC0008)\n"
     "  --digital CODES     \"digital\" points whose \"Value\" toggles now and then (default YX0003,YX0005,YX0006)\n"
-    "  --trains N          trains 01..N run along one track edge in the \"ats\" table (default 0)\n"
+    "  --trains N          trains 01..N run along one track edge in the \"ats\" table, each record's\n"
+    "                      columns and descriptor written (default 0)\n"
     "  --edge ID LENGTH    the edge the trains run on and its length in metres (default 1 300)\n"
     "  --interval-ms M     time between two changes (default 300)\n"
     "  --ticks K           stop after K changes (default 0: until SIGINT or SIGTERM)\n"
@@ -163,6 +164,30 @@ std::string TrainDescriptor(int trainId, long edge, double offset) {
   return text;
 }
 
+// One train's record of "ats", as the train-position process writes it: the columns the displays
+// show and the descriptor the train markers follow. RDB_OK or the first write's failure.
+int WriteTrain(CRdbCltAccess& access, int trainId, long edge, double offset) {
+  char key[24];
+  std::snprintf(key, sizeof key, "%02d", trainId);
+  const std::string text = TrainDescriptor(trainId, edge, offset);
+  const int id = trainId, parentEdge = static_cast<int>(edge), tdn = trainId;
+  const unsigned char direction = 0, state = 0, headCode = 0;
+  const float position = static_cast<float>(offset);
+  const struct {
+    const char* column;
+    int type;
+    const void* value;
+  } writes[] = {{"TrainID", RDB_TYPE_INT, &id},           {"Dir", RDB_TYPE_STATE, &direction},
+                {"ParentEdge", RDB_TYPE_INT, &parentEdge}, {"Offset", RDB_TYPE_FLOAT, &position},
+                {"Status", RDB_TYPE_STATE, &state},        {"HeadCode", RDB_TYPE_STATE, &headCode},
+                {"TDN", RDB_TYPE_INT, &tdn},               {"ATS", RDB_TYPE_STRING, text.c_str()}};
+  for (const auto& w : writes) {
+    const int result = access.UpdateData("ats", key, w.column, w.type, w.value);
+    if (result != RDB_OK) return result;
+  }
+  return RDB_OK;
+}
+
 int Fail(const char* what, int result) {
   std::fprintf(stderr, "livesim: %s (result %d)\n", what, result);
   return 1;
@@ -259,12 +284,9 @@ int main(int argc, char** argv) {
     }
     // Trains spread along the edge, each moving 8 m per change and starting over at its end.
     for (long t = 1; t <= o.trains; ++t) {
-      char key[24];
-      std::snprintf(key, sizeof key, "%02ld", t);
       const double span = static_cast<double>(o.edgeLength);
       const double offset = std::fmod(span * static_cast<double>(t - 1) / static_cast<double>(o.trains) + 8.0 * static_cast<double>(tick), span);
-      const std::string text = TrainDescriptor(static_cast<int>(t), o.edge, offset);
-      int result = access.UpdateData("ats", key, "ATS", RDB_TYPE_STRING, text.c_str());
+      const int result = WriteTrain(access, static_cast<int>(t), o.edge, offset);
       if (result != RDB_OK) return Fail("cannot write the \"ats\" table", result);
     }
     int result = access.UpdateExec(0);

@@ -130,6 +130,17 @@ std::unique_ptr<CVGGraph> PlainDisplay() {
   return graph;
 }
 
+// Where each sample display's window lies in the editing view. The display file carries the same
+// rectangle as its project record, so the display opened on its own (打开文件) or added to another
+// project shows at that size too.
+constexpr RECT kSample1Window = {0, 0, 720, 400};
+constexpr RECT kSample2Window = {730, 0, 1080, 400};
+
+std::unique_ptr<CVGGraph> InWindow(std::unique_ptr<CVGGraph> graph, const RECT& window) {
+  graph->SetClientRect(CRect(window));
+  return graph;
+}
+
 STRUCT_WNDINFO* Window(const char* name, const char* path, RECT rect) {
   auto* record = new STRUCT_WNDINFO();
   std::snprintf(record->szName, sizeof record->szName, "%s", name);
@@ -153,13 +164,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make-sample-graph: %s: %s\n", out.c_str(), ec.message().c_str());
     return 1;
   }
-  if (PowerDisplay()->SavePic((out / "Sample" / "Sample_1.SVM").c_str()) != 1 ||
-      PlainDisplay()->SavePic((out / "Sample" / "Sample_2.SVM").c_str()) != 1) {
+  if (InWindow(PowerDisplay(), kSample1Window)->SavePic((out / "Sample" / "Sample_1.SVM").c_str()) != 1 ||
+      InWindow(PlainDisplay(), kSample2Window)->SavePic((out / "Sample" / "Sample_2.SVM").c_str()) != 1) {
     std::fprintf(stderr, "make-sample-graph: a display was not written\n");
     return 1;
   }
-  std::vector<STRUCT_WNDINFO*> records = {Window("Sample_1", "\\graph\\Sample\\Sample_1.SVM", {0, 0, 720, 400}),
-                                          Window("Sample_2", "\\graph\\Sample\\Sample_2.SVM", {730, 0, 1080, 400})};
+  std::vector<STRUCT_WNDINFO*> records = {Window("Sample_1", "\\graph\\Sample\\Sample_1.SVM", kSample1Window),
+                                          Window("Sample_2", "\\graph\\Sample\\Sample_2.SVM", kSample2Window)};
   const std::string bytes = drafton::EncodeProject(records);
   for (STRUCT_WNDINFO* record : records) delete record;
   std::ofstream file(out / "Sample.Prj", std::ios::binary | std::ios::trunc);

@@ -1,8 +1,11 @@
 #include "SampleStation.h"
 
+#include "SampleLogo.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,13 +57,19 @@ constexpr COLORREF kOpen = RGB(0, 200, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kValueColour = RGB(255, 255, 0);
 constexpr COLORREF kBackground = RGB(0, 0, 0);
+// A brush's style: -1 fills solid (0 to 5 are hatch patterns).
+constexpr int kSolidFill = -1;
 
 const char kSwitchClass[] = "开关";
 const char kBreaker[] = "断路器";
 const char kDisconnector[] = "隔离开关";
-// Signs hung on devices; a sign's type is its symbol id in this class.
+// Signs hung on devices: the runtime draws a tag of type n with symbol n of this class, so the
+// class holds, in order, the blank board (type 0, no tag) and one sign per tag type of the sample's
+// cfg/tagtype.ini, under the same names.
 const char kSignClass[] = "标志牌";
-const char kSignNames[][16] = {"接地", "检修"};
+const char kSignNames[][16] = {"空白牌", "检修", "接地", "禁止合闸", "有人工作"};
+constexpr int kBlankSign = 0;
+constexpr int kRepairSign = 1;
 
 // Positions are given as on the screen, y downwards from the top of the page; display
 // coordinates grow upwards.
@@ -73,19 +82,25 @@ FRECT Frect(double left, double top, double right, double bottom) { return FRECT
 // One display being laid out, with the live areas it collects on the way.
 class Page {
  public:
-  Page(const char* file, const char* title, std::vector<LiveArea>* areas) : file_(file), areas_(areas) {
+  // A page of the given size. A smaller one (a pop-up's) keeps the display's origin at its bottom
+  // left, as every page: in layout coordinates it spans y from Top() to kPageHeight.
+  Page(const char* file, const char* title, std::vector<LiveArea>* areas, double width = kPageWidth,
+       double height = kPageHeight)
+      : file_(file), areas_(areas), width_(width), height_(height) {
     graph_.NewPic(99, title);
     graph_.AddLayer("基本层", LAYER_TYPE_FEATURE, 0, 0);
     graph_.SetWorkLayer("基本层");
     graph_.GetMapPara()->crBkColor = kBackground;
     graph_.SetDispBackColorFlag(1);
     // The page corners, marked so that a picture of the screen shows where the page lies.
-    Box(0, 0, kCornerMarkSize, kCornerMarkSize, kCornerMarkColour, kCornerMarkColour);
-    Box(kPageWidth - kCornerMarkSize, kPageHeight - kCornerMarkSize, kPageWidth, kPageHeight, kCornerMarkColour,
+    Box(0, Top(), kCornerMarkSize, Top() + kCornerMarkSize, kCornerMarkColour, kCornerMarkColour);
+    Box(width_ - kCornerMarkSize, kPageHeight - kCornerMarkSize, width_, kPageHeight, kCornerMarkColour,
         kCornerMarkColour);
   }
 
   CVGGraph& Graph() { return graph_; }
+  // The layout y of the page's top edge (0 for a page of the full height).
+  double Top() const { return kPageHeight - height_; }
 
   template <class T>
   T* Add(T* obj, COLORREF line = kWhite, short width = 1) {
@@ -117,7 +132,7 @@ class Page {
   CRectObj* Box(double left, double top, double right, double bottom, COLORREF line, COLORREF fill) {
     auto* obj = Add(new CRectObj(Frect(left, top, right, bottom)), line);
     obj->GetBrushStyle().m_color = fill;
-    obj->GetBrushStyle().m_style = BS_SOLID;
+    obj->GetBrushStyle().m_style = kSolidFill;
     obj->GetBrushStyle().m_hollowFlag = 0;
     return obj;
   }
@@ -189,7 +204,7 @@ class Page {
 
   bool Save(const fs::path& folder, std::string& error) {
     graph_.ReCalcMapBound();
-    graph_.SetClientRect(CRect(0, 0, static_cast<int>(kPageWidth), static_cast<int>(kPageHeight)));
+    graph_.SetClientRect(CRect(0, 0, static_cast<int>(width_), static_cast<int>(height_)));
     const fs::path path = folder / (file_ + ".SVM");
     if (graph_.SavePic(path.c_str()) != 1) {
       error = "cannot write " + path.string();
@@ -201,37 +216,39 @@ class Page {
  private:
   std::string file_;
   std::vector<LiveArea>* areas_;
+  double width_, height_;
   CVGGraph graph_;
 };
 
-// The symbol library: a breaker and a disconnector, each with its open (0) and closed (1) picture,
-// the breaker's with its two connection points, and the signs, one picture each. Classes the
-// catalogue names take its numbers, as in the editor: the editor's toolbox of that kind lists them,
-// and the runtime hangs tag signs from class 252 ("标志牌"), whatever the display holds.
-void MakeSymbols() {
-  char signClass[sizeof kSignClass];
-  std::memcpy(signClass, kSignClass, sizeof kSignClass);
-  if (g_FeatureMan.GetFeatureType(const_cast<char*>(kSwitchClass)) < 0 || g_FeatureMan.GetFeatureType(signClass) < 0) {
-    g_FeatureMan.Load();
-  }
-  g_SymLib.Empty();
+// A filled rectangle of a symbol picture, drawn in its own colours (not the symbol object's).
+CRectObj* PictureBox(const FRECT& rect, COLORREF line, COLORREF fill, bool filled) {
+  auto* box = new CRectObj(rect);
+  box->GetBrushStyle().m_color = fill;
+  box->GetBrushStyle().m_style = kSolidFill;
+  box->GetBrushStyle().m_hollowFlag = filled ? 0 : 1;
+  box->GetLineStyle() = CLineStyle(PS_SOLID, line, 2);
+  box->SetDispMode(1);
+  return box;
+}
+
+// A line of a symbol picture in its own colour.
+CPolyLine* PictureLine(std::vector<FPOINT> points, COLORREF colour, short width) {
+  auto* line = new CPolyLine();
+  line->SetLineData(points.data(), static_cast<int>(points.size()));
+  line->GetLineStyle() = CLineStyle(PS_SOLID, colour, width);
+  line->SetDispMode(1);
+  return line;
+}
+
+// The switching devices: a breaker and a disconnector, each with its open (0) and closed (1)
+// picture, the breaker's with its two connection points.
+void MakeSwitchSymbols() {
   auto picture = [](COLORREF colour, bool filled, bool slanted) {
     auto* box = new CObjContainer(CFRect(0, 0, 0, 0));
     if (slanted) {
-      auto* blade = new CPolyLine();
-      FPOINT ends[2] = {{5, 0}, {filled ? 5.0 : 10.0, 20}};
-      blade->SetLineData(ends, 2);
-      blade->GetLineStyle() = CLineStyle(PS_SOLID, colour, 2);
-      blade->SetDispMode(1);
-      box->AddObj(blade, "");
+      box->AddObj(PictureLine({{5, 0}, {filled ? 5.0 : 10.0, 20}}, colour, 2), "");
     } else {
-      auto* square = new CRectObj(FRECT{0, 0, 10, 20});
-      square->GetBrushStyle().m_color = colour;
-      square->GetBrushStyle().m_style = BS_SOLID;
-      square->GetBrushStyle().m_hollowFlag = filled ? 0 : 1;
-      square->GetLineStyle() = CLineStyle(PS_SOLID, colour, 2);
-      square->SetDispMode(1);
-      box->AddObj(square, "");
+      box->AddObj(PictureBox(FRECT{0, 0, 10, 20}, colour, colour, filled), "");
       // The breaker's connection points, the middles of its short sides, inside its box so the
       // picture keeps its extent: lines drawn in the editor join the breaker there.
       for (double y : {0.0, 18.0}) {
@@ -247,19 +264,65 @@ void MakeSymbols() {
   g_SymLib.AddSymbolObject(kSwitchClass, kBreaker, picture(kClosed, true, false));
   g_SymLib.AddSymbolObject(kSwitchClass, kDisconnector, picture(kOpen, false, true));
   g_SymLib.AddSymbolObject(kSwitchClass, kDisconnector, picture(kClosed, true, true));
-  const COLORREF signColours[] = {RGB(255, 255, 0), RGB(255, 0, 255)};
+}
+
+// The signs, one picture each, on a 20 by 20 board, each of its own colour and mark so that a
+// dispatcher tells them apart at a glance: the blank board, 检修 (a bar), 接地 (the earth mark),
+// 禁止合闸 (a cross) and 有人工作 (a ring).
+void MakeSignSymbols() {
+  struct Sign {
+    COLORREF board;
+    COLORREF mark;
+  };
+  const Sign signs[] = {{RGB(96, 96, 96), kWhite},       {RGB(255, 0, 255), kWhite}, {RGB(255, 255, 0), RGB(0, 0, 0)},
+                        {RGB(220, 0, 0), kWhite},        {RGB(0, 90, 255), kWhite}};
+  static_assert(sizeof signs / sizeof signs[0] == sizeof kSignNames / sizeof kSignNames[0]);
   for (size_t i = 0; i < sizeof kSignNames / sizeof kSignNames[0]; ++i) {
     auto* board = new CObjContainer(CFRect(0, 0, 0, 0));
-    auto* frame = new CRectObj(FRECT{0, 0, 20, 20});
-    frame->GetBrushStyle().m_color = signColours[i];
-    frame->GetBrushStyle().m_style = BS_SOLID;
-    frame->GetBrushStyle().m_hollowFlag = 0;
-    frame->GetLineStyle() = CLineStyle(PS_SOLID, kWhite, 1);
-    frame->SetDispMode(1);
-    board->AddObj(frame, "");
+    board->AddObj(PictureBox(FRECT{0, 0, 20, 20}, kWhite, signs[i].board, true), "");
+    const COLORREF mark = signs[i].mark;
+    switch (i) {
+      case 1:
+        board->AddObj(PictureLine({{4, 10}, {16, 10}}, mark, 3), "");
+        break;
+      case 2:
+        board->AddObj(PictureLine({{10, 17}, {10, 10}}, mark, 2), "");
+        board->AddObj(PictureLine({{4, 10}, {16, 10}}, mark, 2), "");
+        board->AddObj(PictureLine({{6, 7}, {14, 7}}, mark, 2), "");
+        board->AddObj(PictureLine({{8, 4}, {12, 4}}, mark, 2), "");
+        break;
+      case 3:
+        board->AddObj(PictureLine({{4, 4}, {16, 16}}, mark, 3), "");
+        board->AddObj(PictureLine({{4, 16}, {16, 4}}, mark, 3), "");
+        break;
+      case 4: {
+        auto* ring = new CEllipse(CFRect(5, 5, 15, 15));
+        ring->GetLineStyle() = CLineStyle(PS_SOLID, mark, 3);
+        ring->GetBrushStyle().m_hollowFlag = 1;
+        ring->SetDispMode(1);
+        board->AddObj(ring, "");
+        break;
+      }
+      default:
+        break;
+    }
     board->FinishAdd();
     g_SymLib.AddSymbolObject(kSignClass, kSignNames[i], board);
   }
+}
+
+// The symbol library: the switching devices and the signs. Classes the catalogue names take its
+// numbers, as in the editor: the editor's toolbox of that kind lists them, and the runtime hangs
+// tag signs from class 252 ("标志牌"), whatever the display holds.
+void MakeSymbols() {
+  char signClass[sizeof kSignClass];
+  std::memcpy(signClass, kSignClass, sizeof kSignClass);
+  if (g_FeatureMan.GetFeatureType(const_cast<char*>(kSwitchClass)) < 0 || g_FeatureMan.GetFeatureType(signClass) < 0) {
+    g_FeatureMan.Load();
+  }
+  g_SymLib.Empty();
+  MakeSwitchSymbols();
+  MakeSignSymbols();
 }
 
 // The class id of a symbol class of the library (0 when it lacks the class).
@@ -287,6 +350,31 @@ void Bay(Page& page, double x, double busY, const char* name, const char* device
   page.Add(feeder, kLineColour, 2);
   page.Text(x + 18, busY + 50, x + 110, busY + 72, name);
   page.Value(x - 40, busY + 268, current);
+}
+
+// The rectifier unit in service: a device drawn by a logic of cfg/logic.ini (1, 全合) from its
+// breaker's and disconnector's points, closed when both are. A device of points of its own, so its
+// menu's 设置变位 enters the state of one of them by hand in the manual-entry dialog.
+void LogicDevice(Page& page) {
+  const double x = kLogicDeviceCentreX, y = kLogicDeviceCentreY;
+  const CFRect area = Area(x - 12, y - 15, x + 12, y + 15);
+  auto* obj = page.Live(new CPointDevice(area), area);
+  if (CSymbol* found = g_SymLib.GetSymbol(kSwitchClass, kBreaker)) {
+    short classId = 0, symbolId = 0;
+    found->GetSymbolID(classId, symbolId);
+    obj->SetSymbolInfo(classId, symbolId, 0);
+  }
+  STRUCT_DEVBASEINFO info{};
+  info.nDevType = 4;
+  std::snprintf(info.szDevCode, sizeof info.szDevCode, "%s", "DEV0004");
+  // Its status point names the unit's breaker for the area checks of its commands.
+  std::snprintf(info.szYxCode, sizeof info.szYxCode, "%s", "YX0006");
+  obj->SetDevInfo(info);
+  obj->SetDllType(1);
+  const char points[] = "YX0006;YX0007";
+  obj->SetParamLen(static_cast<short>(sizeof points));
+  obj->SetParamData(points);
+  page.Text(x + 18, y - 11, x + 200, y + 11, "整流机组投运");
 }
 
 // Screen 1: the traction substation's single-line diagram.
@@ -330,6 +418,7 @@ void MainDiagram(Page& page) {
   // analog-output row says set point, supervised).
   page.Value(kSetPointLeft, kSetPointTop, "YC0008");
   page.Text(1300, kSetPointTop, 1480, kSetPointTop + 24, "频率设定");
+  LogicDevice(page);
   // The rectifier's protection relay, a status object of the table "protdev": its menu reads and
   // sends the protection settings and shows the device's data.
   const CFRect relay = Area(kRelayCentreX - 15, kRelayCentreY - 15, kRelayCentreX + 15, kRelayCentreY + 15);
@@ -349,8 +438,8 @@ void MainDiagram(Page& page) {
   page.Add(new CLinkNode(Area(194, 440, 206, 452)), kLineColour);
   page.Line(new CLinkLine(), {{206, 446}, {320, 446}}, kLineColour, 1);
   auto* sign = page.Add(new CSignObj(Area(320, 432, 348, 460)));
-  sign->SetSymbolInfo(ClassId(kSignClass, kSignNames[1]), 0, 0);
-  sign->SetSignType(1);
+  sign->SetSymbolInfo(ClassId(kSignClass, kSignNames[kRepairSign]), 0, 0);
+  sign->SetSignType(kRepairSign);
   // A track section name beside the station.
   auto* road = page.Line(new CRoadSect(), {{60, 780}, {700, 780}}, RGB(160, 160, 160), 3);
   road->SetRoadName("上行区间");
@@ -439,10 +528,10 @@ void Measurements(Page& page) {
   group->FinishAdd();
   page.Add(group, RGB(100, 100, 255));
   auto* symbol = page.Add(new CPointObj(Area(340, 640, 352, 652)), RGB(255, 255, 255));
-  symbol->SetSymbolInfo(ClassId(kSignClass, kSignNames[0]), 0, 0);
-  auto* image = page.Add(new CImageObj(Area(400, 600, 500, 700)));
-  image->SetImageFile("logo.bmp");
-  auto* plug = page.Add(new CPlugObj(Frect(540, 600, 760, 700)), RGB(128, 128, 128));
+  symbol->SetSymbolInfo(ClassId(kSignClass, kSignNames[kBlankSign]), kBlankSign, 0);
+  auto* image = page.Add(new CImageObj(Area(kLogoLeft, kLogoTop, kLogoRight, kLogoBottom)));
+  image->SetImageFile(kLogoPicture);
+  auto* plug = page.Add(new CPlugObj(Frect(kPlugInLeft, kPlugInTop, kPlugInRight, kPlugInBottom)), RGB(128, 128, 128));
   plug->SetPlugObjName("示例插件");
   page.OpenButton(40, 760, "主接线", "SS01");
 }
@@ -499,6 +588,31 @@ void Auxiliary(Page& page) {
   page.OpenButton(40, 760, "主接线", "SS01");
 }
 
+// A train's property display, the pop-up a click on its marker opens (the runtime's setting
+// 列车属性图名 names it: OCC/列车 and the train's number): the train's record of the "ats" table,
+// each field as a real-time text that follows the record.
+void TrainProperties(Page& page, const std::string& train) {
+  page.Graph().SetDisplayStyle(1);
+  const double top = page.Top();
+  page.Text(30, top + 20, 470, top + 56, ("列车 " + train + " 属性").c_str(), kWhite, 28);
+  struct Field {
+    const char* label;
+    const char* column;
+    int decimals;
+  };
+  const Field fields[] = {{"列车号", "TrainID", 0}, {"运行方向", "Dir", 0},   {"所在区段", "ParentEdge", 0},
+                          {"区段位置(米)", "Offset", 1}, {"运行状态", "Status", 0}, {"目的地码", "TDN", 0}};
+  double y = top + 80;
+  for (const Field& f : fields) {
+    page.Text(40, y, 260, y + 26, f.label);
+    const CFRect area = Area(280, y, 460, y + 26);
+    auto* value = page.Lettered(page.Live(new CRealStringObj(area), area, kValueColour), kValueColour, 18);
+    value->SetRealStringBaseAttr("ats", f.column, train.c_str());
+    value->SetPointNum(f.decimals);
+    y += 44;
+  }
+}
+
 using Layout = void (*)(Page&);
 struct Display {
   const char* file;
@@ -511,11 +625,41 @@ const Display kDisplays[] = {
     {"SS01_AUX", "一号所所用电", Auxiliary},
 };
 
+// The trains' numbers, "01" up to the number of trains the run command's simulator runs.
+std::vector<std::string> TrainNumbers() {
+  std::vector<std::string> numbers;
+  for (int t = 1; t <= kSampleTrains; ++t) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", t);
+    numbers.push_back(number);
+  }
+  return numbers;
+}
+
+// Every display: the station's, then the trains' property displays.
+struct PageSize {
+  double width, height;
+};
+constexpr PageSize kFullPage{kPageWidth, kPageHeight};
+constexpr PageSize kTrainPage{500, 360};
+
+void ForEachDisplay(const std::function<void(const std::string& file, const char* title, PageSize size,
+                                             const std::function<void(Page&)>& layout)>& visit) {
+  for (const Display& d : kDisplays) visit(d.file, d.title, kFullPage, d.layout);
+  for (const std::string& train : TrainNumbers()) {
+    visit(TrainDisplayName(train), "列车属性", kTrainPage, [train](Page& page) { TrainProperties(page, train); });
+  }
+}
+
 }  // namespace
+
+std::string TrainDisplayName(const std::string& trainNumber) { return std::string(kTrainDisplayPrefix) + trainNumber; }
 
 std::vector<std::string> DisplayNames() {
   std::vector<std::string> names;
-  for (const Display& d : kDisplays) names.push_back(d.file);
+  ForEachDisplay([&](const std::string& file, const char*, PageSize, const std::function<void(Page&)>&) {
+    names.push_back(file);
+  });
   return names;
 }
 
@@ -554,21 +698,29 @@ bool WriteStation(const std::string& root, std::string& error) {
     error = "cannot write " + toolbox.string();
     return false;
   }
-  for (const Display& d : kDisplays) {
-    Page page(d.file, d.title, nullptr);
-    d.layout(page);
-    if (!page.Save(graphFolder, error)) return false;
+  // The trains' property displays lie in a folder of their own, as the runtime's setting names them.
+  fs::create_directories(graphFolder / "OCC", ec);
+  if (ec) {
+    error = "cannot make " + (graphFolder / "OCC").string() + ": " + ec.message();
+    return false;
   }
-  return true;
+  bool saved = true;
+  ForEachDisplay([&](const std::string& file, const char* title, PageSize size, const std::function<void(Page&)>& layout) {
+    if (!saved) return;
+    Page page(file.c_str(), title, nullptr, size.width, size.height);
+    layout(page);
+    saved = page.Save(graphFolder, error);
+  });
+  return saved && WriteLogo(root, error);
 }
 
 std::vector<LiveArea> LiveAreas() {
   MakeSymbols();
   std::vector<LiveArea> areas;
-  for (const Display& d : kDisplays) {
-    Page page(d.file, d.title, &areas);
-    d.layout(page);
-  }
+  ForEachDisplay([&](const std::string& file, const char* title, PageSize size, const std::function<void(Page&)>& layout) {
+    Page page(file.c_str(), title, &areas, size.width, size.height);
+    layout(page);
+  });
   return areas;
 }
 

@@ -18,10 +18,18 @@ struct LiveArea {
   bool clock = false;   // changes by the time, not the database
 };
 
-// The displays, by file name without ".SVM" (ASCII names; titles inside are Chinese).
+// The displays, by file name without ".SVM" under graph/, as the runtime opens them (GBK; the
+// station's are ASCII names, the trains' property displays are OCC/列车<number>).
 std::vector<std::string> DisplayNames();
 
-// Writes graph/<name>.SVM for every display and cfg/graphset/symbolset.dat under root (a KVROOT
+// The trains the run command's simulator runs on the train overview ("01" up to this), each with a
+// property display, the runtime's setting 列车属性图名 (OCC/列车) followed by the train's number.
+constexpr int kSampleTrains = 3;
+constexpr char kTrainDisplayPrefix[] = "OCC/列车";
+std::string TrainDisplayName(const std::string& trainNumber);
+
+// Writes graph/<name>.SVM for every display (a GBK name written as UTF-8 on disk),
+// cfg/graphset/symbolset.dat and the picture the displays name (bmp/logo.bmp) under root (a KVROOT
 // folder). False with a message naming the file that could not be written.
 bool WriteStation(const std::string& root, std::string& error);
 
@@ -54,6 +62,11 @@ constexpr double kStationButtonLeft = 1450;
 constexpr double kButtonRowTop = 760;
 constexpr double kButtonRowBottom = 794;
 
+// On the main display "SS01", on the page as on the screen: the centre of the rectifier unit's
+// in-service device, a device of a logic type over the points YX0006 and YX0007.
+constexpr double kLogicDeviceCentreX = 700;
+constexpr double kLogicDeviceCentreY = 330;
+
 // The trend curve of the measurements display "SS01_MEAS" (the second monitor), on the page as on
 // the screen, and the colours of its two curves, YC0001 and YC0002 (as COLORREF). The sample model
 // keeps their values every 5 minutes, as the simulator writes them, so the curves show the day.
@@ -62,5 +75,16 @@ constexpr double kCurveTop = 90;
 constexpr double kCurveRight = 760;
 constexpr double kCurveBottom = 420;
 constexpr unsigned long kCurveColours[] = {0x0000FFFF, 0x00FFFF00};  // RGB(255, 255, 0), RGB(0, 255, 255)
+
+// Where the measurements display "SS01_MEAS" shows the sample's picture (bmp/logo.bmp) and its
+// plug-in object ("示例插件"), on the page as on the screen.
+constexpr double kLogoLeft = 400;
+constexpr double kLogoTop = 600;
+constexpr double kLogoRight = 500;
+constexpr double kLogoBottom = 700;
+constexpr double kPlugInLeft = 540;
+constexpr double kPlugInTop = 600;
+constexpr double kPlugInRight = 760;
+constexpr double kPlugInBottom = 700;
 
 }  // namespace sample_station

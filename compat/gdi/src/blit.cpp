@@ -77,6 +77,16 @@ bool AreaAverage(const Source& s, int j, int i, int dw, int dh, bool mirrorX, bo
   return true;
 }
 
+// count pixels from one surface's row to another's, the byte above the colour cleared. Made also
+// for processors with 32-byte vectors, picked when the library loads: a copy is bound by its
+// stores, and a 64-pixel tile's row is then eight of them rather than sixteen.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target_clones("avx2", "default")))
+#endif
+void CopyColours(std::uint32_t* to, const std::uint32_t* from, long long count) {
+  for (long long k = 0; k < count; ++k) to[k] = from[k] & 0xFFFFFF;
+}
+
 // An unscaled, unmirrored colour copy: whole rows of the source, clipped, with no raster step.
 void PlainCopy(Painter& painter, int x0, int y0, int w, int h, const Source& s) {
   PixelSurface& target = *painter.Surface();
@@ -106,9 +116,7 @@ void PlainCopy(Painter& painter, int x0, int y0, int w, int h, const Source& s) 
         const long long xStart = std::max<long long>(span.x0, colLo), xEnd = std::min<long long>(span.x1, colHi);
         if (xStart >= xEnd) continue;
         ++spans;
-        const std::uint32_t* src = from + (s.x + (xStart - x0));
-        std::uint32_t* dst = row + xStart;
-        for (long long k = 0; k < xEnd - xStart; ++k) dst[k] = src[k] & 0xFFFFFF;
+        CopyColours(row + xStart, from + (s.x + (xStart - x0)), xEnd - xStart);
       }
     }
   }

@@ -132,7 +132,7 @@ void Painter::RawSpan(int y, int x0, int x1, const Ink& ink, int rop) {
   if (ink.kind == Ink::Solid) {
     std::uint32_t src = m_mono ? ToMono(ink.fg) : ink.fg;
     if (rop == R2_COPYPEN) {
-      std::fill(row + x0, row + x1, src);
+      FillPixels(row + x0, x1 - x0, src);
       return;
     }
     if (FastPaths()) {
@@ -185,7 +185,7 @@ void Painter::Spans(int y, const gdi::Span* spans, size_t count, const Ink& ink,
       int a = std::max(s.x0, static_cast<int>(m_bounds.left)), b = std::min(s.x1, static_cast<int>(m_bounds.right));
       if (a < b) {
         ++m_work;
-        std::fill(row + a, row + b, src);
+        FillPixels(row + a, b - a, src);
       }
     }
     return;

@@ -4,7 +4,9 @@
 
 #include "dc.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace compat::gdi {
 
@@ -81,6 +83,21 @@ inline bool RopUsesPattern(DWORD rop) {
 inline std::uint32_t ToMono(std::uint32_t pixel) {
   unsigned r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
   return (r * 30 + g * 59 + b * 11) >= 128 * 100 ? 0xFFFFFF : 0;
+}
+
+// count pixels from row on set to colour. Short runs (the edges of a wide line, a glyph's strokes)
+// are the common ones: four to eight pixels take two overlapping stores of four, fewer one each;
+// longer runs take the library's fill.
+inline void FillPixels(std::uint32_t* row, long long count, std::uint32_t colour) {
+  if (count > 8) {
+    std::fill(row, row + count, colour);
+  } else if (count >= 4) {
+    const std::uint32_t four[4] = {colour, colour, colour, colour};
+    std::memcpy(row, four, sizeof four);
+    std::memcpy(row + count - 4, four, sizeof four);
+  } else {
+    for (long long i = 0; i < count; ++i) row[i] = colour;
+  }
 }
 
 // Adds to the count behind compat::RasterWorkCount.

@@ -14,6 +14,15 @@ struct Span {
   bool operator==(const Span& o) const { return x0 == o.x0 && x1 == o.x1; }
 };
 
+// Adds the span [x0, x1) to a row. Its fields are written where it goes: a Span built apart and
+// copied in is read back as one word straight after its halves were stored, which stalls.
+inline void AppendSpan(std::vector<Span>& spans, int x0, int x1) {
+  spans.emplace_back();
+  Span& span = spans.back();
+  span.x0 = x0;
+  span.x1 = x1;
+}
+
 struct Band {
   int y0;
   int y1;

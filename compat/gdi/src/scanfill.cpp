@@ -81,7 +81,15 @@ void ScanPolygons(const std::vector<const PointList*>& polygons, int fillMode, c
       const PointF& b = poly[(i + 1) % n];
       if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) continue;
       if (a.y == b.y || std::max(a.y, b.y) < top || std::min(a.y, b.y) > bottom) continue;
-      edges.push_back(a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1});
+      // Field by field where the edge goes (see AppendSpan).
+      const PointF& upper = a.y < b.y ? a : b;
+      const PointF& lower = a.y < b.y ? b : a;
+      Edge& e = edges.emplace_back();
+      e.x0 = upper.x;
+      e.y0 = upper.y;
+      e.x1 = lower.x;
+      e.y1 = lower.y;
+      e.dir = a.y < b.y ? 1 : -1;
       minY = std::min(minY, std::min(a.y, b.y));
       maxY = std::max(maxY, std::max(a.y, b.y));
     }
@@ -112,7 +120,9 @@ void ScanPolygons(const std::vector<const PointList*>& polygons, int fillMode, c
   size_t nextEdge = 0;
   auto cross = [&](const Edge& e, double sy) {
     double x = e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
-    crossings.push_back(Crossing{std::clamp(x, xLow, xHigh), e.dir});
+    Crossing& c = crossings.emplace_back();
+    c.x = std::clamp(x, xLow, xHigh);
+    c.dir = e.dir;
   };
   for (int y = yFirst; y <= yLast; ++y) {
     double sy = y + kSample;
@@ -144,7 +154,7 @@ void ScanPolygons(const std::vector<const PointList*>& polygons, int fillMode, c
       if (!spans.empty() && spans.back().x1 >= x0)
         spans.back().x1 = std::max(spans.back().x1, x1);
       else
-        spans.push_back(Span{x0, x1});
+        AppendSpan(spans, x0, x1);
     }
     if (!spans.empty()) row(y, spans);
   }

@@ -134,16 +134,24 @@ void PixelSurface::MakeRows(int top, int bottom, int skipLeft, int skipRight) {
     m_first = reinterpret_cast<std::uint32_t*>(m_pixels.data());
   }
   const size_t rowBytes = static_cast<size_t>(m_width) * sizeof(std::uint32_t);
-  if (static_cast<size_t>(bottom - top) * rowBytes >= kPopulateBytes)
-    m_pixels.PopulateRange(static_cast<size_t>(top) * rowBytes, static_cast<size_t>(bottom - top) * rowBytes);
-  for (int y = top; y < bottom; ++y) {
-    std::uint8_t& made = m_rowMade[static_cast<size_t>(y)];
-    if (made) continue;
-    std::uint32_t* row = m_first + static_cast<std::ptrdiff_t>(y) * m_stride;
-    std::copy(m_blankRow.begin(), m_blankRow.begin() + skipLeft, row);
-    std::copy(m_blankRow.begin() + skipRight, m_blankRow.end(), row + skipRight);
-    made = 1;
-    --m_blankRows;
+  for (int y = top; y < bottom;) {
+    if (m_rowMade[static_cast<size_t>(y)]) {
+      ++y;
+      continue;
+    }
+    // A run of rows still blank: its pages made in one call when it is large. Rows made before are
+    // passed over, so a box drawn again over made rows asks the system for nothing.
+    int end = y + 1;
+    while (end < bottom && !m_rowMade[static_cast<size_t>(end)]) ++end;
+    if (static_cast<size_t>(end - y) * rowBytes >= kPopulateBytes)
+      m_pixels.PopulateRange(static_cast<size_t>(y) * rowBytes, static_cast<size_t>(end - y) * rowBytes);
+    for (; y < end; ++y) {
+      std::uint32_t* row = m_first + static_cast<std::ptrdiff_t>(y) * m_stride;
+      std::copy(m_blankRow.begin(), m_blankRow.begin() + skipLeft, row);
+      std::copy(m_blankRow.begin() + skipRight, m_blankRow.end(), row + skipRight);
+      m_rowMade[static_cast<size_t>(y)] = 1;
+      --m_blankRows;
+    }
   }
   if (m_blankRows == 0) std::vector<std::uint8_t>().swap(m_rowMade);
 }

@@ -97,6 +97,7 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
   RECT area = clip;
   if (limited && !IntersectRect(&area, &clip, &limitRect)) return box.width;
   std::vector<PlacedGlyph> placed;
+  placed.reserve(text.size());
   Region lines;
   RECT within;
   if (painter.SimpleClip() &&
@@ -112,6 +113,18 @@ int OutputText(DcObj& dc, int x, int y, UINT align, const std::string& text, con
       const long long y0 = std::max(top, g.y), y1 = std::min(bottom, g.y + g.height);
       if (x0 >= x1 || y0 >= y1) continue;
       painter.AddWork(static_cast<unsigned long long>(y1 - y0));
+      if (g.runs) {
+        // Only the covered pixels are written, a run at a time.
+        for (long long y = y0; y < y1; ++y) {
+          std::uint32_t* row = surface.WriteRow(static_cast<int>(y));
+          const int r = static_cast<int>(y - g.y);
+          for (int k = g.rowRuns[r]; k < g.rowRuns[r + 1]; ++k) {
+            const long long a = std::max(x0, g.x + g.runs[k].x0), b = std::min(x1, g.x + g.runs[k].x1);
+            if (a < b) FillPixels(row + a, b - a, ink);
+          }
+        }
+        continue;
+      }
       for (long long y = y0; y < y1; ++y) {
         const unsigned char* covered = g.covered + static_cast<size_t>(y - g.y) * g.width + (x0 - g.x);
         std::uint32_t* row = surface.WriteRow(static_cast<int>(y)) + x0;

@@ -414,15 +414,28 @@ void Place(cairo_t* cr, const TextPlacement& at, double originX, double originY)
   cairo_translate(cr, at.offsetX, at.offsetY);
 }
 
+// The underline and strike-out of a text in its cell's frame (x, y, width, height each, whole
+// pixels), as many as the font asks for.
+struct LineBox {
+  double x, y, width, height;
+};
+int TextLineBoxes(const LOGFONTA& lf, const Fonts& f, double width, LineBox (&out)[2]) {
+  const double thickness = std::max(1.0, std::round(f.em / 16));
+  int n = 0;
+  if (lf.lfUnderline) out[n++] = LineBox{0, f.ascent + std::max(1.0, std::round(f.descent / 2)), width, thickness};
+  if (lf.lfStrikeOut) out[n++] = LineBox{0, f.ascent - std::round(f.ascent / 3), width, thickness};
+  return n;
+}
+
 // Glyphs, underline and strike-out of a text as a cairo path in the current context.
 void TextPath(cairo_t* cr, const LOGFONTA& lf, const Fonts& f, const Laid& laid) {
   for (const GlyphRun& run : laid.runs) {
     cairo_set_scaled_font(cr, run.font);
     cairo_glyph_path(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
   }
-  double thickness = std::max(1.0, std::round(f.em / 16));
-  if (lf.lfUnderline) cairo_rectangle(cr, 0, f.ascent + std::max(1.0, std::round(f.descent / 2)), laid.width, thickness);
-  if (lf.lfStrikeOut) cairo_rectangle(cr, 0, f.ascent - std::round(f.ascent / 3), laid.width, thickness);
+  LineBox lines[2];
+  for (int i = 0, n = TextLineBoxes(lf, f, laid.width, lines); i < n; ++i)
+    cairo_rectangle(cr, lines[i].x, lines[i].y, lines[i].width, lines[i].height);
 }
 
 // The metrics of a font, measured afresh.
@@ -648,10 +661,17 @@ namespace {
 // covers the same pixels moved to that rounded origin.
 struct GlyphMask {
   bool usable = false;  // false when the glyph did not fit the surface it was drawn on
+  bool oversized = false;  // too large for a mask (Oversized): drawn each time by its outline
   int left = 0, top = 0;  // of the mask, from the glyph origin
   int width = 0, height = 0;
   std::vector<unsigned char> covered;  // width * height, 0 or 1
-  size_t Bytes() const { return sizeof(GlyphMask) + covered.capacity(); }
+  // The same pixels as runs, row by row (see PlacedGlyph): a text paints them without a test per pixel.
+  std::vector<CoveredRun> runs;
+  std::vector<int> rowRuns;  // height + 1 entries
+  size_t Bytes() const {
+    return sizeof(GlyphMask) + covered.capacity() + runs.capacity() * sizeof(CoveredRun) +
+           rowRuns.capacity() * sizeof(int);
+  }
 };
 using GlyphMaskPtr = std::shared_ptr<const GlyphMask>;
 
@@ -766,6 +786,22 @@ GlyphMaskPtr DrawGlyphMask(cairo_scaled_font_t* font, unsigned index, int escape
       for (int y = 0; y < mask->height; ++y)
         for (int x = 0; x < mask->width; ++x)
           mask->covered[static_cast<size_t>(y) * mask->width + x] = data[static_cast<size_t>(y0 + y) * stride + x0 + x] >= 128;
+      mask->rowRuns.reserve(static_cast<size_t>(mask->height) + 1);
+      for (int y = 0; y < mask->height; ++y) {
+        mask->rowRuns.push_back(static_cast<int>(mask->runs.size()));
+        const unsigned char* row = &mask->covered[static_cast<size_t>(y) * mask->width];
+        for (int x = 0; x < mask->width;) {
+          if (!row[x]) {
+            ++x;
+            continue;
+          }
+          const int start = x;
+          while (x < mask->width && row[x]) ++x;
+          mask->runs.push_back(CoveredRun{start, x});
+        }
+      }
+      mask->rowRuns.push_back(static_cast<int>(mask->runs.size()));
+      mask->runs.shrink_to_fit();
     }
   }
   cairo_destroy(cr);
@@ -781,6 +817,8 @@ class GlyphCache {
     static GlyphCache* cache = new GlyphCache();
     return *cache;
   }
+  // The mask of a glyph, or for a glyph too large for one a mask that says so (kept too, so that
+  // its size is measured once).
   GlyphMaskPtr Get(unsigned long long fontId, bool fallback, cairo_scaled_font_t* font, unsigned index,
                    int escapement) {
     const Key key{fontId * 2 + (fallback ? 1 : 0), index, escapement};
@@ -789,7 +827,14 @@ class GlyphCache {
       auto it = m_masks.find(key);
       if (it != m_masks.end()) return it->second;
     }
-    GlyphMaskPtr mask = DrawGlyphMask(font, index, escapement);
+    GlyphMaskPtr mask;
+    if (Oversized(font, index, escapement)) {
+      auto marker = std::make_shared<GlyphMask>();
+      marker->oversized = true;
+      mask = std::move(marker);
+    } else {
+      mask = DrawGlyphMask(font, index, escapement);
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     const size_t bytes = mask->Bytes() + kEntryBytes;
     if (m_bytes + bytes > m_limit) {
@@ -800,17 +845,14 @@ class GlyphCache {
     return mask;
   }
   // The masks of a run's glyphs (out[i] for glyphs[i]), found under one lock; those missing are
-  // drawn as Get draws them.
-  // Glyphs marked in skip get no mask.
+  // made as Get makes them.
   void GetRun(unsigned long long fontId, bool fallback, cairo_scaled_font_t* font,
-              const std::vector<cairo_glyph_t>& glyphs, int escapement, const std::vector<char>& skip,
-              std::vector<GlyphMaskPtr>& out) {
+              const std::vector<cairo_glyph_t>& glyphs, int escapement, std::vector<GlyphMaskPtr>& out) {
     out.assign(glyphs.size(), nullptr);
     bool missing = false;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       for (size_t i = 0; i < glyphs.size(); ++i) {
-        if (skip[i]) continue;
         auto it = m_masks.find(Key{fontId * 2 + (fallback ? 1 : 0), static_cast<unsigned>(glyphs[i].index), escapement});
         if (it != m_masks.end()) out[i] = it->second;
         else missing = true;
@@ -818,7 +860,7 @@ class GlyphCache {
     }
     if (missing)
       for (size_t i = 0; i < glyphs.size(); ++i)
-        if (!out[i] && !skip[i]) out[i] = Get(fontId, fallback, font, static_cast<unsigned>(glyphs[i].index), escapement);
+        if (!out[i]) out[i] = Get(fontId, fallback, font, static_cast<unsigned>(glyphs[i].index), escapement);
   }
   size_t Bytes() {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -911,22 +953,18 @@ bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, const
   GlyphCache& cache = GlyphCache::Instance();
   // Kept between texts: no allocation per text.
   static thread_local std::vector<GlyphMaskPtr> masks;
-  static thread_local std::vector<char> oversized;
   for (const GlyphRun& run : laid.runs) {
     const bool fallback = run.font != f.primary.get();
-    oversized.assign(run.glyphs.size(), 0);
-    for (size_t i = 0; i < run.glyphs.size(); ++i)
-      oversized[i] = Oversized(run.font, static_cast<unsigned>(run.glyphs[i].index), at.escapement);
-    cache.GetRun(f.id, fallback, run.font, run.glyphs, at.escapement, oversized, masks);
+    cache.GetRun(f.id, fallback, run.font, run.glyphs, at.escapement, masks);
     for (size_t i = 0; i < run.glyphs.size(); ++i) {
       double x = run.glyphs[i].x, y = run.glyphs[i].y;
       cairo_matrix_transform_point(&m, &x, &y);
       GlyphMaskPtr& mask = masks[i];
-      if (!(std::fabs(x) < 1e9) || !(std::fabs(y) < 1e9) || (!oversized[i] && !mask->usable)) {
+      if (!(std::fabs(x) < 1e9) || !(std::fabs(y) < 1e9) || (!mask->oversized && !mask->usable)) {
         masks.clear();
         return false;
       }
-      if (oversized[i]) {
+      if (mask->oversized) {
         PlacedGlyph clipped = DrawClippedGlyph(run.font, static_cast<unsigned>(run.glyphs[i].index), at.escapement,
                                                left + GlyphPixel(x), top + GlyphPixel(y), within);
         if (clipped.width > 0) placed.push_back(std::move(clipped));
@@ -935,7 +973,8 @@ bool PlaceMasks(const Fonts& f, const Laid& laid, const TextPlacement& at, const
       if (mask->covered.empty()) continue;
       const GlyphMask& g = *mask;
       placed.push_back(PlacedGlyph{std::move(mask), g.covered.data(), g.width, g.height,
-                                   left + GlyphPixel(x) + g.left, top + GlyphPixel(y) + g.top});
+                                   left + GlyphPixel(x) + g.left, top + GlyphPixel(y) + g.top, g.runs.data(),
+                                   g.rowRuns.data()});
     }
   }
   masks.clear();
@@ -1020,6 +1059,35 @@ bool CoverageBox(const TextBox& box, const TextPlacement& at, const RECT& visibl
 
 namespace {
 
+// The underline and strike-out of an unturned text whose cell lies on whole pixels, as
+// LinesCoverage's fill gives them: boxes with corners on pixel corners cover exactly the pixels
+// within them, so no rasteriser is needed. False (out untouched) for any other text.
+bool AxisLinesCoverage(const LOGFONTA& lf, const Fonts& f, const Laid& laid, const TextPlacement& at,
+                       const RECT& within, Region& out) {
+  if (at.escapement != 0) return false;
+  // The cell's top-left within the box, as Place puts it.
+  const double cellX = at.refX - within.left + at.offsetX, cellY = at.refY - within.top + at.offsetY;
+  constexpr double kExact = 1 << 22;  // far inside what the rasteriser's fixed point holds exactly
+  LineBox lines[2];
+  const int n = TextLineBoxes(lf, f, laid.width, lines);
+  Region covered;
+  for (int i = 0; i < n; ++i) {
+    const double xa = cellX + lines[i].x, xb = xa + lines[i].width;
+    const double ya = cellY + lines[i].y, yb = ya + lines[i].height;
+    for (double v : {xa, xb, ya, yb})
+      if (!(std::fabs(v) < kExact) || v != std::floor(v)) return false;
+    const int x0 = static_cast<int>(std::max(std::min(xa, xb), 0.0));
+    const int x1 = static_cast<int>(std::min(std::max(xa, xb), static_cast<double>(within.right - within.left)));
+    const int y0 = static_cast<int>(std::max(std::min(ya, yb), 0.0));
+    const int y1 = static_cast<int>(std::min(std::max(ya, yb), static_cast<double>(within.bottom - within.top)));
+    if (x0 >= x1 || y0 >= y1) continue;
+    const Region box = Region::FromRect(within.left + x0, within.top + y0, within.left + x1, within.top + y1);
+    covered = covered.Empty() ? box : Region::Combine(covered, box, RGN_OR);
+  }
+  out = std::move(covered);
+  return true;
+}
+
 // The underline and strike-out of a text as TextCoverage draws them within its box: on an A8
 // surface kept for the thread, clipped to the box and with the same matrix, so the pixels are those
 // of a surface the size of the box; only the part the lines can reach is read (and cleared).
@@ -1027,6 +1095,7 @@ Region LinesCoverage(const LOGFONTA& lf, const Fonts& f, const Laid& laid, const
   Region out;
   if (!lf.lfUnderline && !lf.lfStrikeOut) return out;
   const int w = within.right - within.left, h = within.bottom - within.top;
+  if (FastPaths() && AxisLinesCoverage(lf, f, laid, at, within, out)) return out;
   struct Scratch {
     cairo_surface_t* surface = nullptr;
     int width = 0, height = 0;
@@ -1117,7 +1186,8 @@ bool TextGlyphMasks(const LOGFONTA& lf, const std::string& gbkText, int charExtr
     within = RECT{0, 0, 0, 0};
     return true;
   }
-  const Laid laid = LaidOut(f, gbkText, charExtra, box.baseline);
+  // Kept by LaidOut until the thread lays out another text, which nothing below does.
+  const Laid& laid = LaidOut(f, gbkText, charExtra, box.baseline);
   if (!PlaceMasks(f, laid, at, within, placed)) {
     placed.clear();
     return false;

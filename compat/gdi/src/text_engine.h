@@ -44,12 +44,20 @@ struct TextPlacement {
 // rasterised. Glyphs too large for a cached image are drawn by their outlines, only where visible.
 Region TextCoverage(const LOGFONTA& font, const std::string& gbkText, int charExtra, const TextPlacement& at,
                     const RECT& visible);
-// A glyph's covered pixels (width x height bytes, 0 or 1) with its top-left on the surface.
+// A run of covered pixels in a row of a glyph, [x0, x1) from the glyph's left.
+struct CoveredRun {
+  int x0, x1;
+};
+// A glyph's covered pixels (width x height bytes, 0 or 1) with its top-left on the surface. A cached
+// mask also gives them as runs: row r's are runs[rowRuns[r]] .. runs[rowRuns[r + 1] - 1] (both null
+// for a glyph drawn only for this text).
 struct PlacedGlyph {
   std::shared_ptr<const void> keep;  // holds the cached mask
   const unsigned char* covered;
   int width, height;
   long long x, y;
+  const CoveredRun* runs = nullptr;
+  const int* rowRuns = nullptr;
 };
 // The pixels TextCoverage would give, as the glyph masks and the underline and strike-out pixels
 // (lines) that make them up (pixels outside within are not covered): a text in copy mode is drawn

@@ -1,4 +1,5 @@
-// The information tip's window: sized to its text, placed at the asked point within the screen.
+// The information tip's window: sized to its text, placed at the asked point on its monitor and never
+// over the pointer; it takes no input, so the mouse goes to the window under it.
 #include "compat/kits/XInfoTip.h"
 
 #include <algorithm>
@@ -47,6 +48,42 @@ void RegisterTipClass() {
   windowClass.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
   windowClass.lpszClassName = kClassName;
   ::RegisterClass(&windowClass);
+}
+
+// How far from the pointer's hot spot a tip asked for under the pointer goes: right of and below
+// the arrow (which points up and left from its hot spot), or a little left of or above the hot spot
+// where the monitor ends.
+constexpr int kBesideRight = 16;
+constexpr int kBesideBelow = 20;
+constexpr int kBesideBefore = 4;
+
+// The rectangle of the monitor that shows the point (the nearest one when none does).
+RECT MonitorRectAt(POINT point) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (::GetMonitorInfo(::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) return info.rcMonitor;
+  return RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+}
+
+// Where a tip of that size goes for the asked point: there, kept on the point's monitor, but never
+// over the pointer. One that would cover it goes beside the pointer instead (left or above where
+// the monitor ends), since the user's next click is meant for what lies under the pointer.
+POINT PlaceBesidePointer(POINT asked, int width, int height) {
+  const RECT monitor = MonitorRectAt(asked);
+  const auto keptOn = [&](int x, int y) {
+    return POINT{std::max(static_cast<int>(monitor.left), std::min(x, static_cast<int>(monitor.right) - width)),
+                 std::max(static_cast<int>(monitor.top), std::min(y, static_cast<int>(monitor.bottom) - height))};
+  };
+  POINT at = keptOn(asked.x, asked.y);
+  POINT pointer{};
+  ::GetCursorPos(&pointer);
+  const bool covers = pointer.x >= at.x && pointer.x < at.x + width && pointer.y >= at.y && pointer.y < at.y + height;
+  if (!covers) return at;
+  int x = pointer.x + kBesideRight;
+  int y = pointer.y + kBesideBelow;
+  if (x + width > monitor.right) x = pointer.x - kBesideBefore - width;
+  if (y + height > monitor.bottom) y = pointer.y - kBesideBefore - height;
+  return keptOn(x, y);
 }
 
 }  // namespace
@@ -106,14 +143,10 @@ void CXInfoTip::Appear() {
   ::DrawText(dc, text.data(), static_cast<int>(text.size()), &measure, DT_CALCRECT | DT_NOPREFIX);
   ::SelectObject(dc, old);
   ::ReleaseDC(m_hWnd, dc);
-  int width = measure.right - measure.left + 12;
-  int height = measure.bottom - measure.top + 8;
-  // Kept on the screen: moved left or up where the text would run off it.
-  int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
-  int screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
-  int x = std::max(0, std::min(static_cast<int>(m_at.x), screenWidth - width));
-  int y = std::max(0, std::min(static_cast<int>(m_at.y), screenHeight - height));
-  ::SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  const int width = measure.right - measure.left + 12;
+  const int height = measure.bottom - measure.top + 8;
+  const POINT at = PlaceBesidePointer(m_at, width, height);
+  ::SetWindowPos(m_hWnd, HWND_TOPMOST, at.x, at.y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   Invalidate();
   if (m_hideDelay > 0) SetTimer(kHideTimer, static_cast<UINT>(m_hideDelay), nullptr);
 }

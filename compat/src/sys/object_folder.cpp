@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -171,6 +172,19 @@ bool ObjectFolder::StillNames(const std::string& name, int fd) const {
   struct stat named {}, open {};
   return IsObjectName(name) && fstatat(fd_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          fstat(fd, &open) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+bool ObjectFolder::SocketAddress(const std::string& name, sockaddr_un* address, socklen_t* length) const {
+  const std::string path = "/proc/self/fd/" + std::to_string(fd_) + "/" + name;
+  if (!IsObjectName(name) || path.size() >= sizeof address->sun_path) {
+    errno = EINVAL;
+    return false;
+  }
+  *address = sockaddr_un{};
+  address->sun_family = AF_UNIX;
+  std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
+  *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+  return true;
 }
 
 }  // namespace compat

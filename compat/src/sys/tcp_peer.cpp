@@ -1,6 +1,7 @@
 // The peer's end of a TCP connection looked up in this machine's socket table (sock_diag).
 #include "compat/sys/tcp_peer.h"
 
+#include <ifaddrs.h>
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
@@ -56,6 +57,27 @@ bool FindEnds(int fd, ConnectionEnds* ends) {
          ReadEnd(peer, &ends->family, ends->peerAddress, &ends->peerPort) && selfFamily == ends->family;
 }
 
+// Whether an address is one of this machine's: the whole loopback block, or an address of one of its
+// interfaces.
+bool IsAddressOfThisMachine(std::uint8_t family, const std::uint32_t* words) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(words);
+  if (family == AF_INET && bytes[0] == 127) return true;
+  if (family == AF_INET6 && IN6_IS_ADDR_LOOPBACK(reinterpret_cast<const in6_addr*>(words))) return true;
+  ifaddrs* interfaces = nullptr;
+  if (getifaddrs(&interfaces) != 0) return true;  // unknown: not taken for another host's
+  bool found = false;
+  for (const ifaddrs* i = interfaces; i != nullptr && !found; i = i->ifa_next) {
+    if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != family) continue;
+    if (family == AF_INET) {
+      found = std::memcmp(&reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, words, 4) == 0;
+    } else {
+      found = std::memcmp(&reinterpret_cast<const sockaddr_in6*>(i->ifa_addr)->sin6_addr, words, 16) == 0;
+    }
+  }
+  freeifaddrs(interfaces);
+  return found;
+}
+
 }  // namespace
 
 TcpPeer FindTcpPeer(int fd) {
@@ -92,8 +114,12 @@ TcpPeer FindTcpPeer(int fd) {
     auto* h = reinterpret_cast<nlmsghdr*>(reply);
     if (n > 0 && NLMSG_OK(h, static_cast<unsigned>(n))) {
       if (h->nlmsg_type == NLMSG_ERROR && h->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr))) {
-        // The exact lookup found no socket of this machine with those ends.
-        if (static_cast<const nlmsgerr*>(NLMSG_DATA(h))->error == -ENOENT) found.place = TcpPeerPlace::kOtherHost;
+        // The exact lookup found no socket of this machine with those ends. From an address of this
+        // machine, the peer's socket was one here that is gone already (the kernel drops a closed
+        // socket's remains when it holds too many): its user is not known.
+        if (static_cast<const nlmsgerr*>(NLMSG_DATA(h))->error == -ENOENT &&
+            !IsAddressOfThisMachine(ends.family, ends.peerAddress))
+          found.place = TcpPeerPlace::kOtherHost;
       } else if (h->nlmsg_type == SOCK_DIAG_BY_FAMILY && h->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
         const auto* msg = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
         // A socket without an inode has no process behind it any more, and the table then gives

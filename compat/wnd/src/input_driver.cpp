@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "compat/wnd/cursor_api.h"
 #include "compat/wnd/input_api.h"
@@ -15,6 +16,7 @@
 #include "compat/sys/lasterror.h"
 #include "compat/sys/library.h"
 #include "input_state.h"
+#include "window_manager.h"
 
 namespace {
 
@@ -46,6 +48,23 @@ ButtonMessages MessagesOf(int button) {
 
 LPARAM PointParam(POINT point) { return MAKELPARAM(point.x, point.y); }
 
+// The window under the pointer that takes the mouse, and where in it the point is. A window whose
+// hit test answers HTTRANSPARENT (a tip shown at the pointer, a picture laid over a view) lets the
+// mouse through to the window under it, through as many such windows as lie there: every press,
+// release, move and wheel reaches the window the user sees beneath them.
+HWND PointerWindow(POINT screen, LRESULT& hit) {
+  hit = HTNOWHERE;
+  std::vector<HWND> passedThrough;
+  for (HWND target = WindowFromPoint(screen); target != nullptr;
+       target = compat::wnd::WindowFromPointPassing(screen, passedThrough)) {
+    if (!IsWindowEnabled(target)) return nullptr;
+    hit = SendMessage(target, WM_NCHITTEST, 0, PointParam(screen));
+    if (hit != HTTRANSPARENT) return IsWindow(target) ? target : nullptr;
+    passedThrough.push_back(target);
+  }
+  return nullptr;
+}
+
 // The window a mouse message at that screen point goes to, and where in it the point is.
 HWND MouseTarget(POINT screen, UINT mouseMessage, LRESULT& hit, bool* captured = nullptr) {
   hit = HTCLIENT;
@@ -54,9 +73,8 @@ HWND MouseTarget(POINT screen, UINT mouseMessage, LRESULT& hit, bool* captured =
     if (captured != nullptr) *captured = true;
     return capture;
   }
-  HWND target = WindowFromPoint(screen);
-  if (target == nullptr || !IsWindowEnabled(target)) return nullptr;
-  hit = SendMessage(target, WM_NCHITTEST, 0, PointParam(screen));
+  HWND target = PointerWindow(screen, hit);
+  if (target == nullptr) return nullptr;
   SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, mouseMessage));
   return IsWindow(target) ? target : nullptr;
 }
@@ -200,7 +218,8 @@ void Wheel(POINT screenPoint, int delta) {
   NoteInput();
   POINT at = compat::wnd::SetCursorPosition(screenPoint);
   HWND target = GetFocus();
-  if (target == nullptr) target = WindowFromPoint(at);
+  LRESULT hit = HTCLIENT;
+  if (target == nullptr) target = PointerWindow(at, hit);
   if (target == nullptr) return;
   WPARAM param = MAKEWPARAM(compat::wnd::MouseKeyFlags(), static_cast<WORD>(static_cast<short>(delta)));
   PostMessage(target, WM_MOUSEWHEEL, param, PointParam(at));

@@ -65,14 +65,17 @@ void ReorderLocked(Window* window, HWND insertAfter) {
   siblings.insert(position, window->handle);
 }
 
-// The deepest visible window under a screen point, starting from a list of siblings.
-HWND HitTestLocked(const std::vector<HWND>& siblings, POINT screenPoint, bool skipDisabled) {
+// The deepest visible window under a screen point, starting from a list of siblings; the windows
+// passed through are looked past, with what lies in them.
+HWND HitTestLocked(const std::vector<HWND>& siblings, POINT screenPoint, bool skipDisabled,
+                   const std::vector<HWND>& passedThrough = {}) {
   // Transparent children (group boxes) lie beneath their siblings for the pointer as they do for
   // the eye: a press on a radio button inside a group box reaches the button.
   for (int pass = 0; pass < 2; ++pass) {
     for (HWND handle : siblings) {
       Window* window = FindLocked(handle);
       if (window == nullptr || (window->style & WS_VISIBLE) == 0 || (window->style & WS_MINIMIZE) != 0) continue;
+      if (std::find(passedThrough.begin(), passedThrough.end(), handle) != passedThrough.end()) continue;
       const bool beneath = window->parent != nullptr && (window->exStyle & WS_EX_TRANSPARENT) != 0;
       if (beneath != (pass == 1)) continue;
       POINT origin = WindowOriginLocked(window);
@@ -82,7 +85,7 @@ HWND HitTestLocked(const std::vector<HWND>& siblings, POINT screenPoint, bool sk
       POINT client = ClientOriginLocked(window);
       RECT clientOnScreen{client.x, client.y, client.x + Width(window->client), client.y + Height(window->client)};
       if (Contains(clientOnScreen, screenPoint)) {
-        if (HWND child = HitTestLocked(window->children, screenPoint, skipDisabled)) return child;
+        if (HWND child = HitTestLocked(window->children, screenPoint, skipDisabled, passedThrough)) return child;
       }
       return handle;
     }
@@ -211,6 +214,11 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 HWND WindowFromPoint(POINT screenPoint) {
   std::lock_guard<std::mutex> lock(Mutex());
   return HitTestLocked(Shared().topLevels, screenPoint, true);
+}
+
+HWND compat::wnd::WindowFromPointPassing(POINT screenPoint, const std::vector<HWND>& passedThrough) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  return HitTestLocked(Shared().topLevels, screenPoint, true, passedThrough);
 }
 
 HWND ChildWindowFromPointEx(HWND parent, POINT clientPoint, UINT flags) {

@@ -165,6 +165,10 @@ POINT ClientOriginLocked(const Window* window);
 // The siblings list that holds window (the parent's children or the top-level list).
 std::vector<HWND>& SiblingsLocked(Window* window);
 
+// WindowFromPoint as if the given windows, and what lies in them, were not there: the window a
+// mouse message reaches when those let it through. Lock not held.
+HWND WindowFromPointPassing(POINT screenPoint, const std::vector<HWND>& passedThrough);
+
 // Calls the window's procedure on the calling thread; 0 for a handle that is not a window.
 // Lock not held.
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -251,6 +251,12 @@ void CFeatureLayer::FreeQuadTree() {
   m_pDrawIndex.reset();
 }
 
+void CFeatureLayer::ReindexObjects() {
+  const bool indexed = m_pQuadTree != nullptr;
+  FreeQuadTree();
+  if (indexed) BuildQuadTree();
+}
+
 void CFeatureLayer::BuildQuadTree() {
   FreeQuadTree();
   ReCalcBoundary();

@@ -28,6 +28,7 @@ IMPLEMENT_DYNAMIC(CGifBaseWnd, CWnd)
 BEGIN_MESSAGE_MAP(CGifBaseWnd, CWnd)
   ON_WM_PAINT()
   ON_WM_CLOSE()
+  ON_WM_NCHITTEST()
   ON_MESSAGE(vectalo::WM_GIF_FRAME_COMPOSED, OnFrameComposed)
 END_MESSAGE_MAP()
 
@@ -186,6 +187,8 @@ void CGifBaseWnd::OnClose() {
   Stop();
   CWnd::OnClose();
 }
+
+LRESULT CGifBaseWnd::OnNcHitTest(CPoint) { return HTTRANSPARENT; }
 
 LRESULT CGifBaseWnd::OnFrameComposed(WPARAM, LPARAM) {
   // The window's own thread puts the composed frame on the window.

@@ -48,11 +48,16 @@ void CImageObj::DrawPicture(CDC* dc, CTransDriver* driver) {
       if (m_LineStyle.m_width > 0) DrawImageFrame(dc->m_hDC, Truncated(box), m_LineStyle.m_style, m_LineStyle.m_width, pen);
       return;
     }
-    // The box always has the picture's own pixel size at the current scale.
-    CFRect client(box.left, box.top, box.left + pixels.cx, box.top + pixels.cy);
-    CRect windowRect = Truncated(client);
+    if (!driver->HostsObjectWindows()) {
+      // A miniature or preview shows the first frame in the box; the animation window stays on the
+      // view that hosts it.
+      m_Picture.DrawAnimationStill(dc->m_hDC, Truncated(box), m_ImageInfo.szFileName);
+      return;
+    }
+    // The animation plays at the picture's own pixel size from the box's top-left corner. Drawing
+    // never writes the box back: what the display stores changes only by an edit.
+    CRect windowRect = Truncated(CFRect(box.left, box.top, box.left + pixels.cx, box.top + pixels.cy));
     NewGifObject(dc, windowRect, driver->GetHWnd());
-    if (driver->ClientToMap(&client)) m_BaseInfo.rcPosition = client;
     return;
   }
   const CRect rect = Truncated(box);

@@ -16,6 +16,8 @@ CImagePicture& CImagePicture::operator=(const CImagePicture& other) {
   if (this != &other) {
     DeleteGifCtrl();
     m_image = other.m_image;
+    m_animationStill.Clear();
+    m_animationStillName.clear();
   }
   return *this;
 }
@@ -27,6 +29,8 @@ std::string CImagePicture::PicturePath(const char* name) { return RunPathFile("b
 void CImagePicture::SetImageFile(const char* name) {
   DeleteGifCtrl();
   m_image.Clear();
+  m_animationStill.Clear();
+  m_animationStillName.clear();
   if (IsAnimated(name)) return;
   const std::string path = PicturePath(name);
   if (path.empty()) return;  // names from displays stay inside the bmp folder
@@ -37,6 +41,19 @@ void CImagePicture::SetImageFile(const char* name) {
 bool CImagePicture::DrawStill(HDC dc, const CRect& box) const {
   if (!m_image.IsValid()) return false;
   m_image.Draw(dc, box, nullptr, false, false);
+  return true;
+}
+
+bool CImagePicture::DrawAnimationStill(HDC dc, const CRect& box, const char* name) {
+  const std::string fileName = name != nullptr ? name : "";
+  if (fileName != m_animationStillName) {
+    m_animationStillName = fileName;
+    m_animationStill.Clear();
+    const std::string path = PicturePath(name);
+    if (!path.empty()) m_animationStill.Load(path.c_str(), CxImage::FormatGif);
+  }
+  if (!m_animationStill.IsValid()) return false;
+  m_animationStill.Draw(dc, box, nullptr, false, false);
   return true;
 }
 

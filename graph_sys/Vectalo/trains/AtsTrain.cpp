@@ -345,6 +345,9 @@ int CAtsTrain::CalcRotatePoints(CPoint* points, CPoint* out, int count, CPoint c
 }
 
 int CAtsTrain::SearchByCircle(CFPoint centre, double radius, int mode) {
+  // A train without a position is drawn nowhere, so it is hit nowhere: its rectangle is the one it
+  // was made with, or where it was last drawn.
+  if (m_Data.ParentEdge == 0) return 0;
   const CFRect rect = GetObjectRect();
   CFPoint corners[4] = {CFPoint(rect.left, rect.top), CFPoint(rect.right, rect.top),
                         CFPoint(rect.right, rect.bottom), CFPoint(rect.left, rect.bottom)};

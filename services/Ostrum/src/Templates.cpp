@@ -1,7 +1,8 @@
 // Ostrum's dialog templates, built in code and registered as this library's resources when it
 // loads, so callers create the dialogs from the numbers they know (CDialog::Create(4506, parent)).
 // Every template has the point line, the value line, the outcome line and OK and Cancel (which a
-// host that embeds the dialog hides).
+// host that embeds the dialog hides). The dialogs the device window shows for a device's point also
+// lead to the device's tags.
 #include "Ostrum/Ids.h"
 #include "afxcontrols.h"
 #include "compat/dlg/dialog_api.h"
@@ -66,17 +67,19 @@ DialogTemplate RemoteControl(UINT id, const char* caption) {
   Button(t, "置分", IDC_OSTRUM_MANSET0, 50, 56, 40);
   Button(t, "置合", IDC_OSTRUM_MANSET1, 96, 56, 40);
   Button(t, "解除置数", IDC_OSTRUM_MANEND, 143, 56);
+  Button(t, "挂牌(&T)", IDC_OSTRUM_TAGS, 143, 74);
   Finish(t);
   return t;
 }
 
 // Enter by hand (two states, or a value) and end the manual value.
 DialogTemplate ManualState(UINT id, const char* caption) {
-  DialogTemplate t = Begin(id, caption, 112);
+  DialogTemplate t = Begin(id, caption, 130);
   Radio(t, "分", IDC_OSTRUM_STATE0, 14, 34, true);
   Radio(t, "合", IDC_OSTRUM_STATE1, 80, 34, false);
   Button(t, "置入", IDC_OSTRUM_ACTION, 40, 50);
   Button(t, "解除", IDC_OSTRUM_UNDO, 110, 50);
+  Button(t, "挂牌(&T)", IDC_OSTRUM_TAGS, 143, 68);
   Finish(t);
   return t;
 }
@@ -169,8 +172,8 @@ const compat::res::ModuleResources& Resources() {
     d.push_back(pl);
 
     DialogTemplate alarm = Begin(IDD_OSTRUM_ALARM, "抑制告警", 100);
-    Button(alarm, "禁止报警", IDC_OSTRUM_ACTION, 40, 36);
-    Button(alarm, "许可报警", IDC_OSTRUM_UNDO, 110, 36);
+    Button(alarm, "抑制告警", IDC_OSTRUM_ACTION, 40, 36);
+    Button(alarm, "解除抑制", IDC_OSTRUM_UNDO, 110, 36);
     Finish(alarm);
     d.push_back(alarm);
 

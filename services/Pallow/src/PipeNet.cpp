@@ -64,6 +64,10 @@ bool MakeAddress(const std::string& ip, int port, sockaddr_in& out) {
   return port >= 0 && port <= 65535 && inet_pton(AF_INET, ip.c_str(), &out.sin_addr) == 1;
 }
 
+std::string LocalSocketName(int nodeNo, int port) {
+  return "pallow-" + std::to_string(nodeNo) + "-" + std::to_string(port);
+}
+
 bool WaitReady(int fd, short events, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

@@ -46,6 +46,10 @@ const NetHostInfo* FindByRole(const CNetCtrl& table, const std::string& role);
 
 bool MakeAddress(const std::string& ip, int port, sockaddr_in& out);
 
+// The name, in the folder of named objects, of the local socket on which the receiver of a host
+// (its node number) and port takes the requests of that host's own processes.
+std::string LocalSocketName(int nodeNo, int port);
+
 // Waits for fd to become ready for events within the time left until deadline.
 bool WaitReady(int fd, short events, std::chrono::steady_clock::time_point deadline);
 bool SendAll(int fd, const void* data, std::size_t size, std::chrono::steady_clock::time_point deadline);

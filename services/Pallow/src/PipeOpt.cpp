@@ -1,8 +1,10 @@
 // The sending side of CPipeOpt and its public calls; the receiver is in PipeReceiver.cpp.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "Pallow/Wire.h"
 #include "PipeNet.h"
 #include "PipeReceiver.h"
+#include "compat/sys/object_folder.h"
 #include "compat/sys/tcp_peer.h"
 
 namespace {
@@ -67,11 +70,73 @@ Answer ReadAnswer(int fd, std::chrono::steady_clock::time_point deadline, bool k
   return bytes[0] == 1 ? Answer::kTaken : Answer::kRefused;
 }
 
+// Where a request goes: to this host's own receiver by its local socket, which no other user's
+// connections reach, or to another host's over TCP from this host's address.
+struct Route {
+  bool localSocket = false;
+  std::string socketName;
+  sockaddr_in from{}, to{};
+};
+
+// A connection to the receiver; -1 when none could be made by the deadline, with why.
+int Connect(const Route& route, std::chrono::steady_clock::time_point deadline, const char** failure) {
+  if (route.localSocket) {
+    const std::shared_ptr<const compat::ObjectFolder> folder = compat::ObjectFolder::Open();
+    sockaddr_un address{};
+    socklen_t length = 0;
+    if (folder == nullptr || !folder->SocketAddress(route.socketName, &address, &length)) {
+      *failure = "the folder of named objects, where this host's local socket lies, cannot be used";
+      return -1;
+    }
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    // A connect waits while the receiver's queue is full, until the send's bound.
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    const timeval limit{static_cast<time_t>(std::max<std::int64_t>(left.count(), 1) / 1000000),
+                        static_cast<suseconds_t>(std::max<std::int64_t>(left.count(), 1) % 1000000)};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+      *failure = errno == EAGAIN ? "the receiver did not take the connection in time"
+                                 : "no receiver listens on this host's local socket";
+      close(fd);
+      return -1;
+    }
+    return fd;
+  }
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  bool ok = bind(fd, reinterpret_cast<const sockaddr*>(&route.from), sizeof route.from) == 0;
+  if (ok && connect(fd, reinterpret_cast<const sockaddr*>(&route.to), sizeof route.to) != 0) {
+    ok = errno == EINPROGRESS && WaitReady(fd, POLLOUT, deadline);
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (ok) ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  }
+  if (!ok) {
+    *failure = "no connection";
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Why a receiver that sent its challenge is not one to send to, or null when it is: on this
 // machine it must run as this process's user; elsewhere it must prove the key, and so must any
 // receiver that says it holds one.
-const char* ReceiverDoubt(int fd, const wire::Challenge& challenge, const wire::Key* key, std::string* why) {
-  const compat::TcpPeer found = compat::FindTcpPeer(fd);
+const char* ReceiverDoubt(int fd, bool localSocket, const wire::Challenge& challenge, const wire::Key* key,
+                          std::string* why) {
+  compat::TcpPeer found;
+  if (localSocket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    found.place = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 ? compat::TcpPeerPlace::kThisMachine
+                                                                                : compat::TcpPeerPlace::kUnknown;
+    found.owner = peer.uid;
+    if (found.place != compat::TcpPeerPlace::kThisMachine) return "the receiver on the local socket cannot be named";
+  } else {
+    found = compat::FindTcpPeer(fd);
+  }
   const bool local = found.place == compat::TcpPeerPlace::kThisMachine;
   if (local && found.owner != geteuid()) {
     *why = "the receiver on this machine is a process of user " + std::to_string(found.owner) +
@@ -104,8 +169,10 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
             localHost ? localHost : "", targetHost ? targetHost : "");
     return 0;
   }
-  sockaddr_in from{}, addr{};
-  if (port <= 0 || !MakeAddress(self->address, 0, from) || !MakeAddress(to->address, port, addr)) {
+  Route route;
+  route.localSocket = to == self;
+  route.socketName = pallow::pipe::LocalSocketName(to->nodeNo, port);
+  if (port <= 0 || !MakeAddress(self->address, 0, route.from) || !MakeAddress(to->address, port, route.to)) {
     kprintf(0, 0, 0, "Pallow: request to %s not sent: no usable address or port", to->name.c_str());
     return 0;
   }
@@ -133,19 +200,8 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
     pauseMs = std::min(pauseMs * 2, kLongestPauseMs);
   };
   for (int attempt = 0; attempt < kSendAttempts && !taken;) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int fd = Connect(route, deadline, &failure);
     if (fd < 0) break;
-    bool ok = bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0;
-    if (ok && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      ok = errno == EINPROGRESS && WaitReady(fd, POLLOUT, deadline);
-      int error = 0;
-      socklen_t size = sizeof error;
-      if (ok) ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
-    }
-    if (!ok) {
-      close(fd);
-      break;
-    }
     // Nothing is sent before the receiver's challenge: a receiver too busy to greet this
     // connection in time never sees the request.
     wire::Challenge challenge{};
@@ -168,7 +224,7 @@ int CPipeOpt::Send(int kind, const char* localHost, const char* user, const void
       break;
     }
     // The receiver is believed before anything is sent to it.
-    if (const char* doubt = ReceiverDoubt(fd, challenge, usableKey, &why)) {
+    if (const char* doubt = ReceiverDoubt(fd, route.localSocket, challenge, usableKey, &why)) {
       close(fd);
       failure = doubt;
       break;

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "Cadwin.h"
@@ -33,20 +33,54 @@ using pallow::pipe::NowMs;
 // A connection must bring its whole header, and with a key the header's MAC, this soon after its
 // challenge went out.
 constexpr std::int64_t kHeaderDeadlineMs = 1000;
+// And once its header proved good, its data this soon after: a proven connection holds a place
+// of its own only while it sends.
+constexpr std::int64_t kDataDeadlineMs = 1000;
 // However long a sender says it waits, a frame must be in within this.
 constexpr std::int64_t kMaxFrameMs = 10000;
-// Connections whose header proved good, served at once, in all and from one address.
-constexpr std::size_t kMaxProven = 64;
-constexpr std::size_t kMaxProvenPerAddress = 16;
-// Places of the connections whose header has not come or proved good yet, in all and from one
-// address, apart from the proven ones: a peer without the key holds only these. When they are
-// full, a connection of the address holding the most of them gives its place to a new one (see
-// MakeUnprovenRoom).
-constexpr std::size_t kMaxUnproven = 32;
-constexpr std::size_t kMaxUnprovenPerAddress = 8;
-// Connections the kernel holds for this receiver until it takes them; each turn takes all there
-// are when it starts.
-constexpr int kListenBacklog = 64;
+// Connections whose header proved good, served at once, in all and from one address. One more
+// from an address holding as many is refused; when all are held, one from an address holding
+// fewer takes the place of one of the address holding the most (PlaceChoice.h).
+constexpr pallow::PlaceLimits kProvenPlaces{16, 64, true};
+// Places of the connections whose header has not come or proved good yet, from one address and
+// in all, apart from the proven ones: a peer without the key holds only these. A newcomer of an
+// address holding its share takes the place of that address's oldest.
+constexpr pallow::PlaceLimits kUnprovenPlaces{8, 32, false};
+// This host's own processes on the local socket.
+constexpr pallow::PlaceLimits kLocalSocketPlaces{16, 16, false};
+// How long an address whose connection left without bringing its frame gives way first among
+// addresses holding as many places.
+constexpr std::int64_t kIdleMemoryMs = 10000;
+// Past this many such addresses, those whose time is over are forgotten.
+constexpr std::size_t kIdleAddressesKept = 1024;
+// New TCP connections taken in one turn at most: a turn is short, so the frames that have come
+// and this host's own connections wait little, and the kernel's deep queue holds the rest.
+constexpr int kMaxTakenPerTurn = 128;
+
+// The deepest listen queue the system allows, so that connections coming faster than a turn takes
+// them wait in the kernel rather than being refused before this receiver sees them.
+int DeepestBacklog() {
+  int deepest = SOMAXCONN;
+  if (std::FILE* f = std::fopen("/proc/sys/net/core/somaxconn", "r")) {
+    int found = 0;
+    if (std::fscanf(f, "%d", &found) == 1 && found > deepest) deepest = found;
+    std::fclose(f);
+  }
+  return deepest;
+}
+
+// Whether fd has something to read, or its peer closed it.
+bool HasWaiting(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 0) == 1;
+}
+
+// Whether what a peer sent already, unasked, begins a clear frame.
+bool SentClearFrame(int fd) {
+  wire::Lead lead{};
+  return recv(fd, &lead, sizeof lead, MSG_PEEK | MSG_DONTWAIT) == static_cast<ssize_t>(sizeof lead) &&
+         lead.magic == wire::kMagic;
+}
 
 std::size_t IdRoomPerHost() {
   const std::size_t room = pallow::pipe::Hooks().idRoomPerHost.load();
@@ -69,8 +103,10 @@ CPipeOpt::Receiver::~Receiver() {
     (void)ignored;
   }
   if (thread.joinable()) thread.join();
-  for (Connection& c : connections) close(c.fd);
-  for (int fd : {listenFd, wake[0], wake[1]})
+  for (Connection& c : connections)
+    if (!c.done) close(c.fd);
+  if (localFd >= 0) objectFolder->RemoveObject(localSocketName);
+  for (int fd : {listenFd, localFd, wake[0], wake[1]})
     if (fd >= 0) close(fd);
 }
 
@@ -99,12 +135,40 @@ bool CPipeOpt::Receiver::Start(bool isService, const std::string& serviceName) {
   listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   int one = 1;
   setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  backlog = DeepestBacklog();
   if (listenFd < 0 || bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      listen(listenFd, kListenBacklog) != 0 || pipe2(wake, O_CLOEXEC) != 0) {
+      listen(listenFd, backlog) != 0 || pipe2(wake, O_CLOEXEC) != 0) {
     kprintf(0, 0, 0, "Pallow: cannot listen on %s:%d: %s", self->address.c_str(), port, std::strerror(errno));
     return false;
   }
+  if (!ListenLocally(port)) return false;
   thread = std::thread([this] { Run(); });
+  return true;
+}
+
+// The local socket of this host's own processes, named for this host and port in the folder of
+// named objects. This receiver holds the TCP port, so a socket of that name is one an ended
+// receiver left.
+bool CPipeOpt::Receiver::ListenLocally(int port) {
+  std::string why;
+  objectFolder = compat::ObjectFolder::Open(&why);
+  localSocketName = pallow::pipe::LocalSocketName(localNodeNo, port);
+  sockaddr_un address{};
+  socklen_t length = 0;
+  if (objectFolder == nullptr || !objectFolder->SocketAddress(localSocketName, &address, &length)) {
+    kprintf(0, 0, 0, "Pallow: cannot receive this host's own requests on a local socket: %s",
+            objectFolder == nullptr ? why.c_str() : std::strerror(errno));
+    return false;
+  }
+  objectFolder->RemoveObject(localSocketName);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, backlog) != 0) {
+    kprintf(0, 0, 0, "Pallow: cannot listen on the local socket %s/%s: %s", objectFolder->Path().c_str(),
+            localSocketName.c_str(), std::strerror(errno));
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  localFd = fd;
   return true;
 }
 
@@ -120,7 +184,10 @@ bool CPipeOpt::Receiver::Next(Request* request, int timeoutMs) {
 
 void CPipeOpt::Receiver::Run() {
   for (;;) {
-    std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
+    connections.erase(std::remove_if(connections.begin(), connections.end(), [](const Connection& c) { return c.done; }),
+                      connections.end());
+    std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}, {localFd, POLLIN, 0}};
+    constexpr size_t kFirstConnection = 3;
     int timeout = -1;
     const std::int64_t now = NowMs();
     for (const Connection& c : connections) {
@@ -130,41 +197,66 @@ void CPipeOpt::Receiver::Run() {
     }
     if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
     if (fds[0].revents != 0) return;
-    // Connections first (their indexes match fds from 2 on), then new ones.
-    std::vector<bool> finished(connections.size(), false);
-    for (size_t i = 0; i < connections.size(); ++i) {
-      if (fds[i + 2].revents != 0) finished[i] = ReadMore(connections[i]);
-      if (!finished[i] && NowMs() >= connections[i].deadlineMs) {
-        Expire(connections[i]);
-        finished[i] = true;
-      }
+    tableCheckedThisTurn = false;
+    // Connections first, then new ones: this host's own, then those over TCP. Nothing is added to
+    // connections meanwhile, so their indexes match fds.
+    const size_t held = connections.size();
+    for (size_t i = 0; i < held; ++i) {
+      Connection& c = connections[i];
+      if (!c.done && fds[i + kFirstConnection].revents != 0) ReadMore(c);
+      // What came just now is read first: a frame whole by its deadline is answered.
+      if (!c.done && NowMs() >= c.deadlineMs && HasWaiting(c.fd)) ReadMore(c);
+      if (!c.done && NowMs() >= c.deadlineMs) Expire(c);
     }
-    size_t kept = 0;
-    for (size_t i = 0; i < connections.size(); ++i) {
-      if (finished[i]) {
-        close(connections[i].fd);
-      } else {
-        if (kept != i) connections[kept] = std::move(connections[i]);
-        ++kept;
-      }
-    }
-    connections.resize(kept);
+    if ((fds[2].revents & POLLIN) != 0) AcceptLocal();
     if ((fds[1].revents & POLLIN) != 0) AcceptWaiting();
   }
 }
 
-// Every connection waiting when the turn began, after what the connections held already have
-// sent was read, so that a peer's connections that are done with no longer count against it; those
-// coming meanwhile wait for the next turn, so that a peer cannot keep a turn taking connections
-// while frames already sent stay unread. All of them, not one a turn: connections coming faster
-// than the turns would fill the kernel's queue, and the kernel then refuses any sender's connection
-// before this receiver sees it.
+// This host's own processes: the kernel names the user of each, and only this receiver's user
+// can reach the socket's folder.
+void CPipeOpt::Receiver::AcceptLocal() {
+  for (int taken = 0; taken < backlog; ++taken) {
+    int fd = accept4(localFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;
+    }
+    Connection c;
+    c.fd = fd;
+    c.viaLocalSocket = true;
+    c.ip = "the local socket";
+    c.host = localHost;
+    c.nodeNo = localNodeNo;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != geteuid()) {
+      Log(Refusal::kOtherUser, "Pallow: refused a connection on the local socket: a process of user %u, not of this "
+          "receiver's user %u", static_cast<unsigned>(peer.uid), static_cast<unsigned>(geteuid()));
+      ++refusedPeers;
+      close(fd);
+      continue;
+    }
+    if (!MakeRoom(Room::kLocalSocket, c) || !Greet(c)) {
+      close(fd);
+      continue;
+    }
+    connections.push_back(std::move(c));
+  }
+}
+
+// The connections waiting when the turn began, up to kMaxTakenPerTurn, after what the connections
+// held already have sent was read, so that a peer's connections that are done with no longer count
+// against it; those coming meanwhile wait for the next turn, so that a peer cannot keep a turn
+// taking connections while frames already sent stay unread. Many, not one a turn: connections
+// coming faster than the turns would fill the kernel's queue, and the kernel then refuses any
+// sender's connection before this receiver sees it.
 void CPipeOpt::Receiver::AcceptWaiting() {
   // For a listening socket the kernel tells in tcpi_unacked how many connections wait for accept.
   tcp_info queue{};
   socklen_t queueSize = sizeof queue;
   const int waiting = getsockopt(listenFd, IPPROTO_TCP, TCP_INFO, &queue, &queueSize) == 0
-                          ? static_cast<int>(std::min<std::uint32_t>(queue.tcpi_unacked, kListenBacklog))
+                          ? static_cast<int>(std::min<std::uint32_t>(queue.tcpi_unacked, kMaxTakenPerTurn))
                           : 1;
   for (int taken = 0; taken < std::max(waiting, 1); ++taken) {
     sockaddr_in peer{};
@@ -184,7 +276,11 @@ void CPipeOpt::Receiver::AcceptWaiting() {
   }
 }
 
+// The host table, looked at again once a turn: the connections of a turn all come after any change
+// made before it began.
 const CNetCtrl& CPipeOpt::Receiver::Table() {
+  if (table && tableCheckedThisTurn) return *table;
+  tableCheckedThisTurn = true;
   struct stat info {};
   const bool present = stat(compat::ResolvePath(pallow::pipe::HostFile()).c_str(), &info) == 0;
   if (!table || !present || info.st_mtim.tv_sec != tableTime.tv_sec || info.st_mtim.tv_nsec != tableTime.tv_nsec) {
@@ -194,46 +290,66 @@ const CNetCtrl& CPipeOpt::Receiver::Table() {
   return *table;
 }
 
-size_t CPipeOpt::Receiver::ProvenFrom(const std::string& ip) const {
-  return static_cast<size_t>(std::count_if(connections.begin(), connections.end(),
-                                           [&](const Connection& c) { return c.proven && c.ip == ip; }));
+bool CPipeOpt::Receiver::InRoom(const Connection& c, Room room) const {
+  if (c.done) return false;
+  switch (room) {
+    case Room::kLocalSocket:
+      return c.viaLocalSocket;
+    case Room::kUnproven:
+      return !c.viaLocalSocket && !c.proven;
+    case Room::kProven:
+      return !c.viaLocalSocket && c.proven;
+  }
+  return false;
 }
 
-// A place for one more connection that has proved nothing yet, from ip: a free one, or that of
-// the oldest such connection of ip when ip's own places are full, or else, when all places are
-// full, that of the oldest such connection of the address that holds the most of them (ip counted
-// with its new one). A flood of connections from some addresses thus costs only their own places,
-// never the place of an address with fewer connections waiting, such as a sender's, whose
-// connection, just greeted, proves itself at once.
-void CPipeOpt::Receiver::MakeUnprovenRoom(const std::string& ip) {
-  std::unordered_map<std::string, size_t> waiting;  // unproven connections by address
-  size_t all = 0;
-  for (const Connection& c : connections) {
-    if (c.proven) continue;
-    ++waiting[c.ip];
-    ++all;
-  }
-  const bool ipFull = waiting[ip] >= kMaxUnprovenPerAddress;
-  if (!ipFull && all < kMaxUnproven) return;
-  ++waiting[ip];
-  auto givesWay = connections.end();
-  for (auto it = connections.begin(); it != connections.end(); ++it) {
-    if (it->proven || (ipFull && it->ip != ip)) continue;
-    if (givesWay == connections.end() || waiting[it->ip] > waiting[givesWay->ip] ||
-        (waiting[it->ip] == waiting[givesWay->ip] && it->greetedMs < givesWay->greetedMs))
-      givesWay = it;
-  }
-  if (givesWay == connections.end()) return;
-  Log(Refusal::kNoRoom, "Pallow: dropped the connection from %s (%s): its header did not come before a newer "
-      "connection needed its place, and its address held the most connections that had proved nothing yet",
-      givesWay->host.c_str(), givesWay->ip.c_str());
-  ++refusedMessages;
-  close(givesWay->fd);
-  connections.erase(givesWay);
+bool CPipeOpt::Receiver::LatelyIdle(const std::string& ip) const {
+  const auto found = idleLeftAt.find(ip);
+  return found != idleLeftAt.end() && NowMs() - found->second < kIdleMemoryMs;
 }
 
-// A peer is heard only when the host table lists its address and, on this machine, when it
-// runs as this receiver's user. It is then sent its challenge.
+// Who gives way for newcomer in the room (PlaceChoice.h); a holder's index in connections is
+// placeAt[choice.holder].
+pallow::PlaceChoice CPipeOpt::Receiver::ChooseFor(Room room, const Connection& newcomer) {
+  const pallow::PlaceLimits limits =
+      room == Room::kLocalSocket ? kLocalSocketPlaces : room == Room::kProven ? kProvenPlaces : kUnprovenPlaces;
+  placeHolders.clear();
+  placeAt.clear();
+  for (size_t i = 0; i < connections.size(); ++i) {
+    if (&connections[i] == &newcomer || !InRoom(connections[i], room)) continue;
+    placeHolders.push_back({&connections[i].ip, connections[i].placedAt});
+    placeAt.push_back(i);
+  }
+  return pallow::ChoosePlace(placeHolders, newcomer.ip, limits,
+                             [this](const std::string& ip) { return LatelyIdle(ip); });
+}
+
+// A place of the room for newcomer: a free one, or the place of the connection that gives way;
+// false when the newcomer gives way itself. What the connection giving way has sent is read
+// first: one that sent its whole frame is answered and leaves the room so, and the choice is made
+// again.
+bool CPipeOpt::Receiver::MakeRoom(Room room, const Connection& newcomer) {
+  for (;;) {
+    const pallow::PlaceChoice choice = ChooseFor(room, newcomer);
+    if (choice.who == pallow::PlaceChoice::Who::kNobody) return true;
+    if (choice.who == pallow::PlaceChoice::Who::kNewcomer) return false;
+    Connection& givesWay = connections[placeAt[choice.holder]];
+    if (HasWaiting(givesWay.fd)) {
+      ReadMore(givesWay);
+      if (!InRoom(givesWay, room)) continue;
+    }
+    Log(Refusal::kNoRoom, "Pallow: dropped the connection from %s (%s): its %s did not come before a newer "
+        "connection needed its place, and its address held the most of those places",
+        givesWay.host.c_str(), givesWay.ip.c_str(), givesWay.proven ? "data" : "header");
+    ++refusedMessages;
+    Close(givesWay);
+    return true;
+  }
+}
+
+// A peer is heard only when the host table lists its address, a place is free for it or given
+// up to it, and, on this machine, when it runs as this receiver's user. It is then sent its
+// challenge. The refusals that cost least come first.
 bool CPipeOpt::Receiver::Admit(Connection& c, const sockaddr_in& peer) {
   char ip[INET_ADDRSTRLEN] = {};
   inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip);
@@ -244,63 +360,104 @@ bool CPipeOpt::Receiver::Admit(Connection& c, const sockaddr_in& peer) {
     ++refusedPeers;
     return false;
   }
-  // A peer whose socket this machine cannot tell the user of counts as one on another host: it
-  // needs the key.
+  c.host = from->name;
+  c.nodeNo = from->nodeNo;
+  if (ChooseFor(Room::kUnproven, c).who == pallow::PlaceChoice::Who::kNewcomer) {
+    Log(Refusal::kNoRoom, "Pallow: refused a connection from %s (%s): every place of connections that have proved "
+        "nothing yet is held, and its address holds as many of them as any", c.host.c_str(), ip);
+    ++refusedPeers;
+    return false;
+  }
+  // Any user of this machine can connect from a listed address: such a peer is known by the
+  // kernel's record of its socket. One whose record is gone (its process closed it at once) might
+  // be anyone's.
   const compat::TcpPeer found = compat::FindTcpPeer(c.fd);
-  c.local = found.place == compat::TcpPeerPlace::kThisMachine;
-  const uid_t owner = found.owner;
-  if (c.local && owner != geteuid()) {
+  if (found.place == compat::TcpPeerPlace::kUnknown) {
+    // A frame sent before any challenge, without the key's MAC, is told for what it lacks.
+    if (hasKey && SentClearFrame(c.fd)) {
+      Log(Refusal::kBadMac, "Pallow: refused a message from %s (%s): it does not carry a valid MAC of the shared key, "
+          "and the user of its process on this machine cannot be named", c.host.c_str(), ip);
+    } else {
+      Log(Refusal::kUnnamedUser, "Pallow: refused a connection from %s (%s): it comes from this machine and the user "
+          "of its process cannot be named (its socket is closed already)", c.host.c_str(), ip);
+    }
+    ++refusedPeers;
+    return false;
+  }
+  const bool local = found.place == compat::TcpPeerPlace::kThisMachine;
+  if (local && found.owner != geteuid()) {
     Log(Refusal::kOtherUser,
         "Pallow: refused a connection from %s (%s): a process of user %u, not of this receiver's user %u",
-        from->name.c_str(), ip, static_cast<unsigned>(owner), static_cast<unsigned>(geteuid()));
+        c.host.c_str(), ip, static_cast<unsigned>(found.owner), static_cast<unsigned>(geteuid()));
     ++refusedPeers;
     return false;
   }
-  if (!c.local && !hasKey) {
+  if (!local && !hasKey) {
     Log(Refusal::kNoKey, "Pallow: refused a connection from %s (%s): a peer on another host needs the shared key, "
-        "and none is set", from->name.c_str(), ip);
+        "and none is set", c.host.c_str(), ip);
     ++refusedPeers;
     return false;
   }
-  MakeUnprovenRoom(c.ip);
+  return MakeRoom(Room::kUnproven, c) && Greet(c);
+}
+
+// Sends the connection its challenge; it then holds its place until its header is due.
+bool CPipeOpt::Receiver::Greet(Connection& c) {
   const wire::Challenge challenge = wire::NewChallenge(hasKey ? &key : nullptr);
   if (send(c.fd, &challenge, sizeof challenge, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof challenge))
     return false;  // gone already
   std::memcpy(c.nonce.data(), challenge.nonce, c.nonce.size());
-  c.host = from->name;
-  c.nodeNo = from->nodeNo;
   c.greetedMs = NowMs();
   c.deadlineMs = c.greetedMs + kHeaderDeadlineMs;
+  c.placedAt = ++placesGiven;
   c.bytes.reserve(wire::kSealedHeaderSize);
   return true;
 }
 
-// Reads what has come; true when the connection is done with (answered or dropped).
-bool CPipeOpt::Receiver::ReadMore(Connection& c) {
+// A connection done with. One over TCP that leaves without having brought its whole frame, before
+// its header proved good or after it took a place with it, marks its address as one that gives way
+// first among equals for a while; one refused for its good header's content or for want of room
+// does not.
+void CPipeOpt::Receiver::Close(Connection& c) {
+  if (c.done) return;
+  close(c.fd);
+  c.done = true;
+  if (c.viaLocalSocket || c.wholeFrame || (c.authentic && !c.proven)) return;
+  const std::int64_t now = NowMs();
+  if (idleLeftAt.size() >= kIdleAddressesKept) {
+    for (auto it = idleLeftAt.begin(); it != idleLeftAt.end();)
+      it = now - it->second >= kIdleMemoryMs ? idleLeftAt.erase(it) : std::next(it);
+  }
+  idleLeftAt[c.ip] = now;
+}
+
+// Reads what has come; the connection is closed once it is answered or dropped.
+void CPipeOpt::Receiver::ReadMore(Connection& c) {
   for (;;) {
     while (c.bytes.size() < c.want) {
       char chunk[4096];
       size_t room = std::min(sizeof chunk, c.want - c.bytes.size());
       ssize_t n = recv(c.fd, chunk, room, 0);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno == EAGAIN) return false;
+      if (n < 0 && errno == EAGAIN) return;
       if (n <= 0) {
         Log(Refusal::kCutShort, "Pallow: the message from %s (%s) was cut short", c.host.c_str(), c.ip.c_str());
         ++refusedMessages;
-        return true;
+        Close(c);
+        return;
       }
       c.bytes.append(chunk, static_cast<size_t>(n));
     }
     switch (c.stage) {
       case Connection::Stage::kLead:
-        if (!TakeLead(c)) return true;
+        if (!TakeLead(c)) return Close(c);
         break;
       case Connection::Stage::kHeader:
-        if (!TakeShape(c) || !TakeHeader(c)) return true;
+        if (!TakeShape(c) || !TakeHeader(c)) return Close(c);
         break;
       case Connection::Stage::kData:
         Finish(c);
-        return true;
+        return Close(c);
     }
   }
 }
@@ -360,10 +517,10 @@ bool CPipeOpt::Receiver::TakeHeader(Connection& c) {
   c.authentic = true;
   const std::string sender = pallow::pipe::FieldText(h.source, sizeof h.source);
   const NetHostInfo* from = pallow::pipe::FindByName(Table(), sender);
-  if (from == nullptr || from->address != c.ip) {
+  if (from == nullptr || (c.viaLocalSocket ? from->name != localHost : from->address != c.ip)) {
     Log(Refusal::kWrongSender, "Pallow: refused a message from %s (%s): it names \"%s\" as its sender, a host of %s",
         c.host.c_str(), c.ip.c_str(), sender.c_str(),
-        from == nullptr ? "no address in the host table" : from->address.c_str());
+        from == nullptr ? "no address in the host table" : c.viaLocalSocket ? "another machine" : from->address.c_str());
     ++refusedPeers;
     Answer(c, 0);
     return false;
@@ -376,26 +533,28 @@ bool CPipeOpt::Receiver::TakeHeader(Connection& c) {
     Answer(c, 0);
     return false;
   }
-  size_t proven = 0;
-  for (const Connection& other : connections) proven += other.proven ? 1 : 0;
-  const size_t provenFromIp = ProvenFrom(c.ip);
-  if (provenFromIp >= kMaxProvenPerAddress || proven >= kMaxProven) {
-    Log(Refusal::kNoRoom, "Pallow: refused a message from %s (%s): %zu connections of its address, or %zu in all, "
-        "are served already", c.host.c_str(), c.ip.c_str(), kMaxProvenPerAddress, kMaxProven);
+  // This host's own connections keep the places of the local socket.
+  if (!c.viaLocalSocket && !MakeRoom(Room::kProven, c)) {
+    Log(Refusal::kNoRoom, "Pallow: refused a message from %s (%s): its address holds %zu connections whose header "
+        "proved good, or as many as any while all %zu places are held", c.host.c_str(), c.ip.c_str(),
+        kProvenPlaces.perAddress, kProvenPlaces.inAll);
     ++refusedPeers;
     Answer(c, 0);
     return false;
   }
   c.proven = true;
+  c.placedAt = ++placesGiven;
   c.host = from->name;
   c.nodeNo = from->nodeNo;
   c.stage = Connection::Stage::kData;
   c.want = c.bytes.size() + h.length + (c.sealed ? wire::kSealedDataExtra : 0);
   // The frame must be whole while its sender still surely waits for the answer: it counted its
-  // wait once the challenge had come, after the challenge went out.
+  // wait once the challenge had come, after the challenge went out. And its data must follow its
+  // header closely, whatever wait it claims; a frame that comes late is still answered within the
+  // header's time.
   const std::int64_t wait = std::min<std::int64_t>(h.waitMs, kMaxFrameMs);
   c.latestTakeMs = c.greetedMs + wait - std::max<std::int64_t>(wait / 10, 50);
-  c.deadlineMs = std::max(c.deadlineMs, c.latestTakeMs);
+  c.deadlineMs = std::max(c.deadlineMs, std::min(c.latestTakeMs, NowMs() + kDataDeadlineMs));
   return true;
 }
 
@@ -403,6 +562,7 @@ void CPipeOpt::Receiver::Expire(Connection& c) {
   Log(Refusal::kLate, "Pallow: dropped the connection from %s (%s): %s did not come in time", c.host.c_str(),
       c.ip.c_str(), c.stage == Connection::Stage::kData ? "the message" : "the header");
   ++refusedMessages;
+  Close(c);
 }
 
 // The answer byte; with the key, its MAC for a sender whose header proved good (zeros for any
@@ -445,6 +605,7 @@ void CPipeOpt::Receiver::Log(Refusal kind, const char* format, ...) {
 }
 
 void CPipeOpt::Receiver::Finish(Connection& c) {
+  c.wholeFrame = true;
   const wire::Header& h = c.header;
   const size_t dataAt = c.sealed ? wire::kSealedHeaderSize : sizeof h;
   std::string data;

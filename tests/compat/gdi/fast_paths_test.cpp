@@ -420,6 +420,65 @@ TEST(FastPathsTest, AFullDisplayOfBoxesLinesAndLabelsMatches) {
   EXPECT_EQ(FirstDifference(fast, general), "");
 }
 
+// Underlined and struck-out labels, whose lines the shortcut fills as boxes where the text lies on
+// whole pixels: on whole pixels and between them (through a mapping), cut by the surface's edges
+// and by a clip of one rectangle, upright and turned, drawn twice over (the second time from the
+// kept glyphs), the pixels are the general route's.
+TEST(FastPathsTest, UnderlinedAndStruckOutLabelsMatchTheGeneralRoute) {
+  struct Case {
+    LONG height;
+    bool underline, strikeOut;
+    int escapement;
+    UINT align;
+    POINT at;
+    int scale;  // window extent over viewport extent: 3 puts positions between pixels
+    bool clipped;
+  };
+  constexpr int kWide = 150, kTall = 70;
+  const Case cases[] = {
+      {-14, true, false, 0, TA_LEFT | TA_TOP, {3, 4}, 1, false},
+      {-14, true, true, 0, TA_CENTER | TA_BASELINE, {75, 30}, 1, false},
+      {-9, false, true, 0, TA_RIGHT | TA_BOTTOM, {100, 60}, 1, true},
+      {-23, true, true, 0, TA_LEFT | TA_TOP, {-30, -6}, 1, false},
+      {30, true, false, 0, TA_LEFT | TA_BASELINE, {125, 66}, 1, false},
+      {-14, true, true, 0, TA_LEFT | TA_TOP, {8, 11}, 3, false},
+      {-14, true, false, 0, TA_CENTER | TA_TOP, {226, 100}, 3, true},
+      {-14, true, true, 900, TA_LEFT | TA_TOP, {20, 65}, 1, false},
+  };
+  for (const Case& c : cases) {
+    compat::PixelSurface results[2] = {Backdrop(5, kWide, kTall), Backdrop(5, kWide, kTall)};
+    for (bool fastRoute : {true, false}) {
+      FastPathsSetting setting(fastRoute);
+      HDC dc = compat::CreateSurfaceDC(&results[fastRoute ? 0 : 1], POINT{0, 0}, RECT{0, 0, kWide, kTall});
+      if (c.scale != 1) {
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, c.scale, c.scale, nullptr);
+        SetViewportExtEx(dc, 1, 1, nullptr);
+      }
+      HRGN clip = c.clipped ? CreateRectRgn(30, 8, 90, 58) : nullptr;
+      if (clip) SelectClipRgn(dc, clip);
+      LOGFONTA lf{};
+      lf.lfHeight = c.height;
+      lf.lfUnderline = c.underline;
+      lf.lfStrikeOut = c.strikeOut;
+      lf.lfEscapement = lf.lfOrientation = c.escapement;
+      std::strcpy(lf.lfFaceName, "宋体");
+      HFONT font = CreateFontIndirect(&lf);
+      HGDIOBJ oldFont = SelectObject(dc, font);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(200, 30, 90));
+      SetTextAlign(dc, c.align);
+      for (int pass = 0; pass < 2; ++pass) TextOut(dc, c.at.x + pass, c.at.y, "1#主变 Ig", 9);
+      SelectObject(dc, oldFont);
+      DeleteObject(font);
+      if (clip) DeleteObject(clip);
+      DeleteDC(dc);
+    }
+    EXPECT_EQ(FirstDifference(results[0], results[1]), "") << "case " << &c - cases;
+    EXPECT_NE(FirstDifference(results[0], Backdrop(5, kWide, kTall)), "") << "case " << &c - cases << " draws";
+  }
+}
+
 }  // namespace
 
 namespace {

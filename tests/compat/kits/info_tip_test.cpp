@@ -2,9 +2,12 @@
 // itself after the automatic hide, by Hide and by a relayed press.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "afxcmn.h"
 #include "compat/gdi/surface.h"
 #include "compat/kits/XInfoTip.h"
+#include "compat/wnd/screen.h"
 
 namespace {
 
@@ -93,6 +96,51 @@ TEST_F(InfoTipTest, HideAndARelayedPressTakeItAway) {
   tip_.Hide();
   Run(200);
   EXPECT_FALSE(tip_.IsShowing());
+}
+
+// A tip asked for under the pointer (a device's name as the pointer rests on it) goes beside the
+// pointer, on the pointer's monitor, so the next click reaches what the pointer is on; a tip asked
+// for elsewhere stays where it was asked, kept on its monitor.
+TEST_F(InfoTipTest, ATipAskedForAtThePointerGoesBesideIt) {
+  const RECT monitors[] = {{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}};
+  compat::SetMonitorLayout({monitors[0], monitors[1]});
+  ASSERT_TRUE(tip_.Create(CWnd::FromHandle(frame_)));
+  const struct Case {
+    const char* name;
+    POINT pointer, asked;
+    int monitor;
+    bool atPointer;
+    POINT expectedCorner;  // where its top-left goes when asked away from the pointer
+  } cases[] = {
+      {"at the pointer on the first monitor", {400, 300}, {400, 300}, 0, true, {}},
+      {"at the pointer by the second monitor's right edge", {2550, 500}, {2550, 500}, 1, true, {}},
+      {"at the pointer by the second monitor's bottom", {2000, 1020}, {2000, 1020}, 1, true, {}},
+      {"away from the pointer", {10, 10}, {400, 300}, 0, false, {400, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCursorPos(c.pointer.x, c.pointer.y);
+    CPoint asked(c.asked);
+    tip_.Show("1#进线 断路器", &asked);
+    compat::PumpPendingMessages();
+    ASSERT_TRUE(tip_.IsShowing());
+    CRect rect;
+    tip_.GetWindowRect(&rect);
+    EXPECT_FALSE(rect.PtInRect(c.pointer)) << "the tip covers the pointer";
+    const RECT& monitor = monitors[c.monitor];
+    EXPECT_TRUE(rect.left >= monitor.left && rect.right <= monitor.right && rect.top >= monitor.top &&
+                rect.bottom <= monitor.bottom)
+        << "(" << rect.left << ", " << rect.top << ") to (" << rect.right << ", " << rect.bottom << ")";
+    if (c.atPointer) {
+      // Beside: touching distance from the pointer, not somewhere else on the monitor.
+      const CPoint centre = rect.CenterPoint();
+      EXPECT_LT(std::abs(centre.x - c.pointer.x) + std::abs(centre.y - c.pointer.y), rect.Width() + rect.Height());
+    } else {
+      EXPECT_EQ(rect.TopLeft(), CPoint(c.expectedCorner));
+    }
+    tip_.Hide();
+  }
+  compat::SetMonitorLayout({});
 }
 
 }  // namespace

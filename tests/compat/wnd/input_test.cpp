@@ -276,6 +276,64 @@ TEST_F(InputTest, RightClickAsksForAContextMenuAndWheelGoesToTheFocus) {
             (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU, WM_MOUSEWHEEL}));
 }
 
+// A window that lets the mouse through (its hit test answers HTTRANSPARENT: a tip shown at the
+// pointer, a picture's window laid over a view) hands every move, press, release, double click and
+// wheel to the window the user sees under it, through a stack of such windows. A window that takes
+// the mouse keeps it: then it gets the same input and the windows under it hear nothing.
+TEST_F(InputTest, AWindowThatLetsTheMouseThroughHandsItToTheWindowUnderIt) {
+  enum Window { kView, kPicture, kTip };
+  const struct Case {
+    const char* name;
+    bool tipShown, tipPasses, picturePasses;
+    Window receiver;
+  } cases[] = {
+      {"tip and picture pass", true, true, true, kView},
+      {"the tip passes to the picture, which takes it", true, true, false, kPicture},
+      {"the tip takes it", true, false, true, kTip},
+      {"no tip, the picture passes", false, false, true, kView},
+  };
+  const POINT at{150, 150};
+  const std::vector<UINT> mouse{WM_MOUSEMOVE,     WM_LBUTTONDOWN, WM_LBUTTONUP,   WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+                                WM_RBUTTONUP,     WM_CONTEXTMENU, WM_MOUSEWHEEL,  WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN,
+                                WM_NCMOUSEMOVE};
+  const std::vector<UINT> expected{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,   WM_LBUTTONDBLCLK, WM_LBUTTONUP,
+                                   WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU, WM_MOUSEWHEEL};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND windows[3];
+    windows[kView] = CreateRecorder(WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 300}, nullptr, 0, true);
+    windows[kPicture] = CreateRecorder(WS_CHILD | WS_VISIBLE, RECT{50, 50, 250, 250}, windows[kView], 1, true);
+    windows[kTip] = CreateRecorder(WS_POPUP | (c.tipShown ? WS_VISIBLE : 0), RECT{100, 100, 200, 200}, nullptr, 0, true);
+    SetWindowPos(windows[kTip], HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Recorder::Instance().SetHandler(WM_NCHITTEST, [tip = windows[kTip], picture = windows[kPicture],
+                                                   c](HWND window, WPARAM, LPARAM) -> LRESULT {
+      const bool passes = (window == tip && c.tipPasses) || (window == picture && c.picturePasses);
+      return passes ? HTTRANSPARENT : HTCLIENT;
+    });
+    // Each window keeps what it gets (a child's default handling would pass these to its parent).
+    for (UINT kept : {WM_CONTEXTMENU, WM_MOUSEWHEEL}) {
+      Recorder::Instance().SetHandler(kept, [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; });
+    }
+    compat::PumpPendingMessages();
+    Recorder::Instance().Take();
+    compat::input::MoveMouse(at);
+    compat::input::Click(at);
+    compat::input::Click(at);
+    compat::input::Click(at, VK_RBUTTON);
+    SetFocus(nullptr);
+    compat::input::Wheel(at, -WHEEL_DELTA);
+    compat::PumpPendingMessages();
+    for (Window w : {kView, kPicture, kTip}) {
+      EXPECT_EQ(Recorder::Instance().MessagesOf(windows[w], mouse), w == c.receiver ? expected : std::vector<UINT>{})
+          << "window " << w;
+    }
+    DestroyWindow(windows[kTip]);
+    DestroyWindow(windows[kView]);
+    compat::PumpPendingMessages();
+    compat::AdvanceMessageClock(1000);  // the next case's first click is no double click
+  }
+}
+
 }  // namespace
 }  // namespace wndtest
 

@@ -10,6 +10,7 @@
 
 #include "TempRoot.h"
 #include "afxwin.h"
+#include "compat/wnd/input_driver.h"
 #include "gif_test_builder.h"
 #include "graph/ClassVersion.h"
 #include "graph/GifBaseWnd.h"
@@ -206,6 +207,18 @@ TEST_F(ImageObjTest, CopiesAndClonesHoldTheirOwnPicture) {
   EXPECT_EQ(std::string(cloned->GetImageFile()), "wide.bmp");
 }
 
+// A view that counts the left presses it gets.
+class PressCountingView : public CWnd {
+ public:
+  int presses = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_LBUTTONDOWN) ++presses;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
 class ImageObjViewTest : public ImageObjTest {
  protected:
   void SetUp() override {
@@ -219,22 +232,35 @@ class ImageObjViewTest : public ImageObjTest {
     ::ReleaseDC(m_view.m_hWnd, m_dc.Detach());
     m_view.DestroyWindow();
   }
-  CWnd m_view;
+  PressCountingView m_view;
   CTransDriver m_driver;
   CDC m_dc;
 };
 
 TEST_F(ImageObjViewTest, AnimatedPictureGetsOneWindowAtItsPixelSize) {
-  CImageObj image(CFRect(100, 100, 110, 110));
+  m_driver.SetHostsObjectWindows(true);
+  const CFRect stored(100, 100, 110, 110);
+  CImageObj image(stored);
   image.SetImageFile("spin.gif");
   image.Draw(&m_dc, &m_driver);
   CGifBaseWnd* window = image.GetGifCtrl();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(::IsChild(m_view.m_hWnd, window->m_hWnd));
-  CFSize pixels(32, 32);
-  m_driver.ClientToMap(&pixels);
-  EXPECT_DOUBLE_EQ(image.GetObjectRect().Width(), std::abs(pixels.cx));
-  EXPECT_DOUBLE_EQ(image.GetObjectRect().Height(), std::abs(pixels.cy));
+  CFRect box = stored;
+  m_driver.MapToClient(&box);
+  CRect placed;
+  window->GetWindowRect(&placed);
+  m_view.ScreenToClient(&placed);
+  EXPECT_EQ(placed, CRect(static_cast<int>(box.left), static_cast<int>(box.top), static_cast<int>(box.left) + 32,
+                          static_cast<int>(box.top) + 32))
+      << "the picture's own pixel size from the box's top-left corner";
+  EXPECT_EQ(image.GetObjectRect(), stored) << "drawing never writes the box back";
+  // The window lets the mouse through: a press on it reaches the view.
+  CPoint middle = placed.CenterPoint();
+  m_view.ClientToScreen(&middle);
+  compat::input::Click(middle);
+  compat::PumpPendingMessages();
+  EXPECT_EQ(m_view.presses, 1);
 
   image.Draw(&m_dc, &m_driver);
   EXPECT_EQ(image.GetGifCtrl(), window) << "drawn twice at the same place";
@@ -253,6 +279,58 @@ TEST_F(ImageObjViewTest, AnimatedPictureGetsOneWindowAtItsPixelSize) {
 
   image.SetGifVisible(1);
   EXPECT_EQ(image.GetGifCtrl(), nullptr);
+}
+
+// Zooming the hosting view, and drawing into a second view at another scale (a miniature), leave
+// the stored box as it was; the second view shows the first frame in the box and never takes or
+// moves the window, which stays where the hosting view put it.
+TEST_F(ImageObjViewTest, DrawingAtAnyScaleOrInAnotherViewKeepsTheBoxAndTheWindow) {
+  m_driver.SetHostsObjectWindows(true);
+  const CFRect stored(100, 100, 140, 140);
+  CImageObj image(stored);
+  image.SetImageFile("spin.gif");
+  image.Draw(&m_dc, &m_driver);
+  ASSERT_NE(image.GetGifCtrl(), nullptr);
+  const HWND played = image.GetGifCtrl()->m_hWnd;
+  CRect placed;
+  ::GetWindowRect(played, &placed);
+
+  CWnd mini;
+  ASSERT_TRUE(mini.CreateEx(0, AfxRegisterWndClass(0), "mini", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr));
+  CTransDriver miniature;
+  ASSERT_EQ(miniature.AttachWnd(mini.m_hWnd), 1);
+  miniature.SetPage(nullptr);
+  miniature.SetPara(CFPoint(120, 120), 0.5);
+  CDC miniDC;
+  miniDC.Attach(::GetDC(mini.m_hWnd));
+  miniDC.FillSolidRect(0, 0, 200, 200, RGB(0, 0, 0));
+  image.Draw(&miniDC, &miniature);
+  CFRect inMini = stored;
+  miniature.MapToClient(&inMini);
+  compat::PixelSurface* surface = compat::SurfaceOfDC(miniDC.m_hDC);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->GetPixel(static_cast<int>(inMini.CenterPoint().x), static_cast<int>(inMini.CenterPoint().y)),
+            0x00FF00u)
+      << "the first frame (all of the GIF's first colour) fills the box";
+  EXPECT_EQ(surface->GetPixel(5, 5), 0u) << "and nothing outside it";
+  ::ReleaseDC(mini.m_hWnd, miniDC.Detach());
+
+  CTransDriver zoomed(&m_driver);
+  EXPECT_FALSE(zoomed.HostsObjectWindows()) << "a mapping made from another does not host windows";
+  m_driver.SetScale(0.25);
+  image.Draw(&m_dc, &m_driver);
+  m_driver.SetScale(4);
+  image.Draw(&m_dc, &m_driver);
+  m_driver.SetScale(1);
+  image.Draw(&m_dc, &m_driver);
+
+  EXPECT_EQ(image.GetObjectRect(), stored);
+  ASSERT_NE(image.GetGifCtrl(), nullptr);
+  EXPECT_TRUE(::IsChild(m_view.m_hWnd, image.GetGifCtrl()->m_hWnd)) << "the window stays on the hosting view";
+  CRect again;
+  image.GetGifCtrl()->GetWindowRect(&again);
+  EXPECT_EQ(again, placed);
+  mini.DestroyWindow();
 }
 
 TEST_F(ImageObjViewTest, PrintingWithoutPicturesDrawsAOnePixelFrame) {

@@ -382,6 +382,10 @@ TEST(TrainsMarker, SearchByCircleUsesTheTurnedRectangle) {
     EXPECT_EQ(train.SearchByCircle(c.centre, c.radius, c.mode), c.hit)
         << c.angle << " (" << c.centre.x << ", " << c.centre.y << ") r " << c.radius << " mode " << c.mode;
   }
+  // A train without a position is drawn nowhere and hit nowhere, not in the rectangle it was made with.
+  CAtsTrain nowhere(overview.get(), Data(1, 0, 0));
+  ASSERT_EQ(nowhere.GetObjectRect(), CFRect(0, 0, 250, 150));
+  EXPECT_EQ(nowhere.SearchByCircle(CFPoint(125, 75), 1, 0), 0);
 }
 
 TEST(TrainsMarker, BodyAndLabelTurnWithThePiece) {

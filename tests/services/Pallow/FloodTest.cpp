@@ -75,57 +75,86 @@ class PipeFloodTest : public pipe_test::PipeTest {
     return -1;
   }
 
+  // Starts one flooder for each of flooderFrom (FROM_IP[+COUNT]), each keeping hold connections
+  // from each of its addresses, and once the flood is at full strength sends 12 requests in turn
+  // from the station and from op-1, an unflooded host, each with the shortest bound a sender may
+  // give: every one must be taken. Control: every flooder saw the receiver close some of its
+  // connections (a flooder opens a connection only for one the receiver closed), so the room was
+  // full all along.
+  void FloodAndSendTwelve(const std::vector<std::string>& flooderFrom, int hold) {
+    CPipeOpt wall;
+    StartWall(wall);
+    const std::string port = std::to_string(requestPort_);
+    // Bounded in time themselves, and stopped by the test once its sends are done.
+    std::vector<std::unique_ptr<TestProcess>> flooders;
+    for (const std::string& from : flooderFrom) {
+      flooders.push_back(std::make_unique<TestProcess>(
+          std::vector<std::string>{PALLOW_FLOODER, from, "127.0.0.2", port, std::to_string(hold), "60"}));
+      ASSERT_TRUE(flooders.back()->Started());
+    }
+    for (auto& flooder : flooders) {
+      std::string line;
+      ASSERT_TRUE(flooder->ReadLine(&line, 20000));
+      ASSERT_EQ("flooding", line);
+    }
+    // The flood is at full strength: the receiver has closed many of its connections already.
+    ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() >= 500; }, 20000)) << wall.RefusedMessages();
+
+    CPipeOpt sender;
+    std::vector<std::string> failed;
+    for (int i = 0; i < 12; ++i) {
+      const char* from = i % 2 == 0 ? "wall" : "op-1";
+      const std::string text = "SVM=" + std::to_string(i) + ";";
+      if (sender.CRequestHost(from, text.c_str(), static_cast<int>(text.size() + 1), "wall", 1000) != 1)
+        failed.push_back(text);
+    }
+
+    std::string dropsByFlooder;
+    for (size_t i = 0; i < flooders.size(); ++i) {
+      flooders[i]->Stop();
+      long made = 0, dropped = 0;
+      const std::string counts = flooders[i]->ReadRest(5000);
+      ASSERT_EQ(2, std::sscanf(counts.c_str(), "made %ld dropped %ld", &made, &dropped)) << counts;
+      EXPECT_GT(dropped, 0) << flooderFrom[i];
+      dropsByFlooder += " " + flooderFrom[i] + ": " + std::to_string(dropped) + " of " + std::to_string(made) + ";";
+    }
+    EXPECT_TRUE(failed.empty()) << failed.size() << " of 12 failed, the first " << failed.front() << "; dropped"
+                                << dropsByFlooder;
+    for (int i = 0; i < 12; ++i) {
+      PIPE_LABLE source{};
+      EXPECT_EQ("SVM=" + std::to_string(i) + ";" + '\0', Take(wall, &source)) << i;
+      EXPECT_STREQ(i % 2 == 0 ? "wall" : "op-1", source.HostName) << i;
+    }
+  }
+
+  // n listed hosts more, far-1 to far-n at 127.0.1.1 to 127.0.1.n.
+  void ListFarHosts(int n) {
+    std::string table = root_.ReadFile("cfg/nethost.ini");
+    const std::string count = "主机个数=7";
+    table.replace(table.find(count), count.size(), "主机个数=" + std::to_string(7 + n));
+    for (int i = 1; i <= n; ++i) {
+      const std::string section = std::to_string(i + 7);
+      table += "[主机" + section + "]\n名称=far-" + std::to_string(i) + "\n节点号=" + section + "\n地址=" + FarAddress(i) +
+               "\n角色=RTU\n";
+    }
+    root_.WriteFile("cfg/nethost.ini", table);
+  }
+  static std::string FarAddress(int i) { return "127.0.1." + std::to_string(i); }
+
   const wire::Key key_ = pipe_test::TestKey(23);
 };
 
 TEST_F(PipeFloodTest, FiveKeylessFloodersOnOtherHostsCostTheStationAndAnotherHostNoSend) {
-  CPipeOpt wall;
-  StartWall(wall);
-  const std::string port = std::to_string(requestPort_);
-  // Bounded in time themselves, and stopped by the test once its sends are done.
-  std::vector<std::unique_ptr<TestProcess>> flooders;
-  for (const char* address : kFloodAddresses) {
-    flooders.push_back(std::make_unique<TestProcess>(std::vector<std::string>{
-        PALLOW_FLOODER, address, "127.0.0.2", port, std::to_string(kUnprovenPerAddress), "60"}));
-    ASSERT_TRUE(flooders.back()->Started());
-  }
-  for (auto& flooder : flooders) {
-    std::string line;
-    ASSERT_TRUE(flooder->ReadLine(&line, 20000));
-    ASSERT_EQ("flooding", line);
-  }
-  // The flood is at full strength: the receiver has closed many of its connections already.
-  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() >= 500; }, 20000)) << wall.RefusedMessages();
+  FloodAndSendTwelve(std::vector<std::string>(std::begin(kFloodAddresses), std::end(kFloodAddresses)),
+                     kUnprovenPerAddress);
+}
 
-  // The station's own sends and op-1's, in turn, each with the shortest bound a sender may give.
-  CPipeOpt sender;
-  std::vector<std::string> failed;
-  for (int i = 0; i < 12; ++i) {
-    const char* from = i % 2 == 0 ? "wall" : "op-1";
-    const std::string text = "SVM=" + std::to_string(i) + ";";
-    if (sender.CRequestHost(from, text.c_str(), static_cast<int>(text.size() + 1), "wall", 1000) != 1)
-      failed.push_back(text);
-  }
-
-  // Control: the room was full all along, so the receiver kept giving places away, from every
-  // flooding address (a flooder opens a connection only for one the receiver closed).
-  std::string dropsByAddress;
-  for (size_t i = 0; i < flooders.size(); ++i) {
-    flooders[i]->Stop();
-    long made = 0, dropped = 0;
-    const std::string counts = flooders[i]->ReadRest(5000);
-    ASSERT_EQ(2, std::sscanf(counts.c_str(), "made %ld dropped %ld", &made, &dropped)) << counts;
-    EXPECT_GT(dropped, 0) << kFloodAddresses[i];
-    dropsByAddress += std::string(" ") + kFloodAddresses[i] + ": " + std::to_string(dropped) + " of " +
-                      std::to_string(made) + ";";
-  }
-  EXPECT_TRUE(failed.empty()) << failed.size() << " of 12 failed, the first " << failed.front() << "; dropped"
-                              << dropsByAddress;
-  for (int i = 0; i < 12; ++i) {
-    PIPE_LABLE source{};
-    EXPECT_EQ("SVM=" + std::to_string(i) + ";" + '\0', Take(wall, &source)) << i;
-    EXPECT_STREQ(i % 2 == 0 ? "wall" : "op-1", source.HostName) << i;
-  }
+TEST_F(PipeFloodTest, KeylessFloodersOnManyListedAddressesCostTheStationAndAnotherHostNoSend) {
+  // Three flooders keeping two connections from each of 198 listed addresses: far more addresses
+  // than the receiver has places for connections that have proved nothing, each holding no more
+  // of them than a sender does.
+  ListFarHosts(198);
+  FloodAndSendTwelve({"127.0.1.1+66", "127.0.1.67+66", "127.0.1.133+66"}, 2);
 }
 
 TEST_F(PipeFloodTest, WhenEveryPlaceIsTakenTheAddressHoldingTheMostGivesOneUp) {
@@ -170,6 +199,48 @@ TEST_F(PipeFloodTest, WhenEveryPlaceIsTakenTheAddressHoldingTheMostGivesOneUp) {
     EXPECT_EQ("kept", Take(wall, &source)) << from.host;
     EXPECT_STREQ(from.host, source.HostName);
   }
+}
+
+TEST_F(PipeFloodTest, AmongAddressesHoldingOneEachTheNewestGivesWayAndAClearAddressIsHeard) {
+  ListFarHosts(34);
+  CPipeOpt wall;
+  StartWall(wall);
+  // far-1 to far-31 and far-33 each had a connection leave without a frame (a flooder's); far-32
+  // and far-34 never did (senders').
+  for (int i = 1; i <= 33; ++i) {
+    if (i == 32) continue;
+    Peer left(FarAddress(i).c_str(), requestPort_);
+    ASSERT_TRUE(left.Greeted()) << i;
+  }
+  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() == 32; }, 10000)) << wall.RefusedMessages();
+  // Every place held, one by each of far-1 to far-32.
+  std::vector<std::unique_ptr<Peer>> held;
+  for (int i = 1; i <= 32; ++i) {
+    held.push_back(std::make_unique<Peer>(FarAddress(i).c_str(), requestPort_));
+    ASSERT_TRUE(held.back()->Greeted()) << i;
+  }
+
+  const struct {
+    int from;
+    bool greeted;
+    int givesWay;  // the far host whose connection gave its place up; 0: none
+  } cases[] = {
+      {33, false, 0},   // its address ties with the others and is the newest: it gives way itself
+      {34, true, 31},   // a clear address ties with those whose connections left idle: the newest
+                        // of those gives way, never far-32's, clear as well
+  };
+  for (const auto& c : cases) {
+    Peer newcomer(FarAddress(c.from).c_str(), requestPort_);
+    EXPECT_EQ(c.greeted, newcomer.Greeted()) << c.from;
+    // The receiver has dealt with the newcomer: it greeted it or closed it.
+    ASSERT_TRUE(newcomer.Greeted() || !newcomer.StillOpen()) << c.from;
+    for (int i = 1; i <= 32; ++i) EXPECT_EQ(i != c.givesWay, held[i - 1]->StillOpen()) << c.from << ": far-" << i;
+  }
+  // Control: far-32's connection, never given up, is a sender's: its frame is taken.
+  FrameOptions sealed;
+  sealed.key = &key_;
+  EXPECT_EQ(1, held[31]->Send(Frame(1, "far-32", "wall", "kept", held[31]->Nonce(), sealed)));
+  EXPECT_EQ("kept", Take(wall));
 }
 
 // A receiver of the test's own at the station's address: it greets every connection with a

@@ -59,6 +59,7 @@ class Peer {
   Peer& operator=(const Peer&) = delete;
 
   bool Greeted() const { return greeted_; }
+  int Fd() const { return fd_; }
   // True while the receiver keeps the connection open (it has sent nothing more and not closed).
   bool StillOpen() const {
     if (fd_ < 0) return false;

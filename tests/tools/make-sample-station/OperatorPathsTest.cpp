@@ -1,9 +1,11 @@
 // A dispatcher's shift on the sample station, through the README's run command on its two monitors:
 // a station command, a set point and a remote control each through their confirmation, a
 // protection setting read and one sent, the recorded disturbance's table, the device data of the
-// protection relay and the layer control dialog, each reached from the sample's own displays and
-// menus. What the command service recorded says what went out; every path is first tried the way
-// that must send nothing (a cancelled confirmation or selector, a value the dialog refuses).
+// protection relay, the layer control dialog, one point's alarm inhibit and release, the manual
+// entry of a device of a logic type and a moving train's property display, each reached from the
+// sample's own displays and menus. What the command service recorded says what went out; every
+// path is first tried the way that must send nothing (a cancelled confirmation or selector, a
+// value the dialog refuses).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +33,12 @@ using sample_run::Slurp;
 constexpr int kRecallYear = 2009, kRecallMonth = 3, kRecallDay = 10;
 // Command numbers of the sample's menus.
 constexpr int kInhibitStationAlarms = 33168, kAccidentRecall = 32878, kLayerControl = 32792;
+// One point's alarm inhibit, from a point menu; the frame an inhibited point's device is drawn in
+// ([界面设置] 遥信抑制告警外框 of the sample).
+constexpr int kInhibitAlarm = 33035;
+// A digital point's state entered by hand (设置变位), and the manual-entry dialog's list of points.
+constexpr int kSetPosition = 33059, kManualPointList = 1066;
+constexpr COLORREF kInhibitedFrame = RGB(128, 0, 128);
 constexpr int kReadSetting = 33200, kSendSetting = 33201, kDeviceData = 33243;
 // Controls of the recall dialog: the day picker, the table button and 退出 (also the table's).
 constexpr int kDayPicker = 1071, kRecallTable = 1008, kExit = 1;
@@ -124,6 +132,8 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   const std::string handle = on(sample_station::kHandleCentreX, sample_station::kHandleCentreY);
   const std::string relay = on(sample_station::kRelayCentreX, sample_station::kRelayCentreY);
   const std::string background = on(700, 850);  // below the station's frame, where no object lies
+  const std::string incoming = on(200, 220);     // the 1# incoming breaker, YX0001
+  const std::string logicDevice = on(sample_station::kLogicDeviceCentreX, sample_station::kLogicDeviceCentreY);
 
   TempRoot scratch(false);
   const std::string out = scratch.Join("paths");
@@ -136,6 +146,22 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
       // The set point and the remote control: each confirmation cancelled first, then given.
       "answer 2\nclick " + setPoint + "\nwait 300\nanswer 1\nclick " + setPoint + "\nwait 300\n" +
       "answer 2\nclick " + handle + "\nwait 300\nanswer 1\nclick " + handle + "\nwait 300\n" +
+      // One point's alarms inhibited from its menu, then released: the dialog comes with its
+      // inhibit key in focus, the release key is next (its keys take the focus again once the
+      // reply came, which the one-second poll fetches); Escape closes it.
+      "answer " + std::to_string(kInhibitAlarm) + "\nrclick " + incoming + "\nwait 500\nkey SPACE\nwait 2500\n" +
+      "monitorshot 0 " + out + "/inhibited.png\nkey TAB\nkey SPACE\nwait 2500\nmonitorshot 0 " + out +
+      "/released.png\nkey ESCAPE\nwait 300\n" +
+      // The rectifier unit's device of a logic type: its menu's 设置变位 opens the manual-entry
+      // dialog over its points; the second point, YX0007, is entered as the dialog proposes.
+      "answer " + std::to_string(kSetPosition) + "\nmodal select " + std::to_string(kManualPointList) +
+      " 1\nmodal press 1\nrclick " + logicDevice + "\nwait 1000\n" +
+      // The train overview: a click on a moving train opens its property display, whose values
+      // follow the train. The trains, 100 m apart, cover more than half of the track, so of two
+      // points half that apart one always lies on a train. Then back to the main diagram.
+      "click " + on(985, 777) + "\nwait 1500\nmonitorshot 0 " + out + "/trains.png\nclick " + on(700, 450) +
+      "\nclick " + on(933, 450) + "\nwait 1500\nmonitorshot 0 " + out + "/train-a.png\nwait 1000\nmonitorshot 0 " +
+      out + "/train-b.png\nkey ESCAPE\nclick " + on(95, 777) + "\nwait 1500\n" +
       // A protection setting read: a group out of range is refused, group 2 goes out. The list of
       // relays has the focus; the group is next, then the execute key.
       "answer " + std::to_string(kReadSetting) + "\nrclick " + relay + "\nwait 500\n" +
@@ -175,11 +201,15 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   EXPECT_EQ(Recorded(log, {"\tdemo\t", "\tYC0008\t50.5\t", u8"成功"}), 1);
   EXPECT_EQ(Recorded(log, {"\tYC0008\t"}), 1) << "the cancelled set point went out";
   EXPECT_EQ(Recorded(log, {"\tdemo\t", "\tYX0001\t0\t", u8"成功"}), 1);
-  EXPECT_EQ(Recorded(log, {"\tYX0001\t"}), 1) << "the cancelled remote control went out";
+  EXPECT_EQ(Recorded(log, {u8"离散控制", "\tYX0001\t"}), 1) << "the cancelled remote control went out";
   EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"保护定值召唤", "\tDEV0004\t", "group=2\t", u8"成功"}), 1);
   EXPECT_EQ(Recorded(log, {u8"保护定值召唤"}), 1) << "group 300 was read";
   EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"保护定值修改", "\tDEV0004\t", "group=1 item=3 value=1.25\t", u8"成功"}), 1);
   EXPECT_EQ(Recorded(log, {u8"保护定值修改"}), 1) << "a setting without a value, or not confirmed, was sent";
+  EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"禁止报警", "\tYX0001\t", u8"成功"}), 1) << "the point's alarms not inhibited";
+  // Only the dialog offers the logic device's second point.
+  EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"人工置入", "\tYX0007\t", u8"成功"}), 1) << "no manual entry through the dialog";
+  EXPECT_EQ(Recorded(log, {"\tdemo\t", u8"许可报警", "\tYX0001\t", u8"成功"}), 1) << "the point's alarms not released";
 
   // The table lays the five sections (08:59:20 to 09:00:40) against the three recorded points,
   // every cell and header with its text; the recall dialog before it shows no such grid.
@@ -208,6 +238,48 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   };
   EXPECT_GT(changed(beforeData, deviceData), 20000) << "the device data dialog did not open";
   EXPECT_GT(changed(deviceData, layers), 20000) << "the layer control dialog did not open";
+
+  // The train's property display came up over the overview, in a window of its own, and its values
+  // moved between its two pictures.
+  compat::PixelSurface trains(0, 0), trainA(0, 0), trainB(0, 0);
+  ASSERT_TRUE(trains.ReadPng(out + "/trains.png"));
+  ASSERT_TRUE(trainA.ReadPng(out + "/train-a.png"));
+  ASSERT_TRUE(trainB.ReadPng(out + "/train-b.png"));
+  const auto captions = [](const compat::PixelSurface& shot, RECT* box) {
+    int count = 0;
+    *box = RECT{shot.Width(), shot.Height(), -1, -1};
+    for (int y = 0; y < shot.Height(); ++y)
+      for (int x = 0; x < shot.Width(); ++x) {
+        const COLORREF c = compat::PixelToColorRef(shot.GetPixel(x, y));
+        if (c != GetSysColor(COLOR_ACTIVECAPTION) && c != GetSysColor(COLOR_INACTIVECAPTION)) continue;
+        ++count;
+        box->left = std::min<LONG>(box->left, x), box->right = std::max<LONG>(box->right, x + 1);
+        box->top = std::min<LONG>(box->top, y), box->bottom = std::max<LONG>(box->bottom, y + 1);
+      }
+    return count;
+  };
+  RECT caption{};
+  EXPECT_EQ(captions(trains, &caption), 0) << "a window over the overview before the click";
+  ASSERT_GT(captions(trainA, &caption), 3000) << "no train property display";
+  int moved = 0;
+  for (int y = caption.bottom; y < std::min(caption.bottom + 360, trainA.Height()); ++y)
+    for (int x = caption.left; x < caption.right; ++x) moved += trainA.GetPixel(x, y) != trainB.GetPixel(x, y);
+  EXPECT_GT(moved, 0) << "the train's values did not move";
+
+  // While its alarms are inhibited, the breaker is framed in the inhibit colour; released, not.
+  compat::PixelSurface inhibited(0, 0), released(0, 0);
+  ASSERT_TRUE(inhibited.ReadPng(out + "/inhibited.png"));
+  ASSERT_TRUE(released.ReadPng(out + "/released.png"));
+  const auto framed = [&](const compat::PixelSurface& shot) {
+    int count = 0;
+    for (double y = 220 - 20; y <= 220 + 20; y += 1 / page.scale)
+      for (double x = 200 - 16; x <= 200 + 16; x += 1 / page.scale)
+        count += compat::PixelToColorRef(shot.GetPixel(static_cast<int>(page.left + x * page.scale),
+                                                       static_cast<int>(page.top + y * page.scale))) == kInhibitedFrame;
+    return count;
+  };
+  EXPECT_GT(framed(inhibited), 20);
+  EXPECT_EQ(framed(released), 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The README's run command, headless: it ends by itself, each monitor's two pictures differ where
-// live values are drawn and nowhere else, and nothing it started is left running. Bad input ends it
-// with a message that says what to do, again with nothing left running.
+// live values are drawn and nowhere else, its logs hold no error, and nothing it started is left
+// running. Bad input ends it with a message that says what to do, again with nothing left running.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -33,6 +33,7 @@ using sample_run::FindPage;
 using sample_run::HeadlessRun;
 using sample_run::PageOnScreen;
 using sample_run::PlainHeadlessRun;
+using sample_run::RootOfRun;
 using sample_run::RunDemo;
 using sample_run::Slurp;
 
@@ -76,14 +77,44 @@ std::vector<int> ProcessesOfRoot(const std::string& root) {
   return found;
 }
 
+// The lines of a run's logs that say something is wrong or missing that no dispatcher caused: an
+// error, something not found, a library not where the program looks.
+std::string UnwantedLines(const std::string& logs) {
+  std::string found;
+  size_t at = 0;
+  while (at < logs.size()) {
+    size_t end = logs.find('\n', at);
+    if (end == std::string::npos) end = logs.size();
+    const std::string line = logs.substr(at, end - at);
+    for (const char* sign : {"ERROR", "Error", "not found", u8"不在程序目录", u8"不存在"}) {
+      if (line.find(sign) != std::string::npos) {
+        found += line + "\n";
+        break;
+      }
+    }
+    at = end + 1;
+  }
+  return found;
+}
+
+// Pixels inside a page rectangle of the picture (a few pixels in from its edges, where frames
+// are drawn) that are not the display's black background, as a share of all.
+double FilledShare(const compat::PixelSurface& shot, const PageOnScreen& page, double left, double top, double right,
+                   double bottom) {
+  const int x0 = static_cast<int>(page.left + left * page.scale) + 4, x1 = static_cast<int>(page.left + right * page.scale) - 4;
+  const int y0 = static_cast<int>(page.top + top * page.scale) + 4, y1 = static_cast<int>(page.top + bottom * page.scale) - 4;
+  long filled = 0, all = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++all) filled += (shot.ReadRow(y)[x] & 0xFFFFFF) != 0;
+  return all > 0 ? static_cast<double>(filled) / all : 0;
+}
+
 TEST(RunCommandTest, HeadlessItShowsTheStationsValuesChangingAndStopsEverything) {
   const std::string& out = PlainHeadlessRun().out;
   const ToolRun& run = PlainHeadlessRun().run;
   ASSERT_EQ(run.exitCode, 0) << run.out;
-  const std::string marker = "KVROOT of this run: ";
-  const size_t at = run.out.find(marker);
-  ASSERT_NE(at, std::string::npos) << run.out;
-  const std::string root = run.out.substr(at + marker.size(), run.out.find('\n', at) - at - marker.size());
+  const std::string root = RootOfRun(run.out);
+  ASSERT_FALSE(root.empty()) << run.out;
   EXPECT_EQ(ProcessesOfRoot(root), std::vector<int>{}) << "everything the run started has ended";
 
   const std::pair<int, std::string> monitors[] = {{1, "SS01"}, {2, "SS01_MEAS"}};
@@ -114,6 +145,10 @@ TEST(RunCommandTest, HeadlessItShowsTheStationsValuesChangingAndStopsEverything)
   std::string logs;
   for (const auto& entry : std::filesystem::directory_iterator(root + "/log")) logs += Slurp(entry.path().string());
   EXPECT_EQ(logs.find("is locked"), std::string::npos);
+  // Nothing the sample ships is missing: no error and nothing not found in any log. The control: a
+  // line of a symbol the library lacks is one.
+  EXPECT_EQ(UnwantedLines(logs), "");
+  EXPECT_NE(UnwantedLines("CSymbolLib::GetSymbol: ERROR! (class 252, symbol 2)\n"), "");
   // The curves have the day's history: the running month's table exists and holds rows.
   SYSTEMTIME now{};
   GetLocalTime(&now);
@@ -124,6 +159,28 @@ TEST(RunCommandTest, HeadlessItShowsTheStationsValuesChangingAndStopsEverything)
   unsetenv("KVROOT");
   ASSERT_EQ(rows.exitCode, 0) << rows.out;
   EXPECT_GT(std::atoi(rows.out.substr(rows.out.find('\n') + 1).c_str()), 0) << rows.out;
+}
+
+// The measurements display shows the sample's picture and its plug-in's panel, not the frames of
+// a missing picture and plug-in, and the run logs no plug-in it could not load.
+TEST(RunCommandTest, TheSamplesPictureAndPlugInShowAndNothingIsMissing) {
+  const HeadlessRun& plain = PlainHeadlessRun();
+  ASSERT_EQ(plain.run.exitCode, 0) << plain.run.out;
+  compat::PixelSurface shot(0, 0);
+  ASSERT_TRUE(shot.ReadPng(plain.out + "/monitor2-a.png"));
+  const PageOnScreen page = FindPage(shot);
+  ASSERT_TRUE(page.found);
+  using namespace sample_station;
+  EXPECT_GT(FilledShare(shot, page, kLogoLeft, kLogoTop, kLogoRight, kLogoBottom), 0.9) << "the picture fills its box";
+  EXPECT_GT(FilledShare(shot, page, kPlugInLeft, kPlugInTop, kPlugInRight, kPlugInBottom), 0.9)
+      << "the plug-in's panel fills its box";
+  // A control: the empty page beside them is the background.
+  EXPECT_LT(FilledShare(shot, page, kPlugInRight + 40, kPlugInTop, kPlugInRight + 140, kPlugInBottom), 0.01);
+  const std::string root = RootOfRun(plain.run.out);
+  ASSERT_FALSE(root.empty()) << plain.run.out;
+  std::string logs;
+  for (const auto& entry : std::filesystem::directory_iterator(root + "/log")) logs += Slurp(entry.path().string());
+  EXPECT_EQ(logs.find("CPlugObj"), std::string::npos) << logs;
 }
 
 // The trend curve of the second monitor shows the day: for each of its points a line from 00:00 to

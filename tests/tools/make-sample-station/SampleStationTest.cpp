@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,10 +21,17 @@
 #include "graph/FeatureLayer.h"
 #include "graph/FeatureManage.h"
 #include "graph/ObjContainer.h"
+#include "graph/ImageObj.h"
 #include "graph/ObjFactory.h"
+#include "graph/PlugObj.h"
 #include "graph/PointObj.h"
 #include "graph/SymbolLib.h"
 #include "graph/VGGraph.h"
+#include "WorldCanvas.h"
+#include "compat/gbk.h"
+#include "compat/profile.h"
+#include "graph/PointDevice.h"
+#include "graph/YaokongObj.h"
 
 namespace fs = std::filesystem;
 
@@ -57,10 +65,32 @@ TEST(SampleStationTest, TheCommittedFilesAreWhatTheGeneratorWrites) {
         << relative << " differs: run make-sample-station sample (tools/make-sample-station)";
   }
   std::sort(made.begin(), made.end());
-  std::vector<std::string> expected{"cfg/graphset/Draftonbox.ini", "cfg/graphset/symbolset.dat"};
-  for (const std::string& name : sample_station::DisplayNames()) expected.push_back("graph/" + name + ".SVM");
+  std::vector<std::string> expected{"bmp/logo.bmp", "cfg/graphset/Draftonbox.ini", "cfg/graphset/symbolset.dat"};
+  // The names are the runtime's (GBK); on disk they are UTF-8.
+  for (const std::string& name : sample_station::DisplayNames()) expected.push_back(gbk::ToUtf8Lossy("graph/" + name + ".SVM"));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(made, expected);
+}
+
+// Every train the run command's simulator runs has its property display where the runtime's setting
+// 列车属性图名 says a click on its marker opens it.
+TEST(SampleStationTest, EveryTrainOfTheRunCommandHasItsPropertyDisplay) {
+  const fs::path sample = fs::path(PROJECT_TEST_SAMPLE_DIR);
+  char prefix[260] = {};
+  GetPrivateProfileString("界面设置", "列车属性图名", "", prefix, sizeof prefix,
+                          (sample / "cfg" / "Wardeckcfg.ini").string().c_str());
+  EXPECT_STREQ(prefix, sample_station::kTrainDisplayPrefix);
+  const std::string demo = Slurp(fs::path(SOURCE_ROOT) / "scripts" / "demo");
+  std::smatch trains;
+  ASSERT_TRUE(std::regex_search(demo, trains, std::regex("livesim\"? --trains ([0-9]+)"))) << "scripts/demo runs no trains";
+  const int count = std::stoi(trains[1]);
+  EXPECT_EQ(count, sample_station::kSampleTrains);
+  for (int t = 1; t <= count; ++t) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", t);
+    const fs::path display = sample / "graph" / gbk::ToUtf8Lossy(std::string(prefix) + number + ".SVM");
+    EXPECT_TRUE(fs::is_regular_file(display)) << display;
+  }
 }
 
 // The editor's toolbox file beside the sample library names kinds whose classes hold its symbols.
@@ -153,6 +183,47 @@ TEST(SampleStationTest, EverySymbolADisplayUsesIsInTheSampleLibrary) {
   EXPECT_GT(checked, 4);
 }
 
+// The signs of the sample's tag types as a display draws them, each a picture of its own: a tag of
+// type n is drawn with symbol n of class 252, so the library holds one under that number and the
+// name cfg/tagtype.ini gives it, and none of them looks like another or like the placeholder drawn
+// for a number the library lacks.
+TEST(SampleStationTest, EveryTagTypeOfTheSampleHasASignOfItsOwn) {
+  const fs::path sample = fs::path(PROJECT_TEST_SAMPLE_DIR);
+  g_SymLib.Empty();
+  g_SymLib.SetLoadPath((sample / "cfg" / "graphset" / "symbolset.dat").c_str());
+  ASSERT_EQ(g_SymLib.Load(), 1);
+  const std::string tagTypes = (sample / "cfg" / "tagtype.ini").string();
+  const int count = static_cast<int>(GetPrivateProfileInt("标志牌", "数目", 0, tagTypes.c_str()));
+  ASSERT_GE(count, 4);
+  constexpr short kSignClass = 252;
+  const auto draw = [](int type) {
+    WorldCanvas canvas(64, 1);
+    EXPECT_TRUE(canvas.Ready());
+    CSignObj sign(CFRect(10, 20, 52, 48));
+    sign.SetDrawingAttr(kSignClass, type, 0);
+    sign.SetSignType(type);
+    sign.Draw(&canvas.dc, &canvas.driver);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < canvas.surface.Height(); ++y)
+      for (int x = 0; x < canvas.surface.Width(); ++x) pixels.push_back(canvas.surface.GetPixel(x, y));
+    return pixels;
+  };
+  const std::vector<std::uint32_t> placeholder = draw(count + 1);
+  std::vector<std::vector<std::uint32_t>> drawn;
+  for (int type = 1; type <= count; ++type) {
+    SCOPED_TRACE("tag type " + std::to_string(type));
+    char name[64] = {};
+    GetPrivateProfileString("标志牌", ("名称" + std::to_string(type)).c_str(), "", name, sizeof name, tagTypes.c_str());
+    CSymbol* symbol = g_SymLib.GetSymbol(kSignClass, static_cast<short>(type));
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_STREQ(symbol->GetSymbolName(), name);
+    drawn.push_back(draw(type));
+    EXPECT_NE(drawn.back(), placeholder) << "drawn as the placeholder";
+    for (size_t other = 0; other + 1 < drawn.size(); ++other) EXPECT_NE(drawn.back(), drawn[other]) << "as type " << other + 1;
+  }
+  g_SymLib.Empty();
+}
+
 // The first column of each row of a CSV file, with the second column.
 std::map<std::string, std::string> FirstColumns(const fs::path& path) {
   std::map<std::string, std::string> rows;
@@ -202,6 +273,69 @@ TEST(SampleStationTest, EveryBoundPointIsInTheSampleDatabasesWithAChineseName) {
     }
   }
   EXPECT_GT(bound, 20);
+}
+
+// What the sample's displays name outside themselves: the pictures of images and remote controls,
+// in the bmp folder, and the plug-ins, each listed in DraftonPlug.ini with a library the build made.
+struct Named {
+  std::set<std::string> pictures;  // lower case, as the lookup ignores case
+  std::set<std::string> plugIns;
+};
+
+void CollectNamed(CEasyList* objects, Named& named) {
+  for (int i = 0; objects && i < objects->GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
+    if (!obj) continue;
+    if (auto* image = dynamic_cast<CImageObj*>(obj)) named.pictures.insert(gbk::ToLower(static_cast<LPCSTR>(image->GetImageFile())));
+    if (auto* control = dynamic_cast<CYaokongObj*>(obj)) {
+      for (int which : {1, 2}) {
+        const std::string file = gbk::FieldText(control->GetBmpFile(which), 64);
+        if (!file.empty()) named.pictures.insert(gbk::ToLower(file));
+      }
+    }
+    if (auto* plug = dynamic_cast<CPlugObj*>(obj)) named.plugIns.insert(static_cast<LPCSTR>(plug->GetPlugObjName()));
+    if (obj->IsContainer()) CollectNamed(static_cast<CObjContainer*>(obj)->GetObjectList(), named);
+  }
+}
+
+// No sample display shows a placeholder or logs a missing file at start: every picture it names is
+// in the sample's bmp folder, every plug-in is listed with a library the build makes.
+TEST(SampleStationTest, EveryPictureAndPlugInADisplayNamesIsShipped) {
+  const fs::path sample = fs::path(PROJECT_TEST_SAMPLE_DIR);
+  Named named;
+  for (const auto& entry : fs::recursive_directory_iterator(sample / "graph")) {
+    if (entry.path().extension() != ".SVM") continue;
+    // The display library takes system paths, GBK (a train's display is named in Chinese).
+    std::string path;
+    ASSERT_TRUE(gbk::FromUtf8(entry.path().string(), path)) << entry.path();
+    CVGGraph graph;
+    ASSERT_EQ(graph.OpenPic(path.c_str()), OPENPIC_OK) << entry.path();
+    CEasyList* layers = graph.GetAllFeatureLayers();
+    for (int l = 0; layers && l < layers->GetListLen(); ++l)
+      CollectNamed(static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects(), named);
+  }
+  EXPECT_FALSE(named.pictures.empty());
+  EXPECT_FALSE(named.plugIns.empty());
+  ASSERT_TRUE(fs::is_directory(sample / "bmp")) << "the sample has no picture folder";
+  std::set<std::string> shipped;
+  for (const auto& entry : fs::directory_iterator(sample / "bmp")) shipped.insert(gbk::ToLower(entry.path().filename().string()));
+  for (const std::string& picture : named.pictures) EXPECT_TRUE(shipped.count(picture)) << picture << " is not in sample/bmp";
+
+  const std::string ini = (sample / "cfg" / "graphset" / "DraftonPlug.ini").string();
+  std::set<std::string> listed;
+  const int count = static_cast<int>(GetPrivateProfileInt("全局定义", "插件个数", 0, ini.c_str()));
+  for (int i = 1; i <= count; ++i) {
+    char name[128] = {};
+    GetPrivateProfileString("全局定义", ("插件" + std::to_string(i)).c_str(), "", name, sizeof name, ini.c_str());
+    listed.insert(name);
+  }
+  for (const std::string& plugIn : named.plugIns) {
+    SCOPED_TRACE(gbk::ToUtf8Lossy(plugIn));
+    EXPECT_TRUE(listed.count(plugIn)) << "not listed in DraftonPlug.ini";
+    char file[128] = {};
+    GetPrivateProfileString(plugIn.c_str(), "插件文件", "", file, sizeof file, ini.c_str());
+    EXPECT_NE(CPlugObj::FindPlugLibrary(file), "") << "no library for \"" << file << "\" beside the programs";
+  }
 }
 
 // Every interlock script the sample's control outputs name is shipped in the script folder.

@@ -77,6 +77,12 @@ void COperatorCommands::RunPickMode(const HotRecord& hit, CPoint point) {
   }
 }
 
+void COperatorCommands::PickFromPointMenu(UINT id, const HotRecord& hot) {
+  const ActingClick acting(this, hot);
+  if (!PickModeActsOn(id, hot)) return;
+  (this->*FindOperatorCommand(id)->pick)(hot);
+}
+
 // The pick modes (OperatorCommandTable.cpp) ---------------------------------------------------------
 
 void COperatorCommands::PickClearFlashing(const HotRecord& hit) { PointCommand(IdOf(OperatorCommand::ClearDigitalFlashing), hit); }

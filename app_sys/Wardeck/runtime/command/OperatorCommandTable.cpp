@@ -2,6 +2,7 @@
 #include "command/OperatorCommandTable.h"
 
 #include "command/OperatorCommands.h"
+#include "Jonquel/Rbac.h"
 
 namespace wardeck {
 namespace command {
@@ -76,6 +77,21 @@ const OperatorCommandRow* FindOperatorCommand(UINT id) {
     if (IdOf(row.id) == id) return &row;
   }
   return nullptr;
+}
+
+bool OperatorCommandEnabled(UINT id, const HotRecord& hot) {
+  const OperatorCommandRow* row = FindOperatorCommand(id);
+  switch (row != nullptr ? row->rule : MenuRule::Always) {
+    case MenuRule::Operator: return jonquel::HoldsPrivilege("operator");
+    case MenuRule::OperatorUnlessFlashFixed: return jonquel::HoldsPrivilege("operator") && hot.flashType != 2;
+    case MenuRule::Always: break;
+  }
+  return true;
+}
+
+bool PickModeActsOn(UINT id, const HotRecord& hit) {
+  const OperatorCommandRow* row = IsPickMode(id) ? FindOperatorCommand(id) : nullptr;
+  return row != nullptr && row->applies != nullptr && row->pick != nullptr && row->applies(hit);
 }
 
 const char* OperatorCommandName(UINT id) {

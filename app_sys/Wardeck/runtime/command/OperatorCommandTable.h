@@ -16,7 +16,8 @@ namespace command {
 enum class OperatorCommand : UINT {
   // The view's station menu.
   ClearStationFlashing = 33007,
-  // Pick modes: the operator chooses one on the view's toolbar, and each click then acts with it.
+  // Pick modes: the operator chooses one from the view's general menu (调度操作), and each click
+  // then acts with it; chosen from a point menu, one acts at once on that menu's point.
   PickClearFlashing = 33022,
   PickRemoteControl = 33023,
   PickSetpoint = 33024,
@@ -93,6 +94,11 @@ struct OperatorCommandRow {
 
 // The row of a command number; null for a number no row has.
 const OperatorCommandRow* FindOperatorCommand(UINT id);
+// Whether a command's menu item is enabled for the click that opened the menu, by its rule (a
+// number no row has is enabled).
+bool OperatorCommandEnabled(UINT id, const HotRecord& hot);
+// Whether a pick mode acts on what a click hit (false for a number that is no pick mode).
+bool PickModeActsOn(UINT id, const HotRecord& hit);
 // The name of a command number ("" when no row has it).
 const char* OperatorCommandName(UINT id);
 

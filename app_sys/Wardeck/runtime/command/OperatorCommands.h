@@ -46,6 +46,9 @@ class COperatorCommands {
   // right click that opened the menu; a pick mode runs a point command on the record of its own
   // click. A number no row of the table has does nothing.
   void PointCommand(UINT id, const HotRecord& hot);
+  // A pick mode chosen from a point menu: its click action on the point of the right click that
+  // opened the menu, when the mode acts on that point.
+  void PickFromPointMenu(UINT id, const HotRecord& hot);
   void OnProtectionCommand(UINT id, const HotRecord& hot);
   void OnQueryDevicePoints(const HotRecord& hot);
   void OnQueryHistory(const HotRecord& hot);

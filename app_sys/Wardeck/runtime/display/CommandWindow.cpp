@@ -54,6 +54,19 @@ void CGWnd::OnPointCommand(UINT id) {
   Commands().PointCommand(id, hot);
 }
 
+BOOL CGWnd::OnPointMenuPick(UINT id) {
+  if (!m_bPointMenuCommandDue) return FALSE;
+  m_bPointMenuCommandDue = false;
+  const HotRecord hot = m_MenuHit;
+  Commands().PickFromPointMenu(id, hot);
+  return TRUE;
+}
+
+void CGWnd::OnUpdatePointMenuPick(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(wardeck::command::OperatorCommandEnabled(pCmdUI->m_nID, m_MenuHit) &&
+                 wardeck::command::PickModeActsOn(pCmdUI->m_nID, m_MenuHit));
+}
+
 void CGWnd::OnProtectionCommand(UINT id) {
   const HotRecord hot = m_MenuHit;
   Commands().OnProtectionCommand(id, hot);
@@ -76,6 +89,7 @@ void CGWnd::OnDeviceRealData() {
 
 void CGWnd::ForgetKeptHits() {
   m_MenuHit = HotRecord();
+  m_bPointMenuCommandDue = false;
   m_MoveHit = HotRecord();
 }
 

@@ -82,6 +82,7 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnRButtonDown(nFlags, point);
   // A right press only ends a mouse mode or a pick mode.
   if (CancelModes()) return;
+  m_bPointMenuCommandDue = false;
   m_MenuHit = ProcessHit(nFlags, point.x, point.y, HitKind::RightPress);
   if (wardeck_display::IsAlarmOnlyCode(m_MenuHit.device.szYxCode)) return;
   m_ptLast = point;
@@ -95,6 +96,7 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
     if (std::strcmp(name, "普通右键菜单") == 0 && m_pView) owner = m_pView->OwnerWnd();
     CVGInterfaceCtrl menu(name, owner);
     menu.BuildFromConfig();
+    m_bPointMenuCommandDue = owner == this;
     menu.TrackPopupMenu(screen, owner);
     return;
   }
@@ -105,18 +107,7 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CGWnd::OnUpdatePointCommand(CCmdUI* pCmdUI) {
-  const wardeck::command::OperatorCommandRow* row = wardeck::command::FindOperatorCommand(pCmdUI->m_nID);
-  switch (row != nullptr ? row->rule : wardeck::command::MenuRule::Always) {
-    case wardeck::command::MenuRule::Operator:
-      pCmdUI->Enable(jonquel::HoldsPrivilege("operator"));
-      break;
-    case wardeck::command::MenuRule::OperatorUnlessFlashFixed:
-      pCmdUI->Enable(jonquel::HoldsPrivilege("operator") && m_MenuHit.flashType != 2);
-      break;
-    case wardeck::command::MenuRule::Always:
-      pCmdUI->Enable(TRUE);
-      break;
-  }
+  pCmdUI->Enable(wardeck::command::OperatorCommandEnabled(pCmdUI->m_nID, m_MenuHit));
 }
 
 void CGWnd::OnUpdateProtectionCommand(CCmdUI* pCmdUI) {
@@ -135,6 +126,7 @@ void CGWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
 void CGWnd::ShowHotLinkMenu(const HotRecord& hit, int x, int y) {
   // The menu's commands act on this click, whatever the mouse does while the menu is open.
   m_MenuHit = hit;
+  m_bPointMenuCommandDue = false;
   if (m_pPressedObj) {
     CFRect before = m_pPressedObj->GetObjectRect();
     m_pPressedObj->SetObjPressed(0, -2);

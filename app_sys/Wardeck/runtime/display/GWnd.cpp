@@ -96,6 +96,8 @@ BEGIN_MESSAGE_MAP(CGWnd, CWnd)
   ON_COMMAND_RANGE(32782, 32798, OnViewCommand)
   // Operator commands: routed to the window's command unit (display/CommandWindow.cpp).
   ON_COMMAND_RANGE(wardeck::command::kFirstPointRow, wardeck::command::kLastPointRow, OnPointCommand)
+  ON_COMMAND_EX_RANGE(wardeck::command::kFirstPickMode, wardeck::command::kLastPickMode, OnPointMenuPick)
+  ON_UPDATE_COMMAND_UI_RANGE(wardeck::command::kFirstPickMode, wardeck::command::kLastPickMode, OnUpdatePointMenuPick)
   ON_COMMAND_RANGE(wardeck::command::IdOf(wardeck::command::OperatorCommand::ReadProtection), wardeck::command::IdOf(wardeck::command::OperatorCommand::ResetProtection), OnProtectionCommand)
   ON_COMMAND(33210, OnQueryDevicePoints)
   ON_COMMAND(33211, OnQueryHistory)

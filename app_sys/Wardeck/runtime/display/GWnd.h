@@ -317,6 +317,10 @@ class CGWnd : public CWnd, public COperatorWindow {
   afx_msg void OnProtectionQuery();
   // The operator commands of the menus, on the record of the click that opened the menu.
   afx_msg void OnPointCommand(UINT id);
+  // A pick mode chosen from this window's point menu acts at once on the point of the right click;
+  // the same number arriving any other way goes on to the view, which picks the mode (FALSE).
+  afx_msg BOOL OnPointMenuPick(UINT id);
+  afx_msg void OnUpdatePointMenuPick(CCmdUI* pCmdUI);
   afx_msg void OnProtectionCommand(UINT id);
   afx_msg void OnQueryDevicePoints();
   afx_msg void OnQueryHistory();
@@ -432,6 +436,9 @@ class CGWnd : public CWnd, public COperatorWindow {
 
   // The record of the click whose menu is open, and of the last move (see MenuHit, MoveHit).
   HotRecord m_MenuHit;
+  // A point menu of this window was shown and its command may still come (it arrives after the
+  // menu has gone): a click or a configured menu ends the wait.
+  bool m_bPointMenuCommandDue = false;
   HotRecord m_MoveHit;
   // Forgets the kept records (a load), or their links to obj (an object deleted).
   void ForgetKeptHits();

@@ -92,6 +92,7 @@ int CGWnd::LoadDisplay(const char* path, LPRECT rect, POINT* point, const char* 
 
   if (!m_GraphGUI.hasInitMem()) {
     m_GraphGUI.AttachWnd(m_hWnd);
+    m_GraphGUI.SetHostsObjectWindows(true);
     m_GraphGUI.AttachMap(&m_Graph);
     m_GraphGUI.InitMemDC(nullptr);
   } else if (m_GraphGUI.GetAttachedMap() != &m_Graph) {

@@ -392,6 +392,7 @@ int CGWnd::IsClickAllowed(int x, int y) {
 }
 
 void CGWnd::OnLButtonDown(UINT nFlags, CPoint point) {
+  m_bPointMenuCommandDue = false;
   if (!IsClickAllowed(point.x, point.y)) return;
   if (ModePress(point)) {
     CWnd::OnLButtonDown(nFlags, point);

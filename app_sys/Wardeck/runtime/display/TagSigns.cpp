@@ -110,6 +110,8 @@ void CGWnd::AddTagSign(const char* code, int type, int orientation) {
     CSignObj* sign = CreateTagSign(record, device);
     CEasyList* objects = layer->GetObjects();
     objects->AddLast(sign);
+    // Drawing by region goes through the layer's indexes: they learn of the sign.
+    layer->ReindexObjects();
     record.sign = sign;
     record.layer = layer;
     record.listPosition = objects->GetListLen() - 1;
@@ -128,6 +130,7 @@ void CGWnd::RemoveTagSign(const char* code, int type) {
     if (record.sign && record.layer) {
       CSignObj* sign = record.sign;
       record.layer->GetObjects()->Del(sign, nullptr);
+      record.layer->ReindexObjects();
       CVGRegion region;
       region.Add(sign);
       m_Graph.RefreshRegion(region, nullptr);

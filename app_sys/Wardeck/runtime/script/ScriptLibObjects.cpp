@@ -64,10 +64,7 @@ void Refile(CGWnd* wnd, CBaseObj* obj) {
   for (int i = 0; i < layers->GetListLen(); ++i) {
     auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(i));
     if (layer == nullptr || !layer->IsObjectExist(obj)) continue;
-    if (layer->GetQuadTree() != nullptr) {
-      layer->FreeQuadTree();
-      layer->BuildQuadTree();
-    }
+    layer->ReindexObjects();
     return;
   }
 }

@@ -34,15 +34,17 @@ std::string FindEntryLibrary(const std::string& name) {
   return path.empty() ? path : compat::FindLibrary(path);
 }
 
-HMODULE LoadEntryLibrary(const std::string& name) {
+HMODULE LoadEntryLibrary(const std::string& name, const char* withoutIt) {
+  const std::string consequence = withoutIt != nullptr ? std::string("，") + withoutIt : std::string();
   std::string path = AllowedPath(name);
   if (path.empty()) {
-    kprintf(kWardeckLogModule, 0, 2, "库 %s 不在程序目录或其 ../lib 中", name.c_str());
+    kprintf(kWardeckLogModule, 0, 2, "库 %s 不在程序目录或其 ../lib 中%s", name.c_str(), consequence.c_str());
     return nullptr;
   }
   HMODULE module = LoadLibrary(path.c_str());
   if (module == nullptr) {
-    kprintf(kWardeckLogModule, 0, 2, "库 %s 加载失败: %s", name.c_str(), compat::LastLoaderMessage().c_str());
+    kprintf(kWardeckLogModule, 0, 2, "库 %s 加载失败: %s%s", name.c_str(), compat::LastLoaderMessage().c_str(),
+            consequence.c_str());
   }
   return module;
 }

@@ -12,8 +12,9 @@ namespace wardeck {
 
 // The file a library name stands for under those rules; empty when there is none.
 std::string FindEntryLibrary(const std::string& name);
-// Loads it; null (and a log line naming it) when there is no such file or it does not load.
-HMODULE LoadEntryLibrary(const std::string& name);
+// Loads it; null (and a log line naming it, and what goes without it when given) when there is no
+// such file or it does not load.
+HMODULE LoadEntryLibrary(const std::string& name, const char* withoutIt = nullptr);
 
 // Sets entry to the library's export of that name (null when it has none).
 template <typename Entry>

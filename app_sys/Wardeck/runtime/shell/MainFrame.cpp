@@ -1,6 +1,7 @@
 #include "shell/MainFrame.h"
 
 #include <cstring>
+#include <map>
 
 #include "Cadwin.h"
 #include "Dravel/PropertyDlg.h"
@@ -235,14 +236,23 @@ void CMainFrame::LoadTrainingDll() {
 void CMainFrame::LoadLogicDlls() {
   std::vector<wardeck::LogicConfig> logics = wardeck::ReadLogicConfig(settings_.RootPath());
   logicFunctions_.assign(logics.size(), nullptr);
+  // Each library is tried once, however many logics it holds: one that is missing is said once.
+  std::map<std::string, HMODULE> libraries;
   for (size_t i = 0; i < logics.size(); ++i) {
     if (logics[i].file.empty() || logics[i].entry.empty()) continue;
-    if (HMODULE module = wardeck::LoadEntryLibrary(logics[i].file)) {
-      wardeck::BindEntry(module, logics[i].entry.c_str(), logicFunctions_[i]);
+    auto library = libraries.find(logics[i].file);
+    if (library == libraries.end()) {
+      library = libraries
+                    .emplace(logics[i].file,
+                             wardeck::LoadEntryLibrary(logics[i].file, "它的逻辑不可用，按逻辑显示的设备保持原样"))
+                    .first;
     }
+    if (library->second != nullptr) wardeck::BindEntry(library->second, logics[i].entry.c_str(), logicFunctions_[i]);
   }
 }
 
 void CMainFrame::LoadDiagnoseDll() {
-  if (HMODULE module = wardeck::LoadEntryLibrary("Morrin")) wardeck::BindEntry(module, "Diagnose", diagnose_);
+  if (HMODULE module = wardeck::LoadEntryLibrary("Morrin", "设备实时数据命令不可用")) {
+    wardeck::BindEntry(module, "Diagnose", diagnose_);
+  }
 }

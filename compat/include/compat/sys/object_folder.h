@@ -9,6 +9,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <memory>
 #include <string>
@@ -37,6 +39,10 @@ class ObjectFolder {
   bool RemoveObject(const std::string& name) const;
   // Whether name still names the file open on fd (false once it was removed or replaced).
   bool StillNames(const std::string& name, int fd) const;
+  // The address of a Unix-domain socket of that name in the folder, for bind or connect: reached
+  // through this object's own handle of the folder, so it is short whatever the folder's path and
+  // names the folder that was checked. False (EINVAL) for a name with a separator.
+  bool SocketAddress(const std::string& name, sockaddr_un* address, socklen_t* length) const;
 
  private:
   ObjectFolder(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}

@@ -9,9 +9,10 @@ namespace compat {
 
 enum class TcpPeerPlace {
   kThisMachine,  // a process of this machine holds the peer's socket: its user is known
-  kOtherHost,    // no socket of this machine is the peer's end
+  kOtherHost,    // no socket of this machine is the peer's end, and its address is not one of this machine's
   kUnknown,      // the kernel could not be asked, or the peer's socket has no user any more (its
-                 // process closed it): callers treat the peer as they would one they refuse
+                 // process closed it, or it is gone from an address of this machine): callers treat the
+                 // peer as they would one they refuse
 };
 
 struct TcpPeer {

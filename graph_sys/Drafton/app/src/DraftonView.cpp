@@ -5,6 +5,7 @@
 
 #include "Drafton/DraftonApp.h"
 #include "Drafton/DraftonDoc.h"
+#include "Drafton/DisplayWindowRect.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/MainFrm.h"
 #include "Drafton/MergeDisplay.h"
@@ -223,6 +224,14 @@ int CDraftonView::CreateViewWnd(int n, CRect rect, STRUCT_WNDINFO* record, int, 
   auto* graph = static_cast<CProjectGraph*>(GetDocument()->GetGraph(n));
   if (graph == nullptr || record == nullptr) return 0;
   CDraftonDoc::EnableGroupLayers(graph->GetAllLayers());
+  if (rect.IsRectEmpty()) {
+    // A window without width or height would show nothing: it opens at its drawing's size, and the
+    // record keeps that rectangle so scrolling places the canvas by it.
+    rect = drafton::OpeningWindowRect(rect, graph);
+    record->rect = rect;
+    TRACE("display window %s has no window rectangle: opened at %d x %d\n", record->szName, rect.Width(),
+          rect.Height());
+  }
   auto canvas = std::make_unique<CViewWnd>();
   CRect shown = rect;
   shown.OffsetRect(-m_nHScrollPos, -m_nVScrollPos);

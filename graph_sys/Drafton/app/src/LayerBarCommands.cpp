@@ -198,7 +198,8 @@ void CQueryThemeBar::OnNewLayer() {
   m_wndTree.SetCheck(added, TRUE);
   m_wndTree.SelectItem(added);
   if (!group) {
-    OnSetWorkLayer();
+    // The layer has its colour before it becomes current, since making it current copies its pen
+    // into the defaults the next object is drawn with.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     const COLORREF colour = drafton::NewLayerColour([] { return std::rand(); });
     auto* feature = static_cast<CFeatureLayer*>(layer);
@@ -206,6 +207,7 @@ void CQueryThemeBar::OnNewLayer() {
     CBrushStyle brush(colour, -1);
     brush.m_hollowFlag = 1;
     feature->SetBrushStyle(brush);
+    OnSetWorkLayer();
   }
   m_wndTree.MarkModified();
 }

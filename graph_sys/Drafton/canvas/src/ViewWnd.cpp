@@ -152,6 +152,7 @@ int CViewWnd::AttachWndMap(int index) {
   }
   m_GraphGUI.AttachMap(graph);
   m_GraphGUI.AttachWnd(m_hWnd);
+  m_GraphGUI.SetHostsObjectWindows(true);
   m_GraphGUI.SetPage(nullptr);
   CRect client;
   GetClientRect(&client);

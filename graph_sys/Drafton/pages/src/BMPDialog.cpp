@@ -66,6 +66,10 @@ BOOL CBMPDialog::OnInitDialog() {
   return FALSE;
 }
 
+// The device kinds are listed the first time the GIF controls are enabled, also when the page
+// opened on a still picture and a GIF file is chosen on it: deliberately so, since an empty list
+// would enable a device control that offers nothing to choose, and the GIF's device type could then
+// only be set by closing and opening the page again.
 void CBMPDialog::EnableGif(bool on) {
   if (on && SendDlgItemMessage(IDC_BMP_DEVICE, CB_GETCOUNT) == 0) {
     CEasyList* all = g_FeatureMan.GetAllFeature();

@@ -55,6 +55,13 @@ void CPulgSetDialog::OnSetup() {
   const unsigned before = plug->GetExDataLen();
   int length = m_nLength;
   plug->ShowEditPage(&length);
+  if (plug->GetPlugCore() == nullptr) {
+    // Without a plug-in there is no page to show: the engineer is told why rather than left with a
+    // button that seems to ignore the click.
+    const CString text = "插件“" + plug->GetPlugObjName() + "”未能加载，无法设置。\n" + plug->LoadFault().c_str();
+    MessageBox(text, "提示", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   m_nLength = static_cast<int>(plug->GetExDataLen());
   SetDlgItemInt(IDC_PLUG_LENGTH, static_cast<UINT>(m_nLength), FALSE);
   if (plug->GetExDataLen() != before || length != static_cast<int>(before)) MarkProjectModified();

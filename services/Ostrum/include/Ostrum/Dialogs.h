@@ -8,6 +8,13 @@
 #include "Ostrum/BaseOstrum.h"
 #include "Ostrum/TagDb.h"
 
+namespace ostrum {
+// The tags of a device from a dialog that acts on one of its points (the device window's control
+// and manual-set dialogs): the tag dialog, modal, over parent; tags null reads the tag database
+// anew. Nothing without a device.
+void ShowDeviceTags(CWnd* parent, CTagDb* tags, const std::string& device);
+}  // namespace ostrum
+
 // Remote control (slot 3, template 4506): choose off or on, execute DiscreteControl. A manual-set
 // part (set to a state by hand, end the manual value) sits below the control part.
 class CMMIYKDlg : public CBaseOstrum {
@@ -146,6 +153,8 @@ class CMMITagDlg : public CBaseOstrum {
   // Before creation: the tag database to show types and tags from.
   void SetTagPara(CTagDb* tags) { tags_ = tags; }
   BYTE SetPara(const char* device);
+  // Runs the dialog modally for a device (as the device window's control dialogs open it).
+  INT_PTR RunFor(const std::string& device);
   void SetPowerFlag(int flag) { power_ = flag; }
   void SetGroundFlag(int flag) { ground_ = flag; }
   void SetWnd(CWnd* window) { wnd_ = window; }
@@ -153,6 +162,7 @@ class CMMITagDlg : public CBaseOstrum {
  protected:
   ostrum::PointKind Kind() const override { return ostrum::PointKind::Device; }
   bool Accepts(const std::string& point, const std::string& device, std::string& why) override;
+  BOOL OnInitDialog() override;
   void OnPrepared() override;
   void OnButton(UINT id) override;
   void OnWaitEnded(bool replied, bool success) override;
@@ -160,6 +170,7 @@ class CMMITagDlg : public CBaseOstrum {
  private:
   void FillTags();
   CTagDb* Tags();
+  std::string runFor_;  // the device of a modal run, taken when the dialog starts
   CTagDb* tags_ = nullptr;
   CTagDb ownTags_;  // when the caller gave none
   std::vector<TAGSIGN> shown_;

@@ -39,6 +39,7 @@
 #define IDC_OSTRUM_ACTION 4640    // the dialog's main action besides execute (set, tag on, bypass...)
 #define IDC_OSTRUM_UNDO 4641      // its undoing (release, tag off, end bypass...)
 #define IDC_OSTRUM_CLEAR 4642     // empties a list
+#define IDC_OSTRUM_TAGS 4643      // the device's tags: the tag dialog for the dialog's device
 #define IDC_OSTRUM_MANSET0 4620   // the remote-control dialogs' manual-set part: set to state 0
 #define IDC_OSTRUM_MANSET1 4621   // set to state 1
 #define IDC_OSTRUM_MANEND 4622    // end the manual value

@@ -13,6 +13,24 @@ CMMITagDlg::CMMITagDlg(CWnd* parent) : CBaseOstrum(IDD_OSTRUM_TAG, parent) {}
 
 BYTE CMMITagDlg::SetPara(const char* device) { return CBaseOstrum::SetPara(device, device); }
 
+INT_PTR CMMITagDlg::RunFor(const std::string& device) {
+  runFor_ = device;
+  return DoModal();
+}
+
+BOOL CMMITagDlg::OnInitDialog() {
+  CBaseOstrum::OnInitDialog();
+  if (!runFor_.empty()) SetPara(runFor_.c_str());
+  return TRUE;
+}
+
+void ostrum::ShowDeviceTags(CWnd* parent, CTagDb* tags, const std::string& device) {
+  if (device.empty()) return;
+  CMMITagDlg dialog(parent);
+  dialog.SetTagPara(tags);
+  dialog.RunFor(device);
+}
+
 bool CMMITagDlg::Accepts(const std::string& point, const std::string&, std::string& why) {
   if (point.empty() || point.size() >= 24 || !ostrum::InModel(PointKind::Device, point)) {
     why = "设备" + point + "在模型中不存在！";

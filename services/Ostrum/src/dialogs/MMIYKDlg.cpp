@@ -66,11 +66,16 @@ void CMMIYKDlg::UpdateDlgShowState() {
   }
   SetItemText(IDC_OSTRUM_VALUE, line);
   EnableItem(IDC_OSTRUM_EXECUTE, !IsWaiting() && !hideControls_);
+  ShowItem(IDC_OSTRUM_TAGS, !device_.empty());
   for (int id : {IDC_OSTRUM_MANSET0, IDC_OSTRUM_MANSET1, IDC_OSTRUM_MANEND})
     EnableItem(id, !IsWaiting() && !rgzwDisabled_);
 }
 
 void CMMIYKDlg::OnButton(UINT id) {
+  if (id == IDC_OSTRUM_TAGS) {
+    ostrum::ShowDeviceTags(this, tags_, device_);
+    return;
+  }
   std::string code = point_;
   std::string table = table_.empty() ? "digital" : table_;
   if (id == IDC_OSTRUM_EXECUTE) {

@@ -24,6 +24,7 @@ void CManualStateDlg::OnPrepared() {
   // Offer the opposite of the current state.
   SetChecked(IDC_OSTRUM_STATE0, found && value != 0);
   SetChecked(IDC_OSTRUM_STATE1, found && value == 0);
+  ShowItem(IDC_OSTRUM_TAGS, !device_.empty());
 }
 
 void CManualStateDlg::ShowCurrentState() {
@@ -46,6 +47,10 @@ void CManualStateDlg::OnWaitEnded(bool replied, bool) {
 }
 
 void CManualStateDlg::OnButton(UINT id) {
+  if (id == IDC_OSTRUM_TAGS) {
+    ostrum::ShowDeviceTags(this, nullptr, device_);
+    return;
+  }
   if (point_.empty()) return;
   std::string code = point_, table = table_;
   if (id == IDC_OSTRUM_ACTION) {

@@ -1,32 +1,39 @@
 // Requests between the hosts of the host table (KVROOT/cfg/nethost.ini), over TCP on the
-// addresses the table gives. Two kinds:
+// addresses the table gives, and to the sending host itself by a local socket. Two kinds:
 //   - host requests: CRequestHost sends a message to a named host; the receiving host's program
 //     takes it with SRequestHost (port: [全局定义] 请求端口, default 27450);
 //   - service requests: CRequest sends a record to the host whose roles hold the service set with
 //     SetSrvType; the service's program takes it with SRequest (port: [服务端口] <service>).
-// A receiver hears only authenticated peers (Pallow/Wire.h): a process of this machine must run
-// as the receiver's user, a peer on another host must seal its frames with the shared key. A
-// sender likewise sends only to a receiver of its own user on this machine or to one that proves
-// the key, seals its frames whenever the receiver holds the key, and believes only an answer that
-// proves the key. A frame names its sending host, and is taken only from that host's address in
-// the host table, which fills the source label; peers that the table does not list are refused.
-// Every frame answers the receiver's challenge on its own connection, so a recorded frame played
-// again, from any host or after a restart, is refused. The receiver serves its connections at
-// once, so a silent or slow peer delays nobody else: one address holds at most 16 connections
-// whose header proved good (64 in all), and apart from those at most 8 that have not proved
-// anything yet (32 in all), each for a second at most; when those are full, the oldest of them
-// from the address holding the most gives its place to a new one, so a flood from some addresses
-// costs the others nothing, and a sender whose connection is closed before the challenge or the
-// answer asks again after a short pause, within its bound. Messages longer than their bound (8192 bytes
-// for host requests, 4096 for service records) are refused. Waiting requests are kept up to 64
-// per receiver; more are dropped, counted and logged. Refusals are logged at most once a second
-// per kind, each line saying how many were not. A request is either taken once and reported
+// A receiver hears only authenticated peers (Pallow/Wire.h): a process of this machine must run as
+// the receiver's user, a peer on another host must seal its frames with the shared key. A request
+// to the sending host itself goes by a local socket in the folder of named objects, which no other
+// user can reach, so another user's connections to the receiver's address never crowd it; a TCP
+// connection from this machine whose user the kernel cannot name (its process closed it already) is
+// refused before it is greeted. A sender likewise sends only to a receiver of its own user on this
+// machine or to one that proves the key, seals its frames whenever the receiver holds the key, and
+// believes only an answer that proves the key. A frame names its sending host, and is taken only
+// from that host's address in the host table (on the local socket, only as the receiving host
+// itself), which fills the source label; peers that the table does not list are refused. Every
+// frame answers the receiver's challenge on its own connection, so a recorded frame played again,
+// from any host or after a restart, is refused. The receiver serves its connections at once, so a
+// silent or slow peer delays nobody else: one address holds at most 16 connections whose header
+// proved good (64 in all), each until its data comes, a second at most, and apart from those at
+// most 8 that have not proved anything yet (32 in all), each for a second at most. When a room is
+// full, the address holding the most of it gives a place up; among addresses tied for the most, one
+// whose connections lately left without their frame gives way first, and among those alike the
+// newest, the newcomer itself when its address holds nothing else. A connection is read before it
+// gives its place up, so one that sent its whole frame is answered. A flood from some addresses
+// thus costs the others nothing, and a sender whose connection is closed before the challenge or
+// the answer asks again after a short pause, within its bound. Messages longer than their bound
+// (8192 bytes for host requests, 4096 for service records) are refused. Waiting requests are kept
+// up to 64 per receiver; more are dropped, counted and logged. Refusals are logged at most once a
+// second per kind, each line saying how many were not. A request is either taken once and reported
 // sent, or not taken and reported failed: every failure (unknown host or service, refused
 // connection, a receiver that does not prove itself, time-out) gives a failed result and a log
 // line, and a request the receiver did not have whole while its sender still waited is not
 // delivered later. A receiver keeps the ids of the requests it answered for five minutes, so a
-// retry is never taken twice; while it keeps 8192 of one sending host, that host's new requests
-// are refused, and the other hosts' are taken.
+// retry is never taken twice; while it keeps 8192 of one sending host, that host's new requests are
+// refused, and the other hosts' are taken.
 #pragma once
 
 #include <cstddef>
@@ -80,8 +87,9 @@ class CPipeOpt {
   // The same for requests of the set service on the local host.
   int SRequest(PIPE_LABLE* source, char*& block, int& length, int timeoutMs);
 
-  // Counters of this object's receiver: peers refused (unlisted address, another user's process,
-  // no room for its connection, no valid MAC, a sender named at another address), messages
+  // Counters of this object's receiver: peers refused (unlisted address, another user's process or
+  // one whose user cannot be named, no room for its connection, no valid MAC, a sender named at
+  // another address), messages
   // refused (bad frame, too long, too late, played again, no room for its id, a connection dropped
   // for a newer one), requests dropped because too many were waiting.
   std::uint64_t RefusedPeers() const;

@@ -1,4 +1,5 @@
-// The frames that CPipeOpt's senders and receivers exchange over TCP, and how each side proves
+// The frames that CPipeOpt's senders and receivers exchange over TCP (and over a host's local
+// socket for its own requests), and how each side proves
 // itself to the other. Version 4; a peer of another version is refused, so hosts change version
 // together.
 //
@@ -21,8 +22,10 @@
 //
 // Peers are authenticated before anything they send is taken, and before anything is sent to
 // them:
-//   - a process on this machine by the kernel's record of its socket: a receiver takes only its
-//     own OS user's processes, and a sender sends only to a receiver of its own OS user;
+//   - a process on this machine by the kernel's record of its socket (TCP, or the local socket
+//     on which a host's receiver takes that host's own requests): a receiver takes only its own
+//     OS user's processes, refusing one whose user the record no longer names, and a sender sends
+//     only to a receiver of its own OS user;
 //   - a peer on another host by the key: the shared key is the setting SharedKey (64 hex digits)
 //     of section [Pallow] in KVROOT/cfg/pallow_key.ini, a file that only its owner may read (mode
 //     0600); a key in a file others can read is not used. A sender sends to another host only

@@ -39,6 +39,9 @@ TEST_F(SampleMenusTest, EveryRuntimeMenuIsDefinedWithCommandsAndReadablePictures
   std::set<std::string> pictures;
   std::map<std::string, int> commands;
   std::set<std::string> parents;
+  // The general menus' 调度操作: the pick modes, under the main menu's texts (some of which the
+  // point menus use for their own commands).
+  std::map<std::string, int> picks;
   for (const char* name : names) {
     SCOPED_TRACE(name);
     CToolbarMenuConfig config(name);
@@ -52,7 +55,8 @@ TEST_F(SampleMenusTest, EveryRuntimeMenuIsDefinedWithCommandsAndReadablePictures
       for (const CString* picture : {&item.NORMALIMG, &item.HOTIMG, &item.DISABLEDIMG}) {
         if (picture->GetLength() > 0) pictures.insert(static_cast<const char*>(*picture));
       }
-      commands[static_cast<const char*>(item.DESC)] = config.GetCommandId(item.ID);
+      const bool pick = std::string(item.PARENTMENU) == "ID_PICK_MENU";
+      (pick ? picks : commands)[static_cast<const char*>(item.DESC)] = config.GetCommandId(item.ID);
       if (item.MENU_ITEM_NUM > 0) parents.insert(static_cast<const char*>(item.DESC));
     };
     for (const CToolbarMenuItem& item : config.GetMenuItems()) note(item);
@@ -69,15 +73,22 @@ TEST_F(SampleMenusTest, EveryRuntimeMenuIsDefinedWithCommandsAndReadablePictures
       {"站停闪", 33007},   {"抑制厂站告警", 33168}, {"解除厂站告警", 33165}, {"图形上移", 32782},
       {"图形漫游", 32786}, {"图形放大", 32787}, {"全图显示", 32789}, {"局部放大", 32790}, {"图层控制", 32792},
       {"前视图", 32793},   {"主页", 32795},     {"下幅图", 32797},   {"原始比例", 32798},
-      {"设备点查询", 33210}, {"历史数据查询", 33211}};
+      {"设备点查询", 33210}, {"历史数据查询", 33211},
+      // One point's alarm inhibit and release, from the point menus.
+      {"抑制告警", 33035}};
   for (const auto& [text, id] : expected) EXPECT_EQ(commands[text], id) << text;
+  const std::map<std::string, int> expectedPicks = {
+      {"开关停闪", 33022}, {"遥控操作", 33023}, {"遥调操作", 33024}, {"设置变位", 33025}, {"人工置数", 33026},
+      {"置数清除", 33027}, {"挂牌撤牌", 33028}, {"旁路替代", 33029}, {"序列遥控", 33030}, {"采集参数", 33031},
+      {"设备参数", 33032}, {"量测曲线", 33033}, {"趋势曲线", 33034}, {"抑制告警", 33035}, {"实时数据", 33036}};
+  EXPECT_EQ(picks, expectedPicks);
   // Every entry sends a command but the parents of sub-menus, which send nothing.
   for (const auto& [text, id] : commands) {
     if (parents.count(text) == 0 || text == "打印") {  // 打印 is also the entry that prints
       EXPECT_GT(id, 0) << text;
     }
   }
-  EXPECT_EQ(parents, (std::set<std::string>{"打印", "培训", "厂站操作", "视图"}));
+  EXPECT_EQ(parents, (std::set<std::string>{"打印", "培训", "厂站操作", "调度操作", "视图"}));
   // The view commands 32782 to 32798 are all offered.
   std::set<int> offered;
   for (const auto& [text, id] : commands) offered.insert(id);

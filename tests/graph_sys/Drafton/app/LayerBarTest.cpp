@@ -236,6 +236,7 @@ TEST_F(LayerBarTest, NewLayerIsBuiltFromTheDialogsAnswersAndBecomesCurrent) {
     EXPECT_EQ(line.m_width, 1);
     EXPECT_EQ(layer->GetBrushStyle().m_color, line.m_color);
     EXPECT_EQ(line.m_color & 0xFF000000u, 0u);
+    EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_color, line.m_color) << "the next object takes the layer's colour";
     EXPECT_TRUE(g_pDoc->IsModified());
   }
 }

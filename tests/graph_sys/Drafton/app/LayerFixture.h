@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Drafton/LayerAttDlg.h"
 #include "Drafton/LayerBar.h"
@@ -248,11 +249,14 @@ class LayerTest : public EditorTest {
     ::ClientToScreen(canvas_->m_hWnd, &at);
     return at;
   }
-  // Runs the editor program on the sample project, driven by script (written to the root as name).
-  ToolRun RunEditorWithScript(const char* name, const std::string& script) {
+  // Runs the editor program on the sample project (or on nothing), driven by script (written to the
+  // root as name).
+  ToolRun RunEditorWithScript(const char* name, const std::string& script, bool onSample = true) {
     root_->WriteFile(name, script);
     setenv("COMPAT_INPUT_SCRIPT", root_->Join(name).c_str(), 1);
-    ToolRun run = RunProgram(DRAFTON_EDITOR, {gbk::ToUtf8Lossy(root_->Path() + "\\graph\\Sample.Prj")}, "");
+    std::vector<std::string> args;
+    if (onSample) args.push_back(gbk::ToUtf8Lossy(root_->Path() + "\\graph\\Sample.Prj"));
+    ToolRun run = RunProgram(DRAFTON_EDITOR, args, "");
     unsetenv("COMPAT_INPUT_SCRIPT");
     return run;
   }

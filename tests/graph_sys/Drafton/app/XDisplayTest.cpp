@@ -15,9 +15,11 @@
 #include "compat/wnd/modal.h"
 #include "compat/wnd/screen.h"
 #include "graph/FeatureLayer.h"
+#include "graph/PlugObj.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
 #include "Drafton/LayerBar.h"
+#include "instrument_pages_ids.h"
 #include "x11_test_support.h"
 #include "ViewWndTestPeer.h"
 
@@ -351,5 +353,108 @@ TEST_F(XDisplayTest, TheRefusedPolylinesBoxTakesTheClickOnItsOkOnTheServer) {
   EXPECT_EQ(Differences(), 0);
 }
 
+// A descendant of a window by control id, however deep (a page's controls sit in a tab control).
+HWND FindControl(HWND window, int id) {
+  for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (::GetDlgCtrlID(child) == id) return child;
+    if (HWND inside = FindControl(child, id)) return inside;
+  }
+  return nullptr;
+}
+
+// The first edit control among a dialog's children.
+HWND FirstEdit(HWND dialog) {
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    char name[32] = {};
+    ::GetClassName(child, name, sizeof name);
+    if (std::string(name) == "Edit") return child;
+  }
+  return nullptr;
+}
+
+bool ClickOnServer(HWND control) {
+  RECT r{};
+  ::GetWindowRect(control, &r);
+  return x11test::Xdotool({"mousemove", std::to_string((r.left + r.right) / 2), std::to_string((r.top + r.bottom) / 2),
+                           "click", "1"});
+}
+
+// The sample plug-in on the sample's first display: the object double-clicked on the server opens
+// the property dialog, a click there on the plug-in page's 设置 runs the plug-in's own page, whose
+// caption typed and 确定 clicked become the object's configuration; 保存文件 writes it (the file
+// held none before).
+TEST_F(XDisplayTest, AClickOnSetupOnTheServerRunsThePlugInsOwnPage) {
+  const fs::path sample(PROJECT_TEST_SAMPLE_DIR);
+  fs::copy(sample / "graph", root_->Join("graph"), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::copy_file(sample / "cfg" / "graphset" / "DraftonPlug.ini", root_->Join("cfg/graphset/DraftonPlug.ini"),
+                fs::copy_options::overwrite_existing);
+  const std::string display = root_->Join("graph/Sample/Sample_1.SVM");
+  {
+    CVGGraph graph;
+    ASSERT_EQ(graph.OpenPic(display.c_str()), 1);
+    auto* added = new CPlugObj(CFRect(400, 20, 560, 80));
+    added->SetObjectStatus(OBJECT_STATUS_NORMAL);
+    added->SetPlugObjName("示例插件");
+    ASSERT_EQ(graph.AddAObject(added), 1);
+    ASSERT_EQ(graph.SavePic(display.c_str()), 1);
+  }
+  auto savedPlugIn = [&]() -> std::string {
+    CVGGraph file;
+    if (file.OpenPic(display.c_str()) != 1) return "unreadable";
+    CEasyList* objects = file.GetWorkLayer()->GetObjects();
+    for (int i = 0; i < objects->GetListLen(); ++i) {
+      if (auto* plug = dynamic_cast<CPlugObj*>(static_cast<CBaseObj*>(objects->GetNth(i)))) {
+        return plug->GetExData() != nullptr ? std::string(plug->GetExData(), plug->GetExDataLen()) : std::string();
+      }
+    }
+    return "no plug-in object";
+  };
+  ASSERT_EQ(savedPlugIn(), "");
+  ASSERT_TRUE(Start());
+  Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
+  ASSERT_GE(View()->CanvasCount(), 1);
+  CViewWnd* canvas = View()->GetCanvas(0);
+  CFPoint middle(480, 50);
+  CPoint onCanvas;
+  canvas->GetGraphGUI()->MapToClient(&middle, &onCanvas);
+  canvas->ClientToScreen(&onCanvas);
+  ASSERT_TRUE(Presented());
+
+  // The user, once each window shows on the server. A window left open is closed by its Cancel so
+  // that the test ends.
+  std::atomic<bool> pageRan{false}, done{false};
+  std::thread user([&] {
+    HWND sheet = nullptr, page = nullptr;
+    if (WaitUntil([&] { return (sheet = ::FindWindow(nullptr, "属性设置")) != nullptr && ::IsWindowVisible(sheet); },
+                  10000)) {
+      compat::display::WaitPresented(compat::display::DamageCount(), 10000);
+      HWND setup = FindControl(sheet, IDC_PLUG_SETUP);
+      if (setup != nullptr && ClickOnServer(setup) &&
+          WaitUntil([&] { return (page = ::FindWindow(nullptr, "示例插件设置")) != nullptr && ::IsWindowVisible(page); },
+                    5000)) {
+        pageRan = true;
+        compat::display::WaitPresented(compat::display::DamageCount(), 10000);
+        ::SetWindowText(FirstEdit(page), "一号所");
+        ClickOnServer(::GetDlgItem(page, IDOK));
+        if (!WaitUntil([&] { return !::IsWindow(page) || !::IsWindowVisible(page); }, 5000))
+          ::PostMessage(page, WM_COMMAND, IDCANCEL, 0);
+      }
+      ClickOnServer(::GetDlgItem(sheet, IDOK));
+      if (!WaitUntil([&] { return !::IsWindow(sheet) || !::IsWindowVisible(sheet); }, 5000))
+        ::PostMessage(sheet, WM_COMMAND, IDCANCEL, 0);
+    }
+    done = true;
+  });
+  // A click selects the object, a double click opens its properties.
+  EXPECT_TRUE(x11test::Xdotool({"mousemove", std::to_string(onCanvas.x), std::to_string(onCanvas.y), "click", "1"}));
+  EXPECT_TRUE(PumpAppUntil([&] { return canvas->SelectedCount() == 1; }));
+  EXPECT_TRUE(x11test::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+  const bool ended = PumpAppUntil([&] { return done.load() && ::FindWindow(nullptr, "属性设置") == nullptr; }, 30000);
+  user.join();
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(pageRan) << "the click on 设置 did not run the plug-in's page";
+  Command(IDM_SAVE_FILE);
+  EXPECT_EQ(savedPlugIn(), "一号所");
+}
 }  // namespace
 }  // namespace editortest

@@ -725,6 +725,16 @@ TEST_F(InstrumentPagesTest, PlugInPage) {
   EXPECT_EQ(CString("无库插件"), plug->GetPlugObjName());
   EXPECT_EQ(nullptr, plug->GetPlugCore());
   EXPECT_EQ(6u, plug->GetExDataLen());
+  // Its 设置 has no page to show and says why; the data stay.
+  OnPage<CPulgSetDialog>([](CPulgSetDialog* p) { Click(p, IDC_PLUG_SETUP); });
+  AnswerBox();
+  PressOk();
+  EXPECT_EQ(IDOK, Run(plug));
+  const std::vector<std::string> told = ShownTexts();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("插件“无库插件”未能加载，无法设置。\n", 0), 0u) << told[0];
+  EXPECT_NE(told[0].find("none.so"), std::string::npos) << "the reason names the library";
+  EXPECT_EQ(6u, plug->GetExDataLen());
 
   // No ini: an empty list.
   std::filesystem::remove(root_.Join("cfg/graphset/DraftonPlug.ini"));

@@ -1,7 +1,8 @@
 // CXInfoTip: a floating information tip. Created with a parent, a border colour and a text
 // colour; Show puts a text at a screen point after the show delay (on the message clock) and,
 // when an automatic hide is set, takes it away after that long. The tip is a topmost pop-up in
-// the info background colour that takes no input.
+// the info background colour that takes no input: the mouse goes through it to the window under
+// it. A tip that would cover the pointer goes beside it.
 #pragma once
 
 #include "compat/cstring.h"

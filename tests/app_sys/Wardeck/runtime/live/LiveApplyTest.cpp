@@ -11,6 +11,7 @@ extern "C" {
 
 #include "Fennick/PointStatus.h"
 #include "LiveFixture.h"
+#include "RuntimeRoot.h"
 #include "compat/time_class.h"
 #include "graph/BaseLine.h"
 #include "graph/CounterObj.h"
@@ -479,6 +480,66 @@ TEST_F(LiveTest, RecallResetsAppliesRecordedValuesAndRebuilds) {
   EXPECT_EQ(Unit(wnd_, 0), "analog/YC1/Value");
   EXPECT_EQ(CGWndTestPeer::MetaLinks(*wnd_).GetSize(), 1);
   EXPECT_EQ(CGWndTestPeer::ScriptLinkIndexes(*wnd_).GetSize(), 1);
+}
+
+}  // namespace
+}  // namespace live_test
+
+namespace live_test {
+namespace {
+
+// The signs of several tags hung one after another on one device, each where its orientation puts
+// it and drawn from the sample's library in its own colour, stay on the display: a sign hung later
+// leaves the earlier ones drawn, on screen and after the whole window is drawn anew.
+TEST_F(LiveTest, EverySignOfADeviceStaysDrawn) {
+  g_SymLib.Empty();
+  g_SymLib.SetLoadPath(RuntimeRoot::Sample("cfg/graphset/symbolset.dat").c_str());
+  ASSERT_EQ(g_SymLib.Load(), 1);
+  auto* device = Add(new CPointDevice(CFRect(180, 180, 220, 220)));
+  STRUCT_DEVBASEINFO info{};
+  std::strcpy(info.szDevCode, "DEV1");
+  device->SetDevInfo(info);
+  // As a display opened from its file: its layers' spatial indexes made.
+  wnd_->GetGraph()->BuildQuadTree();
+  wnd_->GetGraphGUI()->ReDraw(0);
+  compat::PumpPendingMessages();
+  // Orientations 5 to 8 put the signs at the four corners; the board colours of the sample's signs.
+  const struct {
+    int type;
+    int orientation;
+    COLORREF board;
+  } tags[] = {{4, 8, RGB(0, 90, 255)}, {3, 7, RGB(220, 0, 0)}, {2, 6, RGB(255, 255, 0)}, {1, 5, RGB(255, 0, 255)}};
+  const auto shown = [&](const compat::PixelSurface& shot, int type) {
+    for (INT_PTR i = 0; i < wnd_->GetTagSigns().GetSize(); ++i) {
+      const STRUCT_TAGSIGN& record = wnd_->GetTagSigns()[i];
+      if (record.tag.tagType != static_cast<uint32_t>(type) || record.sign == nullptr) continue;
+      CFRect world = record.sign->GetObjectRect();
+      CRect client;
+      wnd_->GetGraphGUI()->MapToClient(&world, &client);
+      client.NormalizeRect();
+      int count = 0;
+      for (const auto& tag : tags) {
+        if (tag.type != type) continue;
+        for (int y = client.top; y < client.bottom; ++y)
+          for (int x = client.left; x < client.right; ++x) count += display_test::ColourAt(shot, x, y) == tag.board;
+      }
+      return count;
+    }
+    return -1;
+  };
+  for (const auto& tag : tags) {
+    wnd_->AddTagSign("DEV1", tag.type, tag.orientation);
+    compat::PumpPendingMessages();
+  }
+  const compat::PixelSurface hung = display_test::Shot(wnd_);
+  wnd_->GetGraphGUI()->ReDraw(0);
+  const compat::PixelSurface redrawn = display_test::Shot(wnd_);
+  for (const auto& tag : tags) {
+    SCOPED_TRACE("tag type " + std::to_string(tag.type));
+    EXPECT_GT(shown(hung, tag.type), 20);
+    EXPECT_GT(shown(redrawn, tag.type), 20);
+  }
+  g_SymLib.Empty();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "StateSymbol.h"
 #include "compat/wnd/modal.h"
 #include "host/DisplayHost.h"
+#include "display/LiveUnits.h"
 #include "host/LiveData.h"
 #include "graph/AtsEdge.h"
 #include "graph/AtsObj.h"
@@ -22,6 +24,7 @@
 #include "graph/ObjContainer.h"
 #include "graph/PointDevice.h"
 #include "graph/RectObj.h"
+#include "graph/StatusObj.h"
 #include "graph/SymbolLib.h"
 #include "graph/YaoCeObj.h"
 #include "res/shell_ids.h"
@@ -283,6 +286,63 @@ TEST_F(LiveEndToEndTest, AMarkerThatMovesALittleIsDrawnWholeWhereItNowStands) {
   // The whole body where it stands now, and nothing left where it stood.
   EXPECT_EQ(after.first, before.first + step);
   EXPECT_EQ(after.second, before.second + step);
+}
+
+}  // namespace
+
+namespace {
+
+// A press on a train marker opens the sample's property display of that train (the setting
+// 列车属性图名 followed by its number), also once the marker has moved along its edge: the press
+// finds the marker where it is drawn now. The display shows the train's record and follows it.
+TEST_F(LiveEndToEndTest, APressOnAMovingTrainOpensItsPropertyDisplayWithItsLiveValues) {
+  std::filesystem::copy(RuntimeRoot::Sample("graph/OCC"), root_.Join("graph/OCC"),
+                        std::filesystem::copy_options::recursive);
+  const auto place = [&](int offset) {
+    Rtdb({"set", "ats", "01", "ATS", Descriptor(offset)});
+    Rtdb({"set", "ats", "01", "Offset", std::to_string(offset)});
+  };
+  place(0);
+  CGWnd* wnd = OpenLiveDisplay(300);  // train 00 at the edge's end, clear of where 01 goes
+  ASSERT_NE(wnd, nullptr);
+  CAtsTrain* marker = nullptr;
+  for (int n = 0; n < wnd->GetValueCache().GetUnitCount(); ++n) {
+    CBaseObj* obj = static_cast<const STRUCT_LIVEVALUE*>(wnd->GetValueCache().GetUnit(n))->object;
+    if (obj->GetObjectShape() == SHAPE_ATSTRAIN && std::string(static_cast<CAtsTrain*>(obj)->GetTrianNo()) == "01") {
+      marker = static_cast<CAtsTrain*>(obj);
+    }
+  }
+  ASSERT_NE(marker, nullptr);
+  OnePeriod();
+  const CPoint first(static_cast<int>(marker->GetAnchorX()), static_cast<int>(marker->GetAnchorY()));
+  place(120);
+  OnePeriod();
+  const CPoint now(static_cast<int>(marker->GetAnchorX()), static_cast<int>(marker->GetAnchorY()));
+  ASSERT_GT(now.x, first.x + 100);
+  // The press opens the display in this window's place: the window is gone after it.
+  const auto press = [&](CPoint at) {
+    const HWND window = wnd->GetSafeHwnd();
+    ::SendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    if (::IsWindow(window)) ::SendMessage(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    compat::PumpPendingMessages();
+  };
+  press(now);
+  CGWnd* properties = view_->FindDisplayWnd("列车01", 1);
+  ASSERT_NE(properties, nullptr) << "the train's display did not open";
+  const auto offsetShown = [&]() -> std::string {
+    for (CBaseObj* obj : ShapeObjects(properties, SHAPE_REALSTRING)) {
+      auto* text = static_cast<CRealStringObj*>(obj);
+      if (std::string(text->GetFieldID()) == "Offset" && std::string(text->GetRealStringCode()) == "01") {
+        return static_cast<const char*>(text->GetText());
+      }
+    }
+    return "<none>";
+  };
+  OnePeriod();
+  EXPECT_EQ(offsetShown(), "120.0");
+  place(260);
+  OnePeriod();
+  EXPECT_EQ(offsetShown(), "260.0");
 }
 
 }  // namespace

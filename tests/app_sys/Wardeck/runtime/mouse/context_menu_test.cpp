@@ -93,8 +93,9 @@ TEST_F(ContextMenuTest, PointMenuByUserAndRights) {
 
   ASSERT_EQ(1, RBAC_InitUserInfo(0, "dispatcher", "dp-Pass1"));
   TrackedItems withUser = RightClick(25, 25);
-  EXPECT_EQ(withUser.count, 14);  // "遥信右键菜单", with the device queries after a separator
+  EXPECT_EQ(withUser.count, 15);  // "遥信右键菜单", with the device queries after a separator
   EXPECT_TRUE(withUser.enabled[33060]);
+  EXPECT_TRUE(withUser.enabled[33035]);  // one point's alarm inhibit
   EXPECT_TRUE(withUser.enabled[33056]);
   EXPECT_TRUE(withUser.enabled[33210]);
   EXPECT_TRUE(withUser.enabled[33211]);
@@ -126,6 +127,7 @@ TEST_F(ContextMenuTest, UpdateHandlersFollowTheOperatorRight) {
   } cases[] = {
       {33047, 0, true, false}, {33066, 0, true, false}, {33063, 0, true, false}, {33063, 2, false, false},
       {33048, 0, true, true},  {33055, 0, true, true},  {33200, 0, true, false},  {33203, 0, true, true},
+      {33035, 0, true, false},
   };
   // The menu's record is that of the right click that opened it: one device of each flash type.
   Device(10, "DEV1", "YX0001", 0);

@@ -129,6 +129,49 @@ TEST_F(ClickTest, AMenuCommandActsOnTheRightClickThatOpenedItWhereverTheMouseWen
   frame_->DeviceWindow()->SendMessage(WM_CLOSE);
 }
 
+// A pick mode chosen from a point menu acts at once on the right-clicked point (抑制告警 opens the
+// alarm dialog for it) and leaves the view's pick mode alone; the same command from anywhere else
+// (a configured command routed through the base window, a general menu) is the view's: it picks
+// the mode and opens nothing.
+TEST_F(ClickTest, APickModeFromAPointMenuActsOnItsPointAndOtherwiseIsPicked) {
+  StartWithWindow(kDispatcher);
+  AddDevice(10, "DEV0004", "YX0006", 5);
+  HideDialogs();
+  const auto rightClick = [&](double x, double y) {
+    compat::modal::QueueAction([](HWND) { EndMenu(); });
+    const CPoint at = ClientOf(x, y);
+    wnd_->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    compat::PumpPendingMessages();
+    compat::modal::ClearAnswers();
+  };
+  struct Probe : CCmdUI {
+    bool on = false;
+    void Enable(BOOL enable) override { on = enable != FALSE; }
+  };
+  rightClick(25, 25);
+  Probe probe;
+  probe.m_nID = 33035;
+  EXPECT_TRUE(wnd_->OnCmdMsg(33035, CN_UPDATE_COMMAND_UI, &probe, nullptr));
+  EXPECT_TRUE(probe.on);
+  wnd_->SendMessage(WM_COMMAND, 33035, 0);
+  compat::PumpPendingMessages();
+  EXPECT_TRUE(SlotShown(10));
+  EXPECT_EQ(view_->GetOperMode(), 0);
+
+  // Routed after the menu's command came, or after a right click on empty space (the general
+  // menu, which its frame owns): the view picks the mode; no dialog opens.
+  for (const bool emptySpace : {false, true}) {
+    SCOPED_TRACE(emptySpace ? "after the general menu" : "after the point menu's command");
+    HideDialogs();
+    view_->SetOperMode(0);
+    if (emptySpace) rightClick(300, 300);
+    view_->RouteCommand(33035);
+    compat::PumpPendingMessages();
+    EXPECT_FALSE(SlotShown(10));
+    EXPECT_EQ(view_->GetOperMode(), 33035);
+  }
+}
+
 // A press on a measured value takes an operation of its own (the set-point) for that one click:
 // the pick mode the operator chose stays in the view all along, also while the click's
 // confirmation asks, and the set-point acts on the value of that press.

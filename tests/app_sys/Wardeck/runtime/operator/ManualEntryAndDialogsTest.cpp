@@ -301,3 +301,60 @@ TEST_F(OperatorTest, ValueCommandsOnADeviceCheckEveryPointTheyActOn) {
   EXPECT_EQ(DigitalValue("YX0006"), 0);
   EXPECT_NE(Tip().find("YX0006"), std::string::npos) << Tip();
 }
+
+// With the unified control interface a tag goes through the device window (挂牌操作 opens it on its
+// control page): the dialog it shows for the device's point leads to the device's tags, where each
+// tag type is hung and taken off again.
+TEST_F(OperatorTest, TagsAreHungAndTakenOffFromTheDeviceWindow) {
+  Setting("全局定义", "统一控制界面", "1");
+  StartWithWindow(kDispatcher);
+  Hot(SHAPE_POINTDEVICE, 5, "YX0002", "DEV0001");  // control type 0: the manual-set dialog
+  wnd_->Commands().PointCommand(33058, hot_);  // 挂牌操作
+  auto* shown = dynamic_cast<CMMIRGZWDlg*>(frame_->HostRegistries()->GetControlDlg(19));
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shown->IsWindowVisible());
+  const HWND tags = ::GetDlgItem(shown->GetSafeHwnd(), IDC_OSTRUM_TAGS);
+  ASSERT_TRUE(::IsWindowVisible(tags));
+  // In the tag dialog: picks the entry of a list and presses a key, then closes it.
+  const auto inTagDialog = [&](int list, int entry, int key) {
+    compat::modal::QueueAction([=](HWND dialog) {
+      ::SendDlgItemMessage(dialog, list, LB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+      ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(key, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, key)));
+      ::EndDialog(dialog, IDCANCEL);
+    });
+    shown->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OSTRUM_TAGS, BN_CLICKED), reinterpret_cast<LPARAM>(tags));
+    compat::PumpPendingMessages();
+  };
+  const size_t before = Sent().size();
+  // Each once the one before has been carried out, as the dialog's list shows it.
+  for (int type = 1; type <= 4; ++type) {
+    inTagDialog(IDC_OSTRUM_LIST2, type - 1, IDC_OSTRUM_ACTION);
+    SentWhen(before + static_cast<size_t>(type));
+  }
+  std::vector<fennick::CommandLogEntry> sent = Sent();
+  ASSERT_EQ(sent.size(), before + 4);
+  CTagDb table;
+  table.InitTagDb();
+  std::set<int> hung;
+  for (const TAGSIGN& tag : table.TagsOf("DEV0001")) hung.insert(tag.type);
+  EXPECT_EQ(hung, (std::set<int>{1, 2, 3, 4}));
+  for (size_t i = before; i < sent.size(); ++i) {
+    EXPECT_EQ(sent[i].command, "标志牌操作");
+    EXPECT_EQ(sent[i].object, "DEV0001");
+    EXPECT_EQ(sent[i].user, kDispatcher.name);
+  }
+  // Taken off one by one, the first of the device's tags each time.
+  for (int n = 1; n <= 4; ++n) {
+    inTagDialog(IDC_OSTRUM_LIST, 0, IDC_OSTRUM_UNDO);
+    SentWhen(before + 4 + static_cast<size_t>(n));
+  }
+  sent = Sent();
+  ASSERT_EQ(sent.size(), before + 8);
+  for (size_t i = before + 4; i < sent.size(); ++i) {
+    EXPECT_EQ(sent[i].command, "撤消挂牌");
+    EXPECT_EQ(sent[i].outcome.rfind("成功", 0), 0u) << sent[i].outcome;
+    EXPECT_EQ(sent[i].object, "DEV0001");
+  }
+  table.ReloadTags();
+  EXPECT_TRUE(table.TagsOf("DEV0001").empty());
+}

@@ -13,6 +13,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "compat/gbk.h"
 #include "graph/BaseObj.h"
 #include "graph/FeatureLayer.h"
 #include "graph/VGGraph.h"
@@ -36,8 +37,14 @@ std::vector<ShippedScript> SampleScripts() {
     const std::string extension = entry.path().extension().string();
     if (extension != ".SVM" && extension != ".svm") continue;
     const std::string name = entry.path().filename().string();
+    // The display library takes system paths, GBK (a train's display is named in Chinese).
+    std::string path;
+    if (!gbk::FromUtf8(entry.path().string(), path)) {
+      ADD_FAILURE() << name << ": not a GBK name";
+      continue;
+    }
     CVGGraph graph;
-    EXPECT_EQ(OPENPIC_OK, graph.OpenPic(entry.path().string().c_str())) << name;
+    EXPECT_EQ(OPENPIC_OK, graph.OpenPic(path.c_str())) << name;
     Add(scripts, name + " load", graph.m_ScriptDataload, graph.GetScriptLenload());
     Add(scripts, name + " run", graph.m_ScriptDatarun, graph.GetScriptLenrun());
     Add(scripts, name + " close", graph.m_ScriptDataclose, graph.GetScriptLenclose());

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "../../../../graph_sys/Vectalo/gif_test_builder.h"
 #include "ClickPictures.h"
 #include "RuntimeRoot.h"
 #include "compat/gdi/constants.h"
@@ -16,8 +17,10 @@
 #include "WardeckProcess.h"
 #include "compat/gdi/surface.h"
 #include "graph/HotLink.h"
+#include "graph/ImageObj.h"
 #include "graph/PointDevice.h"
 #include "graph/RectObj.h"
+#include "graph/RunPath.h"
 #include "graph/YaoCeObj.h"
 
 namespace {
@@ -184,6 +187,37 @@ TEST_F(ClickPathsTest, ACommandThatCannotActSaysWhy) {
   EXPECT_NE(output_.find(u8"发送: 用户=dispatcher 路径=遥信停闪 功能=ClearFlashing 表=digital 代码=YX0007"),
             std::string::npos)
       << output_;
+}
+
+// A GIF picture bound to a breaker and its point (DEV0001, YX0001) plays in a window over the
+// display, through which the mouse reaches the display: a right click on the picture opens the
+// point's menu, whose 遥信停闪 then acts on YX0001.
+TEST_F(ClickPathsTest, ARightClickOnABoundGifOpensItsPointsMenu) {
+  constexpr Placed kGif{{700, 100, 740, 140}, RGB(0, 255, 0)};
+  gif_test::GifBuilder gif(40, 40, {0x00FF00, 0x000000});
+  gif_test::GifBuilder::Image frame;
+  frame.width = frame.height = 40;
+  gif.GraphicControl(1, false, 0, 5).ImageFromPixels(frame, gif_test::Bytes(40 * 40, 0)).Trailer();
+  root_.WriteFile("bmp/spin.gif", gif.Text());
+  // The picture's binding is kept only for a picture the bmp folder holds as a GIF.
+  const std::string runPath = RUN_ENV_PATH;
+  SetRunPath(root_.Path().c_str());
+  const bool written = WriteBoxDisplay(root_, "S1", {}, [&](CVGGraph& graph) {
+    auto* image = new CImageObj(CFRect(kGif.rect.left, kGif.rect.top, kGif.rect.right, kGif.rect.bottom));
+    image->SetImageFile("spin.gif");
+    image->SetGifDevCode(const_cast<char*>("DEV0001"));
+    image->SetGifYxCode(const_cast<char*>("YX0001"));
+    image->SetGifDevType(4);
+    return image->IsGif() != 0 && graph.AddAObject(image) == 1;
+  });
+  SetRunPath(runPath.c_str());
+  ASSERT_TRUE(written);
+  Run("answer 33063\nmodal shot 1 gifMenu.png\nrclick " + At(kGif, 1) + "\nwait 300\n");
+  const compat::PixelSurface before = Shot("before1.png");
+  EXPECT_GT(Count(before, OnMonitor(kGif), kGif.box), 1000) << "the picture plays over the display";
+  const CRect menu = ChangedArea(before, Shot("gifMenu.png"));
+  EXPECT_GT(menu.Width() * menu.Height(), 5000) << "no menu";
+  EXPECT_NE(output_.find(u8"功能=ClearFlashing 表=digital 代码=YX0001"), std::string::npos) << output_;
 }
 
 }  // namespace

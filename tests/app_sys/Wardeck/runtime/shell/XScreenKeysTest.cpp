@@ -4,94 +4,18 @@
 // refused by the interlock until the 1# incoming breaker opens, as the command log tells.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "ClickPictures.h"
 #include "RunProgram.h"
-#include "RuntimeRoot.h"
-#include "ScreenKeysRoot.h"
-#include "WardeckProcess.h"
-#include "x11_test_support.h"
+#include "XRuntimeFixture.h"
 
 namespace {
 
 using namespace screenkeys;
 
-class XScreenKeysTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/xwd"}) {
-      if (access(tool, X_OK) != 0) GTEST_SKIP() << "no " << tool;
-    }
-    ASSERT_TRUE(root_.Ok()) << root_.Error();
-    ASSERT_TRUE(Prepare(root_));
-    server_ = std::make_unique<x11test::XServer>("3840x1080");
-    ASSERT_TRUE(server_->Running()) << "Xvfb did not start";
-    // xdotool and xwd of this process talk to the same server.
-    const char* display = std::getenv("DISPLAY");
-    hadDisplay_ = display != nullptr;
-    if (hadDisplay_) savedDisplay_ = display;
-    setenv("DISPLAY", server_->Display().c_str(), 1);
-  }
-  void TearDown() override {
-    runtime_.reset();
-    server_.reset();
-    if (hadDisplay_) {
-      setenv("DISPLAY", savedDisplay_.c_str(), 1);
-    } else {
-      unsetenv("DISPLAY");
-    }
-  }
-
-  void StartRuntime() {
-    WardeckProcess::Options options;
-    options.args = {"dispatcher", "dp-Pass1"};
-    options.env["KVROOT"] = root_.Path();
-    options.env["DISPLAY"] = server_->Display();
-    options.env["COMPAT_DISPLAY"] = "x11";
-    options.env["COMPAT_MONITORS"] = kTwoMonitors;
-    options.unset = {"COMPAT_INPUT_SCRIPT"};
-    options.workingFolder = root_.Path();
-    runtime_ = std::make_unique<WardeckProcess>(RuntimeRoot::Program("Wardeck"), options);
-    ASSERT_TRUE(runtime_->Started());
-    ASSERT_TRUE(runtime_->WaitForOutput(u8"启动完成")) << runtime_->Output();
-  }
-
-  // Reads the server's screen until `shown` holds for it (true), or the bound passes.
-  bool WaitForScreen(const std::function<bool(const std::function<COLORREF(int, int)>&)>& shown) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      x11test::Screenshot shot;
-      std::string error;
-      if (!x11test::ReadRootWindow(shot, error)) continue;
-      const auto colourAt = [&shot](int x, int y) {
-        if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return COLORREF(0xFFFFFFFF);
-        const std::uint32_t rgb = shot.At(x, y);
-        return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-      };
-      if (shown(colourAt)) return true;
-      if (!runtime_->Running()) return false;
-    }
-    return false;
-  }
-  static bool ClickAndKey(int screen, POINT at, const char* key) {
-    return x11test::Xdotool({"mousemove", std::to_string(screen * kScreenWidth + at.x), std::to_string(at.y),
-                             "click", "1"}) &&
-           x11test::Xdotool({"key", key});
-  }
-
-  RuntimeRoot root_;
-  std::unique_ptr<x11test::XServer> server_;
-  std::unique_ptr<WardeckProcess> runtime_;
-  bool hadDisplay_ = false;
-  std::string savedDisplay_;
-};
+class XScreenKeysTest : public XRuntimeTest {};
 
 TEST_F(XScreenKeysTest, KeyCommandsTypedOnTheServerActOnTheScreenClicked) {
   StartRuntime();
