@@ -129,7 +129,10 @@ TEST_F(AnimatedPictureTest, AClickSelectsTheGifADragMovesItADoubleClickOpensItsP
 
   const std::string dialogShot = Picture("gif-double-clicked.png");
   fs::remove(dialogShot);
-  const std::string script = ScriptLine("click", gif) + "key RIGHT\nwait 300\n" + ScriptLine("press", gif) +
+  // The press that starts the drag comes after the double-click time, or it would be taken as the
+  // click's second half on a fast build.
+  const std::string script = ScriptLine("click", gif) + "key RIGHT\nwait " + std::to_string(GetDoubleClickTime() + 200) +
+                             "\n" + ScriptLine("press", gif) +
                              ScriptLine("move", POINT{gif.x + 15, gif.y - 10}) + ScriptLine("move", dragged) +
                              ScriptLine("release", dragged) + "wait 800\n" + "modal shot 0 " + dialogShot +
                              "\nmodal press 1\n" + ScriptLine("dblclick", dragged) + "wait 300\n" +
