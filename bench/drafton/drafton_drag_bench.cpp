@@ -99,7 +99,7 @@ void Build(CVGGraph& graph) {
 struct Scene {
   Scene() {
     Build(graph);
-    canvas.SetDisplay(&graph);
+    CViewWndTestPeer::SetDisplay(canvas, &graph);
     canvas.Create("画面", CRect(0, 0, kWidth, kHeight), &frame, 0);
     CViewWndTestPeer::ShowGrid(canvas) = 0;
     canvas.AttachWndMap(0);
@@ -124,7 +124,7 @@ void Measure(benchmark::State& state, Scene& scene, CPoint start) {
   long frames = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) scene.canvas.DragFeedback(0, CPoint(start.x + 3 * (i % 40), start.y + 2 * (i % 25)));
+    for (int i = 0; i < 20; ++i) CViewWndTestPeer::DragFeedback(scene.canvas, 0, CPoint(start.x + 3 * (i % 40), start.y + 2 * (i % 25)));
     xor_seconds += Seconds(t0);
     t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i) {
@@ -144,7 +144,7 @@ void BM_MoveOfAThousand(benchmark::State& state) {
   Scene scene;
   CEasyList selection;
   for (int i = 0; i < kSelected; ++i) selection.AddLast(scene.Object(i * 7));
-  scene.canvas.SelectObjectList(&selection);
+  CViewWndTestPeer::SelectObjectList(scene.canvas, &selection);
   selection.DelAll(nullptr);
   CViewWndTestPeer::DragKind(scene.canvas) = 1;
   CViewWndTestPeer::DragIndex(scene.canvas) = 0;
@@ -153,26 +153,26 @@ void BM_MoveOfAThousand(benchmark::State& state) {
   CPoint press(900, 500);
   CFPoint world;
   scene.canvas.GetGraphGUI()->ClientToMap(&press, &world);
-  scene.canvas.RecordDragStart(world);
+  CViewWndTestPeer::RecordDragStart(scene.canvas, world);
   Measure(state, scene, press);
-  scene.canvas.CancelDrag();
+  CViewWndTestPeer::CancelDrag(scene.canvas);
 }
 BENCHMARK(BM_MoveOfAThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RotationOfOne(benchmark::State& state) {
   Scene scene;
   CBaseObj* rect = scene.Object(0);
-  scene.canvas.SelectSingleObject(rect);
+  CViewWndTestPeer::SelectSingleObject(scene.canvas, rect);
   CViewWndTestPeer::DragKind(scene.canvas) = 3;
   CViewWndTestPeer::DragIndex(scene.canvas) = 0;
   CViewWndTestPeer::DragHandle(scene.canvas) = 4;
   CViewWndTestPeer::DragShown(scene.canvas) = 1;
-  scene.canvas.RecordDragStart(rect->GetHandlePos(4));
+  CViewWndTestPeer::RecordDragStart(scene.canvas, rect->GetHandlePos(4));
   CFPoint centre = rect->GetObjectRect().CenterPoint();
   CPoint at;
   scene.canvas.GetGraphGUI()->MapToClient(&centre, &at);
   Measure(state, scene, CPoint(at.x + 60, at.y - 40));
-  scene.canvas.CancelDrag();
+  CViewWndTestPeer::CancelDrag(scene.canvas);
 }
 BENCHMARK(BM_RotationOfOne)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -246,6 +246,9 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
 
  private:
   CBaseObj* ObjectAt(int position) { return static_cast<CBaseObj*>(m_ObjectList.GetNth(position)); }
+  // An object without a style of its own (display-mode bit 0 clear) takes the layer's defaults.
+  void FollowLayerStyle(CBaseObj* obj);
+  CLineStyle FollowerPen(CBaseObj* obj) const;
   void DeleteObjects();
   void DeleteLinks();
   // Positions of the candidates for an area: the tree's entries, sorted, or the whole list.

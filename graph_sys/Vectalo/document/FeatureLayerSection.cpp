@@ -130,6 +130,9 @@ int CFeatureLayer::ReadObjectsAndLinks(FILE* file, bool oldLayout) {
       obj->Delete();
       return 0;
     }
+    // An object that follows its layer stores no style of its own: it shows the layer's, as when
+    // it was added.
+    FollowLayerStyle(obj);
     m_ObjectList.AddLast(obj);
     m_IdList.AddLast(IdEntry(obj->GetObjectID()));
     const CFRect position = obj->GetPosition(1);

@@ -11,6 +11,7 @@
 #include "graph/HotLink.h"
 #include "graph/ObjContainer.h"
 #include "graph/QuadTree.h"
+#include "graph/TextObj.h"
 #include "graph/ScriptLink.h"
 #include "graph/VGGraph.h"
 #include "graph/VGQuadTree.h"
@@ -111,10 +112,7 @@ int CFeatureLayer::AddAObject(CBaseObj* obj) {
   if (m_nIndexType == 2 && m_pVGQuadTree && m_pVGQuadTree->HoldsObject(obj)) return 1;
 
   obj->SetObjectID(GenNewID());
-  if (!obj->IsSelfDispMode()) {
-    obj->SetBrushStyle(m_BrushStyle);
-    obj->SetLineStyle(m_LineStyle);
-  }
+  FollowLayerStyle(obj);
   if (m_bLabelFlag) {
     obj->SetLabelColor(m_LabelInfo.crLabelColor);
     obj->SetLabelFont(m_LabelInfo.lfLabelFont);
@@ -339,11 +337,25 @@ void CFeatureLayer::ChangePosition(CFRect from, CFRect to) {
   }
 }
 
+CLineStyle CFeatureLayer::FollowerPen(CBaseObj* obj) const {
+  CLineStyle pen = m_LineStyle;
+  // A display file keeps a text's frame only with the text's own style: a text that follows its
+  // layer has none, in memory as after reading.
+  if (dynamic_cast<CTextObj*>(obj)) pen.m_width = 0;
+  return pen;
+}
+
+void CFeatureLayer::FollowLayerStyle(CBaseObj* obj) {
+  if (obj->IsSelfDispMode()) return;
+  obj->SetBrushStyle(m_BrushStyle);
+  obj->SetLineStyle(FollowerPen(obj));
+}
+
 void CFeatureLayer::SetLineStyle(CLineStyle style) {
   m_LineStyle = style;
   for (int i = 0; i < m_ObjectList.GetListLen(); ++i) {
     CBaseObj* obj = ObjectAt(i);
-    if (obj && !(obj->GetDispMode() & 1)) obj->SetLineStyle(m_LineStyle);
+    if (obj && !(obj->GetDispMode() & 1)) obj->SetLineStyle(FollowerPen(obj));
   }
 }
 

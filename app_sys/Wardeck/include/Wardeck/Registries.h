@@ -39,7 +39,7 @@ enum class ControlSlot : int {
   SequenceControl = 9,
   AlarmInhibit = 10,
   ChangeCount = 11,
-  ProtectionGet = 12,       // 12 to 14: the protection commands 33200 to 33202 in order
+  ProtectionGet = 12,       // 12 to 14: the protection commands read, set and reset, in order
   ProtectionSet = 13,
   ProtectionReset = 14,
   History = 15,
@@ -47,11 +47,6 @@ enum class ControlSlot : int {
   SetPoint = 18,
   ManualSet = 19,           // the device window's manual set
 };
-
-// The slot of protection command id (33200 to 33202).
-inline ControlSlot ProtectionSlot(unsigned id) {
-  return static_cast<ControlSlot>(static_cast<int>(ControlSlot::ProtectionGet) + static_cast<int>(id - 33200));
-}
 
 class Registries {
  public:

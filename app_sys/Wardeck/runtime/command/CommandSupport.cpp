@@ -29,13 +29,13 @@ BYTE RelatedStatusFlag() {
 
 CScdCsi* Interface() { return DisplayHost().CommandService(); }
 
-GateRequest Request(const std::string& path, const std::string& function, const std::string& table,
-                    const char* code, int kind, char right, const std::string& refusal) {
-  GateRequest request;
+host::GateRequest Request(const std::string& path, const std::string& function, const std::string& table,
+                          const char* code, int kind, char right, const std::string& refusal) {
+  host::GateRequest request;
   request.path = path;
   request.function = function;
   request.table = table;
-  GateTarget target;
+  host::GateTarget target;
   target.code = code != nullptr ? code : "";
   target.kind = kind;
   target.right = right;
@@ -93,13 +93,13 @@ bool Confirm(CWnd* owner, const char* format, const std::string& description, co
   char text[512];
   std::snprintf(text, sizeof text, format, description.c_str());
   const UINT style = MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
-  const NextWindowBesideClick placed;
+  const host::NextWindowBesideClick placed;
   if (owner != nullptr && owner->GetSafeHwnd() != nullptr) return owner->MessageBox(text, title, style) == IDOK;
   return ::MessageBox(nullptr, text, title, style) == IDOK;
 }
 
 void Box(CWnd* owner, const char* text) {
-  const NextWindowBesideClick placed;
+  const host::NextWindowBesideClick placed;
   if (owner != nullptr && owner->GetSafeHwnd() != nullptr) {
     owner->MessageBox(text, "提示", MB_OK);
   } else {
@@ -107,8 +107,8 @@ void Box(CWnd* owner, const char* text) {
   }
 }
 
-void Refuse(CWnd* owner, const GateRequest& request, const char* text) {
-  LogRefused(request, text);
+void Refuse(CWnd* owner, const host::GateRequest& request, const char* text) {
+  host::LogRefused(request, text);
   Box(owner, text);
 }
 

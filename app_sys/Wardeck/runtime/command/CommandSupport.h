@@ -14,7 +14,6 @@ namespace wardeck {
 namespace command {
 
 using wardeck::ControlSlot;
-using wardeck::ProtectionSlot;
 
 // The dialog held in slot, created on first use by make() from templateId and owned by the host:
 // a display window that closes takes no control dialog with it. A held dialog whose window is gone
@@ -35,10 +34,10 @@ T* SlotDialog(ControlSlot slot, unsigned templateId, Make make) {
   T* dialog = make();
   if (dialog == nullptr || !dialog->Create(templateId, owner)) {
     delete dialog;
-    GateRequest request;
+    host::GateRequest request;
     request.path = "控制窗口 " + std::to_string(static_cast<int>(slot));
     request.function = "创建";
-    LogRefused(request, "控制窗口创建失败");
+    host::LogRefused(request, "控制窗口创建失败");
     return nullptr;
   }
   host.SetControlDialog(slot, dialog);
@@ -58,8 +57,8 @@ CScdCsi* Interface();
 
 // A request for one command path with one target, asked by the operator's own action (every path
 // of this folder is a menu command, a click or a dialog's button).
-GateRequest Request(const std::string& path, const std::string& function, const std::string& table,
-                    const char* code, int kind, char right, const std::string& refusal = std::string());
+host::GateRequest Request(const std::string& path, const std::string& function, const std::string& table,
+                          const char* code, int kind, char right, const std::string& refusal = std::string());
 
 // The rights refusal of the point-menu paths: "对不起，你没有<text>的权利".
 std::string NoRightText(const char* text);
@@ -83,7 +82,7 @@ bool Confirm(CWnd* owner, const char* format, const std::string& description, co
 // A plain message box with OK.
 void Box(CWnd* owner, const char* text);
 // A refusal the path decides itself (model, exclusion, real-time value): its line, then its box.
-void Refuse(CWnd* owner, const GateRequest& request, const char* text);
+void Refuse(CWnd* owner, const host::GateRequest& request, const char* text);
 
 }  // namespace command
 }  // namespace wardeck

@@ -17,6 +17,7 @@
 #include "command/OperatorWindow.h"
 
 using namespace wardeck::command;
+using namespace wardeck::host;
 
 namespace {
 

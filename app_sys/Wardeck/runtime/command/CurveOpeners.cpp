@@ -1,4 +1,5 @@
-// The operator commands' openers of the curve and device data windows, and command 33243.
+// The operator commands' openers of the curve and device data windows, and the device menu's real
+// data command (OperatorCommand::DeviceRealData).
 #include <string>
 
 #include "Sorbin/DBOption.h"
@@ -7,6 +8,7 @@
 #include "curves/DevRealDataDlg.h"
 #include "curves/TrendCurveDlg.h"
 #include "command/CommandSupport.h"
+#include "command/OperatorCommandTable.h"
 #include "host/DialogPlacement.h"
 #include "command/OperatorCommands.h"
 #include "command/OperatorWindow.h"
@@ -15,19 +17,19 @@
 
 // The curve and device data windows go beside the value or device clicked, as all a click opens.
 void COperatorCommands::OpenTrendCurve(const char* pointCode) {
-  const wardeck::command::NextWindowBesideClick placed;
+  const wardeck::host::NextWindowBesideClick placed;
   CTrendCurveDlg::Open(m_Window.CommandOwner(), pointCode);
 }
 
 void COperatorCommands::OpenDayCurve(const char* pointCode) {
-  const wardeck::command::NextWindowBesideClick placed;
+  const wardeck::host::NextWindowBesideClick placed;
   CDayCurveDlg::Open(m_Window.CommandOwner(), pointCode);
 }
 
 void COperatorCommands::ShowDeviceData(const HotRecord& hot, const char* deviceCode) {
   if (deviceCode == nullptr || deviceCode[0] == '\0') return;
   if (Host().GlobalSwitch(wardeck::kUnifiedControl, 1) == 0) {
-    const wardeck::command::NextWindowBesideClick placed;
+    const wardeck::host::NextWindowBesideClick placed;
     CDevRealDataDlg::Open(m_Window.CommandOwner(), deviceCode);
     return;
   }
@@ -43,9 +45,11 @@ void COperatorCommands::ShowDeviceData(const HotRecord& hot, const char* deviceC
     if (wardeck::command::ReadDigitalOutput(hot.PointCode(), params)) {
       control = CheckAOJ(hot.PointCode(), 3, "C") != 0;
     } else {
+      const std::string path =
+          std::to_string(wardeck::command::IdOf(wardeck::command::OperatorCommand::PickRealData)) + " 设备数据";
       wardeck::command::Refuse(m_Window.CommandOwner(),
-                               wardeck::command::Request("33036 设备数据", "设备窗口", "", hot.PointCode(),
-                                                         wardeck::command::kAojDigitalOutput, 'C'),
+                               wardeck::command::Request(path, "设备窗口", "", hot.PointCode(),
+                                                         wardeck::host::kAojDigitalOutput, 'C'),
                                "对象在DO参数表中不存在!");
     }
   } else if (hot.conType == 2) {
@@ -73,17 +77,17 @@ void COperatorCommands::OnDeviceRealData(const HotRecord& hot) {
   const std::string deviceCode = hot.DeviceCode();
   // Both windows go beside the device or relay clicked, on its monitor: the diagnosis window first,
   // the data window beside the two, covering neither.
-  wardeck::command::NoteClick(hot);
+  wardeck::host::NoteClick(hot);
   HWND owner = nullptr;
   {
-    const wardeck::command::NextWindowBesideClick placed;
+    const wardeck::host::NextWindowBesideClick placed;
     owner = diagnose(deviceCode.c_str());
   }
   if (owner == nullptr) {
-    const wardeck::command::NextWindowBesideClick placed;
+    const wardeck::host::NextWindowBesideClick placed;
     CDevRealDataDlg::Open(nullptr, deviceCode.c_str());
     return;
   }
   CDevRealDataDlg* data = CDevRealDataDlg::Open(CWnd::FromHandle(owner), deviceCode.c_str());
-  wardeck::command::MoveBesideClickAnd(data, hot, owner);
+  wardeck::host::MoveBesideClickAnd(data, hot, owner);
 }

@@ -32,6 +32,7 @@
 #include "graph/ObjectTypes.h"
 
 using namespace wardeck::command;
+using namespace wardeck::host;
 
 namespace {
 
@@ -167,7 +168,7 @@ void COperatorCommands::RunDoubleClickAction(const HotRecord& hit) {
 
 void COperatorCommands::RunReleaseAction(const HotRecord& hit, CPoint) {
   // Not an ActingClick: a hot link may replace this window, and its commands with it.
-  wardeck::command::NoteClick(hit);
+  wardeck::host::NoteClick(hit);
   if (hit.shape == SHAPE_YAOKONG) {
     // Direct control, and nothing else on this release.
     const char* code = hit.PointCode();
@@ -355,7 +356,7 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
 }
 
 void COperatorCommands::RunAppCommandCentred(UINT id) {
-  wardeck::command::RunCentredOnCursorScreen([id] {
+  wardeck::host::RunCentredOnCursorScreen([id] {
     if (CWinApp* app = AfxGetApp()) app->OnCmdMsg(id, 0, nullptr, nullptr);
   });
 }

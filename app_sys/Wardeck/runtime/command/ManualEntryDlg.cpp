@@ -13,6 +13,7 @@
 #include "res/command_ids.h"
 
 using namespace wardeck::command;
+using namespace wardeck::host;
 
 BEGIN_MESSAGE_MAP(CDlgManSetYx, CDialog)
   ON_CBN_SELCHANGE(IDC_MANUAL_POINTS, OnSelChangePoints)

@@ -26,8 +26,8 @@ using O = OperatorCommand;
 constexpr MenuRule kAlways = MenuRule::Always;
 constexpr MenuRule kOperator = MenuRule::Operator;
 
-// The view's station and protection commands run in the view and the protection dialogs; their
-// rows here name them.
+// The view's station and protection commands run in the view and the protection dialogs, and the
+// device menu's queries in the display window; their rows here name them.
 const OperatorCommandRow kRows[] = {
     {O::ClearStationFlashing, "停闪某站遥信", kOperator, nullptr, nullptr, nullptr},
     {O::PickClearFlashing, "调度操作", kOperator, nullptr, SwitchingOrStatus, &C::PickClearFlashing},
@@ -68,6 +68,9 @@ const OperatorCommandRow kRows[] = {
     {O::SetProtection, "设定保护定值", kOperator, nullptr, nullptr, nullptr},
     {O::ResetProtection, "保护复归", kOperator, nullptr, nullptr, nullptr},
     {O::QueryProtection, "", kAlways, nullptr, nullptr, nullptr},
+    {O::QueryDevicePoints, "设备点查询", kAlways, nullptr, nullptr, nullptr},
+    {O::QueryHistory, "历史数据查询", kAlways, nullptr, nullptr, nullptr},
+    {O::DeviceRealData, "设备实时数据", kAlways, nullptr, nullptr, nullptr},
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The operator's commands by name, in one table: each row's number (what the configured menus and
 // the toolbar send, so it never changes), its name (the menu's text, which the gate's log path and
 // refusal carry), the rule that enables its menu item, and what it does. The point menus, the
-// window's command routing and the view's pick modes all read this table; no other code spells a
-// command's number.
+// window's command routing and the view's pick modes all read this table. Beside it, by name too,
+// the view's own commands and the display window's view commands, whose rules and actions live in
+// the view and the window. No other code spells a command's number.
 #pragma once
 
+#include "Wardeck/Registries.h"
 #include "afxwin.h"
 #include "host/HotRecord.h"
 
@@ -62,9 +64,75 @@ enum class OperatorCommand : UINT {
   SetProtection = 33201,
   ResetProtection = 33202,
   QueryProtection = 33203,
+  // The device menu's queries, and the device data window.
+  QueryDevicePoints = 33210,
+  QueryHistory = 33211,
+  DeviceRealData = 33243,
+};
+
+// The view's own commands (view/ViewCommands.cpp), from the main menu, the toolbar and the general
+// context menu; the view's command table gives each its rule. The protection commands there are
+// the operator table's.
+enum class ViewCommand : UINT {
+  OpenDisplayFile = 32771,
+  SilenceAlarms = 32772,
+  Login = 32774,
+  Logout = 32780,
+  Exit = 32781,
+  StartRecall = 32866,
+  AccidentReplay = 32878,
+  // FirstEmbeddedProgram + n starts the n-th embedded program of the settings.
+  FirstEmbeddedProgram = 32911,
+  LastEmbeddedProgram = 32950,
+  DataMaintenance = 33150,
+  // The channel read-out dialogs: exclusive, manual and focused.
+  ReadChannelExclusive = 33174,
+  ReadChannelManual = 33175,
+  ReadChannelFocused = 33176,
+  Snapshot = 33192,
+  // The training library's entries.
+  TrainingLesson = 33238,
+  TrainingManage = 33239,
+  TrainingEnd = 33240,
+  TrainingResult = 33241,
+  TrainingReport = 33242,
+};
+
+// The display window's view commands (display/MouseModes.cpp), one range; chosen from the view's
+// menus they act on its base display window.
+enum class DisplayViewCommand : UINT {
+  MoveUp = 32782,
+  MoveDown = 32783,
+  MoveLeft = 32784,
+  MoveRight = 32785,
+  PanMode = 32786,  // toggles panning by drag
+  Enlarge = 32787,  // "图形放大": enlarges now, and at each click after
+  Reduce = 32788,   // "图形缩小": reduces now, and at each click after
+  WholeDisplay = 32789,
+  ZoomBoxMode = 32790,  // toggles zooming to a dragged box
+  Navigator = 32791,
+  Layers = 32792,
+  PreviousView = 32793,
+  NextView = 32794,
+  Home = 32795,
+  Back = 32796,
+  Forward = 32797,
+  NaturalScale = 32798,
 };
 
 constexpr UINT IdOf(OperatorCommand command) { return static_cast<UINT>(command); }
+constexpr UINT IdOf(ViewCommand command) { return static_cast<UINT>(command); }
+constexpr UINT IdOf(DisplayViewCommand command) { return static_cast<UINT>(command); }
+
+constexpr UINT kFirstDisplayViewCommand = IdOf(DisplayViewCommand::MoveUp);
+constexpr UINT kLastDisplayViewCommand = IdOf(DisplayViewCommand::NaturalScale);
+constexpr bool IsDisplayViewCommand(UINT id) { return id >= kFirstDisplayViewCommand && id <= kLastDisplayViewCommand; }
+
+// The control-dialog slot of a protection command (read, set or reset).
+constexpr wardeck::ControlSlot ProtectionSlot(UINT id) {
+  return static_cast<wardeck::ControlSlot>(static_cast<int>(wardeck::ControlSlot::ProtectionGet) +
+                                           static_cast<int>(id - IdOf(OperatorCommand::ReadProtection)));
+}
 
 // The point menu's rows and the pick modes each take one range of numbers.
 constexpr UINT kFirstPointRow = IdOf(OperatorCommand::ClearLock);

@@ -21,9 +21,9 @@
 class COperatorWindow;
 struct tagPOINTITEM;
 namespace wardeck {
-namespace command {
+namespace host {
 struct GateRequest;
-}  // namespace command
+}  // namespace host
 }  // namespace wardeck
 
 class COperatorCommands {
@@ -88,7 +88,7 @@ class COperatorCommands {
     ActingClick(COperatorCommands* commands, const HotRecord& hot)
         : m_pCommands(commands), m_pSaved(commands->m_pActingClick) {
       commands->m_pActingClick = &hot;
-      wardeck::command::NoteClick(hot);
+      wardeck::host::NoteClick(hot);
     }
     ~ActingClick() { m_pCommands->m_pActingClick = m_pSaved; }
     ActingClick(const ActingClick&) = delete;
@@ -165,7 +165,7 @@ class COperatorCommands {
   CDisplayHost& Host() { return *m_pHost; }
   // Hands the hot device to the device window on its control page, with the line of a control
   // opened when the window takes it.
-  void ControlInDeviceWindow(const HotRecord& hot, const wardeck::command::GateRequest& request);
+  void ControlInDeviceWindow(const HotRecord& hot, const wardeck::host::GateRequest& request);
 
   CDisplayHost* m_pHost;
   COperatorWindow& m_Window;

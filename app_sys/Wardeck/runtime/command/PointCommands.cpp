@@ -27,6 +27,7 @@
 #include "graph/ObjectTypes.h"
 
 using namespace wardeck::command;
+using namespace wardeck::host;
 
 namespace {
 

@@ -383,21 +383,21 @@ void Refuse(CWnd* page, const CString& deviceName, const char* what) {
 }
 
 // The box of a user without "operator"; true when the user holds it.
-bool CheckOperator(CWnd* page, const wardeck::command::GateRequest& request) {
+bool CheckOperator(CWnd* page, const wardeck::host::GateRequest& request) {
   if (jonquel::HoldsPrivilege("operator")) return true;
   char user[25] = {};
   char role[2500] = {};
   RBAC_GetUserRoleDescription(user, nullptr, nullptr, role);
   CString text;
   text.Format("当前用户： %s %s  \r\n    没有遥控的权限", role, user);
-  wardeck::command::LogRefused(request, "没有operator权限");
+  wardeck::host::LogRefused(request, "没有operator权限");
   page->MessageBox(text, "错误", MB_OK | MB_ICONERROR);
   return false;
 }
 
 }  // namespace
 
-bool CDevControlPage::RefusedByManualValuesOrInterlocks(const wardeck::command::GateRequest& request) {
+bool CDevControlPage::RefusedByManualValuesOrInterlocks(const wardeck::host::GateRequest& request) {
   for (const STRUCT_CTRLITEM& item : m_Items) {
     int value = 0;
     DWORD status = 0;
@@ -410,8 +410,8 @@ bool CDevControlPage::RefusedByManualValuesOrInterlocks(const wardeck::command::
     const fennick::Interlock interlock = fennick::CheckControlInterlock(item.szPointCode, item.nCtrlValue);
     if (interlock.allows()) continue;
     const std::string reason = std::string(item.szPointCode) + " " + interlock.RefusalText();
-    wardeck::command::LogRefused(request, reason);
-    fennick::WriteCommandLog({"", wardeck::command::CurrentUser(), "离散控制", request.targets.front().code,
+    wardeck::host::LogRefused(request, reason);
+    fennick::WriteCommandLog({"", wardeck::host::CurrentUser(), "离散控制", request.targets.front().code,
                               request.value, "拒绝: " + reason});
     Refuse(this, m_strDeviceName, ("设备联锁条件不满足，禁止操作！\n" + reason).c_str());
     return true;
@@ -434,24 +434,24 @@ void CDevControlPage::OnControlButton(UINT id) {
   const STRUCT_CTRLITEM item = m_Items[index];
   CStringArray peers;
   GetGroupPeers(item.szPointCode, peers);
-  wardeck::command::GateRequest request;
+  wardeck::host::GateRequest request;
   request.path = "设备窗口 控制";
   request.function = "DiscreteControl";
   request.table = "digital";
   request.value = std::to_string(item.nCtrlValue);
   request.owner = this;
   request.operatorAction = true;  // the operator's button on this page
-  request.targets.push_back({item.szPointCode, wardeck::command::kAojDigitalOutput, 'C'});
+  request.targets.push_back({item.szPointCode, wardeck::host::kAojDigitalOutput, 'C'});
   request.controls.push_back({item.szPointCode, item.nCtrlValue});
   for (int i = 0; i < peers.GetSize(); ++i) {
-    request.targets.push_back({static_cast<const char*>(peers[i]), wardeck::command::kAojDigitalOutput, 'C'});
+    request.targets.push_back({static_cast<const char*>(peers[i]), wardeck::host::kAojDigitalOutput, 'C'});
     request.controls.push_back({static_cast<const char*>(peers[i]), 0});
   }
   if (RefusedByManualValuesOrInterlocks(request)) return;
   if (!CheckOperator(this, request)) return;
   // The area of every point sent to, the interlock of every control sent (the one clicked and its
   // peers' openings) again as they go, the tags of the device.
-  if (!wardeck::command::Check(request).allowed()) return;
+  if (!wardeck::host::Check(request).allowed()) return;
   request.tagsAsked = true;
 
   m_bReplyWait = 0;
@@ -462,23 +462,23 @@ void CDevControlPage::OnControlButton(UINT id) {
 
   // The group's other members go to 0 first; a peer that cannot be sent stops the control.
   for (int i = 0; i < peers.GetSize(); ++i) {
-    wardeck::command::GateRequest peer = request;
+    wardeck::host::GateRequest peer = request;
     peer.value = "0";
-    peer.targets = {{static_cast<const char*>(peers[i]), wardeck::command::kAojDigitalOutput, 'C'}};
+    peer.targets = {{static_cast<const char*>(peers[i]), wardeck::host::kAojDigitalOutput, 'C'}};
     peer.controls = {{static_cast<const char*>(peers[i]), 0}};
     const std::string code = static_cast<const char*>(peers[i]);
-    if (!wardeck::command::Send(peer, [&code](CScdCsi& commands, const char* user) {
+    if (!wardeck::host::Send(peer, [&code](CScdCsi& commands, const char* user) {
           return commands.DiscreteControl(user, code.c_str(), 5, 0, nullptr, nullptr);
         })) {
       return;
     }
   }
-  wardeck::command::GateRequest own = request;
-  own.targets = {{item.szPointCode, wardeck::command::kAojDigitalOutput, 'C'}};
+  wardeck::host::GateRequest own = request;
+  own.targets = {{item.szPointCode, wardeck::host::kAojDigitalOutput, 'C'}};
   own.controls = {{item.szPointCode, item.nCtrlValue}};
   const std::string code = item.szPointCode;
   const int value = item.nCtrlValue;
-  if (!wardeck::command::Send(own, [&code, value](CScdCsi& commands, const char* user) {
+  if (!wardeck::host::Send(own, [&code, value](CScdCsi& commands, const char* user) {
         return commands.DiscreteControl(user, code.c_str(), 5, value, nullptr, nullptr);
       })) {
     return;
@@ -497,13 +497,13 @@ void CDevControlPage::OnFrequencySet() {
     return;
   }
   if (DisplayHost().CommandService() == nullptr) return;
-  wardeck::command::GateRequest request;
+  wardeck::host::GateRequest request;
   request.path = "设备窗口 频率设定";
   request.function = "TapControl";
   request.table = "analog";
   request.owner = this;
   request.operatorAction = true;  // the operator's button on this page
-  request.targets.push_back({static_cast<const char*>(m_strSetPointCode), wardeck::command::kAojAnalogOutput, 'C'});
+  request.targets.push_back({static_cast<const char*>(m_strSetPointCode), wardeck::host::kAojAnalogOutput, 'C'});
   request.controls.push_back({static_cast<const char*>(m_strSetPointCode), -1});
   if (!CheckOperator(this, request)) return;
 
@@ -551,7 +551,7 @@ void CDevControlPage::OnFrequencySet() {
   request.value = shown;
   const std::string code = static_cast<const char*>(m_strSetPointCode);
   const float sent = value;
-  if (!wardeck::command::Send(request, [&code, sent](CScdCsi& commands, const char* user) {
+  if (!wardeck::host::Send(request, [&code, sent](CScdCsi& commands, const char* user) {
         return commands.TapControl(user, code.c_str(), 5, sent, nullptr, nullptr);
       })) {
     return;
@@ -591,12 +591,12 @@ void CDevControlPage::OnManualSet(UINT id) {
   const UINT other = id == IDC_DEVCTL_MANUAL_OFF ? IDC_DEVCTL_MANUAL_ON : IDC_DEVCTL_MANUAL_OFF;
   CheckDlgButton(other, BST_UNCHECKED);
   const bool ticked = IsDlgButtonChecked(id) == BST_CHECKED;
-  wardeck::command::GateRequest request;
+  wardeck::host::GateRequest request;
   request.path = "设备窗口 人工置位";
   request.table = m_szManualSetTable;
   request.owner = this;
   request.operatorAction = true;  // the operator's button on this page
-  request.targets.push_back({m_szManualSetCode, wardeck::command::kAojDigital, 'S'});
+  request.targets.push_back({m_szManualSetCode, wardeck::host::kAojDigital, 'S'});
   const std::string table = m_szManualSetTable;
   const std::string code = m_szManualSetCode;
   if (ticked) {
@@ -609,7 +609,7 @@ void CDevControlPage::OnManualSet(UINT id) {
     request.function = "ManualEntry";
     request.value = position ? "1" : "0";
     request.rightsRefusal = "对不起，你没有人工置位的权利";
-    if (!wardeck::command::Send(request, [&table, &code, position](CScdCsi& commands, const char* user) {
+    if (!wardeck::host::Send(request, [&table, &code, position](CScdCsi& commands, const char* user) {
           return commands.ManualEntry(user, table.c_str(), code.c_str(), 0, &position, 0);
         })) {
       // What is not entered is not shown as entered.
@@ -623,7 +623,7 @@ void CDevControlPage::OnManualSet(UINT id) {
       PT_IS_MAN_VAL(status)) {
     request.function = "Activate";
     request.rightsRefusal = "对不起，你没有人工置位的权利";
-    wardeck::command::Send(request, [&table, &code](CScdCsi& commands, const char* user) {
+    wardeck::host::Send(request, [&table, &code](CScdCsi& commands, const char* user) {
       return commands.Activate(user, table.c_str(), code.c_str());
     });
   }

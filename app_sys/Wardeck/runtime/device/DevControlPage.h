@@ -88,7 +88,7 @@ class CDevControlPage : public CDevPageBase {
   void CancelSubscription();
   // The refusal of a control while any item of the page holds a manual value or has an interlock
   // not met; true when shown (and logged as the request's).
-  bool RefusedByManualValuesOrInterlocks(const wardeck::command::GateRequest& request);
+  bool RefusedByManualValuesOrInterlocks(const wardeck::host::GateRequest& request);
 
   int m_bReplyWait = 0;
   CBitmap m_GreenBitmap;

@@ -28,13 +28,13 @@ int QueryDeviceNames(const char* deviceCode, std::string& deviceDesc, std::strin
 }
 
 bool AreaAllows(const char* code, int kind, const char* right) {
-  wardeck::command::GateRequest request;
+  wardeck::host::GateRequest request;
   request.path = "设备窗口";
   request.function = "区域检查";
   request.operatorAction = true;  // the operator's own step in the device window
   request.privilege.clear();
   request.targets.push_back({code != nullptr ? code : "", kind, right != nullptr && right[0] ? right[0] : 'S'});
-  return wardeck::command::Check(request).allowed();
+  return wardeck::host::Check(request).allowed();
 }
 
 std::string FitField(const char* text, size_t size) {

@@ -125,13 +125,13 @@ BYTE RelatedStatusSetting() {
 }
 // The boxes and log-ins of the control tab go beside what was clicked, as all a click opens.
 int BoxBesideClick(CWnd* owner, const char* text, const char* caption, UINT type) {
-  const wardeck::command::NextWindowBesideClick placed;
+  const wardeck::host::NextWindowBesideClick placed;
   return owner->MessageBox(text, caption, type);
 }
 
 template <class Login>
 bool LoginBesideClick(Login login) {
-  const wardeck::command::NextWindowBesideClick placed;
+  const wardeck::host::NextWindowBesideClick placed;
   return login() != 0;
 }
 

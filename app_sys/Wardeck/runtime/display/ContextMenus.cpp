@@ -89,7 +89,7 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   const CPoint screen = m_MenuHit.screenPoint;
   DisplayHost().NoteClick(screen, false);
   // What the menu's commands open goes beside the object clicked, whichever part answers them.
-  wardeck::command::NoteClick(m_MenuHit);
+  wardeck::host::NoteClick(m_MenuHit);
   const bool user = HasUser();
   if (const char* name = ChooseContextMenu(m_MenuHit, user)) {
     CWnd* owner = this;
@@ -111,7 +111,7 @@ void CGWnd::OnUpdatePointCommand(CCmdUI* pCmdUI) {
 }
 
 void CGWnd::OnUpdateProtectionCommand(CCmdUI* pCmdUI) {
-  pCmdUI->Enable(pCmdUI->m_nID == 33203 ? TRUE : jonquel::HoldsPrivilege("operator"));
+  pCmdUI->Enable(wardeck::command::OperatorCommandEnabled(pCmdUI->m_nID, m_MenuHit));
 }
 
 void CGWnd::OnProtectionQuery() { OnProtectionCommand(wardeck::command::IdOf(wardeck::command::OperatorCommand::QueryProtection)); }

@@ -93,17 +93,17 @@ BEGIN_MESSAGE_MAP(CGWnd, CWnd)
   ON_WM_INITMENUPOPUP()
   ON_WM_RBUTTONUP()
   ON_WM_SETCURSOR()
-  ON_COMMAND_RANGE(32782, 32798, OnViewCommand)
+  ON_COMMAND_RANGE(wardeck::command::kFirstDisplayViewCommand, wardeck::command::kLastDisplayViewCommand, OnViewCommand)
   // Operator commands: routed to the window's command unit (display/CommandWindow.cpp).
   ON_COMMAND_RANGE(wardeck::command::kFirstPointRow, wardeck::command::kLastPointRow, OnPointCommand)
   ON_COMMAND_EX_RANGE(wardeck::command::kFirstPickMode, wardeck::command::kLastPickMode, OnPointMenuPick)
   ON_UPDATE_COMMAND_UI_RANGE(wardeck::command::kFirstPickMode, wardeck::command::kLastPickMode, OnUpdatePointMenuPick)
   ON_COMMAND_RANGE(wardeck::command::IdOf(wardeck::command::OperatorCommand::ReadProtection), wardeck::command::IdOf(wardeck::command::OperatorCommand::ResetProtection), OnProtectionCommand)
-  ON_COMMAND(33210, OnQueryDevicePoints)
-  ON_COMMAND(33211, OnQueryHistory)
+  ON_COMMAND(wardeck::command::IdOf(wardeck::command::OperatorCommand::QueryDevicePoints), OnQueryDevicePoints)
+  ON_COMMAND(wardeck::command::IdOf(wardeck::command::OperatorCommand::QueryHistory), OnQueryHistory)
   // Curve and device data windows.
-  ON_COMMAND(33243, OnDeviceRealData)
-  ON_UPDATE_COMMAND_UI_RANGE(32782, 32798, OnUpdateViewCommand)
+  ON_COMMAND(wardeck::command::IdOf(wardeck::command::OperatorCommand::DeviceRealData), OnDeviceRealData)
+  ON_UPDATE_COMMAND_UI_RANGE(wardeck::command::kFirstDisplayViewCommand, wardeck::command::kLastDisplayViewCommand, OnUpdateViewCommand)
 END_MESSAGE_MAP()
 
 namespace {

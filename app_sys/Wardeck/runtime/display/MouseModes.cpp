@@ -1,11 +1,15 @@
 // Mouse modes of a display window: zoom by click, zoom by box, pan by drag, the view commands
 // that choose them or move the display, and the right button as the way out of any of them.
 #include "afxgdi.h"
+#include "command/OperatorCommandTable.h"
 #include "compat/wnd/cursor_api.h"
 #include "display/GWnd.h"
 #include "display/WndSettings.h"
 
 namespace {
+
+using wardeck::command::IdOf;
+using wardeck::command::DisplayViewCommand;
 
 // The mode cursors: the program's own pictures when it has them, else distinct system ones.
 HCURSOR ModeCursor(int mode) {
@@ -35,47 +39,47 @@ void CGWnd::SetNormalMode() {
 
 void CGWnd::OnViewCommand(UINT id) {
   if (m_pView) m_pView->SetNextOperation(0);
-  if (id != 32786 && id != 32790) SetNormalMode();
+  if (id != IdOf(DisplayViewCommand::PanMode) && id != IdOf(DisplayViewCommand::ZoomBoxMode)) SetNormalMode();
   if (!m_szFilePath[0] || !m_GraphGUI.hasInitMem()) return;
   const int step = wardeck_display::MoveStep();
   CPoint origin(0, 0);
   CPoint to(0, 0);
   switch (id) {
-    case 32782: to = CPoint(0, -step); m_GraphGUI.Pan(origin, to, 1); break;
-    case 32783: to = CPoint(0, step); m_GraphGUI.Pan(origin, to, 1); break;
-    case 32784: to = CPoint(-step, 0); m_GraphGUI.Pan(origin, to, 1); break;
-    case 32785: to = CPoint(step, 0); m_GraphGUI.Pan(origin, to, 1); break;
-    case 32786:
+    case IdOf(DisplayViewCommand::MoveUp): to = CPoint(0, -step); m_GraphGUI.Pan(origin, to, 1); break;
+    case IdOf(DisplayViewCommand::MoveDown): to = CPoint(0, step); m_GraphGUI.Pan(origin, to, 1); break;
+    case IdOf(DisplayViewCommand::MoveLeft): to = CPoint(-step, 0); m_GraphGUI.Pan(origin, to, 1); break;
+    case IdOf(DisplayViewCommand::MoveRight): to = CPoint(step, 0); m_GraphGUI.Pan(origin, to, 1); break;
+    case IdOf(DisplayViewCommand::PanMode):
       if (m_nMouseMode == 4) {
         SetNormalMode();
       } else {
         SetPanMode();
       }
       break;
-    case 32787:  // "图形放大": ZoomOut enlarges
+    case IdOf(DisplayViewCommand::Enlarge):  // ZoomOut enlarges
       m_nMouseMode = 1;
       m_GraphGUI.ZoomOut(nullptr);
       break;
-    case 32788:
+    case IdOf(DisplayViewCommand::Reduce):
       m_nMouseMode = 2;
       m_GraphGUI.ZoomIn(nullptr);
       break;
-    case 32789: m_GraphGUI.ZoomAll(); break;
-    case 32790:
+    case IdOf(DisplayViewCommand::WholeDisplay): m_GraphGUI.ZoomAll(); break;
+    case IdOf(DisplayViewCommand::ZoomBoxMode):
       if (m_nMouseMode == 3) {
         SetNormalMode();
       } else {
         SetZoomBoxMode();
       }
       break;
-    case 32791: ShowNaviDialog(TRUE); break;
-    case 32792: ShowLayerDialog(TRUE); break;
-    case 32793: m_GraphGUI.Undo(); break;
-    case 32794: m_GraphGUI.Redo(); break;
-    case 32795: if (m_pView) m_pView->GoHomeDisplay(); break;
-    case 32796: if (m_pView) m_pView->GoBackDisplay(); break;
-    case 32797: if (m_pView) m_pView->GoForwardDisplay(); break;
-    case 32798: ShowNaturalScale(FALSE); break;
+    case IdOf(DisplayViewCommand::Navigator): ShowNaviDialog(TRUE); break;
+    case IdOf(DisplayViewCommand::Layers): ShowLayerDialog(TRUE); break;
+    case IdOf(DisplayViewCommand::PreviousView): m_GraphGUI.Undo(); break;
+    case IdOf(DisplayViewCommand::NextView): m_GraphGUI.Redo(); break;
+    case IdOf(DisplayViewCommand::Home): if (m_pView) m_pView->GoHomeDisplay(); break;
+    case IdOf(DisplayViewCommand::Back): if (m_pView) m_pView->GoBackDisplay(); break;
+    case IdOf(DisplayViewCommand::Forward): if (m_pView) m_pView->GoForwardDisplay(); break;
+    case IdOf(DisplayViewCommand::NaturalScale): ShowNaturalScale(FALSE); break;
     default: break;
   }
 }
@@ -83,13 +87,15 @@ void CGWnd::OnViewCommand(UINT id) {
 void CGWnd::OnUpdateViewCommand(CCmdUI* pCmdUI) {
   if (!m_szFilePath[0]) return;
   const UINT id = pCmdUI->m_nID;
-  if (id == 32786) pCmdUI->SetCheck(m_nMouseMode == 4);
-  if (id == 32790) pCmdUI->SetCheck(m_nMouseMode == 3);
-  if ((id >= 32782 && id <= 32790) || id == 32792 || id == 32795 || id == 32798) {
+  if (id == IdOf(DisplayViewCommand::PanMode)) pCmdUI->SetCheck(m_nMouseMode == 4);
+  if (id == IdOf(DisplayViewCommand::ZoomBoxMode)) pCmdUI->SetCheck(m_nMouseMode == 3);
+  if ((id >= IdOf(DisplayViewCommand::MoveUp) && id <= IdOf(DisplayViewCommand::ZoomBoxMode)) ||
+      id == IdOf(DisplayViewCommand::Layers) || id == IdOf(DisplayViewCommand::Home) ||
+      id == IdOf(DisplayViewCommand::NaturalScale)) {
     pCmdUI->Enable(TRUE);
-  } else if (id == 32793) {
+  } else if (id == IdOf(DisplayViewCommand::PreviousView)) {
     pCmdUI->Enable(m_GraphGUI.hasInitMem() && m_GraphGUI.CanUndo());
-  } else if (id == 32794) {
+  } else if (id == IdOf(DisplayViewCommand::NextView)) {
     pCmdUI->Enable(m_GraphGUI.hasInitMem() && m_GraphGUI.CanRedo());
   }
 }

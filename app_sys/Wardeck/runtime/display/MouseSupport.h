@@ -14,7 +14,7 @@
 namespace wardeck_display {
 
 // The screen of a click (DialogPlacement.h).
-using wardeck::command::ScreenIndexAt;
+using wardeck::host::ScreenIndexAt;
 
 
 // The alarm-only status points (reaction, fire, block, outage), which have no menu and no tip.

@@ -19,7 +19,7 @@
 #include "host/DisplayHost.h"
 
 namespace wardeck {
-namespace command {
+namespace host {
 
 namespace {
 
@@ -259,5 +259,5 @@ void ClearRecentLines() {
   g_recent.clear();
 }
 
-}  // namespace command
+}  // namespace host
 }  // namespace wardeck

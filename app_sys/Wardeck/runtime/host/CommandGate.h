@@ -22,7 +22,7 @@ class CScdCsi;
 class CWnd;
 
 namespace wardeck {
-namespace command {
+namespace host {
 
 // Area-of-jurisdiction kinds: which model table holds the code and its area (Yarrick's table).
 using yarrick::AojKind;
@@ -145,5 +145,5 @@ bool ReachesPlant(const char* table);
 std::vector<std::string> RecentLines();
 void ClearRecentLines();
 
-}  // namespace command
+}  // namespace host
 }  // namespace wardeck

@@ -11,7 +11,7 @@
 #include "compat/wnd/screen.h"
 
 namespace wardeck {
-namespace command {
+namespace host {
 
 namespace {
 
@@ -202,5 +202,5 @@ void RunCentredOnCursorScreen(const std::function<void()>& run) {
   if (hook != nullptr) ::UnhookWindowsHookEx(hook);
 }
 
-}  // namespace command
+}  // namespace host
 }  // namespace wardeck

@@ -13,7 +13,7 @@
 struct HotRecord;
 
 namespace wardeck {
-namespace command {
+namespace host {
 
 // The rectangle of a dialog of size `size` beside `object` inside `monitor`: to its right, else its
 // left, below, above, the first side with room for the whole dialog; with room on no side, the
@@ -56,5 +56,5 @@ class NextWindowBesideClick {
   bool m_bOuterArmed;  // an enclosing placement still waited for its window
 };
 
-}  // namespace command
+}  // namespace host
 }  // namespace wardeck

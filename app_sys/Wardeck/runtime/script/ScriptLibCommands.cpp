@@ -24,7 +24,7 @@
 
 namespace wardeck::script {
 
-namespace gate = wardeck::command;
+namespace gate = wardeck::host;
 
 namespace {
 

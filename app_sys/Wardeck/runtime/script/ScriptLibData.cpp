@@ -61,7 +61,7 @@ int WriteValue(lua_State* L, const char* function, const char* table, const char
   if (code == nullptr || *code == '\0') return 0;
   const float value = integer ? static_cast<float>(ArgInt(L, 2)) : static_cast<float>(lua_tonumber(L, 2));
   std::string kept = code;
-  if (wardeck::command::ReachesPlant(table)) {
+  if (wardeck::host::ReachesPlant(table)) {
     SendPlantWrite(L, function, table, kept.c_str(), column, value);
     return 0;
   }
@@ -84,12 +84,12 @@ void PutValue(const char* table, const char* code, const char* column, float val
   CRdbWriter* writer = DisplayHost().Writer();
   if (writer == nullptr || table == nullptr || code == nullptr || column == nullptr) return;
   if (CRdbWriter::ReachesFrontEnd(table)) {
-    wardeck::command::GateRequest request;
+    wardeck::host::GateRequest request;
     request.path = "PutRdbValue";
     request.function = "PutRdbValue";
     request.table = table;
     request.object = code;
-    wardeck::command::LogRefused(request, "前置机设点只经操作命令发送");
+    wardeck::host::LogRefused(request, "前置机设点只经操作命令发送");
     return;
   }
   writer->QueueWrite(table, code, column, value);

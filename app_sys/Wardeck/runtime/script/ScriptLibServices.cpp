@@ -25,7 +25,7 @@ std::vector<int> IntArgs(lua_State* L, int count) {
 }
 
 void SendToRtu(const char* function, const std::vector<uint8_t>& record) {
-  const std::string user = wardeck::command::CurrentUser();
+  const std::string user = wardeck::host::CurrentUser();
   CPipeOpt pipe;
   pipe.SetSrvType("RTU");
   const int sent = pipe.CRequest(user.c_str(), record.data(), static_cast<int>(record.size()), 1, 0);

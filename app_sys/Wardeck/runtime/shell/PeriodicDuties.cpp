@@ -12,6 +12,7 @@
 #include "Pallow.h"
 #include "Pallow/PipeOpt.h"
 #include "Yarrick/Aoj.h"
+#include "command/OperatorCommandTable.h"
 #include "compat/sys/library.h"
 #include "compat/wnd/input_api.h"
 #include "compat/wnd/message_clock.h"
@@ -149,6 +150,8 @@ void CMainFrame::OpenPopupDisplays(const wardeck::duties::BulletinRecord& record
 }
 
 void CMainFrame::PollControlDialogs() {
+  using wardeck::command::IdOf;
+  using wardeck::command::OperatorCommand;
   using wardeck::duties::ControlPoll;
   const wardeck::duties::ControlPollTarget target = wardeck::duties::ControlPollFor(controlState_);
   switch (target.poll) {
@@ -156,8 +159,8 @@ void CMainFrame::PollControlDialogs() {
       PollDialog(registries_.GetControlDlg(target.slot));
       break;
     case ControlPoll::kFirstVisibleOf12To14:
-      for (UINT id = 33200; id <= 33202; ++id) {
-        CWnd* dialog = ControlDialog(wardeck::ProtectionSlot(id));
+      for (UINT id = IdOf(OperatorCommand::ReadProtection); id <= IdOf(OperatorCommand::ResetProtection); ++id) {
+        CWnd* dialog = ControlDialog(wardeck::command::ProtectionSlot(id));
         if (dialog != nullptr && ::IsWindow(dialog->m_hWnd) && dialog->IsWindowVisible()) {
           PollDialog(dialog);
           break;

@@ -36,7 +36,7 @@ namespace {
 
 enum class Rule { None, Operator, TrainingEnd };
 
-struct ViewCommand {
+struct ViewCommandRow {
   UINT first;
   UINT last;
   Rule rule;
@@ -46,51 +46,54 @@ struct ViewCommand {
 constexpr UINT kFilePrint = 57607;
 constexpr UINT kFilePrintDirect = 57608;
 constexpr UINT kFilePrintPreview = 57609;
-constexpr UINT kEmbeddedFirst = 32911;
 using wardeck::command::IdOf;
 using wardeck::command::OperatorCommand;
+using wardeck::command::ViewCommand;
+constexpr UINT kEmbeddedFirst = IdOf(ViewCommand::FirstEmbeddedProgram);
+constexpr UINT kEmbeddedLast = IdOf(ViewCommand::LastEmbeddedProgram);
 constexpr UINT kViewMarkFirst = IdOf(OperatorCommand::FirstViewMark);
 constexpr UINT kViewMarkLast = IdOf(OperatorCommand::LastViewMark);
 constexpr UINT_PTR kRecallTimer = 42001;
-constexpr UINT kDisplayViewFirst = 32782;
-constexpr UINT kDisplayViewLast = 32798;
+
+// The row of one command.
+constexpr ViewCommandRow One(UINT id, Rule rule, const char* name) { return {id, id, rule, name}; }
 
 // Every command the view answers, with its rule. The protection commands and the release of a
 // station's alarm inhibition need "operator" as their counterparts in the display window do.
-const ViewCommand kCommands[] = {
-    {32771, 32771, Rule::None, "打开图形"},
-    {32772, 32772, Rule::None, "报警消音"},
-    {32774, 32774, Rule::None, "登录"},
-    {32780, 32780, Rule::None, "注销"},
-    {32781, 32781, Rule::Operator, "退出系统"},
-    {32866, 32866, Rule::Operator, "启动追忆"},
-    {32878, 32878, Rule::Operator, "事故返演"},
-    {IdOf(OperatorCommand::ClearStationFlashing), IdOf(OperatorCommand::ClearStationFlashing), Rule::Operator, "停闪某站遥信"},
+const ViewCommandRow kCommands[] = {
+    One(IdOf(ViewCommand::OpenDisplayFile), Rule::None, "打开图形"),
+    One(IdOf(ViewCommand::SilenceAlarms), Rule::None, "报警消音"),
+    One(IdOf(ViewCommand::Login), Rule::None, "登录"),
+    One(IdOf(ViewCommand::Logout), Rule::None, "注销"),
+    One(IdOf(ViewCommand::Exit), Rule::Operator, "退出系统"),
+    One(IdOf(ViewCommand::StartRecall), Rule::Operator, "启动追忆"),
+    One(IdOf(ViewCommand::AccidentReplay), Rule::Operator, "事故返演"),
+    One(IdOf(OperatorCommand::ClearStationFlashing), Rule::Operator, "停闪某站遥信"),
     {IdOf(OperatorCommand::PickClearFlashing), IdOf(OperatorCommand::PickSequenceControl), Rule::Operator, "调度操作"},
     {IdOf(OperatorCommand::PickQueryParams), IdOf(OperatorCommand::PickTrendCurve), Rule::None, "调度操作"},
-    {IdOf(OperatorCommand::PickInhibitAlarm), IdOf(OperatorCommand::PickInhibitAlarm), Rule::Operator, "抑制告警"},
-    {IdOf(OperatorCommand::PickRealData), IdOf(OperatorCommand::PickRealData), Rule::None, "实时数据"},
+    One(IdOf(OperatorCommand::PickInhibitAlarm), Rule::Operator, "抑制告警"),
+    One(IdOf(OperatorCommand::PickRealData), Rule::None, "实时数据"),
     {kViewMarkFirst, kViewMarkLast, Rule::None, "视图标记"},
-    {32911, 32950, Rule::None, "嵌入程序"},
-    {33150, 33150, Rule::None, "数据维护"},
-    {IdOf(OperatorCommand::ReleaseStationAlarms), IdOf(OperatorCommand::ReleaseStationAlarms), Rule::Operator, "解除厂站告警"},
-    {IdOf(OperatorCommand::InhibitStationAlarms), IdOf(OperatorCommand::InhibitStationAlarms), Rule::Operator, "抑制厂站告警"},
-    {33174, 33174, Rule::Operator, "独占通道抄收数据"},
-    {33175, 33175, Rule::Operator, "手工抄收通道数据"},
-    {33176, 33176, Rule::Operator, "重点抄收通道数据"},
-    {33192, 33192, Rule::None, "快照"},
-    {33200, 33200, Rule::Operator, "取保护定值"},
-    {33201, 33201, Rule::Operator, "设定保护定值"},
-    {33202, 33202, Rule::Operator, "保护复归"},
-    {33238, 33239, Rule::None, "培训"},
-    {33240, 33240, Rule::TrainingEnd, "结束培训"},
-    {33241, 33241, Rule::Operator, "培训结果"},
-    {33242, 33242, Rule::None, "培训报告"},
+    {kEmbeddedFirst, kEmbeddedLast, Rule::None, "嵌入程序"},
+    One(IdOf(ViewCommand::DataMaintenance), Rule::None, "数据维护"),
+    One(IdOf(OperatorCommand::ReleaseStationAlarms), Rule::Operator, "解除厂站告警"),
+    One(IdOf(OperatorCommand::InhibitStationAlarms), Rule::Operator, "抑制厂站告警"),
+    One(IdOf(ViewCommand::ReadChannelExclusive), Rule::Operator, "独占通道抄收数据"),
+    One(IdOf(ViewCommand::ReadChannelManual), Rule::Operator, "手工抄收通道数据"),
+    One(IdOf(ViewCommand::ReadChannelFocused), Rule::Operator, "重点抄收通道数据"),
+    One(IdOf(ViewCommand::Snapshot), Rule::None, "快照"),
+    One(IdOf(OperatorCommand::ReadProtection), Rule::Operator, "取保护定值"),
+    One(IdOf(OperatorCommand::SetProtection), Rule::Operator, "设定保护定值"),
+    One(IdOf(OperatorCommand::ResetProtection), Rule::Operator, "保护复归"),
+    {IdOf(ViewCommand::TrainingLesson), IdOf(ViewCommand::TrainingManage), Rule::None, "培训"},
+    One(IdOf(ViewCommand::TrainingEnd), Rule::TrainingEnd, "结束培训"),
+    One(IdOf(ViewCommand::TrainingResult), Rule::Operator, "培训结果"),
+    One(IdOf(ViewCommand::TrainingReport), Rule::None, "培训报告"),
     {kFilePrint, kFilePrintPreview, Rule::None, "打印"},
 };
 
-const ViewCommand* FindCommand(UINT id) {
-  for (const ViewCommand& c : kCommands) {
+const ViewCommandRow* FindCommand(UINT id) {
+  for (const ViewCommandRow& c : kCommands) {
     if (id >= c.first && id <= c.last) return &c;
   }
   return nullptr;
@@ -141,7 +144,7 @@ BOOL CWardeckView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
   }
   // The display's view commands chosen from the view's own menus (zoom, pan, recorded views, history,
   // layers) act on the base display window, as when chosen from that window's menus.
-  if (pHandlerInfo == nullptr && nID >= kDisplayViewFirst && nID <= kDisplayViewLast && m_pBaseWnd != nullptr &&
+  if (pHandlerInfo == nullptr && wardeck::command::IsDisplayViewCommand(nID) && m_pBaseWnd != nullptr &&
       m_pBaseWnd->GetSafeHwnd() != nullptr && m_pBaseWnd->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) {
     return TRUE;
   }
@@ -149,7 +152,7 @@ BOOL CWardeckView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 }
 
 bool CWardeckView::UpdateViewCommand(UINT id, CCmdUI* ui) {
-  const ViewCommand* command = FindCommand(id);
+  const ViewCommandRow* command = FindCommand(id);
   if (command == nullptr) return false;
   ui->Enable(RuleHolds(command->rule));
   if (wardeck::command::IsPickMode(id)) ui->SetCheck(m_nOperMode == static_cast<int>(id) ? 1 : 0);
@@ -157,10 +160,10 @@ bool CWardeckView::UpdateViewCommand(UINT id, CCmdUI* ui) {
 }
 
 bool CWardeckView::RunViewCommand(UINT id) {
-  const ViewCommand* command = FindCommand(id);
+  const ViewCommandRow* command = FindCommand(id);
   if (command == nullptr) return false;
   // Exit asks for a fresh log-in first and checks the right of whoever logged in.
-  if (id != 32781 && !RuleHolds(command->rule)) {
+  if (id != IdOf(ViewCommand::Exit) && !RuleHolds(command->rule)) {
     char text[160];
     std::snprintf(text, sizeof text, "账号没有操作权限，命令“%s”未执行！", command->name);
     kprintf(wardeck::kWardeckLogModule, 0, 2, "用户 %s 的命令 %u (%s) 被拒绝: 没有权限", UserName().c_str(), id,
@@ -171,11 +174,11 @@ bool CWardeckView::RunViewCommand(UINT id) {
   CDisplayHost& host = DisplayHost();
   const TrainingEntries* training = host.Training();
   switch (id) {
-    case 32771: OpenDisplayFileCommand(); return true;
-    case 32772: NotifyPlugIns(2, nullptr); return true;
-    case 32774: {
+    case IdOf(ViewCommand::OpenDisplayFile): OpenDisplayFileCommand(); return true;
+    case IdOf(ViewCommand::SilenceAlarms): NotifyPlugIns(2, nullptr); return true;
+    case IdOf(ViewCommand::Login): {
       // The log-in box goes beside what was clicked, as every box a click opens.
-      const wardeck::command::NextWindowBesideClick placed;
+      const wardeck::host::NextWindowBesideClick placed;
       RBAC_Login(nullptr, 3, 1, 0, 0);
     }
       // The full change check (role, area, views) belongs to the frame's periodic duties; the
@@ -187,13 +190,13 @@ bool CWardeckView::RunViewCommand(UINT id) {
       }
       ClearHistory();
       return true;
-    case 32780: RBAC_LoginLock(); return true;
-    case 32781: ExitCommand(); return true;
-    case 32866: DisturbanceRecallCommand(); return true;
-    case 32878: {
+    case IdOf(ViewCommand::Logout): RBAC_LoginLock(); return true;
+    case IdOf(ViewCommand::Exit): ExitCommand(); return true;
+    case IdOf(ViewCommand::StartRecall): DisturbanceRecallCommand(); return true;
+    case IdOf(ViewCommand::AccidentReplay): {
       m_nOperMode = 0;
       // Beside what was clicked on its monitor, as every window a click opens.
-      const wardeck::command::NextWindowBesideClick placed;
+      const wardeck::host::NextWindowBesideClick placed;
       CPdrRecallDlg::Run();
       return true;
     }
@@ -201,19 +204,19 @@ bool CWardeckView::RunViewCommand(UINT id) {
     case IdOf(OperatorCommand::InhibitStationAlarms): StationCommand(20); return true;
     case IdOf(OperatorCommand::ReleaseStationAlarms): StationCommand(21); return true;
     case IdOf(OperatorCommand::PickSequenceControl): SequenceControlCommand(); return true;
-    case 33150: StartProgram("Sondrel.exe", "数据维护"); return true;
-    case 33174: { UniqueModeDlg dlg; dlg.DoModal(); return true; }
-    case 33175: { MenualModeDlg dlg; dlg.DoModal(); return true; }
-    case 33176: { FocusModeDlg dlg; dlg.DoModal(); return true; }
-    case 33192: { SnapOstrum dlg; dlg.DoModal(); return true; }
-    case 33200:
-    case 33201:
-    case 33202: ProtectionCommand(id); return true;
-    case 33238: if (training != nullptr && training->Lesson != nullptr) training->Lesson(); return true;
-    case 33239: if (training != nullptr && training->Manage != nullptr) training->Manage(); return true;
-    case 33240: if (training != nullptr && training->End != nullptr) training->End(); return true;
-    case 33241: if (training != nullptr && training->Result != nullptr) training->Result(); return true;
-    case 33242: if (training != nullptr && training->Report != nullptr) training->Report(); return true;
+    case IdOf(ViewCommand::DataMaintenance): StartProgram("Sondrel.exe", "数据维护"); return true;
+    case IdOf(ViewCommand::ReadChannelExclusive): { UniqueModeDlg dlg; dlg.DoModal(); return true; }
+    case IdOf(ViewCommand::ReadChannelManual): { MenualModeDlg dlg; dlg.DoModal(); return true; }
+    case IdOf(ViewCommand::ReadChannelFocused): { FocusModeDlg dlg; dlg.DoModal(); return true; }
+    case IdOf(ViewCommand::Snapshot): { SnapOstrum dlg; dlg.DoModal(); return true; }
+    case IdOf(OperatorCommand::ReadProtection):
+    case IdOf(OperatorCommand::SetProtection):
+    case IdOf(OperatorCommand::ResetProtection): ProtectionCommand(id); return true;
+    case IdOf(ViewCommand::TrainingLesson): if (training != nullptr && training->Lesson != nullptr) training->Lesson(); return true;
+    case IdOf(ViewCommand::TrainingManage): if (training != nullptr && training->Manage != nullptr) training->Manage(); return true;
+    case IdOf(ViewCommand::TrainingEnd): if (training != nullptr && training->End != nullptr) training->End(); return true;
+    case IdOf(ViewCommand::TrainingResult): if (training != nullptr && training->Result != nullptr) training->Result(); return true;
+    case IdOf(ViewCommand::TrainingReport): if (training != nullptr && training->Report != nullptr) training->Report(); return true;
     case kFilePrint:
     case kFilePrintDirect:
     case kFilePrintPreview: PrintCommand(id); return true;
@@ -227,7 +230,7 @@ bool CWardeckView::RunViewCommand(UINT id) {
     if (m_pBaseWnd != nullptr) m_pBaseWnd->OnViewMarkCommand(id);
     return true;
   }
-  if (id >= kEmbeddedFirst && id <= 32950) {
+  if (id >= kEmbeddedFirst && id <= kEmbeddedLast) {
     const size_t index = id - kEmbeddedFirst;
     const wardeck::RuntimeSettings* settings = host.Settings();
     if (settings != nullptr && index < settings->embeddedPrograms.size()) {
@@ -257,12 +260,13 @@ void CWardeckView::OpenDisplayFileCommand() {
 
 void CWardeckView::ExitCommand() {
   {
-    const wardeck::command::NextWindowBesideClick placed;
+    const wardeck::host::NextWindowBesideClick placed;
     if (!RBAC_Login(nullptr, 3, 1, 0, 1)) return;
   }
   if (!jonquel::HoldsPrivilege("operator")) {
-    kprintf(wardeck::kWardeckLogModule, 0, 2, "用户 %s 的命令 32781 (退出系统) 被拒绝: 没有权限", UserName().c_str());
-    const wardeck::command::NextWindowBesideClick placed;
+    kprintf(wardeck::kWardeckLogModule, 0, 2, "用户 %s 的命令 %u (退出系统) 被拒绝: 没有权限", UserName().c_str(),
+            IdOf(ViewCommand::Exit));
+    const wardeck::host::NextWindowBesideClick placed;
     AfxMessageBox("账号没有退出权限！", MB_OK);
     return;
   }
@@ -293,7 +297,7 @@ void CWardeckView::SequenceControlCommand() {
 void CWardeckView::ProtectionCommand(UINT id) {
   if (!HasDisplayHost()) return;
   CDisplayHost& host = DisplayHost();
-  const wardeck::ControlSlot slot = wardeck::ProtectionSlot(id);
+  const wardeck::ControlSlot slot = wardeck::command::ProtectionSlot(id);
   CWnd* held = host.ControlDialog(slot);
   auto* dlg = dynamic_cast<CProtectionDlg*>(held);
   if (held != nullptr && dlg == nullptr) {
@@ -303,8 +307,8 @@ void CWardeckView::ProtectionCommand(UINT id) {
   if (dlg == nullptr) {
     UINT templateId = 0;
     switch (id) {
-      case 33200: dlg = new CDlgGetPreValue(); templateId = IDD_OSTRUM_PROT_GET; break;
-      case 33201: dlg = new CDlgSetPreValue(); templateId = IDD_OSTRUM_PROT_SET; break;
+      case IdOf(OperatorCommand::ReadProtection): dlg = new CDlgGetPreValue(); templateId = IDD_OSTRUM_PROT_GET; break;
+      case IdOf(OperatorCommand::SetProtection): dlg = new CDlgSetPreValue(); templateId = IDD_OSTRUM_PROT_SET; break;
       default: dlg = new CDlgProtReset(); templateId = IDD_OSTRUM_PROT_RESET; break;
     }
     if (!dlg->Create(templateId, this)) {
@@ -330,7 +334,7 @@ void CWardeckView::StationCommand(int code) {
   _CON record{};
   {
     // The selector goes beside what was clicked, as every window a click opens.
-    const wardeck::command::NextWindowBesideClick placed;
+    const wardeck::host::NextWindowBesideClick placed;
     if (!selector->GetConValue("", record)) return;
   }
   char chosen[sizeof record.szCode + 1] = {};
@@ -341,7 +345,7 @@ void CWardeckView::StationCommand(int code) {
   const UINT id = code == 1 ? IdOf(OperatorCommand::ClearStationFlashing) : code == 20 ? IdOf(OperatorCommand::InhibitStationAlarms) : IdOf(OperatorCommand::ReleaseStationAlarms);
   const std::string name = FindCommand(id)->name;
   // The tip at the click says what went out, or that the command service refused it.
-  wardeck::command::SendStationCommand(std::to_string(id) + " " + name, station, code,
+  wardeck::host::SendStationCommand(std::to_string(id) + " " + name, station, code,
                                        "账号没有操作权限，命令“" + name + "”未执行！");
 }
 
@@ -360,7 +364,7 @@ void CWardeckView::DisturbanceRecallCommand() {
   const int count = db.GetRcdCount();
   if (count < 1) {
     db.EndSelectRcdSet();
-    const wardeck::command::NextWindowBesideClick placed;
+    const wardeck::host::NextWindowBesideClick placed;
     AfxMessageBox("追忆参数表为空");
     return;
   }
@@ -375,7 +379,7 @@ void CWardeckView::DisturbanceRecallCommand() {
   db.EndSelectRcdSet();
   CDlgSelectItem dlg(count, texts.data(), flags.data());
   {
-    const wardeck::command::NextWindowBesideClick placed;
+    const wardeck::host::NextWindowBesideClick placed;
     if (dlg.DoModal() != IDOK) return;
   }
   // Groups start in order, each (period + 1) s after the one before, paced by a timer so the

@@ -163,14 +163,6 @@ class CWardeckView : public CView, public DisplayOwner {
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
-  // Members read (and m_nOperMode, m_nCurOperation written) by the display windows.
-  int m_nOperMode = 0;
-  int m_nCurOperation = 0;
-  CScriptRunner m_ScriptRunner;
-  int m_bSelTextColor = 1;
-  COLORREF m_crSelText = RGB(107, 32, 49);
-  int m_nScreen = 0;
-
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnDestroy();
@@ -213,6 +205,12 @@ class CWardeckView : public CView, public DisplayOwner {
   void PrintCommand(UINT id);
   std::vector<PendingRecallGroup> m_PendingRecall;
 
+  int m_nOperMode = 0;      // the pick mode chosen (0: none)
+  int m_nCurOperation = 0;  // what the next click on a display window does
+  CScriptRunner m_ScriptRunner;
+  int m_bSelTextColor = 1;
+  COLORREF m_crSelText = RGB(107, 32, 49);
+  int m_nScreen = 0;
   CPtrList m_DisplayWnds{10};
   CPtrList m_History{10};
   CStringArray m_CurDisplays;

@@ -97,10 +97,7 @@ END_MESSAGE_MAP()
 
 CDraftonApp::CDraftonApp() : CWinApp("Drafton") {}
 
-CDraftonApp::~CDraftonApp() {
-  EndProgress();
-  FreeRecords();
-}
+CDraftonApp::~CDraftonApp() { EndProgress(); }
 
 BOOL CDraftonApp::InitInstance() {
   CGlobal::m_IsPaintFlag = 1;
@@ -179,7 +176,6 @@ int CDraftonApp::ExitInstance() {
   m_bSelectReady = false;
   if (m_bDbStarted) KVDB_EndDB();
   m_bDbStarted = false;
-  FreeRecords();
   const int code = CWinApp::ExitInstance();
   // A start that failed ends the program with a failure.
   return m_bStarted ? code : 1;
@@ -194,32 +190,13 @@ CDocument* CDraftonApp::OpenDocumentFile(LPCSTR lpszFileName) {
   return OpenProjectPath(lpszFileName) ? g_pDoc : nullptr;
 }
 
-std::vector<STRUCT_WNDINFO*> CDraftonApp::Records() {
-  std::vector<STRUCT_WNDINFO*> records;
-  for (int i = 0; i < m_WndList.GetListLen(); ++i) records.push_back(static_cast<STRUCT_WNDINFO*>(m_WndList.GetNth(i)));
-  return records;
-}
-
-void CDraftonApp::FreeRecords() {
-  for (int i = m_WndList.GetListLen() - 1; i >= 0; --i) delete static_cast<STRUCT_WNDINFO*>(m_WndList.GetNth(i));
-  m_WndList.DelAll(nullptr);
-}
-
-int CDraftonApp::FindWndIndex(const char* name, int withExt) {
-  return drafton::FindWndIndex(Records(), name != nullptr ? name : "", withExt);
-}
-
-int CDraftonApp::FindCanvasIndex(const char* name) {
-  CDraftonView* view = View();
-  if (view == nullptr || name == nullptr) return -1;
-  for (int i = 0; i < view->CanvasCount(); ++i) {
-    CViewWnd* canvas = view->GetCanvas(i);
-    if (canvas != nullptr && std::strcmp(canvas->GetWndName(), name) == 0) return i;
-  }
-  return -1;
-}
-
 CDraftonView* CDraftonApp::View() { return g_pDoc != nullptr ? g_pDoc->GetDraftonView() : nullptr; }
+
+CProjectWindows& CDraftonApp::Project() {
+  // Before the document is made (and after it went) the project has no windows.
+  static CProjectWindows none;
+  return g_pDoc != nullptr ? g_pDoc->Project() : none;
+}
 
 std::string CDraftonApp::LoadingPath() {
   std::lock_guard<std::mutex> lock(m_LoadingLock);
@@ -346,17 +323,14 @@ void CDraftonApp::OnNewProject() {
   if (!RunNewProject()) return;
   // A new project starts without windows and without a single display.
   ClearSingleFile();
-  if (CDraftonView* view = View()) {
-    view->RemoveAllWindows();
-    view->m_nWndCount = 0;
-  }
-  FreeRecords();
+  if (CDraftonView* view = View()) view->RemoveAllWindows();
+  Project().FreeRecords();
 }
 
 void CDraftonApp::OnOpenProject() {
   if (m_bProjectOpen) return;
   ClearSingleFile();
-  FreeRecords();
+  Project().FreeRecords();
   const std::string graphFolder = drafton::TrimmedRoot(std::getenv("KVROOT")) + "\\graph\\";
   CFileDialog dialog(TRUE, "Prj", "*.Prj", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kProjectFilter);
   dialog.m_ofn.lpstrInitialDir = graphFolder.c_str();
@@ -372,11 +346,8 @@ int CDraftonApp::OpenProjectPath(const char* fullPath) {
     return 0;
   }
   ClearSingleFile();
-  FreeRecords();
-  if (CDraftonView* view = View()) {
-    view->RemoveAllWindows();
-    view->m_nWndCount = 0;
-  }
+  if (CDraftonView* view = View()) view->RemoveAllWindows();
+  Project().FreeRecords();
   if (compat::IsBareName(title)) {
     compat::MakeDirectories(drafton::TrimmedRoot(std::getenv("KVROOT")) + "\\graph\\" + title);
   }
@@ -403,8 +374,8 @@ int CDraftonApp::OpenProjectWindows() {
     return 0;
   }
   int n = 0;
-  for (int i = 0; i < m_WndList.GetListLen();) {
-    auto* record = static_cast<STRUCT_WNDINFO*>(m_WndList.GetNth(i));
+  for (int i = 0; i < Project().RecordCount();) {
+    STRUCT_WNDINFO* record = Project().Record(i);
     SetLoadingPath(record->szPath);
     if (record->nInitShow == 0) {
       ++i;
@@ -431,15 +402,11 @@ int CDraftonApp::OpenProjectWindows() {
 }
 
 void CDraftonApp::DiscardOpening() {
-  if (CDraftonView* view = View()) {
-    view->RemoveAllWindows();
-    view->m_nWndCount = 0;
-  }
-  FreeRecords();
+  if (CDraftonView* view = View()) view->RemoveAllWindows();
+  Project().FreeRecords();
   m_bProjectOpen = 0;
   m_szProjectPath[0] = '\0';
   m_szProjectName[0] = '\0';
-  g_nCurWnd = -1;
   if (g_pDoc != nullptr) g_pDoc->SetModifiedFlag(FALSE);
   SetMainTitle(kFrameTitle);
   EndProgress();
@@ -499,18 +466,16 @@ int CDraftonApp::DoSaveProject() {
   SetMainTitle(m_szProjectPath);
   int all = 1;
   if (view == nullptr) return all;
-  for (int i = 0; i < view->CanvasCount(); ++i) {
-    CViewWnd* canvas = view->GetCanvas(i);
-    if (canvas == nullptr) continue;
-    int k = FindWndIndex(canvas->GetWndName(), 0);
+  for (int i = 0; i < Project().CanvasCount(); ++i) {
+    CViewWnd* canvas = Project().Canvas(i);
+    const int k = Project().RecordOfCanvas(canvas);
     if (k < 0) {
       AfxMessageBox((CString("窗口没有对应的工程记录,未保存:") + canvas->GetWndName()).operator LPCTSTR(),
                     MB_ICONEXCLAMATION);
       all = 0;
       continue;
     }
-    auto* record = static_cast<STRUCT_WNDINFO*>(m_WndList.GetNth(k));
-    if (!g_pDoc->SaveWndGraph(record->szPath, i, k)) all = 0;
+    if (!g_pDoc->SaveWndGraph(Project().Record(k)->szPath, i, k)) all = 0;
   }
   return all;
 }
@@ -543,7 +508,7 @@ void CDraftonApp::OnSaveProjectAs() {
     restore();
   };
   // Every new name and path is worked out and checked before anything changes.
-  std::vector<STRUCT_WNDINFO*> records = Records();
+  const std::vector<STRUCT_WNDINFO*> records = Project().Records();
   std::vector<std::string> paths, names;
   for (STRUCT_WNDINFO* record : records) {
     std::string path = drafton::ReplaceAll(record->szPath, oldName, newName);
@@ -571,13 +536,10 @@ void CDraftonApp::OnSaveProjectAs() {
     }
   }
   // Each canvas takes its record's new name, so that this save and later ones find it.
-  if (CDraftonView* view = View()) {
-    for (int c = 0; c < view->CanvasCount(); ++c) {
-      CViewWnd* canvas = view->GetCanvas(c);
-      if (canvas == nullptr) continue;
-      int k = FindWndIndex(canvas->GetWndName(), 0);
-      if (k >= 0) canvas->SetWndName(names[static_cast<size_t>(k)].c_str());
-    }
+  for (int c = 0; c < Project().CanvasCount(); ++c) {
+    CViewWnd* canvas = Project().Canvas(c);
+    const int k = Project().RecordOfCanvas(canvas);
+    if (k >= 0) canvas->SetWndName(names[static_cast<size_t>(k)].c_str());
   }
   for (size_t i = 0; i < records.size(); ++i) {
     gbk::CopyToField(records[i]->szPath, sizeof records[i]->szPath, paths[i]);
@@ -627,12 +589,12 @@ int CDraftonApp::OpenSingleFile() {
   CDraftonView* view = View();
   if (view == nullptr) return 0;
   view->RemoveAllWindows();
-  FreeRecords();
+  Project().FreeRecords();
   if (!g_pDoc->OpenWndGraph(m_szSingleFile, 0)) {
     view->RemoveWindow(0);
     return 0;
   }
-  auto* graph = static_cast<CProjectGraph*>(view->GetGraph(0));
+  CProjectGraph* graph = Project().Display(0);
   auto record = std::make_unique<STRUCT_WNDINFO>();
   // The record and the canvas are named alike (the file name without extension), so saving
   // finds the record of the canvas.
@@ -648,8 +610,7 @@ int CDraftonApp::OpenSingleFile() {
     view->RemoveAllWindows();
     return 0;
   }
-  m_WndList.AddNth(0, record.release());
-  view->m_nWndCount = 1;
+  Project().AddRecord(record.release());
   m_bProjectOpen = 1;
   return 1;
 }

@@ -54,9 +54,8 @@ std::string NetSaveFailureText(const std::vector<std::string>& failed) {
 }  // namespace
 
 void CDraftonDoc::Serialize(CArchive& ar) {
-  CDraftonApp* app = static_cast<CDraftonApp*>(AfxGetApp());
   if (ar.IsStoring()) {
-    std::string bytes = drafton::EncodeProject(app->Records());
+    std::string bytes = drafton::EncodeProject(m_Project.Records());
     ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     return;
   }
@@ -74,9 +73,7 @@ void CDraftonDoc::Serialize(CArchive& ar) {
     AfxThrowArchiveException(CArchiveException::endOfFile);
   }
   // Only a whole read reaches the project.
-  app->FreeRecords();
-  for (STRUCT_WNDINFO* record : records) app->m_WndList.AddLast(record);
-  if (CDraftonView* view = GetDraftonView()) view->m_nWndCount = static_cast<int>(records.size());
+  m_Project.ReplaceRecords(records);
   for (const std::string& path : dropped) {
     AfxMessageBox((CString("无法打开:") + (Root() + path).c_str()).operator LPCTSTR(), MB_ICONEXCLAMATION);
   }
@@ -89,18 +86,8 @@ void CDraftonDoc::SetModifiedFlag(BOOL bModified) {
   ShowModifiedState();
 }
 
-bool CDraftonDoc::HasUnsavedDisplay() {
-  CDraftonView* view = GetDraftonView();
-  for (int i = 0; view != nullptr && i < view->m_GraphList.GetListLen(); ++i) {
-    auto* graph = static_cast<CProjectGraph*>(view->m_GraphList.GetNth(i));
-    if (graph != nullptr && graph->HasUnsavedEdits()) return true;
-  }
-  return false;
-}
-
 void CDraftonDoc::MarkDisplayModified(CVGGraph* graph) {
-  CDraftonView* view = GetDraftonView();
-  if (graph != nullptr && view != nullptr && view->m_GraphList.Find(graph) >= 0) {
+  if (m_Project.HoldsDisplay(graph)) {
     static_cast<CProjectGraph*>(graph)->SetUnsavedEdits(true);
   } else {
     m_bProjectChanged = true;
@@ -109,15 +96,12 @@ void CDraftonDoc::MarkDisplayModified(CVGGraph* graph) {
 }
 
 void CDraftonDoc::MarkDisplaySaved(CVGGraph* graph) {
-  CDraftonView* view = GetDraftonView();
-  if (graph != nullptr && view != nullptr && view->m_GraphList.Find(graph) >= 0) {
-    static_cast<CProjectGraph*>(graph)->SetUnsavedEdits(false);
-  }
+  if (m_Project.HoldsDisplay(graph)) static_cast<CProjectGraph*>(graph)->SetUnsavedEdits(false);
   ShowModifiedState();
 }
 
 void CDraftonDoc::ShowModifiedState() {
-  const bool modified = m_bProjectChanged || HasUnsavedDisplay();
+  const bool modified = m_bProjectChanged || m_Project.HasUnsavedDisplay();
   CDocument::SetModifiedFlag(modified ? TRUE : FALSE);
   SetTitle(drafton::TitleWithMark(GetTitle().operator LPCTSTR(), modified).c_str());
   // The main window's title carries the same mark.
@@ -139,10 +123,7 @@ CDraftonView* CDraftonDoc::GetDraftonView() {
   return nullptr;
 }
 
-CVGGraph* CDraftonDoc::GetGraph(int n) {
-  CDraftonView* view = GetDraftonView();
-  return view != nullptr ? view->GetGraph(n) : nullptr;
-}
+CVGGraph* CDraftonDoc::GetGraph(int n) { return m_Project.Display(n); }
 
 int CDraftonDoc::OpenWndGraph(const char* path, int n) {
   auto* graph = static_cast<CProjectGraph*>(GetGraph(n));
@@ -190,11 +171,9 @@ int CDraftonDoc::OpenWndGraph(const char* path, int n) {
 int CDraftonDoc::SaveWndGraph(const char* path, int i, int k) {
   if (path == nullptr || path[0] == '\0') return 0;
   const std::string full = Root() + path;
-  CDraftonView* view = GetDraftonView();
-  auto* graph = view != nullptr ? static_cast<CProjectGraph*>(view->m_GraphList.GetNth(i)) : nullptr;
+  CProjectGraph* graph = m_Project.DisplayAt(i);
   if (graph == nullptr) return 0;
-  CDraftonApp* app = static_cast<CDraftonApp*>(AfxGetApp());
-  if (auto* record = static_cast<STRUCT_WNDINFO*>(app->m_WndList.GetNth(k))) {
+  if (STRUCT_WNDINFO* record = m_Project.Record(k)) {
     graph->SetZoomFlag(record->nZoom);
     graph->SetDisplayStyle(record->nStyle);
     graph->SetClientRect(CRect(record->rect));
@@ -202,7 +181,7 @@ int CDraftonDoc::SaveWndGraph(const char* path, int i, int k) {
   int saved = drafton::IsSafeRelativePath(path) ? graph->SavePic(full.c_str()) : 0;
   if (saved == 0) AfxMessageBox((CString(full.c_str()) + "保存失败!").operator LPCTSTR(), MB_ICONEXCLAMATION);
   else MarkDisplaySaved(graph);
-  SendToMainWindow(WM_CLEAR_UNDO, 0, 0);
+  m_Project.ClearHistories();
   return saved;
 }
 
@@ -229,7 +208,7 @@ void CDraftonDoc::OnNetSave() {
   CDraftonApp* app = static_cast<CDraftonApp*>(AfxGetApp());
   if (IsModified()) app->SaveProject();
   std::vector<std::string> files{app->m_szProjectPath};
-  for (STRUCT_WNDINFO* record : app->Records()) files.push_back(Root() + record->szPath);
+  for (STRUCT_WNDINFO* record : m_Project.Records()) files.push_back(Root() + record->szPath);
   std::vector<std::string> failed;
   for (const std::string& file : files) {
     std::string bytes;

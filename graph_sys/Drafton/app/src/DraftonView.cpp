@@ -189,62 +189,35 @@ void CDraftonView::ToggleRulers() {
 
 // Windows ----------------------------------------------------------------------------------------
 
-CVGGraph* CDraftonView::GetGraph(int n) {
-  if (n < 0) return nullptr;
-  if (n + 1 > m_GraphList.GetListLen()) {
-    auto* graph = new CProjectGraph();
-    if (!m_GraphList.AddNth(std::min(n, m_GraphList.GetListLen()), graph)) {
-      delete graph;
-      return nullptr;
-    }
-  }
-  return static_cast<CVGGraph*>(m_GraphList.GetNth(n));
-}
+CProjectWindows& CDraftonView::Project() { return GetDocument()->Project(); }
 
-CViewWnd* CDraftonView::GetCanvas(int n) { return static_cast<CViewWnd*>(m_WndList.GetNth(n)); }
+CVGGraph* CDraftonView::GetGraph(int n) { return Project().Display(n); }
 
-CViewWnd* CDraftonView::CurrentCanvas() { return g_nCurWnd >= 0 ? GetCanvas(g_nCurWnd) : nullptr; }
+CViewWnd* CDraftonView::GetCanvas(int n) { return Project().Canvas(n); }
 
-int CDraftonView::CanvasIndex(CViewWnd* canvas) { return m_WndList.Find(canvas); }
+int CDraftonView::CanvasCount() { return Project().CanvasCount(); }
+
+CViewWnd* CDraftonView::CurrentCanvas() { return Project().CurrentCanvas(); }
+
+void CDraftonView::CanvasFocused(CViewWnd* canvas) { Project().CanvasFocused(canvas); }
 
 void CDraftonView::RemoveWindow(int n) {
-  const bool removesCanvas = GetCanvas(n) != nullptr;
-  if (auto* canvas = GetCanvas(n)) {
+  CViewWnd* canvas = GetCanvas(n);
+  if (canvas != nullptr) {
     if (CMainFrame* frame = MainFrame()) frame->ForgetCanvas(canvas);
-    if (canvas->GetSafeHwnd() != nullptr) canvas->DestroyWindow();
-    delete canvas;
-    m_WndList.DeleteNth(n, 1, nullptr);
-    for (int i = n; i < m_WndList.GetListLen(); ++i) GetCanvas(i)->SetWndIndex(i);
   }
-  if (auto* graph = static_cast<CProjectGraph*>(m_GraphList.GetNth(n))) {
-    delete graph;
-    m_GraphList.DeleteNth(n, 1, nullptr);
-  }
-  // The current index follows its canvas when an earlier one goes, and never names a missing one;
-  // the main frame's current canvas follows it (window management).
-  if (removesCanvas && g_nCurWnd > n) --g_nCurWnd;
-  if (g_nCurWnd >= m_WndList.GetListLen()) g_nCurWnd = m_WndList.GetListLen() - 1;
-  if (removesCanvas) drafton::KeepCurrentCanvasValid(this);
+  Project().CloseWindow(n);
+  // The main frame's current canvas follows the current window (window management).
+  if (canvas != nullptr) drafton::KeepCurrentCanvasValid(this);
   // A display closed unsaved (the engineer said No) takes its edits with it.
   GetDocument()->ShowModifiedState();
 }
 
 void CDraftonView::RemoveAllWindows() {
-  CMainFrame* frame = MainFrame();
-  for (int i = m_WndList.GetListLen() - 1; i >= 0; --i) {
-    auto* canvas = GetCanvas(i);
-    if (canvas == nullptr) continue;
-    if (frame != nullptr) frame->ForgetCanvas(canvas);
-    if (canvas->GetSafeHwnd() != nullptr) {
-      canvas->ShowWindow(SW_HIDE);
-      canvas->DestroyWindow();
-    }
-    delete canvas;
+  if (CMainFrame* frame = MainFrame()) {
+    for (int i = 0; i < CanvasCount(); ++i) frame->ForgetCanvas(GetCanvas(i));
   }
-  m_WndList.DelAll(nullptr);
-  for (int i = m_GraphList.GetListLen() - 1; i >= 0; --i) delete static_cast<CProjectGraph*>(m_GraphList.GetNth(i));
-  m_GraphList.DelAll(nullptr);
-  g_nCurWnd = -1;
+  Project().CloseAll();
 }
 
 int CDraftonView::CreateViewWnd(int n, CRect rect, STRUCT_WNDINFO* record, int, int zoom, short panOnly, short style) {
@@ -271,7 +244,7 @@ int CDraftonView::CreateViewWnd(int n, CRect rect, STRUCT_WNDINFO* record, int, 
   canvas->SetWndName(record->szName);
   canvas->AttachWndMap(n);
   canvas->ShowWnd(1);
-  m_WndList.AddLast(canvas.release());
+  Project().AddCanvas(canvas.release());
   return 1;
 }
 
@@ -291,16 +264,13 @@ void CDraftonView::NewWndFile() {
     return;
   }
   // The name is checked before anything is prepared, so a refusal leaves nothing behind.
-  if (drafton::FindWndIndex(app->Records(), name, 0) >= 0) {
+  if (Project().FindRecord(name.c_str(), 0) >= 0) {
     AfxMessageBox("新窗口文件名重复,请重新设置!", MB_ICONEXCLAMATION);
     return;
   }
-  const int n = m_WndList.GetListLen();
+  const int n = CanvasCount();
   // A display left beyond the canvases (a window without a canvas) never carries into this one.
-  while (m_GraphList.GetListLen() > n) {
-    delete static_cast<CProjectGraph*>(m_GraphList.GetNth(n));
-    m_GraphList.DeleteNth(n, 1, nullptr);
-  }
+  Project().DropDisplaysFrom(n);
   if (!GetDocument()->OpenWndGraph(dialog.m_nNewFile ? "" : path.c_str(), n)) {
     RemoveWindow(n);
     return;
@@ -320,11 +290,10 @@ void CDraftonView::NewWndFile() {
     return;
   }
   STRUCT_WNDINFO* kept = record.release();
-  app->m_WndList.AddNth(std::min(m_nWndCount, app->m_WndList.GetListLen()), kept);
-  ++m_nWndCount;
+  Project().AddRecord(kept);
   GetDocument()->SetModifiedFlag(TRUE);
   if (kept->nInitShow == 0 && GetCanvas(n) != nullptr) {
-    GetDocument()->SaveWndGraph(kept->szPath, n, app->m_WndList.Find(kept));
+    GetDocument()->SaveWndGraph(kept->szPath, n, Project().RecordCount() - 1);
     RemoveWindow(n);
   }
 }
@@ -350,19 +319,18 @@ void CDraftonView::OnAddFiles() {
 }
 
 int CDraftonView::AddWndFile(const char* relativePath) {
-  CDraftonApp* app = App();
   const std::string path = relativePath != nullptr ? relativePath : "";
   const std::string name = drafton::FileTitleOf(path, 0);
   if (path.size() >= drafton::kWndPathField || name.size() >= drafton::kWndNameField) {
     AfxMessageBox((CString("名称或路径过长,无法使用:") + path.c_str()).operator LPCTSTR(), MB_ICONEXCLAMATION);
     return 0;
   }
-  const int n = m_WndList.GetListLen();
+  const int n = CanvasCount();
   if (!GetDocument()->OpenWndGraph(path.c_str(), n)) {
     RemoveWindow(n);
     return 0;
   }
-  auto* graph = static_cast<CProjectGraph*>(GetGraph(n));
+  CProjectGraph* graph = Project().DisplayAt(n);
   if (graph == nullptr) return 0;
   auto record = std::make_unique<STRUCT_WNDINFO>();
   record->nInitShow = 0;
@@ -373,14 +341,12 @@ int CDraftonView::AddWndFile(const char* relativePath) {
   gbk::CopyToField(record->szPath, sizeof record->szPath, path);
   gbk::CopyToField(record->szName, sizeof record->szName, name);
   // The added window is not opened: its display goes again.
-  delete graph;
-  m_GraphList.DeleteNth(n, 1, nullptr);
-  if (drafton::FindWndIndex(app->Records(), name, 0) >= 0) {
+  Project().DropDisplaysFrom(n);
+  if (Project().FindRecord(name.c_str(), 0) >= 0) {
     AfxMessageBox((CString(name.c_str()) + "文件名重复,不能加入!").operator LPCTSTR(), MB_ICONEXCLAMATION);
     return 0;
   }
-  app->m_WndList.AddNth(std::min(m_nWndCount, app->m_WndList.GetListLen()), record.release());
-  ++m_nWndCount;
+  Project().AddRecord(record.release());
   GetDocument()->SetModifiedFlag(TRUE);
   return 1;
 }
@@ -393,13 +359,12 @@ void CDraftonView::SaveCurWnd() {
   CViewWnd* canvas = CurrentCanvas();
   if (canvas == nullptr) return;
   CDraftonApp* app = App();
-  int k = app->FindWndIndex(canvas->GetWndName(), 0);
+  const int k = Project().RecordOfCanvas(canvas);
   if (k < 0) {
     AfxMessageBox((CString("窗口没有对应的工程记录,未保存:") + canvas->GetWndName()).operator LPCTSTR(), MB_ICONEXCLAMATION);
     return;
   }
-  auto* record = static_cast<STRUCT_WNDINFO*>(app->m_WndList.GetNth(k));
-  if (GetDocument()->SaveWndGraph(record->szPath, g_nCurWnd, k)) {
+  if (GetDocument()->SaveWndGraph(Project().Record(k)->szPath, Project().CurrentIndex(), k)) {
     app->SetMainTitle(app->m_szSingleFile[0] != '\0' ? app->m_szSingleFile : app->m_szProjectPath);
   }
 }
@@ -416,13 +381,11 @@ int CDraftonView::CloseProject() {
     }
   }
   RemoveAllWindows();
-  app->FreeRecords();
+  Project().FreeRecords();
   app->ClearSingleFile();
   app->m_bProjectOpen = 0;
   GetDocument()->SetModifiedFlag(FALSE);
   app->SetMainTitle("图形编辑工具");
-  g_nCurWnd = -1;
-  m_nWndCount = 0;
   m_bTemplateMode = 0;
   return 1;
 }
@@ -430,12 +393,11 @@ int CDraftonView::CloseProject() {
 // Scrolling ----------------------------------------------------------------------------------------
 
 void CDraftonView::MoveCanvases() {
-  CDraftonApp* app = App();
-  for (int i = 0; i < m_WndList.GetListLen(); ++i) {
+  for (int i = 0; i < CanvasCount(); ++i) {
     CViewWnd* canvas = GetCanvas(i);
-    int k = canvas != nullptr ? app->FindWndIndex(canvas->GetWndName(), 0) : -1;
+    const int k = Project().RecordOfCanvas(canvas);
     if (k < 0) continue;
-    CRect rect(static_cast<STRUCT_WNDINFO*>(app->m_WndList.GetNth(k))->rect);
+    CRect rect(Project().Record(k)->rect);
     rect.OffsetRect(-m_nHScrollPos, -m_nVScrollPos);
     canvas->MoveWindow(rect, TRUE);
   }
@@ -493,8 +455,12 @@ void CDraftonView::OnUpdateRulers(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bShowRule
 
 // A canvas edits the display of the current window (the canvas that took the click or key).
 void CDraftonView::SetModifiedFlag() {
-  CVGGraph* graph = g_nCurWnd >= 0 ? static_cast<CVGGraph*>(m_GraphList.GetNth(g_nCurWnd)) : nullptr;
-  GetDocument()->MarkDisplayModified(graph);
+  GetDocument()->MarkDisplayModified(Project().DisplayAt(Project().CurrentIndex()));
+}
+
+// A recorded step marks the display of the canvas that recorded it.
+void CDraftonView::MarkDisplayModified(CViewWnd* canvas) {
+  GetDocument()->MarkDisplayModified(canvas != nullptr ? canvas->GetWndMap() : nullptr);
 }
 
 void CDraftonView::AttachGraph(CViewWnd* canvas) {
@@ -557,9 +523,7 @@ void CDraftonView::UpdateGraphBars(int mode) {
 }
 
 void CDraftonView::RedrawAllCanvases() {
-  for (int i = 0; i < m_WndList.GetListLen(); ++i) {
-    if (auto* canvas = static_cast<CViewWnd*>(m_WndList.GetNth(i))) canvas->RedrawAll();
-  }
+  for (int i = 0; i < CanvasCount(); ++i) GetCanvas(i)->RedrawAll();
 }
 
 // Batch replace -----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The editing commands routed to the current canvas and their update rules.
 #include "Drafton/EditCommands.h"
 
+#include "Drafton/CanvasStep.h"
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/DraftonView.h"
 #include "Drafton/EditorDefaults.h"
@@ -14,7 +15,7 @@ namespace drafton {
 
 namespace {
 
-constexpr int kGroupShape = 257;
+constexpr int kGroupShape = SHAPE_CONTAINER;
 constexpr int kPasteOffset = 15;
 
 int SelectedCount(CViewWnd* canvas) { return canvas ? canvas->SelectedCount() : 0; }
@@ -183,22 +184,21 @@ void PasteAtSelection(CViewWnd* canvas) {
     const CRect bound = canvas->SelectedCount() > 0 ? canvas->GetSelectionBound() : CRect(0, 0, 0, 0);
     at = CPoint(bound.left + kPasteOffset, bound.top + kPasteOffset);
   }
-  // What an earlier action left pending is recorded as its own step, never dropped with the list.
-  canvas->RecordPendingSteps();
+  CCanvasStep step(canvas, "ADD_Macro");
   canvas->PasteObjects(at.x, at.y);
-  if (canvas->PendingAddCount() > 0) canvas->PushAddRmCommand();
+  step.Commit();
 }
 
 void LockSelection(CViewWnd* canvas, int lock) {
   if (!canvas || canvas->SelectedCount() == 0) return;
-  canvas->RecordPendingSteps();
+  CCanvasStep step(canvas, "对象锁定");
   for (int i = 0; i < canvas->SelectedCount(); ++i) {
     CBaseObj* obj = Selected(canvas, i);
     if (!obj) continue;
-    canvas->NoteAttrChange(obj);
+    step.Changes(obj);
     obj->SetLock(lock);
   }
-  canvas->RecordModifyAttr("对象锁定");
+  step.Commit();
 }
 
 }  // namespace drafton

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Drafton/CanvasHost.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/LayerAttDlg.h"
 #include "Drafton/LayerBar.h"
@@ -110,6 +111,7 @@ bool LayerDisplayImage::SameLayerAs(const LayerDisplayImage& other) const {
 
 bool EditLayerDisplay(CViewWnd* canvas, CFeatureLayer* layer, CQueryThemeBar* bar) {
   if (canvas == nullptr || !DisplayHoldsLayer(canvas->GetWndMap(), layer)) return false;
+  CCanvasStep step(canvas, "图层属性");
   LayerDisplayImage before = LayerDisplayImage::Take(layer);
   {
     CLayerDispSheet sheet("图层显示属性", AfxGetMainWnd());
@@ -123,8 +125,7 @@ bool EditLayerDisplay(CViewWnd* canvas, CFeatureLayer* layer, CQueryThemeBar* ba
   }
   LayerDisplayImage after = LayerDisplayImage::Take(layer);
   if (after.SameLayerAs(before)) return false;
-  canvas->RecordStep(new CURLayerDisplayCommand(canvas, layer, std::move(before), std::move(after)), "图层属性");
-  MarkCanvasModified();
+  step.Commit(new CURLayerDisplayCommand(canvas, layer, std::move(before), std::move(after)));
   ShowEditedLayer(canvas, layer);
   return true;
 }
@@ -168,6 +169,7 @@ INT_PTR EditLayerTable(CViewWnd* canvas, bool* changed) {
   if (changed != nullptr) *changed = false;
   CVGGraph* graph = canvas != nullptr ? canvas->GetWndMap() : nullptr;
   if (graph == nullptr) return IDCANCEL;
+  CCanvasStep step(canvas, "图层属性");
   LayerTableImage before = LayerTableImage::Take(graph);
   INT_PTR answer;
   {
@@ -176,7 +178,7 @@ INT_PTR EditLayerTable(CViewWnd* canvas, bool* changed) {
   }
   LayerTableImage after = LayerTableImage::Take(graph);
   if (after.SameAs(before)) return answer;
-  canvas->RecordStep(new CURLayerTableCommand(canvas, std::move(before), std::move(after)), "图层属性");
+  step.Commit(new CURLayerTableCommand(canvas, std::move(before), std::move(after)));
   if (changed != nullptr) *changed = true;
   return answer;
 }

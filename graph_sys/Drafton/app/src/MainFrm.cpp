@@ -28,7 +28,6 @@ ON_MESSAGE(WM_SET_DRAW_TOOL, OnSetDrawTool)
 ON_MESSAGE(WM_SET_DRAW_TOOL_ALL, OnSetDrawToolAll)
 ON_MESSAGE(WM_LOCATE_VIEW, OnLocateView)
 ON_MESSAGE(WM_WORK_LAYER_CHANGED, OnWorkLayerChanged)
-ON_MESSAGE(WM_CLEAR_UNDO, OnClearUndo)
 ON_MESSAGE(WM_LAYER_STYLE_CHANGED, OnLayerStyleChanged)
 ON_COMMAND(IDM_LAYOUT_TOOLBAR, OnLayoutToolbar)
 ON_UPDATE_COMMAND_UI(IDM_LAYOUT_TOOLBAR, OnUpdateLayoutToolbar)
@@ -237,11 +236,8 @@ void CMainFrame::OnClose() {
       return;
     }
   }
-  if (CDraftonView* view = EditingView()) {
-    view->RemoveAllWindows();
-    view->m_nWndCount = 0;
-  }
-  app->FreeRecords();
+  if (CDraftonView* view = EditingView()) view->RemoveAllWindows();
+  if (g_pDoc != nullptr) g_pDoc->Project().FreeRecords();
   app->m_bProjectOpen = 0;
   SetWindowText("图形编辑工具");
   if (m_wndLayerBar.GetSafeHwnd() != nullptr) m_wndLayerBar.Detach();
@@ -402,8 +398,8 @@ void CMainFrame::ExitFullScreen() {
 
 LRESULT CMainFrame::OnSetDrawTool(WPARAM wParam, LPARAM) {
   CDraftonView* view = EditingView();
-  if (view == nullptr || g_nCurWnd < 0) return 0;
-  if (CViewWnd* canvas = view->GetCanvas(g_nCurWnd)) {
+  if (view == nullptr) return 0;
+  if (CViewWnd* canvas = view->CurrentCanvas()) {
     canvas->SetDrawTool(static_cast<int>(wParam));
     view->SetFocus();
   }
@@ -413,7 +409,7 @@ LRESULT CMainFrame::OnSetDrawTool(WPARAM wParam, LPARAM) {
 LRESULT CMainFrame::OnSetDrawToolAll(WPARAM wParam, LPARAM) {
   CDraftonView* view = EditingView();
   if (view == nullptr) return 0;
-  for (int i = 0; i < view->m_nWndCount; ++i) {
+  for (int i = 0; i < view->CanvasCount(); ++i) {
     if (CViewWnd* canvas = view->GetCanvas(i)) {
       canvas->SetDrawTool(static_cast<int>(wParam));
       view->SetFocus();
@@ -429,15 +425,6 @@ LRESULT CMainFrame::OnLocateView(WPARAM, LPARAM) {
 
 LRESULT CMainFrame::OnWorkLayerChanged(WPARAM, LPARAM lParam) {
   if (lParam != 0) m_wndStatusBar.SetPaneText(8, reinterpret_cast<CVGLayer*>(lParam)->GetLayerName());
-  return 0;
-}
-
-LRESULT CMainFrame::OnClearUndo(WPARAM, LPARAM) {
-  CDraftonView* view = EditingView();
-  if (view == nullptr) return 0;
-  for (int i = 0; i < view->CanvasCount(); ++i) {
-    if (CViewWnd* canvas = view->GetCanvas(i)) canvas->ClearHistory();
-  }
   return 0;
 }
 

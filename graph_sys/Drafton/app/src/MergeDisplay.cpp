@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "Drafton/CanvasStep.h"
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/LayerNew.h"
 #include "Drafton/MainFrm.h"
@@ -149,8 +150,8 @@ MergeOutcome MergeLayers(CViewWnd* canvas, CVGGraph* source, CEasyList& chosen, 
   MergeOutcome outcome;
   CVGGraph* graph = canvas != nullptr ? canvas->GetWndMap() : nullptr;
   if (graph == nullptr || source == nullptr) return outcome;
-  // What an earlier action left pending is its own step; the merge is one step of its own.
-  canvas->RecordPendingSteps();
+  // The merge is one step of its own.
+  CCanvasStep step(canvas, "合并图形");
   auto* layersMade = new CURCreatedLayersCommand(canvas);
   // Each copy is added with its original, so that the copies are joined as the originals were
   // among themselves.
@@ -206,8 +207,7 @@ MergeOutcome MergeLayers(CViewWnd* canvas, CVGGraph* source, CEasyList& chosen, 
     layersMade = nullptr;
   }
   if (outcome.objects == 0 && !madeLayers) return outcome;
-  canvas->PushAddRmCommand(layersMade, "合并图形");
-  MarkCanvasModified();
+  step.Commit(layersMade);
   if (madeLayers) {
     if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_LAYER_STYLE_CHANGED, 0, 0);
   }

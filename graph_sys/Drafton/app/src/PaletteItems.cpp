@@ -6,17 +6,32 @@
 #include "Drafton/Palette.h"
 #include "graph/FeatureManage.h"
 #include "graph/SymbolLib.h"
+#include "graph/ObjectTypes.h"
 
-const PaletteTool g_GeneralTools[17] = {
-    {"直线", 1},   {"折线", 2},   {"多边形", 3}, {"矩形", 4},   {"圆角矩形", 5}, {"椭圆", 6},
-    {"弧", 8},     {"扇面", 11},  {"文本", 12},  {"位图", 13},  {"时钟", 14},     {"网格", 15},
-    {"插件", 21},  {"标示线", 260}, {"按钮", 23}, {"计数器", 34}, {"仪表 ", 24}};
+const PaletteTool g_GeneralTools[17] = {{"直线", 1},
+                                        {"折线", SHAPE_POLYLINE},
+                                        {"多边形", SHAPE_POLYGON},
+                                        {"矩形", SHAPE_RECT},
+                                        {"圆角矩形", SHAPE_ROUNDRECT},
+                                        {"椭圆", SHAPE_ELLIPSE},
+                                        {"弧", SHAPE_ELLIPSEARC},
+                                        {"扇面", SHAPE_PIE},
+                                        {"文本", SHAPE_TEXT},
+                                        {"位图", SHAPE_IMAGE},
+                                        {"时钟", SHAPE_CLOCK},
+                                        {"网格", SHAPE_GRID},
+                                        {"插件", SHAPE_PLUGIN},
+                                        {"标示线", SHAPE_POWERLINE},
+                                        {"按钮", SHAPE_BUTTON},
+                                        {"计数器", SHAPE_COUNTER},
+                                        {"仪表 ", SHAPE_METER}};
 
-const PaletteTool g_CompoundTools[10] = {{"单量测", 263}, {"实时量", 271}, {"曲线", 264},  {"棒图", 265},
-                                         {"饼图", 268},   {"遥控", 272},   {"ATS图元", 22}, {"ATS节点", 25},
-                                         {"ATS边", 32},   {"母线", 259}};
+const PaletteTool g_CompoundTools[10] = {
+    {"单量测", SHAPE_YAOCE},  {"实时量", SHAPE_REALSTRING}, {"曲线", SHAPE_CURVE},  {"棒图", SHAPE_BAR},
+    {"饼图", SHAPE_PIEGRP},   {"遥控", SHAPE_YAOKONG},      {"ATS图元", SHAPE_ATS}, {"ATS节点", SHAPE_ATSNODE},
+    {"ATS边", SHAPE_ATSEDGE}, {"母线", SHAPE_BUSLINE}};
 
-const PaletteTool g_LineTools[2] = {{"母线", 259}, {"标示线", 260}};
+const PaletteTool g_LineTools[2] = {{"母线", SHAPE_BUSLINE}, {"标示线", SHAPE_POWERLINE}};
 
 namespace {
 
@@ -84,11 +99,11 @@ int ToolboxShapeCode(int featureCode) {
   const short lookup = featureCode >= 1000 ? 0 : static_cast<short>(featureCode);
   _featureinfo* kind = g_FeatureMan.GetFeatureInfo(lookup);
   if (kind == nullptr) return -1;
-  if (kind->nPower != 0) return 258;
-  if (lookup == 252) return 267;
-  if (lookup == 253) return 266;
-  if (lookup == 0) return 17;
-  return 258;
+  if (kind->nPower != 0) return SHAPE_POINTDEVICE;
+  if (lookup == 252) return SHAPE_SIGN;
+  if (lookup == 253) return SHAPE_STATUS;
+  if (lookup == 0) return SHAPE_POINT;
+  return SHAPE_POINTDEVICE;
 }
 
 int CGfxOutBarCtrl::AddFolder(LPCSTR caption, DWORD kind) {

@@ -33,6 +33,7 @@
 #include "graph/TransDriver.h"
 #include "graph/YaoCeObj.h"
 #include "graph/YaokongObj.h"
+#include "graph/ObjectTypes.h"
 
 namespace {
 
@@ -67,80 +68,80 @@ CBaseObj* NewSample(int code, const CFRect& d, const CRect& p, CTransDriver* dri
       SetLine(line, driver, {CPoint(p.left, p.top), CPoint(p.right, p.bottom)});
       return line;
     }
-    case 2: {
+    case SHAPE_POLYLINE: {
       auto* line = new CPolyLine(d);
       SetLine(line, driver, {CPoint(p.left, my), CPoint(mx, p.top), CPoint(p.right, p.bottom), CPoint(p.left, p.bottom)});
       return line;
     }
-    case 3: {
+    case SHAPE_POLYGON: {
       auto* polygon = new CPolygon(d);
       SetLine(polygon, driver,
               {CPoint(p.left, my), CPoint(mx, p.top), CPoint(p.right, p.bottom), CPoint(p.left, p.bottom)});
       return polygon;
     }
-    case 4:
+    case SHAPE_RECT:
       return new CRectObj(fr);
-    case 5:
+    case SHAPE_ROUNDRECT:
       return new CRoundRect(d);
-    case 6:
+    case SHAPE_ELLIPSE:
       return new CEllipse(d);
-    case 8:
+    case SHAPE_ELLIPSEARC:
       return new CEllipseArc(d);
-    case 11:
+    case SHAPE_PIE:
       return new CPie(d);
-    case 12: {
+    case SHAPE_TEXT: {
       auto* text = new CTextObj(d);
       text->SetText("A字");
       WhiteTextToRed(text);
       return text;
     }
-    case 13: {
+    case SHAPE_IMAGE: {
       auto* image = new CImageObj(d);
       image->SetLockWH(0);
       image->SetImageFile("bmpdemo.bmp");
       return image;
     }
-    case 14:
+    case SHAPE_CLOCK:
       return new CClockObj(d);
-    case 15:
+    case SHAPE_GRID:
       return new CGridObj(fr);
-    case 21: {
+    case SHAPE_PLUGIN: {
       auto* plug = new CPlugObj(fr);
       plug->SetDrawType(1);
       return plug;
     }
-    case 260: {
+    case SHAPE_POWERLINE: {
       auto* line = new CDevPowerLine(d, LAYMODE_MARKER);
       SetLine(line, driver, {CPoint(p.left, my), CPoint(p.right, my), CPoint(p.right, p.bottom)});
       return line;
     }
-    case 23:
+    case SHAPE_BUTTON:
       return new CButtonObj(fr);
-    case 34: {
+    case SHAPE_COUNTER: {
       auto* counter = new CCounterObj(fr);
       counter->SetDrawType(0);
       return counter;
     }
-    case 24:
+    case SHAPE_METER:
       return new CMeterObj(fr);
-    case 263: {
+    case SHAPE_YAOCE: {
       auto* value = new CYaoCeObj(d);
       WhiteTextToRed(value);
       value->SetText("2.4");
       value->SetPointNum(1);
       return value;
     }
-    case 271: {
+    case SHAPE_REALSTRING: {
       auto* value = new CRealStringObj(d);
       WhiteTextToRed(value);
       value->SetText("7.3");
       return value;
     }
-    case 264:
+    case SHAPE_CURVE:
       return new CCurverObj(d);
-    case 265:
+    case SHAPE_BAR:
       return new CBarObj(d);
-    case 268: {
+    case SHAPE_PIEGRP: {
       auto* pie = new CPieGrp(d);
       const COLORREF colours[3] = {0x0000FF, 0x00FF00, 0xFF0000};
       const char* names[3] = {"1", "2", "3"};
@@ -153,22 +154,22 @@ CBaseObj* NewSample(int code, const CFRect& d, const CRect& p, CTransDriver* dri
       }
       return pie;
     }
-    case 272:
+    case SHAPE_YAOKONG:
       return new CYaokongObj(d);
-    case 22: {
+    case SHAPE_ATS: {
       auto* ats = new CAtsObj(d);
       ats->SetDrawType(0);
       return ats;
     }
-    case 25:
+    case SHAPE_ATSNODE:
       return new CAtsNode(d);
-    case 32: {
+    case SHAPE_ATSEDGE: {
       auto* edge = new CAtsEdge(d);
       SetLine(edge, driver, {CPoint(p.left, p.top), CPoint(p.right, p.bottom)});
       edge->SetDrawType(0);
       return edge;
     }
-    case 259: {
+    case SHAPE_BUSLINE: {
       auto* bus = new CDevBusLine(d);
       SetLine(bus, driver, {CPoint(p.left, my), CPoint(p.right, my)});
       return bus;

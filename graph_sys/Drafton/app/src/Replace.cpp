@@ -4,8 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "Drafton/CanvasHost.h"
-#include "Drafton/CopyBuffer.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/HotLinkTextCommand.h"
 #include "Drafton/PublicEdit.h"
 #include "Drafton/URCommand.h"
@@ -130,15 +129,9 @@ void CChangeDialog::Replace() {
   if (CEasyList* selection = m_pViewWnd->GetSelection()) {
     for (int i = 0; i < selection->GetListLen(); ++i) objects.AddLast(selection->GetNth(i));
   }
-  // Clones taken before the change, position by position, for one attribute step.
-  CEasyList live, before;
-  for (int i = 0; i < objects.GetListLen(); ++i) {
-    auto* obj = static_cast<CBaseObj*>(objects.GetNth(i));
-    CBaseObj* copy = obj ? obj->Clone() : nullptr;
-    if (!copy) continue;
-    live.AddLast(obj);
-    before.AddLast(copy);
-  }
+  // One step: the objects it may change are noted before the change.
+  CCanvasStep step(m_pViewWnd, "替换");
+  for (int i = 0; i < objects.GetListLen(); ++i) step.Changes(static_cast<CBaseObj*>(objects.GetNth(i)));
   std::vector<HotLinkChange> links;
   m_pHotLinkChanges = &links;
   ReplaceInObjects(&objects, m_strBefore, m_strAfter);
@@ -148,15 +141,10 @@ void CChangeDialog::Replace() {
   for (HotLinkChange& c : links) {
     if (c.entry.Changed()) changed.push_back(c.entry);
   }
-  if (live.GetListLen() > 0 || !changed.empty()) {
-    auto* step = new CURCommandList("替换");
-    if (live.GetListLen() > 0) step->Add(new CURModifyAttrCommand(&live, &before, m_pViewWnd, 2, "替换"));
-    if (!changed.empty()) step->Add(new CURHotLinkTextCommand(m_pViewWnd, std::move(changed)));
-    m_pViewWnd->RecordStep(step, "替换");
-    if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
+  if (step.HasChanges() || !changed.empty()) {
+    step.Commit(changed.empty() ? nullptr : new CURHotLinkTextCommand(m_pViewWnd, std::move(changed)));
     m_pViewWnd->RedrawAll();
   }
-  CCopyBuffer::DeleteObjList(before);
   AfxMessageBox("替换完成!", MB_OK | MB_ICONINFORMATION);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Drafton/CanvasStep.h"
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/DraftonView.h"
 #include "Drafton/ViewWnd.h"
@@ -77,8 +78,8 @@ int InsertTemplate(CViewWnd* canvas, const char* path) {
   CKVSVMTemplate store;
   store.SetTemplatePara(TemplateRect(canvas), canvas->GetSafeHwnd(), 0);
   if (!store.OpenDocument(path)) return -1;
-  // What an earlier action left pending is its own step; the insert is one step of its own.
-  canvas->RecordPendingSteps();
+  // The insert is one step of its own.
+  CCanvasStep step(canvas, "ADD_Macro");
   // The template's objects keep their stored ids and connection records; each one added is
   // paired with its copy, so the copies are joined as the originals were among themselves.
   CEasyList originals, copies;
@@ -91,9 +92,9 @@ int InsertTemplate(CViewWnd* canvas, const char* path) {
     probe->Delete();
     CBaseObj* copy = obj->Clone();
     if (!copy) continue;
-    const int before = canvas->PendingAddCount();
-    canvas->NewShapeObject(copy, FALSE);
-    if (canvas->PendingAddCount() > before) {
+    // A template's object keeps its look: its own style.
+    copy->SetDispMode(1);
+    if (canvas->PlaceNewObject(copy, FALSE)) {
       originals.AddLast(obj);
       copies.AddLast(copy);
     }
@@ -102,7 +103,7 @@ int InsertTemplate(CViewWnd* canvas, const char* path) {
   const int inserted = copies.GetListLen();
   originals.DelAll(nullptr);
   copies.DelAll(nullptr);
-  if (canvas->PendingAddCount() > 0) canvas->PushAddRmCommand();
+  step.Commit();
   canvas->RedrawAll();
   return inserted;
 }

@@ -35,7 +35,9 @@ CMainFrame* MainFrame() {
   return main != nullptr && main->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? static_cast<CMainFrame*>(main) : nullptr;
 }
 
-STRUCT_WNDINFO* Record(int i) { return static_cast<STRUCT_WNDINFO*>(App()->m_WndList.GetNth(i)); }
+CProjectWindows& TheProject() { return g_pDoc->Project(); }
+
+STRUCT_WNDINFO* Record(int i) { return g_pDoc != nullptr ? TheProject().Record(i) : nullptr; }
 
 std::string PathOf(const STRUCT_WNDINFO* r) {
   return std::string(r->szPath, gbk::FieldLength(r->szPath, sizeof r->szPath));
@@ -132,7 +134,7 @@ void CWindowManageDlg::FillTree() {
   CDraftonApp* app = App();
   HTREEITEM root = m_Tree.InsertItem(app->m_szProjectName, 0, 0, TVI_ROOT, TVI_LAST);
   SetNodeData(root, -1, app->m_szProjectName);
-  const std::vector<STRUCT_WNDINFO*> records = app->Records();
+  const std::vector<STRUCT_WNDINFO*> records = TheProject().Records();
   for (size_t i = 0; i < records.size(); ++i) {
     const std::string path = PathOf(records[i]);
     if (path.size() <= sizeof kGraphFolder - 1 ||
@@ -152,7 +154,7 @@ void CWindowManageDlg::FillTree() {
       parent = folder;
     }
     const std::string& file = parts.back();
-    const bool open = app->FindCanvasIndex(WindowNameOf(file).c_str()) >= 0;
+    const bool open = TheProject().FindCanvas(WindowNameOf(file).c_str()) >= 0;
     const int image = ImageFor(static_cast<int>(i), open);
     HTREEITEM item = m_Tree.InsertItem(file.c_str(), image, image, parent, TVI_LAST);
     SetNodeData(item, static_cast<int>(i), file);
@@ -202,9 +204,8 @@ void CWindowManageDlg::EnableModify(bool on) {
 }
 
 void CWindowManageDlg::SelectRecord(const std::string& name) {
-  CDraftonApp* app = App();
-  m_nCurRecord = app->FindWndIndex(name.c_str(), 1);
-  m_nCurCanvas = app->FindCanvasIndex(WindowNameOf(name).c_str());
+  m_nCurRecord = TheProject().FindRecord(name.c_str(), 1);
+  m_nCurCanvas = TheProject().FindCanvas(WindowNameOf(name).c_str());
 }
 
 void CWindowManageDlg::OnTreeSelChanged(NMHDR*, LRESULT* pResult) {
@@ -272,7 +273,7 @@ bool CWindowManageDlg::CloseCanvas(int canvasIndex, bool showOnly) {
       return false;
     }
     CDraftonApp* app = App();
-    const int k = app->FindWndIndex(canvas->GetWndName(), 0);
+    const int k = TheProject().RecordOfCanvas(canvas);
     STRUCT_WNDINFO* record = k >= 0 ? Record(k) : nullptr;
     if (record == nullptr || !g_pDoc->SaveWndGraph(record->szPath, canvasIndex, k)) return false;
     app->SetMainTitle(app->m_szSingleFile[0] != '\0' ? app->m_szSingleFile : app->m_szProjectPath);
@@ -288,10 +289,7 @@ int CWindowManageDlg::OpenWindow(int record) {
   if (view == nullptr || r == nullptr || g_pDoc == nullptr) return 0;
   const int n = view->CanvasCount();
   // A display left beyond the canvases never carries into this window.
-  while (view->m_GraphList.GetListLen() > n) {
-    delete static_cast<CProjectGraph*>(view->m_GraphList.GetNth(n));
-    view->m_GraphList.DeleteNth(n, 1, nullptr);
-  }
+  TheProject().DropDisplaysFrom(n);
   if (!g_pDoc->OpenWndGraph(r->szPath, n)) {
     view->RemoveWindow(n);
     return 0;
@@ -398,17 +396,14 @@ void CWindowManageDlg::OnDelete() {
   CDraftonView* view = View();
   if (view == nullptr) return;
   if (m_nCurCanvas >= 0 && view->GetCanvas(m_nCurCanvas) != nullptr) view->RemoveWindow(m_nCurCanvas);
-  CDraftonApp* app = App();
   const int deleted = m_nCurRecord;
-  app->m_WndList.DeleteNth(deleted, 1, nullptr);
-  delete r;
+  TheProject().DeleteRecord(deleted);
   if (HTREEITEM item = ItemOfRecord(m_strCurFile.operator LPCTSTR())) m_Tree.DeleteItem(item);
   // Later records moved up by one.
   for (Node& node : m_Nodes) {
     if (node.record == deleted) node.record = -1;
     else if (node.record > deleted) --node.record;
   }
-  if (view->m_nWndCount > 0) --view->m_nWndCount;
   // The project file must follow, or it would keep naming the deleted window.
   g_pDoc->SetModifiedFlag(TRUE);
   m_nCurRecord = m_nCurCanvas = -1;
@@ -457,8 +452,7 @@ void CWindowManageDlg::OnRenameFile() {
 bool CWindowManageDlg::RenameSelected(const char* newName) {
   const std::string old = m_strSelText.IsEmpty() ? std::string(m_strCurFile.operator LPCTSTR())
                                                  : std::string(m_strSelText.operator LPCTSTR());
-  CDraftonApp* app = App();
-  const int k = app->FindWndIndex(old.c_str(), 1);
+  const int k = TheProject().FindRecord(old.c_str(), 1);
   STRUCT_WNDINFO* r = k >= 0 ? Record(k) : nullptr;
   if (r == nullptr || newName == nullptr) return false;
   HTREEITEM item = ItemOfRecord(old);
@@ -485,12 +479,12 @@ namespace drafton {
 
 void KeepCurrentCanvasValid(CDraftonView* view) {
   if (view == nullptr) return;
-  const int count = view->CanvasCount();
-  if (g_nCurWnd >= count) g_nCurWnd = count - 1;
+  // The current window never names a missing one.
+  TheProject().MakeCurrent(TheProject().CurrentIndex());
   CMainFrame* frame = MainFrame();
   if (frame == nullptr) return;
   CViewWnd* framed = frame->CurrentCanvas();
-  if (framed != nullptr && view->CanvasIndex(framed) < 0) {
+  if (framed != nullptr && TheProject().IndexOfCanvas(framed) < 0) {
     frame->ForgetCanvas(framed);
     framed = nullptr;
   }

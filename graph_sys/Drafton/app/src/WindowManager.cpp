@@ -53,12 +53,14 @@ bool RenameProjectWindowFile(STRUCT_WNDINFO* record, const char* newName) {
   if (!app || !record || !newName) return false;
   if (!g_EditorDefaults.CheckEditRight(0)) return false;
   const std::string title = FileTitleOf(std::string_view(record->szPath, gbk::FieldLength(record->szPath, sizeof record->szPath)), 0);
-  if (app->FindCanvasIndex(title.c_str()) >= 0) {
+  if (g_pDoc == nullptr) return false;
+  if (g_pDoc->Project().FindCanvas(title.c_str()) >= 0) {
     AfxMessageBox("请关闭文件后再修改名称!", MB_OK | MB_ICONINFORMATION);
     return false;
   }
   std::string message;
-  if (!drafton::RenameWindowFile(app->Records(), record, newName, TrimmedRoot(std::getenv("KVROOT")), &message)) {
+  if (!drafton::RenameWindowFile(g_pDoc->Project().Records(), record, newName, TrimmedRoot(std::getenv("KVROOT")),
+                                 &message)) {
     AfxMessageBox(message.c_str(), MB_OK | MB_ICONINFORMATION);
     return false;
   }

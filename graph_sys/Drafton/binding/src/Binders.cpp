@@ -5,7 +5,7 @@
 
 #include "Drafton/ActionSettings.h"
 #include "Drafton/CanvasDialogs.h"
-#include "Drafton/CanvasHost.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/PublicEdit.h"
@@ -35,7 +35,7 @@ int SelectableKindsDialog(CUIntArray* barred) {
 }
 
 int TerminalDialog(CViewWnd* /*canvas*/, CBaseObj* term) {
-  if (!term || term->GetObjectShape() != 270) return 0;
+  if (!term || term->GetObjectShape() != SHAPE_TERM) return 0;
   CDeviceSideYcDlg dialog;
   dialog.SetTermObj(static_cast<CTermObj*>(term));
   return static_cast<int>(dialog.DoModal()) == IDOK ? 1 : 0;
@@ -68,36 +68,35 @@ void InstallBindingDialogs(CSelect* select) {
 }
 
 void NoteForBinding(CViewWnd* canvas, CBaseObj* obj) {
-  if (canvas && obj && !canvas->IsPendingAdd(obj)) canvas->NoteAttrChange(obj);
+  if (CCanvasStep* step = CCanvasStep::OpenOn(canvas)) step->Changes(obj);
 }
 
 void NotifyBound(CViewWnd* canvas) {
   if (!canvas) return;
   canvas->SelectionChanged();
   canvas->RefreshPropertyView();
-  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
 }
 
 void LinkObjectData(CViewWnd* canvas, CBaseObj* obj, BOOL creation) {
   if (!canvas || !obj) return;
   if (creation && !g_EditorDefaults.m_bLinkDataDirect) return;
-  // Left-over entries would make this step undo someone else's change, or keep copies of objects
-  // deleted since; an object still being added is bound in its creation step instead.
-  if (!canvas->IsPendingAdd(obj)) canvas->DiscardPendingAttr();
-  switch (obj->GetObjectShape()) {
-    case 263: LinkYaoCeData(canvas, obj); break;
-    case 271: LinkRealStringData(canvas, obj); break;
-    case 266: LinkStatusData(canvas, obj); break;
-    case 264:
-    case 268: LinkCurveData(canvas, obj); break;
-    case 265: LinkBarData(canvas, obj); break;
-    case 258:
-    case 259:
-    case 260:
-    case 267: LinkDeviceData(canvas, obj); break;
+  // Curves and pies are bound in their data dialog, which makes its own step.
+  const int shape = obj->GetObjectShape();
+  if (shape == SHAPE_CURVE || shape == SHAPE_PIEGRP) return LinkCurveData(canvas, obj);
+  // One step; an object still being made is bound within its creation's step instead.
+  CCanvasStep step(canvas, "数据链接");
+  switch (shape) {
+    case SHAPE_YAOCE: LinkYaoCeData(canvas, obj); break;
+    case SHAPE_REALSTRING: LinkRealStringData(canvas, obj); break;
+    case SHAPE_STATUS: LinkStatusData(canvas, obj); break;
+    case SHAPE_BAR: LinkBarData(canvas, obj); break;
+    case SHAPE_POINTDEVICE:
+    case SHAPE_BUSLINE:
+    case SHAPE_POWERLINE:
+    case SHAPE_SIGN: LinkDeviceData(canvas, obj); break;
     default: return;
   }
-  if (canvas->HasNotedAttrChanges()) canvas->RecordModifyAttr("数据链接");
+  step.Commit();
 }
 
 void LinkSelectedObject(CViewWnd* canvas) {
@@ -164,8 +163,8 @@ void LinkStatusData(CViewWnd* canvas, CBaseObj* obj) {
 void LinkCurveData(CViewWnd* canvas, CBaseObj* obj) {
   if (!obj) return;
   const int shape = obj->GetObjectShape();
-  if (shape != 264 && shape != 268) return;
-  CCurveDataLinkDlg dialog(shape == 264 ? 0 : 1, nullptr, nullptr, -1, canvas);
+  if (shape != SHAPE_CURVE && shape != SHAPE_PIEGRP) return;
+  CCurveDataLinkDlg dialog(shape == SHAPE_CURVE ? 0 : 1, nullptr, nullptr, -1, canvas);
   // The dialog records its own step.
   if (dialog.DoModal() == IDOK) NotifyBound(canvas);
 }

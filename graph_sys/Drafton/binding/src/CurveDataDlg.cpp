@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Drafton/CanvasHost.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/ViewWnd.h"
 #include "Drafton/binding/Binders.h"
 #include "Drafton/binding/StatusSelector.h"
@@ -16,8 +16,8 @@
 using drafton::binding::CopyField;
 
 namespace {
-constexpr int kCurveShape = 264;
-constexpr int kPieShape = 268;
+constexpr int kCurveShape = SHAPE_CURVE;
+constexpr int kPieShape = SHAPE_PIEGRP;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CCurveDataLinkDlg, CDialog)
@@ -230,11 +230,9 @@ void CCurveDataLinkDlg::OnOK() {
       }
     }
     if (!targets.empty()) {
-      // Entries another window pended and never recorded must not ride on this step.
-      m_pCanvas->DiscardPendingAttr();
+      CCanvasStep step(m_pCanvas, "曲线数据");
       for (CBaseObj* obj : targets) ApplyTo(obj);
-      if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
-      if (m_pCanvas->HasNotedAttrChanges()) m_pCanvas->RecordModifyAttr("曲线数据");
+      step.Commit();
     }
   }
   EndDialog(IDOK);

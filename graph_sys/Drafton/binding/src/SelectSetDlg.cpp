@@ -2,10 +2,15 @@
 #include "Drafton/binding/SelectSetDlg.h"
 
 #include "binding_ids.h"
+#include "graph/ObjectTypes.h"
 
 namespace {
-constexpr int kShapes[CSelectSetDlg::kKinds] = {2,   3,   4,   5,   6,   21,  8,   272, 22,  11,  12,  13,  14,
-                                                15,  17,  257, 258, 263, 264, 265, 268, 260, 266, 259, 267, 271};
+constexpr int kShapes[CSelectSetDlg::kKinds] = {
+    SHAPE_POLYLINE,   SHAPE_POLYGON,   SHAPE_RECT,   SHAPE_ROUNDRECT, SHAPE_ELLIPSE,     SHAPE_PLUGIN,
+    SHAPE_ELLIPSEARC, SHAPE_YAOKONG,   SHAPE_ATS,    SHAPE_PIE,       SHAPE_TEXT,        SHAPE_IMAGE,
+    SHAPE_CLOCK,      SHAPE_GRID,      SHAPE_POINT,  SHAPE_CONTAINER, SHAPE_POINTDEVICE, SHAPE_YAOCE,
+    SHAPE_CURVE,      SHAPE_BAR,       SHAPE_PIEGRP, SHAPE_POWERLINE, SHAPE_STATUS,      SHAPE_BUSLINE,
+    SHAPE_SIGN,       SHAPE_REALSTRING};
 }
 
 int CSelectSetDlg::ShapeOf(int index) { return index >= 0 && index < kKinds ? kShapes[index] : -1; }

@@ -18,14 +18,7 @@ namespace {
 
 CBaseObj* At(CEasyList& list, int i) { return static_cast<CBaseObj*>(list.GetNth(i)); }
 
-// One object of an arrangement moves by d, noted for the step; the lines joined to it follow
-// unless they are arranged too.
-void MoveArranged(CViewWnd* canvas, CEasyList* list, CBaseObj* obj, CFSize d) {
-  if (d.cx == 0 && d.cy == 0) return;
-  canvas->NoteAttrChange(obj);
-  obj->MoveObject(d);
-  canvas->AdjustLinkedObjects(list, obj);
-}
+}  // namespace
 
 // A change of stacking: the object moved from one place of its layer's lists to another. Undo and
 // redo move it back and forth; the ids move with the objects.
@@ -65,14 +58,21 @@ class CURRestackCommand : public CURCommand {
   int m_nFrom, m_nTo;
 };
 
-}  // namespace
+// One object of an arrangement moves by d, noted for the step; the lines joined to it follow
+// unless they are arranged too.
+void CViewWnd::MoveArranged(CEasyList* list, CBaseObj* obj, CFSize d) {
+  if (d.cx == 0 && d.cy == 0) return;
+  NoteAttrChange(obj);
+  obj->MoveObject(d);
+  AdjustLinkedObjects(list, obj);
+}
 
 void CViewWnd::GetArrangeList(CEasyList* out, int minimum) {
   out->DelAll(nullptr);
   if (m_SelList.GetListLen() < minimum) return;
   for (int i = 0; i < m_SelList.GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
-    if (!obj || obj->GetObjectShape() == 19 || obj->GetObjectShape() == 260) continue;
+    if (!obj || obj->GetObjectShape() == SHAPE_LINKLINE || obj->GetObjectShape() == SHAPE_POWERLINE) continue;
     out->AddLast(obj);
   }
 }
@@ -101,10 +101,9 @@ void CViewWnd::Align(int how) {
         d.cy = r.CenterPoint().y - o.CenterPoint().y;
         break;
     }
-    MoveArranged(this, &list, obj, d);
+    MoveArranged(&list, obj, d);
   }
   RecordModifyAttr("对齐", 1);
-  MarkCanvasModified();
   RedrawRect(&before, TRUE);
   RedrawObjects(&list, TRUE);
   UpdateOverview();
@@ -145,11 +144,10 @@ void CViewWnd::SpaceEvenly(int horizontal) {
     CBaseObj* obj = At(list, i);
     const CFRect r = obj->GetObjectRect();
     const double d = at - lo(r);
-    MoveArranged(this, &list, obj, horizontal ? CFSize(d, 0) : CFSize(0, d));
+    MoveArranged(&list, obj, horizontal ? CFSize(d, 0) : CFSize(0, d));
     at += size(r) + gap;
   }
   RecordModifyAttr("等间距", 1);
-  MarkCanvasModified();
   RedrawRect(&before, TRUE);
   RedrawObjects(&list, TRUE);
   UpdateOverview();
@@ -174,7 +172,7 @@ void CViewWnd::ResizeToReference(int which) {
     CBaseObj* obj = At(list, i);
     const CFRect r = obj->GetObjectRect();
     NoteAttrChange(obj);
-    if (obj->GetObjectShape() == 257) {
+    if (obj->GetObjectShape() == SHAPE_CONTAINER) {
       CFRect to = r;
       if (width) to.right = to.left + w;
       if (height) to.bottom = to.top + h;
@@ -185,8 +183,6 @@ void CViewWnd::ResizeToReference(int which) {
     AdjustLinksAfterReshape(&list, obj);
   }
   RecordModifyAttr("等大小", 1);
-  // Marked, so that closing the display offers to save the change.
-  MarkCanvasModified();
   RedrawRect(&before, TRUE);
   RedrawObjects(&list, TRUE);
   UpdateOverview();
@@ -224,9 +220,11 @@ void CViewWnd::Restack(int how) {
     RecordPendingSteps();
     // The layer keeps its ids in the order of its objects: both lists change alike.
     CURRestackCommand::MoveEntry(list, ids, at, to);
-    m_URCmdStack.Add(new CURRestackCommand(this, list, ids, obj, at, to), 1);
+    RecordEdit(new CURRestackCommand(this, list, ids, obj, at, to));
+  } else {
+    // Already at that place: nothing to record, but the command is marked as the others are.
+    MarkCanvasModified();
   }
-  MarkCanvasModified();
   SelectionChanged();
 }
 
@@ -245,8 +243,6 @@ void CViewWnd::Flip(int horizontal) {
     AdjustLinksAfterReshape(&list, obj);
   }
   RecordModifyAttr("翻转", 1);
-  // Marked, so that closing the display offers to save the change.
-  MarkCanvasModified();
   RedrawRect(&before, TRUE);
   RedrawObjects(&list, TRUE);
   UpdateOverview();

@@ -1,8 +1,12 @@
-// The canvas under the mouse and keys: which mode a press, release, move, wheel turn or key goes
-// to. Each handler tests the modes in a fixed order (vertex editing, zoom, break, creation, drag,
-// selection for a left press); the order decides what a click means when several modes could apply.
+// The canvas under the mouse and keys: which tool a press, release, move, wheel turn or key goes
+// to. The current tool (CanvasTool.h) takes what reaches it; the modes not yet moved behind the
+// tool interface are tested in a fixed order around it (vertex editing, the current tool, break,
+// creation, drag, selection for a left press). Choosing a tool is the one reset (SetTool).
 #include <cmath>
+#include <utility>
 #include <vector>
+
+#include "CanvasTool.h"
 
 #include "Drafton/CanvasDialogs.h"
 #include "Drafton/CanvasHost.h"
@@ -22,33 +26,57 @@ bool CtrlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 void SetCanvasDialogs(const CCanvasDialogs& dialogs) { g_CanvasDialogs = dialogs; }
 const CCanvasDialogs& GetCanvasDialogs() { return g_CanvasDialogs; }
 
+// Choosing tools -------------------------------------------------------------------------------------
+
+void CViewWnd::SetTool(std::unique_ptr<CCanvasTool> tool) {
+  if (m_pTool) m_pTool->Cancel();
+  m_pTool = std::move(tool);
+}
+
+void CViewWnd::DropFinishedTool() {
+  if (m_pTool && m_pTool->Finished()) SetTool(nullptr);
+}
+
+void CViewWnd::EndOtherTools() {
+  ShowSnapMark(FALSE, nullptr);
+  if (m_DrawTool) {
+    EndCreation();
+    m_DrawTool = 0;
+    m_CreateState = 0;
+  }
+  if (m_DragKind) {
+    CancelDrag();
+    if (CCanvasHost* host = GetCanvasHost()) host->RestoreTitle();
+  }
+  if (m_SelectMode == 2 || m_SelectMode == 3) {
+    // The box or polygon under way goes; the polygon tool stays the selection tool.
+    HideRubberBand();
+    FreeEntryPoints();
+    m_RubberCount = 0;
+    FreeMouse();
+    if (m_SelectMode == 2) m_SelectMode = 1;
+  }
+}
+
 // Left press ------------------------------------------------------------------------------------------
 
 void CViewWnd::OnLButtonDown(UINT flags, CPoint point) {
   if (CCanvasHost* host = GetCanvasHost()) host->AttachGraph(this);
   CWnd::OnLButtonDown(flags, point);
   if (m_hWnd && ::GetFocus() != m_hWnd) SetFocus();
-  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) {
-    if (m_AddVertexMode) {
-      AddVertexClick(point);
-    } else if (m_DelVertexMode) {
-      DeleteVertexClick(point);
-    }
+  // No selection tool (the polygon tool chosen twice): a press does nothing.
+  if (m_SelectMode == 0) {
     UpdateOverview();
     return;
   }
-  if (m_ZoomMode) {
-    ZoomModeClick(&point);
-    UpdateOverview();
-    return;
-  }
-  if (m_BreakLinkMode) {
-    BreakLinkClick(flags, point);
+  if (m_pTool) {
+    m_pTool->Press(flags, point);
+    DropFinishedTool();
     return;
   }
   if (m_DrawTool) {
     SnapToGrid(&point);
-    if (m_DrawTool == 270) {
+    if (m_DrawTool == SHAPE_TERM) {
       TerminalToolClick(flags, point.x, point.y);
     } else {
       CreatePointObject(flags, point.x, point.y);
@@ -131,11 +159,8 @@ void CViewWnd::AddPolygonSelectPoint(CPoint point) {
 void CViewWnd::OnLButtonUp(UINT flags, CPoint point) {
   SnapToGrid(&point);
   CWnd::OnLButtonUp(flags, point);
-  if (m_ZoomMode) {
-    if (m_ZoomMode == 1) {
-      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-      UpdateOverview();
-    }
+  if (m_pTool) {
+    m_pTool->Release(flags, point);
     return;
   }
   if (m_SelectMode == 2) {
@@ -169,23 +194,14 @@ void CViewWnd::OnLButtonUp(UINT flags, CPoint point) {
 
 void CViewWnd::OnRButtonDown(UINT flags, CPoint point) {
   CWnd::OnRButtonDown(flags, point);
-  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) {
-    m_AddVertexMode = FALSE;
-    m_DelVertexMode = FALSE;
+  if (m_SelectMode == 0) {
     m_SelectMode = m_SavedSelectMode;
     m_SavedSelectMode = 0;
     return;
   }
-  if (m_ZoomMode) {
-    // Only leaves the mode; a zoom box still shown goes with it.
-    if (m_ZoomBoxShown) DrawZoomBox(m_ZoomEnd);
-    m_ZoomBoxShown = FALSE;
-    m_ZoomClicks = 0;
-    m_ZoomMode = 0;
-    return;
-  }
-  if (m_BreakLinkMode) {
-    m_BreakLinkMode = 0;
+  if (m_pTool) {
+    // Only leaves the tool; what it showed goes with it.
+    SetTool(nullptr);
     return;
   }
   if (m_DrawTool) {
@@ -221,15 +237,9 @@ void CViewWnd::OnMouseMove(UINT flags, CPoint point) {
     host->SetCoordText(map);
   }
   CWnd::OnMouseMove(flags, point);
-  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) return;
-  if (m_ZoomMode) {
-    if (m_ZoomMode == 1 && (flags & MK_LBUTTON)) {
-      CPoint from = m_ZoomEnd;
-      m_GraphGUI.Pan(from, point, 0);
-      m_ZoomEnd = point;
-    } else if (m_ZoomMode == 2 && m_ZoomClicks == 1) {
-      MoveZoomBox(point);
-    }
+  if (m_SelectMode == 0) return;
+  if (m_pTool) {
+    m_pTool->Move(flags, point);
     return;
   }
   if (m_DrawTool) {
@@ -251,29 +261,14 @@ void CViewWnd::OnMouseMove(UINT flags, CPoint point) {
 // Wheel -----------------------------------------------------------------------------------------------
 
 BOOL CViewWnd::OnMouseWheel(UINT flags, short delta, CPoint point) {
-  if (m_ZoomMode == 3 || m_ZoomMode == 4) {
-    // The wheel zooms about the view's centre, unlimited and unrecorded.
-    if (delta > 0) {
-      m_GraphGUI.ZoomIn(nullptr);
-    } else if (delta < 0) {
-      m_GraphGUI.ZoomOut(nullptr);
-    }
-    if (delta != 0) {
-      if (CCanvasHost* host = GetCanvasHost()) host->SetZoomText(m_GraphGUI.GetCurScale());
-      UpdateOverview();
-    }
-  } else if (m_ZoomMode == 1 && delta != 0) {
-    CPoint from(0, 0);
-    CPoint to = (flags & MK_SHIFT) ? CPoint(delta, 0) : CPoint(0, delta);
-    m_GraphGUI.Pan(from, to, 0);
-    UpdateOverview();
-  }
+  if (m_pTool) m_pTool->Wheel(flags, delta);
   return CWnd::OnMouseWheel(flags, delta, point);
 }
 
 // Keys ------------------------------------------------------------------------------------------------
 
 void CViewWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  if (key != VK_ESCAPE && m_pTool && m_pTool->Key(key)) return;
   switch (key) {
     case VK_ESCAPE:
       if (CCanvasHost* host = GetCanvasHost()) host->ExitFullScreen();
@@ -349,13 +344,14 @@ void CViewWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 // Double click ----------------------------------------------------------------------------------------
 
 void CViewWnd::OnLButtonDblClk(UINT flags, CPoint point) {
+  if (m_pTool && m_pTool->DoubleClick(flags, point)) return;
   const int count = m_SelList.GetListLen();
   if (count == 0) return;
   auto* first = static_cast<CBaseObj*>(m_SelList.GetNth(0));
   CEasyList objects;
   if (count > 1) {
     const char* refusal = nullptr;
-    if (first->GetObjectShape() == 21) {
+    if (first->GetObjectShape() == SHAPE_PLUGIN) {
       refusal = "插件不能一起修改!";
     } else {
       for (int i = 1; i < count && !refusal; ++i) {
@@ -407,17 +403,17 @@ void CViewWnd::TerminalToolClick(UINT flags, int x, int y) {
   if (m_SelList.GetListLen() == 1) {
     auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(0));
     const int shape = obj->GetObjectShape();
-    if (shape == 258 || shape == 259 || shape == 260 || shape == 267) {
+    if (shape == SHAPE_POINTDEVICE || shape == SHAPE_BUSLINE || shape == SHAPE_POWERLINE || shape == SHAPE_SIGN) {
       CPoint at(x, y);
       m_GraphGUI.ClientToMap(&at, &m_MenuPoint);
       m_MenuTermId = 0;
-      if (shape == 260) {
+      if (shape == SHAPE_POWERLINE) {
         const int end = GetNearerLineEnd(&m_MenuPoint, obj);
         m_MenuTermId = end < 0 ? 0 : end;
       }
       OnTermMeasure();
     }
   }
-  m_DrawTool = 270;
+  m_DrawTool = SHAPE_TERM;
   FinishCreation(FALSE, FALSE);
 }

@@ -9,6 +9,7 @@
 #include "Drafton/CanvasHost.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/EditorDialogs.h"
+#include "CanvasTool.h"
 #include "Drafton/ViewWnd.h"
 #include "afxmenu.h"
 #include "graph/BaseLine.h"
@@ -218,15 +219,11 @@ void CViewWnd::SetSelectableTypes() {
 // The cursor ------------------------------------------------------------------------------------------
 
 BOOL CViewWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
-  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0 || m_BreakLinkMode == 4) {
+  if (m_SelectMode == 0) {
     ::SetCursor(CanvasCursor(167));
     return TRUE;
   }
-  if (m_ZoomMode >= 1 && m_ZoomMode <= 4) {
-    static const int kZoomCursors[] = {161, 164, 165, 166};
-    ::SetCursor(CanvasCursor(kZoomCursors[m_ZoomMode - 1]));
-    return TRUE;
-  }
+  if (m_pTool && m_pTool->Cursor()) return TRUE;
   if (!m_DrawTool && m_SelectMode == 1 && m_SelList.GetListLen() > 0) {
     if (m_DragKind) return TRUE;
     CPoint at;
@@ -244,6 +241,7 @@ BOOL CViewWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
 // Selection tools -------------------------------------------------------------------------------------
 
 void CViewWnd::SelectTool() {
+  SetTool(nullptr);
   if (!m_DrawTool && (m_SelectMode == 2 || m_SelectMode == 3)) {
     HideRubberBand();
     FreeEntryPoints();
@@ -254,6 +252,7 @@ void CViewWnd::SelectTool() {
 }
 
 void CViewWnd::TogglePolySelect() {
+  SetTool(nullptr);
   if (!m_DrawTool && (m_SelectMode == 2 || m_SelectMode == 3)) {
     HideRubberBand();
     FreeEntryPoints();
@@ -264,10 +263,10 @@ void CViewWnd::TogglePolySelect() {
 }
 
 int CViewWnd::IsSelectTool() {
-  return (m_SelectMode == 1 || m_SelectMode == 2) && m_DrawTool == 0 && m_ZoomMode == 0 ? 1 : 0;
+  return (m_SelectMode == 1 || m_SelectMode == 2) && m_DrawTool == 0 && !m_pTool ? 1 : 0;
 }
 
-int CViewWnd::IsPolySelect() { return m_SelectMode == 3 && m_DrawTool == 0 && m_ZoomMode == 0 ? 1 : 0; }
+int CViewWnd::IsPolySelect() { return m_SelectMode == 3 && m_DrawTool == 0 && !m_pTool ? 1 : 0; }
 
 void CViewWnd::ToggleOrthoDraw() { m_OrthoMode = m_OrthoMode == 2 ? 0 : 2; }
 

@@ -16,7 +16,14 @@
 
 namespace {
 
-bool GroupableShape(int shape) { return (shape >= 1 && shape <= 15) || shape == 18; }
+bool GroupableShape(int shape) {
+  switch (shape) {
+    case SHAPE_POLYLINE: case SHAPE_POLYGON: case SHAPE_RECT: case SHAPE_ROUNDRECT: case SHAPE_ELLIPSE:
+    case SHAPE_ELLIPSEARC: case SHAPE_PIE: case SHAPE_TEXT: case SHAPE_IMAGE: case SHAPE_CLOCK: case SHAPE_GRID:
+    case SHAPE_LINKNODE: return true;
+    default: return false;
+  }
+}
 
 }  // namespace
 
@@ -38,7 +45,7 @@ void CViewWnd::GroupSelection() {
   for (int i = 0; i < members.GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(members.GetNth(i));
     // A connected link node would leave its partners naming an object gone from the display.
-    const bool connectedNode = obj->GetObjectShape() == 18 && obj->Link() && obj->Link()->GetSize() > 0;
+    const bool connectedNode = obj->GetObjectShape() == SHAPE_LINKNODE && obj->Link() && obj->Link()->GetSize() > 0;
     if (!GroupableShape(obj->GetObjectShape()) || connectedNode) {
       AfxMessageBox("存在不能组合的图元!");
       return;
@@ -68,6 +75,8 @@ void CViewWnd::GroupSelection() {
     }
   }
   group->FinishAdd();
+  // The group keeps its members' look: it takes no style from the layer.
+  group->SetDispMode(1);
   if (taken.GetListLen() == 0 || !AddNewObject(group)) {
     while (group->RemoveAObj()) {
     }
@@ -89,7 +98,7 @@ void CViewWnd::GroupSelection() {
   }
   if (CURGroupCommand* cmd =
           CURGroupCommand::Grouped(group->GetObjectList(), std::move(alone), std::move(places), before, group, this)) {
-    m_URCmdStack.Add(cmd, 1);
+    RecordEdit(cmd);
   }
   m_HitList.DelAll(nullptr);
   m_CycleList.DelAll(nullptr);
@@ -104,7 +113,7 @@ void CViewWnd::UngroupSelection() {
     auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
     if (!obj) continue;
     obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
-    if (obj->GetObjectShape() == 257) groups.push_back(static_cast<CObjContainer*>(obj));
+    if (obj->GetObjectShape() == SHAPE_CONTAINER) groups.push_back(static_cast<CObjContainer*>(obj));
   }
   if (groups.empty()) return;
   RecordPendingSteps();
@@ -123,13 +132,12 @@ void CViewWnd::UngroupSelection() {
     CEasyList members;
     members.AddList(inside);
     if (CURGroupCommand* cmd = CURGroupCommand::Ungroup(group, this)) {
-      m_URCmdStack.Add(cmd, 1);
+      RecordEdit(cmd);
       freed.AddList(&members);
     }
   }
   RedrawRect(&area, FALSE);
   SelectObjectList(&freed);
-  MarkCanvasModified();
 }
 
 // Adding a group to the common symbol library ------------------------------------------------------

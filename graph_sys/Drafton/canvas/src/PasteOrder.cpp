@@ -57,6 +57,8 @@ void CViewWnd::PasteObjects(int x, int y) {
     const short oldType = obj->GetFeatureType();
     const unsigned oldId = obj->GetObjectID();
     obj->MoveObject(offset);
+    // A copy keeps its look wherever it lands: its own style.
+    obj->SetDispMode(1);
     if (!AddNewObject(obj)) {
       refused.push_back(obj);
       continue;
@@ -125,7 +127,7 @@ void CViewWnd::CollectObjectsByShape(int shape, int layerSelector, CEasyList* ou
   CEasyList* layers = graph ? graph->GetAllFeatureLayers() : nullptr;
   if (!layers) return;
   int count = layers->GetListLen();
-  if (shape == 17 || shape == 258) {
+  if (shape == SHAPE_POINT || shape == SHAPE_POINTDEVICE) {
     if (layerSelector > 0) count = std::min(count, 1);
     else if (layerSelector < -1) count = 0;
   }

@@ -21,24 +21,37 @@ bool IsAnyOf(int shape, std::initializer_list<int> codes) {
   return std::find(codes.begin(), codes.end(), shape) != codes.end();
 }
 
-bool IsLineKind(int shape) { return IsAnyOf(shape, {2, 3, 19, 259, 260}); }
+bool IsLineKind(int shape) {
+  return IsAnyOf(shape, {SHAPE_POLYLINE, SHAPE_POLYGON, SHAPE_LINKLINE, SHAPE_BUSLINE, SHAPE_POWERLINE});
+}
 
 // Objects that may not be resized or turned while the selection also holds a line.
 bool IsRectLike(int shape) {
-  return IsAnyOf(shape, {4, 5, 6, 13, 14, 15, 18, 21, 22, 23, 24, 25, 32, 34, 257, 258, 264, 265, 266, 267, 268, 272});
+  return IsAnyOf(shape,
+                 {SHAPE_RECT,     SHAPE_ROUNDRECT, SHAPE_ELLIPSE,   SHAPE_IMAGE,       SHAPE_CLOCK, SHAPE_GRID,
+                  SHAPE_LINKNODE, SHAPE_PLUGIN,    SHAPE_ATS,       SHAPE_BUTTON,      SHAPE_METER, SHAPE_ATSNODE,
+                  SHAPE_ATSEDGE,  SHAPE_COUNTER,   SHAPE_CONTAINER, SHAPE_POINTDEVICE, SHAPE_CURVE, SHAPE_BAR,
+                  SHAPE_STATUS,   SHAPE_SIGN,      SHAPE_PIEGRP,    SHAPE_YAOKONG});
 }
 
-bool IsConnectedKind(int shape) { return IsAnyOf(shape, {18, 19, 258, 259, 260}); }
+bool IsConnectedKind(int shape) {
+  return IsAnyOf(shape, {SHAPE_LINKNODE, SHAPE_LINKLINE, SHAPE_POINTDEVICE, SHAPE_BUSLINE, SHAPE_POWERLINE});
+}
 
 // Drag kind of a selected object pressed at a point: 0 when it offers none.
 int DragKindFor(CBaseObj* obj, int handle, CFPoint point) {
   const int shape = obj->GetObjectShape();
   if (handle >= 0) {
-    if (IsAnyOf(shape, {2, 3, 19, 259, 260, 13, 14, 21, 22, 25, 32})) return 2;
-    if (IsAnyOf(shape, {4, 5, 6, 8, 11, 15, 17, 18, 23, 24, 34, 257, 258, 264, 265, 266, 267, 268, 272})) {
+    if (IsAnyOf(shape, {SHAPE_POLYLINE, SHAPE_POLYGON, SHAPE_LINKLINE, SHAPE_BUSLINE, SHAPE_POWERLINE, SHAPE_IMAGE,
+                        SHAPE_CLOCK, SHAPE_PLUGIN, SHAPE_ATS, SHAPE_ATSNODE, SHAPE_ATSEDGE}))
+      return 2;
+    if (IsAnyOf(shape,
+                {SHAPE_RECT, SHAPE_ROUNDRECT, SHAPE_ELLIPSE, SHAPE_ELLIPSEARC, SHAPE_PIE, SHAPE_GRID, SHAPE_POINT,
+                 SHAPE_LINKNODE, SHAPE_BUTTON, SHAPE_METER, SHAPE_COUNTER, SHAPE_CONTAINER, SHAPE_POINTDEVICE,
+                 SHAPE_CURVE, SHAPE_BAR, SHAPE_STATUS, SHAPE_SIGN, SHAPE_PIEGRP, SHAPE_YAOKONG})) {
       return handle == 4 ? 3 : 2;
     }
-    if (IsAnyOf(shape, {12, 263, 271})) return 3;
+    if (IsAnyOf(shape, {SHAPE_TEXT, SHAPE_YAOCE, SHAPE_REALSTRING})) return 3;
     return 0;
   }
   if (IsLineKind(shape)) return obj->PtInObject(point) ? 1 : 0;
@@ -60,10 +73,6 @@ CBaseObj* FindEntryPartner(CVGGraph* graph, const STRUCT_LINKINFO& entry) {
     if (obj && obj->GetFeatureType() == type) return obj;
   }
   return nullptr;
-}
-
-void MarkDocumentModified() {
-  if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
 }
 
 }  // namespace
@@ -128,7 +137,8 @@ int CViewWnd::CanHandleDrag(CEasyList* selection) {
   if (!grabbed || !IsRectLike(grabbed->GetObjectShape())) return 1;
   for (int i = 0; i < selection->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(selection->GetNth(i));
-    if (obj && IsAnyOf(obj->GetObjectShape(), {2, 19, 259, 260})) return 0;
+    if (obj && IsAnyOf(obj->GetObjectShape(), {SHAPE_POLYLINE, SHAPE_LINKLINE, SHAPE_BUSLINE, SHAPE_POWERLINE}))
+      return 0;
   }
   return 1;
 }
@@ -162,7 +172,7 @@ void CViewWnd::PrepareMoveSelection(CEasyList* selection, CEasyList* out) {
   for (int i = 0; i < selection->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(selection->GetNth(i));
     if (!obj) continue;
-    if (obj->GetObjectShape() == 19 && !AllLinkedIn(selection, obj)) {
+    if (obj->GetObjectShape() == SHAPE_LINKLINE && !AllLinkedIn(selection, obj)) {
       obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
       leftOut.AddLast(obj);
       continue;
@@ -171,12 +181,13 @@ void CViewWnd::PrepareMoveSelection(CEasyList* selection, CEasyList* out) {
   }
   for (int i = 0; i < selection->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(selection->GetNth(i));
-    if (!obj || obj->GetObjectShape() != 260) continue;
+    if (!obj || obj->GetObjectShape() != SHAPE_POWERLINE) continue;
     std::vector<CBaseObj*> linked;
     LinkedObjects(obj, linked);
     for (CBaseObj* other : linked) {
       const int shape = other->GetObjectShape();
-      if ((shape == 259 || shape == 258) && selection->Find(other) < 0 && moving.Find(other) < 0) {
+      if ((shape == SHAPE_BUSLINE || shape == SHAPE_POINTDEVICE) && selection->Find(other) < 0 &&
+          moving.Find(other) < 0) {
         moving.AddLast(other);
       }
     }
@@ -263,17 +274,18 @@ void CViewWnd::RecordDragStart(CFPoint point) {
   if (m_DragKind == 3) return;
   const int shape = g->GetObjectShape();
   const UINT last = g->GetHandleCount() > 0 ? g->GetHandleCount() - 1 : 0;
-  if (IsAnyOf(shape, {2, 19, 32, 259, 260})) {
+  if (IsAnyOf(shape, {SHAPE_POLYLINE, SHAPE_LINKLINE, SHAPE_ATSEDGE, SHAPE_BUSLINE, SHAPE_POWERLINE})) {
     if (h == 0) {
       m_DragStart = g->GetHandlePos(1);
     } else {
       m_DragStart = g->GetHandlePos(h - 1);
       if (h != last) m_DragRef = g->GetHandlePos(h + 1);
     }
-  } else if (shape == 3) {
+  } else if (shape == SHAPE_POLYGON) {
     m_DragStart = g->GetHandlePos(h == 0 ? last : h - 1);
     m_DragRef = g->GetHandlePos(h == last ? 0 : h + 1);
-  } else if ((shape == 5 && h == 5) || (IsAnyOf(shape, {8, 11}) && (h == 5 || h == 6))) {
+  } else if ((shape == SHAPE_ROUNDRECT && h == 5) ||
+             (IsAnyOf(shape, {SHAPE_ELLIPSEARC, SHAPE_PIE}) && (h == 5 || h == 6))) {
     m_DragStart = m_DragLast;
   } else {
     m_DragStart = g->GetHandlePos((h + 2) % 4);
@@ -404,7 +416,7 @@ void CViewWnd::RemoveOneObject(CBaseObj* obj, BOOL redraw) {
   if (!DetachForDelete(obj, nullptr)) {
     if (IsConnectedKind(obj->GetObjectShape())) DeleteObjectWithLinks(obj, TRUE, FALSE);
     else RemoveObject(obj, TRUE);
-    MarkDocumentModified();
+    MarkCanvasModified();
   }
   if (redraw) RedrawRect(&area, FALSE);
 }
@@ -415,7 +427,7 @@ void CViewWnd::DeleteSelection() {
     ShowInfo("在操作图形时不能删除对象!");
     return;
   }
-  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) {
+  if (IsAddVertexMode() || IsDeleteVertexMode() || m_SelectMode == 0) {
     ShowInfo("编辑顶点时不能删除对象!");
     return;
   }
@@ -424,7 +436,7 @@ void CViewWnd::DeleteSelection() {
   for (int i = m_SelList.GetListLen() - 1; i >= 0; --i) {
     auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
     auto* links = obj ? obj->Link() : nullptr;
-    if (!links || obj->GetObjectShape() != 19) continue;
+    if (!links || obj->GetObjectShape() != SHAPE_LINKLINE) continue;
     bool first = false, last = false;
     CVGGraph* graph = GetWndMap();
     for (INT_PTR k = 0; k < links->GetSize(); ++k) {
@@ -444,7 +456,6 @@ void CViewWnd::DeleteSelection() {
     doomed.AddList(&m_SelList);
     RemoveObjectList(&doomed, TRUE);
     ClearSelection();
-    MarkDocumentModified();
     if (m_PendingRemoveList.GetListLen() > 0 || m_PendingAddList.GetListLen() > 0) PushAddRmCommand();
   }
   m_HitList.DelAll(nullptr);
@@ -491,7 +502,6 @@ void CViewWnd::NudgeSelection(UINT key, int repeat) {
   // Lines joined to what moves follow it, in the same step.
   MoveWithLinks(&moving, d, &area);
   if (m_AttrCopyList.GetListLen() > 0) RecordModifyAttr("微移", 1);
-  MarkDocumentModified();
   RedrawSelection(area);
   UpdateOverview();
 }

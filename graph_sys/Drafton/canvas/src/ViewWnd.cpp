@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "CanvasTool.h"
 #include "Drafton/CanvasHost.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/URCommand.h"
 #include "canvas_ids.h"
@@ -40,8 +42,6 @@ int GridWidth() {
 }
 
 }  // namespace
-
-int g_nCurWnd = -1;
 
 void SetCanvasHost(CCanvasHost* host) { g_pCanvasHost = host; }
 CCanvasHost* GetCanvasHost() { return g_pCanvasHost; }
@@ -97,6 +97,8 @@ CViewWnd::CViewWnd() : m_URCmdStack(50), m_RubberColor(::GetSysColor(COLOR_WINDO
 }
 
 CViewWnd::~CViewWnd() {
+  // A step still open on the canvas records nothing once it has gone.
+  if (m_pOpenStep) m_pOpenStep->CanvasGone();
   m_SelList.DelAll(nullptr);
   // The connection-check dialog is told and closes, whether or not its pick is on.
   CloseTopoCheckDialog();
@@ -313,8 +315,7 @@ void CViewWnd::DrawTemplateFrame(CRect rect) {
 void CViewWnd::OnSetFocus(CWnd* oldWnd) {
   CWnd::OnSetFocus(oldWnd);
   SetActiveWindow();
-  const int index = g_pCanvasHost ? g_pCanvasHost->CanvasIndex(this) : -1;
-  g_nCurWnd = index < 0 ? 0 : index;
+  if (g_pCanvasHost) g_pCanvasHost->CanvasFocused(this);
 }
 
 void CViewWnd::OnKillFocus(CWnd* newWnd) {

@@ -149,7 +149,8 @@ int CViewWnd::RemoveObjectsFromMap(CEasyList* objects) {
 BOOL CViewWnd::AddNewObject(CBaseObj* obj) {
   ASSERT(obj != nullptr);
   if (!obj) return FALSE;
-  obj->SetDispMode(1);
+  // The object keeps the display mode its maker gave it: a drawn one the editor defaults' (its
+  // layer's style or its own, as 随层创建 says), a copy its own style.
   if (!CanAddObject(obj)) return FALSE;
   Step();
   const int result = AddObjectToMap(obj);
@@ -163,6 +164,7 @@ BOOL CViewWnd::AddNewObjectToLayer(CBaseObj* obj, CFeatureLayer* layer) {
   CEasyList* layers = graph ? graph->GetAllFeatureLayers() : nullptr;
   if (!obj || !layer || !layers || layers->Find(layer) < 0) return FALSE;
   if (!layer->IsEditable() || layer->IsFrozen()) return FALSE;
+  // A copy merged in keeps its look in a layer of another style.
   obj->SetDispMode(1);
   Step();
   if (!layer->AddAObject(obj)) return FALSE;
@@ -216,34 +218,38 @@ void CViewWnd::GetFeatureLayers(int firstOnly, CEasyList* out, BOOL all, int) {
 
 int CViewWnd::GetShapeFeatureType(int shape, int deviceFeatureType) {
   switch (shape) {
-    case 17:
-    case 258: return deviceFeatureType;
-    case 18: return 51;
-    case 19: return 52;
-    case 259: return 2;
-    case 260: return 21;
-    case 263: return 53;
-    case 266: return 253;
-    case 267: return 252;
+    case SHAPE_POINT:
+    case SHAPE_POINTDEVICE: return deviceFeatureType;
+    case SHAPE_LINKNODE: return 51;
+    case SHAPE_LINKLINE: return 52;
+    case SHAPE_BUSLINE: return 2;
+    case SHAPE_POWERLINE: return 21;
+    case SHAPE_YAOCE: return 53;
+    case SHAPE_STATUS: return 253;
+    case SHAPE_SIGN: return 252;
     default: return 0;
   }
 }
 
 void CViewWnd::PushAddRmCommand(CURCommand* first, const char* name) {
+  if (CURCommand* macro = TakeAddRemoveCommand(first, name)) RecordEdit(macro);
+}
+
+CURCommand* CViewWnd::TakeAddRemoveCommand(CURCommand* first, const char* name) {
   if (m_PendingRemoveList.GetListLen() == 0 && m_PendingAddList.GetListLen() == 0 && first == nullptr) {
     // Nothing to record (what was added and removed again is gone).
     DropStep();
-    return;
+    return nullptr;
   }
   std::shared_ptr<CStepContext> step = m_pStep ? m_pStep : std::make_shared<CStepContext>();
   step->Finish(GetWndMap(), m_Dropped);
   auto* macro = new CURCommandList(name != nullptr ? name : "ADD_Macro");
   if (first != nullptr) macro->Add(first);
   MovePendingInto(macro, step);
-  m_URCmdStack.Add(macro, 1);
   for (CBaseObj* obj : m_Dropped) obj->Delete();
   m_Dropped.clear();
   m_pStep.reset();
+  return macro;
 }
 
 void CViewWnd::MovePendingInto(CURCommandList* macro, const std::shared_ptr<CStepContext>& context) {

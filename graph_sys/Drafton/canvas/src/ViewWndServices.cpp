@@ -14,22 +14,26 @@
 #include "graph/VGGraph.h"
 
 void CViewWnd::RecordModifyAttr(const char* name, int mode) {
-  if (m_AttrCopyList.GetListLen() == 0) return;
+  if (CURCommand* command = TakeAttrCommand(name, mode)) RecordEdit(command);
+}
+
+CURCommand* CViewWnd::TakeAttrCommand(const char* name, int mode) {
+  if (m_AttrCopyList.GetListLen() == 0) return nullptr;
   if (m_AttrCopyList.GetListLen() != m_ChangedList.GetListLen()) {
     // Lists out of step cannot be paired: nothing is recorded rather than something wrong.
     ASSERT(FALSE);
     CCopyBuffer::DeleteObjList(m_AttrCopyList);
     m_ChangedList.DelAll(nullptr);
     DropStep();
-    return;
+    return nullptr;
   }
   std::shared_ptr<CStepContext> step = m_pStep ? m_pStep : std::make_shared<CStepContext>();
   step->Finish(GetWndMap(), m_Dropped);
   auto* cmd = new CURModifyAttrCommand(&m_ChangedList, &m_AttrCopyList, this, mode == 1 ? 1 : 2, name, step);
-  m_URCmdStack.Add(cmd, 1);
   m_ChangedList.DelAll(nullptr);
   CCopyBuffer::DeleteObjList(m_AttrCopyList);
   m_pStep.reset();
+  return cmd;
 }
 
 void CViewWnd::ZoomToExtent(CFRect rect) {

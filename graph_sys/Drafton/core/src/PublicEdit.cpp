@@ -85,12 +85,41 @@ const Named<short> kKwhTypes[] = {
 };
 
 const Named<int> kObjectTypes[] = {
-    {"直线/折线", 2},  {"多边形", 3},    {"矩形", 4},     {"圆角矩形", 5},  {"椭圆", 6},      {"椭圆弧", 8},
-    {"圆弧", 9},       {"弦弧", 10},     {"扇面", 11},    {"文本", 12},     {"位图", 13},     {"时钟", 14},
-    {"网格", 15},      {"点对象", 17},   {"连接点", 18},  {"连接线", 19},   {"插件", 21},     {"按钮", 23},
-    {"仪表", 24},      {"ATS节点", 25},  {"ATS边", 32},   {"计数器", 34},   {"组合对象", 257}, {"点设备", 258},
-    {"母线", 259},     {"标示线", 260},  {"模拟量", 263}, {"曲线", 264},    {"棒图", 265},    {"状态量", 266},
-    {"标志牌", 267},   {"饼图", 268},    {"端子量测", 270}, {"实时字段", 271}, {"控制点", 272},
+    {"直线/折线", SHAPE_POLYLINE},
+    {"多边形", SHAPE_POLYGON},
+    {"矩形", SHAPE_RECT},
+    {"圆角矩形", SHAPE_ROUNDRECT},
+    {"椭圆", SHAPE_ELLIPSE},
+    {"椭圆弧", SHAPE_ELLIPSEARC},
+    {"圆弧", 9},
+    {"弦弧", 10},
+    {"扇面", SHAPE_PIE},
+    {"文本", SHAPE_TEXT},
+    {"位图", SHAPE_IMAGE},
+    {"时钟", SHAPE_CLOCK},
+    {"网格", SHAPE_GRID},
+    {"点对象", SHAPE_POINT},
+    {"连接点", SHAPE_LINKNODE},
+    {"连接线", SHAPE_LINKLINE},
+    {"插件", SHAPE_PLUGIN},
+    {"按钮", SHAPE_BUTTON},
+    {"仪表", SHAPE_METER},
+    {"ATS节点", SHAPE_ATSNODE},
+    {"ATS边", SHAPE_ATSEDGE},
+    {"计数器", SHAPE_COUNTER},
+    {"组合对象", SHAPE_CONTAINER},
+    {"点设备", SHAPE_POINTDEVICE},
+    {"母线", SHAPE_BUSLINE},
+    {"标示线", SHAPE_POWERLINE},
+    {"模拟量", SHAPE_YAOCE},
+    {"曲线", SHAPE_CURVE},
+    {"棒图", SHAPE_BAR},
+    {"状态量", SHAPE_STATUS},
+    {"标志牌", SHAPE_SIGN},
+    {"饼图", SHAPE_PIEGRP},
+    {"端子量测", SHAPE_TERM},
+    {"实时字段", SHAPE_REALSTRING},
+    {"控制点", SHAPE_YAOKONG},
 };
 
 const Named<int> kDeviceFeatureTypes[] = {
@@ -103,8 +132,9 @@ struct ShapeFeature {
   int shape;
   int featureType;
 };
-const ShapeFeature kShapeFeatureTypes[] = {{18, 51},  {19, 52},  {259, 22},  {260, 21},
-                                           {263, 53}, {266, 253}, {267, 252}};
+const ShapeFeature kShapeFeatureTypes[] = {{SHAPE_LINKNODE, 51},  {SHAPE_LINKLINE, 52}, {SHAPE_BUSLINE, 22},
+                                           {SHAPE_POWERLINE, 21}, {SHAPE_YAOCE, 53},    {SHAPE_STATUS, 253},
+                                           {SHAPE_SIGN, 252}};
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -7,11 +7,16 @@
 #include "compat/gbk.h"
 #include "compat/whole_number.h"
 #include "live_object_pages_ids.h"
+#include "graph/ObjectTypes.h"
 
 namespace {
 
-CAtsNode* Node(CBaseObj* obj) { return obj && obj->GetObjectShape() == 25 ? dynamic_cast<CAtsNode*>(obj) : nullptr; }
-CAtsEdge* Edge(CBaseObj* obj) { return obj && obj->GetObjectShape() == 32 ? dynamic_cast<CAtsEdge*>(obj) : nullptr; }
+CAtsNode* Node(CBaseObj* obj) {
+  return obj && obj->GetObjectShape() == SHAPE_ATSNODE ? dynamic_cast<CAtsNode*>(obj) : nullptr;
+}
+CAtsEdge* Edge(CBaseObj* obj) {
+  return obj && obj->GetObjectShape() == SHAPE_ATSEDGE ? dynamic_cast<CAtsEdge*>(obj) : nullptr;
+}
 
 CString ItemText(CWnd* page, int id) {
   CString text;

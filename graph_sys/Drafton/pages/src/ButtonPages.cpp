@@ -174,8 +174,8 @@ void CButtonDialog::ApplyToObject() {
   if (horz >= 0) info.nHorzPos = horz;
   const int vert = CheckedOf(this, {IDC_BUTTON_TOP, IDC_BUTTON_VCENTER, IDC_BUTTON_BOTTOM});
   if (vert >= 0) info.nVertPos = vert;
-  const int shape = CheckedOf(this, {IDC_BUTTON_ROUND, IDC_BUTTON_RECT});
-  if (shape >= 0) WriteFlag(info.bRect, shape == 1);
+  const int outline = CheckedOf(this, {IDC_BUTTON_ROUND, IDC_BUTTON_RECT});
+  if (outline >= 0) WriteFlag(info.bRect, outline == 1);
   const bool toggle = IsDlgButtonChecked(IDC_BUTTON_CHECK) == BST_CHECKED;
   WriteFlag(info.bCheck, toggle);
   button->SetCheck(toggle ? 1 : 0);

@@ -23,12 +23,18 @@ bool In(int shape, std::initializer_list<int> codes) {
 }
 
 // Controls disabled by shape code.
-const std::initializer_list<int> kNoAngle = {2, 3, 13, 14, 15, 19, 21, 22, 259, 260, 265, 268, 270, 272};
-const std::initializer_list<int> kNoBackColor = {2,   8,   13,  19,  21,  22,  257, 258, 259,
-                                                 260, 263, 265, 266, 267, 268, 270, 271, 272};
-const std::initializer_list<int> kNoFollow = {22, 257, 258, 265, 266, 267, 268};
-const std::initializer_list<int> kNoPen = {21, 22, 257, 258, 265, 267};
-const std::initializer_list<int> kNoPenColor = {22, 257, 258, 265, 267};
+const std::initializer_list<int> kNoAngle = {SHAPE_POLYLINE, SHAPE_POLYGON, SHAPE_IMAGE, SHAPE_CLOCK,   SHAPE_GRID,
+                                             SHAPE_LINKLINE, SHAPE_PLUGIN,  SHAPE_ATS,   SHAPE_BUSLINE, SHAPE_POWERLINE,
+                                             SHAPE_BAR,      SHAPE_PIEGRP,  SHAPE_TERM,  SHAPE_YAOKONG};
+const std::initializer_list<int> kNoBackColor = {
+    SHAPE_POLYLINE,  SHAPE_ELLIPSEARC,  SHAPE_IMAGE,   SHAPE_LINKLINE,  SHAPE_PLUGIN,     SHAPE_ATS,
+    SHAPE_CONTAINER, SHAPE_POINTDEVICE, SHAPE_BUSLINE, SHAPE_POWERLINE, SHAPE_YAOCE,      SHAPE_BAR,
+    SHAPE_STATUS,    SHAPE_SIGN,        SHAPE_PIEGRP,  SHAPE_TERM,      SHAPE_REALSTRING, SHAPE_YAOKONG};
+const std::initializer_list<int> kNoFollow = {SHAPE_ATS,    SHAPE_CONTAINER, SHAPE_POINTDEVICE, SHAPE_BAR,
+                                              SHAPE_STATUS, SHAPE_SIGN,      SHAPE_PIEGRP};
+const std::initializer_list<int> kNoPen = {SHAPE_PLUGIN,      SHAPE_ATS, SHAPE_CONTAINER,
+                                           SHAPE_POINTDEVICE, SHAPE_BAR, SHAPE_SIGN};
+const std::initializer_list<int> kNoPenColor = {SHAPE_ATS, SHAPE_CONTAINER, SHAPE_POINTDEVICE, SHAPE_BAR, SHAPE_SIGN};
 
 CString Whole(double value) {
   CString text;
@@ -56,11 +62,15 @@ END_MESSAGE_MAP()
 CCommonPage::CCommonPage(CWnd* parent) : CObjectPage(IDD_COMMON_PAGE, parent) {}
 
 bool CCommonPage::ShowsFill(int shape) {
-  return In(shape, {3, 4, 5, 6, 11, 12, 14, 15, 25, 34, 263, 264, 271, 272, 23, 24});
+  return In(shape, {SHAPE_POLYGON, SHAPE_RECT, SHAPE_ROUNDRECT, SHAPE_ELLIPSE, SHAPE_PIE, SHAPE_TEXT, SHAPE_CLOCK,
+                    SHAPE_GRID, SHAPE_ATSNODE, SHAPE_COUNTER, SHAPE_YAOCE, SHAPE_CURVE, SHAPE_REALSTRING, SHAPE_YAOKONG,
+                    SHAPE_BUTTON, SHAPE_METER});
 }
 
 bool CCommonPage::WritesFill(int shape) {
-  return In(shape, {3, 4, 5, 6, 11, 12, 15, 23, 24, 34, 263, 264, 271, 272});
+  return In(shape,
+            {SHAPE_POLYGON, SHAPE_RECT, SHAPE_ROUNDRECT, SHAPE_ELLIPSE, SHAPE_PIE, SHAPE_TEXT, SHAPE_GRID, SHAPE_BUTTON,
+             SHAPE_METER, SHAPE_COUNTER, SHAPE_YAOCE, SHAPE_CURVE, SHAPE_REALSTRING, SHAPE_YAOKONG});
 }
 
 void CCommonPage::DoDataExchange(CDataExchange* dx) {
@@ -127,7 +137,7 @@ BOOL CCommonPage::OnInitDialog() {
   m_strPicture = m_bPicture ? fill.GetBackImageName() : "";
   m_bTransparent = fill.m_hollowFlag ? 1 : 0;
   pages::ShowColour(m_BackColorList, fill.m_color);
-  if (CWnd* browse = GetDlgItem(IDC_COMMON_BROWSE)) browse->EnableWindow(m_bPicture && shape != 23);
+  if (CWnd* browse = GetDlgItem(IDC_COMMON_BROWSE)) browse->EnableWindow(m_bPicture && shape != SHAPE_BUTTON);
   pages::ShowHatch(m_HatchList, fill.m_style);
 
   const CFRect rect = obj->GetObjectRect();
@@ -168,19 +178,19 @@ void CCommonPage::EnableByShape(int shape) {
   };
   if (In(shape, kNoAngle)) disable(IDC_COMMON_ANGLE);
   if (In(shape, kNoBackColor)) disable(IDC_COMMON_BACKCOLOR);
-  if (In(shape, kNoBackColor) || shape == 14) {
+  if (In(shape, kNoBackColor) || shape == SHAPE_CLOCK) {
     for (int id : {IDC_COMMON_HATCH, IDC_COMMON_TRANSPARENT, IDC_COMMON_PICTURE}) disable(id);
   }
   if (In(shape, kNoFollow)) disable(IDC_COMMON_FOLLOW);
-  if (shape == 12) disable(IDC_COMMON_PICTURE);
+  if (shape == SHAPE_TEXT) disable(IDC_COMMON_PICTURE);
   if (In(shape, kNoPen)) {
     disable(IDC_COMMON_LINESTYLE);
     disable(IDC_COMMON_WIDTH);
   }
   // A real-time value text is read from a display file without a frame, whatever its width.
-  if (shape == 271) disable(IDC_COMMON_WIDTH);
+  if (shape == SHAPE_REALSTRING) disable(IDC_COMMON_WIDTH);
   if (In(shape, kNoPenColor)) disable(IDC_COMMON_LINECOLOR);
-  if (shape == 23) {
+  if (shape == SHAPE_BUTTON) {
     for (int id : {IDC_COMMON_TRANSPARENT, IDC_COMMON_HATCH, IDC_COMMON_PICTURE, IDC_COMMON_PICTURE_FILE,
                    IDC_COMMON_ANGLE, IDC_COMMON_BROWSE}) {
       disable(id);

@@ -15,6 +15,7 @@
 #include "afxcdlg.h"
 #include "afxgdi.h"
 #include "instrument_pages_ids.h"
+#include "graph/ObjectTypes.h"
 
 namespace pages {
 
@@ -50,17 +51,17 @@ bool ChooseSwatchColour(CWnd* parent, COLORREF* colour) {
 
 void RegisterInstrumentPages() {
   // Neither page writes for a list: each one exchanges one object's whole record.
-  RegisterObjectPage(24, {"仪表属性", IDD_METER_PAGE, [] { return new CMeterDialog(); }, false});
-  RegisterObjectPage(34, {"计数器", IDD_COUNTER_PAGE, [] { return new CCounterDlg(); }, false});
-  RegisterObjectPage(265, {"棒图设置", IDD_BAR_PAGE, [] { return new CBarAttr(); }, true});
-  RegisterObjectPage(268, {"饼图设置", IDD_PIE_PAGE, [] { return new CDlgSetPieGrp(); }, true});
-  RegisterObjectPage(15, {"网格设置", IDD_GRID_PAGE, [] { return new CGridObjSetDlg(); }, true});
+  RegisterObjectPage(SHAPE_METER, {"仪表属性", IDD_METER_PAGE, [] { return new CMeterDialog(); }, false});
+  RegisterObjectPage(SHAPE_COUNTER, {"计数器", IDD_COUNTER_PAGE, [] { return new CCounterDlg(); }, false});
+  RegisterObjectPage(SHAPE_BAR, {"棒图设置", IDD_BAR_PAGE, [] { return new CBarAttr(); }, true});
+  RegisterObjectPage(SHAPE_PIEGRP, {"饼图设置", IDD_PIE_PAGE, [] { return new CDlgSetPieGrp(); }, true});
+  RegisterObjectPage(SHAPE_GRID, {"网格设置", IDD_GRID_PAGE, [] { return new CGridObjSetDlg(); }, true});
   // Never opened on several plug-in objects: the canvas refuses that.
-  RegisterObjectPage(21, {"插件设置", IDD_PLUG_PAGE, [] { return new CPulgSetDialog(); }, false});
+  RegisterObjectPage(SHAPE_PLUGIN, {"插件设置", IDD_PLUG_PAGE, [] { return new CPulgSetDialog(); }, false});
   // A button's two pages share its record: the caption page writes first, the light page after.
-  RegisterObjectPage(23, {"按钮属性", IDD_BUTTON_PAGE, [] { return new CButtonDialog(); }, false});
-  RegisterObjectPage(23, {"按钮扩展", IDD_BUTTONX_PAGE, [] { return new CButtonXDialog(); }, false});
-  RegisterObjectPage(264, {"曲线设置", IDD_CURVE_PAGE, [] { return new CCurveAttr(); }, false});
+  RegisterObjectPage(SHAPE_BUTTON, {"按钮属性", IDD_BUTTON_PAGE, [] { return new CButtonDialog(); }, false});
+  RegisterObjectPage(SHAPE_BUTTON, {"按钮扩展", IDD_BUTTONX_PAGE, [] { return new CButtonXDialog(); }, false});
+  RegisterObjectPage(SHAPE_CURVE, {"曲线设置", IDD_CURVE_PAGE, [] { return new CCurveAttr(); }, false});
 }
 
 }  // namespace pages

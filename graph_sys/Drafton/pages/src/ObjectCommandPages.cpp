@@ -7,6 +7,7 @@
 #include "Drafton/pages/GridPage.h"
 #include "Drafton/pages/PropertyDialog.h"
 #include "graph/GridObj.h"
+#include "graph/ObjectTypes.h"
 
 namespace {
 
@@ -16,9 +17,9 @@ int PageShape(ObjectPageKind page) {
     case ObjectPageKind::Gradient: return 4;
     case ObjectPageKind::Text: return 12;
     case ObjectPageKind::Clock: return 14;
-    case ObjectPageKind::Pie: return 268;
-    case ObjectPageKind::Curve: return 264;
-    case ObjectPageKind::Bar: return 265;
+    case ObjectPageKind::Pie: return SHAPE_PIEGRP;
+    case ObjectPageKind::Curve: return SHAPE_CURVE;
+    case ObjectPageKind::Bar: return SHAPE_BAR;
   }
   return 0;
 }

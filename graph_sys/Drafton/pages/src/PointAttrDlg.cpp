@@ -20,15 +20,16 @@
 #include "graph/StatusObj.h"
 #include "graph/SymbolLib.h"
 #include "live_object_pages_ids.h"
+#include "graph/ObjectTypes.h"
 
 namespace {
 
 constexpr int kPlainSymbol = 17;
-constexpr int kDeviceSymbol = 258;
-constexpr int kStatusSymbol = 266;
+constexpr int kDeviceSymbol = SHAPE_POINTDEVICE;
+constexpr int kStatusSymbol = SHAPE_STATUS;
 // Device types below this are bound through a status point, the others as whole devices.
 constexpr int kFirstWholeDeviceType = 255;
-constexpr int kPointBoundType = 257;
+constexpr int kPointBoundType = SHAPE_CONTAINER;
 
 // Each at its animation type: the variable-speed kinds run forward and backward.
 const char* const kMotionTypes[] = {"正向", "反向", "双向", "正向变速", "反向变速"};

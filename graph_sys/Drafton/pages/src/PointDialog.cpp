@@ -14,11 +14,12 @@
 #include "graph/StatusObj.h"
 #include "graph/YaoCeObj.h"
 #include "live_object_pages_ids.h"
+#include "graph/ObjectTypes.h"
 
 namespace {
 
-constexpr int kMeasuredText = 263;
-constexpr int kRealTimeText = 271;
+constexpr int kMeasuredText = SHAPE_YAOCE;
+constexpr int kRealTimeText = SHAPE_REALSTRING;
 constexpr int kEnergyTypes = 18;
 constexpr UINT kFormatBase = 0x24;  // DT_VCENTER | DT_SINGLELINE
 

@@ -188,7 +188,7 @@ LRESULT CObjectPropertyDlg::OnTrackEdgeQuery(WPARAM wParam, LPARAM lParam) {
   if (code == kTrackFindObject || code == kTrackFindEdgeByKey || code == kTrackFindOtherEdgeByKey) {
     return m_pCanvas->SendMessage(WM_TRACK_EDGE_QUERY, wParam, lParam);
   }
-  if (code != kTrackMarkObject || !m_pObject || m_pObject->GetObjectShape() != 32) return 0;
+  if (code != kTrackMarkObject || !m_pObject || m_pObject->GetObjectShape() != SHAPE_ATSEDGE) return 0;
   auto* links = m_pObject->Link();
   if (!links) return 0;
   const int count = static_cast<int>(links->GetSize());

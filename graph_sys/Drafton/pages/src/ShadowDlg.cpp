@@ -6,6 +6,7 @@
 #include "Drafton/Gradient.h"
 #include "Drafton/pages/PageControls.h"
 #include "pages_ids.h"
+#include "graph/ObjectTypes.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ BOOL CShadowDlg::OnInitDialog() {
     m_crColor2 = g.colour(1);
     m_crColor3 = g.colour(2);
   }
-  const bool ellipse = m_pObject && m_pObject->GetObjectShape() == 6;
+  const bool ellipse = m_pObject && m_pObject->GetObjectShape() == SHAPE_ELLIPSE;
   m_TypeList.ResetContent();
   for (int i = 0; i < (ellipse ? 2 : 3); ++i) m_TypeList.AddString(kTypeNames[i]);
   m_DirectionList.ResetContent();

@@ -5,6 +5,7 @@
 #include "Drafton/pages/PageControls.h"
 #include "graph/SpecialLine.h"
 #include "pages_ids.h"
+#include "graph/ObjectTypes.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ void CSpecLineAttr::ApplyToList() {
   const Values& was = m_Loaded;
   for (int i = 0; i < m_ObjList.GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(m_ObjList.GetNth(i));
-    if (!obj || obj->GetObjectShape() != 260) break;
+    if (!obj || obj->GetObjectShape() != SHAPE_POWERLINE) break;
     CSpecialLine* line = Line(obj);
     if (!line) break;
     if (v.frontLength != was.frontLength) line->SetFrontLength(Word(v.frontLength));

@@ -45,7 +45,7 @@ void BackgroundPicture(CPropertyView* view) {
     canvas->GetGraphGUI()->ReDraw(0);
     canvas->UpdateOverview();
   }
-  canvas->RecordStep(new CURMapParaCommand(before, canvas, "背景位图路径"), "背景位图路径");
+  view->CommitStep("背景位图路径", 2, new CURMapParaCommand(before, canvas, "背景位图路径"));
   view->AfterApply(1);
 }
 

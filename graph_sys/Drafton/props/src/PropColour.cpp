@@ -26,7 +26,7 @@ void BackgroundColour(CPropertyView* view, COLORREF colour) {
   graph->SetBKGColor(colour);
   canvas->UpdateOverviewBkColor(colour);
   if (view->m_bUseBackColor) canvas->GetGraphGUI()->ReDraw(0);
-  canvas->RecordStep(new CURMapParaCommand(before, canvas, "背景颜色"), "背景颜色");
+  view->CommitStep("背景颜色", 2, new CURMapParaCommand(before, canvas, "背景颜色"));
   view->AfterApply(1);
 }
 

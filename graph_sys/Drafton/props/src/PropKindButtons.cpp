@@ -30,6 +30,7 @@
 #include "graph/SpecialLine.h"
 #include "graph/TextObj.h"
 #include "graph/YaokongObj.h"
+#include "graph/ObjectTypes.h"
 
 namespace drafton {
 namespace {
@@ -101,7 +102,7 @@ int GradientIndex(int target) {
 }
 
 bool TakesGradientColour(CBaseObj* o, int index) {
-  return kinds::ShapeIn(o, {3, 4, 6}) || (index < 2 && kinds::BarKind(o));
+  return kinds::ShapeIn(o, {SHAPE_POLYGON, SHAPE_RECT, SHAPE_ELLIPSE}) || (index < 2 && kinds::BarKind(o));
 }
 
 // The current colour of the first selected object for a colour target; false when it has none.

@@ -35,7 +35,8 @@ CBrushStyle* OwnFill(CBaseObj* obj) {
 }
 
 bool TakesHatch(int shape) {
-  static const int kShapes[] = {3, 4, 5, 6, 11, 12, 15, 263, 270, 271};
+  static const int kShapes[] = {SHAPE_POLYGON, SHAPE_RECT, SHAPE_ROUNDRECT, SHAPE_ELLIPSE, SHAPE_PIE,
+                                SHAPE_TEXT,    SHAPE_GRID, SHAPE_YAOCE,     SHAPE_TERM,    SHAPE_REALSTRING};
   for (int s : kShapes) {
     if (s == shape) return true;
   }
@@ -153,7 +154,7 @@ void CPropertyView::ApplyListChoice(int editorId, const CString& text) {
       break;
     }
   }
-  m_pViewWnd->RecordModifyAttr(undoName, mode);
+  CommitStep(undoName, mode);
   MarkProjectModified();
   if (reload) RefreshSelection();
   AfterApply(m_bModified);
@@ -217,7 +218,7 @@ void CPropertyView::ApplyDisplayChoice(int editorId, const CString& text) {
     name = "位图显示方式";
   }
   m_bModified = 1;
-  m_pViewWnd->RecordStep(new CURMapParaCommand(before, m_pViewWnd, name), name);
+  CommitStep(name, 2, new CURMapParaCommand(before, m_pViewWnd, name));
 }
 
 // Style lists -----------------------------------------------------------------------------------------------
@@ -385,7 +386,7 @@ void CPropertyView::ApplyTypedValue(int editorId, const CString& text) {
       break;
     }
   }
-  m_pViewWnd->RecordModifyAttr(undoName, mode);
+  CommitStep(undoName, mode);
   const int modified = m_bModified;
   RefreshSelection();
   AfterApply(modified);

@@ -17,8 +17,13 @@ namespace propview {
 namespace {
 
 using V = std::vector<int>;
-const V kNoFill = {1, 2, 8, 13, 14, 19, 21, 22, 257, 258, 259, 260, 265, 266, 267, 268, 272};
-const V kNoPicture = {1, 2, 8, 12, 13, 14, 19, 21, 22, 257, 258, 259, 260, 263, 265, 266, 267, 268, 270, 271, 272};
+const V kNoFill = {SHAPE_POLYLINE, SHAPE_ELLIPSEARC, SHAPE_IMAGE,       SHAPE_CLOCK,   SHAPE_LINKLINE,  SHAPE_PLUGIN,
+                   SHAPE_ATS,      SHAPE_CONTAINER,  SHAPE_POINTDEVICE, SHAPE_BUSLINE, SHAPE_POWERLINE, SHAPE_BAR,
+                   SHAPE_STATUS,   SHAPE_SIGN,       SHAPE_PIEGRP,      SHAPE_YAOKONG};
+const V kNoPicture = {SHAPE_POLYLINE, SHAPE_ELLIPSEARC, SHAPE_TEXT,  SHAPE_IMAGE,      SHAPE_CLOCK,
+                      SHAPE_LINKLINE, SHAPE_PLUGIN,     SHAPE_ATS,   SHAPE_CONTAINER,  SHAPE_POINTDEVICE,
+                      SHAPE_BUSLINE,  SHAPE_POWERLINE,  SHAPE_YAOCE, SHAPE_BAR,        SHAPE_STATUS,
+                      SHAPE_SIGN,     SHAPE_PIEGRP,     SHAPE_TERM,  SHAPE_REALSTRING, SHAPE_YAOKONG};
 
 RowEditor Make(EditorKind kind, int id, std::vector<CString> items = {}, V excluded = {}) {
   RowEditor editor;
@@ -52,15 +57,24 @@ RowEditor EditorForLabel(const CString& label, int displayMode) {
   if (is("对象可见")) return Make(EditorKind::kList, propid::kListVisible, yesNo);
   if (is("对象锁定")) return Make(EditorKind::kList, propid::kListLocked, yesNo);
   if (is("旋转角度")) {
-    return Make(EditorKind::kEdit, propid::kEditAngle, {}, {1, 2, 3, 13, 14, 19, 21, 22, 259, 260, 265, 268, 270, 272});
+    return Make(EditorKind::kEdit, propid::kEditAngle, {},
+                {SHAPE_POLYLINE, SHAPE_POLYGON, SHAPE_IMAGE, SHAPE_CLOCK, SHAPE_LINKLINE, SHAPE_PLUGIN, SHAPE_ATS,
+                 SHAPE_BUSLINE, SHAPE_POWERLINE, SHAPE_BAR, SHAPE_PIEGRP, SHAPE_TERM, SHAPE_YAOKONG});
   }
   if (is("属性是否随层")) {
-    return Make(EditorKind::kList, propid::kListFollowLayer, yesNo, {22, 257, 258, 265, 266, 267, 268});
+    return Make(EditorKind::kList, propid::kListFollowLayer, yesNo,
+                {SHAPE_ATS, SHAPE_CONTAINER, SHAPE_POINTDEVICE, SHAPE_BAR, SHAPE_STATUS, SHAPE_SIGN, SHAPE_PIEGRP});
   }
-  if (is("边框线型")) return Make(EditorKind::kLineStyle, 0, {}, {21, 22, 257, 258, 265, 267});
+  if (is("边框线型"))
+    return Make(EditorKind::kLineStyle, 0, {},
+                {SHAPE_PLUGIN, SHAPE_ATS, SHAPE_CONTAINER, SHAPE_POINTDEVICE, SHAPE_BAR, SHAPE_SIGN});
   // A real-time value text (271) is read from a display file without a frame, whatever its width.
-  if (is("边框线宽")) return Make(EditorKind::kEdit, propid::kEditWidth, {}, {21, 22, 257, 258, 265, 267, 271});
-  if (is("边框颜色")) return Make(EditorKind::kButton, propid::kButtonPenColor, {}, {22, 257, 258, 265, 267});
+  if (is("边框线宽"))
+    return Make(EditorKind::kEdit, propid::kEditWidth, {},
+                {SHAPE_PLUGIN, SHAPE_ATS, SHAPE_CONTAINER, SHAPE_POINTDEVICE, SHAPE_BAR, SHAPE_SIGN, SHAPE_REALSTRING});
+  if (is("边框颜色"))
+    return Make(EditorKind::kButton, propid::kButtonPenColor, {},
+                {SHAPE_ATS, SHAPE_CONTAINER, SHAPE_POINTDEVICE, SHAPE_BAR, SHAPE_SIGN});
   if (is("对象背景色")) {
     return Make(EditorKind::kButton, propid::kButtonBrushColor, {},
                 {1, 2, 8, 13, 19, 21, 22, 257, 258, 259, 260, 265, 266, 267, 268, 270, 272});

@@ -34,7 +34,10 @@ CString Decimal(int value) {
 }
 
 bool ReadsRectBrush(int shape) {
-  static const int kShapes[] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 21, 258, 263, 264, 265, 266, 267, 271, 272};
+  static const int kShapes[] = {SHAPE_RECT,   SHAPE_ROUNDRECT,   SHAPE_ELLIPSE,    SHAPE_ELLIPSEARC, SHAPE_PIE,
+                                SHAPE_TEXT,   SHAPE_IMAGE,       SHAPE_CLOCK,      SHAPE_POINT,      SHAPE_LINKNODE,
+                                SHAPE_PLUGIN, SHAPE_POINTDEVICE, SHAPE_YAOCE,      SHAPE_CURVE,      SHAPE_BAR,
+                                SHAPE_STATUS, SHAPE_SIGN,        SHAPE_REALSTRING, SHAPE_YAOKONG};
   for (int s : kShapes) {
     if (s == shape) return true;
   }
@@ -219,7 +222,7 @@ int CPropertyView::ApplyLayerStyles(CBaseObj* obj) {
 
 void CPropertyView::LoadCommonValues() {
   CBaseObj* first = FirstObject(m_pSelList);
-  if (!first || first->GetObjectShape() == 0) return;
+  if (!first || first->GetObjectShape() == SHAPE_NONE) return;
   m_nShape = first->GetObjectShape();
   m_bVisible = first->IsObjectVisible();
   m_bLocked = first->IsLock();
@@ -273,10 +276,10 @@ void CPropertyView::LoadRows() {
   m_strBackBitmap.Format("%s", name);
   LoadCommonValues();
   LoadKindRows();
-  int shape = 0;
+  int shape = SHAPE_NONE;
   if (GetSelectedShape(&shape)) {
     if (const int rows = propview::KindRowCount(shape)) SetGridRows(rows);
-  } else if (shape == 0) {
+  } else if (shape == SHAPE_NONE) {
     SetGridRows(18);
   }
   if (m_hWnd) Invalidate(TRUE);

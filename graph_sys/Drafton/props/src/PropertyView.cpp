@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Drafton/CanvasHost.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/ViewWnd.h"
 #include "Drafton/editors/InPlaceEditors.h"
@@ -74,6 +75,7 @@ int CPropertyView::AttachView(CViewWnd* canvas) {
 
 void CPropertyView::Detach() {
   if (!m_bAttached) return;
+  m_pStep.reset();
   m_pViewWnd = nullptr;
   m_pSelList = nullptr;
   m_pGraph = nullptr;
@@ -176,7 +178,10 @@ void CPropertyView::ClearCurrentRow() { m_nCurRow = -1; }
 
 BOOL CPropertyView::BeginApply() {
   if (!m_bAttached || !m_pViewWnd) return FALSE;
-  m_pViewWnd->DiscardPendingAttr();
+  // A step an earlier apply left open goes before this one opens.
+  m_pStep.reset();
+  m_bStepRecorded = 0;
+  m_pStep = std::make_unique<CCanvasStep>(m_pViewWnd, "");
   m_rcRedraw = m_pViewWnd->GetSelectionBound();
   m_bModified = 0;
   return TRUE;
@@ -184,18 +189,36 @@ BOOL CPropertyView::BeginApply() {
 
 void CPropertyView::PendObject(CBaseObj* obj) {
   if (!obj || !m_pViewWnd) return;
-  m_pViewWnd->NoteAttrChange(obj);
+  if (!m_pStep) m_pStep = std::make_unique<CCanvasStep>(m_pViewWnd, "");
+  m_pStep->Changes(obj);
   m_bModified = 1;
 }
 
 void CPropertyView::FinishApply(const char* undoName, BOOL reload, int mode) {
   if (!m_pViewWnd) return;
-  m_pViewWnd->RecordModifyAttr(undoName ? undoName : "", mode);
+  CommitStep(undoName, mode);
   if (reload) RefreshSelection();
   AfterApply(m_bModified);
 }
 
+void CPropertyView::CommitStep(const char* undoName, int mode, CURCommand* lead) {
+  if (!m_pStep) {
+    // Already recorded (a display-head change) or never opened: only a command is left to record.
+    if (!lead) return;
+    if (!m_pViewWnd) {
+      delete lead;
+      return;
+    }
+    m_pStep = std::make_unique<CCanvasStep>(m_pViewWnd, "");
+  }
+  m_pStep->Rename(undoName ? undoName : "", mode == 1 ? CCanvasStep::Kind::kGeometry : CCanvasStep::Kind::kAttributes);
+  if (m_pStep->Commit(lead)) m_bStepRecorded = 1;
+  m_pStep.reset();
+}
+
 void CPropertyView::AfterApply(int modified) {
+  // An apply that recorded nothing lets its step go.
+  m_pStep.reset();
   if (!m_bAttached || !m_pViewWnd) return;
   m_rcRedraw.InflateRect(2, 2);
   m_nCurRow = -1;
@@ -203,9 +226,11 @@ void CPropertyView::AfterApply(int modified) {
   if (m_hWnd) Invalidate(TRUE);
   m_pViewWnd->RedrawSelection(m_rcRedraw);
   m_pViewWnd->NotifySelectionChanged();
-  if (modified) MarkProjectModified();
+  // A recorded step has marked its display already.
+  if (modified && !m_bStepRecorded) MarkProjectModified();
   m_rcRedraw.SetRectEmpty();
   m_bModified = 0;
+  m_bStepRecorded = 0;
 }
 
 void CPropertyView::MarkProjectModified() {

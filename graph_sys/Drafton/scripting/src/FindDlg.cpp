@@ -8,8 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Drafton/CanvasHost.h"
-#include "Drafton/CopyBuffer.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/ObjectLinkDialogs.h"
 #include "Drafton/PublicEdit.h"
 #include "Drafton/ViewWnd.h"
@@ -27,6 +26,7 @@
 #include "graph/YaoCeObj.h"
 #include "graph/YaokongObj.h"
 #include "scripting_ids.h"
+#include "graph/ObjectTypes.h"
 
 namespace drafton {
 std::string ReplaceGbkText(std::string_view text, std::string_view find, std::string_view replace) {
@@ -57,9 +57,17 @@ struct Kind {
   const char* name;
   int shape;
 };
-const Kind kKinds[] = {{"点设备", 258},   {"模拟量", 263}, {"遥控", 272},     {"状态量", 266},
-                       {"文本", 12},      {"棒图点", 265}, {"实时量点", 271}, {"饼图点", 268},
-                       {"母线", 259},     {"热链接", 0},   {"脚本", 0}};
+const Kind kKinds[] = {{"点设备", SHAPE_POINTDEVICE},
+                       {"模拟量", SHAPE_YAOCE},
+                       {"遥控", SHAPE_YAOKONG},
+                       {"状态量", SHAPE_STATUS},
+                       {"文本", SHAPE_TEXT},
+                       {"棒图点", SHAPE_BAR},
+                       {"实时量点", SHAPE_REALSTRING},
+                       {"饼图点", SHAPE_PIEGRP},
+                       {"母线", SHAPE_BUSLINE},
+                       {"热链接", 0},
+                       {"脚本", 0}};
 
 constexpr size_t kCodeField = 24;
 constexpr size_t kAttachStatusField = 40;
@@ -94,8 +102,6 @@ END_MESSAGE_MAP()
 CFindDlg::CFindDlg(CWnd* pParent) : CDialog(IDD_FIND_OBJECTS, pParent) {}
 CFindDlg::~CFindDlg() {
   m_lstFound.DelAll(nullptr);
-  m_lstLive.DelAll(nullptr);
-  CCopyBuffer::DeleteObjList(m_lstBefore);
 }
 
 void CFindDlg::DoDataExchange(CDataExchange* pDX) {
@@ -163,30 +169,30 @@ void CFindDlg::OnFind() {
     const int row = m_listResult.InsertItem(i, obj->GetObjectName());
     CString code;
     switch (obj->GetObjectShape()) {
-      case 12:
+      case SHAPE_TEXT:
         if (auto* text = dynamic_cast<CTextObj*>(obj)) code = text->GetText();
         break;
-      case 258:
-      case 267:
+      case SHAPE_POINTDEVICE:
+      case SHAPE_SIGN:
         if (CPowerBase* power = GetPowerBase(obj)) code = power->GetYXCode();
         break;
-      case 259:
-      case 260:
+      case SHAPE_BUSLINE:
+      case SHAPE_POWERLINE:
         if (CPowerBase* power = GetPowerBase(obj)) code = power->GetDevCode();
         break;
-      case 263:
+      case SHAPE_YAOCE:
         if (auto* yc = dynamic_cast<CYaoCeObj*>(obj)) code = yc->GetYCCode();
         break;
-      case 265:
+      case SHAPE_BAR:
         if (auto* bar = dynamic_cast<CBarObj*>(obj)) code = bar->GetBarCode();
         break;
-      case 266:
+      case SHAPE_STATUS:
         if (auto* status = dynamic_cast<CStatusObj*>(obj)) code = status->GetStatusCode();
         break;
-      case 271:
+      case SHAPE_REALSTRING:
         if (auto* real = dynamic_cast<CRealStringObj*>(obj)) code = real->GetRealStringCode();
         break;
-      case 272:
+      case SHAPE_YAOKONG:
         if (auto* yk = dynamic_cast<CYaokongObj*>(obj)) code = yk->GetYKCode();
         break;
       default:
@@ -259,31 +265,31 @@ void CFindDlg::ReplaceInObject(CBaseObj* obj, const char* find, const char* repl
   if (!obj) return;
   FieldReplacer r(this, find, replace);
   switch (obj->GetObjectShape()) {
-    case 12:
+    case SHAPE_TEXT:
       if (auto* text = dynamic_cast<CTextObj*>(obj)) text->SetText(r.Apply(obj, "文本", text->GetText(), 0));
       break;
-    case 258:
-    case 267:
+    case SHAPE_POINTDEVICE:
+    case SHAPE_SIGN:
       if (CPowerBase* power = GetPowerBase(obj)) {
         power->SetDevCode(r.Apply(obj, "设备代码", power->GetDevCode(), kCodeField));
         power->SetYXCode(r.Apply(obj, "遥信代码", power->GetYXCode(), kCodeField));
         power->SetAttchCode(r.Apply(obj, "控制文本", power->GetAttchCode(), kControlTextField));
       }
       break;
-    case 259:
+    case SHAPE_BUSLINE:
       if (CPowerBase* power = GetPowerBase(obj)) power->SetDevCode(r.Apply(obj, "设备代码", power->GetDevCode(), kCodeField));
       break;
-    case 263:
+    case SHAPE_YAOCE:
       if (auto* yc = dynamic_cast<CYaoCeObj*>(obj)) yc->SetYCCode(r.Apply(obj, "模拟量代码", yc->GetYCCode(), kCodeField));
       break;
-    case 265:
+    case SHAPE_BAR:
       if (auto* bar = dynamic_cast<CBarObj*>(obj)) bar->SetBarCode(r.Apply(obj, "棒图代码", bar->GetBarCode(), kCodeField));
       break;
-    case 266:
+    case SHAPE_STATUS:
       if (auto* status = dynamic_cast<CStatusObj*>(obj))
         status->SetStatusCode(r.Apply(obj, "状态量代码", status->GetStatusCode(), kCodeField));
       break;
-    case 268:
+    case SHAPE_PIEGRP:
       if (auto* pie = dynamic_cast<CPieGrp*>(obj)) {
         for (int i = 0; i < pie->GetPieNum(); ++i) {
           STRUCT_ONEPIE_INFO* info = pie->GetOnePieInfo(static_cast<unsigned>(i));
@@ -295,11 +301,11 @@ void CFindDlg::ReplaceInObject(CBaseObj* obj, const char* find, const char* repl
         }
       }
       break;
-    case 271:
+    case SHAPE_REALSTRING:
       if (auto* real = dynamic_cast<CRealStringObj*>(obj))
         real->SetRealStringCode(r.Apply(obj, "实时量代码", real->GetRealStringCode(), kCodeField));
       break;
-    case 272:
+    case SHAPE_YAOKONG:
       if (auto* yk = dynamic_cast<CYaokongObj*>(obj)) {
         yk->SetYKCode(r.Apply(obj, "遥控代码", yk->GetYKCode(), kCodeField));
         yk->SetAttchYx(r.Apply(obj, "关联遥信", yk->GetAttchYx(), kAttachStatusField));
@@ -368,6 +374,8 @@ void CFindDlg::OnReplace() {
   if (!ask || ask(&find, &replace, &selectedOnly) != IDOK) return;
   m_Skipped.RemoveAll();
   m_bChanged = 0;
+  // The replace is one step; the objects it may change are noted before it changes them.
+  CCanvasStep step(m_pViewWnd, "替换");
   const bool hotLinks = m_strFoundType == "热链接";
   const bool scripts = m_strFoundType == "脚本";
   if (selectedOnly) {
@@ -406,30 +414,22 @@ void CFindDlg::OnReplace() {
     for (int i = 0; i < m_Skipped.GetSize(); ++i) message += "\n" + m_Skipped[i];
     MessageBox(message, "提示", MB_OK | MB_ICONINFORMATION);
   }
-  RecordReplaceStep();
+  RecordReplaceStep(step);
   OnFind();
 }
 
 void CFindDlg::NoteBeforeReplace(CBaseObj* obj) {
-  if (!obj || m_lstLive.Find(obj) >= 0) return;
-  CBaseObj* copy = obj->Clone();
-  if (!copy) return;
-  m_lstLive.AddLast(obj);
-  m_lstBefore.AddLast(copy);
+  if (CCanvasStep* step = CCanvasStep::OpenOn(m_pViewWnd)) step->Changes(obj);
 }
 
-void CFindDlg::RecordReplaceStep() {
+void CFindDlg::RecordReplaceStep(CCanvasStep& step) {
   if (m_bChanged && m_pViewWnd) {
-    auto* step = new CURCommandList("替换");
-    if (m_lstLive.GetListLen() > 0) step->Add(new CURModifyAttrCommand(&m_lstLive, &m_lstBefore, m_pViewWnd, 2, "替换"));
-    if (!m_LinkChanges.empty()) step->Add(new CURHotLinkTextCommand(m_pViewWnd, std::move(m_LinkChanges)));
-    m_pViewWnd->RecordStep(step, "替换");
-    if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
+    step.Commit(m_LinkChanges.empty() ? nullptr : new CURHotLinkTextCommand(m_pViewWnd, std::move(m_LinkChanges)));
     m_pViewWnd->GetGraphGUI()->ReDraw(0);
     m_pViewWnd->Invalidate(FALSE);
+  } else {
+    step.LetGo();
   }
-  m_lstLive.DelAll(nullptr);
-  CCopyBuffer::DeleteObjList(m_lstBefore);
   m_LinkChanges.clear();
 }
 

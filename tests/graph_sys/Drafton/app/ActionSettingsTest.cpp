@@ -52,7 +52,7 @@ TEST_F(ActionSettingsTest, AnActionAddedBecomesTheObjectsScriptLinkAsOneStep) {
   const short feature = static_cast<short>(text->GetFeatureType());
   const unsigned id = text->GetObjectID();
   ASSERT_EQ(graph_->GetOneScriptLink(feature, id), nullptr);
-  canvas_->SelectSingleObject(text);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, text);
   g_pDoc->CDocument::SetModifiedFlag(FALSE);
 
   ChooseActionSettings([](HWND dialog) {
@@ -90,7 +90,7 @@ TEST_F(ActionSettingsTest, CancelChangesNothingAndOneObjectMustBeSelected) {
   CBaseObj* text = FirstText();
   ASSERT_NE(text, nullptr);
   const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
-  canvas_->SelectSingleObject(text);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, text);
   g_pDoc->CDocument::SetModifiedFlag(FALSE);
   bool opened = false;
   ChooseActionSettings([&opened](HWND dialog) {

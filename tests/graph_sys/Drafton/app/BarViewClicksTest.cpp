@@ -6,6 +6,7 @@
 #include "graph/FeatureLayer.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -33,11 +34,11 @@ TEST_F(BarViewClicksTest, UndoAndRedoKeysActOnTheCanvasAfterAClickOnTheBarsViews
   ASSERT_TRUE(Start());
   Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\Sample.Prj") + "\n");
   ASSERT_GE(View()->CanvasCount(), 1);
-  g_nCurWnd = 0;
-  CViewWnd* canvas = View()->GetCanvas(g_nCurWnd);
+  g_pDoc->Project().MakeCurrent(0);
+  CViewWnd* canvas = View()->GetCanvas(g_pDoc->Project().CurrentIndex());
   // One step to undo: a rectangle added.
-  ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{10, 10, 60, 40})));
-  canvas->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, new CRectObj(FRECT{10, 10, 60, 40})));
+  CViewWndTestPeer::PushAddRmCommand(*canvas);
   CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
   const int count = work->GetListLen();
   CWnd* palette = Frame()->GetMetaBoxView();

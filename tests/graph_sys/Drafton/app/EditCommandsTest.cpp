@@ -31,14 +31,14 @@ class EditCommandsTest : public EditorTest {
     Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
     ASSERT_EQ(View()->CanvasCount(), 2);
     canvas_ = View()->GetCanvas(0);
-    g_nCurWnd = 0;
+    g_pDoc->Project().MakeCurrent(0);
     g_CopyBuffer.Clear();
     for (int i = 0; i < 3; ++i) {
       auto* rect = new CRectObj(FRECT{-100.0 + 60 * i, -20, -60.0 + 60 * i, 20});
-      ASSERT_TRUE(canvas_->AddNewObject(rect));
+      ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, rect));
       rects_.push_back(rect);
     }
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     canvas_->DeselectAll();
     CViewWndTestPeer::History(*canvas_).Clear();
     Boxes();
@@ -46,7 +46,7 @@ class EditCommandsTest : public EditorTest {
 
   void Select(std::initializer_list<CBaseObj*> objects) {
     canvas_->DeselectAll();
-    for (CBaseObj* obj : objects) canvas_->AddToSelection(obj);
+    for (CBaseObj* obj : objects) CViewWndTestPeer::AddToSelection(*canvas_, obj);
   }
 
   // The update as the menu and toolbar walks ask it, through the editing view's route.
@@ -72,8 +72,8 @@ TEST_F(EditCommandsTest, UpdateRulesFollowTheSelection) {
   auto* group = static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0));
   ASSERT_EQ(group->GetObjectShape(), 257);
   auto* third = new CRectObj(FRECT{100, -20, 140, 20});
-  ASSERT_TRUE(canvas_->AddNewObject(third));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, third));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
 
   struct Case {
     const char* what;
@@ -97,7 +97,7 @@ TEST_F(EditCommandsTest, UpdateRulesFollowTheSelection) {
   };
   for (const Case& c : cases) {
     canvas_->DeselectAll();
-    for (CBaseObj* obj : c.selection) canvas_->AddToSelection(obj);
+    for (CBaseObj* obj : c.selection) CViewWndTestPeer::AddToSelection(*canvas_, obj);
     int checked = 0;
     for (const drafton::EditCommand& command : drafton::EditCommandTable()) {
       auto rule = c.enabled.find(command.rule);
@@ -158,11 +158,11 @@ TEST_F(EditCommandsTest, FollowLayerSwitchesTheNewObjectsDisplayModeAndTicksWhil
   ASSERT_GT(::GetMenuString(menu->m_hMenu, IDM_FOLLOW_LAYER, text, sizeof text, MF_BYCOMMAND), 0);
   EXPECT_STREQ("随层创建", text);
   struct Step {
-    int canvas;  // g_nCurWnd
+    int canvas;  // the current window
     BYTE before, after;
   } steps[] = {{0, 0, 1}, {0, 1, 0}, {-1, 0, 1}, {0, 7, 0}, {0, 0, 1}};
   for (const Step& s : steps) {
-    g_nCurWnd = s.canvas;
+    g_pDoc->Project().MakeCurrent(s.canvas);
     g_EditorDefaults.m_byDispMode = s.before;
     EXPECT_EQ(Update(IDM_FOLLOW_LAYER).m_nCheck, s.before == 0 ? 1 : 0) << int(s.before);
     Command(IDM_FOLLOW_LAYER);
@@ -180,7 +180,7 @@ TEST_F(EditCommandsTest, WithoutACanvasCommandsDoNothingAndStayEnabled) {
   ASSERT_TRUE(g_CopyBuffer.CanPaste());
   CViewWndTestPeer::History(*canvas_).Clear();
   const int before = ObjectCount();
-  g_nCurWnd = -1;
+  g_pDoc->Project().MakeCurrent(-1);
   const int continuous = g_EditorDefaults.m_bContinuousCreate;
   for (const drafton::EditCommand& command : drafton::EditCommandTable()) {
     const CCmdUI ui = Update(command.id);
@@ -206,12 +206,12 @@ TEST_F(EditCommandsTest, PasteOffsetsCutAndLock) {
   Command(ID_EDIT_PASTE);
   ASSERT_EQ(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 1);
   auto* pasted = static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0));
-  EXPECT_EQ(canvas_->DeviceRect(pasted).TopLeft(), CPoint(15, 15));
+  EXPECT_EQ(CViewWndTestPeer::DeviceRect(*canvas_, pasted).TopLeft(), CPoint(15, 15));
   // With a selection: 15 pixels beyond its top-left corner.
   const CPoint corner = canvas_->GetSelectionBound().TopLeft();
   Command(ID_EDIT_PASTE);
   auto* second = static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0));
-  EXPECT_EQ(canvas_->DeviceRect(second).TopLeft(), corner + CPoint(15, 15));
+  EXPECT_EQ(CViewWndTestPeer::DeviceRect(*canvas_, second).TopLeft(), corner + CPoint(15, 15));
   EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 2);
 
   // An empty buffer still pastes at (0, 0), which adds and records nothing.
@@ -260,7 +260,7 @@ TEST_F(EditCommandsTest, DrawingChecksFromTheMenuReachTheCurrentCanvas) {
   ASSERT_NE(dialog, nullptr);
   Command(IDM_CHECK_LINKS);
   EXPECT_EQ(CViewWndTestPeer::TopoDlg(*canvas_), dialog);
-  canvas_->CloseTopoCheckDialog();
+  CViewWndTestPeer::CloseTopoCheckDialog(*canvas_);
   Pump();
   // 重复: the modal dialog takes the queued answer.
   compat::modal::QueueAnswer(IDCANCEL);
@@ -270,14 +270,14 @@ TEST_F(EditCommandsTest, DrawingChecksFromTheMenuReachTheCurrentCanvas) {
   Command(IDM_CHECK_DATA);
   const std::vector<std::string> boxes = Boxes();
   EXPECT_TRUE(boxes == std::vector<std::string>{"无未关联数据的设备!"} || CGraphGUI::IsHighLightRunning());
-  canvas_->StopLocate();
+  CViewWndTestPeer::StopLocate(*canvas_);
 }
 
 TEST_F(EditCommandsTest, AcceleratorsReachTheViewBeforeTheCanvas) {
   OpenSample();
   canvas_->SetFocus();
   Pump();
-  g_nCurWnd = 0;
+  g_pDoc->Project().MakeCurrent(0);
   Select({rects_[0]});
   auto ctrl = [this](int key) {
     compat::input::KeyDown(VK_CONTROL);
@@ -291,7 +291,7 @@ TEST_F(EditCommandsTest, AcceleratorsReachTheViewBeforeTheCanvas) {
   ctrl('V');
   // The menu's paste offset (15), not the canvas key's own (30).
   ASSERT_EQ(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 1);
-  EXPECT_EQ(canvas_->DeviceRect(static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0))).TopLeft(),
+  EXPECT_EQ(CViewWndTestPeer::DeviceRect(*canvas_, static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0))).TopLeft(),
             corner + CPoint(15, 15));
   const int count = ObjectCount();
   ctrl('Z');
@@ -332,8 +332,8 @@ TEST_F(EditCommandsTest, KeysActAsTheirMenuItemsAndExitCloses) {
                          MAKELPARAM(position, FALSE));
   };
   const auto state = [this](UINT id) { return Frame()->GetMenu()->GetMenuState(id, MF_BYCOMMAND); };
-  ASSERT_TRUE(canvas_->AddNewObject(new CRectObj(FRECT{-100, 40, -90, 50})));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, new CRectObj(FRECT{-100, 40, -90, 50})));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   const int count = ObjectCount();
   openMenu(1);  // nothing to redo yet: 重做 shows greyed
   EXPECT_NE(state(ID_EDIT_REDO) & MF_GRAYED, 0u);
@@ -367,9 +367,9 @@ TEST_F(EditCommandsTest, TheSelectionPaneFollowsEveryWayTheSelectionGoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto* rect = new CRectObj(FRECT{-100, 40, -90, 50});
-    ASSERT_TRUE(canvas_->AddNewObject(rect));
-    canvas_->PushAddRmCommand();
-    canvas_->SelectSingleObject(rect);
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, rect));
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
+    CViewWndTestPeer::SelectSingleObject(*canvas_, rect);
     EXPECT_EQ(pane(), drafton::SelCountPaneText(1));
     Command(c.command);
     EXPECT_EQ(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 0);
@@ -381,7 +381,7 @@ TEST_F(EditCommandsTest, TheSelectionPaneFollowsEveryWayTheSelectionGoes) {
 TEST_F(EditCommandsTest, ANewButtonHasACaption) {
   OpenSample();
   canvas_->SetDrawTool(23);
-  for (CPoint at : {CPoint(40, 40), CPoint(120, 80)}) canvas_->CreatePointObject(0, at.x, at.y);
+  for (CPoint at : {CPoint(40, 40), CPoint(120, 80)}) CViewWndTestPeer::CreatePointObject(*canvas_, 0, at.x, at.y);
   auto* button = dynamic_cast<CButtonObj*>(static_cast<CBaseObj*>(
       canvas_->GetWndMap()->GetWorkLayer()->GetObjects()->GetNth(ObjectCount() - 1)));
   ASSERT_NE(button, nullptr);
@@ -393,8 +393,8 @@ TEST_F(EditCommandsTest, ANewButtonHasACaption) {
 TEST_F(EditCommandsTest, FiveQuickClicksOnTheToolbarsUndoUndoFiveSteps) {
   OpenSample();
   for (int i = 0; i < 6; ++i) {
-    ASSERT_TRUE(canvas_->AddNewObject(new CRectObj(FRECT{-100.0 + 20 * i, 40, -90.0 + 20 * i, 50})));
-    canvas_->PushAddRmCommand();
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, new CRectObj(FRECT{-100.0 + 20 * i, 40, -90.0 + 20 * i, 50})));
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
   }
   const int count = ObjectCount();
   CToolBar& bar = Frame()->m_wndToolBar;

@@ -8,6 +8,7 @@
 #include "LayerFixture.h"
 #include "compat/gdi/surface.h"
 #include "graph/TextObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(GridKeysTest, TheProgramTakesTheNameTypedInTheGridByKeys) {
   const POINT tab = GridTab();
   Bar().Tabs().SetCurSel(0);
   Bar().ShowCurrentPage();
-  canvas_->SelectSingleObject(text);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, text);
   canvas_->RefreshPropertyView();
   Pump();
   ASSERT_EQ(Grid()->GetRowLabel(1), "对象名称");

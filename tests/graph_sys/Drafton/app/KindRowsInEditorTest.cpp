@@ -45,8 +45,8 @@ TEST_F(KindRowsInEditorTest, ATextsOwnRowsChangeItWithUndoAndAreSaved) {
   Pump();
   CTextObj* text = SampleText("312A");
   ASSERT_NE(text, nullptr);
-  canvas_->ClearSelection();
-  canvas_->AddToSelection(text);
+  CViewWndTestPeer::ClearSelection(*canvas_);
+  CViewWndTestPeer::AddToSelection(*canvas_, text);
   canvas_->RefreshPropertyView();
   Pump();
   ASSERT_EQ(Grid()->GetRowValueText(CPropertyView::kFirstKindIndex), "312A") << "the text's own rows follow";

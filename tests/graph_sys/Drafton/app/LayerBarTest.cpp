@@ -305,10 +305,10 @@ TEST_F(LayerBarTest, UndoAndRedoAfterDeletingALayerWhoseObjectsAStepHolds) {
   Build("A:1,G{B:2}", "B");
   graph_->GetOpenedLayerList()->AddList(graph_->GetAllFeatureLayers());
   auto* rect = new CRectObj(FRECT{-40, -30, 40, 30});
-  ASSERT_TRUE(canvas_->AddNewObject(rect));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, rect));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   ASSERT_GE(static_cast<CFeatureLayer*>(graph_->GetLayer("B"))->GetObjects()->Find(rect), 0);
-  canvas_->AddToSelection(rect);
+  CViewWndTestPeer::AddToSelection(*canvas_, rect);
   ASSERT_TRUE(CViewWndTestPeer::History(*canvas_).CanUndo());
   compat::modal::QueueAnswer(IDYES);
   OnItem(Item("B"), IDM_LAYER_DELETE);

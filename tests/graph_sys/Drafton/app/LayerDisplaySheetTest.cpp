@@ -60,9 +60,10 @@ TEST_F(LayerDisplaySheetTest, OkChangesTheLayerAsOneStepAndTheSavedDisplayKeepsI
   // An object drawn with the layer's style, and one with its own.
   auto* follower = new CRectObj(FRECT{-50, -20, -10, 20});
   auto* own = new CRectObj(FRECT{10, -20, 50, 20});
-  ASSERT_TRUE(canvas_->AddNewObject(follower));
-  ASSERT_TRUE(canvas_->AddNewObject(own));
-  canvas_->PushAddRmCommand();
+  own->SetDispMode(1);
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, follower));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, own));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   auto* layer = static_cast<CFeatureLayer*>(graph_->GetLayer("A"));
   follower->SetDispMode(0);  // "属性是否随层": 是
   follower->SetLineStyle(CLineStyle(2, RGB(0, 128, 0), 2));

@@ -26,7 +26,7 @@ class LayerEditsKeptTest : public LayerTest {
     // The engineer works on the first display: a click makes it the current window.
     compat::input::Click(EmptyCanvasCorner());
     Pump();
-    ASSERT_EQ(g_nCurWnd, 0);
+    ASSERT_EQ(g_pDoc->Project().CurrentIndex(), 0);
     Build(kLayout, "A");
     Command(IDM_SAVE_FILE);
     ASSERT_FALSE(g_pDoc->IsModified());

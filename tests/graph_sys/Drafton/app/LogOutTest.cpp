@@ -6,6 +6,7 @@
 #include "graph/FeatureLayer.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -45,8 +46,8 @@ class LogOutTest : public EditorTest {
   void Draw() {
     CViewWnd* canvas = View()->GetCanvas(0);
     const double x = 10.0 * ++drawn_;
-    ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{x, x, x + 20, x + 10})));
-    canvas->PushAddRmCommand();
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, new CRectObj(FRECT{x, x, x + 20, x + 10})));
+    CViewWndTestPeer::PushAddRmCommand(*canvas);
   }
   // Without the right: the menu shows it, and a save of a new drawing asks for a log-in, which is
   // cancelled, and is refused with its message, writing nothing.

@@ -83,8 +83,8 @@ class MergeDisplayTest : public LayerTest {
   void PrepareTarget() {
     ASSERT_NO_FATAL_FAILURE(OpenSample());
     Build("A:0,B:1", "A");
-    for (double x : {-100.0, -80.0}) ASSERT_TRUE(canvas_->AddNewObject(new CRectObj(CFRect(x, 0, x + 10, 10))));
-    canvas_->PushAddRmCommand();
+    for (double x : {-100.0, -80.0}) ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, new CRectObj(CFRect(x, 0, x + 10, 10))));
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     g_pDoc->CDocument::SetModifiedFlag(FALSE);
     Boxes();
   }

@@ -31,7 +31,7 @@ class NamedViewsTest : public EditorTest {
     ASSERT_TRUE(Start());
     Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
     ASSERT_EQ(View()->CanvasCount(), 2);
-    g_nCurWnd = 0;
+    g_pDoc->Project().MakeCurrent(0);
     canvas_ = View()->GetCanvas(0);
     graph_ = canvas_->GetWndMap();
     ASSERT_NE(graph_, nullptr);

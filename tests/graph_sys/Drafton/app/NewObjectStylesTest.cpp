@@ -12,6 +12,7 @@
 #include "compat/wnd/paint_api.h"
 #include "controls_ids.h"
 #include "graph/RectObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -49,7 +50,7 @@ class NewObjectStylesTest : public LayerTest {
   }
   // The object's context menu answered with a command whose dialog takes the queued steps.
   void FromObjectMenu(CBaseObj* obj, UINT command, const std::string& steps) {
-    canvas_->SelectSingleObject(obj);
+    CViewWndTestPeer::SelectSingleObject(*canvas_, obj);
     Pump();
     compat::modal::QueueAnswer(static_cast<int>(command));
     std::string error;
@@ -61,6 +62,8 @@ class NewObjectStylesTest : public LayerTest {
 
 TEST_F(NewObjectStylesTest, BorderAndBackgroundBecomeTheDefaultsOfNewObjects) {
   ASSERT_NO_FATAL_FAILURE(OpenSample());
+  // 随层创建 cleared, as the sample ships it: a new object keeps the editor's defaults.
+  g_EditorDefaults.m_byDispMode = 1;
   CBaseObj* first = Draw(4, CPoint(60, 300), CPoint(140, 360));
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(first->GetLineStyle().m_width, 1);

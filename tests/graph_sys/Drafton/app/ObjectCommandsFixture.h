@@ -30,17 +30,18 @@ class ObjectCommandsTest : public EditorTest {
             "modal set 1098 P_1\nmodal press 1104\nmodal press 1\n");
     ASSERT_EQ(1, View()->CanvasCount());
     canvas_ = View()->GetCanvas(0);
-    g_nCurWnd = 0;
+    g_pDoc->Project().MakeCurrent(0);
     Run(Line("click", CPoint(395, 295)));
   }
 
-  // Adds the object to the display as the canvas adds a new one; the step is recorded and then
-  // forgotten, so that each test's history starts empty.
+  // Adds the object, with its own style, to the display as the canvas adds a new one; the step is
+  // recorded and then forgotten, so that each test's history starts empty.
   template <class T>
   T* Add(T* obj, FT_TYPE feature = 0) {
     obj->SetFeatureType(feature);
-    EXPECT_TRUE(canvas_->AddNewObject(obj));
-    canvas_->PushAddRmCommand();
+    obj->SetDispMode(1);
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, obj));
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     CViewWndTestPeer::History(*canvas_).Clear();
     canvas_->RedrawAll();
     Pump();
@@ -51,7 +52,7 @@ class ObjectCommandsTest : public EditorTest {
 
   void Select(std::initializer_list<CBaseObj*> objects) {
     canvas_->DeselectAll();
-    for (CBaseObj* obj : objects) canvas_->AddToSelection(obj);
+    for (CBaseObj* obj : objects) CViewWndTestPeer::AddToSelection(*canvas_, obj);
     canvas_->RedrawAll();
     Pump();
   }

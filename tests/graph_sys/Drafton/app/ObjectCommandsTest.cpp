@@ -325,7 +325,7 @@ TEST_F(ObjectCommandsTableTest, EachCommandChangesWhatItServesAndNamesItsStep) {
       const bool cancel = pass == 1;
       SCOPED_TRACE(cancel ? "cancel" : "ok");
       canvas_->DeselectAll();
-      for (CBaseObj* obj : selection) canvas_->AddToSelection(obj);
+      for (CBaseObj* obj : selection) CViewWndTestPeer::AddToSelection(*canvas_, obj);
       canvas_->RedrawAll();
       const std::vector<CObjectImage> before = Images();
       Boxes();

@@ -28,6 +28,7 @@
 #include "graph/TermObj.h"
 #include "graph/TextObj.h"
 #include "graph/YaoCeObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace object_menu_test {
@@ -184,7 +185,7 @@ TEST_F(ObjectMenuTest, ASelectedObjectShowsThePopupOfItsKind) {
     EXPECT_TRUE(found) << row.enabled;
     // Gone again, so that the next object is the only one under the pointer.
     canvas_->DeselectAll();
-    canvas_->RemoveObject(obj, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, obj, FALSE);
     canvas_->RedrawAll();
     Pump();
   }

@@ -16,6 +16,7 @@
 #include "LayerFixture.h"
 #include "compat/wnd/input_driver.h"
 #include "graph/TextObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -71,7 +72,7 @@ TEST_F(OutsideStepsTest, EachOutsideCommandIsOneStepThatUndoesAndRedoesExactly) 
          dialog.m_strAfter = "N311";
          dialog.Replace();
          EXPECT_EQ(Boxes(), std::vector<std::string>{"替换完成!"});
-         canvas_->ClearSelection();
+         CViewWndTestPeer::ClearSelection(*canvas_);
        }},
       {"合并图形", true,
        [&] {
@@ -95,7 +96,7 @@ TEST_F(OutsideStepsTest, EachOutsideCommandIsOneStepThatUndoesAndRedoesExactly) 
        [&] {
          Bar().Tabs().SetCurSel(0);
          Bar().ShowCurrentPage();
-         canvas_->ClearSelection();
+         CViewWndTestPeer::ClearSelection(*canvas_);
          canvas_->RefreshPropertyView();
          Pump();
          ASSERT_NE(Grid(), nullptr);
@@ -111,7 +112,7 @@ TEST_F(OutsideStepsTest, EachOutsideCommandIsOneStepThatUndoesAndRedoesExactly) 
     ASSERT_NE(moved, nullptr);
     const std::string before = Saved();
     if (command.afterPending) {
-      canvas_->NoteAttrChange(moved);
+      CViewWndTestPeer::NoteAttrChange(*canvas_, moved);
       moved->MoveObject(CFSize(7, 0));
     }
     const std::string pending = Saved();
@@ -125,8 +126,8 @@ TEST_F(OutsideStepsTest, EachOutsideCommandIsOneStepThatUndoesAndRedoesExactly) 
     ASSERT_NE(after, pending) << "the command changed the display";
     EXPECT_EQ(Top(), top + pendingSteps + 1) << "the pending change, then the command: one step each";
     EXPECT_EQ(TopUndoName(), command.step);
-    EXPECT_FALSE(canvas_->HasNotedAttrChanges());
-    EXPECT_EQ(canvas_->PendingAddCount(), 0);
+    EXPECT_FALSE(CViewWndTestPeer::HasNotedAttrChanges(*canvas_));
+    EXPECT_EQ(CViewWndTestPeer::PendingAddCount(*canvas_), 0);
 
     ASSERT_TRUE(canvas_->CanUndo());
     ASSERT_EQ(canvas_->UndoStep(), 1);

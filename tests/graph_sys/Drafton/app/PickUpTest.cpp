@@ -10,6 +10,7 @@
 #include "compat/wnd/input_driver.h"
 #include "compat/wnd/paint_api.h"
 #include "graph/TextObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(PickUpTest, TheProgramKeepsTheTextWhereItWasAfterAPressInTheGrid) {
   ::ClientToScreen(Bar().Tabs().m_hWnd, &tab);
   Bar().Tabs().SetCurSel(0);
   Bar().ShowCurrentPage();
-  canvas_->SelectSingleObject(text);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, text);
   canvas_->RefreshPropertyView();
   Pump();
   ASSERT_NE(Grid(), nullptr);

@@ -15,6 +15,7 @@
 #include "compat/cdlg/printers.h"
 #include "compat/gdi/surface.h"
 #include "graph/RectObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -59,14 +60,15 @@ class PrintDisplayTest : public LayerTest {
     ASSERT_NO_FATAL_FAILURE(OpenSample());
     Build("A:0", "A");
     auto* box = new CRectObj(CFRect(0, 0, 20, 10));
+    box->SetDispMode(1);  // its own style, not the layer's
     box->GetLineStyle().m_color = RGB(255, 0, 0);
     box->GetLineStyle().m_width = 0;
     box->GetBrushStyle().m_color = RGB(255, 0, 0);
     box->GetBrushStyle().m_hollowFlag = 0;
     box->GetBrushStyle().m_style = -1;
-    ASSERT_TRUE(canvas_->AddNewObject(box));
-    canvas_->PushAddRmCommand();
-    canvas_->SelectSingleObject(box);  // its handles are the editor's, not the page's
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, box));
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
+    CViewWndTestPeer::SelectSingleObject(*canvas_, box);  // its handles are the editor's, not the page's
     Boxes();
   }
 

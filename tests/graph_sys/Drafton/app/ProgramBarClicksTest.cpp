@@ -5,6 +5,7 @@
 #include "Drafton/props/PropertyView.h"
 #include "PaletteSessionFixture.h"
 #include "graph/TextObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -76,8 +77,8 @@ TEST_F(ProgramBarClicksTest, AClickOnAGridRowOfTheSelectedTextOpensItsEditor) {
   client.NormalizeRect();
   const POINT onText = OnScreen(canvas, client.CenterPoint());
   Frame()->AttachGraph(canvas);
-  canvas->ClearSelection();
-  canvas->AddToSelection(text);
+  CViewWndTestPeer::ClearSelection(*canvas);
+  CViewWndTestPeer::AddToSelection(*canvas, text);
   canvas->RefreshPropertyView();
   Pump();
   auto* grid = dynamic_cast<CPropertyView*>(Bar().GetPropertyView());

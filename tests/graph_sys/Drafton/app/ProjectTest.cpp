@@ -38,7 +38,7 @@ class ProjectTest : public EditorTest {
     return script + "modal press 1\n";
   }
   std::string Answer(const std::string& relative) { return "answer 1 " + Sys(relative) + "\n"; }
-  std::vector<STRUCT_WNDINFO*> Records() { return app_->Records(); }
+  std::vector<STRUCT_WNDINFO*> Records() { return g_pDoc->Project().Records(); }
   std::vector<std::string> CanvasNames() {
     std::vector<std::string> names;
     for (int i = 0; i < View()->CanvasCount(); ++i) names.push_back(View()->GetCanvas(i)->GetWndName());
@@ -59,8 +59,8 @@ class ProjectTest : public EditorTest {
     ASSERT_NE(canvas, nullptr);
     auto* rect = new CRectObj(FRECT{-40, -30, 40, 30});
     rect->GetLineStyle().m_color = RGB(200, 0, 0);
-    ASSERT_TRUE(canvas->AddNewObject(rect));
-    canvas->PushAddRmCommand();
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, rect));
+    CViewWndTestPeer::PushAddRmCommand(*canvas);
     canvas->RedrawAll();
   }
 };
@@ -121,7 +121,7 @@ TEST_F(ProjectTest, WindowsAreMadeSavedReopenedAndPublished) {
   Command(IDM_NEW_FILE, NewWindow("A_4", true));
 
   ASSERT_EQ(Records().size(), 4u);
-  EXPECT_EQ(View()->m_nWndCount, 4);
+  EXPECT_EQ(g_pDoc->Project().RecordCount(), 4);
   EXPECT_EQ(CanvasNames(), (std::vector<std::string>{"A_1", "A_2", "A_4"}));
   EXPECT_STREQ(Records()[0]->szPath, "\\graph\\A\\A_1.SVM");
   EXPECT_EQ(CRect(Records()[1]->rect), CRect(100, 50, 420, 290));
@@ -141,7 +141,7 @@ TEST_F(ProjectTest, WindowsAreMadeSavedReopenedAndPublished) {
   Command(IDM_CLOSE_PROJECT);
   EXPECT_EQ(app_->m_bProjectOpen, 0);
   EXPECT_EQ(View()->CanvasCount(), 0);
-  EXPECT_EQ(g_nCurWnd, -1);
+  EXPECT_EQ(g_pDoc->Project().CurrentIndex(), -1);
   EXPECT_EQ(Title(), "图形编辑工具");
 
   // Reopened: the same two canvases show the same pixels.
@@ -443,7 +443,7 @@ TEST_F(ProjectTest, AWindowWhoseDisplayCannotBeReadIsSavedBackAsItWasRead) {
   Command(IDM_OPEN_PROJECT, Answer("graph\\A.Prj"));
   EXPECT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(CanvasNames(), (std::vector<std::string>{"A_1", "A_3"}));
-  EXPECT_EQ(app_->FindCanvasIndex("A_2"), -1);
+  EXPECT_EQ(g_pDoc->Project().FindCanvas("A_2"), -1);
   Draw(1);
   Command(IDM_SAVE_PROJECT);
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
@@ -493,8 +493,8 @@ TEST_F(ProjectTest, TheProgramSurvivesASaveBeyondTheFileSizeLimit) {
   }
   CViewWnd* canvas = View()->GetCanvas(0);
   for (int round = 0; round < 64; ++round) {
-    for (int i = 0; i < 200; ++i) ASSERT_TRUE(canvas->AddNewObject(new CRectObj(FRECT{-40.0 + i, -30, 40.0 + i, 30})));
-    canvas->PushAddRmCommand();
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, new CRectObj(FRECT{-40.0 + i, -30, 40.0 + i, 30})));
+    CViewWndTestPeer::PushAddRmCommand(*canvas);
     Command(IDM_SAVE_PROJECT);
     if (fs::file_size(root_->Join("graph/A/A_1.SVM")) > largest + 65536) break;
   }

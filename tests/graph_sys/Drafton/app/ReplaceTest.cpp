@@ -222,7 +222,7 @@ TEST_F(BatchReplaceTest, UntickedKindsHotLinksWithoutADisplayAndNoCanvas) {
 
 TEST_F(BatchReplaceTest, TheFindCommandOpensTheDialogOnTheCurrentCanvas) {
   ASSERT_NO_FATAL_FAILURE(OpenSample());
-  g_nCurWnd = 0;
+  g_pDoc->Project().MakeCurrent(0);
   canvas_->SelectAll();
   // In the dialog: the texts typed, 替换 pressed (its message answered), then 退出.
   bool opened = false;

@@ -86,7 +86,7 @@ TEST_F(EditorTest, FrameMessagesReachTheCanvasesOrNothing) {
   ASSERT_TRUE(Start());
   CMainFrame* frame = Frame();
   // No window open: WM_APP+14 changes nothing.
-  g_nCurWnd = -1;
+  g_pDoc->Project().MakeCurrent(-1);
   EXPECT_EQ(frame->SendMessage(WM_APP + 14, 5, 0), 0);
 
   // Pane 8 shows the work layer's name; a null layer leaves it.

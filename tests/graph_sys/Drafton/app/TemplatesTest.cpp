@@ -44,9 +44,10 @@ class TemplatesTest : public EditorTest {
 
   CBaseObj* AddRect(CViewWnd* canvas, FRECT r) {
     auto* rect = new CRectObj(r);
+    rect->SetDispMode(1);  // its own red pen
     rect->GetLineStyle().m_color = RGB(200, 0, 0);
-    EXPECT_TRUE(canvas->AddNewObject(rect));
-    canvas->PushAddRmCommand();
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, rect));
+    CViewWndTestPeer::PushAddRmCommand(*canvas);
     return rect;
   }
 
@@ -84,8 +85,8 @@ class TemplatesTest : public EditorTest {
   template <class T>
   T* AddNetworkObject(CViewWnd* canvas, T* obj, int featureType) {
     obj->SetFeatureType(static_cast<FT_TYPE>(featureType));
-    EXPECT_TRUE(canvas->AddNewObject(obj));
-    canvas->PushAddRmCommand();
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, obj));
+    CViewWndTestPeer::PushAddRmCommand(*canvas);
     return obj;
   }
 };
@@ -114,7 +115,7 @@ void Join(CBaseObj* obj, int point, CBaseObj* partner) {
 TEST_F(TemplatesTest, OnlyAnAreaDraggedDownToTheRightIsUsableAndSwitchingForgetsIt) {
   OpenSample();
   CViewWnd* canvas = View()->GetCanvas(1);
-  g_nCurWnd = 1;
+  g_pDoc->Project().MakeCurrent(1);
   EXPECT_FALSE(Enabled(IDM_SAVE_TEMPLATE));
   const struct {
     CPoint from, to;
@@ -157,7 +158,7 @@ TEST_F(TemplatesTest, TheAreaTakesWorkLayerObjectsStrictlyInsideAndInsertsClones
   AddRect(source, FRECT{-5090, -5030, -5080, -5000});  // reaches the largest y
   AddRect(source, FRECT{-5101, -5090, -5080, -5080});  // starts left of the area
   // Dragged from the top-left (-5100, -5000) to the bottom-right (-5000, -5100): y grows upward.
-  g_nCurWnd = 0;
+  g_pDoc->Project().MakeCurrent(0);
   Command(IDM_TEMPLATE_AREA);
   SetArea(source, CFPoint(-5100, -5000), CFPoint(-5000, -5100));
   EXPECT_EQ(drafton::TemplateRect(source), CRect(-5100, -5100, -5000, -5000));
@@ -176,7 +177,7 @@ TEST_F(TemplatesTest, TheAreaTakesWorkLayerObjectsStrictlyInsideAndInsertsClones
 
   // Inserted into the other display at its area's corner, as one step that marks the project.
   CViewWnd* target = View()->GetCanvas(1);
-  g_nCurWnd = 1;
+  g_pDoc->Project().MakeCurrent(1);
   g_pDoc->SetModifiedFlag(FALSE);
   CViewWndTestPeer::History(*target).Clear();
   const int before = WorkCount(target);
@@ -207,7 +208,7 @@ TEST_F(TemplatesTest, TheAreaTakesWorkLayerObjectsStrictlyInsideAndInsertsClones
   ASSERT_TRUE(compat::SaveWindowPng(target->GetSafeHwnd(), png.c_str()));
   compat::PixelSurface shot(0, 0);
   ASSERT_TRUE(shot.ReadPng(png));
-  const CRect frame = target->DeviceRect(first);
+  const CRect frame = CViewWndTestPeer::DeviceRect(*target, first);
   const std::uint32_t red = compat::ColorRefToPixel(RGB(200, 0, 0));
   // Red pixels in the columns x - 1 to x + 1 between the frame's top and bottom (the grid's dots
   // may cover some).
@@ -242,7 +243,7 @@ TEST_F(TemplatesTest, TheAreaTakesWorkLayerObjectsStrictlyInsideAndInsertsClones
 TEST_F(TemplatesTest, AnInsertedBayIsJoinedAmongItsCopiesOnly) {
   OpenSample();
   CViewWnd* canvas = View()->GetCanvas(0);
-  g_nCurWnd = 0;
+  g_pDoc->Project().MakeCurrent(0);
   constexpr int kDeviceType = 30;
   auto* bus = new CDevBusLine(CFRect(-5090, -5020, -5010, -5020));
   FPOINT busPoints[2] = {{-5090, -5020}, {-5010, -5020}};

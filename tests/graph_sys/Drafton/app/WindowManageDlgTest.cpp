@@ -9,6 +9,7 @@
 #include "graph/FeatureLayer.h"
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
+#include "ViewWndTestPeer.h"
 
 namespace editortest {
 namespace {
@@ -29,8 +30,7 @@ class WindowManageTest : public EditorTest {
     std::snprintf(r->szName, sizeof r->szName, "%s", name);
     std::snprintf(r->szPath, sizeof r->szPath, "%s", path);
     r->rect = CRect(0, 0, 200, 100);
-    app_->m_WndList.AddLast(r);
-    ++View()->m_nWndCount;
+    g_pDoc->Project().AddRecord(r);
   }
 
   // Runs the dialog; body acts inside it, then it ends.
@@ -69,15 +69,15 @@ class WindowManageTest : public EditorTest {
     std::vector<std::string> names;
     for (int i = 0; i < View()->CanvasCount(); ++i) {
       names.push_back(View()->GetCanvas(i)->GetWndName());
-      EXPECT_EQ(View()->GetCanvas(i)->GetWndIndex(), i);
+      EXPECT_EQ(CViewWndTestPeer::GetWndIndex(*View()->GetCanvas(i)), i);
     }
     return names;
   }
 
   // The current canvas index and the frame's current canvas name a canvas that exists.
   void ExpectCurrentValid() {
-    EXPECT_LT(g_nCurWnd, View()->CanvasCount());
-    EXPECT_GE(g_nCurWnd, View()->CanvasCount() > 0 ? 0 : -1);
+    EXPECT_LT(g_pDoc->Project().CurrentIndex(), View()->CanvasCount());
+    EXPECT_GE(g_pDoc->Project().CurrentIndex(), View()->CanvasCount() > 0 ? 0 : -1);
     EXPECT_EQ(Frame()->CurrentCanvas(), View()->CurrentCanvas());
   }
 };
@@ -87,8 +87,8 @@ TEST_F(WindowManageTest, TheTreeGroupsWindowsByFolderAcrossTheWholeTree) {
   AddRecord("a", "\\graph\\p\\a.svm");
   AddRecord("b", "\\graph\\q\\p\\b.svm");
   AddRecord("c", "\\other\\c.svm");
-  STRUCT_WNDINFO* first = app_->Records()[0];
-  STRUCT_WNDINFO* second = app_->Records()[1];
+  STRUCT_WNDINFO* first = g_pDoc->Project().Records()[0];
+  STRUCT_WNDINFO* second = g_pDoc->Project().Records()[1];
   const int open1 = first->nInitShow ? 10 : 9;
   const int open2 = second->nInitShow ? 10 : 9;
   RunDialog([&](CWindowManageDlg& d) {
@@ -121,7 +121,7 @@ TEST_F(WindowManageTest, TheTreeGroupsWindowsByFolderAcrossTheWholeTree) {
     Boxes();
     d.OnModify();
     EXPECT_EQ(Boxes(), std::vector<std::string>{"窗口未打开,不能保存"});
-    EXPECT_EQ(app_->Records()[2]->rect.left, 0);
+    EXPECT_EQ(g_pDoc->Project().Records()[2]->rect.left, 0);
     // 修改 on an open window: type and rectangle into the record, the canvas moved, the project marked.
     g_pDoc->SetModifiedFlag(FALSE);
     ASSERT_TRUE(d.SelectWindowItem("Sample_2.SVM"));
@@ -170,12 +170,12 @@ TEST_F(WindowManageTest, TheTreeTakesMoreWindowsThanTheOldTableHeld) {
 
 TEST_F(WindowManageTest, OpenCloseAndDeleteKeepCanvasesNumberedAndTheCurrentOneValid) {
   OpenSample();
-  g_nCurWnd = 1;
+  g_pDoc->Project().MakeCurrent(1);
   Frame()->AttachGraph(View()->GetCanvas(1));
   CViewWnd* sample1 = View()->GetCanvas(0);
   auto* rect = new CRectObj(FRECT{-7000, -7000, -6990, -6990});
-  ASSERT_TRUE(sample1->AddNewObject(rect));
-  sample1->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*sample1, rect));
+  CViewWndTestPeer::PushAddRmCommand(*sample1);
   const int withRect = sample1->GetWndMap()->GetWorkLayer()->GetObjects()->GetListLen();
   RunDialog([&](CWindowManageDlg& d) {
     // Yes: saved, closed; the current canvas (Sample_2) is renumbered to 0 and stays current.
@@ -183,7 +183,7 @@ TEST_F(WindowManageTest, OpenCloseAndDeleteKeepCanvasesNumberedAndTheCurrentOneV
     compat::modal::QueueAnswer(IDYES);
     d.OnCloseWindow();
     EXPECT_EQ(CanvasNames(), std::vector<std::string>{"Sample_2"});
-    EXPECT_EQ(g_nCurWnd, 0);
+    EXPECT_EQ(g_pDoc->Project().CurrentIndex(), 0);
     EXPECT_EQ(Frame()->CurrentCanvas(), View()->GetCanvas(0));
     EXPECT_EQ(d.m_bClosed, 1);
     // Opened again: the saved edit is there.
@@ -211,8 +211,8 @@ TEST_F(WindowManageTest, OpenCloseAndDeleteKeepCanvasesNumberedAndTheCurrentOneV
     // Deleting the open Sample_2 (canvas 0): Sample_1 becomes canvas 0, the record goes, the
     // project is marked.
     g_pDoc->SetModifiedFlag(FALSE);
-    const int records = static_cast<int>(app_->Records().size());
-    const int windows = View()->m_nWndCount;
+    const int records = static_cast<int>(g_pDoc->Project().Records().size());
+    const int windows = g_pDoc->Project().RecordCount();
     ASSERT_TRUE(d.SelectWindowItem("Sample_2.SVM"));
     compat::modal::QueueAnswer(IDNO);
     d.OnDelete();
@@ -220,8 +220,8 @@ TEST_F(WindowManageTest, OpenCloseAndDeleteKeepCanvasesNumberedAndTheCurrentOneV
     compat::modal::QueueAnswer(IDYES);
     d.OnDelete();
     EXPECT_EQ(CanvasNames(), std::vector<std::string>{"Sample_1"});
-    EXPECT_EQ(static_cast<int>(app_->Records().size()), records - 1);
-    EXPECT_EQ(View()->m_nWndCount, windows - 1);
+    EXPECT_EQ(static_cast<int>(g_pDoc->Project().Records().size()), records - 1);
+    EXPECT_EQ(g_pDoc->Project().RecordCount(), windows - 1);
     EXPECT_FALSE(d.SelectWindowItem("Sample_2.SVM"));
     EXPECT_TRUE(g_pDoc->IsModified());
     EXPECT_TRUE(fs::exists(root_->Join("graph/Sample/Sample_2.SVM")));
@@ -249,21 +249,21 @@ TEST_F(WindowManageTest, RenamingChecksTheNameAndTheSavedProjectFollows) {
       Boxes();
       EXPECT_FALSE(d.RenameSelected(c.name)) << c.name;
       EXPECT_EQ(Boxes(), std::vector<std::string>{c.box}) << c.name;
-      EXPECT_STREQ(app_->Records()[1]->szName, "Sample_2");
+      EXPECT_STREQ(g_pDoc->Project().Records()[1]->szName, "Sample_2");
     }
     EXPECT_TRUE(d.RenameSelected("Renamed.SVM"));
     EXPECT_NE(d.FindItem(d.m_Tree.GetRootItem(), "Renamed.SVM"), nullptr);
   });
-  EXPECT_STREQ(app_->Records()[1]->szPath, "\\graph\\Sample\\Renamed.SVM");
+  EXPECT_STREQ(g_pDoc->Project().Records()[1]->szPath, "\\graph\\Sample\\Renamed.SVM");
   EXPECT_TRUE(fs::exists(root_->Join("graph/Sample/Renamed.SVM")));
   EXPECT_FALSE(fs::exists(root_->Join("graph/Sample/Sample_2.SVM")));
   EXPECT_TRUE(g_pDoc->IsModified());
   ASSERT_EQ(1, app_->DoSaveProject());
   Command(IDM_CLOSE_PROJECT);
-  ASSERT_EQ(app_->Records().size(), 0u);
+  ASSERT_EQ(g_pDoc->Project().Records().size(), 0u);
   Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
-  ASSERT_EQ(app_->Records().size(), 2u);
-  EXPECT_STREQ(app_->Records()[1]->szName, "Renamed");
+  ASSERT_EQ(g_pDoc->Project().Records().size(), 2u);
+  EXPECT_STREQ(g_pDoc->Project().Records()[1]->szName, "Renamed");
 }
 
 TEST_F(WindowManageTest, TheWindowCommandAndTheCanvasKeysOpenTheirDialogs) {

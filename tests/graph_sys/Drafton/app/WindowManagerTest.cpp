@@ -86,7 +86,7 @@ TEST_F(EditorTest, RenamingAWindowFileAsksItsCanvasClosedAndMarksTheProjectModif
   Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
   ASSERT_EQ(View()->CanvasCount(), 2);
   Boxes();
-  STRUCT_WNDINFO* second = app_->Records().at(1);
+  STRUCT_WNDINFO* second = g_pDoc->Project().Records().at(1);
   EXPECT_FALSE(drafton::RenameProjectWindowFile(second, "Renamed.svm"));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"请关闭文件后再修改名称!"});
   EXPECT_STREQ(second->szName, "Sample_2");

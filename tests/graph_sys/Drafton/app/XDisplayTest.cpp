@@ -181,7 +181,7 @@ TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
   Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
   ASSERT_GE(View()->CanvasCount(), 1);
   CViewWnd* canvas = View()->GetCanvas(0);
-  g_nCurWnd = 0;
+  g_pDoc->Project().MakeCurrent(0);
   CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
   // A yellow rectangle where the canvas shows it, selected.
   CFRect world;
@@ -189,9 +189,9 @@ TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
   canvas->GetGraphGUI()->ClientToMap(&client, &world);
   auto* rect = new CRectObj(FRECT{world.left, world.top, world.right, world.bottom});
   rect->GetLineStyle().m_color = RGB(255, 255, 0);
-  ASSERT_TRUE(canvas->AddNewObject(rect));
-  canvas->PushAddRmCommand();
-  canvas->SelectSingleObject(rect);
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, rect));
+  CViewWndTestPeer::PushAddRmCommand(*canvas);
+  CViewWndTestPeer::SelectSingleObject(*canvas, rect);
   const int count = work->GetListLen();
   CMenu* edit = Frame()->GetMenu()->GetSubMenu(1);
   Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit->m_hMenu), MAKELPARAM(1, FALSE));

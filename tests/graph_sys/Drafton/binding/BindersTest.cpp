@@ -67,7 +67,7 @@ class BindersTest : public CanvasTest {
   }
   // Binds through the link command with obj the one selected object.
   void LinkCommand(CBaseObj* obj) {
-    canvas_->SelectSingleObject(obj);
+    CViewWndTestPeer::SelectSingleObject(*canvas_, obj);
     LinkSelectedObject(canvas_.get());
   }
 
@@ -261,7 +261,7 @@ TEST_F(BindersTest, StatusAndRealTimeTextTakeTableFieldAndCodeFromTheSelector) {
 TEST_F(BindersTest, LeftOverPendingEntriesDoNotRideOnTheBindingStep) {
   auto* value = Add(new CYaoCeObj(CFRect(20, 220, 80, 240)));
   CBaseObj* stale = Work(1);
-  canvas_->NoteAttrChange(stale);  // pended by someone and never recorded
+  CViewWndTestPeer::NoteAttrChange(*canvas_, stale);  // pended by someone and never recorded
   auto offer = picks::Pick("YC0001");
   LinkCommand(value);
   EXPECT_EQ(0, CViewWndTestPeer::ChangedList(*canvas_).GetListLen());
@@ -274,7 +274,7 @@ TEST_F(BindersTest, CreationWithTheOptionBindsTheNewObjectInItsCreationStep) {
   const int before = Steps();
   auto offer = picks::Pick("YC0007");
   canvas_->SetDrawTool(263);
-  canvas_->CreatePointObject(0, 200, 260);
+  CViewWndTestPeer::CreatePointObject(*canvas_, 0, 200, 260);
   ASSERT_TRUE(offer->shown);
   auto* made = static_cast<CYaoCeObj*>(FirstOfShape(263));
   ASSERT_NE(nullptr, made);
@@ -290,7 +290,7 @@ TEST_F(BindersTest, CreationWithTheOptionBindsTheNewObjectInItsCreationStep) {
 
   g_EditorDefaults.m_bLinkDataDirect = 0;
   canvas_->SetDrawTool(263);
-  canvas_->CreatePointObject(0, 260, 260);  // nothing opens
+  CViewWndTestPeer::CreatePointObject(*canvas_, 0, 260, 260);  // nothing opens
   EXPECT_EQ(before + 2, Steps());
 }
 

@@ -13,6 +13,7 @@
 #include "graph/SymbolLib.h"
 #include "graph/TermObj.h"
 #include "graph/YaoCeObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST_F(BindingInputTest, PlacedObjectsAreBoundAndTheCodesSurviveSavingAndOpening
   });
   canvas_->SetDrawTool(270);
   Click(EdgeOf(device));
-  canvas_->EndOperation();
+  CViewWndTestPeer::EndOperation(*canvas_);
 
   const std::string path = root_.Join("bound.svm");
   ASSERT_EQ(1, graph_->SavePic(path.c_str()));

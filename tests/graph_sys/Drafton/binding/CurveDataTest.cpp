@@ -67,8 +67,8 @@ TEST_F(CurveDataTest, OkWritesEverySelectedCurveInOneStepThatUndoReverts) {
   STRUCT_ONECUR_INFO old{};
   std::snprintf(old.szPointCode, sizeof old.szPointCode, "YC0008");
   second->AddOneCurverInfo(&old);
-  canvas_->SelectSingleObject(first);
-  canvas_->AddToSelection(second);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, first);
+  CViewWndTestPeer::AddToSelection(*canvas_, second);
   const int before = Steps();
   std::vector<std::shared_ptr<picks::Offer>> offers;
   ASSERT_EQ(IDOK, Run(0, nullptr, [&](HWND dialog) {
@@ -105,7 +105,7 @@ TEST_F(CurveDataTest, FirstPickFixesTheKindAndOtherClassesOrCancelsAddNothing) {
   };
   for (const Case& c : cases) {
     auto* curve = Add(new CCurverObj(CFRect(20, 220, 120, 290)));
-    canvas_->SelectSingleObject(curve);
+    CViewWndTestPeer::SelectSingleObject(*canvas_, curve);
     compat::modal::ClearShownMessageBoxes();
     std::vector<std::string> shown;
     Run(0, nullptr, [&](HWND dialog) {
@@ -130,7 +130,7 @@ TEST_F(CurveDataTest, ChangeAndDeleteRows) {
     std::snprintf(info.szPointCode, sizeof info.szPointCode, "%s", code);
     pie->AddOnePieInfo(&info);
   }
-  canvas_->SelectSingleObject(pie);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, pie);
   const int before = Steps();
   // Relinking to the same code is no change: OK writes nothing.
   Run(1, nullptr, [&](HWND dialog) {
@@ -156,14 +156,15 @@ TEST_F(CurveDataTest, ChangeAndDeleteRows) {
 TEST_F(CurveDataTest, GivenPieIsWrittenInOneStepAndMarksTheProject) {
   auto* pie = Add(new CPieGrp(CFRect(20, 220, 120, 290)));
   auto* stale = Work(0);
-  canvas_->NoteAttrChange(stale);  // pended elsewhere, never recorded
+  CViewWndTestPeer::NoteAttrChange(*canvas_, stale);  // an earlier action's change, never recorded
   const int before = Steps();
   Run(2, pie, [&](HWND dialog) {
     picks::Pick("DD0001");
     Press(dialog, IDC_CD_ADD);
   });
   EXPECT_EQ((std::vector<std::string>{"DD0001"}), PieCodes(pie));
-  ASSERT_EQ(before + 1, Steps());
+  // The earlier change is its own step first; the pie's is one step holding the pie alone.
+  ASSERT_EQ(before + 2, Steps());
   EXPECT_EQ("曲线数据", std::string(CViewWndTestPeer::History(*canvas_).GetCurrent()->GetName()));
   EXPECT_EQ(0, CViewWndTestPeer::ChangedList(*canvas_).GetListLen());
   ASSERT_EQ(1, CViewWndTestPeer::History(*canvas_).Undo());

@@ -18,6 +18,7 @@
 #include "graph/CurverObj.h"
 #include "graph/TermObj.h"
 #include "TestPictures.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(DialogPicturesTest, EachDialogAsItOpens) {
     std::snprintf(info.szPointCode, sizeof info.szPointCode, "%s", point);
     curve->AddOneCurverInfo(&info);
   }
-  canvas_->SelectSingleObject(curve);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, curve);
   Shoot("curve_items",
         [&] { return static_cast<int>(CCurveDataLinkDlg(0, nullptr, nullptr, -1, canvas_.get()).DoModal()); },
         [&](HWND dialog, const compat::PixelSurface& shot) {

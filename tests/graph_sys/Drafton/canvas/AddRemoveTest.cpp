@@ -40,18 +40,18 @@ TEST_F(AddRemoveTest, RefusalsShowTheirMessageAndChangeNothing) {
     CVGGraph bare;
     bare.NewPic(99, "bare");
     if (c.arrange) c.arrange(*graph_);
-    else canvas_->SetDisplay(&bare);
+    else CViewWndTestPeer::SetDisplay(*canvas_, &bare);
     const int count = WorkObjects()->GetListLen();
     ShownTexts();
     if (c.add) {
       auto* obj = new CRectObj(FRECT{1, 1, 5, 5});
-      EXPECT_FALSE(canvas_->AddNewObject(obj)) << c.what;
+      EXPECT_FALSE(CViewWndTestPeer::AddNewObject(*canvas_, obj)) << c.what;
       obj->Delete();
     } else {
       CBaseObj* target = std::string(c.what) == "object of another layer"
                              ? static_cast<CBaseObj*>(graph_->GetFeatureLayer(kSecondFeature)->GetObjects()->GetNth(0))
                              : Work(0);
-      EXPECT_EQ(canvas_->RemoveObject(target, TRUE), 0) << c.what;
+      EXPECT_EQ(CViewWndTestPeer::RemoveObject(*canvas_, target, TRUE), 0) << c.what;
     }
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.message}) << c.what;
     EXPECT_EQ(WorkObjects()->GetListLen(), count) << c.what;
@@ -59,7 +59,7 @@ TEST_F(AddRemoveTest, RefusalsShowTheirMessageAndChangeNothing) {
                   CViewWndTestPeer::PendingRemoveList(*canvas_).GetListLen(),
               0)
         << c.what;
-    canvas_->SetDisplay(graph_.get());
+    CViewWndTestPeer::SetDisplay(*canvas_, graph_.get());
   }
 }
 
@@ -69,27 +69,33 @@ TEST_F(AddRemoveTest, NewObjectsAreNamedByWindowLayerKindAndId) {
   graph_->SetWorkLayer("第三层");
   auto canvas = MakeCanvas(graph_.get(), 1);
   auto* rect = new CRectObj(FRECT{1, 1, 5, 5});
-  ASSERT_TRUE(canvas->AddNewObject(rect));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, rect));
   EXPECT_EQ(std::string(rect->GetObjectName()), "1_3_矩形_" + std::to_string(rect->GetObjectID()));
-  EXPECT_EQ(rect->GetDispMode(), 1);
+  // Each keeps the display mode its maker gave it (the editor defaults' for a drawn one).
+  for (const unsigned char mode : {0, 1}) {
+    auto* made = new CRectObj(FRECT{1, 1, 5, 5});
+    made->SetDispMode(mode);
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, made));
+    EXPECT_EQ(made->GetDispMode(), mode);
+  }
   graph_->SetWorkLayer("基本层");
   auto* node = new CLinkNode(CFRect(1, 1, 4, 4));
-  ASSERT_TRUE(canvas_->AddNewObject(node));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, node));
   EXPECT_EQ(std::string(node->GetObjectName()).rfind("0_0_", 0), 0u);
-  canvas->PushAddRmCommand();
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas);
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
 }
 
 TEST_F(AddRemoveTest, BothListsEmptyPushNothingAndARemovalForGoodCannotBeUndone) {
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
-  ASSERT_TRUE(canvas_->AddNewObject(new CEllipse(CFRect(1, 1, 9, 9))));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, new CEllipse(CFRect(1, 1, 9, 9))));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   ASSERT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 1);
   const int count = WorkObjects()->GetListLen();
   CBaseObj* gone = Work(0);
-  canvas_->AddToSelection(gone);
-  ASSERT_EQ(canvas_->RemoveObject(gone, FALSE), 1);
+  CViewWndTestPeer::AddToSelection(*canvas_, gone);
+  ASSERT_EQ(CViewWndTestPeer::RemoveObject(*canvas_, gone, FALSE), 1);
   EXPECT_EQ(WorkObjects()->GetListLen(), count - 1);
   EXPECT_EQ(WorkObjects()->Find(gone), -1);
   EXPECT_EQ(canvas_->GetSelection(), nullptr) << "the selection forgets it";
@@ -115,12 +121,12 @@ TEST_F(AddRemoveTest, AnUndoneAdditionIsFreedWithItsCommandAnUndoneRemovalIsNot)
     SetUp();
     auto* rect = new CountedRect(FRECT{2, 2, 8, 8});
     if (c.add) {
-      ASSERT_TRUE(canvas_->AddNewObject(rect));
+      ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, rect));
     } else {
       ASSERT_EQ(graph_->AddAObject(rect), 1);
-      ASSERT_EQ(canvas_->RemoveObject(rect, TRUE), 1);
+      ASSERT_EQ(CViewWndTestPeer::RemoveObject(*canvas_, rect, TRUE), 1);
     }
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     if (c.undo) {
       ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     }

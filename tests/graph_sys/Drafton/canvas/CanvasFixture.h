@@ -42,6 +42,7 @@
 #include "graph/TextObj.h"
 #include "graph/VGGraph.h"
 #include "TestPictures.h"
+#include "ViewWndTestPeer.h"
 
 using Bytes = std::vector<unsigned char>;
 
@@ -178,7 +179,7 @@ class CanvasTest : public ::testing::Test {
 
   std::unique_ptr<CViewWnd> MakeCanvas(CVGGraph* graph, int index) {
     auto canvas = std::make_unique<CViewWnd>();
-    canvas->SetDisplay(graph);
+    CViewWndTestPeer::SetDisplay(*canvas, graph);
     EXPECT_TRUE(canvas->Create("画面", CRect(0, 0, kWidth, kHeight), frame_.get(), index));
     canvas->SetWndName("画面");
     canvas->AttachWndMap(index);

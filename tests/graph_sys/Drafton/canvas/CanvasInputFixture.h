@@ -56,7 +56,7 @@ class CanvasInputTest : public CanvasTest {
     Pump();
   }
   void TearDown() override {
-    if (canvas_) canvas_->EndOperation();
+    if (canvas_) CViewWndTestPeer::EndOperation(*canvas_);
     SetCanvasHost(nullptr);
     SetCanvasDialogs(CCanvasDialogs());
     compat::input::Reset();
@@ -173,7 +173,7 @@ class CanvasInputTest : public CanvasTest {
       KeepPng(theirs, what + ".fresh");
     }
     plain.reset();
-    for (CBaseObj* obj : selection) canvas_->AddToSelection(obj);
+    for (CBaseObj* obj : selection) CViewWndTestPeer::AddToSelection(*canvas_, obj);
     canvas_->RedrawAll();
     canvas_->SetFocus();
     Pump();

@@ -1,5 +1,5 @@
-// The canvas under the mouse and keys: which mode a left or right press goes to when several could
-// take it, the drop on the press after the pick-up, the keys, the double click and the wheel.
+// The canvas under the mouse and keys: a left press goes to the tool chosen last, a right press ends
+// it, the drop on the press after the pick-up, the keys, the double click and the wheel.
 #include "CanvasInputFixture.h"
 #include "Drafton/CopyBuffer.h"
 #include "compat/menu/menu_api.h"
@@ -18,44 +18,46 @@ struct PressCase {
 
 }  // namespace
 
-TEST_F(CanvasInputTest, LeftPressGoesToTheFirstModeInOrder) {
+TEST_F(CanvasInputTest, LeftPressGoesToTheToolChosenLast) {
   auto* polyline = FirstOfShape(2);
   ASSERT_NE(polyline, nullptr);
   const std::vector<PressCase> cases = {
-      {"vertex editing before zoom, break and creation",
+      {"the vertex tool chosen after zoom and a drawing tool",
        [&](CViewWnd& c) {
-         c.SelectSingleObject(polyline);
-         CViewWndTestPeer::SavedSelectMode(c) = CViewWndTestPeer::SelectMode(c);
-         CViewWndTestPeer::SelectMode(c) = 0;
-         CViewWndTestPeer::AddVertexMode(c) = TRUE;
-         CViewWndTestPeer::ZoomMode(c) = 3;
-         CViewWndTestPeer::BreakLinkMode(c) = 4;
+         CViewWndTestPeer::SelectSingleObject(c, polyline);
          c.SetDrawTool(4);
+         c.ToggleZoomMode(3);
+         CViewWndTestPeer::BeginVertexMode(c, TRUE);
        },
        [](CViewWnd& c, double before, double after) {
          EXPECT_EQ(before, after);
          EXPECT_EQ(0, CViewWndTestPeer::CreateStep(c));
-         EXPECT_EQ(4, CViewWndTestPeer::BreakLinkMode(c));
+         EXPECT_EQ(0, CViewWndTestPeer::DrawTool(c));
+         EXPECT_EQ(0, c.GetZoomMode());
+         EXPECT_TRUE(CViewWndTestPeer::AddVertexMode(c));
        }},
-      {"zoom before break and creation",
-       [](CViewWnd& c) {
-         CViewWndTestPeer::ZoomMode(c) = 3;
-         CViewWndTestPeer::BreakLinkMode(c) = 4;
+      {"zoom chosen after the vertex tool and a drawing tool",
+       [&](CViewWnd& c) {
+         CViewWndTestPeer::SelectSingleObject(c, polyline);
          c.SetDrawTool(4);
+         CViewWndTestPeer::BeginVertexMode(c, TRUE);
+         c.ToggleZoomMode(3);
        },
        [](CViewWnd& c, double before, double after) {
          EXPECT_LT(after, before);  // zoomed in
          EXPECT_EQ(0, CViewWndTestPeer::CreateStep(c));
-         EXPECT_EQ(4, CViewWndTestPeer::BreakLinkMode(c));
+         EXPECT_EQ(0, CViewWndTestPeer::DrawTool(c));
+         EXPECT_FALSE(CViewWndTestPeer::AddVertexMode(c));
        }},
-      {"break before creation",
+      {"a drawing tool drops the break tool",
        [](CViewWnd& c) {
          CViewWndTestPeer::BreakLinkMode(c) = 4;
          c.SetDrawTool(4);
        },
        [](CViewWnd& c, double before, double after) {
          EXPECT_EQ(before, after);
-         EXPECT_EQ(0, CViewWndTestPeer::CreateStep(c));
+         EXPECT_EQ(1, CViewWndTestPeer::CreateStep(c));
+         EXPECT_EQ(0, CViewWndTestPeer::BreakLinkMode(c));
        }},
       {"creation before the drop",
        [](CViewWnd& c) {
@@ -77,7 +79,7 @@ TEST_F(CanvasInputTest, LeftPressGoesToTheFirstModeInOrder) {
   for (const PressCase& row : cases) {
     SCOPED_TRACE(row.what);
     const CPoint at = ClientOf(CFPoint(120, 115));  // on the polyline's first segment
-    canvas_->EndOperation();
+    CViewWndTestPeer::EndOperation(*canvas_);
     canvas_->DeselectAll();
     CViewWndTestPeer::SelectMode(*canvas_) = 1;
     row.modes(*canvas_);
@@ -85,7 +87,7 @@ TEST_F(CanvasInputTest, LeftPressGoesToTheFirstModeInOrder) {
     Press(at);
     row.check(*canvas_, before, Scale());
     Release(at);
-    canvas_->EndOperation();
+    CViewWndTestPeer::EndOperation(*canvas_);
     CViewWndTestPeer::DrawTool(*canvas_) = 0;
     CViewWndTestPeer::ZoomMode(*canvas_) = CViewWndTestPeer::BreakLinkMode(*canvas_) = 0;
     CViewWndTestPeer::AddVertexMode(*canvas_) = CViewWndTestPeer::DelVertexMode(*canvas_) = FALSE;
@@ -106,33 +108,22 @@ TEST_F(CanvasInputTest, TheDropIsThePressAfterThePickUp) {
   Release(EdgeOf(rect) + CPoint(30, 10));
 }
 
-TEST_F(CanvasInputTest, RightPressGoesToTheFirstModeInOrder) {
+TEST_F(CanvasInputTest, RightPressEndsTheCurrentTool) {
   const std::vector<PressCase> cases = {
-      {"vertex editing ends before zoom",
-       [](CViewWnd& c) {
-         CViewWndTestPeer::SavedSelectMode(c) = 1;
-         CViewWndTestPeer::SelectMode(c) = 0;
-         CViewWndTestPeer::DelVertexMode(c) = TRUE;
-         CViewWndTestPeer::ZoomMode(c) = 1;
-       },
+      {"vertex editing ends, the selection mode stays",
+       [](CViewWnd& c) { CViewWndTestPeer::DelVertexMode(c) = TRUE; },
        [](CViewWnd& c, double, double) {
          EXPECT_FALSE(CViewWndTestPeer::DelVertexMode(c));
          EXPECT_EQ(1, CViewWndTestPeer::SelectMode(c));
-         EXPECT_EQ(1, CViewWndTestPeer::ZoomMode(c));
-       }},
-      {"zoom ends before break",
-       [](CViewWnd& c) {
-         CViewWndTestPeer::ZoomMode(c) = 4;
-         CViewWndTestPeer::BreakLinkMode(c) = 4;
-       },
-       [](CViewWnd& c, double, double) {
          EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(c));
-         EXPECT_EQ(4, CViewWndTestPeer::BreakLinkMode(c));
        }},
+      {"zoom ends",
+       [](CViewWnd& c) { CViewWndTestPeer::ZoomMode(c) = 4; },
+       [](CViewWnd& c, double, double) { EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(c)); }},
       {"break ends before creation",
        [](CViewWnd& c) {
-         CViewWndTestPeer::BreakLinkMode(c) = 4;
          c.SetDrawTool(2);
+         CViewWndTestPeer::BreakLinkMode(c) = 4;
        },
        [](CViewWnd& c, double, double) {
          EXPECT_EQ(0, CViewWndTestPeer::BreakLinkMode(c));
@@ -153,7 +144,7 @@ TEST_F(CanvasInputTest, RightPressGoesToTheFirstModeInOrder) {
     row.check(*canvas_, 0, 0);
     EXPECT_FALSE(menuShown);
     compat::modal::ClearAnswers();
-    canvas_->EndOperation();
+    CViewWndTestPeer::EndOperation(*canvas_);
     CViewWndTestPeer::DrawTool(*canvas_) = 0;
     CViewWndTestPeer::ZoomMode(*canvas_) = CViewWndTestPeer::BreakLinkMode(*canvas_) = 0;
     CViewWndTestPeer::SelectMode(*canvas_) = 1;
@@ -181,7 +172,7 @@ TEST_F(CanvasInputTest, RightPressGoesToTheFirstModeInOrder) {
 TEST_F(CanvasInputTest, KeysReachTheirCommands) {
   auto* rect = Work(0);
   auto deleteRect = [&]() {
-    canvas_->SelectSingleObject(rect);
+    CViewWndTestPeer::SelectSingleObject(*canvas_, rect);
     canvas_->DeleteSelection();
   };
   const int objects = WorkObjects()->GetListLen();
@@ -254,7 +245,7 @@ TEST_F(CanvasInputTest, CopyAndPasteByKeys) {
   EXPECT_EQ(first, Saved());
   // C and V without Ctrl do nothing.
   auto* rect = Work(0);
-  canvas_->SelectSingleObject(rect);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, rect);
   Key('C');
   EXPECT_FALSE(g_CopyBuffer.CanPaste());
   Key('C', true);
@@ -273,7 +264,7 @@ TEST_F(CanvasInputTest, CopyAndPasteByKeys) {
   Key('Z');
   EXPECT_EQ(first, Saved());
   // Ctrl+X copies and deletes.
-  canvas_->SelectSingleObject(rect);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, rect);
   Key('X', true);
   EXPECT_EQ(before - 1, WorkObjects()->GetListLen());
   Key('Z');
@@ -283,12 +274,12 @@ TEST_F(CanvasInputTest, CopyAndPasteByKeys) {
 
 TEST_F(CanvasInputTest, PasteRecordsAnEarlierActionsPendingAdditionsFirst) {
   g_CopyBuffer.Clear();
-  canvas_->SelectSingleObject(Work(0));
+  CViewWndTestPeer::SelectSingleObject(*canvas_, Work(0));
   Key('C', true);
   const Bytes first = Saved();
   // An object added by an action that has not recorded yet.
   auto* extra = Own(new CRectObj(FRECT{300, 250, 340, 280}), RGB(0, 0, 0));
-  ASSERT_TRUE(canvas_->AddNewObject(extra));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, extra));
   canvas_->DeselectAll();
   Key('V', true);
   Key('Z');
@@ -331,15 +322,15 @@ TEST_F(CanvasInputTest, DoubleClick) {
   auto addText = [&](double x) {
     auto* t = Own(new CTextObj(CFRect(x, 250, x + 30, 270)), RGB(0, 0, 0));
     t->SetText("甲");
-    EXPECT_TRUE(canvas_->AddNewObject(t));
-    canvas_->PushAddRmCommand();
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, t));
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     return t;
   };
   CTextObj* second = addText(20);
   CTextObj* third = addText(60);
   auto* plugIn = Own(new CPlugObj(FRECT{100, 250, 140, 280}), RGB(0, 0, 0));
-  ASSERT_TRUE(canvas_->AddNewObject(plugIn));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, plugIn));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   struct Refusal {
     std::vector<CBaseObj*> selection;
     const char* text;
@@ -352,7 +343,7 @@ TEST_F(CanvasInputTest, DoubleClick) {
   for (const Refusal& row : refusals) {
     SCOPED_TRACE(row.text);
     canvas_->DeselectAll();
-    for (CBaseObj* obj : row.selection) canvas_->AddToSelection(obj);
+    for (CBaseObj* obj : row.selection) CViewWndTestPeer::AddToSelection(*canvas_, obj);
     canvas_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(390, 290));
     const auto shown = compat::modal::ShownMessageBoxes();
     ASSERT_EQ(1u, shown.size());
@@ -364,7 +355,7 @@ TEST_F(CanvasInputTest, DoubleClick) {
   }
   // Texts together: one dialog edits them all.
   canvas_->DeselectAll();
-  for (CBaseObj* obj : {static_cast<CBaseObj*>(text), static_cast<CBaseObj*>(second)}) canvas_->AddToSelection(obj);
+  for (CBaseObj* obj : {static_cast<CBaseObj*>(text), static_cast<CBaseObj*>(second)}) CViewWndTestPeer::AddToSelection(*canvas_, obj);
   canvas_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(390, 290));
   EXPECT_EQ(2, runs);
   EXPECT_EQ(text, lastFirst);

@@ -216,18 +216,18 @@ TEST_F(CanvasScenarioTest, SeededRandomSession) {
         if (pick(2)) {
           canvas_->GroupSelection();
         } else {
-          canvas_->UngroupSelection();
+          CViewWndTestPeer::UngroupSelection(*canvas_);
         }
         break;
       case 11:  // arrange
-        if (CViewWndTestPeer::SelList(*canvas_).GetListLen() > 1) canvas_->Align(pick(7));
+        if (CViewWndTestPeer::SelList(*canvas_).GetListLen() > 1) CViewWndTestPeer::Align(*canvas_, pick(7));
         break;
       case 12:  // a vertex added to a selected line
         if (CViewWndTestPeer::SelList(*canvas_).GetListLen() == 1) {
           auto* obj = Selected()[0];
           const int shape = obj->GetObjectShape();
           if (shape == 2 || shape == 3 || shape == 19) {
-            canvas_->BeginVertexMode(TRUE);
+            CViewWndTestPeer::BeginVertexMode(*canvas_, TRUE);
             Click(EdgeOf(obj));
             Click(a, VK_RBUTTON);
           }
@@ -237,9 +237,9 @@ TEST_F(CanvasScenarioTest, SeededRandomSession) {
         if (CViewWndTestPeer::SelList(*canvas_).GetListLen() == 1 && Selected()[0]->GetObjectShape() == 19) {
           CBaseObj* line = Selected()[0];
           CFRect r = line->GetPosition(0);
-          canvas_->ArmBreakLink();
+          CViewWndTestPeer::ArmBreakLink(*canvas_);
           Click(ClientOf(CFPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
-          canvas_->EndOperation();
+          CViewWndTestPeer::EndOperation(*canvas_);
         }
         break;
       case 17:  // one-click objects: a device of the palette's symbol, a measured value, a real-time text

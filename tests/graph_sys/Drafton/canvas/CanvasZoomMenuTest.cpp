@@ -55,11 +55,11 @@ class CanvasZoomTest : public CanvasInputTest {
 
 TEST_F(CanvasZoomTest, ZoomLimitsAreTestedBeforeTheStep) {
   SetZoomPercent(1200);
-  canvas_->OnZoomIn();
+  CViewWndTestPeer::OnZoomIn(*canvas_);
   Click(CPoint(200, 150));
   EXPECT_DOUBLE_EQ(1200, Percent()) << "zooming in is refused above the maximum";
   EXPECT_FALSE(CViewWndTestPeer::History(*canvas_).CanUndo());
-  canvas_->OnZoomOut();
+  CViewWndTestPeer::OnZoomOut(*canvas_);
   EXPECT_EQ(4, CViewWndTestPeer::ZoomMode(*canvas_)) << "another zoom command replaces the mode";
   Click(CPoint(200, 150));
   EXPECT_NEAR(1200 / 1.25, Percent(), 1e-6);
@@ -83,7 +83,7 @@ TEST_F(CanvasZoomTest, ZoomWindowByDirection) {
     SetZoomPercent(100);
     CViewWndTestPeer::History(*canvas_).SetCapacity(50);
     const double before = Percent();
-    canvas_->OnZoomWindow();
+    CViewWndTestPeer::OnZoomWindow(*canvas_);
     Click(row.from);
     Move(row.to);
     Click(row.to);
@@ -108,7 +108,7 @@ TEST_F(CanvasZoomTest, ZoomWindowByDirection) {
 }
 
 TEST_F(CanvasZoomTest, ThreeZoomInClicksAndAnUndo) {
-  canvas_->OnZoomIn();
+  CViewWndTestPeer::OnZoomIn(*canvas_);
   std::vector<double> scales;
   for (int i = 0; i < 3; ++i) {
     scales.push_back(Scale());
@@ -130,10 +130,10 @@ TEST_F(CanvasZoomTest, UpdateStatesAndPanOnlyWindows) {
     CViewWndTestPeer::MapZoomable(*canvas_) = row.zoomable;
     CViewWndTestPeer::MapPanOnly(*canvas_) = row.panOnly;
     StateUI window, in, out, pan;
-    canvas_->OnUpdateZoomWindow(&window);
-    canvas_->OnUpdateZoomIn(&in);
-    canvas_->OnUpdateZoomOut(&out);
-    canvas_->OnUpdatePanMode(&pan);
+    CViewWndTestPeer::OnUpdateZoomWindow(*canvas_, &window);
+    CViewWndTestPeer::OnUpdateZoomIn(*canvas_, &in);
+    CViewWndTestPeer::OnUpdateZoomOut(*canvas_, &out);
+    CViewWndTestPeer::OnUpdatePanMode(*canvas_, &pan);
     EXPECT_EQ(row.window, window.enabled);
     EXPECT_EQ(row.others, in.enabled);
     EXPECT_EQ(row.others, out.enabled);
@@ -141,10 +141,10 @@ TEST_F(CanvasZoomTest, UpdateStatesAndPanOnlyWindows) {
   }
   CViewWndTestPeer::ZoomMode(*canvas_) = 1;
   StateUI pan;
-  canvas_->OnUpdatePanMode(&pan);
+  CViewWndTestPeer::OnUpdatePanMode(*canvas_, &pan);
   EXPECT_EQ(1, pan.checked);
   CViewWndTestPeer::AddVertexMode(*canvas_) = TRUE;
-  canvas_->OnUpdatePanMode(&pan);
+  CViewWndTestPeer::OnUpdatePanMode(*canvas_, &pan);
   EXPECT_EQ(0, pan.checked) << "no tick while a vertex mode is on";
   CViewWndTestPeer::AddVertexMode(*canvas_) = FALSE;
 }
@@ -182,7 +182,7 @@ TEST_F(CanvasZoomTest, WheelZoomsUnlimitedAndPansUnrecorded) {
 TEST_F(CanvasZoomTest, ContextMenuCommands) {
   // Over a selected object the popup of its kind, the general popup its first submenu.
   auto* rect = Work(0);
-  canvas_->SelectSingleObject(rect);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, rect);
   CString first;
   UINT background = 0;
   compat::modal::QueueAction([&](HWND) {
@@ -308,7 +308,7 @@ TEST_F(CanvasZoomTest, WindowScriptsAndNamedViewsLeaveOtherStepsUndoable) {
   SetCanvasDialogs(dialogs);
   // An earlier step, then the scripts: its undo still gives back the first bytes.
   const Bytes first = Saved();
-  canvas_->SelectSingleObject(Work(0));
+  CViewWndTestPeer::SelectSingleObject(*canvas_, Work(0));
   canvas_->DeleteSelection();
   struct Case {
     UINT id;
@@ -404,7 +404,7 @@ TEST_F(CanvasZoomTest, SelectionTools) {
   CBaseObj* x = Work(0);
   CBaseObj* y = Work(1);
   CBaseObj* z = Work(2);
-  for (CBaseObj* obj : {x, y, z}) canvas_->AddToSelection(obj);
+  for (CBaseObj* obj : {x, y, z}) CViewWndTestPeer::AddToSelection(*canvas_, obj);
   for (CBaseObj* expected : {y, z, x, y}) {
     canvas_->CycleSelect();
     EXPECT_EQ(std::vector<CBaseObj*>{expected}, Selected());
@@ -414,13 +414,13 @@ TEST_F(CanvasZoomTest, SelectionTools) {
   // One object not in the set, and an empty set: it stays, the set is emptied.
   canvas_->DeselectAll();
   CViewWndTestPeer::CycleList(*canvas_).DelAll(nullptr);
-  canvas_->AddToSelection(z);
+  CViewWndTestPeer::AddToSelection(*canvas_, z);
   EXPECT_EQ(0, canvas_->CanCycleSelect());
   canvas_->CycleSelect();
   EXPECT_EQ(std::vector<CBaseObj*>{z}, Selected());
   EXPECT_EQ(0, CViewWndTestPeer::CycleList(*canvas_).GetListLen());
   // DeselectAll sets every former selection's status back.
-  canvas_->AddToSelection(x);
+  CViewWndTestPeer::AddToSelection(*canvas_, x);
   canvas_->DeselectAll();
   for (CBaseObj* obj : {x, y, z}) EXPECT_EQ(OBJECT_STATUS_NORMAL, obj->GetObjectStatus());
   EXPECT_TRUE(Selected().empty());

@@ -43,10 +43,10 @@ class CreateLinksTest : public CanvasTest {
     graph_->GetWorkLayer()->SetSelectable(1);
     device_ = symbol_.At(100, 250);
     node_ = NewNode(300, 250);
-    ASSERT_TRUE(canvas_->AddNewObject(device_));
-    ASSERT_TRUE(canvas_->AddNewObject(node_));
-    canvas_->PushAddRmCommand();
-    canvas_->ClearSelection();
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, device_));
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, node_));
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
+    CViewWndTestPeer::ClearSelection(*canvas_);
     // Drawn once, as a shown display is: a link node settles its brush when it is first drawn.
     canvas_->RedrawAll();
   }
@@ -64,15 +64,15 @@ class CreateLinksTest : public CanvasTest {
   }
   void Click(double x, double y) {
     const CPoint at = Client(x, y);
-    canvas_->CreatePointObject(0, at.x, at.y);
+    CViewWndTestPeer::CreatePointObject(*canvas_, 0, at.x, at.y);
   }
   void Move(double x, double y) {
     const CPoint at = Client(x, y);
-    canvas_->TrackRubberBand(0, at.x, at.y);
+    CViewWndTestPeer::TrackRubberBand(*canvas_, 0, at.x, at.y);
   }
   void Right() {
     const CPoint at = Client(390, 290);
-    canvas_->EndPointEntry(0, at.x, at.y);
+    CViewWndTestPeer::EndPointEntry(*canvas_, 0, at.x, at.y);
   }
   CBaseObj* Newest(int shape) {
     CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
@@ -84,7 +84,7 @@ class CreateLinksTest : public CanvasTest {
   }
   void CheckStep(const Bytes& before) {
     EXPECT_EQ(CheckLinks(graph_.get()), "");
-    canvas_->ClearSelection();
+    CViewWndTestPeer::ClearSelection(*canvas_);
     const Bytes after = Saved();
     ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     const Bytes undone = Saved();
@@ -127,7 +127,7 @@ TEST_F(CreateLinksTest, NewLinesJoinWhatLiesAtTheirEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    canvas_->ClearSelection();
+    CViewWndTestPeer::ClearSelection(*canvas_);
     const Bytes before = Saved();
     canvas_->SetDrawTool(c.tool);
     for (const CFPoint& p : c.clicks) Click(p.x, p.y);
@@ -148,10 +148,10 @@ TEST_F(CreateLinksTest, NewLinesJoinWhatLiesAtTheirEnds) {
 TEST_F(CreateLinksTest, DeviceToolOnLines) {
   // A loose link line ending at (60, 280).
   CLinkLine* loose = NewLinkLine({{20, 280}, {60, 280}});
-  ASSERT_TRUE(canvas_->AddNewObject(loose));
-  canvas_->InitLinkRecords(loose);
-  canvas_->PushAddRmCommand();
-  canvas_->ClearSelection();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, loose));
+  CViewWndTestPeer::InitLinkRecords(*canvas_, loose);
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
+  CViewWndTestPeer::ClearSelection(*canvas_);
   const Bytes before = Saved();
   canvas_->SetDrawTool(258);
   Click(61, 281);
@@ -169,10 +169,10 @@ TEST_F(CreateLinksTest, DeviceToolOnLines) {
 
   // A device of a kind that takes no part in connections is placed on a free end unjoined.
   CLinkLine* other = NewLinkLine({{20, 290}, {150, 290}});
-  ASSERT_TRUE(canvas_->AddNewObject(other));
-  canvas_->InitLinkRecords(other);
-  canvas_->PushAddRmCommand();
-  canvas_->ClearSelection();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, other));
+  CViewWndTestPeer::InitLinkRecords(*canvas_, other);
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
+  CViewWndTestPeer::ClearSelection(*canvas_);
   host_.classFeature_ = kLooseFeature;
   canvas_->SetDrawTool(258);
   Click(149, 291);
@@ -188,7 +188,7 @@ TEST_F(CreateLinksTest, DeviceToolOnLines) {
   Click(301, 251);
   EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 19);
   EXPECT_EQ(CViewWndTestPeer::CreateState(*canvas_), 2);
-  canvas_->EndOperation();
+  CViewWndTestPeer::EndOperation(*canvas_);
 }
 
 TEST_F(CreateLinksTest, SnapMarkFollowsTargetsAndLeavesNothing) {
@@ -207,7 +207,7 @@ TEST_F(CreateLinksTest, SnapMarkFollowsTargetsAndLeavesNothing) {
   EXPECT_FALSE(CViewWndTestPeer::SnapMarkShown(*canvas_));
   EXPECT_EQ(Changed(Shot(), plain), 0) << "no target: the mark goes";
   Move(301, 251);
-  canvas_->EndOperation();
+  CViewWndTestPeer::EndOperation(*canvas_);
   const compat::PixelSurface ended = Shot();
   if (Changed(ended, plain) != 0) KeepPng(ended, "after-esc");
   EXPECT_EQ(Changed(ended, plain), 0) << "Esc takes the mark away";

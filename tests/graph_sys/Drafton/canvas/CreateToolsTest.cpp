@@ -61,15 +61,15 @@ class CreateToolsTest : public CanvasTest {
   }
   void Click(double x, double y, UINT flags = 0) {
     const CPoint at = Client(x, y);
-    canvas_->CreatePointObject(flags, at.x, at.y);
+    CViewWndTestPeer::CreatePointObject(*canvas_, flags, at.x, at.y);
   }
   void Move(double x, double y, UINT flags = 0) {
     const CPoint at = Client(x, y);
-    canvas_->TrackRubberBand(flags, at.x, at.y);
+    CViewWndTestPeer::TrackRubberBand(*canvas_, flags, at.x, at.y);
   }
   void Right(double x = 390, double y = 290) {
     const CPoint at = Client(x, y);
-    canvas_->EndPointEntry(0, at.x, at.y);
+    CViewWndTestPeer::EndPointEntry(*canvas_, 0, at.x, at.y);
   }
   int Count() { return WorkObjects()->GetListLen(); }
   CBaseObj* Last() { return Work(Count() - 1); }
@@ -327,32 +327,32 @@ TEST_F(CreateToolsTest, EscEndsOneThingInOrder) {
     CViewWndTestPeer::DrawTool(*canvas_) = 0;
     canvas_->SetDrawTool(c.tool);
     for (int i = 0; i < c.clicks; ++i) Click(20 + 30 * i, 230);
-    canvas_->EndOperation();
+    CViewWndTestPeer::EndOperation(*canvas_);
     EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), c.wantTool);
     EXPECT_EQ(Count(), before);
     EXPECT_EQ(CViewWndTestPeer::RubberPts(*canvas_), nullptr);
     EXPECT_EQ(CViewWndTestPeer::PolyHead(*canvas_), nullptr);
     CViewWndTestPeer::DrawTool(*canvas_) = 0;
   }
-  // Vertex editing ends before a tool: the selection mode comes back, the tool stays.
+  // The current tool (vertex editing, the zoom box, the break tool) ends before a drawing tool: the
+  // selection mode is as it was, the drawing tool stays.
   canvas_->SetDrawTool(4);
+  CViewWndTestPeer::SelectMode(*canvas_) = 3;
   CViewWndTestPeer::AddVertexMode(*canvas_) = TRUE;
-  CViewWndTestPeer::SavedSelectMode(*canvas_) = 3;
-  canvas_->EndOperation();
+  CViewWndTestPeer::EndOperation(*canvas_);
   EXPECT_EQ(CViewWndTestPeer::AddVertexMode(*canvas_), FALSE);
   EXPECT_EQ(CViewWndTestPeer::SelectMode(*canvas_), 3);
   EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 4);
-  // The zoom box goes next, then the break mode, then the tool.
   CViewWndTestPeer::SelectMode(*canvas_) = 1;
   CViewWndTestPeer::ZoomMode(*canvas_) = 2;
-  CViewWndTestPeer::BreakLinkMode(*canvas_) = 4;
-  canvas_->EndOperation();
+  CViewWndTestPeer::EndOperation(*canvas_);
   EXPECT_EQ(CViewWndTestPeer::ZoomMode(*canvas_), 0);
-  EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4);
-  canvas_->EndOperation();
+  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 4);
+  CViewWndTestPeer::BreakLinkMode(*canvas_) = 4;
+  CViewWndTestPeer::EndOperation(*canvas_);
   EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 0);
   EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 4);
-  canvas_->EndOperation();
+  CViewWndTestPeer::EndOperation(*canvas_);
   EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 0);
 }
 
@@ -498,8 +498,8 @@ TEST_F(CreateToolsTest, DeviceThenLinkPlacesTheDeviceFacingTheLastSegment) {
 TEST_F(CreateToolsTest, BadInputCreatesNothing) {
   // A click outside the client rectangle (the mouse is captured) does nothing at all.
   canvas_->SetDrawTool(4);
-  canvas_->CreatePointObject(0, kWidth, 10);
-  canvas_->CreatePointObject(0, -1, 10);
+  CViewWndTestPeer::CreatePointObject(*canvas_, 0, kWidth, 10);
+  CViewWndTestPeer::CreatePointObject(*canvas_, 0, -1, 10);
   EXPECT_EQ(CViewWndTestPeer::CreateStep(*canvas_), 0);
   EXPECT_EQ(CViewWndTestPeer::RubberPts(*canvas_), nullptr);
   // A device layer as work layer refuses new objects: its message, the object deleted, nothing
@@ -552,7 +552,7 @@ TEST_F(CreateToolsTest, TypedTextIsAddedWhenTheTextBoxEnds) {
     const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
     canvas_->SetDrawTool(12);
     Click(60, 250);
-    CWnd* box = canvas_->GetTextBox();
+    CWnd* box = CViewWndTestPeer::GetTextBox(*canvas_);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetDlgCtrlID(), 102);
     EXPECT_EQ(Count(), count) << "nothing before the box ends";
@@ -565,7 +565,7 @@ TEST_F(CreateToolsTest, TypedTextIsAddedWhenTheTextBoxEnds) {
       box->SendMessage(WM_KEYDOWN, c.ending == 0 ? VK_RETURN : VK_ESCAPE, 0);
     }
     compat::PumpPendingMessages();
-    EXPECT_EQ(canvas_->GetTextBox(), nullptr);
+    EXPECT_EQ(CViewWndTestPeer::GetTextBox(*canvas_), nullptr);
     if (!c.added) {
       EXPECT_EQ(Count(), count);
       EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps);
@@ -581,8 +581,8 @@ TEST_F(CreateToolsTest, TypedTextIsAddedWhenTheTextBoxEnds) {
   // A text still being typed when the canvas goes is dropped with its box.
   canvas_->SetDrawTool(12);
   Click(60, 250);
-  ASSERT_NE(canvas_->GetTextBox(), nullptr);
-  canvas_->GetTextBox()->SetWindowText("未完");
+  ASSERT_NE(CViewWndTestPeer::GetTextBox(*canvas_), nullptr);
+  CViewWndTestPeer::GetTextBox(*canvas_)->SetWindowText("未完");
   canvas_.reset();
 }
 
@@ -633,8 +633,8 @@ TEST_F(CreateToolsTest, UndoAndRedoRepaintWhatTheyChange) {
     canvas_->SetDrawTool(0);
     ASSERT_TRUE(CViewWndTestPeer::History(*canvas_).CanUndo());
     if (c.deselect) {
-      CRect cleared = canvas_->ClearSelection();
-      canvas_->RedrawRect(&cleared, FALSE);
+      CRect cleared = CViewWndTestPeer::ClearSelection(*canvas_);
+      CViewWndTestPeer::RedrawRect(*canvas_, &cleared, FALSE);
     }
     const compat::PixelSurface made = Shot();
     ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
@@ -648,7 +648,7 @@ TEST_F(CreateToolsTest, UndoAndRedoRepaintWhatTheyChange) {
     if (c.deselect) {
       EXPECT_EQ(Differ(redone, made), 0) << "redo does not show what the undo took";
     }
-    canvas_->ClearSelection();
+    CViewWndTestPeer::ClearSelection(*canvas_);
     canvas_->RedrawAll();
   }
 }
@@ -686,10 +686,10 @@ TEST_F(CreateToolsTest, FeedbackLeavesNoTrace) {
         CViewWndTestPeer::PolyHead(*canvas_) = a;
         CViewWndTestPeer::PolyTail(*canvas_) = a->next;
       }
-      canvas_->MoveRubberBand(CFPoint(300, 260));
+      CViewWndTestPeer::MoveRubberBand(*canvas_, CFPoint(300, 260));
       canvas_->Invalidate(FALSE);
       Shot();
-      canvas_->MoveRubberBand(CFPoint(310, 280));
+      CViewWndTestPeer::MoveRubberBand(*canvas_, CFPoint(310, 280));
     } else {
       Click(150, 200);
       if (c.tool == 2) {
@@ -712,7 +712,7 @@ TEST_F(CreateToolsTest, FeedbackLeavesNoTrace) {
     switch (c.ending) {
       case 0: Click(310, 280); if (c.tool == 2) Right(); break;
       case 1: Right(); break;
-      case 2: canvas_->EndOperation(); break;
+      case 2: CViewWndTestPeer::EndOperation(*canvas_); break;
       case 3: canvas_->SetDrawTool(6); break;
       default: canvas_->SelectTool(); break;
     }
@@ -726,15 +726,16 @@ TEST_F(CreateToolsTest, FeedbackLeavesNoTrace) {
 TEST_F(CreateToolsTest, ZoomBoxIsErasedWhereItWasDrawn) {
   const compat::PixelSurface clean = Painted();
   CViewWndTestPeer::ZoomMode(*canvas_) = 2;
-  CViewWndTestPeer::ZoomStart(*canvas_) = CPoint(50, 50);
-  canvas_->MoveZoomBox(CPoint(150, 120));
+  canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+  canvas_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+  canvas_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(150, 120));
   canvas_->Invalidate(FALSE);
   Shot();
-  canvas_->MoveZoomBox(CPoint(180, 160));
+  canvas_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(180, 160));
   const compat::PixelSurface shown = Shot();
   KeepPng(shown, "zoombox");
   EXPECT_GT(Differ(shown, clean), 0);
-  canvas_->EndOperation();
+  CViewWndTestPeer::EndOperation(*canvas_);
   EXPECT_EQ(Differ(Shot(), clean), 0);
 }
 

@@ -26,8 +26,8 @@ class DragDevice : public DragTest, public ::testing::WithParamInterface<Row> {
     symbol_.Install();
     ASSERT_GE(symbol_.classId, 0);
     device_ = symbol_.At(100, 250);
-    ASSERT_TRUE(canvas_->AddNewObject(device_));
-    canvas_->PushAddRmCommand();
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, device_));
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     ASSERT_EQ(device_->GetLinkNum(), 2);
   }
   void TearDown() override {
@@ -36,9 +36,9 @@ class DragDevice : public DragTest, public ::testing::WithParamInterface<Row> {
   }
   CLinkLine* AddLine(std::initializer_list<FPOINT> points) {
     CLinkLine* line = NewLinkLine(points);
-    EXPECT_TRUE(canvas_->AddNewObject(line));
-    canvas_->InitLinkRecords(line);
-    canvas_->PushAddRmCommand();
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, line));
+    CViewWndTestPeer::InitLinkRecords(*canvas_, line);
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     return line;
   }
   DeviceSymbol symbol_;
@@ -62,7 +62,7 @@ TEST_P(DragDevice, MarkAtTheFirstConnectionPointThatFindsALineAndTheDropConnects
       EXPECT_NEAR(CViewWndTestPeer::SnapMarkPoint(*canvas_).x, row.point == 0 ? 140 : 160, 1e-6);
       EXPECT_NEAR(CViewWndTestPeer::SnapMarkPoint(*canvas_).y, 300, 1e-6);
     }
-    canvas_->CommitDrag(0, at.x, at.y);
+    CViewWndTestPeer::CommitDrag(*canvas_, 0, at.x, at.y);
     EXPECT_FALSE(CViewWndTestPeer::SnapMarkShown(*canvas_));
     CLinkLine* joined = row.point == 0 ? left : row.point == 1 ? right : nullptr;
     if (joined) {
@@ -89,22 +89,22 @@ TEST_F(DragDevice, AnEndPulledOffALineJoinedTwiceToOneObjectLeavesTheOtherEndJoi
       {"ring power line on a bus bar",
        [&] {
          CDevBusLine* bar = NewBusBar({100, 320}, {200, 320});
-         EXPECT_TRUE(canvas_->AddNewObject(bar));
+         EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, bar));
          CDevPowerLine* ring = NewPowerLine({{120, 320}, {120, 370}, {180, 370}, {180, 320}});
-         EXPECT_TRUE(canvas_->AddNewObject(ring));
-         canvas_->InitLinkRecords(ring);
+         EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, ring));
+         CViewWndTestPeer::InitLinkRecords(*canvas_, ring);
          for (CFPoint end : {CFPoint(120, 320), CFPoint(180, 320)}) {
-           EXPECT_EQ(canvas_->LinkPowerLineTo(ring, &end, bar, TRUE), 1);
+           EXPECT_EQ(CViewWndTestPeer::LinkPowerLineTo(*canvas_, ring, &end, bar, TRUE), 1);
          }
          return std::make_pair<CBaseObj*, CBaseObj*>(ring, bar);
        }},
       {"link line between the two points of a device",
        [&] {
          CLinkLine* line = NewLinkLine({{90, 250}, {90, 290}, {110, 290}, {110, 250}});
-         EXPECT_TRUE(canvas_->AddNewObject(line));
-         canvas_->InitLinkRecords(line);
+         EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, line));
+         CViewWndTestPeer::InitLinkRecords(*canvas_, line);
          for (CFPoint end : {CFPoint(90, 250), CFPoint(110, 250)}) {
-           EXPECT_EQ(canvas_->LinkLinkLineToObject(line, &end, device_, TRUE), 1);
+           EXPECT_EQ(CViewWndTestPeer::LinkLinkLineToObject(*canvas_, line, &end, device_, TRUE), 1);
          }
          return std::make_pair<CBaseObj*, CBaseObj*>(line, device_);
        }},
@@ -112,7 +112,7 @@ TEST_F(DragDevice, AnEndPulledOffALineJoinedTwiceToOneObjectLeavesTheOtherEndJoi
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto [line, partner] = c.build();
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     ASSERT_EQ(CheckLinks(graph_.get()), "");
     const auto names = [](CBaseObj* holder, CBaseObj* other) {
       for (const Record& r : Records(holder)) {
@@ -125,21 +125,21 @@ TEST_F(DragDevice, AnEndPulledOffALineJoinedTwiceToOneObjectLeavesTheOtherEndJoi
     const Bytes before = Saved();
     const CPoint away = Client(CFPoint(60, 200));
     Move(away);
-    canvas_->CommitDrag(0, away.x, away.y);
+    CViewWndTestPeer::CommitDrag(*canvas_, 0, away.x, away.y);
     EXPECT_EQ(CheckLinks(graph_.get()), "");
     for (const Record& r : Records(line)) EXPECT_NE(std::get<0>(r), 0) << "no record at the pulled end";
     EXPECT_TRUE(names(line, partner)) << "the other end stays joined";
     EXPECT_TRUE(names(partner, line)) << "and the partner answers it";
     ExpectExactUndo(before, "Macro");
 
-    canvas_->ClearSelection();
-    canvas_->AddToSelection(partner);
+    CViewWndTestPeer::ClearSelection(*canvas_);
+    CViewWndTestPeer::AddToSelection(*canvas_, partner);
     canvas_->DeleteSelection();
     EXPECT_EQ(CheckLinks(graph_.get()), "");
     EXPECT_FALSE(names(line, partner)) << "no record names the deleted partner";
     CViewWndTestPeer::History(*canvas_).Undo();
-    canvas_->ClearSelection();
-    canvas_->AddToSelection(line);
+    CViewWndTestPeer::ClearSelection(*canvas_);
+    CViewWndTestPeer::AddToSelection(*canvas_, line);
     canvas_->DeleteSelection();
     EXPECT_EQ(CheckLinks(graph_.get()), "");
   }
@@ -148,19 +148,19 @@ TEST_F(DragDevice, AnEndPulledOffALineJoinedTwiceToOneObjectLeavesTheOtherEndJoi
 // A bus bar dropped elsewhere: the link line joined to it keeps its end on the bar, in the step.
 TEST_F(DragTest, ALineFollowsAMovedBusBar) {
   CDevBusLine* bar = NewBusBar({100, 280}, {200, 280});
-  ASSERT_TRUE(canvas_->AddNewObject(bar));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, bar));
   CLinkLine* line = NewLinkLine({{150, 330}, {150, 280}});
-  ASSERT_TRUE(canvas_->AddNewObject(line));
-  canvas_->InitLinkRecords(line);
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, line));
+  CViewWndTestPeer::InitLinkRecords(*canvas_, line);
   CFPoint end(150, 280);
-  ASSERT_EQ(canvas_->LinkLinkLineToObject(line, &end, bar, FALSE), 1);
-  canvas_->PushAddRmCommand();
+  ASSERT_EQ(CViewWndTestPeer::LinkLinkLineToObject(*canvas_, line, &end, bar, FALSE), 1);
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   ASSERT_EQ(CheckLinks(graph_.get()), "");
   StartDrag({bar}, 0, 1, -1, CFPoint(150, 280));
   const Bytes before = Saved();
   const CPoint at = Client(CFPoint(160, 300));
   Move(at);
-  canvas_->CommitDrag(0, at.x, at.y);
+  CViewWndTestPeer::CommitDrag(*canvas_, 0, at.x, at.y);
   EXPECT_NEAR(line->GetPointPos(1).y, 300, 1e-9) << "the end stays on the bar";
   EXPECT_NEAR(line->GetPointPos(0).y, 330, 1e-9) << "the free end stays";
   ExpectExactUndo(before, "Macro");
@@ -177,10 +177,10 @@ class DragJoin : public DragTest {
   }
   template <class Line>
   Line* Add(Line* line) {
-    EXPECT_TRUE(canvas_->AddNewObject(line));
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, line));
     // A link line keeps one record per end; a power line lists only what it has.
-    if (line->GetObjectShape() == 19) canvas_->InitLinkRecords(line);
-    canvas_->PushAddRmCommand();
+    if (line->GetObjectShape() == 19) CViewWndTestPeer::InitLinkRecords(*canvas_, line);
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     return line;
   }
 };
@@ -202,7 +202,7 @@ TEST_F(DragJoin, AnEndDroppedOnAnotherLinesMiddleJoinsInOneStep) {
     const Bytes before = Saved();
     const CPoint at = Client(CFPoint(420, 420));
     Move(at);
-    canvas_->CommitDrag(0, at.x, at.y);
+    CViewWndTestPeer::CommitDrag(*canvas_, 0, at.x, at.y);
     EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps + 1) << "one undo step for the drop";
     EXPECT_EQ(static_cast<int>(crossed->GetPointCount()), row.crossedVertices);
     bool joined = false;
@@ -210,9 +210,9 @@ TEST_F(DragJoin, AnEndDroppedOnAnotherLinesMiddleJoinsInOneStep) {
     EXPECT_TRUE(joined) << "the dropped end names the other line";
     ExpectExactUndo(before, "Macro");
     canvas_->DeselectAll();
-    canvas_->RemoveObject(moved, FALSE);
-    canvas_->RemoveObject(crossed, FALSE);
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::RemoveObject(*canvas_, moved, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, crossed, FALSE);
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
   }
 }
 
@@ -232,8 +232,8 @@ class DragSymbol : public DragTest {
   CPointObj* Add(CFRect rect, int lock) {
     auto* obj = Own(new CPointObj(rect), RGB(0, 0, 0));
     obj->SetSymbolInfo(symbol_.classId, symbol_.symbolId, 0);
-    EXPECT_TRUE(canvas_->AddNewObject(obj));
-    canvas_->PushAddRmCommand();
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, obj));
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     obj->SetLockHWFlag(lock);
     obj->SetObjectRect(rect);
     return obj;
@@ -244,16 +244,16 @@ class DragSymbol : public DragTest {
 TEST_F(DragSymbol, ShiftKeepsProportionsAndALockedSymbolFitsItsPictureAtTheDrop) {
   CPointObj* free = Add(CFRect(200, 170, 260, 200), 0);
   StartDrag({free}, 0, 2, 2, free->GetHandlePos(2));
-  const CFPoint kept = canvas_->ConstrainDragPoint(MK_SHIFT, CFPoint(300, 190));
+  const CFPoint kept = CViewWndTestPeer::ConstrainDragPoint(*canvas_, MK_SHIFT, CFPoint(300, 190));
   EXPECT_NEAR(kept.y, 170 + 100.0 * 30 / 60, 1e-9) << "2:1 kept";
-  canvas_->CancelDrag();
+  CViewWndTestPeer::CancelDrag(*canvas_);
 
   CPointObj* locked = Add(CFRect(300, 300, 344, 320), 1);
   StartDrag({locked}, 0, 2, 2, locked->GetHandlePos(2));
   const Bytes before = Saved();
   const CPoint at = Client(CFPoint(360, 360));
   Move(at);
-  canvas_->CommitDrag(0, at.x, at.y);
+  CViewWndTestPeer::CommitDrag(*canvas_, 0, at.x, at.y);
   CFRect r = locked->GetObjectRect();
   r.NormalizeRect();
   EXPECT_NEAR(r.Width() / r.Height(), 22.0 / 10.0, 1e-6) << "the picture's proportions";

@@ -41,13 +41,13 @@ class DragTest : public CanvasTest {
   void StartDrag(std::initializer_list<CBaseObj*> objs, int grabbed, int kind, int handle, CFPoint press) {
     CEasyList list;
     for (CBaseObj* obj : objs) list.AddLast(obj);
-    canvas_->SelectObjectList(&list);
+    CViewWndTestPeer::SelectObjectList(*canvas_, &list);
     list.DelAll(nullptr);
     CViewWndTestPeer::DragKind(*canvas_) = kind;
     CViewWndTestPeer::DragIndex(*canvas_) = grabbed;
     CViewWndTestPeer::DragHandle(*canvas_) = handle;
     CViewWndTestPeer::DragShown(*canvas_) = 1;
-    canvas_->RecordDragStart(press);
+    CViewWndTestPeer::RecordDragStart(*canvas_, press);
     Clean();
   }
 
@@ -58,7 +58,7 @@ class DragTest : public CanvasTest {
     ::SetCursorPos(screen.x, screen.y);
     // The window hears the pointer move (without keys held) first; then the move with the keys.
     compat::PumpPendingMessages();
-    canvas_->DragFeedback(flags, c);
+    CViewWndTestPeer::DragFeedback(*canvas_, flags, c);
   }
 
   // The window after the whole display is rendered and painted anew.

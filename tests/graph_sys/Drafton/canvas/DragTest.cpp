@@ -51,13 +51,13 @@ TEST_P(DragPixels, TheWindowEqualsTheRendererAfterTheDropOrEsc) {
   const CFPoint grab = c.kind == 1 ? Centre(objs[0]) : objs[0]->GetHandlePos(static_cast<UINT>(c.handle));
   CEasyList list;
   for (CBaseObj* obj : objs) list.AddLast(obj);
-  canvas_->SelectObjectList(&list);
+  CViewWndTestPeer::SelectObjectList(*canvas_, &list);
   list.DelAll(nullptr);
   CViewWndTestPeer::DragKind(*canvas_) = c.kind;
   CViewWndTestPeer::DragIndex(*canvas_) = 0;
   CViewWndTestPeer::DragHandle(*canvas_) = c.handle;
   CViewWndTestPeer::DragShown(*canvas_) = 1;
-  canvas_->RecordDragStart(grab);
+  CViewWndTestPeer::RecordDragStart(*canvas_, grab);
   Clean();
   const Bytes before = Saved();
   CPoint last;
@@ -70,9 +70,9 @@ TEST_P(DragPixels, TheWindowEqualsTheRendererAfterTheDropOrEsc) {
     Shot();
   }
   if (drop) {
-    canvas_->CommitDrag(c.flags, last.x, last.y);
+    CViewWndTestPeer::CommitDrag(*canvas_, c.flags, last.x, last.y);
   } else {
-    canvas_->EndOperation();
+    CViewWndTestPeer::EndOperation(*canvas_);
   }
   EXPECT_EQ(CViewWndTestPeer::DragKind(*canvas_), 0);
   const compat::PixelSurface shown = Shot();
@@ -129,13 +129,13 @@ TEST_P(OwnOutline, DrawingTheDroppedObjectsOutlineErasesTheLastOne) {
   if (c.handle == 4) objs = {g, FirstOfShape(6), FirstOfShape(12), FirstOfShape(2)};
   CEasyList list;
   for (CBaseObj* obj : objs) list.AddLast(obj);
-  canvas_->SelectObjectList(&list);
+  CViewWndTestPeer::SelectObjectList(*canvas_, &list);
   list.DelAll(nullptr);
   CViewWndTestPeer::DragKind(*canvas_) = c.handle == 4 ? 3 : 2;
   CViewWndTestPeer::DragIndex(*canvas_) = 0;
   CViewWndTestPeer::DragHandle(*canvas_) = c.handle;
   CViewWndTestPeer::DragShown(*canvas_) = 1;
-  canvas_->RecordDragStart(g->GetHandlePos(static_cast<UINT>(c.handle)));
+  CViewWndTestPeer::RecordDragStart(*canvas_, g->GetHandlePos(static_cast<UINT>(c.handle)));
   const compat::PixelSurface base = Clean();
   CPoint at = c.handle == 4 ? Client(Polar(Centre(g), c.degrees, 120)) : Client(g->GetHandlePos(static_cast<UINT>(c.handle)));
   if (c.handle != 4) at.Offset(c.offset.x, c.offset.y);
@@ -144,7 +144,7 @@ TEST_P(OwnOutline, DrawingTheDroppedObjectsOutlineErasesTheLastOne) {
   const compat::PixelSurface outlined = Shot();
   ASSERT_GT(DifferentPixels(base, outlined), 0) << "an outline is shown";
   const CFPoint centre = Centre(g);
-  canvas_->CommitDrag(c.flags, at.x, at.y);
+  CViewWndTestPeer::CommitDrag(*canvas_, c.flags, at.x, at.y);
   if (c.handle == 4) {
     EXPECT_EQ(g->GetRotateAngle(), GetLineXAngle(World(at), centre) % 360) << "the angle toward the pointer";
     EXPECT_NEAR(g->GetRotateAngle(), static_cast<int>(c.degrees), 1) << "pointer at " << c.degrees;
@@ -157,7 +157,7 @@ TEST_P(OwnOutline, DrawingTheDroppedObjectsOutlineErasesTheLastOne) {
     dc.SetROP2(R2_XORPEN);
     dc.SetBkMode(OPAQUE);
     for (CBaseObj* obj : objs) {
-      if (obj == g || obj->GetObjectShape() != 2) canvas_->DrawObjectOutline(&dc, obj, c.handle == 4 ? -1 : c.handle);
+      if (obj == g || obj->GetObjectShape() != 2) CViewWndTestPeer::DrawObjectOutline(*canvas_, &dc, obj, c.handle == 4 ? -1 : c.handle);
     }
     dc.SelectObject(old);
   }
@@ -200,10 +200,10 @@ TEST_F(DragTest, MovesKeepToAnAxisWithShiftOrOrthogonalDrawingRotationsOnlyWithS
   for (const Row& row : rows) {
     StartDrag({rect}, 0, row.kind, row.kind == 3 ? 4 : -1, a);
     CViewWndTestPeer::OrthoMode(*canvas_) = row.ortho;
-    const CFPoint got = canvas_->ConstrainDragPoint(row.flags, row.p);
+    const CFPoint got = CViewWndTestPeer::ConstrainDragPoint(*canvas_, row.flags, row.p);
     EXPECT_DOUBLE_EQ(got.x, row.want.x) << row.kind << " " << row.p.x << "," << row.p.y;
     EXPECT_DOUBLE_EQ(got.y, row.want.y) << row.kind << " " << row.p.x << "," << row.p.y;
-    canvas_->CancelDrag();
+    CViewWndTestPeer::CancelDrag(*canvas_);
   }
 }
 
@@ -230,10 +230,10 @@ TEST_F(DragTest, VertexConstraintsWithShift) {
   };
   for (const Row& row : rows) {
     StartDrag({row.obj}, 0, 2, row.handle, CFPoint());
-    const CFPoint got = canvas_->ConstrainDragPoint(MK_SHIFT, row.p);
+    const CFPoint got = CViewWndTestPeer::ConstrainDragPoint(*canvas_, MK_SHIFT, row.p);
     EXPECT_NEAR(got.x, row.want.x, 1e-9) << row.what;
     EXPECT_NEAR(got.y, row.want.y, 1e-9) << row.what;
-    canvas_->CancelDrag();
+    CViewWndTestPeer::CancelDrag(*canvas_);
   }
 }
 
@@ -254,12 +254,12 @@ TEST_F(DragTest, CornerRadiusClampsAndCirclesWithShift) {
   for (const Row& row : rows) {
     StartDrag({round}, 0, 2, 5, CFPoint());
     CBaseObj* copy = round->Clone();
-    canvas_->ApplyHandleDrag(copy, 5, canvas_->ConstrainDragPoint(row.flags, row.p));
+    CViewWndTestPeer::ApplyHandleDrag(*canvas_, copy, 5, CViewWndTestPeer::ConstrainDragPoint(*canvas_, row.flags, row.p));
     const CFPoint corner = dynamic_cast<CRoundRect*>(copy)->GetRoundCorner();
     EXPECT_NEAR(corner.x, row.corner.x, 1e-9) << row.p.x << "," << row.p.y;
     EXPECT_NEAR(corner.y, row.corner.y, 1e-9) << row.p.x << "," << row.p.y;
     copy->Delete();
-    canvas_->CancelDrag();
+    CViewWndTestPeer::CancelDrag(*canvas_);
   }
 }
 
@@ -285,10 +285,10 @@ TEST_F(DragTest, ShiftResizeKeepsProportionsOfGroupsAndDevicesSquaresTheRest) {
       obj->SetObjectRect(row.rect);
     }
     StartDrag({obj}, 0, 2, 2, CFPoint());
-    const CFPoint got = canvas_->ConstrainDragPoint(MK_SHIFT, row.p);
+    const CFPoint got = CViewWndTestPeer::ConstrainDragPoint(*canvas_, MK_SHIFT, row.p);
     EXPECT_NEAR(got.x, row.want.x, 1e-9) << row.shape;
     EXPECT_NEAR(got.y, row.want.y, 1e-9) << row.shape;
-    canvas_->CancelDrag();
+    CViewWndTestPeer::CancelDrag(*canvas_);
   }
 }
 
@@ -321,7 +321,7 @@ TEST_F(DragTest, EdgePanTenPixelsPerMoveLeftStripFirst) {
     EXPECT_EQ(after.x - before.x, row.shift.x) << row.at.x << "," << row.at.y;
     EXPECT_EQ(after.y - before.y, row.shift.y) << row.at.x << "," << row.at.y;
   }
-  canvas_->EndOperation();
+  CViewWndTestPeer::EndOperation(*canvas_);
   const compat::PixelSurface shown = Shot();
   EXPECT_EQ(DifferentPixels(shown, Clean()), 0) << "no ghost outline after the pans";
 }
@@ -336,7 +336,7 @@ TEST_F(DragTest, TrackRecordsArePlannedDuringTheDragAndWrittenByTheDrop) {
   edge->SetLineData(pts, 2);
   ASSERT_TRUE(graph_->AddAObject(edge));
   const auto planned = [&]() {
-    const auto& plans = canvas_->PlannedTrackLinks();
+    const auto& plans = CViewWndTestPeer::PlannedTrackLinks(*canvas_);
     auto found = plans.find(edge);
     return found == plans.end() ? -1 : static_cast<int>(found->second.size());
   };
@@ -349,13 +349,13 @@ TEST_F(DragTest, TrackRecordsArePlannedDuringTheDragAndWrittenByTheDrop) {
   EXPECT_EQ(edge->Link()->GetSize(), 0) << "nothing written during the drag";
   Move(Client(CFPoint(230, 300)));
   EXPECT_EQ(planned(), 0) << "removed on leaving";
-  canvas_->EndOperation();
+  CViewWndTestPeer::EndOperation(*canvas_);
   EXPECT_TRUE(Saved() == before) << "Esc leaves the records";
 
   StartDrag({edge}, 0, 1, -1, CFPoint(230, 260));
   const CPoint drop = Client(CFPoint(275, 260));
   Move(drop);
-  canvas_->CommitDrag(0, drop.x, drop.y);
+  CViewWndTestPeer::CommitDrag(*canvas_, 0, drop.x, drop.y);
   ASSERT_EQ(edge->Link()->GetSize(), 1);
   EXPECT_EQ(edge->Link()->GetAt(0).nPointIndex, 0xFFFF);
   EXPECT_EQ(edge->Link()->GetAt(0).nObjectID, node->GetObjectID());
@@ -371,7 +371,7 @@ TEST_F(DragTest, TrackRecordsArePlannedDuringTheDragAndWrittenByTheDrop) {
   const CPoint onEnd = Client(CFPoint(260 + 3, 260 - 2));
   Move(onEnd);
   EXPECT_EQ(edge->Link()->GetSize(), 0);
-  canvas_->CommitDrag(0, onEnd.x, onEnd.y);
+  CViewWndTestPeer::CommitDrag(*canvas_, 0, onEnd.x, onEnd.y);
   EXPECT_EQ(edge->Link()->GetSize(), 1);
   SCOPED_TRACE("node moved");
   ExpectExactUndo(unlinked, "Macro");
@@ -383,15 +383,15 @@ TEST_F(DragTest, NoSnapOnALinkLinesInnerVertexNorWithTwoSelected) {
   CFPoint mid(265, 184);
   line->AddPoint(mid, 1);
   CFPoint onDevice(230, 185);
-  EXPECT_EQ(canvas_->SnapLineVertex(link, &onDevice, 1), 0) << "inner vertex";
+  EXPECT_EQ(CViewWndTestPeer::SnapLineVertex(*canvas_, link, &onDevice, 1), 0) << "inner vertex";
   EXPECT_FALSE(CViewWndTestPeer::SnapMarkShown(*canvas_));
   // Two objects: the feedback runs no snapping step, the mark stays as it was.
-  canvas_->ShowSnapMark(TRUE, &mid);
+  CViewWndTestPeer::ShowSnapMark(*canvas_, TRUE, &mid);
   StartDrag({FirstOfShape(258), FirstOfShape(4)}, 0, 1, -1, Centre(FirstOfShape(258)));
-  canvas_->ShowSnapMark(TRUE, &mid);
+  CViewWndTestPeer::ShowSnapMark(*canvas_, TRUE, &mid);
   Move(Client(CFPoint(215, 190)));
   EXPECT_TRUE(CViewWndTestPeer::SnapMarkShown(*canvas_));
-  canvas_->EndOperation();
+  CViewWndTestPeer::EndOperation(*canvas_);
   EXPECT_FALSE(CViewWndTestPeer::SnapMarkShown(*canvas_)) << "Esc takes the mark away";
 }
 
@@ -432,7 +432,7 @@ TEST_P(Drops, OneMacroStepGivingBackTheBytes) {
   const Bytes before = Saved();
   const CPoint at = Client(CFPoint(grab.x + c.by.cx, grab.y + c.by.cy));
   Move(at, c.flags);
-  canvas_->CommitDrag(c.flags, at.x, at.y);
+  CViewWndTestPeer::CommitDrag(*canvas_, c.flags, at.x, at.y);
   SetCanvasHost(nullptr);
   EXPECT_GE(host.marks, 1) << "marked modified";
   EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 1);
@@ -460,14 +460,14 @@ TEST_F(DragTest, LinesFollowAMovedDeviceAndNode) {
   auto* link = dynamic_cast<CBaseLine*>(FirstOfShape(19));
   StartDrag({node}, 0, 1, -1, Centre(node));
   const CPoint at = Client(CFPoint(Centre(node).x + 10, Centre(node).y + 20));
-  canvas_->CommitDrag(0, at.x, at.y);
+  CViewWndTestPeer::CommitDrag(*canvas_, 0, at.x, at.y);
   const CFPoint end = link->GetPointPos(1);
   EXPECT_NEAR(end.x, Centre(node).x, 1e-9);
   EXPECT_NEAR(end.y, Centre(node).y, 1e-9);
   const CFPoint start = link->GetPointPos(0);
   StartDrag({device}, 0, 1, -1, Centre(device));
   const CPoint to = Client(CFPoint(Centre(device).x - 20, Centre(device).y + 5));
-  canvas_->CommitDrag(0, to.x, to.y);
+  CViewWndTestPeer::CommitDrag(*canvas_, 0, to.x, to.y);
   EXPECT_FALSE(link->GetPointPos(0).x == start.x && link->GetPointPos(0).y == start.y) << "the end followed";
   EXPECT_EQ(CheckLinks(graph_.get()), "");
 }
@@ -479,7 +479,7 @@ TEST_F(DragTest, ALinkLineEndPulledOffItsDeviceIsDisconnectedOnBothSides) {
   const Bytes before = Saved();
   const CPoint away = Client(CFPoint(150, 260));
   Move(away);
-  canvas_->CommitDrag(0, away.x, away.y);
+  CViewWndTestPeer::CommitDrag(*canvas_, 0, away.x, away.y);
   for (const Record& r : Records(link)) EXPECT_NE(std::get<0>(r), 0) << "no record at the pulled end";
   for (const Record& r : Records(device)) EXPECT_NE(std::get<2>(r), link->GetObjectID()) << "the device forgot it";
   ExpectExactUndo(before, "Macro");

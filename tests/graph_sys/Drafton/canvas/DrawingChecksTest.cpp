@@ -31,7 +31,7 @@ class DrawingChecksTest : public CanvasInputTest {
     SetCode(power_, "XL201");
   }
   void TearDown() override {
-    if (canvas_) canvas_->CloseTopoCheckDialog();
+    if (canvas_) CViewWndTestPeer::CloseTopoCheckDialog(*canvas_);
     Pump();
     CanvasInputTest::TearDown();
   }
@@ -63,11 +63,11 @@ TEST_F(DrawingChecksTest, ConnectionCheckTakesTheOneSelectedDevicesCode) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
     canvas_->DeselectAll();
-    for (CBaseObj* obj : row.selection) canvas_->AddToSelection(obj);
+    for (CBaseObj* obj : row.selection) CViewWndTestPeer::AddToSelection(*canvas_, obj);
     canvas_->CheckConnections();
     ASSERT_NE(nullptr, Dialog());
     EXPECT_EQ(row.code, Dialog()->DeviceCode());
-    EXPECT_EQ(1, canvas_->IsTopoCheckPickOn());
+    EXPECT_EQ(1, CViewWndTestPeer::IsTopoCheckPickOn(*canvas_));
     if (*row.code) {
       std::vector<CBaseObj*> linked = Dialog()->Linked();
       std::sort(linked.begin(), linked.end());
@@ -79,7 +79,7 @@ TEST_F(DrawingChecksTest, ConnectionCheckTakesTheOneSelectedDevicesCode) {
     Dialog()->SendMessage(WM_COMMAND, IDCANCEL, 0);
     Pump();
     EXPECT_EQ(nullptr, Dialog());
-    EXPECT_EQ(0, canvas_->IsTopoCheckPickOn());
+    EXPECT_EQ(0, CViewWndTestPeer::IsTopoCheckPickOn(*canvas_));
   }
 }
 
@@ -90,7 +90,7 @@ TEST_F(DrawingChecksTest, OneDialogPerCanvasAndTheClickRoutedToIt) {
   EXPECT_EQ("", first->DeviceCode());
   // A second use raises the same dialog with the new device, shown again if it was hidden.
   first->ShowWindow(SW_HIDE);
-  canvas_->SelectSingleObject(device_);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, device_);
   canvas_->CheckConnections();
   EXPECT_EQ(first, Dialog());
   EXPECT_TRUE(first->IsWindowVisible());
@@ -101,12 +101,12 @@ TEST_F(DrawingChecksTest, OneDialogPerCanvasAndTheClickRoutedToIt) {
   Click(EdgeOf(power_));
   ASSERT_EQ(std::vector<CBaseObj*>{power_}, Selected());
   EXPECT_EQ("XL201", first->DeviceCode());
-  canvas_->SelectSingleObject(Work(0));
-  EXPECT_EQ(0, canvas_->PickForTopoCheck(0, 0, 0)) << "a rectangle has no device code";
+  CViewWndTestPeer::SelectSingleObject(*canvas_, Work(0));
+  EXPECT_EQ(0, CViewWndTestPeer::PickForTopoCheck(*canvas_, 0, 0, 0)) << "a rectangle has no device code";
 }
 
 TEST_F(DrawingChecksTest, CanvasClosedWithTheDialogOpen) {
-  canvas_->SelectSingleObject(device_);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, device_);
   canvas_->CheckConnections();
   CDlgCheckTopo* dialog = Dialog();
   ASSERT_NE(nullptr, dialog);
@@ -145,9 +145,9 @@ TEST_F(DrawingChecksTest, DevicesWithoutData) {
   for (const CFRect& r : places) {
     auto* dev = Own(new CPointDevice(r), RGB(0, 0, 0));
     dev->SetFeatureType(kDeviceFeature);
-    ASSERT_TRUE(canvas_->AddNewObject(dev));
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, dev));
   }
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   canvas_->CheckDeviceData();
   EXPECT_TRUE(ShownTexts().empty());
   const CFPoint now = ViewCentre();
@@ -177,8 +177,8 @@ TEST_F(DrawingChecksTest, DuplicateDevicesListedAndLocated) {
   SetCode(power_, "DL101");
   auto* other = Own(new CPointDevice(CFRect(600, 500, 630, 530)), RGB(0, 0, 0));
   other->SetFeatureType(kDeviceFeature);
-  ASSERT_TRUE(canvas_->AddNewObject(other));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, other));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   SetCode(other, "DL999");
   {
     CDlgDupDevice listing(graph_->GetAllFeatureLayers(), nullptr);
@@ -201,7 +201,7 @@ TEST_F(DrawingChecksTest, DuplicateDevicesListedAndLocated) {
   r.NormalizeRect();
   EXPECT_NEAR((r.left + r.right) / 2, ViewCentre().x, 2.0);
   EXPECT_NEAR((r.top + r.bottom) / 2, ViewCentre().y, 2.0);
-  canvas_->StopLocate();
+  CViewWndTestPeer::StopLocate(*canvas_);
 }
 
 // Track-edge queries -------------------------------------------------------------------------------
@@ -216,8 +216,8 @@ class TrackEdgeQueryTest : public CanvasInputTest {
     info.nEdgeId = id;
     info.nKey = static_cast<BYTE>(key);
     edge->SetObjectInfo(info);
-    EXPECT_TRUE(canvas_->AddNewObject(edge));
-    canvas_->PushAddRmCommand();
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, edge));
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     return edge;
   }
   LRESULT Ask(INT_PTR code, LPARAM data) {

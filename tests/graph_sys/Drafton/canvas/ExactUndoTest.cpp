@@ -45,20 +45,20 @@ class ExactUndoTest : public CanvasTest {
     for (int i = 0; i < WorkObjects()->GetListLen(); ++i) {
       CBaseObj* other = Work(i);
       if (other == obj || !other->Link()) continue;
-      canvas_->NoteChange(other);
+      CViewWndTestPeer::NoteChange(*canvas_, other);
       Unlink(other, obj);
     }
-    ASSERT_EQ(canvas_->RemoveObject(obj, TRUE), 1);
+    ASSERT_EQ(CViewWndTestPeer::RemoveObject(*canvas_, obj, TRUE), 1);
   }
 };
 
 TEST_F(ExactUndoTest, AddingBeyondTheBounds) {
   CheckExact([&]() {
     auto* far = Own(new CRectObj(FRECT{900, 700, 980, 760}), RGB(0, 0, 255));
-    ASSERT_TRUE(canvas_->AddNewObject(far));
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, far));
     CFRect where = far->GetPosition(0);
-    canvas_->UpdateMapBound(&where);
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::UpdateMapBound(*canvas_, &where);
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
   });
   EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCurrent()->GetName(), CString("ADD_Macro"));
 }
@@ -66,7 +66,7 @@ TEST_F(ExactUndoTest, AddingBeyondTheBounds) {
 TEST_F(ExactUndoTest, DeletingADeviceWithItsConnections) {
   CheckExact([&]() {
     DeleteWithLinks(FirstOfShape(SHAPE_POINTDEVICE));
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
   });
   CBaseObj* line = FirstOfShape(SHAPE_LINKLINE);
   ASSERT_EQ(line->Link()->GetSize(), 1) << "redone: the link line keeps only its node";
@@ -76,9 +76,9 @@ TEST_F(ExactUndoTest, DeletingADeviceWithItsConnections) {
 
 TEST_F(ExactUndoTest, DeletingAnObjectWithHotLinkAndScriptLinkInTheMiddleOfTheLayer) {
   CheckExact([&]() {
-    ASSERT_EQ(canvas_->RemoveObject(Work(2), TRUE), 1);
-    ASSERT_EQ(canvas_->RemoveObject(Work(0), TRUE), 1);
-    canvas_->PushAddRmCommand();
+    ASSERT_EQ(CViewWndTestPeer::RemoveObject(*canvas_, Work(2), TRUE), 1);
+    ASSERT_EQ(CViewWndTestPeer::RemoveObject(*canvas_, Work(0), TRUE), 1);
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
   });
 }
 
@@ -87,13 +87,13 @@ TEST_F(ExactUndoTest, RemovingAndAddingInOneAction) {
     DeleteWithLinks(FirstOfShape(SHAPE_LINKNODE));
     auto* node = Own(new CLinkNode(CFRect(320, 260, 326, 266)), RGB(0, 0, 0));
     node->SetFeatureType(51);
-    ASSERT_TRUE(canvas_->AddNewObject(node));
-    canvas_->RedrawObject(node, FALSE);  // as a creation does (a drawn node keeps a solid fill)
-    ASSERT_EQ(canvas_->RemoveObject(Work(4), TRUE), 1);
-    canvas_->NoteChange(FirstOfShape(SHAPE_LINKLINE));
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, node));
+    CViewWndTestPeer::RedrawObject(*canvas_, node, FALSE);  // as a creation does (a drawn node keeps a solid fill)
+    ASSERT_EQ(CViewWndTestPeer::RemoveObject(*canvas_, Work(4), TRUE), 1);
+    CViewWndTestPeer::NoteChange(*canvas_, FirstOfShape(SHAPE_LINKLINE));
     Connect(FirstOfShape(SHAPE_LINKLINE), 1, node);
     Connect(node, 0, FirstOfShape(SHAPE_LINKLINE));
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
   });
   auto* macro = static_cast<CURCommandList*>(CViewWndTestPeer::History(*canvas_).GetCurrent());
   ASSERT_EQ(macro->GetCount(), 2);
@@ -106,14 +106,14 @@ TEST_F(ExactUndoTest, AttributeStepsThroughBothProtocolForms) {
   CheckExact([&]() {
     CBaseObj* power = FirstOfShape(SHAPE_POWERLINE);
     CBaseObj* text = FirstOfShape(SHAPE_TEXT);
-    canvas_->NoteAttrChange(power);
-    canvas_->NoteAttrChange(text);
+    CViewWndTestPeer::NoteAttrChange(*canvas_, power);
+    CViewWndTestPeer::NoteAttrChange(*canvas_, text);
     power->GetLineStyle().m_color = RGB(1, 2, 3);
     power->MoveObject(CFSize(400, 300));
     CFRect where = power->GetPosition(0);
-    canvas_->UpdateMapBound(&where);
+    CViewWndTestPeer::UpdateMapBound(*canvas_, &where);
     static_cast<CTextObj*>(text)->SetText("改过");
-    canvas_->RecordModifyAttr("线颜色");
+    CViewWndTestPeer::RecordModifyAttr(*canvas_, "线颜色");
     EXPECT_EQ(CViewWndTestPeer::ChangedList(*canvas_).GetListLen(), 0);
     EXPECT_EQ(CViewWndTestPeer::AttrCopyList(*canvas_).GetListLen(), 0);
   });
@@ -123,7 +123,7 @@ TEST_F(ExactUndoTest, AttributeStepsThroughBothProtocolForms) {
     CViewWndTestPeer::AttrCopyList(*canvas_).AddLast(device->Clone());
     device->SetObjectName("开关1");
     device->SetLock(1);
-    canvas_->RecordModifyAttr("名称");
+    CViewWndTestPeer::RecordModifyAttr(*canvas_, "名称");
   });
   EXPECT_EQ(FirstOfShape(SHAPE_POINTDEVICE)->Link()->GetSize(), 2) << "a clone's missing entries are not taken";
 }
@@ -172,15 +172,15 @@ TEST_F(ExactUndoTest, UngroupingAGroupThatHoldsAPicture) {
 TEST_F(ExactUndoTest, LongAlternationsOverSeveralSteps) {
   std::vector<Bytes> states{Saved()};
   DeleteWithLinks(FirstOfShape(SHAPE_POINTDEVICE));
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   states.push_back(Saved());
   CBaseObj* text = FirstOfShape(SHAPE_TEXT);
-  canvas_->NoteAttrChange(text);
+  CViewWndTestPeer::NoteAttrChange(*canvas_, text);
   text->MoveObject(CFSize(-5, 5));
-  canvas_->RecordModifyAttr("微移");
+  CViewWndTestPeer::RecordModifyAttr(*canvas_, "微移");
   states.push_back(Saved());
-  ASSERT_TRUE(canvas_->AddNewObject(Own(new CEllipse(CFRect(5, 5, 15, 15)), RGB(0, 0, 0))));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, Own(new CEllipse(CFRect(5, 5, 15, 15)), RGB(0, 0, 0))));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   states.push_back(Saved());
   CViewWndTestPeer::History(*canvas_).Add(
       CURGroupCommand::Ungroup(static_cast<CObjContainer*>(FirstOfShape(SHAPE_CONTAINER)), canvas_.get()), 1);
@@ -207,11 +207,11 @@ TEST_F(ExactUndoTest, AnObjectAddedAndRemovedInOneActionIsInNeitherCommand) {
     auto* rest = Own(new CPolyLine(), RGB(0, 0, 0));
     FPOINT b[2] = {{60, 250}, {110, 250}};
     rest->SetLineData(b, 2);
-    ASSERT_TRUE(canvas_->AddNewObject(piece));
-    ASSERT_TRUE(canvas_->AddNewObject(rest));
-    ASSERT_EQ(canvas_->RemoveObject(FirstOfShape(SHAPE_POLYLINE), TRUE), 1);
-    ASSERT_EQ(canvas_->RemoveObject(piece, TRUE), 1);
-    canvas_->PushAddRmCommand();
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, piece));
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, rest));
+    ASSERT_EQ(CViewWndTestPeer::RemoveObject(*canvas_, FirstOfShape(SHAPE_POLYLINE), TRUE), 1);
+    ASSERT_EQ(CViewWndTestPeer::RemoveObject(*canvas_, piece, TRUE), 1);
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     auto* macro = static_cast<CURCommandList*>(CViewWndTestPeer::History(*canvas_).GetCurrent());
     ASSERT_EQ(macro->GetCount(), 2);
     EXPECT_EQ(static_cast<CURAddRmCommand*>(macro->GetAt(0))->GetObjects()->GetListLen(), 1);
@@ -223,13 +223,13 @@ TEST_F(ExactUndoTest, AnObjectAddedAndRemovedInOneActionIsInNeitherCommand) {
 }
 
 TEST_F(ExactUndoTest, ALayerDeletedByTheLayerTreeIsForgottenFirst) {
-  ASSERT_EQ(canvas_->RemoveObject(Work(1), TRUE), 1);
-  canvas_->AddToSelection(Work(3));
+  ASSERT_EQ(CViewWndTestPeer::RemoveObject(*canvas_, Work(1), TRUE), 1);
+  CViewWndTestPeer::AddToSelection(*canvas_, Work(3));
   CViewWndTestPeer::HitList(*canvas_).AddLast(Work(3));
   CViewWndTestPeer::CycleList(*canvas_).AddLast(Work(4));
-  ASSERT_TRUE(canvas_->AddNewObject(Own(new CEllipse(CFRect(5, 5, 15, 15)), RGB(0, 0, 0))));
-  canvas_->PushAddRmCommand();
-  ASSERT_EQ(canvas_->RemoveObject(Work(0), TRUE), 1);
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, Own(new CEllipse(CFRect(5, 5, 15, 15)), RGB(0, 0, 0))));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
+  ASSERT_EQ(CViewWndTestPeer::RemoveObject(*canvas_, Work(0), TRUE), 1);
   canvas_->ForgetObjects();
   EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
   EXPECT_EQ(canvas_->GetSelection(), nullptr);
@@ -237,7 +237,7 @@ TEST_F(ExactUndoTest, ALayerDeletedByTheLayerTreeIsForgottenFirst) {
                 CViewWndTestPeer::HitList(*canvas_).GetListLen() + CViewWndTestPeer::CycleList(*canvas_).GetListLen(),
             0);
   graph_->RemoveLayer("基本层");  // nothing of it is left anywhere in the canvas
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
 }
 

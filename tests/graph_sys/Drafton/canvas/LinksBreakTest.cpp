@@ -23,7 +23,7 @@ class LinksEditTest : public CanvasTest {
   }
   // Undo gives back the first save, redo the second, both with whole records.
   void CheckUndo(const Bytes& before) {
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     const Bytes after = Saved();
     for (int round = 0; round < 2; ++round) {
       ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
@@ -58,9 +58,9 @@ TEST_F(LinksEditTest, BreakingCarriesTheOuterConnections) {
     CFPoint at = c.at;
     CBaseObj* a = nullptr;
     CBaseObj* b = nullptr;
-    ASSERT_EQ(canvas_->BreakLinkLine(link_, &at, &a, &b), c.broken ? TRUE : FALSE);
+    ASSERT_EQ(CViewWndTestPeer::BreakLinkLine(*canvas_, link_, &at, &a, &b), c.broken ? TRUE : FALSE);
     if (!c.broken) {
-      canvas_->PushAddRmCommand();
+      CViewWndTestPeer::PushAddRmCommand(*canvas_);
       EXPECT_TRUE(Saved() == before);
       continue;
     }
@@ -81,8 +81,8 @@ TEST_F(LinksEditTest, RefusedPieceBreaksNothing) {
   const Bytes before = Saved();
   graph_->GetWorkLayer()->SetEditable(0);
   CFPoint at(265, 184);
-  EXPECT_EQ(canvas_->BreakLinkLine(link_, &at, nullptr, nullptr), FALSE);
-  canvas_->PushAddRmCommand();
+  EXPECT_EQ(CViewWndTestPeer::BreakLinkLine(*canvas_, link_, &at, nullptr, nullptr), FALSE);
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   graph_->GetWorkLayer()->SetEditable(1);
   ShownTexts();
   EXPECT_TRUE(Saved() == before);
@@ -92,11 +92,11 @@ TEST_F(LinksEditTest, RefusedPieceBreaksNothing) {
 TEST_F(LinksEditTest, LinkLineEndingOnTheMiddleOfAnotherSplitsItWithANode) {
   const Bytes before = Saved();
   const int count = WorkObjects()->GetListLen();
-  CBaseObj* line = canvas_->AddNewObject(NewLinkLine({{265, 260}, {265, 190}})) ? Work(count) : nullptr;
+  CBaseObj* line = CViewWndTestPeer::AddNewObject(*canvas_, NewLinkLine({{265, 260}, {265, 190}})) ? Work(count) : nullptr;
   ASSERT_NE(line, nullptr);
-  canvas_->InitLinkRecords(line);
+  CViewWndTestPeer::InitLinkRecords(*canvas_, line);
   CFPoint end(265, 190);
-  ASSERT_EQ(canvas_->LinkLineEndTo(line, &end, link_), 1);
+  ASSERT_EQ(CViewWndTestPeer::LinkLineEndTo(*canvas_, line, &end, link_), 1);
   EXPECT_EQ(WorkObjects()->Find(link_), -1) << "the target is split";
   // The line, two pieces and the node were added; the target went.
   ASSERT_EQ(WorkObjects()->GetListLen(), count + 3);
@@ -153,7 +153,7 @@ TEST_F(LinksEditTest, PowerLineAcceptance) {
     line->SetLayMode(static_cast<unsigned char>(c.lay));
     other->SetLayMode(static_cast<unsigned char>(c.targetLay));
     CFPoint at = c.at;
-    EXPECT_EQ(canvas_->CanLinkPowerLineTo(line.get(), c.target, &at, c.atEnd), c.expect) << c.what;
+    EXPECT_EQ(CViewWndTestPeer::CanLinkPowerLineTo(*canvas_, line.get(), c.target, &at, c.atEnd), c.expect) << c.what;
   }
 }
 
@@ -167,16 +167,16 @@ TEST_F(LinksEditTest, NewPowerLineJoinsWhatItsEndsLieOnAndWarnsOnceForOneObject)
   bus->SetFeatureType(22);
   FPOINT busPts[2] = {{80, 250}, {200, 250}};
   bus->SetLineData(busPts, 2);
-  ASSERT_TRUE(canvas_->AddNewObject(bus));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, bus));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   const Bytes before = Saved();
   auto* line = Own(new CDevPowerLine(), RGB(0, 0, 0));
   line->SetFeatureType(21);
   FPOINT pts[3] = {{100, 252}, {140, 290}, {180, 252}};
   line->SetLineData(pts, 3);
-  ASSERT_TRUE(canvas_->AddNewObject(line));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, line));
   line->Link()->RemoveAll();
-  canvas_->LinkNewPowerLine(line);
+  CViewWndTestPeer::LinkNewPowerLine(*canvas_, line);
   EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"线路的两端连接在同一个对象上。!"}));
   EXPECT_EQ(Records(line), (std::vector<Record>{RecordOf(0, bus), RecordOf(2, bus)}));
   EXPECT_EQ(Records(bus), (std::vector<Record>{RecordOf(0, line)}));
@@ -191,12 +191,12 @@ TEST_F(LinksEditTest, DraggingAConnectedEndAwayUnlinksBothSides) {
   auto* line = static_cast<CDevPowerLine*>(power);
   CFPoint away(215, 215);
   line->SetPointPos(0, away);
-  canvas_->RelinkDraggedVertex(power, 0);
+  CViewWndTestPeer::RelinkDraggedVertex(*canvas_, power, 0);
   EXPECT_TRUE(Records(power).empty());
   EXPECT_EQ(Records(device_), (std::vector<Record>{RecordOf(0, link_)}));
   EXPECT_EQ(CheckLinks(graph_.get()), "");
   // A middle vertex of a link line carries nothing.
-  canvas_->RelinkDraggedVertex(link_, 5);
+  CViewWndTestPeer::RelinkDraggedVertex(*canvas_, link_, 5);
   EXPECT_EQ(Records(link_).size(), 2u);
 }
 
@@ -214,7 +214,7 @@ TEST_F(LinksEditTest, VertexHitOrInserted) {
                         Case{{25, 3}, TRUE, 1, {25, 0}, 4}, Case{{50, 10}, TRUE, -1, {50, 10}, 3}}) {
     line->SetLineData(lp, 3);
     CFPoint at = c.at;
-    EXPECT_EQ(canvas_->HitOrInsertVertex(&at, line.get(), c.insert), c.index) << c.at.x;
+    EXPECT_EQ(CViewWndTestPeer::HitOrInsertVertex(*canvas_, &at, line.get(), c.insert), c.index) << c.at.x;
     EXPECT_EQ(line->GetOutlinePtNums(), c.count) << c.at.x;
     if (c.count == 4) {
       // Placed at the ratio of the distances to the segment's ends.
@@ -235,13 +235,13 @@ TEST_F(LinksEditTest, LinkLineEndLengthenedOntoTheTarget) {
   FPOINT bp[2] = {{20, -50}, {20, 50}};
   bar->SetLineData(bp, 2);
   CFPoint out(-1, -1);
-  ASSERT_EQ(canvas_->FindLinkPointOnTarget(line.get(), 1, bar.get(), &out), 1);
+  ASSERT_EQ(CViewWndTestPeer::FindLinkPointOnTarget(*canvas_, line.get(), 1, bar.get(), &out), 1);
   EXPECT_NEAR(out.x, 20, 1e-9);
   EXPECT_NEAR(out.y, 20, 1e-9);
   // Shortened the same way when the end lies beyond the target.
   FPOINT longer[2] = {{0, 0}, {40, 40}};
   line->SetLineData(longer, 2);
-  ASSERT_EQ(canvas_->FindLinkPointOnTarget(line.get(), 1, bar.get(), &out), 1);
+  ASSERT_EQ(CViewWndTestPeer::FindLinkPointOnTarget(*canvas_, line.get(), 1, bar.get(), &out), 1);
   EXPECT_NEAR(out.y, 20, 1e-9);
 }
 

@@ -45,7 +45,7 @@ class LinksDeleteTest : public CanvasTest {
     ASSERT_EQ(CheckLinks(graph_.get()), "");
   }
   void CheckUndo(const Bytes& before) {
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     EXPECT_EQ(CheckLinks(graph_.get()), "");
     const Bytes after = Saved();
     for (int round = 0; round < 2; ++round) {
@@ -68,7 +68,7 @@ TEST_F(LinksDeleteTest, NodeBetweenTwoLinesLeavesOneMergedLine) {
   const Bytes before = Saved();
   CEasyList list;
   list.AddLast(node_);
-  ASSERT_EQ(canvas_->DetachForDelete(node_, &list), 1);
+  ASSERT_EQ(CViewWndTestPeer::DetachForDelete(*canvas_, node_, &list), 1);
   EXPECT_EQ(WorkObjects()->Find(node_), -1);
   EXPECT_EQ(WorkObjects()->Find(link_), -1);
   EXPECT_EQ(WorkObjects()->Find(line2_), -1);
@@ -85,26 +85,26 @@ TEST_F(LinksDeleteTest, NodeBetweenTwoLinesLeavesOneMergedLine) {
 
 TEST_F(LinksDeleteTest, NodeOfThreeLinksStaysDeselected) {
   CBaseObj* third = NewLinkLine({{303, 183}, {303, 260}});
-  ASSERT_TRUE(canvas_->AddNewObject(third));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, third));
   third->Link()->RemoveAll();
   Connect(third, 0, node_);
   Connect(node_, 0, third);
-  canvas_->PushAddRmCommand();
-  canvas_->SelectSingleObject(node_);
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, node_);
   CEasyList list;
   list.AddLast(node_);
-  ASSERT_EQ(canvas_->DetachForDelete(node_, &list), 1);
+  ASSERT_EQ(CViewWndTestPeer::DetachForDelete(*canvas_, node_, &list), 1);
   EXPECT_EQ(list.GetListLen(), 0);
   EXPECT_EQ(canvas_->GetSelection(), nullptr);
   EXPECT_GE(WorkObjects()->Find(node_), 0);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   EXPECT_EQ(Records(node_).size(), 3u);
   EXPECT_EQ(CheckLinks(graph_.get()), "");
 }
 
 TEST_F(LinksDeleteTest, NodeWithOneLineTakesTheLine) {
   const Bytes before = Saved();
-  ASSERT_EQ(canvas_->DetachForDelete(node2_, nullptr), 1);
+  ASSERT_EQ(CViewWndTestPeer::DetachForDelete(*canvas_, node2_, nullptr), 1);
   EXPECT_EQ(WorkObjects()->Find(node2_), -1);
   EXPECT_EQ(WorkObjects()->Find(line2_), -1);
   EXPECT_EQ(Records(node_), (std::vector<Record>{RecordOf(0, link_)}));
@@ -113,7 +113,7 @@ TEST_F(LinksDeleteTest, NodeWithOneLineTakesTheLine) {
 
 TEST_F(LinksDeleteTest, DeletingALinkLineTidiesItsNodes) {
   const Bytes before = Saved();
-  ASSERT_EQ(canvas_->DetachForDelete(line2_, nullptr), 1);
+  ASSERT_EQ(CViewWndTestPeer::DetachForDelete(*canvas_, line2_, nullptr), 1);
   EXPECT_EQ(WorkObjects()->Find(node2_), -1) << "left without links";
   EXPECT_EQ(WorkObjects()->Find(node_), -1) << "left with one link line, which goes too";
   EXPECT_EQ(WorkObjects()->Find(link_), -1);
@@ -124,22 +124,22 @@ TEST_F(LinksDeleteTest, DeletingALinkLineTidiesItsNodes) {
 TEST_F(LinksDeleteTest, DeviceWithThreePowerLinesLeavesANode) {
   auto* dev = Own(new CPointDevice(CFRect(100, 230, 120, 250)), RGB(0, 0, 0));
   dev->SetFeatureType(kDeviceFeature);
-  ASSERT_TRUE(canvas_->AddNewObject(dev));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, dev));
   const FPOINT ends[3][2] = {{{40, 240}, {100, 240}}, {{110, 290}, {110, 250}}, {{180, 240}, {120, 240}}};
   std::vector<CDevPowerLine*> lines;
   for (const auto& e : ends) {
     auto* line = Own(new CDevPowerLine(), RGB(0, 0, 0));
     line->SetFeatureType(21);
     line->SetLineData(const_cast<FPOINT*>(e), 2);
-    ASSERT_TRUE(canvas_->AddNewObject(line));
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, line));
     Connect(line, 1, dev);
     Connect(dev, static_cast<WORD>(lines.size()), line);
     lines.push_back(line);
   }
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   ASSERT_EQ(CheckLinks(graph_.get()), "");
   const Bytes before = Saved();
-  ASSERT_EQ(canvas_->DetachForDelete(dev, nullptr), 1);
+  ASSERT_EQ(CViewWndTestPeer::DetachForDelete(*canvas_, dev, nullptr), 1);
   EXPECT_EQ(WorkObjects()->Find(dev), -1);
   CBaseObj* node = Newest();
   ASSERT_EQ(node->GetObjectShape(), 18);
@@ -157,7 +157,7 @@ TEST_F(LinksDeleteTest, DeviceWithThreePowerLinesLeavesANode) {
 
 TEST_F(LinksDeleteTest, RefusedDeletesChangeNothing) {
   std::unique_ptr<CPointDevice> lone(new CPointDevice(CFRect(0, 0, 10, 10)));
-  EXPECT_EQ(canvas_->DetachDevice(lone.get()), 0) << "an unlinked device is the caller's";
+  EXPECT_EQ(CViewWndTestPeer::DetachDevice(*canvas_, lone.get()), 0) << "an unlinked device is the caller's";
   graph_->SetWorkLayer("设备层");  // the network is outside the work layer now
   const Bytes before = Saved();
   struct Case {
@@ -165,14 +165,14 @@ TEST_F(LinksDeleteTest, RefusedDeletesChangeNothing) {
     std::function<int()> run;
   };
   const Case cases[] = {
-      {"node", [&] { return canvas_->DeleteLinkNode(node2_); }},
-      {"merging node", [&] { return canvas_->DeleteLinkNode(node_); }},
-      {"device", [&] { return canvas_->DetachDevice(device_); }},
-      {"line", [&] { return static_cast<int>(canvas_->DeleteObjectWithLinks(line2_, TRUE, TRUE)); }},
+      {"node", [&] { return CViewWndTestPeer::DeleteLinkNode(*canvas_, node2_); }},
+      {"merging node", [&] { return CViewWndTestPeer::DeleteLinkNode(*canvas_, node_); }},
+      {"device", [&] { return CViewWndTestPeer::DetachDevice(*canvas_, device_); }},
+      {"line", [&] { return static_cast<int>(CViewWndTestPeer::DeleteObjectWithLinks(*canvas_, line2_, TRUE, TRUE)); }},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.run(), 0) << c.what;
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     EXPECT_TRUE(Saved() == before) << c.what;
   }
   ShownTexts();
@@ -185,10 +185,10 @@ TEST_F(LinksDeleteTest, DanglingLinkLinesLeaveTheSelection) {
   list.AddLast(node_);
   list.AddLast(node2_);
   list.AddLast(device_);
-  canvas_->DeselectDanglingLinkLines(&list);
+  CViewWndTestPeer::DeselectDanglingLinkLines(*canvas_, &list);
   EXPECT_EQ(list.GetListLen(), 5) << "everything linked is in the list";
   list.Del(node2_, nullptr);
-  canvas_->DeselectDanglingLinkLines(&list);
+  CViewWndTestPeer::DeselectDanglingLinkLines(*canvas_, &list);
   EXPECT_EQ(list.Find(line2_), -1) << "its far node stays";
   EXPECT_GE(list.Find(link_), 0);
 }

@@ -13,8 +13,8 @@ class LinksDeviceTest : public CanvasTest {
     symbol_.Install();
     ASSERT_GE(symbol_.classId, 0);
     device_ = symbol_.At(100, 250);
-    ASSERT_TRUE(canvas_->AddNewObject(device_));
-    canvas_->PushAddRmCommand();
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, device_));
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     ASSERT_EQ(device_->GetLinkNum(), 2);
   }
   void TearDown() override {
@@ -24,16 +24,16 @@ class LinksDeviceTest : public CanvasTest {
   // A link line added to the step under way, with two empty end records.
   CLinkLine* AddLine(std::initializer_list<FPOINT> points, bool ownStep) {
     CLinkLine* line = NewLinkLine(points);
-    EXPECT_TRUE(canvas_->AddNewObject(line));
-    canvas_->InitLinkRecords(line);
-    if (ownStep) canvas_->PushAddRmCommand();
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, line));
+    CViewWndTestPeer::InitLinkRecords(*canvas_, line);
+    if (ownStep) CViewWndTestPeer::PushAddRmCommand(*canvas_);
     return line;
   }
   CFPoint Point(int k) { return device_->GetLinkPoint(k); }
   // The step just made: undone gives before back, redone after, twice over.
   void CheckStep(const Bytes& before) {
-    if (CViewWndTestPeer::AttrCopyList(*canvas_).GetListLen() > 0) canvas_->RecordModifyAttr("MV", 1);
-    else canvas_->PushAddRmCommand();
+    if (CViewWndTestPeer::AttrCopyList(*canvas_).GetListLen() > 0) CViewWndTestPeer::RecordModifyAttr(*canvas_, "MV", 1);
+    else CViewWndTestPeer::PushAddRmCommand(*canvas_);
     EXPECT_EQ(CheckLinks(graph_.get()), "");
     const Bytes after = Saved();
     for (int round = 0; round < 2; ++round) {
@@ -60,18 +60,18 @@ TEST_F(LinksDeviceTest, NearestConnectionPoints) {
   // The centre is as near to both: the lower index wins.
   for (const Case& c : {Case{{100, 250}, 0}, Case{{85, 260}, 0}, Case{{108, 240}, 1}, Case{{200, 250}, 1}}) {
     CFPoint at = c.at;
-    EXPECT_EQ(canvas_->NearestLinkPoint(&at, device_), c.nearest) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(CViewWndTestPeer::NearestLinkPoint(*canvas_, &at, device_), c.nearest) << c.at.x << "," << c.at.y;
   }
   // The piece before a cut takes the point nearest its last inner vertex, the piece after the
   // point nearest its second vertex.
   std::unique_ptr<CLinkLine> before(NewLinkLine({{40, 250}, {70, 250}, {95, 250}}));
   std::unique_ptr<CLinkLine> after(NewLinkLine({{95, 250}, {130, 250}, {160, 250}}));
-  EXPECT_EQ(canvas_->LinkPointNearLineEnd(before.get(), device_, FALSE), 0);
-  EXPECT_EQ(canvas_->LinkPointNearLineEnd(after.get(), device_, TRUE), 1);
+  EXPECT_EQ(CViewWndTestPeer::LinkPointNearLineEnd(*canvas_, before.get(), device_, FALSE), 0);
+  EXPECT_EQ(CViewWndTestPeer::LinkPointNearLineEnd(*canvas_, after.get(), device_, TRUE), 1);
 }
 
 TEST_F(LinksDeviceTest, SnapTargetsRankDevicesAndBusBarsBeforeNodesAndLines) {
-  ASSERT_GT(canvas_->SnapRadius(), 2.5);
+  ASSERT_GT(CViewWndTestPeer::SnapRadius(*canvas_), 2.5);
   // A node on the device's left connection point with a link line ending there, and a node on a
   // bus bar near the bar's first end; each node is nearer the cursor than the point that wins.
   CLinkNode* onDevice = NewNode(89, 250);
@@ -80,9 +80,9 @@ TEST_F(LinksDeviceTest, SnapTargetsRankDevicesAndBusBarsBeforeNodesAndLines) {
   CLinkNode* onBar = NewNode(152, 300);
   for (CBaseObj* obj : {static_cast<CBaseObj*>(onDevice), static_cast<CBaseObj*>(line), static_cast<CBaseObj*>(bar),
                         static_cast<CBaseObj*>(onBar)}) {
-    ASSERT_TRUE(canvas_->AddNewObject(obj));
+    ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, obj));
   }
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   struct Case {
     const char* what;
     CFPoint cursor;
@@ -98,7 +98,7 @@ TEST_F(LinksDeviceTest, SnapTargetsRankDevicesAndBusBarsBeforeNodesAndLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CFPoint p = c.cursor;
-    EXPECT_EQ(canvas_->SearchSnapTarget(&p, 0, c.exclude), c.target ? 1 : 0);
+    EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &p, 0, c.exclude), c.target ? 1 : 0);
     EXPECT_EQ(CViewWndTestPeer::HitObject(*canvas_), c.target);
     ExpectAt(p, c.snap.x, c.snap.y);
   }
@@ -108,7 +108,7 @@ TEST_F(LinksDeviceTest, LineEndJoinsAConnectionPointAndFollowsTheDevice) {
   const Bytes before = Saved();
   CLinkLine* line = AddLine({{30, 200}, {60, 240}, {88, 252}}, false);
   CFPoint end(88, 252);
-  ASSERT_EQ(canvas_->LinkLinkLineToObject(line, &end, device_, TRUE), 1);
+  ASSERT_EQ(CViewWndTestPeer::LinkLinkLineToObject(*canvas_, line, &end, device_, TRUE), 1);
   ExpectAt(line->GetPointPos(2), Point(0).x, Point(0).y);
   EXPECT_LT(Point(0).x, 100) << "the left connection point";
   EXPECT_EQ(Records(line), (std::vector<Record>{Record(0xFFFF, 0xFFFF, 0xFFFFFFFF), RecordOf(1, device_)}));
@@ -117,10 +117,10 @@ TEST_F(LinksDeviceTest, LineEndJoinsAConnectionPointAndFollowsTheDevice) {
 
   // The device moves: the end follows to the same connection point, in the move's step.
   const Bytes joined = Saved();
-  canvas_->SelectSingleObject(device_);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, device_);
   g_EditorDefaults.m_nNudgeStep = 1;
   canvas_->NudgeSelection(VK_RIGHT, 1);
-  canvas_->ClearSelection();
+  CViewWndTestPeer::ClearSelection(*canvas_);
   ExpectAt(line->GetPointPos(2), Point(0).x, Point(0).y);
   EXPECT_GT(Point(0).x, end.x) << "moved right";
   EXPECT_EQ(CheckLinks(graph_.get()), "");
@@ -134,7 +134,7 @@ TEST_F(LinksDeviceTest, LineEndJoinsAConnectionPointAndFollowsTheDevice) {
 TEST_F(LinksDeviceTest, DevicePlacedOnALinkLineCutsItAndJoinsBothPieces) {
   CLinkLine* line = AddLine({{40, 250}, {70, 250}, {130, 250}, {160, 250}}, true);
   const Bytes before = Saved();
-  canvas_->LinkDeviceToCutLinkLine(device_, line);
+  CViewWndTestPeer::LinkDeviceToCutLinkLine(*canvas_, device_, line);
   EXPECT_EQ(WorkObjects()->Find(line), -1) << "the cut line is gone";
   CLinkLine* first = nullptr;
   CLinkLine* second = nullptr;
@@ -173,7 +173,7 @@ TEST_F(LinksDeviceTest, TrackEdgesPutTheirEndsOnTheirNodes) {
     FPOINT points[2] = {c.start, c.end};
     edge->SetLineData(points, 2);
     for (CBaseObj* obj : {static_cast<CBaseObj*>(a), static_cast<CBaseObj*>(b), static_cast<CBaseObj*>(edge)}) {
-      ASSERT_TRUE(canvas_->AddNewObject(obj));
+      ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, obj));
     }
     edge->Link()->RemoveAll();
     Connect(edge, 0, a);
@@ -184,7 +184,7 @@ TEST_F(LinksDeviceTest, TrackEdgesPutTheirEndsOnTheirNodes) {
     ExpectAt(edge->GetPointPos(0), c.wantStart.x, c.wantStart.y);
     ExpectAt(edge->GetPointPos(1), c.wantEnd.x, c.wantEnd.y);
     EXPECT_EQ(CheckLinks(graph_.get()), "");
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "LinksFixture.h"
 #include "graph/DevPowerLine.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class LinksFollowTest : public CanvasTest {
     CEasyList moved;
     moved.AddLast(obj);
     for (CBaseObj* o : alsoMoved) moved.AddLast(o);
-    canvas_->NoteChange(obj);
+    CViewWndTestPeer::NoteChange(*canvas_, obj);
     obj->MoveObject(CFSize(dx, dy));
     canvas_->AdjustLinkedObjects(&moved, obj);
   }
@@ -58,7 +59,7 @@ TEST_F(LinksFollowTest, EndsFollowMovedObjects) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.act();
-    canvas_->RecordModifyAttr("MV");
+    CViewWndTestPeer::RecordModifyAttr(*canvas_, "MV");
     if (c.vertex == -2) {
       EXPECT_EQ(device_->GetObjectRect().CenterPoint().x, 215) << "the device stays";
     } else {
@@ -78,16 +79,16 @@ TEST_F(LinksFollowTest, BusBarKeepsEndsOnTheBarAtTheFoot) {
   bar->SetFeatureType(22);
   FPOINT bp[2] = {{100, 260}, {200, 260}};
   bar->SetLineData(bp, 2);
-  ASSERT_TRUE(canvas_->AddNewObject(bar));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, bar));
   auto* line = Own(new CDevPowerLine(), RGB(0, 0, 0));
   line->SetFeatureType(21);
   FPOINT lp[2] = {{150, 300}, {150, 260}};
   line->SetLineData(lp, 2);
-  ASSERT_TRUE(canvas_->AddNewObject(line));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, line));
   line->Link()->RemoveAll();
   Connect(line, 1, bar);
   Connect(bar, 0, line);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   struct Case {
     double dx, dy;
     CFPoint end;

@@ -115,13 +115,13 @@ class LinksSessionTest : public CanvasTest, public ::testing::WithParamInterface
     CFPoint map = p;
     CPoint at;
     canvas_->GetGraphGUI()->MapToClient(&map, &at);
-    canvas_->CreatePointObject(0, at.x, at.y);
+    CViewWndTestPeer::CreatePointObject(*canvas_, 0, at.x, at.y);
   }
   void Right() {
     CFPoint map(395, 295);
     CPoint at;
     canvas_->GetGraphGUI()->MapToClient(&map, &at);
-    canvas_->EndPointEntry(0, at.x, at.y);
+    CViewWndTestPeer::EndPointEntry(*canvas_, 0, at.x, at.y);
   }
   void Draw(Dice& dice, int tool, int points) {
     canvas_->SetDrawTool(tool);
@@ -136,11 +136,11 @@ class LinksSessionTest : public CanvasTest, public ::testing::WithParamInterface
   }
   // Ends whatever entry an action left open, as Esc does.
   void Settle() {
-    canvas_->EndOperation();
-    canvas_->EndOperation();
+    CViewWndTestPeer::EndOperation(*canvas_);
+    CViewWndTestPeer::EndOperation(*canvas_);
     CViewWndTestPeer::DrawTool(*canvas_) = 0;
     CViewWndTestPeer::CreateState(*canvas_) = 0;
-    canvas_->ClearSelection();
+    CViewWndTestPeer::ClearSelection(*canvas_);
     compat::modal::ClearShownMessageBoxes();
     // Shown as the editor shows it: objects settle what they draw with on their first paint.
     canvas_->RedrawAll();
@@ -151,14 +151,14 @@ class LinksSessionTest : public CanvasTest, public ::testing::WithParamInterface
   void Generate(Dice& dice) {
     for (int i = 0; i < 6; ++i) {
       CPointDevice* device = symbol_.At(40 + 60 * i, dice.Between(60, 240));
-      ASSERT_TRUE(canvas_->AddNewObject(device));
+      ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, device));
     }
     for (int i = 0; i < 2; ++i) {
       const double y = i == 0 ? 30 : 275;
-      ASSERT_TRUE(canvas_->AddNewObject(NewBusBar({40, y}, {360, y})));
+      ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, NewBusBar({40, y}, {360, y})));
     }
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(canvas_->AddNewObject(NewNode(dice.Between(40, 360), dice.Between(60, 240))));
-    canvas_->PushAddRmCommand();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, NewNode(dice.Between(40, 360), dice.Between(60, 240))));
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     Settle();
     for (int i = 0; i < 8; ++i) {
       Draw(dice, i % 2 ? SHAPE_POWERLINE : SHAPE_LINKLINE, 2 + dice.Below(2) + (i % 2));
@@ -203,32 +203,32 @@ TEST_P(LinksSessionTest, RandomActionsKeepTheNetworkWholeAndUndoExactly) {
          CFPoint at((a.x + b.x) / 2, (a.y + b.y) / 2);
          CBaseObj* first = nullptr;
          CBaseObj* second = nullptr;
-         canvas_->BreakLinkLine(line, &at, &first, &second);
-         canvas_->PushAddRmCommand();
+         CViewWndTestPeer::BreakLinkLine(*canvas_, line, &at, &first, &second);
+         CViewWndTestPeer::PushAddRmCommand(*canvas_);
        }},
       {"delete", [&] {
-         canvas_->ClearSelection();
+         CViewWndTestPeer::ClearSelection(*canvas_);
          for (int n = 1 + dice.Below(2); n > 0; --n) {
            if (CBaseObj* obj = Pick(dice, {SHAPE_POINTDEVICE, SHAPE_LINKNODE, SHAPE_LINKLINE, SHAPE_POWERLINE,
                                            SHAPE_BUSLINE})) {
-             canvas_->AddToSelection(obj);
+             CViewWndTestPeer::AddToSelection(*canvas_, obj);
            }
          }
          canvas_->DeleteSelection();
        }},
       {"nudge", [&] {
-         canvas_->ClearSelection();
+         CViewWndTestPeer::ClearSelection(*canvas_);
          if (CBaseObj* obj = Pick(dice, {SHAPE_POINTDEVICE, SHAPE_LINKNODE, SHAPE_BUSLINE, SHAPE_POWERLINE})) {
-           canvas_->AddToSelection(obj);
+           CViewWndTestPeer::AddToSelection(*canvas_, obj);
          }
          const UINT keys[4] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
          g_EditorDefaults.m_nNudgeStep = 1 + dice.Below(8);
          canvas_->NudgeSelection(keys[dice.Below(4)], 1);
        }},
       {"align", [&] {
-         canvas_->ClearSelection();
+         CViewWndTestPeer::ClearSelection(*canvas_);
          for (int n = 0; n < 2; ++n) {
-           if (CBaseObj* obj = Pick(dice, {SHAPE_POINTDEVICE, SHAPE_LINKNODE})) canvas_->AddToSelection(obj);
+           if (CBaseObj* obj = Pick(dice, {SHAPE_POINTDEVICE, SHAPE_LINKNODE})) CViewWndTestPeer::AddToSelection(*canvas_, obj);
          }
          if (dice.Below(2)) canvas_->AlignLeft();
          else canvas_->AlignTop();

@@ -22,7 +22,7 @@ class LinksTest : public CanvasTest {
     ASSERT_TRUE(node_ && link_ && power_ && device_);
   }
   CBaseObj* Add(CBaseObj* obj) {
-    EXPECT_TRUE(canvas_->AddNewObject(obj));
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, obj));
     return obj;
   }
   CBaseObj* node_ = nullptr;
@@ -38,11 +38,11 @@ TEST_F(LinksTest, QueriesFollowOnlyRecordsOfPresentPartners) {
   EXPECT_EQ(out[0], device_);
   EXPECT_EQ(out[1], node_);
   delete[] out;
-  ASSERT_EQ(canvas_->GetLinkedObjectsAt(link_, out, 1), 1);
+  ASSERT_EQ(CViewWndTestPeer::GetLinkedObjectsAt(*canvas_, link_, out, 1), 1);
   EXPECT_EQ(out[0], node_);
   delete[] out;
   out = nullptr;
-  EXPECT_EQ(canvas_->GetLinkedObjectsAt(link_, out, 0xFFFF), 0);
+  EXPECT_EQ(CViewWndTestPeer::GetLinkedObjectsAt(*canvas_, link_, out, 0xFFFF), 0);
   delete[] out;
 
   // An object without records leaves the out argument as it was; a kind without records gives -1.
@@ -50,7 +50,7 @@ TEST_F(LinksTest, QueriesFollowOnlyRecordsOfPresentPartners) {
   out = sentinel;
   std::unique_ptr<CLinkNode> lone(NewNode(0, 0));
   EXPECT_EQ(canvas_->GetLinkedObjects(lone.get(), out), 0);
-  EXPECT_EQ(canvas_->GetLinkedObjectsAt(lone.get(), out, 0), 0);
+  EXPECT_EQ(CViewWndTestPeer::GetLinkedObjectsAt(*canvas_, lone.get(), out, 0), 0);
   EXPECT_EQ(out, sentinel);
   EXPECT_EQ(canvas_->GetLinkedObjects(FirstOfShape(4), out), -1);
 
@@ -64,9 +64,9 @@ TEST_F(LinksTest, QueriesFollowOnlyRecordsOfPresentPartners) {
 
 TEST_F(LinksTest, ReleasingRecords) {
   // A link line keeps its records by position; the two ways of releasing leave two id forms.
-  canvas_->RemoveLinksTo(&link_, 1, node_);
+  CViewWndTestPeer::RemoveLinksTo(*canvas_, &link_, 1, node_);
   EXPECT_EQ(Records(link_), (std::vector<Record>{RecordOf(0, device_), Record(0xFFFF, 0xFFFF, kReleasedTo)}));
-  canvas_->RemoveLinksAtPoint(link_, 0);
+  CViewWndTestPeer::RemoveLinksAtPoint(*canvas_, link_, 0);
   EXPECT_EQ(Records(link_),
             (std::vector<Record>{Record(0xFFFF, 0xFFFF, kReleasedAt), Record(0xFFFF, 0xFFFF, kReleasedTo)}));
 
@@ -74,13 +74,13 @@ TEST_F(LinksTest, ReleasingRecords) {
   Connect(node_, 0, power_);
   Connect(node_, 0, device_);
   Connect(node_, 1, device_);
-  canvas_->RemoveLinksAtPoint(node_, 0);
+  CViewWndTestPeer::RemoveLinksAtPoint(*canvas_, node_, 0);
   EXPECT_EQ(Records(node_), (std::vector<Record>{RecordOf(1, device_)}));
 
   // A power line with both ends on one device keeps no stale record.
   Connect(power_, 2, device_);
   Connect(power_, 1, node_);
-  canvas_->RemoveLinksTo(&power_, 1, device_);
+  CViewWndTestPeer::RemoveLinksTo(*canvas_, &power_, 1, device_);
   EXPECT_EQ(Records(power_), (std::vector<Record>{RecordOf(1, node_)}));
 }
 
@@ -91,21 +91,21 @@ TEST_F(LinksTest, LinkLineRecordIsWrittenAtItsEndsPosition) {
   };
   for (const Case& c : {Case{false, 0}, Case{false, 1}, Case{true, 0}, Case{true, 1}}) {
     std::unique_ptr<CLinkLine> line(NewLinkLine({{0, 0}, {10, 0}}));
-    if (c.initialised) canvas_->InitLinkRecords(line.get());
-    canvas_->AddLinkRecord(line.get(), node_, c.end);
+    if (c.initialised) CViewWndTestPeer::InitLinkRecords(*canvas_, line.get());
+    CViewWndTestPeer::AddLinkRecord(*canvas_, line.get(), node_, c.end);
     const std::vector<Record> records = Records(line.get());
     ASSERT_EQ(records.size(), static_cast<size_t>(c.initialised ? 2 : c.end + 1)) << c.end;
     EXPECT_EQ(records[c.end], RecordOf(c.end, node_));
     if (c.end == 1 || c.initialised) {
       EXPECT_EQ(std::get<0>(records[1 - c.end]), 0xFFFF);
     }
-    EXPECT_EQ(canvas_->IsLinkPointFree(c.end, line.get()), 0);
-    EXPECT_EQ(canvas_->IsLinkPointFree(1 - c.end, line.get()), 1);
-    canvas_->AddLinkRecord(line.get(), node_, c.end);  // the same record again is not repeated
+    EXPECT_EQ(CViewWndTestPeer::IsLinkPointFree(*canvas_, c.end, line.get()), 0);
+    EXPECT_EQ(CViewWndTestPeer::IsLinkPointFree(*canvas_, 1 - c.end, line.get()), 1);
+    CViewWndTestPeer::AddLinkRecord(*canvas_, line.get(), node_, c.end);  // the same record again is not repeated
     EXPECT_EQ(Records(line.get()), records);
   }
   // Other kinds append.
-  canvas_->AddLinkRecord(node_, power_, 0);
+  CViewWndTestPeer::AddLinkRecord(*canvas_, node_, power_, 0);
   EXPECT_EQ(Records(node_), (std::vector<Record>{RecordOf(0, link_), RecordOf(0, power_)}));
 }
 
@@ -123,22 +123,22 @@ TEST_F(LinksTest, WholeObjectQueries) {
       if (c.ends[e]) r = {static_cast<WORD>(e), static_cast<WORD>(c.ends[e]->GetFeatureType()), c.ends[e]->GetObjectID()};
       line->Link()->Add(r);
     }
-    EXPECT_EQ(canvas_->AreLineEndsOnSameObject(line.get()), c.same) << c.ends.size();
+    EXPECT_EQ(CViewWndTestPeer::AreLineEndsOnSameObject(*canvas_, line.get()), c.same) << c.ends.size();
   }
-  EXPECT_EQ(canvas_->AreLineEndsOnSameObject(FirstOfShape(4)), 0);
+  EXPECT_EQ(CViewWndTestPeer::AreLineEndsOnSameObject(*canvas_, FirstOfShape(4)), 0);
 
   CEasyList both, one;
   both.AddLast(device_);
   both.AddLast(node_);
   one.AddLast(device_);
-  EXPECT_EQ(canvas_->AllLinkedInList(&both, link_), 1);
-  EXPECT_EQ(canvas_->AllLinkedInList(&one, link_), 0);
-  EXPECT_EQ(canvas_->AllLinkedInList(&one, FirstOfShape(4)), 1) << "nothing linked";
-  EXPECT_EQ(canvas_->HasLinkOutside(&one, node_), 1);
-  EXPECT_EQ(canvas_->HasLinkOutside(&one, link_), 0) << "link lines are not followed";
-  EXPECT_EQ(canvas_->IsLinkedToDeviceSymbol(link_), 1);
-  EXPECT_EQ(canvas_->IsLinkedToDeviceSymbol(node_), 0);
-  EXPECT_EQ(canvas_->IsLinkedToDeviceSymbol(nullptr), 0);
+  EXPECT_EQ(CViewWndTestPeer::AllLinkedInList(*canvas_, &both, link_), 1);
+  EXPECT_EQ(CViewWndTestPeer::AllLinkedInList(*canvas_, &one, link_), 0);
+  EXPECT_EQ(CViewWndTestPeer::AllLinkedInList(*canvas_, &one, FirstOfShape(4)), 1) << "nothing linked";
+  EXPECT_EQ(CViewWndTestPeer::HasLinkOutside(*canvas_, &one, node_), 1);
+  EXPECT_EQ(CViewWndTestPeer::HasLinkOutside(*canvas_, &one, link_), 0) << "link lines are not followed";
+  EXPECT_EQ(CViewWndTestPeer::IsLinkedToDeviceSymbol(*canvas_, link_), 1);
+  EXPECT_EQ(CViewWndTestPeer::IsLinkedToDeviceSymbol(*canvas_, node_), 0);
+  EXPECT_EQ(CViewWndTestPeer::IsLinkedToDeviceSymbol(*canvas_, nullptr), 0);
 }
 
 TEST(LinkGeometry, SegmentsMeet) {
@@ -236,16 +236,16 @@ TEST(LinkGeometry, LineEnds) {
 TEST_F(LinksTest, NewLinkLineJoinsANodeInOneStep) {
   const Bytes before = Saved();
   CBaseObj* line = Add(NewLinkLine({{380, 280}, {304, 185}}));
-  canvas_->InitLinkRecords(line);
+  CViewWndTestPeer::InitLinkRecords(*canvas_, line);
   CFPoint at(304, 185);
-  ASSERT_EQ(canvas_->LinkLinkLineToObject(line, &at, node_, TRUE), 1);
+  ASSERT_EQ(CViewWndTestPeer::LinkLinkLineToObject(*canvas_, line, &at, node_, TRUE), 1);
   const CFPoint centre = node_->GetPosition(0).CenterPoint();
   EXPECT_EQ(static_cast<CBaseLine*>(line)->GetPointPos(1).x, centre.x);
   EXPECT_EQ(static_cast<CBaseLine*>(line)->GetPointPos(1).y, centre.y);
   EXPECT_EQ(Records(line)[1], RecordOf(1, node_));
   EXPECT_EQ(Records(node_).back(), RecordOf(0, line));
   EXPECT_EQ(CheckLinks(graph_.get()), "");
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   const Bytes after = Saved();
   for (int round = 0; round < 2; ++round) {
     ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
@@ -265,8 +265,8 @@ TEST_F(LinksTest, RefusedJoinsChangeNothing) {
   static_cast<CDevPowerLine*>(cable)->SetLayMode(1);
   cable->SetFeatureType(21);
   CBaseObj* line = Add(NewLinkLine({{60, 290}, {60, 260}}));
-  canvas_->InitLinkRecords(line);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::InitLinkRecords(*canvas_, line);
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   const Bytes before = Saved();
   struct Case {
     CBaseObj* line;
@@ -280,20 +280,20 @@ TEST_F(LinksTest, RefusedJoinsChangeNothing) {
                         Case{line, {60, 260}, FirstOfShape(4), "not a network object"}}) {
     CFPoint at = c.at;
     if (c.target == link_) at = CFPoint(300, 183);
-    EXPECT_EQ(canvas_->LinkLinkLineToObject(c.line, &at, c.target, TRUE), 0) << c.why;
+    EXPECT_EQ(CViewWndTestPeer::LinkLinkLineToObject(*canvas_, c.line, &at, c.target, TRUE), 0) << c.why;
     EXPECT_TRUE(Saved() == before) << c.why;
   }
   // The cable's end joins.
   CFPoint end(100, 260);
   FPOINT to[2] = {{60, 290}, {100, 262}};
   static_cast<CLinkLine*>(line)->SetLineData(to, 2);
-  EXPECT_EQ(canvas_->LinkLinkLineToObject(line, &end, cable, TRUE), 1);
+  EXPECT_EQ(CViewWndTestPeer::LinkLinkLineToObject(*canvas_, line, &end, cable, TRUE), 1);
   EXPECT_EQ(Records(cable), (std::vector<Record>{RecordOf(2, line)}));
   EXPECT_EQ(CheckLinks(graph_.get()), "");
 }
 
 TEST_F(LinksTest, HitSearchPrefersDevicesThenNodesThenLines) {
-  const double radius = canvas_->SnapRadius();
+  const double radius = CViewWndTestPeer::SnapRadius(*canvas_);
   ASSERT_GT(radius, 3.0);
   auto* poly = Own(new CPolyLine(), RGB(0, 0, 0));
   FPOINT polyPts[2] = {{50, 250}, {52, 250}};
@@ -318,7 +318,7 @@ TEST_F(LinksTest, HitSearchPrefersDevicesThenNodesThenLines) {
   };
   for (const Case& c : cases) {
     CFPoint p = c.cursor;
-    EXPECT_EQ(canvas_->SearchSnapTarget(&p, 0, c.exclude), c.target ? 1 : 0) << c.what;
+    EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &p, 0, c.exclude), c.target ? 1 : 0) << c.what;
     EXPECT_EQ(CViewWndTestPeer::HitObject(*canvas_), c.target) << c.what;
     EXPECT_NEAR(p.x, c.snap.x, 1e-9) << c.what;
     EXPECT_NEAR(p.y, c.snap.y, 1e-9) << c.what;
@@ -326,10 +326,10 @@ TEST_F(LinksTest, HitSearchPrefersDevicesThenNodesThenLines) {
   // Placing a network object looks only in the device layers (feature types 21 to 252): the
   // sample keeps its network in a plain layer.
   CFPoint q(301, 184);
-  EXPECT_EQ(canvas_->SearchSnapTarget(&q, 52, nullptr), 0);
+  EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &q, 52, nullptr), 0);
   CViewWndTestPeer::SnapLinks(*canvas_) = 0;
   CFPoint p(301, 184);
-  EXPECT_EQ(canvas_->SearchSnapTarget(&p, 0, nullptr), 0);
+  EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &p, 0, nullptr), 0);
   EXPECT_EQ(CViewWndTestPeer::HitObject(*canvas_), nullptr);
   EXPECT_EQ(p.x, 301);
 }
@@ -343,7 +343,7 @@ TEST_F(LinksTest, CableOffersOnlyItsEnds) {
   for (int mode : {0, 1}) {
     cable->SetLayMode(static_cast<unsigned char>(mode));
     CFPoint p(61, 261);
-    EXPECT_EQ(canvas_->SearchSnapTarget(&p, 0, nullptr), mode == 0 ? 1 : 0) << mode;
+    EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &p, 0, nullptr), mode == 0 ? 1 : 0) << mode;
     if (mode == 0) {
       EXPECT_EQ(p.x, 60);
     }
@@ -353,8 +353,8 @@ TEST_F(LinksTest, CableOffersOnlyItsEnds) {
 TEST_F(LinksTest, SnapMarkShownTwiceThenHiddenLeavesThePixels) {
   const compat::PixelSurface bare = Shot();
   CFPoint first(100, 100), second(200, 150);
-  canvas_->ShowSnapMark(1, &first);
-  canvas_->ShowSnapMark(1, &second);
+  CViewWndTestPeer::ShowSnapMark(*canvas_, 1, &first);
+  CViewWndTestPeer::ShowSnapMark(*canvas_, 1, &second);
   const compat::PixelSurface marked = Shot();
   EXPECT_TRUE(CViewWndTestPeer::SnapMarkShown(*canvas_));
   CPoint at;
@@ -369,9 +369,9 @@ TEST_F(LinksTest, SnapMarkShownTwiceThenHiddenLeavesThePixels) {
   }
   EXPECT_GT(changed, 0) << "the mark is drawn";
   EXPECT_EQ(far, 0) << "only one mark, at the second point";
-  canvas_->ShowSnapMark(1, nullptr);
+  CViewWndTestPeer::ShowSnapMark(*canvas_, 1, nullptr);
   EXPECT_TRUE(CViewWndTestPeer::SnapMarkShown(*canvas_)) << "no point: nothing changes";
-  canvas_->ShowSnapMark(0, nullptr);
+  CViewWndTestPeer::ShowSnapMark(*canvas_, 0, nullptr);
   const compat::PixelSurface after = Shot();
   bool same = true;
   for (int y = 0; y < kHeight && same; ++y) {

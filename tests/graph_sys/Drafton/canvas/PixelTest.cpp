@@ -89,7 +89,7 @@ TEST_F(PixelTest, SnappingMovesTowardZeroInMapUnitsAndOnlyWhileTheGridShows) {
     CViewWndTestPeer::ShowGrid(*canvas_) = c.shown;
     g_EditorDefaults.m_bGridSnap = c.snap;
     CPoint pt = Client(c.x, c.y);
-    canvas_->SnapToGrid(&pt);
+    CViewWndTestPeer::SnapToGrid(*canvas_, &pt);
     EXPECT_EQ(pt, Client(c.wantX, c.wantY)) << c.what;
   }
 }
@@ -119,10 +119,10 @@ TEST_F(PixelTest, ARedrawChangesOnlyPixelsInsideItsRectangle) {
   CBaseObj* rect = Work(0);
   rect->GetLineStyle().m_color = RGB(0, 255, 0);
   rect->GetLineStyle().m_width = 5;
-  CRect part = canvas_->DeviceRect(rect);
+  CRect part = CViewWndTestPeer::DeviceRect(*canvas_, rect);
   part.right = part.left + part.Width() / 2;
   part.InflateRect(3, 3);
-  canvas_->RedrawRect(&part, FALSE);
+  CViewWndTestPeer::RedrawRect(*canvas_, &part, FALSE);
   const compat::PixelSurface after = Shot();
   KeepPng(after, "half");
   int inside = 0;
@@ -142,13 +142,13 @@ TEST_F(PixelTest, BoundsOfAZeroSizeObject) {
   const CPoint at = Client(100, 100);
   CEasyList one;
   one.AddLast(dot);
-  EXPECT_EQ(canvas_->GetObjListBound(&one), CRect(at.x - 10, at.y - 10, at.x + 10, at.y + 10));
-  const CRect single = canvas_->GetObjectBound(dot);
+  EXPECT_EQ(CViewWndTestPeer::GetObjListBound(*canvas_, &one), CRect(at.x - 10, at.y - 10, at.x + 10, at.y + 10));
+  const CRect single = CViewWndTestPeer::GetObjectBound(*canvas_, dot);
   EXPECT_EQ(single.Width(), 16);
   EXPECT_EQ(single.Height(), 16);
   CEasyList none;
-  EXPECT_TRUE(canvas_->GetObjListBound(&none).IsRectNull());
-  EXPECT_TRUE(canvas_->GetObjectBound(nullptr).IsRectNull());
+  EXPECT_TRUE(CViewWndTestPeer::GetObjListBound(*canvas_, &none).IsRectNull());
+  EXPECT_TRUE(CViewWndTestPeer::GetObjectBound(*canvas_, nullptr).IsRectNull());
 }
 
 }  // namespace

@@ -47,12 +47,12 @@ class SelectionEditTest : public CanvasTest {
     return out;
   }
   void Select(const std::vector<CBaseObj*>& objects) {
-    canvas_->ClearSelection();
-    for (CBaseObj* obj : objects) canvas_->AddToSelection(obj);
+    CViewWndTestPeer::ClearSelection(*canvas_);
+    for (CBaseObj* obj : objects) CViewWndTestPeer::AddToSelection(*canvas_, obj);
   }
   void Box(UINT flags, CFRect box) {
-    canvas_->SearchInBox(box);
-    canvas_->ApplyAreaHits(flags);
+    CViewWndTestPeer::SearchInBox(*canvas_, box);
+    CViewWndTestPeer::ApplyAreaHits(*canvas_, flags);
   }
   // Every connection entry names an object of the display that names the holder back.
   std::string Inconsistency() {
@@ -109,25 +109,25 @@ TEST_F(SelectionEditTest, SelectionRules) {
     std::vector<CBaseObj*> after;
   };
   const std::vector<Case> cases = {
-      {"click selects one", {}, [&] { canvas_->OnSelectClick(0, ClientOf(Edge(rect)).x, ClientOf(Edge(rect)).y); }, {rect}},
+      {"click selects one", {}, [&] { CViewWndTestPeer::OnSelectClick(*canvas_, 0, ClientOf(Edge(rect)).x, ClientOf(Edge(rect)).y); }, {rect}},
       {"click replaces", {ellipse},
-       [&] { canvas_->OnSelectClick(0, ClientOf(Edge(rect)).x, ClientOf(Edge(rect)).y); }, {rect}},
+       [&] { CViewWndTestPeer::OnSelectClick(*canvas_, 0, ClientOf(Edge(rect)).x, ClientOf(Edge(rect)).y); }, {rect}},
       {"shift click adds", {ellipse},
-       [&] { canvas_->OnSelectClick(MK_SHIFT, ClientOf(Edge(rect)).x, ClientOf(Edge(rect)).y); }, {ellipse, rect}},
+       [&] { CViewWndTestPeer::OnSelectClick(*canvas_, MK_SHIFT, ClientOf(Edge(rect)).x, ClientOf(Edge(rect)).y); }, {ellipse, rect}},
       {"shift click on a selected one removes it", {ellipse, rect},
-       [&] { canvas_->OnSelectClick(MK_SHIFT, ClientOf(Edge(rect)).x, ClientOf(Edge(rect)).y); }, {ellipse}},
+       [&] { CViewWndTestPeer::OnSelectClick(*canvas_, MK_SHIFT, ClientOf(Edge(rect)).x, ClientOf(Edge(rect)).y); }, {ellipse}},
       {"box selects all found", {ellipse}, [&] { Box(0, aroundTwo); }, {rect, round}},
       {"shift box of one selected removes it", {rect, ellipse}, [&] { Box(MK_SHIFT, aroundRect); }, {ellipse}},
       {"shift box of several adds, removes none", {rect}, [&] { Box(MK_SHIFT, aroundTwo); }, {rect, round}},
       {"empty box clears", {rect, ellipse}, [&] { Box(0, nothing); }, {}},
       {"empty shift box keeps", {rect}, [&] { Box(MK_SHIFT, nothing); }, {rect}},
-      {"polygon selects", {}, [&] { canvas_->SelectByPolygonPoints(0, tri, 4); }, {rect}},
-      {"polygon of two vertices selects nothing", {ellipse}, [&] { canvas_->SelectByPolygonPoints(0, tri, 2); },
+      {"polygon selects", {}, [&] { CViewWndTestPeer::SelectByPolygonPoints(*canvas_, 0, tri, 4); }, {rect}},
+      {"polygon of two vertices selects nothing", {ellipse}, [&] { CViewWndTestPeer::SelectByPolygonPoints(*canvas_, 0, tri, 2); },
        {ellipse}},
       {"press on empty canvas starts a box, selection kept", {ellipse},
        [&] {
          CPoint p = ClientOf(CFPoint(390, 290));
-         EXPECT_EQ(canvas_->OnSelectClick(0, p.x, p.y), 1);
+         EXPECT_EQ(CViewWndTestPeer::OnSelectClick(*canvas_, 0, p.x, p.y), 1);
          EXPECT_EQ(CViewWndTestPeer::SelectMode(*canvas_), 2);
        },
        {ellipse}},
@@ -150,14 +150,14 @@ TEST_F(SelectionEditTest, BarredKindsAndLockedObjects) {
   Box(0, CFRect(10, 10, 110, 80));
   EXPECT_TRUE(Selected().empty()) << "a barred kind is never found";
   CPoint p = ClientOf(Edge(rect));
-  EXPECT_EQ(canvas_->OnSelectClick(0, p.x, p.y), 1) << "the click finds nothing and starts a box";
+  EXPECT_EQ(CViewWndTestPeer::OnSelectClick(*canvas_, 0, p.x, p.y), 1) << "the click finds nothing and starts a box";
   CViewWndTestPeer::NoSelectShapes(*canvas_).RemoveAll();
   CViewWndTestPeer::SelectMode(*canvas_) = 1;
 
   CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
   Select({rect, ellipse});
   ellipse->SetLock(1);
-  EXPECT_EQ(canvas_->BeginDragAt(0, Centre(rect)), 1) << "the hit is reported";
+  EXPECT_EQ(CViewWndTestPeer::BeginDragAt(*canvas_, 0, Centre(rect)), 1) << "the hit is reported";
   EXPECT_EQ(CViewWndTestPeer::DragKind(*canvas_), 0) << "no drag while a selected object is locked";
   EXPECT_EQ(Selected(), (std::vector<CBaseObj*>{rect, ellipse}));
 }
@@ -185,7 +185,7 @@ TEST_F(SelectionEditTest, BeginDragKinds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Select(c.selection);
-    EXPECT_EQ(canvas_->BeginDragAt(0, c.at), c.result);
+    EXPECT_EQ(CViewWndTestPeer::BeginDragAt(*canvas_, 0, c.at), c.result);
     EXPECT_EQ(CViewWndTestPeer::DragKind(*canvas_), c.kind);
     ::ReleaseCapture();
     ::ClipCursor(nullptr);
@@ -199,7 +199,7 @@ TEST_F(SelectionEditTest, MoveSetFollowsConnections) {
   CBaseObj* rect = FirstOfShape(SHAPE_RECT);
   Select({rect, link});
   CEasyList out;
-  canvas_->PrepareMoveSelection(&CViewWndTestPeer::SelList(*canvas_), &out);
+  CViewWndTestPeer::PrepareMoveSelection(*canvas_, &CViewWndTestPeer::SelList(*canvas_), &out);
   ASSERT_EQ(out.GetListLen(), 1) << "a link line with an outside partner stays behind";
   EXPECT_EQ(out.GetNth(0), rect);
   EXPECT_EQ(link->GetObjectStatus(), OBJECT_STATUS_NORMAL);
@@ -209,11 +209,11 @@ TEST_F(SelectionEditTest, MoveSetFollowsConnections) {
   bar->SetFeatureType(2);
   FPOINT barPoints[2] = {{330, 230}, {330, 260}};
   bar->SetLineData(barPoints, 2);
-  ASSERT_TRUE(canvas_->AddNewObject(bar));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, bar));
   Connect(power, 2, bar);
   Connect(bar, 0, power);
   Select({power});
-  canvas_->PrepareMoveSelection(&CViewWndTestPeer::SelList(*canvas_), nullptr);
+  CViewWndTestPeer::PrepareMoveSelection(*canvas_, &CViewWndTestPeer::SelList(*canvas_), nullptr);
   EXPECT_EQ(Selected(), (std::vector<CBaseObj*>{power, device, bar})) << "a power line pulls its device and bar in";
 }
 
@@ -289,17 +289,17 @@ TEST_F(SelectionEditTest, RemovingOneObject) {
   CBaseObj* link = FirstOfShape(SHAPE_LINKLINE);
   auto* other = static_cast<CBaseObj*>(graph_->GetFeatureLayer(kSecondFeature)->GetObjects()->GetNth(0));
   const Bytes before = Saved();
-  canvas_->RemoveOneObject(other, TRUE);
+  CViewWndTestPeer::RemoveOneObject(*canvas_, other, TRUE);
   EXPECT_EQ(ShownTexts(), std::vector<std::string>{"删除对象失败!"});
   EXPECT_EQ(graph_->FindObjectLayer(other), graph_->GetFeatureLayer(kSecondFeature)) << "refused: it stays";
-  canvas_->RemoveOneObject(rect, TRUE);
-  canvas_->RemoveOneObject(node, TRUE);  // its one link line goes with it
+  CViewWndTestPeer::RemoveOneObject(*canvas_, rect, TRUE);
+  CViewWndTestPeer::RemoveOneObject(*canvas_, node, TRUE);  // its one link line goes with it
   EXPECT_EQ(FirstOfShape(SHAPE_RECT), nullptr);
   EXPECT_EQ(WorkObjects()->Find(node), -1);
   EXPECT_EQ(WorkObjects()->Find(link), -1);
   EXPECT_EQ(CViewWndTestPeer::PendingRemoveList(*canvas_).GetListLen(), 3);
   EXPECT_EQ(Inconsistency(), "");
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 1) << "the caller's one step";
   ExpectUndoneTo(before, Saved());
 }
@@ -308,7 +308,7 @@ TEST_F(SelectionEditTest, PendingRemovalsOfAnEarlierActionAreRecordedNotDropped)
   CBaseObj* rect = FirstOfShape(SHAPE_RECT);
   CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
   const Bytes before = Saved();
-  ASSERT_EQ(canvas_->RemoveObject(rect, TRUE), 1);  // left unrecorded by its action
+  ASSERT_EQ(CViewWndTestPeer::RemoveObject(*canvas_, rect, TRUE), 1);  // left unrecorded by its action
   const Bytes middle = Saved();
   Select({ellipse});
   canvas_->DeleteSelection();
@@ -400,7 +400,7 @@ TEST_F(PasteOrderTest, PastedAtThePointWithNewIdsAndLinks) {
     CFPoint exact;
     canvas_->GetGraphGUI()->ClientToMap(&p, &exact);
     canvas_->PasteObjects(p.x, p.y);
-    canvas_->PushAddRmCommand();
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     ASSERT_EQ(Selected().size(), 1u);
     CBaseObj* copy = Selected()[0];
     EXPECT_NE(copy, rect);
@@ -467,7 +467,7 @@ TEST_F(PasteOrderTest, ZeroHeightLineWidenedUpward) {
   CFPoint exact;
   canvas_->GetGraphGUI()->ClientToMap(&p, &exact);
   canvas_->PasteObjects(p.x, p.y);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   ASSERT_EQ(Selected().size(), 1u);
   CFRect r = Selected()[0]->GetPosition(0);
   EXPECT_DOUBLE_EQ(r.left, exact.x);
@@ -483,7 +483,7 @@ TEST_F(PasteOrderTest, ConnectedCopiesJoinEachOtherOnly) {
   const Bytes before = Saved();
   CPoint p = At(20, 280);
   canvas_->PasteObjects(p.x, p.y);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   EXPECT_EQ(Inconsistency(), "");
   const std::vector<CBaseObj*> copies = Selected();
   ASSERT_EQ(copies.size(), 3u);
@@ -508,7 +508,7 @@ TEST_F(PasteOrderTest, RefusedPasteLeavesNothing) {
   graph_->GetWorkLayer()->SetEditable(0);
   const Bytes before = Saved();
   canvas_->PasteObjects(100, 100);
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   EXPECT_FALSE(ShownTexts().empty());
   EXPECT_EQ(Selected(), originals) << "no refused copy is selected";
   EXPECT_EQ(CViewWndTestPeer::PendingAddList(*canvas_).GetListLen(), 0);
@@ -520,7 +520,7 @@ TEST_F(PasteOrderTest, DrawOrderCollectAndSelectAll) {
   CBaseObj* second = static_cast<CBaseObj*>(graph_->GetFeatureLayer(kSecondFeature)->GetObjects()->GetNth(0));
   CEasyList list;
   for (CBaseObj* obj : {second, Work(5), Work(1), Work(3)}) list.AddLast(obj);
-  canvas_->SortByDrawOrder(&list);
+  CViewWndTestPeer::SortByDrawOrder(*canvas_, &list);
   std::vector<void*> order;
   for (int i = 0; i < list.GetListLen(); ++i) order.push_back(list.GetNth(i));
   CEasyList* layers = graph_->GetAllFeatureLayers();
@@ -639,8 +639,8 @@ TEST_F(ArrangeTest, SpacingSizeRefusalGroupsAndOrder) {
 
   Reload();
   auto* thin = Own(new CRectObj(FRECT{10, 10, 11, 40}), RGB(0, 0, 0));
-  ASSERT_TRUE(canvas_->AddNewObject(thin));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, thin));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   const Bytes before = Saved();
   Select({FirstOfShape(SHAPE_RECT), thin});
   canvas_->SameSize();
@@ -773,7 +773,7 @@ TEST_F(GroupTest, GroupKeepsStackingAndUngroupStepsGiveTheBytesBack) {
   Select(groups);
   const Bytes before = Saved();
   const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
-  canvas_->UngroupSelection();
+  CViewWndTestPeer::UngroupSelection(*canvas_);
   EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps + 2);
   EXPECT_STREQ(CViewWndTestPeer::History(*canvas_).GetCurrent()->GetName(), "DeComposite");
   EXPECT_EQ(Selected().size(), 6u) << "the members become the selection";
@@ -799,8 +799,8 @@ TEST_F(GroupTest, ARefusedMemberStaysWhereItWas) {
   auto* gif = Own(new CImageObj(CFRect(320, 250, 360, 290)), RGB(0, 0, 0));
   gif->SetImageFile("anim.gif");
   ASSERT_TRUE(gif->IsGif());
-  ASSERT_TRUE(canvas_->AddNewObject(gif));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, gif));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   CBaseObj* rect = FirstOfShape(SHAPE_RECT);
   canvas_->RedrawAll();  // shown once, as the editor shows it: a picture settles its size when first drawn
   const Bytes before = Saved();
@@ -901,8 +901,8 @@ TEST_F(SymbolLibTest, StoringAGroupAsASymbolState) {
 TEST_F(SymbolLibTest, RefusalsChangeNothing) {
   CBaseObj* group = FirstOfShape(SHAPE_CONTAINER);
   auto* flat = Own(new CRectObj(FRECT{10, 10, 11, 11.5}), RGB(0, 0, 0));  // too low and too narrow
-  ASSERT_TRUE(canvas_->AddNewObject(flat));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, flat));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   const std::string before = FileBytes();
   struct Case {
     const char* what;
@@ -976,7 +976,7 @@ TEST_F(SelectionEditTest, StartPointsAtPickUp) {
     CViewWndTestPeer::DragIndex(*canvas_) = 0;
     CViewWndTestPeer::DragStart(*canvas_) = CViewWndTestPeer::DragLast(*canvas_) = CViewWndTestPeer::DragRef(*canvas_) =
         none;
-    canvas_->RecordDragStart(CFPoint(5, 6));
+    CViewWndTestPeer::RecordDragStart(*canvas_, CFPoint(5, 6));
     EXPECT_TRUE(CViewWndTestPeer::DragStart(*canvas_) == c.start);
     EXPECT_TRUE(CViewWndTestPeer::DragLast(*canvas_) == c.last);
     EXPECT_TRUE(CViewWndTestPeer::DragRef(*canvas_) == c.ref);
@@ -987,7 +987,7 @@ TEST_F(SelectionEditTest, DeleteSkipsWhatAlreadyLeftTheDisplay) {
   CBaseObj* rect = FirstOfShape(SHAPE_RECT);
   CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
   Select({rect, ellipse});
-  ASSERT_EQ(canvas_->RemoveObject(ellipse, TRUE), 1);  // gone within the same action
+  ASSERT_EQ(CViewWndTestPeer::RemoveObject(*canvas_, ellipse, TRUE), 1);  // gone within the same action
   CViewWndTestPeer::SelList(*canvas_).AddLast(ellipse);
   canvas_->DeleteSelection();
   EXPECT_TRUE(ShownTexts().empty()) << "no failure message for it";

@@ -21,16 +21,16 @@ class SelectionLinksTest : public CanvasTest {
     ASSERT_EQ(CheckLinks(graph_.get()), "");
   }
   void Select(std::initializer_list<CBaseObj*> objects) {
-    canvas_->ClearSelection();
-    for (CBaseObj* obj : objects) canvas_->AddToSelection(obj);
+    CViewWndTestPeer::ClearSelection(*canvas_);
+    for (CBaseObj* obj : objects) CViewWndTestPeer::AddToSelection(*canvas_, obj);
   }
   // Runs the action; it must be one step whose undo and redo give the bytes back exactly.
   void CheckOneStep(const std::function<void()>& action) {
-    canvas_->ClearSelection();
+    CViewWndTestPeer::ClearSelection(*canvas_);
     const Bytes before = Saved();
     const int top = CViewWndTestPeer::History(*canvas_).GetTop();
     action();
-    canvas_->ClearSelection();
+    CViewWndTestPeer::ClearSelection(*canvas_);
     ASSERT_EQ(CViewWndTestPeer::History(*canvas_).GetTop(), top + 1) << "one step";
     EXPECT_EQ(CheckLinks(graph_.get()), "");
     const Bytes after = Saved();
@@ -122,8 +122,8 @@ TEST_F(SelectionLinksTest, DeletesGoThroughTheLinkFamily) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CheckOneStep([&] {
-      canvas_->ClearSelection();
-      for (CBaseObj* obj : c.pick()) canvas_->AddToSelection(obj);
+      CViewWndTestPeer::ClearSelection(*canvas_);
+      for (CBaseObj* obj : c.pick()) CViewWndTestPeer::AddToSelection(*canvas_, obj);
       canvas_->DeleteSelection();
       c.expect();
     });

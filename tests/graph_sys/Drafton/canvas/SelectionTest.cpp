@@ -12,15 +12,10 @@ namespace {
 // An editing view and main frame as the canvas sees them: a canvas list and the panes.
 class ListingHost : public CCanvasHost {
  public:
-  std::vector<CViewWnd*> canvases;
+  std::vector<CViewWnd*> focused;
   std::vector<int> selCounts;
   int overviews = 0;
-  int CanvasIndex(CViewWnd* canvas) override {
-    for (std::size_t i = 0; i < canvases.size(); ++i) {
-      if (canvases[i] == canvas) return static_cast<int>(i);
-    }
-    return -1;
-  }
+  void CanvasFocused(CViewWnd* canvas) override { focused.push_back(canvas); }
   void SetSelCountText(int count) override { selCounts.push_back(count); }
   void UpdateOverview(COLORREF) override { ++overviews; }
 };
@@ -48,34 +43,34 @@ TEST_F(SelectionTest, ListOperationsAsATable) {
     std::vector<CBaseObj*> selected;
   };
   const std::vector<Case> cases = {
-      {"add twice keeps one", [&](CViewWnd& v) { v.AddToSelection(a); v.AddToSelection(a); v.AddToSelection(nullptr); },
+      {"add twice keeps one", [&](CViewWnd& v) { CViewWndTestPeer::AddToSelection(v, a); CViewWndTestPeer::AddToSelection(v, a); CViewWndTestPeer::AddToSelection(v, nullptr); },
        {a}},
       {"list adds the unselected in order",
        [&](CViewWnd& v) {
-         v.AddToSelection(b);
+         CViewWndTestPeer::AddToSelection(v, b);
          CEasyList list;
          list.AddLast(c);
          list.AddLast(b);
          list.AddLast(a);
-         v.AddListToSelection(&list);
+         CViewWndTestPeer::AddListToSelection(v, &list);
        },
        {b, c, a}},
-      {"remove one", [&](CViewWnd& v) { v.AddToSelection(a); v.AddToSelection(b); v.RemoveFromSelection(a); }, {b}},
+      {"remove one", [&](CViewWnd& v) { CViewWndTestPeer::AddToSelection(v, a); CViewWndTestPeer::AddToSelection(v, b); CViewWndTestPeer::RemoveFromSelection(v, a); }, {b}},
       {"remove a list", [&](CViewWnd& v) {
-         v.AddToSelection(a); v.AddToSelection(b); v.AddToSelection(c);
+         CViewWndTestPeer::AddToSelection(v, a); CViewWndTestPeer::AddToSelection(v, b); CViewWndTestPeer::AddToSelection(v, c);
          CEasyList list;
          list.AddLast(a);
          list.AddLast(c);
-         v.RemoveListFromSelection(&list);
+         CViewWndTestPeer::RemoveListFromSelection(v, &list);
        }, {b}},
-      {"clear", [&](CViewWnd& v) { v.AddToSelection(a); v.AddToSelection(b); v.ClearSelection(); }, {}},
-      {"select one replaces", [&](CViewWnd& v) { v.AddToSelection(a); v.SelectSingleObject(c); }, {c}},
+      {"clear", [&](CViewWnd& v) { CViewWndTestPeer::AddToSelection(v, a); CViewWndTestPeer::AddToSelection(v, b); CViewWndTestPeer::ClearSelection(v); }, {}},
+      {"select one replaces", [&](CViewWnd& v) { CViewWndTestPeer::AddToSelection(v, a); CViewWndTestPeer::SelectSingleObject(v, c); }, {c}},
       {"select a list replaces", [&](CViewWnd& v) {
-         v.AddToSelection(a);
+         CViewWndTestPeer::AddToSelection(v, a);
          CEasyList list;
          list.AddLast(b);
          list.AddLast(c);
-         v.SelectObjectList(&list);
+         CViewWndTestPeer::SelectObjectList(v, &list);
        }, {b, c}},
   };
   for (const Case& t : cases) {
@@ -96,13 +91,13 @@ TEST_F(SelectionTest, ListOperationsAsATable) {
 }
 
 TEST_F(SelectionTest, RectanglesTheRemovalsGive) {
-  EXPECT_EQ(canvas_->RemoveFromSelection(nullptr), CRect(-4, -4, 4, 4)) << "8 by 8 about the origin";
+  EXPECT_EQ(CViewWndTestPeer::RemoveFromSelection(*canvas_, nullptr), CRect(-4, -4, 4, 4)) << "8 by 8 about the origin";
   CViewWndTestPeer::CycleList(*canvas_).AddLast(Work(0));
-  canvas_->RemoveFromSelection(nullptr);
+  CViewWndTestPeer::RemoveFromSelection(*canvas_, nullptr);
   EXPECT_EQ(CViewWndTestPeer::CycleList(*canvas_).GetListLen(), 0);
   CEasyList empty;
-  EXPECT_TRUE(canvas_->RemoveListFromSelection(&empty).IsRectNull());
-  EXPECT_TRUE(canvas_->RemoveListFromSelection(nullptr).IsRectNull());
+  EXPECT_TRUE(CViewWndTestPeer::RemoveListFromSelection(*canvas_, &empty).IsRectNull());
+  EXPECT_TRUE(CViewWndTestPeer::RemoveListFromSelection(*canvas_, nullptr).IsRectNull());
 
   // A flat line: the clearing widens it by 2 map units, the list removal does not.
   auto* flat = Own(new CPolyLine(), RGB(0, 0, 0));
@@ -110,49 +105,42 @@ TEST_F(SelectionTest, RectanglesTheRemovalsGive) {
   FPOINT points[2] = {{100, 200}, {160, 200}};
   flat->SetLineData(points, 2);
   ASSERT_EQ(graph_->AddAObject(flat), 1);
-  const CRect device = canvas_->DeviceRect(flat);
+  const CRect device = CViewWndTestPeer::DeviceRect(*canvas_, flat);
   double two = 2.0;
   canvas_->GetGraphGUI()->MapToClient(&two);
-  canvas_->AddToSelection(flat);
-  const CRect cleared = canvas_->ClearSelection();
+  CViewWndTestPeer::AddToSelection(*canvas_, flat);
+  const CRect cleared = CViewWndTestPeer::ClearSelection(*canvas_);
   EXPECT_EQ(cleared.Height(), device.Height() + 2 * static_cast<int>(std::lround(std::fabs(two))) + 8);
-  canvas_->AddToSelection(flat);
+  CViewWndTestPeer::AddToSelection(*canvas_, flat);
   CEasyList list;
   list.AddLast(flat);
-  const CRect removed = canvas_->RemoveListFromSelection(&list);
+  const CRect removed = CViewWndTestPeer::RemoveListFromSelection(*canvas_, &list);
   EXPECT_EQ(removed.Height(), device.Height() + 8);
   EXPECT_EQ(canvas_->GetSelection(), nullptr) << "null, never an empty list";
   EXPECT_TRUE(canvas_->GetSelectionBound().IsRectNull());
 }
 
 TEST_F(SelectionTest, SelectionChangedTellsTheCountPane) {
-  canvas_->AddToSelection(Work(0));
-  canvas_->AddToSelection(Work(1));
+  CViewWndTestPeer::AddToSelection(*canvas_, Work(0));
+  CViewWndTestPeer::AddToSelection(*canvas_, Work(1));
   canvas_->SelectionChanged();
-  canvas_->ClearSelection();
+  CViewWndTestPeer::ClearSelection(*canvas_);
   canvas_->SelectionChanged();
   // Emptying the list tells the pane at once too, so no count outlives the selection.
   EXPECT_EQ(host_.selCounts, (std::vector<int>{2, -1, -1}));
 }
 
-TEST_F(SelectionTest, FocusMakesTheListedCanvasCurrentAndAnUnlistedOneWindowZero) {
+// Which window the focus makes current is the project's (ProjectWindowsTest): the canvas tells
+// the host each time it takes the focus.
+TEST_F(SelectionTest, FocusTellsTheHostWhichCanvasTookIt) {
   auto second = MakeCanvas(graph_.get(), 1);
   auto third = MakeCanvas(graph_.get(), 2);
-  host_.canvases = {canvas_.get(), third.get(), second.get()};
-  g_nCurWnd = -1;
-  second->SetFocus();
-  compat::PumpPendingMessages();
-  EXPECT_EQ(g_nCurWnd, 2);
-  canvas_->SetFocus();
-  compat::PumpPendingMessages();
-  EXPECT_EQ(g_nCurWnd, 0);
-  host_.canvases = {canvas_.get(), third.get()};
-  third->SetFocus();
-  compat::PumpPendingMessages();
-  EXPECT_EQ(g_nCurWnd, 1);
-  second->SetFocus();
-  compat::PumpPendingMessages();
-  EXPECT_EQ(g_nCurWnd, 0) << "not in the list";
+  host_.focused.clear();
+  for (CViewWnd* canvas : {second.get(), canvas_.get(), third.get(), second.get()}) {
+    canvas->SetFocus();
+    compat::PumpPendingMessages();
+  }
+  EXPECT_EQ(host_.focused, (std::vector<CViewWnd*>{second.get(), canvas_.get(), third.get(), second.get()}));
 }
 
 TEST_F(SelectionTest, NamesAreUniqueAcrossLayersByteForByte) {

@@ -15,10 +15,15 @@ class VertexTools : public DragTest {
  protected:
   CBaseLine* Line(int shape) { return dynamic_cast<CBaseLine*>(FirstOfShape(shape)); }
   void SelectOnly(CBaseObj* obj) {
-    canvas_->SelectSingleObject(obj);
+    CViewWndTestPeer::SelectSingleObject(*canvas_, obj);
     CViewWndTestPeer::History(*canvas_).Clear();
   }
   int Steps() { return CViewWndTestPeer::History(*canvas_).GetCount(); }
+  // A click as the tool receives it, through the canvas's input.
+  void ToolClick(CPoint p) {
+    canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    canvas_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  }
 };
 
 TEST_F(VertexTools, AddingAVertex) {
@@ -40,13 +45,13 @@ TEST_F(VertexTools, AddingAVertex) {
     SCOPED_TRACE(row.what);
     CBaseLine* line = Line(row.shape);
     SelectOnly(line);
-    canvas_->BeginVertexMode(TRUE);
+    CViewWndTestPeer::BeginVertexMode(*canvas_, TRUE);
     ASSERT_TRUE(CViewWndTestPeer::AddVertexMode(*canvas_));
     const int n = static_cast<int>(line->GetPointCount());
     const Bytes before = Saved();
     ModifiedHost host;
     SetCanvasHost(&host);
-    canvas_->AddVertexClick(Client(row.click));
+    CViewWndTestPeer::AddVertexClick(*canvas_, Client(row.click));
     SetCanvasHost(nullptr);
     if (row.index < 0) {
       EXPECT_EQ(static_cast<int>(line->GetPointCount()), n);
@@ -60,7 +65,7 @@ TEST_F(VertexTools, AddingAVertex) {
       ExpectExactUndo(before, "Macro");
       CViewWndTestPeer::History(*canvas_).Undo();
     }
-    canvas_->EndOperation();
+    CViewWndTestPeer::EndOperation(*canvas_);
     EXPECT_FALSE(CViewWndTestPeer::AddVertexMode(*canvas_));
   }
 }
@@ -68,34 +73,34 @@ TEST_F(VertexTools, AddingAVertex) {
 TEST_F(VertexTools, DeletingStopsAtTwoOrThreePointsAndKeepsConnectedVertices) {
   CBaseLine* poly = Line(2);  // (100,90) (140,140) (180,90)
   SelectOnly(poly);
-  canvas_->BeginVertexMode(FALSE);
+  CViewWndTestPeer::BeginVertexMode(*canvas_, FALSE);
   Bytes before = Saved();
-  canvas_->DeleteVertexClick(Client(CFPoint(141, 139)));
+  ToolClick(Client(CFPoint(141, 139)));
   EXPECT_EQ(poly->GetPointCount(), 2u);
   ExpectExactUndo(before, "Macro");
-  canvas_->DeleteVertexClick(Client(CFPoint(100, 90)));
+  ToolClick(Client(CFPoint(100, 90)));
   EXPECT_EQ(poly->GetPointCount(), 2u) << "two points stay";
   EXPECT_FALSE(CViewWndTestPeer::DelVertexMode(*canvas_)) << "and the mode ends";
   EXPECT_EQ(CViewWndTestPeer::SelectMode(*canvas_), 1);
 
   CBaseLine* polygon = Line(3);
   SelectOnly(polygon);
-  canvas_->BeginVertexMode(FALSE);
-  canvas_->DeleteVertexClick(Client(CFPoint(260, 90)));
+  CViewWndTestPeer::BeginVertexMode(*canvas_, FALSE);
+  ToolClick(Client(CFPoint(260, 90)));
   EXPECT_EQ(polygon->GetPointCount(), 3u);
-  canvas_->DeleteVertexClick(Client(CFPoint(200, 90)));
+  ToolClick(Client(CFPoint(200, 90)));
   EXPECT_EQ(polygon->GetPointCount(), 3u);
   EXPECT_FALSE(CViewWndTestPeer::DelVertexMode(*canvas_));
 
   // The power line's first vertex holds the device's connection: it stays, the bend goes.
   CBaseLine* power = Line(260);
   SelectOnly(power);
-  canvas_->BeginVertexMode(FALSE);
-  canvas_->DeleteVertexClick(Client(CFPoint(215, 200)));
+  CViewWndTestPeer::BeginVertexMode(*canvas_, FALSE);
+  ToolClick(Client(CFPoint(215, 200)));
   EXPECT_EQ(power->GetPointCount(), 3u);
   EXPECT_EQ(Steps(), 0);
   before = Saved();
-  canvas_->DeleteVertexClick(Client(CFPoint(215, 240)));
+  ToolClick(Client(CFPoint(215, 240)));
   EXPECT_EQ(power->GetPointCount(), 2u);
   ExpectExactUndo(before, "Macro");
 }
@@ -103,16 +108,16 @@ TEST_F(VertexTools, DeletingStopsAtTwoOrThreePointsAndKeepsConnectedVertices) {
 TEST_F(VertexTools, BreakingALinkLine) {
   CBaseObj* link = FirstOfShape(19);  // (230,185) to (300,183)
   SelectOnly(link);
-  canvas_->ArmBreakLink();
+  CViewWndTestPeer::ArmBreakLink(*canvas_);
   ASSERT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4);
   const Bytes before = Saved();
-  canvas_->BreakLinkClick(0, Client(CFPoint(231, 185)));
+  ToolClick(Client(CFPoint(231, 185)));
   EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4) << "refused near the end, still armed";
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(Saved() == before);
-  canvas_->BreakLinkClick(0, Client(CFPoint(265, 190)));
+  ToolClick(Client(CFPoint(265, 190)));
   EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4) << "nothing within 4.0";
-  canvas_->BreakLinkClick(0, Client(CFPoint(265, 184)));
+  ToolClick(Client(CFPoint(265, 184)));
   EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 0);
   ASSERT_EQ(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 1);
   auto* first = static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0));
@@ -121,7 +126,7 @@ TEST_F(VertexTools, BreakingALinkLine) {
   ExpectExactUndo(before, "ADD_Macro");
 
   SelectOnly(FirstOfShape(4));
-  canvas_->ArmBreakLink();
+  CViewWndTestPeer::ArmBreakLink(*canvas_);
   EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 0) << "only a link line arms it";
 }
 
@@ -140,12 +145,12 @@ TEST_F(VertexTools, TerminalObjectOfADevice) {
   CViewWndTestPeer::MenuTermId(*canvas_) = 2;
   const int count = WorkObjects()->GetListLen();
   SetTerminalDialogRunner(&AnswerCancel);
-  canvas_->OnTermMeasure();
+  CViewWndTestPeer::OnTermMeasure(*canvas_);
   EXPECT_EQ(WorkObjects()->GetListLen(), count) << "a cancelled dialog adds nothing";
   EXPECT_EQ(Steps(), 0);
   SetTerminalDialogRunner(&AnswerOk);
   const Bytes before = Saved();
-  canvas_->OnTermMeasure();
+  CViewWndTestPeer::OnTermMeasure(*canvas_);
   SetTerminalDialogRunner(nullptr);
   auto* term = dynamic_cast<CTermObj*>(FirstOfShape(SHAPE_TERM));
   ASSERT_NE(term, nullptr);
@@ -163,14 +168,14 @@ TEST_F(VertexTools, LocatingPansToTheCentreAndFlashesEightTimesFromItsOwnCopy) {
   auto* list = new CEasyList;
   list->AddLast(a);
   list->AddLast(b);
-  const CRect bound = canvas_->GetObjListBound(list);
-  canvas_->LocateObject(list, 8);
+  const CRect bound = CViewWndTestPeer::GetObjListBound(*canvas_, list);
+  CViewWndTestPeer::LocateObject(*canvas_, list, 8);
   delete list;  // the caller frees its list at once
   const CRect moved = [&]() {
     CEasyList again;
     again.AddLast(a);
     again.AddLast(b);
-    CRect r = canvas_->GetObjListBound(&again);
+    CRect r = CViewWndTestPeer::GetObjListBound(*canvas_, &again);
     again.DelAll(nullptr);
     return r;
   }();
@@ -191,20 +196,20 @@ TEST_F(VertexTools, LocatingPansToTheCentreAndFlashesEightTimesFromItsOwnCopy) {
   // Objects leaving for good and the canvas closing stop the flash first.
   CEasyList again;
   again.AddLast(a);
-  canvas_->LocateObject(&again, 8);
+  CViewWndTestPeer::LocateObject(*canvas_, &again, 8);
   again.DelAll(nullptr);
   compat::AdvanceMessageClock(700);
   Shot();
   ASSERT_TRUE(CGraphGUI::IsHighLightRunning());
-  canvas_->RemoveObject(a, TRUE);
+  CViewWndTestPeer::RemoveObject(*canvas_, a, TRUE);
   EXPECT_FALSE(CGraphGUI::IsHighLightRunning());
-  canvas_->PushAddRmCommand();
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   CViewWndTestPeer::History(*canvas_).Clear();  // frees the removed object
   compat::AdvanceMessageClock(3000);
   Shot();
   CEasyList last;
   last.AddLast(b);
-  canvas_->LocateObject(&last, 8);
+  CViewWndTestPeer::LocateObject(*canvas_, &last, 8);
   last.DelAll(nullptr);
   compat::AdvanceMessageClock(700);
   canvas_.reset();
@@ -229,7 +234,7 @@ TEST_F(VertexTools, IsLinkedToDeviceAsATable) {
       {FirstOfShape(260), "D1", TRUE}, {device, "D1", FALSE},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(canvas_->IsLinkedToDevice(row.obj, row.code), row.want)
+    EXPECT_EQ(CViewWndTestPeer::IsLinkedToDevice(*canvas_, row.obj, row.code), row.want)
         << (row.obj ? row.obj->GetObjectShape() : 0) << " " << (row.code ? row.code : "null");
   }
 }

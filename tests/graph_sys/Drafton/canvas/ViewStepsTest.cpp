@@ -11,7 +11,7 @@ using ViewStepsTest = CanvasInputTest;
 
 TEST_F(ViewStepsTest, CtrlArrowsPanOneStepAndArrowsNudge) {
   CBaseObj* rect = Work(0);
-  canvas_->SelectSingleObject(rect);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, rect);
   canvas_->SetFocus();
   Pump();
   const double scale = Scale();

@@ -24,6 +24,8 @@ TEST_F(DrawStyleSession, DefaultsChosenInTheDialogReachTheNextRectangleAfterARes
   InstallDraftonControls();
   std::filesystem::create_directories(root_.Join("cfg/graphset"));
   const CEditorDefaults fresh;
+  // 随层创建 cleared, as the sample ships it: a new object keeps the style it is given.
+  g_EditorDefaults.m_byDispMode = 1;
 
   compat::modal::QueueAnswer(ID_CANVAS_DRAW_STYLE);  // the context menu's choice
   StepDown(IDC_STYLE_LINE_COLOR);

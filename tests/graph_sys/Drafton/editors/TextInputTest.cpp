@@ -186,13 +186,13 @@ TEST_F(CanvasTextTest, TypedTextIsSavedAndReadBack) {
   const int before = WorkObjects()->GetListLen();
   canvas_->SetDrawTool(12);
   Click(CPoint(60, 250));
-  CWnd* box = canvas_->GetTextBox();
+  CWnd* box = CViewWndTestPeer::GetTextBox(*canvas_);
   ASSERT_NE(dynamic_cast<CTxtInputEdit*>(box), nullptr);
   compat::input::TypeText("测试Text");
   Pump();
   compat::input::PressKey(VK_RETURN);
   Pump();
-  EXPECT_EQ(canvas_->GetTextBox(), nullptr);
+  EXPECT_EQ(CViewWndTestPeer::GetTextBox(*canvas_), nullptr);
   ASSERT_EQ(WorkObjects()->GetListLen(), before + 1);
   const std::string path = root_.Join("typed.svm");
   ASSERT_EQ(graph_->SavePic(path.c_str()), 1);

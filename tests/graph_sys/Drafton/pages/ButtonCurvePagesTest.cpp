@@ -23,6 +23,7 @@
 #include "graph/CurverObj.h"
 #include "graph/RunPath.h"
 #include "instrument_pages_ids.h"
+#include "ViewWndTestPeer.h"
 
 class ButtonCurvePagesTest : public PagesTest {
  protected:
@@ -249,7 +250,7 @@ TEST_F(ButtonCurvePagesTest, ButtonFieldsTakenAsTyped) {
     EXPECT_EQ(IDOK, Run(button));
     EXPECT_TRUE(SameButton(expected, button->GetObjectInfo()));
     EXPECT_EQ(expected.bCheck != 0, (button->GetStyle() & CButtonObj::kStyleCheck) != 0);
-    canvas_->RemoveObject(button, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, button, FALSE);
   }
 }
 
@@ -272,7 +273,7 @@ TEST_F(ButtonCurvePagesTest, ButtonMalformedNumbersRefused) {
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(1u, ShownTexts().size());
     EXPECT_TRUE(SameButton(before, button->GetObjectInfo()));
-    canvas_->RemoveObject(button, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, button, FALSE);
   }
 }
 
@@ -430,7 +431,7 @@ TEST_F(ButtonCurvePagesTest, CurveUntouchedOkWritesTheSameBack) {
     EXPECT_EQ(1.0f / 3.0f, curve->GetCurMaxValue());
     EXPECT_EQ(-0.1f, curve->GetCurMinValue());
     EXPECT_EQ(items, Definitions(curve));
-    canvas_->RemoveObject(curve, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, curve, FALSE);
   }
 }
 
@@ -472,7 +473,7 @@ TEST_F(ButtonCurvePagesTest, CurveAddStartsAtTheLastItemWithTheKindsFilter) {
     EXPECT_EQ(RGB(0, 128, 0), added->crColor);
     EXPECT_EQ(1, added->nKind);
     EXPECT_EQ(50.0f, curve->GetCurMaxValue());
-    canvas_->RemoveObject(curve, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, curve, FALSE);
   }
 }
 
@@ -524,7 +525,7 @@ TEST_F(ButtonCurvePagesTest, CurveRelinkKeepsColourAndValueType) {
     if (c.code == "YC02") {
       EXPECT_EQ(before, Definitions(curve));
     }
-    canvas_->RemoveObject(curve, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, curve, FALSE);
   }
 }
 
@@ -558,7 +559,7 @@ TEST_F(ButtonCurvePagesTest, CurveDeleteAsksAndUnlinks) {
       EXPECT_EQ(-1, line);
       EXPECT_EQ((std::vector<std::string>{before[0], before[2]}), Definitions(curve));
     }
-    canvas_->RemoveObject(curve, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, curve, FALSE);
   }
 }
 

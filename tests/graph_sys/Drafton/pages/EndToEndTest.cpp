@@ -16,6 +16,7 @@
 #include "graph/RectObj.h"
 #include "graph/SpecialLine.h"
 #include "graph/TextObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(EndToEndTest, EveryControlSavedAndFoundAgain) {
   CBaseObj* rect = Work(0);
   CBaseObj* arc = FirstOfShape(8);
   CBaseObj* text = FirstOfShape(12);
-  canvas_->RecordModifyAttr("prepare");
+  CViewWndTestPeer::RecordModifyAttr(*canvas_, "prepare");
   // A 1 x 1 picture outside the picture folder, copied in when chosen.
   std::filesystem::create_directories(root_.Join("bmp"));
   std::filesystem::create_directories(root_.Join("elsewhere"));
@@ -188,7 +189,7 @@ TEST_F(EndToEndTest, EveryControlSavedAndFoundAgain) {
     if (shape == 8 || shape == 260) {
       // An arc or a line is not found at its box's side: selected as a click would, then the
       // double click's message.
-      canvas_->SelectSingleObject(c.obj);
+      CViewWndTestPeer::SelectSingleObject(*canvas_, c.obj);
       canvas_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
       Pump();
     } else {

@@ -25,6 +25,7 @@
 #include "graph/PieGrp.h"
 #include "graph/PlugObj.h"
 #include "instrument_pages_ids.h"
+#include "ViewWndTestPeer.h"
 
 class InstrumentPagesTest : public PagesTest {
  protected:
@@ -187,7 +188,7 @@ TEST_F(InstrumentPagesTest, MeterPointKindAndCode) {
     EXPECT_EQ(c.type, after.nDataType);
     EXPECT_EQ(c.code, Field(after.szPointCode, sizeof after.szPointCode));
     EXPECT_EQ(c.picks, picks_);
-    canvas_->RemoveObject(meter, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, meter, FALSE);
   }
 }
 
@@ -225,7 +226,7 @@ TEST_F(InstrumentPagesTest, MeterNumbersTakenAsTypedOrRefused) {
       EXPECT_EQ(200.0, after.dMin);
       EXPECT_EQ(100.0, after.dMax);
     }
-    canvas_->RemoveObject(meter, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, meter, FALSE);
   }
 }
 
@@ -288,7 +289,7 @@ TEST_F(InstrumentPagesTest, CounterRecord) {
       EXPECT_EQ(0, std::memcmp(stored.szPointCode, after.szPointCode, sizeof stored.szPointCode));
     }
     EXPECT_EQ(c.picks, picks_);
-    canvas_->RemoveObject(counter, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, counter, FALSE);
   }
 }
 
@@ -380,7 +381,7 @@ TEST_F(InstrumentPagesTest, BarListWritesOnlyWhatChanged) {
       EXPECT_EQ(i ? i % 3 : 1, bar->GetBarType()) << i;
       EXPECT_EQ("B" + std::to_string(i), std::string(bar->GetBarCode())) << i;
       EXPECT_EQ(c.normalWritten ? 0x00FF00u : RGB(9, 9, 9), bar->GetShadowColor1()) << i;
-      canvas_->RemoveObject(bar, FALSE);
+      CViewWndTestPeer::RemoveObject(*canvas_, bar, FALSE);
     }
   }
 }
@@ -447,7 +448,7 @@ TEST_F(InstrumentPagesTest, PieSettings) {
     EXPECT_EQ(c.valAfter, pie->GetValType());
     EXPECT_EQ(c.pieAfter, pie->GetPieType());
     EXPECT_EQ(c.ratioAfter, pie->GetDispRatio());
-    canvas_->RemoveObject(pie, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, pie, FALSE);
   }
 }
 
@@ -561,7 +562,7 @@ TEST_F(InstrumentPagesTest, TableResizedByRowHeightAndColumnWidth) {
     EXPECT_EQ(c.left, r.left);
     EXPECT_EQ(c.right, r.right);
     EXPECT_EQ(c.arrows, arrowsAfter);
-    canvas_->RemoveObject(grid, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, grid, FALSE);
   }
 }
 
@@ -597,8 +598,8 @@ TEST_F(InstrumentPagesTest, TableListAndRefusals) {
     EXPECT_EQ(c.rows1, second->GetRowNum());
     EXPECT_EQ(c.cols, second->GetColNum());
     EXPECT_TRUE(secondRect == second->GetObjectRect());
-    canvas_->RemoveObject(first, FALSE);
-    canvas_->RemoveObject(second, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, first, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, second, FALSE);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "graph/Pie.h"
 #include "graph/SpecialLine.h"
 #include "graph/TextObj.h"
+#include "ViewWndTestPeer.h"
 
 class KindPagesTest : public PagesTest {
  protected:
@@ -262,7 +263,7 @@ TEST_F(KindPagesTest, SpecialLineChecksInOrder) {
     const std::vector<std::string> shown = ShownTexts();
     EXPECT_EQ(c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}, shown);
     EXPECT_TRUE(unchanged);
-    canvas_->RemoveObject(line, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, line, FALSE);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "graph/FeatureLayer.h"
 #include "graph/VGGraph.h"
 #include "pages_ids.h"
+#include "ViewWndTestPeer.h"
 
 // The object of that shape and id, over every feature layer of the display (a reopened one too).
 inline CBaseObj* FindObjectById(CVGGraph& graph, int shape, unsigned id) {
@@ -203,7 +204,7 @@ class PagesTest : public CanvasInputTest {
   T* Add(T* obj) {
     obj->SetObjectStatus(OBJECT_STATUS_NORMAL);
     obj->SetDispMode(1);
-    EXPECT_TRUE(canvas_->AddNewObject(obj));
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, obj));
     return obj;
   }
 

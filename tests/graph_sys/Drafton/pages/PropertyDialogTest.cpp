@@ -13,6 +13,7 @@
 #include "graph/SpecialLine.h"
 #include "graph/ClockObj.h"
 #include "graph/PlugObj.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST_F(PropertyDialogTest, MixedKindsAndPlugInsOpenNoDialog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    for (CBaseObj* obj : c.selection) canvas_->AddToSelection(obj);
+    for (CBaseObj* obj : c.selection) CViewWndTestPeer::AddToSelection(*canvas_, obj);
     AnswerBox();
     canvas_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
     Pump();
@@ -122,7 +123,7 @@ TEST_F(PropertyDialogTest, SelectionAndModifiedMark) {
   for (bool ok : {true, false}) {
     SCOPED_TRACE(ok);
     host_.modified = 0;
-    canvas_->SelectSingleObject(rect);
+    CViewWndTestPeer::SelectSingleObject(*canvas_, rect);
     ok ? PressOk() : PressCancel();
     canvas_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
     Pump();
@@ -273,6 +274,6 @@ TEST_F(PropertyDialogTest, TrackEdgeRelay) {
     EXPECT_EQ(0, answer);
     EXPECT_EQ(c.marks, marks);
     EXPECT_EQ(c.arrow, arrowRed > 0);
-    canvas_->RemoveObject(edge, FALSE);
+    CViewWndTestPeer::RemoveObject(*canvas_, edge, FALSE);
   }
 }

@@ -12,6 +12,7 @@
 #include "graph/AtsEdge.h"
 #include "graph/FeatureLayer.h"
 #include "live_object_pages_ids.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class TrackPagesTest : public PagesTest {
   }
   // The dialog opened by the canvas's double click on the selected object.
   void Open(CBaseObj* obj) {
-    canvas_->SelectSingleObject(obj);
+    CViewWndTestPeer::SelectSingleObject(*canvas_, obj);
     canvas_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
     Pump();
     EXPECT_EQ(0u, compat::modal::PendingAnswers()) << "the dialog did not open on the double click";

@@ -11,6 +11,7 @@
 #include "graph/AtsObj.h"
 #include "graph/FeatureLayer.h"
 #include "live_object_pages_ids.h"
+#include "ViewWndTestPeer.h"
 
 class TrainOverviewPageTest : public PagesTest {
  protected:
@@ -27,7 +28,7 @@ class TrainOverviewPageTest : public PagesTest {
   }
   // The dialog opened by the canvas's double click on the selected overview.
   void OpenByDoubleClick(CBaseObj* obj) {
-    canvas_->SelectSingleObject(obj);
+    CViewWndTestPeer::SelectSingleObject(*canvas_, obj);
     canvas_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
     Pump();
     EXPECT_EQ(0u, compat::modal::PendingAnswers()) << "the dialog did not open on the double click";

@@ -10,6 +10,7 @@
 #include "graph/StatusObj.h"
 #include "graph/YaoCeObj.h"
 #include "live_object_pages_ids.h"
+#include "ViewWndTestPeer.h"
 
 class ValueTextPageTest : public PagesTest {
  protected:
@@ -24,7 +25,7 @@ class ValueTextPageTest : public PagesTest {
     Do([edit](CObjectPropertyDlg& d) { edit(Find<CPointDialog>(d)); });
   }
   void Open(CBaseObj* obj) {
-    canvas_->SelectSingleObject(obj);
+    CViewWndTestPeer::SelectSingleObject(*canvas_, obj);
     canvas_->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
     Pump();
     EXPECT_EQ(0u, compat::modal::PendingAnswers()) << "the dialog did not open on the double click";

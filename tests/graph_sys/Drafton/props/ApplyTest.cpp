@@ -65,8 +65,8 @@ TEST_F(ApplyTest, HatchChangesOnlyKindsWithAFill) {
   CBaseObj* polygon = FirstOfShape(SHAPE_POLYGON);
   auto* bar = new CBarObj();
   bar->SetObjectRect(CFRect(300, 200, 340, 260));
-  ASSERT_TRUE(canvas_->AddNewObject(bar));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, bar));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   CBrushStyle barFill;
   bar->GetBrushStyle(barFill);
   const Bytes before = Saved();
@@ -279,8 +279,8 @@ TEST_F(ApplyTest, HidingAnAnimatedPictureEndsItsWindow) {
   WriteAnimatedPicture("spin.gif");
   auto* image = new CImageObj(CFRect(300, 200, 340, 240));
   image->SetImageFile("spin.gif");
-  ASSERT_TRUE(canvas_->AddNewObject(image));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, image));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   canvas_->RedrawAll();
   compat::PumpPendingMessages();
   ASSERT_NE(image->GetGifCtrl(), nullptr) << "the animation plays in its own window";
@@ -425,10 +425,10 @@ TEST_F(ApplyTest, RotationAngles) {
 TEST_F(ApplyTest, LinesTablesBusBarsAndPowerLinesKeepTheirAngle) {
   auto* table = new CGridObj();
   table->SetObjectRect(CFRect(300, 200, 360, 240));
-  ASSERT_TRUE(canvas_->AddNewObject(table));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, table));
   CDevBusLine* bar = NewBusBar({40, 280}, {160, 280});
-  ASSERT_TRUE(canvas_->AddNewObject(bar));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, bar));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   CBaseObj* rect = Work(0);
   CBaseObj* kept[] = {FirstOfShape(SHAPE_POLYLINE), FirstOfShape(SHAPE_POLYGON), FirstOfShape(SHAPE_LINKLINE),
                       FirstOfShape(SHAPE_POWERLINE), table, bar};
@@ -441,14 +441,14 @@ TEST_F(ApplyTest, LinesTablesBusBarsAndPowerLinesKeepTheirAngle) {
 TEST_F(ApplyTest, RotatedDeviceDragsItsLinkedLineEnds) {
   symbol_.Install();
   CPointDevice* device = symbol_.At(100, 250);
-  ASSERT_TRUE(canvas_->AddNewObject(device));
-  canvas_->PushAddRmCommand();
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, device));
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   CLinkLine* line = NewLinkLine({{30, 200}, {60, 240}, {88, 252}});
-  ASSERT_TRUE(canvas_->AddNewObject(line));
-  canvas_->InitLinkRecords(line);
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, line));
+  CViewWndTestPeer::InitLinkRecords(*canvas_, line);
   CFPoint end(88, 252);
-  ASSERT_EQ(canvas_->LinkLinkLineToObject(line, &end, device, TRUE), 1);
-  canvas_->PushAddRmCommand();
+  ASSERT_EQ(CViewWndTestPeer::LinkLinkLineToObject(*canvas_, line, &end, device, TRUE), 1);
+  CViewWndTestPeer::PushAddRmCommand(*canvas_);
   const Bytes before = Saved();
   const CFPoint was = device->GetLinkPoint(0);
   Select({device});

@@ -5,6 +5,7 @@
 #include "PropsFixture.h"
 #include "compat/wnd/input_driver.h"
 #include "compat/wnd/message_clock.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST_F(EndToEndTest, EveryEditedRowReachesTheFile) {
     EXPECT_EQ(row.readBack(reopened.get(), nullptr), row.expected) << row.label;
   }
   graph_->SetWorkLayer("基本层");
-  canvas_->SelectSingleObject(rect);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, rect);
   grid_->RefreshSelection();
   for (const Row& row : objects) {
     apply(row);
@@ -176,7 +177,7 @@ TEST_F(EndToEndTest, TheEditorAClickOpensTakesTheKeys) {
   rect->SetObjectName("R1");
   const unsigned id = rect->GetObjectID();
   Bind();
-  canvas_->SelectSingleObject(rect);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, rect);
   grid_->RefreshSelection();
   canvas_->SetFocus();
   Pump();

@@ -1,5 +1,6 @@
 // The grid's cells, its hit test in every mode, the value column's width and the double click.
 #include "PropsFixture.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -47,9 +48,9 @@ TEST_F(GeometryTest, HitTestByMode) {
 TEST_F(GeometryTest, HitTestOfObjectRowsByKindLimit) {
   symbol_.Install();
   CPointDevice* device = symbol_.At(100, 250);
-  ASSERT_TRUE(canvas_->AddNewObject(device));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, device));
   CDevBusLine* bar = NewBusBar({40, 260}, {160, 260});
-  ASSERT_TRUE(canvas_->AddNewObject(bar));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, bar));
   struct Case {
     std::vector<CBaseObj*> selection;
     int row, hit;
@@ -66,8 +67,8 @@ TEST_F(GeometryTest, HitTestOfObjectRowsByKindLimit) {
       {{polyline}, 16, 1},   {{polyline}, 17, 0},
   };
   for (const Case& c : cases) {
-    canvas_->ClearSelection();
-    for (CBaseObj* obj : c.selection) canvas_->AddToSelection(obj);
+    CViewWndTestPeer::ClearSelection(*canvas_);
+    for (CBaseObj* obj : c.selection) CViewWndTestPeer::AddToSelection(*canvas_, obj);
     Bind();
     int row = -1, inValue = -1;
     EXPECT_EQ(grid_->HitTestRow(10, 2 + c.row * 18 + 5, &row, &inValue), c.hit)

@@ -119,8 +119,8 @@ class KindRowsTest : public PropsTest {
   // Added as the canvas adds a new object; the history starts empty.
   template <class T>
   T* Add(T* obj) {
-    EXPECT_TRUE(canvas_->AddNewObject(obj));
-    canvas_->PushAddRmCommand();
+    EXPECT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, obj));
+    CViewWndTestPeer::PushAddRmCommand(*canvas_);
     CViewWndTestPeer::History(*canvas_).Clear();
     return obj;
   }

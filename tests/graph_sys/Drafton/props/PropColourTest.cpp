@@ -58,7 +58,7 @@ TEST_F(PropColourTest, ThePopupOpensUnderTheValueCellAndItsChoiceIsApplied) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     if (c.display) {
-      canvas_->ClearSelection();
+      CViewWndTestPeer::ClearSelection(*canvas_);
       Bind();
       grid_->RefreshSelection();
     } else {

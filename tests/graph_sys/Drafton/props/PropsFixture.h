@@ -49,8 +49,8 @@ class PropsTest : public CanvasTest {
 
   void Bind() { grid_->AttachView(canvas_.get()); }
   void Select(std::initializer_list<CBaseObj*> objects) {
-    canvas_->ClearSelection();
-    for (CBaseObj* obj : objects) canvas_->AddToSelection(obj);
+    CViewWndTestPeer::ClearSelection(*canvas_);
+    for (CBaseObj* obj : objects) CViewWndTestPeer::AddToSelection(*canvas_, obj);
     if (!grid_->IsAttached()) Bind();
     grid_->RefreshSelection();
   }

@@ -5,6 +5,7 @@
 
 #include "PropsFixture.h"
 #include "compat/paths.h"
+#include "ViewWndTestPeer.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(RowsTest, FileNameWithoutTheRootsGraphFolder) {
 TEST_F(RowsTest, ScrollHeightBySelection) {
   symbol_.Install();
   CDevBusLine* bar = NewBusBar({40, 260}, {160, 260});
-  ASSERT_TRUE(canvas_->AddNewObject(bar));
+  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, bar));
   struct Case {
     std::vector<CBaseObj*> selection;
     int rows;
@@ -138,8 +139,8 @@ TEST_F(RowsTest, ScrollHeightBySelection) {
                         {{bar}, 20}, {{polyline}, 20} /* stays */, {{rect}, 24}, {{}, 18}};
   Bind();
   for (const Case& c : cases) {
-    canvas_->ClearSelection();
-    for (CBaseObj* obj : c.selection) canvas_->AddToSelection(obj);
+    CViewWndTestPeer::ClearSelection(*canvas_);
+    for (CBaseObj* obj : c.selection) CViewWndTestPeer::AddToSelection(*canvas_, obj);
     grid_->RefreshSelection();
     EXPECT_EQ(grid_->GetTotalSize().cy, 2 + 18 * c.rows) << c.selection.size();
   }

@@ -16,6 +16,7 @@
 #include "graph/TextObj.h"
 #include "graph/VGGraph.h"
 #include "graph/ViewMark.h"
+#include "ViewWndTestPeer.h"
 
 namespace scriptingtest {
 
@@ -72,7 +73,7 @@ class DisplayTest : public ScriptingTest {
     SetCanvasHost(&host_);
     frame_ = std::make_unique<TestFrame>();
     canvas_ = std::make_unique<CViewWnd>();
-    canvas_->SetDisplay(graph_.get());
+    CViewWndTestPeer::SetDisplay(*canvas_, graph_.get());
     ASSERT_TRUE(canvas_->Create("画面", CRect(0, 0, 400, 300), frame_.get(), 0));
     canvas_->AttachWndMap(0);
   }

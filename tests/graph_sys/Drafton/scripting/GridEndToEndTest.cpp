@@ -11,6 +11,7 @@
 #include "Drafton/scripting/Scripting.h"
 #include "compat/wnd/message_clock.h"
 #include "scripting_ids.h"
+#include "ViewWndTestPeer.h"
 
 namespace scriptingtest {
 namespace {
@@ -68,8 +69,8 @@ class GridEndToEnd : public DisplayTest {
     ClickAt(popup, CPoint(cell.x, cell.y));
   }
   void SelectOnly(CBaseObj* obj) {
-    canvas_->ClearSelection();
-    if (obj) canvas_->AddToSelection(obj);
+    CViewWndTestPeer::ClearSelection(*canvas_);
+    if (obj) CViewWndTestPeer::AddToSelection(*canvas_, obj);
     grid_->RefreshSelection();
   }
   std::string Outside(const char* name) {

@@ -5,6 +5,7 @@
 #include "Drafton/props/PropertyView.h"
 #include "Drafton/scripting/Scripting.h"
 #include "scripting_ids.h"
+#include "ViewWndTestPeer.h"
 
 namespace scriptingtest {
 namespace {
@@ -27,8 +28,8 @@ class GridRows : public DisplayTest {
   }
   // Clicks the row with this label and presses its "..." button.
   void Press(const char* label) {
-    canvas_->ClearSelection();
-    canvas_->AddToSelection(rect_);
+    CViewWndTestPeer::ClearSelection(*canvas_);
+    CViewWndTestPeer::AddToSelection(*canvas_, rect_);
     grid_->RefreshSelection();
     int row = -1;
     for (int index = 0; index < CPropertyView::kObjectRows && row < 0; ++index)

@@ -1,12 +1,124 @@
-// The canvas's own bookkeeping, for tests (and the drag bench) that must set it up or look inside
-// it: the undo history and pending lists, selection state, tool and drag modes. No caller of the
-// canvas touches these; what the canvas tells anyone has a public accessor or the undo door.
+// The canvas's own bookkeeping and functions, for tests (and the drag bench) that must set it up,
+// drive it below its input or look inside it: the undo history and pending lists, selection state,
+// tool and drag modes, and the functions only the canvas and its rooms call. No caller of the
+// canvas touches these; what the canvas offers others is its public face and the step door.
 #pragma once
+
+#include <utility>
 
 #include "Drafton/ViewWnd.h"
 
+// A member function of the canvas that only the canvas and its tests call, reached as
+// CViewWndTestPeer::Name(canvas, arguments...).
+#define CANVAS_PEER_CALL(name)                                         \
+  template <typename... Args>                                          \
+  static decltype(auto) name(CViewWnd& canvas, Args&&... args) {       \
+    return canvas.name(std::forward<Args>(args)...);                   \
+  }
+
 class CViewWndTestPeer {
  public:
+  // Calls of the canvas's own functions, which only the canvas and its rooms make.
+  CANVAS_PEER_CALL(AddLinkRecord)
+  CANVAS_PEER_CALL(AddListToSelection)
+  CANVAS_PEER_CALL(AddNewObject)
+  CANVAS_PEER_CALL(AddToSelection)
+  CANVAS_PEER_CALL(AddVertexClick)
+  CANVAS_PEER_CALL(Align)
+  CANVAS_PEER_CALL(AllLinkedInList)
+  CANVAS_PEER_CALL(ApplyAreaHits)
+  CANVAS_PEER_CALL(ApplyHandleDrag)
+  CANVAS_PEER_CALL(AreLineEndsOnSameObject)
+  CANVAS_PEER_CALL(ArmBreakLink)
+  CANVAS_PEER_CALL(BeginDragAt)
+  CANVAS_PEER_CALL(BeginVertexMode)
+  CANVAS_PEER_CALL(BreakLinkLine)
+  CANVAS_PEER_CALL(CanLinkPowerLineTo)
+  CANVAS_PEER_CALL(CancelDrag)
+  CANVAS_PEER_CALL(ClearSelection)
+  CANVAS_PEER_CALL(CloseTopoCheckDialog)
+  CANVAS_PEER_CALL(CommitDrag)
+  CANVAS_PEER_CALL(ConstrainDragPoint)
+  CANVAS_PEER_CALL(CreatePointObject)
+  CANVAS_PEER_CALL(DeleteLinkNode)
+  CANVAS_PEER_CALL(DeleteObjectWithLinks)
+  CANVAS_PEER_CALL(DeselectDanglingLinkLines)
+  CANVAS_PEER_CALL(DetachDevice)
+  CANVAS_PEER_CALL(DetachForDelete)
+  CANVAS_PEER_CALL(DeviceRect)
+  CANVAS_PEER_CALL(DragFeedback)
+  CANVAS_PEER_CALL(DrawObjectOutline)
+  CANVAS_PEER_CALL(EndOperation)
+  CANVAS_PEER_CALL(EndPointEntry)
+  CANVAS_PEER_CALL(FindLinkPointOnTarget)
+  CANVAS_PEER_CALL(GetLinkedObjectsAt)
+  CANVAS_PEER_CALL(GetObjListBound)
+  CANVAS_PEER_CALL(GetObjectBound)
+  CANVAS_PEER_CALL(GetTextBox)
+  CANVAS_PEER_CALL(GetWndIndex)
+  CANVAS_PEER_CALL(HasLinkOutside)
+  CANVAS_PEER_CALL(HitOrInsertVertex)
+  CANVAS_PEER_CALL(InitLinkRecords)
+  CANVAS_PEER_CALL(IsLinkPointFree)
+  CANVAS_PEER_CALL(IsLinkedToDevice)
+  CANVAS_PEER_CALL(IsLinkedToDeviceSymbol)
+  CANVAS_PEER_CALL(IsTopoCheckPickOn)
+  CANVAS_PEER_CALL(LinkDeviceToCutLinkLine)
+  CANVAS_PEER_CALL(LinkLineEndTo)
+  CANVAS_PEER_CALL(LinkLinkLineToObject)
+  CANVAS_PEER_CALL(LinkNewPowerLine)
+  CANVAS_PEER_CALL(LinkPointNearLineEnd)
+  CANVAS_PEER_CALL(LinkPowerLineTo)
+  CANVAS_PEER_CALL(LocateObject)
+  CANVAS_PEER_CALL(MoveRubberBand)
+  CANVAS_PEER_CALL(NearestLinkPoint)
+  CANVAS_PEER_CALL(NoteChange)
+  CANVAS_PEER_CALL(OnSelectClick)
+  CANVAS_PEER_CALL(OnTermMeasure)
+  CANVAS_PEER_CALL(OnUpdatePanMode)
+  CANVAS_PEER_CALL(OnUpdateZoomIn)
+  CANVAS_PEER_CALL(OnUpdateZoomOut)
+  CANVAS_PEER_CALL(OnUpdateZoomWindow)
+  CANVAS_PEER_CALL(OnZoomIn)
+  CANVAS_PEER_CALL(OnZoomOut)
+  CANVAS_PEER_CALL(OnZoomWindow)
+  CANVAS_PEER_CALL(PickForTopoCheck)
+  CANVAS_PEER_CALL(PlannedTrackLinks)
+  CANVAS_PEER_CALL(PrepareMoveSelection)
+  CANVAS_PEER_CALL(RecordDragStart)
+  CANVAS_PEER_CALL(RedrawObject)
+  CANVAS_PEER_CALL(RedrawRect)
+  CANVAS_PEER_CALL(RelinkDraggedVertex)
+  CANVAS_PEER_CALL(RemoveFromSelection)
+  CANVAS_PEER_CALL(RemoveLinksAtPoint)
+  CANVAS_PEER_CALL(RemoveLinksTo)
+  CANVAS_PEER_CALL(RemoveListFromSelection)
+  CANVAS_PEER_CALL(RemoveObject)
+  CANVAS_PEER_CALL(RemoveOneObject)
+  CANVAS_PEER_CALL(SearchInBox)
+  CANVAS_PEER_CALL(SearchSnapTarget)
+  CANVAS_PEER_CALL(SelectByPolygonPoints)
+  CANVAS_PEER_CALL(SelectObjectList)
+  CANVAS_PEER_CALL(SelectSingleObject)
+  CANVAS_PEER_CALL(SetDisplay)
+  CANVAS_PEER_CALL(ShowSnapMark)
+  CANVAS_PEER_CALL(SnapLineVertex)
+  CANVAS_PEER_CALL(SnapRadius)
+  CANVAS_PEER_CALL(SnapToGrid)
+  CANVAS_PEER_CALL(SortByDrawOrder)
+  CANVAS_PEER_CALL(StopLocate)
+  CANVAS_PEER_CALL(TrackRubberBand)
+  CANVAS_PEER_CALL(UngroupSelection)
+  CANVAS_PEER_CALL(UpdateMapBound)
+
+  // Recording steps as the canvas's own actions do.
+  CANVAS_PEER_CALL(PushAddRmCommand)
+  CANVAS_PEER_CALL(NoteAttrChange)
+  CANVAS_PEER_CALL(RecordModifyAttr)
+  CANVAS_PEER_CALL(RecordPendingSteps)
+  static int PendingAddCount(CViewWnd& canvas) { return canvas.m_PendingAddList.GetListLen(); }
+  static bool HasNotedAttrChanges(CViewWnd& canvas) { return canvas.m_ChangedList.GetListLen() > 0; }
+
   // Undo history and the lists a step is built from.
   static CURCmdStack& History(CViewWnd& canvas) { return canvas.m_URCmdStack; }
   static CEasyList& PendingAddList(CViewWnd& canvas) { return canvas.m_PendingAddList; }
@@ -38,8 +150,17 @@ class CViewWndTestPeer {
   static POLYPOINTNODE*& PolyTail(CViewWnd& canvas) { return canvas.m_PolyTail; }
 
   // Zoom, pan, the grid and the template area.
-  static int& ZoomMode(CViewWnd& canvas) { return canvas.m_ZoomMode; }
-  static CPoint& ZoomStart(CViewWnd& canvas) { return canvas.m_ZoomStart; }
+  // The zoom and pan tool's mode: reads 0 while the tool is not current; a value set makes the tool
+  // current with that mode (0 drops it) and ends nothing else, so a test can set modes side by side.
+  struct ZoomModeRef {
+    CViewWnd& canvas;
+    operator int() const { return canvas.GetZoomMode(); }
+    int operator=(int mode) {
+      canvas.PutZoomTool(mode);
+      return mode;
+    }
+  };
+  static ZoomModeRef ZoomMode(CViewWnd& canvas) { return ZoomModeRef{canvas}; }
   static BOOL& MapZoomable(CViewWnd& canvas) { return canvas.m_MapZoomable; }
   static BOOL& MapPanOnly(CViewWnd& canvas) { return canvas.m_MapPanOnly; }
   static BOOL& ShowGrid(CViewWnd& canvas) { return canvas.m_ShowGrid; }
@@ -60,9 +181,25 @@ class CViewWndTestPeer {
   static BOOL& SnapMarkShown(CViewWnd& canvas) { return canvas.m_SnapMarkShown; }
   static CFPoint& SnapMarkPoint(CViewWnd& canvas) { return canvas.m_SnapMarkPoint; }
   static BOOL& SnapLinks(CViewWnd& canvas) { return canvas.m_SnapLinks; }
-  static BOOL& AddVertexMode(CViewWnd& canvas) { return canvas.m_AddVertexMode; }
-  static BOOL& DelVertexMode(CViewWnd& canvas) { return canvas.m_DelVertexMode; }
-  static int& BreakLinkMode(CViewWnd& canvas) { return canvas.m_BreakLinkMode; }
+  // The vertex and break tool by kind (1 add, 2 delete vertices, 4 break): reads whether the tool is
+  // current with that kind (the break tool reads 4); a true value makes it current with that kind and
+  // ends nothing else, a false one drops it when it has that kind.
+  struct VertexKindRef {
+    CViewWnd& canvas;
+    int kind;
+    operator int() const { return canvas.VertexToolKind() == kind ? (kind == 4 ? 4 : TRUE) : 0; }
+    int operator=(int on) {
+      if (on) {
+        canvas.PutVertexTool(kind);
+      } else if (canvas.VertexToolKind() == kind) {
+        canvas.PutVertexTool(0);
+      }
+      return on;
+    }
+  };
+  static VertexKindRef AddVertexMode(CViewWnd& canvas) { return VertexKindRef{canvas, 1}; }
+  static VertexKindRef DelVertexMode(CViewWnd& canvas) { return VertexKindRef{canvas, 2}; }
+  static VertexKindRef BreakLinkMode(CViewWnd& canvas) { return VertexKindRef{canvas, 4}; }
   static int& MenuTermId(CViewWnd& canvas) { return canvas.m_MenuTermId; }
   static CFPoint& MenuPoint(CViewWnd& canvas) { return canvas.m_MenuPoint; }
 

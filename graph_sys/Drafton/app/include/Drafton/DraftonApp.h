@@ -1,5 +1,6 @@
 // The editor's application object: start-up and shut-down of its services, the state of the
-// open project (paths, open flag, window records) and the project commands.
+// open project (paths, open flag; its windows are the document's CProjectWindows) and the project
+// commands.
 #pragma once
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include "afxframe.h"
 
 class CDraftonDoc;
+class CProjectWindows;
 class CDraftonView;
 class CSelect;
 
@@ -25,8 +27,6 @@ class CDraftonApp : public CWinApp {
   int ExitInstance() override;
   CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
 
-  int FindWndIndex(const char* name, int withExt);
-  int FindCanvasIndex(const char* name);
   void SaveProject() { OnSaveProject(); }
   // The save-project command; 1 when the project and every open display were written.
   int DoSaveProject();
@@ -35,10 +35,6 @@ class CDraftonApp : public CWinApp {
   // Opens the displays and canvases of the records; 1 on success. A failure removes what it made.
   int OpenProjectWindows();
   int OpenSingleFile();
-  // The records as a plain vector (the list owns them).
-  std::vector<STRUCT_WNDINFO*> Records();
-  // Frees every record and empties the list.
-  void FreeRecords();
   // Forgets the single-file state (closing the project ends it).
   void ClearSingleFile() {
     m_szSingleFile[0] = '\0';
@@ -55,7 +51,6 @@ class CDraftonApp : public CWinApp {
   char m_szLoadingPath[256] = {};
   char m_szSingleName[64] = {};
   std::atomic<int> m_bProjectOpen{0};
-  CEasyList m_WndList;  // STRUCT_WNDINFO*, owned
   int m_bNewProjectResult = 0;
 
   // Start-up steps that a test may stand in for (the services themselves stay real).
@@ -98,6 +93,8 @@ class CDraftonApp : public CWinApp {
   // Discards what a failed opening made: canvases, displays, records; not open.
   void DiscardOpening();
   CDraftonView* View();
+  // The project's windows (the document keeps them).
+  CProjectWindows& Project();
 
   std::mutex m_LoadingLock;
   std::thread m_Progress;

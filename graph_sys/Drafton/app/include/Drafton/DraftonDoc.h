@@ -1,6 +1,6 @@
-// The editor's one document: reads and writes the *.Prj of the application's window records,
-// keeps the title's modified mark, prepares and saves the display of one window and publishes
-// the project.
+// The editor's one document: the project behind it (CProjectWindows: window records, open
+// displays and canvases, the current window), the *.Prj that stores the records, the title's
+// modified mark; it prepares and saves the display of one window and publishes the project.
 //
 // What is unsaved is kept in two places: the project file's own changes (its window records,
 // SetModifiedFlag) and each open display's edits (MarkDisplayModified, on the display itself). The
@@ -8,6 +8,7 @@
 // mark only when nothing else waits, and closing asks only then.
 #pragma once
 
+#include "Drafton/ProjectWindows.h"
 #include "afxframe.h"
 
 class CDraftonView;
@@ -32,6 +33,8 @@ class CDraftonDoc : public CDocument {
   BOOL OnOpenDocument(LPCSTR lpszPathName) override;
 
   CDraftonView* GetDraftonView();
+  // The project's windows: records, open displays with their canvases, the current window.
+  CProjectWindows& Project() { return m_Project; }
   CVGGraph* GetGraph(int n);
   int OpenWndGraph(const char* path, int n);
   int SaveWndGraph(const char* path, int i, int k);
@@ -44,6 +47,6 @@ class CDraftonDoc : public CDocument {
   DECLARE_MESSAGE_MAP()
 
  private:
-  bool HasUnsavedDisplay();
   bool m_bProjectChanged = false;
+  CProjectWindows m_Project;
 };

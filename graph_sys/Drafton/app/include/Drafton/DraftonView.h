@@ -1,6 +1,6 @@
-// The editing view: the grey pane that holds one canvas per open display window of the project
-// and one display document per window index (both lists indexed alike). It creates, opens,
-// saves and closes the project's windows and keeps the canvases in place while it scrolls.
+// The editing view: the grey pane in which the canvases of the project's open display windows sit
+// (the windows themselves are the document's CProjectWindows). It creates, opens, saves and closes
+// the project's windows and keeps the canvases in place while it scrolls.
 #pragma once
 
 #include <vector>
@@ -13,6 +13,7 @@
 #include "graph/GraphGUI.h"
 
 class CDraftonDoc;
+class CProjectWindows;
 class CProjectGraph;
 class CViewWnd;
 class CVGGraph;
@@ -46,10 +47,10 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   // before the message map (EditCommands.cpp).
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
-  // Windows of the project.
+  // Windows of the project (named queries of the document's CProjectWindows).
   CVGGraph* GetGraph(int n) override;
   CViewWnd* GetCanvas(int n);
-  int CanvasCount() { return m_WndList.GetListLen(); }
+  int CanvasCount();
   int CreateViewWnd(int n, CRect rect, STRUCT_WNDINFO* record, int initShow, int zoom, short panOnly, short style);
   void NewWndFile();
   void OnAddFiles();
@@ -72,8 +73,9 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   // The palette host view's current symbol and its class's feature code (PaletteHost.cpp).
   void GetCurSymbol(short* classId, short* symbolId, short* status) override;
   short GetCurSymbolClass() override;
-  int CanvasIndex(CViewWnd* canvas) override;
+  void CanvasFocused(CViewWnd* canvas) override;
   void SetModifiedFlag() override;
+  void MarkDisplayModified(CViewWnd* canvas) override;
   void AttachGraph(CViewWnd* canvas) override;
   void SetCoordText(const CFPoint& mapPoint) override;
   void SetZoomText(double scale) override;
@@ -92,10 +94,7 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   CSize m_sizeScreen{0, 0};
   float m_fRulerScale = 1.0f;
   int m_bShowRuler = 1;
-  int m_nWndCount = 0;
   CGraphGUI m_GraphGUI;
-  CEasyList m_WndList;    // CViewWnd*, owned
-  CEasyList m_GraphList;  // CProjectGraph*, owned
   int m_nHScrollPos = 0;
   int m_nVScrollPos = 0;
   int m_bTemplateMode = 0;
@@ -131,6 +130,7 @@ class CDraftonView : public CScrollView, public CCanvasHost {
 
  private:
   void MoveCanvases();
+  CProjectWindows& Project();
   void MeasureScreen();
   CCanvasHost* m_pOldHost = nullptr;
 };

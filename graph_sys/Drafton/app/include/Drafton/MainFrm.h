@@ -23,7 +23,6 @@ struct STRUCT_RULERINFO;
 #define WM_SET_DRAW_TOOL_ALL (WM_APP + 15)
 #define WM_LOCATE_VIEW (WM_APP + 16)
 #define WM_WORK_LAYER_CHANGED (WM_APP + 19)
-#define WM_CLEAR_UNDO (WM_APP + 20)
 #define WM_LAYER_STYLE_CHANGED (WM_USER + 1001)
 
 class CMainFrame : public CMDIFrameWnd {
@@ -100,7 +99,6 @@ class CMainFrame : public CMDIFrameWnd {
   afx_msg LRESULT OnSetDrawToolAll(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLocateView(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnWorkLayerChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnClearUndo(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnLayerStyleChanged(WPARAM wParam, LPARAM lParam);
   afx_msg void OnLayoutToolbar();
   afx_msg void OnViewToolbar();

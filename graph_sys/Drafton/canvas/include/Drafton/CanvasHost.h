@@ -16,10 +16,12 @@ class CCanvasHost {
   // The editing view's display of a window index (the view makes one for a new index), or null
   // when the view keeps none for the canvas: the canvas then shows the display handed to it.
   virtual CVGGraph* GetGraph(int /*windowIndex*/) { return nullptr; }
-  // The canvas's position in the editing view's canvas list, -1 when it is not listed.
-  virtual int CanvasIndex(CViewWnd* /*canvas*/) { return -1; }
+  // The canvas took the keyboard focus: its display window is the current one of every command.
+  virtual void CanvasFocused(CViewWnd* /*canvas*/) {}
   // The project document's modified mark.
   virtual void SetModifiedFlag() {}
+  // The canvas's display holds an unsaved change (a recorded step): its own mark, and the document's.
+  virtual void MarkDisplayModified(CViewWnd* /*canvas*/) { SetModifiedFlag(); }
   // Main frame.
   virtual void AttachGraph(CViewWnd* /*canvas*/) {}
   virtual void SetCoordText(const CFPoint& /*mapPoint*/) {}
@@ -53,6 +55,3 @@ inline void MarkCanvasModified() {
   if (CCanvasHost* host = GetCanvasHost()) host->SetModifiedFlag();
 }
 
-// Index of the current display window in the editing view's canvas list; the canvas with the
-// focus writes it.
-extern int g_nCurWnd;

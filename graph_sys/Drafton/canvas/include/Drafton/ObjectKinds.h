@@ -21,38 +21,52 @@ inline bool ShapeIn(CBaseObj* obj, std::initializer_list<int> shapes) {
 
 inline bool AnyKind(CBaseObj*) { return true; }
 // Lines and tables keep no turn (their ends and cells would leave the network and the grid).
-inline bool Turnable(CBaseObj* o) { return !ShapeIn(o, {1, 2, 3, 15, 19, 259, 260}) && o->CanRotate(); }
-inline bool Filled(CBaseObj* o) { return ShapeIn(o, {3, 4, 5, 6, 11, 12, 15, 23, 24, 34, 263, 264, 271, 272}); }
-inline bool Shaded(CBaseObj* o) { return ShapeIn(o, {4, 6, 23, 24, 34}); }
-inline bool PieChart(CBaseObj* o) { return ShapeIn(o, {268}); }
-inline bool TextKind(CBaseObj* o) { return ShapeIn(o, {12}); }
-inline bool PictureKind(CBaseObj* o) { return ShapeIn(o, {13}); }
-inline bool ClockKind(CBaseObj* o) { return ShapeIn(o, {14}); }
-inline bool GroupKind(CBaseObj* o) { return ShapeIn(o, {257}); }
-inline bool Bindable(CBaseObj* o) { return ShapeIn(o, {258, 259, 260, 263, 264, 265, 266, 267, 268, 271}); }
-inline bool StatefulSymbol(CBaseObj* o) { return ShapeIn(o, {258, 266, 267}); }
+inline bool Turnable(CBaseObj* o) {
+  return !ShapeIn(o, {SHAPE_POLYLINE, SHAPE_POLYGON, SHAPE_GRID, SHAPE_LINKLINE, SHAPE_BUSLINE, SHAPE_POWERLINE}) &&
+         o->CanRotate();
+}
+inline bool Filled(CBaseObj* o) {
+  return ShapeIn(
+      o, {SHAPE_POLYGON, SHAPE_RECT, SHAPE_ROUNDRECT, SHAPE_ELLIPSE, SHAPE_PIE, SHAPE_TEXT, SHAPE_GRID, SHAPE_BUTTON,
+          SHAPE_METER, SHAPE_COUNTER, SHAPE_YAOCE, SHAPE_CURVE, SHAPE_REALSTRING, SHAPE_YAOKONG});
+}
+inline bool Shaded(CBaseObj* o) {
+  return ShapeIn(o, {SHAPE_RECT, SHAPE_ELLIPSE, SHAPE_BUTTON, SHAPE_METER, SHAPE_COUNTER});
+}
+inline bool PieChart(CBaseObj* o) { return ShapeIn(o, {SHAPE_PIEGRP}); }
+inline bool TextKind(CBaseObj* o) { return ShapeIn(o, {SHAPE_TEXT}); }
+inline bool PictureKind(CBaseObj* o) { return ShapeIn(o, {SHAPE_IMAGE}); }
+inline bool ClockKind(CBaseObj* o) { return ShapeIn(o, {SHAPE_CLOCK}); }
+inline bool GroupKind(CBaseObj* o) { return ShapeIn(o, {SHAPE_CONTAINER}); }
+inline bool Bindable(CBaseObj* o) {
+  return ShapeIn(o, {SHAPE_POINTDEVICE, SHAPE_BUSLINE, SHAPE_POWERLINE, SHAPE_YAOCE, SHAPE_CURVE, SHAPE_BAR,
+                     SHAPE_STATUS, SHAPE_SIGN, SHAPE_PIEGRP, SHAPE_REALSTRING});
+}
+inline bool StatefulSymbol(CBaseObj* o) { return ShapeIn(o, {SHAPE_POINTDEVICE, SHAPE_STATUS, SHAPE_SIGN}); }
 inline bool SymbolBased(CBaseObj* o) { return dynamic_cast<CPointObj*>(o) != nullptr; }
-inline bool CurveKind(CBaseObj* o) { return ShapeIn(o, {264}); }
-inline bool BarKind(CBaseObj* o) { return ShapeIn(o, {265}); }
-inline bool LinkLineKind(CBaseObj* o) { return ShapeIn(o, {19}); }
+inline bool CurveKind(CBaseObj* o) { return ShapeIn(o, {SHAPE_CURVE}); }
+inline bool BarKind(CBaseObj* o) { return ShapeIn(o, {SHAPE_BAR}); }
+inline bool LinkLineKind(CBaseObj* o) { return ShapeIn(o, {SHAPE_LINKLINE}); }
 inline bool AnyLine(CBaseObj* o) { return dynamic_cast<CBaseLine*>(o) != nullptr; }
-inline bool VertexLine(CBaseObj* o) { return ShapeIn(o, {2, 3, 19, 260}); }
-inline bool TerminalTable(CBaseObj* o) { return ShapeIn(o, {270}); }
-inline bool TableKind(CBaseObj* o) { return ShapeIn(o, {15}); }
-inline bool TrainOverview(CBaseObj* o) { return ShapeIn(o, {22}); }
+inline bool VertexLine(CBaseObj* o) {
+  return ShapeIn(o, {SHAPE_POLYLINE, SHAPE_POLYGON, SHAPE_LINKLINE, SHAPE_POWERLINE});
+}
+inline bool TerminalTable(CBaseObj* o) { return ShapeIn(o, {SHAPE_TERM}); }
+inline bool TableKind(CBaseObj* o) { return ShapeIn(o, {SHAPE_GRID}); }
+inline bool TrainOverview(CBaseObj* o) { return ShapeIn(o, {SHAPE_ATS}); }
 inline bool PowerDevice(CBaseObj* o) { return GetPowerBase(o) != nullptr; }
 inline bool NoKind(CBaseObj*) { return false; }
 // Texts with a font and a colour: plain texts, measured values and real-time value texts.
-inline bool AnyText(CBaseObj* o) { return ShapeIn(o, {12, 263, 271}); }
-inline bool MeasuredValue(CBaseObj* o) { return ShapeIn(o, {263}); }
-inline bool LiveValueText(CBaseObj* o) { return ShapeIn(o, {263, 271}); }
-inline bool ArcKind(CBaseObj* o) { return ShapeIn(o, {8, 9, 10, 11}); }
+inline bool AnyText(CBaseObj* o) { return ShapeIn(o, {SHAPE_TEXT, SHAPE_YAOCE, SHAPE_REALSTRING}); }
+inline bool MeasuredValue(CBaseObj* o) { return ShapeIn(o, {SHAPE_YAOCE}); }
+inline bool LiveValueText(CBaseObj* o) { return ShapeIn(o, {SHAPE_YAOCE, SHAPE_REALSTRING}); }
+inline bool ArcKind(CBaseObj* o) { return ShapeIn(o, {SHAPE_ELLIPSEARC, SHAPE_PIE}); }
 // Lines with arrows and a flow: link lines and power lines.
-inline bool SpecialLineKind(CBaseObj* o) { return ShapeIn(o, {19, 260}); }
+inline bool SpecialLineKind(CBaseObj* o) { return ShapeIn(o, {SHAPE_LINKLINE, SHAPE_POWERLINE}); }
 // Symbols that can be animated and driven by a logic: plain symbols and device symbols.
-inline bool AnimatedSymbol(CBaseObj* o) { return ShapeIn(o, {17, 258}); }
-inline bool DeviceSymbolKind(CBaseObj* o) { return ShapeIn(o, {258}); }
-inline bool PlugInKind(CBaseObj* o) { return ShapeIn(o, {21}); }
-inline bool RemoteControl(CBaseObj* o) { return ShapeIn(o, {272}); }
+inline bool AnimatedSymbol(CBaseObj* o) { return ShapeIn(o, {SHAPE_POINT, SHAPE_POINTDEVICE}); }
+inline bool DeviceSymbolKind(CBaseObj* o) { return ShapeIn(o, {SHAPE_POINTDEVICE}); }
+inline bool PlugInKind(CBaseObj* o) { return ShapeIn(o, {SHAPE_PLUGIN}); }
+inline bool RemoteControl(CBaseObj* o) { return ShapeIn(o, {SHAPE_YAOKONG}); }
 
 }  // namespace objectkinds

@@ -6,9 +6,10 @@
 // changed rectangle. Every change of the display that can be taken back is recorded as one step:
 // the canvas keeps, from the first change of an action on, what the step needs to give back the
 // display exactly (NoteChange, the pending lists and the places of removed objects), and turns it
-// into one command at PushAddRmCommand or RecordModifyAttr. The history and the pending lists are
-// private: a change made outside the canvas is recorded through the undo door (RecordStep), and
-// what others read of the canvas has a named accessor. The definitions live in src/ (the window)
+// into one command at PushAddRmCommand or RecordModifyAttr, recorded by RecordEdit, which marks the
+// display modified. The history and the pending lists are private: a change made outside the canvas
+// is one named step through the step door (CCanvasStep), and what others read of the canvas has a
+// named accessor. The definitions live in src/ (the window)
 // and its rooms, each with a header saying what it offers: create/, drag/, links/, history/,
 // commands/ and checks/.
 #pragma once
@@ -26,7 +27,12 @@
 #include "graph/GraphGUI.h"
 #include "graph/ObjectPlace.h"
 
+class CCanvasStep;
+class CCanvasTool;
 class CURCommand;
+namespace canvas_object_commands {
+struct ObjectCommand;
+}
 class CURCommandList;
 class CBaseObj;
 class CFeatureLayer;
@@ -62,6 +68,19 @@ class CViewWnd : public CWnd {
   DECLARE_DYNCREATE(CViewWnd)
   // Tests set up and look into the canvas's own bookkeeping through this peer alone.
   friend class CViewWndTestPeer;
+  // The step door records through the canvas's own bookkeeping.
+  friend class CCanvasStep;
+  // The canvas's own rooms: the undo commands give the display back through it, and the drawing
+  // checks' dialogs locate and pick on it.
+  friend class CURModifyAttrCommand;
+  friend class CURAddRmCommand;
+  friend class CURGroupCommand;
+  friend class CURRestackCommand;
+  friend class CDlgCheckTopo;
+  friend class CDlgDupDevice;
+  // The tools of the canvas's input reach the window they act on.
+  friend class CZoomTool;
+  friend class CVertexTool;
 
  public:
   static constexpr int kWndNameSize = 64;
@@ -74,94 +93,37 @@ class CViewWnd : public CWnd {
   // Life and binding ---------------------------------------------------------------------------
   BOOL Create(const char* name, const RECT& rect, CWnd* parent, int windowIndex);
   void Init(CVGGraph*) {}
-  // The display shown while no editing view keeps one for this canvas (not owned).
-  void SetDisplay(CVGGraph* graph) { m_pDisplay = graph; }
   int AttachWndMap(int index);
   CVGGraph* GetWndMap();
   CGraphGUI* GetGraphGUI() { return &m_GraphGUI; }
   void SetWndName(const char* name);
   const char* GetWndName() const { return m_szWndName; }
   void SetWndIndex(int index) { m_WndIndex = index; }
-  int GetWndIndex() const { return m_WndIndex; }
   void ShowWnd(BOOL show);
   void SetTemplateMode(int mode);
-  void EnableTopoCheckPick(BOOL on) { m_TopoPick = on; }
   void UpdateOverview();
-
-  // Painting and the grid -------------------------------------------------------------------------
-  void DrawGrid(CDC* dc);
-  void SnapToGrid(CPoint* pt);
-  void DrawTemplateFrame(CRect rect);
-
   // Redraws ------------------------------------------------------------------------------------------
-  void RedrawRect(CRect* rect, BOOL erase);
   void RedrawAll();
-  void RedrawObject(CBaseObj* obj, BOOL erase);
-  void RedrawObjects(CEasyList* objects, BOOL erase);
   void RedrawSelection(CRect rect);
-  CRect GetObjectBound(CBaseObj* obj);
-  CRect GetObjListBound(CEasyList* objects);
-  // An object's position in client pixels: mapped, truncated toward zero, normalised.
-  CRect DeviceRect(CBaseObj* obj, bool widenThin = false);
-
   // Selection -----------------------------------------------------------------------------------------
-  void AddToSelection(CBaseObj* obj);
-  void AddListToSelection(CEasyList* objects);
-  CRect RemoveFromSelection(CBaseObj* obj);
-  CRect ClearSelection();
-  CRect RemoveListFromSelection(CEasyList* objects);
   void SelectionChanged();
-  void ShowSelectionCount();
   CRect GetSelectionBound();
-  void SelectSingleObject(CBaseObj* obj);
-  void SelectObjectList(CEasyList* objects);
   void DeselectAll();
   CEasyList* GetSelection() { return m_SelList.GetListLen() > 0 ? &m_SelList : nullptr; }
-
   // Adding and removing --------------------------------------------------------------------------------
-  int CanAddObject(CBaseObj* obj);
-  int AddObjectToMap(CBaseObj* obj);
-  int CanRemoveObject(CBaseObj* obj);
-  int RemoveObjectFromMap(CBaseObj* obj);
-  int RemoveObject(CBaseObj* obj, BOOL keep);
-  int RemoveObjectsFromMap(CEasyList* objects);
-  BOOL AddNewObject(CBaseObj* obj);
   // As AddNewObject, into a given feature layer of the display (which must take objects: neither
   // frozen nor closed to editing) rather than the work layer.
   BOOL AddNewObjectToLayer(CBaseObj* obj, CFeatureLayer* layer);
-  void AddNewObjects(CEasyList* objects, BOOL redraw);
   void GetFeatureLayers(int firstOnly, CEasyList* out, BOOL all, int ignored);
   static int GetShapeFeatureType(int shape, int deviceFeatureType);
-  // Records what the action added and removed as one step; first, when given, is the step's first
-  // command (undone last), and name the step's name ("ADD_Macro" when none is given).
-  void PushAddRmCommand(CURCommand* first = nullptr, const char* name = nullptr);
-  void UpdateMapBound(CFRect* rect);
-  // Before an object that stays in the display changes within the current action (a partner whose
-  // connection entries change, a line that is cut): keeps its image for the step.
-  void NoteChange(CBaseObj* obj);
-  // For the attribute protocol: appends obj to m_ChangedList and its clone to m_AttrCopyList, and
-  // keeps its exact image for the step.
-  void NoteAttrChange(CBaseObj* obj);
 
   // The undo door -------------------------------------------------------------------------------------
-  // The history and the pending lists are the canvas's own: a change made outside the canvas is
-  // recorded here, as one step, or through RecordModifyAttr and PushAddRmCommand.
-  // Records command (owned from here on) for a change already made to the display, as one step under
-  // name (the command's own name when null). What an earlier action left pending is recorded first
-  // as its own step, so the steps stay in the order the changes were made.
-  void RecordStep(CURCommand* command, const char* name);
-  // Records what an earlier action left pending (attribute copies, then additions and removals) as
-  // its own steps; an action starts with empty pending lists.
-  void RecordPendingSteps();
+  // The history and the pending lists are the canvas's own: a change made outside the canvas is one
+  // named step through the step door (CCanvasStep, CanvasStep.h).
   bool CanUndo() { return m_URCmdStack.CanUndo() != 0; }
   bool CanRedo() { return m_URCmdStack.CanRedo() != 0; }
   // Forgets every step (the commands are freed); the display is left as it stands.
   void ClearHistory() { m_URCmdStack.Clear(); }
-  // Objects the action under way has added so far, and whether obj is one of them.
-  int PendingAddCount() const { return m_PendingAddList.GetListLen(); }
-  bool IsPendingAdd(CBaseObj* obj) { return m_PendingAddList.Find(obj) >= 0; }
-  // Whether attribute changes are noted and not yet recorded (NoteAttrChange).
-  bool HasNotedAttrChanges() const { return m_ChangedList.GetListLen() > 0; }
 
   // What the app, the property view and the binding read -------------------------------------------
   int SelectedCount() const { return m_SelList.GetListLen(); }
@@ -172,21 +134,19 @@ class CViewWnd : public CWnd {
   void DropFromSelection(CBaseObj* obj);
   BOOL IsGridShown() const { return m_ShowGrid; }
   void ShowGrid(BOOL show) { m_ShowGrid = show; }
-  // Zoom and pan mode (see ToggleZoomMode) and whether the display lets itself be zoomed.
-  int GetZoomMode() const { return m_ZoomMode; }
+  // Zoom and pan mode (see ToggleZoomMode; 0 while the zoom and pan tool is not current) and
+  // whether the display lets itself be zoomed.
+  int GetZoomMode() const;
   BOOL IsMapZoomable() const { return m_MapZoomable; }
-  // Whether the add-vertex or the delete-vertex tool is armed.
-  BOOL IsAddVertexMode() const { return m_AddVertexMode; }
-  BOOL IsDeleteVertexMode() const { return m_DelVertexMode; }
+  // Whether the add-vertex or the delete-vertex tool is current.
+  BOOL IsAddVertexMode() const;
+  BOOL IsDeleteVertexMode() const;
   // The template area's two corners (world) as the area tool left them.
   CFPoint TemplateCornerFirst() const { return m_TemplateMap1; }
   CFPoint TemplateCornerSecond() const { return m_TemplateMap2; }
   BOOL IsShown() const { return m_bShown; }
 
   // Services for the property view, the overview and the layer tree ------------------------------------
-  // mode 1 for geometric changes (moves, nudges, arrangement): undo and redo run the link
-  // adjustment again for the objects; 2 for attribute edits.
-  void RecordModifyAttr(const char* name, int mode = 2);
   void NotifySelectionChanged() { SelectionChanged(); }
   void RefreshPropertyView();
   void ZoomToExtent(CFRect rect);
@@ -199,6 +159,170 @@ class CViewWnd : public CWnd {
 
   // Creating objects: tools, point entry, rubber bands, ending an operation ---------------------------
   void SetDrawTool(int code);
+  // A made object into the display as a new object of the action under way (selected, bound when
+  // the editor option asks); defaults: the editor's defaults first. FALSE when the display refused
+  // it (the object is then deleted).
+  BOOL PlaceNewObject(CBaseObj* obj, BOOL defaults);
+  // Undo and redo whatever tool is chosen: a point entry or a drag under way is given up first
+  // (the tool stays chosen) and what an earlier action left pending becomes its own step. 1 when
+  // a step was taken back or done again.
+  int UndoStep();
+  int RedoStep();
+  void UpdateSymbolDefaultRect(CBaseObj* obj, CFRect* rect);
+  // After a resize: a symbol object or picture whose proportions are locked gets them back.
+  static void ReapplyAspectLock(CBaseObj* obj);
+  // Selecting and editing the selection ------------------------------------------------------------
+  void DeleteSelection();
+  void NudgeSelection(UINT key, int repeat);
+  // The copy buffer's objects with their left and upper edge at the client point, recorded in
+  // m_PendingAddList for the caller's step.
+  void PasteObjects(int x, int y);
+  // layerSelector, for symbols and devices only: -1 or 0 all layers, positive the first, else none.
+  void CollectObjectsByShape(int shape, int layerSelector, CEasyList* out);
+  void SelectAll();
+
+  // Hot link and scripts of one object ------------------------------------------------------------
+  // mode 1: the hot-link dialog on the object; mode 2: its event, run and point scripts. Nothing
+  // without an object or a display, or for another mode. Marks the project modified on a change;
+  // no undo step, no redraw.
+  void EditObjectLink(CBaseObj* object, int mode);
+  // Arranging the selection; the object selected last is the reference. Each arrangement is one
+  // step; the line ends joined to what moves follow it.
+  enum { kAlignLeft, kAlignRight, kAlignTop, kAlignBottom, kAlignHorizontal, kAlignVertical, kAlignCenter };
+  enum { kSameWidth, kSameHeight, kSameBoth };
+  enum { kToTop, kToBottom, kUpOne, kDownOne };
+  void AlignLeft() { Align(kAlignLeft); }
+  void AlignRight() { Align(kAlignRight); }
+  void AlignTop() { Align(kAlignTop); }
+  void AlignBottom() { Align(kAlignBottom); }
+  void AlignHorizontal() { Align(kAlignHorizontal); }
+  void AlignVertical() { Align(kAlignVertical); }
+  void AlignCenter() { Align(kAlignCenter); }
+  void SpaceEvenlyHorz() { SpaceEvenly(1); }
+  void SpaceEvenlyVert() { SpaceEvenly(0); }
+  void SameWidth() { ResizeToReference(kSameWidth); }
+  void SameHeight() { ResizeToReference(kSameHeight); }
+  void SameSize() { ResizeToReference(kSameBoth); }
+  void BringToTop() { Restack(kToTop); }
+  void SendToBottom() { Restack(kToBottom); }
+  void MoveUpOne() { Restack(kUpOne); }
+  void MoveDownOne() { Restack(kDownOne); }
+  void FlipHorizontal() { Flip(1); }
+  void FlipVertical() { Flip(0); }
+  // Grouping: basic shapes and unconnected link nodes, not turned. A grouping is one "Composite"
+  // step; each dissolved group is one "DeComposite" step.
+  int CanGroup(CEasyList* selection);
+  void GroupSelection();
+  void Ungroup() { UngroupSelection(); }
+  // Stores a copy of the selected group as a symbol state of the common library and saves it.
+  void AddToSymbolLib();
+  // Power-network connections: link records on both partners, joins, hit search and snapping ------
+  int GetLinkedObjects(CBaseObj* obj, CBaseObj**& out);
+  static int IsLinkableShape(int shape);
+  static int GetNearerLineEnd(CFPoint* point, CBaseObj* line);
+  static void ClampToSegmentEnds(CFPoint* a, CFPoint* b, CFPoint* p);
+  // Where segments a-b and c-d meet (ends included); parallel segments never meet.
+  static int IntersectLineSegment(const CFPoint& a, const CFPoint& b, const CFPoint& c, const CFPoint& d,
+                                  CFPoint* out);
+  static void ApplyOrtho(CFPoint* p0, CFPoint* p1);
+  static int IsNearLineEnd(CBaseObj* line, CFPoint* point);
+  static void ReversePoints(CFPoint* points, int count);
+  void AdjustLinkedObjects(CEasyList* moved, CBaseObj* obj);
+  // Mouse and keys, zoom and pan, the context menu and view commands ---------------------------------
+  // Zoom and pan modes: 0 none, 1 pan, 2 zoom window, 3 zoom in, 4 zoom out. A command makes the
+  // zoom and pan tool current with its mode, or drops it when that mode is already on.
+  void ToggleZoomMode(int mode);
+  void ZoomAll() { OnZoomAll(); }
+  void ZoomActualSize() { OnZoomActual(); }
+  // Pans the object's centre to the middle of the view (CentreOnObject.cpp); select makes it the
+  // whole selection. ShowNamedView shows the display's view of that name (nothing for none).
+  void CentreOnObject(CBaseObj* obj, int select);
+  void ShowNamedView(const char* name);
+  void SetSelectableTypes();
+  // Selection tools and their button states.
+  void SelectTool();
+  void TogglePolySelect();
+  int IsSelectTool();
+  int IsPolySelect();
+  void ToggleOrthoDraw();
+  bool IsOrthoDraw() { return m_OrthoMode == 2; }
+  void CycleSelect();
+  int CanCycleSelect();
+
+  // Drawing checks --------------------------------------------------------------------------------
+  void CheckConnections();
+  void CheckDuplicateDevices();
+  void CheckDeviceData();
+
+  // Object commands of the context menus (menu 168, a popup per kind) -------------------------------
+  // Each changes the selected objects its command serves as one undo step under its name; Cancel in
+  // its dialog changes nothing. The commands, the kinds they serve and their update rules are one
+  // table (ObjectCommands.cpp), which OnCmdMsg consults before the message map.
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+  void OnTerminalMeasures();
+  void OnTerminalFont();
+  void OnGridSetup();
+  // The popup of menu 168 that a right click on obj shows (1 to 23; 1 for kinds without their own).
+  static int ObjectPopupOf(CBaseObj* obj);
+
+
+
+ protected:
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  afx_msg void OnSetFocus(CWnd* oldWnd);
+  afx_msg void OnKillFocus(CWnd* newWnd);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+
+  // What only the canvas and its rooms call (tests through CViewWndTestPeer), by theme.
+
+  // Life and binding ---------------------------------------------------------------------------
+  // The display shown while no editing view keeps one for this canvas (not owned).
+  void SetDisplay(CVGGraph* graph) { m_pDisplay = graph; }
+  int GetWndIndex() const { return m_WndIndex; }
+  void EnableTopoCheckPick(BOOL on) { m_TopoPick = on; }
+
+  // Painting and the grid -------------------------------------------------------------------------
+  void DrawGrid(CDC* dc);
+  void SnapToGrid(CPoint* pt);
+  void DrawTemplateFrame(CRect rect);
+
+  // Redraws ------------------------------------------------------------------------------------------
+  void RedrawRect(CRect* rect, BOOL erase);
+  void RedrawObject(CBaseObj* obj, BOOL erase);
+  void RedrawObjects(CEasyList* objects, BOOL erase);
+  CRect GetObjectBound(CBaseObj* obj);
+  CRect GetObjListBound(CEasyList* objects);
+  // An object's position in client pixels: mapped, truncated toward zero, normalised.
+  CRect DeviceRect(CBaseObj* obj, bool widenThin = false);
+
+  // Selection -----------------------------------------------------------------------------------------
+  void AddToSelection(CBaseObj* obj);
+  void AddListToSelection(CEasyList* objects);
+  CRect RemoveFromSelection(CBaseObj* obj);
+  CRect ClearSelection();
+  CRect RemoveListFromSelection(CEasyList* objects);
+  void ShowSelectionCount();
+  void SelectSingleObject(CBaseObj* obj);
+  void SelectObjectList(CEasyList* objects);
+
+  // Adding and removing --------------------------------------------------------------------------------
+  int CanAddObject(CBaseObj* obj);
+  int AddObjectToMap(CBaseObj* obj);
+  int CanRemoveObject(CBaseObj* obj);
+  int RemoveObjectFromMap(CBaseObj* obj);
+  int RemoveObject(CBaseObj* obj, BOOL keep);
+  int RemoveObjectsFromMap(CEasyList* objects);
+  BOOL AddNewObject(CBaseObj* obj);
+  void AddNewObjects(CEasyList* objects, BOOL redraw);
+  void UpdateMapBound(CFRect* rect);
+  // Before an object that stays in the display changes within the current action (a partner whose
+  // connection entries change, a line that is cut): keeps its image for the step.
+  void NoteChange(CBaseObj* obj);
+
+  // Creating objects: tools, point entry, rubber bands, ending an operation ---------------------------
   void CreatePointObject(UINT flags, int x, int y);
   void AddEntryPoint(UINT flags, CFPoint* p);
   void TrackRubberBand(UINT flags, int x, int y);
@@ -208,18 +332,10 @@ class CViewWnd : public CWnd {
   void NewShapeObject(CBaseObj* obj, BOOL defaults);
   void EndOperation();
   void EndCreation();
-  // Undo and redo whatever tool is chosen: a point entry or a drag under way is given up first
-  // (the tool stays chosen) and what an earlier action left pending becomes its own step. 1 when
-  // a step was taken back or done again.
-  int UndoStep();
-  int RedoStep();
   // The in-place text box ended (WM_APP+12): obj is the typed text object, or null when abandoned.
   void OnTextEditEnd(CBaseObj* obj);
   // The in-place text box while a text is typed, else null.
   CWnd* GetTextBox();
-  void UpdateSymbolDefaultRect(CBaseObj* obj, CFRect* rect);
-  // After a resize: a symbol object or picture whose proportions are locked gets them back.
-  static void ReapplyAspectLock(CBaseObj* obj);
   // XOR feedback: the figure of the tool or selection mode from m_RubberPrev to the cursor, drawn
   // once (a second draw at the same place erases it).
   void DrawRubberBand(CFPoint cursor);
@@ -227,8 +343,6 @@ class CViewWnd : public CWnd {
   void MoveRubberBand(CFPoint p);
   // Erases the figure shown and forgets the points entered (every choice of a tool runs it).
   void ClearRubberBand();
-  void DrawZoomBox(CPoint corner);
-  void MoveZoomBox(CPoint corner);
   // After a paint: draws again, inside clip, the feedback the window showed before it.
   void RedrawFeedback(const CRect& clip);
 
@@ -252,65 +366,22 @@ class CViewWnd : public CWnd {
   // One object into the pending removals, network objects through the link family; the caller
   // records the step.
   void RemoveOneObject(CBaseObj* obj, BOOL redraw);
-  void DeleteSelection();
-  void NudgeSelection(UINT key, int repeat);
-  // The copy buffer's objects with their left and upper edge at the client point, recorded in
-  // m_PendingAddList for the caller's step.
-  void PasteObjects(int x, int y);
   void SortByDrawOrder(CEasyList* list);
-  // layerSelector, for symbols and devices only: -1 or 0 all layers, positive the first, else none.
-  void CollectObjectsByShape(int shape, int layerSelector, CEasyList* out);
-  void SelectAll();
 
-  // Hot link and scripts of one object ------------------------------------------------------------
-  // mode 1: the hot-link dialog on the object; mode 2: its event, run and point scripts. Nothing
-  // without an object or a display, or for another mode. Marks the project modified on a change;
-  // no undo step, no redraw.
-  void EditObjectLink(CBaseObj* object, int mode);
-  // Arranging the selection; the object selected last is the reference. Each arrangement is one
-  // step; the line ends joined to what moves follow it.
-  enum { kAlignLeft, kAlignRight, kAlignTop, kAlignBottom, kAlignHorizontal, kAlignVertical, kAlignCenter };
-  enum { kSameWidth, kSameHeight, kSameBoth };
-  enum { kToTop, kToBottom, kUpOne, kDownOne };
+  // Arranging the selection ------------------------------------------------------------------------
   void GetArrangeList(CEasyList* out, int minimum);
   void Align(int how);
-  void AlignLeft() { Align(kAlignLeft); }
-  void AlignRight() { Align(kAlignRight); }
-  void AlignTop() { Align(kAlignTop); }
-  void AlignBottom() { Align(kAlignBottom); }
-  void AlignHorizontal() { Align(kAlignHorizontal); }
-  void AlignVertical() { Align(kAlignVertical); }
-  void AlignCenter() { Align(kAlignCenter); }
   void SortByCentre(CEasyList* list, int byX);
   void SpaceEvenly(int horizontal);
-  void SpaceEvenlyHorz() { SpaceEvenly(1); }
-  void SpaceEvenlyVert() { SpaceEvenly(0); }
   void ResizeToReference(int which);
-  void SameWidth() { ResizeToReference(kSameWidth); }
-  void SameHeight() { ResizeToReference(kSameHeight); }
-  void SameSize() { ResizeToReference(kSameBoth); }
   int FindInLayer(CEasyList** out, CBaseObj* obj);
   void Restack(int how);
-  void BringToTop() { Restack(kToTop); }
-  void SendToBottom() { Restack(kToBottom); }
-  void MoveUpOne() { Restack(kUpOne); }
-  void MoveDownOne() { Restack(kDownOne); }
   void Flip(int horizontal);
-  void FlipHorizontal() { Flip(1); }
-  void FlipVertical() { Flip(0); }
-  // Grouping: basic shapes and unconnected link nodes, not turned. A grouping is one "Composite"
-  // step; each dissolved group is one "DeComposite" step.
-  int CanGroup(CEasyList* selection);
-  void GroupSelection();
   void UngroupSelection();
-  void Ungroup() { UngroupSelection(); }
-  // Stores a copy of the selected group as a symbol state of the common library and saves it.
-  void AddToSymbolLib();
 
   // Power-network connections: link records on both partners, joins, hit search and snapping ------
   // Arrays handed out by the two queries are allocated with new[] and freed by the caller (delete[]).
   int GetLinkedObjectsAt(CBaseObj* obj, CBaseObj**& out, int point);
-  int GetLinkedObjects(CBaseObj* obj, CBaseObj**& out);
   void AddLinkRecord(CBaseObj* obj, CBaseObj* partner, int point);
   void RemoveLinksTo(CBaseObj** objects, int count, CBaseObj* partner);
   void RemoveLinksAtPoint(CBaseObj* obj, int point);
@@ -324,8 +395,6 @@ class CViewWnd : public CWnd {
   int AllLinkedInList(CEasyList* list, CBaseObj* obj);
   int HasLinkOutside(CEasyList* list, CBaseObj* obj);
   void InitLinkRecords(CBaseObj* obj);
-  static int IsLinkableShape(int shape);
-  static int GetNearerLineEnd(CFPoint* point, CBaseObj* line);
   BYTE IsLineEndFreeAt(CBaseObj* line, CFPoint* point);
   int FindLinkIndexAt(CFPoint* point, CBaseObj* obj);
   int NearestLinkPoint(CFPoint* point, CBaseObj* device);
@@ -357,12 +426,6 @@ class CViewWnd : public CWnd {
   void MoveSymbolToLinkPoint(CBaseObj* obj, int k, CFPoint* point);
   void GetLinkPosition(CBaseObj* line, CFPoint* point, int end, CBaseObj* obj, int index, BOOL moveEnd);
   BYTE LinkLinkLineToObject(CBaseObj* line, CFPoint* point, CBaseObj* obj, BOOL moveEnd);
-  static void ClampToSegmentEnds(CFPoint* a, CFPoint* b, CFPoint* p);
-  // Where segments a-b and c-d meet (ends included); parallel segments never meet.
-  static int IntersectLineSegment(const CFPoint& a, const CFPoint& b, const CFPoint& c, const CFPoint& d,
-                                  CFPoint* out);
-  static void ApplyOrtho(CFPoint* p0, CFPoint* p1);
-  static int IsNearLineEnd(CBaseObj* line, CFPoint* point);
   int SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclude);
   void CircleSearch(CFPoint point, double radius);
   void RemoveUnselectable(CEasyList* list);
@@ -383,12 +446,11 @@ class CViewWnd : public CWnd {
   int MergeLinkLines(CBaseObj* a, CFPoint* point, CBaseObj* b, CBaseObj** out);
   CBaseObj* JoinLinkLinePoints(CBaseObj* a, int ia, CBaseObj* b, int ib);
   void DeselectDanglingLinkLines(CEasyList* list);
-  static void ReversePoints(CFPoint* points, int count);
   // Connected ends follow moved or reshaped objects (records are neither made nor broken).
   CBaseObj* FindLinkPartner(const STRUCT_LINKINFO& record);
-  void AdjustLinkedObjects(CEasyList* moved, CBaseObj* obj);
   void AdjustLinksAfterReshape(CEasyList* selection, CBaseObj* obj);
   void FollowLinkedPoints(CBaseObj* line);
+
   // Moving, nudging and arranging with the network kept joined ----------------------------------------
   // Runs the link adjustment for every object of the list after a geometric command's exchange;
   // nothing is recorded (the command already gave back every line that followed).
@@ -400,7 +462,8 @@ class CViewWnd : public CWnd {
   CRect GetLinkedObjectsBound(CBaseObj* obj);
 
   // Mouse and keys, zoom and pan, the context menu and view commands ---------------------------------
-  // The handlers test the canvas's modes in a fixed order; the order decides what a press means.
+  // The handlers route to the current tool (m_pTool) where one is; the modes not yet moved behind
+  // the tool interface are tested in a fixed order around it (vertex editing first).
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
@@ -412,18 +475,12 @@ class CViewWnd : public CWnd {
   // Box and polygon selection by the mouse (client points).
   void BeginBoxSelect(CPoint point);
   void AddPolygonSelectPoint(CPoint point);
-  // Zoom and pan modes: 0 none, 1 pan, 2 zoom window, 3 zoom in, 4 zoom out. A command sets its
-  // mode, or 0 when that mode is already on.
-  void ToggleZoomMode(int mode);
-  void ZoomModeClick(CPoint* point);
   void OnZoomWindow() { ToggleZoomMode(2); }
   void OnZoomIn() { ToggleZoomMode(3); }
   void OnZoomOut() { ToggleZoomMode(4); }
   void OnPanMode() { ToggleZoomMode(1); }
   void OnZoomAll();
   void OnZoomActual();
-  void ZoomAll() { OnZoomAll(); }
-  void ZoomActualSize() { OnZoomActual(); }
   void OnPanStep(UINT id);
   void OnUpdateZoomWindow(CCmdUI* ui);
   void OnUpdateZoomIn(CCmdUI* ui);
@@ -441,22 +498,8 @@ class CViewWnd : public CWnd {
   void OnEditWindowScript(UINT id);
   void OnFind();
   void ShowViewExtent(CFRect* rect);
-  // Pans the object's centre to the middle of the view (CentreOnObject.cpp); select makes it the
-  // whole selection. ShowNamedView shows the display's view of that name (nothing for none).
-  void CentreOnObject(CBaseObj* obj, int select);
-  void ShowNamedView(const char* name);
   // "动作设置..." on the one selected object (ActionSettings.cpp).
   void OnActionSettings();
-  void SetSelectableTypes();
-  // Selection tools and their button states.
-  void SelectTool();
-  void TogglePolySelect();
-  int IsSelectTool();
-  int IsPolySelect();
-  void ToggleOrthoDraw();
-  bool IsOrthoDraw() { return m_OrthoMode == 2; }
-  void CycleSelect();
-  int CanCycleSelect();
   void OnNewGroup() { GroupSelection(); }
   void OnUpdateNewGroup(CCmdUI* ui);
   // The terminal tool's click: an ordinary selection click, then a terminal object for the one
@@ -464,9 +507,6 @@ class CViewWnd : public CWnd {
   void TerminalToolClick(UINT flags, int x, int y);
 
   // Drawing checks --------------------------------------------------------------------------------
-  void CheckConnections();
-  void CheckDuplicateDevices();
-  void CheckDeviceData();
   // With the pick on and one device selected, the connection-check dialog shows its connections: 1.
   int PickForTopoCheck(UINT flags, int x, int y);
   int IsTopoCheckPickOn() const { return m_TopoPick ? 1 : 0; }
@@ -515,9 +555,11 @@ class CViewWnd : public CWnd {
   // Vertex and break tools (commands arm them with one object selected; clicks are client points).
   void BeginVertexMode(BOOL add);
   void ArmBreakLink();
+  // The tool's clicks; the two answer true when the tool is done (nothing more can go, the line is
+  // cut, or the selection is no link line).
   void AddVertexClick(CPoint point);
-  void DeleteVertexClick(CPoint point);
-  void BreakLinkClick(UINT flags, CPoint point);
+  bool DeleteVertexClick(CPoint point);
+  bool BreakLinkClick(UINT flags, CPoint point);
   // A terminal measurement object for the selected device at m_MenuPoint, kept when the terminal
   // dialog answers OK.
   void OnTermMeasure();
@@ -528,10 +570,6 @@ class CViewWnd : public CWnd {
   BOOL IsLinkedToDevice(CBaseObj* obj, const char* code);
 
   // Object commands of the context menus (menu 168, a popup per kind) -------------------------------
-  // Each changes the selected objects its command serves as one undo step under its name; Cancel in
-  // its dialog changes nothing. The commands, the kinds they serve and their update rules are one
-  // table (ObjectCommands.cpp), which OnCmdMsg consults before the message map.
-  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
   void OnShowObjects();
   void OnHideObjects();
   void OnBorderStyle();
@@ -567,28 +605,25 @@ class CViewWnd : public CWnd {
   void OnAddVertex() { BeginVertexMode(TRUE); }
   void OnDeleteVertex() { BeginVertexMode(FALSE); }
   void OnBreakLink() { ArmBreakLink(); }
-  void OnTerminalMeasures();
-  void OnTerminalFont();
-  void OnGridSetup();
   void OnAtsSetup();
-  // The popup of menu 168 that a right click on obj shows (1 to 23; 1 for kinds without their own).
-  static int ObjectPopupOf(CBaseObj* obj);
-
-  // Attribute changes pended and never recorded are forgotten (their copies freed): before a
-  // binding pends its own, and after a dialog's Cancel.
-  void DiscardPendingAttr();
-
-
- protected:
-  afx_msg void OnPaint();
-  afx_msg BOOL OnEraseBkgnd(CDC* dc);
-  afx_msg void OnSetFocus(CWnd* oldWnd);
-  afx_msg void OnKillFocus(CWnd* newWnd);
-  DECLARE_MESSAGE_MAP()
-
- private:
   // The undo history: reached through the undo door alone.
   CURCmdStack m_URCmdStack;
+
+  // The current tool of the input (CanvasTool.h), or none. Switching tools is the one reset: the
+  // tool that goes is cancelled (its gesture ends, its feedback is erased, nothing is recorded).
+  std::unique_ptr<CCanvasTool> m_pTool;
+  void SetTool(std::unique_ptr<CCanvasTool> tool);
+  // Makes the zoom and pan tool current with mode (0: none), nothing else ended.
+  void PutZoomTool(int mode);
+  // The vertex and break tool's kind (CVertexTool::Kind; 0 while it is not current), and the tool
+  // made current with a kind (0: none), nothing else ended.
+  int VertexToolKind() const;
+  void PutVertexTool(int kind);
+  // Before a tool is chosen: ends and drops what the modes not yet behind the tool interface had
+  // under way (a figure half drawn, a pick-up, a box or polygon).
+  void EndOtherTools();
+  // After a gesture the current tool may be used up: it goes.
+  void DropFinishedTool();
 
   // The canvas's own state, in its order.
   CRect m_ClientRect;
@@ -601,15 +636,10 @@ class CViewWnd : public CWnd {
   CEasyList m_PendingRemoveList;
   CEasyList m_PendingAddList;
   int m_DrawTool = 0;
-  int m_ZoomMode = 0;
-  BOOL m_AddVertexMode = 0;
-  BOOL m_DelVertexMode = 0;
   BOOL m_MapZoomable = 0;
   BOOL m_MapPanOnly = 0;
   int m_MenuTermId = 0;
   CFPoint m_MenuPoint;
-  int m_ZoomClicks = 0;
-  CPoint m_ZoomStart, m_ZoomEnd;
   BOOL m_DeviceLine = 0;
   int m_RubberMax = 0;
   int m_CreateStep = 0;
@@ -635,7 +665,6 @@ class CViewWnd : public CWnd {
   CBaseObj* m_HitObject = nullptr;
   BOOL m_SnapMarkShown = 0;
   CFPoint m_SnapMarkPoint;
-  int m_BreakLinkMode = 0;
   BOOL m_TopoPick = 0;
   CWnd* m_TopoDlg = nullptr;
   BOOL m_TemplateMode = 0;
@@ -648,7 +677,35 @@ class CViewWnd : public CWnd {
   char m_szWndName[kWndNameSize] = {};
   BOOL m_bTextPending = 0;  // an in-place text is being typed
   BOOL m_RubberShown = 0;   // the figure for m_RubberCur is on the window
-  BOOL m_ZoomBoxShown = 0;  // the zoom box to m_ZoomEnd is on the window
+
+  // Recording steps ----------------------------------------------------------------------------------
+  // Every change of the display recorded goes on the history here, which marks the display modified.
+  void RecordEdit(CURCommand* command);
+  // Records what the action added and removed as one step; first, when given, is the step's first
+  // command (undone last), and name the step's name ("ADD_Macro" when none is given).
+  void PushAddRmCommand(CURCommand* first = nullptr, const char* name = nullptr);
+  // The step PushAddRmCommand records, taken out of the pending lists (null when nothing is there).
+  CURCommand* TakeAddRemoveCommand(CURCommand* first, const char* name);
+  // For the attribute protocol: appends obj to m_ChangedList and its clone to m_AttrCopyList, and
+  // keeps its exact image for the step.
+  void NoteAttrChange(CBaseObj* obj);
+  // Records the noted attribute changes as one step: mode 1 for geometric changes (moves, nudges,
+  // arrangement: undo and redo run the link adjustment again for the objects), 2 for attributes.
+  void RecordModifyAttr(const char* name, int mode = 2);
+  CURCommand* TakeAttrCommand(const char* name, int mode);
+  // Records what an earlier action left pending (attribute copies, then additions and removals) as
+  // its own steps; an action starts with empty pending lists.
+  void RecordPendingSteps();
+  // Attribute changes pended and never recorded are forgotten (their copies freed): after a dialog's
+  // Cancel.
+  void DiscardPendingAttr();
+  // The step door's side (CanvasStep.h): a note, whether anything is pending, the record, the
+  // give-back of a step let go.
+  void NoteOutsideChange(CBaseObj* obj);
+  bool HasPendingEntries() const;
+  bool RecordOutsideStep(CURCommand* lead, const char* name, int mode);
+  void GiveBackOutsideStep();
+  CCanvasStep* m_pOpenStep = nullptr;  // the outside step open on this canvas (not owned)
 
   // Moves the pending remove and add lists into macro as "DEL" then "ADD". context, when given, holds
   // the action's other edits; without it another command of the macro gives them back.
@@ -669,6 +726,7 @@ class CViewWnd : public CWnd {
   void PlaceSymbolTool(int tool, const CFPoint& p);
   void PlaceDeviceAtLineEnd(CBaseObj* line);
   void StartTextEntry(int x, int y, CFPoint p);
+  void BindNewObject(CBaseObj* obj);
   // Snapping new objects.
   void DrawSnapFigure(CDC* dc, CFPoint point);
   afx_msg LRESULT OnTextBoxEnded(WPARAM text, LPARAM);
@@ -694,6 +752,11 @@ class CViewWnd : public CWnd {
   int LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out);
   bool AllLinkedIn(CEasyList* list, CBaseObj* obj);
   void StopEntryForHistory();
+
+  // The object command of a menu id (the table of ObjectCommands.cpp), null for none.
+  static const canvas_object_commands::ObjectCommand* FindObjectCommand(UINT id);
+  // Arranging: one object moved by d for the step under way, its joined lines following.
+  void MoveArranged(CEasyList* list, CBaseObj* obj, CFSize d);
 
   // Object commands: the selected objects a command serves, in selection order; a step over some of
   // them begun (pending entries recorded, copies taken; the area they cover returned) and ended.

@@ -112,7 +112,6 @@ void CViewWnd::OnActionSettings() {
   if (run(obj, display) != IDOK) return;
   drafton::ScriptLinkImage after = drafton::ScriptLinkImage::Take(display, featureType, objectId);
   if (after == before) return;
-  m_URCmdStack.Add(new CURScriptLinkCommand(this, featureType, objectId, std::move(before), std::move(after)), 1);
-  MarkCanvasModified();
+  RecordEdit(new CURScriptLinkCommand(this, featureType, objectId, std::move(before), std::move(after)));
   RefreshPropertyView();
 }

@@ -34,14 +34,14 @@ void CViewWnd::OnReverseVertices() {
   // drawing to reverse.
   std::vector<CBaseObj*> lines;
   for (CBaseObj* obj : SelectedServed(AnyLine)) {
-    if (obj->GetObjectShape() != 32) lines.push_back(obj);
+    if (obj->GetObjectShape() != SHAPE_ATSEDGE) lines.push_back(obj);
   }
   if (lines.empty()) return;
   const CRect before = BeginObjectsStep(lines);
   for (CBaseObj* obj : lines) {
     // A power line turns its own records with its vertices.
     static_cast<CBaseLine*>(obj)->ReversePointOrder();
-    if (obj->GetObjectShape() == 19) line_commands::SwapLinkLineEnds(obj);
+    if (obj->GetObjectShape() == SHAPE_LINKLINE) line_commands::SwapLinkLineEnds(obj);
   }
   EndObjectsStep(lines, "顶点倒序", 2, before);
 }
@@ -65,7 +65,7 @@ void CViewWnd::OnConvertToWire() {
   CFRect bound = line->GetObjectRect();
   bound.NormalizeRect();
   auto* power = new CDevPowerLine(bound, kind == 1 ? LAYMODE_CABLE : LAYMODE_MARKER);
-  power->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(260, 0)));
+  power->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(SHAPE_POWERLINE, 0)));
   SetNewObjectDefaults(&m_GraphGUI, power);
   power->SetLineData(points.data(), n);
   // It is drawn as the line it replaces.

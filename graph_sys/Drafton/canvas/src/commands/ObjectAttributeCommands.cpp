@@ -167,10 +167,7 @@ void CViewWnd::OnDataLink() {
   const std::vector<CBaseObj*> objects = SelectedServed(Bindable);
   const CCanvasDialogs& dialogs = GetCanvasDialogs();
   // The binder records its own "数据链接" step.
-  if (objects.size() == 1 && dialogs.linkObjectData) {
-    RecordPendingSteps();
-    dialogs.linkObjectData(this, objects.front(), FALSE);
-  }
+  if (objects.size() == 1 && dialogs.linkObjectData) dialogs.linkObjectData(this, objects.front(), FALSE);
 }
 
 // The state editor of the symbol objects has nothing to edit: its step "点对象状态" would hold

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Drafton/CanvasHost.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/ObjectCommandDialogs.h"
 #include "CommandsRoom.h"
@@ -28,9 +29,19 @@ struct ObjectCommand {
   Rule rule;
 };
 
-using C = CViewWnd;
-// clang-format off
-const ObjectCommand kObjectCommands[] = {
+}  // namespace canvas_object_commands
+
+using canvas_object_commands::g_ObjectCommandDialogs;
+
+void SetObjectCommandDialogs(const CObjectCommandDialogs& dialogs) { g_ObjectCommandDialogs = dialogs; }
+const CObjectCommandDialogs& GetObjectCommandDialogs() { return g_ObjectCommandDialogs; }
+
+// The table is the canvas's own: its handlers are private to it.
+const canvas_object_commands::ObjectCommand* CViewWnd::FindObjectCommand(UINT id) {
+  using namespace canvas_object_commands;
+  using C = CViewWnd;
+  // clang-format off
+  static const ObjectCommand kObjectCommands[] = {
     {ID_OBJ_SHOW, &C::OnShowObjects, AnyKind, Rule::Some},
     {ID_OBJ_HIDE, &C::OnHideObjects, AnyKind, Rule::Some},
     {ID_OBJ_BORDER, &C::OnBorderStyle, AnyKind, Rule::Some},
@@ -72,22 +83,13 @@ const ObjectCommand kObjectCommands[] = {
     {ID_OBJ_GRID, &C::OnGridSetup, TableKind, Rule::Some},
     {ID_OBJ_ATS, &C::OnAtsSetup, TrainOverview, Rule::Some},
     {ID_OBJ_TERM_MEASURE, &C::OnTermMeasure, PowerDevice, Rule::One},
-};
-// clang-format on
-
-const ObjectCommand* FindObjectCommand(UINT id) {
+  };
+  // clang-format on
   for (const ObjectCommand& c : kObjectCommands) {
     if (c.id == id) return &c;
   }
   return nullptr;
 }
-
-}  // namespace canvas_object_commands
-
-using canvas_object_commands::g_ObjectCommandDialogs;
-
-void SetObjectCommandDialogs(const CObjectCommandDialogs& dialogs) { g_ObjectCommandDialogs = dialogs; }
-const CObjectCommandDialogs& GetObjectCommandDialogs() { return g_ObjectCommandDialogs; }
 
 BOOL CViewWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
   using namespace canvas_object_commands;
@@ -114,28 +116,28 @@ BOOL CViewWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* hand
 int CViewWnd::ObjectPopupOf(CBaseObj* obj) {
   if (!obj) return 1;
   switch (static_cast<int>(obj->GetObjectShape())) {
-    case 2: return 2;
-    case 3: return 3;
-    case 4: case 6: case 23: case 24: case 34: return 4;
-    case 5: return 5;
-    case 8: return 6;
-    case 11: case 268: return 7;
-    case 12: return 8;
-    case 13: return 9;
-    case 14: return 10;
-    case 257: return 11;
-    case 258: case 267: return 12;
-    case 263: case 271: return 13;
-    case 17: case 266: return 14;
-    case 264: return 15;
-    case 265: return 16;
-    case 259: return 17;
-    case 260: case 261: return 18;
-    case 19: return 19;
-    case 513: return 20;
-    case 270: return 21;
-    case 15: return 22;
-    case 22: return 23;
+    case SHAPE_POLYLINE: return 2;
+    case SHAPE_POLYGON: return 3;
+    case SHAPE_RECT: case SHAPE_ELLIPSE: case SHAPE_BUTTON: case SHAPE_METER: case SHAPE_COUNTER: return 4;
+    case SHAPE_ROUNDRECT: return 5;
+    case SHAPE_ELLIPSEARC: return 6;
+    case SHAPE_PIE: case SHAPE_PIEGRP: return 7;
+    case SHAPE_TEXT: return 8;
+    case SHAPE_IMAGE: return 9;
+    case SHAPE_CLOCK: return 10;
+    case SHAPE_CONTAINER: return 11;
+    case SHAPE_POINTDEVICE: case SHAPE_SIGN: return 12;
+    case SHAPE_YAOCE: case SHAPE_REALSTRING: return 13;
+    case SHAPE_POINT: case SHAPE_STATUS: return 14;
+    case SHAPE_CURVE: return 15;
+    case SHAPE_BAR: return 16;
+    case SHAPE_BUSLINE: return 17;
+    case SHAPE_POWERLINE: case SHAPE_DEVLINE: return 18;
+    case SHAPE_LINKLINE: return 19;
+    case SHAPE_ROADSECT: return 20;
+    case SHAPE_TERM: return 21;
+    case SHAPE_GRID: return 22;
+    case SHAPE_ATS: return 23;
     default: return 1;
   }
 }
@@ -171,7 +173,6 @@ void CViewWnd::EndObjectsStep(const std::vector<CBaseObj*>& objects, const char*
     moved.DelAll(nullptr);
   }
   RecordModifyAttr(name, mode);
-  MarkCanvasModified();
   CRect area = before;
   for (CBaseObj* obj : objects) {
     CRect r = GetObjectBound(obj);
@@ -206,10 +207,16 @@ void CViewWnd::RunPageStep(ObjectPageKind page, const std::vector<CBaseObj*>& ob
   const CRect before = BeginObjectsStep(objects);
   CEasyList list;
   for (CBaseObj* obj : objects) list.AddLast(obj);
-  const int result = dialogs.objectPage(this, page, objects.front(), objects.size() > 1 ? &list : nullptr);
+  int result = IDCANCEL;
+  {
+    // A dialog the page opens (a pie's data) changes the objects within this step.
+    CCanvasStep within(this, CCanvasStep::WithinAction{});
+    result = dialogs.objectPage(this, page, objects.front(), objects.size() > 1 ? &list : nullptr);
+  }
   list.DelAll(nullptr);
   if (result != IDOK) {
-    DiscardPendingAttr();
+    // A Cancel leaves the objects as they were, whatever a dialog of the page had written.
+    GiveBackOutsideStep();
     return;
   }
   EndObjectsStep(objects, name, 2, before);

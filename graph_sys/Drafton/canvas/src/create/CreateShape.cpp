@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Drafton/CanvasDialogs.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/CanvasHost.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/NewObjectDefaults.h"
@@ -37,6 +38,7 @@
 #include "graph/SymbolLib.h"
 #include "graph/VGGraph.h"
 #include "graph/YaokongObj.h"
+#include "graph/ObjectTypes.h"
 
 namespace {
 
@@ -85,10 +87,10 @@ CFRect CentredOn(const CFRect& r, const CFPoint& p) {
 void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
   SymbolChoice choice;
   const bool chosen = ReadChoice(&choice);
-  if ((tool == 17 || tool == 258) && choice.classFeature > 1000) {
-    m_DrawTool = tool = 257;
+  if ((tool == SHAPE_POINT || tool == SHAPE_POINTDEVICE) && choice.classFeature > 1000) {
+    m_DrawTool = tool = SHAPE_CONTAINER;
   }
-  if (tool == 257) {
+  if (tool == SHAPE_CONTAINER) {
     CBaseObj* picture = chosen ? choice.symbol->GetStatusObject(choice.status) : nullptr;
     if (!chosen) {
       AfxMessageBox("没有选择的图符!", MB_OK | MB_ICONWARNING);
@@ -114,29 +116,30 @@ void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
   if (!chosen) {
     FinishPointPlacement();
     AfxMessageBox("没有选择设备对象!", MB_OK | MB_ICONWARNING);
-    if (tool != 17) FinishCreation(FALSE, FALSE);
+    if (tool != SHAPE_POINT) FinishCreation(FALSE, FALSE);
     return;
   }
   const CFRect rect = CentredOn(choice.rect, p);
   CBaseObj* obj = nullptr;
   switch (tool) {
-    case 17: {
+    case SHAPE_POINT: {
       auto* symbol = new CPointObj(rect);
       symbol->SetSymbolInfo(choice.classId, choice.symbolId, choice.status);
       obj = symbol;
       break;
     }
-    case 258: {
+    case SHAPE_POINTDEVICE: {
       // A click snapped to a device, node, bus bar or a taken line point starts a connection from
       // it; a click on a free line end places the device there.
       CFPoint at = p;
       const int hitShape = m_HitObject ? m_HitObject->GetObjectShape() : 0;
-      const bool linkable = hitShape == 258 || hitShape == 19 || hitShape == 18 || hitShape == 259 || hitShape == 260;
+      const bool linkable = hitShape == SHAPE_POINTDEVICE || hitShape == SHAPE_LINKLINE || hitShape == SHAPE_LINKNODE ||
+                            hitShape == SHAPE_BUSLINE || hitShape == SHAPE_POWERLINE;
       const bool freeEnd = m_HitObject && IsLineEndFreeAt(m_HitObject, &at);
       if (m_CreateState == 1 && linkable && !freeEnd) m_CreateState = 2;
       if (m_CreateState == 2) {
         // Starting a connection from the object under the click: the link line is drawn first.
-        m_DrawTool = 19;
+        m_DrawTool = SHAPE_LINKLINE;
         CFPoint start = p;
         AddEntryPoint(0, &start);
         return;
@@ -147,7 +150,7 @@ void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
       obj = device;
       break;
     }
-    case 266: {
+    case SHAPE_STATUS: {
       auto* status = new CStatusObj(rect);
       status->SetSymbolInfo(choice.classId, choice.symbolId, choice.status);
       obj = status;
@@ -161,7 +164,7 @@ void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
     }
   }
   obj->SetFeatureType(static_cast<FT_TYPE>(choice.classFeature));
-  CBaseObj* line = tool == 258 ? m_HitObject : nullptr;
+  CBaseObj* line = tool == SHAPE_POINTDEVICE ? m_HitObject : nullptr;
   NewShapeObject(obj, TRUE);
   // A device placed on a line's free end is joined to it when its kind takes part in connections.
   CVGGraph* graph = GetWndMap();
@@ -211,26 +214,40 @@ void CViewWnd::PlaceDeviceAtLineEnd(CBaseObj* line) {
   if (!base || line->GetOutlinePtNums() < 2) return;
   CFPoint first = base->GetPointPos(0);
   if (!SearchSnapTarget(&first, 52, line)) return;
-  if (m_HitObject->GetObjectShape() == 19) {
+  if (m_HitObject->GetObjectShape() == SHAPE_LINKLINE) {
     LinkLineEndTo(line, &first, m_HitObject);
   } else {
     LinkLinkLineToObject(line, &first, m_HitObject, TRUE);
   }
 }
 
-void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
+BOOL CViewWnd::PlaceNewObject(CBaseObj* obj, BOOL defaults) {
   ShowSnapMark(FALSE, nullptr);
+  if (!obj) return FALSE;
+  if (defaults) SetNewObjectDefaults(&m_GraphGUI, obj);
+  if (!AddNewObject(obj)) {
+    obj->Delete();
+    return FALSE;
+  }
+  SelectSingleObject(obj);
+  BindNewObject(obj);
+  return TRUE;
+}
+
+void CViewWnd::BindNewObject(CBaseObj* obj) {
+  // Binding objects to the model database: the new object, when the editor option asks. What the
+  // binding changes belongs to the action that makes the object.
+  if (!GetCanvasDialogs().linkObjectData) return;
+  CCanvasStep within(this, CCanvasStep::WithinAction{});
+  GetCanvasDialogs().linkObjectData(this, obj, TRUE);
+}
+
+void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
   if (obj) {
-    if (defaults) SetNewObjectDefaults(&m_GraphGUI, obj);
-    if (AddNewObject(obj)) {
-      SelectSingleObject(obj);
-      // Binding objects to the model database: the new object, when the editor option asks.
-      if (GetCanvasDialogs().linkObjectData) GetCanvasDialogs().linkObjectData(this, obj, TRUE);
-    } else {
-      obj->Delete();
-    }
+    PlaceNewObject(obj, defaults);
     return;
   }
+  ShowSnapMark(FALSE, nullptr);
   if (!m_RubberPts || m_RubberMax < 1) return;
   CFRect bound(m_RubberPts[0].x, m_RubberPts[0].y, m_RubberPts[0].x, m_RubberPts[0].y);
   for (int i = 1; i < m_RubberMax; ++i) {
@@ -250,32 +267,32 @@ void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
   const int tool = m_DrawTool;
   switch (tool) {
     case 1:
-    case 2: made = WithVertices(new CPolyLine(bound), m_RubberPts, m_RubberMax); break;
-    case 3: made = WithVertices(new CPolygon(bound), m_RubberPts, m_RubberMax); break;
-    case 4: made = new CRectObj(bound); Trace(); break;
-    case 5: made = new CRoundRect(bound); break;
-    case 6: made = new CEllipse(bound); break;
-    case 8: made = new CEllipseArc(bound); break;
-    case 11: made = new CPie(bound); break;
-    case 13: made = new CImageObj(bound); break;
-    case 14: made = new CClockObj(bound); break;
-    case 15: made = new CGridObj(bound); Trace(); break;
-    case 18: made = new CLinkNode(bound); break;
-    case 19: made = WithVertices(new CLinkLine(bound), m_RubberPts, m_RubberMax); break;
-    case 21: {
+    case SHAPE_POLYLINE: made = WithVertices(new CPolyLine(bound), m_RubberPts, m_RubberMax); break;
+    case SHAPE_POLYGON: made = WithVertices(new CPolygon(bound), m_RubberPts, m_RubberMax); break;
+    case SHAPE_RECT: made = new CRectObj(bound); Trace(); break;
+    case SHAPE_ROUNDRECT: made = new CRoundRect(bound); break;
+    case SHAPE_ELLIPSE: made = new CEllipse(bound); break;
+    case SHAPE_ELLIPSEARC: made = new CEllipseArc(bound); break;
+    case SHAPE_PIE: made = new CPie(bound); break;
+    case SHAPE_IMAGE: made = new CImageObj(bound); break;
+    case SHAPE_CLOCK: made = new CClockObj(bound); break;
+    case SHAPE_GRID: made = new CGridObj(bound); Trace(); break;
+    case SHAPE_LINKNODE: made = new CLinkNode(bound); break;
+    case SHAPE_LINKLINE: made = WithVertices(new CLinkLine(bound), m_RubberPts, m_RubberMax); break;
+    case SHAPE_PLUGIN: {
       auto* plug = new CPlugObj(bound);
       plug->SetParentWnd(this);
       plug->CreatePlug(nullptr);
       made = plug;
       break;
     }
-    case 22: {
+    case SHAPE_ATS: {
       auto* ats = new CAtsObj(bound);
       ats->SetDrawType(1);
       made = ats;
       break;
     }
-    case 23: {
+    case SHAPE_BUTTON: {
       // A new button shows what it is until the engineer gives it a caption: the tool's name.
       auto* button = new CButtonObj(bound);
       STRUCT_BUTTONOBJINFO info = button->GetObjectInfo();
@@ -285,24 +302,24 @@ void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
       Trace();
       break;
     }
-    case 24: made = new CMeterObj(bound); Trace(); break;
-    case 25: made = new CAtsNode(bound); break;
-    case 32: {
+    case SHAPE_METER: made = new CMeterObj(bound); Trace(); break;
+    case SHAPE_ATSNODE: made = new CAtsNode(bound); break;
+    case SHAPE_ATSEDGE: {
       auto* edge = WithVertices(new CAtsEdge(bound), m_RubberPts, m_RubberMax);
       edge->SetDrawType(1);
       made = edge;
       break;
     }
-    case 34: made = new CCounterObj(bound); Trace(); break;
-    case 259: made = WithVertices(new CDevBusLine(bound), m_RubberPts, m_RubberMax); break;
-    case 260:
+    case SHAPE_COUNTER: made = new CCounterObj(bound); Trace(); break;
+    case SHAPE_BUSLINE: made = WithVertices(new CDevBusLine(bound), m_RubberPts, m_RubberMax); break;
+    case SHAPE_POWERLINE:
       made = WithVertices(new CDevPowerLine(bound, m_DeviceLine ? LAYMODE_CABLE : LAYMODE_MARKER), m_RubberPts,
                           m_RubberMax);
       break;
-    case 264: made = new CCurverObj(bound); break;
-    case 265: made = new CBarObj(bound); break;
-    case 268: made = new CPieGrp(bound); break;
-    case 272: made = new CYaokongObj(bound); break;
+    case SHAPE_CURVE: made = new CCurverObj(bound); break;
+    case SHAPE_BAR: made = new CBarObj(bound); break;
+    case SHAPE_PIEGRP: made = new CPieGrp(bound); break;
+    case SHAPE_YAOKONG: made = new CYaokongObj(bound); break;
     default: break;
   }
   if (made) {
@@ -310,18 +327,17 @@ void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
     SetNewObjectDefaults(&m_GraphGUI, made);
     if (AddNewObject(made)) {
       SelectSingleObject(made);
-      if (tool == 34) static_cast<CCounterObj*>(made)->SetDrawType(1);
+      if (tool == SHAPE_COUNTER) static_cast<CCounterObj*>(made)->SetDrawType(1);
       // A new link line joins what lies at its ends (or, started from a device, gets a device at
       // its end); a new power line joins at its first and last vertex.
-      if (tool == 19) {
+      if (tool == SHAPE_LINKLINE) {
         InitLinkRecords(made);
         if (m_CreateState == 2) PlaceDeviceAtLineEnd(made);
         else if (m_CreateState == 0) LinkNewLinkLine(made);
-      } else if (tool == 260) {
+      } else if (tool == SHAPE_POWERLINE) {
         LinkNewPowerLine(made);
       }
-      // Binding objects to the model database: the new object, when the editor option asks.
-      if (GetCanvasDialogs().linkObjectData) GetCanvasDialogs().linkObjectData(this, made, TRUE);
+      BindNewObject(made);
     } else {
       made->Delete();
     }
@@ -332,12 +348,12 @@ void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
 void CViewWnd::ReapplyAspectLock(CBaseObj* obj) {
   if (!obj) return;
   switch (obj->GetObjectShape()) {
-    case 17: case 258: case 266: case 267: {
+    case SHAPE_POINT: case SHAPE_POINTDEVICE: case SHAPE_STATUS: case SHAPE_SIGN: {
       auto* point = dynamic_cast<CPointObj*>(obj);
       if (point && point->GetLockHWFlag() != 0) point->SetLockHWFlag(1);
       break;
     }
-    case 13: {
+    case SHAPE_IMAGE: {
       auto* image = dynamic_cast<CImageObj*>(obj);
       if (image && image->IsLockWH() != 0) image->SetLockWH(1);
       break;
@@ -349,7 +365,7 @@ void CViewWnd::ReapplyAspectLock(CBaseObj* obj) {
 void CViewWnd::UpdateSymbolDefaultRect(CBaseObj* obj, CFRect* rect) {
   if (!obj || !rect) return;
   switch (obj->GetObjectShape()) {
-    case 17: case 258: case 266: case 267: break;
+    case SHAPE_POINT: case SHAPE_POINTDEVICE: case SHAPE_STATUS: case SHAPE_SIGN: break;
     default: return;
   }
   auto* point = static_cast<CPointObj*>(obj);

@@ -5,6 +5,7 @@
 
 #include "Drafton/CanvasHost.h"
 #include "Drafton/EditorDefaults.h"
+#include "../CanvasTool.h"
 #include "CreateRoom.h"
 #include "graph/BaseObj.h"
 #include "graph/StatusObj.h"
@@ -15,17 +16,35 @@
 
 namespace {
 
-bool IsTwoPointLine(int tool) { return tool == 1 || tool == 32 || tool == 259; }
+bool IsTwoPointLine(int tool) { return tool == 1 || tool == SHAPE_ATSEDGE || tool == SHAPE_BUSLINE; }
 
 bool IsBox(int tool) {
   switch (tool) {
-    case 4: case 5: case 6: case 8: case 11: case 13: case 14: case 15: case 21: case 22: case 23:
-    case 24: case 25: case 34: case 264: case 265: case 268: case 272: return true;
+    case SHAPE_RECT:
+    case SHAPE_ROUNDRECT:
+    case SHAPE_ELLIPSE:
+    case SHAPE_ELLIPSEARC:
+    case SHAPE_PIE:
+    case SHAPE_IMAGE:
+    case SHAPE_CLOCK:
+    case SHAPE_GRID:
+    case SHAPE_PLUGIN:
+    case SHAPE_ATS:
+    case SHAPE_BUTTON:
+    case SHAPE_METER:
+    case SHAPE_ATSNODE:
+    case SHAPE_COUNTER:
+    case SHAPE_CURVE:
+    case SHAPE_BAR:
+    case SHAPE_PIEGRP:
+    case SHAPE_YAOKONG: return true;
     default: return false;
   }
 }
 
-bool IsPolyline(int tool) { return tool == 2 || tool == 3 || tool == 19 || tool == 260; }
+bool IsPolyline(int tool) {
+  return tool == SHAPE_POLYLINE || tool == SHAPE_POLYGON || tool == SHAPE_LINKLINE || tool == SHAPE_POWERLINE;
+}
 
 bool Shift(UINT flags) { return (flags & MK_SHIFT) != 0; }
 
@@ -78,15 +97,16 @@ BOOL CViewWnd::CreateSnap(CFPoint* p) {
 }
 
 void CViewWnd::SetDrawTool(int code) {
-  if (m_DrawTool == 257) return;
+  if (m_DrawTool == SHAPE_CONTAINER) return;
+  SetTool(nullptr);
   // The figure of the mode that ends goes first, drawn as it was shown, and the snap mark with it.
   HideRubberBand();
   ShowSnapMark(FALSE, nullptr);
   m_DrawTool = code;
-  if (code == 258 && m_CreateState == 0) m_CreateState = 1;
-  if (code == 260) m_DeviceLine = FALSE;
-  if (code == 261) {
-    m_DrawTool = 260;
+  if (code == SHAPE_POINTDEVICE && m_CreateState == 0) m_CreateState = 1;
+  if (code == SHAPE_POWERLINE) m_DeviceLine = FALSE;
+  if (code == SHAPE_DEVLINE) {
+    m_DrawTool = SHAPE_POWERLINE;
     m_DeviceLine = TRUE;
   }
   ClearRubberBand();
@@ -104,7 +124,7 @@ void CViewWnd::FinishCreation(BOOL record, BOOL dropTool) {
 }
 
 void CViewWnd::FinishPointPlacement() {
-  if (m_DrawTool == 17 || m_DrawTool == 258) FinishCreation(TRUE, FALSE);
+  if (m_DrawTool == SHAPE_POINT || m_DrawTool == SHAPE_POINTDEVICE) FinishCreation(TRUE, FALSE);
 }
 
 void CViewWnd::CreatePointObject(UINT flags, int x, int y) {
@@ -145,7 +165,7 @@ void CViewWnd::CreatePointObject(UINT flags, int x, int y) {
   } else if (IsPolyline(tool)) {
     AddEntryPoint(flags, &p);
     handled = false;
-  } else if (tool == 18) {
+  } else if (tool == SHAPE_LINKNODE) {
     delete[] m_RubberPts;
     m_RubberMax = 2;
     m_RubberPts = new CFPoint[2];
@@ -154,20 +174,21 @@ void CViewWnd::CreatePointObject(UINT flags, int x, int y) {
     NewShapeObject(nullptr, TRUE);
     FinishCreation(TRUE, FALSE);
     FreeEntryPoints();
-  } else if (tool == 12) {
+  } else if (tool == SHAPE_TEXT) {
     StartTextEntry(x, y, p);
     FinishCreation(FALSE, FALSE);
-  } else if (tool == 263 || tool == 271) {
-    CTextObj* text = tool == 263 ? static_cast<CTextObj*>(new CYaoCeObj(CFRect(p.x, p.y, p.x, p.y)))
+  } else if (tool == SHAPE_YAOCE || tool == SHAPE_REALSTRING) {
+    CTextObj* text = tool == SHAPE_YAOCE ? static_cast<CTextObj*>(new CYaoCeObj(CFRect(p.x, p.y, p.x, p.y)))
                                  : static_cast<CTextObj*>(new CRealStringObj(CFRect(p.x, p.y, p.x, p.y)));
-    text->SetText(tool == 263 ? "##.##" : "**.**");
+    text->SetText(tool == SHAPE_YAOCE ? "##.##" : "**.**");
     text->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(tool, 0)));
     NewShapeObject(text, TRUE);
     FinishCreation(TRUE, FALSE);
-  } else if (tool == 17 || tool == 257 || tool == 258 || tool == 266 || tool == 267) {
+  } else if (tool == SHAPE_POINT || tool == SHAPE_CONTAINER || tool == SHAPE_POINTDEVICE || tool == SHAPE_STATUS ||
+             tool == SHAPE_SIGN) {
     PlaceSymbolTool(tool, p);
     // A device click that starts a connection goes on as the first point of a link line.
-    if (m_DrawTool == 19) handled = false;
+    if (m_DrawTool == SHAPE_LINKLINE) handled = false;
   }
   if (handled) FreeMouse();
   UpdateOverview();
@@ -232,7 +253,7 @@ void CViewWnd::EndPointEntry(UINT flags, int x, int y) {
     for (POLYPOINTNODE* node = m_PolyHead; node && i < m_RubberMax; node = node->next) m_RubberPts[i++] = node->pt;
     m_RubberMax = i;
   };
-  if (tool == 19) {
+  if (tool == SHAPE_LINKLINE) {
     HideRubberBand();
     BOOL made = FALSE;
     if (m_CreateStep > 1) {
@@ -242,12 +263,12 @@ void CViewWnd::EndPointEntry(UINT flags, int x, int y) {
     }
     FreeEntryPoints();
     if (m_CreateState == 2) {
-      m_DrawTool = 258;
+      m_DrawTool = SHAPE_POINTDEVICE;
       m_CreateState = 1;
     }
     FinishCreation(made, FALSE);
     FreeMouse();
-  } else if (tool == 2 || tool == 3 || tool == 260) {
+  } else if (tool == SHAPE_POLYLINE || tool == SHAPE_POLYGON || tool == SHAPE_POWERLINE) {
     HideRubberBand();
     bool tooFew = false;
     if (m_CreateStep > 1) {
@@ -276,21 +297,16 @@ void CViewWnd::EndPointEntry(UINT flags, int x, int y) {
 
 void CViewWnd::EndOperation() {
   ShowSnapMark(FALSE, nullptr);
-  if (m_AddVertexMode || m_DelVertexMode || m_SelectMode == 0) {
-    m_AddVertexMode = FALSE;
-    m_DelVertexMode = FALSE;
+  if (m_pTool) {
+    SetTool(nullptr);
+    return;
+  }
+  if (m_SelectMode == 0) {
     m_SelectMode = m_SavedSelectMode;
     m_SavedSelectMode = 0;
     return;
   }
-  if (m_ZoomMode) {
-    // Erased where it was drawn, not at the cursor's present place.
-    if (m_ZoomMode == 2 && m_ZoomBoxShown) DrawZoomBox(m_ZoomEnd);
-    m_ZoomBoxShown = FALSE;
-    m_ZoomMode = 0;
-  } else if (m_BreakLinkMode) {
-    m_BreakLinkMode = 0;
-  } else if (m_DrawTool) {
+  if (m_DrawTool) {
     EndCreation();
   } else if (m_DragKind) {
     CancelDrag();
@@ -314,13 +330,14 @@ void CViewWnd::EndCreation() {
     FinishCreation(FALSE, FALSE);
     FreeEntryPoints();
     m_DrawTool = 0;
-  } else if (tool == 18) {
+  } else if (tool == SHAPE_LINKNODE) {
     FreeEntryPoints();
     FinishCreation(FALSE, FALSE);
-  } else if (tool == 257) {
+  } else if (tool == SHAPE_CONTAINER) {
     // Placing copies of a group symbol ends with Esc, continuous creation or not.
     FinishCreation(FALSE, TRUE);
-  } else if (tool == 17 || tool == 258 || tool == 263 || tool == 266 || tool == 267 || tool == 271) {
+  } else if (tool == SHAPE_POINT || tool == SHAPE_POINTDEVICE || tool == SHAPE_YAOCE || tool == SHAPE_STATUS ||
+             tool == SHAPE_SIGN || tool == SHAPE_REALSTRING) {
     FinishCreation(FALSE, FALSE);
   }
   m_CreateState = 0;

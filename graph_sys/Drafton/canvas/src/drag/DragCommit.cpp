@@ -83,7 +83,7 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
       NoteAttrChange(g);
       const int shape = g->GetObjectShape();
       ApplyHandleDrag(g, m_DragHandle, pt);
-      if ((shape == 19 || shape == 260) && m_DragHandle >= 0) {
+      if ((shape == SHAPE_LINKLINE || shape == SHAPE_POWERLINE) && m_DragHandle >= 0) {
         // The vertex's old connections go on both sides; where it now lies it connects anew.
         RelinkDraggedVertex(g, m_DragHandle);
         auto* line = dynamic_cast<CBaseLine*>(g);
@@ -93,12 +93,13 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
           SetSnapMark(FALSE, nullptr);
           LinkLineToObject(to, g, &at);
         }
-      } else if (shape == 18) {
+      } else if (shape == SHAPE_LINKNODE) {
         CFRect r = g->GetObjectRect();
         r.NormalizeRect();
         m_SnapHalf = std::min(r.Width(), r.Height()) / 2;
       }
-      if (OneOf(shape, {17, 258, 266, 267}) && m_DragHandle >= 0 && m_DragHandle <= 3) {
+      if (OneOf(shape, {SHAPE_POINT, SHAPE_POINTDEVICE, SHAPE_STATUS, SHAPE_SIGN}) && m_DragHandle >= 0 &&
+          m_DragHandle <= 3) {
         CFRect r = g->GetObjectRect();
         UpdateSymbolDefaultRect(g, &r);
       }
@@ -111,7 +112,10 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
       g->SetRotateAngle(static_cast<short>(angle));
       for (int i = 0; i < m_SelList.GetListLen(); ++i) {
         auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
-        if (!obj || obj == g || obj->IsLock() || OneOf(obj->GetObjectShape(), {1, 2, 3, 13, 19, 259, 260})) continue;
+        if (!obj || obj == g || obj->IsLock() ||
+            OneOf(obj->GetObjectShape(),
+                  {SHAPE_POLYLINE, SHAPE_POLYGON, SHAPE_IMAGE, SHAPE_LINKLINE, SHAPE_BUSLINE, SHAPE_POWERLINE}))
+          continue;
         obj->SetRotateAngle(static_cast<short>((obj->GetRotateAngle() + delta + 720) % 360));
       }
     }
@@ -152,7 +156,7 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
     // Objects a connection made or removed (a node put in, a line cut) belong to the drop's step:
     // undone before the "MV", whose images give back everything else the drop touched.
     MovePendingInto(macro, nullptr);
-    m_URCmdStack.Add(macro, 1);
+    RecordEdit(macro);
     for (CBaseObj* obj : m_Dropped) obj->Delete();
     m_Dropped.clear();
   } else {

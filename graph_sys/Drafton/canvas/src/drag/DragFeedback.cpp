@@ -26,21 +26,32 @@ constexpr int kOutlineCapacity = 364;
 
 bool IsOneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
-bool IsOpenLine(int shape) { return IsOneOf(shape, {2, 19, 32, 259, 260}); }
+bool IsOpenLine(int shape) {
+  return IsOneOf(shape, {SHAPE_POLYLINE, SHAPE_LINKLINE, SHAPE_ATSEDGE, SHAPE_BUSLINE, SHAPE_POWERLINE});
+}
 
 bool HasMoveOutline(int shape) {
-  return IsOneOf(shape, {4, 5, 6, 8, 11, 12, 13, 14, 15, 17, 18, 21, 22, 23, 24, 25, 34, 257, 258, 263, 264, 265, 266,
-                       267, 268, 270, 271, 272});
+  return IsOneOf(
+      shape, {SHAPE_RECT,        SHAPE_ROUNDRECT, SHAPE_ELLIPSE,    SHAPE_ELLIPSEARC, SHAPE_PIE,      SHAPE_TEXT,
+              SHAPE_IMAGE,       SHAPE_CLOCK,     SHAPE_GRID,       SHAPE_POINT,      SHAPE_LINKNODE, SHAPE_PLUGIN,
+              SHAPE_ATS,         SHAPE_BUTTON,    SHAPE_METER,      SHAPE_ATSNODE,    SHAPE_COUNTER,  SHAPE_CONTAINER,
+              SHAPE_POINTDEVICE, SHAPE_YAOCE,     SHAPE_CURVE,      SHAPE_BAR,        SHAPE_STATUS,   SHAPE_SIGN,
+              SHAPE_PIEGRP,      SHAPE_TERM,      SHAPE_REALSTRING, SHAPE_YAOKONG});
 }
 
 bool IsCornerResize(int shape, int handle) {
   if (handle < 0 || handle > 3) return false;
-  return IsOneOf(shape, {4, 5, 6, 8, 11, 13, 14, 15, 17, 18, 21, 22, 23, 24, 25, 34, 257, 258, 264, 265, 266, 267, 268,
-                       272});
+  return IsOneOf(shape,
+                 {SHAPE_RECT,   SHAPE_ROUNDRECT, SHAPE_ELLIPSE, SHAPE_ELLIPSEARC, SHAPE_PIE,       SHAPE_IMAGE,
+                  SHAPE_CLOCK,  SHAPE_GRID,      SHAPE_POINT,   SHAPE_LINKNODE,   SHAPE_PLUGIN,    SHAPE_ATS,
+                  SHAPE_BUTTON, SHAPE_METER,     SHAPE_ATSNODE, SHAPE_COUNTER,    SHAPE_CONTAINER, SHAPE_POINTDEVICE,
+                  SHAPE_CURVE,  SHAPE_BAR,       SHAPE_STATUS,  SHAPE_SIGN,       SHAPE_PIEGRP,    SHAPE_YAOKONG});
 }
 
 // Lines, polygons and pictures keep their angle when another selected object is turned.
-bool StaysUnturned(int shape) { return IsOneOf(shape, {1, 2, 3, 13, 19, 259, 260}); }
+bool StaysUnturned(int shape) {
+  return IsOneOf(shape, {SHAPE_POLYLINE, SHAPE_POLYGON, SHAPE_IMAGE, SHAPE_LINKLINE, SHAPE_BUSLINE, SHAPE_POWERLINE});
+}
 
 int Degrees(int angle) {
   angle %= 360;
@@ -116,15 +127,15 @@ void CViewWnd::DrawMoveOutline(CDC* dc, CBaseObj* obj, CFSize offset) {
   const int shape = obj->GetObjectShape();
   std::vector<CFPoint> pts;
   bool closed = true;
-  if (IsOpenLine(shape) || shape == 3) {
+  if (IsOpenLine(shape) || shape == SHAPE_POLYGON) {
     pts = Vertices(obj);
-    closed = shape == 3;
+    closed = shape == SHAPE_POLYGON;
   } else if (HasMoveOutline(shape)) {
     const int n = obj->GetOutlinePtNums();
     if (n <= 0) return;  // nothing to show where it would land
     pts.resize(static_cast<size_t>(n));
     obj->GetOutlinePts(pts.data());
-    closed = shape != 8;
+    closed = shape != SHAPE_ELLIPSEARC;
   } else {
     return;
   }
@@ -138,7 +149,7 @@ void CViewWnd::DrawMoveOutline(CDC* dc, CBaseObj* obj, CFSize offset) {
 void CViewWnd::DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle) {
   if (!dc || !obj) return;
   const int shape = obj->GetObjectShape();
-  if (shape == 5 && handle == 5) {
+  if (shape == SHAPE_ROUNDRECT && handle == 5) {
     auto* round = dynamic_cast<CRoundRect*>(obj);
     if (!round) return;
     std::vector<CFPoint> pts(kOutlineCapacity);
@@ -148,7 +159,7 @@ void CViewWnd::DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle) {
     Polyline(dc, m_GraphGUI, pts, true);
     return;
   }
-  if ((shape == 8 || shape == 11) && (handle == 5 || handle == 6)) {
+  if ((shape == SHAPE_ELLIPSEARC || shape == SHAPE_PIE) && (handle == 5 || handle == 6)) {
     auto* arc = dynamic_cast<CEllipseArc*>(obj);
     if (!arc) return;
     // The arc alone, for a pie too, and the radius to the dragged handle.
@@ -194,11 +205,11 @@ void CViewWnd::DrawDragOutline(CDC* dc, CFPoint p) {
   if (m_DragKind != 2) return;
   const int shape = g->GetObjectShape();
   const int h = m_DragHandle;
-  if (IsOpenLine(shape) || shape == 3) {
+  if (IsOpenLine(shape) || shape == SHAPE_POLYGON) {
     const std::vector<CFPoint> v = Vertices(g);
     const int n = static_cast<int>(v.size());
     if (h < 0 || h >= n || n < 2) return;
-    if (shape == 3 && n >= 3) {
+    if (shape == SHAPE_POLYGON && n >= 3) {
       Polyline(dc, m_GraphGUI, {v[static_cast<size_t>((h + n - 1) % n)], p, v[static_cast<size_t>((h + 1) % n)]}, false);
     } else if (h == 0) {
       Polyline(dc, m_GraphGUI, {v[1], p}, false);
@@ -209,7 +220,8 @@ void CViewWnd::DrawDragOutline(CDC* dc, CFPoint p) {
     }
     return;
   }
-  const bool special = (shape == 5 && h == 5) || ((shape == 8 || shape == 11) && (h == 5 || h == 6));
+  const bool special =
+      (shape == SHAPE_ROUNDRECT && h == 5) || ((shape == SHAPE_ELLIPSEARC || shape == SHAPE_PIE) && (h == 5 || h == 6));
   if (!special && !IsCornerResize(shape, h)) return;  // e.g. a plug-in's handle 4: nothing to show
   // The drop applied to a copy: the outline is that of the object the drop would make.
   CBaseObj* copy = g->Clone();
@@ -301,7 +313,7 @@ CFPoint CViewWnd::ConstrainDragPoint(UINT flags, CFPoint p) {
     }
     return p;
   }
-  if (shape == 3) {
+  if (shape == SHAPE_POLYGON) {
     if (h < 0 || h >= n || n < 2) return p;
     if (n < 3) {
       OntoAxis(v[static_cast<size_t>(h == 0 ? 1 : 0)], &p);
@@ -311,7 +323,7 @@ CFPoint CViewWnd::ConstrainDragPoint(UINT flags, CFPoint p) {
     return p;
   }
   const int theta = g->GetRotateAngle();
-  if (shape == 5 && h == 5) {
+  if (shape == SHAPE_ROUNDRECT && h == 5) {
     // Circular corners of the smaller radius; the pointer goes where that corner's handle lies.
     const CFPoint m = r.CenterPoint();
     const CFPoint q = RotatePoint(p, -theta, m);
@@ -325,7 +337,7 @@ CFPoint CViewWnd::ConstrainDragPoint(UINT flags, CFPoint p) {
   CFPoint q = RotatePoint(p, -theta, a);
   const double dx = q.x - a.x, dy = q.y - a.y;
   const double w = r.Width(), ht = r.Height();
-  if (IsOneOf(shape, {17, 257, 258}) && w > 0 && ht > 0) {
+  if (IsOneOf(shape, {SHAPE_POINT, SHAPE_CONTAINER, SHAPE_POINTDEVICE}) && w > 0 && ht > 0) {
     q.y = a.y + Sign(dy) * std::fabs(dx) * ht / w;
   } else if (std::fabs(dy) < std::fabs(dx)) {
     // A zero-sized object kept in proportion becomes a square too: there is no ratio to keep.
@@ -341,7 +353,7 @@ CFPoint CViewWnd::ConstrainDragPoint(UINT flags, CFPoint p) {
 void CViewWnd::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
   if (!obj || h < 0) return;
   const int shape = obj->GetObjectShape();
-  if (IsOpenLine(shape) || shape == 3) {
+  if (IsOpenLine(shape) || shape == SHAPE_POLYGON) {
     auto* line = dynamic_cast<CBaseLine*>(obj);
     if (line && h < static_cast<int>(line->GetPointCount())) line->SetPointPos(h, pt);
     return;
@@ -350,7 +362,7 @@ void CViewWnd::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
   r.NormalizeRect();
   const int theta = obj->GetRotateAngle();
   const CFPoint m = r.CenterPoint();
-  if (shape == 5 && h == 5) {
+  if (shape == SHAPE_ROUNDRECT && h == 5) {
     auto* round = dynamic_cast<CRoundRect*>(obj);
     if (!round) return;
     const CFPoint q = RotatePoint(pt, -theta, m);
@@ -359,7 +371,7 @@ void CViewWnd::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
     round->SetRoundCorner(CFPoint(rx, ry));
     return;
   }
-  if ((shape == 8 || shape == 11) && (h == 5 || h == 6)) {
+  if ((shape == SHAPE_ELLIPSEARC || shape == SHAPE_PIE) && (h == 5 || h == 6)) {
     auto* arc = dynamic_cast<CEllipseArc*>(obj);
     if (!arc) return;
     const int angle = Degrees(GetLineXAngle(RotatePoint(pt, -theta, m), m));
@@ -379,7 +391,7 @@ void CViewWnd::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
   const CFPoint h1 = RotatePoint(handle, -theta, mid);
   CFRect n(a1.x, a1.y, p1.x, p1.y);
   n.NormalizeRect();
-  if (shape == 257) {
+  if (shape == SHAPE_CONTAINER) {
     if (auto* group = dynamic_cast<CObjContainer*>(obj)) group->ChangeSize(r, n);
   } else {
     obj->SetObjectRect(n);

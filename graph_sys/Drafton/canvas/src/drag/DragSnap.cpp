@@ -75,7 +75,7 @@ void CViewWnd::SetSnapMark(BOOL show, CFPoint* point) {
 
 CBaseObj* CViewWnd::FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at) {
   auto* symbol = dynamic_cast<CPointObj*>(obj);
-  if (!symbol || obj->GetObjectShape() != 258) return nullptr;
+  if (!symbol || obj->GetObjectShape() != SHAPE_POINTDEVICE) return nullptr;
   const CFPoint none = CPointObj::NoLinkPoint();
   for (int i = 0; i < symbol->GetLinkNum(); ++i) {
     CFPoint p = symbol->GetLinkPoint(i);
@@ -93,7 +93,7 @@ CBaseObj* CViewWnd::FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at) {
 
 // The device's connection points go where the drop puts them: shifted by the drag so far.
 BYTE CViewWnd::SnapDeviceLinkPoints(CBaseObj* obj, CFPoint* pointer) {
-  if (!obj || !pointer || obj->GetObjectShape() != 258) {
+  if (!obj || !pointer || obj->GetObjectShape() != SHAPE_POINTDEVICE) {
     SetSnapMark(FALSE, nullptr);
     return 0;
   }
@@ -108,13 +108,13 @@ BYTE CViewWnd::SnapDeviceLinkPoints(CBaseObj* obj, CFPoint* pointer) {
 }
 
 BYTE CViewWnd::snapOnEdgeMove(CBaseObj* edge, CFPoint first, CFPoint last) {
-  if (!edge || edge->GetObjectShape() != 32) {
+  if (!edge || edge->GetObjectShape() != SHAPE_ATSEDGE) {
     SetSnapMark(FALSE, nullptr);
     return 0;
   }
   std::vector<STRUCT_LINKINFO>* plan = PlanOf(m_PlannedTrack, edge);
   ForEachObject(GetWndMap(), [&](CBaseObj* node) {
-    if (node->GetObjectShape() != 25) return;
+    if (node->GetObjectShape() != SHAPE_ATSNODE) return;
     CFRect r = node->GetObjectRect();
     const bool inside = r.PtInRect(first) || r.PtInRect(last);
     Plan(plan, TrackRecord(node), inside, "snapOnEdgeMove--Add\n", "snapOnEdgeMove--Del\n");
@@ -123,7 +123,7 @@ BYTE CViewWnd::snapOnEdgeMove(CBaseObj* edge, CFPoint first, CFPoint last) {
 }
 
 BYTE CViewWnd::snapOnNodeMove(CBaseObj* node, CFPoint* pointer) {
-  if (!node || !pointer || node->GetObjectShape() != 25) {
+  if (!node || !pointer || node->GetObjectShape() != SHAPE_ATSNODE) {
     SetSnapMark(FALSE, nullptr);
     return 0;
   }
@@ -134,7 +134,7 @@ BYTE CViewWnd::snapOnNodeMove(CBaseObj* node, CFPoint* pointer) {
   const STRUCT_LINKINFO k = TrackRecord(node);
   ForEachObject(GetWndMap(), [&](CBaseObj* edge) {
     auto* line = dynamic_cast<CBaseLine*>(edge);
-    if (edge->GetObjectShape() != 32 || !line || line->GetPointCount() < 2) return;
+    if (edge->GetObjectShape() != SHAPE_ATSEDGE || !line || line->GetPointCount() < 2) return;
     const bool inside = t.PtInRect(line->GetPointPos(0)) || t.PtInRect(line->GetPointPos(1));
     Plan(PlanOf(m_PlannedTrack, edge), k, inside, "snapOnNodeMove--Add\n", "snapOnNodeMove--Del\n");
   });
@@ -145,7 +145,7 @@ BYTE CViewWnd::snapOnNodeMove(CBaseObj* node, CFPoint* pointer) {
 void CViewWnd::PlanTrackLinks(CBaseObj* obj, CFSize offset) {
   m_PlannedTrack.clear();
   if (!obj) return;
-  if (obj->GetObjectShape() == 32) {
+  if (obj->GetObjectShape() == SHAPE_ATSEDGE) {
     auto* line = dynamic_cast<CBaseLine*>(obj);
     const int n = line ? static_cast<int>(line->GetPointCount()) : 0;
     if (n < 1) return;
@@ -155,7 +155,7 @@ void CViewWnd::PlanTrackLinks(CBaseObj* obj, CFSize offset) {
     last.x += offset.cx;
     last.y += offset.cy;
     snapOnEdgeMove(obj, first, last);
-  } else if (obj->GetObjectShape() == 25) {
+  } else if (obj->GetObjectShape() == SHAPE_ATSNODE) {
     CFRect r = obj->GetObjectRect();
     r.NormalizeRect();
     CFPoint centre = r.CenterPoint();
@@ -168,15 +168,16 @@ void CViewWnd::PlanTrackLinks(CBaseObj* obj, CFSize offset) {
 BYTE CViewWnd::SnapLineVertex(CBaseObj* line, CFPoint* point, int handle) {
   auto* base = dynamic_cast<CBaseLine*>(line);
   const int shape = line ? line->GetObjectShape() : 0;
-  if (!base || !point || (shape != 19 && shape != 260) || handle < 0) {
+  if (!base || !point || (shape != SHAPE_LINKLINE && shape != SHAPE_POWERLINE) || handle < 0) {
     SetSnapMark(FALSE, nullptr);
     return 0;
   }
   const bool end = handle == 0 || handle == static_cast<int>(base->GetPointCount()) - 1;
   CFPoint q = *point;
   bool snapped = false;
-  if ((shape == 260 || end) && SearchSnapTarget(&q, line->GetFeatureType(), line) && m_HitObject) {
-    snapped = shape == 260 ? CanLinkPowerLineTo(line, m_HitObject, &q, end) != 0 : CanLinkAt(m_HitObject, &q) != 0;
+  if ((shape == SHAPE_POWERLINE || end) && SearchSnapTarget(&q, line->GetFeatureType(), line) && m_HitObject) {
+    snapped = shape == SHAPE_POWERLINE ? CanLinkPowerLineTo(line, m_HitObject, &q, end) != 0
+                                       : CanLinkAt(m_HitObject, &q) != 0;
   }
   if (snapped) {
     CBaseObj* target = m_HitObject;

@@ -105,8 +105,9 @@ int CViewWnd::SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclud
   }
   if (m_HitList.GetListLen() == 0) return 0;
   // Devices and bus bars win over nodes and lines, nodes over lines.
-  if (HasShape(&m_HitList, {258, 259})) DropShapes(&m_HitList, {18, 19, 260});
-  if (HasShape(&m_HitList, {18})) DropShapes(&m_HitList, {19, 260});
+  if (HasShape(&m_HitList, {SHAPE_POINTDEVICE, SHAPE_BUSLINE}))
+    DropShapes(&m_HitList, {SHAPE_LINKNODE, SHAPE_LINKLINE, SHAPE_POWERLINE});
+  if (HasShape(&m_HitList, {SHAPE_LINKNODE})) DropShapes(&m_HitList, {SHAPE_LINKLINE, SHAPE_POWERLINE});
   if (exclude) m_HitList.Del(exclude, nullptr);
   if (m_HitList.GetListLen() == 0) return 0;
 
@@ -124,12 +125,12 @@ int CViewWnd::SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclud
   for (int i = 0; i < m_HitList.GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(m_HitList.GetNth(i));
     switch (obj->GetObjectShape()) {
-      case 18: consider(obj, obj->GetPosition(0).CenterPoint()); break;
-      case 6:
+      case SHAPE_LINKNODE: consider(obj, obj->GetPosition(0).CenterPoint()); break;
+      case SHAPE_ELLIPSE:
         consider(obj, obj->GetPosition(0).CenterPoint());
         for (UINT h = 0; h < 4; ++h) consider(obj, Middle(obj->GetHandlePos(h), obj->GetHandlePos((h + 1) % 4)));
         break;
-      case 4: case 13: case 15: case 23: case 24: case 34: {
+      case SHAPE_RECT: case SHAPE_IMAGE: case SHAPE_GRID: case SHAPE_BUTTON: case SHAPE_METER: case SHAPE_COUNTER: {
         const UINT n = obj->GetHandleCount() < 4 ? obj->GetHandleCount() : 4;
         for (UINT h = 0; h < n; ++h) {
           consider(obj, obj->GetHandlePos(h));
@@ -137,16 +138,16 @@ int CViewWnd::SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclud
         }
         break;
       }
-      case 2: case 3: case 19: case 259: case 260: {
+      case SHAPE_POLYLINE: case SHAPE_POLYGON: case SHAPE_LINKLINE: case SHAPE_BUSLINE: case SHAPE_POWERLINE: {
         const UINT n = obj->GetHandleCount();
-        const bool endsOnly = obj->GetObjectShape() == 260 && LayMode(obj) != 0;
+        const bool endsOnly = obj->GetObjectShape() == SHAPE_POWERLINE && LayMode(obj) != 0;
         for (UINT h = 0; h < n; ++h) {
           if (endsOnly && h != 0 && h + 1 != n) continue;
           if (consider(obj, obj->GetHandlePos(h))) break;  // the first nearer handle wins
         }
         break;
       }
-      case 258:
+      case SHAPE_POINTDEVICE:
         if (auto* symbol = dynamic_cast<CPointObj*>(obj)) {
           const int n = symbol->GetLinkNum();
           for (int k = 0; k < n; ++k) consider(obj, symbol->GetLinkPoint(k));
@@ -161,7 +162,7 @@ int CViewWnd::SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclud
       auto* obj = static_cast<CBaseObj*>(m_HitList.GetNth(i));
       const int type = obj->GetFeatureType();
       if (type != 21 && type != 22 && type != 52) continue;
-      if (obj->GetObjectShape() == 260 && LayMode(obj) != 0) continue;
+      if (obj->GetObjectShape() == SHAPE_POWERLINE && LayMode(obj) != 0) continue;
       const UINT n = obj->GetHandleCount();
       for (UINT h = 0; h + 1 < n; ++h) {
         CFPoint a = obj->GetHandlePos(h);

@@ -1,12 +1,15 @@
 // Vertex and link-breaking tools, and the terminal object of a device. Every change is one undo
 // step and marks the document modified: vertices an "MV" in a "Macro", a break an "ADD_Macro".
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Drafton/CanvasHost.h"
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/PublicEdit.h"
 #include "Drafton/URCommand.h"
+#include "../CanvasTool.h"
+#include "VertexTool.h"
 #include "DragRoom.h"
 #include "graph/BaseLine.h"
 #include "graph/BaseObj.h"
@@ -56,29 +59,42 @@ int CViewWnd::EditTerminalMeasurements(CBaseObj* term) { return g_TerminalDialog
 
 void CViewWnd::BeginVertexMode(BOOL add) {
   if (m_SelList.GetListLen() != 1) return;
-  if (!m_AddVertexMode && !m_DelVertexMode) m_SavedSelectMode = m_SelectMode;
-  m_SelectMode = 0;
-  m_AddVertexMode = add ? TRUE : FALSE;
-  m_DelVertexMode = add ? FALSE : TRUE;
+  EndOtherTools();
+  PutVertexTool(add ? CVertexTool::kAddVertex : CVertexTool::kDeleteVertex);
 }
 
 void CViewWnd::ArmBreakLink() {
-  m_BreakLinkMode = 0;
+  if (VertexToolKind() == CVertexTool::kBreakLink) SetTool(nullptr);
   auto* obj = m_SelList.GetListLen() == 1 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
-  if (obj && obj->GetObjectShape() == 19) m_BreakLinkMode = 4;
+  if (obj && obj->GetObjectShape() == SHAPE_LINKLINE) {
+    EndOtherTools();
+    PutVertexTool(CVertexTool::kBreakLink);
+  }
 }
+
+int CViewWnd::VertexToolKind() const {
+  const auto* tool = dynamic_cast<const CVertexTool*>(m_pTool.get());
+  return tool ? tool->GetKind() : 0;
+}
+
+void CViewWnd::PutVertexTool(int kind) {
+  SetTool(kind ? std::make_unique<CVertexTool>(*this, static_cast<CVertexTool::Kind>(kind)) : nullptr);
+}
+
+BOOL CViewWnd::IsAddVertexMode() const { return VertexToolKind() == CVertexTool::kAddVertex; }
+BOOL CViewWnd::IsDeleteVertexMode() const { return VertexToolKind() == CVertexTool::kDeleteVertex; }
 
 void CViewWnd::AddVertexClick(CPoint point) {
   auto* obj = m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
   auto* line = dynamic_cast<CBaseLine*>(obj);
   if (!line) return;
   const int shape = obj->GetObjectShape();
-  if (shape != 2 && shape != 3 && shape != 19 && shape != 260) return;
+  if (shape != SHAPE_POLYLINE && shape != SHAPE_POLYGON && shape != SHAPE_LINKLINE && shape != SHAPE_POWERLINE) return;
   const std::vector<CFPoint> v = Vertices(line);
   if (v.size() < 2) return;
   CFPoint p, at;
   m_GraphGUI.ClientToMap(&point, &p);
-  const int segment = SegmentAt(v, shape == 3, p, &at);
+  const int segment = SegmentAt(v, shape == SHAPE_POLYGON, p, &at);
   if (segment < 0) return;
   RecordPendingSteps();
   NoteAttrChange(obj);
@@ -92,18 +108,15 @@ void CViewWnd::AddVertexClick(CPoint point) {
   SelectionChanged();
 }
 
-void CViewWnd::DeleteVertexClick(CPoint point) {
+bool CViewWnd::DeleteVertexClick(CPoint point) {
   auto* obj = m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
   auto* line = dynamic_cast<CBaseLine*>(obj);
-  if (!line) return;
+  if (!line) return false;
   const int shape = obj->GetObjectShape();
   const int n = static_cast<int>(line->GetPointCount());
-  if ((shape == 3 && n <= 3) || (shape != 3 && n <= 2)) {
-    // Nothing more can go: the mode ends.
-    m_DelVertexMode = FALSE;
-    m_SelectMode = m_SavedSelectMode;
-    m_SavedSelectMode = 0;
-    return;
+  if ((shape == SHAPE_POLYGON && n <= 3) || (shape != SHAPE_POLYGON && n <= 2)) {
+    // Nothing more can go: the tool is done.
+    return true;
   }
   CFPoint p;
   m_GraphGUI.ClientToMap(&point, &p);
@@ -112,7 +125,7 @@ void CViewWnd::DeleteVertexClick(CPoint point) {
     const CFPoint v = line->GetPointPos(i);
     if (std::hypot(v.x - p.x, v.y - p.y) <= kPickTolerance) index = i;
   }
-  if (index < 0 || IsConnectedVertex(obj, index)) return;
+  if (index < 0 || IsConnectedVertex(obj, index)) return false;
   const CRect area = GetSelectionBound();
   RecordPendingSteps();
   NoteAttrChange(obj);
@@ -120,11 +133,12 @@ void CViewWnd::DeleteVertexClick(CPoint point) {
     CCopyBuffer::DeleteObjList(m_AttrCopyList);
     m_ChangedList.DelAll(nullptr);
     DropStep();
-    return;
+    return false;
   }
   RecordVertexStep();
   RedrawSelection(area);
   SelectionChanged();
+  return false;
 }
 
 // A vertex whose deletion would leave a partner's record pointing at nothing.
@@ -132,7 +146,7 @@ bool CViewWnd::IsConnectedVertex(CBaseObj* obj, int index) {
   LINKINFO_ARRAY* links = obj->Link();
   if (!links) return false;
   const int n = obj->GetOutlinePtNums();
-  if (obj->GetObjectShape() == 19) {
+  if (obj->GetObjectShape() == SHAPE_LINKLINE) {
     if (index != 0 && index != n - 1) return false;
     return !IsLinkPointFree(index == 0 ? 0 : 1, obj);
   }
@@ -147,37 +161,34 @@ void CViewWnd::RecordVertexStep() {
   step->Finish(GetWndMap(), m_Dropped);
   auto* macro = new CURCommandList("Macro");
   macro->Add(new CURModifyAttrCommand(&m_ChangedList, &m_AttrCopyList, this, 1, "MV", step));
-  m_URCmdStack.Add(macro, 1);
+  RecordEdit(macro);
   m_pStep.reset();
   CCopyBuffer::DeleteObjList(m_AttrCopyList);
   m_ChangedList.DelAll(nullptr);
-  MarkCanvasModified();
 }
 
-void CViewWnd::BreakLinkClick(UINT, CPoint point) {
-  if (m_BreakLinkMode != 4) return;
+bool CViewWnd::BreakLinkClick(UINT, CPoint point) {
   auto* obj = m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
   auto* line = dynamic_cast<CBaseLine*>(obj);
-  if (!line || obj->GetObjectShape() != 19) {
-    m_BreakLinkMode = 0;
-    return;
-  }
+  if (!line || obj->GetObjectShape() != SHAPE_LINKLINE) return true;
   CFPoint p, at;
   m_GraphGUI.ClientToMap(&point, &p);
-  if (SegmentAt(Vertices(line), false, p, &at) < 0) return;
+  if (SegmentAt(Vertices(line), false, p, &at) < 0) return false;
   const CRect area = GetSelectionBound();
   RecordPendingSteps();
   CBaseObj* first = nullptr;
   CBaseObj* second = nullptr;
+  bool broken = false;
   if (BreakLinkLine(obj, &at, &first, &second)) {
     CRect cleared = ClearSelection();
     cleared.UnionRect(&cleared, &area);
     RedrawRect(&cleared, FALSE);
     if (first) AddToSelection(first);
-    m_BreakLinkMode = 0;
+    broken = true;
   }
   PushAddRmCommand();
   SelectionChanged();
+  return broken;
 }
 
 void CViewWnd::OnTermMeasure() {

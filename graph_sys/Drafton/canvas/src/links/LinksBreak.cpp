@@ -20,7 +20,7 @@ double BreakDistance(const CFPoint& a, const CFPoint& b) { return std::hypot(a.x
 
 CLinkLine* NewPiece(CTransDriver* driver, const std::vector<CFPoint>& points) {
   auto* piece = new CLinkLine();
-  piece->SetFeatureType(static_cast<FT_TYPE>(CViewWnd::GetShapeFeatureType(19, 0)));
+  piece->SetFeatureType(static_cast<FT_TYPE>(CViewWnd::GetShapeFeatureType(SHAPE_LINKLINE, 0)));
   SetNewObjectDefaults(driver, piece);
   std::vector<FPOINT> pts;
   for (const CFPoint& p : points) pts.push_back(FPOINT{p.x, p.y});
@@ -36,7 +36,7 @@ CLinkLine* NewPiece(CTransDriver* driver, const std::vector<CFPoint>& points) {
 }  // namespace
 
 BOOL CViewWnd::SplitLinkLine(CBaseObj* line, CFPoint* point, CBaseObj** first, CBaseObj** second) {
-  if (!line || !point || line->GetObjectShape() != 19) return FALSE;
+  if (!line || !point || line->GetObjectShape() != SHAPE_LINKLINE) return FALSE;
   const int n = line->GetOutlinePtNums();
   if (n < 2) return FALSE;
   std::vector<CFPoint> pts(static_cast<size_t>(n));
@@ -83,7 +83,7 @@ BOOL CViewWnd::SplitLinkLine(CBaseObj* line, CFPoint* point, CBaseObj** first, C
 }
 
 BOOL CViewWnd::BreakLinkLine(CBaseObj* line, CFPoint* point, CBaseObj** first, CBaseObj** second) {
-  if (!line || !point || line->GetObjectShape() != 19 || !line->Link()) return FALSE;
+  if (!line || !point || line->GetObjectShape() != SHAPE_LINKLINE || !line->Link()) return FALSE;
   if (IsNearLineEnd(line, point)) return FALSE;
   if (!CanRemoveObject(line)) return FALSE;
   CBaseObj* pa = nullptr;

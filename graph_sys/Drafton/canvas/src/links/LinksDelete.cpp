@@ -105,7 +105,7 @@ BYTE CViewWnd::DeleteObjectWithLinks(CBaseObj* obj, BOOL keep, BOOL tidyNodes) {
   if (!area.IsRectEmpty()) RedrawRect(&area, FALSE);
   if (tidyNodes) {
     for (CBaseObj* other : linked) {
-      if (other->GetObjectShape() == 18) DeleteLinkNode(other);
+      if (other->GetObjectShape() == SHAPE_LINKNODE) DeleteLinkNode(other);
     }
   }
   return 1;
@@ -126,7 +126,7 @@ CBaseObj* CViewWnd::JoinLinkLinePoints(CBaseObj* a, int ia, CBaseObj* b, int ib)
   for (const CFPoint& p : pb) pts.push_back(FPOINT{p.x, p.y});
   auto* line = new CLinkLine();
   line->SetLineData(pts.data(), static_cast<int>(pts.size()));
-  line->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(19, 0)));
+  line->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(SHAPE_LINKLINE, 0)));
   SetNewObjectDefaults(&m_GraphGUI, line);
   if (!AddNewObject(line)) {
     line->Delete();
@@ -160,15 +160,16 @@ int CViewWnd::MergeLinkLines(CBaseObj* a, CFPoint* point, CBaseObj* b, CBaseObj*
 }
 
 int CViewWnd::DeleteLinkNode(CBaseObj* node) {
-  if (!node || node->GetObjectShape() != 18) return 0;
+  if (!node || node->GetObjectShape() != SHAPE_LINKNODE) return 0;
   const std::vector<CBaseObj*> linked = Linked(this, node);
   const size_t n = linked.size();
-  const bool twoLines = n == 2 && linked[0]->GetObjectShape() == 19 && linked[1]->GetObjectShape() == 19;
+  const bool twoLines =
+      n == 2 && linked[0]->GetObjectShape() == SHAPE_LINKLINE && linked[1]->GetObjectShape() == SHAPE_LINKLINE;
   if (n >= 3 || (n == 2 && !twoLines)) return 0;
   CVGGraph* graph = GetWndMap();
   if (!InWorkLayer(graph, node)) return 0;
   for (CBaseObj* other : linked) {
-    if (other->GetObjectShape() == 19 && !InWorkLayer(graph, other)) return 0;
+    if (other->GetObjectShape() == SHAPE_LINKLINE && !InWorkLayer(graph, other)) return 0;
   }
   if (twoLines) {
     // The merged line must be accepted and both lines must meet the merge's conditions.
@@ -181,7 +182,7 @@ int CViewWnd::DeleteLinkNode(CBaseObj* node) {
   }
   std::vector<CBaseObj*> partners = linked;
   if (n > 0) RemoveLinksTo(partners.data(), static_cast<int>(n), node);
-  if (n == 1 && linked[0]->GetObjectShape() == 19) DeleteObjectWithLinks(linked[0], TRUE, FALSE);
+  if (n == 1 && linked[0]->GetObjectShape() == SHAPE_LINKLINE) DeleteObjectWithLinks(linked[0], TRUE, FALSE);
   if (twoLines) {
     CFPoint centre = node->GetPosition(0).CenterPoint();
     MergeLinkLines(linked[0], &centre, linked[1], nullptr);
@@ -193,17 +194,17 @@ int CViewWnd::DeleteLinkNode(CBaseObj* node) {
 int CViewWnd::DetachDevice(CBaseObj* dev) {
   if (!dev) return 0;
   const int shape = dev->GetObjectShape();
-  if (shape != 258 && shape != 259 && shape != 260) return 0;
+  if (shape != SHAPE_POINTDEVICE && shape != SHAPE_BUSLINE && shape != SHAPE_POWERLINE) return 0;
   std::vector<CBaseObj*> partners = Linked(this, dev);
   if (partners.empty()) return 0;
   CVGGraph* graph = GetWndMap();
   if (!InWorkLayer(graph, dev)) return 0;
   // The plan first, from the records as they are, the device's own left out.
-  const bool lineDevice = shape == 259 || shape == 260;
+  const bool lineDevice = shape == SHAPE_BUSLINE || shape == SHAPE_POWERLINE;
   std::vector<CBaseObj*> drop, rest;
   for (CBaseObj* p : partners) {
-    const bool loose = p->GetObjectShape() == 19 && !EndTaken(p, 0, dev) && !EndTaken(p, 1, dev);
-    if (p->GetObjectShape() == 19 && (loose || lineDevice)) {
+    const bool loose = p->GetObjectShape() == SHAPE_LINKLINE && !EndTaken(p, 0, dev) && !EndTaken(p, 1, dev);
+    if (p->GetObjectShape() == SHAPE_LINKLINE && (loose || lineDevice)) {
       drop.push_back(p);
     } else {
       rest.push_back(p);
@@ -211,16 +212,17 @@ int CViewWnd::DetachDevice(CBaseObj* dev) {
   }
   const auto linkedToSymbol = [&](CBaseObj* line) {
     for (CBaseObj* o : Linked(this, line)) {
-      if (o != dev && o->GetObjectShape() == 258) return true;
+      if (o != dev && o->GetObjectShape() == SHAPE_POINTDEVICE) return true;
     }
     return false;
   };
   CFPoint centre = dev->GetPosition(0).CenterPoint();
   bool merge = false;
-  if (rest.size() == 1 && rest[0]->GetObjectShape() == 19) {
+  if (rest.size() == 1 && rest[0]->GetObjectShape() == SHAPE_LINKLINE) {
     drop.push_back(rest[0]);
     rest.clear();
-  } else if (rest.size() == 2 && rest[0]->GetObjectShape() == 19 && rest[1]->GetObjectShape() == 19) {
+  } else if (rest.size() == 2 && rest[0]->GetObjectShape() == SHAPE_LINKLINE &&
+             rest[1]->GetObjectShape() == SHAPE_LINKLINE) {
     if (!linkedToSymbol(rest[0]) && !linkedToSymbol(rest[1])) {
       drop.insert(drop.end(), rest.begin(), rest.end());
       rest.clear();
@@ -247,7 +249,7 @@ int CViewWnd::DetachDevice(CBaseObj* dev) {
   if (rest.size() >= 3) {
     const double r = m_SnapHalf;
     node = new CLinkNode(CFRect(centre.x - r, centre.y - r, centre.x + r, centre.y + r));
-    node->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(18, 0)));
+    node->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(SHAPE_LINKNODE, 0)));
     SetNewObjectDefaults(&m_GraphGUI, node);
     if (!CanAddObject(node)) {
       node->Delete();
@@ -257,7 +259,7 @@ int CViewWnd::DetachDevice(CBaseObj* dev) {
   // Decided: from here on nothing refuses. Where each power line was joined to the device:
   std::map<CBaseObj*, int> joinedAt;
   for (CBaseObj* p : rest) {
-    LINKINFO_ARRAY* links = p->GetObjectShape() == 260 ? p->Link() : nullptr;
+    LINKINFO_ARRAY* links = p->GetObjectShape() == SHAPE_POWERLINE ? p->Link() : nullptr;
     for (int k = 0; links && k < links->GetSize(); ++k) {
       if (RecordNames(links->GetAt(k), dev)) joinedAt[p] = links->GetAt(k).nPointIndex;
     }
@@ -269,9 +271,9 @@ int CViewWnd::DetachDevice(CBaseObj* dev) {
     AddNewObject(node);
     for (CBaseObj* p : rest) {
       CFPoint at = centre;
-      if (p->GetObjectShape() == 19) {
+      if (p->GetObjectShape() == SHAPE_LINKLINE) {
         LinkLinkLineToObject(p, &at, node, TRUE);
-      } else if (p->GetObjectShape() == 260) {
+      } else if (p->GetObjectShape() == SHAPE_POWERLINE) {
         // The vertex that was joined to the device moves onto the centre, then joins the node.
         const auto found = joinedAt.find(p);
         const int vertex = found == joinedAt.end() ? -1 : found->second;
@@ -288,19 +290,19 @@ int CViewWnd::DetachDevice(CBaseObj* dev) {
 int CViewWnd::DetachForDelete(CBaseObj* obj, CEasyList* list) {
   if (!obj) return 0;
   switch (obj->GetObjectShape()) {
-    case 18:
+    case SHAPE_LINKNODE:
       if (!DeleteLinkNode(obj)) {
         if (list) list->Del(obj, nullptr);
         RemoveFromSelection(obj);
         obj->SetObjectStatus(static_cast<OBJECT_STATUS>(1));
       }
       return 1;
-    case 19:
+    case SHAPE_LINKLINE:
       DeleteObjectWithLinks(obj, TRUE, TRUE);
       return 1;
-    case 258:
-    case 259:
-    case 260: return DetachDevice(obj);
+    case SHAPE_POINTDEVICE:
+    case SHAPE_BUSLINE:
+    case SHAPE_POWERLINE: return DetachDevice(obj);
     default: return 0;
   }
 }
@@ -310,7 +312,7 @@ void CViewWnd::DeselectDanglingLinkLines(CEasyList* list) {
   std::vector<CBaseObj*> dangling;
   for (int i = 0; i < list->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(list->GetNth(i));
-    if (!obj || obj->GetObjectShape() != 19) continue;
+    if (!obj || obj->GetObjectShape() != SHAPE_LINKLINE) continue;
     if (IsLinkPointFree(0, obj) || IsLinkPointFree(1, obj)) continue;
     if (!AllLinkedInList(list, obj)) dangling.push_back(obj);
   }

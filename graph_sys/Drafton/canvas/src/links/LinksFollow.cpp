@@ -24,19 +24,21 @@ int BackIndex(CBaseObj* other, CBaseObj* obj) {
   return -1;
 }
 
-bool IsLine(CBaseObj* obj) { return obj->GetObjectShape() == 19 || obj->GetObjectShape() == 260; }
+bool IsLine(CBaseObj* obj) {
+  return obj->GetObjectShape() == SHAPE_LINKLINE || obj->GetObjectShape() == SHAPE_POWERLINE;
+}
 
 CFPoint ConnectionPoint(CBaseObj* obj, int index) {
   const CFPoint centre = obj->GetObjectRect().CenterPoint();
   switch (obj->GetObjectShape()) {
-    case 258: {
+    case SHAPE_POINTDEVICE: {
       auto* symbol = dynamic_cast<CPointObj*>(obj);
       if (!symbol || symbol->GetLinkNum() <= 0) return centre;
       const CFPoint p = symbol->GetLinkPoint(index);
       const CFPoint none = CPointObj::NoLinkPoint();
       return p.x == none.x && p.y == none.y ? centre : p;
     }
-    case 260: {
+    case SHAPE_POWERLINE: {
       auto* line = dynamic_cast<CBaseLine*>(obj);
       return line && index >= 0 && index < obj->GetOutlinePtNums() ? line->GetPointPos(index) : centre;
     }
@@ -58,7 +60,7 @@ void CViewWnd::AdjustLinkedObjects(CEasyList* moved, CBaseObj* obj) {
     adjusted.push_back(other);
   };
   const int shape = obj->GetObjectShape();
-  if (shape == 18 || shape == 258 || shape == 260) {
+  if (shape == SHAPE_LINKNODE || shape == SHAPE_POINTDEVICE || shape == SHAPE_POWERLINE) {
     for (int i = 0; i < links->GetSize(); ++i) {
       const STRUCT_LINKINFO r = links->GetAt(i);
       CBaseObj* other = FindLinkPartner(r);
@@ -67,7 +69,7 @@ void CViewWnd::AdjustLinkedObjects(CEasyList* moved, CBaseObj* obj) {
       if (k < 0) continue;
       follow(other, ConnectionPoint(obj, r.nPointIndex), k);
     }
-  } else if (shape == 259) {
+  } else if (shape == SHAPE_BUSLINE) {
     auto* bar = dynamic_cast<CBaseLine*>(obj);
     if (!bar || obj->GetOutlinePtNums() < 2) return;
     const CFPoint a = bar->GetPointPos(0), b = bar->GetPointPos(1);
@@ -86,7 +88,7 @@ void CViewWnd::AdjustLinkedObjects(CEasyList* moved, CBaseObj* obj) {
       if (k != 0) k = n - 1;
       follow(other, foot, k);
     }
-  } else if (shape == 32) {
+  } else if (shape == SHAPE_ATSEDGE) {
     // A track edge puts its own ends back on its nodes.
     auto* edge = dynamic_cast<CBaseLine*>(obj);
     const int n = obj->GetOutlinePtNums();
@@ -120,7 +122,7 @@ void CViewWnd::AdjustLinkedObjects(CEasyList* moved, CBaseObj* obj) {
 
 void CViewWnd::FollowLinkedPoints(CBaseObj* line) {
   auto* base = dynamic_cast<CBaseLine*>(line);
-  if (!base || line->GetObjectShape() != 260 || !line->Link()) return;
+  if (!base || line->GetObjectShape() != SHAPE_POWERLINE || !line->Link()) return;
   LINKINFO_ARRAY* links = line->Link();
   for (int i = 0; i < links->GetSize(); ++i) {
     const int at = links->GetAt(i).nPointIndex;
@@ -130,10 +132,10 @@ void CViewWnd::FollowLinkedPoints(CBaseObj* line) {
     const int n = GetLinkedObjectsAt(line, linked, at);
     for (int j = 0; j < n; ++j) {
       CBaseObj* other = linked[j];
-      if (!IsLine(other) && other->GetObjectShape() != 258) continue;
+      if (!IsLine(other) && other->GetObjectShape() != SHAPE_POINTDEVICE) continue;
       const int k = BackIndex(other, line);
       if (k < 0) continue;
-      if (other->GetObjectShape() == 258) {
+      if (other->GetObjectShape() == SHAPE_POINTDEVICE) {
         MoveSymbolToLinkPoint(other, k, &p);
       } else {
         MoveLineEnd(other, &p, k, FALSE);
@@ -146,7 +148,7 @@ void CViewWnd::FollowLinkedPoints(CBaseObj* line) {
 
 void CViewWnd::AdjustLinksAfterReshape(CEasyList* selection, CBaseObj* obj) {
   if (!selection || !obj || !HasLinkOutside(selection, obj)) return;
-  if (obj->GetObjectShape() == 260) {
+  if (obj->GetObjectShape() == SHAPE_POWERLINE) {
     FollowLinkedPoints(obj);
     return;
   }
@@ -178,7 +180,7 @@ CRect CViewWnd::GetLinkedObjectsBound(CBaseObj* obj) {
   CRect out(0, 0, 0, 0);
   if (!obj) return out;
   switch (obj->GetObjectShape()) {
-    case 18: case 19: case 258: case 259: case 260: break;
+    case SHAPE_LINKNODE: case SHAPE_LINKLINE: case SHAPE_POINTDEVICE: case SHAPE_BUSLINE: case SHAPE_POWERLINE: break;
     default: return out;
   }
   CBaseObj** linked = nullptr;

@@ -37,10 +37,10 @@ int CViewWnd::GetNearerLineEnd(CFPoint* point, CBaseObj* line) {
 BYTE CViewWnd::IsLineEndFreeAt(CBaseObj* line, CFPoint* point) {
   if (!line || !point) return 0;
   const int shape = line->GetObjectShape();
-  if (shape != 19 && shape != 260) return 0;
+  if (shape != SHAPE_LINKLINE && shape != SHAPE_POWERLINE) return 0;
   CBaseLine* base = AsLine(line);
   if (!base || base->GetOutlinePtNums() < 2) return 0;
-  const int end = shape == 19 ? GetNearerLineEnd(point, line) : HitOrInsertVertex(point, line, FALSE);
+  const int end = shape == SHAPE_LINKLINE ? GetNearerLineEnd(point, line) : HitOrInsertVertex(point, line, FALSE);
   return end >= 0 && IsLinkPointFree(end, line) ? 1 : 0;
 }
 
@@ -86,11 +86,11 @@ int CViewWnd::HitOrInsertVertex(CFPoint* point, CBaseObj* line, BOOL insert) {
 int CViewWnd::FindLinkIndexAt(CFPoint* point, CBaseObj* obj) {
   if (!point || !obj) return -1;
   switch (obj->GetObjectShape()) {
-    case 18:
-    case 259: return 0;
-    case 19: return GetNearerLineEnd(point, obj);
-    case 260: return HitOrInsertVertex(point, obj, FALSE);
-    case 258: return NearestLinkPoint(point, obj);
+    case SHAPE_LINKNODE:
+    case SHAPE_BUSLINE: return 0;
+    case SHAPE_LINKLINE: return GetNearerLineEnd(point, obj);
+    case SHAPE_POWERLINE: return HitOrInsertVertex(point, obj, FALSE);
+    case SHAPE_POINTDEVICE: return NearestLinkPoint(point, obj);
     default: return -1;
   }
 }
@@ -98,7 +98,7 @@ int CViewWnd::FindLinkIndexAt(CFPoint* point, CBaseObj* obj) {
 void CViewWnd::MoveLineEnd(CBaseObj* line, CFPoint* point, int k, BYTE whole) {
   CBaseLine* base = AsLine(line);
   if (!base || !point || base->GetOutlinePtNums() == 0) return;
-  if (line->GetObjectShape() == 19 && k != 0) k = base->GetOutlinePtNums() - 1;
+  if (line->GetObjectShape() == SHAPE_LINKLINE && k != 0) k = base->GetOutlinePtNums() - 1;
   if (k < 0 || k >= base->GetOutlinePtNums()) return;
   NoteChange(line);
   const CFPoint at = base->GetPointPos(k);
@@ -112,7 +112,7 @@ void CViewWnd::MoveLineEnd(CBaseObj* line, CFPoint* point, int k, BYTE whole) {
 
 void CViewWnd::MoveSymbolToLinkPoint(CBaseObj* obj, int k, CFPoint* point) {
   auto* symbol = dynamic_cast<CPointObj*>(obj);
-  if (!symbol || obj->GetObjectShape() != 258 || k < 0 || !point || k >= symbol->GetLinkNum()) return;
+  if (!symbol || obj->GetObjectShape() != SHAPE_POINTDEVICE || k < 0 || !point || k >= symbol->GetLinkNum()) return;
   CRect before = DeviceRect(obj);
   const CFPoint at = symbol->GetLinkPoint(k);
   NoteChange(obj);
@@ -140,18 +140,18 @@ void CViewWnd::GetLinkPosition(CBaseObj* line, CFPoint* point, int end, CBaseObj
   CBaseLine* base = AsLine(line);
   if (!base || !point || base->GetOutlinePtNums() < 2) return;
   const int n = base->GetOutlinePtNums();
-  const int k = line->GetObjectShape() == 19 ? (end == 0 ? 0 : n - 1) : end;
+  const int k = line->GetObjectShape() == SHAPE_LINKLINE ? (end == 0 ? 0 : n - 1) : end;
   if (k < 0 || k >= n) return;
   if (!moveEnd) {
     *point = base->GetPointPos(k);
     return;
   }
   if (!obj) return;
-  if (obj->GetObjectShape() == 258) {
+  if (obj->GetObjectShape() == SHAPE_POINTDEVICE) {
     if (auto* symbol = dynamic_cast<CPointObj*>(obj)) *point = symbol->GetLinkPoint(index);
     return;
   }
-  if (obj->GetObjectShape() == 18) {
+  if (obj->GetObjectShape() == SHAPE_LINKNODE) {
     *point = obj->GetPosition(0).CenterPoint();
     return;
   }
@@ -162,7 +162,7 @@ int CViewWnd::FindLinkPointOnTarget(CBaseObj* line, int end, CBaseObj* target, C
   CBaseLine* base = AsLine(line);
   if (!base || !target || end < 0 || base->GetOutlinePtNums() < 2) return 0;
   const int n = base->GetOutlinePtNums();
-  const int k = line->GetObjectShape() == 19 ? (end == 0 ? 0 : n - 1) : end;
+  const int k = line->GetObjectShape() == SHAPE_LINKLINE ? (end == 0 ? 0 : n - 1) : end;
   if (k >= n) return 0;
   const CFPoint tip = base->GetPointPos(k);
   const CFPoint inner = base->GetPointPos(k == 0 ? 1 : k - 1);
@@ -177,14 +177,14 @@ int CViewWnd::FindLinkPointOnTarget(CBaseObj* line, int end, CBaseObj* target, C
 }
 
 BYTE CViewWnd::LinkLinkLineToObject(CBaseObj* line, CFPoint* point, CBaseObj* obj, BOOL moveEnd) {
-  if (!line || !point || !obj || line == obj || line->GetObjectShape() != 19) return 0;
+  if (!line || !point || !obj || line == obj || line->GetObjectShape() != SHAPE_LINKLINE) return 0;
   if (!IsLinkableShape(obj->GetObjectShape()) || !obj->Link() || !line->Link()) return 0;
   const int end = GetNearerLineEnd(point, line);
   if (end < 0 || !IsLinkPointFree(end, line)) return 0;
   const int index = FindLinkIndexAt(point, obj);
   if (index < 0) return 0;
   // The partner's side must take the record too: a link line's end holds one partner only.
-  if (obj->GetObjectShape() == 19 && !IsLinkPointFree(index, obj)) return 0;
+  if (obj->GetObjectShape() == SHAPE_LINKLINE && !IsLinkPointFree(index, obj)) return 0;
   if (IsCable(obj) && index != 0 && index != AsLine(obj)->GetOutlinePtNums() - 1) return 0;
   CFPoint at = *point;
   GetLinkPosition(line, &at, end, obj, index, moveEnd);

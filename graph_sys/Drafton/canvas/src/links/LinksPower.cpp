@@ -27,14 +27,14 @@ bool IsEndVertex(CBaseObj* line, int v) { return v == 0 || v == line->GetOutline
 int CViewWnd::CanLinkAt(CBaseObj* obj, CFPoint* point) {
   if (!obj || !point) return 0;
   switch (obj->GetObjectShape()) {
-    case 258: {
+    case SHAPE_POINTDEVICE: {
       const int k = NearestLinkPoint(point, obj);
       return k >= 0 && IsLinkPointFree(k, obj) ? 1 : 0;
     }
-    case 18:
-    case 19:
-    case 259:
-    case 260: return 1;
+    case SHAPE_LINKNODE:
+    case SHAPE_LINKLINE:
+    case SHAPE_BUSLINE:
+    case SHAPE_POWERLINE: return 1;
     default: return 0;
   }
 }
@@ -43,31 +43,32 @@ int CViewWnd::CanLinkPowerLineTo(CBaseObj* line, CBaseObj* target, CFPoint* poin
   if (!line || !target || !point || line == target) return 0;
   if (LayMode(line) != 0 && !atEnd) return 0;
   switch (target->GetObjectShape()) {
-    case 258: {
+    case SHAPE_POINTDEVICE: {
       const int k = NearestLinkPoint(point, target);
       return k >= 0 && IsLinkPointFree(k, target) ? 1 : 0;
     }
-    case 260: {
+    case SHAPE_POWERLINE: {
       CFPoint at = *point;
       const int t = HitOrInsertVertex(&at, target, FALSE);
       const bool targetEnd = t >= 0 && IsEndVertex(target, t);
       if (!atEnd) return targetEnd ? 1 : 0;
       return LayMode(target) == 0 || targetEnd ? 1 : 0;
     }
-    case 18:
-    case 259: return atEnd ? 1 : 0;
+    case SHAPE_LINKNODE:
+    case SHAPE_BUSLINE: return atEnd ? 1 : 0;
     default: return 0;
   }
 }
 
 BYTE CViewWnd::LinkPowerLineTo(CBaseObj* line, CFPoint* point, CBaseObj* target, BOOL moveLine) {
-  if (!line || !point || !target || line->GetObjectShape() != 260 || !line->Link() || !target->Link()) return 0;
+  if (!line || !point || !target || line->GetObjectShape() != SHAPE_POWERLINE || !line->Link() || !target->Link())
+    return 0;
   const int v = HitOrInsertVertex(point, line, FALSE);
   if (v < 0 || !IsLinkPointFree(v, line)) return 0;
   const BOOL atEnd = IsEndVertex(line, v);
   if (!CanLinkPowerLineTo(line, target, point, atEnd)) return 0;
   int k;
-  if (target->GetObjectShape() == 260) {
+  if (target->GetObjectShape() == SHAPE_POWERLINE) {
     // A line end meeting the middle of a power line puts a vertex into it there.
     k = HitOrInsertVertex(point, target, atEnd);
     if (k < 0 || !IsLinkPointFree(k, target)) return 0;
@@ -92,7 +93,7 @@ void CViewWnd::InsertLinkNodeAt(CBaseObj* line, CFPoint* point, int, CBaseObj* t
   if (!line || !point || !target) return;
   const double r = m_SnapHalf;
   auto* node = new CLinkNode(CFRect(point->x - r, point->y - r, point->x + r, point->y + r));
-  node->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(18, 0)));
+  node->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(SHAPE_LINKNODE, 0)));
   SetNewObjectDefaults(&m_GraphGUI, node);
   // The node must be accepted before the target is cut: a refusal changes nothing.
   if (!CanAddObject(node)) {
@@ -163,17 +164,17 @@ static std::vector<CBaseObj*> PartnersAt(CViewWnd* canvas, CBaseObj* target, CBa
 }
 
 void CViewWnd::LinkLinkLineEndAt(CBaseObj* line, CFPoint* point) {
-  if (!line || !point || line->GetObjectShape() != 19) return;
+  if (!line || !point || line->GetObjectShape() != SHAPE_LINKLINE) return;
   if (!SearchSnapTarget(point, line->GetFeatureType(), line)) return;
   CBaseObj* target = m_HitObject;
   const std::vector<CBaseObj*> others = PartnersAt(this, target, line, point);
-  if (target->GetObjectShape() == 19) {
+  if (target->GetObjectShape() == SHAPE_LINKLINE) {
     LinkLineEndTo(line, point, target);
   } else {
     LinkLinkLineToObject(line, point, target, TRUE);
   }
   for (CBaseObj* other : others) {
-    if (other->GetObjectShape() == 19) {
+    if (other->GetObjectShape() == SHAPE_LINKLINE) {
       LinkLineEndTo(line, point, other);
     } else {
       LinkLinkLineToObject(line, point, other, TRUE);
@@ -182,11 +183,11 @@ void CViewWnd::LinkLinkLineEndAt(CBaseObj* line, CFPoint* point) {
 }
 
 void CViewWnd::LinkPowerLineEndAt(CBaseObj* line, CFPoint* point) {
-  if (!line || !point || line->GetObjectShape() != 260) return;
+  if (!line || !point || line->GetObjectShape() != SHAPE_POWERLINE) return;
   if (!SearchSnapTarget(point, line->GetFeatureType(), line)) return;
   CBaseObj* target = m_HitObject;
   const auto join = [&](CBaseObj* other) {
-    if (other->GetObjectShape() == 19) {
+    if (other->GetObjectShape() == SHAPE_LINKLINE) {
       LinkLinkLineToObject(other, point, line, TRUE);
     } else {
       LinkPowerLineTo(line, point, other, TRUE);
@@ -198,7 +199,7 @@ void CViewWnd::LinkPowerLineEndAt(CBaseObj* line, CFPoint* point) {
 
 void CViewWnd::LinkNewLinkLine(CBaseObj* line) {
   auto* base = dynamic_cast<CBaseLine*>(line);
-  if (!base || line->GetObjectShape() != 19 || base->GetOutlinePtNums() < 1) return;
+  if (!base || line->GetObjectShape() != SHAPE_LINKLINE || base->GetOutlinePtNums() < 1) return;
   CFPoint first = base->GetPointPos(0);
   LinkLinkLineEndAt(line, &first);
   CFPoint last = base->GetPointPos(base->GetOutlinePtNums() - 1);
@@ -207,7 +208,7 @@ void CViewWnd::LinkNewLinkLine(CBaseObj* line) {
 
 void CViewWnd::LinkNewPowerLine(CBaseObj* line) {
   auto* base = dynamic_cast<CBaseLine*>(line);
-  if (!base || line->GetObjectShape() != 260 || base->GetOutlinePtNums() < 1) return;
+  if (!base || line->GetObjectShape() != SHAPE_POWERLINE || base->GetOutlinePtNums() < 1) return;
   CFPoint first = base->GetPointPos(0);
   LinkPowerLineEndAt(line, &first);
   CFPoint last = base->GetPointPos(base->GetOutlinePtNums() - 1);
@@ -217,13 +218,13 @@ void CViewWnd::LinkNewPowerLine(CBaseObj* line) {
 
 BYTE CViewWnd::LinkLineToObject(CBaseObj* obj, CBaseObj* line, CFPoint* point) {
   if (!obj || !line || !point) return 0;
-  if (line->GetObjectShape() == 19) return LinkLinkLineToObject(line, point, obj, FALSE);
-  if (line->GetObjectShape() == 260) return LinkPowerLineTo(line, point, obj, FALSE);
+  if (line->GetObjectShape() == SHAPE_LINKLINE) return LinkLinkLineToObject(line, point, obj, FALSE);
+  if (line->GetObjectShape() == SHAPE_POWERLINE) return LinkPowerLineTo(line, point, obj, FALSE);
   return 0;
 }
 
 void CViewWnd::LinkDeviceToCutLinkLine(CBaseObj* device, CBaseObj* line) {
-  if (!device || !line || line->GetObjectShape() != 19) return;
+  if (!device || !line || line->GetObjectShape() != SHAPE_LINKLINE) return;
   CFPoint centre = device->GetPosition(0).CenterPoint();
   // Only a device that offers a link point to each half is placed on the line: otherwise the
   // line would be cut and its halves left hanging.
@@ -256,10 +257,10 @@ void CViewWnd::RelinkDraggedVertex(CBaseObj* line, int vertex) {
   if (!base || vertex < 0 || vertex >= line->GetOutlinePtNums()) return;
   const int n = line->GetOutlinePtNums();
   int end = vertex;
-  if (line->GetObjectShape() == 19) {
+  if (line->GetObjectShape() == SHAPE_LINKLINE) {
     if (vertex != 0 && vertex != n - 1) return;
     end = vertex == 0 ? 0 : 1;
-  } else if (line->GetObjectShape() != 260) {
+  } else if (line->GetObjectShape() != SHAPE_POWERLINE) {
     return;
   }
   CFPoint p = base->GetPointPos(vertex);

@@ -28,7 +28,8 @@ STRUCT_LINKINFO EmptyRecord(DWORD id) { return STRUCT_LINKINFO{kEmptyPoint, 0xFF
 }  // namespace
 
 int CViewWnd::IsLinkableShape(int shape) {
-  return shape == 18 || shape == 19 || shape == 258 || shape == 259 || shape == 260;
+  return shape == SHAPE_LINKNODE || shape == SHAPE_LINKLINE || shape == SHAPE_POINTDEVICE || shape == SHAPE_BUSLINE ||
+         shape == SHAPE_POWERLINE;
 }
 
 static LINKINFO_ARRAY* LinksOf(CBaseObj* obj) {
@@ -95,7 +96,7 @@ void CViewWnd::AddLinkRecord(CBaseObj* obj, CBaseObj* partner, int point) {
     if (old.nPointIndex == record.nPointIndex && RecordNames(old, partner)) return;  // already there
   }
   NoteChange(obj);
-  if (obj->GetObjectShape() == 19) {
+  if (obj->GetObjectShape() == SHAPE_LINKLINE) {
     // A link line keeps the record of end e at position e.
     if (point > 1) return;
     STRUCT_LINKINFO empty = EmptyRecord(0xFFFFFFFF);
@@ -112,7 +113,7 @@ void CViewWnd::RemoveLinksTo(CBaseObj** objects, int count, CBaseObj* partner) {
     CBaseObj* obj = objects[i];
     LINKINFO_ARRAY* links = LinksOf(obj);
     if (!links) continue;
-    const bool inPlace = obj->GetObjectShape() == 19;
+    const bool inPlace = obj->GetObjectShape() == SHAPE_LINKLINE;
     // Every record naming the partner goes (a line may hold one per end on the same partner).
     for (int k = static_cast<int>(links->GetSize()) - 1; k >= 0; --k) {
       if (!RecordNames(links->GetAt(k), partner)) continue;
@@ -130,7 +131,7 @@ void CViewWnd::RemoveLinksTo(CBaseObj** objects, int count, CBaseObj* partner) {
 void CViewWnd::RemoveLinksAtPoint(CBaseObj* obj, int point) {
   LINKINFO_ARRAY* links = LinksOf(obj);
   if (!links || point < 0) return;
-  const bool inPlace = obj->GetObjectShape() == 19;
+  const bool inPlace = obj->GetObjectShape() == SHAPE_LINKLINE;
   for (int k = static_cast<int>(links->GetSize()) - 1; k >= 0; --k) {
     const STRUCT_LINKINFO& record = links->GetAt(k);
     if (IsEmpty(record) || record.nPointIndex != static_cast<WORD>(point)) continue;
@@ -149,17 +150,17 @@ void CViewWnd::RemoveLinksAtPoint(CBaseObj* obj, int point) {
 static bool LinkPointPosition(CBaseObj* obj, int point, CFPoint* at) {
   if (!obj || point < 0) return false;
   switch (obj->GetObjectShape()) {
-    case 18: *at = obj->GetPosition(0).CenterPoint(); return true;
-    case 19:
-    case 260: {
+    case SHAPE_LINKNODE: *at = obj->GetPosition(0).CenterPoint(); return true;
+    case SHAPE_LINKLINE:
+    case SHAPE_POWERLINE: {
       auto* line = dynamic_cast<CBaseLine*>(obj);
       const int n = line ? line->GetOutlinePtNums() : 0;
-      const int v = obj->GetObjectShape() == 19 ? (point == 0 ? 0 : n - 1) : point;
-      if (n < 1 || v < 0 || v >= n || (obj->GetObjectShape() == 19 && point > 1)) return false;
+      const int v = obj->GetObjectShape() == SHAPE_LINKLINE ? (point == 0 ? 0 : n - 1) : point;
+      if (n < 1 || v < 0 || v >= n || (obj->GetObjectShape() == SHAPE_LINKLINE && point > 1)) return false;
       *at = line->GetPointPos(v);
       return true;
     }
-    case 258: {
+    case SHAPE_POINTDEVICE: {
       auto* symbol = dynamic_cast<CPointObj*>(obj);
       if (!symbol || point >= symbol->GetLinkNum()) return false;
       *at = symbol->GetLinkPoint(point);
@@ -192,7 +193,7 @@ void CViewWnd::RemovePointLinks(CBaseObj* obj, int point) {
     }
     LINKINFO_ARRAY* theirs = LinksOf(partner);
     if (!theirs) continue;
-    const bool inPlace = partner->GetObjectShape() == 19;
+    const bool inPlace = partner->GetObjectShape() == SHAPE_LINKLINE;
     for (int k = static_cast<int>(theirs->GetSize()) - 1; k >= 0; --k) {
       const STRUCT_LINKINFO& record = theirs->GetAt(k);
       if (!RecordNames(record, obj) || kept.count(record.nPointIndex) != 0) continue;
@@ -211,7 +212,7 @@ void CViewWnd::RemovePointLinks(CBaseObj* obj, int point) {
 int CViewWnd::IsLinkPointFree(int point, CBaseObj* obj) {
   LINKINFO_ARRAY* links = LinksOf(obj);
   if (!links || point < 0) return 0;
-  if (obj->GetObjectShape() == 19) {
+  if (obj->GetObjectShape() == SHAPE_LINKLINE) {
     // By position: the record of end e is at position e.
     if (point > 1) return 0;
     return point >= links->GetSize() || IsEmpty(links->GetAt(point)) ? 1 : 0;
@@ -224,7 +225,7 @@ int CViewWnd::IsLinkPointFree(int point, CBaseObj* obj) {
 }
 
 int CViewWnd::AreLineEndsOnSameObject(CBaseObj* line) {
-  if (!line || (line->GetObjectShape() != 19 && line->GetObjectShape() != 260)) return 0;
+  if (!line || (line->GetObjectShape() != SHAPE_LINKLINE && line->GetObjectShape() != SHAPE_POWERLINE)) return 0;
   LINKINFO_ARRAY* links = line->Link();
   if (!links || links->GetSize() != 2) return 0;
   const STRUCT_LINKINFO& a = links->GetAt(0);
@@ -237,7 +238,7 @@ int CViewWnd::IsLinkedToDeviceSymbol(CBaseObj* obj) {
   const int n = GetLinkedObjects(obj, linked);
   int result = 0;
   for (int i = 0; i < n; ++i) {
-    if (linked[i]->GetObjectShape() == 258) result = 1;
+    if (linked[i]->GetObjectShape() == SHAPE_POINTDEVICE) result = 1;
   }
   delete[] linked;
   return result;
@@ -257,7 +258,8 @@ int CViewWnd::AllLinkedInList(CEasyList* list, CBaseObj* obj) {
 int CViewWnd::HasLinkOutside(CEasyList* list, CBaseObj* obj) {
   if (!list || !obj) return 0;
   const int shape = obj->GetObjectShape();
-  if (shape != 18 && shape != 258 && shape != 259 && shape != 260) return 0;
+  if (shape != SHAPE_LINKNODE && shape != SHAPE_POINTDEVICE && shape != SHAPE_BUSLINE && shape != SHAPE_POWERLINE)
+    return 0;
   return AllLinkedInList(list, obj) ? 0 : 1;
 }
 
@@ -266,9 +268,9 @@ void CViewWnd::InitLinkRecords(CBaseObj* obj) {
   if (!links) return;
   int want = 1;
   switch (obj->GetObjectShape()) {
-    case 19:
-    case 260: want = 2; break;
-    case 258:
+    case SHAPE_LINKLINE:
+    case SHAPE_POWERLINE: want = 2; break;
+    case SHAPE_POINTDEVICE:
       if (auto* point = dynamic_cast<CPointObj*>(obj)) want = point->GetLinkNum();
       break;
     default: break;

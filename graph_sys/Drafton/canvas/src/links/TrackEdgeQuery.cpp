@@ -7,6 +7,7 @@
 #include "graph/AtsEdge.h"
 #include "graph/FeatureLayer.h"
 #include "graph/VGGraph.h"
+#include "graph/ObjectTypes.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ CBaseObj* FirstEdge(CVGGraph* graph, Match match) {
     CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects();
     for (int i = 0; objects && i < objects->GetListLen(); ++i) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
-      if (obj && obj->GetObjectShape() == 32 && match(obj, static_cast<CAtsEdge*>(obj)->GetObjectInfo())) return obj;
+      if (obj && obj->GetObjectShape() == SHAPE_ATSEDGE && match(obj, static_cast<CAtsEdge*>(obj)->GetObjectInfo()))
+        return obj;
     }
   }
   return nullptr;

@@ -174,12 +174,12 @@ TEST_F(CommandsTest, StationCommandsGoOutOnlyForStationsInsideTheUsersArea) {
     EXPECT_EQ(0, view_->GetOperMode());
     EXPECT_EQ(0u, compat::modal::PendingAnswers());
     // Every station command chosen goes through the gate, which logs it once.
-    const std::vector<std::string> gateLines = wardeck::command::RecentLines();
+    const std::vector<std::string> gateLines = wardeck::host::RecentLines();
     if (c.chosen[0] != '\0') {
       ASSERT_FALSE(gateLines.empty());
       EXPECT_NE(std::string::npos, gateLines.back().find(c.sentAs != nullptr ? "发送" : "拒绝")) << gateLines.back();
     }
-    wardeck::command::ClearRecentLines();
+    wardeck::host::ClearRecentLines();
     if (c.sentAs != nullptr) {
       std::vector<fennick::CommandLogEntry> sent = SentWhen(before + 1);
       ASSERT_EQ(before + 1, sent.size());
@@ -207,12 +207,12 @@ TEST_F(CommandsTest, StationCommandsGoOutOnlyForStationsInsideTheUsersArea) {
 // selector still offers it) is refused as missing, not sent.
 TEST_F(CommandsTest, StationMenuGoesThroughTheGateAndRefusesAStationTheModelLacks) {
   Start(kDispatcher);
-  wardeck::command::ClearRecentLines();
+  wardeck::host::ClearRecentLines();
   size_t before = Sent().size();
   ChooseStation("SS02");
   Command(33168);
   ASSERT_EQ(before + 1, SentWhen(before + 1).size());
-  std::vector<std::string> lines = wardeck::command::RecentLines();
+  std::vector<std::string> lines = wardeck::host::RecentLines();
   ASSERT_EQ(1u, lines.size());
   for (const char* part : {"发送", "用户=dispatcher", "路径=33168 抑制厂站告警", "功能=SubstControl", "代码=SS02", "值=20"})
     EXPECT_NE(std::string::npos, lines[0].find(part)) << part << " in " << lines[0];
@@ -228,14 +228,14 @@ TEST_F(CommandsTest, StationMenuGoesThroughTheGateAndRefusesAStationTheModelLack
   sqlite3_close(model);
   ASSERT_EQ(SQLITE_OK, removed) << why;
 
-  wardeck::command::ClearRecentLines();
+  wardeck::host::ClearRecentLines();
   before = Sent().size();
   ChooseStation("SS02");
   Command(33165);
   EXPECT_EQ(0u, compat::modal::PendingAnswers());
   EXPECT_EQ(before, Sent().size());
   EXPECT_EQ("调度员对该厂站无控制权限！\nTB1001_GROUP表中没有厂站：SS02！", Tip());
-  lines = wardeck::command::RecentLines();
+  lines = wardeck::host::RecentLines();
   ASSERT_EQ(1u, lines.size());
   for (const char* part : {"拒绝", "路径=33165 解除厂站告警", "代码=SS02", "TB1001_GROUP表中没有厂站"})
     EXPECT_NE(std::string::npos, lines[0].find(part)) << part << " in " << lines[0];

@@ -101,7 +101,7 @@ TEST_F(DeviceTest, ControlChecksRefuseInOrder) {
     ShowDevice(0, 2, "", kGroupList);
     ASSERT_EQ(3, Page()->GetItemCount());
     ASSERT_TRUE(Page()->GetButton(0)->IsWindowEnabled());
-    wardeck::command::ClearRecentLines();
+    wardeck::host::ClearRecentLines();
     compat::modal::ClearShownMessageBoxes();
     c.arrange();
     Click(Page(), CDevControlPage::kFirstButtonId);
@@ -115,7 +115,7 @@ TEST_F(DeviceTest, ControlChecksRefuseInOrder) {
     if (c.box != nullptr) {
       EXPECT_TRUE(Contains(Boxes(), c.box)) << (Boxes().empty() ? "no box" : Boxes().front());
     } else {
-      const auto lines = wardeck::command::RecentLines();
+      const auto lines = wardeck::host::RecentLines();
       ASSERT_FALSE(lines.empty());
       EXPECT_NE(std::string::npos, lines.back().find("无控制权限")) << lines.back();
       EXPECT_NE(std::string::npos, lines.back().find("DK0002")) << lines.back();

@@ -8,7 +8,7 @@
 #include "compat/wnd/modal.h"
 #include "compat/wnd/screen.h"
 
-using wardeck::command::PlaceBeside;
+using wardeck::host::PlaceBeside;
 
 TEST(DialogPlacement, BesideTheObjectOnTheFirstSideWithRoom) {
   const CRect monitor(1920, 0, 3840, 1080);
@@ -50,7 +50,7 @@ TEST(DialogPlacement, TheNextBoxGoesBesideTheLastClick) {
   hot.onScreen = true;
   hot.screenPoint = CPoint(2450, 560);
   hot.objectScreenRect = CRect(2420, 540, 2510, 580);
-  wardeck::command::NoteClick(hot);
+  wardeck::host::NoteClick(hot);
   ::SetCursorPos(2450, 560);
   const auto boxAt = [](bool placed) {
     CRect where;
@@ -61,7 +61,7 @@ TEST(DialogPlacement, TheNextBoxGoesBesideTheLastClick) {
       ::EndDialog(box, IDCANCEL);
     });
     if (placed) {
-      const wardeck::command::NextWindowBesideClick beside;
+      const wardeck::host::NextWindowBesideClick beside;
       ::MessageBox(nullptr, "请您确认是否要对“频率设定”进行调节？", "调节确认", MB_OKCANCEL);
     } else {
       ::MessageBox(nullptr, "请您确认是否要对“频率设定”进行调节？", "调节确认", MB_OKCANCEL);

@@ -67,7 +67,7 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
     HideDialogs();
     compat::modal::ClearAnswers();
     compat::modal::ClearShownMessageBoxes();
-    wardeck::command::ClearRecentLines();
+    wardeck::host::ClearRecentLines();
   };
 
   // No row in the output tables.
@@ -78,11 +78,11 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   EXPECT_EQ(boxes(), (std::vector<std::string>{"对象在DO参数表中不存在!", "对象在AO参数表中不存在!"}));
   // Each refusal leaves its line with its reason.
   auto refusedFor = [](const char* reason) {
-    const auto lines = wardeck::command::RecentLines();
+    const auto lines = wardeck::host::RecentLines();
     return !lines.empty() && lines.back().find("拒绝") != std::string::npos &&
            lines.back().find(reason) != std::string::npos;
   };
-  EXPECT_EQ(wardeck::command::RecentLines().size(), 2u);
+  EXPECT_EQ(wardeck::host::RecentLines().size(), 2u);
   EXPECT_TRUE(refusedFor("对象在AO参数表中不存在!"));
 
   // A supervised point: a cancelled confirmation opens nothing; OK opens the dialog.
@@ -120,12 +120,12 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   ASSERT_NE(remote, nullptr);
   remote->GetDlgItem(IDC_OSTRUM_EXECUTE)->EnableWindow(FALSE);
   Hot(SHAPE_POINTDEVICE, 5, "YX0003", "DEV0002");
-  wardeck::command::ClearRecentLines();
+  wardeck::host::ClearRecentLines();
   compat::modal::ClearShownMessageBoxes();
   wnd_->Commands().DoRemoteControl(hot_.device);
   EXPECT_EQ(remote->PointCode(), "YX0007");
   EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(wardeck::command::RecentLines().size(), 1u);
+  EXPECT_EQ(wardeck::host::RecentLines().size(), 1u);
   EXPECT_TRUE(refusedFor("等待返校"));
   remote->GetDlgItem(IDC_OSTRUM_EXECUTE)->EnableWindow(TRUE);
 
@@ -134,7 +134,7 @@ TEST_F(OperatorTest, ControlPathsRefuseInTheirOrder) {
   SwitchUser(kMaint);
   compat::modal::QueueAnswer(IDOK, "dispatcher\ndp-Pass1");
   wnd_->Commands().DoRemoteControl(hot_.device);
-  EXPECT_EQ(wardeck::command::CurrentUser(), kMaint.name);
+  EXPECT_EQ(wardeck::host::CurrentUser(), kMaint.name);
   EXPECT_FALSE(SlotShown(3));
   EXPECT_EQ(boxes(), (std::vector<std::string>{"对不起，你没有遥控的权利"}));
 
@@ -197,7 +197,7 @@ TEST_F(OperatorTest, RemoteControlOfAPointWithoutItsOutputRowSaysTheRowIsMissing
     HideDialogs();
     compat::modal::ClearAnswers();
     compat::modal::ClearShownMessageBoxes();
-    wardeck::command::ClearRecentLines();
+    wardeck::host::ClearRecentLines();
     frame_->ShowTipAt("-", nullptr);
     frame_->GetSettings().globalSwitch[wardeck::kUnifiedControl] = c.unified;
     Hot(SHAPE_POINTDEVICE, 5, "YX0002", c.device);
@@ -214,7 +214,7 @@ TEST_F(OperatorTest, RemoteControlOfAPointWithoutItsOutputRowSaysTheRowIsMissing
     EXPECT_FALSE(SlotShown(17));
     EXPECT_FALSE(CDeviceWnd::IsBusy());
     EXPECT_EQ(Sent().size(), before);
-    const std::vector<std::string> lines = wardeck::command::RecentLines();
+    const std::vector<std::string> lines = wardeck::host::RecentLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("拒绝"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("对象在DO参数表中不存在!"), std::string::npos) << lines[0];

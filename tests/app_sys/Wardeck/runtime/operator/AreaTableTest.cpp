@@ -30,13 +30,13 @@ TEST_F(OperatorTest, EveryLayerGivesTheSharedVerdictForEveryAreaCase) {
 
     EXPECT_EQ(c.covered, yarrick::CheckObjectArea(c.kind, code, c.right).covered());
 
-    wardeck::command::GateRequest request;
+    wardeck::host::GateRequest request;
     request.path = "area table";
     request.function = "CheckArea";
     request.operatorAction = true;
-    request.show = wardeck::command::GateShow::Quiet;
+    request.show = wardeck::host::GateShow::Quiet;
     request.targets.push_back({code, c.kind, c.right});
-    const wardeck::command::GateResult gate = wardeck::command::Check(request);
+    const wardeck::host::GateResult gate = wardeck::host::Check(request);
     EXPECT_EQ(c.covered, gate.allowed()) << gate.reason;
 
     std::string dialogWhy;
@@ -47,7 +47,7 @@ TEST_F(OperatorTest, EveryLayerGivesTheSharedVerdictForEveryAreaCase) {
         << serviceWhy;
 
     if (!c.covered) {
-      EXPECT_EQ(wardeck::command::GateVerdict::OutsideArea, gate.verdict);
+      EXPECT_EQ(wardeck::host::GateVerdict::OutsideArea, gate.verdict);
       EXPECT_EQ(gate.reason, dialogWhy);
       // A station the model lacks is said as such at every layer.
       EXPECT_NE(std::string::npos, serviceWhy.find(std::string(c.inModel ? "权限区域" : "模型中没有该厂站")))

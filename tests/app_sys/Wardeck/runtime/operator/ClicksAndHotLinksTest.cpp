@@ -87,10 +87,10 @@ TEST_F(ClickTest, PickModesActOnlyOnWhatThisClickHit) {
 
   // Flash stop picked: a click on empty space after a device click acts on nothing.
   view_->SetOperMode(33022);
-  wardeck::command::ClearRecentLines();
+  wardeck::host::ClearRecentLines();
   const size_t before = Sent().size();
   Click(300, 300);
-  EXPECT_TRUE(wardeck::command::RecentLines().empty());
+  EXPECT_TRUE(wardeck::host::RecentLines().empty());
   EXPECT_EQ(Sent().size(), before);
   EXPECT_EQ(view_->GetOperMode(), 33022);
 
@@ -291,11 +291,11 @@ TEST_F(ClickTest, HotLinksOfARelease) {
   for (const Valued& v : valued) {
     SCOPED_TRACE(std::to_string(v.type) + " " + v.note);
     compat::modal::ClearShownMessageBoxes();
-    wardeck::command::ClearRecentLines();
+    wardeck::host::ClearRecentLines();
     const size_t before = Sent().size();
     HotLink(v.type, v.target, v.note);
     wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
-    const auto lines = wardeck::command::RecentLines();
+    const auto lines = wardeck::host::RecentLines();
     ASSERT_EQ(lines.size(), 1u);
     if (v.sent != nullptr) {
       const auto sent = SentWhen(before + 1);
@@ -333,14 +333,14 @@ TEST_F(ClickTest, HotLinksOfARelease) {
 
   // Type 5 without an object: sent, and its line says that no area was checked.
   {
-    wardeck::command::ClearRecentLines();
+    wardeck::host::ClearRecentLines();
     const size_t before = Sent().size();
     HotLink(5, "", "SEQ2");
     hot_.linkedObj = nullptr;
     wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
     ASSERT_EQ(SentWhen(before + 1).size(), before + 1);
     EXPECT_EQ(Sent().back().object, "SEQ2");
-    const auto lines = wardeck::command::RecentLines();
+    const auto lines = wardeck::host::RecentLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("无区域对象"), std::string::npos) << lines[0];
   }

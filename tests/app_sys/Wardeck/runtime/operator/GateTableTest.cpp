@@ -217,7 +217,7 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
       view_->SetOperMode(0);
       compat::modal::ClearAnswers();
       compat::modal::ClearShownMessageBoxes();
-      wardeck::command::ClearRecentLines();
+      wardeck::host::ClearRecentLines();
       frame_->ShowTipAt("-", nullptr);
       row.prepare();
       const size_t before = Sent().size();
@@ -225,7 +225,7 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
       row.act(wnd_);
       compat::PumpPendingMessages();
 
-      const std::vector<std::string> lines = wardeck::command::RecentLines();
+      const std::vector<std::string> lines = wardeck::host::RecentLines();
       ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.back());
       EXPECT_NE(lines[0].find(std::string("用户=") + who.user->name), std::string::npos) << lines[0];
       if (who.user == &kDispatcher) {

@@ -50,7 +50,7 @@ TEST_F(OperatorTest, ManualSetSendsTheOppositeStateOrNothing) {
     if (c.expected < 0) {
       EXPECT_EQ(Sent().size(), before);
       EXPECT_EQ(Boxes(), (std::vector<std::string>{"对象在实时库中不存在!"}));
-      const auto lines = wardeck::command::RecentLines();
+      const auto lines = wardeck::host::RecentLines();
       ASSERT_FALSE(lines.empty());
       EXPECT_NE(lines.back().find("拒绝"), std::string::npos) << lines.back();
       continue;
@@ -264,13 +264,13 @@ TEST_F(OperatorTest, ValueCommandsOnADeviceCheckEveryPointTheyActOn) {
   SetPoint("digital", "YX0001", PT_MAN_VAL);
   SetPoint("digital", "YX0006", PT_MAN_VAL);
   hotDevice();
-  wardeck::command::ClearRecentLines();
+  wardeck::host::ClearRecentLines();
   frame_->ShowTipAt("-", nullptr);
   const size_t before = Sent().size();
   wnd_->Commands().PointCommand(33050, hot_);
   EXPECT_EQ(Sent().size(), before);
   EXPECT_NE(Tip().find("YX0006"), std::string::npos) << Tip();
-  ASSERT_EQ(wardeck::command::RecentLines().size(), 1u);
+  ASSERT_EQ(wardeck::host::RecentLines().size(), 1u);
   SwitchUser(kDispatcher);
   hotDevice();
   wnd_->Commands().PointCommand(33050, hot_);

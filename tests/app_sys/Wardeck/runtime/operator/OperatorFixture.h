@@ -36,7 +36,7 @@ class OperatorTest : public CommandsTest {
     Setting("全局定义", "空闲锁定时间", "0");
   }
   void TearDown() override {
-    wardeck::command::ClearRecentLines();
+    wardeck::host::ClearRecentLines();
     CommandsTest::TearDown();
   }
 

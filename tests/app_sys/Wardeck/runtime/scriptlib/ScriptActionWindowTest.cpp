@@ -98,7 +98,7 @@ TEST_F(ScriptActionWindowTest, DISABLED_ClickOpeningADisplayOverItsWindowRounds)
     CGWnd* clicked = OpenClickWindow("yk('YX0007', 0) openwnd('NAVTO')");
     ASSERT_NE(nullptr, clicked);
     const void* clickedAddress = clicked;
-    wardeck::command::ClearRecentLines();
+    wardeck::host::ClearRecentLines();
     const size_t before = Sent().size();
 
     ClickAt(clicked, 40, 40);
@@ -123,7 +123,7 @@ TEST_F(ScriptActionWindowTest, DISABLED_ClickOpeningADisplayOverItsWindowRounds)
     const auto sent = SentWhen(before + 1);
     ASSERT_EQ(before + 1, sent.size());
     EXPECT_EQ(kDispatcher.name, sent.back().user);
-    const std::vector<std::string> lines = wardeck::command::RecentLines();
+    const std::vector<std::string> lines = wardeck::host::RecentLines();
     int sentLines = 0;
     int refusedLines = 0;
     for (const std::string& line : lines) {

@@ -226,7 +226,7 @@ TEST_F(ScriptAuthorTest, OnlyTheRunOfTheOperatorsOwnClickSendsPlantCommands) {
         HideDialogs();
         compat::modal::ClearAnswers();
         compat::modal::ClearShownMessageBoxes();
-        wardeck::command::ClearRecentLines();
+        wardeck::host::ClearRecentLines();
         DrainSetPoints(frontEnd);
         const std::string digital = RealtimeFields::Dump("digital_vp");
         const size_t before = Sent().size();
@@ -250,7 +250,7 @@ TEST_F(ScriptAuthorTest, OnlyTheRunOfTheOperatorsOwnClickSendsPlantCommands) {
           EXPECT_EQ("A 等待", boxes.front());
           boxes.erase(boxes.begin());
         }
-        const std::vector<std::string> lines = wardeck::command::RecentLines();
+        const std::vector<std::string> lines = wardeck::host::RecentLines();
         ASSERT_EQ(1u, lines.size()) << (lines.empty() ? "(no line)" : lines.back());
         if (allowed) {
           EXPECT_NE(std::string::npos, lines[0].find("发送")) << lines[0];
@@ -301,7 +301,7 @@ TEST_F(ScriptAuthorTest, APeriodicSetPointDuringAnotherWindowsPauseIsRefused) {
   CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance();
   ASSERT_NE(nullptr, frontEnd);
   DrainSetPoints(frontEnd);
-  wardeck::command::ClearRecentLines();
+  wardeck::host::ClearRecentLines();
   const size_t before = Sent().size();
 
   // Two ticks of window b wait in the queue; the pause hands them out.
@@ -316,7 +316,7 @@ TEST_F(ScriptAuthorTest, APeriodicSetPointDuringAnotherWindowsPauseIsRefused) {
   BYTE value = 0;
   EXPECT_EQ(0, frontEnd->GetAYx(&rtu, &point, &value));
   EXPECT_EQ(before, Sent().size());
-  const std::vector<std::string> lines = wardeck::command::RecentLines();
+  const std::vector<std::string> lines = wardeck::host::RecentLines();
   ASSERT_FALSE(lines.empty());
   for (const std::string& line : lines) {
     EXPECT_NE(std::string::npos, line.find("拒绝")) << line;

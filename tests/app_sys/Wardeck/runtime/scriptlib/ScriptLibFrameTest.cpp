@@ -49,7 +49,7 @@ class ScriptLibFrameTest : public OperatorTest {
     HideDialogs();
     compat::modal::ClearAnswers();
     compat::modal::ClearShownMessageBoxes();
-    wardeck::command::ClearRecentLines();
+    wardeck::host::ClearRecentLines();
     frame_->ShowTipAt("-", nullptr);
   }
 };
@@ -99,7 +99,7 @@ TEST_F(ScriptLibFrameTest, EveryScriptCommandChecksUserRightAndAreaAtSendTime) {
       EXPECT_EQ(0, Run(row.script));
       compat::PumpPendingMessages();
 
-      const std::vector<std::string> lines = wardeck::command::RecentLines();
+      const std::vector<std::string> lines = wardeck::host::RecentLines();
       ASSERT_EQ(1u, lines.size()) << (lines.empty() ? "" : lines.back());
       EXPECT_NE(std::string::npos, lines[0].find(std::string("用户=") + who.user->name)) << lines[0];
       if (who.user == &kDispatcher) {
@@ -130,7 +130,7 @@ TEST_F(ScriptLibFrameTest, RealTimeWritesWithoutAnOperatorActionRunAsTheRuntime)
   // Display logic run on load, on a timer or on news: no operator stands behind it. Plant
   // commands still need one, and a set point the front end receives is one.
   EXPECT_EQ(0, Run("setdval('YX0001', 1) setvdval('YX0002', 1) yk('YX0001', 1) modectrl('SS01_AC', 1)", false));
-  const std::vector<std::string> lines = wardeck::command::RecentLines();
+  const std::vector<std::string> lines = wardeck::host::RecentLines();
   ASSERT_EQ(3u, lines.size());
   for (const std::string& line : lines) EXPECT_NE(std::string::npos, line.find("拒绝")) << line;
   EXPECT_NE(std::string::npos, lines[0].find("setvdval")) << lines[0];
@@ -248,7 +248,7 @@ TEST_F(ScriptLibFrameTest, PlantCommandsFromEveryPathNeedActionRightAndArea) {
     for (size_t i = before; i < sent.size(); ++i) EXPECT_EQ(0u, sent[i].outcome.find("拒绝")) << sent[i].outcome;
     if (!serviceRow) {
       EXPECT_EQ(before, sent.size());
-      const std::vector<std::string> lines = wardeck::command::RecentLines();
+      const std::vector<std::string> lines = wardeck::host::RecentLines();
       ASSERT_FALSE(lines.empty());
       EXPECT_NE(std::string::npos, lines.back().find("拒绝")) << lines.back();
     }
@@ -266,7 +266,7 @@ TEST_F(ScriptLibFrameTest, PlantCommandsWithoutAnAreaAreRefused) {
     CGWndTestPeer::ScriptObject(*wnd_) = nullptr;
     const size_t before = Sent().size();
     EXPECT_EQ(0, Run(script));
-    const std::vector<std::string> lines = wardeck::command::RecentLines();
+    const std::vector<std::string> lines = wardeck::host::RecentLines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find("拒绝")) << lines[0];
     EXPECT_NE(std::string::npos, lines[0].find("no area")) << lines[0];
@@ -331,7 +331,7 @@ TEST_F(ScriptLibFrameTest, ControlModesRepliesAndCodesThatLookLikeFormats) {
     SCOPED_TRACE(c.script);
     Reset();
     EXPECT_EQ(0, Run(c.script));
-    const auto lines = wardeck::command::RecentLines();
+    const auto lines = wardeck::host::RecentLines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find(c.type)) << lines[0];
   }

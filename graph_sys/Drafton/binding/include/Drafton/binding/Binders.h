@@ -34,8 +34,9 @@ void LinkCurveData(CViewWnd* canvas, CBaseObj* obj);
 void LinkBarData(CViewWnd* canvas, CBaseObj* obj);
 void LinkDeviceData(CViewWnd* canvas, CBaseObj* obj);
 
-// For the binders and dialogs: pends obj for the attribute step unless the current action is
-// adding it; and the notifications after a change (selection, property view, modified mark).
+// For the binders and dialogs: obj is about to change within the step open on the canvas (the
+// step records it and marks the display); and the notifications after a change (selection, the
+// property view).
 void NoteForBinding(CViewWnd* canvas, CBaseObj* obj);
 void NotifyBound(CViewWnd* canvas);
 

@@ -12,20 +12,23 @@
 // grid row r shows index r - 1 (rows 1..16, indexes 0..15, then the kind rows of a selection of one
 // kind from index 17). GetRowLabel / GetRowValueText take the index.
 //
-// Apply protocol. Every change applied from the grid is one undo step on the bound canvas:
-//   if (!view->BeginApply()) return;      // bound? empties the canvas's pending lists, keeps the
-//                                          // selection's device rectangle for the redraw
-//   view->PendObject(obj);                // before each object changes (clone kept for undo)
+// Apply protocol. Every change applied from the grid is one undo step on the bound canvas, through
+// the canvas's step door (CCanvasStep):
+//   if (!view->BeginApply()) return;      // bound? opens the step, keeps the selection's device
+//                                          // rectangle for the redraw
+//   view->PendObject(obj);                // before each object changes (the step notes it)
 //   ... change the objects ...
 //   view->FinishApply("undo name", reload); // records the step (nothing when no object is
-//                                          // pending), reloads the rows when asked, redraws and
+//                                          // noted), reloads the rows when asked, redraws and
 //                                          // marks the project modified when anything changed
-// Display-head changes push their own CURMapParaCommand and call AfterApply(1).
+// Display-head changes commit the step with their own CURMapParaCommand (CommitStep) and call
+// AfterApply(1). An apply that ends at AfterApply without recording lets its step go.
 //
 // Button rows ("..." editor ids) and the colour and arrow pop-ups are applied by code that installs
 // a CPropertyViewExtension; until one is installed a press or a choice changes nothing.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "afxframe.h"
@@ -35,6 +38,8 @@
 #include "Drafton/props/PropertyRowTables.h"
 
 class CBaseObj;
+class CCanvasStep;
+class CURCommand;
 class CEasyList;
 class CFeatureLayer;
 class CVGGraph;
@@ -167,6 +172,9 @@ class CPropertyView : public CScrollView {
   void PendObject(CBaseObj* obj);
   // mode 1 for geometric changes (the canvas re-runs the link adjustment on undo and redo).
   void FinishApply(const char* undoName, BOOL reload, int mode = 2);
+  // Records the open step under its name (lead: a command for a change the canvas does not see,
+  // such as the display head; owned from here on).
+  void CommitStep(const char* undoName, int mode = 2, CURCommand* lead = nullptr);
   // The refresh after an applied change: redraws the selection, clears the current row, hides the
   // editors, repaints, and marks the project modified when modified is nonzero.
   void AfterApply(int modified);
@@ -278,6 +286,8 @@ class CPropertyView : public CScrollView {
   int m_bAttached = 0;
   int m_bEditorsMade = 0;
   int m_bModified = 0;  // within one apply
+  std::unique_ptr<CCanvasStep> m_pStep;  // the apply's step while it is open
+  int m_bStepRecorded = 0;  // the apply recorded a step (which marked its display)
   int m_bApplyingEdit = 0;  // the edit box's value is being applied (a box it shows takes the focus)
   int m_nGridRows = 10;
 };

@@ -15,6 +15,7 @@
 #include "afxdlg.h"
 
 class CBaseObj;
+class CCanvasStep;
 class CViewWnd;
 
 class CFindDlg : public CDialog {
@@ -53,11 +54,10 @@ class CFindDlg : public CDialog {
   void CollectHotLinkObjects();
   void CollectScriptObjects();
   void ClearResults();
-  // Clones of the objects a replace may change, taken before it, and the hot links it changed.
+  // The objects a replace may change, noted in its step before it changes them, and the hot links
+  // it changed; the step recorded when anything changed.
   void NoteBeforeReplace(CBaseObj* obj);
-  void RecordReplaceStep();
-  CEasyList m_lstLive;    // CBaseObj*, the display's
-  CEasyList m_lstBefore;  // clones, owned until the step is recorded
+  void RecordReplaceStep(CCanvasStep& step);
   std::vector<CURHotLinkTextCommand::Entry> m_LinkChanges;
 
   DECLARE_MESSAGE_MAP()

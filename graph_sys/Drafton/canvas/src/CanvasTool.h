@@ -1,0 +1,39 @@
+// One tool of the canvas's input. While a tool is current the canvas's input handlers route the
+// mouse and keys to it; choosing another tool, Esc or a right press cancels it (the one reset),
+// so a tool never has to reason about another's state. Each tool lives in the room that owns it
+// and keeps its own mode and gesture state; nothing outside its files reads them.
+#pragma once
+
+#include "afxwin.h"
+
+class CCanvasTool {
+ public:
+  virtual ~CCanvasTool() = default;
+
+  // Client points; the canvas has already snapped a move and a release to the grid.
+  virtual void Press(UINT flags, CPoint point) = 0;
+  virtual void Move(UINT /*flags*/, CPoint /*point*/) {}
+  virtual void Release(UINT /*flags*/, CPoint /*point*/) {}
+  // A double click the tool takes for itself: true when it did (the canvas opens the selection's
+  // properties otherwise).
+  virtual bool DoubleClick(UINT /*flags*/, CPoint /*point*/) { return false; }
+  virtual void Wheel(UINT /*flags*/, short /*delta*/) {}
+  // A key the tool takes for itself: true when it did (the canvas's own keys otherwise).
+  virtual bool Key(UINT /*key*/) { return false; }
+  // Ends the gesture under way: what it shows is erased, nothing is recorded, the mouse is freed.
+  virtual void Cancel() {}
+  // Sets the cursor over the canvas: true when the tool chose one.
+  virtual bool Cursor() { return false; }
+  // After a paint wiped the XOR pixels: draws again what the tool showed (dc clipped to the paint).
+  virtual void RedrawFeedback(CDC* /*dc*/) {}
+  // True once the tool is used up (a zoom window zooms once): the canvas then drops it.
+  virtual bool Finished() const { return false; }
+
+ protected:
+  // Whether a press is on the window: one outside reaches it only while it holds the mouse.
+  static bool InsideClient(CWnd& wnd, CPoint point) {
+    CRect client;
+    wnd.GetClientRect(&client);
+    return client.PtInRect(point) != 0;
+  }
+};

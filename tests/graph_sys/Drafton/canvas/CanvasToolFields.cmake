@@ -1,0 +1,41 @@
+# Fails when a file names a tool's mode or gesture field outside that tool's own folder: the canvas's
+# input goes to one current tool (CanvasTool.h), and no one else reads or sets what a tool keeps.
+#   SOURCE_DIR  the checkout
+#   SCAN_FILES  optional: check these files instead of the editor's sources, tests and bench
+#   EXPECT_REACH  optional, for the control: passes only when the check refuses a reach matching this
+cmake_minimum_required(VERSION 3.16)
+
+# Each tool: its folder under canvas/src, then the fields it keeps.
+set(tools "zoom:m_ZoomMode,m_ZoomClicks,m_ZoomStart,m_ZoomEnd,m_ZoomBoxShown"
+          "drag:m_VertexKind,m_VertexDone,m_AddVertexMode,m_DelVertexMode,m_BreakLinkMode")
+
+if(NOT SCAN_FILES)
+  file(GLOB_RECURSE SCAN_FILES
+       "${SOURCE_DIR}/graph_sys/Drafton/*.h" "${SOURCE_DIR}/graph_sys/Drafton/*.cpp"
+       "${SOURCE_DIR}/tests/graph_sys/Drafton/*.h" "${SOURCE_DIR}/tests/graph_sys/Drafton/*.cpp"
+       "${SOURCE_DIR}/bench/drafton/*.h" "${SOURCE_DIR}/bench/drafton/*.cpp")
+endif()
+
+set(found "")
+foreach(tool IN LISTS tools)
+  string(REGEX REPLACE ":.*" "" folder "${tool}")
+  string(REGEX REPLACE "^[^:]*:" "" fields "${tool}")
+  string(REPLACE "," "|" alternatives "${fields}")
+  foreach(file IN LISTS SCAN_FILES)
+    if(file MATCHES "/graph_sys/Drafton/canvas/src/${folder}/")
+      continue()
+    endif()
+    file(STRINGS "${file}" lines REGEX "(${alternatives})")
+    foreach(line IN LISTS lines)
+      string(REGEX MATCHALL "[A-Za-z0-9_]*(${alternatives})[A-Za-z0-9_]*" words "${line}")
+      foreach(word IN LISTS words)
+        if("${word}" MATCHES "^(${alternatives})$")
+          list(APPEND found "${file}: ${word}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/ReachCheck.cmake")
+finish_reach_check("${found}" "files outside a tool's folder name its fields"
+                   "no tool's field is named outside its folder (${tools})")

@@ -1,0 +1,19 @@
+# The ending the editor's source checks share. found: the "<file>: <what>" entries the check found.
+# With EXPECT_REACH set (the control, run on a planted sample) the check passes only when it found an
+# entry matching it; otherwise it fails listing what it found (fault: the list's heading) or says
+# what holds.
+function(finish_reach_check found fault holds)
+  if(EXPECT_REACH)
+    if(NOT "${found}" MATCHES "${EXPECT_REACH}")
+      message(FATAL_ERROR "the check let the planted reach pass: expected ${EXPECT_REACH}")
+    endif()
+    message(STATUS "the check refuses the planted reach: ${found}")
+    return()
+  endif()
+  if(found)
+    list(REMOVE_DUPLICATES found)
+    string(REPLACE ";" "\n  " listed "${found}")
+    message(FATAL_ERROR "${fault}:\n  ${listed}")
+  endif()
+  message(STATUS "${holds}")
+endfunction()

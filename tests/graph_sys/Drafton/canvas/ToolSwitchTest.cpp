@@ -1,0 +1,138 @@
+// Switching away from a tool in the middle of its gesture: Esc, a right press, another tool or a
+// press outside the canvas leaves nothing of the gesture on the window, in the display or in the
+// history, and the canvas no longer holds the mouse. Per tool: zoom window, pan, the vertex and
+// break tools.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CanvasInputFixture.h"
+#include "ViewWndTestPeer.h"
+#include "graph/ObjectTypes.h"
+
+namespace {
+
+int PixelsApart(const compat::PixelSurface& a, const compat::PixelSurface& b) {
+  int n = 0;
+  for (int y = 0; y < a.Height() && y < b.Height(); ++y) {
+    for (int x = 0; x < a.Width() && x < b.Width(); ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
+  }
+  return n;
+}
+
+struct Away {
+  const char* what;
+  std::function<void()> leave;
+  int zoomModeAfter;  // -1: the mode the gesture ran in
+};
+
+class ToolSwitchTest : public CanvasInputTest {
+ protected:
+  std::vector<Away> Ways() {
+    return {
+        {"Esc", [&]() { Key(VK_ESCAPE); }, 0},
+        {"right press", [&]() { Click(CPoint(300, 200), VK_RBUTTON); }, 0},
+        {"a drawing tool", [&]() { canvas_->SetDrawTool(SHAPE_RECT); }, 0},
+        {"the selection tool", [&]() { canvas_->SelectTool(); }, 0},
+        {"another zoom mode", [&]() { canvas_->ToggleZoomMode(3); }, 3},
+        {"a press outside the canvas",
+         [&]() {
+           canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-40, -30));
+           canvas_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(-40, -30));
+         },
+         -1},
+    };
+  }
+  void Reset() {
+    CViewWndTestPeer::EndOperation(*canvas_);
+    CViewWndTestPeer::ZoomMode(*canvas_) = 0;
+    CViewWndTestPeer::AddVertexMode(*canvas_) = CViewWndTestPeer::DelVertexMode(*canvas_) = 0;
+    CViewWndTestPeer::BreakLinkMode(*canvas_) = 0;
+    CViewWndTestPeer::DrawTool(*canvas_) = 0;
+    CViewWndTestPeer::SelectMode(*canvas_) = 1;
+  }
+};
+
+TEST_F(ToolSwitchTest, ZoomWindowMidBoxLeavesNoTrace) {
+  for (const Away& away : Ways()) {
+    SCOPED_TRACE(away.what);
+    const compat::PixelSurface clean = Shot();
+    const Bytes saved = Saved();
+    const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
+    const double scale = Scale();
+    canvas_->ToggleZoomMode(2);
+    Click(CPoint(80, 70));
+    Move(CPoint(220, 160));
+    ASSERT_GT(PixelsApart(Shot(), clean), 0) << "the zoom box shows while the second corner is chosen";
+    away.leave();
+    EXPECT_EQ(PixelsApart(Shot(), clean), 0) << "the box is gone";
+    EXPECT_EQ(away.zoomModeAfter < 0 ? 2 : away.zoomModeAfter, canvas_->GetZoomMode());
+    EXPECT_EQ(scale, Scale()) << "nothing zoomed";
+    EXPECT_EQ(steps, CViewWndTestPeer::History(*canvas_).GetCount());
+    EXPECT_TRUE(saved == Saved()) << "the display is as it was";
+    if (away.zoomModeAfter < 0) {
+      // The first corner went with the gesture: the next press starts a new box.
+      Click(CPoint(100, 100));
+      EXPECT_EQ(scale, Scale());
+    }
+    Reset();
+  }
+}
+
+TEST_F(ToolSwitchTest, PanMidDragLeavesNoTrace) {
+  for (const Away& away : Ways()) {
+    SCOPED_TRACE(away.what);
+    const Bytes saved = Saved();
+    const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
+    canvas_->ToggleZoomMode(1);
+    Press(CPoint(200, 150));
+    Move(CPoint(230, 170));
+    ASSERT_EQ(canvas_->m_hWnd, ::GetCapture()) << "the pan holds the mouse";
+    away.leave();
+    EXPECT_NE(canvas_->m_hWnd, ::GetCapture()) << "the mouse is free";
+    EXPECT_EQ(away.zoomModeAfter < 0 ? 1 : away.zoomModeAfter, canvas_->GetZoomMode());
+    EXPECT_EQ(steps, CViewWndTestPeer::History(*canvas_).GetCount()) << "panning records nothing";
+    EXPECT_TRUE(saved == Saved()) << "the display is as it was";
+    EXPECT_EQ(0, DifferenceFromFresh(std::string("pan ") + away.what));
+    Release(CPoint(230, 170));
+    Reset();
+  }
+}
+
+TEST_F(ToolSwitchTest, VertexAndBreakToolsChosenAndLeftChangeNothing) {
+  struct Tool {
+    const char* what;
+    int shape;
+    std::function<void()> choose;
+    std::function<int()> kind;
+  };
+  const std::vector<Tool> tools = {
+      {"add vertices", SHAPE_POLYLINE, [&]() { CViewWndTestPeer::BeginVertexMode(*canvas_, TRUE); },
+       [&]() { return static_cast<int>(CViewWndTestPeer::AddVertexMode(*canvas_)); }},
+      {"delete vertices", SHAPE_POLYLINE, [&]() { CViewWndTestPeer::BeginVertexMode(*canvas_, FALSE); },
+       [&]() { return static_cast<int>(CViewWndTestPeer::DelVertexMode(*canvas_)); }},
+      {"break a link line", SHAPE_LINKLINE, [&]() { CViewWndTestPeer::ArmBreakLink(*canvas_); },
+       [&]() { return static_cast<int>(CViewWndTestPeer::BreakLinkMode(*canvas_)); }},
+  };
+  for (const Tool& tool : tools) {
+    for (const Away& away : Ways()) {
+      SCOPED_TRACE(std::string(tool.what) + ", " + away.what);
+      CBaseObj* line = FirstOfShape(tool.shape);
+      ASSERT_NE(nullptr, line);
+      CViewWndTestPeer::SelectSingleObject(*canvas_, line);
+      const Bytes saved = Saved();
+      const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
+      tool.choose();
+      ASSERT_NE(0, tool.kind()) << "the tool is current";
+      away.leave();
+      EXPECT_EQ(away.zoomModeAfter < 0, tool.kind() != 0) << "only a press outside keeps the tool";
+      EXPECT_EQ(steps, CViewWndTestPeer::History(*canvas_).GetCount());
+      EXPECT_TRUE(saved == Saved()) << "the display is as it was";
+      EXPECT_NE(canvas_->m_hWnd, ::GetCapture());
+      Reset();
+      canvas_->DeselectAll();
+    }
+  }
+}
+
+}  // namespace
