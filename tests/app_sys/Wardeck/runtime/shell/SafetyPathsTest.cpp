@@ -168,8 +168,10 @@ TEST_F(SafetyPathsTest, WindowsBesideTheClickHistoryStepsAndAStationCommandsWord
     steps += before(monitor, "data" + m) + "answer 33243\nrclick " + ClickPoint(kRelay, monitor) +
              "\nwait 500\nmonitorshot " + m + " data" + m + ".png\n";
   }
+  // The next right click lands where this one did: it waits out the double-click time, or a fast
+  // build takes the two for a double click, which opens no menu.
   steps += before(1, "recall1") + "answer 32878\nmodal shot 1 recall1.png\nmodal press 1\nrclick " +
-           ClickPoint(kBackground, 1) + "\nwait 300\n";
+           ClickPoint(kBackground, 1) + "\nwait " + std::to_string(GetDoubleClickTime() + 200) + "\n";
   steps += before(1, "pdr1") + "answer 32866\nmodal shot 1 pdr1.png\nanswer 2\nrclick " + ClickPoint(kBackground, 1) +
            "\nwait 300\n";
   Run(steps);
