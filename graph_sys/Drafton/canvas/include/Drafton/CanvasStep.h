@@ -59,6 +59,8 @@ class CCanvasStep {
   void CanvasGone() { m_pCanvas = nullptr; }
 
  private:
+  // Becomes the canvas's open step; false when there is no canvas or this joins the step open already.
+  bool Open();
   void EndAction();
   CViewWnd* m_pCanvas = nullptr;
   CCanvasStep* m_pOuter = nullptr;  // the step this one joined

@@ -6,28 +6,23 @@
 
 CCanvasStep::CCanvasStep(CViewWnd* canvas, const char* name, Kind kind)
     : m_pCanvas(canvas), m_Name(name != nullptr ? name : ""), m_Kind(kind) {
-  if (m_pCanvas == nullptr) {
-    m_bDone = true;
-    return;
-  }
-  if (CCanvasStep* open = m_pCanvas->m_pOpenStep) {
-    m_pOuter = open;
-    return;
-  }
-  m_pCanvas->m_pOpenStep = this;
-  m_pCanvas->RecordPendingSteps();
+  // A step opened anew records what the canvas had pending as steps of their own first.
+  if (Open()) m_pCanvas->RecordPendingSteps();
 }
 
-CCanvasStep::CCanvasStep(CViewWnd* canvas, WithinAction) : m_pCanvas(canvas), m_bAction(true) {
+CCanvasStep::CCanvasStep(CViewWnd* canvas, WithinAction) : m_pCanvas(canvas), m_bAction(true) { Open(); }
+
+bool CCanvasStep::Open() {
   if (m_pCanvas == nullptr) {
     m_bDone = true;
-    return;
+    return false;
   }
   if (CCanvasStep* open = m_pCanvas->m_pOpenStep) {
     m_pOuter = open;
-    return;
+    return false;
   }
   m_pCanvas->m_pOpenStep = this;
+  return true;
 }
 
 CCanvasStep::~CCanvasStep() { LetGo(); }
