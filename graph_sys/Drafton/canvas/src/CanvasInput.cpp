@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CanvasTool.h"
+#include "select/SelectTool.h"
 
 #include "Drafton/CanvasDialogs.h"
 #include "Drafton/CanvasHost.h"
@@ -29,7 +30,11 @@ const CCanvasDialogs& GetCanvasDialogs() { return g_CanvasDialogs; }
 // Choosing tools -------------------------------------------------------------------------------------
 
 void CViewWnd::SetTool(std::unique_ptr<CCanvasTool> tool) {
-  if (m_pTool) m_pTool->Cancel();
+  if (m_pTool) {
+    m_pTool->Cancel();
+  } else {
+    m_pSelectTool->Cancel();
+  }
   m_pTool = std::move(tool);
 }
 
@@ -48,14 +53,8 @@ void CViewWnd::EndOtherTools() {
     CancelDrag();
     if (CCanvasHost* host = GetCanvasHost()) host->RestoreTitle();
   }
-  if (m_SelectMode == 2 || m_SelectMode == 3) {
-    // The box or polygon under way goes; the polygon tool stays the selection tool.
-    HideRubberBand();
-    FreeEntryPoints();
-    m_RubberCount = 0;
-    FreeMouse();
-    if (m_SelectMode == 2) m_SelectMode = 1;
-  }
+  // The box or polygon under way goes; the polygon tool stays the selection tool.
+  m_pSelectTool->Cancel();
 }
 
 // Left press ------------------------------------------------------------------------------------------
@@ -64,11 +63,6 @@ void CViewWnd::OnLButtonDown(UINT flags, CPoint point) {
   if (CCanvasHost* host = GetCanvasHost()) host->AttachGraph(this);
   CWnd::OnLButtonDown(flags, point);
   if (m_hWnd && ::GetFocus() != m_hWnd) SetFocus();
-  // No selection tool (the polygon tool chosen twice): a press does nothing.
-  if (m_SelectMode == 0) {
-    UpdateOverview();
-    return;
-  }
   if (m_pTool) {
     m_pTool->Press(flags, point);
     DropFinishedTool();
@@ -100,58 +94,8 @@ void CViewWnd::OnLButtonDown(UINT flags, CPoint point) {
     if (CCanvasHost* host = GetCanvasHost()) host->RestoreTitle();
     return;
   }
-  switch (m_SelectMode) {
-    case 1:
-      // A press on empty canvas starts a box at the same point.
-      if (OnSelectClick(flags, point.x, point.y)) {
-        m_RubberCount = 0;
-        BeginBoxSelect(point);
-      }
-      break;
-    case 2: BeginBoxSelect(point); break;
-    case 3: AddPolygonSelectPoint(point); break;
-    default: break;
-  }
-  PickForTopoCheck(flags, point.x, point.y);
-}
-
-void CViewWnd::BeginBoxSelect(CPoint point) {
-  CFPoint p;
-  m_GraphGUI.ClientToMap(&point, &p);
-  if (m_RubberCount <= 0 || !m_RubberPts) {
-    delete[] m_RubberPts;
-    m_RubberMax = 2;
-    m_RubberPts = new CFPoint[2];
-    m_RubberCount = 0;
-  }
-  if (m_RubberCount >= m_RubberMax) return;
-  m_SelectMode = 2;
-  m_RubberPts[m_RubberCount] = p;
-  m_RubberPrev = m_RubberCur = p;
-  if (m_TemplateMode && !m_TemplateDone) {
-    m_TemplateMap1 = p;
-    m_TemplateClient1 = point;
-  }
-  ++m_RubberCount;
-  ConfineMouse();
-}
-
-void CViewWnd::AddPolygonSelectPoint(CPoint point) {
-  CFPoint p;
-  m_GraphGUI.ClientToMap(&point, &p);
-  HideRubberBand();
-  auto* node = new POLYPOINTNODE;
-  node->pt = p;
-  if (!m_PolyHead) {
-    m_PolyHead = m_PolyTail = node;
-    ConfineMouse();
-  } else {
-    m_PolyTail->next = node;
-    m_PolyTail = node;
-  }
-  m_RubberPrev = m_RubberCur = p;
-  ++m_RubberCount;
-  MoveRubberBand(p);
+  m_pSelectTool->Press(flags, point);
+  if (m_pSelectTool->Mode() != CSelectTool::kNone) PickForTopoCheck(flags, point.x, point.y);
 }
 
 // Left release ----------------------------------------------------------------------------------------
@@ -163,42 +107,13 @@ void CViewWnd::OnLButtonUp(UINT flags, CPoint point) {
     m_pTool->Release(flags, point);
     return;
   }
-  if (m_SelectMode == 2) {
-    CFPoint p;
-    m_GraphGUI.ClientToMap(&point, &p);
-    if (m_RubberPts && m_RubberMax >= 2 && m_RubberCount >= 1) {
-      HideRubberBand();
-      m_RubberPts[1] = p;
-      m_RubberPrev = m_RubberCur = p;
-      if (m_TemplateMode && !m_TemplateDone) {
-        m_TemplateMap2 = p;
-        m_TemplateClient2 = point;
-        m_TemplateDone = TRUE;
-      }
-      CFRect box(m_RubberPts[0].x, m_RubberPts[0].y, m_RubberPts[1].x, m_RubberPts[1].y);
-      box.NormalizeRect();
-      SearchInBox(box);
-      ApplyAreaHits(flags);
-    }
-    m_SelectMode = 1;
-    m_RubberMax = 0;
-    m_RubberCount = 0;
-    delete[] m_RubberPts;
-    m_RubberPts = nullptr;
-    FreeMouse();
-  }
-  RefreshPropertyView();
+  m_pSelectTool->Release(flags, point);
 }
 
 // Right press -----------------------------------------------------------------------------------------
 
 void CViewWnd::OnRButtonDown(UINT flags, CPoint point) {
   CWnd::OnRButtonDown(flags, point);
-  if (m_SelectMode == 0) {
-    m_SelectMode = m_SavedSelectMode;
-    m_SavedSelectMode = 0;
-    return;
-  }
   if (m_pTool) {
     // Only leaves the tool; what it showed goes with it.
     SetTool(nullptr);
@@ -208,23 +123,8 @@ void CViewWnd::OnRButtonDown(UINT flags, CPoint point) {
     EndPointEntry(flags, point.x, point.y);
     return;
   }
-  if (m_SelectMode == 1) {
-    if (!m_DragKind) ShowContextMenu(point);
-    return;
-  }
-  if (m_SelectMode == 3) {
-    HideRubberBand();
-    std::vector<CFPoint> points;
-    for (POLYPOINTNODE* node = m_PolyHead; node; node = node->next) points.push_back(node->pt);
-    FreeEntryPoints();
-    m_RubberCount = 0;
-    // Fewer than three vertices select nothing and are dropped.
-    SelectByPolygonPoints(flags, points.data(), static_cast<int>(points.size()));
-    m_SelectMode = 1;
-    m_RubberMax = 0;
-    m_RubberCount = 0;
-    FreeMouse();
-  }
+  if (m_DragKind) return;
+  m_pSelectTool->RightPress(flags, point);
 }
 
 // Mouse move ------------------------------------------------------------------------------------------
@@ -237,7 +137,6 @@ void CViewWnd::OnMouseMove(UINT flags, CPoint point) {
     host->SetCoordText(map);
   }
   CWnd::OnMouseMove(flags, point);
-  if (m_SelectMode == 0) return;
   if (m_pTool) {
     m_pTool->Move(flags, point);
     return;
@@ -251,11 +150,7 @@ void CViewWnd::OnMouseMove(UINT flags, CPoint point) {
     DragFeedback(flags, point);
     return;
   }
-  if ((m_SelectMode == 2 && m_RubberCount == 1 && m_RubberPts) || (m_SelectMode == 3 && m_RubberCount > 0)) {
-    CFPoint p;
-    m_GraphGUI.ClientToMap(&point, &p);
-    MoveRubberBand(p);
-  }
+  m_pSelectTool->Move(flags, point);
 }
 
 // Wheel -----------------------------------------------------------------------------------------------
@@ -373,7 +268,7 @@ void CViewWnd::OnLButtonDblClk(UINT flags, CPoint point) {
   ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
   FreeMouse();
   m_DragKind = 0;
-  m_SelectMode = 1;
+  m_pSelectTool->Choose(CSelectTool::kPick);
   if (GetCanvasDialogs().objectProperties) {
     GetCanvasDialogs().objectProperties(this, first, count > 1 ? &objects : nullptr);
   }

@@ -1,6 +1,5 @@
 // The canvas's context menu (menu 168: the general popup on empty canvas, the popup of the
-// object's kind on a selected object) and its view commands, the cursor by mode, and the
-// selection tools with their button states.
+// object's kind on a selected object) and its view commands, and the cursor by tool.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/EditorDialogs.h"
 #include "CanvasTool.h"
+#include "select/SelectTool.h"
 #include "Drafton/ViewWnd.h"
 #include "afxmenu.h"
 #include "graph/BaseLine.h"
@@ -25,8 +25,6 @@ constexpr UINT kPropertyBar = 32857;
 constexpr int kBasicPopup = 1;  // "图元基本属性": the commands every kind shares
 constexpr char kGeneralTitle[] = "常规";
 constexpr char kBasicTitle[] = "图元基本属性";
-
-HCURSOR CanvasCursor(int id) { return ::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(id)); }
 
 // The context menu ------------------------------------------------------------------------------------
 
@@ -219,54 +217,16 @@ void CViewWnd::SetSelectableTypes() {
 // The cursor ------------------------------------------------------------------------------------------
 
 BOOL CViewWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
-  if (m_SelectMode == 0) {
-    ::SetCursor(CanvasCursor(167));
-    return TRUE;
-  }
   if (m_pTool && m_pTool->Cursor()) return TRUE;
-  if (!m_DrawTool && m_SelectMode == 1 && m_SelList.GetListLen() > 0) {
-    if (m_DragKind) return TRUE;
-    CPoint at;
-    ::GetCursorPos(&at);
-    ScreenToClient(&at);
-    CFPoint p;
-    m_GraphGUI.ClientToMap(&at, &p);
-    for (int i = 0; i < m_SelList.GetListLen(); ++i) {
-      if (static_cast<CBaseObj*>(m_SelList.GetNth(i))->SetCursor(p, &m_GraphGUI)) return TRUE;
-    }
+  if (!m_pTool && !m_DrawTool) {
+    // While the selection is carried the cursor stays as the pick-up set it.
+    if (m_DragKind && m_pSelectTool->Mode() == CSelectTool::kPick && m_SelList.GetListLen() > 0) return TRUE;
+    if (m_pSelectTool->Cursor()) return TRUE;
   }
   return CWnd::OnSetCursor(wnd, hitTest, message);
 }
 
-// Selection tools -------------------------------------------------------------------------------------
-
-void CViewWnd::SelectTool() {
-  SetTool(nullptr);
-  if (!m_DrawTool && (m_SelectMode == 2 || m_SelectMode == 3)) {
-    HideRubberBand();
-    FreeEntryPoints();
-    m_RubberCount = 0;
-    FreeMouse();
-  }
-  m_SelectMode = 1;
-}
-
-void CViewWnd::TogglePolySelect() {
-  SetTool(nullptr);
-  if (!m_DrawTool && (m_SelectMode == 2 || m_SelectMode == 3)) {
-    HideRubberBand();
-    FreeEntryPoints();
-    m_RubberCount = 0;
-    FreeMouse();
-  }
-  m_SelectMode = m_SelectMode == 3 ? 0 : 3;
-}
-
-int CViewWnd::IsSelectTool() {
-  return (m_SelectMode == 1 || m_SelectMode == 2) && m_DrawTool == 0 && !m_pTool ? 1 : 0;
-}
-
-int CViewWnd::IsPolySelect() { return m_SelectMode == 3 && m_DrawTool == 0 && !m_pTool ? 1 : 0; }
+// Drawing and cycling ---------------------------------------------------------------------------------
 
 void CViewWnd::ToggleOrthoDraw() { m_OrthoMode = m_OrthoMode == 2 ? 0 : 2; }
 

@@ -14,6 +14,8 @@ class CCanvasTool {
   virtual void Press(UINT flags, CPoint point) = 0;
   virtual void Move(UINT /*flags*/, CPoint /*point*/) {}
   virtual void Release(UINT /*flags*/, CPoint /*point*/) {}
+  // A right press the tool takes for itself: true when it did (the canvas leaves the tool otherwise).
+  virtual bool RightPress(UINT /*flags*/, CPoint /*point*/) { return false; }
   // A double click the tool takes for itself: true when it did (the canvas opens the selection's
   // properties otherwise).
   virtual bool DoubleClick(UINT /*flags*/, CPoint /*point*/) { return false; }
@@ -28,6 +30,8 @@ class CCanvasTool {
   virtual void RedrawFeedback(CDC* /*dc*/) {}
   // True once the tool is used up (a zoom window zooms once): the canvas then drops it.
   virtual bool Finished() const { return false; }
+  // Why the selection may not be deleted while the tool is current; null when it may.
+  virtual const char* DeleteRefusal() const { return nullptr; }
 
  protected:
   // Whether a press is on the window: one outside reaches it only while it holds the mouse.

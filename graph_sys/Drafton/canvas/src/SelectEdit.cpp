@@ -8,6 +8,7 @@
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/ViewWnd.h"
+#include "select/SelectTool.h"
 #include "compat/wnd/messages.h"
 #include "compat/wnd/virtual_keys.h"
 #include "graph/BaseObj.h"
@@ -317,14 +318,8 @@ int CViewWnd::OnSelectClick(UINT flags, int x, int y) {
       delete found;
     }
   }
-  if (m_HitList.GetListLen() == 0) {
-    // A press on empty canvas starts a box; the selection changes when it completes.
-    m_SelectMode = 2;
-    m_RubberMax = 2;
-    m_RubberCount = 1;
-    m_RubberPrev = m_RubberCur = point;
-    return 1;
-  }
+  // On empty canvas the selection tool starts a box; the selection changes when it completes.
+  if (m_HitList.GetListLen() == 0) return 1;
   if (flags & MK_SHIFT) {
     if (m_HitList.GetListLen() == 1 && m_SelList.Find(m_HitList.GetNth(0)) >= 0) {
       CRect r = RemoveListFromSelection(&m_HitList);
@@ -358,15 +353,11 @@ void CViewWnd::ApplyAreaHits(UINT flags) {
     SelectObjectList(&m_HitList);
   }
   m_HitList.DelAll(nullptr);
-  m_SelectMode = 1;
-  m_RubberCount = 0;
 }
 
 void CViewWnd::SelectByPolygonPoints(UINT flags, CFPoint* points, int count) {
   if (!points || count < 3) {
     m_HitList.DelAll(nullptr);
-    m_SelectMode = 1;
-    m_RubberCount = 0;
     return;
   }
   SearchInPolygon(points, count);
@@ -427,8 +418,9 @@ void CViewWnd::DeleteSelection() {
     ShowInfo("在操作图形时不能删除对象!");
     return;
   }
-  if (IsAddVertexMode() || IsDeleteVertexMode() || m_SelectMode == 0) {
-    ShowInfo("编辑顶点时不能删除对象!");
+  const CCanvasTool& current = m_pTool ? *m_pTool : *m_pSelectTool;
+  if (const char* refusal = current.DeleteRefusal()) {
+    ShowInfo(refusal);
     return;
   }
   CRect bound = GetSelectionBound();

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "CanvasTool.h"
+#include "select/SelectTool.h"
+#include "select/TemplateArea.h"
 #include "Drafton/CanvasHost.h"
 #include "Drafton/CanvasStep.h"
 #include "Drafton/EditorDefaults.h"
@@ -88,7 +90,11 @@ BEGIN_MESSAGE_MAP(CViewWnd, CWnd)
   ON_MESSAGE(WM_USER + 0x1F5, OnAtsLinkMessage)
 END_MESSAGE_MAP()
 
-CViewWnd::CViewWnd() : m_URCmdStack(50), m_RubberColor(::GetSysColor(COLOR_WINDOW)) {
+CViewWnd::CViewWnd()
+    : m_URCmdStack(50),
+      m_pSelectTool(std::make_unique<CSelectTool>(*this)),
+      m_RubberColor(::GetSysColor(COLOR_WINDOW)),
+      m_pTemplateArea(std::make_unique<CTemplateArea>()) {
   CGlobal::scaleStep = 1.25;
   g_EditorDefaults.m_nNudgeStep = 1;
   g_EditorDefaults.m_bContinuousCreate = 0;
@@ -188,13 +194,6 @@ void CViewWnd::ShowWnd(BOOL show) {
   SetFocus();
 }
 
-void CViewWnd::SetTemplateMode(int mode) {
-  m_TemplateMode = mode;
-  m_TemplateDone = 0;
-  m_TemplateMap1 = m_TemplateMap2 = CFPoint(0, 0);
-  m_TemplateClient1 = m_TemplateClient2 = CPoint(0, 0);
-}
-
 void CViewWnd::UpdateOverview() {
   if (g_pCanvasHost) g_pCanvasHost->UpdateOverview(static_cast<COLORREF>(-1));
 }
@@ -224,11 +223,7 @@ void CViewWnd::OnPaint() {
     if (m_ShowGrid) DrawGrid(&memory);
   }
   // The frame goes on top of the copied picture, which would otherwise cover it.
-  if (m_TemplateMode) {
-    CRect frame(m_TemplateClient1, m_TemplateClient2);
-    frame.NormalizeRect();
-    DrawTemplateFrame(frame);
-  }
+  m_pTemplateArea->DrawFrame(*this);
   // The copy wiped the XOR feedback inside clip: put it back, so the next erase finds it.
   RedrawFeedback(clip);
   RedrawDragFeedback(clip);
@@ -292,22 +287,6 @@ void CViewWnd::SnapToGrid(CPoint* pt) {
   m_GraphGUI.ClientToMap(pt, &map);
   map = CFPoint(GridMultiple(map.x, width), GridMultiple(map.y, width));
   m_GraphGUI.MapToClient(&map, pt);
-}
-
-void CViewWnd::DrawTemplateFrame(CRect rect) {
-  if (!m_hWnd) return;
-  CDC* dc = GetDC();
-  if (!dc) return;
-  CPen pen(PS_DASH, 1, RGB(255, 0, 0));
-  CPen* oldPen = dc->SelectObject(&pen);
-  const int oldMode = dc->SetBkMode(TRANSPARENT);
-  CGdiObject* oldBrush = dc->SelectStockObject(HOLLOW_BRUSH);
-  dc->Rectangle(&rect);
-  dc->SelectObject(oldBrush);
-  dc->SetBkMode(oldMode);
-  dc->SelectObject(oldPen);
-  pen.DeleteObject();
-  ReleaseDC(dc);
 }
 
 // Focus ----------------------------------------------------------------------------------------------

@@ -86,9 +86,7 @@ TEST_F(OutsideStepsTest, EachOutsideCommandIsOneStepThatUndoesAndRedoesExactly) 
        }},
       {"ADD_Macro", true,
        [&] {
-         CViewWndTestPeer::TemplateMap1(*canvas_) = CFPoint(-100000, 100000);
-         CViewWndTestPeer::TemplateMap2(*canvas_) = CFPoint(100000, -100000);
-         CViewWndTestPeer::TemplateDone(*canvas_) = TRUE;
+         CViewWndTestPeer::MarkTemplateArea(*canvas_, CFPoint(-100000, 100000), CFPoint(100000, -100000));
          ASSERT_EQ(drafton::SaveTemplate(canvas_, templatePath.c_str()), 1);
          EXPECT_GT(drafton::InsertTemplate(canvas_, templatePath.c_str()), 0);
        }},

@@ -74,9 +74,7 @@ class TemplatesTest : public EditorTest {
   }
 
   void SetArea(CViewWnd* canvas, CFPoint start, CFPoint end) {
-    CViewWndTestPeer::TemplateMap1(*canvas) = start;
-    CViewWndTestPeer::TemplateMap2(*canvas) = end;
-    CViewWndTestPeer::TemplateDone(*canvas) = TRUE;
+    CViewWndTestPeer::MarkTemplateArea(*canvas, start, end);
   }
 
   static int WorkCount(CViewWnd* canvas) { return canvas->GetWndMap()->GetWorkLayer()->GetObjects()->GetListLen(); }

@@ -1,13 +1,16 @@
-# Fails when a file names a tool's mode or gesture field outside that tool's own folder: the canvas's
+# Fails when a file names a tool's mode or gesture field outside that tool's own files: the canvas's
 # input goes to one current tool (CanvasTool.h), and no one else reads or sets what a tool keeps.
 #   SOURCE_DIR  the checkout
 #   SCAN_FILES  optional: check these files instead of the editor's sources, tests and bench
 #   EXPECT_REACH  optional, for the control: passes only when the check refuses a reach matching this
 cmake_minimum_required(VERSION 3.16)
 
-# Each tool: its folder under canvas/src, then the fields it keeps.
-set(tools "zoom:m_ZoomMode,m_ZoomClicks,m_ZoomStart,m_ZoomEnd,m_ZoomBoxShown"
-          "drag:m_VertexKind,m_VertexDone,m_AddVertexMode,m_DelVertexMode,m_BreakLinkMode")
+# Each tool: where under canvas/src its files are (a folder ending in "/", or the name of its header
+# and source without ".h" and ".cpp"), then the fields it keeps.
+set(tools "zoom/:m_ZoomMode,m_ZoomClicks,m_ZoomStart,m_ZoomEnd,m_ZoomBoxShown"
+          "drag/VertexTool:m_VertexKind,m_VertexDone,m_AddVertexMode,m_DelVertexMode,m_BreakLinkMode"
+          "select/SelectTool:m_SelectMode,m_SavedSelectMode,m_SelectPoints,m_FigureEnd,m_FigureShown,m_RubberCount"
+          "select/TemplateArea:m_TemplateMode,m_TemplateDone,m_TemplateMap1,m_TemplateMap2,m_TemplateClient1,m_TemplateClient2")
 
 if(NOT SCAN_FILES)
   file(GLOB_RECURSE SCAN_FILES
@@ -18,11 +21,14 @@ endif()
 
 set(found "")
 foreach(tool IN LISTS tools)
-  string(REGEX REPLACE ":.*" "" folder "${tool}")
+  string(REGEX REPLACE ":.*" "" place "${tool}")
   string(REGEX REPLACE "^[^:]*:" "" fields "${tool}")
   string(REPLACE "," "|" alternatives "${fields}")
   foreach(file IN LISTS SCAN_FILES)
-    if(file MATCHES "/graph_sys/Drafton/canvas/src/${folder}/")
+    if(place MATCHES "/$" AND file MATCHES "/graph_sys/Drafton/canvas/src/${place}")
+      continue()
+    endif()
+    if(file MATCHES "/graph_sys/Drafton/canvas/src/${place}\\.(h|cpp)$")
       continue()
     endif()
     file(STRINGS "${file}" lines REGEX "(${alternatives})")
@@ -37,5 +43,5 @@ foreach(tool IN LISTS tools)
   endforeach()
 endforeach()
 include("${CMAKE_CURRENT_LIST_DIR}/ReachCheck.cmake")
-finish_reach_check("${found}" "files outside a tool's folder name its fields"
-                   "no tool's field is named outside its folder (${tools})")
+finish_reach_check("${found}" "files outside a tool's own files name its fields"
+                   "no tool's field is named outside its own files (${tools})")

@@ -675,21 +675,25 @@ TEST_F(CreateToolsTest, FeedbackLeavesNoTrace) {
     const compat::PixelSurface clean = Painted();
     canvas_->SetDrawTool(c.tool);
     if (c.selectMode) {
-      CViewWndTestPeer::SelectMode(*canvas_) = c.selectMode;
+      // The selection tool's figure: a press on empty canvas starts a box, polygon clicks give vertices.
+      auto send = [&](UINT message, double x, double y) {
+        const CPoint at = Client(x, y);
+        canvas_->SendMessage(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(at.x, at.y));
+      };
       if (c.selectMode == 2) {
-        CViewWndTestPeer::RubberPts(*canvas_) = new CFPoint[2];
-        CViewWndTestPeer::RubberPts(*canvas_)[0] = CViewWndTestPeer::RubberPts(*canvas_)[1] = CFPoint(150, 200);
-        CViewWndTestPeer::RubberMax(*canvas_) = 2;
+        send(WM_LBUTTONDOWN, 390, 290);  // empty canvas
       } else {
-        auto* a = new POLYPOINTNODE{CFPoint(150, 200), nullptr};
-        a->next = new POLYPOINTNODE{CFPoint(250, 210), nullptr};
-        CViewWndTestPeer::PolyHead(*canvas_) = a;
-        CViewWndTestPeer::PolyTail(*canvas_) = a->next;
+        canvas_->TogglePolySelect();
+        for (const auto& [x, y] : {std::pair<double, double>{150, 200}, {250, 210}}) {
+          send(WM_LBUTTONDOWN, x, y);
+          send(WM_LBUTTONUP, x, y);
+        }
       }
-      CViewWndTestPeer::MoveRubberBand(*canvas_, CFPoint(300, 260));
+      ASSERT_EQ(CViewWndTestPeer::SelectMode(*canvas_), c.selectMode);
+      send(WM_MOUSEMOVE, 300, 260);
       canvas_->Invalidate(FALSE);
       Shot();
-      CViewWndTestPeer::MoveRubberBand(*canvas_, CFPoint(310, 280));
+      send(WM_MOUSEMOVE, 310, 280);
     } else {
       Click(150, 200);
       if (c.tool == 2) {

@@ -172,8 +172,7 @@ TEST_F(PixelTest, AViewFarFromTheOriginPaintsItsGridAndEnds) {
 TEST_F(PixelTest, TheTemplateFrameShowsOverThePicture) {
   CViewWndTestPeer::ShowGrid(*canvas_) = 0;
   canvas_->SetTemplateMode(1);
-  CViewWndTestPeer::TemplateClient1(*canvas_) = CPoint(300, 250);
-  CViewWndTestPeer::TemplateClient2(*canvas_) = CPoint(40, 30);
+  CViewWndTestPeer::PlaceTemplateFrame(*canvas_, CPoint(300, 250), CPoint(40, 30));
   const compat::PixelSurface shot = Painted();
   KeepPng(shot, "template");
   int red = 0;

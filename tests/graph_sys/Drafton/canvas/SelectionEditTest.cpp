@@ -128,6 +128,7 @@ TEST_F(SelectionEditTest, SelectionRules) {
        [&] {
          CPoint p = ClientOf(CFPoint(390, 290));
          EXPECT_EQ(CViewWndTestPeer::OnSelectClick(*canvas_, 0, p.x, p.y), 1);
+         canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
          EXPECT_EQ(CViewWndTestPeer::SelectMode(*canvas_), 2);
        },
        {ellipse}},

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "Drafton/ViewWnd.h"
+#include "select/SelectTool.h"
+#include "select/TemplateArea.h"
 
 // A member function of the canvas that only the canvas and its tests call, reached as
 // CViewWndTestPeer::Name(canvas, arguments...).
@@ -131,8 +133,17 @@ class CViewWndTestPeer {
   static CEasyList& HitList(CViewWnd& canvas) { return canvas.m_HitList; }
   static CEasyList& CycleList(CViewWnd& canvas) { return canvas.m_CycleList; }
   static CBaseObj*& HitObject(CViewWnd& canvas) { return canvas.m_HitObject; }
-  static int& SelectMode(CViewWnd& canvas) { return canvas.m_SelectMode; }
-  static int& SavedSelectMode(CViewWnd& canvas) { return canvas.m_SavedSelectMode; }
+  // The selection tool's mode (CSelectTool::Mode: 0 none, 1 pick, 2 a box under way, 3 polygon), kept
+  // while another tool is current; a value set ends the box or polygon under way and takes that mode.
+  struct SelectModeRef {
+    CViewWnd& canvas;
+    operator int() const { return canvas.m_pSelectTool->Mode(); }
+    int operator=(int mode) {
+      canvas.m_pSelectTool->Choose(mode);
+      return mode;
+    }
+  };
+  static SelectModeRef SelectMode(CViewWnd& canvas) { return SelectModeRef{canvas}; }
   static int& SelectRule(CViewWnd& canvas) { return canvas.m_SelectRule; }
   static CUIntArray& NoSelectShapes(CViewWnd& canvas) { return canvas.m_NoSelectShapes; }
 
@@ -164,11 +175,14 @@ class CViewWndTestPeer {
   static BOOL& MapZoomable(CViewWnd& canvas) { return canvas.m_MapZoomable; }
   static BOOL& MapPanOnly(CViewWnd& canvas) { return canvas.m_MapPanOnly; }
   static BOOL& ShowGrid(CViewWnd& canvas) { return canvas.m_ShowGrid; }
-  static BOOL& TemplateDone(CViewWnd& canvas) { return canvas.m_TemplateDone; }
-  static CFPoint& TemplateMap1(CViewWnd& canvas) { return canvas.m_TemplateMap1; }
-  static CFPoint& TemplateMap2(CViewWnd& canvas) { return canvas.m_TemplateMap2; }
-  static CPoint& TemplateClient1(CViewWnd& canvas) { return canvas.m_TemplateClient1; }
-  static CPoint& TemplateClient2(CViewWnd& canvas) { return canvas.m_TemplateClient2; }
+  // The template area as a selection box marks it (world corners), and where its frame shows.
+  static bool TemplateDone(CViewWnd& canvas) { return canvas.m_pTemplateArea->IsMarked(); }
+  static void MarkTemplateArea(CViewWnd& canvas, CFPoint first, CFPoint second) {
+    canvas.m_pTemplateArea->Mark(first, second);
+  }
+  static void PlaceTemplateFrame(CViewWnd& canvas, CPoint first, CPoint second) {
+    canvas.m_pTemplateArea->PlaceFrame(first, second);
+  }
 
   // Dragging, snapping and the vertex and break tools.
   static int& DragKind(CViewWnd& canvas) { return canvas.m_DragKind; }

@@ -10,8 +10,8 @@
 // display modified. The history and the pending lists are private: a change made outside the canvas
 // is one named step through the step door (CCanvasStep), and what others read of the canvas has a
 // named accessor. The definitions live in src/ (the window)
-// and its rooms, each with a header saying what it offers: create/, drag/, links/, history/,
-// commands/ and checks/.
+// and its rooms, each with a header saying what it offers: select/, create/, drag/, zoom/, links/,
+// history/, commands/ and checks/.
 #pragma once
 
 #include <map>
@@ -29,6 +29,8 @@
 
 class CCanvasStep;
 class CCanvasTool;
+class CSelectTool;
+class CTemplateArea;
 class CURCommand;
 namespace canvas_object_commands {
 struct ObjectCommand;
@@ -81,6 +83,7 @@ class CViewWnd : public CWnd {
   // The tools of the canvas's input reach the window they act on.
   friend class CZoomTool;
   friend class CVertexTool;
+  friend class CSelectTool;
 
  public:
   static constexpr int kWndNameSize = 64;
@@ -141,9 +144,9 @@ class CViewWnd : public CWnd {
   // Whether the add-vertex or the delete-vertex tool is current.
   BOOL IsAddVertexMode() const;
   BOOL IsDeleteVertexMode() const;
-  // The template area's two corners (world) as the area tool left them.
-  CFPoint TemplateCornerFirst() const { return m_TemplateMap1; }
-  CFPoint TemplateCornerSecond() const { return m_TemplateMap2; }
+  // The template area's two corners (world) as the selection box marked them.
+  CFPoint TemplateCornerFirst() const;
+  CFPoint TemplateCornerSecond() const;
   BOOL IsShown() const { return m_bShown; }
 
   // Services for the property view, the overview and the layer tree ------------------------------------
@@ -287,7 +290,6 @@ class CViewWnd : public CWnd {
   // Painting and the grid -------------------------------------------------------------------------
   void DrawGrid(CDC* dc);
   void SnapToGrid(CPoint* pt);
-  void DrawTemplateFrame(CRect rect);
 
   // Redraws ------------------------------------------------------------------------------------------
   void RedrawRect(CRect* rect, BOOL erase);
@@ -356,7 +358,8 @@ class CViewWnd : public CWnd {
   void PrepareMoveSelection(CEasyList* selection, CEasyList* out);
   int BeginDragAt(UINT flags, CFPoint point);
   void RecordDragStart(CFPoint point);
-  // A press in selection mode 1 (client point). 1 when it starts a box instead (mode 2).
+  // A press of the selection tool in pick mode (client point): 1 when it found nothing and a box
+  // starts instead.
   int OnSelectClick(UINT flags, int x, int y);
   // Applies m_HitList after a box or polygon completes; a polygon of fewer than 3 vertices selects
   // nothing.
@@ -472,9 +475,6 @@ class CViewWnd : public CWnd {
   afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
   afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
-  // Box and polygon selection by the mouse (client points).
-  void BeginBoxSelect(CPoint point);
-  void AddPolygonSelectPoint(CPoint point);
   void OnZoomWindow() { ToggleZoomMode(2); }
   void OnZoomIn() { ToggleZoomMode(3); }
   void OnZoomOut() { ToggleZoomMode(4); }
@@ -612,6 +612,8 @@ class CViewWnd : public CWnd {
   // The current tool of the input (CanvasTool.h), or none. Switching tools is the one reset: the
   // tool that goes is cancelled (its gesture ends, its feedback is erased, nothing is recorded).
   std::unique_ptr<CCanvasTool> m_pTool;
+  // The selection tool (select/SelectTool.h): always there, current while no other tool is chosen.
+  std::unique_ptr<CSelectTool> m_pSelectTool;
   void SetTool(std::unique_ptr<CCanvasTool> tool);
   // Makes the zoom and pan tool current with mode (0: none), nothing else ended.
   void PutZoomTool(int mode);
@@ -654,8 +656,6 @@ class CViewWnd : public CWnd {
   int m_DragHandle = -1, m_DragIndex = -1;
   CFPoint m_DragStart, m_DragLast, m_DragRef;
   BOOL m_DragShown = 0;
-  int m_SelectMode = 1;
-  int m_RubberCount = 0;
   CEasyList m_HitList;
   CEasyList m_CycleList;
   int m_SelectRule = 1;
@@ -667,12 +667,8 @@ class CViewWnd : public CWnd {
   CFPoint m_SnapMarkPoint;
   BOOL m_TopoPick = 0;
   CWnd* m_TopoDlg = nullptr;
-  BOOL m_TemplateMode = 0;
-  BOOL m_TemplateDone = 0;
-  CFPoint m_TemplateMap1, m_TemplateMap2;
-  CPoint m_TemplateClient1, m_TemplateClient2;
+  std::unique_ptr<CTemplateArea> m_pTemplateArea;
   CUIntArray m_NoSelectShapes;
-  int m_SavedSelectMode = 1;
   BOOL m_bShown = 0;
   char m_szWndName[kWndNameSize] = {};
   BOOL m_bTextPending = 0;  // an in-place text is being typed

@@ -7,6 +7,7 @@
 #include "Drafton/EditorDefaults.h"
 #include "../CanvasTool.h"
 #include "CreateRoom.h"
+#include "../select/SelectTool.h"
 #include "graph/BaseObj.h"
 #include "graph/StatusObj.h"
 #include "graph/TextObj.h"
@@ -301,20 +302,16 @@ void CViewWnd::EndOperation() {
     SetTool(nullptr);
     return;
   }
-  if (m_SelectMode == 0) {
-    m_SelectMode = m_SavedSelectMode;
-    m_SavedSelectMode = 0;
+  if (m_pSelectTool->Mode() == CSelectTool::kNone) {
+    m_pSelectTool->Escape();
     return;
   }
   if (m_DrawTool) {
     EndCreation();
   } else if (m_DragKind) {
     CancelDrag();
-  } else if (m_SelectMode == 3) {
-    HideRubberBand();
-    FreeEntryPoints();
-    m_SelectMode = 1;
-    FreeMouse();
+  } else {
+    m_pSelectTool->Escape();
   }
 }
 

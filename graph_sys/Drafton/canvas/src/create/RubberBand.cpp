@@ -1,12 +1,13 @@
-// XOR feedback while a figure is entered: the rubber band of the creation tools and of the box and
-// polygon selections. The canvas keeps which figure is on the window (m_RubberShown with
-// m_RubberCur) so that every erase draws exactly what is there, and a paint, which wipes the XOR
-// pixels, can put the figure back (with the current tool's feedback).
+// XOR feedback while a figure is entered: the rubber band of the creation tools. The canvas keeps
+// which figure is on the window (m_RubberShown with m_RubberCur) so that every erase draws exactly
+// what is there, and a paint, which wipes the XOR pixels, can put the figure back (with the
+// tools' feedback).
 #include <cmath>
 
 #include "Drafton/EditorDefaults.h"
 #include "CreateRoom.h"
 #include "../CanvasTool.h"
+#include "../select/SelectTool.h"
 #include "../XorPen.h"
 #include "graph/ObjectTypes.h"
 
@@ -65,15 +66,7 @@ void CViewWnd::DrawRubberFigure(CDC* dc, CFPoint cursor) {
     }
     dc->LineTo(b.x, b.y);
   };
-  if (m_DrawTool == 0) {
-    if (m_SelectMode == 2 && m_RubberPts) {
-      m_RubberPrev = m_RubberPts[0];
-      XorOutline(dc, client(m_RubberPrev), b);
-    } else if (m_SelectMode == 3 && m_PolyHead) {
-      chain();
-    }
-    return;
-  }
+  if (m_DrawTool == 0) return;
   const CPoint a = client(m_RubberPrev);
   if (IsLineTool(m_DrawTool)) {
     if (m_PolyHead) {
@@ -148,18 +141,19 @@ void CViewWnd::FreeEntryPoints() {
 
 void CViewWnd::ClearRubberBand() {
   HideRubberBand();
-  if (m_SelectMode != 0) m_SelectMode = 1;
+  m_pSelectTool->ReturnToPick();
   FreeEntryPoints();
 }
 
 void CViewWnd::RedrawFeedback(const CRect& clip) {
-  if (!m_hWnd || (!m_RubberShown && !m_SnapMarkShown && !m_pTool)) return;
+  if (!m_hWnd) return;
   CClientDC dc(this);
   CRgn region;
   region.CreateRectRgnIndirect(&clip);
   dc.SelectClipRgn(&region);
   if (m_RubberShown && m_GraphGUI.GetAttachedMap()) DrawRubberFigure(&dc, m_RubberCur);
   if (m_pTool) m_pTool->RedrawFeedback(&dc);
+  m_pSelectTool->RedrawFeedback(&dc);
   if (m_SnapMarkShown && m_GraphGUI.GetAttachedMap()) DrawSnapFigure(&dc, m_SnapMarkPoint);
   dc.SelectClipRgn(nullptr);
 }

@@ -18,6 +18,9 @@ class CVertexTool : public CCanvasTool {
   void Release(UINT flags, CPoint point) override;
   bool Cursor() override;
   bool Finished() const override { return m_VertexDone; }
+  const char* DeleteRefusal() const override {
+    return m_VertexKind == kBreakLink ? nullptr : "编辑顶点时不能删除对象!";
+  }
 
  private:
   CViewWnd& m_Canvas;

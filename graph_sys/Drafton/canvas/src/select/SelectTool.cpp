@@ -1,0 +1,213 @@
+// The selection tool: the click, the box and the polygon, and the figure shown while one is drawn.
+// The figure is XOR: the tool keeps where it drew it, so an erase draws exactly what is there and a
+// paint, which wipes the XOR pixels, can put it back.
+#include "SelectTool.h"
+
+#include "../XorPen.h"
+#include "Drafton/ViewWnd.h"
+#include "TemplateArea.h"
+#include "graph/BaseObj.h"
+
+void CSelectTool::Choose(int mode) {
+  Cancel();
+  m_SelectMode = mode;
+}
+
+void CSelectTool::TogglePolygon() {
+  Cancel();
+  m_SelectMode = m_SelectMode == kPolygon ? kNone : kPolygon;
+}
+
+void CSelectTool::ReturnToPick() {
+  Cancel();
+  if (m_SelectMode != kNone) m_SelectMode = kPick;
+}
+
+void CSelectTool::Escape() {
+  if (m_SelectMode == kNone) {
+    m_SelectMode = m_SavedSelectMode;
+    m_SavedSelectMode = kNone;
+    return;
+  }
+  if (m_SelectMode == kBox || m_SelectMode == kPolygon) {
+    DropFigure();
+    m_SelectMode = kPick;
+  }
+}
+
+// Presses ---------------------------------------------------------------------------------------------
+
+void CSelectTool::Press(UINT flags, CPoint point) {
+  if (m_SelectMode == kNone) {
+    m_Canvas.UpdateOverview();
+    return;
+  }
+  // A press outside the window (it holds the mouse while a figure is drawn) ends the figure.
+  if (!InsideClient(m_Canvas, point)) {
+    Cancel();
+    return;
+  }
+  switch (m_SelectMode) {
+    case kPick:
+      // A press on empty canvas starts a box at the same point.
+      if (m_Canvas.OnSelectClick(flags, point.x, point.y)) BeginBox(point);
+      return;
+    case kPolygon: AddPolygonVertex(point); return;
+    default: return;  // the box's second press: the release completes it
+  }
+}
+
+void CSelectTool::BeginBox(CPoint point) {
+  CFPoint p;
+  m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
+  m_SelectPoints.assign(1, p);
+  m_SelectMode = kBox;
+  if (m_Canvas.m_pTemplateArea->IsMarking()) m_Canvas.m_pTemplateArea->TakeFirstCorner(p, point);
+  m_Canvas.ConfineMouse();
+}
+
+void CSelectTool::AddPolygonVertex(CPoint point) {
+  CFPoint p;
+  m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
+  HideFigure();
+  if (m_SelectPoints.empty()) m_Canvas.ConfineMouse();
+  m_SelectPoints.push_back(p);
+  ShowFigureAt(p);
+}
+
+void CSelectTool::Move(UINT /*flags*/, CPoint point) {
+  if ((m_SelectMode != kBox && m_SelectMode != kPolygon) || m_SelectPoints.empty()) return;
+  CFPoint p;
+  m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
+  ShowFigureAt(p);
+}
+
+void CSelectTool::Release(UINT flags, CPoint point) {
+  if (m_SelectMode == kBox) CompleteBox(flags, point);
+  m_Canvas.RefreshPropertyView();
+}
+
+void CSelectTool::CompleteBox(UINT flags, CPoint point) {
+  HideFigure();
+  if (!m_SelectPoints.empty()) {
+    CFPoint p;
+    m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
+    if (m_Canvas.m_pTemplateArea->IsMarking()) m_Canvas.m_pTemplateArea->TakeSecondCorner(p, point);
+    CFRect box(m_SelectPoints[0].x, m_SelectPoints[0].y, p.x, p.y);
+    box.NormalizeRect();
+    m_Canvas.SearchInBox(box);
+    m_Canvas.ApplyAreaHits(flags);
+  }
+  m_SelectPoints.clear();
+  m_SelectMode = kPick;
+  m_Canvas.FreeMouse();
+}
+
+bool CSelectTool::RightPress(UINT flags, CPoint point) {
+  switch (m_SelectMode) {
+    case kNone: Escape(); break;
+    case kPick: m_Canvas.ShowContextMenu(point); break;
+    case kBox:
+      DropFigure();
+      m_SelectMode = kPick;
+      break;
+    default: CompletePolygon(flags); break;
+  }
+  return true;
+}
+
+void CSelectTool::CompletePolygon(UINT flags) {
+  HideFigure();
+  std::vector<CFPoint> points;
+  points.swap(m_SelectPoints);
+  // Fewer than three vertices select nothing and are dropped.
+  m_Canvas.SelectByPolygonPoints(flags, points.data(), static_cast<int>(points.size()));
+  m_SelectMode = kPick;
+  m_Canvas.FreeMouse();
+}
+
+// Leaving and the cursor --------------------------------------------------------------------------------
+
+void CSelectTool::Cancel() {
+  if (m_SelectMode != kBox && m_SelectMode != kPolygon) return;
+  DropFigure();
+  // The polygon command stays chosen; a box was the pick mode's.
+  if (m_SelectMode == kBox) m_SelectMode = kPick;
+}
+
+void CSelectTool::DropFigure() {
+  HideFigure();
+  m_SelectPoints.clear();
+  m_Canvas.FreeMouse();
+}
+
+bool CSelectTool::Cursor() {
+  if (m_SelectMode == kNone) {
+    ::SetCursor(::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(167)));
+    return true;
+  }
+  if (m_SelectMode != kPick || m_Canvas.SelectedCount() == 0) return false;
+  // Over a selected object its own cursor: the handle or the body under the pointer.
+  CPoint at;
+  ::GetCursorPos(&at);
+  m_Canvas.ScreenToClient(&at);
+  CFPoint p;
+  m_Canvas.m_GraphGUI.ClientToMap(&at, &p);
+  for (int i = 0; i < m_Canvas.SelectedCount(); ++i) {
+    if (m_Canvas.SelectedAt(i)->SetCursor(p, &m_Canvas.m_GraphGUI)) return true;
+  }
+  return false;
+}
+
+const char* CSelectTool::DeleteRefusal() const {
+  // No mode is where vertex editing used to leave the selection.
+  return m_SelectMode == kNone ? "编辑顶点时不能删除对象!" : nullptr;
+}
+
+// The figure ----------------------------------------------------------------------------------------------
+
+void CSelectTool::DrawFigure(CDC* dc, CFPoint end) {
+  CGraphGUI& gui = m_Canvas.m_GraphGUI;
+  if (m_SelectPoints.empty() || !gui.GetAttachedMap()) return;
+  auto client = [&gui](CFPoint p) {
+    CPoint at;
+    gui.MapToClient(&p, &at);
+    return at;
+  };
+  XorPen xorPen(dc, m_Canvas.m_RubberColor);
+  const CPoint last = client(end);
+  if (m_SelectMode == kBox) {
+    XorOutline(dc, client(m_SelectPoints[0]), last);
+    return;
+  }
+  // The vertices and the moving side as one polyline, so no pixel is drawn twice.
+  const CPoint first = client(m_SelectPoints[0]);
+  dc->MoveTo(first.x, first.y);
+  for (size_t i = 1; i < m_SelectPoints.size(); ++i) {
+    const CPoint at = client(m_SelectPoints[i]);
+    dc->LineTo(at.x, at.y);
+  }
+  dc->LineTo(last.x, last.y);
+}
+
+void CSelectTool::ShowFigureAt(CFPoint end) {
+  HideFigure();
+  if (!m_Canvas.m_hWnd) return;
+  m_FigureEnd = end;
+  CClientDC dc(&m_Canvas);
+  DrawFigure(&dc, end);
+  m_FigureShown = true;
+}
+
+// Erased where it was drawn, not at the pointer's present place.
+void CSelectTool::HideFigure() {
+  if (!m_FigureShown) return;
+  m_FigureShown = false;
+  if (!m_Canvas.m_hWnd) return;
+  CClientDC dc(&m_Canvas);
+  DrawFigure(&dc, m_FigureEnd);
+}
+
+void CSelectTool::RedrawFeedback(CDC* dc) {
+  if (m_FigureShown) DrawFigure(dc, m_FigureEnd);
+}
