@@ -49,10 +49,6 @@ void CViewWnd::EndOtherTools() {
     m_DrawTool = 0;
     m_CreateState = 0;
   }
-  if (m_DragKind) {
-    CancelDrag();
-    if (CCanvasHost* host = GetCanvasHost()) host->RestoreTitle();
-  }
   // The box or polygon under way goes; the polygon tool stays the selection tool.
   m_pSelectTool->Cancel();
 }
@@ -75,23 +71,6 @@ void CViewWnd::OnLButtonDown(UINT flags, CPoint point) {
     } else {
       CreatePointObject(flags, point.x, point.y);
     }
-    return;
-  }
-  if (m_DragKind) {
-    // A press outside the canvas (it holds the mouse) ends the pick-up: nothing moves.
-    CRect client;
-    GetClientRect(&client);
-    if (!client.PtInRect(point)) {
-      CancelDrag();
-      if (CCanvasHost* host = GetCanvasHost()) host->RestoreTitle();
-      return;
-    }
-    // The press after the pick-up drops what was picked up.
-    SnapToGrid(&point);
-    CommitDrag(flags, point.x, point.y);
-    UpdateOverview();
-    m_DragKind = 0;
-    if (CCanvasHost* host = GetCanvasHost()) host->RestoreTitle();
     return;
   }
   m_pSelectTool->Press(flags, point);
@@ -123,7 +102,6 @@ void CViewWnd::OnRButtonDown(UINT flags, CPoint point) {
     EndPointEntry(flags, point.x, point.y);
     return;
   }
-  if (m_DragKind) return;
   m_pSelectTool->RightPress(flags, point);
 }
 
@@ -144,10 +122,6 @@ void CViewWnd::OnMouseMove(UINT flags, CPoint point) {
   if (m_DrawTool) {
     ::SetCursor(::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(167)));
     TrackRubberBand(flags, point.x, point.y);
-    return;
-  }
-  if (m_DragKind) {
-    DragFeedback(flags, point);
     return;
   }
   m_pSelectTool->Move(flags, point);
@@ -267,7 +241,8 @@ void CViewWnd::OnLButtonDblClk(UINT flags, CPoint point) {
   DeselectAll();
   ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
   FreeMouse();
-  m_DragKind = 0;
+  // A pick-up the first click made is put down.
+  if (m_pTool && m_pTool->IsSelectionGesture()) SetTool(nullptr);
   m_pSelectTool->Choose(CSelectTool::kPick);
   if (GetCanvasDialogs().objectProperties) {
     GetCanvasDialogs().objectProperties(this, first, count > 1 ? &objects : nullptr);

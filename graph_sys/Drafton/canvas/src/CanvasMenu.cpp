@@ -51,7 +51,7 @@ bool IsUnderPointer(CBaseObj* obj, CFPoint p) {
 // first submenu ("常规") and the commands every kind shares as its second ("图元基本属性"); on
 // empty canvas the general popup itself.
 void CViewWnd::ShowContextMenu(CPoint point) {
-  if (m_DragKind || !m_hWnd) return;
+  if (!m_hWnd) return;
   m_bTextPending = FALSE;
   m_GraphGUI.ClientToMap(&point, &m_MenuPoint);
   m_MenuTermId = 0;
@@ -218,11 +218,7 @@ void CViewWnd::SetSelectableTypes() {
 
 BOOL CViewWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
   if (m_pTool && m_pTool->Cursor()) return TRUE;
-  if (!m_pTool && !m_DrawTool) {
-    // While the selection is carried the cursor stays as the pick-up set it.
-    if (m_DragKind && m_pSelectTool->Mode() == CSelectTool::kPick && m_SelList.GetListLen() > 0) return TRUE;
-    if (m_pSelectTool->Cursor()) return TRUE;
-  }
+  if (!m_pTool && !m_DrawTool && m_pSelectTool->Cursor()) return TRUE;
   return CWnd::OnSetCursor(wnd, hitTest, message);
 }
 

@@ -24,6 +24,9 @@ class CCanvasTool {
   virtual bool Key(UINT /*key*/) { return false; }
   // Ends the gesture under way: what it shows is erased, nothing is recorded, the mouse is freed.
   virtual void Cancel() {}
+  // A step of the history is about to change the display under the gesture: what the gesture
+  // would lose its footing on is given up; the tool stays chosen unless that used it up.
+  virtual void Interrupt() {}
   // Sets the cursor over the canvas: true when the tool chose one.
   virtual bool Cursor() { return false; }
   // After a paint wiped the XOR pixels: draws again what the tool showed (dc clipped to the paint).
@@ -32,6 +35,9 @@ class CCanvasTool {
   virtual bool Finished() const { return false; }
   // Why the selection may not be deleted while the tool is current; null when it may.
   virtual const char* DeleteRefusal() const { return nullptr; }
+  // True for a gesture the selection tool began (the pick-up's drop): the selection tool is still
+  // the one chosen.
+  virtual bool IsSelectionGesture() const { return false; }
 
  protected:
   // Whether a press is on the window: one outside reaches it only while it holds the mouse.

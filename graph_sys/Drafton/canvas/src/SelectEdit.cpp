@@ -1,4 +1,4 @@
-// Selecting by click, box and polygon, the begin-drag test, deleting and nudging the selection.
+// Selecting by click, box and polygon, the tests before a drag, deleting and nudging the selection.
 // Every change goes through the canvas's step recording, so that one undo gives back what was
 // there; objects leaving the display leave the selection, the hit list and the cycle list too.
 #include <algorithm>
@@ -22,10 +22,6 @@ bool IsAnyOf(int shape, std::initializer_list<int> codes) {
   return std::find(codes.begin(), codes.end(), shape) != codes.end();
 }
 
-bool IsLineKind(int shape) {
-  return IsAnyOf(shape, {SHAPE_POLYLINE, SHAPE_POLYGON, SHAPE_LINKLINE, SHAPE_BUSLINE, SHAPE_POWERLINE});
-}
-
 // Objects that may not be resized or turned while the selection also holds a line.
 bool IsRectLike(int shape) {
   return IsAnyOf(shape,
@@ -37,26 +33,6 @@ bool IsRectLike(int shape) {
 
 bool IsConnectedKind(int shape) {
   return IsAnyOf(shape, {SHAPE_LINKNODE, SHAPE_LINKLINE, SHAPE_POINTDEVICE, SHAPE_BUSLINE, SHAPE_POWERLINE});
-}
-
-// Drag kind of a selected object pressed at a point: 0 when it offers none.
-int DragKindFor(CBaseObj* obj, int handle, CFPoint point) {
-  const int shape = obj->GetObjectShape();
-  if (handle >= 0) {
-    if (IsAnyOf(shape, {SHAPE_POLYLINE, SHAPE_POLYGON, SHAPE_LINKLINE, SHAPE_BUSLINE, SHAPE_POWERLINE, SHAPE_IMAGE,
-                        SHAPE_CLOCK, SHAPE_PLUGIN, SHAPE_ATS, SHAPE_ATSNODE, SHAPE_ATSEDGE}))
-      return 2;
-    if (IsAnyOf(shape,
-                {SHAPE_RECT, SHAPE_ROUNDRECT, SHAPE_ELLIPSE, SHAPE_ELLIPSEARC, SHAPE_PIE, SHAPE_GRID, SHAPE_POINT,
-                 SHAPE_LINKNODE, SHAPE_BUTTON, SHAPE_METER, SHAPE_COUNTER, SHAPE_CONTAINER, SHAPE_POINTDEVICE,
-                 SHAPE_CURVE, SHAPE_BAR, SHAPE_STATUS, SHAPE_SIGN, SHAPE_PIEGRP, SHAPE_YAOKONG})) {
-      return handle == 4 ? 3 : 2;
-    }
-    if (IsAnyOf(shape, {SHAPE_TEXT, SHAPE_YAOCE, SHAPE_REALSTRING})) return 3;
-    return 0;
-  }
-  if (IsLineKind(shape)) return obj->PtInObject(point) ? 1 : 0;
-  return 1;
 }
 
 // The object a connection entry names. Kinds without a layer of their own live in the work layer,
@@ -206,102 +182,16 @@ void CViewWnd::PrepareMoveSelection(CEasyList* selection, CEasyList* out) {
   RedrawObjects(&leftOut, FALSE);
 }
 
-int CViewWnd::BeginDragAt(UINT flags, CFPoint point) {
-  m_DragKind = 0;
-  if (m_SelList.GetListLen() == 0) {
-    m_DragIndex = -1;
-    return 0;
-  }
-  int result = 0;
-  CBaseObj* grabbed = nullptr;
-  for (int i = 0; i < m_SelList.GetListLen(); ++i) {
-    auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
-    if (!obj || !obj->PtInPosition(point)) continue;
-    if (flags & MK_SHIFT) {
-      CRect r = RemoveFromSelection(obj);
-      if (!r.IsRectEmpty()) {
-        RedrawRect(&r, FALSE);
-        UpdateOverview();
-      }
-      m_DragKind = 0;
-      m_DragIndex = -1;
-      return 1;
-    }
-    m_DragHandle = obj->HitTestHandles(point, &m_GraphGUI);
-    const int kind = DragKindFor(obj, m_DragHandle, point);
-    if (kind == 0) continue;
-    m_DragKind = kind;
-    m_DragIndex = i;
-    grabbed = obj;
-    result = 1;
-    break;
-  }
-  if (!grabbed || !AreAllUnlocked(&m_SelList)) {
-    m_DragKind = 0;
-    m_DragIndex = -1;
-    return result;
-  }
-  if ((m_DragKind == 2 || m_DragKind == 3) && !CanHandleDrag(&m_SelList)) {
-    m_DragKind = 0;
-    m_DragIndex = -1;
-  }
-  if (m_DragKind == 1) {
-    PrepareMoveSelection(&m_SelList, nullptr);
-    const int index = m_SelList.Find(grabbed);
-    if (index < 0) {
-      m_DragKind = 0;
-      m_DragIndex = -1;
-    } else {
-      m_DragIndex = index;
-    }
-  }
-  // The canvas holds the mouse until the next press drops what was picked up. The pointer is not
-  // confined: a press outside the canvas (on the property grid, a bar) must reach the canvas as
-  // outside, where it ends the pick-up, not be pulled onto the canvas's edge and drop there.
-  if (m_DragKind != 0 && m_hWnd) SetCapture();
-  return result;
-}
-
-// The points the drag feedback and the commit start from.
-void CViewWnd::RecordDragStart(CFPoint point) {
-  if (m_DragKind == 1) {
-    m_DragStart = m_DragLast = point;
-    return;
-  }
-  auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
-  if (!g || (m_DragKind != 2 && m_DragKind != 3) || m_DragHandle < 0) return;
-  const UINT h = static_cast<UINT>(m_DragHandle);
-  m_DragLast = g->GetHandlePos(h);
-  if (m_DragKind == 3) return;
-  const int shape = g->GetObjectShape();
-  const UINT last = g->GetHandleCount() > 0 ? g->GetHandleCount() - 1 : 0;
-  if (IsAnyOf(shape, {SHAPE_POLYLINE, SHAPE_LINKLINE, SHAPE_ATSEDGE, SHAPE_BUSLINE, SHAPE_POWERLINE})) {
-    if (h == 0) {
-      m_DragStart = g->GetHandlePos(1);
-    } else {
-      m_DragStart = g->GetHandlePos(h - 1);
-      if (h != last) m_DragRef = g->GetHandlePos(h + 1);
-    }
-  } else if (shape == SHAPE_POLYGON) {
-    m_DragStart = g->GetHandlePos(h == 0 ? last : h - 1);
-    m_DragRef = g->GetHandlePos(h == last ? 0 : h + 1);
-  } else if ((shape == SHAPE_ROUNDRECT && h == 5) ||
-             (IsAnyOf(shape, {SHAPE_ELLIPSEARC, SHAPE_PIE}) && (h == 5 || h == 6))) {
-    m_DragStart = m_DragLast;
-  } else {
-    m_DragStart = g->GetHandlePos((h + 2) % 4);
-  }
-}
-
 // Click, box and polygon ---------------------------------------------------------------------------------
 
 int CViewWnd::OnSelectClick(UINT flags, int x, int y) {
   CPoint client(x, y);
   CFPoint point;
   m_GraphGUI.ClientToMap(&client, &point);
-  if (BeginDragAt(flags, point)) {
+  int kind = 0;
+  if (BeginDragAt(flags, point, &kind)) {
     m_DragShown = 1;
-    RecordDragStart(point);
+    if (kind) RecordDragStart(kind, point);
     return 0;
   }
   // The click search: the top object within the pick tolerance, the last layer first.
@@ -414,10 +304,6 @@ void CViewWnd::RemoveOneObject(CBaseObj* obj, BOOL redraw) {
 
 void CViewWnd::DeleteSelection() {
   if (!AreAllUnlocked(&m_SelList)) return;
-  if (m_DragKind != 0) {
-    ShowInfo("在操作图形时不能删除对象!");
-    return;
-  }
   const CCanvasTool& current = m_pTool ? *m_pTool : *m_pSelectTool;
   if (const char* refusal = current.DeleteRefusal()) {
     ShowInfo(refusal);

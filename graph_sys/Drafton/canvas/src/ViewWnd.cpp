@@ -226,7 +226,6 @@ void CViewWnd::OnPaint() {
   m_pTemplateArea->DrawFrame(*this);
   // The copy wiped the XOR feedback inside clip: put it back, so the next erase finds it.
   RedrawFeedback(clip);
-  RedrawDragFeedback(clip);
 }
 
 void CViewWnd::DrawGrid(CDC* dc) {

@@ -59,15 +59,14 @@ TEST_F(CanvasInputTest, LeftPressGoesToTheToolChosenLast) {
          EXPECT_EQ(1, CViewWndTestPeer::CreateStep(c));
          EXPECT_EQ(0, CViewWndTestPeer::BreakLinkMode(c));
        }},
-      {"creation before the drop",
+      {"a drawing tool chosen during a pick-up puts it down",
        [](CViewWnd& c) {
-         c.SetDrawTool(4);
          CViewWndTestPeer::DragKind(c) = 1;
+         c.SetDrawTool(4);
        },
        [](CViewWnd& c, double, double) {
          EXPECT_EQ(1, CViewWndTestPeer::CreateStep(c));
-         EXPECT_EQ(1, CViewWndTestPeer::DragKind(c));
-         CViewWndTestPeer::DragKind(c) = 0;
+         EXPECT_EQ(0, CViewWndTestPeer::DragKind(c));
        }},
       {"selection last",
        [](CViewWnd&) {},

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Drafton/ViewWnd.h"
+#include "drag/DropTool.h"
 #include "select/SelectTool.h"
 #include "select/TemplateArea.h"
 
@@ -36,11 +37,8 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(BeginVertexMode)
   CANVAS_PEER_CALL(BreakLinkLine)
   CANVAS_PEER_CALL(CanLinkPowerLineTo)
-  CANVAS_PEER_CALL(CancelDrag)
   CANVAS_PEER_CALL(ClearSelection)
   CANVAS_PEER_CALL(CloseTopoCheckDialog)
-  CANVAS_PEER_CALL(CommitDrag)
-  CANVAS_PEER_CALL(ConstrainDragPoint)
   CANVAS_PEER_CALL(CreatePointObject)
   CANVAS_PEER_CALL(DeleteLinkNode)
   CANVAS_PEER_CALL(DeleteObjectWithLinks)
@@ -48,7 +46,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(DetachDevice)
   CANVAS_PEER_CALL(DetachForDelete)
   CANVAS_PEER_CALL(DeviceRect)
-  CANVAS_PEER_CALL(DragFeedback)
   CANVAS_PEER_CALL(DrawObjectOutline)
   CANVAS_PEER_CALL(EndOperation)
   CANVAS_PEER_CALL(EndPointEntry)
@@ -87,7 +84,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(PickForTopoCheck)
   CANVAS_PEER_CALL(PlannedTrackLinks)
   CANVAS_PEER_CALL(PrepareMoveSelection)
-  CANVAS_PEER_CALL(RecordDragStart)
   CANVAS_PEER_CALL(RedrawObject)
   CANVAS_PEER_CALL(RedrawRect)
   CANVAS_PEER_CALL(RelinkDraggedVertex)
@@ -185,7 +181,42 @@ class CViewWndTestPeer {
   }
 
   // Dragging, snapping and the vertex and break tools.
-  static int& DragKind(CViewWnd& canvas) { return canvas.m_DragKind; }
+  // The drag under way by its kind (CDropTool::Kind): reads 0 while the pick-up's drop is not
+  // current; a kind set makes the drop current with it (ending the tool that was), 0 drops it.
+  struct DragKindRef {
+    CViewWnd& canvas;
+    operator int() const { return canvas.DropKind(); }
+    int operator=(int kind) {
+      canvas.PutDropTool(kind);
+      return kind;
+    }
+  };
+  static DragKindRef DragKind(CViewWnd& canvas) { return DragKindRef{canvas}; }
+  // The drag's steps as the pick-up's drop takes them, with the kind it holds.
+  static void DragFeedback(CViewWnd& canvas, UINT flags, CPoint point) {
+    canvas.DragFeedback(canvas.DropKind(), flags, point);
+  }
+  static void RecordDragStart(CViewWnd& canvas, CFPoint point) { canvas.RecordDragStart(canvas.DropKind(), point); }
+  static CFPoint ConstrainDragPoint(CViewWnd& canvas, UINT flags, CFPoint point) {
+    return canvas.ConstrainDragPoint(canvas.DropKind(), flags, point);
+  }
+  // The drop at a client point (already snapped); with no drag under way it only tidies up.
+  static void CommitDrag(CViewWnd& canvas, UINT flags, int x, int y) {
+    if (auto* drop = dynamic_cast<CDropTool*>(canvas.m_pTool.get())) {
+      drop->Drop(flags, CPoint(x, y));
+      canvas.DropFinishedTool();
+    } else {
+      canvas.CommitDrag(0, flags, x, y);
+    }
+  }
+  // Puts the pick-up down where it was (Esc's way).
+  static void CancelDrag(CViewWnd& canvas) {
+    if (canvas.DropKind()) {
+      canvas.SetTool(nullptr);
+    } else {
+      canvas.CancelDrag(0);
+    }
+  }
   static int& DragIndex(CViewWnd& canvas) { return canvas.m_DragIndex; }
   static int& DragHandle(CViewWnd& canvas) { return canvas.m_DragHandle; }
   static BOOL& DragShown(CViewWnd& canvas) { return canvas.m_DragShown; }

@@ -84,6 +84,7 @@ class CViewWnd : public CWnd {
   friend class CZoomTool;
   friend class CVertexTool;
   friend class CSelectTool;
+  friend class CDropTool;
 
  public:
   static constexpr int kWndNameSize = 64;
@@ -356,8 +357,11 @@ class CViewWnd : public CWnd {
   int AreAllUnlocked(CEasyList* list);
   int CanHandleDrag(CEasyList* selection);
   void PrepareMoveSelection(CEasyList* selection, CEasyList* out);
-  int BeginDragAt(UINT flags, CFPoint point);
-  void RecordDragStart(CFPoint point);
+  // A press of the selection tool at point (world) on the selection: 1 when it hit a selected object.
+  // What it picks up (picked: CDropTool::Kind, 0 for nothing) makes the pick-up's drop current.
+  int BeginDragAt(UINT flags, CFPoint point, int* picked = nullptr);
+  // The points the outline and the drop of a drag of that kind start from (press at point, world).
+  void RecordDragStart(int kind, CFPoint point);
   // A press of the selection tool in pick mode (client point): 1 when it found nothing and a box
   // starts instead.
   int OnSelectClick(UINT flags, int x, int y);
@@ -519,17 +523,22 @@ class CViewWnd : public CWnd {
   afx_msg LRESULT OnAtsLinkMessage(WPARAM code, LPARAM data);
 
   // Dragging: outlines while the selection is carried, the drop, vertex and break tools, locating ----
+  // The drag's kind (CDropTool::Kind) is the pick-up's drop's, which is current while it goes on; it
+  // hands its kind to each of these.
+  // The kind of the drag under way, 0 for none; and the drop made current with a kind (0: none).
+  int DropKind() const;
+  void PutDropTool(int kind);
   // One mouse move of a drag (client point): erases the outline shown and draws the one for the
   // pointer. The outline always shows what CommitDrag would do with the same point and keys.
-  void DragFeedback(UINT flags, CPoint point);
+  void DragFeedback(int kind, UINT flags, CPoint point);
   // Pans by 10 pixels while the pointer is in a 20-pixel strip at the window's edge (moves only).
   void AutoPan();
   // The dropping press (client point, already snapped): applies the drag as one "Macro" step.
-  void CommitDrag(UINT flags, int x, int y);
+  void CommitDrag(int kind, UINT flags, int x, int y);
   // Esc or another operation: erases the outline and the snap mark, forgets the drag.
-  void CancelDrag();
+  void CancelDrag(int kind);
   // Draws, once, the outline of the drag with its pointer at p (world); XOR, so twice erases.
-  void DrawDragOutline(CDC* dc, CFPoint p);
+  void DrawDragOutline(CDC* dc, int kind, CFPoint p);
   // The outline a move draws for one object shifted by offset (world units; nothing for kinds
   // without one).
   void DrawMoveOutline(CDC* dc, CBaseObj* obj, CFSize offset);
@@ -537,10 +546,10 @@ class CViewWnd : public CWnd {
   // corner resize (handle -1, 0 to 4), a rounded rectangle's outline (5), an arc with the radius to
   // its handle (5 or 6 of an arc or pie). Drawing it after a drop erases the drag's last outline.
   void DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle);
-  // After a paint: draws again, inside clip, the drag outline and the snap mark the window showed.
-  void RedrawDragFeedback(const CRect& clip);
+  // After a paint wiped it: the drag outline the window showed, again (dc clipped to the paint).
+  void RedrawDragOutline(CDC* dc, int kind);
   // The drag's point for the pointer p (world) under the keys: the constraint of its kind.
-  CFPoint ConstrainDragPoint(UINT flags, CFPoint p);
+  CFPoint ConstrainDragPoint(int kind, UINT flags, CFPoint p);
   // A handle drag's change for the constrained point, made to obj (the grabbed object at the drop,
   // a copy of it for the outline).
   void ApplyHandleDrag(CBaseObj* obj, int handle, CFPoint pt);
@@ -614,6 +623,7 @@ class CViewWnd : public CWnd {
   std::unique_ptr<CCanvasTool> m_pTool;
   // The selection tool (select/SelectTool.h): always there, current while no other tool is chosen.
   std::unique_ptr<CSelectTool> m_pSelectTool;
+  bool IsSelectionCurrent() const;
   void SetTool(std::unique_ptr<CCanvasTool> tool);
   // Makes the zoom and pan tool current with mode (0: none), nothing else ended.
   void PutZoomTool(int mode);
@@ -652,7 +662,6 @@ class CViewWnd : public CWnd {
   POLYPOINTNODE* m_PolyTail = nullptr;
   double m_RubberSize = 32.0;
   double m_SnapHalf = 3.2;
-  int m_DragKind = 0;
   int m_DragHandle = -1, m_DragIndex = -1;
   CFPoint m_DragStart, m_DragLast, m_DragRef;
   BOOL m_DragShown = 0;
@@ -741,7 +750,7 @@ class CViewWnd : public CWnd {
   // Shared by the feedback and the drop, so the outline shows what the drop does.
   void PlanTrackLinks(CBaseObj* obj, CFSize offset);
   CBaseObj* FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at);
-  void EraseDragOutline();
+  void EraseDragOutline(int kind);
   bool IsConnectedVertex(CBaseObj* obj, int index);
   void RecordVertexStep();
   // Selecting and editing the selection.

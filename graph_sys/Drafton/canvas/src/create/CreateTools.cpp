@@ -308,8 +308,6 @@ void CViewWnd::EndOperation() {
   }
   if (m_DrawTool) {
     EndCreation();
-  } else if (m_DragKind) {
-    CancelDrag();
   } else {
     m_pSelectTool->Escape();
   }

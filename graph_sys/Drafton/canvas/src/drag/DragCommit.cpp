@@ -10,6 +10,7 @@
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/URCommand.h"
 #include "DragRoom.h"
+#include "DropTool.h"
 #include "graph/BaseLine.h"
 #include "graph/BaseObj.h"
 #include "graph/GeoFunctions.h"
@@ -30,13 +31,11 @@ void UniteDragged(CRect& into, const CRect& r) {
 
 }  // namespace
 
-void CViewWnd::CommitDrag(UINT flags, int x, int y) {
-  const int kind = m_DragKind;
-  EraseDragOutline();
+void CViewWnd::CommitDrag(int kind, UINT flags, int x, int y) {
+  EraseDragOutline(kind);
   SetSnapMark(FALSE, nullptr);
-  if (m_SelList.GetListLen() == 0 || kind < 1 || kind > 3 || !GetWndMap()) {
+  if (m_SelList.GetListLen() == 0 || kind < CDropTool::kMove || kind > CDropTool::kTurn || !GetWndMap()) {
     m_PlannedTrack.clear();
-    m_DragKind = 0;
     FreeMouse();
     return;
   }
@@ -45,12 +44,12 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
   CPoint client(x, y);
   CFPoint pt;
   m_GraphGUI.ClientToMap(&client, &pt);
-  pt = ConstrainDragPoint(flags, pt);
+  pt = ConstrainDragPoint(kind, flags, pt);
   auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
   CRect old = GetObjListBound(&m_SelList);
   bool changed = false;
 
-  if (kind == 1) {
+  if (kind == CDropTool::kMove) {
     const CFSize offset(pt.x - m_DragStart.x, pt.y - m_DragStart.y);
     CBaseObj* single = m_SelList.GetListLen() == 1 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
     // Where the one dragged device connects, found for the drop's own place.
@@ -79,7 +78,7 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
     }
     changed = true;
   } else if (g && !g->IsLock()) {
-    if (kind == 2) {
+    if (kind == CDropTool::kResize) {
       NoteAttrChange(g);
       const int shape = g->GetObjectShape();
       ApplyHandleDrag(g, m_DragHandle, pt);
@@ -137,7 +136,7 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
     m_GraphGUI.ClientToMap(&old, &world);
     world.NormalizeRect();
     UpdateMapBound(&world);
-    if (kind != 1) SelectionChanged();
+    if (kind != CDropTool::kMove) SelectionChanged();
     if (m_AttrCopyList.GetListLen() > 0 && m_AttrCopyList.GetListLen() == m_ChangedList.GetListLen()) {
       std::shared_ptr<CStepContext> step = m_pStep ? m_pStep : std::make_shared<CStepContext>();
       step->Finish(GetWndMap(), m_Dropped);
@@ -149,7 +148,6 @@ void CViewWnd::CommitDrag(UINT flags, int x, int y) {
     m_ChangedList.DelAll(nullptr);
     MarkCanvasModified();
   }
-  m_DragKind = 0;
   FreeMouse();
   const bool pending = m_PendingAddList.GetListLen() > 0 || m_PendingRemoveList.GetListLen() > 0;
   if (recorded) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DragRoom.h"
+#include "DropTool.h"
 #include "compat/diag.h"
 #include "graph/BaseLine.h"
 #include "graph/BaseObj.h"
@@ -175,17 +176,17 @@ void CViewWnd::DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle) {
   Polyline(dc, m_GraphGUI, TurnedCorners(obj, obj->GetRotateAngle()), true);
 }
 
-void CViewWnd::DrawDragOutline(CDC* dc, CFPoint p) {
+void CViewWnd::DrawDragOutline(CDC* dc, int kind, CFPoint p) {
   if (!dc || !m_GraphGUI.GetAttachedMap()) return;
   DottedXor pen(dc, m_RubberColor);
-  if (m_DragKind == 1) {
+  if (kind == CDropTool::kMove) {
     const CFSize offset(p.x - m_DragStart.x, p.y - m_DragStart.y);
     for (int i = 0; i < m_SelList.GetListLen(); ++i) DrawMoveOutline(dc, static_cast<CBaseObj*>(m_SelList.GetNth(i)), offset);
     return;
   }
   auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
   if (!g || g->IsLock()) return;
-  if (m_DragKind == 3) {
+  if (kind == CDropTool::kTurn) {
     CFRect r = g->GetObjectRect();
     r.NormalizeRect();
     // The drop's angle: the direction from the centre to the pointer.
@@ -202,7 +203,7 @@ void CViewWnd::DrawDragOutline(CDC* dc, CFPoint p) {
     }
     return;
   }
-  if (m_DragKind != 2) return;
+  if (kind != CDropTool::kResize) return;
   const int shape = g->GetObjectShape();
   const int h = m_DragHandle;
   if (IsOpenLine(shape) || shape == SHAPE_POLYGON) {
@@ -231,23 +232,17 @@ void CViewWnd::DrawDragOutline(CDC* dc, CFPoint p) {
   copy->Delete();
 }
 
-void CViewWnd::EraseDragOutline() {
-  if (m_DragOutlineShown && m_DragKind && m_hWnd) {
+void CViewWnd::EraseDragOutline(int kind) {
+  if (m_DragOutlineShown && kind && m_hWnd) {
     CClientDC dc(this);
-    DrawDragOutline(&dc, m_DragLast);
+    DrawDragOutline(&dc, kind, m_DragLast);
   }
   m_DragOutlineShown = FALSE;
 }
 
-void CViewWnd::RedrawDragFeedback(const CRect& clip) {
+void CViewWnd::RedrawDragOutline(CDC* dc, int kind) {
   // The snap mark is put back with the other feedback (RedrawFeedback); here the drag's outline.
-  if (!m_hWnd || !m_DragOutlineShown || !m_DragKind) return;
-  CClientDC dc(this);
-  CRgn region;
-  region.CreateRectRgnIndirect(&clip);
-  dc.SelectClipRgn(&region);
-  DrawDragOutline(&dc, m_DragLast);
-  dc.SelectClipRgn(nullptr);
+  if (m_DragOutlineShown && kind) DrawDragOutline(dc, kind, m_DragLast);
 }
 
 // Constraints ------------------------------------------------------------------------------------------
@@ -284,9 +279,9 @@ double Sign(double v) { return v < 0 ? -1.0 : 1.0; }
 
 }  // namespace
 
-CFPoint CViewWnd::ConstrainDragPoint(UINT flags, CFPoint p) {
+CFPoint CViewWnd::ConstrainDragPoint(int kind, UINT flags, CFPoint p) {
   const bool shift = (flags & MK_SHIFT) != 0;
-  if (m_DragKind == 1) {
+  if (kind == CDropTool::kMove) {
     if (shift || m_OrthoMode) OntoAxis(m_DragStart, &p);
     return p;
   }
@@ -294,11 +289,11 @@ CFPoint CViewWnd::ConstrainDragPoint(UINT flags, CFPoint p) {
   if (!g || !shift) return p;
   CFRect r = g->GetObjectRect();
   r.NormalizeRect();
-  if (m_DragKind == 3) {
+  if (kind == CDropTool::kTurn) {
     OntoAxis(r.CenterPoint(), &p);
     return p;
   }
-  if (m_DragKind != 2) return p;
+  if (kind != CDropTool::kResize) return p;
   const int shape = g->GetObjectShape();
   const int h = m_DragHandle;
   const std::vector<CFPoint> v = Vertices(g);
@@ -403,16 +398,16 @@ void CViewWnd::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
 
 // The feedback ---------------------------------------------------------------------------------------
 
-void CViewWnd::DragFeedback(UINT flags, CPoint point) {
-  if (!m_DragKind || !m_GraphGUI.GetAttachedMap() || !m_hWnd) return;
-  if (m_DragKind == 1) AutoPan();
+void CViewWnd::DragFeedback(int kind, UINT flags, CPoint point) {
+  if (!kind || !m_GraphGUI.GetAttachedMap() || !m_hWnd) return;
+  if (kind == CDropTool::kMove) AutoPan();
   CFPoint p;
   m_GraphGUI.ClientToMap(&point, &p);
-  p = ConstrainDragPoint(flags, p);
+  p = ConstrainDragPoint(kind, flags, p);
   {
     CClientDC dc(this);
-    if (m_DragOutlineShown) DrawDragOutline(&dc, m_DragLast);
-    DrawDragOutline(&dc, p);
+    if (m_DragOutlineShown) DrawDragOutline(&dc, kind, m_DragLast);
+    DrawDragOutline(&dc, kind, p);
   }
   m_DragOutlineShown = TRUE;
   m_DragShown = FALSE;
@@ -420,16 +415,16 @@ void CViewWnd::DragFeedback(UINT flags, CPoint point) {
   if (m_SelList.GetListLen() != 1) return;  // snapping is for one object only; the mark stays
   auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(0));
   if (!obj) return;
-  if (m_DragKind == 1) {
+  if (kind == CDropTool::kMove) {
     SnapDeviceLinkPoints(obj, &p);
     PlanTrackLinks(obj, CFSize(p.x - m_DragStart.x, p.y - m_DragStart.y));
-  } else if (m_DragKind == 2) {
+  } else if (kind == CDropTool::kResize) {
     SnapLineVertex(obj, &p, m_DragHandle);
   }
 }
 
 void CViewWnd::AutoPan() {
-  if (m_DragKind != 1 || !m_hWnd) return;
+  if (!m_hWnd) return;
   CVGGraph* graph = GetWndMap();
   if (!graph || !graph->GetZoomMoveFlag()) return;
   CRect rc;
@@ -459,11 +454,10 @@ void CViewWnd::AutoPan() {
   }
 }
 
-void CViewWnd::CancelDrag() {
-  EraseDragOutline();
+void CViewWnd::CancelDrag(int kind) {
+  EraseDragOutline(kind);
   SetSnapMark(FALSE, nullptr);
   m_PlannedTrack.clear();
-  m_DragKind = 0;
   m_DragShown = FALSE;
   m_AutoPanCursor = CPoint(-100000, -100000);
   FreeMouse();

@@ -3,6 +3,7 @@
 #include "Drafton/CanvasStep.h"
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/URCommand.h"
+#include "../CanvasTool.h"
 #include "HistoryRoom.h"
 #include "graph/ObjectTypes.h"
 
@@ -10,9 +11,9 @@
 // snap mark and capture would belong to a display that is no longer there. The entry is given up
 // (the tool stays chosen, so the next click starts a new figure); a drag is dropped where it began.
 void CViewWnd::StopEntryForHistory() {
-  if (m_DragKind) {
-    CancelDrag();
-    m_DragKind = 0;
+  if (m_pTool) {
+    m_pTool->Interrupt();
+    DropFinishedTool();
   }
   ShowSnapMark(FALSE, nullptr);
   if (!m_DrawTool) return;
