@@ -1,7 +1,8 @@
-// The canvas under the mouse and keys: which tool a press, release, move, wheel turn or key goes
-// to. The current tool (CanvasTool.h) takes what reaches it; the modes not yet moved behind the
-// tool interface are tested in a fixed order around it (vertex editing, the current tool, break,
-// creation, drag, selection for a left press). Choosing a tool is the one reset (SetTool).
+// The canvas under the mouse and keys. Every press, release, move, wheel turn, key and double click
+// goes to the current tool (CanvasTool.h): the tool chosen last, or the selection tool while no
+// other is chosen. Choosing a tool is the one reset (SetTool): the tool that goes is cancelled, so
+// no tool reasons about another's state. What the tool leaves (the canvas's keys, the properties a
+// double click opens) is the canvas's own.
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -29,83 +30,80 @@ const CCanvasDialogs& GetCanvasDialogs() { return g_CanvasDialogs; }
 
 // Choosing tools -------------------------------------------------------------------------------------
 
+CCanvasTool& CViewWnd::CurrentTool() const { return m_pTool ? *m_pTool : *m_pSelectTool; }
+
 void CViewWnd::SetTool(std::unique_ptr<CCanvasTool> tool) {
-  if (m_pTool) {
-    m_pTool->Cancel();
-  } else {
-    m_pSelectTool->Cancel();
-  }
+  CurrentTool().Cancel();
   m_pTool = std::move(tool);
 }
 
 void CViewWnd::DropFinishedTool() {
-  if (m_pTool && m_pTool->Finished()) SetTool(nullptr);
+  // A tool used up has nothing under way: it goes without a reset.
+  if (m_pTool && m_pTool->Finished()) m_pTool.reset();
 }
 
-void CViewWnd::EndOtherTools() {
+void CViewWnd::EndOperation() {
   ShowSnapMark(FALSE, nullptr);
-  if (m_DrawTool) {
-    EndCreation();
-    m_DrawTool = 0;
-    m_CreateState = 0;
+  if (m_pTool) {
+    SetTool(nullptr);
+    return;
   }
-  // The box or polygon under way goes; the polygon tool stays the selection tool.
-  m_pSelectTool->Cancel();
+  m_pSelectTool->Escape();
 }
 
-// Left press ------------------------------------------------------------------------------------------
+void CViewWnd::ConfineMouse() {
+  if (!m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  ClientToScreen(&client);
+  ::ClipCursor(&client);
+  SetCapture();
+}
+
+void CViewWnd::FreeMouse() {
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  ::ClipCursor(nullptr);
+}
+
+void CViewWnd::RedrawFeedback(const CRect& clip) {
+  if (!m_hWnd) return;
+  CClientDC dc(this);
+  CRgn region;
+  region.CreateRectRgnIndirect(&clip);
+  dc.SelectClipRgn(&region);
+  CurrentTool().RedrawFeedback(&dc);
+  if (m_SnapMarkShown && m_GraphGUI.GetAttachedMap()) DrawSnapFigure(&dc, m_SnapMarkPoint);
+  dc.SelectClipRgn(nullptr);
+}
+
+// The mouse -------------------------------------------------------------------------------------------
 
 void CViewWnd::OnLButtonDown(UINT flags, CPoint point) {
   if (CCanvasHost* host = GetCanvasHost()) host->AttachGraph(this);
   CWnd::OnLButtonDown(flags, point);
   if (m_hWnd && ::GetFocus() != m_hWnd) SetFocus();
-  if (m_pTool) {
-    m_pTool->Press(flags, point);
-    DropFinishedTool();
-    return;
-  }
-  if (m_DrawTool) {
-    SnapToGrid(&point);
-    if (m_DrawTool == SHAPE_TERM) {
-      TerminalToolClick(flags, point.x, point.y);
-    } else {
-      CreatePointObject(flags, point.x, point.y);
-    }
-    return;
-  }
-  m_pSelectTool->Press(flags, point);
-  if (m_pSelectTool->Mode() != CSelectTool::kNone) PickForTopoCheck(flags, point.x, point.y);
+  const bool selecting = !m_pTool;
+  CurrentTool().Press(flags, point);
+  if (selecting && m_pSelectTool->Mode() != CSelectTool::kNone) PickForTopoCheck(flags, point.x, point.y);
+  DropFinishedTool();
 }
-
-// Left release ----------------------------------------------------------------------------------------
 
 void CViewWnd::OnLButtonUp(UINT flags, CPoint point) {
   SnapToGrid(&point);
   CWnd::OnLButtonUp(flags, point);
-  if (m_pTool) {
-    m_pTool->Release(flags, point);
-    return;
-  }
-  m_pSelectTool->Release(flags, point);
+  CurrentTool().Release(flags, point);
+  DropFinishedTool();
 }
-
-// Right press -----------------------------------------------------------------------------------------
 
 void CViewWnd::OnRButtonDown(UINT flags, CPoint point) {
   CWnd::OnRButtonDown(flags, point);
-  if (m_pTool) {
-    // Only leaves the tool; what it showed goes with it.
+  // A tool that does not take the right press is left; what it showed goes with it.
+  if (!CurrentTool().RightPress(flags, point)) {
     SetTool(nullptr);
     return;
   }
-  if (m_DrawTool) {
-    EndPointEntry(flags, point.x, point.y);
-    return;
-  }
-  m_pSelectTool->RightPress(flags, point);
+  DropFinishedTool();
 }
-
-// Mouse move ------------------------------------------------------------------------------------------
 
 void CViewWnd::OnMouseMove(UINT flags, CPoint point) {
   SnapToGrid(&point);
@@ -115,37 +113,24 @@ void CViewWnd::OnMouseMove(UINT flags, CPoint point) {
     host->SetCoordText(map);
   }
   CWnd::OnMouseMove(flags, point);
-  if (m_pTool) {
-    m_pTool->Move(flags, point);
-    return;
-  }
-  if (m_DrawTool) {
-    ::SetCursor(::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(167)));
-    TrackRubberBand(flags, point.x, point.y);
-    return;
-  }
-  m_pSelectTool->Move(flags, point);
+  CurrentTool().Move(flags, point);
 }
 
 // Wheel -----------------------------------------------------------------------------------------------
 
 BOOL CViewWnd::OnMouseWheel(UINT flags, short delta, CPoint point) {
-  if (m_pTool) m_pTool->Wheel(flags, delta);
+  CurrentTool().Wheel(flags, delta);
   return CWnd::OnMouseWheel(flags, delta, point);
 }
 
 // Keys ------------------------------------------------------------------------------------------------
 
 void CViewWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-  if (key != VK_ESCAPE && m_pTool && m_pTool->Key(key)) return;
+  if (key != VK_ESCAPE && CurrentTool().Key(key)) return;
   switch (key) {
     case VK_ESCAPE:
       if (CCanvasHost* host = GetCanvasHost()) host->ExitFullScreen();
-      // The operation under way ends first: with the tool already dropped a half-drawn figure,
-      // its points and the capture would stay behind.
       EndOperation();
-      m_DrawTool = 0;
-      m_CreateState = 0;
       return;
     case VK_LEFT:
     case VK_UP:
@@ -160,11 +145,8 @@ void CViewWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
       return;
     case VK_DELETE: DeleteSelection(); return;
     case VK_F3:
-      if (g_EditorDefaults.m_bContinuousCreate) {
-        if (m_DrawTool) EndOperation();
-        m_DrawTool = 0;
-        m_CreateState = 0;
-      }
+      // Turning continuous creation off leaves the drawing tool.
+      if (g_EditorDefaults.m_bContinuousCreate && DrawToolCode()) SetTool(nullptr);
       g_EditorDefaults.m_bContinuousCreate = !g_EditorDefaults.m_bContinuousCreate;
       return;
     case VK_F4: ToggleOrthoDraw(); return;
@@ -213,7 +195,7 @@ void CViewWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 // Double click ----------------------------------------------------------------------------------------
 
 void CViewWnd::OnLButtonDblClk(UINT flags, CPoint point) {
-  if (m_pTool && m_pTool->DoubleClick(flags, point)) return;
+  if (CurrentTool().DoubleClick(flags, point)) return;
   const int count = m_SelList.GetListLen();
   if (count == 0) return;
   auto* first = static_cast<CBaseObj*>(m_SelList.GetNth(0));
@@ -252,38 +234,4 @@ void CViewWnd::OnLButtonDblClk(UINT flags, CPoint point) {
   RedrawAll();
   if (m_hWnd) SetFocus();
   CWnd::OnLButtonDblClk(flags, point);
-}
-
-// The terminal tool -----------------------------------------------------------------------------------
-
-void CViewWnd::TerminalToolClick(UINT flags, int x, int y) {
-  if (!m_hWnd || !m_GraphGUI.GetAttachedMap()) return;
-  CRect client;
-  GetClientRect(&client);
-  if (!client.PtInRect(CPoint(x, y))) return;
-  m_DrawTool = 0;
-  if (m_SelList.GetListLen() > 0) {
-    CEasyList all;
-    for (int i = 0; i < m_SelList.GetListLen(); ++i) all.AddLast(m_SelList.GetNth(i));
-    CRect r = RemoveListFromSelection(&all);
-    if (!r.IsRectEmpty()) RedrawRect(&r, FALSE);
-    all.DelAll(nullptr);
-  }
-  OnLButtonDown(flags, CPoint(x, y));
-  if (m_SelList.GetListLen() == 1) {
-    auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(0));
-    const int shape = obj->GetObjectShape();
-    if (shape == SHAPE_POINTDEVICE || shape == SHAPE_BUSLINE || shape == SHAPE_POWERLINE || shape == SHAPE_SIGN) {
-      CPoint at(x, y);
-      m_GraphGUI.ClientToMap(&at, &m_MenuPoint);
-      m_MenuTermId = 0;
-      if (shape == SHAPE_POWERLINE) {
-        const int end = GetNearerLineEnd(&m_MenuPoint, obj);
-        m_MenuTermId = end < 0 ? 0 : end;
-      }
-      OnTermMeasure();
-    }
-  }
-  m_DrawTool = SHAPE_TERM;
-  FinishCreation(FALSE, FALSE);
 }

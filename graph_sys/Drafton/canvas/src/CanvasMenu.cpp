@@ -217,8 +217,7 @@ void CViewWnd::SetSelectableTypes() {
 // The cursor ------------------------------------------------------------------------------------------
 
 BOOL CViewWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
-  if (m_pTool && m_pTool->Cursor()) return TRUE;
-  if (!m_pTool && !m_DrawTool && m_pSelectTool->Cursor()) return TRUE;
+  if (CurrentTool().Cursor()) return TRUE;
   return CWnd::OnSetCursor(wnd, hitTest, message);
 }
 

@@ -304,8 +304,7 @@ void CViewWnd::RemoveOneObject(CBaseObj* obj, BOOL redraw) {
 
 void CViewWnd::DeleteSelection() {
   if (!AreAllUnlocked(&m_SelList)) return;
-  const CCanvasTool& current = m_pTool ? *m_pTool : *m_pSelectTool;
-  if (const char* refusal = current.DeleteRefusal()) {
+  if (const char* refusal = CurrentTool().DeleteRefusal()) {
     ShowInfo(refusal);
     return;
   }

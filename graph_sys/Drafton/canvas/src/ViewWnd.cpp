@@ -123,13 +123,6 @@ CViewWnd::~CViewWnd() {
   m_PendingAddList.DelAll(nullptr);
   m_HitList.DelAll(nullptr);
   m_CycleList.DelAll(nullptr);
-  delete[] m_RubberPts;
-  m_RubberPts = nullptr;
-  while (m_PolyHead) {
-    POLYPOINTNODE* next = m_PolyHead->next;
-    delete m_PolyHead;
-    m_PolyHead = next;
-  }
   // A text still being typed ends with its box; nothing of it is added now.
   if (m_hTextBox != nullptr && ::IsWindow(m_hTextBox)) ::DestroyWindow(m_hTextBox);
   m_hTextBox = nullptr;

@@ -119,14 +119,15 @@ TEST_F(CanvasInputTest, RightPressEndsTheCurrentTool) {
       {"zoom ends",
        [](CViewWnd& c) { CViewWndTestPeer::ZoomMode(c) = 4; },
        [](CViewWnd& c, double, double) { EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(c)); }},
-      {"break ends before creation",
+      {"break, chosen after a drawing tool, ends for the selection tool",
        [](CViewWnd& c) {
          c.SetDrawTool(2);
          CViewWndTestPeer::BreakLinkMode(c) = 4;
        },
        [](CViewWnd& c, double, double) {
          EXPECT_EQ(0, CViewWndTestPeer::BreakLinkMode(c));
-         EXPECT_EQ(2, CViewWndTestPeer::DrawTool(c));
+         EXPECT_EQ(0, CViewWndTestPeer::DrawTool(c));
+         EXPECT_EQ(1, c.IsSelectTool());
        }},
       {"creation before the menu",
        [](CViewWnd& c) { c.SetDrawTool(2); },

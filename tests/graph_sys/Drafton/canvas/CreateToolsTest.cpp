@@ -108,7 +108,7 @@ TEST_F(CreateToolsTest, ChoosingATool) {
   };
   const std::vector<Case> cases = {
       {"cable", 0, 0, 261, 260, 0, TRUE},        {"power line clears cable", 0, 0, 260, 260, 0, FALSE},
-      {"device", 0, 0, 258, 258, 1, FALSE},      {"device keeps a state", 0, 2, 258, 258, 2, FALSE},
+      {"device", 0, 0, 258, 258, 1, FALSE},      {"device keeps a sequence under way", 19, 2, 258, 258, 2, FALSE},
       {"group copy ignores", 257, 0, 4, 257, 0, FALSE}, {"plain", 0, 0, 6, 6, 0, FALSE},
   };
   for (const Case& c : cases) {
@@ -314,10 +314,11 @@ TEST_F(CreateToolsTest, EscEndsOneThingInOrder) {
     int clicks;
     int wantTool;
   };
+  // Esc gives up what is under way and leaves the drawing tool, continuous creation or not.
   const std::vector<Case> cases = {
-      {"box under way", 4, TRUE, 1, 0},         {"polyline under way", 2, TRUE, 2, 0},
-      {"link node, single", 18, FALSE, 0, 0},   {"link node, continuous", 18, TRUE, 0, 18},
-      {"sign, continuous", 267, TRUE, 0, 267},  {"measured value, continuous", 263, TRUE, 0, 263},
+      {"box under way", 4, TRUE, 1, 0},        {"polyline under way", 2, TRUE, 2, 0},
+      {"link node, single", 18, FALSE, 0, 0},  {"link node, continuous", 18, TRUE, 0, 0},
+      {"sign, continuous", 267, TRUE, 0, 0},   {"measured value, continuous", 263, TRUE, 0, 0},
       {"group copy, continuous", 257, TRUE, 0, 0},
   };
   for (const Case& c : cases) {
@@ -334,26 +335,27 @@ TEST_F(CreateToolsTest, EscEndsOneThingInOrder) {
     EXPECT_EQ(CViewWndTestPeer::PolyHead(*canvas_), nullptr);
     CViewWndTestPeer::DrawTool(*canvas_) = 0;
   }
-  // The current tool (vertex editing, the zoom box, the break tool) ends before a drawing tool: the
-  // selection mode is as it was, the drawing tool stays.
-  canvas_->SetDrawTool(4);
+  // Vertex editing, the zoom box or the break tool chosen after a drawing tool ends it; Esc leaves
+  // each for the selection tool in the mode it had.
   CViewWndTestPeer::SelectMode(*canvas_) = 3;
-  CViewWndTestPeer::AddVertexMode(*canvas_) = TRUE;
-  CViewWndTestPeer::EndOperation(*canvas_);
-  EXPECT_EQ(CViewWndTestPeer::AddVertexMode(*canvas_), FALSE);
-  EXPECT_EQ(CViewWndTestPeer::SelectMode(*canvas_), 3);
-  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 4);
+  for (int tool = 0; tool < 3; ++tool) {
+    SCOPED_TRACE(tool);
+    canvas_->SetDrawTool(4);
+    EXPECT_EQ(CViewWndTestPeer::SelectMode(*canvas_), 1) << "after drawing, selection goes on in pick mode";
+    CViewWndTestPeer::SelectMode(*canvas_) = 3;
+    switch (tool) {
+      case 0: CViewWndTestPeer::AddVertexMode(*canvas_) = TRUE; break;
+      case 1: CViewWndTestPeer::ZoomMode(*canvas_) = 2; break;
+      default: CViewWndTestPeer::BreakLinkMode(*canvas_) = 4; break;
+    }
+    EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 0);
+    CViewWndTestPeer::EndOperation(*canvas_);
+    EXPECT_EQ(CViewWndTestPeer::AddVertexMode(*canvas_), FALSE);
+    EXPECT_EQ(CViewWndTestPeer::ZoomMode(*canvas_), 0);
+    EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 0);
+    EXPECT_EQ(canvas_->IsPolySelect(), 1);
+  }
   CViewWndTestPeer::SelectMode(*canvas_) = 1;
-  CViewWndTestPeer::ZoomMode(*canvas_) = 2;
-  CViewWndTestPeer::EndOperation(*canvas_);
-  EXPECT_EQ(CViewWndTestPeer::ZoomMode(*canvas_), 0);
-  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 4);
-  CViewWndTestPeer::BreakLinkMode(*canvas_) = 4;
-  CViewWndTestPeer::EndOperation(*canvas_);
-  EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 0);
-  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 4);
-  CViewWndTestPeer::EndOperation(*canvas_);
-  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 0);
 }
 
 TEST_F(CreateToolsTest, SymbolsFromThePalette) {

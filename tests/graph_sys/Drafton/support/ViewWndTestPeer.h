@@ -4,9 +4,11 @@
 // canvas touches these; what the canvas offers others is its public face and the step door.
 #pragma once
 
+#include <memory>
 #include <utility>
 
 #include "Drafton/ViewWnd.h"
+#include "create/CreateTool.h"
 #include "drag/DropTool.h"
 #include "select/SelectTool.h"
 #include "select/TemplateArea.h"
@@ -39,7 +41,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(CanLinkPowerLineTo)
   CANVAS_PEER_CALL(ClearSelection)
   CANVAS_PEER_CALL(CloseTopoCheckDialog)
-  CANVAS_PEER_CALL(CreatePointObject)
   CANVAS_PEER_CALL(DeleteLinkNode)
   CANVAS_PEER_CALL(DeleteObjectWithLinks)
   CANVAS_PEER_CALL(DeselectDanglingLinkLines)
@@ -48,7 +49,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(DeviceRect)
   CANVAS_PEER_CALL(DrawObjectOutline)
   CANVAS_PEER_CALL(EndOperation)
-  CANVAS_PEER_CALL(EndPointEntry)
   CANVAS_PEER_CALL(FindLinkPointOnTarget)
   CANVAS_PEER_CALL(GetLinkedObjectsAt)
   CANVAS_PEER_CALL(GetObjListBound)
@@ -69,7 +69,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(LinkPointNearLineEnd)
   CANVAS_PEER_CALL(LinkPowerLineTo)
   CANVAS_PEER_CALL(LocateObject)
-  CANVAS_PEER_CALL(MoveRubberBand)
   CANVAS_PEER_CALL(NearestLinkPoint)
   CANVAS_PEER_CALL(NoteChange)
   CANVAS_PEER_CALL(OnSelectClick)
@@ -105,7 +104,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(SnapToGrid)
   CANVAS_PEER_CALL(SortByDrawOrder)
   CANVAS_PEER_CALL(StopLocate)
-  CANVAS_PEER_CALL(TrackRubberBand)
   CANVAS_PEER_CALL(UngroupSelection)
   CANVAS_PEER_CALL(UpdateMapBound)
 
@@ -143,18 +141,56 @@ class CViewWndTestPeer {
   static int& SelectRule(CViewWnd& canvas) { return canvas.m_SelectRule; }
   static CUIntArray& NoSelectShapes(CViewWnd& canvas) { return canvas.m_NoSelectShapes; }
 
-  // Tools, point entry and the rubber band.
-  static int& DrawTool(CViewWnd& canvas) { return canvas.m_DrawTool; }
-  static int& CreateStep(CViewWnd& canvas) { return canvas.m_CreateStep; }
-  static int& CreateState(CViewWnd& canvas) { return canvas.m_CreateState; }
-  static BOOL& DeviceLine(CViewWnd& canvas) { return canvas.m_DeviceLine; }
+  // The creation tool (create/CreateTool.h) while it is current, else null.
+  static CCreateTool* Creating(CViewWnd& canvas) { return dynamic_cast<CCreateTool*>(canvas.m_pTool.get()); }
+  // Its shape code: reads 0 while no creation tool is current; a code set makes one current with
+  // it (ending the tool that was, taking on a creation tool's sequence state), 0 leaves it.
+  struct DrawToolRef {
+    CViewWnd& canvas;
+    operator int() const { return canvas.DrawToolCode(); }
+    int operator=(int code) {
+      if (code) {
+        canvas.SetTool(std::make_unique<CCreateTool>(canvas, code, Creating(canvas)));
+      } else if (Creating(canvas)) {
+        canvas.SetTool(nullptr);
+      }
+      return code;
+    }
+  };
+  static DrawToolRef DrawTool(CViewWnd& canvas) { return DrawToolRef{canvas}; }
+  // The current creation tool's device-then-link state and cable choice: 0 while
+  // none is current, where a value set goes nowhere.
+  template <typename T, T& (CCreateTool::*Field)()>
+  struct CreationRef {
+    CViewWnd& canvas;
+    operator T() const { return Creating(canvas) ? (Creating(canvas)->*Field)() : T(0); }
+    T operator=(T value) {
+      if (Creating(canvas)) (Creating(canvas)->*Field)() = value;
+      return value;
+    }
+  };
+  static CreationRef<int, &CCreateTool::SequenceState> CreateState(CViewWnd& canvas) { return {canvas}; }
+  static CreationRef<BOOL, &CCreateTool::LaysCable> DeviceLine(CViewWnd& canvas) { return {canvas}; }
+  // The points entered and the band shown (none while no creation tool is current).
+  static int CreateStep(CViewWnd& canvas) { return Creating(canvas) ? Creating(canvas)->Step() : 0; }
+  static CFPoint* RubberPts(CViewWnd& canvas) { return Creating(canvas) ? Creating(canvas)->EnteredPoints() : nullptr; }
+  static POLYPOINTNODE* PolyHead(CViewWnd& canvas) { return Creating(canvas) ? Creating(canvas)->ChainHead() : nullptr; }
+  static bool RubberShown(CViewWnd& canvas) { return Creating(canvas) && Creating(canvas)->BandShown(); }
+  // The creation tool's click, mouse move and right button below the input (client points); a tool
+  // they use up goes, as after the input's own.
+  static void CreatePointObject(CViewWnd& canvas, UINT flags, int x, int y) {
+    if (CCreateTool* tool = Creating(canvas)) tool->Click(flags, x, y);
+    canvas.DropFinishedTool();
+  }
+  static void TrackRubberBand(CViewWnd& canvas, UINT flags, int x, int y) {
+    if (CCreateTool* tool = Creating(canvas)) tool->Track(flags, x, y);
+  }
+  static void EndPointEntry(CViewWnd& canvas, UINT flags, int x, int y) {
+    if (CCreateTool* tool = Creating(canvas)) tool->EndPointEntry(flags, x, y);
+    canvas.DropFinishedTool();
+  }
   static int& OrthoMode(CViewWnd& canvas) { return canvas.m_OrthoMode; }
-  static CFPoint*& RubberPts(CViewWnd& canvas) { return canvas.m_RubberPts; }
-  static int& RubberMax(CViewWnd& canvas) { return canvas.m_RubberMax; }
   static COLORREF& RubberColor(CViewWnd& canvas) { return canvas.m_RubberColor; }
-  static BOOL& RubberShown(CViewWnd& canvas) { return canvas.m_RubberShown; }
-  static POLYPOINTNODE*& PolyHead(CViewWnd& canvas) { return canvas.m_PolyHead; }
-  static POLYPOINTNODE*& PolyTail(CViewWnd& canvas) { return canvas.m_PolyTail; }
 
   // Zoom, pan, the grid and the template area.
   // The zoom and pan tool's mode: reads 0 while the tool is not current; a value set makes the tool

@@ -2,7 +2,7 @@
 // binding, a dialog, a menu command of the editor, a merge), recorded as one named undo step.
 //
 // The caller opens a step with its name, says which objects it is about to change (Changes) or
-// adds objects through the canvas (AddNewObject, PasteObjects, NewShapeObject: they become the
+// adds objects through the canvas (AddNewObject, PasteObjects, PlaceNewObject: they become the
 // step's), and commits it. A step let go (LetGo, or one that ends without a commit) records
 // nothing and leaves nothing pending: the caller lets go when it changed nothing (a Cancel).
 //

@@ -29,6 +29,7 @@
 
 class CCanvasStep;
 class CCanvasTool;
+class CCreateTool;
 class CSelectTool;
 class CTemplateArea;
 class CURCommand;
@@ -41,11 +42,6 @@ class CFeatureLayer;
 class CVGGraph;
 class CVGLayer;
 enum class ObjectPageKind;
-
-struct POLYPOINTNODE {
-  CFPoint pt;
-  POLYPOINTNODE* next = nullptr;
-};
 
 // What the common-symbol dialog answers: class and type names, the state chosen and the highest
 // state the symbol has (-1 for none).
@@ -84,6 +80,7 @@ class CViewWnd : public CWnd {
   friend class CZoomTool;
   friend class CVertexTool;
   friend class CSelectTool;
+  friend class CCreateTool;
   friend class CDropTool;
 
  public:
@@ -161,7 +158,9 @@ class CViewWnd : public CWnd {
   // selection forget every object (objects the canvas owns are freed).
   void ForgetObjects();
 
-  // Creating objects: tools, point entry, rubber bands, ending an operation ---------------------------
+  // Creating objects: the drawing tools and the objects they make ---------------------------------------
+  // Makes the creation tool for the shape code current (0: the selection tool); ignored while copies
+  // of a group symbol are being placed.
   void SetDrawTool(int code);
   // A made object into the display as a new object of the action under way (selected, bound when
   // the editor option asks); defaults: the editor's defaults first. FALSE when the display refused
@@ -325,27 +324,16 @@ class CViewWnd : public CWnd {
   // connection entries change, a line that is cut): keeps its image for the step.
   void NoteChange(CBaseObj* obj);
 
-  // Creating objects: tools, point entry, rubber bands, ending an operation ---------------------------
-  void CreatePointObject(UINT flags, int x, int y);
-  void AddEntryPoint(UINT flags, CFPoint* p);
-  void TrackRubberBand(UINT flags, int x, int y);
-  void EndPointEntry(UINT flags, int x, int y);
-  void FinishCreation(BOOL record, BOOL dropTool);
-  void FinishPointPlacement();
-  void NewShapeObject(CBaseObj* obj, BOOL defaults);
-  void EndOperation();
-  void EndCreation();
+  // Creating objects: the creation tool (create/CreateTool.h) and the in-place text ---------------------
+  // The shape code of the creation tool while it is current, else 0.
+  int DrawToolCode() const;
   // The in-place text box ended (WM_APP+12): obj is the typed text object, or null when abandoned.
   void OnTextEditEnd(CBaseObj* obj);
   // The in-place text box while a text is typed, else null.
   CWnd* GetTextBox();
-  // XOR feedback: the figure of the tool or selection mode from m_RubberPrev to the cursor, drawn
-  // once (a second draw at the same place erases it).
-  void DrawRubberBand(CFPoint cursor);
-  // Erases the figure shown and shows it at p (p becomes m_RubberCur).
-  void MoveRubberBand(CFPoint p);
-  // Erases the figure shown and forgets the points entered (every choice of a tool runs it).
-  void ClearRubberBand();
+  // Esc: the current tool is left (the selection tool then is current), or the selection tool's
+  // own Esc (CSelectTool::Escape).
+  void EndOperation();
   // After a paint: draws again, inside clip, the feedback the window showed before it.
   void RedrawFeedback(const CRect& clip);
 
@@ -506,9 +494,6 @@ class CViewWnd : public CWnd {
   void OnActionSettings();
   void OnNewGroup() { GroupSelection(); }
   void OnUpdateNewGroup(CCmdUI* ui);
-  // The terminal tool's click: an ordinary selection click, then a terminal object for the one
-  // device it selected.
-  void TerminalToolClick(UINT flags, int x, int y);
 
   // Drawing checks --------------------------------------------------------------------------------
   // With the pick on and one device selected, the connection-check dialog shows its connections: 1.
@@ -618,22 +603,23 @@ class CViewWnd : public CWnd {
   // The undo history: reached through the undo door alone.
   CURCmdStack m_URCmdStack;
 
-  // The current tool of the input (CanvasTool.h), or none. Switching tools is the one reset: the
-  // tool that goes is cancelled (its gesture ends, its feedback is erased, nothing is recorded).
+  // The tool chosen over the selection tool (CanvasTool.h: creation, zoom and pan, the vertex and
+  // break tool, the pick-up's drop), or none. The selection tool (select/SelectTool.h) is always
+  // there and current while no other is chosen. The input goes to the current tool alone.
   std::unique_ptr<CCanvasTool> m_pTool;
-  // The selection tool (select/SelectTool.h): always there, current while no other tool is chosen.
   std::unique_ptr<CSelectTool> m_pSelectTool;
+  CCanvasTool& CurrentTool() const;
+  // Whether the selection tool's buttons show: it is current, or a pick-up it began is.
   bool IsSelectionCurrent() const;
+  // Makes tool current (null: the selection tool). Switching tools is the one reset: the tool that
+  // was current is cancelled (its gesture ends, its feedback is erased, nothing is recorded).
   void SetTool(std::unique_ptr<CCanvasTool> tool);
-  // Makes the zoom and pan tool current with mode (0: none), nothing else ended.
+  // Makes the zoom and pan tool current with mode; 0 leaves it for the selection tool.
   void PutZoomTool(int mode);
   // The vertex and break tool's kind (CVertexTool::Kind; 0 while it is not current), and the tool
-  // made current with a kind (0: none), nothing else ended.
+  // made current with a kind (0: the selection tool).
   int VertexToolKind() const;
   void PutVertexTool(int kind);
-  // Before a tool is chosen: ends and drops what the modes not yet behind the tool interface had
-  // under way (a figure half drawn, a pick-up, a box or polygon).
-  void EndOtherTools();
   // After a gesture the current tool may be used up: it goes.
   void DropFinishedTool();
 
@@ -647,19 +633,11 @@ class CViewWnd : public CWnd {
   CEasyList m_ChangedList;
   CEasyList m_PendingRemoveList;
   CEasyList m_PendingAddList;
-  int m_DrawTool = 0;
   BOOL m_MapZoomable = 0;
   BOOL m_MapPanOnly = 0;
   int m_MenuTermId = 0;
   CFPoint m_MenuPoint;
-  BOOL m_DeviceLine = 0;
-  int m_RubberMax = 0;
-  int m_CreateStep = 0;
-  CFPoint* m_RubberPts = nullptr;
-  CFPoint m_RubberPrev, m_RubberCur;
   COLORREF m_RubberColor;
-  POLYPOINTNODE* m_PolyHead = nullptr;
-  POLYPOINTNODE* m_PolyTail = nullptr;
   double m_RubberSize = 32.0;
   double m_SnapHalf = 3.2;
   int m_DragHandle = -1, m_DragIndex = -1;
@@ -668,7 +646,6 @@ class CViewWnd : public CWnd {
   CEasyList m_HitList;
   CEasyList m_CycleList;
   int m_SelectRule = 1;
-  int m_CreateState = 0;
   int m_OrthoMode = 0;
   BOOL m_SnapLinks = 1;
   CBaseObj* m_HitObject = nullptr;
@@ -681,7 +658,6 @@ class CViewWnd : public CWnd {
   BOOL m_bShown = 0;
   char m_szWndName[kWndNameSize] = {};
   BOOL m_bTextPending = 0;  // an in-place text is being typed
-  BOOL m_RubberShown = 0;   // the figure for m_RubberCur is on the window
 
   // Recording steps ----------------------------------------------------------------------------------
   // Every change of the display recorded goes on the history here, which marks the display modified.
@@ -721,15 +697,10 @@ class CViewWnd : public CWnd {
   // Names obj after its window, layer and id and lists it as added by the action under way.
   void TakeNewObject(CBaseObj* obj, CFeatureLayer* layer);
   void ShowInfo(const char* text);
-  // Creating objects.
-  void DrawRubberFigure(CDC* dc, CFPoint cursor);
-  void HideRubberBand();
-  void FreeEntryPoints();
+  // The mouse held while a figure is drawn: captured and the pointer kept on the window.
   void ConfineMouse();
   void FreeMouse();
-  BOOL CreateSnap(CFPoint* p);
-  void PlaceSymbolTool(int tool, const CFPoint& p);
-  void PlaceDeviceAtLineEnd(CBaseObj* line);
+  // Creating objects.
   void StartTextEntry(int x, int y, CFPoint p);
   void BindNewObject(CBaseObj* obj);
   // Snapping new objects.

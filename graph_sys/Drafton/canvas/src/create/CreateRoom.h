@@ -1,13 +1,13 @@
 // Creating shapes: the room of the canvas that turns the engineer's clicks with a drawing tool into
 // new objects of the display.
 //
-// Offers (CViewWnd, ViewWnd.h "Creating objects"): choosing a tool (SetDrawTool), the clicks of
-// every tool and point entry (CreatePointObject, AddEntryPoint, EndPointEntry, FinishCreation,
-// EndOperation), building the object of the tool and handing it to the display (NewShapeObject,
-// with the one "ADD_Macro" step each creation records), the text tool's in-place box
-// (CanvasTextBox.h, OnTextEditEnd), and the XOR rubber band and zoom box shown while a figure is
-// entered (RubberBand.cpp). Also where the palette's symbol state strip comes from
-// (SymbolStateStrip.h).
+// Offers: the creation tool (CCreateTool, CreateTool.h), current from the choice of a drawing tool
+// (CViewWnd::SetDrawTool) until it is used up or left: the clicks of every tool and point entry
+// (CreateTools.cpp), building the object of the tool from the entered points (CreateShape.cpp, with
+// the one "ADD_Macro" step each creation records) and the rubber band shown while a figure is
+// entered (RubberBand.cpp). The canvas's side (ViewWnd.h "Creating objects"): handing a made object
+// to the display (PlaceNewObject) and the text tool's in-place box (CanvasTextBox.h,
+// OnTextEditEnd). Also where the palette's symbol state strip comes from (SymbolStateStrip.h).
 // Needs: the link room to join a line just drawn to what it ends on, the history room's steps.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/NewObjectDefaults.h"
 #include "CreateRoom.h"
+#include "CreateTool.h"
 #include "graph/AtsEdge.h"
 #include "graph/AtsObj.h"
 #include "graph/BarObj.h"
@@ -84,7 +85,8 @@ CFRect CentredOn(const CFRect& r, const CFPoint& p) {
 
 }  // namespace
 
-void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
+void CCreateTool::PlaceSymbolTool(int tool, const CFPoint& p) {
+  CViewWnd& canvas = m_Canvas;
   SymbolChoice choice;
   const bool chosen = ReadChoice(&choice);
   if ((tool == SHAPE_POINT || tool == SHAPE_POINTDEVICE) && choice.classFeature > 1000) {
@@ -107,7 +109,7 @@ void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
           const CFPoint centre = copy->GetObjectRect().CenterPoint();
           copy->MoveObject(CFSize(p.x - centre.x, p.y - centre.y));
         }
-        NewShapeObject(copy, TRUE);
+        canvas.PlaceNewObject(copy, TRUE);
       }
     }
     FinishCreation(TRUE, FALSE);
@@ -132,10 +134,11 @@ void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
       // A click snapped to a device, node, bus bar or a taken line point starts a connection from
       // it; a click on a free line end places the device there.
       CFPoint at = p;
-      const int hitShape = m_HitObject ? m_HitObject->GetObjectShape() : 0;
+      CBaseObj* hit = canvas.m_HitObject;
+      const int hitShape = hit ? hit->GetObjectShape() : 0;
       const bool linkable = hitShape == SHAPE_POINTDEVICE || hitShape == SHAPE_LINKLINE || hitShape == SHAPE_LINKNODE ||
                             hitShape == SHAPE_BUSLINE || hitShape == SHAPE_POWERLINE;
-      const bool freeEnd = m_HitObject && IsLineEndFreeAt(m_HitObject, &at);
+      const bool freeEnd = hit && canvas.IsLineEndFreeAt(hit, &at);
       if (m_CreateState == 1 && linkable && !freeEnd) m_CreateState = 2;
       if (m_CreateState == 2) {
         // Starting a connection from the object under the click: the link line is drawn first.
@@ -164,19 +167,20 @@ void CViewWnd::PlaceSymbolTool(int tool, const CFPoint& p) {
     }
   }
   obj->SetFeatureType(static_cast<FT_TYPE>(choice.classFeature));
-  CBaseObj* line = tool == SHAPE_POINTDEVICE ? m_HitObject : nullptr;
-  NewShapeObject(obj, TRUE);
+  CBaseObj* line = tool == SHAPE_POINTDEVICE ? canvas.m_HitObject : nullptr;
+  canvas.PlaceNewObject(obj, TRUE);
   // A device placed on a line's free end is joined to it when its kind takes part in connections.
-  CVGGraph* graph = GetWndMap();
+  CVGGraph* graph = canvas.GetWndMap();
   CFPoint at = p;
   if (line && graph && graph->FindObjectLayer(obj) && g_FeatureMan.canLink(choice.classFeature) &&
-      IsLineEndFreeAt(line, &at)) {
-    LinkLineToObject(obj, line, &at);
+      canvas.IsLineEndFreeAt(line, &at)) {
+    canvas.LinkLineToObject(obj, line, &at);
   }
   FinishCreation(TRUE, FALSE);
 }
 
-void CViewWnd::PlaceDeviceAtLineEnd(CBaseObj* line) {
+void CCreateTool::PlaceDeviceAtLineEnd(CBaseObj* line) {
+  CViewWnd& canvas = m_Canvas;
   if (!line || !m_RubberPts || m_RubberMax < 2) return;
   const CFPoint last = m_RubberPts[m_RubberMax - 1];
   const CFPoint before = m_RubberPts[m_RubberMax - 2];
@@ -204,20 +208,20 @@ void CViewWnd::PlaceDeviceAtLineEnd(CBaseObj* line) {
     if (better) chosen = at;
   }
   device->MoveObject(CFSize(last.x - chosen.x, last.y - chosen.y));
-  NewShapeObject(device, TRUE);
-  CVGGraph* graph = GetWndMap();
+  canvas.PlaceNewObject(device, TRUE);
+  CVGGraph* graph = canvas.GetWndMap();
   if (!graph || !graph->FindObjectLayer(device)) return;  // refused and deleted
   // The line's end joins the device, its first point what the sequence started from.
   CFPoint end = last;
-  LinkLinkLineToObject(line, &end, device, TRUE);
+  canvas.LinkLinkLineToObject(line, &end, device, TRUE);
   auto* base = dynamic_cast<CBaseLine*>(line);
   if (!base || line->GetOutlinePtNums() < 2) return;
   CFPoint first = base->GetPointPos(0);
-  if (!SearchSnapTarget(&first, 52, line)) return;
-  if (m_HitObject->GetObjectShape() == SHAPE_LINKLINE) {
-    LinkLineEndTo(line, &first, m_HitObject);
+  if (!canvas.SearchSnapTarget(&first, 52, line)) return;
+  if (canvas.m_HitObject->GetObjectShape() == SHAPE_LINKLINE) {
+    canvas.LinkLineEndTo(line, &first, canvas.m_HitObject);
   } else {
-    LinkLinkLineToObject(line, &first, m_HitObject, TRUE);
+    canvas.LinkLinkLineToObject(line, &first, canvas.m_HitObject, TRUE);
   }
 }
 
@@ -242,12 +246,9 @@ void CViewWnd::BindNewObject(CBaseObj* obj) {
   GetCanvasDialogs().linkObjectData(this, obj, TRUE);
 }
 
-void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
-  if (obj) {
-    PlaceNewObject(obj, defaults);
-    return;
-  }
-  ShowSnapMark(FALSE, nullptr);
+void CCreateTool::MakeShape() {
+  CViewWnd& canvas = m_Canvas;
+  canvas.ShowSnapMark(FALSE, nullptr);
   if (!m_RubberPts || m_RubberMax < 1) return;
   CFRect bound(m_RubberPts[0].x, m_RubberPts[0].y, m_RubberPts[0].x, m_RubberPts[0].y);
   for (int i = 1; i < m_RubberMax; ++i) {
@@ -258,7 +259,7 @@ void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
   }
   CFPoint corners[2] = {CFPoint(bound.left, bound.top), CFPoint(bound.right, bound.bottom)};
   CPoint dirtyCorners[2];
-  m_GraphGUI.MapToClient(corners, dirtyCorners, 2);
+  canvas.m_GraphGUI.MapToClient(corners, dirtyCorners, 2);
   CRect dirty(dirtyCorners[0], dirtyCorners[1]);
   dirty.NormalizeRect();
   dirty.InflateRect(8, 8);
@@ -281,7 +282,7 @@ void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
     case SHAPE_LINKLINE: made = WithVertices(new CLinkLine(bound), m_RubberPts, m_RubberMax); break;
     case SHAPE_PLUGIN: {
       auto* plug = new CPlugObj(bound);
-      plug->SetParentWnd(this);
+      plug->SetParentWnd(&canvas);
       plug->CreatePlug(nullptr);
       made = plug;
       break;
@@ -323,26 +324,26 @@ void CViewWnd::NewShapeObject(CBaseObj* obj, BOOL defaults) {
     default: break;
   }
   if (made) {
-    made->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(tool, 0)));
-    SetNewObjectDefaults(&m_GraphGUI, made);
-    if (AddNewObject(made)) {
-      SelectSingleObject(made);
+    made->SetFeatureType(static_cast<FT_TYPE>(CViewWnd::GetShapeFeatureType(tool, 0)));
+    SetNewObjectDefaults(&canvas.m_GraphGUI, made);
+    if (canvas.AddNewObject(made)) {
+      canvas.SelectSingleObject(made);
       if (tool == SHAPE_COUNTER) static_cast<CCounterObj*>(made)->SetDrawType(1);
       // A new link line joins what lies at its ends (or, started from a device, gets a device at
       // its end); a new power line joins at its first and last vertex.
       if (tool == SHAPE_LINKLINE) {
-        InitLinkRecords(made);
+        canvas.InitLinkRecords(made);
         if (m_CreateState == 2) PlaceDeviceAtLineEnd(made);
-        else if (m_CreateState == 0) LinkNewLinkLine(made);
+        else if (m_CreateState == 0) canvas.LinkNewLinkLine(made);
       } else if (tool == SHAPE_POWERLINE) {
-        LinkNewPowerLine(made);
+        canvas.LinkNewPowerLine(made);
       }
-      BindNewObject(made);
+      canvas.BindNewObject(made);
     } else {
       made->Delete();
     }
   }
-  RedrawRect(&dirty, FALSE);
+  canvas.RedrawRect(&dirty, FALSE);
 }
 
 void CViewWnd::ReapplyAspectLock(CBaseObj* obj) {

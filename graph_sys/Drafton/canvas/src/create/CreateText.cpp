@@ -118,6 +118,15 @@ void CViewWnd::StartTextEntry(int x, int y, CFPoint p) {
   edit->SetFocus();
 }
 
+void CViewWnd::OnTextEditEnd(CBaseObj* obj) {
+  m_bTextPending = FALSE;
+  if (!obj) return;
+  PlaceNewObject(obj, TRUE);
+  FreeMouse();
+  PushAddRmCommand();
+  RedrawAll();
+}
+
 LRESULT CViewWnd::OnTextBoxEnded(WPARAM text, LPARAM) {
   if (m_hTextBox != nullptr && !::IsWindow(m_hTextBox)) m_hTextBox = nullptr;
   OnTextEditEnd(reinterpret_cast<CTextObj*>(text));

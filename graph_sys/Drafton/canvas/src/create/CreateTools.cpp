@@ -1,12 +1,14 @@
-// Creating objects on the canvas: choosing a tool, the clicks of every tool, point entry with its
-// rubber band, the right button, Esc, and the one undo step each creation records.
+// The creation tool: choosing it, its clicks for every kind of object, point entry with the right
+// button, Esc, and the one undo step each creation records.
+#include "CreateTool.h"
+
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
+#include "CreateRoom.h"
 #include "Drafton/CanvasHost.h"
 #include "Drafton/EditorDefaults.h"
-#include "../CanvasTool.h"
-#include "CreateRoom.h"
 #include "../select/SelectTool.h"
 #include "graph/BaseObj.h"
 #include "graph/StatusObj.h"
@@ -75,48 +77,110 @@ void Square(const CFPoint& q, CFPoint* p) {
 
 }  // namespace
 
-void CViewWnd::ConfineMouse() {
-  if (!m_hWnd) return;
-  CRect client;
-  GetClientRect(&client);
-  ClientToScreen(&client);
-  ::ClipCursor(&client);
-  SetCapture();
-}
+// Choosing ------------------------------------------------------------------------------------------
 
-void CViewWnd::FreeMouse() {
-  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-  ::ClipCursor(nullptr);
-}
-
-// Every creation point snaps to the nearest connection point, handle or line within reach; the
-// target found stays in m_HitObject for the tools that connect to it.
-BOOL CViewWnd::CreateSnap(CFPoint* p) {
-  m_HitObject = nullptr;
-  if (!p) return FALSE;
-  return SearchSnapTarget(p, GetShapeFeatureType(m_DrawTool, 0), nullptr) ? TRUE : FALSE;
-}
-
-void CViewWnd::SetDrawTool(int code) {
-  if (m_DrawTool == SHAPE_CONTAINER) return;
-  SetTool(nullptr);
-  // The figure of the mode that ends goes first, drawn as it was shown, and the snap mark with it.
-  HideRubberBand();
-  ShowSnapMark(FALSE, nullptr);
-  m_DrawTool = code;
+CCreateTool::CCreateTool(CViewWnd& canvas, int code, const CCreateTool* previous)
+    : m_Canvas(canvas), m_DrawTool(code) {
+  if (previous) {
+    m_CreateState = previous->m_CreateState;
+    m_DeviceLine = previous->m_DeviceLine;
+  }
   if (code == SHAPE_POINTDEVICE && m_CreateState == 0) m_CreateState = 1;
   if (code == SHAPE_POWERLINE) m_DeviceLine = FALSE;
   if (code == SHAPE_DEVLINE) {
     m_DrawTool = SHAPE_POWERLINE;
     m_DeviceLine = TRUE;
   }
-  ClearRubberBand();
 }
 
-void CViewWnd::FinishCreation(BOOL record, BOOL dropTool) {
+CCreateTool::~CCreateTool() { FreeEntryPoints(); }
+
+int CViewWnd::DrawToolCode() const {
+  const auto* tool = dynamic_cast<const CCreateTool*>(m_pTool.get());
+  return tool ? tool->Code() : 0;
+}
+
+void CViewWnd::SetDrawTool(int code) {
+  const auto* previous = dynamic_cast<const CCreateTool*>(m_pTool.get());
+  // Placing copies of a group symbol takes no other tool until it ends.
+  if (previous && previous->Code() == SHAPE_CONTAINER) return;
+  std::unique_ptr<CCreateTool> tool;
+  // The device-then-link state and the cable choice go on from the creation tool replaced.
+  if (code) tool = std::make_unique<CCreateTool>(*this, code, previous);
+  // The figure of the tool that goes is erased where it was shown, and the snap mark with it.
+  ShowSnapMark(FALSE, nullptr);
+  SetTool(std::move(tool));
+  // Once the drawing is over, selecting goes on in pick mode.
+  m_pSelectTool->ReturnToPick();
+}
+
+// The input -----------------------------------------------------------------------------------------
+
+void CCreateTool::Press(UINT flags, CPoint point) {
+  // A press outside the window (it holds the mouse while points are entered) gives up the entry.
+  if (!InsideClient(m_Canvas, point)) {
+    GiveUpEntry();
+    return;
+  }
+  m_Canvas.SnapToGrid(&point);
+  if (m_DrawTool == SHAPE_TERM) {
+    TerminalClick(flags, point.x, point.y);
+  } else {
+    Click(flags, point.x, point.y);
+  }
+}
+
+void CCreateTool::Move(UINT flags, CPoint point) {
+  ::SetCursor(::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(167)));
+  Track(flags, point.x, point.y);
+}
+
+void CCreateTool::Release(UINT, CPoint) { m_Canvas.RefreshPropertyView(); }
+
+bool CCreateTool::RightPress(UINT flags, CPoint point) {
+  EndPointEntry(flags, point.x, point.y);
+  return true;
+}
+
+void CCreateTool::Cancel() {
+  m_Canvas.ShowSnapMark(FALSE, nullptr);
+  EndCreation();
+  m_DrawTool = 0;
+}
+
+// A step of the history changes the display under the figure being entered: its band, points and
+// capture would belong to a display that is no longer there. The tool stays chosen, so the next
+// click starts a new figure.
+void CCreateTool::Interrupt() {
+  HideRubberBand();
+  FreeEntryPoints();
+  // The link line of the device-then-link sequence goes: the device tool is chosen again.
+  if (m_CreateState == 2) {
+    m_DrawTool = SHAPE_POINTDEVICE;
+    m_CreateState = 1;
+  }
+  m_Canvas.FreeMouse();
+}
+
+void CCreateTool::GiveUpEntry() {
+  HideRubberBand();
+  FreeEntryPoints();
+  m_Canvas.ShowSnapMark(FALSE, nullptr);
+  m_Canvas.FreeMouse();
+}
+
+// The clicks ----------------------------------------------------------------------------------------
+
+BOOL CCreateTool::CreateSnap(CFPoint* p) {
+  m_Canvas.m_HitObject = nullptr;
+  if (!p) return FALSE;
+  return m_Canvas.SearchSnapTarget(p, CViewWnd::GetShapeFeatureType(m_DrawTool, 0), nullptr) ? TRUE : FALSE;
+}
+
+void CCreateTool::FinishCreation(BOOL record, BOOL dropTool) {
   if (record) {
-    PushAddRmCommand();
-    RedrawAll();
+    m_Canvas.PushAddRmCommand();
+    m_Canvas.RedrawAll();
   }
   if (dropTool || !g_EditorDefaults.m_bContinuousCreate) {
     m_DrawTool = 0;
@@ -124,20 +188,21 @@ void CViewWnd::FinishCreation(BOOL record, BOOL dropTool) {
   }
 }
 
-void CViewWnd::FinishPointPlacement() {
+void CCreateTool::FinishPointPlacement() {
   if (m_DrawTool == SHAPE_POINT || m_DrawTool == SHAPE_POINTDEVICE) FinishCreation(TRUE, FALSE);
 }
 
-void CViewWnd::CreatePointObject(UINT flags, int x, int y) {
-  if (!m_hWnd || !m_GraphGUI.GetAttachedMap()) return;
+void CCreateTool::Click(UINT flags, int x, int y) {
+  CViewWnd& canvas = m_Canvas;
+  if (!canvas.m_hWnd || !canvas.m_GraphGUI.GetAttachedMap()) return;
   CRect client;
-  GetClientRect(&client);
+  canvas.GetClientRect(&client);
   if (!client.PtInRect(CPoint(x, y))) return;
   CPoint at(x, y);
   CFPoint p;
-  m_GraphGUI.ClientToMap(&at, &p);
+  canvas.m_GraphGUI.ClientToMap(&at, &p);
   CreateSnap(&p);
-  ConfineMouse();
+  canvas.ConfineMouse();
 
   bool handled = true;
   const int tool = m_DrawTool;
@@ -148,7 +213,7 @@ void CViewWnd::CreatePointObject(UINT flags, int x, int y) {
       m_RubberPts = new CFPoint[2];
     } else {
       const CFPoint q = m_RubberPts[m_CreateStep - 1];
-      if (IsTwoPointLine(tool) && (Shift(flags) || m_OrthoMode)) Orthogonal(q, &p);
+      if (IsTwoPointLine(tool) && (Shift(flags) || canvas.m_OrthoMode)) Orthogonal(q, &p);
       if (IsBox(tool) && Shift(flags)) Square(q, &p);
     }
     HideRubberBand();
@@ -156,7 +221,7 @@ void CViewWnd::CreatePointObject(UINT flags, int x, int y) {
     m_RubberPrev = m_RubberCur = p;
     ++m_CreateStep;
     if (m_CreateStep >= m_RubberMax) {
-      NewShapeObject(nullptr, TRUE);
+      MakeShape();
       FinishCreation(TRUE, FALSE);
       FreeEntryPoints();
     } else {
@@ -170,20 +235,20 @@ void CViewWnd::CreatePointObject(UINT flags, int x, int y) {
     delete[] m_RubberPts;
     m_RubberMax = 2;
     m_RubberPts = new CFPoint[2];
-    m_RubberPts[0] = CFPoint(p.x - m_SnapHalf, p.y - m_SnapHalf);
-    m_RubberPts[1] = CFPoint(p.x + m_SnapHalf, p.y + m_SnapHalf);
-    NewShapeObject(nullptr, TRUE);
+    m_RubberPts[0] = CFPoint(p.x - canvas.m_SnapHalf, p.y - canvas.m_SnapHalf);
+    m_RubberPts[1] = CFPoint(p.x + canvas.m_SnapHalf, p.y + canvas.m_SnapHalf);
+    MakeShape();
     FinishCreation(TRUE, FALSE);
     FreeEntryPoints();
   } else if (tool == SHAPE_TEXT) {
-    StartTextEntry(x, y, p);
+    canvas.StartTextEntry(x, y, p);
     FinishCreation(FALSE, FALSE);
   } else if (tool == SHAPE_YAOCE || tool == SHAPE_REALSTRING) {
     CTextObj* text = tool == SHAPE_YAOCE ? static_cast<CTextObj*>(new CYaoCeObj(CFRect(p.x, p.y, p.x, p.y)))
                                  : static_cast<CTextObj*>(new CRealStringObj(CFRect(p.x, p.y, p.x, p.y)));
     text->SetText(tool == SHAPE_YAOCE ? "##.##" : "**.**");
-    text->SetFeatureType(static_cast<FT_TYPE>(GetShapeFeatureType(tool, 0)));
-    NewShapeObject(text, TRUE);
+    text->SetFeatureType(static_cast<FT_TYPE>(CViewWnd::GetShapeFeatureType(tool, 0)));
+    canvas.PlaceNewObject(text, TRUE);
     FinishCreation(TRUE, FALSE);
   } else if (tool == SHAPE_POINT || tool == SHAPE_CONTAINER || tool == SHAPE_POINTDEVICE || tool == SHAPE_STATUS ||
              tool == SHAPE_SIGN) {
@@ -191,18 +256,18 @@ void CViewWnd::CreatePointObject(UINT flags, int x, int y) {
     // A device click that starts a connection goes on as the first point of a link line.
     if (m_DrawTool == SHAPE_LINKLINE) handled = false;
   }
-  if (handled) FreeMouse();
-  UpdateOverview();
+  if (handled) canvas.FreeMouse();
+  canvas.UpdateOverview();
 }
 
-void CViewWnd::AddEntryPoint(UINT flags, CFPoint* p) {
+void CCreateTool::AddEntryPoint(UINT flags, CFPoint* p) {
   HideRubberBand();
   auto* node = new POLYPOINTNODE;
   if (m_CreateStep == 0 || !m_PolyHead) {
     FreeEntryPoints();
     m_PolyHead = m_PolyTail = node;
   } else {
-    if (Shift(flags) || m_OrthoMode) Orthogonal(m_PolyTail->pt, p);
+    if (Shift(flags) || m_Canvas.m_OrthoMode) Orthogonal(m_PolyTail->pt, p);
     m_PolyTail->next = node;
     m_PolyTail = node;
   }
@@ -210,39 +275,37 @@ void CViewWnd::AddEntryPoint(UINT flags, CFPoint* p) {
   m_RubberPrev = m_RubberCur = *p;
   ++m_CreateStep;
   MoveRubberBand(*p);
-  UpdateOverview();
+  m_Canvas.UpdateOverview();
 }
 
-void CViewWnd::TrackRubberBand(UINT flags, int x, int y) {
-  if (!m_hWnd || !m_GraphGUI.GetAttachedMap()) return;
+void CCreateTool::Track(UINT flags, int x, int y) {
+  if (!m_Canvas.m_hWnd || !m_Canvas.m_GraphGUI.GetAttachedMap()) return;
   CPoint at(x, y);
   CFPoint p;
-  m_GraphGUI.ClientToMap(&at, &p);
+  m_Canvas.m_GraphGUI.ClientToMap(&at, &p);
   // The mark shows where the point will snap; without a target the old one only goes.
   const BOOL snapped = CreateSnap(&p);
-  ShowSnapMark(snapped, snapped ? &p : nullptr);
+  m_Canvas.ShowSnapMark(snapped, snapped ? &p : nullptr);
   const int tool = m_DrawTool;
   const bool line = (IsPolyline(tool) && m_CreateStep > 0) || (IsTwoPointLine(tool) && m_CreateStep == 1);
   const bool box = IsBox(tool) && m_CreateStep == 1;
   if (!line && !box) return;
   const CFPoint from = IsPolyline(tool) && m_PolyTail ? m_PolyTail->pt : m_RubberPrev;
-  if (line && (Shift(flags) || m_OrthoMode)) Orthogonal(from, &p);
+  if (line && (Shift(flags) || m_Canvas.m_OrthoMode)) Orthogonal(from, &p);
   if (box && Shift(flags)) Square(from, &p);
   MoveRubberBand(p);
 }
 
-void CViewWnd::EndPointEntry(UINT flags, int x, int y) {
-  (void)flags;
-  (void)x;
-  (void)y;
+void CCreateTool::EndPointEntry(UINT, int, int) {
+  CViewWnd& canvas = m_Canvas;
   if (m_CreateStep < 1) {
     FinishCreation(FALSE, TRUE);
     m_CreateState = 0;
-    ShowSnapMark(FALSE, nullptr);
-    FreeMouse();
+    canvas.ShowSnapMark(FALSE, nullptr);
+    canvas.FreeMouse();
     return;
   }
-  ShowSnapMark(FALSE, nullptr);
+  canvas.ShowSnapMark(FALSE, nullptr);
   const int tool = m_DrawTool;
   // The right button's point is never part of the figure: the band goes where it was drawn, before
   // the entered points are taken.
@@ -259,7 +322,7 @@ void CViewWnd::EndPointEntry(UINT flags, int x, int y) {
     BOOL made = FALSE;
     if (m_CreateStep > 1) {
       takeChain();
-      NewShapeObject(nullptr, TRUE);
+      MakeShape();
       made = TRUE;
     }
     FreeEntryPoints();
@@ -268,18 +331,18 @@ void CViewWnd::EndPointEntry(UINT flags, int x, int y) {
       m_CreateState = 1;
     }
     FinishCreation(made, FALSE);
-    FreeMouse();
+    canvas.FreeMouse();
   } else if (tool == SHAPE_POLYLINE || tool == SHAPE_POLYGON || tool == SHAPE_POWERLINE) {
     HideRubberBand();
     bool tooFew = false;
     if (m_CreateStep > 1) {
       takeChain();
       tooFew = m_RubberMax < 3;
-      if (!tooFew) NewShapeObject(nullptr, TRUE);
+      if (!tooFew) MakeShape();
     }
     FreeEntryPoints();
     FinishCreation(TRUE, FALSE);
-    FreeMouse();
+    canvas.FreeMouse();
     // Said once the entry is over and the mouse is free: clicks on the box are the box's, never
     // more points of the refused figure.
     if (tooFew) AfxMessageBox("小于3点不能组成多变形", MB_OK);
@@ -287,40 +350,19 @@ void CViewWnd::EndPointEntry(UINT flags, int x, int y) {
     HideRubberBand();
     FinishCreation(TRUE, FALSE);
     FreeEntryPoints();
-    FreeMouse();
+    canvas.FreeMouse();
   } else if (IsTwoPointLine(tool) || IsBox(tool)) {
-    EndOperation();
+    // Nothing is made: the tool goes, continuous creation or not.
+    EndCreation();
     m_DrawTool = 0;
     m_CreateState = 0;
   }
-  UpdateOverview();
+  canvas.UpdateOverview();
 }
 
-void CViewWnd::EndOperation() {
-  ShowSnapMark(FALSE, nullptr);
-  if (m_pTool) {
-    SetTool(nullptr);
-    return;
-  }
-  if (m_pSelectTool->Mode() == CSelectTool::kNone) {
-    m_pSelectTool->Escape();
-    return;
-  }
-  if (m_DrawTool) {
-    EndCreation();
-  } else {
-    m_pSelectTool->Escape();
-  }
-}
-
-void CViewWnd::EndCreation() {
+void CCreateTool::EndCreation() {
   const int tool = m_DrawTool;
-  if (IsTwoPointLine(tool) || IsBox(tool)) {
-    HideRubberBand();
-    FinishCreation(FALSE, FALSE);
-    FreeEntryPoints();
-    m_DrawTool = 0;
-  } else if (IsPolyline(tool)) {
+  if (IsTwoPointLine(tool) || IsBox(tool) || IsPolyline(tool)) {
     HideRubberBand();
     FinishCreation(FALSE, FALSE);
     FreeEntryPoints();
@@ -336,14 +378,41 @@ void CViewWnd::EndCreation() {
     FinishCreation(FALSE, FALSE);
   }
   m_CreateState = 0;
-  FreeMouse();
+  m_Canvas.FreeMouse();
 }
 
-void CViewWnd::OnTextEditEnd(CBaseObj* obj) {
-  m_bTextPending = FALSE;
-  if (!obj) return;
-  NewShapeObject(obj, TRUE);
-  FreeMouse();
-  PushAddRmCommand();
-  RedrawAll();
+// The terminal tool ---------------------------------------------------------------------------------
+
+void CCreateTool::TerminalClick(UINT flags, int x, int y) {
+  CViewWnd& canvas = m_Canvas;
+  if (!canvas.m_hWnd || !canvas.m_GraphGUI.GetAttachedMap()) return;
+  CRect client;
+  canvas.GetClientRect(&client);
+  if (!client.PtInRect(CPoint(x, y))) return;
+  if (canvas.m_SelList.GetListLen() > 0) {
+    CEasyList all;
+    for (int i = 0; i < canvas.m_SelList.GetListLen(); ++i) all.AddLast(canvas.m_SelList.GetNth(i));
+    CRect r = canvas.RemoveListFromSelection(&all);
+    if (!r.IsRectEmpty()) canvas.RedrawRect(&r, FALSE);
+    all.DelAll(nullptr);
+  }
+  // An ordinary selection click; on empty canvas it selects nothing and, once the tool is used up,
+  // the selection tool takes the press as the start of a box.
+  const bool empty = canvas.OnSelectClick(flags, x, y) != 0;
+  if (!empty && canvas.m_SelList.GetListLen() == 1) {
+    auto* obj = static_cast<CBaseObj*>(canvas.m_SelList.GetNth(0));
+    const int shape = obj->GetObjectShape();
+    if (shape == SHAPE_POINTDEVICE || shape == SHAPE_BUSLINE || shape == SHAPE_POWERLINE || shape == SHAPE_SIGN) {
+      CPoint at(x, y);
+      canvas.m_GraphGUI.ClientToMap(&at, &canvas.m_MenuPoint);
+      canvas.m_MenuTermId = 0;
+      if (shape == SHAPE_POWERLINE) {
+        const int end = CViewWnd::GetNearerLineEnd(&canvas.m_MenuPoint, obj);
+        canvas.m_MenuTermId = end < 0 ? 0 : end;
+      }
+      canvas.OnTermMeasure();
+    }
+  }
+  FinishCreation(FALSE, FALSE);
+  if (empty && Finished()) canvas.m_pSelectTool->Press(flags, CPoint(x, y));
 }

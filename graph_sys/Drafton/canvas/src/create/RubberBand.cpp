@@ -1,13 +1,11 @@
-// XOR feedback while a figure is entered: the rubber band of the creation tools. The canvas keeps
-// which figure is on the window (m_RubberShown with m_RubberCur) so that every erase draws exactly
-// what is there, and a paint, which wipes the XOR pixels, can put the figure back (with the
-// tools' feedback).
+// XOR feedback while a figure is entered: the creation tool's rubber band. The tool keeps which
+// figure is on the window (m_RubberShown with m_RubberCur) so that every erase draws exactly what is
+// there, and a paint, which wipes the XOR pixels, can put the figure back.
 #include <cmath>
 
-#include "Drafton/EditorDefaults.h"
 #include "CreateRoom.h"
-#include "../CanvasTool.h"
-#include "../select/SelectTool.h"
+#include "CreateTool.h"
+#include "Drafton/EditorDefaults.h"
 #include "../XorPen.h"
 #include "graph/ObjectTypes.h"
 
@@ -45,13 +43,14 @@ bool IsBoxOutlineTool(int tool) {
 
 }  // namespace
 
-void CViewWnd::DrawRubberFigure(CDC* dc, CFPoint cursor) {
-  XorPen xorPen(dc, m_RubberColor);
+void CCreateTool::DrawRubberFigure(CDC* dc, CFPoint cursor) {
+  CGraphGUI& gui = m_Canvas.m_GraphGUI;
+  XorPen xorPen(dc, m_Canvas.m_RubberColor);
   CPoint b;
-  m_GraphGUI.MapToClient(&cursor, &b);
-  auto client = [this](CFPoint p) {
+  gui.MapToClient(&cursor, &b);
+  auto client = [&gui](CFPoint p) {
     CPoint at;
-    m_GraphGUI.MapToClient(&p, &at);
+    gui.MapToClient(&p, &at);
     return at;
   };
   // The entered chain and the moving segment, drawn as one polyline so no pixel is drawn twice.
@@ -87,7 +86,7 @@ void CViewWnd::DrawRubberFigure(CDC* dc, CFPoint cursor) {
   const CPoint end((r.left + r.right) / 2, r.bottom);
   switch (m_DrawTool) {
     case SHAPE_ROUNDRECT: {
-      const int corner = static_cast<int>(m_RubberSize);
+      const int corner = static_cast<int>(m_Canvas.m_RubberSize);
       dc->RoundRect(a.x, a.y, b.x, b.y, corner, corner);
       break;
     }
@@ -107,26 +106,26 @@ void CViewWnd::DrawRubberFigure(CDC* dc, CFPoint cursor) {
   }
 }
 
-void CViewWnd::DrawRubberBand(CFPoint cursor) {
-  if (!m_hWnd || !m_GraphGUI.GetAttachedMap()) return;
-  CClientDC dc(this);
+void CCreateTool::DrawRubberBand(CFPoint cursor) {
+  if (!m_Canvas.m_hWnd || !m_Canvas.m_GraphGUI.GetAttachedMap()) return;
+  CClientDC dc(&m_Canvas);
   DrawRubberFigure(&dc, cursor);
 }
 
-void CViewWnd::HideRubberBand() {
+void CCreateTool::HideRubberBand() {
   if (!m_RubberShown) return;
   m_RubberShown = FALSE;
   DrawRubberBand(m_RubberCur);
 }
 
-void CViewWnd::MoveRubberBand(CFPoint p) {
+void CCreateTool::MoveRubberBand(CFPoint p) {
   HideRubberBand();
   m_RubberCur = p;
   DrawRubberBand(p);
   m_RubberShown = TRUE;
 }
 
-void CViewWnd::FreeEntryPoints() {
+void CCreateTool::FreeEntryPoints() {
   delete[] m_RubberPts;
   m_RubberPts = nullptr;
   while (m_PolyHead) {
@@ -139,21 +138,6 @@ void CViewWnd::FreeEntryPoints() {
   m_CreateStep = 0;
 }
 
-void CViewWnd::ClearRubberBand() {
-  HideRubberBand();
-  m_pSelectTool->ReturnToPick();
-  FreeEntryPoints();
-}
-
-void CViewWnd::RedrawFeedback(const CRect& clip) {
-  if (!m_hWnd) return;
-  CClientDC dc(this);
-  CRgn region;
-  region.CreateRectRgnIndirect(&clip);
-  dc.SelectClipRgn(&region);
-  if (m_RubberShown && m_GraphGUI.GetAttachedMap()) DrawRubberFigure(&dc, m_RubberCur);
-  if (m_pTool) m_pTool->RedrawFeedback(&dc);
-  m_pSelectTool->RedrawFeedback(&dc);
-  if (m_SnapMarkShown && m_GraphGUI.GetAttachedMap()) DrawSnapFigure(&dc, m_SnapMarkPoint);
-  dc.SelectClipRgn(nullptr);
+void CCreateTool::RedrawFeedback(CDC* dc) {
+  if (m_RubberShown && m_Canvas.m_GraphGUI.GetAttachedMap()) DrawRubberFigure(dc, m_RubberCur);
 }

@@ -59,17 +59,13 @@ int CViewWnd::EditTerminalMeasurements(CBaseObj* term) { return g_TerminalDialog
 
 void CViewWnd::BeginVertexMode(BOOL add) {
   if (m_SelList.GetListLen() != 1) return;
-  EndOtherTools();
   PutVertexTool(add ? CVertexTool::kAddVertex : CVertexTool::kDeleteVertex);
 }
 
 void CViewWnd::ArmBreakLink() {
   if (VertexToolKind() == CVertexTool::kBreakLink) SetTool(nullptr);
   auto* obj = m_SelList.GetListLen() == 1 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
-  if (obj && obj->GetObjectShape() == SHAPE_LINKLINE) {
-    EndOtherTools();
-    PutVertexTool(CVertexTool::kBreakLink);
-  }
+  if (obj && obj->GetObjectShape() == SHAPE_LINKLINE) PutVertexTool(CVertexTool::kBreakLink);
 }
 
 int CViewWnd::VertexToolKind() const {
@@ -205,7 +201,7 @@ void CViewWnd::OnTermMeasure() {
     return;
   }
   RecordPendingSteps();
-  NewShapeObject(term, TRUE);
+  PlaceNewObject(term, TRUE);
   FreeMouse();
   if (m_PendingAddList.Find(term) >= 0) RedrawObject(term, FALSE);
   PushAddRmCommand();

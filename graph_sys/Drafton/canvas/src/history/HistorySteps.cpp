@@ -7,24 +7,14 @@
 #include "HistoryRoom.h"
 #include "graph/ObjectTypes.h"
 
-// A step changes the display under the figure being entered: the entry's rubber band, points,
-// snap mark and capture would belong to a display that is no longer there. The entry is given up
-// (the tool stays chosen, so the next click starts a new figure); a drag is dropped where it began.
+// A step changes the display under the gesture under way: a figure's rubber band, points, snap
+// mark and capture would belong to a display that is no longer there. The current tool gives the
+// gesture up (a figure's tool stays chosen, so the next click starts a new figure; a drag is put
+// down where it began).
 void CViewWnd::StopEntryForHistory() {
-  if (m_pTool) {
-    m_pTool->Interrupt();
-    DropFinishedTool();
-  }
+  CurrentTool().Interrupt();
+  DropFinishedTool();
   ShowSnapMark(FALSE, nullptr);
-  if (!m_DrawTool) return;
-  HideRubberBand();
-  FreeEntryPoints();
-  // The link line of the device-then-link sequence goes: the device tool is chosen again.
-  if (m_CreateState == 2) {
-    m_DrawTool = SHAPE_POINTDEVICE;
-    m_CreateState = 1;
-  }
-  FreeMouse();
 }
 
 void CViewWnd::RecordEdit(CURCommand* command) {

@@ -20,11 +20,11 @@ bool CViewWnd::IsSelectionCurrent() const { return !m_pTool || m_pTool->IsSelect
 
 int CViewWnd::IsSelectTool() {
   const int mode = m_pSelectTool->Mode();
-  return (mode == CSelectTool::kPick || mode == CSelectTool::kBox) && m_DrawTool == 0 && IsSelectionCurrent() ? 1 : 0;
+  return (mode == CSelectTool::kPick || mode == CSelectTool::kBox) && IsSelectionCurrent() ? 1 : 0;
 }
 
 int CViewWnd::IsPolySelect() {
-  return m_pSelectTool->Mode() == CSelectTool::kPolygon && m_DrawTool == 0 && IsSelectionCurrent() ? 1 : 0;
+  return m_pSelectTool->Mode() == CSelectTool::kPolygon && IsSelectionCurrent() ? 1 : 0;
 }
 
 void CViewWnd::SetTemplateMode(int mode) { m_pTemplateArea->SetMode(mode); }

@@ -10,10 +10,8 @@
 #include "graph/VGGraph.h"
 
 void CViewWnd::ToggleZoomMode(int mode) {
-  // Choosing a mode is choosing the tool: whatever another tool had under way ends first.
-  const int next = GetZoomMode() == mode ? 0 : mode;
-  if (next) EndOtherTools();
-  PutZoomTool(next);
+  // Choosing a mode is choosing the tool: whatever another tool had under way ends (SetTool).
+  PutZoomTool(GetZoomMode() == mode ? 0 : mode);
 }
 
 int CViewWnd::GetZoomMode() const {
@@ -21,7 +19,13 @@ int CViewWnd::GetZoomMode() const {
   return zoom ? zoom->Mode() : 0;
 }
 
-void CViewWnd::PutZoomTool(int mode) { SetTool(mode ? std::make_unique<CZoomTool>(*this, mode) : nullptr); }
+void CViewWnd::PutZoomTool(int mode) {
+  if (mode) {
+    SetTool(std::make_unique<CZoomTool>(*this, mode));
+  } else if (GetZoomMode()) {
+    SetTool(nullptr);
+  }
+}
 
 void CViewWnd::OnZoomAll() {
   if (!m_GraphGUI.GetAttachedMap()) return;
