@@ -82,9 +82,7 @@ void CViewWnd::OnLButtonDown(UINT flags, CPoint point) {
   if (CCanvasHost* host = GetCanvasHost()) host->AttachGraph(this);
   CWnd::OnLButtonDown(flags, point);
   if (m_hWnd && ::GetFocus() != m_hWnd) SetFocus();
-  const bool selecting = !m_pTool;
   CurrentTool().Press(flags, point);
-  if (selecting && m_pSelectTool->Mode() != CSelectTool::kNone) PickForTopoCheck(flags, point.x, point.y);
   DropFinishedTool();
 }
 

@@ -82,6 +82,7 @@ class CViewWnd : public CWnd {
   friend class CSelectTool;
   friend class CCreateTool;
   friend class CDropTool;
+  friend class CTopoPickTool;
 
  public:
   static constexpr int kWndNameSize = 64;
@@ -285,7 +286,9 @@ class CViewWnd : public CWnd {
   // The display shown while no editing view keeps one for this canvas (not owned).
   void SetDisplay(CVGGraph* graph) { m_pDisplay = graph; }
   int GetWndIndex() const { return m_WndIndex; }
-  void EnableTopoCheckPick(BOOL on) { m_TopoPick = on; }
+  // The connection-check dialog's pick on or off: the topology pick (checks/TopoPickTool.h) stands
+  // in for the selection tool while it is on.
+  void EnableTopoCheckPick(BOOL on);
 
   // Painting and the grid -------------------------------------------------------------------------
   void DrawGrid(CDC* dc);
@@ -496,9 +499,9 @@ class CViewWnd : public CWnd {
   void OnUpdateNewGroup(CCmdUI* ui);
 
   // Drawing checks --------------------------------------------------------------------------------
-  // With the pick on and one device selected, the connection-check dialog shows its connections: 1.
+  // With one device selected, the connection-check dialog shows its connections: 1.
   int PickForTopoCheck(UINT flags, int x, int y);
-  int IsTopoCheckPickOn() const { return m_TopoPick ? 1 : 0; }
+  int IsTopoCheckPickOn() const;
   // The connection-check dialog tells the canvas it is going (the canvas forgets it).
   void TopoCheckDialogGone(CWnd* dialog);
   // Closes the connection-check dialog if one is open (the canvas going, too).
@@ -651,7 +654,6 @@ class CViewWnd : public CWnd {
   CBaseObj* m_HitObject = nullptr;
   BOOL m_SnapMarkShown = 0;
   CFPoint m_SnapMarkPoint;
-  BOOL m_TopoPick = 0;
   CWnd* m_TopoDlg = nullptr;
   std::unique_ptr<CTemplateArea> m_pTemplateArea;
   CUIntArray m_NoSelectShapes;

@@ -2,7 +2,10 @@
 // device of the model database.
 #include "Drafton/DrawingChecks.h"
 #include "Drafton/PublicEdit.h"
+#include <memory>
+
 #include "ChecksRoom.h"
+#include "TopoPickTool.h"
 #include "canvas_ids.h"
 #include "graph/BaseObj.h"
 #include "graph/VGGraph.h"
@@ -63,8 +66,23 @@ void CViewWnd::CheckDeviceData() {
   unbound.DelAll(nullptr);
 }
 
+void CViewWnd::EnableTopoCheckPick(BOOL on) {
+  if ((IsTopoCheckPickOn() != 0) == (on != FALSE)) return;
+  // The selection tool's gesture ends; its mode goes on in the tool that stands in for it.
+  m_pSelectTool->Cancel();
+  if (on) {
+    m_pSelectTool = std::make_unique<CTopoPickTool>(*this, *m_pSelectTool);
+  } else {
+    m_pSelectTool = std::make_unique<CSelectTool>(*this, *m_pSelectTool);
+  }
+}
+
+int CViewWnd::IsTopoCheckPickOn() const {
+  return dynamic_cast<const CTopoPickTool*>(m_pSelectTool.get()) != nullptr ? 1 : 0;
+}
+
 int CViewWnd::PickForTopoCheck(UINT, int, int) {
-  if (!m_TopoPick || !m_TopoDlg || m_SelList.GetListLen() != 1) return 0;
+  if (!m_TopoDlg || m_SelList.GetListLen() != 1) return 0;
   char code[80] = {};
   if (!GetObjDevCode(static_cast<CBaseObj*>(m_SelList.GetNth(0)), code)) return 0;
   static_cast<CDlgCheckTopo*>(m_TopoDlg)->ShowDeviceLinks(code, 0);
@@ -74,13 +92,13 @@ int CViewWnd::PickForTopoCheck(UINT, int, int) {
 void CViewWnd::TopoCheckDialogGone(CWnd* dialog) {
   if (dialog && dialog == m_TopoDlg) {
     m_TopoDlg = nullptr;
-    m_TopoPick = 0;
+    EnableTopoCheckPick(FALSE);
   }
 }
 
 void CViewWnd::CloseTopoCheckDialog() {
   auto* dialog = static_cast<CDlgCheckTopo*>(m_TopoDlg);
   m_TopoDlg = nullptr;
-  m_TopoPick = 0;
+  EnableTopoCheckPick(FALSE);
   if (dialog) dialog->CanvasGone();
 }
