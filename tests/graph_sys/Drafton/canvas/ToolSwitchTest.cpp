@@ -1,14 +1,19 @@
 // Switching away from a tool in the middle of its gesture: Esc, a right press, another tool or a
 // press outside the canvas leaves nothing of the gesture on the window, in the display or in the
 // history, and the canvas no longer holds the mouse. Per tool: zoom window, pan, the vertex and
-// break tools.
+// break tools; the selection box and polygon, creation (a box, a polygon's and a link line's
+// points), the pick-up's drop and the topology pick.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "CanvasInputFixture.h"
+#include "Drafton/DrawingChecks.h"
+#include "Drafton/PublicEdit.h"
 #include "ViewWndTestPeer.h"
+#include "compat/wnd/cursor_api.h"
 #include "graph/ObjectTypes.h"
+#include "graph/PowerBase.h"
 
 namespace {
 
@@ -131,6 +136,137 @@ TEST_F(ToolSwitchTest, VertexAndBreakToolsChosenAndLeftChangeNothing) {
       EXPECT_NE(canvas_->m_hWnd, ::GetCapture());
       Reset();
       canvas_->DeselectAll();
+    }
+  }
+}
+
+TEST_F(ToolSwitchTest, EveryOtherToolMidGestureLeavesNoTrace) {
+  RECT freeClip{};
+  ::GetClipCursor(&freeClip);
+  auto mouseFree = [&]() {
+    RECT clip{};
+    ::GetClipCursor(&clip);
+    return ::GetCapture() != canvas_->m_hWnd && clip.left == freeClip.left && clip.top == freeClip.top &&
+           clip.right == freeClip.right && clip.bottom == freeClip.bottom;
+  };
+  // Flashes the canvas started (the connection check's) run out on the test clock; what they
+  // inverted is painted back.
+  auto flashesOver = [&]() {
+    for (int i = 0; i < 100 && CGraphGUI::IsHighLightRunning(); ++i) {
+      compat::AdvanceMessageClock(100);
+      Pump();
+    }
+  };
+  CBaseObj* rect = FirstOfShape(SHAPE_RECT);
+  CBaseObj* device = FirstOfShape(SHAPE_POINTDEVICE);
+  ASSERT_TRUE(rect && device);
+  GetPowerBase(device)->SetDevCode("DL101");
+  const CPoint empty(385, 285);  // no object under it or near it
+  struct Gesture {
+    const char* what;
+    std::function<void()> setUp;  // before the window is shot clean
+    std::function<void()> begin;  // leaves the gesture under way, its feedback on the window
+    bool holdsButton;             // the left button is still down once it is under way
+  };
+  const std::vector<Gesture> gestures = {
+      {"a selection box", [] {},
+       [&] {
+         Press(empty);
+         Move(CPoint(330, 240));
+         ASSERT_EQ(2, CViewWndTestPeer::SelectMode(*canvas_));
+       },
+       true},
+      {"a selection polygon", [&] { canvas_->TogglePolySelect(); },
+       [&] {
+         Click(empty);
+         Click(CPoint(330, 280));
+         Move(CPoint(340, 240));
+       },
+       false},
+      {"a rectangle's first corner", [&] { canvas_->SetDrawTool(SHAPE_RECT); },
+       [&] {
+         Click(empty);
+         Move(CPoint(330, 240));
+         ASSERT_EQ(1, CViewWndTestPeer::CreateStep(*canvas_));
+       },
+       false},
+      {"a polygon's points", [&] { canvas_->SetDrawTool(SHAPE_POLYGON); },
+       [&] {
+         Click(empty);
+         Click(CPoint(330, 280));
+         Move(CPoint(340, 240));
+         ASSERT_EQ(2, CViewWndTestPeer::CreateStep(*canvas_));
+       },
+       false},
+      {"a link line's first point", [&] { canvas_->SetDrawTool(SHAPE_LINKLINE); },
+       [&] {
+         Click(empty);
+         Move(CPoint(330, 240));
+         ASSERT_EQ(1, CViewWndTestPeer::CreateStep(*canvas_));
+       },
+       false},
+      {"the pick-up", [&] { Click(EdgeOf(rect)); },
+       [&] {
+         Press(EdgeOf(rect));
+         Release(EdgeOf(rect));
+         Move(EdgeOf(rect) + CPoint(25, 15));
+         ASSERT_NE(0, CViewWndTestPeer::DragKind(*canvas_));
+       },
+       false},
+      {"the topology pick",
+       [&] {
+         // The dialog open on the device brings its connections into view and flashes them.
+         CViewWndTestPeer::SelectSingleObject(*canvas_, device);
+         canvas_->CheckConnections();
+         ASSERT_EQ(1, CViewWndTestPeer::IsTopoCheckPickOn(*canvas_));
+         // Off the canvas, so that the presses reach it.
+         CViewWndTestPeer::TopoDlg(*canvas_)->SetWindowPos(nullptr, 700, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+         flashesOver();
+       },
+       [&] {
+         // The press on the device picks it up, and the pick shows its connections again.
+         const CPoint on = ClientOf(Centre(device));
+         Press(on);
+         Release(on);
+         Move(on + CPoint(25, 15));
+         ASSERT_NE(0, CViewWndTestPeer::DragKind(*canvas_));
+       },
+       false},
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"Esc", [&] { Key(VK_ESCAPE); }},
+      {"a right press", [&] { Click(CPoint(300, 200), VK_RBUTTON); }},
+      {"another tool", [&] { canvas_->ToggleZoomMode(3); }},
+      {"a press outside the canvas",
+       [&] {
+         canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-40, -30));
+         canvas_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(-40, -30));
+       }},
+  };
+  for (const Gesture& gesture : gestures) {
+    for (const auto& [way, leave] : ways) {
+      SCOPED_TRACE(std::string(gesture.what) + ", " + way);
+      gesture.setUp();
+      const compat::PixelSurface clean = Shot();
+      const Bytes saved = Saved();
+      const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
+      gesture.begin();
+      ASSERT_GT(PixelsApart(Shot(), clean), 0) << "the gesture shows";
+      leave();
+      if (gesture.holdsButton) Release(CPoint(330, 240));
+      flashesOver();
+      EXPECT_EQ(0, PixelsApart(Shot(), clean)) << "nothing of the gesture is left on the window";
+      EXPECT_TRUE(saved == Saved()) << "the display is as it was";
+      EXPECT_EQ(steps, CViewWndTestPeer::History(*canvas_).GetCount()) << "nothing is recorded";
+      EXPECT_TRUE(mouseFree());
+      if (CViewWndTestPeer::TopoDlg(*canvas_)) {
+        EXPECT_EQ(1, CViewWndTestPeer::IsTopoCheckPickOn(*canvas_)) << "the pick stays while its dialog is open";
+        CViewWndTestPeer::CloseTopoCheckDialog(*canvas_);
+      }
+      Reset();
+      canvas_->DeselectAll();
+      canvas_->RedrawAll();
+      Pump();
     }
   }
 }
