@@ -1,7 +1,9 @@
 // One tool of the canvas's input. While a tool is current the canvas's input handlers route the
-// mouse and keys to it; choosing another tool, Esc or a right press cancels it (the one reset),
-// so a tool never has to reason about another's state. Each tool lives in the room that owns it
-// and keeps its own mode and gesture state; nothing outside its files reads them.
+// mouse and keys to it alone; choosing another tool, Esc or a right press it does not take cancels
+// it (the one reset), so a tool never has to reason about another's state. The selection tool
+// (select/SelectTool.h) is current whenever no other is chosen. Each tool lives in the room that
+// owns it and keeps its own mode and gesture state; nothing outside its files reads them, and
+// the canvas asks the queries below instead.
 #pragma once
 
 #include "afxwin.h"
