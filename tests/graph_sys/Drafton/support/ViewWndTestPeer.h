@@ -142,7 +142,7 @@ class CViewWndTestPeer {
   static CUIntArray& NoSelectShapes(CViewWnd& canvas) { return canvas.m_NoSelectShapes; }
 
   // The creation tool (create/CreateTool.h) while it is current, else null.
-  static CCreateTool* Creating(CViewWnd& canvas) { return dynamic_cast<CCreateTool*>(canvas.m_pTool.get()); }
+  static CCreateTool* Creating(CViewWnd& canvas) { return canvas.ChosenToolAs<CCreateTool>(); }
   // Its shape code: reads 0 while no creation tool is current; a code set makes one current with
   // it (ending the tool that was, taking on a creation tool's sequence state), 0 leaves it.
   struct DrawToolRef {
@@ -238,7 +238,7 @@ class CViewWndTestPeer {
   }
   // The drop at a client point (already snapped); with no drag under way it only tidies up.
   static void CommitDrag(CViewWnd& canvas, UINT flags, int x, int y) {
-    if (auto* drop = dynamic_cast<CDropTool*>(canvas.m_pTool.get())) {
+    if (auto* drop = canvas.ChosenToolAs<CDropTool>()) {
       drop->Drop(flags, CPoint(x, y));
       canvas.DropFinishedTool();
     } else {

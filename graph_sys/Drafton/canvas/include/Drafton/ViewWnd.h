@@ -460,8 +460,8 @@ class CViewWnd : public CWnd {
   CRect GetLinkedObjectsBound(CBaseObj* obj);
 
   // Mouse and keys, zoom and pan, the context menu and view commands ---------------------------------
-  // The handlers route to the current tool (m_pTool) where one is; the modes not yet moved behind
-  // the tool interface are tested in a fixed order around it (vertex editing first).
+  // The handlers only route to the current tool (CurrentTool); the keys it does not take and the
+  // double click's properties are the canvas's own.
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
@@ -612,6 +612,11 @@ class CViewWnd : public CWnd {
   std::unique_ptr<CCanvasTool> m_pTool;
   std::unique_ptr<CSelectTool> m_pSelectTool;
   CCanvasTool& CurrentTool() const;
+  // The tool chosen over the selection tool when it is a Tool, else null (where Tool is complete).
+  template <class Tool>
+  Tool* ChosenToolAs() const {
+    return dynamic_cast<Tool*>(m_pTool.get());
+  }
   // Whether the selection tool's buttons show: it is current, or a pick-up it began is.
   bool IsSelectionCurrent() const;
   // Makes tool current (null: the selection tool). Switching tools is the one reset: the tool that

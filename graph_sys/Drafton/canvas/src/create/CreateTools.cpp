@@ -96,12 +96,12 @@ CCreateTool::CCreateTool(CViewWnd& canvas, int code, const CCreateTool* previous
 CCreateTool::~CCreateTool() { FreeEntryPoints(); }
 
 int CViewWnd::DrawToolCode() const {
-  const auto* tool = dynamic_cast<const CCreateTool*>(m_pTool.get());
+  const auto* tool = ChosenToolAs<CCreateTool>();
   return tool ? tool->Code() : 0;
 }
 
 void CViewWnd::SetDrawTool(int code) {
-  const auto* previous = dynamic_cast<const CCreateTool*>(m_pTool.get());
+  const auto* previous = ChosenToolAs<CCreateTool>();
   // Placing copies of a group symbol takes no other tool until it ends.
   if (previous && previous->Code() == SHAPE_CONTAINER) return;
   std::unique_ptr<CCreateTool> tool;

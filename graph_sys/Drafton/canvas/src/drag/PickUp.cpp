@@ -40,14 +40,14 @@ int DragKindFor(CBaseObj* obj, int handle, CFPoint point) {
 }  // namespace
 
 int CViewWnd::DropKind() const {
-  const auto* drop = dynamic_cast<const CDropTool*>(m_pTool.get());
+  const auto* drop = ChosenToolAs<CDropTool>();
   return drop ? drop->GetKind() : 0;
 }
 
 void CViewWnd::PutDropTool(int kind) {
   if (kind) {
     SetTool(std::make_unique<CDropTool>(*this, kind));
-  } else if (DropKind()) {
+  } else if (ChosenToolAs<CDropTool>()) {
     SetTool(nullptr);
   }
 }

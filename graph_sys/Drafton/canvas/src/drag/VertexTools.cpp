@@ -69,7 +69,7 @@ void CViewWnd::ArmBreakLink() {
 }
 
 int CViewWnd::VertexToolKind() const {
-  const auto* tool = dynamic_cast<const CVertexTool*>(m_pTool.get());
+  const auto* tool = ChosenToolAs<CVertexTool>();
   return tool ? tool->GetKind() : 0;
 }
 

@@ -15,14 +15,14 @@ void CViewWnd::ToggleZoomMode(int mode) {
 }
 
 int CViewWnd::GetZoomMode() const {
-  const auto* zoom = dynamic_cast<const CZoomTool*>(m_pTool.get());
+  const auto* zoom = ChosenToolAs<CZoomTool>();
   return zoom ? zoom->Mode() : 0;
 }
 
 void CViewWnd::PutZoomTool(int mode) {
   if (mode) {
     SetTool(std::make_unique<CZoomTool>(*this, mode));
-  } else if (GetZoomMode()) {
+  } else if (ChosenToolAs<CZoomTool>()) {
     SetTool(nullptr);
   }
 }
