@@ -53,6 +53,17 @@ function(project_optimise_under_sanitizers target)
   endif()
 endfunction()
 
+# project_lighter_checks_for_test_sources(<target>): a test program's own sources, in the sanitizer build,
+# go without UndefinedBehaviorSanitizer's null and alignment checks, which guard every pointer use and make
+# up a third of compiling GoogleTest's assertions. A null pointer that test code follows still stops the
+# test (AddressSanitizer reports the fault with its stack); the libraries and programs under test keep
+# every check. A debugger session (SANITIZE_FULL_DEBUG_INFO) keeps them in the tests too.
+function(project_lighter_checks_for_test_sources target)
+  if(SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT SANITIZE_FULL_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment)
+  endif()
+endfunction()
+
 # mold links the many shared libraries and test programs several times faster than the default linker.
 find_program(PROJECT_MOLD mold)
 if(PROJECT_MOLD)

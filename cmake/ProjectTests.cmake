@@ -31,6 +31,7 @@ function(project_add_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  project_lighter_checks_for_test_sources(${name})
   add_dependencies(${name} test_sample)
   target_compile_definitions(${name} PRIVATE PROJECT_TEST_SAMPLE_DIR="${PROJECT_TEST_SAMPLE_DIR}")
   # A test may use a library only through what it registers when it loads (window classes, the message

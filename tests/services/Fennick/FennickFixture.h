@@ -28,6 +28,7 @@
 #include "TempRoot.h"
 #include "TestProcess.h"
 #include "compat/gbk.h"
+#include "compat/password_hash.h"
 
 inline std::string SamplePath(const std::string& relative) { return std::string(FENNICK_SAMPLE_DIR) + "/" + relative; }
 inline std::string ProgramPath(const std::string& name) { return std::string(FENNICK_PROGRAM_DIR) + "/" + name; }
@@ -74,6 +75,9 @@ class FennickTest : public ::testing::Test, protected RealtimeFields {
  protected:
   static void SetUpTestSuite() {
     if (templateRoot_ != nullptr) return;
+    // The cases log operators in again and again; the memory-hard work itself is tested with the
+    // accounts and kvlogin.
+    compat::UseLeastPasswordCostInThisProcess(true);
     templateRoot_ = new TempRoot(true);
     std::filesystem::copy(SamplePath("cfg"), templateRoot_->Join("cfg"), std::filesystem::copy_options::recursive);
     std::filesystem::copy(SamplePath("data"), templateRoot_->Join("data"), std::filesystem::copy_options::recursive);

@@ -20,6 +20,7 @@
 #include "Drafton/MainFrm.h"
 #include "Drafton/ViewWnd.h"
 #include "Jonquel/Rbac.h"
+#include "LeastCostAccounts.h"
 #include "RunProgram.h"
 #include "Sorbin/Admin.h"
 #include "Sorbin/DBOption.h"
@@ -73,6 +74,9 @@ inline TempRoot* TemplateRoot() {
                                std::string(a.password) + "\n");
       EXPECT_EQ(0, run.exitCode) << run.out;
     }
+    // Every case logs in; the memory-hard work itself is tested with the accounts and kvlogin.
+    const std::string rehashed = RehashAtLeastCost({{kDrawer, kDrawerPassword}, {kOperator, kOperatorPassword}});
+    EXPECT_EQ("", rehashed);
     if (old != nullptr) setenv("KVROOT", saved.c_str(), 1);
     else unsetenv("KVROOT");
     return made;
