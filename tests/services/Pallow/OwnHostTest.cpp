@@ -4,6 +4,7 @@
 // stranger cannot reach, so every one is taken.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -53,8 +56,8 @@ int TryLocalSocket(const std::string& path) {
 }
 
 // Opens connections to the receiver and closes each the moment it is made, many under way at
-// once, until stop is readable; true when it made a hundred at least.
-bool OpenAndCloseUntilStopped(int port, int stop) {
+// once, until stop is readable; true when it made a hundred at least, which it says on hundred.
+bool OpenAndCloseUntilStopped(int port, int stop, int hundred) {
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -76,6 +79,7 @@ bool OpenAndCloseUntilStopped(int port, int stop) {
     for (size_t i = connecting.size(); i-- > 0;) {
       if (connecting[i].revents == 0) continue;
       made += (connecting[i].revents & POLLOUT) != 0 ? 1 : 0;
+      if (made == 100 && (connecting[i].revents & POLLOUT) != 0) (void)!write(hundred, "h", 1);
       close(connecting[i].fd);
       connecting.erase(connecting.begin() + static_cast<long>(i));
     }
@@ -86,11 +90,11 @@ bool OpenAndCloseUntilStopped(int port, int stop) {
 
 // The stranger's flood: `processes` processes of its own doing OpenAndCloseUntilStopped; 0 when
 // every one made its hundred.
-int FloodUntilStopped(int processes, int port, int stop) {
+int FloodUntilStopped(int processes, int port, int stop, int hundred) {
   std::vector<pid_t> children;
   for (int i = 0; i < processes; ++i) {
     const pid_t child = fork();
-    if (child == 0) _exit(OpenAndCloseUntilStopped(port, stop) ? 0 : 1);
+    if (child == 0) _exit(OpenAndCloseUntilStopped(port, stop, hundred) ? 0 : 1);
     if (child > 0) children.push_back(child);
   }
   int failed = processes - static_cast<int>(children.size());
@@ -101,18 +105,34 @@ int FloodUntilStopped(int processes, int port, int stop) {
   return failed;
 }
 
-// What the stranger's processes watch: readable once they are to stop.
-class StopSignal {
+// A pipe between the test and the stranger's processes: the test raises the stop they watch; each
+// of them says on another when it has made its hundred connections.
+class SignalPipe {
  public:
-  StopSignal() { (void)!pipe2(fds_, O_CLOEXEC); }
-  ~StopSignal() {
+  SignalPipe() { (void)!pipe2(fds_, O_CLOEXEC); }
+  ~SignalPipe() {
     for (int fd : fds_) close(fd);
   }
-  StopSignal(const StopSignal&) = delete;
-  StopSignal& operator=(const StopSignal&) = delete;
+  SignalPipe(const SignalPipe&) = delete;
+  SignalPipe& operator=(const SignalPipe&) = delete;
 
   int ReadFd() const { return fds_[0]; }
+  int WriteFd() const { return fds_[1]; }
   void Raise() { (void)!write(fds_[1], "s", 1); }
+  // True once `wanted` signals came, waiting up to ms in all.
+  bool Await(int wanted, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (int got = 0; got < wanted;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{fds_[0], POLLIN, 0};
+      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) != 1) return false;
+      char taken[8];
+      const ssize_t n = read(fds_[0], taken, std::min<size_t>(sizeof taken, static_cast<size_t>(wanted - got)));
+      if (n <= 0) return false;
+      got += static_cast<int>(n);
+    }
+    return true;
+  }
 
  private:
   int fds_[2] = {-1, -1};
@@ -122,7 +142,7 @@ class StopSignal {
 // the test ends.
 class BackgroundStep {
  public:
-  BackgroundStep(OtherUserProcess& stranger, size_t step, StopSignal& stop)
+  BackgroundStep(OtherUserProcess& stranger, size_t step, SignalPipe& stop)
       : stop_(stop), thread_([this, &stranger, step] { result_ = stranger.Run(step); }) {}
   ~BackgroundStep() { Finish(); }
   BackgroundStep(const BackgroundStep&) = delete;
@@ -138,7 +158,7 @@ class BackgroundStep {
   }
 
  private:
-  StopSignal& stop_;
+  SignalPipe& stop_;
   int result_ = -1;
   std::thread thread_;
 };
@@ -146,12 +166,13 @@ class BackgroundStep {
 TEST_F(PipeOwnHostTest, AStrangersClosedConnectionsPushNoneOfTheStationsOwnSendsOut) {
   OtherUser other;
   SKIP_WITHOUT_OTHER_USER(other);
-  StopSignal stopFlood;
+  SignalPipe stopFlood, hundredsMade;
   const int port = requestPort_;
   const int stop = stopFlood.ReadFd();
+  const int hundred = hundredsMade.WriteFd();
   // The wall's local socket: node 2, its request port.
   const std::string localSocket = root_.Join("data/shm/pallow-2-" + std::to_string(port));
-  OtherUserProcess stranger(other, {[port, stop] { return FloodUntilStopped(4, port, stop); },
+  OtherUserProcess stranger(other, {[port, stop, hundred] { return FloodUntilStopped(4, port, stop, hundred); },
                                     [localSocket] { return TryLocalSocket(localSocket); }});
   InitLog("pallow_own_host");
   CPipeOpt wall;
@@ -162,6 +183,8 @@ TEST_F(PipeOwnHostTest, AStrangersClosedConnectionsPushNoneOfTheStationsOwnSends
   // The flood is at full strength: thousands of the stranger's connections refused already.
   const auto refusals = [&] { return wall.RefusedPeers() + wall.RefusedMessages(); };
   ASSERT_TRUE(WaitUntil([&] { return refusals() >= 4000; }, 30000)) << refusals();
+  // Every one of its processes is at it (on two cores one may start late).
+  ASSERT_TRUE(hundredsMade.Await(4, 30000)) << "each of the stranger's processes made its hundred connections";
 
   // The station's own sends, from the runtime's process and from kvpipe, each with the shortest
   // bound its sender gives.
