@@ -9,13 +9,9 @@ cmake_minimum_required(VERSION 3.16)
 set(bookkeeping NoteAttrChange DiscardPendingAttr IsPendingAdd PendingAddCount HasNotedAttrChanges
                 RecordPendingSteps RecordModifyAttr PushAddRmCommand)
 
+include("${CMAKE_CURRENT_LIST_DIR}/ReachCheck.cmake")
 if(NOT SCAN_FILES)
-  file(GLOB_RECURSE SCAN_FILES
-       "${SOURCE_DIR}/graph_sys/Drafton/*.h" "${SOURCE_DIR}/graph_sys/Drafton/*.cpp"
-       "${SOURCE_DIR}/tests/graph_sys/Drafton/*.h" "${SOURCE_DIR}/tests/graph_sys/Drafton/*.cpp"
-       "${SOURCE_DIR}/bench/drafton/*.h" "${SOURCE_DIR}/bench/drafton/*.cpp")
-  list(FILTER SCAN_FILES EXCLUDE REGEX "/graph_sys/Drafton/canvas/")
-  list(FILTER SCAN_FILES EXCLUDE REGEX "/support/ViewWndTestPeer\\.h$")
+  editor_files_outside_canvas(SCAN_FILES)
 endif()
 
 string(REPLACE ";" "|" alternatives "${bookkeeping}")
@@ -31,6 +27,5 @@ foreach(file IN LISTS SCAN_FILES)
     endforeach()
   endforeach()
 endforeach()
-include("${CMAKE_CURRENT_LIST_DIR}/ReachCheck.cmake")
 finish_reach_check("${found}" "files outside the canvas call its bookkeeping"
                    "no file outside the canvas calls its bookkeeping (${bookkeeping})")

@@ -21,13 +21,9 @@ if(count LESS 20)
   message(FATAL_ERROR "only ${count} members found in the private section of ViewWnd.h")
 endif()
 
+include("${CMAKE_CURRENT_LIST_DIR}/ReachCheck.cmake")
 if(NOT SCAN_FILES)
-  file(GLOB_RECURSE SCAN_FILES
-       "${SOURCE_DIR}/graph_sys/Drafton/*.h" "${SOURCE_DIR}/graph_sys/Drafton/*.cpp"
-       "${SOURCE_DIR}/tests/graph_sys/Drafton/*.h" "${SOURCE_DIR}/tests/graph_sys/Drafton/*.cpp"
-       "${SOURCE_DIR}/bench/drafton/*.h" "${SOURCE_DIR}/bench/drafton/*.cpp")
-  list(FILTER SCAN_FILES EXCLUDE REGEX "/graph_sys/Drafton/canvas/")
-  list(FILTER SCAN_FILES EXCLUDE REGEX "/support/ViewWndTestPeer\\.h$")
+  editor_files_outside_canvas(SCAN_FILES)
 endif()
 
 # A name another class of the scanned files declares as its own member (the editing view and the
@@ -57,6 +53,5 @@ foreach(file IN LISTS SCAN_FILES)
     endforeach()
   endforeach()
 endforeach()
-include("${CMAKE_CURRENT_LIST_DIR}/ReachCheck.cmake")
 finish_reach_check("${found}" "files outside the canvas name canvas data members"
                    "no file outside the canvas names one of its ${count} data members (own elsewhere: ${own})")

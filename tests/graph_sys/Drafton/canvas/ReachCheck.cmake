@@ -1,4 +1,5 @@
-# The ending the editor's source checks share. found: the "<file>: <what>" entries the check found.
+# What the editor's source checks share: their ending and the files they scan.
+# finish_reach_check: found holds the "<file>: <what>" entries the check found.
 # With EXPECT_REACH set (the control, run on a planted sample) the check passes only when it found an
 # entry matching it; otherwise it fails listing what it found (fault: the list's heading) or says
 # what holds.
@@ -16,4 +17,15 @@ function(finish_reach_check found fault holds)
     message(FATAL_ERROR "${fault}:\n  ${listed}")
   endif()
   message(STATUS "${holds}")
+endfunction()
+
+# The editor's sources, tests and bench outside the canvas (and the tests' peer, which may reach in).
+function(editor_files_outside_canvas out)
+  file(GLOB_RECURSE files
+       "${SOURCE_DIR}/graph_sys/Drafton/*.h" "${SOURCE_DIR}/graph_sys/Drafton/*.cpp"
+       "${SOURCE_DIR}/tests/graph_sys/Drafton/*.h" "${SOURCE_DIR}/tests/graph_sys/Drafton/*.cpp"
+       "${SOURCE_DIR}/bench/drafton/*.h" "${SOURCE_DIR}/bench/drafton/*.cpp")
+  list(FILTER files EXCLUDE REGEX "/graph_sys/Drafton/canvas/")
+  list(FILTER files EXCLUDE REGEX "/support/ViewWndTestPeer\\.h$")
+  set(${out} "${files}" PARENT_SCOPE)
 endfunction()
