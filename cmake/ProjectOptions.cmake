@@ -55,12 +55,18 @@ endfunction()
 
 # project_lighter_checks_for_test_sources(<target>): a test program's own sources, in the sanitizer build,
 # go without UndefinedBehaviorSanitizer's null and alignment checks, which guard every pointer use and make
-# up a third of compiling GoogleTest's assertions. A null pointer that test code follows still stops the
-# test (AddressSanitizer reports the fault with its stack); the libraries and programs under test keep
-# every check. A debugger session (SANITIZE_FULL_DEBUG_INFO) keeps them in the tests too.
+# up a third of compiling GoogleTest's assertions, and without its checks of dynamic types (vptr) and of
+# pointer arithmetic (pointer-overflow), a further fifth of their code, made for every call through an
+# object and every iterator step of the test's own code. A null pointer that test code follows still
+# stops the test (AddressSanitizer reports the fault with its stack), as does a pointer stepped outside
+# its object and used; the libraries and programs under test keep every check. Their memory checks are
+# calls into AddressSanitizer's runtime instead of checks written out in place: the same checks, a tenth
+# less code to generate, and test code is not where the time of a test goes. A debugger session
+# (SANITIZE_FULL_DEBUG_INFO) keeps them in the tests too.
 function(project_lighter_checks_for_test_sources target)
   if(SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT SANITIZE_FULL_DEBUG_INFO)
-    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment)
+    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment,vptr,pointer-overflow
+                                             --param=asan-instrumentation-with-call-threshold=0)
   endif()
 endfunction()
 

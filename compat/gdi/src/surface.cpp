@@ -3,6 +3,7 @@
 #include "pixel_arena.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -273,6 +274,11 @@ bool PixelSurface::WritePng(const std::string& utf8Path) const {
     return false;
   }
   png_init_io(png, file.get());
+  // Screen pictures are written often and read back by the same tools: the fastest compression and no
+  // row filters write one several times faster than the library's defaults, at a few times the size
+  // (tens of kilobytes for a screen).
+  png_set_compression_level(png, Z_BEST_SPEED);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, m_width, m_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
