@@ -276,7 +276,7 @@ bool PixelSurface::WritePng(const std::string& utf8Path) const {
   png_init_io(png, file.get());
   // Screen pictures are written often and read back by the same tools: the fastest compression and no
   // row filters write one several times faster than the library's defaults, at a few times the size
-  // (tens of kilobytes for a screen).
+  // (about a hundred kilobytes for a full screen).
   png_set_compression_level(png, Z_BEST_SPEED);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, m_width, m_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
