@@ -29,7 +29,10 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && gbk::CompareNoCase(text.substr(text.size() - tail.size()), tail) == 0;
 }
 
-size_t LastSeparator(std::string_view path) {
+// Where the file name of a path starts: just after its last separator, or at 0. Not named after
+// file_find.cpp's LastSeparator (the separator's own index): were the two files in one unity batch, a
+// call with a std::string would silently take that one.
+size_t FileNameStart(std::string_view path) {
   long backslash = gbk::ReverseFindChar(path, '\\');
   long slash = gbk::ReverseFindChar(path, '/');
   long last = backslash > slash ? backslash : slash;
@@ -38,7 +41,7 @@ size_t LastSeparator(std::string_view path) {
 
 // The file names a library name stands for, in the order they are tried.
 std::vector<std::string> NameVariants(const std::string& name) {
-  size_t fileStart = LastSeparator(name);
+  size_t fileStart = FileNameStart(name);
   std::string_view file = std::string_view(name).substr(fileStart);
   std::string stem;
   if (EndsWithNoCase(file, ".dll"))
@@ -84,7 +87,7 @@ std::map<std::string, BuiltInModule*>& BuiltIns() {
 
 // "C:\WINDOWS\system32\USER32.DLL" and "user32" name the same module.
 std::string BuiltInKey(std::string_view name) {
-  std::string_view file = name.substr(LastSeparator(name));
+  std::string_view file = name.substr(FileNameStart(name));
   if (EndsWithNoCase(file, ".dll")) file.remove_suffix(4);
   return gbk::ToLower(file);
 }

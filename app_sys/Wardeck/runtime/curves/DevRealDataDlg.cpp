@@ -122,13 +122,13 @@ void CDevRealDataDlg::LoadPoints() {
   const int rows = db.GetRcdCount();
   for (int row = 0; row < rows; ++row) {
     STRUCT_DEVPOINT point{};
-    point.kind = db.GetByteVal(row, 0);
-    CopyField(point.pointCode, db.GetStringVal(row, 1, ""));
-    CopyField(point.description, db.GetStringVal(row, 2, ""));
-    CopyField(point.table, db.GetStringVal(row, 4, ""));
-    point.measType = db.GetUShortVal(row, 3);
-    if (IsProtectionType(point.measType)) point.kind = 1;
-    if (point.kind == tab) m_Points.Add(point);
+    point.nType = db.GetByteVal(row, 0);
+    CopyField(point.szPointCode, db.GetStringVal(row, 1, ""));
+    CopyField(point.szPointDesc, db.GetStringVal(row, 2, ""));
+    CopyField(point.szTableName, db.GetStringVal(row, 4, ""));
+    point.nMeasType = db.GetUShortVal(row, 3);
+    if (IsProtectionType(point.nMeasType)) point.nType = 1;
+    if (point.nType == tab) m_Points.Add(point);
   }
   db.EndSelectRcdSet();
 }
@@ -155,20 +155,20 @@ int CDevRealDataDlg::Refresh(BOOL showMessage) {
   std::vector<SRDB_PARAINFO> units(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const STRUCT_DEVPOINT& point = m_Points[i];
-    const int row = m_List.InsertItem(i, point.description);
+    const int row = m_List.InsertItem(i, point.szPointDesc);
     m_List.SetItemData(row, static_cast<DWORD_PTR>(i));
     // A point whose measurement type names a table that does not hold it never gets a value: said
     // in its row and in the log, not left blank.
-    if (wardeck_curves::FindPointRecord(point.table, point.pointCode) == wardeck_curves::RecordPresence::Missing) {
+    if (wardeck_curves::FindPointRecord(point.szTableName, point.szPointCode) == wardeck_curves::RecordPresence::Missing) {
       CString text;
-      text.Format(kNotInTable, point.table);
+      text.Format(kNotInTable, point.szTableName);
       m_List.SetItemText(row, 1, text);
       wardeck_curves::LogLine(2, "设备 %s 的点 %s 不在实时库表 \"%s\" 中 (量测类型 %d)，其值无法显示", m_szDevCode,
-                              point.pointCode, point.table, point.measType);
+                              point.szPointCode, point.szTableName, point.nMeasType);
     }
-    CopyField(units[i].TableName, point.table);
-    CopyField(units[i].PointCode, point.pointCode);
-    CopyField(units[i].FieldName, point.kind == 3 ? "ValMark" : "Value");
+    CopyField(units[i].TableName, point.szTableName);
+    CopyField(units[i].PointCode, point.szPointCode);
+    CopyField(units[i].FieldName, point.nType == 3 ? "ValMark" : "Value");
   }
   if (subscription != nullptr) {
     subscription->SetSubScibePara(1, count, units.data(), m_nSubId, GetSafeHwnd(), 0);
@@ -189,7 +189,7 @@ LRESULT CDevRealDataDlg::OnRealDataNews(WPARAM wParam, LPARAM) {
     if (u < 0 || u >= count) continue;
     const STRUCT_DEVPOINT& point = m_Points[u];
     CString text;
-    if (point.kind == 2 || point.kind == 3) {
+    if (point.nType == 2 || point.nType == 3) {
       double number = 0;
       CDTOperE::Vt_OutValByType(value, 9, 0, &number);
       text.Format("%6.2f", number);
@@ -197,7 +197,7 @@ LRESULT CDevRealDataDlg::OnRealDataNews(WPARAM wParam, LPARAM) {
       int32_t state = 0;
       CDTOperE::Vt_OutValByType(value, 5, 0, &state);
       const char* stateText =
-          host.MeasStateText(wardeck::MeasStateKey(static_cast<unsigned>(state), static_cast<unsigned>(point.measType)));
+          host.MeasStateText(wardeck::MeasStateKey(static_cast<unsigned>(state), static_cast<unsigned>(point.nMeasType)));
       if (stateText != nullptr) {
         text = stateText;
       } else {
@@ -219,7 +219,7 @@ void CDevRealDataDlg::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult) {
   if (info != nullptr && info->iItem >= 0) {
     const DWORD_PTR n = m_List.GetItemData(info->iItem);
     if (n < static_cast<DWORD_PTR>(m_Points.GetSize()) && m_CurveButton.GetSafeHwnd()) {
-      m_CurveButton.EnableWindow(m_Points[static_cast<INT_PTR>(n)].kind == 2);
+      m_CurveButton.EnableWindow(m_Points[static_cast<INT_PTR>(n)].nType == 2);
     }
   }
   if (pResult) *pResult = 0;
@@ -231,8 +231,8 @@ void CDevRealDataDlg::OnCurve() {
   const DWORD_PTR n = m_List.GetItemData(mark);
   if (n >= static_cast<DWORD_PTR>(m_Points.GetSize())) return;
   const STRUCT_DEVPOINT& point = m_Points[static_cast<INT_PTR>(n)];
-  if (point.kind != 2) return;
-  CDayCurveDlg::Open(this, point.pointCode);
+  if (point.nType != 2) return;
+  CDayCurveDlg::Open(this, point.szPointCode);
 }
 
 void CDevRealDataDlg::OnHeaderDblClick(NMHDR*, LRESULT* pResult) {

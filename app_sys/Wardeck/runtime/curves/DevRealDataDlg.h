@@ -9,18 +9,7 @@
 #include "afxcmn.h"
 #include "afxdlg.h"
 #include "compat/collections.h"
-
-// One point of the device (96 bytes).
-#pragma pack(push, 4)
-struct STRUCT_DEVPOINT {
-  char pointCode[24];
-  char description[40];
-  char table[24];         // real-time table of the point's measurement type
-  int32_t kind;           // 0 digital, 1 protection, 2 analog, 3 energy
-  int32_t measType;
-};
-#pragma pack(pop)
-static_assert(sizeof(STRUCT_DEVPOINT) == 96, "device points are 96 bytes");
+#include "device/DevicePoint.h"
 
 class CDevRealDataDlg : public CDialog {
  public:

@@ -10,16 +10,7 @@
 
 #include "afxwin.h"
 #include "device/DevPageBase.h"
-
-// One point of a device, 96 bytes.
-struct STRUCT_DEVPOINT {
-  char szPointCode[24];
-  char szPointDesc[40];
-  char szTableName[24];
-  int32_t nType;      // below 2 digital, 2 analog, 3 energy
-  int32_t nMeasType;
-};
-static_assert(sizeof(STRUCT_DEVPOINT) == 96, "a device point is 96 bytes");
+#include "device/DevicePoint.h"
 
 class CDevStatusPage : public CDevPageBase {
  public:

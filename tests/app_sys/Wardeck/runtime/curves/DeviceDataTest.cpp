@@ -44,7 +44,7 @@ class DeviceDataTest : public CurvesTest {
     CListCtrl& list = dlg_->GetList();
     for (int row = 0; row < list.GetItemCount(); ++row) {
       const STRUCT_DEVPOINT& point = dlg_->GetPoints()[static_cast<INT_PTR>(list.GetItemData(row))];
-      rows.push_back(std::string(point.pointCode) + "=" + static_cast<const char*>(list.GetItemText(row, 1)));
+      rows.push_back(std::string(point.szPointCode) + "=" + static_cast<const char*>(list.GetItemText(row, 1)));
     }
     return rows;
   }
@@ -88,10 +88,10 @@ TEST_F(DeviceDataTest, EachTabListsItsPointsWithLiveValues) {
     Deliver();
     EXPECT_EQ(Rows(), c.rows);
     for (int i = 0; i < dlg_->GetPoints().GetSize(); ++i) {
-      const bool virtualPosition = std::string(dlg_->GetPoints()[i].pointCode).rfind("VP", 0) == 0;
-      EXPECT_EQ(std::string(dlg_->GetPoints()[i].table),
+      const bool virtualPosition = std::string(dlg_->GetPoints()[i].szPointCode).rfind("VP", 0) == 0;
+      EXPECT_EQ(std::string(dlg_->GetPoints()[i].szTableName),
                 c.tab == 3 ? "acc" : c.tab == 2 ? "analog" : virtualPosition ? "digital_vp" : "digital");
-      EXPECT_EQ(dlg_->GetPoints()[i].kind, c.tab);
+      EXPECT_EQ(dlg_->GetPoints()[i].nType, c.tab);
     }
   }
   // A value written by another process arrives.
