@@ -4,8 +4,6 @@
 // dialog deletes itself after its last message.
 #pragma once
 
-#include <cstdint>
-
 #include "afxcmn.h"
 #include "afxdlg.h"
 #include "compat/collections.h"

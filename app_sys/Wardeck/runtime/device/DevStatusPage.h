@@ -4,7 +4,6 @@
 // page shows the device's name, code and location, which the device window fills in.
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <vector>
 
