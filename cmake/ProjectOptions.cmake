@@ -40,6 +40,12 @@ if(SANITIZE)
     set(CMAKE_C_FLAGS_DEBUG "-g1")
     set(CMAKE_CXX_FLAGS_DEBUG "-g1")
   endif()
+  # Programs linked at a fixed address. The sanitizers give every check a record that points at its
+  # file name and types, so a position-independent test program or runtime has hundreds of thousands
+  # of pointers that the loader must relocate, a page copied for each few hundred, every time it
+  # starts: a fifth of a start's time, and the tests start programs over a thousand times a run.
+  # Shared libraries and the release build are unchanged.
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
 endif()
 
 # project_optimise_under_sanitizers(<target>): compiles a library that every window and drawing test runs

@@ -107,13 +107,14 @@ class TestProcess {
   std::string buffered_;
 };
 
-// Checks a condition every few milliseconds until it holds or timeoutMs have passed.
+// Checks a condition every few milliseconds (everyMs) until it holds or timeoutMs have passed. A
+// condition that starts a process to find out asks less often.
 template <typename Condition>
-bool WaitUntil(Condition condition, int timeoutMs = 20000) {
+bool WaitUntil(Condition condition, int timeoutMs = 20000, int everyMs = 5) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
   }
   return true;
 }

@@ -364,7 +364,8 @@ TEST(RunCommandTest, OnXBothRunCommandsShowTheirScreen) {
     if (ownTmpdir) setenv("TMPDIR", ownTmpdir->c_str(), 1);
     else unsetenv("TMPDIR");
     unsetenv("DISPLAY");
-    const bool shown = WaitUntil([&] { return TopWindows(display) > 0; }, 120000);
+    // Each look starts xwininfo: a tenth of a second apart.
+    const bool shown = WaitUntil([&] { return TopWindows(display) > 0; }, 120000, 100);
     // The operator closes it: everything the run started ends.
     for (const std::string& copy : RunCopies(scratch.Path(), command.copy))
       for (int pid : ProcessesOfRoot(copy)) kill(pid, SIGTERM);
@@ -379,7 +380,7 @@ TEST(RunCommandTest, OnXBothRunCommandsShowTheirScreen) {
       EXPECT_EQ(left, std::vector<int>{}) << copy;
       for (int pid : left) kill(pid, SIGKILL);
     }
-    EXPECT_TRUE(WaitUntil([&] { return TopWindows(display) == 0; }, 30000));
+    EXPECT_TRUE(WaitUntil([&] { return TopWindows(display) == 0; }, 30000, 100));
   }
 }
 
