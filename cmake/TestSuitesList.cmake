@@ -3,12 +3,9 @@
 # PROGRAM, LAUNCHER, TARGET, OUTPUT, COSTS (a file of "<target>/<Suite> <seconds>" lines; a suite named
 # there gets that cost). Each test gets the environment that the including file sets in
 # `suite_environment`.
-# A listing runs no test, so a sanitizer build's leak check at its end would only cost time.
-if(DEFINED ENV{ASAN_OPTIONS} AND NOT "$ENV{ASAN_OPTIONS}" STREQUAL "")
-  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
-else()
-  set(ENV{ASAN_OPTIONS} "detect_leaks=0")
-endif()
+# A listing runs no test, so a sanitizer build's leak check at its end would only cost time (the
+# sanitizers skip an empty option before the colon).
+set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
 execute_process(
   COMMAND "${LAUNCHER}" "${PROGRAM}" --gtest_list_tests
   OUTPUT_VARIABLE listing
