@@ -57,9 +57,13 @@ class DamagedDisplay : public ::testing::Test {
 
 TEST_F(DamagedDisplay, CutAtEveryLengthNeverOpens) {
   CVGGraph graph;
-  for (std::size_t length = 0; length < bytes_.size(); ++length) {
-    const Bytes cut(bytes_.begin(), bytes_.begin() + static_cast<long>(length));
-    const int result = Open(cut, graph);
+  // The whole file is written once and cut one byte shorter at each step, longest cut first: the
+  // same files as writing each cut afresh, without writing the bytes again for each of them.
+  const std::string path = Path("damaged.svm");
+  WriteAll(path, bytes_);
+  for (std::size_t length = bytes_.size(); length-- > 0;) {
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(length)), 0) << "cut at " << length;
+    const int result = graph.OpenPic(path.c_str());
     ASSERT_NE(result, 1) << "cut at " << length;
     ExpectEmpty(graph);
     if (HasFailure()) break;
