@@ -2,7 +2,7 @@
 # Registers the GoogleTest suites of <target> with CTest: a long suite (one named in
 # tests/suite-costs.txt) as "<target>/<Suite>", its cases in one process (--gtest_filter=<Suite>.*);
 # the short ones a few to a test, "<target>/<First>..<Last>" (the short suites from First to Last in
-# the program's list), in one process too. A sanitizer build spends about a second of CPU on starting
+# the program's list), in one process too. A sanitizer build spends about a third of a second of CPU on starting
 # each process, so a process per case, or per short suite, would cost several times the work itself.
 # The suites are listed right after <target> is linked (see TestSuitesList.cmake). The costs in
 # tests/suite-costs.txt also start the longest suites first on a fresh build (no timings of an earlier

@@ -32,7 +32,7 @@ if(COSTS AND EXISTS "${COSTS}")
 endif()
 
 # A long suite runs in a process of its own. The short ones run a few to a process, since starting a
-# sanitizer-built test program costs about a second of CPU of its own (and a fixture's template root,
+# sanitizer-built test program costs about a third of a second of CPU of its own (and a fixture's template root,
 # made once per process, more): consecutive short suites of the program's list share a process while
 # their costs stay within group_seconds, up to group_size of them. A suite not named in COSTS counts as
 # unknown_seconds (the file names every suite that takes a while).

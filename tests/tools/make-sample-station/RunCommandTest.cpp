@@ -324,6 +324,9 @@ std::vector<std::string> RunCopies(const std::string& parent, const std::string&
   return found;
 }
 
+// Each look at the window count starts xwininfo: a wait for a count looks a tenth of a second apart.
+constexpr int kLookEveryMs = 100;
+
 // How many windows the X server's root window holds.
 int TopWindows(const std::string& display) {
   const ToolRun tree = RunProgram("/usr/bin/xwininfo", {"-display", display, "-root", "-children"});
@@ -364,8 +367,7 @@ TEST(RunCommandTest, OnXBothRunCommandsShowTheirScreen) {
     if (ownTmpdir) setenv("TMPDIR", ownTmpdir->c_str(), 1);
     else unsetenv("TMPDIR");
     unsetenv("DISPLAY");
-    // Each look starts xwininfo: a tenth of a second apart.
-    const bool shown = WaitUntil([&] { return TopWindows(display) > 0; }, 120000, 100);
+    const bool shown = WaitUntil([&] { return TopWindows(display) > 0; }, 120000, kLookEveryMs);
     // The operator closes it: everything the run started ends.
     for (const std::string& copy : RunCopies(scratch.Path(), command.copy))
       for (int pid : ProcessesOfRoot(copy)) kill(pid, SIGTERM);
@@ -380,7 +382,7 @@ TEST(RunCommandTest, OnXBothRunCommandsShowTheirScreen) {
       EXPECT_EQ(left, std::vector<int>{}) << copy;
       for (int pid : left) kill(pid, SIGKILL);
     }
-    EXPECT_TRUE(WaitUntil([&] { return TopWindows(display) == 0; }, 30000, 100));
+    EXPECT_TRUE(WaitUntil([&] { return TopWindows(display) == 0; }, 30000, kLookEveryMs));
   }
 }
 
