@@ -1,14 +1,17 @@
-// The command log is appended under a file lock, so lines of several processes never mix. It is
-// kept only where no other user can redirect it (compat/log_files.h).
-#include <sys/file.h>
+// The command log takes each line in one append (O_APPEND), so lines of several processes and
+// threads never mix and no writer waits for another. It takes no lock: whoever may read the log
+// could take a lock on it too, and a command must never wait for a reader. It is kept only where
+// no other user can redirect it (compat/log_files.h).
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
+#include "Cadwin.h"
 #include "Fennick/CommandLog.h"
-#include "compat/diag.h"
 #include "compat/gbk.h"
 #include "compat/log_files.h"
 #include "compat/paths.h"
@@ -47,20 +50,27 @@ std::string FromLog(const std::string& utf8) {
 std::string CommandLogPath() { return compat::KvPath("log\\scada_commands.log"); }
 
 bool WriteCommandLog(const CommandLogEntry& entry) {
-  std::string line = (entry.time.empty() ? Now() : entry.time) + "\t" + Clean(entry.user) + "\t" +
-                     Clean(entry.command) + "\t" + Clean(entry.object) + "\t" + Clean(entry.value) + "\t" +
-                     Clean(entry.outcome) + "\n";
+  const std::string time = entry.time.empty() ? Now() : entry.time;
+  std::string line = time + "\t" + Clean(entry.user) + "\t" + Clean(entry.command) + "\t" + Clean(entry.object) +
+                     "\t" + Clean(entry.value) + "\t" + Clean(entry.outcome) + "\n";
   std::string why;
   std::unique_ptr<compat::LogFolder> folder = compat::LogFolder::Open(compat::KvPath("log"), &why);
   int fd = folder ? folder->OpenForAppend("scada_commands.log", 0640, &why) : -1;
-  if (fd < 0) {
-    TRACE("Fennick: the command is not recorded in the command log: %s\n", FromLog(why).c_str());
-    return false;
+  if (fd >= 0) {
+    // One write: the kernel puts it whole at the end of the file, after every other writer's.
+    const ssize_t written = write(fd, line.data(), line.size());
+    const std::string log = "the log " + folder->Path() + "/scada_commands.log";
+    if (written != static_cast<ssize_t>(line.size())) {
+      why = log + " cannot be written: " + (written < 0 ? std::strerror(errno) : "only part of the line went in");
+    }
+    if (close(fd) != 0 && why.empty()) why = log + " cannot be written: " + std::strerror(errno);
+    if (why.empty()) return true;
   }
-  flock(fd, LOCK_EX);
-  bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  flock(fd, LOCK_UN);
-  return close(fd) == 0 && ok;
+  // The command itself goes on. The process log, which more people may read than the command
+  // log, says which line is missing (its time and kind) and why, not what it held.
+  kprintf(0, 0, 0, "Fennick: the command %s of %s is not recorded in the command log: %s", entry.command.c_str(),
+          time.c_str(), FromLog(why).c_str());
+  return false;
 }
 
 bool ReadCommandLog(std::vector<CommandLogEntry>& entries) {

@@ -1,19 +1,24 @@
 // The command log is written only where nobody else can redirect it: a link planted in a log folder
-// others can write has nothing written through it, and the reason is told.
+// others can write has nothing written through it, and the reason is told. A reader of the log
+// stops no command: a control goes on, answered, whether the log takes its line or not.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <functional>
 #include <string>
 
+#include "FennickFixture.h"
 #include "Fennick/CommandLog.h"
 #include "OtherUser.h"
+#include "StandardErrorCapture.h"
 #include "TempRoot.h"
-#include "TraceCapture.h"
 
 namespace {
 
-TEST(CommandLogTest, ALinkPlantedInALogFolderOthersCanWriteGetsNothingAndTheReasonIsTraced) {
+TEST(CommandLogTest, ALinkPlantedInALogFolderOthersCanWriteGetsNothingAndTheReasonIsTold) {
   const OptionalOtherUser stranger;
   const struct Case {
     const char* what;
@@ -38,15 +43,93 @@ TEST(CommandLogTest, ALinkPlantedInALogFolderOthersCanWriteGetsNothingAndTheReas
     ASSERT_EQ(stranger.Run(plant), 0);
     ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
 
-    std::string traced;
+    std::string said;
     {
-      TraceCapture trace;
+      StandardErrorCapture processLog;
       EXPECT_FALSE(fennick::WriteCommandLog({"", "dispatcher", "遥控", "CB101", "1", "成功"}));
-      traced = trace.Text();
+      said = processLog.Text();
     }
-    EXPECT_NE(traced.find("the command is not recorded in the command log"), std::string::npos) << traced;
-    EXPECT_NE(traced.find(c.said), std::string::npos) << traced;
+    EXPECT_NE(said.find("is not recorded in the command log"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
     EXPECT_EQ(operatorHome.ReadFile("private.txt"), "the operator's own\n");
+  }
+}
+
+// A member of the group that may read the command log holds an exclusive lock on it, as long as
+// they like; or the log cannot be written at all. Either way a control is carried out and
+// answered, and so is a refusal; the log has their lines when it can take them, and the process
+// log says so when it cannot.
+TEST_F(FennickTest, AReaderLockingTheCommandLogStopsNoCommand) {
+  OtherUser reader;
+  SKIP_WITHOUT_OTHER_USER(reader);
+  ASSERT_TRUE(OpenToOtherUsers(root_->Path()));
+  const std::string log = root_->Join("log/scada_commands.log");
+  int readerFd = -1;
+  OtherUserProcess readerProcess(reader, {[&] {
+                                   readerFd = open(log.c_str(), O_RDONLY | O_CLOEXEC);
+                                   return readerFd >= 0 && flock(readerFd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1;
+                                 }});
+  ASSERT_TRUE(mkdir(root_->Join("log").c_str(), 0755) == 0 || errno == EEXIST);
+  const int made = open(log.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0640);
+  ASSERT_GE(made, 0);
+  ASSERT_EQ(fchown(made, geteuid(), reader.gid), 0);  // the readers' group
+  ASSERT_EQ(fchmod(made, 0640), 0);
+  close(made);
+  ASSERT_EQ(readerProcess.Run(0), 0) << "the reader could not lock the log";
+  // The lock is real: a writer that took the log's own lock would wait for as long as it is held.
+  const int probe = open(log.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  EXPECT_NE(flock(probe, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  close(probe);
+
+  const struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    bool logged;
+  } cases[] = {
+      {"a reader holds the log's lock", nullptr, true},
+      {"the log cannot be written (a folder in its place)",
+       [&] {
+         ASSERT_EQ(unlink(log.c_str()), 0);
+         ASSERT_EQ(mkdir(log.c_str(), 0755), 0);
+       },
+       false},
+  };
+  LogIn("张三");
+  int value = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.prepare) c.prepare();
+    value = 1 - value;
+    StandardErrorCapture processLog;
+    CScdCsi csi;
+    ASSERT_EQ(1, csi.DiscreteControl("张三", "YX0002", 5, value, nullptr, nullptr));
+    TakenReply control;
+    TakenReply carried = GeneralReply(&control);
+    ASSERT_EQ(SCADA_REPLY_GENERAL, carried.type) << "no answer to the control";
+    EXPECT_EQ(1, carried.Result()) << Utf8Lossy(carried.Text());
+    EXPECT_EQ(SCADA_REPLY_CONTROL, control.type);
+    EXPECT_EQ(value, Field("digital", "YX0002", "Value").value.lVal);
+
+    EXPECT_EQ(0, csi.DiscreteControl("张三", "YX9999", 5, 1, nullptr, nullptr));
+    TakenReply refused = GeneralReply();
+    ASSERT_EQ(SCADA_REPLY_GENERAL, refused.type) << "no answer to the refusal";
+    EXPECT_EQ(0, refused.Result());
+
+    const std::string said = processLog.Text();
+    if (c.logged) {
+      const std::vector<fennick::CommandLogEntry> entries = Log();
+      ASSERT_EQ(2u, entries.size());
+      EXPECT_EQ("YX0002", entries[0].object);
+      EXPECT_EQ(0u, entries[0].outcome.find("成功")) << Utf8Lossy(entries[0].outcome);
+      EXPECT_EQ("YX9999", entries[1].object);
+      EXPECT_EQ(0u, entries[1].outcome.find("拒绝")) << Utf8Lossy(entries[1].outcome);
+      EXPECT_EQ(said.find("is not recorded in the command log"), std::string::npos) << said;
+    } else {
+      EXPECT_NE(said.find(u8"the command 离散控制 of "), std::string::npos) << said;
+      EXPECT_NE(said.find("scada_commands.log cannot be opened: Is a directory"), std::string::npos) << said;
+    }
   }
 }
 
