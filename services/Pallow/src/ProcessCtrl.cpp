@@ -1,24 +1,43 @@
-// Process registration: one file per name under KVROOT/data/proc, held with an exclusive lock by the
-// registered process. The kernel drops the lock when the process dies, so a stale file never
-// counts as a live registration.
+// Process registration: per name, in KVROOT/data/proc, a lock file NAME.lock that the registered
+// process holds with an exclusive flock, and its record NAME.reg (process id, parent, description).
+// The kernel drops the lock when the process dies, so a file left by a crash never counts as a live
+// registration. Both files are this user's own, mode 0600, in a folder only this user can write
+// (compat/own_files.h): no other user can open the lock file, so none can take its lock and make a
+// dead registration look alive. The lock file stays when the registration ends: removing it could
+// let a second process lock a fresh file while a first still holds the old one. The record is
+// written anew at each registration, so one made by an older build, which others could read and
+// hold open, is replaced rather than reused.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "Pallow.h"
+#include "compat/diag.h"
+#include "compat/gbk.h"
+#include "compat/own_files.h"
 #include "compat/paths.h"
+#include "compat/sys/lock_file.h"
 
 namespace {
 
-std::string RegistryFile(const char* name) {
+// The file of name with the given extension in the registry folder (a path on disk); empty when
+// the name is not a bare name or the folder cannot be made.
+std::string RegistryPath(const char* name, const char* extension) {
   if (name == nullptr || !compat::IsBareName(name)) return std::string();
   std::string folder = compat::KvPath("data\\proc");
   if (!compat::MakeDirectories(folder)) return std::string();
-  return compat::ResolvePath(compat::JoinBareName(folder, std::string(name) + ".reg"));
+  return compat::ResolvePath(compat::JoinBareName(folder, std::string(name) + extension));
+}
+
+// Says why name is not registered (why is UTF-8, as the file checks give it).
+void TraceNotRegistered(const char* name, const std::string& why) {
+  std::string gbkWhy;
+  TRACE("Pallow: %s is not registered: %s\n", name, gbk::FromUtf8(why, gbkWhy) ? gbkWhy.c_str() : why.c_str());
 }
 
 }  // namespace
@@ -26,10 +45,11 @@ std::string RegistryFile(const char* name) {
 CProcessCtrl::~CProcessCtrl() { EndProcess(); }
 
 int CProcessCtrl::IsExistOfProc(const char* name) {
-  std::string file = RegistryFile(name);
-  if (file.empty()) return 0;
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  std::string lockFile = RegistryPath(name, ".lock");
+  if (lockFile.empty()) return 0;
+  std::string why;
+  int fd = compat::OpenOwnFile(lockFile, O_RDONLY, 0, &why);
+  if (fd < 0) return 0;  // never registered, or not a file this user's processes could have locked
   bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
   close(fd);
   return held ? 1 : 0;
@@ -37,24 +57,28 @@ int CProcessCtrl::IsExistOfProc(const char* name) {
 
 int CProcessCtrl::StartProcess(const char* name, const char* description, const char* parentName, int /*flags*/) {
   if (lockFd_ >= 0) return 0;
-  std::string file = RegistryFile(name);
-  if (file.empty()) return 0;
-  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return 0;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return 0;
+  std::string lockFile = RegistryPath(name, ".lock");
+  std::string record = RegistryPath(name, ".reg");
+  if (lockFile.empty() || record.empty()) return 0;
+  std::string why;
+  int fd = compat::TakeLockFile(lockFile, 0, compat::LockFileCheck::kOwnFile, &why);
+  if (fd < 0) {
+    if (errno != ETIMEDOUT) TraceNotRegistered(name, why);
+    return 0;  // a live process holds the name, or the registry is refused
   }
   parentPid_ = static_cast<int>(getppid());
   char info[512];
   int n = std::snprintf(info, sizeof info, "pid=%d\nparent=%s\nparentpid=%d\ndescription=%s\n", static_cast<int>(getpid()),
                         parentName ? parentName : "", parentPid_, description ? description : "");
-  if (ftruncate(fd, 0) != 0 || write(fd, info, static_cast<size_t>(n)) != n) {
+  if (n < 0) n = 0;
+  if (static_cast<size_t>(n) >= sizeof info) n = sizeof info - 1;
+  if (!compat::ReplaceOwnFile(record, std::string_view(info, static_cast<size_t>(n)), &why)) {
+    TraceNotRegistered(name, why);
     close(fd);
     return 0;
   }
   lockFd_ = fd;
-  registryFile_ = file;
+  registryFile_ = record;
   return 1;
 }
 
@@ -66,7 +90,7 @@ int CProcessCtrl::ISeeFather() {
 
 void CProcessCtrl::EndProcess() {
   if (lockFd_ < 0) return;
-  unlink(registryFile_.c_str());
+  unlink(registryFile_.c_str());  // while the lock is held, the record is only this process's
   close(lockFd_);
   lockFd_ = -1;
   registryFile_.clear();

@@ -3,13 +3,17 @@
 // and the rtdb tool shows the trains. Also: Trakkor ends when the front end that started it ends, and
 // a process of another user on the peer's loopback address cannot feed the link.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -104,6 +108,52 @@ TEST_F(TrainPathTest, TrakkorEndsWhenTheFrontEndEnds) {
            std::string::npos;
   }));
   kill(trakkor, SIGKILL);  // in case it did not end; its new parent reaps it
+}
+
+// A registration a crash left behind holds no restart back, whatever another user does to it: a
+// record an older build left open to all, locked by the stranger, and, once Trakkor has run and
+// been stopped, the files it leaves, which the stranger cannot even open. A live registration
+// still sends a second start away.
+TEST_F(TrainPathTest, AnotherUserCannotHoldBackARestartAfterACrash) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  ASSERT_TRUE(OpenToOtherUsers(root.Path()));
+  const std::string record = root.Join("data/proc/Trakkor.reg"), lockFile = root.Join("data/proc/Trakkor.lock");
+  int held = -1;
+  auto lockAndHold = [&held](const std::string& path) {
+    held = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (held < 0) return errno;
+    return flock(held, LOCK_EX | LOCK_NB) == 0 ? 0 : 250;
+  };
+  OtherUserProcess strangerProcess(stranger, {[&] { return lockAndHold(record); },
+                                              [&] { return lockAndHold(lockFile); }});
+  root.WriteFile("data/proc/Trakkor.reg", "pid=1\nparent=Gastrel\nparentpid=1\ndescription=\n");
+  ASSERT_EQ(chmod(root.Join("data/proc").c_str(), 0755), 0);
+  ASSERT_EQ(chmod(record.c_str(), 0644), 0);
+  ASSERT_EQ(strangerProcess.Run(0), 0);
+
+  CProcessCtrl registry;
+  {
+    TestProcess trakkor({bin + "/Trakkor", "0"});
+    const std::string registered = "pid=" + std::to_string(trakkor.Pid()) + "\n";
+    EXPECT_TRUE(WaitUntil([&] {
+      return registry.IsExistOfProc("Trakkor") != 0 && root.ReadFile("data/proc/Trakkor.reg").rfind(registered, 0) == 0;
+    })) << root.ReadFile("log/Trakkor.log");
+    struct stat info {};
+    EXPECT_EQ(stat(record.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    trakkor.Stop();
+  }
+  EXPECT_EQ(strangerProcess.Run(0), EACCES);
+  EXPECT_EQ(strangerProcess.Run(1), EACCES);
+  const std::string alreadyRunning = u8"ATS服务器已启动，正常退出";
+  EXPECT_EQ(root.ReadFile("log/Trakkor.log").find(alreadyRunning), std::string::npos);
+
+  ASSERT_EQ(registry.StartProcess("Trakkor", "ATS服务器", "Gastrel", 0), 1);
+  TestProcess second({bin + "/Trakkor", "0"});
+  EXPECT_EQ(second.WaitExit(), 0);
+  EXPECT_NE(root.ReadFile("log/Trakkor.log").find(alreadyRunning), std::string::npos) << root.ReadFile("log/Trakkor.log");
+  registry.EndProcess();
 }
 
 // A train-position frame as the link simulator sends it: one train on edge.

@@ -1,13 +1,19 @@
 #include "Pallow.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string>
 
+#include "OtherUser.h"
 #include "TempRoot.h"
 
 namespace {
@@ -83,6 +89,66 @@ TEST(PallowTest, RegistrationLivesAsLongAsTheProcess) {
   EXPECT_EQ(ctrl.StartProcess("Trakkor", "ATS服务器", "Gastrel", 0), 1);
   ctrl.EndProcess();
   EXPECT_EQ(ctrl.IsExistOfProc("Trakkor"), 0);
+}
+
+// Whether the file at path is open to nobody but its owner.
+bool IsPrivate(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && (info.st_mode & 077) == 0;
+}
+
+// A registration left by a crashed process: another user can neither open nor lock what it left,
+// nor hold back the next start with a lock on the record an older build left open to all (the
+// stranger's lock on it is real: under the older build's rule it meant "already running").
+TEST(PallowTest, AnotherUserCannotKeepACrashedRegistrationAlive) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  TempRoot root;
+  ASSERT_TRUE(OpenToOtherUsers(root.Path()));
+  const std::string lockFile = root.Join("data/proc/Trakkor.lock"), record = root.Join("data/proc/Trakkor.reg");
+  int held = -1;
+  // Opens and locks the file at path, holding it: 0, or the open's errno.
+  auto lockAndHold = [&held](const std::string& path) {
+    held = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (held < 0) return errno;
+    return flock(held, LOCK_EX | LOCK_NB) == 0 ? 0 : 250;
+  };
+  OtherUserProcess strangerProcess(stranger, {[&] { return lockAndHold(lockFile); },
+                                              [&] { return lockAndHold(record); }});
+
+  pid_t crashed = fork();
+  if (crashed == 0) {
+    CProcessCtrl ctrl;
+    _exit(ctrl.StartProcess("Trakkor", "ATS服务器", "Gastrel", 0) == 1 ? 0 : 1);  // no EndProcess: a crash
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(crashed, &status, 0), crashed);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(IsPrivate(lockFile));
+  EXPECT_TRUE(IsPrivate(record));
+  EXPECT_EQ(strangerProcess.Run(0), EACCES);
+  EXPECT_EQ(strangerProcess.Run(1), EACCES);
+  CProcessCtrl ctrl;
+  EXPECT_EQ(ctrl.IsExistOfProc("Trakkor"), 0);
+  ASSERT_EQ(ctrl.StartProcess("Trakkor", "ATS服务器", "Gastrel", 0), 1);
+  ctrl.EndProcess();
+
+  // The record as an older build left it, open to all, and locked by the stranger.
+  const int older = open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);  // EndProcess removed ours
+  ASSERT_GE(older, 0);
+  ASSERT_EQ(fchmod(older, 0644), 0);
+  close(older);
+  ASSERT_EQ(strangerProcess.Run(1), 0);
+  EXPECT_EQ(ctrl.IsExistOfProc("Trakkor"), 0);
+  ASSERT_EQ(ctrl.StartProcess("Trakkor", "ATS服务器", "Gastrel", 0), 1);
+  EXPECT_TRUE(IsPrivate(record));
+  std::string said;
+  {
+    std::ifstream in(record);
+    std::getline(in, said);
+  }
+  EXPECT_EQ(said, "pid=" + std::to_string(getpid()));
+  ctrl.EndProcess();
 }
 
 TEST(PallowTest, SeesWhenTheParentEnds) {
