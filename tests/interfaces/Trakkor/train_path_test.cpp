@@ -152,7 +152,8 @@ TEST_F(TrainPathTest, AnotherUserCannotHoldBackARestartAfterACrash) {
   ASSERT_EQ(registry.StartProcess("Trakkor", "ATS服务器", "Gastrel", 0), 1);
   TestProcess second({bin + "/Trakkor", "0"});
   EXPECT_EQ(second.WaitExit(), 0);
-  EXPECT_NE(root.ReadFile("log/Trakkor.log").find(alreadyRunning), std::string::npos) << root.ReadFile("log/Trakkor.log");
+  const std::string log = root.ReadFile("log/Trakkor.log");
+  EXPECT_NE(log.find(alreadyRunning), std::string::npos) << log;
   registry.EndProcess();
 }
 

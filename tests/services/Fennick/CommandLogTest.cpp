@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "FennickFixture.h"
 #include "Fennick/CommandLog.h"
+#include "FennickFixture.h"
 #include "OtherUser.h"
 #include "StandardErrorCapture.h"
 #include "TempRoot.h"
