@@ -33,7 +33,7 @@ class CNetCtrl {
   std::vector<NetHostInfo> hosts_;
 };
 
-// Registration of named processes, visible to every process of the workstation. A registration
+// Registration of named processes, visible to the processes of the service's user (and root). A registration
 // lives as long as the registering process holds it: a process that dies is no longer registered.
 class CProcessCtrl {
  public:
