@@ -552,8 +552,14 @@ void CPipeOpt::Receiver::Pace(Connection& c) {
 }
 
 void CPipeOpt::Receiver::Expire(Connection& c) {
-  Log(Refusal::kLate, "Pallow: dropped the connection from %s (%s): %s did not come in time", c.host.c_str(),
-      c.ip.c_str(), c.stage == Connection::Stage::kData ? "the message (its bytes stopped or came too slowly)" : "the header");
+  if (c.stage == Connection::Stage::kData) {
+    Log(Refusal::kLate, "Pallow: dropped the connection from %s (%s): its data stopped coming or came slower than "
+        "%lld bytes a second, or its sender no longer waits", c.host.c_str(), c.ip.c_str(),
+        static_cast<long long>(kDataPace.leastBytesPerSecond));
+  } else {
+    Log(Refusal::kLate, "Pallow: dropped the connection from %s (%s): the header did not come in time",
+        c.host.c_str(), c.ip.c_str());
+  }
   ++refusedMessages;
   Close(c);
 }
