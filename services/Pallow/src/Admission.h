@@ -18,8 +18,9 @@
 // itself when its address holds nothing else), so that places already given, a sender's among
 // them, are not taken by an equal newcomer. The address that gives way gives up its oldest
 // connection. An address that holds its whole share of a room makes room for its newcomer itself
-// (kUnproven, kLocalSocket: its oldest gives way), or keeps its own (kProven: the newcomer gives
-// way), so a holder of the key cannot push a proven sender of its own address out.
+// (its oldest gives way) or keeps its own (the newcomer gives way), as the room's limits say: the
+// receiver keeps proven places so, and a holder of the key cannot push out a proven sender of its
+// own address.
 //
 // An address is "lately idle" for a while after one of its TCP connections left without its frame
 // (cut short, late, dropped for a newer one, a bad frame); a connection that brought its frame, or
