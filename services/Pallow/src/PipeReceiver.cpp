@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "Cadwin.h"
+#include "DataPace.h"
 #include "PipeNet.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
@@ -28,19 +29,23 @@
 namespace {
 
 namespace wire = pallow::wire;
+using pallow::Admission;
+using pallow::Room;
 using pallow::pipe::NowMs;
 
 // A connection must bring its whole header, and with a key the header's MAC, this soon after its
 // challenge went out.
 constexpr std::int64_t kHeaderDeadlineMs = 1000;
-// And once its header proved good, its data this soon after: a proven connection holds a place
-// of its own only while it sends.
-constexpr std::int64_t kDataDeadlineMs = 1000;
+// And once its header proved good, its data as long as its sender waits, while it keeps coming: two
+// seconds for a lost segment to be sent again, then a second for each KiB that came (a line of 8
+// kbit/s), so that a peer dribbling bytes holds a proven connection's place only a little longer
+// than one that sends nothing.
+constexpr pallow::DataPace kDataPace{2000, 1024};
 // However long a sender says it waits, a frame must be in within this.
 constexpr std::int64_t kMaxFrameMs = 10000;
 // Connections whose header proved good, served at once, in all and from one address. One more
 // from an address holding as many is refused; when all are held, one from an address holding
-// fewer takes the place of one of the address holding the most (PlaceChoice.h).
+// fewer takes the place of one of the address holding the most (Admission.h).
 constexpr pallow::PlaceLimits kProvenPlaces{16, 64, true};
 // Places of the connections whose header has not come or proved good yet, from one address and
 // in all, apart from the proven ones: a peer without the key holds only these. A newcomer of an
@@ -53,6 +58,8 @@ constexpr pallow::PlaceLimits kLocalSocketPlaces{16, 16, false};
 constexpr std::int64_t kIdleMemoryMs = 10000;
 // Past this many such addresses, those whose time is over are forgotten.
 constexpr std::size_t kIdleAddressesKept = 1024;
+constexpr pallow::AdmissionRules kAdmissionRules{kLocalSocketPlaces, kUnprovenPlaces, kProvenPlaces, kIdleMemoryMs,
+                                                 kIdleAddressesKept};
 // New TCP connections taken in one turn at most: a turn is short, so the frames that have come
 // and this host's own connections wait little, and the kernel's deep queue holds the rest.
 constexpr int kMaxTakenPerTurn = 128;
@@ -94,7 +101,8 @@ std::string HeldBackText(long heldBack) {
 
 }  // namespace
 
-CPipeOpt::Receiver::Receiver() : takenIds(IdRoomPerHost(), pallow::pipe::kRequestIdWindowMs) {}
+CPipeOpt::Receiver::Receiver()
+    : admission(kAdmissionRules), takenIds(IdRoomPerHost(), pallow::pipe::kRequestIdWindowMs) {}
 
 CPipeOpt::Receiver::~Receiver() {
   if (wake[1] >= 0) {
@@ -224,6 +232,7 @@ void CPipeOpt::Receiver::AcceptLocal() {
     }
     Connection c;
     c.fd = fd;
+    c.id = ++connectionsTaken;
     c.viaLocalSocket = true;
     c.ip = "the local socket";
     c.host = localHost;
@@ -241,6 +250,7 @@ void CPipeOpt::Receiver::AcceptLocal() {
       close(fd);
       continue;
     }
+    admission.Take(c.id, Room::kLocalSocket, c.ip);
     connections.push_back(std::move(c));
   }
 }
@@ -268,6 +278,7 @@ void CPipeOpt::Receiver::AcceptWaiting() {
     }
     Connection c;
     c.fd = fd;
+    c.id = ++connectionsTaken;
     if (!Admit(c, peer)) {
       close(fd);
       continue;
@@ -290,59 +301,35 @@ const CNetCtrl& CPipeOpt::Receiver::Table() {
   return *table;
 }
 
-bool CPipeOpt::Receiver::InRoom(const Connection& c, Room room) const {
-  if (c.done) return false;
-  switch (room) {
-    case Room::kLocalSocket:
-      return c.viaLocalSocket;
-    case Room::kUnproven:
-      return !c.viaLocalSocket && !c.proven;
-    case Room::kProven:
-      return !c.viaLocalSocket && c.proven;
-  }
-  return false;
+CPipeOpt::Receiver::Connection* CPipeOpt::Receiver::Find(Admission::Id id) {
+  for (Connection& c : connections)
+    if (c.id == id && !c.done) return &c;
+  return nullptr;
 }
 
-bool CPipeOpt::Receiver::LatelyIdle(const std::string& ip) const {
-  const auto found = idleLeftAt.find(ip);
-  return found != idleLeftAt.end() && NowMs() - found->second < kIdleMemoryMs;
-}
-
-// Who gives way for newcomer in the room (PlaceChoice.h); a holder's index in connections is
-// placeAt[choice.holder].
-pallow::PlaceChoice CPipeOpt::Receiver::ChooseFor(Room room, const Connection& newcomer) {
-  const pallow::PlaceLimits limits =
-      room == Room::kLocalSocket ? kLocalSocketPlaces : room == Room::kProven ? kProvenPlaces : kUnprovenPlaces;
-  placeHolders.clear();
-  placeAt.clear();
-  for (size_t i = 0; i < connections.size(); ++i) {
-    if (&connections[i] == &newcomer || !InRoom(connections[i], room)) continue;
-    placeHolders.push_back({&connections[i].ip, connections[i].placedAt});
-    placeAt.push_back(i);
-  }
-  return pallow::ChoosePlace(placeHolders, newcomer.ip, limits,
-                             [this](const std::string& ip) { return LatelyIdle(ip); });
-}
-
-// A place of the room for newcomer: a free one, or the place of the connection that gives way;
-// false when the newcomer gives way itself. What the connection giving way has sent is read
-// first: one that sent its whole frame is answered and leaves the room so, and the choice is made
-// again.
+// A place of the room for newcomer: a free one, or the place of the connection that gives way
+// (Admission.h); false when the newcomer gives way itself. What the connection giving way has sent
+// is read first: one that sent its whole frame is answered and leaves the room so, and the choice
+// is made again.
 bool CPipeOpt::Receiver::MakeRoom(Room room, const Connection& newcomer) {
   for (;;) {
-    const pallow::PlaceChoice choice = ChooseFor(room, newcomer);
-    if (choice.who == pallow::PlaceChoice::Who::kNobody) return true;
-    if (choice.who == pallow::PlaceChoice::Who::kNewcomer) return false;
-    Connection& givesWay = connections[placeAt[choice.holder]];
-    if (HasWaiting(givesWay.fd)) {
-      ReadMore(givesWay);
-      if (!InRoom(givesWay, room)) continue;
+    const Admission::Choice choice = admission.Ask(room, newcomer.ip, NowMs());
+    if (choice.who == Admission::Choice::Who::kFree) return true;
+    if (choice.who == Admission::Choice::Who::kNewcomer) return false;
+    Connection* givesWay = Find(choice.holder);
+    if (givesWay == nullptr) {  // not the receiver's any more: its place is free
+      admission.Leave(choice.holder, Admission::Departure::kBroughtItsPart, NowMs());
+      continue;
+    }
+    if (HasWaiting(givesWay->fd)) {
+      ReadMore(*givesWay);
+      if (!admission.Holds(givesWay->id, room)) continue;
     }
     Log(Refusal::kNoRoom, "Pallow: dropped the connection from %s (%s): its %s did not come before a newer "
         "connection needed its place, and its address held the most of those places",
-        givesWay.host.c_str(), givesWay.ip.c_str(), givesWay.proven ? "data" : "header");
+        givesWay->host.c_str(), givesWay->ip.c_str(), givesWay->proven ? "data" : "header");
     ++refusedMessages;
-    Close(givesWay);
+    Close(*givesWay);
     return true;
   }
 }
@@ -362,7 +349,7 @@ bool CPipeOpt::Receiver::Admit(Connection& c, const sockaddr_in& peer) {
   }
   c.host = from->name;
   c.nodeNo = from->nodeNo;
-  if (ChooseFor(Room::kUnproven, c).who == pallow::PlaceChoice::Who::kNewcomer) {
+  if (admission.Ask(Room::kUnproven, c.ip, NowMs()).who == Admission::Choice::Who::kNewcomer) {
     Log(Refusal::kNoRoom, "Pallow: refused a connection from %s (%s): every place of connections that have proved "
         "nothing yet is held, and its address holds as many of them as any", c.host.c_str(), ip);
     ++refusedPeers;
@@ -398,7 +385,9 @@ bool CPipeOpt::Receiver::Admit(Connection& c, const sockaddr_in& peer) {
     ++refusedPeers;
     return false;
   }
-  return MakeRoom(Room::kUnproven, c) && Greet(c);
+  if (!MakeRoom(Room::kUnproven, c) || !Greet(c)) return false;
+  admission.Take(c.id, Room::kUnproven, c.ip);
+  return true;
 }
 
 // Sends the connection its challenge; it then holds its place until its header is due.
@@ -409,26 +398,20 @@ bool CPipeOpt::Receiver::Greet(Connection& c) {
   std::memcpy(c.nonce.data(), challenge.nonce, c.nonce.size());
   c.greetedMs = NowMs();
   c.deadlineMs = c.greetedMs + kHeaderDeadlineMs;
-  c.placedAt = ++placesGiven;
   c.bytes.reserve(wire::kSealedHeaderSize);
   return true;
 }
 
-// A connection done with. One over TCP that leaves without having brought its whole frame, before
-// its header proved good or after it took a place with it, marks its address as one that gives way
-// first among equals for a while; one refused for its good header's content or for want of room
-// does not.
+// A connection done with, and its place given up: one that leaves without having brought its
+// whole frame marks its address (Admission.h), unless its good header was refused for what it
+// says or for want of room.
 void CPipeOpt::Receiver::Close(Connection& c) {
   if (c.done) return;
   close(c.fd);
   c.done = true;
-  if (c.viaLocalSocket || c.wholeFrame || (c.authentic && !c.proven)) return;
-  const std::int64_t now = NowMs();
-  if (idleLeftAt.size() >= kIdleAddressesKept) {
-    for (auto it = idleLeftAt.begin(); it != idleLeftAt.end();)
-      it = now - it->second >= kIdleMemoryMs ? idleLeftAt.erase(it) : std::next(it);
-  }
-  idleLeftAt[c.ip] = now;
+  const bool broughtItsPart = c.wholeFrame || (c.authentic && !c.proven);
+  admission.Leave(c.id, broughtItsPart ? Admission::Departure::kBroughtItsPart : Admission::Departure::kWithoutFrame,
+                  NowMs());
 }
 
 // Reads what has come; the connection is closed once it is answered or dropped.
@@ -439,7 +422,10 @@ void CPipeOpt::Receiver::ReadMore(Connection& c) {
       size_t room = std::min(sizeof chunk, c.want - c.bytes.size());
       ssize_t n = recv(c.fd, chunk, room, 0);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno == EAGAIN) return;
+      if (n < 0 && errno == EAGAIN) {
+        if (c.stage == Connection::Stage::kData) Pace(c);
+        return;
+      }
       if (n <= 0) {
         Log(Refusal::kCutShort, "Pallow: the message from %s (%s) was cut short", c.host.c_str(), c.ip.c_str());
         ++refusedMessages;
@@ -542,25 +528,38 @@ bool CPipeOpt::Receiver::TakeHeader(Connection& c) {
     Answer(c, 0);
     return false;
   }
+  admission.Take(c.id, c.viaLocalSocket ? Room::kLocalSocket : Room::kProven, c.ip);
   c.proven = true;
-  c.placedAt = ++placesGiven;
   c.host = from->name;
   c.nodeNo = from->nodeNo;
   c.stage = Connection::Stage::kData;
+  c.dataFrom = c.bytes.size();
   c.want = c.bytes.size() + h.length + (c.sealed ? wire::kSealedDataExtra : 0);
   // The frame must be whole while its sender still surely waits for the answer: it counted its
-  // wait once the challenge had come, after the challenge went out. And its data must follow its
-  // header closely, whatever wait it claims; a frame that comes late is still answered within the
-  // header's time.
+  // wait once the challenge had come, after the challenge went out.
   const std::int64_t wait = std::min<std::int64_t>(h.waitMs, kMaxFrameMs);
   c.latestTakeMs = c.greetedMs + wait - std::max<std::int64_t>(wait / 10, 50);
-  c.deadlineMs = std::max(c.deadlineMs, std::min(c.latestTakeMs, NowMs() + kDataDeadlineMs));
+  c.headerAtMs = NowMs();
+  Pace(c);
   return true;
 }
 
+// A proven connection's deadline as its data comes (DataPace.h); a frame that comes late is still
+// answered within its header's time.
+void CPipeOpt::Receiver::Pace(Connection& c) {
+  const std::int64_t due = pallow::DataDueMs(c.headerAtMs, c.bytes.size() - c.dataFrom, c.latestTakeMs, kDataPace);
+  c.deadlineMs = std::max(c.greetedMs + kHeaderDeadlineMs, due);
+}
+
 void CPipeOpt::Receiver::Expire(Connection& c) {
-  Log(Refusal::kLate, "Pallow: dropped the connection from %s (%s): %s did not come in time", c.host.c_str(),
-      c.ip.c_str(), c.stage == Connection::Stage::kData ? "the message" : "the header");
+  if (c.stage == Connection::Stage::kData) {
+    Log(Refusal::kLate, "Pallow: dropped the connection from %s (%s): its data stopped coming or came slower than "
+        "%lld bytes a second, or its sender no longer waits", c.host.c_str(), c.ip.c_str(),
+        static_cast<long long>(kDataPace.leastBytesPerSecond));
+  } else {
+    Log(Refusal::kLate, "Pallow: dropped the connection from %s (%s): the header did not come in time",
+        c.host.c_str(), c.ip.c_str());
+  }
   ++refusedMessages;
   Close(c);
 }

@@ -11,15 +11,16 @@
 // user the kernel cannot name (its process closed it already) is refused before anything is sent
 // to it.
 //
-// A TCP connection whose header has not proved good yet holds one of a few places of its own, per
-// address and in all, apart from the places of proven connections: a process without the key
-// cannot take a proven sender's room. When a room is full, a place is given as PlaceChoice.h
-// says, and before a connection gives its place up, what it has sent is read: one that sent its
-// whole frame is answered, never dropped. A proven connection must bring its data within a
-// second of its header. What a refusal needs (a listed address, a place) is looked at before the
-// costly work of naming a peer's user and sending a challenge. The kernel's queue of connections is
-// as deep as the system allows, and each turn takes many of them. Refusals are logged at most once
-// a second per kind, with how many were not.
+// Who holds a place, and who gives way when a room is full, is Admission.h's: a TCP connection
+// whose header has not proved good yet holds one of a few places of its own, apart from the places
+// of proven connections, so a process without the key cannot take a proven sender's room. Before
+// a connection gives its place up, what it has sent is read: one that sent its whole frame is
+// answered, never dropped. A header must come within a second of its challenge; a proven
+// connection then may take the time its sender waits, so long as its data keeps coming at the
+// least rate of DataPace.h. What a refusal needs (a listed address, a place) is looked at before
+// the costly work of naming a peer's user and sending a challenge. The kernel's queue of
+// connections is as deep as the system allows, and each turn takes many of them. Refusals are
+// logged at most once a second per kind, with how many were not.
 #pragma once
 
 #include <netinet/in.h>
@@ -32,14 +33,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
+#include "Admission.h"
 #include "Cadwin/LineThrottle.h"
 #include "Pallow.h"
 #include "Pallow/PipeOpt.h"
 #include "Pallow/Wire.h"
-#include "PlaceChoice.h"
 #include "TakenIds.h"
 #include "compat/sys/object_folder.h"
 
@@ -69,6 +69,7 @@ struct CPipeOpt::Receiver {
   struct Connection {
     enum class Stage { kLead, kHeader, kData };
     int fd = -1;
+    pallow::Admission::Id id = 0;  // its name for the places
     bool viaLocalSocket = false;  // one of this host's own processes, on the local socket
     std::string ip;               // over TCP: the peer's address
     std::string host;  // the address's host, then the frame's checked sender
@@ -77,11 +78,12 @@ struct CPipeOpt::Receiver {
     std::int64_t greetedMs = 0;     // when the challenge went out
     std::int64_t deadlineMs = 0;    // dropped then
     std::int64_t latestTakeMs = 0;  // taken only when whole before this
+    std::int64_t headerAtMs = 0;    // when its header proved good
+    size_t dataFrom = 0;            // where its data begins in bytes
     Stage stage = Stage::kLead;
     bool sealed = false;
     bool authentic = false;  // its header is known good: the answer can prove the key to it
-    bool proven = false;     // and it holds one of the proven connections' places
-    std::uint64_t placedAt = 0;  // when it took its place, in the order places were given
+    bool proven = false;     // and it took a proven connection's place with it
     bool wholeFrame = false;     // its whole frame came
     bool done = false;           // answered or dropped, and closed
     pallow::wire::Header header{};
@@ -109,25 +111,21 @@ struct CPipeOpt::Receiver {
     kCount
   };
 
-  // Which of the receiver's places a connection holds.
-  enum class Room { kLocalSocket, kUnproven, kProven };
-
   bool ListenLocally(int port);
   void Run();
   void AcceptLocal();
   void AcceptWaiting();
   const CNetCtrl& Table();
-  pallow::PlaceChoice ChooseFor(Room room, const Connection& newcomer);
-  bool MakeRoom(Room room, const Connection& newcomer);
-  bool InRoom(const Connection& c, Room room) const;
+  Connection* Find(pallow::Admission::Id id);
+  bool MakeRoom(pallow::Room room, const Connection& newcomer);
   bool Admit(Connection& c, const sockaddr_in& peer);
   bool Greet(Connection& c);
   void Close(Connection& c);
-  bool LatelyIdle(const std::string& ip) const;
   void ReadMore(Connection& c);
   bool TakeLead(Connection& c);
   bool TakeShape(Connection& c);
   bool TakeHeader(Connection& c);
+  void Pace(Connection& c);
   void Finish(Connection& c);
   void Expire(Connection& c);
   void Answer(Connection& c, std::uint8_t answer);
@@ -151,11 +149,8 @@ struct CPipeOpt::Receiver {
   std::condition_variable ready;
   std::deque<Request> queue;
   std::vector<Connection> connections;  // the receiver thread's own; the done ones go each turn
-  std::uint64_t placesGiven = 0;
-  std::vector<pallow::PlaceHolder> placeHolders;  // what ChooseFor gives PlaceChoice, kept for the next
-  std::vector<size_t> placeAt;
-  // When a connection from an address last left without bringing its whole frame.
-  std::unordered_map<std::string, std::int64_t> idleLeftAt;
+  pallow::Admission::Id connectionsTaken = 0;
+  pallow::Admission admission;
   // The host table, read again when its file changes.
   std::unique_ptr<CNetCtrl> table;
   struct timespec tableTime {};

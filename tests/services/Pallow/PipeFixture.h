@@ -46,7 +46,7 @@ inline int Connect(const char* fromIp, int port, const char* toIp = "127.0.0.2")
 // A peer's connection to the receiver, with the challenge the receiver sent on it.
 class Peer {
  public:
-  Peer(const char* fromIp, int port) : fd_(Connect(fromIp, port)) {
+  Peer(const char* fromIp, int port, const char* toIp = "127.0.0.2") : fd_(Connect(fromIp, port, toIp)) {
     pallow::wire::Challenge challenge{};
     greeted_ = fd_ >= 0 && recv(fd_, &challenge, sizeof challenge, MSG_WAITALL) == sizeof challenge &&
                challenge.magic == pallow::wire::kChallengeMagic;

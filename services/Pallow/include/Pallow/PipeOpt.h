@@ -17,8 +17,10 @@
 // frame answers the receiver's challenge on its own connection, so a recorded frame played again,
 // from any host or after a restart, is refused. The receiver serves its connections at once, so a
 // silent or slow peer delays nobody else: one address holds at most 16 connections whose header
-// proved good (64 in all), each until its data comes, a second at most, and apart from those at
-// most 8 that have not proved anything yet (32 in all), each for a second at most. When a room is
+// proved good (64 in all), each until its data comes, as long as its sender waits (10 s at most)
+// while the data keeps coming (after 2 s, a KiB a second at least, so a sender on a slow or lossy
+// line is heard and a peer dribbling bytes is not), and apart from those at most 8 that have not
+// proved anything yet (32 in all), each for a second at most. When a room is
 // full, the address holding the most of it gives a place up; among addresses tied for the most, one
 // whose connections lately left without their frame gives way first, and among those alike the
 // newest, the newcomer itself when its address holds nothing else. A connection is read before it
