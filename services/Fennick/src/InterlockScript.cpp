@@ -241,7 +241,7 @@ Interlock RunInterlockScript(const std::string& name) {
     if (errno == EFBIG) return NotRun(name, "脚本超过64KiB");
     std::string gbkWhy;
     if (!gbk::FromUtf8(why, gbkWhy)) gbkWhy = why;
-    return NotRun(name, "脚本文件读不出或不可信：" + gbkWhy);
+    return NotRun(name, "脚本文件不可用：" + gbkWhy);
   }
   return RunInterlockText(text, name);
 }
