@@ -32,6 +32,10 @@ class CarryTurn {
   CarryTurn& operator=(const CarryTurn&) = delete;
 
   bool Held() const { return held_; }
+  // Why it is not held (GBK).
+  const char* Why() const {
+    return mutex_ == nullptr ? "控制执行的互斥量不可用，本控制未执行" : "另一控制的执行未在时限内结束，本控制未执行";
+  }
 
  private:
   HANDLE mutex_;
@@ -42,7 +46,7 @@ class CarryTurn {
 
 Outcome CarryDiscreteControl(const std::string& table, const std::string& pointCode, int value) {
   CarryTurn turn;
-  if (!turn.Held()) return {false, "另一控制正在执行，本控制未执行"};
+  if (!turn.Held()) return {false, turn.Why()};
   const Interlock interlock = CheckControlInterlock(pointCode, value);
   if (!interlock.allows()) {
     Outcome refused{false, interlock.RefusalText()};
