@@ -34,7 +34,8 @@ class CarryTurn {
   bool Held() const { return held_; }
   // Why it is not held (GBK).
   const char* Why() const {
-    return mutex_ == nullptr ? "控制执行的互斥量不可用，本控制未执行" : "另一控制的执行未在时限内结束，本控制未执行";
+    if (mutex_ == nullptr) return "控制执行的互斥量不可用，本控制未执行";
+    return "另一控制的执行未在时限内结束，本控制未执行";
   }
 
  private:
