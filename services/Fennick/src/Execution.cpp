@@ -56,7 +56,8 @@ class Executor {
 
   static void Carry(Job& job) {
     Outcome outcome = job.run ? job.run() : Outcome{true, "已执行"};
-    WriteCommandLog({"", job.user, job.command, job.object, job.value, (outcome.ok ? "成功: " : "失败: ") + outcome.text});
+    const char* said = outcome.ok ? "成功: " : outcome.refused ? "拒绝: " : "失败: ";
+    WriteCommandLog({"", job.user, job.command, job.object, job.value, said + outcome.text});
     if (job.controlReply) PushControlReply(job.object, outcome.ok);
     PushGeneralReply(job.type, outcome.ok, outcome.text, job.object);
   }

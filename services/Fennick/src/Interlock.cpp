@@ -2,6 +2,7 @@
 // commanded, run in turn, and the refusal's words.
 #include "Fennick/ControlChecks.h"
 #include "Sorbin.h"
+#include "Sorbin/StartFailure.h"
 
 namespace fennick {
 
@@ -31,6 +32,8 @@ Interlock CheckControlInterlock(const std::string& pointCode, int value) {
       // Whether the control has an interlock is not known: it is not known to be met.
       result.verdict = InterlockVerdict::kNotRun;
       result.words = "模型库读不出控制点" + pointCode + "的联锁";
+      const std::string why = session.IsOpen() ? std::string() : KVDB_StartFailure();
+      if (!why.empty()) result.words += "：" + why;
       return result;
     }
     for (int row = 0; row < db.GetRcdCount(); ++row) {

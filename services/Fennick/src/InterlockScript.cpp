@@ -10,6 +10,7 @@
 #include <lua.h>
 #include <lualib.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "Fennick/ControlChecks.h"
 #include "Internal.h"
 #include "compat/gbk.h"
+#include "compat/own_files.h"
 #include "compat/paths.h"
 
 namespace fennick {
@@ -93,11 +95,16 @@ int GetAnalog(lua_State* L) {
   return 1;
 }
 
-// dac.setresult(number, words): both arguments are required, as in the display library.
+// dac.setresult(number, words): both arguments are required, as in the display library. NaN or an
+// infinity (0/0, 1/0) is no verdict: it ends the run as one that could not be run, whatever the
+// script would set after it.
 int SetResult(lua_State* L) {
   const lua_Number value = luaL_checknumber(L, 1);
   size_t length = 0;
   const char* words = luaL_checklstring(L, 2, &length);
+  if (!std::isfinite(value)) {
+    luaL_error(L, "dac.setresult的结果不是有限的数(%s)", std::isnan(value) ? "NaN" : value > 0 ? "+inf" : "-inf");
+  }
   Run* run = RunOf(L);
   run->resultSet = true;
   run->result = value >= INT_MAX ? INT_MAX : value <= INT_MIN ? INT_MIN : static_cast<int>(value);
@@ -226,8 +233,16 @@ Interlock RunInterlockScript(const std::string& name) {
   if (root.empty()) return NotRun(name, "KVROOT未设置");
   // The name comes from the model: only a bare file name in the script folder is run.
   if (!compat::IsBareName(name)) return NotRun(name, "脚本名不是文件名");
-  std::string text;
-  if (!compat::ReadWholeFile(root + "\\data\\script\\" + name, text)) return NotRun(name, "脚本文件读不出");
+  // The script decides whether a control goes: it is read only through the installation's door, as
+  // a file of this user that nobody else may write, in folders nobody else can change.
+  const std::string path = compat::ResolvePath(root + "\\data\\script\\" + name);
+  std::string text, why;
+  if (!compat::ReadOwnFile(path, &text, kTextCap, &why)) {
+    if (errno == EFBIG) return NotRun(name, "脚本超过64KiB");
+    std::string gbkWhy;
+    if (!gbk::FromUtf8(why, gbkWhy)) gbkWhy = why;
+    return NotRun(name, "脚本文件不可用：" + gbkWhy);
+  }
   return RunInterlockText(text, name);
 }
 

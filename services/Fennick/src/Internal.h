@@ -22,6 +22,7 @@ int PopReply(char** record, int* length);
 struct Outcome {
   bool ok = false;
   std::string text;  // GBK
+  bool refused = false;  // not ok because a check refused it when it was due, not because it failed
 };
 struct Job {
   std::uint16_t type = 0;
@@ -33,6 +34,12 @@ struct Job {
 // Runs the job after the configured delay on the execution thread, then logs and answers it.
 void Submit(Job job);
 int CommandDelayMs();
+
+// ---- carrying out a discrete control (ControlCarry.cpp)
+// Runs the control's interlock on the values of now and, when it lets the control through, writes
+// the value; a refusal (the interlock's words) is an outcome with refused set. Every process takes
+// its turn for this, so a control carried out in another process is seen.
+Outcome CarryDiscreteControl(const std::string& table, const std::string& pointCode, int value);
 
 // ---- real-time database (Rtdb.cpp), as the SCADA side's own account
 bool IsPointTable(const std::string& table);

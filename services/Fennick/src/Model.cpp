@@ -4,10 +4,17 @@
 
 #include "Internal.h"
 #include "Sorbin.h"
+#include "Sorbin/StartFailure.h"
 
 namespace fennick {
 
 namespace {
+
+// The reply's words for a model that cannot be opened, with Sorbin's reason (the file it refused).
+std::string ModelUnavailable() {
+  const std::string why = KVDB_StartFailure();
+  return why.empty() ? std::string("模型库不可用") : "模型库不可用：" + why;
+}
 
 // The reply's words for an object whose area the model does not give.
 std::string NoAreaReason(bool unreadable, int kind) {
@@ -19,7 +26,7 @@ std::string NoAreaReason(bool unreadable, int kind) {
 bool ModelArea(int kind, const std::string& code, int& area, std::string& reason) {
   CKV_DBSession session;
   if (!session.IsOpen()) {
-    reason = "模型库不可用";
+    reason = ModelUnavailable();
     return false;
   }
   const yarrick::AreaRead read = yarrick::ReadObjectArea(kind, code, area);
@@ -32,7 +39,7 @@ bool ObjectInAreas(int kind, const std::string& code, const yarrick::UserAreas& 
                    std::string& reason) {
   CKV_DBSession session;
   if (!session.IsOpen()) {
-    reason = "模型库不可用";
+    reason = ModelUnavailable();
     return false;
   }
   const yarrick::AreaVerdict verdict = yarrick::CheckObjectArea(kind, code, areas).verdict;
@@ -52,7 +59,7 @@ bool ObjectInAreas(int kind, const std::string& code, const yarrick::UserAreas& 
 bool StationPoints(const std::string& station, std::vector<yarrick::StationPoint>& points, std::string& reason) {
   CKV_DBSession session;
   if (!session.IsOpen()) {
-    reason = "模型库不可用";
+    reason = ModelUnavailable();
     return false;
   }
   switch (yarrick::ReadStationPoints(station, points)) {
@@ -72,7 +79,7 @@ bool GroupDevices(const std::string& group, std::vector<ModelPoint>& devices, st
   devices.clear();
   CKV_DBSession session;
   if (!session.IsOpen()) {
-    reason = "模型库不可用";
+    reason = ModelUnavailable();
     return false;
   }
   CKV_DBOption db;

@@ -203,15 +203,15 @@ int CScdCsi::DiscreteControl(const char* user, const char* pointCode, int type, 
       return 0;
     }
   }
-  // The interlock is run here whichever path sent the control, and again by nobody after: it sees
-  // the point values as they are when the control is accepted.
+  // The interlock is run here whichever path sent the control, so that the operator hears a
+  // refusal at once, and again when the control is carried out, on the values of that moment.
   const Interlock interlock = CheckControlInterlock(pointCode, value);
   if (!interlock.allows()) {
     Refuse(r, interlock.RefusalText());
     return 0;
   }
   std::string code = pointCode;
-  Job job = MakeJob(r, [table, code, value] { return WriteInt(table, code, "Value", value); });
+  Job job = MakeJob(r, [table, code, value] { return CarryDiscreteControl(table, code, value); });
   job.controlReply = true;
   Submit(std::move(job));
   return 1;

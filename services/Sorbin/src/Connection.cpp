@@ -1,4 +1,5 @@
 #include "Connection.h"
+#include "Sorbin/StartFailure.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -17,6 +18,7 @@ struct Shared {
   std::unique_ptr<Backend> backend;
   Settings settings;
   int starts = 0;
+  std::string failure;  // GBK: why the last open failed; empty after one that succeeded
 };
 
 Shared& State() {
@@ -28,14 +30,17 @@ Shared& State() {
 int OpenLocked(Shared& s) {
   std::string reason;
   if (!LoadSettings(s.settings, reason)) {
-    LogLine("Sorbin: databases not opened: %s", reason.c_str());
+    s.failure = Utf8ToGbkForLog(reason);
+    LogLine("Sorbin: databases not opened: %s", s.failure.c_str());
     return kOpenMissing;
   }
   s.backend = MakeBackend(s.settings, false);
   int result = s.backend->Open(reason);
+  s.failure.clear();
   if (result != kOpenOk) {
+    s.failure = Utf8ToGbkForLog(reason);
     LogLine("Sorbin: KVMODEL/KVDATUM %s: %s", result == kOpenDamaged ? "damaged or foreign" : "missing or unreachable",
-            Utf8ToGbkForLog(reason).c_str());
+            s.failure.c_str());
     s.backend.reset();
   }
   return result;
@@ -177,6 +182,13 @@ int KVDB_StartDB() {
   int result = OpenLocked(s);
   if (result == kOpenOk) ++s.starts;
   return result;
+}
+
+std::string KVDB_StartFailure() {
+  using namespace sorbin;
+  Shared& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.failure;
 }
 
 void KVDB_EndDB() {

@@ -1,7 +1,9 @@
 // The SQLite backend: an in-memory main database with KVMODEL and KVDATUM attached from their
 // files, so that both the qualified and the bare names of the system's statements resolve.
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "Backend.h"
 #include "compat/gbk.h"
+#include "compat/own_files.h"
 
 namespace sorbin {
 namespace {
@@ -26,6 +29,18 @@ std::string FileUri(const std::string& path, const char* mode) {
     }
   }
   return uri + "?mode=" + mode;
+}
+
+// The model names the interlock of every control: its file is used only when it is this user's
+// own, nobody else may write it, and the folders on its way pass the installation's door
+// (compat/own_files.h). Nobody else can then change the file or put another in its place between
+// this check and SQLite opening it by its path. Empty when it passes, else why not.
+std::string ModelFileDistrust(const std::string& path) {
+  std::string why;
+  const int fd = compat::OpenOwnFile(path, O_RDONLY, 0, &why);
+  if (fd < 0) return why;
+  close(fd);
+  return std::string();
 }
 
 // Readers may only read: writes, ATTACH, DETACH and PRAGMA are refused at prepare time.
@@ -64,6 +79,11 @@ class SqliteBackend : public Backend {
           reason = "missing file " + *file;
           return kOpenMissing;
         }
+      }
+      const std::string distrust = ModelFileDistrust(modelFile_);
+      if (!distrust.empty()) {
+        reason = "KVMODEL.db: " + distrust;
+        return kOpenDamaged;
       }
     }
     // The main database's flags bound what an attached file may do.

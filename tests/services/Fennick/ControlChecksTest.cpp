@@ -84,6 +84,11 @@ TEST_F(FennickTest, AnInterlockThatCannotRunRefusesWithTheReason) {
       {"while true do end", fennick::InterlockVerdict::kNotRun, "超时"},
       {"local s = 'x' while true do s = s .. s end", fennick::InterlockVerdict::kNotRun, "内存"},
       {"\x1bLua", fennick::InterlockVerdict::kNotRun, "不是文本"},
+      // A result that is no finite number is no verdict, whatever is set after it; a fraction is.
+      {"dac.setresult(0/0, 'x')", fennick::InterlockVerdict::kNotRun, "dac.setresult的结果不是有限的数(NaN)"},
+      {"dac.setresult(1/0, '')", fennick::InterlockVerdict::kNotRun, "不是有限的数(+inf)"},
+      {"dac.setresult(-1/0, '') dac.setresult(0, '')", fennick::InterlockVerdict::kNotRun, "不是有限的数(-inf)"},
+      {"dac.setresult(0.5, '')", fennick::InterlockVerdict::kMet, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -103,6 +108,10 @@ TEST_F(FennickTest, AnInterlockThatCannotRunRefusesWithTheReason) {
   EXPECT_EQ(fennick::InterlockVerdict::kNotRun, empty.verdict);
   EXPECT_EQ("联锁脚本interlock_dev0002不能运行，禁止操作：脚本没有给出结果", empty.RefusalText());
   EXPECT_EQ(fennick::InterlockVerdict::kNone, fennick::CheckControlInterlock("YX0001", 1).verdict);
+  // A result that is no number refuses the control, as an interlock that could not be run.
+  root_->WriteFile("data/script/interlock_dev0002", "dac.setresult(0/0, '')");
+  EXPECT_EQ("联锁脚本interlock_dev0002不能运行，禁止操作：interlock_dev0002:1: dac.setresult的结果不是有限的数(NaN)",
+            fennick::CheckControlInterlock("YX0003", 1).RefusalText());
 }
 
 // A control of a point whose device carries tags asks, naming the device and each tag; a point of
