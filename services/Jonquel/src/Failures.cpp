@@ -1,87 +1,25 @@
-// The store of failed password checks: one line per name, read and rewritten whole under a file lock.
+// The rules of the failed password checks (the rooms, the back-off, the lock-out), kept in the
+// failure store of FailureStore.h under the store's lock.
 #include "Jonquel/Failures.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <map>
 #include <set>
 
+#include "FailureStore.h"
 #include "Jonquel/Settings.h"
-#include "compat/gbk.h"
+#include "compat/diag.h"
 #include "compat/paths.h"
-#include "compat/own_files.h"
 #include "compat/profile.h"
 #include "compat/sys/lock_file.h"
 #include "compat/timeutil.h"
-#include "compat/whole_number.h"
 
 namespace jonquel {
 namespace {
 
-constexpr char kHeader[] =
-    "; Failed password checks per user name: name, failures in a row, retry time, locked-out-until time\n"
-    "; (milliseconds since 1970; -1: until unlocked). Kept by the log-in; kvuser user unlock NAME clears one.\n";
-
-using Records = std::map<std::string, FailureRecord>;
-
-// A damaged line is skipped: the rest of the store still counts.
-Records Parse(const std::string& bytes) {
-  Records records;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = bytes.find('\n', pos);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(pos, end - pos);
-    pos = end + 1;
-    if (line.empty() || line[0] == ';') continue;
-    std::string fields[4];
-    size_t start = 0;
-    int count = 0;
-    for (; count < 4 && start <= line.size(); ++count) {
-      size_t tab = line.find('\t', start);
-      if (tab == std::string::npos) tab = line.size();
-      fields[count] = line.substr(start, tab - start);
-      start = tab + 1;
-    }
-    long long failures = 0, retry = 0, locked = 0;
-    if (count != 4 || start <= line.size() || !IsValidName(fields[0], kMaxUserName) ||
-        !compat::ParseWholeNumber(fields[1], failures, 0, 1000000) || !compat::ParseWholeNumber(fields[2], retry) ||
-        !compat::ParseWholeNumber(fields[3], locked, kLockedForever)) {
-      continue;
-    }
-    records[fields[0]] = FailureRecord{static_cast<int>(failures), retry, locked};
-  }
-  return records;
-}
-
-std::string Text(const Records& records) {
-  std::string text = kHeader;
-  for (const auto& [name, r] : records) {
-    text += name + "\t" + std::to_string(r.failures) + "\t" + std::to_string(r.retryAtMs) + "\t" +
-            std::to_string(r.lockedUntilMs) + "\n";
-  }
-  return text;
-}
+using Records = FailureRecords;
 
 std::string StorePath() { return compat::ResolvePath(FailuresFilePath()); }
-
-// The most the store may hold: every account and kMaxFailureRecords other names, many times over.
-constexpr size_t kMostStoreBytes = 8 * 1024 * 1024;
-
-// The records as stored: none while the store is missing. False with why when it is there but
-// cannot be used (refused, unreadable): nothing can then be counted.
-bool Load(Records& records, std::string* why) {
-  std::string bytes, refused;
-  records.clear();
-  if (compat::ReadOwnFile(StorePath(), &bytes, kMostStoreBytes, &refused)) {
-    records = Parse(bytes);
-    return true;
-  }
-  if (errno == ENOENT) return true;
-  if (why != nullptr) *why = DiskText(refused);
-  return false;
-}
 
 bool LockOutRanOut(const FailureRecord& r, long long nowMs) { return r.lockedUntilMs > 0 && r.lockedUntilMs <= nowMs; }
 
@@ -103,33 +41,62 @@ class AccountNames {
     for (const Account& a : settings.accounts) names_.insert(a.name);
   }
   bool Holds(const std::string& name) const { return names_.count(name) != 0; }
+  std::size_t Count() const { return names_.size(); }
 
  private:
   std::set<std::string> names_;
 };
+
+// The name of oldest failure among those that are no account (accounts null: among all), or end.
+Records::iterator OldestOther(Records& records, const AccountNames* accounts) {
+  auto oldest = records.end();
+  for (auto it = records.begin(); it != records.end(); ++it) {
+    if (accounts != nullptr && accounts->Holds(it->first)) continue;
+    if (oldest == records.end() || LastFailureMs(it->second) < LastFailureMs(oldest->second)) oldest = it;
+  }
+  return oldest;
+}
 
 // Makes room for one more name that is no account: of such names, those whose last failure is
 // oldest go, locked out or not. The accounts' records are never touched.
 void MakeRoomForAnotherName(Records& records, const AccountNames& accounts) {
   size_t others = 0;
   for (const auto& [name, r] : records) others += accounts.Holds(name) ? 0 : 1;
-  while (others >= kMaxFailureRecords) {
-    auto oldest = records.end();
-    for (auto it = records.begin(); it != records.end(); ++it) {
-      if (accounts.Holds(it->first)) continue;
-      if (oldest == records.end() || LastFailureMs(it->second) < LastFailureMs(oldest->second)) oldest = it;
-    }
-    records.erase(oldest);
-    --others;
-  }
+  for (; others >= kMaxFailureRecords; --others) records.erase(OldestOther(records, &accounts));
 }
 
-bool Save(Records& records, long long nowMs, std::string* why) {
+enum class Saved {
+  kYes,
+  kNotRecorded,  // the store there is cannot take the records (why)
+  kRefused,      // no store can be made, and not for want of room (why)
+};
+
+// Writes records into the store, in place where it has the room the accounts need. Else a store of
+// that size is made first (the only step that needs disk space); where it cannot be made for want
+// of room, the store there is keeps its size and the names that are no account whose failures are
+// oldest give way in it.
+Saved Save(FailureStore& store, Records& records, std::size_t slotsWanted, const AccountNames* accounts,
+           long long nowMs, std::string* why) {
   DropRanOut(records, nowMs);
-  std::string refused;
-  if (compat::ReplaceOwnFile(StorePath(), Text(records), &refused)) return true;
-  if (why != nullptr) *why = DiskText(refused);
-  return false;
+  std::string failed;
+  if (store.Room() < slotsWanted) {
+    if (store.Remake(records, slotsWanted, &failed)) return Saved::kYes;
+    const bool noRoom = IsNoRoomError(errno);
+    if (store.Room() == 0) {
+      if (why != nullptr) *why = DiskText(failed);
+      return noRoom ? Saved::kNotRecorded : Saved::kRefused;
+    }
+  }
+  while (records.size() > store.Room()) {
+    auto oldest = OldestOther(records, accounts);
+    if (oldest == records.end()) break;
+    records.erase(oldest);
+  }
+  if (!store.Write(records, &failed)) {
+    if (why != nullptr) *why = DiskText(failed);
+    return Saved::kNotRecorded;
+  }
+  return Saved::kYes;
 }
 
 // The store's lock, held while it lives: every process changes the store one at a time. It is a
@@ -137,7 +104,7 @@ bool Save(Records& records, long long nowMs, std::string* why) {
 // refused.
 class StoreLock {
  public:
-  StoreLock() : lock_(LockPath(), kFailureStoreWaitMs, compat::LockFileCheck::kOwnFile) {}
+  explicit StoreLock(int waitMs = kFailureStoreWaitMs) : lock_(LockPath(), waitMs, compat::LockFileCheck::kOwnFile) {}
   bool Held() const { return lock_.Held(); }
   std::string Why() const { return DiskText(lock_.Why()); }
 
@@ -175,10 +142,29 @@ long long FailureClockMs() {
 std::string FailuresFilePath() { return compat::KvPath("cfg\\rbac\\failures"); }
 
 FailureRecord ReadFailureRecord(std::string_view name) {
-  Records records;
-  Load(records, nullptr);
-  auto it = records.find(std::string(name));
-  return it == records.end() ? FailureRecord() : it->second;
+  StoreLock lock;
+  FailureStore store(StorePath());
+  if (!lock.Held() || !store.Open(false, nullptr)) return FailureRecord();
+  auto it = store.Records().find(std::string(name));
+  return it == store.Records().end() ? FailureRecord() : it->second;
+}
+
+void PrepareFailureStore(const Settings& settings) {
+  const std::size_t slots = FailureSlotsFor(settings.accounts.size());
+  {
+    FailureStore store(StorePath());
+    if (store.Open(false, nullptr) && store.Room() >= slots) return;
+  }
+  // Made by whichever program gets there first; one that finds the lock taken leaves it to that one.
+  StoreLock lock(0);
+  FailureStore store(StorePath());
+  std::string why;
+  if (!lock.Held() || !store.Open(true, nullptr) || store.Room() >= slots) return;
+  Records records = store.Records();
+  DropRanOut(records, FailureClockMs());
+  if (!store.Remake(records, slots, &why) && IsNoRoomError(errno)) {
+    TRACE("rbac: the failure store cannot be made while the disk is full: %s\n", why.c_str());
+  }
 }
 
 Attempt BeginAttempt(std::string_view name, const Settings& settings, long long nowMs, const LoginPolicy& policy) {
@@ -192,9 +178,13 @@ Attempt BeginAttempt(std::string_view name, const Settings& settings, long long 
   };
   StoreLock lock;
   if (!lock.Held()) return notCounted(lock.Why());
-  Records records;
+  FailureStore store(StorePath());
   std::string why;
-  if (!Load(records, &why)) return notCounted(why);
+  if (!store.Open(true, &why)) return notCounted(DiskText(why));
+  if (store.Damaged()) {
+    TRACE("rbac: the failure store %s was damaged: the failures it held are lost\n", StorePath().c_str());
+  }
+  Records records = store.Records();
   DropRanOut(records, nowMs);
   const std::string key(name);
   const AccountNames accounts(settings);
@@ -217,7 +207,17 @@ Attempt BeginAttempt(std::string_view name, const Settings& settings, long long 
     attempt.lockedNow = true;
   }
   attempt.record = r;
-  if (!Save(records, nowMs, &why)) return notCounted(why);
+  switch (Save(store, records, FailureSlotsFor(accounts.Count()), &accounts, nowMs, &why)) {
+    case Saved::kYes:
+      break;
+    case Saved::kNotRecorded:
+      // Checked all the same: a full disk must not keep the operators out. The caller says so.
+      attempt.recorded = false;
+      attempt.why = why;
+      break;
+    case Saved::kRefused:
+      return notCounted(why);
+  }
   return attempt;
 }
 
@@ -227,10 +227,17 @@ bool ClearFailures(std::string_view name, std::string* why) {
     if (why != nullptr) *why = lock.Why();
     return false;
   }
-  Records records;
-  if (!Load(records, why)) return false;
+  FailureStore store(StorePath());
+  std::string failed;
+  if (!store.Open(true, &failed)) {
+    if (why != nullptr) *why = DiskText(failed);
+    return false;
+  }
+  Records records = store.Records();
   if (records.erase(std::string(name)) == 0) return true;
-  return Save(records, FailureClockMs(), why);
+  // Fewer records than before: the store there is holds them, whatever its size.
+  const std::size_t slots = store.Room() > 0 ? store.Room() : FailureSlotsFor(records.size());
+  return Save(store, records, slots, nullptr, FailureClockMs(), why) == Saved::kYes;
 }
 
 }  // namespace jonquel

@@ -152,6 +152,10 @@ LoginResult CheckCredentials(const Settings& settings, std::string_view user, st
           attempt.record.retryAtMs - now);
     return LoginResult::kTooSoon;
   }
+  if (!attempt.recorded) {
+    TRACE("rbac: the failure of this %s of user %s cannot be recorded, it is checked all the same: %s\n", what,
+          name.c_str(), attempt.why.c_str());
+  }
   const Account* account = settings.FindAccount(name);
   const bool checkable = account != nullptr && !password.empty();
   const bool matches = checkable && PasswordMatches(*account, password);
@@ -169,7 +173,10 @@ LoginResult CheckCredentials(const Settings& settings, std::string_view user, st
     }
     return LoginResult::kRefused;
   }
-  ClearFailures(name);
+  std::string notCleared;
+  if (!ClearFailures(name, &notCleared)) {
+    TRACE("rbac: the failures of user %s cannot be cleared: %s\n", name.c_str(), notCleared.c_str());
+  }
   if (NeedsNewHash(*account)) RenewHash(*account, password);
   if (accepted != nullptr) *accepted = account;
   return LoginResult::kAccepted;

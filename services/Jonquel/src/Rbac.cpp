@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
+#include "Jonquel/Failures.h"
 #include "Jonquel/Login.h"
 #include "compat/diag.h"
 #include "compat/gbk.h"
@@ -26,6 +28,7 @@ std::string TextOf(const char* s) { return s ? std::string(s) : std::string(); }
 int RBAC_Initialize() {
   std::string error;
   if (!ReloadSettings(error)) return 0;
+  if (std::shared_ptr<const Settings> settings = CurrentSettings()) PrepareFailureStore(*settings);
   return AttachWorkstation() ? 1 : 0;
 }
 

@@ -48,9 +48,10 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool writable,
   result = RDB_ERR_DATABASE;
   // Only a file of the system's user that nobody else may write, in a folder nobody else may
   // write: another user's file put in its place would feed every program its values.
-  int fd = compat::OpenOwnFile(compat::ResolvePath(path), writable ? O_RDWR : O_RDONLY, 0, &error);
+  const std::string osPath = compat::ResolvePath(path);
+  int fd = compat::OpenOwnFile(osPath, writable ? O_RDWR : O_RDONLY, 0, &error);
   if (fd < 0) return nullptr;
-  std::shared_ptr<Database> db = Map(fd, writable, error);
+  std::shared_ptr<Database> db = Map(fd, osPath, writable, error);
   // Held as long as the mapping: `rtdb check --repair` touches nothing while a process has it.
   if (db && !db->locks_->Attach()) {
     error = "cannot lock the database file";
@@ -60,13 +61,21 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool writable,
   return db;
 }
 
-// Maps the file behind fd, which the database keeps for its locks.
-std::shared_ptr<Database> Database::Map(int fd, bool writable, std::string& error) {
+// Maps the file behind fd, which the database keeps for its locks, with the writers' lock file
+// beside osPath: needed for writing; a reader that may not open it reads all the same.
+std::shared_ptr<Database> Database::Map(int fd, const std::string& osPath, bool writable, std::string& error) {
   std::shared_ptr<Database> db(new Database());
-  db->locks_ = std::make_unique<FileLocks>(fd);
+  std::string whyNoWritersLock;
+  const int writersFd = OpenWritersLock(osPath, writable, &whyNoWritersLock);
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < static_cast<off_t>(sizeof(FileHeader))) {
+  const bool isFile = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  db->locks_ = std::make_unique<FileLocks>(fd, writersFd, static_cast<std::uint64_t>(info.st_ino));
+  if (!isFile || info.st_size < static_cast<off_t>(sizeof(FileHeader))) {
     error = "not a database file";
+    return nullptr;
+  }
+  if (writable && writersFd < 0) {
+    error = "cannot lock the database file: " + whyNoWritersLock;
     return nullptr;
   }
   void* map = mmap(nullptr, static_cast<size_t>(info.st_size), writable ? PROT_READ | PROT_WRITE : PROT_READ,
@@ -512,27 +521,29 @@ std::vector<std::string> Database::UnfinishedWrites() const {
   for (const TableInfo& t : tables_) {
     if (t.isView) continue;
     const TableState& state = State(t);
-    if (LoadAcquire(state.lock) != 0 && !locks_->HolderAlive(LoadAcquire(state.holder))) {
+    const std::int32_t adder = __atomic_load_n(&state.lockOwner, __ATOMIC_RELAXED);
+    if (LoadAcquire(state.lock) != 0 && !locks_->HolderAlive(LoadAcquire(state.holder), adder)) {
       lines.push_back("table " + gbk::ToUtf8Lossy(t.name) + ": an addition never finished (process " +
-                      std::to_string(__atomic_load_n(&state.lockOwner, __ATOMIC_RELAXED)) + ")");
+                      std::to_string(adder) + ")");
     }
     std::uint32_t count = RecordCount(t);
     for (std::uint32_t slot = 0; slot < count; ++slot) {
       const SlotHeader& header = Slot(t, slot);
-      if ((LoadAcquire(header.sequence) & 1u) == 0 || locks_->HolderAlive(LoadAcquire(header.holder))) continue;
+      const std::int32_t writer = __atomic_load_n(&header.owner, __ATOMIC_RELAXED);
+      if ((LoadAcquire(header.sequence) & 1u) == 0 || locks_->HolderAlive(LoadAcquire(header.holder), writer)) continue;
       std::string key;
       const ColumnInfo& column = t.Key();
       key = gbk::FieldText(reinterpret_cast<const char*>(RecordAddress(t, slot)) + column.offset, column.width);
       lines.push_back("table " + gbk::ToUtf8Lossy(t.name) + " record " + gbk::ToUtf8Lossy(key) +
-                      ": a write never finished (process " +
-                      std::to_string(__atomic_load_n(&header.owner, __ATOMIC_RELAXED)) + ")");
+                      ": a write never finished (process " + std::to_string(writer) + ")");
     }
   }
   return lines;
 }
 
 int Database::Repair(const std::string& path, std::vector<std::string>& lines, std::string& error) {
-  int fd = compat::OpenOwnFile(compat::ResolvePath(path), O_RDWR, 0, &error);
+  const std::string osPath = compat::ResolvePath(path);
+  int fd = compat::OpenOwnFile(osPath, O_RDWR, 0, &error);
   if (fd < 0) return RDB_ERR_DATABASE;
   if (!NoProcessAttached(fd)) {
     close(fd);
@@ -540,7 +551,7 @@ int Database::Repair(const std::string& path, std::vector<std::string>& lines, s
     return RDB_ERR_BUSY;
   }
   // The exclusive attach lock lives on fd, which the database now owns until it is dropped.
-  std::shared_ptr<Database> db = Map(fd, true, error);
+  std::shared_ptr<Database> db = Map(fd, osPath, true, error);
   if (!db) return RDB_ERR_DATABASE;
   lines = db->UnfinishedWrites();
   for (const TableInfo& t : db->tables_) {

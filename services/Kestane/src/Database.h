@@ -113,7 +113,7 @@ class Database {
   };
 
   Database() = default;
-  static std::shared_ptr<Database> Map(int fd, bool writable, std::string& error);
+  static std::shared_ptr<Database> Map(int fd, const std::string& osPath, bool writable, std::string& error);
   bool Load(std::string& error);
   std::uint64_t SlotOffset(const TableInfo& table, std::uint32_t slot) const;
   std::uint64_t StateOffset(const TableInfo& table) const;

@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <thread>
+
+#include "compat/own_files.h"
 
 namespace kestane {
 namespace {
@@ -16,8 +20,10 @@ using Clock = std::chrono::steady_clock;
 
 // The attach lock lies on the first byte of the file (the magic).
 constexpr off_t kAttachByte = 0;
-// Writer tokens lock the byte at this offset plus the token: far past any database file.
+// Writer tokens lock a byte of the writers' lock file: each database file its own range of 2^32
+// bytes, past this offset, chosen by the low bits of its inode.
 constexpr off_t kTokenBytes = off_t(1) << 40;
+constexpr std::uint64_t kTokenRanges = std::uint64_t(1) << 22;
 // Tokens tried before an opening gives up writing (another opening holds each one).
 constexpr int kTokenTries = 64;
 
@@ -81,18 +87,26 @@ void StoreRelease(std::uint32_t& word, std::uint32_t value) { __atomic_store_n(&
 
 void SetInsideWriteHook(void (*hook)()) { g_insideWriteHook.store(hook); }
 
-FileLocks::FileLocks(int fd) : fd_(fd), pid_(static_cast<std::int32_t>(getpid())) {}
+FileLocks::FileLocks(int fd, int writersFd, std::uint64_t fileId)
+    : fd_(fd),
+      writersFd_(writersFd),
+      tokenBase_(kTokenBytes + static_cast<off_t>((fileId % kTokenRanges) << 32)),
+      pid_(static_cast<std::int32_t>(getpid())) {}
 
 FileLocks::~FileLocks() {
   if (fd_ >= 0) close(fd_);
+  if (writersFd_ >= 0) close(writersFd_);
 }
+
+off_t FileLocks::TokenByte(std::uint32_t token) const { return tokenBase_ + static_cast<off_t>(token); }
 
 bool FileLocks::TakeWriterToken(std::uint32_t& lastToken) {
   if (token_ != 0) return true;
+  if (writersFd_ < 0) return false;
   for (int tries = 0; tries < kTokenTries; ++tries) {
     std::uint32_t token = __atomic_add_fetch(&lastToken, 1u, __ATOMIC_ACQ_REL);
     if (token == 0) continue;  // 0 names nobody
-    if (FileLock(fd_, F_OFD_SETLK, F_WRLCK, kTokenBytes + static_cast<off_t>(token)) == 0) {
+    if (FileLock(writersFd_, F_OFD_SETLK, F_WRLCK, TokenByte(token)) == 0) {
       token_ = token;
       return true;
     }
@@ -100,26 +114,49 @@ bool FileLocks::TakeWriterToken(std::uint32_t& lastToken) {
   return false;
 }
 
-bool FileLocks::HolderAlive(std::uint32_t holder) const {
+bool FileLocks::HolderAlive(std::uint32_t holder, std::int32_t owner) const {
   if (holder == 0) return false;
   if (holder == token_) return true;  // this opening: another thread of this process writes
-  return FileLock(fd_, F_OFD_GETLK, F_WRLCK, kTokenBytes + static_cast<off_t>(holder)) != 0;
+  if (writersFd_ >= 0) return FileLock(writersFd_, F_OFD_GETLK, F_WRLCK, TokenByte(holder)) != 0;
+  // A writer not yet noted, or a process that is still there (or whose id was taken again), counts
+  // as alive: the wait stays bounded either way.
+  return owner <= 0 || kill(owner, 0) == 0 || errno == EPERM;
 }
 
 bool FileLocks::Attach() { return FileLock(fd_, F_OFD_SETLK, F_RDLCK, kAttachByte) == 0; }
 
 bool NoProcessAttached(int fd) { return FileLock(fd, F_OFD_SETLK, F_WRLCK, kAttachByte) == 0; }
 
+std::string WritersLockPath(const std::string& osPath) {
+  const size_t slash = osPath.rfind('/');
+  return (slash == std::string::npos ? std::string() : osPath.substr(0, slash + 1)) + "rtdb.lock";
+}
+
+int OpenWritersLock(const std::string& osPath, bool writable, std::string* why) {
+  const std::string path = WritersLockPath(osPath);
+  const int fd = compat::OpenOwnFile(path, writable ? O_RDWR | O_CREAT : O_RDONLY, 0600, why);
+  if (fd < 0) return -1;
+  struct stat info {};
+  // Whoever can open the file can lock its bytes: it stays the writers' alone.
+  if (fstat(fd, &info) != 0 || ((info.st_mode & 077) != 0 && fchmod(fd, 0600) != 0)) {
+    if (why != nullptr) *why = "the file " + path + " cannot be made private: " + std::strerror(errno);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Swaps this opening's token into holder: at once when it is free, after a bounded wait when a
 // live writer has it, or over the token of a writer that died.
-bool FileLocks::Take(std::uint32_t& holder) {
+bool FileLocks::Take(std::uint32_t& holder, const std::int32_t& owner) {
   if (token_ == 0) return false;
   std::uint32_t expected = 0;
   if (__atomic_compare_exchange_n(&holder, &expected, token_, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED)) return true;
   Backoff backoff;
   for (;;) {
     expected = __atomic_load_n(&holder, __ATOMIC_RELAXED);
-    if ((expected == 0 || (backoff.TimeToLook() && !HolderAlive(expected))) &&
+    if ((expected == 0 ||
+         (backoff.TimeToLook() && !HolderAlive(expected, __atomic_load_n(&owner, __ATOMIC_RELAXED)))) &&
         __atomic_compare_exchange_n(&holder, &expected, token_, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED)) {
       return true;
     }
@@ -129,7 +166,7 @@ bool FileLocks::Take(std::uint32_t& holder) {
 }
 
 bool FileLocks::LockSlot(SlotHeader& slot) {
-  if (!Take(slot.holder)) return false;
+  if (!Take(slot.holder, slot.owner)) return false;
   // Odd with the record ours: a writer died inside. Moving on by two tells readers that copied
   // meanwhile that the record changed.
   std::uint32_t seq = __atomic_load_n(&slot.sequence, __ATOMIC_RELAXED);
@@ -154,7 +191,8 @@ bool FileLocks::ReadSlot(const SlotHeader& slot, const std::uint8_t* record, siz
     std::uint32_t before = __atomic_load_n(&slot.sequence, __ATOMIC_ACQUIRE);
     // An odd sequence with nobody alive inside is a write that never finished: what it left is read.
     if ((before & 1u) == 0 ||
-        (backoff.TimeToLook() && !HolderAlive(__atomic_load_n(&slot.holder, __ATOMIC_RELAXED)))) {
+        (backoff.TimeToLook() && !HolderAlive(__atomic_load_n(&slot.holder, __ATOMIC_RELAXED),
+                                               __atomic_load_n(&slot.owner, __ATOMIC_RELAXED)))) {
       // Byte-wise volatile copy: a writer may change these bytes meanwhile; the check below
       // throws such a copy away.
       const volatile std::uint8_t* source = record + from;
@@ -169,7 +207,7 @@ bool FileLocks::ReadSlot(const SlotHeader& slot, const std::uint8_t* record, siz
 }
 
 bool FileLocks::LockTable(TableState& state) {
-  if (!Take(state.holder)) return false;
+  if (!Take(state.holder, state.lockOwner)) return false;
   // The flag only tells `rtdb check` that an addition was under way; a dead holder's flag is
   // simply taken over.
   __atomic_store_n(&state.lock, 1u, __ATOMIC_RELAXED);

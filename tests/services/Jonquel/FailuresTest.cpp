@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 
+#include "FailureStore.h"
 #include "Jonquel/Failures.h"
 #include "Jonquel/Login.h"
 #include "Jonquel/Settings.h"
@@ -106,15 +107,10 @@ class JonquelFailures : public JonquelTest {
 
   // The records the store holds, by name.
   std::vector<std::string> StoredNames() {
+    jonquel::FailureStore store(compat::ResolvePath(jonquel::FailuresFilePath()));
+    EXPECT_TRUE(store.Open(false, nullptr));
     std::vector<std::string> names;
-    std::string bytes = root_->ReadFile("cfg/rbac/failures");
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-      size_t end = bytes.find('\n', pos);
-      std::string line = bytes.substr(pos, end - pos);
-      pos = end == std::string::npos ? bytes.size() : end + 1;
-      if (!line.empty() && line[0] != ';') names.push_back(line.substr(0, line.find('\t')));
-    }
+    for (const auto& record : store.Records()) names.push_back(record.first);
     return names;
   }
 };

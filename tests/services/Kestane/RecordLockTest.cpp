@@ -1,7 +1,11 @@
 // Record locks that die with their holder: a writer killed inside a record, a record left marked
-// by a file that no one has open, and a lock that another writer keeps too long.
+// by a file that no one has open, and a lock that another writer keeps too long. And a reader of
+// another OS user, who may read the database file, locking its bytes: no writer waits for it.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "OtherUser.h"
 #include "RunProgram.h"
 #include "Database.h"
 #include "Kestane/RdbAdmin.h"
@@ -142,6 +146,75 @@ TEST_F(KestaneRecordLocks, WaitingOnARecordThatAnotherWriterKeepsEndsWithBusy) {
   SREALDB_VAR read{};
   ASSERT_EQ(RDB_OK, second->ReadField(*t, static_cast<std::uint32_t>(slot), t->columns[static_cast<size_t>(t->FindColumn("Value"))], read));
   EXPECT_EQ(2.0f, read.value.fVal) << "the first writer's value stands";
+}
+
+// A read lock from offset on, taken on fd: l_len 0 reaches every byte past it.
+bool ReadLockFrom(int fd, off_t offset) {
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = offset;
+  lock.l_len = 0;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Where the writers' tokens used to be locked in the database file itself, and every byte past it.
+constexpr off_t kOldTokenBytes = off_t(1) << 40;
+
+TEST_F(KestaneRecordLocks, AReaderOfAnotherUserLockingTheFileKeepsNoWriterOut) {
+  OtherUser reader;
+  SKIP_WITHOUT_OTHER_USER(reader);
+  // The operators' group may read the database, as an installation lets it.
+  constexpr gid_t kReadersGroup = 54321;
+  reader.groups = {kReadersGroup};
+  const std::string data = root_.Join("data"), file = data + "/rtdb.dat", writersLock = data + "/rtdb.lock";
+  ASSERT_TRUE(OpenToOtherUsers(root_.Path()));
+  ASSERT_TRUE(OpenToOtherUsers(data));
+  ASSERT_EQ(0, chown(file.c_str(), geteuid(), kReadersGroup));
+  ASSERT_EQ(0, chmod(file.c_str(), 0640));
+  // A lock file that a copy left open to all to read is made private by the first writer.
+  ASSERT_EQ(0, chmod(writersLock.c_str(), 0644));
+  std::string out;
+  ASSERT_EQ(0, Run({"set", "analog", "YC0001", "Value", "1"}, out)) << out;
+  struct stat info {};
+  ASSERT_EQ(0, stat(writersLock.c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 0777);
+
+  // The reader reads the file and holds a read lock over every byte of it from the old tokens'
+  // place on, and over the whole file besides, as long as its process lives.
+  OtherUserProcess process(reader, {[&] {
+                                      static int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+                                      char magic[4];
+                                      return fd >= 0 && pread(fd, magic, sizeof magic, 0) == sizeof magic &&
+                                                     ReadLockFrom(fd, kOldTokenBytes) && ReadLockFrom(fd, 0)
+                                                 ? 0
+                                                 : 1;
+                                    },
+                                    [&] { return open(writersLock.c_str(), O_RDONLY | O_CLOEXEC) < 0 ? 0 : 1; }});
+  ASSERT_EQ(0, process.Run(0)) << "the reader may read the file and lock its bytes";
+  EXPECT_EQ(0, process.Run(1)) << "the writers' lock file is closed to the reader";
+
+  const auto rtdb = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> all{"-c", "exec \"$0\" \"$@\" 2>&1", ProgramPath("rtdb")};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram("/bin/sh", all);
+  };
+  ToolRun set = rtdb({"set", "analog", "YC0001", "Value", "5.5"});
+  EXPECT_EQ(0, set.exitCode) << set.out;
+  ToolRun get = rtdb({"get", "analog", "YC0001", "Value"});
+  EXPECT_EQ(0, get.exitCode) << get.out;
+  EXPECT_EQ("5.500\n", get.out);
+
+  // Control: the same read lock over the tokens where they are now, held by the system's own
+  // user, keeps the writer out, and the tool says so.
+  const int held = open(writersLock.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_TRUE(ReadLockFrom(held, kOldTokenBytes));
+  set = rtdb({"set", "analog", "YC0001", "Value", "6"});
+  EXPECT_NE(0, set.exitCode);
+  EXPECT_TRUE(Contains(set.out, "cannot lock the database file")) << set.out;
+  close(held);
+  EXPECT_EQ(0, rtdb({"set", "analog", "YC0001", "Value", "6"}).exitCode);
 }
 
 }  // namespace

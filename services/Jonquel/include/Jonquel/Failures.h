@@ -8,8 +8,11 @@
 // the count is cleared when the password proves right: attempts made at the same moment, by any
 // processes, see each other and are held to the back-off and the lock-out as one after another.
 // The lock is waited for a short while only: an attempt that cannot be counted (a process stopped
-// while it held the lock, a store that cannot be read or a failure that cannot be written) is
-// refused unchecked, with the holder or the reason named.
+// while it held the lock, a store that is refused or cannot be read, or none that can be made) is
+// refused unchecked, with the holder or the reason named. Recording a failure needs no disk space
+// (the store is of fixed size, written in place: FailureStore.h in the sources), so a full disk
+// keeps no operator out: where a failure truly cannot be written (no room to make the store at
+// all, a write error), the password is checked all the same and the log says so.
 //
 // The records are kept in two rooms, told apart by the accounts of the settings in use: the
 // accounts' room, with at most one record per account, from which nothing is dropped to make
@@ -18,9 +21,14 @@
 // take an account's record or keep an account from logging in; what they push out protects no
 // account.
 //
-// KVROOT/cfg/rbac/failures holds the records of both rooms (mode 0600, saved atomically, changed
-// under the lock of KVROOT/cfg/rbac/failures.lock); a lock-out that has run out is dropped at the
-// next change. The store and its lock are this user's own files in a folder reached through the
+// KVROOT/cfg/rbac/failures holds the records of both rooms (mode 0600, two copies written in turn,
+// so a write torn by a crash loses only itself; changed under the lock of
+// KVROOT/cfg/rbac/failures.lock); a lock-out that has run out is dropped at the next change. It is
+// made with room for every account and kMaxFailureRecords other names, when a program starts
+// (PrepareFailureStore) or at the first failure, and made again bigger for accounts added since;
+// where that cannot be made for want of disk space, the oldest names that are no account give
+// way in the store there is. A store of the older form (one text line per name) is read, and
+// replaced by one of fixed size at the next change. The store and its lock are this user's own files in a folder reached through the
 // installation's door (compat/own_files.h): where another user could have put the folder, or the
 // file, in place, they are not used and no attempt is counted, so none is checked. KVROOT/cfg/rbac/login.ini holds the settings:
 //   [login]
@@ -64,20 +72,27 @@ long long FailureClockMs();
 std::string FailuresFilePath();
 // The record of name now (an empty one when there is none or the store cannot be used).
 FailureRecord ReadFailureRecord(std::string_view name);
+// Makes the store, with room for the accounts of settings, when it is missing, too small or of the
+// older form, so that it is there before any disk fills up: for every program's start. Leaves it
+// to another process that holds the store's lock now; a store that cannot be made for want of
+// space is said in the log.
+void PrepareFailureStore(const Settings& settings);
 
 enum class AttemptGate {
   kChecked,    // counted as a failure: check the password, and clear the count if it is right
   kTooSoon,    // the name waits after its last failure: refused unchecked, not counted
   kLockedOut,  // refused unchecked until the lock-out is lifted
   kNotCounted, // the store's lock is held past the wait, or the store or its lock is refused, cannot
-               // be read or cannot be written: refused unchecked (why)
+               // be read, or none can be made for another reason than want of space: refused
+               // unchecked (why)
 };
 struct Attempt {
   AttemptGate gate = AttemptGate::kChecked;
   FailureRecord record;       // as saved (kChecked) or as found
   bool lockedNow = false;     // this attempt is the failure that locks the name out
-  bool recorded = true;       // false when the attempt is not in the store (kNotCounted)
-  std::string why;            // kNotCounted: what holds the store's lock, or what was refused or failed
+  bool recorded = true;       // false when the attempt is not in the store: kNotCounted, or
+                              // kChecked with a failure that could not be written (why)
+  std::string why;            // what holds the store's lock, or what was refused or failed
 };
 // Decides an attempt of name at nowMs under the store's lock, counting it before it is checked.
 // Which room a record belongs to is decided by the accounts of settings.
