@@ -309,7 +309,8 @@ TEST_F(ScriptLibFrameTest, ConfirmationsAskTheModelAndSetVariableZero) {
       ASSERT_EQ(1u, shown.size());
       EXPECT_EQ(c.box, shown[0].text);
       EXPECT_EQ("控制二次确认", shown[0].caption);
-      EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONINFORMATION), shown[0].type);
+      // No is the default: Enter sends nothing.
+      EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2), shown[0].type);
     }
   }
 }
