@@ -112,6 +112,10 @@ TEST_F(DeviceTest, ControlChecksRefuseInOrder) {
     }
     compat::modal::ClearAnswers();
     EXPECT_TRUE(Sent().empty()) << Describe(Sent());
+    // Each refusal is logged once, as the gate logs its own; a question answered no is no refusal.
+    int refused = 0;
+    for (const std::string& line : wardeck::host::RecentLines()) refused += line.find("拒绝") != std::string::npos;
+    EXPECT_EQ(std::string(c.name) == "cancelled" ? 0 : 1, refused);
     if (c.box != nullptr) {
       EXPECT_TRUE(Contains(Boxes(), c.box)) << (Boxes().empty() ? "no box" : Boxes().front());
     } else {

@@ -206,6 +206,7 @@ TEST_F(DeviceTest, ControlDialogAlwaysChecksTheUser) {
       {"supervised, user without it", &kMaint, 0, "DK0011", supervisorArea1.c_str(), false,
        "对不起，你没有遥控的权利"},
       {"supervised, supervisor cancelled", &kDispatcher, 1, "DK0011", nullptr, false, "没有遥控监督的权利"},
+      {"no output row", &kDispatcher, 0, "NOPE", nullptr, false, "对象在DO参数表中不存在"},
   };
   Start(kDispatcher);
   for (const Case& c : cases) {
@@ -221,14 +222,24 @@ TEST_F(DeviceTest, ControlDialogAlwaysChecksTheUser) {
     compat::modal::ClearAnswers();
     compat::modal::ClearShownMessageBoxes();
     if (c.answer != nullptr) compat::modal::QueueAnswer(IDOK, c.answer);
+    wardeck::host::ClearRecentLines();
     CWnd* dialog = device_->OpenControlDialog(c.point, 0);
     compat::modal::ClearAnswers();
     EXPECT_EQ(c.dialog, dialog != nullptr);
+    // A refusal shown is logged once, with the point and the reason.
+    std::vector<std::string> refusals;
+    for (const std::string& line : wardeck::host::RecentLines()) {
+      if (line.find("拒绝") != std::string::npos) refusals.push_back(line);
+    }
     if (c.box == nullptr) {
       EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+      EXPECT_TRUE(refusals.empty()) << refusals.front();
     } else {
       ASSERT_FALSE(Boxes().empty());
       EXPECT_NE(std::string::npos, Boxes().back().find(c.box)) << Boxes().back();
+      ASSERT_EQ(1u, refusals.size());
+      EXPECT_NE(std::string::npos, refusals[0].find(c.box)) << refusals[0];
+      EXPECT_NE(std::string::npos, refusals[0].find(std::string("代码=") + c.point)) << refusals[0];
     }
   }
 }
