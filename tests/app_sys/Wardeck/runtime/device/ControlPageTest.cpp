@@ -116,6 +116,12 @@ TEST_F(DeviceTest, ControlChecksRefuseInOrder) {
     int refused = 0;
     for (const std::string& line : wardeck::host::RecentLines()) refused += line.find("拒绝") != std::string::npos;
     EXPECT_EQ(std::string(c.name) == "cancelled" ? 0 : 1, refused);
+    if (std::string(c.name) == "cancelled") {
+      // The last question before a control: Cancel is the default, so Enter sends nothing.
+      const auto shown = compat::modal::ShownMessageBoxes();
+      ASSERT_FALSE(shown.empty());
+      EXPECT_EQ(static_cast<UINT>(MB_OKCANCEL | MB_ICONINFORMATION | MB_DEFBUTTON2), shown.back().type);
+    }
     if (c.box != nullptr) {
       EXPECT_TRUE(Contains(Boxes(), c.box)) << (Boxes().empty() ? "no box" : Boxes().front());
     } else {
