@@ -244,6 +244,41 @@ TEST_F(DeviceTest, ControlDialogAlwaysChecksTheUser) {
   }
 }
 
+// While a raise/lower dialog shows, a remote control is refused: shown, and logged once with the
+// point and the reason. The control: with it hidden, the control dialog opens.
+TEST_F(DeviceTest, ARemoteControlWhileARaiseLowerDialogShowsIsRefusedAndLogged) {
+  Start(kDispatcher);
+  ShowDevice(0, 1, "DK0001", "");
+  ASSERT_NE(nullptr, device_->GetControlDlg());
+  auto* raise = new CMMIYTDlg(frame_);
+  ASSERT_TRUE(raise->Create(IDD_OSTRUM_RAISE_LOWER, frame_));
+  frame_->SetControlDialog(wardeck::ControlSlot::RaiseLower, raise);
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "raise/lower shown" : "hidden");
+    raise->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+    compat::modal::ClearShownMessageBoxes();
+    wardeck::host::ClearRecentLines();
+    CWnd* dialog = device_->OpenControlDialog("DK0001", 0);
+    EXPECT_EQ(!shown, dialog != nullptr);
+    std::vector<std::string> refusals;
+    for (const std::string& line : wardeck::host::RecentLines()) {
+      if (line.find("拒绝") != std::string::npos) refusals.push_back(line);
+    }
+    if (!shown) {
+      EXPECT_TRUE(refusals.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, refusals.size());
+    EXPECT_NE(std::string::npos, refusals[0].find("不能同时进行遥控和遥调操作")) << refusals[0];
+    EXPECT_NE(std::string::npos, refusals[0].find("代码=DK0001")) << refusals[0];
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ("不能同时进行遥控和遥调操作", Boxes().back());
+  }
+  frame_->SetControlDialog(wardeck::ControlSlot::RaiseLower, nullptr);
+  raise->DestroyWindow();
+  delete raise;
+}
+
 TEST_F(DeviceTest, BusyFlagBelongsToTheDeviceWindow) {
   Start(kDispatcher);
   EXPECT_FALSE(CDeviceWnd::IsBusy());
