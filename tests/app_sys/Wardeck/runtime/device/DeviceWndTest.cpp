@@ -279,6 +279,27 @@ TEST_F(DeviceTest, ARemoteControlWhileARaiseLowerDialogShowsIsRefusedAndLogged) 
   delete raise;
 }
 
+// The control dialog the device window embeds refuses a user outside the point's area through the
+// runtime's door: one line of the gate's log, as the user's, naming the point and why.
+TEST_F(DeviceTest, TheControlDialogsAreaRefusalIsLoggedOnceAsTheGatesAre) {
+  Start(kDispatcher);
+  ShowDevice(0, 1, "DK0001", "");
+  auto* dialog = dynamic_cast<CMMIYKDlg*>(device_->OpenControlDialog("DK0002", 0));
+  ASSERT_NE(nullptr, dialog);
+  SwitchUser(kArea1);
+  wardeck::host::ClearRecentLines();
+  dialog->CheckDlgButton(IDC_OSTRUM_STATE1, BST_CHECKED);
+  dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OSTRUM_EXECUTE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(dialog->GetDlgItem(IDC_OSTRUM_EXECUTE)->m_hWnd));
+  EXPECT_TRUE(Sent().empty());
+  const std::vector<std::string> lines = wardeck::host::RecentLines();
+  ASSERT_EQ(1u, lines.size());
+  for (const std::string part : {std::string("拒绝"), std::string("用户=") + kArea1.name, std::string("路径=控制对话框"),
+                                 std::string("代码=DK0002"), std::string("权限区域")}) {
+    EXPECT_NE(std::string::npos, lines[0].find(part)) << lines[0];
+  }
+}
+
 TEST_F(DeviceTest, BusyFlagBelongsToTheDeviceWindow) {
   Start(kDispatcher);
   EXPECT_FALSE(CDeviceWnd::IsBusy());
