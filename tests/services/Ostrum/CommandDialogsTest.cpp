@@ -823,6 +823,10 @@ TEST_F(CommandDialogs, EveryRefusalBeforeSendingIsLoggedOnceThroughTheProgramsDo
   doors.logRefusal = [&](const std::string&, std::uint16_t, const std::string& object, const std::string&,
                          const std::string& reason) { refusals.push_back({object, reason}); };
   ostrum::SetCommandDoors(doors);
+  // The doors go back to the defaults whatever way the test ends.
+  struct DefaultDoorsAfter {
+    ~DefaultDoorsAfter() { ostrum::SetCommandDoors(ostrum::CommandDoors()); }
+  } defaultsAfter;
   struct Case {
     const char* name;
     const char* user;
@@ -874,5 +878,4 @@ TEST_F(CommandDialogs, EveryRefusalBeforeSendingIsLoggedOnceThroughTheProgramsDo
     EXPECT_EQ(c.object, refusals[0].object);
     EXPECT_NE(std::string::npos, refusals[0].reason.find(c.reason)) << U8(refusals[0].reason);
   }
-  ostrum::SetCommandDoors(ostrum::CommandDoors());
 }
