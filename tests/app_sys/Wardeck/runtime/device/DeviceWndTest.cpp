@@ -294,7 +294,7 @@ TEST_F(DeviceTest, TheControlDialogsAreaRefusalIsLoggedOnceAsTheGatesAre) {
   EXPECT_TRUE(Sent().empty());
   const std::vector<std::string> lines = wardeck::host::RecentLines();
   ASSERT_EQ(1u, lines.size());
-  for (const std::string part : {std::string("拒绝"), std::string("用户=") + kArea1.name, std::string("路径=控制对话框"),
+  for (const std::string& part : {std::string("拒绝"), std::string("用户=") + kArea1.name, std::string("路径=控制对话框"),
                                  std::string("代码=DK0002"), std::string("权限区域")}) {
     EXPECT_NE(std::string::npos, lines[0].find(part)) << lines[0];
   }
