@@ -9,6 +9,7 @@
 // what it did.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -154,20 +155,32 @@ TEST_F(SafetyPathsTest, TheInterlockAndTheTagStopAControlOnEveryPath) {
   EXPECT_EQ(Logged(CommandLog(), {"\tdispatcher\t", "\tYX0003\t1\t", u8"成功"}), 2) << CommandLog();
 }
 
-// With the interlock met and 检修 hung on 2# incoming, Enter on each safety question sends nothing:
-// the hot link's tag question, a display script's (beside the object clicked), the question of a
-// script's write of the virtual position, a script's own confirmation. Each is logged as
-// cancelled, nothing is carried out and nothing reaches the front end.
+// With the interlock met and 检修 hung on 2# incoming and on the rectifier's relay, Enter on each
+// safety question sends nothing: the hot link's tag question, a display script's (beside the object
+// clicked), the question of a script's write of the virtual position, a script's own confirmation,
+// the relay reset's tag question. Each control is logged as cancelled, nothing is carried out and
+// nothing reaches the front end.
 TEST_F(SafetyPathsTest, EnterOnEverySafetyQuestionSendsNothing) {
   ASSERT_EQ(0, Kvscada({"control", "YX0001", "0"}).exitCode);
+  ASSERT_EQ(0, Kvscada({"tagon", "DEV0004", "1", "1"}).exitCode);
   const std::string enter = "modal key 0 RETURN\n";
+  // The reset dialog (33202) opens right of the relay, centred on it; its 执行 button lies this far
+  // from the relay's centre.
+  int executeX = 0, executeY = 0;
+  ASSERT_EQ(2, std::sscanf(ClickPoint(kRelay, 0).c_str(), "%d %d", &executeX, &executeY));
+  executeX += 282;
+  executeY += 66;
   Run("modal shot 1 tag-link.png\n" + enter + "click " + ClickPoint(kCloseByLink, 1) + "\nwait 300\n" +
       "modal shot 0 tag-script.png\n" + enter + "click " + ClickPoint(kCloseByScript, 0) + "\nwait 300\n" +
       "modal shot 1 tag-virtual.png\n" + enter + "click " + ClickPoint(kVirtualByScript, 1) + "\nwait 300\n" +
-      "modal shot 0 confirm-script.png\n" + enter + "click " + ClickPoint(kConfirmedByScript, 0) + "\nwait 1000\n");
+      "modal shot 0 confirm-script.png\n" + enter + "click " + ClickPoint(kConfirmedByScript, 0) + "\nwait 1000\n" +
+      "answer 33202\nrclick " + ClickPoint(kRelay, 0) + "\nwait 500\nmonitorshot 0 reset.png\n" +
+      "modal shot 0 reset-tag.png\n" + enter + "click " + std::to_string(executeX) + " " + std::to_string(executeY) +
+      "\nwait 500\n");
   const std::string log = CommandLog();
   SCOPED_TRACE(log);
   EXPECT_EQ(Logged(log, {"\tYX0003\t"}), 0) << "a question answered by Enter sent a control";
+  EXPECT_EQ(Logged(log, {u8"保护复归", "\tDEV0004\t"}), 0) << "the relay's reset went";
   for (const char* path : {u8"取消: 用户=dispatcher 路径=热点 4", u8"取消: 用户=dispatcher 路径=脚本 yk ",
                            u8"取消: 用户=dispatcher 路径=脚本 setvdval "}) {
     EXPECT_NE(output_.find(path), std::string::npos) << path;
@@ -179,6 +192,7 @@ TEST_F(SafetyPathsTest, EnterOnEverySafetyQuestionSendsNothing) {
   ExpectBeside(before[0], Shot("tag-script.png"), kCloseByScript, "the script's tag question");
   ExpectBeside(before[1], Shot("tag-virtual.png"), kVirtualByScript, "the virtual position's tag question");
   ExpectBeside(before[0], Shot("confirm-script.png"), kConfirmedByScript, "the script's confirmation");
+  ExpectBeside(Shot("reset.png"), Shot("reset-tag.png"), kRelay, "the relay reset's tag question", false, 1000);
 }
 
 // What the relay's menu, the accident recall and the recall start open comes up beside what was
