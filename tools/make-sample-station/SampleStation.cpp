@@ -582,9 +582,10 @@ void Popup(Page& page) {
 void Auxiliary(Page& page) {
   page.Text(40, 20, 700, 56, "一号所 所用电", kWhite, 28);
   page.Line(new CDevBusLine(), {{100, 200}, {900, 200}}, kBusColour, 4);
-  page.Switch(300, 260, kBreaker, "DEV0001", "YX0010", 4);
+  // The station transformer's own breaker and voltage: its device window, tags and commands are its own.
+  page.Switch(300, 260, kBreaker, "DEV0006", "YX0015", 4);
   page.Text(320, 250, 500, 272, "所用变");
-  page.Value(600, 250, "YC0007");
+  page.Value(600, 250, "YC0009");
   page.OpenButton(40, 760, "主接线", "SS01");
 }
 
@@ -618,11 +619,14 @@ struct Display {
   const char* file;
   const char* title;
   Layout layout;
+  std::vector<std::string> stations;  // the model's stations it shows (the rectifier unit is SS02's)
 };
 const Display kDisplays[] = {
-    {"SS01", "一号所主接线", MainDiagram},      {"SS01_MEAS", "一号所测量", Measurements},
-    {"TRAINS", "列车运行", Trains},             {"POP_SS01", "1#进线遥测", Popup},
-    {"SS01_AUX", "一号所所用电", Auxiliary},
+    {"SS01", "一号所主接线", MainDiagram, {"SS01", "SS02"}},
+    {"SS01_MEAS", "一号所测量", Measurements, {"SS01", "SS02"}},
+    {"TRAINS", "列车运行", Trains, {}},
+    {"POP_SS01", "1#进线遥测", Popup, {"SS01"}},
+    {"SS01_AUX", "一号所所用电", Auxiliary, {"SS01"}},
 };
 
 // The trains' numbers, "01" up to the number of trains the run command's simulator runs.
@@ -654,6 +658,13 @@ void ForEachDisplay(const std::function<void(const std::string& file, const char
 }  // namespace
 
 std::string TrainDisplayName(const std::string& trainNumber) { return std::string(kTrainDisplayPrefix) + trainNumber; }
+
+std::vector<std::string> StationsShown(const std::string& display) {
+  for (const Display& d : kDisplays) {
+    if (display == d.file) return d.stations;
+  }
+  return {};
+}
 
 std::vector<std::string> DisplayNames() {
   std::vector<std::string> names;

@@ -22,6 +22,10 @@ struct LiveArea {
 // station's are ASCII names, the trains' property displays are OCC/列车<number>).
 std::vector<std::string> DisplayNames();
 
+// The stations of the sample model (group codes, each with the groups below it) whose devices and
+// points a display binds; empty for a display of no station (the trains').
+std::vector<std::string> StationsShown(const std::string& display);
+
 // The trains the run command's simulator runs on the train overview ("01" up to this), each with a
 // property display, the runtime's setting 列车属性图名 (OCC/列车) followed by the train's number.
 constexpr int kSampleTrains = 3;

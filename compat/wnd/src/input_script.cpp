@@ -209,6 +209,12 @@ void QueueModalAction(const Step& step) {
       return;
     }
     if (modal == nullptr) return;
+    if (kind == 3 && id == 0) {
+      // The key as the user presses it where the focus is: the modal loop takes the dialog's own
+      // keys (Enter for the default button, Esc) first.
+      PressKey(static_cast<int>(item));
+      return;
+    }
     HWND control = GetDlgItem(modal, id);
     constexpr UINT kButtonClick = 0x00F5;      // BM_CLICK
     constexpr UINT kComboSetSelection = 0x014E;  // CB_SETCURSEL

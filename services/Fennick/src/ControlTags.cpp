@@ -30,25 +30,17 @@ std::string TagTypeName(int type) {
   return name[0] != '\0' ? std::string(name) : "标志牌" + std::to_string(type);
 }
 
-bool TagsOnControlledDevice(const std::string& pointCode, ControlledDevice& device, std::string& reason) {
-  device = ControlledDevice();
+namespace {
+
+// The model's description of a device (its code when it has none) and the tags of the real-time
+// table "tagged" on it; false with the reason when the tag table cannot be read.
+bool DescribeAndTag(const std::string& code, ControlledDevice& device, std::string& reason) {
+  device.code = code;
+  std::string description;
   {
     CKV_DBSession session;
-    if (!session.IsOpen()) {
-      reason = "模型库不可用";
-      return false;
-    }
-    std::string code;
-    if (!FirstText("select F1004_DEVCODE from KVMODEL.TB4009_DIGPOINT where F4009_POINTCODE = ?", pointCode, code) ||
-        (code.empty() &&
-         !FirstText("select F1004_DEVCODE from KVMODEL.TB4007_ANAPOINT where F4007_POINTCODE = ?", pointCode, code))) {
-      reason = "模型库查询失败";
-      return false;
-    }
-    if (code.empty()) return true;  // a point of no device carries no tag
-    device.code = code;
-    std::string description;
-    if (FirstText("select F1004_DEVDESC from KVMODEL.TB1004_DEVICE where F1004_DEVCODE = ?", code, description) &&
+    if (session.IsOpen() &&
+        FirstText("select F1004_DEVDESC from KVMODEL.TB1004_DEVICE where F1004_DEVCODE = ?", code, description) &&
         !description.empty()) {
       device.description = description;
     } else {
@@ -63,6 +55,34 @@ bool TagsOnControlledDevice(const std::string& pointCode, ControlledDevice& devi
     device.tags.push_back({t.tagNo, t.tagType, TagTypeName(t.tagType)});
   }
   return true;
+}
+
+}  // namespace
+
+bool TagsOnControlledDevice(const std::string& pointCode, ControlledDevice& device, std::string& reason) {
+  device = ControlledDevice();
+  std::string code;
+  {
+    CKV_DBSession session;
+    if (!session.IsOpen()) {
+      reason = "模型库不可用";
+      return false;
+    }
+    if (!FirstText("select F1004_DEVCODE from KVMODEL.TB4009_DIGPOINT where F4009_POINTCODE = ?", pointCode, code) ||
+        (code.empty() &&
+         !FirstText("select F1004_DEVCODE from KVMODEL.TB4007_ANAPOINT where F4007_POINTCODE = ?", pointCode, code))) {
+      reason = "模型库查询失败";
+      return false;
+    }
+  }
+  if (code.empty()) return true;  // a point of no device carries no tag
+  return DescribeAndTag(code, device, reason);
+}
+
+bool TagsOnDevice(const std::string& deviceCode, ControlledDevice& device, std::string& reason) {
+  device = ControlledDevice();
+  if (deviceCode.empty()) return true;
+  return DescribeAndTag(deviceCode, device, reason);
 }
 
 std::string TagQuestion(const ControlledDevice& device) {
@@ -80,6 +100,15 @@ std::string TagQuestionFor(const std::string& pointCode) {
   std::string reason;
   if (!TagsOnControlledDevice(pointCode, device, reason)) {
     return "不能读取点" + pointCode + "所属设备的标志牌（" + reason + "）。\n确定要进行控制吗？";
+  }
+  return TagQuestion(device);
+}
+
+std::string TagQuestionForDevice(const std::string& deviceCode) {
+  ControlledDevice device;
+  std::string reason;
+  if (!TagsOnDevice(deviceCode, device, reason)) {
+    return "不能读取设备" + deviceCode + "的标志牌（" + reason + "）。\n确定要进行控制吗？";
   }
   return TagQuestion(device);
 }

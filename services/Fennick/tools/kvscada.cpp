@@ -1,6 +1,7 @@
 // kvscada: SCADA commands from the shell, the command log and the status words of points.
 //   kvscada send USER COMMAND ARGS...   (the user's password on standard input; for a control of
-//                                        a device that carries a tag, "yes" on the next line)
+//                                        a device that carries a tag, or a protection setting or
+//                                        reset of one, "yes" on the next line)
 //   kvscada log
 //   kvscada status TABLE CODE
 // Texts on the command line and on the terminal are UTF-8.
@@ -30,7 +31,8 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: kvscada send USER COMMAND ARGS...   (password on standard input; \"yes\" on the\n"
-               "                                            next line to control a tagged device)\n"
+               "                                            next line to control, set or reset a\n"
+               "                                            tagged device)\n"
                "         control CODE VALUE | tap CODE VALUE [TYPE] | manual TABLE CODE 0|1 |\n"
                "         activate TABLE CODE | clearflash TABLE CODE | station CODE 1|20|21 |\n"
                "         group CODE MODE | train TEXT | pdr GROUP | tagon DEVICE TYPE ORIENTATION |\n"
@@ -89,9 +91,10 @@ using Command = std::function<int(CScdCsi&, const char* user)>;
 
 // The command named on the command line, its arguments checked; an empty command when they do
 // not fit (usage, or a number refused: numbers.Error() says which). controlPoint names the point a
-// control acts on, whose device's tags are asked about.
+// control acts on, whose device's tags are asked about; controlDevice the device a protection
+// setting or reset acts on, whose own tags are.
 Command Parse(const std::string& command, const std::vector<std::string>& a, Numbers& numbers,
-              std::string& controlPoint) {
+              std::string& controlPoint, std::string& controlDevice) {
   const size_t n = a.size();
   if (command == "control" && n == 2) {
     const int value = numbers.Whole(a[1], "the control value", 0, 1);
@@ -154,9 +157,13 @@ Command Parse(const std::string& command, const std::vector<std::string>& a, Num
     const int group = numbers.Whole(a[1], "the setting group", 0, 255);
     const int item = numbers.Whole(a[2], "the setting item", 0, 255);
     const float value = numbers.Decimal(a[3], "the setting value");
+    controlDevice = a[0];
     return [=](CScdCsi& c, const char* u) { return c.ProtectionSet(u, a[0].c_str(), group, item, value); };
   }
-  if (command == "protreset" && n == 1) return [=](CScdCsi& c, const char* u) { return c.ProtectionReset(u, a[0].c_str()); };
+  if (command == "protreset" && n == 1) {
+    controlDevice = a[0];
+    return [=](CScdCsi& c, const char* u) { return c.ProtectionReset(u, a[0].c_str()); };
+  }
   if (command == "channel" && n == 2) {
     const int rtu = numbers.Whole(a[0], "the outstation number", 0, 65535);
     const int mode = numbers.Whole(a[1], "the channel mode", 0, 2);
@@ -172,8 +179,8 @@ int Send(int argc, char** argv) {
   std::vector<std::string> a;
   for (int i = 4; i < argc; ++i) a.push_back(Gbk(argv[i]));
   Numbers numbers;
-  std::string controlPoint;
-  const Command send = Parse(command, a, numbers, controlPoint);
+  std::string controlPoint, controlDevice;
+  const Command send = Parse(command, a, numbers, controlPoint, controlDevice);
   if (!send) return Usage(), 2;
   // A number refused is said before anything else happens: nothing is sent.
   if (!numbers.Error().empty()) {
@@ -193,9 +200,10 @@ int Send(int argc, char** argv) {
     std::fprintf(stderr, "kvscada: user or password refused\n");
     return 1;
   }
-  // A control of a tagged device goes only when the line after the password says "yes".
-  if (!controlPoint.empty()) {
-    const std::string question = fennick::TagQuestionFor(controlPoint);
+  // A write to a tagged device goes only when the line after the password says "yes".
+  if (!controlPoint.empty() || !controlDevice.empty()) {
+    const std::string question =
+        !controlPoint.empty() ? fennick::TagQuestionFor(controlPoint) : fennick::TagQuestionForDevice(controlDevice);
     if (!question.empty()) {
       std::fprintf(stderr, "kvscada: %s (yes/no)\n", Out(question).c_str());
       std::string answer;

@@ -21,6 +21,8 @@ namespace {
 
 std::atomic<CScdCsi*> g_commandInterface{nullptr};
 std::atomic<int*> g_controlState{nullptr};
+// Installed once by the program's main frame on its thread, read by the dialogs on the same thread.
+ostrum::CommandDoors g_doors;
 
 }  // namespace
 
@@ -37,6 +39,8 @@ void ClearSysCtrlPara() {
   g_commandInterface = nullptr;
   g_controlState = nullptr;
 }
+
+void SetCommandDoors(const CommandDoors& doors) { g_doors = doors; }
 
 std::uint64_t ReplyTimeoutMs() {
   std::string ini = compat::KvPath("cfg\\ostrum.ini");
@@ -124,7 +128,7 @@ bool CBaseOstrum::Send(ostrum::PointKind areaKind, char right, const std::string
   std::string why;
   if (!ostrum::CheckOperatorAndArea(areaKind, code, right, why)) {
     ShowStatus(why);
-    kprintf(0, 0, 0, "Ostrum: command %u on %s refused before sending: %s", commandType, code.c_str(), why.c_str());
+    LogRefusal(commandType, object, "", why);
     return false;
   }
   std::string user = UserName();
@@ -155,21 +159,42 @@ bool CBaseOstrum::ControlMayGo(ostrum::PointKind areaKind, const std::string& co
     return false;
   }
   std::string why;
+  const std::uint16_t command = value >= 0 ? SCD_DISCRETE : SCD_TAP;
+  const std::string shown = value >= 0 ? std::to_string(value) : std::string();
   if (!ostrum::CheckOperatorAndArea(areaKind, code, 'C', why)) {
     ShowStatus(why);
+    LogRefusal(command, code, shown, why);
     return false;
   }
+  // The command service writes an interlock's refusal to the command log itself.
   if (value >= 0 && csi->CheckInterlock(UserName().c_str(), code.c_str(), value, &why) == 0) {
     ShowStatus(why);
-    kprintf(0, 0, 0, "Ostrum: control of %s to %d refused by its interlock: %s", code.c_str(), value, why.c_str());
+    LogRefusal(command, code, shown, why);
     return false;
   }
   const std::string question = fennick::TagQuestionFor(code);
-  if (!question.empty() && MessageBox(question.c_str(), "标志牌提示", MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDOK) {
+  if (!question.empty() && !AskSafety(question, "标志牌提示")) {
     ShowStatus("设备挂有标志牌，控制已取消！");
     return false;
   }
   return true;
+}
+
+void CBaseOstrum::LogRefusal(std::uint16_t commandType, const std::string& object, const std::string& value,
+                             const std::string& reason) const {
+  char title[128] = {};
+  if (Alive()) ::GetWindowText(m_hWnd, title, sizeof title);
+  if (g_doors.logRefusal) {
+    g_doors.logRefusal(title, commandType, object, value, reason);
+    return;
+  }
+  kprintf(0, 0, 0, "Ostrum: %s refused command %u of %s on %s: %s", UserName().c_str(), commandType, title,
+          object.c_str(), reason.c_str());
+}
+
+bool CBaseOstrum::AskSafety(const std::string& text, const std::string& caption) {
+  if (g_doors.ask) return g_doors.ask(this, text, caption);
+  return MessageBox(text.c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDOK;
 }
 
 void CBaseOstrum::DeliverReply(const SCADA_GENERAL_REPLY& reply) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "compat/wnd/input_script.h"
 #include "dlg_test_support.h"
 
 namespace dlgtest {
@@ -56,6 +57,16 @@ TEST_F(MessageBoxTest, EachTypeShowsItsButtonsAndEnterTakesTheDefault) {
   ASSERT_FALSE(shown.empty());
   EXPECT_TRUE(shown.back().fromQueue);
   EXPECT_EQ(shown.back().caption, "提示");
+}
+
+// An input script's "modal key 0 RETURN" is Enter where the box put the focus: the default button.
+TEST_F(MessageBoxTest, AScriptsEnterOnTheBoxTakesTheDefault) {
+  for (UINT defButton : {MB_DEFBUTTON1, MB_DEFBUTTON2}) {
+    SCOPED_TRACE(defButton);
+    std::string error;
+    ASSERT_TRUE(compat::input::RunScript(u8"modal key 0 RETURN\n", &error)) << error;
+    EXPECT_EQ(MessageBox(owner_, "?", "t", MB_OKCANCEL | defButton), defButton == MB_DEFBUTTON1 ? IDOK : IDCANCEL);
+  }
 }
 
 TEST_F(MessageBoxTest, EscapeCancelsOnlyWhereSomethingCan) {

@@ -130,3 +130,37 @@ TEST_F(FennickTest, ToolAsksAboutTagsAndMeetsTheInterlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A protection setting and reset of a relay tagged 检修 go only on "yes" (the question goes to
+// standard error), as a control of a tagged device; with the tag off, nothing is asked.
+TEST_F(FennickTest, ToolAsksAboutTheTagsOfARelayBeforeASettingOrAReset) {
+  SetSampleTag(1, "DEV0004");
+  struct Step {
+    std::vector<std::string> args;
+    const char* answer;
+    int exitCode;
+    float setting;  // DEV0004/1/4 afterwards
+  };
+  const Step steps[] = {
+      {{"send", "张三", "protset", "DEV0004", "1", "4", "1.75"}, "no", 1, 1.5f},
+      {{"send", "张三", "protreset", "DEV0004"}, "no", 1, 1.5f},
+      {{"send", "张三", "protset", "DEV0004", "1", "4", "1.75"}, "yes", 0, 1.75f},
+      {{"send", "张三", "protreset", "DEV0004"}, "yes", 0, 1.75f},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.args[2] + " " + step.answer);
+    const size_t logged = Log().size();
+    const ToolRun run = Kvscada(step.args, std::string("zs-Pass1\n") + step.answer + "\n");
+    EXPECT_EQ(step.exitCode, run.exitCode) << run.out;
+    EXPECT_FLOAT_EQ(step.setting, Field("protset", "DEV0004/1/4", "Value").value.fVal);
+    EXPECT_EQ(logged + (step.exitCode == 0 ? 1u : 0u), Log().size());
+  }
+  TakeOffSampleTag();
+  // No line is read after the password: nothing is asked.
+  const ToolRun untagged = Kvscada({"send", "张三", "protreset", "DEV0004"}, "zs-Pass1\n");
+  EXPECT_EQ(0, untagged.exitCode) << untagged.out;
+}
+
+}  // namespace

@@ -757,3 +757,125 @@ TEST_F(CommandDialogs, TheSetPointDialogsValueFollowsThePoint) {
 }
 
 }  // namespace
+
+// With 检修 hung on the relay's device, a setting and a reset ask about the tag first (Cancel the
+// default): "no" sends nothing, "yes" goes on (to the setting's own confirmation). The control:
+// the tag taken off, nothing is asked about it.
+TEST_F(CommandDialogs, ASettingAndAResetOfATaggedRelayAskAboutTheTagFirst) {
+  LogIn("张三");
+  SetSampleTag(1, "DEV0004");
+  CDlgSetPreValue* set = Make<CDlgSetPreValue>(IDD_OSTRUM_PROT_SET);
+  ASSERT_NE(0, set->CreateDlgAccordingDev("YX0007"));
+  Type(set, IDC_OSTRUM_EDIT, "1");
+  Type(set, IDC_OSTRUM_EDIT2, "4");
+  Type(set, IDC_OSTRUM_EDIT3, "1.75");
+  CDlgProtReset* reset = Make<CDlgProtReset>(IDD_OSTRUM_PROT_RESET);
+  ASSERT_NE(0, reset->CreateDlgAccordingDev("YX0007"));
+  const std::string question = "设备“1#整流机组”挂有标志牌：检修。\n确定要对该设备进行控制吗？";
+  struct Step {
+    CBaseOstrum* dialog;
+    bool tagged;
+    std::vector<int> answers;  // queued in turn
+    bool sent;
+  };
+  const Step steps[] = {
+      {set, true, {IDCANCEL}, false},
+      {set, true, {IDOK, IDOK}, true},
+      {reset, true, {IDCANCEL}, false},
+      {reset, true, {IDOK}, true},
+      {reset, false, {}, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.dialog == set ? "set" : "reset") + (step.tagged ? " tagged " : " untagged ") +
+                 std::to_string(step.answers.empty() ? 0 : step.answers[0]));
+    if (!step.tagged) TakeOffSampleTag();
+    compat::modal::ClearShownMessageBoxes();
+    for (int answer : step.answers) compat::modal::QueueAnswer(answer);
+    const size_t logged = Log().size();
+    Click(step.dialog, IDC_OSTRUM_EXECUTE);
+    const auto boxes = compat::modal::ShownMessageBoxes();
+    if (step.tagged) {
+      ASSERT_FALSE(boxes.empty());
+      EXPECT_EQ(question, boxes[0].text);
+      EXPECT_EQ(static_cast<UINT>(MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2), boxes[0].type);
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+    if (step.sent) {
+      ASSERT_TRUE(AwaitReply(step.dialog));
+    } else {
+      EXPECT_NE(std::string::npos, step.dialog->StatusText().find("设备挂有标志牌，操作已取消")) << U8(step.dialog->StatusText());
+    }
+    EXPECT_EQ(logged + (step.sent ? 1u : 0u), Log().size());
+  }
+  EXPECT_FLOAT_EQ(1.75f, Field("protset", "DEV0004/1/4", "Value").value.fVal);
+}
+
+// Every refusal a dialog makes before sending reaches the program's one door for refusals, once,
+// naming the point and the reason: the area, the privilege, the interlock, each entry of a
+// sequence. The control: a command let through reaches no refusal.
+TEST_F(CommandDialogs, EveryRefusalBeforeSendingIsLoggedOnceThroughTheProgramsDoor) {
+  struct Logged {
+    std::string object, reason;
+  };
+  std::vector<Logged> refusals;
+  ostrum::CommandDoors doors;
+  doors.logRefusal = [&](const std::string&, std::uint16_t, const std::string& object, const std::string&,
+                         const std::string& reason) { refusals.push_back({object, reason}); };
+  ostrum::SetCommandDoors(doors);
+  // The doors go back to the defaults whatever way the test ends.
+  struct DefaultDoorsAfter {
+    ~DefaultDoorsAfter() { ostrum::SetCommandDoors(ostrum::CommandDoors()); }
+  } defaultsAfter;
+  struct Case {
+    const char* name;
+    const char* user;
+    std::function<void()> act;
+    const char* object;  // null: let through
+    const char* reason;
+  };
+  CMMIYKDODlg* output = Make<CMMIYKDODlg>(IDD_OSTRUM_DIGITAL_OUT);
+  CMMIYKDlg* remote = Make<CMMIYKDlg>(IDD_OSTRUM_REMOTE);
+  CSeqYkDlg* sequence = Make<CSeqYkDlg>(IDD_OSTRUM_SEQUENCE);
+  const auto execute = [](CBaseOstrum* dialog, const char* point, int state) {
+    return [=] {
+      ASSERT_EQ(1, dialog->SetPara(point, nullptr));
+      Check(dialog, state);
+      Click(dialog, IDC_OSTRUM_EXECUTE);
+    };
+  };
+  const Case cases[] = {
+      {"outside the area", "c1", execute(output, "YX0006", IDC_OSTRUM_STATE1), "YX0006", "当前用户不在点：YX0006 的权限区域中！"},
+      {"no operator", "小赵", execute(output, "YX0006", IDC_OSTRUM_STATE1), "YX0006", "没有操作权限"},
+      {"interlock", "张三",
+       [&] {
+         SetLong("digital", "YX0003", "Value", 0);
+         SetLong("digital", "YX0001", "Value", 1);
+         execute(remote, "YX0003", IDC_OSTRUM_STATE1)();
+       },
+       "YX0003", "联锁条件不满足"},
+      {"a sequence's entry", "c1",
+       [&] {
+         YKOBJNAME entry{};
+         gbk::CopyToField(entry.code, sizeof entry.code, "YX0006");
+         ASSERT_EQ(1, sequence->AddObjs(&entry, 1));
+         Click(sequence, IDC_OSTRUM_EXECUTE);
+       },
+       "YX0006", "当前用户不在点：YX0006 的权限区域中！"},
+      {"let through", "张三", execute(output, "YX0006", IDC_OSTRUM_STATE1), nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogIn(c.user);
+    refusals.clear();
+    c.act();
+    if (c.object == nullptr) {
+      EXPECT_TRUE(refusals.empty());
+      ASSERT_TRUE(AwaitReply(output));
+      continue;
+    }
+    ASSERT_EQ(1u, refusals.size());
+    EXPECT_EQ(c.object, refusals[0].object);
+    EXPECT_NE(std::string::npos, refusals[0].reason.find(c.reason)) << U8(refusals[0].reason);
+  }
+}

@@ -25,7 +25,8 @@ TEST_F(Lookups, ValuesAndTextsOfSampleCodesAndOfAnUnknownOne) {
   for (const Case& c : std::vector<Case>{{"YC0001", true, 1, 10.5f, 0, "analog", "1#进线电压"},
                                          {"YC0003", true, 1, 0.0f, PT_DEAD, "analog", "2#进线电压"},
                                          {"YX0007", false, 1, 1, PT_FLASHING, "digital", "整流机组保护动作"},
-                                         {"VP0002", false, 1, 0, 0, "digital_vp", "2#进线虚拟位置"},
+                                         // Listed in "digital" too, with the address the front end takes.
+                                         {"VP0002", false, 1, 0, 0, "digital", "2#进线虚拟位置"},
                                          {"YX0001", true, 0, 0, 0, "", ""},  // digital, asked as analog
                                          {"NOPE", true, 0, 0, 0, "", ""},
                                          {"NOPE", false, 0, 0, 0, "", ""},

@@ -185,7 +185,7 @@ std::vector<StatementCase> Cases() {
        none, {"35|1236672000", "35.25|1236672300"}, true},
       {"select t.f4009_pointcode from kvmodel.tb4009_digpoint t where t.f4009_pointcode in ('YX0001','VP0002','')", none,
        {"VP0002", "YX0001"}, false},
-      {"select count(*) from kvmodel.tb4009_digpoint -- every digital point\n", none, {"14"}, true},
+      {"select count(*) from kvmodel.tb4009_digpoint -- every digital point\n", none, {"15"}, true},
   };
 }
 

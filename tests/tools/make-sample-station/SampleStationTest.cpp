@@ -31,6 +31,7 @@
 #include "compat/gbk.h"
 #include "compat/profile.h"
 #include "graph/PointDevice.h"
+#include "graph/PowerBase.h"
 #include "graph/YaokongObj.h"
 
 namespace fs = std::filesystem;
@@ -273,6 +274,113 @@ TEST(SampleStationTest, EveryBoundPointIsInTheSampleDatabasesWithAChineseName) {
     }
   }
   EXPECT_GT(bound, 20);
+}
+
+// The rows of a CSV file of the sample, each as its columns by name.
+std::vector<std::map<std::string, std::string>> CsvRows(const fs::path& path) {
+  std::vector<std::map<std::string, std::string>> rows;
+  std::istringstream in(Slurp(path));
+  std::string line;
+  std::vector<std::string> names;
+  for (bool header = true; std::getline(in, line); header = false) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream row(line);
+    for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+    if (header) {
+      names = fields;
+      continue;
+    }
+    std::map<std::string, std::string> named;
+    for (size_t i = 0; i < fields.size() && i < names.size(); ++i) named[names[i]] = fields[i];
+    rows.push_back(named);
+  }
+  return rows;
+}
+
+// The sample model as the check below reads it: the group of each device and point, each point's
+// device, each group's parent.
+struct SampleModel {
+  std::map<std::string, std::string> groupOf, deviceOf, parentOf;
+
+  SampleModel() {
+    const fs::path model = fs::path(PROJECT_TEST_SAMPLE_DIR) / "data/sorbin/KVMODEL";
+    for (const auto& row : CsvRows(model / "TB1001_GROUP.csv")) parentOf[row.at("F1001_GROUPCODE")] = row.at("F1001_PARENTGROUPCODE");
+    for (const auto& row : CsvRows(model / "TB1004_DEVICE.csv")) groupOf[row.at("F1004_DEVCODE")] = row.at("F1001_GROUPCODE");
+    for (const char* table : {"TB4009_DIGPOINT", "TB4007_ANAPOINT"}) {
+      const std::string prefix = std::string(table) == "TB4009_DIGPOINT" ? "F4009_" : "F4007_";
+      for (const auto& row : CsvRows(model / (std::string(table) + ".csv"))) {
+        groupOf[row.at(prefix + "POINTCODE")] = row.at("F1001_GROUPCODE");
+        deviceOf[row.at(prefix + "POINTCODE")] = row.at("F1004_DEVCODE");
+      }
+    }
+    // A protection relay of the real-time table "protdev" stands for its device.
+    for (const auto& row : CsvRows(fs::path(PROJECT_TEST_SAMPLE_DIR) / "data/rtdb/protdev.csv")) {
+      deviceOf[row.at("PointCode")] = row.at("DeviceCode");
+      groupOf[row.at("PointCode")] = groupOf[row.at("DeviceCode")];
+    }
+  }
+  // Whether the group lies in one of the stations (the station itself or a group below it).
+  bool InStations(std::string group, const std::vector<std::string>& stations) const {
+    for (int depth = 0; !group.empty() && depth < 16; ++depth) {
+      if (std::find(stations.begin(), stations.end(), group) != stations.end()) return true;
+      const auto parent = parentOf.find(group);
+      group = parent == parentOf.end() ? std::string() : parent->second;
+    }
+    return false;
+  }
+};
+
+void CollectDevices(CEasyList* objects, std::vector<std::pair<std::string, std::string>>& devices) {
+  for (int i = 0; objects && i < objects->GetListLen(); ++i) {
+    auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
+    if (!obj) continue;
+    STRUCT_DEVBASEINFO info{};
+    if (obj->GetDeviceInfo(info) != 0 && info.szDevCode[0] != '\0') {
+      devices.push_back({gbk::FieldText(info.szDevCode, sizeof info.szDevCode), gbk::FieldText(info.szYxCode, sizeof info.szYxCode)});
+    }
+    if (obj->IsContainer()) CollectDevices(static_cast<CObjContainer*>(obj)->GetObjectList(), devices);
+  }
+}
+
+// Every device and point a sample display binds is in the model, in a station the display shows,
+// and a device object's status point is that device's own: a device window, a tag or a command
+// reached from a display lands on the equipment drawn there. The control: a code of another
+// station, or a point of another device, is caught.
+TEST(SampleStationTest, EveryBoundDeviceAndPointBelongsToTheStationAndDeviceShown) {
+  const SampleModel model;
+  EXPECT_FALSE(model.InStations(model.groupOf.at("YX0010"), {"SS01"})) << "the check cannot fail";
+  EXPECT_NE(model.deviceOf.at("YX0010"), "DEV0001") << "the check cannot fail";
+  int checked = 0;
+  for (const std::string& name : sample_station::DisplayNames()) {
+    SCOPED_TRACE(gbk::ToUtf8Lossy(name));
+    const std::vector<std::string> stations = sample_station::StationsShown(name);
+    const std::string bytes = Slurp(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph" / gbk::ToUtf8Lossy(name + ".SVM"));
+    const std::regex code("(YX|YC|VP|PD|DEV)[0-9]{4}");
+    for (std::sregex_iterator it(bytes.begin(), bytes.end(), code), end; it != end; ++it) {
+      ++checked;
+      const auto group = model.groupOf.find(it->str());
+      ASSERT_NE(group, model.groupOf.end()) << it->str() << " is not in the model";
+      EXPECT_TRUE(model.InStations(group->second, stations)) << it->str() << " lies in " << group->second;
+    }
+    std::string path;
+    ASSERT_TRUE(gbk::FromUtf8((fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph" / gbk::ToUtf8Lossy(name + ".SVM")).string(), path));
+    CVGGraph graph;
+    ASSERT_EQ(graph.OpenPic(path.c_str()), OPENPIC_OK);
+    std::vector<std::pair<std::string, std::string>> devices;
+    CEasyList* layers = graph.GetAllFeatureLayers();
+    for (int l = 0; layers && l < layers->GetListLen(); ++l)
+      CollectDevices(static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects(), devices);
+    for (const auto& [device, point] : devices) {
+      ++checked;
+      EXPECT_TRUE(model.groupOf.count(device)) << device << " is not in the model";
+      if (point.empty()) continue;
+      const auto owner = model.deviceOf.find(point);
+      ASSERT_NE(owner, model.deviceOf.end()) << point << " is not in the model";
+      EXPECT_EQ(owner->second, device) << "the object of " << device << " shows " << point;
+    }
+  }
+  EXPECT_GT(checked, 30);
 }
 
 // What the sample's displays name outside themselves: the pictures of images and remote controls,

@@ -21,6 +21,7 @@
 #include "Sorbin/DBOption.h"
 #include "compat/decimal_number.h"
 #include "host/CommandGate.h"
+#include "host/DialogPlacement.h"
 #include "compat/gbk.h"
 #include "device/DeviceQueries.h"
 #include "res/device_ids.h"
@@ -382,6 +383,21 @@ void Refuse(CWnd* page, const CString& deviceName, const char* what) {
   page->MessageBox(text, deviceName + "控制信息", MB_OKCANCEL | MB_ICONINFORMATION | MB_DEFBUTTON2);
 }
 
+// A refusal of the page's own checks, logged once as the gate logs its own, then shown.
+void RefuseAndLog(CWnd* page, const CString& deviceName, const char* what, const wardeck::host::GateRequest& request) {
+  wardeck::host::LogRefused(request, static_cast<const char*>(deviceName + what));
+  Refuse(page, deviceName, what);
+}
+
+// The last question before a control of the page goes: beside the object clicked, Cancel the
+// default, so that Enter sends nothing. True for OK.
+bool ConfirmControl(CWnd* page, const CString& deviceName) {
+  CString ask;
+  ask.Format("确定对%s进行控制操作？", static_cast<const char*>(deviceName));
+  const wardeck::host::NextWindowBesideClick placed;
+  return page->MessageBox(ask, deviceName + "控制信息", MB_OKCANCEL | MB_ICONINFORMATION | MB_DEFBUTTON2) == IDOK;
+}
+
 // The box of a user without "operator"; true when the user holds it.
 bool CheckOperator(CWnd* page, const wardeck::host::GateRequest& request) {
   if (jonquel::HoldsPrivilege("operator")) return true;
@@ -402,7 +418,7 @@ bool CDevControlPage::RefusedByManualValuesOrInterlocks(const wardeck::host::Gat
     int value = 0;
     DWORD status = 0;
     if (GetYXValue(item.szPointCode, value, status, nullptr, nullptr, nullptr) && PT_IS_MAN_VAL(status)) {
-      Refuse(this, m_strDeviceName, "处于人工置数状态，禁止操作！");
+      RefuseAndLog(this, m_strDeviceName, "处于人工置数状态，禁止操作！", request);
       return true;
     }
     // The interlock of every control the page offers: one not met, or not known to be met,
@@ -424,13 +440,6 @@ void CDevControlPage::OnControlButton(UINT id) {
   const size_t index = id - kFirstButtonId;
   // Every button of the page acts, and only those.
   if (index >= m_Items.size() || index >= m_Buttons.size()) return;
-  CString state;
-  GetLocalRemoteState(state);
-  if (IsLocal(state)) {
-    Refuse(this, m_strDeviceName, "处于就地控制状态，禁止操作！");
-    return;
-  }
-
   const STRUCT_CTRLITEM item = m_Items[index];
   CStringArray peers;
   GetGroupPeers(item.szPointCode, peers);
@@ -447,6 +456,12 @@ void CDevControlPage::OnControlButton(UINT id) {
     request.targets.push_back({static_cast<const char*>(peers[i]), wardeck::host::kAojDigitalOutput, 'C'});
     request.controls.push_back({static_cast<const char*>(peers[i]), 0});
   }
+  CString state;
+  GetLocalRemoteState(state);
+  if (IsLocal(state)) {
+    RefuseAndLog(this, m_strDeviceName, "处于就地控制状态，禁止操作！", request);
+    return;
+  }
   if (RefusedByManualValuesOrInterlocks(request)) return;
   if (!CheckOperator(this, request)) return;
   // The area of every point sent to, the interlock of every control sent (the one clicked and its
@@ -455,9 +470,7 @@ void CDevControlPage::OnControlButton(UINT id) {
   request.tagsAsked = true;
 
   m_bReplyWait = 0;
-  CString ask;
-  ask.Format("确定对%s进行控制操作？", static_cast<const char*>(m_strDeviceName));
-  if (MessageBox(ask, m_strDeviceName + "控制信息", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return;
+  if (!ConfirmControl(this, m_strDeviceName)) return;
   m_bReplyWait = 1;
 
   // The group's other members go to 0 first; a peer that cannot be sent stops the control.
@@ -492,11 +505,6 @@ void CDevControlPage::OnFrequencySet() {
   if (m_strSetPointCode.IsEmpty()) return;
   float current = 0;
   DWORD status = 0;
-  if (GetYCValue(m_strSetPointCode, current, status, nullptr, nullptr) && PT_IS_MAN_VAL(status)) {
-    Refuse(this, m_strDeviceName, "处于人工置数状态，禁止操作！");
-    return;
-  }
-  if (DisplayHost().CommandService() == nullptr) return;
   wardeck::host::GateRequest request;
   request.path = "设备窗口 频率设定";
   request.function = "TapControl";
@@ -505,6 +513,11 @@ void CDevControlPage::OnFrequencySet() {
   request.operatorAction = true;  // the operator's button on this page
   request.targets.push_back({static_cast<const char*>(m_strSetPointCode), wardeck::host::kAojAnalogOutput, 'C'});
   request.controls.push_back({static_cast<const char*>(m_strSetPointCode), -1});
+  if (GetYCValue(m_strSetPointCode, current, status, nullptr, nullptr) && PT_IS_MAN_VAL(status)) {
+    RefuseAndLog(this, m_strDeviceName, "处于人工置数状态，禁止操作！", request);
+    return;
+  }
+  if (DisplayHost().CommandService() == nullptr) return;
   if (!CheckOperator(this, request)) return;
 
   CKV_DBParams params;
@@ -542,9 +555,7 @@ void CDevControlPage::OnFrequencySet() {
     MessageBox(message, "提示", MB_OK);
     return;
   }
-  CString ask;
-  ask.Format("确定对%s进行控制操作？", static_cast<const char*>(m_strDeviceName));
-  if (MessageBox(ask, m_strDeviceName + "控制信息", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return;
+  if (!ConfirmControl(this, m_strDeviceName)) return;
   m_bReplyWait = 1;
   char shown[32];
   std::snprintf(shown, sizeof shown, "%g", static_cast<double>(value));

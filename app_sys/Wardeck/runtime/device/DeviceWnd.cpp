@@ -16,6 +16,7 @@
 #include "Sorbin/DBOption.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
+#include "host/CommandGate.h"
 #include "host/DialogPlacement.h"
 #include "device/DevControlPage.h"
 #include "device/DevStatusPage.h"
@@ -129,6 +130,17 @@ int BoxBesideClick(CWnd* owner, const char* text, const char* caption, UINT type
   return owner->MessageBox(text, caption, type);
 }
 
+// A refusal of the control tab: shown beside the click, and logged once, as the gate logs its own.
+void RefuseControl(CWnd* owner, const std::string& point, const char* function, const char* text) {
+  wardeck::host::GateRequest request;
+  request.path = "设备窗口 控制";
+  request.function = function;
+  request.table = "digital";
+  request.targets.push_back({point, wardeck::host::kAojDigitalOutput, 'C'});
+  wardeck::host::LogRefused(request, text);
+  BoxBesideClick(owner, text, "提示", MB_OK);
+}
+
 template <class Login>
 bool LoginBesideClick(Login login) {
   const wardeck::host::NextWindowBesideClick placed;
@@ -210,7 +222,7 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
   }
   db.EndSelectRcdSet();
   if (!found) {
-    BoxBesideClick(this, "对象在DO参数表中不存在!", "提示", MB_OK);
+    RefuseControl(this, code, "控制对话框", "对象在DO参数表中不存在!");
     return nullptr;
   }
   if (supervise == 1) {
@@ -219,11 +231,12 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
     if (BoxBesideClick(this, ask, "控制确认", MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDOK) return nullptr;
   }
   if (m_nCtrlAction != 0 && m_nCtrlAction != 1) return nullptr;
+  const bool remote = m_nCtrlAction == 1;
+  const char* const dialogName = remote ? "遥控对话框" : "DO对话框";
   if (VisibleSlot(ControlSlot::RaiseLower) || VisibleSlot(ControlSlot::SetPoint)) {
-    BoxBesideClick(this, "不能同时进行遥控和遥调操作", "提示", MB_OK);
+    RefuseControl(this, code, dialogName, "不能同时进行遥控和遥调操作");
     return nullptr;
   }
-  const bool remote = m_nCtrlAction == 1;
   const ControlSlot slot = remote ? kRemoteSlot : kOutputSlot;
   int& reduced = remote ? m_bCtrlDlgReduced : m_bDoDlgReduced;
   // A dialog prepared with its control part hidden cannot show it again: whoever may control now
@@ -270,7 +283,7 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
     if (!LoginBesideClick([&] { return RBAC_SpecLogin("operator", name, text); })) {
       CString message;
       message.Format("对不起，%s没有遥控监督的权利", text);
-      BoxBesideClick(this, message, "提示", MB_OK);
+      RefuseControl(this, code, dialogName, message);
       return nullptr;
     }
     dialog->SetSuperviseMan(name);
@@ -279,7 +292,7 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
   }
   // The operator's own privilege counts whether or not a fresh log-in was asked for.
   if (!jonquel::HoldsPrivilege("operator")) {
-    BoxBesideClick(this, refusal, "提示", MB_OK);
+    RefuseControl(this, code, dialogName, refusal);
     return nullptr;
   }
   return dialog;

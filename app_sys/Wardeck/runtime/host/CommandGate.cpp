@@ -112,7 +112,7 @@ bool TagsConfirmed(const GateRequest& request, GateResult& result) {
     if (GateBox(request, question, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDOK) {
       result.verdict = GateVerdict::NotConfirmed;
       result.reason = "挂牌设备的控制未经确认";
-      Record(Line(request, "取消", result.reason));
+      LogCancelled(request, result.reason);
       return false;
     }
   }
@@ -193,6 +193,8 @@ void LogSent(const GateRequest& request) { Record(Line(request, "发送", std::s
 void LogOpened(const GateRequest& request) { Record(Line(request, "打开", std::string())); }
 
 void LogRefused(const GateRequest& request, const std::string& reason) { Record(Line(request, "拒绝", reason)); }
+
+void LogCancelled(const GateRequest& request, const std::string& reason) { Record(Line(request, "取消", reason)); }
 
 bool Send(const GateRequest& request, const std::function<int(CScdCsi&, const char* user)>& send) {
   CScdCsi* csi = DisplayHost().CommandService();

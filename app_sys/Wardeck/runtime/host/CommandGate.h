@@ -118,6 +118,8 @@ void LogSent(const GateRequest& request);
 void LogOpened(const GateRequest& request);
 // Logs a refusal decided by the caller (a parse error, a cancelled confirmation is not one).
 void LogRefused(const GateRequest& request, const std::string& reason);
+// Logs a safety question the operator answered with no (the path asked it itself).
+void LogCancelled(const GateRequest& request, const std::string& reason);
 
 // Check, then send through the main frame's command interface with the current user's name, then
 // LogSent. False when refused or when there is no command interface (logged).

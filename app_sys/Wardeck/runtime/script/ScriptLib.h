@@ -109,10 +109,6 @@ class OperatorActionOfRun {
 // for records too short for the fields read.
 bool ReadControlReply(int type, const char* record, int length, std::string* text, bool* ok);
 
-// Where a confirmation box goes: the middle of the monitor under the cursor (of the primary
-// monitor's size), held at 0 and above.
-POINT ConfirmBoxOrigin(POINT cursor);
-
 // ---- waits of synchronous scripts ----
 // Set while pause runs; display windows ignore mouse moves meanwhile.
 bool IsScriptPaused();

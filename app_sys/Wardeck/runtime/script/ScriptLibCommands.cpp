@@ -11,11 +11,10 @@
 #include "Sorbin/DBOption.h"
 #include "../../WardeckLog.h"
 #include "host/CommandGate.h"
-#include "compat/wnd/hook_api.h"
+#include "host/DialogPlacement.h"
 #include "compat/wnd/modal.h"
 #include "compat/wnd/window_api.h"
 #include "display/GWnd.h"
-#include "display/MouseSupport.h"
 #include "graph/BaseObj.h"
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
@@ -86,28 +85,8 @@ bool CheckOnFrame(const gate::GateRequest& request, int kind) {
 
 // ---- the confirmation box ----
 
-// The placing hook of the box this thread shows now; a box asked while another waits (a script
-// run from the first box's message loop) keeps the first one's hook to put back.
-thread_local HHOOK t_boxHook = nullptr;
-
-LRESULT CALLBACK PlaceBox(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE) {
-    const HWND box = reinterpret_cast<HWND>(wParam);
-    RECT rect{};
-    ::GetWindowRect(box, &rect);
-    POINT cursor{};
-    ::GetCursorPos(&cursor);
-    const POINT at = ConfirmBoxOrigin(cursor);
-    ::MoveWindow(box, at.x, at.y, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-    ::UnhookWindowsHookEx(t_boxHook);
-    t_boxHook = nullptr;
-    return 0;
-  }
-  return CallNextHookEx(t_boxHook, code, wParam, lParam);
-}
-
-// Asks on the frame's thread; true for Yes. A synchronous script's window holds back its close
-// and news passes while the box waits.
+// Asks on the frame's thread, beside the object the operator clicked, No the default; true for
+// Yes. A synchronous script's window holds back its close and news passes while the box waits.
 bool Confirm(lua_State* L, const std::string& text) {
   bool yes = false;
   CGWnd* self = CurrentWindow(L);
@@ -118,14 +97,28 @@ bool Confirm(lua_State* L, const std::string& text) {
     OperatorActionOfRun waiting(nullptr);
     CWnd* host = DisplayHost().HostWindow();
     HWND owner = host != nullptr ? host->GetSafeHwnd() : nullptr;
-    const HHOOK outer = t_boxHook;
-    t_boxHook = ::SetWindowsHookEx(WH_CBT, PlaceBox, nullptr, ::GetCurrentThreadId());
-    const int answer = ::MessageBox(owner, text.c_str(), kConfirmTitle, MB_YESNO | MB_ICONINFORMATION);
-    if (t_boxHook != nullptr) ::UnhookWindowsHookEx(t_boxHook);
-    t_boxHook = outer;
+    const gate::NextWindowBesideClick placed;
+    const int answer = ::MessageBox(owner, text.c_str(), kConfirmTitle, MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2);
     yes = answer == IDYES;
   });
   return yes;
+}
+
+// The tag question of a plant write by the operator's own action, asked in the script library's
+// box (which holds the script's window while it waits) after everything else was checked, so that
+// nobody confirms what will be refused; the gate then asks nothing more. False when refused or not
+// confirmed. A request that no operator's action made is left to the gate, which refuses it.
+bool TagsConfirmed(lua_State* L, gate::GateRequest& request, int kind, const std::string& code) {
+  if (!request.operatorAction) return true;
+  request.tagsAsked = true;
+  const std::string question = gate::TagQuestion(code);
+  if (question.empty()) return true;
+  bool allowed = false;
+  OnFrame(L, [&] { allowed = CheckOnFrame(request, kind); });
+  if (!allowed) return false;
+  if (Confirm(L, question)) return true;
+  OnFrame(L, [&] { gate::LogCancelled(request, "挂牌设备的控制未经确认"); });
+  return false;
 }
 
 void SetConfirmVariable(int value) {
@@ -150,18 +143,7 @@ bool SendControl(lua_State* L, const char* function, Control control, const std:
       Request(L, function, control == Control::Discrete ? "DiscreteControl" : "TapControl",
               control == Control::Discrete ? "digital" : "analog", code.c_str(), kind, 'C', text);
   request.controls.push_back({code, control == Control::Discrete ? static_cast<int>(value) : -1});
-  if (request.operatorAction) {
-    // The tags are asked about in the script library's own box, which holds the script's window
-    // while it waits; the gate then asks nothing more. Everything else is checked before the box
-    // (the interlock too), so that nobody confirms what will be refused.
-    request.tagsAsked = true;
-    const std::string question = gate::TagQuestion(code);
-    if (!question.empty()) {
-      bool allowed = false;
-      OnFrame(L, [&] { allowed = CheckOnFrame(request, kind); });
-      if (!allowed || !Confirm(L, question)) return false;
-    }
-  }
+  if (!TagsConfirmed(L, request, kind, code)) return false;
   bool sent = false;
   OnFrame(L, [&] {
     if (!CheckOnFrame(request, kind)) return;
@@ -312,17 +294,6 @@ int WriteWithText(lua_State* L, const char* function, const char* table, int kin
 
 }  // namespace
 
-POINT ConfirmBoxOrigin(POINT cursor) {
-  const int w = GetSystemMetrics(SM_CXSCREEN);
-  const int h = GetSystemMetrics(SM_CYSCREEN);
-  // The monitor under the cursor, counted from 0 (a cursor at x = 0 is on the first one).
-  const int monitor = wardeck_display::ScreenIndexAt(cursor, GetSystemMetrics(SM_CMONITORS));
-  POINT at{w * monitor + (w / 2 - 140), h / 2 - 90};
-  if (at.x < 0) at.x = 0;
-  if (at.y < 0) at.y = 0;
-  return at;
-}
-
 bool WriteAllowed(lua_State* L, const char* function, const char* code, int kind, const char* right) {
   char value[32] = "";
   gate::GateRequest request = Request(L, function, "PutRdbValue", kind == gate::kAojAnalog ? "analog" : "digital",
@@ -346,6 +317,10 @@ bool SendPlantWrite(lua_State* L, const char* function, const char* table, const
   std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
   gate::GateRequest request =
       Request(L, function, "PutAYx", table, code, gate::kAojDigital, 'C', text);
+  // A virtual point is a position the outstation takes as given: its interlock (the rows the
+  // model keeps for the point and value) is run and its device's tags asked about, as a control's.
+  request.controls.push_back({code, static_cast<int>(value)});
+  if (!TagsConfirmed(L, request, gate::kAojDigital, code)) return false;
   bool sent = false;
   OnFrame(L, [&] {
     // The check is the script library's (its tips); the gate's own check runs again as it sends.

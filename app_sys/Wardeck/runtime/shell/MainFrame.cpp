@@ -22,6 +22,7 @@
 #include "compat/wnd/message_clock.h"
 #include "compat/wnd/modal.h"
 #include "graph/SymbolLib.h"
+#include "host/ControlDialogDoors.h"
 #include "shell/EntryLibraries.h"
 #include "shell/OperatorMessage.h"
 
@@ -146,6 +147,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   controlPanel->Create(kControlPanelTemplate, this);
   registries_.SetControlDlg(kControlPanelSlot, controlPanel);
   SetSysCtrlPara(scdCsi_, &controlState_);
+  wardeck::host::InstallControlDialogDoors();
   tagDb_ = new CTagDb();
   tagDb_->InitTagDb();
 

@@ -15,7 +15,8 @@
 // path that sends runs it before, so that a refusal is said where the operator acted.
 //
 // Tags: which kind of tag stops which control is not laid down; a control of a point whose device
-// carries a tag is asked about, the question naming the device and every tag. The command service
+// carries a tag is asked about, the question naming the device and every tag; so is every other
+// write to the plant on that device (a virtual point, a protection setting or reset). The command service
 // does not refuse tagged devices itself: each path asks its operator.
 //
 // Texts are GBK.
@@ -70,6 +71,10 @@ struct ControlledDevice {
 // "tagged" on it. False with the reason when the model or the tag table cannot be read.
 bool TagsOnControlledDevice(const std::string& pointCode, ControlledDevice& device, std::string& reason);
 
+// The same for a device named by its code (a protection relay's settings and reset act on the
+// device itself).
+bool TagsOnDevice(const std::string& deviceCode, ControlledDevice& device, std::string& reason);
+
 // The question a control of a tagged device asks: "设备“<description>”挂有标志牌：<name>、<name>。
 // 确定要对该设备进行控制吗？"; empty when no tag hangs on it.
 std::string TagQuestion(const ControlledDevice& device);
@@ -77,6 +82,8 @@ std::string TagQuestion(const ControlledDevice& device);
 // What a control of pointCode asks before it goes: the tag question of its device, or, when the
 // tags cannot be read, a question that says so; empty when nothing hangs on the point's device.
 std::string TagQuestionFor(const std::string& pointCode);
+// What a command acting on the device itself asks before it goes, in the same words.
+std::string TagQuestionForDevice(const std::string& deviceCode);
 
 // The name of a tag kind in cfg/tagtype.ini ([标志牌] 名称<type>), or "标志牌<type>" when it has none.
 std::string TagTypeName(int type);

@@ -49,6 +49,22 @@ enum class PointKind { None, Analog, AnalogOutput, Digital, DigitalOutput, Devic
 // the right letter that covers the object's area value in the model (for None, some area for the
 // letter). False with the refusal text (GBK) the dialog shows.
 bool CheckOperatorAndArea(PointKind kind, const std::string& code, char right, std::string& why);
+
+// What the program around the dialogs makes of a refusal and of a safety question, so that the
+// dialogs' commands are logged and asked as the program's other paths are. Without a program
+// (a tool, a test), a refusal goes to the process log and a question is the dialog's own box.
+struct CommandDoors {
+  // A command the dialog (its title) refused before sending: the command type, the point or device,
+  // the value as text (may be empty), why. The logged-in user is the one refused.
+  std::function<void(const std::string& dialog, std::uint16_t commandType, const std::string& object,
+                     const std::string& value, const std::string& reason)>
+      logRefusal;
+  // A safety question (a tag, a setting to confirm) owned by the dialog; true only for OK. Its
+  // default answer sends nothing.
+  std::function<bool(CWnd* owner, const std::string& text, const std::string& caption)> ask;
+};
+// Installs the doors (empty members: the defaults above).
+void SetCommandDoors(const CommandDoors& doors);
 }  // namespace ostrum
 
 class CBaseOstrum : public CDialog {
@@ -105,6 +121,11 @@ class CBaseOstrum : public CDialog {
   // logged as the user's), then a question about the tags hung on the point's device. False when
   // it may not go (said in the status line).
   bool ControlMayGo(ostrum::PointKind areaKind, const std::string& code, int value);
+  // Logs a refusal of a command of this dialog through the program's door (once per refusal).
+  void LogRefusal(std::uint16_t commandType, const std::string& object, const std::string& value,
+                  const std::string& reason) const;
+  // Asks a safety question through the program's door: OK and Cancel, Cancel the default. True for OK.
+  bool AskSafety(const std::string& text, const std::string& caption);
   void ShowStatus(const std::string& text);
   std::string ItemText(int id) const;
   void SetItemText(int id, const std::string& text);

@@ -259,6 +259,9 @@ class CProtectionDlg : public CBaseOstrum {
   int StateValue() const override { return OSTRUM_STATE_PROTECTION; }
   void OnButton(UINT id) override;
   virtual bool SendFor(const std::string& device) = 0;
+  // Before a setting or a reset of the relay goes: the user and the area (a refusal shown and
+  // logged), then the question about the tags hung on the device. False when it may not go.
+  bool MayWriteTo(const std::string& device, std::uint16_t commandType);
 
  private:
   std::vector<std::string> devices_;

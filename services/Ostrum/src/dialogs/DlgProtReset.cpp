@@ -6,6 +6,7 @@
 CDlgProtReset::CDlgProtReset(CWnd* parent) : CProtectionDlg(IDD_OSTRUM_PROT_RESET, parent) {}
 
 bool CDlgProtReset::SendFor(const std::string& device) {
+  if (!MayWriteTo(device, SCD_PROTECTION)) return false;
   return Send(ostrum::PointKind::Device, 'C', device, SCD_PROTECTION, device,
               [device](CScdCsi& c, const char* user) { return c.ProtectionReset(user, device.c_str()); });
 }

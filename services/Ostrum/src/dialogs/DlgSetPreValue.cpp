@@ -47,8 +47,8 @@ bool CDlgSetPreValue::SendFor(const std::string& device) {
     ShowStatus("请输入定值组、序号和定值！");
     return false;
   }
-  if (MessageBox(Question(device, group, item, value).c_str(), "保护定值确认",
-                 MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDOK) {
+  if (!MayWriteTo(device, SCD_PROTECTION)) return false;
+  if (!AskSafety(Question(device, group, item, value), "保护定值确认")) {
     ShowStatus("保护定值未修改。");
     return false;
   }

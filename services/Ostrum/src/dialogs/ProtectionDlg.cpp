@@ -3,6 +3,7 @@
 #include "Ostrum/Dialogs.h"
 #include "Ostrum/Ids.h"
 #include "Ostrum/Lookups.h"
+#include "Fennick/ControlChecks.h"
 #include "afxcontrols.h"
 
 int CProtectionDlg::CreateDlgAccordingDev(const char* code) {
@@ -46,4 +47,20 @@ void CProtectionDlg::OnButton(UINT id) {
   }
   device_ = devices_[static_cast<size_t>(sel)];
   SendFor(device_);
+}
+
+bool CProtectionDlg::MayWriteTo(const std::string& device, std::uint16_t commandType) {
+  std::string why;
+  if (!ostrum::CheckOperatorAndArea(ostrum::PointKind::Device, device, 'C', why)) {
+    ShowStatus(why);
+    LogRefusal(commandType, device, "", why);
+    return false;
+  }
+  // A setting or a reset acts on the relay itself: its device's tags are asked about as a control's.
+  const std::string question = fennick::TagQuestionForDevice(device);
+  if (!question.empty() && !AskSafety(question, "标志牌提示")) {
+    ShowStatus("设备挂有标志牌，操作已取消！");
+    return false;
+  }
+  return true;
 }

@@ -123,7 +123,8 @@ TEST_F(BindersTest, MeasuredValueIsOfferedItsClassAndStoresTheTableOfThePick) {
     std::vector<std::string> offered;
   } cases[] = {
       {1, "DD0002", "acc", 1, 1, {"DD0001", "DD0002", "DD0003", "DD0004"}},
-      {0, "YC0003", "analog", 0, 5, {"YC0001", "YC0002", "YC0003", "YC0004", "YC0005", "YC0006", "YC0007", "YC0008"}},
+      {0, "YC0003", "analog", 0, 5, {"YC0001", "YC0002", "YC0003", "YC0004", "YC0005", "YC0006", "YC0007", "YC0008",
+                                        "YC0009"}},
   };
   for (const Case& c : cases) {
     auto* value = Add(new CYaoCeObj(CFRect(20, 220, 80, 240)));
@@ -174,9 +175,10 @@ TEST_F(BindersTest, DevicesAreFilteredByTheirKindAndBoundToPointOrDevice) {
     short devType, voltage;
   } cases[] = {
       // A switch binds to a device's switch position; the virtual positions have a type of their own.
-      {kSwitchFeature, "YX0003", "选择测点", {"YX0001", "YX0003", "YX0005", "YX0006"}, "DEV0002", "YX0003", 4, 1},
+      {kSwitchFeature, "YX0003", "选择测点", {"YX0001", "YX0003", "YX0005", "YX0006", "YX0015"}, "DEV0002", "YX0003", 4, 1},
       {kOtherFeature, "YX0002", "选择测点",
-       {"VP0001", "VP0002", "VP0003", "VP0004", "YX0001", "YX0002", "YX0003", "YX0004", "YX0005", "YX0006", "YX0007"},
+       {"VP0001", "VP0002", "VP0003", "VP0004", "YX0001", "YX0002", "YX0003", "YX0004", "YX0005", "YX0006", "YX0007",
+        "YX0015"},
        "DEV0001", "YX0002", 7, 1},
       {kModelDevFeature, "DEV0004", "选择设备", {}, "DEV0004", "", 0, 2},
   };

@@ -244,7 +244,7 @@ TEST_F(TermMeasTest, TypedDeviceCodesAreValuesNeverStatement) {
   CKV_DBSession session;
   CKV_DBOption db;
   ASSERT_EQ(1, db.BeginSelectRcdSet("select count(*) from KVMODEL.TB4007_ANAPOINT", KVDB_MODEL_SELECTOR));
-  EXPECT_EQ(8, db.GetIntVal(0, 0)) << "the model is as it was";
+  EXPECT_EQ(9, db.GetIntVal(0, 0)) << "the model is as it was";
 }
 
 TEST(TermMeasFailureTest, QueryThatCannotRunKeepsCodesAndSaysWhy) {

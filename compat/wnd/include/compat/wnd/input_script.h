@@ -9,7 +9,8 @@
 //   modal set ID TEXT | modal press ID | modal select ID INDEX | modal key ID NAME
 //                                               (queues an action on the next modal window: a
 //                                                control's text, a button click, a combo item, a
-//                                                key pressed on a control)
+//                                                key pressed on a control; ID 0: the key pressed
+//                                                where the focus is, as the modal loop takes it)
 //   modal shot MONITOR PATH                     (queues a picture of a monitor taken while the next
 //                                                modal run shows: a box, a dialog, a pop-up menu)
 //   wait MS                                     (handles messages while MS pass on the message clock)

@@ -112,6 +112,16 @@ TEST_F(DeviceTest, ControlChecksRefuseInOrder) {
     }
     compat::modal::ClearAnswers();
     EXPECT_TRUE(Sent().empty()) << Describe(Sent());
+    // Each refusal is logged once, as the gate logs its own; a question answered no is no refusal.
+    int refused = 0;
+    for (const std::string& line : wardeck::host::RecentLines()) refused += line.find("拒绝") != std::string::npos;
+    EXPECT_EQ(std::string(c.name) == "cancelled" ? 0 : 1, refused);
+    if (std::string(c.name) == "cancelled") {
+      // The last question before a control: Cancel is the default, so Enter sends nothing.
+      const auto shown = compat::modal::ShownMessageBoxes();
+      ASSERT_FALSE(shown.empty());
+      EXPECT_EQ(static_cast<UINT>(MB_OKCANCEL | MB_ICONINFORMATION | MB_DEFBUTTON2), shown.back().type);
+    }
     if (c.box != nullptr) {
       EXPECT_TRUE(Contains(Boxes(), c.box)) << (Boxes().empty() ? "no box" : Boxes().front());
     } else {
@@ -216,6 +226,27 @@ TEST_F(DeviceTest, FrequencySetPointIsADecimalWithinItsLimits) {
       EXPECT_TRUE(Contains(Boxes(), c.box)) << (Boxes().empty() ? "no box" : Boxes().front());
     }
   }
+}
+
+// A set point entered by hand refuses the frequency setting: shown, and logged once with the point.
+TEST_F(DeviceTest, AManualFrequencySetPointIsRefusedAndLoggedOnce) {
+  Start(kDispatcher);
+  SetAnalog(50.0f, PT_MAN_VAL);
+  device_->SetDevice(0, "DEVT1", 2, "", "", "", 0, 0, 0);
+  ASSERT_NE(nullptr, Page());
+  Page()->SetDlgItemText(IDC_DEVCTL_FREQ_EDIT, "49.5");
+  compat::modal::ClearShownMessageBoxes();
+  wardeck::host::ClearRecentLines();
+  Click(Page(), IDC_DEVCTL_FREQ_SET);
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(Contains(Boxes(), "处于人工置数状态"));
+  std::vector<std::string> refusals;
+  for (const std::string& line : wardeck::host::RecentLines()) {
+    if (line.find("拒绝") != std::string::npos) refusals.push_back(line);
+  }
+  ASSERT_EQ(1u, refusals.size());
+  EXPECT_NE(std::string::npos, refusals[0].find("代码=DA0001")) << refusals[0];
+  EXPECT_NE(std::string::npos, refusals[0].find("处于人工置数状态")) << refusals[0];
 }
 
 TEST_F(DeviceTest, ManualSetRowEntersAndEnds) {

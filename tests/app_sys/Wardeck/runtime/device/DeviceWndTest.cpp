@@ -206,6 +206,7 @@ TEST_F(DeviceTest, ControlDialogAlwaysChecksTheUser) {
       {"supervised, user without it", &kMaint, 0, "DK0011", supervisorArea1.c_str(), false,
        "对不起，你没有遥控的权利"},
       {"supervised, supervisor cancelled", &kDispatcher, 1, "DK0011", nullptr, false, "没有遥控监督的权利"},
+      {"no output row", &kDispatcher, 0, "NOPE", nullptr, false, "对象在DO参数表中不存在"},
   };
   Start(kDispatcher);
   for (const Case& c : cases) {
@@ -221,15 +222,81 @@ TEST_F(DeviceTest, ControlDialogAlwaysChecksTheUser) {
     compat::modal::ClearAnswers();
     compat::modal::ClearShownMessageBoxes();
     if (c.answer != nullptr) compat::modal::QueueAnswer(IDOK, c.answer);
+    wardeck::host::ClearRecentLines();
     CWnd* dialog = device_->OpenControlDialog(c.point, 0);
     compat::modal::ClearAnswers();
     EXPECT_EQ(c.dialog, dialog != nullptr);
+    // A refusal shown is logged once, with the point and the reason.
+    std::vector<std::string> refusals;
+    for (const std::string& line : wardeck::host::RecentLines()) {
+      if (line.find("拒绝") != std::string::npos) refusals.push_back(line);
+    }
     if (c.box == nullptr) {
       EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+      EXPECT_TRUE(refusals.empty()) << refusals.front();
     } else {
       ASSERT_FALSE(Boxes().empty());
       EXPECT_NE(std::string::npos, Boxes().back().find(c.box)) << Boxes().back();
+      ASSERT_EQ(1u, refusals.size());
+      EXPECT_NE(std::string::npos, refusals[0].find(c.box)) << refusals[0];
+      EXPECT_NE(std::string::npos, refusals[0].find(std::string("代码=") + c.point)) << refusals[0];
     }
+  }
+}
+
+// While a raise/lower dialog shows, a remote control is refused: shown, and logged once with the
+// point and the reason. The control: with it hidden, the control dialog opens.
+TEST_F(DeviceTest, ARemoteControlWhileARaiseLowerDialogShowsIsRefusedAndLogged) {
+  Start(kDispatcher);
+  ShowDevice(0, 1, "DK0001", "");
+  ASSERT_NE(nullptr, device_->GetControlDlg());
+  auto* raise = new CMMIYTDlg(frame_);
+  ASSERT_TRUE(raise->Create(IDD_OSTRUM_RAISE_LOWER, frame_));
+  frame_->SetControlDialog(wardeck::ControlSlot::RaiseLower, raise);
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "raise/lower shown" : "hidden");
+    raise->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+    compat::modal::ClearShownMessageBoxes();
+    wardeck::host::ClearRecentLines();
+    CWnd* dialog = device_->OpenControlDialog("DK0001", 0);
+    EXPECT_EQ(!shown, dialog != nullptr);
+    std::vector<std::string> refusals;
+    for (const std::string& line : wardeck::host::RecentLines()) {
+      if (line.find("拒绝") != std::string::npos) refusals.push_back(line);
+    }
+    if (!shown) {
+      EXPECT_TRUE(refusals.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, refusals.size());
+    EXPECT_NE(std::string::npos, refusals[0].find("不能同时进行遥控和遥调操作")) << refusals[0];
+    EXPECT_NE(std::string::npos, refusals[0].find("代码=DK0001")) << refusals[0];
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ("不能同时进行遥控和遥调操作", Boxes().back());
+  }
+  frame_->SetControlDialog(wardeck::ControlSlot::RaiseLower, nullptr);
+  raise->DestroyWindow();
+  delete raise;
+}
+
+// The control dialog the device window embeds refuses a user outside the point's area through the
+// runtime's door: one line of the gate's log, as the user's, naming the point and why.
+TEST_F(DeviceTest, TheControlDialogsAreaRefusalIsLoggedOnceAsTheGatesAre) {
+  Start(kDispatcher);
+  ShowDevice(0, 1, "DK0001", "");
+  auto* dialog = dynamic_cast<CMMIYKDlg*>(device_->OpenControlDialog("DK0002", 0));
+  ASSERT_NE(nullptr, dialog);
+  SwitchUser(kArea1);
+  wardeck::host::ClearRecentLines();
+  dialog->CheckDlgButton(IDC_OSTRUM_STATE1, BST_CHECKED);
+  dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OSTRUM_EXECUTE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(dialog->GetDlgItem(IDC_OSTRUM_EXECUTE)->m_hWnd));
+  EXPECT_TRUE(Sent().empty());
+  const std::vector<std::string> lines = wardeck::host::RecentLines();
+  ASSERT_EQ(1u, lines.size());
+  for (const std::string& part : {std::string("拒绝"), std::string("用户=") + kArea1.name, std::string("路径=控制对话框"),
+                                 std::string("代码=DK0002"), std::string("权限区域")}) {
+    EXPECT_NE(std::string::npos, lines[0].find(part)) << lines[0];
   }
 }
 

@@ -256,6 +256,60 @@ TEST_F(ScriptLibFrameTest, PlantCommandsFromEveryPathNeedActionRightAndArea) {
   CDataWrapperFT::ReleaseInstance();
 }
 
+// A virtual point of a device tagged 检修 (the sample's tag on DEV0002): setvdval asks the tag's
+// question first, beside the click with No the default, and sends nothing unless answered Yes; the
+// point's interlock is run as a control's. The control: a point of an untagged device goes unasked.
+TEST_F(ScriptLibFrameTest, AVirtualPointOfATaggedDeviceIsAskedAboutFirst) {
+  StartWithWindow(kDispatcher);
+  CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance();
+  ASSERT_NE(nullptr, frontEnd);
+  CRdbWriter& writer = *frame_->Writer();
+  struct Case {
+    const char* script;
+    int answer;  // to the tag question; 0: none asked
+    std::vector<std::vector<int>> setPoints;
+    const char* logged;  // the gate's line
+  };
+  const Case cases[] = {
+      {"setvdval('VP0002', 1)", IDNO, {}, "取消"},
+      {"setvdval('VP0002', 1)", IDYES, {{2, 2, 1}}, "发送"},
+      {"setvdval('VP0001', 1)", 0, {{2, 1, 1}}, "发送"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + " " + std::to_string(c.answer));
+    Reset();
+    if (c.answer != 0) compat::modal::QueueAnswer(c.answer);
+    EXPECT_EQ(0, Run(c.script));
+    compat::PumpPendingMessages();
+    ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, 10000));
+    std::vector<std::vector<int>> setPoints;
+    WORD rtu = 0, point = 0;
+    BYTE value = 0;
+    while (frontEnd->GetAYx(&rtu, &point, &value) != 0) setPoints.push_back({rtu, point, value});
+    EXPECT_EQ(c.setPoints, setPoints);
+    const auto shown = compat::modal::ShownMessageBoxes();
+    ASSERT_EQ(c.answer != 0 ? 1u : 0u, shown.size());
+    if (c.answer != 0) {
+      EXPECT_EQ("设备“2#进线开关”挂有标志牌：检修。\n确定要对该设备进行控制吗？", shown[0].text);
+      EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2), shown[0].type);
+    }
+    const std::vector<std::string> lines = wardeck::host::RecentLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(std::string::npos, lines.back().find(c.logged)) << lines.back();
+  }
+  // The interlock the model names for a virtual point and value is run, and refuses.
+  LoadModelRows("TB4011_DO", "F4011_POINTCODE,F4011_CTRLVALUE,F4025_DESCVALUE,F4011_SUPERVISE,F4011_CTRLACTION,"
+                             "F4011_CTLPERMSVPT,F4011_AOJ\nVP0001,1,2,0,1,interlock_dev0002,1\n");
+  Reset();
+  EXPECT_EQ(0, Run("setvdval('VP0001', 1)"));
+  ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, 10000));
+  WORD rtu = 0, point = 0;
+  BYTE value = 0;
+  EXPECT_EQ(0, frontEnd->GetAYx(&rtu, &point, &value)) << "sent to " << rtu << "/" << point;
+  EXPECT_NE(std::string::npos, Tip().find("联锁条件不满足")) << Tip();
+  CDataWrapperFT::ReleaseInstance();
+}
+
 TEST_F(ScriptLibFrameTest, PlantCommandsWithoutAnAreaAreRefused) {
   StartWithWindow(kDispatcher);
   // trainctrl takes the running object's device or point; modectrl the devices of the group.
@@ -309,7 +363,8 @@ TEST_F(ScriptLibFrameTest, ConfirmationsAskTheModelAndSetVariableZero) {
       ASSERT_EQ(1u, shown.size());
       EXPECT_EQ(c.box, shown[0].text);
       EXPECT_EQ("控制二次确认", shown[0].caption);
-      EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONINFORMATION), shown[0].type);
+      // No is the default: Enter sends nothing.
+      EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2), shown[0].type);
     }
   }
 }

@@ -70,28 +70,6 @@ TEST(ScriptLibConventions, GbkFieldsAreCutOnWholeCharacters) {
   }
 }
 
-TEST(ScriptLibConventions, ConfirmationBoxStandsInTheMiddleOfTheMonitorUnderTheCursor) {
-  compat::SetMonitorLayout({{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}});
-  struct Case {
-    POINT cursor;
-    POINT at;
-  };
-  const Case cases[] = {
-      {{0, 0}, {500, 422}},       // the left edge is on the first monitor
-      {{1279, 500}, {500, 422}},
-      {{1280, 10}, {1780, 422}},
-      {{2559, 1023}, {1780, 422}},
-      {{-50, 10}, {500, 422}},    // off every monitor: the nearest
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.cursor.x) + "," + std::to_string(c.cursor.y));
-    const POINT at = ConfirmBoxOrigin(c.cursor);
-    EXPECT_EQ(c.at.x, at.x);
-    EXPECT_EQ(c.at.y, at.y);
-  }
-  compat::SetMonitorLayout({});
-}
-
 TEST(ScriptLibRecords, CameraRecordIsByteExact) {
   // cctv(7, 2, 300, "东门", "北", 1, 2, 3, 4, 5, 6): more than 9 arguments carry the six bytes.
   std::vector<int> ints = {7, 2, 300, 0, 0, 1, 2, 3, 4, 5, 6};

@@ -2,12 +2,14 @@
 // monitors and from the command log read after each run: the sample's interlock of 2# incoming
 // (closing refused while the 1# incoming breaker and the coupler are closed) on the hot-link and
 // display-script paths, met once the 1# incoming breaker opens; the tag hung on 2# incoming asked
-// about before a control and asked no more once taken off; what the protection relay's menu, the
+// about before a control and asked no more once taken off; Enter on every safety question sending
+// nothing; what the protection relay's menu, the
 // accident recall and the recall start open, beside the object clicked on either monitor; home,
 // back and forward over the displays gone to, with a word at the ends; a station command saying
 // what it did.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -38,6 +40,10 @@ using clickpictures::Placed;
 constexpr Placed kCloseByLink{{100, 100, 160, 160}, RGB(200, 0, 200)};
 // A click script that closes it: yk('YX0003', 1).
 constexpr Placed kCloseByScript{{300, 100, 360, 160}, RGB(200, 100, 0)};
+// Click scripts that write the virtual position of 2# incoming, setvdval('VP0002', 1), and that
+// close it after a confirmation of their own, yk0('YX0003', ...).
+constexpr Placed kVirtualByScript{{300, 300, 360, 360}, RGB(100, 200, 0)};
+constexpr Placed kConfirmedByScript{{500, 300, 560, 360}, RGB(0, 100, 200)};
 // Hot link 4: open the 1# incoming breaker (YX0001 to 0, a supervised point: confirmed first).
 constexpr Placed kOpenIncoming{{500, 100, 560, 160}, RGB(120, 120, 250)};
 // The rectifier's protection relay PD0001 of "protdev", near the top: what it opens goes right of it.
@@ -60,6 +66,8 @@ bool WriteSafetyDisplay(const RuntimeRoot& root, const std::string& name, COLORR
       {{Area(kScreenMark), screen},
        {Area(kCloseByLink.rect), kCloseByLink.box},
        {Area(kCloseByScript.rect), kCloseByScript.box},
+       {Area(kVirtualByScript.rect), kVirtualByScript.box},
+       {Area(kConfirmedByScript.rect), kConfirmedByScript.box},
        {Area(kOpenIncoming.rect), kOpenIncoming.box},
        {Area(kRelay.rect), kRelay.box},
        {Area(kStationFlash.rect), kStationFlash.box},
@@ -73,13 +81,19 @@ bool WriteSafetyDisplay(const RuntimeRoot& root, const std::string& name, COLORR
         };
         CRectObj* link = box(kCloseByLink);
         CRectObj* script = box(kCloseByScript);
+        CRectObj* virtualPoint = box(kVirtualByScript);
+        CRectObj* confirmed = box(kConfirmedByScript);
         CRectObj* open = box(kOpenIncoming);
         CRectObj* station = box(kStationFlash);
         CRectObj* go = box(kLink);
-        if (!link || !script || !open || !station || !go) return false;
-        const std::string text = "yk('YX0003', 1)";
-        script->SetScriptLen(static_cast<int>(text.size()));
-        script->SetScriptData(text.c_str());
+        if (!link || !script || !virtualPoint || !confirmed || !open || !station || !go) return false;
+        const auto withScript = [](CRectObj* object, const std::string& text) {
+          object->SetScriptLen(static_cast<int>(text.size()));
+          object->SetScriptData(text.c_str());
+        };
+        withScript(script, "yk('YX0003', 1)");
+        withScript(virtualPoint, "setvdval('VP0002', 1)");
+        withScript(confirmed, "yk0('YX0003', '合2#进线?', 1)");
         auto* relay = new CStatusObj(CFRect(Area(kRelay.rect)));
         relay->SetStatusBaseAttr("protdev", "Value", "PD0001");
         return graph.AddAObject(relay) == 1 && graph.AddHotLink(link, 4, "YX0003", "1") != 0 &&
@@ -139,6 +153,46 @@ TEST_F(SafetyPathsTest, TheInterlockAndTheTagStopAControlOnEveryPath) {
   ASSERT_EQ(0, Kvscada({"tagoff", "DEV0002", "1"}).exitCode);
   Run("click " + ClickPoint(kCloseByLink, 1) + "\nwait 1000\n");
   EXPECT_EQ(Logged(CommandLog(), {"\tdispatcher\t", "\tYX0003\t1\t", u8"成功"}), 2) << CommandLog();
+}
+
+// With the interlock met and 检修 hung on 2# incoming and on the rectifier's relay, Enter on each
+// safety question sends nothing: the hot link's tag question, a display script's (beside the object
+// clicked), the question of a script's write of the virtual position, a script's own confirmation,
+// the relay reset's tag question. Each control is logged as cancelled, nothing is carried out and
+// nothing reaches the front end.
+TEST_F(SafetyPathsTest, EnterOnEverySafetyQuestionSendsNothing) {
+  ASSERT_EQ(0, Kvscada({"control", "YX0001", "0"}).exitCode);
+  ASSERT_EQ(0, Kvscada({"tagon", "DEV0004", "1", "1"}).exitCode);
+  const std::string enter = "modal key 0 RETURN\n";
+  // The reset dialog (33202) opens right of the relay, centred on it; its 执行 button lies this far
+  // from the relay's centre.
+  int executeX = 0, executeY = 0;
+  ASSERT_EQ(2, std::sscanf(ClickPoint(kRelay, 0).c_str(), "%d %d", &executeX, &executeY));
+  executeX += 282;
+  executeY += 66;
+  Run("modal shot 1 tag-link.png\n" + enter + "click " + ClickPoint(kCloseByLink, 1) + "\nwait 300\n" +
+      "modal shot 0 tag-script.png\n" + enter + "click " + ClickPoint(kCloseByScript, 0) + "\nwait 300\n" +
+      "modal shot 1 tag-virtual.png\n" + enter + "click " + ClickPoint(kVirtualByScript, 1) + "\nwait 300\n" +
+      "modal shot 0 confirm-script.png\n" + enter + "click " + ClickPoint(kConfirmedByScript, 0) + "\nwait 1000\n" +
+      "answer 33202\nrclick " + ClickPoint(kRelay, 0) + "\nwait 500\nmonitorshot 0 reset.png\n" +
+      "modal shot 0 reset-tag.png\n" + enter + "click " + std::to_string(executeX) + " " + std::to_string(executeY) +
+      "\nwait 500\n");
+  const std::string log = CommandLog();
+  SCOPED_TRACE(log);
+  EXPECT_EQ(Logged(log, {"\tYX0003\t"}), 0) << "a question answered by Enter sent a control";
+  EXPECT_EQ(Logged(log, {u8"保护复归", "\tDEV0004\t"}), 0) << "the relay's reset went";
+  for (const char* path : {u8"取消: 用户=dispatcher 路径=热点 4", u8"取消: 用户=dispatcher 路径=脚本 yk ",
+                           u8"取消: 用户=dispatcher 路径=脚本 setvdval "}) {
+    EXPECT_NE(output_.find(path), std::string::npos) << path;
+  }
+  EXPECT_EQ(output_.find(u8"发送: 用户=dispatcher 路径=脚本"), std::string::npos);
+  EXPECT_EQ(output_.find(u8"虚遥信点 VP0002"), std::string::npos) << "the virtual position went to the front end";
+  const compat::PixelSurface before[2] = {Shot("before0.png"), Shot("before1.png")};
+  ExpectBeside(before[1], Shot("tag-link.png"), kCloseByLink, "the hot link's tag question");
+  ExpectBeside(before[0], Shot("tag-script.png"), kCloseByScript, "the script's tag question");
+  ExpectBeside(before[1], Shot("tag-virtual.png"), kVirtualByScript, "the virtual position's tag question");
+  ExpectBeside(before[0], Shot("confirm-script.png"), kConfirmedByScript, "the script's confirmation");
+  ExpectBeside(Shot("reset.png"), Shot("reset-tag.png"), kRelay, "the relay reset's tag question", false, 1000);
 }
 
 // What the relay's menu, the accident recall and the recall start open comes up beside what was
