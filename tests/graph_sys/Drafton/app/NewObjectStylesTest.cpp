@@ -105,6 +105,39 @@ TEST_F(NewObjectStylesTest, BorderAndBackgroundBecomeTheDefaultsOfNewObjects) {
   EXPECT_EQ(later->GetLineStyle().m_width, 4);
 }
 
+// 确定 in an object's property dialog (opened by a double click) changes that object only: with
+// nothing changed on a black-bordered picture, the next rectangle still takes the default pen. The
+// control: 边框属性... with the same black pen does make it the default, so the check can fail.
+TEST_F(NewObjectStylesTest, APropertyDialogsOkLeavesTheDefaultsOfNewObjects) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  g_EditorDefaults.m_byDispMode = 1;
+  const COLORREF pen = RGB(255, 200, 0);
+  g_EditorDefaults.m_LineStyle = CLineStyle(0, pen, 1);
+  CBaseObj* picture = Draw(13, CPoint(60, 300), CPoint(140, 360));
+  ASSERT_NE(picture, nullptr);
+  picture->SetLineStyle(CLineStyle(0, RGB(0, 0, 0), 1));
+  bool opened = false;
+  compat::modal::QueueAction([&opened](HWND dialog) {
+    opened = true;
+    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  compat::AdvanceMessageClock(GetDoubleClickTime() + 1);
+  compat::input::DoubleClick(OnObject(picture));
+  Pump();
+  compat::modal::ClearAnswers();
+  ASSERT_TRUE(opened) << "no property dialog opened on the double click";
+  EXPECT_EQ(picture->GetLineStyle().m_color, RGB(0, 0, 0));
+  EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_color, pen);
+  CBaseObj* next = Draw(4, CPoint(200, 300), CPoint(280, 360));
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->GetLineStyle().m_color, pen) << "the dialog's OK made the picture's pen the default";
+
+  FromObjectMenu(picture, ID_OBJ_BORDER, "modal press " + std::to_string(IDOK) + "\n");
+  CBaseObj* after = Draw(4, CPoint(60, 380), CPoint(140, 420));
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->GetLineStyle().m_color, RGB(0, 0, 0)) << "边框属性 sets the default";
+}
+
 // The editor program driven as the engineer drives it: a sample text selected, 边框属性... from its
 // context menu with width 4 and OK, then out. The defaults file written at the end holds the pen, and
 // the editor started again takes it. Control: the dialog closed with 关闭 leaves the width at 1.
