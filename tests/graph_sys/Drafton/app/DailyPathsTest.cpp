@@ -229,6 +229,90 @@ TEST_F(DailyPathsTest, ABreakerFromTheSampleToolboxJoinsALinkLine) {
   EXPECT_TRUE(compat::SaveWindowPng(View()->GetCanvas(0)->GetSafeHwnd(), Picture("sample-breaker-joined.png").c_str()));
 }
 
+// The device-then-link sequence as the engineer uses it with the sample's breaker: a breaker placed,
+// then with the breaker tool a click on its connection point starts a link line, and the right
+// button ends it with a new breaker at its end. Both ends join, in the general layer where the
+// sample keeps its objects as in a layer of the breaker's kind, and the saved display keeps them.
+TEST_F(DailyPathsTest, DeviceThenLinkJoinsBothEndsInEveryLayer) {
+  for (const char* file : {"symbolset.dat", "Draftonbox.ini"}) {
+    fs::copy_file(fs::path(PROJECT_TEST_SAMPLE_DIR) / "cfg" / "graphset" / file,
+                  root_->Join(std::string("cfg/graphset/") + file), fs::copy_options::overwrite_existing);
+  }
+  ASSERT_TRUE(g_FeatureMan.Load());
+  g_FeatureMan.ResetToolBox();
+  struct Case {
+    const char* layer;
+    int featureType;  // of a layer the case adds; -1: the new window's own 基本层
+  };
+  for (const Case& c : {Case{"基本层", -1}, Case{"开关", 29}}) {
+    SCOPED_TRACE(c.layer);
+    fs::remove_all(root_->Join("graph"));
+    fs::create_directories(root_->Join("graph"));
+    ASSERT_TRUE(Start());
+    NewProjectWithOneWindow();
+    CViewWnd* canvas = View()->GetCanvas(0);
+    CVGGraph* graph = View()->GetGraph(0);
+    if (c.featureType >= 0) {
+      ASSERT_NE(0, graph->AddLayer(c.layer, LAYER_TYPE_FEATURE, c.featureType, 0));
+      ASSERT_NE(0, graph->SetWorkLayer(c.layer));
+      graph->GetWorkLayer()->SetEditable(1);
+      graph->GetWorkLayer()->SetSelectable(1);
+    }
+    ASSERT_STREQ(graph->GetWorkLayer()->GetLayerName(), c.layer);
+    const auto run = [&](const std::string& script) {
+      std::string error;
+      ASSERT_TRUE(compat::input::RunScript(script, &error)) << error;
+      Pump();
+    };
+    const auto chooseBreaker = [&] {
+      run(Line("click", OnScreen(canvas, CPoint(5, 5))));
+      const int toolbox = Palette().GetFolderCount() - 1;
+      run(Line("click", OnScreen(&Palette(), Palette().GetFolderRect(toolbox).CenterPoint())));
+      run(Line("click", OnScreen(&Palette(), Palette().GetItemRect(0).CenterPoint())));
+      ASSERT_EQ(258, CViewWndTestPeer::DrawTool(*canvas));
+    };
+    chooseBreaker();
+    run(Line("click", OnScreen(canvas, CPoint(120, 120))) + "key ESCAPE\n");
+    ASSERT_EQ(1, WorkObjects());
+    auto* first = dynamic_cast<CPointDevice*>(WorkObject(0));
+    ASSERT_NE(nullptr, first);
+    ASSERT_EQ(2, first->GetLinkNum());
+    // From the connection point on the right, 100 pixels on to the right.
+    const int right = first->GetLinkPoint(1).x > first->GetLinkPoint(0).x ? 1 : 0;
+    const POINT start = CanvasPoint(first->GetLinkPoint(right));
+    chooseBreaker();
+    run(Line("click", start) + Line("click", POINT{start.x + 100, start.y}) +
+        Line("rclick", POINT{start.x + 100, start.y}) + "key ESCAPE\n");
+    ASSERT_EQ(3, WorkObjects());
+    auto* line = dynamic_cast<CLinkLine*>(WorkObject(1));
+    auto* second = dynamic_cast<CPointDevice*>(WorkObject(2));
+    ASSERT_NE(nullptr, line);
+    ASSERT_NE(nullptr, second);
+    const std::vector<Record> lineRecords = Records(line);
+    EXPECT_NE(std::find(lineRecords.begin(), lineRecords.end(), RecordOf(0, first)), lineRecords.end())
+        << "the line's first end is not joined to the breaker it started from";
+    EXPECT_NE(std::find(lineRecords.begin(), lineRecords.end(), RecordOf(1, second)), lineRecords.end())
+        << "the line's last end is not joined to the new breaker";
+    const std::vector<Record> firstRecords = Records(first);
+    EXPECT_NE(std::find(firstRecords.begin(), firstRecords.end(), RecordOf(right, line)), firstRecords.end())
+        << "the first breaker does not name the line";
+    const std::vector<Record> secondRecords = Records(second);
+
+    Command(IDM_SAVE_PROJECT);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    Command(IDM_CLOSE_PROJECT);
+    Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
+    auto* reopened = dynamic_cast<CFeatureLayer*>(View()->GetGraph(0)->GetLayer(c.layer));
+    ASSERT_NE(nullptr, reopened);
+    CEasyList* objects = reopened->GetObjects();
+    ASSERT_EQ(3, objects->GetListLen());
+    EXPECT_EQ(Records(static_cast<CBaseObj*>(objects->GetNth(0))), firstRecords);
+    EXPECT_EQ(Records(static_cast<CBaseObj*>(objects->GetNth(1))), lineRecords);
+    EXPECT_EQ(Records(static_cast<CBaseObj*>(objects->GetNth(2))), secondRecords);
+    Stop();
+  }
+}
+
 // Closing the project or leaving the editor with unsaved changes asks to save with a way back:
 // Cancel keeps the editor, the project and the changes; No closes without saving.
 TEST_F(DailyPathsTest, LeavingWithChangesOffersAWayBack) {
