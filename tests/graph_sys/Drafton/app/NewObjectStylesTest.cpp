@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LayerFixture.h"
+#include "Drafton/MetaBoxView.h"
 #include "canvas_ids.h"
 #include "compat/gdi/surface.h"
 #include "compat/wnd/input_driver.h"
@@ -171,6 +172,94 @@ TEST_F(NewObjectStylesTest, TheProgramKeepsTheBorderPenAsTheDefaultAfterExit) {
   g_EditorDefaults = CEditorDefaults();
   ASSERT_NO_FATAL_FAILURE(OpenSample());
   EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_width, 4) << "the editor started again takes the stored pen";
+}
+
+// The sample as the engineer finds it: with 随层创建 ticked a new rectangle takes its layer's pen,
+// which shows on the sample's black display (the control: the same rectangle in a layer with a
+// black pen, as the sample's layers had, does not show); the palette has a folder for each symbol
+// class the sample ships, the signs' giving the sign tool; the second display has a second layer in
+// the layer bar. Saved and opened again, the rectangle still follows its layer.
+TEST_F(NewObjectStylesTest, TheSampleDrawsOnItsLayersAndOffersEverySymbolClass) {
+  for (const char* file : {"symbolset.dat", "Draftonbox.ini"}) {
+    fs::copy_file(fs::path(PROJECT_TEST_SAMPLE_DIR) / "cfg" / "graphset" / file,
+                  root_->Join(std::string("cfg/graphset/") + file), fs::copy_options::overwrite_existing);
+  }
+  ASSERT_TRUE(g_FeatureMan.Load());
+  g_FeatureMan.ResetToolBox();
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  g_EditorDefaults.m_byDispMode = 0;
+  const COLORREF black = RGB(0, 0, 0);
+  struct Case {
+    const char* what;
+    bool blackLayerPen;  // the control
+    CPoint from, to;
+  };
+  const Case cases[] = {{"the sample's layer", false, CPoint(60, 300), CPoint(140, 360)},
+                        {"a layer with a black pen", true, CPoint(200, 300), CPoint(280, 360)}};
+  unsigned drawnId = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CVGLayer* layer = graph_->GetWorkLayer();
+    const CLineStyle layerPen = layer->GetLineStyle();
+    if (c.blackLayerPen) layer->SetLineStyle(CLineStyle(PS_SOLID, black, 1));
+    CBaseObj* rect = Draw(4, c.from, c.to);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->IsSelfDispMode(), 0) << "the rectangle does not follow its layer";
+    canvas_->DeselectAll();
+    canvas_->RedrawAll();
+    Pump();
+    compat::PixelSurface shown(0, 0);
+    ASSERT_TRUE(compat::CaptureWindow(canvas_->GetSafeHwnd(), shown));
+    int visible = 0;
+    for (int x = c.from.x + 4; x < c.to.x - 4; ++x) visible += shown.GetPixel(x, c.from.y) != 0;
+    EXPECT_EQ(visible > (c.to.x - c.from.x) / 2, !c.blackLayerPen) << visible;
+    if (c.blackLayerPen) {
+      layer->SetLineStyle(layerPen);
+    } else {
+      drawnId = rect->GetObjectID();
+      EXPECT_TRUE(compat::SaveWindowPng(canvas_->GetSafeHwnd(), Picture("sample_layer_pen.png").c_str()));
+    }
+  }
+
+  // A folder per class shipped: the signs' gives the sign tool, which places a sign.
+  CGfxOutBarCtrl& palette = Frame()->GetMetaBoxView()->Palette();
+  struct Folder {
+    int fromLast;
+    int tool;
+  };
+  for (const Folder f : {Folder{2, SHAPE_SIGN}, Folder{1, SHAPE_POINTDEVICE}}) {
+    SCOPED_TRACE(f.tool);
+    const int before = ObjectCount();
+    ClickAt(OnCanvas(CPoint(5, 5)));
+    POINT at = palette.GetFolderRect(palette.GetFolderCount() - f.fromLast).CenterPoint();
+    ::ClientToScreen(palette.m_hWnd, &at);
+    ClickAt(at);
+    at = palette.GetItemRect(0).CenterPoint();
+    ::ClientToScreen(palette.m_hWnd, &at);
+    ClickAt(at);
+    ASSERT_EQ(f.tool, CViewWndTestPeer::DrawTool(*canvas_));
+    ClickAt(OnCanvas(CPoint(400 + 60 * f.fromLast, 330)));
+    canvas_->SetDrawTool(0);
+    Pump();
+    ASSERT_EQ(ObjectCount(), before + 1);
+    EXPECT_EQ(LastObject()->GetObjectShape(), f.tool);
+  }
+
+  // The second display's two layers in the layer bar.
+  Frame()->AttachGraph(View()->GetCanvas(1));
+  Pump();
+  EXPECT_EQ(TreeText(true), "[基本层],表格");
+  Frame()->AttachGraph(canvas_);
+  Pump();
+
+  Command(IDM_SAVE_PROJECT);
+  Command(IDM_CLOSE_PROJECT);
+  Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\Sample.Prj") + "\n");
+  ASSERT_EQ(View()->CanvasCount(), 2);
+  CBaseObj* kept = View()->GetGraph(0)->GetWorkLayer()->FindObject(drawnId);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->IsSelfDispMode(), 0);
+  EXPECT_EQ(View()->GetGraph(0)->GetWorkLayer()->GetLineStyle().m_color, RGB(0, 200, 255));
 }
 
 TEST_F(NewObjectStylesTest, TheSampleDefaultsDrawLinkLinesThatShowOnTheSampleDisplays) {
