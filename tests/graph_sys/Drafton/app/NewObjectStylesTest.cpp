@@ -1,8 +1,9 @@
 // The pen and fill new objects take. 边框属性... and 背景... on selected objects make the chosen pen
 // and fill the editor's defaults, as the property grid's pen rows do: the next rectangle drawn has
 // them, and so does one drawn after the editor is started again (Draftonset.dat). The sample's
-// editor defaults draw new link lines in a colour that shows on the sample's black displays; the
-// code's own default stays black (the control).
+// editor defaults draw new link lines in a colour that shows on the sample's black displays, and so
+// does the code's own default, which follows the sample's layer; a layer with a black pen draws
+// black (the control).
 #include <string>
 
 #include "LayerFixture.h"
@@ -264,11 +265,17 @@ TEST_F(NewObjectStylesTest, TheSampleDrawsOnItsLayersAndOffersEverySymbolClass) 
 
 TEST_F(NewObjectStylesTest, TheSampleDefaultsDrawLinkLinesThatShowOnTheSampleDisplays) {
   struct Case {
+    const char* what;
     bool sampleDefaults;
+    bool blackLayerPen;
     COLORREF line;
   };
-  for (const Case c : {Case{true, RGB(0, 200, 255)}, Case{false, RGB(0, 0, 0)}}) {
-    SCOPED_TRACE(c.sampleDefaults ? "the sample's defaults" : "the code's defaults");
+  const Case cases[] = {{"the sample's defaults", true, false, RGB(0, 200, 255)},
+                        {"the code's defaults on the sample's layer", false, false, RGB(0, 200, 255)},
+                        {"the code's defaults on a layer with a black pen", false, true, RGB(0, 0, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool visibleExpected = c.line != RGB(0, 0, 0);
     g_EditorDefaults = CEditorDefaults();
     fs::remove(root_->Join("cfg/graphset/Draftonset.dat"));
     if (c.sampleDefaults) {
@@ -276,6 +283,7 @@ TEST_F(NewObjectStylesTest, TheSampleDefaultsDrawLinkLinesThatShowOnTheSampleDis
                     root_->Join("cfg/graphset/Draftonset.dat"));
     }
     ASSERT_NO_FATAL_FAILURE(OpenSample());
+    if (c.blackLayerPen) graph_->GetWorkLayer()->SetLineStyle(CLineStyle(PS_SOLID, RGB(0, 0, 0), 1));
     const CPoint from(80, 330), to(240, 330);
     CBaseObj* line = Draw(19, from, to);
     ASSERT_NE(line, nullptr);
@@ -295,10 +303,10 @@ TEST_F(NewObjectStylesTest, TheSampleDefaultsDrawLinkLinesThatShowOnTheSampleDis
       if (pixel != 0) ++visible;
     }
     EXPECT_GT(ofColour, (to.x - from.x) / 4);
-    EXPECT_EQ(visible > 0, c.sampleDefaults) << "the line shows on the black display";
-    EXPECT_TRUE(compat::SaveWindowPng(canvas_->GetSafeHwnd(),
-                                      Picture(c.sampleDefaults ? "link_line.sample_defaults.png" : "link_line.code_defaults.png")
-                                          .c_str()));
+    EXPECT_EQ(visible > 0, visibleExpected) << "the line shows on the black display";
+    const std::string picture = std::string("link_line.") + (c.sampleDefaults ? "sample_defaults" : "code_defaults") +
+                                (c.blackLayerPen ? ".black_layer" : "") + ".png";
+    EXPECT_TRUE(compat::SaveWindowPng(canvas_->GetSafeHwnd(), Picture(picture).c_str()));
     // Saved and read back, the line keeps its colour.
     const unsigned id = line->GetObjectID();
     Command(IDM_SAVE_PROJECT);
