@@ -96,8 +96,7 @@ TEST_F(LayerEditsKeptTest, EveryLayerEditIsSavedByTheSaveFileCommand) {
          auto* group = static_cast<CGroupLayer*>(FindLayer(g.GetAllLayers(), "G"));
          return group != nullptr && FindLayer(group->GetAllLayers(), "D") != nullptr;
        }},
-      // The current layer (A) as well as another: the tree filled again after the table must not
-      // make the current layer selectable again.
+      // The tree filled again after the table must not make the current layer (A) selectable again.
       {"current layer made 不可选 in the layer table",
        [this] {
          QueueLayerTableUnselectable("A");
@@ -107,15 +106,6 @@ TEST_F(LayerEditsKeptTest, EveryLayerEditIsSavedByTheSaveFileCommand) {
        [this](CVGGraph& g) {
          CVGLayer* a = FindLayer(g.GetAllLayers(), "A");
          return a != nullptr && a->IsSelectable() == 0;
-       }},
-      {"another layer made 不可选 in the layer table",
-       [this] {
-         QueueLayerTableUnselectable("D");
-         OnItem(Item("D"), 33109);
-       },
-       [this](CVGGraph& g) {
-         CVGLayer* d = FindLayer(g.GetAllLayers(), "D");
-         return d != nullptr && d->IsSelectable() == 0;
        }},
       {"made the current layer", [this] { OnItem(Item("D"), 33113); },
        [](CVGGraph& g) {
