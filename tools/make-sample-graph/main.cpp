@@ -10,6 +10,7 @@
 #include "Drafton/ProjectFile.h"
 #include "compat/gdi/constants.h"
 #include "graph/DevPowerLine.h"
+#include "graph/LineStyle.h"
 #include "graph/PolyLine.h"
 #include "graph/RectObj.h"
 #include "graph/TextObj.h"
@@ -84,10 +85,15 @@ void Bay(CVGGraph& graph, double x, double busY, bool closed, const char* name, 
   Text(graph, x - 30, busY + 165, x + 50, busY + 185, current, RGB(255, 255, 0), 14);
 }
 
+// The pen of the sample's layers: what an object drawn with 随层创建 ticked takes, so it must show on
+// the sample's dark backgrounds.
+const CLineStyle kLayerPen(PS_SOLID, kLineColour, 1);
+
 std::unique_ptr<CVGGraph> NewDisplay(const char* name, COLORREF background) {
   auto graph = std::make_unique<CVGGraph>();
   graph->NewPic(99, name);
   graph->AddLayer("基本层", LAYER_TYPE_FEATURE, 0, 0);
+  graph->GetLayer("基本层")->SetLineStyle(kLayerPen);
   graph->SetWorkLayer("基本层");
   graph->GetMapPara()->crBkColor = background;
   graph->SetDispBackColorFlag(1);
@@ -115,17 +121,23 @@ std::unique_ptr<CVGGraph> PowerDisplay() {
   return graph;
 }
 
-// A plain page: a title and a table of boxes.
+// A plain page: a title and the names of a table's rows in 基本层, the table's boxes in a second
+// layer "表格" below it (the first layer of a display is drawn on top), which the layer bar can hide
+// or make current on its own.
 std::unique_ptr<CVGGraph> PlainDisplay() {
   auto graph = NewDisplay("说明", RGB(0, 0, 64));
   Text(*graph, 40, 20, 400, 50, "示例画面", RGB(255, 255, 255), 24);
+  Text(*graph, 50, 90, 290, 110, "一号所", RGB(255, 255, 255), 16);
+  Text(*graph, 50, 150, 290, 170, "二号所", RGB(255, 255, 255), 16);
+  Text(*graph, 50, 210, 290, 230, "三号所", RGB(255, 255, 255), 16);
+  graph->AddLayer("表格", LAYER_TYPE_FEATURE, 0, 0);
+  graph->GetLayer("表格")->SetLineStyle(kLayerPen);
+  graph->SetWorkLayer("表格");
   for (int i = 0; i < 3; ++i) {
     const double y = 80 + 60 * i;
     Box(*graph, 40, y, 300, y + 40, RGB(200, 200, 200), RGB(0, 64, 128));
   }
-  Text(*graph, 50, 90, 290, 110, "一号所", RGB(255, 255, 255), 16);
-  Text(*graph, 50, 150, 290, 170, "二号所", RGB(255, 255, 255), 16);
-  Text(*graph, 50, 210, 290, 230, "三号所", RGB(255, 255, 255), 16);
+  graph->SetWorkLayer("基本层");
   graph->ReCalcMapBound();
   return graph;
 }

@@ -89,6 +89,9 @@ class Page {
       : file_(file), areas_(areas), width_(width), height_(height) {
     graph_.NewPic(99, title);
     graph_.AddLayer("基本层", LAYER_TYPE_FEATURE, 0, 0);
+    // The layer's pen, which an object drawn in the editor with 随层创建 ticked takes, shows on the
+    // black background.
+    graph_.GetLayer("基本层")->SetLineStyle(CLineStyle(PS_SOLID, kLineColour, 1));
     graph_.SetWorkLayer("基本层");
     graph_.GetMapPara()->crBkColor = kBackground;
     graph_.SetDispBackColorFlag(1);
@@ -698,10 +701,19 @@ bool WriteStation(const std::string& root, std::string& error) {
     error = std::string("the feature catalogue has no kind for the symbol class; ") + library.string();
     return false;
   }
+  // The sign class's toolbox too (its kind gives the sign tool), before the switch class's, which
+  // stays the palette's last folder.
+  short signClassId = -1;
+  if (CSymbol* sign = g_SymLib.GetSymbol(kSignClass, kSignNames[kBlankSign])) sign->GetSymbolID(signClassId, symbolId);
+  if (signClassId < 0 || signClassId >= 1000) {
+    error = std::string("the feature catalogue has no kind for the sign class; ") + library.string();
+    return false;
+  }
   const fs::path toolbox = symbolFolder / "Draftonbox.ini";
-  const std::string ini = std::string("[全局定义]\r\n自定义工具箱个数=1\r\n[工具箱]\r\n箱0=") + kSwitchClass +
-                          "\r\n[" + kSwitchClass + "]\r\n种类数=1\r\n种类0=" + std::to_string(classId) +
-                          "\r\n";
+  const std::string ini = std::string("[全局定义]\r\n自定义工具箱个数=2\r\n[工具箱]\r\n箱0=") + kSignClass +
+                          "\r\n箱1=" + kSwitchClass + "\r\n[" + kSignClass + "]\r\n种类数=1\r\n种类0=" +
+                          std::to_string(signClassId) + "\r\n[" + kSwitchClass + "]\r\n种类数=1\r\n种类0=" +
+                          std::to_string(classId) + "\r\n";
   FILE* out = std::fopen(toolbox.c_str(), "wb");
   const bool written = out != nullptr && std::fwrite(ini.data(), 1, ini.size(), out) == ini.size();
   if (out != nullptr && std::fclose(out) != 0) out = nullptr;

@@ -26,6 +26,29 @@ bool PointPasses(const havrel::Point& p, int kind, int n) {
   return true;
 }
 
+void FillPoint(const havrel::Model& model, const havrel::Point& p, _PNT& record) {
+  std::memset(&record, 0, sizeof record);
+  gbk::CopyToField(record.szCode, sizeof record.szCode, p.code);
+  gbk::CopyToField(record.szDesc, sizeof record.szDesc, p.desc);
+  gbk::CopyToField(record.szDevCode, sizeof record.szDevCode, p.device);
+  gbk::CopyToField(record.szTable, sizeof record.szTable, p.table);
+  gbk::CopyToField(record.szStatusText, sizeof record.szStatusText, p.statusText);
+  record.nMeasType = p.measType;
+  record.nKind = p.kind;
+  const havrel::Device* device = model.FindDevice(p.device);
+  record.nVoltage = device != nullptr ? device->voltage : 0;
+  record.cStatusValue = static_cast<uint8_t>(p.statusValue);
+}
+
+void FillDevice(const havrel::Device& d, _DEV& record) {
+  std::memset(&record, 0, sizeof record);
+  gbk::CopyToField(record.szCode, sizeof record.szCode, d.code);
+  gbk::CopyToField(record.szDesc, sizeof record.szDesc, d.desc);
+  gbk::CopyToField(record.szGroupCode, sizeof record.szGroupCode, d.group);
+  record.nType = static_cast<int16_t>(d.type);
+  record.nVoltage = static_cast<int16_t>(d.voltage);
+}
+
 }  // namespace
 
 CSelect::CSelect() = default;
@@ -87,18 +110,7 @@ int CSelect::GetPntValue(_PNT& record, int, const char* text1, const char* text2
   }
   int chosen = havrel::RunChooser(model, request);
   if (chosen < 0) return 0;
-  const havrel::Point& p = model.points[request.entries[static_cast<size_t>(chosen)].source];
-  std::memset(&record, 0, sizeof record);
-  gbk::CopyToField(record.szCode, sizeof record.szCode, p.code);
-  gbk::CopyToField(record.szDesc, sizeof record.szDesc, p.desc);
-  gbk::CopyToField(record.szDevCode, sizeof record.szDevCode, p.device);
-  gbk::CopyToField(record.szTable, sizeof record.szTable, p.table);
-  gbk::CopyToField(record.szStatusText, sizeof record.szStatusText, p.statusText);
-  record.nMeasType = p.measType;
-  record.nKind = p.kind;
-  const havrel::Device* device = model.FindDevice(p.device);
-  record.nVoltage = device != nullptr ? device->voltage : 0;
-  record.cStatusValue = static_cast<uint8_t>(p.statusValue);
+  FillPoint(model, model.points[request.entries[static_cast<size_t>(chosen)].source], record);
   return 1;
 }
 
@@ -129,13 +141,24 @@ int CSelect::GetDevValue(_DEV& record, const char* deviceCode, const char*) {
   if (!start.empty() && request.startEntry.empty()) request.message = "未找到: " + start;
   int chosen = havrel::RunChooser(model, request);
   if (chosen < 0) return 0;
-  const havrel::Device& d = model.devices[request.entries[static_cast<size_t>(chosen)].source];
-  std::memset(&record, 0, sizeof record);
-  gbk::CopyToField(record.szCode, sizeof record.szCode, d.code);
-  gbk::CopyToField(record.szDesc, sizeof record.szDesc, d.desc);
-  gbk::CopyToField(record.szGroupCode, sizeof record.szGroupCode, d.group);
-  record.nType = static_cast<int16_t>(d.type);
-  record.nVoltage = static_cast<int16_t>(d.voltage);
+  FillDevice(model.devices[request.entries[static_cast<size_t>(chosen)].source], record);
+  return 1;
+}
+
+int CSelect::FindPntValue(_PNT& record, const char* code) const {
+  if (!model_ || code == nullptr || code[0] == '\0') return 0;
+  for (const havrel::Point& p : model_->points) {
+    if (p.code != code) continue;
+    FillPoint(*model_, p, record);
+    return 1;
+  }
+  return 0;
+}
+
+int CSelect::FindDevValue(_DEV& record, const char* code) const {
+  const havrel::Device* device = model_ && code != nullptr ? model_->FindDevice(code) : nullptr;
+  if (device == nullptr) return 0;
+  FillDevice(*device, record);
   return 1;
 }
 

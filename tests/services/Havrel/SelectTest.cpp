@@ -354,6 +354,30 @@ TEST_F(SelectTest, DevicePicksFillTheDeviceRecord) {
   EXPECT_EQ(2, ValueAt<std::int16_t>(&device, 92));
 }
 
+// A code typed by hand is looked up without a chooser: the records are filled as a pick fills
+// them; a code the model lacks (or an empty one) gives 0 and leaves the record as it was.
+TEST_F(SelectTest, FindsATypedCodeWithoutAChooser) {
+  Build();
+  _PNT point{};
+  ASSERT_NE(0, select_.FindPntValue(point, "YX0003"));
+  EXPECT_EQ("YX0003", TextAt(&point, 0, 24));
+  EXPECT_EQ("DEV0002", std::string(point.szDevCode));
+  EXPECT_EQ(1, point.nKind);
+  EXPECT_EQ(1, point.nVoltage);
+  _DEV device{};
+  ASSERT_NE(0, select_.FindDevValue(device, "DEV0004"));
+  EXPECT_EQ("DEV0004", TextAt(&device, 0, 24));
+  EXPECT_EQ(2, ValueAt<std::int16_t>(&device, 92));
+  for (const char* missing : {"DEV9999", "", "dev0004"}) {
+    SCOPED_TRACE(missing);
+    EXPECT_EQ(0, select_.FindDevValue(device, missing));
+    EXPECT_EQ(0, select_.FindPntValue(point, missing));
+  }
+  EXPECT_EQ("DEV0004", TextAt(&device, 0, 24)) << "a failed look-up changed the record";
+  EXPECT_EQ("YX0003", TextAt(&point, 0, 24));
+  EXPECT_EQ(0u, compat::modal::PendingAnswers());
+}
+
 TEST_F(SelectTest, ADeviceTypeFilterOffersThatTypeWhenTheModelHasTypes) {
   // The same model with a device type column.
   std::string schemaPath = root_.Root().Join("cfg/sorbin/KVMODEL.sql");

@@ -95,7 +95,9 @@ TEST(SampleStationTest, EveryTrainOfTheRunCommandHasItsPropertyDisplay) {
 }
 
 // The editor's toolbox file beside the sample library names kinds whose classes hold its symbols.
-TEST(SampleStationTest, TheSampleToolboxListsTheLibrarysSymbols) {
+// Every symbol class the sample ships has its toolbox in the palette (the signs' too, or the sign
+// tool could not be chosen), the switch class's last; each toolbox's kind is its class.
+TEST(SampleStationTest, TheSampleToolboxesOfferEverySymbolClassShipped) {
   TempRoot root;
   fs::create_directories(root.Join("cfg"));
   fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "cfg" / "graphset", root.Join("cfg/graphset"), fs::copy_options::recursive);
@@ -103,15 +105,24 @@ TEST(SampleStationTest, TheSampleToolboxListsTheLibrarysSymbols) {
   g_FeatureMan.ResetToolBox();
   g_SymLib.SetLoadPath(root.Join("cfg/graphset/symbolset.dat").c_str());
   ASSERT_EQ(g_SymLib.Load(), 1);
-  ASSERT_EQ(g_FeatureMan.m_nToolBoxNum, 1);
-  S_ToolBox* box = g_FeatureMan.GetToolBoxInfo(0);
-  ASSERT_NE(box, nullptr);
-  int symbols = 0;
-  for (int k = 0; k < box->lstFeature.GetListLen(); ++k) {
-    auto* kind = static_cast<_featureinfo*>(box->lstFeature.GetNth(k));
-    if (_symclass* symClass = g_SymLib.GetSymByClass(kind->nFID)) symbols += symClass->lstSymbol.GetListLen();
+  std::set<int> shipped, offered;
+  CEasyList* classes = g_SymLib.GetSymClassList();
+  for (int i = 0; i < classes->GetListLen(); ++i) {
+    auto* symClass = static_cast<_symclass*>(classes->GetNth(i));
+    if (symClass->lstSymbol.GetListLen() > 0) shipped.insert(symClass->nClassID);
   }
-  EXPECT_EQ(symbols, 2);
+  std::vector<std::string> boxes;
+  for (int b = 0; b < g_FeatureMan.m_nToolBoxNum; ++b) {
+    S_ToolBox* box = g_FeatureMan.GetToolBoxInfo(b);
+    ASSERT_NE(box, nullptr);
+    boxes.push_back(gbk::FieldText(box->szName, sizeof box->szName));
+    for (int k = 0; k < box->lstFeature.GetListLen(); ++k) {
+      offered.insert(static_cast<_featureinfo*>(box->lstFeature.GetNth(k))->nFID);
+    }
+  }
+  EXPECT_EQ(boxes, (std::vector<std::string>{"标志牌", "开关"}));
+  EXPECT_EQ(shipped.size(), 2u);
+  EXPECT_EQ(offered, shipped);
   g_SymLib.Empty();
 }
 

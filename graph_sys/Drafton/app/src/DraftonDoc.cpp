@@ -179,9 +179,12 @@ int CDraftonDoc::SaveWndGraph(const char* path, int i, int k) {
     graph->SetClientRect(CRect(record->rect));
   }
   int saved = drafton::IsSafeRelativePath(path) ? graph->SavePic(full.c_str()) : 0;
-  if (saved == 0) AfxMessageBox((CString(full.c_str()) + "保存失败!").operator LPCTSTR(), MB_ICONEXCLAMATION);
-  else MarkDisplaySaved(graph);
-  m_Project.ClearHistories();
+  if (saved == 0) {
+    AfxMessageBox((CString(full.c_str()) + "保存失败!").operator LPCTSTR(), MB_ICONEXCLAMATION);
+    return saved;
+  }
+  MarkDisplaySaved(graph);
+  m_Project.ClearHistoryOf(i);
   return saved;
 }
 

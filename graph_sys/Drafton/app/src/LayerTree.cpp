@@ -85,10 +85,9 @@ CFeatureLayer* CLayerTreeCtrl::PrepareWorkLayer() {
     m_pCanvas->GetFeatureLayers(0, &layers, FALSE, 0);
     if (layers.GetListLen() > 0) layer = static_cast<CFeatureLayer*>(layers.GetNth(0));
   }
-  if (layer != nullptr) {
-    layer->SetEditable(1);
-    layer->SetSelectable(1);
-  }
+  // Editable so that new objects can go into it; whether it is selectable is the engineer's choice
+  // (the layer table's 可选 column), which a fill of the tree must not undo.
+  if (layer != nullptr) layer->SetEditable(1);
   return layer;
 }
 

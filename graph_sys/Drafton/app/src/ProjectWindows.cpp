@@ -137,6 +137,6 @@ void CProjectWindows::CanvasFocused(CViewWnd* canvas) {
   m_nCurrent = n < 0 ? 0 : n;
 }
 
-void CProjectWindows::ClearHistories() {
-  for (CViewWnd* canvas : m_Canvases) canvas->ClearHistory();
+void CProjectWindows::ClearHistoryOf(int n) {
+  if (CViewWnd* canvas = Canvas(n)) canvas->ClearHistory();
 }

@@ -1,10 +1,10 @@
-// The general page.
+// The general page. An apply changes the objects it edits and nothing else: the defaults for new
+// objects are set only by the canvas's border and background commands and the drawing style dialog.
 #include "Drafton/pages/CommonPage.h"
 
 #include <cstdlib>
 #include <initializer_list>
 
-#include "Drafton/EditorDefaults.h"
 #include "Drafton/PublicEdit.h"
 #include "Drafton/ViewWnd.h"
 #include "Drafton/pages/PageControls.h"
@@ -242,7 +242,6 @@ void CCommonPage::ApplyToObject() {
   pages::SelectedColour(m_LineColorList, &lineColour);
   pages::SelectedStyle(m_LineStyleList, &lineStyle);
   CLineStyle pen(lineStyle, lineColour, static_cast<short>(m_nWidth));
-  g_EditorDefaults.m_LineStyle = pen;
   obj->SetLineStyle(pen);
 
   if (!m_bPicture) m_strPicture.Empty();
@@ -255,7 +254,6 @@ void CCommonPage::ApplyToObject() {
   fill.SetBackImageFlag(static_cast<unsigned char>(m_bPicture));
   if (m_bPicture) fill.SetBackImageName(m_strPicture);
   fill.m_hollowFlag = static_cast<unsigned char>(m_bTransparent ? 1 : 0);
-  g_EditorDefaults.m_BrushStyle = fill;
   if (WritesFill(shape)) obj->SetBrushStyle(fill);
 
   const CFRect rect = TypedRect();
@@ -274,7 +272,6 @@ void CCommonPage::ApplyToList() {
   pages::SelectedColour(m_LineColorList, &lineColour);
   pages::SelectedStyle(m_LineStyleList, &lineStyle);
   const bool penChanged = styleChanged || colourChanged || widthChanged;
-  if (penChanged) g_EditorDefaults.m_LineStyle = CLineStyle(lineStyle, lineColour, static_cast<short>(m_nWidth));
 
   COLORREF backColour = m_crObjBack;
   int hatch = m_nObjHatch;
@@ -285,13 +282,6 @@ void CCommonPage::ApplyToList() {
   const bool pictureChanged = m_bPicture != m_Shown.picture || m_strPicture != m_Shown.pictureName;
   const bool transparentChanged = m_bTransparent != m_Shown.transparent;
   const bool fillChanged = backChanged || hatchChanged || pictureChanged || transparentChanged;
-  if (fillChanged) {
-    CBrushStyle fill(backColour, hatch);
-    fill.SetBackImageFlag(static_cast<unsigned char>(m_bPicture));
-    if (m_bPicture) fill.SetBackImageName(m_strPicture);
-    fill.m_hollowFlag = static_cast<unsigned char>(m_bTransparent ? 1 : 0);
-    g_EditorDefaults.m_BrushStyle = fill;
-  }
   const bool rectChanged =
       m_strX1 != m_Shown.x1 || m_strY1 != m_Shown.y1 || m_strX2 != m_Shown.x2 || m_strY2 != m_Shown.y2;
   const CFRect rect = TypedRect();

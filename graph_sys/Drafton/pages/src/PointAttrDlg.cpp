@@ -188,6 +188,7 @@ BOOL CPointAttrDlg::OnInitDialog() {
       m_Opened.yxCode = m_strYxCode;
       m_Opened.devType = m_nDevType;
       m_Opened.voltage = m_nVoltage;
+      NoteBound();
     }
     const int radio = m_nConType == 2 ? IDC_SYM_CON_CUSTOM : m_nConType == 1 ? IDC_SYM_CON_DEFAULT : IDC_SYM_CON_NONE;
     CheckRadioButton(IDC_SYM_CON_NONE, IDC_SYM_CON_CUSTOM, radio);
@@ -308,6 +309,7 @@ void CPointAttrDlg::OnDataLink() {
     m_strYxCode = m_strDataLink;
     m_strDevLink = gbk::FieldText(point.szDevCode, sizeof point.szDevCode).c_str();
     m_nVoltage = point.nVoltage;
+    NoteBound();
   } else {
     select->SetFilter(m_nDevType, -1, 0);
     _DEV picked{};
@@ -317,6 +319,7 @@ void CPointAttrDlg::OnDataLink() {
     m_strYxCode.Empty();
     m_strDataLink.Empty();
     m_nVoltage = picked.nVoltage;
+    NoteBound();
   }
   WriteBoxes();
 }
@@ -338,7 +341,54 @@ void CPointAttrDlg::OnDeviceLink() {
   // A model without device types answers 0: the symbol keeps its own type then.
   if (picked.nType != 0) m_nDevType = picked.nType;
   m_nVoltage = picked.nVoltage;
+  m_strBoundDev = m_strDevLink;
   WriteBoxes();
+}
+
+BOOL CPointAttrDlg::CheckValues() {
+  if (!CObjectPage::CheckValues()) return FALSE;
+  if (!Symbol(m_pObject) || m_pObject->GetObjectShape() == kStatusSymbol || !GetPowerBase(m_pObject)) return TRUE;
+  return BindTypedCodes();
+}
+
+BOOL CPointAttrDlg::BindTypedCodes() {
+  CSelect* select = drafton::binding::GetPointSelector();
+  if (!select) return TRUE;  // the binding part is not installed: no model to look in
+  const bool dataTyped = !m_strDataLink.IsEmpty() && m_strDataLink != m_strBoundYx;
+  const bool deviceTyped = !m_strDevLink.IsEmpty() && m_strDevLink != m_strBoundDev;
+  if (!dataTyped && !deviceTyped) return TRUE;
+  const short classType = g_FeatureMan.GetDevType(static_cast<short>(m_pObject->GetFeatureType()));
+  if (dataTyped) {
+    // As the point selector binds: the status point's device, its voltage level, the class's type.
+    _PNT point{};
+    const bool found = select->FindPntValue(point, m_strDataLink) != 0;
+    const std::string device = found ? gbk::FieldText(point.szDevCode, sizeof point.szDevCode) : std::string();
+    if (!found || point.nKind != 1 || device.empty()) {
+      const std::string text = "数据链接 " + std::string(static_cast<LPCSTR>(m_strDataLink)) + " 不是模型中设备的遥信点!";
+      return Refuse(text.c_str(), IDC_SYM_DATALINK, MB_ICONEXCLAMATION);
+    }
+    if (deviceTyped && device != static_cast<LPCSTR>(m_strDevLink)) {
+      const std::string text = "设备链接 " + std::string(static_cast<LPCSTR>(m_strDevLink)) + " 不是数据链接 " +
+                               std::string(static_cast<LPCSTR>(m_strDataLink)) + " 的设备 " + device + "!";
+      return Refuse(text.c_str(), IDC_SYM_DEVLINK, MB_ICONEXCLAMATION);
+    }
+    m_strDevLink = device.c_str();
+    m_strYxCode = m_strDataLink;
+    m_nVoltage = point.nVoltage;
+    m_nDevType = classType;
+  } else {
+    // As the device selector binds: the device's own type when the model gives one.
+    _DEV picked{};
+    if (!select->FindDevValue(picked, m_strDevLink)) {
+      const std::string text = "设备链接 " + std::string(static_cast<LPCSTR>(m_strDevLink)) + " 不是模型中的设备!";
+      return Refuse(text.c_str(), IDC_SYM_DEVLINK, MB_ICONEXCLAMATION);
+    }
+    m_nDevType = picked.nType != 0 ? picked.nType : classType;
+    m_nVoltage = picked.nVoltage;
+  }
+  NoteBound();
+  WriteBoxes();
+  return TRUE;
 }
 
 void CPointAttrDlg::OnControlNone() {

@@ -216,6 +216,9 @@ void CPointDialog::ApplyToObject() {
   text->SetDispMode(1);
   text->SetFormat(kFormatBase + static_cast<UINT>(m_nAlign));
   if (auto* measured = Measured() ? dynamic_cast<CYaoCeObj*>(m_pObject) : nullptr) {
+    // Without a point chosen in this opening the table name is still the object's own table id
+    // (taken at opening): an OK that did not touch the binding must not leave a bound text with
+    // no table for the runtime to read its point from.
     measured->SetDataLink(m_nType, m_strTableName, m_strLink, "Value");
     measured->SetPointNum(m_nDecimals);
     measured->SetTypeID(static_cast<short>(m_nType));

@@ -47,6 +47,11 @@ class CSelect {
   // point code given as text1 is taken as well). style and flag are kept for callers.
   int GetPntValue(_PNT& record, int style, const char* text1, const char* text2, int flag);
   int GetDevValue(_DEV& record, const char* deviceCode, const char* text2);
+  // The point or device of exactly that code, without a chooser (for a code typed by hand): non-zero
+  // and the record filled whole as a pick fills it, 0 (record untouched) when the model has none.
+  // The filter is neither used nor cleared.
+  int FindPntValue(_PNT& record, const char* code) const;
+  int FindDevValue(_DEV& record, const char* code) const;
   // Stations; the first entry "SYS" is the whole system. A filter text starts the search box.
   int GetConValue(const char* filter, _CON& record);
 

@@ -7,7 +7,10 @@
 #include "LinksFixture.h"
 #include "PaletteSessionFixture.h"
 #include "compat/cdlg/file_dialog.h"
+#include "Drafton/pages/PointAttrDlg.h"
+#include "Drafton/pages/PropertyDialog.h"
 #include "graph/LinkLine.h"
+#include "live_object_pages_ids.h"
 #include "ViewWndTestPeer.h"
 
 namespace editortest {
@@ -25,6 +28,38 @@ class DailyPathsTest : public PaletteSessionTest {
     CPoint client;
     canvas->GetGraphGUI()->MapToClient(&world, &client);
     return OnScreen(canvas, client);
+  }
+  // The sample's symbol library and toolbox as committed.
+  void UseSampleToolbox() {
+    for (const char* file : {"symbolset.dat", "Draftonbox.ini"}) {
+      fs::copy_file(fs::path(PROJECT_TEST_SAMPLE_DIR) / "cfg" / "graphset" / file,
+                    root_->Join(std::string("cfg/graphset/") + file), fs::copy_options::overwrite_existing);
+    }
+    ASSERT_TRUE(g_FeatureMan.Load());
+    g_FeatureMan.ResetToolBox();
+  }
+  void RunInput(const std::string& script) {
+    std::string error;
+    ASSERT_TRUE(compat::input::RunScript(script, &error)) << error;
+    Pump();
+  }
+  // The breaker chosen in the palette: the switch class's toolbox is its last folder, the breaker
+  // that toolbox's first symbol.
+  void ChooseBreaker() {
+    CViewWnd* canvas = View()->GetCanvas(0);
+    RunInput(Line("click", OnScreen(canvas, CPoint(5, 5))));
+    const int toolbox = Palette().GetFolderCount() - 1;
+    RunInput(Line("click", OnScreen(&Palette(), Palette().GetFolderRect(toolbox).CenterPoint())));
+    RunInput(Line("click", OnScreen(&Palette(), Palette().GetItemRect(0).CenterPoint())));
+    ASSERT_EQ(SHAPE_POINTDEVICE, CViewWndTestPeer::DrawTool(*canvas));
+  }
+  // A breaker placed by a click at a client point of the first canvas; the tool dropped again.
+  CPointDevice* PlaceBreaker(CPoint at) {
+    const int before = WorkObjects();
+    ChooseBreaker();
+    RunInput(Line("click", OnScreen(View()->GetCanvas(0), at)) + "key ESCAPE\n");
+    EXPECT_EQ(before + 1, WorkObjects());
+    return WorkObjects() > before ? dynamic_cast<CPointDevice*>(WorkObject(WorkObjects() - 1)) : nullptr;
   }
 };
 
@@ -227,6 +262,146 @@ TEST_F(DailyPathsTest, ABreakerFromTheSampleToolboxJoinsALinkLine) {
   EXPECT_EQ(Records(static_cast<CBaseObj*>(objects->GetNth(0))), breakerRecords);
   EXPECT_EQ(Records(static_cast<CBaseObj*>(objects->GetNth(1))), lineRecords);
   EXPECT_TRUE(compat::SaveWindowPng(View()->GetCanvas(0)->GetSafeHwnd(), Picture("sample-breaker-joined.png").c_str()));
+}
+
+// The device-then-link sequence as the engineer uses it with the sample's breaker: a breaker placed,
+// then with the breaker tool a click on its connection point starts a link line, and the right
+// button ends it with a new breaker at its end. Both ends join, in the general layer where the
+// sample keeps its objects as in a layer of the breaker's kind, and the saved display keeps them.
+TEST_F(DailyPathsTest, DeviceThenLinkJoinsBothEndsInEveryLayer) {
+  ASSERT_NO_FATAL_FAILURE(UseSampleToolbox());
+  struct Case {
+    const char* layer;
+    int featureType;  // of a layer the case adds; -1: the new window's own 基本层
+  };
+  for (const Case& c : {Case{"基本层", -1}, Case{"开关", 29}}) {
+    SCOPED_TRACE(c.layer);
+    fs::remove_all(root_->Join("graph"));
+    fs::create_directories(root_->Join("graph"));
+    ASSERT_TRUE(Start());
+    NewProjectWithOneWindow();
+    CVGGraph* graph = View()->GetGraph(0);
+    if (c.featureType >= 0) {
+      ASSERT_NE(0, graph->AddLayer(c.layer, LAYER_TYPE_FEATURE, c.featureType, 0));
+      ASSERT_NE(0, graph->SetWorkLayer(c.layer));
+      graph->GetWorkLayer()->SetEditable(1);
+      graph->GetWorkLayer()->SetSelectable(1);
+    }
+    ASSERT_STREQ(graph->GetWorkLayer()->GetLayerName(), c.layer);
+    CPointDevice* first = PlaceBreaker(CPoint(120, 120));
+    ASSERT_NE(nullptr, first);
+    ASSERT_EQ(2, first->GetLinkNum());
+    // From the connection point on the right, 100 pixels on to the right.
+    const int right = first->GetLinkPoint(1).x > first->GetLinkPoint(0).x ? 1 : 0;
+    const POINT start = CanvasPoint(first->GetLinkPoint(right));
+    ASSERT_NO_FATAL_FAILURE(ChooseBreaker());
+    RunInput(Line("click", start) + Line("click", POINT{start.x + 100, start.y}) +
+        Line("rclick", POINT{start.x + 100, start.y}) + "key ESCAPE\n");
+    ASSERT_EQ(3, WorkObjects());
+    auto* line = dynamic_cast<CLinkLine*>(WorkObject(1));
+    auto* second = dynamic_cast<CPointDevice*>(WorkObject(2));
+    ASSERT_NE(nullptr, line);
+    ASSERT_NE(nullptr, second);
+    const std::vector<Record> lineRecords = Records(line);
+    EXPECT_NE(std::find(lineRecords.begin(), lineRecords.end(), RecordOf(0, first)), lineRecords.end())
+        << "the line's first end is not joined to the breaker it started from";
+    EXPECT_NE(std::find(lineRecords.begin(), lineRecords.end(), RecordOf(1, second)), lineRecords.end())
+        << "the line's last end is not joined to the new breaker";
+    const std::vector<Record> firstRecords = Records(first);
+    EXPECT_NE(std::find(firstRecords.begin(), firstRecords.end(), RecordOf(right, line)), firstRecords.end())
+        << "the first breaker does not name the line";
+    const std::vector<Record> secondRecords = Records(second);
+
+    Command(IDM_SAVE_PROJECT);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    Command(IDM_CLOSE_PROJECT);
+    Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
+    auto* reopened = dynamic_cast<CFeatureLayer*>(View()->GetGraph(0)->GetLayer(c.layer));
+    ASSERT_NE(nullptr, reopened);
+    CEasyList* objects = reopened->GetObjects();
+    ASSERT_EQ(3, objects->GetListLen());
+    EXPECT_EQ(Records(static_cast<CBaseObj*>(objects->GetNth(0))), firstRecords);
+    EXPECT_EQ(Records(static_cast<CBaseObj*>(objects->GetNth(1))), lineRecords);
+    EXPECT_EQ(Records(static_cast<CBaseObj*>(objects->GetNth(2))), secondRecords);
+    Stop();
+  }
+}
+
+// A breaker bound by typing its codes into the symbol page (opened by a double click) gets the
+// device type of the device they name, as a pick through the point selector gives it (the sample's
+// model has no device types: the breaker class's own, 29); a code naming no device is refused with
+// a message, the dialog stays open and the breaker keeps its record (type 0: the check can fail).
+// The saved display keeps what the page bound.
+TEST_F(DailyPathsTest, TypedCodesBindTheBreakerAsAPickDoes) {
+  ASSERT_NO_FATAL_FAILURE(UseSampleToolbox());
+  ASSERT_TRUE(Start());
+  NewProjectWithOneWindow();
+  struct Case {
+    const char* what;
+    int box;
+    const char* code;
+    std::string refusal;  // empty: bound
+    int type;
+    const char* device;
+    const char* point;
+  };
+  const Case cases[] = {
+      {"设备链接 typed", IDC_SYM_DEVLINK, "DEV0002", "", 29, "DEV0002", ""},
+      {"数据链接 typed", IDC_SYM_DATALINK, "YX0003", "", 29, "DEV0002", "YX0003"},
+      {"a device the model lacks", IDC_SYM_DEVLINK, "DEV9999", "设备链接 DEV9999 不是模型中的设备!", 0, "", ""},
+      {"a point the model lacks", IDC_SYM_DATALINK, "YX9999", "数据链接 YX9999 不是模型中设备的遥信点!", 0, "", ""},
+  };
+  std::vector<std::pair<unsigned, STRUCT_DEVBASEINFO>> kept;
+  int x = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPointDevice* breaker = PlaceBreaker(CPoint(x, 200));
+    x += 80;
+    ASSERT_NE(nullptr, breaker);
+    STRUCT_DEVBASEINFO record{};
+    breaker->GetDevInfo(record);
+    ASSERT_EQ(0, record.nDevType);
+    bool opened = false, refused = false;
+    compat::modal::QueueAction([&](HWND dialog) {
+      auto* host = dynamic_cast<CObjectPropertyDlg*>(CWnd::FromHandlePermanent(dialog));
+      ASSERT_NE(nullptr, host);
+      CPointAttrDlg* page = nullptr;
+      for (int i = 0; i < host->PageCount() && page == nullptr; ++i) page = dynamic_cast<CPointAttrDlg*>(host->Page(i));
+      ASSERT_NE(nullptr, page);
+      opened = true;
+      page->SetDlgItemText(c.box, c.code);
+      ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+      // A refusal shows its box and leaves the dialog open, to be cancelled.
+      refused = !compat::modal::ShownMessageBoxes().empty();
+      if (refused) ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    compat::AdvanceMessageClock(GetDoubleClickTime() + 1);
+    compat::input::DoubleClick(CanvasPoint(breaker->GetObjectRect().CenterPoint()));
+    Pump();
+    compat::modal::ClearAnswers();
+    ASSERT_TRUE(opened) << "no property dialog on the double click";
+    const std::vector<std::string> boxes = Boxes();
+    EXPECT_EQ(refused, !c.refusal.empty());
+    EXPECT_EQ(boxes, c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+    breaker->GetDevInfo(record);
+    EXPECT_EQ(c.type, record.nDevType);
+    EXPECT_STREQ(c.device, record.szDevCode);
+    EXPECT_STREQ(c.point, record.szYxCode);
+    kept.emplace_back(breaker->GetObjectID(), record);
+  }
+  Command(IDM_SAVE_PROJECT);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  CVGGraph saved;
+  ASSERT_EQ(saved.OpenPic(root_->Join("graph/P/P_1.SVM").c_str()), 1);
+  for (const auto& [id, record] : kept) {
+    auto* found = dynamic_cast<CPointDevice*>(saved.GetWorkLayer()->FindObject(id));
+    ASSERT_NE(nullptr, found) << id;
+    STRUCT_DEVBASEINFO stored{};
+    found->GetDevInfo(stored);
+    EXPECT_EQ(record.nDevType, stored.nDevType) << id;
+    EXPECT_STREQ(record.szDevCode, stored.szDevCode) << id;
+    EXPECT_STREQ(record.szYxCode, stored.szYxCode) << id;
+  }
 }
 
 // Closing the project or leaving the editor with unsaved changes asks to save with a way back:

@@ -96,6 +96,17 @@ TEST_F(LayerEditsKeptTest, EveryLayerEditIsSavedByTheSaveFileCommand) {
          auto* group = static_cast<CGroupLayer*>(FindLayer(g.GetAllLayers(), "G"));
          return group != nullptr && FindLayer(group->GetAllLayers(), "D") != nullptr;
        }},
+      // The tree filled again after the table must not make the current layer (A) selectable again.
+      {"current layer made 不可选 in the layer table",
+       [this] {
+         QueueLayerTableUnselectable("A");
+         OnItem(Item("A"), 33109);
+         EXPECT_EQ(graph_->GetWorkLayer()->IsSelectable(), 0) << "not kept once the table closed";
+       },
+       [this](CVGGraph& g) {
+         CVGLayer* a = FindLayer(g.GetAllLayers(), "A");
+         return a != nullptr && a->IsSelectable() == 0;
+       }},
       {"made the current layer", [this] { OnItem(Item("D"), 33113); },
        [](CVGGraph& g) {
          return g.GetWorkLayer() != nullptr && std::string(g.GetWorkLayer()->GetLayerName()) == "D";

@@ -67,6 +67,34 @@ class LayerTest : public EditorTest {
     });
   }
 
+  // Queues, for the layer table the next command opens, a click on the 可选 cell of layer `from`,
+  // the cell's list stepped one down (可选 to 不可选) with the keyboard, and OK.
+  static void QueueLayerTableUnselectable(const std::string& from) {
+    compat::modal::QueueAction([from](HWND dialog) {
+      auto* table = dynamic_cast<CDialogLayerAtt*>(CWnd::FromHandlePermanent(dialog));
+      ASSERT_NE(table, nullptr);
+      CListCtrlEx& list = table->List();
+      int row = 0;
+      while (row < list.GetItemCount() && std::string(static_cast<LPCTSTR>(list.GetItemText(row, 1))) != from) ++row;
+      ASSERT_LT(row, list.GetItemCount());
+      CRect bounds;
+      list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+      int left = bounds.left;
+      for (int c = 0; c < 3; ++c) left += list.GetColumnWidth(c);
+      POINT cell{left + list.GetColumnWidth(3) / 2, bounds.CenterPoint().y};
+      ::ClientToScreen(list.m_hWnd, &cell);
+      compat::AdvanceMessageClock(1000);
+      compat::input::Click(cell);
+      compat::PumpPendingMessages();
+      CComboBox* choices = list.OpenList();
+      ASSERT_NE(choices, nullptr);
+      choices->SetFocus();
+      compat::input::PressKey(VK_DOWN);
+      compat::PumpPendingMessages();
+      ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+  }
+
   void OpenSample() {
     fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);

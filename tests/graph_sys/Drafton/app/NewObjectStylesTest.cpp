@@ -1,11 +1,13 @@
 // The pen and fill new objects take. 边框属性... and 背景... on selected objects make the chosen pen
 // and fill the editor's defaults, as the property grid's pen rows do: the next rectangle drawn has
 // them, and so does one drawn after the editor is started again (Draftonset.dat). The sample's
-// editor defaults draw new link lines in a colour that shows on the sample's black displays; the
-// code's own default stays black (the control).
+// editor defaults draw new link lines in a colour that shows on the sample's black displays, and so
+// does the code's own default, which follows the sample's layer; a layer with a black pen draws
+// black (the control).
 #include <string>
 
 #include "LayerFixture.h"
+#include "Drafton/MetaBoxView.h"
 #include "canvas_ids.h"
 #include "compat/gdi/surface.h"
 #include "compat/wnd/input_driver.h"
@@ -105,6 +107,39 @@ TEST_F(NewObjectStylesTest, BorderAndBackgroundBecomeTheDefaultsOfNewObjects) {
   EXPECT_EQ(later->GetLineStyle().m_width, 4);
 }
 
+// 确定 in an object's property dialog (opened by a double click) changes that object only: with
+// nothing changed on a black-bordered picture, the next rectangle still takes the default pen. The
+// control: 边框属性... with the same black pen does make it the default, so the check can fail.
+TEST_F(NewObjectStylesTest, APropertyDialogsOkLeavesTheDefaultsOfNewObjects) {
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  g_EditorDefaults.m_byDispMode = 1;
+  const COLORREF pen = RGB(255, 200, 0);
+  g_EditorDefaults.m_LineStyle = CLineStyle(0, pen, 1);
+  CBaseObj* picture = Draw(13, CPoint(60, 300), CPoint(140, 360));
+  ASSERT_NE(picture, nullptr);
+  picture->SetLineStyle(CLineStyle(0, RGB(0, 0, 0), 1));
+  bool opened = false;
+  compat::modal::QueueAction([&opened](HWND dialog) {
+    opened = true;
+    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
+  compat::AdvanceMessageClock(GetDoubleClickTime() + 1);
+  compat::input::DoubleClick(OnObject(picture));
+  Pump();
+  compat::modal::ClearAnswers();
+  ASSERT_TRUE(opened) << "no property dialog opened on the double click";
+  EXPECT_EQ(picture->GetLineStyle().m_color, RGB(0, 0, 0));
+  EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_color, pen);
+  CBaseObj* next = Draw(4, CPoint(200, 300), CPoint(280, 360));
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->GetLineStyle().m_color, pen) << "the dialog's OK made the picture's pen the default";
+
+  FromObjectMenu(picture, ID_OBJ_BORDER, "modal press " + std::to_string(IDOK) + "\n");
+  CBaseObj* after = Draw(4, CPoint(60, 380), CPoint(140, 420));
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->GetLineStyle().m_color, RGB(0, 0, 0)) << "边框属性 sets the default";
+}
+
 // The editor program driven as the engineer drives it: a sample text selected, 边框属性... from its
 // context menu with width 4 and OK, then out. The defaults file written at the end holds the pen, and
 // the editor started again takes it. Control: the dialog closed with 关闭 leaves the width at 1.
@@ -140,13 +175,107 @@ TEST_F(NewObjectStylesTest, TheProgramKeepsTheBorderPenAsTheDefaultAfterExit) {
   EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_width, 4) << "the editor started again takes the stored pen";
 }
 
+// The sample as the engineer finds it: with 随层创建 ticked a new rectangle takes its layer's pen,
+// which shows on the sample's black display (the control: the same rectangle in a layer with a
+// black pen, as the sample's layers had, does not show); the palette has a folder for each symbol
+// class the sample ships, the signs' giving the sign tool; the second display has a second layer in
+// the layer bar. Saved and opened again, the rectangle still follows its layer.
+TEST_F(NewObjectStylesTest, TheSampleDrawsOnItsLayersAndOffersEverySymbolClass) {
+  for (const char* file : {"symbolset.dat", "Draftonbox.ini"}) {
+    fs::copy_file(fs::path(PROJECT_TEST_SAMPLE_DIR) / "cfg" / "graphset" / file,
+                  root_->Join(std::string("cfg/graphset/") + file), fs::copy_options::overwrite_existing);
+  }
+  ASSERT_TRUE(g_FeatureMan.Load());
+  g_FeatureMan.ResetToolBox();
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  g_EditorDefaults.m_byDispMode = 0;
+  const COLORREF black = RGB(0, 0, 0);
+  struct Case {
+    const char* what;
+    bool blackLayerPen;  // the control
+    CPoint from, to;
+  };
+  const Case cases[] = {{"the sample's layer", false, CPoint(60, 300), CPoint(140, 360)},
+                        {"a layer with a black pen", true, CPoint(200, 300), CPoint(280, 360)}};
+  unsigned drawnId = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CVGLayer* layer = graph_->GetWorkLayer();
+    const CLineStyle layerPen = layer->GetLineStyle();
+    if (c.blackLayerPen) layer->SetLineStyle(CLineStyle(PS_SOLID, black, 1));
+    CBaseObj* rect = Draw(4, c.from, c.to);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->IsSelfDispMode(), 0) << "the rectangle does not follow its layer";
+    canvas_->DeselectAll();
+    canvas_->RedrawAll();
+    Pump();
+    compat::PixelSurface shown(0, 0);
+    ASSERT_TRUE(compat::CaptureWindow(canvas_->GetSafeHwnd(), shown));
+    int visible = 0;
+    for (int x = c.from.x + 4; x < c.to.x - 4; ++x) visible += shown.GetPixel(x, c.from.y) != 0;
+    EXPECT_EQ(visible > (c.to.x - c.from.x) / 2, !c.blackLayerPen) << visible;
+    if (c.blackLayerPen) {
+      layer->SetLineStyle(layerPen);
+    } else {
+      drawnId = rect->GetObjectID();
+      EXPECT_TRUE(compat::SaveWindowPng(canvas_->GetSafeHwnd(), Picture("sample_layer_pen.png").c_str()));
+    }
+  }
+
+  // A folder per class shipped: the signs' gives the sign tool, which places a sign.
+  CGfxOutBarCtrl& palette = Frame()->GetMetaBoxView()->Palette();
+  struct Folder {
+    int fromLast;
+    int tool;
+  };
+  for (const Folder f : {Folder{2, SHAPE_SIGN}, Folder{1, SHAPE_POINTDEVICE}}) {
+    SCOPED_TRACE(f.tool);
+    const int before = ObjectCount();
+    ClickAt(OnCanvas(CPoint(5, 5)));
+    POINT at = palette.GetFolderRect(palette.GetFolderCount() - f.fromLast).CenterPoint();
+    ::ClientToScreen(palette.m_hWnd, &at);
+    ClickAt(at);
+    at = palette.GetItemRect(0).CenterPoint();
+    ::ClientToScreen(palette.m_hWnd, &at);
+    ClickAt(at);
+    ASSERT_EQ(f.tool, CViewWndTestPeer::DrawTool(*canvas_));
+    ClickAt(OnCanvas(CPoint(400 + 60 * f.fromLast, 330)));
+    canvas_->SetDrawTool(0);
+    Pump();
+    ASSERT_EQ(ObjectCount(), before + 1);
+    EXPECT_EQ(LastObject()->GetObjectShape(), f.tool);
+  }
+
+  // The second display's two layers in the layer bar.
+  Frame()->AttachGraph(View()->GetCanvas(1));
+  Pump();
+  EXPECT_EQ(TreeText(true), "[基本层],表格");
+  Frame()->AttachGraph(canvas_);
+  Pump();
+
+  Command(IDM_SAVE_PROJECT);
+  Command(IDM_CLOSE_PROJECT);
+  Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\Sample.Prj") + "\n");
+  ASSERT_EQ(View()->CanvasCount(), 2);
+  CBaseObj* kept = View()->GetGraph(0)->GetWorkLayer()->FindObject(drawnId);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->IsSelfDispMode(), 0);
+  EXPECT_EQ(View()->GetGraph(0)->GetWorkLayer()->GetLineStyle().m_color, RGB(0, 200, 255));
+}
+
 TEST_F(NewObjectStylesTest, TheSampleDefaultsDrawLinkLinesThatShowOnTheSampleDisplays) {
   struct Case {
+    const char* what;
     bool sampleDefaults;
+    bool blackLayerPen;
     COLORREF line;
   };
-  for (const Case c : {Case{true, RGB(0, 200, 255)}, Case{false, RGB(0, 0, 0)}}) {
-    SCOPED_TRACE(c.sampleDefaults ? "the sample's defaults" : "the code's defaults");
+  const Case cases[] = {{"the sample's defaults", true, false, RGB(0, 200, 255)},
+                        {"the code's defaults on the sample's layer", false, false, RGB(0, 200, 255)},
+                        {"the code's defaults on a layer with a black pen", false, true, RGB(0, 0, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool visibleExpected = c.line != RGB(0, 0, 0);
     g_EditorDefaults = CEditorDefaults();
     fs::remove(root_->Join("cfg/graphset/Draftonset.dat"));
     if (c.sampleDefaults) {
@@ -154,6 +283,7 @@ TEST_F(NewObjectStylesTest, TheSampleDefaultsDrawLinkLinesThatShowOnTheSampleDis
                     root_->Join("cfg/graphset/Draftonset.dat"));
     }
     ASSERT_NO_FATAL_FAILURE(OpenSample());
+    if (c.blackLayerPen) graph_->GetWorkLayer()->SetLineStyle(CLineStyle(PS_SOLID, RGB(0, 0, 0), 1));
     const CPoint from(80, 330), to(240, 330);
     CBaseObj* line = Draw(19, from, to);
     ASSERT_NE(line, nullptr);
@@ -173,10 +303,10 @@ TEST_F(NewObjectStylesTest, TheSampleDefaultsDrawLinkLinesThatShowOnTheSampleDis
       if (pixel != 0) ++visible;
     }
     EXPECT_GT(ofColour, (to.x - from.x) / 4);
-    EXPECT_EQ(visible > 0, c.sampleDefaults) << "the line shows on the black display";
-    EXPECT_TRUE(compat::SaveWindowPng(canvas_->GetSafeHwnd(),
-                                      Picture(c.sampleDefaults ? "link_line.sample_defaults.png" : "link_line.code_defaults.png")
-                                          .c_str()));
+    EXPECT_EQ(visible > 0, visibleExpected) << "the line shows on the black display";
+    const std::string picture = std::string("link_line.") + (c.sampleDefaults ? "sample_defaults" : "code_defaults") +
+                                (c.blackLayerPen ? ".black_layer" : "") + ".png";
+    EXPECT_TRUE(compat::SaveWindowPng(canvas_->GetSafeHwnd(), Picture(picture).c_str()));
     // Saved and read back, the line keeps its colour.
     const unsigned id = line->GetObjectID();
     Command(IDM_SAVE_PROJECT);

@@ -424,6 +424,61 @@ TEST_F(ProjectTest, ASaveWhoseWritesFailLeavesTheFilesByteForByte) {
   EXPECT_FALSE(fs::exists(root_->Join("graph/A/A_3.SVM")));
 }
 
+// A save the disk refuses keeps the history: the canvas whose display was not written can still
+// undo; only a display written to its file forgets its steps. Blocked here by a folder standing
+// where the second display's file goes, which no rename can replace.
+TEST_F(ProjectTest, AFailedSaveKeepsTheHistory) {
+  ASSERT_TRUE(Start());
+  Command(IDM_NEW_PROJECT, Answer("graph\\A.Prj"));
+  Command(IDM_NEW_FILE, NewWindow("A_1", true));
+  Command(IDM_NEW_FILE, NewWindow("A_2", true));
+  Command(IDM_SAVE_PROJECT);
+  ASSERT_EQ(Boxes(), std::vector<std::string>{});
+  CViewWnd* first = View()->GetCanvas(0);
+  CViewWnd* second = View()->GetCanvas(1);
+  const auto objects = [this](int n) { return View()->GetGraph(n)->GetWorkLayer()->GetObjects()->GetListLen(); };
+  const std::string blocked = root_->Join("graph/A/A_2.SVM");
+  fs::remove(blocked);
+  fs::create_directories(blocked + "/kept");
+  struct Case {
+    const char* what;
+    UINT command;
+    bool firstKeeps;  // A_1 is not refused: kept only when its display was not written
+  };
+  const Case cases[] = {{"保存文件 of A_2", IDM_SAVE_FILE, true}, {"保存工程", IDM_SAVE_PROJECT, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Draw(0);
+    Draw(1);
+    g_pDoc->Project().MakeCurrent(1);
+    Command(c.command);
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("保存失败!"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(second->CanUndo()) << "the refused display's history went";
+    EXPECT_EQ(first->CanUndo(), c.firstKeeps);
+    EXPECT_TRUE(g_pDoc->IsModified());
+  }
+  // The history still gives the drawing back.
+  const int drawn = objects(1);
+  second->UndoStep();
+  EXPECT_EQ(objects(1), drawn - 1);
+  second->RedoStep();
+  EXPECT_EQ(objects(1), drawn);
+  // Once the file can be written, the save goes through and its history goes (the check above can
+  // fail), and the project opened again shows what the editor showed.
+  fs::remove_all(blocked);
+  g_pDoc->Project().MakeCurrent(1);
+  Command(IDM_SAVE_FILE);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_FALSE(second->CanUndo());
+  Command(IDM_CLOSE_PROJECT);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{}) << "closing asked although all was saved";
+  Command(IDM_OPEN_PROJECT, Answer("graph\\A.Prj"));
+  ASSERT_EQ(View()->CanvasCount(), 2);
+  EXPECT_EQ(objects(1), drawn);
+}
+
 // A display that cannot be read keeps its window in the project: saving the project writes the
 // window's record back byte for byte and leaves the display file as it was.
 TEST_F(ProjectTest, AWindowWhoseDisplayCannotBeReadIsSavedBackAsItWasRead) {

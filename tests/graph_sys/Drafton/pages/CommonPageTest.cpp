@@ -33,6 +33,8 @@ TEST_F(CommonPageTest, RectangleShownAsWholeNumbersAndWrittenBackSo) {
 
 TEST_F(CommonPageTest, SingleObjectGetsEverything) {
   auto* rect = NewRect(50, 200);
+  const CLineStyle defaultPen = g_EditorDefaults.m_LineStyle;
+  const CBrushStyle defaultFill = g_EditorDefaults.m_BrushStyle;
   Edit([](CCommonPage* p) {
     SetText(p, IDC_COMMON_NAME, "进线柜");
     SetText(p, IDC_COMMON_ANGLE, "90");
@@ -59,8 +61,10 @@ TEST_F(CommonPageTest, SingleObjectGetsEverything) {
   EXPECT_EQ(2, fill.m_style);
   EXPECT_EQ(0, fill.m_hollowFlag) << "transparency was unticked";
   EXPECT_DOUBLE_EQ(95.5, rect->GetObjectRect().right);
-  EXPECT_EQ(2, g_EditorDefaults.m_LineStyle.m_style);
-  EXPECT_EQ(0xFF0000u, g_EditorDefaults.m_BrushStyle.m_color);
+  // The defaults for new objects are not the page's to set.
+  EXPECT_EQ(defaultPen.m_style, g_EditorDefaults.m_LineStyle.m_style);
+  EXPECT_EQ(defaultPen.m_color, g_EditorDefaults.m_LineStyle.m_color);
+  EXPECT_EQ(defaultFill.m_color, g_EditorDefaults.m_BrushStyle.m_color);
 }
 
 // A style without an entry in its list opens with nothing selected and stays the object's.
@@ -237,17 +241,17 @@ TEST_F(CommonPageTest, ControlsDisabledByKind) {
   }
 }
 
-TEST_F(CommonPageTest, FillDefaultsAndKindsWhoseFillIsNotWritten) {
-  // An unchanged OK on a line makes white, solid, no picture, transparent the default fill.
+TEST_F(CommonPageTest, DefaultsStayAndKindsWhoseFillIsNotWritten) {
+  // An unchanged OK on a line leaves the default fill as it was.
   g_EditorDefaults.m_BrushStyle = CBrushStyle(0x123456, 3);
   g_EditorDefaults.m_BrushStyle.m_hollowFlag = 0;
   PressOk();
   Run(FirstOfShape(2));
   const CBrushStyle& fill = g_EditorDefaults.m_BrushStyle;
-  EXPECT_EQ((std::vector<long>{0xFFFFFF, -1, 0, 1}),
+  EXPECT_EQ((std::vector<long>{0x123456, 3, 0, 0}),
             (std::vector<long>{static_cast<long>(fill.m_color), fill.m_style, fill.m_backImageFlag, fill.m_hollowFlag}));
 
-  // A clock keeps its fill; the page's fill still becomes the default.
+  // A clock keeps its fill, and a fill chosen on the page does not become the default.
   auto* clock = Add(new CClockObj(CFRect(300, 200, 380, 230)));
   CBrushStyle clockFill(0x00FF00, -1);
   clockFill.m_hollowFlag = 0;
@@ -261,7 +265,7 @@ TEST_F(CommonPageTest, FillDefaultsAndKindsWhoseFillIsNotWritten) {
   Run(clock);
   EXPECT_EQ(0x00FF00u, shown);
   EXPECT_EQ(0x00FF00u, clock->GetBrushStyle().m_color);
-  EXPECT_EQ(0x0000FFu, g_EditorDefaults.m_BrushStyle.m_color);
+  EXPECT_EQ(0x123456u, g_EditorDefaults.m_BrushStyle.m_color);
 }
 
 // Enter and Escape typed inside a page neither close nor apply anything.

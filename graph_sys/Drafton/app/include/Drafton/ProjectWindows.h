@@ -75,9 +75,10 @@ class CProjectWindows {
   // project's.
   void CanvasFocused(CViewWnd* canvas);
 
-  // After a display was written to its file every canvas's history is cleared: the steps would give
-  // back states the files no longer hold.
-  void ClearHistories();
+  // After the display of window n was written to its file, that window's canvas forgets its
+  // history: the steps would give back states the file no longer holds. A save the disk refused
+  // leaves every history as it was, so the engineer can still undo.
+  void ClearHistoryOf(int n);
 
  private:
   std::vector<STRUCT_WNDINFO*> m_Records;  // owned

@@ -217,8 +217,16 @@ void CCreateTool::PlaceDeviceAtLineEnd(CBaseObj* line) {
   auto* base = dynamic_cast<CBaseLine*>(line);
   if (!base || line->GetOutlinePtNums() < 2) return;
   CFPoint first = base->GetPointPos(0);
-  if (!canvas.SearchSnapTarget(&first, 52, line)) return;
-  if (canvas.m_HitObject->GetObjectShape() == SHAPE_LINKLINE) {
+  // Searched as the click that started the sequence searched (every layer, not only the device
+  // layers a link line's own kind would search), so the first end joins the object the sequence
+  // started from in whatever layer it lies.
+  if (!canvas.SearchSnapTarget(&first, CViewWnd::GetShapeFeatureType(SHAPE_POINTDEVICE, 0), line)) return;
+  const int shape = canvas.m_HitObject->GetObjectShape();
+  if (shape != SHAPE_POINTDEVICE && shape != SHAPE_LINKLINE && shape != SHAPE_LINKNODE && shape != SHAPE_BUSLINE &&
+      shape != SHAPE_POWERLINE) {
+    return;
+  }
+  if (shape == SHAPE_LINKLINE) {
     canvas.LinkLineEndTo(line, &first, canvas.m_HitObject);
   } else {
     canvas.LinkLinkLineToObject(line, &first, canvas.m_HitObject, TRUE);

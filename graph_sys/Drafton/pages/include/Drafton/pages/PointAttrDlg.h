@@ -3,6 +3,10 @@
 // which logic drives it with which parameter points, and its binding: a status symbol to a table,
 // field and status point, a device symbol to a device, its status point and its control display.
 //
+// Codes typed by hand into "数据链接" or "设备链接" of a device symbol bind as a pick would: the
+// check before OK looks them up in the model, takes the device type and voltage level of the
+// device they name, and refuses a code that names no device.
+//
 // The boxes and the page's texts move together only at set points (the link buttons, the applies,
 // a box losing the focus), so a typed text can be replaced by the page's before it was read. A
 // list gets only what differs from what the page showed at opening, which are the first object's
@@ -31,6 +35,7 @@ class CPointAttrDlg : public CObjectPage {
 
   explicit CPointAttrDlg(CWnd* parent = nullptr);
 
+  BOOL CheckValues() override;
   void ApplyToObject() override;
   void ApplyToList() override;
 
@@ -43,6 +48,8 @@ class CPointAttrDlg : public CObjectPage {
   CString m_strYxCode;
   int m_nDevType = 0;
   int m_nVoltage = 0;
+  // The codes the device type and voltage level above belong to (at opening, after a pick).
+  CString m_strBoundYx, m_strBoundDev;
 
   int m_nState = 0, m_nHTurn = 0, m_nVTurn = 0, m_nLock = 0;
   int m_bMotion = 0, m_nMotionType = 0;
@@ -87,6 +94,13 @@ class CPointAttrDlg : public CObjectPage {
   // The page's device code and status point into the object's device record (none: nothing);
   // the control text, device type and voltage level only where asked.
   void WriteDeviceRecord(CBaseObj* obj, bool controlText, bool devType, bool voltage);
+  // Typed codes looked up in the model; FALSE (after the refusal's message) for a code naming no
+  // device.
+  BOOL BindTypedCodes();
+  void NoteBound() {
+    m_strBoundYx = m_strDataLink;
+    m_strBoundDev = m_strDevLink;
+  }
 
   struct Opened {
     int hTurn = 0, vTurn = 0, lock = 0, state = 0, motion = 0, motionType = 0, logic = -1, conType = 0;
