@@ -266,7 +266,8 @@ TEST_F(XOperatorPathsTest, TheBackgroundMenuHistoryLogInAndNavigatorOnBothMonito
       ASSERT_TRUE(WaitChange(first, m, tip, &words, false)) << "已是第一幅图 was not said";
     }
     ExpectBeside(said[0], kBesideDisplay, "已是第一幅图");
-    EXPECT_EQ(said[0], said[1]) << "the words moved when said twice";
+    EXPECT_TRUE(said[0] == said[1]) << "the words moved when said twice: from " << said[0].left << "," << said[0].top
+                                    << " to " << said[1].left << "," << said[1].top;
     // Forward to S2, and at its end forward chosen on the display says so beside the click (looked
     // for around it: the words before hide by themselves meanwhile).
     Menu(m, kBackground, kForward);
