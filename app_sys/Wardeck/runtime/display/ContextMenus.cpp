@@ -91,11 +91,17 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   const bool user = HasUser();
   const char* name = ChooseContextMenu(m_MenuHit, user);
   const bool backgroundMenu = name == nullptr || std::strcmp(name, "普通右键菜单") == 0;
-  // What the menu's commands open goes beside the object clicked, whichever part answers them. The
-  // background menu acts on no object (a frame or label under the point is none of its business):
-  // what it opens goes beside the click itself.
+  // What the menu's commands open goes beside the object clicked, whichever part answers them. For
+  // the background menu an object as wide or as high as half the window (a frame, a panel, a
+  // background picture) is the display's background itself: what it opens goes beside the click,
+  // not beyond the far side of that object.
   HotRecord placeBy = m_MenuHit;
-  if (backgroundMenu) placeBy.objectScreenRect.SetRectEmpty();
+  CRect window;
+  GetWindowRect(&window);
+  const CRect& object = placeBy.objectScreenRect;
+  if (backgroundMenu && (object.Width() * 2 > window.Width() || object.Height() * 2 > window.Height())) {
+    placeBy.objectScreenRect.SetRectEmpty();
+  }
   wardeck::host::NoteClick(placeBy);
   if (name != nullptr) {
     CWnd* owner = this;
