@@ -229,7 +229,8 @@ TEST_F(XOperatorPathsTest, TheBackgroundMenuHistoryLogInAndNavigatorOnBothMonito
     ExpectBeside(login, breaker, "the log-in box");
     ASSERT_TRUE(Keys({"Escape"}));
     EXPECT_TRUE(WaitChange(before, m, closed)) << "something stayed open after the cancelled log-in";
-    ASSERT_TRUE(Click(m, breaker, "1"));
+    // Off the first click's point, which a fast run would take for a double click.
+    ASSERT_TRUE(Click(m, POINT{breaker.x + 12, breaker.y}, "1"));
     ASSERT_TRUE(moveAway());
     ASSERT_TRUE(WaitChange(before, m, Big)) << "no log-in box";
     ASSERT_TRUE(x11test::Xdotool({"type", "--delay", "60", "dp-Pass1"}));
