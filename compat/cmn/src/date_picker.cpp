@@ -1,5 +1,7 @@
 // "SysDateTimePick32": a date (and time) shown in a format of fields ("yyyy-MM-dd" unless set),
-// one field chosen by Left and Right and stepped by Up and Down, and a drop-down month calendar
+// one field chosen by Left and Right, stepped by Up and Down or typed in digits (the field takes
+// the number typed once it is a valid value, and the next field is chosen when the field has all
+// its digits), and a drop-down month calendar
 // ("SysMonthCal32") opened by its button, F4 or Alt+Down. Every change the user makes is told to
 // the parent with DTN_DATETIMECHANGE; the calendar's opening with DTN_DROPDOWN and its closing
 // with DTN_CLOSEUP, after the change a day click makes.
@@ -69,6 +71,7 @@ struct PickerState : CommonState {
   bool none = false;
   std::vector<Field> fields;
   int current = -1;  // index into fields of the chosen field
+  std::string typed;  // digits typed into the chosen field so far
   bool focused = false;
   HWND calendar = nullptr;
 };
@@ -124,11 +127,89 @@ void StepField(SYSTEMTIME& t, char kind, int delta) {
   t.wDayOfWeek = static_cast<WORD>(WeekDay(t.wYear, t.wMonth, t.wDay));
 }
 
+// The field of kind set to value when that is a valid value for it (the day kept within the month).
+bool SetField(SYSTEMTIME& t, char kind, int value) {
+  switch (kind) {
+    case 'y':
+      if (value < 1601 || value > 9999) return false;
+      t.wYear = static_cast<WORD>(value);
+      break;
+    case 'M':
+      if (value < 1 || value > 12) return false;
+      t.wMonth = static_cast<WORD>(value);
+      break;
+    case 'd':
+      if (value < 1 || value > DaysIn(t.wYear, t.wMonth)) return false;
+      t.wDay = static_cast<WORD>(value);
+      break;
+    case 'H':
+      if (value > 23) return false;
+      t.wHour = static_cast<WORD>(value);
+      break;
+    case 'm':
+      if (value > 59) return false;
+      t.wMinute = static_cast<WORD>(value);
+      break;
+    case 's':
+      if (value > 59) return false;
+      t.wSecond = static_cast<WORD>(value);
+      break;
+    default: return false;
+  }
+  t.wDay = static_cast<WORD>(std::min<int>(t.wDay, DaysIn(t.wYear, t.wMonth)));
+  t.wDayOfWeek = static_cast<WORD>(WeekDay(t.wYear, t.wMonth, t.wDay));
+  return true;
+}
+
+// How many digits a field holds: four for a long year, two for every other field.
+size_t DigitsOf(const Field& field) { return field.kind == 'y' && field.width > 2 ? 4 : 2; }
+
 void NotifyChange(HWND window, const PickerState& state) {
   NMDATETIMECHANGE change{};
   change.dwFlags = state.none ? GDT_NONE : GDT_VALID;
   change.st = state.time;
   SendNotify(window, DTN_DATETIMECHANGE, &change.nmhdr);
+}
+
+// One digit typed into the chosen field. A two-digit year counts in this century. A number that
+// cannot be the field's value starts again from this digit; a year takes effect at its fourth.
+void TypeDigit(HWND window, PickerState& state, char digit) {
+  if (state.current < 0 || state.current >= static_cast<int>(state.fields.size())) return;
+  const Field& field = state.fields[static_cast<size_t>(state.current)];
+  const size_t digits = DigitsOf(field);
+  state.typed += digit;
+  if (state.typed.size() > digits) state.typed = std::string(1, digit);
+  const auto valueOf = [&](const std::string& typed) {
+    int value = std::stoi(typed);
+    if (field.kind == 'y' && digits == 2) value += state.time.wYear / 100 * 100;
+    return value;
+  };
+  // A longer year is not valid until all its digits are in.
+  const auto complete = [&] { return field.kind != 'y' || state.typed.size() == digits; };
+  SYSTEMTIME changed = state.time;
+  bool valid = complete() && SetField(changed, field.kind, valueOf(state.typed));
+  if (!valid && complete() && state.typed.size() > 1) {
+    state.typed = std::string(1, digit);
+    valid = complete() && SetField(changed, field.kind, valueOf(state.typed));
+  }
+  const bool differs = valid && (state.none || changed.wYear != state.time.wYear || changed.wMonth != state.time.wMonth ||
+                                 changed.wDay != state.time.wDay || changed.wHour != state.time.wHour ||
+                                 changed.wMinute != state.time.wMinute || changed.wSecond != state.time.wSecond);
+  if (valid) {
+    state.time = changed;
+    state.none = false;
+  }
+  if (state.typed.size() == digits) {
+    state.typed.clear();
+    for (size_t i = static_cast<size_t>(state.current) + 1; i < state.fields.size(); ++i) {
+      if (state.fields[i].kind != 0) {
+        state.current = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+  ::InvalidateRect(window, nullptr, TRUE);
+  if (differs) NotifyChange(window, state);
 }
 
 void CloseCalendar(HWND picker, PickerState& state, bool notify) {
@@ -333,6 +414,7 @@ LRESULT CALLBACK DateTimePickProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       state->focused = message == WM_SETFOCUS;
+      state->typed.clear();
       ::InvalidateRect(window, nullptr, TRUE);
       return 0;
     case WM_LBUTTONDOWN: {
@@ -347,6 +429,7 @@ LRESULT CALLBACK DateTimePickProc(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
       }
       // The field under the press becomes the chosen one.
+      state->typed.clear();
       HDC dc = ::GetDC(window);
       HGDIOBJ old = ::SelectObject(dc, ControlFont(window));
       int left = 3;
@@ -366,8 +449,14 @@ LRESULT CALLBACK DateTimePickProc(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
       }
       return ::DefWindowProc(window, message, wParam, lParam);
+    case WM_CHAR:
+      if (wParam >= '0' && wParam <= '9') TypeDigit(window, *state, static_cast<char>(wParam));
+      return 0;
     case WM_KEYDOWN: {
       int key = static_cast<int>(wParam);
+      if (key != VK_SHIFT && key != VK_CONTROL && (key < '0' || key > '9') && (key < VK_NUMPAD0 || key > VK_NUMPAD9)) {
+        state->typed.clear();
+      }
       if (key == VK_F4) {
         if (state->calendar) CloseCalendar(window, *state, true);
         else OpenCalendar(window, *state);
@@ -414,6 +503,7 @@ LRESULT CALLBACK DateTimePickProc(HWND window, UINT message, WPARAM wParam, LPAR
       }
       const auto* time = reinterpret_cast<const SYSTEMTIME*>(lParam);
       if (time == nullptr || !ValidTime(*time)) return FALSE;
+      state->typed.clear();
       state->time = *time;
       state->time.wDayOfWeek = static_cast<WORD>(WeekDay(time->wYear, time->wMonth, time->wDay));
       state->none = false;
@@ -426,6 +516,7 @@ LRESULT CALLBACK DateTimePickProc(HWND window, UINT message, WPARAM wParam, LPAR
                                                     : ((StyleOf(window) & DTS_TIMEFORMAT) == DTS_TIMEFORMAT ? "HH:mm:ss"
                                                                                                             : "yyyy-MM-dd"));
       state->current = -1;
+      state->typed.clear();
       for (size_t i = 0; i < state->fields.size(); ++i) {
         if (state->fields[i].kind != 0) {
           state->current = static_cast<int>(i);

@@ -1,5 +1,6 @@
-// Date pickers: the yyyy-MM-dd text, fields stepped by keys with DTN_DATETIMECHANGE, and a day
-// clicked in the drop-down calendar (DTN_DROPDOWN, DTN_DATETIMECHANGE, then DTN_CLOSEUP).
+// Date pickers: the yyyy-MM-dd text, fields stepped by keys or typed in digits with
+// DTN_DATETIMECHANGE, and a day clicked in the drop-down calendar (DTN_DROPDOWN,
+// DTN_DATETIMECHANGE, then DTN_CLOSEUP).
 #include "cmn_test_support.h"
 
 namespace cmntest {
@@ -64,6 +65,42 @@ TEST_F(DatePickerTest, KeysStepTheChosenFieldAndTellTheParent) {
   EXPECT_EQ(now.wMonth, 12);
   EXPECT_EQ(now.wDay, 30);
   EXPECT_EQ(now.wDayOfWeek, 2);  // a Tuesday
+}
+
+// Digits typed into the chosen field: a year once its four digits are in, then the month and the
+// day, each field moving on to the next when full; a number a field cannot hold starts again from
+// the last digit, and a field chosen anew forgets what was typed into another.
+TEST_F(DatePickerTest, TypedDigitsChangeTheChosenField) {
+  HWND parent = CreateParent();
+  CDateTimeCtrl picker;
+  ASSERT_TRUE(picker.Create(WS_VISIBLE | WS_BORDER, CRect(10, 10, 150, 32), CWnd::FromHandle(parent), kPickerId));
+  SYSTEMTIME start = Date(2024, 3, 31);
+  ASSERT_TRUE(picker.SetTime(&start));
+  picker.SetFocus();
+  struct Typing {
+    const char* digits;
+    const char* text;
+    size_t changes;  // DTN_DATETIMECHANGE told so far
+  };
+  const Typing typings[] = {
+      {"200", "2024-03-31", 0},  // a year takes effect at its fourth digit
+      {"9", "2009-03-31", 1},
+      {"02", "2009-02-28", 2},   // on to the month; the day kept within February
+      {"3", "2009-02-03", 3},    // on to the day
+      {"5", "2009-02-05", 4},    // 35 is no day: the 5 starts again
+      {"7", "2009-02-07", 5},    // nor is 57
+  };
+  for (const Typing& typing : typings) {
+    compat::input::TypeText(typing.digits);
+    Pump();
+    EXPECT_EQ(TextOf(picker.GetSafeHwnd()), typing.text) << typing.digits;
+    EXPECT_EQ(Received().Of(DTN_DATETIMECHANGE).size(), typing.changes) << typing.digits;
+  }
+  // Back to the month by the arrow key: a 1 there is January at once, a 3 after it is no month.
+  compat::input::PressKey(VK_LEFT);
+  compat::input::TypeText("13");
+  Pump();
+  EXPECT_EQ(TextOf(picker.GetSafeHwnd()), "2009-03-07");
 }
 
 TEST_F(DatePickerTest, CTimeFormsAndTheWallClock) {

@@ -1,5 +1,6 @@
 // Xlib's names clash with the test framework's and compat's: they stay in this file.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <string>
@@ -104,6 +105,43 @@ POINT XClient::Pointer() {
   unsigned mask = 0;
   XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
   return POINT{x, y};
+}
+
+bool XClient::ReadArea(const RECT& area, std::vector<std::uint32_t>& pixels) {
+  auto* display = static_cast<::Display*>(m_display);
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (display == nullptr || width <= 0 || height <= 0) return false;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), area.left, area.top, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  const auto shift = [](unsigned long mask) {
+    int s = 0;
+    while (mask != 0 && (mask & 1) == 0) mask >>= 1, ++s;
+    return s;
+  };
+  const int shifts[3] = {shift(image->red_mask), shift(image->green_mask), shift(image->blue_mask)};
+  pixels.resize(static_cast<std::size_t>(width) * height);
+  if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+      image->green_mask == 0xFF00 && image->blue_mask == 0xFF) {
+    // The usual layout: each row copied as it is, the byte above the colour cleared.
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::size_t>(y) * image->bytes_per_line);
+      std::uint32_t* out = &pixels[static_cast<std::size_t>(y) * width];
+      for (int x = 0; x < width; ++x) out[x] = row[x] & 0xFFFFFF;
+    }
+    XDestroyImage(image);
+    return true;
+  }
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      pixels[static_cast<std::size_t>(y) * width + x] =
+          static_cast<std::uint32_t>(((p & image->red_mask) >> shifts[0]) << 16 |
+                                     ((p & image->green_mask) >> shifts[1]) << 8 | ((p & image->blue_mask) >> shifts[2]));
+    }
+  }
+  XDestroyImage(image);
+  return true;
 }
 
 }  // namespace x11test

@@ -28,6 +28,9 @@ class XClient {
   };
   CursorImage Cursor();
   POINT Pointer();
+  // The root window's pixels of a rectangle as 0x00RRGGBB, rows top-down (cheaper than xwd for a
+  // test that reads the screen often); false when the server gave none.
+  bool ReadArea(const RECT& area, std::vector<std::uint32_t>& pixels);
   // Asks the top-level window of that title to close, as a window manager's close button does;
   // false when there is no such window.
   bool RequestClose(const std::string& title);

@@ -228,7 +228,10 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
   if (supervise == 1) {
     CString ask;
     ask.Format("请您确认是否要对“%s”进行控制？", pointDesc.c_str());
-    if (BoxBesideClick(this, ask, "控制确认", MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDOK) return nullptr;
+    if (BoxBesideClick(this, ask, "控制确认", MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDOK) {
+      m_bControlDeclined = true;
+      return nullptr;
+    }
   }
   if (m_nCtrlAction != 0 && m_nCtrlAction != 1) return nullptr;
   const bool remote = m_nCtrlAction == 1;
@@ -288,6 +291,7 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
     }
     dialog->SetSuperviseMan(name);
   } else if (FreshLoginSetting() && !LoginBesideClick([] { return RBAC_Login(nullptr, 3, 1, 0, 0); })) {
+    m_bControlDeclined = true;
     return nullptr;
   }
   // The operator's own privilege counts whether or not a fresh log-in was asked for.
@@ -335,6 +339,8 @@ void CDeviceWnd::DestroyControlPage() {
 
 void CDeviceWnd::ShowPage(int tab) {
   if (GetSafeHwnd() == nullptr) return;
+  const bool wasShown = IsWindowVisible() != FALSE;
+  m_bControlDeclined = false;
   m_nCtrlState = -1;
   if (!StillInTable(m_pCtrlDlg)) m_pCtrlDlg = nullptr;
   if (!StillInTable(m_pManualSetDlg)) m_pManualSetDlg = nullptr;
@@ -385,6 +391,8 @@ void CDeviceWnd::ShowPage(int tab) {
   if (m_nCtrlState >= 0) DisplayHost().SetControlState(m_nCtrlState);
   if (opened != nullptr && tab == 0 && m_nControlType == 1) EmbedControlDialog(opened);
   PlacePages(tab);
+  // A log-in or confirmation the operator cancelled opens nothing: no empty window is left.
+  if (m_bControlDeclined && !wasShown) return;
   ShowWindow(SW_SHOW);
 }
 
@@ -501,7 +509,7 @@ void CDeviceWnd::PlacePages(int tab) {
 // ---- placing and busy ----
 
 void CDeviceWnd::ShowBeside(const CRect& displayScreenRect, CPoint click) {
-  if (GetSafeHwnd() == nullptr) return;
+  if (GetSafeHwnd() == nullptr || (m_bControlDeclined && !IsWindowVisible())) return;
   CRect own;
   GetWindowRect(&own);
   const int top = displayScreenRect.top + (displayScreenRect.Height() - own.Height()) / 2;

@@ -32,8 +32,12 @@ class CDeviceWnd : public CDevPageBase {
   void ShowPage(int tab);
   // Moves the window beside a click in a display window and shows it, without resizing:
   // vertically centred on the display window (its screen rectangle), 25 pixels right of the click
-  // (display client x), or left of it when the window would pass the display's right edge.
+  // (display client x), or left of it when the window would pass the display's right edge. A
+  // hidden window whose control the operator just declined stays hidden.
   void ShowBeside(const CRect& displayScreenRect, CPoint clickClientPoint);
+  // Whether the operator cancelled the log-in or the confirmation that the control tab asked for
+  // when it was last shown: a window that was hidden then stays hidden (the click did nothing).
+  bool ControlDeclined() const { return m_bControlDeclined; }
   // True while the window is shown on a device: display windows then leave it alone.
   static bool IsBusy();
   // Whether the window took a device and has not been hidden since; IsBusy also asks that the
@@ -121,6 +125,7 @@ class CDeviceWnd : public CDevPageBase {
   int m_bCtrlDlgReduced = 0;
   int m_bDoDlgReduced = 0;
   int m_bCtrlPageSetOnly = 0;
+  bool m_bControlDeclined = false;  // see ControlDeclined
   int m_nOperatorRight = 0;
   CString m_strTitle;
   CWnd* m_pEmbedded = nullptr;  // the control dialog made a child of this window, if any

@@ -88,12 +88,24 @@ void CGWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   m_ptLast = point;
   const CPoint screen = m_MenuHit.screenPoint;
   DisplayHost().NoteClick(screen, false);
-  // What the menu's commands open goes beside the object clicked, whichever part answers them.
-  wardeck::host::NoteClick(m_MenuHit);
   const bool user = HasUser();
-  if (const char* name = ChooseContextMenu(m_MenuHit, user)) {
+  const char* name = ChooseContextMenu(m_MenuHit, user);
+  const bool backgroundMenu = name == nullptr || std::strcmp(name, "普通右键菜单") == 0;
+  // What the menu's commands open goes beside the object clicked, whichever part answers them. For
+  // the background menu an object as wide or as high as half the window (a frame, a panel, a
+  // background picture) is the display's background itself: what it opens goes beside the click,
+  // not beyond the far side of that object.
+  HotRecord placeBy = m_MenuHit;
+  CRect window;
+  GetWindowRect(&window);
+  const CRect& object = placeBy.objectScreenRect;
+  if (backgroundMenu && (object.Width() * 2 > window.Width() || object.Height() * 2 > window.Height())) {
+    placeBy.objectScreenRect.SetRectEmpty();
+  }
+  wardeck::host::NoteClick(placeBy);
+  if (name != nullptr) {
     CWnd* owner = this;
-    if (std::strcmp(name, "普通右键菜单") == 0 && m_pView) owner = m_pView->OwnerWnd();
+    if (backgroundMenu && m_pView) owner = m_pView->OwnerWnd();
     CVGInterfaceCtrl menu(name, owner);
     menu.BuildFromConfig();
     m_bPointMenuCommandDue = owner == this;

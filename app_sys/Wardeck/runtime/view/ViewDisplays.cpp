@@ -247,17 +247,42 @@ void CWardeckView::CloseDisplay(const char* name) {
 }
 
 void CWardeckView::RecordDisplayHistory(const CStringArray& names) {
-  if (names.GetSize() > 0) m_CurDisplays.RemoveAll();
+  CStringArray shown;
   for (INT_PTR i = 0; i < names.GetSize(); ++i) {
     char path[kPathSize];
     if (!ResolveDisplayPath(names[i], path)) continue;
     CGWnd* wnd = FindDisplayWnd(path, 0);
-    if (wnd != nullptr && wnd->GetWndType() == 0) m_CurDisplays.Add(path);
+    if (wnd != nullptr && wnd->GetWndType() == 0) shown.Add(path);
   }
+  // Names none of which opened as an ordinary display (missing, or pop-ups) showed nothing new:
+  // no step, and the current set stays what the screen shows.
+  if (shown.GetSize() == 0) return;
+  m_CurDisplays.RemoveAll();
+  for (INT_PTR i = 0; i < shown.GetSize(); ++i) m_CurDisplays.Add(shown[i]);
   PushHistory();
 }
 
+namespace {
+
+bool SameSet(const CStringArray& a, const CStringArray& b) {
+  if (a.GetSize() != b.GetSize()) return false;
+  for (INT_PTR i = 0; i < a.GetSize(); ++i) {
+    if (!SamePath(static_cast<const char*>(a[i]), static_cast<const char*>(b[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void CWardeckView::PushHistory() {
+  // Each display set shown is one step, in the order shown: the set the current step already
+  // shows is no new step, and a recording after going back replaces the steps ahead of it, so
+  // that back and forward never show the same set twice in a row.
+  POSITION current = m_nHistoryIndex >= 0 ? m_History.FindIndex(m_nHistoryIndex) : nullptr;
+  if (current != nullptr && SameSet(*static_cast<const CStringArray*>(m_History.GetAt(current)), m_CurDisplays)) return;
+  while (current != nullptr && m_History.GetTailPosition() != current) {
+    delete static_cast<CStringArray*>(m_History.RemoveTail());
+  }
   // A full history drops its oldest entry, so the newest recording is always kept.
   if (m_History.GetCount() >= kHistoryCapacity) delete static_cast<CStringArray*>(m_History.RemoveHead());
   auto* entry = new CStringArray;

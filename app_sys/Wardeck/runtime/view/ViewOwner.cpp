@@ -2,6 +2,8 @@
 // run for it ask of the view, its script runner and the pop-up and navigation dialogs it makes.
 #include "view/WardeckView.h"
 
+#include <algorithm>
+
 #include "display/GWnd.h"
 #include "host/DisplayHost.h"
 #include "script/ScriptLib.h"
@@ -72,13 +74,21 @@ void CWardeckView::ShowNaviDialog(CNaviDialog* navi, BOOL show) {
     navi->ShowWindow(SW_HIDE);
     return;
   }
-  // Its left edge 25 pixels left of the cursor, its bottom 30 pixels above it.
+  // Its left edge 25 pixels left of the cursor, its bottom 30 pixels above it, kept whole on this
+  // view's monitor: near a monitor's edge it would otherwise lie across two.
   CPoint cursor;
   ::GetCursorPos(&cursor);
   CRect rect;
   navi->GetWindowRect(&rect);
-  navi->SetWindowPos(nullptr, cursor.x - 25, cursor.y - 30 - rect.Height(), 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  CPoint at(cursor.x - 25, cursor.y - 30 - rect.Height());
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfo(::MonitorFromWindow(GetSafeHwnd(), MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const CRect work(monitor.rcWork);
+    at.x = std::max<LONG>(work.left, std::min<LONG>(at.x, work.right - rect.Width()));
+    at.y = std::max<LONG>(work.top, std::min<LONG>(at.y, work.bottom - rect.Height()));
+  }
+  navi->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 bool CWardeckView::NaviClosed(CNaviDialog* navi) { return navi == nullptr || navi->IsClosed(); }
 void CWardeckView::DeleteNaviDialog(CNaviDialog* navi) {

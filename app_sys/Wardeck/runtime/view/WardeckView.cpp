@@ -9,7 +9,9 @@
 #include "VGInterfaceCtrl.h"
 #include "compat/gbk.h"
 #include "compat/profile.h"
+#include "host/DialogPlacement.h"
 #include "host/DisplayHost.h"
+#include "host/HotRecord.h"
 #include "display/GWnd.h"
 #include "graph/GraphGUI.h"
 #include "graph/VGGraph.h"
@@ -300,6 +302,13 @@ void CWardeckView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 void CWardeckView::OnRButtonDown(UINT nFlags, CPoint point) {
   CView::OnRButtonDown(nFlags, point);
   ClientToScreen(&point);
+  // What the menu's commands open and say goes beside this click, as for the display's own
+  // background menu, not where an earlier click on a display was.
+  HotRecord click;
+  click.onScreen = true;
+  click.screenPoint = point;
+  DisplayHost().NoteClick(point, false);
+  wardeck::host::NoteClick(click);
   CVGInterfaceCtrl menu("普通右键菜单", this);
   menu.BuildFromConfig();
   menu.TrackPopupMenu(point, GetParentFrame());

@@ -1,5 +1,6 @@
 // The device window: which tab a device opens on, the control dialogs it borrows (rights, reuse,
 // embedding and giving back), the busy flag, closing, placement, tab colours and scrolling.
+#include <cstdio>
 #include <functional>
 
 #include "DeviceFixture.h"
@@ -298,6 +299,36 @@ TEST_F(DeviceTest, TheControlDialogsAreaRefusalIsLoggedOnceAsTheGatesAre) {
                                  std::string("代码=DK0002"), std::string("权限区域")}) {
     EXPECT_NE(std::string::npos, lines[0].find(part)) << lines[0];
   }
+}
+
+// A click whose fresh log-in (遥控登录) is cancelled opens nothing: the hidden window stays hidden
+// and holds no device; the log-in accepted shows it on its control dialog. An open window whose
+// control tab is asked again keeps standing whatever the answer.
+TEST_F(DeviceTest, ACancelledLogInLeavesNoWindowOpen) {
+  Start(kDispatcher);
+  CGWnd* display = new CGWnd(92 + kDisplayWndIdBase, view_);
+  ASSERT_TRUE(display->CreateOrMoveWindow(CRect(0, 0, 400, 300)));
+  frame_->GetSettings().ui.remoteControlRelogin = 1;
+  HotRecord click;
+  click.conType = 1;
+  std::snprintf(click.device.szYxCode, sizeof click.device.szYxCode, "%s", "DK0001");
+  const std::string login = std::string(kDispatcher.name) + "\n" + kDispatcher.password;
+  for (const bool accepted : {false, true}) {
+    SCOPED_TRACE(accepted ? "accepted" : "cancelled");
+    compat::modal::ClearAnswers();
+    if (accepted) compat::modal::QueueAnswer(IDOK, login.c_str());
+    display->Commands().ShowDeviceWindow(click, 0, "DEVT1");
+    compat::modal::ClearAnswers();
+    EXPECT_EQ(accepted, device_->IsWindowVisible() != FALSE);
+    EXPECT_EQ(accepted, CDeviceWnd::HoldsDevice());
+    EXPECT_EQ(accepted, device_->GetControlDlg() != nullptr);
+    EXPECT_EQ(!accepted, device_->ControlDeclined());
+  }
+  // Shown, the window stays when its control tab's log-in is cancelled.
+  device_->ShowPage(0);
+  EXPECT_TRUE(device_->IsWindowVisible());
+  device_->SendMessage(WM_CLOSE);
+  display->DestroyWindow();
 }
 
 TEST_F(DeviceTest, BusyFlagBelongsToTheDeviceWindow) {

@@ -256,17 +256,23 @@ TEST_F(LayerDialogTest, ExitHidesAndASecondLoadReplacesTheDialog) {
 }
 
 TEST_F(LayerDialogTest, NavigationWindowComesBackForTheNextDisplay) {
+  // Placed beside the cursor: left edge 25 pixels left of it, bottom 30 pixels above it; near the
+  // monitor's corner, kept whole on it.
+  ::SetCursorPos(600, 500);
   wnd_->ShowNaviDialog(TRUE);
   CNaviDialog* navi = wnd_->GetNaviDialog();
   ASSERT_NE(navi, nullptr);
   EXPECT_TRUE(navi->IsWindowVisible());
-  // Placed beside the cursor: left edge 25 pixels left of it, bottom 30 pixels above it.
-  CPoint cursor;
-  ::GetCursorPos(&cursor);
   CRect placed;
   navi->GetWindowRect(&placed);
-  EXPECT_EQ(placed.left, cursor.x - 25);
-  EXPECT_EQ(placed.bottom, cursor.y - 30);
+  EXPECT_EQ(placed.left, 600 - 25);
+  EXPECT_EQ(placed.bottom, 500 - 30);
+  ::SetCursorPos(5, 10);
+  wnd_->ShowNaviDialog(TRUE);
+  navi = wnd_->GetNaviDialog();
+  ASSERT_NE(navi, nullptr);
+  navi->GetWindowRect(&placed);
+  EXPECT_EQ(placed.TopLeft(), CPoint(0, 0));
   const bool open = !navi->IsClosed();
   DisplaySpec spec;
   spec.boxes = {{20, 20, 80, 80, kRed, "", "丙"}};
