@@ -35,11 +35,17 @@ CCanvasTool& CViewWnd::CurrentTool() const { return m_pTool ? *m_pTool : *m_pSel
 void CViewWnd::SetTool(std::unique_ptr<CCanvasTool> tool) {
   CurrentTool().Cancel();
   m_pTool = std::move(tool);
+  AnnounceDrawTool();
 }
 
 void CViewWnd::DropFinishedTool() {
   // A tool used up has nothing under way: it goes without a reset.
   if (m_pTool && m_pTool->Finished()) m_pTool.reset();
+  AnnounceDrawTool();
+}
+
+void CViewWnd::AnnounceDrawTool() {
+  if (CCanvasHost* host = GetCanvasHost()) host->DrawToolChanged(this, ChosenDrawTool());
 }
 
 void CViewWnd::EndOperation() {

@@ -330,6 +330,9 @@ class CViewWnd : public CWnd {
   // Creating objects: the creation tool (create/CreateTool.h) and the in-place text ---------------------
   // The shape code of the creation tool while it is current, else 0.
   int DrawToolCode() const;
+  // The shape code the creation tool was chosen with while it is current (the device tool through
+  // its link lines), else 0.
+  int ChosenDrawTool() const;
   // The in-place text box ended (WM_APP+12): obj is the typed text object, or null when abandoned.
   void OnTextEditEnd(CBaseObj* obj);
   // The in-place text box while a text is typed, else null.
@@ -630,6 +633,8 @@ class CViewWnd : public CWnd {
   void PutVertexTool(int kind);
   // After a gesture the current tool may be used up: it goes.
   void DropFinishedTool();
+  // Tells the host which drawing tool is in use after the tool changed (ChosenDrawTool).
+  void AnnounceDrawTool();
 
   // The canvas's own state, in its order.
   CRect m_ClientRect;

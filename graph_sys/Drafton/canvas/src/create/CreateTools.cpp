@@ -80,7 +80,7 @@ void Square(const CFPoint& q, CFPoint* p) {
 // Choosing ------------------------------------------------------------------------------------------
 
 CCreateTool::CCreateTool(CViewWnd& canvas, int code, const CCreateTool* previous)
-    : m_Canvas(canvas), m_DrawTool(code) {
+    : m_Canvas(canvas), m_ChosenCode(code), m_DrawTool(code) {
   if (previous) {
     m_CreateState = previous->m_CreateState;
     m_DeviceLine = previous->m_DeviceLine;
@@ -98,6 +98,11 @@ CCreateTool::~CCreateTool() { FreeEntryPoints(); }
 int CViewWnd::DrawToolCode() const {
   const auto* tool = ChosenToolAs<CCreateTool>();
   return tool ? tool->Code() : 0;
+}
+
+int CViewWnd::ChosenDrawTool() const {
+  const auto* tool = ChosenToolAs<CCreateTool>();
+  return tool ? tool->ChosenCode() : 0;
 }
 
 void CViewWnd::SetDrawTool(int code) {
