@@ -8,7 +8,7 @@
 #include "graph/SymbolLib.h"
 #include "graph/ObjectTypes.h"
 
-const PaletteTool g_GeneralTools[17] = {{"直线", 1},
+const PaletteTool g_GeneralTools[17] = {{"直线", SHAPE_LINE},
                                         {"折线", SHAPE_POLYLINE},
                                         {"多边形", SHAPE_POLYGON},
                                         {"矩形", SHAPE_RECT},

@@ -375,7 +375,6 @@ class CViewWnd : public CWnd {
   void SortByCentre(CEasyList* list, int byX);
   void SpaceEvenly(int horizontal);
   void ResizeToReference(int which);
-  int FindInLayer(CEasyList** out, CBaseObj* obj);
   void Restack(int how);
   void Flip(int horizontal);
   void UngroupSelection();

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool IsTwoPointLine(int tool) { return tool == 1 || tool == SHAPE_ATSEDGE || tool == SHAPE_BUSLINE; }
+bool IsTwoPointLine(int tool) { return tool == SHAPE_LINE || tool == SHAPE_ATSEDGE || tool == SHAPE_BUSLINE; }
 
 bool IsBox(int tool) {
   switch (tool) {
@@ -351,7 +351,7 @@ void CCreateTool::EndPointEntry(UINT, int, int) {
     // Said once the entry is over and the mouse is free: clicks on the box are the box's, never
     // more points of the refused figure.
     if (tooFew) AfxMessageBox("小于3点不能组成多变形", MB_OK);
-  } else if (tool == 1) {
+  } else if (tool == SHAPE_LINE) {
     HideRubberBand();
     FinishCreation(TRUE, FALSE);
     FreeEntryPoints();
