@@ -624,6 +624,15 @@ class CViewWnd : public CWnd {
   // Makes tool current (null: the selection tool). Switching tools is the one reset: the tool that
   // was current is cancelled (its gesture ends, its feedback is erased, nothing is recorded).
   void SetTool(std::unique_ptr<CCanvasTool> tool);
+  // A tool starting another (the selection tool's press picks up the selection, whose drop then
+  // takes the input) asks for the switch: made once the press that asked has returned, so no tool
+  // is cancelled while its own press runs; at once outside a press.
+  void RequestTool(std::unique_ptr<CCanvasTool> tool);
+  // The press routed to the current tool, then the switch it asked for.
+  void RoutePress(UINT flags, CPoint point);
+  std::unique_ptr<CCanvasTool> m_pRequestedTool;
+  bool m_bToolRequested = false;
+  bool m_bInPress = false;
   // Makes the zoom and pan tool current with mode; 0 leaves it for the selection tool.
   void PutZoomTool(int mode);
   // The vertex and break tool's kind (CVertexTool::Kind; 0 while it is not current), and the tool
