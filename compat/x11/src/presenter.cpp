@@ -567,11 +567,17 @@ void X11Presenter::RunInput() {
   }
 }
 
-// A button the user pressed where the clip's warp put the pointer back was pressed where the user
-// had moved it (beyond the rectangle: on another window, the palette or a bar): the window holding
-// the mouse gets the press there, outside its client area, as it would before the warp.
+// A button the user pressed where the clip's warp put the pointer back, while the rectangle still
+// holds it, was pressed where the user had moved it (beyond the rectangle: on another window, the
+// palette or a bar): the window holding the mouse gets the press there, outside its client area,
+// as it would before the warp. Once the rectangle is gone the pointer is where the server says.
 POINT X11Presenter::UserPoint(POINT reported) const {
-  return m_heldBack && SamePoint(reported, m_heldBackTo) ? m_userPoint : reported;
+  if (!m_heldBack || !SamePoint(reported, m_heldBackTo)) return reported;
+  RECT clip{};
+  ::GetClipCursor(&clip);
+  const bool inside = m_userPoint.x >= clip.left && m_userPoint.x < clip.right && m_userPoint.y >= clip.top &&
+                      m_userPoint.y < clip.bottom;
+  return inside ? reported : m_userPoint;
 }
 
 void X11Presenter::RunDisplay() {

@@ -463,7 +463,8 @@ TEST_F(XDisplayTest, AClickOnSetupOnTheServerRunsThePlugInsOwnPage) {
 // A figure under way on the sample's first display, ended by a press the user makes on the server
 // away from the canvas (on another palette tool, on the status bar, on the main window's caption):
 // the canvas holds the mouse and confines it while points are entered, and the press reaches it
-// there outside its client area. Nothing of the figure is left on the server's screen, in the
+// there outside its client area, also after the server's pointer was brought back to the canvas's
+// edge. Nothing of the figure is left on the server's screen, in the
 // saved display, in the history or in the title; the mouse is free (a click on the menu bar opens
 // a menu) and the palette frames the tool in use. Per figure, a control: the same press made at
 // the canvas's edge is taken as a point, as the checks see.
@@ -477,6 +478,8 @@ TEST_F(XDisplayTest, AFigureEndedByAPressAwayFromTheCanvasLeavesNothing) {
   g_pDoc->Project().MakeCurrent(0);
   CVGGraph* graph = View()->GetGraph(0);
   ASSERT_NE(nullptr, graph);
+  x11test::XClient server(std::getenv("DISPLAY"));
+  ASSERT_TRUE(server.Connected());
   CGfxOutBarCtrl& palette = Frame()->GetMetaBoxView()->Palette();
   palette.SetSelFolder(0);
   ASSERT_TRUE(Presented());
@@ -601,7 +604,14 @@ TEST_F(XDisplayTest, AFigureEndedByAPressAwayFromTheCanvasLeavesNothing) {
       const std::string title = Title();
       ASSERT_NO_FATAL_FAILURE(begin(figure, clean));
       ASSERT_GT(apart(serverPart(visible), clean), 0) << "the band shows on the server";
-      ASSERT_TRUE(clickAt(away.at));
+      // The user moves there; the canvas confines the pointer, so the server's pointer is brought
+      // back to the canvas's edge, and the user presses without moving again.
+      ASSERT_TRUE(x11test::Xdotool(on(away.at)));
+      CRect confined;
+      canvas->GetClientRect(&confined);
+      canvas->ClientToScreen(&confined);
+      ASSERT_TRUE(PumpAppUntil([&] { return confined.PtInRect(server.Pointer()) != 0; })) << "held back";
+      ASSERT_TRUE(x11test::Xdotool({"click", "1"}));
       EXPECT_TRUE(PumpAppUntil([&] { return ::GetCapture() != canvas->m_hWnd; })) << "the mouse is freed";
       ASSERT_TRUE(Presented());
       EXPECT_EQ(0, apart(serverPart(visible), clean)) << "nothing of the figure is left on the server";
