@@ -106,7 +106,7 @@ struct Scene {
     compat::PumpPendingMessages();
   }
   CBaseObj* Object(int i) {
-    CEasyList* objects = graph.GetWorkLayer()->GetObjects();
+    const CEasyList* objects = graph.GetWorkLayer()->GetObjects();
     return static_cast<CBaseObj*>(objects->GetNth(i % objects->GetListLen()));
   }
   Frame frame;

@@ -58,7 +58,7 @@ std::vector<CFRect> MakeBoxes(double fraction, int count) {
 std::size_t TreeQuery(CFeatureLayer* layer, CFRect box) {
   CEasyList* entries = layer->GetQuadTree()->SearchAll(box);
   entries->Sort(&ComparePositions);
-  CEasyList* objects = layer->GetObjects();
+  const CEasyList* objects = layer->GetObjects();
   std::size_t hits = 0;
   for (int i = 0; i < entries->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(objects->GetNth(QuadPosition(entries->GetNth(i))));
@@ -71,7 +71,7 @@ std::size_t TreeQuery(CFeatureLayer* layer, CFRect box) {
 }
 
 std::size_t LinearQuery(CFeatureLayer* layer, CFRect box) {
-  CEasyList* objects = layer->GetObjects();
+  const CEasyList* objects = layer->GetObjects();
   std::size_t hits = 0;
   for (int i = 0; i < objects->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));

@@ -153,10 +153,11 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
   unsigned int GenNewID() { return m_FeatureInfo.nFreeID++; }
   int GetIndexType() { return m_nIndexType; }
 
-  CEasyList* GetObjects() { return &m_ObjectList; }
+  // The objects in drawing order, to read: the list changes only through the layer's own calls
+  // (adding, removing, InsertObject, RemoveObject), which keep its indexes right.
+  const CEasyList* GetObjects() const { return &m_ObjectList; }
   CEasyList* GetHotLinkList() { return &m_HotLinkList; }
   CEasyList* GetScriptList() { return &m_ScriptList; }
-  CEasyList* GetIdList() { return &m_IdList; }
   QuadTree* GetQuadTree() { return m_pQuadTree; }
   VGQuadTree* GetVGQuadTree() { return m_pVGQuadTree; }
   Grid* GetGrid() { return m_pGrid; }
@@ -189,10 +190,16 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
   // already.
   int PutBackObject(CBaseObj* obj, CObjectPlace& place);
   void FreeQuadTree();
-  // After the object list was changed in place (an object appended, removed or moved without the
-  // layer's own calls): the indexes are made anew from the list as it is now, the spatial index
-  // only when the layer kept one.
-  void ReindexObjects();
+  // Puts obj into the object list at position (past the end or -1: last) as it is, id and styles
+  // untouched, whether or not the layer is editable (an object a program shows for a while, a
+  // list put in a new order); the id list, the extent and the spatial index learn of it. 0 when the
+  // layer keeps a file-backed index or holds obj already.
+  int InsertObject(CBaseObj* obj, int position = -1);
+  // Takes obj out of the object list alone (its links stay, nothing is deleted), whether or not the
+  // layer is editable; the indexes forget it. 0 when the layer does not hold it in its list.
+  int RemoveObject(CBaseObj* obj);
+  // obj, held by the layer, moved or changed its size: the extent and the spatial index file it anew.
+  void ObjectMoved(CBaseObj* obj);
 
   // Hot links ------------------------------------------------------------------------------------------
   int AddHotLink(short featureType, unsigned int id, unsigned char type, const char* target, const char* note);
@@ -246,6 +253,9 @@ class AFX_EXT_CLASS CFeatureLayer : public CVGLayer {
 
  private:
   CBaseObj* ObjectAt(int position) { return static_cast<CBaseObj*>(m_ObjectList.GetNth(position)); }
+  // After the object list changed: the indexes are made anew from the list as it is now, the
+  // spatial index only when the layer kept one.
+  void ReindexObjects();
   // An object without a style of its own (display-mode bit 0 clear) takes the layer's defaults.
   void FollowLayerStyle(CBaseObj* obj);
   CLineStyle FollowerPen(CBaseObj* obj) const;

@@ -7,6 +7,7 @@ typedef short FT_TYPE;
 
 enum OBJECT_SHAPE : int {
   SHAPE_NONE = 0,  // the root object and anything before a concrete class's constructor has run
+  SHAPE_LINE = 1,  // the editor's straight-line tool: a creation tool with no display class of its own
   SHAPE_POLYLINE = 2,
   SHAPE_POLYGON = 3,
   SHAPE_RECT = 4,

@@ -134,6 +134,17 @@ LPARAM KeyParam(int virtualKey, bool up) {
   return param;
 }
 
+// Where a button goes down or up: where the user pressed it. The clip rectangle holds the
+// pointer's moves back, but a real pointer (an X server's, brought back inside only after the
+// motion) can reach a press beyond it: moved into the rectangle, a press on another window (a
+// palette, a status bar) would become one at the edge of the window holding the mouse. The pointer
+// position is kept inside; the press keeps its point, so the window holding the mouse gets it
+// outside its client area, and without capture it goes to the window the user pressed.
+POINT ButtonPoint(POINT screenPoint) {
+  compat::wnd::SetCursorPosition(screenPoint);
+  return screenPoint;
+}
+
 std::atomic<std::uint64_t> g_lastInput{0};
 
 // Every way in of the user's input passes here: GetLastInputInfo reads the time.
@@ -169,7 +180,7 @@ POINT MoveMouse(POINT screenPoint) {
 
 void PressButton(int button, POINT screenPoint) {
   NoteInput();
-  POINT at = compat::wnd::SetCursorPosition(screenPoint);
+  const POINT at = ButtonPoint(screenPoint);
   ButtonMessages messages = MessagesOf(button);
   LRESULT hit = HTCLIENT;
   bool captured = false;
@@ -188,7 +199,7 @@ void PressButton(int button, POINT screenPoint) {
 
 void ReleaseButton(int button, POINT screenPoint) {
   NoteInput();
-  POINT at = compat::wnd::SetCursorPosition(screenPoint);
+  const POINT at = ButtonPoint(screenPoint);
   ButtonMessages messages = MessagesOf(button);
   compat::wnd::SetKeyDown(button, false);
   LRESULT hit = HTCLIENT;

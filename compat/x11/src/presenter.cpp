@@ -183,6 +183,8 @@ class X11Presenter : public compat::display::Presenter {
   // A cursor of the program's resources or a cursor file; 0 when it cannot be read.
   Cursor ProgramCursor(const std::string& name);
   void ApplyWarp();
+  POINT UserPoint(POINT reported) const;
+  static bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
   Monitor* MonitorOf(Window window);
   void Queue(InputEvent event);
   void RunInput();
@@ -219,6 +221,12 @@ class X11Presenter : public compat::display::Presenter {
   std::map<std::string, Cursor> m_cursors;
   Cursor m_blankCursor = 0;
   bool m_cursorSet = false;  // until a program sets one, the arrow shows
+
+  // The input thread's own: where the user last moved the pointer when a clip rectangle held it
+  // back, and where the real pointer was brought back to (heldBack: no motion of the user since).
+  bool m_heldBack = false;
+  POINT m_heldBackTo{};
+  POINT m_userPoint{};
 
   // Keys down: keycode -> virtual key (0 for a key that gave text only).
   std::map<unsigned, int> m_keysDown;
@@ -538,18 +546,38 @@ void X11Presenter::RunInput() {
     switch (event.kind) {
       case InputEvent::Move: {
         const POINT at = compat::input::MoveMouse(event.point);
-        // A clip rectangle held the pointer back: the real one follows.
-        if (at.x != event.point.x || at.y != event.point.y) WarpPointer(at);
+        if (at.x != event.point.x || at.y != event.point.y) {
+          // A clip rectangle held the pointer back: the real one follows.
+          m_heldBack = true;
+          m_heldBackTo = at;
+          m_userPoint = event.point;
+          WarpPointer(at);
+        } else if (!SamePoint(event.point, m_heldBackTo)) {
+          m_heldBack = false;  // a motion of the user's own, not the warp's
+        }
         break;
       }
-      case InputEvent::Press: compat::input::PressButton(event.code, event.point); break;
-      case InputEvent::Release: compat::input::ReleaseButton(event.code, event.point); break;
+      case InputEvent::Press: compat::input::PressButton(event.code, UserPoint(event.point)); break;
+      case InputEvent::Release: compat::input::ReleaseButton(event.code, UserPoint(event.point)); break;
       case InputEvent::Wheel: compat::input::Wheel(event.point, event.code); break;
       case InputEvent::KeyDown: compat::input::DeviceKeyDown(event.code, event.repeat, event.textFollows); break;
       case InputEvent::KeyUp: compat::input::KeyUp(event.code); break;
       case InputEvent::Text: compat::input::TypeText(event.text.c_str()); break;
     }
   }
+}
+
+// A button the user pressed where the clip's warp put the pointer back, while the rectangle still
+// holds it, was pressed where the user had moved it (beyond the rectangle: on another window, the
+// palette or a bar): the window holding the mouse gets the press there, outside its client area,
+// as it would before the warp. Once the rectangle is gone the pointer is where the server says.
+POINT X11Presenter::UserPoint(POINT reported) const {
+  if (!m_heldBack || !SamePoint(reported, m_heldBackTo)) return reported;
+  RECT clip{};
+  ::GetClipCursor(&clip);
+  const bool inside = m_userPoint.x >= clip.left && m_userPoint.x < clip.right && m_userPoint.y >= clip.top &&
+                      m_userPoint.y < clip.bottom;
+  return inside ? reported : m_userPoint;
 }
 
 void X11Presenter::RunDisplay() {

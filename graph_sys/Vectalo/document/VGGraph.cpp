@@ -497,7 +497,7 @@ CBaseObj* CVGGraph::GetObjectbyname(const char* name) {
   if (!name) return nullptr;
   for (int i = 0; i < m_OpenedLayerList.GetListLen(); ++i) {
     auto* layer = static_cast<CFeatureLayer*>(m_OpenedLayerList.GetNth(i));
-    CEasyList* objects = layer ? layer->GetObjects() : nullptr;
+    const CEasyList* objects = layer ? layer->GetObjects() : nullptr;
     for (int j = 0; objects && j < objects->GetListLen(); ++j) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
       if (obj && SameName(obj->GetObjectName(), name)) return obj;

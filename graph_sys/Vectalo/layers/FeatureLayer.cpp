@@ -200,6 +200,38 @@ int CFeatureLayer::MoveObject(CBaseObj* obj, CFRect& oldPos, CFRect& newPos) {
   return 1;
 }
 
+int CFeatureLayer::InsertObject(CBaseObj* obj, int position) {
+  if (!obj || m_nIndexType != 0 || m_ObjectList.Find(obj) >= 0) return 0;
+  const int length = m_ObjectList.GetListLen();
+  if (position < 0 || position > length) position = length;
+  m_ObjectList.AddNth(position, obj);
+  m_IdList.AddNth(position, IdEntry(obj->GetObjectID()));
+  ObjectMoved(obj);
+  return 1;
+}
+
+int CFeatureLayer::RemoveObject(CBaseObj* obj) {
+  const int position = obj && m_nIndexType == 0 ? m_ObjectList.Find(obj) : -1;
+  if (position < 0) return 0;
+  m_ObjectList.DeleteNth(position, 1, nullptr);
+  m_IdList.DeleteNth(position, 1, nullptr);
+  ReindexObjects();
+  return 1;
+}
+
+void CFeatureLayer::ObjectMoved(CBaseObj* obj) {
+  if (!obj || m_nIndexType != 0) return;
+  const CFRect position = obj->GetPosition(1);
+  CFRect extent(m_LayerInfo.rcExtent);
+  if (extent.IsRectEmpty() || extent.IsRectNull()) {
+    extent = position;
+  } else {
+    Widen(extent, position);
+  }
+  m_LayerInfo.rcExtent = extent;
+  ReindexObjects();
+}
+
 int CFeatureLayer::IsObjectExist(CBaseObj* obj) {
   return m_nIndexType == 0 && obj && m_ObjectList.Find(obj) >= 0;
 }
@@ -219,7 +251,7 @@ int CFeatureLayer::CopyFrom(CFeatureLayer* src, CEasyList* added) {
   const int editable = m_bEditable;
   m_bEditable = 1;
   int count = 0;
-  CEasyList* objects = src->GetObjects();
+  const CEasyList* objects = src->GetObjects();
   for (int i = 0; i < objects->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
     CBaseObj* clone = obj ? obj->Clone() : nullptr;

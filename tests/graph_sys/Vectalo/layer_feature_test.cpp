@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "LayerFixtures.h"
+#include "WorldCanvas.h"
 #include "compat/diag.h"
 #include "compat/gbk.h"
 #include "compat/wnd/modal.h"
 #include "graph/FeatureLayer.h"
+#include "graph/Global.h"
 #include "graph/HotLink.h"
 #include "graph/QuadTree.h"
 #include "graph/ScriptLink.h"
@@ -257,6 +261,120 @@ TEST(VGFeature, CountsIdsAndLeavesItsObjectsToTheirOwner) {
   }
   EXPECT_EQ(obj->GetObjectRect(), CFRect(0, 0, 1, 1)) << "still alive";
   delete obj;
+}
+
+// A layer's object list changed through the layer's own calls (InsertObject, RemoveObject,
+// ObjectMoved) while the layer shows a display (not editable: it keeps its quad tree and drawing
+// index): every index stays right. An object is found by its id, a box over it selects it, and a
+// region drawn through the indexes gives the pixels of the list drawn in order.
+
+
+constexpr int kListCallsSize = 200;
+const COLORREF kListCallsColours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0), RGB(0, 255, 255)};
+
+class LayerListCallsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(canvas_.Ready());
+    savedMinPix_ = CGlobal::dispMinPix;
+    CGlobal::dispMinPix = 3;
+    region_.CreateRectRgn(0, 0, kListCallsSize, kListCallsSize);
+    for (int i = 0; i < 12; ++i) {
+      const double l = 10 + (i % 4) * 45, t = 10 + (i / 4) * 60;
+      layer_.AddAObject(FilledBox(FRECT{l, t, l + 30, t + 40}, kListCallsColours[i % 5]));
+    }
+    // Shown, not edited: the layer keeps a quad tree, and drawing makes its drawing index.
+    layer_.SetEditable(0);
+    ASSERT_NE(layer_.GetQuadTree(), nullptr);
+    Through();
+  }
+  void TearDown() override { CGlobal::dispMinPix = savedMinPix_; }
+
+  CBaseObj* At(int i) { return static_cast<CBaseObj*>(layer_.GetObjects()->GetNth(i)); }
+
+  // The layer's region drawing, through its indexes.
+  compat::PixelSurface Through() {
+    canvas_.surface.Fill(0xFFFFFF);
+    layer_.OnDraw(&canvas_.dc, &canvas_.driver, region_);
+    return canvas_.surface;
+  }
+  // The list drawn object by object, in its order.
+  compat::PixelSurface InOrder() {
+    canvas_.surface.Fill(0xFFFFFF);
+    for (int i = 0; i < layer_.GetObjects()->GetListLen(); ++i) At(i)->Draw(&canvas_.dc, &canvas_.driver);
+    return canvas_.surface;
+  }
+
+  // What is wrong with the indexes: empty when every one is right.
+  std::string IndexFaults() {
+    std::string faults;
+    for (int i = 0; i < layer_.GetObjects()->GetListLen(); ++i) {
+      CBaseObj* obj = At(i);
+      if (layer_.FindObject(obj->GetObjectID()) != obj) faults += "id " + std::to_string(obj->GetObjectID()) + "; ";
+      CFRect inside = obj->GetObjectRect();
+      inside.NormalizeRect();
+      const CFRect probe(inside.left + 2, inside.top + 2, inside.right - 2, inside.bottom - 2);
+      std::unique_ptr<CEasyList> picked(layer_.BoxSelect(probe, 0, 0));
+      if (!picked || picked->Find(obj) < 0) faults += "box over object " + std::to_string(i) + "; ";
+    }
+    const compat::PixelSurface through = Through(), inOrder = InOrder();
+    int differing = 0;
+    for (int y = 0; y < kListCallsSize; ++y)
+      for (int x = 0; x < kListCallsSize; ++x) differing += through.GetPixel(x, y) != inOrder.GetPixel(x, y);
+    if (differing) faults += std::to_string(differing) + " pixels drawn otherwise; ";
+    return faults;
+  }
+
+  WorldCanvas canvas_{kListCallsSize, 0};
+  CRgn region_;
+  CFeatureLayer layer_{"图层", 7};
+  int savedMinPix_ = 3;
+};
+
+TEST_F(LayerListCallsTest, InsertingRemovingAndMovingThroughTheLayerKeepEveryIndexRight) {
+  // A sign hung on the shown display for a while, as the runtime hangs a tag's, and taken off.
+  std::unique_ptr<CRectObj> hung(FilledBox(FRECT{150, 150, 190, 190}, RGB(255, 0, 255)));
+  hung->SetObjectID(500);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  };
+  const std::vector<Step> steps = {
+      {"inserted last", [&] { ASSERT_EQ(1, layer_.InsertObject(hung.get())); }},
+      {"moved over others",
+       [&] {
+         hung->SetObjectRect(CFRect(40, 70, 90, 120));
+         layer_.ObjectMoved(hung.get());
+       }},
+      {"removed", [&] { ASSERT_EQ(1, layer_.RemoveObject(hung.get())); }},
+      {"inserted between", [&] { ASSERT_EQ(1, layer_.InsertObject(hung.get(), 3)); }},
+      {"a listed object moved",
+       [&] {
+         At(0)->SetObjectRect(CFRect(120, 150, 160, 195));
+         layer_.ObjectMoved(At(0));
+       }},
+      {"removed from between", [&] { ASSERT_EQ(1, layer_.RemoveObject(hung.get())); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_NE(layer_.GetQuadTree(), nullptr) << "the shown layer keeps its tree";
+    EXPECT_EQ("", IndexFaults());
+  }
+  EXPECT_EQ(12, layer_.GetObjects()->GetListLen());
+  EXPECT_EQ(0, layer_.RemoveObject(hung.get())) << "an object the layer does not hold";
+  EXPECT_EQ(1, layer_.InsertObject(hung.get()));
+  EXPECT_EQ(0, layer_.InsertObject(hung.get())) << "an object held already";
+  EXPECT_EQ(1, layer_.RemoveObject(hung.get()));
+}
+
+// The control: an object moved without telling its layer leaves the indexes behind, and the check
+// says so.
+TEST_F(LayerListCallsTest, AMoveTheLayerIsNotToldOfLeavesTheIndexesBehind) {
+  At(5)->SetObjectRect(CFRect(176, 174, 198, 198));  // beyond the extent the tree was made for
+  EXPECT_NE("", IndexFaults());
+  layer_.ObjectMoved(At(5));
+  EXPECT_EQ("", IndexFaults());
 }
 
 }  // namespace

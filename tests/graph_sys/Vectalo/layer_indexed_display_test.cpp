@@ -116,7 +116,7 @@ int Differing(const compat::PixelSurface& a, const compat::PixelSurface& b) {
   return n;
 }
 
-std::multiset<unsigned> IdsOfList(CEasyList* list) {
+std::multiset<unsigned> IdsOfList(const CEasyList* list) {
   std::multiset<unsigned> out;
   for (int i = 0; list && i < list->GetListLen(); ++i) out.insert(static_cast<CBaseObj*>(list->GetNth(i))->GetObjectID());
   return out;

@@ -43,7 +43,7 @@ std::string Slurp(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void CollectShapes(CEasyList* objects, std::set<int>& shapes) {
+void CollectShapes(const CEasyList* objects, std::set<int>& shapes) {
   for (int i = 0; objects && i < objects->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
     if (!obj) continue;
@@ -144,7 +144,7 @@ TEST(SampleStationTest, EveryKindOfObjectTheFactoryMakesIsShown) {
   }
 }
 
-void CollectSymbols(CEasyList* objects, std::set<std::pair<short, short>>& used) {
+void CollectSymbols(const CEasyList* objects, std::set<std::pair<short, short>>& used) {
   for (int i = 0; objects && i < objects->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
     if (!obj) continue;
@@ -401,7 +401,7 @@ struct Named {
   std::set<std::string> plugIns;
 };
 
-void CollectNamed(CEasyList* objects, Named& named) {
+void CollectNamed(const CEasyList* objects, Named& named) {
   for (int i = 0; objects && i < objects->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
     if (!obj) continue;

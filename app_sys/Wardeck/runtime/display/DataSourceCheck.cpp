@@ -57,7 +57,7 @@ void CGWnd::CollectObjectsOfShape(int shape, CArray<CBaseObj*, CBaseObj*>& list)
   for (int i = 0; layers && i < layers->GetListLen(); ++i) {
     auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(i));
     if (!layer || layer->IsClosed()) continue;
-    CEasyList* objects = layer->GetObjects();
+    const CEasyList* objects = layer->GetObjects();
     for (int j = 0; objects && j < objects->GetListLen(); ++j) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
       if (obj && obj->GetObjectShape() == shape) list.Add(obj);

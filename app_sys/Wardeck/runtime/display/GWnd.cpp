@@ -341,7 +341,7 @@ CArray<CBaseObj*, CBaseObj*>& CGWnd::GetObjectsByShape(int shape) {
   CEasyList* layers = m_Graph.GetAllFeatureLayers();
   for (int i = 0; layers && i < layers->GetListLen(); ++i) {
     auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(i));
-    CEasyList* objects = layer ? layer->GetObjects() : nullptr;
+    const CEasyList* objects = layer ? layer->GetObjects() : nullptr;
     for (int j = 0; objects && j < objects->GetListLen(); ++j) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
       if (obj && obj->GetObjectShape() == shape) m_ShapeList.Add(obj);
@@ -431,10 +431,7 @@ void CGWnd::DeleteTagSigns() {
   for (INT_PTR i = 0; i < m_TagSigns.GetSize(); ++i) {
     STRUCT_TAGSIGN& entry = m_TagSigns[i];
     if (!entry.sign) continue;
-    if (entry.layer) {
-      CEasyList* objects = entry.layer->GetObjects();
-      if (objects) objects->Del(entry.sign, nullptr);
-    }
+    if (entry.layer) entry.layer->RemoveObject(entry.sign);
     delete entry.sign;
     entry.sign = nullptr;
   }

@@ -26,7 +26,7 @@ void ForEachFeatureObject(CVGGraph& graph, T&& fn) {
   CEasyList* layers = graph.GetAllFeatureLayers();
   for (int l = 0; layers && l < layers->GetListLen(); ++l) {
     auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(l));
-    CEasyList* objects = layer ? layer->GetObjects() : nullptr;
+    const CEasyList* objects = layer ? layer->GetObjects() : nullptr;
     for (int o = 0; objects && o < objects->GetListLen(); ++o) {
       if (auto* obj = static_cast<CBaseObj*>(objects->GetNth(o))) fn(obj);
     }

@@ -44,7 +44,7 @@ CBaseObj* CGWnd::FindObjectByCode(const char* code, CFeatureLayer** layerOut) {
   for (int l = 0; layers && l < layers->GetListLen(); ++l) {
     auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(l));
     if (!layer || layer->IsClosed()) continue;
-    CEasyList* objects = layer->GetObjects();
+    const CEasyList* objects = layer->GetObjects();
     for (int o = 0; objects && o < objects->GetListLen(); ++o) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(o));
       if (obj && ObjectHasCode(obj, code)) {
@@ -108,13 +108,15 @@ void CGWnd::AddTagSign(const char* code, int type, int orientation) {
   CFeatureLayer* layer = nullptr;
   if (CBaseObj* device = FindObjectByCode(record.tag.devCode, &layer)) {
     CSignObj* sign = CreateTagSign(record, device);
-    CEasyList* objects = layer->GetObjects();
-    objects->AddLast(sign);
-    // Drawing by region goes through the layer's indexes: they learn of the sign.
-    layer->ReindexObjects();
+    // Drawing by region goes through the layer's indexes: the layer's own call keeps them right.
+    if (!layer->InsertObject(sign)) {
+      delete sign;  // a layer of a file-backed index shows no object of its list
+      m_TagSigns.Add(record);
+      return;
+    }
     record.sign = sign;
     record.layer = layer;
-    record.listPosition = objects->GetListLen() - 1;
+    record.listPosition = layer->GetObjects()->GetListLen() - 1;
     CVGRegion region;
     region.Add(sign);
     m_Graph.RefreshRegion(region, nullptr);
@@ -129,8 +131,7 @@ void CGWnd::RemoveTagSign(const char* code, int type) {
     if (!SameCode(record.tag.devCode, code) || record.tag.tagType != static_cast<uint32_t>(type)) continue;
     if (record.sign && record.layer) {
       CSignObj* sign = record.sign;
-      record.layer->GetObjects()->Del(sign, nullptr);
-      record.layer->ReindexObjects();
+      record.layer->RemoveObject(sign);
       CVGRegion region;
       region.Add(sign);
       m_Graph.RefreshRegion(region, nullptr);

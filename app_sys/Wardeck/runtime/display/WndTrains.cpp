@@ -68,14 +68,14 @@ void CGWnd::BuildTrainLayer() {
   // A rebuild after an accident recall starts from an empty layer: markers of the earlier build
   // would otherwise stay there, frozen.
   if (CFeatureLayer* old = m_Graph.GetFeatureLayer(kTrainFeatureType)) {
-    CEasyList* markers = old->GetObjects();
-    for (int i = 0; i < markers->GetListLen(); ++i) {
-      auto* marker = static_cast<CBaseObj*>(markers->GetNth(i));
+    const CEasyList* markers = old->GetObjects();
+    while (markers->GetListLen() > 0) {
+      auto* marker = static_cast<CBaseObj*>(markers->GetNth(markers->GetListLen() - 1));
+      old->RemoveObject(marker);
       if (marker == m_pPressedObj) m_pPressedObj = nullptr;
       ForgetKeptHitsOn(marker);
       delete marker;
     }
-    markers->DelAll(nullptr);
   }
   m_Graph.AddLayer("TRAIN", LAYER_TYPE_FEATURE, kTrainFeatureType, 1);
   CFeatureLayer* layer = m_Graph.GetFeatureLayer(kTrainFeatureType);

@@ -64,7 +64,7 @@ void Refile(CGWnd* wnd, CBaseObj* obj) {
   for (int i = 0; i < layers->GetListLen(); ++i) {
     auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(i));
     if (layer == nullptr || !layer->IsObjectExist(obj)) continue;
-    layer->ReindexObjects();
+    layer->ObjectMoved(obj);
     return;
   }
 }

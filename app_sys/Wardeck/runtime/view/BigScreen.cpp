@@ -35,7 +35,7 @@ CString CWardeckView::CollectButtonStates(CEasyList* layers, int index) {
   if (layers == nullptr) return CString();
   for (int l = 0; l < layers->GetListLen(); ++l) {
     auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(l));
-    CEasyList* objects = layer != nullptr ? layer->GetObjects() : nullptr;
+    const CEasyList* objects = layer != nullptr ? layer->GetObjects() : nullptr;
     if (objects == nullptr) continue;
     for (int o = 0; o < objects->GetListLen(); ++o) {
       auto* object = static_cast<CBaseObj*>(objects->GetNth(o));

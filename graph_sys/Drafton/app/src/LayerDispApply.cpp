@@ -75,7 +75,7 @@ LayerDisplayImage LayerDisplayImage::Take(CFeatureLayer* layer) {
   image.line = layer->GetLineStyle();
   image.fill = layer->GetBrushStyle();
   layer->GetLabelInfo(image.labels);
-  CEasyList* objects = layer->GetObjects();
+  const CEasyList* objects = layer->GetObjects();
   for (int i = 0; objects != nullptr && i < objects->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
     if (obj == nullptr || (obj->GetDispMode() & 1) != 0) continue;
@@ -95,7 +95,7 @@ void LayerDisplayImage::ApplyTo(CFeatureLayer* layer) const {
   layer->SetLabelInfo(labels);
   // The objects that follow the layer took its styles: each gets back its own as it stood.
   std::unordered_set<CBaseObj*> present;
-  CEasyList* objects = layer->GetObjects();
+  const CEasyList* objects = layer->GetObjects();
   for (int i = 0; objects != nullptr && i < objects->GetListLen(); ++i) present.insert(static_cast<CBaseObj*>(objects->GetNth(i)));
   for (const Follower& follower : followers) {
     if (present.count(follower.obj) == 0) continue;

@@ -166,7 +166,7 @@ void CLayerTreeCtrl::Unselect(CEasyList* featureLayers) {
   for (int i = 0; featureLayers != nullptr && i < featureLayers->GetListLen(); ++i) {
     auto* layer = static_cast<CVGLayer*>(featureLayers->GetNth(i));
     if (!IsFeature(layer)) continue;
-    CEasyList* objects = static_cast<CFeatureLayer*>(layer)->GetObjects();
+    const CEasyList* objects = static_cast<CFeatureLayer*>(layer)->GetObjects();
     for (int j = 0; j < objects->GetListLen(); ++j) {
       m_pCanvas->DropFromSelection(static_cast<CBaseObj*>(objects->GetNth(j)));
     }

@@ -93,7 +93,7 @@ bool IsFeatureLayer(CVGLayer* layer) { return layer != nullptr && layer->GetLaye
 std::vector<CBaseObj*> LayerObjects(CFeatureLayer* layer) {
   std::vector<CBaseObj*> objects;
   layer->CollectIndexedObjects(objects);
-  CEasyList* list = layer->GetObjects();
+  const CEasyList* list = layer->GetObjects();
   for (int i = 0; i < list->GetListLen(); ++i) {
     if (auto* obj = static_cast<CBaseObj*>(list->GetNth(i))) objects.push_back(obj);
   }

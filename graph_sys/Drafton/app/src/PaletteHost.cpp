@@ -66,3 +66,8 @@ short CDraftonView::GetCurSymbolClass() {
   CMetaBoxView* palette = FramePalette();
   return palette != nullptr ? static_cast<short>(palette->GetCurSymbolClass()) : 0;
 }
+
+void CDraftonView::DrawToolChanged(CViewWnd* canvas, int code) {
+  CMetaBoxView* palette = FramePalette();
+  if (palette != nullptr && canvas == CurrentCanvas()) palette->Palette().ShowToolInUse(code);
+}

@@ -8,7 +8,7 @@
 #include "graph/SymbolLib.h"
 #include "graph/ObjectTypes.h"
 
-const PaletteTool g_GeneralTools[17] = {{"直线", 1},
+const PaletteTool g_GeneralTools[17] = {{"直线", SHAPE_LINE},
                                         {"折线", SHAPE_POLYLINE},
                                         {"多边形", SHAPE_POLYGON},
                                         {"矩形", SHAPE_RECT},
@@ -167,6 +167,7 @@ void CGfxOutBarCtrl::RemoveToolboxSymbol(S_ToolBox* box, int item) {
 void CGfxOutBarCtrl::SelectItem(int item) {
   m_nChosenItem = item;
   m_nChosenFolder = m_nCurFolder;
+  m_bChosenLeft = false;
   int rows = 0;
   if (const PaletteTool* table = FixedTable(GetFolderKind(m_nCurFolder), rows)) {
     if (item < 0 || item >= rows) return;
@@ -208,4 +209,15 @@ BOOL CGfxOutBarCtrl::GetCurSymbol(short* classId, short* symbolId, short* state)
   if (symbolId != nullptr) *symbolId = m_nSymId;
   if (state != nullptr) *state = StateViewerState();
   return TRUE;
+}
+
+void CGfxOutBarCtrl::ShowToolInUse(int code) {
+  const bool left = code == 0 || code != m_nLastCode;
+  if (left == m_bChosenLeft) return;
+  m_bChosenLeft = left;
+  if (m_hWnd != nullptr && m_nChosenFolder == m_nCurFolder && IsValidItem(m_nChosenItem)) {
+    CRect cell = GetItemRect(m_nChosenItem);
+    cell.InflateRect(1, 1);
+    InvalidateRect(&cell, FALSE);
+  }
 }

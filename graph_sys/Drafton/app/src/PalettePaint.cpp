@@ -306,7 +306,7 @@ void CGfxOutBarCtrl::DrawItem(CDC* dc, int item) {
   const COLORREF oldColour = dc->SetTextColor(m_crText);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const CRect cell = GetItemRect(item);
-  const bool chosen = m_nChosenFolder == m_nCurFolder && m_nChosenItem == item;
+  const bool chosen = m_nChosenFolder == m_nCurFolder && m_nChosenItem == item && !m_bChosenLeft;
   const DWORD kind = GetFolderKind(m_nCurFolder);
   if (kind == PALETTE_GENERAL || kind == PALETTE_COMPOUND || kind == PALETTE_LINES) {
     if (const PaletteTool* tool = ToolOf(kind, item)) DrawToolItem(dc, *tool, cell, chosen);

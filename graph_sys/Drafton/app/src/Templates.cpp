@@ -45,7 +45,7 @@ void CollectTemplateObjects(CViewWnd* canvas, const CRect& rect, CObList* out) {
   CFeatureLayer* work = graph ? graph->GetWorkLayer() : nullptr;
   if (!work || !out) return;
   auto inside = [&rect](int x, int y) { return rect.left <= x && x < rect.right && rect.top <= y && y < rect.bottom; };
-  CEasyList* objects = work->GetObjects();
+  const CEasyList* objects = work->GetObjects();
   for (int i = 0; i < objects->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
     if (!obj) continue;

@@ -20,31 +20,23 @@ CBaseObj* At(CEasyList& list, int i) { return static_cast<CBaseObj*>(list.GetNth
 
 }  // namespace
 
-// A change of stacking: the object moved from one place of its layer's lists to another. Undo and
-// redo move it back and forth; the ids move with the objects.
+// A change of stacking: the object moved from one place of its layer's list to another. Undo and
+// redo move it back and forth through the layer, which keeps its ids and indexes with the list.
 class CURRestackCommand : public CURCommand {
  public:
-  CURRestackCommand(CViewWnd* canvas, CEasyList* objects, CEasyList* ids, CBaseObj* obj, int from, int to)
-      : CURCommand(1, "层次"), m_pCanvas(canvas), m_pObjects(objects), m_pIds(ids), m_pObj(obj), m_nFrom(from),
-        m_nTo(to) {}
+  CURRestackCommand(CViewWnd* canvas, CFeatureLayer* layer, CBaseObj* obj, int from, int to)
+      : CURCommand(1, "层次"), m_pCanvas(canvas), m_pLayer(layer), m_pObj(obj), m_nFrom(from), m_nTo(to) {}
   int Undo() override { return Move(m_nTo, m_nFrom); }
   int Redo() override { return Move(m_nFrom, m_nTo); }
-  static void MoveEntry(CEasyList* objects, CEasyList* ids, int from, int to) {
-    const int n = objects->GetListLen();
-    for (CEasyList* l : {objects, ids}) {
-      if (!l || l->GetListLen() != n) continue;
-      void* entry = l->GetNth(from);
-      l->DeleteNth(from, 1, nullptr);
-      if (to >= l->GetListLen()) l->AddLast(entry);
-      else l->AddNth(to, entry);
-    }
+  static void MoveEntry(CFeatureLayer* layer, CBaseObj* obj, int to) {
+    if (layer->RemoveObject(obj)) layer->InsertObject(obj, to);
   }
 
  private:
   int Move(int from, int to) {
     // Only while the object stands where this step left it.
-    if (!m_pObjects || m_pObjects->Find(m_pObj) != from) return 0;
-    MoveEntry(m_pObjects, m_pIds, from, to);
+    if (!m_pLayer || m_pLayer->GetObjects()->Find(m_pObj) != from) return 0;
+    MoveEntry(m_pLayer, m_pObj, to);
     if (m_pCanvas) {
       m_pCanvas->RedrawObject(m_pObj, FALSE);
       m_pCanvas->UpdateOverview();
@@ -52,8 +44,7 @@ class CURRestackCommand : public CURCommand {
     return 1;
   }
   CViewWnd* m_pCanvas;
-  CEasyList* m_pObjects;
-  CEasyList* m_pIds;
+  CFeatureLayer* m_pLayer;
   CBaseObj* m_pObj;
   int m_nFrom, m_nTo;
 };
@@ -188,27 +179,14 @@ void CViewWnd::ResizeToReference(int which) {
   UpdateOverview();
 }
 
-int CViewWnd::FindInLayer(CEasyList** out, CBaseObj* obj) {
-  *out = nullptr;
-  CVGGraph* graph = GetWndMap();
-  if (!graph || !obj) return -1;
-  const int type = obj->GetFeatureType();
-  CFeatureLayer* layer = type != 0 && (type < 1 || type > 254) ? graph->GetFeatureLayer(static_cast<FT_TYPE>(type))
-                                                                 : graph->GetWorkLayer();
-  if (!layer) return -1;
-  *out = layer->GetObjects();
-  return (*out)->Find(obj);
-}
-
 void CViewWnd::Restack(int how) {
   if (!AreAllUnlocked(&m_SelList)) return;
   auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(0));
-  CEasyList* list = nullptr;
-  const int at = FindInLayer(&list, obj);
+  CVGGraph* graph = GetWndMap();
+  CFeatureLayer* layer = graph ? graph->FindObjectLayer(obj) : nullptr;
+  const int at = layer ? layer->GetObjects()->Find(obj) : -1;
   if (at < 0) return;
-  CFeatureLayer* layer = GetWndMap()->FindObjectLayer(obj);
-  CEasyList* ids = layer && layer->GetObjects() == list ? layer->GetIdList() : nullptr;
-  const int n = list->GetListLen();
+  const int n = layer->GetObjects()->GetListLen();
   int to = at;
   switch (how) {
     case kToTop: to = n - 1; break;
@@ -218,9 +196,8 @@ void CViewWnd::Restack(int how) {
   }
   if (to != at) {
     RecordPendingSteps();
-    // The layer keeps its ids in the order of its objects: both lists change alike.
-    CURRestackCommand::MoveEntry(list, ids, at, to);
-    RecordEdit(new CURRestackCommand(this, list, ids, obj, at, to));
+    CURRestackCommand::MoveEntry(layer, obj, to);
+    RecordEdit(new CURRestackCommand(this, layer, obj, at, to));
   } else {
     // Already at that place: nothing to record, but the command is marked as the others are.
     MarkCanvasModified();

@@ -35,11 +35,37 @@ CCanvasTool& CViewWnd::CurrentTool() const { return m_pTool ? *m_pTool : *m_pSel
 void CViewWnd::SetTool(std::unique_ptr<CCanvasTool> tool) {
   CurrentTool().Cancel();
   m_pTool = std::move(tool);
+  AnnounceDrawTool();
+}
+
+void CViewWnd::RequestTool(std::unique_ptr<CCanvasTool> tool) {
+  if (!m_bInPress) {
+    SetTool(std::move(tool));
+    return;
+  }
+  m_pRequestedTool = std::move(tool);
+  m_bToolRequested = true;
+}
+
+void CViewWnd::RoutePress(UINT flags, CPoint point) {
+  m_bInPress = true;
+  CurrentTool().Press(flags, point);
+  m_bInPress = false;
+  if (m_bToolRequested) {
+    m_bToolRequested = false;
+    SetTool(std::move(m_pRequestedTool));
+  }
+  DropFinishedTool();
 }
 
 void CViewWnd::DropFinishedTool() {
   // A tool used up has nothing under way: it goes without a reset.
   if (m_pTool && m_pTool->Finished()) m_pTool.reset();
+  AnnounceDrawTool();
+}
+
+void CViewWnd::AnnounceDrawTool() {
+  if (CCanvasHost* host = GetCanvasHost()) host->DrawToolChanged(this, ChosenDrawTool());
 }
 
 void CViewWnd::EndOperation() {
@@ -82,8 +108,7 @@ void CViewWnd::OnLButtonDown(UINT flags, CPoint point) {
   if (CCanvasHost* host = GetCanvasHost()) host->AttachGraph(this);
   CWnd::OnLButtonDown(flags, point);
   if (m_hWnd && ::GetFocus() != m_hWnd) SetFocus();
-  CurrentTool().Press(flags, point);
-  DropFinishedTool();
+  RoutePress(flags, point);
 }
 
 void CViewWnd::OnLButtonUp(UINT flags, CPoint point) {

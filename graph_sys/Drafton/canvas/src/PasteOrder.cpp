@@ -102,7 +102,7 @@ void CViewWnd::SortByDrawOrder(CEasyList* list) {
   CEasyList sorted;
   for (int l = 0; l < layers->GetListLen(); ++l) {
     auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(l));
-    CEasyList* objects = layer ? layer->GetObjects() : nullptr;
+    const CEasyList* objects = layer ? layer->GetObjects() : nullptr;
     if (!objects) continue;
     std::vector<std::pair<int, void*>> held;
     for (int i = 0; i < list->GetListLen(); ++i) {
@@ -133,7 +133,7 @@ void CViewWnd::CollectObjectsByShape(int shape, int layerSelector, CEasyList* ou
   }
   for (int l = 0; l < count; ++l) {
     auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(l));
-    CEasyList* objects = layer ? layer->GetObjects() : nullptr;
+    const CEasyList* objects = layer ? layer->GetObjects() : nullptr;
     for (int i = 0; objects && i < objects->GetListLen(); ++i) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
       if (obj && obj->GetObjectShape() == shape) out->AddLast(obj);

@@ -67,7 +67,7 @@ int CViewWnd::IsObjectNameUnique(CBaseObj* self, const char* name) {
   if (!layers || !name) return 1;
   for (int i = 0; i < layers->GetListLen(); ++i) {
     auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(i));
-    CEasyList* objects = layer ? layer->GetObjects() : nullptr;
+    const CEasyList* objects = layer ? layer->GetObjects() : nullptr;
     for (int j = 0; objects && j < objects->GetListLen(); ++j) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
       if (obj && obj != self && std::strcmp(obj->GetObjectName(), name) == 0) return 0;

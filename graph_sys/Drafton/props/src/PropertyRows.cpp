@@ -49,7 +49,7 @@ CBaseObj* FirstObject(CEasyList* list) {
 }
 
 bool LayerHolds(CFeatureLayer* layer, CBaseObj* obj) {
-  CEasyList* objects = layer ? layer->GetObjects() : nullptr;
+  const CEasyList* objects = layer ? layer->GetObjects() : nullptr;
   for (int i = 0; objects && i < objects->GetListLen(); ++i) {
     if (objects->GetNth(i) == obj) return true;
   }

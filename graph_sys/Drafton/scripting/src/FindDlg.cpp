@@ -225,7 +225,7 @@ void CFindDlg::CollectScriptObjects() {
   if (!graph) return;
   CEasyList* layers = graph->GetAllFeatureLayers();
   for (int i = 0; i < layers->GetListLen(); ++i) {
-    CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
+    const CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
     for (int j = 0; j < objects->GetListLen(); ++j) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
       if (obj->GetScriptLen() > 0 || obj->GetScriptLenRun() > 0 || obj->GetScriptLenPoint() != 0) m_lstFound.AddLast(obj);
@@ -344,7 +344,7 @@ void CFindDlg::ReplaceInScripts(CBaseObj* object, const char* find, const char* 
   FieldReplacer r(this, find, replace);
   CEasyList* layers = graph->GetAllFeatureLayers();
   for (int i = 0; i < layers->GetListLen(); ++i) {
-    CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
+    const CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
     for (int j = 0; j < objects->GetListLen(); ++j) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
       if (object && obj != object) continue;
@@ -397,7 +397,7 @@ void CFindDlg::OnReplace() {
     CVGGraph* graph = m_pViewWnd ? m_pViewWnd->GetWndMap() : nullptr;
     CEasyList* layers = graph ? graph->GetAllFeatureLayers() : nullptr;
     for (int i = 0; layers && i < layers->GetListLen(); ++i) {
-      CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
+      const CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
       for (int j = 0; j < objects->GetListLen(); ++j) {
         auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
         if (obj->GetScriptLen() > 0 || obj->GetScriptLenRun() > 0 || obj->GetScriptLenPoint() > 0) NoteBeforeReplace(obj);

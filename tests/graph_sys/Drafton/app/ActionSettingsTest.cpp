@@ -23,7 +23,7 @@ namespace {
 class ActionSettingsTest : public LayerTest {
  protected:
   CBaseObj* FirstText() {
-    CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+    const CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
     for (int i = 0; i < objects->GetListLen(); ++i) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
       if (dynamic_cast<CTextObj*>(obj) != nullptr) return obj;
@@ -115,7 +115,7 @@ TEST_F(ActionSettingsTest, CancelChangesNothingAndOneObjectMustBeSelected) {
 TEST_F(ActionSettingsTest, TheProgramAddsAnActionByInputScript) {
   ASSERT_NO_FATAL_FAILURE(OpenSample());
   CBaseObj* text = nullptr;
-  CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+  const CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
   for (int i = 0; i < objects->GetListLen() && text == nullptr; ++i) {
     auto* obj = dynamic_cast<CTextObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
     if (obj != nullptr && std::string(obj->GetText()) == "312A") text = obj;

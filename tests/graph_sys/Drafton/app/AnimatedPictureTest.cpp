@@ -47,7 +47,7 @@ class AnimatedPictureTest : public LayerTest {
     Saved saved;
     CVGGraph graph;
     if (graph.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()) != 1) return saved;
-    CEasyList* objects = graph.GetWorkLayer()->GetObjects();
+    const CEasyList* objects = graph.GetWorkLayer()->GetObjects();
     int seen = 0;
     for (int i = 0; i < objects->GetListLen(); ++i) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
@@ -143,7 +143,7 @@ TEST_F(AnimatedPictureTest, AClickSelectsTheGifADragMovesItADoubleClickOpensItsP
   CVGGraph graph;
   ASSERT_EQ(graph.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);
   CImageObj* image = nullptr;
-  CEasyList* objects = graph.GetWorkLayer()->GetObjects();
+  const CEasyList* objects = graph.GetWorkLayer()->GetObjects();
   for (int i = 0; i < objects->GetListLen() && image == nullptr; ++i)
     image = dynamic_cast<CImageObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
   ASSERT_NE(image, nullptr);

@@ -39,7 +39,7 @@ TEST_F(BarViewClicksTest, UndoAndRedoKeysActOnTheCanvasAfterAClickOnTheBarsViews
   // One step to undo: a rectangle added.
   ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, new CRectObj(FRECT{10, 10, 60, 40})));
   CViewWndTestPeer::PushAddRmCommand(*canvas);
-  CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
+  const CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
   const int count = work->GetListLen();
   CWnd* palette = Frame()->GetMetaBoxView();
   CWnd* grid = Frame()->GetPropertyView();

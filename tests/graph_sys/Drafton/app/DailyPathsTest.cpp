@@ -257,7 +257,7 @@ TEST_F(DailyPathsTest, ABreakerFromTheSampleToolboxJoinsALinkLine) {
   Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
   auto* reopened = dynamic_cast<CFeatureLayer*>(View()->GetGraph(0)->GetLayer("开关"));
   ASSERT_NE(nullptr, reopened);
-  CEasyList* objects = reopened->GetObjects();
+  const CEasyList* objects = reopened->GetObjects();
   ASSERT_EQ(2, objects->GetListLen());
   EXPECT_EQ(Records(static_cast<CBaseObj*>(objects->GetNth(0))), breakerRecords);
   EXPECT_EQ(Records(static_cast<CBaseObj*>(objects->GetNth(1))), lineRecords);

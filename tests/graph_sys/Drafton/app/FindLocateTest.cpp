@@ -29,7 +29,7 @@ class FindLocateTest : public LayerTest {
   // The texts of every text object of the display, in layer order.
   std::vector<std::string> Texts() {
     std::vector<std::string> out;
-    CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+    const CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
     for (int i = 0; i < objects->GetListLen(); ++i) {
       if (auto* text = dynamic_cast<CTextObj*>(static_cast<CBaseObj*>(objects->GetNth(i)))) {
         out.push_back(static_cast<LPCSTR>(text->GetText()));
@@ -38,7 +38,7 @@ class FindLocateTest : public LayerTest {
     return out;
   }
   CTextObj* TextObject(const char* text) {
-    CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+    const CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
     for (int i = 0; i < objects->GetListLen(); ++i) {
       auto* obj = dynamic_cast<CTextObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
       if (obj != nullptr && std::string(obj->GetText()) == text) return obj;

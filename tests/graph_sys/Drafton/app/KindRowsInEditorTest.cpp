@@ -29,7 +29,7 @@ class KindRowsInEditorTest : public LayerTest {
     PressGridRow(grid, row);
   }
   CTextObj* SampleText(const char* content) {
-    CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+    const CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
     for (int i = 0; i < objects->GetListLen(); ++i) {
       auto* text = dynamic_cast<CTextObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
       if (text != nullptr && text->GetObjectShape() == SHAPE_TEXT && std::string(text->GetText()) == content) return text;
@@ -100,7 +100,7 @@ TEST_F(KindRowsInEditorTest, ATextsOwnRowsChangeItWithUndoAndAreSaved) {
   CVGGraph saved;
   ASSERT_EQ(saved.OpenPic(root_->Join("graph/Sample/Sample_1.SVM").c_str()), 1);
   CTextObj* stored = nullptr;
-  CEasyList* objects = saved.GetWorkLayer()->GetObjects();
+  const CEasyList* objects = saved.GetWorkLayer()->GetObjects();
   for (int i = 0; i < objects->GetListLen() && stored == nullptr; ++i) {
     auto* obj = dynamic_cast<CTextObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
     if (obj != nullptr && obj->GetObjectID() == text->GetObjectID()) stored = obj;

@@ -36,7 +36,7 @@ class LayerTest : public EditorTest {
   CPropertyView* Grid() { return dynamic_cast<CPropertyView*>(Bar().GetPropertyView()); }
   // The sample's text of that content in the work layer; null when there is none.
   static CBaseObj* SampleText(CVGGraph* graph, const char* content) {
-    CEasyList* objects = graph->GetWorkLayer()->GetObjects();
+    const CEasyList* objects = graph->GetWorkLayer()->GetObjects();
     for (int i = 0; i < objects->GetListLen(); ++i) {
       auto* text = dynamic_cast<CTextObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
       if (text != nullptr && std::string(text->GetText()) == content) return text;

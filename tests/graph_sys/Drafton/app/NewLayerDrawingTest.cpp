@@ -61,7 +61,7 @@ TEST_F(NewLayerDrawingTest, TheFirstRectangleInANewLayerTakesTheLayersColour) {
   ASSERT_NE(layer, nullptr) << "the new layer was not saved";
   const COLORREF colour = layer->GetLineStyle().m_color;
   ASSERT_NE(colour, RGB(0, 0, 0));
-  CEasyList* objects = layer->GetObjects();
+  const CEasyList* objects = layer->GetObjects();
   ASSERT_EQ(objects->GetListLen(), 1) << "the rectangle is in the new layer";
   auto* rectangle = static_cast<CBaseObj*>(objects->GetNth(0));
   EXPECT_EQ(rectangle->GetLineStyle().m_color, colour) << "the saved pen is the layer's";

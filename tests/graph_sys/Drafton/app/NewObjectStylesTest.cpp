@@ -22,7 +22,7 @@ namespace {
 class NewObjectStylesTest : public LayerTest {
  protected:
   CBaseObj* LastObject() {
-    CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+    const CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
     return static_cast<CBaseObj*>(objects->GetNth(objects->GetListLen() - 1));
   }
   int ObjectCount() { return graph_->GetWorkLayer()->GetObjects()->GetListLen(); }
@@ -102,7 +102,7 @@ TEST_F(NewObjectStylesTest, BorderAndBackgroundBecomeTheDefaultsOfNewObjects) {
   EXPECT_EQ(static_cast<unsigned char>(stored[132]), fill.m_hollowFlag) << "the stored fill's transparency";
   g_EditorDefaults = CEditorDefaults();
   ASSERT_NO_FATAL_FAILURE(OpenSample());
-  CBaseObj* later = Draw(4, CPoint(60, 380), CPoint(140, 420));
+  CBaseObj* later = Draw(4, CPoint(300, 320), CPoint(380, 390));
   ASSERT_NE(later, nullptr);
   EXPECT_EQ(later->GetLineStyle().m_width, 4);
 }
@@ -146,7 +146,7 @@ TEST_F(NewObjectStylesTest, APropertyDialogsOkLeavesTheDefaultsOfNewObjects) {
 TEST_F(NewObjectStylesTest, TheProgramKeepsTheBorderPenAsTheDefaultAfterExit) {
   ASSERT_NO_FATAL_FAILURE(OpenSample());
   CBaseObj* text = nullptr;
-  CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+  const CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
   for (int i = 0; i < objects->GetListLen() && text == nullptr; ++i) {
     auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
     if (obj->GetObjectShape() == SHAPE_TEXT) text = obj;

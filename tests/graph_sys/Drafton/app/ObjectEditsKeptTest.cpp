@@ -102,7 +102,7 @@ TEST_F(ObjectEditsKeptTest, FollowLayerCreationActsAndSurvivesARestart) {
   // New rectangles of the work layer in the saved file, in drawing order.
   auto drawn = [&](CVGGraph& saved) {
     std::vector<CBaseObj*> out;
-    CEasyList* objects = saved.GetWorkLayer()->GetObjects();
+    const CEasyList* objects = saved.GetWorkLayer()->GetObjects();
     for (int i = 0; i < objects->GetListLen(); ++i) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
       if (obj->GetObjectShape() == SHAPE_RECT && sampleIds.count(obj->GetObjectID()) == 0) out.push_back(obj);

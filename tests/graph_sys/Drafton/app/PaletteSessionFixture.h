@@ -105,7 +105,7 @@ class PaletteSessionTest : public EditorTest {
     CVGGraph* graph = View()->GetGraph(0);
     ASSERT_NE(nullptr, graph);
     std::vector<CBaseObj*> objects;
-    CEasyList* work = graph->GetWorkLayer()->GetObjects();
+    const CEasyList* work = graph->GetWorkLayer()->GetObjects();
     for (int i = 0; i < work->GetListLen(); ++i) objects.push_back(static_cast<CBaseObj*>(work->GetNth(i)));
     ASSERT_EQ(2u, objects.size());
     auto* rect = dynamic_cast<CRectObj*>(objects[0]);

@@ -179,7 +179,7 @@ TEST_F(PaletteSessionTest, AToolboxDeviceIsPlacedAndTheCableToolLaysACable) {
   ASSERT_TRUE(Start());
   Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
   ASSERT_EQ(1, View()->CanvasCount());
-  CEasyList* work = View()->GetGraph(0)->GetWorkLayer()->GetObjects();
+  const CEasyList* work = View()->GetGraph(0)->GetWorkLayer()->GetObjects();
   ASSERT_EQ(2, work->GetListLen());
   auto* device = dynamic_cast<CPointDevice*>(static_cast<CBaseObj*>(work->GetNth(0)));
   ASSERT_NE(nullptr, device);

@@ -33,7 +33,7 @@ class ProgramBarClicksTest : public PaletteSessionTest {
   }
   // The sample's text "312A" on the first canvas.
   CTextObj* SampleText() {
-    CEasyList* objects = View()->GetGraph(0)->GetWorkLayer()->GetObjects();
+    const CEasyList* objects = View()->GetGraph(0)->GetWorkLayer()->GetObjects();
     for (int i = 0; i < objects->GetListLen(); ++i) {
       auto* text = dynamic_cast<CTextObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
       if (text != nullptr && text->GetObjectShape() == SHAPE_TEXT && std::string(text->GetText()) == "312A") return text;

@@ -59,7 +59,7 @@ TEST_F(ProgramClockTest, TheClockIsDrawnInItsBoxAndTheNextClickLeavesItThere) {
   Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
   ASSERT_EQ(1, View()->CanvasCount());
   canvas = View()->GetCanvas(0);
-  CEasyList* work = View()->GetGraph(0)->GetWorkLayer()->GetObjects();
+  const CEasyList* work = View()->GetGraph(0)->GetWorkLayer()->GetObjects();
   ASSERT_EQ(1, work->GetListLen());
   auto* clock = dynamic_cast<CClockObj*>(static_cast<CBaseObj*>(work->GetNth(0)));
   ASSERT_NE(nullptr, clock);

@@ -73,7 +73,7 @@ class BatchReplaceTest : public EditorTest {
   }
 
   CTextObj* FindText(const char* text) {
-    CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+    const CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
     for (int i = 0; i < objects->GetListLen(); ++i) {
       auto* obj = dynamic_cast<CTextObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
       if (obj && obj->GetObjectShape() == SHAPE_TEXT && obj->GetText() == text) return obj;

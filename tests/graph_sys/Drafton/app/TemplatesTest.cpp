@@ -191,7 +191,7 @@ TEST_F(TemplatesTest, TheAreaTakesWorkLayerObjectsStrictlyInsideAndInsertsClones
   Command(IDM_INSERT_TEMPLATE, "answer 1 " + root_->Path() + "\\a.txt.svt\n");
   ASSERT_EQ(WorkCount(target), before + 2);
   EXPECT_TRUE(g_pDoc->IsModified());
-  CEasyList* objects = target->GetWndMap()->GetWorkLayer()->GetObjects();
+  const CEasyList* objects = target->GetWndMap()->GetWorkLayer()->GetObjects();
   auto* first = static_cast<CBaseObj*>(objects->GetNth(before));
   EXPECT_NE(first, inside);
   // Placed by the corner of least x and y: the first keeps its offset from that corner.
@@ -269,7 +269,7 @@ TEST_F(TemplatesTest, AnInsertedBayIsJoinedAmongItsCopiesOnly) {
   const int before = WorkCount(canvas);
   Command(IDM_INSERT_TEMPLATE, "answer 1 " + root_->Path() + "\\bay.svt\n");
   ASSERT_EQ(WorkCount(canvas), before + 3);
-  CEasyList* objects = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
+  const CEasyList* objects = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
   auto* busCopy = static_cast<CBaseObj*>(objects->GetNth(before));
   auto* deviceCopy = static_cast<CBaseObj*>(objects->GetNth(before + 1));
   auto* lineCopy = static_cast<CBaseObj*>(objects->GetNth(before + 2));

@@ -12,6 +12,7 @@
 #include "app_ids.h"
 #include "compat/gdi/surface.h"
 #include "compat/wnd/display.h"
+#include "compat/wnd/menu_hooks.h"
 #include "compat/wnd/modal.h"
 #include "compat/wnd/screen.h"
 #include "graph/FeatureLayer.h"
@@ -19,6 +20,8 @@
 #include "graph/RectObj.h"
 #include "graph/VGGraph.h"
 #include "Drafton/LayerBar.h"
+#include "Drafton/MetaBoxView.h"
+#include "graph/ObjectTypes.h"
 #include "instrument_pages_ids.h"
 #include "x11_test_support.h"
 #include "ViewWndTestPeer.h"
@@ -182,7 +185,7 @@ TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
   ASSERT_GE(View()->CanvasCount(), 1);
   CViewWnd* canvas = View()->GetCanvas(0);
   g_pDoc->Project().MakeCurrent(0);
-  CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
+  const CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
   // A yellow rectangle where the canvas shows it, selected.
   CFRect world;
   CRect client(40, 30, 120, 80);
@@ -302,7 +305,7 @@ TEST_F(XDisplayTest, TheRefusedPolylinesBoxTakesTheClickOnItsOkOnTheServer) {
   Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
   ASSERT_GE(View()->CanvasCount(), 1);
   CViewWnd* canvas = View()->GetCanvas(0);
-  CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
+  const CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
   const int count = work->GetListLen();
   ASSERT_TRUE(Presented());
   CRect inside;
@@ -401,7 +404,7 @@ TEST_F(XDisplayTest, AClickOnSetupOnTheServerRunsThePlugInsOwnPage) {
   auto savedPlugIn = [&]() -> std::string {
     CVGGraph file;
     if (file.OpenPic(display.c_str()) != 1) return "unreadable";
-    CEasyList* objects = file.GetWorkLayer()->GetObjects();
+    const CEasyList* objects = file.GetWorkLayer()->GetObjects();
     for (int i = 0; i < objects->GetListLen(); ++i) {
       if (auto* plug = dynamic_cast<CPlugObj*>(static_cast<CBaseObj*>(objects->GetNth(i)))) {
         return plug->GetExData() != nullptr ? std::string(plug->GetExData(), plug->GetExDataLen()) : std::string();
@@ -455,6 +458,213 @@ TEST_F(XDisplayTest, AClickOnSetupOnTheServerRunsThePlugInsOwnPage) {
   EXPECT_TRUE(pageRan) << "the click on 设置 did not run the plug-in's page";
   Command(IDM_SAVE_FILE);
   EXPECT_EQ(savedPlugIn(), "一号所");
+}
+
+// A figure under way on the sample's first display, ended by a press the user makes on the server
+// away from the canvas (on another palette tool, on the status bar, on the main window's caption):
+// the canvas holds the mouse and confines it while points are entered, and the press reaches it
+// there outside its client area, also after the server's pointer was brought back to the canvas's
+// edge. Nothing of the figure is left on the server's screen, in the
+// saved display, in the history or in the title; the mouse is free (a click on the menu bar opens
+// a menu) and the palette frames the tool in use. Per figure, a control: the same press made at
+// the canvas's edge is taken as a point, as the checks see.
+TEST_F(XDisplayTest, AFigureEndedByAPressAwayFromTheCanvasLeavesNothing) {
+  fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(Start());
+  Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
+  ASSERT_GE(View()->CanvasCount(), 1);
+  CViewWnd* canvas = View()->GetCanvas(0);
+  g_pDoc->Project().MakeCurrent(0);
+  CVGGraph* graph = View()->GetGraph(0);
+  ASSERT_NE(nullptr, graph);
+  x11test::XClient server(std::getenv("DISPLAY"));
+  ASSERT_TRUE(server.Connected());
+  CGfxOutBarCtrl& palette = Frame()->GetMetaBoxView()->Palette();
+  palette.SetSelFolder(0);
+  ASSERT_TRUE(Presented());
+
+  // The part of the canvas the screen shows, and points on it with nothing near them.
+  CRect visible, viewRect;
+  canvas->GetWindowRect(&visible);
+  View()->GetWindowRect(&viewRect);
+  visible.IntersectRect(&visible, &viewRect);
+  ASSERT_GT(visible.Width(), 200);
+  ASSERT_GT(visible.Height(), 150);
+  const CPoint first(visible.right - 120, visible.bottom - 40), second(visible.right - 60, visible.bottom - 70);
+  const CPoint trailing(visible.right - 30, visible.bottom - 20);
+  auto serverPart = [&](const CRect& rect) {
+    compat::PixelSurface part(rect.Width(), rect.Height());
+    x11test::Screenshot shot;
+    std::string error;
+    if (!x11test::ReadRootWindow(shot, error)) return compat::PixelSurface(0, 0);
+    for (int y = rect.top; y < rect.bottom; ++y)
+      for (int x = rect.left; x < rect.right; ++x) part.SetPixel(x - rect.left, y - rect.top, shot.At(x, y));
+    return part;
+  };
+  auto apart = [](const compat::PixelSurface& a, const compat::PixelSurface& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.Width() == 0) return -1L;
+    long n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
+    return n;
+  };
+  int saves = 0;
+  auto saved = [&]() {
+    const std::string path = root_->Join("saved" + std::to_string(saves++) + ".SVM");
+    EXPECT_EQ(graph->SavePic(path.c_str()), 1);
+    return Bytes("saved" + std::to_string(saves - 1) + ".SVM");
+  };
+  auto on = [](CPoint p) { return std::vector<std::string>{"mousemove", std::to_string(p.x), std::to_string(p.y)}; };
+  auto clickAt = [&](CPoint p) {
+    std::vector<std::string> step = on(p);
+    step.insert(step.end(), {"click", "1"});
+    return x11test::Xdotool(step);
+  };
+  auto paletteItem = [&](int item) {
+    CRect cell = palette.GetItemRect(item);
+    palette.ClientToScreen(&cell);
+    return cell.CenterPoint();
+  };
+  // Whether the palette shows the frame of a chosen tool (the only pixels of its colour) in the
+  // middle row of the item's cell.
+  auto framed = [&](int item) {
+    Pump();
+    palette.UpdateWindow();
+    compat::PixelSurface shown(0, 0);
+    if (!compat::CaptureWindow(palette.m_hWnd, shown)) return false;
+    const CRect cell = palette.GetItemRect(item);
+    int frame = 0;
+    for (int x = cell.left; x < cell.right; ++x)
+      frame += shown.GetPixel(x, cell.top + 20) == compat::ColorRefToPixel(palette.m_crSelect);
+    return frame > 0;
+  };
+  auto steps = [&]() { return CViewWndTestPeer::History(*canvas).GetCount(); };
+  auto points = [&]() { return CViewWndTestPeer::CreateStep(*canvas); };
+
+  struct Figure {
+    const char* what;
+    int item;  // its palette item in 一般图元, -1: chosen as the device tool's link line is
+    int tool;
+    int clicks;
+  };
+  const std::vector<Figure> figures = {
+      {"a polygon's first point", 2, SHAPE_POLYGON, 1},
+      {"a link line's first point", -1, SHAPE_LINKLINE, 1},
+      {"a rectangle's first corner", 3, SHAPE_RECT, 1},
+      {"a picture's first corner", 9, SHAPE_IMAGE, 1},
+  };
+  CRect statusBar, frameRect;
+  Frame()->m_wndStatusBar.GetWindowRect(&statusBar);
+  Frame()->GetWindowRect(&frameRect);
+  struct Away {
+    const char* what;
+    CPoint at;
+  };
+  const std::vector<Away> ways = {
+      {"a press on another palette tool", paletteItem(5)},
+      {"a press on the status bar", statusBar.CenterPoint()},
+      {"a press on the main window's caption", CPoint(frameRect.CenterPoint().x, frameRect.top + 8)},
+  };
+  const RECT bar = compat::wnd::MenuBarRect(Frame()->m_hWnd);
+  const CPoint onMenuBar(frameRect.left + bar.left + 12, frameRect.top + (bar.top + bar.bottom) / 2);
+
+  // Chooses the figure's tool and enters its points, the band then following the pointer.
+  auto begin = [&](const Figure& figure, const compat::PixelSurface& clean) {
+    if (figure.item >= 0) {
+      ASSERT_TRUE(clickAt(paletteItem(figure.item)));
+      ASSERT_TRUE(PumpAppUntil([&] { return CViewWndTestPeer::DrawTool(*canvas) == figure.tool; }));
+    } else {
+      Frame()->SendMessage(WM_SET_DRAW_TOOL, SHAPE_LINKLINE, 0);
+    }
+    ASSERT_TRUE(clickAt(first));
+    ASSERT_TRUE(PumpAppUntil([&] { return points() == 1; }));
+    if (figure.clicks == 2) {
+      ASSERT_TRUE(clickAt(second));
+      ASSERT_TRUE(PumpAppUntil([&] { return points() == 2; }));
+    }
+    ASSERT_TRUE(x11test::Xdotool(on(trailing)));
+    ASSERT_TRUE(PumpAppUntil([&] { return ::GetCapture() == canvas->m_hWnd && CViewWndTestPeer::RubberShown(*canvas); }));
+    // The band follows the pointer on the server.
+    ASSERT_TRUE(PumpAppUntil([&] { return Presented() && apart(serverPart(visible), clean) > 0; }));
+  };
+  auto reset = [&]() {
+    CViewWndTestPeer::EndOperation(*canvas);
+    while (steps() > 0 && canvas->CanUndo()) canvas->UndoStep();
+    Pump();
+    ASSERT_TRUE(Presented());
+  };
+
+  for (const Figure& figure : figures) {
+    for (const Away& away : ways) {
+      SCOPED_TRACE(std::string(figure.what) + ", " + away.what);
+      const compat::PixelSurface clean = serverPart(visible);
+      const std::string before = saved();
+      const int history = steps();
+      const std::string title = Title();
+      ASSERT_NO_FATAL_FAILURE(begin(figure, clean));
+      ASSERT_GT(apart(serverPart(visible), clean), 0) << "the band shows on the server";
+      // The user moves there; the canvas confines the pointer, so the server's pointer is brought
+      // back to the canvas's edge, and the user presses without moving again.
+      ASSERT_TRUE(x11test::Xdotool(on(away.at)));
+      CRect confined;
+      canvas->GetClientRect(&confined);
+      canvas->ClientToScreen(&confined);
+      ASSERT_TRUE(PumpAppUntil([&] { return confined.PtInRect(server.Pointer()) != 0; })) << "held back";
+      ASSERT_TRUE(x11test::Xdotool({"click", "1"}));
+      EXPECT_TRUE(PumpAppUntil([&] { return ::GetCapture() != canvas->m_hWnd; })) << "the mouse is freed";
+      ASSERT_TRUE(Presented());
+      EXPECT_EQ(0, apart(serverPart(visible), clean)) << "nothing of the figure is left on the server";
+      EXPECT_EQ(before, saved()) << "the display is as it was";
+      EXPECT_EQ(history, steps()) << "nothing is recorded";
+      EXPECT_EQ(title, Title());
+      EXPECT_EQ(0, points()) << "the points entered went";
+      RECT clip{};
+      ::GetClipCursor(&clip);
+      EXPECT_EQ(0, clip.left) << "the pointer is not confined";
+      // The tool stays in use, and the palette frames it (none for the link line it has no item of).
+      EXPECT_EQ(figure.tool, static_cast<int>(CViewWndTestPeer::DrawTool(*canvas)));
+      if (figure.item >= 0) EXPECT_TRUE(framed(figure.item));
+      EXPECT_FALSE(framed(5)) << "the tool pressed on is not chosen";
+      bool opened = false;
+      compat::modal::QueueAction([&opened](HWND) {
+        opened = true;
+        ::EndMenu();
+      });
+      ASSERT_TRUE(clickAt(onMenuBar));
+      EXPECT_TRUE(PumpAppUntil([&] { return opened; })) << "a menu opens";
+      compat::modal::ClearAnswers();
+      ASSERT_NO_FATAL_FAILURE(reset());
+    }
+    // The control: the same figure, a press at the canvas's edge is taken as its next point (the
+    // rectangle's stands for the picture's, whose second corner asks for its file).
+    if (figure.tool == SHAPE_IMAGE) continue;
+    SCOPED_TRACE(std::string(figure.what) + ", a press at the canvas's edge");
+    const compat::PixelSurface clean = serverPart(visible);
+    const std::string before = saved();
+    const int history = steps();
+    ASSERT_NO_FATAL_FAILURE(begin(figure, clean));
+    const int entered = points();
+    ASSERT_TRUE(clickAt(CPoint(visible.right - 2, visible.bottom - 2)));
+    const bool box = figure.tool == SHAPE_RECT || figure.tool == SHAPE_IMAGE;
+    EXPECT_TRUE(PumpAppUntil([&] { return box ? steps() == history + 1 : points() == entered + 1; }));
+    ASSERT_TRUE(Presented());
+    EXPECT_GT(apart(serverPart(visible), clean), 0);
+    if (box) {
+      EXPECT_NE(before, saved()) << "the box was made";
+    } else {
+      EXPECT_EQ(canvas->m_hWnd, ::GetCapture()) << "the canvas holds the mouse for more points";
+    }
+    ASSERT_NO_FATAL_FAILURE(reset());
+  }
+  // Esc leaves the tool: the palette frames nothing any more.
+  ASSERT_TRUE(clickAt(paletteItem(3)));
+  ASSERT_TRUE(PumpAppUntil([&] { return CViewWndTestPeer::DrawTool(*canvas) == SHAPE_RECT; }));
+  EXPECT_TRUE(framed(3));
+  canvas->SetFocus();
+  ASSERT_TRUE(x11test::Xdotool({"key", "Escape"}));
+  EXPECT_TRUE(PumpAppUntil([&] { return CViewWndTestPeer::DrawTool(*canvas) == 0; }));
+  EXPECT_FALSE(framed(3)) << "a tool left is not framed";
 }
 }  // namespace
 }  // namespace editortest

@@ -60,7 +60,7 @@ class BindingInputTest : public CanvasInputTest {
     g_SymLib.Empty();
   }
   CBaseObj* FindIn(CVGGraph* graph, int shape) {
-    CEasyList* objects = graph->GetWorkLayer()->GetObjects();
+    const CEasyList* objects = graph->GetWorkLayer()->GetObjects();
     for (int i = 0; i < objects->GetListLen(); ++i) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
       if (obj->GetObjectShape() == shape) return obj;

@@ -210,7 +210,7 @@ class CanvasTest : public ::testing::Test {
     return out;
   }
 
-  CEasyList* WorkObjects() { return graph_->GetWorkLayer()->GetObjects(); }
+  const CEasyList* WorkObjects() { return graph_->GetWorkLayer()->GetObjects(); }
   CBaseObj* Work(int i) { return static_cast<CBaseObj*>(WorkObjects()->GetNth(i)); }
   CBaseObj* FirstOfShape(int shape) {
     for (int i = 0; i < WorkObjects()->GetListLen(); ++i) {

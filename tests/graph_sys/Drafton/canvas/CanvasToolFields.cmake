@@ -10,7 +10,7 @@ cmake_minimum_required(VERSION 3.16)
 set(tools "zoom/:m_ZoomMode,m_ZoomClicks,m_ZoomStart,m_ZoomEnd,m_ZoomBoxShown"
           "drag/VertexTool:m_VertexKind,m_VertexDone,m_AddVertexMode,m_DelVertexMode,m_BreakLinkMode"
           "drag/DropTool:m_DragKind"
-          "create/:m_DrawTool,m_CreateState,m_CreateStep,m_DeviceLine,m_RubberPts,m_RubberMax,m_PolyHead,m_PolyTail,m_RubberPrev,m_RubberCur,m_RubberShown"
+          "create/:m_DrawTool,m_ChosenCode,m_CreateState,m_CreateStep,m_DeviceLine,m_RubberPts,m_RubberMax,m_PolyHead,m_PolyTail,m_RubberPrev,m_RubberCur,m_RubberShown"
           "checks/TopoPickTool:m_TopoPick"
           "select/SelectTool:m_SelectMode,m_SavedSelectMode,m_SelectPoints,m_FigureEnd,m_FigureShown,m_RubberCount"
           "select/TemplateArea:m_TemplateMode,m_TemplateDone,m_TemplateMap1,m_TemplateMap2,m_TemplateClient1,m_TemplateClient2")

@@ -75,7 +75,7 @@ class CreateLinksTest : public CanvasTest {
     CViewWndTestPeer::EndPointEntry(*canvas_, 0, at.x, at.y);
   }
   CBaseObj* Newest(int shape) {
-    CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+    const CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
     for (int i = objects->GetListLen() - 1; i >= 0; --i) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
       if (obj->GetObjectShape() == shape) return obj;

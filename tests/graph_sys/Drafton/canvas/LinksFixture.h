@@ -49,7 +49,7 @@ inline std::string CheckLinks(CVGGraph* graph) {
   std::ostringstream out;
   CEasyList* layers = graph->GetAllFeatureLayers();
   for (int l = 0; layers && l < layers->GetListLen(); ++l) {
-    CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects();
+    const CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects();
     for (int i = 0; i < objects->GetListLen(); ++i) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
       LINKINFO_ARRAY* links = obj->Link();
@@ -67,7 +67,7 @@ inline std::string CheckLinks(CVGGraph* graph) {
         if (shape == 260 && static_cast<int>(r.nPointIndex) >= obj->GetOutlinePtNums()) out << who << ": no vertex\n";
         CBaseObj* other = nullptr;
         for (int m = 0; !other && m < layers->GetListLen(); ++m) {
-          CEasyList* all = static_cast<CFeatureLayer*>(layers->GetNth(m))->GetObjects();
+          const CEasyList* all = static_cast<CFeatureLayer*>(layers->GetNth(m))->GetObjects();
           for (int j = 0; !other && j < all->GetListLen(); ++j) {
             auto* candidate = static_cast<CBaseObj*>(all->GetNth(j));
             if (candidate->GetObjectID() == r.nObjectID && static_cast<WORD>(candidate->GetFeatureType()) == r.nFeatureType) {

@@ -54,7 +54,7 @@ class LinksSessionTest : public CanvasTest, public ::testing::WithParamInterface
     AddDeviceKind(kDeviceFeature, true);
     // The network is drawn in a power layer, which the connection search takes for a device layer;
     // the sample's own network objects go, so that a kind and an id name one object.
-    CEasyList* base = graph_->GetWorkLayer()->GetObjects();
+    const CEasyList* base = graph_->GetWorkLayer()->GetObjects();
     for (int i = base->GetListLen() - 1; i >= 0; --i) {
       auto* obj = static_cast<CBaseObj*>(base->GetNth(i));
       const int shape = obj->GetObjectShape();
@@ -76,7 +76,7 @@ class LinksSessionTest : public CanvasTest, public ::testing::WithParamInterface
     g_SymLib.Empty();
   }
 
-  CEasyList* Net() { return graph_->GetWorkLayer()->GetObjects(); }
+  const CEasyList* Net() { return graph_->GetWorkLayer()->GetObjects(); }
   std::vector<CBaseObj*> OfShapes(std::initializer_list<int> shapes) {
     std::vector<CBaseObj*> out;
     for (int i = 0; i < Net()->GetListLen(); ++i) {

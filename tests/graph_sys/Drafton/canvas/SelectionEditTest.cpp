@@ -58,7 +58,7 @@ class SelectionEditTest : public CanvasTest {
   std::string Inconsistency() {
     CEasyList* layers = graph_->GetAllFeatureLayers();
     for (int l = 0; layers && l < layers->GetListLen(); ++l) {
-      CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects();
+      const CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects();
       for (int i = 0; i < objects->GetListLen(); ++i) {
         auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
         auto* links = obj->Link();

@@ -199,7 +199,7 @@ TEST_F(CanvasTextTest, TypedTextIsSavedAndReadBack) {
   CVGGraph reopened;
   ASSERT_EQ(reopened.OpenPic(path.c_str()), 1);
   reopened.SetWorkLayer("基本层");
-  CEasyList* objects = reopened.GetWorkLayer()->GetObjects();
+  const CEasyList* objects = reopened.GetWorkLayer()->GetObjects();
   auto* last = dynamic_cast<CTextObj*>(static_cast<CBaseObj*>(objects->GetNth(objects->GetListLen() - 1)));
   ASSERT_NE(last, nullptr);
   EXPECT_STREQ(last->GetText(), "测试Text");

@@ -30,7 +30,7 @@
 inline CBaseObj* FindObjectById(CVGGraph& graph, int shape, unsigned id) {
   CEasyList* layers = graph.GetAllFeatureLayers();
   for (int i = 0; layers && i < layers->GetListLen(); ++i) {
-    CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
+    const CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(i))->GetObjects();
     for (int j = 0; objects && j < objects->GetListLen(); ++j) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(j));
       if (obj->GetObjectShape() == shape && obj->GetObjectID() == id) return obj;

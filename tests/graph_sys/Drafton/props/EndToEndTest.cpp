@@ -70,7 +70,7 @@ class EndToEndTest : public PropsTest {
     return reopened;
   }
   static CBaseObj* ById(CVGGraph* graph, unsigned id) {
-    CEasyList* objects = graph->GetLayer("基本层") ? static_cast<CFeatureLayer*>(graph->GetLayer("基本层"))->GetObjects()
+    const CEasyList* objects = graph->GetLayer("基本层") ? static_cast<CFeatureLayer*>(graph->GetLayer("基本层"))->GetObjects()
                                                    : nullptr;
     for (int i = 0; objects && i < objects->GetListLen(); ++i) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));

@@ -130,7 +130,7 @@ TEST_F(GridEndToEnd, EveryButtonRowIsSavedAndReadBack) {
   EXPECT_EQ(chosenBackground, back.GetMapPara()->crBkColor);
   EXPECT_STREQ("sky.bmp", back.GetMapPara()->szBkBmpName);
   CBaseObj* obj = nullptr;
-  CEasyList* objects = back.GetWorkLayer()->GetObjects();
+  const CEasyList* objects = back.GetWorkLayer()->GetObjects();
   for (int i = 0; i < objects->GetListLen(); ++i)
     if (static_cast<CBaseObj*>(objects->GetNth(i))->GetObjectID() == rect_->GetObjectID())
       obj = static_cast<CBaseObj*>(objects->GetNth(i));

@@ -12,7 +12,9 @@ namespace compat::input {
 
 // The pointer to screenPoint, held inside a ClipCursor rectangle; returns where it went.
 POINT MoveMouse(POINT screenPoint);
-// button: VK_LBUTTON, VK_RBUTTON or VK_MBUTTON.
+// button: VK_LBUTTON, VK_RBUTTON or VK_MBUTTON. A press or release keeps its point even beyond a
+// ClipCursor rectangle (a real pointer can be there before it is brought back); the pointer
+// position is held inside.
 void PressButton(int button, POINT screenPoint);
 void ReleaseButton(int button, POINT screenPoint);
 void Click(POINT screenPoint, int button = VK_LBUTTON);

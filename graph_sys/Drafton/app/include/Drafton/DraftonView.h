@@ -73,6 +73,8 @@ class CDraftonView : public CScrollView, public CCanvasHost {
   // The palette host view's current symbol and its class's feature code (PaletteHost.cpp).
   void GetCurSymbol(short* classId, short* symbolId, short* status) override;
   short GetCurSymbolClass() override;
+  // The current canvas's drawing tool changed: the palette frames the tool in use.
+  void DrawToolChanged(CViewWnd* canvas, int code) override;
   void CanvasFocused(CViewWnd* canvas) override;
   void SetModifiedFlag() override;
   void MarkDisplayModified(CViewWnd* canvas) override;

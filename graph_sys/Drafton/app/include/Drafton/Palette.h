@@ -92,6 +92,9 @@ class CGfxOutBarCtrl : public CWnd {
   CSymbol* FindToolboxSymbol(S_ToolBox* box, int item, short* classId) const;
   void RemoveToolboxSymbol(S_ToolBox* box, int item);
   void SelectItem(int item);
+  // The canvas's drawing tool in use (its shape code, 0 for none): the chosen item keeps its frame
+  // only while the tool it chose is the one in use, so a tool left or used up is no longer framed.
+  void ShowToolInUse(int code);
   BOOL GetCurSymbol(short* classId, short* symbolId, short* state) const;
   short GetCurSymbolClass() const { return m_nFeatureCode; }
 
@@ -123,6 +126,7 @@ class CGfxOutBarCtrl : public CWnd {
   int m_nColumns = 1;
   int m_nVisibleRows = 1;
   int m_nChosenFolder = -1, m_nChosenItem = -1;
+  bool m_bChosenLeft = false;  // the chosen item's tool is no longer in use: it shows no frame
   int m_nSpaceX = 5, m_nSpaceY = 5;
   CTransDriver* m_pDriver = nullptr;
   CPtrArray m_folders;

@@ -22,6 +22,9 @@ class CCanvasHost {
   virtual void SetModifiedFlag() {}
   // The canvas's display holds an unsaved change (a recorded step): its own mark, and the document's.
   virtual void MarkDisplayModified(CViewWnd* /*canvas*/) { SetModifiedFlag(); }
+  // The canvas's drawing tool changed: code is the shape code it was chosen with (0: none, or it
+  // was used up or left), so that the palette shows the tool in use.
+  virtual void DrawToolChanged(CViewWnd* /*canvas*/, int /*code*/) {}
   // Main frame.
   virtual void AttachGraph(CViewWnd* /*canvas*/) {}
   virtual void SetCoordText(const CFPoint& /*mapPoint*/) {}

@@ -330,6 +330,9 @@ class CViewWnd : public CWnd {
   // Creating objects: the creation tool (create/CreateTool.h) and the in-place text ---------------------
   // The shape code of the creation tool while it is current, else 0.
   int DrawToolCode() const;
+  // The shape code the creation tool was chosen with while it is current (the device tool through
+  // its link lines), else 0.
+  int ChosenDrawTool() const;
   // The in-place text box ended (WM_APP+12): obj is the typed text object, or null when abandoned.
   void OnTextEditEnd(CBaseObj* obj);
   // The in-place text box while a text is typed, else null.
@@ -372,7 +375,6 @@ class CViewWnd : public CWnd {
   void SortByCentre(CEasyList* list, int byX);
   void SpaceEvenly(int horizontal);
   void ResizeToReference(int which);
-  int FindInLayer(CEasyList** out, CBaseObj* obj);
   void Restack(int how);
   void Flip(int horizontal);
   void UngroupSelection();
@@ -622,6 +624,15 @@ class CViewWnd : public CWnd {
   // Makes tool current (null: the selection tool). Switching tools is the one reset: the tool that
   // was current is cancelled (its gesture ends, its feedback is erased, nothing is recorded).
   void SetTool(std::unique_ptr<CCanvasTool> tool);
+  // A tool starting another (the selection tool's press picks up the selection, whose drop then
+  // takes the input) asks for the switch: made once the press that asked has returned, so no tool
+  // is cancelled while its own press runs; at once outside a press.
+  void RequestTool(std::unique_ptr<CCanvasTool> tool);
+  // The press routed to the current tool, then the switch it asked for.
+  void RoutePress(UINT flags, CPoint point);
+  std::unique_ptr<CCanvasTool> m_pRequestedTool;
+  bool m_bToolRequested = false;
+  bool m_bInPress = false;
   // Makes the zoom and pan tool current with mode; 0 leaves it for the selection tool.
   void PutZoomTool(int mode);
   // The vertex and break tool's kind (CVertexTool::Kind; 0 while it is not current), and the tool
@@ -630,6 +641,8 @@ class CViewWnd : public CWnd {
   void PutVertexTool(int kind);
   // After a gesture the current tool may be used up: it goes.
   void DropFinishedTool();
+  // Tells the host which drawing tool is in use after the tool changed (ChosenDrawTool).
+  void AnnounceDrawTool();
 
   // The canvas's own state, in its order.
   CRect m_ClientRect;

@@ -26,7 +26,7 @@ std::vector<std::pair<CBaseObj*, std::string>> CollectDevices(CEasyList* feature
   std::vector<std::pair<CBaseObj*, std::string>> out;
   for (int l = 0; featureLayers && l < featureLayers->GetListLen(); ++l) {
     auto* layer = static_cast<CFeatureLayer*>(featureLayers->GetNth(l));
-    CEasyList* objects = layer ? layer->GetObjects() : nullptr;
+    const CEasyList* objects = layer ? layer->GetObjects() : nullptr;
     for (int i = 0; objects && i < objects->GetListLen(); ++i) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
       if (!obj || !GetPowerBase(obj)) continue;

@@ -29,6 +29,9 @@ class CCreateTool : public CCanvasTool {
 
   // The shape code of what the tool makes; 0 once it is used up.
   int Code() const { return m_DrawTool; }
+  // The shape code the tool was chosen with (the device tool's while its link line is drawn); 0
+  // once it is used up.
+  int ChosenCode() const { return m_DrawTool ? m_ChosenCode : 0; }
 
   // The clicks below the input (client points, already snapped): a left click, a mouse move, the
   // right button.
@@ -85,6 +88,7 @@ class CCreateTool : public CCanvasTool {
   void FreeEntryPoints();
 
   CViewWnd& m_Canvas;
+  const int m_ChosenCode;
   int m_DrawTool;
   int m_CreateState = 0;  // 1 the device tool, 2 its link line under way
   int m_CreateStep = 0;   // points entered

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool IsTwoPointLine(int tool) { return tool == 1 || tool == SHAPE_ATSEDGE || tool == SHAPE_BUSLINE; }
+bool IsTwoPointLine(int tool) { return tool == SHAPE_LINE || tool == SHAPE_ATSEDGE || tool == SHAPE_BUSLINE; }
 
 bool IsBox(int tool) {
   switch (tool) {
@@ -80,7 +80,7 @@ void Square(const CFPoint& q, CFPoint* p) {
 // Choosing ------------------------------------------------------------------------------------------
 
 CCreateTool::CCreateTool(CViewWnd& canvas, int code, const CCreateTool* previous)
-    : m_Canvas(canvas), m_DrawTool(code) {
+    : m_Canvas(canvas), m_ChosenCode(code), m_DrawTool(code) {
   if (previous) {
     m_CreateState = previous->m_CreateState;
     m_DeviceLine = previous->m_DeviceLine;
@@ -98,6 +98,11 @@ CCreateTool::~CCreateTool() { FreeEntryPoints(); }
 int CViewWnd::DrawToolCode() const {
   const auto* tool = ChosenToolAs<CCreateTool>();
   return tool ? tool->Code() : 0;
+}
+
+int CViewWnd::ChosenDrawTool() const {
+  const auto* tool = ChosenToolAs<CCreateTool>();
+  return tool ? tool->ChosenCode() : 0;
 }
 
 void CViewWnd::SetDrawTool(int code) {
@@ -346,7 +351,7 @@ void CCreateTool::EndPointEntry(UINT, int, int) {
     // Said once the entry is over and the mouse is free: clicks on the box are the box's, never
     // more points of the refused figure.
     if (tooFew) AfxMessageBox("小于3点不能组成多变形", MB_OK);
-  } else if (tool == 1) {
+  } else if (tool == SHAPE_LINE) {
     HideRubberBand();
     FinishCreation(TRUE, FALSE);
     FreeEntryPoints();

@@ -31,7 +31,7 @@ void ForEachObject(CVGGraph* graph, F f) {
   CEasyList* layers = graph ? graph->GetAllFeatureLayers() : nullptr;
   for (int l = 0; layers && l < layers->GetListLen(); ++l) {
     auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(l));
-    CEasyList* objects = layer ? layer->GetObjects() : nullptr;
+    const CEasyList* objects = layer ? layer->GetObjects() : nullptr;
     for (int i = 0; objects && i < objects->GetListLen(); ++i) {
       if (auto* obj = static_cast<CBaseObj*>(objects->GetNth(i))) f(obj);
     }

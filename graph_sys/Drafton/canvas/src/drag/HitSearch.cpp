@@ -14,7 +14,18 @@
 
 namespace {
 
-bool IsDeviceFeature(int type) { return type >= 21 && type <= 252; }
+// Feature types of the catalogue this search tells apart.
+constexpr int kPowerLineFeature = 21;  // the first kind of the power network
+constexpr int kBusBarFeature = 22;
+constexpr int kLinkLineFeature = 52;
+constexpr int kSignFeature = 252;      // the last kind of the power network
+
+bool IsDeviceFeature(int type) { return type >= kPowerLineFeature && type <= kSignFeature; }
+
+// The lines a point may snap onto when no connection point or handle is near.
+bool IsSnapLineFeature(int type) {
+  return type == kPowerLineFeature || type == kBusBarFeature || type == kLinkLineFeature;
+}
 
 bool HasShape(CEasyList* list, std::initializer_list<int> shapes) {
   for (int i = 0; i < list->GetListLen(); ++i) {
@@ -161,7 +172,7 @@ int CViewWnd::SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclud
     for (int i = 0; i < m_HitList.GetListLen(); ++i) {
       auto* obj = static_cast<CBaseObj*>(m_HitList.GetNth(i));
       const int type = obj->GetFeatureType();
-      if (type != 21 && type != 22 && type != 52) continue;
+      if (!IsSnapLineFeature(type)) continue;
       if (obj->GetObjectShape() == SHAPE_POWERLINE && LayMode(obj) != 0) continue;
       const UINT n = obj->GetHandleCount();
       for (UINT h = 0; h + 1 < n; ++h) {

@@ -46,7 +46,8 @@ int CViewWnd::DropKind() const {
 
 void CViewWnd::PutDropTool(int kind) {
   if (kind) {
-    SetTool(std::make_unique<CDropTool>(*this, kind));
+    // The selection tool's press picks up: the drop takes the input once that press has returned.
+    RequestTool(std::make_unique<CDropTool>(*this, kind));
   } else if (ChosenToolAs<CDropTool>()) {
     SetTool(nullptr);
   }

@@ -46,7 +46,7 @@ static CBaseObj* FindPartner(CVGGraph* graph, const STRUCT_LINKINFO& record) {
   CEasyList* layers = graph->GetAllFeatureLayers();
   for (int l = 0; layers && l < layers->GetListLen(); ++l) {
     auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(l));
-    CEasyList* objects = layer ? layer->GetObjects() : nullptr;
+    const CEasyList* objects = layer ? layer->GetObjects() : nullptr;
     for (int i = 0; objects && i < objects->GetListLen(); ++i) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
       if (obj && obj->GetObjectID() == record.nObjectID &&

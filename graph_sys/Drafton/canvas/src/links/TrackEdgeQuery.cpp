@@ -16,7 +16,7 @@ template <class Match>
 CBaseObj* FirstEdge(CVGGraph* graph, Match match) {
   CEasyList* layers = graph ? graph->GetAllFeatureLayers() : nullptr;
   for (int l = 0; layers && l < layers->GetListLen(); ++l) {
-    CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects();
+    const CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects();
     for (int i = 0; objects && i < objects->GetListLen(); ++i) {
       auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
       if (obj && obj->GetObjectShape() == SHAPE_ATSEDGE && match(obj, static_cast<CAtsEdge*>(obj)->GetObjectInfo()))

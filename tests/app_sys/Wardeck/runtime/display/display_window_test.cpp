@@ -167,7 +167,7 @@ TEST_F(DisplayTest, SecondLoadLetsGoOfTheFirstDisplay) {
   auto* layer = static_cast<CFeatureLayer*>(wnd->GetGraph()->GetLayer("底图"));
   ASSERT_NE(layer, nullptr);
   auto* sign = new CSignObj(CFRect(0, 0, 8, 8));
-  layer->GetObjects()->AddLast(sign);
+  layer->InsertObject(sign);
   STRUCT_TAGSIGN tag{};
   tag.sign = sign;
   tag.layer = layer;

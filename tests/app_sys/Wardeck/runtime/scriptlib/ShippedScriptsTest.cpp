@@ -51,7 +51,7 @@ std::vector<ShippedScript> SampleScripts() {
     CEasyList* layers = graph.GetAllFeatureLayers();
     for (int l = 0; layers != nullptr && l < layers->GetListLen(); ++l) {
       auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(l));
-      CEasyList* objects = layer != nullptr ? layer->GetObjects() : nullptr;
+      const CEasyList* objects = layer != nullptr ? layer->GetObjects() : nullptr;
       for (int o = 0; objects != nullptr && o < objects->GetListLen(); ++o) {
         auto* object = static_cast<CBaseObj*>(objects->GetNth(o));
         if (object == nullptr) continue;
