@@ -342,7 +342,7 @@ struct SampleModel {
   }
 };
 
-void CollectDevices(CEasyList* objects, std::vector<std::pair<std::string, std::string>>& devices) {
+void CollectDevices(const CEasyList* objects, std::vector<std::pair<std::string, std::string>>& devices) {
   for (int i = 0; objects && i < objects->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
     if (!obj) continue;

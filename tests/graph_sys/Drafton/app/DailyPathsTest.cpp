@@ -318,7 +318,7 @@ TEST_F(DailyPathsTest, DeviceThenLinkJoinsBothEndsInEveryLayer) {
     Command(IDM_OPEN_PROJECT, "answer 1 " + Sys("graph\\P.Prj") + "\n");
     auto* reopened = dynamic_cast<CFeatureLayer*>(View()->GetGraph(0)->GetLayer(c.layer));
     ASSERT_NE(nullptr, reopened);
-    CEasyList* objects = reopened->GetObjects();
+    const CEasyList* objects = reopened->GetObjects();
     ASSERT_EQ(3, objects->GetListLen());
     EXPECT_EQ(Records(static_cast<CBaseObj*>(objects->GetNth(0))), firstRecords);
     EXPECT_EQ(Records(static_cast<CBaseObj*>(objects->GetNth(1))), lineRecords);

@@ -624,7 +624,9 @@ TEST_F(XDisplayTest, AFigureEndedByAPressAwayFromTheCanvasLeavesNothing) {
       EXPECT_EQ(0, clip.left) << "the pointer is not confined";
       // The tool stays in use, and the palette frames it (none for the link line it has no item of).
       EXPECT_EQ(figure.tool, static_cast<int>(CViewWndTestPeer::DrawTool(*canvas)));
-      if (figure.item >= 0) EXPECT_TRUE(framed(figure.item));
+      if (figure.item >= 0) {
+        EXPECT_TRUE(framed(figure.item));
+      }
       EXPECT_FALSE(framed(5)) << "the tool pressed on is not chosen";
       bool opened = false;
       compat::modal::QueueAction([&opened](HWND) {
