@@ -135,7 +135,7 @@ TEST_F(NewObjectStylesTest, APropertyDialogsOkLeavesTheDefaultsOfNewObjects) {
   EXPECT_EQ(next->GetLineStyle().m_color, pen) << "the dialog's OK made the picture's pen the default";
 
   FromObjectMenu(picture, ID_OBJ_BORDER, "modal press " + std::to_string(IDOK) + "\n");
-  CBaseObj* after = Draw(4, CPoint(60, 380), CPoint(140, 420));
+  CBaseObj* after = Draw(4, CPoint(300, 320), CPoint(380, 390));
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(after->GetLineStyle().m_color, RGB(0, 0, 0)) << "边框属性 sets the default";
 }
