@@ -31,6 +31,17 @@ void Widen(CFRect& r, const CFRect& other) {
   if (other.bottom > r.bottom) r.bottom = other.bottom;
 }
 
+// Widens a layer's stored extent to take in an object's position; an empty extent becomes it.
+void TakeIntoExtent(FRECT& stored, const CFRect& position) {
+  CFRect extent(stored);
+  if (extent.IsRectEmpty() || extent.IsRectNull()) {
+    extent = position;
+  } else {
+    Widen(extent, position);
+  }
+  stored = extent;
+}
+
 }  // namespace
 
 CFeatureLayer::CFeatureLayer() : CVGLayer(LAYER_TYPE_FEATURE) {
@@ -133,14 +144,7 @@ int CFeatureLayer::AddAObject(CBaseObj* obj) {
   m_ObjectList.AddLast(obj);
   m_IdList.AddLast(IdEntry(obj->GetObjectID()));
   FreeQuadTree();
-  const CFRect position = obj->GetPosition(1);
-  CFRect extent(m_LayerInfo.rcExtent);
-  if (extent.IsRectEmpty() || extent.IsRectNull()) {
-    extent = position;
-  } else {
-    Widen(extent, position);
-  }
-  m_LayerInfo.rcExtent = extent;
+  TakeIntoExtent(m_LayerInfo.rcExtent, obj->GetPosition(1));
   return 1;
 }
 
@@ -221,14 +225,7 @@ int CFeatureLayer::RemoveObject(CBaseObj* obj) {
 
 void CFeatureLayer::ObjectMoved(CBaseObj* obj) {
   if (!obj || m_nIndexType != 0) return;
-  const CFRect position = obj->GetPosition(1);
-  CFRect extent(m_LayerInfo.rcExtent);
-  if (extent.IsRectEmpty() || extent.IsRectNull()) {
-    extent = position;
-  } else {
-    Widen(extent, position);
-  }
-  m_LayerInfo.rcExtent = extent;
+  TakeIntoExtent(m_LayerInfo.rcExtent, obj->GetPosition(1));
   ReindexObjects();
 }
 
