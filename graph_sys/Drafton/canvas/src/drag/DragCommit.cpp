@@ -31,11 +31,13 @@ void UniteDragged(CRect& into, const CRect& r) {
 
 }  // namespace
 
-void CViewWnd::CommitDrag(int kind, UINT flags, int x, int y) {
-  EraseDragOutline(kind);
+void CViewWnd::CommitDrag(CDropTool& drag, UINT flags, int x, int y) {
+  const int kind = drag.GetKind();
+  CDragState& d = drag.State();
+  EraseDragOutline(drag);
   SetSnapMark(FALSE, nullptr);
   if (m_SelList.GetListLen() == 0 || kind < CDropTool::kMove || kind > CDropTool::kTurn || !GetWndMap()) {
-    m_PlannedTrack.clear();
+    d.plannedTrack.clear();
     FreeMouse();
     return;
   }
@@ -44,13 +46,13 @@ void CViewWnd::CommitDrag(int kind, UINT flags, int x, int y) {
   CPoint client(x, y);
   CFPoint pt;
   m_GraphGUI.ClientToMap(&client, &pt);
-  pt = ConstrainDragPoint(kind, flags, pt);
-  auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
+  pt = ConstrainDragPoint(drag, flags, pt);
+  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(d.index)) : nullptr;
   CRect old = GetObjListBound(&m_SelList);
   bool changed = false;
 
   if (kind == CDropTool::kMove) {
-    const CFSize offset(pt.x - m_DragStart.x, pt.y - m_DragStart.y);
+    const CFSize offset(pt.x - d.start.x, pt.y - d.start.y);
     CBaseObj* single = m_SelList.GetListLen() == 1 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
     // Where the one dragged device connects, found for the drop's own place.
     CFPoint snapAt;
@@ -58,8 +60,8 @@ void CViewWnd::CommitDrag(int kind, UINT flags, int x, int y) {
     if (single) {
       // Track records as the outline planned them, written inside the step before the move, so
       // that a moved edge puts its ends on the nodes it now names.
-      PlanTrackLinks(single, offset);
-      for (auto& plan : m_PlannedTrack) {
+      PlanTrackLinks(drag, single, offset);
+      for (auto& plan : d.plannedTrack) {
         LINKINFO_ARRAY* links = plan.first->Link();
         if (!links) continue;
         NoteChange(plan.first);
@@ -81,13 +83,13 @@ void CViewWnd::CommitDrag(int kind, UINT flags, int x, int y) {
     if (kind == CDropTool::kResize) {
       NoteAttrChange(g);
       const int shape = g->GetObjectShape();
-      ApplyHandleDrag(g, m_DragHandle, pt);
-      if ((shape == SHAPE_LINKLINE || shape == SHAPE_POWERLINE) && m_DragHandle >= 0) {
+      ApplyHandleDrag(g, d.handle, pt);
+      if ((shape == SHAPE_LINKLINE || shape == SHAPE_POWERLINE) && d.handle >= 0) {
         // The vertex's old connections go on both sides; where it now lies it connects anew.
-        RelinkDraggedVertex(g, m_DragHandle);
+        RelinkDraggedVertex(g, d.handle);
         auto* line = dynamic_cast<CBaseLine*>(g);
-        CFPoint at = line->GetPointPos(m_DragHandle);
-        if (SnapLineVertex(g, &at, m_DragHandle)) {
+        CFPoint at = line->GetPointPos(d.handle);
+        if (SnapLineVertex(g, &at, d.handle)) {
           CBaseObj* to = m_HitObject;
           SetSnapMark(FALSE, nullptr);
           LinkLineToObject(to, g, &at);
@@ -97,8 +99,8 @@ void CViewWnd::CommitDrag(int kind, UINT flags, int x, int y) {
         r.NormalizeRect();
         m_SnapHalf = std::min(r.Width(), r.Height()) / 2;
       }
-      if (OneOf(shape, {SHAPE_POINT, SHAPE_POINTDEVICE, SHAPE_STATUS, SHAPE_SIGN}) && m_DragHandle >= 0 &&
-          m_DragHandle <= 3) {
+      if (OneOf(shape, {SHAPE_POINT, SHAPE_POINTDEVICE, SHAPE_STATUS, SHAPE_SIGN}) && d.handle >= 0 &&
+          d.handle <= 3) {
         CFRect r = g->GetObjectRect();
         UpdateSymbolDefaultRect(g, &r);
       }
@@ -123,7 +125,7 @@ void CViewWnd::CommitDrag(int kind, UINT flags, int x, int y) {
     }
     changed = true;
   }
-  m_PlannedTrack.clear();
+  d.plannedTrack.clear();
 
   auto* macro = new CURCommandList("Macro");
   bool recorded = false;

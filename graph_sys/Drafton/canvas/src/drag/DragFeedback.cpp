@@ -1,8 +1,8 @@
 // Drag feedback: while the selection is carried, a dotted XOR outline on the window shows what the
-// drop will do. The outline is a function of the drag's state and one world point (m_DragLast once
-// drawn), worked out with the same constraint and the same geometry as CommitDrag, so that erasing
-// it, repainting it after a paint and erasing it at the end all draw exactly the same pixels, at
-// whatever place the view has been panned to since.
+// drop will do. The outline is a function of the drag's state (CDragState, kept by the pick-up's
+// drop) and one world point (its last point once drawn), worked out with the same constraint and
+// the same geometry as CommitDrag, so that erasing it, repainting it after a paint and erasing it
+// at the end all draw exactly the same pixels, at whatever place the view has been panned to since.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -176,15 +176,17 @@ void CViewWnd::DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle) {
   Polyline(dc, m_GraphGUI, TurnedCorners(obj, obj->GetRotateAngle()), true);
 }
 
-void CViewWnd::DrawDragOutline(CDC* dc, int kind, CFPoint p) {
+void CViewWnd::DrawDragOutline(CDC* dc, const CDropTool& drag, CFPoint p) {
   if (!dc || !m_GraphGUI.GetAttachedMap()) return;
+  const int kind = drag.GetKind();
+  const CDragState& d = drag.State();
   DottedXor pen(dc, m_RubberColor);
   if (kind == CDropTool::kMove) {
-    const CFSize offset(p.x - m_DragStart.x, p.y - m_DragStart.y);
+    const CFSize offset(p.x - d.start.x, p.y - d.start.y);
     for (int i = 0; i < m_SelList.GetListLen(); ++i) DrawMoveOutline(dc, static_cast<CBaseObj*>(m_SelList.GetNth(i)), offset);
     return;
   }
-  auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
+  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(d.index)) : nullptr;
   if (!g || g->IsLock()) return;
   if (kind == CDropTool::kTurn) {
     CFRect r = g->GetObjectRect();
@@ -205,7 +207,7 @@ void CViewWnd::DrawDragOutline(CDC* dc, int kind, CFPoint p) {
   }
   if (kind != CDropTool::kResize) return;
   const int shape = g->GetObjectShape();
-  const int h = m_DragHandle;
+  const int h = d.handle;
   if (IsOpenLine(shape) || shape == SHAPE_POLYGON) {
     const std::vector<CFPoint> v = Vertices(g);
     const int n = static_cast<int>(v.size());
@@ -232,17 +234,18 @@ void CViewWnd::DrawDragOutline(CDC* dc, int kind, CFPoint p) {
   copy->Delete();
 }
 
-void CViewWnd::EraseDragOutline(int kind) {
-  if (m_DragOutlineShown && kind && m_hWnd) {
+void CViewWnd::EraseDragOutline(CDropTool& drag) {
+  CDragState& d = drag.State();
+  if (d.outlineShown && m_hWnd) {
     CClientDC dc(this);
-    DrawDragOutline(&dc, kind, m_DragLast);
+    DrawDragOutline(&dc, drag, d.last);
   }
-  m_DragOutlineShown = FALSE;
+  d.outlineShown = false;
 }
 
-void CViewWnd::RedrawDragOutline(CDC* dc, int kind) {
+void CViewWnd::RedrawDragOutline(CDC* dc, const CDropTool& drag) {
   // The snap mark is put back with the other feedback (RedrawFeedback); here the drag's outline.
-  if (m_DragOutlineShown && kind) DrawDragOutline(dc, kind, m_DragLast);
+  if (drag.State().outlineShown) DrawDragOutline(dc, drag, drag.State().last);
 }
 
 // Constraints ------------------------------------------------------------------------------------------
@@ -279,13 +282,15 @@ double Sign(double v) { return v < 0 ? -1.0 : 1.0; }
 
 }  // namespace
 
-CFPoint CViewWnd::ConstrainDragPoint(int kind, UINT flags, CFPoint p) {
+CFPoint CViewWnd::ConstrainDragPoint(const CDropTool& drag, UINT flags, CFPoint p) {
+  const int kind = drag.GetKind();
+  const CDragState& d = drag.State();
   const bool shift = (flags & MK_SHIFT) != 0;
   if (kind == CDropTool::kMove) {
-    if (shift || m_OrthoMode) OntoAxis(m_DragStart, &p);
+    if (shift || m_OrthoMode) OntoAxis(d.start, &p);
     return p;
   }
-  auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
+  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(d.index)) : nullptr;
   if (!g || !shift) return p;
   CFRect r = g->GetObjectRect();
   r.NormalizeRect();
@@ -295,7 +300,7 @@ CFPoint CViewWnd::ConstrainDragPoint(int kind, UINT flags, CFPoint p) {
   }
   if (kind != CDropTool::kResize) return p;
   const int shape = g->GetObjectShape();
-  const int h = m_DragHandle;
+  const int h = d.handle;
   const std::vector<CFPoint> v = Vertices(g);
   const int n = static_cast<int>(v.size());
   if (IsOpenLine(shape)) {
@@ -398,32 +403,34 @@ void CViewWnd::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
 
 // The feedback ---------------------------------------------------------------------------------------
 
-void CViewWnd::DragFeedback(int kind, UINT flags, CPoint point) {
+void CViewWnd::DragFeedback(CDropTool& drag, UINT flags, CPoint point) {
+  const int kind = drag.GetKind();
+  CDragState& d = drag.State();
   if (!kind || !m_GraphGUI.GetAttachedMap() || !m_hWnd) return;
-  if (kind == CDropTool::kMove) AutoPan();
+  if (kind == CDropTool::kMove) AutoPan(drag);
   CFPoint p;
   m_GraphGUI.ClientToMap(&point, &p);
-  p = ConstrainDragPoint(kind, flags, p);
+  p = ConstrainDragPoint(drag, flags, p);
   {
     CClientDC dc(this);
-    if (m_DragOutlineShown) DrawDragOutline(&dc, kind, m_DragLast);
-    DrawDragOutline(&dc, kind, p);
+    if (d.outlineShown) DrawDragOutline(&dc, drag, d.last);
+    DrawDragOutline(&dc, drag, p);
   }
-  m_DragOutlineShown = TRUE;
-  m_DragShown = FALSE;
-  m_DragLast = p;
+  d.outlineShown = true;
+  d.last = p;
   if (m_SelList.GetListLen() != 1) return;  // snapping is for one object only; the mark stays
   auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(0));
   if (!obj) return;
   if (kind == CDropTool::kMove) {
-    SnapDeviceLinkPoints(obj, &p);
-    PlanTrackLinks(obj, CFSize(p.x - m_DragStart.x, p.y - m_DragStart.y));
+    SnapDeviceLinkPoints(drag, obj, &p);
+    PlanTrackLinks(drag, obj, CFSize(p.x - d.start.x, p.y - d.start.y));
   } else if (kind == CDropTool::kResize) {
-    SnapLineVertex(obj, &p, m_DragHandle);
+    SnapLineVertex(obj, &p, d.handle);
   }
 }
 
-void CViewWnd::AutoPan() {
+void CViewWnd::AutoPan(CDropTool& drag) {
+  CDragState& d = drag.State();
   if (!m_hWnd) return;
   CVGGraph* graph = GetWndMap();
   if (!graph || !graph->GetZoomMoveFlag()) return;
@@ -435,8 +442,8 @@ void CViewWnd::AutoPan() {
   // The pointer may leave the canvas while it holds a pick-up: only the strips inside it pan.
   if (!rc.PtInRect(cursor)) return;
   // Pans only while the pointer moves: a move reported at the same place pans no further.
-  const bool still = cursor == m_AutoPanCursor;
-  m_AutoPanCursor = cursor;
+  const bool still = cursor == d.autoPanCursor;
+  d.autoPanCursor = cursor;
   if (still) return;
   const CRect strips[4] = {CRect(rc.left, rc.top, rc.left + kPanStrip, rc.bottom),
                            CRect(rc.right - kPanStrip, rc.top, rc.right, rc.bottom),
@@ -445,7 +452,7 @@ void CViewWnd::AutoPan() {
   const CSize offsets[4] = {CSize(kPanStep, 0), CSize(-kPanStep, 0), CSize(0, kPanStep), CSize(0, -kPanStep)};
   for (int i = 0; i < 4; ++i) {
     if (!strips[i].PtInRect(cursor)) continue;
-    CFPoint last = m_DragLast;
+    CFPoint last = d.last;
     CPoint from;
     m_GraphGUI.MapToClient(&last, &from);
     CPoint to = from + offsets[i];
@@ -454,11 +461,9 @@ void CViewWnd::AutoPan() {
   }
 }
 
-void CViewWnd::CancelDrag(int kind) {
-  EraseDragOutline(kind);
+void CViewWnd::CancelDrag(CDropTool& drag) {
+  EraseDragOutline(drag);
   SetSnapMark(FALSE, nullptr);
-  m_PlannedTrack.clear();
-  m_DragShown = FALSE;
-  m_AutoPanCursor = CPoint(-100000, -100000);
+  drag.State().plannedTrack.clear();
   FreeMouse();
 }

@@ -1,4 +1,5 @@
-// The pick-up's drop: its presses, moves and leaving go to the canvas's drag (DragRoom.h).
+// The pick-up's drop: its presses, moves and leaving go to the drag room's work on the canvas
+// (DragRoom.h), which keeps the drag's state in this tool.
 #include "DropTool.h"
 
 #include "Drafton/CanvasHost.h"
@@ -18,12 +19,12 @@ void CDropTool::Press(UINT flags, CPoint point) {
 void CDropTool::Drop(UINT flags, CPoint point) {
   if (m_Ended) return;
   m_Ended = true;
-  m_Canvas.CommitDrag(m_DragKind, flags, point.x, point.y);
+  m_Canvas.CommitDrag(*this, flags, point.x, point.y);
   if (CCanvasHost* host = GetCanvasHost()) host->RestoreTitle();
 }
 
 void CDropTool::Move(UINT flags, CPoint point) {
-  if (!m_Ended) m_Canvas.DragFeedback(m_DragKind, flags, point);
+  if (!m_Ended) m_Canvas.DragFeedback(*this, flags, point);
 }
 
 void CDropTool::Release(UINT, CPoint) { m_Canvas.RefreshPropertyView(); }
@@ -31,10 +32,10 @@ void CDropTool::Release(UINT, CPoint) { m_Canvas.RefreshPropertyView(); }
 void CDropTool::Cancel() {
   if (m_Ended) return;
   m_Ended = true;
-  m_Canvas.CancelDrag(m_DragKind);
+  m_Canvas.CancelDrag(*this);
   if (CCanvasHost* host = GetCanvasHost()) host->RestoreTitle();
 }
 
 void CDropTool::RedrawFeedback(CDC* dc) {
-  if (!m_Ended) m_Canvas.RedrawDragOutline(dc, m_DragKind);
+  if (!m_Ended) m_Canvas.RedrawDragOutline(dc, *this);
 }

@@ -6,15 +6,36 @@
 // it was, and so does a step of the history taken meanwhile.
 #pragma once
 
+#include <map>
+#include <vector>
+
 #include "../CanvasTool.h"
+#include "graph/BaseObj.h"
+#include "graph/FGeometry.h"
 
 class CViewWnd;
+
+// What a drag keeps from its pick-up to its drop or put-down; the drag room's work reads and writes
+// it through the drop that owns it (DropTool::State), nothing else does.
+struct CDragState {
+  int handle = -1;  // the grabbed object's handle; -1 for its body
+  int index = -1;   // the grabbed object's place in the selection
+  // World points: where a move is measured from (or the fixed neighbour of a dragged handle), the
+  // pointer's last constrained point, and a dragged vertex's other neighbour.
+  CFPoint start, last, ref;
+  bool outlineShown = false;  // the outline for last is on the window
+  // Track-edge records the drop would write: per edge, the records it would hold.
+  std::map<CBaseObj*, std::vector<STRUCT_LINKINFO>> plannedTrack;
+  CPoint autoPanCursor{-100000, -100000};  // where the pointer was at the last pan
+};
 
 class CDropTool : public CCanvasTool {
  public:
   enum Kind { kMove = 1, kResize = 2, kTurn = 3 };
   CDropTool(CViewWnd& canvas, int kind) : m_Canvas(canvas), m_DragKind(kind) {}
   int GetKind() const { return m_DragKind; }
+  CDragState& State() { return m_State; }
+  const CDragState& State() const { return m_State; }
   // The drop at a client point already snapped to the grid; the tool is used up.
   void Drop(UINT flags, CPoint point);
 
@@ -33,5 +54,6 @@ class CDropTool : public CCanvasTool {
  private:
   CViewWnd& m_Canvas;
   const int m_DragKind;
+  CDragState m_State;
   bool m_Ended = false;  // dropped or put down
 };
