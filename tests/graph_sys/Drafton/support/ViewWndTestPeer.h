@@ -231,14 +231,14 @@ class CViewWndTestPeer {
   // way the feedback does nothing, the constraint keeps the point and a drop or put-down only tidies
   // up (the snap mark goes, the mouse is freed).
   static void DragFeedback(CViewWnd& canvas, UINT flags, CPoint point) {
-    if (auto* drop = canvas.ChosenToolAs<CDropTool>()) canvas.DragFeedback(*drop, flags, point);
+    if (auto* drop = canvas.ChosenToolAs<CDropTool>()) drop->Move(flags, point);
   }
   static void RecordDragStart(CViewWnd& canvas, CFPoint point) {
-    if (auto* drop = canvas.ChosenToolAs<CDropTool>()) canvas.RecordDragStart(*drop, point);
+    if (auto* drop = canvas.ChosenToolAs<CDropTool>()) drop->RecordStart(point);
   }
   static CFPoint ConstrainDragPoint(CViewWnd& canvas, UINT flags, CFPoint point) {
     auto* drop = canvas.ChosenToolAs<CDropTool>();
-    return drop ? canvas.ConstrainDragPoint(*drop, flags, point) : point;
+    return drop ? drop->Constrain(flags, point) : point;
   }
   // The drop at a client point (already snapped).
   static void CommitDrag(CViewWnd& canvas, UINT flags, int x, int y) {

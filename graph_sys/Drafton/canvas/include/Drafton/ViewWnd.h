@@ -357,8 +357,6 @@ class CViewWnd : public CWnd {
   // What it picks up (picked: CDropTool::Kind, 0 for nothing) makes the pick-up's drop current,
   // holding the drag's state from the press on.
   int BeginDragAt(UINT flags, CFPoint point, int* picked = nullptr);
-  // The points the outline and the drop of the drag start from (press at point, world).
-  void RecordDragStart(CDropTool& drag, CFPoint point);
   // A press of the selection tool in pick mode (client point): 1 when it found nothing and a box
   // starts instead.
   int OnSelectClick(UINT flags, int x, int y);
@@ -516,22 +514,12 @@ class CViewWnd : public CWnd {
   afx_msg LRESULT OnAtsLinkMessage(WPARAM code, LPARAM data);
 
   // Dragging: outlines while the selection is carried, the drop, vertex and break tools, locating ----
-  // The drag is the pick-up's drop (CDropTool), current while it goes on: it keeps the drag's state
-  // (CDragState) and hands itself to each of these.
+  // The drag is the pick-up's drop (CDropTool, drag/DropTool.h), current while it goes on: it keeps
+  // the drag's state and does its work (feedback, drop, put-down, outline, snapping); the canvas
+  // offers it the object geometry below.
   // The kind of the drag under way, 0 for none; and the drop made current with a kind (0: none).
   int DropKind() const;
   void PutDropTool(int kind);
-  // One mouse move of a drag (client point): erases the outline shown and draws the one for the
-  // pointer. The outline always shows what CommitDrag would do with the same point and keys.
-  void DragFeedback(CDropTool& drag, UINT flags, CPoint point);
-  // Pans by 10 pixels while the pointer is in a 20-pixel strip at the window's edge (moves only).
-  void AutoPan(CDropTool& drag);
-  // The dropping press (client point, already snapped): applies the drag as one "Macro" step.
-  void CommitDrag(CDropTool& drag, UINT flags, int x, int y);
-  // Esc or another operation: erases the outline and the snap mark, forgets the drag.
-  void CancelDrag(CDropTool& drag);
-  // Draws, once, the outline of the drag with its pointer at p (world); XOR, so twice erases.
-  void DrawDragOutline(CDC* dc, const CDropTool& drag, CFPoint p);
   // The outline a move draws for one object shifted by offset (world units; nothing for kinds
   // without one).
   void DrawMoveOutline(CDC* dc, CBaseObj* obj, CFSize offset);
@@ -539,18 +527,11 @@ class CViewWnd : public CWnd {
   // corner resize (handle -1, 0 to 4), a rounded rectangle's outline (5), an arc with the radius to
   // its handle (5 or 6 of an arc or pie). Drawing it after a drop erases the drag's last outline.
   void DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle);
-  // After a paint wiped it: the drag outline the window showed, again (dc clipped to the paint).
-  void RedrawDragOutline(CDC* dc, const CDropTool& drag);
-  // The drag's point for the pointer p (world) under the keys: the constraint of its kind.
-  CFPoint ConstrainDragPoint(const CDropTool& drag, UINT flags, CFPoint p);
   // A handle drag's change for the constrained point, made to obj (the grabbed object at the drop,
   // a copy of it for the outline).
   void ApplyHandleDrag(CBaseObj* obj, int handle, CFPoint pt);
   // Snapping while one object is dragged; each answers 1 when it showed the mark.
   void SetSnapMark(BOOL show, CFPoint* point);
-  BYTE SnapDeviceLinkPoints(const CDropTool& drag, CBaseObj* obj, CFPoint* pointer);
-  BYTE snapOnEdgeMove(CDropTool& drag, CBaseObj* edge, CFPoint first, CFPoint last);
-  BYTE snapOnNodeMove(CDropTool& drag, CBaseObj* node, CFPoint* pointer);
   BYTE SnapLineVertex(CBaseObj* line, CFPoint* point, int handle);
   // Vertex and break tools (commands arm them with one object selected; clicks are client points).
   void BeginVertexMode(BOOL add);
@@ -732,10 +713,9 @@ class CViewWnd : public CWnd {
   std::vector<CBaseObj*> m_Dropped;  // added and removed again within the action: freed at its end
   std::map<CBaseObj*, CObjectImage> m_AttrImages;    // exact images for the attribute protocol
   BOOL m_LocateRunning = 0;  // a flash of LocateObject may still run on this view
-  // Dragging, shared by the feedback and the drop, so the outline shows what the drop does.
-  void PlanTrackLinks(CDropTool& drag, CBaseObj* obj, CFSize offset);
+  // Dragging: where a device moved by offset would connect, shared by the drop's feedback and its
+  // drop, so the outline shows what the drop does.
   CBaseObj* FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at);
-  void EraseDragOutline(CDropTool& drag);
   bool IsConnectedVertex(CBaseObj* obj, int index);
   void RecordVertexStep();
   // Selecting and editing the selection.

@@ -93,30 +93,30 @@ CBaseObj* CViewWnd::FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at) {
 }
 
 // The device's connection points go where the drop puts them: shifted by the drag so far.
-BYTE CViewWnd::SnapDeviceLinkPoints(const CDropTool& drag, CBaseObj* obj, CFPoint* pointer) {
-  const CDragState& d = drag.State();
+BYTE CDropTool::SnapDeviceLinkPoints(CBaseObj* obj, CFPoint* pointer) const {
+  const CDragState& d = m_State;
   if (!obj || !pointer || obj->GetObjectShape() != SHAPE_POINTDEVICE) {
-    SetSnapMark(FALSE, nullptr);
+    m_Canvas.SetSnapMark(FALSE, nullptr);
     return 0;
   }
   CFPoint at;
-  if (CBaseObj* target = FindDeviceSnap(obj, CFSize(pointer->x - d.start.x, pointer->y - d.start.y), &at)) {
-    SetSnapMark(TRUE, &at);
-    m_HitObject = target;
+  if (CBaseObj* target = m_Canvas.FindDeviceSnap(obj, CFSize(pointer->x - d.start.x, pointer->y - d.start.y), &at)) {
+    m_Canvas.SetSnapMark(TRUE, &at);
+    m_Canvas.m_HitObject = target;
     return 1;
   }
-  SetSnapMark(FALSE, nullptr);
+  m_Canvas.SetSnapMark(FALSE, nullptr);
   return 0;
 }
 
-BYTE CViewWnd::snapOnEdgeMove(CDropTool& drag, CBaseObj* edge, CFPoint first, CFPoint last) {
-  CDragState& d = drag.State();
+BYTE CDropTool::SnapOnEdgeMove(CBaseObj* edge, CFPoint first, CFPoint last) {
+  CDragState& d = m_State;
   if (!edge || edge->GetObjectShape() != SHAPE_ATSEDGE) {
-    SetSnapMark(FALSE, nullptr);
+    m_Canvas.SetSnapMark(FALSE, nullptr);
     return 0;
   }
   std::vector<STRUCT_LINKINFO>* plan = PlanOf(d.plannedTrack, edge);
-  ForEachObject(GetWndMap(), [&](CBaseObj* node) {
+  ForEachObject(m_Canvas.GetWndMap(), [&](CBaseObj* node) {
     if (node->GetObjectShape() != SHAPE_ATSNODE) return;
     CFRect r = node->GetObjectRect();
     const bool inside = r.PtInRect(first) || r.PtInRect(last);
@@ -125,10 +125,10 @@ BYTE CViewWnd::snapOnEdgeMove(CDropTool& drag, CBaseObj* edge, CFPoint first, CF
   return 0;
 }
 
-BYTE CViewWnd::snapOnNodeMove(CDropTool& drag, CBaseObj* node, CFPoint* pointer) {
-  CDragState& d = drag.State();
+BYTE CDropTool::SnapOnNodeMove(CBaseObj* node, CFPoint* pointer) {
+  CDragState& d = m_State;
   if (!node || !pointer || node->GetObjectShape() != SHAPE_ATSNODE) {
-    SetSnapMark(FALSE, nullptr);
+    m_Canvas.SetSnapMark(FALSE, nullptr);
     return 0;
   }
   CFRect r = node->GetObjectRect();
@@ -136,7 +136,7 @@ BYTE CViewWnd::snapOnNodeMove(CDropTool& drag, CBaseObj* node, CFPoint* pointer)
   const double hh = static_cast<long long>(r.Height() / 2);
   CFRect t(pointer->x - hw, pointer->y - hh, pointer->x + hw, pointer->y + hh);
   const STRUCT_LINKINFO k = TrackRecord(node);
-  ForEachObject(GetWndMap(), [&](CBaseObj* edge) {
+  ForEachObject(m_Canvas.GetWndMap(), [&](CBaseObj* edge) {
     auto* line = dynamic_cast<CBaseLine*>(edge);
     if (edge->GetObjectShape() != SHAPE_ATSEDGE || !line || line->GetPointCount() < 2) return;
     const bool inside = t.PtInRect(line->GetPointPos(0)) || t.PtInRect(line->GetPointPos(1));
@@ -146,8 +146,8 @@ BYTE CViewWnd::snapOnNodeMove(CDropTool& drag, CBaseObj* node, CFPoint* pointer)
 }
 
 // What a drop of a single track edge or node by offset would write, worked out anew.
-void CViewWnd::PlanTrackLinks(CDropTool& drag, CBaseObj* obj, CFSize offset) {
-  drag.State().plannedTrack.clear();
+void CDropTool::PlanTrackLinks(CBaseObj* obj, CFSize offset) {
+  m_State.plannedTrack.clear();
   if (!obj) return;
   if (obj->GetObjectShape() == SHAPE_ATSEDGE) {
     auto* line = dynamic_cast<CBaseLine*>(obj);
@@ -158,14 +158,14 @@ void CViewWnd::PlanTrackLinks(CDropTool& drag, CBaseObj* obj, CFSize offset) {
     first.y += offset.cy;
     last.x += offset.cx;
     last.y += offset.cy;
-    snapOnEdgeMove(drag, obj, first, last);
+    SnapOnEdgeMove(obj, first, last);
   } else if (obj->GetObjectShape() == SHAPE_ATSNODE) {
     CFRect r = obj->GetObjectRect();
     r.NormalizeRect();
     CFPoint centre = r.CenterPoint();
     centre.x += offset.cx;
     centre.y += offset.cy;
-    snapOnNodeMove(drag, obj, &centre);
+    SnapOnNodeMove(obj, &centre);
   }
 }
 

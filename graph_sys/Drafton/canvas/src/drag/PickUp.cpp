@@ -91,7 +91,7 @@ int CViewWnd::BeginDragAt(UINT flags, CFPoint point, int* picked) {
   auto drop = std::make_unique<CDropTool>(*this, kind);
   drop->State().handle = handle;
   drop->State().index = index;
-  RecordDragStart(*drop, point);
+  drop->RecordStart(point);
   // The selection tool's press picks up: the drop takes the input once that press has returned.
   RequestTool(std::move(drop));
   if (picked) *picked = kind;
@@ -102,14 +102,14 @@ int CViewWnd::BeginDragAt(UINT flags, CFPoint point, int* picked) {
   return result;
 }
 
-void CViewWnd::RecordDragStart(CDropTool& drag, CFPoint point) {
-  const int kind = drag.GetKind();
-  CDragState& d = drag.State();
+void CDropTool::RecordStart(CFPoint point) {
+  const int kind = m_DragKind;
+  CDragState& d = m_State;
   if (kind == CDropTool::kMove) {
     d.start = d.last = point;
     return;
   }
-  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(d.index)) : nullptr;
+  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(d.index)) : nullptr;
   if (!g || (kind != CDropTool::kResize && kind != CDropTool::kTurn) || d.handle < 0) return;
   const UINT h = static_cast<UINT>(d.handle);
   d.last = g->GetHandlePos(h);
