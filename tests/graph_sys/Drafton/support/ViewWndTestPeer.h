@@ -28,7 +28,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(AddListToSelection)
   CANVAS_PEER_CALL(AddNewObject)
   CANVAS_PEER_CALL(AddToSelection)
-  CANVAS_PEER_CALL(AddVertexClick)
   CANVAS_PEER_CALL(Align)
   CANVAS_PEER_CALL(AllLinkedInList)
   CANVAS_PEER_CALL(ApplyAreaHits)

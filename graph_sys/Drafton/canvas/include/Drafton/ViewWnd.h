@@ -533,14 +533,10 @@ class CViewWnd : public CWnd {
   // Snapping while one object is dragged; each answers 1 when it showed the mark.
   void SetSnapMark(BOOL show, CFPoint* point);
   BYTE SnapLineVertex(CBaseObj* line, CFPoint* point, int handle);
-  // Vertex and break tools (commands arm them with one object selected; clicks are client points).
+  // Vertex and break tools (commands arm them with one object selected; their clicks are the
+  // tool's own, drag/VertexTool.h).
   void BeginVertexMode(BOOL add);
   void ArmBreakLink();
-  // The tool's clicks; the two answer true when the tool is done (nothing more can go, the line is
-  // cut, or the selection is no link line).
-  void AddVertexClick(CPoint point);
-  bool DeleteVertexClick(CPoint point);
-  bool BreakLinkClick(UINT flags, CPoint point);
   // A terminal measurement object for the selected device at m_MenuPoint, kept when the terminal
   // dialog answers OK.
   void OnTermMeasure();
@@ -716,8 +712,6 @@ class CViewWnd : public CWnd {
   // Dragging: where a device moved by offset would connect, shared by the drop's feedback and its
   // drop, so the outline shows what the drop does.
   CBaseObj* FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at);
-  bool IsConnectedVertex(CBaseObj* obj, int index);
-  void RecordVertexStep();
   // Selecting and editing the selection.
   int LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out);
   bool AllLinkedIn(CEasyList* list, CBaseObj* obj);
