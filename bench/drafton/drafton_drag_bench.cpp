@@ -149,7 +149,6 @@ void BM_MoveOfAThousand(benchmark::State& state) {
   CViewWndTestPeer::DragKind(scene.canvas) = 1;
   CViewWndTestPeer::DragIndex(scene.canvas) = 0;
   CViewWndTestPeer::DragHandle(scene.canvas) = -1;
-  CViewWndTestPeer::DragShown(scene.canvas) = 1;
   CPoint press(900, 500);
   CFPoint world;
   scene.canvas.GetGraphGUI()->ClientToMap(&press, &world);
@@ -166,7 +165,6 @@ void BM_RotationOfOne(benchmark::State& state) {
   CViewWndTestPeer::DragKind(scene.canvas) = 3;
   CViewWndTestPeer::DragIndex(scene.canvas) = 0;
   CViewWndTestPeer::DragHandle(scene.canvas) = 4;
-  CViewWndTestPeer::DragShown(scene.canvas) = 1;
   CViewWndTestPeer::RecordDragStart(scene.canvas, rect->GetHandlePos(4));
   CFPoint centre = rect->GetObjectRect().CenterPoint();
   CPoint at;

@@ -108,9 +108,9 @@ int CViewWnd::AreAllUnlocked(CEasyList* list) {
   return 1;
 }
 
-int CViewWnd::CanHandleDrag(CEasyList* selection) {
-  if (!selection || m_DragIndex < 0 || m_DragIndex >= selection->GetListLen()) return 1;
-  auto* grabbed = static_cast<CBaseObj*>(selection->GetNth(m_DragIndex));
+int CViewWnd::CanHandleDrag(CEasyList* selection, int index) {
+  if (!selection || index < 0 || index >= selection->GetListLen()) return 1;
+  auto* grabbed = static_cast<CBaseObj*>(selection->GetNth(index));
   if (!grabbed || !IsRectLike(grabbed->GetObjectShape())) return 1;
   for (int i = 0; i < selection->GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(selection->GetNth(i));
@@ -188,12 +188,7 @@ int CViewWnd::OnSelectClick(UINT flags, int x, int y) {
   CPoint client(x, y);
   CFPoint point;
   m_GraphGUI.ClientToMap(&client, &point);
-  int kind = 0;
-  if (BeginDragAt(flags, point, &kind)) {
-    m_DragShown = 1;
-    if (kind) RecordDragStart(kind, point);
-    return 0;
-  }
+  if (BeginDragAt(flags, point)) return 0;
   // The click search: the top object within the pick tolerance, the last layer first.
   m_HitList.DelAll(nullptr);
   if (CVGGraph* graph = GetWndMap()) {

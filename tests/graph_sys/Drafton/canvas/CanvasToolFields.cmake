@@ -9,7 +9,7 @@ cmake_minimum_required(VERSION 3.16)
 # and source without ".h" and ".cpp"), then the fields it keeps.
 set(tools "zoom/:m_ZoomMode,m_ZoomClicks,m_ZoomStart,m_ZoomEnd,m_ZoomBoxShown"
           "drag/VertexTool:m_VertexKind,m_VertexDone,m_AddVertexMode,m_DelVertexMode,m_BreakLinkMode"
-          "drag/DropTool:m_DragKind"
+          "drag/:m_DragKind,m_State,m_Ended"
           "create/:m_DrawTool,m_ChosenCode,m_CreateState,m_CreateStep,m_DeviceLine,m_RubberPts,m_RubberMax,m_PolyHead,m_PolyTail,m_RubberPrev,m_RubberCur,m_RubberShown"
           "checks/TopoPickTool:m_TopoPick"
           "select/SelectTool:m_SelectMode,m_SavedSelectMode,m_SelectPoints,m_FigureEnd,m_FigureShown,m_RubberCount"

@@ -46,7 +46,6 @@ class DragTest : public CanvasTest {
     CViewWndTestPeer::DragKind(*canvas_) = kind;
     CViewWndTestPeer::DragIndex(*canvas_) = grabbed;
     CViewWndTestPeer::DragHandle(*canvas_) = handle;
-    CViewWndTestPeer::DragShown(*canvas_) = 1;
     CViewWndTestPeer::RecordDragStart(*canvas_, press);
     Clean();
   }

@@ -56,7 +56,6 @@ TEST_P(DragPixels, TheWindowEqualsTheRendererAfterTheDropOrEsc) {
   CViewWndTestPeer::DragKind(*canvas_) = c.kind;
   CViewWndTestPeer::DragIndex(*canvas_) = 0;
   CViewWndTestPeer::DragHandle(*canvas_) = c.handle;
-  CViewWndTestPeer::DragShown(*canvas_) = 1;
   CViewWndTestPeer::RecordDragStart(*canvas_, grab);
   Clean();
   const Bytes before = Saved();
@@ -134,7 +133,6 @@ TEST_P(OwnOutline, DrawingTheDroppedObjectsOutlineErasesTheLastOne) {
   CViewWndTestPeer::DragKind(*canvas_) = c.handle == 4 ? 3 : 2;
   CViewWndTestPeer::DragIndex(*canvas_) = 0;
   CViewWndTestPeer::DragHandle(*canvas_) = c.handle;
-  CViewWndTestPeer::DragShown(*canvas_) = 1;
   CViewWndTestPeer::RecordDragStart(*canvas_, g->GetHandlePos(static_cast<UINT>(c.handle)));
   const compat::PixelSurface base = Clean();
   CPoint at = c.handle == 4 ? Client(Polar(Centre(g), c.degrees, 120)) : Client(g->GetHandlePos(static_cast<UINT>(c.handle)));

@@ -51,7 +51,7 @@ TEST_F(VertexTools, AddingAVertex) {
     const Bytes before = Saved();
     ModifiedHost host;
     SetCanvasHost(&host);
-    CViewWndTestPeer::AddVertexClick(*canvas_, Client(row.click));
+    ToolClick(Client(row.click));
     SetCanvasHost(nullptr);
     if (row.index < 0) {
       EXPECT_EQ(static_cast<int>(line->GetPointCount()), n);

@@ -28,7 +28,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(AddListToSelection)
   CANVAS_PEER_CALL(AddNewObject)
   CANVAS_PEER_CALL(AddToSelection)
-  CANVAS_PEER_CALL(AddVertexClick)
   CANVAS_PEER_CALL(Align)
   CANVAS_PEER_CALL(AllLinkedInList)
   CANVAS_PEER_CALL(ApplyAreaHits)
@@ -81,7 +80,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(OnZoomOut)
   CANVAS_PEER_CALL(OnZoomWindow)
   CANVAS_PEER_CALL(PickForTopoCheck)
-  CANVAS_PEER_CALL(PlannedTrackLinks)
   CANVAS_PEER_CALL(PrepareMoveSelection)
   CANVAS_PEER_CALL(RedrawObject)
   CANVAS_PEER_CALL(RedrawRect)
@@ -228,21 +226,26 @@ class CViewWndTestPeer {
     }
   };
   static DragKindRef DragKind(CViewWnd& canvas) { return DragKindRef{canvas}; }
-  // The drag's steps as the pick-up's drop takes them, with the kind it holds.
+  // The drag's steps as the pick-up's drop takes them, on the state it holds; without a drop under
+  // way the feedback does nothing, the constraint keeps the point and a drop or put-down only tidies
+  // up (the snap mark goes, the mouse is freed).
   static void DragFeedback(CViewWnd& canvas, UINT flags, CPoint point) {
-    canvas.DragFeedback(canvas.DropKind(), flags, point);
+    if (auto* drop = canvas.ChosenToolAs<CDropTool>()) drop->Move(flags, point);
   }
-  static void RecordDragStart(CViewWnd& canvas, CFPoint point) { canvas.RecordDragStart(canvas.DropKind(), point); }
+  static void RecordDragStart(CViewWnd& canvas, CFPoint point) {
+    if (auto* drop = canvas.ChosenToolAs<CDropTool>()) drop->RecordStart(point);
+  }
   static CFPoint ConstrainDragPoint(CViewWnd& canvas, UINT flags, CFPoint point) {
-    return canvas.ConstrainDragPoint(canvas.DropKind(), flags, point);
+    auto* drop = canvas.ChosenToolAs<CDropTool>();
+    return drop ? drop->Constrain(flags, point) : point;
   }
-  // The drop at a client point (already snapped); with no drag under way it only tidies up.
+  // The drop at a client point (already snapped).
   static void CommitDrag(CViewWnd& canvas, UINT flags, int x, int y) {
     if (auto* drop = canvas.ChosenToolAs<CDropTool>()) {
       drop->Drop(flags, CPoint(x, y));
       canvas.DropFinishedTool();
     } else {
-      canvas.CommitDrag(0, flags, x, y);
+      TidyWithoutDrag(canvas);
     }
   }
   // Puts the pick-up down where it was (Esc's way).
@@ -250,15 +253,19 @@ class CViewWndTestPeer {
     if (canvas.DropKind()) {
       canvas.SetTool(nullptr);
     } else {
-      canvas.CancelDrag(0);
+      TidyWithoutDrag(canvas);
     }
   }
-  static int& DragIndex(CViewWnd& canvas) { return canvas.m_DragIndex; }
-  static int& DragHandle(CViewWnd& canvas) { return canvas.m_DragHandle; }
-  static BOOL& DragShown(CViewWnd& canvas) { return canvas.m_DragShown; }
-  static CFPoint& DragStart(CViewWnd& canvas) { return canvas.m_DragStart; }
-  static CFPoint& DragLast(CViewWnd& canvas) { return canvas.m_DragLast; }
-  static CFPoint& DragRef(CViewWnd& canvas) { return canvas.m_DragRef; }
+  // The state of the drag under way, which the pick-up's drop keeps (a drop must be current).
+  static CDragState& DragState(CViewWnd& canvas) { return canvas.ChosenToolAs<CDropTool>()->State(); }
+  static int& DragIndex(CViewWnd& canvas) { return DragState(canvas).index; }
+  static int& DragHandle(CViewWnd& canvas) { return DragState(canvas).handle; }
+  static CFPoint& DragStart(CViewWnd& canvas) { return DragState(canvas).start; }
+  static CFPoint& DragLast(CViewWnd& canvas) { return DragState(canvas).last; }
+  static CFPoint& DragRef(CViewWnd& canvas) { return DragState(canvas).ref; }
+  static const std::map<CBaseObj*, std::vector<STRUCT_LINKINFO>>& PlannedTrackLinks(CViewWnd& canvas) {
+    return DragState(canvas).plannedTrack;
+  }
   static BOOL& SnapMarkShown(CViewWnd& canvas) { return canvas.m_SnapMarkShown; }
   static CFPoint& SnapMarkPoint(CViewWnd& canvas) { return canvas.m_SnapMarkPoint; }
   static BOOL& SnapLinks(CViewWnd& canvas) { return canvas.m_SnapLinks; }
@@ -286,4 +293,10 @@ class CViewWndTestPeer {
 
   // The connection-check dialog.
   static CWnd*& TopoDlg(CViewWnd& canvas) { return canvas.m_TopoDlg; }
+
+ private:
+  static void TidyWithoutDrag(CViewWnd& canvas) {
+    canvas.SetSnapMark(FALSE, nullptr);
+    canvas.FreeMouse();
+  }
 };

@@ -30,6 +30,7 @@
 class CCanvasStep;
 class CCanvasTool;
 class CCreateTool;
+class CDropTool;
 class CSelectTool;
 class CTemplateArea;
 class CURCommand;
@@ -349,13 +350,13 @@ class CViewWnd : public CWnd {
   void SearchInPolygon(CFPoint* points, int count);
   void FilterUnselectable(CEasyList* list);
   int AreAllUnlocked(CEasyList* list);
-  int CanHandleDrag(CEasyList* selection);
+  // Whether the selection lets its object at index be dragged by a handle.
+  int CanHandleDrag(CEasyList* selection, int index);
   void PrepareMoveSelection(CEasyList* selection, CEasyList* out);
   // A press of the selection tool at point (world) on the selection: 1 when it hit a selected object.
-  // What it picks up (picked: CDropTool::Kind, 0 for nothing) makes the pick-up's drop current.
+  // What it picks up (picked: CDropTool::Kind, 0 for nothing) makes the pick-up's drop current,
+  // holding the drag's state from the press on.
   int BeginDragAt(UINT flags, CFPoint point, int* picked = nullptr);
-  // The points the outline and the drop of a drag of that kind start from (press at point, world).
-  void RecordDragStart(int kind, CFPoint point);
   // A press of the selection tool in pick mode (client point): 1 when it found nothing and a box
   // starts instead.
   int OnSelectClick(UINT flags, int x, int y);
@@ -513,22 +514,12 @@ class CViewWnd : public CWnd {
   afx_msg LRESULT OnAtsLinkMessage(WPARAM code, LPARAM data);
 
   // Dragging: outlines while the selection is carried, the drop, vertex and break tools, locating ----
-  // The drag's kind (CDropTool::Kind) is the pick-up's drop's, which is current while it goes on; it
-  // hands its kind to each of these.
+  // The drag is the pick-up's drop (CDropTool, drag/DropTool.h), current while it goes on: it keeps
+  // the drag's state and does its work (feedback, drop, put-down, outline, snapping); the canvas
+  // offers it the object geometry below.
   // The kind of the drag under way, 0 for none; and the drop made current with a kind (0: none).
   int DropKind() const;
   void PutDropTool(int kind);
-  // One mouse move of a drag (client point): erases the outline shown and draws the one for the
-  // pointer. The outline always shows what CommitDrag would do with the same point and keys.
-  void DragFeedback(int kind, UINT flags, CPoint point);
-  // Pans by 10 pixels while the pointer is in a 20-pixel strip at the window's edge (moves only).
-  void AutoPan();
-  // The dropping press (client point, already snapped): applies the drag as one "Macro" step.
-  void CommitDrag(int kind, UINT flags, int x, int y);
-  // Esc or another operation: erases the outline and the snap mark, forgets the drag.
-  void CancelDrag(int kind);
-  // Draws, once, the outline of the drag with its pointer at p (world); XOR, so twice erases.
-  void DrawDragOutline(CDC* dc, int kind, CFPoint p);
   // The outline a move draws for one object shifted by offset (world units; nothing for kinds
   // without one).
   void DrawMoveOutline(CDC* dc, CBaseObj* obj, CFSize offset);
@@ -536,29 +527,16 @@ class CViewWnd : public CWnd {
   // corner resize (handle -1, 0 to 4), a rounded rectangle's outline (5), an arc with the radius to
   // its handle (5 or 6 of an arc or pie). Drawing it after a drop erases the drag's last outline.
   void DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle);
-  // After a paint wiped it: the drag outline the window showed, again (dc clipped to the paint).
-  void RedrawDragOutline(CDC* dc, int kind);
-  // The drag's point for the pointer p (world) under the keys: the constraint of its kind.
-  CFPoint ConstrainDragPoint(int kind, UINT flags, CFPoint p);
   // A handle drag's change for the constrained point, made to obj (the grabbed object at the drop,
   // a copy of it for the outline).
   void ApplyHandleDrag(CBaseObj* obj, int handle, CFPoint pt);
   // Snapping while one object is dragged; each answers 1 when it showed the mark.
   void SetSnapMark(BOOL show, CFPoint* point);
-  BYTE SnapDeviceLinkPoints(CBaseObj* obj, CFPoint* pointer);
-  BYTE snapOnEdgeMove(CBaseObj* edge, CFPoint first, CFPoint last);
-  BYTE snapOnNodeMove(CBaseObj* node, CFPoint* pointer);
   BYTE SnapLineVertex(CBaseObj* line, CFPoint* point, int handle);
-  // Track-edge records the drop would write: per edge, the records it would hold.
-  const std::map<CBaseObj*, std::vector<STRUCT_LINKINFO>>& PlannedTrackLinks() const { return m_PlannedTrack; }
-  // Vertex and break tools (commands arm them with one object selected; clicks are client points).
+  // Vertex and break tools (commands arm them with one object selected; their clicks are the
+  // tool's own, drag/VertexTool.h).
   void BeginVertexMode(BOOL add);
   void ArmBreakLink();
-  // The tool's clicks; the two answer true when the tool is done (nothing more can go, the line is
-  // cut, or the selection is no link line).
-  void AddVertexClick(CPoint point);
-  bool DeleteVertexClick(CPoint point);
-  bool BreakLinkClick(UINT flags, CPoint point);
   // A terminal measurement object for the selected device at m_MenuPoint, kept when the terminal
   // dialog answers OK.
   void OnTermMeasure();
@@ -661,9 +639,6 @@ class CViewWnd : public CWnd {
   COLORREF m_RubberColor;
   double m_RubberSize = 32.0;
   double m_SnapHalf = 3.2;
-  int m_DragHandle = -1, m_DragIndex = -1;
-  CFPoint m_DragStart, m_DragLast, m_DragRef;
-  BOOL m_DragShown = 0;
   CEasyList m_HitList;
   CEasyList m_CycleList;
   int m_SelectRule = 1;
@@ -733,17 +708,10 @@ class CViewWnd : public CWnd {
   std::map<CBaseObj*, CObjectPlace> m_PendingPlaces;  // where pending removed objects stood
   std::vector<CBaseObj*> m_Dropped;  // added and removed again within the action: freed at its end
   std::map<CBaseObj*, CObjectImage> m_AttrImages;    // exact images for the attribute protocol
-  // Dragging.
-  std::map<CBaseObj*, std::vector<STRUCT_LINKINFO>> m_PlannedTrack;
-  BOOL m_DragOutlineShown = 0;  // the outline for m_DragLast is on the window
-  BOOL m_LocateRunning = 0;     // a flash of LocateObject may still run on this view
-  CPoint m_AutoPanCursor{-100000, -100000};  // where the pointer was at the last pan
-  // Shared by the feedback and the drop, so the outline shows what the drop does.
-  void PlanTrackLinks(CBaseObj* obj, CFSize offset);
+  BOOL m_LocateRunning = 0;  // a flash of LocateObject may still run on this view
+  // Dragging: where a device moved by offset would connect, shared by the drop's feedback and its
+  // drop, so the outline shows what the drop does.
   CBaseObj* FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at);
-  void EraseDragOutline(int kind);
-  bool IsConnectedVertex(CBaseObj* obj, int index);
-  void RecordVertexStep();
   // Selecting and editing the selection.
   int LinkedObjects(CBaseObj* obj, std::vector<CBaseObj*>& out);
   bool AllLinkedIn(CEasyList* list, CBaseObj* obj);

@@ -31,86 +31,88 @@ void UniteDragged(CRect& into, const CRect& r) {
 
 }  // namespace
 
-void CViewWnd::CommitDrag(int kind, UINT flags, int x, int y) {
-  EraseDragOutline(kind);
-  SetSnapMark(FALSE, nullptr);
-  if (m_SelList.GetListLen() == 0 || kind < CDropTool::kMove || kind > CDropTool::kTurn || !GetWndMap()) {
-    m_PlannedTrack.clear();
-    FreeMouse();
+void CDropTool::Commit(UINT flags, int x, int y) {
+  const int kind = m_DragKind;
+  CDragState& d = m_State;
+  EraseOutline();
+  m_Canvas.SetSnapMark(FALSE, nullptr);
+  if (m_Canvas.m_SelList.GetListLen() == 0 || kind < CDropTool::kMove || kind > CDropTool::kTurn || !m_Canvas.GetWndMap()) {
+    d.plannedTrack.clear();
+    m_Canvas.FreeMouse();
     return;
   }
   // Entries an earlier action left unrecorded are its own step, not part of this one.
-  RecordPendingSteps();
+  m_Canvas.RecordPendingSteps();
   CPoint client(x, y);
   CFPoint pt;
-  m_GraphGUI.ClientToMap(&client, &pt);
-  pt = ConstrainDragPoint(kind, flags, pt);
-  auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
-  CRect old = GetObjListBound(&m_SelList);
+  m_Canvas.m_GraphGUI.ClientToMap(&client, &pt);
+  pt = Constrain(flags, pt);
+  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(d.index)) : nullptr;
+  CRect old = m_Canvas.GetObjListBound(&m_Canvas.m_SelList);
   bool changed = false;
 
   if (kind == CDropTool::kMove) {
-    const CFSize offset(pt.x - m_DragStart.x, pt.y - m_DragStart.y);
-    CBaseObj* single = m_SelList.GetListLen() == 1 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
+    const CFSize offset(pt.x - d.start.x, pt.y - d.start.y);
+    CBaseObj* single = m_Canvas.m_SelList.GetListLen() == 1 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(0)) : nullptr;
     // Where the one dragged device connects, found for the drop's own place.
     CFPoint snapAt;
-    CBaseObj* target = single ? FindDeviceSnap(single, offset, &snapAt) : nullptr;
+    CBaseObj* target = single ? m_Canvas.FindDeviceSnap(single, offset, &snapAt) : nullptr;
     if (single) {
       // Track records as the outline planned them, written inside the step before the move, so
       // that a moved edge puts its ends on the nodes it now names.
       PlanTrackLinks(single, offset);
-      for (auto& plan : m_PlannedTrack) {
+      for (auto& plan : d.plannedTrack) {
         LINKINFO_ARRAY* links = plan.first->Link();
         if (!links) continue;
-        NoteChange(plan.first);
+        m_Canvas.NoteChange(plan.first);
         links->RemoveAll();
         for (STRUCT_LINKINFO k : plan.second) links->Add(k);
       }
     }
     CRect area(0, 0, 0, 0);
-    MoveWithLinks(&m_SelList, offset, &area);
+    m_Canvas.MoveWithLinks(&m_Canvas.m_SelList, offset, &area);
     UniteDragged(old, area);
     if (single && target) {
-      m_HitObject = target;
-      m_SnapMarkPoint = snapAt;
-      LinkMovedDevice(single);
-      m_HitObject = nullptr;
+      m_Canvas.m_HitObject = target;
+      m_Canvas.m_SnapMarkPoint = snapAt;
+      m_Canvas.LinkMovedDevice(single);
+      m_Canvas.m_HitObject = nullptr;
     }
     changed = true;
   } else if (g && !g->IsLock()) {
     if (kind == CDropTool::kResize) {
-      NoteAttrChange(g);
+      m_Canvas.NoteAttrChange(g);
       const int shape = g->GetObjectShape();
-      ApplyHandleDrag(g, m_DragHandle, pt);
-      if ((shape == SHAPE_LINKLINE || shape == SHAPE_POWERLINE) && m_DragHandle >= 0) {
+      m_Canvas.ApplyHandleDrag(g, d.handle, pt);
+      if ((shape == SHAPE_LINKLINE || shape == SHAPE_POWERLINE) && d.handle >= 0) {
         // The vertex's old connections go on both sides; where it now lies it connects anew.
-        RelinkDraggedVertex(g, m_DragHandle);
+        m_Canvas.RelinkDraggedVertex(g, d.handle);
         auto* line = dynamic_cast<CBaseLine*>(g);
-        CFPoint at = line->GetPointPos(m_DragHandle);
-        if (SnapLineVertex(g, &at, m_DragHandle)) {
-          CBaseObj* to = m_HitObject;
-          SetSnapMark(FALSE, nullptr);
-          LinkLineToObject(to, g, &at);
+        CFPoint at = line->GetPointPos(d.handle);
+        if (m_Canvas.SnapLineVertex(g, &at, d.handle)) {
+          CBaseObj* to = m_Canvas.m_HitObject;
+          m_Canvas.SetSnapMark(FALSE, nullptr);
+          m_Canvas.LinkLineToObject(to, g, &at);
         }
       } else if (shape == SHAPE_LINKNODE) {
         CFRect r = g->GetObjectRect();
         r.NormalizeRect();
-        m_SnapHalf = std::min(r.Width(), r.Height()) / 2;
+        m_Canvas.m_SnapHalf = std::min(r.Width(), r.Height()) / 2;
       }
-      if (OneOf(shape, {SHAPE_POINT, SHAPE_POINTDEVICE, SHAPE_STATUS, SHAPE_SIGN}) && m_DragHandle >= 0 &&
-          m_DragHandle <= 3) {
+      if (OneOf(shape, {SHAPE_POINT, SHAPE_POINTDEVICE, SHAPE_STATUS, SHAPE_SIGN}) && d.handle >= 0 &&
+          d.handle <= 3) {
         CFRect r = g->GetObjectRect();
-        UpdateSymbolDefaultRect(g, &r);
+        m_Canvas.UpdateSymbolDefaultRect(g, &r);
       }
     } else {
-      for (int i = 0; i < m_SelList.GetListLen(); ++i) NoteAttrChange(static_cast<CBaseObj*>(m_SelList.GetNth(i)));
+      for (int i = 0; i < m_Canvas.m_SelList.GetListLen(); ++i) m_Canvas.NoteAttrChange(static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(i)));
       CFRect r = g->GetObjectRect();
       r.NormalizeRect();
       const int angle = GetLineXAngle(pt, r.CenterPoint()) % 360;
       const int delta = angle - g->GetRotateAngle();
       g->SetRotateAngle(static_cast<short>(angle));
-      for (int i = 0; i < m_SelList.GetListLen(); ++i) {
-        auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
+      for (int i = 0; i < m_Canvas.m_SelList.GetListLen(); ++i) {
+        auto* obj = static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(i));
         if (!obj || obj == g || obj->IsLock() ||
             OneOf(obj->GetObjectShape(),
                   {SHAPE_POLYLINE, SHAPE_POLYGON, SHAPE_IMAGE, SHAPE_LINKLINE, SHAPE_BUSLINE, SHAPE_POWERLINE}))
@@ -118,48 +120,48 @@ void CViewWnd::CommitDrag(int kind, UINT flags, int x, int y) {
         obj->SetRotateAngle(static_cast<short>((obj->GetRotateAngle() + delta + 720) % 360));
       }
     }
-    for (int i = 0; i < m_SelList.GetListLen(); ++i) {
-      AdjustLinksAfterReshape(&m_SelList, static_cast<CBaseObj*>(m_SelList.GetNth(i)));
+    for (int i = 0; i < m_Canvas.m_SelList.GetListLen(); ++i) {
+      m_Canvas.AdjustLinksAfterReshape(&m_Canvas.m_SelList, static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(i)));
     }
     changed = true;
   }
-  m_PlannedTrack.clear();
+  d.plannedTrack.clear();
 
   auto* macro = new CURCommandList("Macro");
   bool recorded = false;
   if (changed) {
     // The old and the new place both: a reshaped object can reach beyond where it was.
-    UniteDragged(old, GetObjListBound(&m_SelList));
+    UniteDragged(old, m_Canvas.GetObjListBound(&m_Canvas.m_SelList));
     old.InflateRect(4, 4);
-    RedrawRect(&old, TRUE);
+    m_Canvas.RedrawRect(&old, TRUE);
     CFRect world;
-    m_GraphGUI.ClientToMap(&old, &world);
+    m_Canvas.m_GraphGUI.ClientToMap(&old, &world);
     world.NormalizeRect();
-    UpdateMapBound(&world);
-    if (kind != CDropTool::kMove) SelectionChanged();
-    if (m_AttrCopyList.GetListLen() > 0 && m_AttrCopyList.GetListLen() == m_ChangedList.GetListLen()) {
-      std::shared_ptr<CStepContext> step = m_pStep ? m_pStep : std::make_shared<CStepContext>();
-      step->Finish(GetWndMap(), m_Dropped);
-      macro->Add(new CURModifyAttrCommand(&m_ChangedList, &m_AttrCopyList, this, 1, "MV", step));
-      m_pStep.reset();
+    m_Canvas.UpdateMapBound(&world);
+    if (kind != CDropTool::kMove) m_Canvas.SelectionChanged();
+    if (m_Canvas.m_AttrCopyList.GetListLen() > 0 && m_Canvas.m_AttrCopyList.GetListLen() == m_Canvas.m_ChangedList.GetListLen()) {
+      std::shared_ptr<CStepContext> step = m_Canvas.m_pStep ? m_Canvas.m_pStep : std::make_shared<CStepContext>();
+      step->Finish(m_Canvas.GetWndMap(), m_Canvas.m_Dropped);
+      macro->Add(new CURModifyAttrCommand(&m_Canvas.m_ChangedList, &m_Canvas.m_AttrCopyList, &m_Canvas, 1, "MV", step));
+      m_Canvas.m_pStep.reset();
       recorded = true;
     }
-    CCopyBuffer::DeleteObjList(m_AttrCopyList);
-    m_ChangedList.DelAll(nullptr);
+    CCopyBuffer::DeleteObjList(m_Canvas.m_AttrCopyList);
+    m_Canvas.m_ChangedList.DelAll(nullptr);
     MarkCanvasModified();
   }
-  FreeMouse();
-  const bool pending = m_PendingAddList.GetListLen() > 0 || m_PendingRemoveList.GetListLen() > 0;
+  m_Canvas.FreeMouse();
+  const bool pending = m_Canvas.m_PendingAddList.GetListLen() > 0 || m_Canvas.m_PendingRemoveList.GetListLen() > 0;
   if (recorded) {
     // Objects a connection made or removed (a node put in, a line cut) belong to the drop's step:
     // undone before the "MV", whose images give back everything else the drop touched.
-    MovePendingInto(macro, nullptr);
-    RecordEdit(macro);
-    for (CBaseObj* obj : m_Dropped) obj->Delete();
-    m_Dropped.clear();
+    m_Canvas.MovePendingInto(macro, nullptr);
+    m_Canvas.RecordEdit(macro);
+    for (CBaseObj* obj : m_Canvas.m_Dropped) obj->Delete();
+    m_Canvas.m_Dropped.clear();
   } else {
     delete macro;
-    if (pending) PushAddRmCommand();
+    if (pending) m_Canvas.PushAddRmCommand();
   }
-  UpdateOverview();
+  m_Canvas.UpdateOverview();
 }

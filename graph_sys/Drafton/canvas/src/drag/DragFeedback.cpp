@@ -1,8 +1,8 @@
 // Drag feedback: while the selection is carried, a dotted XOR outline on the window shows what the
-// drop will do. The outline is a function of the drag's state and one world point (m_DragLast once
-// drawn), worked out with the same constraint and the same geometry as CommitDrag, so that erasing
-// it, repainting it after a paint and erasing it at the end all draw exactly the same pixels, at
-// whatever place the view has been panned to since.
+// drop will do. The outline is a function of the drag's state (CDragState, kept by the pick-up's
+// drop) and one world point (its last point once drawn), worked out with the same constraint and
+// the same geometry as the drop (Commit), so that erasing it, repainting it after a paint and erasing it
+// at the end all draw exactly the same pixels, at whatever place the view has been panned to since.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -176,15 +176,17 @@ void CViewWnd::DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle) {
   Polyline(dc, m_GraphGUI, TurnedCorners(obj, obj->GetRotateAngle()), true);
 }
 
-void CViewWnd::DrawDragOutline(CDC* dc, int kind, CFPoint p) {
-  if (!dc || !m_GraphGUI.GetAttachedMap()) return;
-  DottedXor pen(dc, m_RubberColor);
+void CDropTool::DrawOutline(CDC* dc, CFPoint p) const {
+  if (!dc || !m_Canvas.m_GraphGUI.GetAttachedMap()) return;
+  const int kind = m_DragKind;
+  const CDragState& d = m_State;
+  DottedXor pen(dc, m_Canvas.m_RubberColor);
   if (kind == CDropTool::kMove) {
-    const CFSize offset(p.x - m_DragStart.x, p.y - m_DragStart.y);
-    for (int i = 0; i < m_SelList.GetListLen(); ++i) DrawMoveOutline(dc, static_cast<CBaseObj*>(m_SelList.GetNth(i)), offset);
+    const CFSize offset(p.x - d.start.x, p.y - d.start.y);
+    for (int i = 0; i < m_Canvas.m_SelList.GetListLen(); ++i) m_Canvas.DrawMoveOutline(dc, static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(i)), offset);
     return;
   }
-  auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
+  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(d.index)) : nullptr;
   if (!g || g->IsLock()) return;
   if (kind == CDropTool::kTurn) {
     CFRect r = g->GetObjectRect();
@@ -192,32 +194,32 @@ void CViewWnd::DrawDragOutline(CDC* dc, int kind, CFPoint p) {
     // The drop's angle: the direction from the centre to the pointer.
     const int angle = Degrees(GetLineXAngle(p, r.CenterPoint()));
     const int delta = angle - g->GetRotateAngle();
-    for (int i = 0; i < m_SelList.GetListLen(); ++i) {
-      auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
+    for (int i = 0; i < m_Canvas.m_SelList.GetListLen(); ++i) {
+      auto* obj = static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(i));
       if (!obj || obj->IsLock()) continue;
       if (obj == g) {
-        Polyline(dc, m_GraphGUI, TurnedCorners(obj, angle), true);
+        Polyline(dc, m_Canvas.m_GraphGUI, TurnedCorners(obj, angle), true);
       } else if (!StaysUnturned(obj->GetObjectShape())) {
-        Polyline(dc, m_GraphGUI, TurnedCorners(obj, Degrees(obj->GetRotateAngle() + delta)), true);
+        Polyline(dc, m_Canvas.m_GraphGUI, TurnedCorners(obj, Degrees(obj->GetRotateAngle() + delta)), true);
       }
     }
     return;
   }
   if (kind != CDropTool::kResize) return;
   const int shape = g->GetObjectShape();
-  const int h = m_DragHandle;
+  const int h = d.handle;
   if (IsOpenLine(shape) || shape == SHAPE_POLYGON) {
     const std::vector<CFPoint> v = Vertices(g);
     const int n = static_cast<int>(v.size());
     if (h < 0 || h >= n || n < 2) return;
     if (shape == SHAPE_POLYGON && n >= 3) {
-      Polyline(dc, m_GraphGUI, {v[static_cast<size_t>((h + n - 1) % n)], p, v[static_cast<size_t>((h + 1) % n)]}, false);
+      Polyline(dc, m_Canvas.m_GraphGUI, {v[static_cast<size_t>((h + n - 1) % n)], p, v[static_cast<size_t>((h + 1) % n)]}, false);
     } else if (h == 0) {
-      Polyline(dc, m_GraphGUI, {v[1], p}, false);
+      Polyline(dc, m_Canvas.m_GraphGUI, {v[1], p}, false);
     } else if (h == n - 1) {
-      Polyline(dc, m_GraphGUI, {v[static_cast<size_t>(n - 2)], p}, false);
+      Polyline(dc, m_Canvas.m_GraphGUI, {v[static_cast<size_t>(n - 2)], p}, false);
     } else {
-      Polyline(dc, m_GraphGUI, {v[static_cast<size_t>(h - 1)], p, v[static_cast<size_t>(h + 1)]}, false);
+      Polyline(dc, m_Canvas.m_GraphGUI, {v[static_cast<size_t>(h - 1)], p, v[static_cast<size_t>(h + 1)]}, false);
     }
     return;
   }
@@ -227,22 +229,23 @@ void CViewWnd::DrawDragOutline(CDC* dc, int kind, CFPoint p) {
   // The drop applied to a copy: the outline is that of the object the drop would make.
   CBaseObj* copy = g->Clone();
   if (!copy) return;
-  ApplyHandleDrag(copy, h, p);
-  DrawObjectOutline(dc, copy, h);
+  m_Canvas.ApplyHandleDrag(copy, h, p);
+  m_Canvas.DrawObjectOutline(dc, copy, h);
   copy->Delete();
 }
 
-void CViewWnd::EraseDragOutline(int kind) {
-  if (m_DragOutlineShown && kind && m_hWnd) {
-    CClientDC dc(this);
-    DrawDragOutline(&dc, kind, m_DragLast);
+void CDropTool::EraseOutline() {
+  CDragState& d = m_State;
+  if (d.outlineShown && m_Canvas.m_hWnd) {
+    CClientDC dc(&m_Canvas);
+    DrawOutline(&dc, d.last);
   }
-  m_DragOutlineShown = FALSE;
+  d.outlineShown = false;
 }
 
-void CViewWnd::RedrawDragOutline(CDC* dc, int kind) {
+void CDropTool::RedrawOutline(CDC* dc) const {
   // The snap mark is put back with the other feedback (RedrawFeedback); here the drag's outline.
-  if (m_DragOutlineShown && kind) DrawDragOutline(dc, kind, m_DragLast);
+  if (m_State.outlineShown) DrawOutline(dc, m_State.last);
 }
 
 // Constraints ------------------------------------------------------------------------------------------
@@ -279,13 +282,15 @@ double Sign(double v) { return v < 0 ? -1.0 : 1.0; }
 
 }  // namespace
 
-CFPoint CViewWnd::ConstrainDragPoint(int kind, UINT flags, CFPoint p) {
+CFPoint CDropTool::Constrain(UINT flags, CFPoint p) const {
+  const int kind = m_DragKind;
+  const CDragState& d = m_State;
   const bool shift = (flags & MK_SHIFT) != 0;
   if (kind == CDropTool::kMove) {
-    if (shift || m_OrthoMode) OntoAxis(m_DragStart, &p);
+    if (shift || m_Canvas.m_OrthoMode) OntoAxis(d.start, &p);
     return p;
   }
-  auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
+  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(d.index)) : nullptr;
   if (!g || !shift) return p;
   CFRect r = g->GetObjectRect();
   r.NormalizeRect();
@@ -295,14 +300,14 @@ CFPoint CViewWnd::ConstrainDragPoint(int kind, UINT flags, CFPoint p) {
   }
   if (kind != CDropTool::kResize) return p;
   const int shape = g->GetObjectShape();
-  const int h = m_DragHandle;
+  const int h = d.handle;
   const std::vector<CFPoint> v = Vertices(g);
   const int n = static_cast<int>(v.size());
   if (IsOpenLine(shape)) {
     if (h < 0 || h >= n || n < 2) return p;
     if (h == 0 || h == n - 1) {
       CFPoint from = v[static_cast<size_t>(h == 0 ? 1 : n - 2)];
-      ApplyOrtho(&from, &p);
+      m_Canvas.ApplyOrtho(&from, &p);
     } else {
       RightAngleCorner(v[static_cast<size_t>(h - 1)], v[static_cast<size_t>(h + 1)], &p);
     }
@@ -398,45 +403,47 @@ void CViewWnd::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
 
 // The feedback ---------------------------------------------------------------------------------------
 
-void CViewWnd::DragFeedback(int kind, UINT flags, CPoint point) {
-  if (!kind || !m_GraphGUI.GetAttachedMap() || !m_hWnd) return;
+void CDropTool::Feedback(UINT flags, CPoint point) {
+  const int kind = m_DragKind;
+  CDragState& d = m_State;
+  if (!kind || !m_Canvas.m_GraphGUI.GetAttachedMap() || !m_Canvas.m_hWnd) return;
   if (kind == CDropTool::kMove) AutoPan();
   CFPoint p;
-  m_GraphGUI.ClientToMap(&point, &p);
-  p = ConstrainDragPoint(kind, flags, p);
+  m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
+  p = Constrain(flags, p);
   {
-    CClientDC dc(this);
-    if (m_DragOutlineShown) DrawDragOutline(&dc, kind, m_DragLast);
-    DrawDragOutline(&dc, kind, p);
+    CClientDC dc(&m_Canvas);
+    if (d.outlineShown) DrawOutline(&dc, d.last);
+    DrawOutline(&dc, p);
   }
-  m_DragOutlineShown = TRUE;
-  m_DragShown = FALSE;
-  m_DragLast = p;
-  if (m_SelList.GetListLen() != 1) return;  // snapping is for one object only; the mark stays
-  auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(0));
+  d.outlineShown = true;
+  d.last = p;
+  if (m_Canvas.m_SelList.GetListLen() != 1) return;  // snapping is for one object only; the mark stays
+  auto* obj = static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(0));
   if (!obj) return;
   if (kind == CDropTool::kMove) {
     SnapDeviceLinkPoints(obj, &p);
-    PlanTrackLinks(obj, CFSize(p.x - m_DragStart.x, p.y - m_DragStart.y));
+    PlanTrackLinks(obj, CFSize(p.x - d.start.x, p.y - d.start.y));
   } else if (kind == CDropTool::kResize) {
-    SnapLineVertex(obj, &p, m_DragHandle);
+    m_Canvas.SnapLineVertex(obj, &p, d.handle);
   }
 }
 
-void CViewWnd::AutoPan() {
-  if (!m_hWnd) return;
-  CVGGraph* graph = GetWndMap();
+void CDropTool::AutoPan() {
+  CDragState& d = m_State;
+  if (!m_Canvas.m_hWnd) return;
+  CVGGraph* graph = m_Canvas.GetWndMap();
   if (!graph || !graph->GetZoomMoveFlag()) return;
   CRect rc;
-  GetClientRect(&rc);
-  ClientToScreen(&rc);
+  m_Canvas.GetClientRect(&rc);
+  m_Canvas.ClientToScreen(&rc);
   CPoint cursor;
   if (!::GetCursorPos(&cursor)) return;
   // The pointer may leave the canvas while it holds a pick-up: only the strips inside it pan.
   if (!rc.PtInRect(cursor)) return;
   // Pans only while the pointer moves: a move reported at the same place pans no further.
-  const bool still = cursor == m_AutoPanCursor;
-  m_AutoPanCursor = cursor;
+  const bool still = cursor == d.autoPanCursor;
+  d.autoPanCursor = cursor;
   if (still) return;
   const CRect strips[4] = {CRect(rc.left, rc.top, rc.left + kPanStrip, rc.bottom),
                            CRect(rc.right - kPanStrip, rc.top, rc.right, rc.bottom),
@@ -445,20 +452,18 @@ void CViewWnd::AutoPan() {
   const CSize offsets[4] = {CSize(kPanStep, 0), CSize(-kPanStep, 0), CSize(0, kPanStep), CSize(0, -kPanStep)};
   for (int i = 0; i < 4; ++i) {
     if (!strips[i].PtInRect(cursor)) continue;
-    CFPoint last = m_DragLast;
+    CFPoint last = d.last;
     CPoint from;
-    m_GraphGUI.MapToClient(&last, &from);
+    m_Canvas.m_GraphGUI.MapToClient(&last, &from);
     CPoint to = from + offsets[i];
-    m_GraphGUI.Pan(from, to, 1);
+    m_Canvas.m_GraphGUI.Pan(from, to, 1);
     return;
   }
 }
 
-void CViewWnd::CancelDrag(int kind) {
-  EraseDragOutline(kind);
-  SetSnapMark(FALSE, nullptr);
-  m_PlannedTrack.clear();
-  m_DragShown = FALSE;
-  m_AutoPanCursor = CPoint(-100000, -100000);
-  FreeMouse();
+void CDropTool::PutDown() {
+  EraseOutline();
+  m_Canvas.SetSnapMark(FALSE, nullptr);
+  m_State.plannedTrack.clear();
+  m_Canvas.FreeMouse();
 }

@@ -1,10 +1,11 @@
 // Snapping while one object is dragged: the snap mark where a dropped device or line end would
 // connect, and the track-edge records a drop would write. During the feedback nothing in the
-// display changes: the records are only planned (m_PlannedTrack) and written by the drop, inside its
-// undo step, so Esc leaves them as they were.
+// display changes: the records are only planned (the drag's plannedTrack) and written by the drop,
+// inside its undo step, so Esc leaves them as they were.
 #include <vector>
 
 #include "DragRoom.h"
+#include "DropTool.h"
 #include "compat/diag.h"
 #include "graph/BaseLine.h"
 #include "graph/BaseObj.h"
@@ -92,28 +93,30 @@ CBaseObj* CViewWnd::FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at) {
 }
 
 // The device's connection points go where the drop puts them: shifted by the drag so far.
-BYTE CViewWnd::SnapDeviceLinkPoints(CBaseObj* obj, CFPoint* pointer) {
+BYTE CDropTool::SnapDeviceLinkPoints(CBaseObj* obj, CFPoint* pointer) const {
+  const CDragState& d = m_State;
   if (!obj || !pointer || obj->GetObjectShape() != SHAPE_POINTDEVICE) {
-    SetSnapMark(FALSE, nullptr);
+    m_Canvas.SetSnapMark(FALSE, nullptr);
     return 0;
   }
   CFPoint at;
-  if (CBaseObj* target = FindDeviceSnap(obj, CFSize(pointer->x - m_DragStart.x, pointer->y - m_DragStart.y), &at)) {
-    SetSnapMark(TRUE, &at);
-    m_HitObject = target;
+  if (CBaseObj* target = m_Canvas.FindDeviceSnap(obj, CFSize(pointer->x - d.start.x, pointer->y - d.start.y), &at)) {
+    m_Canvas.SetSnapMark(TRUE, &at);
+    m_Canvas.m_HitObject = target;
     return 1;
   }
-  SetSnapMark(FALSE, nullptr);
+  m_Canvas.SetSnapMark(FALSE, nullptr);
   return 0;
 }
 
-BYTE CViewWnd::snapOnEdgeMove(CBaseObj* edge, CFPoint first, CFPoint last) {
+BYTE CDropTool::SnapOnEdgeMove(CBaseObj* edge, CFPoint first, CFPoint last) {
+  CDragState& d = m_State;
   if (!edge || edge->GetObjectShape() != SHAPE_ATSEDGE) {
-    SetSnapMark(FALSE, nullptr);
+    m_Canvas.SetSnapMark(FALSE, nullptr);
     return 0;
   }
-  std::vector<STRUCT_LINKINFO>* plan = PlanOf(m_PlannedTrack, edge);
-  ForEachObject(GetWndMap(), [&](CBaseObj* node) {
+  std::vector<STRUCT_LINKINFO>* plan = PlanOf(d.plannedTrack, edge);
+  ForEachObject(m_Canvas.GetWndMap(), [&](CBaseObj* node) {
     if (node->GetObjectShape() != SHAPE_ATSNODE) return;
     CFRect r = node->GetObjectRect();
     const bool inside = r.PtInRect(first) || r.PtInRect(last);
@@ -122,9 +125,10 @@ BYTE CViewWnd::snapOnEdgeMove(CBaseObj* edge, CFPoint first, CFPoint last) {
   return 0;
 }
 
-BYTE CViewWnd::snapOnNodeMove(CBaseObj* node, CFPoint* pointer) {
+BYTE CDropTool::SnapOnNodeMove(CBaseObj* node, CFPoint* pointer) {
+  CDragState& d = m_State;
   if (!node || !pointer || node->GetObjectShape() != SHAPE_ATSNODE) {
-    SetSnapMark(FALSE, nullptr);
+    m_Canvas.SetSnapMark(FALSE, nullptr);
     return 0;
   }
   CFRect r = node->GetObjectRect();
@@ -132,18 +136,18 @@ BYTE CViewWnd::snapOnNodeMove(CBaseObj* node, CFPoint* pointer) {
   const double hh = static_cast<long long>(r.Height() / 2);
   CFRect t(pointer->x - hw, pointer->y - hh, pointer->x + hw, pointer->y + hh);
   const STRUCT_LINKINFO k = TrackRecord(node);
-  ForEachObject(GetWndMap(), [&](CBaseObj* edge) {
+  ForEachObject(m_Canvas.GetWndMap(), [&](CBaseObj* edge) {
     auto* line = dynamic_cast<CBaseLine*>(edge);
     if (edge->GetObjectShape() != SHAPE_ATSEDGE || !line || line->GetPointCount() < 2) return;
     const bool inside = t.PtInRect(line->GetPointPos(0)) || t.PtInRect(line->GetPointPos(1));
-    Plan(PlanOf(m_PlannedTrack, edge), k, inside, "snapOnNodeMove--Add\n", "snapOnNodeMove--Del\n");
+    Plan(PlanOf(d.plannedTrack, edge), k, inside, "snapOnNodeMove--Add\n", "snapOnNodeMove--Del\n");
   });
   return 0;
 }
 
 // What a drop of a single track edge or node by offset would write, worked out anew.
-void CViewWnd::PlanTrackLinks(CBaseObj* obj, CFSize offset) {
-  m_PlannedTrack.clear();
+void CDropTool::PlanTrackLinks(CBaseObj* obj, CFSize offset) {
+  m_State.plannedTrack.clear();
   if (!obj) return;
   if (obj->GetObjectShape() == SHAPE_ATSEDGE) {
     auto* line = dynamic_cast<CBaseLine*>(obj);
@@ -154,14 +158,14 @@ void CViewWnd::PlanTrackLinks(CBaseObj* obj, CFSize offset) {
     first.y += offset.cy;
     last.x += offset.cx;
     last.y += offset.cy;
-    snapOnEdgeMove(obj, first, last);
+    SnapOnEdgeMove(obj, first, last);
   } else if (obj->GetObjectShape() == SHAPE_ATSNODE) {
     CFRect r = obj->GetObjectRect();
     r.NormalizeRect();
     CFPoint centre = r.CenterPoint();
     centre.x += offset.cx;
     centre.y += offset.cy;
-    snapOnNodeMove(obj, &centre);
+    SnapOnNodeMove(obj, &centre);
   }
 }
 

@@ -1,4 +1,5 @@
-// The pick-up's drop: its presses, moves and leaving go to the canvas's drag (DragRoom.h).
+// The pick-up's drop: its presses, moves and leaving go to its own work on the drag's state
+// (DragFeedback.cpp, DragCommit.cpp, DragSnap.cpp).
 #include "DropTool.h"
 
 #include "Drafton/CanvasHost.h"
@@ -18,12 +19,12 @@ void CDropTool::Press(UINT flags, CPoint point) {
 void CDropTool::Drop(UINT flags, CPoint point) {
   if (m_Ended) return;
   m_Ended = true;
-  m_Canvas.CommitDrag(m_DragKind, flags, point.x, point.y);
+  Commit(flags, point.x, point.y);
   if (CCanvasHost* host = GetCanvasHost()) host->RestoreTitle();
 }
 
 void CDropTool::Move(UINT flags, CPoint point) {
-  if (!m_Ended) m_Canvas.DragFeedback(m_DragKind, flags, point);
+  if (!m_Ended) Feedback(flags, point);
 }
 
 void CDropTool::Release(UINT, CPoint) { m_Canvas.RefreshPropertyView(); }
@@ -31,10 +32,10 @@ void CDropTool::Release(UINT, CPoint) { m_Canvas.RefreshPropertyView(); }
 void CDropTool::Cancel() {
   if (m_Ended) return;
   m_Ended = true;
-  m_Canvas.CancelDrag(m_DragKind);
+  PutDown();
   if (CCanvasHost* host = GetCanvasHost()) host->RestoreTitle();
 }
 
 void CDropTool::RedrawFeedback(CDC* dc) {
-  if (!m_Ended) m_Canvas.RedrawDragOutline(dc, m_DragKind);
+  if (!m_Ended) RedrawOutline(dc);
 }

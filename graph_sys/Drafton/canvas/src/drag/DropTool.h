@@ -6,17 +6,43 @@
 // it was, and so does a step of the history taken meanwhile.
 #pragma once
 
+#include <map>
+#include <vector>
+
 #include "../CanvasTool.h"
+#include "graph/BaseObj.h"
+#include "graph/FGeometry.h"
 
 class CViewWnd;
+
+// What a drag keeps from its pick-up to its drop or put-down; the drag room's work reads and writes
+// it through the drop that owns it (DropTool::State), nothing else does.
+struct CDragState {
+  int handle = -1;  // the grabbed object's handle; -1 for its body
+  int index = -1;   // the grabbed object's place in the selection
+  // World points: where a move is measured from (or the fixed neighbour of a dragged handle), the
+  // pointer's last constrained point, and a dragged vertex's other neighbour.
+  CFPoint start, last, ref;
+  bool outlineShown = false;  // the outline for last is on the window
+  // Track-edge records the drop would write: per edge, the records it would hold.
+  std::map<CBaseObj*, std::vector<STRUCT_LINKINFO>> plannedTrack;
+  CPoint autoPanCursor{-100000, -100000};  // where the pointer was at the last pan
+};
 
 class CDropTool : public CCanvasTool {
  public:
   enum Kind { kMove = 1, kResize = 2, kTurn = 3 };
   CDropTool(CViewWnd& canvas, int kind) : m_Canvas(canvas), m_DragKind(kind) {}
   int GetKind() const { return m_DragKind; }
+  CDragState& State() { return m_State; }
+  const CDragState& State() const { return m_State; }
   // The drop at a client point already snapped to the grid; the tool is used up.
   void Drop(UINT flags, CPoint point);
+  // The points the outline and the drop start from, for a press at point (world): the pick-up
+  // calls it once the grabbed object and handle are in the state.
+  void RecordStart(CFPoint point);
+  // The drag's point for the pointer p (world) under the keys: the constraint of its kind.
+  CFPoint Constrain(UINT flags, CFPoint p) const;
 
   void Press(UINT flags, CPoint point) override;
   void Move(UINT flags, CPoint point) override;
@@ -31,7 +57,30 @@ class CDropTool : public CCanvasTool {
   bool IsSelectionGesture() const override { return true; }
 
  private:
+  // One mouse move (client point): erases the outline shown and draws the one for the pointer. The
+  // outline always shows what Commit would do with the same point and keys (DragFeedback.cpp).
+  void Feedback(UINT flags, CPoint point);
+  // Pans by 10 pixels while the pointer is in a 20-pixel strip at the window's edge (moves only).
+  void AutoPan();
+  // The dropping press (client point, already snapped): applies the drag as one "Macro" step
+  // (DragCommit.cpp).
+  void Commit(UINT flags, int x, int y);
+  // Esc or another operation: erases the outline and the snap mark, forgets the drag.
+  void PutDown();
+  // Draws, once, the outline of the drag with its pointer at p (world); XOR, so twice erases.
+  void DrawOutline(CDC* dc, CFPoint p) const;
+  void EraseOutline();
+  // After a paint wiped it: the outline the window showed, again (dc clipped to the paint).
+  void RedrawOutline(CDC* dc) const;
+  // Snapping while one object is dragged (DragSnap.cpp): the mark where a dragged device would
+  // connect (1 when shown), and the track records a drop of an edge or a node would write.
+  BYTE SnapDeviceLinkPoints(CBaseObj* obj, CFPoint* pointer) const;
+  BYTE SnapOnEdgeMove(CBaseObj* edge, CFPoint first, CFPoint last);
+  BYTE SnapOnNodeMove(CBaseObj* node, CFPoint* pointer);
+  void PlanTrackLinks(CBaseObj* obj, CFSize offset);
+
   CViewWnd& m_Canvas;
   const int m_DragKind;
+  CDragState m_State;
   bool m_Ended = false;  // dropped or put down
 };

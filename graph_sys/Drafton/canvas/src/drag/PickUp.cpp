@@ -46,7 +46,6 @@ int CViewWnd::DropKind() const {
 
 void CViewWnd::PutDropTool(int kind) {
   if (kind) {
-    // The selection tool's press picks up: the drop takes the input once that press has returned.
     RequestTool(std::make_unique<CDropTool>(*this, kind));
   } else if (ChosenToolAs<CDropTool>()) {
     SetTool(nullptr);
@@ -56,12 +55,11 @@ void CViewWnd::PutDropTool(int kind) {
 int CViewWnd::BeginDragAt(UINT flags, CFPoint point, int* picked) {
   if (picked) *picked = 0;
   PutDropTool(0);
-  if (m_SelList.GetListLen() == 0) {
-    m_DragIndex = -1;
-    return 0;
-  }
+  if (m_SelList.GetListLen() == 0) return 0;
   int result = 0;
   int kind = 0;
+  int handle = -1;
+  int index = -1;
   CBaseObj* grabbed = nullptr;
   for (int i = 0; i < m_SelList.GetListLen(); ++i) {
     auto* obj = static_cast<CBaseObj*>(m_SelList.GetNth(i));
@@ -72,37 +70,30 @@ int CViewWnd::BeginDragAt(UINT flags, CFPoint point, int* picked) {
         RedrawRect(&r, FALSE);
         UpdateOverview();
       }
-      m_DragIndex = -1;
       return 1;
     }
-    m_DragHandle = obj->HitTestHandles(point, &m_GraphGUI);
-    kind = DragKindFor(obj, m_DragHandle, point);
+    handle = obj->HitTestHandles(point, &m_GraphGUI);
+    kind = DragKindFor(obj, handle, point);
     if (kind == 0) continue;
-    m_DragIndex = i;
+    index = i;
     grabbed = obj;
     result = 1;
     break;
   }
-  if (!grabbed || !AreAllUnlocked(&m_SelList)) {
-    m_DragIndex = -1;
-    return result;
-  }
-  if ((kind == CDropTool::kResize || kind == CDropTool::kTurn) && !CanHandleDrag(&m_SelList)) {
-    kind = 0;
-    m_DragIndex = -1;
-  }
+  if (!grabbed || !AreAllUnlocked(&m_SelList)) return result;
+  if ((kind == CDropTool::kResize || kind == CDropTool::kTurn) && !CanHandleDrag(&m_SelList, index)) return result;
   if (kind == CDropTool::kMove) {
     PrepareMoveSelection(&m_SelList, nullptr);
-    const int index = m_SelList.Find(grabbed);
-    if (index < 0) {
-      kind = 0;
-      m_DragIndex = -1;
-    } else {
-      m_DragIndex = index;
-    }
+    index = m_SelList.Find(grabbed);
+    if (index < 0) return result;
   }
-  if (kind == 0) return result;
-  PutDropTool(kind);
+  // The drag's state is the drop's from the press on.
+  auto drop = std::make_unique<CDropTool>(*this, kind);
+  drop->State().handle = handle;
+  drop->State().index = index;
+  drop->RecordStart(point);
+  // The selection tool's press picks up: the drop takes the input once that press has returned.
+  RequestTool(std::move(drop));
   if (picked) *picked = kind;
   // The canvas holds the mouse until the next press drops what was picked up. The pointer is not
   // confined: a press outside the canvas (on the property grid, a bar) must reach the canvas as
@@ -111,32 +102,34 @@ int CViewWnd::BeginDragAt(UINT flags, CFPoint point, int* picked) {
   return result;
 }
 
-void CViewWnd::RecordDragStart(int kind, CFPoint point) {
+void CDropTool::RecordStart(CFPoint point) {
+  const int kind = m_DragKind;
+  CDragState& d = m_State;
   if (kind == CDropTool::kMove) {
-    m_DragStart = m_DragLast = point;
+    d.start = d.last = point;
     return;
   }
-  auto* g = m_DragIndex >= 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(m_DragIndex)) : nullptr;
-  if (!g || (kind != CDropTool::kResize && kind != CDropTool::kTurn) || m_DragHandle < 0) return;
-  const UINT h = static_cast<UINT>(m_DragHandle);
-  m_DragLast = g->GetHandlePos(h);
+  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(d.index)) : nullptr;
+  if (!g || (kind != CDropTool::kResize && kind != CDropTool::kTurn) || d.handle < 0) return;
+  const UINT h = static_cast<UINT>(d.handle);
+  d.last = g->GetHandlePos(h);
   if (kind == CDropTool::kTurn) return;
   const int shape = g->GetObjectShape();
   const UINT last = g->GetHandleCount() > 0 ? g->GetHandleCount() - 1 : 0;
   if (IsAnyOf(shape, {SHAPE_POLYLINE, SHAPE_LINKLINE, SHAPE_ATSEDGE, SHAPE_BUSLINE, SHAPE_POWERLINE})) {
     if (h == 0) {
-      m_DragStart = g->GetHandlePos(1);
+      d.start = g->GetHandlePos(1);
     } else {
-      m_DragStart = g->GetHandlePos(h - 1);
-      if (h != last) m_DragRef = g->GetHandlePos(h + 1);
+      d.start = g->GetHandlePos(h - 1);
+      if (h != last) d.ref = g->GetHandlePos(h + 1);
     }
   } else if (shape == SHAPE_POLYGON) {
-    m_DragStart = g->GetHandlePos(h == 0 ? last : h - 1);
-    m_DragRef = g->GetHandlePos(h == last ? 0 : h + 1);
+    d.start = g->GetHandlePos(h == 0 ? last : h - 1);
+    d.ref = g->GetHandlePos(h == last ? 0 : h + 1);
   } else if ((shape == SHAPE_ROUNDRECT && h == 5) ||
              (IsAnyOf(shape, {SHAPE_ELLIPSEARC, SHAPE_PIE}) && (h == 5 || h == 6))) {
-    m_DragStart = m_DragLast;
+    d.start = d.last;
   } else {
-    m_DragStart = g->GetHandlePos((h + 2) % 4);
+    d.start = g->GetHandlePos((h + 2) % 4);
   }
 }

@@ -1,4 +1,4 @@
-// The vertex and link-break tool: its clicks go to the canvas's vertex and break edits.
+// The vertex and link-break tool: its clicks go to its vertex and break edits (VertexTools.cpp).
 #include "VertexTool.h"
 
 #include "Drafton/ViewWnd.h"
@@ -8,14 +8,14 @@ void CVertexTool::Press(UINT flags, CPoint point) {
   if (!InsideClient(m_Canvas, point)) return;
   switch (m_VertexKind) {
     case kAddVertex:
-      m_Canvas.AddVertexClick(point);
+      AddVertex(point);
       m_Canvas.UpdateOverview();
       return;
     case kDeleteVertex:
-      m_VertexDone = m_Canvas.DeleteVertexClick(point);
+      m_VertexDone = DeleteVertex(point);
       m_Canvas.UpdateOverview();
       return;
-    case kBreakLink: m_VertexDone = m_Canvas.BreakLinkClick(flags, point); return;
+    case kBreakLink: m_VertexDone = BreakLink(flags, point); return;
   }
 }
 

@@ -1,11 +1,13 @@
 // The vertex and link-break tool of the canvas's input (CanvasTool.h), chosen from the context menu
 // with one object selected: a click adds a vertex to the selected line on the segment under it,
 // deletes the vertex under it, or cuts the selected link line in two there. Each change is one
-// step (VertexTools.cpp); deleting ends when nothing more can go, breaking after one cut.
+// step, made by the tool's own work on the selected line (VertexTools.cpp); deleting ends when
+// nothing more can go, breaking after one cut.
 #pragma once
 
 #include "../CanvasTool.h"
 
+class CBaseObj;
 class CViewWnd;
 
 class CVertexTool : public CCanvasTool {
@@ -23,6 +25,16 @@ class CVertexTool : public CCanvasTool {
   }
 
  private:
+  // The clicks (client points); the two answer true when the tool is done (nothing more can go,
+  // the line is cut, or the selection is no link line).
+  void AddVertex(CPoint point);
+  bool DeleteVertex(CPoint point);
+  bool BreakLink(UINT flags, CPoint point);
+  // A vertex whose deletion would leave a partner's record pointing at nothing.
+  bool IsConnectedVertex(CBaseObj* obj, int index);
+  // The noted change of the selected line recorded as one "Macro" step.
+  void RecordVertexStep();
+
   CViewWnd& m_Canvas;
   const Kind m_VertexKind;
   bool m_VertexDone = false;

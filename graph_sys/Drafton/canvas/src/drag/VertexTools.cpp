@@ -80,8 +80,8 @@ void CViewWnd::PutVertexTool(int kind) {
 BOOL CViewWnd::IsAddVertexMode() const { return VertexToolKind() == CVertexTool::kAddVertex; }
 BOOL CViewWnd::IsDeleteVertexMode() const { return VertexToolKind() == CVertexTool::kDeleteVertex; }
 
-void CViewWnd::AddVertexClick(CPoint point) {
-  auto* obj = m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
+void CVertexTool::AddVertex(CPoint point) {
+  auto* obj = m_Canvas.m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(0)) : nullptr;
   auto* line = dynamic_cast<CBaseLine*>(obj);
   if (!line) return;
   const int shape = obj->GetObjectShape();
@@ -89,23 +89,23 @@ void CViewWnd::AddVertexClick(CPoint point) {
   const std::vector<CFPoint> v = Vertices(line);
   if (v.size() < 2) return;
   CFPoint p, at;
-  m_GraphGUI.ClientToMap(&point, &p);
+  m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
   const int segment = SegmentAt(v, shape == SHAPE_POLYGON, p, &at);
   if (segment < 0) return;
-  RecordPendingSteps();
-  NoteAttrChange(obj);
+  m_Canvas.RecordPendingSteps();
+  m_Canvas.NoteAttrChange(obj);
   if (!line->AddPoint(at, segment + 1)) {
-    CCopyBuffer::DeleteObjList(m_AttrCopyList);
-    m_ChangedList.DelAll(nullptr);
-    DropStep();
+    CCopyBuffer::DeleteObjList(m_Canvas.m_AttrCopyList);
+    m_Canvas.m_ChangedList.DelAll(nullptr);
+    m_Canvas.DropStep();
     return;
   }
   RecordVertexStep();
-  SelectionChanged();
+  m_Canvas.SelectionChanged();
 }
 
-bool CViewWnd::DeleteVertexClick(CPoint point) {
-  auto* obj = m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
+bool CVertexTool::DeleteVertex(CPoint point) {
+  auto* obj = m_Canvas.m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(0)) : nullptr;
   auto* line = dynamic_cast<CBaseLine*>(obj);
   if (!line) return false;
   const int shape = obj->GetObjectShape();
@@ -115,36 +115,35 @@ bool CViewWnd::DeleteVertexClick(CPoint point) {
     return true;
   }
   CFPoint p;
-  m_GraphGUI.ClientToMap(&point, &p);
+  m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
   int index = -1;
   for (int i = 0; i < n && index < 0; ++i) {
     const CFPoint v = line->GetPointPos(i);
     if (std::hypot(v.x - p.x, v.y - p.y) <= kPickTolerance) index = i;
   }
   if (index < 0 || IsConnectedVertex(obj, index)) return false;
-  const CRect area = GetSelectionBound();
-  RecordPendingSteps();
-  NoteAttrChange(obj);
+  const CRect area = m_Canvas.GetSelectionBound();
+  m_Canvas.RecordPendingSteps();
+  m_Canvas.NoteAttrChange(obj);
   if (!line->DelPoint(index)) {
-    CCopyBuffer::DeleteObjList(m_AttrCopyList);
-    m_ChangedList.DelAll(nullptr);
-    DropStep();
+    CCopyBuffer::DeleteObjList(m_Canvas.m_AttrCopyList);
+    m_Canvas.m_ChangedList.DelAll(nullptr);
+    m_Canvas.DropStep();
     return false;
   }
   RecordVertexStep();
-  RedrawSelection(area);
-  SelectionChanged();
+  m_Canvas.RedrawSelection(area);
+  m_Canvas.SelectionChanged();
   return false;
 }
 
-// A vertex whose deletion would leave a partner's record pointing at nothing.
-bool CViewWnd::IsConnectedVertex(CBaseObj* obj, int index) {
+bool CVertexTool::IsConnectedVertex(CBaseObj* obj, int index) {
   LINKINFO_ARRAY* links = obj->Link();
   if (!links) return false;
   const int n = obj->GetOutlinePtNums();
   if (obj->GetObjectShape() == SHAPE_LINKLINE) {
     if (index != 0 && index != n - 1) return false;
-    return !IsLinkPointFree(index == 0 ? 0 : 1, obj);
+    return !m_Canvas.IsLinkPointFree(index == 0 ? 0 : 1, obj);
   }
   for (int i = 0; i < links->GetSize(); ++i) {
     if (links->GetAt(i).nPointIndex == index) return true;
@@ -152,38 +151,38 @@ bool CViewWnd::IsConnectedVertex(CBaseObj* obj, int index) {
   return false;
 }
 
-void CViewWnd::RecordVertexStep() {
-  std::shared_ptr<CStepContext> step = m_pStep ? m_pStep : std::make_shared<CStepContext>();
-  step->Finish(GetWndMap(), m_Dropped);
+void CVertexTool::RecordVertexStep() {
+  std::shared_ptr<CStepContext> step = m_Canvas.m_pStep ? m_Canvas.m_pStep : std::make_shared<CStepContext>();
+  step->Finish(m_Canvas.GetWndMap(), m_Canvas.m_Dropped);
   auto* macro = new CURCommandList("Macro");
-  macro->Add(new CURModifyAttrCommand(&m_ChangedList, &m_AttrCopyList, this, 1, "MV", step));
-  RecordEdit(macro);
-  m_pStep.reset();
-  CCopyBuffer::DeleteObjList(m_AttrCopyList);
-  m_ChangedList.DelAll(nullptr);
+  macro->Add(new CURModifyAttrCommand(&m_Canvas.m_ChangedList, &m_Canvas.m_AttrCopyList, &m_Canvas, 1, "MV", step));
+  m_Canvas.RecordEdit(macro);
+  m_Canvas.m_pStep.reset();
+  CCopyBuffer::DeleteObjList(m_Canvas.m_AttrCopyList);
+  m_Canvas.m_ChangedList.DelAll(nullptr);
 }
 
-bool CViewWnd::BreakLinkClick(UINT, CPoint point) {
-  auto* obj = m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
+bool CVertexTool::BreakLink(UINT, CPoint point) {
+  auto* obj = m_Canvas.m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(0)) : nullptr;
   auto* line = dynamic_cast<CBaseLine*>(obj);
   if (!line || obj->GetObjectShape() != SHAPE_LINKLINE) return true;
   CFPoint p, at;
-  m_GraphGUI.ClientToMap(&point, &p);
+  m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
   if (SegmentAt(Vertices(line), false, p, &at) < 0) return false;
-  const CRect area = GetSelectionBound();
-  RecordPendingSteps();
+  const CRect area = m_Canvas.GetSelectionBound();
+  m_Canvas.RecordPendingSteps();
   CBaseObj* first = nullptr;
   CBaseObj* second = nullptr;
   bool broken = false;
-  if (BreakLinkLine(obj, &at, &first, &second)) {
-    CRect cleared = ClearSelection();
+  if (m_Canvas.BreakLinkLine(obj, &at, &first, &second)) {
+    CRect cleared = m_Canvas.ClearSelection();
     cleared.UnionRect(&cleared, &area);
-    RedrawRect(&cleared, FALSE);
-    if (first) AddToSelection(first);
+    m_Canvas.RedrawRect(&cleared, FALSE);
+    if (first) m_Canvas.AddToSelection(first);
     broken = true;
   }
-  PushAddRmCommand();
-  SelectionChanged();
+  m_Canvas.PushAddRmCommand();
+  m_Canvas.SelectionChanged();
   return broken;
 }
 
