@@ -297,10 +297,13 @@ TEST_F(XOperatorPathsTest, TheBackgroundMenuHistoryLogInAndNavigatorOnBothMonito
       SCOPED_TRACE(std::string(box.name) + " on monitor " + std::to_string(m + 1));
       // A click first far from the right click (its menu left with Escape), and S2's box under the
       // right click: the box goes beside neither.
-      // The last words of the history have gone (they hide by themselves): S2's box lies there.
-      const CRect& words = lastWords[m];
-      const int samples = ((words.Width() + kStride - 1) / kStride) * ((words.Height() + kStride - 1) / kStride);
-      ASSERT_TRUE(WaitUntil([&] { return Count(Shot(m), m, kKeyBox, words) == samples; }, 20000));
+      // The last words of the history have gone on both monitors (they hide by themselves): S2's box
+      // lies there, and words hiding on the other monitor would pass for something coming up there.
+      for (int n = 0; n < 2; ++n) {
+        const CRect& words = lastWords[n];
+        const int samples = ((words.Width() + kStride - 1) / kStride) * ((words.Height() + kStride - 1) / kStride);
+        ASSERT_TRUE(WaitUntil([&] { return Count(Shot(n), n, kKeyBox, words) == samples; }, 20000));
+      }
       const Picture before = Shot(m), other = Shot(1 - m);
       Menu(m, Middle(kFarBox), {"Escape"});
       ASSERT_TRUE(WaitChange(before, m, [](const CRect& r) { return r.IsRectEmpty(); })) << "the menu stays";
