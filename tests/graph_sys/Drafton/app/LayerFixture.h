@@ -43,23 +43,30 @@ class LayerTest : public EditorTest {
     }
     return nullptr;
   }
+  // A click on the layer table's cell in `column` of the row of layer `from`.
+  static void ClickLayerCell(HWND dialog, const std::string& from, int column) {
+    auto* table = dynamic_cast<CDialogLayerAtt*>(CWnd::FromHandlePermanent(dialog));
+    ASSERT_NE(table, nullptr);
+    CListCtrlEx& list = table->List();
+    int row = 0;
+    while (row < list.GetItemCount() && std::string(static_cast<LPCTSTR>(list.GetItemText(row, 1))) != from) ++row;
+    ASSERT_LT(row, list.GetItemCount());
+    CRect bounds;
+    list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+    int left = bounds.left;
+    for (int c = 0; c < column; ++c) left += list.GetColumnWidth(c);
+    POINT cell{left + list.GetColumnWidth(column) / 2, bounds.CenterPoint().y};
+    ::ClientToScreen(list.m_hWnd, &cell);
+    compat::AdvanceMessageClock(1000);
+    compat::input::Click(cell);
+    compat::PumpPendingMessages();
+  }
+
   // Queues, for the layer table the next command opens, a click on the name cell of layer `from`,
   // `name` typed into it and OK.
   static void QueueLayerTableRename(const std::string& from, const std::string& name) {
     compat::modal::QueueAction([from, name](HWND dialog) {
-      auto* table = dynamic_cast<CDialogLayerAtt*>(CWnd::FromHandlePermanent(dialog));
-      ASSERT_NE(table, nullptr);
-      CListCtrlEx& list = table->List();
-      int row = 0;
-      while (row < list.GetItemCount() && std::string(static_cast<LPCTSTR>(list.GetItemText(row, 1))) != from) ++row;
-      ASSERT_LT(row, list.GetItemCount());
-      CRect bounds;
-      list.GetItemRect(row, &bounds, LVIR_BOUNDS);
-      POINT cell{bounds.left + list.GetColumnWidth(0) + list.GetColumnWidth(1) / 2, bounds.CenterPoint().y};
-      ::ClientToScreen(list.m_hWnd, &cell);
-      compat::AdvanceMessageClock(1000);
-      compat::input::Click(cell);
-      compat::PumpPendingMessages();
+      ASSERT_NO_FATAL_FAILURE(ClickLayerCell(dialog, from, 1));
       compat::input::TypeText(name.c_str());
       compat::input::PressKey(VK_RETURN);
       compat::PumpPendingMessages();
@@ -71,22 +78,9 @@ class LayerTest : public EditorTest {
   // the cell's list stepped one down (可选 to 不可选) with the keyboard, and OK.
   static void QueueLayerTableUnselectable(const std::string& from) {
     compat::modal::QueueAction([from](HWND dialog) {
+      ASSERT_NO_FATAL_FAILURE(ClickLayerCell(dialog, from, 3));
       auto* table = dynamic_cast<CDialogLayerAtt*>(CWnd::FromHandlePermanent(dialog));
-      ASSERT_NE(table, nullptr);
-      CListCtrlEx& list = table->List();
-      int row = 0;
-      while (row < list.GetItemCount() && std::string(static_cast<LPCTSTR>(list.GetItemText(row, 1))) != from) ++row;
-      ASSERT_LT(row, list.GetItemCount());
-      CRect bounds;
-      list.GetItemRect(row, &bounds, LVIR_BOUNDS);
-      int left = bounds.left;
-      for (int c = 0; c < 3; ++c) left += list.GetColumnWidth(c);
-      POINT cell{left + list.GetColumnWidth(3) / 2, bounds.CenterPoint().y};
-      ::ClientToScreen(list.m_hWnd, &cell);
-      compat::AdvanceMessageClock(1000);
-      compat::input::Click(cell);
-      compat::PumpPendingMessages();
-      CComboBox* choices = list.OpenList();
+      CComboBox* choices = table->List().OpenList();
       ASSERT_NE(choices, nullptr);
       choices->SetFocus();
       compat::input::PressKey(VK_DOWN);
