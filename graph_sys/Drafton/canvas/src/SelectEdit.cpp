@@ -332,7 +332,6 @@ void CViewWnd::DeleteSelection() {
   }
   m_HitList.DelAll(nullptr);
   m_CycleList.DelAll(nullptr);
-  m_HitObject = nullptr;
   RedrawRect(&bound, FALSE);
   UpdateOverview();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "CanvasTool.h"
+#include "ToolSide.h"
 #include "select/SelectTool.h"
 #include "select/TemplateArea.h"
 #include "Drafton/CanvasHost.h"
@@ -92,7 +93,8 @@ END_MESSAGE_MAP()
 
 CViewWnd::CViewWnd()
     : m_URCmdStack(50),
-      m_pSelectTool(std::make_unique<CSelectTool>(*this)),
+      m_pToolSide(std::make_unique<CToolSide>(*this)),
+      m_pSelectTool(std::make_unique<CSelectTool>(*m_pToolSide)),
       m_RubberColor(::GetSysColor(COLOR_WINDOW)),
       m_pTemplateArea(std::make_unique<CTemplateArea>()) {
   CGlobal::scaleStep = 1.25;
@@ -101,6 +103,8 @@ CViewWnd::CViewWnd()
   g_EditorDefaults.m_bLinkDataDirect = 0;
   SetTemplateMode(0);
 }
+
+CToolCanvas& CViewWnd::Tools() { return *m_pToolSide; }
 
 CViewWnd::~CViewWnd() {
   // A step still open on the canvas records nothing once it has gone.

@@ -116,7 +116,6 @@ int CViewWnd::RemoveObject(CBaseObj* obj, BOOL keep) {
   m_SelList.Del(obj, nullptr);
   m_HitList.Del(obj, nullptr);
   m_CycleList.Del(obj, nullptr);
-  if (m_HitObject == obj) m_HitObject = nullptr;
   if (keep) {
     if (m_PendingAddList.Del(obj, nullptr)) {
       // Added and removed within one action: it belongs to neither step and goes at its end.

@@ -91,5 +91,4 @@ void CViewWnd::ForgetObjects() {
   m_HitList.DelAll(nullptr);
   m_CycleList.DelAll(nullptr);
   m_SelList.DelAll(nullptr);
-  m_HitObject = nullptr;
 }

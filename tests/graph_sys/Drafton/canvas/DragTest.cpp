@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DragFixture.h"
+#include "drag/DragGeometry.h"
 #include "graph/AtsEdge.h"
 #include "graph/GeoFunctions.h"
 #include "graph/RoundRect.h"
@@ -155,7 +156,7 @@ TEST_P(OwnOutline, DrawingTheDroppedObjectsOutlineErasesTheLastOne) {
     dc.SetROP2(R2_XORPEN);
     dc.SetBkMode(OPAQUE);
     for (CBaseObj* obj : objs) {
-      if (obj == g || obj->GetObjectShape() != 2) CViewWndTestPeer::DrawObjectOutline(*canvas_, &dc, obj, c.handle == 4 ? -1 : c.handle);
+      if (obj == g || obj->GetObjectShape() != 2) drag_geometry::DrawObjectOutline(&dc, *canvas_->GetGraphGUI(), obj, c.handle == 4 ? -1 : c.handle);
     }
     dc.SelectObject(old);
   }
@@ -252,7 +253,7 @@ TEST_F(DragTest, CornerRadiusClampsAndCirclesWithShift) {
   for (const Row& row : rows) {
     StartDrag({round}, 0, 2, 5, CFPoint());
     CBaseObj* copy = round->Clone();
-    CViewWndTestPeer::ApplyHandleDrag(*canvas_, copy, 5, CViewWndTestPeer::ConstrainDragPoint(*canvas_, row.flags, row.p));
+    drag_geometry::ApplyHandleDrag(copy, 5, CViewWndTestPeer::ConstrainDragPoint(*canvas_, row.flags, row.p));
     const CFPoint corner = dynamic_cast<CRoundRect*>(copy)->GetRoundCorner();
     EXPECT_NEAR(corner.x, row.corner.x, 1e-9) << row.p.x << "," << row.p.y;
     EXPECT_NEAR(corner.y, row.corner.y, 1e-9) << row.p.x << "," << row.p.y;
@@ -381,7 +382,7 @@ TEST_F(DragTest, NoSnapOnALinkLinesInnerVertexNorWithTwoSelected) {
   CFPoint mid(265, 184);
   line->AddPoint(mid, 1);
   CFPoint onDevice(230, 185);
-  EXPECT_EQ(CViewWndTestPeer::SnapLineVertex(*canvas_, link, &onDevice, 1), 0) << "inner vertex";
+  EXPECT_EQ(CViewWndTestPeer::SnapLineVertex(*canvas_, link, &onDevice, 1), nullptr) << "inner vertex";
   EXPECT_FALSE(CViewWndTestPeer::SnapMarkShown(*canvas_));
   // Two objects: the feedback runs no snapping step, the mark stays as it was.
   CViewWndTestPeer::ShowSnapMark(*canvas_, TRUE, &mid);

@@ -98,8 +98,7 @@ TEST_F(LinksDeviceTest, SnapTargetsRankDevicesAndBusBarsBeforeNodesAndLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CFPoint p = c.cursor;
-    EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &p, 0, c.exclude), c.target ? 1 : 0);
-    EXPECT_EQ(CViewWndTestPeer::HitObject(*canvas_), c.target);
+    EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &p, 0, c.exclude), c.target);
     ExpectAt(p, c.snap.x, c.snap.y);
   }
 }

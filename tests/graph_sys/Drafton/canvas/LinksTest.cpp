@@ -318,19 +318,17 @@ TEST_F(LinksTest, HitSearchPrefersDevicesThenNodesThenLines) {
   };
   for (const Case& c : cases) {
     CFPoint p = c.cursor;
-    EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &p, 0, c.exclude), c.target ? 1 : 0) << c.what;
-    EXPECT_EQ(CViewWndTestPeer::HitObject(*canvas_), c.target) << c.what;
+    EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &p, 0, c.exclude), c.target) << c.what;
     EXPECT_NEAR(p.x, c.snap.x, 1e-9) << c.what;
     EXPECT_NEAR(p.y, c.snap.y, 1e-9) << c.what;
   }
   // Placing a network object looks only in the device layers (feature types 21 to 252): the
   // sample keeps its network in a plain layer.
   CFPoint q(301, 184);
-  EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &q, 52, nullptr), 0);
+  EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &q, 52, nullptr), nullptr);
   CViewWndTestPeer::SnapLinks(*canvas_) = 0;
   CFPoint p(301, 184);
-  EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &p, 0, nullptr), 0);
-  EXPECT_EQ(CViewWndTestPeer::HitObject(*canvas_), nullptr);
+  EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &p, 0, nullptr), nullptr);
   EXPECT_EQ(p.x, 301);
 }
 
@@ -343,7 +341,7 @@ TEST_F(LinksTest, CableOffersOnlyItsEnds) {
   for (int mode : {0, 1}) {
     cable->SetLayMode(static_cast<unsigned char>(mode));
     CFPoint p(61, 261);
-    EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &p, 0, nullptr), mode == 0 ? 1 : 0) << mode;
+    EXPECT_EQ(CViewWndTestPeer::SearchSnapTarget(*canvas_, &p, 0, nullptr) != nullptr, mode == 0) << mode;
     if (mode == 0) {
       EXPECT_EQ(p.x, 60);
     }

@@ -31,7 +31,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(Align)
   CANVAS_PEER_CALL(AllLinkedInList)
   CANVAS_PEER_CALL(ApplyAreaHits)
-  CANVAS_PEER_CALL(ApplyHandleDrag)
   CANVAS_PEER_CALL(AreLineEndsOnSameObject)
   CANVAS_PEER_CALL(ArmBreakLink)
   CANVAS_PEER_CALL(BeginDragAt)
@@ -46,7 +45,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(DetachDevice)
   CANVAS_PEER_CALL(DetachForDelete)
   CANVAS_PEER_CALL(DeviceRect)
-  CANVAS_PEER_CALL(DrawObjectOutline)
   CANVAS_PEER_CALL(EndOperation)
   CANVAS_PEER_CALL(FindLinkPointOnTarget)
   CANVAS_PEER_CALL(GetLinkedObjectsAt)
@@ -124,7 +122,6 @@ class CViewWndTestPeer {
   static CEasyList& SelList(CViewWnd& canvas) { return canvas.m_SelList; }
   static CEasyList& HitList(CViewWnd& canvas) { return canvas.m_HitList; }
   static CEasyList& CycleList(CViewWnd& canvas) { return canvas.m_CycleList; }
-  static CBaseObj*& HitObject(CViewWnd& canvas) { return canvas.m_HitObject; }
   // The selection tool's mode (CSelectTool::Mode: 0 none, 1 pick, 2 a box under way, 3 polygon), kept
   // while another tool is current; a value set ends the box or polygon under way and takes that mode.
   struct SelectModeRef {
@@ -148,7 +145,7 @@ class CViewWndTestPeer {
     operator int() const { return canvas.DrawToolCode(); }
     int operator=(int code) {
       if (code) {
-        canvas.SetTool(std::make_unique<CCreateTool>(canvas, code, Creating(canvas)));
+        canvas.SetTool(std::make_unique<CCreateTool>(canvas.Tools(), code, Creating(canvas)));
       } else if (Creating(canvas)) {
         canvas.SetTool(nullptr);
       }

@@ -22,8 +22,10 @@ class CViewWnd;
 class CCanvasStep {
  public:
   // How undo gives the changed objects back: attribute edits, or geometry (moves, resizes), for
-  // which undo and redo run the joined lines' adjustment again.
-  enum class Kind { kAttributes, kGeometry };
+  // which undo and redo run the joined lines' adjustment again. A drag (a drop, a vertex put in or
+  // taken out) is geometry recorded as a list of the step's name: the changed objects' "MV", then
+  // the objects its connections removed ("DEL") and added ("ADD").
+  enum class Kind { kAttributes, kGeometry, kDrag };
 
   // canvas null: a step that records nothing.
   CCanvasStep(CViewWnd* canvas, const char* name, Kind kind = Kind::kAttributes);

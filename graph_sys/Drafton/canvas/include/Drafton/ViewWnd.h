@@ -29,6 +29,7 @@
 
 class CCanvasStep;
 class CCanvasTool;
+class CToolCanvas;
 class CCreateTool;
 class CDropTool;
 class CSelectTool;
@@ -78,12 +79,6 @@ class CViewWnd : public CWnd {
   friend class CDlgCheckTopo;
   friend class CDlgDupDevice;
   // The tools of the canvas's input reach the window they act on.
-  friend class CZoomTool;
-  friend class CVertexTool;
-  friend class CSelectTool;
-  friend class CCreateTool;
-  friend class CDropTool;
-  friend class CTopoPickTool;
 
  public:
   static constexpr int kWndNameSize = 64;
@@ -415,7 +410,10 @@ class CViewWnd : public CWnd {
   void LinkNewLinkLine(CBaseObj* line);
   BYTE LinkLineToObject(CBaseObj* obj, CBaseObj* line, CFPoint* point);
   void LinkDeviceToCutLinkLine(CBaseObj* device, CBaseObj* line);
-  void LinkMovedDevice(CBaseObj* device);
+  // A device dropped where FindDeviceSnap found target: its connection point at joins it.
+  void LinkMovedDevice(CBaseObj* device, CBaseObj* target, CFPoint at);
+  // obj's connection records replaced by records, its image kept for the step under way first.
+  void RewriteLinks(CBaseObj* obj, const std::vector<STRUCT_LINKINFO>& records);
   void RelinkDraggedVertex(CBaseObj* line, int vertex);
   void PickTopObject(CFPoint point);
   void LinkNewPowerLine(CBaseObj* line);
@@ -427,7 +425,7 @@ class CViewWnd : public CWnd {
   void MoveSymbolToLinkPoint(CBaseObj* obj, int k, CFPoint* point);
   void GetLinkPosition(CBaseObj* line, CFPoint* point, int end, CBaseObj* obj, int index, BOOL moveEnd);
   BYTE LinkLinkLineToObject(CBaseObj* line, CFPoint* point, CBaseObj* obj, BOOL moveEnd);
-  int SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclude);
+  CBaseObj* SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclude);
   void CircleSearch(CFPoint point, double radius);
   void RemoveUnselectable(CEasyList* list);
   int IsFilteredShape(int shape);
@@ -520,19 +518,9 @@ class CViewWnd : public CWnd {
   // The kind of the drag under way, 0 for none; and the drop made current with a kind (0: none).
   int DropKind() const;
   void PutDropTool(int kind);
-  // The outline a move draws for one object shifted by offset (world units; nothing for kinds
-  // without one).
-  void DrawMoveOutline(CDC* dc, CBaseObj* obj, CFSize offset);
-  // The outline the feedback draws for obj as it stands: its rectangle turned for a rotation or a
-  // corner resize (handle -1, 0 to 4), a rounded rectangle's outline (5), an arc with the radius to
-  // its handle (5 or 6 of an arc or pie). Drawing it after a drop erases the drag's last outline.
-  void DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle);
-  // A handle drag's change for the constrained point, made to obj (the grabbed object at the drop,
-  // a copy of it for the outline).
-  void ApplyHandleDrag(CBaseObj* obj, int handle, CFPoint pt);
   // Snapping while one object is dragged; each answers 1 when it showed the mark.
   void SetSnapMark(BOOL show, CFPoint* point);
-  BYTE SnapLineVertex(CBaseObj* line, CFPoint* point, int handle);
+  CBaseObj* SnapLineVertex(CBaseObj* line, CFPoint* point, int handle);
   // Vertex and break tools (commands arm them with one object selected; their clicks are the
   // tool's own, drag/VertexTool.h).
   void BeginVertexMode(BOOL add);
@@ -589,6 +577,11 @@ class CViewWnd : public CWnd {
   // The tool chosen over the selection tool (CanvasTool.h: creation, zoom and pan, the vertex and
   // break tool, the pick-up's drop), or none. The selection tool (select/SelectTool.h) is always
   // there and current while no other is chosen. The input goes to the current tool alone.
+  // What the tools may ask of the canvas (ToolCanvas.h): each tool is handed Tools(), not the
+  // canvas; its side is this nested class (ToolSide.h), made before any tool.
+  class CToolSide;
+  std::unique_ptr<CToolSide> m_pToolSide;
+  CToolCanvas& Tools();
   std::unique_ptr<CCanvasTool> m_pTool;
   std::unique_ptr<CSelectTool> m_pSelectTool;
   CCanvasTool& CurrentTool() const;
@@ -644,7 +637,6 @@ class CViewWnd : public CWnd {
   int m_SelectRule = 1;
   int m_OrthoMode = 0;
   BOOL m_SnapLinks = 1;
-  CBaseObj* m_HitObject = nullptr;
   BOOL m_SnapMarkShown = 0;
   CFPoint m_SnapMarkPoint;
   CWnd* m_TopoDlg = nullptr;
@@ -680,6 +672,7 @@ class CViewWnd : public CWnd {
   void NoteOutsideChange(CBaseObj* obj);
   bool HasPendingEntries() const;
   bool RecordOutsideStep(CURCommand* lead, const char* name, int mode);
+  bool RecordDragStep(CURCommand* lead, const char* name);
   void GiveBackOutsideStep();
   CCanvasStep* m_pOpenStep = nullptr;  // the outside step open on this canvas (not owned)
 

@@ -71,9 +71,9 @@ void CViewWnd::EnableTopoCheckPick(BOOL on) {
   // The selection tool's gesture ends; its mode goes on in the tool that stands in for it.
   m_pSelectTool->Cancel();
   if (on) {
-    m_pSelectTool = std::make_unique<CTopoPickTool>(*this, *m_pSelectTool);
+    m_pSelectTool = std::make_unique<CTopoPickTool>(Tools(), *m_pSelectTool);
   } else {
-    m_pSelectTool = std::make_unique<CSelectTool>(*this, *m_pSelectTool);
+    m_pSelectTool = std::make_unique<CSelectTool>(Tools(), *m_pSelectTool);
   }
 }
 

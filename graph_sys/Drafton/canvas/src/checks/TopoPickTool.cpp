@@ -5,5 +5,5 @@
 
 void CTopoPickTool::Press(UINT flags, CPoint point) {
   CSelectTool::Press(flags, point);
-  if (Mode() != kNone && InsideClient(m_Canvas, point)) m_Canvas.PickForTopoCheck(flags, point.x, point.y);
+  if (Mode() != kNone && InsideClient(m_Canvas.Window(), point)) m_Canvas.PickForTopoCheck(flags, point.x, point.y);
 }

@@ -86,7 +86,7 @@ CFRect CentredOn(const CFRect& r, const CFPoint& p) {
 }  // namespace
 
 void CCreateTool::PlaceSymbolTool(int tool, const CFPoint& p) {
-  CViewWnd& canvas = m_Canvas;
+  CToolCanvas& canvas = m_Canvas;
   SymbolChoice choice;
   const bool chosen = ReadChoice(&choice);
   if ((tool == SHAPE_POINT || tool == SHAPE_POINTDEVICE) && choice.classFeature > 1000) {
@@ -109,7 +109,7 @@ void CCreateTool::PlaceSymbolTool(int tool, const CFPoint& p) {
           const CFPoint centre = copy->GetObjectRect().CenterPoint();
           copy->MoveObject(CFSize(p.x - centre.x, p.y - centre.y));
         }
-        canvas.PlaceNewObject(copy, TRUE);
+        canvas.Window().PlaceNewObject(copy, TRUE);
       }
     }
     FinishCreation(TRUE, FALSE);
@@ -134,7 +134,7 @@ void CCreateTool::PlaceSymbolTool(int tool, const CFPoint& p) {
       // A click snapped to a device, node, bus bar or a taken line point starts a connection from
       // it; a click on a free line end places the device there.
       CFPoint at = p;
-      CBaseObj* hit = canvas.m_HitObject;
+      CBaseObj* hit = m_SnapTarget;
       const int hitShape = hit ? hit->GetObjectShape() : 0;
       const bool linkable = hitShape == SHAPE_POINTDEVICE || hitShape == SHAPE_LINKLINE || hitShape == SHAPE_LINKNODE ||
                             hitShape == SHAPE_BUSLINE || hitShape == SHAPE_POWERLINE;
@@ -167,10 +167,10 @@ void CCreateTool::PlaceSymbolTool(int tool, const CFPoint& p) {
     }
   }
   obj->SetFeatureType(static_cast<FT_TYPE>(choice.classFeature));
-  CBaseObj* line = tool == SHAPE_POINTDEVICE ? canvas.m_HitObject : nullptr;
-  canvas.PlaceNewObject(obj, TRUE);
+  CBaseObj* line = tool == SHAPE_POINTDEVICE ? m_SnapTarget : nullptr;
+  canvas.Window().PlaceNewObject(obj, TRUE);
   // A device placed on a line's free end is joined to it when its kind takes part in connections.
-  CVGGraph* graph = canvas.GetWndMap();
+  CVGGraph* graph = canvas.Window().GetWndMap();
   CFPoint at = p;
   if (line && graph && graph->FindObjectLayer(obj) && g_FeatureMan.canLink(choice.classFeature) &&
       canvas.IsLineEndFreeAt(line, &at)) {
@@ -180,7 +180,7 @@ void CCreateTool::PlaceSymbolTool(int tool, const CFPoint& p) {
 }
 
 void CCreateTool::PlaceDeviceAtLineEnd(CBaseObj* line) {
-  CViewWnd& canvas = m_Canvas;
+  CToolCanvas& canvas = m_Canvas;
   if (!line || !m_RubberPts || m_RubberMax < 2) return;
   const CFPoint last = m_RubberPts[m_RubberMax - 1];
   const CFPoint before = m_RubberPts[m_RubberMax - 2];
@@ -208,8 +208,8 @@ void CCreateTool::PlaceDeviceAtLineEnd(CBaseObj* line) {
     if (better) chosen = at;
   }
   device->MoveObject(CFSize(last.x - chosen.x, last.y - chosen.y));
-  canvas.PlaceNewObject(device, TRUE);
-  CVGGraph* graph = canvas.GetWndMap();
+  canvas.Window().PlaceNewObject(device, TRUE);
+  CVGGraph* graph = canvas.Window().GetWndMap();
   if (!graph || !graph->FindObjectLayer(device)) return;  // refused and deleted
   // The line's end joins the device, its first point what the sequence started from.
   CFPoint end = last;
@@ -220,16 +220,17 @@ void CCreateTool::PlaceDeviceAtLineEnd(CBaseObj* line) {
   // Searched as the click that started the sequence searched (every layer, not only the device
   // layers a link line's own kind would search), so the first end joins the object the sequence
   // started from in whatever layer it lies.
-  if (!canvas.SearchSnapTarget(&first, CViewWnd::GetShapeFeatureType(SHAPE_POINTDEVICE, 0), line)) return;
-  const int shape = canvas.m_HitObject->GetObjectShape();
+  CBaseObj* start = canvas.SearchSnapTarget(&first, CViewWnd::GetShapeFeatureType(SHAPE_POINTDEVICE, 0), line);
+  if (!start) return;
+  const int shape = start->GetObjectShape();
   if (shape != SHAPE_POINTDEVICE && shape != SHAPE_LINKLINE && shape != SHAPE_LINKNODE && shape != SHAPE_BUSLINE &&
       shape != SHAPE_POWERLINE) {
     return;
   }
   if (shape == SHAPE_LINKLINE) {
-    canvas.LinkLineEndTo(line, &first, canvas.m_HitObject);
+    canvas.LinkLineEndTo(line, &first, start);
   } else {
-    canvas.LinkLinkLineToObject(line, &first, canvas.m_HitObject, TRUE);
+    canvas.LinkLinkLineToObject(line, &first, start, TRUE);
   }
 }
 
@@ -255,7 +256,7 @@ void CViewWnd::BindNewObject(CBaseObj* obj) {
 }
 
 void CCreateTool::MakeShape() {
-  CViewWnd& canvas = m_Canvas;
+  CToolCanvas& canvas = m_Canvas;
   canvas.ShowSnapMark(FALSE, nullptr);
   if (!m_RubberPts || m_RubberMax < 1) return;
   CFRect bound(m_RubberPts[0].x, m_RubberPts[0].y, m_RubberPts[0].x, m_RubberPts[0].y);
@@ -267,7 +268,7 @@ void CCreateTool::MakeShape() {
   }
   CFPoint corners[2] = {CFPoint(bound.left, bound.top), CFPoint(bound.right, bound.bottom)};
   CPoint dirtyCorners[2];
-  canvas.m_GraphGUI.MapToClient(corners, dirtyCorners, 2);
+  canvas.Transform().MapToClient(corners, dirtyCorners, 2);
   CRect dirty(dirtyCorners[0], dirtyCorners[1]);
   dirty.NormalizeRect();
   dirty.InflateRect(8, 8);
@@ -290,7 +291,7 @@ void CCreateTool::MakeShape() {
     case SHAPE_LINKLINE: made = WithVertices(new CLinkLine(bound), m_RubberPts, m_RubberMax); break;
     case SHAPE_PLUGIN: {
       auto* plug = new CPlugObj(bound);
-      plug->SetParentWnd(&canvas);
+      plug->SetParentWnd(&canvas.Window());
       plug->CreatePlug(nullptr);
       made = plug;
       break;
@@ -333,7 +334,7 @@ void CCreateTool::MakeShape() {
   }
   if (made) {
     made->SetFeatureType(static_cast<FT_TYPE>(CViewWnd::GetShapeFeatureType(tool, 0)));
-    SetNewObjectDefaults(&canvas.m_GraphGUI, made);
+    SetNewObjectDefaults(&canvas.Transform(), made);
     if (canvas.AddNewObject(made)) {
       canvas.SelectSingleObject(made);
       if (tool == SHAPE_COUNTER) static_cast<CCounterObj*>(made)->SetDrawType(1);

@@ -8,10 +8,11 @@
 #pragma once
 
 #include "../CanvasTool.h"
+#include "../ToolCanvas.h"
 #include "graph/FGeometry.h"
 
 class CBaseObj;
-class CViewWnd;
+class CToolCanvas;
 
 struct POLYPOINTNODE {
   CFPoint pt;
@@ -22,7 +23,7 @@ class CCreateTool : public CCanvasTool {
  public:
   // previous: the creation tool this one replaces, whose device-then-link state and cable choice
   // go on (null for none).
-  CCreateTool(CViewWnd& canvas, int code, const CCreateTool* previous);
+  CCreateTool(CToolCanvas& canvas, int code, const CCreateTool* previous);
   ~CCreateTool() override;
   CCreateTool(const CCreateTool&) = delete;
   CCreateTool& operator=(const CCreateTool&) = delete;
@@ -61,7 +62,7 @@ class CCreateTool : public CCanvasTool {
   bool BandShown() const { return m_RubberShown != 0; }
 
   // Every creation point snaps to the nearest connection point, handle or line within reach; the
-  // target found stays in the canvas's m_HitObject for the tools that connect to it.
+  // target found is kept (m_SnapTarget) for the click that connects to it.
   BOOL CreateSnap(CFPoint* p);
   void AddEntryPoint(UINT flags, CFPoint* p);
   // After an object: record (one step) and the tool used up unless continuous creation is on.
@@ -87,12 +88,13 @@ class CCreateTool : public CCanvasTool {
   void MoveRubberBand(CFPoint p);
   void FreeEntryPoints();
 
-  CViewWnd& m_Canvas;
+  CToolCanvas& m_Canvas;
   const int m_ChosenCode;
   int m_DrawTool;
   int m_CreateState = 0;  // 1 the device tool, 2 its link line under way
   int m_CreateStep = 0;   // points entered
   BOOL m_DeviceLine = 0;  // the power-line tool lays cable
+  CBaseObj* m_SnapTarget = nullptr;  // what the last creation point snapped to (CreateSnap)
   CFPoint* m_RubberPts = nullptr;
   int m_RubberMax = 0;
   POLYPOINTNODE* m_PolyHead = nullptr;

@@ -79,7 +79,7 @@ void Square(const CFPoint& q, CFPoint* p) {
 
 // Choosing ------------------------------------------------------------------------------------------
 
-CCreateTool::CCreateTool(CViewWnd& canvas, int code, const CCreateTool* previous)
+CCreateTool::CCreateTool(CToolCanvas& canvas, int code, const CCreateTool* previous)
     : m_Canvas(canvas), m_ChosenCode(code), m_DrawTool(code) {
   if (previous) {
     m_CreateState = previous->m_CreateState;
@@ -111,7 +111,7 @@ void CViewWnd::SetDrawTool(int code) {
   if (previous && previous->Code() == SHAPE_CONTAINER) return;
   std::unique_ptr<CCreateTool> tool;
   // The device-then-link state and the cable choice go on from the creation tool replaced.
-  if (code) tool = std::make_unique<CCreateTool>(*this, code, previous);
+  if (code) tool = std::make_unique<CCreateTool>(Tools(), code, previous);
   // The figure of the tool that goes is erased where it was shown, and the snap mark with it.
   ShowSnapMark(FALSE, nullptr);
   SetTool(std::move(tool));
@@ -123,7 +123,7 @@ void CViewWnd::SetDrawTool(int code) {
 
 void CCreateTool::Press(UINT flags, CPoint point) {
   // A press outside the window (it holds the mouse while points are entered) gives up the entry.
-  if (!InsideClient(m_Canvas, point)) {
+  if (!InsideClient(m_Canvas.Window(), point)) {
     GiveUpEntry();
     return;
   }
@@ -140,7 +140,7 @@ void CCreateTool::Move(UINT flags, CPoint point) {
   Track(flags, point.x, point.y);
 }
 
-void CCreateTool::Release(UINT, CPoint) { m_Canvas.RefreshPropertyView(); }
+void CCreateTool::Release(UINT, CPoint) { m_Canvas.Window().RefreshPropertyView(); }
 
 bool CCreateTool::RightPress(UINT flags, CPoint point) {
   EndPointEntry(flags, point.x, point.y);
@@ -177,15 +177,14 @@ void CCreateTool::GiveUpEntry() {
 // The clicks ----------------------------------------------------------------------------------------
 
 BOOL CCreateTool::CreateSnap(CFPoint* p) {
-  m_Canvas.m_HitObject = nullptr;
-  if (!p) return FALSE;
-  return m_Canvas.SearchSnapTarget(p, CViewWnd::GetShapeFeatureType(m_DrawTool, 0), nullptr) ? TRUE : FALSE;
+  m_SnapTarget = p ? m_Canvas.SearchSnapTarget(p, CViewWnd::GetShapeFeatureType(m_DrawTool, 0), nullptr) : nullptr;
+  return m_SnapTarget ? TRUE : FALSE;
 }
 
 void CCreateTool::FinishCreation(BOOL record, BOOL dropTool) {
   if (record) {
     m_Canvas.PushAddRmCommand();
-    m_Canvas.RedrawAll();
+    m_Canvas.Window().RedrawAll();
   }
   if (dropTool || !g_EditorDefaults.m_bContinuousCreate) {
     m_DrawTool = 0;
@@ -198,14 +197,14 @@ void CCreateTool::FinishPointPlacement() {
 }
 
 void CCreateTool::Click(UINT flags, int x, int y) {
-  CViewWnd& canvas = m_Canvas;
-  if (!canvas.m_hWnd || !canvas.m_GraphGUI.GetAttachedMap()) return;
+  CToolCanvas& canvas = m_Canvas;
+  if (!canvas.Window().m_hWnd || !canvas.Transform().GetAttachedMap()) return;
   CRect client;
-  canvas.GetClientRect(&client);
+  canvas.Window().GetClientRect(&client);
   if (!client.PtInRect(CPoint(x, y))) return;
   CPoint at(x, y);
   CFPoint p;
-  canvas.m_GraphGUI.ClientToMap(&at, &p);
+  canvas.Transform().ClientToMap(&at, &p);
   CreateSnap(&p);
   canvas.ConfineMouse();
 
@@ -218,7 +217,7 @@ void CCreateTool::Click(UINT flags, int x, int y) {
       m_RubberPts = new CFPoint[2];
     } else {
       const CFPoint q = m_RubberPts[m_CreateStep - 1];
-      if (IsTwoPointLine(tool) && (Shift(flags) || canvas.m_OrthoMode)) Orthogonal(q, &p);
+      if (IsTwoPointLine(tool) && (Shift(flags) || canvas.OrthoDrawing())) Orthogonal(q, &p);
       if (IsBox(tool) && Shift(flags)) Square(q, &p);
     }
     HideRubberBand();
@@ -240,8 +239,8 @@ void CCreateTool::Click(UINT flags, int x, int y) {
     delete[] m_RubberPts;
     m_RubberMax = 2;
     m_RubberPts = new CFPoint[2];
-    m_RubberPts[0] = CFPoint(p.x - canvas.m_SnapHalf, p.y - canvas.m_SnapHalf);
-    m_RubberPts[1] = CFPoint(p.x + canvas.m_SnapHalf, p.y + canvas.m_SnapHalf);
+    m_RubberPts[0] = CFPoint(p.x - canvas.SnapHalf(), p.y - canvas.SnapHalf());
+    m_RubberPts[1] = CFPoint(p.x + canvas.SnapHalf(), p.y + canvas.SnapHalf());
     MakeShape();
     FinishCreation(TRUE, FALSE);
     FreeEntryPoints();
@@ -253,7 +252,7 @@ void CCreateTool::Click(UINT flags, int x, int y) {
                                  : static_cast<CTextObj*>(new CRealStringObj(CFRect(p.x, p.y, p.x, p.y)));
     text->SetText(tool == SHAPE_YAOCE ? "##.##" : "**.**");
     text->SetFeatureType(static_cast<FT_TYPE>(CViewWnd::GetShapeFeatureType(tool, 0)));
-    canvas.PlaceNewObject(text, TRUE);
+    canvas.Window().PlaceNewObject(text, TRUE);
     FinishCreation(TRUE, FALSE);
   } else if (tool == SHAPE_POINT || tool == SHAPE_CONTAINER || tool == SHAPE_POINTDEVICE || tool == SHAPE_STATUS ||
              tool == SHAPE_SIGN) {
@@ -262,7 +261,7 @@ void CCreateTool::Click(UINT flags, int x, int y) {
     if (m_DrawTool == SHAPE_LINKLINE) handled = false;
   }
   if (handled) canvas.FreeMouse();
-  canvas.UpdateOverview();
+  canvas.Window().UpdateOverview();
 }
 
 void CCreateTool::AddEntryPoint(UINT flags, CFPoint* p) {
@@ -272,7 +271,7 @@ void CCreateTool::AddEntryPoint(UINT flags, CFPoint* p) {
     FreeEntryPoints();
     m_PolyHead = m_PolyTail = node;
   } else {
-    if (Shift(flags) || m_Canvas.m_OrthoMode) Orthogonal(m_PolyTail->pt, p);
+    if (Shift(flags) || m_Canvas.OrthoDrawing()) Orthogonal(m_PolyTail->pt, p);
     m_PolyTail->next = node;
     m_PolyTail = node;
   }
@@ -280,14 +279,14 @@ void CCreateTool::AddEntryPoint(UINT flags, CFPoint* p) {
   m_RubberPrev = m_RubberCur = *p;
   ++m_CreateStep;
   MoveRubberBand(*p);
-  m_Canvas.UpdateOverview();
+  m_Canvas.Window().UpdateOverview();
 }
 
 void CCreateTool::Track(UINT flags, int x, int y) {
-  if (!m_Canvas.m_hWnd || !m_Canvas.m_GraphGUI.GetAttachedMap()) return;
+  if (!m_Canvas.Window().m_hWnd || !m_Canvas.Transform().GetAttachedMap()) return;
   CPoint at(x, y);
   CFPoint p;
-  m_Canvas.m_GraphGUI.ClientToMap(&at, &p);
+  m_Canvas.Transform().ClientToMap(&at, &p);
   // The mark shows where the point will snap; without a target the old one only goes.
   const BOOL snapped = CreateSnap(&p);
   m_Canvas.ShowSnapMark(snapped, snapped ? &p : nullptr);
@@ -296,13 +295,13 @@ void CCreateTool::Track(UINT flags, int x, int y) {
   const bool box = IsBox(tool) && m_CreateStep == 1;
   if (!line && !box) return;
   const CFPoint from = IsPolyline(tool) && m_PolyTail ? m_PolyTail->pt : m_RubberPrev;
-  if (line && (Shift(flags) || m_Canvas.m_OrthoMode)) Orthogonal(from, &p);
+  if (line && (Shift(flags) || m_Canvas.OrthoDrawing())) Orthogonal(from, &p);
   if (box && Shift(flags)) Square(from, &p);
   MoveRubberBand(p);
 }
 
 void CCreateTool::EndPointEntry(UINT, int, int) {
-  CViewWnd& canvas = m_Canvas;
+  CToolCanvas& canvas = m_Canvas;
   if (m_CreateStep < 1) {
     FinishCreation(FALSE, TRUE);
     m_CreateState = 0;
@@ -362,7 +361,7 @@ void CCreateTool::EndPointEntry(UINT, int, int) {
     m_DrawTool = 0;
     m_CreateState = 0;
   }
-  canvas.UpdateOverview();
+  canvas.Window().UpdateOverview();
 }
 
 void CCreateTool::EndCreation() {
@@ -389,14 +388,14 @@ void CCreateTool::EndCreation() {
 // The terminal tool ---------------------------------------------------------------------------------
 
 void CCreateTool::TerminalClick(UINT flags, int x, int y) {
-  CViewWnd& canvas = m_Canvas;
-  if (!canvas.m_hWnd || !canvas.m_GraphGUI.GetAttachedMap()) return;
+  CToolCanvas& canvas = m_Canvas;
+  if (!canvas.Window().m_hWnd || !canvas.Transform().GetAttachedMap()) return;
   CRect client;
-  canvas.GetClientRect(&client);
+  canvas.Window().GetClientRect(&client);
   if (!client.PtInRect(CPoint(x, y))) return;
-  if (canvas.m_SelList.GetListLen() > 0) {
+  if (canvas.Selection().GetListLen() > 0) {
     CEasyList all;
-    for (int i = 0; i < canvas.m_SelList.GetListLen(); ++i) all.AddLast(canvas.m_SelList.GetNth(i));
+    for (int i = 0; i < canvas.Selection().GetListLen(); ++i) all.AddLast(canvas.Selection().GetNth(i));
     CRect r = canvas.RemoveListFromSelection(&all);
     if (!r.IsRectEmpty()) canvas.RedrawRect(&r, FALSE);
     all.DelAll(nullptr);
@@ -404,20 +403,21 @@ void CCreateTool::TerminalClick(UINT flags, int x, int y) {
   // An ordinary selection click; on empty canvas it selects nothing and, once the tool is used up,
   // the selection tool takes the press as the start of a box.
   const bool empty = canvas.OnSelectClick(flags, x, y) != 0;
-  if (!empty && canvas.m_SelList.GetListLen() == 1) {
-    auto* obj = static_cast<CBaseObj*>(canvas.m_SelList.GetNth(0));
+  if (!empty && canvas.Selection().GetListLen() == 1) {
+    auto* obj = static_cast<CBaseObj*>(canvas.Selection().GetNth(0));
     const int shape = obj->GetObjectShape();
     if (shape == SHAPE_POINTDEVICE || shape == SHAPE_BUSLINE || shape == SHAPE_POWERLINE || shape == SHAPE_SIGN) {
       CPoint at(x, y);
-      canvas.m_GraphGUI.ClientToMap(&at, &canvas.m_MenuPoint);
-      canvas.m_MenuTermId = 0;
+      CFPoint point;
+      canvas.Transform().ClientToMap(&at, &point);
+      int termId = 0;
       if (shape == SHAPE_POWERLINE) {
-        const int end = CViewWnd::GetNearerLineEnd(&canvas.m_MenuPoint, obj);
-        canvas.m_MenuTermId = end < 0 ? 0 : end;
+        const int end = CViewWnd::GetNearerLineEnd(&point, obj);
+        termId = end < 0 ? 0 : end;
       }
-      canvas.OnTermMeasure();
+      canvas.MeasureTerminalAt(point, termId);
     }
   }
   FinishCreation(FALSE, FALSE);
-  if (empty && Finished()) canvas.m_pSelectTool->Press(flags, CPoint(x, y));
+  if (empty && Finished()) canvas.SelectionTool().Press(flags, CPoint(x, y));
 }

@@ -44,8 +44,8 @@ bool IsBoxOutlineTool(int tool) {
 }  // namespace
 
 void CCreateTool::DrawRubberFigure(CDC* dc, CFPoint cursor) {
-  CGraphGUI& gui = m_Canvas.m_GraphGUI;
-  XorPen xorPen(dc, m_Canvas.m_RubberColor);
+  CGraphGUI& gui = m_Canvas.Transform();
+  XorPen xorPen(dc, m_Canvas.RubberColor());
   CPoint b;
   gui.MapToClient(&cursor, &b);
   auto client = [&gui](CFPoint p) {
@@ -86,7 +86,7 @@ void CCreateTool::DrawRubberFigure(CDC* dc, CFPoint cursor) {
   const CPoint end((r.left + r.right) / 2, r.bottom);
   switch (m_DrawTool) {
     case SHAPE_ROUNDRECT: {
-      const int corner = static_cast<int>(m_Canvas.m_RubberSize);
+      const int corner = static_cast<int>(m_Canvas.RubberSize());
       dc->RoundRect(a.x, a.y, b.x, b.y, corner, corner);
       break;
     }
@@ -107,8 +107,8 @@ void CCreateTool::DrawRubberFigure(CDC* dc, CFPoint cursor) {
 }
 
 void CCreateTool::DrawRubberBand(CFPoint cursor) {
-  if (!m_Canvas.m_hWnd || !m_Canvas.m_GraphGUI.GetAttachedMap()) return;
-  CClientDC dc(&m_Canvas);
+  if (!m_Canvas.Window().m_hWnd || !m_Canvas.Transform().GetAttachedMap()) return;
+  CClientDC dc(&m_Canvas.Window());
   DrawRubberFigure(&dc, cursor);
 }
 
@@ -139,5 +139,5 @@ void CCreateTool::FreeEntryPoints() {
 }
 
 void CCreateTool::RedrawFeedback(CDC* dc) {
-  if (m_RubberShown && m_Canvas.m_GraphGUI.GetAttachedMap()) DrawRubberFigure(dc, m_RubberCur);
+  if (m_RubberShown && m_Canvas.Transform().GetAttachedMap()) DrawRubberFigure(dc, m_RubberCur);
 }

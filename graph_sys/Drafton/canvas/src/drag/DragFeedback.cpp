@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DragRoom.h"
+#include "DragGeometry.h"
 #include "DropTool.h"
 #include "compat/diag.h"
 #include "graph/BaseLine.h"
@@ -123,7 +124,9 @@ std::vector<CFPoint> Vertices(CBaseObj* obj) {
 
 }  // namespace
 
-void CViewWnd::DrawMoveOutline(CDC* dc, CBaseObj* obj, CFSize offset) {
+namespace drag_geometry {
+
+void DrawMoveOutline(CDC* dc, CGraphGUI& gui, CBaseObj* obj, CFSize offset) {
   if (!dc || !obj || obj->IsLock()) return;
   const int shape = obj->GetObjectShape();
   std::vector<CFPoint> pts;
@@ -144,10 +147,10 @@ void CViewWnd::DrawMoveOutline(CDC* dc, CBaseObj* obj, CFSize offset) {
     p.x += offset.cx;
     p.y += offset.cy;
   }
-  Polyline(dc, m_GraphGUI, pts, closed);
+  Polyline(dc, gui, pts, closed);
 }
 
-void CViewWnd::DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle) {
+void DrawObjectOutline(CDC* dc, CGraphGUI& gui, CBaseObj* obj, int handle) {
   if (!dc || !obj) return;
   const int shape = obj->GetObjectShape();
   if (shape == SHAPE_ROUNDRECT && handle == 5) {
@@ -157,7 +160,7 @@ void CViewWnd::DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle) {
     const int n = GetRoundRectPointArray(obj->GetObjectRect(), round->GetRoundCorner(), pts.data(), kOutlineCapacity);
     pts.resize(static_cast<size_t>(n));
     if (n > 0) obj->CalcRotatePointArray(pts.data(), nullptr, n);
-    Polyline(dc, m_GraphGUI, pts, true);
+    Polyline(dc, gui, pts, true);
     return;
   }
   if ((shape == SHAPE_ELLIPSEARC || shape == SHAPE_PIE) && (handle == 5 || handle == 6)) {
@@ -167,26 +170,28 @@ void CViewWnd::DrawObjectOutline(CDC* dc, CBaseObj* obj, int handle) {
     const int n = arc->CEllipseArc::GetOutlinePtNums();
     std::vector<CFPoint> pts(static_cast<size_t>(n > 0 ? n : 0));
     if (n > 0) arc->CEllipseArc::GetOutlinePts(pts.data());
-    Polyline(dc, m_GraphGUI, pts, false);
+    Polyline(dc, gui, pts, false);
     CFRect r = obj->GetObjectRect();
     r.NormalizeRect();
-    Polyline(dc, m_GraphGUI, {r.CenterPoint(), obj->GetHandlePos(static_cast<UINT>(handle))}, false);
+    Polyline(dc, gui, {r.CenterPoint(), obj->GetHandlePos(static_cast<UINT>(handle))}, false);
     return;
   }
-  Polyline(dc, m_GraphGUI, TurnedCorners(obj, obj->GetRotateAngle()), true);
+  Polyline(dc, gui, TurnedCorners(obj, obj->GetRotateAngle()), true);
 }
 
+}  // namespace drag_geometry
+
 void CDropTool::DrawOutline(CDC* dc, CFPoint p) const {
-  if (!dc || !m_Canvas.m_GraphGUI.GetAttachedMap()) return;
+  if (!dc || !m_Canvas.Transform().GetAttachedMap()) return;
   const int kind = m_DragKind;
   const CDragState& d = m_State;
-  DottedXor pen(dc, m_Canvas.m_RubberColor);
+  DottedXor pen(dc, m_Canvas.RubberColor());
   if (kind == CDropTool::kMove) {
     const CFSize offset(p.x - d.start.x, p.y - d.start.y);
-    for (int i = 0; i < m_Canvas.m_SelList.GetListLen(); ++i) m_Canvas.DrawMoveOutline(dc, static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(i)), offset);
+    for (int i = 0; i < m_Canvas.Selection().GetListLen(); ++i) drag_geometry::DrawMoveOutline(dc, m_Canvas.Transform(), static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(i)), offset);
     return;
   }
-  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(d.index)) : nullptr;
+  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(d.index)) : nullptr;
   if (!g || g->IsLock()) return;
   if (kind == CDropTool::kTurn) {
     CFRect r = g->GetObjectRect();
@@ -194,13 +199,13 @@ void CDropTool::DrawOutline(CDC* dc, CFPoint p) const {
     // The drop's angle: the direction from the centre to the pointer.
     const int angle = Degrees(GetLineXAngle(p, r.CenterPoint()));
     const int delta = angle - g->GetRotateAngle();
-    for (int i = 0; i < m_Canvas.m_SelList.GetListLen(); ++i) {
-      auto* obj = static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(i));
+    for (int i = 0; i < m_Canvas.Selection().GetListLen(); ++i) {
+      auto* obj = static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(i));
       if (!obj || obj->IsLock()) continue;
       if (obj == g) {
-        Polyline(dc, m_Canvas.m_GraphGUI, TurnedCorners(obj, angle), true);
+        Polyline(dc, m_Canvas.Transform(), TurnedCorners(obj, angle), true);
       } else if (!StaysUnturned(obj->GetObjectShape())) {
-        Polyline(dc, m_Canvas.m_GraphGUI, TurnedCorners(obj, Degrees(obj->GetRotateAngle() + delta)), true);
+        Polyline(dc, m_Canvas.Transform(), TurnedCorners(obj, Degrees(obj->GetRotateAngle() + delta)), true);
       }
     }
     return;
@@ -213,13 +218,13 @@ void CDropTool::DrawOutline(CDC* dc, CFPoint p) const {
     const int n = static_cast<int>(v.size());
     if (h < 0 || h >= n || n < 2) return;
     if (shape == SHAPE_POLYGON && n >= 3) {
-      Polyline(dc, m_Canvas.m_GraphGUI, {v[static_cast<size_t>((h + n - 1) % n)], p, v[static_cast<size_t>((h + 1) % n)]}, false);
+      Polyline(dc, m_Canvas.Transform(), {v[static_cast<size_t>((h + n - 1) % n)], p, v[static_cast<size_t>((h + 1) % n)]}, false);
     } else if (h == 0) {
-      Polyline(dc, m_Canvas.m_GraphGUI, {v[1], p}, false);
+      Polyline(dc, m_Canvas.Transform(), {v[1], p}, false);
     } else if (h == n - 1) {
-      Polyline(dc, m_Canvas.m_GraphGUI, {v[static_cast<size_t>(n - 2)], p}, false);
+      Polyline(dc, m_Canvas.Transform(), {v[static_cast<size_t>(n - 2)], p}, false);
     } else {
-      Polyline(dc, m_Canvas.m_GraphGUI, {v[static_cast<size_t>(h - 1)], p, v[static_cast<size_t>(h + 1)]}, false);
+      Polyline(dc, m_Canvas.Transform(), {v[static_cast<size_t>(h - 1)], p, v[static_cast<size_t>(h + 1)]}, false);
     }
     return;
   }
@@ -229,15 +234,15 @@ void CDropTool::DrawOutline(CDC* dc, CFPoint p) const {
   // The drop applied to a copy: the outline is that of the object the drop would make.
   CBaseObj* copy = g->Clone();
   if (!copy) return;
-  m_Canvas.ApplyHandleDrag(copy, h, p);
-  m_Canvas.DrawObjectOutline(dc, copy, h);
+  drag_geometry::ApplyHandleDrag(copy, h, p);
+  drag_geometry::DrawObjectOutline(dc, m_Canvas.Transform(), copy, h);
   copy->Delete();
 }
 
 void CDropTool::EraseOutline() {
   CDragState& d = m_State;
-  if (d.outlineShown && m_Canvas.m_hWnd) {
-    CClientDC dc(&m_Canvas);
+  if (d.outlineShown && m_Canvas.Window().m_hWnd) {
+    CClientDC dc(&m_Canvas.Window());
     DrawOutline(&dc, d.last);
   }
   d.outlineShown = false;
@@ -287,10 +292,10 @@ CFPoint CDropTool::Constrain(UINT flags, CFPoint p) const {
   const CDragState& d = m_State;
   const bool shift = (flags & MK_SHIFT) != 0;
   if (kind == CDropTool::kMove) {
-    if (shift || m_Canvas.m_OrthoMode) OntoAxis(d.start, &p);
+    if (shift || m_Canvas.OrthoDrawing()) OntoAxis(d.start, &p);
     return p;
   }
-  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(d.index)) : nullptr;
+  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(d.index)) : nullptr;
   if (!g || !shift) return p;
   CFRect r = g->GetObjectRect();
   r.NormalizeRect();
@@ -307,7 +312,7 @@ CFPoint CDropTool::Constrain(UINT flags, CFPoint p) const {
     if (h < 0 || h >= n || n < 2) return p;
     if (h == 0 || h == n - 1) {
       CFPoint from = v[static_cast<size_t>(h == 0 ? 1 : n - 2)];
-      m_Canvas.ApplyOrtho(&from, &p);
+      m_Canvas.Window().ApplyOrtho(&from, &p);
     } else {
       RightAngleCorner(v[static_cast<size_t>(h - 1)], v[static_cast<size_t>(h + 1)], &p);
     }
@@ -350,7 +355,7 @@ CFPoint CDropTool::Constrain(UINT flags, CFPoint p) const {
 
 // The handle drag's geometry, applied to obj (the object itself at the drop, a copy for the
 // outline); pt is already constrained.
-void CViewWnd::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
+void drag_geometry::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
   if (!obj || h < 0) return;
   const int shape = obj->GetObjectShape();
   if (IsOpenLine(shape) || shape == SHAPE_POLYGON) {
@@ -395,7 +400,7 @@ void CViewWnd::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
     if (auto* group = dynamic_cast<CObjContainer*>(obj)) group->ChangeSize(r, n);
   } else {
     obj->SetObjectRect(n);
-    ReapplyAspectLock(obj);
+    CViewWnd::ReapplyAspectLock(obj);
   }
   if ((h1.x - a1.x) * (p1.x - a1.x) < 0) obj->HoriFlip();
   if ((h1.y - a1.y) * (p1.y - a1.y) < 0) obj->VertFlip();
@@ -406,20 +411,20 @@ void CViewWnd::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
 void CDropTool::Feedback(UINT flags, CPoint point) {
   const int kind = m_DragKind;
   CDragState& d = m_State;
-  if (!kind || !m_Canvas.m_GraphGUI.GetAttachedMap() || !m_Canvas.m_hWnd) return;
+  if (!kind || !m_Canvas.Transform().GetAttachedMap() || !m_Canvas.Window().m_hWnd) return;
   if (kind == CDropTool::kMove) AutoPan();
   CFPoint p;
-  m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
+  m_Canvas.Transform().ClientToMap(&point, &p);
   p = Constrain(flags, p);
   {
-    CClientDC dc(&m_Canvas);
+    CClientDC dc(&m_Canvas.Window());
     if (d.outlineShown) DrawOutline(&dc, d.last);
     DrawOutline(&dc, p);
   }
   d.outlineShown = true;
   d.last = p;
-  if (m_Canvas.m_SelList.GetListLen() != 1) return;  // snapping is for one object only; the mark stays
-  auto* obj = static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(0));
+  if (m_Canvas.Selection().GetListLen() != 1) return;  // snapping is for one object only; the mark stays
+  auto* obj = static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(0));
   if (!obj) return;
   if (kind == CDropTool::kMove) {
     SnapDeviceLinkPoints(obj, &p);
@@ -431,12 +436,12 @@ void CDropTool::Feedback(UINT flags, CPoint point) {
 
 void CDropTool::AutoPan() {
   CDragState& d = m_State;
-  if (!m_Canvas.m_hWnd) return;
-  CVGGraph* graph = m_Canvas.GetWndMap();
+  if (!m_Canvas.Window().m_hWnd) return;
+  CVGGraph* graph = m_Canvas.Window().GetWndMap();
   if (!graph || !graph->GetZoomMoveFlag()) return;
   CRect rc;
-  m_Canvas.GetClientRect(&rc);
-  m_Canvas.ClientToScreen(&rc);
+  m_Canvas.Window().GetClientRect(&rc);
+  m_Canvas.Window().ClientToScreen(&rc);
   CPoint cursor;
   if (!::GetCursorPos(&cursor)) return;
   // The pointer may leave the canvas while it holds a pick-up: only the strips inside it pan.
@@ -454,9 +459,9 @@ void CDropTool::AutoPan() {
     if (!strips[i].PtInRect(cursor)) continue;
     CFPoint last = d.last;
     CPoint from;
-    m_Canvas.m_GraphGUI.MapToClient(&last, &from);
+    m_Canvas.Transform().MapToClient(&last, &from);
     CPoint to = from + offsets[i];
-    m_Canvas.m_GraphGUI.Pan(from, to, 1);
+    m_Canvas.Transform().Pan(from, to, 1);
     return;
   }
 }

@@ -71,7 +71,6 @@ void Plan(std::vector<STRUCT_LINKINFO>* plan, const STRUCT_LINKINFO& k, bool lin
 void CViewWnd::SetSnapMark(BOOL show, CFPoint* point) {
   if (show && !point) return;
   ShowSnapMark(show, show ? point : nullptr);
-  if (!show) m_HitObject = nullptr;
 }
 
 CBaseObj* CViewWnd::FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at) {
@@ -83,12 +82,12 @@ CBaseObj* CViewWnd::FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at) {
     if (p.x == none.x && p.y == none.y) continue;
     p.x += offset.cx;
     p.y += offset.cy;
-    if (SearchSnapTarget(&p, obj->GetFeatureType(), obj) && m_HitObject && IsLineEndFreeAt(m_HitObject, &p)) {
+    CBaseObj* target = SearchSnapTarget(&p, obj->GetFeatureType(), obj);
+    if (target && IsLineEndFreeAt(target, &p)) {
       *at = p;
-      return m_HitObject;
+      return target;
     }
   }
-  m_HitObject = nullptr;
   return nullptr;
 }
 
@@ -100,9 +99,8 @@ BYTE CDropTool::SnapDeviceLinkPoints(CBaseObj* obj, CFPoint* pointer) const {
     return 0;
   }
   CFPoint at;
-  if (CBaseObj* target = m_Canvas.FindDeviceSnap(obj, CFSize(pointer->x - d.start.x, pointer->y - d.start.y), &at)) {
+  if (m_Canvas.FindDeviceSnap(obj, CFSize(pointer->x - d.start.x, pointer->y - d.start.y), &at)) {
     m_Canvas.SetSnapMark(TRUE, &at);
-    m_Canvas.m_HitObject = target;
     return 1;
   }
   m_Canvas.SetSnapMark(FALSE, nullptr);
@@ -116,7 +114,7 @@ BYTE CDropTool::SnapOnEdgeMove(CBaseObj* edge, CFPoint first, CFPoint last) {
     return 0;
   }
   std::vector<STRUCT_LINKINFO>* plan = PlanOf(d.plannedTrack, edge);
-  ForEachObject(m_Canvas.GetWndMap(), [&](CBaseObj* node) {
+  ForEachObject(m_Canvas.Window().GetWndMap(), [&](CBaseObj* node) {
     if (node->GetObjectShape() != SHAPE_ATSNODE) return;
     CFRect r = node->GetObjectRect();
     const bool inside = r.PtInRect(first) || r.PtInRect(last);
@@ -136,7 +134,7 @@ BYTE CDropTool::SnapOnNodeMove(CBaseObj* node, CFPoint* pointer) {
   const double hh = static_cast<long long>(r.Height() / 2);
   CFRect t(pointer->x - hw, pointer->y - hh, pointer->x + hw, pointer->y + hh);
   const STRUCT_LINKINFO k = TrackRecord(node);
-  ForEachObject(m_Canvas.GetWndMap(), [&](CBaseObj* edge) {
+  ForEachObject(m_Canvas.Window().GetWndMap(), [&](CBaseObj* edge) {
     auto* line = dynamic_cast<CBaseLine*>(edge);
     if (edge->GetObjectShape() != SHAPE_ATSEDGE || !line || line->GetPointCount() < 2) return;
     const bool inside = t.PtInRect(line->GetPointPos(0)) || t.PtInRect(line->GetPointPos(1));
@@ -169,26 +167,24 @@ void CDropTool::PlanTrackLinks(CBaseObj* obj, CFSize offset) {
   }
 }
 
-BYTE CViewWnd::SnapLineVertex(CBaseObj* line, CFPoint* point, int handle) {
+CBaseObj* CViewWnd::SnapLineVertex(CBaseObj* line, CFPoint* point, int handle) {
   auto* base = dynamic_cast<CBaseLine*>(line);
   const int shape = line ? line->GetObjectShape() : 0;
   if (!base || !point || (shape != SHAPE_LINKLINE && shape != SHAPE_POWERLINE) || handle < 0) {
     SetSnapMark(FALSE, nullptr);
-    return 0;
+    return nullptr;
   }
   const bool end = handle == 0 || handle == static_cast<int>(base->GetPointCount()) - 1;
   CFPoint q = *point;
   bool snapped = false;
-  if ((shape == SHAPE_POWERLINE || end) && SearchSnapTarget(&q, line->GetFeatureType(), line) && m_HitObject) {
-    snapped = shape == SHAPE_POWERLINE ? CanLinkPowerLineTo(line, m_HitObject, &q, end) != 0
-                                       : CanLinkAt(m_HitObject, &q) != 0;
+  CBaseObj* target = shape == SHAPE_POWERLINE || end ? SearchSnapTarget(&q, line->GetFeatureType(), line) : nullptr;
+  if (target) {
+    snapped = shape == SHAPE_POWERLINE ? CanLinkPowerLineTo(line, target, &q, end) != 0 : CanLinkAt(target, &q) != 0;
   }
   if (snapped) {
-    CBaseObj* target = m_HitObject;
     SetSnapMark(TRUE, &q);
-    m_HitObject = target;
-    return 1;
+    return target;
   }
   SetSnapMark(FALSE, nullptr);
-  return 0;
+  return nullptr;
 }

@@ -7,13 +7,13 @@
 
 void CDropTool::Press(UINT flags, CPoint point) {
   // A press outside the canvas (it holds the mouse) ends the pick-up: nothing moves.
-  if (!InsideClient(m_Canvas, point)) {
+  if (!InsideClient(m_Canvas.Window(), point)) {
     Cancel();
     return;
   }
   m_Canvas.SnapToGrid(&point);
   Drop(flags, point);
-  m_Canvas.UpdateOverview();
+  m_Canvas.Window().UpdateOverview();
 }
 
 void CDropTool::Drop(UINT flags, CPoint point) {
@@ -27,7 +27,7 @@ void CDropTool::Move(UINT flags, CPoint point) {
   if (!m_Ended) Feedback(flags, point);
 }
 
-void CDropTool::Release(UINT, CPoint) { m_Canvas.RefreshPropertyView(); }
+void CDropTool::Release(UINT, CPoint) { m_Canvas.Window().RefreshPropertyView(); }
 
 void CDropTool::Cancel() {
   if (m_Ended) return;

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "../CanvasTool.h"
+#include "../ToolCanvas.h"
 #include "graph/BaseObj.h"
 #include "graph/FGeometry.h"
 
-class CViewWnd;
+class CToolCanvas;
 
 // What a drag keeps from its pick-up to its drop or put-down; the drag room's work reads and writes
 // it through the drop that owns it (DropTool::State), nothing else does.
@@ -32,7 +33,7 @@ struct CDragState {
 class CDropTool : public CCanvasTool {
  public:
   enum Kind { kMove = 1, kResize = 2, kTurn = 3 };
-  CDropTool(CViewWnd& canvas, int kind) : m_Canvas(canvas), m_DragKind(kind) {}
+  CDropTool(CToolCanvas& canvas, int kind) : m_Canvas(canvas), m_DragKind(kind) {}
   int GetKind() const { return m_DragKind; }
   CDragState& State() { return m_State; }
   const CDragState& State() const { return m_State; }
@@ -79,7 +80,7 @@ class CDropTool : public CCanvasTool {
   BYTE SnapOnNodeMove(CBaseObj* node, CFPoint* pointer);
   void PlanTrackLinks(CBaseObj* obj, CFSize offset);
 
-  CViewWnd& m_Canvas;
+  CToolCanvas& m_Canvas;
   const int m_DragKind;
   CDragState m_State;
   bool m_Ended = false;  // dropped or put down

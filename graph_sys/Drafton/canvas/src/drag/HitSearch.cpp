@@ -91,11 +91,10 @@ void CViewWnd::CircleSearch(CFPoint point, double radius) {
   AppendAll(&m_HitList, found);
 }
 
-int CViewWnd::SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclude) {
-  m_HitObject = nullptr;
-  if (!m_SnapLinks || !point) return 0;
+CBaseObj* CViewWnd::SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclude) {
+  if (!m_SnapLinks || !point) return nullptr;
   CVGGraph* graph = GetWndMap();
-  if (!graph) return 0;
+  if (!graph) return nullptr;
   const double radius = SnapRadius();
   const CFPoint cursor = *point;
   if (IsDeviceFeature(featureType)) {
@@ -114,13 +113,13 @@ int CViewWnd::SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclud
     CircleSearch(cursor, radius);
     m_SelectRule = rule;
   }
-  if (m_HitList.GetListLen() == 0) return 0;
+  if (m_HitList.GetListLen() == 0) return nullptr;
   // Devices and bus bars win over nodes and lines, nodes over lines.
   if (HasShape(&m_HitList, {SHAPE_POINTDEVICE, SHAPE_BUSLINE}))
     DropShapes(&m_HitList, {SHAPE_LINKNODE, SHAPE_LINKLINE, SHAPE_POWERLINE});
   if (HasShape(&m_HitList, {SHAPE_LINKNODE})) DropShapes(&m_HitList, {SHAPE_LINKLINE, SHAPE_POWERLINE});
   if (exclude) m_HitList.Del(exclude, nullptr);
-  if (m_HitList.GetListLen() == 0) return 0;
+  if (m_HitList.GetListLen() == 0) return nullptr;
 
   double best = radius;
   CFPoint snap = cursor;
@@ -188,10 +187,9 @@ int CViewWnd::SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclud
       }
     }
   }
-  if (!target) return 0;
+  if (!target) return nullptr;
   *point = snap;
-  m_HitObject = target;
-  return 1;
+  return target;
 }
 
 void CViewWnd::PickTopObject(CFPoint point) {

@@ -46,7 +46,7 @@ int CViewWnd::DropKind() const {
 
 void CViewWnd::PutDropTool(int kind) {
   if (kind) {
-    RequestTool(std::make_unique<CDropTool>(*this, kind));
+    RequestTool(std::make_unique<CDropTool>(Tools(), kind));
   } else if (ChosenToolAs<CDropTool>()) {
     SetTool(nullptr);
   }
@@ -88,7 +88,7 @@ int CViewWnd::BeginDragAt(UINT flags, CFPoint point, int* picked) {
     if (index < 0) return result;
   }
   // The drag's state is the drop's from the press on.
-  auto drop = std::make_unique<CDropTool>(*this, kind);
+  auto drop = std::make_unique<CDropTool>(Tools(), kind);
   drop->State().handle = handle;
   drop->State().index = index;
   drop->RecordStart(point);
@@ -109,7 +109,7 @@ void CDropTool::RecordStart(CFPoint point) {
     d.start = d.last = point;
     return;
   }
-  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(d.index)) : nullptr;
+  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(d.index)) : nullptr;
   if (!g || (kind != CDropTool::kResize && kind != CDropTool::kTurn) || d.handle < 0) return;
   const UINT h = static_cast<UINT>(d.handle);
   d.last = g->GetHandlePos(h);

@@ -5,21 +5,21 @@
 
 void CVertexTool::Press(UINT flags, CPoint point) {
   // A press outside the window changes nothing; the tool stays chosen.
-  if (!InsideClient(m_Canvas, point)) return;
+  if (!InsideClient(m_Canvas.Window(), point)) return;
   switch (m_VertexKind) {
     case kAddVertex:
       AddVertex(point);
-      m_Canvas.UpdateOverview();
+      m_Canvas.Window().UpdateOverview();
       return;
     case kDeleteVertex:
       m_VertexDone = DeleteVertex(point);
-      m_Canvas.UpdateOverview();
+      m_Canvas.Window().UpdateOverview();
       return;
     case kBreakLink: m_VertexDone = BreakLink(flags, point); return;
   }
 }
 
-void CVertexTool::Release(UINT, CPoint) { m_Canvas.RefreshPropertyView(); }
+void CVertexTool::Release(UINT, CPoint) { m_Canvas.Window().RefreshPropertyView(); }
 
 bool CVertexTool::Cursor() {
   ::SetCursor(::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(167)));

@@ -6,14 +6,15 @@
 #pragma once
 
 #include "../CanvasTool.h"
+#include "../ToolCanvas.h"
 
 class CBaseObj;
-class CViewWnd;
+class CToolCanvas;
 
 class CVertexTool : public CCanvasTool {
  public:
   enum Kind { kAddVertex = 1, kDeleteVertex = 2, kBreakLink = 4 };
-  CVertexTool(CViewWnd& canvas, Kind kind) : m_Canvas(canvas), m_VertexKind(kind) {}
+  CVertexTool(CToolCanvas& canvas, Kind kind) : m_Canvas(canvas), m_VertexKind(kind) {}
   Kind GetKind() const { return m_VertexKind; }
 
   void Press(UINT flags, CPoint point) override;
@@ -32,10 +33,8 @@ class CVertexTool : public CCanvasTool {
   bool BreakLink(UINT flags, CPoint point);
   // A vertex whose deletion would leave a partner's record pointing at nothing.
   bool IsConnectedVertex(CBaseObj* obj, int index);
-  // The noted change of the selected line recorded as one "Macro" step.
-  void RecordVertexStep();
 
-  CViewWnd& m_Canvas;
+  CToolCanvas& m_Canvas;
   const Kind m_VertexKind;
   bool m_VertexDone = false;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Drafton/CanvasHost.h"
+#include "Drafton/CanvasStep.h"
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/PublicEdit.h"
 #include "Drafton/URCommand.h"
@@ -74,14 +75,14 @@ int CViewWnd::VertexToolKind() const {
 }
 
 void CViewWnd::PutVertexTool(int kind) {
-  SetTool(kind ? std::make_unique<CVertexTool>(*this, static_cast<CVertexTool::Kind>(kind)) : nullptr);
+  SetTool(kind ? std::make_unique<CVertexTool>(Tools(), static_cast<CVertexTool::Kind>(kind)) : nullptr);
 }
 
 BOOL CViewWnd::IsAddVertexMode() const { return VertexToolKind() == CVertexTool::kAddVertex; }
 BOOL CViewWnd::IsDeleteVertexMode() const { return VertexToolKind() == CVertexTool::kDeleteVertex; }
 
 void CVertexTool::AddVertex(CPoint point) {
-  auto* obj = m_Canvas.m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(0)) : nullptr;
+  auto* obj = m_Canvas.Selection().GetListLen() > 0 ? static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(0)) : nullptr;
   auto* line = dynamic_cast<CBaseLine*>(obj);
   if (!line) return;
   const int shape = obj->GetObjectShape();
@@ -89,23 +90,18 @@ void CVertexTool::AddVertex(CPoint point) {
   const std::vector<CFPoint> v = Vertices(line);
   if (v.size() < 2) return;
   CFPoint p, at;
-  m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
+  m_Canvas.Transform().ClientToMap(&point, &p);
   const int segment = SegmentAt(v, shape == SHAPE_POLYGON, p, &at);
   if (segment < 0) return;
-  m_Canvas.RecordPendingSteps();
-  m_Canvas.NoteAttrChange(obj);
-  if (!line->AddPoint(at, segment + 1)) {
-    CCopyBuffer::DeleteObjList(m_Canvas.m_AttrCopyList);
-    m_Canvas.m_ChangedList.DelAll(nullptr);
-    m_Canvas.DropStep();
-    return;
-  }
-  RecordVertexStep();
-  m_Canvas.SelectionChanged();
+  CCanvasStep step(&m_Canvas.Window(), "Macro", CCanvasStep::Kind::kDrag);
+  step.Changes(obj);
+  if (!line->AddPoint(at, segment + 1)) return;  // the step let go: nothing changed
+  step.Commit();
+  m_Canvas.Window().SelectionChanged();
 }
 
 bool CVertexTool::DeleteVertex(CPoint point) {
-  auto* obj = m_Canvas.m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(0)) : nullptr;
+  auto* obj = m_Canvas.Selection().GetListLen() > 0 ? static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(0)) : nullptr;
   auto* line = dynamic_cast<CBaseLine*>(obj);
   if (!line) return false;
   const int shape = obj->GetObjectShape();
@@ -115,25 +111,20 @@ bool CVertexTool::DeleteVertex(CPoint point) {
     return true;
   }
   CFPoint p;
-  m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
+  m_Canvas.Transform().ClientToMap(&point, &p);
   int index = -1;
   for (int i = 0; i < n && index < 0; ++i) {
     const CFPoint v = line->GetPointPos(i);
     if (std::hypot(v.x - p.x, v.y - p.y) <= kPickTolerance) index = i;
   }
   if (index < 0 || IsConnectedVertex(obj, index)) return false;
-  const CRect area = m_Canvas.GetSelectionBound();
-  m_Canvas.RecordPendingSteps();
-  m_Canvas.NoteAttrChange(obj);
-  if (!line->DelPoint(index)) {
-    CCopyBuffer::DeleteObjList(m_Canvas.m_AttrCopyList);
-    m_Canvas.m_ChangedList.DelAll(nullptr);
-    m_Canvas.DropStep();
-    return false;
-  }
-  RecordVertexStep();
-  m_Canvas.RedrawSelection(area);
-  m_Canvas.SelectionChanged();
+  const CRect area = m_Canvas.Window().GetSelectionBound();
+  CCanvasStep step(&m_Canvas.Window(), "Macro", CCanvasStep::Kind::kDrag);
+  step.Changes(obj);
+  if (!line->DelPoint(index)) return false;  // the step let go: nothing changed
+  step.Commit();
+  m_Canvas.Window().RedrawSelection(area);
+  m_Canvas.Window().SelectionChanged();
   return false;
 }
 
@@ -151,26 +142,15 @@ bool CVertexTool::IsConnectedVertex(CBaseObj* obj, int index) {
   return false;
 }
 
-void CVertexTool::RecordVertexStep() {
-  std::shared_ptr<CStepContext> step = m_Canvas.m_pStep ? m_Canvas.m_pStep : std::make_shared<CStepContext>();
-  step->Finish(m_Canvas.GetWndMap(), m_Canvas.m_Dropped);
-  auto* macro = new CURCommandList("Macro");
-  macro->Add(new CURModifyAttrCommand(&m_Canvas.m_ChangedList, &m_Canvas.m_AttrCopyList, &m_Canvas, 1, "MV", step));
-  m_Canvas.RecordEdit(macro);
-  m_Canvas.m_pStep.reset();
-  CCopyBuffer::DeleteObjList(m_Canvas.m_AttrCopyList);
-  m_Canvas.m_ChangedList.DelAll(nullptr);
-}
-
 bool CVertexTool::BreakLink(UINT, CPoint point) {
-  auto* obj = m_Canvas.m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_Canvas.m_SelList.GetNth(0)) : nullptr;
+  auto* obj = m_Canvas.Selection().GetListLen() > 0 ? static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(0)) : nullptr;
   auto* line = dynamic_cast<CBaseLine*>(obj);
   if (!line || obj->GetObjectShape() != SHAPE_LINKLINE) return true;
   CFPoint p, at;
-  m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
+  m_Canvas.Transform().ClientToMap(&point, &p);
   if (SegmentAt(Vertices(line), false, p, &at) < 0) return false;
-  const CRect area = m_Canvas.GetSelectionBound();
-  m_Canvas.RecordPendingSteps();
+  const CRect area = m_Canvas.Window().GetSelectionBound();
+  CCanvasStep step(&m_Canvas.Window(), "ADD_Macro");
   CBaseObj* first = nullptr;
   CBaseObj* second = nullptr;
   bool broken = false;
@@ -181,8 +161,8 @@ bool CVertexTool::BreakLink(UINT, CPoint point) {
     if (first) m_Canvas.AddToSelection(first);
     broken = true;
   }
-  m_Canvas.PushAddRmCommand();
-  m_Canvas.SelectionChanged();
+  step.Commit();
+  m_Canvas.Window().SelectionChanged();
   return broken;
 }
 

@@ -92,7 +92,8 @@ bool CCanvasStep::Commit(CURCommand* lead) {
     leading = list;
   }
   m_Leads.clear();
-  return m_pCanvas->RecordOutsideStep(leading, m_Name.c_str(), m_Kind == Kind::kGeometry ? 1 : 2);
+  return m_Kind == Kind::kDrag ? m_pCanvas->RecordDragStep(leading, m_Name.c_str())
+                            : m_pCanvas->RecordOutsideStep(leading, m_Name.c_str(), m_Kind == Kind::kGeometry ? 1 : 2);
 }
 
 void CCanvasStep::LetGo() {

@@ -64,6 +64,25 @@ bool CViewWnd::RecordOutsideStep(CURCommand* lead, const char* name, int mode) {
   return true;
 }
 
+bool CViewWnd::RecordDragStep(CURCommand* lead, const char* name) {
+  CURCommand* moved = TakeAttrCommand("MV", 1);
+  if (moved == nullptr && lead == nullptr) {
+    // Nothing moved: what connections added or removed is a step of its own.
+    const bool pending = m_PendingAddList.GetListLen() > 0 || m_PendingRemoveList.GetListLen() > 0;
+    PushAddRmCommand();
+    return pending;
+  }
+  auto* list = new CURCommandList(name);
+  if (lead != nullptr) list->Add(lead);
+  if (moved != nullptr) list->Add(moved);
+  // Undone before the "MV", whose images give back everything else the drag touched.
+  MovePendingInto(list, nullptr);
+  RecordEdit(list);
+  for (CBaseObj* obj : m_Dropped) obj->Delete();
+  m_Dropped.clear();
+  return true;
+}
+
 void CViewWnd::GiveBackOutsideStep() {
   // What the step did is taken back exactly, as its undo would, and nothing is kept of it.
   if (m_PendingAddList.GetListLen() > 0 || m_PendingRemoveList.GetListLen() > 0) {

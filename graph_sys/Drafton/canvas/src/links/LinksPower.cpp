@@ -165,8 +165,8 @@ static std::vector<CBaseObj*> PartnersAt(CViewWnd* canvas, CBaseObj* target, CBa
 
 void CViewWnd::LinkLinkLineEndAt(CBaseObj* line, CFPoint* point) {
   if (!line || !point || line->GetObjectShape() != SHAPE_LINKLINE) return;
-  if (!SearchSnapTarget(point, line->GetFeatureType(), line)) return;
-  CBaseObj* target = m_HitObject;
+  CBaseObj* target = SearchSnapTarget(point, line->GetFeatureType(), line);
+  if (!target) return;
   const std::vector<CBaseObj*> others = PartnersAt(this, target, line, point);
   if (target->GetObjectShape() == SHAPE_LINKLINE) {
     LinkLineEndTo(line, point, target);
@@ -184,8 +184,8 @@ void CViewWnd::LinkLinkLineEndAt(CBaseObj* line, CFPoint* point) {
 
 void CViewWnd::LinkPowerLineEndAt(CBaseObj* line, CFPoint* point) {
   if (!line || !point || line->GetObjectShape() != SHAPE_POWERLINE) return;
-  if (!SearchSnapTarget(point, line->GetFeatureType(), line)) return;
-  CBaseObj* target = m_HitObject;
+  CBaseObj* target = SearchSnapTarget(point, line->GetFeatureType(), line);
+  if (!target) return;
   const auto join = [&](CBaseObj* other) {
     if (other->GetObjectShape() == SHAPE_LINKLINE) {
       LinkLinkLineToObject(other, point, line, TRUE);
@@ -245,11 +245,8 @@ void CViewWnd::LinkDeviceToCutLinkLine(CBaseObj* device, CBaseObj* line) {
   }
 }
 
-void CViewWnd::LinkMovedDevice(CBaseObj* device) {
-  if (device && m_HitObject) {
-    CFPoint at = m_SnapMarkPoint;
-    LinkLineToObject(device, m_HitObject, &at);
-  }
+void CViewWnd::LinkMovedDevice(CBaseObj* device, CBaseObj* target, CFPoint at) {
+  if (device && target) LinkLineToObject(device, target, &at);
 }
 
 void CViewWnd::RelinkDraggedVertex(CBaseObj* line, int vertex) {
@@ -263,8 +260,6 @@ void CViewWnd::RelinkDraggedVertex(CBaseObj* line, int vertex) {
   } else if (line->GetObjectShape() != SHAPE_POWERLINE) {
     return;
   }
-  CFPoint p = base->GetPointPos(vertex);
   // The end's connections go on both sides; the other end's stay.
   if (!IsLinkPointFree(end, line)) RemovePointLinks(line, end);
-  SearchSnapTarget(&p, line->GetFeatureType(), line);
 }

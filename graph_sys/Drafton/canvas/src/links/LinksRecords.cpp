@@ -279,6 +279,15 @@ void CViewWnd::InitLinkRecords(CBaseObj* obj) {
   while (links->GetSize() < want) links->Add(empty);
 }
 
+void CViewWnd::RewriteLinks(CBaseObj* obj, const std::vector<STRUCT_LINKINFO>& records) {
+  // Any object's records (track edges too, which take part in no power-network connection).
+  LINKINFO_ARRAY* links = obj ? obj->Link() : nullptr;
+  if (!links) return;
+  NoteChange(obj);
+  links->RemoveAll();
+  for (STRUCT_LINKINFO record : records) links->Add(record);
+}
+
 CBaseObj* CViewWnd::FindLinkPartner(const STRUCT_LINKINFO& record) {
   return record.nPointIndex == kEmptyPoint ? nullptr : FindPartner(GetWndMap(), record);
 }

@@ -39,11 +39,11 @@ void CSelectTool::Escape() {
 
 void CSelectTool::Press(UINT flags, CPoint point) {
   if (m_SelectMode == kNone) {
-    m_Canvas.UpdateOverview();
+    m_Canvas.Window().UpdateOverview();
     return;
   }
   // A press outside the window (it holds the mouse while a figure is drawn) ends the figure.
-  if (!InsideClient(m_Canvas, point)) {
+  if (!InsideClient(m_Canvas.Window(), point)) {
     Cancel();
     return;
   }
@@ -59,16 +59,16 @@ void CSelectTool::Press(UINT flags, CPoint point) {
 
 void CSelectTool::BeginBox(CPoint point) {
   CFPoint p;
-  m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
+  m_Canvas.Transform().ClientToMap(&point, &p);
   m_SelectPoints.assign(1, p);
   m_SelectMode = kBox;
-  if (m_Canvas.m_pTemplateArea->IsMarking()) m_Canvas.m_pTemplateArea->TakeFirstCorner(p, point);
+  if (m_Canvas.TemplateArea().IsMarking()) m_Canvas.TemplateArea().TakeFirstCorner(p, point);
   m_Canvas.ConfineMouse();
 }
 
 void CSelectTool::AddPolygonVertex(CPoint point) {
   CFPoint p;
-  m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
+  m_Canvas.Transform().ClientToMap(&point, &p);
   HideFigure();
   if (m_SelectPoints.empty()) m_Canvas.ConfineMouse();
   m_SelectPoints.push_back(p);
@@ -78,21 +78,21 @@ void CSelectTool::AddPolygonVertex(CPoint point) {
 void CSelectTool::Move(UINT /*flags*/, CPoint point) {
   if ((m_SelectMode != kBox && m_SelectMode != kPolygon) || m_SelectPoints.empty()) return;
   CFPoint p;
-  m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
+  m_Canvas.Transform().ClientToMap(&point, &p);
   ShowFigureAt(p);
 }
 
 void CSelectTool::Release(UINT flags, CPoint point) {
   if (m_SelectMode == kBox) CompleteBox(flags, point);
-  m_Canvas.RefreshPropertyView();
+  m_Canvas.Window().RefreshPropertyView();
 }
 
 void CSelectTool::CompleteBox(UINT flags, CPoint point) {
   HideFigure();
   if (!m_SelectPoints.empty()) {
     CFPoint p;
-    m_Canvas.m_GraphGUI.ClientToMap(&point, &p);
-    if (m_Canvas.m_pTemplateArea->IsMarking()) m_Canvas.m_pTemplateArea->TakeSecondCorner(p, point);
+    m_Canvas.Transform().ClientToMap(&point, &p);
+    if (m_Canvas.TemplateArea().IsMarking()) m_Canvas.TemplateArea().TakeSecondCorner(p, point);
     CFRect box(m_SelectPoints[0].x, m_SelectPoints[0].y, p.x, p.y);
     box.NormalizeRect();
     m_Canvas.SearchInBox(box);
@@ -146,15 +146,15 @@ bool CSelectTool::Cursor() {
     ::SetCursor(::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(167)));
     return true;
   }
-  if (m_SelectMode != kPick || m_Canvas.SelectedCount() == 0) return false;
+  if (m_SelectMode != kPick || m_Canvas.Window().SelectedCount() == 0) return false;
   // Over a selected object its own cursor: the handle or the body under the pointer.
   CPoint at;
   ::GetCursorPos(&at);
-  m_Canvas.ScreenToClient(&at);
+  m_Canvas.Window().ScreenToClient(&at);
   CFPoint p;
-  m_Canvas.m_GraphGUI.ClientToMap(&at, &p);
-  for (int i = 0; i < m_Canvas.SelectedCount(); ++i) {
-    if (m_Canvas.SelectedAt(i)->SetCursor(p, &m_Canvas.m_GraphGUI)) return true;
+  m_Canvas.Transform().ClientToMap(&at, &p);
+  for (int i = 0; i < m_Canvas.Window().SelectedCount(); ++i) {
+    if (m_Canvas.Window().SelectedAt(i)->SetCursor(p, &m_Canvas.Transform())) return true;
   }
   return false;
 }
@@ -167,14 +167,14 @@ const char* CSelectTool::DeleteRefusal() const {
 // The figure ----------------------------------------------------------------------------------------------
 
 void CSelectTool::DrawFigure(CDC* dc, CFPoint end) {
-  CGraphGUI& gui = m_Canvas.m_GraphGUI;
+  CGraphGUI& gui = m_Canvas.Transform();
   if (m_SelectPoints.empty() || !gui.GetAttachedMap()) return;
   auto client = [&gui](CFPoint p) {
     CPoint at;
     gui.MapToClient(&p, &at);
     return at;
   };
-  XorPen xorPen(dc, m_Canvas.m_RubberColor);
+  XorPen xorPen(dc, m_Canvas.RubberColor());
   const CPoint last = client(end);
   if (m_SelectMode == kBox) {
     XorOutline(dc, client(m_SelectPoints[0]), last);
@@ -192,9 +192,9 @@ void CSelectTool::DrawFigure(CDC* dc, CFPoint end) {
 
 void CSelectTool::ShowFigureAt(CFPoint end) {
   HideFigure();
-  if (!m_Canvas.m_hWnd) return;
+  if (!m_Canvas.Window().m_hWnd) return;
   m_FigureEnd = end;
-  CClientDC dc(&m_Canvas);
+  CClientDC dc(&m_Canvas.Window());
   DrawFigure(&dc, end);
   m_FigureShown = true;
 }
@@ -203,8 +203,8 @@ void CSelectTool::ShowFigureAt(CFPoint end) {
 void CSelectTool::HideFigure() {
   if (!m_FigureShown) return;
   m_FigureShown = false;
-  if (!m_Canvas.m_hWnd) return;
-  CClientDC dc(&m_Canvas);
+  if (!m_Canvas.Window().m_hWnd) return;
+  CClientDC dc(&m_Canvas.Window());
   DrawFigure(&dc, m_FigureEnd);
 }
 

@@ -13,16 +13,17 @@
 #include <vector>
 
 #include "../CanvasTool.h"
+#include "../ToolCanvas.h"
 #include "graph/FGeometry.h"
 
-class CViewWnd;
+class CToolCanvas;
 
 class CSelectTool : public CCanvasTool {
  public:
   enum Mode { kNone = 0, kPick = 1, kBox = 2, kPolygon = 3 };
-  explicit CSelectTool(CViewWnd& canvas) : m_Canvas(canvas) {}
+  explicit CSelectTool(CToolCanvas& canvas) : m_Canvas(canvas) {}
   // A tool in the mode of from, whose gesture has ended (the topology pick comes and goes).
-  CSelectTool(CViewWnd& canvas, const CSelectTool& from)
+  CSelectTool(CToolCanvas& canvas, const CSelectTool& from)
       : m_Canvas(canvas), m_SelectMode(from.m_SelectMode), m_SavedSelectMode(from.m_SavedSelectMode) {}
 
   // kBox while a box is being drawn.
@@ -47,7 +48,7 @@ class CSelectTool : public CCanvasTool {
   const char* DeleteRefusal() const override;
 
  protected:
-  CViewWnd& m_Canvas;
+  CToolCanvas& m_Canvas;
 
  private:
   void BeginBox(CPoint point);

@@ -21,7 +21,7 @@ int CViewWnd::GetZoomMode() const {
 
 void CViewWnd::PutZoomTool(int mode) {
   if (mode) {
-    SetTool(std::make_unique<CZoomTool>(*this, mode));
+    SetTool(std::make_unique<CZoomTool>(Tools(), mode));
   } else if (ChosenToolAs<CZoomTool>()) {
     SetTool(nullptr);
   }

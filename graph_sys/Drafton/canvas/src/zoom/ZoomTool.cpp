@@ -13,16 +13,16 @@ void CZoomTool::ShowZoom(CGraphGUI& gui) {
 
 void CZoomTool::Press(UINT /*flags*/, CPoint point) {
   // A press outside the window (it holds the mouse while panning) ends the gesture: nothing zooms.
-  if (!InsideClient(m_Canvas, point)) {
+  if (!InsideClient(m_Canvas.Window(), point)) {
     Cancel();
     return;
   }
   ZoomAt(point);
-  m_Canvas.UpdateOverview();
+  m_Canvas.Window().UpdateOverview();
 }
 
 void CZoomTool::ZoomAt(CPoint point) {
-  CGraphGUI& gui = m_Canvas.m_GraphGUI;
+  CGraphGUI& gui = m_Canvas.Transform();
   if (!gui.GetAttachedMap()) return;
   const double scale = gui.GetCurScale();
   const double zoom = scale > 0 ? 100.0 / scale : 0.0;
@@ -32,12 +32,12 @@ void CZoomTool::ZoomAt(CPoint point) {
   const double minZoom = g_EditorDefaults.m_dMinZoom;
   auto record = [&]() {
     ShowZoom(gui);
-    m_Canvas.m_URCmdStack.Add(new CURViewExtentCommand(centre, scale, &gui, ""), 1);
+    m_Canvas.RecordViewStep(new CURViewExtentCommand(centre, scale, &gui, ""));
   };
   switch (m_ZoomMode) {
     case 1:
       m_ZoomEnd = m_ZoomStart = point;
-      m_Canvas.SetCapture();
+      m_Canvas.Window().SetCapture();
       return;
     case 2: {
       if (m_ZoomClicks == 0) {
@@ -72,7 +72,7 @@ void CZoomTool::ZoomAt(CPoint point) {
     case 4: {
       if (m_ZoomMode == 3 ? zoom > maxZoom : zoom < minZoom) return;
       CRect client;
-      m_Canvas.GetClientRect(&client);
+      m_Canvas.Window().GetClientRect(&client);
       gui.SetPage(&client);
       CFPoint p;
       gui.ClientToMap(&point, &p);
@@ -92,7 +92,7 @@ void CZoomTool::ZoomAt(CPoint point) {
 void CZoomTool::Move(UINT flags, CPoint point) {
   if (m_ZoomMode == 1 && (flags & MK_LBUTTON)) {
     CPoint from = m_ZoomEnd;
-    m_Canvas.m_GraphGUI.Pan(from, point, 0);
+    m_Canvas.Transform().Pan(from, point, 0);
     m_ZoomEnd = point;
   } else if (m_ZoomMode == 2 && m_ZoomClicks == 1) {
     MoveZoomBox(point);
@@ -101,13 +101,13 @@ void CZoomTool::Move(UINT flags, CPoint point) {
 
 void CZoomTool::Release(UINT /*flags*/, CPoint /*point*/) {
   if (m_ZoomMode != 1) return;
-  if (::GetCapture() == m_Canvas.m_hWnd) ::ReleaseCapture();
-  m_Canvas.UpdateOverview();
+  if (::GetCapture() == m_Canvas.Window().m_hWnd) ::ReleaseCapture();
+  m_Canvas.Window().UpdateOverview();
 }
 
 void CZoomTool::Wheel(UINT flags, short delta) {
   if (delta == 0) return;
-  CGraphGUI& gui = m_Canvas.m_GraphGUI;
+  CGraphGUI& gui = m_Canvas.Transform();
   if (m_ZoomMode == 3 || m_ZoomMode == 4) {
     // The wheel zooms about the view's centre, unlimited and unrecorded.
     if (delta > 0) {
@@ -116,19 +116,19 @@ void CZoomTool::Wheel(UINT flags, short delta) {
       gui.ZoomOut(nullptr);
     }
     ShowZoom(gui);
-    m_Canvas.UpdateOverview();
+    m_Canvas.Window().UpdateOverview();
   } else if (m_ZoomMode == 1) {
     CPoint from(0, 0);
     CPoint to = (flags & MK_SHIFT) ? CPoint(delta, 0) : CPoint(0, delta);
     gui.Pan(from, to, 0);
-    m_Canvas.UpdateOverview();
+    m_Canvas.Window().UpdateOverview();
   }
 }
 
 void CZoomTool::Cancel() {
   EraseZoomBox();
   m_ZoomClicks = 0;
-  if (m_Canvas.m_hWnd && ::GetCapture() == m_Canvas.m_hWnd) ::ReleaseCapture();
+  if (m_Canvas.Window().m_hWnd && ::GetCapture() == m_Canvas.Window().m_hWnd) ::ReleaseCapture();
 }
 
 bool CZoomTool::Cursor() {
@@ -140,14 +140,14 @@ bool CZoomTool::Cursor() {
 
 void CZoomTool::RedrawFeedback(CDC* dc) {
   if (!m_ZoomBoxShown || m_ZoomMode != 2) return;
-  XorPen xorPen(dc, m_Canvas.m_RubberColor);
+  XorPen xorPen(dc, m_Canvas.RubberColor());
   XorOutline(dc, m_ZoomStart, m_ZoomEnd);
 }
 
 void CZoomTool::DrawZoomBox(CPoint corner) {
-  if (m_ZoomMode != 2 || !m_Canvas.m_hWnd) return;
-  CClientDC dc(&m_Canvas);
-  XorPen xorPen(&dc, m_Canvas.m_RubberColor);
+  if (m_ZoomMode != 2 || !m_Canvas.Window().m_hWnd) return;
+  CClientDC dc(&m_Canvas.Window());
+  XorPen xorPen(&dc, m_Canvas.RubberColor());
   XorOutline(&dc, m_ZoomStart, corner);
 }
 
