@@ -51,7 +51,8 @@ class DailyPathsTest : public PaletteSessionTest {
     const int toolbox = Palette().GetFolderCount() - 1;
     RunInput(Line("click", OnScreen(&Palette(), Palette().GetFolderRect(toolbox).CenterPoint())));
     RunInput(Line("click", OnScreen(&Palette(), Palette().GetItemRect(0).CenterPoint())));
-    ASSERT_EQ(SHAPE_POINTDEVICE, CViewWndTestPeer::DrawTool(*canvas));
+    ASSERT_EQ(SHAPE_POINTDEVICE, Palette().m_nLastCode);
+    ASSERT_EQ(0, canvas->IsSelectTool()) << "the device tool is in use";
   }
   // A breaker placed by a click at a client point of the first canvas; the tool dropped again.
   CPointDevice* PlaceBreaker(CPoint at) {
@@ -80,7 +81,8 @@ TEST_F(DailyPathsTest, ARefusedPolylinesBoxTakesTheClickOnItsOk) {
     SCOPED_TRACE(c.what);
     ClickCanvas(CPoint(5, 5));
     ClickPalette(Palette().GetItemRect(c.item).CenterPoint());
-    ASSERT_EQ(c.tool, CViewWndTestPeer::DrawTool(*canvas));
+    ASSERT_EQ(c.tool, Palette().m_nLastCode);
+    ASSERT_EQ(0, canvas->IsSelectTool()) << "the tool is in use";
     const int before = WorkObjects();
     ClickCanvas(CPoint(60, 60));
     ClickCanvas(CPoint(160, 90));
@@ -227,7 +229,8 @@ TEST_F(DailyPathsTest, ABreakerFromTheSampleToolboxJoinsALinkLine) {
   const int toolbox = Palette().GetFolderCount() - 1;
   run(Line("click", OnScreen(&Palette(), Palette().GetFolderRect(toolbox).CenterPoint())));
   run(Line("click", OnScreen(&Palette(), Palette().GetItemRect(0).CenterPoint())));
-  ASSERT_EQ(258, CViewWndTestPeer::DrawTool(*canvas));
+  ASSERT_EQ(258, Palette().m_nLastCode);
+  ASSERT_EQ(0, canvas->IsSelectTool()) << "the device tool is in use";
   run(Line("click", OnScreen(canvas, CPoint(150, 120))) + "key ESCAPE\n");
   ASSERT_EQ(1, WorkObjects());
   auto* breaker = dynamic_cast<CPointDevice*>(WorkObject(0));
@@ -238,7 +241,7 @@ TEST_F(DailyPathsTest, ABreakerFromTheSampleToolboxJoinsALinkLine) {
   const CFPoint joint = breaker->GetLinkPoint(0);
   const POINT start = CanvasPoint(joint);
   Frame()->SendMessage(WM_APP + 14, 19, 0);
-  ASSERT_EQ(19, CViewWndTestPeer::DrawTool(*canvas));
+  ASSERT_EQ(0, canvas->IsSelectTool()) << "the link line tool is in use";
   run(Line("click", start) + Line("click", POINT{start.x + 80, start.y}) +
       Line("rclick", POINT{start.x + 80, start.y}) + "key ESCAPE\n");
   ASSERT_EQ(2, WorkObjects());

@@ -9,6 +9,7 @@
 #include "Drafton/EditCommands.h"
 #include "Drafton/ProjectFile.h"
 #include "app_ids.h"
+#include "canvas_ids.h"
 #include "compat/frame/framework_ids.h"
 #include "graph/ButtonObj.h"
 #include "graph/FeatureLayer.h"
@@ -122,10 +123,10 @@ TEST_F(EditCommandsTest, ZoomToolsNeedThePermissionAndToggleTheirMode) {
   } modes[] = {{IDM_PAN, 1}, {IDM_ZOOM_WINDOW, 2}, {IDM_ZOOM_IN, 3}, {IDM_ZOOM_OUT, 4}};
   for (const auto& m : modes) {
     Command(m.id);
-    EXPECT_EQ(CViewWndTestPeer::ZoomMode(*canvas_), m.mode);
+    EXPECT_EQ(canvas_->GetZoomMode(), m.mode);
     for (const auto& other : modes) EXPECT_EQ(Update(other.id).m_nCheck, other.id == m.id ? 1 : 0) << m.id;
     Command(m.id);
-    EXPECT_EQ(CViewWndTestPeer::ZoomMode(*canvas_), 0);
+    EXPECT_EQ(canvas_->GetZoomMode(), 0);
     EXPECT_EQ(Update(m.id).m_nCheck, 0);
   }
   // Check marks of the tools and drawing modes.
@@ -141,11 +142,20 @@ TEST_F(EditCommandsTest, ZoomToolsNeedThePermissionAndToggleTheirMode) {
     Command(IDM_CONTINUOUS);
     EXPECT_EQ(Update(IDM_CONTINUOUS).m_nCheck, g_EditorDefaults.m_bContinuousCreate ? 1 : 0);
   }
-  // A vertex tool hides the pan check.
+  // A vertex tool, chosen on a polyline by its menu command, hides the pan check.
   Command(IDM_PAN);
-  CViewWndTestPeer::AddVertexMode(*canvas_) = TRUE;
+  CBaseObj* polyline = nullptr;
+  const CEasyList* objects = canvas_->GetWndMap()->GetWorkLayer()->GetObjects();
+  for (int i = 0; i < objects->GetListLen() && !polyline; ++i) {
+    auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
+    if (obj->GetObjectShape() == SHAPE_POLYLINE) polyline = obj;
+  }
+  ASSERT_NE(polyline, nullptr);
+  CViewWndTestPeer::SelectSingleObject(*canvas_, polyline);
+  canvas_->SendMessage(WM_COMMAND, ID_OBJ_ADD_VERTEX, 0);
+  ASSERT_TRUE(canvas_->IsAddVertexMode());
   EXPECT_EQ(Update(IDM_PAN).m_nCheck, 0);
-  CViewWndTestPeer::AddVertexMode(*canvas_) = FALSE;
+  canvas_->SelectTool();
 }
 
 // "随层创建" beside "网格捕捉" in the view menu: it switches the display mode new objects are given
@@ -381,7 +391,10 @@ TEST_F(EditCommandsTest, TheSelectionPaneFollowsEveryWayTheSelectionGoes) {
 TEST_F(EditCommandsTest, ANewButtonHasACaption) {
   OpenSample();
   canvas_->SetDrawTool(23);
-  for (CPoint at : {CPoint(40, 40), CPoint(120, 80)}) CViewWndTestPeer::CreatePointObject(*canvas_, 0, at.x, at.y);
+  for (CPoint at : {CPoint(40, 40), CPoint(120, 80)}) {
+    canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    canvas_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  }
   auto* button = dynamic_cast<CButtonObj*>(static_cast<CBaseObj*>(
       canvas_->GetWndMap()->GetWorkLayer()->GetObjects()->GetNth(ObjectCount() - 1)));
   ASSERT_NE(button, nullptr);

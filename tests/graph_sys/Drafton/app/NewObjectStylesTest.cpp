@@ -238,7 +238,8 @@ TEST_F(NewObjectStylesTest, TheSampleDrawsOnItsLayersAndOffersEverySymbolClass) 
     at = palette.GetItemRect(0).CenterPoint();
     ::ClientToScreen(palette.m_hWnd, &at);
     ClickAt(at);
-    ASSERT_EQ(f.tool, CViewWndTestPeer::DrawTool(*canvas_));
+    ASSERT_EQ(f.tool, palette.m_nLastCode);
+    ASSERT_EQ(0, canvas_->IsSelectTool()) << "the tool is in use";
     ClickAt(OnCanvas(CPoint(400 + 60 * f.fromLast, 330)));
     canvas_->SetDrawTool(0);
     Pump();

@@ -85,7 +85,8 @@ TEST_F(PaletteSessionTest, ChooseDrawSaveAndReopen) {
 
   // "矩形" from the general folder, then its two corners.
   ClickPalette(Palette().GetItemRect(3).CenterPoint());
-  EXPECT_EQ(4, CViewWndTestPeer::DrawTool(*canvas));
+  EXPECT_EQ(4, Palette().m_nLastCode);
+  EXPECT_EQ(0, canvas->IsSelectTool()) << "the rectangle tool is in use";
   ClickCanvas(CPoint(40, 30));
   compat::input::MoveMouse(OnScreen(canvas, CPoint(100, 70)));
   Pump();
@@ -95,7 +96,8 @@ TEST_F(PaletteSessionTest, ChooseDrawSaveAndReopen) {
   ClickPalette(Palette().GetFolderRect(2).CenterPoint());
   ASSERT_EQ(2, Palette().m_nCurFolder);
   ClickPalette(Palette().GetItemRect(0).CenterPoint());
-  EXPECT_EQ(266, CViewWndTestPeer::DrawTool(*canvas));
+  EXPECT_EQ(266, Palette().m_nLastCode);
+  EXPECT_EQ(0, canvas->IsSelectTool()) << "the status tool is in use";
   ClickCanvas(CPoint(220, 150));
 
   CVGGraph* graph = View()->GetGraph(0);
@@ -161,16 +163,21 @@ TEST_F(PaletteSessionTest, AToolboxDeviceIsPlacedAndTheCableToolLaysACable) {
   run(Line("click", OnScreen(canvas, CPoint(5, 5))));
   run(Line("click", OnScreen(&Palette(), Palette().GetFolderRect(2).CenterPoint())));
   run(Line("click", OnScreen(&Palette(), Palette().GetItemRect(0).CenterPoint())));
-  EXPECT_EQ(258, CViewWndTestPeer::DrawTool(*canvas));
-  EXPECT_EQ(1, CViewWndTestPeer::CreateState(*canvas));
+  EXPECT_EQ(258, Palette().m_nLastCode);
+  EXPECT_EQ(0, canvas->IsSelectTool()) << "the device tool is in use";
   run(Line("click", OnScreen(canvas, CPoint(100, 100))));
+  const CEasyList* drawn = View()->GetGraph(0)->GetWorkLayer()->GetObjects();
+  ASSERT_EQ(1, drawn->GetListLen()) << "one click placed the device";
+  EXPECT_NE(nullptr, dynamic_cast<CPointDevice*>(static_cast<CBaseObj*>(drawn->GetNth(0))));
 
   Frame()->SendMessage(WM_APP + 14, 261, 0);
-  EXPECT_EQ(260, CViewWndTestPeer::DrawTool(*canvas));
-  EXPECT_TRUE(CViewWndTestPeer::DeviceLine(*canvas));
   run(Line("click", OnScreen(canvas, CPoint(250, 60))) + Line("click", OnScreen(canvas, CPoint(250, 160))) +
       Line("click", OnScreen(canvas, CPoint(320, 160))) + Line("rclick", OnScreen(canvas, CPoint(320, 160))) +
       "key ESCAPE\n");
+  ASSERT_EQ(2, drawn->GetListLen());
+  auto* cable = dynamic_cast<CDevPowerLine*>(static_cast<CBaseObj*>(drawn->GetNth(1)));
+  ASSERT_NE(nullptr, cable) << "the tool chosen as 261 draws a power line";
+  EXPECT_EQ(LAYMODE_CABLE, cable->GetLayMode());
   Command(IDM_SAVE_PROJECT);
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
   Command(IDM_CLOSE_PROJECT);

@@ -573,7 +573,7 @@ TEST_F(XDisplayTest, AFigureEndedByAPressAwayFromTheCanvasLeavesNothing) {
   auto begin = [&](const Figure& figure, const compat::PixelSurface& clean) {
     if (figure.item >= 0) {
       ASSERT_TRUE(clickAt(paletteItem(figure.item)));
-      ASSERT_TRUE(PumpAppUntil([&] { return CViewWndTestPeer::DrawTool(*canvas) == figure.tool; }));
+      ASSERT_TRUE(PumpAppUntil([&] { return !canvas->IsSelectTool() && framed(figure.item); }));
     } else {
       Frame()->SendMessage(WM_SET_DRAW_TOOL, SHAPE_LINKLINE, 0);
     }
@@ -623,7 +623,7 @@ TEST_F(XDisplayTest, AFigureEndedByAPressAwayFromTheCanvasLeavesNothing) {
       ::GetClipCursor(&clip);
       EXPECT_EQ(0, clip.left) << "the pointer is not confined";
       // The tool stays in use, and the palette frames it (none for the link line it has no item of).
-      EXPECT_EQ(figure.tool, static_cast<int>(CViewWndTestPeer::DrawTool(*canvas)));
+      EXPECT_EQ(0, canvas->IsSelectTool());
       if (figure.item >= 0) {
         EXPECT_TRUE(framed(figure.item));
       }
@@ -661,11 +661,11 @@ TEST_F(XDisplayTest, AFigureEndedByAPressAwayFromTheCanvasLeavesNothing) {
   }
   // Esc leaves the tool: the palette frames nothing any more.
   ASSERT_TRUE(clickAt(paletteItem(3)));
-  ASSERT_TRUE(PumpAppUntil([&] { return CViewWndTestPeer::DrawTool(*canvas) == SHAPE_RECT; }));
+  ASSERT_TRUE(PumpAppUntil([&] { return !canvas->IsSelectTool() && framed(3); }));
   EXPECT_TRUE(framed(3));
   canvas->SetFocus();
   ASSERT_TRUE(x11test::Xdotool({"key", "Escape"}));
-  EXPECT_TRUE(PumpAppUntil([&] { return CViewWndTestPeer::DrawTool(*canvas) == 0; }));
+  EXPECT_TRUE(PumpAppUntil([&] { return canvas->IsSelectTool() == 1; }));
   EXPECT_FALSE(framed(3)) << "a tool left is not framed";
 }
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "CanvasFixture.h"
 #include "Drafton/CanvasDialogs.h"
+#include "canvas_ids.h"
 #include "compat/wnd/input_driver.h"
 #include "compat/wnd/message_clock.h"
 #include "graph/GraphGUI.h"
@@ -25,7 +26,10 @@ class RecordingHost : public CCanvasHost {
   int canvasesRedrawn = 0;
   // The palette's current symbol; none while the class is negative.
   short symbolClass = -1, symbolId = -1;
+  // The drawing tool the palette shows as in use (0: none).
+  int drawTool = 0;
   void SetModifiedFlag() override { ++modified; }
+  void DrawToolChanged(CViewWnd*, int code) override { drawTool = code; }
   BOOL IsFullScreen() override { return fullScreen; }
   void ToggleFullScreen() override { fullScreen = !fullScreen; }
   void ExitFullScreen() override {
@@ -110,6 +114,20 @@ class CanvasInputTest : public CanvasTest {
     compat::input::Wheel(Screen(at), notches);
     if (shift) compat::input::KeyUp(VK_SHIFT);
     Pump();
+  }
+
+  // The canvas holds the mouse: a pick-up carried, a box or a pan under way, points being entered.
+  bool HoldsMouse() { return ::GetCapture() == canvas_->m_hWnd; }
+  // One of the context menu's commands on obj, selected alone (the vertex and break tools).
+  void ObjectCommand(CBaseObj* obj, UINT id) {
+    CViewWndTestPeer::SelectSingleObject(*canvas_, obj);
+    canvas_->SendMessage(WM_COMMAND, id, 0);
+  }
+  // The break tool has no query of its own: it is the tool current when the selection tool, the
+  // zoom and pan tool, the vertex tools and the drawing tools all say they are not.
+  bool BreakToolCurrent() {
+    return !canvas_->IsSelectTool() && !canvas_->IsPolySelect() && !canvas_->GetZoomMode() &&
+           !canvas_->IsAddVertexMode() && !canvas_->IsDeleteVertexMode() && host_.drawTool == 0;
   }
 
   CPoint ClientOf(CFPoint map) {

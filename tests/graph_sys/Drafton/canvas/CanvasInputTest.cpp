@@ -21,52 +21,61 @@ struct PressCase {
 TEST_F(CanvasInputTest, LeftPressGoesToTheToolChosenLast) {
   auto* polyline = FirstOfShape(2);
   ASSERT_NE(polyline, nullptr);
+  const CFRect polylinePlace = polyline->GetObjectRect();
   const std::vector<PressCase> cases = {
       {"the vertex tool chosen after zoom and a drawing tool",
        [&](CViewWnd& c) {
          CViewWndTestPeer::SelectSingleObject(c, polyline);
          c.SetDrawTool(4);
          c.ToggleZoomMode(3);
-         CViewWndTestPeer::BeginVertexMode(c, TRUE);
+         c.SendMessage(WM_COMMAND, ID_OBJ_ADD_VERTEX, 0);
        },
-       [](CViewWnd& c, double before, double after) {
+       [&](CViewWnd& c, double before, double after) {
          EXPECT_EQ(before, after);
          EXPECT_EQ(0, CViewWndTestPeer::CreateStep(c));
-         EXPECT_EQ(0, CViewWndTestPeer::DrawTool(c));
+         EXPECT_EQ(0, host_.drawTool);
          EXPECT_EQ(0, c.GetZoomMode());
-         EXPECT_TRUE(CViewWndTestPeer::AddVertexMode(c));
+         EXPECT_TRUE(c.IsAddVertexMode());
        }},
       {"zoom chosen after the vertex tool and a drawing tool",
        [&](CViewWnd& c) {
          CViewWndTestPeer::SelectSingleObject(c, polyline);
          c.SetDrawTool(4);
-         CViewWndTestPeer::BeginVertexMode(c, TRUE);
+         c.SendMessage(WM_COMMAND, ID_OBJ_ADD_VERTEX, 0);
          c.ToggleZoomMode(3);
        },
-       [](CViewWnd& c, double before, double after) {
+       [&](CViewWnd& c, double before, double after) {
          EXPECT_LT(after, before);  // zoomed in
          EXPECT_EQ(0, CViewWndTestPeer::CreateStep(c));
-         EXPECT_EQ(0, CViewWndTestPeer::DrawTool(c));
-         EXPECT_FALSE(CViewWndTestPeer::AddVertexMode(c));
+         EXPECT_EQ(0, host_.drawTool);
+         EXPECT_FALSE(c.IsAddVertexMode());
        }},
       {"a drawing tool drops the break tool",
-       [](CViewWnd& c) {
-         CViewWndTestPeer::BreakLinkMode(c) = 4;
+       [&](CViewWnd& c) {
+         ObjectCommand(FirstOfShape(SHAPE_LINKLINE), ID_OBJ_BREAK_LINK);
+         ASSERT_TRUE(BreakToolCurrent());
+         c.DeselectAll();
          c.SetDrawTool(4);
        },
-       [](CViewWnd& c, double before, double after) {
+       [&](CViewWnd& c, double before, double after) {
          EXPECT_EQ(before, after);
          EXPECT_EQ(1, CViewWndTestPeer::CreateStep(c));
-         EXPECT_EQ(0, CViewWndTestPeer::BreakLinkMode(c));
+         EXPECT_FALSE(BreakToolCurrent());
        }},
       {"a drawing tool chosen during a pick-up puts it down",
-       [](CViewWnd& c) {
-         CViewWndTestPeer::DragKind(c) = 1;
+       [&](CViewWnd& c) {
+         // The polyline picked up and carried off its place.
+         const CPoint on = ClientOf(CFPoint(120, 115));
+         Click(on);
+         Press(on);
+         Release(on);
+         Move(on + CPoint(30, 20));
+         ASSERT_TRUE(HoldsMouse());
          c.SetDrawTool(4);
        },
-       [](CViewWnd& c, double, double) {
+       [&](CViewWnd& c, double, double) {
          EXPECT_EQ(1, CViewWndTestPeer::CreateStep(c));
-         EXPECT_EQ(0, CViewWndTestPeer::DragKind(c));
+         EXPECT_TRUE(polylinePlace == polyline->GetObjectRect()) << "put down where it was, not dropped";
        }},
       {"selection last",
        [](CViewWnd&) {},
@@ -80,17 +89,14 @@ TEST_F(CanvasInputTest, LeftPressGoesToTheToolChosenLast) {
     const CPoint at = ClientOf(CFPoint(120, 115));  // on the polyline's first segment
     CViewWndTestPeer::EndOperation(*canvas_);
     canvas_->DeselectAll();
-    CViewWndTestPeer::SelectMode(*canvas_) = 1;
+    canvas_->SelectTool();
     row.modes(*canvas_);
     const double before = Scale();
     Press(at);
     row.check(*canvas_, before, Scale());
     Release(at);
     CViewWndTestPeer::EndOperation(*canvas_);
-    CViewWndTestPeer::DrawTool(*canvas_) = 0;
-    CViewWndTestPeer::ZoomMode(*canvas_) = CViewWndTestPeer::BreakLinkMode(*canvas_) = 0;
-    CViewWndTestPeer::AddVertexMode(*canvas_) = CViewWndTestPeer::DelVertexMode(*canvas_) = FALSE;
-    CViewWndTestPeer::SelectMode(*canvas_) = 1;
+    canvas_->SelectTool();
   }
 }
 
@@ -98,40 +104,49 @@ TEST_F(CanvasInputTest, TheDropIsThePressAfterThePickUp) {
   auto* rect = Work(0);
   Click(EdgeOf(rect));
   ASSERT_EQ(std::vector<CBaseObj*>{rect}, Selected());
+  const CFRect place = rect->GetObjectRect();
   Press(EdgeOf(rect));
-  EXPECT_NE(0, CViewWndTestPeer::DragKind(*canvas_)) << "the press on the selection picks it up";
+  EXPECT_TRUE(HoldsMouse()) << "the press on the selection picks it up";
   Release(EdgeOf(rect));
-  EXPECT_NE(0, CViewWndTestPeer::DragKind(*canvas_)) << "the release keeps carrying it";
+  EXPECT_TRUE(HoldsMouse()) << "the release keeps carrying it";
+  EXPECT_TRUE(place == rect->GetObjectRect());
   Press(EdgeOf(rect) + CPoint(30, 10));
-  EXPECT_EQ(0, CViewWndTestPeer::DragKind(*canvas_)) << "the next press drops it";
+  EXPECT_FALSE(HoldsMouse()) << "the next press drops it";
+  EXPECT_TRUE(place != rect->GetObjectRect()) << "where it was carried";
   Release(EdgeOf(rect) + CPoint(30, 10));
 }
 
 TEST_F(CanvasInputTest, RightPressEndsTheCurrentTool) {
   const std::vector<PressCase> cases = {
       {"vertex editing ends, the selection mode stays",
-       [](CViewWnd& c) { CViewWndTestPeer::DelVertexMode(c) = TRUE; },
-       [](CViewWnd& c, double, double) {
-         EXPECT_FALSE(CViewWndTestPeer::DelVertexMode(c));
-         EXPECT_EQ(1, CViewWndTestPeer::SelectMode(c));
-         EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(c));
-       }},
-      {"zoom ends",
-       [](CViewWnd& c) { CViewWndTestPeer::ZoomMode(c) = 4; },
-       [](CViewWnd& c, double, double) { EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(c)); }},
-      {"break, chosen after a drawing tool, ends for the selection tool",
-       [](CViewWnd& c) {
-         c.SetDrawTool(2);
-         CViewWndTestPeer::BreakLinkMode(c) = 4;
+       [&](CViewWnd& c) {
+         ObjectCommand(FirstOfShape(SHAPE_POLYLINE), ID_OBJ_DELETE_VERTEX);
+         c.DeselectAll();
+         ASSERT_TRUE(c.IsDeleteVertexMode());
        },
        [](CViewWnd& c, double, double) {
-         EXPECT_EQ(0, CViewWndTestPeer::BreakLinkMode(c));
-         EXPECT_EQ(0, CViewWndTestPeer::DrawTool(c));
+         EXPECT_FALSE(c.IsDeleteVertexMode());
+         EXPECT_EQ(1, c.IsSelectTool());
+         EXPECT_EQ(0, c.GetZoomMode());
+       }},
+      {"zoom ends",
+       [](CViewWnd& c) { c.ToggleZoomMode(4); },
+       [](CViewWnd& c, double, double) { EXPECT_EQ(0, c.GetZoomMode()); }},
+      {"break, chosen after a drawing tool, ends for the selection tool",
+       [&](CViewWnd& c) {
+         c.SetDrawTool(2);
+         ObjectCommand(FirstOfShape(SHAPE_LINKLINE), ID_OBJ_BREAK_LINK);
+         c.DeselectAll();
+         ASSERT_TRUE(BreakToolCurrent());
+       },
+       [&](CViewWnd& c, double, double) {
+         EXPECT_FALSE(BreakToolCurrent());
+         EXPECT_EQ(0, host_.drawTool);
          EXPECT_EQ(1, c.IsSelectTool());
        }},
       {"creation before the menu",
        [](CViewWnd& c) { c.SetDrawTool(2); },
-       [](CViewWnd& c, double, double) { EXPECT_EQ(0, CViewWndTestPeer::DrawTool(c)); }},
+       [&](CViewWnd&, double, double) { EXPECT_EQ(0, host_.drawTool); }},
   };
   const CPoint at(390, 290);
   for (const PressCase& row : cases) {
@@ -145,9 +160,7 @@ TEST_F(CanvasInputTest, RightPressEndsTheCurrentTool) {
     EXPECT_FALSE(menuShown);
     compat::modal::ClearAnswers();
     CViewWndTestPeer::EndOperation(*canvas_);
-    CViewWndTestPeer::DrawTool(*canvas_) = 0;
-    CViewWndTestPeer::ZoomMode(*canvas_) = CViewWndTestPeer::BreakLinkMode(*canvas_) = 0;
-    CViewWndTestPeer::SelectMode(*canvas_) = 1;
+    canvas_->SelectTool();
   }
   // In plain selection the menu shows; a polygon under way is completed instead.
   bool menuShown = false;
@@ -163,7 +176,7 @@ TEST_F(CanvasInputTest, RightPressEndsTheCurrentTool) {
   menuShown = false;
   Press(at, VK_RBUTTON);
   EXPECT_FALSE(menuShown);
-  EXPECT_EQ(1, CViewWndTestPeer::SelectMode(*canvas_));
+  EXPECT_EQ(1, canvas_->IsSelectTool()) << "the polygon is completed, picking goes on";
   std::vector<CBaseObj*> selected = Selected();
   EXPECT_NE(std::find(selected.begin(), selected.end(), rect), selected.end());
   compat::modal::ClearAnswers();
@@ -203,7 +216,7 @@ TEST_F(CanvasInputTest, KeysReachTheirCommands) {
       {"F3 off drops the tool", [&]() { canvas_->SetDrawTool(4); }, VK_F3, false,
        [&]() {
          EXPECT_FALSE(g_EditorDefaults.m_bContinuousCreate);
-         EXPECT_EQ(0, CViewWndTestPeer::DrawTool(*canvas_));
+         EXPECT_EQ(0, host_.drawTool);
        }},
       {"F4 orthogonal drawing", [&]() {}, VK_F4, false, [&]() { EXPECT_TRUE(canvas_->IsOrthoDraw()); }},
       {"F5 grid", [&]() { CViewWndTestPeer::ShowGrid(*canvas_) = TRUE; }, VK_F5, false,
@@ -213,14 +226,14 @@ TEST_F(CanvasInputTest, KeysReachTheirCommands) {
       {"Esc leaves full screen and ends the operation",
        [&]() {
          host_.fullScreen = TRUE;
-         CViewWndTestPeer::ZoomMode(*canvas_) = 2;
+         canvas_->ToggleZoomMode(2);
          canvas_->SetDrawTool(4);
        },
        VK_ESCAPE, false,
        [&]() {
          EXPECT_FALSE(host_.fullScreen);
-         EXPECT_EQ(0, CViewWndTestPeer::DrawTool(*canvas_));
-         EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(*canvas_));
+         EXPECT_EQ(0, host_.drawTool);
+         EXPECT_EQ(0, canvas_->GetZoomMode());
        }},
   };
   for (const KeyCase& row : cases) {
@@ -314,7 +327,7 @@ TEST_F(CanvasInputTest, DoubleClick) {
   EXPECT_EQ(rect, lastFirst);
   EXPECT_EQ(nullptr, lastList);
   EXPECT_TRUE(Selected().empty());
-  EXPECT_EQ(0, CViewWndTestPeer::DragKind(*canvas_));
+  EXPECT_FALSE(HoldsMouse()) << "nothing is carried";
   EXPECT_EQ(1, host_.graphBars);
 
   // Refusals as a table: the box, its caption, and nothing selected afterwards.
@@ -375,15 +388,15 @@ TEST_F(CanvasInputTest, TerminalToolMakesATerminalForTheDeviceClicked) {
   canvas_->SetDrawTool(270);
   Click(EdgeOf(Work(0)));
   EXPECT_EQ(before, WorkObjects()->GetListLen());
-  EXPECT_EQ(270, CViewWndTestPeer::DrawTool(*canvas_));
+  EXPECT_EQ(270, host_.drawTool);
   // The power line's far end: the terminal number is that end.
   const CPoint farEnd = ClientOf(CFPoint(325, 240));
   Click(farEnd);
   ASSERT_EQ(before + 1, WorkObjects()->GetListLen());
   EXPECT_EQ(270, Work(before)->GetObjectShape());
   EXPECT_EQ(1, CViewWndTestPeer::MenuTermId(*canvas_));
-  EXPECT_EQ(270, CViewWndTestPeer::DrawTool(*canvas_)) << "the tool stays for the next device";
-  CViewWndTestPeer::DrawTool(*canvas_) = 0;
+  EXPECT_EQ(270, host_.drawTool) << "the tool stays for the next device";
+  canvas_->SelectTool();
   Key('Z');
   EXPECT_EQ(first, Saved());
   SetTerminalDialogRunner(nullptr);

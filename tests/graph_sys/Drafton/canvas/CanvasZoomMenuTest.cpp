@@ -60,11 +60,11 @@ TEST_F(CanvasZoomTest, ZoomLimitsAreTestedBeforeTheStep) {
   EXPECT_DOUBLE_EQ(1200, Percent()) << "zooming in is refused above the maximum";
   EXPECT_FALSE(CViewWndTestPeer::History(*canvas_).CanUndo());
   CViewWndTestPeer::OnZoomOut(*canvas_);
-  EXPECT_EQ(4, CViewWndTestPeer::ZoomMode(*canvas_)) << "another zoom command replaces the mode";
+  EXPECT_EQ(4, canvas_->GetZoomMode()) << "another zoom command replaces the mode";
   Click(CPoint(200, 150));
   EXPECT_NEAR(1200 / 1.25, Percent(), 1e-6);
   EXPECT_TRUE(CViewWndTestPeer::History(*canvas_).CanUndo());
-  EXPECT_EQ(4, CViewWndTestPeer::ZoomMode(*canvas_)) << "the mode stays on";
+  EXPECT_EQ(4, canvas_->GetZoomMode()) << "the mode stays on";
 }
 
 TEST_F(CanvasZoomTest, ZoomWindowByDirection) {
@@ -87,7 +87,7 @@ TEST_F(CanvasZoomTest, ZoomWindowByDirection) {
     Click(row.from);
     Move(row.to);
     Click(row.to);
-    EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(*canvas_)) << "the window is used once";
+    EXPECT_EQ(0, canvas_->GetZoomMode()) << "the window is used once";
     if (row.direction > 0) {
       EXPECT_GT(Percent(), before);
     }
@@ -139,26 +139,27 @@ TEST_F(CanvasZoomTest, UpdateStatesAndPanOnlyWindows) {
     EXPECT_EQ(row.others, out.enabled);
     EXPECT_EQ(row.others, pan.enabled);
   }
-  CViewWndTestPeer::ZoomMode(*canvas_) = 1;
+  canvas_->ToggleZoomMode(1);
   StateUI pan;
   CViewWndTestPeer::OnUpdatePanMode(*canvas_, &pan);
   EXPECT_EQ(1, pan.checked);
-  CViewWndTestPeer::AddVertexMode(*canvas_) = TRUE;
+  ObjectCommand(FirstOfShape(SHAPE_POLYLINE), ID_OBJ_ADD_VERTEX);
+  ASSERT_TRUE(canvas_->IsAddVertexMode());
   CViewWndTestPeer::OnUpdatePanMode(*canvas_, &pan);
   EXPECT_EQ(0, pan.checked) << "no tick while a vertex mode is on";
-  CViewWndTestPeer::AddVertexMode(*canvas_) = FALSE;
+  canvas_->SelectTool();
 }
 
 TEST_F(CanvasZoomTest, WheelZoomsUnlimitedAndPansUnrecorded) {
   SetZoomPercent(1200);
-  CViewWndTestPeer::ZoomMode(*canvas_) = 3;
+  canvas_->ToggleZoomMode(3);
   Wheel(CPoint(200, 150), 1);
   EXPECT_NEAR(1200 / 1.25, Percent(), 1e-6) << "a positive turn multiplies the scale, beyond the limit too";
   Wheel(CPoint(200, 150), -1);
   EXPECT_NEAR(1200, Percent(), 1e-6);
   EXPECT_FALSE(CViewWndTestPeer::History(*canvas_).CanUndo());
   // Pan: vertical, horizontal with Shift; nothing without a zoom mode.
-  CViewWndTestPeer::ZoomMode(*canvas_) = 1;
+  canvas_->ToggleZoomMode(1);
   const CFPoint start = ViewCentre();
   Wheel(CPoint(200, 150), 1);
   const CFPoint vertical = ViewCentre();
@@ -166,14 +167,15 @@ TEST_F(CanvasZoomTest, WheelZoomsUnlimitedAndPansUnrecorded) {
   EXPECT_NE(start.y, vertical.y);
   Wheel(CPoint(200, 150), 1, true);
   EXPECT_NE(vertical.x, ViewCentre().x);
-  CViewWndTestPeer::ZoomMode(*canvas_) = 0;
+  canvas_->ToggleZoomMode(1);
+  ASSERT_EQ(0, canvas_->GetZoomMode());
   const CFPoint still = ViewCentre();
   Wheel(CPoint(200, 150), 1);
   EXPECT_DOUBLE_EQ(still.x, ViewCentre().x);
   EXPECT_DOUBLE_EQ(still.y, ViewCentre().y);
   EXPECT_FALSE(CViewWndTestPeer::History(*canvas_).CanUndo());
   // A drag in pan mode pans and records nothing.
-  CViewWndTestPeer::ZoomMode(*canvas_) = 1;
+  canvas_->ToggleZoomMode(1);
   Drag(CPoint(100, 100), CPoint(160, 100));
   EXPECT_NE(still.x, ViewCentre().x);
   EXPECT_FALSE(CViewWndTestPeer::History(*canvas_).CanUndo());
@@ -219,13 +221,13 @@ TEST_F(CanvasZoomTest, ContextMenuCommands) {
   // A display that cannot zoom disables the zoom items (their update handlers are wired).
   CViewWndTestPeer::MapZoomable(*canvas_) = FALSE;
   choose(32775);
-  EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(*canvas_));
+  EXPECT_EQ(0, canvas_->GetZoomMode());
   // 放大 twice leaves no mode; full screen and the property bar toggle.
   CViewWndTestPeer::MapZoomable(*canvas_) = TRUE;
   choose(32775);
-  EXPECT_EQ(3, CViewWndTestPeer::ZoomMode(*canvas_));
+  EXPECT_EQ(3, canvas_->GetZoomMode());
   canvas_->SendMessage(WM_COMMAND, 32775, 0);
-  EXPECT_EQ(0, CViewWndTestPeer::ZoomMode(*canvas_));
+  EXPECT_EQ(0, canvas_->GetZoomMode());
   host_.fullScreen = FALSE;
   choose(32780);
   EXPECT_TRUE(host_.fullScreen);
@@ -274,15 +276,15 @@ TEST_F(CanvasZoomTest, CursorByMode) {
     int cursor;
   };
   const std::vector<Case> cases = {
-      {"pan", [&]() { CViewWndTestPeer::ZoomMode(*canvas_) = 1; }, 161},
-      {"zoom window", [&]() { CViewWndTestPeer::ZoomMode(*canvas_) = 2; }, 164},
-      {"zoom in", [&]() { CViewWndTestPeer::ZoomMode(*canvas_) = 3; }, 165},
-      {"zoom out", [&]() { CViewWndTestPeer::ZoomMode(*canvas_) = 4; }, 166},
-      {"break", [&]() { CViewWndTestPeer::BreakLinkMode(*canvas_) = 4; }, 167},
+      {"pan", [&]() { canvas_->ToggleZoomMode(1); }, 161},
+      {"zoom window", [&]() { canvas_->ToggleZoomMode(2); }, 164},
+      {"zoom in", [&]() { canvas_->ToggleZoomMode(3); }, 165},
+      {"zoom out", [&]() { canvas_->ToggleZoomMode(4); }, 166},
+      {"break", [&]() { ObjectCommand(FirstOfShape(SHAPE_LINKLINE), ID_OBJ_BREAK_LINK); }, 167},
       {"vertex before zoom",
        [&]() {
-         CViewWndTestPeer::ZoomMode(*canvas_) = 1;
-         CViewWndTestPeer::AddVertexMode(*canvas_) = TRUE;
+         canvas_->ToggleZoomMode(1);
+         ObjectCommand(FirstOfShape(SHAPE_POLYLINE), ID_OBJ_ADD_VERTEX);
        },
        167},
   };
@@ -291,8 +293,8 @@ TEST_F(CanvasZoomTest, CursorByMode) {
     row.mode();
     canvas_->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(canvas_->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(::LoadCursor(own, MAKEINTRESOURCE(row.cursor)), ::GetCursor());
-    CViewWndTestPeer::ZoomMode(*canvas_) = CViewWndTestPeer::BreakLinkMode(*canvas_) = 0;
-    CViewWndTestPeer::AddVertexMode(*canvas_) = FALSE;
+    canvas_->SelectTool();
+    canvas_->DeselectAll();
   }
 }
 
@@ -383,22 +385,34 @@ TEST_F(CanvasZoomTest, SelectionTools) {
       {1, 0, 0, 1, 0}, {2, 0, 0, 1, 0}, {3, 0, 0, 0, 1}, {0, 0, 0, 0, 0},
       {1, 4, 0, 0, 0}, {3, 4, 0, 0, 0}, {1, 0, 2, 0, 0}, {3, 0, 3, 0, 0},
   };
+  const CPoint empty(385, 285);  // no object under it
   for (const Case& row : cases) {
-    CViewWndTestPeer::SelectMode(*canvas_) = row.selectMode;
-    CViewWndTestPeer::DrawTool(*canvas_) = row.tool;
-    CViewWndTestPeer::ZoomMode(*canvas_) = row.zoom;
+    // The selection tool's mode: 1 pick, 2 a box under way, 3 polygon, 0 none (polygon off again).
+    canvas_->SelectTool();
+    if (row.selectMode == 2) {
+      Press(empty);
+      Move(CPoint(330, 240));
+    }
+    if (row.selectMode == 3 || row.selectMode == 0) canvas_->TogglePolySelect();
+    if (row.selectMode == 0) canvas_->TogglePolySelect();
+    if (row.tool) canvas_->SetDrawTool(row.tool);
+    if (row.zoom) canvas_->ToggleZoomMode(row.zoom);
     EXPECT_EQ(row.select, canvas_->IsSelectTool()) << row.selectMode << "/" << row.tool << "/" << row.zoom;
     EXPECT_EQ(row.poly, canvas_->IsPolySelect()) << row.selectMode << "/" << row.tool << "/" << row.zoom;
+    if (row.selectMode == 2) Release(CPoint(330, 240));
+    canvas_->SetDrawTool(0);
   }
-  CViewWndTestPeer::DrawTool(*canvas_) = CViewWndTestPeer::ZoomMode(*canvas_) = 0;
-  CViewWndTestPeer::SelectMode(*canvas_) = 1;
+  // Polygon on and off again leaves the selection tool without a mode.
+  canvas_->SelectTool();
   canvas_->TogglePolySelect();
   canvas_->TogglePolySelect();
-  EXPECT_EQ(0, CViewWndTestPeer::SelectMode(*canvas_));
+  EXPECT_EQ(0, canvas_->GetZoomMode());
+  EXPECT_EQ(0, host_.drawTool);
   EXPECT_EQ(0, canvas_->IsSelectTool());
   EXPECT_EQ(0, canvas_->IsPolySelect());
   canvas_->SelectTool();
   EXPECT_EQ(1, canvas_->IsSelectTool());
+  canvas_->DeselectAll();
 
   // Cycling X, Y, Z gives Y, Z, X, Y; the command stays enabled with one selected.
   CBaseObj* x = Work(0);

@@ -62,17 +62,20 @@ class CreateLinksTest : public CanvasTest {
     canvas_->GetGraphGUI()->MapToClient(&p, &out);
     return out;
   }
+  // The mouse's messages to the canvas at a map point.
   void Click(double x, double y) {
     const CPoint at = Client(x, y);
-    CViewWndTestPeer::CreatePointObject(*canvas_, 0, at.x, at.y);
+    canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    canvas_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
   }
   void Move(double x, double y) {
     const CPoint at = Client(x, y);
-    CViewWndTestPeer::TrackRubberBand(*canvas_, 0, at.x, at.y);
+    canvas_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
   }
   void Right() {
     const CPoint at = Client(390, 290);
-    CViewWndTestPeer::EndPointEntry(*canvas_, 0, at.x, at.y);
+    canvas_->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    canvas_->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
   }
   CBaseObj* Newest(int shape) {
     const CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
@@ -81,6 +84,12 @@ class CreateLinksTest : public CanvasTest {
       if (obj->GetObjectShape() == shape) return obj;
     }
     return nullptr;
+  }
+  int CountOf(int shape) {
+    int n = 0;
+    const CEasyList* objects = graph_->GetWorkLayer()->GetObjects();
+    for (int i = 0; i < objects->GetListLen(); ++i) n += static_cast<CBaseObj*>(objects->GetNth(i))->GetObjectShape() == shape;
+    return n;
   }
   void CheckStep(const Bytes& before) {
     EXPECT_EQ(CheckLinks(graph_.get()), "");
@@ -183,11 +192,18 @@ TEST_F(CreateLinksTest, DeviceToolOnLines) {
   EXPECT_EQ(CheckLinks(graph_.get()), "");
   host_.classFeature_ = kDeviceFeature;
 
-  // On a link node the device tool starts a link line from it instead.
+  // On a link node the device tool starts a link line from it instead, with a device at its end.
+  const int devices = CountOf(SHAPE_POINTDEVICE);
   canvas_->SetDrawTool(258);
   Click(301, 251);
-  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 19);
-  EXPECT_EQ(CViewWndTestPeer::CreateState(*canvas_), 2);
+  EXPECT_EQ(CountOf(SHAPE_POINTDEVICE), devices) << "no device on the node";
+  Click(340, 280);
+  Right();
+  auto* started = static_cast<CBaseLine*>(Newest(SHAPE_LINKLINE));
+  ASSERT_NE(started, nullptr);
+  EXPECT_EQ(Records(started)[0], RecordOf(0, node_));
+  EXPECT_EQ(CountOf(SHAPE_POINTDEVICE), devices + 1) << "a device at the line's end";
+  EXPECT_EQ(Records(started)[1], RecordOf(1, Newest(SHAPE_POINTDEVICE)));
   CViewWndTestPeer::EndOperation(*canvas_);
 }
 

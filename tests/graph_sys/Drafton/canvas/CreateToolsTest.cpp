@@ -2,6 +2,7 @@
 // builds, the right button and Esc, symbols from the palette's choice, one undo step per object,
 // and XOR feedback that leaves the window as the renderer drew it.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "graph/SymbolLib.h"
 #include "graph/YaoCeObj.h"
 #include "ViewWndTestPeer.h"
+#include "canvas_ids.h"
 
 namespace {
 
@@ -27,7 +29,10 @@ class PaletteHost : public CCanvasHost {
     *status = status_;
   }
   short GetCurSymbolClass() override { return classFeature_; }
+  // The palette shows the drawing tool in use (0: none).
+  void DrawToolChanged(CViewWnd*, int code) override { drawTool_ = code; }
   short classId_ = -1, symbolId_ = -1, status_ = -1, classFeature_ = 0;
+  int drawTool_ = 0;
 };
 
 class CreateToolsTest : public CanvasTest {
@@ -59,18 +64,23 @@ class CreateToolsTest : public CanvasTest {
     canvas_->GetGraphGUI()->MapToClient(&p, &out);
     return out;
   }
+  // The mouse's messages to the canvas at a map point; flags: the keys held (MK_SHIFT).
   void Click(double x, double y, UINT flags = 0) {
     const CPoint at = Client(x, y);
-    CViewWndTestPeer::CreatePointObject(*canvas_, flags, at.x, at.y);
+    canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | flags, MAKELPARAM(at.x, at.y));
+    canvas_->SendMessage(WM_LBUTTONUP, flags, MAKELPARAM(at.x, at.y));
   }
   void Move(double x, double y, UINT flags = 0) {
     const CPoint at = Client(x, y);
-    CViewWndTestPeer::TrackRubberBand(*canvas_, flags, at.x, at.y);
+    canvas_->SendMessage(WM_MOUSEMOVE, flags, MAKELPARAM(at.x, at.y));
   }
   void Right(double x = 390, double y = 290) {
     const CPoint at = Client(x, y);
-    CViewWndTestPeer::EndPointEntry(*canvas_, 0, at.x, at.y);
+    canvas_->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    canvas_->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
   }
+  // Esc: ends whatever tool is current, the placing of group copies too.
+  void Esc() { canvas_->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0); }
   int Count() { return WorkObjects()->GetListLen(); }
   CBaseObj* Last() { return Work(Count() - 1); }
   static std::vector<std::pair<double, double>> Vertices(CBaseObj* obj) {
@@ -100,29 +110,87 @@ class CreateToolsTest : public CanvasTest {
 };
 
 TEST_F(CreateToolsTest, ChoosingATool) {
+  // What a tool was chosen with shows in what its clicks make.
+  auto powerLine = [&](double y) {
+    Click(10, y);
+    Click(60, y + 30);
+    Click(90, y);
+    Right();
+    return dynamic_cast<CDevPowerLine*>(Last());
+  };
   struct Case {
     const char* what;
-    int before, state, code;
-    int wantTool, wantState;
-    BOOL wantCable;
+    std::function<void()> choose;
+    std::function<void()> check;
   };
   const std::vector<Case> cases = {
-      {"cable", 0, 0, 261, 260, 0, TRUE},        {"power line clears cable", 0, 0, 260, 260, 0, FALSE},
-      {"device", 0, 0, 258, 258, 1, FALSE},      {"device keeps a sequence under way", 19, 2, 258, 258, 2, FALSE},
-      {"group copy ignores", 257, 0, 4, 257, 0, FALSE}, {"plain", 0, 0, 6, 6, 0, FALSE},
+      {"cable", [&] { canvas_->SetDrawTool(261); },
+       [&] {
+         CDevPowerLine* line = powerLine(200);
+         ASSERT_NE(line, nullptr);
+         EXPECT_EQ(line->GetLayMode(), LAYMODE_CABLE);
+       }},
+      {"power line clears cable",
+       [&] {
+         canvas_->SetDrawTool(261);
+         canvas_->SetDrawTool(260);
+       },
+       [&] {
+         CDevPowerLine* line = powerLine(240);
+         ASSERT_NE(line, nullptr);
+         EXPECT_EQ(line->GetLayMode(), LAYMODE_MARKER);
+       }},
+      {"device", [&] { canvas_->SetDrawTool(258); },
+       [&] {
+         const int before = Count();
+         Click(200, 280);
+         ASSERT_EQ(Count(), before + 1) << "the click places a device";
+         EXPECT_EQ(Last()->GetObjectShape(), SHAPE_POINTDEVICE);
+       }},
+      {"device keeps a sequence under way",
+       [&] {
+         // A link node, then the device tool's click on it starts a link line from it.
+         canvas_->SetDrawTool(18);
+         Click(300, 250);
+         canvas_->SetDrawTool(258);
+         Click(300, 250);
+         ASSERT_EQ(CViewWndTestPeer::CreateStep(*canvas_), 1);
+         canvas_->SetDrawTool(258);
+       },
+       [&] {
+         const int before = Count();
+         Click(340, 280);
+         EXPECT_EQ(Count(), before) << "the click is a link line's point, not a device";
+         Click(370, 280);
+         Right();
+         // The palette's symbol has no connection points: no device follows the line.
+         ASSERT_EQ(Count(), before + 1) << "the link line";
+         EXPECT_EQ(Last()->GetObjectShape(), SHAPE_LINKLINE);
+       }},
+      {"group copy ignores",
+       [&] {
+         canvas_->SetDrawTool(257);
+         canvas_->SetDrawTool(4);
+       },
+       [&] {
+         EXPECT_EQ(host_.drawTool_, 257);
+         const int before = Count();
+         Click(150, 280);
+         ASSERT_EQ(Count(), before + 1) << "one click places a copy";
+         EXPECT_NE(dynamic_cast<CObjContainer*>(Last()), nullptr);
+       }},
+      {"plain", [&] { canvas_->SetDrawTool(6); },
+       [&] {
+         Click(10, 270);
+         Click(60, 290);
+         EXPECT_EQ(Last()->GetObjectShape(), 6);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CViewWndTestPeer::DrawTool(*canvas_) = c.before;
-    CViewWndTestPeer::CreateState(*canvas_) = c.state;
-    CViewWndTestPeer::DeviceLine(*canvas_) = c.code == 260 ? TRUE : FALSE;
-    canvas_->SetDrawTool(c.code);
-    EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), c.wantTool);
-    EXPECT_EQ(CViewWndTestPeer::CreateState(*canvas_), c.wantState);
-    if (c.code == 260 || c.code == 261) {
-      EXPECT_EQ(CViewWndTestPeer::DeviceLine(*canvas_), c.wantCable);
-    }
-    CViewWndTestPeer::DrawTool(*canvas_) = 0;
+    c.choose();
+    c.check();
+    canvas_->SetDrawTool(0);
   }
   // A polyline half entered: another tool frees its points and erases its band where it was drawn.
   const compat::PixelSurface clean = Painted();
@@ -180,7 +248,7 @@ TEST_F(CreateToolsTest, EveryToolBuildsItsObject) {
     EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps + 1) << "one undo step";
     ASSERT_NE(canvas_->GetSelection(), nullptr);
     EXPECT_EQ(canvas_->GetSelection()->GetNth(0), obj) << "the new object is selected";
-    EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 0) << "dropped without continuous creation";
+    EXPECT_EQ(host_.drawTool_, 0) << "dropped without continuous creation";
     EXPECT_EQ(CViewWndTestPeer::RubberPts(*canvas_), nullptr);
     if (c.tool == 263) {
       EXPECT_STREQ(static_cast<CTextObj*>(obj)->GetText(), "##.##");
@@ -285,7 +353,7 @@ TEST_F(CreateToolsTest, TheRightButton) {
     ShownTexts();
     Right();
     EXPECT_EQ(Count(), before + c.wantAdded);
-    EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), c.wantTool);
+    EXPECT_EQ(host_.drawTool_, c.wantTool);
     EXPECT_EQ(CViewWndTestPeer::CreateStep(*canvas_), 0);
     EXPECT_EQ(CViewWndTestPeer::PolyHead(*canvas_), nullptr);
     EXPECT_EQ(CViewWndTestPeer::RubberPts(*canvas_), nullptr);
@@ -295,7 +363,7 @@ TEST_F(CreateToolsTest, TheRightButton) {
     } else {
       EXPECT_TRUE(shown.empty());
     }
-    CViewWndTestPeer::DrawTool(*canvas_) = 0;
+    canvas_->SetDrawTool(0);
   }
   // A double click adds the point of its first press alone and the entry goes on.
   g_EditorDefaults.m_bContinuousCreate = FALSE;
@@ -303,7 +371,7 @@ TEST_F(CreateToolsTest, TheRightButton) {
   Click(10, 210);
   Click(50, 240);  // the first press of a double click; the second goes to the double-click handling
   EXPECT_EQ(CViewWndTestPeer::CreateStep(*canvas_), 2);
-  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 2);
+  EXPECT_EQ(host_.drawTool_, 2);
 }
 
 TEST_F(CreateToolsTest, EscEndsOneThingInOrder) {
@@ -325,37 +393,51 @@ TEST_F(CreateToolsTest, EscEndsOneThingInOrder) {
     SCOPED_TRACE(c.what);
     g_EditorDefaults.m_bContinuousCreate = c.continuous;
     const int before = Count();
-    CViewWndTestPeer::DrawTool(*canvas_) = 0;
+    canvas_->SetDrawTool(0);
     canvas_->SetDrawTool(c.tool);
     for (int i = 0; i < c.clicks; ++i) Click(20 + 30 * i, 230);
     CViewWndTestPeer::EndOperation(*canvas_);
-    EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), c.wantTool);
+    EXPECT_EQ(host_.drawTool_, c.wantTool);
     EXPECT_EQ(Count(), before);
     EXPECT_EQ(CViewWndTestPeer::RubberPts(*canvas_), nullptr);
     EXPECT_EQ(CViewWndTestPeer::PolyHead(*canvas_), nullptr);
-    CViewWndTestPeer::DrawTool(*canvas_) = 0;
+    canvas_->SetDrawTool(0);
   }
   // Vertex editing, the zoom box or the break tool chosen after a drawing tool ends it; Esc leaves
-  // each for the selection tool in the mode it had.
-  CViewWndTestPeer::SelectMode(*canvas_) = 3;
+  // each for the selection tool in the mode it had: pick after drawing, else the polygon.
+  const std::vector<std::function<void()>> tools = {
+      [&] {
+        CViewWndTestPeer::SelectSingleObject(*canvas_, FirstOfShape(SHAPE_POLYLINE));
+        canvas_->SendMessage(WM_COMMAND, ID_OBJ_ADD_VERTEX, 0);
+        ASSERT_TRUE(canvas_->IsAddVertexMode());
+      },
+      [&] { canvas_->ToggleZoomMode(2); },
+      [&] {
+        CViewWndTestPeer::SelectSingleObject(*canvas_, FirstOfShape(SHAPE_LINKLINE));
+        canvas_->SendMessage(WM_COMMAND, ID_OBJ_BREAK_LINK, 0);
+      },
+  };
   for (int tool = 0; tool < 3; ++tool) {
-    SCOPED_TRACE(tool);
-    canvas_->SetDrawTool(4);
-    EXPECT_EQ(CViewWndTestPeer::SelectMode(*canvas_), 1) << "after drawing, selection goes on in pick mode";
-    CViewWndTestPeer::SelectMode(*canvas_) = 3;
-    switch (tool) {
-      case 0: CViewWndTestPeer::AddVertexMode(*canvas_) = TRUE; break;
-      case 1: CViewWndTestPeer::ZoomMode(*canvas_) = 2; break;
-      default: CViewWndTestPeer::BreakLinkMode(*canvas_) = 4; break;
+    for (bool afterDrawing : {true, false}) {
+      SCOPED_TRACE(std::to_string(tool) + (afterDrawing ? " after drawing" : " after polygon selection"));
+      canvas_->SelectTool();
+      if (afterDrawing) {
+        canvas_->SetDrawTool(4);
+      } else {
+        canvas_->TogglePolySelect();
+      }
+      ASSERT_NO_FATAL_FAILURE(tools[tool]());
+      EXPECT_EQ(host_.drawTool_, 0);
+      EXPECT_EQ(canvas_->IsSelectTool() + canvas_->IsPolySelect(), 0) << "the tool chosen is current";
+      CViewWndTestPeer::EndOperation(*canvas_);
+      EXPECT_EQ(canvas_->IsAddVertexMode(), FALSE);
+      EXPECT_EQ(canvas_->GetZoomMode(), 0);
+      EXPECT_EQ(canvas_->IsSelectTool(), afterDrawing ? 1 : 0) << "after drawing, selection goes on in pick mode";
+      EXPECT_EQ(canvas_->IsPolySelect(), afterDrawing ? 0 : 1);
+      canvas_->DeselectAll();
     }
-    EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 0);
-    CViewWndTestPeer::EndOperation(*canvas_);
-    EXPECT_EQ(CViewWndTestPeer::AddVertexMode(*canvas_), FALSE);
-    EXPECT_EQ(CViewWndTestPeer::ZoomMode(*canvas_), 0);
-    EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 0);
-    EXPECT_EQ(canvas_->IsPolySelect(), 1);
   }
-  CViewWndTestPeer::SelectMode(*canvas_) = 1;
+  canvas_->SelectTool();
 }
 
 TEST_F(CreateToolsTest, SymbolsFromThePalette) {
@@ -386,13 +468,13 @@ TEST_F(CreateToolsTest, SymbolsFromThePalette) {
       host_.classId_ = host_.symbolId_ = host_.status_ = -1;
     }
     const int before = Count();
-    CViewWndTestPeer::DrawTool(*canvas_) = 0;
+    Esc();
     canvas_->SetDrawTool(c.tool);
     ShownTexts();
     Click(200, 250);
     EXPECT_EQ(Count(), before);
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.message});
-    CViewWndTestPeer::DrawTool(*canvas_) = 0;
+    Esc();
   }
 
   // Each symbol tool places one object of the chosen symbol centred on the click.
@@ -405,7 +487,7 @@ TEST_F(CreateToolsTest, SymbolsFromThePalette) {
     SCOPED_TRACE(c.tool);
     host_ = chosen;
     host_.classFeature_ = c.classFeature;
-    CViewWndTestPeer::CreateState(*canvas_) = 0;
+    Esc();  // a fresh tool, no device-then-link sequence under way
     canvas_->SetDrawTool(c.tool);
     Click(200, 250);
     EXPECT_EQ(Last()->GetObjectShape(), c.shape);
@@ -420,15 +502,19 @@ TEST_F(CreateToolsTest, SymbolsFromThePalette) {
   host_.classFeature_ = 1001;
   canvas_->SetDrawTool(17);
   Click(100, 250);
-  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 257);
   CBaseObj* copy = Last();
   EXPECT_NE(dynamic_cast<CObjContainer*>(copy), nullptr);
   EXPECT_EQ(static_cast<int>(copy->GetFeatureType()), 0);
   EXPECT_EQ(Rect(copy), (std::vector<double>{90, 245, 110, 255}));
+  // The next click, after another tool was chosen, places a second copy.
   canvas_->SetDrawTool(4);
-  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 257) << "the palette is ignored while copies are placed";
+  const int copies = Count();
+  Click(140, 250);
+  ASSERT_EQ(Count(), copies + 1) << "the palette is ignored while copies are placed";
+  EXPECT_NE(dynamic_cast<CObjContainer*>(Last()), nullptr);
+  EXPECT_EQ(host_.drawTool_, 17);
   Right();
-  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 0);
+  EXPECT_EQ(host_.drawTool_, 0);
 
   // A status picture of one plain object is copied at its own size, centred on the click.
   g_SymLib.AddSymbolObject("开关", "单图", Own(new CRectObj(FRECT{0, 0, 8, 6}), RGB(0, 0, 0)));
@@ -465,12 +551,16 @@ TEST_F(CreateToolsTest, DeviceThenLinkPlacesTheDeviceFacingTheLastSegment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // A link node where the line starts.
+    canvas_->SetDrawTool(18);
+    Click(c.before.x, c.before.y);
     const Bytes before = Saved();
     const int count = Count();
     const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
-    CViewWndTestPeer::DrawTool(*canvas_) = 19;
-    CViewWndTestPeer::CreateState(*canvas_) = 2;
+    // The device tool's click on a link node starts the link line from it.
+    canvas_->SetDrawTool(258);
     Click(c.before.x, c.before.y);
+    ASSERT_EQ(CViewWndTestPeer::CreateStep(*canvas_), 1);
     Click(c.last.x, c.last.y);
     Right();
     ASSERT_EQ(Count(), count + 2) << "the line and the device";
@@ -481,27 +571,33 @@ TEST_F(CreateToolsTest, DeviceThenLinkPlacesTheDeviceFacingTheLastSegment) {
     const CFPoint at = device->GetLinkPoint(c.point);
     EXPECT_NEAR(at.x, c.last.x, 1e-9);
     EXPECT_NEAR(at.y, c.last.y, 1e-9);
-    EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 0) << "258 again, then dropped without continuous creation";
+    EXPECT_EQ(host_.drawTool_, 0) << "258 again, then dropped without continuous creation";
     EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps + 1) << "one step for all of it";
     ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Undo(), 1);
     EXPECT_EQ(Saved(), before);
     ASSERT_EQ(CViewWndTestPeer::History(*canvas_).Redo(), 1);
   }
+  // With continuous creation the device tool stays for the next device, the sequence over: its
+  // next click places a device.
   g_EditorDefaults.m_bContinuousCreate = TRUE;
-  CViewWndTestPeer::DrawTool(*canvas_) = 19;
-  CViewWndTestPeer::CreateState(*canvas_) = 2;
+  canvas_->SetDrawTool(258);
   Click(100, 150);
   Click(160, 150);
   Right();
-  EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), 258);
-  EXPECT_EQ(CViewWndTestPeer::CreateState(*canvas_), 1);
+  EXPECT_EQ(host_.drawTool_, 258);
+  const int count = Count();
+  Click(60, 280);
+  ASSERT_EQ(Count(), count + 1);
+  EXPECT_EQ(Last()->GetObjectShape(), SHAPE_POINTDEVICE);
 }
 
 TEST_F(CreateToolsTest, BadInputCreatesNothing) {
   // A click outside the client rectangle (the mouse is captured) does nothing at all.
   canvas_->SetDrawTool(4);
-  CViewWndTestPeer::CreatePointObject(*canvas_, 0, kWidth, 10);
-  CViewWndTestPeer::CreatePointObject(*canvas_, 0, -1, 10);
+  for (int x : {kWidth, -1}) {
+    canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 10));
+    canvas_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, 10));
+  }
   EXPECT_EQ(CViewWndTestPeer::CreateStep(*canvas_), 0);
   EXPECT_EQ(CViewWndTestPeer::RubberPts(*canvas_), nullptr);
   // A device layer as work layer refuses new objects: its message, the object deleted, nothing
@@ -599,7 +695,7 @@ TEST_F(CreateToolsTest, EveryCreationUndoneGivesTheBytesBack) {
     SCOPED_TRACE(c.tool);
     host_.classFeature_ = c.classFeature;
     const Bytes before = Saved();
-    CViewWndTestPeer::CreateState(*canvas_) = 0;
+    Esc();  // a fresh tool, no device-then-link sequence under way
     canvas_->SetDrawTool(c.tool);
     Click(c.x, 280);
     const Bytes after = Saved();
@@ -673,7 +769,7 @@ TEST_F(CreateToolsTest, FeedbackLeavesNoTrace) {
   cases.push_back({"box selection, 选择", 0, 2, 4});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.tool) + " ending " + std::to_string(c.ending));
-    CViewWndTestPeer::DrawTool(*canvas_) = 0;
+    canvas_->SetDrawTool(0);
     const compat::PixelSurface clean = Painted();
     canvas_->SetDrawTool(c.tool);
     if (c.selectMode) {
@@ -691,7 +787,11 @@ TEST_F(CreateToolsTest, FeedbackLeavesNoTrace) {
           send(WM_LBUTTONUP, x, y);
         }
       }
-      ASSERT_EQ(CViewWndTestPeer::SelectMode(*canvas_), c.selectMode);
+      if (c.selectMode == 2) {
+        ASSERT_TRUE(canvas_->IsSelectTool() && ::GetCapture() == canvas_->m_hWnd) << "the box is under way";
+      } else {
+        ASSERT_EQ(canvas_->IsPolySelect(), 1);
+      }
       send(WM_MOUSEMOVE, 300, 260);
       canvas_->Invalidate(FALSE);
       Shot();
@@ -724,14 +824,14 @@ TEST_F(CreateToolsTest, FeedbackLeavesNoTrace) {
     }
     const compat::PixelSurface left = Shot();
     EXPECT_EQ(Differ(left, Painted()), 0) << "the window is the renderer's picture";
-    CViewWndTestPeer::DrawTool(*canvas_) = 0;
-    CViewWndTestPeer::SelectMode(*canvas_) = 1;
+    canvas_->SetDrawTool(0);
+    canvas_->SelectTool();
   }
 }
 
 TEST_F(CreateToolsTest, ZoomBoxIsErasedWhereItWasDrawn) {
   const compat::PixelSurface clean = Painted();
-  CViewWndTestPeer::ZoomMode(*canvas_) = 2;
+  canvas_->ToggleZoomMode(2);
   canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
   canvas_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
   canvas_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(150, 120));

@@ -115,13 +115,15 @@ class LinksSessionTest : public CanvasTest, public ::testing::WithParamInterface
     CFPoint map = p;
     CPoint at;
     canvas_->GetGraphGUI()->MapToClient(&map, &at);
-    CViewWndTestPeer::CreatePointObject(*canvas_, 0, at.x, at.y);
+    canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    canvas_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
   }
   void Right() {
     CFPoint map(395, 295);
     CPoint at;
     canvas_->GetGraphGUI()->MapToClient(&map, &at);
-    CViewWndTestPeer::EndPointEntry(*canvas_, 0, at.x, at.y);
+    canvas_->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    canvas_->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
   }
   void Draw(Dice& dice, int tool, int points) {
     canvas_->SetDrawTool(tool);
@@ -134,12 +136,10 @@ class LinksSessionTest : public CanvasTest, public ::testing::WithParamInterface
     }
     Right();
   }
-  // Ends whatever entry an action left open, as Esc does.
+  // Ends whatever entry an action left open and the tool with it: Esc, twice.
   void Settle() {
-    CViewWndTestPeer::EndOperation(*canvas_);
-    CViewWndTestPeer::EndOperation(*canvas_);
-    CViewWndTestPeer::DrawTool(*canvas_) = 0;
-    CViewWndTestPeer::CreateState(*canvas_) = 0;
+    canvas_->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    canvas_->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     CViewWndTestPeer::ClearSelection(*canvas_);
     compat::modal::ClearShownMessageBoxes();
     // Shown as the editor shows it: objects settle what they draw with on their first paint.
@@ -189,7 +189,7 @@ TEST_P(LinksSessionTest, RandomActionsKeepTheNetworkWholeAndUndoExactly) {
       {"place a device", [&] {
          canvas_->SetDrawTool(SHAPE_POINTDEVICE);
          Click(dice.Below(2) ? NetworkPoint(dice) : CFPoint(dice.Between(30, 370), dice.Between(40, 260)));
-         if (CViewWndTestPeer::DrawTool(*canvas_) == SHAPE_LINKLINE) {
+         if (CViewWndTestPeer::CreateStep(*canvas_) > 0) {
            // Started a connection: the line and the device at its end.
            Click(CFPoint(dice.Between(30, 370), dice.Between(40, 260)));
            Right();

@@ -48,13 +48,10 @@ class ToolSwitchTest : public CanvasInputTest {
          -1},
     };
   }
+  // Esc, then the selection tool in pick mode, whatever tool a case left.
   void Reset() {
-    CViewWndTestPeer::EndOperation(*canvas_);
-    CViewWndTestPeer::ZoomMode(*canvas_) = 0;
-    CViewWndTestPeer::AddVertexMode(*canvas_) = CViewWndTestPeer::DelVertexMode(*canvas_) = 0;
-    CViewWndTestPeer::BreakLinkMode(*canvas_) = 0;
-    CViewWndTestPeer::DrawTool(*canvas_) = 0;
-    CViewWndTestPeer::SelectMode(*canvas_) = 1;
+    canvas_->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    canvas_->SelectTool();
   }
 };
 
@@ -108,16 +105,13 @@ TEST_F(ToolSwitchTest, VertexAndBreakToolsChosenAndLeftChangeNothing) {
   struct Tool {
     const char* what;
     int shape;
-    std::function<void()> choose;
-    std::function<int()> kind;
+    UINT command;  // the context menu's command that chooses it
+    std::function<bool()> current;
   };
   const std::vector<Tool> tools = {
-      {"add vertices", SHAPE_POLYLINE, [&]() { CViewWndTestPeer::BeginVertexMode(*canvas_, TRUE); },
-       [&]() { return static_cast<int>(CViewWndTestPeer::AddVertexMode(*canvas_)); }},
-      {"delete vertices", SHAPE_POLYLINE, [&]() { CViewWndTestPeer::BeginVertexMode(*canvas_, FALSE); },
-       [&]() { return static_cast<int>(CViewWndTestPeer::DelVertexMode(*canvas_)); }},
-      {"break a link line", SHAPE_LINKLINE, [&]() { CViewWndTestPeer::ArmBreakLink(*canvas_); },
-       [&]() { return static_cast<int>(CViewWndTestPeer::BreakLinkMode(*canvas_)); }},
+      {"add vertices", SHAPE_POLYLINE, ID_OBJ_ADD_VERTEX, [&]() { return canvas_->IsAddVertexMode() != 0; }},
+      {"delete vertices", SHAPE_POLYLINE, ID_OBJ_DELETE_VERTEX, [&]() { return canvas_->IsDeleteVertexMode() != 0; }},
+      {"break a link line", SHAPE_LINKLINE, ID_OBJ_BREAK_LINK, [&]() { return BreakToolCurrent(); }},
   };
   for (const Tool& tool : tools) {
     for (const Away& away : Ways()) {
@@ -127,10 +121,10 @@ TEST_F(ToolSwitchTest, VertexAndBreakToolsChosenAndLeftChangeNothing) {
       CViewWndTestPeer::SelectSingleObject(*canvas_, line);
       const Bytes saved = Saved();
       const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
-      tool.choose();
-      ASSERT_NE(0, tool.kind()) << "the tool is current";
+      canvas_->SendMessage(WM_COMMAND, tool.command, 0);
+      ASSERT_TRUE(tool.current()) << "the tool is current";
       away.leave();
-      EXPECT_EQ(away.zoomModeAfter < 0, tool.kind() != 0) << "only a press outside keeps the tool";
+      EXPECT_EQ(away.zoomModeAfter < 0, tool.current()) << "only a press outside keeps the tool";
       EXPECT_EQ(steps, CViewWndTestPeer::History(*canvas_).GetCount());
       EXPECT_TRUE(saved == Saved()) << "the display is as it was";
       EXPECT_NE(canvas_->m_hWnd, ::GetCapture());
@@ -173,7 +167,7 @@ TEST_F(ToolSwitchTest, EveryOtherToolMidGestureLeavesNoTrace) {
        [&] {
          Press(empty);
          Move(CPoint(330, 240));
-         ASSERT_EQ(2, CViewWndTestPeer::SelectMode(*canvas_));
+         ASSERT_TRUE(HoldsMouse()) << "the box is under way";
        },
        true},
       {"a selection polygon", [&] { canvas_->TogglePolySelect(); },
@@ -210,7 +204,7 @@ TEST_F(ToolSwitchTest, EveryOtherToolMidGestureLeavesNoTrace) {
          Press(EdgeOf(rect));
          Release(EdgeOf(rect));
          Move(EdgeOf(rect) + CPoint(25, 15));
-         ASSERT_NE(0, CViewWndTestPeer::DragKind(*canvas_));
+         ASSERT_TRUE(HoldsMouse()) << "the pick-up is carried";
        },
        false},
       {"the topology pick",
@@ -229,7 +223,7 @@ TEST_F(ToolSwitchTest, EveryOtherToolMidGestureLeavesNoTrace) {
          Press(on);
          Release(on);
          Move(on + CPoint(25, 15));
-         ASSERT_NE(0, CViewWndTestPeer::DragKind(*canvas_));
+         ASSERT_TRUE(HoldsMouse()) << "the device is carried";
        },
        false},
   };

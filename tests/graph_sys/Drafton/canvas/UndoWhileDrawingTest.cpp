@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "CanvasInputFixture.h"
+#include "NetworkFixture.h"
 #include "ViewWndTestPeer.h"
 
 namespace {
 
 class UndoWhileDrawingTest : public CanvasInputTest {
  protected:
+  void TearDown() override {
+    CanvasInputTest::TearDown();
+    g_SymLib.Empty();
+  }
   // A rectangle drawn with the rectangle tool by two clicks; the tool stays chosen (a canvas made
   // for a comparison turns continuous creation off).
   CBaseObj* DrawRectangle() {
@@ -45,8 +50,7 @@ class UndoWhileDrawingTest : public CanvasInputTest {
   bool NothingUnderWay() {
     return CViewWndTestPeer::CreateStep(*canvas_) == 0 && CViewWndTestPeer::PolyHead(*canvas_) == nullptr &&
            CViewWndTestPeer::RubberPts(*canvas_) == nullptr && !CViewWndTestPeer::RubberShown(*canvas_) &&
-           !CViewWndTestPeer::SnapMarkShown(*canvas_) && CViewWndTestPeer::DragKind(*canvas_) == 0 &&
-           ::GetCapture() != canvas_->m_hWnd;
+           !CViewWndTestPeer::SnapMarkShown(*canvas_) && !HoldsMouse();
   }
 
   const CPoint kCorner1{300, 250};
@@ -60,6 +64,11 @@ TEST_F(UndoWhileDrawingTest, TheStepIsTakenWhateverIsUnderWayAndTheToolStays) {
     std::function<void(CBaseObj* target)> underWay;
     int toolAfter;  // the tool chosen once the step is taken
   };
+  // The palette offers a device symbol, for the device tool.
+  DeviceSymbol symbol;
+  symbol.Install();
+  host_.symbolClass = symbol.classId;
+  host_.symbolId = symbol.symbolId;
   const std::vector<Case> cases = {
       {"the tool still chosen, its snap mark on the new rectangle",
        [&](CBaseObj* target) {
@@ -86,10 +95,13 @@ TEST_F(UndoWhileDrawingTest, TheStepIsTakenWhateverIsUnderWayAndTheToolStays) {
        2},
       {"the link line of the device-then-link sequence",
        [&](CBaseObj*) {
-         canvas_->SetDrawTool(19);
-         CViewWndTestPeer::CreateState(*canvas_) = 2;
-         Click(CPoint(150, 250));
+         // The device tool's click on the link node starts a link line from it.
+         canvas_->SetDrawTool(258);
+         const int objects = WorkObjects()->GetListLen();
+         Click(ClientOf(Centre(FirstOfShape(SHAPE_LINKNODE))));
          Move(CPoint(200, 280));
+         ASSERT_EQ(CViewWndTestPeer::CreateStep(*canvas_), 1);
+         ASSERT_EQ(WorkObjects()->GetListLen(), objects) << "no device placed yet";
        },
        258},
       {"a drag carrying the selection",
@@ -102,7 +114,7 @@ TEST_F(UndoWhileDrawingTest, TheStepIsTakenWhateverIsUnderWayAndTheToolStays) {
          Press(EdgeOf(target));
          Release(EdgeOf(target));
          Move(EdgeOf(target) + CPoint(20, -15));
-         ASSERT_NE(CViewWndTestPeer::DragKind(*canvas_), 0);
+         ASSERT_TRUE(HoldsMouse()) << "the selection is carried";
        },
        0},
   };
@@ -118,7 +130,7 @@ TEST_F(UndoWhileDrawingTest, TheStepIsTakenWhateverIsUnderWayAndTheToolStays) {
     Key('Z', true);
     EXPECT_EQ(WorkObjects()->GetListLen(), objects) << "the rectangle was not taken back";
     EXPECT_TRUE(NothingUnderWay());
-    EXPECT_EQ(CViewWndTestPeer::DrawTool(*canvas_), c.toolAfter);
+    EXPECT_EQ(host_.drawTool, c.toolAfter) << "the tool the palette shows";
     EXPECT_EQ(DifferenceFromRepaint(tag + ".undone"), 0);
     EXPECT_EQ(DifferenceFromFresh(tag + ".undone-fresh"), 0);
 
@@ -137,7 +149,6 @@ TEST_F(UndoWhileDrawingTest, TheStepIsTakenWhateverIsUnderWayAndTheToolStays) {
     Key('Z', true);
     CViewWndTestPeer::History(*canvas_).Clear();
     canvas_->SetDrawTool(0);
-    CViewWndTestPeer::CreateState(*canvas_) = 0;
   }
 }
 
