@@ -90,19 +90,21 @@ TEST_F(CanvasScenarioTest, AnEngineersSession) {
   const CFRect before = rect->GetPosition(0);
   const CPoint grip = EdgeOf(rect);
   Click(grip);
+  ASSERT_EQ(canvas_->m_hWnd, ::GetCapture()) << "picked up: the canvas holds the mouse";
   Move(grip + CPoint(10, 2));
   Move(grip + CPoint(20, 4));
   Click(grip + CPoint(20, 4));
-  EXPECT_EQ(0, CViewWndTestPeer::DragKind(*canvas_));
+  EXPECT_NE(canvas_->m_hWnd, ::GetCapture()) << "dropped: the mouse is free";
   EXPECT_NE(before.left, rect->GetPosition(0).left);
   Checked("drop");
 
   // Esc in mid-drag: nothing moves, no outline stays.
   const CFRect placed = rect->GetPosition(0);
   Click(EdgeOf(rect));
+  ASSERT_EQ(canvas_->m_hWnd, ::GetCapture());
   Move(EdgeOf(rect) + CPoint(30, 5));
   Key(VK_ESCAPE);
-  EXPECT_EQ(0, CViewWndTestPeer::DragKind(*canvas_));
+  EXPECT_NE(canvas_->m_hWnd, ::GetCapture()) << "put down: the mouse is free";
   EXPECT_DOUBLE_EQ(placed.left, rect->GetPosition(0).left);
   Checked("escape");
 
