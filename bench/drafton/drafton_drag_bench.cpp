@@ -103,7 +103,7 @@ struct Scene {
     Build(graph);
     CViewWndTestPeer::SetDisplay(canvas, &graph);
     canvas.Create("画面", CRect(0, 0, kWidth, kHeight), &frame, 0);
-    CViewWndTestPeer::ShowGrid(canvas) = 0;
+    canvas.ShowGrid(FALSE);
     canvas.AttachWndMap(0);
     compat::PumpPendingMessages();
   }
