@@ -67,12 +67,12 @@ class DragTest : public CanvasTest {
 
   // Selects objs and presses at the world point at, as the engineer picks a selection up: on an
   // object's body to move the selection, on its handle to resize or turn it.
-  void StartDrag(std::initializer_list<CBaseObj*> objs, CFPoint at, UINT flags = 0) {
+  void StartDrag(std::initializer_list<CBaseObj*> objs, CFPoint at) {
     CEasyList list;
     for (CBaseObj* obj : objs) list.AddLast(obj);
     CViewWndTestPeer::SelectObjectList(*canvas_, &list);
     list.DelAll(nullptr);
-    ClickAt(Client(at), flags);
+    ClickAt(Client(at));
     EXPECT_TRUE(HoldsMouse()) << "the press picked the selection up";
     Clean();
   }
