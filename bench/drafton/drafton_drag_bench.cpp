@@ -12,6 +12,8 @@
 #include "Drafton/ViewWnd.h"
 #include "afxwin.h"
 #include "compat/wnd/message_api.h"
+#include "compat/wnd/messages.h"
+#include "compat/wnd/virtual_keys.h"
 #include "graph/Ellipse.h"
 #include "graph/EllipseArc.h"
 #include "graph/FeatureLayer.h"
@@ -101,7 +103,7 @@ struct Scene {
     Build(graph);
     CViewWndTestPeer::SetDisplay(canvas, &graph);
     canvas.Create("画面", CRect(0, 0, kWidth, kHeight), &frame, 0);
-    CViewWndTestPeer::ShowGrid(canvas) = 0;
+    canvas.ShowGrid(FALSE);
     canvas.AttachWndMap(0);
     compat::PumpPendingMessages();
   }
@@ -109,6 +111,19 @@ struct Scene {
     const CEasyList* objects = graph.GetWorkLayer()->GetObjects();
     return static_cast<CBaseObj*>(objects->GetNth(i % objects->GetListLen()));
   }
+  CPoint Client(CFPoint world) {
+    CPoint out;
+    canvas.GetGraphGUI()->MapToClient(&world, &out);
+    return out;
+  }
+  // The selection tool's press (and release) at a client point: on a selected object it picks the
+  // selection up, and the next press would drop it.
+  void Press(CPoint at) {
+    canvas.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    canvas.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  }
+  // Esc puts the pick-up down where it was.
+  void PutDown() { canvas.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0); }
   Frame frame;
   CVGGraph graph;
   CViewWnd canvas;
@@ -124,7 +139,10 @@ void Measure(benchmark::State& state, Scene& scene, CPoint start) {
   long frames = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) CViewWndTestPeer::DragFeedback(scene.canvas, 0, CPoint(start.x + 3 * (i % 40), start.y + 2 * (i % 25)));
+    for (int i = 0; i < 20; ++i) {
+      const CPoint at(start.x + 3 * (i % 40), start.y + 2 * (i % 25));
+      scene.canvas.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    }
     xor_seconds += Seconds(t0);
     t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i) {
@@ -146,15 +164,11 @@ void BM_MoveOfAThousand(benchmark::State& state) {
   for (int i = 0; i < kSelected; ++i) selection.AddLast(scene.Object(i * 7));
   CViewWndTestPeer::SelectObjectList(scene.canvas, &selection);
   selection.DelAll(nullptr);
-  CViewWndTestPeer::DragKind(scene.canvas) = 1;
-  CViewWndTestPeer::DragIndex(scene.canvas) = 0;
-  CViewWndTestPeer::DragHandle(scene.canvas) = -1;
-  CPoint press(900, 500);
-  CFPoint world;
-  scene.canvas.GetGraphGUI()->ClientToMap(&press, &world);
-  CViewWndTestPeer::RecordDragStart(scene.canvas, world);
+  // Picked up by the middle of the first selected object, a rectangle: a move of the selection.
+  const CPoint press = scene.Client(scene.Object(0)->GetObjectRect().CenterPoint());
+  scene.Press(press);
   Measure(state, scene, press);
-  CViewWndTestPeer::CancelDrag(scene.canvas);
+  scene.PutDown();
 }
 BENCHMARK(BM_MoveOfAThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -162,15 +176,11 @@ void BM_RotationOfOne(benchmark::State& state) {
   Scene scene;
   CBaseObj* rect = scene.Object(0);
   CViewWndTestPeer::SelectSingleObject(scene.canvas, rect);
-  CViewWndTestPeer::DragKind(scene.canvas) = 3;
-  CViewWndTestPeer::DragIndex(scene.canvas) = 0;
-  CViewWndTestPeer::DragHandle(scene.canvas) = 4;
-  CViewWndTestPeer::RecordDragStart(scene.canvas, rect->GetHandlePos(4));
-  CFPoint centre = rect->GetObjectRect().CenterPoint();
-  CPoint at;
-  scene.canvas.GetGraphGUI()->MapToClient(&centre, &at);
+  // Picked up by its turn handle.
+  scene.Press(scene.Client(rect->GetHandlePos(4)));
+  const CPoint at = scene.Client(rect->GetObjectRect().CenterPoint());
   Measure(state, scene, CPoint(at.x + 60, at.y - 40));
-  CViewWndTestPeer::CancelDrag(scene.canvas);
+  scene.PutDown();
 }
 BENCHMARK(BM_RotationOfOne)->Unit(benchmark::kMillisecond)->Iterations(5);
 

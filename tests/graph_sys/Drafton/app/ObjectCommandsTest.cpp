@@ -365,7 +365,7 @@ TEST_F(ObjectCommandsTableTest, EachCommandChangesWhatItServesAndNamesItsStep) {
         }
       }
     }
-    EXPECT_FALSE(CViewWndTestPeer::AddVertexMode(*canvas_));
+    EXPECT_FALSE(canvas_->IsAddVertexMode());
   }
 }
 

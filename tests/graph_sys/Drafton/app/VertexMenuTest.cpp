@@ -51,7 +51,7 @@ TEST_F(VertexMenuTest, AddAVertexFromThePolylinesPopupDrawsItAndUndoTakesItBack)
   EXPECT_FALSE(HandleAt(selected, onSegment));
 
   Run(Choose(ID_OBJ_ADD_VERTEX, corner));
-  EXPECT_TRUE(CViewWndTestPeer::AddVertexMode(*canvas_));
+  EXPECT_TRUE(canvas_->IsAddVertexMode());
   Run(Line("click", onSegment));
   const std::vector<CFPoint> after = VerticesOf(line);
   ASSERT_EQ(before.size() + 1, after.size());
@@ -65,7 +65,7 @@ TEST_F(VertexMenuTest, AddAVertexFromThePolylinesPopupDrawsItAndUndoTakesItBack)
 
   // A right click ends the tool; the undo key takes the vertex back, and its handle with it.
   Run(Line("rclick", corner) + Undo());
-  EXPECT_FALSE(CViewWndTestPeer::AddVertexMode(*canvas_));
+  EXPECT_FALSE(canvas_->IsAddVertexMode());
   const std::vector<CFPoint> undone = VerticesOf(line);
   ASSERT_EQ(before.size(), undone.size());
   for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(before[i].x, undone[i].x, 1e-9) << i;
@@ -113,10 +113,14 @@ TEST_F(VertexMenuTest, SplitALinkLineFromItsPopupKeepsBothEndsLinkedAndUndoJoins
   const CPoint onLine = Client(CFPoint(100, 100));
 
   Run(Line("click", onLine) + Choose(ID_OBJ_BREAK_LINK, onLine));
-  EXPECT_EQ(4, CViewWndTestPeer::BreakLinkMode(*canvas_));
+  EXPECT_EQ(3, ObjectCount()) << "choosing the tool cuts nothing";
   Run(Line("click", Client(CFPoint(170, 100))));
-  EXPECT_EQ(0, CViewWndTestPeer::BreakLinkMode(*canvas_));
   ASSERT_EQ(4, ObjectCount());
+  // One cut ends the tool: a click on the selected first piece cuts nothing more.
+  const std::string cut = LastStep();
+  Run(Line("click", Client(CFPoint(100, 100))));
+  ASSERT_EQ(4, ObjectCount());
+  EXPECT_EQ(cut, LastStep());
   EXPECT_EQ("", CheckLinks(graph));
   std::vector<CBaseObj*> pieces;
   for (int i = 0; i < ObjectCount(); ++i) {

@@ -8,6 +8,7 @@
 #include "CanvasInputFixture.h"
 #include "Drafton/CopyBuffer.h"
 #include "NetworkFixture.h"
+#include "canvas_ids.h"
 #include "ViewWndTestPeer.h"
 
 class CanvasScenarioTest : public CanvasInputTest {
@@ -90,19 +91,21 @@ TEST_F(CanvasScenarioTest, AnEngineersSession) {
   const CFRect before = rect->GetPosition(0);
   const CPoint grip = EdgeOf(rect);
   Click(grip);
+  ASSERT_EQ(canvas_->m_hWnd, ::GetCapture()) << "picked up: the canvas holds the mouse";
   Move(grip + CPoint(10, 2));
   Move(grip + CPoint(20, 4));
   Click(grip + CPoint(20, 4));
-  EXPECT_EQ(0, CViewWndTestPeer::DragKind(*canvas_));
+  EXPECT_NE(canvas_->m_hWnd, ::GetCapture()) << "dropped: the mouse is free";
   EXPECT_NE(before.left, rect->GetPosition(0).left);
   Checked("drop");
 
   // Esc in mid-drag: nothing moves, no outline stays.
   const CFRect placed = rect->GetPosition(0);
   Click(EdgeOf(rect));
+  ASSERT_EQ(canvas_->m_hWnd, ::GetCapture());
   Move(EdgeOf(rect) + CPoint(30, 5));
   Key(VK_ESCAPE);
-  EXPECT_EQ(0, CViewWndTestPeer::DragKind(*canvas_));
+  EXPECT_NE(canvas_->m_hWnd, ::GetCapture()) << "put down: the mouse is free";
   EXPECT_DOUBLE_EQ(placed.left, rect->GetPosition(0).left);
   Checked("escape");
 
@@ -227,7 +230,7 @@ TEST_F(CanvasScenarioTest, SeededRandomSession) {
           auto* obj = Selected()[0];
           const int shape = obj->GetObjectShape();
           if (shape == 2 || shape == 3 || shape == 19) {
-            CViewWndTestPeer::BeginVertexMode(*canvas_, TRUE);
+            canvas_->SendMessage(WM_COMMAND, ID_OBJ_ADD_VERTEX, 0);
             Click(EdgeOf(obj));
             Click(a, VK_RBUTTON);
           }
@@ -237,9 +240,9 @@ TEST_F(CanvasScenarioTest, SeededRandomSession) {
         if (CViewWndTestPeer::SelList(*canvas_).GetListLen() == 1 && Selected()[0]->GetObjectShape() == 19) {
           CBaseObj* line = Selected()[0];
           CFRect r = line->GetPosition(0);
-          CViewWndTestPeer::ArmBreakLink(*canvas_);
+          canvas_->SendMessage(WM_COMMAND, ID_OBJ_BREAK_LINK, 0);
           Click(ClientOf(CFPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
-          CViewWndTestPeer::EndOperation(*canvas_);
+          Key(VK_ESCAPE);
         }
         break;
       case 17:  // one-click objects: a device of the palette's symbol, a measured value, a real-time text

@@ -29,6 +29,8 @@ class DragDevice : public DragTest, public ::testing::WithParamInterface<Row> {
     ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas_, device_));
     CViewWndTestPeer::PushAddRmCommand(*canvas_);
     ASSERT_EQ(device_->GetLinkNum(), 2);
+    // The device and the lines below it inside the window, where the pointer reaches them.
+    LookAt(CFPoint(150, 285));
   }
   void TearDown() override {
     DragTest::TearDown();
@@ -51,7 +53,7 @@ TEST_P(DragDevice, MarkAtTheFirstConnectionPointThatFindsALineAndTheDropConnects
   {
     CLinkLine* left = row.left ? AddLine({{60, 330}, {140, 300}}) : nullptr;
     CLinkLine* right = row.right ? AddLine({{240, 330}, {160, 300}}) : nullptr;
-    StartDrag({device_}, 0, 1, -1, CFPoint(100, 250));
+    StartDrag({device_}, CFPoint(100, 250));
     const Bytes before = Saved();
     const CPoint at = Client(CFPoint(150, 300));
     Move(at);
@@ -62,7 +64,7 @@ TEST_P(DragDevice, MarkAtTheFirstConnectionPointThatFindsALineAndTheDropConnects
       EXPECT_NEAR(CViewWndTestPeer::SnapMarkPoint(*canvas_).x, row.point == 0 ? 140 : 160, 1e-6);
       EXPECT_NEAR(CViewWndTestPeer::SnapMarkPoint(*canvas_).y, 300, 1e-6);
     }
-    CViewWndTestPeer::CommitDrag(*canvas_, 0, at.x, at.y);
+    Drop(at);
     EXPECT_FALSE(CViewWndTestPeer::SnapMarkShown(*canvas_));
     CLinkLine* joined = row.point == 0 ? left : row.point == 1 ? right : nullptr;
     if (joined) {
@@ -121,11 +123,11 @@ TEST_F(DragDevice, AnEndPulledOffALineJoinedTwiceToOneObjectLeavesTheOtherEndJoi
       return false;
     };
     ASSERT_TRUE(names(partner, line));
-    StartDrag({line}, 0, 2, 0, CFPoint());
+    StartDrag({line}, line->GetHandlePos(0));
     const Bytes before = Saved();
     const CPoint away = Client(CFPoint(60, 200));
     Move(away);
-    CViewWndTestPeer::CommitDrag(*canvas_, 0, away.x, away.y);
+    Drop(away);
     EXPECT_EQ(CheckLinks(graph_.get()), "");
     for (const Record& r : Records(line)) EXPECT_NE(std::get<0>(r), 0) << "no record at the pulled end";
     EXPECT_TRUE(names(line, partner)) << "the other end stays joined";
@@ -156,11 +158,12 @@ TEST_F(DragTest, ALineFollowsAMovedBusBar) {
   ASSERT_EQ(CViewWndTestPeer::LinkLinkLineToObject(*canvas_, line, &end, bar, FALSE), 1);
   CViewWndTestPeer::PushAddRmCommand(*canvas_);
   ASSERT_EQ(CheckLinks(graph_.get()), "");
-  StartDrag({bar}, 0, 1, -1, CFPoint(150, 280));
+  LookAt(CFPoint(150, 250));
+  StartDrag({bar}, CFPoint(150, 280));
   const Bytes before = Saved();
   const CPoint at = Client(CFPoint(160, 300));
   Move(at);
-  CViewWndTestPeer::CommitDrag(*canvas_, 0, at.x, at.y);
+  Drop(at);
   EXPECT_NEAR(line->GetPointPos(1).y, 300, 1e-9) << "the end stays on the bar";
   EXPECT_NEAR(line->GetPointPos(0).y, 330, 1e-9) << "the free end stays";
   ExpectExactUndo(before, "Macro");
@@ -174,6 +177,7 @@ class DragJoin : public DragTest {
     DragTest::SetUp();
     graph_->AddLayer("电力层", LAYER_TYPE_FEATURE, 21, 0);
     graph_->SetWorkLayer("电力层");
+    LookAt(CFPoint(300, 400));
   }
   template <class Line>
   Line* Add(Line* line) {
@@ -198,11 +202,11 @@ TEST_F(DragJoin, AnEndDroppedOnAnotherLinesMiddleJoinsInOneStep) {
     CBaseLine* crossed = row.power ? static_cast<CBaseLine*>(Add(NewPowerLine({{420, 380}, {420, 460}})))
                                    : Add(NewLinkLine({{420, 380}, {420, 460}}));
     const int steps = CViewWndTestPeer::History(*canvas_).GetCount();
-    StartDrag({moved}, 0, 2, 1, moved->GetPointPos(1));
+    StartDrag({moved}, moved->GetPointPos(1));
     const Bytes before = Saved();
     const CPoint at = Client(CFPoint(420, 420));
     Move(at);
-    CViewWndTestPeer::CommitDrag(*canvas_, 0, at.x, at.y);
+    Drop(at);
     EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), steps + 1) << "one undo step for the drop";
     EXPECT_EQ(static_cast<int>(crossed->GetPointCount()), row.crossedVertices);
     bool joined = false;
@@ -224,6 +228,7 @@ class DragSymbol : public DragTest {
     DragTest::SetUp();
     symbol_.Install();
     ASSERT_GE(symbol_.classId, 0);
+    LookAt(CFPoint(250, 260));
   }
   void TearDown() override {
     DragTest::TearDown();
@@ -243,17 +248,17 @@ class DragSymbol : public DragTest {
 
 TEST_F(DragSymbol, ShiftKeepsProportionsAndALockedSymbolFitsItsPictureAtTheDrop) {
   CPointObj* free = Add(CFRect(200, 170, 260, 200), 0);
-  StartDrag({free}, 0, 2, 2, free->GetHandlePos(2));
-  const CFPoint kept = CViewWndTestPeer::ConstrainDragPoint(*canvas_, MK_SHIFT, CFPoint(300, 190));
-  EXPECT_NEAR(kept.y, 170 + 100.0 * 30 / 60, 1e-9) << "2:1 kept";
-  CViewWndTestPeer::CancelDrag(*canvas_);
+  StartDrag({free}, free->GetHandlePos(2));
+  Drop(Client(CFPoint(300, 190)), MK_SHIFT);
+  EXPECT_NEAR(free->GetHandlePos(2).y, 170 + 100.0 * 30 / 60, 1e-9) << "2:1 kept";
+  ASSERT_EQ(canvas_->UndoStep(), 1);
 
   CPointObj* locked = Add(CFRect(300, 300, 344, 320), 1);
-  StartDrag({locked}, 0, 2, 2, locked->GetHandlePos(2));
+  StartDrag({locked}, locked->GetHandlePos(2));
   const Bytes before = Saved();
   const CPoint at = Client(CFPoint(360, 360));
   Move(at);
-  CViewWndTestPeer::CommitDrag(*canvas_, 0, at.x, at.y);
+  Drop(at);
   CFRect r = locked->GetObjectRect();
   r.NormalizeRect();
   EXPECT_NEAR(r.Width() / r.Height(), 22.0 / 10.0, 1e-6) << "the picture's proportions";

@@ -31,7 +31,7 @@ struct PixelCase {
 
 const PixelCase kPixelCases[] = {
     {"MoveOfFourFamilies", {2, 3, 8, 4}, 1, -1, 0, {{15, 12}, {-1000, 150}, {30, 8}, {-1000, 150}, {22, -6}}, 0},
-    {"RotationWithOthers", {4, 6, 12, 2, 11}, 3, 4, 0, {{30, 40}, {-50, 10}, {5, -60}}, 0},
+    {"RotationWithOthers", {4, 6, 12, 3, 11}, 3, 4, 0, {{30, 40}, {-50, 10}, {5, -60}}, 0},
     {"LineVertex", {2}, 2, 1, 0, {{10, 30}, {-20, 25}, {35, 5}}, 0},
     {"PolygonVertex", {3}, 2, 0, 0, {{-15, -10}, {20, 30}, {7, 44}}, 0},
     {"CornerRadius", {5}, 2, 5, 0, {{-10, 5}, {-25, 15}, {-8, 3}}, 0},
@@ -49,17 +49,14 @@ TEST_P(DragPixels, TheWindowEqualsTheRendererAfterTheDropOrEsc) {
   std::vector<CBaseObj*> objs;
   for (int shape : c.shapes) objs.push_back(FirstOfShape(shape));
   if (c.turn) objs[0]->SetRotateAngle(static_cast<short>(c.turn));
-  const CFPoint grab = c.kind == 1 ? Centre(objs[0]) : objs[0]->GetHandlePos(static_cast<UINT>(c.handle));
+  const CFPoint grab = c.kind == 1 ? Grip(objs[0]) : objs[0]->GetHandlePos(static_cast<UINT>(c.handle));
   CEasyList list;
   for (CBaseObj* obj : objs) list.AddLast(obj);
   CViewWndTestPeer::SelectObjectList(*canvas_, &list);
   list.DelAll(nullptr);
-  CViewWndTestPeer::DragKind(*canvas_) = c.kind;
-  CViewWndTestPeer::DragIndex(*canvas_) = 0;
-  CViewWndTestPeer::DragHandle(*canvas_) = c.handle;
-  CViewWndTestPeer::RecordDragStart(*canvas_, grab);
-  Clean();
   const Bytes before = Saved();
+  ClickAt(Client(grab));
+  ASSERT_TRUE(HoldsMouse()) << "picked up";
   CPoint last;
   for (CPoint step : c.moves) {
     // Each offset counts from where the grabbed point is now (an edge pan shifts the view).
@@ -70,11 +67,11 @@ TEST_P(DragPixels, TheWindowEqualsTheRendererAfterTheDropOrEsc) {
     Shot();
   }
   if (drop) {
-    CViewWndTestPeer::CommitDrag(*canvas_, c.flags, last.x, last.y);
+    ClickAt(last, c.flags);
   } else {
-    CViewWndTestPeer::EndOperation(*canvas_);
+    Escape();
   }
-  EXPECT_EQ(CViewWndTestPeer::DragKind(*canvas_), 0);
+  EXPECT_FALSE(HoldsMouse()) << "the pick-up is over";
   const compat::PixelSurface shown = Shot();
   const compat::PixelSurface clean = Clean();
   const int differ = DifferentPixels(shown, clean);
@@ -124,17 +121,17 @@ TEST_P(OwnOutline, DrawingTheDroppedObjectsOutlineErasesTheLastOne) {
   const OwnCase& c = GetParam();
   CBaseObj* g = FirstOfShape(c.shape);
   if (c.turn) g->SetRotateAngle(static_cast<short>(c.turn));
-  // A rotation turns the others selected with it; lines and pictures stay.
+  // A rotation turns the others selected with it; polygons and pictures stay.
   std::vector<CBaseObj*> objs = {g};
-  if (c.handle == 4) objs = {g, FirstOfShape(6), FirstOfShape(12), FirstOfShape(2)};
+  if (c.handle == 4) objs = {g, FirstOfShape(6), FirstOfShape(12), FirstOfShape(3)};
+  // The pointer goes round the turned object's centre: all of that circle in the window.
+  if (c.handle == 4) LookAt(Centre(g));
   CEasyList list;
   for (CBaseObj* obj : objs) list.AddLast(obj);
   CViewWndTestPeer::SelectObjectList(*canvas_, &list);
   list.DelAll(nullptr);
-  CViewWndTestPeer::DragKind(*canvas_) = c.handle == 4 ? 3 : 2;
-  CViewWndTestPeer::DragIndex(*canvas_) = 0;
-  CViewWndTestPeer::DragHandle(*canvas_) = c.handle;
-  CViewWndTestPeer::RecordDragStart(*canvas_, g->GetHandlePos(static_cast<UINT>(c.handle)));
+  ClickAt(Client(g->GetHandlePos(static_cast<UINT>(c.handle))));
+  ASSERT_TRUE(HoldsMouse()) << "picked up by the handle";
   const compat::PixelSurface base = Clean();
   CPoint at = c.handle == 4 ? Client(Polar(Centre(g), c.degrees, 120)) : Client(g->GetHandlePos(static_cast<UINT>(c.handle)));
   if (c.handle != 4) at.Offset(c.offset.x, c.offset.y);
@@ -143,7 +140,7 @@ TEST_P(OwnOutline, DrawingTheDroppedObjectsOutlineErasesTheLastOne) {
   const compat::PixelSurface outlined = Shot();
   ASSERT_GT(DifferentPixels(base, outlined), 0) << "an outline is shown";
   const CFPoint centre = Centre(g);
-  CViewWndTestPeer::CommitDrag(*canvas_, c.flags, at.x, at.y);
+  Drop(at, c.flags);
   if (c.handle == 4) {
     EXPECT_EQ(g->GetRotateAngle(), GetLineXAngle(World(at), centre) % 360) << "the angle toward the pointer";
     EXPECT_NEAR(g->GetRotateAngle(), static_cast<int>(c.degrees), 1) << "pointer at " << c.degrees;
@@ -156,7 +153,7 @@ TEST_P(OwnOutline, DrawingTheDroppedObjectsOutlineErasesTheLastOne) {
     dc.SetROP2(R2_XORPEN);
     dc.SetBkMode(OPAQUE);
     for (CBaseObj* obj : objs) {
-      if (obj == g || obj->GetObjectShape() != 2) drag_geometry::DrawObjectOutline(&dc, *canvas_->GetGraphGUI(), obj, c.handle == 4 ? -1 : c.handle);
+      if (obj == g || obj->GetObjectShape() != SHAPE_POLYGON) drag_geometry::DrawObjectOutline(&dc, *canvas_->GetGraphGUI(), obj, c.handle == 4 ? -1 : c.handle);
     }
     dc.SelectObject(old);
   }
@@ -174,50 +171,59 @@ INSTANTIATE_TEST_SUITE_P(Drops, OwnOutline, ::testing::ValuesIn(kOwnCases),
 
 // Constraints ------------------------------------------------------------------------------------------
 
+// Each constraint is seen in what the drop does with the pointer: the drop applies the same
+// constrained point the outline showed. Every drop is undone before the next row.
+
 TEST_F(DragTest, MovesKeepToAnAxisWithShiftOrOrthogonalDrawingRotationsOnlyWithShift) {
   CBaseObj* rect = FirstOfShape(4);
+  const CFPoint m = Centre(rect);  // (60, 45): a move is picked up here, a turn at handle 4
   struct Row {
     int kind;
     UINT flags;
-    int ortho;
-    CFPoint p;
-    CFPoint want;
+    bool ortho;
+    CFSize p;     // the pointer, from the centre
+    CFSize want;  // a move: how far the rectangle goes; a turn: the pointer it turns toward
   };
-  const CFPoint a(100, 100);
-  const CFPoint m = Centre(rect);  // (60, 45)
   const Row rows[] = {
-      {1, MK_SHIFT, 0, {130, 130}, {100, 130}},  // equal distances: vertical
-      {1, MK_SHIFT, 0, {130, 120}, {130, 100}},
-      {1, MK_SHIFT, 0, {70, 160}, {100, 160}},
-      {1, 0, 2, {90, 150}, {100, 150}},
-      {1, 0, 2, {160, 95}, {160, 100}},
-      {1, 0, 0, {133, 121}, {133, 121}},
-      {3, 0, 2, {133, 121}, {133, 121}},  // orthogonal drawing does not hold rotations
-      {3, MK_SHIFT, 0, {m.x + 50, m.y + 20}, {m.x + 50, m.y}},
-      {3, MK_SHIFT, 0, {m.x + 20, m.y - 20}, {m.x, m.y - 20}},
+      {1, MK_SHIFT, false, {30, 30}, {0, 30}},  // equal distances: vertical
+      {1, MK_SHIFT, false, {30, 20}, {30, 0}},
+      {1, MK_SHIFT, false, {-30, 60}, {0, 60}},
+      {1, 0, true, {-10, 50}, {0, 50}},
+      {1, 0, true, {60, -5}, {60, 0}},
+      {1, 0, false, {33, 21}, {33, 21}},
+      {3, 0, true, {73, 76}, {73, 76}},  // orthogonal drawing does not hold rotations
+      {3, MK_SHIFT, false, {50, 20}, {50, 0}},
+      {3, MK_SHIFT, false, {20, -20}, {0, -20}},
   };
   for (const Row& row : rows) {
-    StartDrag({rect}, 0, row.kind, row.kind == 3 ? 4 : -1, a);
-    CViewWndTestPeer::OrthoMode(*canvas_) = row.ortho;
-    const CFPoint got = CViewWndTestPeer::ConstrainDragPoint(*canvas_, row.flags, row.p);
-    EXPECT_DOUBLE_EQ(got.x, row.want.x) << row.kind << " " << row.p.x << "," << row.p.y;
-    EXPECT_DOUBLE_EQ(got.y, row.want.y) << row.kind << " " << row.p.x << "," << row.p.y;
-    CViewWndTestPeer::CancelDrag(*canvas_);
+    SCOPED_TRACE(testing::Message() << row.kind << " " << row.p.cx << "," << row.p.cy);
+    if (canvas_->IsOrthoDraw() != row.ortho) canvas_->ToggleOrthoDraw();
+    StartDrag({rect}, row.kind == 3 ? rect->GetHandlePos(4) : m);
+    Drop(Client(CFPoint(m.x + row.p.cx, m.y + row.p.cy)), row.flags);
+    if (row.kind == 1) {
+      EXPECT_DOUBLE_EQ(Centre(rect).x - m.x, row.want.cx);
+      EXPECT_DOUBLE_EQ(Centre(rect).y - m.y, row.want.cy);
+    } else {
+      EXPECT_EQ(rect->GetRotateAngle(), GetLineXAngle(CFPoint(m.x + row.want.cx, m.y + row.want.cy), m) % 360);
+    }
+    ASSERT_EQ(canvas_->UndoStep(), 1);
   }
 }
 
 TEST_F(DragTest, VertexConstraintsWithShift) {
-  CBaseObj* poly = FirstOfShape(2);     // (100,90) (140,140) (180,90)
-  CBaseObj* polygon = FirstOfShape(3);  // (200,90) (260,90) (270,140) (210,140)
-  const CFPoint end(140, 140);          // the neighbour of the last vertex
+  auto* poly = dynamic_cast<CBaseLine*>(FirstOfShape(2));     // (100,90) (140,140) (180,90)
+  auto* polygon = dynamic_cast<CBaseLine*>(FirstOfShape(3));  // (200,90) (260,90) (270,140) (210,140)
+  const CFPoint end(140, 140);                                // the neighbour of the last vertex
   struct Row {
-    CBaseObj* obj;
+    CBaseLine* obj;
     int handle;
     CFPoint p;
     CFPoint want;
     const char* what;
   };
-  const CFPoint at20 = Polar(end, 20, 50), at40 = Polar(end, 40, 50), at70 = Polar(end, 70, 50);
+  // The pointer where a pixel lies.
+  const auto pixel = [&](CFPoint p) { return World(Client(p)); };
+  const CFPoint at20 = pixel(Polar(end, 20, 50)), at40 = pixel(Polar(end, 40, 50)), at70 = pixel(Polar(end, 70, 50));
   const double d40 = std::fabs(at40.x - end.x);
   const Row rows[] = {
       {poly, 2, at20, {at20.x, end.y}, "20 degrees: level"},
@@ -228,11 +234,13 @@ TEST_F(DragTest, VertexConstraintsWithShift) {
       {poly, 1, {150, 70}, {180, 70}, "level neighbours: the next vertex's x"},
   };
   for (const Row& row : rows) {
-    StartDrag({row.obj}, 0, 2, row.handle, CFPoint());
-    const CFPoint got = CViewWndTestPeer::ConstrainDragPoint(*canvas_, MK_SHIFT, row.p);
-    EXPECT_NEAR(got.x, row.want.x, 1e-9) << row.what;
-    EXPECT_NEAR(got.y, row.want.y, 1e-9) << row.what;
-    CViewWndTestPeer::CancelDrag(*canvas_);
+    SCOPED_TRACE(row.what);
+    StartDrag({row.obj}, row.obj->GetHandlePos(static_cast<UINT>(row.handle)));
+    Drop(Client(row.p), MK_SHIFT);
+    const CFPoint got = row.obj->GetPointPos(row.handle);
+    EXPECT_NEAR(got.x, row.want.x, 1e-9);
+    EXPECT_NEAR(got.y, row.want.y, 1e-9);
+    ASSERT_EQ(canvas_->UndoStep(), 1);
   }
 }
 
@@ -251,14 +259,13 @@ TEST_F(DragTest, CornerRadiusClampsAndCirclesWithShift) {
       {{180, 30}, MK_SHIFT, {20, 20}},  // the smaller radius both ways
   };
   for (const Row& row : rows) {
-    StartDrag({round}, 0, 2, 5, CFPoint());
-    CBaseObj* copy = round->Clone();
-    drag_geometry::ApplyHandleDrag(copy, 5, CViewWndTestPeer::ConstrainDragPoint(*canvas_, row.flags, row.p));
-    const CFPoint corner = dynamic_cast<CRoundRect*>(copy)->GetRoundCorner();
-    EXPECT_NEAR(corner.x, row.corner.x, 1e-9) << row.p.x << "," << row.p.y;
-    EXPECT_NEAR(corner.y, row.corner.y, 1e-9) << row.p.x << "," << row.p.y;
-    copy->Delete();
-    CViewWndTestPeer::CancelDrag(*canvas_);
+    SCOPED_TRACE(testing::Message() << row.p.x << "," << row.p.y);
+    StartDrag({round}, round->GetHandlePos(5));
+    Drop(Client(row.p), row.flags);
+    const CFPoint corner = round->GetRoundCorner();
+    EXPECT_NEAR(corner.x, row.corner.x, 1e-9);
+    EXPECT_NEAR(corner.y, row.corner.y, 1e-9);
+    ASSERT_EQ(canvas_->UndoStep(), 1);
   }
 }
 
@@ -267,7 +274,7 @@ TEST_F(DragTest, ShiftResizeKeepsProportionsOfGroupsAndDevicesSquaresTheRest) {
     int shape;
     CFRect rect;
     CFPoint p;
-    CFPoint want;
+    CFPoint want;  // where the dragged corner (handle 2) lands
   };
   const Row rows[] = {
       {258, {200, 170, 260, 200}, {300, 190}, {300, 190 + 0 * 1.0 + 30}},  // 2:1 kept
@@ -277,17 +284,19 @@ TEST_F(DragTest, ShiftResizeKeepsProportionsOfGroupsAndDevicesSquaresTheRest) {
       {258, {200, 170, 200, 200}, {230, 220}, {230, 200}},             // no width: squared
   };
   for (const Row& row : rows) {
+    SCOPED_TRACE(row.shape);
     CBaseObj* obj = FirstOfShape(row.shape);
     if (row.shape == 257) {
       ASSERT_NEAR(obj->GetObjectRect().left, 20, 1e-9);
     } else {
       obj->SetObjectRect(row.rect);
     }
-    StartDrag({obj}, 0, 2, 2, CFPoint());
-    const CFPoint got = CViewWndTestPeer::ConstrainDragPoint(*canvas_, MK_SHIFT, row.p);
-    EXPECT_NEAR(got.x, row.want.x, 1e-9) << row.shape;
-    EXPECT_NEAR(got.y, row.want.y, 1e-9) << row.shape;
-    CViewWndTestPeer::CancelDrag(*canvas_);
+    StartDrag({obj}, obj->GetHandlePos(2));
+    Drop(Client(row.p), MK_SHIFT);
+    const CFPoint got = obj->GetHandlePos(2);
+    EXPECT_NEAR(got.x, row.want.x, 1e-9);
+    EXPECT_NEAR(got.y, row.want.y, 1e-9);
+    ASSERT_EQ(canvas_->UndoStep(), 1);
   }
 }
 
@@ -311,7 +320,7 @@ TEST_F(DragTest, EdgePanTenPixelsPerMoveLeftStripFirst) {
       {1, {200, 150}, {0, 0}},
       {0, {2, 150}, {0, 0}},                      // the display forbids panning
   };
-  StartDrag({rect}, 0, 1, -1, Centre(rect));
+  StartDrag({rect}, Centre(rect));
   for (const Row& row : rows) {
     graph_->SetZoomMoveFlag(row.flag);
     const CPoint before = Client(mark);
@@ -320,13 +329,14 @@ TEST_F(DragTest, EdgePanTenPixelsPerMoveLeftStripFirst) {
     EXPECT_EQ(after.x - before.x, row.shift.x) << row.at.x << "," << row.at.y;
     EXPECT_EQ(after.y - before.y, row.shift.y) << row.at.x << "," << row.at.y;
   }
-  CViewWndTestPeer::EndOperation(*canvas_);
+  Escape();
   const compat::PixelSurface shown = Shot();
   EXPECT_EQ(DifferentPixels(shown, Clean()), 0) << "no ghost outline after the pans";
 }
 
 // Snapping -------------------------------------------------------------------------------------------
 
+// The records a drop would write are worked out while the pointer moves; only the drop writes them.
 TEST_F(DragTest, TrackRecordsArePlannedDuringTheDragAndWrittenByTheDrop) {
   auto* node = Own(new CAtsNode(CFRect(300, 250, 320, 270)), RGB(0, 0, 0));
   ASSERT_TRUE(graph_->AddAObject(node));
@@ -334,28 +344,32 @@ TEST_F(DragTest, TrackRecordsArePlannedDuringTheDragAndWrittenByTheDrop) {
   FPOINT pts[2] = {{200, 260}, {260, 260}};
   edge->SetLineData(pts, 2);
   ASSERT_TRUE(graph_->AddAObject(edge));
-  const auto planned = [&]() {
-    const auto& plans = CViewWndTestPeer::PlannedTrackLinks(*canvas_);
-    auto found = plans.find(edge);
-    return found == plans.end() ? -1 : static_cast<int>(found->second.size());
-  };
-  StartDrag({edge}, 0, 1, -1, CFPoint(230, 260));
+  LookAt(CFPoint(250, 200));
+  const CFPoint grip(230, 260);
+  const CPoint into = Client(CFPoint(275, 260));  // the last end (305,260) lies in the node
+  const CPoint within = Client(CFPoint(280, 262));
+  const CPoint away = Client(CFPoint(230, 300));
+  StartDrag({edge}, grip);
   const Bytes before = Saved();
-  Move(Client(CFPoint(275, 260)));  // the last end (305,260) lies in the node
-  EXPECT_EQ(planned(), 1);
-  Move(Client(CFPoint(280, 262)));
-  EXPECT_EQ(planned(), 1) << "added once";
+  Move(into);
+  Move(within);
   EXPECT_EQ(edge->Link()->GetSize(), 0) << "nothing written during the drag";
-  Move(Client(CFPoint(230, 300)));
-  EXPECT_EQ(planned(), 0) << "removed on leaving";
-  CViewWndTestPeer::EndOperation(*canvas_);
+  Escape();
   EXPECT_TRUE(Saved() == before) << "Esc leaves the records";
 
-  StartDrag({edge}, 0, 1, -1, CFPoint(230, 260));
-  const CPoint drop = Client(CFPoint(275, 260));
-  Move(drop);
-  CViewWndTestPeer::CommitDrag(*canvas_, 0, drop.x, drop.y);
-  ASSERT_EQ(edge->Link()->GetSize(), 1);
+  StartDrag({edge}, grip);
+  Move(into);
+  Move(away);
+  Drop(away);
+  EXPECT_EQ(edge->Link()->GetSize(), 0) << "the node left before the drop: no record";
+  ASSERT_EQ(canvas_->UndoStep(), 1);
+
+  StartDrag({edge}, grip);
+  Move(into);
+  Move(within);
+  Move(into);
+  Drop(into);
+  ASSERT_EQ(edge->Link()->GetSize(), 1) << "written once";
   EXPECT_EQ(edge->Link()->GetAt(0).nPointIndex, 0xFFFF);
   EXPECT_EQ(edge->Link()->GetAt(0).nObjectID, node->GetObjectID());
   {
@@ -365,12 +379,12 @@ TEST_F(DragTest, TrackRecordsArePlannedDuringTheDragAndWrittenByTheDrop) {
 
   // A node moved over the edge's end: the edge, not selected, changes within the drop's step.
   CViewWndTestPeer::History(*canvas_).Undo();
-  StartDrag({node}, 0, 1, -1, Centre(node));
+  StartDrag({node}, Centre(node));
   const Bytes unlinked = Saved();
   const CPoint onEnd = Client(CFPoint(260 + 3, 260 - 2));
   Move(onEnd);
   EXPECT_EQ(edge->Link()->GetSize(), 0);
-  CViewWndTestPeer::CommitDrag(*canvas_, 0, onEnd.x, onEnd.y);
+  Drop(onEnd);
   EXPECT_EQ(edge->Link()->GetSize(), 1);
   SCOPED_TRACE("node moved");
   ExpectExactUndo(unlinked, "Macro");
@@ -386,11 +400,11 @@ TEST_F(DragTest, NoSnapOnALinkLinesInnerVertexNorWithTwoSelected) {
   EXPECT_FALSE(CViewWndTestPeer::SnapMarkShown(*canvas_));
   // Two objects: the feedback runs no snapping step, the mark stays as it was.
   CViewWndTestPeer::ShowSnapMark(*canvas_, TRUE, &mid);
-  StartDrag({FirstOfShape(258), FirstOfShape(4)}, 0, 1, -1, Centre(FirstOfShape(258)));
+  StartDrag({FirstOfShape(258), FirstOfShape(4)}, Centre(FirstOfShape(258)));
   CViewWndTestPeer::ShowSnapMark(*canvas_, TRUE, &mid);
   Move(Client(CFPoint(215, 190)));
   EXPECT_TRUE(CViewWndTestPeer::SnapMarkShown(*canvas_));
-  CViewWndTestPeer::EndOperation(*canvas_);
+  Escape();
   EXPECT_FALSE(CViewWndTestPeer::SnapMarkShown(*canvas_)) << "Esc takes the mark away";
 }
 
@@ -413,7 +427,7 @@ const DropCase kDropCases[] = {
     {"MoveGroupWithShift", 257, 1, -1, {30, 20}, MK_SHIFT},
     {"RotateDevice", 258, 3, 4, {40, 60}, 0},
     {"ResizeDevice", 258, 2, 2, {20, 10}, 0},
-    {"ResizePastTheCorner", 4, 2, 2, {-120, -80}, 0},
+    {"ResizePastTheCorner", 4, 2, 2, {-95, -65}, 0},
     {"PowerLineVertex", 260, 2, 1, {-10, 10}, 0},
     {"RoundCorner", 5, 2, 5, {-12, 8}, MK_SHIFT},
     {"PieEnd", 11, 2, 6, {-10, 20}, 0},
@@ -426,12 +440,12 @@ TEST_P(Drops, OneMacroStepGivingBackTheBytes) {
   ModifiedHost host;
   SetCanvasHost(&host);
   CBaseObj* g = FirstOfShape(c.shape);
-  const CFPoint grab = c.kind == 1 ? Centre(g) : g->GetHandlePos(static_cast<UINT>(c.handle));
-  StartDrag({g}, 0, c.kind, c.handle, grab);
+  const CFPoint grab = c.kind == 1 ? Grip(g) : g->GetHandlePos(static_cast<UINT>(c.handle));
+  StartDrag({g}, grab);
   const Bytes before = Saved();
   const CPoint at = Client(CFPoint(grab.x + c.by.cx, grab.y + c.by.cy));
   Move(at, c.flags);
-  CViewWndTestPeer::CommitDrag(*canvas_, c.flags, at.x, at.y);
+  Drop(at, c.flags);
   SetCanvasHost(nullptr);
   EXPECT_GE(host.marks, 1) << "marked modified";
   EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 1);
@@ -457,16 +471,16 @@ TEST_F(DragTest, LinesFollowAMovedDeviceAndNode) {
   CBaseObj* device = FirstOfShape(258);
   CBaseObj* node = FirstOfShape(18);
   auto* link = dynamic_cast<CBaseLine*>(FirstOfShape(19));
-  StartDrag({node}, 0, 1, -1, Centre(node));
+  StartDrag({node}, Centre(node));
   const CPoint at = Client(CFPoint(Centre(node).x + 10, Centre(node).y + 20));
-  CViewWndTestPeer::CommitDrag(*canvas_, 0, at.x, at.y);
+  Drop(at);
   const CFPoint end = link->GetPointPos(1);
   EXPECT_NEAR(end.x, Centre(node).x, 1e-9);
   EXPECT_NEAR(end.y, Centre(node).y, 1e-9);
   const CFPoint start = link->GetPointPos(0);
-  StartDrag({device}, 0, 1, -1, Centre(device));
+  StartDrag({device}, Centre(device));
   const CPoint to = Client(CFPoint(Centre(device).x - 20, Centre(device).y + 5));
-  CViewWndTestPeer::CommitDrag(*canvas_, 0, to.x, to.y);
+  Drop(to);
   EXPECT_FALSE(link->GetPointPos(0).x == start.x && link->GetPointPos(0).y == start.y) << "the end followed";
   EXPECT_EQ(CheckLinks(graph_.get()), "");
 }
@@ -474,11 +488,11 @@ TEST_F(DragTest, LinesFollowAMovedDeviceAndNode) {
 TEST_F(DragTest, ALinkLineEndPulledOffItsDeviceIsDisconnectedOnBothSides) {
   CBaseObj* device = FirstOfShape(258);
   CBaseObj* link = FirstOfShape(19);
-  StartDrag({link}, 0, 2, 0, CFPoint());
+  StartDrag({link}, link->GetHandlePos(0));
   const Bytes before = Saved();
   const CPoint away = Client(CFPoint(150, 260));
   Move(away);
-  CViewWndTestPeer::CommitDrag(*canvas_, 0, away.x, away.y);
+  Drop(away);
   for (const Record& r : Records(link)) EXPECT_NE(std::get<0>(r), 0) << "no record at the pulled end";
   for (const Record& r : Records(device)) EXPECT_NE(std::get<2>(r), link->GetObjectID()) << "the device forgot it";
   ExpectExactUndo(before, "Macro");

@@ -1,11 +1,13 @@
 // Selecting by click, box and polygon, the begin-drag test, deleting and nudging the selection:
 // the rules as tables, and every edit taken back to the same saved bytes with the connections
 // intact on both ends.
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "CanvasFixture.h"
 #include "Drafton/CopyBuffer.h"
+#include "canvas_ids.h"
 #include "compat/wnd/messages.h"
 #include "compat/wnd/virtual_keys.h"
 #include "graph/GraphGUI.h"
@@ -50,6 +52,14 @@ class SelectionEditTest : public CanvasTest {
     CViewWndTestPeer::ClearSelection(*canvas_);
     for (CBaseObj* obj : objects) CViewWndTestPeer::AddToSelection(*canvas_, obj);
   }
+  // A press and release of the left button at a world point, through the canvas's input.
+  void Click(CFPoint at, UINT flags = 0) {
+    const CPoint c = ClientOf(at);
+    canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | flags, MAKELPARAM(c.x, c.y));
+    canvas_->SendMessage(WM_LBUTTONUP, flags, MAKELPARAM(c.x, c.y));
+  }
+  // A pick-up holds the mouse until its drop or put-down.
+  bool HoldsMouse() { return ::GetCapture() == canvas_->m_hWnd; }
   void Box(UINT flags, CFRect box) {
     CViewWndTestPeer::SearchInBox(*canvas_, box);
     CViewWndTestPeer::ApplyAreaHits(*canvas_, flags);
@@ -128,14 +138,16 @@ TEST_F(SelectionEditTest, SelectionRules) {
        [&] {
          CPoint p = ClientOf(CFPoint(390, 290));
          EXPECT_EQ(CViewWndTestPeer::OnSelectClick(*canvas_, 0, p.x, p.y), 1);
+         const compat::PixelSurface before = Shot();
          canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-         EXPECT_EQ(CViewWndTestPeer::SelectMode(*canvas_), 2);
+         canvas_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x - 40, p.y + 30));
+         EXPECT_GT(PixelsDiffering(before, Shot()), 0) << "the box shows";
        },
        {ellipse}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CViewWndTestPeer::SelectMode(*canvas_) = 1;
+    canvas_->SelectTool();
     Select(c.before);
     c.act();
     EXPECT_EQ(Selected(), c.after);
@@ -153,14 +165,13 @@ TEST_F(SelectionEditTest, BarredKindsAndLockedObjects) {
   CPoint p = ClientOf(Edge(rect));
   EXPECT_EQ(CViewWndTestPeer::OnSelectClick(*canvas_, 0, p.x, p.y), 1) << "the click finds nothing and starts a box";
   CViewWndTestPeer::NoSelectShapes(*canvas_).RemoveAll();
-  CViewWndTestPeer::SelectMode(*canvas_) = 1;
 
   CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
   Select({rect, ellipse});
   ellipse->SetLock(1);
-  EXPECT_EQ(CViewWndTestPeer::BeginDragAt(*canvas_, 0, Centre(rect)), 1) << "the hit is reported";
-  EXPECT_EQ(CViewWndTestPeer::DragKind(*canvas_), 0) << "no drag while a selected object is locked";
-  EXPECT_EQ(Selected(), (std::vector<CBaseObj*>{rect, ellipse}));
+  Click(Centre(rect));
+  EXPECT_FALSE(HoldsMouse()) << "no drag while a selected object is locked";
+  EXPECT_EQ(Selected(), (std::vector<CBaseObj*>{rect, ellipse})) << "the hit is reported: no new selection";
 }
 
 TEST_F(SelectionEditTest, BeginDragKinds) {
@@ -183,13 +194,30 @@ TEST_F(SelectionEditTest, BeginDragKinds) {
       {"a rectangle's corner with a polyline selected", {rect, poly}, rect->GetHandlePos(0), 1, 0},
       {"inside a rectangle with a polyline selected moves", {rect, poly}, Centre(rect), 1, 1},
   };
+  // What the press picked up shows in what a drop a little further on does to the object pressed.
+  const auto dropped = [](CBaseObj* obj, CFRect was, int angle) {
+    CFRect now = obj->GetObjectRect();
+    now.NormalizeRect();
+    was.NormalizeRect();
+    if (obj->GetRotateAngle() != angle) return 3;
+    if (now.Width() != was.Width() || now.Height() != was.Height()) return 2;
+    return now.left != was.left || now.top != was.top ? 1 : 0;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Select(c.selection);
-    EXPECT_EQ(CViewWndTestPeer::BeginDragAt(*canvas_, 0, c.at), c.result);
-    EXPECT_EQ(CViewWndTestPeer::DragKind(*canvas_), c.kind);
-    ::ReleaseCapture();
-    ::ClipCursor(nullptr);
+    CBaseObj* pressed = c.selection[0];
+    const CFRect was = pressed->GetObjectRect();
+    const int angle = pressed->GetRotateAngle();
+    Click(c.at);
+    EXPECT_EQ(HoldsMouse(), c.kind != 0) << "a pick-up holds the mouse";
+    // A press that hits nothing to pick up is reported and changes nothing; one passed over is
+    // the click search's, which finds nothing there.
+    EXPECT_EQ(Selected().empty(), c.result == 0);
+    if (c.kind == 0) continue;
+    Click(CFPoint(c.at.x + 12, c.at.y + 9));
+    EXPECT_EQ(dropped(pressed, was, angle), c.kind);
+    ASSERT_EQ(canvas_->UndoStep(), 1) << "the drop is one step";
   }
 }
 
@@ -222,34 +250,36 @@ TEST_F(SelectionEditTest, DeleteRefusals) {
   CBaseObj* rect = FirstOfShape(SHAPE_RECT);
   CBaseObj* ellipse = FirstOfShape(SHAPE_ELLIPSE);
   const Bytes before = Saved();
+  CBaseObj* poly = FirstOfShape(SHAPE_POLYLINE);
   struct Case {
     const char* what;
-    std::function<void()> set, reset;
+    std::vector<CBaseObj*> selection;
+    std::function<void()> set;
     std::vector<std::string> shown;
   };
   const std::vector<Case> cases = {
-      {"a locked object blocks silently", [&] { ellipse->SetLock(1); }, [&] { ellipse->SetLock(0); }, {}},
-      {"during a drag",
-       [&] { CViewWndTestPeer::DragKind(*canvas_) = 1; },
-       [&] { CViewWndTestPeer::DragKind(*canvas_) = 0; },
-       {"在操作图形时不能删除对象!"}},
-      {"while adding vertices",
-       [&] { CViewWndTestPeer::AddVertexMode(*canvas_) = 1; },
-       [&] { CViewWndTestPeer::AddVertexMode(*canvas_) = 0; },
+      {"a locked object blocks silently", {rect, ellipse}, [&] { ellipse->SetLock(1); }, {}},
+      {"during a drag", {rect, ellipse}, [&] { Click(Centre(rect)); }, {"在操作图形时不能删除对象!"}},
+      // The vertex tools work on one selected line.
+      {"while adding vertices", {poly}, [&] { canvas_->SendMessage(WM_COMMAND, ID_OBJ_ADD_VERTEX, 0); },
        {"编辑顶点时不能删除对象!"}},
-      {"in vertex mode",
-       [&] { CViewWndTestPeer::SelectMode(*canvas_) = 0; },
-       [&] { CViewWndTestPeer::SelectMode(*canvas_) = 1; },
+      // The polygon selection toggled off leaves the selection tool with no mode.
+      {"in vertex mode", {rect, ellipse},
+       [&] {
+         canvas_->TogglePolySelect();
+         canvas_->TogglePolySelect();
+       },
        {"编辑顶点时不能删除对象!"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Select({rect, ellipse});
+    Select(c.selection);
     c.set();
     canvas_->DeleteSelection();
-    c.reset();
+    ellipse->SetLock(0);
+    canvas_->SelectTool();
     EXPECT_EQ(ShownTexts(), c.shown);
-    EXPECT_EQ(Selected().size(), 2u);
+    EXPECT_EQ(Selected(), c.selection);
     EXPECT_EQ(CViewWndTestPeer::History(*canvas_).GetCount(), 0);
   }
   EXPECT_TRUE(Saved() == before);
@@ -943,6 +973,9 @@ TEST_F(SymbolLibTest, RefusalsChangeNothing) {
 
 namespace {
 
+// What a pick-up starts from, seen in its drop a little away from the press: a move goes by the
+// pointer's way from the press, a dragged handle lands on the pointer while its fixed neighbours
+// stay, a turn faces the pointer.
 TEST_F(SelectionEditTest, StartPointsAtPickUp) {
   CBaseObj* rect = FirstOfShape(SHAPE_RECT);
   CBaseObj* poly = FirstOfShape(SHAPE_POLYLINE);     // 3 vertices
@@ -951,36 +984,47 @@ TEST_F(SelectionEditTest, StartPointsAtPickUp) {
   struct Case {
     const char* what;
     CBaseObj* obj;
-    int kind, handle;
-    CFPoint start, last, ref;
+    int handle;  // -1: the body
+    std::vector<int> fixed;
   };
-  const CFPoint none(-1, -1);
   const std::vector<Case> cases = {
-      {"move", rect, 1, -1, CFPoint(5, 6), CFPoint(5, 6), none},
-      {"line, first vertex", poly, 2, 0, poly->GetHandlePos(1), poly->GetHandlePos(0), none},
-      {"line, last vertex", poly, 2, 2, poly->GetHandlePos(1), poly->GetHandlePos(2), none},
-      {"line, inner vertex", poly, 2, 1, poly->GetHandlePos(0), poly->GetHandlePos(1), poly->GetHandlePos(2)},
-      {"polygon, first vertex", polygon, 2, 0, polygon->GetHandlePos(3), polygon->GetHandlePos(0),
-       polygon->GetHandlePos(1)},
-      {"polygon, last vertex", polygon, 2, 3, polygon->GetHandlePos(2), polygon->GetHandlePos(3),
-       polygon->GetHandlePos(0)},
-      {"corner radius", round, 2, 5, round->GetHandlePos(5), round->GetHandlePos(5), none},
-      {"corner 0 from corner 2", rect, 2, 0, rect->GetHandlePos(2), rect->GetHandlePos(0), none},
-      {"corner 3 from corner 1", rect, 2, 3, rect->GetHandlePos(1), rect->GetHandlePos(3), none},
-      {"rotation", rect, 3, 4, none, rect->GetHandlePos(4), none},
+      {"move", rect, -1, {}},
+      {"line, first vertex", poly, 0, {1}},
+      {"line, last vertex", poly, 2, {1}},
+      {"line, inner vertex", poly, 1, {0, 2}},
+      {"polygon, first vertex", polygon, 0, {3, 1}},
+      {"polygon, last vertex", polygon, 3, {2, 0}},
+      {"corner radius", round, 5, {0, 1, 2, 3}},
+      {"corner 0 from corner 2", rect, 0, {2}},
+      {"corner 3 from corner 1", rect, 3, {1}},
+      {"rotation", rect, 4, {}},
   };
+  const CFSize by(-8, 6);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Select({c.obj});
-    CViewWndTestPeer::DragKind(*canvas_) = c.kind;
-    CViewWndTestPeer::DragHandle(*canvas_) = c.handle;
-    CViewWndTestPeer::DragIndex(*canvas_) = 0;
-    CViewWndTestPeer::DragStart(*canvas_) = CViewWndTestPeer::DragLast(*canvas_) = CViewWndTestPeer::DragRef(*canvas_) =
-        none;
-    CViewWndTestPeer::RecordDragStart(*canvas_, CFPoint(5, 6));
-    EXPECT_TRUE(CViewWndTestPeer::DragStart(*canvas_) == c.start);
-    EXPECT_TRUE(CViewWndTestPeer::DragLast(*canvas_) == c.last);
-    EXPECT_TRUE(CViewWndTestPeer::DragRef(*canvas_) == c.ref);
+    const CFPoint centre = Centre(c.obj);
+    const CFPoint press = c.handle < 0 ? centre : c.obj->GetHandlePos(static_cast<UINT>(c.handle));
+    std::vector<CFPoint> fixed;
+    for (int h : c.fixed) fixed.push_back(c.obj->GetHandlePos(static_cast<UINT>(h)));
+    Click(press);
+    ASSERT_TRUE(HoldsMouse());
+    const CFPoint pointer(press.x + by.cx, press.y + by.cy);
+    Click(pointer);
+    if (c.handle < 0) {
+      EXPECT_DOUBLE_EQ(Centre(c.obj).x, centre.x + by.cx);
+      EXPECT_DOUBLE_EQ(Centre(c.obj).y, centre.y + by.cy);
+    } else if (c.handle == 4) {
+      const double toward = std::atan2(pointer.y - centre.y, pointer.x - centre.x) * 180 / M_PI;
+      EXPECT_NEAR(c.obj->GetRotateAngle(), toward, 1);
+    } else {
+      EXPECT_NEAR(c.obj->GetHandlePos(static_cast<UINT>(c.handle)).x, pointer.x, 1e-9);
+      EXPECT_NEAR(c.obj->GetHandlePos(static_cast<UINT>(c.handle)).y, pointer.y, 1e-9);
+    }
+    for (size_t k = 0; k < fixed.size(); ++k) {
+      EXPECT_TRUE(c.obj->GetHandlePos(static_cast<UINT>(c.fixed[k])) == fixed[k]) << "handle " << c.fixed[k];
+    }
+    ASSERT_EQ(canvas_->UndoStep(), 1);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "DragFixture.h"
 #include "Drafton/PublicEdit.h"
+#include "canvas_ids.h"
 #include "compat/wnd/message_clock.h"
 #include "graph/PowerBase.h"
 #include "graph/TermObj.h"
@@ -20,10 +21,7 @@ class VertexTools : public DragTest {
   }
   int Steps() { return CViewWndTestPeer::History(*canvas_).GetCount(); }
   // A click as the tool receives it, through the canvas's input.
-  void ToolClick(CPoint p) {
-    canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-    canvas_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
-  }
+  void ToolClick(CPoint p) { ClickAt(p); }
 };
 
 TEST_F(VertexTools, AddingAVertex) {
@@ -45,8 +43,8 @@ TEST_F(VertexTools, AddingAVertex) {
     SCOPED_TRACE(row.what);
     CBaseLine* line = Line(row.shape);
     SelectOnly(line);
-    CViewWndTestPeer::BeginVertexMode(*canvas_, TRUE);
-    ASSERT_TRUE(CViewWndTestPeer::AddVertexMode(*canvas_));
+    Command(ID_OBJ_ADD_VERTEX);
+    ASSERT_TRUE(canvas_->IsAddVertexMode());
     const int n = static_cast<int>(line->GetPointCount());
     const Bytes before = Saved();
     ModifiedHost host;
@@ -65,37 +63,37 @@ TEST_F(VertexTools, AddingAVertex) {
       ExpectExactUndo(before, "Macro");
       CViewWndTestPeer::History(*canvas_).Undo();
     }
-    CViewWndTestPeer::EndOperation(*canvas_);
-    EXPECT_FALSE(CViewWndTestPeer::AddVertexMode(*canvas_));
+    Escape();
+    EXPECT_FALSE(canvas_->IsAddVertexMode());
   }
 }
 
 TEST_F(VertexTools, DeletingStopsAtTwoOrThreePointsAndKeepsConnectedVertices) {
   CBaseLine* poly = Line(2);  // (100,90) (140,140) (180,90)
   SelectOnly(poly);
-  CViewWndTestPeer::BeginVertexMode(*canvas_, FALSE);
+  Command(ID_OBJ_DELETE_VERTEX);
   Bytes before = Saved();
   ToolClick(Client(CFPoint(141, 139)));
   EXPECT_EQ(poly->GetPointCount(), 2u);
   ExpectExactUndo(before, "Macro");
   ToolClick(Client(CFPoint(100, 90)));
   EXPECT_EQ(poly->GetPointCount(), 2u) << "two points stay";
-  EXPECT_FALSE(CViewWndTestPeer::DelVertexMode(*canvas_)) << "and the mode ends";
-  EXPECT_EQ(CViewWndTestPeer::SelectMode(*canvas_), 1);
+  EXPECT_FALSE(canvas_->IsDeleteVertexMode()) << "and the mode ends";
+  EXPECT_EQ(canvas_->IsSelectTool(), 1);
 
   CBaseLine* polygon = Line(3);
   SelectOnly(polygon);
-  CViewWndTestPeer::BeginVertexMode(*canvas_, FALSE);
+  Command(ID_OBJ_DELETE_VERTEX);
   ToolClick(Client(CFPoint(260, 90)));
   EXPECT_EQ(polygon->GetPointCount(), 3u);
   ToolClick(Client(CFPoint(200, 90)));
   EXPECT_EQ(polygon->GetPointCount(), 3u);
-  EXPECT_FALSE(CViewWndTestPeer::DelVertexMode(*canvas_));
+  EXPECT_FALSE(canvas_->IsDeleteVertexMode());
 
   // The power line's first vertex holds the device's connection: it stays, the bend goes.
   CBaseLine* power = Line(260);
   SelectOnly(power);
-  CViewWndTestPeer::BeginVertexMode(*canvas_, FALSE);
+  Command(ID_OBJ_DELETE_VERTEX);
   ToolClick(Client(CFPoint(215, 200)));
   EXPECT_EQ(power->GetPointCount(), 3u);
   EXPECT_EQ(Steps(), 0);
@@ -105,29 +103,37 @@ TEST_F(VertexTools, DeletingStopsAtTwoOrThreePointsAndKeepsConnectedVertices) {
   ExpectExactUndo(before, "Macro");
 }
 
+// The tool stays armed through clicks that cut nothing: the cut at the end comes from the same
+// choice of the command.
 TEST_F(VertexTools, BreakingALinkLine) {
   CBaseObj* link = FirstOfShape(19);  // (230,185) to (300,183)
   SelectOnly(link);
-  CViewWndTestPeer::ArmBreakLink(*canvas_);
-  ASSERT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4);
+  Command(ID_OBJ_BREAK_LINK);
   const Bytes before = Saved();
   ToolClick(Client(CFPoint(231, 185)));
-  EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4) << "refused near the end, still armed";
-  EXPECT_EQ(Steps(), 0);
+  EXPECT_EQ(Steps(), 0) << "refused near the end";
   EXPECT_TRUE(Saved() == before);
   ToolClick(Client(CFPoint(265, 190)));
-  EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 4) << "nothing within 4.0";
+  EXPECT_EQ(Steps(), 0) << "nothing within 4.0";
   ToolClick(Client(CFPoint(265, 184)));
-  EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 0);
+  ASSERT_EQ(Steps(), 1) << "still armed: the line is cut";
   ASSERT_EQ(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 1);
   auto* first = static_cast<CBaseObj*>(CViewWndTestPeer::SelList(*canvas_).GetNth(0));
   EXPECT_EQ(first->GetObjectShape(), 19);
   EXPECT_NEAR(dynamic_cast<CBaseLine*>(first)->GetPointPos(0).x, 230, 1e-9) << "the first piece is selected";
   ExpectExactUndo(before, "ADD_Macro");
+  // One cut ends the tool: a click on the other piece selects it.
+  ToolClick(Client(CFPoint(285, 184)));
+  EXPECT_EQ(Steps(), 1);
+  ASSERT_EQ(CViewWndTestPeer::SelList(*canvas_).GetListLen(), 1);
+  EXPECT_NE(CViewWndTestPeer::SelList(*canvas_).GetNth(0), first) << "the selection tool's click";
 
+  // Only a link line arms it: with a rectangle selected the press is the selection tool's.
   SelectOnly(FirstOfShape(4));
-  CViewWndTestPeer::ArmBreakLink(*canvas_);
-  EXPECT_EQ(CViewWndTestPeer::BreakLinkMode(*canvas_), 0) << "only a link line arms it";
+  Command(ID_OBJ_BREAK_LINK);
+  ToolClick(Client(Centre(FirstOfShape(4))));
+  EXPECT_TRUE(HoldsMouse()) << "only a link line arms it";
+  Escape();
 }
 
 int AnswerOk(CViewWnd*, CBaseObj*) { return 1; }
