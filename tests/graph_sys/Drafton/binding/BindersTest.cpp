@@ -61,6 +61,11 @@ class BindersTest : public CanvasTest {
     return obj;
   }
   int Steps() { return CViewWndTestPeer::History(*canvas_).GetTop() + 1; }  // steps that undo would take back
+  // A left click on the canvas (client point), as the mouse gives it.
+  void Click(int x, int y) {
+    canvas_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    canvas_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  }
   std::string LastStep() {
     CURCommand* cmd = CViewWndTestPeer::History(*canvas_).GetCurrent();
     return cmd ? static_cast<const char*>(cmd->GetName()) : "";
@@ -276,7 +281,7 @@ TEST_F(BindersTest, CreationWithTheOptionBindsTheNewObjectInItsCreationStep) {
   const int before = Steps();
   auto offer = picks::Pick("YC0007");
   canvas_->SetDrawTool(263);
-  CViewWndTestPeer::CreatePointObject(*canvas_, 0, 200, 260);
+  Click(200, 260);
   ASSERT_TRUE(offer->shown);
   auto* made = static_cast<CYaoCeObj*>(FirstOfShape(263));
   ASSERT_NE(nullptr, made);
@@ -292,7 +297,7 @@ TEST_F(BindersTest, CreationWithTheOptionBindsTheNewObjectInItsCreationStep) {
 
   g_EditorDefaults.m_bLinkDataDirect = 0;
   canvas_->SetDrawTool(263);
-  CViewWndTestPeer::CreatePointObject(*canvas_, 0, 260, 260);  // nothing opens
+  Click(260, 260);  // nothing opens
   EXPECT_EQ(before + 2, Steps());
 }
 

@@ -6,11 +6,11 @@
 cmake_minimum_required(VERSION 3.16)
 
 # Each tool: where under canvas/src its files are (a folder ending in "/", or the name of its header
-# and source without ".h" and ".cpp"), then the fields it keeps.
+# and source without ".h" and ".cpp"), then the fields it keeps (and the type of the drop's state).
 set(tools "zoom/:m_ZoomMode,m_ZoomClicks,m_ZoomStart,m_ZoomEnd,m_ZoomBoxShown"
           "drag/VertexTool:m_VertexKind,m_VertexDone,m_AddVertexMode,m_DelVertexMode,m_BreakLinkMode"
-          "drag/:m_DragKind,m_State,m_Ended"
-          "create/:m_DrawTool,m_ChosenCode,m_CreateState,m_CreateStep,m_DeviceLine,m_RubberPts,m_RubberMax,m_PolyHead,m_PolyTail,m_RubberPrev,m_RubberCur,m_RubberShown"
+          "drag/:m_DragKind,m_State,m_Ended,CDragState"
+          "create/:m_DrawTool,m_SnapTarget,m_ChosenCode,m_CreateState,m_CreateStep,m_DeviceLine,m_RubberPts,m_RubberMax,m_PolyHead,m_PolyTail,m_RubberPrev,m_RubberCur,m_RubberShown"
           "checks/TopoPickTool:m_TopoPick"
           "select/SelectTool:m_SelectMode,m_SavedSelectMode,m_SelectPoints,m_FigureEnd,m_FigureShown,m_RubberCount"
           "select/TemplateArea:m_TemplateMode,m_TemplateDone,m_TemplateMap1,m_TemplateMap2,m_TemplateClient1,m_TemplateClient2")

@@ -425,6 +425,7 @@ class CViewWnd : public CWnd {
   void MoveSymbolToLinkPoint(CBaseObj* obj, int k, CFPoint* point);
   void GetLinkPosition(CBaseObj* line, CFPoint* point, int end, CBaseObj* obj, int index, BOOL moveEnd);
   BYTE LinkLinkLineToObject(CBaseObj* line, CFPoint* point, CBaseObj* obj, BOOL moveEnd);
+  // The object a point snaps to (the point moved onto it), null for none.
   CBaseObj* SearchSnapTarget(CFPoint* point, int featureType, CBaseObj* exclude);
   void CircleSearch(CFPoint point, double radius);
   void RemoveUnselectable(CEasyList* list);
@@ -513,12 +514,10 @@ class CViewWnd : public CWnd {
 
   // Dragging: outlines while the selection is carried, the drop, vertex and break tools, locating ----
   // The drag is the pick-up's drop (CDropTool, drag/DropTool.h), current while it goes on: it keeps
-  // the drag's state and does its work (feedback, drop, put-down, outline, snapping); the canvas
-  // offers it the object geometry below.
-  // The kind of the drag under way, 0 for none; and the drop made current with a kind (0: none).
-  int DropKind() const;
-  void PutDropTool(int kind);
-  // Snapping while one object is dragged; each answers 1 when it showed the mark.
+  // the drag's state and does its work (feedback, drop, put-down, outline, snapping), asking the
+  // canvas what ToolCanvas.h offers.
+  // Snapping while one object is dragged: the mark shown or taken away; the target a dragged line
+  // vertex snaps to (the mark shown there), null for none (the mark gone).
   void SetSnapMark(BOOL show, CFPoint* point);
   CBaseObj* SnapLineVertex(CBaseObj* line, CFPoint* point, int handle);
   // Vertex and break tools (commands arm them with one object selected; their clicks are the

@@ -39,22 +39,9 @@ int DragKindFor(CBaseObj* obj, int handle, CFPoint point) {
 
 }  // namespace
 
-int CViewWnd::DropKind() const {
-  const auto* drop = ChosenToolAs<CDropTool>();
-  return drop ? drop->GetKind() : 0;
-}
-
-void CViewWnd::PutDropTool(int kind) {
-  if (kind) {
-    RequestTool(std::make_unique<CDropTool>(Tools(), kind));
-  } else if (ChosenToolAs<CDropTool>()) {
-    SetTool(nullptr);
-  }
-}
-
 int CViewWnd::BeginDragAt(UINT flags, CFPoint point, int* picked) {
   if (picked) *picked = 0;
-  PutDropTool(0);
+  if (ChosenToolAs<CDropTool>()) SetTool(nullptr);
   if (m_SelList.GetListLen() == 0) return 0;
   int result = 0;
   int kind = 0;
