@@ -151,6 +151,41 @@ class XDisplayTest : public EditorTest {
     return seen;
   }
 
+  // The sample project open, with a yellow rectangle where the canvas shows it, added as one step
+  // and selected; null when the project did not open.
+  CViewWnd* OpenSampleWithSelectedRectangle(CRectObj** made) {
+    fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (!Start()) return nullptr;
+    Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
+    if (View()->CanvasCount() < 1) return nullptr;
+    CViewWnd* canvas = View()->GetCanvas(0);
+    g_pDoc->Project().MakeCurrent(0);
+    CFRect world;
+    CRect client(40, 30, 120, 80);
+    canvas->GetGraphGUI()->ClientToMap(&client, &world);
+    auto* rect = new CRectObj(FRECT{world.left, world.top, world.right, world.bottom});
+    rect->GetLineStyle().m_color = RGB(255, 255, 0);
+    if (!CViewWndTestPeer::AddNewObject(*canvas, rect)) return nullptr;
+    CViewWndTestPeer::PushAddRmCommand(*canvas);
+    CViewWndTestPeer::SelectSingleObject(*canvas, rect);
+    *made = rect;
+    return canvas;
+  }
+  // Pixels where the canvas as shown differs from a repaint of the whole canvas (-1: no picture):
+  // 0 when nothing a gesture drew is left.
+  long CanvasAsRepainted(CViewWnd* canvas) {
+    compat::PixelSurface shown(0, 0), repainted(0, 0);
+    if (!compat::CaptureWindow(canvas->m_hWnd, shown)) return -1L;
+    canvas->RedrawAll();
+    Pump();
+    if (!compat::CaptureWindow(canvas->m_hWnd, repainted)) return -1L;
+    long differ = 0;
+    for (int y = 0; y < shown.Height(); ++y)
+      for (int x = 0; x < shown.Width(); ++x) differ += shown.GetPixel(x, y) != repainted.GetPixel(x, y);
+    return differ;
+  }
+
   x11test::PresentingSession session_;
 };
 
@@ -178,23 +213,10 @@ TEST_F(XDisplayTest, TheFrameShowsOnTheServerAndAClickThereReachesTheToolbar) {
 // Ctrl+Z and Ctrl+D typed on the server undo and redo as the Edit menu's items do, also after the
 // menu last showed 重做 greyed.
 TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
-  fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  ASSERT_TRUE(Start());
-  Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
-  ASSERT_GE(View()->CanvasCount(), 1);
-  CViewWnd* canvas = View()->GetCanvas(0);
-  g_pDoc->Project().MakeCurrent(0);
+  CRectObj* rect = nullptr;
+  CViewWnd* canvas = OpenSampleWithSelectedRectangle(&rect);
+  ASSERT_NE(nullptr, canvas);
   const CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
-  // A yellow rectangle where the canvas shows it, selected.
-  CFRect world;
-  CRect client(40, 30, 120, 80);
-  canvas->GetGraphGUI()->ClientToMap(&client, &world);
-  auto* rect = new CRectObj(FRECT{world.left, world.top, world.right, world.bottom});
-  rect->GetLineStyle().m_color = RGB(255, 255, 0);
-  ASSERT_TRUE(CViewWndTestPeer::AddNewObject(*canvas, rect));
-  CViewWndTestPeer::PushAddRmCommand(*canvas);
-  CViewWndTestPeer::SelectSingleObject(*canvas, rect);
   const int count = work->GetListLen();
   CMenu* edit = Frame()->GetMenu()->GetSubMenu(1);
   Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit->m_hMenu), MAKELPARAM(1, FALSE));
@@ -206,27 +228,75 @@ TEST_F(XDisplayTest, UndoAndRedoKeysTypedOnTheServer) {
   ASSERT_TRUE(PumpAppUntil([&] { return ::GetFocus() == canvas->m_hWnd; }));
   // After each step the server shows the composed screen, and the canvas is what a repaint of
   // the whole canvas shows: nothing of the undone rectangle, the redone one drawn.
-  const auto canvasAsRepainted = [&]() {
-    compat::PixelSurface shown(0, 0), repainted(0, 0);
-    if (!compat::CaptureWindow(canvas->m_hWnd, shown)) return -1L;
-    canvas->RedrawAll();
-    Pump();
-    if (!compat::CaptureWindow(canvas->m_hWnd, repainted)) return -1L;
-    long differ = 0;
-    for (int y = 0; y < shown.Height(); ++y)
-      for (int x = 0; x < shown.Width(); ++x) differ += shown.GetPixel(x, y) != repainted.GetPixel(x, y);
-    return differ;
-  };
   ASSERT_TRUE(x11test::Xdotool({"key", "ctrl+z"}));
   EXPECT_TRUE(PumpAppUntil([&] { return work->GetListLen() == count - 1; }));
   ASSERT_TRUE(Presented());
   EXPECT_EQ(Differences(), 0);
-  EXPECT_EQ(canvasAsRepainted(), 0) << "after the undo";
+  EXPECT_EQ(CanvasAsRepainted(canvas), 0) << "after the undo";
   ASSERT_TRUE(x11test::Xdotool({"key", "ctrl+d"}));
   EXPECT_TRUE(PumpAppUntil([&] { return work->GetListLen() == count; }));
   ASSERT_TRUE(Presented());
   EXPECT_EQ(Differences(), 0);
-  EXPECT_EQ(canvasAsRepainted(), 0) << "after the redo";
+  EXPECT_EQ(CanvasAsRepainted(canvas), 0) << "after the redo";
+}
+
+// The selected rectangle carried with the mouse on the server: a click picks it up, the pointer's
+// moves show its outline, the next click drops it as one "Macro" step; nothing of the outline is
+// left on the server, and ctrl+z puts the rectangle back.
+TEST_F(XDisplayTest, ARectangleCarriedOnTheServerIsOneStepAndLeavesNoOutline) {
+  CRectObj* rect = nullptr;
+  CViewWnd* canvas = OpenSampleWithSelectedRectangle(&rect);
+  ASSERT_NE(nullptr, canvas);
+  CViewWndTestPeer::ShowGrid(*canvas) = 0;
+  canvas->RedrawAll();
+  const CFRect before = rect->GetObjectRect();
+  CURCmdStack& history = CViewWndTestPeer::History(*canvas);
+  const CURCommand* added = history.GetCurrent();
+  ASSERT_TRUE(Presented());
+  const auto canvasPixels = [&]() {
+    compat::PixelSurface shot(0, 0);
+    compat::CaptureWindow(canvas->m_hWnd, shot);
+    return shot;
+  };
+  const compat::PixelSurface still = canvasPixels();
+  const auto apartFromStill = [&]() {
+    const compat::PixelSurface now = canvasPixels();
+    long differ = 0;
+    for (int y = 0; y < now.Height() && y < still.Height(); ++y)
+      for (int x = 0; x < now.Width() && x < still.Width(); ++x) differ += now.GetPixel(x, y) != still.GetPixel(x, y);
+    return differ;
+  };
+  CRect inside;
+  canvas->GetWindowRect(&inside);
+  const auto at = [&](int x, int y) { return std::vector<std::string>{"mousemove", std::to_string(inside.left + x),
+                                                                      std::to_string(inside.top + y)}; };
+  std::vector<std::string> pickUp = at(80, 55);
+  pickUp.insert(pickUp.end(), {"click", "1"});
+  ASSERT_TRUE(x11test::Xdotool(pickUp));
+  ASSERT_TRUE(PumpAppUntil([&] { return ::GetCapture() == canvas->m_hWnd; })) << "picked up";
+  ASSERT_TRUE(x11test::Xdotool(at(110, 75)));
+  ASSERT_TRUE(x11test::Xdotool(at(140, 95)));
+  ASSERT_TRUE(PumpAppUntil([&] { return apartFromStill() > 0; })) << "the outline shows";
+  EXPECT_EQ(rect->GetObjectRect().left, before.left) << "nothing moves before the drop";
+  ASSERT_TRUE(Presented());
+  EXPECT_EQ(Differences(), 0) << "the server shows the outline as composed";
+  ASSERT_TRUE(x11test::Xdotool({"click", "1"}));
+  ASSERT_TRUE(PumpAppUntil([&] { return ::GetCapture() != canvas->m_hWnd; })) << "dropped";
+  const CFRect moved = rect->GetObjectRect();
+  EXPECT_NE(moved.left, before.left);
+  EXPECT_NE(moved.top, before.top);
+  ASSERT_NE(history.GetCurrent(), added);
+  EXPECT_STREQ("Macro", static_cast<const char*>(history.GetCurrent()->GetName()));
+  ASSERT_TRUE(Presented());
+  EXPECT_EQ(Differences(), 0);
+  EXPECT_EQ(CanvasAsRepainted(canvas), 0) << "no outline is left after the drop";
+  ASSERT_TRUE(x11test::Xdotool({"key", "ctrl+z"}));
+  EXPECT_TRUE(PumpAppUntil([&] { return rect->GetObjectRect().left == before.left; }));
+  EXPECT_EQ(rect->GetObjectRect().top, before.top);
+  EXPECT_EQ(history.GetCurrent(), added);
+  ASSERT_TRUE(Presented());
+  EXPECT_EQ(Differences(), 0);
+  EXPECT_EQ(CanvasAsRepainted(canvas), 0) << "after the undo";
 }
 
 // The menus of the bar on the server: pictures of the toolbar buttons beside their commands, the
