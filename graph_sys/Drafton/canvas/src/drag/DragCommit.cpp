@@ -37,7 +37,9 @@ void CDropTool::Commit(UINT flags, int x, int y) {
   CDragState& d = m_State;
   EraseOutline();
   m_Canvas.SetSnapMark(FALSE, nullptr);
-  if (m_Canvas.Selection().GetListLen() == 0 || kind < CDropTool::kMove || kind > CDropTool::kTurn || !m_Canvas.Window().GetWndMap()) {
+  CEasyList& selection = m_Canvas.Selection();
+  if (selection.GetListLen() == 0 || kind < CDropTool::kMove || kind > CDropTool::kTurn ||
+      !m_Canvas.Window().GetWndMap()) {
     d.plannedTrack.clear();
     m_Canvas.FreeMouse();
     return;
@@ -48,13 +50,13 @@ void CDropTool::Commit(UINT flags, int x, int y) {
   CFPoint pt;
   m_Canvas.Transform().ClientToMap(&client, &pt);
   pt = Constrain(flags, pt);
-  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(d.index)) : nullptr;
-  CRect old = m_Canvas.GetObjListBound(&m_Canvas.Selection());
+  auto* g = d.index >= 0 ? static_cast<CBaseObj*>(selection.GetNth(d.index)) : nullptr;
+  CRect old = m_Canvas.GetObjListBound(&selection);
   bool changed = false;
 
   if (kind == CDropTool::kMove) {
     const CFSize offset(pt.x - d.start.x, pt.y - d.start.y);
-    CBaseObj* single = m_Canvas.Selection().GetListLen() == 1 ? static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(0)) : nullptr;
+    CBaseObj* single = selection.GetListLen() == 1 ? static_cast<CBaseObj*>(selection.GetNth(0)) : nullptr;
     // Where the one dragged device connects, found for the drop's own place.
     CFPoint snapAt;
     CBaseObj* target = single ? m_Canvas.FindDeviceSnap(single, offset, &snapAt) : nullptr;
@@ -65,7 +67,7 @@ void CDropTool::Commit(UINT flags, int x, int y) {
       for (auto& plan : d.plannedTrack) m_Canvas.RewriteLinks(plan.first, plan.second);
     }
     CRect area(0, 0, 0, 0);
-    m_Canvas.MoveWithLinks(&m_Canvas.Selection(), offset, &area);
+    m_Canvas.MoveWithLinks(&selection, offset, &area);
     UniteDragged(old, area);
     if (single && target) m_Canvas.LinkMovedDevice(single, target, snapAt);
     changed = true;
@@ -94,14 +96,14 @@ void CDropTool::Commit(UINT flags, int x, int y) {
         m_Canvas.Window().UpdateSymbolDefaultRect(g, &r);
       }
     } else {
-      for (int i = 0; i < m_Canvas.Selection().GetListLen(); ++i) step.Changes(static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(i)));
+      for (int i = 0; i < selection.GetListLen(); ++i) step.Changes(static_cast<CBaseObj*>(selection.GetNth(i)));
       CFRect r = g->GetObjectRect();
       r.NormalizeRect();
       const int angle = GetLineXAngle(pt, r.CenterPoint()) % 360;
       const int delta = angle - g->GetRotateAngle();
       g->SetRotateAngle(static_cast<short>(angle));
-      for (int i = 0; i < m_Canvas.Selection().GetListLen(); ++i) {
-        auto* obj = static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(i));
+      for (int i = 0; i < selection.GetListLen(); ++i) {
+        auto* obj = static_cast<CBaseObj*>(selection.GetNth(i));
         if (!obj || obj == g || obj->IsLock() ||
             OneOf(obj->GetObjectShape(),
                   {SHAPE_POLYLINE, SHAPE_POLYGON, SHAPE_IMAGE, SHAPE_LINKLINE, SHAPE_BUSLINE, SHAPE_POWERLINE}))
@@ -109,8 +111,8 @@ void CDropTool::Commit(UINT flags, int x, int y) {
         obj->SetRotateAngle(static_cast<short>((obj->GetRotateAngle() + delta + 720) % 360));
       }
     }
-    for (int i = 0; i < m_Canvas.Selection().GetListLen(); ++i) {
-      m_Canvas.AdjustLinksAfterReshape(&m_Canvas.Selection(), static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(i)));
+    for (int i = 0; i < selection.GetListLen(); ++i) {
+      m_Canvas.AdjustLinksAfterReshape(&selection, static_cast<CBaseObj*>(selection.GetNth(i)));
     }
     changed = true;
   }
@@ -118,7 +120,7 @@ void CDropTool::Commit(UINT flags, int x, int y) {
 
   if (changed) {
     // The old and the new place both: a reshaped object can reach beyond where it was.
-    UniteDragged(old, m_Canvas.GetObjListBound(&m_Canvas.Selection()));
+    UniteDragged(old, m_Canvas.GetObjListBound(&selection));
     old.InflateRect(4, 4);
     m_Canvas.RedrawRect(&old, TRUE);
     CFRect world;

@@ -188,7 +188,10 @@ void CDropTool::DrawOutline(CDC* dc, CFPoint p) const {
   DottedXor pen(dc, m_Canvas.RubberColor());
   if (kind == CDropTool::kMove) {
     const CFSize offset(p.x - d.start.x, p.y - d.start.y);
-    for (int i = 0; i < m_Canvas.Selection().GetListLen(); ++i) drag_geometry::DrawMoveOutline(dc, m_Canvas.Transform(), static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(i)), offset);
+    CEasyList& selection = m_Canvas.Selection();
+    for (int i = 0; i < selection.GetListLen(); ++i) {
+      drag_geometry::DrawMoveOutline(dc, m_Canvas.Transform(), static_cast<CBaseObj*>(selection.GetNth(i)), offset);
+    }
     return;
   }
   auto* g = d.index >= 0 ? static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(d.index)) : nullptr;
@@ -218,7 +221,8 @@ void CDropTool::DrawOutline(CDC* dc, CFPoint p) const {
     const int n = static_cast<int>(v.size());
     if (h < 0 || h >= n || n < 2) return;
     if (shape == SHAPE_POLYGON && n >= 3) {
-      Polyline(dc, m_Canvas.Transform(), {v[static_cast<size_t>((h + n - 1) % n)], p, v[static_cast<size_t>((h + 1) % n)]}, false);
+      const CFPoint before = v[static_cast<size_t>((h + n - 1) % n)], after = v[static_cast<size_t>((h + 1) % n)];
+      Polyline(dc, m_Canvas.Transform(), {before, p, after}, false);
     } else if (h == 0) {
       Polyline(dc, m_Canvas.Transform(), {v[1], p}, false);
     } else if (h == n - 1) {
