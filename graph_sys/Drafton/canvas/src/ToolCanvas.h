@@ -2,7 +2,7 @@
 // hands each tool this interface, not itself: a tool reads and changes the display through the
 // canvas's public face (Window) and the services below, never through the canvas's fields, and
 // records its change through the step door (CCanvasStep) or the calls under "Recording".
-// The canvas's side is CViewWnd::CToolSide (ToolSide.cpp).
+// The canvas's side is CViewWnd::CToolSide (ToolSide.h).
 #pragma once
 
 #include <vector>
