@@ -151,15 +151,20 @@ class XDisplayTest : public EditorTest {
     return seen;
   }
 
-  // The sample project open, with a yellow rectangle where the canvas shows it, added as one step
-  // and selected; null when the project did not open.
-  CViewWnd* OpenSampleWithSelectedRectangle(CRectObj** made) {
+  // The editor started on a copy of the sample project, opened: its first canvas, or null when the
+  // editor did not start or the project showed no display.
+  CViewWnd* OpenSample() {
     fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     if (!Start()) return nullptr;
     Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
-    if (View()->CanvasCount() < 1) return nullptr;
-    CViewWnd* canvas = View()->GetCanvas(0);
+    return View()->CanvasCount() >= 1 ? View()->GetCanvas(0) : nullptr;
+  }
+  // The sample project open, with a yellow rectangle where the canvas shows it, added as one step
+  // and selected; null when the project did not open.
+  CViewWnd* OpenSampleWithSelectedRectangle(CRectObj** made) {
+    CViewWnd* canvas = OpenSample();
+    if (canvas == nullptr) return nullptr;
     g_pDoc->Project().MakeCurrent(0);
     CFRect world;
     CRect client(40, 30, 120, 80);
@@ -369,12 +374,8 @@ TEST_F(XDisplayTest, AClickOnTheLayerTabOnTheServerShowsTheTree) {
 // A polyline of two points refused on the server: the box's OK button, clicked there, closes the
 // box, and the canvas takes that click as no point of a figure.
 TEST_F(XDisplayTest, TheRefusedPolylinesBoxTakesTheClickOnItsOkOnTheServer) {
-  fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  ASSERT_TRUE(Start());
-  Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
-  ASSERT_GE(View()->CanvasCount(), 1);
-  CViewWnd* canvas = View()->GetCanvas(0);
+  CViewWnd* canvas = OpenSample();
+  ASSERT_NE(nullptr, canvas);
   const CEasyList* work = canvas->GetWndMap()->GetWorkLayer()->GetObjects();
   const int count = work->GetListLen();
   ASSERT_TRUE(Presented());
@@ -539,12 +540,8 @@ TEST_F(XDisplayTest, AClickOnSetupOnTheServerRunsThePlugInsOwnPage) {
 // a menu) and the palette frames the tool in use. Per figure, a control: the same press made at
 // the canvas's edge is taken as a point, as the checks see.
 TEST_F(XDisplayTest, AFigureEndedByAPressAwayFromTheCanvasLeavesNothing) {
-  fs::copy(fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph", root_->Join("graph"),
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  ASSERT_TRUE(Start());
-  Command(IDM_OPEN_PROJECT, "answer 1 " + root_->Path() + "\\graph\\Sample.Prj\n");
-  ASSERT_GE(View()->CanvasCount(), 1);
-  CViewWnd* canvas = View()->GetCanvas(0);
+  CViewWnd* canvas = OpenSample();
+  ASSERT_NE(nullptr, canvas);
   g_pDoc->Project().MakeCurrent(0);
   CVGGraph* graph = View()->GetGraph(0);
   ASSERT_NE(nullptr, graph);
