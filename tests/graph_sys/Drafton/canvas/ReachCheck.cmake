@@ -19,6 +19,25 @@ function(finish_reach_check found fault holds)
   message(STATUS "${holds}")
 endfunction()
 
+# Appends to the list named by out a "<file>: <name>" entry for each whole word of the files that is
+# one of names.
+function(find_named_words out files names)
+  string(REPLACE ";" "|" alternatives "${names}")
+  set(found "${${out}}")
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" lines REGEX "(${alternatives})")
+    foreach(line IN LISTS lines)
+      string(REGEX MATCHALL "[A-Za-z0-9_]*(${alternatives})[A-Za-z0-9_]*" words "${line}")
+      foreach(word IN LISTS words)
+        if(word IN_LIST names)
+          list(APPEND found "${file}: ${word}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
 # The editor's sources, tests and bench outside the canvas (and the tests' peer, which may reach in).
 function(editor_files_outside_canvas out)
   file(GLOB_RECURSE files
