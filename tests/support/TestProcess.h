@@ -18,12 +18,21 @@ extern char** environ;
 
 class TestProcess {
  public:
-  explicit TestProcess(std::vector<std::string> argv) {
+  // withInput: the program's standard input is a pipe the test writes (WriteInput, CloseInput);
+  // otherwise it is the test's.
+  explicit TestProcess(std::vector<std::string> argv, bool withInput = false) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
+    int in[2] = {-1, -1};
+    if (withInput && pipe2(in, O_CLOEXEC) != 0) {
+      close(out[0]);
+      close(out[1]);
+      return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (withInput) posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -31,8 +40,13 @@ class TestProcess {
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     out_ = out[0];
+    if (withInput) {
+      close(in[0]);
+      in_ = in[1];
+    }
   }
   ~TestProcess() {
+    CloseInput();
     if (pid_ > 0 && !exited_) {
       kill(pid_, SIGKILL);
       int status = 0;
@@ -45,6 +59,21 @@ class TestProcess {
 
   bool Started() const { return pid_ > 0; }
   pid_t Pid() const { return pid_; }
+
+  // Writes to the program's standard input; false when it does not take it all.
+  bool WriteInput(const std::string& text) {
+    return in_ >= 0 && write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+  // Ends the program's standard input.
+  void CloseInput() {
+    if (in_ >= 0) close(in_);
+    in_ = -1;
+  }
+  // Sends a signal (SIGSTOP, SIGCONT, SIGKILL ...) to a program that has not been waited for; one
+  // killed stays a zombie until WaitExit or the end of the object.
+  void Signal(int signal) {
+    if (pid_ > 0 && !exited_) kill(pid_, signal);
+  }
 
   // The next line of standard output, waiting up to timeoutMs; false at the end or on time-out.
   bool ReadLine(std::string* line, int timeoutMs = 20000) {
@@ -103,6 +132,7 @@ class TestProcess {
  private:
   pid_t pid_ = -1;
   int out_ = -1;
+  int in_ = -1;
   bool exited_ = false;
   std::string buffered_;
 };

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "Cadwin.h"
+#include "Fennick/CarryTurn.h"
 #include "Kestane/RdbAdmin.h"
 #include "Kestane/RdbCltAccess.h"
 #include "Kestane/RdbSqlAccess.h"
 #include "Kestane/RdbSubScibe.h"
-#include "Wimbrel/Wimbrel.h"
 #include "WardeckLog.h"
 #include "compat/gbk.h"
 #include "compat/secret_memory.h"
@@ -178,6 +178,27 @@ void CRdbWriter::FlushValueWrites() {
   }
   if (flushObserver_) flushObserver_(items.size());
 
+  // Values an interlock reads are written in the installation's carry turn, so that no control's
+  // interlock is checked while they change under it.
+  bool readByInterlocks = false;
+  for (const STRUCT_RDBWRITEITEM& item : items) {
+    const std::string table = Field(item.table);
+    readByInterlocks = readByInterlocks || gbk::CompareNoCase(table, "digital") == 0 ||
+                       gbk::CompareNoCase(table, "analog") == 0;
+  }
+  if (!readByInterlocks) {
+    WriteBatch(items);
+    return;
+  }
+  fennick::CarryPlace place(fennick::CarryClock::now());
+  std::string refusal;
+  if (!fennick::RunInCarryTurn(place, fennick::kCarryWriteBound, [&] { WriteBatch(items); }, &refusal)) {
+    kprintf(kWardeckLogModule, 0, 2, "实时库写入未执行, 丢弃%d个写入: %s", static_cast<int>(items.size()),
+            refusal.c_str());
+  }
+}
+
+void CRdbWriter::WriteBatch(const std::vector<STRUCT_RDBWRITEITEM>& items) {
   CRdbCltAccess* client = SaAccess(flushAccess_);
   if (client == nullptr) {
     kprintf(kWardeckLogModule, 0, 2, "实时库写入失败, 丢弃%d个写入", static_cast<int>(items.size()));
@@ -195,11 +216,16 @@ void CRdbWriter::FlushValueWrites() {
     std::string table = Field(item.table);
     std::string code = Field(item.code);
     std::string column = Field(item.column);
+    if (ReachesFrontEnd(table.c_str())) {
+      // A virtual point's value reaches the plant only as a command of the command service, which
+      // checks its interlock when it carries it out (wardeck::host::SendPlantWrite).
+      kprintf(kWardeckLogModule, 0, 2, "虚遥信点 %s 的写入只经SCADA命令送出, 丢弃", code.c_str());
+      continue;
+    }
     int result;
     bool isDigital = gbk::CompareNoCase(table, "digital") == 0;
-    bool isVirtual = ReachesFrontEnd(table.c_str());
     int integer = 0;
-    if ((isDigital || isVirtual) && !TruncToInt(item.value, &integer)) {
+    if (isDigital && !TruncToInt(item.value, &integer)) {
       kprintf(kWardeckLogModule, 0, 2, "实时库写入 %s.%s.%s 的值不是整数范围内的数, 丢弃", table.c_str(), code.c_str(),
               column.c_str());
       continue;
@@ -207,21 +233,6 @@ void CRdbWriter::FlushValueWrites() {
     if (isDigital) {
       integers.push_back(integer);
       result = access.UpdateData(table.c_str(), code.c_str(), column.c_str(), RDB_TYPE_INT, &integers.back());
-    } else if (isVirtual) {
-      bool rtuKnown = false, pointKnown = false;
-      int rtu = 0, point = 0;
-      float rtuValue = ReadField("digital", code.c_str(), "RtuNo", &rtuKnown);
-      float pointValue = ReadField("digital", code.c_str(), "PointNo1", &pointKnown);
-      if (!rtuKnown || !pointKnown || !TruncToInt(rtuValue, &rtu) || !TruncToInt(pointValue, &point)) {
-        kprintf(kWardeckLogModule, 0, 2, "虚遥信点 %s 无RTU号或点号, 丢弃写入", code.c_str());
-        continue;
-      }
-      CDataWrapperFT* frontEnd = CDataWrapperFT::Instance();
-      if (frontEnd == nullptr ||
-          frontEnd->PutAYx(static_cast<WORD>(rtu), static_cast<WORD>(point), static_cast<BYTE>(integer)) == 0) {
-        kprintf(kWardeckLogModule, 0, 2, "前置机未运行, 虚遥信点 %s 的写入丢弃", code.c_str());
-      }
-      continue;
     } else {
       result = access.UpdateData(table.c_str(), code.c_str(), column.c_str(), RDB_TYPE_FLOAT, &item.value);
     }

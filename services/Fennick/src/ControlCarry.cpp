@@ -1,60 +1,43 @@
-// A discrete control carried out: its interlock is run again on the values of that moment, and the
-// point is written only when it still lets the control through. The check at acceptance saw the
-// plant as it was then; a control accepted meanwhile (by this process or another workstation's)
-// may have changed what the interlock reads. Every process of the installation checks and writes
-// under one named mutex, so that no control's check runs between another's check and its write.
-#include "compat/sys/all.h"
+// A discrete control or a virtual point's write carried out: its interlock is run again on the
+// values of that moment, and the value goes out only when it still lets it through. The check at
+// acceptance saw the plant as it was then; a command carried out meanwhile (by this process or
+// another workstation's) may have changed what the interlock reads. Both run in the carry turn
+// (Fennick/CarryTurn.h, taken by the execution thread), so that no other write an interlock reads
+// comes between the check and the write.
 #include "Fennick/ControlChecks.h"
 #include "Internal.h"
+#include "Wimbrel/Wimbrel.h"
 
 namespace fennick {
 
 namespace {
 
-constexpr char kCarryMutexName[] = "FENNICK_CONTROL_CARRY";
-// A carry holds the mutex for one interlock run and one write; a holder this late is stuck.
-constexpr DWORD kCarryWaitMs = 10000;
-
-// The named mutex held while this object lives, when it could be taken.
-class CarryTurn {
- public:
-  CarryTurn() : mutex_(CreateMutex(nullptr, FALSE, kCarryMutexName)) {
-    if (mutex_ == nullptr) return;
-    const DWORD wait = WaitForSingleObject(mutex_, kCarryWaitMs);
-    // An abandoned mutex is ours: its holder ended, and each carry checks afresh what it finds.
-    held_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
-  }
-  ~CarryTurn() {
-    if (held_) ReleaseMutex(mutex_);
-    if (mutex_ != nullptr) CloseHandle(mutex_);
-  }
-  CarryTurn(const CarryTurn&) = delete;
-  CarryTurn& operator=(const CarryTurn&) = delete;
-
-  bool Held() const { return held_; }
-  // Why it is not held (GBK).
-  const char* Why() const {
-    if (mutex_ == nullptr) return "控制执行的互斥量不可用，本控制未执行";
-    return "另一控制的执行未在时限内结束，本控制未执行";
-  }
-
- private:
-  HANDLE mutex_;
-  bool held_ = false;
-};
+// The interlock of the command as a refusal outcome; ok when it lets the command through.
+Outcome InterlockOutcome(const std::string& pointCode, int value) {
+  const Interlock interlock = CheckControlInterlock(pointCode, value);
+  if (interlock.allows()) return {true, std::string()};
+  Outcome refused{false, interlock.RefusalText()};
+  refused.refused = true;
+  return refused;
+}
 
 }  // namespace
 
 Outcome CarryDiscreteControl(const std::string& table, const std::string& pointCode, int value) {
-  CarryTurn turn;
-  if (!turn.Held()) return {false, turn.Why()};
-  const Interlock interlock = CheckControlInterlock(pointCode, value);
-  if (!interlock.allows()) {
-    Outcome refused{false, interlock.RefusalText()};
-    refused.refused = true;
-    return refused;
-  }
+  const Outcome interlock = InterlockOutcome(pointCode, value);
+  if (!interlock.ok) return interlock;
   return WriteInt(table, pointCode, "Value", value);
+}
+
+Outcome CarryVirtualPointWrite(const std::string& pointCode, int rtu, int point, int value) {
+  const Outcome interlock = InterlockOutcome(pointCode, value);
+  if (!interlock.ok) return interlock;
+  CDataWrapperFT* frontEnd = CDataWrapperFT::Instance();
+  if (frontEnd == nullptr ||
+      frontEnd->PutAYx(static_cast<WORD>(rtu), static_cast<WORD>(point), static_cast<BYTE>(value)) == 0) {
+    return {false, "前置机未运行，虚遥信值未送出"};
+  }
+  return {true, "已送前置机"};
 }
 
 }  // namespace fennick

@@ -1,11 +1,25 @@
 // The execution thread: jobs wait out the command delay in the order they were accepted, then run
-// against the real-time database, are logged and answered. The thread ends with the process.
+// against the real-time database, are logged and answered. A job that writes what an interlock
+// checks or reads runs in the installation's carry turn (Fennick/CarryTurn.h), with its log line
+// written in the turn too, so that the command log tells the order in which they were carried out.
+//
+// A command accepted is carried out, or refused, and logged before the process ends: however the
+// program ends normally (a return from main, exit(), the framework's end), the end waits for the
+// jobs still waiting, each at most until it falls due and is carried out. That wait runs first at
+// the end, before the objects a carry uses are taken down: the executor and what it holds are
+// never destroyed, and the wait is registered with atexit after everything the executor had used
+// by then was made (what is made later is built never to be destroyed).
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "Fennick/CarryTurn.h"
 #include "Fennick/CommandLog.h"
 #include "Internal.h"
 #include "compat/paths.h"
@@ -17,62 +31,117 @@ namespace {
 
 class Executor {
  public:
-  ~Executor() {
-    {
-      std::lock_guard<std::mutex> hold(mutex_);
-      stop_ = true;
+  void Add(Job job, CarryClock::time_point due) {
+    Waiting waiting{due, std::move(job), nullptr};
+    // A write of the turn takes its place in the installation's order now, when it is accepted.
+    if (waiting.job.turnBound.count() > 0) waiting.place = std::make_unique<CarryPlace>(due);
+    std::unique_lock<std::mutex> hold(mutex_);
+    if (ended_) {
+      // The end of the process has begun and the thread is gone: the caller waits for its job.
+      hold.unlock();
+      std::this_thread::sleep_until(due);
+      Carry(waiting);
+      return;
+    }
+    jobs_.push_back(std::move(waiting));
+    if (!thread_.joinable()) {
+      owner_ = getpid();
+      thread_ = std::thread([this] { Run(); });
     }
     wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
   }
 
-  void Add(Job job, int delayMs) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    jobs_.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs), std::move(job)});
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  // At the end of the process: waits until every job accepted has been carried out, then ends
+  // the thread.
+  void Finish() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    // A child forked from the process has no such thread: its parent carries the jobs out.
+    if (thread_.joinable() && owner_ != getpid()) return;
+    idle_.wait(hold, [this] { return jobs_.empty() && !carrying_; });
+    ended_ = true;
     wake_.notify_all();
+    hold.unlock();
+    if (thread_.joinable()) thread_.join();
   }
 
  private:
   struct Waiting {
-    std::chrono::steady_clock::time_point due;
+    CarryClock::time_point due;
     Job job;
+    std::unique_ptr<CarryPlace> place;
   };
 
   void Run() {
     std::unique_lock<std::mutex> hold(mutex_);
     for (;;) {
-      wake_.wait(hold, [this] { return stop_ || !jobs_.empty(); });
-      if (stop_) return;
-      auto due = jobs_.front().due;
-      if (wake_.wait_until(hold, due, [this] { return stop_; })) return;
-      Job job = std::move(jobs_.front().job);
+      wake_.wait(hold, [this] { return ended_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;  // ended
+      // A job is carried out when it falls due, also while the process ends.
+      const auto due = jobs_.front().due;
+      wake_.wait_until(hold, due, [due] { return CarryClock::now() >= due; });
+      Waiting waiting = std::move(jobs_.front());
       jobs_.pop_front();
+      carrying_ = true;
       hold.unlock();
-      Carry(job);
+      Carry(waiting);
       hold.lock();
+      carrying_ = false;
+      idle_.notify_all();
     }
   }
 
-  static void Carry(Job& job) {
-    Outcome outcome = job.run ? job.run() : Outcome{true, "已执行"};
+  static void Log(const Job& job, const Outcome& outcome) {
     const char* said = outcome.ok ? "成功: " : outcome.refused ? "拒绝: " : "失败: ";
     WriteCommandLog({"", job.user, job.command, job.object, job.value, said + outcome.text});
+  }
+
+  static void Carry(Waiting& waiting) {
+    Job& job = waiting.job;
+    Outcome outcome;
+    if (waiting.place == nullptr) {
+      outcome = job.run ? job.run() : Outcome{true, "已执行"};
+      Log(job, outcome);
+    } else {
+      std::string refusal;
+      const bool carried = RunInCarryTurn(
+          *waiting.place, job.turnBound,
+          [&] {
+            outcome = job.run ? job.run() : Outcome{true, "已执行"};
+            Log(job, outcome);
+          },
+          &refusal);
+      if (!carried) {
+        outcome = {false, refusal};
+        Log(job, outcome);
+      }
+    }
     if (job.controlReply) PushControlReply(job.object, outcome.ok);
     PushGeneralReply(job.type, outcome.ok, outcome.text, job.object);
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
   std::deque<Waiting> jobs_;
-  bool stop_ = false;
+  bool carrying_ = false;
+  bool ended_ = false;
   std::thread thread_;
+  pid_t owner_ = 0;  // the process whose thread it is
 };
 
+void FinishAtExit();
+
 Executor& TheExecutor() {
-  static Executor executor;
-  return executor;
+  // Made once, never destroyed; the end of the process is waited for first.
+  static Executor* executor = [] {
+    auto* made = new Executor;
+    std::atexit(FinishAtExit);
+    return made;
+  }();
+  return *executor;
 }
+
+void FinishAtExit() { TheExecutor().Finish(); }
 
 }  // namespace
 
@@ -82,6 +151,9 @@ int CommandDelayMs() {
   return ms < 0 ? 0 : ms > 60000 ? 60000 : ms;
 }
 
-void Submit(Job job) { TheExecutor().Add(std::move(job), CommandDelayMs()); }
+void Submit(Job job) {
+  const auto due = CarryClock::now() + std::chrono::milliseconds(CommandDelayMs());
+  TheExecutor().Add(std::move(job), due);
+}
 
 }  // namespace fennick

@@ -44,6 +44,7 @@ Interlock CheckControlInterlock(const std::string& pointCode, int value) {
   }
   for (const std::string& script : scripts) {
     result = RunInterlockScript(script);
+    result.scripts = scripts.size();
     if (!result.allows()) return result;
   }
   return result;

@@ -29,7 +29,6 @@ namespace {
 
 constexpr size_t kMemoryCap = 8u << 20;      // bytes of one run's state
 constexpr size_t kTextCap = 64u << 10;       // bytes of a script's text
-constexpr auto kRunBound = std::chrono::seconds(2);
 constexpr int kHookInstructions = 1000;
 
 // What one run carries beside its state; found through the allocator's user pointer.
@@ -196,7 +195,7 @@ Interlock RunInterlockText(const std::string& text, const std::string& chunkName
   // Only text is run: compiled chunks could do what no text may.
   if (!text.empty() && text[0] == LUA_SIGNATURE[0]) return NotRun(chunkName, "脚本不是文本");
   Run run;
-  run.deadline = std::chrono::steady_clock::now() + kRunBound;
+  run.deadline = std::chrono::steady_clock::now() + kInterlockRunBound;
   lua_State* L = lua_newstate(CappedAlloc, &run);
   if (L == nullptr) return NotRun(chunkName, "脚本运行环境建立失败");
   const std::string chunk = "@" + chunkName;

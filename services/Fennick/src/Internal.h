@@ -2,6 +2,7 @@
 // real-time database access and the rights of the acting user.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,16 +31,22 @@ struct Job {
   std::string user, object, value;
   bool controlReply = false;  // a discrete control answers type 4 before type 255
   std::function<Outcome()> run;
+  // A write that an interlock checks or reads is carried out in the installation's turn
+  // (Fennick/CarryTurn.h), which it holds at most this long; zero for a command that takes none.
+  std::chrono::milliseconds turnBound{0};
 };
-// Runs the job after the configured delay on the execution thread, then logs and answers it.
+// Runs the job after the configured delay on the execution thread, then logs and answers it. A
+// job accepted is carried out and answered before the process ends.
 void Submit(Job job);
 int CommandDelayMs();
 
-// ---- carrying out a discrete control (ControlCarry.cpp)
+// ---- carrying out a write its interlock checks again (ControlCarry.cpp), in the carry turn
 // Runs the control's interlock on the values of now and, when it lets the control through, writes
-// the value; a refusal (the interlock's words) is an outcome with refused set. Every process takes
-// its turn for this, so a control carried out in another process is seen.
+// the value; a refusal (the interlock's words) is an outcome with refused set.
 Outcome CarryDiscreteControl(const std::string& table, const std::string& pointCode, int value);
+// The same for a virtual status point's value, which the acquisition front end takes (by the
+// point's RTU and point number) and reports back into "digital_vp".
+Outcome CarryVirtualPointWrite(const std::string& pointCode, int rtu, int point, int value);
 
 // ---- real-time database (Rtdb.cpp), as the SCADA side's own account
 bool IsPointTable(const std::string& table);

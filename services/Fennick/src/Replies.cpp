@@ -20,13 +20,14 @@ struct Reply {
   std::vector<char> bytes;
 };
 
+// Never destroyed: the end of the process answers the commands it still carries out.
 std::mutex& QueueLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 std::deque<Reply>& Queue() {
-  static std::deque<Reply> queue;
-  return queue;
+  static auto* queue = new std::deque<Reply>;
+  return *queue;
 }
 
 }  // namespace

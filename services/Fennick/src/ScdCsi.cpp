@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Cadwin.h"
+#include "Fennick/CarryTurn.h"
 #include "Fennick/CommandLog.h"
 #include "Fennick/ControlChecks.h"
 #include "Fennick/ProtectionSettings.h"
@@ -14,6 +15,7 @@
 #include "Internal.h"
 #include "Pallow.h"
 #include "Pallow/Bbd.h"
+#include "Wimbrel/Wimbrel.h"
 #include "compat/gbk.h"
 
 using namespace fennick;
@@ -31,11 +33,13 @@ struct Request {
   std::uint16_t type;
   const char* command;
   std::string user, object, value;
+  std::string* refusal = nullptr;  // where the caller wants a refusal's words too
 };
 
 void Refuse(const Request& r, const std::string& reason) {
   WriteCommandLog({"", r.user, r.command, r.object, r.value, "拒绝: " + reason});
   PushGeneralReply(r.type, false, reason, r.object);
+  if (r.refusal != nullptr) *r.refusal = reason;
 }
 
 // A code or name from the caller: present, within its field, printable and free of the
@@ -136,6 +140,31 @@ Job MakeJob(const Request& r, std::function<Outcome()> run) {
   return job;
 }
 
+// A job that writes what an interlock checks or reads, carried out in the carry turn.
+Job TurnJob(const Request& r, std::function<Outcome()> run, std::chrono::milliseconds holdBound) {
+  Job job = MakeJob(r, std::move(run));
+  job.turnBound = holdBound;
+  return job;
+}
+
+// The RTU and point number by which the front end finds a virtual status point's record in
+// "digital_vp"; false with the reason when the table lacks the point or its numbers are none.
+bool VirtualPointAddress(const std::string& code, int& rtu, int& point, std::string& reason) {
+  float rtuNo = 0, pointNo = 0;
+  if (!ReadFloat("digital_vp", code, "RtuNo", rtuNo, reason) || !ReadFloat("digital_vp", code, "PointNo1", pointNo, reason)) {
+    reason = "虚遥信表中没有点" + code + "：" + reason;
+    return false;
+  }
+  auto address = [](float number) { return number >= 0 && number <= 65535 && number == std::trunc(number); };
+  if (!address(rtuNo) || !address(pointNo)) {
+    reason = "虚遥信点" + code + "的RTU号或点号无效";
+    return false;
+  }
+  rtu = static_cast<int>(rtuNo);
+  point = static_cast<int>(pointNo);
+  return true;
+}
+
 int StatusCommand(const std::string& credentialUser, std::uint16_t type, const char* name, const char* user,
                   const char* table, const char* code, char right, std::uint32_t set, std::uint32_t clear) {
   Request r{type, name, Text(user), Text(code), Text(table)};
@@ -211,9 +240,47 @@ int CScdCsi::DiscreteControl(const char* user, const char* pointCode, int type, 
     return 0;
   }
   std::string code = pointCode;
-  Job job = MakeJob(r, [table, code, value] { return CarryDiscreteControl(table, code, value); });
+  Job job = TurnJob(
+      r, [table, code, value] { return CarryDiscreteControl(table, code, value); },
+      CarryHoldBound(interlock.scripts));
   job.controlReply = true;
   Submit(std::move(job));
+  return 1;
+}
+
+int CScdCsi::VirtualPointWrite(const char* user, const char* pointCode, int value, std::string* refusal) {
+  if (refusal != nullptr) refusal->clear();
+  Request r{SCD_DISCRETE, "虚遥信设值", Text(user), Text(pointCode), std::to_string(value), refusal};
+  if (!CheckTexts(r, user, {{pointCode, kCodeField}})) return 0;
+  // The front end takes a byte: a value it would carry as another one is refused.
+  if (value < 0 || value > 255) {
+    Refuse(r, "设定值超出范围");
+    return 0;
+  }
+  Actor actor;
+  if (!CheckActor(r, impl_->credentialUser, actor) || !CheckArea(r, actor, yarrick::kAojDigital, pointCode, 'C'))
+    return 0;
+  int rtu = 0, point = 0;
+  std::string reason;
+  if (!VirtualPointAddress(pointCode, rtu, point, reason)) {
+    Refuse(r, reason);
+    return 0;
+  }
+  // Interlocked as a control of the point, here and again when carried out.
+  const Interlock interlock = CheckControlInterlock(pointCode, value);
+  if (!interlock.allows()) {
+    Refuse(r, interlock.RefusalText());
+    return 0;
+  }
+  // Nobody would carry out a write that no front end takes.
+  if (CDataWrapperFT::Instance() == nullptr) {
+    Refuse(r, "前置机未运行，虚遥信值无人送出");
+    return 0;
+  }
+  std::string code = pointCode;
+  Submit(TurnJob(
+      r, [code, rtu, point, value] { return CarryVirtualPointWrite(code, rtu, point, value); },
+      CarryHoldBound(interlock.scripts)));
   return 1;
 }
 
@@ -239,16 +306,19 @@ int CScdCsi::TapControl(const char* user, const char* pointCode, int type, float
       ModelArea(yarrick::kAojAnalogOutput, pointCode, area, reason) ? yarrick::kAojAnalogOutput : yarrick::kAojAnalog;
   if (!CheckArea(r, actor, kind, pointCode, 'C') || !CheckInRtdb(r, "analog", pointCode)) return 0;
   std::string code = pointCode;
-  Submit(MakeJob(r, [code, type, value]() -> Outcome {
-    float target = value;
-    if (type == 1 || type == 2) {
-      float current = 0;
-      std::string why;
-      if (!ReadFloat("analog", code, "Value", current, why)) return {false, why};
-      target = type == 1 ? current + value : current - value;
-    }
-    return WriteFloat("analog", code, "Value", target);
-  }));
+  Submit(TurnJob(
+      r,
+      [code, type, value]() -> Outcome {
+        float target = value;
+        if (type == 1 || type == 2) {
+          float current = 0;
+          std::string why;
+          if (!ReadFloat("analog", code, "Value", current, why)) return {false, why};
+          target = type == 1 ? current + value : current - value;
+        }
+        return WriteFloat("analog", code, "Value", target);
+      },
+      kCarryWriteBound));
   return 1;
 }
 
@@ -376,6 +446,9 @@ int CScdCsi::Activate(const char* user, const char* table, const char* pointCode
   return StatusCommand(impl_->credentialUser, SCD_ACTIVATE, "激活", user, table, pointCode, 'S', 0, PT_MAN_VAL);
 }
 
+// A manual entry takes the carry turn: the value entered stands for the point's value for every
+// reader, interlocks included, until the point is activated again, so a control checked while it
+// is written would be let through on a value that is no more.
 int CScdCsi::ManualEntry(const char* user, const char* table, const char* pointCode, int valueType,
                          const void* value, int) {
   Request r{SCD_MANUAL, "人工置入", Text(user), Text(pointCode), ""};
@@ -400,7 +473,7 @@ int CScdCsi::ManualEntry(const char* user, const char* table, const char* pointC
       return 0;
     }
     if (!CheckPointCommand(r, impl_->credentialUser, user, table, pointCode, 'S')) return 0;
-    Submit(MakeJob(r, [t, c, state] { return WriteInt(t, c, "Value", state, PT_MAN_VAL, 0); }));
+    Submit(TurnJob(r, [t, c, state] { return WriteInt(t, c, "Value", state, PT_MAN_VAL, 0); }, kCarryWriteBound));
     return 1;
   }
   float f = 0;
@@ -410,7 +483,7 @@ int CScdCsi::ManualEntry(const char* user, const char* table, const char* pointC
     return 0;
   }
   if (!CheckPointCommand(r, impl_->credentialUser, user, table, pointCode, 'S')) return 0;
-  Submit(MakeJob(r, [t, c, f] { return WriteFloat(t, c, "Value", f, PT_MAN_VAL, 0); }));
+  Submit(TurnJob(r, [t, c, f] { return WriteFloat(t, c, "Value", f, PT_MAN_VAL, 0); }, kCarryWriteBound));
   return 1;
 }
 

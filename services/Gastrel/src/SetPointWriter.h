@@ -1,6 +1,8 @@
 // Carries out the set points that operators write to virtual status points: each value taken
 // from the front end's set-point buffer goes into the "digital_vp" record with its RTU and point
-// number, as the acquisition would report it back.
+// number, as the acquisition would report it back. The command service put it there when it
+// carried the write out (its interlock run again in the carry turn, the outcome in the command log,
+// Fennick/ScdCsi.h VirtualPointWrite); no interlock reads "digital_vp", so this write takes no turn.
 #pragma once
 
 #include <condition_variable>

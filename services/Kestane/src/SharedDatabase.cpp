@@ -82,12 +82,19 @@ int CreateFromConfiguration(bool replace, std::string& error) {
 }
 
 std::shared_ptr<Database> Database::Shared(bool writable, int& result) {
-  static std::mutex mutex;
-  static std::map<std::pair<std::string, bool>, CachedDatabase> cache;
-  std::lock_guard<std::mutex> guard(mutex);
+  // Never destroyed: commands still carried out at the end of a process read and write through it.
+  static auto* mutex = new std::mutex;
+  static auto* cache = new std::map<std::pair<std::string, bool>, CachedDatabase>;
+  std::lock_guard<std::mutex> guard(*mutex);
   result = RDB_ERR_DATABASE;
   // Resolving the path is costly next to a field read: it is redone only when KVROOT changes.
-  static std::string lastRoot, path, osPath;
+  struct Resolved {
+    std::string lastRoot, path, osPath;
+  };
+  static auto* resolved = new Resolved;
+  std::string& lastRoot = resolved->lastRoot;
+  std::string& path = resolved->path;
+  std::string& osPath = resolved->osPath;
   const char* root = std::getenv("KVROOT");
   if (root == nullptr || *root == '\0') return nullptr;
   if (lastRoot != root || osPath.empty()) {
@@ -105,7 +112,7 @@ std::shared_ptr<Database> Database::Shared(bool writable, int& result) {
     osPath = compat::ResolvePath(path);
     if (stat(osPath.c_str(), &info) != 0) return nullptr;
   }
-  CachedDatabase& cached = cache[{path, writable}];
+  CachedDatabase& cached = (*cache)[{path, writable}];
   // A file replaced, cut or overwritten is checked again, and dropped rather than used further
   // when it is no longer sound. Unchanged metadata spares the check on every call.
   bool changed = cached.db && (cached.device != info.st_dev || cached.inode != info.st_ino ||

@@ -173,27 +173,30 @@ TEST_F(RdbWriterTest, ARefusedLogInIsLoggedAndTheNextFlushLogsInAnew) {
   EXPECT_FLOAT_EQ(3.0f, Field("analog", "YC0001", "Value").value.fVal);
 }
 
-TEST_F(RdbWriterTest, VirtualPointsGoThroughTheFrontEndAndComeBackIntoTheirTable) {
-  root_.WriteFile("cfg/GastrelChannels.ini", "[Gastrel]\nChannelCount=0\nProcessCount=0\n");
+// A virtual point's value reaches the plant only as a command of the command service, which checks
+// its interlock when it carries it out: queued here, it is dropped (and logged), whatever the
+// table's spelling, and the front end receives nothing.
+TEST_F(RdbWriterTest, VirtualPointsQueuedHereNeverReachTheFrontEnd) {
   CDataWrapperFT::ReleaseInstance();
-  TestProcess gastrel({Program("Gastrel")});
-  ASSERT_TRUE(gastrel.Started());
-  ASSERT_TRUE(WaitUntil([] { return CDataWrapperFT::Instance() != nullptr; }));
+  // This process plays the front end.
+  CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance();
+  ASSERT_NE(nullptr, frontEnd);
   {
     CRdbWriter writer;
-    // An unknown point has no RTU or point number: dropped, never sent as RTU 0 point 0.
-    writer.QueueWrite("DIGITAL_VP", "NOSUCH", "Value", 1.0f);
-    // YX0012 is addressed as RTU 2 point 2, the front end's virtual point VP0002.
-    writer.QueueWrite("DIGITAL_VP", "YX0012", "Value", 1.9f);
-    ASSERT_TRUE(WaitUntil([] { return Field("digital_vp", "VP0002", "Value").value.lVal == 1; }));
-    EXPECT_EQ(0, Field("digital", "YX0012", "Value").value.lVal);
-    EXPECT_EQ(0, Field("digital_vp", "VP0001", "Value").value.lVal);
+    const unsigned cycles = writer.CycleCount();
+    writer.QueueWrite("DIGITAL_VP", "VP0002", "Value", 1.0f);
+    writer.QueueWrite("digital_vp", "VP0001", "Value", 1.0f);
+    writer.QueueWrite("digital", "YX0008", "Value", 1.0f);
+    ASSERT_TRUE(WaitUntil([] { return Field("digital", "YX0008", "Value").value.lVal == 1; }));
+    // Two whole cycles: nothing else comes of the queue.
+    ASSERT_TRUE(writer.WaitForCycles(cycles + 2, 10000));
   }
-  kill(gastrel.Pid(), SIGTERM);
-  EXPECT_EQ(0, gastrel.WaitExit());
+  WORD rtu = 0, point = 0;
+  BYTE value = 0;
+  EXPECT_EQ(0, frontEnd->GetAYx(&rtu, &point, &value)) << "sent to " << rtu << "/" << point;
+  EXPECT_EQ(0, Field("digital_vp", "VP0001", "Value").value.lVal);
+  EXPECT_EQ(0, Field("digital_vp", "VP0002", "Value").value.lVal);
   CDataWrapperFT::ReleaseInstance();
-  std::string log = root_.ReadFile("log/Gastrel.log");
-  EXPECT_EQ(std::string::npos, log.find(u8"RTU 0 点 0")) << log;
 }
 
 LRESULT CALLBACK NewsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

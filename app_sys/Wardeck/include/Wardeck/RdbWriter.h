@@ -61,10 +61,13 @@ class CRdbWriter {
 
   void SetPara(CRdbSubScibe* subscription, int refreshInterval, int subscriptionId, HWND window);
 
+  // A write of "digital" or "analog" goes out in the installation's carry turn (Fennick/CarryTurn.h):
+  // an interlock reads those values.
   void QueueWrite(const char* table, const char* code, const char* column, float value);
-  // Whether a write to the table is handed to the acquisition front end rather than stored in
-  // the real-time database (a set point of a virtual status point). Such a write reaches the plant:
-  // callers queue it only after the operator-command gate let it through.
+  // Whether a write to the table is one the acquisition front end takes rather than one stored in
+  // the real-time database (a virtual status point's value). Such a write reaches the plant: it
+  // goes only as a command of the command service (CScdCsi::VirtualPointWrite); queued here, it
+  // is dropped and logged.
   static bool ReachesFrontEnd(const char* table);
   // 0 for a field the database does not answer (it is still watched, so news replace the 0).
   float ReadValue(const char* table, const char* code, const char* column);
@@ -94,6 +97,9 @@ class CRdbWriter {
   void WorkerLoop();
   void DoWork();
   void FlushValueWrites();
+  // Sends the items in one batch; a virtual point's value among them is not sent (it goes only as
+  // a command, CScdCsi::VirtualPointWrite).
+  void WriteBatch(const std::vector<STRUCT_RDBWRITEITEM>& items);
   void ReloadTags();
   // The value, and whether the database (or its news) ever answered for the field.
   float ReadField(const char* table, const char* code, const char* column, bool* answered);

@@ -3,6 +3,7 @@
 #include "host/CommandGate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <mutex>
 
@@ -238,15 +239,27 @@ bool SendStationCommand(const std::string& path, const std::string& station, int
 
 bool ReachesPlant(const char* table) { return CRdbWriter::ReachesFrontEnd(table); }
 
-bool SendPlantWrite(const GateRequest& request, const char* table, const char* code, const char* column,
-                    float value) {
-  CRdbWriter* writer = DisplayHost().Writer();
-  if (writer == nullptr || table == nullptr || code == nullptr || column == nullptr) {
-    LogRefused(request, "没有实时库写入接口");
+bool SendPlantWrite(const GateRequest& request, const char* code, float value) {
+  CScdCsi* csi = DisplayHost().CommandService();
+  if (csi == nullptr || code == nullptr) {
+    LogRefused(request, "没有SCADA命令接口");
     return false;
   }
   if (!Check(request).allowed()) return false;
-  writer->QueueWrite(table, code, column, value);
+  const std::string user = CurrentUser();
+  // Cut toward zero; what no int holds is refused by the service as out of range.
+  const int integer = std::isfinite(value) && std::fabs(value) < 1e6f ? static_cast<int>(value) : -1;
+  std::string refusal;
+  if (csi->VirtualPointWrite(user.c_str(), code, integer, &refusal) == 0) {
+    LogRefused(request, refusal);
+    const std::string text = std::string(code) + " " + refusal;
+    if (request.show == GateShow::Quiet) {
+      DisplayHost().ShowTipAt(text.c_str(), nullptr);
+    } else {
+      GateBox(request, text, MB_OK | MB_ICONEXCLAMATION);
+    }
+    return false;
+  }
   LogSent(request);
   return true;
 }

@@ -134,11 +134,14 @@ bool Send(const GateRequest& request, const std::function<int(CScdCsi&, const ch
 bool SendStationCommand(const std::string& path, const std::string& station, int operation,
                         const std::string& rightsRefusal, int* result = nullptr);
 
-// A real-time write that the front end receives (CRdbWriter::ReachesFrontEnd: a set point) is a
-// plant command like a remote control: the request names the point (kind digital, right "C").
-// Check, then queue the write to the main frame's real-time writer, then LogSent. False when
-// refused or when there is no main frame (logged).
-bool SendPlantWrite(const GateRequest& request, const char* table, const char* code, const char* column, float value);
+// A real-time write that the front end receives (CRdbWriter::ReachesFrontEnd: a virtual status
+// point's value) is a plant command like a remote control: the request names the point (kind
+// digital, right "C"). Check, then send it through the command service
+// (CScdCsi::VirtualPointWrite, which runs its interlock again when it carries it out and logs the
+// outcome), then LogSent. A write the service refuses (no front end runs to take it, ...) is said
+// at the click, whatever the request's show (its script sees no result), and logged. False when
+// refused or when there is no command service (logged).
+bool SendPlantWrite(const GateRequest& request, const char* code, float value);
 // Whether a write to the table reaches the front end.
 bool ReachesPlant(const char* table);
 

@@ -311,12 +311,11 @@ bool WriteAllowed(lua_State* L, const char* function, const char* code, int kind
   return allowed;
 }
 
-bool SendPlantWrite(lua_State* L, const char* function, const char* table, const char* code, const char* column,
-                    float value) {
+bool SendPlantWrite(lua_State* L, const char* function, const char* table, const char* code, float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
   gate::GateRequest request =
-      Request(L, function, "PutAYx", table, code, gate::kAojDigital, 'C', text);
+      Request(L, function, "VirtualPointWrite", table, code, gate::kAojDigital, 'C', text);
   // A virtual point is a position the outstation takes as given: its interlock (the rows the
   // model keeps for the point and value) is run and its device's tags asked about, as a control's.
   request.controls.push_back({code, static_cast<int>(value)});
@@ -326,7 +325,7 @@ bool SendPlantWrite(lua_State* L, const char* function, const char* table, const
     // The check is the script library's (its tips); the gate's own check runs again as it sends.
     if (!CheckOnFrame(request, gate::kAojDigital)) return;
     request.show = gate::GateShow::Quiet;
-    sent = gate::SendPlantWrite(request, table, code, column, value);
+    sent = gate::SendPlantWrite(request, code, value);
   });
   return sent;
 }

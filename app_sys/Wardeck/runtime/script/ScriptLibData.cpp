@@ -62,7 +62,7 @@ int WriteValue(lua_State* L, const char* function, const char* table, const char
   const float value = integer ? static_cast<float>(ArgInt(L, 2)) : static_cast<float>(lua_tonumber(L, 2));
   std::string kept = code;
   if (wardeck::host::ReachesPlant(table)) {
-    SendPlantWrite(L, function, table, kept.c_str(), column, value);
+    SendPlantWrite(L, function, table, kept.c_str(), value);
     return 0;
   }
   if (!WriteAllowed(L, function, kept.c_str(), kind, "S")) return 0;

@@ -102,9 +102,9 @@ int L_cctvgotodevice(lua_State* L);
 bool WriteAllowed(lua_State* L, const char* function, const char* code, int kind, const char* right);
 // A write the front end receives (a set point) is a plant command wherever it comes from: it
 // needs an operator action, "operator" and the point's area for right "C", like a remote control;
-// refused otherwise (logged; the library's tips for an operator). True when it was queued.
-bool SendPlantWrite(lua_State* L, const char* function, const char* table, const char* code, const char* column,
-                    float value);
+// refused otherwise (logged; the library's tips for an operator). It goes through the command
+// service, which carries it out after its interlock is run again. True when it was accepted.
+bool SendPlantWrite(lua_State* L, const char* function, const char* table, const char* code, float value);
 // The value of a record's column from the host's reader (0 without a reader or a name).
 float RealtimeValue(const char* table, const char* code, const char* column);
 // Queues a write that stays in the real-time database through the host's writer. A write the

@@ -9,7 +9,7 @@
 // found, read, compiled or run to its end, that reads a point the real-time database lacks, or that
 // sets no result, refuses: an interlock nobody could run is not met. Each run is a Lua state of its
 // own with nothing but those functions and plain Lua's arithmetic, table and text basics (no
-// patterns, no protected calls, no files), a memory cap and a bound in time.
+// patterns, no protected calls, no files), a memory cap and a bound in time (kInterlockRunBound).
 //
 // The command service runs the interlock of every discrete control it is sent (CScdCsi); every
 // path that sends runs it before, so that a refusal is said where the operator acted.
@@ -22,10 +22,15 @@
 // Texts are GBK.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace fennick {
+
+// How long one interlock script may run; a run that would take longer is ended and refuses.
+constexpr std::chrono::seconds kInterlockRunBound{2};
 
 enum class InterlockVerdict {
   kNone,    // no interlock for this control
@@ -38,6 +43,7 @@ struct Interlock {
   InterlockVerdict verdict = InterlockVerdict::kNone;
   std::string script;  // the script that refused or could not run
   std::string words;   // kNotMet: the script's own words; kNotRun: why it could not run
+  std::size_t scripts = 0;  // how many scripts the model names for the control
   bool allows() const { return verdict == InterlockVerdict::kNone || verdict == InterlockVerdict::kMet; }
   // The refusal as the operator reads it (empty when allowed): "联锁条件不满足，禁止操作：<words>",
   // or "联锁脚本<script>不能运行，禁止操作：<why>".

@@ -86,6 +86,14 @@ class CScdCsi {
   // On/off control of a digital point: type 4 or 5, value the target state 0 or 1.
   int DiscreteControl(const char* user, const char* pointCode, int type, int value, void* reserved1,
                       void* reserved2);
+  // Writes a virtual status point ("digital_vp", as a display script's setvdval does): a plant
+  // write like a control of the point (right "C" on the digital point, its interlock run when
+  // accepted and again when carried out, in the carry turn), handed to the acquisition front end
+  // by the point's RTU and point number from "digital_vp"; the front end reports it back into the
+  // table. value 0 to 255. Refused at once, with the words in *refusal too, when no front end
+  // runs to take it; one that has gone when the write falls due fails, logged and answered (type
+  // 255 only, command type SCD_DISCRETE).
+  int VirtualPointWrite(const char* user, const char* pointCode, int value, std::string* refusal = nullptr);
   // Set-point (types 4 and 5: the value is set) or raise/lower (type 1 raises, 2 lowers the
   // value by the amount) of an analog point.
   int TapControl(const char* user, const char* pointCode, int type, float value, void* reserved1, void* reserved2);

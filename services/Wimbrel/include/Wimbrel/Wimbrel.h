@@ -8,8 +8,8 @@
 // When the ring is full, the oldest waiting item is dropped (see Wimbrel/TrainRing.h).
 //
 // Beside it the front end keeps the set-point buffer: values that operators write to virtual
-// status points ("digital_vp"), addressed by RTU and point number, which any process puts
-// (PutAYx) and the front end takes and carries out.
+// status points ("digital_vp"), addressed by RTU and point number, which the command service puts
+// (PutAYx) when it carries such a write out and the front end takes and writes.
 #pragma once
 
 #include <memory>

@@ -44,8 +44,9 @@ const char* ActionName(Action action) {
 
 struct Kind {
   const char* script;
-  const char* command;  // what the command service records when sent; null: a set point
+  const char* command;  // what the command service records when sent
   const char* object;
+  bool setPoint = false;  // the front end takes RTU 2, point 4, 1 when it is carried out
 };
 
 const Kind kKinds[] = {
@@ -57,7 +58,7 @@ const Kind kKinds[] = {
     {"yt2('YC0008', '设定', 50.5)", "升降控制", "YC0008"},
     {"modectrl('SS02', 2)", "组模式设置", "SS02"},
     {"trainctrl('SEQ7')", "序列控制", "SEQ7"},
-    {"setvdval('YX0012', 1)", nullptr, "YX0012"},
+    {"setvdval('VP0004', 1)", "虚遥信设值", "VP0004", true},
 };
 
 // Empties the front end's set-point buffer.
@@ -164,10 +165,9 @@ TEST_F(ScriptAuthorTest, OnlyTheRunOfTheOperatorsOwnClickSendsPlantCommands) {
   // Window a's click script waits in a box while a row acts on window b.
   CGWnd* b = StartWithTwoWindows("yk0('YX0007', 'A 等待', 1)");
   ASSERT_FALSE(HasFailure());
-  // This process plays the front end: it holds the set-point buffer the writer feeds.
+  // This process plays the front end: it holds the set-point buffer the command service feeds.
   CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance();
   ASSERT_NE(nullptr, frontEnd);
-  CRdbWriter& writer = *frame_->Writer();
 
   int rows = 0;
   for (const Kind& kind : kKinds) {
@@ -260,29 +260,23 @@ TEST_F(ScriptAuthorTest, OnlyTheRunOfTheOperatorsOwnClickSendsPlantCommands) {
           // Nobody is asked to confirm what nobody asked for.
           for (const std::string& box : boxes) ADD_FAILURE() << box;
         }
-        if (kind.command != nullptr) {
-          const auto sent = SentWhen(before + (allowed ? 1 : 0));
-          ASSERT_EQ(before + (allowed ? 1 : 0), sent.size());
-          if (allowed) {
-            EXPECT_EQ(kDispatcher.name, sent.back().user);
-            EXPECT_EQ(kind.command, sent.back().command);
-            EXPECT_EQ(kind.object, sent.back().object);
-          }
-          continue;
+        const auto sent = SentWhen(before + (allowed ? 1 : 0));
+        ASSERT_EQ(before + (allowed ? 1 : 0), sent.size());
+        if (allowed) {
+          EXPECT_EQ(kDispatcher.name, sent.back().user);
+          EXPECT_EQ(kind.command, sent.back().command);
+          EXPECT_EQ(kind.object, sent.back().object);
         }
-        // A set point: two whole cycles of the writer, and whatever was queued has gone out.
-        ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, 10000));
+        if (!kind.setPoint) continue;
+        // Carried out and logged, the write is in the front end's buffer; refused, nothing is.
         std::vector<std::vector<int>> setPoints;
         WORD rtu = 0, point = 0;
         BYTE value = 0;
         while (frontEnd->GetAYx(&rtu, &point, &value) != 0) setPoints.push_back({rtu, point, value});
-        if (allowed) {
-          EXPECT_EQ((std::vector<std::vector<int>>{{2, 2, 1}}), setPoints);
-        } else {
-          EXPECT_TRUE(setPoints.empty());
-          EXPECT_EQ(digital, RealtimeFields::Dump("digital_vp"));
-          EXPECT_EQ(before, Sent().size());
-        }
+        const std::vector<std::vector<int>> expected =
+            allowed ? std::vector<std::vector<int>>{{2, 4, 1}} : std::vector<std::vector<int>>{};
+        EXPECT_EQ(expected, setPoints);
+        EXPECT_EQ(digital, RealtimeFields::Dump("digital_vp"));
       }
     }
   }
@@ -295,7 +289,7 @@ TEST_F(ScriptAuthorTest, OnlyTheRunOfTheOperatorsOwnClickSendsPlantCommands) {
 TEST_F(ScriptAuthorTest, APeriodicSetPointDuringAnotherWindowsPauseIsRefused) {
   CGWnd* b = StartWithTwoWindows("pause(300)");
   ASSERT_FALSE(HasFailure());
-  const std::string periodic = "setvdval('YX0012', 1) yk('YX0007', 1)";
+  const std::string periodic = "setvdval('VP0004', 1) yk('YX0007', 1)";
   b->GetGraph()->SetScriptLenrun(static_cast<unsigned>(periodic.size()));
   b->GetGraph()->SetScriptDatarun(periodic.c_str());
   CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance();

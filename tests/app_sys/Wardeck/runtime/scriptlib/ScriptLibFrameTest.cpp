@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Fennick/CarryTurn.h"
 #include "Fennick/ScdCsi.h"
 #include "GWndTestPeer.h"
 #include "Jonquel/Rbac.h"
@@ -75,8 +76,10 @@ TEST_F(ScriptLibFrameTest, EveryScriptCommandChecksUserRightAndAreaAtSendTime) {
       {"setdval0('YX0012', '置1?', 1)", nullptr, nullptr, nullptr},
       {"setaval('YC0005', 3.5)", nullptr, nullptr, nullptr},
       {"setaval0('YC0005', '置数?', 4.5)", nullptr, nullptr, nullptr},
-      {"setvdval('YX0012', 1)", nullptr, nullptr, nullptr},
+      {"setvdval('VP0004', 1)", "虚遥信设值", "VP0004", nullptr},
   };
+  // A front end takes the virtual point's value.
+  ASSERT_NE(nullptr, CDataWrapperFT::CreateInstance());
   struct Who {
     const TestUser* user;
     const char* outcome;
@@ -122,6 +125,7 @@ TEST_F(ScriptLibFrameTest, EveryScriptCommandChecksUserRightAndAreaAtSendTime) {
     }
   }
   CGWndTestPeer::ScriptObject(*wnd_) = nullptr;
+  CDataWrapperFT::ReleaseInstance();
 }
 
 TEST_F(ScriptLibFrameTest, RealTimeWritesWithoutAnOperatorActionRunAsTheRuntime) {
@@ -170,7 +174,7 @@ TEST_F(ScriptLibFrameTest, PlantCommandsFromEveryPathNeedActionRightAndArea) {
   LoadModelRows("TB1004_DEVICE", u8"F1004_DEVCODE,F1004_DEVDESC,F1001_GROUPCODE,F1001_CONCODE,F1010_APPSYSID,"
                                  u8"F1060_VGID,F1000_AOJ\nDEV0005,X,SS01_AC,SS01_AC,1,1,2\n");
   StartWithWindow(kDispatcher);
-  // This process plays the front end: it holds the set-point buffer the writer feeds.
+  // This process plays the front end: it holds the set-point buffer the command service feeds.
   CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance();
   ASSERT_NE(nullptr, frontEnd);
 
@@ -192,15 +196,15 @@ TEST_F(ScriptLibFrameTest, PlantCommandsFromEveryPathNeedActionRightAndArea) {
     std::function<void(const TestUser&)> act;
     bool allowed;
     bool service = false;    // a command of the command service, answered and logged by it
-    int rtu = 0, point = 0;  // the set point the front end receives when allowed
+    int rtu = 0, point = 0;  // the set point the front end receives when allowed (a virtual point's)
   };
   const Row rows[] = {
-      {&kDispatcher, "setvdval, operator action", "YX0012", script("setvdval('YX0012', 1)", true), true, false, 2, 2},
-      {&kDispatcher, "setvdval, display logic", "YX0012", script("setvdval('YX0012', 1)", false), false},
-      {&kMaint, "setvdval, no operator privilege", "YX0012", script("setvdval('YX0012', 1)", true), false},
-      {&watch2, "setvdval, S but not C", "YX0012", script("setvdval('YX0012', 1)", true), false},
-      {&kArea1, "setvdval, outside the area", "YX0012", script("setvdval('YX0012', 1)", true), false},
-      {&kArea1, "setvdval, inside the area", "YX0001", script("setvdval('YX0001', 1)", true), true, false, 1, 1},
+      {&kDispatcher, "setvdval, operator action", "VP0004", script("setvdval('VP0004', 1)", true), true, true, 2, 4},
+      {&kDispatcher, "setvdval, display logic", "VP0004", script("setvdval('VP0004', 1)", false), false},
+      {&kMaint, "setvdval, no operator privilege", "VP0004", script("setvdval('VP0004', 1)", true), false},
+      {&watch2, "setvdval, S but not C", "VP0004", script("setvdval('VP0004', 1)", true), false},
+      {&kArea1, "setvdval, outside the area", "VP0004", script("setvdval('VP0004', 1)", true), false},
+      {&kArea1, "setvdval, inside the area", "VP0001", script("setvdval('VP0001', 1)", true), true, true, 2, 1},
       {&kDispatcher, "display logic write", "YX0012",
        [](const TestUser&) { wardeck::script::PutValue("DIGITAL_VP", "YX0012", "Value", 1.0f); }, false},
       {&kArea1, "group mode", "SS01_AC", group, false, true},
@@ -230,12 +234,13 @@ TEST_F(ScriptLibFrameTest, PlantCommandsFromEveryPathNeedActionRightAndArea) {
 
     const bool serviceRow = row.service;
     std::vector<fennick::CommandLogEntry> sent = SentWhen(before + (serviceRow && row.allowed ? 1 : 0));
-    if (row.allowed && !serviceRow) {
+    if (row.allowed && row.rtu != 0) {
+      // Carried out by the command service, then taken from the front end's buffer.
+      while (frontEnd->GetAYx(&rtu, &point, &value) != 0) setPoints.push_back({rtu, point, value});
       EXPECT_EQ((std::vector<std::vector<int>>{{row.rtu, row.point, 1}}), setPoints);
-      EXPECT_EQ(before, sent.size());
-      continue;
+    } else {
+      EXPECT_TRUE(setPoints.empty());
     }
-    EXPECT_TRUE(setPoints.empty());
     if (row.allowed) {
       ASSERT_EQ(before + 1, sent.size());
       EXPECT_EQ(row.object, sent.back().object);
@@ -263,7 +268,6 @@ TEST_F(ScriptLibFrameTest, AVirtualPointOfATaggedDeviceIsAskedAboutFirst) {
   StartWithWindow(kDispatcher);
   CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance();
   ASSERT_NE(nullptr, frontEnd);
-  CRdbWriter& writer = *frame_->Writer();
   struct Case {
     const char* script;
     int answer;  // to the tag question; 0: none asked
@@ -279,9 +283,11 @@ TEST_F(ScriptLibFrameTest, AVirtualPointOfATaggedDeviceIsAskedAboutFirst) {
     SCOPED_TRACE(std::string(c.script) + " " + std::to_string(c.answer));
     Reset();
     if (c.answer != 0) compat::modal::QueueAnswer(c.answer);
+    const size_t before = Sent().size();
     EXPECT_EQ(0, Run(c.script));
     compat::PumpPendingMessages();
-    ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, 10000));
+    // A write sent is carried out by the command service, logged, and then in the front end's buffer.
+    SentWhen(before + (c.setPoints.empty() ? 0 : 1));
     std::vector<std::vector<int>> setPoints;
     WORD rtu = 0, point = 0;
     BYTE value = 0;
@@ -301,12 +307,68 @@ TEST_F(ScriptLibFrameTest, AVirtualPointOfATaggedDeviceIsAskedAboutFirst) {
   LoadModelRows("TB4011_DO", "F4011_POINTCODE,F4011_CTRLVALUE,F4025_DESCVALUE,F4011_SUPERVISE,F4011_CTRLACTION,"
                              "F4011_CTLPERMSVPT,F4011_AOJ\nVP0001,1,2,0,1,interlock_dev0002,1\n");
   Reset();
+  const size_t before = Sent().size();
   EXPECT_EQ(0, Run("setvdval('VP0001', 1)"));
-  ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, 10000));
+  // Refused by the gate (its interlock refusal logged as the user's), never sent to the service.
+  const auto sent = Sent();
+  for (size_t i = before; i < sent.size(); ++i) EXPECT_NE("虚遥信设值", sent[i].command) << sent[i].outcome;
   WORD rtu = 0, point = 0;
   BYTE value = 0;
   EXPECT_EQ(0, frontEnd->GetAYx(&rtu, &point, &value)) << "sent to " << rtu << "/" << point;
   EXPECT_NE(std::string::npos, Tip().find("联锁条件不满足")) << Tip();
+  CDataWrapperFT::ReleaseInstance();
+}
+
+// A virtual point's write goes to the command service, which runs its interlock again when the write
+// falls due: with the plant changed between the click and then, nothing reaches the front end and
+// the command log says why. With no front end running, the write is refused at once, said in the
+// tip at the click, and logged by the gate and in the command log.
+TEST_F(ScriptLibFrameTest, AVirtualPointWriteIsCheckedWhenCarriedOutAndOneNobodyTakesIsSaid) {
+  StartWithWindow(kDispatcher);
+  LoadModelRows("TB4011_DO", "F4011_POINTCODE,F4011_CTRLVALUE,F4025_DESCVALUE,F4011_SUPERVISE,F4011_CTRLACTION,"
+                             "F4011_CTLPERMSVPT,F4011_AOJ\nVP0001,1,2,0,1,vp_incomer_open,1\n");
+  root_.WriteFile("data/script/vp_incomer_open", "if dac.getdval('YX0001') == 1 then "
+                                                 "dac.setresult(1, '1#进线合位时不得置其虚拟位置') else "
+                                                 "dac.setresult(0, '') end\n");
+  RealtimeFields::SetLong("digital", "YX0001", "Value", 0);
+
+  CDataWrapperFT::ReleaseInstance();
+  Reset();
+  size_t before = Sent().size();
+  EXPECT_EQ(0, Run("setvdval('VP0001', 1)"));
+  compat::PumpPendingMessages();
+  EXPECT_NE(std::string::npos, Tip().find("VP0001 前置机未运行，虚遥信值无人送出")) << Tip();
+  std::vector<std::string> lines = wardeck::host::RecentLines();
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("拒绝")) << lines[0];
+  EXPECT_NE(std::string::npos, lines[0].find("前置机未运行")) << lines[0];
+  std::vector<fennick::CommandLogEntry> sent = SentWhen(before + 1);
+  ASSERT_EQ(before + 1, sent.size());
+  EXPECT_EQ("虚遥信设值", sent.back().command);
+  EXPECT_EQ("拒绝: 前置机未运行，虚遥信值无人送出", sent.back().outcome);
+
+  // A front end, and a delay in which this test closes 1# incoming, in the carry turn, before the
+  // write falls due.
+  CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance();
+  ASSERT_NE(nullptr, frontEnd);
+  root_.WriteFile("cfg/fennick.ini", "[命令执行]\n延时毫秒=1000\n");
+  Reset();
+  before = Sent().size();
+  EXPECT_EQ(0, Run("setvdval('VP0001', 1)"));
+  fennick::CarryPlace meanwhile(fennick::CarryClock::now());
+  std::string why;
+  ASSERT_TRUE(fennick::RunInCarryTurn(
+      meanwhile, fennick::kCarryWriteBound, [] { RealtimeFields::SetLong("digital", "YX0001", "Value", 1); }, &why));
+  lines = wardeck::host::RecentLines();
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("发送")) << lines[0];
+  sent = SentWhen(before + 1);
+  ASSERT_EQ(before + 1, sent.size());
+  EXPECT_EQ("VP0001", sent.back().object);
+  EXPECT_EQ("拒绝: 联锁条件不满足，禁止操作：1#进线合位时不得置其虚拟位置", sent.back().outcome);
+  WORD rtu = 0, point = 0;
+  BYTE value = 0;
+  EXPECT_EQ(0, frontEnd->GetAYx(&rtu, &point, &value)) << "sent to " << rtu << "/" << point;
   CDataWrapperFT::ReleaseInstance();
 }
 

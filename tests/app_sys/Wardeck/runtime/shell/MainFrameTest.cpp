@@ -147,9 +147,10 @@ struct HeldFlush {
   }
 };
 
-TEST_F(MainFrameTest, ClosingWhileTheWorkerFlushesAVirtualDigitalWriteIsClean) {
+TEST_F(MainFrameTest, ClosingWhileTheWorkerFlushesIsClean) {
   // Closed by the exit command, or destroyed without a close as after a failed start-up. The
-  // held flush goes on to read the point's RTU and point numbers, which subscribes them.
+  // held flush goes on to take the carry turn for its digital write and to drop the virtual
+  // point's (which only the command service sends).
   for (bool withClose : {true, false}) {
     SCOPED_TRACE(withClose ? "close" : "destroy");
     CMainFrame* frame = Create();
@@ -157,7 +158,8 @@ TEST_F(MainFrameTest, ClosingWhileTheWorkerFlushesAVirtualDigitalWriteIsClean) {
     HeldFlush held;
     CRdbWriter& writer = *frame->Writer();
     writer.SetFlushObserver([&](size_t) { held.Enter(writer); });
-    writer.QueueWrite("digital_vp", "YX0001", "Value", 1.0f);
+    writer.QueueWrite("digital_vp", "VP0001", "Value", 1.0f);
+    writer.QueueWrite("digital", "YX0008", "Value", 1.0f);
     ASSERT_TRUE(held.WaitEntered());
     if (withClose) {
       frame->SetExitAllowed(1);

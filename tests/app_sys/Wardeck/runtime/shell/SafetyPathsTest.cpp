@@ -186,13 +186,28 @@ TEST_F(SafetyPathsTest, EnterOnEverySafetyQuestionSendsNothing) {
     EXPECT_NE(output_.find(path), std::string::npos) << path;
   }
   EXPECT_EQ(output_.find(u8"发送: 用户=dispatcher 路径=脚本"), std::string::npos);
-  EXPECT_EQ(output_.find(u8"虚遥信点 VP0002"), std::string::npos) << "the virtual position went to the front end";
+  EXPECT_EQ(Logged(log, {"\tVP0002\t"}), 0) << "the virtual position went to the command service";
   const compat::PixelSurface before[2] = {Shot("before0.png"), Shot("before1.png")};
   ExpectBeside(before[1], Shot("tag-link.png"), kCloseByLink, "the hot link's tag question");
   ExpectBeside(before[0], Shot("tag-script.png"), kCloseByScript, "the script's tag question");
   ExpectBeside(before[1], Shot("tag-virtual.png"), kVirtualByScript, "the virtual position's tag question");
   ExpectBeside(before[0], Shot("confirm-script.png"), kConfirmedByScript, "the script's confirmation");
   ExpectBeside(Shot("reset.png"), Shot("reset-tag.png"), kRelay, "the relay reset's tag question", false, 1000);
+}
+
+// A click script's write of the virtual position of 2# incoming while no front end runs to take it
+// (1# incoming open, so that interlocks let it through, and the tag's question answered yes): the
+// command service refuses it at once, said in the tip beside the object clicked and logged by the
+// gate and in the command log, as the dispatcher's.
+TEST_F(SafetyPathsTest, AVirtualPositionNoFrontEndTakesIsSaidBesideTheClick) {
+  ASSERT_EQ(0, Kvscada({"control", "YX0001", "0"}).exitCode);
+  Run("answer 6\nclick " + ClickPoint(kVirtualByScript, 0) + "\nwait 300\nmonitorshot 0 virtual-nobody.png\n");
+  const std::string log = CommandLog();
+  SCOPED_TRACE(log);
+  EXPECT_EQ(Logged(log, {"\tdispatcher\t", u8"\t虚遥信设值\tVP0002\t1\t", u8"拒绝: 前置机未运行，虚遥信值无人送出"}), 1);
+  EXPECT_NE(output_.find(u8"拒绝: 用户=dispatcher 路径=脚本 setvdval"), std::string::npos);
+  EXPECT_NE(output_.find(u8"前置机未运行，虚遥信值无人送出"), std::string::npos);
+  ExpectBeside(Shot("before0.png"), Shot("virtual-nobody.png"), kVirtualByScript, "the refusal", false, 1000);
 }
 
 // What the relay's menu, the accident recall and the recall start open comes up beside what was

@@ -1,0 +1,209 @@
+// The carry order's table in the installation's named objects, and the liveness of its places.
+#include "CarryOrder.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "compat/paths.h"
+#include "compat/sys/all.h"
+
+namespace fennick::carry {
+
+namespace {
+
+constexpr char kGuardName[] = "FENNICK_CONTROL_CARRY";
+constexpr char kTableName[] = "FENNICK_CONTROL_CARRY_ORDER";
+constexpr std::uint32_t kMagic = 0x59524143;  // "CARY"
+constexpr std::uint32_t kVersion = 1;
+
+// Win32 codes the layer may give that lasterror.h does not name.
+constexpr DWORD kHandleDiskFull = 39;
+constexpr DWORD kDiskFull = 112;
+
+// The guard and the table, made or opened once for the installation (KVROOT) and kept for the
+// life of the process: every carry uses them, at the end of the process too, after its other
+// objects have gone.
+struct Objects {
+  HANDLE guard = nullptr;
+  Table* table = nullptr;
+};
+
+bool OpenObjects(Objects& out, std::string& why) {
+  static auto* opening = new std::mutex;
+  static auto* opened = new std::map<std::string, Objects>;
+  std::lock_guard<std::mutex> hold(*opening);
+  const std::string root = compat::KvRoot();
+  auto found = opened->find(root);
+  if (found == opened->end()) {
+    HANDLE guard = CreateMutex(nullptr, FALSE, kGuardName);
+    if (guard == nullptr) {
+      why = "控制执行的互斥量不可用：" + CauseOf(GetLastError());
+      return false;
+    }
+    HANDLE mapping = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Table), kTableName);
+    if (mapping == nullptr) {
+      why = "控制执行的次序表不可用：" + CauseOf(GetLastError());
+      CloseHandle(guard);
+      return false;
+    }
+    void* view = compat::SharedMappingSize(mapping) >= sizeof(Table)
+                     ? MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Table))
+                     : nullptr;
+    if (view == nullptr) {
+      why = "控制执行的次序表不是本版本的格式";
+      CloseHandle(mapping);
+      CloseHandle(guard);
+      return false;
+    }
+    found = opened->emplace(root, Objects{guard, static_cast<Table*>(view)}).first;
+  }
+  out = found->second;
+  return true;
+}
+
+// Fields of /proc/<pid>/stat: the state letter and the start time (the 22nd field), or false when
+// the process is gone.
+bool ReadProcessStat(int pid, char* state, std::uint64_t* startTime) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[1024];
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return false;
+  text[n] = '\0';
+  // The program's name, in parentheses, may hold anything: the fields start after its last ')'.
+  const char* at = std::strrchr(text, ')');
+  if (at == nullptr) return false;
+  ++at;
+  unsigned long long start = 0;
+  char letter = 0;
+  // Fields 3 (state) to 22 (start time); the 18 between are skipped.
+  if (std::sscanf(at, " %c %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu", &letter,
+                  &start) != 2) {
+    return false;
+  }
+  *state = letter;
+  *startTime = start;
+  return true;
+}
+
+std::uint64_t OwnStartTime() {
+  static const std::uint64_t start = [] {
+    char state = 0;
+    std::uint64_t time = 0;
+    return ReadProcessStat(getpid(), &state, &time) ? time : 0;
+  }();
+  return start;
+}
+
+}  // namespace
+
+int OwnPid() { return static_cast<int>(getpid()); }
+
+std::string CauseOf(DWORD error) {
+  switch (error) {
+    case kDiskFull:
+    case kHandleDiskFull:
+      return "磁盘已满";
+    case ERROR_ACCESS_DENIED:
+      return "命名对象的文件夹或文件可能属于他人，已拒绝";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return "内存不足";
+    case ERROR_TIMEOUT:
+    case ERROR_BUSY:
+      return "另一进程建立它未在时限内完成";
+    default:
+      return "错误码" + std::to_string(error);
+  }
+}
+
+bool ProcessAlive(const Place& place) {
+  if (place.pid <= 0) return false;
+  if (kill(place.pid, 0) != 0 && errno == ESRCH) return false;
+  char state = 0;
+  std::uint64_t start = 0;
+  if (!ReadProcessStat(place.pid, &state, &start)) return false;
+  // A zombie has ended; only its parent has not heard of it yet.
+  if (state == 'Z' || state == 'X' || state == 'x') return false;
+  return place.startTime == 0 || start == place.startTime;
+}
+
+LockedOrder::LockedOrder(DWORD waitMs) {
+  Objects objects;
+  if (!OpenObjects(objects, why_)) return;
+  const DWORD wait = WaitForSingleObject(objects.guard, waitMs);
+  if (wait == WAIT_TIMEOUT) {
+    why_ = "控制执行的次序表被另一进程占用，未在时限内释放";
+    return;
+  }
+  if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) {
+    why_ = "控制执行的互斥量不可用：" + CauseOf(GetLastError());
+    return;
+  }
+  // An abandoned guard is ours: a process ended while it changed a place, and a place is whole
+  // or free (its ticket is written last) and its process is gone, so it is dropped as any other.
+  guard_ = objects.guard;
+  Table& table = *objects.table;
+  if (table.magic == 0) {
+    table.version = kVersion;
+    table.magic = kMagic;
+  }
+  if (table.magic != kMagic || table.version != kVersion) {
+    why_ = "控制执行的次序表不是本版本的格式";
+    return;
+  }
+  table_ = &table;
+}
+
+LockedOrder::~LockedOrder() {
+  if (guard_ != nullptr) ReleaseMutex(guard_);
+}
+
+std::uint64_t LockedOrder::Add(std::int64_t dueNs, std::int64_t nowNs) {
+  Place* room = nullptr;
+  for (Place& place : table_->places) {
+    if (place.ticket == 0) {
+      room = &place;
+      break;
+    }
+  }
+  if (room == nullptr) {
+    for (Place& place : table_->places) {
+      if (!ProcessAlive(place)) {
+        Drop(place);
+        if (room == nullptr) room = &place;
+      }
+    }
+  }
+  if (room == nullptr) return 0;
+  *room = Place{};
+  room->dueNs = dueNs;
+  room->signNs = nowNs;
+  room->pid = OwnPid();
+  room->startTime = OwnStartTime();
+  room->ticket = ++table_->lastTicket;
+  return room->ticket;
+}
+
+Place* LockedOrder::Find(std::uint64_t ticket) {
+  if (ticket == 0) return nullptr;
+  for (Place& place : table_->places)
+    if (place.ticket == ticket && place.pid == OwnPid()) return &place;
+  return nullptr;
+}
+
+void LockedOrder::Remove(std::uint64_t ticket) {
+  if (Place* place = Find(ticket)) Drop(*place);
+}
+
+}  // namespace fennick::carry
