@@ -94,7 +94,7 @@ long long TurnsFor(int ms) {
     const auto start = SteadyClock::now();
     EXPECT_TRUE(fennick::RunInterlockText(SlowInterlock(turns), "slow").allows());
     const double took = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-    if (took >= 20) {
+    if (took >= 100) {
       turns = static_cast<long long>(static_cast<double>(turns) * ms / took);
       break;
     }
