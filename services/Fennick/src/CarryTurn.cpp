@@ -3,7 +3,6 @@
 #include "Fennick/CarryTurn.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <thread>
 
