@@ -40,7 +40,7 @@ long long GridSteps(double low, double high, int width) {
 }
 
 int GridWidth() {
-  if (g_EditorDefaults.m_nGridWidth < CViewWnd::kMinGridWidth) g_EditorDefaults.m_nGridWidth = CViewWnd::kMinGridWidth;
+  g_EditorDefaults.m_nGridWidth = g_EditorDefaults.GridWidthInUse();
   return g_EditorDefaults.m_nGridWidth;
 }
 

@@ -82,7 +82,6 @@ class CViewWnd : public CWnd {
 
  public:
   static constexpr int kWndNameSize = 64;
-  static constexpr int kMinGridWidth = 5;
   static constexpr int kMinGridPixels = 2;
 
   CViewWnd();
