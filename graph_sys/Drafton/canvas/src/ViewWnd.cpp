@@ -104,7 +104,7 @@ CViewWnd::CViewWnd()
   SetTemplateMode(0);
 }
 
-CToolCanvas& CViewWnd::Tools() { return *m_pToolSide; }
+CViewWnd::CToolSide& CViewWnd::Tools() { return *m_pToolSide; }
 
 CViewWnd::~CViewWnd() {
   // A step still open on the canvas records nothing once it has gone.

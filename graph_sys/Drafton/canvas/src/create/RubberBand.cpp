@@ -4,12 +4,12 @@
 #include <cmath>
 #include <memory>
 
-#include "CreateRoom.h"
 #include "CreateTool.h"
 #include "Drafton/EditorDefaults.h"
 #include "../XorPen.h"
 #include "../drag/DragGeometry.h"
 #include "graph/EllipseArc.h"
+#include "graph/GraphGUI.h"
 #include "graph/Pie.h"
 #include "graph/ObjectTypes.h"
 
@@ -109,9 +109,8 @@ void CCreateTool::DrawRubberFigure(CDC* dc, CFPoint cursor) {
 }
 
 void CCreateTool::DrawRubberBand(CFPoint cursor) {
-  if (!m_Canvas.Window().m_hWnd || !m_Canvas.Transform().GetAttachedMap()) return;
-  CClientDC dc(&m_Canvas.Window());
-  DrawRubberFigure(&dc, cursor);
+  if (!m_Canvas.Transform().GetAttachedMap()) return;
+  m_Canvas.DrawOnWindow([this, cursor](CDC& dc) { DrawRubberFigure(&dc, cursor); });
 }
 
 void CCreateTool::HideRubberBand() {
