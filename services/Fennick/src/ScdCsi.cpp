@@ -33,9 +33,13 @@ struct Request {
   std::string user, object, value;
 };
 
+// The reason of the last command this thread had refused at once (CScdCsi::LastRefusal).
+thread_local std::string t_lastRefusal;
+
 void Refuse(const Request& r, const std::string& reason) {
   WriteCommandLog({"", r.user, r.command, r.object, r.value, "拒绝: " + reason});
   PushGeneralReply(r.type, false, reason, r.object);
+  t_lastRefusal = reason;
 }
 
 // A code or name from the caller: present, within its field, printable and free of the
@@ -273,6 +277,8 @@ int CScdCsi::TrainControl(const char* user, const char* text, int, int) {
   Submit(MakeJob(r, [] { return Outcome{true, "已执行"}; }));
   return 1;
 }
+
+std::string CScdCsi::LastRefusal() { return t_lastRefusal; }
 
 int CScdCsi::SubstControl(const char* user, const char* stationCode, int operation) {
   Request r{SCD_STATION, "厂站操作", Text(user), Text(stationCode), std::to_string(operation)};

@@ -183,10 +183,10 @@ TEST_F(RdbWriterTest, VirtualPointsGoThroughTheFrontEndAndComeBackIntoTheirTable
     CRdbWriter writer;
     // An unknown point has no RTU or point number: dropped, never sent as RTU 0 point 0.
     writer.QueueWrite("DIGITAL_VP", "NOSUCH", "Value", 1.0f);
-    // YX0012 is addressed as RTU 2 point 2, the front end's virtual point VP0002.
-    writer.QueueWrite("DIGITAL_VP", "YX0012", "Value", 1.9f);
+    // VP0002 is addressed as RTU 2 point 2 (its row of "digital"), the front end's virtual point.
+    writer.QueueWrite("DIGITAL_VP", "VP0002", "Value", 1.9f);
     ASSERT_TRUE(WaitUntil([] { return Field("digital_vp", "VP0002", "Value").value.lVal == 1; }));
-    EXPECT_EQ(0, Field("digital", "YX0012", "Value").value.lVal);
+    EXPECT_EQ(0, Field("digital", "VP0002", "Value").value.lVal);
     EXPECT_EQ(0, Field("digital_vp", "VP0001", "Value").value.lVal);
   }
   kill(gastrel.Pid(), SIGTERM);

@@ -150,6 +150,11 @@ class CScdCsi {
   // again when the control comes.
   int CheckInterlock(const char* user, const char* pointCode, int value, std::string* refusal = nullptr);
 
+  // Why the last command this thread sent was refused at once, as its type-255 reply says: read
+  // right after a command returned 0, it is that command's reason (the reply stays queued for
+  // whoever reads replies).
+  static std::string LastRefusal();
+
   // Takes the next reply of the process: its type, or 0 when none waits (record null, length 0).
   // The record stays valid until this thread's next call.
   int ScadaReply(const char* filter, char** record, int* length);

@@ -59,12 +59,19 @@ struct CommandDoors {
   std::function<void(const std::string& dialog, std::uint16_t commandType, const std::string& object,
                      const std::string& value, const std::string& reason)>
       logRefusal;
+  // A safety question of the dialog (a tag) the operator answered no: the command left unsent, as
+  // logRefusal names it, and why.
+  std::function<void(const std::string& dialog, std::uint16_t commandType, const std::string& object,
+                     const std::string& value, const std::string& reason)>
+      logCancelled;
   // A safety question (a tag, a setting to confirm) owned by the dialog; true only for OK. Its
   // default answer sends nothing.
   std::function<bool(CWnd* owner, const std::string& text, const std::string& caption)> ask;
 };
 // Installs the doors (empty members: the defaults above).
 void SetCommandDoors(const CommandDoors& doors);
+// Why a command whose tag question the operator answered no was not sent (the gate's words).
+constexpr const char* kTagNotConfirmed = "挂牌设备的控制未经确认";
 }  // namespace ostrum
 
 class CBaseOstrum : public CDialog {
@@ -124,6 +131,9 @@ class CBaseOstrum : public CDialog {
   // Logs a refusal of a command of this dialog through the program's door (once per refusal).
   void LogRefusal(std::uint16_t commandType, const std::string& object, const std::string& value,
                   const std::string& reason) const;
+  // Logs a command left unsent because the operator answered no to its safety question.
+  void LogCancelled(std::uint16_t commandType, const std::string& object, const std::string& value,
+                    const std::string& reason) const;
   // Asks a safety question through the program's door: OK and Cancel, Cancel the default. True for OK.
   bool AskSafety(const std::string& text, const std::string& caption);
   void ShowStatus(const std::string& text);

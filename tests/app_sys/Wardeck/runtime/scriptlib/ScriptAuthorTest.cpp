@@ -57,7 +57,7 @@ const Kind kKinds[] = {
     {"yt2('YC0008', '设定', 50.5)", "升降控制", "YC0008"},
     {"modectrl('SS02', 2)", "组模式设置", "SS02"},
     {"trainctrl('SEQ7')", "序列控制", "SEQ7"},
-    {"setvdval('YX0012', 1)", nullptr, "YX0012"},
+    {"setvdval('VP0004', 1)", nullptr, "VP0004"},
 };
 
 // Empties the front end's set-point buffer.
@@ -277,7 +277,7 @@ TEST_F(ScriptAuthorTest, OnlyTheRunOfTheOperatorsOwnClickSendsPlantCommands) {
         BYTE value = 0;
         while (frontEnd->GetAYx(&rtu, &point, &value) != 0) setPoints.push_back({rtu, point, value});
         if (allowed) {
-          EXPECT_EQ((std::vector<std::vector<int>>{{2, 2, 1}}), setPoints);
+          EXPECT_EQ((std::vector<std::vector<int>>{{2, 4, 1}}), setPoints);
         } else {
           EXPECT_TRUE(setPoints.empty());
           EXPECT_EQ(digital, RealtimeFields::Dump("digital_vp"));
@@ -295,7 +295,7 @@ TEST_F(ScriptAuthorTest, OnlyTheRunOfTheOperatorsOwnClickSendsPlantCommands) {
 TEST_F(ScriptAuthorTest, APeriodicSetPointDuringAnotherWindowsPauseIsRefused) {
   CGWnd* b = StartWithTwoWindows("pause(300)");
   ASSERT_FALSE(HasFailure());
-  const std::string periodic = "setvdval('YX0012', 1) yk('YX0007', 1)";
+  const std::string periodic = "setvdval('VP0004', 1) yk('YX0007', 1)";
   b->GetGraph()->SetScriptLenrun(static_cast<unsigned>(periodic.size()));
   b->GetGraph()->SetScriptDatarun(periodic.c_str());
   CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance();
