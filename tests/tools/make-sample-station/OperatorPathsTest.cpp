@@ -1,11 +1,11 @@
 // A dispatcher's shift on the sample station, through the README's run command on its two monitors:
-// a station command, a set point and a remote control each through their confirmation, a
-// protection setting read and one sent, the recorded disturbance's table, the device data of the
-// protection relay, the layer control dialog, one point's alarm inhibit and release, the manual
-// entry of a device of a logic type and a moving train's property display, each reached from the
-// sample's own displays and menus. What the command service recorded says what went out; every
-// path is first tried the way that must send nothing (a cancelled confirmation or selector, a
-// value the dialog refuses); last, 升降操作 on the coupler's raise/lower point opens its dialog.
+// a station command, a set point and a remote control each through their confirmation, the
+// raise/lower dialog of the bus voltage (升降操作 of its menu), a protection setting read and one
+// sent, the recorded disturbance's table, the device data of the protection relay, the layer
+// control dialog, one point's alarm inhibit and release, the manual entry of a device of a logic
+// type and a moving train's property display, each reached from the sample's own displays and
+// menus. What the command service recorded says what went out; every path is first tried the way
+// that must send nothing (a cancelled confirmation or selector, a value the dialog refuses).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,6 +149,12 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
       // The set point and the remote control: each confirmation cancelled first, then given.
       "answer 2\nclick " + setPoint + "\nwait 300\nanswer 1\nclick " + setPoint + "\nwait 300\n" +
       "answer 2\nclick " + handle + "\nwait 300\nanswer 1\nclick " + handle + "\nwait 300\n" +
+      // 升降操作 on the bus voltage, the coupler's raise/lower point: after the operator's fresh
+      // log-in its dialog opens beside the value; Escape closes it.
+      "monitorshot 0 " + out + "/before-raise.png\nanswer " + std::to_string(kRaiseLower) + "\nmodal set " +
+      std::to_string(kLoginUser) + " demo\nmodal set " + std::to_string(kLoginPassword) +
+      " demo-Pass1\nmodal press 1\nrclick " + busVoltage + "\nwait 500\nmonitorshot 0 " + out +
+      "/raise.png\nkey ESCAPE\nwait 300\n" +
       // One point's alarms inhibited from its menu, then released: the dialog comes with its
       // inhibit key in focus, the release key is next (its keys take the focus again once the
       // reply came, which the one-second poll fetches); Escape closes it.
@@ -184,12 +190,7 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
       // The relay's device data, and the layer control from the display's general menu.
       "monitorshot 0 " + out + "/before-device-data.png\n" + "answer " + std::to_string(kDeviceData) + "\nrclick " + relay + "\nwait 500\nmonitorshot 0 " + out +
       "/device-data.png\n" + "answer " + std::to_string(kLayerControl) + "\nrclick " + background +
-      "\nwait 500\nmonitorshot 0 " + out + "/layers.png\n" +
-      // 升降操作 on the bus voltage, the coupler's raise/lower point: after the operator's fresh
-      // log-in its dialog opens beside the value.
-      "key ESCAPE\nwait 300\nmonitorshot 0 " + out + "/before-raise.png\nanswer " + std::to_string(kRaiseLower) +
-      "\nmodal set " + std::to_string(kLoginUser) + " demo\nmodal set " + std::to_string(kLoginPassword) +
-      " demo-Pass1\nmodal press 1\nrclick " + busVoltage + "\nwait 500\nmonitorshot 0 " + out + "/raise.png\n";
+      "\nwait 500\nmonitorshot 0 " + out + "/layers.png\n";
   scratch.WriteFile("steps", steps);
   const ToolRun run = RunDemo({{"BUILD_DIR", std::string(PROGRAM_DIR) + "/.."},
                                {"TMPDIR", scratch.Path()},
@@ -250,7 +251,7 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   compat::PixelSurface beforeRaise(0, 0), raise(0, 0);
   ASSERT_TRUE(beforeRaise.ReadPng(out + "/before-raise.png"));
   ASSERT_TRUE(raise.ReadPng(out + "/raise.png"));
-  EXPECT_GT(changed(beforeRaise, raise), 10000) << "the raise/lower dialog did not open";
+  EXPECT_GT(changed(beforeRaise, raise), 20000) << "the raise/lower dialog did not open";
   const std::string runtimeLog = Slurp(root + "/log/Wardeck.log");
   EXPECT_NE(runtimeLog.find(u8"打开: 用户=demo 路径=遥调 功能=升降对话框 表=analog 代码=YC0007"), std::string::npos)
       << runtimeLog;
