@@ -486,6 +486,31 @@ TEST(SampleStationTest, EveryInterlockScriptTheSampleNamesIsShipped) {
   EXPECT_GT(named, 0);
 }
 
+// Visits every object of every sample display, inside groups too; false (with a failure) when a
+// display does not open.
+bool ForEachDisplayObject(const std::function<void(CBaseObj*)>& visit) {
+  std::function<void(const CEasyList*)> walk = [&](const CEasyList* objects) {
+    for (int i = 0; objects && i < objects->GetListLen(); ++i) {
+      auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
+      if (obj == nullptr) continue;
+      visit(obj);
+      if (obj->IsContainer()) walk(static_cast<CObjContainer*>(obj)->GetObjectList());
+    }
+  };
+  for (const std::string& name : sample_station::DisplayNames()) {
+    std::string path;
+    const fs::path file = fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph" / gbk::ToUtf8Lossy(name + ".SVM");
+    CVGGraph graph;
+    if (!gbk::FromUtf8(file.string(), path) || graph.OpenPic(path.c_str()) != OPENPIC_OK) {
+      ADD_FAILURE() << file << " does not open";
+      return false;
+    }
+    CEasyList* layers = graph.GetAllFeatureLayers();
+    for (int l = 0; layers && l < layers->GetListLen(); ++l) walk(static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects());
+  }
+  return true;
+}
+
 // The sample's files as the programs read them agree with its model: the terminal tables' types of
 // cfg/TermMeas.ini (the runtime's rows and the editor's list) are analog measurement types of the
 // model under their own names, and every terminal table's item is its point's type; every point of
@@ -528,27 +553,17 @@ TEST(SampleStationTest, TheSampleFilesAgreeWithItsModel) {
   std::map<std::string, std::string> typeOfPoint;
   for (const auto& row : CsvRows(model / "TB4007_ANAPOINT.csv")) typeOfPoint[row.at("F4007_POINTCODE")] = row.at("F4004_MEASTYPEID");
   int items = 0;
-  for (const std::string& name : sample_station::DisplayNames()) {
-    std::string path;
-    ASSERT_TRUE(gbk::FromUtf8((sample / "graph" / gbk::ToUtf8Lossy(name + ".SVM")).string(), path));
-    CVGGraph graph;
-    ASSERT_EQ(graph.OpenPic(path.c_str()), OPENPIC_OK);
-    CEasyList* layers = graph.GetAllFeatureLayers();
-    for (int l = 0; layers && l < layers->GetListLen(); ++l) {
-      const CEasyList* objects = static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects();
-      for (int i = 0; objects && i < objects->GetListLen(); ++i) {
-        auto* term = dynamic_cast<CTermObj*>(static_cast<CBaseObj*>(objects->GetNth(i)));
-        for (int k = 0; term != nullptr && k < term->GetYCCount(); ++k) {
-          DynaField item{};
-          ASSERT_TRUE(term->GetYCItem(k, item));
-          const std::string code = gbk::FieldText(item.szYCCode, sizeof item.szYCCode);
-          ASSERT_TRUE(typeOfPoint.count(code)) << code;
-          EXPECT_EQ(std::to_string(item.nID), typeOfPoint.at(code)) << code << " shown under another type";
-          ++items;
-        }
-      }
+  ASSERT_TRUE(ForEachDisplayObject([&](CBaseObj* obj) {
+    auto* term = dynamic_cast<CTermObj*>(obj);
+    for (int k = 0; term != nullptr && k < term->GetYCCount(); ++k) {
+      DynaField item{};
+      ASSERT_TRUE(term->GetYCItem(k, item));
+      const std::string code = gbk::FieldText(item.szYCCode, sizeof item.szYCCode);
+      ASSERT_TRUE(typeOfPoint.count(code)) << code;
+      EXPECT_EQ(std::to_string(item.nID), typeOfPoint.at(code)) << code << " shown under another type";
+      ++items;
     }
-  }
+  }));
   EXPECT_GT(items, 0) << "no terminal table";
 
   // The real-time points: each one the model's, each at an outstation address of its own.
@@ -588,26 +603,14 @@ TEST(SampleStationTest, EveryControlledPointOfTheSampleIsOnADisplay) {
   for (const auto& row : CsvRows(model / "TB4008_AO.csv")) analogOutputs.insert(row.at("F4007_POINTCODE"));
   ASSERT_FALSE(controlled.empty());
   ASSERT_FALSE(analogOutputs.empty());
-  std::function<void(const CEasyList*)> collect = [&](const CEasyList* objects) {
-    for (int i = 0; objects && i < objects->GetListLen(); ++i) {
-      auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
-      if (auto* device = dynamic_cast<CPointDevice*>(obj)) {
-        STRUCT_DEVBASEINFO info{};
-        device->GetDevInfo(info);
-        if (device->GetConType() == 1) devicesShown.insert(gbk::FieldText(info.szYxCode, sizeof info.szYxCode));
-      }
-      if (auto* value = dynamic_cast<CYaoCeObj*>(obj)) valuesShown.insert(static_cast<LPCSTR>(value->GetYCCode()));
-      if (obj->IsContainer()) collect(static_cast<CObjContainer*>(obj)->GetObjectList());
+  ASSERT_TRUE(ForEachDisplayObject([&](CBaseObj* obj) {
+    if (auto* device = dynamic_cast<CPointDevice*>(obj)) {
+      STRUCT_DEVBASEINFO info{};
+      device->GetDevInfo(info);
+      if (device->GetConType() == 1) devicesShown.insert(gbk::FieldText(info.szYxCode, sizeof info.szYxCode));
     }
-  };
-  for (const std::string& name : sample_station::DisplayNames()) {
-    std::string path;
-    ASSERT_TRUE(gbk::FromUtf8((sample / "graph" / gbk::ToUtf8Lossy(name + ".SVM")).string(), path));
-    CVGGraph graph;
-    ASSERT_EQ(graph.OpenPic(path.c_str()), OPENPIC_OK);
-    CEasyList* layers = graph.GetAllFeatureLayers();
-    for (int l = 0; layers && l < layers->GetListLen(); ++l) collect(static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects());
-  }
+    if (auto* value = dynamic_cast<CYaoCeObj*>(obj)) valuesShown.insert(static_cast<LPCSTR>(value->GetYCCode()));
+  }));
   for (const std::string& point : controlled) EXPECT_TRUE(devicesShown.count(point)) << point << " is controlled on no display";
   for (const std::string& point : analogOutputs) EXPECT_TRUE(valuesShown.count(point)) << point << " is shown on no display";
 }
