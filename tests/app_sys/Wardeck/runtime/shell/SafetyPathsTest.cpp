@@ -215,7 +215,10 @@ TEST_F(SafetyPathsTest, EnterOnEverySafetyQuestionSendsNothing) {
     EXPECT_NE(output_.find(path), std::string::npos) << path;
   }
   EXPECT_EQ(output_.find(u8"发送: 用户=dispatcher 路径=脚本"), std::string::npos);
-  // The reset dialog's tag question declined is logged once, naming the command and the relay.
+  // The reset dialog opened for the relay clicked, and its tag question declined, each logged once
+  // naming the command and the relay.
+  EXPECT_NE(output_.find(u8"打开: 用户=dispatcher 路径=33202 保护复归 功能=保护对话框 表=- 代码=DEV0004 "), std::string::npos)
+      << output_;
   const std::string resetDeclined =
       u8"取消: 用户=dispatcher 路径=控制对话框 保护复归 功能=保护事件 表=- 代码=DEV0004 值=- 原因=挂牌设备的控制未经确认";
   const size_t declinedAt = output_.find(resetDeclined);
