@@ -260,9 +260,12 @@ TEST_F(XOperatorPathsTest, TheBackgroundMenuHistoryLogInAndNavigatorOnBothMonito
 
     // The device menu's queries, the last two rows of the point menu (设备点查询, 历史数据查询): each
     // opens the device window beside the breaker on its status page, with no log-in asked first.
+    // Each right click lands apart from the one before it, which a fast run would take for a double click.
+    int across = -8;
     for (const auto& query : {std::vector<std::string>{"Up", "Up", "Return"}, std::vector<std::string>{"Up", "Return"}}) {
       SCOPED_TRACE(query.size() == 3 ? "设备点查询" : "历史数据查询");
-      Menu(m, breaker, query);
+      Menu(m, POINT{breaker.x + across, breaker.y}, query);
+      across = -across;
       ASSERT_TRUE(moveAway());
       CRect shown;
       ASSERT_TRUE(WaitChange(before, m, [](const CRect& r) { return r.Width() * r.Height() > 100000; }, &shown))
