@@ -59,6 +59,9 @@ constexpr COLORREF kValueColour = RGB(255, 255, 0);
 constexpr COLORREF kBackground = RGB(0, 0, 0);
 // A brush's style: -1 fills solid (0 to 5 are hatch patterns).
 constexpr int kSolidFill = -1;
+// Measurement types of the sample model (TB4004_MEASTYPE), as a terminal table's items name them.
+constexpr short kVoltageType = 2;
+constexpr short kCurrentType = 3;
 
 const char kSwitchClass[] = "开关";
 const char kBreaker[] = "断路器";
@@ -400,10 +403,17 @@ void MainDiagram(Page& page) {
   Bay(page, 200, 160, "1#进线", "DEV0001", "YX0001", "YX0002", "YC0002");
   Bay(page, 450, 160, "2#进线", "DEV0002", "YX0003", "YX0004", "YC0004");
   Bay(page, 1000, 160, "整流机组", "DEV0004", "YX0006", "YX0007", "YC0005");
-  // A measurement terminal, a status text, a value text and a remote-control object.
+  // The bus voltage the coupler's raise/lower output adjusts: its menu's 升降操作 opens the
+  // raise/lower dialog (its analog-output row says raise/lower, unsupervised).
+  page.Value(kBusVoltageLeft, kBusVoltageTop, "YC0007");
+  page.Text(1300, kBusVoltageTop, 1480, kBusVoltageTop + 24, "母线电压");
+  // The rectifier unit's terminal: its voltage and current, each row under its measurement type of
+  // the model (cfg/TermMeas.ini shows both), in that type's colour. A status text, a value text and
+  // a remote-control object.
   auto* term = page.Live(new CTermObj(Area(1200, 420, 1380, 480)), Area(1200, 420, 1380, 480));
-  term->AddYCItem("YC0006", 1, "直流", kValueColour, kWhite);
-  term->AddYCItem("YC0007", 2, "功率因数", kValueColour, kWhite);
+  term->SetDevCode("DEV0004");
+  term->AddYCItem("YC0005", kVoltageType, "电压", RGB(0, 255, 0), kWhite);
+  term->AddYCItem("YC0006", kCurrentType, "电流", kValueColour, kWhite);
   auto* status = page.Live(new CStatusObj(Area(1200, 500, 1240, 530)), Area(1200, 500, 1240, 530));
   status->SetStatusBaseAttr("digital", "Value", "YX0008");
   {

@@ -66,6 +66,11 @@ constexpr double kStationButtonLeft = 1450;
 constexpr double kButtonRowTop = 760;
 constexpr double kButtonRowBottom = 794;
 
+// On the main display "SS01", on the page as on the screen: the top-left corner of the bus voltage
+// (YC0007), the point of the coupler's raise/lower output.
+constexpr double kBusVoltageLeft = 1200;
+constexpr double kBusVoltageTop = 385;
+
 // On the main display "SS01", on the page as on the screen: the centre of the rectifier unit's
 // in-service device, a device of a logic type over the points YX0006 and YX0007.
 constexpr double kLogicDeviceCentreX = 700;

@@ -344,8 +344,9 @@ int CScdCsi::TrainControl(const char* user, const char* text, int, int) {
   return 1;
 }
 
-int CScdCsi::SubstControl(const char* user, const char* stationCode, int operation) {
-  Request r{SCD_STATION, "厂站操作", Text(user), Text(stationCode), std::to_string(operation)};
+int CScdCsi::SubstControl(const char* user, const char* stationCode, int operation, std::string* refusal) {
+  if (refusal != nullptr) refusal->clear();
+  Request r{SCD_STATION, "厂站操作", Text(user), Text(stationCode), std::to_string(operation), refusal};
   if (!CheckTexts(r, user, {{stationCode, kCodeField}})) return 0;
   if (operation != 1 && operation != 20 && operation != 21) {
     Refuse(r, "厂站操作类型错误");

@@ -175,6 +175,7 @@ bool CBaseOstrum::ControlMayGo(ostrum::PointKind areaKind, const std::string& co
   const std::string question = fennick::TagQuestionFor(code);
   if (!question.empty() && !AskSafety(question, "标志牌提示")) {
     ShowStatus("设备挂有标志牌，控制已取消！");
+    LogCancelled(command, code, shown, ostrum::kTagNotConfirmed);
     return false;
   }
   return true;
@@ -182,13 +183,23 @@ bool CBaseOstrum::ControlMayGo(ostrum::PointKind areaKind, const std::string& co
 
 void CBaseOstrum::LogRefusal(std::uint16_t commandType, const std::string& object, const std::string& value,
                              const std::string& reason) const {
+  LogUnsent(g_doors.logRefusal, "refused", commandType, object, value, reason);
+}
+
+void CBaseOstrum::LogCancelled(std::uint16_t commandType, const std::string& object, const std::string& value,
+                               const std::string& reason) const {
+  LogUnsent(g_doors.logCancelled, "did not confirm", commandType, object, value, reason);
+}
+
+void CBaseOstrum::LogUnsent(const ostrum::CommandLogDoor& door, const char* what, std::uint16_t commandType,
+                            const std::string& object, const std::string& value, const std::string& reason) const {
   char title[128] = {};
   if (Alive()) ::GetWindowText(m_hWnd, title, sizeof title);
-  if (g_doors.logRefusal) {
-    g_doors.logRefusal(title, commandType, object, value, reason);
+  if (door) {
+    door(title, commandType, object, value, reason);
     return;
   }
-  kprintf(0, 0, 0, "Ostrum: %s refused command %u of %s on %s: %s", UserName().c_str(), commandType, title,
+  kprintf(0, 0, 0, "Ostrum: %s %s command %u of %s on %s: %s", UserName().c_str(), what, commandType, title,
           object.c_str(), reason.c_str());
 }
 

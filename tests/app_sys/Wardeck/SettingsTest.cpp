@@ -371,9 +371,14 @@ TEST(SampleSettings, TheSampleTreeLoads) {
   EXPECT_EQ(RGB(255, 255, 0), s.ui.voltColors[0].color);
   EXPECT_STREQ("OCC/列车", s.trainPropertyDisplay);
   EXPECT_EQ(1, s.LoadTermMeasTypes());
-  ASSERT_EQ(3u, s.termMeasTypes.size());
-  EXPECT_STREQ("电压", s.termMeasTypes[1].desc);
-  EXPECT_EQ(RGB(0, 255, 0), s.termMeasTypes[2].color);
+  // The model's analog measurement types, 2 电压 and 3 电流, each shown in its own colour.
+  ASSERT_EQ(2u, s.termMeasTypes.size());
+  EXPECT_EQ(2, s.termMeasTypes[0].measType);
+  EXPECT_STREQ("电压", s.termMeasTypes[0].desc);
+  EXPECT_EQ(RGB(0, 255, 0), s.termMeasTypes[0].color);
+  EXPECT_EQ(3, s.termMeasTypes[1].measType);
+  EXPECT_STREQ("电流", s.termMeasTypes[1].desc);
+  EXPECT_EQ(RGB(255, 255, 0), s.termMeasTypes[1].color);
   std::vector<wardeck::LogicConfig> logics = wardeck::ReadLogicConfig(s.RootPath());
   ASSERT_EQ(4u, logics.size());
   EXPECT_EQ("SampleLogic.dll", logics[0].file);

@@ -107,7 +107,8 @@ TEST_F(FennickTest, AnInterlockThatCannotRunRefusesWithTheReason) {
   const fennick::Interlock empty = fennick::CheckControlInterlock("YX0003", 1);
   EXPECT_EQ(fennick::InterlockVerdict::kNotRun, empty.verdict);
   EXPECT_EQ("联锁脚本interlock_dev0002不能运行，禁止操作：脚本没有给出结果", empty.RefusalText());
-  EXPECT_EQ(fennick::InterlockVerdict::kNone, fennick::CheckControlInterlock("YX0001", 1).verdict);
+  // The rectifier unit's breaker has no interlock.
+  EXPECT_EQ(fennick::InterlockVerdict::kNone, fennick::CheckControlInterlock("YX0006", 1).verdict);
   // A result that is no number refuses the control, as an interlock that could not be run.
   root_->WriteFile("data/script/interlock_dev0002", "dac.setresult(0/0, '')");
   EXPECT_EQ("联锁脚本interlock_dev0002不能运行，禁止操作：interlock_dev0002:1: dac.setresult的结果不是有限的数(NaN)",

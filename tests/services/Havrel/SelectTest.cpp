@@ -158,8 +158,9 @@ TEST_F(SelectTest, EachFilterOffersItsPoints) {
                                            "YX0004", "YX0005", "YX0006", "YX0007", "YX0008", "YX0009", "YX0010",
                                            "YX0015"};
   const std::vector<std::string> energy = {"DD0001", "DD0002", "DD0003", "DD0004"};
-  const std::vector<std::string> control = {"YC0007", "YC0008", "YX0001", "YX0001", "YX0003",
-                                            "YX0003", "YX0005", "YX0005", "YX0006", "YX0006"};
+  const std::vector<std::string> control = {"VP0001", "VP0001", "VP0002", "VP0002", "VP0003", "VP0003", "VP0004",
+                                            "VP0004", "YC0007", "YC0008", "YX0001", "YX0001", "YX0003", "YX0003",
+                                            "YX0005", "YX0005", "YX0006", "YX0006"};
   // Switch positions of devices; the devices' virtual positions have a measurement type of their own.
   const std::vector<std::string> positions = {"YX0001", "YX0003", "YX0005", "YX0006", "YX0015"};
   const std::vector<std::string> ofDevices = {"VP0001", "VP0002", "VP0003", "VP0004", "YX0001", "YX0002",
@@ -305,7 +306,7 @@ TEST_F(SelectTest, PreselectsFromTheGivenTexts) {
   Answer(&seen, "");
   _PNT point{};
   select_.GetPntValue(point, 4, "DEV0002", "", 1);
-  EXPECT_EQ(Sorted({"DD0002", "VP0002", "YC0003", "YC0004", "YX0003", "YX0003", "YX0003", "YX0004"}),
+  EXPECT_EQ(Sorted({"DD0002", "VP0002", "VP0002", "VP0002", "YC0003", "YC0004", "YX0003", "YX0003", "YX0003", "YX0004"}),
             Sorted(seen.codes));
 }
 

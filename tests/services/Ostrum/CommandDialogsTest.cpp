@@ -811,6 +811,54 @@ TEST_F(CommandDialogs, ASettingAndAResetOfATaggedRelayAskAboutTheTagFirst) {
   EXPECT_FLOAT_EQ(1.75f, Field("protset", "DEV0004/1/4", "Value").value.fVal);
 }
 
+// A tag question of a dialog the operator answers no reaches the program's door for commands left
+// unsent, once, naming the command, the point and why; nothing reaches the refusals' door, and
+// nothing is sent. Answered yes, nothing is logged there.
+TEST_F(CommandDialogs, ATagQuestionAnsweredNoIsLoggedOnceThroughTheProgramsDoor) {
+  struct Logged {
+    std::uint16_t command;
+    std::string object, value, reason;
+  };
+  std::vector<Logged> cancelled;
+  int refusals = 0;
+  ostrum::CommandDoors doors;
+  doors.logRefusal = [&](const std::string&, std::uint16_t, const std::string&, const std::string&,
+                         const std::string&) { ++refusals; };
+  doors.logCancelled = [&](const std::string&, std::uint16_t command, const std::string& object,
+                           const std::string& value, const std::string& reason) {
+    cancelled.push_back({command, object, value, reason});
+  };
+  ostrum::SetCommandDoors(doors);
+  struct DefaultDoorsAfter {
+    ~DefaultDoorsAfter() { ostrum::SetCommandDoors(ostrum::CommandDoors()); }
+  } defaultsAfter;
+  LogIn("张三");
+  HangSampleTag();
+  SetLong("digital", "YX0001", "Value", 0);
+  SetLong("digital", "YX0003", "Value", 0);
+  CMMIYKDlg* remote = Make<CMMIYKDlg>(IDD_OSTRUM_REMOTE);
+  ASSERT_EQ(1, remote->SetPara("YX0003", nullptr));
+  for (int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer == IDOK ? "yes" : "no");
+    cancelled.clear();
+    compat::modal::QueueAnswer(answer);
+    Check(remote, IDC_OSTRUM_STATE1);
+    Click(remote, IDC_OSTRUM_EXECUTE);
+    if (answer == IDOK) {
+      ASSERT_TRUE(AwaitReply(remote));
+      EXPECT_TRUE(cancelled.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, cancelled.size());
+    EXPECT_EQ(SCD_DISCRETE, cancelled[0].command);
+    EXPECT_EQ("YX0003", cancelled[0].object);
+    EXPECT_EQ("1", cancelled[0].value);
+    EXPECT_EQ("挂牌设备的控制未经确认", cancelled[0].reason);
+    EXPECT_EQ(0, Field("digital", "YX0003", "Value").value.lVal);
+  }
+  EXPECT_EQ(0, refusals);
+}
+
 // Every refusal a dialog makes before sending reaches the program's one door for refusals, once,
 // naming the point and the reason: the area, the privilege, the interlock, each entry of a
 // sequence. The control: a command let through reaches no refusal.

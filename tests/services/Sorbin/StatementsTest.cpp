@@ -83,7 +83,10 @@ std::vector<StatementCase> Cases() {
       {"\t\t\tselect 0, a.f4009_pointcode, a.f4009_pointdesc, c.f4025_statedesc, b.f4011_ctrlvalue \t\t\t\tfrom "
        "kvmodel.tb4009_digpoint a, kvmodel.tb4011_do b, kvmodel.tb4025_statedesc c \t\t\t\twhere a.f1004_devcode = ? "
        "\t\t\t\t\tand b.f4011_pointcode = a.f4009_pointcode \t\t\t\t\tand b.f4025_descvalue = c.f4025_descvalue ",
-       text({"DEV0001"}), {"0|YX0001|1#进线开关位置|分|0", "0|YX0001|1#进线开关位置|合|1"}, false},
+       text({"DEV0001"}),
+       {"0|VP0001|1#进线虚拟位置|分|0", "0|VP0001|1#进线虚拟位置|合|1", "0|YX0001|1#进线开关位置|分|0",
+        "0|YX0001|1#进线开关位置|合|1"},
+       false},
       {"\t\t\t\t\tselect 0, a.f4009_pointcode, a.f4009_pointdesc, c.f4025_statedesc, b.f4011_ctrlvalue \t\t\t\t\t\tfrom "
        "kvmodel.tb4009_digpoint a, kvmodel.tb4011_do b, kvmodel.tb4025_statedesc c \t\t\t\t\t\twhere b.f4011_pointcode "
        "= a.f4009_pointcode \t\t\t\t\t\t\tand b.f4025_descvalue = c.f4025_descvalue \t\t\t\t\t\t\tand "

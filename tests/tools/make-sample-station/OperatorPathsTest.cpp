@@ -1,11 +1,11 @@
 // A dispatcher's shift on the sample station, through the README's run command on its two monitors:
-// a station command, a set point and a remote control each through their confirmation, a
-// protection setting read and one sent, the recorded disturbance's table, the device data of the
-// protection relay, the layer control dialog, one point's alarm inhibit and release, the manual
-// entry of a device of a logic type and a moving train's property display, each reached from the
-// sample's own displays and menus. What the command service recorded says what went out; every
-// path is first tried the way that must send nothing (a cancelled confirmation or selector, a
-// value the dialog refuses).
+// a station command, a set point and a remote control each through their confirmation, the
+// raise/lower dialog of the bus voltage (升降操作 of its menu), a protection setting read and one
+// sent, the recorded disturbance's table, the device data of the protection relay, the layer
+// control dialog, one point's alarm inhibit and release, the manual entry of a device of a logic
+// type and a moving train's property display, each reached from the sample's own displays and
+// menus. What the command service recorded says what went out; every path is first tried the way
+// that must send nothing (a cancelled confirmation or selector, a value the dialog refuses).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +40,8 @@ constexpr int kInhibitAlarm = 33035;
 constexpr int kSetPosition = 33059, kManualPointList = 1066;
 constexpr COLORREF kInhibitedFrame = RGB(128, 0, 128);
 constexpr int kReadSetting = 33200, kSendSetting = 33201, kDeviceData = 33243;
+// 升降操作 of a value's menu, and the user and password of the log-in box a control asks first.
+constexpr int kRaiseLower = 33062, kLoginUser = 1003, kLoginPassword = 1005;
 // Controls of the recall dialog: the day picker, the table button and 退出 (also the table's).
 constexpr int kDayPicker = 1071, kRecallTable = 1008, kExit = 1;
 
@@ -134,6 +136,7 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   const std::string background = on(700, 850);  // below the station's frame, where no object lies
   const std::string incoming = on(200, 220);     // the 1# incoming breaker, YX0001
   const std::string logicDevice = on(sample_station::kLogicDeviceCentreX, sample_station::kLogicDeviceCentreY);
+  const std::string busVoltage = on(sample_station::kBusVoltageLeft + 10, sample_station::kBusVoltageTop + 11);
 
   TempRoot scratch(false);
   const std::string out = scratch.Join("paths");
@@ -146,6 +149,12 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
       // The set point and the remote control: each confirmation cancelled first, then given.
       "answer 2\nclick " + setPoint + "\nwait 300\nanswer 1\nclick " + setPoint + "\nwait 300\n" +
       "answer 2\nclick " + handle + "\nwait 300\nanswer 1\nclick " + handle + "\nwait 300\n" +
+      // 升降操作 on the bus voltage, the coupler's raise/lower point: after the operator's fresh
+      // log-in its dialog opens beside the value; Escape closes it.
+      "monitorshot 0 " + out + "/before-raise.png\nanswer " + std::to_string(kRaiseLower) + "\nmodal set " +
+      std::to_string(kLoginUser) + " demo\nmodal set " + std::to_string(kLoginPassword) +
+      " demo-Pass1\nmodal press 1\nrclick " + busVoltage + "\nwait 500\nmonitorshot 0 " + out +
+      "/raise.png\nkey ESCAPE\nwait 300\n" +
       // One point's alarms inhibited from its menu, then released: the dialog comes with its
       // inhibit key in focus, the release key is next (its keys take the focus again once the
       // reply came, which the one-second poll fetches); Escape closes it.
@@ -238,6 +247,14 @@ TEST(OperatorPathsTest, ADispatcherOperatesTheSampleStationFromItsDisplaysAndMen
   };
   EXPECT_GT(changed(beforeData, deviceData), 20000) << "the device data dialog did not open";
   EXPECT_GT(changed(deviceData, layers), 20000) << "the layer control dialog did not open";
+  // The raise/lower dialog of the bus voltage came up, and its opening was logged as the operator's.
+  compat::PixelSurface beforeRaise(0, 0), raise(0, 0);
+  ASSERT_TRUE(beforeRaise.ReadPng(out + "/before-raise.png"));
+  ASSERT_TRUE(raise.ReadPng(out + "/raise.png"));
+  EXPECT_GT(changed(beforeRaise, raise), 20000) << "the raise/lower dialog did not open";
+  const std::string runtimeLog = Slurp(root + "/log/Wardeck.log");
+  EXPECT_NE(runtimeLog.find(u8"打开: 用户=demo 路径=遥调 功能=升降对话框 表=analog 代码=YC0007"), std::string::npos)
+      << runtimeLog;
 
   // The train's property display came up over the overview, in a window of its own, and its values
   // moved between its two pictures.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -32,6 +33,8 @@
 #include "compat/profile.h"
 #include "graph/PointDevice.h"
 #include "graph/PowerBase.h"
+#include "graph/TermObj.h"
+#include "graph/YaoCeObj.h"
 #include "graph/YaokongObj.h"
 
 namespace fs = std::filesystem;
@@ -481,6 +484,135 @@ TEST(SampleStationTest, EveryInterlockScriptTheSampleNamesIsShipped) {
     EXPECT_TRUE(fs::is_regular_file(sample / "data" / "script" / fields[column])) << fields[column] << " is not shipped";
   }
   EXPECT_GT(named, 0);
+}
+
+// Visits every object of every sample display, inside groups too; false (with a failure) when a
+// display does not open.
+bool ForEachDisplayObject(const std::function<void(CBaseObj*)>& visit) {
+  std::function<void(const CEasyList*)> walk = [&](const CEasyList* objects) {
+    for (int i = 0; objects && i < objects->GetListLen(); ++i) {
+      auto* obj = static_cast<CBaseObj*>(objects->GetNth(i));
+      if (obj == nullptr) continue;
+      visit(obj);
+      if (obj->IsContainer()) walk(static_cast<CObjContainer*>(obj)->GetObjectList());
+    }
+  };
+  for (const std::string& name : sample_station::DisplayNames()) {
+    std::string path;
+    const fs::path file = fs::path(PROJECT_TEST_SAMPLE_DIR) / "graph" / gbk::ToUtf8Lossy(name + ".SVM");
+    CVGGraph graph;
+    if (!gbk::FromUtf8(file.string(), path) || graph.OpenPic(path.c_str()) != OPENPIC_OK) {
+      ADD_FAILURE() << file << " does not open";
+      return false;
+    }
+    CEasyList* layers = graph.GetAllFeatureLayers();
+    for (int l = 0; layers && l < layers->GetListLen(); ++l) walk(static_cast<CFeatureLayer*>(layers->GetNth(l))->GetObjects());
+  }
+  return true;
+}
+
+// The sample's files as the programs read them agree with its model: the terminal tables' types of
+// cfg/TermMeas.ini (the runtime's rows and the editor's list) are analog measurement types of the
+// model under their own names, and every terminal table's item is its point's type; every point of
+// the real-time table "digital" is a point of the model, no two at one outstation address; every
+// virtual position has its output rows for both states.
+TEST(SampleStationTest, TheSampleFilesAgreeWithItsModel) {
+  const fs::path sample = fs::path(PROJECT_TEST_SAMPLE_DIR);
+  const fs::path model = sample / "data/sorbin/KVMODEL";
+  std::map<std::string, std::string> analogTypes;  // id -> name (UTF-8)
+  for (const auto& row : CsvRows(model / "TB4004_MEASTYPE.csv")) {
+    if (row.at("F4004_TBLNAME") == "analog") analogTypes[row.at("F4004_MEASTYPEID")] = row.at("F4004_MEASTYPEDESC");
+  }
+  ASSERT_FALSE(analogTypes.empty());
+  const std::string ini = (sample / "cfg/TermMeas.ini").string();
+  const int shown = static_cast<int>(GetPrivateProfileInt("实时态量测类型", "count", 0, ini.c_str()));
+  EXPECT_GT(shown, 0);
+  for (int i = 1; i <= shown; ++i) {
+    const std::string section = "实时态量测类型" + std::to_string(i);
+    SCOPED_TRACE(gbk::ToUtf8Lossy(section));
+    const std::string type = std::to_string(GetPrivateProfileInt(section.c_str(), "MeasType", -1, ini.c_str()));
+    char desc[64] = {};
+    GetPrivateProfileString(section.c_str(), "desc", "", desc, sizeof desc, ini.c_str());
+    ASSERT_TRUE(analogTypes.count(type)) << "type " << type << " is no analog type of the model";
+    EXPECT_EQ(gbk::ToUtf8Lossy(desc), analogTypes.at(type));
+  }
+  const int listed = static_cast<int>(GetPrivateProfileInt("量测类型", "count", 0, ini.c_str()));
+  EXPECT_EQ(listed, static_cast<int>(analogTypes.size())) << "the editor lists other types than the model's";
+  for (int i = 1; i <= listed; ++i) {
+    char item[64] = {};
+    GetPrivateProfileString("量测类型", std::to_string(i).c_str(), "", item, sizeof item, ini.c_str());
+    const std::string text = item;
+    const size_t comma = text.find(',');
+    ASSERT_NE(comma, std::string::npos) << text;
+    const std::string type = text.substr(0, comma);
+    ASSERT_TRUE(analogTypes.count(type)) << "type " << type << " is no analog type of the model";
+    EXPECT_EQ(gbk::ToUtf8Lossy(text.substr(comma + 1)), analogTypes.at(type));
+  }
+
+  // Every terminal table of a display shows each point under the point's own type.
+  std::map<std::string, std::string> typeOfPoint;
+  for (const auto& row : CsvRows(model / "TB4007_ANAPOINT.csv")) typeOfPoint[row.at("F4007_POINTCODE")] = row.at("F4004_MEASTYPEID");
+  int items = 0;
+  ASSERT_TRUE(ForEachDisplayObject([&](CBaseObj* obj) {
+    auto* term = dynamic_cast<CTermObj*>(obj);
+    for (int k = 0; term != nullptr && k < term->GetYCCount(); ++k) {
+      DynaField item{};
+      ASSERT_TRUE(term->GetYCItem(k, item));
+      const std::string code = gbk::FieldText(item.szYCCode, sizeof item.szYCCode);
+      ASSERT_TRUE(typeOfPoint.count(code)) << code;
+      EXPECT_EQ(std::to_string(item.nID), typeOfPoint.at(code)) << code << " shown under another type";
+      ++items;
+    }
+  }));
+  EXPECT_GT(items, 0) << "no terminal table";
+
+  // The real-time points: each one the model's, each at an outstation address of its own.
+  std::set<std::string> modelPoints;
+  for (const auto& row : CsvRows(model / "TB4009_DIGPOINT.csv")) modelPoints.insert(row.at("F4009_POINTCODE"));
+  std::map<std::string, std::string> addresses;
+  for (const auto& row : CsvRows(sample / "data/rtdb/digital.csv")) {
+    const std::string& code = row.at("PointCode");
+    EXPECT_TRUE(modelPoints.count(code)) << code << " is in the real-time table but not in the model";
+    const std::string address = row.at("RtuNo") + "/" + row.at("PointNo1");
+    const auto [at, added] = addresses.emplace(address, code);
+    EXPECT_TRUE(added) << code << " and " << at->second << " share the address " << address;
+  }
+  // The virtual positions: output rows for both states, so a write of one is checked as a control.
+  std::set<std::string> outputs;
+  for (const auto& row : CsvRows(model / "TB4011_DO.csv")) outputs.insert(row.at("F4011_POINTCODE") + "=" + row.at("F4011_CTRLVALUE"));
+  int virtualPoints = 0;
+  for (const std::string& code : modelPoints) {
+    if (code.rfind("VP", 0) != 0) continue;
+    ++virtualPoints;
+    EXPECT_TRUE(outputs.count(code + "=0") && outputs.count(code + "=1")) << code << " has no output rows";
+  }
+  EXPECT_EQ(virtualPoints, 4);
+}
+
+// Every main control path of the sample is reachable on one of its displays: each breaker controlled
+// through an output row is a device object of control type 1 on a display, and each analog output
+// (a set point, a raise/lower point) is a value on a display, whose menu's 升降操作 opens its dialog.
+TEST(SampleStationTest, EveryControlledPointOfTheSampleIsOnADisplay) {
+  const fs::path sample = fs::path(PROJECT_TEST_SAMPLE_DIR);
+  const fs::path model = sample / "data/sorbin/KVMODEL";
+  std::set<std::string> controlled, devicesShown, valuesShown;
+  for (const auto& row : CsvRows(model / "TB4011_DO.csv")) {
+    if (row.at("F4011_POINTCODE").rfind("YX", 0) == 0) controlled.insert(row.at("F4011_POINTCODE"));
+  }
+  std::set<std::string> analogOutputs;
+  for (const auto& row : CsvRows(model / "TB4008_AO.csv")) analogOutputs.insert(row.at("F4007_POINTCODE"));
+  ASSERT_FALSE(controlled.empty());
+  ASSERT_FALSE(analogOutputs.empty());
+  ASSERT_TRUE(ForEachDisplayObject([&](CBaseObj* obj) {
+    if (auto* device = dynamic_cast<CPointDevice*>(obj)) {
+      STRUCT_DEVBASEINFO info{};
+      device->GetDevInfo(info);
+      if (device->GetConType() == 1) devicesShown.insert(gbk::FieldText(info.szYxCode, sizeof info.szYxCode));
+    }
+    if (auto* value = dynamic_cast<CYaoCeObj*>(obj)) valuesShown.insert(static_cast<LPCSTR>(value->GetYCCode()));
+  }));
+  for (const std::string& point : controlled) EXPECT_TRUE(devicesShown.count(point)) << point << " is controlled on no display";
+  for (const std::string& point : analogOutputs) EXPECT_TRUE(valuesShown.count(point)) << point << " is shown on no display";
 }
 
 }  // namespace

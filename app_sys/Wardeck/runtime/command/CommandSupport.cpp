@@ -112,5 +112,14 @@ void Refuse(CWnd* owner, const host::GateRequest& request, const char* text) {
   Box(owner, text);
 }
 
+bool AnalogOutputAllowed(CWnd* owner, const host::GateRequest& request, const char* code) {
+  OutputParams params;
+  if (!ReadAnalogOutput(code, params)) {
+    Refuse(owner, request, "对象在AO参数表中不存在!");
+    return false;
+  }
+  return host::Check(request).allowed();
+}
+
 }  // namespace command
 }  // namespace wardeck

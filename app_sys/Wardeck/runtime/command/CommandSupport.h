@@ -83,6 +83,10 @@ bool Confirm(CWnd* owner, const char* format, const std::string& description, co
 void Box(CWnd* owner, const char* text);
 // A refusal the path decides itself (model, exclusion, real-time value): its line, then its box.
 void Refuse(CWnd* owner, const host::GateRequest& request, const char* text);
+// The gate of a set point or raise/lower of an analog point: its TB4008_AO row first, whose missing
+// is said as such ("对象在AO参数表中不存在!") rather than as a missing right (the area check reads
+// the same row), then the gate's check. False when refused (shown and logged once).
+bool AnalogOutputAllowed(CWnd* owner, const host::GateRequest& request, const char* code);
 
 }  // namespace command
 }  // namespace wardeck

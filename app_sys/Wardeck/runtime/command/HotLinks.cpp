@@ -148,8 +148,9 @@ void COperatorCommands::PickRealData(const HotRecord& hit) {
     ShowDeviceData(hit, hit.DeviceCode());
   } else if (hit.IsMeasuredValue()) {
     const std::string path = std::to_string(IdOf(OperatorCommand::PickRealData)) + " 遥调";
-    if (Check(Request(path, "升降对话框", "analog", hit.analogCode, kAojAnalogOutput, 'C', "对不起，你没有遥调的权利"))
-            .allowed()) {
+    if (AnalogOutputAllowed(m_Window.CommandOwner(),
+                            Request(path, "升降对话框", "analog", hit.analogCode, kAojAnalogOutput, 'C', "对不起，你没有遥调的权利"),
+                            hit.analogCode)) {
       DoSetpoint(hit.analogCode);
     }
   } else if (hit.IsMeasuredOrEnergyValue() && hit.typeId != 0) {

@@ -162,10 +162,10 @@ void COperatorCommands::RunLockMeasuredValue(const HotRecord& hot) {
 
 void COperatorCommands::RunSetpoint(const HotRecord& hot) {
   const char* analog = hot.analogCode;
-  if (hot.IsMeasuredValue() &&
-      RowAllowed(IdOf(OperatorCommand::Setpoint), "升降对话框", "analog", analog, kAojAnalogOutput, 'C')) {
-    DoSetpoint(analog);
-  }
+  if (!hot.IsMeasuredValue()) return;
+  const UINT id = IdOf(OperatorCommand::Setpoint);
+  const GateRequest request = Request(PathOf(id), "升降对话框", "analog", analog, kAojAnalogOutput, 'C', NoRightText(MenuText(id)));
+  if (AnalogOutputAllowed(m_Window.CommandOwner(), request, analog)) DoSetpoint(analog);
 }
 
 void COperatorCommands::RunClearDigitalFlashing(const HotRecord& hot) {
@@ -615,6 +615,8 @@ void COperatorCommands::OnProtectionCommand(UINT id, const HotRecord& hot) {
   request.operatorAction = true;
   request.rightsRefusal = NoRightText(MenuText(id));
   if (point != nullptr) request = Request(PathOf(id), "保护对话框", "", point, kAojDigital, 'S', NoRightText(MenuText(id)));
+  // The log names the relay clicked (its device, else its code) even where no area is checked here.
+  if (point == nullptr) request.object = hot.DeviceCode()[0] != '\0' ? hot.DeviceCode() : hot.PointCode();
   if (!Check(request).allowed()) return;
   CProtectionDlg* dialog = nullptr;
   const ControlSlot slot = ProtectionSlot(id);

@@ -105,7 +105,8 @@ void CDeviceWnd::SetDevice(int tab, const char* deviceCode, int controlType, con
   }
   if (GetSafeHwnd() != nullptr) SetWindowText(m_strTitle);
 
-  if (!m_strStatusPointCode.IsEmpty()) tab = 0;
+  // The tab asked for is the one shown: a query (status, history) asks no control question, even on
+  // a device with a status point; only a control asks for the control tab.
   m_nOperatorRight = jonquel::HoldsPrivilege("operator") ? 1 : 0;
   if (!m_nOperatorRight) tab = 1;
   if (tab < 0 || tab > 2) tab = 0;

@@ -23,8 +23,8 @@ class CDeviceWnd : public CDevPageBase {
   explicit CDeviceWnd(CWnd* parent);
   ~CDeviceWnd() override;
 
-  // Takes a device and shows the tab chosen for it (a status point forces the control tab, a user
-  // without "operator" gets the status tab).
+  // Takes a device and shows the tab chosen for it (a user without "operator" gets the status tab).
+  // Only the control tab asks the control's questions, so a query opens its page unasked.
   void SetDevice(int tab, const char* deviceCode, int controlType, const char* statusPointCode,
                  const char* associatedText, const char* measuredValueCode, int objectShape, int deviceType,
                  short measTypeId);

@@ -184,6 +184,17 @@ void ResetDevice(CBaseObj* obj) {
   device->SetUserControl(0);
 }
 
+// Whether a terminal table shows the row of a measurement type: cfg/TermMeas.ini lists the type
+// with its display flag on. A row drawn for no type would leave the table an empty box.
+bool TerminalRowShown(short measType) {
+  const wardeck::RuntimeSettings* settings = DisplayHost().Settings();
+  if (settings == nullptr) return false;
+  for (const STRUCT_TERMMEASTYPE& type : settings->termMeasTypes) {
+    if (type.measType == measType && type.displayFlag != 0) return true;
+  }
+  return false;
+}
+
 // Terminal tables (270): each measured-value item, shown as 0.00 until its value comes.
 void BindTerminal(const LiveBinding& binding, CBaseObj* obj, int) {
   auto* term = static_cast<CTermObj*>(obj);
@@ -193,7 +204,7 @@ void BindTerminal(const LiveBinding& binding, CBaseObj* obj, int) {
     DynaField item{};
     if (!term->GetYCItem(i, item)) continue;
     const UnitCode point(item.szYCCode);
-    term->AddTextItem(point.code, 0, item.crText, 1, item.crSecond);
+    term->AddTextItem(point.code, TerminalRowShown(item.nID) ? 1 : 0, item.crText, 1, item.crSecond);
     char zero[32];
     std::snprintf(zero, sizeof zero, "%.2f", 0.0);
     term->UpdateItemText(i, zero);

@@ -220,19 +220,27 @@ bool SendStationCommand(const std::string& path, const std::string& station, int
   request.targets.push_back(GateTarget{station, kAojStation, yarrick::kStationRight});
   request.rightsRefusal = rightsRefusal;
   request.operatorAction = true;
-  int answer = 0;
-  if (!Send(request, [&station, operation, &answer](CScdCsi& csi, const char* user) {
-        answer = csi.SubstControl(user, station.c_str(), operation);
-        return answer;
-      })) {
+  CScdCsi* csi = DisplayHost().CommandService();
+  if (csi == nullptr) {
+    LogRefused(request, "没有SCADA命令接口");
     return false;
+  }
+  if (!Check(request).allowed()) return false;
+  std::string why;
+  const int answer = csi->SubstControl(CurrentUser().c_str(), station.c_str(), operation, &why);
+  // A command the service refused at once is logged as refused, with its words, not as sent.
+  if (answer != 0) {
+    LogSent(request);
+  } else {
+    LogRefused(request, why.empty() ? std::string("SCADA命令服务拒绝") : why);
   }
   if (result != nullptr) *result = answer;
   // What was done is said where the operator clicked: the command went out, or the command
-  // service refused it at once.
+  // service refused it at once, and why.
   const char* what = operation == 1 ? "遥信停闪" : operation == 20 ? "抑制告警" : operation == 21 ? "解除抑制告警" : "操作";
   const std::string name = station == "SYSSTATION" ? std::string("全部厂站") : "厂站" + station;
-  const std::string text = name + "的" + what + (answer != 0 ? "命令已发出" : "命令被拒绝，未执行");
+  std::string text = name + "的" + what + (answer != 0 ? "命令已发出" : "命令被拒绝，未执行");
+  if (!why.empty()) text += "：" + why;
   if (DisplayHost().HostWindow() != nullptr) DisplayHost().ShowTipAt(text.c_str(), nullptr);
   return true;
 }

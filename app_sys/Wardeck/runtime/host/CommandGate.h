@@ -129,8 +129,8 @@ bool Send(const GateRequest& request, const std::function<int(CScdCsi&, const ch
 // station's digital points, 20 inhibits their alarms, 21 releases them; "SYSSTATION" names every
 // station), asked by the operator's own action. The station is checked whole, for Yarrick's one
 // station letter; the log names the station. Send's answer; result (when given) is what the
-// command interface answered. A command sent says so in the message tip at the click (or that the
-// command service refused it).
+// command interface answered. A command sent says so in the message tip at the click; one the
+// command service refused at once says so and why, and is logged as refused with its words.
 bool SendStationCommand(const std::string& path, const std::string& station, int operation,
                         const std::string& rightsRefusal, int* result = nullptr);
 

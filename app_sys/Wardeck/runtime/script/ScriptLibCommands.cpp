@@ -83,6 +83,13 @@ bool CheckOnFrame(const gate::GateRequest& request, int kind) {
   return false;
 }
 
+// A refusal the library decides itself: logged once through the gate's line and said in the tip
+// at the click that ran the script.
+void RefuseAtClick(const gate::GateRequest& request, const std::string& reason) {
+  gate::LogRefused(request, reason);
+  if (HasDisplayHost()) DisplayHost().ShowTipAt(reason.c_str(), nullptr);
+}
+
 // ---- the confirmation box ----
 
 // Asks on the frame's thread, beside the object the operator clicked, No the default; true for
@@ -366,7 +373,7 @@ int L_trainctrl(lua_State* L) {
   OnFrame(L, [&] {
     // Without an operator's action the gate refuses whatever the area.
     if (code.empty() && request.operatorAction) {
-      gate::LogRefused(request, "no area");
+      RefuseAtClick(request, "对象没有设备代码和遥信代码，无法确定权限区域，禁止序列控制");
       return;
     }
     if (!CheckOnFrame(request, kind)) return;
@@ -405,7 +412,7 @@ int L_modectrl(lua_State* L) {
   }
   OnFrame(L, [&] {
     if (request.targets.empty() && request.operatorAction) {
-      gate::LogRefused(request, "no area");
+      RefuseAtClick(request, "组" + group + "中没有设备，无法确定权限区域，禁止设置运行方式");
       return;
     }
     if (!CheckOnFrame(request, gate::kAojDevice)) return;

@@ -104,8 +104,9 @@ class CScdCsi {
   // Station command on the digital points of a station ("SYSSTATION": every station): 1 stops
   // their flashing, 20 inhibits their alarms, 21 releases them. Refused for a station the model
   // lacks, and unless every point of the station lies in the user's "S" area (Yarrick's station
-  // check); the refusal names the first point (by code) outside it.
-  int SubstControl(const char* user, const char* stationCode, int operation);
+  // check); the refusal names the first point (by code) outside it. Refused at once, the words are
+  // in *refusal too.
+  int SubstControl(const char* user, const char* stationCode, int operation, std::string* refusal = nullptr);
   // Mode of a group: refused unless every device of the group lies in the user's "C" area (the
   // refusal names the first device outside it) and the group has a device.
   int SetGroupMode(const char* user, const char* groupCode, std::uint8_t mode);

@@ -53,18 +53,24 @@ bool CheckOperatorAndArea(PointKind kind, const std::string& code, char right, s
 // What the program around the dialogs makes of a refusal and of a safety question, so that the
 // dialogs' commands are logged and asked as the program's other paths are. Without a program
 // (a tool, a test), a refusal goes to the process log and a question is the dialog's own box.
+// A line of a command a dialog (its title) did not send: the command type, the point or device,
+// the value as text (may be empty), why. The logged-in user is the one who asked.
+using CommandLogDoor = std::function<void(const std::string& dialog, std::uint16_t commandType,
+                                          const std::string& object, const std::string& value,
+                                          const std::string& reason)>;
 struct CommandDoors {
-  // A command the dialog (its title) refused before sending: the command type, the point or device,
-  // the value as text (may be empty), why. The logged-in user is the one refused.
-  std::function<void(const std::string& dialog, std::uint16_t commandType, const std::string& object,
-                     const std::string& value, const std::string& reason)>
-      logRefusal;
+  // A command the dialog refused before sending.
+  CommandLogDoor logRefusal;
+  // A command left unsent because the operator answered no to its safety question (a tag).
+  CommandLogDoor logCancelled;
   // A safety question (a tag, a setting to confirm) owned by the dialog; true only for OK. Its
   // default answer sends nothing.
   std::function<bool(CWnd* owner, const std::string& text, const std::string& caption)> ask;
 };
 // Installs the doors (empty members: the defaults above).
 void SetCommandDoors(const CommandDoors& doors);
+// Why a command whose tag question the operator answered no was not sent (the gate's words).
+constexpr const char* kTagNotConfirmed = "挂牌设备的控制未经确认";
 }  // namespace ostrum
 
 class CBaseOstrum : public CDialog {
@@ -124,6 +130,9 @@ class CBaseOstrum : public CDialog {
   // Logs a refusal of a command of this dialog through the program's door (once per refusal).
   void LogRefusal(std::uint16_t commandType, const std::string& object, const std::string& value,
                   const std::string& reason) const;
+  // Logs a command left unsent because the operator answered no to its safety question.
+  void LogCancelled(std::uint16_t commandType, const std::string& object, const std::string& value,
+                    const std::string& reason) const;
   // Asks a safety question through the program's door: OK and Cancel, Cancel the default. True for OK.
   bool AskSafety(const std::string& text, const std::string& caption);
   void ShowStatus(const std::string& text);
@@ -145,6 +154,9 @@ class CBaseOstrum : public CDialog {
 
  private:
   void EndWait(const std::string& text, bool replied, bool success);
+  // A command not sent, through its door, or the process log (what: "refused", "did not confirm").
+  void LogUnsent(const ostrum::CommandLogDoor& door, const char* what, std::uint16_t commandType,
+                 const std::string& object, const std::string& value, const std::string& reason) const;
 
   bool waiting_ = false;
   std::uint16_t waitedType_ = 0;

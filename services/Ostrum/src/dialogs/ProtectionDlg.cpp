@@ -60,6 +60,7 @@ bool CProtectionDlg::MayWriteTo(const std::string& device, std::uint16_t command
   const std::string question = fennick::TagQuestionForDevice(device);
   if (!question.empty() && !AskSafety(question, "标志牌提示")) {
     ShowStatus("设备挂有标志牌，操作已取消！");
+    LogCancelled(commandType, device, "", ostrum::kTagNotConfirmed);
     return false;
   }
   return true;

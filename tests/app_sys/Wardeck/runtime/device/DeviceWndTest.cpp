@@ -32,7 +32,10 @@ TEST_F(DeviceTest, TabChoice) {
     const char* statusPoint;
     int tab;
   } cases[] = {
-      {&kDispatcher, 2, "DK0001", 0},  // a status point forces the control tab
+      // A query keeps its page on a device with a status point: only the control tab asks a
+      // control's questions (a confirmation, a log-in, a supervisor).
+      {&kDispatcher, 2, "DK0001", 2},
+      {&kDispatcher, 1, "DK0001", 1},
       {&kDispatcher, 2, "", 2},
       {&kDispatcher, 1, "", 1},
       {&kMaint, 0, "DK0001", 1},       // without "operator": the status tab

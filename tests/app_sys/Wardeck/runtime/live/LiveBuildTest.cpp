@@ -207,6 +207,33 @@ TEST_F(LiveTest, TerminalTableShowsZeroAndItem150Of200FollowsItsPoint) {
   EXPECT_STREQ(term->GetTextItem(149)->szText, "0.00");
 }
 
+// A terminal table draws the rows of the measurement types cfg/TermMeas.ini shows (display flag
+// on), and only those: a table of types it does not list, or lists hidden, stays without rows.
+TEST_F(LiveTest, TerminalTableShowsTheRowsOfTheTypesItsSettingsShow) {
+  wardeck::RuntimeSettings settings;
+  const auto type = [](int measType, int shown) {
+    STRUCT_TERMMEASTYPE item{};
+    item.measType = measType;
+    item.displayFlag = shown;
+    return item;
+  };
+  settings.termMeasTypes = {type(2, 1), type(3, 1), type(7, 0)};
+  services_.settings = &settings;
+  auto* term = Add(new CTermObj(kBox));
+  const struct {
+    const char* code;
+    short measType;
+    bool shown;
+  } items[] = {{"U1", 2, true}, {"I1", 3, true}, {"P1", 7, false}, {"Q1", 9, false}};
+  for (const auto& item : items) term->AddYCItem(item.code, item.measType, "x", 0, 0);
+  wnd_->BuildSubscription();
+  ASSERT_EQ(term->GetItemCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(term->GetTextItem(i)->bShow != 0, items[i].shown) << items[i].code;
+  services_.settings = nullptr;
+  wnd_->BuildSubscription();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(term->GetTextItem(i)->bShow, 0) << "without settings " << items[i].code;
+}
+
 TEST_F(LiveTest, PointListsGiveVariablesAndMetaLinks) {
   auto* watched = Add(new CRectObj(kBox), "Rect1");
   auto* owner = Add(new CRectObj(kBox), "owner");

@@ -40,6 +40,7 @@ class LiveAnswers : public Base {
     clock = SKV_CLOCK{2026, 3, 2, 10, 15, 0, 0, 0};
   }
   const STRUCT_UISETTING& Ui() override { return ui; }
+  const wardeck::RuntimeSettings* Settings() override { return settings; }
   int RefreshPeriod() override { return 1; }
   CRdbSubScibe* Subscription() override { return subscription; }
   LogicFunction Logic(int index) override {
@@ -70,6 +71,7 @@ class LiveAnswers : public Base {
   }
 
   STRUCT_UISETTING ui;
+  const wardeck::RuntimeSettings* settings = nullptr;  // none: the program's settings are not there
   CRdbSubScibe* subscription = nullptr;
   std::vector<LogicFunction> logic;
   std::vector<STRUCT_TAGINFO> tags;

@@ -11,6 +11,7 @@
 
 #include "Fennick/PointStatus.h"
 #include "OperatorFixture.h"
+#include "RealtimeFields.h"
 #include "compat/menu/menu_api.h"
 #include "graph/PointDevice.h"
 #include "graph/RectObj.h"
@@ -315,6 +316,8 @@ TEST_F(ClickTest, HotLinksOfARelease) {
     const char* target;
     const char* caption;
   } confirmed[] = {{4, "YX0001", "控制确认"}, {8, "YC0008", "调节确认"}, {0, "YX0001", "控制确认"}};
+  // The coupler open, so that closing the 1# incoming breaker meets its interlock and is asked.
+  RealtimeFields::SetLong("digital", "YX0005", "Value", 0);
   for (const Confirmed& c : confirmed) {
     SCOPED_TRACE(std::to_string(c.type) + " " + c.target);
     compat::modal::ClearShownMessageBoxes();

@@ -205,8 +205,8 @@ TEST_F(ScriptLibFrameTest, PlantCommandsFromEveryPathNeedActionRightAndArea) {
       {&watch2, "setvdval, S but not C", "VP0004", script("setvdval('VP0004', 1)", true), false},
       {&kArea1, "setvdval, outside the area", "VP0004", script("setvdval('VP0004', 1)", true), false},
       {&kArea1, "setvdval, inside the area", "VP0001", script("setvdval('VP0001', 1)", true), true, true, 2, 1},
-      {&kDispatcher, "display logic write", "YX0012",
-       [](const TestUser&) { wardeck::script::PutValue("DIGITAL_VP", "YX0012", "Value", 1.0f); }, false},
+      {&kDispatcher, "display logic write", "VP0004",
+       [](const TestUser&) { wardeck::script::PutValue("DIGITAL_VP", "VP0004", "Value", 1.0f); }, false},
       {&kArea1, "group mode", "SS01_AC", group, false, true},
       {&kDispatcher, "group mode", "SS01_AC", group, true, true},
       {&kArea1, "sequence", "SS01_AC", train, false, true},
@@ -303,9 +303,9 @@ TEST_F(ScriptLibFrameTest, AVirtualPointOfATaggedDeviceIsAskedAboutFirst) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(std::string::npos, lines.back().find(c.logged)) << lines.back();
   }
-  // The interlock the model names for a virtual point and value is run, and refuses.
-  LoadModelRows("TB4011_DO", "F4011_POINTCODE,F4011_CTRLVALUE,F4025_DESCVALUE,F4011_SUPERVISE,F4011_CTRLACTION,"
-                             "F4011_CTLPERMSVPT,F4011_AOJ\nVP0001,1,2,0,1,interlock_dev0002,1\n");
+  // The interlock the model names for a virtual point and value is run, and refuses: the sample's
+  // VP0001 is not written while the 1# incoming bay is in local control.
+  RealtimeFields::SetLong("digital", "YX0002", "Value", 1);
   Reset();
   const size_t before = Sent().size();
   EXPECT_EQ(0, Run("setvdval('VP0001', 1)"));
@@ -315,7 +315,8 @@ TEST_F(ScriptLibFrameTest, AVirtualPointOfATaggedDeviceIsAskedAboutFirst) {
   WORD rtu = 0, point = 0;
   BYTE value = 0;
   EXPECT_EQ(0, frontEnd->GetAYx(&rtu, &point, &value)) << "sent to " << rtu << "/" << point;
-  EXPECT_NE(std::string::npos, Tip().find("联锁条件不满足")) << Tip();
+  EXPECT_NE(std::string::npos, Tip().find("联锁条件不满足，禁止操作：1#进线在就地位置，禁止远方置1#进线虚拟位置")) << Tip();
+  RealtimeFields::SetLong("digital", "YX0002", "Value", 0);
   CDataWrapperFT::ReleaseInstance();
 }
 
@@ -372,20 +373,26 @@ TEST_F(ScriptLibFrameTest, AVirtualPointWriteIsCheckedWhenCarriedOutAndOneNobody
   CDataWrapperFT::ReleaseInstance();
 }
 
+// Refused, said in the tip at the click in words naming what is missing, and logged once with them.
 TEST_F(ScriptLibFrameTest, PlantCommandsWithoutAnAreaAreRefused) {
   StartWithWindow(kDispatcher);
   // trainctrl takes the running object's device or point; modectrl the devices of the group.
-  const char* scripts[] = {"trainctrl('SEQ7')", "modectrl('NOGROUP', 1)"};
-  for (const char* script : scripts) {
-    SCOPED_TRACE(script);
+  const struct {
+    const char* script;
+    const char* words;
+  } cases[] = {{"trainctrl('SEQ7')", "对象没有设备代码和遥信代码，无法确定权限区域，禁止序列控制"},
+               {"modectrl('NOGROUP', 1)", "组NOGROUP中没有设备，无法确定权限区域，禁止设置运行方式"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
     Reset();
     CGWndTestPeer::ScriptObject(*wnd_) = nullptr;
     const size_t before = Sent().size();
-    EXPECT_EQ(0, Run(script));
+    EXPECT_EQ(0, Run(c.script));
     const std::vector<std::string> lines = wardeck::host::RecentLines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find("拒绝")) << lines[0];
-    EXPECT_NE(std::string::npos, lines[0].find("no area")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find(std::string("原因=") + c.words)) << lines[0];
+    EXPECT_EQ(c.words, Tip());
     EXPECT_EQ(before, SentWhen(before).size());
   }
 }

@@ -48,6 +48,12 @@ constexpr Placed kFlashingDevice{{300, 400, 340, 440}, RGB(250, 120, 120)};
 constexpr Placed kValue{{500, 414, 590, 436}, RGB(0, 200, 0)};
 // A box whose hot link opens S2.
 constexpr Placed kLink{{1000, 600, 1100, 680}, RGB(0, 200, 200)};
+// The coupler (DEV0003, YX0005: a control needs a supervisor) and the rectifier unit's breaker
+// (DEV0004, YX0006: an unsupervised digital output), each controlled as a point.
+constexpr Placed kCoupler{{500, 250, 540, 290}, RGB(0, 120, 120)};
+constexpr Placed kRectifier{{700, 250, 740, 290}, RGB(120, 0, 120)};
+// The station transformer's voltage YC0009, which has no TB4008_AO row.
+constexpr Placed kAuxValue{{700, 414, 790, 436}, RGB(0, 150, 0)};
 
 bool WriteClickDisplay(const RuntimeRoot& root, const std::string& name) {
   return WriteBoxDisplay(
@@ -56,12 +62,19 @@ bool WriteClickDisplay(const RuntimeRoot& root, const std::string& name) {
        {Area(kControlledDevice.rect), kControlledDevice.box},
        {Area(kNoOutputDevice.rect), kNoOutputDevice.box},
        {Area(kFlashingDevice.rect), kFlashingDevice.box},
-       {Area(kValue.rect), kValue.box}},
+       {Area(kValue.rect), kValue.box},
+       {Area(kCoupler.rect), kCoupler.box},
+       {Area(kRectifier.rect), kRectifier.box},
+       {Area(kAuxValue.rect), kAuxValue.box}},
       [](CVGGraph& graph) {
-        auto* value = new CYaoCeObj(CFRect(kValue.rect.left, kValue.rect.top, kValue.rect.right, kValue.rect.bottom));
-        value->SetYCCode("YC0008");
-        value->GetLineStyle().m_style = PS_NULL;
-        value->SetTextColor(RGB(0, 0, 0));
+        const auto valueOf = [](const Placed& placed, const char* code) {
+          auto* value = new CYaoCeObj(CFRect(placed.rect.left, placed.rect.top, placed.rect.right, placed.rect.bottom));
+          value->SetYCCode(code);
+          value->GetLineStyle().m_style = PS_NULL;
+          value->SetTextColor(RGB(0, 0, 0));
+          return value;
+        };
+        auto* value = valueOf(kValue, "YC0008");
         auto* link = new CRectObj(Area(kLink.rect));
         link->GetBrushStyle().m_color = kLink.box;
         link->GetBrushStyle().m_hollowFlag = 0;
@@ -71,14 +84,17 @@ bool WriteClickDisplay(const RuntimeRoot& root, const std::string& name) {
                graph.AddAObject(Breaker(kControlledDevice.rect, "DEV0001", "YX0001", 1)) == 1 &&
                graph.AddAObject(Breaker(kNoOutputDevice.rect, "DEV0001", "YX0002", 1)) == 1 &&
                graph.AddAObject(Breaker(kFlashingDevice.rect, "DEV0004", "YX0007", 0)) == 1 &&
-               graph.AddAObject(value) == 1 && graph.AddAObject(link) == 1 && graph.AddHotLink(link, 1, "S2", "") != 0;
+               graph.AddAObject(Breaker(kCoupler.rect, "DEV0003", "YX0005", 1)) == 1 &&
+               graph.AddAObject(Breaker(kRectifier.rect, "DEV0004", "YX0006", 1)) == 1 &&
+               graph.AddAObject(valueOf(kAuxValue, "YC0009")) == 1 && graph.AddAObject(value) == 1 &&
+               graph.AddAObject(link) == 1 && graph.AddHotLink(link, 1, "S2", "") != 0;
       });
 }
 
 // A point of an object on a monitor, as the input script names it: its middle, but for the value
 // on its number, which is written from its left edge.
 std::string At(const Placed& object, int monitor) {
-  return clickpictures::ClickPoint(object, monitor, &object == &kValue ? 10 : -1);
+  return clickpictures::ClickPoint(object, monitor, &object == &kValue || &object == &kAuxValue ? 10 : -1);
 }
 
 class ClickPathsTest : public clickpictures::TwoMonitorRunTest {
@@ -95,7 +111,7 @@ class ClickPathsTest : public clickpictures::TwoMonitorRunTest {
   }
   static void ExpectBeside(const compat::PixelSurface& before, const compat::PixelSurface& after, const Placed& object,
                            const char* what) {
-    clickpictures::ExpectBeside(before, after, object, what, &object == &kValue);
+    clickpictures::ExpectBeside(before, after, object, what, &object == &kValue || &object == &kAuxValue);
   }
 
 };
@@ -172,11 +188,19 @@ TEST_F(ClickPathsTest, WhatAClickOpensComesUpBesideTheObjectOnItsMonitor) {
 // and logs it, and one on a flashing point is sent.
 TEST_F(ClickPathsTest, ACommandThatCannotActSaysWhy) {
   Run("modal shot 1 noRow.png\nclick " + At(kNoOutputDevice, 1) + "\nwait 300\n" +
+      "answer 33062\nmodal shot 1 noAnalogRow.png\nrclick " + At(kAuxValue, 1) + "\nwait 300\n" +
       "answer 33063\nmodal shot 1 notFlashing.png\nrclick " + At(kPlainDevice, 1) + "\nwait 300\n" +
       "answer 33063\nrclick " + At(kFlashingDevice, 1) + "\nwait 300\n");
   const compat::PixelSurface before = Shot("before1.png");
   ExpectBeside(before, Shot("noRow.png"), kNoOutputDevice, "对象在DO参数表中不存在!");
   EXPECT_NE(output_.find(u8"原因=对象在DO参数表中不存在!"), std::string::npos) << output_;
+  // 升降操作 on a value without its TB4008_AO row, said the same way, beside it, and logged once.
+  ExpectBeside(before, Shot("noAnalogRow.png"), kAuxValue, "对象在AO参数表中不存在!");
+  const std::string analogLine = u8"拒绝: 用户=dispatcher 路径=33062 升降操作 功能=升降对话框 表=analog 代码=YC0009";
+  const size_t analogAt = output_.find(analogLine);
+  ASSERT_NE(analogAt, std::string::npos) << output_;
+  EXPECT_EQ(output_.find(analogLine, analogAt + 1), std::string::npos) << "logged twice: " << output_;
+  EXPECT_NE(output_.find(u8"原因=对象在AO参数表中不存在!"), std::string::npos) << output_;
   // Not refused as a missing right: the area check reads the very row that is missing.
   EXPECT_EQ(output_.find(u8"调度员对该点无控制权限"), std::string::npos) << output_;
   ExpectBeside(before, Shot("notFlashing.png"), kPlainDevice, "遥信 YX0003 没有未确认的变位");
@@ -187,6 +211,61 @@ TEST_F(ClickPathsTest, ACommandThatCannotActSaysWhy) {
   EXPECT_NE(output_.find(u8"发送: 用户=dispatcher 路径=遥信停闪 功能=ClearFlashing 表=digital 代码=YX0007"),
             std::string::npos)
       << output_;
+}
+
+// Where the device window that a click opened shows its selected tab (the tab strip's orange): the
+// tab's number counted from the window's left edge, -1 when no tab is seen.
+int SelectedTabOf(const compat::PixelSurface& before, const compat::PixelSurface& after) {
+  const CRect window = ChangedArea(before, after);
+  CRect selected(0, 0, 0, 0);
+  for (int y = window.top; y < window.bottom; ++y) {
+    for (int x = window.left; x < window.right; ++x) {
+      if (Colour(after, x, y) != RGB(255, 206, 0)) continue;
+      if (selected.IsRectEmpty()) selected = CRect(x, y, x + 1, y + 1);
+      selected.UnionRect(&selected, CRect(x, y, x + 1, y + 1));
+    }
+  }
+  if (selected.Width() < 20) return -1;
+  return (selected.left - window.left + selected.Width() / 2) / selected.Width();
+}
+
+// The device menu's queries, 设备点查询 and 历史数据查询, on a supervised breaker (YX0001: its control
+// asks a confirmation), on the coupler (YX0005: its control asks for a supervisor) and on the
+// rectifier unit's breaker: each opens the device window beside it on its status page, asking
+// nothing and logging no control. A left click, which means a control, still asks its question,
+// and declined leaves nothing open.
+TEST_F(ClickPathsTest, QueriesShowTheirPageAndAskNoControlQuestion) {
+  const Placed* breakers[] = {&kControlledDevice, &kCoupler, &kRectifier};
+  const int queries[] = {33210, 33211};
+  std::string steps;
+  for (int b = 0; b < 3; ++b) {
+    for (int query : queries) {
+      const std::string name = "query" + std::to_string(b) + "-" + std::to_string(query);
+      steps += "monitorshot 0 " + name + "-before.png\nanswer " + std::to_string(query) + "\nrclick " +
+               At(*breakers[b], 0) + "\nwait 500\nmonitorshot 0 " + name + ".png\nkey ESCAPE\nwait 300\n";
+    }
+  }
+  Run(steps + "monitorshot 0 control-before.png\nmodal shot 0 control-asked.png\nanswer 2\nclick " +
+      At(kControlledDevice, 0) + "\nwait 500\nmonitorshot 0 control-declined.png\n");
+  for (int b = 0; b < 3; ++b) {
+    for (int query : queries) {
+      const std::string name = "query" + std::to_string(b) + "-" + std::to_string(query);
+      SCOPED_TRACE(name);
+      const compat::PixelSurface before = Shot(name + "-before.png"), shown = Shot(name + ".png");
+      ExpectBeside(before, shown, *breakers[b], "the device window");
+      EXPECT_EQ(SelectedTabOf(before, shown), 1) << "not on the status page";
+    }
+  }
+  // Nothing asked, refused or opened for a control by the queries: no box without its answer, no
+  // gate line of the device window's control.
+  EXPECT_EQ(output_.find("no scripted answer"), std::string::npos) << output_;
+  EXPECT_EQ(output_.find(u8"路径=设备窗口"), std::string::npos) << output_;
+  EXPECT_EQ(output_.find(u8"拒绝: 用户=dispatcher"), std::string::npos) << output_;
+  // The left click asked (a picture was taken while its question showed) and, declined, left
+  // nothing open.
+  EXPECT_TRUE(std::filesystem::exists(root_.Join("control-asked.png"))) << "the control asked nothing";
+  const CRect left = ChangedArea(Shot("control-before.png"), Shot("control-declined.png"));
+  EXPECT_LT(left.Width() * left.Height(), 5000) << "a declined control left something open";
 }
 
 // A GIF picture bound to a breaker and its point (DEV0001, YX0001) plays in a window over the

@@ -20,6 +20,7 @@
 #include "RunProgram.h"
 #include "RuntimeRoot.h"
 #include "ScreenKeysRoot.h"
+#include "RealtimeFields.h"
 #include "WardeckProcess.h"
 #include "graph/HotLink.h"
 #include "graph/RectObj.h"
@@ -50,6 +51,17 @@ constexpr Placed kOpenIncoming{{500, 100, 560, 160}, RGB(120, 120, 250)};
 constexpr Placed kRelay{{100, 700, 140, 740}, RGB(250, 120, 120)};
 // Hot link 9: stop the flashing of the station SS01.
 constexpr Placed kStationFlash{{800, 100, 900, 140}, RGB(0, 200, 0)};
+// Hot links 4 that close the coupler (YX0005) and the 1# incoming breaker (YX0001): with the other
+// two of the three breakers closed, each is refused by its own interlock.
+constexpr Placed kCloseCoupler{{100, 500, 160, 560}, RGB(60, 160, 60)};
+constexpr Placed kCloseIncoming1{{300, 500, 360, 560}, RGB(160, 60, 60)};
+// Click scripts of plant commands without an area: trainctrl on a plain box (no device, no point)
+// and modectrl of a group the model lacks.
+constexpr Placed kTrainByScript{{100, 300, 160, 360}, RGB(60, 60, 160)};
+constexpr Placed kModeByScript{{700, 300, 760, 360}, RGB(160, 160, 60)};
+// Hot link 9: stop the flashing of the station SS03, whose one point the real-time database lacks:
+// the command service refuses it.
+constexpr Placed kStationRefused{{700, 100, 760, 160}, RGB(60, 160, 160)};
 // The box that tells S0 and S1 apart, clear of what the relay opens.
 constexpr RECT kScreenMark{900, 300, 1000, 400};
 // Hot link 1: go to S2.
@@ -71,7 +83,12 @@ bool WriteSafetyDisplay(const RuntimeRoot& root, const std::string& name, COLORR
        {Area(kOpenIncoming.rect), kOpenIncoming.box},
        {Area(kRelay.rect), kRelay.box},
        {Area(kStationFlash.rect), kStationFlash.box},
-       {Area(kLink.rect), kLink.box}},
+       {Area(kLink.rect), kLink.box},
+       {Area(kCloseCoupler.rect), kCloseCoupler.box},
+       {Area(kCloseIncoming1.rect), kCloseIncoming1.box},
+       {Area(kTrainByScript.rect), kTrainByScript.box},
+       {Area(kModeByScript.rect), kModeByScript.box},
+       {Area(kStationRefused.rect), kStationRefused.box}},
       [](CVGGraph& graph) {
         auto box = [&](const Placed& placed) {
           auto* object = new CRectObj(Area(placed.rect));
@@ -86,7 +103,15 @@ bool WriteSafetyDisplay(const RuntimeRoot& root, const std::string& name, COLORR
         CRectObj* open = box(kOpenIncoming);
         CRectObj* station = box(kStationFlash);
         CRectObj* go = box(kLink);
-        if (!link || !script || !virtualPoint || !confirmed || !open || !station || !go) return false;
+        CRectObj* closeCoupler = box(kCloseCoupler);
+        CRectObj* closeIncoming1 = box(kCloseIncoming1);
+        CRectObj* train = box(kTrainByScript);
+        CRectObj* mode = box(kModeByScript);
+        CRectObj* refusedStation = box(kStationRefused);
+        if (!link || !script || !virtualPoint || !confirmed || !open || !station || !go || !closeCoupler ||
+            !closeIncoming1 || !train || !mode || !refusedStation) {
+          return false;
+        }
         const auto withScript = [](CRectObj* object, const std::string& text) {
           object->SetScriptLen(static_cast<int>(text.size()));
           object->SetScriptData(text.c_str());
@@ -94,11 +119,15 @@ bool WriteSafetyDisplay(const RuntimeRoot& root, const std::string& name, COLORR
         withScript(script, "yk('YX0003', 1)");
         withScript(virtualPoint, "setvdval('VP0002', 1)");
         withScript(confirmed, "yk0('YX0003', '合2#进线?', 1)");
+        withScript(train, "trainctrl('SEQ7')");
+        withScript(mode, "modectrl('NOGROUP', 1)");
         auto* relay = new CStatusObj(CFRect(Area(kRelay.rect)));
         relay->SetStatusBaseAttr("protdev", "Value", "PD0001");
         return graph.AddAObject(relay) == 1 && graph.AddHotLink(link, 4, "YX0003", "1") != 0 &&
                graph.AddHotLink(open, 4, "YX0001", "0") != 0 && graph.AddHotLink(station, 9, "SS01", "") != 0 &&
-               graph.AddHotLink(go, 1, "S2", "") != 0;
+               graph.AddHotLink(go, 1, "S2", "") != 0 && graph.AddHotLink(closeCoupler, 4, "YX0005", "1") != 0 &&
+               graph.AddHotLink(closeIncoming1, 4, "YX0001", "1") != 0 &&
+               graph.AddHotLink(refusedStation, 9, "SS03", "") != 0;
       });
 }
 
@@ -186,6 +215,15 @@ TEST_F(SafetyPathsTest, EnterOnEverySafetyQuestionSendsNothing) {
     EXPECT_NE(output_.find(path), std::string::npos) << path;
   }
   EXPECT_EQ(output_.find(u8"发送: 用户=dispatcher 路径=脚本"), std::string::npos);
+  // The reset dialog opened for the relay clicked, and its tag question declined, each logged once
+  // naming the command and the relay.
+  EXPECT_NE(output_.find(u8"打开: 用户=dispatcher 路径=33202 保护复归 功能=保护对话框 表=- 代码=DEV0004 "), std::string::npos)
+      << output_;
+  const std::string resetDeclined =
+      u8"取消: 用户=dispatcher 路径=控制对话框 保护复归 功能=保护事件 表=- 代码=DEV0004 值=- 原因=挂牌设备的控制未经确认";
+  const size_t declinedAt = output_.find(resetDeclined);
+  EXPECT_NE(declinedAt, std::string::npos) << output_;
+  EXPECT_EQ(output_.find(resetDeclined, declinedAt + 1), std::string::npos) << "logged twice";
   EXPECT_EQ(Logged(log, {"\tVP0002\t"}), 0) << "the virtual position went to the command service";
   const compat::PixelSurface before[2] = {Shot("before0.png"), Shot("before1.png")};
   ExpectBeside(before[1], Shot("tag-link.png"), kCloseByLink, "the hot link's tag question");
@@ -208,6 +246,79 @@ TEST_F(SafetyPathsTest, AVirtualPositionNoFrontEndTakesIsSaidBesideTheClick) {
   EXPECT_NE(output_.find(u8"拒绝: 用户=dispatcher 路径=脚本 setvdval"), std::string::npos);
   EXPECT_NE(output_.find(u8"前置机未运行，虚遥信值无人送出"), std::string::npos);
   ExpectBeside(Shot("before0.png"), Shot("virtual-nobody.png"), kVirtualByScript, "the refusal", false, 1000);
+}
+
+// The three breakers of the incoming supplies never close into the state one of them forbids, from
+// whichever side: with both incomers closed, closing the coupler is refused by its interlock; with
+// 2# incoming and the coupler closed, closing 1# incoming by its own (2# incoming's side: the test
+// above). Each refusal names the state, in a box beside the click, logged once as the operator's.
+// And refusals the runtime decides itself come beside their click in words naming what is missing,
+// logged once: trainctrl on an object with no device, modectrl of a group without devices, a
+// station command the command service refuses (its point lies outside the real-time database).
+TEST_F(SafetyPathsTest, EveryBreakerIsRefusedFromItsSideAndEveryRefusalIsSaid) {
+  // The station SS03, with a point the real-time database lacks, in area 1.
+  root_.WriteFile("ss03-group.csv", "F1001_GROUPCODE,F1001_GROUPDESC,F1001_PARENTGROUPCODE,F1001_GROUPNO\n"
+                                    "SS03,SS03,LINE1,5\n");
+  root_.WriteFile("ss03-point.csv", "F4009_POINTCODE,F4009_POINTDESC,F1004_DEVCODE,F4004_MEASTYPEID,F1001_GROUPCODE,"
+                                    "F1001_CONCODE,F1010_APPSYSID,F4009_POINTNO,F4009_AOJ\n"
+                                    "YX0099,SS03,,1,SS03,SS03,1,1,1\n");
+  for (const auto& [table, file] : {std::pair{"KVMODEL.TB1001_GROUP", "ss03-group.csv"},
+                                    std::pair{"KVMODEL.TB4009_DIGPOINT", "ss03-point.csv"}}) {
+    const ToolRun load = RunProgram(RuntimeRoot::Program("kvsql"), {"load", table, root_.Join(file)});
+    ASSERT_EQ(0, load.exitCode) << load.out;
+  }
+  struct Side {
+    const char* name;
+    int incoming1, incoming2, coupler;  // the state the click finds
+    const Placed& link;
+    const char* point;
+    const char* words;
+  } sides[] = {
+      {"coupler", 1, 1, 0, kCloseCoupler, "YX0005", u8"1#进线与2#进线均在合位，禁止合母联"},
+      {"incoming1", 0, 1, 1, kCloseIncoming1, "YX0001", u8"2#进线与母联均在合位，禁止合1#进线"},
+  };
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.name);
+    RealtimeFields::SetLong("digital", "YX0001", "Value", side.incoming1);
+    RealtimeFields::SetLong("digital", "YX0003", "Value", side.incoming2);
+    RealtimeFields::SetLong("digital", "YX0005", "Value", side.coupler);
+    std::string steps = "modal shot 0 " + std::string(side.name) + ".png\nclick " + ClickPoint(side.link, 0) + "\nwait 300\n";
+    if (&side == &sides[0]) {
+      for (const auto& [name, object] : {std::pair<const char*, const Placed*>{"train", &kTrainByScript},
+                                         {"mode", &kModeByScript}, {"station", &kStationRefused}}) {
+        steps += "monitorshot 0 " + std::string(name) + "-before.png\nclick " + ClickPoint(*object, 0) +
+                 "\nwait 500\nmonitorshot 0 " + name + ".png\n";
+      }
+    }
+    Run(steps);
+    const std::string log = CommandLog();
+    SCOPED_TRACE(log);
+    const std::string refused = std::string(u8"拒绝: 联锁条件不满足，禁止操作：") + side.words;
+    EXPECT_EQ(Logged(log, {"\tdispatcher\t", "\t" + std::string(side.point) + "\t1\t", refused}), 1);
+    EXPECT_EQ(Logged(log, {"\t" + std::string(side.point) + "\t1\t"}), 1) << "sent or logged twice";
+    ExpectBeside(Shot("before0.png"), Shot(std::string(side.name) + ".png"), side.link, side.words);
+    EXPECT_EQ(RealtimeFields::Field("digital", side.point, "Value").value.lVal, 0) << "closed after all";
+  }
+  // Said beside each click, logged once with the words.
+  const struct {
+    const char* name;
+    const Placed& object;
+    const char* line;
+  } said[] = {
+      {"train", kTrainByScript, u8"原因=对象没有设备代码和遥信代码，无法确定权限区域，禁止序列控制"},
+      {"mode", kModeByScript, u8"原因=组NOGROUP中没有设备，无法确定权限区域，禁止设置运行方式"},
+      {"station", kStationRefused, u8"路径=热点 9 功能=SubstControl 表=- 代码=SS03 值=1 原因=厂站中没有实时库中的点"},
+  };
+  for (const auto& s : said) {
+    SCOPED_TRACE(s.name);
+    ExpectBeside(Shot(std::string(s.name) + "-before.png"), Shot(std::string(s.name) + ".png"), s.object, s.name,
+                 false, 1000);
+    const size_t at = output_.find(s.line);
+    ASSERT_NE(at, std::string::npos) << output_;
+    EXPECT_EQ(output_.find(s.line, at + 1), std::string::npos) << "logged twice";
+  }
+  EXPECT_EQ(output_.find("no area"), std::string::npos) << output_;
+  EXPECT_EQ(Logged(CommandLog(), {"\tSS03\t", u8"拒绝: 厂站中没有实时库中的点"}), 1) << CommandLog();
 }
 
 // What the relay's menu, the accident recall and the recall start open comes up beside what was

@@ -1,7 +1,7 @@
 // The dispatcher's paths through the background menu on the runtime shown on an X server of its own,
 // with the user's real input (the menus walked by their keys), on each monitor: a left click on 2#
 // incoming whose log-in is cancelled leaves nothing open, and one whose log-in is accepted opens the
-// device window beside it; back and forward walk the displays shown once each, saying so at the
+// device window beside it; its menu's queries open the device window on its status page unasked; back and forward walk the displays shown once each, saying so at the
 // ends beside the right click that asked; 事故返演, 启动追忆 and 登录 come up beside the right click
 // that opened the menu, whichever object was clicked before or lies under it, and the recall's
 // date takes typed digits; the navigator opened near a monitor's right edge lies on that monitor.
@@ -199,6 +199,21 @@ class XOperatorPathsTest : public XRuntimeTest {
     ASSERT_TRUE(Keys(keys));
   }
 
+  // The tab the device window shows in `window` (its tab strip's orange), counted from the window's
+  // left edge; -1 when no tab is seen.
+  static int SelectedTab(const Picture& shot, int monitor, const CRect& window) {
+    CRect selected(0, 0, 0, 0);
+    for (int y = window.top; y < window.bottom; ++y) {
+      for (int x = window.left; x < window.right; ++x) {
+        if (shot.At(monitor * kScreenWidth + x, y) != RGB(255, 206, 0)) continue;
+        if (selected.IsRectEmpty()) selected = CRect(x, y, x + 1, y + 1);
+        selected.UnionRect(&selected, CRect(x, y, x + 1, y + 1));
+      }
+    }
+    if (selected.Width() < 20) return -1;
+    return (selected.left - window.left + selected.Width() / 2) / selected.Width();
+  }
+
   // A box that came up on the monitor lies beside the click at `at`: within a hand's breadth of it
   // and not over it.
   static void ExpectBeside(const CRect& box, POINT at, const std::string& what) {
@@ -242,6 +257,24 @@ TEST_F(XOperatorPathsTest, TheBackgroundMenuHistoryLogInAndNavigatorOnBothMonito
     EXPECT_FALSE(device.PtInRect(breaker)) << "the device window covers the breaker";
     ASSERT_TRUE(Keys({"Escape"}));
     ASSERT_TRUE(WaitChange(before, m, closed)) << "the device window did not close";
+
+    // The device menu's queries, the last two rows of the point menu (设备点查询, 历史数据查询): each
+    // opens the device window beside the breaker on its status page, with no log-in asked first.
+    // Each right click lands apart from the one before it, which a fast run would take for a double click.
+    int across = -8;
+    for (const auto& query : {std::vector<std::string>{"Up", "Up", "Return"}, std::vector<std::string>{"Up", "Return"}}) {
+      SCOPED_TRACE(query.size() == 3 ? "设备点查询" : "历史数据查询");
+      Menu(m, POINT{breaker.x + across, breaker.y}, query);
+      across = -across;
+      ASSERT_TRUE(moveAway());
+      CRect shown;
+      ASSERT_TRUE(WaitChange(before, m, [](const CRect& r) { return r.Width() * r.Height() > 100000; }, &shown))
+          << "no device window for the query";
+      EXPECT_FALSE(shown.PtInRect(breaker)) << "the device window covers the breaker";
+      EXPECT_EQ(SelectedTab(Shot(m), m, shown), 1) << "the query did not show the status page";
+      ASSERT_TRUE(Keys({"Escape"}));
+      ASSERT_TRUE(WaitChange(before, m, closed)) << "the device window did not close";
+    }
   }
 
   CRect lastWords[2];
