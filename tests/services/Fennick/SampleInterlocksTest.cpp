@@ -39,7 +39,9 @@ TEST_F(FennickTest, EverySideOfTheParallelIncomersIsRefusedInEveryState) {
       SCOPED_TRACE(std::string(breaker.point) + " in state " + std::to_string(state));
       std::string refusal;
       EXPECT_EQ(othersClosed ? 0 : 1, csi.CheckInterlock("张三", breaker.point, 1, &refusal)) << Utf8Lossy(refusal);
-      if (othersClosed) EXPECT_EQ(kRefused + breaker.words, refusal) << Utf8Lossy(refusal);
+      if (othersClosed) {
+        EXPECT_EQ(kRefused + breaker.words, refusal) << Utf8Lossy(refusal);
+      }
       EXPECT_EQ(1, csi.CheckInterlock("张三", breaker.point, 0, nullptr)) << "opening refused";
       refusals += othersClosed ? 1 : 0;
     }
@@ -73,7 +75,9 @@ TEST_F(FennickTest, AVirtualPositionIsNotWrittenWhileItsBayIsLocal) {
         const bool refused = local == 1 && p.local != nullptr;
         std::string refusal;
         EXPECT_EQ(refused ? 0 : 1, csi.CheckInterlock("张三", p.point, value, &refusal)) << Utf8Lossy(refusal);
-        if (refused) EXPECT_EQ(kRefused + p.words, refusal) << Utf8Lossy(refusal);
+        if (refused) {
+          EXPECT_EQ(kRefused + p.words, refusal) << Utf8Lossy(refusal);
+        }
       }
     }
   }
