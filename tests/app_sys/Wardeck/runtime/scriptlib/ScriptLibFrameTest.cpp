@@ -326,12 +326,8 @@ TEST_F(ScriptLibFrameTest, AVirtualPointOfATaggedDeviceIsAskedAboutFirst) {
 // tip at the click, and logged by the gate and in the command log.
 TEST_F(ScriptLibFrameTest, AVirtualPointWriteIsCheckedWhenCarriedOutAndOneNobodyTakesIsSaid) {
   StartWithWindow(kDispatcher);
-  LoadModelRows("TB4011_DO", "F4011_POINTCODE,F4011_CTRLVALUE,F4025_DESCVALUE,F4011_SUPERVISE,F4011_CTRLACTION,"
-                             "F4011_CTLPERMSVPT,F4011_AOJ\nVP0001,1,2,0,1,vp_incomer_open,1\n");
-  root_.WriteFile("data/script/vp_incomer_open", "if dac.getdval('YX0001') == 1 then "
-                                                 "dac.setresult(1, '1#进线合位时不得置其虚拟位置') else "
-                                                 "dac.setresult(0, '') end\n");
-  RealtimeFields::SetLong("digital", "YX0001", "Value", 0);
+  // The sample's interlock of 1# incoming's virtual position: refused while its bay is local.
+  RealtimeFields::SetLong("digital", "YX0002", "Value", 0);
 
   CDataWrapperFT::ReleaseInstance();
   Reset();
@@ -348,8 +344,8 @@ TEST_F(ScriptLibFrameTest, AVirtualPointWriteIsCheckedWhenCarriedOutAndOneNobody
   EXPECT_EQ("虚遥信设值", sent.back().command);
   EXPECT_EQ("拒绝: 前置机未运行，虚遥信值无人送出", sent.back().outcome);
 
-  // A front end, and a delay in which this test closes 1# incoming, in the carry turn, before the
-  // write falls due.
+  // A front end, and a delay in which this test switches 1# incoming's bay to local, in the carry
+  // turn, before the write falls due.
   CDataWrapperFT* frontEnd = CDataWrapperFT::CreateInstance();
   ASSERT_NE(nullptr, frontEnd);
   root_.WriteFile("cfg/fennick.ini", "[命令执行]\n延时毫秒=1000\n");
@@ -359,14 +355,14 @@ TEST_F(ScriptLibFrameTest, AVirtualPointWriteIsCheckedWhenCarriedOutAndOneNobody
   fennick::CarryPlace meanwhile(fennick::CarryClock::now());
   std::string why;
   ASSERT_TRUE(fennick::RunInCarryTurn(
-      meanwhile, fennick::kCarryWriteBound, [] { RealtimeFields::SetLong("digital", "YX0001", "Value", 1); }, &why));
+      meanwhile, fennick::kCarryWriteBound, [] { RealtimeFields::SetLong("digital", "YX0002", "Value", 1); }, &why));
   lines = wardeck::host::RecentLines();
   ASSERT_EQ(1u, lines.size());
   EXPECT_NE(std::string::npos, lines[0].find("发送")) << lines[0];
   sent = SentWhen(before + 1);
   ASSERT_EQ(before + 1, sent.size());
   EXPECT_EQ("VP0001", sent.back().object);
-  EXPECT_EQ("拒绝: 联锁条件不满足，禁止操作：1#进线合位时不得置其虚拟位置", sent.back().outcome);
+  EXPECT_EQ("拒绝: 联锁条件不满足，禁止操作：1#进线在就地位置，禁止远方置1#进线虚拟位置", sent.back().outcome);
   WORD rtu = 0, point = 0;
   BYTE value = 0;
   EXPECT_EQ(0, frontEnd->GetAYx(&rtu, &point, &value)) << "sent to " << rtu << "/" << point;
