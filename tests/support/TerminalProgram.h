@@ -1,14 +1,13 @@
 // A program run on a pseudo-terminal of its own, as an operator at a terminal runs it: the terminal
 // is its standard input and outputs and its controlling terminal (/dev/tty), typed text reaches it
-// as keys do (typed text is not echoed back, as at a password prompt), and what it shows is read
-// with bounded waits.
+// as keys do (and is echoed as the terminal's settings say), and what it shows is read with bounded
+// waits.
 #pragma once
 
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,11 +29,6 @@ class TerminalProgram {
     argv.push_back(nullptr);
     pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
-      termios quiet {};
-      if (tcgetattr(STDIN_FILENO, &quiet) == 0) {
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-      }
       execve(program.c_str(), argv.data(), environ);
       _exit(127);
     }

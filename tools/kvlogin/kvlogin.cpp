@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -44,7 +43,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   compat::SecretText password;
-  compat::ReadSecretLine(std::cin, password);
+  compat::ReadSecretLineFromStandardInput(password);
   // Told apart from the settings, with the reason: a full disk, or a record the workstation cannot
   // trust (another user's, say), whose owner the trace just above this line names.
   std::string notAttached;

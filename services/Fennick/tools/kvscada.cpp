@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,7 +192,7 @@ int Send(int argc, char** argv) {
     return 2;
   }
   compat::SecretText password;
-  compat::ReadSecretLine(std::cin, password);
+  compat::ReadSecretLineFromStandardInput(password);
   // Told apart from the settings: on a full disk the workstation's record cannot be made, and the
   // reason names the disk.
   std::string notAttached;

@@ -29,13 +29,15 @@ void OpenBothIncomers(int coupler) {
   RealtimeFields::SetLong("digital", "YX0005", "Value", coupler);
 }
 
-// kvscada as a second workstation, at its operator's terminal: its password typed at once, its
-// answer to the tag question when the test gives it; what it shows is read with bounded waits.
+// kvscada as a second workstation, at its operator's terminal: its password typed at its prompt,
+// its answer to the tag question when the test gives it; what it shows is read with bounded waits.
 class SecondWorkstation {
  public:
   SecondWorkstation(const std::vector<std::string>& gbkArgs, const std::string& password)
       : tool_(ProgramPath("kvscada"), Utf8(gbkArgs)) {
-    if (!tool_.Type(password + "\n")) ADD_FAILURE() << "kvscada does not take its input";
+    if (!tool_.WaitUntilSaid("password: ", 60000) || !tool_.Type(password + "\n")) {
+      ADD_FAILURE() << "kvscada does not ask for its password: " << tool_.Said();
+    }
   }
 
   // Reads what it shows until it has said utf8Text, or until the bound runs out.

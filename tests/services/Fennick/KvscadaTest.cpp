@@ -28,11 +28,12 @@ ToolRun Kvscada(const std::vector<std::string>& gbkArgs, const std::string& inpu
   return RunProgram(ProgramPath("kvscada"), Utf8Args(gbkArgs), input);
 }
 
-// kvscada at an operator's terminal: the password typed at once, and the answer typed once the
+// kvscada at an operator's terminal: the password typed at its prompt, and the answer typed once the
 // question shows (typedAhead before it, with the password). Its exit code and what it showed.
 ToolRun KvscadaAtTerminal(const std::vector<std::string>& gbkArgs, const std::string& answer,
                           const std::string& typedAhead = "") {
   TerminalProgram tool(ProgramPath("kvscada"), Utf8Args(gbkArgs));
+  EXPECT_TRUE(tool.WaitUntilSaid("password: ", 60000)) << tool.Said();
   EXPECT_TRUE(tool.Type("zs-Pass1\n" + typedAhead));
   if (!answer.empty()) {
     EXPECT_TRUE(tool.WaitUntilSaid("(yes/no)", 60000)) << tool.Said();

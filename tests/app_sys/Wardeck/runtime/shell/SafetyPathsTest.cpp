@@ -121,7 +121,7 @@ class SafetyPathsTest : public clickpictures::TwoMonitorRunTest {
     std::vector<std::string> all = {"send", "dispatcher"};
     all.insert(all.end(), args.begin(), args.end());
     TerminalProgram tool(RuntimeRoot::Program("kvscada"), all);
-    tool.Type("dp-Pass1\n");
+    if (tool.WaitUntilSaid("password: ", 60000)) tool.Type("dp-Pass1\n");
     // Without a question the tool ends, and the wait with it.
     if (tool.WaitUntilSaid("(yes/no)", 60000)) tool.Type("yes\n");
     ToolRun run;
