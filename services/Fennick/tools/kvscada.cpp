@@ -54,6 +54,17 @@ std::string Gbk(const char* utf8) {
 // characters, which are shown escaped, never acted on.
 std::string Out(const std::string& gbkText) { return compat::EscapeControlCharacters(gbk::ToUtf8Lossy(gbkText)); }
 
+// A safety question as the terminal shows it: its own line breaks kept, every other control
+// character escaped as in Out.
+std::string QuestionText(const std::string& gbkQuestion) {
+  std::string shown;
+  size_t start = 0;
+  for (size_t end; (end = gbkQuestion.find('\n', start)) != std::string::npos; start = end + 1) {
+    shown += Out(gbkQuestion.substr(start, end - start)) + "\n";
+  }
+  return shown + Out(gbkQuestion.substr(start));
+}
+
 std::string StatusNames(unsigned status) {
   if (status == 0) return "NORMAL";
   std::string names;
@@ -219,12 +230,12 @@ int Send(int argc, char** argv) {
     const std::string question =
         !controlPoint.empty() ? fennick::TagQuestionFor(controlPoint) : fennick::TagQuestionForDevice(controlDevice);
     if (!question.empty()) {
-      const TerminalAnswer answer = AskOnTerminal(Out(question));
+      const TerminalAnswer answer = AskOnTerminal(QuestionText(question));
       if (answer == TerminalAnswer::kNoTerminal) {
         std::fprintf(stderr,
                      "kvscada: %s: the answer is taken only from a terminal, and this process has none; "
                      "nothing sent\n",
-                     Out(question).c_str());
+                     QuestionText(question).c_str());
         return 1;
       }
       if (answer != TerminalAnswer::kYes) {
