@@ -11,7 +11,6 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/mount.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "OtherUser.h"
+#include "StepProcess.h"
 
 extern char** environ;
 
@@ -37,43 +37,17 @@ enum class SmallDiskKind {
 
 class SmallDisk {
  public:
-  using Step = std::function<int()>;
+  using Step = StepProcess::Step;
 
   SmallDisk(const std::string& folder, size_t roomBytes, std::vector<Step> steps,
             SmallDiskKind kind = SmallDiskKind::kTmpfs)
-      : kind_(kind) {
-    const size_t bytes = SizeFor(folder, roomBytes, kind);
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ends[0]);
-      const bool laid = LayOver(folder, bytes, kind);
-      unsigned char index = 0;
-      while (read(ends[1], &index, 1) == 1) {
-        unsigned char result = index == kAskLaid ? (laid ? 0 : 1)
-                               : !laid || index >= steps.size() ? kCouldNotRun
-                                                                : static_cast<unsigned char>(steps[index]() & 0xFF);
-        if (send(ends[1], &result, 1, MSG_NOSIGNAL) != 1) break;
-      }
-      _exit(0);
-    }
-    close(ends[1]);
-    socket_ = ends[0];
-  }
-  ~SmallDisk() {
-    if (socket_ >= 0) close(socket_);
-    if (pid_ > 0) {
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
+      : kind_(kind),
+        process_([folder, bytes = SizeFor(folder, roomBytes, kind), kind] { return LayOver(folder, bytes, kind); },
+                 std::move(steps)) {}
 
   // Whether the file system lies over the folder; else why not, for the test's skip.
   bool Laid(std::string* whyNot) {
-    if (Ask(kAskLaid) == 0) return true;
+    if (process_.Ready()) return true;
     *whyNot = geteuid() != 0                  ? "a mount namespace of its own needs root"
               : kind_ == SmallDiskKind::kTmpfs ? "no tmpfs can be mounted in a mount namespace here"
                                                : "no ext2 file system on a loop device can be mounted here "
@@ -82,21 +56,9 @@ class SmallDisk {
   }
 
   // What step index returned (0..253); -1 when the file system is not laid or the process ended.
-  int Run(size_t index) {
-    const int result = Ask(static_cast<unsigned char>(index));
-    return result == kCouldNotRun ? -1 : result;
-  }
+  int Run(size_t index) { return process_.Run(index); }
 
  private:
-  static constexpr unsigned char kCouldNotRun = 0xFE;
-  static constexpr unsigned char kAskLaid = 0xFF;
-
-  int Ask(unsigned char command) {
-    unsigned char result = 0;
-    if (pid_ <= 0 || send(socket_, &command, 1, MSG_NOSIGNAL) != 1 || read(socket_, &result, 1) != 1) return -1;
-    return result;
-  }
-
   // A file system that holds what the folder holds with room left: each file and folder in whole
   // pages, and for ext2 its own bookkeeping besides.
   static size_t SizeFor(const std::string& folder, size_t roomBytes, SmallDiskKind kind) {
@@ -186,8 +148,7 @@ class SmallDisk {
   }
 
   SmallDiskKind kind_;
-  pid_t pid_ = -1;
-  int socket_ = -1;
+  StepProcess process_;
 };
 
 // Fills the file system that holds folder (a small disk's), writing as user (as this process's user
