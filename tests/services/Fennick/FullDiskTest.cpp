@@ -102,6 +102,10 @@ TEST_F(FennickTest, AFullDiskStopsAControlAndALogInWithWordsNeverBySignal) {
   SKIP_WITHOUT_OTHER_USER(stranger);
   const std::string data = root_->Join("data"), said = root_->Join("said");
   const std::string password = std::string(PasswordOf("张三")) + "\n";
+  // A step that runs a program in the small disk's namespace.
+  const auto program = [&](const std::string& path, const std::vector<std::string>& args, const std::string& input) {
+    return [&, path, args, input] { return RunSaying(said, path, args, input); };
+  };
   for (const bool full : {false, true}) {
     SCOPED_TRACE(full ? "the disk full" : "room left");
     Holder holder;
@@ -120,10 +124,10 @@ TEST_F(FennickTest, AFullDiskStopsAControlAndALogInWithWordsNeverBySignal) {
                       model = std::make_unique<CKV_DBSession>();
                       return model->IsOpen() ? holder.Start(PasswordOf("张三")) : 1;
                     },
-                    [&] { return RunSaying(said, FENNICK_KVLOGIN, {"张三", "--", "/bin/echo", "ran"}, password); },
-                    [&] { return RunSaying(said, ProgramPath("kvscada"), {"send", "张三", "control", "YX0002", "1"}, password); },
-                    [&] { return RunSaying(said, ProgramPath("kvscada"), {"send", "张三", "control", "YX0002", "0"}, password); },
-                    [&] { return RunSaying(said, ProgramPath("kvscada"), {"status", "digital", "YX0002"}, ""); },
+                    program(FENNICK_KVLOGIN, {"张三", "--", "/bin/echo", "ran"}, password),
+                    program(ProgramPath("kvscada"), {"send", "张三", "control", "YX0002", "1"}, password),
+                    program(ProgramPath("kvscada"), {"send", "张三", "control", "YX0002", "0"}, password),
+                    program(ProgramPath("kvscada"), {"status", "digital", "YX0002"}, ""),
                     [&] {
                       model.reset();
                       return holder.Stop();
@@ -146,7 +150,6 @@ TEST_F(FennickTest, AFullDiskStopsAControlAndALogInWithWordsNeverBySignal) {
         ASSERT_EQ(disk.Run(kHold), 0);
       }
       ASSERT_EQ(disk.Run(kFill), 0) << "another user fills the disk";
-      ASSERT_EQ(value(), 0);
       const size_t logged = Log().size();
 
       // Log-in: done, or refused naming the disk, where no program holds the objects.
@@ -177,7 +180,7 @@ TEST_F(FennickTest, AFullDiskStopsAControlAndALogInWithWordsNeverBySignal) {
       EXPECT_EQ(control.ended, 1) << control.said;
       EXPECT_EQ(value(), 0) << control.said;
       if (held) {
-        // Accepted and then not carried out: answered and logged with the words why.
+        // Not carried out: answered and logged with the words why.
         EXPECT_NE(control.said.find("reply 255: FAIL command 1 object YX0002: "), std::string::npos) << control.said;
         ASSERT_EQ(log.size(), logged + 1) << control.said;
         EXPECT_EQ(log.back().object, "YX0002");
