@@ -88,8 +88,8 @@ void MakeRoomForAnotherName(Records& records, const AccountNames& accounts) {
 
 // Why accounts with no failure store are refused (GBK, as every text here).
 std::string NoStoreText() {
-  return "; accounts without a failure store are an installation not finished (kvuser makes the store with "
-         "the accounts, once the disk has room)";
+  return "; accounts without a failure store are an installation not finished (kvuser makes it with the "
+         "accounts, and any program starting once the disk has room)";
 }
 
 enum class Saved {
