@@ -1,8 +1,11 @@
 #include "compat/secret_memory.h"
 
 #include <sodium.h>
+#include <termios.h>
+#include <unistd.h>
 
-#include <istream>
+#include <cstdio>
+#include <iostream>
 
 namespace compat {
 
@@ -24,6 +27,24 @@ bool ReadSecretLine(std::istream& in, std::string& text) {
   if (!std::getline(in, text)) return false;
   if (!text.empty() && text.back() == '\r') text.pop_back();
   return true;
+}
+
+bool ReadSecretLineFromStandardInput(std::string& text, const char* prompt) {
+  termios saved {};
+  const bool terminal = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
+  }
+  const bool got = ReadSecretLine(std::cin, text);
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fputs("\n", stderr);
+  }
+  return got;
 }
 
 }  // namespace compat

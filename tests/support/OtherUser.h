@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "StepProcess.h"
+
 struct OtherUser {
   uid_t uid = 0;
   gid_t gid = 0;
@@ -68,51 +70,19 @@ inline bool FindAccountSharingPrimaryGroup(const OtherUser& user, OtherUser* oth
 // A process of the other user that does the steps it is given, one at a time when the test asks.
 // It is forked at once, before the test makes anything: it inherits no mapping, descriptor or handle
 // of the system's objects that the test makes later, and reaches them only as a stranger would.
-class OtherUserProcess {
+class OtherUserProcess : public StepProcess {
  public:
-  using Step = std::function<int()>;
+  using Step = StepProcess::Step;
 
-  OtherUserProcess(const OtherUser& user, std::vector<Step> steps) {
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ends[0]);
-      const bool became = setgroups(user.groups.size(), user.groups.data()) == 0 && setgid(user.gid) == 0 &&
-                          setuid(user.uid) == 0 &&
-                          geteuid() == user.uid;
-      unsigned char index = 0;
-      while (read(ends[1], &index, 1) == 1) {
-        unsigned char result = !became || index >= steps.size() ? kCouldNotRun : steps[index]() & 0xFF;
-        if (send(ends[1], &result, 1, MSG_NOSIGNAL) != 1) break;
-      }
-      _exit(0);
-    }
-    close(ends[1]);
-    socket_ = ends[0];
-  }
-  ~OtherUserProcess() {
-    if (socket_ >= 0) close(socket_);
-    if (pid_ > 0) {
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-  }
-  OtherUserProcess(const OtherUserProcess&) = delete;
-  OtherUserProcess& operator=(const OtherUserProcess&) = delete;
-
-  // Runs step index in the other user's process and returns what it returned (0..253); -1 when
-  // the process could not become that user or ended.
-  int Run(size_t index) {
-    unsigned char command = static_cast<unsigned char>(index), result = 0;
-    if (pid_ <= 0 || send(socket_, &command, 1, MSG_NOSIGNAL) != 1 || read(socket_, &result, 1) != 1) return -1;
-    return result == kCouldNotRun ? -1 : result;
-  }
-
- private:
-  static constexpr unsigned char kCouldNotRun = 0xFE;
-  pid_t pid_ = -1;
-  int socket_ = -1;
+  // Run(index) gives what the step returned (0..253); -1 when the process could not become that
+  // user or ended.
+  OtherUserProcess(const OtherUser& user, std::vector<Step> steps)
+      : StepProcess(
+            [user] {
+              return setgroups(user.groups.size(), user.groups.data()) == 0 && setgid(user.gid) == 0 &&
+                     setuid(user.uid) == 0 && geteuid() == user.uid;
+            },
+            std::move(steps)) {}
 };
 
 // The other user when this machine has one to act as: for tests whose cases mean something either

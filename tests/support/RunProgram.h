@@ -16,8 +16,9 @@ struct ToolRun {
   std::string out;
 };
 
-inline ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                          const std::string& input = "") {
+// Runs it; with ownSession in a session of its own, which has no terminal (no /dev/tty to open).
+inline ToolRun RunProgramIn(bool ownSession, const std::string& program, const std::vector<std::string>& args,
+                            const std::string& input) {
   ToolRun run;
   int out[2], in[2];
   if (pipe2(out, O_CLOEXEC) != 0) return run;
@@ -34,8 +35,12 @@ inline ToolRun RunProgram(const std::string& program, const std::vector<std::str
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (ownSession) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   pid_t pid = -1;
-  bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  bool started = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   close(in[0]);
@@ -51,4 +56,16 @@ inline ToolRun RunProgram(const std::string& program, const std::vector<std::str
   int status = 0;
   if (started && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   return run;
+}
+
+inline ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& input = "") {
+  return RunProgramIn(false, program, args, input);
+}
+
+// The same, as a job started where no terminal is (a service, a pipe from another machine): the
+// program cannot reach the terminal of whoever runs the tests.
+inline ToolRun RunProgramWithoutTerminal(const std::string& program, const std::vector<std::string>& args,
+                                         const std::string& input = "") {
+  return RunProgramIn(true, program, args, input);
 }

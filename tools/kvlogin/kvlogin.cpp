@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -44,12 +43,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   compat::SecretText password;
-  compat::ReadSecretLine(std::cin, password);
-  // Told apart from the settings: a record the workstation cannot trust (another user's, say) is
-  // named in the trace just above this line.
-  if (!jonquel::AttachWorkstation()) {
+  compat::ReadSecretLineFromStandardInput(password);
+  // Told apart from the settings, with the reason: a full disk, or a record the workstation cannot
+  // trust (another user's, say), whose owner the trace just above this line names.
+  std::string notAttached;
+  if (!jonquel::AttachWorkstation(&notAttached)) {
     compat::WipeText(password);
-    std::fprintf(stderr, "kvlogin: the workstation's log-in record of KVROOT cannot be made or opened\n");
+    std::fprintf(stderr, "kvlogin: the workstation's log-in record of KVROOT cannot be made or opened: %s\n",
+                 notAttached.c_str());
     return 1;
   }
   if (RBAC_Initialize() == 0) {

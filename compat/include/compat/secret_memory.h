@@ -19,6 +19,10 @@ void WipeText(std::string& text);
 // buffer made large enough first, so that no copy of a part of it is left behind as it grows.
 // False at the end of the input with nothing read.
 bool ReadSecretLine(std::istream& in, std::string& text);
+// Reads the line from standard input (std::cin) as ReadSecretLine does. When standard input is a
+// terminal, prompt goes to standard error first and what is typed is not echoed, so the secret is
+// never shown: input typed before the prompt is thrown away, and echo comes back afterwards.
+bool ReadSecretLineFromStandardInput(std::string& text, const char* prompt = "password: ");
 
 // A text that holds a secret: wiped when it goes. It is a std::string, so it can be handed to
 // whatever fills or reads one; a copy made from it is the copier's to wipe.

@@ -29,6 +29,8 @@ DWORD Win32ErrorFromErrno(int errnoValue) {
     case EBUSY:
     case EAGAIN: return ERROR_BUSY;
     case ETIMEDOUT: return ERROR_TIMEOUT;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
     case ENOSYS:
     case ENOTSUP: return ERROR_NOT_SUPPORTED;
     default: return ERROR_INVALID_PARAMETER;

@@ -15,6 +15,7 @@
 #include "compat/diag.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
+#include "compat/sys/lasterror.h"
 #include "compat/sys/os_user.h"
 #include "compat/trusted_folders.h"
 
@@ -185,6 +186,17 @@ bool ObjectFolder::SocketAddress(const std::string& name, sockaddr_un* address, 
   std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
   *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
   return true;
+}
+
+std::string NamedObjectFailureText(DWORD error) {
+  const std::string folder = "the folder of named objects " + ObjectFolderPath();
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "the disk of " + folder + " is full";
+    case ERROR_ACCESS_DENIED: return folder + ", or the object in it, is refused (the log says why)";
+    case ERROR_TIMEOUT: return "another process keeps the name in " + folder + " past the wait";
+    default: return "it cannot be made in " + folder + " (error " + std::to_string(error) + ")";
+  }
 }
 
 }  // namespace compat

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "compat/sys/file_space.h"
 #include "compat/sys/handle.h"
 #include "compat/sys/lasterror.h"
 #include "compat/sys/object_folder.h"
@@ -206,7 +207,9 @@ SharedSegment::Result SharedSegment::Acquire(const std::string& name, SegmentKin
   segment->guardFd_ = guard;  // from here the segment releases the guard, also when it is discarded
   segment->dataSize_ = dataSize;
   segment->length_ = kSegmentHeaderBytes + dataSize;
-  if (ftruncate(fd, static_cast<off_t>(segment->length_)) != 0 || flock(fd, LOCK_SH) != 0 ||
+  // Its space reserved before anything is written through the mapping: on a full disk the block
+  // is refused here (ERROR_DISK_FULL), where a sparse file would end the writer with SIGBUS.
+  if (!compat::ReserveFileSpace(fd, segment->length_) || flock(fd, LOCK_SH) != 0 ||
       (segment->base_ = MapApart(fd, segment->length_)) == MAP_FAILED) {
     DWORD error = compat::Win32ErrorFromErrno(errno);
     segment->base_ = nullptr;

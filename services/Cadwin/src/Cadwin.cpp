@@ -11,6 +11,7 @@
 #include <string>
 
 #include "compat/diag.h"
+#include "compat/escaped_text.h"
 #include "compat/gbk.h"
 #include "compat/log_files.h"
 #include "compat/paths.h"
@@ -104,34 +105,11 @@ std::string WithoutLineEnd(std::string text) {
   return text;
 }
 
-// One message as one line: what is left of its line breaks and control characters after the line
-// end is dropped is written escaped, so that no message can start a line of its own (with a time
-// stamp of its choosing): control characters and DEL become \n, \r, \t or \xHH. Texts come from
-// GBK, which holds no other line separators; all other bytes stay as they are.
-std::string EscapedLine(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  char escape[8];
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\n') {
-      out += "\\n";
-    } else if (byte == '\r') {
-      out += "\\r";
-    } else if (byte == '\t') {
-      out += "\\t";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      out += escape;
-    } else {
-      out += static_cast<char>(byte);
-    }
-  }
-  return out;
-}
-
+// Each message is one line: what is left of its line breaks and control characters after the line
+// end is dropped is written escaped (compat/escaped_text.h), so that no message can start a line of
+// its own (with a time stamp of its choosing) nor make a terminal that shows it act.
 void TraceToLog(const char* utf8Text) {
-  WriteLine(Timestamp() + " [trace] " + EscapedLine(WithoutLineEnd(utf8Text)) + "\n");
+  WriteLine(Timestamp() + " [trace] " + compat::EscapeControlCharacters(WithoutLineEnd(utf8Text)) + "\n");
 }
 
 }  // namespace
@@ -196,5 +174,5 @@ void kprintf(int module, int channel, int level, const char* format, ...) {
   va_end(args);
   char prefix[48];
   std::snprintf(prefix, sizeof prefix, " [%d.%d.%d] ", module, channel, level);
-  WriteLine(Timestamp() + prefix + EscapedLine(WithoutLineEnd(gbk::ToUtf8Lossy(text))) + "\n");
+  WriteLine(Timestamp() + prefix + compat::EscapeControlCharacters(WithoutLineEnd(gbk::ToUtf8Lossy(text))) + "\n");
 }

@@ -12,6 +12,7 @@
 
 #include "Cadwin.h"
 #include "Fennick/CommandLog.h"
+#include "compat/escaped_text.h"
 #include "compat/gbk.h"
 #include "compat/log_files.h"
 #include "compat/paths.h"
@@ -19,13 +20,6 @@
 namespace fennick {
 
 namespace {
-
-std::string Clean(const std::string& gbkText) {
-  std::string text = gbk::ToUtf8Lossy(gbkText);
-  for (char& c : text)
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  return text;
-}
 
 std::string Now() {
   auto now = std::chrono::system_clock::now();
@@ -40,19 +34,26 @@ std::string Now() {
   return text;
 }
 
-std::string FromLog(const std::string& utf8) {
+std::string GbkOf(const std::string& utf8) {
   std::string gbkText;
   return gbk::FromUtf8(utf8, gbkText) ? gbkText : utf8;
 }
+
+std::string FromLog(const std::string& logged) { return GbkOf(compat::ReadBackEscapedText(logged)); }
 
 }  // namespace
 
 std::string CommandLogPath() { return compat::KvPath("log\\scada_commands.log"); }
 
+std::string LoggedFieldText(const std::string& gbkText) {
+  return compat::EscapeControlsAndBackslashes(gbk::ToUtf8Lossy(gbkText));
+}
+
 bool WriteCommandLog(const CommandLogEntry& entry) {
-  const std::string time = entry.time.empty() ? Now() : entry.time;
-  std::string line = time + "\t" + Clean(entry.user) + "\t" + Clean(entry.command) + "\t" + Clean(entry.object) +
-                     "\t" + Clean(entry.value) + "\t" + Clean(entry.outcome) + "\n";
+  const std::string time = entry.time.empty() ? Now() : LoggedFieldText(entry.time);
+  std::string line = time + "\t" + LoggedFieldText(entry.user) + "\t" + LoggedFieldText(entry.command) + "\t" +
+                     LoggedFieldText(entry.object) + "\t" + LoggedFieldText(entry.value) + "\t" +
+                     LoggedFieldText(entry.outcome) + "\n";
   std::string why;
   std::unique_ptr<compat::LogFolder> folder = compat::LogFolder::Open(compat::KvPath("log"), &why);
   int fd = folder ? folder->OpenForAppend("scada_commands.log", 0640, &why) : -1;
@@ -69,7 +70,7 @@ bool WriteCommandLog(const CommandLogEntry& entry) {
   // The command itself goes on. The process log, which more people may read than the command
   // log, says which line is missing (its time and kind) and why, not what it held.
   kprintf(0, 0, 0, "Fennick: the command %s of %s is not recorded in the command log: %s", entry.command.c_str(),
-          time.c_str(), FromLog(why).c_str());
+          time.c_str(), GbkOf(why).c_str());
   return false;
 }
 
@@ -94,8 +95,8 @@ bool ReadCommandLog(std::vector<CommandLogEntry>& entries) {
       from = tab + 1;
     }
     if (fields.size() != 6) continue;
-    entries.push_back({fields[0], FromLog(fields[1]), FromLog(fields[2]), FromLog(fields[3]), FromLog(fields[4]),
-                       FromLog(fields[5])});
+    entries.push_back({compat::ReadBackEscapedText(fields[0]), FromLog(fields[1]), FromLog(fields[2]),
+                       FromLog(fields[3]), FromLog(fields[4]), FromLog(fields[5])});
   }
   return true;
 }

@@ -1,8 +1,8 @@
 // kvscada: SCADA commands from the shell, the command log and the status words of points.
 //   kvscada send USER COMMAND ARGS...   (the user's password on standard input; for a control of
 //                                        a device that carries a tag, or a protection setting or
-//                                        reset of one, "yes" on the next line)
-//   kvscada log
+//                                        reset of one, "yes" typed on the terminal once asked)
+//   kvscada log                         (control characters of the log shown escaped)
 //   kvscada status TABLE CODE
 // Texts on the command line and on the terminal are UTF-8.
 #include <unistd.h>
@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +20,10 @@
 #include "Fennick.h"
 #include "Jonquel/Login.h"
 #include "Jonquel/Rbac.h"
+#include "Jonquel/Workstation.h"
+#include "TerminalQuestion.h"
 #include "compat/decimal_number.h"
+#include "compat/escaped_text.h"
 #include "compat/gbk.h"
 #include "compat/secret_memory.h"
 #include "compat/whole_number.h"
@@ -30,9 +32,9 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: kvscada send USER COMMAND ARGS...   (password on standard input; \"yes\" on the\n"
-               "                                            next line to control, set or reset a\n"
-               "                                            tagged device)\n"
+               "usage: kvscada send USER COMMAND ARGS...   (password on standard input; \"yes\" typed on\n"
+               "                                            the terminal when asked to control, set\n"
+               "                                            or reset a tagged device)\n"
                "         control CODE VALUE | tap CODE VALUE [TYPE] | manual TABLE CODE 0|1 |\n"
                "         activate TABLE CODE | clearflash TABLE CODE | station CODE 1|20|21 |\n"
                "         group CODE MODE | train TEXT | pdr GROUP | tagon DEVICE TYPE ORIENTATION |\n"
@@ -48,7 +50,20 @@ std::string Gbk(const char* utf8) {
   return gbk::FromUtf8(utf8, out) ? out : std::string(utf8);
 }
 
-std::string Out(const std::string& gbkText) { return gbk::ToUtf8Lossy(gbkText); }
+// A text for the terminal: an interlock's words, a point code or a number typed can carry control
+// characters, which are shown escaped, never acted on.
+std::string Out(const std::string& gbkText) { return compat::EscapeControlCharacters(gbk::ToUtf8Lossy(gbkText)); }
+
+// A safety question as the terminal shows it: its own line breaks kept, every other control
+// character escaped as in Out.
+std::string QuestionText(const std::string& gbkQuestion) {
+  std::string shown;
+  size_t start = 0;
+  for (size_t end; (end = gbkQuestion.find('\n', start)) != std::string::npos; start = end + 1) {
+    shown += Out(gbkQuestion.substr(start, end - start)) + "\n";
+  }
+  return shown + Out(gbkQuestion.substr(start));
+}
 
 std::string StatusNames(unsigned status) {
   if (status == 0) return "NORMAL";
@@ -188,7 +203,17 @@ int Send(int argc, char** argv) {
     return 2;
   }
   compat::SecretText password;
-  compat::ReadSecretLine(std::cin, password);
+  compat::ReadSecretLineFromStandardInput(password);
+  // Told apart from the settings: on a full disk the workstation's record cannot be made, and the
+  // reason names the disk.
+  std::string notAttached;
+  if (!jonquel::AttachWorkstation(&notAttached)) {
+    compat::WipeText(password);
+    std::fprintf(stderr,
+                 "kvscada: the workstation's log-in record of KVROOT cannot be made or opened: %s; nothing sent\n",
+                 notAttached.c_str());
+    return 1;
+  }
   if (RBAC_Initialize() == 0) {
     std::fprintf(stderr, "kvscada: the user settings cannot be read\n");
     return 1;
@@ -200,15 +225,20 @@ int Send(int argc, char** argv) {
     std::fprintf(stderr, "kvscada: user or password refused\n");
     return 1;
   }
-  // A write to a tagged device goes only when the line after the password says "yes".
+  // A write to a tagged device goes only when the operator answers "yes" on the terminal.
   if (!controlPoint.empty() || !controlDevice.empty()) {
     const std::string question =
         !controlPoint.empty() ? fennick::TagQuestionFor(controlPoint) : fennick::TagQuestionForDevice(controlDevice);
     if (!question.empty()) {
-      std::fprintf(stderr, "kvscada: %s (yes/no)\n", Out(question).c_str());
-      std::string answer;
-      std::getline(std::cin, answer);
-      if (answer != "yes") {
+      const TerminalAnswer answer = AskOnTerminal(QuestionText(question));
+      if (answer == TerminalAnswer::kNoTerminal) {
+        std::fprintf(stderr,
+                     "kvscada: %s: the answer is taken only from a terminal, and this process has none; "
+                     "nothing sent\n",
+                     QuestionText(question).c_str());
+        return 1;
+      }
+      if (answer != TerminalAnswer::kYes) {
         std::fprintf(stderr, "kvscada: not confirmed; nothing sent\n");
         return 1;
       }
@@ -247,9 +277,12 @@ int Log() {
     std::fprintf(stderr, "kvscada: the command log cannot be read\n");
     return 1;
   }
+  // Each field as the log holds it: a line an older version wrote with control characters as they
+  // are is shown escaped too, so that nothing in the log makes the terminal act.
+  const auto shown = [](const std::string& field) { return fennick::LoggedFieldText(field); };
   for (const auto& e : entries)
-    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", e.time.c_str(), Out(e.user).c_str(), Out(e.command).c_str(),
-                Out(e.object).c_str(), Out(e.value).c_str(), Out(e.outcome).c_str());
+    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", shown(e.time).c_str(), shown(e.user).c_str(), shown(e.command).c_str(),
+                shown(e.object).c_str(), shown(e.value).c_str(), shown(e.outcome).c_str());
   return 0;
 }
 

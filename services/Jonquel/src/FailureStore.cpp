@@ -157,8 +157,6 @@ std::size_t FailureSlotsFor(std::size_t accounts) {
   return (wanted + kSlotRounding - 1) / kSlotRounding * kSlotRounding;
 }
 
-bool IsNoRoomError(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-
 FailureStore::FailureStore(std::string osPath) : path_(std::move(osPath)) {}
 
 FailureStore::~FailureStore() {

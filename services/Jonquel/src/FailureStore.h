@@ -32,9 +32,6 @@ using FailureRecords = std::map<std::string, FailureRecord>;
 // bigger store.
 std::size_t FailureSlotsFor(std::size_t accounts);
 
-// True when errno (after a failed write or a failed Remake) says the disk has no room for more.
-bool IsNoRoomError(int error);
-
 class FailureStore {
  public:
   explicit FailureStore(std::string osPath);
@@ -49,6 +46,8 @@ class FailureStore {
   const FailureRecords& Records() const { return records_; }
   // The slots of the store of fixed size now open; 0 when there is none (missing, or older form).
   std::size_t Room() const { return slots_; }
+  // No store was found by Open (nor made since).
+  bool Missing() const { return fd_ < 0; }
   // A store whose both copies failed their check (a damaged file): its records are lost.
   bool Damaged() const { return damaged_; }
 

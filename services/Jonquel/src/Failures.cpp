@@ -30,6 +30,27 @@ void DropRanOut(Records& records, long long nowMs) {
   }
 }
 
+// A retry or lock-out time further ahead than its own length (the back-off of the record's
+// failures, the policy's lock-out) was set by a clock that has been put back since: it is taken as
+// that length from now, so that no wait outlasts its own length however the clock moves. True when
+// a time was changed.
+bool BoundWaits(Records& records, long long nowMs, const LoginPolicy& policy) {
+  bool changed = false;
+  const long long lockOutMs = policy.lockoutMinutes * 60000LL;
+  for (auto& [name, r] : records) {
+    const long long backOffMs = BackOffMs(r.failures);
+    if (r.retryAtMs > nowMs + backOffMs) {
+      r.retryAtMs = nowMs + backOffMs;
+      changed = true;
+    }
+    if (r.lockedUntilMs > 0 && lockOutMs > 0 && r.lockedUntilMs > nowMs + lockOutMs) {
+      r.lockedUntilMs = nowMs + lockOutMs;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 // When the record's last failure was: its retry time less the wait that failure gave.
 long long LastFailureMs(const FailureRecord& r) { return r.retryAtMs - BackOffMs(r.failures); }
 
@@ -65,26 +86,32 @@ void MakeRoomForAnotherName(Records& records, const AccountNames& accounts) {
   for (; others >= kMaxFailureRecords; --others) records.erase(OldestOther(records, &accounts));
 }
 
+// Why accounts with no failure store are refused (GBK, as every text here).
+std::string NoStoreText() {
+  return "; accounts without a failure store are an installation not finished (kvuser makes it with the "
+         "accounts, and any program starting once the disk has room)";
+}
+
 enum class Saved {
   kYes,
   kNotRecorded,  // the store there is cannot take the records (why)
-  kRefused,      // no store can be made, and not for want of room (why)
+  kRefused,      // there is no store of fixed size, and none can be made (why)
 };
 
 // Writes records into the store, in place where it has the room the accounts need. Else a store of
 // that size is made first (the only step that needs disk space); where it cannot be made for want
 // of room, the store there is keeps its size and the names that are no account whose failures are
-// oldest give way in it.
+// oldest give way in it. With no store of fixed size at all (none was ever made, or only one of the
+// older form is there) and none that can be made, nothing can be counted: refused.
 Saved Save(FailureStore& store, Records& records, std::size_t slotsWanted, const AccountNames* accounts,
            long long nowMs, std::string* why) {
   DropRanOut(records, nowMs);
   std::string failed;
   if (store.Room() < slotsWanted) {
     if (store.Remake(records, slotsWanted, &failed)) return Saved::kYes;
-    const bool noRoom = IsNoRoomError(errno);
     if (store.Room() == 0) {
-      if (why != nullptr) *why = DiskText(failed);
-      return noRoom ? Saved::kNotRecorded : Saved::kRefused;
+      if (why != nullptr) *why = DiskText(failed) + (store.Missing() ? NoStoreText() : "");
+      return Saved::kRefused;
     }
   }
   while (records.size() > store.Room()) {
@@ -149,22 +176,31 @@ FailureRecord ReadFailureRecord(std::string_view name) {
   return it == store.Records().end() ? FailureRecord() : it->second;
 }
 
-void PrepareFailureStore(const Settings& settings) {
+bool PrepareFailureStore(const Settings& settings, int waitMs, std::string* why) {
   const std::size_t slots = FailureSlotsFor(settings.accounts.size());
   {
     FailureStore store(StorePath());
-    if (store.Open(false, nullptr) && store.Room() >= slots) return;
+    if (store.Open(false, nullptr) && store.Room() >= slots) return true;
   }
-  // Made by whichever program gets there first; one that finds the lock taken leaves it to that one.
-  StoreLock lock(0);
+  StoreLock lock(waitMs);
+  std::string failed;
+  if (!lock.Held()) {
+    if (why != nullptr) *why = lock.Why();
+    return false;
+  }
   FailureStore store(StorePath());
-  std::string why;
-  if (!lock.Held() || !store.Open(true, nullptr) || store.Room() >= slots) return;
+  if (!store.Open(true, &failed)) {
+    if (why != nullptr) *why = DiskText(failed);
+    return false;
+  }
+  if (store.Room() >= slots) return true;
   Records records = store.Records();
   DropRanOut(records, FailureClockMs());
-  if (!store.Remake(records, slots, &why) && IsNoRoomError(errno)) {
-    TRACE("rbac: the failure store cannot be made while the disk is full: %s\n", why.c_str());
-  }
+  if (store.Remake(records, slots, &failed)) return true;
+  const std::string reason = DiskText(failed) + (store.Missing() ? NoStoreText() : "");
+  TRACE("rbac: the failure store cannot be made: %s\n", reason.c_str());
+  if (why != nullptr) *why = reason;
+  return false;
 }
 
 Attempt BeginAttempt(std::string_view name, const Settings& settings, long long nowMs, const LoginPolicy& policy) {
@@ -186,6 +222,7 @@ Attempt BeginAttempt(std::string_view name, const Settings& settings, long long 
   }
   Records records = store.Records();
   DropRanOut(records, nowMs);
+  const bool bounded = BoundWaits(records, nowMs, policy);
   const std::string key(name);
   const AccountNames accounts(settings);
   if (records.count(key) == 0 && !accounts.Holds(key)) MakeRoomForAnotherName(records, accounts);
@@ -198,6 +235,8 @@ Attempt BeginAttempt(std::string_view name, const Settings& settings, long long 
   }
   if (attempt.gate != AttemptGate::kChecked) {
     attempt.record = r;
+    // A wait bounded now is kept so: it runs from now, not again from each later attempt.
+    if (bounded) Save(store, records, FailureSlotsFor(accounts.Count()), &accounts, nowMs, nullptr);
     return attempt;
   }
   ++r.failures;

@@ -12,6 +12,7 @@
 #include "compat/gbk.h"
 #include "compat/paths.h"
 #include "compat/sys/all.h"
+#include "compat/sys/object_folder.h"
 
 namespace jonquel {
 namespace {
@@ -58,7 +59,15 @@ SharedLogin* Map(HANDLE mapping) {
   return record;
 }
 
-SharedLogin* AttachedRecord() {
+// Why the record is not attached (UTF-8), for a caller that asked.
+SharedLogin* NotAttached(const char* what, DWORD error, std::string* why) {
+  const std::string reason = compat::NamedObjectFailureText(error);
+  TRACE("rbac: the workstation's log-in %s cannot be made or opened: %s\n", what, DiskText(reason).c_str());
+  if (why != nullptr) *why = reason;
+  return nullptr;
+}
+
+SharedLogin* AttachedRecord(std::string* why = nullptr) {
   Attachment& a = Attached();
   std::lock_guard<std::mutex> lock(a.mutex);
   std::string root = compat::KvRoot();
@@ -66,16 +75,13 @@ SharedLogin* AttachedRecord() {
   if (a.record != nullptr) {
     UnmapViewOfFile(a.record);
     CloseHandle(a.mapping);
-    if (a.writer != nullptr) CloseHandle(a.writer);
+    CloseHandle(a.writer);
     a.record = nullptr;
     a.mapping = a.writer = nullptr;
   }
   compat::SharedMappingResult result;
   HANDLE mapping = compat::CreateSharedMapping(kMappingName, sizeof(SharedLogin), compat::kSharedObjectWaitMs, &result);
-  if (mapping == nullptr) {
-    TRACE("rbac: the workstation's log-in record cannot be made\n");
-    return nullptr;
-  }
+  if (mapping == nullptr) return NotAttached("record", GetLastError(), why);
   if (result == compat::SharedMappingResult::Created) {
     void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(SharedLogin));
     if (view == nullptr) {
@@ -90,11 +96,22 @@ SharedLogin* AttachedRecord() {
   SharedLogin* record = Map(mapping);
   if (record == nullptr) {
     TRACE("rbac: the workstation's log-in record is not of this version\n");
+    if (why != nullptr) *why = "the record found is not of this version";
     CloseHandle(mapping);
     return nullptr;
   }
+  // The writers' mutex is held from the start, as the record is: a disk that fills up later, when
+  // no new named object can be made, keeps no process that holds them from logging in.
+  HANDLE writer = CreateMutex(nullptr, FALSE, kWriterMutexName);
+  if (writer == nullptr) {
+    const DWORD error = GetLastError();
+    UnmapViewOfFile(record);
+    CloseHandle(mapping);
+    return NotAttached("record's writers' mutex", error, why);
+  }
   a.mapping = mapping;
   a.record = record;
+  a.writer = writer;
   a.root = root;
   return record;
 }
@@ -129,10 +146,8 @@ bool Write(Change change) {
   HANDLE writer;
   {
     std::lock_guard<std::mutex> lock(a.mutex);
-    if (a.writer == nullptr) a.writer = CreateMutex(nullptr, FALSE, kWriterMutexName);
     writer = a.writer;
   }
-  if (writer == nullptr) return false;
   DWORD wait = WaitForSingleObject(writer, compat::kSharedObjectWaitMs);
   if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) {
     TRACE("rbac: the workstation's log-in record is held by another process\n");
@@ -153,7 +168,7 @@ bool Write(Change change) {
 
 }  // namespace
 
-bool AttachWorkstation() { return AttachedRecord() != nullptr; }
+bool AttachWorkstation(std::string* why) { return AttachedRecord(why) != nullptr; }
 
 bool ReadWorkstation(WorkstationLogin& login, bool attach) {
   login = WorkstationLogin();

@@ -3,9 +3,6 @@
 // from the command line, where other users could see it); nothing printed holds a hash. Each change
 // is made under the files' lock (SettingsLock) on the files as they are then, after the password
 // was asked for and hashed, so a change another administrator made meanwhile is kept.
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -105,23 +102,8 @@ void Save(const Settings& settings) {
 
 // One line from standard input, without echo on a terminal, as GBK into password.
 void ReadPassword(std::string& password) {
-  bool terminal = isatty(STDIN_FILENO) != 0;
-  termios saved {};
-  if (terminal && tcgetattr(STDIN_FILENO, &saved) == 0) {
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    std::fputs("password: ", stderr);
-  } else {
-    terminal = false;
-  }
   compat::SecretText line;
-  bool got = compat::ReadSecretLine(std::cin, line);
-  if (terminal) {
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    std::fputs("\n", stderr);
-  }
-  if (!got) throw UsageError("no password on standard input");
+  if (!compat::ReadSecretLineFromStandardInput(line)) throw UsageError("no password on standard input");
   password.reserve(line.size());
   if (!gbk::FromUtf8(line, password)) {
     compat::WipeText(password);
@@ -342,13 +324,23 @@ int Run(std::vector<std::string> args) {
     ReadPassword(password);
     if (!SetPassword(hashed, password)) throw std::runtime_error("the password cannot be hashed (no memory or no random numbers)");
   }
-  // Read, changed and written under the files' lock: whatever another kvuser or a log-in changed
-  // while this one waited for its password is kept.
-  SettingsLock lock;
-  if (!lock.Held()) throw std::runtime_error("the account settings cannot be locked: " + Utf8(lock.Why()));
-  Settings s = LoadForEdit();
-  Apply(s, args, SetsPassword(args) ? &hashed : nullptr);
-  Save(s);
+  Settings s;
+  {
+    // Read, changed and written under the files' lock: whatever another kvuser or a log-in changed
+    // while this one waited for its password is kept.
+    SettingsLock lock;
+    if (!lock.Held()) throw std::runtime_error("the account settings cannot be locked: " + Utf8(lock.Why()));
+    s = LoadForEdit();
+    Apply(s, args, SetsPassword(args) ? &hashed : nullptr);
+    Save(s);
+  }
+  // The failure store is made with the accounts, so that no station runs without it: a password
+  // is checked only once its attempt can be counted there.
+  std::string why;
+  if (!s.accounts.empty() && !PrepareFailureStore(s, kFailureStoreWaitMs, &why)) {
+    throw std::runtime_error("the change is saved, but the failure store cannot be made, and no log-in is "
+                             "checked until it is: " + Utf8(why));
+  }
   return 0;
 }
 

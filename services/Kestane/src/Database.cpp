@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "Crc32.h"
@@ -14,6 +15,7 @@
 #include "compat/gbk.h"
 #include "compat/own_files.h"
 #include "compat/paths.h"
+#include "compat/sys/file_space.h"
 
 namespace kestane {
 namespace {
@@ -277,15 +279,26 @@ int Database::Create(const std::string& path, const std::vector<TableDef>& defs,
     error = "cannot create the database file: " + error;
     return RDB_ERR_DATABASE;
   }
-  bool ok = ftruncate(fd, static_cast<off_t>(end)) == 0 &&
+  // Every byte's space reserved now: records are written through a shared mapping, where a page
+  // the disk has no room for would end the writing program with SIGBUS.
+  errno = 0;  // a short write sets none
+  bool ok = compat::ReserveFileSpace(fd, end) &&
             pwrite(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
             pwrite(fd, directory.data(), directory.size(), header.directoryOffset) ==
                 static_cast<ssize_t>(directory.size()) &&
             fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(tempPath.c_str(), osPath.c_str()) != 0) {
+  int failure = ok ? 0 : (errno != 0 ? errno : EIO);
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  if (ok && rename(tempPath.c_str(), osPath.c_str()) != 0) {
+    ok = false;
+    failure = errno;
+  }
+  if (!ok) {
     unlink(tempPath.c_str());
-    error = "cannot write the database file";
+    error = std::string("cannot write the database file: ") + std::strerror(failure);
     return RDB_ERR_DATABASE;
   }
   return RDB_OK;

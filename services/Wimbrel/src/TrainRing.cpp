@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "compat/sys/file_space.h"
 #include "compat/sys/object_folder.h"
 
 namespace wimbrel {
@@ -94,7 +95,9 @@ std::unique_ptr<TrainRing> TrainRing::CreateSized(const std::string& name, UINT 
   int fd = folder->OpenObject(name, O_RDWR | O_CREAT | O_EXCL);
   if (fd < 0) return nullptr;
   size_t size = MappingSize(capacity, itemSize);
-  if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+  // Its space reserved before the mapping is written: a full disk refuses the ring (ENOSPC) here
+  // instead of ending the writer with SIGBUS later.
+  if (!compat::ReserveFileSpace(fd, size)) {
     int saved = errno;
     close(fd);
     folder->RemoveObject(name);

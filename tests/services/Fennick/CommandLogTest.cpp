@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -131,6 +133,57 @@ TEST_F(FennickTest, AReaderLockingTheCommandLogStopsNoCommand) {
       EXPECT_NE(said.find("scada_commands.log cannot be opened: Is a directory"), std::string::npos) << said;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+ToolRun KvscadaLog() { return RunProgram(ProgramPath("kvscada"), {"log"}); }
+
+// A point code and an interlock's words carrying a terminal's sequences (clear the screen, go home,
+// write a line of their making) are logged with every control character escaped, so no line of the
+// log can pass for another; the log reads back what was logged, a GBK character whose trail byte is
+// '\' whole; and kvscada shows the log with nothing a terminal would act on, a line an older
+// version wrote with the bytes as they are included.
+TEST_F(FennickTest, ControlBytesOfAPointCodeOrAnInterlocksWordsAreLoggedAndShownEscaped) {
+  const std::string forged = "\x1B[2J\x1B[1;1H2026-01-01 00:00:00.000\t张三\t离散控制\tYX0003\t1\t成功: 执行成功";
+  root_->WriteFile("data/script/interlock_dev0002", "dac.setresult(1, '\\27[2J\\27[1;1H2026-01-01 00:00:00.000\\t张三"
+                                                    "\\t离散控制\\tYX0003\\t1\\t成功: 执行成功')");
+  const std::string code = "孿\x1B]0;title\x07" "02";  // 孿 is 0x8C 0x5C
+  SetLong("digital", "YX0003", "Value", 0);
+  LogIn("张三");
+  CScdCsi csi;
+  csi.DiscreteControl("张三", "YX0003", 5, 1, nullptr, nullptr);
+  csi.DiscreteControl("张三", code.c_str(), 5, 1, nullptr, nullptr);
+  ASSERT_TRUE(WaitUntil([] { return Log().size() == 2; }, 10000)) << "both logged";
+  EXPECT_EQ(0, Field("digital", "YX0003", "Value").value.lVal);
+
+  const std::string file = root_->ReadFile("log/scada_commands.log");
+  size_t lines = 0;
+  for (char c : file) {
+    lines += c == '\n';
+    EXPECT_TRUE(c == '\t' || c == '\n' || static_cast<unsigned char>(c) >= 0x20) << "a control byte in " << file;
+  }
+  EXPECT_EQ(lines, 2u) << file;
+  EXPECT_NE(file.find("\\x1B[2J\\x1B[1;1H2026-01-01 00:00:00.000\\t"), std::string::npos) << file;
+  EXPECT_NE(file.find("\t" + gbk::ToUtf8Lossy("孿") + "\\x1B]0;title\\x0702\t1\t"), std::string::npos) << file;
+  const auto entries = Log();
+  EXPECT_NE(entries[0].outcome.find(forged), std::string::npos) << Utf8Lossy(entries[0].outcome);
+  EXPECT_EQ(entries[1].object, code);
+
+  // A line of an older version, with the bytes as they came.
+  const std::string older = "2026-01-01 00:00:00.000\tdispatcher\t\xE9\x81\xA5\xE6\x8E\xA7\tCB\x1B[8m101\t1\tok\x9B" "2J\n";
+  std::ofstream(root_->Join("log/scada_commands.log"), std::ios::app | std::ios::binary) << older;
+  const ToolRun shown = KvscadaLog();
+  ASSERT_EQ(shown.exitCode, 0) << shown.out;
+  EXPECT_EQ(shown.out.find('\x1B'), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.find('\x9B'), std::string::npos) << shown.out;
+  EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 3) << shown.out;
+  EXPECT_NE(shown.out.find("\\x1B[2J\\x1B[1;1H2026-01-01 00:00:00.000\\t"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("\t" + gbk::ToUtf8Lossy("孿") + "\\x1B]0;title\\x0702\t"), std::string::npos)
+      << shown.out;
+  EXPECT_NE(shown.out.find("\tCB\\x1B[8m101\t"), std::string::npos) << shown.out;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The command-line tool as a second process: a tag it places reaches this process's bulletin
-// board readers that listen to a covering area; its status and log views.
+// board readers that listen to a covering area; its status and log views; its safety questions,
+// answered only at the operator's terminal.
 #include "FennickFixture.h"
 #include "Jonquel/Login.h"
 #include "Pallow/Bbd.h"
+#include "TerminalProgram.h"
 #include "Yarrick/Aoj.h"
 
 namespace {
@@ -16,10 +18,31 @@ std::vector<unsigned char> Block(std::uint32_t mask) {
   return block;
 }
 
-ToolRun Kvscada(const std::vector<std::string>& gbkArgs, const std::string& input = "") {
+std::vector<std::string> Utf8Args(const std::vector<std::string>& gbkArgs) {
   std::vector<std::string> args;
   for (const std::string& a : gbkArgs) args.push_back(gbk::ToUtf8Lossy(a));
-  return RunProgram(ProgramPath("kvscada"), args, input);
+  return args;
+}
+
+ToolRun Kvscada(const std::vector<std::string>& gbkArgs, const std::string& input = "") {
+  return RunProgram(ProgramPath("kvscada"), Utf8Args(gbkArgs), input);
+}
+
+// kvscada at an operator's terminal: the password typed at its prompt, and the answer typed once the
+// question shows (typedAhead before it, with the password). Its exit code and what it showed.
+ToolRun KvscadaAtTerminal(const std::vector<std::string>& gbkArgs, const std::string& answer,
+                          const std::string& typedAhead = "") {
+  TerminalProgram tool(ProgramPath("kvscada"), Utf8Args(gbkArgs));
+  EXPECT_TRUE(tool.WaitUntilSaid("password: ", 60000)) << tool.Said();
+  EXPECT_TRUE(tool.Type("zs-Pass1\n" + typedAhead));
+  if (!answer.empty()) {
+    EXPECT_TRUE(tool.WaitUntilSaid("(yes/no)", 60000)) << tool.Said();
+    EXPECT_TRUE(tool.Type(answer + "\n"));
+  }
+  ToolRun run;
+  run.exitCode = tool.Finish(60000);
+  run.out = tool.Said();
+  return run;
 }
 
 TEST_F(FennickTest, TagFromAnotherProcessReachesCoveringReadersOnly) {
@@ -107,21 +130,20 @@ TEST_F(FennickTest, ToolReadsEveryNumberThroughTheOneReaders) {
   EXPECT_FLOAT_EQ(49.5f, Field("analog", "YC0008", "Value").value.fVal);
 }
 
-// The tool is a control path like any other: a tagged device's control goes only on "yes" after
-// the password, and the interlock refuses with its words.
+// The tool is a control path like any other: a tagged device's control goes only on "yes" typed
+// at the terminal once it asked, and the interlock refuses with its words.
 TEST_F(FennickTest, ToolAsksAboutTagsAndMeetsTheInterlock) {
-  // Without "yes" (the question goes to standard error), nothing is sent.
-  const ToolRun unasked = Kvscada({"send", "张三", "control", "YX0003", "0"}, "zs-Pass1\nno\n");
-  EXPECT_EQ(1, unasked.exitCode);
+  const ToolRun unasked = KvscadaAtTerminal({"send", "张三", "control", "YX0003", "0"}, "no");
+  EXPECT_EQ(1, unasked.exitCode) << unasked.out;
   EXPECT_EQ(1, Field("digital", "YX0003", "Value").value.lVal);
   EXPECT_TRUE(Log().empty());
 
-  const ToolRun opened = Kvscada({"send", "张三", "control", "YX0003", "0"}, "zs-Pass1\nyes\n");
+  const ToolRun opened = KvscadaAtTerminal({"send", "张三", "control", "YX0003", "0"}, "yes");
   ASSERT_EQ(0, opened.exitCode) << opened.out;
   EXPECT_EQ(0, Field("digital", "YX0003", "Value").value.lVal);
 
   // Closing it again while the 1# incoming breaker and the coupler are closed.
-  const ToolRun interlocked = Kvscada({"send", "张三", "control", "YX0003", "1"}, "zs-Pass1\nyes\n");
+  const ToolRun interlocked = KvscadaAtTerminal({"send", "张三", "control", "YX0003", "1"}, "yes");
   EXPECT_EQ(1, interlocked.exitCode);
   EXPECT_NE(std::string::npos,
             interlocked.out.find(gbk::ToUtf8Lossy("联锁条件不满足，禁止操作：1#进线与母联均在合位，禁止合2#进线")))
@@ -129,12 +151,40 @@ TEST_F(FennickTest, ToolAsksAboutTagsAndMeetsTheInterlock) {
   EXPECT_EQ(0, Field("digital", "YX0003", "Value").value.lVal);
 }
 
+// A confirmation is the operator's answer to the question shown: "yes" written ahead into a pipe,
+// or typed on the terminal before the question came, confirms nothing; through a pipe with no
+// terminal nothing is sent, and the tool says why.
+TEST_F(FennickTest, ToolTakesAConfirmationOnlyFromTheTerminalAfterTheQuestion) {
+  const ToolRun piped = RunProgramWithoutTerminal(
+      ProgramPath("kvscada"), Utf8Args({"send", "张三", "control", "YX0003", "0"}), "zs-Pass1\nyes\n");
+  EXPECT_EQ(1, piped.exitCode) << piped.out;
+  EXPECT_EQ(1, Field("digital", "YX0003", "Value").value.lVal);
+  const ToolRun said = RunProgramWithoutTerminal(
+      "/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", ProgramPath("kvscada"), "send", gbk::ToUtf8Lossy("张三"), "control",
+                  "YX0003", "0"},
+      "zs-Pass1\nyes\n");
+  EXPECT_NE(said.out.find("the answer is taken only from a terminal, and this process has none; nothing sent"),
+            std::string::npos)
+      << said.out;
+
+  // Typed ahead with the password, "yes" is thrown away; the answer given to the question counts.
+  const ToolRun typedAhead = KvscadaAtTerminal({"send", "张三", "control", "YX0003", "0"}, "no", "yes\n");
+  EXPECT_EQ(1, typedAhead.exitCode) << typedAhead.out;
+  EXPECT_NE(typedAhead.out.find("not confirmed; nothing sent"), std::string::npos) << typedAhead.out;
+  EXPECT_EQ(1, Field("digital", "YX0003", "Value").value.lVal);
+  EXPECT_TRUE(Log().empty());
+  // The control: typed after the question, "yes" sends.
+  const ToolRun answered = KvscadaAtTerminal({"send", "张三", "control", "YX0003", "0"}, "yes", "no\n");
+  EXPECT_EQ(0, answered.exitCode) << answered.out;
+  EXPECT_EQ(0, Field("digital", "YX0003", "Value").value.lVal);
+}
+
 }  // namespace
 
 namespace {
 
-// A protection setting and reset of a relay tagged 检修 go only on "yes" (the question goes to
-// standard error), as a control of a tagged device; with the tag off, nothing is asked.
+// A protection setting and reset of a relay tagged 检修 go only on "yes" typed at the terminal once
+// asked, as a control of a tagged device; with the tag off, nothing is asked.
 TEST_F(FennickTest, ToolAsksAboutTheTagsOfARelayBeforeASettingOrAReset) {
   SetSampleTag(1, "DEV0004");
   struct Step {
@@ -152,14 +202,15 @@ TEST_F(FennickTest, ToolAsksAboutTheTagsOfARelayBeforeASettingOrAReset) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.args[2] + " " + step.answer);
     const size_t logged = Log().size();
-    const ToolRun run = Kvscada(step.args, std::string("zs-Pass1\n") + step.answer + "\n");
+    const ToolRun run = KvscadaAtTerminal(step.args, step.answer);
     EXPECT_EQ(step.exitCode, run.exitCode) << run.out;
     EXPECT_FLOAT_EQ(step.setting, Field("protset", "DEV0004/1/4", "Value").value.fVal);
     EXPECT_EQ(logged + (step.exitCode == 0 ? 1u : 0u), Log().size());
   }
   TakeOffSampleTag();
-  // No line is read after the password: nothing is asked.
-  const ToolRun untagged = Kvscada({"send", "张三", "protreset", "DEV0004"}, "zs-Pass1\n");
+  // Nothing is asked: no terminal is needed.
+  const ToolRun untagged = RunProgramWithoutTerminal(ProgramPath("kvscada"), Utf8Args({"send", "张三", "protreset", "DEV0004"}),
+                                                     "zs-Pass1\n");
   EXPECT_EQ(0, untagged.exitCode) << untagged.out;
 }
 

@@ -1,8 +1,8 @@
 // Stored hashes (their algorithm and cost in each, the older form and one below the policy renewed
 // at the next good log-in), and failed checks: a back-off that grows, a lock-out lifted by time or by
-// the administrator, attempts of many processes at once held to both, unknown names answered like
-// known ones and costing the same work, a store that stays bounded, kept across processes and
-// logged without the password.
+// the administrator, neither lasting longer than itself when the clock is put back, attempts of many
+// processes at once held to both, unknown names answered like known ones and costing the same work,
+// a store that stays bounded, kept across processes and logged without the password.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -461,6 +461,38 @@ TEST_F(JonquelFailures, TheWaitGrowsThenTheNameIsLockedOutUntilTheTimePasses) {
   EXPECT_EQ(LoginResult::kAccepted, jonquel::CheckPassword("李四", "ls-Pass2"));
   EXPECT_EQ(0, jonquel::ReadFailureRecord("李四").failures) << "a success starts the count again";
   EXPECT_EQ(LoginResult::kRefused, jonquel::CheckPassword("赵六", "ls-Pass2"));
+}
+
+// A clock put back (by hand, by a time server) leaves the retry and lock-out times of earlier
+// failures far ahead of it: in a process whose clock is moved back, the right password is refused
+// only as long as the back-off or the policy's lock-out itself lasts, from the attempt that finds
+// the time too far ahead, not for the hour or the day the clock went back.
+TEST_F(JonquelFailures, AClockPutBackHoldsANameNoLongerThanItsBackOffOrLockOut) {
+  const struct Case {
+    const char* what;
+    int lockoutFailures;
+    long long backMs;
+    long long waitMs;  // how long the right password is refused then
+    LoginResult refused;
+  } cases[] = {
+      {"three failures, the clock an hour back", 10, -3600 * 1000LL, 1000, LoginResult::kTooSoon},
+      {"locked out, the clock a day back", 3, -24 * 3600 * 1000LL, 15 * 60000LL, LoginResult::kLockedOut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Policy(c.lockoutFailures, 15);
+    for (int failure = 1; failure <= 3; ++failure) {
+      ASSERT_EQ(LoginResult::kRefused, jonquel::CheckPassword("李四", "ls-Wrong"));
+      if (failure < 3) WaitOutBackOff("李四");
+    }
+    compat::AdvanceWallClock(c.backMs);
+    const auto peer = [&] { return static_cast<LoginResult>(CheckInPeer("李四", PasswordOf("李四")).result); };
+    EXPECT_EQ(c.refused, peer());
+    compat::AdvanceWallClock(c.waitMs - 1);
+    EXPECT_EQ(c.refused, peer()) << "counted from the attempt that found the time too far ahead";
+    compat::AdvanceWallClock(1);
+    EXPECT_EQ(LoginResult::kAccepted, peer());
+  }
 }
 
 TEST_F(JonquelFailures, ALockOutKeptAcrossProcessesIsLiftedByTheAdministratorAndLogged) {

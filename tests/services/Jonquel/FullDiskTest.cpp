@@ -1,15 +1,14 @@
-// A full disk keeps no operator out: recording a failure needs no new disk space, so with the file
-// system of the accounts' folder filled up (by a stranger, where /tmp or /home share it) the right
-// password logs in, a wrong one is counted and the lock-out comes at the policy's failure, on the
-// real kvlogin. What truly cannot be recorded (no room to make the store at all, a write that
-// fails) is checked all the same and said in the log. The store's two copies let a torn write
-// lose nothing recorded before it, and a store of the older text form is read and kept.
+// A full disk keeps no operator out once the failure store is there: recording a failure needs no
+// new disk space, so with the file system of the accounts' folder filled up (by a stranger, where
+// /tmp or /home share it) the right password logs in, a wrong one is counted and the lock-out comes
+// at the policy's failure, on the real kvlogin. Accounts with no store (an installation whose first
+// program started on the full disk) check no password, saying why; a write of the store that fails
+// is checked all the same and said in the log. kvuser makes the store with the accounts. The store's
+// two copies let a torn write lose nothing recorded before it, and a store of the older text form
+// is read and kept.
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 #include "Jonquel/Failures.h"
 #include "Jonquel/Login.h"
 #include "JonquelFixture.h"
+#include "SmallDisk.h"
 #include "TraceCapture.h"
 #include "compat/paths.h"
 #include "compat/timeutil.h"
@@ -33,93 +33,6 @@
 namespace {
 
 using jonquel::LoginResult;
-
-// A child process, forked when made, in a mount namespace of its own in which a tmpfs of `bytes`
-// lies over folder (the folder's files copied into it first); it runs the steps it is given, one at
-// a time when the test asks, and nothing outside the namespace sees the tmpfs.
-class TmpfsProcess {
- public:
-  using Step = std::function<int()>;
-
-  TmpfsProcess(const std::string& folder, size_t bytes, std::vector<Step> steps) {
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ends[0]);
-      const bool mounted = MountOver(folder, bytes);
-      unsigned char index = 0;
-      while (read(ends[1], &index, 1) == 1) {
-        unsigned char result = !mounted || index >= steps.size() ? kCouldNotRun : steps[index]() & 0xFF;
-        if (send(ends[1], &result, 1, MSG_NOSIGNAL) != 1) break;
-      }
-      _exit(0);
-    }
-    close(ends[1]);
-    socket_ = ends[0];
-  }
-  ~TmpfsProcess() {
-    if (socket_ >= 0) close(socket_);
-    if (pid_ > 0) {
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-  }
-  TmpfsProcess(const TmpfsProcess&) = delete;
-  TmpfsProcess& operator=(const TmpfsProcess&) = delete;
-
-  // What step index returned (0..253); -1 when the tmpfs could not be mounted or the process ended.
-  int Run(size_t index) {
-    unsigned char command = static_cast<unsigned char>(index), result = 0;
-    if (pid_ <= 0 || send(socket_, &command, 1, MSG_NOSIGNAL) != 1 || read(socket_, &result, 1) != 1) return -1;
-    return result == kCouldNotRun ? -1 : result;
-  }
-
- private:
-  static bool MountOver(const std::string& folder, size_t bytes) {
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      std::string content;
-      if (entry.is_regular_file() && compat::ReadWholeFile(entry.path().string(), content)) {
-        files.emplace_back(entry.path().filename().string(), content);
-      }
-    }
-    const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
-      return false;
-    }
-    for (const auto& [name, content] : files) {
-      const int fd = open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      const bool written = fd >= 0 && write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-      if (fd >= 0) close(fd);
-      if (!written) return false;
-    }
-    return true;
-  }
-
-  static constexpr unsigned char kCouldNotRun = 0xFE;
-  pid_t pid_ = -1;
-  int socket_ = -1;
-};
-
-// Writes into a file of folder until the disk takes no more: true when it is full, so that even a
-// new file of one byte finds no room.
-bool FillUp(const std::string& folder) {
-  const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const std::string block(4096, 'x');
-  ssize_t n;
-  while ((n = write(fd, block.data(), block.size())) > 0) {
-  }
-  const int error = errno;
-  close(fd);
-  const int probe = open((folder + "/probe").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const bool probeFits = probe >= 0 && write(probe, "x", 1) == 1;
-  if (probe >= 0) close(probe);
-  unlink((folder + "/probe").c_str());
-  return n < 0 && error == ENOSPC && !probeFits;
-}
 
 class JonquelFullDisk : public JonquelTest {
  protected:
@@ -151,12 +64,13 @@ TEST_F(JonquelFullDisk, TheRightPasswordLogsInAndWrongOnesAreCountedToTheLockOut
       return kept ? run.exitCode : 99;
     };
   };
-  enum { kMounted, kRight, kWrong, kFill, kFailures, kNoStoreAndFull };
-  TmpfsProcess station(rbac, 256 * 1024,
-                       {[] { return 0; }, kvlogin(PasswordOf("李四")), kvlogin("ls-Wrong"), [&] { return FillUp(rbac) ? 0 : 1; },
-                        [] { return jonquel::ReadFailureRecord("李四").failures; },
-                        [&] { return unlink(StorePath().c_str()) == 0 && FillUp(rbac) ? 0 : 1; }});
-  if (station.Run(kMounted) != 0) GTEST_SKIP() << "no tmpfs can be mounted in a mount namespace here";
+  enum { kRight, kWrong, kFill, kFailures, kNoStoreAndFull };
+  SmallDisk station(rbac, 256 * 1024,
+                    {kvlogin(PasswordOf("李四")), kvlogin("ls-Wrong"), [&] { return FillUp(rbac, nullptr) ? 0 : 1; },
+                     [] { return jonquel::ReadFailureRecord("李四").failures; },
+                     [&] { return unlink(StorePath().c_str()) == 0 && FillUp(rbac, nullptr) ? 0 : 1; }});
+  std::string whyNot;
+  if (!station.Laid(&whyNot)) GTEST_SKIP() << whyNot;
   std::string all;
   const auto run = [&](int step) {
     const int code = station.Run(step);
@@ -190,19 +104,19 @@ TEST_F(JonquelFullDisk, TheRightPasswordLogsInAndWrongOnesAreCountedToTheLockOut
   EXPECT_EQ(std::string::npos, all.find("not checked")) << all;
   EXPECT_EQ(std::string::npos, all.find("cannot be recorded")) << all;
 
-  // Control: with no store, none can be made on the full disk. The failure is not counted, and
-  // the log says so; the right password is still checked.
+  // With no store (its first program started on the full disk), none can be made: accounts without
+  // a store are an installation not finished, and no password is checked, the right one neither,
+  // until the store is there; the refusal says why.
   ASSERT_EQ(0, station.Run(kNoStoreAndFull));
-  std::tie(code, out) = run(kWrong);
-  EXPECT_EQ(1, code) << out;
-  EXPECT_NE(std::string::npos, out.find("the failure of this log-in of user " + Utf8("李四") +
-                                        " cannot be recorded, it is checked all the same"))
-      << out;
-  EXPECT_NE(std::string::npos, out.find("No space left on device")) << out;
-  EXPECT_EQ(0, station.Run(kFailures)) << "not counted";
-  std::tie(code, out) = run(kRight);
-  EXPECT_EQ(0, code) << out;
-  EXPECT_NE(std::string::npos, out.find("ran")) << out;
+  for (const std::string& password : {std::string("ls-Wrong"), std::string(PasswordOf("李四"))}) {
+    std::tie(code, out) = run(password == "ls-Wrong" ? kWrong : kRight);
+    EXPECT_EQ(1, code) << out;
+    EXPECT_NE(std::string::npos, out.find("log-in of " + Utf8("李四") + " not checked: the attempt cannot be counted")) << out;
+    EXPECT_NE(std::string::npos, out.find("No space left on device")) << out;
+    EXPECT_NE(std::string::npos, out.find("accounts without a failure store are an installation not finished")) << out;
+    EXPECT_EQ(std::string::npos, out.find("ran")) << out;
+  }
+  EXPECT_EQ(0, station.Run(kFailures)) << "nothing to count in";
 }
 
 TEST_F(JonquelFullDisk, AFailureThatCannotBeWrittenIsCheckedAllTheSameAndSaidInTheLog) {

@@ -1,97 +1,21 @@
 // The kvuser tool: what it makes, what it refuses without changing anything, and that no password
 // is ever stored, printed or taken from the command line.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <memory>
 
 #include "Jonquel/Settings.h"
 #include "JonquelFixture.h"
+#include "TerminalProgram.h"
 
 namespace {
 
-// kvuser run by an administrator at a terminal: a pseudo-terminal is its input and output, so it
-// asks for the password with its prompt and waits. Every wait is bounded.
-class KvUserAtTerminal {
- public:
-  explicit KvUserAtTerminal(std::vector<std::string> gbkArgs) {
-    terminal_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    char name[128] = {};
-    if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0 || ptsname_r(terminal_, name, sizeof name) != 0)
-      return;
-    const int side = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (side < 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int fd = 0; fd < 3; ++fd) posix_spawn_file_actions_adddup2(&actions, side, fd);
-    std::vector<std::string> argv{ProgramPath("kvuser")};
-    for (const std::string& a : gbkArgs) argv.push_back(Utf8(a));
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(side);
-  }
-  ~KvUserAtTerminal() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-    if (terminal_ >= 0) close(terminal_);
-  }
-  KvUserAtTerminal(const KvUserAtTerminal&) = delete;
-  KvUserAtTerminal& operator=(const KvUserAtTerminal&) = delete;
-
-  // Waits until the terminal shows text; false when it does not within the bound.
-  bool WaitFor(const std::string& text, int timeoutMs = 20000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (shown_.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() >= deadline || !ReadSome(50)) return false;
-    }
-    return true;
-  }
-  void Type(const std::string& line) { EXPECT_EQ(static_cast<ssize_t>(line.size()), write(terminal_, line.data(), line.size())); }
-  // The exit code once it ends, -1 when it does not within the bound.
-  int WaitExit(int timeoutMs = 20000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        while (ReadSome(0)) {
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      ReadSome(50);
-    }
-    return -1;
-  }
-  const std::string& Shown() const { return shown_; }
-
- private:
-  // Takes what the terminal shows within waitMs; false once it shows nothing more.
-  bool ReadSome(int waitMs) {
-    pollfd ready{terminal_, POLLIN, 0};
-    if (poll(&ready, 1, waitMs) < 0) return false;
-    if ((ready.revents & POLLIN) == 0) return (ready.revents & (POLLHUP | POLLERR)) == 0;
-    char buffer[512];
-    const ssize_t n = read(terminal_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    shown_.append(buffer, static_cast<size_t>(n));
-    return true;
-  }
-
-  int terminal_ = -1;
-  pid_t pid_ = -1;
-  std::string shown_;
-};
+// kvuser run by an administrator at a terminal: it asks for the password with its prompt and waits.
+std::unique_ptr<TerminalProgram> KvUserAtTerminal(const std::vector<std::string>& gbkArgs) {
+  std::vector<std::string> args;
+  for (const std::string& a : gbkArgs) args.push_back(Utf8(a));
+  return std::make_unique<TerminalProgram>(ProgramPath("kvuser"), args);
+}
 
 using KvUserTool = JonquelTest;
 
@@ -172,8 +96,8 @@ jonquel::Settings StoredSettings() {
 // Runs the command (which sets user's password) at a terminal and, while it waits for the password,
 // has another administrator change 张三's leaked password and remove 李四: both changes survive it.
 void ChangesMadeWhileItWaitsSurvive(const std::vector<std::string>& command, const std::string& user) {
-  KvUserAtTerminal waiting(command);
-  ASSERT_TRUE(waiting.WaitFor("password: ")) << waiting.Shown();
+  const std::unique_ptr<TerminalProgram> waiting = KvUserAtTerminal(command);
+  ASSERT_TRUE(waiting->WaitUntilSaid("password: ", 20000)) << waiting->Said();
   const std::string leaked = StoredSettings().FindAccount("张三")->hash;
   ToolRun changed = KvUser({"user", "password", "张三"}, "zs-New9\n");
   ASSERT_EQ(0, changed.exitCode) << changed.out;
@@ -183,15 +107,15 @@ void ChangesMadeWhileItWaitsSurvive(const std::vector<std::string>& command, con
   ASSERT_NE(leaked, changedHash);
   ASSERT_EQ(nullptr, StoredSettings().FindAccount("李四"));
 
-  waiting.Type("qq-Pass7\n");
-  ASSERT_EQ(0, waiting.WaitExit()) << waiting.Shown();
+  ASSERT_TRUE(waiting->Type("qq-Pass7\n"));
+  ASSERT_EQ(0, waiting->Finish(20000)) << waiting->Said();
   EXPECT_EQ(1, RBAC_InitUserInfo(0, user.c_str(), "qq-Pass7")) << "its own change is made";
   const jonquel::Settings after = StoredSettings();
   ASSERT_NE(nullptr, after.FindAccount("张三"));
   EXPECT_EQ(changedHash, after.FindAccount("张三")->hash) << "the leaked password stays changed";
   EXPECT_EQ(nullptr, after.FindAccount("李四")) << "the removed user stays removed";
   EXPECT_EQ(0, RBAC_InitUserInfo(0, "李四", "ls-Pass2"));
-  EXPECT_EQ(std::string::npos, waiting.Shown().find("qq-Pass7")) << "the password is not echoed";
+  EXPECT_EQ(std::string::npos, waiting->Said().find("qq-Pass7")) << "the password is not echoed";
 }
 
 TEST_F(KvUserTool, AUserAddedAfterItsPasswordIsTypedUndoesNothingDoneMeanwhile) {
@@ -200,6 +124,30 @@ TEST_F(KvUserTool, AUserAddedAfterItsPasswordIsTypedUndoesNothingDoneMeanwhile) 
 
 TEST_F(KvUserTool, APasswordSetAfterItIsTypedUndoesNothingDoneMeanwhile) {
   ChangesMadeWhileItWaitsSurvive({"user", "password", "王老师"}, "王老师");
+}
+
+// The failure store is made with the accounts, before any program starts: no station runs with
+// accounts and no store. Where it cannot be made, the change is saved and kvuser says that no
+// log-in is checked until the store is there.
+TEST_F(KvUserTool, MakesTheFailureStoreWithTheAccounts) {
+  const std::string store = root_->Join("cfg/rbac/failures");
+  ASSERT_EQ(0, unlink(store.c_str())) << "made at this test's start";
+  ToolRun added = KvUser({"user", "add", "钱七", "调度员"}, "qq-Pass7\n");
+  ASSERT_EQ(0, added.exitCode) << added.out;
+  EXPECT_EQ(0u, root_->ReadFile("cfg/rbac/failures").rfind("KVFAILS1", 0)) << "a store of fixed size";
+  EXPECT_EQ(0600u, ModeOf(store));
+
+  // Control: a folder in the store's place cannot be replaced by one.
+  ASSERT_EQ(0, unlink(store.c_str()));
+  ASSERT_EQ(0, mkdir(store.c_str(), 0700));
+  ToolRun stuck = RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", ProgramPath("kvuser"), "user", "add",
+                                         Utf8("孙八"), Utf8("调度员")},
+                             "sb-Pass8\n");
+  EXPECT_EQ(1, stuck.exitCode) << stuck.out;
+  EXPECT_NE(std::string::npos,
+            stuck.out.find("the change is saved, but the failure store cannot be made, and no log-in is checked until it is"))
+      << stuck.out;
+  EXPECT_NE(nullptr, StoredSettings().FindAccount("孙八"));
 }
 
 TEST_F(KvUserTool, BadArgumentsChangeNothing) {

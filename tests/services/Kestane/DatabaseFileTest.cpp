@@ -1,5 +1,7 @@
-// The database file: a damaged or foreign file is found out at open and never used.
+// The database file: a damaged or foreign file is found out at open and never used; a new one is
+// made whole, or on a full disk not at all.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -8,7 +10,9 @@
 #include "Database.h"
 #include "FileLayout.h"
 #include "KestaneFixture.h"
+#include "OtherUser.h"
 #include "Paths.h"
+#include "SmallDisk.h"
 
 namespace {
 
@@ -151,6 +155,51 @@ TEST_F(KestaneTest, TablesTooLargeTogetherAreRefusedBeforeAnyFileIsWritten) {
   EXPECT_EQ(RDB_ERR_PARAM, kestane::Database::Create(path, {big}, error));
   EXPECT_NE(std::string::npos, error.find("MiB"));
   EXPECT_FALSE(std::filesystem::exists(root_.Join("data/rtdb.dat.big")));
+}
+
+}  // namespace
+
+namespace {
+
+// Every byte of the file takes its room on disk: no page is left for a write through the mapping to
+// find no room for.
+bool IsWhole(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && static_cast<long long>(info.st_blocks) * 512 >= info.st_size;
+}
+
+// Records are written through a shared mapping of the database file: its whole room is taken when
+// it is made, so a disk another user filled refuses the new database with the reason (the old one
+// kept, no file left half made) where a file of holes would end a writer by SIGBUS later.
+TEST_F(KestaneTest, ADatabaseIsMadeWholeOrRefusedOnAFullDiskKeepingTheOldOne) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  const std::string data = root_.Join("data"), file = data + "/rtdb.dat";
+  EXPECT_TRUE(IsWhole(file));
+  const size_t size = static_cast<size_t>(std::filesystem::file_size(file));
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "the disk full" : "room left");
+    enum { kFill, kMake };
+    // 0 made whole; 1 refused with the reason, the old file in place and nothing left over.
+    const auto make = [&] {
+      struct stat before {}, after {};
+      stat(file.c_str(), &before);
+      std::string message;
+      if (rdb::CreateDatabase(true, message) == RDB_OK) return IsWhole(file) ? 0 : 2;
+      bool leftOver = false;
+      for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        leftOver = leftOver || entry.path().filename().string().rfind("rtdb.dat.", 0) == 0;
+      }
+      const bool kept = stat(file.c_str(), &after) == 0 && after.st_ino == before.st_ino;
+      return message.find("No space left on device") != std::string::npos && kept && !leftOver ? 1 : 3;
+    };
+    SmallDisk disk(data, 2 * size + 256 * 1024,
+                   {[&] { return FillUp(data, &stranger, full ? 0 : size + 128 * 1024) ? 0 : 1; }, make});
+    std::string whyNot;
+    if (!disk.Laid(&whyNot)) GTEST_SKIP() << whyNot;
+    ASSERT_EQ(disk.Run(kFill), 0) << "another user fills the disk";
+    EXPECT_EQ(disk.Run(kMake), full ? 1 : 0);
+  }
 }
 
 }  // namespace

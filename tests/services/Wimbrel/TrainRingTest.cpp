@@ -1,12 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 
+#include "OtherUser.h"
+#include "SmallDisk.h"
+#include "TempRoot.h"
 #include "Wimbrel/TrainRing.h"
 #include "compat/sys/object_folder.h"
 
@@ -138,6 +142,38 @@ TEST(TrainRing, AnOlderCreatorEndingLeavesANewerRingOfTheSameNameAlone) {
   auto reader = TrainRing::Open(name);
   ASSERT_NE(reader, nullptr);
   EXPECT_FALSE(reader->IsClosed());
+}
+
+// The ring is written through a shared mapping: its whole room is taken when it is made, so on a
+// disk another user filled the front end gets no ring (ENOSPC, its name not left behind) where a
+// file of holes would end it by SIGBUS at a later put.
+TEST(TrainRing, ARingIsMadeWholeOrRefusedOnAFullDisk) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "the disk full" : "room left");
+    TempRoot root;
+    const std::string data = root.Join("data"), name = UniqueName("disk");
+    ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+    // 0 made whole; 1 refused for want of room, its name not left behind.
+    const auto make = [&] {
+      auto ring = TrainRing::Create(name, 4096);
+      const int error = errno;
+      struct stat info {};
+      const bool named = stat((data + "/shm/" + name).c_str(), &info) == 0;
+      if (ring != nullptr) return named && static_cast<long long>(info.st_blocks) * 512 >= info.st_size ? 0 : 2;
+      return error == ENOSPC && !named ? 1 : 3;
+    };
+    enum { kFolder, kFill, kMake };
+    SmallDisk disk(data, 1024 * 1024,
+                   {[&] { return compat::ObjectFolder::Open() != nullptr ? 0 : 1; },
+                    [&] { return FillUp(data, &stranger, full ? 0 : 512 * 1024) ? 0 : 1; }, make});
+    std::string whyNot;
+    if (!disk.Laid(&whyNot)) GTEST_SKIP() << whyNot;
+    ASSERT_EQ(disk.Run(kFolder), 0);
+    ASSERT_EQ(disk.Run(kFill), 0) << "another user fills the disk";
+    EXPECT_EQ(disk.Run(kMake), full ? 1 : 0) << "-1: the process ended";
+  }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "compat/wintypes.h"
+
 namespace compat {
 
 class ObjectFolder {
@@ -50,5 +52,10 @@ class ObjectFolder {
   std::string path_;
   int fd_;  // the folder itself: every object is reached through it, never again by path
 };
+
+// Why a named object (a mutex, a mapping) of this folder could not be made or opened, from the
+// Win32 error its call left (GetLastError), in words that name the folder (UTF-8): for
+// ERROR_DISK_FULL, "the disk of the folder of named objects ... is full".
+std::string NamedObjectFailureText(DWORD error);
 
 }  // namespace compat

@@ -1,5 +1,8 @@
 // The command log: one line per SCADA command, in KVROOT/log/scada_commands.log (UTF-8, fields
 // separated by tabs): time, user, command, object, value, outcome. No password ever reaches it.
+// A field holds no control character: a point code or an interlock's words carrying tabs, line
+// breaks or terminal sequences are written escaped (\t, \x1B, \u009B; a backslash as \\), so no line
+// can pass for another, nor make a terminal that shows it act.
 #pragma once
 
 #include <string>
@@ -17,10 +20,14 @@ struct CommandLogEntry {
 };
 
 std::string CommandLogPath();
-// Appends one line (each field cleaned of tabs and line breaks). False, with the reason traced,
-// when it cannot be written or the log could be redirected by another user (compat/log_files.h).
+// A field (GBK) as the log holds it and as it is shown: UTF-8 with its control characters escaped.
+std::string LoggedFieldText(const std::string& gbkText);
+// Appends one line (each field as LoggedFieldText makes it). False, with the reason traced, when it
+// cannot be written or the log could be redirected by another user (compat/log_files.h).
 bool WriteCommandLog(const CommandLogEntry& entry);
-// Every entry of the log, oldest first; false when the log cannot be read (an absent log is empty).
+// Every entry of the log, oldest first, its fields as they were logged (escapes read back; a line
+// of an older log may hold control characters as they are); false when the log cannot be read (an
+// absent log is empty).
 bool ReadCommandLog(std::vector<CommandLogEntry>& entries);
 
 }  // namespace fennick

@@ -8,11 +8,12 @@
 // the count is cleared when the password proves right: attempts made at the same moment, by any
 // processes, see each other and are held to the back-off and the lock-out as one after another.
 // The lock is waited for a short while only: an attempt that cannot be counted (a process stopped
-// while it held the lock, a store that is refused or cannot be read, or none that can be made) is
-// refused unchecked, with the holder or the reason named. Recording a failure needs no disk space
-// (the store is of fixed size, written in place: FailureStore.h in the sources), so a full disk
-// keeps no operator out: where a failure truly cannot be written (no room to make the store at
-// all, a write error), the password is checked all the same and the log says so.
+// while it held the lock, a store that is refused or cannot be read, or none that can be made,
+// whatever the reason: accounts without a store are an installation not finished) is refused
+// unchecked, with the holder or the reason named. Recording a failure needs no disk space (the
+// store is of fixed size, made with the accounts and written in place: FailureStore.h in the
+// sources), so a full disk keeps no operator out once the store is there: where a failure truly
+// cannot be written (a write error), the password is checked all the same and the log says so.
 //
 // The records are kept in two rooms, told apart by the accounts of the settings in use: the
 // accounts' room, with at most one record per account, from which nothing is dropped to make
@@ -24,8 +25,9 @@
 // KVROOT/cfg/rbac/failures holds the records of both rooms (mode 0600, two copies written in turn,
 // so a write torn by a crash loses only itself; changed under the lock of
 // KVROOT/cfg/rbac/failures.lock); a lock-out that has run out is dropped at the next change. It is
-// made with room for every account and kMaxFailureRecords other names, when a program starts
-// (PrepareFailureStore) or at the first failure, and made again bigger for accounts added since;
+// made with room for every account and kMaxFailureRecords other names, when kvuser changes the
+// accounts and when a program starts (PrepareFailureStore) or at the first failure, and made again
+// bigger for accounts added since;
 // where that cannot be made for want of disk space, the oldest names that are no account give
 // way in the store there is. A store of the older form (one text line per name) is read, and
 // replaced by one of fixed size at the next change. The store and its lock are this user's own files in a folder reached through the
@@ -34,7 +36,9 @@
 //   [login]
 //   lockout_failures=10   failures in a row that lock a name out (0: never locked out)
 //   lockout_minutes=15    how long a lock-out lasts (0: until an administrator unlocks)
-// Times are the wall clock of compat/timeutil.h in milliseconds. No password is kept or logged.
+// Times are the wall clock of compat/timeutil.h in milliseconds. A wait found further ahead than its
+// own length (the record's back-off, the policy's lock-out), as a clock put back leaves it, is taken
+// as that length from the attempt that finds it. No password is kept or logged.
 #pragma once
 
 #include <cstddef>
@@ -73,18 +77,19 @@ std::string FailuresFilePath();
 // The record of name now (an empty one when there is none or the store cannot be used).
 FailureRecord ReadFailureRecord(std::string_view name);
 // Makes the store, with room for the accounts of settings, when it is missing, too small or of the
-// older form, so that it is there before any disk fills up: for every program's start. Leaves it
-// to another process that holds the store's lock now; a store that cannot be made for want of
-// space is said in the log.
-void PrepareFailureStore(const Settings& settings);
+// older form, so that it is there before any disk fills up: for kvuser's changes of the accounts
+// and every program's start. True when the store is there with that room; false, with why (GBK),
+// when another process holds the store's lock past waitMs (a program's start leaves the work to
+// that one) or the store cannot be opened or made (said in the log too).
+bool PrepareFailureStore(const Settings& settings, int waitMs = 0, std::string* why = nullptr);
 
 enum class AttemptGate {
   kChecked,    // counted as a failure: check the password, and clear the count if it is right
   kTooSoon,    // the name waits after its last failure: refused unchecked, not counted
   kLockedOut,  // refused unchecked until the lock-out is lifted
   kNotCounted, // the store's lock is held past the wait, or the store or its lock is refused, cannot
-               // be read, or none can be made for another reason than want of space: refused
-               // unchecked (why)
+               // be read, or there is no store of fixed size and none can be made (a full disk
+               // too): refused unchecked (why)
 };
 struct Attempt {
   AttemptGate gate = AttemptGate::kChecked;

@@ -19,9 +19,10 @@ struct WorkstationLogin {
   std::string role;
 };
 
-// Attaches this process to the workstation's record, creating it when no process holds one.
-// The process then keeps it for its lifetime. False when the shared record cannot be made.
-bool AttachWorkstation();
+// Attaches this process to the workstation's record and its writers' mutex, creating them when no
+// process holds them. The process then keeps both for its lifetime. False when they cannot be made
+// or opened, with why (UTF-8) when asked: a full disk is named there.
+bool AttachWorkstation(std::string* why = nullptr);
 
 // Reads the record; with attach false, a process that holds none only looks (kvuser who) and
 // finds nobody logged in when no other process holds it. False when it cannot be read.

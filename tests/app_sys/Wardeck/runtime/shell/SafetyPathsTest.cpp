@@ -21,6 +21,7 @@
 #include "RuntimeRoot.h"
 #include "ScreenKeysRoot.h"
 #include "RealtimeFields.h"
+#include "TerminalProgram.h"
 #include "WardeckProcess.h"
 #include "graph/HotLink.h"
 #include "graph/RectObj.h"
@@ -143,12 +144,19 @@ class SafetyPathsTest : public clickpictures::TwoMonitorRunTest {
     // Commands are carried out within a wait of the input script.
     root_.WriteFile("cfg/fennick.ini", "[命令执行]\n延时毫秒=20\n");
   }
-  // The command tool as the dispatcher at the shell, "yes" to a tag's question.
+  // The command tool as the dispatcher at his terminal, "yes" to a tag's question once it asks.
   // The root is this process's KVROOT, and so the tool's.
   static ToolRun Kvscada(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"send", "dispatcher"};
     all.insert(all.end(), args.begin(), args.end());
-    return RunProgram(RuntimeRoot::Program("kvscada"), all, "dp-Pass1\nyes\n");
+    TerminalProgram tool(RuntimeRoot::Program("kvscada"), all);
+    if (tool.WaitUntilSaid("password: ", 60000)) tool.Type("dp-Pass1\n");
+    // Without a question the tool ends, and the wait with it.
+    if (tool.WaitUntilSaid("(yes/no)", 60000)) tool.Type("yes\n");
+    ToolRun run;
+    run.exitCode = tool.Finish(60000);
+    run.out = tool.Said();
+    return run;
   }
   std::string CommandLog() const { return root_.ReadFile("log/scada_commands.log"); }
 
