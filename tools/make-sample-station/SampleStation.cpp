@@ -568,17 +568,6 @@ void Trains(Page& page) {
   page.Add(edge, RGB(0, 200, 0), 3);
   page.Text(100, 470, 200, 492, "一号所站");
   page.Text(1400, 470, 1500, 492, "二号所站");
-  // Whether the trains come: the front end keeps YX0016 at 1 while the train link's peer holds it,
-  // at 0 while the link is down (no peer, or its port taken by another program); closed is up.
-  const CFRect link = Area(1300, 600, 1340, 630);
-  auto* linkState = page.Live(new CStatusObj(link), link);
-  linkState->SetStatusBaseAttr("digital", "Value", "YX0016");
-  {
-    short classId = 0, symbolId = 0;
-    if (CSymbol* found = g_SymLib.GetSymbol(kSwitchClass, kDisconnector)) found->GetSymbolID(classId, symbolId);
-    linkState->SetSymbolInfo(classId, symbolId, 0);
-  }
-  page.Text(1350, 604, 1560, 628, "列车监视通道");
   page.OpenButton(40, 760, "主接线", "SS01");
 }
 
@@ -638,7 +627,7 @@ struct Display {
 const Display kDisplays[] = {
     {"SS01", "一号所主接线", MainDiagram, {"SS01", "SS02"}},
     {"SS01_MEAS", "一号所测量", Measurements, {"SS01", "SS02"}},
-    {"TRAINS", "列车运行", Trains, {"LINE1"}},
+    {"TRAINS", "列车运行", Trains, {}},
     {"POP_SS01", "1#进线遥测", Popup, {"SS01"}},
     {"SS01_AUX", "一号所所用电", Auxiliary, {"SS01"}},
 };

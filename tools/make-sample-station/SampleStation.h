@@ -23,8 +23,7 @@ struct LiveArea {
 std::vector<std::string> DisplayNames();
 
 // The stations of the sample model (group codes, each with the groups below it) whose devices and
-// points a display binds; the whole line (LINE1) for the trains' display, which shows the train
-// link's state, a point of the line's own.
+// points a display binds; empty for a display of no station (the trains').
 std::vector<std::string> StationsShown(const std::string& display);
 
 // The trains the run command's simulator runs on the train overview ("01" up to this), each with a
