@@ -69,14 +69,14 @@ struct LockWait {
   int fd = -1;
 };
 
-bool WaitForLock(int fd, int waitMs) {
+bool WaitForLock(int fd, int waitMs, int operation) {
   auto wait = std::make_shared<LockWait>();
   wait->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (wait->fd < 0) return false;
-  std::thread([wait] {
+  std::thread([wait, operation] {
     int rc;
     do {
-      rc = flock(wait->fd, LOCK_EX);
+      rc = flock(wait->fd, operation);
     } while (rc != 0 && errno == EINTR);
     std::lock_guard<std::mutex> lock(wait->mutex);
     close(wait->fd);  // the lock stays with the caller's descriptor, or, abandoned, goes
@@ -93,7 +93,7 @@ bool WaitForLock(int fd, int waitMs) {
 
 }  // namespace
 
-int TakeLockFile(const std::string& osPath, int waitMs, LockFileCheck check, std::string* why) {
+int TakeLockFile(const std::string& osPath, int waitMs, LockFileCheck check, std::string* why, LockFileMode mode) {
   std::string ignored;
   if (why == nullptr) why = &ignored;
   why->clear();
@@ -105,11 +105,12 @@ int TakeLockFile(const std::string& osPath, int waitMs, LockFileCheck check, std
     errno = error;
     return -1;
   }
+  const int operation = mode == LockFileMode::kShared ? LOCK_SH : LOCK_EX;
   int rc;
   do {
-    rc = flock(fd, waitMs == kLockWaitWithoutBound ? LOCK_EX : LOCK_EX | LOCK_NB);
+    rc = flock(fd, waitMs == kLockWaitWithoutBound ? operation : operation | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
-  if (rc != 0 && errno == EWOULDBLOCK && waitMs > 0 && WaitForLock(fd, waitMs)) rc = 0;
+  if (rc != 0 && errno == EWOULDBLOCK && waitMs > 0 && WaitForLock(fd, waitMs, operation)) rc = 0;
   if (rc != 0) {
     const int error = errno == EWOULDBLOCK ? ETIMEDOUT : errno;
     *why = error == ETIMEDOUT ? "the lock file " + osPath + " is held by " + LockFileHolder(fd)

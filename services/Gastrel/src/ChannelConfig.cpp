@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kMaxChannels = 256;
 constexpr int kMaxProcesses = 64;
+constexpr size_t kPointCodeSize = 24;  // a real-time point code with its NUL
 
 std::string ReadText(const std::string& section, const char* key, const std::string& file) {
   char value[1024];
@@ -98,6 +99,11 @@ bool ReadChannel(const std::string& section, const std::string& file, ChannelCon
   ch->protocol = ReadText(section, "Protocol", file);
   if (ch->protocol.empty()) {
     *error = ErrorText(section, "Protocol missing");
+    return false;
+  }
+  ch->statusPoint = ReadText(section, "StatusPoint", file);
+  if (ch->statusPoint.size() >= kPointCodeSize) {
+    *error = ErrorText(section, "StatusPoint longer than a point code");
     return false;
   }
   std::string link = ReadText(section, "Link", file);

@@ -22,6 +22,9 @@
 //   Device=/dev/ttyS0       ; serial
 //   Baud=9600               ; serial
 //   File=data\ats_link.bin  ; file: recorded bytes to replay once (relative to KVROOT or absolute)
+//   StatusPoint=YX0016      ; a point of the real-time table "digital" whose Value the front end
+//                           ; keeps at 1 while the channel's link is up and 0 while it is down
+//                           ; (cannot listen, no peer), for the operators' displays; none when missing
 #pragma once
 
 #include <string>
@@ -47,6 +50,7 @@ struct ChannelConfig {
   std::string device;
   int baud = 9600;
   std::string file;
+  std::string statusPoint;  // GBK point code of "digital", or empty
 };
 
 struct FrontEndConfig {

@@ -35,6 +35,10 @@ ChannelRunner::ChannelRunner(int channelNo, std::shared_ptr<ProtocolPlugin> plug
 
 ChannelRunner::~ChannelRunner() { Stop(); }
 
+void ChannelRunner::ShowLinkIn(const std::string& pointCode) {
+  if (!pointCode.empty()) statusPoint_ = std::make_unique<LinkStatusPoint>(channel_.GetChannelNo(), pointCode);
+}
+
 bool ChannelRunner::Start() {
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd_ < 0) return false;
@@ -56,6 +60,7 @@ void ChannelRunner::Stop() {
   }
   if (thread_.joinable()) thread_.join();
   link_->Close();
+  if (statusPoint_) statusPoint_->ShowStopped();
   if (wakeFd_ >= 0) close(wakeFd_);
   wakeFd_ = -1;
 }
@@ -73,6 +78,7 @@ void ChannelRunner::OnStep(const LinkStep& step) {
     }
     protocol_->OnLinkEvent(kLinkEventDropped);
   }
+  if (step.listening) kprintf(kLogModule, no, 1, "通道%d开始监听 %s", no, link_->Describe().c_str());
   if (step.connected) {
     channel_.SetLinkStatus(kLinkStatusConnected);
     kprintf(kLogModule, no, 1, "通道%d链路连接 %s", no, link_->Describe().c_str());
@@ -124,6 +130,7 @@ void ChannelRunner::Run() {
       size_t room = std::min(chunk_.size(), recvBuffer_.FreeSpace());
       OnStep(link_->Step(chunk_.data(), room));
     }
+    if (statusPoint_) statusPoint_->Show(link_->IsUp(), MonotonicMs());
 
     const unsigned long framesBefore = channel_.FramesAnswered();
     protocol_->RecvProc();

@@ -12,6 +12,7 @@
 #include "Channel.h"
 #include "Gastrel/ProtocolBase.h"
 #include "Link.h"
+#include "LinkStatusPoint.h"
 #include "ProtocolPlugin.h"
 #include "RecvBuffer.h"
 
@@ -28,6 +29,8 @@ class ChannelRunner {
   ChannelRunner(const ChannelRunner&) = delete;
   ChannelRunner& operator=(const ChannelRunner&) = delete;
 
+  // Shows the link's state in the point of "digital" (LinkStatusPoint.h); before Start.
+  void ShowLinkIn(const std::string& pointCode);
   // Hands the protocol its interfaces and starts the thread. False when the thread cannot start.
   bool Start();
   // Ends the thread and closes the link; the protocol is deleted with the runner.
@@ -55,6 +58,7 @@ class ChannelRunner {
   std::thread thread_;
   // Refused connections are logged at most once a second, with how many were not.
   cadwin::LineThrottle refusalLines_;
+  std::unique_ptr<LinkStatusPoint> statusPoint_;  // the runner thread's, then Stop's
 };
 
 }  // namespace gastrel

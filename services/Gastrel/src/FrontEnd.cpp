@@ -22,6 +22,7 @@ bool FrontEnd::Start(const FrontEndConfig& config, const std::string& programDir
   sink_ = std::make_unique<CTrainBufferSink>(buffer);
   setPoints_.Start(buffer);
   for (const ChannelConfig& ch : config.channels) table_.Add(ch.channelNo, ch.unitAddress);
+  for (const ChannelConfig& ch : config.channels) configured_.push_back(ch.channelNo);
   for (const ChannelConfig& ch : config.channels) StartChannel(ch, programDir);
 
   for (const std::string& line : config.processes) {
@@ -60,10 +61,12 @@ bool FrontEnd::StartChannel(const ChannelConfig& ch, const std::string& programD
     return false;
   }
   if (auto* server = dynamic_cast<TcpServerLink*>(link.get()); server != nullptr && !server->Listen()) {
-    // The link keeps trying: the address may be freed later.
-    kprintf(kLogModule, no, 2, "通道%d无法监听 %s:%d", no, ch.host.c_str(), ch.port);
+    // The link keeps trying: the address may be freed later. Until then the channel is down.
+    kprintf(kLogModule, no, 2, "通道%d无法监听 %s:%d: %s, 每秒重试", no, ch.host.c_str(), ch.port,
+            server->Unready().c_str());
   }
   auto runner = std::make_unique<ChannelRunner>(no, plugin, std::move(protocol), std::move(link), sink_.get(), &table_);
+  runner->ShowLinkIn(ch.statusPoint);
   if (!runner->Start()) {
     kprintf(kLogModule, no, 2, "通道%d无法启动", no);
     return false;
@@ -82,6 +85,21 @@ void FrontEnd::Stop() {
   sink_.reset();
   setPoints_.Stop();
   CDataWrapperFT::ReleaseInstance();
+}
+
+size_t FrontEnd::RunningChannels() {
+  size_t running = 0;
+  for (auto& runner : runners_) running += runner->GetLink().Ready() ? 1 : 0;
+  return running;
+}
+
+std::vector<int> FrontEnd::DownChannels() {
+  std::vector<int> down;
+  for (int no : configured_) {
+    ChannelRunner* runner = Runner(no);
+    if (runner == nullptr || !runner->GetLink().Ready()) down.push_back(no);
+  }
+  return down;
 }
 
 ChannelRunner* FrontEnd::Runner(int channelNo) {

@@ -27,7 +27,11 @@ class FrontEnd {
   // Ends the programs, then the channels, then lets go of the train buffer.
   void Stop();
 
-  size_t RunningChannels() const { return runners_.size(); }
+  // Channels that work: started, and a server among them listening.
+  size_t RunningChannels();
+  // Configured channels that do not work: not started, or a server that cannot listen (yet: it
+  // keeps trying), in the configuration's order.
+  std::vector<int> DownChannels();
   ChannelRunner* Runner(int channelNo);
   std::vector<pid_t> ChildPids() const { return children_.Pids(); }
 
@@ -39,6 +43,7 @@ class FrontEnd {
   std::unique_ptr<CTrainBufferSink> sink_;
   SetPointWriter setPoints_;
   std::vector<std::unique_ptr<ChannelRunner>> runners_;
+  std::vector<int> configured_;  // the channels' numbers
   ChildProcesses children_;
 };
 

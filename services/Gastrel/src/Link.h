@@ -28,6 +28,8 @@ struct LinkStep {
   // The peer was dropped because it sent no valid frame within the link's time-out.
   bool droppedSilent = false;
   std::string droppedPeer;
+  // A server that could not listen (its address taken) listens now.
+  bool listening = false;
 };
 
 class Link {
@@ -41,6 +43,10 @@ class Link {
   // Accepts, connects, opens or reads, whichever is due; received bytes go to buffer (up to max).
   virtual LinkStep Step(BYTE* buffer, size_t max) = 0;
   virtual bool IsUp() const = 0;
+  // Whether the link can work: false while a server cannot listen, and then Unready says why.
+  // Safe from any thread.
+  virtual bool Ready() const { return true; }
+  virtual std::string Unready() const { return std::string(); }
   // The protocol took a valid frame from the link's peer. Only such frames keep a peer that
   // others are waiting to replace; bytes that make no frame do not.
   virtual void NoteValidFrame() {}

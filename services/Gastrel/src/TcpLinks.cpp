@@ -85,16 +85,24 @@ long long MonotonicMs() {
 
 bool TcpServerLink::Listen() {
   if (listener_ >= 0) return true;
+  const auto fail = [this](const std::string& why) {
+    std::lock_guard<std::mutex> hold(failureLock_);
+    listenFailure_ = why;
+    listenFailed_ = true;
+    return false;
+  };
   sockaddr_storage address{};
   socklen_t length = 0;
-  if (!ResolveAddress(host_, port_, &address, &length)) return false;
+  if (!ResolveAddress(host_, port_, &address, &length)) return fail("the address cannot be resolved");
   int fd = socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
+  if (fd < 0) return fail(std::strerror(errno));
   int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 4) != 0) {
+    const int error = errno;
     close(fd);
-    return false;
+    return fail(error == EADDRINUSE ? "the port is taken by another program (Address already in use)"
+                                    : std::strerror(error));
   }
   sockaddr_storage bound{};
   socklen_t boundLength = sizeof bound;
@@ -102,7 +110,14 @@ bool TcpServerLink::Listen() {
   boundPort_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
                                                  : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
   listener_ = fd;
+  listening_.store(true);
   return true;
+}
+
+std::string TcpServerLink::Unready() const {
+  if (listening_.load()) return std::string();
+  std::lock_guard<std::mutex> hold(failureLock_);
+  return listenFailure_;
 }
 
 std::vector<int> TcpServerLink::WaitFds() const {
@@ -128,10 +143,12 @@ LinkStep TcpServerLink::Step(BYTE* buffer, size_t max) {
   LinkStep step;
   if (listener_ < 0) {
     if (MonotonicMs() < nextListenAttemptMs_) return step;
+    const bool failedBefore = listenFailed_;
     if (!Listen()) {
       nextListenAttemptMs_ = MonotonicMs() + kRetryDelayMs;
       return step;
     }
+    step.listening = failedBefore;
   }
   TakeIncoming(step);
   if (peer_ >= 0 && !step.connected && PeerExpired()) {
@@ -204,6 +221,7 @@ void TcpServerLink::Close() {
   if (peer_ >= 0) close(peer_);
   if (listener_ >= 0) close(listener_);
   peer_ = listener_ = -1;
+  listening_.store(false);
 }
 
 std::string TcpServerLink::Describe() const {

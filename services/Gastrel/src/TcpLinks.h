@@ -6,7 +6,13 @@
 // must not be able to cut the real peer off. Only valid frames count (NoteValidFrame): a peer
 // that sends none within the time-out, whatever bytes it sends, is dropped, and the next
 // connection from an accepted address takes the link.
+//
+// A server whose address cannot be bound (another program, another user's too, listens there
+// first) is not ready: it says why, and tries again each second until it listens.
 #pragma once
+
+#include <atomic>
+#include <mutex>
 
 #include "Link.h"
 
@@ -19,8 +25,11 @@ class TcpServerLink final : public Link {
       : host_(std::move(host)), port_(port), peers_(std::move(peers)), peerTimeoutMs_(peerTimeoutMs) {}
   ~TcpServerLink() override { Close(); }
 
-  // Starts listening; false when the address cannot be bound. Done by the first step otherwise.
+  // Starts listening; false when the address cannot be bound (Unready says why). Done by the
+  // first step otherwise, and tried again each second while it fails.
   bool Listen();
+  bool Ready() const override { return listening_.load(); }
+  std::string Unready() const override;
   // The port listened on (useful with port 0), or 0 before listening.
   int BoundPort() const { return boundPort_; }
 
@@ -47,6 +56,10 @@ class TcpServerLink final : public Link {
   long long lastValidFrameMs_ = 0;  // or the moment the peer was taken
   int boundPort_ = 0;
   long long nextListenAttemptMs_ = 0;
+  bool listenFailed_ = false;  // the last attempt failed: the next that succeeds is told
+  std::atomic<bool> listening_{false};
+  mutable std::mutex failureLock_;
+  std::string listenFailure_;  // why the last attempt failed
 };
 
 class TcpClientLink final : public Link {

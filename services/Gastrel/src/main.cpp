@@ -58,7 +58,16 @@ int main(int argc, char** argv) {
     ExitLog();
     return 1;
   }
-  kprintf(gastrel::kLogModule, 0, 1, "前置机启动, %d个通道运行", static_cast<int>(frontEnd.RunningChannels()));
+  // A channel that does not work is said as such: which ones, beside those that run.
+  const std::vector<int> down = frontEnd.DownChannels();
+  std::string downText;
+  for (int no : down) downText += (downText.empty() ? "通道" : ", 通道") + std::to_string(no);
+  if (down.empty()) {
+    kprintf(gastrel::kLogModule, 0, 1, "前置机启动, %d个通道运行", static_cast<int>(frontEnd.RunningChannels()));
+  } else {
+    kprintf(gastrel::kLogModule, 0, 2, "前置机启动, %d个通道运行, %d个通道未运行: %s",
+            static_cast<int>(frontEnd.RunningChannels()), static_cast<int>(down.size()), downText.c_str());
+  }
 
   int sig = 0;
   sigwait(&ending, &sig);

@@ -1,11 +1,12 @@
 // The bulletin board file: a 64-byte header (magic, version, capacity, next sequence number) and a
 // ring of records. Posting takes the file lock exclusively, reading takes it shared, so a reader
-// never sees half a record.
-#include <fcntl.h>
-#include <sys/file.h>
+// never sees half a record. Either waits for the lock within a bound (compat/sys/lock_file.h): a
+// process that keeps the board locked makes postings and readings fail, naming it, instead of
+// stopping the poster's command or the reader's window for good.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -14,6 +15,7 @@
 #include "Pallow/Bbd.h"
 #include "Yarrick/Aoj.h"
 #include "compat/paths.h"
+#include "compat/sys/lock_file.h"
 
 namespace {
 
@@ -32,20 +34,28 @@ struct BoardHeader {
 };
 static_assert(sizeof(BoardHeader) == kHeaderSize, "board header is 64 bytes");
 
-// The open board with its lock held; closed and unlocked when it goes.
+// How long a poster (a command that changed a tag) and a reader (the runtime's once-a-second duty,
+// on its window's thread) wait for another holder of the board's lock. Others hold it only for
+// the few reads and writes of one record.
+constexpr int kPostWaitMs = 2000;
+constexpr int kReadWaitMs = 250;
+constexpr std::int64_t kUnreadableLineMs = 60000;
+
+std::int64_t BoardClockMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The open board with its lock held; closed and unlocked when it goes. When it cannot be opened,
+// Why() says what was refused or which process holds the lock.
 class Board {
  public:
   explicit Board(bool exclusive) {
-    std::string dir = compat::ResolvePath(compat::KvPath("data"));
     compat::MakeDirectories(compat::KvPath("data"));
     std::string path = compat::ResolvePath(compat::KvPath("data\\bbd.dat"));
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fd_ = compat::TakeLockFile(path, exclusive ? kPostWaitMs : kReadWaitMs, compat::LockFileCheck::kNoLink, &why_,
+                               exclusive ? compat::LockFileMode::kExclusive : compat::LockFileMode::kShared);
     if (fd_ < 0) return;
-    if (flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
-      close(fd_);
-      fd_ = -1;
-      return;
-    }
     struct stat st {};
     if (fstat(fd_, &st) == 0 && st.st_size == 0 && exclusive) {
       BoardHeader h{};
@@ -55,6 +65,7 @@ class Board {
       h.next = 1;
       if (pwrite(fd_, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h) ||
           ftruncate(fd_, kHeaderSize + static_cast<off_t>(kCapacity) * 512) != 0) {
+        why_ = "the bulletin board " + path + " cannot be written";
         Close();
         return;
       }
@@ -64,13 +75,17 @@ class Board {
         header_.next == 0) {
       // An empty board that a reader found before any post is simply empty.
       empty_ = fstat(fd_, &st) == 0 && st.st_size == 0;
-      if (!empty_) kprintf(0, 0, 0, "Pallow: the bulletin board %s is damaged or foreign", path.c_str());
+      if (!empty_) {
+        why_ = "the bulletin board " + path + " is damaged or foreign";
+        kprintf(0, 0, 0, "Pallow: %s", why_.c_str());
+      }
       Close();
     }
   }
   ~Board() { Close(); }
   bool Open() const { return fd_ >= 0; }
   bool Empty() const { return empty_; }
+  const std::string& Why() const { return why_; }
   BoardHeader& Header() { return header_; }
   bool ReadSlot(std::uint64_t seq, SBBD& out) const {
     off_t at = kHeaderSize + static_cast<off_t>(seq % kCapacity) * 512;
@@ -84,14 +99,12 @@ class Board {
 
  private:
   void Close() {
-    if (fd_ >= 0) {
-      flock(fd_, LOCK_UN);
-      close(fd_);
-    }
+    if (fd_ >= 0) close(fd_);  // lets the lock go
     fd_ = -1;
   }
   int fd_ = -1;
   bool empty_ = false;
+  std::string why_;
   BoardHeader header_{};
 };
 
@@ -138,7 +151,15 @@ void CBbdCtrl::ClearListenAoj() { listen_.clear(); }
 int CBbdCtrl::GetBbd(SBBD* records, int max) {
   if (records == nullptr || max <= 0) return 0;
   Board board(false);
-  if (!board.Open()) return 0;
+  if (!board.Open()) {
+    // Said once a minute: the runtime reads every second.
+    const std::int64_t now = BoardClockMs();
+    if (!board.Why().empty() && (unreadableSaidMs_ < 0 || now - unreadableSaidMs_ >= kUnreadableLineMs)) {
+      unreadableSaidMs_ = now;
+      kprintf(0, 0, 0, "Pallow: the bulletin board cannot be read: %s", board.Why().c_str());
+    }
+    return 0;
+  }
   std::uint64_t end = board.Header().next;
   if (end > next_ + kCapacity) {
     std::uint64_t skipped = end - kCapacity - next_;
@@ -170,7 +191,7 @@ int CBbdCtrl::PostBbd(const SBBD& record) {
   }
   Board board(true);
   if (!board.Open()) {
-    kprintf(0, 0, 0, "Pallow: the bulletin board cannot be opened for posting");
+    kprintf(0, 0, 0, "Pallow: the bulletin board cannot be opened for posting: %s", board.Why().c_str());
     return 0;
   }
   SBBD copy = record;

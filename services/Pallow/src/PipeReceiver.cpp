@@ -34,15 +34,18 @@ using pallow::Room;
 using pallow::pipe::NowMs;
 
 // A connection must bring its whole header, and with a key the header's MAC, this soon after its
-// challenge went out.
+// challenge went out; on a line whose round trip makes TCP wait longer to send a lost challenge or
+// header again, as long as two of its time-outs (DataPace.h's StallGraceMs).
 constexpr std::int64_t kHeaderDeadlineMs = 1000;
 // And once its header proved good, its data as long as its sender waits, while it keeps coming: two
-// seconds for a lost segment to be sent again, then a second for each KiB that came (a line of 8
-// kbit/s), so that a peer dribbling bytes holds a proven connection's place only a little longer
-// than one that sends nothing.
+// seconds (or two of the line's time-outs) for a lost segment to be sent again, then a second for
+// each KiB that came (a line of 8 kbit/s), so that a peer dribbling bytes holds a proven
+// connection's place only a little longer than one that sends nothing.
 constexpr pallow::DataPace kDataPace{2000, 1024};
 // However long a sender says it waits, a frame must be in within this.
 constexpr std::int64_t kMaxFrameMs = 10000;
+// However slow its line, a stall of a connection's bytes is never waited for longer than this.
+constexpr std::int64_t kMaxStallGraceMs = 8000;
 // Connections whose header proved good, served at once, in all and from one address. One more
 // from an address holding as many is refused; when all are held, one from an address holding
 // fewer takes the place of one of the address holding the most (Admission.h).
@@ -214,6 +217,8 @@ void CPipeOpt::Receiver::Run() {
       if (!c.done && fds[i + kFirstConnection].revents != 0) ReadMore(c);
       // What came just now is read first: a frame whole by its deadline is answered.
       if (!c.done && NowMs() >= c.deadlineMs && HasWaiting(c.fd)) ReadMore(c);
+      // The line may have slowed since: TCP waits longer after each time-out in a row.
+      if (!c.done && NowMs() >= c.deadlineMs) Pace(c);
       if (!c.done && NowMs() >= c.deadlineMs) Expire(c);
     }
     if ((fds[2].revents & POLLIN) != 0) AcceptLocal();
@@ -397,7 +402,7 @@ bool CPipeOpt::Receiver::Greet(Connection& c) {
     return false;  // gone already
   std::memcpy(c.nonce.data(), challenge.nonce, c.nonce.size());
   c.greetedMs = NowMs();
-  c.deadlineMs = c.greetedMs + kHeaderDeadlineMs;
+  Pace(c);
   c.bytes.reserve(wire::kSealedHeaderSize);
   return true;
 }
@@ -544,11 +549,19 @@ bool CPipeOpt::Receiver::TakeHeader(Connection& c) {
   return true;
 }
 
-// A proven connection's deadline as its data comes (DataPace.h); a frame that comes late is still
-// answered within its header's time.
+// A connection's deadline: its header's after the challenge, and once the header proved good, as
+// its data comes (DataPace.h); a frame that comes late is still answered within its header's time.
+// Each allows for a stall of the length TCP makes on this connection's line when a segment is lost.
 void CPipeOpt::Receiver::Pace(Connection& c) {
-  const std::int64_t due = pallow::DataDueMs(c.headerAtMs, c.bytes.size() - c.dataFrom, c.latestTakeMs, kDataPace);
-  c.deadlineMs = std::max(c.greetedMs + kHeaderDeadlineMs, due);
+  const pallow::LineTimes line = pallow::ReadLineTimes(c.fd);
+  const std::int64_t headerDue = c.greetedMs + pallow::StallGraceMs(kHeaderDeadlineMs, line, kMaxStallGraceMs);
+  if (c.stage != Connection::Stage::kData) {
+    c.deadlineMs = headerDue;
+    return;
+  }
+  pallow::DataPace pace = kDataPace;
+  pace.graceMs = pallow::StallGraceMs(kDataPace.graceMs, line, kMaxStallGraceMs);
+  c.deadlineMs = std::max(headerDue, pallow::DataDueMs(c.headerAtMs, c.bytes.size() - c.dataFrom, c.latestTakeMs, pace));
 }
 
 void CPipeOpt::Receiver::Expire(Connection& c) {

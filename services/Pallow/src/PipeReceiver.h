@@ -15,9 +15,9 @@
 // whose header has not proved good yet holds one of a few places of its own, apart from the places
 // of proven connections, so a process without the key cannot take a proven sender's room. Before
 // a connection gives its place up, what it has sent is read: one that sent its whole frame is
-// answered, never dropped. A header must come within a second of its challenge; a proven
-// connection then may take the time its sender waits, so long as its data keeps coming at the
-// least rate of DataPace.h. What a refusal needs (a listed address, a place) is looked at before
+// answered, never dropped. A header must come within a second of its challenge (on a line of a
+// long round trip, within two of TCP's time-outs there); a proven connection then may take the
+// time its sender waits, so long as its data keeps coming at the least rate of DataPace.h. What a refusal needs (a listed address, a place) is looked at before
 // the costly work of naming a peer's user and sending a challenge. The kernel's queue of
 // connections is as deep as the system allows, and each turn takes many of them. Refusals are
 // logged at most once a second per kind, with how many were not.

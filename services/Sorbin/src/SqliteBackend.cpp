@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "Backend.h"
+#include "PrivateDatabaseFiles.h"
 #include "compat/gbk.h"
-#include "compat/own_files.h"
 
 namespace sorbin {
 namespace {
@@ -29,18 +29,6 @@ std::string FileUri(const std::string& path, const char* mode) {
     }
   }
   return uri + "?mode=" + mode;
-}
-
-// The model names the interlock of every control: its file is used only when it is this user's
-// own, nobody else may write it, and the folders on its way pass the installation's door
-// (compat/own_files.h). Nobody else can then change the file or put another in its place between
-// this check and SQLite opening it by its path. Empty when it passes, else why not.
-std::string ModelFileDistrust(const std::string& path) {
-  std::string why;
-  const int fd = compat::OpenOwnFile(path, O_RDONLY, 0, &why);
-  if (fd < 0) return why;
-  close(fd);
-  return std::string();
 }
 
 // Readers may only read: writes, ATTACH, DETACH and PRAGMA are refused at prepare time.
@@ -80,9 +68,15 @@ class SqliteBackend : public Backend {
           return kOpenMissing;
         }
       }
-      const std::string distrust = ModelFileDistrust(modelFile_);
-      if (!distrust.empty()) {
-        reason = "KVMODEL.db: " + distrust;
+    }
+    // The model names the interlock of every control, the history is the plant's record: each file
+    // is used only as this user's own, which nobody else may write, nor read or lock (see
+    // PrivateDatabaseFiles.h). Nobody else can then change a file or put another in its place
+    // between this check and SQLite opening it by its path.
+    for (auto [file, name] : {std::pair{&modelFile_, "KVMODEL.db"}, std::pair{&datumFile_, "KVDATUM.db"}}) {
+      const std::string refused = KeepDatabaseFilesPrivate(*file, createFiles_);
+      if (!refused.empty()) {
+        reason = std::string(name) + ": " + refused;
         return kOpenDamaged;
       }
     }

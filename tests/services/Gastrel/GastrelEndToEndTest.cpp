@@ -204,4 +204,88 @@ TEST(GastrelEndToEnd, AFolderOfNamedObjectsAnotherUserMadeStopsTheFrontEndWithTh
   EXPECT_EQ(StrangerRoot::VirtualValue("VP0003"), 0);
 }
 
+// The sample's train channel on a port of this machine, its state shown in YX0016 of "digital"
+// (the point the trains' display shows).
+std::string TrainChannelOn(int port) {
+  return "[Gastrel]\nChannelCount=1\nProcessCount=0\n[Channel1]\nChannelNo=1\nUnitAddress=1\nProtocol=Quillet\n"
+         "Link=tcpserver\nHost=127.0.0.1\nPort=" +
+         std::to_string(port) + "\nPeers=127.0.0.1\nStatusPoint=YX0016\n";
+}
+
+int LinkShown() { return RealtimeFields::Field("digital", "YX0016", "Value").value.lVal; }
+
+// The stranger's listener on the train link's port, held between its two steps.
+int g_strangerListener = -1;
+int g_strangerPort = 0;
+
+TEST(GastrelEndToEnd, APortAnotherUserListensOnIsSaidAndShownDownAndTakenOnceFree) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  StrangerRoot root;
+  ASSERT_TRUE(root.Ready()) << root.Message();
+  g_strangerPort = FreeLoopbackPort();
+  ASSERT_GT(g_strangerPort, 0);
+  const std::string address = "127.0.0.1:" + std::to_string(g_strangerPort);
+  root.WriteFile("cfg/GastrelChannels.ini", TrainChannelOn(g_strangerPort));
+  OtherUserProcess holder(stranger, {[] {
+                                       sockaddr_in at{};
+                                       at.sin_family = AF_INET;
+                                       at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                                       at.sin_port = htons(static_cast<uint16_t>(g_strangerPort));
+                                       g_strangerListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                                       return bind(g_strangerListener, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+                                                      listen(g_strangerListener, 4) == 0
+                                                  ? 0
+                                                  : 1;
+                                     },
+                                     [] { return close(g_strangerListener); }});
+  ASSERT_EQ(0, holder.Run(0)) << "the stranger listens on the port first";
+  RealtimeFields::SetLong("digital", "YX0016", "Value", 1);  // as a run before this one left it
+
+  TestProcess gastrel({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
+  ASSERT_TRUE(gastrel.Started());
+  std::string log;
+  ASSERT_TRUE(WaitUntil([&] { return (log = root.ReadFile("log/Gastrel.log")).find(u8"前置机启动") != std::string::npos; }))
+      << log;
+  EXPECT_NE(std::string::npos, log.find(u8"通道1无法监听 " + address +
+                                        u8": the port is taken by another program (Address already in use), 每秒重试"))
+      << log;
+  EXPECT_NE(std::string::npos, log.find(u8"前置机启动, 0个通道运行, 1个通道未运行: 通道1")) << log;
+  EXPECT_TRUE(WaitUntil([] { return LinkShown() == 0; })) << "the operators are shown the link down";
+
+  // The port freed, the channel takes it, the simulator's frames reach it and the link shows up.
+  ASSERT_EQ(0, holder.Run(1));
+  EXPECT_TRUE(WaitUntil([&] {
+    return root.ReadFile("log/Gastrel.log").find(u8"通道1开始监听 tcpserver " + address) != std::string::npos;
+  })) << root.ReadFile("log/Gastrel.log");
+  TestProcess simulator({std::string(TOOLS_BIN_DIR) + "/atssim", "--connect", address, "--frames", "40", "--trains",
+                         "2", "--interval-ms", "100", "--wait-ms", "20000"});
+  ASSERT_TRUE(simulator.Started());
+  EXPECT_TRUE(WaitUntil([] { return LinkShown() == 1; })) << "the operators are shown the link up";
+  EXPECT_EQ(simulator.WaitExit(), 0);
+  EXPECT_NE(simulator.ReadRest().find("sent 40 frames, got 40 replies"), std::string::npos);
+  EXPECT_TRUE(WaitUntil([] { return LinkShown() == 0; })) << "the simulator gone, the link is shown down";
+  ASSERT_EQ(kill(gastrel.Pid(), SIGTERM), 0);
+  EXPECT_EQ(gastrel.WaitExit(), 0);
+}
+
+// Control: on a free port the channel runs from the start, and the front end says so.
+TEST(GastrelEndToEnd, AFreePortIsListenedOnFromTheStart) {
+  StrangerRoot root;
+  ASSERT_TRUE(root.Ready()) << root.Message();
+  const int port = FreeLoopbackPort();
+  ASSERT_GT(port, 0);
+  root.WriteFile("cfg/GastrelChannels.ini", TrainChannelOn(port));
+  TestProcess gastrel({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
+  ASSERT_TRUE(gastrel.Started());
+  std::string log;
+  ASSERT_TRUE(WaitUntil([&] { return (log = root.ReadFile("log/Gastrel.log")).find(u8"前置机启动") != std::string::npos; }))
+      << log;
+  EXPECT_NE(std::string::npos, log.find(u8"前置机启动, 1个通道运行")) << log;
+  EXPECT_EQ(std::string::npos, log.find(u8"无法监听")) << log;
+  EXPECT_EQ(std::string::npos, log.find(u8"未运行")) << log;
+  ASSERT_EQ(kill(gastrel.Pid(), SIGTERM), 0);
+  EXPECT_EQ(gastrel.WaitExit(), 0);
+}
+
 }  // namespace

@@ -122,4 +122,21 @@ TEST(DataPaceTest, DataIsDueAsItKeepsComingAndNeverPastTheSendersWait) {
   for (const auto& c : cases) EXPECT_EQ(c.due, pallow::DataDueMs(1000, c.dataCome, c.latestTakeMs, kPace)) << c.what;
 }
 
+// The grace for a stall as the line's time-outs make it, capped at 8 s.
+TEST(DataPaceTest, AStallOfTwoOfTheLinesTimeOutsIsGraced) {
+  const struct {
+    const char* what;
+    pallow::LineTimes line;
+    std::int64_t grace;
+  } cases[] = {
+      {"no TCP connection: the grace", {0, 0}, 2000},
+      {"loopback: TCP's least time-out is far within the grace", {200, 0}, 2000},
+      {"300 ms each way: three round trips, then six, then the way", {1500, 600}, 1800 * 3 + 600},
+      {"a time-out longer than three round trips counts whole", {1000, 200}, 1000 * 3 + 200},
+      {"this end timed out twice in a row: its doubled time-out counts, up to the cap", {3600, 600}, 8000},
+      {"a line of a minute's round trip is waited for no longer than the cap", {120000, 60000}, 8000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.grace, pallow::StallGraceMs(2000, c.line, 8000)) << c.what;
+}
+
 }  // namespace

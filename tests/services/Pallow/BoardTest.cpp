@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Pallow/Bbd.h"
+#include "StandardErrorCapture.h"
+#include "StoppedHolder.h"
 #include "TempRoot.h"
 #include "TestProcess.h"
 #include "Yarrick/Aoj.h"
@@ -143,6 +146,40 @@ TEST(BoardTest, KvpipePostFromAnotherProcessIsRead) {
   EXPECT_STREQ("Tag", got[0].szKind);
   EXPECT_STREQ("16", got[0].szTagType);
   EXPECT_STREQ("5", got[0].szTagValue);
+}
+
+// A kvpipe stopped (as Ctrl+Z stops it) while it holds the board's lock to post holds up neither
+// the command that posts a tag change nor the runtime's reading of the board: each gives up after
+// a short wait, naming the holder, and works again once the tool goes on.
+TEST(BoardTest, AStoppedKvpipeHoldingTheBoardHoldsUpNoPosterNorReader) {
+  TempRoot root;
+  std::vector<unsigned char> area = Block(1);
+  CBbdCtrl reader;
+  reader.AddListenAoj(area.data());
+  CBbdCtrl poster;
+  ASSERT_EQ(1, poster.PostBbd(TagRecord(1, "DEV0001")));
+  StoppedHolder holder({PALLOW_PROGRAM_DIR "/kvpipe", "post", "Tag", "1", "DEV0002"}, root.Join("data/bbd.dat"));
+  ASSERT_TRUE(holder.Stopped()) << "kvpipe did not stop holding the board's lock";
+
+  StandardErrorCapture log;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(0, poster.PostBbd(TagRecord(1, "DEV0003")));
+  std::vector<SBBD> got;
+  EXPECT_EQ(0, ReadAll(reader, got));
+  // Far below the bound of a loaded machine, far above the waits it is made of (2 s and 0.25 s).
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  const std::string holderName = "process " + std::to_string(holder.Pid()) + " (kvpipe)";
+  const std::string said = log.Text();
+  EXPECT_NE(std::string::npos, said.find("cannot be opened for posting: the lock file")) << said;
+  EXPECT_NE(std::string::npos, said.find("cannot be read: the lock file")) << said;
+  EXPECT_NE(std::string::npos, said.find(holderName)) << said;
+
+  ASSERT_EQ(0, holder.ContinueToEnd());
+  ASSERT_EQ(1, poster.PostBbd(TagRecord(1, "DEV0004")));
+  ASSERT_EQ(3, ReadAll(reader, got));
+  EXPECT_STREQ("DEV0001", got[0].szDevCode);
+  EXPECT_STREQ("DEV0002", got[1].szDevCode);
+  EXPECT_STREQ("DEV0004", got[2].szDevCode);
 }
 
 }  // namespace

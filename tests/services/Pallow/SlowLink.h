@@ -29,6 +29,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,6 +44,11 @@ class SlowLink {
     int lossEvery;        // one packet of every lossEvery is lost (0: none), both ways counted
     int firstLost;        // the first lost, counted from 0 since the shape was set: losses fall
                           // where a test wants them, run after run
+    // One TCP segment with data toward the near host lost besides, counted from 0 since the shape
+    // was set (-1: none), and lost again each of the first resendsLost times it is sent again:
+    // TCP then backs off, each time-out twice the one before.
+    int nearDataLost = -1;
+    int resendsLost = 0;
   };
 
   // nearIp and farIp: the hosts' addresses, in one /24.
@@ -74,7 +80,11 @@ class SlowLink {
     std::lock_guard<std::mutex> hold(mutex_);
     shape_ = shape;
     carried_ = 0;
+    nearData_ = 0;
+    resent_.clear();
+    lost_ = 0;
   }
+  // Packets lost since the shape was set.
   std::uint64_t Lost() const { return lost_; }
 
   // Runs run on a thread of its own in the near (far) namespace, and waits for it.
@@ -152,6 +162,7 @@ class SlowLink {
     using Clock = std::chrono::steady_clock;
     Direction toNear, toFar;
     toNear.free = toFar.free = Clock::now();
+    toNear_ = &toNear;
     for (;;) {
       const auto now = Clock::now();
       for (auto [line, out] : {std::pair<Direction*, int>{&toNear, near_.tun}, {&toFar, far_.tun}}) {
@@ -190,6 +201,16 @@ class SlowLink {
         shape = shape_;
         lose = shape.lossEvery > 0 && carried_ >= shape.firstLost && (carried_ - shape.firstLost) % shape.lossEvery == 0;
         ++carried_;
+        const std::string segment = &line == toNear_ ? SegmentOf(packet, n) : std::string();
+        if (!segment.empty()) {
+          auto again = resent_.find(segment);
+          if (again != resent_.end()) {
+            lose = again->second-- > 0;
+          } else if (nearData_++ == shape.nearDataLost) {
+            lose = true;
+            resent_[segment] = shape.resendsLost;
+          }
+        }
       }
       if (lose || line.packets.size() >= 1000) {
         ++lost_;
@@ -202,7 +223,22 @@ class SlowLink {
     }
   }
 
+  // What names a TCP segment that carries data, sent again or not: its ports and sequence number;
+  // empty for any other packet.
+  static std::string SegmentOf(const char* packet, ssize_t n) {
+    if (n < 20 || packet[9] != 6) return std::string();  // TCP
+    const size_t ip = (static_cast<unsigned char>(packet[0]) & 0x0F) * 4u;
+    if (static_cast<size_t>(n) < ip + 20) return std::string();
+    const size_t tcp = (static_cast<unsigned char>(packet[ip + 12]) >> 4) * 4u;
+    const size_t total = (static_cast<unsigned char>(packet[2]) << 8) | static_cast<unsigned char>(packet[3]);
+    if (total <= ip + tcp) return std::string();  // no data
+    return std::string(packet + ip, 8);           // source and target port, sequence number
+  }
+
   Shape shape_;
+  std::int64_t nearData_ = 0;          // segments with data toward the near host, since the shape was set
+  std::map<std::string, int> resent_;  // the lost one, with how many more of its resends to lose
+  const void* toNear_ = nullptr;       // the direction toward the near host
   std::mutex mutex_;
   Host near_, far_;
   int stop_[2] = {-1, -1};

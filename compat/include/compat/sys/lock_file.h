@@ -1,6 +1,7 @@
 // The exclusive lock files that serialise one kind of change between processes (a settings file's
 // read, change and write; the creation of a database file). A lock file holds nothing: its flock is
-// the lock, and closing the descriptor lets it go, also when the holder dies.
+// the lock, and closing the descriptor lets it go, also when the holder dies. A file that holds
+// data under its own lock (the bulletin board) is taken the same way, shared by its readers.
 //
 // The file is opened without following a link, and refused unless it is a regular file with no
 // second name: a link planted at its path could otherwise make the programs lock, or create, a
@@ -21,11 +22,18 @@ enum class LockFileCheck {
   kOwnFile,  // also the checks of own_files.h: a file of this user in a folder nobody else may write
 };
 
+enum class LockFileMode {
+  kExclusive,  // one holder
+  kShared,     // any number of holders, none while an exclusive one holds it
+};
+
 // Takes the exclusive lock of the file at osPath (a path on disk, UTF-8), making the file with mode
 // 0600 when missing, waiting at most waitMs for another holder (kLockWaitWithoutBound: as long as
 // it holds it). The descriptor that holds the lock, or -1 with errno (ETIMEDOUT when the wait ran
-// out, ELOOP for a link) and, in *why, what was refused or who holds the lock.
-int TakeLockFile(const std::string& osPath, int waitMs, LockFileCheck check, std::string* why);
+// out, ELOOP for a link) and, in *why, what was refused or who holds the lock. The descriptor is
+// open for reading and writing.
+int TakeLockFile(const std::string& osPath, int waitMs, LockFileCheck check, std::string* why,
+                 LockFileMode mode = LockFileMode::kExclusive);
 
 // Who holds the flock of the open file fd: "process 1234 (kvuser)", or "another process" when the
 // system does not tell.

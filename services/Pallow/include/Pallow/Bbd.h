@@ -60,12 +60,13 @@ class CBbdCtrl {
   void AddListenAoj(const void* block);
   void ClearListenAoj();
   // Copies up to max records posted since this reader last read, that a listened assignment
-  // covers, into records; returns how many. Records the ring overwrote before they were read
+  // covers, into records; returns how many (none while another process keeps the board locked
+  // past a short wait: they come at a later call). Records the ring overwrote before they were read
   // are counted and logged, never handed out half.
   int GetBbd(SBBD* records, int max);
   // Posts a record: the board numbers and times it. 1 when posted; 0 when a text field does not
   // end within its field (nothing is posted, a log line names the field) or the board cannot be
-  // written.
+  // written, also when another process keeps its lock past a short wait (the log line names it).
   int PostBbd(const SBBD& record);
   // Records that were overwritten before this reader read them.
   std::uint64_t LostCount() const { return lost_; }
@@ -74,4 +75,5 @@ class CBbdCtrl {
   std::uint64_t next_ = 0;  // sequence of the next record this reader reads
   std::uint64_t lost_ = 0;
   std::vector<std::vector<std::uint8_t>> listen_;
+  std::int64_t unreadableSaidMs_ = -1;  // when a board that could not be read was last logged
 };

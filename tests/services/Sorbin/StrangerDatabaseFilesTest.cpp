@@ -1,0 +1,189 @@
+// The model and history databases and their WAL files as another OS user of the machine meets them
+// (the account "nobody" with no group of the installation, and as a reader of the files' group):
+// while a reader of this user holds them open (as the runtime does) and kvsql writes, the stranger
+// opens none of them and so locks nothing a writer needs. Control: a process of the system's user
+// that read-locks the WAL index's write lock holds kvsql up until it goes. Files found open to
+// others are made private; files others may write, or of another user, are refused by name.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "OtherUser.h"
+#include "SorbinRoot.h"
+
+namespace {
+
+// kvsql's exit code and what it said on both its outputs.
+struct KvsqlSaid {
+  int code;
+  std::string out;
+};
+
+KvsqlSaid KvsqlJoined(std::vector<std::string> args) {
+  args.insert(args.begin(), std::string(SORBIN_PROGRAM_DIR) + "/kvsql");
+  std::vector<std::string> all{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
+  all.insert(all.end(), args.begin(), args.end());
+  TestProcess process(all);
+  KvsqlSaid o;
+  o.out = process.ReadRest();
+  o.code = process.WaitExit();
+  return o;
+}
+
+// The files of both databases, as the programs leave them while a connection is open.
+const char* const kDatabaseFiles[] = {"KVMODEL.db", "KVMODEL.db-wal", "KVMODEL.db-shm",
+                                      "KVDATUM.db", "KVDATUM.db-wal", "KVDATUM.db-shm"};
+
+// Where SQLite's WAL index keeps its locks: a reader of this byte keeps every writer out.
+constexpr off_t kWalWriteLockByte = 120;
+
+bool ReadLockWriters(int fd) {
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kWalWriteLockByte;
+  lock.l_len = 3;  // the write, checkpoint and recovery locks
+  return fcntl(fd, F_SETLK, &lock) == 0;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+class SorbinStrangerFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedMask_ = umask(022);  // as a login shell leaves it: new files would be open to all to read
+    ASSERT_TRUE(OpenToOtherUsers(root_.Root().Path()));
+    ASSERT_TRUE(OpenToOtherUsers(Data()));
+    std::string message;
+    ASSERT_TRUE(root_.Create(&message)) << message;
+  }
+  void TearDown() override { umask(savedMask_); }
+
+  std::string Data() { return root_.Root().Join("data"); }
+  std::string File(const char* name) { return Data() + "/" + name; }
+
+  // Opens a session as the runtime does and reads both databases, so that their WAL files are there.
+  void ReadAsTheRuntime() {
+    ASSERT_EQ(1, KVDB_StartDB());
+    CKV_DBOption option;
+    ASSERT_EQ(1, option.BeginSelectRcdSet("select count(*) from KVDATUM.dbo.kv_datum200903", 101));
+    ASSERT_EQ(1, option.BeginSelectRcdSet("select count(*) from KVMODEL.dbo.TB4009_DIGPOINT", 101));
+  }
+
+  SorbinRoot root_{Backend::Sqlite, "busy_timeout_ms=1000"};
+  mode_t savedMask_ = 0;
+};
+
+TEST_F(SorbinStrangerFiles, NoOtherUserOpensOrLocksThemWhileTheRuntimeReadsAndKvsqlWrites) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  OtherUser groupReader = stranger;
+  struct stat datum {};
+  ASSERT_EQ(0, stat(File("KVDATUM.db").c_str(), &datum));
+  groupReader.groups = {datum.st_gid};
+
+  ReadAsTheRuntime();
+  KvsqlSaid written = KvsqlJoined({"month", "202001"});
+  ASSERT_EQ(0, written.code) << written.out;
+  for (const char* name : kDatabaseFiles) EXPECT_EQ(0600u, ModeOf(File(name))) << name;
+
+  // Each stranger's one step: how many of the files it could open (and, for an index, lock), and
+  // it keeps what it took as long as its process lives.
+  const auto openEach = [this] {
+    static std::vector<int> held;
+    int opened = 0;
+    for (const char* name : kDatabaseFiles) {
+      const int fd = open(File(name).c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      ++opened;
+      held.push_back(fd);
+      const std::string text = name;
+      if (text.size() > 4 && text.compare(text.size() - 4, 4, "-shm") == 0) ReadLockWriters(fd);
+    }
+    return opened;
+  };
+  for (const OtherUser* user : {&stranger, &groupReader}) {
+    SCOPED_TRACE(user == &stranger ? "no group of the installation" : "a reader of the files' group");
+    OtherUserProcess process(*user, {openEach});
+    EXPECT_EQ(0, process.Run(0)) << "files another user opened";
+    const KvsqlSaid month = KvsqlJoined({"month", user == &stranger ? "202002" : "202003"});
+    EXPECT_EQ(0, month.code) << month.out;
+  }
+
+  // Control: the system's own user holding that lock keeps kvsql out, and it says so.
+  {
+    OtherUser self{geteuid(), getegid(), {}};
+    OtherUserProcess holder(self, {[this] {
+                              static int fd = open(File("KVDATUM.db-shm").c_str(), O_RDWR | O_CLOEXEC);
+                              return fd >= 0 && ReadLockWriters(fd) ? 0 : 1;
+                            }});
+    ASSERT_EQ(0, holder.Run(0));
+    const KvsqlSaid locked = KvsqlJoined({"month", "202004"});
+    EXPECT_EQ(1, locked.code) << locked.out;
+    EXPECT_NE(std::string::npos, locked.out.find("locked")) << locked.out;
+  }
+  const KvsqlSaid freed = KvsqlJoined({"month", "202004"});
+  EXPECT_EQ(0, freed.code) << freed.out;
+}
+
+TEST_F(SorbinStrangerFiles, FilesOpenToOthersAreMadePrivateAndThoseOthersMayWriteAreRefusedByName) {
+  OptionalOtherUser other;
+  struct Case {
+    const char* file;
+    mode_t mode;
+    bool othersOwn;  // made by the other user (by root's own user when there is none)
+    const char* refusal;  // empty: made private, and the databases open
+  };
+  const Case cases[] = {
+      {"KVMODEL.db", 0644, false, ""},
+      {"KVDATUM.db", 0640, false, ""},
+      {"KVDATUM.db-wal", 0644, false, ""},
+      {"KVDATUM.db-shm", 0604, false, ""},
+      {"KVDATUM.db", 0666, false, "KVDATUM.db: the file %s is refused: other users can write it (mode 0666"},
+      {"KVMODEL.db-shm", 0662, false, "KVMODEL.db: the file %s is refused: other users can write it (mode 0662"},
+      {"KVDATUM.db-wal", 0600, true, "KVDATUM.db: the file %s is refused: it belongs to "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " of mode " + std::to_string(c.mode));
+    const std::string path = File(c.file);
+    // A WAL file left behind by an older run is empty here: the databases' content stays whole.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    if (c.othersOwn) {
+      if (!other.present) continue;
+      ASSERT_EQ(0, chown(path.c_str(), other.user.uid, other.user.gid));
+    }
+    ASSERT_EQ(0, chmod(path.c_str(), c.mode));
+    if (*c.refusal == '\0') {
+      // Opened as the runtime opens them, and looked at while open: the last connection to close
+      // takes the WAL files away.
+      EXPECT_EQ(1, KVDB_StartDB());
+      EXPECT_EQ(0600u, ModeOf(path));
+      KVDB_EndDB();
+    } else {
+      const KvsqlSaid check = KvsqlJoined({"check"});
+      char expected[512];
+      std::snprintf(expected, sizeof expected, c.refusal, path.c_str());
+      EXPECT_EQ(2, check.code) << check.out;
+      EXPECT_NE(std::string::npos, check.out.find(expected)) << check.out;
+      EXPECT_EQ(c.mode, ModeOf(path)) << "a refused file is left as it was found";
+      if (c.othersOwn) {
+        ASSERT_EQ(0, chown(path.c_str(), geteuid(), getegid()));
+      }
+      ASSERT_EQ(0, chmod(path.c_str(), 0600));
+      EXPECT_EQ(0, KvsqlJoined({"check"}).code);
+    }
+  }
+}
+
+}  // namespace
