@@ -99,7 +99,7 @@ class SecondWorkstation {
       if (left <= 0 || !ReadSome(static_cast<int>(left))) break;
     }
     int status = 0;
-    if (pid_ <= 0 || !WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 10000)) return -1;
+    if (pid_ <= 0 || !WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return -1;
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -20,6 +20,7 @@
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptRunner.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ TEST_F(ScriptLibFrameTest, PlantCommandsFromEveryPathNeedActionRightAndArea) {
     row.act(*row.user);
     compat::PumpPendingMessages();
     // Two whole cycles of the writer: anything queued has gone out.
-    ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, 10000));
+    ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, kPatientWaitMs));
     std::vector<std::vector<int>> setPoints;
     WORD rtu = 0, point = 0;
     BYTE value = 0;
@@ -281,7 +282,7 @@ TEST_F(ScriptLibFrameTest, AVirtualPointOfATaggedDeviceIsAskedAboutFirst) {
     if (c.answer != 0) compat::modal::QueueAnswer(c.answer);
     EXPECT_EQ(0, Run(c.script));
     compat::PumpPendingMessages();
-    ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, 10000));
+    ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, kPatientWaitMs));
     std::vector<std::vector<int>> setPoints;
     WORD rtu = 0, point = 0;
     BYTE value = 0;
@@ -302,7 +303,7 @@ TEST_F(ScriptLibFrameTest, AVirtualPointOfATaggedDeviceIsAskedAboutFirst) {
                              "F4011_CTLPERMSVPT,F4011_AOJ\nVP0001,1,2,0,1,interlock_dev0002,1\n");
   Reset();
   EXPECT_EQ(0, Run("setvdval('VP0001', 1)"));
-  ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, 10000));
+  ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, kPatientWaitMs));
   WORD rtu = 0, point = 0;
   BYTE value = 0;
   EXPECT_EQ(0, frontEnd->GetAYx(&rtu, &point, &value)) << "sent to " << rtu << "/" << point;
