@@ -203,7 +203,13 @@ class AFX_EXT_CLASS CVGGraph {
   int AddLayer(CVGLayer* layer);
   int RemoveLayer(const char* name);
   void RemoveAllLayer();
+  // The work layer, which receives new objects of feature type 0: the one set, else the first
+  // feature layer carrying the work mark (WORK_LAYER_ID, kept in the file), else the first feature
+  // layer, which then takes the mark; null without feature layers.
   CFeatureLayer* GetWorkLayer();
+  // Makes the feature layer of that name (or, when none has it, the first) the work layer: 1, or 0
+  // without feature layers. Null clears it: no layer keeps the work mark, so GetWorkLayer chooses
+  // the first feature layer again; answers 0.
   int SetWorkLayer(const char* name);
   CVGLayer* GetLayer(const char* name);
   CFeatureLayer* GetFeatureLayer(FT_TYPE type);

@@ -310,7 +310,15 @@ CFeatureLayer* CVGGraph::GetWorkLayer() {
 
 int CVGGraph::SetWorkLayer(const char* name) {
   if (!name) {
+    // Cleared, the work layer is chosen again by GetWorkLayer's rule: no layer keeps the mark that
+    // would make it found again.
+    if (m_pWorkLayer) m_pWorkLayer->SetLayerId(0);
     m_pWorkLayer = nullptr;
+    CEasyList* layers = GetAllFeatureLayers();
+    for (int i = 0; i < layers->GetListLen(); ++i) {
+      auto* layer = static_cast<CFeatureLayer*>(layers->GetNth(i));
+      if (layer && layer->GetLayerId() == WORK_LAYER_ID) layer->SetLayerId(0);
+    }
     return 0;
   }
   if (m_pWorkLayer) {

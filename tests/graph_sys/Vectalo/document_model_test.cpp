@@ -111,7 +111,20 @@ TEST(DocumentModel, WorkLayerChosenAndFoundAgain) {
   // The work layer's marker is negative: new layers are numbered from the greatest other id.
   graph->AddLayer("d", LAYER_TYPE_FEATURE, 0, 0);
   EXPECT_EQ(graph->GetLayer("d")->GetLayerId(), 3);
+  // Cleared, the work layer gives up its mark: the first feature layer is chosen again, not the
+  // cleared one found again by its mark.
+  ASSERT_EQ(graph->SetWorkLayer("c"), 1);
+  CFeatureLayer* cleared = graph->GetWorkLayer();
   EXPECT_EQ(graph->SetWorkLayer(nullptr), 0);
+  EXPECT_EQ(cleared->GetLayerId(), 0);
+  EXPECT_STREQ(graph->GetWorkLayer()->GetLayerName(), "a");
+  EXPECT_EQ(first->GetLayerId(), WORK_LAYER_ID);
+  // A mark read from a file is given up too, though no work layer was set since.
+  cleared->SetLayerId(WORK_LAYER_ID);
+  first->SetLayerId(0);
+  EXPECT_EQ(graph->SetWorkLayer(nullptr), 0);
+  EXPECT_EQ(cleared->GetLayerId(), 0);
+  EXPECT_STREQ(graph->GetWorkLayer()->GetLayerName(), "a");
   CVGGraph empty;
   EXPECT_EQ(empty.GetWorkLayer(), nullptr);
   EXPECT_EQ(empty.SetWorkLayer("a"), 0);

@@ -238,7 +238,6 @@ int CLayerTreeCtrl::DeleteLayer(CVGLayer* layer, CGroupLayer* group) {
 }
 
 void CLayerTreeCtrl::PickWorkLayer(int position) {
-  m_pGraph->SetWorkLayer(nullptr);
   CEasyList layers;
   m_pCanvas->GetFeatureLayers(0, &layers, FALSE, 0);
   const int count = layers.GetListLen();

@@ -45,9 +45,10 @@ class CURCreatedLayersCommand : public CURCommand {
       const bool work = graph->GetWorkLayer() == it->layer;
       layers->DeleteNth(at, 1, nullptr);
       if (!work) continue;
-      // Another layer becomes the one new objects go to; this one takes back its own id.
-      it->layer->SetLayerId(it->id);
+      // Another layer becomes the one new objects go to (clearing takes the work mark off this one),
+      // and this one takes back the id the display gave it, for a redo.
       graph->SetWorkLayer(nullptr);
+      it->layer->SetLayerId(it->id);
       if (CWnd* main = AfxGetMainWnd()) {
         main->SendMessage(WM_WORK_LAYER_CHANGED, 0, reinterpret_cast<LPARAM>(static_cast<CVGLayer*>(graph->GetWorkLayer())));
       }

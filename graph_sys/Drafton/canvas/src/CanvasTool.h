@@ -40,12 +40,4 @@ class CCanvasTool {
   // True for a gesture the selection tool began (the pick-up's drop): the selection tool is still
   // the one chosen.
   virtual bool IsSelectionGesture() const { return false; }
-
- protected:
-  // Whether a press is on the window: one outside reaches it only while it holds the mouse.
-  static bool InsideClient(CWnd& wnd, CPoint point) {
-    CRect client;
-    wnd.GetClientRect(&client);
-    return client.PtInRect(point) != 0;
-  }
 };

@@ -8,7 +8,6 @@
 #include "Drafton/CopyBuffer.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/ViewWnd.h"
-#include "select/SelectTool.h"
 #include "compat/wnd/messages.h"
 #include "compat/wnd/virtual_keys.h"
 #include "graph/BaseObj.h"
@@ -188,7 +187,6 @@ int CViewWnd::OnSelectClick(UINT flags, int x, int y) {
   CPoint client(x, y);
   CFPoint point;
   m_GraphGUI.ClientToMap(&client, &point);
-  if (BeginDragAt(flags, point)) return 0;
   // The click search: the top object within the pick tolerance, the last layer first.
   m_HitList.DelAll(nullptr);
   if (CVGGraph* graph = GetWndMap()) {

@@ -40,7 +40,7 @@ long long GridSteps(double low, double high, int width) {
 }
 
 int GridWidth() {
-  if (g_EditorDefaults.m_nGridWidth < CViewWnd::kMinGridWidth) g_EditorDefaults.m_nGridWidth = CViewWnd::kMinGridWidth;
+  g_EditorDefaults.m_nGridWidth = g_EditorDefaults.GridWidthInUse();
   return g_EditorDefaults.m_nGridWidth;
 }
 
@@ -104,7 +104,7 @@ CViewWnd::CViewWnd()
   SetTemplateMode(0);
 }
 
-CToolCanvas& CViewWnd::Tools() { return *m_pToolSide; }
+CViewWnd::CToolSide& CViewWnd::Tools() { return *m_pToolSide; }
 
 CViewWnd::~CViewWnd() {
   // A step still open on the canvas records nothing once it has gone.

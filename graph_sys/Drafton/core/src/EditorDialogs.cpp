@@ -210,7 +210,8 @@ BOOL COptionDlg::OnInitDialog() {
   m_bContinuousCreate = d.m_bContinuousCreate;
   m_bLinkDataDirect = d.m_bLinkDataDirect;
   m_bFollowLayer = d.m_byDispMode == 0 ? 1 : 0;
-  m_nGridWidth = d.m_nGridWidth;
+  // The width the canvas draws with, which the rule below accepts.
+  m_nGridWidth = d.GridWidthInUse();
   m_bGridLines = d.m_bGridLines;
   m_bGridSnap = d.m_bGridSnap;
   return CDialog::OnInitDialog();
@@ -227,8 +228,8 @@ void COptionDlg::OnOK() {
     refusal = "缩放比例上下限不能小于0";
   else if (m_nNudgeStep <= 0)
     refusal = "微移不长必需大于0";
-  else if (m_nGridWidth <= 5)
-    refusal = "网格宽度必需大于5";
+  else if (m_nGridWidth < CEditorDefaults::kMinGridWidth)
+    refusal = "网格宽度不能小于5";
   if (refusal != nullptr) {
     AfxMessageBox(refusal, MB_ICONINFORMATION);
     return;

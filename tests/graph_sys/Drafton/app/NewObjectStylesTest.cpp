@@ -13,6 +13,8 @@
 #include "compat/wnd/input_driver.h"
 #include "compat/wnd/paint_api.h"
 #include "controls_ids.h"
+#include "graph/EllipseArc.h"
+#include "graph/ObjectTypes.h"
 #include "graph/RectObj.h"
 #include "ViewWndTestPeer.h"
 
@@ -173,6 +175,69 @@ TEST_F(NewObjectStylesTest, TheProgramKeepsTheBorderPenAsTheDefaultAfterExit) {
   g_EditorDefaults = CEditorDefaults();
   ASSERT_NO_FATAL_FAILURE(OpenSample());
   EXPECT_EQ(g_EditorDefaults.m_LineStyle.m_width, 4) << "the editor started again takes the stored pen";
+}
+
+// The editor's stored arc angles are what a new arc or pie takes and what its rubber band shows:
+// with 30..200 in the settings file, the band drawn over a box passes its top (90 degrees) and not
+// its right side (0 degrees), the arc and the pie made have 30..200, and the file the editor writes
+// when it ends still holds 30..200.
+TEST_F(NewObjectStylesTest, AnArcAndAPieTakeTheStoredAnglesAndTheSettingsKeepThem) {
+  g_EditorDefaults.m_nArcStart = 30;
+  g_EditorDefaults.m_nArcEnd = 200;
+  ASSERT_EQ(CRWCfgService().SaveEditorSet(), 1);
+  g_EditorDefaults = CEditorDefaults();
+  ASSERT_NO_FATAL_FAILURE(OpenSample());
+  ASSERT_EQ(g_EditorDefaults.m_nArcStart, 30) << "the editor read the settings file";
+  struct Case {
+    short shape;
+    CPoint from, to;
+  };
+  for (const Case c : {Case{SHAPE_ELLIPSEARC, CPoint(80, 300), CPoint(200, 380)},
+                       Case{SHAPE_PIE, CPoint(240, 300), CPoint(360, 380)}}) {
+    SCOPED_TRACE(c.shape);
+    const int before = ObjectCount();
+    Frame()->SendMessage(WM_SET_DRAW_TOOL, static_cast<WPARAM>(c.shape), 0);
+    Pump();
+    ClickAt(OnCanvas(c.from));
+    compat::PixelSurface clear(0, 0), banded(0, 0);
+    ASSERT_TRUE(compat::CaptureWindow(canvas_->m_hWnd, clear));
+    compat::input::MoveMouse(OnCanvas(c.to));
+    Pump();
+    ASSERT_TRUE(compat::CaptureWindow(canvas_->m_hWnd, banded));
+    // Whether the band changed a pixel within one of a client point.
+    auto bandNear = [&](CPoint at) {
+      for (int y = at.y - 1; y <= at.y + 1; ++y)
+        for (int x = at.x - 1; x <= at.x + 1; ++x)
+          if (clear.GetPixel(x, y) != banded.GetPixel(x, y)) return true;
+      return false;
+    };
+    const CRect box(c.from, c.to);
+    EXPECT_TRUE(bandNear(CPoint(box.CenterPoint().x, box.top))) << "the band passes 90 degrees";
+    EXPECT_FALSE(bandNear(CPoint(box.right, box.CenterPoint().y))) << "the band stops short of 0 degrees";
+    ClickAt(OnCanvas(c.to));
+    canvas_->SetDrawTool(0);
+    Pump();
+    ASSERT_EQ(ObjectCount(), before + 1) << "no object drawn";
+    auto* made = dynamic_cast<CEllipseArc*>(LastObject());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetObjectShape(), c.shape);
+    EXPECT_EQ(made->GetStartDegree(), 30);
+    EXPECT_EQ(made->GetEndDegree(), 200);
+  }
+  EXPECT_EQ(g_EditorDefaults.m_nArcStart, 30);
+  EXPECT_EQ(g_EditorDefaults.m_nArcEnd, 200);
+
+  // The editor ends and writes its settings: the angles as stored (arc start and end at 97 and 101).
+  Stop();
+  const std::string stored = Bytes("cfg/graphset/Draftonset.dat");
+  ASSERT_EQ(stored.size(), 133u);
+  auto int32At = [&stored](size_t at) {
+    return static_cast<int>(static_cast<unsigned char>(stored[at]) | static_cast<unsigned char>(stored[at + 1]) << 8 |
+                            static_cast<unsigned char>(stored[at + 2]) << 16 |
+                            static_cast<unsigned>(static_cast<unsigned char>(stored[at + 3])) << 24);
+  };
+  EXPECT_EQ(int32At(97), 30);
+  EXPECT_EQ(int32At(101), 200);
 }
 
 // The sample as the engineer finds it: with 随层创建 ticked a new rectangle takes its layer's pen,

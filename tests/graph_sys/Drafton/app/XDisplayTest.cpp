@@ -22,6 +22,7 @@
 #include "Drafton/LayerBar.h"
 #include "Drafton/MetaBoxView.h"
 #include "graph/ObjectTypes.h"
+#include "core_ids.h"
 #include "instrument_pages_ids.h"
 #include "x11_test_support.h"
 #include "ViewWndTestPeer.h"
@@ -741,6 +742,70 @@ TEST_F(XDisplayTest, AFigureEndedByAPressAwayFromTheCanvasLeavesNothing) {
   ASSERT_TRUE(x11test::Xdotool({"key", "Escape"}));
   EXPECT_TRUE(PumpAppUntil([&] { return canvas->IsSelectTool() == 1; }));
   EXPECT_FALSE(framed(3)) << "a tool left is not framed";
+}
+
+// 操作选项 on the settings the sample ships (grid width 0), on the server: chosen with a click on the
+// canvas's context menu there, the dialog shows the width the canvas draws with, and a click on 确定
+// there closes it with no refusal and writes the settings file.
+TEST_F(XDisplayTest, TheEditingOptionsConfirmOnTheShippedSettingsOnTheServer) {
+  fs::copy_file(fs::path(PROJECT_TEST_SAMPLE_DIR) / "cfg" / "graphset" / "Draftonset.dat",
+                root_->Join("cfg/graphset/Draftonset.dat"), fs::copy_options::overwrite_existing);
+  CViewWnd* canvas = OpenSample();
+  ASSERT_NE(nullptr, canvas);
+  ASSERT_TRUE(Presented());
+  // The menu, once the server shows it: a click on its first item, 操作选项...
+  std::atomic<bool> menuClicked{false}, okClicked{false}, stayedOpen{false};
+  compat::modal::QueueAction([&](HWND menu) {
+    ::UpdateWindow(menu);
+    compat::display::WaitPresented(compat::display::DamageCount(), 10000);
+    RECT r{};
+    ::GetWindowRect(menu, &r);
+    menuClicked = x11test::Xdotool({"mousemove", std::to_string(r.left + 40), std::to_string(r.top + 12), "click", "1"});
+  });
+  std::atomic<HWND> dialog{nullptr};
+  std::string shown;
+  compat::modal::QueueAction([&](HWND options) {
+    char text[32] = {};
+    ::GetDlgItemText(options, IDC_OPTION_GRIDWIDTH, text, sizeof text);
+    shown = text;
+    dialog = options;
+  });
+  // The user: once the dialog shows, a click on 确定; a dialog still open after it (refused) has its
+  // refusal's box answered and is cancelled, so that the test ends.
+  std::thread user([&] {
+    if (!WaitUntil([&] { return dialog.load() != nullptr && ::IsWindowVisible(dialog.load()); }, 20000)) return;
+    compat::display::WaitPresented(compat::display::DamageCount(), 10000);
+    RECT ok{};
+    ::GetWindowRect(::GetDlgItem(dialog.load(), IDOK), &ok);
+    okClicked = x11test::Xdotool({"mousemove", std::to_string((ok.left + ok.right) / 2),
+                                  std::to_string((ok.top + ok.bottom) / 2), "click", "1"});
+    if (!WaitUntil([&] { return !::IsWindow(dialog.load()); }, 10000)) {
+      stayedOpen = true;
+      if (HWND box = ::FindWindow(nullptr, "Drafton")) {
+        ::PostMessage(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        WaitUntil([&] { return !::IsWindow(box); }, 5000);
+      }
+      ::PostMessage(dialog.load(), WM_COMMAND, IDCANCEL, 0);
+    }
+  });
+  // On empty canvas, where the other tests on the server draw their figures.
+  CRect inside;
+  canvas->GetWindowRect(&inside);
+  const bool pressed = x11test::Xdotool(
+      {"mousemove", std::to_string(inside.left + 220), std::to_string(inside.top + 280), "click", "3"});
+  const bool closed = pressed && PumpAppUntil([&] { return dialog.load() != nullptr && !::IsWindow(dialog.load()); }, 30000);
+  user.join();
+  compat::modal::ClearAnswers();
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(closed) << "the options dialog did not open and close";
+  EXPECT_TRUE(menuClicked);
+  EXPECT_TRUE(okClicked);
+  EXPECT_EQ(shown, "5") << "the width the canvas draws with";
+  EXPECT_FALSE(stayedOpen) << "确定 on the shipped settings was refused";
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  const std::string stored = Bytes("cfg/graphset/Draftonset.dat");
+  ASSERT_GE(stored.size(), 109u);
+  EXPECT_EQ(static_cast<unsigned char>(stored[105]), 5) << "the settings file written at 确定 holds the width";
 }
 }  // namespace
 }  // namespace editortest

@@ -256,10 +256,12 @@ TEST_F(Dialogs, EditingOptionsAreCheckedInOrderAndStoredWhole) {
        {"缩放比例上下限不能小于0"}, kGrid, 0.001, 1, 0, 0},
       {"nudge 0", [] { Type(IDC_OPTION_GRIDWIDTH, "8"); Type(IDC_OPTION_NUDGE, "0"); }, {"微移不长必需大于0"}, kGrid,
        0.001, 1, 0, 0},
-      {"grid 5", [] { Type(IDC_OPTION_GRIDWIDTH, "5"); }, {"网格宽度必需大于5"}, kGrid, 0.001, 1, 0, 0},
+      {"grid 4", [] { Type(IDC_OPTION_GRIDWIDTH, "4"); }, {"网格宽度不能小于5"}, kGrid, 0.001, 1, 0, 0},
+      // The stored width 0 opens as the 5 the canvas draws with, and OK takes it as it stands.
+      {"nothing touched", [] {}, {}, 5, 0.001, 1, 0, 0},
       {"undo before zoom", [] { Type(IDC_OPTION_UNDO, "0"); Type(IDC_OPTION_MINZOOM, "-1"); }, {"UR次数必需大于0"},
        kGrid, 0.001, 1, 0, 0},
-      {"grid 6 and lower zoom 0", [] { Type(IDC_OPTION_GRIDWIDTH, "6"); Type(IDC_OPTION_MINZOOM, "0"); }, {}, 6, 0.0, 1,
+      {"grid 5 and lower zoom 0", [] { Type(IDC_OPTION_GRIDWIDTH, "5"); Type(IDC_OPTION_MINZOOM, "0"); }, {}, 5, 0.0, 1,
        0, 0},
       {"follow the layer cleared, snap set",
        [] {
@@ -277,9 +279,11 @@ TEST_F(Dialogs, EditingOptionsAreCheckedInOrderAndStoredWhole) {
     compat::modal::ClearShownMessageBoxes();
     COptionDlg dialog(10, 1);
     bool followChecked = false, windowSelect = false, drawn = false;
+    std::string gridShown;
     Look([&](HWND d) {
       followChecked = IsDlgButtonChecked(d, IDC_OPTION_FOLLOWLAYER) == BST_CHECKED;
       windowSelect = IsDlgButtonChecked(d, IDC_OPTION_WINDOW) == BST_CHECKED;
+      gridShown = TextOf(d, IDC_OPTION_GRIDWIDTH);
     });
     c.edits();
     Picture("drafton_options.png", drawn);
@@ -291,6 +295,7 @@ TEST_F(Dialogs, EditingOptionsAreCheckedInOrderAndStoredWhole) {
     EXPECT_EQ(c.boxes.empty() ? IDOK : IDCANCEL, dialog.DoModal());
     EXPECT_TRUE(followChecked);
     EXPECT_TRUE(windowSelect);
+    EXPECT_EQ("5", gridShown) << "the stored width 0 shows as the width the canvas uses";
     EXPECT_TRUE(drawn);
     EXPECT_EQ(c.boxes, BoxTexts());
     const CEditorDefaults& d = g_EditorDefaults;

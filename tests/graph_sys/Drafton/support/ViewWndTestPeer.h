@@ -33,7 +33,6 @@ class CViewWndTestPeer {
   CANVAS_PEER_CALL(ApplyAreaHits)
   CANVAS_PEER_CALL(AreLineEndsOnSameObject)
   CANVAS_PEER_CALL(ArmBreakLink)
-  CANVAS_PEER_CALL(BeginDragAt)
   CANVAS_PEER_CALL(BeginVertexMode)
   CANVAS_PEER_CALL(BreakLinkLine)
   CANVAS_PEER_CALL(CanLinkPowerLineTo)

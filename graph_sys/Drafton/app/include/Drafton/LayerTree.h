@@ -69,6 +69,8 @@ class CLayerTreeCtrl : public CTreeCtrl {
   CFeatureLayer* PrepareWorkLayer();
   void AddGroupItems(HTREEITEM parent, CGroupLayer* group, CVGLayer* workLayer);
   HTREEITEM AddLayerItem(HTREEITEM parent, CVGLayer* layer, CVGLayer* workLayer);
+  // After the work layer went (the display's cleared): the feature layer now at its position, or
+  // the last, becomes the work layer.
   void PickWorkLayer(int position);
   // Objects of the layers leave the canvas's selection; nothing is deleted.
   void Unselect(CEasyList* featureLayers);

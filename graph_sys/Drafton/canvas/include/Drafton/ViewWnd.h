@@ -29,7 +29,6 @@
 
 class CCanvasStep;
 class CCanvasTool;
-class CToolCanvas;
 class CCreateTool;
 class CDropTool;
 class CSelectTool;
@@ -78,11 +77,9 @@ class CViewWnd : public CWnd {
   friend class CURRestackCommand;
   friend class CDlgCheckTopo;
   friend class CDlgDupDevice;
-  // The tools of the canvas's input reach the window they act on.
 
  public:
   static constexpr int kWndNameSize = 64;
-  static constexpr int kMinGridWidth = 5;
   static constexpr int kMinGridPixels = 2;
 
   CViewWnd();
@@ -169,8 +166,6 @@ class CViewWnd : public CWnd {
   int UndoStep();
   int RedoStep();
   void UpdateSymbolDefaultRect(CBaseObj* obj, CFRect* rect);
-  // After a resize: a symbol object or picture whose proportions are locked gets them back.
-  static void ReapplyAspectLock(CBaseObj* obj);
   // Selecting and editing the selection ------------------------------------------------------------
   void DeleteSelection();
   void NudgeSelection(UINT key, int repeat);
@@ -348,12 +343,9 @@ class CViewWnd : public CWnd {
   // Whether the selection lets its object at index be dragged by a handle.
   int CanHandleDrag(CEasyList* selection, int index);
   void PrepareMoveSelection(CEasyList* selection, CEasyList* out);
-  // A press of the selection tool at point (world) on the selection: 1 when it hit a selected object.
-  // What it picks up (picked: CDropTool::Kind, 0 for nothing) makes the pick-up's drop current,
-  // holding the drag's state from the press on.
-  int BeginDragAt(UINT flags, CFPoint point, int* picked = nullptr);
-  // A press of the selection tool in pick mode (client point): 1 when it found nothing and a box
-  // starts instead.
+  // A selection click (client point; the selection tool's, once its pick-up took nothing, and the
+  // terminal tool's): the top object under it selected, Shift adding or taking it away; 1 when it
+  // found nothing (the selection tool starts a box there).
   int OnSelectClick(UINT flags, int x, int y);
   // Applies m_HitList after a box or polygon completes; a polygon of fewer than 3 vertices selects
   // nothing.
@@ -513,9 +505,9 @@ class CViewWnd : public CWnd {
   afx_msg LRESULT OnAtsLinkMessage(WPARAM code, LPARAM data);
 
   // Dragging: outlines while the selection is carried, the drop, vertex and break tools, locating ----
-  // The drag is the pick-up's drop (CDropTool, drag/DropTool.h), current while it goes on: it keeps
-  // the drag's state and does its work (feedback, drop, put-down, outline, snapping), asking the
-  // canvas what ToolCanvas.h offers.
+  // The drag is the pick-up's drop (CDropTool, drag/DropTool.h), made by the selection tool's press
+  // and current while it goes on: it keeps the drag's state and does its work (feedback, drop,
+  // put-down, outline, snapping), asking the canvas what drag/DropCanvas.h offers.
   // Snapping while one object is dragged: the mark shown or taken away; the target a dragged line
   // vertex snaps to (the mark shown there), null for none (the mark gone).
   void SetSnapMark(BOOL show, CFPoint* point);
@@ -576,11 +568,12 @@ class CViewWnd : public CWnd {
   // The tool chosen over the selection tool (CanvasTool.h: creation, zoom and pan, the vertex and
   // break tool, the pick-up's drop), or none. The selection tool (select/SelectTool.h) is always
   // there and current while no other is chosen. The input goes to the current tool alone.
-  // What the tools may ask of the canvas (ToolCanvas.h): each tool is handed Tools(), not the
-  // canvas; its side is this nested class (ToolSide.h), made before any tool.
+  // What the tools may ask of the canvas (ToolCanvas.h and each room's interface): each tool is
+  // handed its room's interface of Tools(), not the canvas; their side is this nested class
+  // (ToolSide.h), made before any tool.
   class CToolSide;
   std::unique_ptr<CToolSide> m_pToolSide;
-  CToolCanvas& Tools();
+  CToolSide& Tools();
   std::unique_ptr<CCanvasTool> m_pTool;
   std::unique_ptr<CSelectTool> m_pSelectTool;
   CCanvasTool& CurrentTool() const;

@@ -6,6 +6,7 @@
 
 #include "ChecksRoom.h"
 #include "TopoPickTool.h"
+#include "../ToolSide.h"
 #include "canvas_ids.h"
 #include "graph/BaseObj.h"
 #include "graph/VGGraph.h"

@@ -9,7 +9,7 @@
 
 class CTopoPickTool : public CSelectTool {
  public:
-  CTopoPickTool(CToolCanvas& canvas, const CSelectTool& from) : CSelectTool(canvas, from) {}
+  CTopoPickTool(CSelectCanvas& canvas, const CSelectTool& from) : CSelectTool(canvas, from) {}
 
   void Press(UINT flags, CPoint point) override;
 };

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../LockedAspect.h"
 #include "Drafton/CanvasDialogs.h"
 #include "Drafton/CanvasHost.h"
 #include "Drafton/EditorDefaults.h"
@@ -109,7 +110,7 @@ void CViewWnd::OnObjectSize() {
   if (values.mode == 0) {
     // The left and bottom edges stay where they are.
     obj->ChangeSize(CFSize(values.width, values.height));
-    ReapplyAspectLock(obj);
+    ::ReapplyAspectLock(obj);
     const CFRect after = NormalRect(obj);
     obj->MoveObject(CFSize(r.left - after.left, r.bottom - after.bottom));
   } else {

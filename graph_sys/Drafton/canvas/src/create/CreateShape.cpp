@@ -1,14 +1,11 @@
-// Building new objects: the object of the current tool from the entered points, symbol-based
-// objects from the palette's choice, and the hand-over of every new object to the display.
+// Building new objects: the object of the creation tool from the entered points and symbol-based
+// objects from the palette's choice, each handed to the display through the canvas.
 #include <cmath>
 #include <cstdio>
 
-#include "Drafton/CanvasDialogs.h"
-#include "Drafton/CanvasStep.h"
 #include "Drafton/CanvasHost.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/NewObjectDefaults.h"
-#include "CreateRoom.h"
 #include "CreateTool.h"
 #include "graph/AtsEdge.h"
 #include "graph/AtsObj.h"
@@ -21,6 +18,7 @@
 #include "graph/Ellipse.h"
 #include "graph/EllipseArc.h"
 #include "graph/FeatureManage.h"
+#include "graph/GraphGUI.h"
 #include "graph/GridObj.h"
 #include "graph/ImageObj.h"
 #include "graph/LinkLine.h"
@@ -86,7 +84,7 @@ CFRect CentredOn(const CFRect& r, const CFPoint& p) {
 }  // namespace
 
 void CCreateTool::PlaceSymbolTool(int tool, const CFPoint& p) {
-  CToolCanvas& canvas = m_Canvas;
+  CCreateCanvas& canvas = m_Canvas;
   SymbolChoice choice;
   const bool chosen = ReadChoice(&choice);
   if ((tool == SHAPE_POINT || tool == SHAPE_POINTDEVICE) && choice.classFeature > 1000) {
@@ -109,7 +107,7 @@ void CCreateTool::PlaceSymbolTool(int tool, const CFPoint& p) {
           const CFPoint centre = copy->GetObjectRect().CenterPoint();
           copy->MoveObject(CFSize(p.x - centre.x, p.y - centre.y));
         }
-        canvas.Window().PlaceNewObject(copy, TRUE);
+        canvas.PlaceNewObject(copy, TRUE);
       }
     }
     FinishCreation(TRUE, FALSE);
@@ -168,9 +166,9 @@ void CCreateTool::PlaceSymbolTool(int tool, const CFPoint& p) {
   }
   obj->SetFeatureType(static_cast<FT_TYPE>(choice.classFeature));
   CBaseObj* line = tool == SHAPE_POINTDEVICE ? m_SnapTarget : nullptr;
-  canvas.Window().PlaceNewObject(obj, TRUE);
+  canvas.PlaceNewObject(obj, TRUE);
   // A device placed on a line's free end is joined to it when its kind takes part in connections.
-  CVGGraph* graph = canvas.Window().GetWndMap();
+  CVGGraph* graph = canvas.Display();
   CFPoint at = p;
   if (line && graph && graph->FindObjectLayer(obj) && g_FeatureMan.canLink(choice.classFeature) &&
       canvas.IsLineEndFreeAt(line, &at)) {
@@ -180,7 +178,7 @@ void CCreateTool::PlaceSymbolTool(int tool, const CFPoint& p) {
 }
 
 void CCreateTool::PlaceDeviceAtLineEnd(CBaseObj* line) {
-  CToolCanvas& canvas = m_Canvas;
+  CCreateCanvas& canvas = m_Canvas;
   if (!line || !m_RubberPts || m_RubberMax < 2) return;
   const CFPoint last = m_RubberPts[m_RubberMax - 1];
   const CFPoint before = m_RubberPts[m_RubberMax - 2];
@@ -208,8 +206,8 @@ void CCreateTool::PlaceDeviceAtLineEnd(CBaseObj* line) {
     if (better) chosen = at;
   }
   device->MoveObject(CFSize(last.x - chosen.x, last.y - chosen.y));
-  canvas.Window().PlaceNewObject(device, TRUE);
-  CVGGraph* graph = canvas.Window().GetWndMap();
+  canvas.PlaceNewObject(device, TRUE);
+  CVGGraph* graph = canvas.Display();
   if (!graph || !graph->FindObjectLayer(device)) return;  // refused and deleted
   // The line's end joins the device, its first point what the sequence started from.
   CFPoint end = last;
@@ -220,7 +218,7 @@ void CCreateTool::PlaceDeviceAtLineEnd(CBaseObj* line) {
   // Searched as the click that started the sequence searched (every layer, not only the device
   // layers a link line's own kind would search), so the first end joins the object the sequence
   // started from in whatever layer it lies.
-  CBaseObj* start = canvas.SearchSnapTarget(&first, CViewWnd::GetShapeFeatureType(SHAPE_POINTDEVICE, 0), line);
+  CBaseObj* start = canvas.SearchSnapTarget(&first, canvas.ShapeFeatureType(SHAPE_POINTDEVICE), line);
   if (!start) return;
   const int shape = start->GetObjectShape();
   if (shape != SHAPE_POINTDEVICE && shape != SHAPE_LINKLINE && shape != SHAPE_LINKNODE && shape != SHAPE_BUSLINE &&
@@ -234,29 +232,8 @@ void CCreateTool::PlaceDeviceAtLineEnd(CBaseObj* line) {
   }
 }
 
-BOOL CViewWnd::PlaceNewObject(CBaseObj* obj, BOOL defaults) {
-  ShowSnapMark(FALSE, nullptr);
-  if (!obj) return FALSE;
-  if (defaults) SetNewObjectDefaults(&m_GraphGUI, obj);
-  if (!AddNewObject(obj)) {
-    obj->Delete();
-    return FALSE;
-  }
-  SelectSingleObject(obj);
-  BindNewObject(obj);
-  return TRUE;
-}
-
-void CViewWnd::BindNewObject(CBaseObj* obj) {
-  // Binding objects to the model database: the new object, when the editor option asks. What the
-  // binding changes belongs to the action that makes the object.
-  if (!GetCanvasDialogs().linkObjectData) return;
-  CCanvasStep within(this, CCanvasStep::WithinAction{});
-  GetCanvasDialogs().linkObjectData(this, obj, TRUE);
-}
-
 void CCreateTool::MakeShape() {
-  CToolCanvas& canvas = m_Canvas;
+  CCreateCanvas& canvas = m_Canvas;
   canvas.ShowSnapMark(FALSE, nullptr);
   if (!m_RubberPts || m_RubberMax < 1) return;
   CFRect bound(m_RubberPts[0].x, m_RubberPts[0].y, m_RubberPts[0].x, m_RubberPts[0].y);
@@ -291,7 +268,7 @@ void CCreateTool::MakeShape() {
     case SHAPE_LINKLINE: made = WithVertices(new CLinkLine(bound), m_RubberPts, m_RubberMax); break;
     case SHAPE_PLUGIN: {
       auto* plug = new CPlugObj(bound);
-      plug->SetParentWnd(&canvas.Window());
+      plug->SetParentWnd(canvas.PluginParent());
       plug->CreatePlug(nullptr);
       made = plug;
       break;
@@ -333,7 +310,7 @@ void CCreateTool::MakeShape() {
     default: break;
   }
   if (made) {
-    made->SetFeatureType(static_cast<FT_TYPE>(CViewWnd::GetShapeFeatureType(tool, 0)));
+    made->SetFeatureType(static_cast<FT_TYPE>(canvas.ShapeFeatureType(tool)));
     SetNewObjectDefaults(&canvas.Transform(), made);
     if (canvas.AddNewObject(made)) {
       canvas.SelectSingleObject(made);
@@ -353,53 +330,4 @@ void CCreateTool::MakeShape() {
     }
   }
   canvas.RedrawRect(&dirty, FALSE);
-}
-
-void CViewWnd::ReapplyAspectLock(CBaseObj* obj) {
-  if (!obj) return;
-  switch (obj->GetObjectShape()) {
-    case SHAPE_POINT: case SHAPE_POINTDEVICE: case SHAPE_STATUS: case SHAPE_SIGN: {
-      auto* point = dynamic_cast<CPointObj*>(obj);
-      if (point && point->GetLockHWFlag() != 0) point->SetLockHWFlag(1);
-      break;
-    }
-    case SHAPE_IMAGE: {
-      auto* image = dynamic_cast<CImageObj*>(obj);
-      if (image && image->IsLockWH() != 0) image->SetLockWH(1);
-      break;
-    }
-    default: break;
-  }
-}
-
-void CViewWnd::UpdateSymbolDefaultRect(CBaseObj* obj, CFRect* rect) {
-  if (!obj || !rect) return;
-  switch (obj->GetObjectShape()) {
-    case SHAPE_POINT: case SHAPE_POINTDEVICE: case SHAPE_STATUS: case SHAPE_SIGN: break;
-    default: return;
-  }
-  auto* point = static_cast<CPointObj*>(obj);
-  STRUCT_POINTOBJINFO info;
-  point->GetPointInfo(info);
-  _symclass* symbolClass = g_SymLib.GetSymByClass(info.nClassID);
-  if (!symbolClass) return;
-  CFRect square = *rect;
-  if (square.bottom - square.top <= square.right - square.left) {
-    square.bottom = square.top + (square.right - square.left);
-  } else {
-    square.right = square.left + (square.bottom - square.top);
-  }
-  // Every symbol of the class: the square's width, its own proportions, for every status.
-  const double side = square.right - square.left;
-  for (int i = 0; i < symbolClass->lstSymbol.GetListLen(); ++i) {
-    auto* symbol = static_cast<CSymbol*>(symbolClass->lstSymbol.GetNth(i));
-    CBaseObj* picture = symbol ? symbol->GetStatusObject(0) : nullptr;
-    if (!picture) continue;
-    CFRect own = picture->GetObjectRect();
-    own.NormalizeRect();
-    const double width = own.right - own.left;
-    const double ratio = width > 0 ? (own.bottom - own.top) / width : 1.0;
-    CFRect r(square.left, square.top, square.left + side, square.top + side * ratio);
-    for (short status = 0; status < symbol->GetStatusNum(); ++status) symbol->SetStatusDefaultRect(status, r);
-  }
 }

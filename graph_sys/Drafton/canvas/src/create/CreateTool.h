@@ -2,17 +2,17 @@
 // (CViewWnd::SetDrawTool, with the shape code of what it makes) until it is used up or left. Its
 // clicks enter points: two-point lines and boxes take two, polylines and polygons as many as the
 // engineer gives before the right button ends them, the single-click tools one; the rubber band
-// shows the figure under way. Each object made is one "ADD_Macro" step. The device tool's clicks
+// shows the figure under way. Each object made is one "ADD_Macro" step. It asks the canvas what
+// CreateCanvas.h offers. The device tool's clicks
 // on an object start the device-then-link sequence (m_CreateState 2: a link line from that object
 // with a device at its end). With continuous creation off the tool is used up by the object it made.
 #pragma once
 
 #include "../CanvasTool.h"
-#include "../ToolCanvas.h"
+#include "CreateCanvas.h"
 #include "graph/FGeometry.h"
 
 class CBaseObj;
-class CToolCanvas;
 
 struct POLYPOINTNODE {
   CFPoint pt;
@@ -23,7 +23,7 @@ class CCreateTool : public CCanvasTool {
  public:
   // previous: the creation tool this one replaces, whose device-then-link state and cable choice
   // go on (null for none).
-  CCreateTool(CToolCanvas& canvas, int code, const CCreateTool* previous);
+  CCreateTool(CCreateCanvas& canvas, int code, const CCreateTool* previous);
   ~CCreateTool() override;
   CCreateTool(const CCreateTool&) = delete;
   CCreateTool& operator=(const CCreateTool&) = delete;
@@ -89,7 +89,7 @@ class CCreateTool : public CCanvasTool {
   void MoveRubberBand(CFPoint p);
   void FreeEntryPoints();
 
-  CToolCanvas& m_Canvas;
+  CCreateCanvas& m_Canvas;
   const int m_ChosenCode;
   int m_DrawTool;
   int m_CreateState = 0;  // 1 the device tool, 2 its link line under way

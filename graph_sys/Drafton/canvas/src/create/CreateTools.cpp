@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "CreateRoom.h"
-#include "Drafton/CanvasHost.h"
 #include "Drafton/EditorDefaults.h"
 #include "../select/SelectTool.h"
+#include "EasyList.h"
 #include "graph/BaseObj.h"
+#include "graph/GraphGUI.h"
 #include "graph/StatusObj.h"
 #include "graph/TextObj.h"
 #include "graph/YaoCeObj.h"
@@ -79,7 +79,7 @@ void Square(const CFPoint& q, CFPoint* p) {
 
 // Choosing ------------------------------------------------------------------------------------------
 
-CCreateTool::CCreateTool(CToolCanvas& canvas, int code, const CCreateTool* previous)
+CCreateTool::CCreateTool(CCreateCanvas& canvas, int code, const CCreateTool* previous)
     : m_Canvas(canvas), m_ChosenCode(code), m_DrawTool(code) {
   if (previous) {
     m_CreateState = previous->m_CreateState;
@@ -95,35 +95,11 @@ CCreateTool::CCreateTool(CToolCanvas& canvas, int code, const CCreateTool* previ
 
 CCreateTool::~CCreateTool() { FreeEntryPoints(); }
 
-int CViewWnd::DrawToolCode() const {
-  const auto* tool = ChosenToolAs<CCreateTool>();
-  return tool ? tool->Code() : 0;
-}
-
-int CViewWnd::ChosenDrawTool() const {
-  const auto* tool = ChosenToolAs<CCreateTool>();
-  return tool ? tool->ChosenCode() : 0;
-}
-
-void CViewWnd::SetDrawTool(int code) {
-  const auto* previous = ChosenToolAs<CCreateTool>();
-  // Placing copies of a group symbol takes no other tool until it ends.
-  if (previous && previous->Code() == SHAPE_CONTAINER) return;
-  std::unique_ptr<CCreateTool> tool;
-  // The device-then-link state and the cable choice go on from the creation tool replaced.
-  if (code) tool = std::make_unique<CCreateTool>(Tools(), code, previous);
-  // The figure of the tool that goes is erased where it was shown, and the snap mark with it.
-  ShowSnapMark(FALSE, nullptr);
-  SetTool(std::move(tool));
-  // Once the drawing is over, selecting goes on in pick mode.
-  m_pSelectTool->ReturnToPick();
-}
-
 // The input -----------------------------------------------------------------------------------------
 
 void CCreateTool::Press(UINT flags, CPoint point) {
   // A press outside the window (it holds the mouse while points are entered) gives up the entry.
-  if (!InsideClient(m_Canvas.Window(), point)) {
+  if (!m_Canvas.InsideClient(point)) {
     GiveUpEntry();
     return;
   }
@@ -140,7 +116,7 @@ void CCreateTool::Move(UINT flags, CPoint point) {
   Track(flags, point.x, point.y);
 }
 
-void CCreateTool::Release(UINT, CPoint) { m_Canvas.Window().RefreshPropertyView(); }
+void CCreateTool::Release(UINT, CPoint) { m_Canvas.RefreshPropertyView(); }
 
 bool CCreateTool::RightPress(UINT flags, CPoint point) {
   EndPointEntry(flags, point.x, point.y);
@@ -177,14 +153,14 @@ void CCreateTool::GiveUpEntry() {
 // The clicks ----------------------------------------------------------------------------------------
 
 BOOL CCreateTool::CreateSnap(CFPoint* p) {
-  m_SnapTarget = p ? m_Canvas.SearchSnapTarget(p, CViewWnd::GetShapeFeatureType(m_DrawTool, 0), nullptr) : nullptr;
+  m_SnapTarget = p ? m_Canvas.SearchSnapTarget(p, m_Canvas.ShapeFeatureType(m_DrawTool), nullptr) : nullptr;
   return m_SnapTarget ? TRUE : FALSE;
 }
 
 void CCreateTool::FinishCreation(BOOL record, BOOL dropTool) {
   if (record) {
     m_Canvas.PushAddRmCommand();
-    m_Canvas.Window().RedrawAll();
+    m_Canvas.RedrawAll();
   }
   if (dropTool || !g_EditorDefaults.m_bContinuousCreate) {
     m_DrawTool = 0;
@@ -197,11 +173,9 @@ void CCreateTool::FinishPointPlacement() {
 }
 
 void CCreateTool::Click(UINT flags, int x, int y) {
-  CToolCanvas& canvas = m_Canvas;
-  if (!canvas.Window().m_hWnd || !canvas.Transform().GetAttachedMap()) return;
-  CRect client;
-  canvas.Window().GetClientRect(&client);
-  if (!client.PtInRect(CPoint(x, y))) return;
+  CCreateCanvas& canvas = m_Canvas;
+  if (!canvas.HasWindow() || !canvas.Transform().GetAttachedMap()) return;
+  if (!canvas.InsideClient(CPoint(x, y))) return;
   CPoint at(x, y);
   CFPoint p;
   canvas.Transform().ClientToMap(&at, &p);
@@ -251,8 +225,8 @@ void CCreateTool::Click(UINT flags, int x, int y) {
     CTextObj* text = tool == SHAPE_YAOCE ? static_cast<CTextObj*>(new CYaoCeObj(CFRect(p.x, p.y, p.x, p.y)))
                                  : static_cast<CTextObj*>(new CRealStringObj(CFRect(p.x, p.y, p.x, p.y)));
     text->SetText(tool == SHAPE_YAOCE ? "##.##" : "**.**");
-    text->SetFeatureType(static_cast<FT_TYPE>(CViewWnd::GetShapeFeatureType(tool, 0)));
-    canvas.Window().PlaceNewObject(text, TRUE);
+    text->SetFeatureType(static_cast<FT_TYPE>(canvas.ShapeFeatureType(tool)));
+    canvas.PlaceNewObject(text, TRUE);
     FinishCreation(TRUE, FALSE);
   } else if (tool == SHAPE_POINT || tool == SHAPE_CONTAINER || tool == SHAPE_POINTDEVICE || tool == SHAPE_STATUS ||
              tool == SHAPE_SIGN) {
@@ -261,7 +235,7 @@ void CCreateTool::Click(UINT flags, int x, int y) {
     if (m_DrawTool == SHAPE_LINKLINE) handled = false;
   }
   if (handled) canvas.FreeMouse();
-  canvas.Window().UpdateOverview();
+  canvas.UpdateOverview();
 }
 
 void CCreateTool::AddEntryPoint(UINT flags, CFPoint* p) {
@@ -279,11 +253,11 @@ void CCreateTool::AddEntryPoint(UINT flags, CFPoint* p) {
   m_RubberPrev = m_RubberCur = *p;
   ++m_CreateStep;
   MoveRubberBand(*p);
-  m_Canvas.Window().UpdateOverview();
+  m_Canvas.UpdateOverview();
 }
 
 void CCreateTool::Track(UINT flags, int x, int y) {
-  if (!m_Canvas.Window().m_hWnd || !m_Canvas.Transform().GetAttachedMap()) return;
+  if (!m_Canvas.HasWindow() || !m_Canvas.Transform().GetAttachedMap()) return;
   CPoint at(x, y);
   CFPoint p;
   m_Canvas.Transform().ClientToMap(&at, &p);
@@ -301,7 +275,7 @@ void CCreateTool::Track(UINT flags, int x, int y) {
 }
 
 void CCreateTool::EndPointEntry(UINT, int, int) {
-  CToolCanvas& canvas = m_Canvas;
+  CCreateCanvas& canvas = m_Canvas;
   if (m_CreateStep < 1) {
     FinishCreation(FALSE, TRUE);
     m_CreateState = 0;
@@ -361,7 +335,7 @@ void CCreateTool::EndPointEntry(UINT, int, int) {
     m_DrawTool = 0;
     m_CreateState = 0;
   }
-  canvas.Window().UpdateOverview();
+  canvas.UpdateOverview();
 }
 
 void CCreateTool::EndCreation() {
@@ -388,11 +362,9 @@ void CCreateTool::EndCreation() {
 // The terminal tool ---------------------------------------------------------------------------------
 
 void CCreateTool::TerminalClick(UINT flags, int x, int y) {
-  CToolCanvas& canvas = m_Canvas;
-  if (!canvas.Window().m_hWnd || !canvas.Transform().GetAttachedMap()) return;
-  CRect client;
-  canvas.Window().GetClientRect(&client);
-  if (!client.PtInRect(CPoint(x, y))) return;
+  CCreateCanvas& canvas = m_Canvas;
+  if (!canvas.HasWindow() || !canvas.Transform().GetAttachedMap()) return;
+  if (!canvas.InsideClient(CPoint(x, y))) return;
   if (canvas.Selection().GetListLen() > 0) {
     CEasyList all;
     for (int i = 0; i < canvas.Selection().GetListLen(); ++i) all.AddLast(canvas.Selection().GetNth(i));
@@ -402,7 +374,7 @@ void CCreateTool::TerminalClick(UINT flags, int x, int y) {
   }
   // An ordinary selection click; on empty canvas it selects nothing and, once the tool is used up,
   // the selection tool takes the press as the start of a box.
-  const bool empty = canvas.OnSelectClick(flags, x, y) != 0;
+  const bool empty = canvas.SelectByClick(flags, CPoint(x, y)) != 0;
   if (!empty && canvas.Selection().GetListLen() == 1) {
     auto* obj = static_cast<CBaseObj*>(canvas.Selection().GetNth(0));
     const int shape = obj->GetObjectShape();
@@ -412,7 +384,7 @@ void CCreateTool::TerminalClick(UINT flags, int x, int y) {
       canvas.Transform().ClientToMap(&at, &point);
       int termId = 0;
       if (shape == SHAPE_POWERLINE) {
-        const int end = CViewWnd::GetNearerLineEnd(&point, obj);
+        const int end = canvas.NearerLineEnd(&point, obj);
         termId = end < 0 ? 0 : end;
       }
       canvas.MeasureTerminalAt(point, termId);

@@ -2,11 +2,15 @@
 // figure is on the window (m_RubberShown with m_RubberCur) so that every erase draws exactly what is
 // there, and a paint, which wipes the XOR pixels, can put the figure back.
 #include <cmath>
+#include <memory>
 
-#include "CreateRoom.h"
 #include "CreateTool.h"
 #include "Drafton/EditorDefaults.h"
 #include "../XorPen.h"
+#include "../drag/DragGeometry.h"
+#include "graph/EllipseArc.h"
+#include "graph/GraphGUI.h"
+#include "graph/Pie.h"
 #include "graph/ObjectTypes.h"
 
 namespace {
@@ -80,10 +84,6 @@ void CCreateTool::DrawRubberFigure(CDC* dc, CFPoint cursor) {
     XorOutline(dc, a, b);
     return;
   }
-  CRect r(a, b);
-  r.NormalizeRect();
-  const CPoint start(r.right, (r.top + r.bottom) / 2);
-  const CPoint end((r.left + r.right) / 2, r.bottom);
   switch (m_DrawTool) {
     case SHAPE_ROUNDRECT: {
       const int corner = static_cast<int>(m_Canvas.RubberSize());
@@ -92,24 +92,25 @@ void CCreateTool::DrawRubberFigure(CDC* dc, CFPoint cursor) {
     }
     case SHAPE_ELLIPSE: dc->Ellipse(a.x, a.y, b.x, b.y); break;
     case SHAPE_ELLIPSEARC:
-    case SHAPE_PIE:
-      // The new arc or pie starts with the angles the band shows.
-      g_EditorDefaults.m_nArcStart = 0;
-      g_EditorDefaults.m_nArcEnd = 270;
-      if (m_DrawTool == SHAPE_ELLIPSEARC) {
-        dc->Arc(&r, start, end);
-      } else {
-        dc->Pie(&r, start, end);
-      }
+    case SHAPE_PIE: {
+      // The arc or pie the click would make, with the editor's arc angles: the band shows what the
+      // object takes and changes no setting.
+      CFRect box(m_RubberPrev.x, m_RubberPrev.y, cursor.x, cursor.y);
+      box.NormalizeRect();
+      const std::unique_ptr<CEllipseArc> shown =
+          m_DrawTool == SHAPE_PIE ? std::make_unique<CPie>(box) : std::make_unique<CEllipseArc>(box);
+      shown->SetStartDegree(g_EditorDefaults.m_nArcStart);
+      shown->SetEndDegree(g_EditorDefaults.m_nArcEnd);
+      drag_geometry::DrawMoveOutline(dc, gui, shown.get(), CFSize(0, 0));
       break;
+    }
     default: break;
   }
 }
 
 void CCreateTool::DrawRubberBand(CFPoint cursor) {
-  if (!m_Canvas.Window().m_hWnd || !m_Canvas.Transform().GetAttachedMap()) return;
-  CClientDC dc(&m_Canvas.Window());
-  DrawRubberFigure(&dc, cursor);
+  if (!m_Canvas.Transform().GetAttachedMap()) return;
+  m_Canvas.DrawOnWindow([this, cursor](CDC& dc) { DrawRubberFigure(&dc, cursor); });
 }
 
 void CCreateTool::HideRubberBand() {

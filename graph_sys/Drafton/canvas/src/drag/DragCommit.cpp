@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 
 #include "Drafton/CanvasHost.h"
 #include "Drafton/CanvasStep.h"
 #include "DragGeometry.h"
-#include "DragRoom.h"
 #include "DropTool.h"
+#include "EasyList.h"
+#include "graph/GraphGUI.h"
 #include "graph/BaseLine.h"
 #include "graph/BaseObj.h"
 #include "graph/GeoFunctions.h"
@@ -39,13 +41,13 @@ void CDropTool::Commit(UINT flags, int x, int y) {
   m_Canvas.SetSnapMark(FALSE, nullptr);
   CEasyList& selection = m_Canvas.Selection();
   if (selection.GetListLen() == 0 || kind < CDropTool::kMove || kind > CDropTool::kTurn ||
-      !m_Canvas.Window().GetWndMap()) {
+      !m_Canvas.Display()) {
     d.plannedTrack.clear();
     m_Canvas.FreeMouse();
     return;
   }
   // Opening the step records what an earlier action left pending as its own step first.
-  CCanvasStep step(&m_Canvas.Window(), "Macro", CCanvasStep::Kind::kDrag);
+  const std::unique_ptr<CCanvasStep> step = m_Canvas.OpenStep("Macro", CCanvasStep::Kind::kDrag);
   CPoint client(x, y);
   CFPoint pt;
   m_Canvas.Transform().ClientToMap(&client, &pt);
@@ -73,7 +75,7 @@ void CDropTool::Commit(UINT flags, int x, int y) {
     changed = true;
   } else if (g && !g->IsLock()) {
     if (kind == CDropTool::kResize) {
-      step.Changes(g);
+      step->Changes(g);
       const int shape = g->GetObjectShape();
       drag_geometry::ApplyHandleDrag(g, d.handle, pt);
       if ((shape == SHAPE_LINKLINE || shape == SHAPE_POWERLINE) && d.handle >= 0) {
@@ -93,10 +95,10 @@ void CDropTool::Commit(UINT flags, int x, int y) {
       if (OneOf(shape, {SHAPE_POINT, SHAPE_POINTDEVICE, SHAPE_STATUS, SHAPE_SIGN}) && d.handle >= 0 &&
           d.handle <= 3) {
         CFRect r = g->GetObjectRect();
-        m_Canvas.Window().UpdateSymbolDefaultRect(g, &r);
+        m_Canvas.UpdateSymbolDefaultRect(g, &r);
       }
     } else {
-      for (int i = 0; i < selection.GetListLen(); ++i) step.Changes(static_cast<CBaseObj*>(selection.GetNth(i)));
+      for (int i = 0; i < selection.GetListLen(); ++i) step->Changes(static_cast<CBaseObj*>(selection.GetNth(i)));
       CFRect r = g->GetObjectRect();
       r.NormalizeRect();
       const int angle = GetLineXAngle(pt, r.CenterPoint()) % 360;
@@ -127,12 +129,12 @@ void CDropTool::Commit(UINT flags, int x, int y) {
     m_Canvas.Transform().ClientToMap(&old, &world);
     world.NormalizeRect();
     m_Canvas.UpdateMapBound(&world);
-    if (kind != CDropTool::kMove) m_Canvas.Window().SelectionChanged();
+    if (kind != CDropTool::kMove) m_Canvas.SelectionChanged();
     MarkCanvasModified();
   }
   m_Canvas.FreeMouse();
   // Objects a connection made or removed (a node put in, a line cut) belong to the drop's step:
   // undone before the "MV", whose images give back everything else the drop touched.
-  step.Commit();
-  m_Canvas.Window().UpdateOverview();
+  step->Commit();
+  m_Canvas.UpdateOverview();
 }

@@ -8,9 +8,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "DragRoom.h"
+#include "../LockedAspect.h"
 #include "DragGeometry.h"
 #include "DropTool.h"
+#include "EasyList.h"
+#include "graph/GraphGUI.h"
 #include "compat/diag.h"
 #include "graph/BaseLine.h"
 #include "graph/BaseObj.h"
@@ -245,10 +247,7 @@ void CDropTool::DrawOutline(CDC* dc, CFPoint p) const {
 
 void CDropTool::EraseOutline() {
   CDragState& d = m_State;
-  if (d.outlineShown && m_Canvas.Window().m_hWnd) {
-    CClientDC dc(&m_Canvas.Window());
-    DrawOutline(&dc, d.last);
-  }
+  if (d.outlineShown) m_Canvas.DrawOnWindow([this, &d](CDC& dc) { DrawOutline(&dc, d.last); });
   d.outlineShown = false;
 }
 
@@ -316,7 +315,7 @@ CFPoint CDropTool::Constrain(UINT flags, CFPoint p) const {
     if (h < 0 || h >= n || n < 2) return p;
     if (h == 0 || h == n - 1) {
       CFPoint from = v[static_cast<size_t>(h == 0 ? 1 : n - 2)];
-      m_Canvas.Window().ApplyOrtho(&from, &p);
+      m_Canvas.ApplyOrtho(&from, &p);
     } else {
       RightAngleCorner(v[static_cast<size_t>(h - 1)], v[static_cast<size_t>(h + 1)], &p);
     }
@@ -404,7 +403,7 @@ void drag_geometry::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
     if (auto* group = dynamic_cast<CObjContainer*>(obj)) group->ChangeSize(r, n);
   } else {
     obj->SetObjectRect(n);
-    CViewWnd::ReapplyAspectLock(obj);
+    ReapplyAspectLock(obj);
   }
   if ((h1.x - a1.x) * (p1.x - a1.x) < 0) obj->HoriFlip();
   if ((h1.y - a1.y) * (p1.y - a1.y) < 0) obj->VertFlip();
@@ -415,16 +414,15 @@ void drag_geometry::ApplyHandleDrag(CBaseObj* obj, int h, CFPoint pt) {
 void CDropTool::Feedback(UINT flags, CPoint point) {
   const int kind = m_DragKind;
   CDragState& d = m_State;
-  if (!kind || !m_Canvas.Transform().GetAttachedMap() || !m_Canvas.Window().m_hWnd) return;
+  if (!kind || !m_Canvas.Transform().GetAttachedMap() || !m_Canvas.HasWindow()) return;
   if (kind == CDropTool::kMove) AutoPan();
   CFPoint p;
   m_Canvas.Transform().ClientToMap(&point, &p);
   p = Constrain(flags, p);
-  {
-    CClientDC dc(&m_Canvas.Window());
+  m_Canvas.DrawOnWindow([&](CDC& dc) {
     if (d.outlineShown) DrawOutline(&dc, d.last);
     DrawOutline(&dc, p);
-  }
+  });
   d.outlineShown = true;
   d.last = p;
   if (m_Canvas.Selection().GetListLen() != 1) return;  // snapping is for one object only; the mark stays
@@ -440,14 +438,11 @@ void CDropTool::Feedback(UINT flags, CPoint point) {
 
 void CDropTool::AutoPan() {
   CDragState& d = m_State;
-  if (!m_Canvas.Window().m_hWnd) return;
-  CVGGraph* graph = m_Canvas.Window().GetWndMap();
+  if (!m_Canvas.HasWindow()) return;
+  CVGGraph* graph = m_Canvas.Display();
   if (!graph || !graph->GetZoomMoveFlag()) return;
-  CRect rc;
-  m_Canvas.Window().GetClientRect(&rc);
-  m_Canvas.Window().ClientToScreen(&rc);
-  CPoint cursor;
-  if (!::GetCursorPos(&cursor)) return;
+  const CRect rc = m_Canvas.ClientRect();
+  const CPoint cursor = m_Canvas.PointerInClient();
   // The pointer may leave the canvas while it holds a pick-up: only the strips inside it pan.
   if (!rc.PtInRect(cursor)) return;
   // Pans only while the pointer moves: a move reported at the same place pans no further.

@@ -4,9 +4,9 @@
 // inside its undo step, so Esc leaves them as they were.
 #include <vector>
 
-#include "DragRoom.h"
 #include "DropTool.h"
 #include "compat/diag.h"
+#include "graph/PowerBase.h"
 #include "graph/BaseLine.h"
 #include "graph/BaseObj.h"
 #include "graph/FeatureLayer.h"
@@ -68,29 +68,6 @@ void Plan(std::vector<STRUCT_LINKINFO>* plan, const STRUCT_LINKINFO& k, bool lin
 
 }  // namespace
 
-void CViewWnd::SetSnapMark(BOOL show, CFPoint* point) {
-  if (show && !point) return;
-  ShowSnapMark(show, show ? point : nullptr);
-}
-
-CBaseObj* CViewWnd::FindDeviceSnap(CBaseObj* obj, CFSize offset, CFPoint* at) {
-  auto* symbol = dynamic_cast<CPointObj*>(obj);
-  if (!symbol || obj->GetObjectShape() != SHAPE_POINTDEVICE) return nullptr;
-  const CFPoint none = CPointObj::NoLinkPoint();
-  for (int i = 0; i < symbol->GetLinkNum(); ++i) {
-    CFPoint p = symbol->GetLinkPoint(i);
-    if (p.x == none.x && p.y == none.y) continue;
-    p.x += offset.cx;
-    p.y += offset.cy;
-    CBaseObj* target = SearchSnapTarget(&p, obj->GetFeatureType(), obj);
-    if (target && IsLineEndFreeAt(target, &p)) {
-      *at = p;
-      return target;
-    }
-  }
-  return nullptr;
-}
-
 // The device's connection points go where the drop puts them: shifted by the drag so far.
 BYTE CDropTool::SnapDeviceLinkPoints(CBaseObj* obj, CFPoint* pointer) const {
   const CDragState& d = m_State;
@@ -114,7 +91,7 @@ BYTE CDropTool::SnapOnEdgeMove(CBaseObj* edge, CFPoint first, CFPoint last) {
     return 0;
   }
   std::vector<STRUCT_LINKINFO>* plan = PlanOf(d.plannedTrack, edge);
-  ForEachObject(m_Canvas.Window().GetWndMap(), [&](CBaseObj* node) {
+  ForEachObject(m_Canvas.Display(), [&](CBaseObj* node) {
     if (node->GetObjectShape() != SHAPE_ATSNODE) return;
     CFRect r = node->GetObjectRect();
     const bool inside = r.PtInRect(first) || r.PtInRect(last);
@@ -134,7 +111,7 @@ BYTE CDropTool::SnapOnNodeMove(CBaseObj* node, CFPoint* pointer) {
   const double hh = static_cast<long long>(r.Height() / 2);
   CFRect t(pointer->x - hw, pointer->y - hh, pointer->x + hw, pointer->y + hh);
   const STRUCT_LINKINFO k = TrackRecord(node);
-  ForEachObject(m_Canvas.Window().GetWndMap(), [&](CBaseObj* edge) {
+  ForEachObject(m_Canvas.Display(), [&](CBaseObj* edge) {
     auto* line = dynamic_cast<CBaseLine*>(edge);
     if (edge->GetObjectShape() != SHAPE_ATSEDGE || !line || line->GetPointCount() < 2) return;
     const bool inside = t.PtInRect(line->GetPointPos(0)) || t.PtInRect(line->GetPointPos(1));
@@ -165,26 +142,4 @@ void CDropTool::PlanTrackLinks(CBaseObj* obj, CFSize offset) {
     centre.y += offset.cy;
     SnapOnNodeMove(obj, &centre);
   }
-}
-
-CBaseObj* CViewWnd::SnapLineVertex(CBaseObj* line, CFPoint* point, int handle) {
-  auto* base = dynamic_cast<CBaseLine*>(line);
-  const int shape = line ? line->GetObjectShape() : 0;
-  if (!base || !point || (shape != SHAPE_LINKLINE && shape != SHAPE_POWERLINE) || handle < 0) {
-    SetSnapMark(FALSE, nullptr);
-    return nullptr;
-  }
-  const bool end = handle == 0 || handle == static_cast<int>(base->GetPointCount()) - 1;
-  CFPoint q = *point;
-  bool snapped = false;
-  CBaseObj* target = shape == SHAPE_POWERLINE || end ? SearchSnapTarget(&q, line->GetFeatureType(), line) : nullptr;
-  if (target) {
-    snapped = shape == SHAPE_POWERLINE ? CanLinkPowerLineTo(line, target, &q, end) != 0 : CanLinkAt(target, &q) != 0;
-  }
-  if (snapped) {
-    SetSnapMark(TRUE, &q);
-    return target;
-  }
-  SetSnapMark(FALSE, nullptr);
-  return nullptr;
 }

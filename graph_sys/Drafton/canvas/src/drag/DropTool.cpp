@@ -3,17 +3,16 @@
 #include "DropTool.h"
 
 #include "Drafton/CanvasHost.h"
-#include "Drafton/ViewWnd.h"
 
 void CDropTool::Press(UINT flags, CPoint point) {
   // A press outside the canvas (it holds the mouse) ends the pick-up: nothing moves.
-  if (!InsideClient(m_Canvas.Window(), point)) {
+  if (!m_Canvas.InsideClient(point)) {
     Cancel();
     return;
   }
   m_Canvas.SnapToGrid(&point);
   Drop(flags, point);
-  m_Canvas.Window().UpdateOverview();
+  m_Canvas.UpdateOverview();
 }
 
 void CDropTool::Drop(UINT flags, CPoint point) {
@@ -27,7 +26,7 @@ void CDropTool::Move(UINT flags, CPoint point) {
   if (!m_Ended) Feedback(flags, point);
 }
 
-void CDropTool::Release(UINT, CPoint) { m_Canvas.Window().RefreshPropertyView(); }
+void CDropTool::Release(UINT, CPoint) { m_Canvas.RefreshPropertyView(); }
 
 void CDropTool::Cancel() {
   if (m_Ended) return;

@@ -1,23 +1,22 @@
 // The pick-up's drop, a tool of the canvas's input (CanvasTool.h). A press of the selection tool on
-// the selection picks it up (BeginDragAt, PickUp.cpp): to move it, to resize the grabbed object by a
-// handle or to turn it; this tool is then current and holds the mouse without confining it. Moves
-// show the outline of what the drop would do (DragFeedback.cpp), the next press drops it as one step
-// (DragCommit.cpp). Esc, a right press, another tool or a press outside the canvas put it down where
-// it was, and so does a step of the history taken meanwhile.
+// the selection picks it up (select/PickUp.cpp): to move it, to resize the grabbed object by a
+// handle or to turn it; the selection tool makes this tool with the drag's state (StartState) and
+// it is then current, holding the mouse without confining it. Moves show the outline of what the
+// drop would do (DragFeedback.cpp), the next press drops it as one step (DragCommit.cpp). Esc, a
+// right press, another tool or a press outside the canvas put it down where it was, and so does a
+// step of the history taken meanwhile. It asks the canvas what DropCanvas.h offers.
 #pragma once
 
 #include <map>
 #include <vector>
 
 #include "../CanvasTool.h"
-#include "../ToolCanvas.h"
+#include "DropCanvas.h"
 #include "graph/BaseObj.h"
 #include "graph/FGeometry.h"
 
-class CToolCanvas;
-
-// What a drag keeps from its pick-up to its drop or put-down; the drag room's work reads and writes
-// it through the drop that owns it (DropTool::State), nothing else does.
+// What a drag keeps from its pick-up to its drop or put-down: handed to the drop when the gesture
+// starts, then read and written by the drop's own work alone.
 struct CDragState {
   int handle = -1;  // the grabbed object's handle; -1 for its body
   int index = -1;   // the grabbed object's place in the selection
@@ -33,17 +32,12 @@ struct CDragState {
 class CDropTool : public CCanvasTool {
  public:
   enum Kind { kMove = 1, kResize = 2, kTurn = 3 };
-  CDropTool(CToolCanvas& canvas, int kind) : m_Canvas(canvas), m_DragKind(kind) {}
+  CDropTool(CDropCanvas& canvas, int kind, const CDragState& state)
+      : m_Canvas(canvas), m_DragKind(kind), m_State(state) {}
+  // The state of a drag of kind that picks up grabbed, the object at index of the selection, by a
+  // handle (-1: its body) with a press at point (world): the points its outline and drop start from.
+  static CDragState StartState(int kind, CBaseObj* grabbed, int handle, int index, CFPoint point);
   int GetKind() const { return m_DragKind; }
-  CDragState& State() { return m_State; }
-  const CDragState& State() const { return m_State; }
-  // The drop at a client point already snapped to the grid; the tool is used up.
-  void Drop(UINT flags, CPoint point);
-  // The points the outline and the drop start from, for a press at point (world): the pick-up
-  // calls it once the grabbed object and handle are in the state.
-  void RecordStart(CFPoint point);
-  // The drag's point for the pointer p (world) under the keys: the constraint of its kind.
-  CFPoint Constrain(UINT flags, CFPoint p) const;
 
   void Press(UINT flags, CPoint point) override;
   void Move(UINT flags, CPoint point) override;
@@ -58,6 +52,10 @@ class CDropTool : public CCanvasTool {
   bool IsSelectionGesture() const override { return true; }
 
  private:
+  // The drop at a client point already snapped to the grid; the tool is used up.
+  void Drop(UINT flags, CPoint point);
+  // The drag's point for the pointer p (world) under the keys: the constraint of its kind.
+  CFPoint Constrain(UINT flags, CFPoint p) const;
   // One mouse move (client point): erases the outline shown and draws the one for the pointer. The
   // outline always shows what Commit would do with the same point and keys (DragFeedback.cpp).
   void Feedback(UINT flags, CPoint point);
@@ -80,7 +78,7 @@ class CDropTool : public CCanvasTool {
   BYTE SnapOnNodeMove(CBaseObj* node, CFPoint* pointer);
   void PlanTrackLinks(CBaseObj* obj, CFSize offset);
 
-  CToolCanvas& m_Canvas;
+  CDropCanvas& m_Canvas;
   const int m_DragKind;
   CDragState m_State;
   bool m_Ended = false;  // dropped or put down

@@ -1,20 +1,19 @@
 // The vertex and link-break tool of the canvas's input (CanvasTool.h), chosen from the context menu
 // with one object selected: a click adds a vertex to the selected line on the segment under it,
 // deletes the vertex under it, or cuts the selected link line in two there. Each change is one
-// step, made by the tool's own work on the selected line (VertexTools.cpp); deleting ends when
-// nothing more can go, breaking after one cut.
+// step, made by the tool's own work on the selected line (VertexTools.cpp) with what it asks of the
+// canvas (VertexCanvas.h); deleting ends when nothing more can go, breaking after one cut.
 #pragma once
 
 #include "../CanvasTool.h"
-#include "../ToolCanvas.h"
+#include "VertexCanvas.h"
 
 class CBaseObj;
-class CToolCanvas;
 
 class CVertexTool : public CCanvasTool {
  public:
   enum Kind { kAddVertex = 1, kDeleteVertex = 2, kBreakLink = 4 };
-  CVertexTool(CToolCanvas& canvas, Kind kind) : m_Canvas(canvas), m_VertexKind(kind) {}
+  CVertexTool(CVertexCanvas& canvas, Kind kind) : m_Canvas(canvas), m_VertexKind(kind) {}
   Kind GetKind() const { return m_VertexKind; }
 
   void Press(UINT flags, CPoint point) override;
@@ -34,7 +33,7 @@ class CVertexTool : public CCanvasTool {
   // A vertex whose deletion would leave a partner's record pointing at nothing.
   bool IsConnectedVertex(CBaseObj* obj, int index);
 
-  CToolCanvas& m_Canvas;
+  CVertexCanvas& m_Canvas;
   const Kind m_VertexKind;
   bool m_VertexDone = false;
 };

@@ -1,28 +1,20 @@
-// Vertex and link-breaking tools, and the terminal object of a device. Every change is one undo
-// step and marks the document modified: vertices an "MV" in a "Macro", a break an "ADD_Macro".
+// The vertex and link-breaking tool's clicks. Every change is one undo step and marks the document
+// modified: vertices an "MV" in a "Macro", a break an "ADD_Macro".
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include "Drafton/CanvasHost.h"
 #include "Drafton/CanvasStep.h"
-#include "Drafton/CopyBuffer.h"
-#include "Drafton/PublicEdit.h"
-#include "Drafton/URCommand.h"
-#include "../CanvasTool.h"
+#include "EasyList.h"
 #include "VertexTool.h"
-#include "DragRoom.h"
 #include "graph/BaseLine.h"
 #include "graph/BaseObj.h"
 #include "graph/GeoFunctions.h"
-#include "graph/PowerBase.h"
-#include "graph/TermObj.h"
+#include "graph/GraphGUI.h"
 
 namespace {
 
 constexpr double kPickTolerance = 4.0;  // map units, whatever the zoom
-
-TerminalDialogRunner g_TerminalDialog = nullptr;
 
 std::vector<CFPoint> Vertices(CBaseLine* line) {
   std::vector<CFPoint> out;
@@ -54,33 +46,6 @@ int SegmentAt(const std::vector<CFPoint>& v, bool closed, CFPoint p, CFPoint* on
 
 }  // namespace
 
-void SetTerminalDialogRunner(TerminalDialogRunner runner) { g_TerminalDialog = runner; }
-
-int CViewWnd::EditTerminalMeasurements(CBaseObj* term) { return g_TerminalDialog ? g_TerminalDialog(this, term) : 0; }
-
-void CViewWnd::BeginVertexMode(BOOL add) {
-  if (m_SelList.GetListLen() != 1) return;
-  PutVertexTool(add ? CVertexTool::kAddVertex : CVertexTool::kDeleteVertex);
-}
-
-void CViewWnd::ArmBreakLink() {
-  if (VertexToolKind() == CVertexTool::kBreakLink) SetTool(nullptr);
-  auto* obj = m_SelList.GetListLen() == 1 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
-  if (obj && obj->GetObjectShape() == SHAPE_LINKLINE) PutVertexTool(CVertexTool::kBreakLink);
-}
-
-int CViewWnd::VertexToolKind() const {
-  const auto* tool = ChosenToolAs<CVertexTool>();
-  return tool ? tool->GetKind() : 0;
-}
-
-void CViewWnd::PutVertexTool(int kind) {
-  SetTool(kind ? std::make_unique<CVertexTool>(Tools(), static_cast<CVertexTool::Kind>(kind)) : nullptr);
-}
-
-BOOL CViewWnd::IsAddVertexMode() const { return VertexToolKind() == CVertexTool::kAddVertex; }
-BOOL CViewWnd::IsDeleteVertexMode() const { return VertexToolKind() == CVertexTool::kDeleteVertex; }
-
 void CVertexTool::AddVertex(CPoint point) {
   auto* obj = m_Canvas.Selection().GetListLen() > 0 ? static_cast<CBaseObj*>(m_Canvas.Selection().GetNth(0)) : nullptr;
   auto* line = dynamic_cast<CBaseLine*>(obj);
@@ -93,11 +58,11 @@ void CVertexTool::AddVertex(CPoint point) {
   m_Canvas.Transform().ClientToMap(&point, &p);
   const int segment = SegmentAt(v, shape == SHAPE_POLYGON, p, &at);
   if (segment < 0) return;
-  CCanvasStep step(&m_Canvas.Window(), "Macro", CCanvasStep::Kind::kDrag);
-  step.Changes(obj);
+  const std::unique_ptr<CCanvasStep> step = m_Canvas.OpenStep("Macro", CCanvasStep::Kind::kDrag);
+  step->Changes(obj);
   if (!line->AddPoint(at, segment + 1)) return;  // the step let go: nothing changed
-  step.Commit();
-  m_Canvas.Window().SelectionChanged();
+  step->Commit();
+  m_Canvas.SelectionChanged();
 }
 
 bool CVertexTool::DeleteVertex(CPoint point) {
@@ -118,13 +83,13 @@ bool CVertexTool::DeleteVertex(CPoint point) {
     if (std::hypot(v.x - p.x, v.y - p.y) <= kPickTolerance) index = i;
   }
   if (index < 0 || IsConnectedVertex(obj, index)) return false;
-  const CRect area = m_Canvas.Window().GetSelectionBound();
-  CCanvasStep step(&m_Canvas.Window(), "Macro", CCanvasStep::Kind::kDrag);
-  step.Changes(obj);
+  const CRect area = m_Canvas.GetSelectionBound();
+  const std::unique_ptr<CCanvasStep> step = m_Canvas.OpenStep("Macro", CCanvasStep::Kind::kDrag);
+  step->Changes(obj);
   if (!line->DelPoint(index)) return false;  // the step let go: nothing changed
-  step.Commit();
-  m_Canvas.Window().RedrawSelection(area);
-  m_Canvas.Window().SelectionChanged();
+  step->Commit();
+  m_Canvas.RedrawSelection(area);
+  m_Canvas.SelectionChanged();
   return false;
 }
 
@@ -149,8 +114,8 @@ bool CVertexTool::BreakLink(UINT, CPoint point) {
   CFPoint p, at;
   m_Canvas.Transform().ClientToMap(&point, &p);
   if (SegmentAt(Vertices(line), false, p, &at) < 0) return false;
-  const CRect area = m_Canvas.Window().GetSelectionBound();
-  CCanvasStep step(&m_Canvas.Window(), "ADD_Macro");
+  const CRect area = m_Canvas.GetSelectionBound();
+  const std::unique_ptr<CCanvasStep> step = m_Canvas.OpenStep("ADD_Macro", CCanvasStep::Kind::kAttributes);
   CBaseObj* first = nullptr;
   CBaseObj* second = nullptr;
   bool broken = false;
@@ -161,27 +126,7 @@ bool CVertexTool::BreakLink(UINT, CPoint point) {
     if (first) m_Canvas.AddToSelection(first);
     broken = true;
   }
-  step.Commit();
-  m_Canvas.Window().SelectionChanged();
+  step->Commit();
+  m_Canvas.SelectionChanged();
   return broken;
-}
-
-void CViewWnd::OnTermMeasure() {
-  auto* obj = m_SelList.GetListLen() > 0 ? static_cast<CBaseObj*>(m_SelList.GetNth(0)) : nullptr;
-  CPowerBase* power = GetPowerBase(obj);
-  if (!power) return;
-  auto* term = new CTermObj(CFRect(m_MenuPoint.x, m_MenuPoint.y, m_MenuPoint.x + 10, m_MenuPoint.y + 10));
-  // The code field holds 23 bytes: a longer code is cut at a character's boundary.
-  term->SetDevCode(static_cast<const char*>(power->GetDevCode()));
-  term->SetDevType(power->GetDeviceType());
-  term->SetTermId(static_cast<short>(m_MenuTermId));
-  if (!EditTerminalMeasurements(term)) {
-    term->Delete();
-    return;
-  }
-  RecordPendingSteps();
-  PlaceNewObject(term, TRUE);
-  FreeMouse();
-  if (m_PendingAddList.Find(term) >= 0) RedrawObject(term, FALSE);
-  PushAddRmCommand();
 }

@@ -4,9 +4,10 @@
 #include "SelectTool.h"
 
 #include "../XorPen.h"
-#include "Drafton/ViewWnd.h"
+#include "EasyList.h"
 #include "TemplateArea.h"
 #include "graph/BaseObj.h"
+#include "graph/GraphGUI.h"
 
 void CSelectTool::Choose(int mode) {
   Cancel();
@@ -39,19 +40,23 @@ void CSelectTool::Escape() {
 
 void CSelectTool::Press(UINT flags, CPoint point) {
   if (m_SelectMode == kNone) {
-    m_Canvas.Window().UpdateOverview();
+    m_Canvas.UpdateOverview();
     return;
   }
   // A press outside the window (it holds the mouse while a figure is drawn) ends the figure.
-  if (!InsideClient(m_Canvas.Window(), point)) {
+  if (!m_Canvas.InsideClient(point)) {
     Cancel();
     return;
   }
   switch (m_SelectMode) {
-    case kPick:
+    case kPick: {
+      CFPoint p;
+      m_Canvas.Transform().ClientToMap(&point, &p);
+      if (PickUp(flags, p)) return;
       // A press on empty canvas starts a box at the same point.
-      if (m_Canvas.OnSelectClick(flags, point.x, point.y)) BeginBox(point);
+      if (m_Canvas.SelectByClick(flags, point)) BeginBox(point);
       return;
+    }
     case kPolygon: AddPolygonVertex(point); return;
     default: return;  // the box's second press: the release completes it
   }
@@ -84,7 +89,7 @@ void CSelectTool::Move(UINT /*flags*/, CPoint point) {
 
 void CSelectTool::Release(UINT flags, CPoint point) {
   if (m_SelectMode == kBox) CompleteBox(flags, point);
-  m_Canvas.Window().RefreshPropertyView();
+  m_Canvas.RefreshPropertyView();
 }
 
 void CSelectTool::CompleteBox(UINT flags, CPoint point) {
@@ -95,8 +100,7 @@ void CSelectTool::CompleteBox(UINT flags, CPoint point) {
     if (m_Canvas.TemplateArea().IsMarking()) m_Canvas.TemplateArea().TakeSecondCorner(p, point);
     CFRect box(m_SelectPoints[0].x, m_SelectPoints[0].y, p.x, p.y);
     box.NormalizeRect();
-    m_Canvas.SearchInBox(box);
-    m_Canvas.ApplyAreaHits(flags);
+    m_Canvas.SelectByBox(flags, box);
   }
   m_SelectPoints.clear();
   m_SelectMode = kPick;
@@ -121,7 +125,7 @@ void CSelectTool::CompletePolygon(UINT flags) {
   std::vector<CFPoint> points;
   points.swap(m_SelectPoints);
   // Fewer than three vertices select nothing and are dropped.
-  m_Canvas.SelectByPolygonPoints(flags, points.data(), static_cast<int>(points.size()));
+  m_Canvas.SelectByPolygon(flags, points.data(), static_cast<int>(points.size()));
   m_SelectMode = kPick;
   m_Canvas.FreeMouse();
 }
@@ -146,15 +150,14 @@ bool CSelectTool::Cursor() {
     ::SetCursor(::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(167)));
     return true;
   }
-  if (m_SelectMode != kPick || m_Canvas.Window().SelectedCount() == 0) return false;
+  CEasyList& selection = m_Canvas.Selection();
+  if (m_SelectMode != kPick || selection.GetListLen() == 0) return false;
   // Over a selected object its own cursor: the handle or the body under the pointer.
-  CPoint at;
-  ::GetCursorPos(&at);
-  m_Canvas.Window().ScreenToClient(&at);
+  CPoint at = m_Canvas.PointerInClient();
   CFPoint p;
   m_Canvas.Transform().ClientToMap(&at, &p);
-  for (int i = 0; i < m_Canvas.Window().SelectedCount(); ++i) {
-    if (m_Canvas.Window().SelectedAt(i)->SetCursor(p, &m_Canvas.Transform())) return true;
+  for (int i = 0; i < selection.GetListLen(); ++i) {
+    if (static_cast<CBaseObj*>(selection.GetNth(i))->SetCursor(p, &m_Canvas.Transform())) return true;
   }
   return false;
 }
@@ -192,10 +195,9 @@ void CSelectTool::DrawFigure(CDC* dc, CFPoint end) {
 
 void CSelectTool::ShowFigureAt(CFPoint end) {
   HideFigure();
-  if (!m_Canvas.Window().m_hWnd) return;
+  if (!m_Canvas.HasWindow()) return;
   m_FigureEnd = end;
-  CClientDC dc(&m_Canvas.Window());
-  DrawFigure(&dc, end);
+  m_Canvas.DrawOnWindow([this, end](CDC& dc) { DrawFigure(&dc, end); });
   m_FigureShown = true;
 }
 
@@ -203,9 +205,7 @@ void CSelectTool::ShowFigureAt(CFPoint end) {
 void CSelectTool::HideFigure() {
   if (!m_FigureShown) return;
   m_FigureShown = false;
-  if (!m_Canvas.Window().m_hWnd) return;
-  CClientDC dc(&m_Canvas.Window());
-  DrawFigure(&dc, m_FigureEnd);
+  m_Canvas.DrawOnWindow([this](CDC& dc) { DrawFigure(&dc, m_FigureEnd); });
 }
 
 void CSelectTool::RedrawFeedback(CDC* dc) {

@@ -1,29 +1,29 @@
 // Selecting by the mouse: the room of the canvas that turns presses into a selection.
 //
 // Offers: the selection tool (CSelectTool), the canvas's tool whenever no other is chosen. In pick
-// mode a press selects the object under it (Shift adds or takes away), picks up the selection under
-// it (the pick-up's drop, drag/DropTool.h), or on empty canvas starts a box that selects what the
-// selection rule finds in it once the button is released; in polygon mode each click gives a vertex
-// and a right press completes the polygon; with no mode (the polygon command chosen a second time)
-// presses do nothing until Esc or a right press. The first box drawn while the editor marks a
-// template area becomes that area (TemplateArea.h). The searches and the selection changes are the
-// canvas's (SelectEdit.cpp); the tool keeps its mode and the figure it shows.
+// mode a press on the selection picks it up (PickUp.cpp: to move it, resize the grabbed object by a
+// handle or turn it; the tool hands the drag's state to the pick-up's drop, drag/DropTool.h, which
+// then takes the input), or selects the object under it (Shift adds or takes away), or on empty
+// canvas starts a box that selects what the selection rule finds in it once the button is released;
+// in polygon mode each click gives a vertex and a right press completes the polygon; with no mode
+// (the polygon command chosen a second time) presses do nothing until Esc or a right press. The
+// first box drawn while the editor marks a template area becomes that area (TemplateArea.h). The
+// searches and the selection changes are the canvas's (SelectEdit.cpp), asked through
+// SelectCanvas.h; the tool keeps its mode and the figure it shows.
 #pragma once
 
 #include <vector>
 
 #include "../CanvasTool.h"
-#include "../ToolCanvas.h"
+#include "SelectCanvas.h"
 #include "graph/FGeometry.h"
-
-class CToolCanvas;
 
 class CSelectTool : public CCanvasTool {
  public:
   enum Mode { kNone = 0, kPick = 1, kBox = 2, kPolygon = 3 };
-  explicit CSelectTool(CToolCanvas& canvas) : m_Canvas(canvas) {}
+  explicit CSelectTool(CSelectCanvas& canvas) : m_Canvas(canvas) {}
   // A tool in the mode of from, whose gesture has ended (the topology pick comes and goes).
-  CSelectTool(CToolCanvas& canvas, const CSelectTool& from)
+  CSelectTool(CSelectCanvas& canvas, const CSelectTool& from)
       : m_Canvas(canvas), m_SelectMode(from.m_SelectMode), m_SavedSelectMode(from.m_SavedSelectMode) {}
 
   // kBox while a box is being drawn.
@@ -48,9 +48,12 @@ class CSelectTool : public CCanvasTool {
   const char* DeleteRefusal() const override;
 
  protected:
-  CToolCanvas& m_Canvas;
+  CSelectCanvas& m_Canvas;
 
  private:
+  // A press in pick mode on the selection (world point): 1 when it hit a selected object. What it
+  // picks up makes the pick-up's drop current with the drag's state (PickUp.cpp).
+  int PickUp(UINT flags, CFPoint point);
   void BeginBox(CPoint point);
   void AddPolygonVertex(CPoint point);
   void CompleteBox(UINT flags, CPoint point);

@@ -2,6 +2,7 @@
 // command makes is a view-extent undo step holding the view before it; panning records nothing.
 #include <memory>
 
+#include "../ToolSide.h"
 #include "ZoomTool.h"
 #include "Drafton/CanvasHost.h"
 #include "Drafton/EditorDefaults.h"

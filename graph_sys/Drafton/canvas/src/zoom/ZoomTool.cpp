@@ -5,7 +5,7 @@
 #include "Drafton/CanvasHost.h"
 #include "Drafton/EditorDefaults.h"
 #include "Drafton/URCommand.h"
-#include "Drafton/ViewWnd.h"
+#include "graph/GraphGUI.h"
 
 void CZoomTool::ShowZoom(CGraphGUI& gui) {
   if (CCanvasHost* host = GetCanvasHost()) host->SetZoomText(gui.GetCurScale());
@@ -13,12 +13,12 @@ void CZoomTool::ShowZoom(CGraphGUI& gui) {
 
 void CZoomTool::Press(UINT /*flags*/, CPoint point) {
   // A press outside the window (it holds the mouse while panning) ends the gesture: nothing zooms.
-  if (!InsideClient(m_Canvas.Window(), point)) {
+  if (!m_Canvas.InsideClient(point)) {
     Cancel();
     return;
   }
   ZoomAt(point);
-  m_Canvas.Window().UpdateOverview();
+  m_Canvas.UpdateOverview();
 }
 
 void CZoomTool::ZoomAt(CPoint point) {
@@ -37,7 +37,7 @@ void CZoomTool::ZoomAt(CPoint point) {
   switch (m_ZoomMode) {
     case 1:
       m_ZoomEnd = m_ZoomStart = point;
-      m_Canvas.Window().SetCapture();
+      m_Canvas.HoldMouse();
       return;
     case 2: {
       if (m_ZoomClicks == 0) {
@@ -71,8 +71,7 @@ void CZoomTool::ZoomAt(CPoint point) {
     case 3:
     case 4: {
       if (m_ZoomMode == 3 ? zoom > maxZoom : zoom < minZoom) return;
-      CRect client;
-      m_Canvas.Window().GetClientRect(&client);
+      CRect client = m_Canvas.ClientRect();
       gui.SetPage(&client);
       CFPoint p;
       gui.ClientToMap(&point, &p);
@@ -101,8 +100,8 @@ void CZoomTool::Move(UINT flags, CPoint point) {
 
 void CZoomTool::Release(UINT /*flags*/, CPoint /*point*/) {
   if (m_ZoomMode != 1) return;
-  if (::GetCapture() == m_Canvas.Window().m_hWnd) ::ReleaseCapture();
-  m_Canvas.Window().UpdateOverview();
+  m_Canvas.FreeMouse();
+  m_Canvas.UpdateOverview();
 }
 
 void CZoomTool::Wheel(UINT flags, short delta) {
@@ -116,19 +115,19 @@ void CZoomTool::Wheel(UINT flags, short delta) {
       gui.ZoomOut(nullptr);
     }
     ShowZoom(gui);
-    m_Canvas.Window().UpdateOverview();
+    m_Canvas.UpdateOverview();
   } else if (m_ZoomMode == 1) {
     CPoint from(0, 0);
     CPoint to = (flags & MK_SHIFT) ? CPoint(delta, 0) : CPoint(0, delta);
     gui.Pan(from, to, 0);
-    m_Canvas.Window().UpdateOverview();
+    m_Canvas.UpdateOverview();
   }
 }
 
 void CZoomTool::Cancel() {
   EraseZoomBox();
   m_ZoomClicks = 0;
-  if (m_Canvas.Window().m_hWnd && ::GetCapture() == m_Canvas.Window().m_hWnd) ::ReleaseCapture();
+  m_Canvas.FreeMouse();
 }
 
 bool CZoomTool::Cursor() {
@@ -145,10 +144,11 @@ void CZoomTool::RedrawFeedback(CDC* dc) {
 }
 
 void CZoomTool::DrawZoomBox(CPoint corner) {
-  if (m_ZoomMode != 2 || !m_Canvas.Window().m_hWnd) return;
-  CClientDC dc(&m_Canvas.Window());
-  XorPen xorPen(&dc, m_Canvas.RubberColor());
-  XorOutline(&dc, m_ZoomStart, corner);
+  if (m_ZoomMode != 2) return;
+  m_Canvas.DrawOnWindow([this, corner](CDC& dc) {
+    XorPen xorPen(&dc, m_Canvas.RubberColor());
+    XorOutline(&dc, m_ZoomStart, corner);
+  });
 }
 
 void CZoomTool::MoveZoomBox(CPoint corner) {

@@ -9,14 +9,13 @@
 #pragma once
 
 #include "../CanvasTool.h"
-#include "../ToolCanvas.h"
+#include "ZoomCanvas.h"
 
 class CGraphGUI;
-class CToolCanvas;
 
 class CZoomTool : public CCanvasTool {
  public:
-  CZoomTool(CToolCanvas& canvas, int mode) : m_Canvas(canvas), m_ZoomMode(mode) {}
+  CZoomTool(CZoomCanvas& canvas, int mode) : m_Canvas(canvas), m_ZoomMode(mode) {}
   int Mode() const { return m_ZoomMode; }
   // The status bar's zoom percentage for the view as it stands.
   static void ShowZoom(CGraphGUI& gui);
@@ -36,7 +35,7 @@ class CZoomTool : public CCanvasTool {
   void MoveZoomBox(CPoint corner);
   void EraseZoomBox();
 
-  CToolCanvas& m_Canvas;
+  CZoomCanvas& m_Canvas;
   const int m_ZoomMode;
   int m_ZoomClicks = 0;     // the zoom window's first corner is given
   CPoint m_ZoomStart, m_ZoomEnd;

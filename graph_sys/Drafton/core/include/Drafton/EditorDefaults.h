@@ -38,6 +38,12 @@ class CEditorDefaults {
   // Reads user, role and right anew ("空用户", "无" and 0 when nobody is logged in).
   void RefreshUserRight();
 
+  // The narrowest grid the canvas draws and snaps to (world units): a stored width below it, as the
+  // shipped settings' 0, is used as this width.
+  static constexpr int kMinGridWidth = 5;
+  // The grid width the canvas uses: the stored one, or kMinGridWidth when that is narrower.
+  int GridWidthInUse() const { return m_nGridWidth < kMinGridWidth ? kMinGridWidth : m_nGridWidth; }
+
   COLORREF m_clrBackground;
   double m_dMaxZoom;
   double m_dMinZoom;
