@@ -757,7 +757,7 @@ TEST_F(XDisplayTest, TheEditingOptionsConfirmOnTheShippedSettingsOnTheServer) {
   std::atomic<bool> menuClicked{false}, okClicked{false}, stayedOpen{false};
   compat::modal::QueueAction([&](HWND menu) {
     ::UpdateWindow(menu);
-    compat::display::WaitPresented(compat::display::DamageCount(), 10000);
+    compat::display::WaitPresented(compat::display::DamageCount(), kPatientWaitMs);
     RECT r{};
     ::GetWindowRect(menu, &r);
     menuClicked = x11test::Xdotool({"mousemove", std::to_string(r.left + 40), std::to_string(r.top + 12), "click", "1"});
@@ -773,17 +773,17 @@ TEST_F(XDisplayTest, TheEditingOptionsConfirmOnTheShippedSettingsOnTheServer) {
   // The user: once the dialog shows, a click on 确定; a dialog still open after it (refused) has its
   // refusal's box answered and is cancelled, so that the test ends.
   std::thread user([&] {
-    if (!WaitUntil([&] { return dialog.load() != nullptr && ::IsWindowVisible(dialog.load()); }, 20000)) return;
-    compat::display::WaitPresented(compat::display::DamageCount(), 10000);
+    if (!WaitUntil([&] { return dialog.load() != nullptr && ::IsWindowVisible(dialog.load()); })) return;
+    compat::display::WaitPresented(compat::display::DamageCount(), kPatientWaitMs);
     RECT ok{};
     ::GetWindowRect(::GetDlgItem(dialog.load(), IDOK), &ok);
     okClicked = x11test::Xdotool({"mousemove", std::to_string((ok.left + ok.right) / 2),
                                   std::to_string((ok.top + ok.bottom) / 2), "click", "1"});
-    if (!WaitUntil([&] { return !::IsWindow(dialog.load()); }, 10000)) {
+    if (!WaitUntil([&] { return !::IsWindow(dialog.load()); })) {
       stayedOpen = true;
       if (HWND box = ::FindWindow(nullptr, "Drafton")) {
         ::PostMessage(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        WaitUntil([&] { return !::IsWindow(box); }, 5000);
+        WaitUntil([&] { return !::IsWindow(box); });
       }
       ::PostMessage(dialog.load(), WM_COMMAND, IDCANCEL, 0);
     }
@@ -793,7 +793,9 @@ TEST_F(XDisplayTest, TheEditingOptionsConfirmOnTheShippedSettingsOnTheServer) {
   canvas->GetWindowRect(&inside);
   const bool pressed = x11test::Xdotool(
       {"mousemove", std::to_string(inside.left + 220), std::to_string(inside.top + 280), "click", "3"});
-  const bool closed = pressed && PumpAppUntil([&] { return dialog.load() != nullptr && !::IsWindow(dialog.load()); }, 30000);
+  // Longer than the menu's and the user's waits together: the windows need this thread's messages.
+  const bool closed =
+      pressed && PumpAppUntil([&] { return dialog.load() != nullptr && !::IsWindow(dialog.load()); }, 6 * kPatientWaitMs);
   user.join();
   compat::modal::ClearAnswers();
   ASSERT_TRUE(pressed);
