@@ -771,9 +771,15 @@ TEST_F(XDisplayTest, TheEditingOptionsConfirmOnTheShippedSettingsOnTheServer) {
     dialog = options;
   });
   // The user: once the dialog shows, a click on 确定; a dialog still open after it (refused) has its
-  // refusal's box answered and is cancelled, so that the test ends.
+  // refusal's box answered and is cancelled, so that the test ends. The user stays until this thread
+  // gave up waiting (a dialog shown later would wait for the user for ever).
+  std::atomic<bool> gaveUp{false};
   std::thread user([&] {
-    if (!WaitUntil([&] { return dialog.load() != nullptr && ::IsWindowVisible(dialog.load()); })) return;
+    if (!WaitUntil([&] { return gaveUp.load() || (dialog.load() != nullptr && ::IsWindowVisible(dialog.load())); },
+                   7 * kPatientWaitMs) ||
+        gaveUp.load()) {
+      return;
+    }
     compat::display::WaitPresented(compat::display::DamageCount(), kPatientWaitMs);
     RECT ok{};
     ::GetWindowRect(::GetDlgItem(dialog.load(), IDOK), &ok);
@@ -796,6 +802,7 @@ TEST_F(XDisplayTest, TheEditingOptionsConfirmOnTheShippedSettingsOnTheServer) {
   // Longer than the menu's and the user's waits together: the windows need this thread's messages.
   const bool closed =
       pressed && PumpAppUntil([&] { return dialog.load() != nullptr && !::IsWindow(dialog.load()); }, 6 * kPatientWaitMs);
+  gaveUp = !closed;
   user.join();
   compat::modal::ClearAnswers();
   ASSERT_TRUE(pressed);
