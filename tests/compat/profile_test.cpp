@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <thread>
 
 #include "TempRoot.h"
+#include "TestProcess.h"
 #include "compat/paths.h"
 
 namespace {
@@ -21,6 +21,16 @@ class ProfileTest : public ::testing::Test {
     char buffer[64];
     GetPrivateProfileString(section, key, def, buffer, sizeof buffer, file.c_str());
     return buffer;
+  }
+  // Waits until the file's last change lies further back (on the system clock) than the moment
+  // within which a read does not keep a file, whose times could still repeat.
+  void WaitUntilChangedLongAgo() {
+    struct stat info {};
+    ASSERT_EQ(0, stat(compat::ResolvePath(file).c_str(), &info));
+    const std::chrono::system_clock::time_point changed(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(info.st_ctim.tv_sec) + std::chrono::nanoseconds(info.st_ctim.tv_nsec)));
+    ASSERT_TRUE(WaitUntil([&] { return std::chrono::system_clock::now() - changed > std::chrono::milliseconds(150); }))
+        << "the file's change a moment in the past";
   }
 };
 
@@ -123,13 +133,13 @@ TEST_F(ProfileTest, WritingTheValueAKeyHoldsLeavesTheFileAlone) {
 // (as another program may do), or replaced by a write here.
 TEST_F(ProfileTest, AChangedFileIsReadAgain) {
   root.WriteFile("cfg/Wardeckcfg.ini", "[a]\nk=1\n");
-  // A file changed a moment ago is not kept; after the pause it is.
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // A file changed a moment ago is not kept; once that moment is past it is.
+  WaitUntilChangedLongAgo();
   EXPECT_EQ(Read("a", "k"), "1");
   EXPECT_EQ(Read("a", "k"), "1");
   root.WriteFile("cfg/Wardeckcfg.ini", "[a]\nk=2\n");
   EXPECT_EQ(Read("a", "k"), "2");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  WaitUntilChangedLongAgo();
   EXPECT_EQ(GetPrivateProfileInt("a", "k", 0, file.c_str()), 2u);
   ASSERT_TRUE(WritePrivateProfileString("a", "k", "3", file.c_str()));
   EXPECT_EQ(Read("a", "k"), "3");

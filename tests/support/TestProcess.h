@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "WaitBound.h"
+
 extern char** environ;
 
 class TestProcess {
@@ -76,7 +78,7 @@ class TestProcess {
   }
 
   // The next line of standard output, waiting up to timeoutMs; false at the end or on time-out.
-  bool ReadLine(std::string* line, int timeoutMs = 20000) {
+  bool ReadLine(std::string* line, int timeoutMs = kPatientWaitMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       size_t newline = buffered_.find('\n');
@@ -97,15 +99,15 @@ class TestProcess {
   }
 
   // Everything the program still writes until it closes its output (bounded).
-  std::string ReadRest(int timeoutMs = 20000) {
+  std::string ReadRest(int timeoutMs = kPatientWaitMs) {
     std::string line, all;
     while (ReadLine(&line, timeoutMs)) all += line + "\n";
     return all + buffered_;
   }
 
   // Asks the program to end (SIGTERM), as a server must be for it to remove its sockets and locks;
-  // kills it when it has not ended within graceMs.
-  void Stop(int graceMs = 5000) {
+  // kills it when it has not ended within graceMs (a busy machine can take seconds to run its exit).
+  void Stop(int graceMs = kPatientWaitMs) {
     if (pid_ <= 0 || exited_) return;
     kill(pid_, SIGTERM);
     if (WaitExit(graceMs) != -1 || exited_) return;
@@ -116,7 +118,7 @@ class TestProcess {
   }
 
   // Waits up to timeoutMs for the program to end; its exit code, or -1 (still running or killed).
-  int WaitExit(int timeoutMs = 20000) {
+  int WaitExit(int timeoutMs = kPatientWaitMs) {
     int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     if (pidfd >= 0) {
       pollfd p{pidfd, POLLIN, 0};
@@ -140,7 +142,7 @@ class TestProcess {
 // Checks a condition every few milliseconds (everyMs) until it holds or timeoutMs have passed. A
 // condition that starts a process to find out asks less often.
 template <typename Condition>
-bool WaitUntil(Condition condition, int timeoutMs = 20000, int everyMs = 5) {
+bool WaitUntil(Condition condition, int timeoutMs = kPatientWaitMs, int everyMs = 5) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;

@@ -186,15 +186,16 @@ void CRdbSubScibe::Impl::Run() {
         Scan(sub, db, entry.first, posts);
       }
     }
-    ++scans;
     RdbNewsSink* target = sink ? sink : RdbGetDefaultNewsSink();
     lock.unlock();
-    scanned.notify_all();
     // Posted with no lock held: a sink may call straight back into GetNews.
     if (target != nullptr) {
       for (const Post& post : posts) target->PostNews(post.window, RDB_NEWS_MESSAGE, static_cast<WPARAM>(post.id));
     }
     lock.lock();
+    // Counted once its messages are out: a caller of WaitForScans sees what the cycle posted.
+    ++scans;
+    scanned.notify_all();
   }
 }
 

@@ -29,17 +29,6 @@ namespace {
 
 std::string Program(const char* name) { return std::string(WARDECK_PROGRAM_DIR) + "/" + name; }
 
-// Waits on a condition with a bound, without pumping messages.
-template <typename Condition>
-bool WaitUntil(Condition condition, int timeoutMs = 20000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
-
 class RdbWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -91,11 +80,11 @@ struct FlushGate {
     std::unique_lock<std::mutex> guard(lock);
     flushes.push_back(items);
     changed.notify_all();
-    changed.wait_for(guard, std::chrono::seconds(10), [&] { return open; });
+    changed.wait_for(guard, std::chrono::milliseconds(kPatientWaitMs), [&] { return open; });
   }
   bool WaitForFlushes(size_t n) {
     std::unique_lock<std::mutex> guard(lock);
-    return changed.wait_for(guard, std::chrono::seconds(10), [&] { return flushes.size() >= n; });
+    return changed.wait_for(guard, std::chrono::milliseconds(kPatientWaitMs), [&] { return flushes.size() >= n; });
   }
   void Open() {
     std::lock_guard<std::mutex> guard(lock);
@@ -116,7 +105,7 @@ TEST_F(RdbWriterTest, WritesOfOneCycleGoInOneBatchInQueueOrder) {
   gate.Open();
   ASSERT_TRUE(gate.WaitForFlushes(2));
   unsigned cycles = writer.CycleCount();
-  ASSERT_TRUE(writer.WaitForCycles(cycles, 10000));
+  ASSERT_TRUE(writer.WaitForCycles(cycles, kPatientWaitMs));
   EXPECT_EQ((std::vector<size_t>{1, 2}), gate.flushes);
   EXPECT_FLOAT_EQ(22.0f, Field("analog", "YC0001", "Value").value.fVal);
 
@@ -137,7 +126,7 @@ TEST_F(RdbWriterTest, DigitalValuesAreCutTowardZeroEachKeepingItsOwn) {
   // No integer: refused with a log line, the rest of the batch goes on.
   writer.QueueWrite("digital", "YX0003", "Value", 1e20f);
   writer.QueueWrite("digital", "YX0004", "Value", std::nanf(""));
-  ASSERT_TRUE(writer.WaitForCycles(cycles + 1, 10000));
+  ASSERT_TRUE(writer.WaitForCycles(cycles + 1, kPatientWaitMs));
   EXPECT_EQ(1, Field("digital", "YX0003", "Value").value.lVal);
   EXPECT_EQ(0, Field("digital", "YX0004", "Value").value.lVal);
   EXPECT_EQ(3, Field("digital", "YX0001", "Value").value.lVal);
@@ -152,7 +141,7 @@ TEST_F(RdbWriterTest, ARefusedItemDoesNotStopTheOthers) {
   writer.QueueWrite("analog", "NOSUCH", "Value", 1.0f);
   writer.QueueWrite("nosuchtable", "YC0001", "Value", 1.0f);
   writer.QueueWrite("analog", "YC0004", "Value", 77.0f);
-  ASSERT_TRUE(writer.WaitForCycles(cycles + 1, 10000));
+  ASSERT_TRUE(writer.WaitForCycles(cycles + 1, kPatientWaitMs));
   EXPECT_FLOAT_EQ(77.0f, Field("analog", "YC0004", "Value").value.fVal);
 }
 
@@ -164,12 +153,12 @@ TEST_F(RdbWriterTest, ARefusedLogInIsLoggedAndTheNextFlushLogsInAnew) {
   unsigned cycles = writer.CycleCount();
   writer.QueueWrite("analog", "YC0001", "Value", 1.0f);
   writer.QueueWrite("analog", "YC0002", "Value", 2.0f);
-  ASSERT_TRUE(writer.WaitForCycles(cycles + 1, 10000));
+  ASSERT_TRUE(writer.WaitForCycles(cycles + 1, kPatientWaitMs));
   ASSERT_TRUE(rdb::SetClientPassword("sa", password));
   EXPECT_FLOAT_EQ(10.5f, Field("analog", "YC0001", "Value").value.fVal);
   cycles = writer.CycleCount();
   writer.QueueWrite("analog", "YC0001", "Value", 3.0f);
-  ASSERT_TRUE(writer.WaitForCycles(cycles + 1, 10000));
+  ASSERT_TRUE(writer.WaitForCycles(cycles + 1, kPatientWaitMs));
   EXPECT_FLOAT_EQ(3.0f, Field("analog", "YC0001", "Value").value.fVal);
 }
 
@@ -242,7 +231,7 @@ TEST_F(RdbWriterNewsTest, AValueSetByAnotherProcessReachesTheCache) {
   EXPECT_FLOAT_EQ(10.5f, writer_->ReadValue("analog", "YC0001", "Value"));
   TestProcess set({Program("rtdb"), "set", "analog", "YC0001", "Value", "42.5"});
   EXPECT_EQ(0, set.WaitExit());
-  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return writer_->ReadValue("analog", "YC0001", "Value") == 42.5f; }, 10000));
+  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return writer_->ReadValue("analog", "YC0001", "Value") == 42.5f; }, kPatientWaitMs));
   // A field the database does not answer reads 0.
   EXPECT_EQ(0.0f, writer_->ReadValue("analog", "NOSUCH", "Value"));
 }
@@ -258,7 +247,7 @@ TEST_F(RdbWriterNewsTest, OneCodeAndColumnOfTwoTablesStayApart) {
   EXPECT_EQ(5.5f, writer_->ReadValue("analog", "P1", "Value"));
   float nine = 9;
   Set("analog", "P1", "Value", RDB_TYPE_FLOAT, &nine);
-  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return writer_->ReadValue("analog", "P1", "Value") == 9.0f; }, 10000));
+  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return writer_->ReadValue("analog", "P1", "Value") == 9.0f; }, kPatientWaitMs));
   EXPECT_EQ(1.0f, writer_->ReadValue("digital", "P1", "Value"));
 }
 
@@ -282,7 +271,7 @@ TEST_F(RdbWriterTest, ADeviceWithoutDescriptionShowsItsCodeAndIsAskedAgain) {
 TEST_F(RdbWriterTest, TheDescriptionCacheIsEmptiedThreeSecondsPastEachHourOfTheWorker) {
   std::atomic<time_t> now{100000};
   CRdbWriter writer([&] { return now.load(); });
-  ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount(), 10000));  // the start time is noted
+  ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount(), kPatientWaitMs));  // the start time is noted
   ASSERT_NE("DEV0001", std::string(writer.GetDeviceDesc("DEV0001")));
   struct Step {
     time_t at;
@@ -291,7 +280,7 @@ TEST_F(RdbWriterTest, TheDescriptionCacheIsEmptiedThreeSecondsPastEachHourOfTheW
   for (const Step& step : steps) {
     now = step.at;
     unsigned cycles = writer.CycleCount();
-    ASSERT_TRUE(writer.WaitForCycles(cycles + 1, 10000));
+    ASSERT_TRUE(writer.WaitForCycles(cycles + 1, kPatientWaitMs));
     EXPECT_EQ(step.cached, writer.CachedDescriptionCount()) << step.at;
   }
 }
@@ -337,7 +326,7 @@ TEST_F(RdbWriterTest, TagReloadsWhileTagListsAreTaken) {
   for (int round = 0; round < 5; ++round) {
     writer.RequestTagReload();
     unsigned cycles = writer.CycleCount();
-    ASSERT_TRUE(writer.WaitForCycles(cycles + 1, 10000));
+    ASSERT_TRUE(writer.WaitForCycles(cycles + 1, kPatientWaitMs));
   }
   done = true;
   reader.join();

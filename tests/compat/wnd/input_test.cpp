@@ -1,5 +1,6 @@
 // Input as a user gives it: clicks, double clicks, capture, focus, keys, cursors, mouse leave.
 #include "wnd_test_support.h"
+#include "WaitBound.h"
 
 namespace wndtest {
 namespace {
@@ -354,11 +355,11 @@ TEST_F(InputTest, ATestWaitsUntilAnotherUserInterfaceThreadHasHandledTheInput) {
     }
     DestroyWindow(own);
   });
-  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return window.load() != nullptr; }, 10000));
-  ASSERT_TRUE(compat::WaitForInputIdle(uiThread, 10000));
+  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return window.load() != nullptr; }, kPatientWaitMs));
+  ASSERT_TRUE(compat::WaitForInputIdle(uiThread, kPatientWaitMs));
   Recorder::Instance().Take();
   compat::input::DoubleClick(POINT{20, 20});
-  ASSERT_TRUE(compat::WaitForInputIdle(uiThread, 10000));
+  ASSERT_TRUE(compat::WaitForInputIdle(uiThread, kPatientWaitMs));
   EXPECT_EQ(Recorder::Instance().MessagesOf(window, kButtons),
             (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
   PostThreadMessage(uiThread, WM_QUIT, 0, 0);

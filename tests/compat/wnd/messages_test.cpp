@@ -3,6 +3,7 @@
 #include <condition_variable>
 
 #include "wnd_test_support.h"
+#include "WaitBound.h"
 
 namespace wndtest {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(MessagesTest, SendFromAWorkerIsHandledOnTheWindowsThread) {
     answer = SendMessage(window, kAsk, 0, 0);
     done = true;
   });
-  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return done.load(); }, 10000));
+  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return done.load(); }, kPatientWaitMs));
   worker.join();
   EXPECT_EQ(answer.load(), 7);
   EXPECT_EQ(handlerThread.load(), GetCurrentThreadId());
@@ -78,15 +79,15 @@ TEST_F(MessagesTest, ThreadsSendingToEachOthersWindowsDoNotDeadlock) {
     theirs = own;
     // Sent to the main thread's window, whose handler sends back to this thread's window.
     workerAnswer = SendMessage(mine, kAsk, 4, 0);
-    compat::PumpMessagesUntil([&] { return mainDone.load(); }, 10000);
+    compat::PumpMessagesUntil([&] { return mainDone.load(); }, kPatientWaitMs);
     DestroyWindow(own);
     workerDone = true;
   });
-  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return theirs.load() != nullptr; }, 10000));
+  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return theirs.load() != nullptr; }, kPatientWaitMs));
   // And at the same time the main thread sends to the worker's window.
   LRESULT mainAnswer = SendMessage(theirs.load(), kAskBack, 3, 0);
   mainDone = true;
-  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return workerDone.load(); }, 10000));
+  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return workerDone.load(); }, kPatientWaitMs));
   worker.join();
   EXPECT_EQ(workerAnswer.load(), 51);
   EXPECT_EQ(mainAnswer, 30);

@@ -1,5 +1,6 @@
 // Timers on the manual message clock: due order, killing, timer procedures.
 #include "wnd_test_support.h"
+#include "WaitBound.h"
 
 namespace wndtest {
 namespace {
@@ -91,7 +92,7 @@ TEST_F(TimersTest, AWaitingLoopWakesWhenTheClockReachesATimer) {
       }
     }
   });
-  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return ready.load(); }, 10000));
+  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return ready.load(); }, kPatientWaitMs));
   compat::AdvanceMessageClock(500);
   loop.join();
   EXPECT_EQ(fired.load(), 42u);

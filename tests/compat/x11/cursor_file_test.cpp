@@ -109,7 +109,7 @@ TEST_F(ProgramCursor, ACursorFromAFileShowsOnTheServer) {
   ASSERT_TRUE(Xdotool({"mousemove", "100", "100"}));
   ASSERT_TRUE(PumpUntil([&] { return !Recorder::Instance().Of(window, WM_MOUSEMOVE).empty(); }));
   SetCursor(LoadCursorFromFile(path.c_str()));
-  ASSERT_TRUE(WaitUntil([&] { return client.Cursor().name == path; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return client.Cursor().name == path; }));
   XClient::CursorImage shape = client.Cursor();
   ASSERT_EQ(shape.width, 32);
   ASSERT_EQ(shape.height, 32);

@@ -14,6 +14,7 @@
 #include "compat/wnd/message_clock.h"
 #include "compat/wnd/modal.h"
 #include "x11_test_support.h"
+#include "WaitBound.h"
 
 namespace x11test {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(SmallScreen, WhatAnotherWindowUncoversIsPutAgain) {
   XClient client(m_server->Display());
   ASSERT_TRUE(client.Connected());
   client.CoverAndUncover(100, 100, 200, 150);
-  EXPECT_TRUE(WaitUntil([&] { return ScreenMatches(); }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return ScreenMatches(); }));
 }
 
 struct PointerCase {
@@ -270,13 +271,14 @@ TEST_F(Presenting, AltAndALetterOpenTheMenuWithoutChoosingInIt) {
   std::atomic<bool> menuShown{false}, typed{false};
   std::thread user([&] {
     typed = Xdotool({"mousemove", "300", "300", "key", "alt+f"});
-    if (WaitUntil([] { return FindWindow("#32768", nullptr) != nullptr; }, 5000)) {
+    if (WaitUntil([] { return FindWindow("#32768", nullptr) != nullptr; })) {
       menuShown = true;
       Xdotool({"key", "Escape", "key", "Escape"});
     }
   });
-  // The program's loop until the menu came and went, or a command was chosen.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  // The program's loop until the menu came and went, or a command was chosen: longer than the
+  // user's wait for the menu, which needs this loop to open.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * kPatientWaitMs);
   bool over = false;
   while (!over && std::chrono::steady_clock::now() < deadline) {
     compat::PumpMessagesUntil([&] { return !g_menuCommands.empty() || (menuShown && FindWindow("#32768", nullptr) == nullptr); },
@@ -303,7 +305,7 @@ TEST_F(Presenting, TheXCursorFollowsSetCursor) {
     LPCSTR id = std::strcmp(shape, "IDC_IBEAM") == 0 ? IDC_IBEAM : std::strcmp(shape, "IDC_WAIT") == 0 ? IDC_WAIT
                                                                                                         : IDC_ARROW;
     SetCursor(LoadCursor(nullptr, id));
-    EXPECT_TRUE(WaitUntil([&] { return client.CursorName() == shape; }, 10000)) << shape << " shows as "
+    EXPECT_TRUE(WaitUntil([&] { return client.CursorName() == shape; })) << shape << " shows as "
                                                                                 << client.CursorName();
   }
 }
@@ -335,13 +337,13 @@ TEST_F(Presenting, ClipCursorKeepsTheRealPointerInside) {
     POINT p = client.Pointer();
     return p.x >= 100 && p.x < 200 && p.y >= 100 && p.y < 200;
   };
-  EXPECT_TRUE(WaitUntil(inside, 10000)) << client.Pointer().x << "," << client.Pointer().y;
+  EXPECT_TRUE(WaitUntil(inside)) << client.Pointer().x << "," << client.Pointer().y;
   POINT compatPointer{};
   GetCursorPos(&compatPointer);
   EXPECT_EQ(compatPointer.x, 199);
   EXPECT_EQ(compatPointer.y, 199);
   SetCursorPos(150, 160);
-  EXPECT_TRUE(WaitUntil([&] { return client.Pointer().x == 150 && client.Pointer().y == 160; }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return client.Pointer().x == 150 && client.Pointer().y == 160; }));
   ClipCursor(nullptr);
 }
 
@@ -349,7 +351,7 @@ TEST_F(Presenting, ALostServerLeavesTheProgramRunningHeadless) {
   HWND window = CreateRecorder(RECT{100, 100, 400, 400}, RGB(10, 200, 10));
   ASSERT_TRUE(WaitShown());
   m_server->Kill();
-  ASSERT_TRUE(WaitUntil([] { return !compat::display::IsPresenting(); }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return !compat::display::IsPresenting(); }));
   EXPECT_FALSE(compat::modal::IsInteractive());
   SetWindowLongPtr(window, GWL_USERDATA, RGB(200, 10, 10));
   InvalidateRect(window, nullptr, FALSE);

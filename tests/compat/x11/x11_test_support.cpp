@@ -18,7 +18,7 @@ XServer::XServer(const std::string& screenSize) {
   m_process = std::make_unique<TestProcess>(std::vector<std::string>{
       "/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", screenSize + "x24"});
   std::string number;
-  if (m_process->Started() && m_process->ReadLine(&number, 20000) && !number.empty()) m_display = ":" + number;
+  if (m_process->Started() && m_process->ReadLine(&number) && !number.empty()) m_display = ":" + number;
 }
 
 bool PresentingSession::Start(const std::string& screenSize, const std::string& monitors, std::string& error) {
@@ -200,7 +200,7 @@ void PresentingTest::StartPresenting(const std::string& screenSize, const std::s
   std::string error;
   ASSERT_TRUE(compat::display::Start(error)) << error;
   ASSERT_TRUE(compat::display::IsPresenting());
-  ASSERT_TRUE(WaitShown());
+  ASSERT_TRUE(WaitShown()) << "the first frame did not reach the X server";
 }
 
 void PresentingTest::TearDown() {

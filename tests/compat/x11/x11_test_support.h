@@ -90,7 +90,7 @@ class Recorder {
 HWND CreateRecorder(RECT rect, COLORREF fill, bool doubleClicks = false);
 
 // Pumps the calling thread's messages until the condition holds (bounded).
-bool PumpUntil(const std::function<bool()>& condition, unsigned timeoutMs = 10000);
+bool PumpUntil(const std::function<bool()>& condition, unsigned timeoutMs = kPatientWaitMs);
 
 // Starts presenting on the server with that monitor layout: DISPLAY and the settings are set for
 // the process, and the first frame is waited for.
@@ -99,7 +99,7 @@ class PresentingTest : public ::testing::Test {
   void StartPresenting(const std::string& screenSize, const std::string& monitors);
   void TearDown() override;
   // Waits for everything drawn so far to be on the display.
-  bool WaitShown(unsigned timeoutMs = 10000);
+  bool WaitShown(unsigned timeoutMs = kPatientWaitMs);
   // Compares the server's root window with the composed screen, pixel by pixel.
   void ExpectScreenMatches();
   // Whether the server's root window shows the composed screen now.

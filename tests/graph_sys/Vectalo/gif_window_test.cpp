@@ -12,12 +12,13 @@
 #include "TempRoot.h"
 #include "gif_test_builder.h"
 #include "graph/GifBaseWnd.h"
+#include "WaitBound.h"
 
 using gif_test::GifBuilder;
 
 namespace {
 
-constexpr unsigned kBoundMs = 5000;  // every wait on the other thread is bounded by this
+constexpr unsigned kBoundMs = kPatientWaitMs;  // every wait on the other thread is bounded by this
 
 // A clock that moves only when the test advances it, and that records each wait of the animation
 // thread: where the step began and how long it waits.

@@ -15,6 +15,7 @@
 #include "compat/wnd/message_api.h"
 #include "compat/wnd/modal.h"
 #include "compat/wnd/paint_api.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -127,13 +128,13 @@ TEST(Progress, ShownAndClosedWhileTheMainWindowsThreadIsBusy) {
   {
     // This thread reads no messages here, as the editor's does while it reads the displays.
     std::unique_lock<std::mutex> hold(lock);
-    finishedAlone = changed.wait_for(hold, std::chrono::seconds(10), [&] { return done; });
+    finishedAlone = changed.wait_for(hold, std::chrono::milliseconds(kPatientWaitMs), [&] { return done; });
   }
   // Whatever happened, the worker gets what it may be waiting for before it is joined.
   compat::PumpMessagesUntil([&] {
     std::lock_guard<std::mutex> hold(lock);
     return done;
-  }, 10000);
+  }, kPatientWaitMs);
   worker.join();
   EXPECT_TRUE(finishedAlone) << "the progress window's thread waited for the busy main thread";
   EXPECT_TRUE(shown);
@@ -151,7 +152,7 @@ TEST(Progress, TextAndCloseFromAnotherThreadReachTheOwner) {
     splash.Close(nullptr);
     done = true;
   });
-  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return done.load(); }, 10000));
+  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return done.load(); }, kPatientWaitMs));
   worker.join();
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ("打开画面 SS01.SVM", splash.GetText());

@@ -13,6 +13,7 @@
 #include "TestProcess.h"
 #include "compat/gbk.h"
 #include "compat/sys/library.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ class CamletTest : public ::testing::Test {
   }
   std::string NextCommand() {
     std::string line;
-    return sim_->ReadLine(&line, 10000) ? line : std::string("<none>");
+    return sim_->ReadLine(&line, kPatientWaitMs) ? line : std::string("<none>");
   }
 
   HMODULE module_ = nullptr;

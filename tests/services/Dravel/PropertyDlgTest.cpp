@@ -15,6 +15,7 @@
 #include "compat/sys/library.h"
 #include "compat/wnd/message_api.h"
 #include "compat/wnd/paint_api.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class PropertyDlgTest : public ::testing::Test {
   }
   // Pumps the window's messages until the row shows the value (bounded).
   bool WaitFor(const std::string& row, const std::string& value) {
-    return compat::PumpMessagesUntil([&] { return Rows()[row] == value; }, 10000);
+    return compat::PumpMessagesUntil([&] { return Rows()[row] == value; }, kPatientWaitMs);
   }
 
   SorbinRoot root_{Backend::Sqlite};

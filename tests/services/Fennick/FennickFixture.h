@@ -142,7 +142,7 @@ class FennickTest : public ::testing::Test, protected RealtimeFields {
   }
 
   // The next reply, waiting up to timeoutMs; type 0 when none came.
-  static TakenReply NextReply(int timeoutMs = 10000) {
+  static TakenReply NextReply(int timeoutMs = kPatientWaitMs) {
     CScdCsi csi;
     TakenReply taken;
     WaitUntil(

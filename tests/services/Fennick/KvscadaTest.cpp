@@ -57,7 +57,7 @@ TEST_F(FennickTest, TagFromAnotherProcessReachesCoveringReadersOnly) {
 
   SBBD records[30];
   int n = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (n = covering.GetBbd(records, 30)) > 0; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return (n = covering.GetBbd(records, 30)) > 0; }));
   ASSERT_EQ(1, n);
   EXPECT_STREQ("Tag", records[0].szKind);
   EXPECT_EQ(1, records[0].bValid);

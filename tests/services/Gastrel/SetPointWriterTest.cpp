@@ -12,6 +12,7 @@
 #include "SetPointWriter.h"
 #include "TempRoot.h"
 #include "compat/gbk.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -52,8 +53,10 @@ TEST(SetPointWriter, WritesTheVirtualPointWithThatRtuAndPointNumber) {
     gastrel::SetPointWriter writer;
     writer.Start(buffer);
     ASSERT_EQ(1, buffer->PutAYx(2, 4, 1));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (VirtualValue("VP0004") != 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientWaitMs);
+    while (VirtualValue("VP0004") != 1 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(1, VirtualValue("VP0004"));
   }
   CDataWrapperFT::ReleaseInstance();

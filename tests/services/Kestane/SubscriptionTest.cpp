@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "KestaneFixture.h"
+#include "WaitBound.h"
 
 namespace {
-
-constexpr int kWaitMs = 10000;
 
 // Records what the subscription posts.
 class RecordingSink : public RdbNewsSink {
@@ -24,7 +23,7 @@ class RecordingSink : public RdbNewsSink {
   }
   bool WaitForPosts(size_t count) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return posts_.size() >= count; });
+    return changed_.wait_for(lock, std::chrono::milliseconds(kPatientWaitMs), [&] { return posts_.size() >= count; });
   }
   std::vector<Post> Posts() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -70,7 +69,7 @@ class KestaneSubscription : public KestaneTest {
   // Waits until the watcher completed enough cycles for a change to have been seen twice over.
   void LetTheWatcherLook() {
     unsigned start = subscription_.GetScanCount();
-    ASSERT_TRUE(subscription_.WaitForScans(start + 2, kWaitMs));
+    ASSERT_TRUE(subscription_.WaitForScans(start + 2, kPatientWaitMs)) << "three more cycles of the watcher";
   }
 
   RecordingSink sink_;
@@ -81,7 +80,7 @@ TEST_F(KestaneSubscription, PostsOnceForTheCurrentValuesThenOnlyForChanges) {
   SRDB_PARAINFO units[] = {Unit("analog", "YC0001", "Value"), Unit("analog", "YC0002", "Value"),
                            Unit("digital", "YX0001", "Value")};
   ASSERT_EQ(RDB_OK, subscription_.SetSubScibePara(1, 3, units, 17, FakeWindow(0x1234), 0));
-  ASSERT_TRUE(sink_.WaitForPosts(1));
+  ASSERT_TRUE(sink_.WaitForPosts(1)) << "the watcher's message 1";
   RecordingSink::Post post = sink_.Posts()[0];
   EXPECT_EQ(FakeWindow(0x1234), post.window);
   EXPECT_EQ(static_cast<UINT>(WM_USER + 500), post.message);
@@ -96,7 +95,7 @@ TEST_F(KestaneSubscription, PostsOnceForTheCurrentValuesThenOnlyForChanges) {
   // Two changes, the later unit first: handed over in the order they were seen, with the index
   // of the unit in the array.
   Write("digital", "YX0001", "Value", 0);
-  ASSERT_TRUE(sink_.WaitForPosts(2));
+  ASSERT_TRUE(sink_.WaitForPosts(2)) << "the watcher's message 2";
   Write("analog", "YC0001", "Value", 11.5f);
   LetTheWatcherLook();
   EXPECT_EQ(2u, sink_.Posts().size()) << "one message per batch until GetNews";
@@ -111,7 +110,7 @@ TEST_F(KestaneSubscription, PostsOnceForTheCurrentValuesThenOnlyForChanges) {
 TEST_F(KestaneSubscription, CancelStopsTheMessages) {
   SRDB_PARAINFO units[] = {Unit("analog", "YC0001", "Value")};
   ASSERT_EQ(RDB_OK, subscription_.SetSubScibePara(1, 1, units, 3, FakeWindow(1), 0));
-  ASSERT_TRUE(sink_.WaitForPosts(1));
+  ASSERT_TRUE(sink_.WaitForPosts(1)) << "the watcher's message 1";
   TakeNews(3);
   ASSERT_EQ(RDB_OK, subscription_.CancelSubScibe(3));
   Write("analog", "YC0001", "Value", 99.0f);
@@ -124,7 +123,7 @@ TEST_F(KestaneSubscription, Id255CancelsEverySubscription) {
   SRDB_PARAINFO units[] = {Unit("analog", "YC0001", "Value")};
   ASSERT_EQ(RDB_OK, subscription_.SetSubScibePara(1, 1, units, 1, FakeWindow(1), 0));
   ASSERT_EQ(RDB_OK, subscription_.SetSubScibePara(1, 1, units, 2, FakeWindow(2), 0));
-  ASSERT_TRUE(sink_.WaitForPosts(2));
+  ASSERT_TRUE(sink_.WaitForPosts(2)) << "the watcher's message 2";
   TakeNews(1);
   TakeNews(2);
   subscription_.CancelSubScibe(CRdbSubScibe::kCancelAllId);
@@ -137,9 +136,9 @@ TEST_F(KestaneSubscription, ANewCallReplacesTheUnitsOfTheId) {
   SRDB_PARAINFO first[] = {Unit("analog", "YC0001", "Value")};
   SRDB_PARAINFO second[] = {Unit("analog", "YC0003", "Value"), Unit("analog", "YC0002", "Value")};
   ASSERT_EQ(RDB_OK, subscription_.SetSubScibePara(1, 1, first, 8, FakeWindow(1), 0));
-  ASSERT_TRUE(sink_.WaitForPosts(1));
+  ASSERT_TRUE(sink_.WaitForPosts(1)) << "the watcher's message 1";
   ASSERT_EQ(RDB_OK, subscription_.SetSubScibePara(1, 2, second, 8, FakeWindow(1), 0));
-  ASSERT_TRUE(sink_.WaitForPosts(2));
+  ASSERT_TRUE(sink_.WaitForPosts(2)) << "the watcher's message 2";
   EXPECT_EQ((std::vector<std::pair<int, float>>{{0, -1.0f}, {1, 20.25f}}), TakeNews(8));
   Write("analog", "YC0001", "Value", 1.0f);
   LetTheWatcherLook();
@@ -153,14 +152,14 @@ TEST_F(KestaneSubscription, UnknownUnitsAreNeverAnsweredAndLaterRecordsAre) {
   LetTheWatcherLook();
   EXPECT_TRUE(sink_.Posts().empty());
   Load("analog", "PointCode,Value\r\nYC0009,4.5\r\n");
-  ASSERT_TRUE(sink_.WaitForPosts(1));
+  ASSERT_TRUE(sink_.WaitForPosts(1)) << "the watcher's message 1";
   EXPECT_EQ((std::vector<std::pair<int, float>>{{1, 4.5f}}), TakeNews(4));
 }
 
 TEST_F(KestaneSubscription, InPlaceWritesAreSeenToo) {
   SRDB_PARAINFO units[] = {Unit("ats", "07", "ATS"), Unit("TRAIN", "07", "ParentEdge")};
   ASSERT_EQ(RDB_OK, subscription_.SetSubScibePara(1, 2, units, 19, FakeWindow(1), 0));
-  ASSERT_TRUE(sink_.WaitForPosts(1));
+  ASSERT_TRUE(sink_.WaitForPosts(1)) << "the watcher's message 1";
   TakeNews(19);
   CRdbKeyTable ats;
   ASSERT_EQ(RDB_OK, ats.Login("sa", kWriterPassword));
@@ -172,7 +171,7 @@ TEST_F(KestaneSubscription, InPlaceWritesAreSeenToo) {
   // is seen no later than the number's.
   std::snprintf(record->text, sizeof record->text, "TrainID=%d\nParentEdge=%d\n", record->TrainID, 44);
   record->ParentEdge = 44;
-  ASSERT_TRUE(sink_.WaitForPosts(2));
+  ASSERT_TRUE(sink_.WaitForPosts(2)) << "the watcher's message 2";
   LetTheWatcherLook();
   int n = subscription_.GetNews(19);
   ASSERT_EQ(2, n);

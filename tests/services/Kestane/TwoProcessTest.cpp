@@ -1,10 +1,13 @@
 // Two real processes on one database: what one writes the other reads, and a reader never sees
 // a record half rewritten.
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <set>
 
 #include "KestaneFixture.h"
 #include "PeerProcess.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -77,12 +80,18 @@ TEST_F(KestaneTwoProcesses, AReaderNeverSeesATornRecordWhileAnotherProcessRewrit
   ASSERT_NE(nullptr, address);
   ASSERT_EQ(1307, record.TrainID);
 
-  PeerProcess writer(ProgramPath("kestane_peer"), {"rewrite-ats", "07", "300000"});
+  // The writer goes on until it has rewritten the record kRewrites times and the reads have
+  // overlapped its rewriting (several of its counters seen), however the two processes are
+  // scheduled; then it is told to stop.
+  constexpr int kRewrites = 300000;
+  PeerProcess writer(ProgramPath("kestane_peer"), {"rewrite-ats", "07"});
   ASSERT_TRUE(writer.Started());
   std::set<int> seen;
   long reads = 0;
   std::string why;
-  while (writer.Running()) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientWaitMs);
+  while ((seen.size() < 3 || *seen.rbegin() < kRewrites) && writer.Running() &&
+         std::chrono::steady_clock::now() < deadline) {
     // Whole records, copied under the record's lock...
     ASSERT_EQ(RDB_OK, ats.ReadRcd(address, &record));
     ++reads;
@@ -105,11 +114,14 @@ TEST_F(KestaneTwoProcesses, AReaderNeverSeesATornRecordWhileAnotherProcessRewrit
       ASSERT_EQ(0u, text.rfind("TrainID=" + std::to_string(sql.GetIntVal(0, 0)) + "\n", 0)) << text;
     }
   }
-  ASSERT_EQ(0, writer.Wait());
+  const bool overlapped = seen.size() >= 3 && *seen.rbegin() >= kRewrites;
+  writer.Kill(SIGTERM);
+  ASSERT_EQ(0, writer.Wait()) << writer.Output();
+  EXPECT_TRUE(overlapped) << "the reads overlapped " << kRewrites << " rewrites: " << seen.size()
+                          << " counters seen, the last " << (seen.empty() ? 0 : *seen.rbegin());
   ASSERT_EQ(RDB_OK, ats.ReadRcd(address, &record));
-  EXPECT_EQ(300000, record.TrainID);
+  EXPECT_EQ(std::to_string(record.TrainID) + "\n", writer.Output()) << "the writer's last write stands";
   EXPECT_TRUE(Consistent(record, why)) << why;
-  EXPECT_GT(seen.size(), 1u) << "the reads overlapped the rewriting";
 }
 
 TEST_F(KestaneTwoProcesses, AReaderAccountGetsAReadOnlyRecordAndCannotWriteIt) {

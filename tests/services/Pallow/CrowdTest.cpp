@@ -85,7 +85,7 @@ TEST_F(PipeCrowdTest, FourSecondsOfRefusedConnectionsWriteAFewLinesAndTheOlderLi
       ASSERT_TRUE(closing.Greeted());
     }
     const std::uint64_t refusals = static_cast<std::uint64_t>(3 * perSecond * (second + 1));
-    ASSERT_TRUE(WaitUntil([&] { return wall.RefusedPeers() + wall.RefusedMessages() == refusals; }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return wall.RefusedPeers() + wall.RefusedMessages() == refusals; }))
         << wall.RefusedPeers() << " " << wall.RefusedMessages();
     Pass(1000);
   }
@@ -139,7 +139,7 @@ TEST_F(PipeCrowdTest, AKeylessHolderOfConnectionsDoesNotCutItsHostOff) {
   });
   // Control: the holder's connections fill the places of op-1's address, so the receiver closes
   // some of them.
-  ASSERT_TRUE(WaitUntil([&] { return held == 16 && closedByReceiver > 0; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return held == 16 && closedByReceiver > 0; }));
 
   CPipeOpt sender;
   int sent = 0;

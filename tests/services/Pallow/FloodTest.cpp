@@ -94,11 +94,11 @@ class PipeFloodTest : public pipe_test::PipeTest {
     }
     for (auto& flooder : flooders) {
       std::string line;
-      ASSERT_TRUE(flooder->ReadLine(&line, 20000));
+      ASSERT_TRUE(flooder->ReadLine(&line));
       ASSERT_EQ("flooding", line);
     }
     // The flood is at full strength: the receiver has closed many of its connections already.
-    ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() >= 500; }, 20000)) << wall.RefusedMessages();
+    ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() >= 500; })) << wall.RefusedMessages();
 
     CPipeOpt sender;
     std::vector<std::string> failed;
@@ -113,7 +113,7 @@ class PipeFloodTest : public pipe_test::PipeTest {
     for (size_t i = 0; i < flooders.size(); ++i) {
       flooders[i]->Stop();
       long made = 0, dropped = 0;
-      const std::string counts = flooders[i]->ReadRest(5000);
+      const std::string counts = flooders[i]->ReadRest();
       ASSERT_EQ(2, std::sscanf(counts.c_str(), "made %ld dropped %ld", &made, &dropped)) << counts;
       EXPECT_GT(dropped, 0) << flooderFrom[i];
       dropsByFlooder += " " + flooderFrom[i] + ": " + std::to_string(dropped) + " of " + std::to_string(made) + ";";
@@ -212,7 +212,7 @@ TEST_F(PipeFloodTest, AmongAddressesHoldingOneEachTheNewestGivesWayAndAClearAddr
     Peer left(FarAddress(i).c_str(), requestPort_);
     ASSERT_TRUE(left.Greeted()) << i;
   }
-  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() == 32; }, 10000)) << wall.RefusedMessages();
+  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() == 32; })) << wall.RefusedMessages();
   // Every place held, one by each of far-1 to far-32.
   std::vector<std::unique_ptr<Peer>> held;
   for (int i = 1; i <= 32; ++i) {

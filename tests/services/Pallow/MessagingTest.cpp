@@ -73,7 +73,7 @@ TEST_F(PipeTest, UnlistedPeersAndOverlongFramesAreRefused) {
   Peer unlisted("127.0.0.9", requestPort_);
   EXPECT_FALSE(unlisted.Greeted());
   EXPECT_EQ(-1, unlisted.Send(Frame(1, "op-1", "wall", std::string("x", 2), unlisted.Nonce())));
-  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedPeers() == 1; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedPeers() == 1; }));
 
   auto overlong = [](const wire::Nonce& n) {
     std::string frame = Frame(1, "op-1", "wall", "", n);
@@ -147,7 +147,7 @@ TEST_F(PipeTest, KvpipeServeReceivesTheExactCameraRequest) {
   CPipeOpt pipe;
   pipe.SetSrvType("RTU");
   // The receiver starts listening on its own time; each refused attempt queues nothing.
-  ASSERT_TRUE(WaitUntil([&] { return pipe.CRequest("张三", record.data(), 570, 1, 0) == 1; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return pipe.CRequest("张三", record.data(), 570, 1, 0) == 1; }));
   std::string received = serve.ReadRest();
   EXPECT_EQ(0, serve.WaitExit());
   ASSERT_EQ(570u, received.size());
@@ -180,7 +180,7 @@ TEST_F(PipeTest, SilentAndSlowConnectionsDelayNoLegitimateSend) {
   EXPECT_STREQ("SVM=X;", block);
 
   // The held connections are dropped at their deadline; none of them brings anything.
-  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() == 5; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() == 5; }));
   EXPECT_EQ(0, wall.SRequestHost(&source, &target, block, length, 0));
   for (int fd : held) close(fd);
 }
@@ -221,7 +221,7 @@ TEST_F(PipeTest, ARequestIsTakenOnceOrRefusedNeverBoth) {
   const std::string frame = Frame(1, "op-1", "wall", std::string(100, 'C'), stalling.Nonce(), FrameOptions{0, 100, nullptr});
   ASSERT_TRUE(stalling.Write(frame.substr(0, 150)));
   const std::uint64_t refused = wall.RefusedMessages();
-  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() == refused + 1; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() == refused + 1; }));
   EXPECT_NE(1, stalling.Send(frame.substr(150)));
   EXPECT_EQ(0, wall.SRequestHost(&source, &target, block, length, 0));
 }

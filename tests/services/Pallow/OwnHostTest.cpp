@@ -182,7 +182,7 @@ TEST_F(PipeOwnHostTest, AStrangersClosedConnectionsPushNoneOfTheStationsOwnSends
   BackgroundStep flood(stranger, 0, stopFlood);
   // The flood is at full strength: thousands of the stranger's connections refused already.
   const auto refusals = [&] { return wall.RefusedPeers() + wall.RefusedMessages(); };
-  ASSERT_TRUE(WaitUntil([&] { return refusals() >= 4000; }, 30000)) << refusals();
+  ASSERT_TRUE(WaitUntil([&] { return refusals() >= 4000; })) << refusals();
   // Every one of its processes is at it (on two cores one may start late).
   ASSERT_TRUE(hundredsMade.Await(4, 30000)) << "each of the stranger's processes made its hundred connections";
 

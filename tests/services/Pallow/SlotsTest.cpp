@@ -53,7 +53,7 @@ TEST_F(PipeSlotTest, BareHeadersWithoutTheKeyDoNotMakeALegitimateSendFail) {
   PIPE_LABLE source{};
   EXPECT_EQ(std::string("SVM=X;", 7), Take(wall, &source));
   EXPECT_STREQ("op-1", source.HostName);
-  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedPeers() == 2u * 64; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedPeers() == 2u * 64; }));
   EXPECT_EQ("", Take(wall));
 }
 
@@ -78,7 +78,7 @@ TEST_F(PipeSlotTest, OneAddressHoldsAFewConnectionsAndNotTheReceiver) {
   EXPECT_EQ(std::string("SVM=X;", 7), Take(wall));
 
   // Once those are dropped, the address is heard again.
-  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() == static_cast<std::uint64_t>(greeted); }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() == static_cast<std::uint64_t>(greeted); }));
   ASSERT_EQ(1, sender.CRequestHost("rtu-host", "SVM=Y;", 7, "wall", 1000));
   PIPE_LABLE source{};
   EXPECT_EQ(std::string("SVM=Y;", 7), Take(wall, &source));
@@ -158,7 +158,7 @@ TEST_F(PipeSlotTest, AKeyHolderOnSeveralAddressesCannotKeepTheStationAndAnotherH
     StalledHeaders holder(requestPort_, key_, addresses);
     // Control: the holder holds as many connections as the receiver serves at once, and more
     // than it keeps, so it refused or dropped some.
-    ASSERT_TRUE(WaitUntil([&] { return holder.Held() >= 64 && holder.ClosedByReceiver() > 0; }, 20000))
+    ASSERT_TRUE(WaitUntil([&] { return holder.Held() >= 64 && holder.ClosedByReceiver() > 0; }))
         << addresses << ": " << holder.Held() << " held, " << holder.ClosedByReceiver() << " closed";
 
     CPipeOpt sender;
@@ -198,7 +198,7 @@ TEST_F(PipeSlotTest, ASendReportedFailedIsNeverDelivered) {
   EXPECT_EQ(0, sender.CRequestHost("op-1", "LATE", 5, "wall", 1000));
   // Once the held connections are dropped, the receiver serves again; the request reported
   // failed never arrives, before or after a later one.
-  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() >= 64; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return wall.RefusedMessages() >= 64; }));
   ASSERT_EQ(1, sender.CRequestHost("op-1", "NOW", 4, "wall", 2000));
   EXPECT_EQ(std::string("NOW", 4), Take(wall));
   EXPECT_EQ("", Take(wall));

@@ -109,7 +109,7 @@ TEST_F(PipeSlowLinkTest, At48KbitEveryLongestRequestArrivesOnceAndADribblerLoses
   });
 
   // The requests once its header has come: the line is then busy with them, not with it.
-  EXPECT_TRUE(WaitUntil([&] { return dribbled > 0 || closedAfterMs >= 0; }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return dribbled > 0 || closedAfterMs >= 0; }));
   // Control: each request takes longer on the line than the second a receiver once gave a
   // frame's data (8 KiB at 48 kbit/s is 1.4 s).
   EXPECT_GE(SendLongest(2, "48 kbit/s"), 1300);

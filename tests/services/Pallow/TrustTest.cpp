@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,17 +55,23 @@ int AcceptWithin(int fd, int timeoutMs) {
   return poll(&p, 1, timeoutMs) == 1 ? accept4(fd, nullptr, nullptr, SOCK_CLOEXEC) : -1;
 }
 
-// Everything fd brings until it closes or is silent for silentMs.
-std::string ReadUntilQuiet(int fd, int silentMs) {
+// Everything fd brings until it closes or has brought as much as a frame of the request, clear or
+// sealed, holds at least (within the patient bound): a sender that refuses closes, and one that
+// sent is answered at once, while it waits for the answer.
+std::string ReadUntilClosedOrFrame(int fd) {
   std::string all;
-  for (;;) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientWaitMs);
+  while (all.size() < sizeof(wire::Header) + sizeof kSecretRequest) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, silentMs) != 1) return all;
+    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) != 1) return all;
     char chunk[4096];
     ssize_t n = recv(fd, chunk, sizeof chunk, 0);
     if (n <= 0) return all;
     all.append(chunk, static_cast<size_t>(n));
   }
+  return all;
 }
 
 Heard WhatWasHeard(const std::string& bytes) {
@@ -127,10 +134,10 @@ TEST_F(PipeTrustTest, AStrangersListenerOnTheRequestPortGetsNothingAndTheSendRep
                                            return listenFd >= 0 ? 0 : 1;
                                          },
                                          [&listenFd, greeting] {
-                                           int fd = AcceptWithin(listenFd, 10000);
+                                           int fd = AcceptWithin(listenFd, kPatientWaitMs);
                                            if (fd < 0) return 3;
                                            (void)!send(fd, greeting.data(), greeting.size(), MSG_NOSIGNAL);
-                                           const Heard heard = WhatWasHeard(ReadUntilQuiet(fd, 200));
+                                           const Heard heard = WhatWasHeard(ReadUntilClosedOrFrame(fd));
                                            const std::string taken = ForgedTaken();
                                            (void)!send(fd, taken.data(), taken.size(), MSG_NOSIGNAL);
                                            close(fd);
@@ -218,7 +225,7 @@ class PipeWireTest : public PipeTrustTest {
     int listenFd = ListenOn("127.0.0.2", requestPort_);
     EXPECT_GE(listenFd, 0);
     std::thread between([&] {
-      int from = AcceptWithin(listenFd, 10000);
+      int from = AcceptWithin(listenFd, kPatientWaitMs);
       int to = pipe_test::Connect("127.0.0.1", farPort_);
       wire::Challenge challenge{};
       if (from >= 0 && to >= 0 &&

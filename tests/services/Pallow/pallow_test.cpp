@@ -15,6 +15,7 @@
 
 #include "OtherUser.h"
 #include "TempRoot.h"
+#include "TestProcess.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(PallowTest, HostNameComesFromTheSettingAndIsBounded) {
 // Reads one byte from fd, waiting at most the bound.
 char ReadByte(int fd) {
   pollfd p{fd, POLLIN, 0};
-  if (poll(&p, 1, 10000) != 1) return '?';
+  if (poll(&p, 1, kPatientWaitMs) != 1) return '?';
   char c = '?';
   if (read(fd, &c, 1) != 1) return '?';
   return c;
@@ -165,7 +166,7 @@ TEST(PallowTest, SeesWhenTheParentEnds) {
       char alive = ctrl.ISeeFather() ? '1' : '0';
       (void)!write(report[1], &alive, 1);
       (void)!write(ready[1], "r", 1);  // lets the parent end
-      for (int i = 0; i < 10000 && ctrl.ISeeFather(); ++i) usleep(1000);
+      WaitUntil([&] { return !ctrl.ISeeFather(); });
       char after = ctrl.ISeeFather() ? '1' : '0';
       (void)!write(report[1], &after, 1);
       _exit(0);

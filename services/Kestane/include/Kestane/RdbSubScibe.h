@@ -42,8 +42,9 @@ class CRdbSubScibe {
   // No further messages or changes for id (kCancelAllId: for every id).
   int CancelSubScibe(int id);
 
-  // Watch cycles completed so far, and a bounded wait until more than after have completed
-  // (false on time-out): lets a caller know that a change had its chance to be seen.
+  // Watch cycles completed so far (a cycle completes once its messages are posted), and a bounded
+  // wait until more than after have completed (false on time-out): lets a caller know that a change
+  // had its chance to be seen and posted.
   unsigned GetScanCount() const;
   bool WaitForScans(unsigned after, int timeoutMilliseconds) const;
 

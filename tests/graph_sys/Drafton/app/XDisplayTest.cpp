@@ -94,7 +94,7 @@ class XDisplayTest : public EditorTest {
 
   bool Presented() {
     Pump();
-    return compat::display::WaitPresented(compat::display::DamageCount(), 10000);
+    return compat::display::WaitPresented(compat::display::DamageCount(), kPatientWaitMs);
   }
   // Pixels of the server's root window that differ from the composed screen (-1: no picture).
   long Differences() {
@@ -112,14 +112,15 @@ class XDisplayTest : public EditorTest {
   }
 
   // Pumps through the application, accelerators first as the program's loop does, until the
-  // condition holds; false after timeoutMs.
-  bool PumpAppUntil(const std::function<bool()>& condition, unsigned timeoutMs = 10000) {
+  // condition holds; false after timeoutMs. With no message queued it looks again a millisecond
+  // later, leaving the cores to the X server, the presenter and xdotool meanwhile.
+  bool PumpAppUntil(const std::function<bool()>& condition, unsigned timeoutMs = kPatientWaitMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {
       if (std::chrono::steady_clock::now() >= deadline) return false;
       MSG msg{};
       if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         continue;
       }
       Pump();
@@ -131,7 +132,7 @@ class XDisplayTest : public EditorTest {
     MenuOnServer seen;
     compat::modal::QueueAction([&seen, this, picture](HWND menu) {
       ::UpdateWindow(menu);
-      if (compat::display::WaitPresented(compat::display::DamageCount(), 10000)) {
+      if (compat::display::WaitPresented(compat::display::DamageCount(), kPatientWaitMs)) {
         seen.differ = Differences();
         x11test::Screenshot root;
         std::string error;
@@ -148,7 +149,7 @@ class XDisplayTest : public EditorTest {
       ::EndMenu();
     });
     EXPECT_TRUE(x11test::Xdotool({"key", keys}));
-    EXPECT_TRUE(PumpAppUntil([&] { return seen.taken; }));
+    EXPECT_TRUE(PumpAppUntil([&] { return seen.taken; })) << "the menu opened by " << keys;
     return seen;
   }
 
@@ -211,7 +212,7 @@ TEST_F(XDisplayTest, TheFrameShowsOnTheServerAndAClickThereReachesTheToolbar) {
   const int before = g_EditorDefaults.m_bGridSnap;
   ASSERT_TRUE(x11test::Xdotool({"mousemove", std::to_string(button.CenterPoint().x),
                                 std::to_string(button.CenterPoint().y), "click", "1"}));
-  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return g_EditorDefaults.m_bGridSnap != before; }, 10000));
+  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return g_EditorDefaults.m_bGridSnap != before; }, kPatientWaitMs));
   ASSERT_TRUE(Presented());
   EXPECT_EQ(Differences(), 0);
 }
@@ -399,26 +400,27 @@ TEST_F(XDisplayTest, TheRefusedPolylinesBoxTakesTheClickOnItsOkOnTheServer) {
   std::atomic<bool> clicked{false}, stayedOpen{false};
   std::thread user([&] {
     HWND box = nullptr;
-    if (!WaitUntil([&] { return (box = ::FindWindow(nullptr, "Drafton")) != nullptr && ::IsWindowVisible(box); },
-                   10000)) {
+    if (!WaitUntil([&] { return (box = ::FindWindow(nullptr, "Drafton")) != nullptr && ::IsWindowVisible(box); })) {
       return;
     }
     // Clicked once the server shows it, as a user sees it first.
-    compat::display::WaitPresented(compat::display::DamageCount(), 10000);
+    compat::display::WaitPresented(compat::display::DamageCount(), kPatientWaitMs);
     RECT ok{};
     ::GetWindowRect(::GetDlgItem(box, IDOK), &ok);
     clicked = x11test::Xdotool({"mousemove", std::to_string((ok.left + ok.right) / 2),
                                 std::to_string((ok.top + ok.bottom) / 2), "click", "1"});
-    if (!WaitUntil([&] { return !::IsWindowVisible(box); }, 3000)) {
+    if (!WaitUntil([&] { return !::IsWindowVisible(box); })) {
       stayedOpen = true;
       ::PostMessage(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     }
   });
   ASSERT_TRUE(click(220, 280, "3"));
+  // Longer than the user's three waits together: the box needs this thread's messages to close.
   const bool ended = PumpAppUntil(
-      [&] { return CViewWndTestPeer::CreateStep(*canvas) == 0 && ::FindWindow(nullptr, "Drafton") == nullptr; }, 20000);
+      [&] { return CViewWndTestPeer::CreateStep(*canvas) == 0 && ::FindWindow(nullptr, "Drafton") == nullptr; },
+      4 * kPatientWaitMs);
   user.join();
-  EXPECT_TRUE(ended);
+  EXPECT_TRUE(ended) << "the box was closed and the figure ended";
   EXPECT_TRUE(clicked);
   EXPECT_FALSE(stayedOpen) << "the click on OK did not reach the box";
   EXPECT_EQ(work->GetListLen(), count);
@@ -500,22 +502,20 @@ TEST_F(XDisplayTest, AClickOnSetupOnTheServerRunsThePlugInsOwnPage) {
   std::atomic<bool> pageRan{false}, done{false};
   std::thread user([&] {
     HWND sheet = nullptr, page = nullptr;
-    if (WaitUntil([&] { return (sheet = ::FindWindow(nullptr, "属性设置")) != nullptr && ::IsWindowVisible(sheet); },
-                  10000)) {
-      compat::display::WaitPresented(compat::display::DamageCount(), 10000);
+    if (WaitUntil([&] { return (sheet = ::FindWindow(nullptr, "属性设置")) != nullptr && ::IsWindowVisible(sheet); })) {
+      compat::display::WaitPresented(compat::display::DamageCount(), kPatientWaitMs);
       HWND setup = FindControl(sheet, IDC_PLUG_SETUP);
       if (setup != nullptr && ClickOnServer(setup) &&
-          WaitUntil([&] { return (page = ::FindWindow(nullptr, "示例插件设置")) != nullptr && ::IsWindowVisible(page); },
-                    5000)) {
+          WaitUntil([&] { return (page = ::FindWindow(nullptr, "示例插件设置")) != nullptr && ::IsWindowVisible(page); })) {
         pageRan = true;
-        compat::display::WaitPresented(compat::display::DamageCount(), 10000);
+        compat::display::WaitPresented(compat::display::DamageCount(), kPatientWaitMs);
         ::SetWindowText(FirstEdit(page), "一号所");
         ClickOnServer(::GetDlgItem(page, IDOK));
-        if (!WaitUntil([&] { return !::IsWindow(page) || !::IsWindowVisible(page); }, 5000))
+        if (!WaitUntil([&] { return !::IsWindow(page) || !::IsWindowVisible(page); }))
           ::PostMessage(page, WM_COMMAND, IDCANCEL, 0);
       }
       ClickOnServer(::GetDlgItem(sheet, IDOK));
-      if (!WaitUntil([&] { return !::IsWindow(sheet) || !::IsWindowVisible(sheet); }, 5000))
+      if (!WaitUntil([&] { return !::IsWindow(sheet) || !::IsWindowVisible(sheet); }))
         ::PostMessage(sheet, WM_COMMAND, IDCANCEL, 0);
     }
     done = true;
@@ -524,9 +524,11 @@ TEST_F(XDisplayTest, AClickOnSetupOnTheServerRunsThePlugInsOwnPage) {
   EXPECT_TRUE(x11test::Xdotool({"mousemove", std::to_string(onCanvas.x), std::to_string(onCanvas.y), "click", "1"}));
   EXPECT_TRUE(PumpAppUntil([&] { return canvas->SelectedCount() == 1; }));
   EXPECT_TRUE(x11test::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
-  const bool ended = PumpAppUntil([&] { return done.load() && ::FindWindow(nullptr, "属性设置") == nullptr; }, 30000);
+  // Longer than the user's six waits together: the windows need this thread's messages to close.
+  const bool ended =
+      PumpAppUntil([&] { return done.load() && ::FindWindow(nullptr, "属性设置") == nullptr; }, 7 * kPatientWaitMs);
   user.join();
-  EXPECT_TRUE(ended);
+  EXPECT_TRUE(ended) << "the property sheet was closed";
   EXPECT_TRUE(pageRan) << "the click on 设置 did not run the plug-in's page";
   Command(IDM_SAVE_FILE);
   EXPECT_EQ(savedPlugIn(), "一号所");
@@ -646,15 +648,20 @@ TEST_F(XDisplayTest, AFigureEndedByAPressAwayFromTheCanvasLeavesNothing) {
       Frame()->SendMessage(WM_SET_DRAW_TOOL, SHAPE_LINKLINE, 0);
     }
     ASSERT_TRUE(clickAt(first));
-    ASSERT_TRUE(PumpAppUntil([&] { return points() == 1; }));
+    ASSERT_TRUE(PumpAppUntil([&] { return points() == 1; })) << "the first point taken";
     if (figure.clicks == 2) {
       ASSERT_TRUE(clickAt(second));
-      ASSERT_TRUE(PumpAppUntil([&] { return points() == 2; }));
+      ASSERT_TRUE(PumpAppUntil([&] { return points() == 2; })) << "the second point taken";
     }
+    // A click shows the band at its own point already: the move is taken once the band leaves it.
+    const CFPoint clicked = CViewWndTestPeer::RubberEnd(*canvas);
     ASSERT_TRUE(x11test::Xdotool(on(trailing)));
-    ASSERT_TRUE(PumpAppUntil([&] { return ::GetCapture() == canvas->m_hWnd && CViewWndTestPeer::RubberShown(*canvas); }));
-    // The band follows the pointer on the server.
-    ASSERT_TRUE(PumpAppUntil([&] { return Presented() && apart(serverPart(visible), clean) > 0; }));
+    ASSERT_TRUE(PumpAppUntil([&] {
+      return ::GetCapture() == canvas->m_hWnd && CViewWndTestPeer::RubberShown(*canvas) &&
+             CViewWndTestPeer::RubberEnd(*canvas) != clicked;
+    })) << "the band follows the pointer on the canvas";
+    ASSERT_TRUE(PumpAppUntil([&] { return Presented() && apart(serverPart(visible), clean) > 0; }))
+        << "the band shows on the server";
   };
   auto reset = [&]() {
     CViewWndTestPeer::EndOperation(*canvas);
@@ -750,7 +757,7 @@ TEST_F(XDisplayTest, TheEditingOptionsConfirmOnTheShippedSettingsOnTheServer) {
   std::atomic<bool> menuClicked{false}, okClicked{false}, stayedOpen{false};
   compat::modal::QueueAction([&](HWND menu) {
     ::UpdateWindow(menu);
-    compat::display::WaitPresented(compat::display::DamageCount(), 10000);
+    compat::display::WaitPresented(compat::display::DamageCount(), kPatientWaitMs);
     RECT r{};
     ::GetWindowRect(menu, &r);
     menuClicked = x11test::Xdotool({"mousemove", std::to_string(r.left + 40), std::to_string(r.top + 12), "click", "1"});
@@ -764,19 +771,25 @@ TEST_F(XDisplayTest, TheEditingOptionsConfirmOnTheShippedSettingsOnTheServer) {
     dialog = options;
   });
   // The user: once the dialog shows, a click on 确定; a dialog still open after it (refused) has its
-  // refusal's box answered and is cancelled, so that the test ends.
+  // refusal's box answered and is cancelled, so that the test ends. The user stays until this thread
+  // gave up waiting (a dialog shown later would wait for the user for ever).
+  std::atomic<bool> gaveUp{false};
   std::thread user([&] {
-    if (!WaitUntil([&] { return dialog.load() != nullptr && ::IsWindowVisible(dialog.load()); }, 20000)) return;
-    compat::display::WaitPresented(compat::display::DamageCount(), 10000);
+    if (!WaitUntil([&] { return gaveUp.load() || (dialog.load() != nullptr && ::IsWindowVisible(dialog.load())); },
+                   7 * kPatientWaitMs) ||
+        gaveUp.load()) {
+      return;
+    }
+    compat::display::WaitPresented(compat::display::DamageCount(), kPatientWaitMs);
     RECT ok{};
     ::GetWindowRect(::GetDlgItem(dialog.load(), IDOK), &ok);
     okClicked = x11test::Xdotool({"mousemove", std::to_string((ok.left + ok.right) / 2),
                                   std::to_string((ok.top + ok.bottom) / 2), "click", "1"});
-    if (!WaitUntil([&] { return !::IsWindow(dialog.load()); }, 10000)) {
+    if (!WaitUntil([&] { return !::IsWindow(dialog.load()); })) {
       stayedOpen = true;
       if (HWND box = ::FindWindow(nullptr, "Drafton")) {
         ::PostMessage(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        WaitUntil([&] { return !::IsWindow(box); }, 5000);
+        WaitUntil([&] { return !::IsWindow(box); });
       }
       ::PostMessage(dialog.load(), WM_COMMAND, IDCANCEL, 0);
     }
@@ -786,7 +799,10 @@ TEST_F(XDisplayTest, TheEditingOptionsConfirmOnTheShippedSettingsOnTheServer) {
   canvas->GetWindowRect(&inside);
   const bool pressed = x11test::Xdotool(
       {"mousemove", std::to_string(inside.left + 220), std::to_string(inside.top + 280), "click", "3"});
-  const bool closed = pressed && PumpAppUntil([&] { return dialog.load() != nullptr && !::IsWindow(dialog.load()); }, 30000);
+  // Longer than the menu's and the user's waits together: the windows need this thread's messages.
+  const bool closed =
+      pressed && PumpAppUntil([&] { return dialog.load() != nullptr && !::IsWindow(dialog.load()); }, 6 * kPatientWaitMs);
+  gaveUp = !closed;
   user.join();
   compat::modal::ClearAnswers();
   ASSERT_TRUE(pressed);

@@ -131,6 +131,8 @@ class CViewWndTestPeer {
   static CFPoint* RubberPts(CViewWnd& canvas) { return Creating(canvas) ? Creating(canvas)->EnteredPoints() : nullptr; }
   static POLYPOINTNODE* PolyHead(CViewWnd& canvas) { return Creating(canvas) ? Creating(canvas)->ChainHead() : nullptr; }
   static bool RubberShown(CViewWnd& canvas) { return Creating(canvas) && Creating(canvas)->BandShown(); }
+  // Where the band ends: the pointer's last place the tool took (map coordinates).
+  static CFPoint RubberEnd(CViewWnd& canvas) { return Creating(canvas) ? Creating(canvas)->BandEnd() : CFPoint(); }
   static int& OrthoMode(CViewWnd& canvas) { return canvas.m_OrthoMode; }
   static COLORREF& RubberColor(CViewWnd& canvas) { return canvas.m_RubberColor; }
 

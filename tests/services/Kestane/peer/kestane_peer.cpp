@@ -1,8 +1,9 @@
 // A second process for the real-time database tests. The password comes from the environment
 // variable KESTANE_PEER_PASSWORD, the database from KVROOT.
 //   kestane_peer read USER TABLE CODE FIELD     prints the field (numbers with 3 decimals)
-//   kestane_peer rewrite-ats KEY COUNT          rewrites the "ats" record COUNT times, each
-//                                               time consistently from one counter
+//   kestane_peer rewrite-ats KEY                rewrites the "ats" record, each time consistently
+//                                               from one counter, until SIGTERM; then prints the
+//                                               counter of its last write
 //   kestane_peer die-while-writing TABLE CODE FIELD VALUE
 //                                               writes one field as "sa" (client settings) and is
 //                                               killed while it holds the record
@@ -45,14 +46,18 @@ int Read(const char* user, const char* table, const char* code, const char* fiel
   return 0;
 }
 
-int RewriteAts(const char* key, long count) {
+volatile std::sig_atomic_t g_stopRewriting = 0;
+
+int RewriteAts(const char* key) {
   CRdbKeyTable ats;
   if (ats.Login("sa", Password()) != RDB_OK || ats.OpenTableByName("ats", 0) != RDB_OK) return 3;
   AtsRecord record;
   void* address = ats.GetRcdByKey(key, &record);
   if (address == nullptr) return 3;
-  for (long i = 1; i <= count; ++i) {
-    int n = static_cast<int>(i);
+  std::signal(SIGTERM, [](int) { g_stopRewriting = 1; });
+  int n = 0;
+  while (!g_stopRewriting) {
+    ++n;
     record.TrainID = n;
     record.ParentEdge = n;
     record.TDN = n;
@@ -62,6 +67,7 @@ int RewriteAts(const char* key, long count) {
     std::snprintf(record.text, sizeof record.text, "TrainID=%d\n%.*s", n, n % 200, std::string(200, '#').c_str());
     if (ats.WriteRcd(address, &record) != RDB_OK) return 4;
   }
+  std::printf("%d\n", n);
   return 0;
 }
 
@@ -82,8 +88,8 @@ int DieWhileWriting(const char* table, const char* code, const char* field, cons
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
   if (command == "read" && argc == 6) return Read(argv[2], argv[3], argv[4], argv[5]);
-  if (command == "rewrite-ats" && argc == 4) return RewriteAts(argv[2], std::atol(argv[3]));
+  if (command == "rewrite-ats" && argc == 3) return RewriteAts(argv[2]);
   if (command == "die-while-writing" && argc == 6) return DieWhileWriting(argv[2], argv[3], argv[4], argv[5]);
-  std::fprintf(stderr, "usage: kestane_peer read USER TABLE CODE FIELD | rewrite-ats KEY COUNT\n");
+  std::fprintf(stderr, "usage: kestane_peer read USER TABLE CODE FIELD | rewrite-ats KEY\n");
   return 2;
 }

@@ -6,6 +6,7 @@
 #include "compat/wnd/message_api.h"
 #include "compat/wnd/styles.h"
 #include "compat/wnd/window_api.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(KestaneWindowNews, ArePostedToTheSubscribingWindowUntilCancelled) {
     CRdbSubScibe subscription;  // no sink of its own: the default posts to the window
     SRDB_PARAINFO units[] = {Unit("analog", "YC0002", "Value")};
     ASSERT_EQ(RDB_OK, subscription.SetSubScibePara(1, 1, units, 1042, window, 0));
-    ASSERT_TRUE(compat::PumpMessagesUntil([] { return newsIds.size() >= 1; }, 10000));
+    ASSERT_TRUE(compat::PumpMessagesUntil([] { return newsIds.size() >= 1; }, kPatientWaitMs));
     EXPECT_EQ(1042u, newsIds[0]);
     ASSERT_EQ(1, subscription.GetNews(1042));
     float value = 0;
@@ -50,7 +51,7 @@ TEST_F(KestaneWindowNews, ArePostedToTheSubscribingWindowUntilCancelled) {
     float changed = 7.5f;
     ASSERT_EQ(RDB_OK, access.UpdateData("analog", "YC0002", "Value", RDB_TYPE_FLOAT, &changed));
     ASSERT_EQ(RDB_OK, access.UpdateExec(0));
-    ASSERT_TRUE(compat::PumpMessagesUntil([] { return newsIds.size() >= 2; }, 10000));
+    ASSERT_TRUE(compat::PumpMessagesUntil([] { return newsIds.size() >= 2; }, kPatientWaitMs));
     ASSERT_EQ(1, subscription.GetNews(1042));
     EXPECT_EQ(0, subscription.GetFloatVal(1042, 0, value));
     EXPECT_EQ(7.5f, value);
@@ -61,7 +62,7 @@ TEST_F(KestaneWindowNews, ArePostedToTheSubscribingWindowUntilCancelled) {
     ASSERT_EQ(RDB_OK, access.UpdateData("analog", "YC0002", "Value", RDB_TYPE_FLOAT, &changed));
     ASSERT_EQ(RDB_OK, access.UpdateExec(0));
     unsigned scans = subscription.GetScanCount();
-    ASSERT_TRUE(subscription.WaitForScans(scans + 2, 10000));
+    ASSERT_TRUE(subscription.WaitForScans(scans + 2, kPatientWaitMs));
     compat::PumpPendingMessages();
     EXPECT_EQ(2u, newsIds.size());
   }

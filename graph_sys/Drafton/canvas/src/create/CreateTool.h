@@ -60,6 +60,7 @@ class CCreateTool : public CCanvasTool {
   POLYPOINTNODE* ChainHead() const { return m_PolyHead; }
   POLYPOINTNODE* ChainTail() const { return m_PolyTail; }
   bool BandShown() const { return m_RubberShown != 0; }
+  CFPoint BandEnd() const { return m_RubberCur; }
 
   // Every creation point snaps to the nearest connection point, handle or line within reach; the
   // target found is kept (m_SnapTarget) for the click that connects to it.

@@ -23,6 +23,7 @@
 #include "compat/wnd/message_api.h"
 #include "compat/wnd/modal.h"
 #include "curves/CurveKinds.h"
+#include "WaitBound.h"
 
 namespace curves_test {
 
@@ -111,7 +112,7 @@ class CurvesTest : public display_test::DisplayTest {
   // Lets the subscription scan at least twice more, then hands the posted news to the windows.
   void Deliver() {
     const unsigned scans = subscription_->GetScanCount();
-    ASSERT_TRUE(subscription_->WaitForScans(scans + 2, 10000));
+    ASSERT_TRUE(subscription_->WaitForScans(scans + 2, kPatientWaitMs));
     compat::PumpPendingMessages();
   }
   // Whether the slot table would hand out id now.

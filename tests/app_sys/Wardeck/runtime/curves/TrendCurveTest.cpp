@@ -6,6 +6,7 @@
 #include "compat/wnd/message_clock.h"
 #include "curves/DevRealDataDlg.h"
 #include "curves/TrendCurveDlg.h"
+#include "WaitBound.h"
 
 namespace curves_test {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(TrendCurveTest, TakesTheValuesOfItsOwnSubscriptionOnly) {
   Rtdb({"set", "analog", "YC0001", "Value", "77.25"});
   // News under another id leave the value alone, the window's own id brings it.
   const unsigned scans = subscription_->GetScanCount();
-  ASSERT_TRUE(subscription_->WaitForScans(scans + 2, 10000));
+  ASSERT_TRUE(subscription_->WaitForScans(scans + 2, kPatientWaitMs));
   ::SendMessage(trend_->GetSafeHwnd(), WM_GWND_REALDATA_NEWS, trend_->GetSubscriptionId() + 1, 0);
   EXPECT_EQ(trend_->GetLastValue(), first);
   compat::PumpPendingMessages();
@@ -179,7 +180,7 @@ TEST_F(TrendCurveTest, EveryWayOfClosingReleasesEverything) {
     // Kestane keeps nothing for the id: a change brings no news.
     Rtdb({"set", "analog", "YC0002", "Value", std::to_string(100 + static_cast<int>(way))});
     const unsigned scans = subscription_->GetScanCount();
-    ASSERT_TRUE(subscription_->WaitForScans(scans + 2, 10000));
+    ASSERT_TRUE(subscription_->WaitForScans(scans + 2, kPatientWaitMs));
     EXPECT_EQ(subscription_->GetNews(id), 0);
     EXPECT_TRUE(SlotFree(id));
   }

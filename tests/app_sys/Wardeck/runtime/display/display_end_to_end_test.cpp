@@ -11,6 +11,7 @@
 #include "Cadwin.h"
 #include "DisplayFixture.h"
 #include "compat/gbk.h"
+#include "WaitBound.h"
 
 using namespace display_test;
 
@@ -25,9 +26,9 @@ CPoint ScreenPointOf(CGWnd* wnd, double x, double y) {
   return point;
 }
 
-// Waits up to ten seconds for a condition another thread makes true.
+// Waits for a condition another thread makes true, up to the patient bound.
 bool WaitFor(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientWaitMs);
   std::mutex mutex;
   std::condition_variable never;
   std::unique_lock<std::mutex> lock(mutex);

@@ -19,6 +19,7 @@
 #include "RuntimeRoot.h"
 #include "WardeckProcess.h"
 #include "compat/profile.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ class BigScreenWallTest : public BigScreenReceiverTest {
   // The wall takes host requests from its first tick on: an empty message, which opens nothing,
   // tells when it listens.
   bool WaitUntilListening() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientWaitMs);
     CPipeOpt pipe;
     while (std::chrono::steady_clock::now() < deadline) {
       if (pipe.CRequestHost("op1", "", 1, "wall", 1000)) return true;
@@ -171,7 +172,8 @@ TEST_F(BigScreenWallTest, WallOpensPublishedDisplaysRunsChangedButtonScriptsAndR
   // was handled whole, and the button's script ran once.
   CPipeOpt pipe;
   const std::string outside = "SVM=..\\other\\O.SVM;BTN0=B1(9);";
-  ASSERT_EQ(1, pipe.CRequestHost("op1", outside.c_str(), static_cast<int>(outside.size()) + 1, "wall", 1000));
+  ASSERT_EQ(1, pipe.CRequestHost("op1", outside.c_str(), static_cast<int>(outside.size()) + 1, "wall",
+                                 kPatientWaitMs));
   ASSERT_TRUE(wall.WaitForOutput(u8"不是图形目录中的图形文件名")) << wall.Output();
   EXPECT_EQ(1u, Count(wall.Output(), kScriptRan)) << wall.Output();
 

@@ -20,6 +20,7 @@
 #include "compat/wnd/paint_api.h"
 #include "compat/wnd/window_api.h"
 #include "x11_test_support.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(XLockTest, AnIdleStationShowsOneLockDialogCentredOnOneMonitorAndOneLogInU
     ::GetWindowRect(dialog, &placed);
     // What the X server shows where the dialog lies is the dialog as composed.
     compat::PumpPendingMessages();
-    if (compat::display::WaitPresented(compat::display::DamageCount(), 10000)) {
+    if (compat::display::WaitPresented(compat::display::DamageCount(), kPatientWaitMs)) {
       x11test::Screenshot shot;
       std::string error;
       compat::PixelSurface composed(0, 0);

@@ -14,6 +14,7 @@
 #include "graph/RectObj.h"
 #include "graph/SymbolLib.h"
 #include "graph/YaoCeObj.h"
+#include "WaitBound.h"
 
 namespace live_test {
 namespace {
@@ -32,7 +33,7 @@ class LiveDatabaseTest : public LiveTest {
   // news it was posted.
   void Deliver() {
     const unsigned scans = subscription_->GetScanCount();
-    ASSERT_TRUE(subscription_->WaitForScans(scans + 2, 10000));
+    ASSERT_TRUE(subscription_->WaitForScans(scans + 2, kPatientWaitMs));
     compat::PumpPendingMessages();
   }
   void Rtdb(const std::vector<std::string>& args) {

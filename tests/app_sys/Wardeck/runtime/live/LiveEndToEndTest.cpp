@@ -30,6 +30,7 @@
 #include "res/shell_ids.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ class LiveEndToEndTest : public ::testing::Test {
     ASSERT_NE(subscription, nullptr);
     const unsigned scans = subscription->GetScanCount();
     const unsigned period = static_cast<unsigned>(frame_->GetSettings().ui.refreshInterval);
-    ASSERT_TRUE(subscription->WaitForScans(scans + period + 1, 10000));
+    ASSERT_TRUE(subscription->WaitForScans(scans + period + 1, kPatientWaitMs));
     compat::PumpPendingMessages();
   }
   void Rtdb(const std::vector<std::string>& args) {

@@ -20,6 +20,7 @@
 #include "compat/menu/menu_api.h"
 #include "compat/wnd/modal.h"
 #include "graph/PointDevice.h"
+#include "WaitBound.h"
 
 using namespace display_test;
 
@@ -157,7 +158,7 @@ std::string WriteRecorder(const std::string& path) {
 }
 
 std::string WaitForFile(const std::string& path) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientWaitMs);
   while (std::chrono::steady_clock::now() < deadline) {
     std::ifstream in(path);
     if (in) {
@@ -165,7 +166,7 @@ std::string WaitForFile(const std::string& path) {
       text << in.rdbuf();
       return text.str();
     }
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return "<none>";
 }

@@ -16,6 +16,7 @@
 #include "graph/PointDevice.h"
 #include "graph/RectObj.h"
 #include "graph/YaoCeObj.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void WriteRecorder(const std::string& path) {
 }
 
 std::string WaitForFile(const std::string& path) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientWaitMs);
   while (std::chrono::steady_clock::now() < deadline) {
     std::ifstream in(path);
     if (in) {
@@ -35,7 +36,7 @@ std::string WaitForFile(const std::string& path) {
       text << in.rdbuf();
       return text.str();
     }
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return "<none>";
 }
@@ -411,7 +412,7 @@ TEST_F(ClickTest, AClickScriptInAnEndlessPatternMatchIsStoppedAndTheScreenGoesOn
     answered = true;
   });
   Click(40, 40);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientWaitMs);
   while (!answered && std::chrono::steady_clock::now() < deadline) compat::PumpPendingMessages();
   asker.join();
   EXPECT_TRUE(answered);

@@ -3,7 +3,6 @@
 // point in the real-time database and the display shows the new state within one refresh period.
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <sstream>
 
 #include "Kestane/RdbSubScibe.h"
@@ -15,6 +14,7 @@
 #include "graph/PointDevice.h"
 #include "graph/RectObj.h"
 #include "graph/SymbolLib.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -67,19 +67,11 @@ TEST_F(OperatorTest, RightClickRemoteControlChangesThePointAndTheScreen) {
   CRdbSubScibe* subscription = frame_->Subscription();
   ASSERT_NE(subscription, nullptr);
   // One refresh period (the window's subscription scans every `period` ticks): a whole scan of the
-  // window after this moment, then the news it posts taken and painted (the news may trail the
-  // scan's count by a little, so the window's queue is waited on too).
+  // window after this moment, whose news is posted by then, then the news taken and painted.
   const unsigned period = static_cast<unsigned>(frame_->GetSettings().ui.refreshInterval);
-  auto onePeriod = [this, subscription, period] {
+  auto onePeriod = [subscription, period] {
     const unsigned scans = subscription->GetScanCount();
-    EXPECT_TRUE(subscription->WaitForScans(scans + period + 1, 10000));
-    compat::PumpPendingMessages();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    MSG msg;
-    while (!::PeekMessage(&msg, wnd_->GetSafeHwnd(), WM_GWND_REALDATA_NEWS, WM_GWND_REALDATA_NEWS, PM_NOREMOVE) &&
-           subscription->GetScanCount() < scans + period + 2 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::yield();
-    }
+    EXPECT_TRUE(subscription->WaitForScans(scans + period + 1, kPatientWaitMs)) << "a refresh period's scans";
     compat::PumpPendingMessages();
   };
   onePeriod();
@@ -113,12 +105,12 @@ TEST_F(OperatorTest, RightClickRemoteControlChangesThePointAndTheScreen) {
 
   // The command log is written before the point changes in the database: the refresh period
   // counts from the change, read by a second process as any client would.
-  const auto changedBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto changedBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientWaitMs);
   std::string value;
   do {
     value = RunProgram(RuntimeRoot::Program("rtdb"), {"get", "digital", "YX0001", "Value"}).out;
   } while (value.rfind("0", 0) != 0 && std::chrono::steady_clock::now() < changedBy);
-  ASSERT_EQ(value.rfind("0", 0), 0u) << value;
+  ASSERT_EQ(value.rfind("0", 0), 0u) << "YX0001 read 0 by another process: " << value;
   onePeriod();
   const std::string png = root_.Join("log/breaker.png");
   ASSERT_TRUE(display_test::Shot(wnd_).WritePng(png));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TempRoot.h"
+#include "WaitBound.h"
 
 class CGWnd;
 struct lua_State;
@@ -22,7 +23,7 @@ TempRoot& Root();
 // The process log so far, as written (UTF-8).
 std::string LogText();
 // Waits until condition holds, at most timeoutMs; true when it held.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kPatientWaitMs);
 // A distinct fake window pointer: runs and queues only carry it, nothing dereferences it.
 CGWnd* FakeWindow(int n);
 // Writes KVROOT\data\script\<name>.

@@ -8,6 +8,7 @@
 #include "display/GWnd.h"
 #include "script/ScriptLibrary.h"
 #include "script/ScriptRunner.h"
+#include "WaitBound.h"
 
 using namespace script_test;
 
@@ -31,7 +32,7 @@ TEST(ScriptWindows, CallsReachOnlyLiveWindows) {
   // From another thread the call is answered by this one, here while it pumps.
   LRESULT fromWorker = -1;
   std::thread worker([&] { fromWorker = TextLength(&window); });
-  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return fromWorker != -1; }, 10000));
+  ASSERT_TRUE(compat::PumpMessagesUntil([&] { return fromWorker != -1; }, kPatientWaitMs));
   worker.join();
   EXPECT_EQ(3, fromWorker);
 

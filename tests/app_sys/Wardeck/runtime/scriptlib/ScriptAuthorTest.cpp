@@ -15,6 +15,7 @@
 #include "graph/PointDevice.h"
 #include "graph/RectObj.h"
 #include "script/ScriptRunner.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -304,7 +305,7 @@ TEST_F(ScriptAuthorTest, APeriodicSetPointDuringAnotherWindowsPauseIsRefused) {
   Click(wnd_, 40, 40);
   Drain();
   CRdbWriter& writer = *frame_->Writer();
-  ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, 10000));
+  ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, kPatientWaitMs));
 
   WORD rtu = 0, point = 0;
   BYTE value = 0;

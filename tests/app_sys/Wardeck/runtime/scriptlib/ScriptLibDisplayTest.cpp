@@ -22,6 +22,7 @@
 #include "script/ScriptLib.h"
 #include "script/ScriptLibrary.h"
 #include "script/ScriptRunner.h"
+#include "WaitBound.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -331,7 +332,7 @@ TEST_F(ScriptLibDisplayTest, ASynchronousPauseOutlivesTheCloseAndNewsOfItsWindow
   ::PostMessage(hwnd, WM_CLOSE, 0, 0);
   EXPECT_EQ(0, Run(wnd, "pause(250) setobjvisible('r1', 0) pause(250) assert(getobjvisible('r1') == 0)"));
   EXPECT_TRUE(g_LiveWndMap.IsLive(wnd));
-  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return !::IsWindow(hwnd); }, 10000));
+  EXPECT_TRUE(compat::PumpMessagesUntil([&] { return !::IsWindow(hwnd); }, kPatientWaitMs));
   EXPECT_EQ(0, view_->GetDisplayWndCount());
 }
 

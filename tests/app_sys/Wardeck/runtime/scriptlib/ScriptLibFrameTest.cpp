@@ -21,6 +21,7 @@
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptRunner.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ TEST_F(ScriptLibFrameTest, PlantCommandsFromEveryPathNeedActionRightAndArea) {
     row.act(*row.user);
     compat::PumpPendingMessages();
     // Two whole cycles of the writer: anything queued has gone out.
-    ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, 10000));
+    ASSERT_TRUE(writer.WaitForCycles(writer.CycleCount() + 1, kPatientWaitMs));
     std::vector<std::vector<int>> setPoints;
     WORD rtu = 0, point = 0;
     BYTE value = 0;

@@ -15,6 +15,7 @@
 #include "DisplayFixture.h"
 #include "compat/wnd/message_api.h"
 #include "script/ScriptRunner.h"
+#include "WaitBound.h"
 
 using namespace display_test;
 
@@ -202,7 +203,7 @@ TEST_F(ScriptMemoryShareTest, WhatClosedPopUpsLeaveIsChargedToTheDisplayKeepingI
           if (view_->FindDisplayWnd(("POP" + std::to_string(i)).c_str(), 1) != nullptr) return false;
         return true;
       },
-      10000));
+      kPatientWaitMs));
   EXPECT_GT(Runner().WindowMemoryBytes(b_), kPopUps * 6 * kMiB) << "what B keeps of the closed pop-ups is B's";
 
   // The trend grows to 24 MiB, within its half of the cap: every run keeps the whole history.

@@ -20,6 +20,7 @@
 #include "Dravel/PropertyDlg.h"
 #include "device/DeviceWnd.h"
 #include "shell/MainFrame.h"
+#include "WaitBound.h"
 
 namespace {
 
@@ -138,12 +139,14 @@ struct HeldFlush {
       entered = true;
     }
     changed.notify_all();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!writer.StopRequested() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientWaitMs);
+    while (!writer.StopRequested() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   bool WaitEntered() {
     std::unique_lock<std::mutex> guard(lock);
-    return changed.wait_for(guard, std::chrono::seconds(10), [&] { return entered; });
+    return changed.wait_for(guard, std::chrono::milliseconds(kPatientWaitMs), [&] { return entered; });
   }
 };
 

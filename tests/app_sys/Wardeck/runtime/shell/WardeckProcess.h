@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "WaitBound.h"
+
 extern char** environ;
 
 class WardeckProcess {
@@ -72,7 +74,7 @@ class WardeckProcess {
   bool Started() const { return pid_ > 0; }
 
   // Reads what the program wrote until text appears (true) or timeoutMs pass or the output ends.
-  bool WaitForOutput(const std::string& text, int timeoutMs = 30000) {
+  bool WaitForOutput(const std::string& text, int timeoutMs = kPatientWaitMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (output_.find(text) == std::string::npos) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -82,7 +84,7 @@ class WardeckProcess {
   }
 
   // Waits for the end (bounded) and returns the exit code, -1 when it did not end normally.
-  int WaitExit(int timeoutMs = 30000) {
+  int WaitExit(int timeoutMs = kPatientWaitMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

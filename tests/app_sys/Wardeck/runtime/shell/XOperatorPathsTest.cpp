@@ -163,7 +163,7 @@ class XOperatorPathsTest : public XRuntimeTest {
   // with the changed area, or false when the bound passed.
   bool WaitChange(const Picture& before, int monitor, const std::function<bool(const CRect&)>& wanted,
                   CRect* area = nullptr, bool settled = true, const CRect& within = CRect(0, 0, kScreenWidth, 1080)) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientWaitMs);
     CRect last(0, 0, 0, 0);
     bool seen = false;
     while (std::chrono::steady_clock::now() < deadline && runtime_->Running()) {
@@ -186,8 +186,7 @@ class XOperatorPathsTest : public XRuntimeTest {
           const Picture shot = Shot(monitor);
           const int key = Count(shot, monitor, kKeyBox), own = Count(shot, monitor, kScreenBox[monitor]);
           return keyDisplay ? key > 1000 && own == 0 : own > 1000 && key == 0;
-        },
-        20000);
+        });
   }
 
   // A right click at `at` and the menu's keys; the menu is waited for before its keys.

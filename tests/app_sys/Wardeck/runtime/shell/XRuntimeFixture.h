@@ -63,7 +63,7 @@ class XRuntimeTest : public ::testing::Test {
 
   // Reads the server's screen until `shown` holds for it (true), or the bound passes.
   bool WaitForScreen(const std::function<bool(const std::function<COLORREF(int, int)>&)>& shown) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatientWaitMs);
     while (std::chrono::steady_clock::now() < deadline) {
       x11test::Screenshot shot;
       std::string error;
