@@ -1,7 +1,7 @@
 // Host requests between two hosts joined by a slow or lossy line (SlowLink.h): an operator host
 // "op-1" sends the big-screen host "wall" requests of the longest length, waiting 10 s for each as
 // a sender may; every one arrives, once, also when a segment of it is lost and lost again when
-// sent again, so that TCP stalls for two of its time-outs. A holder of the key that sends its
+// sent again, so that it comes only after TCP's time-out. A holder of the key that sends its
 // header and then a byte a second loses its connection soon, long before the wait it claims.
 #include <poll.h>
 #include <sys/socket.h>
@@ -132,23 +132,27 @@ TEST_F(PipeSlowLinkTest, At256KbitWithDelayAndLossEveryLongestRequestArrivesOnce
   EXPECT_GT(link_->Lost(), 0u) << "control: the line lost none of the packets";
 }
 
-// 300 ms each way at 256 kbit/s, where TCP's time-out is near two seconds: the first segment of a
-// request (its header and the start of its data) is lost, or its second (data only) is lost and
-// lost again the next two times TCP sends it, so that it comes only after a time-out twice that
-// long. Either stall once lost the request its connection (a second for the header, two for the
-// data); each is taken on its first send.
-TEST_F(PipeSlowLinkTest, At256KbitWithDelayASegmentLostAgainAndAgainIsWaitedFor) {
+// At 256 kbit/s, where TCP's time-out is three round trips: a segment of a request is lost, and lost
+// again when TCP first sends it again, so that it comes only after the sender's time-out. The
+// header's segment on a line of 300 ms each way (a time-out of near two seconds) stalls the header
+// past the second it once had; a segment of data on a line of 450 ms each way (near three seconds)
+// stalls the data past the two seconds and the first KiB's second it once had. Each is taken on its
+// first send. A segment lost a third time would come only after a time-out twice as long: on such a
+// line that is later than a sender waiting 10 s can still be answered, however long the receiver
+// waited.
+TEST_F(PipeSlowLinkTest, At256KbitWithDelayASegmentLostAgainIsWaitedFor) {
   const struct {
     const char* what;
+    int delayMs;
     int segment;
-    int resendsLost;
     std::int64_t leastMs;  // control: the stall was there
-  } cases[] = {{"the header's segment, lost once", 0, 0, 1500}, {"a segment of data, lost three times", 1, 2, 4000}};
+  } cases[] = {{"the header's segment, 300 ms each way", 300, 0, 3500},
+               {"a segment of data, 450 ms each way", 450, 1, 5000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    link_->SetShape({256000, 300, 0, 0, c.segment, c.resendsLost});
+    link_->SetShape({256000, c.delayMs, 0, 0, c.segment, 1});
     EXPECT_GE(SendLongest(1, c.what), c.leastMs);
-    EXPECT_EQ(static_cast<std::uint64_t>(1 + c.resendsLost), link_->Lost()) << "control: the losses fell as planned";
+    EXPECT_EQ(2u, link_->Lost()) << "control: the losses fell as planned";
     EXPECT_EQ(0u, wall_.RefusedMessages()) << "a frame was dropped while its sender still waited";
   }
 }
