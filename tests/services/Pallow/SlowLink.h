@@ -83,9 +83,13 @@ class SlowLink {
     nearData_ = 0;
     resent_.clear();
     lost_ = 0;
+    heldMs_ = -1;
   }
   // Packets lost since the shape was set.
   std::uint64_t Lost() const { return lost_; }
+  // How long the segment lost besides (Shape::nearDataLost) was held back: from its first send to
+  // the send of it that came through; -1 until one came through.
+  std::int64_t HeldMs() const { return heldMs_; }
 
   // Runs run on a thread of its own in the near (far) namespace, and waits for it.
   void InNear(const std::function<void()>& run) { In(near_.ns, run); }
@@ -188,6 +192,7 @@ class SlowLink {
   }
 
   void Take(int from, Direction& line) {
+    using Clock = std::chrono::steady_clock;
     char packet[65536];
     for (;;) {
       const ssize_t n = read(from, packet, sizeof packet);
@@ -206,9 +211,12 @@ class SlowLink {
           auto again = resent_.find(segment);
           if (again != resent_.end()) {
             lose = again->second-- > 0;
+            if (!lose && heldMs_ < 0)
+              heldMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - firstLostAt_).count();
           } else if (nearData_++ == shape.nearDataLost) {
             lose = true;
             resent_[segment] = shape.resendsLost;
+            firstLostAt_ = Clock::now();
           }
         }
       }
@@ -216,7 +224,7 @@ class SlowLink {
         ++lost_;
         continue;
       }
-      const auto now = std::chrono::steady_clock::now();
+      const auto now = Clock::now();
       const auto through = std::chrono::microseconds(n * 8 * 1000000L / std::max(shape.bitsPerSecond, 1L));
       line.free = std::max(line.free, now) + through;
       line.packets.push_back({line.free + std::chrono::milliseconds(shape.delayMs), std::string(packet, n)});
@@ -238,6 +246,7 @@ class SlowLink {
   Shape shape_;
   std::int64_t nearData_ = 0;          // segments with data toward the near host, since the shape was set
   std::map<std::string, int> resent_;  // the lost one, with how many more of its resends to lose
+  std::chrono::steady_clock::time_point firstLostAt_;
   const void* toNear_ = nullptr;       // the direction toward the near host
   std::mutex mutex_;
   Host near_, far_;
@@ -246,6 +255,7 @@ class SlowLink {
   std::thread carrier_;
   std::int64_t carried_ = 0;  // packets, since the shape was set
   std::atomic<std::uint64_t> lost_{0};
+  std::atomic<std::int64_t> heldMs_{-1};
 };
 
 }  // namespace pipe_test

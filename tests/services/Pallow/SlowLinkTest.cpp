@@ -132,27 +132,29 @@ TEST_F(PipeSlowLinkTest, At256KbitWithDelayAndLossEveryLongestRequestArrivesOnce
   EXPECT_GT(link_->Lost(), 0u) << "control: the line lost none of the packets";
 }
 
-// At 256 kbit/s, where TCP's time-out is three round trips: a segment of a request is lost, and lost
-// again when TCP first sends it again, so that it comes only after the sender's time-out. The
-// header's segment on a line of 300 ms each way (a time-out of near two seconds) stalls the header
-// past the second it once had; a segment of data on a line of 450 ms each way (near three seconds)
-// stalls the data past the two seconds and the first KiB's second it once had. Each is taken on its
-// first send. A segment lost a third time would come only after a time-out twice as long: on such a
-// line that is later than a sender waiting 10 s can still be answered, however long the receiver
-// waited.
+// At 256 kbit/s a segment of a request is lost, and lost again when TCP first sends it again (soon,
+// once the later segments' acknowledgments show the gap), so that it comes through only after TCP's
+// time-out, three round trips or more. The header's segment, on a line of 300 ms each way, so comes
+// long after the second from its challenge that a header once had. A segment of data comes after the
+// header that the first segment brought; once, its data had two seconds and a second for each KiB
+// that came (the first segment's 1268 bytes), which on a line of 300 ms each way would still cover
+// TCP's time-out: on one of 450 ms each way it comes past them. Each is taken on its first send.
+// Losing the segment a third time would add a time-out twice as long: the frame would come too near
+// the end of its sender's 10 s wait to be sure of on a busy machine.
 TEST_F(PipeSlowLinkTest, At256KbitWithDelayASegmentLostAgainIsWaitedFor) {
   const struct {
     const char* what;
     int delayMs;
     int segment;
-    std::int64_t leastMs;  // control: the stall was there
-  } cases[] = {{"the header's segment, 300 ms each way", 300, 0, 3500},
-               {"a segment of data, 450 ms each way", 450, 1, 5000}};
+    std::int64_t leastHeldMs;  // control: past the quick resend and what a receiver once gave
+  } cases[] = {{"the header's segment, 300 ms each way", 300, 0, 2000},
+               {"a segment of data, 450 ms each way", 450, 1, 3300}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     link_->SetShape({256000, c.delayMs, 0, 0, c.segment, 1});
-    EXPECT_GE(SendLongest(1, c.what), c.leastMs);
+    SendLongest(1, c.what);
     EXPECT_EQ(2u, link_->Lost()) << "control: the losses fell as planned";
+    EXPECT_GE(link_->HeldMs(), c.leastHeldMs) << "control: the segment came through too soon";
     EXPECT_EQ(0u, wall_.RefusedMessages()) << "a frame was dropped while its sender still waited";
   }
 }
