@@ -183,6 +183,16 @@ class Page {
     obj->SetConType(control);
     return obj;
   }
+  // A state drawn by the disconnector's open and closed pictures, bound to a "digital" point.
+  CStatusObj* Status(double left, double top, const char* point) {
+    const CFRect area = Area(left, top, left + 40, top + 30);
+    auto* obj = Live(new CStatusObj(area), area);
+    obj->SetStatusBaseAttr("digital", "Value", point);
+    short classId = 0, symbolId = 0;
+    if (CSymbol* found = g_SymLib.GetSymbol(kSwitchClass, kDisconnector)) found->GetSymbolID(classId, symbolId);
+    obj->SetSymbolInfo(classId, symbolId, 0);
+    return obj;
+  }
   // A button with a hot link: 1 opens the display named by the target, 8 sets the analog output
   // named by the target to the note's value, 9 stops the flashing of the station named by the target.
   CButtonObj* LinkButton(double left, double top, const char* caption, unsigned char type, const char* target,
@@ -414,13 +424,7 @@ void MainDiagram(Page& page) {
   term->SetDevCode("DEV0004");
   term->AddYCItem("YC0005", kVoltageType, "电压", RGB(0, 255, 0), kWhite);
   term->AddYCItem("YC0006", kCurrentType, "电流", kValueColour, kWhite);
-  auto* status = page.Live(new CStatusObj(Area(1200, 500, 1240, 530)), Area(1200, 500, 1240, 530));
-  status->SetStatusBaseAttr("digital", "Value", "YX0008");
-  {
-    short classId = 0, symbolId = 0;
-    if (CSymbol* found = g_SymLib.GetSymbol(kSwitchClass, kDisconnector)) found->GetSymbolID(classId, symbolId);
-    status->SetSymbolInfo(classId, symbolId, 0);
-  }
+  page.Status(1200, 500, "YX0008");
   page.Text(1250, 504, 1400, 528, "门禁信号");
   auto* real = page.Lettered(
       page.Live(new CRealStringObj(Area(1200, 550, 1330, 574)), Area(1200, 550, 1330, 574), kValueColour),
@@ -553,6 +557,10 @@ void Measurements(Page& page) {
 void Trains(Page& page) {
   page.Text(40, 20, 700, 56, "列车运行", kWhite, 28);
   page.Clock(1300, 24);
+  // The train link's state as the front end writes it (its channel's status point): closed while the
+  // train-supervision side holds the link, open while it is down or its port is taken.
+  page.Status(1200, 80, "YX0016");
+  page.Text(1250, 84, 1500, 108, "列车监视通道");
   const CFRect overview = Area(40, 380, 1560, 520);
   page.Live(new CAtsObj(Area(40, 80, 72, 112)), overview);
   const CFPoint start(100, Up(450)), end(1500, Up(450));
@@ -632,12 +640,12 @@ struct Display {
   const char* file;
   const char* title;
   Layout layout;
-  std::vector<std::string> stations;  // the model's stations it shows (the rectifier unit is SS02's)
+  std::vector<std::string> stations;  // the model's groups it shows (the rectifier unit is SS02's)
 };
 const Display kDisplays[] = {
     {"SS01", "一号所主接线", MainDiagram, {"SS01", "SS02"}},
     {"SS01_MEAS", "一号所测量", Measurements, {"SS01", "SS02"}},
-    {"TRAINS", "列车运行", Trains, {}},
+    {"TRAINS", "列车运行", Trains, {"LINE1"}},  // the line's own point: the train link's state
     {"POP_SS01", "1#进线遥测", Popup, {"SS01"}},
     {"SS01_AUX", "一号所所用电", Auxiliary, {"SS01"}},
 };

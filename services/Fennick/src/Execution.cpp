@@ -21,6 +21,7 @@
 
 #include "Fennick/CarryTurn.h"
 #include "Fennick/CommandLog.h"
+#include "Fennick/ScdCsi.h"
 #include "Internal.h"
 #include "compat/paths.h"
 #include "compat/profile.h"
@@ -49,6 +50,13 @@ class Executor {
       thread_ = std::thread([this] { Run(); });
     }
     wake_.notify_all();
+  }
+
+  // Waits until every job accepted so far has been carried out.
+  void WaitIdle() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    if (thread_.joinable() && owner_ != getpid()) return;  // a forked child: the parent carries them
+    idle_.wait(hold, [this] { return jobs_.empty() && !carrying_; });
   }
 
   // At the end of the process: waits until every job accepted has been carried out, then ends
@@ -150,6 +158,8 @@ int CommandDelayMs() {
   int ms = static_cast<int>(GetPrivateProfileInt("命令执行", "延时毫秒", 500, file.c_str()));
   return ms < 0 ? 0 : ms > 60000 ? 60000 : ms;
 }
+
+void WaitForAcceptedCommands() { TheExecutor().WaitIdle(); }
 
 void Submit(Job job) {
   const auto due = CarryClock::now() + std::chrono::milliseconds(CommandDelayMs());

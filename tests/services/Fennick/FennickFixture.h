@@ -126,6 +126,8 @@ class FennickTest : public ::testing::Test, protected RealtimeFields {
     ASSERT_NE(0, RBAC_Initialize());
   }
   void TearDown() override {
+    // A command still waiting out its delay is carried out in this test's root, not the template's.
+    fennick::WaitForAcceptedCommands();
     RBAC_Logout(0);
     DrainReplies();
     root_.reset();

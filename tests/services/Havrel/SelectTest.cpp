@@ -156,7 +156,7 @@ TEST_F(SelectTest, EachFilterOffersItsPoints) {
                                            "YC0006", "YC0007", "YC0008", "YC0009"};
   const std::vector<std::string> status = {"VP0001", "VP0002", "VP0003", "VP0004", "YX0001", "YX0002", "YX0003",
                                            "YX0004", "YX0005", "YX0006", "YX0007", "YX0008", "YX0009", "YX0010",
-                                           "YX0015"};
+                                           "YX0015", "YX0016"};
   const std::vector<std::string> energy = {"DD0001", "DD0002", "DD0003", "DD0004"};
   const std::vector<std::string> control = {"VP0001", "VP0001", "VP0002", "VP0002", "VP0003", "VP0003", "VP0004",
                                             "VP0004", "YC0007", "YC0008", "YX0001", "YX0001", "YX0003", "YX0003",

@@ -107,6 +107,8 @@ class OstrumTest : public ::testing::Test, protected RealtimeFields {
     ASSERT_NE(owner_, nullptr);
   }
   void TearDown() override {
+    // A command still waiting out its delay is carried out in this test's root, not the template's.
+    fennick::WaitForAcceptedCommands();
     dialogs_.clear();
     if (IsWindow(owner_)) DestroyWindow(owner_);
     ostrum::ClearSysCtrlPara();

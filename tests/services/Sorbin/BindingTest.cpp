@@ -25,7 +25,7 @@ TEST_P(BindingTest, CodesHoldingSqlMatchNothingAndChangeNothing) {
   // A point whose code holds that character, loaded as UTF-8 (u8: narrow literals are GBK).
   root.Root().WriteFile("extra.csv", u8"F4009_POINTCODE,F4009_POINTDESC\nYX\u661E01,反斜杠点\n");
   ASSERT_TRUE(sorbin::LoadCsv("KVMODEL.TB4009_DIGPOINT", root.Root().Join("extra.csv"), message)) << message;
-  ASSERT_EQ(16, CountOf("select count(*) from KVMODEL.TB4009_DIGPOINT"));
+  ASSERT_EQ(kSampleDigitalPoints + 1, CountOf("select count(*) from KVMODEL.TB4009_DIGPOINT"));
 
   const std::string codes[] = {
       "YX0001' or '1'='1",
@@ -48,7 +48,7 @@ TEST_P(BindingTest, CodesHoldingSqlMatchNothingAndChangeNothing) {
                                        KVDB_MODEL_SELECTOR, CKV_DBParams().AddText(kBackslashCode)));
   ASSERT_EQ(1, found.GetRcdCount());
   EXPECT_STREQ("反斜杠点", found.GetStringVal(0, 0));
-  EXPECT_EQ(16, CountOf("select count(*) from KVMODEL.TB4009_DIGPOINT"));
+  EXPECT_EQ(kSampleDigitalPoints + 1, CountOf("select count(*) from KVMODEL.TB4009_DIGPOINT"));
 }
 
 TEST_P(BindingTest, ABatchOfThreeThousandCodes) {
@@ -104,7 +104,7 @@ TEST_P(BindingTest, WritingAndSecondStatementsAreRefused) {
   CKV_DBOption quoted;
   ASSERT_EQ(1, quoted.BeginSelectRcdSet("select 'a;b'", KVDB_MODEL_SELECTOR));
   EXPECT_STREQ("a;b", quoted.GetStringVal(0, 0));
-  EXPECT_EQ(15, CountOf("select count(*) from TB4009_DIGPOINT"));
+  EXPECT_EQ(kSampleDigitalPoints, CountOf("select count(*) from TB4009_DIGPOINT"));
   EXPECT_EQ(3, CountOf("select count(*) from TB1060_VOLTGRADE"));
   EXPECT_EQ(-1, CountOf("select count(*) from TB9999_X"));
 }

@@ -84,7 +84,7 @@ TEST(SorbinFiles, AFileLockedByAWriter) {
     sqlite3* writer = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(model.c_str(), &writer));
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(writer, "BEGIN IMMEDIATE; delete from TB4009_DIGPOINT", nullptr, nullptr, nullptr));
-    EXPECT_EQ(15, SelectCount());
+    EXPECT_EQ(kSampleDigitalPoints, SelectCount());
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
     KVDB_EndDB();
@@ -98,7 +98,7 @@ TEST(SorbinFiles, AFileLockedByAWriter) {
   EXPECT_EQ(-1, SelectCount());
   sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(writer);
-  EXPECT_EQ(15, SelectCount());
+  EXPECT_EQ(kSampleDigitalPoints, SelectCount());
   EXPECT_EQ(1, KVDB_StartDB());
 }
 
@@ -106,10 +106,10 @@ TEST(SorbinFiles, AResultPastTheSetSizeFails) {
   SorbinRoot root(Backend::Sqlite, "max_result_mb=1");
   std::string message;
   ASSERT_TRUE(root.Create(&message)) << message;
-  // 15^4 rows of four descriptions: several megabytes.
+  // 16^4 rows of four descriptions: several megabytes.
   EXPECT_EQ(-1, SelectCount("select a.F4009_POINTDESC, b.F4009_POINTDESC, c.F4009_POINTDESC, d.F4009_POINTDESC from "
                             "TB4009_DIGPOINT a, TB4009_DIGPOINT b, TB4009_DIGPOINT c, TB4009_DIGPOINT d"));
-  EXPECT_EQ(15, SelectCount());
+  EXPECT_EQ(kSampleDigitalPoints, SelectCount());
 }
 
 class SorbinThreads : public ::testing::TestWithParam<Backend> {};
@@ -149,12 +149,12 @@ TEST(SorbinServer, StoppedAndRestartedBetweenTwoSelects) {
   std::string message;
   ASSERT_TRUE(root.Create(&message)) << message;
   ASSERT_EQ(1, KVDB_StartDB());
-  EXPECT_EQ(15, SelectCount());
+  EXPECT_EQ(kSampleDigitalPoints, SelectCount());
   ASSERT_TRUE(server->Stop());
   EXPECT_EQ(-1, SelectCount());
   EXPECT_EQ(-1, SelectCount());
   ASSERT_TRUE(server->Start());
-  EXPECT_EQ(15, SelectCount());
+  EXPECT_EQ(kSampleDigitalPoints, SelectCount());
   KVDB_EndDB();
   // Down at start: unreachable; back: open.
   ASSERT_TRUE(server->Stop());
@@ -175,7 +175,7 @@ TEST(SorbinServer, ARefusedLogInAndAPasswordFileOthersCanRead) {
   EXPECT_EQ(0, KVDB_StartDB());
   root.WriteSecret(PgServer::kPassword);
   EXPECT_EQ(1, KVDB_StartDB());
-  EXPECT_EQ(15, SelectCount());
+  EXPECT_EQ(kSampleDigitalPoints, SelectCount());
   const std::string text = log.Text();
   EXPECT_NE(std::string::npos, text.find("unreachable")) << text;
   EXPECT_NE(std::string::npos, text.find("readable by others")) << text;

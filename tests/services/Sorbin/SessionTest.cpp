@@ -28,9 +28,9 @@ TEST(SorbinSession, HoldsTheConnectionForItsScope) {
     {
       CKV_DBSession inner;
       EXPECT_TRUE(inner.IsOpen());
-      EXPECT_EQ(15, DigitalPoints());
+      EXPECT_EQ(kSampleDigitalPoints, DigitalPoints());
     }
-    EXPECT_EQ(15, DigitalPoints()) << "the inner session's end leaves the outer one's start";
+    EXPECT_EQ(kSampleDigitalPoints, DigitalPoints()) << "the inner session's end leaves the outer one's start";
   }
   EXPECT_EQ(-1, DigitalPoints()) << "the last session's end closed the connection";
   {
@@ -39,7 +39,7 @@ TEST(SorbinSession, HoldsTheConnectionForItsScope) {
     EXPECT_EQ(0, missing.Result());
   }
   std::filesystem::rename(model + ".away", model);
-  EXPECT_EQ(15, DigitalPoints());
+  EXPECT_EQ(kSampleDigitalPoints, DigitalPoints());
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ std::vector<StatementCase> Cases() {
       {"\t\tselect F4004_MEASTYPEID, F4005_STATEVALUE, F4025_STATEDESC \t\t\tfrom KVMODEL.TB4005_MEASTYPESTATE a, "
        "KVMODEL.TB4025_STATEDESC b \t\t\twhere a.F4025_DESCVALUE = b.F4025_DESCVALUE ",
        none,
-       {"1|0|分", "1|1|合", "150|0|远方", "150|1|就地", "160|0|分", "160|1|合", "610|0|复归", "610|1|动作"},
+       {"1|0|分", "1|1|合", "150|0|远方", "150|1|就地", "160|0|分", "160|1|合", "170|0|中断", "170|1|正常",
+        "610|0|复归", "610|1|动作"},
        false},
       {"select F4039_DISTURBGROUPCODE,F4039_DISTURBGROUPNO,F4039_PERIOD from KVMODEL.dbo.TB4039_DISTURBGROUP order by "
        "F4039_DISTURBGROUPNO",
@@ -188,7 +189,7 @@ std::vector<StatementCase> Cases() {
        none, {"35|1236672000", "35.25|1236672300"}, true},
       {"select t.f4009_pointcode from kvmodel.tb4009_digpoint t where t.f4009_pointcode in ('YX0001','VP0002','')", none,
        {"VP0002", "YX0001"}, false},
-      {"select count(*) from kvmodel.tb4009_digpoint -- every digital point\n", none, {"15"}, true},
+      {"select count(*) from kvmodel.tb4009_digpoint -- every digital point\n", none, {std::to_string(kSampleDigitalPoints)}, true},
   };
 }
 

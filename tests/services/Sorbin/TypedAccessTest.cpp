@@ -113,7 +113,7 @@ TEST_P(TypedAccessTest, AFifthColumnOfFourIsNullAndTheResultOutlivesOthers) {
   for (int i = 0; i < 3; ++i) {
     CKV_DBOption other;
     ASSERT_EQ(1, other.BeginSelectRcdSet("select count(*) from TB4009_DIGPOINT", KVDB_MODEL_SELECTOR));
-    EXPECT_EQ(15, other.GetIntVal(0, 0));
+    EXPECT_EQ(kSampleDigitalPoints, other.GetIntVal(0, 0));
   }
   EXPECT_STREQ("一号线", kept.GetStringVal(0, 1));
   EXPECT_EQ(4, kept.GetRcdCount());

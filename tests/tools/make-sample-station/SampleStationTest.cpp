@@ -33,6 +33,7 @@
 #include "compat/profile.h"
 #include "graph/PointDevice.h"
 #include "graph/PowerBase.h"
+#include "graph/StatusObj.h"
 #include "graph/TermObj.h"
 #include "graph/YaoCeObj.h"
 #include "graph/YaokongObj.h"
@@ -613,6 +614,32 @@ TEST(SampleStationTest, EveryControlledPointOfTheSampleIsOnADisplay) {
   }));
   for (const std::string& point : controlled) EXPECT_TRUE(devicesShown.count(point)) << point << " is controlled on no display";
   for (const std::string& point : analogOutputs) EXPECT_TRUE(valuesShown.count(point)) << point << " is shown on no display";
+}
+
+// Each channel of the front end that shows its link's state does so on a display: its status point
+// is a point of the model drawn by a status object, so the operators see the link go down.
+TEST(SampleStationTest, EveryChannelsLinkStateIsOnADisplay) {
+  const fs::path sample = fs::path(PROJECT_TEST_SAMPLE_DIR);
+  const std::string ini = (sample / "cfg/GastrelChannels.ini").string();
+  std::set<std::string> statusPoints;
+  const int channels = static_cast<int>(GetPrivateProfileInt("Gastrel", "ChannelCount", 0, ini.c_str()));
+  for (int i = 1; i <= channels; ++i) {
+    char point[64] = {};
+    GetPrivateProfileString(("Channel" + std::to_string(i)).c_str(), "StatusPoint", "", point, sizeof point, ini.c_str());
+    if (point[0] != '\0') statusPoints.insert(point);
+  }
+  ASSERT_FALSE(statusPoints.empty()) << "no channel of " << ini << " shows its link's state";
+  std::set<std::string> shown;
+  ASSERT_TRUE(ForEachDisplayObject([&](CBaseObj* obj) {
+    auto* status = dynamic_cast<CStatusObj*>(obj);
+    if (status && status->GetTableID() == "digital") shown.insert(static_cast<LPCSTR>(status->GetStatusCode()));
+  }));
+  std::set<std::string> modelPoints;
+  for (const auto& row : CsvRows(sample / "data/sorbin/KVMODEL/TB4009_DIGPOINT.csv")) modelPoints.insert(row.at("F4009_POINTCODE"));
+  for (const std::string& point : statusPoints) {
+    EXPECT_TRUE(modelPoints.count(point)) << point << " is not a point of the model";
+    EXPECT_TRUE(shown.count(point)) << point << " is shown on no display";
+  }
 }
 
 }  // namespace

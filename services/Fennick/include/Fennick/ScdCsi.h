@@ -173,3 +173,11 @@ class CScdCsi {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+namespace fennick {
+
+// Waits until every command this process has accepted is carried out or refused, logged and
+// answered, as the end of the process does: for a caller about to change what KVROOT names.
+void WaitForAcceptedCommands();
+
+}  // namespace fennick

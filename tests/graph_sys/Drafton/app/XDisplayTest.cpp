@@ -764,12 +764,21 @@ TEST_F(XDisplayTest, TheEditingOptionsConfirmOnTheShippedSettingsOnTheServer) {
   });
   std::atomic<HWND> dialog{nullptr};
   std::string shown;
-  compat::modal::QueueAction([&](HWND options) {
+  // The menu's loop may run idle before the click on its item comes back from the server, and take
+  // this entry with the menu: it then goes back in the queue for the dialog's own run.
+  std::function<void(HWND)> takeOptions;
+  takeOptions = [&](HWND options) {
+    if (::GetDlgItem(options, IDC_OPTION_GRIDWIDTH) == nullptr) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      compat::modal::QueueAction(takeOptions);
+      return;
+    }
     char text[32] = {};
     ::GetDlgItemText(options, IDC_OPTION_GRIDWIDTH, text, sizeof text);
     shown = text;
     dialog = options;
-  });
+  };
+  compat::modal::QueueAction(takeOptions);
   // The user: once the dialog shows, a click on 确定; a dialog still open after it (refused) has its
   // refusal's box answered and is cancelled, so that the test ends. The user stays until this thread
   // gave up waiting (a dialog shown later would wait for the user for ever).
