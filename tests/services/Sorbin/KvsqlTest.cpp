@@ -8,23 +8,9 @@
 
 namespace {
 
-struct Outcome {
-  int code;
-  std::string out;
-};
-
-Outcome Kvsql(std::vector<std::string> args) {
-  args.insert(args.begin(), std::string(SORBIN_PROGRAM_DIR) + "/kvsql");
-  TestProcess process(args);
-  Outcome o;
-  o.out = process.ReadRest();
-  o.code = process.WaitExit();
-  return o;
-}
-
 TEST(Kvsql, CreateQueryLoadMonthTablesAndCheck) {
   SorbinRoot root(Backend::Sqlite);
-  Outcome o = Kvsql({"create"});
+  KvsqlOutcome o = Kvsql({"create"});
   ASSERT_EQ(0, o.code) << o.out;
   EXPECT_EQ(1, Kvsql({"create"}).code);  // kept without --replace
   EXPECT_EQ(0, Kvsql({"create", "--replace"}).code);
@@ -81,7 +67,7 @@ TEST(Kvsql, OnAServer) {
   SorbinRoot root(Backend::Postgres);
   ASSERT_EQ(0, Kvsql({"create", "--replace"}).code);
   EXPECT_EQ(1, Kvsql({"create"}).code);
-  Outcome o = Kvsql({"check"});
+  KvsqlOutcome o = Kvsql({"check"});
   EXPECT_EQ(0, o.code) << o.out;
   o = Kvsql({"query", "select F4009_POINTCODE from TB4009_DIGPOINT where F4009_POINTDESC = ?", u8"东站火灾报警"});
   // The server folds unquoted names to lower case; programs find columns by name without regard to case.

@@ -193,6 +193,24 @@ class SorbinRoot {
     }                                                                                       \
   } while (0)
 
+#ifdef SORBIN_PROGRAM_DIR
+// kvsql run with the arguments: its exit code and its standard output, with its standard error
+// too when withErrors (a refusal's words go there).
+struct KvsqlOutcome {
+  int code;
+  std::string out;
+};
+inline KvsqlOutcome Kvsql(std::vector<std::string> args, bool withErrors = false) {
+  args.insert(args.begin(), std::string(SORBIN_PROGRAM_DIR) + "/kvsql");
+  if (withErrors) args.insert(args.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"});
+  TestProcess process(args);
+  KvsqlOutcome o;
+  o.out = process.ReadRest();
+  o.code = process.WaitExit();
+  return o;
+}
+#endif
+
 // The rows of the sample model's TB4009_DIGPOINT (its digital and virtual points).
 inline constexpr int kSampleDigitalPoints = 16;
 

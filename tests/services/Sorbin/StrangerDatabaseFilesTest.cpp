@@ -19,23 +19,6 @@
 
 namespace {
 
-// kvsql's exit code and what it said on both its outputs.
-struct KvsqlSaid {
-  int code;
-  std::string out;
-};
-
-KvsqlSaid KvsqlJoined(std::vector<std::string> args) {
-  args.insert(args.begin(), std::string(SORBIN_PROGRAM_DIR) + "/kvsql");
-  std::vector<std::string> all{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
-  all.insert(all.end(), args.begin(), args.end());
-  TestProcess process(all);
-  KvsqlSaid o;
-  o.out = process.ReadRest();
-  o.code = process.WaitExit();
-  return o;
-}
-
 // The files of both databases, as the programs leave them while a connection is open.
 const char* const kDatabaseFiles[] = {"KVMODEL.db", "KVMODEL.db-wal", "KVMODEL.db-shm",
                                       "KVDATUM.db", "KVDATUM.db-wal", "KVDATUM.db-shm"};
@@ -92,7 +75,7 @@ TEST_F(SorbinStrangerFiles, NoOtherUserOpensOrLocksThemWhileTheRuntimeReadsAndKv
   groupReader.groups = {datum.st_gid};
 
   ReadAsTheRuntime();
-  KvsqlSaid written = KvsqlJoined({"month", "202001"});
+  KvsqlOutcome written = Kvsql({"month", "202001"}, true);
   ASSERT_EQ(0, written.code) << written.out;
   for (const char* name : kDatabaseFiles) EXPECT_EQ(0600u, ModeOf(File(name))) << name;
 
@@ -115,7 +98,7 @@ TEST_F(SorbinStrangerFiles, NoOtherUserOpensOrLocksThemWhileTheRuntimeReadsAndKv
     SCOPED_TRACE(user == &stranger ? "no group of the installation" : "a reader of the files' group");
     OtherUserProcess process(*user, {openEach});
     EXPECT_EQ(0, process.Run(0)) << "files another user opened";
-    const KvsqlSaid month = KvsqlJoined({"month", user == &stranger ? "202002" : "202003"});
+    const KvsqlOutcome month = Kvsql({"month", user == &stranger ? "202002" : "202003"}, true);
     EXPECT_EQ(0, month.code) << month.out;
   }
 
@@ -127,11 +110,11 @@ TEST_F(SorbinStrangerFiles, NoOtherUserOpensOrLocksThemWhileTheRuntimeReadsAndKv
                               return fd >= 0 && ReadLockWriters(fd) ? 0 : 1;
                             }});
     ASSERT_EQ(0, holder.Run(0));
-    const KvsqlSaid locked = KvsqlJoined({"month", "202004"});
+    const KvsqlOutcome locked = Kvsql({"month", "202004"}, true);
     EXPECT_EQ(1, locked.code) << locked.out;
     EXPECT_NE(std::string::npos, locked.out.find("locked")) << locked.out;
   }
-  const KvsqlSaid freed = KvsqlJoined({"month", "202004"});
+  const KvsqlOutcome freed = Kvsql({"month", "202004"}, true);
   EXPECT_EQ(0, freed.code) << freed.out;
 }
 
@@ -171,7 +154,7 @@ TEST_F(SorbinStrangerFiles, FilesOpenToOthersAreMadePrivateAndThoseOthersMayWrit
       EXPECT_EQ(0600u, ModeOf(path));
       KVDB_EndDB();
     } else {
-      const KvsqlSaid check = KvsqlJoined({"check"});
+      const KvsqlOutcome check = Kvsql({"check"}, true);
       char expected[512];
       std::snprintf(expected, sizeof expected, c.refusal, path.c_str());
       EXPECT_EQ(2, check.code) << check.out;
@@ -181,7 +164,7 @@ TEST_F(SorbinStrangerFiles, FilesOpenToOthersAreMadePrivateAndThoseOthersMayWrit
         ASSERT_EQ(0, chown(path.c_str(), geteuid(), getegid()));
       }
       ASSERT_EQ(0, chmod(path.c_str(), 0600));
-      EXPECT_EQ(0, KvsqlJoined({"check"}).code);
+      EXPECT_EQ(0, Kvsql({"check"}, true).code);
     }
   }
 }
