@@ -1,10 +1,11 @@
-// A discrete control or a virtual point's write carried out: its interlock is run again on the
-// values of that moment, and the value goes out only when it still lets it through. The check at
-// acceptance saw the plant as it was then; a command carried out meanwhile (by this process or
-// another workstation's) may have changed what the interlock reads. Both run in the carry turn
-// (Fennick/CarryTurn.h, taken by the execution thread), so that no other write an interlock reads
-// comes between the check and the write.
-#include "Fennick/ControlChecks.h"
+// A control carried out: the control rule is asked again on the plant of that moment (the path
+// Carry: the device switched to 就地, a value entered by hand, a control flag changed or an
+// interlock no longer met during the command delay), and the value goes out only when it still
+// lets the control through. The check at acceptance saw the plant as it was then; a command
+// carried out meanwhile (by this process or another workstation's) may have changed it. Every
+// carry runs in the carry turn (Fennick/CarryTurn.h, taken by the execution thread), so that no
+// other write the rule reads comes between the check and the write.
+#include "Fennick/ControlRule.h"
 #include "Internal.h"
 #include "Wimbrel/Wimbrel.h"
 
@@ -12,32 +13,45 @@ namespace fennick {
 
 namespace {
 
-// The interlock of the command as a refusal outcome; ok when it lets the command through.
-Outcome InterlockOutcome(const std::string& pointCode, int value) {
-  const Interlock interlock = CheckControlInterlock(pointCode, value);
-  if (interlock.allows()) return {true, std::string()};
-  Outcome refused{false, interlock.RefusalText()};
+// The rule's verdict as a refusal outcome; ok when it lets the control through.
+Outcome RuleOutcome(const ControlAsk& ask) {
+  const ControlVerdict verdict = CheckControlAs(ask, std::string(), false);
+  if (verdict.allowed()) return {true, std::string()};
+  Outcome refused{false, verdict.words};
   refused.refused = true;
   return refused;
 }
 
 }  // namespace
 
-Outcome CarryDiscreteControl(const std::string& table, const std::string& pointCode, int value) {
-  const Outcome interlock = InterlockOutcome(pointCode, value);
-  if (!interlock.ok) return interlock;
-  return WriteInt(table, pointCode, "Value", value);
+Outcome CarryDiscreteControl(const ControlAsk& ask, const std::string& table) {
+  const Outcome rule = RuleOutcome(ask);
+  if (!rule.ok) return rule;
+  return WriteInt(table, ask.point, "Value", ask.value);
 }
 
-Outcome CarryVirtualPointWrite(const std::string& pointCode, int rtu, int point, int value) {
-  const Outcome interlock = InterlockOutcome(pointCode, value);
-  if (!interlock.ok) return interlock;
+Outcome CarryVirtualPointWrite(const ControlAsk& ask, int rtu, int point) {
+  const Outcome rule = RuleOutcome(ask);
+  if (!rule.ok) return rule;
   CDataWrapperFT* frontEnd = CDataWrapperFT::Instance();
   if (frontEnd == nullptr ||
-      frontEnd->PutAYx(static_cast<WORD>(rtu), static_cast<WORD>(point), static_cast<BYTE>(value)) == 0) {
+      frontEnd->PutAYx(static_cast<WORD>(rtu), static_cast<WORD>(point), static_cast<BYTE>(ask.value)) == 0) {
     return {false, "前置机未运行，虚遥信值未送出"};
   }
   return {true, "已送前置机"};
+}
+
+Outcome CarryTapControl(const ControlAsk& ask, int type, float value) {
+  const Outcome rule = RuleOutcome(ask);
+  if (!rule.ok) return rule;
+  float target = value;
+  if (type == 1 || type == 2) {
+    float current = 0;
+    std::string why;
+    if (!ReadFloat("analog", ask.point, "Value", current, why)) return {false, why};
+    target = type == 1 ? current + value : current - value;
+  }
+  return WriteFloat("analog", ask.point, "Value", target);
 }
 
 }  // namespace fennick

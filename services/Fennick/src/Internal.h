@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Fennick/ControlRule.h"
 #include "Yarrick/AreaCheck.h"
 #include "Yarrick/StationArea.h"
 
@@ -40,13 +42,32 @@ struct Job {
 void Submit(Job job);
 int CommandDelayMs();
 
-// ---- carrying out a write its interlock checks again (ControlCarry.cpp), in the carry turn
-// Runs the control's interlock on the values of now and, when it lets the control through, writes
-// the value; a refusal (the interlock's words) is an outcome with refused set.
-Outcome CarryDiscreteControl(const std::string& table, const std::string& pointCode, int value);
+// ---- carrying out a control (ControlCarry.cpp), in the carry turn
+// Asks the control rule again on the plant of now (the ask as it was accepted, on the path Carry)
+// and, when it lets the control through, writes the value; a refusal (the rule's words) is an
+// outcome with refused set.
+Outcome CarryDiscreteControl(const ControlAsk& ask, const std::string& table);
 // The same for a virtual status point's value, which the acquisition front end takes (by the
 // point's RTU and point number) and reports back into "digital_vp".
-Outcome CarryVirtualPointWrite(const std::string& pointCode, int rtu, int point, int value);
+Outcome CarryVirtualPointWrite(const ControlAsk& ask, int rtu, int point);
+// A set point (type 4, 5: value is the target) or raise/lower (1 raises, 2 lowers by value).
+Outcome CarryTapControl(const ControlAsk& ask, int type, float value);
+
+// ---- the control rule as the command service asks it (ControlRule.cpp)
+// credentialUser: the account the interface proved (CScdCsi::SetCredentials), empty for the
+// workstation's user. beforeQuestions leaves out the stops an answer can lift.
+struct ControlFacts {
+  std::size_t interlockScripts = 0;  // how many interlock scripts the control ran
+};
+ControlVerdict CheckControlAs(const ControlAsk& ask, const std::string& credentialUser, bool beforeQuestions,
+                              ControlFacts* facts = nullptr);
+
+// ---- controls accepted and not yet carried out (PendingControls.cpp)
+// Marks the point's control as pending until the mark returned goes; null when one already is.
+std::shared_ptr<const void> MarkControlPending(const std::string& pointCode);
+bool ControlPendingHere(const std::string& pointCode);
+// A control of the point is pending in this process or another of the installation.
+bool ControlPending(const std::string& pointCode);
 
 // ---- real-time database (Rtdb.cpp), as the SCADA side's own account
 bool IsPointTable(const std::string& table);
@@ -97,6 +118,7 @@ bool SequenceObjects(const std::string& text, std::vector<ModelObject>& objects,
 // ---- the acting user (Rights.cpp)
 struct Actor {
   bool ok = false;
+  bool lacksPrivilege = false;  // not ok because the user does not hold "operator"
   std::string reason;  // GBK, when not ok
   // The acting user's areas for a right letter.
   std::function<yarrick::UserAreas(char right)> areas;
@@ -104,5 +126,7 @@ struct Actor {
 // credentialUser: the account proven with SetCredentials, or empty for the workstation's user.
 Actor ResolveActor(const std::string& namedUser, const std::string& credentialUser);
 bool CheckAccountPassword(const std::string& user, const std::string& password);
+// Whether an account of the installation holds "operator" (a supervisor the path logged in).
+bool AccountHoldsOperator(const std::string& user);
 
 }  // namespace fennick

@@ -28,6 +28,14 @@ bool CheckAccountPassword(const std::string& user, const std::string& password) 
          jonquel::CheckCredentials(*settings, user, password, "command password") == jonquel::LoginResult::kAccepted;
 }
 
+bool AccountHoldsOperator(const std::string& user) {
+  std::shared_ptr<const jonquel::Settings> settings = Settings();
+  const jonquel::Account* account = settings ? settings->FindAccount(user) : nullptr;
+  const jonquel::Role* role = account ? settings->FindRole(account->role) : nullptr;
+  return role != nullptr &&
+         std::find(role->privileges.begin(), role->privileges.end(), "operator") != role->privileges.end();
+}
+
 Actor ResolveActor(const std::string& namedUser, const std::string& credentialUser) {
   Actor actor;
   std::shared_ptr<const jonquel::Settings> settings = Settings();
@@ -43,6 +51,7 @@ Actor ResolveActor(const std::string& namedUser, const std::string& credentialUs
     } else if (role == nullptr) {
       actor.reason = "用户不存在";
     } else if (std::find(role->privileges.begin(), role->privileges.end(), "operator") == role->privileges.end()) {
+      actor.lacksPrivilege = true;
       actor.reason = "用户没有调度操作(operator)权限";
     } else {
       actor.ok = true;
@@ -64,6 +73,7 @@ Actor ResolveActor(const std::string& namedUser, const std::string& credentialUs
   } else if (login.user != namedUser) {
     actor.reason = "命令用户不是本机登录用户";
   } else if (!jonquel::HoldsPrivilege("operator")) {
+    actor.lacksPrivilege = true;
     actor.reason = "用户没有调度操作(operator)权限";
   } else {
     actor.ok = true;

@@ -208,9 +208,47 @@ int CScdCsi::SetCredentials(const char* user, const char* password) {
   return 1;
 }
 
+namespace {
+
+ControlAsk LegacyAsk(const char* user, const char* pointCode, ControlKind kind, int value) {
+  ControlAsk ask;
+  ask.point = Text(pointCode);
+  ask.kind = kind;
+  ask.value = value;
+  ask.user = Text(user);
+  ask.path = ControlPath::CommandService;
+  return ask;
+}
+
+// The rule at acceptance, then the point's pending mark, taken here so that two controls of a
+// point accepted at once cannot both pass; null (refused, logged and answered) when either stops it.
+std::shared_ptr<const void> AcceptControl(const Request& r, const ControlAsk& ask, const std::string& credentialUser,
+                                          ControlFacts& facts) {
+  const ControlVerdict verdict = CheckControlAs(ask, credentialUser, false, &facts);
+  if (!verdict.allowed()) {
+    Refuse(r, verdict.words);
+    return nullptr;
+  }
+  std::shared_ptr<const void> mark = MarkControlPending(ask.point);
+  if (mark == nullptr) Refuse(r, kPendingWords);
+  return mark;
+}
+
+ControlAsk CarriedAsk(ControlAsk ask) {
+  ask.path = ControlPath::Carry;
+  return ask;
+}
+
+}  // namespace
+
 int CScdCsi::DiscreteControl(const char* user, const char* pointCode, int type, int value, void*, void*) {
-  Request r{SCD_DISCRETE, "离散控制", Text(user), Text(pointCode), std::to_string(value)};
-  if (!CheckTexts(r, user, {{pointCode, kCodeField}})) return 0;
+  return DiscreteControl(LegacyAsk(user, pointCode, ControlKind::Discrete, value), type);
+}
+
+int CScdCsi::DiscreteControl(const ControlAsk& ask, int type) {
+  const int value = ask.value;
+  Request r{SCD_DISCRETE, "离散控制", ask.user, ask.point, std::to_string(value)};
+  if (!CheckTexts(r, ask.user.c_str(), {{ask.point.c_str(), kCodeField}})) return 0;
   if (type != 4 && type != 5) {
     Refuse(r, "命令类型错误");
     return 0;
@@ -219,57 +257,60 @@ int CScdCsi::DiscreteControl(const char* user, const char* pointCode, int type, 
     Refuse(r, "控制值超出范围");
     return 0;
   }
-  Actor actor;
-  if (!CheckActor(r, impl_->credentialUser, actor) ||
-      !CheckArea(r, actor, yarrick::kAojDigital, pointCode, 'C'))
+  if (ask.kind != ControlKind::Discrete) {
+    Refuse(r, "命令类型错误");
     return 0;
+  }
+  // The rule is asked here whichever path sent the control, so that the operator hears a refusal
+  // at once, and again when the control is carried out, on the plant of that moment.
+  ControlFacts facts;
+  std::shared_ptr<const void> pending = AcceptControl(r, ask, impl_->credentialUser, facts);
+  if (pending == nullptr) return 0;
+  // The rule read the point's status from one of the two tables.
   std::uint32_t status = 0;
   std::string reason, table = "digital";
-  if (!ReadStatus(table, pointCode, status, reason)) {
-    table = "digital_vp";
-    if (!ReadStatus(table, pointCode, status, reason)) {
-      Refuse(r, reason);
-      return 0;
-    }
-  }
-  // The interlock is run here whichever path sent the control, so that the operator hears a
-  // refusal at once, and again when the control is carried out, on the values of that moment.
-  const Interlock interlock = CheckControlInterlock(pointCode, value);
-  if (!interlock.allows()) {
-    Refuse(r, interlock.RefusalText());
-    return 0;
-  }
-  std::string code = pointCode;
+  if (!ReadStatus(table, ask.point, status, reason)) table = "digital_vp";
+  const ControlAsk carried = CarriedAsk(ask);
   Job job = TurnJob(
-      r, [table, code, value] { return CarryDiscreteControl(table, code, value); },
-      CarryHoldBound(interlock.scripts));
+      r, [table, carried, pending] { return CarryDiscreteControl(carried, table); },
+      CarryHoldBound(facts.interlockScripts));
   job.controlReply = true;
   Submit(std::move(job));
   return 1;
 }
 
 int CScdCsi::VirtualPointWrite(const char* user, const char* pointCode, int value, std::string* refusal) {
+  return VirtualPointWrite(LegacyAsk(user, pointCode, ControlKind::VirtualPoint, value), refusal);
+}
+
+int CScdCsi::VirtualPointWrite(const ControlAsk& ask, std::string* refusal) {
   if (refusal != nullptr) refusal->clear();
-  Request r{SCD_DISCRETE, "虚遥信设值", Text(user), Text(pointCode), std::to_string(value), refusal};
-  if (!CheckTexts(r, user, {{pointCode, kCodeField}})) return 0;
+  const int value = ask.value;
+  Request r{SCD_DISCRETE, "虚遥信设值", ask.user, ask.point, std::to_string(value), refusal};
+  if (!CheckTexts(r, ask.user.c_str(), {{ask.point.c_str(), kCodeField}})) return 0;
   // The front end takes a byte: a value it would carry as another one is refused.
   if (value < 0 || value > 255) {
     Refuse(r, "设定值超出范围");
     return 0;
   }
+  if (ask.kind != ControlKind::VirtualPoint) {
+    Refuse(r, "命令类型错误");
+    return 0;
+  }
   Actor actor;
-  if (!CheckActor(r, impl_->credentialUser, actor) || !CheckArea(r, actor, yarrick::kAojDigital, pointCode, 'C'))
+  if (!CheckActor(r, impl_->credentialUser, actor) || !CheckArea(r, actor, yarrick::kAojDigital, ask.point, 'C'))
     return 0;
   int rtu = 0, point = 0;
   std::string reason;
-  if (!VirtualPointAddress(pointCode, rtu, point, reason)) {
+  if (!VirtualPointAddress(ask.point, rtu, point, reason)) {
     Refuse(r, reason);
     return 0;
   }
-  // Interlocked as a control of the point, here and again when carried out.
-  const Interlock interlock = CheckControlInterlock(pointCode, value);
-  if (!interlock.allows()) {
-    Refuse(r, interlock.RefusalText());
+  // Checked by the rule as a control of the point, here and again when carried out.
+  ControlFacts facts;
+  const ControlVerdict verdict = CheckControlAs(ask, impl_->credentialUser, false, &facts);
+  if (!verdict.allowed()) {
+    Refuse(r, verdict.words);
     return 0;
   }
   // Nobody would carry out a write that no front end takes.
@@ -277,18 +318,28 @@ int CScdCsi::VirtualPointWrite(const char* user, const char* pointCode, int valu
     Refuse(r, "前置机未运行，虚遥信值无人送出");
     return 0;
   }
-  std::string code = pointCode;
+  std::shared_ptr<const void> pending = MarkControlPending(ask.point);
+  if (pending == nullptr) {
+    Refuse(r, kPendingWords);
+    return 0;
+  }
+  const ControlAsk carried = CarriedAsk(ask);
   Submit(TurnJob(
-      r, [code, rtu, point, value] { return CarryVirtualPointWrite(code, rtu, point, value); },
-      CarryHoldBound(interlock.scripts)));
+      r, [carried, rtu, point, pending] { return CarryVirtualPointWrite(carried, rtu, point); },
+      CarryHoldBound(facts.interlockScripts)));
   return 1;
 }
 
 int CScdCsi::TapControl(const char* user, const char* pointCode, int type, float value, void*, void*) {
+  return TapControl(LegacyAsk(user, pointCode, type == 1 || type == 2 ? ControlKind::RaiseLower : ControlKind::SetPoint, 0),
+                    type, value);
+}
+
+int CScdCsi::TapControl(const ControlAsk& ask, int type, float value) {
   char text[40];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-  Request r{SCD_TAP, "升降控制", Text(user), Text(pointCode), text};
-  if (!CheckTexts(r, user, {{pointCode, kCodeField}})) return 0;
+  Request r{SCD_TAP, "升降控制", ask.user, ask.point, text};
+  if (!CheckTexts(r, ask.user.c_str(), {{ask.point.c_str(), kCodeField}})) return 0;
   if (type != 1 && type != 2 && type != 4 && type != 5) {
     Refuse(r, "命令类型错误");
     return 0;
@@ -297,29 +348,21 @@ int CScdCsi::TapControl(const char* user, const char* pointCode, int type, float
     Refuse(r, "设定值超出范围");
     return 0;
   }
-  Actor actor;
-  if (!CheckActor(r, impl_->credentialUser, actor)) return 0;
-  // A set-point output carries its own area; a measured value without one, the point's.
-  int area = 0;
-  std::string reason;
-  const int kind =
-      ModelArea(yarrick::kAojAnalogOutput, pointCode, area, reason) ? yarrick::kAojAnalogOutput : yarrick::kAojAnalog;
-  if (!CheckArea(r, actor, kind, pointCode, 'C') || !CheckInRtdb(r, "analog", pointCode)) return 0;
-  std::string code = pointCode;
+  if (ask.kind != ControlKind::SetPoint && ask.kind != ControlKind::RaiseLower) {
+    Refuse(r, "命令类型错误");
+    return 0;
+  }
+  ControlFacts facts;
+  std::shared_ptr<const void> pending = AcceptControl(r, ask, impl_->credentialUser, facts);
+  if (pending == nullptr) return 0;
+  const ControlAsk carried = CarriedAsk(ask);
   Submit(TurnJob(
-      r,
-      [code, type, value]() -> Outcome {
-        float target = value;
-        if (type == 1 || type == 2) {
-          float current = 0;
-          std::string why;
-          if (!ReadFloat("analog", code, "Value", current, why)) return {false, why};
-          target = type == 1 ? current + value : current - value;
-        }
-        return WriteFloat("analog", code, "Value", target);
-      },
-      kCarryWriteBound));
+      r, [carried, type, value, pending] { return CarryTapControl(carried, type, value); }, kCarryWriteBound));
   return 1;
+}
+
+ControlVerdict CScdCsi::CheckControl(const ControlAsk& ask, bool beforeQuestions) {
+  return CheckControlAs(ask, impl_->credentialUser, beforeQuestions);
 }
 
 int CScdCsi::TrainControl(const char* user, const char* text, int, int) {

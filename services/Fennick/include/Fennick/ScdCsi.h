@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "Fennick/ControlRule.h"
+
 // SCADA command types, as the runtime's command-type table names them.
 enum ScadaCommandType : std::uint16_t {
   SCD_DISCRETE = 1,
@@ -97,6 +99,20 @@ class CScdCsi {
   // Set-point (types 4 and 5: the value is set) or raise/lower (type 1 raises, 2 lowers the
   // value by the amount) of an analog point.
   int TapControl(const char* user, const char* pointCode, int type, float value, void* reserved1, void* reserved2);
+
+  // The controls as a path sends them after it asked (Fennick/ControlRule.h): the ask names the
+  // point, the user, the path, the supervisor it logged in and whether the tag question was
+  // answered yes. The calls above are the same with an ask of the path CommandService, which has
+  // no supervisor: a point whose control flag asks for one is refused on them. Every control is
+  // checked by the rule when accepted and again when carried out; a refusal is logged and answered
+  // as any refusal, with the rule's words.
+  int DiscreteControl(const fennick::ControlAsk& ask, int type);
+  int TapControl(const fennick::ControlAsk& ask, int type, float value);
+  int VirtualPointWrite(const fennick::ControlAsk& ask, std::string* refusal = nullptr);
+  // The rule asked without sending, as this interface's user (the proven account, when
+  // SetCredentials was given one); beforeQuestions as CheckControlBeforeQuestions. Nothing is
+  // logged or answered.
+  fennick::ControlVerdict CheckControl(const fennick::ControlAsk& ask, bool beforeQuestions = false);
   // Sequence control named by a text: the code of a group, a device or a digital point of the
   // model. Every device of the group (or the device, or the point) must lie in the user's "C"
   // area; the refusal names the first one that does not.
