@@ -194,7 +194,9 @@ TEST_F(ControlRuleTest, AStateSetDuringTheDelayRefusesTheControlWhenCarriedOut) 
     ASSERT_EQ(SCADA_REPLY_GENERAL, reply.type);
     const bool refused = !c.words.empty();
     EXPECT_EQ(refused ? 0 : 1, reply.Result()) << Utf8Lossy(reply.Text());
-    if (refused) EXPECT_EQ(c.words, reply.Text()) << Utf8Lossy(reply.Text());
+    if (refused) {
+      EXPECT_EQ(c.words, reply.Text()) << Utf8Lossy(reply.Text());
+    }
     if (c.setPoint) {
       EXPECT_FLOAT_EQ(refused ? 50.0f : 49.5f, Field("analog", "YC0008", "Value").value.fVal);
     } else {
