@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -96,16 +97,32 @@ bool ReadProcessStat(int pid, char* state, std::uint64_t* startTime) {
   return true;
 }
 
+}  // namespace
+
 std::uint64_t OwnStartTime() {
-  static const std::uint64_t start = [] {
-    char state = 0;
-    std::uint64_t time = 0;
-    return ReadProcessStat(getpid(), &state, &time) ? time : 0;
-  }();
-  return start;
+  // Kept with the id it was read for: a forked child is another process with a start of its own.
+  static std::atomic<std::uint64_t> known{0};
+  static std::atomic<int> knownPid{0};
+  const int pid = static_cast<int>(getpid());
+  if (knownPid.load() == pid) return known.load();
+  char state = 0;
+  std::uint64_t time = 0;
+  if (!ReadProcessStat(pid, &state, &time)) return 0;
+  known.store(time);
+  knownPid.store(pid);
+  return time;
 }
 
-}  // namespace
+bool ProcessRuns(int pid, std::uint64_t startTime) {
+  if (pid <= 0) return false;
+  if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+  char state = 0;
+  std::uint64_t start = 0;
+  if (!ReadProcessStat(pid, &state, &start)) return false;
+  // A zombie has ended; only its parent has not heard of it yet.
+  if (state == 'Z' || state == 'X' || state == 'x') return false;
+  return startTime == 0 || start == startTime;
+}
 
 int OwnPid() { return static_cast<int>(getpid()); }
 
@@ -127,16 +144,7 @@ std::string CauseOf(DWORD error) {
   }
 }
 
-bool ProcessAlive(const Place& place) {
-  if (place.pid <= 0) return false;
-  if (kill(place.pid, 0) != 0 && errno == ESRCH) return false;
-  char state = 0;
-  std::uint64_t start = 0;
-  if (!ReadProcessStat(place.pid, &state, &start)) return false;
-  // A zombie has ended; only its parent has not heard of it yet.
-  if (state == 'Z' || state == 'X' || state == 'x') return false;
-  return place.startTime == 0 || start == place.startTime;
-}
+bool ProcessAlive(const Place& place) { return ProcessRuns(place.pid, place.startTime); }
 
 LockedOrder::LockedOrder(DWORD waitMs) {
   Objects objects;

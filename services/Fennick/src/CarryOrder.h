@@ -66,6 +66,11 @@ class LockedOrder {
 // Whether the place's process still runs: not ended, not a zombie, not another process that was
 // given its id since.
 bool ProcessAlive(const Place& place);
+// Whether the process pid started at startTime (/proc's start time; 0: any) still runs, by the
+// same rule.
+bool ProcessRuns(int pid, std::uint64_t startTime);
+// This process's start time as ProcessRuns takes it.
+std::uint64_t OwnStartTime();
 // Whether a comes before b in the order.
 inline bool Before(const Place& a, const Place& b) {
   return a.dueNs != b.dueNs ? a.dueNs < b.dueNs : a.ticket < b.ticket;

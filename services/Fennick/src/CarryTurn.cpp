@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "AcceptedJournal.h"
 #include "CarryOrder.h"
 #include "Fennick/ControlChecks.h"
 
@@ -120,6 +121,8 @@ bool RunInCarryTurn(CarryPlace& place, std::chrono::milliseconds holdBound, cons
     write();
     return true;
   }
+  // Whoever takes the turn logs what a process that died left not carried out.
+  journal::LogCommandsOfEndedProcessesNowAndThen();
   const std::int64_t boundNs = std::chrono::duration_cast<std::chrono::nanoseconds>(holdBound).count();
   std::string why;
   for (;;) {
