@@ -5,8 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "Fennick/AcceptedControls.h"
 #include "Fennick/ControlRule.h"
 #include "FennickFixture.h"
+#include "SecondWorkstation.h"
 
 namespace {
 
@@ -211,6 +213,48 @@ TEST_F(ControlRuleTest, AStateSetDuringTheDelayRefusesTheControlWhenCarriedOut) 
     }
     c.clear();
   }
+}
+
+// A control of 1# incoming accepted by another workstation (kvscada, another process) and waiting
+// for the carry turn, which this test holds, refuses a control of the point here, from the rule and
+// from the command service, until it has been carried out; then the point may be controlled again.
+TEST_F(ControlRuleTest, AControlPendingInAnotherProcessRefusesASecondHere) {
+  LogIn("张三");
+  RealtimeFields::SetLong("digital", "YX0001", "Value", 1);
+  RealtimeFields::SetLong("digital", "YX0005", "Value", 0);  // the close meets its interlock
+  ControlAsk close;
+  close.point = "YX0001";
+  close.value = 1;
+  close.user = "张三";
+  close.path = ControlPath::Script;
+  const std::string pendingWords = "该点有控制命令正在执行，禁止操作！";
+  fennick::CarryPlace held(fennick::CarryClock::now());
+  std::unique_ptr<SecondWorkstation> second;
+  std::string refusal;
+  ASSERT_TRUE(fennick::RunInCarryTurn(
+      held, std::chrono::milliseconds(kPatientWaitMs),
+      [&] {
+        second = std::make_unique<SecondWorkstation>(std::vector<std::string>{"send", "张三", "control", "YX0001", "0"},
+                                                     PasswordOf("张三"));
+        // 1# incoming's control asks a confirmation.
+        ASSERT_TRUE(second->WaitUntilSaid("(yes/no)", kPatientWaitMs)) << second->Said();
+        second->Answer("yes");
+        ASSERT_TRUE(WaitUntil([] { return fennick::FindPendingControl("YX0001", nullptr); })) << second->Said();
+        const fennick::ControlVerdict verdict = fennick::CheckControl(close);
+        EXPECT_EQ(ControlStop::Pending, verdict.stop) << Utf8Lossy(verdict.words);
+        EXPECT_EQ(pendingWords, verdict.words) << Utf8Lossy(verdict.words);
+        CScdCsi csi;
+        EXPECT_EQ(0, csi.DiscreteControl(close, 5));
+        const TakenReply reply = GeneralReply();
+        EXPECT_EQ(pendingWords, reply.Text()) << Utf8Lossy(reply.Text());
+      },
+      &refusal))
+      << Utf8Lossy(refusal);
+  ASSERT_NE(nullptr, second);
+  EXPECT_EQ(0, second->Finish(kPatientWaitMs)) << second->Said();
+  EXPECT_EQ(0, Field("digital", "YX0001", "Value").value.lVal);
+  const fennick::ControlVerdict after = fennick::CheckControl(close);
+  EXPECT_TRUE(after.allowed()) << Utf8Lossy(after.words);
 }
 
 }  // namespace
