@@ -9,6 +9,7 @@
 #include "Fennick/ControlRule.h"
 #include "FennickFixture.h"
 #include "SecondWorkstation.h"
+#include "Sorbin/Admin.h"
 
 namespace {
 
@@ -157,38 +158,56 @@ TEST_F(ControlRuleTest, EveryStateStopsAControlOnEveryPathThatChecksItWithItsWor
   }
 }
 
-// A state set while a control waits out its delay stops it when it is carried out: answered as a
-// refused control with the rule's words and logged once with them. The state is set while this
-// test holds the carry turn, its place due before the control's. Control: nothing set, carried out.
+// A state set while a control waits out its delay (local control, a value entered by hand, a control
+// flag that now asks for a supervisor) stops it when it is carried out: answered as a refused control
+// with the rule's words and logged once with them. The state is set while this test holds the carry
+// turn, its place due before the control's. Control: nothing set, carried out.
 TEST_F(ControlRuleTest, AStateSetDuringTheDelayRefusesTheControlWhenCarriedOut) {
   LogIn("张三");
   struct Case {
     const char* name;
-    bool setPoint;  // the frequency set point YC0008 to 49.5, else 1# incoming opened
+    const char* point;  // YC0008: the frequency set to 49.5; a breaker: opened
     std::function<void()> set, clear;
     std::string words;  // empty: carried out
   };
   const auto nothing = [] {};
+  // The station's transformer breaker, whose control the model gives no flag, made to ask for a
+  // supervisor (the model's output rows of the point loaded).
+  const auto superviseTheTransformer = [this] {
+    const std::string file = root_->Join("data/supervised_do.csv");
+    root_->WriteFile("data/supervised_do.csv",
+                     "F4011_POINTCODE,F4011_CTRLVALUE,F4025_DESCVALUE,F4011_SUPERVISE,F4011_CTRLACTION,"
+                     "F4011_CTLPERMSVPT,F4011_AOJ\nYX0015,0,1,2,1,,1\nYX0015,1,2,2,1,,1\n");
+    std::string message;
+    ASSERT_TRUE(sorbin::LoadCsv("KVMODEL.TB4011_DO", file, message)) << message;
+  };
   const Case cases[] = {
-      {"control: 1# incoming opened", false, nothing, nothing, ""},
-      {"1# incoming switched to local", false, [] { RealtimeFields::SetLong("digital", "YX0002", "Value", 1); },
+      {"control: 1# incoming opened", "YX0001", nothing, nothing, ""},
+      {"1# incoming switched to local", "YX0001", [] { RealtimeFields::SetLong("digital", "YX0002", "Value", 1); },
        [] { RealtimeFields::SetLong("digital", "YX0002", "Value", 0); }, "处于就地控制状态，禁止操作！"},
-      {"1# incoming's position entered by hand", false,
+      {"1# incoming's position entered by hand", "YX0001",
        [] { RealtimeFields::SetStatus("digital", "YX0001", PT_MAN_VAL); },
        [] { RealtimeFields::SetStatus("digital", "YX0001", 0); }, "处于人工置数状态，禁止操作！"},
-      {"control: the frequency set", true, nothing, nothing, ""},
-      {"the frequency entered by hand", true, [] { RealtimeFields::SetStatus("analog", "YC0008", PT_MAN_VAL); },
+      {"control: the transformer opened", "YX0015", nothing, nothing, ""},
+      {"the transformer's control flag now asks for a supervisor", "YX0015", superviseTheTransformer, nothing,
+       "该点的控制需要监护，此途径不能监护，禁止操作！"},
+      {"control: the frequency set", "YC0008", nothing, nothing, ""},
+      {"the frequency entered by hand", "YC0008", [] { RealtimeFields::SetStatus("analog", "YC0008", PT_MAN_VAL); },
        [] { RealtimeFields::SetStatus("analog", "YC0008", 0); }, "处于人工置数状态，禁止操作！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RealtimeFields::SetLong("digital", "YX0001", "Value", 1);
-    RealtimeFields::SetFloat("analog", "YC0008", "Value", 50.0f);
+    const bool setPoint = std::string(c.point) == "YC0008";
+    if (setPoint) {
+      RealtimeFields::SetFloat("analog", c.point, "Value", 50.0f);
+    } else {
+      RealtimeFields::SetLong("digital", c.point, "Value", 1);
+    }
     const size_t logged = Log().size();
     fennick::CarryPlace held(fennick::CarryClock::now());
     CScdCsi csi;
-    ASSERT_EQ(1, c.setPoint ? csi.TapControl("张三", "YC0008", 5, 49.5f, nullptr, nullptr)
-                            : csi.DiscreteControl("张三", "YX0001", 5, 0, nullptr, nullptr));
+    ASSERT_EQ(1, setPoint ? csi.TapControl("张三", c.point, 5, 49.5f, nullptr, nullptr)
+                          : csi.DiscreteControl("张三", c.point, 5, 0, nullptr, nullptr));
     std::string refusal;
     ASSERT_TRUE(fennick::RunInCarryTurn(held, std::chrono::milliseconds(kPatientWaitMs), c.set, &refusal))
         << Utf8Lossy(refusal);
@@ -199,10 +218,10 @@ TEST_F(ControlRuleTest, AStateSetDuringTheDelayRefusesTheControlWhenCarriedOut) 
     if (refused) {
       EXPECT_EQ(c.words, reply.Text()) << Utf8Lossy(reply.Text());
     }
-    if (c.setPoint) {
-      EXPECT_FLOAT_EQ(refused ? 50.0f : 49.5f, Field("analog", "YC0008", "Value").value.fVal);
+    if (setPoint) {
+      EXPECT_FLOAT_EQ(refused ? 50.0f : 49.5f, Field("analog", c.point, "Value").value.fVal);
     } else {
-      EXPECT_EQ(refused ? 1 : 0, Field("digital", "YX0001", "Value").value.lVal);
+      EXPECT_EQ(refused ? 1 : 0, Field("digital", c.point, "Value").value.lVal);
     }
     const auto log = Log();
     ASSERT_EQ(logged + 1, log.size());
