@@ -14,6 +14,8 @@ class SingleInstance {
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   bool Held() const { return fd_ >= 0; }
+  // The descriptor that holds the lock: another process given the same open file holds it too.
+  int Fd() const { return fd_; }
 
  private:
   int fd_ = -1;

@@ -12,6 +12,7 @@
 #include "ChannelConfig.h"
 #include "FrontEnd.h"
 #include "GastrelLog.h"
+#include "LinkGuard.h"
 #include "SingleInstance.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
@@ -53,6 +54,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Started before any channel can show its link up; it ends after the front end has ended.
+  gastrel::LinkGuard guard;
+  std::string guardError;
+  if (!guard.Start(config.channels, gastrel::ProgramFolder(), instance.Fd(), &guardError)) {
+    kprintf(gastrel::kLogModule, 0, 2, "链路守护进程无法启动, 前置机异常结束时链路状态点不会置为断开: %s",
+            guardError.c_str());
+  }
   gastrel::FrontEnd frontEnd;
   if (!frontEnd.Start(config, gastrel::ProgramFolder())) {
     ExitLog();
@@ -73,6 +81,7 @@ int main(int argc, char** argv) {
   sigwait(&ending, &sig);
   kprintf(gastrel::kLogModule, 0, 1, "前置机退出(信号%d)", sig);
   frontEnd.Stop();
+  guard.Release();
   ExitLog();
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -286,6 +287,58 @@ TEST(GastrelEndToEnd, AFreePortIsListenedOnFromTheStart) {
   EXPECT_EQ(std::string::npos, log.find(u8"未运行")) << log;
   ASSERT_EQ(kill(gastrel.Pid(), SIGTERM), 0);
   EXPECT_EQ(gastrel.WaitExit(), 0);
+}
+
+// Whether a new front end could take the single-instance lock now.
+bool FrontEndLockFree(const TempRoot& root) {
+  const int fd = open(root.Join("data/Gastrel.lock").c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return free;
+}
+
+// However the front end ends, the operators are shown its train link down within seconds, by
+// whoever is left (the front end's guard), and no new front end starts before that is shown: the
+// lock is let go only after the point reads 0. The normal end is the control: it ends with the
+// link shown down and nothing left holding the lock.
+TEST(GastrelEndToEnd, TheTrainLinkIsShownDownHoweverTheFrontEndEnds) {
+  struct Case {
+    const char* how;
+    int signal;
+    bool normalEnd;
+  };
+  const Case cases[] = {
+      {"killed (SIGKILL, the out-of-memory killer)", SIGKILL, false},
+      {"crashed (SIGSEGV)", SIGSEGV, false},
+      {"ended (SIGTERM)", SIGTERM, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    StrangerRoot root;
+    ASSERT_TRUE(root.Ready()) << root.Message();
+    const int port = FreeLoopbackPort();
+    ASSERT_GT(port, 0);
+    root.WriteFile("cfg/GastrelChannels.ini", TrainChannelOn(port));
+    TestProcess gastrel({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
+    ASSERT_TRUE(gastrel.Started());
+    ASSERT_TRUE(WaitUntil([&] { return root.ReadFile("log/Gastrel.log").find(u8"前置机启动, 1个通道运行") != std::string::npos; }))
+        << root.ReadFile("log/Gastrel.log");
+    TestProcess simulator({std::string(TOOLS_BIN_DIR) + "/atssim", "--connect", "127.0.0.1:" + std::to_string(port),
+                           "--frames", "100000", "--trains", "2", "--interval-ms", "100", "--wait-ms", "20000"});
+    ASSERT_TRUE(simulator.Started());
+    ASSERT_TRUE(WaitUntil([] { return LinkShown() == 1; })) << "the link is shown up while the front end runs";
+
+    gastrel.Signal(c.signal);
+    if (c.normalEnd) {
+      EXPECT_EQ(0, gastrel.WaitExit());
+      EXPECT_TRUE(FrontEndLockFree(root)) << "the front end waited for its guard";
+    } else {
+      EXPECT_TRUE(WaitUntil([&] { return FrontEndLockFree(root); })) << "the guard let the lock go";
+    }
+    EXPECT_EQ(0, LinkShown()) << "shown down before a new front end can start";
+    EXPECT_EQ(std::string::npos, root.ReadFile("log/GastrelLinkGuard.log").find(u8"无法")) << root.ReadFile("log/GastrelLinkGuard.log");
+  }
 }
 
 }  // namespace
