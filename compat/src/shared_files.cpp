@@ -1,0 +1,192 @@
+// The files the station shares between its processes, kept to their owner (see shared_files.h).
+#include "compat/shared_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "compat/own_files.h"
+#include "compat/paths.h"
+
+namespace compat {
+namespace {
+
+constexpr mode_t kPrivateMode = 0600;
+
+std::string ModeText(mode_t mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+bool OpenToOthers(const struct stat& info) { return S_ISREG(info.st_mode) && (info.st_mode & 077) != 0; }
+
+// The processes that hold a lock of any kind (flock, POSIX, open file description) on the file,
+// as /proc/locks lists them: "1: POSIX  ADVISORY  READ 1234 08:01:5678 0 EOF", the holder's
+// process id, then the file as device and inode. A waiter's line has "->" before the kind.
+std::vector<pid_t> LockHolders(const struct stat& info) {
+  std::vector<pid_t> holders;
+  std::string locks;
+  if (!ReadResolvedFile("/proc/locks", locks)) return holders;
+  char device[80];
+  std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(info.st_dev), minor(info.st_dev),
+                static_cast<unsigned long long>(info.st_ino));
+  std::istringstream lines(locks);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string number, kind, advisory, mode, pid, file;
+    if (!(words >> number >> kind) || (kind != "FLOCK" && kind != "POSIX" && kind != "OFDLCK")) continue;
+    if (!(words >> advisory >> mode >> pid >> file) || file != device) continue;
+    const long id = std::strtol(pid.c_str(), nullptr, 10);
+    if (id > 0) holders.push_back(static_cast<pid_t>(id));
+  }
+  return holders;
+}
+
+// The effective user of a running process, from /proc/PID/status ("Uid: real effective ...").
+bool EffectiveUserOf(pid_t pid, uid_t* uid) {
+  std::string status;
+  if (!ReadResolvedFile("/proc/" + std::to_string(pid) + "/status", status)) return false;
+  const size_t at = status.find("\nUid:");
+  if (at == std::string::npos) return false;
+  std::istringstream words(status.substr(at + 5));
+  unsigned long real = 0, effective = 0;
+  if (!(words >> real >> effective)) return false;
+  *uid = static_cast<uid_t>(effective);
+  return true;
+}
+
+std::string ProcessText(pid_t pid) {
+  std::string name;
+  ReadResolvedFile("/proc/" + std::to_string(pid) + "/comm", name);
+  while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+  return "process " + std::to_string(pid) + (name.empty() ? std::string() : " (" + name + ")");
+}
+
+// A process of this user holding a lock on the file, or 0. A process whose user cannot be told
+// counts as this user's: the replacement is then refused rather than made under it.
+pid_t ThisUsersLockHolder(const struct stat& info) {
+  for (pid_t pid : LockHolders(info)) {
+    uid_t uid = 0;
+    if (!EffectiveUserOf(pid, &uid) || uid == geteuid()) return pid;
+  }
+  return 0;
+}
+
+bool CopyAll(int from, int to) {
+  char buffer[64 * 1024];
+  off_t at = 0;
+  for (;;) {
+    const ssize_t got = pread(from, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t n = pwrite(to, buffer + put, static_cast<size_t>(got - put), at + put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      put += n;
+    }
+    at += got;
+  }
+}
+
+// Copies the file open on fd into a new private file of the folder and renames that over name.
+// Empty, or why not (the old file is then kept).
+std::string ReplaceWithPrivateCopy(int folderFd, int fd, const std::string& name, const std::string& osPath) {
+  static std::atomic<unsigned> made{0};
+  std::string temp;
+  int copy = -1;
+  for (int attempt = 0; copy < 0 && attempt < 100; ++attempt) {
+    temp = name + ".private-" + std::to_string(getpid()) + "-" + std::to_string(made++);
+    copy = openat(folderFd, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateMode);
+    if (copy < 0 && errno != EEXIST) break;
+  }
+  if (copy < 0) return "a private copy of " + osPath + " cannot be made: " + std::strerror(errno);
+  const bool copied = fchmod(copy, kPrivateMode) == 0 && CopyAll(fd, copy) && fsync(copy) == 0;
+  const int error = errno;
+  const bool closed = close(copy) == 0;
+  if (!copied || !closed || renameat(folderFd, temp.c_str(), folderFd, name.c_str()) != 0) {
+    const int failure = !copied ? error : errno;
+    unlinkat(folderFd, temp.c_str(), 0);
+    return "a private copy of " + osPath + " cannot be made: " + std::strerror(failure);
+  }
+  fsync(folderFd);  // the new name lasts a power cut
+  return std::string();
+}
+
+// One file: empty when it is missing or passes (replaced when others may open it), else why not.
+std::string KeepOneFilePrivate(int folderFd, const std::string& name, const std::string& osPath, SharedFileUsers users,
+                               const std::vector<std::string>& all, const std::string& folderPath) {
+  // Looked at through an O_PATH descriptor: closing an ordinary one would let go of every POSIX
+  // lock this process holds on the file (its SQLite connections' locks).
+  const int fd = openat(folderFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::string();
+    if (errno == ELOOP) return "the file " + osPath + " is refused: it is a link";
+    return "the file " + osPath + " cannot be opened: " + std::strerror(errno);
+  }
+  struct stat info {};
+  std::string why = fstat(fd, &info) == 0 ? NotOwnFile(fd, info) : std::string(std::strerror(errno));
+  if (!why.empty()) {
+    close(fd);
+    return "the file " + osPath + " is refused: " + why;
+  }
+  if (!OpenToOthers(info)) {
+    close(fd);
+    return std::string();
+  }
+  if (users == SharedFileUsers::kKnownByTheirLocks) {
+    for (const std::string& each : all) {
+      struct stat eachInfo {};
+      if (fstatat(folderFd, each.c_str(), &eachInfo, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (const pid_t user = ThisUsersLockHolder(eachInfo)) {
+        close(fd);
+        return "the file " + osPath + " is open to other users (mode " + ModeText(info.st_mode) +
+               ") and cannot be made private while " + ProcessText(user) + " uses " + folderPath + "/" + each +
+               ": end the programs that use it, then start again";
+      }
+    }
+  }
+  // Opened to be read only now, through the descriptor's name in /proc: the very file looked at.
+  const int readable = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  close(fd);
+  if (readable < 0) return "the file " + osPath + " cannot be read: " + std::strerror(errno);
+  why = ReplaceWithPrivateCopy(folderFd, readable, name, osPath);
+  close(readable);
+  return why.empty() ? why
+                     : "the file " + osPath + " is open to other users (mode " + ModeText(info.st_mode) + ") and " +
+                           why + "; make it private (chmod 600) with no program using it";
+}
+
+}  // namespace
+
+bool AnySharedFileOpenToOthers(int folderFd, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    struct stat info {};
+    if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_uid == geteuid() &&
+        OpenToOthers(info)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string KeepSharedFilesPrivate(int folderFd, const std::string& folderPath, const std::vector<std::string>& names,
+                                   SharedFileUsers users) {
+  for (const std::string& name : names) {
+    const std::string why = KeepOneFilePrivate(folderFd, name, folderPath + "/" + name, users, names, folderPath);
+    if (!why.empty()) return why;
+  }
+  return std::string();
+}
+
+}  // namespace compat
