@@ -14,6 +14,7 @@
 
 #include "compat/own_files.h"
 #include "compat/paths.h"
+#include "compat/trusted_folders.h"
 
 namespace compat {
 namespace {
@@ -150,6 +151,7 @@ std::string KeepOneFilePrivate(int folderFd, const std::string& name, const std:
       if (fstatat(folderFd, each.c_str(), &eachInfo, AT_SYMLINK_NOFOLLOW) != 0) continue;
       if (const pid_t user = ThisUsersLockHolder(eachInfo)) {
         close(fd);
+        errno = EBUSY;
         return "the file " + osPath + " is open to other users (mode " + ModeText(info.st_mode) +
                ") and cannot be made private while " + ProcessText(user) + " uses " + folderPath + "/" + each +
                ": end the programs that use it, then start again";
@@ -187,6 +189,44 @@ std::string KeepSharedFilesPrivate(int folderFd, const std::string& folderPath, 
     if (!why.empty()) return why;
   }
   return std::string();
+}
+
+int TakeSharedLockFile(const std::string& osPath, int waitMs, std::string* why, LockFileMode mode) {
+  std::string ignored;
+  if (why == nullptr) why = &ignored;
+  const size_t slash = osPath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : osPath.substr(0, slash);
+  const std::string name = slash == std::string::npos ? osPath : osPath.substr(slash + 1);
+  FolderRefusal refusal;
+  const int folderFd = OpenTrustedFolder(folder, &refusal);
+  if (folderFd < 0) {
+    const int error = errno;
+    *why = refusal.Text();
+    errno = error;
+    return -1;
+  }
+  const auto give = [folderFd](int result, int error) {
+    close(folderFd);
+    errno = error;
+    return result;
+  };
+  // Each turn loses only to another process that replaced the file meanwhile, which happens once.
+  for (int turn = 0; turn < 8; ++turn) {
+    if (AnySharedFileOpenToOthers(folderFd, {name})) {
+      *why = KeepSharedFilesPrivate(folderFd, folder, {name}, SharedFileUsers::kKnownByTheirLocks);
+      if (!why->empty()) return give(-1, errno == EBUSY ? ETIMEDOUT : EACCES);
+    }
+    const int fd = TakeLockFile(osPath, waitMs, LockFileCheck::kOwnFile, why, mode);
+    if (fd < 0) return give(-1, errno);
+    struct stat held {}, atPath {};
+    if (fstat(fd, &held) == 0 && fstatat(folderFd, name.c_str(), &atPath, AT_SYMLINK_NOFOLLOW) == 0 &&
+        held.st_dev == atPath.st_dev && held.st_ino == atPath.st_ino) {
+      return give(fd, 0);
+    }
+    close(fd);
+  }
+  *why = "the lock file " + osPath + " is replaced again and again";
+  return give(-1, EAGAIN);
 }
 
 }  // namespace compat

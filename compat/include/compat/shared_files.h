@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "compat/sys/lock_file.h"
+
 namespace compat {
 
 // How the station's own processes are kept off the files while they are copied.
@@ -22,7 +24,8 @@ enum class SharedFileUsers {
   kKeptOffByCallersLock,
   // The files' users hold locks on them for as long as they have them open (SQLite's connections
   // do): a process of this user, this one too, holding a lock on any of them is using them and
-  // would go on with the old file; the replacement is refused, naming it and what to do.
+  // would go on with the old file; the replacement is refused (errno EBUSY), naming it and what to
+  // do.
   kKnownByTheirLocks,
 };
 
@@ -38,5 +41,15 @@ std::string KeepSharedFilesPrivate(int folderFd, const std::string& folderPath, 
 // file with a mode that lets others in): a caller that takes its lock only for the replacement
 // asks this first.
 bool AnySharedFileOpenToOthers(int folderFd, const std::vector<std::string>& names);
+
+// A lock file the station's processes share (a process registration's, the front end's single
+// instance), kept to the rule above and then taken as TakeLockFile takes this user's own file
+// (osPath a path on disk, UTF-8). A lock file found open to others while a process of this user
+// holds its lock is not replaced: its lock is held, and the result says so as a wait that ran out
+// does (ETIMEDOUT, the holder named). A lock taken on a file that another process replaced
+// meanwhile is let go and the file now at the path taken instead, so the lock held is always the
+// one every process finds there. The descriptor, or -1 with errno and the reason in *why.
+int TakeSharedLockFile(const std::string& osPath, int waitMs, std::string* why,
+                       LockFileMode mode = LockFileMode::kExclusive);
 
 }  // namespace compat

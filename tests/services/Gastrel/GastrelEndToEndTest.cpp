@@ -1,12 +1,14 @@
 // The front end as a user runs it: Gastrel with Quillet loaded, the link simulator sending
 // frames over TCP on loopback, the trains arriving in the shared train buffer.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -339,6 +341,46 @@ TEST(GastrelEndToEnd, TheTrainLinkIsShownDownHoweverTheFrontEndEnds) {
     EXPECT_EQ(0, LinkShown()) << "shown down before a new front end can start";
     EXPECT_EQ(std::string::npos, root.ReadFile("log/GastrelLinkGuard.log").find(u8"无法")) << root.ReadFile("log/GastrelLinkGuard.log");
   }
+}
+
+// The stranger's descriptor of the front end's lock file as an earlier version left it.
+int g_strangersLock = -1;
+std::string g_lockPath;
+
+// The front end's lock file as an earlier version left it, open to all to read, opened and locked
+// by a stranger: the front end starts all the same, on a private lock file the stranger cannot
+// open, and a second front end is still refused as one already runs.
+TEST(GastrelEndToEnd, AStrangerHoldingALockFileAnEarlierVersionLeftOpenHoldsNoFrontEndBack) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  StrangerRoot root;
+  ASSERT_TRUE(root.Ready()) << root.Message();
+  g_lockPath = root.Join("data/Gastrel.lock");
+  const int older = open(g_lockPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(older, 0);
+  ASSERT_EQ(0, fchmod(older, 0644));
+  close(older);
+  OtherUserProcess holder(stranger, {[] {
+                                       g_strangersLock = open(g_lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+                                       return g_strangersLock >= 0 && flock(g_strangersLock, LOCK_EX | LOCK_NB) == 0 ? 0 : 1;
+                                     },
+                                     [] {
+                                       const int fd = open(g_lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+                                       if (fd >= 0) close(fd);
+                                       return fd >= 0 ? 1 : 0;
+                                     }});
+  ASSERT_EQ(0, holder.Run(0)) << "the stranger holds the lock of the file as it was";
+
+  TestProcess gastrel({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
+  ASSERT_TRUE(gastrel.Started());
+  ASSERT_TRUE(WaitUntil([&] { return root.ReadFile("log/Gastrel.log").find(u8"前置机启动") != std::string::npos; }))
+      << root.ReadFile("log/Gastrel.log");
+  EXPECT_EQ(0, holder.Run(1)) << "the lock file in use now is the stranger's to open no more";
+  TestProcess second({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
+  EXPECT_EQ(3, second.WaitExit());
+  EXPECT_NE(std::string::npos, root.ReadFile("log/Gastrel.log").find(u8"前置机已在运行,退出"));
+  gastrel.Signal(SIGTERM);
+  EXPECT_EQ(0, gastrel.WaitExit());
 }
 
 }  // namespace
