@@ -136,9 +136,13 @@ std::string KeepOneFilePrivate(int folderFd, const std::string& name, const std:
     return "the file " + osPath + " cannot be opened: " + std::strerror(errno);
   }
   struct stat info {};
-  std::string why = fstat(fd, &info) == 0 ? NotOwnFile(fd, info) : std::string(std::strerror(errno));
+  // A link opens as itself here.
+  std::string why = fstat(fd, &info) != 0 ? std::string(std::strerror(errno))
+                    : S_ISLNK(info.st_mode) ? "it is a link"
+                                            : NotOwnFile(fd, info);
   if (!why.empty()) {
     close(fd);
+    errno = EACCES;
     return "the file " + osPath + " is refused: " + why;
   }
   if (!OpenToOthers(info)) {
