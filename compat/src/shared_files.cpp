@@ -170,7 +170,7 @@ std::string KeepOneFilePrivate(int folderFd, const std::string& name, const std:
   close(readable);
   return why.empty() ? why
                      : "the file " + osPath + " is open to other users (mode " + ModeText(info.st_mode) + ") and " +
-                           why + "; make it private (chmod 600) with no program using it";
+                           why + ": free room for the copy, then start again";
 }
 
 }  // namespace
