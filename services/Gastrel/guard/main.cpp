@@ -24,12 +24,12 @@ int main(int argc, char** argv) {
   InitLog("GastrelLinkGuard");
   constexpr int kWatchFd = 3;
   constexpr long long kRetryForMs = 10000;
-  const int result = gastrel::GuardLinks(kWatchFd, points, kRetryForMs);
-  if (result == 0) {
+  const gastrel::GuardEnd end = gastrel::GuardLinks(kWatchFd, points, kRetryForMs);
+  if (end == gastrel::GuardEnd::kShownDown) {
     kprintf(gastrel::kLogModule, 0, 1, "前置机已结束, %d个通道的链路显示为断开", static_cast<int>(points.size()));
-  } else {
+  } else if (end == gastrel::GuardEnd::kNotAllShownDown) {
     kprintf(gastrel::kLogModule, 0, 2, "前置机已结束, 有通道的链路无法显示为断开");
   }
   ExitLog();
-  return result;
+  return end == gastrel::GuardEnd::kNotAllShownDown ? 1 : 0;
 }

@@ -27,6 +27,8 @@ namespace {
 // Where the guard finds what it is given: the pipe's reading end and the single-instance lock.
 constexpr int kGuardWatchFd = 3;
 constexpr int kGuardLockFd = 4;
+// What the front end writes before it closes the pipe at its own end.
+constexpr char kEndedByItself = 'E';
 
 // Waits up to ms for the guard to end and reaps it.
 bool WaitForGuard(pid_t pid, int ms) {
@@ -116,7 +118,13 @@ bool LinkGuard::Start(const std::vector<ChannelConfig>& channels, const std::str
 }
 
 void LinkGuard::Release() {
-  if (watchWriteFd_ >= 0) close(watchWriteFd_);
+  if (watchWriteFd_ >= 0) {
+    ssize_t said;
+    while ((said = write(watchWriteFd_, &kEndedByItself, 1)) < 0 && errno == EINTR) {
+    }
+    (void)said;  // unsaid, the guard shows the links down once more: no harm
+    close(watchWriteFd_);
+  }
   watchWriteFd_ = -1;
   if (pid_ > 0 && !WaitForGuard(pid_, kEndWaitMs)) {
     kprintf(kLogModule, 0, 2, "链路守护进程%d未在%d秒内结束", static_cast<int>(pid_), kEndWaitMs / 1000);
@@ -124,13 +132,13 @@ void LinkGuard::Release() {
   pid_ = -1;
 }
 
-int GuardLinks(int watchFd, const std::vector<GuardedPoint>& points, long long retryForMs) {
-  char byte;
+GuardEnd GuardLinks(int watchFd, const std::vector<GuardedPoint>& points, long long retryForMs) {
+  char said = 0;
   ssize_t n;
-  // Nothing is ever written: the read ends when the front end's end of the pipe is closed.
-  while ((n = read(watchFd, &byte, 1)) != 0) {
-    if (n < 0 && errno != EINTR) break;
+  // The read ends when the front end's end of the pipe is closed, however the front end ended.
+  while ((n = read(watchFd, &said, 1)) < 0 && errno == EINTR) {
   }
+  if (n == 1 && said == kEndedByItself) return GuardEnd::kFrontEndEnded;
   std::vector<LinkStatusPoint> shown;
   for (const GuardedPoint& point : points) shown.emplace_back(point.first, point.second);
   const long long until = MonotonicMs() + retryForMs;
@@ -140,8 +148,8 @@ int GuardLinks(int watchFd, const std::vector<GuardedPoint>& points, long long r
       point.Show(false, MonotonicMs());
       allDown = allDown && point.ShowsDown();
     }
-    if (allDown) return 0;
-    if (MonotonicMs() >= until) return 1;
+    if (allDown) return GuardEnd::kShownDown;
+    if (MonotonicMs() >= until) return GuardEnd::kNotAllShownDown;
     usleep(static_cast<useconds_t>(LinkStatusPoint::kRetryMs * 1000 / 4));
   }
 }

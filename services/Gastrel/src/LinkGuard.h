@@ -37,7 +37,8 @@ class LinkGuard {
   // *error when the guard cannot start (the links then stay as the front end leaves them).
   bool Start(const std::vector<ChannelConfig>& channels, const std::string& programDir, int instanceFd,
              std::string* error);
-  // At the front end's own end: lets the guard go and waits for it, at most kEndWaitMs.
+  // At the front end's own end, its links shown down: lets the guard go and waits for it, at most
+  // kEndWaitMs.
   void Release();
 
  private:
@@ -50,9 +51,15 @@ class LinkGuard {
 std::vector<std::string> GuardArguments(const std::vector<GuardedPoint>& points);
 bool ReadGuardArguments(const std::vector<std::string>& args, std::vector<GuardedPoint>* points);
 
-// The guard's work: waits until watchFd reads its end, then shows every point's link down,
-// trying a point that cannot be written again each second for at most retryForMs. 0 when every
-// point shows its link down.
-int GuardLinks(int watchFd, const std::vector<GuardedPoint>& points, long long retryForMs);
+enum class GuardEnd {
+  kFrontEndEnded,     // the front end ended by itself, after showing its links down
+  kShownDown,         // the front end died; every link is shown down
+  kNotAllShownDown,   // the front end died; a point could not be written within the bound
+};
+
+// The guard's work: waits until watchFd reads its end. A front end that dies says nothing first:
+// then every point's link is shown down, a point that cannot be written tried again each second
+// for at most retryForMs.
+GuardEnd GuardLinks(int watchFd, const std::vector<GuardedPoint>& points, long long retryForMs);
 
 }  // namespace gastrel
