@@ -21,7 +21,7 @@ namespace {
 
 constexpr mode_t kPrivateMode = 0600;
 
-std::string ModeText(mode_t mode) {
+std::string SharedFileModeText(mode_t mode) {
   char text[16];
   std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
   return text;
@@ -156,7 +156,7 @@ std::string KeepOneFilePrivate(int folderFd, const std::string& name, const std:
       if (const pid_t user = ThisUsersLockHolder(eachInfo)) {
         close(fd);
         errno = EBUSY;
-        return "the file " + osPath + " is open to other users (mode " + ModeText(info.st_mode) +
+        return "the file " + osPath + " is open to other users (mode " + SharedFileModeText(info.st_mode) +
                ") and cannot be made private while " + ProcessText(user) + " uses " + folderPath + "/" + each +
                ": end the programs that use it, then start again";
       }
@@ -169,7 +169,7 @@ std::string KeepOneFilePrivate(int folderFd, const std::string& name, const std:
   why = ReplaceWithPrivateCopy(folderFd, readable, name, osPath);
   close(readable);
   return why.empty() ? why
-                     : "the file " + osPath + " is open to other users (mode " + ModeText(info.st_mode) + ") and " +
+                     : "the file " + osPath + " is open to other users (mode " + SharedFileModeText(info.st_mode) + ") and " +
                            why + ": free room for the copy, then start again";
 }
 
