@@ -99,7 +99,7 @@ class LockingProcess {
   bool held_ = false;
 };
 
-void Write(const std::string& path, const std::string& bytes, mode_t mode) {
+void WriteWithMode(const std::string& path, const std::string& bytes, mode_t mode) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(fd, bytes.data(), bytes.size()));
@@ -114,11 +114,11 @@ TEST(SharedFiles, OpenToOthersIsReplacedByAPrivateCopyAndEverythingElseKeptOrRef
     const char* refusal;  // empty: passes
     bool replaced;        // a new file with the same bytes
   } cases[] = {
-      {"private", [](const std::string& p) { Write(p, "board", 0600); }, "", false},
-      {"open to all to read", [](const std::string& p) { Write(p, std::string(200000, 'x') + "end", 0644); }, "", true},
-      {"open to the group", [](const std::string& p) { Write(p, "board", 0640); }, "", true},
+      {"private", [](const std::string& p) { WriteWithMode(p, "board", 0600); }, "", false},
+      {"open to all to read", [](const std::string& p) { WriteWithMode(p, std::string(200000, 'x') + "end", 0644); }, "", true},
+      {"open to the group", [](const std::string& p) { WriteWithMode(p, "board", 0640); }, "", true},
       {"missing", [](const std::string&) {}, "", false},
-      {"others may write", [](const std::string& p) { Write(p, "board", 0666); }, "other users can write it", false},
+      {"others may write", [](const std::string& p) { WriteWithMode(p, "board", 0666); }, "other users can write it", false},
       {"a link", [](const std::string& p) { ASSERT_EQ(0, symlink("/etc/passwd", p.c_str())); }, "it is a link", false},
   };
   for (const auto& c : cases) {
@@ -149,8 +149,8 @@ TEST(SharedFiles, OpenToOthersIsReplacedByAPrivateCopyAndEverythingElseKeptOrRef
 TEST(SharedFiles, NoneIsReplacedUnderAProcessOfThisUserThatHoldsALockOnOneOfThem) {
   SharedFolder folder;
   ASSERT_GE(folder.Fd(), 0) << folder.Why();
-  Write(folder.File("KVMODEL.db"), "model", 0644);
-  Write(folder.File("KVMODEL.db-shm"), "index", 0644);
+  WriteWithMode(folder.File("KVMODEL.db"), "model", 0644);
+  WriteWithMode(folder.File("KVMODEL.db-shm"), "index", 0644);
   const std::vector<std::string> files = {"KVMODEL.db-shm", "KVMODEL.db"};
   const FileState before = StateOf(folder.File("KVMODEL.db-shm"));
   {
@@ -176,7 +176,7 @@ TEST(SharedFiles, ALockFileOpenToOthersIsTakenPrivateUnlessAProcessOfThisUserHol
   SharedFolder folder;
   ASSERT_GE(folder.Fd(), 0) << folder.Why();
   const std::string path = folder.File("Gastrel.lock");
-  Write(path, "", 0644);
+  WriteWithMode(path, "", 0644);
   const ino_t older = StateOf(path).inode;
   {
     const int other = open(path.c_str(), O_RDONLY | O_CLOEXEC);  // another holder in this process is no stranger
