@@ -86,10 +86,20 @@ bool LinkGuard::Start(const std::vector<ChannelConfig>& channels, const std::str
     *error = std::string("no pipe for the guard: ") + std::strerror(errno);
     return false;
   }
+  // Both moved above the guard's numbers first, so that neither dup2 overwrites the other's source.
+  const int watchSource = fcntl(watch[0], F_DUPFD_CLOEXEC, kGuardLockFd + 1);
+  const int lockSource = fcntl(instanceFd, F_DUPFD_CLOEXEC, kGuardLockFd + 1);
+  close(watch[0]);
+  if (watchSource < 0 || lockSource < 0) {
+    *error = std::string("no descriptors for the guard: ") + std::strerror(errno);
+    for (int fd : {watchSource, lockSource, watch[1]})
+      if (fd >= 0) close(fd);
+    return false;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, watch[0], kGuardWatchFd);
-  posix_spawn_file_actions_adddup2(&actions, instanceFd, kGuardLockFd);
+  posix_spawn_file_actions_adddup2(&actions, watchSource, kGuardWatchFd);
+  posix_spawn_file_actions_adddup2(&actions, lockSource, kGuardLockFd);
   // A session of its own: the signal a terminal sends to the front end's group (Ctrl-C, a closed
   // terminal) is the front end's to handle, not the guard's.
   posix_spawnattr_t attr;
@@ -106,7 +116,8 @@ bool LinkGuard::Start(const std::vector<ChannelConfig>& channels, const std::str
   const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
-  close(watch[0]);
+  close(watchSource);
+  close(lockSource);
   if (rc != 0) {
     close(watch[1]);
     *error = "cannot start " + program + ": " + std::strerror(rc);
