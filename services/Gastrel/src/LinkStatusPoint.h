@@ -21,6 +21,8 @@ class LinkStatusPoint {
   void Show(bool up, long long nowMs);
   // Shows the link down at once, as the channel stops (one attempt).
   void ShowStopped();
+  // True when the point is known to show the link down.
+  bool ShowsDown() const { return shown_ == 0 && lastFailure_.empty(); }
 
  private:
   // Writes the value; false with the reason (GBK) when the database refuses it.

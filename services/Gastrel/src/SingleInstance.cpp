@@ -1,20 +1,19 @@
 #include "SingleInstance.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include "compat/shared_files.h"
 
 namespace gastrel {
 
 SingleInstance::SingleInstance(const std::string& lockPath) {
-  int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  // The lock goes with the process, however it ends.
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return;
-  }
-  fd_ = fd;
+  // The lock goes with the process, however it ends. The lock file is the station's shared file:
+  // one left open to others is replaced first, so that no stranger's lock on it holds the front
+  // end back.
+  fd_ = compat::TakeSharedLockFile(lockPath, 0, &why_);
+  held_ = fd_ < 0 && errno == ETIMEDOUT;
 }
 
 SingleInstance::~SingleInstance() {

@@ -14,9 +14,16 @@ class SingleInstance {
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   bool Held() const { return fd_ >= 0; }
+  // When not held: whether another front end holds it, and why it is not held (UTF-8).
+  bool HeldByAnother() const { return held_; }
+  const std::string& Why() const { return why_; }
+  // The descriptor that holds the lock: another process given the same open file holds it too.
+  int Fd() const { return fd_; }
 
  private:
   int fd_ = -1;
+  bool held_ = false;
+  std::string why_;
 };
 
 }  // namespace gastrel

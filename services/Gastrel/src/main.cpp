@@ -1,7 +1,8 @@
 // Gastrel: the acquisition front end. Reads KVROOT\cfg\GastrelChannels.ini (or the file named on
 // the command line), runs its channels and programs, and ends them on SIGTERM, SIGINT or SIGHUP.
 // Exit codes: 0 after a signal, 1 when its train or set-point buffer cannot be made, 2 without KVROOT or
-// configuration, 3 when a front end already runs for this KVROOT.
+// configuration, 3 when a front end already runs for this KVROOT or its lock file is refused (the
+// log says which).
 #include <signal.h>
 
 #include <cstdio>
@@ -12,9 +13,20 @@
 #include "ChannelConfig.h"
 #include "FrontEnd.h"
 #include "GastrelLog.h"
+#include "LinkGuard.h"
 #include "SingleInstance.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
+
+namespace {
+
+// A reason the system gives in UTF-8 (paths, the file checks), for the log, which takes GBK.
+std::string ForLog(const std::string& utf8) {
+  std::string text;
+  return gbk::FromUtf8(utf8, text) ? text : utf8;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Ending signals are taken by sigwait below; every thread started later inherits the mask.
@@ -32,7 +44,11 @@ int main(int argc, char** argv) {
   compat::MakeDirectories(compat::KvPath("data"));
   gastrel::SingleInstance instance(compat::ResolvePath(compat::KvPath("data\\Gastrel.lock")));
   if (!instance.Held()) {
-    kprintf(gastrel::kLogModule, 0, 2, "前置机已在运行,退出");
+    if (instance.HeldByAnother()) {
+      kprintf(gastrel::kLogModule, 0, 2, "前置机已在运行,退出");
+    } else {
+      kprintf(gastrel::kLogModule, 0, 2, "前置机锁文件不可用,退出: %s", ForLog(instance.Why()).c_str());
+    }
     ExitLog();
     return 3;
   }
@@ -53,6 +69,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Started before any channel can show its link up; it ends after the front end has ended.
+  gastrel::LinkGuard guard;
+  std::string guardError;
+  if (!guard.Start(config.channels, gastrel::ProgramFolder(), instance.Fd(), &guardError)) {
+    kprintf(gastrel::kLogModule, 0, 2, "链路守护进程无法启动, 前置机异常结束时链路状态点不会置为断开: %s",
+            ForLog(guardError).c_str());
+  }
   gastrel::FrontEnd frontEnd;
   if (!frontEnd.Start(config, gastrel::ProgramFolder())) {
     ExitLog();
@@ -73,6 +96,7 @@ int main(int argc, char** argv) {
   sigwait(&ending, &sig);
   kprintf(gastrel::kLogModule, 0, 1, "前置机退出(信号%d)", sig);
   frontEnd.Stop();
+  guard.Release();
   ExitLog();
   return 0;
 }

@@ -1,5 +1,8 @@
 // rtdb: looks inside the real-time database of KVROOT and changes it.
-// Arguments and output are UTF-8; inside, every text is GBK as the database keeps it.
+// Arguments and output are UTF-8; inside, every text is GBK as the database keeps it. What the
+// database holds is written to the terminal with its control characters written out, as kvscada
+// writes it: a text field is anyone's input, and raw it could clear or retitle the reader's
+// terminal or make a line of its own.
 #include <signal.h>
 
 #include <condition_variable>
@@ -15,6 +18,7 @@
 
 #include "Kestane.h"
 #include "Kestane/RdbAdmin.h"
+#include "compat/escaped_text.h"
 #include "compat/gbk.h"
 #include "compat/secret_memory.h"
 
@@ -53,6 +57,29 @@ std::string Gbk(const std::string& utf8) {
 
 std::string Utf8(const std::string& gbkText) { return gbk::ToUtf8Lossy(gbkText); }
 
+// A text of the database as the terminal shows it.
+std::string Shown(const std::string& gbkText) { return compat::EscapeControlCharacters(Utf8(gbkText)); }
+
+// A table's comma-separated text as the terminal shows it: each row on a line of its own, ended by
+// the CR LF the dump writes, and every control character inside a field (a quoted line break too)
+// written out. Neither a quote nor CR or LF is ever the second byte of a GBK character.
+std::string ShownCsv(const std::string& gbkCsv) {
+  std::string shown, field;
+  bool quoted = false;
+  for (size_t i = 0; i < gbkCsv.size(); ++i) {
+    const char c = gbkCsv[i];
+    if (c == '"') quoted = !quoted;
+    if (!quoted && c == '\r' && i + 1 < gbkCsv.size() && gbkCsv[i + 1] == '\n') {
+      shown += Shown(field) + "\r\n";
+      field.clear();
+      ++i;
+      continue;
+    }
+    field.push_back(c);
+  }
+  return shown + Shown(field);
+}
+
 int Fail(int result, const std::string& message) {
   std::fprintf(stderr, "rtdb: %s (%s)\n", message.c_str(), RdbResultText(result));
   return 1;
@@ -82,7 +109,7 @@ void MakeUnit(const std::string& table, const std::string& key, const std::strin
 
 std::string ValueText(const SREALDB_VAR& value) {
   char buffer[RDB_VALUE_TEXT_LEN + 8] = {};
-  if (value.type == RDB_TYPE_STRING) return Utf8(std::string(value.value.strVal, strnlen(value.value.strVal, sizeof value.value.strVal)));
+  if (value.type == RDB_TYPE_STRING) return Shown(std::string(value.value.strVal, strnlen(value.value.strVal, sizeof value.value.strVal)));
   int decimals = value.type == RDB_TYPE_FLOAT || value.type == RDB_TYPE_DOUBLE ? 3 : 0;
   if (CDTOperE::Vt_OutValByChar(value, buffer, sizeof buffer, decimals) != RDB_OK) return "?";
   return buffer;
@@ -200,7 +227,7 @@ int Watch(const std::string& user, std::vector<std::string> args) {
       int unit = subscription.GetVal(id, n, value);
       if (unit < 0) continue;
       const SRDB_PARAINFO& u = units[static_cast<size_t>(unit)];
-      std::printf("%s %s %s = %s\n", Utf8(u.TableName).c_str(), Utf8(u.PointCode).c_str(), Utf8(u.FieldName).c_str(),
+      std::printf("%s %s %s = %s\n", Shown(u.TableName).c_str(), Shown(u.PointCode).c_str(), Shown(u.FieldName).c_str(),
                   ValueText(value).c_str());
       ++printed;
     }
@@ -258,7 +285,7 @@ int Run(std::vector<std::string> args) {
     } else {
       return Fail(RDB_ERR_PARAM, "columns TABLE");
     }
-    for (const std::string& line : lines) std::printf("%s\n", Utf8(line).c_str());
+    for (const std::string& line : lines) std::printf("%s\n", Shown(line).c_str());
   } else if (command == "load") {
     if (args.size() != 2) return Fail(RDB_ERR_PARAM, "load TABLE FILE.csv");
     std::ifstream in(args[1], std::ios::binary);
@@ -272,7 +299,7 @@ int Run(std::vector<std::string> args) {
     if (args.size() != 1) return Fail(RDB_ERR_PARAM, "dump TABLE");
     std::string csv;
     result = rdb::DumpTable(Gbk(args[0]), csv, message);
-    if (result == RDB_OK) std::fputs(Utf8(csv).c_str(), stdout);
+    if (result == RDB_OK) std::fputs(ShownCsv(csv).c_str(), stdout);
     message.clear();
   } else if (command == "get") {
     return Get(user, args);

@@ -1,8 +1,14 @@
 // The bulletin board file: a 64-byte header (magic, version, capacity, next sequence number) and a
-// ring of records. Posting takes the file lock exclusively, reading takes it shared, so a reader
+// ring of records. Posting takes the board's lock exclusively, reading takes it shared, so a reader
 // never sees half a record. Either waits for the lock within a bound (compat/sys/lock_file.h): a
 // process that keeps the board locked makes postings and readings fail, naming it, instead of
 // stopping the poster's command or the reader's window for good.
+//
+// The board's lock is the private file bbd.dat.lock, which no other user can open and so hold; the
+// flock of bbd.dat itself, which earlier versions take, is taken inside it. A board found open to
+// others (an earlier version left it 0644) is replaced under that lock by a private copy
+// (compat/shared_files.h): a stranger who opened it before keeps a file nobody uses, and no lock
+// it holds there stops a post.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +21,9 @@
 #include "Pallow/Bbd.h"
 #include "Yarrick/Aoj.h"
 #include "compat/paths.h"
+#include "compat/shared_files.h"
 #include "compat/sys/lock_file.h"
+#include "compat/trusted_folders.h"
 
 namespace {
 
@@ -53,9 +61,21 @@ class Board {
   explicit Board(bool exclusive) {
     compat::MakeDirectories(compat::KvPath("data"));
     std::string path = compat::ResolvePath(compat::KvPath("data\\bbd.dat"));
-    fd_ = compat::TakeLockFile(path, exclusive ? kPostWaitMs : kReadWaitMs, compat::LockFileCheck::kNoLink, &why_,
-                               exclusive ? compat::LockFileMode::kExclusive : compat::LockFileMode::kShared);
-    if (fd_ < 0) return;
+    const int waitMs = exclusive ? kPostWaitMs : kReadWaitMs;
+    const compat::LockFileMode mode = exclusive ? compat::LockFileMode::kExclusive : compat::LockFileMode::kShared;
+    lockFd_ = compat::TakeLockFile(path + ".lock", waitMs, compat::LockFileCheck::kOwnFile, &why_, mode);
+    if (lockFd_ < 0) return;
+    // Under the lock no poster writes the board, so a copy of it is whole (readers copying it at
+    // once make the same copy).
+    if (!KeepPrivate(path)) {
+      Close();
+      return;
+    }
+    fd_ = compat::TakeLockFile(path, waitMs, compat::LockFileCheck::kNoLink, &why_, mode);
+    if (fd_ < 0) {
+      Close();
+      return;
+    }
     struct stat st {};
     if (fstat(fd_, &st) == 0 && st.st_size == 0 && exclusive) {
       BoardHeader h{};
@@ -98,10 +118,26 @@ class Board {
   bool WriteHeader() { return pwrite(fd_, &header_, sizeof header_, 0) == static_cast<ssize_t>(sizeof header_); }
 
  private:
-  void Close() {
-    if (fd_ >= 0) close(fd_);  // lets the lock go
-    fd_ = -1;
+  bool KeepPrivate(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = path.substr(0, slash);
+    compat::FolderRefusal refusal;
+    const int folderFd = compat::OpenTrustedFolder(folder, &refusal);
+    if (folderFd < 0) {
+      why_ = refusal.Text();
+    } else {
+      why_ = compat::KeepSharedFilesPrivate(folderFd, folder, {path.substr(slash + 1)},
+                                            compat::SharedFileUsers::kKeptOffByCallersLock);
+      close(folderFd);
+    }
+    return why_.empty();
   }
+  void Close() {
+    if (fd_ >= 0) close(fd_);  // lets the locks go
+    if (lockFd_ >= 0) close(lockFd_);
+    fd_ = lockFd_ = -1;
+  }
+  int lockFd_ = -1;
   int fd_ = -1;
   bool empty_ = false;
   std::string why_;

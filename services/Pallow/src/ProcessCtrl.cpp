@@ -6,10 +6,13 @@
 // dead registration look alive. The lock file stays when the registration ends: removing it could
 // let a second process lock a fresh file while a first still holds the old one. The record is
 // written anew at each registration, so one made by an older build, which others could read and
-// hold open, is replaced rather than reused.
+// hold open, is replaced rather than reused. A lock file an older build left open to others to
+// read, which a stranger may have opened and locked, is replaced too (compat/shared_files.h),
+// unless a process of this user holds it: that registration is alive.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +24,7 @@
 #include "compat/gbk.h"
 #include "compat/own_files.h"
 #include "compat/paths.h"
+#include "compat/shared_files.h"
 #include "compat/sys/lock_file.h"
 
 namespace {
@@ -47,12 +51,16 @@ CProcessCtrl::~CProcessCtrl() { EndProcess(); }
 int CProcessCtrl::IsExistOfProc(const char* name) {
   std::string lockFile = RegistryPath(name, ".lock");
   if (lockFile.empty()) return 0;
+  struct stat info {};
+  if (lstat(lockFile.c_str(), &info) != 0) return 0;  // never registered
   std::string why;
-  int fd = compat::OpenOwnFile(lockFile, O_RDONLY, 0, &why);
-  if (fd < 0) return 0;  // never registered, or not a file this user's processes could have locked
-  bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
-  close(fd);
-  return held ? 1 : 0;
+  const int fd = compat::TakeSharedLockFile(lockFile, 0, &why, compat::LockFileMode::kShared);
+  if (fd >= 0) {
+    close(fd);
+    return 0;
+  }
+  // Held by a registered process; any other refusal is no file this user's processes could lock.
+  return errno == ETIMEDOUT ? 1 : 0;
 }
 
 int CProcessCtrl::StartProcess(const char* name, const char* description, const char* parentName, int /*flags*/) {
@@ -61,7 +69,7 @@ int CProcessCtrl::StartProcess(const char* name, const char* description, const 
   std::string record = RegistryPath(name, ".reg");
   if (lockFile.empty() || record.empty()) return 0;
   std::string why;
-  int fd = compat::TakeLockFile(lockFile, 0, compat::LockFileCheck::kOwnFile, &why);
+  int fd = compat::TakeSharedLockFile(lockFile, 0, &why);
   if (fd < 0) {
     if (errno != ETIMEDOUT) TraceNotRegistered(name, why);
     return 0;  // a live process holds the name, or the registry is refused

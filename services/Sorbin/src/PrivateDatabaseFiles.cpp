@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
-#include "compat/own_files.h"
+#include "compat/shared_files.h"
+#include "compat/sys/lock_file.h"
 #include "compat/trusted_folders.h"
 
 namespace sorbin {
@@ -17,36 +19,9 @@ namespace {
 
 constexpr mode_t kDatabaseFileMode = 0600;
 
-// The companions SQLite keeps beside a database in WAL mode, and the database itself ("").
-const char* const kWalCompanions[] = {"", "-wal", "-shm"};
-
-std::string ModeText(mode_t mode) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-  return text;
-}
-
-// The file name in the folder open on folderFd: empty when it is missing or passes (made private
-// when others may only read it), else why it is refused.
-std::string KeepFilePrivate(int folderFd, const std::string& name, const std::string& osPath) {
-  const int fd = openat(folderFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::string();
-    return "the file " + osPath + " cannot be opened: " + std::strerror(errno);
-  }
-  struct stat info {};
-  // A link opens as itself here, and is refused as no regular file.
-  std::string why = fstat(fd, &info) == 0 ? compat::NotOwnFile(fd, info) : std::string(std::strerror(errno));
-  if (why.empty() && (info.st_mode & 077) != 0) {
-    // Through the descriptor's name in /proc: the very file just looked at.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (chmod(self.c_str(), kDatabaseFileMode) != 0)
-      why = "others may read it (mode " + ModeText(info.st_mode) + ") and it cannot be made private: " +
-            std::strerror(errno);
-  }
-  close(fd);
-  return why.empty() ? why : "the file " + osPath + " is refused: " + why;
-}
+// How long a program waits for another that is making the same files private: a copy of a large
+// history database takes a few seconds, and happens once.
+constexpr int kReplaceWaitMs = 10000;
 
 }  // namespace
 
@@ -66,9 +41,16 @@ std::string KeepDatabaseFilesPrivate(const std::string& osPath, bool create) {
       why = "the file " + osPath + " cannot be made: " + std::strerror(errno);
     }
   }
-  for (const char* companion : kWalCompanions) {
-    if (!why.empty()) break;
-    why = KeepFilePrivate(folderFd, name + companion, osPath + companion);
+  // The companions first: a program that finds the database private finds them private too.
+  const std::vector<std::string> files = {name + "-shm", name + "-wal", name};
+  if (why.empty()) {
+    // Two programs that find them open to others at once make them private one after the other.
+    std::optional<compat::HeldLockFile> lock;
+    if (compat::AnySharedFileOpenToOthers(folderFd, files)) {
+      lock.emplace(folder + "/" + name + ".lock", kReplaceWaitMs, compat::LockFileCheck::kOwnFile);
+      if (!lock->Held()) why = "the file " + osPath + " is open to other users and cannot be made private now: " + lock->Why();
+    }
+    if (why.empty()) why = compat::KeepSharedFilesPrivate(folderFd, folder, files, compat::SharedFileUsers::kKnownByTheirLocks);
   }
   close(folderFd);
   return why;

@@ -5,9 +5,14 @@
 // busy time-out; and whoever may read the files reads the model and the history. So, unlike the
 // real-time database file, no group is let in either: the files are of mode 0600.
 //
-// A file of this user found open to others (as an older installation made them, 0644) is made
-// private; one that others may write, or of another user, or a link, is refused by name, as every
-// file of the installation is (compat/own_files.h).
+// Files of this user found open to others (as an older installation made them, 0644) are replaced
+// by private copies, as every file the station shares between its processes is
+// (compat/shared_files.h): a stranger who opened one before keeps only a file nobody uses. The
+// copies are made under the databases' own lock file (KVMODEL.db.lock beside the file), and only
+// while no program of this user has the database open (SQLite's connections hold locks on it for
+// as long as they are open); one that does is named in the refusal. A file that others may write,
+// or of another user, or a link, is refused by name, as every file of the installation is
+// (compat/own_files.h).
 #pragma once
 
 #include <string>

@@ -1,11 +1,14 @@
 // The front end as a user runs it: Gastrel with Quillet loaded, the link simulator sending
 // frames over TCP on loopback, the trains arriving in the shared train buffer.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -286,6 +289,98 @@ TEST(GastrelEndToEnd, AFreePortIsListenedOnFromTheStart) {
   EXPECT_EQ(std::string::npos, log.find(u8"未运行")) << log;
   ASSERT_EQ(kill(gastrel.Pid(), SIGTERM), 0);
   EXPECT_EQ(gastrel.WaitExit(), 0);
+}
+
+// Whether a new front end could take the single-instance lock now.
+bool FrontEndLockFree(const TempRoot& root) {
+  const int fd = open(root.Join("data/Gastrel.lock").c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return free;
+}
+
+// However the front end ends, the operators are shown its train link down within seconds, by
+// whoever is left (the front end's guard), and no new front end starts before that is shown: the
+// lock is let go only after the point reads 0. The normal end is the control: it ends with the
+// link shown down and nothing left holding the lock.
+TEST(GastrelEndToEnd, TheTrainLinkIsShownDownHoweverTheFrontEndEnds) {
+  struct Case {
+    const char* how;
+    int signal;
+    bool normalEnd;
+  };
+  const Case cases[] = {
+      {"killed (SIGKILL, the out-of-memory killer)", SIGKILL, false},
+      {"crashed (SIGSEGV)", SIGSEGV, false},
+      {"ended (SIGTERM)", SIGTERM, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    StrangerRoot root;
+    ASSERT_TRUE(root.Ready()) << root.Message();
+    const int port = FreeLoopbackPort();
+    ASSERT_GT(port, 0);
+    root.WriteFile("cfg/GastrelChannels.ini", TrainChannelOn(port));
+    TestProcess gastrel({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
+    ASSERT_TRUE(gastrel.Started());
+    ASSERT_TRUE(WaitUntil([&] { return root.ReadFile("log/Gastrel.log").find(u8"前置机启动, 1个通道运行") != std::string::npos; }))
+        << root.ReadFile("log/Gastrel.log");
+    TestProcess simulator({std::string(TOOLS_BIN_DIR) + "/atssim", "--connect", "127.0.0.1:" + std::to_string(port),
+                           "--frames", "100000", "--trains", "2", "--interval-ms", "100", "--wait-ms", "20000"});
+    ASSERT_TRUE(simulator.Started());
+    ASSERT_TRUE(WaitUntil([] { return LinkShown() == 1; })) << "the link is shown up while the front end runs";
+
+    gastrel.Signal(c.signal);
+    if (c.normalEnd) {
+      EXPECT_EQ(0, gastrel.WaitExit());
+      EXPECT_TRUE(FrontEndLockFree(root)) << "the front end waited for its guard";
+    } else {
+      EXPECT_TRUE(WaitUntil([&] { return FrontEndLockFree(root); })) << "the guard let the lock go";
+    }
+    EXPECT_EQ(0, LinkShown()) << "shown down before a new front end can start";
+    EXPECT_EQ(std::string::npos, root.ReadFile("log/GastrelLinkGuard.log").find(u8"无法")) << root.ReadFile("log/GastrelLinkGuard.log");
+  }
+}
+
+// The stranger's descriptor of the front end's lock file as an earlier version left it.
+int g_strangersLock = -1;
+std::string g_lockPath;
+
+// The front end's lock file as an earlier version left it, open to all to read, opened and locked
+// by a stranger: the front end starts all the same, on a private lock file the stranger cannot
+// open, and a second front end is still refused as one already runs.
+TEST(GastrelEndToEnd, AStrangerHoldingALockFileAnEarlierVersionLeftOpenHoldsNoFrontEndBack) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  StrangerRoot root;
+  ASSERT_TRUE(root.Ready()) << root.Message();
+  g_lockPath = root.Join("data/Gastrel.lock");
+  const int older = open(g_lockPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(older, 0);
+  ASSERT_EQ(0, fchmod(older, 0644));
+  close(older);
+  OtherUserProcess holder(stranger, {[] {
+                                       g_strangersLock = open(g_lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+                                       return g_strangersLock >= 0 && flock(g_strangersLock, LOCK_EX | LOCK_NB) == 0 ? 0 : 1;
+                                     },
+                                     [] {
+                                       const int fd = open(g_lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+                                       if (fd >= 0) close(fd);
+                                       return fd >= 0 ? 1 : 0;
+                                     }});
+  ASSERT_EQ(0, holder.Run(0)) << "the stranger holds the lock of the file as it was";
+
+  TestProcess gastrel({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
+  ASSERT_TRUE(gastrel.Started());
+  ASSERT_TRUE(WaitUntil([&] { return root.ReadFile("log/Gastrel.log").find(u8"前置机启动") != std::string::npos; }))
+      << root.ReadFile("log/Gastrel.log");
+  EXPECT_EQ(0, holder.Run(1)) << "the lock file in use now is the stranger's to open no more";
+  TestProcess second({std::string(TOOLS_BIN_DIR) + "/Gastrel"});
+  EXPECT_EQ(3, second.WaitExit());
+  EXPECT_NE(std::string::npos, root.ReadFile("log/Gastrel.log").find(u8"前置机已在运行,退出"));
+  gastrel.Signal(SIGTERM);
+  EXPECT_EQ(0, gastrel.WaitExit());
 }
 
 }  // namespace

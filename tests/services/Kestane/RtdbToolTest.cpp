@@ -148,4 +148,34 @@ TEST_F(KestaneRtdbTool, WatchPrintsTheValueThenEachChange) {
   EXPECT_EQ(0, watchOne.Wait());
 }
 
+// A text field is anyone's input: what the tool prints of it must not act on the reader's
+// terminal (ESC [2J clears it, ESC ]0; retitles it) nor make a row or line of its own.
+TEST_F(KestaneRtdbTool, EveryPrintOfAFieldWritesItsControlCharactersOut) {
+  std::string out;
+  ASSERT_EQ(0, Run({"create"}, out)) << out;
+  const std::string planted = "\x1b[2J\x1b]0;owned\x07" "A\r\nB";
+  const std::string written = "\\x1B[2J\\x1B]0;owned\\x07A\\r\\nB";
+  ASSERT_EQ(0, Run({"set", "dacdevice", "DEV0003", "DeviceDesc", planted}, out)) << out;
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* expected;  // %s: the field as written out
+  };
+  const Case cases[] = {
+      {"get", {"get", "dacdevice", "DEV0003", "DeviceDesc"}, "%s\n"},
+      {"dump", {"dump", "dacdevice"}, "\r\nDEV0003,\"%s\","},
+      {"watch", {"watch", "-n", "1", "dacdevice", "DEV0003", "DeviceDesc"}, "dacdevice DEV0003 DeviceDesc = %s\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(0, Run(c.args, out)) << out;
+    char expected[256];
+    std::snprintf(expected, sizeof expected, c.expected, written.c_str());
+    EXPECT_NE(std::string::npos, out.find(expected)) << out;
+    EXPECT_EQ(std::string::npos, out.find('\x1b')) << "a raw ESC reached the terminal";
+    EXPECT_EQ(std::string::npos, out.find('\x07'));
+  }
+}
+
 }  // namespace

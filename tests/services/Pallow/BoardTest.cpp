@@ -1,6 +1,8 @@
 // The alarm bulletin board shared by the processes of a workstation: records reach the readers
 // whose listened areas cover them, once each; records with unterminated texts never come out.
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "OtherUser.h"
 #include "Pallow/Bbd.h"
 #include "StandardErrorCapture.h"
 #include "StoppedHolder.h"
@@ -180,6 +183,52 @@ TEST(BoardTest, AStoppedKvpipeHoldingTheBoardHoldsUpNoPosterNorReader) {
   EXPECT_STREQ("DEV0001", got[0].szDevCode);
   EXPECT_STREQ("DEV0002", got[1].szDevCode);
   EXPECT_STREQ("DEV0004", got[2].szDevCode);
+}
+
+// The stranger's descriptor of the board as an earlier version left it, kept between its steps.
+int g_strangersBoard = -1;
+std::string g_boardPath;
+
+// A board an earlier version left open to all to read (0644), opened and locked by a stranger then:
+// the stranger keeps its descriptor and its lock, yet every post goes through and is read, on a
+// private copy that keeps the board's records and numbering, which the stranger cannot open.
+TEST(BoardTest, AStrangerHoldingABoardAnEarlierVersionLeftOpenStopsNoPost) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  TempRoot root;
+  ASSERT_TRUE(OpenToOtherUsers(root.Path()));
+  std::vector<unsigned char> area = Block(1);
+  CBbdCtrl reader;
+  reader.AddListenAoj(area.data());
+  CBbdCtrl poster;
+  ASSERT_EQ(1, poster.PostBbd(TagRecord(1, "DEV0001")));
+  ASSERT_TRUE(OpenToOtherUsers(root.Join("data")));
+  g_boardPath = root.Join("data/bbd.dat");
+  ASSERT_EQ(0, chmod(g_boardPath.c_str(), 0644));
+
+  OtherUserProcess holder(stranger, {[] {
+                                       g_strangersBoard = open(g_boardPath.c_str(), O_RDONLY | O_CLOEXEC);
+                                       return g_strangersBoard >= 0 && flock(g_strangersBoard, LOCK_EX | LOCK_NB) == 0 ? 0 : 1;
+                                     },
+                                     [] {
+                                       const int fd = open(g_boardPath.c_str(), O_RDONLY | O_CLOEXEC);
+                                       if (fd >= 0) close(fd);
+                                       return fd >= 0 ? 1 : 0;
+                                     }});
+  ASSERT_EQ(0, holder.Run(0)) << "the stranger holds the board's file locked";
+
+  StandardErrorCapture log;
+  for (const char* device : {"DEV0002", "DEV0003"}) EXPECT_EQ(1, poster.PostBbd(TagRecord(1, device))) << log.Text();
+  std::vector<SBBD> got;
+  ASSERT_EQ(3, ReadAll(reader, got)) << log.Text();
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(i + 1, got[i].dwSeq) << "the board's numbering goes on";
+    EXPECT_EQ("DEV000" + std::to_string(i + 1), std::string(got[i].szDevCode));
+  }
+  struct stat info {};
+  ASSERT_EQ(0, stat(g_boardPath.c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 0777);
+  EXPECT_EQ(0, holder.Run(1)) << "the board in use now is the stranger's to open no more";
 }
 
 }  // namespace

@@ -152,6 +152,44 @@ TEST(PallowTest, AnotherUserCannotKeepACrashedRegistrationAlive) {
   ctrl.EndProcess();
 }
 
+// A registration's lock file as an older build left it, open to all to read, opened and locked by a
+// stranger after its process crashed: the stranger keeps its descriptor and its lock, yet the
+// registration is seen dead and taken again, on a private lock file the stranger cannot open.
+// Control: a live registration whose lock file is found so keeps it, and is seen alive.
+TEST(PallowTest, AStrangerHoldingALockFileAnOlderBuildLeftOpenKeepsNoCrashedRegistrationAlive) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  TempRoot root;
+  const std::string lockFile = root.Join("data/proc/Trakkor.lock");
+  pid_t crashed = fork();
+  if (crashed == 0) {
+    CProcessCtrl ctrl;
+    _exit(ctrl.StartProcess("Trakkor", "ATS服务器", "Gastrel", 0) == 1 ? 0 : 1);  // no EndProcess: a crash
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(crashed, &status, 0), crashed);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (const char* folder : {"", "data", "data/proc"}) ASSERT_TRUE(OpenToOtherUsers(root.Join(folder)));
+  ASSERT_EQ(0, chmod(lockFile.c_str(), 0644));
+  OtherUserProcess strangerProcess(stranger, {[&lockFile] {
+                                     static int held = open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+                                     return held >= 0 && flock(held, LOCK_EX | LOCK_NB) == 0 ? 0 : 1;
+                                   }});
+  ASSERT_EQ(0, strangerProcess.Run(0)) << "the stranger holds the lock of the file as it was";
+
+  CProcessCtrl ctrl;
+  EXPECT_EQ(0, ctrl.IsExistOfProc("Trakkor"));
+  ASSERT_EQ(1, ctrl.StartProcess("Trakkor", "ATS服务器", "Gastrel", 0));
+  EXPECT_TRUE(IsPrivate(lockFile));
+
+  ASSERT_EQ(0, chmod(lockFile.c_str(), 0644));
+  CProcessCtrl second;
+  EXPECT_EQ(1, second.IsExistOfProc("Trakkor"));
+  EXPECT_EQ(0, second.StartProcess("Trakkor", "second", "Gastrel", 0));
+  EXPECT_FALSE(IsPrivate(lockFile)) << "not replaced under the live registration";
+  ctrl.EndProcess();
+}
+
 TEST(PallowTest, SeesWhenTheParentEnds) {
   TempRoot root;
   int report[2];

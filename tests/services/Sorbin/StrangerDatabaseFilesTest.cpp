@@ -169,4 +169,81 @@ TEST_F(SorbinStrangerFiles, FilesOpenToOthersAreMadePrivateAndThoseOthersMayWrit
   }
 }
 
+// The files as an earlier version left them, open to all to read (0644), and a stranger who opened
+// them then: it keeps its descriptors whatever their mode becomes, and through the index's it holds
+// the lock every writer needs. The programs go on writing all the same, on private copies that
+// keep the databases' content, which the stranger's descriptors do not reach.
+TEST_F(SorbinStrangerFiles, AStrangerHoldingFilesAnEarlierVersionLeftOpenStopsNoWriter) {
+  OtherUser stranger;
+  SKIP_WITHOUT_OTHER_USER(stranger);
+  ASSERT_EQ(0, Kvsql({"month", "202001"}, true).code);
+  for (const char* name : kDatabaseFiles) {
+    const std::string path = File(name);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);  // an empty WAL file left behind
+    ASSERT_GE(fd, 0) << name;
+    close(fd);
+    ASSERT_EQ(0, chmod(path.c_str(), 0644)) << name;
+  }
+  const auto openAndLockEach = [this] {
+    static std::vector<int> held;
+    int refused = 0;
+    for (const char* name : kDatabaseFiles) {
+      const int fd = open(File(name).c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        ++refused;
+        continue;
+      }
+      held.push_back(fd);
+      const std::string text = name;
+      if (text.compare(text.size() - 4, 4, "-shm") == 0 && !ReadLockWriters(fd)) ++refused;
+    }
+    return refused;
+  };
+  OtherUserProcess process(stranger, {openAndLockEach});
+  ASSERT_EQ(0, process.Run(0)) << "the stranger opened every file and locked the indexes' write lock";
+
+  for (const char* month : {"202002", "202003"}) {
+    const KvsqlOutcome written = Kvsql({"month", month}, true);
+    EXPECT_EQ(0, written.code) << written.out;
+  }
+  for (const char* name : {"KVMODEL.db", "KVDATUM.db"}) EXPECT_EQ(0600u, ModeOf(File(name))) << name;
+  const KvsqlOutcome tables = Kvsql({"tables"}, true);
+  for (const char* month : {"kv_datum202001", "kv_datum202002", "kv_datum202003"}) {
+    EXPECT_NE(std::string::npos, tables.out.find(month)) << "the history kept whole: " << tables.out;
+  }
+}
+
+// A file open to others that a program of this user has open (its SQLite connection holds a lock on
+// it) is not replaced under that program, which would go on with the old file: the refusal names
+// the program and says what to do. Ended, the file is replaced.
+TEST_F(SorbinStrangerFiles, AFileOpenToOthersThatAProgramHasOpenIsRefusedNamingIt) {
+  ASSERT_EQ(0, Kvsql({"month", "202001"}, true).code);
+  const std::string model = File("KVMODEL.db");
+  ASSERT_EQ(0, chmod(model.c_str(), 0644));
+  {
+    // As a connection holds the database: a read lock on the bytes SQLite's shared lock takes.
+    OtherUser self{geteuid(), getegid(), {}};
+    OtherUserProcess user(self, {[model] {
+                            static int fd = open(model.c_str(), O_RDONLY | O_CLOEXEC);
+                            struct flock lock {};
+                            lock.l_type = F_RDLCK;
+                            lock.l_whence = SEEK_SET;
+                            lock.l_start = 0x40000002;
+                            lock.l_len = 510;
+                            return fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1;
+                          }});
+    ASSERT_EQ(0, user.Run(0));
+    const KvsqlOutcome check = Kvsql({"check"}, true);
+    EXPECT_EQ(2, check.code) << check.out;
+    EXPECT_NE(std::string::npos, check.out.find("the file " + model + " is open to other users (mode 0644) and cannot be "
+                                                                   "made private while process "))
+        << check.out;
+    EXPECT_NE(std::string::npos, check.out.find("end the programs that use it, then start again")) << check.out;
+    EXPECT_EQ(0644u, ModeOf(model)) << "left as it was found";
+  }
+  const KvsqlOutcome check = Kvsql({"check"}, true);
+  EXPECT_EQ(0, check.code) << check.out;
+  EXPECT_EQ(0600u, ModeOf(model));
+}
+
 }  // namespace
