@@ -7,6 +7,9 @@
 // that exist are queued once; afterwards only changes are. A unit that changes several times
 // before GetNews is queued once, with its latest value, at the place of its first change. One
 // message is posted per batch of news: the next comes after GetNews took the batch.
+// Changes are queued in the order a cycle sees them, which is not the order of the writes: a cycle
+// reads the units one after another while writers go on, so of two units written at nearly the
+// same time the one written later may be seen first.
 #pragma once
 
 #include <memory>

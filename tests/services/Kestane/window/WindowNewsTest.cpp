@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "../KestaneFixture.h"
+#include "Awaited.h"
 #include "compat/wnd/message_api.h"
 #include "compat/wnd/styles.h"
 #include "compat/wnd/window_api.h"
-#include "WaitBound.h"
 
 namespace {
 
@@ -38,7 +38,9 @@ TEST_F(KestaneWindowNews, ArePostedToTheSubscribingWindowUntilCancelled) {
     CRdbSubScibe subscription;  // no sink of its own: the default posts to the window
     SRDB_PARAINFO units[] = {Unit("analog", "YC0002", "Value")};
     ASSERT_EQ(RDB_OK, subscription.SetSubScibePara(1, 1, units, 1042, window, 0));
-    ASSERT_TRUE(compat::PumpMessagesUntil([] { return newsIds.size() >= 1; }, kPatientWaitMs));
+    auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(AwaitedOutcome(compat::PumpMessagesUntil([] { return newsIds.size() >= 1; }, kPatientWaitMs),
+                               "the message of the current value", since));
     EXPECT_EQ(1042u, newsIds[0]);
     ASSERT_EQ(1, subscription.GetNews(1042));
     float value = 0;
@@ -51,7 +53,9 @@ TEST_F(KestaneWindowNews, ArePostedToTheSubscribingWindowUntilCancelled) {
     float changed = 7.5f;
     ASSERT_EQ(RDB_OK, access.UpdateData("analog", "YC0002", "Value", RDB_TYPE_FLOAT, &changed));
     ASSERT_EQ(RDB_OK, access.UpdateExec(0));
-    ASSERT_TRUE(compat::PumpMessagesUntil([] { return newsIds.size() >= 2; }, kPatientWaitMs));
+    since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(AwaitedOutcome(compat::PumpMessagesUntil([] { return newsIds.size() >= 2; }, kPatientWaitMs),
+                               "the message of the change", since));
     ASSERT_EQ(1, subscription.GetNews(1042));
     EXPECT_EQ(0, subscription.GetFloatVal(1042, 0, value));
     EXPECT_EQ(7.5f, value);
@@ -61,10 +65,12 @@ TEST_F(KestaneWindowNews, ArePostedToTheSubscribingWindowUntilCancelled) {
     access.UpdateInit();
     ASSERT_EQ(RDB_OK, access.UpdateData("analog", "YC0002", "Value", RDB_TYPE_FLOAT, &changed));
     ASSERT_EQ(RDB_OK, access.UpdateExec(0));
+    since = std::chrono::steady_clock::now();
     unsigned scans = subscription.GetScanCount();
-    ASSERT_TRUE(subscription.WaitForScans(scans + 2, kPatientWaitMs));
+    ASSERT_TRUE(AwaitedOutcome(subscription.WaitForScans(scans + 2, kPatientWaitMs),
+                               "three more cycles of the watcher", since));
     compat::PumpPendingMessages();
-    EXPECT_EQ(2u, newsIds.size());
+    EXPECT_EQ(2u, newsIds.size()) << "messages after the cancel";
   }
   DestroyWindow(window);
 }
