@@ -217,7 +217,7 @@ std::string ProgramOf(int pid) {
   return name;
 }
 
-std::string ProcessText(int pid) { return "进程" + std::to_string(pid) + "，程序" + ProgramOf(pid); }
+std::string ProcessText(int pid) { return "进程" + std::to_string(pid) + "（" + ProgramOf(pid) + "）"; }
 
 LockedOrder::LockedOrder(DWORD waitMs) {
   Objects objects;
@@ -257,7 +257,7 @@ LockedOrder::LockedOrder(DWORD waitMs) {
         std::lock_guard<std::mutex> hold(StuckLock());
         StuckHolder() = holder;
       }
-      why_ = "控制执行的次序表被另一进程占用，未在时限内释放（" + ProcessText(holder.pid) + "）";
+      why_ = "控制执行的次序表被" + ProcessText(holder.pid) + "占用，未在时限内释放";
       return;
     }
   }

@@ -126,6 +126,8 @@ void GiveUp(std::uint64_t ticket, DWORD waitMs) {
 
 }  // namespace
 
+bool ThisThreadHoldsCarryTurn() { return t_holdsTurn; }
+
 std::chrono::milliseconds CarryHoldBound(std::size_t interlockScripts) {
   return kCarryWriteBound +
          std::chrono::duration_cast<std::chrono::milliseconds>(kInterlockRunBound) * static_cast<int>(interlockScripts);
@@ -172,8 +174,8 @@ bool RunInCarryTurn(CarryPlace& place, std::chrono::milliseconds holdBound, cons
         noRoomSinceNs = now;
         noRoomMoves = seen.moves;
       } else if (now - noRoomSinceNs > kNoRoomBoundNs) {
-        why = "控制执行的次序表已满，未在时限内腾出位置，本控制未执行（" + carry::ProcessText(seen.mostPlacesPid) +
-              "占用" + std::to_string(seen.mostPlaces) + "个位置）";
+        why = "控制执行的次序表已满：" + carry::ProcessText(seen.mostPlacesPid) + "占用" +
+              std::to_string(seen.mostPlaces) + "个位置，本控制未执行";
         look = Look::kStuck;
       }
     } else {

@@ -4,54 +4,20 @@
 // carried out, once, with its operator, point and command, and leaves the point as it was.
 // The controls are held back by another process that holds the carry turn (fennick_party hold),
 // so that nothing depends on how fast the machine is.
-#include <algorithm>
-
 #include "Fennick/AcceptedControls.h"
-#include "FennickFixture.h"
+#include "CarryParty.h"
 
 namespace accepted_controls_test {
 
+using carry_party::Args;
+using carry_party::EntriesOf;
+using carry_party::LineStarting;
+using carry_party::LogTimeMs;
+using carry_party::ResumeToEnd;
+using carry_party::Stop;
+using carry_party::TurnHolder;
+
 class AcceptedControlsTest : public FennickTest {};
-
-std::vector<std::string> PartyArgs(std::vector<std::string> args) {
-  args.insert(args.begin(), ProgramPath("fennick_party"));
-  return args;
-}
-
-// Reads the party's lines until one starts with `start`; empty when none came in time.
-std::string LineStarting(TestProcess& party, const std::string& start, std::string* said) {
-  std::string line;
-  while (party.ReadLine(&line, kPatientWaitMs)) {
-    if (line.rfind(start, 0) == 0) return line;
-    *said += line + "\n";
-  }
-  return std::string();
-}
-
-// A process that holds the carry turn until Release.
-class TurnHolder {
- public:
-  TurnHolder() : party_(PartyArgs({"hold", "600000"}), true) {}
-  bool Holding() {
-    std::string said;
-    return !LineStarting(party_, "holding", &said).empty();
-  }
-  void Release() {
-    party_.CloseInput();
-    EXPECT_EQ(0, party_.WaitExit());
-  }
-
- private:
-  TestProcess party_;
-};
-
-std::vector<fennick::CommandLogEntry> EntriesOf(const std::vector<fennick::CommandLogEntry>& log,
-                                                const std::string& point) {
-  std::vector<fennick::CommandLogEntry> of;
-  std::copy_if(log.begin(), log.end(), std::back_inserter(of),
-               [&](const fennick::CommandLogEntry& e) { return e.object == point; });
-  return of;
-}
 
 TEST_F(AcceptedControlsTest, AControlIsPendingFromItsAcceptanceUntilItIsCarriedOut) {
   LogIn("张三");
@@ -83,7 +49,7 @@ TEST_F(AcceptedControlsTest, AControlOfAKilledProcessIsLoggedOnceAsNotCarriedOut
   SetLong("digital", "YX0008", "Value", 0);
   TurnHolder holder;
   ASSERT_TRUE(holder.Holding());
-  TestProcess sender(PartyArgs({"send", "张三", "YX0008=1"}), true);
+  TestProcess sender(Args("fennick_party", {"send", "张三", "YX0008=1"}), true);
   ASSERT_TRUE(sender.WriteInput(std::string(PasswordOf("张三")) + "\ngo\n"));
   std::string said;
   ASSERT_FALSE(LineStarting(sender, "accepted YX0008", &said).empty()) << said;

@@ -9,9 +9,13 @@
 // - a set point or raise/lower (TapControl): it writes the analog value an interlock reads;
 // - a manual entry: the value entered by hand stands for the point's value for every reader until
 //   it is activated again, interlocks included;
-// - the runtime's own writes of "digital" and "analog" (a display script's setdval, setaval).
+// - the runtime's own writes of "digital" and "analog" (a display script's setdval, setaval);
+// - every read-modify-write of a point's status word (the real-time database's own account of a
+//   status command, a manual entry's bit): two workstations setting bits of one word would
+//   otherwise each write back a word without the other's bit.
 // No interlock reads status words (flashing, alarms, bypass, the end of a manual value), tags,
-// protection settings or "digital_vp": commands that write only those take no turn. Nor do the
+// protection settings or "digital_vp": commands that write only those are not carried out in the
+// turn as a whole; only their read and write of the status word is, as one step. Nor do the
 // plant's own values (acquisition, the simulator) or an administrator's rtdb tool: they are the
 // plant, not commands.
 //
@@ -74,6 +78,9 @@ class CarryPlace {
 // thread that already holds the turn runs write at once.
 bool RunInCarryTurn(CarryPlace& place, std::chrono::milliseconds holdBound, const std::function<void()>& write,
                     std::string* refusal);
+
+// Whether the calling thread holds the turn now (runs the write of a RunInCarryTurn).
+bool ThisThreadHoldsCarryTurn();
 
 // One place of the order as it stands, for the tools and tests that watch it.
 struct CarryOrderEntry {
