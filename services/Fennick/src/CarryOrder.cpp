@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 
+#include "compat/never_destroyed.h"
 #include "compat/paths.h"
 #include "compat/sys/all.h"
 
@@ -42,8 +43,8 @@ struct Objects {
 };
 
 bool OpenObjects(Objects& out, std::string& why) {
-  static auto* opening = new std::mutex;
-  static auto* opened = new std::map<std::string, Objects>;
+  static compat::NeverDestroyed<std::mutex> opening;
+  static compat::NeverDestroyed<std::map<std::string, Objects>> opened;
   std::lock_guard<std::mutex> hold(*opening);
   const std::string root = compat::KvRoot();
   auto found = opened->find(root);
@@ -184,11 +185,11 @@ void RecordHolder(Table& table, const GuardHolder& holder) {
 // The holder this process last found keeping the guard past kGuardStuckMs: while it keeps it, no
 // wait of this process waits for it again (a program's end with several controls waits once).
 std::mutex& StuckLock() {
-  static auto* lock = new std::mutex;
+  static compat::NeverDestroyed<std::mutex> lock;
   return *lock;
 }
 GuardHolder& StuckHolder() {
-  static auto* holder = new GuardHolder;
+  static compat::NeverDestroyed<GuardHolder> holder;
   return *holder;
 }
 

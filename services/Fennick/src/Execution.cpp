@@ -4,11 +4,13 @@
 // written in the turn too, so that the command log tells the order in which they were carried out.
 //
 // A command accepted is carried out, or refused, and logged before the process ends: however the
-// program ends normally (a return from main, exit(), the framework's end), the end waits for the
-// jobs still waiting, each at most until it falls due and is carried out. That wait runs first at
-// the end, before the objects a carry uses are taken down: the executor and what it holds are
-// never destroyed, and the wait is registered with atexit after everything the executor had used
-// by then was made (what is made later is built never to be destroyed).
+// program ends normally (a return from main, exit(), the framework's end, or SIGINT, SIGTERM or
+// SIGHUP where the program ends on them: Fennick/EndOnSignals.h), the end waits for the jobs still
+// waiting, each at most until it falls due and is carried out. Nothing a carry uses is destroyed at
+// the end: the executor and the objects of the order, the journal and the replies are kept in
+// compat::NeverDestroyed holders. A command is recorded in the journal of accepted commands
+// (Fennick/AcceptedControls.h) before it is answered, so that one whose process dies before it is
+// carried out (SIGKILL, an abort) is logged by the next program as not carried out.
 #include <unistd.h>
 
 #include <chrono>
@@ -25,6 +27,7 @@
 #include "Fennick/CommandLog.h"
 #include "Fennick/ScdCsi.h"
 #include "Internal.h"
+#include "compat/never_destroyed.h"
 #include "compat/paths.h"
 #include "compat/profile.h"
 
@@ -146,12 +149,10 @@ class Executor {
 void FinishAtExit();
 
 Executor& TheExecutor() {
-  // Made once, never destroyed; the end of the process is waited for first.
-  static Executor* executor = [] {
-    auto* made = new Executor;
-    std::atexit(FinishAtExit);
-    return made;
-  }();
+  // The end of the process is waited for first, by the handler registered once it is made.
+  static compat::NeverDestroyed<Executor> executor;
+  static const int finishAtExit = std::atexit(FinishAtExit);
+  (void)finishAtExit;
   return *executor;
 }
 

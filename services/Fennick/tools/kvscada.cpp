@@ -18,6 +18,7 @@
 
 #include "Cadwin.h"
 #include "Fennick.h"
+#include "Fennick/EndOnSignals.h"
 #include "Jonquel/Login.h"
 #include "Jonquel/Rbac.h"
 #include "Jonquel/Workstation.h"
@@ -302,6 +303,9 @@ int Status(const char* table, const char* code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ctrl-C, a stop or a closed terminal while a control waits out its delay: carried out or
+  // refused, and logged, before the tool is gone.
+  fennick::EndOnSignals();
   InitLog("kvscada");
   int result = 2;
   if (argc >= 2 && std::strcmp(argv[1], "send") == 0) result = Send(argc, argv);

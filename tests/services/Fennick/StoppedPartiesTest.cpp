@@ -72,8 +72,8 @@ TEST_F(StoppedPartiesTest, AControlIsRefusedNamingAStoppedHolderOfTheGuardOrOfEv
 TEST_F(StoppedPartiesTest, AProgramEndingWithTwoPendingControlsMeetsAStoppedHolderOnce) {
   for (const bool stopped : {true, false}) {
     SCOPED_TRACE(stopped ? "the holder stopped" : "the holder gone");
-    SetLong("digital", "YX0002", "Value", 0);
-    SetLong("digital", "YX0004", "Value", 0);
+    // 1# incoming, interlocked, may close: neither 2# incoming nor the coupler is closed.
+    for (const char* point : {"YX0001", "YX0003", "YX0005", "YX0004"}) SetLong("digital", point, "Value", 0);
     const size_t loggedBefore = Log().size();
     TestProcess holder(Args("carry_party", {"guard"}), true);
     std::string said;
@@ -84,19 +84,20 @@ TEST_F(StoppedPartiesTest, AProgramEndingWithTwoPendingControlsMeetsAStoppedHold
       EXPECT_EQ(0, ResumeToEnd(holder));
     }
 
-    TestProcess program(Args("carry_party", {"end", "张三", "YX0002=1", "YX0004=1"}), true);
+    TestProcess program(Args("carry_party", {"end", "张三", "YX0001=1", "YX0004=1"}), true);
     ASSERT_TRUE(program.WriteInput(std::string(PasswordOf("张三")) + "\n"));
     ASSERT_FALSE(LineStarting(program, "accepted all", &said).empty()) << said;
     EXPECT_EQ(0, program.WaitExit()) << "the program did not end";
 
     auto log = Log();
     log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(std::min(loggedBefore, log.size())));
-    const auto first = EntriesOf(log, "YX0002"), second = EntriesOf(log, "YX0004");
+    const auto first = EntriesOf(log, "YX0001"), second = EntriesOf(log, "YX0004");
     ASSERT_EQ(1u, first.size());
     ASSERT_EQ(1u, second.size());
     if (!stopped) {
       EXPECT_EQ("成功: 执行成功", first[0].outcome) << Utf8Lossy(first[0].outcome);
       EXPECT_EQ("成功: 执行成功", second[0].outcome) << Utf8Lossy(second[0].outcome);
+      EXPECT_EQ(1, Field("digital", "YX0001", "Value").value.lVal);
       EXPECT_EQ(1, Field("digital", "YX0004", "Value").value.lVal);
       continue;
     }
