@@ -37,16 +37,24 @@ namespace {
 
 class Executor {
  public:
+  // A job is being accepted: the waits for the jobs accepted count it from now until it is added.
+  void Accepting() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    ++accepting_;
+  }
+
   void Add(Job job, CarryClock::time_point due, std::string record) {
     Waiting waiting{due, std::move(job), nullptr, std::move(record)};
     // A write of the turn takes its place in the installation's order now, when it is accepted.
     if (waiting.job.turnBound.count() > 0) waiting.place = std::make_unique<CarryPlace>(due);
     std::unique_lock<std::mutex> hold(mutex_);
+    --accepting_;
     if (ended_) {
       // The end of the process has begun and the thread is gone: the caller waits for its job.
       hold.unlock();
       std::this_thread::sleep_until(due);
       Carry(waiting);
+      idle_.notify_all();
       return;
     }
     jobs_.push_back(std::move(waiting));
@@ -61,7 +69,7 @@ class Executor {
   void WaitIdle() {
     std::unique_lock<std::mutex> hold(mutex_);
     if (thread_.joinable() && owner_ != getpid()) return;  // a forked child: the parent carries them
-    idle_.wait(hold, [this] { return jobs_.empty() && !carrying_; });
+    idle_.wait(hold, [this] { return jobs_.empty() && !carrying_ && accepting_ == 0; });
   }
 
   // At the end of the process: waits until every job accepted has been carried out, then ends
@@ -70,7 +78,7 @@ class Executor {
     std::unique_lock<std::mutex> hold(mutex_);
     // A child forked from the process has no such thread: its parent carries the jobs out.
     if (thread_.joinable() && owner_ != getpid()) return;
-    idle_.wait(hold, [this] { return jobs_.empty() && !carrying_; });
+    idle_.wait(hold, [this] { return jobs_.empty() && !carrying_ && accepting_ == 0; });
     ended_ = true;
     wake_.notify_all();
     hold.unlock();
@@ -141,6 +149,7 @@ class Executor {
   std::condition_variable idle_;
   std::deque<Waiting> jobs_;
   bool carrying_ = false;
+  int accepting_ = 0;  // jobs between their record in the journal and their place in jobs_
   bool ended_ = false;
   std::thread thread_;
   pid_t owner_ = 0;  // the process whose thread it is
@@ -171,6 +180,8 @@ void WaitForAcceptedCommands() { TheExecutor().WaitIdle(); }
 void Submit(Job job) {
   static std::once_flag started;
   std::call_once(started, [] { LogCommandsOfEndedProcesses(); });
+  // Counted from before its record, so that an end by a signal meanwhile waits for it too.
+  TheExecutor().Accepting();
   // Recorded before it is answered, so that it is never lost without a trace; a command that cannot
   // be recorded is refused rather than carried out with nothing to tell of it if the process dies.
   AcceptedControl accepted;
