@@ -229,8 +229,7 @@ LockedOrder::LockedOrder(DWORD waitMs) {
     wait = WaitForSingleObject(objects.guard, 0);  // this thread holds it already
   } else {
     const std::int64_t waitNs = static_cast<std::int64_t>(waitMs) * 1'000'000;
-    GuardHolder unrecorded;  // a holder seen with nothing recorded, for how long
-    std::int64_t unrecordedSinceNs = 0;
+    std::int64_t unrecordedSinceNs = 0;  // since when a holder with nothing recorded keeps it
     for (;;) {
       const GuardHolder seen = RecordedHolder(shared);
       bool known;
