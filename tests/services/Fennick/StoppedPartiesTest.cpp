@@ -66,19 +66,31 @@ TEST_F(StoppedPartiesTest, AControlIsRefusedNamingAStoppedHolderOfTheGuardOrOfEv
 }
 
 // The end of a program with two controls pending, while another process is stopped holding the
-// guard: both are refused with the words when they fall due, the second without a wait of its own
-// (the log's times of the two refusals lie less than the guard's bound apart), and the program
-// ends. The control: with the holder gone, the same end carries both out.
+// guard or every place: both are refused with the words when they fall due, the second without a
+// wait of its own (the log's times of the two refusals lie less than the bound apart), and the
+// program ends. The control: with the holder gone, the same end carries both out.
 TEST_F(StoppedPartiesTest, AProgramEndingWithTwoPendingControlsMeetsAStoppedHolderOnce) {
-  for (const bool stopped : {true, false}) {
-    SCOPED_TRACE(stopped ? "the holder stopped" : "the holder gone");
+  struct Case {
+    const char* name;
+    const char* mode;   // of carry_party
+    const char* says;   // once it stands in the way
+    bool stopped;       // stopped there, or gone before the program sends
+    const char* words;  // the refusal's, before the process
+  };
+  const Case cases[] = {
+      {"a stopped holder of the guard", "guard", "guarding", true, "失败: 控制执行的次序表被进程"},
+      {"a stopped holder of every place", "places", "placed", true, "失败: 控制执行的次序表已满：进程"},
+      {"the holder gone", "guard", "guarding", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     // 1# incoming, interlocked, may close: neither 2# incoming nor the coupler is closed.
     for (const char* point : {"YX0001", "YX0003", "YX0005", "YX0004"}) SetLong("digital", point, "Value", 0);
     const size_t loggedBefore = Log().size();
-    TestProcess holder(Args("carry_party", {"guard"}), true);
+    TestProcess holder(Args("carry_party", {c.mode}), true);
     std::string said;
-    ASSERT_FALSE(LineStarting(holder, "guarding", &said).empty()) << said;
-    if (stopped) {
+    ASSERT_FALSE(LineStarting(holder, c.says, &said).empty()) << said;
+    if (c.stopped) {
       ASSERT_TRUE(Stop(holder)) << "the holder did not stop";
     } else {
       EXPECT_EQ(0, ResumeToEnd(holder));
@@ -94,14 +106,14 @@ TEST_F(StoppedPartiesTest, AProgramEndingWithTwoPendingControlsMeetsAStoppedHold
     const auto first = EntriesOf(log, "YX0001"), second = EntriesOf(log, "YX0004");
     ASSERT_EQ(1u, first.size());
     ASSERT_EQ(1u, second.size());
-    if (!stopped) {
+    if (!c.stopped) {
       EXPECT_EQ("成功: 执行成功", first[0].outcome) << Utf8Lossy(first[0].outcome);
       EXPECT_EQ("成功: 执行成功", second[0].outcome) << Utf8Lossy(second[0].outcome);
       EXPECT_EQ(1, Field("digital", "YX0001", "Value").value.lVal);
       EXPECT_EQ(1, Field("digital", "YX0004", "Value").value.lVal);
       continue;
     }
-    const std::string words = "失败: 控制执行的次序表被进程" + std::to_string(holder.Pid()) + "（carry_party）";
+    const std::string words = c.words + std::to_string(holder.Pid()) + "（carry_party）";
     for (const auto* entry : {&first[0], &second[0]}) {
       EXPECT_EQ(0u, entry->outcome.find(words)) << Utf8Lossy(entry->outcome);
       EXPECT_EQ(0, Field("digital", entry->object.c_str(), "Value").value.lVal) << entry->object;

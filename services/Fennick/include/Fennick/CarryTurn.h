@@ -28,8 +28,12 @@
 //
 // A waiting write is refused only when the turn is stuck: its holder, alive, has held it longer
 // than the bound it declared (its own interlock scripts' bound and its write's), as a process
-// stopped by a signal does. While the holders keep changing, a write waits however long the
-// queue ahead of it is. A holder that ended gives the turn up.
+// stopped by a signal does; or a process has kept the order's guard (held only for a look at the
+// order) 2 s; or the order is full and no place has gone for 2 s. The refusal names the process in
+// the way (its id and program), and a process meets such a stopped process once: its next writes
+// are refused at once while it stays. While the holders keep changing, a write waits however long
+// the queue ahead of it is; a waiting write sleeps until a place goes. A holder that ended gives
+// the turn up.
 //
 // The turn lives in the installation's named objects (compat/sys): the named mutex
 // FENNICK_CONTROL_CARRY guards the order kept in the named mapping FENNICK_CONTROL_CARRY_ORDER.
