@@ -230,7 +230,15 @@ std::string Record(const AcceptedControl& command, std::string* why) {
     if (error == 0 && renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) != 0) error = errno;
     if (error != 0) unlinkat(folderFd, temporary.c_str(), 0);
   }
-  if (error == 0) fsync(folderFd);
+  if (error == 0) {
+    // The record's name too outlives a power cut: the folder is synced (through a descriptor that
+    // can be, the door's is only a path).
+    const int syncFd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (syncFd >= 0) {
+      fsync(syncFd);
+      close(syncFd);
+    }
+  }
   close(folderFd);
   if (error != 0) {
     if (why != nullptr) *why = ReasonText(error, std::strerror(error));
