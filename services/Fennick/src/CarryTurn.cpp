@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "AcceptedJournal.h"
 #include "CarryOrder.h"
+#include "Fennick/AcceptedControls.h"
 #include "Fennick/ControlChecks.h"
 #include "compat/never_destroyed.h"
 
@@ -170,8 +170,9 @@ bool RunInCarryTurn(CarryPlace& place, std::chrono::milliseconds holdBound, cons
     write();
     return true;
   }
-  // Whoever takes the turn logs what a process that died left not carried out.
-  journal::LogCommandsOfEndedProcessesNowAndThen();
+  // Whoever takes the turn logs what a process that died left not carried out: a long-running
+  // program finds so what a process that died since it started left.
+  LogCommandsOfEndedProcesses();
   const std::int64_t boundNs = std::chrono::duration_cast<std::chrono::nanoseconds>(holdBound).count();
   std::string why;
   std::int64_t noRoomSinceNs = 0;  // since when no room was found while the order stood still

@@ -18,6 +18,7 @@
 
 #include "Cadwin.h"
 #include "Fennick.h"
+#include "Fennick/AcceptedControls.h"
 #include "Fennick/EndOnSignals.h"
 #include "Jonquel/Login.h"
 #include "Jonquel/Rbac.h"
@@ -307,6 +308,8 @@ int main(int argc, char** argv) {
   // refused, and logged, before the tool is gone.
   fennick::EndOnSignals();
   InitLog("kvscada");
+  // What a program that died left accepted and not carried out is in the log before anything else.
+  fennick::LogCommandsOfEndedProcesses();
   int result = 2;
   if (argc >= 2 && std::strcmp(argv[1], "send") == 0) result = Send(argc, argv);
   else if (argc == 2 && std::strcmp(argv[1], "log") == 0) result = Log();
