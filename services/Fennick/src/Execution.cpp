@@ -112,9 +112,13 @@ class Executor {
     }
   }
 
-  static void Log(const Job& job, const Outcome& outcome) {
+  // Logs the job's outcome and drops its record from the journal at once: logged, it is not to be
+  // logged again by a later program as not carried out, should this process die now.
+  static void Log(const Waiting& waiting, const Outcome& outcome) {
+    const Job& job = waiting.job;
     const char* said = outcome.ok ? "成功: " : outcome.refused ? "拒绝: " : "失败: ";
     WriteCommandLog({"", job.user, job.command, job.object, job.value, said + outcome.text});
+    journal::Forget(waiting.record);
   }
 
   static void Carry(Waiting& waiting) {
@@ -123,23 +127,21 @@ class Executor {
     Outcome outcome;
     if (waiting.place == nullptr) {
       outcome = job.run ? job.run() : Outcome{true, "已执行"};
-      Log(job, outcome);
+      Log(waiting, outcome);
     } else {
       std::string refusal;
       const bool carried = RunInCarryTurn(
           *waiting.place, job.turnBound,
           [&] {
             outcome = job.run ? job.run() : Outcome{true, "已执行"};
-            Log(job, outcome);
+            Log(waiting, outcome);
           },
           &refusal);
       if (!carried) {
         outcome = {false, refusal};
-        Log(job, outcome);
+        Log(waiting, outcome);
       }
     }
-    // Logged: no later program is to log it as not carried out.
-    journal::Forget(waiting.record);
     if (job.controlReply) PushControlReply(job.object, outcome.ok);
     PushGeneralReply(job.type, outcome.ok, outcome.text, job.object);
   }

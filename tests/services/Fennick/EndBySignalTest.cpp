@@ -19,7 +19,7 @@ TEST_F(EndBySignalTest, ASignalEndsTheToolAfterItsPendingControlIsCarriedOutOrRe
   struct Case {
     const char* name;
     int signal;
-    bool couplerClosedMeanwhile;  // the interlock refuses closing 1# incoming when it is carried out
+    bool couplerClosedMeanwhile;  // the interlock refuses closing 2# incoming when it is carried out
   };
   const Case cases[] = {
       {"SIGINT", SIGINT, false},
@@ -31,16 +31,19 @@ TEST_F(EndBySignalTest, ASignalEndsTheToolAfterItsPendingControlIsCarriedOutOrRe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetLong("digital", "YX0001", "Value", 0);
-    SetLong("digital", "YX0003", "Value", 1);
+    // 2# incoming (its device untagged, so the tool asks nothing), with 1# incoming closed and the
+    // coupler open: its interlock lets it close.
+    TakeOffSampleTag();
+    SetLong("digital", "YX0001", "Value", 1);
+    SetLong("digital", "YX0003", "Value", 0);
     SetLong("digital", "YX0005", "Value", 0);
     const size_t loggedBefore = Log().size();
     TurnHolder holder;
     ASSERT_TRUE(holder.Holding());
-    TestProcess tool({ProgramPath("kvscada"), "send", gbk::ToUtf8Lossy("张三"), "control", "YX0001", "1"}, true);
+    TestProcess tool({ProgramPath("kvscada"), "send", gbk::ToUtf8Lossy("张三"), "control", "YX0003", "1"}, true);
     ASSERT_TRUE(tool.WriteInput(std::string(PasswordOf("张三")) + "\n"));
     fennick::AcceptedControl pending;
-    ASSERT_TRUE(WaitUntil([&] { return fennick::FindPendingControl("YX0001", &pending); }))
+    ASSERT_TRUE(WaitUntil([&] { return fennick::FindPendingControl("YX0003", &pending); }))
         << "the control was not accepted";
     EXPECT_EQ(tool.Pid(), pending.pid);
     if (c.couplerClosedMeanwhile) SetLong("digital", "YX0005", "Value", 1);
@@ -53,17 +56,17 @@ TEST_F(EndBySignalTest, ASignalEndsTheToolAfterItsPendingControlIsCarriedOutOrRe
     auto log = Log();
     ASSERT_GE(log.size(), loggedBefore);
     log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(loggedBefore));
-    const auto logged = EntriesOf(log, "YX0001");
+    const auto logged = EntriesOf(log, "YX0003");
     ASSERT_EQ(1u, logged.size()) << "logged once";
     EXPECT_EQ("张三", logged[0].user);
     EXPECT_EQ("离散控制", logged[0].command);
     if (c.couplerClosedMeanwhile) {
-      EXPECT_EQ("拒绝: 联锁条件不满足，禁止操作：2#进线与母联均在合位，禁止合1#进线", logged[0].outcome)
+      EXPECT_EQ("拒绝: 联锁条件不满足，禁止操作：1#进线与母联均在合位，禁止合2#进线", logged[0].outcome)
           << Utf8Lossy(logged[0].outcome);
-      EXPECT_EQ(0, Field("digital", "YX0001", "Value").value.lVal);
+      EXPECT_EQ(0, Field("digital", "YX0003", "Value").value.lVal);
     } else {
       EXPECT_EQ("成功: 执行成功", logged[0].outcome) << Utf8Lossy(logged[0].outcome);
-      EXPECT_EQ(1, Field("digital", "YX0001", "Value").value.lVal);
+      EXPECT_EQ(1, Field("digital", "YX0003", "Value").value.lVal);
     }
     // Nothing is left for a later program to log as not carried out.
     EXPECT_TRUE(fennick::PendingCommands().empty());
