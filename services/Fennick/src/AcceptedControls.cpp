@@ -14,11 +14,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <utility>
 
 #include "AcceptedJournal.h"
 #include "CarryOrder.h"
@@ -230,7 +231,15 @@ std::string Record(const AcceptedControl& command, std::string* why) {
     if (error == 0 && renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) != 0) error = errno;
     if (error != 0) unlinkat(folderFd, temporary.c_str(), 0);
   }
-  if (error == 0) fsync(folderFd);
+  if (error == 0) {
+    // The record's name too outlives a power cut: the folder is synced (through a descriptor that
+    // can be, the door's is only a path).
+    const int syncFd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (syncFd >= 0) {
+      fsync(syncFd);
+      close(syncFd);
+    }
+  }
   close(folderFd);
   if (error != 0) {
     if (why != nullptr) *why = ReasonText(error, std::strerror(error));
@@ -250,15 +259,7 @@ void Forget(const std::string& name) {
 Carrying::Carrying(const std::string& name) { t_carrying = name; }
 Carrying::~Carrying() { t_carrying.clear(); }
 
-void LogCommandsOfEndedProcessesNowAndThen() {
-  static std::atomic<std::int64_t> lastNs{0};
-  const std::int64_t now =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  std::int64_t last = lastNs.load();
-  if (last != 0 && now - last < 1'000'000'000) return;
-  if (!lastNs.compare_exchange_strong(last, now)) return;
-  LogCommandsOfEndedProcesses();
-}
+
 
 }  // namespace journal
 
@@ -288,8 +289,17 @@ int LogCommandsOfEndedProcesses() {
   const int folderFd = OpenJournal(false, nullptr);
   if (folderFd < 0) return 0;
   int logged = 0;
+  // Whether each process of the journal runs, looked at once per process: under load the journal
+  // holds many records of a few processes, and it is read each time a program takes the turn.
+  std::map<std::pair<int, std::uint64_t>, bool> runs;
+  const auto processRuns = [&](const Entry& e) {
+    const auto key = std::make_pair(e.pid, e.start);
+    auto found = runs.find(key);
+    if (found == runs.end()) found = runs.emplace(key, carry::ProcessRuns(e.pid, e.start)).first;
+    return found->second;
+  };
   for (const Entry& e : ListEntries(folderFd)) {
-    if (carry::ProcessRuns(e.pid, e.start)) continue;
+    if (processRuns(e)) continue;
     if (e.temporary) {
       // Its writer died before it was answered: the command was never accepted.
       unlinkat(folderFd, e.name.c_str(), 0);

@@ -23,8 +23,4 @@ class Carrying {
   Carrying& operator=(const Carrying&) = delete;
 };
 
-// LogCommandsOfEndedProcesses at most once a second for the process: called where a program takes
-// the carry turn, so that a long-running program finds what a process that died since left.
-void LogCommandsOfEndedProcessesNowAndThen();
-
 }  // namespace fennick::journal

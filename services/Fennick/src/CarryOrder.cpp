@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 
+#include "compat/never_destroyed.h"
 #include "compat/paths.h"
 #include "compat/sys/all.h"
 
@@ -42,8 +43,8 @@ struct Objects {
 };
 
 bool OpenObjects(Objects& out, std::string& why) {
-  static auto* opening = new std::mutex;
-  static auto* opened = new std::map<std::string, Objects>;
+  static compat::NeverDestroyed<std::mutex> opening;
+  static compat::NeverDestroyed<std::map<std::string, Objects>> opened;
   std::lock_guard<std::mutex> hold(*opening);
   const std::string root = compat::KvRoot();
   auto found = opened->find(root);
@@ -184,11 +185,11 @@ void RecordHolder(Table& table, const GuardHolder& holder) {
 // The holder this process last found keeping the guard past kGuardStuckMs: while it keeps it, no
 // wait of this process waits for it again (a program's end with several controls waits once).
 std::mutex& StuckLock() {
-  static auto* lock = new std::mutex;
+  static compat::NeverDestroyed<std::mutex> lock;
   return *lock;
 }
 GuardHolder& StuckHolder() {
-  static auto* holder = new GuardHolder;
+  static compat::NeverDestroyed<GuardHolder> holder;
   return *holder;
 }
 
@@ -217,7 +218,7 @@ std::string ProgramOf(int pid) {
   return name;
 }
 
-std::string ProcessText(int pid) { return "进程" + std::to_string(pid) + "，程序" + ProgramOf(pid); }
+std::string ProcessText(int pid) { return "进程" + std::to_string(pid) + "（" + ProgramOf(pid) + "）"; }
 
 LockedOrder::LockedOrder(DWORD waitMs) {
   Objects objects;
@@ -228,8 +229,7 @@ LockedOrder::LockedOrder(DWORD waitMs) {
     wait = WaitForSingleObject(objects.guard, 0);  // this thread holds it already
   } else {
     const std::int64_t waitNs = static_cast<std::int64_t>(waitMs) * 1'000'000;
-    GuardHolder unrecorded;  // a holder seen with nothing recorded, for how long
-    std::int64_t unrecordedSinceNs = 0;
+    std::int64_t unrecordedSinceNs = 0;  // since when a holder with nothing recorded keeps it
     for (;;) {
       const GuardHolder seen = RecordedHolder(shared);
       bool known;
@@ -257,7 +257,7 @@ LockedOrder::LockedOrder(DWORD waitMs) {
         std::lock_guard<std::mutex> hold(StuckLock());
         StuckHolder() = holder;
       }
-      why_ = "控制执行的次序表被另一进程占用，未在时限内释放（" + ProcessText(holder.pid) + "）";
+      why_ = "控制执行的次序表被" + ProcessText(holder.pid) + "占用，未在时限内释放";
       return;
     }
   }

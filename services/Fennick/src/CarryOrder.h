@@ -87,7 +87,7 @@ void WaitForMove(std::uint32_t seen, std::int64_t timeoutNs);
 
 // The program a process runs (its name as the system keeps it), "?" when it cannot be read.
 std::string ProgramOf(int pid);
-// "进程PID，程序NAME": a process as the refusals name it.
+// "进程PID（NAME）": a process as the refusals name it, its id first (a reply's text is short).
 std::string ProcessText(int pid);
 
 // Whether the place's process still runs: not ended, not a zombie, not another process that was

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <thread>
 
-#include "AcceptedJournal.h"
 #include "CarryOrder.h"
+#include "Fennick/AcceptedControls.h"
 #include "Fennick/ControlChecks.h"
+#include "compat/never_destroyed.h"
 
 namespace fennick {
 
@@ -112,6 +114,24 @@ Look LookAtOrder(carry::LockedOrder& order, std::uint64_t& ticket, std::int64_t 
   return Look::kTaken;
 }
 
+// Since when the order has been found full with its moves word at `moves`, by any write of this
+// process: a write that comes to a full order that has not moved since another found it so waits
+// only for the rest of that one's bound (a program's end with several writes waits once).
+std::int64_t FullOrderSince(std::uint32_t moves, std::int64_t nowNs) {
+  struct FullOrder {
+    std::mutex lock;
+    std::uint32_t moves = 0;
+    std::int64_t sinceNs = 0;
+  };
+  static compat::NeverDestroyed<FullOrder> found;
+  std::lock_guard<std::mutex> hold(found->lock);
+  if (found->sinceNs == 0 || found->moves != moves) {
+    found->moves = moves;
+    found->sinceNs = nowNs;
+  }
+  return found->sinceNs;
+}
+
 // Gives the turn and the place up; the process's other places due by now are shown as coming, so
 // that its next command, taken up at once, keeps its place before later ones of other processes.
 void GiveUp(std::uint64_t ticket, DWORD waitMs) {
@@ -125,6 +145,8 @@ void GiveUp(std::uint64_t ticket, DWORD waitMs) {
 }
 
 }  // namespace
+
+bool ThisThreadHoldsCarryTurn() { return t_holdsTurn; }
 
 std::chrono::milliseconds CarryHoldBound(std::size_t interlockScripts) {
   return kCarryWriteBound +
@@ -148,8 +170,9 @@ bool RunInCarryTurn(CarryPlace& place, std::chrono::milliseconds holdBound, cons
     write();
     return true;
   }
-  // Whoever takes the turn logs what a process that died left not carried out.
-  journal::LogCommandsOfEndedProcessesNowAndThen();
+  // Whoever takes the turn logs what a process that died left not carried out: a long-running
+  // program finds so what a process that died since it started left.
+  LogCommandsOfEndedProcesses();
   const std::int64_t boundNs = std::chrono::duration_cast<std::chrono::nanoseconds>(holdBound).count();
   std::string why;
   std::int64_t noRoomSinceNs = 0;  // since when no room was found while the order stood still
@@ -169,11 +192,12 @@ bool RunInCarryTurn(CarryPlace& place, std::chrono::milliseconds holdBound, cons
     const std::int64_t now = Ns(CarryClock::now());
     if (look == Look::kWait && seen.mostPlacesPid != 0) {
       if (noRoomSinceNs == 0 || seen.moves != noRoomMoves) {
-        noRoomSinceNs = now;
+        noRoomSinceNs = FullOrderSince(seen.moves, now);
         noRoomMoves = seen.moves;
-      } else if (now - noRoomSinceNs > kNoRoomBoundNs) {
-        why = "控制执行的次序表已满，未在时限内腾出位置，本控制未执行（" + carry::ProcessText(seen.mostPlacesPid) +
-              "占用" + std::to_string(seen.mostPlaces) + "个位置）";
+      }
+      if (now - noRoomSinceNs > kNoRoomBoundNs) {
+        why = "控制执行的次序表已满：" + carry::ProcessText(seen.mostPlacesPid) + "占用" +
+              std::to_string(seen.mostPlaces) + "个位置，本控制未执行";
         look = Look::kStuck;
       }
     } else {

@@ -1,4 +1,5 @@
 // The tags on the device a control acts on, and the question a control of a tagged device asks.
+#include "DiskRoom.h"
 #include "Fennick/ControlChecks.h"
 #include "Internal.h"
 #include "Sorbin.h"
@@ -65,7 +66,7 @@ bool TagsOnControlledDevice(const std::string& pointCode, ControlledDevice& devi
   {
     CKV_DBSession session;
     if (!session.IsOpen()) {
-      reason = "模型库不可用";
+      reason = ModelUnavailableWords(std::string());
       return false;
     }
     if (!FirstText("select F1004_DEVCODE from KVMODEL.TB4009_DIGPOINT where F4009_POINTCODE = ?", pointCode, code) ||

@@ -4,11 +4,13 @@
 // written in the turn too, so that the command log tells the order in which they were carried out.
 //
 // A command accepted is carried out, or refused, and logged before the process ends: however the
-// program ends normally (a return from main, exit(), the framework's end), the end waits for the
-// jobs still waiting, each at most until it falls due and is carried out. That wait runs first at
-// the end, before the objects a carry uses are taken down: the executor and what it holds are
-// never destroyed, and the wait is registered with atexit after everything the executor had used
-// by then was made (what is made later is built never to be destroyed).
+// program ends normally (a return from main, exit(), the framework's end, or SIGINT, SIGTERM or
+// SIGHUP where the program ends on them: Fennick/EndOnSignals.h), the end waits for the jobs still
+// waiting, each at most until it falls due and is carried out. Nothing a carry uses is destroyed at
+// the end: the executor and the objects of the order, the journal and the replies are kept in
+// compat::NeverDestroyed holders. A command is recorded in the journal of accepted commands
+// (Fennick/AcceptedControls.h) before it is answered, so that one whose process dies before it is
+// carried out (SIGKILL, an abort) is logged by the next program as not carried out.
 #include <unistd.h>
 
 #include <chrono>
@@ -25,6 +27,7 @@
 #include "Fennick/CommandLog.h"
 #include "Fennick/ScdCsi.h"
 #include "Internal.h"
+#include "compat/never_destroyed.h"
 #include "compat/paths.h"
 #include "compat/profile.h"
 
@@ -34,16 +37,24 @@ namespace {
 
 class Executor {
  public:
+  // A job is being accepted: the waits for the jobs accepted count it from now until it is added.
+  void Accepting() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    ++accepting_;
+  }
+
   void Add(Job job, CarryClock::time_point due, std::string record) {
     Waiting waiting{due, std::move(job), nullptr, std::move(record)};
     // A write of the turn takes its place in the installation's order now, when it is accepted.
     if (waiting.job.turnBound.count() > 0) waiting.place = std::make_unique<CarryPlace>(due);
     std::unique_lock<std::mutex> hold(mutex_);
+    --accepting_;
     if (ended_) {
       // The end of the process has begun and the thread is gone: the caller waits for its job.
       hold.unlock();
       std::this_thread::sleep_until(due);
       Carry(waiting);
+      idle_.notify_all();
       return;
     }
     jobs_.push_back(std::move(waiting));
@@ -58,7 +69,7 @@ class Executor {
   void WaitIdle() {
     std::unique_lock<std::mutex> hold(mutex_);
     if (thread_.joinable() && owner_ != getpid()) return;  // a forked child: the parent carries them
-    idle_.wait(hold, [this] { return jobs_.empty() && !carrying_; });
+    idle_.wait(hold, [this] { return jobs_.empty() && !carrying_ && accepting_ == 0; });
   }
 
   // At the end of the process: waits until every job accepted has been carried out, then ends
@@ -67,7 +78,7 @@ class Executor {
     std::unique_lock<std::mutex> hold(mutex_);
     // A child forked from the process has no such thread: its parent carries the jobs out.
     if (thread_.joinable() && owner_ != getpid()) return;
-    idle_.wait(hold, [this] { return jobs_.empty() && !carrying_; });
+    idle_.wait(hold, [this] { return jobs_.empty() && !carrying_ && accepting_ == 0; });
     ended_ = true;
     wake_.notify_all();
     hold.unlock();
@@ -101,9 +112,13 @@ class Executor {
     }
   }
 
-  static void Log(const Job& job, const Outcome& outcome) {
+  // Logs the job's outcome and drops its record from the journal at once: logged, it is not to be
+  // logged again by a later program as not carried out, should this process die now.
+  static void Log(const Waiting& waiting, const Outcome& outcome) {
+    const Job& job = waiting.job;
     const char* said = outcome.ok ? "成功: " : outcome.refused ? "拒绝: " : "失败: ";
     WriteCommandLog({"", job.user, job.command, job.object, job.value, said + outcome.text});
+    journal::Forget(waiting.record);
   }
 
   static void Carry(Waiting& waiting) {
@@ -112,23 +127,21 @@ class Executor {
     Outcome outcome;
     if (waiting.place == nullptr) {
       outcome = job.run ? job.run() : Outcome{true, "已执行"};
-      Log(job, outcome);
+      Log(waiting, outcome);
     } else {
       std::string refusal;
       const bool carried = RunInCarryTurn(
           *waiting.place, job.turnBound,
           [&] {
             outcome = job.run ? job.run() : Outcome{true, "已执行"};
-            Log(job, outcome);
+            Log(waiting, outcome);
           },
           &refusal);
       if (!carried) {
         outcome = {false, refusal};
-        Log(job, outcome);
+        Log(waiting, outcome);
       }
     }
-    // Logged: no later program is to log it as not carried out.
-    journal::Forget(waiting.record);
     if (job.controlReply) PushControlReply(job.object, outcome.ok);
     PushGeneralReply(job.type, outcome.ok, outcome.text, job.object);
   }
@@ -138,6 +151,7 @@ class Executor {
   std::condition_variable idle_;
   std::deque<Waiting> jobs_;
   bool carrying_ = false;
+  int accepting_ = 0;  // jobs between their record in the journal and their place in jobs_
   bool ended_ = false;
   std::thread thread_;
   pid_t owner_ = 0;  // the process whose thread it is
@@ -146,12 +160,10 @@ class Executor {
 void FinishAtExit();
 
 Executor& TheExecutor() {
-  // Made once, never destroyed; the end of the process is waited for first.
-  static Executor* executor = [] {
-    auto* made = new Executor;
-    std::atexit(FinishAtExit);
-    return made;
-  }();
+  // The end of the process is waited for first, by the handler registered once it is made.
+  static compat::NeverDestroyed<Executor> executor;
+  static const int finishAtExit = std::atexit(FinishAtExit);
+  (void)finishAtExit;
   return *executor;
 }
 
@@ -170,6 +182,8 @@ void WaitForAcceptedCommands() { TheExecutor().WaitIdle(); }
 void Submit(Job job) {
   static std::once_flag started;
   std::call_once(started, [] { LogCommandsOfEndedProcesses(); });
+  // Counted from before its record, so that an end by a signal meanwhile waits for it too.
+  TheExecutor().Accepting();
   // Recorded before it is answered, so that it is never lost without a trace; a command that cannot
   // be recorded is refused rather than carried out with nothing to tell of it if the process dies.
   AcceptedControl accepted;

@@ -2,6 +2,7 @@
 // Every value from a caller is a bound parameter.
 #include <cstdio>
 
+#include "DiskRoom.h"
 #include "Internal.h"
 #include "Sorbin.h"
 #include "Sorbin/StartFailure.h"
@@ -11,10 +12,7 @@ namespace fennick {
 namespace {
 
 // The reply's words for a model that cannot be opened, with Sorbin's reason (the file it refused).
-std::string ModelUnavailable() {
-  const std::string why = KVDB_StartFailure();
-  return why.empty() ? std::string("模型库不可用") : "模型库不可用：" + why;
-}
+std::string ModelUnavailable() { return ModelUnavailableWords(KVDB_StartFailure()); }
 
 // The reply's words for an object whose area the model does not give.
 std::string NoAreaReason(bool unreadable, int kind) {

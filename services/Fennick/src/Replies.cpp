@@ -8,6 +8,7 @@
 #include "Fennick/ScdCsi.h"
 #include "Internal.h"
 #include "compat/gbk.h"
+#include "compat/never_destroyed.h"
 
 namespace fennick {
 
@@ -22,11 +23,11 @@ struct Reply {
 
 // Never destroyed: the end of the process answers the commands it still carries out.
 std::mutex& QueueLock() {
-  static auto* lock = new std::mutex;
+  static compat::NeverDestroyed<std::mutex> lock;
   return *lock;
 }
 std::deque<Reply>& Queue() {
-  static auto* queue = new std::deque<Reply>;
+  static compat::NeverDestroyed<std::deque<Reply>> queue;
   return *queue;
 }
 

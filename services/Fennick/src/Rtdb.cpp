@@ -1,9 +1,10 @@
 // The real-time database as the SCADA side sees it: the account "sa" with the password of this
 // workstation's client settings. A status change reads the word and writes it back in one batch
-// with the value, so the value and its quality change together.
+// with the value, so the value and its quality change together, in the carry turn.
 #include <cmath>
 #include <cstdio>
 
+#include "Fennick/CarryTurn.h"
 #include "Fennick/PointStatus.h"
 #include "Internal.h"
 #include "Kestane.h"
@@ -50,8 +51,8 @@ bool ReadField(const std::string& table, const std::string& code, const char* co
   return true;
 }
 
-Outcome Write(const std::string& table, const std::string& code, const char* column, int type, const void* value,
-              std::uint32_t setStatus, std::uint32_t clearStatus) {
+Outcome WriteNow(const std::string& table, const std::string& code, const char* column, int type, const void* value,
+                 std::uint32_t setStatus, std::uint32_t clearStatus) {
   compat::SecretText password;
   if (!Password(password)) return {false, "实时库账号密码未设置"};
   std::uint32_t status = 0;
@@ -68,6 +69,21 @@ Outcome Write(const std::string& table, const std::string& code, const char* col
   if (result == RDB_OK) result = access.UpdateExec(0);
   if (result != RDB_OK) return {false, ResultText(result)};
   return {true, "执行成功"};
+}
+
+// A write that changes status bits reads the word and writes it back: one step in the carry turn,
+// so that no other process's bits are written over with the word as it was before them.
+Outcome Write(const std::string& table, const std::string& code, const char* column, int type, const void* value,
+              std::uint32_t setStatus, std::uint32_t clearStatus) {
+  if ((setStatus == 0 && clearStatus == 0) || ThisThreadHoldsCarryTurn())
+    return WriteNow(table, code, column, type, value, setStatus, clearStatus);
+  Outcome outcome;
+  std::string refusal;
+  CarryPlace place(CarryClock::now());
+  const bool carried = RunInCarryTurn(
+      place, kCarryWriteBound, [&] { outcome = WriteNow(table, code, column, type, value, setStatus, clearStatus); },
+      &refusal);
+  return carried ? outcome : Outcome{false, refusal};
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 
 #include "Cadwin.h"
 #include "Fennick.h"
+#include "Fennick/AcceptedControls.h"
+#include "Fennick/EndOnSignals.h"
 #include "Jonquel/Login.h"
 #include "Jonquel/Rbac.h"
 #include "Jonquel/Workstation.h"
@@ -373,7 +375,12 @@ int Status(const char* table, const char* code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ctrl-C, a stop or a closed terminal while a control waits out its delay: carried out or
+  // refused, and logged, before the tool is gone.
+  fennick::EndOnSignals();
   InitLog("kvscada");
+  // What a program that died left accepted and not carried out is in the log before anything else.
+  fennick::LogCommandsOfEndedProcesses();
   int result = 2;
   if (argc >= 2 && std::strcmp(argv[1], "send") == 0) result = Send(argc, argv);
   else if (argc == 2 && std::strcmp(argv[1], "log") == 0) result = Log();

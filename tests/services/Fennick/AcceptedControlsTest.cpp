@@ -4,54 +4,23 @@
 // carried out, once, with its operator, point and command, and leaves the point as it was.
 // The controls are held back by another process that holds the carry turn (fennick_party hold),
 // so that nothing depends on how fast the machine is.
-#include <algorithm>
-
 #include "Fennick/AcceptedControls.h"
-#include "FennickFixture.h"
+#include <algorithm>
+#include <functional>
+
+#include "CarryParty.h"
 
 namespace accepted_controls_test {
 
+using carry_party::Args;
+using carry_party::EntriesOf;
+using carry_party::LineStarting;
+using carry_party::LogTimeMs;
+using carry_party::ResumeToEnd;
+using carry_party::Stop;
+using carry_party::TurnHolder;
+
 class AcceptedControlsTest : public FennickTest {};
-
-std::vector<std::string> PartyArgs(std::vector<std::string> args) {
-  args.insert(args.begin(), ProgramPath("fennick_party"));
-  return args;
-}
-
-// Reads the party's lines until one starts with `start`; empty when none came in time.
-std::string LineStarting(TestProcess& party, const std::string& start, std::string* said) {
-  std::string line;
-  while (party.ReadLine(&line, kPatientWaitMs)) {
-    if (line.rfind(start, 0) == 0) return line;
-    *said += line + "\n";
-  }
-  return std::string();
-}
-
-// A process that holds the carry turn until Release.
-class TurnHolder {
- public:
-  TurnHolder() : party_(PartyArgs({"hold", "600000"}), true) {}
-  bool Holding() {
-    std::string said;
-    return !LineStarting(party_, "holding", &said).empty();
-  }
-  void Release() {
-    party_.CloseInput();
-    EXPECT_EQ(0, party_.WaitExit());
-  }
-
- private:
-  TestProcess party_;
-};
-
-std::vector<fennick::CommandLogEntry> EntriesOf(const std::vector<fennick::CommandLogEntry>& log,
-                                                const std::string& point) {
-  std::vector<fennick::CommandLogEntry> of;
-  std::copy_if(log.begin(), log.end(), std::back_inserter(of),
-               [&](const fennick::CommandLogEntry& e) { return e.object == point; });
-  return of;
-}
 
 TEST_F(AcceptedControlsTest, AControlIsPendingFromItsAcceptanceUntilItIsCarriedOut) {
   LogIn("张三");
@@ -79,42 +48,68 @@ TEST_F(AcceptedControlsTest, AControlIsPendingFromItsAcceptanceUntilItIsCarriedO
   EXPECT_TRUE(fennick::PendingCommands().empty());
 }
 
+// The next program, whichever it is: one that starts (kvscada showing the log), one that sends a
+// command (kvscada), one that takes the carry turn (this process, already running, carrying out a
+// control of another point).
 TEST_F(AcceptedControlsTest, AControlOfAKilledProcessIsLoggedOnceAsNotCarriedOutByTheNextProgram) {
-  SetLong("digital", "YX0008", "Value", 0);
-  TurnHolder holder;
-  ASSERT_TRUE(holder.Holding());
-  TestProcess sender(PartyArgs({"send", "张三", "YX0008=1"}), true);
-  ASSERT_TRUE(sender.WriteInput(std::string(PasswordOf("张三")) + "\ngo\n"));
-  std::string said;
-  ASSERT_FALSE(LineStarting(sender, "accepted YX0008", &said).empty()) << said;
+  LogIn("张三");
+  const std::string password = std::string(PasswordOf("张三")) + "\n";
+  struct Case {
+    const char* name;
+    std::function<bool()> next;  // true when it did its own work
+  };
+  const Case cases[] = {
+      {"a program that starts",
+       [&] { return RunProgram(ProgramPath("kvscada"), {"log"}, "").exitCode == 0; }},
+      {"a program that sends a command",
+       [&] {
+         return RunProgram(ProgramPath("kvscada"), {"send", gbk::ToUtf8Lossy("张三"), "control", "YX0002", "1"},
+                           password)
+                    .exitCode == 0;
+       }},
+      {"a program that takes the carry turn",
+       [&] {
+         CScdCsi csi;
+         return csi.DiscreteControl("张三", "YX0004", 5, 1, nullptr, nullptr) == 1 && GeneralReply().Result() == 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLong("digital", "YX0008", "Value", 0);
+    const size_t loggedBefore = Log().size();
+    TurnHolder holder;
+    ASSERT_TRUE(holder.Holding());
+    TestProcess sender(Args("fennick_party", {"send", "张三", "YX0008=1"}), true);
+    ASSERT_TRUE(sender.WriteInput(password + "go\n"));
+    std::string said;
+    ASSERT_FALSE(LineStarting(sender, "accepted YX0008", &said).empty()) << said;
 
-  // Another process sees the control pending, and whose it is.
-  fennick::AcceptedControl pending;
-  ASSERT_TRUE(fennick::FindPendingControl("YX0008", &pending));
-  EXPECT_EQ(sender.Pid(), pending.pid);
-  EXPECT_EQ("fennick_party", pending.program);
+    // Another process sees the control pending, and whose it is.
+    fennick::AcceptedControl pending;
+    ASSERT_TRUE(fennick::FindPendingControl("YX0008", &pending));
+    EXPECT_EQ(sender.Pid(), pending.pid);
+    EXPECT_EQ("fennick_party", pending.program);
 
-  sender.Signal(SIGKILL);
-  EXPECT_EQ(-1, sender.WaitExit()) << "killed";
-  EXPECT_FALSE(fennick::FindPendingControl("YX0008", nullptr)) << "its process is gone";
-  holder.Release();
+    sender.Signal(SIGKILL);
+    EXPECT_EQ(-1, sender.WaitExit()) << "killed";
+    EXPECT_FALSE(fennick::FindPendingControl("YX0008", nullptr)) << "its process is gone";
+    holder.Release();
 
-  // The next program: kvscada, carrying out a control of another point.
-  const ToolRun next = RunProgram(ProgramPath("kvscada"), {"send", gbk::ToUtf8Lossy("张三"), "control", "YX0002", "1"},
-                                  std::string(PasswordOf("张三")) + "\n");
-  EXPECT_EQ(0, next.exitCode) << next.out;
-  const auto logged = EntriesOf(Log(), "YX0008");
-  ASSERT_EQ(1u, logged.size());
-  EXPECT_EQ("张三", logged[0].user);
-  EXPECT_EQ("离散控制", logged[0].command);
-  EXPECT_EQ("1", logged[0].value);
-  EXPECT_EQ("失败: 未执行，接受该命令的程序fennick_party（进程" + std::to_string(sender.Pid()) + "）在执行前已结束",
-            logged[0].outcome)
-      << Utf8Lossy(logged[0].outcome);
-  EXPECT_EQ(0, Field("digital", "YX0008", "Value").value.lVal) << "the point is as it was";
-  // Once: whoever comes next finds nothing more to log.
-  EXPECT_EQ(0, fennick::LogCommandsOfEndedProcesses());
-  EXPECT_EQ(1u, EntriesOf(Log(), "YX0008").size());
+    ASSERT_TRUE(c.next()) << "the next program did not do its work";
+    auto log = Log();
+    log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(std::min(loggedBefore, log.size())));
+    const auto logged = EntriesOf(log, "YX0008");
+    ASSERT_EQ(1u, logged.size());
+    EXPECT_EQ("张三", logged[0].user);
+    EXPECT_EQ("离散控制", logged[0].command);
+    EXPECT_EQ("1", logged[0].value);
+    EXPECT_EQ("失败: 未执行，接受该命令的程序fennick_party（进程" + std::to_string(sender.Pid()) + "）在执行前已结束",
+              logged[0].outcome)
+        << Utf8Lossy(logged[0].outcome);
+    EXPECT_EQ(0, Field("digital", "YX0008", "Value").value.lVal) << "the point is as it was";
+    // Once: whoever comes next finds nothing more to log.
+    EXPECT_EQ(0, fennick::LogCommandsOfEndedProcesses());
+  }
 }
 
 }  // namespace accepted_controls_test

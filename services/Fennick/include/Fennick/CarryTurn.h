@@ -9,9 +9,13 @@
 // - a set point or raise/lower (TapControl): it writes the analog value an interlock reads;
 // - a manual entry: the value entered by hand stands for the point's value for every reader until
 //   it is activated again, interlocks included;
-// - the runtime's own writes of "digital" and "analog" (a display script's setdval, setaval).
+// - the runtime's own writes of "digital" and "analog" (a display script's setdval, setaval);
+// - every read-modify-write of a point's status word (the real-time database's own account of a
+//   status command, a manual entry's bit): two workstations setting bits of one word would
+//   otherwise each write back a word without the other's bit.
 // No interlock reads status words (flashing, alarms, bypass, the end of a manual value), tags,
-// protection settings or "digital_vp": commands that write only those take no turn. Nor do the
+// protection settings or "digital_vp": commands that write only those are not carried out in the
+// turn as a whole; only their read and write of the status word is, as one step. Nor do the
 // plant's own values (acquisition, the simulator) or an administrator's rtdb tool: they are the
 // plant, not commands.
 //
@@ -24,8 +28,12 @@
 //
 // A waiting write is refused only when the turn is stuck: its holder, alive, has held it longer
 // than the bound it declared (its own interlock scripts' bound and its write's), as a process
-// stopped by a signal does. While the holders keep changing, a write waits however long the
-// queue ahead of it is. A holder that ended gives the turn up.
+// stopped by a signal does; or a process has kept the order's guard (held only for a look at the
+// order) 2 s; or the order is full and no place has gone for 2 s. The refusal names the process in
+// the way (its id and program), and a process meets such a stopped process once: its next writes
+// are refused at once while it stays. While the holders keep changing, a write waits however long
+// the queue ahead of it is; a waiting write sleeps until a place goes. A holder that ended gives
+// the turn up.
 //
 // The turn lives in the installation's named objects (compat/sys): the named mutex
 // FENNICK_CONTROL_CARRY guards the order kept in the named mapping FENNICK_CONTROL_CARRY_ORDER.
@@ -74,6 +82,9 @@ class CarryPlace {
 // thread that already holds the turn runs write at once.
 bool RunInCarryTurn(CarryPlace& place, std::chrono::milliseconds holdBound, const std::function<void()>& write,
                     std::string* refusal);
+
+// Whether the calling thread holds the turn now (runs the write of a RunInCarryTurn).
+bool ThisThreadHoldsCarryTurn();
 
 // One place of the order as it stands, for the tools and tests that watch it.
 struct CarryOrderEntry {
