@@ -86,6 +86,7 @@ void COperatorCommands::DoDigitalOutput(const HotRecord& hot) {
   auto* dialog = SlotDialog<CMMIYKDODlg>(ControlSlot::DigitalOutput, IDD_OSTRUM_DIGITAL_OUT, [] { return new CMMIYKDODlg(); });
   if (dialog == nullptr) return;
   dialog->SetPara(point, nullptr);
+  dialog->SetControlPath(fennick::ControlPath::Menu);
   dialog->SetRelYxFlag(RelatedStatusFlag());
   if (dialog->m_bReady) {
     ShowControlDialog(dialog);
@@ -115,6 +116,7 @@ void COperatorCommands::DoRemoteControl(STRUCT_DEVBASEINFO record) {
   auto* dialog = SlotDialog<CMMIYKDlg>(ControlSlot::RemoteControl, IDD_OSTRUM_REMOTE, [] { return new CMMIYKDlg(nullptr, nullptr); });
   if (dialog == nullptr) return;
   dialog->SetPara(point, nullptr);
+  dialog->SetControlPath(fennick::ControlPath::Menu);
   dialog->SetRelYxFlag(RelatedStatusFlag());
   if (!Supervised(m_Window.CommandOwner(), dialog, "对不起，%s没有遥控监督的权利", request)) return;
   if (dialog->m_bReady) {

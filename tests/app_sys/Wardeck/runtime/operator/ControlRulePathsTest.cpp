@@ -1,0 +1,204 @@
+// One rule for every control of a display window: a state that stops the control of a point stops
+// it on every path that reaches the plant (the handle, a hot link, the menu's control dialog, the
+// sequence), said where the operator acted in the rule's words, logged once as a refusal, and
+// nothing sent. The states: 1# incoming in local control (YX0002 = 1), its breaker YX0001 holding a
+// value entered by hand, the coupler YX0005 whose control asks for a supervisor nobody gave, and a
+// control of YX0001 still pending. A control the command service refuses at once is logged as a
+// refusal with its words and said at the click, not logged as sent.
+#include <algorithm>
+#include <functional>
+
+#include "Fennick/ControlRule.h"
+#include "Fennick/PointStatus.h"
+#include "Fennick/ScdCsi.h"
+#include "OperatorFixture.h"
+#include "Ostrum/Dialogs.h"
+#include "Ostrum/Ids.h"
+#include "RealtimeFields.h"
+#include "graph/ObjectTypes.h"
+
+namespace {
+
+// The paths, each controlling point to 0 as the operator would.
+enum class Path { Handle, HotLink, MenuDialog, Sequence };
+const char* NameOf(Path path) {
+  switch (path) {
+    case Path::Handle: return "handle";
+    case Path::HotLink: return "hot link";
+    case Path::MenuDialog: return "menu dialog";
+    default: return "sequence";
+  }
+}
+constexpr Path kPaths[] = {Path::Handle, Path::HotLink, Path::MenuDialog, Path::Sequence};
+
+// A state that stops a control, set up on the sample's points.
+struct Stop {
+  const char* name;
+  const char* point;
+  std::function<void()> set;
+  std::function<void()> clear;
+  const char* words;
+};
+
+}  // namespace
+
+class ControlRuleTest : public OperatorTest {
+ protected:
+  void Reset() {
+    HideDialogs();
+    compat::modal::ClearAnswers();
+    compat::modal::ClearShownMessageBoxes();
+    wardeck::host::ClearRecentLines();
+  }
+
+  CBaseOstrum* SlotDialog(wardeck::ControlSlot slot) {
+    return dynamic_cast<CBaseOstrum*>(frame_->ControlDialog(slot));
+  }
+
+  static void Press(CWnd* dialog, int id) {
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(dialog->GetDlgItem(id)->GetSafeHwnd()));
+  }
+
+  // Controls point to 0 on path; what the operator was shown there (boxes, the dialog's line).
+  std::string Control(Path path, const char* point) {
+    std::string shown;
+    switch (path) {
+      case Path::Handle:
+      case Path::HotLink:
+        Hot(0, 0, "");
+        if (path == Path::Handle) {
+          hot_.shape = SHAPE_YAOKONG;
+          hot_.status = 1;  // closed: the handle opens it
+          std::snprintf(hot_.device.szYxCode, sizeof hot_.device.szYxCode, "%s", point);
+        } else {
+          hot_.linkType = 4;
+          hot_.linkTarget = point;
+          hot_.linkNote = "0";
+        }
+        // YX0001 asks its confirmation: answered yes, so that the rule is what refuses.
+        if (std::string(point) == "YX0001") compat::modal::QueueAnswer(IDOK);
+        wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
+        break;
+      case Path::MenuDialog: {
+        Hot(SHAPE_POINTDEVICE, 5, point);
+        wnd_->Commands().DoRemoteControl(hot_.device);
+        CBaseOstrum* dialog = SlotDialog(wardeck::ControlSlot::RemoteControl);
+        if (dialog != nullptr && dialog->IsWindowVisible()) {
+          ::CheckDlgButton(dialog->GetSafeHwnd(), IDC_OSTRUM_STATE0, BST_CHECKED);
+          Press(dialog, IDC_OSTRUM_EXECUTE);
+          shown += dialog->StatusText();
+        }
+        break;
+      }
+      case Path::Sequence: {
+        Hot(SHAPE_POINTDEVICE, 5, point);
+        auto* sequence = dynamic_cast<CSeqYkDlg*>(SlotDialog(wardeck::ControlSlot::SequenceControl));
+        if (sequence != nullptr) Press(sequence, IDC_OSTRUM_CLEAR);
+        wnd_->Commands().AddSequenceControl(hot_.device, 0);
+        sequence = dynamic_cast<CSeqYkDlg*>(SlotDialog(wardeck::ControlSlot::SequenceControl));
+        if (sequence != nullptr && sequence->Count() > 0) {
+          if (std::string(point) == "YX0001") compat::modal::QueueAnswer(IDOK);  // its confirmation
+          Press(sequence, IDC_OSTRUM_EXECUTE);
+          shown += sequence->StatusText();
+        }
+        break;
+      }
+    }
+    for (const std::string& box : Boxes()) shown += "|" + box;
+    return shown;
+  }
+
+  // The gate's lines that refuse with words.
+  static int RefusalLines(const std::string& words) {
+    const auto lines = wardeck::host::RecentLines();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find("拒绝") != std::string::npos && line.find(words) != std::string::npos;
+    }));
+  }
+  // Command-log entries since before that the command service took (not refused).
+  static int Accepted(size_t before) {
+    const auto entries = Sent();
+    int accepted = 0;
+    for (size_t i = before; i < entries.size(); ++i) accepted += entries[i].outcome.rfind("拒绝", 0) != 0;
+    return accepted;
+  }
+
+  void ExpectRefusedOnEveryPath(const Stop& stop) {
+    SCOPED_TRACE(stop.name);
+    stop.set();
+    for (Path path : kPaths) {
+      SCOPED_TRACE(NameOf(path));
+      Reset();
+      const size_t before = Sent().size();
+      const std::string shown = Control(path, stop.point);
+      EXPECT_NE(shown.find(stop.words), std::string::npos) << "not said where the operator acted: " << shown;
+      EXPECT_EQ(RefusalLines(stop.words), 1) << "not logged once";
+      EXPECT_EQ(Accepted(before), 0) << "sent";
+    }
+    stop.clear();
+  }
+};
+
+TEST_F(ControlRuleTest, LocalControlAManualValueAndASupervisorStopTheControlOnEveryPath) {
+  StartWithWindow(kDispatcher);
+  const Stop stops[] = {
+      {"就地", "YX0001", [] { RealtimeFields::SetLong("digital", "YX0002", "Value", 1); },
+       [] { RealtimeFields::SetLong("digital", "YX0002", "Value", 0); }, fennick::kLocalWords},
+      {"人工置数", "YX0001", [] { RealtimeFields::SetStatus("digital", "YX0001", PT_MAN_VAL); },
+       [] { RealtimeFields::SetStatus("digital", "YX0001", 0); }, fennick::kManualValueWords},
+      // Nobody answers the supervisor's log-in.
+      {"监护", "YX0005", [] {}, [] {}, "对不起，你没有遥控监督的权利"},
+  };
+  for (const Stop& stop : stops) ExpectRefusedOnEveryPath(stop);
+
+  // The control: none of the states holds, and the handle opens 1# incoming.
+  Reset();
+  const size_t before = Sent().size();
+  Control(Path::Handle, "YX0001");
+  ASSERT_GT(SentWhen(before + 1).size(), before);
+  EXPECT_EQ(Accepted(before), 1) << Sent().back().outcome;
+  fennick::WaitForAcceptedCommands();
+}
+
+TEST_F(ControlRuleTest, AControlPendingStopsASecondFromAnyPath) {
+  // The first control waits out a long delay.
+  root_.WriteFile("cfg/fennick.ini", "[命令执行]\n延时毫秒=60000\n");
+  StartWithWindow(kDispatcher);
+  fennick::ControlAsk ask;
+  ask.point = "YX0001";
+  ask.value = 0;
+  ask.user = kDispatcher.name;
+  ask.path = fennick::ControlPath::Menu;
+  ask.tagsConfirmed = true;
+  ASSERT_EQ(1, frame_->CommandService()->DiscreteControl(ask, 5));
+  ExpectRefusedOnEveryPath({"pending", "YX0001", [] {}, [] {}, fennick::kPendingWords});
+  // The first is carried out at the process's end, which waits for it.
+}
+
+// A control the command service refuses at once (a point the real-time database lacks, a value it
+// does not take): the gate logs the refusal with the service's words and says them at the click;
+// nothing is logged as sent.
+TEST_F(ControlRuleTest, AControlTheServiceRefusesAtOnceIsLoggedAsRefusedAndSaid) {
+  // A set point of the model that the real-time database lacks.
+  LoadModelRows("TB4007_ANAPOINT", u8"F4007_POINTCODE,F4007_POINTDESC,F1004_DEVCODE,F4004_MEASTYPEID,F1001_GROUPCODE,"
+                                   u8"F1001_CONCODE,F1010_APPSYSID,F4007_POINTNO,F4007_AOJ\n"
+                                   u8"YC0099,无实时值,,1,SS01_AC,SS01_AC,1,99,1\n");
+  LoadModelRows("TB4008_AO", "F4007_POINTCODE,F4008_SUPERVISE,F4008_CTRLACTION,F4008_AOJ\nYC0099,0,0,1\n");
+  StartWithWindow(kDispatcher);
+  Reset();
+  Hot(0, 0, "");
+  hot_.linkType = 8;
+  hot_.linkTarget = "YC0099";
+  hot_.linkNote = "12.5";
+  wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
+  const auto lines = wardeck::host::RecentLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("拒绝"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0].find("发送"), std::string::npos) << lines[0];
+  ASSERT_FALSE(Sent().empty());
+  const std::string words = Sent().back().outcome.substr(std::string("拒绝: ").size());
+  EXPECT_NE(lines[0].find("原因=" + words), std::string::npos) << lines[0];
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find(words), std::string::npos) << Boxes()[0];
+}
