@@ -6,8 +6,12 @@
 // control of YX0001 still pending. A control the command service refuses at once is logged as a
 // refusal with its words and said at the click, not logged as sent.
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
+#include "Fennick/CarryTurn.h"
 #include "Fennick/ControlRule.h"
 #include "Fennick/PointStatus.h"
 #include "Fennick/ScdCsi.h"
@@ -15,6 +19,7 @@
 #include "Ostrum/Dialogs.h"
 #include "Ostrum/Ids.h"
 #include "RealtimeFields.h"
+#include "WaitBound.h"
 #include "graph/ObjectTypes.h"
 
 namespace {
@@ -162,18 +167,53 @@ TEST_F(ControlRuleTest, LocalControlAManualValueAndASupervisorStopTheControlOnEv
 }
 
 TEST_F(ControlRuleTest, AControlPendingStopsASecondFromAnyPath) {
-  // The first control waits out a long delay.
-  root_.WriteFile("cfg/fennick.ini", "[命令执行]\n延时毫秒=60000\n");
   StartWithWindow(kDispatcher);
+  // The test holds the installation's carry turn, so that the first control, accepted, waits to be
+  // carried out for as long as the paths are tried.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool holding = false, release = false;
+  std::thread holder([&] {
+    fennick::CarryPlace place(fennick::CarryClock::now());
+    std::string refusal;
+    fennick::RunInCarryTurn(place, std::chrono::milliseconds(10 * kPatientWaitMs), [&] {
+      std::unique_lock<std::mutex> hold(mutex);
+      holding = true;
+      changed.notify_all();
+      changed.wait(hold, [&] { return release; });
+    }, &refusal);
+  });
+  {
+    std::unique_lock<std::mutex> hold(mutex);
+    ASSERT_TRUE(changed.wait_for(hold, std::chrono::milliseconds(kPatientWaitMs), [&] { return holding; }));
+  }
   fennick::ControlAsk ask;
   ask.point = "YX0001";
   ask.value = 0;
   ask.user = kDispatcher.name;
   ask.path = fennick::ControlPath::Menu;
   ask.tagsConfirmed = true;
-  ASSERT_EQ(1, frame_->CommandService()->DiscreteControl(ask, 5));
+  const size_t before = Sent().size();
+  EXPECT_EQ(1, frame_->CommandService()->DiscreteControl(ask, 5));
   ExpectRefusedOnEveryPath({"pending", "YX0001", [] {}, [] {}, fennick::kPendingWords});
-  // The first is carried out at the process's end, which waits for it.
+  {
+    std::lock_guard<std::mutex> hold(mutex);
+    release = true;
+  }
+  changed.notify_all();
+  holder.join();
+  // The first is carried out once the turn is free, and then the point takes a control again.
+  fennick::WaitForAcceptedCommands();
+  EXPECT_EQ(Accepted(before), 1);
+  Reset();
+  compat::modal::QueueAnswer(IDOK);
+  Hot(0, 0, "");
+  hot_.linkType = 4;
+  hot_.linkTarget = "YX0001";
+  hot_.linkNote = "0";
+  wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
+  fennick::WaitForAcceptedCommands();
+  EXPECT_EQ(Accepted(before), 2);
 }
 
 // A control the command service refuses at once (a point the real-time database lacks, a value it
