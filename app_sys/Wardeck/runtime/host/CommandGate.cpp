@@ -283,7 +283,7 @@ namespace {
 void SayServiceRefusal(const GateRequest& request, const std::string& object, std::string words) {
   if (words.empty()) words = "SCADA命令服务拒绝";
   LogRefused(request, words);
-  const std::string text = (object.empty() ? std::string() : object + " ") + "命令被拒绝，未执行：" + words;
+  const std::string text = (object.empty() ? std::string() : object + " ") + words;
   if (request.show == GateShow::Quiet) {
     if (DisplayHost().HostWindow() != nullptr) DisplayHost().ShowTipAt(text.c_str(), nullptr);
   } else {

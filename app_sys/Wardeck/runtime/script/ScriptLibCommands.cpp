@@ -16,7 +16,7 @@
 #include "compat/wnd/window_api.h"
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
-#include "script/ScriptConfirmDlg.h"
+#include "script/ClosableQuestion.h"
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptLibrary.h"
@@ -27,6 +27,8 @@ namespace wardeck::script {
 namespace gate = wardeck::host;
 
 namespace {
+
+constexpr const char* kConfirmTitle = "控制二次确认";
 
 // Runs work where the host lives; without a host on the calling thread (nothing there can be
 // shown or sent then).
@@ -106,8 +108,9 @@ bool Confirm(lua_State* L, const std::string& text) {
     // What the box's message loop runs or queues is not the operator's action.
     OperatorActionOfRun waiting(nullptr);
     CWnd* host = DisplayHost().HostWindow();
+    HWND owner = host != nullptr ? host->GetSafeHwnd() : nullptr;
     const gate::NextWindowBesideClick placed;
-    yes = CScriptConfirmDlg::Ask(text, host != nullptr && host->GetSafeHwnd() != nullptr ? host : nullptr);
+    yes = AskYesNoClosable(owner, text.c_str(), kConfirmTitle, MB_ICONINFORMATION | MB_DEFBUTTON2) == IDYES;
   });
   return yes;
 }
