@@ -1,0 +1,159 @@
+// The one control rule on the real runtime, as the dispatcher meets it: with the sample's 1#
+// incoming in local control (YX0002 = 1), or its breaker YX0001 holding a value entered by hand, a
+// control of YX0001 from the handle, a display script and a hot link is refused beside each click in
+// the rule's words, logged once per click as the dispatcher's, and the breaker stays closed. The
+// coupler, whose control needs a supervisor, clicked without one's log-in: refused in words beside
+// it, and no empty device window is left to hold the displays still, so the next click acts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ClickPictures.h"
+#include "CommandLogLines.h"
+#include "Fennick/PointStatus.h"
+#include "RealtimeFields.h"
+#include "RuntimeRoot.h"
+#include "ScreenKeysRoot.h"
+#include "WardeckProcess.h"
+#include "graph/HotLink.h"
+#include "graph/RectObj.h"
+#include "graph/YaokongObj.h"
+
+// A namespace of its own: the unity build puts this file beside the other click tests.
+namespace control_rule_paths {
+
+using namespace screenkeys;
+using clickpictures::Area;
+using clickpictures::ClickPoint;
+using clickpictures::ExpectBeside;
+using clickpictures::Placed;
+
+// The handle of YX0001 (closed: a click opens it), a click script yk('YX0001', 0), a hot link 4
+// YX0001 0.
+constexpr Placed kHandle{{100, 100, 160, 160}, RGB(200, 0, 200)};
+constexpr Placed kScript{{300, 100, 360, 160}, RGB(200, 100, 0)};
+constexpr Placed kLink{{500, 100, 560, 160}, RGB(120, 120, 250)};
+// The coupler (DEV0003, YX0005), controlled as a point: its control needs a supervisor.
+constexpr Placed kCoupler{{100, 400, 140, 440}, RGB(0, 120, 120)};
+// A box whose hot link opens S2.
+constexpr Placed kGo{{1000, 600, 1100, 680}, RGB(0, 200, 200)};
+
+bool WriteRuleDisplay(const RuntimeRoot& root, const std::string& name) {
+  return WriteBoxDisplay(
+      root, name,
+      {{Area(kHandle.rect), kHandle.box},
+       {Area(kScript.rect), kScript.box},
+       {Area(kLink.rect), kLink.box},
+       {Area(kCoupler.rect), kCoupler.box},
+       {Area(kGo.rect), kGo.box}},
+      [](CVGGraph& graph) {
+        auto box = [&](const Placed& placed) {
+          auto* object = new CRectObj(Area(placed.rect));
+          object->GetLineStyle().m_style = PS_NULL;
+          object->GetBrushStyle().m_hollowFlag = 1;
+          return graph.AddAObject(object) == 1 ? object : nullptr;
+        };
+        auto* handle = new CYaokongObj(Area(kHandle.rect));
+        handle->SetYKCode("YX0001");
+        handle->GetLineStyle().m_style = PS_NULL;
+        handle->GetBrushStyle().m_hollowFlag = 1;
+        CRectObj* script = box(kScript);
+        CRectObj* link = box(kLink);
+        CRectObj* go = box(kGo);
+        if (graph.AddAObject(handle) != 1 || script == nullptr || link == nullptr || go == nullptr) return false;
+        const std::string text = "yk('YX0001', 0)";
+        script->SetScriptLen(static_cast<int>(text.size()));
+        script->SetScriptData(text.c_str());
+        return graph.AddAObject(clickpictures::Breaker(kCoupler.rect, "DEV0003", "YX0005", 1)) == 1 &&
+               graph.AddHotLink(link, 4, "YX0001", "0") != 0 && graph.AddHotLink(go, 1, "S2", "") != 0;
+      });
+}
+
+class ControlRulePathsTest : public clickpictures::TwoMonitorRunTest {
+ protected:
+  void SetUp() override {
+    TwoMonitorRunTest::SetUp();
+    ASSERT_TRUE(WriteRuleDisplay(root_, "S0"));
+    ASSERT_TRUE(WriteRuleDisplay(root_, "S1"));
+    root_.WriteFile("cfg/fennick.ini", "[命令执行]\n延时毫秒=20\n");
+    // Control dialogs open without a fresh log-in, which would ask first.
+    ASSERT_TRUE(WritePrivateProfileString("界面设置", "遥控登录", "0", root_.IniPath().c_str()));
+  }
+  std::string CommandLog() const { return root_.ReadFile("log/scada_commands.log"); }
+  // How many of the runs' lines hold the text.
+  int Said(const std::string& text) const {
+    int count = 0;
+    for (size_t at = output_.find(text); at != std::string::npos; at = output_.find(text, at + 1)) ++count;
+    return count;
+  }
+};
+
+TEST_F(ControlRulePathsTest, LocalControlAndAManualValueStopEveryPathBesideItsClick) {
+  const struct State {
+    const char* name;
+    void (*set)();
+    void (*clear)();
+    const char* words;
+  } states[] = {
+      {"local", [] { RealtimeFields::SetLong("digital", "YX0002", "Value", 1); },
+       [] { RealtimeFields::SetLong("digital", "YX0002", "Value", 0); }, u8"处于就地控制状态，禁止操作！"},
+      {"manual", [] { RealtimeFields::SetStatus("digital", "YX0001", PT_MAN_VAL); },
+       [] { RealtimeFields::SetStatus("digital", "YX0001", 0); }, u8"处于人工置数状态，禁止操作！"},
+  };
+  const struct Path {
+    const char* name;
+    const Placed& object;
+    const char* line;  // the gate's line of the refusal
+  } paths[] = {{"handle", kHandle, u8"拒绝: 用户=dispatcher 路径=遥控对象 "},
+               {"script", kScript, u8"拒绝: 用户=dispatcher 路径=脚本 yk "},
+               {"link", kLink, u8"拒绝: 用户=dispatcher 路径=热点 4 "}};
+  for (const State& state : states) {
+    SCOPED_TRACE(state.name);
+    output_.clear();
+    state.set();
+    std::string steps;
+    for (const Path& path : paths) {
+      steps += "modal shot 0 " + std::string(state.name) + "-" + path.name + ".png\nclick " +
+               ClickPoint(path.object, 0) + "\nwait 500\n";
+    }
+    Run(steps);
+    state.clear();
+    const std::string log = CommandLog();
+    SCOPED_TRACE(log);
+    EXPECT_EQ(CommandLogLinesWith(log, {"\tdispatcher\t", "\tYX0001\t", std::string(u8"拒绝: ") + state.words}), 3)
+        << "each click's refusal, as the dispatcher's";
+    EXPECT_EQ(CommandLogLinesWith(log, {"\tYX0001\t"}), CommandLogLinesWith(log, {"\tYX0001\t", u8"拒绝: "}))
+        << "sent";
+    EXPECT_EQ(RealtimeFields::Field("digital", "YX0001", "Value").value.lVal, 1) << "opened after all";
+    for (const Path& path : paths) {
+      SCOPED_TRACE(path.name);
+      EXPECT_EQ(Said(std::string(path.line)), 1) << output_;
+      const size_t at = output_.find(path.line);
+      if (at != std::string::npos) {
+        const std::string line = output_.substr(at, output_.find('\n', at) - at);
+        EXPECT_NE(line.find(std::string(u8"原因=") + state.words), std::string::npos) << line;
+      }
+      ExpectBeside(Shot("before0.png"), Shot(std::string(state.name) + "-" + path.name + ".png"), path.object,
+                   state.words);
+    }
+  }
+}
+
+TEST_F(ControlRulePathsTest, ARefusedSupervisorLeavesNoWindowThatHoldsTheDisplays) {
+  // The supervisor's log-in goes unanswered: refused; then the link beside it opens S2.
+  Run("click " + ClickPoint(kCoupler, 0) + "\nwait 500\nmonitorshot 0 refused.png\nclick " +
+      ClickPoint(kGo, 0) + "\nwait 500\nmonitorshot 0 went.png\n");
+  const std::string refused = u8"对不起，你没有遥控监督的权利";
+  EXPECT_EQ(Said(std::string(u8"原因=") + refused), 1) << output_;
+  EXPECT_EQ(CommandLogLinesWith(CommandLog(), {"\tYX0005\t"}), 0) << CommandLog();
+  const compat::PixelSurface before = Shot("before0.png");
+  EXPECT_TRUE(clickpictures::ChangedArea(before, Shot("refused.png")).IsRectEmpty()) << "something stayed open";
+  const compat::PixelSurface went = Shot("went.png");
+  EXPECT_GT(CountColour([&](int x, int y) { return clickpictures::Colour(went, x, y); }, 0, RECT{0, 135, 1180, 985},
+                        kKeyBox),
+            10000)
+      << "the click after the refusal did not act";
+}
+
+}  // namespace control_rule_paths
