@@ -394,11 +394,8 @@ void CDeviceWnd::ShowPage(int tab) {
   if (opened != nullptr && tab == 0 && m_nControlType == 1) EmbedControlDialog(opened);
   PlacePages(tab);
   // A log-in or confirmation the operator cancelled, or a control refused, opens nothing: no empty
-  // window is left, even where the window showed before.
-  if (m_bControlDeclined) {
-    if (wasShown) ShowWindow(SW_HIDE);
-    return;
-  }
+  // window is left.
+  if (m_bControlDeclined && !wasShown) return;
   ShowWindow(SW_SHOW);
 }
 
