@@ -21,6 +21,7 @@
 #include "RealtimeFields.h"
 #include "WaitBound.h"
 #include "graph/ObjectTypes.h"
+#include "graph/PointDevice.h"
 
 namespace {
 
@@ -241,4 +242,42 @@ TEST_F(ControlRuleTest, AControlTheServiceRefusesAtOnceIsLoggedAsRefusedAndSaid)
   EXPECT_NE(lines[0].find("原因=" + words), std::string::npos) << lines[0];
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].find(words), std::string::npos) << Boxes()[0];
+}
+
+// A left click on a breaker outside the user's area, on each way the breaker can be controlled (as
+// a point, as a device): the refusal is said in the tip and logged once with its words, neither
+// left out of the log nor logged once per check.
+TEST_F(ControlRuleTest, AnAreaRefusalOfALeftClickIsLoggedOnce) {
+  Setting("全局定义", "统一控制界面", "1");  // a left click on a device opens its device window
+  StartWithWindow(kArea1);                    // areas 1 only: the rectifier unit DEV0004 lies in area 2
+  for (const int controlType : {1, 2}) {
+    SCOPED_TRACE("control type " + std::to_string(controlType));
+    wnd_->GetGraph()->AddLayer("设备", LAYER_TYPE_FEATURE, 0, 0);
+    wnd_->GetGraph()->SetWorkLayer("设备");
+    auto* symbol = new CPointDevice(CFRect(10 + 50 * controlType, 10, 40 + 50 * controlType, 40));
+    STRUCT_DEVBASEINFO info{};
+    info.nDevType = 4;
+    std::snprintf(info.szDevCode, sizeof info.szDevCode, "%s", "DEV0004");
+    std::snprintf(info.szYxCode, sizeof info.szYxCode, "%s", "YX0006");
+    symbol->SetDevInfo(info);
+    symbol->SetConType(static_cast<short>(controlType));
+    ASSERT_EQ(wnd_->GetGraph()->AddAObject(symbol), 1);
+    Reset();
+    frame_->ShowTipAt("-", nullptr);
+    CFPoint world(25 + 50 * controlType, 25);
+    CPoint at;
+    wnd_->GetGraphGUI()->MapToClient(&world, &at);
+    wnd_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    wnd_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    compat::PumpPendingMessages();
+    const auto lines = wardeck::host::RecentLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("拒绝"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("用户=area1"), std::string::npos) << lines[0];
+    EXPECT_NE(Tip().find("无控制权限"), std::string::npos) << Tip();
+    // The log takes one line: the tip's second line, what is missing, is in it.
+    const std::string detail = Tip().substr(Tip().find('\n') + 1);
+    EXPECT_NE(lines[0].find(detail), std::string::npos) << lines[0];
+    HideDialogs();
+  }
 }
