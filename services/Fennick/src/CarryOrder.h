@@ -27,19 +27,33 @@ struct Place {
 };
 static_assert(sizeof(Place) == 64, "a place is 64 bytes");
 
+// The fields of the header after lastTicket were reserved (zero) in earlier builds, which read
+// them as nobody recorded, never moved.
 struct Table {
   std::uint32_t magic;
   std::uint32_t version;
   std::uint64_t lastTicket;
-  std::uint8_t reserved[48];
+  std::uint32_t moves;         // bumped whenever a place goes; the word waiters sleep on (futex)
+  std::int32_t guardPid;       // the process that holds the guard, 0 while none is recorded
+  std::uint64_t guardStart;    // its start time (ProcessRuns)
+  std::int64_t guardSinceNs;   // since when
+  std::uint8_t reserved[24];
   Place places[kPlaces];
 };
 static_assert(sizeof(Table) == 64 + 64 * kPlaces, "the order's table");
 
-// The table, held under its guard while this object lives.
+// How long one process may keep the guard before it is taken as stopped inside a look (a look
+// takes microseconds): a wait for the guard ends then, naming that process.
+constexpr DWORD kGuardStuckMs = 2000;
+
+// The table, held under its guard while this object lives. Whoever holds the guard is recorded in
+// the table, so that a process that waits for it in vain can say who is in the way.
 class LockedOrder {
  public:
-  // Waits at most waitMs for the guard; Locked() says whether it was had, Why() why not (GBK).
+  // Waits for the guard while its holders change, and gives up once one holder has kept it waitMs
+  // (kGuardStuckMs at most counts as a look). A holder that has been found keeping it past
+  // kGuardStuckMs is not waited for again by this process while it keeps it. Locked() says
+  // whether it was had, Why() why not (GBK, naming the holder).
   explicit LockedOrder(DWORD waitMs);
   ~LockedOrder();
   LockedOrder(const LockedOrder&) = delete;
@@ -53,19 +67,37 @@ class LockedOrder {
   // The place of that ticket; null when it is gone.
   Place* Find(std::uint64_t ticket);
   void Remove(std::uint64_t ticket);
-  // Frees the room of a place whose process has ended.
-  void Drop(Place& place) { place = Place{}; }
+  // Frees the room of a place (its process has ended, or it is done with it).
+  void Drop(Place& place);
   Table& table() { return *table_; }
+  // The value of the moves word when the guard was taken or last changed under it.
+  std::uint32_t Moves() const;
 
  private:
   HANDLE guard_ = nullptr;
-  Table* table_ = nullptr;
+  Table* table_ = nullptr;   // the table, when its format is this version's
+  Table* shared_ = nullptr;  // the mapping, while the guard is held
+  bool outermost_ = false;  // this object took the guard (a nested one of the thread did not)
+  bool moved_ = false;      // a place went: waiters are woken when the guard is given back
   std::string why_;
 };
+
+// Sleeps until the order moves (the moves word differs from seen) or timeoutNs has passed.
+void WaitForMove(std::uint32_t seen, std::int64_t timeoutNs);
+
+// The program a process runs (its name as the system keeps it), "?" when it cannot be read.
+std::string ProgramOf(int pid);
+// "进程PID，程序NAME": a process as the refusals name it.
+std::string ProcessText(int pid);
 
 // Whether the place's process still runs: not ended, not a zombie, not another process that was
 // given its id since.
 bool ProcessAlive(const Place& place);
+// Whether the process pid started at startTime (/proc's start time; 0: any) still runs, by the
+// same rule.
+bool ProcessRuns(int pid, std::uint64_t startTime);
+// This process's start time as ProcessRuns takes it.
+std::uint64_t OwnStartTime();
 // Whether a comes before b in the order.
 inline bool Before(const Place& a, const Place& b) {
   return a.dueNs != b.dueNs ? a.dueNs < b.dueNs : a.ticket < b.ticket;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <thread>
 
+#include "AcceptedJournal.h"
 #include "CarryOrder.h"
 #include "Fennick/ControlChecks.h"
 
@@ -18,12 +20,16 @@ namespace {
 constexpr std::int64_t kComeWithinNs = 2'000'000'000;
 // A place silent this long has its process looked for (an ended one gives its place up).
 constexpr std::int64_t kSilentNs = 100'000'000;
-// How often a waiting process looks at the order.
-constexpr auto kLookEvery = std::chrono::milliseconds(5);
+// A waiting process sleeps until the order moves (a place goes), and looks again at least this
+// often for what time alone changes: a place falling due, a process that ended or stopped coming.
+constexpr std::int64_t kLookAtLeastEveryNs = kSilentNs;
 // Taking a place when a command is accepted waits no longer than this: it is taken later then.
 constexpr DWORD kPlaceWaitMs = 200;
 // The guard is held for a look at the table; held this long, its holder stopped inside.
-constexpr DWORD kGuardWaitMs = 10000;
+constexpr DWORD kGuardWaitMs = carry::kGuardStuckMs;
+// A write that finds no room in the order, while no place goes this long, is refused: the places
+// are held by processes that neither come for them nor end.
+constexpr std::int64_t kNoRoomBoundNs = kComeWithinNs;
 
 thread_local bool t_holdsTurn = false;
 
@@ -33,22 +39,43 @@ std::int64_t Ns(CarryClock::time_point t) {
 
 enum class Look { kTaken, kWait, kStuck };
 
+// What a look saw besides its verdict.
+struct Seen {
+  std::uint32_t moves = 0;     // the order's moves word
+  std::int64_t wakeNs = 0;     // when time alone may change the verdict (0: no sooner than usual)
+  int mostPlacesPid = 0;       // with no room for the place: the process holding the most places
+  std::uint32_t mostPlaces = 0;
+};
+
 std::string StuckText(const carry::Place& holder, std::int64_t nowNs) {
-  char text[160];
-  std::snprintf(text, sizeof text, "另一控制的执行未在时限内结束，本控制未执行（进程%d已占用%.1f秒）", holder.pid,
-                static_cast<double>(nowNs - holder.heldSinceNs) / 1e9);
+  char text[200];
+  std::snprintf(text, sizeof text, "另一控制的执行未在时限内结束，本控制未执行（进程%d已占用%.1f秒，程序%s）",
+                holder.pid, static_cast<double>(nowNs - holder.heldSinceNs) / 1e9,
+                carry::ProgramOf(holder.pid).c_str());
   return text;
 }
 
 // One look at the order for the place: takes the turn when it is the place's, drops the places of
 // processes that have ended, says when the turn is stuck.
 Look LookAtOrder(carry::LockedOrder& order, std::uint64_t& ticket, std::int64_t dueNs, std::int64_t boundNs,
-                 std::string& why) {
+                 std::string& why, Seen& seen) {
   const std::int64_t now = Ns(CarryClock::now());
   carry::Place* mine = order.Find(ticket);
   if (mine == nullptr) {
     ticket = order.Add(dueNs, now);
     mine = order.Find(ticket);
+  }
+  seen = Seen{};
+  if (mine == nullptr) {
+    // No room: who holds the most places is the one in the way, should none go.
+    std::map<int, std::uint32_t> held;
+    for (const carry::Place& place : order.table().places)
+      if (place.ticket != 0 && ++held[place.pid] > seen.mostPlaces) {
+        seen.mostPlaces = held[place.pid];
+        seen.mostPlacesPid = place.pid;
+      }
+  } else if (mine->dueNs > now) {
+    seen.wakeNs = mine->dueNs;
   }
   if (mine != nullptr) mine->signNs = now;
   // Whether the process of a place that has been silent a while is still there; one that ended
@@ -78,6 +105,7 @@ Look LookAtOrder(carry::LockedOrder& order, std::uint64_t& ticket, std::int64_t 
     // Due before this one: it goes first while its process comes for it.
     if (now - std::max(other.signNs, other.dueNs) < kComeWithinNs) heldUp = true;
   }
+  seen.moves = order.Moves();
   if (heldUp) return Look::kWait;
   mine->heldSinceNs = now;
   mine->boundNs = boundNs;
@@ -120,18 +148,36 @@ bool RunInCarryTurn(CarryPlace& place, std::chrono::milliseconds holdBound, cons
     write();
     return true;
   }
+  // Whoever takes the turn logs what a process that died left not carried out.
+  journal::LogCommandsOfEndedProcessesNowAndThen();
   const std::int64_t boundNs = std::chrono::duration_cast<std::chrono::nanoseconds>(holdBound).count();
   std::string why;
+  std::int64_t noRoomSinceNs = 0;  // since when no room was found while the order stood still
+  std::uint32_t noRoomMoves = 0;
   for (;;) {
     Look look;
+    Seen seen;
     {
       carry::LockedOrder order(kGuardWaitMs);
       if (!order.Locked()) {
         why = order.Why() + "，本控制未执行";
         look = Look::kStuck;
       } else {
-        look = LookAtOrder(order, place.ticket_, Ns(place.due_), boundNs, why);
+        look = LookAtOrder(order, place.ticket_, Ns(place.due_), boundNs, why, seen);
       }
+    }
+    const std::int64_t now = Ns(CarryClock::now());
+    if (look == Look::kWait && seen.mostPlacesPid != 0) {
+      if (noRoomSinceNs == 0 || seen.moves != noRoomMoves) {
+        noRoomSinceNs = now;
+        noRoomMoves = seen.moves;
+      } else if (now - noRoomSinceNs > kNoRoomBoundNs) {
+        why = "控制执行的次序表已满，未在时限内腾出位置，本控制未执行（" + carry::ProcessText(seen.mostPlacesPid) +
+              "占用" + std::to_string(seen.mostPlaces) + "个位置）";
+        look = Look::kStuck;
+      }
+    } else {
+      noRoomSinceNs = 0;
     }
     if (look == Look::kTaken) break;
     if (look == Look::kStuck) {
@@ -140,7 +186,9 @@ bool RunInCarryTurn(CarryPlace& place, std::chrono::milliseconds holdBound, cons
       place.ticket_ = 0;
       return false;
     }
-    std::this_thread::sleep_for(kLookEvery);
+    std::int64_t sleepNs = kLookAtLeastEveryNs;
+    if (seen.wakeNs != 0) sleepNs = std::min(sleepNs, seen.wakeNs - now);
+    carry::WaitForMove(seen.moves, sleepNs);
   }
   struct Holding {
     CarryPlace& place;

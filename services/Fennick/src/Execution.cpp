@@ -19,6 +19,8 @@
 #include <mutex>
 #include <thread>
 
+#include "AcceptedJournal.h"
+#include "Fennick/AcceptedControls.h"
 #include "Fennick/CarryTurn.h"
 #include "Fennick/CommandLog.h"
 #include "Fennick/ScdCsi.h"
@@ -32,8 +34,8 @@ namespace {
 
 class Executor {
  public:
-  void Add(Job job, CarryClock::time_point due) {
-    Waiting waiting{due, std::move(job), nullptr};
+  void Add(Job job, CarryClock::time_point due, std::string record) {
+    Waiting waiting{due, std::move(job), nullptr, std::move(record)};
     // A write of the turn takes its place in the installation's order now, when it is accepted.
     if (waiting.job.turnBound.count() > 0) waiting.place = std::make_unique<CarryPlace>(due);
     std::unique_lock<std::mutex> hold(mutex_);
@@ -77,6 +79,7 @@ class Executor {
     CarryClock::time_point due;
     Job job;
     std::unique_ptr<CarryPlace> place;
+    std::string record;  // the job's record in the journal of accepted commands
   };
 
   void Run() {
@@ -105,6 +108,7 @@ class Executor {
 
   static void Carry(Waiting& waiting) {
     Job& job = waiting.job;
+    const journal::Carrying carrying(waiting.record);
     Outcome outcome;
     if (waiting.place == nullptr) {
       outcome = job.run ? job.run() : Outcome{true, "已执行"};
@@ -123,6 +127,8 @@ class Executor {
         Log(job, outcome);
       }
     }
+    // Logged: no later program is to log it as not carried out.
+    journal::Forget(waiting.record);
     if (job.controlReply) PushControlReply(job.object, outcome.ok);
     PushGeneralReply(job.type, outcome.ok, outcome.text, job.object);
   }
@@ -162,8 +168,26 @@ int CommandDelayMs() {
 void WaitForAcceptedCommands() { TheExecutor().WaitIdle(); }
 
 void Submit(Job job) {
+  static std::once_flag started;
+  std::call_once(started, [] { LogCommandsOfEndedProcesses(); });
+  // Recorded before it is answered, so that it is never lost without a trace; a command that cannot
+  // be recorded is refused rather than carried out with nothing to tell of it if the process dies.
+  AcceptedControl accepted;
+  accepted.type = job.type;
+  accepted.command = job.command;
+  accepted.user = job.user;
+  accepted.object = job.object;
+  accepted.value = job.value;
+  std::string why;
+  std::string record = journal::Record(accepted, &why);
+  if (record.empty()) {
+    job.turnBound = std::chrono::milliseconds(0);
+    job.run = [why] {
+      return Outcome{false, "命令未能记入待执行记录，未执行：" + why};
+    };
+  }
   const auto due = CarryClock::now() + std::chrono::milliseconds(CommandDelayMs());
-  TheExecutor().Add(std::move(job), due);
+  TheExecutor().Add(std::move(job), due, std::move(record));
 }
 
 }  // namespace fennick

@@ -1,8 +1,11 @@
-// The controls this process accepted and has not yet carried out or refused: a point's mark is
-// taken when its control is accepted and given up with the job that carries it out.
+// The controls accepted and not yet carried out or refused. This process's own are marked here when
+// accepted (so that two of its threads cannot both pass the check) and given up with the job that
+// carries them out; those of the installation's other processes are read from the journal of
+// accepted commands (Fennick/AcceptedControls.h).
 #include <mutex>
 #include <set>
 
+#include "Fennick/AcceptedControls.h"
 #include "Internal.h"
 
 namespace fennick {
@@ -42,6 +45,8 @@ bool ControlPendingHere(const std::string& pointCode) {
   return pending.points.count(pointCode) != 0;
 }
 
-bool ControlPending(const std::string& pointCode) { return ControlPendingHere(pointCode); }
+bool ControlPending(const std::string& pointCode) {
+  return ControlPendingHere(pointCode) || FindPendingControl(pointCode, nullptr);
+}
 
 }  // namespace fennick

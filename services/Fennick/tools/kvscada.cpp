@@ -1,7 +1,12 @@
 // kvscada: SCADA commands from the shell, the command log and the status words of points.
-//   kvscada send USER COMMAND ARGS...   (the user's password on standard input; for a control of
-//                                        a device that carries a tag, or a protection setting or
-//                                        reset of one, "yes" typed on the terminal once asked)
+//   kvscada send USER COMMAND ARGS...   (the user's password on standard input; for a control whose
+//                                        point asks for a confirmation, a control of a device that
+//                                        carries a tag, or a protection setting or reset of one,
+//                                        "yes" typed on the terminal once asked)
+// A control of the plant (control, tap) goes through the control rule (Fennick/ControlRule.h) as
+// the path CommandTool: whatever refuses it without an answer of the operator (the right, the area,
+// local control, a manual value, a pending control, the interlock, a supervisor the tool cannot
+// take) is said, and logged, before any question is asked.
 //   kvscada log                         (control characters of the log shown escaped)
 //   kvscada status TABLE CODE
 // Texts on the command line and on the terminal are UTF-8.
@@ -104,23 +109,40 @@ class Numbers {
 
 using Command = std::function<int(CScdCsi&, const char* user)>;
 
+// A control of the plant named on the command line: asked through the control rule, then sent
+// with the answers the operator gave.
+struct PlantControl {
+  bool named = false;
+  fennick::ControlAsk ask;
+  int type = 5;
+  float amount = 0;  // set point or raise/lower step
+  const char* logName = "";
+};
+
 // The command named on the command line, its arguments checked; an empty command when they do
-// not fit (usage, or a number refused: numbers.Error() says which). controlPoint names the point a
-// control acts on, whose device's tags are asked about; controlDevice the device a protection
-// setting or reset acts on, whose own tags are.
+// not fit (usage, or a number refused: numbers.Error() says which). control: a control of the
+// plant, sent as asked; controlDevice: the device a protection setting or reset acts on, whose own
+// tags are asked about.
 Command Parse(const std::string& command, const std::vector<std::string>& a, Numbers& numbers,
-              std::string& controlPoint, std::string& controlDevice) {
+              std::string& controlDevice, PlantControl& control) {
   const size_t n = a.size();
   if (command == "control" && n == 2) {
-    const int value = numbers.Whole(a[1], "the control value", 0, 1);
-    controlPoint = a[0];
-    return [=](CScdCsi& c, const char* u) { return c.DiscreteControl(u, a[0].c_str(), 5, value, nullptr, nullptr); };
+    control.named = true;
+    control.ask.point = a[0];
+    control.ask.kind = fennick::ControlKind::Discrete;
+    control.ask.value = numbers.Whole(a[1], "the control value", 0, 1);
+    control.logName = "离散控制";
+    return [&control](CScdCsi& c, const char*) { return c.DiscreteControl(control.ask, control.type); };
   }
   if (command == "tap" && (n == 2 || n == 3)) {
-    const float value = numbers.Decimal(a[1], "the set point");
-    const int type = n == 3 ? numbers.Whole(a[2], "the control type", 1, 5) : 5;
-    controlPoint = a[0];
-    return [=](CScdCsi& c, const char* u) { return c.TapControl(u, a[0].c_str(), type, value, nullptr, nullptr); };
+    control.named = true;
+    control.amount = numbers.Decimal(a[1], "the set point");
+    control.type = n == 3 ? numbers.Whole(a[2], "the control type", 1, 5) : 5;
+    control.ask.point = a[0];
+    control.ask.kind =
+        control.type == 1 || control.type == 2 ? fennick::ControlKind::RaiseLower : fennick::ControlKind::SetPoint;
+    control.logName = "升降控制";
+    return [&control](CScdCsi& c, const char*) { return c.TapControl(control.ask, control.type, control.amount); };
   }
   if (command == "manual" && n == 3) {
     const std::uint8_t state = static_cast<std::uint8_t>(numbers.Whole(a[2], "the state", 0, 1));
@@ -187,6 +209,60 @@ Command Parse(const std::string& command, const std::vector<std::string>& a, Num
   return Command();
 }
 
+// A question on the terminal; true only for "yes" typed after it was shown. Otherwise says why
+// nothing is sent.
+bool Confirmed(const std::string& gbkQuestion) {
+  const TerminalAnswer answer = AskOnTerminal(QuestionText(gbkQuestion));
+  if (answer == TerminalAnswer::kNoTerminal) {
+    std::fprintf(stderr,
+                 "kvscada: %s: the answer is taken only from a terminal, and this process has none; "
+                 "nothing sent\n",
+                 QuestionText(gbkQuestion).c_str());
+    return false;
+  }
+  if (answer != TerminalAnswer::kYes) {
+    std::fprintf(stderr, "kvscada: not confirmed; nothing sent\n");
+    return false;
+  }
+  return true;
+}
+
+// What refuses before any question: said, and logged once as the command service logs a refusal.
+bool Refused(const std::string& user, const char* logName, const std::string& object, const std::string& value,
+             const std::string& gbkWords) {
+  if (gbkWords.empty()) return false;
+  fennick::WriteCommandLog({"", user, logName, object, value, "拒绝: " + gbkWords});
+  std::fprintf(stderr, "kvscada: refused: %s; nothing sent\n", Out(gbkWords).c_str());
+  return true;
+}
+
+// The control's value as the command log shows it.
+std::string LoggedValue(const PlantControl& control) {
+  if (control.ask.kind == fennick::ControlKind::Discrete) return std::to_string(control.ask.value);
+  char text[40];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(control.amount));
+  return text;
+}
+
+// The questions of a plant control, after the rule let it through without them: the point's
+// confirmation, as the dialogs ask it, then the device's tags. A supervisor the tool cannot take:
+// the rule has refused such a control already.
+bool ControlAnswered(CScdCsi& csi, PlantControl& control) {
+  const fennick::ControlVerdict first = csi.CheckControl(control.ask, true);
+  if (Refused(control.ask.user, control.logName, control.ask.point, LoggedValue(control), first.words)) return false;
+  const fennick::ControlQuestions questions = fennick::QuestionsFor(control.ask);
+  if (questions.confirmation) {
+    char question[512];
+    std::snprintf(question, sizeof question, "请您确认是否要对“%s”进行控制？", questions.description.c_str());
+    if (!Confirmed(question)) return false;
+  }
+  if (!questions.tagQuestion.empty()) {
+    if (!Confirmed(questions.tagQuestion)) return false;
+    control.ask.tagsConfirmed = true;
+  }
+  return true;
+}
+
 int Send(int argc, char** argv) {
   if (argc < 4) return Usage(), 2;
   std::string user = Gbk(argv[2]);
@@ -194,8 +270,11 @@ int Send(int argc, char** argv) {
   std::vector<std::string> a;
   for (int i = 4; i < argc; ++i) a.push_back(Gbk(argv[i]));
   Numbers numbers;
-  std::string controlPoint, controlDevice;
-  const Command send = Parse(command, a, numbers, controlPoint, controlDevice);
+  std::string controlDevice;
+  PlantControl control;
+  control.ask.user = user;
+  control.ask.path = fennick::ControlPath::CommandTool;
+  const Command send = Parse(command, a, numbers, controlDevice, control);
   if (!send) return Usage(), 2;
   // A number refused is said before anything else happens: nothing is sent.
   if (!numbers.Error().empty()) {
@@ -225,24 +304,16 @@ int Send(int argc, char** argv) {
     std::fprintf(stderr, "kvscada: user or password refused\n");
     return 1;
   }
-  // A write to a tagged device goes only when the operator answers "yes" on the terminal.
-  if (!controlPoint.empty() || !controlDevice.empty()) {
-    const std::string question =
-        !controlPoint.empty() ? fennick::TagQuestionFor(controlPoint) : fennick::TagQuestionForDevice(controlDevice);
-    if (!question.empty()) {
-      const TerminalAnswer answer = AskOnTerminal(QuestionText(question));
-      if (answer == TerminalAnswer::kNoTerminal) {
-        std::fprintf(stderr,
-                     "kvscada: %s: the answer is taken only from a terminal, and this process has none; "
-                     "nothing sent\n",
-                     QuestionText(question).c_str());
-        return 1;
-      }
-      if (answer != TerminalAnswer::kYes) {
-        std::fprintf(stderr, "kvscada: not confirmed; nothing sent\n");
-        return 1;
-      }
-    }
+  if (control.named && !ControlAnswered(csi, control)) return 1;
+  // A write to a tagged relay goes only when the operator answers "yes" on the terminal, asked
+  // once the user and the area let it through.
+  if (!controlDevice.empty()) {
+    std::string outside;
+    if (!csi.CheckObjectArea(user.c_str(), 4, controlDevice.c_str(), 'C', &outside) &&
+        Refused(user, command == "protset" ? "保护定值修改" : "保护复归", controlDevice, "", outside))
+      return 1;
+    const std::string question = fennick::TagQuestionForDevice(controlDevice);
+    if (!question.empty() && !Confirmed(question)) return 1;
   }
   send(csi, user.c_str());
 

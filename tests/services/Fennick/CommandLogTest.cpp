@@ -106,13 +106,13 @@ TEST_F(FennickTest, AReaderLockingTheCommandLogStopsNoCommand) {
     value = 1 - value;
     StandardErrorCapture processLog;
     CScdCsi csi;
-    ASSERT_EQ(1, csi.DiscreteControl("张三", "YX0002", 5, value, nullptr, nullptr));
+    ASSERT_EQ(1, csi.DiscreteControl("张三", "YX0015", 5, value, nullptr, nullptr));
     TakenReply control;
     TakenReply carried = GeneralReply(&control);
     ASSERT_EQ(SCADA_REPLY_GENERAL, carried.type) << "no answer to the control";
     EXPECT_EQ(1, carried.Result()) << Utf8Lossy(carried.Text());
     EXPECT_EQ(SCADA_REPLY_CONTROL, control.type);
-    EXPECT_EQ(value, Field("digital", "YX0002", "Value").value.lVal);
+    EXPECT_EQ(value, Field("digital", "YX0015", "Value").value.lVal);
 
     EXPECT_EQ(0, csi.DiscreteControl("张三", "YX9999", 5, 1, nullptr, nullptr));
     TakenReply refused = GeneralReply();
@@ -123,7 +123,7 @@ TEST_F(FennickTest, AReaderLockingTheCommandLogStopsNoCommand) {
     if (c.logged) {
       const std::vector<fennick::CommandLogEntry> entries = Log();
       ASSERT_EQ(2u, entries.size());
-      EXPECT_EQ("YX0002", entries[0].object);
+      EXPECT_EQ("YX0015", entries[0].object);
       EXPECT_EQ(0u, entries[0].outcome.find("成功")) << Utf8Lossy(entries[0].outcome);
       EXPECT_EQ("YX9999", entries[1].object);
       EXPECT_EQ(0u, entries[1].outcome.find("拒绝")) << Utf8Lossy(entries[1].outcome);

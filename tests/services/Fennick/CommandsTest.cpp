@@ -23,8 +23,8 @@ TEST_F(FennickTest, EveryCommandChangesTheDatabaseAnswersAndLogs) {
   LogIn("张三");
   const std::vector<CommandCase> cases = {
       {"discrete control", nullptr,
-       [](CScdCsi& c, const char* u) { return c.DiscreteControl(u, "YX0002", 5, 1, nullptr, nullptr); }, SCD_DISCRETE,
-       "YX0002", "离散控制", [] { EXPECT_EQ(1, Field("digital", "YX0002", "Value").value.lVal); }},
+       [](CScdCsi& c, const char* u) { return c.DiscreteControl(u, "YX0015", 5, 1, nullptr, nullptr); }, SCD_DISCRETE,
+       "YX0015", "离散控制", [] { EXPECT_EQ(1, Field("digital", "YX0015", "Value").value.lVal); }},
       {"set-point", nullptr,
        [](CScdCsi& c, const char* u) { return c.TapControl(u, "YC0008", 5, 49.5f, nullptr, nullptr); }, SCD_TAP,
        "YC0008", "升降控制", [] { EXPECT_FLOAT_EQ(49.5f, Field("analog", "YC0008", "Value").value.fVal); }},
@@ -111,9 +111,9 @@ TEST_F(FennickTest, EveryCommandChangesTheDatabaseAnswersAndLogs) {
     EXPECT_EQ(1, reply.Result()) << Utf8Lossy(reply.Text());
     EXPECT_EQ(c.commandType, reply.CommandType());
     EXPECT_EQ(c.object, reply.Object());
-    if (c.commandType == SCD_DISCRETE && std::string(c.object) == "YX0002") {
+    if (c.commandType == SCD_DISCRETE && std::string(c.object) == "YX0015") {
       EXPECT_EQ(SCADA_REPLY_CONTROL, control.type);
-      EXPECT_EQ("YX0002", control.PointCode());
+      EXPECT_EQ("YX0015", control.PointCode());
       EXPECT_EQ(3, control.ControlResult());
     } else {
       EXPECT_EQ(0, control.type);

@@ -110,7 +110,7 @@ TEST_F(FennickTest, AFullDiskStopsAControlAndALogInWithWordsNeverBySignal) {
     SCOPED_TRACE(full ? "the disk full" : "room left");
     Holder holder;
     std::unique_ptr<CKV_DBSession> model;
-    SetLong("digital", "YX0002", "Value", 0);
+    SetLong("digital", "YX0015", "Value", 0);
     enum { kForget, kFill, kMakeRoom, kHold, kLogIn, kClose, kOpen, kValue, kRelease };
     SmallDisk disk(data, 2 * 1024 * 1024,
                    {[&] {
@@ -125,9 +125,9 @@ TEST_F(FennickTest, AFullDiskStopsAControlAndALogInWithWordsNeverBySignal) {
                       return model->IsOpen() ? holder.Start(PasswordOf("张三")) : 1;
                     },
                     program(FENNICK_KVLOGIN, {"张三", "--", "/bin/echo", "ran"}, password),
-                    program(ProgramPath("kvscada"), {"send", "张三", "control", "YX0002", "1"}, password),
-                    program(ProgramPath("kvscada"), {"send", "张三", "control", "YX0002", "0"}, password),
-                    program(ProgramPath("kvscada"), {"status", "digital", "YX0002"}, ""),
+                    program(ProgramPath("kvscada"), {"send", "张三", "control", "YX0015", "1"}, password),
+                    program(ProgramPath("kvscada"), {"send", "张三", "control", "YX0015", "0"}, password),
+                    program(ProgramPath("kvscada"), {"status", "digital", "YX0015"}, ""),
                     [&] {
                       model.reset();
                       return holder.Stop();
@@ -181,9 +181,9 @@ TEST_F(FennickTest, AFullDiskStopsAControlAndALogInWithWordsNeverBySignal) {
       EXPECT_EQ(value(), 0) << control.said;
       if (held) {
         // Not carried out: answered and logged with the words why.
-        EXPECT_NE(control.said.find("reply 255: FAIL command 1 object YX0002: "), std::string::npos) << control.said;
+        EXPECT_NE(control.said.find("reply 255: FAIL command 1 object YX0015: "), std::string::npos) << control.said;
         ASSERT_EQ(log.size(), logged + 1) << control.said;
-        EXPECT_EQ(log.back().object, "YX0002");
+        EXPECT_EQ(log.back().object, "YX0015");
         EXPECT_NE(log.back().outcome.rfind("成功", 0), 0u) << Utf8Lossy(log.back().outcome);
         EXPECT_GT(log.back().outcome.size(), std::string("失败: ").size()) << Utf8Lossy(log.back().outcome);
       } else {

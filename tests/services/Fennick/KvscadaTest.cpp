@@ -124,14 +124,14 @@ TEST_F(FennickTest, ToolReadsEveryNumberThroughTheOneReaders) {
   EXPECT_EQ(digital, Dump("digital"));
   EXPECT_EQ(analog, Dump("analog"));
   EXPECT_EQ(settings, Dump("protset"));
-  // The control: a number it takes goes out as typed.
-  const ToolRun run = Kvscada({"send", "张三", "tap", "YC0008", "49.5"}, "zs-Pass1\n");
+  // The control: a number it takes goes out as typed, once the set point's confirmation is given.
+  const ToolRun run = KvscadaAtTerminal({"send", "张三", "tap", "YC0008", "49.5"}, "yes");
   ASSERT_EQ(0, run.exitCode) << run.out;
   EXPECT_FLOAT_EQ(49.5f, Field("analog", "YC0008", "Value").value.fVal);
 }
 
 // The tool is a control path like any other: a tagged device's control goes only on "yes" typed
-// at the terminal once it asked, and the interlock refuses with its words.
+// at the terminal once it asked, and the interlock refuses with its words before any question.
 TEST_F(FennickTest, ToolAsksAboutTagsAndMeetsTheInterlock) {
   const ToolRun unasked = KvscadaAtTerminal({"send", "张三", "control", "YX0003", "0"}, "no");
   EXPECT_EQ(1, unasked.exitCode) << unasked.out;
@@ -143,8 +143,9 @@ TEST_F(FennickTest, ToolAsksAboutTagsAndMeetsTheInterlock) {
   EXPECT_EQ(0, Field("digital", "YX0003", "Value").value.lVal);
 
   // Closing it again while the 1# incoming breaker and the coupler are closed.
-  const ToolRun interlocked = KvscadaAtTerminal({"send", "张三", "control", "YX0003", "1"}, "yes");
+  const ToolRun interlocked = KvscadaAtTerminal({"send", "张三", "control", "YX0003", "1"}, "");
   EXPECT_EQ(1, interlocked.exitCode);
+  EXPECT_EQ(std::string::npos, interlocked.out.find("(yes/no)")) << interlocked.out;
   EXPECT_NE(std::string::npos,
             interlocked.out.find(gbk::ToUtf8Lossy("联锁条件不满足，禁止操作：1#进线与母联均在合位，禁止合2#进线")))
       << interlocked.out;

@@ -111,7 +111,14 @@ TEST_F(FennickTest, TwoWorkstationsClosingTheLastTwoBreakersEndWithOneRefusedInE
 
     SetCommandDelay(*root_, order.ownDelayMs);
     CScdCsi csi;
-    ASSERT_EQ(1, csi.DiscreteControl("张三", "YX0005", 5, 1, nullptr, nullptr));
+    // The coupler's control flag asks for a supervisor: the device window's log-in gave one.
+    fennick::ControlAsk closeCoupler;
+    closeCoupler.point = "YX0005";
+    closeCoupler.value = 1;
+    closeCoupler.user = "张三";
+    closeCoupler.supervisor = "李四";
+    closeCoupler.path = fennick::ControlPath::DeviceWindow;
+    ASSERT_EQ(1, csi.DiscreteControl(closeCoupler, 5));
     // Each workstation reads its delay when it sends; kvscada sends at once on its answer, well
     // within this one's delay, and is carried out before or after it as its own delay says.
     SetCommandDelay(*root_, order.secondDelayMs);

@@ -1,6 +1,6 @@
 // Fennick: the SCADA command interface of one workstation. A command is checked when it is sent
 // (who sends it, the privilege "operator", the area of jurisdiction of every object it acts on,
-// its arguments, and for a discrete control its interlock, Fennick/ControlChecks.h), then carried
+// its arguments, and for a control of the plant the control rule, Fennick/ControlRule.h), then carried
 // out on the real-time database after a short delay (setting KVROOT/cfg/fennick.ini [命令执行]
 // 延时毫秒, default 500) and answered through ScadaReply. Every command writes one line to the
 // command log (Fennick/CommandLog.h). A refused command changes nothing and is answered at once
