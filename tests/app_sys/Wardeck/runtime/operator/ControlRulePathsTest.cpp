@@ -281,3 +281,49 @@ TEST_F(ControlRuleTest, AnAreaRefusalOfALeftClickIsLoggedOnce) {
     HideDialogs();
   }
 }
+
+// A value entered by hand takes no set point, whichever path sends it: the frequency set point
+// YC0008, manually set, from a hot link and from the set-point dialog. Refused in the rule's words,
+// logged once, nothing sent; set back to acquisition, the hot link's set point goes.
+TEST_F(ControlRuleTest, AManuallySetValueTakesNoSetPointFromAnyPath) {
+  StartWithWindow(kDispatcher);
+  const auto viaLink = [this] {
+    Hot(0, 0, "");
+    hot_.linkType = 8;
+    hot_.linkTarget = "YC0008";
+    hot_.linkNote = "50.5";
+    compat::modal::QueueAnswer(IDOK);  // YC0008 asks its confirmation
+    wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
+    return std::string();
+  };
+  const auto viaDialog = [this] {
+    compat::modal::QueueAnswer(IDOK);  // the confirmation the menu asks before the dialog opens
+    wnd_->Commands().DoSetpoint("YC0008");
+    CBaseOstrum* dialog = SlotDialog(wardeck::ControlSlot::SetPoint);
+    if (dialog == nullptr || !dialog->IsWindowVisible()) return std::string("(no dialog)");
+    dialog->SetDlgItemText(IDC_OSTRUM_EDIT, "50.5");
+    Press(dialog, IDC_OSTRUM_EXECUTE);
+    return dialog->StatusText();
+  };
+  const struct {
+    const char* name;
+    std::function<std::string()> send;
+  } paths[] = {{"hot link", viaLink}, {"set-point dialog", viaDialog}};
+  RealtimeFields::SetStatus("analog", "YC0008", PT_MAN_VAL);
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path.name);
+    Reset();
+    const size_t before = Sent().size();
+    std::string shown = path.send();
+    for (const std::string& box : Boxes()) shown += "|" + box;
+    EXPECT_NE(shown.find(fennick::kManualValueWords), std::string::npos) << shown;
+    EXPECT_EQ(RefusalLines(fennick::kManualValueWords), 1);
+    EXPECT_EQ(Accepted(before), 0);
+  }
+  RealtimeFields::SetStatus("analog", "YC0008", 0);
+  Reset();
+  const size_t before = Sent().size();
+  viaLink();
+  fennick::WaitForAcceptedCommands();
+  EXPECT_EQ(Accepted(before), 1);
+}
