@@ -156,6 +156,11 @@ bool CBaseOstrum::Send(ostrum::PointKind areaKind, char right, const std::string
 bool CBaseOstrum::ControlMayGo(ostrum::PointKind areaKind, const std::string& code, fennick::ControlKind kind,
                                int value, fennick::ControlAsk& ask) {
   if (!Alive()) return false;
+  // The dialog's own control still waits: nothing is asked or sent (Send says the same).
+  if (waiting_) {
+    ShowStatus("上一个命令尚未返校，请稍候！");
+    return false;
+  }
   CScdCsi* csi = ostrum::CommandInterface();
   if (csi == nullptr) {
     ShowStatus("控制对话框没有初始化");
