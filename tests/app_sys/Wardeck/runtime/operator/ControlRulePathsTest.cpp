@@ -141,6 +141,10 @@ class ControlRuleTest : public OperatorTest {
       EXPECT_NE(shown.find(stop.words), std::string::npos) << "not said where the operator acted: " << shown;
       EXPECT_EQ(RefusalLines(stop.words), 1) << "not logged once";
       EXPECT_EQ(Accepted(before), 0) << "sent";
+      // A refusal that needs no answer comes before any question.
+      for (const auto& box : compat::modal::ShownMessageBoxes()) {
+        EXPECT_EQ(box.caption.find("确认"), std::string::npos) << "asked before refusing: " << box.text;
+      }
     }
     stop.clear();
   }
