@@ -226,6 +226,16 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
     RefuseControl(this, code, "控制对话框", "对象在DO参数表中不存在!");
     return nullptr;
   }
+  // 就地, a manual value or a control pending refuse before the confirmation is asked.
+  wardeck::host::GateRequest opening;
+  opening.path = "设备窗口 控制";
+  opening.function = "控制对话框";
+  opening.table = "digital";
+  opening.targets.push_back({code, wardeck::host::kAojDigitalOutput, 'C'});
+  opening.owner = this;
+  opening.operatorAction = true;
+  opening.controlPath = fennick::ControlPath::DeviceWindow;
+  if (!wardeck::host::ControlMayOpen(opening, code, fennick::ControlKind::Discrete)) return nullptr;
   if (supervise == 1) {
     CString ask;
     ask.Format("请您确认是否要对“%s”进行控制？", pointDesc.c_str());

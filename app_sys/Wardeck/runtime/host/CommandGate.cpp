@@ -105,7 +105,7 @@ fennick::ControlAsk AskOf(const GateRequest& request, const GateControl& control
 // service writes a control it refuses), the words beside the click in the path's box (a quiet
 // request shows nothing: its caller says it in its tip).
 void RefuseControl(const GateRequest& request, const GateControl& control, const fennick::ControlVerdict& verdict,
-                   GateResult& result) {
+                   GateResult& result, bool controlAsked = true) {
   result.verdict = verdict.stop == fennick::ControlStop::Interlocked ? GateVerdict::Interlocked
                    : verdict.stop == fennick::ControlStop::Tagged    ? GateVerdict::NotConfirmed
                                                                       : GateVerdict::ControlStopped;
@@ -115,7 +115,10 @@ void RefuseControl(const GateRequest& request, const GateControl& control, const
                                     control.kind == fennick::ControlKind::VirtualPoint
                                 ? std::to_string(control.value)
                                 : request.value;
-  fennick::WriteCommandLog({"", CurrentUser(), CommandLogName(control.kind), control.point, value, "拒绝: " + verdict.words});
+  // A dialog refused before it opened asked for no control yet: the gate's line alone tells it.
+  if (controlAsked) {
+    fennick::WriteCommandLog({"", CurrentUser(), CommandLogName(control.kind), control.point, value, "拒绝: " + verdict.words});
+  }
   if (request.show != GateShow::Quiet) GateBox(request, control.point + " " + verdict.words, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -266,6 +269,24 @@ GateResult CheckControl(const GateRequest& request, const GateControl& control, 
   result.verdict = GateVerdict::Allowed;
   result.reason.clear();
   return result;
+}
+
+bool ControlMayOpen(const GateRequest& request, const std::string& point, fennick::ControlKind kind) {
+  const GateControl control{point, 0, kind};
+  const fennick::ControlVerdict verdict = fennick::CheckControlBeforeQuestions(AskOf(request, control, "", false));
+  switch (verdict.stop) {
+    case fennick::ControlStop::Local:
+    case fennick::ControlStop::ManualValue:
+    case fennick::ControlStop::Pending:
+    case fennick::ControlStop::Unreadable: {
+      GateResult result;
+      RefuseControl(request, control, verdict, result, false);
+      return false;
+    }
+    default:
+      // Who may act is the path's own check; the interlock and the rest depend on the value chosen.
+      return true;
+  }
 }
 
 void LogSent(const GateRequest& request) { Record(Line(request, "发送", std::string())); }

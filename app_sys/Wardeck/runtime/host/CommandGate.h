@@ -127,6 +127,11 @@ GateResult Check(const GateRequest& request);
 // checked them itself, a dialog's button); the supervisor already taken may be given.
 GateResult CheckControl(const GateRequest& request, const GateControl& control,
                         const std::string& supervisor = std::string());
+// Before a control dialog opens for point (its value not chosen yet): the states of the control
+// rule that no answer and no value can lift (就地, a manual value, a control pending, a state that
+// cannot be read), so that the operator is refused before any question. False with the refusal
+// shown beside the click (the request's box) and logged once, as Check refuses a control.
+bool ControlMayOpen(const GateRequest& request, const std::string& point, fennick::ControlKind kind);
 // Sends the request's first control, which Check let through (checked holds its supervisor), as
 // the path's control to the command service (type as CScdCsi names it; amount the value of a set
 // point or raise/lower). Logs it sent, or, when the command service refused it at once, logs the

@@ -1,7 +1,8 @@
 // The one control rule on the real runtime, as the dispatcher meets it: with the sample's 1#
 // incoming in local control (YX0002 = 1), or its breaker YX0001 holding a value entered by hand, a
-// control of YX0001 from the handle, a display script and a hot link is refused beside each click in
-// the rule's words, logged once per click as the dispatcher's, and the breaker stays closed. The
+// control of YX0001 from the handle, a display script, a hot link and the device window is refused
+// beside each click in the rule's words, before any question, logged once per click as the
+// dispatcher's, and the breaker stays closed. The
 // coupler, whose control needs a supervisor, clicked without one's log-in: refused in words beside
 // it, and no empty device window is left to hold the displays still, so the next click acts.
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ using clickpictures::Placed;
 constexpr Placed kHandle{{100, 100, 160, 160}, RGB(200, 0, 200)};
 constexpr Placed kScript{{300, 100, 360, 160}, RGB(200, 100, 0)};
 constexpr Placed kLink{{500, 100, 560, 160}, RGB(120, 120, 250)};
+// 1# incoming (DEV0001, YX0001), controlled as a point: a click opens its device window's control.
+constexpr Placed kBreaker{{300, 400, 340, 440}, RGB(120, 0, 120)};
 // The coupler (DEV0003, YX0005), controlled as a point: its control needs a supervisor.
 constexpr Placed kCoupler{{100, 400, 140, 440}, RGB(0, 120, 120)};
 // A box whose hot link opens S2.
@@ -46,6 +49,7 @@ bool WriteRuleDisplay(const RuntimeRoot& root, const std::string& name) {
        {Area(kScript.rect), kScript.box},
        {Area(kLink.rect), kLink.box},
        {Area(kCoupler.rect), kCoupler.box},
+       {Area(kBreaker.rect), kBreaker.box},
        {Area(kGo.rect), kGo.box}},
       [](CVGGraph& graph) {
         auto box = [&](const Placed& placed) {
@@ -66,6 +70,7 @@ bool WriteRuleDisplay(const RuntimeRoot& root, const std::string& name) {
         script->SetScriptLen(static_cast<int>(text.size()));
         script->SetScriptData(text.c_str());
         return graph.AddAObject(clickpictures::Breaker(kCoupler.rect, "DEV0003", "YX0005", 1)) == 1 &&
+               graph.AddAObject(clickpictures::Breaker(kBreaker.rect, "DEV0001", "YX0001", 1)) == 1 &&
                graph.AddHotLink(link, 4, "YX0001", "0") != 0 && graph.AddHotLink(go, 1, "S2", "") != 0;
       });
 }
@@ -107,7 +112,9 @@ TEST_F(ControlRulePathsTest, LocalControlAndAManualValueStopEveryPathBesideItsCl
     const char* line;  // the gate's line of the refusal
   } paths[] = {{"handle", kHandle, u8"拒绝: 用户=dispatcher 路径=遥控对象 "},
                {"script", kScript, u8"拒绝: 用户=dispatcher 路径=脚本 yk "},
-               {"link", kLink, u8"拒绝: 用户=dispatcher 路径=热点 4 "}};
+               {"link", kLink, u8"拒绝: 用户=dispatcher 路径=热点 4 "},
+               // Refused before its confirmation is asked, and before the window opens.
+               {"device window", kBreaker, u8"拒绝: 用户=dispatcher 路径=设备窗口 控制 "}};
   for (const State& state : states) {
     SCOPED_TRACE(state.name);
     output_.clear();
@@ -122,7 +129,8 @@ TEST_F(ControlRulePathsTest, LocalControlAndAManualValueStopEveryPathBesideItsCl
     const std::string log = CommandLog();
     SCOPED_TRACE(log);
     EXPECT_EQ(CommandLogLinesWith(log, {"\tdispatcher\t", "\tYX0001\t", std::string(u8"拒绝: ") + state.words}), 3)
-        << "each click's refusal, as the dispatcher's";
+        << "each control's refusal, as the dispatcher's";
+    EXPECT_EQ(output_.find(u8"控制确认"), std::string::npos) << "a question came before the refusal";
     EXPECT_EQ(CommandLogLinesWith(log, {"\tYX0001\t"}), CommandLogLinesWith(log, {"\tYX0001\t", u8"拒绝: "}))
         << "sent";
     EXPECT_EQ(RealtimeFields::Field("digital", "YX0001", "Value").value.lVal, 1) << "opened after all";
