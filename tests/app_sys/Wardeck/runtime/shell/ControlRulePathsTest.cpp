@@ -4,18 +4,28 @@
 // beside each click in the rule's words, before any question, logged once per click as the
 // dispatcher's, and the breaker stays closed. The
 // coupler, whose control needs a supervisor, clicked without one's log-in: refused in words beside
-// it, and no empty device window is left to hold the displays still, so the next click acts.
+// it, and no empty device window is left to hold the displays still, so the next click acts. A
+// control of YX0001 pending in the command tool's process stops the runtime's.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClickPictures.h"
 #include "CommandLogLines.h"
+#include "Fennick/AcceptedControls.h"
+#include "Fennick/CarryTurn.h"
+#include "Fennick/ControlRule.h"
 #include "Fennick/PointStatus.h"
 #include "RealtimeFields.h"
 #include "RuntimeRoot.h"
 #include "ScreenKeysRoot.h"
+#include "TerminalProgram.h"
+#include "TestProcess.h"
+#include "WaitBound.h"
 #include "WardeckProcess.h"
 #include "graph/HotLink.h"
 #include "graph/RectObj.h"
@@ -162,6 +172,70 @@ TEST_F(ControlRulePathsTest, ARefusedSupervisorLeavesNoWindowThatHoldsTheDisplay
                         kKeyBox),
             10000)
       << "the click after the refusal did not act";
+}
+
+// A control of YX0001 the command tool sent from its own process, accepted and waiting to be
+// carried out (this test holds the installation's carry turn meanwhile): the runtime's handle and
+// hot link are refused while it is pending, beside the click in the rule's words; the turn let go,
+// the tool's control is carried out.
+TEST_F(ControlRulePathsTest, AControlPendingInAnotherProcessStopsTheRuntimesControls) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool holding = false, release = false;
+  std::thread holder([&] {
+    fennick::CarryPlace place(fennick::CarryClock::now());
+    std::string refusal;
+    fennick::RunInCarryTurn(place, std::chrono::milliseconds(10 * kPatientWaitMs), [&] {
+      std::unique_lock<std::mutex> hold(mutex);
+      holding = true;
+      changed.notify_all();
+      changed.wait(hold, [&] { return release; });
+    }, &refusal);
+  });
+  const auto letGo = [&] {
+    {
+      std::lock_guard<std::mutex> hold(mutex);
+      release = true;
+    }
+    changed.notify_all();
+    holder.join();
+  };
+  {
+    std::unique_lock<std::mutex> hold(mutex);
+    if (!changed.wait_for(hold, std::chrono::milliseconds(kPatientWaitMs), [&] { return holding; })) {
+      hold.unlock();
+      letGo();
+      FAIL() << "the carry turn was not taken";
+    }
+  }
+  // The tool opens 1# incoming, its confirmation answered yes at its terminal.
+  TerminalProgram tool(RuntimeRoot::Program("kvscada"), {"send", "dispatcher", "control", "YX0001", "0"});
+  if (tool.WaitUntilSaid("password: ", kPatientWaitMs)) tool.Type("dp-Pass1\n");
+  if (tool.WaitUntilSaid("(yes/no)", kPatientWaitMs)) tool.Type("yes\n");
+  // Accepted: in the installation's journal, by the tool's process.
+  fennick::AcceptedControl accepted;
+  const bool pending = WaitUntil([&] { return fennick::FindPendingControl("YX0001", &accepted); });
+  if (pending) {
+    Run("modal shot 0 pending-handle.png\nclick " + ClickPoint(kHandle, 0) + "\nwait 500\nmodal shot 0 pending-link.png\n" +
+        "click " + ClickPoint(kLink, 0) + "\nwait 500\n");
+  }
+  letGo();
+  const int toolEnd = tool.Finish(kPatientWaitMs);
+  ASSERT_TRUE(pending) << "the tool's control was not pending: " << tool.Said();
+  EXPECT_EQ(toolEnd, 0) << tool.Said();
+  const std::string words = fennick::kPendingWords;
+  for (const char* line : {u8"拒绝: 用户=dispatcher 路径=遥控对象 ", u8"拒绝: 用户=dispatcher 路径=热点 4 "}) {
+    const size_t at = output_.find(line);
+    ASSERT_NE(at, std::string::npos) << output_;
+    EXPECT_EQ(output_.find(line, at + 1), std::string::npos) << "logged twice";
+    EXPECT_NE(output_.substr(at, output_.find('\n', at) - at).find(u8"原因=该点有控制命令正在执行"), std::string::npos);
+  }
+  ExpectBeside(Shot("before0.png"), Shot("pending-handle.png"), kHandle, "the handle's refusal");
+  ExpectBeside(Shot("before0.png"), Shot("pending-link.png"), kLink, "the hot link's refusal");
+  // The tool's control alone went.
+  const std::string log = CommandLog();
+  EXPECT_EQ(CommandLogLinesWith(log, {"\tYX0001\t", u8"成功"}), 1) << log;
+  EXPECT_EQ(RealtimeFields::Field("digital", "YX0001", "Value").value.lVal, 0);
 }
 
 }  // namespace control_rule_paths
