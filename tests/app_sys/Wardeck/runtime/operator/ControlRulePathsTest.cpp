@@ -221,31 +221,30 @@ TEST_F(ControlRuleTest, AControlPendingStopsASecondFromAnyPath) {
   EXPECT_EQ(Accepted(before), 2);
 }
 
-// A control the command service refuses at once (a point the real-time database lacks, a value it
-// does not take): the gate logs the refusal with the service's words and says them at the click;
-// nothing is logged as sent.
+// A control the command service refuses at once, though nothing the rule asks stops it (a set point
+// beyond what the service takes): the gate logs the refusal with the service's words and says them
+// at the click; nothing is logged as sent and the value stays.
 TEST_F(ControlRuleTest, AControlTheServiceRefusesAtOnceIsLoggedAsRefusedAndSaid) {
-  // A set point of the model that the real-time database lacks.
-  LoadModelRows("TB4007_ANAPOINT", u8"F4007_POINTCODE,F4007_POINTDESC,F1004_DEVCODE,F4004_MEASTYPEID,F1001_GROUPCODE,"
-                                   u8"F1001_CONCODE,F1010_APPSYSID,F4007_POINTNO,F4007_AOJ\n"
-                                   u8"YC0099,无实时值,,1,SS01_AC,SS01_AC,1,99,1\n");
-  LoadModelRows("TB4008_AO", "F4007_POINTCODE,F4008_SUPERVISE,F4008_CTRLACTION,F4008_AOJ\nYC0099,0,0,1\n");
   StartWithWindow(kDispatcher);
+  const float was = RealtimeFields::Field("analog", "YC0007", "Value").value.fVal;
   Reset();
+  const size_t before = Sent().size();
   Hot(0, 0, "");
   hot_.linkType = 8;
-  hot_.linkTarget = "YC0099";
-  hot_.linkNote = "12.5";
+  hot_.linkTarget = "YC0007";
+  hot_.linkNote = "5000000000";
   wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
   const auto lines = wardeck::host::RecentLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("拒绝"), std::string::npos) << lines[0];
-  EXPECT_EQ(lines[0].find("发送"), std::string::npos) << lines[0];
-  ASSERT_FALSE(Sent().empty());
-  const std::string words = Sent().back().outcome.substr(std::string("拒绝: ").size());
-  EXPECT_NE(lines[0].find("原因=" + words), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("原因=设定值超出范围"), std::string::npos) << lines[0];
+  const auto sent = Sent();
+  ASSERT_EQ(sent.size(), before + 1);
+  EXPECT_EQ(sent.back().command, "升降控制");
+  EXPECT_EQ(sent.back().outcome, "拒绝: 设定值超出范围");
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_NE(Boxes()[0].find(words), std::string::npos) << Boxes()[0];
+  EXPECT_NE(Boxes()[0].find("设定值超出范围"), std::string::npos) << Boxes()[0];
+  EXPECT_EQ(RealtimeFields::Field("analog", "YC0007", "Value").value.fVal, was);
 }
 
 // A left click on a breaker outside the user's area, on each way the breaker can be controlled (as
