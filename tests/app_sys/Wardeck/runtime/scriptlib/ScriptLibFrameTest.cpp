@@ -439,6 +439,21 @@ TEST_F(ScriptLibFrameTest, ConfirmationsAskTheModelAndSetVariableZero) {
   }
 }
 
+// A set point the command service refuses at once (beyond what it takes, though nothing the control
+// rule asks stops it): logged by the gate as refused with the service's words and said in the tip at
+// the click, never logged as sent.
+TEST_F(ScriptLibFrameTest, ASetPointTheServiceRefusesAtOnceIsSaidAndLoggedAsRefused) {
+  StartWithWindow(kDispatcher);
+  Reset();
+  frame_->ShowTipAt("-", nullptr);
+  EXPECT_EQ(0, Run("yt('YC0007', 5000000000)"));
+  const std::vector<std::string> lines = wardeck::host::RecentLines();
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("拒绝")) << lines[0];
+  EXPECT_NE(std::string::npos, lines[0].find("原因=设定值超出范围")) << lines[0];
+  EXPECT_NE(std::string::npos, Tip().find("YC0007 设定值超出范围")) << Tip();
+}
+
 // The confirmation is a safety box like every other: it has its close box, and Escape, the close
 // box and Alt+F4 each end it with No, sending nothing (an answer queued after them would send).
 TEST_F(ScriptLibFrameTest, TheConfirmationClosesOnEscapeAndItsCloseBoxSendingNothing) {
