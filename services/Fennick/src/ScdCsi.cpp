@@ -36,10 +36,15 @@ struct Request {
   std::string* refusal = nullptr;  // where the caller wants a refusal's words too
 };
 
+// Kept per thread: the caller that sent reads why its command was refused without taking a reply
+// from the process's one queue, where a dialog or a script may wait for it.
+thread_local std::string t_refusalWords;
+
 void Refuse(const Request& r, const std::string& reason) {
   WriteCommandLog({"", r.user, r.command, r.object, r.value, "拒绝: " + reason});
   PushGeneralReply(r.type, false, reason, r.object);
   if (r.refusal != nullptr) *r.refusal = reason;
+  t_refusalWords = reason;
 }
 
 // A code or name from the caller: present, within its field, printable and free of the
@@ -729,3 +734,13 @@ int CScdCsi::CheckObjectArea(const char* user, int kind, const char* code, char 
 }
 
 int CScdCsi::ScadaReply(const char*, char** record, int* length) { return PopReply(record, length); }
+
+namespace fennick {
+
+std::string TakeRefusalWords() {
+  std::string words;
+  words.swap(t_refusalWords);
+  return words;
+}
+
+}  // namespace fennick

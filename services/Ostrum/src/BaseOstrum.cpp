@@ -3,8 +3,10 @@
 #include "Ostrum/BaseOstrum.h"
 
 #include <atomic>
+#include <cstdio>
 
 #include "Cadwin.h"
+#include "Fennick/CommandLog.h"
 #include "Fennick/ControlChecks.h"
 #include "Internal.h"
 #include "Jonquel/Rbac.h"
@@ -151,33 +153,73 @@ bool CBaseOstrum::Send(ostrum::PointKind areaKind, char right, const std::string
   return sent != 0;
 }
 
-bool CBaseOstrum::ControlMayGo(ostrum::PointKind areaKind, const std::string& code, int value) {
+bool CBaseOstrum::ControlMayGo(ostrum::PointKind areaKind, const std::string& code, fennick::ControlKind kind,
+                               int value, fennick::ControlAsk& ask) {
   if (!Alive()) return false;
+  // The dialog's own control still waits: nothing is asked or sent (Send says the same).
+  if (waiting_) {
+    ShowStatus("上一个命令尚未返校，请稍候！");
+    return false;
+  }
   CScdCsi* csi = ostrum::CommandInterface();
   if (csi == nullptr) {
     ShowStatus("控制对话框没有初始化");
     return false;
   }
   std::string why;
-  const std::uint16_t command = value >= 0 ? SCD_DISCRETE : SCD_TAP;
-  const std::string shown = value >= 0 ? std::to_string(value) : std::string();
+  const bool discrete = kind == fennick::ControlKind::Discrete;
+  const std::uint16_t command = discrete ? SCD_DISCRETE : SCD_TAP;
+  const std::string shown = discrete ? std::to_string(value) : std::string();
   if (!ostrum::CheckOperatorAndArea(areaKind, code, 'C', why)) {
     ShowStatus(why);
     LogRefusal(command, code, shown, why);
     return false;
   }
-  // The command service writes an interlock's refusal to the command log itself.
-  if (value >= 0 && csi->CheckInterlock(UserName().c_str(), code.c_str(), value, &why) == 0) {
-    ShowStatus(why);
-    LogRefusal(command, code, shown, why);
+  ask = fennick::ControlAsk();
+  ask.point = code;
+  ask.kind = kind;
+  ask.value = discrete ? value : 0;
+  ask.user = UserName();
+  ask.supervisor = supervisor_;
+  ask.path = controlPath_;
+  // A refusal of the rule is the user's control refused: in the command log as the command service
+  // writes one, and in the program's log through its door.
+  const auto refused = [&](const fennick::ControlVerdict& verdict) {
+    ShowStatus(verdict.words);
+    fennick::WriteCommandLog({"", ask.user, discrete ? "离散控制" : "升降控制", code, shown, "拒绝: " + verdict.words});
+    LogRefusal(command, code, shown, verdict.words);
     return false;
+  };
+  fennick::ControlVerdict verdict = fennick::CheckControlBeforeQuestions(ask);
+  if (!verdict.allowed()) return refused(verdict);
+  const fennick::ControlQuestions questions = fennick::QuestionsFor(ask);
+  if (AsksConfirmation() && questions.confirmation) {
+    const std::string text = "请您确认是否要对“" + questions.description + "”进行控制？";
+    if (!AskSafety(text, "控制确认")) {
+      ShowStatus("控制未经确认，已取消！");
+      LogCancelled(command, code, shown, "控制未经确认");
+      return false;
+    }
   }
-  const std::string question = fennick::TagQuestionFor(code);
-  if (!question.empty() && !AskSafety(question, "标志牌提示")) {
+  if (questions.supervisor && ask.supervisor.empty() && fennick::PathTakesSupervisor(controlPath_)) {
+    char name[64] = {};
+    char text[64] = {};
+    if (RBAC_SpecLogin("operator", name, text) == 0) {
+      char words[160];
+      std::snprintf(words, sizeof words, fennick::kSupervisorRightFormat, text[0] != '\0' ? text : "你");
+      return refused(fennick::ControlVerdict{fennick::ControlStop::NeedsSupervisor, words});
+    }
+    ask.supervisor = name;
+    supervisor_ = name;
+  }
+  if (!questions.tagQuestion.empty() && !AskSafety(questions.tagQuestion, "标志牌提示")) {
     ShowStatus("设备挂有标志牌，控制已取消！");
     LogCancelled(command, code, shown, ostrum::kTagNotConfirmed);
     return false;
   }
+  ask.tagsConfirmed = true;
+  verdict = fennick::CheckControl(ask);
+  if (!verdict.allowed()) return refused(verdict);
   return true;
 }
 

@@ -274,7 +274,13 @@ TEST_F(CommandDialogs, TheSupervisedPointAsksForASupervisor) {
   Click(remote, IDC_OSTRUM_EXECUTE);  // no supervisor named yet
   EXPECT_FALSE(remote->GetCurrentYKStatus());
   EXPECT_TRUE(Log().empty());
-  remote->SetSuperviseMan("李四");
+  // A supervisor without the right to control is none.
+  remote->SetSuperviseMan("小赵");
+  Click(remote, IDC_OSTRUM_EXECUTE);
+  EXPECT_FALSE(remote->GetCurrentYKStatus());
+  EXPECT_NE(std::string::npos, remote->StatusText().find("对不起，小赵没有遥控监督的权利")) << U8(remote->StatusText());
+  EXPECT_EQ(1, Field("digital", "YX0005", "Value").value.lVal);
+  remote->SetSuperviseMan("c1");
   Click(remote, IDC_OSTRUM_EXECUTE);
   ASSERT_TRUE(AwaitReply(remote));
   EXPECT_EQ(0, Field("digital", "YX0005", "Value").value.lVal);
@@ -321,6 +327,8 @@ TEST_F(CommandDialogs, TheSequenceRunsItsControlsInOrderEachAfterItsReply) {
     entries[i].flag = flags[i];
   }
   ASSERT_EQ(3, sequence->AddObjs(entries, 3));
+  // YX0001 asks its confirmation, as every dialog of it does: answered yes.
+  compat::modal::QueueAnswer(IDOK);
   Click(sequence, IDC_OSTRUM_EXECUTE);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(codes[i]);
@@ -341,6 +349,10 @@ TEST_F(CommandDialogs, TheSequenceRunsItsControlsInOrderEachAfterItsReply) {
   }
   EXPECT_EQ(-1, sequence->Running());
   EXPECT_NE(std::string::npos, sequence->StatusText().find("序列执行完毕"));
+  const auto asked = compat::modal::ShownMessageBoxes();
+  ASSERT_EQ(1u, asked.size());
+  EXPECT_EQ("控制确认", asked[0].caption);
+  EXPECT_NE(std::string::npos, asked[0].text.find("1#进线开关位置")) << U8(asked[0].text);
 }
 
 TEST_F(CommandDialogs, ARefusedEntryStopsTheRestOfTheSequence) {

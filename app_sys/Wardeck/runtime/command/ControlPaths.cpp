@@ -68,6 +68,8 @@ void COperatorCommands::DoDigitalOutput(const HotRecord& hot) {
     Refuse(m_Window.CommandOwner(), request, "对象在DO参数表中不存在!");
     return;
   }
+  request.owner = m_Window.CommandOwner();
+  if (!ControlMayOpen(request, point, fennick::ControlKind::Discrete)) return;
   if (params.supervise == 1 && !Confirm(m_Window.CommandOwner(), "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) return;
   if (params.action == 1) {
     DoRemoteControl(hot.device);
@@ -86,6 +88,7 @@ void COperatorCommands::DoDigitalOutput(const HotRecord& hot) {
   auto* dialog = SlotDialog<CMMIYKDODlg>(ControlSlot::DigitalOutput, IDD_OSTRUM_DIGITAL_OUT, [] { return new CMMIYKDODlg(); });
   if (dialog == nullptr) return;
   dialog->SetPara(point, nullptr);
+  dialog->SetControlPath(fennick::ControlPath::Menu);
   dialog->SetRelYxFlag(RelatedStatusFlag());
   if (dialog->m_bReady) {
     ShowControlDialog(dialog);
@@ -110,11 +113,14 @@ void COperatorCommands::DoRemoteControl(STRUCT_DEVBASEINFO record) {
       return;
     }
   }
+  request.owner = m_Window.CommandOwner();
+  if (!ControlMayOpen(request, point, fennick::ControlKind::Discrete)) return;
   if (!FreshLogin()) return;
   if (!Check(request).allowed()) return;
   auto* dialog = SlotDialog<CMMIYKDlg>(ControlSlot::RemoteControl, IDD_OSTRUM_REMOTE, [] { return new CMMIYKDlg(nullptr, nullptr); });
   if (dialog == nullptr) return;
   dialog->SetPara(point, nullptr);
+  dialog->SetControlPath(fennick::ControlPath::Menu);
   dialog->SetRelYxFlag(RelatedStatusFlag());
   if (!Supervised(m_Window.CommandOwner(), dialog, "对不起，%s没有遥控监督的权利", request)) return;
   if (dialog->m_bReady) {
@@ -128,6 +134,11 @@ void COperatorCommands::DoSetpoint(const char* code) {
   OutputParams params;
   if (!ReadAnalogOutput(code, params)) {
     Refuse(m_Window.CommandOwner(), request, "对象在AO参数表中不存在!");
+    return;
+  }
+  request.owner = m_Window.CommandOwner();
+  request.controlPath = params.action == 1 ? fennick::ControlPath::RaiseLower : fennick::ControlPath::SetPoint;
+  if (!ControlMayOpen(request, code, params.action == 1 ? fennick::ControlKind::RaiseLower : fennick::ControlKind::SetPoint)) {
     return;
   }
   if (params.supervise == 1 && !Confirm(m_Window.CommandOwner(), "请您确认是否要对“%s”进行调节？", params.description, "调节确认")) return;

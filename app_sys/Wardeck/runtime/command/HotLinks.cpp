@@ -178,16 +178,16 @@ void COperatorCommands::RunReleaseAction(const HotRecord& hit, CPoint) {
                                   "对不起，你没有遥控的权利");
     request.value = std::to_string(value);
     request.controls.push_back({code, value});
-    CScdCsi* csi = Interface();
-    if (csi == nullptr || !Check(request).allowed()) return;
+    request.controlPath = fennick::ControlPath::Handle;
+    if (Interface() == nullptr) return;
+    const GateResult checked = Check(request);
+    if (!checked.allowed()) return;
     OutputParams params;
     if (ReadDigitalOutput(code, params) && params.supervise == 1 &&
         !Confirm(m_Window.CommandOwner(), "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) {
       return;
     }
-    const std::string user = CurrentUser();
-    csi->DiscreteControl(user.c_str(), code, 5, value, nullptr, nullptr);
-    LogSent(request);
+    SendControl(request, checked, 5);
     return;
   }
   CWaitCursor wait;
@@ -259,17 +259,17 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
         break;
       }
       request.controls.push_back({static_cast<const char*>(target), value});
-      CScdCsi* csi = Interface();
-      if (csi == nullptr || !Check(request).allowed()) break;
+      request.controlPath = fennick::ControlPath::HotLink;
+      if (Interface() == nullptr) break;
+      const GateResult checked = Check(request);
+      if (!checked.allowed()) break;
       OutputParams params;
       if (ReadDigitalOutput(target, params) && params.supervise == 1 &&
           !Confirm(m_Window.CommandOwner(), "请您确认是否要对“%s”进行控制？", params.description, "控制确认")) {
         break;
       }
       Host().NoteClick(hit.screenPoint, false);
-      const std::string user = CurrentUser();
-      csi->DiscreteControl(user.c_str(), target, 5, value, nullptr, nullptr);
-      LogSent(request);
+      SendControl(request, checked, 5);
       break;
     }
     case 8: {
@@ -282,18 +282,18 @@ void COperatorCommands::RunHotLink(const HotRecord& hit) {
         Box(m_Window.CommandOwner(), "热点的设定值不是数值，命令未发送！");
         break;
       }
-      request.controls.push_back({static_cast<const char*>(target), -1});
-      CScdCsi* csi = Interface();
-      if (csi == nullptr || !Check(request).allowed()) break;
+      request.controls.push_back({static_cast<const char*>(target), -1, fennick::ControlKind::SetPoint});
+      request.controlPath = fennick::ControlPath::HotLink;
+      if (Interface() == nullptr) break;
+      const GateResult checked = Check(request);
+      if (!checked.allowed()) break;
       OutputParams params;
       if (ReadAnalogOutput(target, params) && params.supervise == 1 &&
           !Confirm(m_Window.CommandOwner(), "请您确认是否要对“%s”进行调节？", params.description, "调节确认")) {
         break;
       }
       Host().NoteClick(hit.screenPoint, false);
-      const std::string user = CurrentUser();
-      csi->TapControl(user.c_str(), target, 5, value, nullptr, nullptr);
-      LogSent(request);
+      SendControl(request, checked, 5, value);
       break;
     }
     case 5: {

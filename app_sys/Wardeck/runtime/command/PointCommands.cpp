@@ -55,7 +55,14 @@ void COperatorCommands::ControlInDeviceWindow(const HotRecord& hot, const GateRe
 int COperatorCommands::CheckAOJ(const char* code, int kind, const char* right) {
   std::string message;
   if (AreaCovers(code, kind, right, message)) return 1;
-  ShowAreaRefusal(AreaRefusalText(kind, message));
+  const std::string text = AreaRefusalText(kind, message);
+  // Said in the tip and logged once, as the gate says and logs its own area refusals.
+  GateRequest request;
+  request.path = "区域检查";
+  request.function = right != nullptr ? right : "-";
+  request.object = code != nullptr ? code : "";
+  LogRefused(request, text);
+  ShowAreaRefusal(text);
   return 0;
 }
 

@@ -450,6 +450,7 @@ void CDevControlPage::OnControlButton(UINT id) {
   request.value = std::to_string(item.nCtrlValue);
   request.owner = this;
   request.operatorAction = true;  // the operator's button on this page
+  request.controlPath = fennick::ControlPath::DeviceControlPage;
   request.targets.push_back({item.szPointCode, wardeck::host::kAojDigitalOutput, 'C'});
   request.controls.push_back({item.szPointCode, item.nCtrlValue});
   for (int i = 0; i < peers.GetSize(); ++i) {
@@ -464,13 +465,18 @@ void CDevControlPage::OnControlButton(UINT id) {
   }
   if (RefusedByManualValuesOrInterlocks(request)) return;
   if (!CheckOperator(this, request)) return;
-  // The area of every point sent to, the interlock of every control sent (the one clicked and its
-  // peers' openings) again as they go, the tags of the device.
-  if (!wardeck::host::Check(request).allowed()) return;
+  // The area of every point sent to, every control sent (the one clicked and its peers' openings)
+  // by the control rule, a supervisor where a point asks for one, the tags of the device.
+  const wardeck::host::GateResult checked = wardeck::host::Check(request);
+  if (!checked.allowed()) return;
   request.tagsAsked = true;
 
   m_bReplyWait = 0;
   if (!ConfirmControl(this, m_strDeviceName)) return;
+  if (DisplayHost().CommandService() == nullptr) {
+    wardeck::host::LogRefused(request, "没有SCADA命令接口");
+    return;
+  }
   m_bReplyWait = 1;
 
   // The group's other members go to 0 first; a peer that cannot be sent stops the control.
@@ -479,23 +485,12 @@ void CDevControlPage::OnControlButton(UINT id) {
     peer.value = "0";
     peer.targets = {{static_cast<const char*>(peers[i]), wardeck::host::kAojDigitalOutput, 'C'}};
     peer.controls = {{static_cast<const char*>(peers[i]), 0}};
-    const std::string code = static_cast<const char*>(peers[i]);
-    if (!wardeck::host::Send(peer, [&code](CScdCsi& commands, const char* user) {
-          return commands.DiscreteControl(user, code.c_str(), 5, 0, nullptr, nullptr);
-        })) {
-      return;
-    }
+    if (!wardeck::host::SendControl(peer, checked, 5)) return;
   }
   wardeck::host::GateRequest own = request;
   own.targets = {{item.szPointCode, wardeck::host::kAojDigitalOutput, 'C'}};
   own.controls = {{item.szPointCode, item.nCtrlValue}};
-  const std::string code = item.szPointCode;
-  const int value = item.nCtrlValue;
-  if (!wardeck::host::Send(own, [&code, value](CScdCsi& commands, const char* user) {
-        return commands.DiscreteControl(user, code.c_str(), 5, value, nullptr, nullptr);
-      })) {
-    return;
-  }
+  if (!wardeck::host::SendControl(own, checked, 5)) return;
   m_Buttons[index]->EnableWindow(FALSE);
 }
 
@@ -511,8 +506,9 @@ void CDevControlPage::OnFrequencySet() {
   request.table = "analog";
   request.owner = this;
   request.operatorAction = true;  // the operator's button on this page
+  request.controlPath = fennick::ControlPath::DeviceControlPage;
   request.targets.push_back({static_cast<const char*>(m_strSetPointCode), wardeck::host::kAojAnalogOutput, 'C'});
-  request.controls.push_back({static_cast<const char*>(m_strSetPointCode), -1});
+  request.controls.push_back({static_cast<const char*>(m_strSetPointCode), -1, fennick::ControlKind::SetPoint});
   if (GetYCValue(m_strSetPointCode, current, status, nullptr, nullptr) && PT_IS_MAN_VAL(status)) {
     RefuseAndLog(this, m_strDeviceName, "处于人工置数状态，禁止操作！", request);
     return;
@@ -555,18 +551,15 @@ void CDevControlPage::OnFrequencySet() {
     MessageBox(message, "提示", MB_OK);
     return;
   }
-  if (!ConfirmControl(this, m_strDeviceName)) return;
-  m_bReplyWait = 1;
   char shown[32];
   std::snprintf(shown, sizeof shown, "%g", static_cast<double>(value));
   request.value = shown;
-  const std::string code = static_cast<const char*>(m_strSetPointCode);
-  const float sent = value;
-  if (!wardeck::host::Send(request, [&code, sent](CScdCsi& commands, const char* user) {
-        return commands.TapControl(user, code.c_str(), 5, sent, nullptr, nullptr);
-      })) {
-    return;
-  }
+  // The area, the control rule (就地, a manual value, a control pending, a supervisor), the tags.
+  const wardeck::host::GateResult checked = wardeck::host::Check(request);
+  if (!checked.allowed()) return;
+  if (!ConfirmControl(this, m_strDeviceName)) return;
+  m_bReplyWait = 1;
+  if (!wardeck::host::SendControl(request, checked, 5, value)) return;
   EnableChild(this, IDC_DEVCTL_FREQ_SET, false);
   EnableChild(this, IDC_DEVCTL_FREQ_EDIT, false);
 }

@@ -226,6 +226,16 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
     RefuseControl(this, code, "控制对话框", "对象在DO参数表中不存在!");
     return nullptr;
   }
+  // 就地, a manual value or a control pending refuse before the confirmation is asked.
+  wardeck::host::GateRequest opening;
+  opening.path = "设备窗口 控制";
+  opening.function = "控制对话框";
+  opening.table = "digital";
+  opening.targets.push_back({code, wardeck::host::kAojDigitalOutput, 'C'});
+  opening.owner = this;
+  opening.operatorAction = true;
+  opening.controlPath = fennick::ControlPath::DeviceWindow;
+  if (!wardeck::host::ControlMayOpen(opening, code, fennick::ControlKind::Discrete)) return nullptr;
   if (supervise == 1) {
     CString ask;
     ask.Format("请您确认是否要对“%s”进行控制？", pointDesc.c_str());
@@ -262,6 +272,7 @@ CWnd* CDeviceWnd::OpenControlDialog(const char* pointCode, int recreate) {
     DisplayHost().SetControlDialog(slot, dialog);
   }
   if (!dialog->SetPara(code.c_str(), m_strDevCode)) return nullptr;
+  dialog->SetControlPath(fennick::ControlPath::DeviceWindow);
   dialog->SetRelYxFlag(static_cast<BYTE>(RelatedStatusSetting()));
   if (remote) {
     dialog->SetPara1(m_strDevCode);
@@ -392,7 +403,8 @@ void CDeviceWnd::ShowPage(int tab) {
   if (m_nCtrlState >= 0) DisplayHost().SetControlState(m_nCtrlState);
   if (opened != nullptr && tab == 0 && m_nControlType == 1) EmbedControlDialog(opened);
   PlacePages(tab);
-  // A log-in or confirmation the operator cancelled opens nothing: no empty window is left.
+  // A log-in or confirmation the operator cancelled, or a control refused, opens nothing: no empty
+  // window is left.
   if (m_bControlDeclined && !wasShown) return;
   ShowWindow(SW_SHOW);
 }
@@ -427,7 +439,12 @@ CWnd* CDeviceWnd::ShowControlTab() {
       m_nCtrlRight = wardeck_device::AreaAllows(m_strStatusPointCode, 3, "C") ? 2 : 1;
       m_nSetRight = hasPoint && wardeck_device::AreaAllows(m_strStatusPointCode, 2, "S") ? 2 : 1;
       m_pCtrlDlg = OpenControlDialog(m_strStatusPointCode, 0);
-      if (m_pCtrlDlg == nullptr) return nullptr;
+      // Refused (a supervisor without the right, a missing row, ...) or cancelled: the window has
+      // nothing to show, and an empty window would hold the displays still.
+      if (m_pCtrlDlg == nullptr) {
+        m_bControlDeclined = true;
+        return nullptr;
+      }
       s_bHoldsDevice = true;
       m_nCtrlState = m_nCtrlAction == 0 ? 6 : 1;
       if (CWnd* edit = GetDlgItem(IDC_DEVWND_STATE_EDIT)) edit->ShowWindow(SW_HIDE);

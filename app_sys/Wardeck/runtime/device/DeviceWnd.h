@@ -36,7 +36,8 @@ class CDeviceWnd : public CDevPageBase {
   // hidden window whose control the operator just declined stays hidden.
   void ShowBeside(const CRect& displayScreenRect, CPoint clickClientPoint);
   // Whether the operator cancelled the log-in or the confirmation that the control tab asked for
-  // when it was last shown: a window that was hidden then stays hidden (the click did nothing).
+  // when it was last shown, or the control was refused (a supervisor without the right): a window
+  // that was hidden then stays hidden (the click opened nothing).
   bool ControlDeclined() const { return m_bControlDeclined; }
   // True while the window is shown on a device: display windows then leave it alone.
   static bool IsBusy();

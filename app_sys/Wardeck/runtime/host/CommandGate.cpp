@@ -3,13 +3,16 @@
 #include "host/CommandGate.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <deque>
 #include <mutex>
 
 #include "../../WardeckLog.h"
 #include "Cadwin.h"
+#include "Fennick/CommandLog.h"
 #include "Fennick/ControlChecks.h"
+#include "Fennick/ControlRule.h"
 #include "Fennick/ScdCsi.h"
 #include "Jonquel/Rbac.h"
 #include "Jonquel/Workstation.h"
@@ -76,21 +79,89 @@ void ShowRightsRefusal(const GateRequest& request) {
   GateBox(request, request.rightsRefusal, MB_OK);
 }
 
-// The interlock of every discrete control of the request; false with the refusal shown and logged.
-bool InterlocksAllow(const GateRequest& request, GateResult& result) {
-  CScdCsi* csi = DisplayHost().CommandService();
-  // Without the command service nothing is sent, whatever the interlock says.
-  if (csi == nullptr) return true;
-  const std::string user = CurrentUser();
+// The command log's name of a control, as the command service logs the same control.
+const char* CommandLogName(fennick::ControlKind kind) {
+  switch (kind) {
+    case fennick::ControlKind::Discrete: return "离散控制";
+    case fennick::ControlKind::VirtualPoint: return "虚遥信设值";
+    default: return "升降控制";
+  }
+}
+
+fennick::ControlAsk AskOf(const GateRequest& request, const GateControl& control, const std::string& supervisor,
+                          bool tagsConfirmed) {
+  fennick::ControlAsk ask;
+  ask.point = control.point;
+  ask.kind = control.kind;
+  ask.value = control.value;
+  ask.user = CurrentUser();
+  ask.supervisor = supervisor;
+  ask.path = request.controlPath;
+  ask.tagsConfirmed = tagsConfirmed;
+  return ask;
+}
+
+// A control the rule refused: one gate line, one command-log line as the user's (as the command
+// service writes a control it refuses), the words beside the click in the path's box (a quiet
+// request shows nothing: its caller says it in its tip).
+void RefuseControl(const GateRequest& request, const GateControl& control, const fennick::ControlVerdict& verdict,
+                   GateResult& result, bool controlAsked = true) {
+  result.verdict = verdict.stop == fennick::ControlStop::Interlocked ? GateVerdict::Interlocked
+                   : verdict.stop == fennick::ControlStop::Tagged    ? GateVerdict::NotConfirmed
+                                                                      : GateVerdict::ControlStopped;
+  result.reason = verdict.words;
+  Record(Line(request, "拒绝", verdict.words));
+  const std::string value = control.kind == fennick::ControlKind::Discrete ||
+                                    control.kind == fennick::ControlKind::VirtualPoint
+                                ? std::to_string(control.value)
+                                : request.value;
+  // A dialog refused before it opened asked for no control yet: the gate's line alone tells it.
+  if (controlAsked) {
+    fennick::WriteCommandLog({"", CurrentUser(), CommandLogName(control.kind), control.point, value, "拒绝: " + verdict.words});
+  }
+  if (request.show != GateShow::Quiet) GateBox(request, control.point + " " + verdict.words, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The supervisor's log-in of a control whose point asks for one, on a path that can take it: false
+// with the refusal shown and logged when nobody with the right logged in.
+bool SupervisorTaken(const GateRequest& request, const GateControl& control, GateResult& result) {
+  if (!result.supervisor.empty() || !fennick::PathTakesSupervisor(request.controlPath)) return true;
+  if (!fennick::QuestionsFor(AskOf(request, control, std::string(), false)).supervisor) return true;
+  char name[64] = {};
+  char text[64] = {};
+  int accepted = 0;
+  if (request.show != GateShow::Quiet) {
+    const NextWindowBesideClick placed;
+    accepted = RBAC_SpecLogin("operator", name, text);
+  }
+  if (accepted != 0) {
+    result.supervisor = name;
+    return true;
+  }
+  char words[160];
+  std::snprintf(words, sizeof words, fennick::kSupervisorRightFormat, text[0] != '\0' ? text : "你");
+  RefuseControl(request, control, fennick::ControlVerdict{fennick::ControlStop::NeedsSupervisor, words}, result);
+  return false;
+}
+
+// Every control of the request by the control rule: the states that need no answer, then the
+// supervisor, then the rule again with the supervisor taken (a supervisor without the right is
+// refused). False with the refusal shown and logged. The tags are asked afterwards.
+bool ControlsAllowed(const GateRequest& request, GateResult& result) {
   for (const GateControl& control : request.controls) {
-    if (control.value < 0) continue;
-    std::string refusal;
-    if (csi->CheckInterlock(user.c_str(), control.point.c_str(), control.value, &refusal) != 0) continue;
-    result.verdict = GateVerdict::Interlocked;
-    result.reason = refusal;
-    Record(Line(request, "拒绝", refusal));
-    if (request.show != GateShow::Quiet) GateBox(request, control.point + " " + refusal, MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    fennick::ControlVerdict verdict =
+        fennick::CheckControlBeforeQuestions(AskOf(request, control, result.supervisor, false));
+    if (!verdict.allowed()) {
+      RefuseControl(request, control, verdict, result);
+      return false;
+    }
+    if (!SupervisorTaken(request, control, result)) return false;
+    // The tags are the gate's next question: here they count as answered.
+    verdict = fennick::CheckControl(AskOf(request, control, result.supervisor, true));
+    if (!verdict.allowed()) {
+      RefuseControl(request, control, verdict, result);
+      return false;
+    }
   }
   return true;
 }
@@ -183,10 +254,39 @@ GateResult Check(const GateRequest& request) {
       return result;
     }
   }
-  if (!InterlocksAllow(request, result) || !TagsConfirmed(request, result)) return result;
+  if (!ControlsAllowed(request, result) || !TagsConfirmed(request, result)) return result;
   result.verdict = GateVerdict::Allowed;
   result.reason.clear();
   return result;
+}
+
+GateResult CheckControl(const GateRequest& request, const GateControl& control, const std::string& supervisor) {
+  GateRequest one = request;
+  one.controls = {control};
+  GateResult result;
+  result.supervisor = supervisor;
+  if (!ControlsAllowed(one, result) || !TagsConfirmed(one, result)) return result;
+  result.verdict = GateVerdict::Allowed;
+  result.reason.clear();
+  return result;
+}
+
+bool ControlMayOpen(const GateRequest& request, const std::string& point, fennick::ControlKind kind) {
+  const GateControl control{point, 0, kind};
+  const fennick::ControlVerdict verdict = fennick::CheckControlBeforeQuestions(AskOf(request, control, "", false));
+  switch (verdict.stop) {
+    case fennick::ControlStop::Local:
+    case fennick::ControlStop::ManualValue:
+    case fennick::ControlStop::Pending:
+    case fennick::ControlStop::Unreadable: {
+      GateResult result;
+      RefuseControl(request, control, verdict, result, false);
+      return false;
+    }
+    default:
+      // Who may act is the path's own check; the interlock and the rest depend on the value chosen.
+      return true;
+  }
 }
 
 void LogSent(const GateRequest& request) { Record(Line(request, "发送", std::string())); }
@@ -197,6 +297,23 @@ void LogRefused(const GateRequest& request, const std::string& reason) { Record(
 
 void LogCancelled(const GateRequest& request, const std::string& reason) { Record(Line(request, "取消", reason)); }
 
+namespace {
+
+// What the command service said of a command it refused at once: logged as the refusal, with its
+// words, and said beside the click (the path's box, or the tip for a quiet request).
+void SayServiceRefusal(const GateRequest& request, const std::string& object, std::string words) {
+  if (words.empty()) words = "SCADA命令服务拒绝";
+  LogRefused(request, words);
+  const std::string text = (object.empty() ? std::string() : object + " ") + words;
+  if (request.show == GateShow::Quiet) {
+    if (DisplayHost().HostWindow() != nullptr) DisplayHost().ShowTipAt(text.c_str(), nullptr);
+  } else {
+    GateBox(request, text, MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
+}  // namespace
+
 bool Send(const GateRequest& request, const std::function<int(CScdCsi&, const char* user)>& send) {
   CScdCsi* csi = DisplayHost().CommandService();
   if (csi == nullptr) {
@@ -205,7 +322,37 @@ bool Send(const GateRequest& request, const std::function<int(CScdCsi&, const ch
   }
   if (!Check(request).allowed()) return false;
   const std::string user = CurrentUser();
-  send(*csi, user.c_str());
+  fennick::TakeRefusalWords();
+  if (send(*csi, user.c_str()) == 0) {
+    SayServiceRefusal(request, Objects(request), fennick::TakeRefusalWords());
+    return false;
+  }
+  LogSent(request);
+  return true;
+}
+
+bool SendControl(const GateRequest& request, const GateResult& checked, int type, float amount) {
+  CScdCsi* csi = DisplayHost().CommandService();
+  if (csi == nullptr || request.controls.empty()) {
+    LogRefused(request, "没有SCADA命令接口");
+    return false;
+  }
+  const GateControl& control = request.controls.front();
+  // The gate asked the tags (or the path did), and the supervisor is the one it took.
+  const fennick::ControlAsk ask = AskOf(request, control, checked.supervisor, true);
+  fennick::TakeRefusalWords();
+  std::string words;
+  int accepted = 0;
+  switch (control.kind) {
+    case fennick::ControlKind::Discrete: accepted = csi->DiscreteControl(ask, type); break;
+    case fennick::ControlKind::VirtualPoint: accepted = csi->VirtualPointWrite(ask, &words); break;
+    default: accepted = csi->TapControl(ask, type, amount); break;
+  }
+  if (accepted == 0) {
+    if (words.empty()) words = fennick::TakeRefusalWords();
+    SayServiceRefusal(request, control.point, words);
+    return false;
+  }
   LogSent(request);
   return true;
 }
@@ -253,23 +400,13 @@ bool SendPlantWrite(const GateRequest& request, const char* code, float value) {
     LogRefused(request, "没有SCADA命令接口");
     return false;
   }
-  if (!Check(request).allowed()) return false;
-  const std::string user = CurrentUser();
   // Cut toward zero; what no int holds is refused by the service as out of range.
   const int integer = std::isfinite(value) && std::fabs(value) < 1e6f ? static_cast<int>(value) : -1;
-  std::string refusal;
-  if (csi->VirtualPointWrite(user.c_str(), code, integer, &refusal) == 0) {
-    LogRefused(request, refusal);
-    const std::string text = std::string(code) + " " + refusal;
-    if (request.show == GateShow::Quiet) {
-      DisplayHost().ShowTipAt(text.c_str(), nullptr);
-    } else {
-      GateBox(request, text, MB_OK | MB_ICONEXCLAMATION);
-    }
-    return false;
-  }
-  LogSent(request);
-  return true;
+  GateRequest write = request;
+  write.controls = {GateControl{code, integer, fennick::ControlKind::VirtualPoint}};
+  const GateResult checked = Check(write);
+  if (!checked.allowed()) return false;
+  return SendControl(write, checked, 5);
 }
 
 std::vector<std::string> RecentLines() {

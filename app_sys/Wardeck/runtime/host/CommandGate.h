@@ -3,10 +3,13 @@
 // moment of sending, that a user is logged in and holds the privilege (normally "operator"), that
 // the user's area of jurisdiction covers every point or device the command acts on, that a
 // control's interlock lets it through, and asks the operator about the tags on a controlled
-// device. A refusal sends nothing: it is shown (the path's own box for rights and interlocks, the
-// message tip for areas) and gives one log line; a command let through gives one log line when it
-// is sent (or its dialog opened). The control dialogs run the same interlock and tag checks when
-// they send.
+// device. Every control (discrete, set point, raise/lower, virtual point) is put to the one control
+// rule (Fennick/ControlRule.h: 就地, a manual value, a supervisor, a control pending, the interlock,
+// the tags), the path naming itself so that the rule knows how it can ask. A refusal sends nothing:
+// it is shown (the path's own box for rights and the rule's states, the message tip for areas) and
+// gives one log line; a command let through gives one log line when it is sent (or its dialog
+// opened), and one the command service refuses at once a refusal line with its words instead. The
+// control dialogs put their controls to the same rule when they send.
 //
 // Menu enabling elsewhere is a convenience only; this is the check that counts. Fennick checks
 // again on its side, and the control dialogs again when they send.
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Fennick/ControlRule.h"
 #include "Yarrick/AreaCheck.h"
 
 class CScdCsi;
@@ -47,12 +51,13 @@ enum class GateShow {
   Quiet,   // log only (script calls, whose result the script sees)
 };
 
-// A control a request sends. After the user, the rights and the areas, a discrete control's
-// interlock is run (Fennick/ControlChecks.h), and the operator is asked about the tags hung on
-// the point's device.
+// A control a request sends. After the user, the rights and the areas, it is put to the control
+// rule; a path that can take a supervisor logs one in when the point asks for one, and the operator
+// is asked about the tags hung on the point's device.
 struct GateControl {
   std::string point;
-  int value = -1;  // the state a discrete control commands; -1 for a set point, which has no interlock
+  int value = -1;  // the state a discrete control or a virtual point commands; -1 for a set point
+  fennick::ControlKind kind = fennick::ControlKind::Discrete;
 };
 
 // One command as a path asks for it. Texts are GBK.
@@ -73,6 +78,8 @@ struct GateRequest {
   bool operatorAction = false;
   std::vector<GateControl> controls;  // the controls it sends; empty for a dialog opened or a non-control
   bool tagsAsked = false;             // the path asked the operator about the tags itself
+  // How the path asks, as the control rule's table names it (a script cannot take a supervisor).
+  fennick::ControlPath controlPath = fennick::ControlPath::Menu;
 };
 
 enum class GateVerdict {
@@ -83,11 +90,13 @@ enum class GateVerdict {
   OutsideArea,  // a target is not covered (or its area cannot be read)
   Interlocked,  // a control's interlock refused it or could not be run
   NotConfirmed, // the operator did not confirm a control of a tagged device
+  ControlStopped,  // another state of the control rule stopped it (就地, a manual value, a supervisor, ...)
 };
 
 struct GateResult {
   GateVerdict verdict = GateVerdict::NoUser;
   std::string reason;  // GBK; for OutsideArea the tip text as shown
+  std::string supervisor;  // the supervisor the check logged in for a point that asks for one
   bool allowed() const { return verdict == GateVerdict::Allowed; }
 };
 
@@ -106,13 +115,29 @@ std::string AreaRefusalText(int kind, const std::string& message);
 // Shows the tip of an area refusal (the main frame's message tip; the log when there is none).
 void ShowAreaRefusal(const std::string& text);
 
-// Checks the user, the privilege and every target, then every control: its interlock (a refusal
-// is shown beside the click, in the path's box or, for a quiet request, not at all, and goes to
-// the command log as the user's) and the tags on its device (a question beside the click, unless
-// the path asked itself; a quiet request that did not is refused). Shows and logs a refusal.
-// Nothing is logged for a request let through: the caller sends and then calls LogSent (or
-// LogOpened).
+// Checks the user, the privilege and every target, then every control by the control rule: first
+// the states that need no answer (a refusal is shown beside the click, in the path's box or, for a
+// quiet request, not at all, and goes to the command log as the user's), then the supervisor's
+// log-in where the point asks for one (beside the click), then the tags on its device (a question
+// beside the click, unless the path asked itself; a quiet request that did not is refused). Shows
+// and logs a refusal. Nothing is logged for a request let through: the caller sends (a control
+// through SendControl) and then calls LogSent (or LogOpened).
 GateResult Check(const GateRequest& request);
+// The same for one control of a request, without the user, the rights and the areas (a path that
+// checked them itself, a dialog's button); the supervisor already taken may be given.
+GateResult CheckControl(const GateRequest& request, const GateControl& control,
+                        const std::string& supervisor = std::string());
+// Before a control dialog opens for point (its value not chosen yet): the states of the control
+// rule that no answer and no value can lift (就地, a manual value, a control pending, a state that
+// cannot be read), so that the operator is refused before any question. False with the refusal
+// shown beside the click (the request's box) and logged once, as Check refuses a control.
+bool ControlMayOpen(const GateRequest& request, const std::string& point, fennick::ControlKind kind);
+// Sends the request's first control, which Check let through (checked holds its supervisor), as
+// the path's control to the command service (type as CScdCsi names it; amount the value of a set
+// point or raise/lower). Logs it sent, or, when the command service refused it at once, logs the
+// refusal with the service's words and says them beside the click (a box, or the tip for a quiet
+// request). False when not sent.
+bool SendControl(const GateRequest& request, const GateResult& checked, int type, float amount = 0);
 // The log line of a command sent, and of a control dialog opened for the operator to send from.
 void LogSent(const GateRequest& request);
 void LogOpened(const GateRequest& request);
@@ -122,7 +147,9 @@ void LogRefused(const GateRequest& request, const std::string& reason);
 void LogCancelled(const GateRequest& request, const std::string& reason);
 
 // Check, then send through the main frame's command interface with the current user's name, then
-// LogSent. False when refused or when there is no command interface (logged).
+// LogSent; a command the service refused at once (send answered 0) is logged as refused with the
+// service's words and said beside the click instead. False when refused or when there is no
+// command interface (logged).
 bool Send(const GateRequest& request, const std::function<int(CScdCsi&, const char* user)>& send);
 
 // A station command through the command interface (SubstControl: 1 stops the flashing of the

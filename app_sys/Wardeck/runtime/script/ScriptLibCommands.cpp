@@ -16,6 +16,7 @@
 #include "compat/wnd/window_api.h"
 #include "display/GWnd.h"
 #include "graph/BaseObj.h"
+#include "script/ClosableQuestion.h"
 #include "script/ScriptLib.h"
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptLibrary.h"
@@ -48,6 +49,8 @@ gate::GateRequest Request(lua_State* L, const char* function, const char* scada,
                           int kind, char right, const std::string& value) {
   gate::GateRequest request;
   request.path = std::string("脚本 ") + function + " [" + ScriptName(L) + "]";
+  // A script can take no supervisor: a point that asks for one is refused on it.
+  request.controlPath = fennick::ControlPath::Script;
   request.function = scada;
   request.table = table;
   request.value = value;
@@ -59,13 +62,14 @@ gate::GateRequest Request(lua_State* L, const char* function, const char* scada,
 
 // Checks on the frame's thread. A missing privilege gets the script library's own tip; an area
 // refusal the gate's tip, which also goes to the process log as text, never as a format.
-bool CheckOnFrame(const gate::GateRequest& request, int kind) {
+bool CheckOnFrame(const gate::GateRequest& request, int kind, gate::GateResult* checked = nullptr) {
   gate::GateResult result = gate::Check(request);
+  if (checked != nullptr) *checked = result;
   if (result.allowed()) return true;
   if (result.verdict == gate::GateVerdict::NoOperatorAction) return false;  // logged; nobody to show
   if (result.verdict == gate::GateVerdict::NotConfirmed) return false;      // the operator said no
-  if (result.verdict == gate::GateVerdict::Interlocked) {
-    // The interlock's own words, at the click that ran the script.
+  if (result.verdict == gate::GateVerdict::Interlocked || result.verdict == gate::GateVerdict::ControlStopped) {
+    // The control rule's own words (the interlock's, 就地, ...), at the click that ran the script.
     if (HasDisplayHost()) DisplayHost().ShowTipAt(result.reason.c_str(), nullptr);
     return false;
   }
@@ -92,8 +96,9 @@ void RefuseAtClick(const gate::GateRequest& request, const std::string& reason) 
 
 // ---- the confirmation box ----
 
-// Asks on the frame's thread, beside the object the operator clicked, No the default; true for
-// Yes. A synchronous script's window holds back its close and news passes while the box waits.
+// Asks on the frame's thread, beside the object the operator clicked, No the default (the close
+// box and Escape answer No too); true for Yes. A synchronous script's window holds back its close
+// and news passes while the box waits.
 bool Confirm(lua_State* L, const std::string& text) {
   bool yes = false;
   CGWnd* self = CurrentWindow(L);
@@ -105,8 +110,7 @@ bool Confirm(lua_State* L, const std::string& text) {
     CWnd* host = DisplayHost().HostWindow();
     HWND owner = host != nullptr ? host->GetSafeHwnd() : nullptr;
     const gate::NextWindowBesideClick placed;
-    const int answer = ::MessageBox(owner, text.c_str(), kConfirmTitle, MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2);
-    yes = answer == IDYES;
+    yes = AskYesNoClosable(owner, text.c_str(), kConfirmTitle, MB_ICONINFORMATION | MB_DEFBUTTON2) == IDYES;
   });
   return yes;
 }
@@ -149,24 +153,17 @@ bool SendControl(lua_State* L, const char* function, Control control, const std:
   gate::GateRequest request =
       Request(L, function, control == Control::Discrete ? "DiscreteControl" : "TapControl",
               control == Control::Discrete ? "digital" : "analog", code.c_str(), kind, 'C', text);
-  request.controls.push_back({code, control == Control::Discrete ? static_cast<int>(value) : -1});
+  request.controls.push_back(control == Control::Discrete
+                                 ? gate::GateControl{code, static_cast<int>(value), fennick::ControlKind::Discrete}
+                                 : gate::GateControl{code, -1, fennick::ControlKind::SetPoint});
   if (!TagsConfirmed(L, request, kind, code)) return false;
   bool sent = false;
   OnFrame(L, [&] {
-    if (!CheckOnFrame(request, kind)) return;
-    CScdCsi* csi = DisplayHost().CommandService();
-    if (csi == nullptr) {
-      gate::LogRefused(request, "没有SCADA命令接口");
-      return;
-    }
-    const std::string user = gate::CurrentUser();
-    if (control == Control::Discrete) {
-      csi->DiscreteControl(user.c_str(), code.c_str(), type, static_cast<int>(value), nullptr, nullptr);
-    } else {
-      csi->TapControl(user.c_str(), code.c_str(), type, static_cast<float>(value), nullptr, nullptr);
-    }
-    gate::LogSent(request);
-    sent = true;
+    gate::GateResult checked;
+    if (!CheckOnFrame(request, kind, &checked)) return;
+    // Said at the click that ran the script when the command service refuses it at once.
+    request.show = gate::GateShow::Quiet;
+    sent = gate::SendControl(request, checked, type, static_cast<float>(value));
   });
   return sent;
 }
@@ -325,7 +322,7 @@ bool SendPlantWrite(lua_State* L, const char* function, const char* table, const
       Request(L, function, "VirtualPointWrite", table, code, gate::kAojDigital, 'C', text);
   // A virtual point is a position the outstation takes as given: its interlock (the rows the
   // model keeps for the point and value) is run and its device's tags asked about, as a control's.
-  request.controls.push_back({code, static_cast<int>(value)});
+  request.controls.push_back({code, static_cast<int>(value), fennick::ControlKind::VirtualPoint});
   if (!TagsConfirmed(L, request, gate::kAojDigital, code)) return false;
   bool sent = false;
   OnFrame(L, [&] {

@@ -196,4 +196,8 @@ namespace fennick {
 // answered, as the end of the process does: for a caller about to change what KVROOT names.
 void WaitForAcceptedCommands();
 
+// The words of the last command this thread had refused at once (every command returns 0 then),
+// taken: a second call answers empty. A caller takes it before sending to start clean.
+std::string TakeRefusalWords();
+
 }  // namespace fennick

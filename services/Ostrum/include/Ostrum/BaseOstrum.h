@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "Fennick/ControlRule.h"
 #include "Fennick/ScdCsi.h"
 #include "afxdlg.h"
 
@@ -86,6 +87,11 @@ class CBaseOstrum : public CDialog {
   // The periodic entry: takes the replies that came, ends a wait that timed out.
   virtual void TimerProc();
 
+  // The path a control of this dialog takes, as the control rule's table names it: the opener (a
+  // menu, the device window) says which it is.
+  void SetControlPath(fennick::ControlPath path) { controlPath_ = path; }
+  fennick::ControlPath ControlPathOf() const { return controlPath_; }
+
   // True while a command of this dialog waits for its reply.
   bool IsWaiting() const { return waiting_; }
   const std::string& PointCode() const { return point_; }
@@ -123,10 +129,18 @@ class CBaseOstrum : public CDialog {
   bool Send(ostrum::PointKind areaKind, char right, const std::string& code, std::uint16_t commandType,
             const std::string& object, const std::function<int(CScdCsi&, const char* user)>& send);
   // What a control of code must pass before it is sent, beside Send's own check: the user and the
-  // area, then, for a discrete control to value (value >= 0), its interlock (a refusal is shown and
-  // logged as the user's), then a question about the tags hung on the point's device. False when
-  // it may not go (said in the status line).
-  bool ControlMayGo(ostrum::PointKind areaKind, const std::string& code, int value);
+  // area, then the control rule (Fennick/ControlRule.h) as this dialog's path: first the states that
+  // need no answer (就地, a manual value, a control pending, the interlock; a refusal is shown and
+  // logged as the user's), then the point's confirmation where the dialog asks it itself
+  // (AsksConfirmation), a supervisor's log-in where the point asks for one and the opener took none,
+  // then a question about the tags hung on the point's device, then the rule again with the answers.
+  // value: the state of a discrete control, -1 for an analog one. False when it may not go (said in
+  // the status line); true with ask, what the control is sent as (CScdCsi's ask calls).
+  bool ControlMayGo(ostrum::PointKind areaKind, const std::string& code, fennick::ControlKind kind, int value,
+                    fennick::ControlAsk& ask);
+  // Whether the dialog asks the point's confirmation itself before each control (the sequence does;
+  // the other dialogs' openers asked before they opened).
+  virtual bool AsksConfirmation() const { return false; }
   // Logs a refusal of a command of this dialog through the program's door (once per refusal).
   void LogRefusal(std::uint16_t commandType, const std::string& object, const std::string& value,
                   const std::string& reason) const;
@@ -151,6 +165,7 @@ class CBaseOstrum : public CDialog {
 
   std::string point_, device_;
   std::string supervisor_;  // who supervised the command, when a supervisor was asked for
+  fennick::ControlPath controlPath_ = fennick::ControlPath::Menu;
 
  private:
   void EndWait(const std::string& text, bool replied, bool success);

@@ -237,6 +237,7 @@ class CSeqYkDlg : public CBaseOstrum {
   int Running() const { return running_; }
 
  protected:
+  bool AsksConfirmation() const override { return true; }
   void OnButton(UINT id) override;
   void OnWaitEnded(bool replied, bool success) override;
 

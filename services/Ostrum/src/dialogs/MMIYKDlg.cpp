@@ -89,11 +89,11 @@ void CMMIYKDlg::OnButton(UINT id) {
       ShowStatus("请选择控制方向！");
       return;
     }
-    if (!ControlMayGo(PointKind::DigitalOutput, code, value)) return;
+    fennick::ControlAsk ask;
+    if (!ControlMayGo(PointKind::DigitalOutput, code, fennick::ControlKind::Discrete, value, ask)) return;
     int type = ControlType();
-    Send(PointKind::DigitalOutput, 'C', code, SCD_DISCRETE, code, [code, type, value](CScdCsi& c, const char* user) {
-      return c.DiscreteControl(user, code.c_str(), type, value, nullptr, nullptr);
-    });
+    Send(PointKind::DigitalOutput, 'C', code, SCD_DISCRETE, code,
+         [ask, type](CScdCsi& c, const char*) { return c.DiscreteControl(ask, type); });
   } else if (id == IDC_OSTRUM_MANSET0 || id == IDC_OSTRUM_MANSET1) {
     if (rgzwDisabled_ || point_.empty()) return;
     std::uint8_t state = id == IDC_OSTRUM_MANSET1 ? 1 : 0;

@@ -7,7 +7,9 @@
 
 using ostrum::PointKind;
 
-CMMIYTAODlg::CMMIYTAODlg(CWnd* parent) : CMMIYTDlg(IDD_OSTRUM_SET_POINT, parent) {}
+CMMIYTAODlg::CMMIYTAODlg(CWnd* parent) : CMMIYTDlg(IDD_OSTRUM_SET_POINT, parent) {
+  controlPath_ = fennick::ControlPath::SetPoint;
+}
 
 void CMMIYTAODlg::OnButton(UINT id) {
   if (id != IDC_OSTRUM_EXECUTE || point_.empty()) return;
@@ -25,8 +27,8 @@ void CMMIYTAODlg::OnButton(UINT id) {
     return;
   }
   std::string code = point_;
-  if (!ControlMayGo(PointKind::AnalogOutput, code, -1)) return;
-  Send(PointKind::AnalogOutput, 'C', code, SCD_TAP, code, [code, value](CScdCsi& c, const char* user) {
-    return c.TapControl(user, code.c_str(), 5, value, nullptr, nullptr);
-  });
+  fennick::ControlAsk ask;
+  if (!ControlMayGo(PointKind::AnalogOutput, code, fennick::ControlKind::SetPoint, -1, ask)) return;
+  Send(PointKind::AnalogOutput, 'C', code, SCD_TAP, code,
+       [ask, value](CScdCsi& c, const char*) { return c.TapControl(ask, 5, value); });
 }

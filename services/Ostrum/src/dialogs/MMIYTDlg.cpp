@@ -18,8 +18,10 @@ BEGIN_MESSAGE_MAP(CMMIYTDlg, CBaseOstrum)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CMMIYTDlg::CMMIYTDlg(UINT templateId, CWnd* parent) : CBaseOstrum(templateId, parent) {}
-CMMIYTDlg::CMMIYTDlg(CWnd* parent) : CBaseOstrum(IDD_OSTRUM_RAISE_LOWER, parent) {}
+CMMIYTDlg::CMMIYTDlg(UINT templateId, CWnd* parent) : CBaseOstrum(templateId, parent) {
+  controlPath_ = fennick::ControlPath::RaiseLower;
+}
+CMMIYTDlg::CMMIYTDlg(CWnd* parent) : CMMIYTDlg(IDD_OSTRUM_RAISE_LOWER, parent) {}
 
 BOOL CMMIYTDlg::OnInitDialog() {
   CBaseOstrum::OnInitDialog();
@@ -104,8 +106,8 @@ void CMMIYTDlg::OnButton(UINT id) {
       return;
     }
   }
-  if (!ControlMayGo(PointKind::AnalogOutput, code, -1)) return;
-  Send(PointKind::AnalogOutput, 'C', code, SCD_TAP, code, [code, type, amount](CScdCsi& c, const char* user) {
-    return c.TapControl(user, code.c_str(), type, amount, nullptr, nullptr);
-  });
+  fennick::ControlAsk ask;
+  if (!ControlMayGo(PointKind::AnalogOutput, code, fennick::ControlKind::RaiseLower, -1, ask)) return;
+  Send(PointKind::AnalogOutput, 'C', code, SCD_TAP, code,
+       [ask, type, amount](CScdCsi& c, const char*) { return c.TapControl(ask, type, amount); });
 }

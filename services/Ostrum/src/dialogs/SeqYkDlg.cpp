@@ -11,7 +11,9 @@
 
 using ostrum::PointKind;
 
-CSeqYkDlg::CSeqYkDlg(CWnd* parent) : CBaseOstrum(IDD_OSTRUM_SEQUENCE, parent) {}
+CSeqYkDlg::CSeqYkDlg(CWnd* parent) : CBaseOstrum(IDD_OSTRUM_SEQUENCE, parent) {
+  controlPath_ = fennick::ControlPath::Sequence;
+}
 
 int CSeqYkDlg::AddObjs(const YKOBJNAME* objs, int n) {
   if (!Alive() || objs == nullptr || n <= 0 || running_ >= 0) return 0;
@@ -70,10 +72,12 @@ void CSeqYkDlg::SendNext() {
   int at = running_;
   std::string code = items_[static_cast<size_t>(at)].code;
   int value = items_[static_cast<size_t>(at)].flag;
-  bool sent = ControlMayGo(PointKind::DigitalOutput, code, value) &&
-      Send(PointKind::DigitalOutput, 'C', code, SCD_DISCRETE, code, [code, value](CScdCsi& c, const char* user) {
-        return c.DiscreteControl(user, code.c_str(), 5, value, nullptr, nullptr);
-      });
+  // Each control asks what the point asks of it: its confirmation, a supervisor, the tags.
+  supervisor_.clear();
+  fennick::ControlAsk ask;
+  bool sent = ControlMayGo(PointKind::DigitalOutput, code, fennick::ControlKind::Discrete, value, ask) &&
+              Send(PointKind::DigitalOutput, 'C', code, SCD_DISCRETE, code,
+                   [ask](CScdCsi& c, const char*) { return c.DiscreteControl(ask, 5); });
   // Refused before sending: the wait never started, so stop here.
   if (!sent && running_ == at) {
     std::string why = StatusText();

@@ -339,13 +339,14 @@ TEST_F(ClickTest, HotLinksOfARelease) {
   {
     wardeck::host::ClearRecentLines();
     const size_t before = Sent().size();
-    HotLink(5, "", "SEQ2");
+    HotLink(5, "", "SS01_AC");
     hot_.linkedObj = nullptr;
     wnd_->Commands().RunReleaseAction(hot_, CPoint(5, 5));
     ASSERT_EQ(SentWhen(before + 1).size(), before + 1);
-    EXPECT_EQ(Sent().back().object, "SEQ2");
+    EXPECT_EQ(Sent().back().object, "SS01_AC");
     const auto lines = wardeck::host::RecentLines();
     ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("发送"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("无区域对象"), std::string::npos) << lines[0];
   }
 

@@ -196,8 +196,8 @@ TEST_F(OperatorTest, EveryPathChecksUserRightAndAreaAtSendTime) {
          compat::modal::QueueAnswer(IDOK); },
        [&](CGWnd* w) { w->Commands().RunReleaseAction(hot_, CPoint(5, 5)); }, "升降控制", "YC0008", 0, "对不起，你没有热点遥控的权利"},
       {"hot link 5", [&]() {
-         Hot(0, 0, ""); hot_.linkType = 5; hot_.linkNote = "SEQ1"; hot_.linkedObj = linkedObj; },
-       [&](CGWnd* w) { w->Commands().RunReleaseAction(hot_, CPoint(5, 5)); }, "序列控制", "SEQ1", 0, "对不起，你没有热点序控的权利"},
+         Hot(0, 0, ""); hot_.linkType = 5; hot_.linkNote = "DEV0004"; hot_.linkedObj = linkedObj; },
+       [&](CGWnd* w) { w->Commands().RunReleaseAction(hot_, CPoint(5, 5)); }, "序列控制", "DEV0004", 0, "对不起，你没有热点序控的权利"},
       {"hot link 9", [&]() {
          Hot(0, 0, ""); hot_.linkType = 9; hot_.linkTarget = "SS02"; },
        [&](CGWnd* w) { w->Commands().RunReleaseAction(hot_, CPoint(5, 5)); }, "厂站操作", "SS02", 0, "对不起，你没有热点遥控的权利"},

@@ -4,6 +4,7 @@
 // records received by a test "RTU" service; a box asked by a queued script.
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "script/ScriptLibFunctions.h"
 #include "script/ScriptRunner.h"
 #include "WaitBound.h"
+#include "compat/wnd/input_driver.h"
 
 namespace {
 
@@ -304,19 +306,20 @@ TEST_F(ScriptLibFrameTest, AVirtualPointOfATaggedDeviceIsAskedAboutFirst) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(std::string::npos, lines.back().find(c.logged)) << lines.back();
   }
-  // The interlock the model names for a virtual point and value is run, and refuses: the sample's
-  // VP0001 is not written while the 1# incoming bay is in local control.
+  // The sample's VP0001 is not written while the 1# incoming bay is in local control: the control
+  // rule says so before its interlock (which would refuse too) is run.
   RealtimeFields::SetLong("digital", "YX0002", "Value", 1);
   Reset();
   const size_t before = Sent().size();
   EXPECT_EQ(0, Run("setvdval('VP0001', 1)"));
-  // Refused by the gate (its interlock refusal logged as the user's), never sent to the service.
+  // Refused by the gate (its refusal logged as the user's), never sent to the service.
   const auto sent = Sent();
-  for (size_t i = before; i < sent.size(); ++i) EXPECT_NE("虚遥信设值", sent[i].command) << sent[i].outcome;
+  ASSERT_EQ(before + 1, sent.size());
+  EXPECT_EQ("拒绝: 处于就地控制状态，禁止操作！", sent.back().outcome);
   WORD rtu = 0, point = 0;
   BYTE value = 0;
   EXPECT_EQ(0, frontEnd->GetAYx(&rtu, &point, &value)) << "sent to " << rtu << "/" << point;
-  EXPECT_NE(std::string::npos, Tip().find("联锁条件不满足，禁止操作：1#进线在就地位置，禁止远方置1#进线虚拟位置")) << Tip();
+  EXPECT_NE(std::string::npos, Tip().find("处于就地控制状态，禁止操作！")) << Tip();
   RealtimeFields::SetLong("digital", "YX0002", "Value", 0);
   CDataWrapperFT::ReleaseInstance();
 }
@@ -363,7 +366,8 @@ TEST_F(ScriptLibFrameTest, AVirtualPointWriteIsCheckedWhenCarriedOutAndOneNobody
   sent = SentWhen(before + 1);
   ASSERT_EQ(before + 1, sent.size());
   EXPECT_EQ("VP0001", sent.back().object);
-  EXPECT_EQ("拒绝: 联锁条件不满足，禁止操作：1#进线在就地位置，禁止远方置1#进线虚拟位置", sent.back().outcome);
+  // What stops it at the click stops it when carried out: local control, the first the rule asks.
+  EXPECT_EQ("拒绝: 处于就地控制状态，禁止操作！", sent.back().outcome);
   WORD rtu = 0, point = 0;
   BYTE value = 0;
   EXPECT_EQ(0, frontEnd->GetAYx(&rtu, &point, &value)) << "sent to " << rtu << "/" << point;
@@ -431,6 +435,59 @@ TEST_F(ScriptLibFrameTest, ConfirmationsAskTheModelAndSetVariableZero) {
       EXPECT_EQ("控制二次确认", shown[0].caption);
       // No is the default: Enter sends nothing.
       EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2), shown[0].type);
+    }
+  }
+}
+
+// A set point the command service refuses at once (beyond what it takes, though nothing the control
+// rule asks stops it): logged by the gate as refused with the service's words and said in the tip at
+// the click, never logged as sent.
+TEST_F(ScriptLibFrameTest, ASetPointTheServiceRefusesAtOnceIsSaidAndLoggedAsRefused) {
+  StartWithWindow(kDispatcher);
+  Reset();
+  frame_->ShowTipAt("-", nullptr);
+  EXPECT_EQ(0, Run("yt('YC0007', 5000000000)"));
+  const std::vector<std::string> lines = wardeck::host::RecentLines();
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("拒绝")) << lines[0];
+  EXPECT_NE(std::string::npos, lines[0].find("原因=设定值超出范围")) << lines[0];
+  EXPECT_NE(std::string::npos, Tip().find("YC0007 设定值超出范围")) << Tip();
+}
+
+// The confirmation is a safety box like every other: it has its close box, and Escape, the close
+// box and Alt+F4 each end it with No, sending nothing (an answer queued after them would send).
+TEST_F(ScriptLibFrameTest, TheConfirmationClosesOnEscapeAndItsCloseBoxSendingNothing) {
+  StartWithWindow(kDispatcher);
+  struct Way {
+    const char* name;
+    std::function<void(HWND)> close;
+  };
+  const Way ways[] = {
+      {"Escape", [](HWND) { compat::input::PressKey(VK_ESCAPE); }},
+      {"close box", [](HWND box) { ::SendMessage(box, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"Alt+F4", [](HWND box) { ::SendMessage(box, WM_SYSKEYDOWN, VK_F4, 0); }},
+  };
+  for (const char* script : {"yk0('YX0007', '确定吗', 1)", "yk2('YX0007', '合闸', 1)"}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(script) + " " + way.name);
+      Reset();
+      bool closable = false;
+      compat::modal::QueueAction([&](HWND box) {
+        closable = box != nullptr && (::GetWindowLongPtr(box, GWL_STYLE) & WS_SYSMENU) != 0;
+        way.close(box);
+      });
+      compat::modal::QueueAnswer(IDYES);
+      const size_t before = Sent().size();
+      EXPECT_EQ(0, Run(script));
+      EXPECT_TRUE(closable) << "the box has no close box";
+      EXPECT_EQ(1u, compat::modal::PendingAnswers()) << "the box waited for the next answer";
+      compat::modal::ClearAnswers();
+      EXPECT_EQ(before, Sent().size()) << "sent";
+      const auto shown = compat::modal::ShownMessageBoxes();
+      ASSERT_EQ(1u, shown.size());
+      EXPECT_EQ("控制二次确认", shown[0].caption);
+      EXPECT_EQ(IDNO, shown[0].result);
+      EXPECT_EQ(0, frame_->HostRegistries()->GetVarInt(0)) << "the script was not told no";
     }
   }
 }
@@ -586,12 +643,13 @@ TEST_F(ScriptLibFrameTest, AQueuedScriptAsksOnTheFramesThreadWhichKeepsRunningSc
 TEST_F(ScriptLibFrameTest, ABoxAskedWhileAnotherWaitsLeavesNoPlacingBehind) {
   StartWithWindow(kDispatcher);
   Reset();
-  // A script run from the first box's message loop asks again; both are answered Yes.
+  // A script run from the first box's message loop asks again; both are answered Yes. Two points:
+  // the inner control, pending when the outer is sent, would refuse a second of its own point.
   compat::modal::QueueAction([&](HWND) { EXPECT_EQ(0, Run("yk0('YX0007', '内层?', 0)")); });
   compat::modal::QueueAnswer(IDYES);
   compat::modal::QueueAnswer(IDYES);
   const size_t before = Sent().size();
-  EXPECT_EQ(0, Run("yk0('YX0007', '外层?', 1)"));
+  EXPECT_EQ(0, Run("yk0('YX0006', '外层?', 1)"));
   EXPECT_EQ(before + 2, SentWhen(before + 2).size());
   ASSERT_EQ(2u, compat::modal::ShownMessageBoxes().size());
   // No placing hook is left: a window activated later stays where it was put.

@@ -9,6 +9,7 @@
 
 #include "ClickPictures.h"
 #include "RunProgram.h"
+#include "TerminalProgram.h"
 #include "XRuntimeFixture.h"
 
 namespace {
@@ -91,7 +92,11 @@ TEST_F(XScreenKeysTest, TheDeviceWindowsCloseMeetsTheInterlock) {
        {std::vector<std::string>{"control", "YX0001", "0"}, std::vector<std::string>{"tagoff", "DEV0002", "1"}}) {
     std::vector<std::string> args = {"send", "dispatcher"};
     args.insert(args.end(), command.begin(), command.end());
-    ASSERT_EQ(0, RunProgram(RuntimeRoot::Program("kvscada"), args, "dp-Pass1\n").exitCode) << command[0];
+    // At a terminal: the tool asks the confirmation YX0001's control flag asks for, answered yes.
+    TerminalProgram tool(RuntimeRoot::Program("kvscada"), args);
+    if (tool.WaitUntilSaid("password: ", 60000)) tool.Type("dp-Pass1\n");
+    if (command[0] == "control" && tool.WaitUntilSaid("(yes/no)", 60000)) tool.Type("yes\n");
+    ASSERT_EQ(0, tool.Finish(60000)) << command[0] << ": " << tool.Said();
   }
   ASSERT_TRUE(press(250, 108));
   EXPECT_TRUE(logged(u8"dispatcher\t离散控制\tYX0003\t1\t成功")) << root_.ReadFile("log/scada_commands.log")
