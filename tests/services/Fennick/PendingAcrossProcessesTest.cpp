@@ -115,4 +115,58 @@ TEST_F(PendingAcrossProcessesTest, OfTwoProcessesControllingAPointAtOnceExactlyO
   }
 }
 
+// The point stays claimed while the process that accepted its control runs, stopped or not; once it
+// has been killed before carrying the control out, the point may be controlled again at once.
+TEST_F(PendingAcrossProcessesTest, APendingControlOfAKilledProcessNoLongerRefusesOneOfAStoppedProcessDoes) {
+  LogIn("张三");
+  SetLong("digital", kPoint, "Value", 1);
+  SetLong("digital", "YX0005", "Value", 0);
+  struct Case {
+    const char* name;
+    int signal;
+    const char* secondAnswer;
+  };
+  const Case cases[] = {
+      {"killed", SIGKILL, "accepted"},
+      {"stopped", SIGSTOP, "refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Racer holder, other;
+    ASSERT_TRUE(holder.Ready());
+    ASSERT_TRUE(other.Ready());
+    std::string answers[2];
+    fennick::CarryPlace held(fennick::CarryClock::now());
+    std::string turnRefusal;
+    ASSERT_TRUE(fennick::RunInCarryTurn(
+        held, std::chrono::milliseconds(kPatientWaitMs),
+        [&] {
+          holder.Send(0);
+          answers[0] = holder.Answer();
+          if (c.signal == SIGKILL) {
+            holder.process.Signal(SIGKILL);
+            holder.process.WaitExit();
+          } else if (!carry_party::Stop(holder.process)) {
+            return;
+          }
+          other.Send(0);
+          answers[1] = other.Answer();
+        },
+        &turnRefusal))
+        << Utf8Lossy(turnRefusal);
+    EXPECT_EQ("accepted", answers[0]);
+    EXPECT_EQ(c.secondAnswer, answers[1]);
+    if (c.signal == SIGSTOP) {
+      // Let go, it carries its control out as it ends; then the point is free.
+      EXPECT_EQ(0, carry_party::ResumeToEnd(holder.process));
+      other.Send(1);
+      EXPECT_EQ("accepted", other.Answer()) << "after the stopped one's control was carried out";
+    }
+    other.process.CloseInput();
+    EXPECT_EQ(0, other.process.WaitExit());
+    EXPECT_FALSE(fennick::FindPendingControl(kPoint, nullptr));
+    SetLong("digital", kPoint, "Value", 1);
+  }
+}
+
 }  // namespace pending_across_processes_test
