@@ -7,6 +7,12 @@
 // A record of a process that has ended is claimed before it is logged: renamed to
 // "NAME@PID.START" of the claiming process, which only one process can do. A claim whose process
 // ended in turn is claimed again, so a record is logged once, or at worst twice, never not at all.
+//
+// A point with a control pending has a claim "point.HEX" (HEX the point's code in hex) holding the
+// "PID.START" of the process that accepted the control. Claims are looked at and made only under
+// the flock of "claims.lock", so the check that none is held and the claim are one step for every
+// process; a claim is written whole and renamed into place, so a look without the lock never sees
+// half of one.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -28,6 +34,7 @@
 #include "compat/escaped_text.h"
 #include "compat/gbk.h"
 #include "compat/paths.h"
+#include "compat/sys/lock_file.h"
 #include "compat/trusted_folders.h"
 
 namespace fennick {
@@ -36,6 +43,11 @@ namespace {
 
 constexpr char kFolderName[] = "accepted_commands";
 constexpr size_t kMostRecordBytes = 16 * 1024;
+constexpr char kClaimPrefix[] = "point.";
+constexpr char kClaimLockName[] = "claims.lock";
+// The lock is held for a few small file operations; a holder stopped for longer than this (a
+// debugger, SIGSTOP) makes the control refused rather than hung.
+constexpr int kClaimLockWaitMs = 5000;
 
 thread_local std::string t_carrying;  // the record the thread carries out now
 
@@ -193,6 +205,66 @@ std::string ProgramName() {
   return name != nullptr && *name != '\0' ? name : "?";
 }
 
+
+std::string ClaimName(const std::string& pointCode) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string name = kClaimPrefix;
+  for (unsigned char c : pointCode) {
+    name += kHex[c >> 4];
+    name += kHex[c & 15];
+  }
+  return name;
+}
+
+// The process (id and start) that holds a claim; false when there is none or it cannot be read
+// (a claim is renamed into place whole, so one that cannot be read was left by nobody alive).
+bool ClaimOwner(int folderFd, const std::string& name, int* pid, std::uint64_t* start) {
+  const int fd = openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  char text[64] = {};
+  ssize_t n = -1;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) n = read(fd, text, sizeof text - 1);
+  close(fd);
+  unsigned long long s = 0;
+  int p = 0;
+  if (n <= 0 || std::sscanf(text, "%d.%llu", &p, &s) != 2 || p <= 0) return false;
+  *pid = p;
+  *start = s;
+  return true;
+}
+
+bool IsOwn(int pid, std::uint64_t start) { return pid == carry::OwnPid() && start == carry::OwnStartTime(); }
+
+// The lock under which claims are looked at and made, in the journal's folder.
+std::string ClaimLockPath() { return OsPath("data") + "/" + kFolderName + "/" + kClaimLockName; }
+
+// Drops the claims of processes that have ended, and claims left half written; under the lock.
+void DropClaimsOfEndedProcesses(int folderFd) {
+  const compat::HeldLockFile lock(ClaimLockPath(), kClaimLockWaitMs, compat::LockFileCheck::kOwnFile);
+  if (!lock.Held()) return;
+  const int listFd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* dir = fdopendir(listFd);
+  if (dir == nullptr) {
+    close(listFd);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (dirent* d = readdir(dir)) {
+    const std::string name = d->d_name;
+    if (name.rfind(kClaimPrefix, 0) != 0) continue;
+    int pid = 0;
+    std::uint64_t start = 0;
+    // A claim is written under the lock held here: one still being written is a dead writer's.
+    const bool temporary = name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0;
+    if (temporary || !ClaimOwner(folderFd, name, &pid, &start) || !carry::ProcessRuns(pid, start))
+      stale.push_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : stale) unlinkat(folderFd, name.c_str(), 0);
+}
+
 }  // namespace
 
 namespace journal {
@@ -259,6 +331,71 @@ void Forget(const std::string& name) {
 Carrying::Carrying(const std::string& name) { t_carrying = name; }
 Carrying::~Carrying() { t_carrying.clear(); }
 
+PointClaim ClaimPoint(const std::string& pointCode, std::string* why) {
+  std::string failure;
+  const int folderFd = OpenJournal(true, &failure);
+  if (folderFd < 0) {
+    if (why != nullptr) *why = ReasonText(errno, failure);
+    return PointClaim::kFailed;
+  }
+  const compat::HeldLockFile lock(ClaimLockPath(), kClaimLockWaitMs, compat::LockFileCheck::kOwnFile);
+  if (!lock.Held()) {
+    close(folderFd);
+    if (why != nullptr) *why = ReasonText(errno, lock.Why());
+    return PointClaim::kFailed;
+  }
+  const std::string name = ClaimName(pointCode);
+  int pid = 0;
+  std::uint64_t start = 0;
+  // This process's own claim is one it failed to drop: its marks say whether the point is pending.
+  const bool held = ClaimOwner(folderFd, name, &pid, &start) && !IsOwn(pid, start) && carry::ProcessRuns(pid, start);
+  // A control recorded by a process that made no claim counts as well.
+  if (held || FindPendingControl(pointCode, nullptr)) {
+    close(folderFd);
+    return PointClaim::kHeld;
+  }
+  const std::string temporary = name + ".new";
+  const std::string bytes = OwnTag() + "\n";
+  int error = 0;
+  const int fd = openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = errno;
+  } else {
+    errno = 0;
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) error = errno != 0 ? errno : ENOSPC;
+    close(fd);
+    if (error == 0 && renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) != 0) error = errno;
+    if (error != 0) unlinkat(folderFd, temporary.c_str(), 0);
+  }
+  close(folderFd);
+  if (error != 0) {
+    if (why != nullptr) *why = ReasonText(error, std::strerror(error));
+    return PointClaim::kFailed;
+  }
+  return PointClaim::kTaken;
+}
+
+void ReleasePoint(const std::string& pointCode) {
+  const int folderFd = OpenJournal(false, nullptr);
+  if (folderFd < 0) return;
+  // Nobody takes the claim of a live process, so the one found is still this process's own.
+  const std::string name = ClaimName(pointCode);
+  int pid = 0;
+  std::uint64_t start = 0;
+  if (ClaimOwner(folderFd, name, &pid, &start) && IsOwn(pid, start)) unlinkat(folderFd, name.c_str(), 0);
+  close(folderFd);
+}
+
+bool PointClaimed(const std::string& pointCode) {
+  const int folderFd = OpenJournal(false, nullptr);
+  if (folderFd < 0) return false;
+  int pid = 0;
+  std::uint64_t start = 0;
+  const bool claimed = ClaimOwner(folderFd, ClaimName(pointCode), &pid, &start) && carry::ProcessRuns(pid, start);
+  close(folderFd);
+  return claimed;
+}
+
 
 
 }  // namespace journal
@@ -288,6 +425,7 @@ bool FindPendingControl(const std::string& pointCode, AcceptedControl* control) 
 int LogCommandsOfEndedProcesses() {
   const int folderFd = OpenJournal(false, nullptr);
   if (folderFd < 0) return 0;
+  DropClaimsOfEndedProcesses(folderFd);
   int logged = 0;
   // Whether each process of the journal runs, looked at once per process: under load the journal
   // holds many records of a few processes, and it is read each time a program takes the turn.

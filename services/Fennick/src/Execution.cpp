@@ -142,6 +142,9 @@ class Executor {
         Log(waiting, outcome);
       }
     }
+    // The point's pending mark goes with the job's work, before the reply: a caller told the control
+    // is carried out may send the next one at once.
+    job.run = nullptr;
     if (job.controlReply) PushControlReply(job.object, outcome.ok);
     PushGeneralReply(job.type, outcome.ok, outcome.text, job.object);
   }

@@ -63,8 +63,10 @@ ControlVerdict CheckControlAs(const ControlAsk& ask, const std::string& credenti
                               ControlFacts* facts = nullptr);
 
 // ---- controls accepted and not yet carried out (PendingControls.cpp)
-// Marks the point's control as pending until the mark returned goes; null when one already is.
-std::shared_ptr<const void> MarkControlPending(const std::string& pointCode);
+// Marks the point's control as pending, in this process and for every process of the installation,
+// until the mark returned goes; null when one already is, or with the reason (GBK) in *why when the
+// mark could not be made.
+std::shared_ptr<const void> MarkControlPending(const std::string& pointCode, std::string* why);
 bool ControlPendingHere(const std::string& pointCode);
 // A control of the point is pending in this process or another of the installation.
 bool ControlPending(const std::string& pointCode);

@@ -234,8 +234,9 @@ std::shared_ptr<const void> AcceptControl(const Request& r, const ControlAsk& as
     Refuse(r, verdict.words);
     return nullptr;
   }
-  std::shared_ptr<const void> mark = MarkControlPending(ask.point);
-  if (mark == nullptr) Refuse(r, kPendingWords);
+  std::string why;
+  std::shared_ptr<const void> mark = MarkControlPending(ask.point, &why);
+  if (mark == nullptr) Refuse(r, why.empty() ? kPendingWords : why);
   return mark;
 }
 
@@ -323,9 +324,10 @@ int CScdCsi::VirtualPointWrite(const ControlAsk& ask, std::string* refusal) {
     Refuse(r, "前置机未运行，虚遥信值无人送出");
     return 0;
   }
-  std::shared_ptr<const void> pending = MarkControlPending(ask.point);
+  std::string why;
+  std::shared_ptr<const void> pending = MarkControlPending(ask.point, &why);
   if (pending == nullptr) {
-    Refuse(r, kPendingWords);
+    Refuse(r, why.empty() ? kPendingWords : why);
     return 0;
   }
   const ControlAsk carried = CarriedAsk(ask);

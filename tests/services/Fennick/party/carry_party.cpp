@@ -12,6 +12,10 @@
 //   carry_party end USER POINT=VALUE...   reads USER's password from its first line of input, accepts
 //                                       a discrete control of each point ("accepted POINT ..." and
 //                                       "accepted all") and returns from main at once
+//   carry_party race USER POINT          reads USER's password from its first line of input ("ready"),
+//                                       then for each further line VALUE accepts a discrete control
+//                                       of POINT to VALUE at once ("accepted" or "refused"), until
+//                                       its input ends
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -110,6 +114,23 @@ int End(const std::string& user, const std::vector<std::string>& controls) {
   return 0;
 }
 
+int Race(const std::string& user, const std::string& point) {
+  std::string line;
+  std::getline(std::cin, line);
+  CScdCsi csi;
+  if (RBAC_Initialize() == 0 || csi.SetCredentials(Gbk(user).c_str(), line.c_str()) == 0) {
+    Say("user refused");
+    return 1;
+  }
+  Say("ready");
+  while (std::getline(std::cin, line)) {
+    const int value = std::atoi(line.c_str());
+    Say(csi.DiscreteControl(Gbk(user).c_str(), point.c_str(), 5, value, nullptr, nullptr) == 1 ? "accepted"
+                                                                                                 : "refused");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +141,7 @@ int main(int argc, char** argv) {
     return Bits(args[1], args[2], std::atoi(args[3].c_str()), std::atoi(args[4].c_str()),
                 args.size() == 6 ? std::atoi(args[5].c_str()) : 1);
   if (args.size() >= 3 && args[0] == "end") return End(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
-  std::fprintf(stderr, "usage: carry_party guard|places|bits|end ...\n");
+  if (args.size() == 3 && args[0] == "race") return Race(args[1], args[2]);
+  std::fprintf(stderr, "usage: carry_party guard|places|bits|end|race ...\n");
   return 2;
 }
