@@ -418,7 +418,7 @@ void LogicDevice(Page& page) {
   std::snprintf(info.szYxCode, sizeof info.szYxCode, "%s", "YX0006");
   obj->SetDevInfo(info);
   obj->SetDllType(1);
-  const char points[] = "YX0006;YX0013";
+  const char points[] = "YX0006;YX0023";
   obj->SetParamLen(static_cast<short>(sizeof points));
   obj->SetParamData(points);
   page.Text(x + 18, y - 11, x + 200, y + 11, "整流机组投运");
@@ -441,9 +441,9 @@ void MainDiagram(Page& page) {
   page.Switch(800, 160, kBreaker, "DEV0003", "YX0005", 4, 1);
   page.Line(new CDevPowerLine(LAYMODE_MARKER), {{812, 160}, {880, 160}}, kBusColour, 2);
   page.Text(770, 184, 860, 206, "母联300");
-  Bay(page, 200, 160, "1#进线", {"DEV0001", "YX0001"}, {"DEV0007", "YX0011"}, "YC0002");
-  Bay(page, 450, 160, "2#进线", {"DEV0002", "YX0003"}, {"DEV0008", "YX0012"}, "YC0004");
-  Bay(page, 1000, 160, "整流机组", {"DEV0004", "YX0006"}, {"DEV0009", "YX0013"}, "YC0005");
+  Bay(page, 200, 160, "1#进线", {"DEV0001", "YX0001"}, {"DEV0011", "YX0021"}, "YC0002");
+  Bay(page, 450, 160, "2#进线", {"DEV0002", "YX0003"}, {"DEV0012", "YX0022"}, "YC0004");
+  Bay(page, 1000, 160, "整流机组", {"DEV0004", "YX0006"}, {"DEV0013", "YX0023"}, "YC0005");
   // The bus voltage the coupler's raise/lower output adjusts: its menu's 升降操作 opens the
   // raise/lower dialog (its analog-output row says raise/lower, unsupervised).
   page.Value(kBusVoltageLeft, kBusVoltageTop, "YC0007");

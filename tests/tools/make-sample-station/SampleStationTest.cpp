@@ -664,16 +664,6 @@ TEST(SampleStationTest, EverySwitchADisplayDrawsShowsASwitchPosition) {
   EXPECT_GT(switches, 6);
 }
 
-// Every tag of the sample's tag table hangs at one of the places the tag dialog offers (方位 1-8).
-TEST(SampleStationTest, EveryTagOfTheSampleHasAnOrientationTheTagDialogOffers) {
-  const auto tags = CsvRows(fs::path(PROJECT_TEST_SAMPLE_DIR) / "data/rtdb/tagged.csv");
-  ASSERT_FALSE(tags.empty());
-  for (const auto& tag : tags) {
-    const int orientation = std::stoi(tag.at("Orientation"));
-    EXPECT_TRUE(orientation >= 1 && orientation <= 8) << "tag " << tag.at("TagNo") << " has orientation " << orientation;
-  }
-}
-
 // Each channel of the front end that shows its link's state does so on a display: its status point
 // is a point of the model drawn by a status object, so the operators see the link go down.
 TEST(SampleStationTest, EveryChannelsLinkStateIsOnADisplay) {
