@@ -101,7 +101,8 @@ void BM_LockPeriods(benchmark::State& state) {
   wc.lpfnWndProc = DisplayProc;
   wc.lpszClassName = "SoakDisplay";
   RegisterClass(&wc);
-  HWND display = CreateWindow("SoakDisplay", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND display =
+      CreateWindow("SoakDisplay", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   std::int64_t firstUnlocked = -1, firstLocked = -1, lastUnlocked = 0, lastLocked = 0;
   std::int64_t periods = 0;
   double wrappers = 0;
@@ -111,7 +112,9 @@ void BM_LockPeriods(benchmark::State& state) {
     // The lock box: the windows beneath draw a round each time the box runs idle.
     CWnd box;
     box.CreateEx(0, "#32770", "lock", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr);
-    for (int r = 0; r < rounds; ++r) compat::modal::QueueAction([display](HWND) { PostMessage(display, kDrawRound, 0, 0); });
+    for (int r = 0; r < rounds; ++r) {
+      compat::modal::QueueAction([display](HWND) { PostMessage(display, kDrawRound, 0, 0); });
+    }
     compat::modal::QueueAnswer(IDOK);
     box.RunModalLoop();
     box.DestroyWindow();

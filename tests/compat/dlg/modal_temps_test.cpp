@@ -49,7 +49,8 @@ class ModalTemps : public DialogTest, public ::testing::WithParamInterface<Modal
     wc.lpfnWndProc = BeneathProc;
     wc.lpszClassName = "ModalTempsBeneath";
     RegisterClass(&wc);
-    beneath_ = CreateWindow("ModalTempsBeneath", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    beneath_ =
+        CreateWindow("ModalTempsBeneath", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
   }
   void TearDown() override {
     if (beneath_ != nullptr) DestroyWindow(beneath_);

@@ -126,7 +126,8 @@ TEST_F(CurveDataTest, ItemsAddedAsOfferedShowOnTheirDisplay) {
       HWND colour = GetDlgItem(dialog, IDC_CD_COLOUR);
       const int entries = static_cast<int>(SendMessage(colour, CB_GETCOUNT, 0, 0));
       for (int i = 0; i < entries; ++i) {
-        if (static_cast<COLORREF>(SendMessage(colour, CB_GETITEMDATA, i, 0)) == RGB(255, 0, 0)) ChooseCombo(dialog, IDC_CD_COLOUR, i);
+        const auto data = static_cast<COLORREF>(SendMessage(colour, CB_GETITEMDATA, i, 0));
+        if (data == RGB(255, 0, 0)) ChooseCombo(dialog, IDC_CD_COLOUR, i);
       }
     }));
     std::vector<COLORREF> colours;
